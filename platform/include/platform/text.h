@@ -1,0 +1,25 @@
+// UTF-8 (the narrow "code page") and UTF-16 (the wide WCHAR form) conversion.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace kx {
+
+// Converts UTF-8 to UTF-16. Invalid sequences become U+FFFD.
+KX_PLATFORM_API std::u16string Utf8ToUtf16(std::string_view text);
+// Converts UTF-16 to UTF-8. Unpaired surrogates become U+FFFD.
+KX_PLATFORM_API std::string Utf16ToUtf8(std::u16string_view text);
+
+// Length in characters of a zero-terminated wide text (0 for null).
+KX_PLATFORM_API size_t WideLength(const WCHAR *text);
+// Wide text (may be null) as UTF-8; null gives an empty string.
+KX_PLATFORM_API std::string WideToUtf8(const WCHAR *text);
+
+// Case-insensitive comparison of ASCII letters, as Windows compares names.
+KX_PLATFORM_API int CompareNoCase(std::string_view a, std::string_view b);
+KX_PLATFORM_API bool EqualsNoCase(std::string_view a, std::string_view b);
+
+}  // namespace kx

@@ -1,0 +1,27 @@
+// A fresh temporary folder for one test, with every folder and registry
+// location of the suite pointed into it through the environment.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kxtest {
+
+class TempEnvironment {
+ public:
+  TempEnvironment();
+  ~TempEnvironment();
+  TempEnvironment(const TempEnvironment &) = delete;
+  TempEnvironment &operator=(const TempEnvironment &) = delete;
+
+  const std::filesystem::path &Root() const { return root_; }
+  std::filesystem::path Path(const std::string &relative) const { return root_ / relative; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// The folder that holds the test's own executable (and the suite's programs and libraries).
+std::filesystem::path BinaryDir();
+
+}  // namespace kxtest
