@@ -48,8 +48,12 @@ TEST(Hashes, StandardVectors) {
       {million, nullptr, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
   };
   for (const auto &c : cases) {
-    if (c.md5) EXPECT_EQ(ToHex(Digest(kCryptMd5, Text(c.input))), c.md5) << c.input.substr(0, 20);
-    if (c.sha1) EXPECT_EQ(ToHex(Digest(kCryptSha, Text(c.input))), c.sha1) << c.input.substr(0, 20);
+    if (c.md5) {
+      EXPECT_EQ(ToHex(Digest(kCryptMd5, Text(c.input))), c.md5) << c.input.substr(0, 20);
+    }
+    if (c.sha1) {
+      EXPECT_EQ(ToHex(Digest(kCryptSha, Text(c.input))), c.sha1) << c.input.substr(0, 20);
+    }
   }
 }
 
