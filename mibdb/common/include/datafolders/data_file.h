@@ -1,0 +1,77 @@
+// Ini-style data files of the module registration folder: sections in file
+// order, each with keys, read with the folder's trimming and comment rules and
+// written with CRLF line ends.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace kx {
+
+// Load and Save result codes.
+inline constexpr DWORD kDataFileNoPath = 0;
+inline constexpr DWORD kDataFileCannotOpen = 1;
+inline constexpr DWORD kDataFileStarted = 3;
+
+// Removes blanks, line ends and the separators "=" and ":" from both ends.
+[[nodiscard]] std::string TrimDataText(std::string_view text);
+
+class CDataFile {
+ public:
+  struct Key {
+    std::string name;
+    std::string value;
+    std::string comment;
+  };
+  struct Section {
+    std::string name;
+    std::string comment;
+    std::vector<std::unique_ptr<Key>> keys;
+    size_t cursor = 0;
+  };
+
+  // A new file holds one section with an empty name (it writes as one blank line).
+  CDataFile();
+
+  // Replaces the content by the parsed file. In name mode 1 section and key
+  // names are lowered. Returns FALSE (and leaves no section) when the path is
+  // empty or the file cannot be opened; *result then holds the reason.
+  BOOL Load(const std::string &path, DWORD *result, DWORD nameMode);
+  // Writes the whole content beside the file and renames it over the old one.
+  // Returns FALSE (with *result 1) when the file could not be written.
+  BOOL Save(const std::string &path, DWORD *result) const;
+
+  [[nodiscard]] Section *FindSection(std::string_view name);
+  [[nodiscard]] const Section *FindSection(std::string_view name) const;
+  [[nodiscard]] Key *FindKey(std::string_view section, std::string_view key);
+  // FALSE when a section of that name exists already.
+  BOOL AddSection(std::string_view name, std::string_view comment);
+  BOOL SetValue(std::string_view section, std::string_view key, std::string_view value,
+                std::string_view comment);
+  // The value, or an empty text when the section or key is missing.
+  [[nodiscard]] std::string GetValue(std::string_view section, std::string_view key) const;
+  // Walk the keys of one section; null when the section is missing or the keys are exhausted.
+  [[nodiscard]] const Key *GetFirstKey(std::string_view section);
+  [[nodiscard]] const Key *GetNextKey(std::string_view section);
+  void Clear();
+
+  [[nodiscard]] const std::vector<std::unique_ptr<Section>> &Sections() const { return sections_; }
+  [[nodiscard]] std::string ToText() const;
+
+ private:
+  [[nodiscard]] std::string StoredName(std::string_view name) const;
+
+  std::vector<std::unique_ptr<Section>> sections_;
+  DWORD nameMode_ = 0;
+};
+
+// Reads every "key = value" line of a file, whatever section it stands in,
+// and appends key and value to *list in file order. Returns FALSE (with
+// *result 0 for an empty path, 1 for a file that cannot be opened).
+BOOL ReadIniKeyValues(const std::string &path, DWORD *result, std::vector<std::string> *list);
+
+}  // namespace kx

@@ -1,0 +1,217 @@
+// Reading and writing the ini-style data files of the registration folder.
+#include "datafolders/data_file.h"
+
+#include <fstream>
+
+#include "folder_access.h"
+#include "platform/text.h"
+
+namespace kx {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\n\r=:";
+
+std::string Lowered(std::string_view name) {
+  std::string out(name);
+  for (char &c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool IsCommentLine(const std::string &line) {
+  return !line.empty() && (line[0] == ';' || line[0] == '#');
+}
+
+// Splits a trimmed key line at its first "=" or ":"; false when key or value is empty.
+bool SplitKeyLine(const std::string &line, std::string *key, std::string *value) {
+  size_t sep = line.find_first_of("=:");
+  if (sep == std::string::npos) return false;
+  *key = TrimDataText(std::string_view(line).substr(0, sep));
+  *value = TrimDataText(std::string_view(line).substr(sep + 1));
+  return !key->empty() && !value->empty();
+}
+
+// Reads the file's lines; false when the path is empty or the file cannot be opened.
+bool ReadLines(const std::string &path, DWORD *result, std::vector<std::string> *lines) {
+  if (path.empty()) {
+    if (result) *result = kDataFileNoPath;
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (result) *result = kDataFileCannotOpen;
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) lines->push_back(TrimDataText(line));
+  return true;
+}
+
+}  // namespace
+
+std::string TrimDataText(std::string_view text) {
+  size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return std::string();
+  size_t last = text.find_last_not_of(kBlanks);
+  return std::string(text.substr(first, last - first + 1));
+}
+
+CDataFile::CDataFile() {
+  sections_.push_back(std::make_unique<Section>());
+}
+
+std::string CDataFile::StoredName(std::string_view name) const {
+  return nameMode_ == 1 ? Lowered(name) : std::string(name);
+}
+
+BOOL CDataFile::Load(const std::string &path, DWORD *result, DWORD nameMode) {
+  if (result) *result = kDataFileStarted;
+  nameMode_ = nameMode;
+  sections_.clear();
+  std::vector<std::string> lines;
+  if (!ReadLines(path, result, &lines)) return FALSE;
+
+  std::string pending;
+  Section *current = nullptr;
+  for (const std::string &line : lines) {
+    if (line.empty()) continue;
+    if (IsCommentLine(line)) {
+      if (!pending.empty()) pending += '\n';
+      pending += line;
+    } else if (line[0] == '[') {
+      std::string name = line.substr(1);
+      size_t close = name.rfind(']');
+      if (close == std::string::npos) continue;
+      name.erase(close, 1);
+      AddSection(name, pending);
+      current = FindSection(name);
+      pending.clear();
+    } else {
+      std::string key, value;
+      if (!SplitKeyLine(line, &key, &value) || !current) continue;
+      SetValue(current->name, key, value, pending);
+      pending.clear();
+    }
+  }
+  return TRUE;
+}
+
+std::string CDataFile::ToText() const {
+  std::string text;
+  auto writeComment = [&text](const std::string &comment) {
+    size_t start = 0;
+    while (start <= comment.size()) {
+      size_t end = comment.find('\n', start);
+      if (end == std::string::npos) end = comment.size();
+      std::string line = comment.substr(start, end - start);
+      if (!IsCommentLine(line)) line.insert(0, ";");
+      text += line + "\r\n";
+      start = end + 1;
+    }
+  };
+  for (const auto &section : sections_) {
+    if (!section->comment.empty()) writeComment(section->comment);
+    if (!section->name.empty()) text += "[" + section->name + "]\r\n";
+    for (const auto &key : section->keys) {
+      if (!key->comment.empty()) writeComment(key->comment);
+      text += key->name + "=" + key->value + "\r\n";
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+BOOL CDataFile::Save(const std::string &path, DWORD *result) const {
+  if (path.empty() || !detail::ReplaceFileContents(path, ToText())) {
+    if (result) *result = kDataFileCannotOpen;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+CDataFile::Section *CDataFile::FindSection(std::string_view name) {
+  for (auto &section : sections_) {
+    if (EqualsNoCase(section->name, name)) return section.get();
+  }
+  return nullptr;
+}
+
+const CDataFile::Section *CDataFile::FindSection(std::string_view name) const {
+  return const_cast<CDataFile *>(this)->FindSection(name);
+}
+
+CDataFile::Key *CDataFile::FindKey(std::string_view section, std::string_view key) {
+  Section *s = FindSection(section);
+  if (!s) return nullptr;
+  for (auto &k : s->keys) {
+    if (EqualsNoCase(k->name, key)) return k.get();
+  }
+  return nullptr;
+}
+
+BOOL CDataFile::AddSection(std::string_view name, std::string_view comment) {
+  if (FindSection(name)) return FALSE;
+  auto section = std::make_unique<Section>();
+  section->name = StoredName(name);
+  section->comment = std::string(comment);
+  sections_.push_back(std::move(section));
+  return TRUE;
+}
+
+BOOL CDataFile::SetValue(std::string_view section, std::string_view key, std::string_view value,
+                         std::string_view comment) {
+  Section *s = FindSection(section);
+  if (!s) {
+    AddSection(section, std::string_view());
+    s = FindSection(section);
+  }
+  Key *k = FindKey(section, key);
+  if (!k) {
+    s->keys.push_back(std::make_unique<Key>());
+    k = s->keys.back().get();
+  }
+  k->name = StoredName(key);
+  k->comment = std::string(comment);
+  k->value = std::string(value);
+  return TRUE;
+}
+
+std::string CDataFile::GetValue(std::string_view section, std::string_view key) const {
+  Key *k = const_cast<CDataFile *>(this)->FindKey(section, key);
+  return k ? k->value : std::string();
+}
+
+const CDataFile::Key *CDataFile::GetFirstKey(std::string_view section) {
+  Section *s = FindSection(section);
+  if (!s) return nullptr;
+  s->cursor = 0;
+  return GetNextKey(section);
+}
+
+const CDataFile::Key *CDataFile::GetNextKey(std::string_view section) {
+  Section *s = FindSection(section);
+  if (!s || s->cursor >= s->keys.size()) return nullptr;
+  return s->keys[s->cursor++].get();
+}
+
+void CDataFile::Clear() {
+  sections_.clear();
+}
+
+BOOL ReadIniKeyValues(const std::string &path, DWORD *result, std::vector<std::string> *list) {
+  std::vector<std::string> lines;
+  if (!ReadLines(path, result, &lines)) return FALSE;
+  for (const std::string &line : lines) {
+    if (line.empty() || IsCommentLine(line) || line[0] == '[') continue;
+    std::string key, value;
+    if (!SplitKeyLine(line, &key, &value)) continue;
+    if (list) {
+      list->push_back(std::move(key));
+      list->push_back(std::move(value));
+    }
+  }
+  return TRUE;
+}
+
+}  // namespace kx

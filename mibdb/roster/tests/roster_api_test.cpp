@@ -1,0 +1,302 @@
+// The registration library through its exported interface, as programs use it.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "roster/roster.h"
+#include "testsupport/temp_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Each test case runs in its own process; the list is created once per process.
+class Roster : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PrismMibInit()) {
+      ASSERT_TRUE(PrismMibReInit());
+    }
+  }
+  fs::path Registrations() const { return env_.Path("shared/SMI Modules/Module Registrations"); }
+  fs::path Aliases() const { return env_.Path("shared/SMI Modules/Global Aliases/aliases.ini"); }
+  void WriteRegistration(const std::string &file, const std::string &text) {
+    std::ofstream(Registrations() / file, std::ios::binary) << text;
+  }
+  std::string Value(const char *name, int item) {
+    char buffer[256] = {};
+    int index = PrismFindMibModule(name);
+    if (index < 0 || !PrismEnumMibModule(index, item, buffer, sizeof buffer - 1, nullptr)) return "<none>";
+    return buffer;
+  }
+
+  kxtest::TempEnvironment env_;
+};
+
+TEST(RosterExports, EveryOrdinalResolves) {
+  void *lib = dlopen("libroster.so", RTLD_NOW);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  for (const RosterOrdinal &entry : kRosterOrdinals) EXPECT_NE(dlsym(lib, entry.name), nullptr) << entry.name;
+  EXPECT_EQ(std::size(kRosterOrdinals), 13u);
+  dlclose(lib);
+}
+
+TEST(RosterNoList, CallsBeforeInit) {
+  EXPECT_EQ(PrismGetLastError(), static_cast<DWORD>(ROSTER_ERR_NO_LIST));
+  EXPECT_EQ(PrismGetNumberOfModules(), 0);
+  EXPECT_EQ(PrismFindMibModule("IF-MIB"), -1);
+  EXPECT_EQ(PrismRegisterMibModule("A", nullptr, "/a", nullptr, nullptr, 1, 1), 0);
+  EXPECT_EQ(PrismWriteToRegistry(), 0);
+  EXPECT_EQ(PrismMibReInit(), 0);
+  EXPECT_EQ(PrismMibDestroy(), 0);
+  char buffer[4] = "abc";
+  EXPECT_EQ(PrismGetErrorDescription(3, buffer), buffer);
+  EXPECT_STREQ(buffer, "abc");
+}
+
+TEST_F(Roster, InitTwiceFailsDestroyEmptiesReInitRefills) {
+  ASSERT_TRUE(PrismRegisterMibModule("IF-MIB", nullptr, "/db/IF-MIB.smidb", "1.3.6.1.2.1.31", nullptr, 1, 1));
+  ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_EQ(PrismMibInit(), 0);
+  EXPECT_EQ(PrismGetLastError(), static_cast<DWORD>(ROSTER_ERR_LIST_EXISTS));
+  EXPECT_EQ(PrismMibDestroy(), 1);
+  EXPECT_EQ(PrismGetNumberOfModules(), 0);
+  EXPECT_EQ(PrismMibInit(), 0);
+  EXPECT_EQ(PrismMibReInit(), 1);
+  EXPECT_EQ(PrismGetNumberOfModules(), 1);
+  EXPECT_EQ(Value("IF-MIB", ROSTER_ITEM_DATABASE_PATH), "/db/IF-MIB.smidb");
+  EXPECT_TRUE(fs::is_directory(env_.Path("shared/SMI Modules/Global Aliases")));
+  EXPECT_TRUE(fs::exists(env_.Path("shared/SMI Modules/lock.file")));
+}
+
+TEST_F(Roster, WritesRegistrationFileByteExact) {
+  ASSERT_TRUE(PrismRegisterMibModule("IF-MIB", "/src/IF-MIB.mib", "/db/IF-MIB.smidb", "1.3.6.1.2.1.31",
+                                     nullptr, 1, 1));
+  ASSERT_TRUE(PrismRegisterMibModule("BARE-MIB", nullptr, nullptr, nullptr, nullptr, 0, 0));
+  ASSERT_TRUE(PrismRegisterMibModule("ifmib", nullptr, nullptr, nullptr, "IF-MIB", 0, 0));
+  ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_EQ(ReadAll(Registrations() / "IF-MIB.ini"),
+            "\r\n[Module]\r\nModule Identity=IF-MIB\r\nRoot OID=1.3.6.1.2.1.31\r\n"
+            "Database Path=/db/IF-MIB.smidb\r\nSource Path=/src/IF-MIB.mib\r\n\r\n");
+  EXPECT_EQ(ReadAll(Registrations() / "BARE-MIB.ini"), "\r\n[Module]\r\nModule Identity=BARE-MIB\r\n\r\n");
+  EXPECT_EQ(ReadAll(Aliases()), "\r\n[Aliases]\r\nifmib=IF-MIB\r\n\r\n");
+  EXPECT_FALSE(fs::exists(Registrations() / "ifmib.ini"));
+}
+
+TEST_F(Roster, ReadsRegistrationsWithTrimmingRules) {
+  WriteRegistration("a.ini", "[module]\nmodule identity = A-MIB \nDATABASE PATH:/db/a.smidb\n");
+  WriteRegistration("b.INI", "[Module] x\nModule Identity=B-MIB\n");  // section is "Module x"
+  WriteRegistration("c.ini", "Module Identity=C-MIB\n");              // no section
+  WriteRegistration("d.ini", "[Module]\nModule Identity=../../evil\n");
+  WriteRegistration("e.txt", "[Module]\nModule Identity=E-MIB\n");
+  WriteRegistration("other-name.ini", "[Module]\r\nModule Identity=F-MIB\r\nSource Path=/s/f.mib\r\n");
+  std::ofstream(Aliases(), std::ios::binary) << "[Aliases]\r\nMy-Alias = A-MIB\r\n[Other]\r\nx=y\r\n";
+  ASSERT_TRUE(PrismMibReInit());
+  EXPECT_EQ(PrismGetNumberOfModules(), 3);
+  EXPECT_EQ(Value("A-MIB", ROSTER_ITEM_DATABASE_PATH), "/db/a.smidb");
+  EXPECT_EQ(Value("F-MIB", ROSTER_ITEM_SOURCE_PATH), "/s/f.mib");
+  EXPECT_EQ(Value("My-Alias", ROSTER_ITEM_ALIAS), "A-MIB");
+  for (const char *absent : {"B-MIB", "C-MIB", "E-MIB", "../../evil", "x"}) {
+    EXPECT_EQ(PrismFindMibModule(absent), -1) << absent;
+  }
+  EXPECT_EQ(PrismGetCompiledMibModulesCount(), 1);
+}
+
+TEST_F(Roster, NamesCompareIgnoringCase) {
+  WriteRegistration("if-mib.ini", "[Module]\nModule Identity=if-mib\nDatabase Path=/old.smidb\n");
+  ASSERT_TRUE(PrismMibReInit());
+  ASSERT_TRUE(PrismRegisterMibModule("IF-MIB", nullptr, "/new.smidb", nullptr, nullptr, 1, 1));
+  EXPECT_EQ(PrismGetNumberOfModules(), 1);
+  EXPECT_EQ(PrismFindMibModule("If-Mib"), 0);
+  ASSERT_TRUE(PrismWriteToRegistry());
+  // The existing file is rewritten rather than joined by a second one.
+  std::vector<std::string> files;
+  for (const auto &entry : fs::directory_iterator(Registrations())) files.push_back(entry.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"if-mib.ini"});
+  EXPECT_NE(ReadAll(Registrations() / "if-mib.ini").find("Database Path=/new.smidb"), std::string::npos);
+}
+
+TEST_F(Roster, NamesThatLeaveTheFolderAreRefused) {
+  for (const char *name : {"../escape", "a/b", "a\\b", "..", "x..y"}) {
+    EXPECT_EQ(PrismRegisterMibModule(name, nullptr, "/db/x.smidb", nullptr, nullptr, 1, 1), 0) << name;
+    EXPECT_EQ(PrismGetLastError(), static_cast<DWORD>(ROSTER_ERR_CANNOT_STORE));
+  }
+  EXPECT_EQ(PrismGetNumberOfModules(), 0);
+  EXPECT_TRUE(PrismWriteToRegistry());
+  EXPECT_FALSE(fs::exists(env_.Path("shared/SMI Modules/escape.ini")));
+}
+
+struct MergeCase {
+  const char *what;
+  const char *database;
+  const char *source;
+  const char *root;
+  int replaceSource, replaceDatabase;
+  const char *wantDatabase, *wantSource, *wantRoot;
+  bool changed;
+};
+
+void PrintTo(const MergeCase &c, std::ostream *os) {
+  *os << c.what;
+}
+
+class RosterMerge : public Roster, public testing::WithParamInterface<MergeCase> {};
+
+TEST_P(RosterMerge, MergesIntoStoredRecord) {
+  const MergeCase &c = GetParam();
+  WriteRegistration("m.ini",
+                    "[Module]\nModule Identity=M-MIB\nRoot OID=1.3.6.1.9\nDatabase Path=/db/m.smidb\n"
+                    "Source Path=/src/m.mib\n");
+  ASSERT_TRUE(PrismMibReInit());
+  ASSERT_TRUE(PrismRegisterMibModule("M-MIB", c.source, c.database, c.root, nullptr, c.replaceSource,
+                                     c.replaceDatabase))
+      << c.what;
+  EXPECT_EQ(Value("M-MIB", ROSTER_ITEM_DATABASE_PATH), c.wantDatabase) << c.what;
+  EXPECT_EQ(Value("M-MIB", ROSTER_ITEM_SOURCE_PATH), c.wantSource) << c.what;
+  EXPECT_EQ(Value("M-MIB", ROSTER_ITEM_ROOT_OID), c.wantRoot) << c.what;
+  // Only a changed record is rewritten.
+  fs::remove(Registrations() / "m.ini");
+  ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_EQ(fs::exists(Registrations() / "M-MIB.ini"), c.changed) << c.what;
+}
+
+const MergeCase kMergeCases[] = {
+    {"flags 0 keep paths, take root", "/db/n.smidb", "/src/n.mib", "1.3.6.1.10", 0, 0, "/db/m.smidb",
+     "/src/m.mib", "1.3.6.1.10", true},
+    {"same values leave it unchanged", "/db/m.smidb", "/src/m.mib", "1.3.6.1.9", 0, 0, "/db/m.smidb",
+     "/src/m.mib", "1.3.6.1.9", false},
+    {"replace database without one clears it and the root", nullptr, nullptr, nullptr, 0, 1, "<none>",
+     "/src/m.mib", "<none>", true},
+    {"replace source without one clears it", nullptr, nullptr, nullptr, 1, 0, "/db/m.smidb", "<none>",
+     "1.3.6.1.9", true},
+    {"replace flags take new paths", "/db/n.smidb", "/src/n.mib", nullptr, 1, 1, "/db/n.smidb", "/src/n.mib",
+     "<none>", true},
+    {"flag 2 counts as no replace", "/db/n.smidb", nullptr, nullptr, 2, 2, "/db/m.smidb", "/src/m.mib",
+     "1.3.6.1.9", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RosterMerge, testing::ValuesIn(kMergeCases));
+
+TEST_F(Roster, RegisterErrors) {
+  EXPECT_EQ(PrismRegisterMibModule(nullptr, nullptr, "/db", nullptr, nullptr, 1, 1), 0);
+  EXPECT_EQ(PrismGetLastError(), static_cast<DWORD>(ROSTER_ERR_NO_NAME));
+  EXPECT_EQ(PrismRegisterMibModule("A", nullptr, "/db", nullptr, "B", 1, 1), 0);
+  EXPECT_EQ(PrismGetLastError(), static_cast<DWORD>(ROSTER_ERR_ALIAS_WITH_VALUES));
+  // The code stays after a success.
+  EXPECT_EQ(PrismRegisterMibModule("A", nullptr, "/db", nullptr, nullptr, 1, 1), 1);
+  EXPECT_EQ(PrismGetLastError(), static_cast<DWORD>(ROSTER_ERR_ALIAS_WITH_VALUES));
+}
+
+TEST_F(Roster, AliasOverModuleDropsItsPathsAndKeepsOldFile) {
+  ASSERT_TRUE(PrismRegisterMibModule("X-MIB", "/s/x.mib", "/d/x.smidb", "1.3", nullptr, 1, 1));
+  ASSERT_TRUE(PrismWriteToRegistry());
+  std::string before = ReadAll(Registrations() / "X-MIB.ini");
+  ASSERT_TRUE(PrismRegisterMibModule("X-MIB", nullptr, nullptr, nullptr, "Y-MIB", 0, 0));
+  EXPECT_EQ(Value("X-MIB", ROSTER_ITEM_DATABASE_PATH), "<none>");
+  EXPECT_EQ(Value("X-MIB", ROSTER_ITEM_ALIAS), "Y-MIB");
+  ASSERT_TRUE(PrismWriteToRegistry());
+  EXPECT_EQ(ReadAll(Registrations() / "X-MIB.ini"), before);
+}
+
+TEST_F(Roster, EnumerationCases) {
+  ASSERT_TRUE(PrismRegisterMibModule("ABCD", nullptr, "/d", nullptr, nullptr, 1, 1));
+  ASSERT_TRUE(PrismRegisterMibModule("AL", nullptr, nullptr, nullptr, "ABCD", 1, 1));
+  int32_t flags = 5;
+  char buffer[8];
+  std::memset(buffer, 'z', sizeof buffer);
+  EXPECT_TRUE(PrismEnumMibModule(0, ROSTER_ITEM_NAME, buffer, 4, &flags));
+  EXPECT_EQ(std::string(buffer, 5), "ABCDz");  // exactly the size: no terminating zero
+  EXPECT_EQ(flags, 5);
+  EXPECT_FALSE(PrismEnumMibModule(0, ROSTER_ITEM_NAME, buffer, 3, &flags));
+  EXPECT_EQ(PrismGetLastError(), static_cast<DWORD>(ROSTER_ERR_TRUNCATED));
+  EXPECT_EQ(std::string(buffer, 3), "ABC");
+  EXPECT_TRUE(PrismEnumMibModule(1, ROSTER_ITEM_NAME, buffer, 7, &flags));
+  EXPECT_EQ(flags, ROSTER_ITEM_ALIAS);
+  EXPECT_STREQ(buffer, "AL");
+
+  struct {
+    int index, item;
+    DWORD error;
+  } failures[] = {{2, 1, ROSTER_ERR_BAD_INDEX},
+                  {-1, 1, ROSTER_ERR_BAD_INDEX},
+                  {0, 3, ROSTER_ERR_NO_SUCH_VALUE},
+                  {0, ROSTER_ITEM_ROOT_OID, ROSTER_ERR_NO_SUCH_VALUE},
+                  {1, ROSTER_ITEM_DATABASE_PATH, ROSTER_ERR_NO_SUCH_VALUE},
+                  {0, ROSTER_ITEM_ALIAS, ROSTER_ERR_NO_SUCH_VALUE}};
+  for (const auto &f : failures) {
+    EXPECT_FALSE(PrismEnumMibModule(f.index, f.item, buffer, 7, &flags));
+    EXPECT_EQ(PrismGetLastError(), f.error) << f.index << " " << f.item;
+  }
+}
+
+TEST_F(Roster, UnregisterKinds) {
+  ASSERT_TRUE(PrismRegisterMibModule("M1", "/s/m1", "/d/m1", "1.1", nullptr, 1, 1));
+  ASSERT_TRUE(PrismRegisterMibModule("M2", "/s/m2", "/d/m2", "1.2", nullptr, 1, 1));
+  ASSERT_TRUE(PrismRegisterMibModule("AL", nullptr, nullptr, nullptr, "M1", 1, 1));
+  ASSERT_TRUE(PrismWriteToRegistry());
+
+  struct {
+    const char *name;
+    int kind;
+    BYTE result;
+  } steps[] = {{"AL", ROSTER_FORGET_DATABASE, 0}, {"AL", ROSTER_REMOVE_MODULE, 0},
+               {"M1", ROSTER_REMOVE_ALIAS, 0},    {"M1", ROSTER_FORGET_DATABASE, 1},
+               {"M1", ROSTER_FORGET_SOURCE, 1},   {"M1", 3, 1},
+               {"NONE", ROSTER_REMOVE_MODULE, 0}};
+  for (const auto &s : steps)
+    EXPECT_EQ(PrismUnregisterMibModule(s.name, s.kind, nullptr), s.result) << s.name;
+  EXPECT_EQ(Value("M1", ROSTER_ITEM_DATABASE_PATH), "<none>");
+  EXPECT_EQ(Value("M1", ROSTER_ITEM_SOURCE_PATH), "<none>");
+  EXPECT_EQ(PrismGetNumberOfModules(), 3);
+
+  EXPECT_EQ(PrismUnregisterMibModule(nullptr, ROSTER_REMOVE_MODULE, nullptr), 0);
+  EXPECT_EQ(PrismGetLastError(), static_cast<DWORD>(ROSTER_ERR_NO_NAME));
+
+  EXPECT_EQ(PrismUnregisterMibModule("m2", ROSTER_REMOVE_MODULE, nullptr), 1);
+  EXPECT_FALSE(fs::exists(Registrations() / "M2.ini"));
+  EXPECT_EQ(PrismFindMibModule("M2"), -1);
+  EXPECT_EQ(PrismUnregisterMibModule("AL", ROSTER_REMOVE_ALIAS, nullptr), 1);
+  EXPECT_EQ(ReadAll(Aliases()), "\r\n");
+  EXPECT_EQ(PrismGetNumberOfModules(), 1);
+  EXPECT_EQ(PrismFindMibModule("M1"), 0);
+}
+
+// A registration that cannot be written is reported, and the list still
+// knows the record as changed so that a later write can retry it.
+TEST_F(Roster, FailedRegistrationWriteIsReported) {
+  ASSERT_TRUE(PrismRegisterMibModule("GOOD-MIB", nullptr, "/d/good", nullptr, nullptr, 1, 1));
+  ASSERT_TRUE(PrismRegisterMibModule("BAD-MIB", nullptr, "/d/bad", nullptr, nullptr, 1, 1));
+  fs::create_directory(Registrations() / "BAD-MIB.ini");  // a folder cannot be replaced by the file
+  EXPECT_EQ(PrismWriteToRegistry(), 0);
+  EXPECT_TRUE(fs::exists(Registrations() / "GOOD-MIB.ini"));
+  fs::remove(Registrations() / "BAD-MIB.ini");
+  EXPECT_EQ(PrismWriteToRegistry(), 1);
+  EXPECT_NE(ReadAll(Registrations() / "BAD-MIB.ini").find("Database Path=/d/bad"), std::string::npos);
+}
+
+TEST_F(Roster, WriteFailsWhileAnotherWriterHoldsTheLock) {
+  ASSERT_TRUE(PrismRegisterMibModule("L-MIB", nullptr, "/d/l", nullptr, nullptr, 1, 1));
+  int fd = open(env_.Path("shared/SMI Modules/lock.file").c_str(), O_RDONLY | O_CREAT, 0664);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_SH), 0);
+  EXPECT_EQ(PrismWriteToRegistry(), 0);
+  EXPECT_FALSE(fs::exists(Registrations() / "L-MIB.ini"));
+  close(fd);
+  EXPECT_EQ(PrismWriteToRegistry(), 1);
+}
+
+}  // namespace
