@@ -174,7 +174,10 @@ bool PacketDecoder::AddIpAddressElement(uint32_t position, const uint8_t *octets
                                         std::string_view label) {
   if (count != 4) return false;
   std::string value = std::to_string(octets[0]);
-  for (size_t i = 1; i < 4; ++i) value += "." + std::to_string(octets[i]);
+  for (size_t i = 1; i < 4; ++i) {
+    value.push_back('.');
+    value += std::to_string(octets[i]);
+  }
   AddElement(position, 4, label, value, {});
   return true;
 }
