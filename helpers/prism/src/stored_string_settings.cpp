@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if __has_include("platform/registry.h")
+#include "platform/registry.h"
+#endif
+
 namespace prism {
 
 namespace {
