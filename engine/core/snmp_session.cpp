@@ -8,6 +8,7 @@
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
+#include "core/snmp_timer.h"
 #include "core/snmp_vbl.h"
 
 namespace conduit {
@@ -43,7 +44,7 @@ uint32_t CSnmpObject::Handle() const {
   return (static_cast<uint32_t>(number_) << 16) | (session_ ? session_->Number() : 0);
 }
 
-CSnmpSession::CSnmpSession() = default;
+CSnmpSession::CSnmpSession() : engineTimeBase_(CSnmpTimer::Now()) {}
 
 CSnmpSession::~CSnmpSession() {
   ClearTables();
@@ -67,8 +68,16 @@ bool CSnmpSession::Open(DWORD flags, DWORD_PTR target, UINT message, int32_t *co
     // The datagram endpoints are opened by the transport layer.
   }
   if (static_cast<uint64_t>(target) == 0xFFFFFFFFu) target_ = 0;
+  ScheduleHousekeeping();
   registered_ = false;
   return true;
+}
+
+void CSnmpSession::ScheduleHousekeeping() {
+  if (closing_) return;
+  if (CSnmpTimer *timer = EngineTimer())
+    (void)timer->Schedule(this, nullptr, kHousekeepingRequestId, kHousekeepingMessageId, this,
+                          kHousekeepingDelayMs, Ref<CSnmpSession>::Retain(this));
 }
 
 bool CSnmpSession::HasTransport(InterfaceKind kind) const {
@@ -211,6 +220,13 @@ void CSnmpSession::ClearTables() {
 }
 
 void CSnmpSession::OnTimer(PendingRequest *request) {
+  if (request != nullptr) return;
+  // Periodic housekeeping: the listening entities' transport layer drops
+  // idle connections; then the next round is scheduled.
+  ScheduleHousekeeping();
+}
+
+__attribute__((weak)) void DestroyPendingRequest(PendingRequest *request) {
   (void)request;
 }
 
@@ -246,10 +262,21 @@ bool CloseSnmpSession(uint16_t number) {
     session = std::move(it->second);
     sessions.erase(it);
   }
+  session->MarkClosing();
   session->CloseEndpoints();
   // Other holders (an I/O thread delivering a message, the timer thread)
-  // finish and let go before the session goes away.
-  while (session->RefCount() > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // finish and let go before the session goes away. The timer's entries of
+  // the session are taken back meanwhile, also one that an expiry in flight
+  // scheduled again.
+  for (;;) {
+    if (CSnmpTimer *timer = EngineTimer()) {
+      PendingRequest *request = nullptr;
+      while (timer->TakeNextOfSession(session.get(), &request))
+        if (request != nullptr) DestroyPendingRequest(request);
+    }
+    if (session->RefCount() <= 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   session.Reset();
   return true;
 }
