@@ -1,0 +1,66 @@
+// The suite's folders and safe file replacement.
+//
+// Architecture: every folder is resolved from the environment at each call
+// (tests point the variables at a temporary folder): per-user data in
+// $XDG_DATA_HOME/Korinex, per-user settings in $XDG_CONFIG_HOME/korinex, the
+// shared data folder in $KORINEX_SHARED_DIR (else /var/lib/korinex when
+// writable, else $XDG_DATA_HOME/Korinex/Shared), the machine folder in
+// $KORINEX_MACHINE_DIR (else /var/lib/korinex/machine when writable, else
+// $XDG_STATE_HOME/korinex/machine). XDG variables that are empty or not
+// absolute are ignored, as the XDG rules say. Paths are UTF-8 strings without
+// a trailing slash. A file is replaced by writing a temporary file beside it
+// and renaming it over the old one, never by deleting or truncating first.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace kx {
+
+KX_PLATFORM_API std::string HomeDir();
+// Shared ("common application data") folder of the suite.
+KX_PLATFORM_API std::string SharedDataDir();
+// Folder of the machine-wide registry.
+KX_PLATFORM_API std::string MachineDir();
+// Per-user application data: $XDG_DATA_HOME/Korinex.
+KX_PLATFORM_API std::string UserDataDir();
+// Per-user settings: $XDG_CONFIG_HOME/korinex.
+KX_PLATFORM_API std::string UserConfigDir();
+// $XDG_DOCUMENTS_DIR, else ~/Documents.
+KX_PLATFORM_API std::string DocumentsDir();
+// $XDG_RUNTIME_DIR, else a private /tmp/korinex-runtime-UID (mode 0700).
+KX_PLATFORM_API std::string RuntimeDir();
+// $TMPDIR, else /tmp.
+KX_PLATFORM_API std::string TempDir();
+// Folder of the running program (/proc/self/exe).
+KX_PLATFORM_API std::string ExecutableDir();
+// The installation's library folder (beside the program's folder: ../lib).
+KX_PLATFORM_API std::string InstallLibDir();
+
+// Creates a folder and its missing parents; an existing folder is no error.
+// shared: created folders get mode 2775 (group-writable, files inherit the
+// group), never world-writable. Returns false (last error set) on failure.
+[[nodiscard]] KX_PLATFORM_API bool CreateFolderTree(const std::string &path, bool shared);
+
+// Mode for files in shared folders: group-writable, never world-writable.
+constexpr mode_t kSharedFileMode = 0664;
+
+// Replaces (or creates) a file with the given bytes: temporary file in the
+// same folder, fsync, rename over the old one, fsync of the folder. On any
+// error (disk full, no permission) returns false with the last error set,
+// removes the temporary file and leaves the old file as it was.
+[[nodiscard]] KX_PLATFORM_API bool WriteFileAtomic(const std::string &path, std::string_view bytes,
+                                                   mode_t mode = 0644);
+
+// Reads a whole file; false when it cannot be read.
+[[nodiscard]] KX_PLATFORM_API bool ReadFileBytes(const std::string &path, std::string &bytes);
+
+// Finds an entry of dir whose name equals name ignoring ASCII case (an exact
+// match wins). Returns the full path, or an empty string when none matches.
+KX_PLATFORM_API std::string FindFileNoCase(const std::string &dir, std::string_view name);
+
+}  // namespace kx

@@ -1,0 +1,222 @@
+// Folder resolution, folder creation and atomic file replacement.
+#include "platform/folders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "platform/errors.h"
+#include "platform/lasterror.h"
+#include "platform/text.h"
+
+namespace kx {
+namespace {
+
+// An XDG variable counts only when set to an absolute path.
+std::string AbsoluteEnv(const char *name) {
+  const char *value = getenv(name);
+  if (!value || value[0] != '/') return {};
+  std::string path = value;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string XdgDir(const char *name, const char *fallbackBelowHome) {
+  std::string dir = AbsoluteEnv(name);
+  return dir.empty() ? HomeDir() + "/" + fallbackBelowHome : dir;
+}
+
+bool Writable(const char *path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode) && access(path, W_OK) == 0;
+}
+
+std::string Parent(const std::string &path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+struct DirCloser {
+  void operator()(DIR *d) const { closedir(d); }
+};
+
+}  // namespace
+
+std::string HomeDir() {
+  std::string home = AbsoluteEnv("HOME");
+  if (!home.empty()) return home;
+  passwd pw;
+  passwd *found = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+    return found->pw_dir;
+  return "/";
+}
+
+std::string UserDataDir() {
+  return XdgDir("XDG_DATA_HOME", ".local/share") + "/Korinex";
+}
+
+std::string UserConfigDir() {
+  return XdgDir("XDG_CONFIG_HOME", ".config") + "/korinex";
+}
+
+std::string SharedDataDir() {
+  std::string dir = AbsoluteEnv("KORINEX_SHARED_DIR");
+  if (!dir.empty()) return dir;
+  if (Writable("/var/lib/korinex")) return "/var/lib/korinex";
+  return UserDataDir() + "/Shared";
+}
+
+std::string MachineDir() {
+  std::string dir = AbsoluteEnv("KORINEX_MACHINE_DIR");
+  if (!dir.empty()) return dir;
+  if (Writable("/var/lib/korinex/machine")) return "/var/lib/korinex/machine";
+  return XdgDir("XDG_STATE_HOME", ".local/state") + "/korinex/machine";
+}
+
+std::string DocumentsDir() {
+  std::string dir = AbsoluteEnv("XDG_DOCUMENTS_DIR");
+  return dir.empty() ? HomeDir() + "/Documents" : dir;
+}
+
+std::string RuntimeDir() {
+  std::string dir = AbsoluteEnv("XDG_RUNTIME_DIR");
+  if (!dir.empty()) return dir;
+  // Without a session runtime folder, a private one below /tmp; a folder of
+  // that name owned by someone else is not used.
+  dir = "/tmp/korinex-runtime-" + std::to_string(geteuid());
+  mkdir(dir.c_str(), 0700);
+  struct stat st;
+  if (lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()) {
+    if (st.st_mode & 077) chmod(dir.c_str(), 0700);
+    return dir;
+  }
+  return HomeDir();
+}
+
+std::string TempDir() {
+  std::string dir = AbsoluteEnv("TMPDIR");
+  return dir.empty() ? "/tmp" : dir;
+}
+
+std::string ExecutableDir() {
+  char buffer[4096];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  return Parent(std::string(buffer, static_cast<size_t>(n)));
+}
+
+std::string InstallLibDir() {
+  return Parent(ExecutableDir()) + "/lib";
+}
+
+bool CreateFolderTree(const std::string &path, bool shared) {
+  if (path.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return false;
+  }
+  std::string parent = Parent(path);
+  if (parent != path && !CreateFolderTree(parent, shared)) return false;
+  if (mkdir(path.c_str(), shared ? 02775 : 0755) != 0) {
+    if (errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    SetLastErrorFromErrno(errno);
+    return false;
+  }
+  // mkdir applies the umask; shared folders get their mode regardless of it.
+  if (shared && chmod(path.c_str(), 02775) != 0) {
+    SetLastErrorFromErrno(errno);
+    return false;
+  }
+  return true;
+}
+
+bool WriteFileAtomic(const std::string &path, std::string_view bytes, mode_t mode) {
+  std::string folder = Parent(path);
+  std::string temp = path + ".tmp-XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    SetLastErrorFromErrno(errno);
+    return false;
+  }
+  auto fail = [&](int err) {
+    if (fd >= 0) close(fd);
+    unlink(temp.c_str());
+    SetLastErrorFromErrno(err);
+    return false;
+  };
+  if (fchmod(fd, mode & 07777) != 0) return fail(errno);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    if (n == 0) return fail(ENOSPC);
+    done += static_cast<size_t>(n);
+  }
+  if (fsync(fd) != 0) return fail(errno);
+  int rc = close(fd);
+  fd = -1;
+  if (rc != 0) return fail(errno);
+  if (rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+  int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return true;
+}
+
+bool ReadFileBytes(const std::string &path, std::string &bytes) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    SetLastErrorFromErrno(errno);
+    return false;
+  }
+  bytes.clear();
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      close(fd);
+      SetLastErrorFromErrno(err);
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+std::string FindFileNoCase(const std::string &dir, std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return {};
+  std::string exact = dir + "/" + std::string(name);
+  struct stat st;
+  if (lstat(exact.c_str(), &st) == 0) return exact;
+  std::unique_ptr<DIR, DirCloser> d(opendir(dir.c_str()));
+  if (!d) return {};
+  while (dirent *entry = readdir(d.get())) {
+    if (EqualsNoCase(entry->d_name, name)) return dir + "/" + entry->d_name;
+  }
+  return {};
+}
+
+}  // namespace kx

@@ -1,0 +1,212 @@
+// Message queues, windows, posting and sending across threads.
+#include "platform/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/lasterror.h"
+#include "platform/thread.h"
+
+namespace {
+
+std::atomic<int> gDestroySeen{0};
+std::atomic<DWORD> gProcThread{0};
+
+LRESULT EchoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  gProcThread = GetCurrentThreadId();
+  if (message == WM_DESTROY) {
+    gDestroySeen = static_cast<int>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    return 0;
+  }
+  if (message == WM_USER) return static_cast<LRESULT>(wParam + static_cast<WPARAM>(lParam));
+  return 0;
+}
+
+// A thread that owns a window and pumps its queue until WM_QUIT.
+class PumpThread {
+ public:
+  explicit PumpThread(WNDPROC proc) {
+    thread_ = std::thread([this, proc] {
+      hwnd_ = KxCreateWindow(proc, "PumpThread");
+      id_ = GetCurrentThreadId();
+      ready_ = true;
+      MSG msg;
+      while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+    });
+    while (!ready_) Sleep(1);
+  }
+  ~PumpThread() {
+    PostThreadMessage(id_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  HWND hwnd() const { return hwnd_; }
+  DWORD id() const { return id_; }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> ready_{false};
+  HWND hwnd_ = nullptr;
+  DWORD id_ = 0;
+};
+
+TEST(Window, PostToDestroyedWindowFails) {
+  HWND hwnd = KxCreateWindow(EchoProc, "Test");
+  ASSERT_NE(hwnd, nullptr);
+  SetWindowLongPtr(hwnd, GWLP_USERDATA, 1234);
+  EXPECT_TRUE(PostMessage(hwnd, WM_USER, 1, 2));
+  ASSERT_TRUE(DestroyWindow(hwnd));
+  EXPECT_EQ(gDestroySeen.load(), 1234);  // user data still readable in WM_DESTROY
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(PostMessage(hwnd, WM_USER, 1, 2));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_EQ(SendMessage(hwnd, WM_USER, 1, 2), 0);
+  // The message posted before the destruction is still returned but dispatches nowhere.
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, hwnd);
+  EXPECT_EQ(DispatchMessage(&msg), 0);
+}
+
+TEST(Window, OnlyTheOwnerMayDestroyAndThreadEndDestroys) {
+  HWND hwnd = nullptr;
+  std::thread owner([&] { hwnd = KxCreateWindow(EchoProc, "Owned"); });
+  owner.join();
+  EXPECT_FALSE(IsWindow(hwnd));  // its thread ended
+  PumpThread pump(EchoProc);
+  EXPECT_FALSE(DestroyWindow(pump.hwnd()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_TRUE(IsWindow(pump.hwnd()));
+}
+
+TEST(ThreadMessages, ArriveInOrderFromSeveralThreads) {
+  MSG msg;
+  PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  const DWORD self = GetCurrentThreadId();
+  constexpr int kPerProducer = 2000;
+  std::vector<std::thread> producers;
+  for (WPARAM p = 0; p < 3; ++p) {
+    producers.emplace_back([=] {
+      for (LPARAM i = 0; i < kPerProducer; ++i) {
+        while (!PostThreadMessage(self, WM_APP, p, i)) Sleep(1);
+      }
+    });
+  }
+  LPARAM next[3] = {0, 0, 0};
+  for (int received = 0; received < 3 * kPerProducer; ++received) {
+    ASSERT_GT(GetMessage(&msg, nullptr, 0, 0), 0);
+    ASSERT_EQ(msg.message, WM_APP);
+    ASSERT_LT(msg.wParam, 3u);
+    ASSERT_EQ(msg.lParam, next[msg.wParam]++);
+  }
+  for (auto &t : producers) t.join();
+}
+
+TEST(ThreadMessages, PostToThreadWithoutQueueFails) {
+  std::atomic<DWORD> id{0};
+  std::atomic<bool> done{false};
+  std::thread bare([&] {
+    id = GetCurrentThreadId();
+    while (!done) Sleep(1);
+  });
+  while (!id) Sleep(1);
+  EXPECT_FALSE(PostThreadMessage(id, WM_USER, 0, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_THREAD_ID));
+  done = true;
+  bare.join();
+}
+
+TEST(ThreadMessages, FullQueueRefusesPosts) {
+  std::thread filler([] {
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    DWORD self = GetCurrentThreadId();
+    for (int i = 0; i < KX_MESSAGE_QUEUE_LIMIT; ++i) ASSERT_TRUE(PostThreadMessage(self, WM_USER, 0, i));
+    EXPECT_FALSE(PostThreadMessage(self, WM_USER, 0, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_QUOTA));
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_TRUE(PostThreadMessage(self, WM_USER, 0, 0));
+  });
+  filler.join();
+}
+
+TEST(ThreadMessages, FiltersPeekWithoutRemovingAndQuitComesLast) {
+  std::thread t([] {
+    MSG msg;
+    DWORD self = GetCurrentThreadId();
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    PostQuitMessage(3);
+    ASSERT_TRUE(PostThreadMessage(self, WM_USER + 1, 0, 0));
+    ASSERT_TRUE(PostThreadMessage(self, WM_USER + 2, 0, 0));
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_USER + 2, WM_USER + 2, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_USER + 2);
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_USER + 2, WM_USER + 2, PM_REMOVE));
+    EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
+    EXPECT_EQ(msg.message, WM_USER + 1);
+    EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 3u);
+  });
+  t.join();
+}
+
+TEST(SendMessage, RunsOnTheOwnerThreadAndReturnsTheResult) {
+  PumpThread pump(EchoProc);
+  EXPECT_EQ(SendMessage(pump.hwnd(), WM_USER, 40, 2), 42);
+  EXPECT_EQ(gProcThread.load(), pump.id());
+  HWND mine = KxCreateWindow(EchoProc, "Mine");
+  EXPECT_EQ(SendMessage(mine, WM_USER, 1, 1), 2);  // own window: called directly
+  EXPECT_EQ(gProcThread.load(), GetCurrentThreadId());
+  DestroyWindow(mine);
+}
+
+std::atomic<HWND> gPartner{nullptr};
+
+LRESULT ForwardProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Sends back to the thread that is itself waiting in SendMessage.
+  if (message == WM_USER) return SendMessage(gPartner, WM_USER, wParam * 10, lParam) + 1;
+  return 0;
+}
+
+TEST(SendMessage, TwoThreadsSendingToEachOtherDoNotDeadlock) {
+  PumpThread pump(ForwardProc);
+  HWND mine = KxCreateWindow(EchoProc, "Partner");
+  gPartner = mine;
+  EXPECT_EQ(SendMessage(pump.hwnd(), WM_USER, 4, 2), 43);
+  DestroyWindow(mine);
+}
+
+TEST(SendMessage, FailsWhenTheOwnerEndsWithoutServingIt) {
+  std::atomic<HWND> hwnd{nullptr};
+  std::atomic<bool> release{false};
+  std::thread owner([&] {
+    hwnd = KxCreateWindow(EchoProc, "Leaving");
+    while (!release) Sleep(1);
+  });
+  while (!hwnd) Sleep(1);
+  std::thread releaser([&] {
+    Sleep(30);
+    release = true;
+  });
+  EXPECT_EQ(SendMessage(hwnd, WM_USER, 1, 1), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  owner.join();
+  releaser.join();
+}
+
+std::atomic<DWORD> gWokenThread{0};
+void RecordWake(DWORD threadId) {
+  gWokenThread = threadId;
+}
+
+TEST(Queue, WakeHookNamesTheTargetThread) {
+  PumpThread pump(EchoProc);
+  KxSetQueueWakeHook(RecordWake);
+  EXPECT_TRUE(PostMessage(pump.hwnd(), WM_NULL, 0, 0));
+  KxSetQueueWakeHook(nullptr);
+  EXPECT_EQ(gWokenThread.load(), pump.id());
+}
+
+}  // namespace
