@@ -245,5 +245,3 @@ KX_EXPORT BOOL VltGetTreeInt(int, LONG *value) {
     return TRUE;
   });
 }
-
-void vault::StartEngineOnce() {}

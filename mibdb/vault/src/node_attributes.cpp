@@ -73,19 +73,6 @@ LONG TypeCodeOf(const MibNode &node) {
   }
 }
 
-DWORD FormatOid(const std::vector<uint32_t> &oid, char *buffer, DWORD size) {
-  if (oid.empty()) return 9;
-  if (!buffer) return 99;
-  std::string text;
-  for (size_t i = 0; i < oid.size(); ++i) {
-    if (i) text += '.';
-    text += std::to_string(oid[i]);
-  }
-  if (text.size() + 1 > size) return 11;
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
-  return kOk;
-}
-
 DWORD GetNodeInt(const MibNode &node, int item, LONG *value) {
   if (!value) return kErrException;
   LONG type = TypeCodeOf(node);
@@ -137,7 +124,7 @@ DWORD GetNodeString(const MibNode &node, int item, DWORD *length, char *buffer) 
       return Named(node) ? CopyNodeText(node.name, length, buffer, true) : kErrBadNode;
     case 3:
       if (IsTypeDefinition(construct)) return kErrNoInformation;
-      return FormatOid(node.oid, buffer, *length);
+      return OidToText(node.oid, buffer, *length);
     case 4:
     case 5:
     case 6: {

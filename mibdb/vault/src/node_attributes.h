@@ -11,9 +11,9 @@ namespace vault {
 // Construct type code of a node (node item 1).
 [[nodiscard]] LONG TypeCodeOf(const MibNode &node);
 
-// Dotted text of an OID into a buffer of SIZE bytes: 0, or 9 for an empty
-// OID, 11 when it does not fit, 99 without a buffer.
-[[nodiscard]] DWORD FormatOid(const std::vector<uint32_t> &oid, char *buffer, DWORD size);
+// Dotted text of an OID into a buffer of SIZE bytes, by the engine: 0, or
+// the engine's error code (11 when it does not fit).
+[[nodiscard]] DWORD OidToText(const std::vector<uint32_t> &oid, char *buffer, DWORD size);
 
 [[nodiscard]] DWORD GetNodeInt(const MibNode &node, int item, LONG *value);
 [[nodiscard]] DWORD GetNodeString(const MibNode &node, int item, DWORD *length, char *buffer);

@@ -8,6 +8,7 @@
 // needed length come back. Wide ("W") functions take UTF-16 texts.
 #pragma once
 
+#include "conduit/conduit.h"
 #include "platform/types.h"
 
 typedef struct VltNode_ *hVltNode;
@@ -206,6 +207,8 @@ KX_EXPORT BOOL VltFreeList(hVltList list);
 KX_EXPORT BOOL VltGetListElementOid(hVltList element, int item, void *oid);
 
 // Node and list attributes.
+// The node's OID as an engine descriptor (item 3); free it with SnmpFreeDescriptor.
+KX_EXPORT BOOL VltGetNodeOid(hVltNode node, int item, smiOID *oid);
 KX_EXPORT BOOL VltGetNodeInt(hVltNode node, int item, LONG *value);
 KX_EXPORT BOOL VltGetNodeString(hVltNode node, int item, DWORD *length, char *buffer);
 KX_EXPORT BOOL VltGetNodeStringW(hVltNode node, int item, DWORD *length, WCHAR *buffer);
@@ -222,6 +225,7 @@ KX_EXPORT BOOL VltGetTreeInt(int item, LONG *value);
 // Node lookup and tree navigation.
 KX_EXPORT hVltNode VltMapStrToNode(const char *text);
 KX_EXPORT hVltNode VltMapStrToNodeW(const WCHAR *text);
+KX_EXPORT hVltNode VltMapOidToNode(const smiOID *oid);
 KX_EXPORT hVltNode VltFindNodeChild(hVltNode node);
 KX_EXPORT hVltNode VltFindNodeParent(hVltNode node);
 KX_EXPORT hVltNode VltFindNodeNextSibling(hVltNode node);
@@ -248,6 +252,17 @@ KX_EXPORT BOOL VltGetModuleInfoW(const WCHAR *name, VltModuleInfoW *info);
 KX_EXPORT BOOL VltGetModuleString(const char *name, int code, DWORD *length, char *buffer);
 KX_EXPORT BOOL VltGetModuleStringW(const WCHAR *name, int code, DWORD *length, WCHAR *buffer);
 KX_EXPORT BOOL VltGetModuleInt(const char *name, int code, LONG *value);
+// Without loading the module: how its nodes cover OID (match kind 1 when a
+// node has it, else 2; match record: shared prefix length, node class, bit 30
+// table rule, bit 31 defined by the module itself) ...
+KX_EXPORT BOOL VltFeetchModuleOid(const char *module, int item, const smiOID *oid, DWORD *matchKind,
+                                  DWORD *matchRecord);
+KX_EXPORT BOOL VltFeetchModuleOidW(const WCHAR *module, int item, const smiOID *oid, DWORD *matchKind,
+                                   DWORD *matchRecord);
+// ... and its root and last OIDs (engine descriptors; free with SnmpFreeDescriptor).
+KX_EXPORT BOOL VltFeetchModuleRootOid(const char *module, smiOID *rootOid, smiOID *lastOid, DWORD *reserved);
+KX_EXPORT BOOL VltFeetchModuleRootOidW(const WCHAR *module, smiOID *rootOid, smiOID *lastOid,
+                                       DWORD *reserved);
 
 // Global enumerations of the loaded modules' SEQUENCE types, traps, textual
 // conventions and type assignments (as names VltMapStrToNode accepts).
