@@ -216,8 +216,7 @@ std::string FormatElementLine(const DecodedElement &element) {
 }
 
 size_t ElementLineLength(const DecodedElement &element) {
-  size_t offsetDigits =
-      element.offset > 9999 ? (element.offset > 99999 ? std::to_string(element.offset).size() : 5) : 4;
+  size_t offsetDigits = std::max<size_t>(std::to_string(element.offset).size(), 4);
   // "SNMP  " + offset + ":CC|MM " + label + " " + value + " " + annotation
   return 6 + offsetDigits + 7 + std::max(element.label.size(), kLabelWidth) + 1 + element.value.size() + 1 +
          element.annotation.size();
