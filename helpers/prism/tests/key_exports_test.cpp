@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "crypto/crypt_params.h"
+#include "platform/registry.h"
 #include "prism/prism.h"
 #include "testsupport/temp_env.h"
-
-#if __has_include("platform/registry.h")
-#include "platform/registry.h"
-#endif
 
 namespace {
 
@@ -211,7 +208,6 @@ TEST(StoredString, TextsStoredWithTheDefaultsStayReadable) {
   EXPECT_EQ(std::string(out, length), "public");
 }
 
-#if __has_include("platform/registry.h")
 TEST(StoredString, SettingsComeFromTheRegistry) {
   kxtest::TempEnvironment env;
   HKEY key = nullptr;
@@ -236,7 +232,6 @@ TEST(StoredString, SettingsComeFromTheRegistry) {
   ASSERT_EQ(PrismTlsDB64(code, stored.c_str(), out, sizeof out, &length, &error), 1);
   EXPECT_EQ(std::string(out, length), "public");
 }
-#endif
 
 TEST(StoredString, AccessCodeEmptyTextAndBadLengths) {
   char out[64];

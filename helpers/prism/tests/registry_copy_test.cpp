@@ -1,6 +1,5 @@
 // CopyRegistryFolder on the file-backed registry: the maker-key guard, the
 // clear and copy phases, their result flags and a partial copy.
-#if __has_include("platform/registry.h")
 #include <gtest/gtest.h>
 
 #include <map>
@@ -144,4 +143,3 @@ TEST_F(RegistryCopy, PartialCopyIsNotReportedAsSuccess) {
 }
 
 }  // namespace
-#endif
