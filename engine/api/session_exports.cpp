@@ -2,6 +2,7 @@
 #include "api/engine_state.h"
 #include "api/export_frame.h"
 #include "core/snmp_session.h"
+#include "platform/messages.h"
 
 using namespace conduit;
 
@@ -11,8 +12,7 @@ constexpr DWORD kNotifyBits = SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD | SN
 
 // Whether a handle names a window that can receive posted messages.
 bool IsWindowTarget(HWND window) {
-  (void)window;
-  return false;
+  return IsWindow(window) != 0;
 }
 
 // Creates and opens a session; returns its handle or 0 with the code set.

@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "api/engine_state.h"
+#include "core/request_timer.h"
 #include "core/snmp_context.h"
+#include "core/snmp_dispatcher.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
 #include "core/snmp_vbl.h"
@@ -43,10 +45,16 @@ uint32_t CSnmpObject::Handle() const {
   return (static_cast<uint32_t>(number_) << 16) | (session_ ? session_->Number() : 0);
 }
 
-CSnmpSession::CSnmpSession() = default;
+CSnmpSession::CSnmpSession() : dispatcher_(std::make_unique<CSnmpDisp>(this)) {}
 
 CSnmpSession::~CSnmpSession() {
+  CloseConnections();
+  {
+    std::lock_guard<std::mutex> g(queueLock_);
+    queue_.clear();
+  }
   ClearTables();
+  for (auto &ep : endpoints_) ep.reset();
 }
 
 bool CSnmpSession::Open(DWORD flags, DWORD_PTR target, UINT message, int32_t *code) {
@@ -64,9 +72,10 @@ bool CSnmpSession::Open(DWORD flags, DWORD_PTR target, UINT message, int32_t *co
   callback_ = nullptr;
   if ((flags & kNotifyBits) != 0 && static_cast<uint64_t>(target) != UINT64_MAX) {
     maxMessageSize_ = 1472;
-    // The datagram endpoints are opened by the transport layer.
+    OpenEndpoints();
   }
   if (static_cast<uint64_t>(target) == 0xFFFFFFFFu) target_ = 0;
+  (void)ScheduleRequest(this, nullptr, kPeriodicRequestId, 600000);
   registered_ = false;
   return true;
 }
@@ -210,12 +219,6 @@ void CSnmpSession::ClearTables() {
   entities.clear();
 }
 
-void CSnmpSession::OnTimer(PendingRequest *request) {
-  (void)request;
-}
-
-void CSnmpSession::CloseEndpoints() {}
-
 Ref<CSnmpSession> CreateSnmpSession() {
   auto session = MakeRef<CSnmpSession>();
   std::lock_guard lock(Engine().sessionsLock);
@@ -246,10 +249,17 @@ bool CloseSnmpSession(uint16_t number) {
     session = std::move(it->second);
     sessions.erase(it);
   }
+  // Requests still waiting, and the housekeeping entry, go without notice.
+  PendingRequest *request = nullptr;
+  while (TakeNextOfSession(session.get(), &request)) delete request;
   session->CloseEndpoints();
+  session->CloseConnections();
   // Other holders (an I/O thread delivering a message, the timer thread)
-  // finish and let go before the session goes away.
-  while (session->RefCount() > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // finish and let go before the session goes away; references that this
+  // thread holds itself (a close from the session's own callback) are not
+  // waited for, and the last of them destroys the session.
+  int32_t own = ReferencesHeldByThisThread(session.get());
+  while (session->RefCount() > 1 + own) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   session.Reset();
   return true;
 }
