@@ -109,25 +109,20 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   if (message.empty()) return true;
   uint32_t length = static_cast<uint32_t>(message.size());
   uint32_t port = destination->Port() ? destination->Port() : 161;
-  bool pendingOnConnection = false;
-  if (destination->TransportDomain() != kDomainUdp) {
-    if (!SendOverConnection(source, destination, message.data(), length,
-                            static_cast<uint32_t>(pdu->RequestId()), &pendingOnConnection)) {
-      *code = SNMPAPI_OTHER_ERROR;
-      return false;
-    }
-    if (!pendingOnConnection || notification || informAck) return true;
-  }
-  if (notification) {
-    // Notifications to the standard agent port go to the notification port.
-    uint32_t to = port == 161 ? 162 : port;
-    return SendDatagram(source, destination, pdu, message.data(), length, to, 0, code);
-  }
+  bool connection = destination->TransportDomain() != kDomainUdp;
+  uint32_t requestId = static_cast<uint32_t>(pdu->RequestId());
+  auto sendOnce = [&](uint32_t to, uint32_t id) {
+    if (!connection) return SendDatagram(source, destination, pdu, message.data(), length, to, id, code);
+    bool pending = false;
+    if (SendOverConnection(source, destination, message.data(), length, id, &pending)) return true;
+    *code = SNMPAPI_OTHER_ERROR;
+    return false;
+  };
+  // Notifications to the standard agent port go to the notification port.
+  if (notification) return sendOnce(port == 161 ? 162 : port, 0);
+  if (informAck || !IsTrackedType(pdu->Type())) return sendOnce(port, 0);
   bool retransmit = Engine().retransmitMode == SNMPAPI_ON;
-  if (informAck || !IsTrackedType(pdu->Type())) {
-    if (pendingOnConnection) return true;
-    return SendDatagram(source, destination, pdu, message.data(), length, port, 0, code);
-  }
+  if (!retransmit) return sendOnce(port, requestId);
   auto *request = new PendingRequest();
   request->ownEndpoint = source && source->listeningEndpoint;
   request->source = Ref<CSnmpEntity>::Retain(source);
@@ -141,33 +136,18 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   request->message = message;
   request->sendHandle = dispatcher_->SendHandle();
   request->requestId = pdu->RequestId();
-  if (retransmit) {
-    request->retriesLeft = static_cast<int32_t>(destination->retry);
-    request->timeout = static_cast<int32_t>(destination->timeout);
-  } else {
-    request->retriesLeft = 0;
-    request->timeout = static_cast<int32_t>(Engine().v3HoldTime.load());
-    request->silent = true;
-  }
+  request->retriesLeft = static_cast<int32_t>(destination->retry);
+  request->timeout = static_cast<int32_t>(destination->timeout);
   request->stage = request->retriesLeft < 1 ? 1 : 2;
   if (request->retriesLeft < 1) request->retriesLeft = 0;
-  bool owned = false;
-  // Retransmit mode off keeps no request for community-based versions.
-  if (retransmit && (request->timeout > 0 || retransmit))
-    owned = ScheduleRequest(this, request, request->requestId, static_cast<uint32_t>(request->timeout));
-  if (pendingOnConnection) {
-    if (!owned) delete request;
-    return true;
-  }
-  if (!SendDatagram(source, destination, pdu, message.data(), length, port,
-                    static_cast<uint32_t>(pdu->RequestId()), code)) {
-    if (owned)
-      TakePendingRequest(pdu->RequestId(), false, nullptr, 1);
-    else
-      delete request;
+  // Scheduled before it is sent: a transport failure reported at once (a
+  // refused connection) must find the request to end it.
+  bool owned = ScheduleRequest(this, request, request->requestId, static_cast<uint32_t>(request->timeout));
+  if (!owned) delete request;
+  if (!sendOnce(port, requestId)) {
+    if (owned) TakePendingRequest(static_cast<int32_t>(requestId), false, nullptr, 1);
     return false;
   }
-  if (!owned) delete request;
   return true;
 }
 
