@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1 || size > 65535 + 1) return 0;
   const uint8_t options = data[0];
   std::vector<uint8_t> message(data + 1, data + size);
-  std::vector<uint8_t> output((options & 0x08) ? 300 : 1 << 20);
+  std::vector<uint8_t> output((options & 0x08) ? 300 : 1 << 16);
   DecodePacketExParams p{};
   p.size = kSieveParamsSize;
   p.message = message.data();

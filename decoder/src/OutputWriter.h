@@ -16,7 +16,7 @@ struct OutputResult {
   uint32_t slotsWritten = 0;
 };
 
-// Bytes the slot size of one element.
+// Bytes of one element slot.
 inline constexpr size_t kSlotSize = 13;
 // Bytes kept free at the end of the buffer at every step.
 inline constexpr size_t kOutputMargin = 50;

@@ -174,7 +174,10 @@ bool PacketDecoder::AddIpAddressElement(uint32_t position, const uint8_t *octets
                                         std::string_view label) {
   if (count != 4) return false;
   std::string value = std::to_string(octets[0]);
-  for (size_t i = 1; i < 4; ++i) value += "." + std::to_string(octets[i]);
+  for (size_t i = 1; i < 4; ++i) {
+    value.push_back('.');
+    value += std::to_string(octets[i]);
+  }
   AddElement(position, 4, label, value, {});
   return true;
 }
@@ -213,8 +216,7 @@ std::string FormatElementLine(const DecodedElement &element) {
 }
 
 size_t ElementLineLength(const DecodedElement &element) {
-  size_t offsetDigits =
-      element.offset > 9999 ? (element.offset > 99999 ? std::to_string(element.offset).size() : 5) : 4;
+  size_t offsetDigits = std::max<size_t>(std::to_string(element.offset).size(), 4);
   // "SNMP  " + offset + ":CC|MM " + label + " " + value + " " + annotation
   return 6 + offsetDigits + 7 + std::max(element.label.size(), kLabelWidth) + 1 + element.value.size() + 1 +
          element.annotation.size();

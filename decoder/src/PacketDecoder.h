@@ -35,6 +35,7 @@ class PacketDecoder {
 
   [[nodiscard]] bool Detailed() const { return level_ == Level::kDetailed; }
   [[nodiscard]] bool TitleOption() const { return title_; }
+  [[nodiscard]] bool SpareOption() const { return spare_; }
   [[nodiscard]] const std::vector<DecodedElement> &Elements() const { return elements_; }
 
   void AddElement(uint32_t position, uint32_t octetCount, std::string_view label, std::string_view value,

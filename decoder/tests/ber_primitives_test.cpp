@@ -71,7 +71,10 @@ TEST(BerInteger, SixtyFourBitReading) {
 
 std::string Dotted(const std::vector<uint32_t> &arcs) {
   std::string s;
-  for (uint32_t a : arcs) s += (s.empty() ? "" : ".") + std::to_string(a);
+  for (uint32_t a : arcs) {
+    if (!s.empty()) s.push_back('.');
+    s += std::to_string(a);
+  }
   return s;
 }
 

@@ -10,7 +10,6 @@
 #include "api/export_frame.h"
 #include "api/wide_text.h"
 #include "core/snmp_entity.h"
-#include "core/request_timer.h"
 #include "core/snmp_session.h"
 #include "transport/snmp_endpoint.h"
 #include "core/snmp_timer.h"
@@ -60,7 +59,6 @@ KX_EXPORT SNMPAPI_STATUS SnmpCleanup(void) {
   if (engine.started) {
     engine.started = false;
     CloseAllSnmpSessions();
-    StopRequestTimer();
     ReleaseSocketEngine();
     StopSnmpTimer();
     engine.systemLibraries.reset();

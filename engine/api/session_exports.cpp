@@ -12,7 +12,7 @@ constexpr DWORD kNotifyBits = SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD | SN
 
 // Whether a handle names a window that can receive posted messages.
 bool IsWindowTarget(HWND window) {
-  return IsWindow(window) != 0;
+  return window != nullptr && IsWindow(window);
 }
 
 // Creates and opens a session; returns its handle or 0 with the code set.

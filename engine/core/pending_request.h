@@ -29,6 +29,7 @@ struct PendingRequest {
   uint32_t domain = kDomainUdp;
   int32_t sendHandle = 0;
   int32_t requestId = 0;
+  uint32_t messageId = 0;  // the timer indexes requests by it too
   bool silent = false;
 };
 

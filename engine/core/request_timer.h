@@ -11,11 +11,8 @@ namespace conduit {
 class CSnmpSession;
 struct PendingRequest;
 
-// Request identifier of a session's periodic housekeeping entry.
-inline constexpr int32_t kPeriodicRequestId = 43981;
-
-// Schedules the request (or, with none, the session's housekeeping) to
-// expire after delayMs; true when the timer now owns the request.
+// Schedules the request to expire after delayMs; true when the timer now
+// owns the request.
 [[nodiscard]] bool ScheduleRequest(CSnmpSession *session, PendingRequest *request, int32_t requestId,
                                    uint32_t delayMs);
 // Takes the request of (requestId, session) away; none when it is not armed.
@@ -24,7 +21,5 @@ inline constexpr int32_t kPeriodicRequestId = 43981;
 [[nodiscard]] bool TakeNextOfSession(CSnmpSession *session, PendingRequest **request);
 // The lock under which a retransmission is re-armed and resent.
 std::recursive_mutex &RequestTimerLock();
-// Ends the timer thread (at clean-up).
-void StopRequestTimer();
 
 }  // namespace conduit

@@ -193,7 +193,7 @@ void CSnmpSession::OnTimer(PendingRequest *request) {
     ForEachEntity([](CSnmpEntity *e) {
       if (e->listeningEndpoint) e->listeningEndpoint->DropIdleConnections(600);
     });
-    (void)ScheduleRequest(this, nullptr, kPeriodicRequestId, 600000);
+    ScheduleHousekeeping();
     return;
   }
   if (request->stage == 1) {

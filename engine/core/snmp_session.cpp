@@ -5,11 +5,11 @@
 #include <thread>
 
 #include "api/engine_state.h"
-#include "core/request_timer.h"
 #include "core/snmp_context.h"
 #include "core/snmp_dispatcher.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
+#include "core/snmp_timer.h"
 #include "core/snmp_vbl.h"
 
 namespace conduit {
@@ -45,7 +45,8 @@ uint32_t CSnmpObject::Handle() const {
   return (static_cast<uint32_t>(number_) << 16) | (session_ ? session_->Number() : 0);
 }
 
-CSnmpSession::CSnmpSession() : dispatcher_(std::make_unique<CSnmpDisp>(this)) {}
+CSnmpSession::CSnmpSession()
+    : dispatcher_(std::make_unique<CSnmpDisp>(this)), engineTimeBase_(CSnmpTimer::Now()) {}
 
 CSnmpSession::~CSnmpSession() {
   CloseConnections();
@@ -75,9 +76,16 @@ bool CSnmpSession::Open(DWORD flags, DWORD_PTR target, UINT message, int32_t *co
     OpenEndpoints();
   }
   if (static_cast<uint64_t>(target) == 0xFFFFFFFFu) target_ = 0;
-  (void)ScheduleRequest(this, nullptr, kPeriodicRequestId, 600000);
+  ScheduleHousekeeping();
   registered_ = false;
   return true;
+}
+
+void CSnmpSession::ScheduleHousekeeping() {
+  if (closing_) return;
+  if (CSnmpTimer *timer = EngineTimer())
+    (void)timer->Schedule(this, nullptr, kHousekeepingRequestId, kHousekeepingMessageId, this,
+                          kHousekeepingDelayMs, Ref<CSnmpSession>::Retain(this));
 }
 
 bool CSnmpSession::HasTransport(InterfaceKind kind) const {
@@ -249,17 +257,25 @@ bool CloseSnmpSession(uint16_t number) {
     session = std::move(it->second);
     sessions.erase(it);
   }
-  // Requests still waiting, and the housekeeping entry, go without notice.
-  PendingRequest *request = nullptr;
-  while (TakeNextOfSession(session.get(), &request)) delete request;
+  session->MarkClosing();
   session->CloseEndpoints();
   session->CloseConnections();
   // Other holders (an I/O thread delivering a message, the timer thread)
-  // finish and let go before the session goes away; references that this
-  // thread holds itself (a close from the session's own callback) are not
-  // waited for, and the last of them destroys the session.
+  // finish and let go before the session goes away. The timer's entries of
+  // the session are taken back meanwhile, also one that an expiry in flight
+  // scheduled again. References that this thread holds itself (a close from
+  // the session's own callback) are not waited for; the last of them
+  // destroys the session.
   int32_t own = ReferencesHeldByThisThread(session.get());
-  while (session->RefCount() > 1 + own) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (;;) {
+    if (CSnmpTimer *timer = EngineTimer()) {
+      PendingRequest *request = nullptr;
+      while (timer->TakeNextOfSession(session.get(), &request))
+        if (request != nullptr) DestroyPendingRequest(request);
+    }
+    if (session->RefCount() <= 1 + own) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   session.Reset();
   return true;
 }

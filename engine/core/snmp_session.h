@@ -139,6 +139,10 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   // Timer expiry: with no request the periodic housekeeping.
   void OnTimer(PendingRequest *request) override;
 
+  // Set when the session is being closed: nothing is scheduled for it any more.
+  void MarkClosing() { closing_ = true; }
+  [[nodiscard]] bool Closing() const { return closing_; }
+
   // Closes the datagram endpoints (transport layer).
   void CloseEndpoints();
 
@@ -184,8 +188,13 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   void OnConnectionClosed(const std::string &address, uint32_t port, int32_t kind) override;
   void OnStreamDropped() override;
 
+  // The session's own engine boots and time base as an authoritative engine.
+  [[nodiscard]] uint32_t EngineBoots() const { return engineBoots_; }
+  [[nodiscard]] uint32_t EngineTimeBase() const { return engineTimeBase_; }
+
  private:
   void ClearTables();
+  void ScheduleHousekeeping();
   void OpenEndpoints();
   bool SendPending(PendingRequest *request);
   using ConnectionKey = std::tuple<std::string, uint32_t, uint32_t>;
@@ -219,6 +228,9 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   UINT message_ = 0;
   bool registered_ = false;
   std::atomic<int32_t> lastError_{0};
+  std::atomic<bool> closing_{false};
+  uint32_t engineBoots_ = 200;
+  uint32_t engineTimeBase_;
 };
 
 // The sessions map.

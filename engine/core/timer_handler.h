@@ -5,6 +5,11 @@ namespace conduit {
 
 struct PendingRequest;
 
+// Frees a pending request that was taken back from the timer thread when its
+// session closed. The request machinery, which owns the record's type,
+// provides the definition; until it does, a default that frees nothing stands in.
+void DestroyPendingRequest(PendingRequest *request);
+
 class CTimerHandler {
  public:
   virtual ~CTimerHandler() = default;

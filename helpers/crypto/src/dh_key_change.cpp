@@ -14,7 +14,7 @@ namespace {
 
 bool CheckBits(const CryptParams *block, int32_t *error) {
   if (!CheckCryptBlock(block, error)) return false;
-  if (block->bits <= 0) {
+  if (block->bits == 0) {
     SetCryptError(error, kCryptInvalidParameter);
     return false;
   }
@@ -28,8 +28,10 @@ bool ReadNumber(const uint8_t *bytes, uint32_t n, CBigInt &out) {
   return true;
 }
 
+// The bit count is read as an unsigned 16-bit number, so sizes up to 65,535
+// bits are served rather than turned negative.
 size_t WordsForBits(int16_t bits) {
-  return (size_t(bits) + 31) / 32;
+  return (size_t(uint16_t(bits)) + 31) / 32;
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ bool CDHKeyChange::GeneratePrime(CryptParams *block, int32_t *error) {
   for (;;) {
     CBigInt start = CBigInt::Random(words);
     start.SetLowestBit();
-    if (search.FindPrime(block->bits, prime, &start)) break;
+    if (search.FindPrime(int(uint16_t(block->bits)), prime, &start)) break;
     std::fputc('@', stdout);
   }
   std::fputc('!', stdout);

@@ -225,7 +225,7 @@ TEST(DiffieHellman, ParameterChecks) {
     int16_t bits;
     uint32_t generator;
     uint32_t size;
-  } cases[] = {{0, 2, 120}, {1024, 1, 120}, {1024, 2, 119}, {-8, 2, 120}};
+  } cases[] = {{0, 2, 120}, {1024, 1, 120}, {1024, 2, 119}};
   for (const auto &c : cases) {
     CryptParams p = Block();
     p.size = c.size;

@@ -85,34 +85,43 @@ TEST(Sessions, NullBlockReturnsZeroWithErrorZero) {
 }
 
 TEST(Sessions, CloseWhileBusyFailsThenSucceeds) {
-  int32_t id = 0, err = 0;
-  ASSERT_EQ(CryptCreateSession(kCryptSha, 0, 0, &id, &err), 1);
-  std::atomic<bool> started{false};
-  std::thread worker([&] {
-    const Bytes password = Text("a long running password");
-    CryptParams p = Block();
-    p.input = password.data();
-    p.inputLength = uint32_t(password.size());
-    int32_t e = 0;
-    started = true;
-    // Several mebibytes of hashing keep the session busy for a while.
-    for (int i = 0; i < 4; ++i)
-      if (CryptPasswordToKey(uint32_t(id), &p, &e)) CryptFreeOutput(&p.output);
-  });
-  while (!started) std::this_thread::yield();
+  // A worker keeps running password-to-key (a mebibyte of hashing each) on
+  // one session; a close that lands during an operation must fail with 2.
+  // A close that lands between two operations succeeds, and the attempt is
+  // made again with a new session.
   bool sawBusy = false;
-  for (int i = 0; i < 2000 && !sawBusy; ++i) {
+  for (int attempt = 0; attempt < 20 && !sawBusy; ++attempt) {
+    int32_t id = 0, err = 0;
+    ASSERT_EQ(CryptCreateSession(kCryptSha, 0, 0, &id, &err), 1);
+    std::atomic<bool> stop{false}, running{false};
+    std::thread worker([&] {
+      const Bytes password = Text("a long running password");
+      running = true;
+      while (!stop) {
+        CryptParams p = Block();
+        p.input = password.data();
+        p.inputLength = uint32_t(password.size());
+        int32_t e = 0;
+        if (!CryptPasswordToKey(uint32_t(id), &p, &e)) break;
+        CryptFreeOutput(&p.output);
+      }
+    });
+    while (!running) std::this_thread::yield();
+    bool closed = false;
+    for (int i = 0; i < 200 && !sawBusy && !closed; ++i) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      int32_t e = 0;
+      if (CryptCloseSession(uint32_t(id), &e))
+        closed = true;
+      else
+        sawBusy = e == kCryptBusy;
+    }
+    stop = true;
+    worker.join();
     int32_t e = 0;
-    if (CryptCloseSession(uint32_t(id), &e) == 0 && e == kCryptBusy)
-      sawBusy = true;
-    else if (e == 0)
-      break;  // closed between two operations; not what this test looks for
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    if (!closed) EXPECT_EQ(CryptCloseSession(uint32_t(id), &e), 1);
   }
-  worker.join();
   EXPECT_TRUE(sawBusy);
-  int32_t e = 0;
-  CryptCloseSession(uint32_t(id), &e);
 }
 
 }  // namespace
