@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "core/rc_object.h"
 
 namespace conduit {
+
+class CSnmpEndpoint;
 
 // Transport kinds of an entity's address.
 enum : uint32_t { kKindUnknown = 0, kKindIpv4 = 1, kKindIpx = 2, kKindIpv6 = 3 };
@@ -66,6 +69,8 @@ class CSnmpEntity : public CSnmpObject {
   // SNMPv3 engine boots and time base of the engine's own listening entity.
   uint32_t engineBoots = 0;
   uint32_t engineTimeBase = 0;
+  // The entity's own listening endpoint while it listens (SnmpListen).
+  std::shared_ptr<CSnmpEndpoint> listeningEndpoint;
 
   // TLS settings (codes: false when a required text is missing).
   bool SetTlsData(uint32_t domain, const char *certificate, const char *password, int32_t certificateFormat,
