@@ -52,7 +52,7 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpRegister(HSNMP_SESSION session, smiLPBYTE) {
   return NotYetOnSession(session);
 }
 
-// Engine boots and time, security-name maps.
+// Engine boots and time.
 KX_EXPORT SNMPAPI_STATUS SnmpSetEngineBoots(HSNMP_ENTITY hEntity, smiUINT32) {
   return NotYetOnSession(hEntity);
 }
@@ -62,12 +62,6 @@ KX_EXPORT SNMPAPI_STATUS SnmpGetEngineData(HSNMP_ENTITY hEntity, smiLPOCTETS, sm
 }
 KX_EXPORT SNMPAPI_STATUS KxSnmpResetEngineBootsTime(smiLPCOCTETS) {
   return SNMPAPI_FAILURE;
-}
-KX_EXPORT SNMPAPI_STATUS SnmpAddContextToEntity(HSNMP_ENTITY hEntity, HSNMP_CONTEXT) {
-  return NotYetOnSession(hEntity);
-}
-KX_EXPORT SNMPAPI_STATUS SnmpRemoveContextFromEntity(HSNMP_ENTITY hEntity, HSNMP_CONTEXT) {
-  return NotYetOnSession(hEntity);
 }
 
 // Message encoding and decoding.
