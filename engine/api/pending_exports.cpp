@@ -53,9 +53,6 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpRegister(HSNMP_SESSION session, smiLPBYTE) {
 }
 
 // Engine boots and time.
-KX_EXPORT SNMPAPI_STATUS SnmpSetEngineBoots(HSNMP_ENTITY hEntity, smiUINT32) {
-  return NotYetOnSession(hEntity);
-}
 KX_EXPORT SNMPAPI_STATUS SnmpGetEngineData(HSNMP_ENTITY hEntity, smiLPOCTETS, smiLPUINT32, smiLPUINT32,
                                            smiLPUINT32) {
   return NotYetOnSession(hEntity);
