@@ -13,7 +13,7 @@ namespace herald {
 
 // Environment variables:
 //   KORINEX_HERALD_HOSTS         up to two pointer-file host texts, comma-separated
-//                                (each conventionally ends with "/"); none by default
+//                                (a final "/" is dropped); none by default
 //   KORINEX_HERALD_PORT          TCP port of every host (default 80)
 //   KORINEX_HERALD_POINTER_PATH  path of the pointer file (default "/pointers-to-herald.txt")
 //   KORINEX_HERALD_SCRIPT_PATH   path of the update script (default "/herald.php")

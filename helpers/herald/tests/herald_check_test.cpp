@@ -224,7 +224,7 @@ TEST_F(HeraldCheckTest, PointerFileListsTheMirrorsAskedInOrder) {
 
 TEST_F(HeraldCheckTest, SecondPointerHostAfterTheFirstFails) {
   StartSecond();
-  setenv("KORINEX_HERALD_HOSTS", "127.0.0.1/,127.0.0.2/", 1);
+  setenv("KORINEX_HERALD_HOSTS", "127.0.0.1/,127.0.0.2", 1);
   first_.Answer(kPointer, "<html>moved</html>");
   second_.Answer(kPointer, "mirror_links:127.0.0.2");
   second_.Answer(kScript, "NO_UPDATES");
