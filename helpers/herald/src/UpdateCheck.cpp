@@ -103,7 +103,8 @@ std::optional<std::string> MakeSessionText(const UpdateCheckRecord &record, uint
   return kxupdatesession::HexText(enciphered->data(), enciphered->size());
 }
 
-int CheckForUpdates(UpdateCheckRecord &record, int &code, const HeraldSettings &settings) {
+int CheckForUpdates(UpdateCheckRecord &record, int &code, const HeraldSettings &settings,
+                    LocalAddressSource localAddress) {
   code = HERALD_OK;
   if (record.size != kNarrowSize) {
     code = HERALD_BAD_RECORD_SIZE;
@@ -120,7 +121,7 @@ int CheckForUpdates(UpdateCheckRecord &record, int &code, const HeraldSettings &
     code = HERALD_REFUSED;
     return 0;
   }
-  std::optional<uint32_t> local = LocalAddress();
+  std::optional<uint32_t> local = localAddress();
   if (!local) {
     code = HERALD_NO_NETWORK;
     return 0;

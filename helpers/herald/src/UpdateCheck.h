@@ -23,8 +23,12 @@ namespace herald {
                                                          uint32_t localAddress,
                                                          const HeraldSettings &settings);
 
+// Where a check takes the local address from (LocalAddress outside tests).
+using LocalAddressSource = std::optional<uint32_t> (*)();
+
 // Runs the check; returns 1 for a usable answer, else 0, with the code.
-[[nodiscard]] int CheckForUpdates(UpdateCheckRecord &record, int &code, const HeraldSettings &settings);
+[[nodiscard]] int CheckForUpdates(UpdateCheckRecord &record, int &code, const HeraldSettings &settings,
+                                  LocalAddressSource localAddress = LocalAddress);
 
 // The wide record converted to a narrow one, and the outputs copied back.
 void NarrowFromWide(const UpdateCheckRecordW &wide, UpdateCheckRecord &narrow);

@@ -103,3 +103,36 @@ TEST(HeraldSessionTest, MagicNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+UpdateCheckRecord RecordFor(const char *host) {
+  UpdateCheckRecord record{};
+  record.size = sizeof record;
+  std::strcpy(record.platform, "linux");
+  std::strcpy(record.host, host);
+  return record;
+}
+
+// Without a readable local host name the check stops before any exchange;
+// an address of all ones cannot go into a session block.
+TEST(HeraldSessionTest, LocalAddressDecidesCodesThreeAndFour) {
+  herald::HeraldSettings settings;
+  settings.key = herald::kDefaultUpdateKey;
+  settings.port = 9;  // never reached
+  const struct {
+    herald::LocalAddressSource source;
+    int code;
+  } cases[] = {
+      {[]() -> std::optional<uint32_t> { return std::nullopt; }, HERALD_NO_NETWORK},
+      {[]() -> std::optional<uint32_t> { return 0xFFFFFFFFu; }, HERALD_NO_SESSION},
+  };
+  for (const auto &c : cases) {
+    UpdateCheckRecord record = RecordFor("127.0.0.1");
+    int code = -1;
+    EXPECT_EQ(herald::CheckForUpdates(record, code, settings, c.source), 0);
+    EXPECT_EQ(code, c.code);
+  }
+}
+
+}  // namespace
