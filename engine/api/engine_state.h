@@ -63,6 +63,8 @@ class EngineState {
   std::atomic<uint32_t> translateMode{1};
   std::atomic<uint32_t> retransmitMode{1};
   std::atomic<uint32_t> v3HoldTime{120000};
+  // The local SNMPv3 engine's boots (set with SnmpSetEngineBoots).
+  std::atomic<uint32_t> localEngineBoots{0};
   smiVENDORINFO vendorInfo{};
 
   ReportStatistic reportStatistics[kReportStatisticCount];

@@ -31,22 +31,13 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpRegister(HSNMP_SESSION session, smiLPBYTE) {
   return NotYetOnSession(session);
 }
 
-// Engine boots and time, security-name maps.
-KX_EXPORT SNMPAPI_STATUS SnmpSetEngineBoots(HSNMP_ENTITY hEntity, smiUINT32) {
-  return NotYetOnSession(hEntity);
-}
+// Engine boots and time.
 KX_EXPORT SNMPAPI_STATUS SnmpGetEngineData(HSNMP_ENTITY hEntity, smiLPOCTETS, smiLPUINT32, smiLPUINT32,
                                            smiLPUINT32) {
   return NotYetOnSession(hEntity);
 }
 KX_EXPORT SNMPAPI_STATUS KxSnmpResetEngineBootsTime(smiLPCOCTETS) {
   return SNMPAPI_FAILURE;
-}
-KX_EXPORT SNMPAPI_STATUS SnmpAddContextToEntity(HSNMP_ENTITY hEntity, HSNMP_CONTEXT) {
-  return NotYetOnSession(hEntity);
-}
-KX_EXPORT SNMPAPI_STATUS SnmpRemoveContextFromEntity(HSNMP_ENTITY hEntity, HSNMP_CONTEXT) {
-  return NotYetOnSession(hEntity);
 }
 
 // Keys from passwords.

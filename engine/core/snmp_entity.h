@@ -36,6 +36,8 @@ struct TlsSettings {
   std::vector<int32_t> peerItemKinds;
 };
 
+class CSecName2ContextMap;
+
 class CSnmpEntity : public CSnmpObject {
  public:
   explicit CSnmpEntity(CSnmpSession *session);
@@ -80,12 +82,17 @@ class CSnmpEntity : public CSnmpObject {
   [[nodiscard]] const TlsSettings &Tls() const { return tls_; }
   [[nodiscard]] const smiOCTETS &EngineId() const { return engineId_; }
 
+  // The users attached with SnmpAddContextToEntity (none before the first).
+  [[nodiscard]] CSecName2ContextMap *SecurityNameMap() const { return nameMap_.get(); }
+  [[nodiscard]] CSecName2ContextMap *EnsureSecurityNameMap();
+
  private:
   // Kind of an address text that is none of the special local forms.
   uint32_t Classify(const char *text);
   bool SetLocalForm(uint32_t kind, int32_t *code);
 
   std::string resolved_;
+  std::unique_ptr<CSecName2ContextMap> nameMap_;
   smiOCTETS engineId_{0, nullptr};
   uint32_t translateMode_;
   char address_[kAddressTextSize] = "0.0.0.0";

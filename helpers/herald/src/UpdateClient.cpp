@@ -171,7 +171,8 @@ std::optional<std::vector<std::string>> ParseMirrorLinks(std::string_view body, 
 std::optional<std::vector<std::string>> FetchMirrorLinks(const std::string &hostText,
                                                          const HeraldSettings &settings) {
   if (hostText.empty() || !settings.port) return std::nullopt;
-  const std::string host = hostText.substr(0, hostText.size() - 1);
+  // Pointer-file host texts end with "/", which is not part of the host name.
+  const std::string host = hostText.back() == '/' ? hostText.substr(0, hostText.size() - 1) : hostText;
   auto body = HttpExchange(host, *settings.port, HttpRequest(settings.pointerPath), settings.timeoutMs,
                            settings.maxResponseBytes);
   if (!body) return std::nullopt;

@@ -16,6 +16,8 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "platform/folders.h"
+
 namespace quill {
 namespace {
 
@@ -47,19 +49,16 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor &) = delete;
   FileDescriptor &operator=(const FileDescriptor &) = delete;
   [[nodiscard]] int Get() const { return fd_; }
-  [[nodiscard]] int Release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
 
  private:
   int fd_;
 };
 
-// Reads a whole regular file; false when it cannot be opened or read.
+// Reads a whole regular file; false when it cannot be opened or read, or is
+// no regular file. Opened without blocking, so that a FIFO never holds the
+// caller (regular files read the same either way).
 bool ReadWholeFile(const std::string &path, std::string &out) {
-  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.Get() < 0) return false;
   struct stat st {};
   if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -76,35 +75,10 @@ bool ReadWholeFile(const std::string &path, std::string &out) {
   }
 }
 
-bool WriteAll(int fd, const XMLByte *data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes the bytes beside the target and renames them over it, so that a
-// failed write never leaves a truncated document behind. An existing file
-// keeps its permission bits.
-bool ReplaceFile(const std::string &path, const XMLByte *data, size_t size) {
-  static std::atomic<unsigned> counter{0};
-  std::string temp = path + ".quill-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-  FileDescriptor fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (fd.Get() < 0) return false;
+// An existing file keeps its permission bits when it is replaced.
+mode_t ModeFor(const std::string &path) {
   struct stat st {};
-  bool ok = true;
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ok = fchmod(fd.Get(), st.st_mode & 07777) == 0;
-  ok = ok && WriteAll(fd.Get(), data, size) && fsync(fd.Get()) == 0;
-  ok = close(fd.Release()) == 0 && ok;
-  ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 07777 : 0644;
 }
 
 }  // namespace
@@ -263,7 +237,10 @@ bool CQuillDocument::WriteFile(const std::string &path, bool pretty) const {
   try {
     xml::MemBufFormatTarget target;
     if (!Serialise(target, nullptr, pretty)) return false;
-    return ReplaceFile(path, target.getRawBuffer(), target.getLen());
+    // Written beside the target and renamed over it: a failed write never
+    // leaves a truncated document behind.
+    std::string_view bytes(reinterpret_cast<const char *>(target.getRawBuffer()), target.getLen());
+    return kx::WriteFileAtomic(path, bytes, ModeFor(path));
   } catch (...) {
     return false;
   }
