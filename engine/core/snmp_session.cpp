@@ -219,6 +219,13 @@ void CSnmpSession::ClearTables() {
   entities.clear();
 }
 
+bool CSnmpSession::CountEvent(CSnmpSession *session, int kind) {
+  (void)session;
+  if (kind < 1 || kind > kReportStatisticCount) return false;
+  Engine().reportStatistics[kind - 1].counter.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
 void CSnmpSession::OnTimer(PendingRequest *request) {
   if (request != nullptr) return;
   // Periodic housekeeping: the listening entities' transport layer drops

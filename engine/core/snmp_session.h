@@ -129,6 +129,11 @@ class CSnmpSession : public RCObject, public CTimerHandler {
     return (static_cast<uint32_t>(objectNumber) << 16) | number_;
   }
 
+  // Counts one protocol event of kind 1 to 12 in the report statistics (the
+  // snmp group, dispatcher and user-based security statistics); false for
+  // any other kind, which counts nothing.
+  static bool CountEvent(CSnmpSession *session, int kind);
+
   // Timer expiry: with no request the periodic housekeeping.
   void OnTimer(PendingRequest *request) override;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "api/engine_state.h"
 #include "core/snmp_context.h"
 #include "core/snmp_pdu.h"
 #include "core/snmp_session.h"
@@ -92,4 +93,13 @@ TEST(SecurityNameMap, LookupByNameAndLevel) {
   EXPECT_EQ(code, SNMPAPI_TL_INVALID_PARAM);
   EXPECT_TRUE(map.Remove(low.get(), &code));
   EXPECT_EQ(map.Size(), 1u);
+}
+
+TEST(ReportStatistics, CountEventCountsKindsOneToTwelve) {
+  int64_t before = GetReportStatistic(8);
+  EXPECT_TRUE(CSnmpSession::CountEvent(nullptr, 8));
+  EXPECT_EQ(GetReportStatistic(8), before + 1);
+  EXPECT_FALSE(CSnmpSession::CountEvent(nullptr, 13));
+  EXPECT_FALSE(CSnmpSession::CountEvent(nullptr, 0));
+  EXPECT_EQ(GetReportStatistic(13), -1);
 }
