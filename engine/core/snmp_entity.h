@@ -14,6 +14,8 @@
 
 namespace conduit {
 
+class CSnmpEndpoint;
+
 // Transport kinds of an entity's address.
 enum : uint32_t { kKindUnknown = 0, kKindIpv4 = 1, kKindIpx = 2, kKindIpv6 = 3 };
 // Transport domains.
@@ -69,6 +71,8 @@ class CSnmpEntity : public CSnmpObject {
   // SNMPv3 engine boots and time base of the engine's own listening entity.
   uint32_t engineBoots = 0;
   uint32_t engineTimeBase = 0;
+  // The entity's own listening endpoint while it listens (SnmpListen).
+  std::shared_ptr<CSnmpEndpoint> listeningEndpoint;
 
   // TLS settings (codes: false when a required text is missing).
   bool SetTlsData(uint32_t domain, const char *certificate, const char *password, int32_t certificateFormat,

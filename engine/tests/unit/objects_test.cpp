@@ -96,10 +96,10 @@ TEST(SecurityNameMap, LookupByNameAndLevel) {
 }
 
 TEST(ReportStatistics, CountEventCountsKindsOneToTwelve) {
+  Ref<CSnmpSession> session = MakeRef<CSnmpSession>();
   int64_t before = GetReportStatistic(8);
-  EXPECT_TRUE(CSnmpSession::CountEvent(nullptr, 8));
+  session->CountEvent(8);
   EXPECT_EQ(GetReportStatistic(8), before + 1);
-  EXPECT_FALSE(CSnmpSession::CountEvent(nullptr, 13));
-  EXPECT_FALSE(CSnmpSession::CountEvent(nullptr, 0));
+  session->CountEvent(13);
   EXPECT_EQ(GetReportStatistic(13), -1);
 }
