@@ -68,6 +68,11 @@ bool CParser::ReadString(Text &value) {
     value = token_->stringValue;
     return true;
   }
+  if (code_ == kTokError && token_->errorNumber == 18) {
+    // A string that runs to the end of the file.
+    ReportScannerError();
+    return false;
+  }
   if (!Error(19, Line(), "<string>")) return false;
   value = TokText();
   return true;

@@ -42,7 +42,8 @@ bool CParser::ParseOidValue(CSmiNode *node, int &) {
     Error(20, Line(), "{", TokText().c_str());
     return false;
   }
-  node->line = Line();
+  // The node keeps the line where its definition starts; a node without one takes the value's line.
+  if (node->line < 0) node->line = Line();
   std::string text;
   CSmiNode *anchor = nullptr;
   std::string lastNumber;

@@ -10,7 +10,11 @@ namespace {
 
 class CRosterRegistry : public IModuleRegistry {
  public:
-  bool Init() override { return PrismMibInit() != 0; }
+  // A second run in the same process (the module editor shares this code) re-reads the folder.
+  bool Init() override {
+    if (PrismMibInit()) return true;
+    return PrismGetLastError() == ROSTER_ERR_LIST_EXISTS && PrismMibReInit() != 0;
+  }
   void Destroy() override { PrismMibDestroy(); }
   int32_t Count() override { return PrismGetNumberOfModules(); }
 
