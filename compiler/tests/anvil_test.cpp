@@ -3,7 +3,9 @@
 #include "anvil.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -293,20 +295,28 @@ TEST(AnvilRun, AliasCycleEndsWithError50) {
   EXPECT_NE(r.output.find("\nError 50 : Alias module"), std::string::npos) << r.output;
 }
 
-TEST(AnvilRun, FailedSaveKeepsTheOldDatabase) {
+TEST(AnvilRun, FailedWriteKeepsTheOldDatabase) {
   kxtest::TempEnvironment env;
   WriteFile(env.Path("a.mib"), kGoodModule);
   fs::path db = env.Path("keep/good.smidb");
   WriteFile(db, "previous database");
-  fs::permissions(db.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+  // A file-size limit makes every write beyond 64 bytes fail, as a full disk does.
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  setrlimit(RLIMIT_FSIZE, &small);
   RunResult r = RunArgs({env.Path("a.mib").string(), "-Sc" + db.string()});
-  fs::permissions(db.parent_path(), fs::perms::owner_all);
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.output.find("\nSaving failed."), std::string::npos);
+  EXPECT_NE(r.output.find("\nSaving failed."), std::string::npos) << r.output;
   std::ifstream in(db);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "previous database");
+  size_t files = 0;
+  for (const auto &e : fs::directory_iterator(db.parent_path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);  // no temporary file is left behind
 }
 
 }  // namespace
