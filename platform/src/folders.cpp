@@ -145,7 +145,6 @@ bool CreateFolderTree(const std::string &path, bool shared) {
 }
 
 bool WriteFileAtomic(const std::string &path, std::string_view bytes, mode_t mode) {
-  std::string folder = Parent(path);
   std::string temp = path + ".tmp-XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
@@ -173,12 +172,10 @@ bool WriteFileAtomic(const std::string &path, std::string_view bytes, mode_t mod
   int rc = close(fd);
   fd = -1;
   if (rc != 0) return fail(errno);
+  // The data is on disk before the rename: after a crash the name holds the
+  // old or the new file, never a partial one. (The folder itself is not
+  // synced; at worst a crash right after the rename keeps the old file.)
   if (rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
-  int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
   return true;
 }
 

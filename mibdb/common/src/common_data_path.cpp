@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
-#include "folder_access.h"
+#include "platform/folders.h"
 
 namespace kx {
 namespace {
@@ -25,10 +23,7 @@ bool AppendFolders(std::string *path, const char *sub) {
     // A sub folder never climbs out of the shared folder.
     if (level == "." || level == "..") return false;
     *path += "/" + level;
-    std::error_code ec;
-    if (!std::filesystem::create_directory(*path, ec) && (ec || !std::filesystem::is_directory(*path, ec))) {
-      return false;
-    }
+    if (!CreateFolderTree(*path, true)) return false;
   }
   return true;
 }
@@ -37,11 +32,8 @@ bool AppendFolders(std::string *path, const char *sub) {
 
 bool CreateCommonDataPath(const char *subFolder, const char *fileName, std::string *path) {
   path->clear();
-  std::string root = detail::SharedDataDir();
-  if (root.empty()) return false;
-  std::error_code ec;
-  std::filesystem::create_directories(root, ec);
-  if (!std::filesystem::is_directory(root, ec)) return false;
+  std::string root = SharedDataDir();
+  if (root.empty() || !CreateFolderTree(root, true)) return false;
   *path = root;
   if (subFolder && *subFolder && !AppendFolders(path, subFolder)) return false;
   if (fileName && *fileName) *path += std::string("/") + fileName;

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "folder_access.h"
+#include "platform/folders.h"
 #include "platform/text.h"
 
 namespace kx {
@@ -123,7 +123,7 @@ std::string CDataFile::ToText() const {
 }
 
 BOOL CDataFile::Save(const std::string &path, DWORD *result) const {
-  if (path.empty() || !detail::ReplaceFileContents(path, ToText())) {
+  if (path.empty() || !WriteFileAtomic(path, ToText(), kSharedFileMode)) {
     if (result) *result = kDataFileCannotOpen;
     return FALSE;
   }

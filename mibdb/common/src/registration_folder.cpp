@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/folders.h"
 #include "platform/text.h"
 
 namespace kx {
@@ -35,11 +36,8 @@ std::vector<std::string> RegistrationFilesOf(const std::string &folder, std::str
 
 std::string RegistrationFilePath(const std::string &folder, std::string_view name) {
   if (!IsSafeModuleName(name)) return std::string();
-  std::string exact = folder + "/" + std::string(name) + ".ini";
-  std::error_code ec;
-  if (std::filesystem::exists(exact, ec)) return exact;
-  std::vector<std::string> found = RegistrationFilesOf(folder, name);
-  return found.empty() ? exact : found.front();
+  std::string found = FindFileNoCase(folder, std::string(name) + ".ini");
+  return found.empty() ? folder + "/" + std::string(name) + ".ini" : found;
 }
 
 std::vector<std::string> ListIniFiles(const std::string &folder) {

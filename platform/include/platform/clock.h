@@ -17,6 +17,12 @@ typedef struct _SYSTEMTIME {
   WORD wMilliseconds;
 } SYSTEMTIME, *LPSYSTEMTIME;
 
+// 100-nanosecond intervals since 1601-01-01 UTC.
+typedef struct _FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+} FILETIME, *LPFILETIME;
+
 // Milliseconds since an arbitrary start, from CLOCK_MONOTONIC (or the test
 // clock when one is set). GetTickCount wraps after 49.7 days as on Windows.
 KX_PLATFORM_API DWORD GetTickCount();
@@ -25,6 +31,7 @@ KX_PLATFORM_API ULONGLONG GetTickCount64();
 // Current UTC and local time.
 KX_PLATFORM_API void GetSystemTime(SYSTEMTIME *time);
 KX_PLATFORM_API void GetLocalTime(SYSTEMTIME *time);
+KX_PLATFORM_API void GetSystemTimeAsFileTime(FILETIME *time);
 
 namespace kx {
 

@@ -50,7 +50,7 @@ KX_PLATFORM_API std::string InstallLibDir();
 constexpr mode_t kSharedFileMode = 0664;
 
 // Replaces (or creates) a file with the given bytes: temporary file in the
-// same folder, fsync, rename over the old one, fsync of the folder. On any
+// same folder, fsync, rename over the old one. On any
 // error (disk full, no permission) returns false with the last error set,
 // removes the temporary file and leaves the old file as it was.
 [[nodiscard]] KX_PLATFORM_API bool WriteFileAtomic(const std::string &path, std::string_view bytes,

@@ -1,0 +1,100 @@
+// The engine's reference-counted base classes and the counted pointer that
+// holds one reference to such an object.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <utility>
+
+namespace conduit {
+
+class CSnmpSession;
+
+// An object that deletes itself when its last reference is released. It is
+// created holding one reference, which its creator owns.
+class RCObject {
+ public:
+  RCObject(const RCObject &) = delete;
+  RCObject &operator=(const RCObject &) = delete;
+  virtual ~RCObject() = default;
+
+  void AddRef() { count_.fetch_add(1, std::memory_order_relaxed); }
+  void Release() {
+    if (count_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  }
+  [[nodiscard]] int32_t RefCount() const { return count_.load(std::memory_order_acquire); }
+
+ protected:
+  RCObject() = default;
+
+ private:
+  std::atomic<int32_t> count_{1};
+};
+
+// A counted reference. Adopt() takes over a reference the caller already
+// holds; Retain() adds one.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(const Ref &other) : object_(other.object_) {
+    if (object_) object_->AddRef();
+  }
+  Ref(Ref &&other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+  template <class U>
+  Ref(Ref<U> other) : object_(other.Detach()) {}
+  ~Ref() { Reset(); }
+
+  Ref &operator=(Ref other) noexcept {
+    std::swap(object_, other.object_);
+    return *this;
+  }
+
+  static Ref Adopt(T *object) {
+    Ref ref;
+    ref.object_ = object;
+    return ref;
+  }
+  static Ref Retain(T *object) {
+    if (object) object->AddRef();
+    return Adopt(object);
+  }
+
+  void Reset() {
+    if (object_) std::exchange(object_, nullptr)->Release();
+  }
+  [[nodiscard]] T *Detach() { return std::exchange(object_, nullptr); }
+  T *get() const { return object_; }
+  T *operator->() const { return object_; }
+  T &operator*() const { return *object_; }
+  explicit operator bool() const { return object_ != nullptr; }
+
+ private:
+  T *object_ = nullptr;
+};
+
+template <class T, class... Args>
+Ref<T> MakeRef(Args &&...args) {
+  return Ref<T>::Adopt(new T(std::forward<Args>(args)...));
+}
+
+// An object that lives in one session's tables: it knows its session and the
+// number under which the session's table holds it.
+class CSnmpObject : public RCObject {
+ public:
+  explicit CSnmpObject(CSnmpSession *session) : session_(session) {}
+  ~CSnmpObject() override = default;
+
+  [[nodiscard]] CSnmpSession *Session() const { return session_; }
+  [[nodiscard]] uint16_t Number() const { return number_; }
+  void SetNumber(uint16_t number) { number_ = number; }
+  // The WinSNMP handle: object number x 65536 + session number.
+  [[nodiscard]] uint32_t Handle() const;
+
+ private:
+  CSnmpSession *session_;
+  uint16_t number_ = 0;
+};
+
+}  // namespace conduit

@@ -1,0 +1,94 @@
+// An entity: one SNMP party, named by an address text, with its port,
+// transport kind, protocol version, time-out and retry policy and TLS settings.
+#pragma once
+
+#include <sys/socket.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "conduit/conduit.h"
+#include "core/rc_object.h"
+
+namespace conduit {
+
+// Transport kinds of an entity's address.
+enum : uint32_t { kKindUnknown = 0, kKindIpv4 = 1, kKindIpx = 2, kKindIpv6 = 3 };
+// Transport domains.
+enum : uint32_t { kDomainUdp = 1, kDomainTcp = 2, kDomainTls = 3, kDomainDtls = 4 };
+
+constexpr size_t kAddressTextSize = 128;
+
+// The TLS settings of an entity.
+struct TlsSettings {
+  std::string localCertificate;
+  std::string privateKeyPassword;
+  std::string trustedAuthorities;
+  int32_t certificateFormat = 0;
+  int32_t authoritiesKind = 0;
+  std::string privateKey;
+  int32_t privateKeyFormat = 0;
+  std::vector<std::string> peerItems;
+  std::vector<int32_t> peerItemKinds;
+};
+
+class CSnmpEntity : public CSnmpObject {
+ public:
+  explicit CSnmpEntity(CSnmpSession *session);
+  ~CSnmpEntity() override;
+
+  // Parses an address text (codes 6, 102).
+  bool SetAddress(const char *text, int32_t *code);
+  // Sets the entity to a socket address (codes 101, 106).
+  bool SetAddressFromSockaddr(const sockaddr *address, int32_t *code);
+  // Copies the address text out (codes 5, 11).
+  bool ToText(uint32_t size, char *buffer, int32_t *code) const;
+
+  [[nodiscard]] const char *AddressText() const { return address_; }
+  [[nodiscard]] const std::string &ResolvedAddress() const { return resolved_; }
+  [[nodiscard]] uint32_t Kind() const { return kind_; }
+  [[nodiscard]] uint32_t Port() const { return port_; }
+  void SetPort(uint32_t port) { port_ = port; }
+  [[nodiscard]] uint32_t ProtocolVersion() const { return version_; }
+  void SetProtocolVersion(uint32_t version) { version_ = version; }
+  [[nodiscard]] uint32_t TranslateMode() const { return translateMode_; }
+  // Mode 1 to 3 also sets the protocol version; any other mode fails.
+  bool SetTranslateMode(uint32_t mode);
+  [[nodiscard]] uint32_t TransportDomain() const { return domain_; }
+  void SetTransportDomain(uint32_t domain) { domain_ = domain; }
+
+  // Time-out (milliseconds) and retry policy, and the values last used.
+  uint32_t timeout = 5000;
+  uint32_t actualTimeout = 5000;
+  uint32_t retry = 4;
+  uint32_t actualRetry = 4;
+  // SNMPv3 engine boots and time base of the engine's own listening entity.
+  uint32_t engineBoots = 0;
+  uint32_t engineTimeBase = 0;
+
+  // TLS settings (codes: false when a required text is missing).
+  bool SetTlsData(uint32_t domain, const char *certificate, const char *password, int32_t certificateFormat,
+                  const char *privateKey, int32_t privateKeyFormat, const char *authorities,
+                  int32_t authoritiesKind, const smiOCTETS *engineId);
+  void AddTlsPeer(const char *text, int32_t kind);
+  [[nodiscard]] const TlsSettings &Tls() const { return tls_; }
+  [[nodiscard]] const smiOCTETS &EngineId() const { return engineId_; }
+
+ private:
+  // Kind of an address text that is none of the special local forms.
+  uint32_t Classify(const char *text);
+  bool SetLocalForm(uint32_t kind, int32_t *code);
+
+  std::string resolved_;
+  smiOCTETS engineId_{0, nullptr};
+  uint32_t translateMode_;
+  char address_[kAddressTextSize] = "0.0.0.0";
+  uint32_t kind_ = kKindIpv4;
+  uint32_t port_ = 0;
+  uint32_t version_;
+  uint32_t domain_ = kDomainUdp;
+  TlsSettings tls_;
+};
+
+}  // namespace conduit

@@ -1,0 +1,297 @@
+// Sessions: numbering, the sessions map, opening, closing and the object tables.
+#include "core/snmp_session.h"
+
+#include <chrono>
+#include <thread>
+
+#include "api/engine_state.h"
+#include "core/snmp_context.h"
+#include "core/snmp_entity.h"
+#include "core/snmp_pdu.h"
+#include "core/snmp_timer.h"
+#include "core/snmp_vbl.h"
+
+namespace conduit {
+
+namespace {
+
+std::atomic<uint16_t> gObjectCounter{1};
+
+// The sessions map, guarded by the engine's sessions lock.
+std::map<uint16_t, Ref<CSnmpSession>> &SessionsMap() {
+  static auto *sessions = new std::map<uint16_t, Ref<CSnmpSession>>();
+  return *sessions;
+}
+
+constexpr DWORD kNotifyBits = SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD | SNMPAPI_NOTIFY_CALLBACK;
+constexpr DWORD kRequestBits = kNotifyBits | SNMPAPI_USE_SYSTEM_SNMPAPI;
+constexpr DWORD kEndpointBits = SNMPAPI_OPEN_IPV4 | SNMPAPI_OPEN_IPV6 | SNMPAPI_OPEN_IPX;
+
+}  // namespace
+
+uint16_t DrawObjectNumber() {
+  // A counter at 0 is set to 1 and 1 is drawn without advancing; otherwise
+  // the value is drawn and the counter advances (65535 wraps to 0).
+  uint16_t current = gObjectCounter.load();
+  for (;;) {
+    uint16_t drawn = current == 0 ? 1 : current;
+    uint16_t next = current == 0 ? 1 : static_cast<uint16_t>(current + 1);
+    if (gObjectCounter.compare_exchange_weak(current, next)) return drawn;
+  }
+}
+
+uint32_t CSnmpObject::Handle() const {
+  return (static_cast<uint32_t>(number_) << 16) | (session_ ? session_->Number() : 0);
+}
+
+CSnmpSession::CSnmpSession() : engineTimeBase_(CSnmpTimer::Now()) {}
+
+CSnmpSession::~CSnmpSession() {
+  ClearTables();
+}
+
+bool CSnmpSession::Open(DWORD flags, DWORD_PTR target, UINT message, int32_t *code) {
+  *code = 0;
+  target_ = target;
+  message_ = message;
+  if ((flags & kEndpointBits) == 0 && (flags & SNMPAPI_OPEN_NONE) == 0)
+    flags |= SNMPAPI_OPEN_IPV4 | SNMPAPI_OPEN_IPV6;
+  flags_ = flags;
+  if ((flags & kRequestBits) == 0) {
+    *code = SNMPAPI_SESSION_TYPE_INVALID;
+    return false;
+  }
+  userData_ = nullptr;
+  callback_ = nullptr;
+  if ((flags & kNotifyBits) != 0 && static_cast<uint64_t>(target) != UINT64_MAX) {
+    maxMessageSize_ = 1472;
+    // The datagram endpoints are opened by the transport layer.
+  }
+  if (static_cast<uint64_t>(target) == 0xFFFFFFFFu) target_ = 0;
+  ScheduleHousekeeping();
+  registered_ = false;
+  return true;
+}
+
+void CSnmpSession::ScheduleHousekeeping() {
+  if (closing_) return;
+  if (CSnmpTimer *timer = EngineTimer())
+    (void)timer->Schedule(this, nullptr, kHousekeepingRequestId, kHousekeepingMessageId, this,
+                          kHousekeepingDelayMs, Ref<CSnmpSession>::Retain(this));
+}
+
+bool CSnmpSession::HasTransport(InterfaceKind kind) const {
+  std::lock_guard lock(transportLock_);
+  return usable_[static_cast<int>(kind)];
+}
+
+void CSnmpSession::SetTransportUsable(InterfaceKind kind, bool usable) {
+  std::lock_guard lock(transportLock_);
+  usable_[static_cast<int>(kind)] = usable;
+}
+
+std::string CSnmpSession::LocalAddress(InterfaceKind kind) const {
+  std::lock_guard lock(transportLock_);
+  return localAddress_[static_cast<int>(kind)];
+}
+
+void CSnmpSession::SetLocalAddress(InterfaceKind kind, std::string text) {
+  std::lock_guard lock(transportLock_);
+  localAddress_[static_cast<int>(kind)] = std::move(text);
+}
+
+uint32_t CSnmpSession::EndpointPort(InterfaceKind kind) const {
+  std::lock_guard lock(transportLock_);
+  return endpointPort_[static_cast<int>(kind)];
+}
+
+void CSnmpSession::SetEndpointPort(InterfaceKind kind, uint32_t port) {
+  std::lock_guard lock(transportLock_);
+  endpointPort_[static_cast<int>(kind)] = port;
+}
+
+Ref<CSnmpEntity> CSnmpSession::FindEntity(uint16_t number) {
+  std::lock_guard lock(tablesLock_);
+  return entities_.Find(number);
+}
+Ref<CSnmpContext> CSnmpSession::FindContext(uint16_t number) {
+  std::lock_guard lock(tablesLock_);
+  return contexts_.Find(number);
+}
+Ref<CSnmpPdu> CSnmpSession::FindPdu(uint16_t number) {
+  std::lock_guard lock(tablesLock_);
+  return pdus_.Find(number);
+}
+Ref<CSnmpVbl> CSnmpSession::FindVbl(uint16_t number) {
+  std::lock_guard lock(tablesLock_);
+  return vbls_.Find(number);
+}
+
+void CSnmpSession::InsertEntity(CSnmpEntity *entity) {
+  std::lock_guard lock(tablesLock_);
+  entities_.Insert(entity);
+}
+void CSnmpSession::InsertContext(CSnmpContext *context) {
+  std::lock_guard lock(tablesLock_);
+  contexts_.Insert(context);
+}
+void CSnmpSession::InsertPdu(CSnmpPdu *pdu) {
+  std::lock_guard lock(tablesLock_);
+  pdus_.Insert(pdu);
+}
+void CSnmpSession::InsertVbl(CSnmpVbl *vbl) {
+  std::lock_guard lock(tablesLock_);
+  vbls_.Insert(vbl);
+}
+
+Ref<CSnmpEntity> CSnmpSession::NewEntity() {
+  auto entity = MakeRef<CSnmpEntity>(this);
+  InsertEntity(entity.get());
+  return entity;
+}
+Ref<CSnmpContext> CSnmpSession::NewContext() {
+  auto context = MakeRef<CSnmpContext>(this);
+  InsertContext(context.get());
+  return context;
+}
+Ref<CSnmpPdu> CSnmpSession::NewPdu() {
+  auto pdu = MakeRef<CSnmpPdu>(this);
+  InsertPdu(pdu.get());
+  return pdu;
+}
+Ref<CSnmpVbl> CSnmpSession::NewVbl() {
+  auto vbl = MakeRef<CSnmpVbl>(this);
+  InsertVbl(vbl.get());
+  return vbl;
+}
+
+// Each erase drops the table's reference outside the tables lock, since the
+// destruction of an object may release others.
+bool CSnmpSession::EraseEntity(uint16_t number) {
+  Ref<CSnmpEntity> erased;
+  {
+    std::lock_guard lock(tablesLock_);
+    erased = entities_.Erase(number);
+  }
+  return static_cast<bool>(erased);
+}
+bool CSnmpSession::EraseContext(uint16_t number) {
+  Ref<CSnmpContext> erased;
+  {
+    std::lock_guard lock(tablesLock_);
+    erased = contexts_.Erase(number);
+  }
+  return static_cast<bool>(erased);
+}
+bool CSnmpSession::ErasePdu(uint16_t number) {
+  Ref<CSnmpPdu> erased;
+  {
+    std::lock_guard lock(tablesLock_);
+    erased = pdus_.Erase(number);
+  }
+  return static_cast<bool>(erased);
+}
+bool CSnmpSession::EraseVbl(uint16_t number) {
+  Ref<CSnmpVbl> erased;
+  {
+    std::lock_guard lock(tablesLock_);
+    erased = vbls_.Erase(number);
+  }
+  return static_cast<bool>(erased);
+}
+
+void CSnmpSession::ClearTables() {
+  std::map<uint16_t, Ref<CSnmpEntity>> entities;
+  std::map<uint16_t, Ref<CSnmpContext>> contexts;
+  std::map<uint16_t, Ref<CSnmpPdu>> pdus;
+  std::map<uint16_t, Ref<CSnmpVbl>> vbls;
+  {
+    std::lock_guard lock(tablesLock_);
+    entities = entities_.TakeAll();
+    contexts = contexts_.TakeAll();
+    pdus = pdus_.TakeAll();
+    vbls = vbls_.TakeAll();
+  }
+  // PDUs go first: they hold references to lists.
+  pdus.clear();
+  vbls.clear();
+  contexts.clear();
+  entities.clear();
+}
+
+void CSnmpSession::OnTimer(PendingRequest *request) {
+  if (request != nullptr) return;
+  // Periodic housekeeping: the listening entities' transport layer drops
+  // idle connections; then the next round is scheduled.
+  ScheduleHousekeeping();
+}
+
+__attribute__((weak)) void DestroyPendingRequest(PendingRequest *request) {
+  (void)request;
+}
+
+void CSnmpSession::CloseEndpoints() {}
+
+Ref<CSnmpSession> CreateSnmpSession() {
+  auto session = MakeRef<CSnmpSession>();
+  std::lock_guard lock(Engine().sessionsLock);
+  auto &sessions = SessionsMap();
+  for (;;) {
+    uint16_t number = DrawObjectNumber();
+    if (sessions.emplace(number, session).second) {
+      session->SetNumber(number);
+      return session;
+    }
+  }
+}
+
+Ref<CSnmpSession> FindSnmpSession(uint32_t handle) {
+  std::lock_guard lock(Engine().sessionsLock);
+  auto &sessions = SessionsMap();
+  auto it = sessions.find(LOWORD(handle));
+  return it == sessions.end() ? nullptr : it->second;
+}
+
+bool CloseSnmpSession(uint16_t number) {
+  Ref<CSnmpSession> session;
+  {
+    std::lock_guard lock(Engine().sessionsLock);
+    auto &sessions = SessionsMap();
+    auto it = sessions.find(number);
+    if (it == sessions.end()) return false;
+    session = std::move(it->second);
+    sessions.erase(it);
+  }
+  session->MarkClosing();
+  session->CloseEndpoints();
+  // Other holders (an I/O thread delivering a message, the timer thread)
+  // finish and let go before the session goes away. The timer's entries of
+  // the session are taken back meanwhile, also one that an expiry in flight
+  // scheduled again.
+  for (;;) {
+    if (CSnmpTimer *timer = EngineTimer()) {
+      PendingRequest *request = nullptr;
+      while (timer->TakeNextOfSession(session.get(), &request))
+        if (request != nullptr) DestroyPendingRequest(request);
+    }
+    if (session->RefCount() <= 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  session.Reset();
+  return true;
+}
+
+void CloseAllSnmpSessions() {
+  for (;;) {
+    uint16_t number;
+    {
+      std::lock_guard lock(Engine().sessionsLock);
+      auto &sessions = SessionsMap();
+      if (sessions.empty()) return;
+      number = sessions.begin()->first;
+    }
+    (void)CloseSnmpSession(number);
+  }
+}
+
+}  // namespace conduit

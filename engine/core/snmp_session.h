@@ -1,0 +1,183 @@
+// A WinSNMP session: the owner of the entities, contexts, PDUs and
+// variable-binding lists that an application creates in it, and the table of
+// all open sessions with the engine-wide object numbering.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "conduit/conduit.h"
+#include "core/rc_object.h"
+#include "core/timer_handler.h"
+
+namespace conduit {
+
+class CSnmpEntity;
+class CSnmpContext;
+class CSnmpPdu;
+class CSnmpVbl;
+enum class InterfaceKind;
+
+// Draws the next number from the engine-wide 16-bit counter that numbers
+// sessions and the objects in them (0 is never drawn).
+[[nodiscard]] uint16_t DrawObjectNumber();
+
+// The objects of one kind in a session, by number; the table holds a
+// reference to each.
+template <class T>
+class ObjectTable {
+ public:
+  [[nodiscard]] Ref<T> Find(uint16_t number) const {
+    auto it = objects_.find(number);
+    return it == objects_.end() ? nullptr : it->second;
+  }
+  // Numbers the object into the table, drawing again while a number is taken.
+  void Insert(T *object) {
+    for (;;) {
+      uint16_t number = DrawObjectNumber();
+      if (objects_.emplace(number, Ref<T>::Retain(object)).second) {
+        object->SetNumber(number);
+        return;
+      }
+    }
+  }
+  // Removes the entry; the caller drops the returned reference outside the lock.
+  [[nodiscard]] Ref<T> Erase(uint16_t number) {
+    auto it = objects_.find(number);
+    if (it == objects_.end()) return nullptr;
+    Ref<T> object = std::move(it->second);
+    objects_.erase(it);
+    return object;
+  }
+  [[nodiscard]] size_t Size() const { return objects_.size(); }
+  [[nodiscard]] std::map<uint16_t, Ref<T>> TakeAll() { return std::exchange(objects_, {}); }
+  template <class F>
+  void ForEach(F &&function) const {
+    for (const auto &entry : objects_) function(entry.second.get());
+  }
+
+ private:
+  std::map<uint16_t, Ref<T>> objects_;
+};
+
+class CSnmpSession : public RCObject, public CTimerHandler {
+ public:
+  CSnmpSession();
+  ~CSnmpSession() override;
+
+  [[nodiscard]] uint16_t Number() const { return number_; }
+  void SetNumber(uint16_t number) { number_ = number; }
+
+  // Prepares a new session: flags, notification target and message
+  // (Open flags: SNMPAPI_NOTIFY_*, SNMPAPI_OPEN_*).
+  bool Open(DWORD flags, DWORD_PTR target, UINT message, int32_t *code);
+  void SetCallback(SNMPAPI_CALLBACK callback, LPVOID userData) {
+    callback_ = callback;
+    userData_ = userData;
+  }
+  [[nodiscard]] DWORD Flags() const { return flags_; }
+  [[nodiscard]] DWORD_PTR Target() const { return target_; }
+  [[nodiscard]] UINT Message() const { return message_; }
+  [[nodiscard]] SNMPAPI_CALLBACK Callback() const { return callback_; }
+  [[nodiscard]] LPVOID UserData() const { return userData_; }
+
+  [[nodiscard]] int32_t LastError() const { return lastError_; }
+  void SetLastError(int32_t code) { lastError_ = code; }
+
+  [[nodiscard]] uint32_t MaxMessageSize() const { return maxMessageSize_; }
+  void SetMaxMessageSize(uint32_t size) { maxMessageSize_ = size; }
+
+  // The datagram transports of the session: whether each is usable, the
+  // local address text of its endpoint and the endpoint's local port.
+  [[nodiscard]] bool HasTransport(InterfaceKind kind) const;
+  void SetTransportUsable(InterfaceKind kind, bool usable);
+  [[nodiscard]] std::string LocalAddress(InterfaceKind kind) const;
+  void SetLocalAddress(InterfaceKind kind, std::string text);
+  [[nodiscard]] uint32_t EndpointPort(InterfaceKind kind) const;
+  void SetEndpointPort(InterfaceKind kind, uint32_t port);
+
+  // The four object tables, guarded by the tables lock.
+  Ref<CSnmpEntity> FindEntity(uint16_t number);
+  Ref<CSnmpContext> FindContext(uint16_t number);
+  Ref<CSnmpPdu> FindPdu(uint16_t number);
+  Ref<CSnmpVbl> FindVbl(uint16_t number);
+  void InsertEntity(CSnmpEntity *entity);
+  void InsertContext(CSnmpContext *context);
+  void InsertPdu(CSnmpPdu *pdu);
+  void InsertVbl(CSnmpVbl *vbl);
+  // Create an object bound to the session and number it into its table.
+  Ref<CSnmpEntity> NewEntity();
+  Ref<CSnmpContext> NewContext();
+  Ref<CSnmpPdu> NewPdu();
+  Ref<CSnmpVbl> NewVbl();
+  bool EraseEntity(uint16_t number);
+  bool EraseContext(uint16_t number);
+  bool ErasePdu(uint16_t number);
+  bool EraseVbl(uint16_t number);
+  // Runs function on every entity under the tables lock.
+  template <class F>
+  void ForEachEntity(F &&function) {
+    std::lock_guard lock(tablesLock_);
+    entities_.ForEach(function);
+  }
+
+  // The session's handle for an object number of it.
+  [[nodiscard]] uint32_t HandleOf(uint16_t objectNumber) const {
+    return (static_cast<uint32_t>(objectNumber) << 16) | number_;
+  }
+
+  // Timer expiry: with no request the periodic housekeeping.
+  void OnTimer(PendingRequest *request) override;
+
+  // Set when the session is being closed: nothing is scheduled for it any more.
+  void MarkClosing() { closing_ = true; }
+  [[nodiscard]] bool Closing() const { return closing_; }
+
+  // Closes the datagram endpoints (transport layer).
+  void CloseEndpoints();
+
+  // The session's own engine boots and time base as an authoritative engine.
+  [[nodiscard]] uint32_t EngineBoots() const { return engineBoots_; }
+  [[nodiscard]] uint32_t EngineTimeBase() const { return engineTimeBase_; }
+
+ private:
+  void ClearTables();
+  void ScheduleHousekeeping();
+
+  std::mutex tablesLock_;
+  ObjectTable<CSnmpEntity> entities_;
+  ObjectTable<CSnmpContext> contexts_;
+  ObjectTable<CSnmpPdu> pdus_;
+  ObjectTable<CSnmpVbl> vbls_;
+  uint16_t number_ = 0;
+  uint32_t maxMessageSize_ = 0;
+
+  mutable std::mutex transportLock_;
+  bool usable_[3] = {true, true, true};
+  std::string localAddress_[3] = {"127.0.0.1", "::1", "00000000:0000000000"};
+  uint32_t endpointPort_[3] = {0, 0, 0};
+
+  DWORD flags_ = 0;
+  LPVOID userData_ = nullptr;
+  SNMPAPI_CALLBACK callback_ = nullptr;
+  DWORD_PTR target_ = 0;
+  UINT message_ = 0;
+  bool registered_ = false;
+  std::atomic<int32_t> lastError_{0};
+  std::atomic<bool> closing_{false};
+  uint32_t engineBoots_ = 200;
+  uint32_t engineTimeBase_;
+};
+
+// The sessions map.
+[[nodiscard]] Ref<CSnmpSession> CreateSnmpSession();
+// The session whose number is the handle's low 16 bits, or none.
+[[nodiscard]] Ref<CSnmpSession> FindSnmpSession(uint32_t handle);
+// Removes and closes a session; false when the number is unknown.
+bool CloseSnmpSession(uint16_t number);
+void CloseAllSnmpSessions();
+
+}  // namespace conduit

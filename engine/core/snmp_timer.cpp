@@ -1,0 +1,221 @@
+// The engine's timer thread and its request index.
+#include "core/snmp_timer.h"
+
+#include <ctime>
+#include <utility>
+#include <vector>
+
+#include "api/engine_state.h"
+#include "core/snmp_session.h"
+#include "platform/sync.h"
+
+namespace conduit {
+
+struct CSnmpTimer::Entry {
+  int32_t requestId;
+  uint32_t messageId;
+  CSnmpSession *session;
+  CTimerHandler *handler;
+  PendingRequest *request;
+  std::multimap<CSnmpSession *, Entry *>::iterator sessionPosition;
+  Ref<CSnmpSession> sessionRef;
+};
+
+namespace {
+uint64_t KeyOf(int32_t requestId) {
+  return static_cast<uint32_t>(requestId);
+}
+uint64_t KeyOf(CSnmpSession *session) {
+  return reinterpret_cast<uintptr_t>(session);
+}
+}  // namespace
+
+CSnmpTimer::CSnmpTimer() : startEvent_(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
+
+CSnmpTimer::~CSnmpTimer() {
+  Close();
+  {
+    std::lock_guard lock(lock_);
+    sessions_.clear();
+    requests_.clear();
+  }
+  CloseHandle(startEvent_);
+}
+
+uint32_t CSnmpTimer::Now() {
+  return static_cast<uint32_t>(std::time(nullptr));
+}
+
+bool CSnmpTimer::WaitReady(uint32_t timeoutMs) {
+  return WaitForSingleObject(startEvent_, timeoutMs) == WAIT_OBJECT_0;
+}
+
+bool CSnmpTimer::Schedule(CTimerHandler *handler, PendingRequest *request, int32_t requestId,
+                          uint32_t messageId, CSnmpSession *session, uint64_t delayMs,
+                          Ref<CSnmpSession> sessionRef) {
+  Entry *entry;
+  {
+    std::lock_guard lock(lock_);
+    auto value = std::make_unique<Entry>(
+        Entry{requestId, messageId, session, handler, request, {}, std::move(sessionRef)});
+    entry = value.get();
+    if (!requests_.emplace(RequestKey{messageId, session}, std::move(value)).second) return false;
+    entry->sessionPosition = sessions_.emplace(session, entry);
+  }
+  if (SetTimer(&CSnmpTimer::OnRequestTimer, entry, KeyOf(requestId), KeyOf(session), delayMs) != 0)
+    return true;
+  std::lock_guard lock(lock_);
+  (void)Unindex(entry);
+  return false;
+}
+
+PendingRequest *CSnmpTimer::Unindex(Entry *entry) {
+  PendingRequest *request = entry->request;
+  sessions_.erase(entry->sessionPosition);
+  requests_.erase(RequestKey{entry->messageId, entry->session});  // frees the entry
+  return request;
+}
+
+void CSnmpTimer::OnRequestTimer(CKxTimer *timer, void *userData) {
+  auto *self = static_cast<CSnmpTimer *>(timer);
+  auto *entry = static_cast<Entry *>(userData);
+  Ref<CSnmpSession> session;
+  CTimerHandler *handler;
+  PendingRequest *request;
+  {
+    std::lock_guard lock(self->lock_);
+    session = entry->sessionRef;
+    handler = entry->handler;
+    request = self->Unindex(entry);
+  }
+  if (handler != nullptr) handler->OnTimer(request);
+}
+
+bool CSnmpTimer::CancelByRequestId(int32_t requestId, CSnmpSession *session, PendingRequest **request) {
+  std::lock_guard lock(lock_);
+  void *userData = nullptr;
+  if (KillTimer(KeyOf(requestId), KeyOf(session), &userData) == 0) return false;
+  *request = Unindex(static_cast<Entry *>(userData));
+  return true;
+}
+
+bool CSnmpTimer::CancelByMessageId(uint32_t messageId, CSnmpSession *session, PendingRequest **request) {
+  std::lock_guard lock(lock_);
+  auto found = requests_.find(RequestKey{messageId, session});
+  if (found == requests_.end()) return false;
+  Entry *entry = found->second.get();
+  if (KillTimer(KeyOf(entry->requestId), KeyOf(session), nullptr) == 0) return false;
+  *request = Unindex(entry);
+  return true;
+}
+
+bool CSnmpTimer::TakeNextOfSession(CSnmpSession *session, PendingRequest **request) {
+  std::lock_guard lock(lock_);
+  auto range = sessions_.equal_range(session);
+  // An entry whose timer is firing right now belongs to its expiry; the
+  // others can still be taken.
+  for (auto it = range.first; it != range.second; ++it) {
+    Entry *entry = it->second;
+    if (KillTimer(KeyOf(entry->requestId), KeyOf(session), nullptr) != 0) {
+      *request = Unindex(entry);
+      return true;
+    }
+  }
+  return false;
+}
+
+PendingRequest *CSnmpTimer::FindByMessageId(uint32_t messageId, CSnmpSession *session) {
+  std::lock_guard lock(lock_);
+  auto found = requests_.find(RequestKey{messageId, session});
+  return found == requests_.end() ? nullptr : found->second->request;
+}
+
+bool CSnmpTimer::AddHandleHandler(void *owner, HANDLE handle, CHandleHandler *handler) {
+  {
+    std::lock_guard lock(lock_);
+    if (!handles_.emplace(owner, HandleEntry{handle, handler}).second) return false;
+  }
+  if (AddWaitHandle(handle) != 0) return true;
+  std::lock_guard lock(lock_);
+  handles_.erase(owner);
+  return false;
+}
+
+bool CSnmpTimer::RemoveHandleHandler(void *owner) {
+  HANDLE handle;
+  {
+    std::lock_guard lock(lock_);
+    auto found = handles_.find(owner);
+    if (found == handles_.end()) return false;
+    handle = found->second.handle;
+    handles_.erase(found);
+  }
+  return RemoveWaitHandle(handle) != 0;
+}
+
+void CSnmpTimer::SetMessageHook(CMessageHook *hook) {
+  std::lock_guard lock(lock_);
+  hook_ = hook;
+}
+
+void CSnmpTimer::ClearMessageHook() {
+  SetMessageHook(nullptr);
+}
+
+void CSnmpTimer::OnStart() {
+  CKxTimer::OnStart();
+  SetEvent(startEvent_);
+}
+
+int CSnmpTimer::OnExit() {
+  return 0;
+}
+
+void CSnmpTimer::OnHandleSignalled(HANDLE *entry) {
+  void *owner = nullptr;
+  CHandleHandler *handler = nullptr;
+  {
+    std::lock_guard lock(lock_);
+    for (const auto &[candidate, handled] : handles_) {
+      if (handled.handle == *entry) {
+        owner = candidate;
+        handler = handled.handler;
+        break;
+      }
+    }
+  }
+  if (handler != nullptr) handler->OnHandleSignalled(owner);
+}
+
+int CSnmpTimer::OnThreadMessage(MSG *message) {
+  CMessageHook *hook;
+  {
+    std::lock_guard lock(lock_);
+    hook = hook_;
+  }
+  return hook != nullptr ? hook->OnThreadMessage(message) : 0;
+}
+
+CSnmpTimer *EngineTimer() {
+  return Engine().timer;
+}
+
+bool StartSnmpTimer() {
+  auto timer = std::make_unique<CSnmpTimer>();
+  if (timer->Start() == 0) return false;
+  Engine().timer = timer.release();
+  return true;
+}
+
+void WaitSnmpTimerReady(uint32_t timeoutMs) {
+  if (CSnmpTimer *timer = Engine().timer) (void)timer->WaitReady(timeoutMs);
+}
+
+void StopSnmpTimer() {
+  CSnmpTimer *timer = std::exchange(Engine().timer, nullptr);
+  if (timer == nullptr) return;
+  timer->Close();
+  delete timer;
+}
+
+}  // namespace conduit

@@ -1,0 +1,103 @@
+// The engine's timer thread: pending requests indexed by request and message
+// identifier, each session's periodic housekeeping, a table of waitable
+// handles with their handlers, and a hook for thread messages.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "core/rc_object.h"
+#include "core/timer_handler.h"
+#include "transport/kx_timer.h"
+
+namespace conduit {
+
+class CSnmpSession;
+
+// Request identifier and message identifier of a session's periodic entry.
+constexpr int32_t kHousekeepingRequestId = 43981;
+constexpr uint32_t kHousekeepingMessageId = 0;
+constexpr uint64_t kHousekeepingDelayMs = 600000;
+
+// An object that handles the signalled handle of an owner.
+class CHandleHandler {
+ public:
+  virtual ~CHandleHandler() = default;
+  virtual void OnHandleSignalled(void *owner) = 0;
+};
+
+// Receives the thread messages that the timer thread's loop does not handle.
+class CMessageHook {
+ public:
+  virtual ~CMessageHook() = default;
+  virtual int OnThreadMessage(MSG *message) = 0;
+};
+
+class CSnmpTimer : public CKxTimer {
+ public:
+  CSnmpTimer();
+  ~CSnmpTimer() override;
+
+  // Indexes a pending request (or, with none, a session's periodic entry)
+  // and arms its timer; false when (message identifier, session) or
+  // (request identifier, session) is taken or the timer table is full.
+  bool Schedule(CTimerHandler *handler, PendingRequest *request, int32_t requestId, uint32_t messageId,
+                CSnmpSession *session, uint64_t delayMs, Ref<CSnmpSession> sessionRef);
+  // Takes the entry of (request identifier, session) when its timer was armed.
+  bool CancelByRequestId(int32_t requestId, CSnmpSession *session, PendingRequest **request);
+  // Takes the entry of (message identifier, session) when its timer could still be disarmed.
+  bool CancelByMessageId(uint32_t messageId, CSnmpSession *session, PendingRequest **request);
+  // Takes one entry of the session, as long as there are any.
+  bool TakeNextOfSession(CSnmpSession *session, PendingRequest **request);
+  // The pending request of (message identifier, session), left in place.
+  [[nodiscard]] PendingRequest *FindByMessageId(uint32_t messageId, CSnmpSession *session);
+
+  // Enters an owner's handle into the thread's wait list with its handler.
+  bool AddHandleHandler(void *owner, HANDLE handle, CHandleHandler *handler);
+  bool RemoveHandleHandler(void *owner);
+  void SetMessageHook(CMessageHook *hook);
+  void ClearMessageHook();
+
+  // The timer lock; a session holds it while it re-arms and resends.
+  [[nodiscard]] std::recursive_mutex &Lock() { return lock_; }
+  // Calendar time in whole seconds since 1970.
+  [[nodiscard]] static uint32_t Now();
+  // Waits up to timeoutMs for the thread to be ready.
+  bool WaitReady(uint32_t timeoutMs);
+
+  void OnStart() override;
+  int OnExit() override;
+  void OnHandleSignalled(HANDLE *entry) override;
+  int OnThreadMessage(MSG *message) override;
+
+ private:
+  struct Entry;
+  using RequestKey = std::pair<uint32_t, CSnmpSession *>;
+  static void OnRequestTimer(CKxTimer *timer, void *userData);
+  // Takes an entry out of both indexes (under the lock) and hands out its request.
+  PendingRequest *Unindex(Entry *entry);
+
+  HANDLE startEvent_;
+  CMessageHook *hook_ = nullptr;
+  std::map<RequestKey, std::unique_ptr<Entry>> requests_;
+  std::multimap<CSnmpSession *, Entry *> sessions_;
+  struct HandleEntry {
+    HANDLE handle;
+    CHandleHandler *handler;
+  };
+  std::map<void *, HandleEntry> handles_;
+  std::recursive_mutex lock_;
+};
+
+// The engine's one timer thread (none while the engine is stopped).
+[[nodiscard]] CSnmpTimer *EngineTimer();
+// Creates the timer thread and starts it; false when that fails.
+[[nodiscard]] bool StartSnmpTimer();
+// Waits up to timeoutMs for the thread's ready signal.
+void WaitSnmpTimerReady(uint32_t timeoutMs);
+// Stops and deletes the timer thread.
+void StopSnmpTimer();
+
+}  // namespace conduit

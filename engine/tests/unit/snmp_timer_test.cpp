@@ -1,0 +1,95 @@
+// The engine timer's request index: scheduling, cancelling by request and
+// message identifier, expiry and the taking back of a session's entries.
+#include "core/snmp_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "core/snmp_session.h"
+#include "platform/clock.h"
+
+using namespace conduit;
+
+namespace {
+
+std::atomic<uint64_t> gNow{5000000};
+uint64_t Clock() {
+  return gNow.load();
+}
+
+class RecordingHandler : public CTimerHandler {
+ public:
+  void OnTimer(PendingRequest *request) override { expired.push_back(request); }
+  std::vector<PendingRequest *> expired;
+};
+
+class SnmpTimerIndex : public ::testing::Test {
+ protected:
+  void SetUp() override { kx::SetClockForTesting(&Clock); }
+  void TearDown() override { kx::ResetClockForTesting(); }
+
+  bool Schedule(int marker, int32_t requestId, uint32_t messageId, uint64_t delay = 1000) {
+    return timer.Schedule(&handler, Request(marker), requestId, messageId, session.get(), delay, session);
+  }
+  static PendingRequest *Request(int marker) {
+    return reinterpret_cast<PendingRequest *>(uintptr_t{0x1000} + marker);
+  }
+
+  Ref<CSnmpSession> session = MakeRef<CSnmpSession>();
+  RecordingHandler handler;
+  CSnmpTimer timer;
+};
+
+}  // namespace
+
+TEST_F(SnmpTimerIndex, KeysMustBeFreeInTheSession) {
+  ASSERT_TRUE(Schedule(1, 7, 70));
+  EXPECT_FALSE(Schedule(2, 8, 70));  // message identifier taken
+  EXPECT_FALSE(Schedule(3, 7, 71));  // request identifier armed
+  EXPECT_EQ(timer.FindByMessageId(71, session.get()), nullptr);
+  EXPECT_TRUE(Schedule(4, 8, 71));
+  EXPECT_EQ(timer.FindByMessageId(70, session.get()), Request(1));
+  // Another session may use the same identifiers.
+  Ref<CSnmpSession> other = MakeRef<CSnmpSession>();
+  EXPECT_TRUE(timer.Schedule(&handler, Request(5), 7, 70, other.get(), 1000, other));
+  PendingRequest *taken = nullptr;
+  EXPECT_TRUE(timer.CancelByRequestId(7, other.get(), &taken));
+  EXPECT_EQ(taken, Request(5));
+  EXPECT_EQ(other->RefCount(), 1);
+}
+
+TEST_F(SnmpTimerIndex, CancelAndExpire) {
+  ASSERT_TRUE(Schedule(1, 7, 70, 1000));
+  ASSERT_TRUE(Schedule(2, 8, 71, 3000));
+  ASSERT_TRUE(Schedule(3, 9, 72, 2000));
+  PendingRequest *taken = nullptr;
+  EXPECT_TRUE(timer.CancelByRequestId(7, session.get(), &taken));
+  EXPECT_EQ(taken, Request(1));
+  EXPECT_FALSE(timer.CancelByRequestId(7, session.get(), &taken));
+  EXPECT_TRUE(timer.CancelByMessageId(71, session.get(), &taken));
+  EXPECT_EQ(taken, Request(2));
+  EXPECT_FALSE(timer.CancelByMessageId(71, session.get(), &taken));
+  gNow += 2000;
+  timer.OnTimeout();
+  EXPECT_EQ(handler.expired, (std::vector<PendingRequest *>{Request(3)}));
+  EXPECT_EQ(timer.FindByMessageId(72, session.get()), nullptr);
+  EXPECT_EQ(session->RefCount(), 1);
+}
+
+TEST_F(SnmpTimerIndex, TakeNextOfSessionTakesEveryEntry) {
+  ASSERT_TRUE(Schedule(1, 7, 70));
+  ASSERT_TRUE(timer.Schedule(&handler, nullptr, kHousekeepingRequestId, kHousekeepingMessageId, session.get(),
+                             kHousekeepingDelayMs, session));
+  // The periodic entry occupies its request identifier.
+  EXPECT_FALSE(Schedule(2, kHousekeepingRequestId, 73));
+  std::vector<PendingRequest *> taken;
+  PendingRequest *request = nullptr;
+  while (timer.TakeNextOfSession(session.get(), &request)) taken.push_back(request);
+  EXPECT_EQ(taken.size(), 2u);
+  EXPECT_EQ(session->RefCount(), 1);
+  gNow += kHousekeepingDelayMs;
+  timer.OnTimeout();
+  EXPECT_TRUE(handler.expired.empty());
+}

@@ -1,0 +1,359 @@
+// The socket engine on loopback: opening and binding, datagrams, stream
+// connections, listeners, send queues, the callback guard and the I/O threads.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "transport/kxwsock.h"
+#include "transport/sock_error.h"
+#include "transport/sock_thread.h"
+
+namespace kx = korinex::kxwsock6;
+
+namespace {
+
+struct Event {
+  kx::SockHandle handle;
+  uint32_t event;
+  uint32_t number;
+  std::vector<uint8_t> bytes;
+  uint16_t peerPort;
+};
+
+std::mutex gLock;
+std::vector<Event> gEvents;
+std::function<int(kx::SockHandle, uint32_t, uint32_t, const void *)> gHook;
+
+int Record(kx::SockHandle h, uint32_t event, uint32_t number, const void *bytes, const kx::SockAddr *peer) {
+  Event e{h, event, number, {}, 0};
+  if (event == kx::kEventData && bytes)
+    e.bytes.assign(static_cast<const uint8_t *>(bytes), static_cast<const uint8_t *>(bytes) + number);
+  if (peer) e.peerPort = kx::SockAddrPort(*peer);
+  {
+    std::lock_guard<std::mutex> g(gLock);
+    gEvents.push_back(e);
+  }
+  if (gHook) return gHook(h, event, number, bytes);
+  return 1;
+}
+
+bool WaitFor(const std::function<bool()> &cond, int ms = 3000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (cond()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return cond();
+}
+
+std::vector<Event> EventsOf(kx::SockHandle h, uint32_t event) {
+  std::lock_guard<std::mutex> g(gLock);
+  std::vector<Event> out;
+  for (auto &e : gEvents)
+    if (e.handle == h && e.event == event) out.push_back(e);
+  return out;
+}
+
+int CountFds() {
+  int n = 0;
+  DIR *d = opendir("/proc/self/fd");
+  while (d && readdir(d)) ++n;
+  if (d) closedir(d);
+  return n;
+}
+
+kx::SocketParams Params(uint32_t family, uint32_t type, uint32_t proto, const char *addr = "127.0.0.1") {
+  kx::SocketParams p;
+  p.family = family;
+  p.type = type;
+  p.protocol = proto;
+  if (addr) {
+    p.localAddress = addr;
+    p.hasLocalAddress = true;
+  }
+  p.callback = &Record;
+  return p;
+}
+
+uint16_t LocalPort(kx::CKXWSockEngine &e, kx::SockHandle h) {
+  auto inst = e.Local()->Find(h);
+  kx::SockAddr a{};
+  socklen_t len = sizeof a;
+  getsockname(inst->sock, reinterpret_cast<sockaddr *>(&a), &len);
+  return kx::SockAddrPort(a);
+}
+
+class SockEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    {
+      std::lock_guard<std::mutex> g(gLock);
+      gEvents.clear();
+    }
+    gHook = nullptr;
+    engine_.StartEngine();
+  }
+  void TearDown() override {
+    gHook = nullptr;
+    engine_.StopEngine();
+  }
+  kx::CKXWSockEngine engine_;
+};
+
+TEST_F(SockEngineTest, OpenWithoutCallbackOrWithSecureProtocolFails) {
+  auto p = Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp);
+  p.callback = nullptr;
+  EXPECT_EQ(engine_.OpenInstance(p), kx::kNoSocket);
+  for (uint32_t proto : {kx::kProtoTls, kx::kProtoDtls}) {
+    uint32_t err = 0;
+    EXPECT_EQ(engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, proto), &err), kx::kNoSocket);
+    EXPECT_NE(err, 0u);
+  }
+}
+
+TEST_F(SockEngineTest, OpenFailureReportsTheSystemError) {
+  auto a = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  ASSERT_NE(a, kx::kNoSocket);
+  ASSERT_EQ(engine_.ListenInstance(a), 1);
+  auto p = Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp);
+  p.localPort = LocalPort(engine_, a);
+  uint32_t err = 0;
+  EXPECT_EQ(engine_.OpenInstance(p, &err), kx::kNoSocket);
+  EXPECT_EQ(err, kx::kErrAddrInUse);
+  p = Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp, "not-an-address");
+  EXPECT_EQ(engine_.OpenInstance(p, &err), kx::kNoSocket);
+  EXPECT_EQ(err, 10022u);
+}
+
+TEST_F(SockEngineTest, Ipv6WithoutAddressBindsAnyWithV6Only) {
+  auto h = engine_.OpenInstance(Params(kx::kFamilyIpv6, SOCK_DGRAM, kx::kProtoUdp, nullptr));
+  ASSERT_NE(h, kx::kNoSocket);
+  auto inst = engine_.Local()->Find(h);
+  int v6only = 0;
+  socklen_t len = sizeof v6only;
+  ASSERT_EQ(engine_.GetInstanceSockOpt(h, IPPROTO_IPV6, IPV6_V6ONLY, &v6only, &len), 0);
+  EXPECT_EQ(v6only, 1);
+  kx::SockAddr a{};
+  len = sizeof a;
+  getsockname(inst->sock, reinterpret_cast<sockaddr *>(&a), &len);
+  EXPECT_EQ(kx::SockAddrText(a), "::");
+  EXPECT_EQ(inst->state.load(), kx::kStateOpen);
+}
+
+TEST_F(SockEngineTest, UdpIsServedAtOnceAndTcpOnlyAfterConnectOrListen) {
+  auto u = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  auto t = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  auto ui = engine_.Local()->Find(u);
+  auto ti = engine_.Local()->Find(t);
+  EXPECT_EQ(ui->state.load(), kx::kStateOpen);
+  EXPECT_EQ(ti->state.load(), kx::kStateOpened);
+  EXPECT_TRUE(WaitFor([&] { return ui->thread->ServedCount() == 1; }));
+  EXPECT_EQ(engine_.ListenInstance(t), 1);
+  EXPECT_TRUE(WaitFor([&] { return ti->thread->ServedCount() == 2; }));
+}
+
+TEST_F(SockEngineTest, WrongSendOperationsFailWith10045) {
+  auto u = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  auto t = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  EXPECT_EQ(engine_.SendInstance(u, "x", 1), 0);
+  EXPECT_EQ(engine_.GetInstanceLastError(u), 10045);
+  EXPECT_EQ(engine_.SendInstanceTo(t, "x", 1, "127.0.0.1", 9), 0);
+  EXPECT_EQ(engine_.GetInstanceLastError(t), 10045);
+  EXPECT_EQ(engine_.ListenInstance(u), 0);
+  EXPECT_EQ(engine_.ListenInstance(t), 1);
+  EXPECT_EQ(engine_.ListenInstance(t), 0);
+  EXPECT_EQ(engine_.GetInstanceLastError(t), 10045);
+}
+
+TEST_F(SockEngineTest, DatagramsOfEverySizeArriveWholeWithTheirSource) {
+  auto a = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  auto b = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  uint16_t pb = LocalPort(engine_, b);
+  // An empty datagram first: it must be taken off the socket, not block it.
+  ASSERT_EQ(engine_.SendInstanceTo(a, "", 0, "127.0.0.1", pb), 1);
+  std::vector<uint8_t> big(60000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
+  for (size_t size : {size_t{1}, size_t{1500}, big.size()})
+    ASSERT_EQ(engine_.SendInstanceTo(a, big.data(), static_cast<int32_t>(size), "127.0.0.1", pb), 1);
+  ASSERT_TRUE(WaitFor([&] { return EventsOf(b, kx::kEventData).size() == 3; }));
+  auto ev = EventsOf(b, kx::kEventData);
+  EXPECT_EQ(ev[0].bytes.size(), 1u);
+  EXPECT_EQ(ev[1].bytes.size(), 1500u);
+  EXPECT_EQ(ev[2].bytes, big);
+  EXPECT_EQ(ev[2].peerPort, LocalPort(engine_, a));
+}
+
+TEST_F(SockEngineTest, TcpConnectSendReceiveAndPeerClose) {
+  auto l = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  ASSERT_EQ(engine_.ListenInstance(l), 1);
+  std::atomic<kx::SockHandle> accepted{kx::kNoSocket};
+  gHook = [&](kx::SockHandle h, uint32_t event, uint32_t number, const void *) {
+    if (h == l && event == kx::kEventAccept) {
+      accepted = engine_.AcceptInstance(l, static_cast<int>(number));
+      return accepted != kx::kNoSocket ? 1 : 0;
+    }
+    return 1;
+  };
+  auto c = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  ASSERT_EQ(engine_.ConnectInstance(c, "127.0.0.1", LocalPort(engine_, l)), 1);
+  ASSERT_TRUE(WaitFor([&] { return !EventsOf(c, kx::kEventConnected).empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return accepted != kx::kNoSocket; }));
+  ASSERT_EQ(engine_.SendInstance(c, "hello", 5), 1);
+  ASSERT_TRUE(WaitFor([&] { return !EventsOf(accepted, kx::kEventData).empty(); }));
+  auto data = EventsOf(accepted, kx::kEventData)[0].bytes;
+  EXPECT_EQ(std::string(data.begin(), data.end()), "hello");
+  EXPECT_EQ(engine_.CloseInstance(c, 1), 1);
+  EXPECT_TRUE(WaitFor([&] { return !EventsOf(accepted, kx::kEventClosed).empty(); }));
+}
+
+TEST_F(SockEngineTest, RefusedConnectRaisesErrorEvent) {
+  auto probe = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  uint16_t port = LocalPort(engine_, probe);
+  engine_.CloseInstance(probe, 1);
+  auto c = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  ASSERT_EQ(engine_.ConnectInstance(c, "127.0.0.1", port), 1);
+  ASSERT_TRUE(WaitFor([&] { return !EventsOf(c, kx::kEventError).empty(); }));
+  EXPECT_EQ(EventsOf(c, kx::kEventError)[0].number, kx::kErrConnRefused);
+  EXPECT_EQ(engine_.GetInstanceLastError(c), kx::kErrConnRefused);
+  EXPECT_TRUE(EventsOf(c, kx::kEventConnected).empty());
+}
+
+TEST_F(SockEngineTest, RefusedAcceptedSocketIsClosed) {
+  auto l = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  ASSERT_EQ(engine_.ListenInstance(l), 1);
+  gHook = [&](kx::SockHandle, uint32_t event, uint32_t, const void *) {
+    return event == kx::kEventAccept ? 0 : 1;
+  };
+  uint16_t port = LocalPort(engine_, l);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  int before = CountFds();
+  for (int i = 0; i < 20; ++i) {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    char c;
+    timeval tv{2, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    EXPECT_EQ(recv(s, &c, 1, 0), 0);  // the engine shut it down
+    close(s);
+  }
+  EXPECT_LE(CountFds(), before + 1);
+}
+
+TEST_F(SockEngineTest, OutputLimitRefusesOnlyWhenBuffersWait) {
+  auto l = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  ASSERT_EQ(engine_.ListenInstance(l), 1);
+  // The callback keeps the accepted socket and never reads it, so the
+  // sender's buffers fill up.
+  std::atomic<int> kept{-1};
+  gHook = [&](kx::SockHandle h, uint32_t event, uint32_t number, const void *) {
+    if (h == l && event == kx::kEventAccept) kept = static_cast<int>(number);
+    return 1;
+  };
+  auto p = Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp);
+  p.outputLimit = 2;
+  auto c = engine_.OpenInstance(p);
+  ASSERT_EQ(engine_.ConnectInstance(c, "127.0.0.1", LocalPort(engine_, l)), 1);
+  ASSERT_TRUE(WaitFor([&] { return !EventsOf(c, kx::kEventConnected).empty(); }));
+  auto ci = engine_.Local()->Find(c);
+  std::vector<uint8_t> chunk(256 * 1024, 0x55);
+  for (int i = 0; i < 200; ++i) {
+    size_t queued;
+    {
+      std::lock_guard<std::recursive_mutex> g(ci->sendLock);
+      queued = ci->sendQueue.size();
+    }
+    if (queued >= 2) break;
+    ASSERT_EQ(engine_.SendInstance(c, chunk.data(), static_cast<int32_t>(chunk.size())), 1);
+  }
+  {
+    std::lock_guard<std::recursive_mutex> g(ci->sendLock);
+    ASSERT_EQ(ci->sendQueue.size(), 2u);
+    EXPECT_EQ(engine_.SendInstance(c, chunk.data(), 10), 0);
+    EXPECT_EQ(engine_.GetInstanceLastError(c), kx::kErrQueueFull);
+    EXPECT_EQ(ci->sendQueue.size(), 2u);
+  }
+  engine_.CloseInstance(c, 1);
+  if (kept >= 0) close(kept);
+}
+
+TEST_F(SockEngineTest, CloseFromOwnCallbackDoesNotWaitAndStopsEvents) {
+  auto a = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  auto b = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  std::atomic<int> closes{0};
+  gHook = [&](kx::SockHandle h, uint32_t event, uint32_t, const void *) {
+    if (h == b && event == kx::kEventData) closes += engine_.CloseInstance(b, 1);
+    return 1;
+  };
+  uint16_t pb = LocalPort(engine_, b);
+  for (int i = 0; i < 5; ++i) engine_.SendInstanceTo(a, "x", 1, "127.0.0.1", pb);
+  ASSERT_TRUE(WaitFor([&] { return closes.load() == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(EventsOf(b, kx::kEventData).size(), 1u);
+  EXPECT_EQ(engine_.CloseInstance(b, 1), 0);
+}
+
+TEST_F(SockEngineTest, CloseFromAnotherThreadWaitsForRunningCallback) {
+  auto a = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  auto b = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  std::atomic<bool> inside{false}, done{false};
+  gHook = [&](kx::SockHandle h, uint32_t event, uint32_t, const void *) {
+    if (h == b && event == kx::kEventData) {
+      inside = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      done = true;
+    }
+    return 1;
+  };
+  engine_.SendInstanceTo(a, "x", 1, "127.0.0.1", LocalPort(engine_, b));
+  ASSERT_TRUE(WaitFor([&] { return inside.load(); }));
+  EXPECT_EQ(engine_.CloseInstance(b, 1), 1);
+  EXPECT_TRUE(done.load());
+}
+
+TEST_F(SockEngineTest, SixtyFifthInstanceGetsASecondThread) {
+  std::vector<kx::SockHandle> hs;
+  for (int i = 0; i < 65; ++i)
+    hs.push_back(engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp)));
+  EXPECT_EQ(engine_.Local()->ThreadCount(), 2u);
+  EXPECT_NE(engine_.Local()->Find(hs[0])->thread.get(), engine_.Local()->Find(hs[64])->thread.get());
+  engine_.CloseInstance(hs[64], 1);
+  EXPECT_EQ(engine_.Local()->ThreadCount(), 1u);
+}
+
+TEST_F(SockEngineTest, UnknownHandlesAndLocalAddress) {
+  EXPECT_EQ(engine_.CloseInstance(999999, 1), 0);
+  int v = 0;
+  socklen_t len = sizeof v;
+  EXPECT_EQ(engine_.GetInstanceSockOpt(999999, SOL_SOCKET, SO_TYPE, &v, &len), -1);
+  EXPECT_EQ(engine_.GetInstanceLastError(999999), -1);
+  auto u = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  char buf[8];
+  std::memset(buf, 'z', sizeof buf);
+  int32_t size = sizeof buf, port = 0;
+  ASSERT_EQ(engine_.GetInstanceLocalAddress(u, buf, &size, &port), 1);
+  EXPECT_EQ(port, LocalPort(engine_, u));
+  EXPECT_LE(std::strlen(buf), 7u);
+  auto v6 = engine_.OpenInstance(Params(kx::kFamilyIpv6, SOCK_DGRAM, kx::kProtoUdp, "::1"));
+  char b6[64];
+  size = sizeof b6;
+  ASSERT_EQ(engine_.GetInstanceLocalAddress(v6, b6, &size, &port), 1);
+  EXPECT_STREQ(b6, "::1");
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The engine's transport endpoint: one socket of the socket engine with its
+// local address, the messages waiting for a connection, the connections
+// accepted on it and the reassembly of messages read from streams.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "transport/kxwsock.h"
+
+namespace conduit {
+
+using korinex::kxwsock6::SockAddr;
+using korinex::kxwsock6::SockHandle;
+
+// Transport domains of an entity, and an endpoint's transport kind.
+enum TransportDomain : int32_t { kDomainUdp = 1, kDomainTcp = 2, kDomainTls = 3, kDomainDtls = 4 };
+
+// The 128-byte local transport address area handed along with every message.
+using TransportAddress = std::array<uint8_t, 128>;
+
+// What an endpoint tells its owner (a session, or the trap catcher).
+class IEndpointOwner {
+ public:
+  virtual ~IEndpointOwner() = default;
+  // One received message. The owner keeps itself alive for the call.
+  virtual void OnEndpointReceive(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
+                                 const TransportAddress &local, int32_t kind, void *listeningEntity) = 0;
+  // A transport failure while a request was under way (0 when none was).
+  virtual void OnRequestError(uint32_t error, uint32_t requestId) = 0;
+  // The connection endpoint of this key closed; the owner forgets it. The
+  // endpoint may be destroyed inside this call.
+  virtual void OnConnectionClosed(const std::string &address, uint32_t port, int32_t kind) = 0;
+  // A stream was dropped because its framing could not be valid.
+  virtual void OnStreamDropped() {}
+};
+
+class CSnmpEndpoint {
+ public:
+  // A stream whose next message would need more than this is broken: its
+  // connection is dropped rather than buffered without bound.
+  static constexpr uint32_t kMaxStreamMessage = 4u << 20;
+  static constexpr int32_t kOutputLimit = 1000000;
+
+  CSnmpEndpoint();
+  ~CSnmpEndpoint();
+  CSnmpEndpoint(const CSnmpEndpoint &) = delete;
+  CSnmpEndpoint &operator=(const CSnmpEndpoint &) = delete;
+
+  void SetOwner(IEndpointOwner *owner) { owner_ = owner; }
+  // The entity whose own endpoint this is; handed along with every message.
+  void SetListeningEntity(void *entity) { listeningEntity_ = entity; }
+  [[nodiscard]] void *ListeningEntity() const { return listeningEntity_; }
+  void SetLocalTransportAddress(const TransportAddress &a) { localTransport_ = a; }
+  [[nodiscard]] const TransportAddress &LocalTransportAddress() const { return localTransport_; }
+
+  // Opens by protocol name ("udp", "tcp", "ipx", "spx").
+  [[nodiscard]] bool Open(const char *protocol, const char *port, const char *localAddress, bool ipv6);
+  // Opens for a destination (or a listener) in a transport domain.
+  [[nodiscard]] bool OpenDomain(const char *peerAddress, uint32_t peerPort, int32_t domain,
+                                uint32_t idleLimit, const char *localAddress, uint32_t localPort, bool ipv6);
+  void Close();
+
+  // Results: 1 sent or handed to the socket engine, 0 not sent (queued or failed).
+  int Send(const uint8_t *bytes, uint32_t length, const char *address, uint32_t port, uint32_t requestId);
+  int SendConnected(const uint8_t *bytes, uint32_t length, uint32_t requestId);
+  int Reply(const uint8_t *bytes, uint32_t length, const char *address, uint32_t port);
+  [[nodiscard]] bool Connect();
+  [[nodiscard]] bool Listen();
+
+  [[nodiscard]] bool GetLocalAddress(char *buffer, size_t size, uint32_t *port);
+  [[nodiscard]] bool GetMaxMessageSize(uint32_t *size);
+  [[nodiscard]] uint32_t MaxMessageSize() const { return maxMessageSize_; }
+  [[nodiscard]] bool SetSockOpt(int level, int option, const void *value, uint32_t length, int32_t *error);
+  [[nodiscard]] bool GetSockOpt(int level, int option, void *value, uint32_t *length, int32_t *error);
+  // The socket engine's last error of the main socket; without one, the
+  // reason the last open failed (-1 when none is known).
+  [[nodiscard]] int64_t GetLastSocketError();
+  [[nodiscard]] bool HasSocket() const { return main_.load() != korinex::kxwsock6::kNoSocket; }
+  void DropIdleConnections(int64_t limitSeconds);
+
+  [[nodiscard]] int32_t Kind() const { return kind_; }
+  [[nodiscard]] const std::string &PeerAddressText() const { return peerText_; }
+  [[nodiscard]] uint32_t PeerPort() const { return peerPort_; }
+  [[nodiscard]] bool IsReady() const { return ready_.load() != 0; }
+  [[nodiscard]] size_t AcceptedCount();
+  [[nodiscard]] size_t PendingCount();
+  [[nodiscard]] uint64_t DroppedStreams() const { return droppedStreams_.load(); }
+  [[nodiscard]] SockHandle MainSocket() const { return main_.load(); }
+
+  // The socket engine's event callback for every socket of every endpoint.
+  static int EndpointCallback(SockHandle inst, uint32_t event, uint32_t number, const void *bytes,
+                              const SockAddr *peer);
+
+ private:
+  struct PendingMessage {
+    std::vector<uint8_t> bytes;
+    std::string address;  // empty: over the connection
+    uint32_t port = 0;
+    uint32_t requestId = 0;
+  };
+  struct StreamBuffer {
+    std::vector<uint8_t> data;
+    size_t held = 0;
+  };
+  using ConnectionKey = std::tuple<std::string, uint16_t, int32_t>;
+
+  [[nodiscard]] bool OpenSocket();
+  void CloseSocket();
+  void FlushPending();
+  void DiscardPending();
+  void Queue(const uint8_t *bytes, uint32_t length, const char *address, uint32_t port, uint32_t requestId);
+  void OnAccept(SockHandle listening, int socket, const SockAddr &peer);
+  void OnData(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr *peer);
+  void Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr &peer);
+  void Deliver(const uint8_t *bytes, uint32_t length, const SockAddr &peer);
+  void OnTransportError();
+  void OnClosed(SockHandle inst);
+  void ForgetConnection(SockHandle inst);
+  [[nodiscard]] ConnectionKey KeyOf(const SockAddr &peer) const;
+
+  IEndpointOwner *owner_ = nullptr;
+  void *listeningEntity_ = nullptr;
+  TransportAddress localTransport_{};
+  uint32_t maxMessageSize_ = 1472;
+  struct AddressCache {
+    std::string text;
+    int64_t time = 0;
+    uint32_t port = 0;
+  } cacheV4_, cacheV6_;
+  korinex::kxwsock6::SocketParams params_;
+  std::atomic<SockHandle> main_{korinex::kxwsock6::kNoSocket};
+  bool ipv6_ = false;
+  int32_t kind_ = kDomainUdp;
+  std::string peerText_;
+  SockAddr peerAddr_{};
+  uint32_t localPort_ = 0;
+  uint32_t peerPort_ = 0;
+  uint32_t idleLimit_ = 60;
+  std::atomic<uint32_t> ready_{0};
+  int64_t openError_ = -1;
+
+  std::mutex pendingLock_;
+  std::deque<PendingMessage> pending_;
+
+  std::mutex lock_;  // accepted connections and stream buffers
+  std::map<ConnectionKey, SockHandle> connections_;
+  std::map<SockHandle, SockAddr> connectionPeers_;
+  std::map<SockHandle, int64_t> lastUse_;
+  std::map<SockHandle, StreamBuffer> streams_;
+  std::atomic<uint64_t> droppedStreams_{0};
+};
+
+// Process-wide transport state.
+// The socket engine, created and started on first use.
+korinex::kxwsock6::CKXWSockEngine *GetSocketEngine();
+// Stops and deletes the socket engine (at clean-up).
+void ReleaseSocketEngine();
+
+// Address utilities.
+[[nodiscard]] uint32_t ResolvePort(const char *port, const char *protocol);
+[[nodiscard]] bool MakeSocketAddress(uint32_t family, const char *address, uint16_t port, SockAddr *out);
+[[nodiscard]] bool ParseIpxAddress(const char *text, uint8_t network[4], uint8_t node[6]);
+[[nodiscard]] bool FormatIpxAddress(const uint8_t network[4], const uint8_t node[6], char *buffer,
+                                    size_t size);
+
+}  // namespace conduit

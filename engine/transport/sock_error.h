@@ -1,0 +1,26 @@
+// Socket error numbers as the engine reports them (the WinSock numbering that
+// callers, files and peers expect), and the mapping from the system's errno.
+#pragma once
+
+#include <cstdint>
+
+namespace korinex::kxwsock6 {
+
+inline constexpr uint32_t kErrWouldBlock = 10035;
+inline constexpr uint32_t kErrMsgSize = 10040;
+inline constexpr uint32_t kErrNotSupported = 10045;
+inline constexpr uint32_t kErrAfNotSupported = 10047;
+inline constexpr uint32_t kErrAddrInUse = 10048;
+inline constexpr uint32_t kErrConnReset = 10054;
+inline constexpr uint32_t kErrTimedOut = 10060;
+inline constexpr uint32_t kErrConnRefused = 10061;
+inline constexpr uint32_t kErrQueueFull = 900000;
+inline constexpr uint32_t kErrTlsClosed = 910001;
+inline constexpr uint32_t kErrTlsPeerRefused = 910002;
+inline constexpr uint32_t kErrTlsSetup = 910100;
+
+// Maps an errno value to the WinSock number of the same meaning; a value
+// without a counterpart keeps the 10000 + errno form of the WinSock range.
+[[nodiscard]] uint32_t SocketErrorFromErrno(int err);
+
+}  // namespace korinex::kxwsock6

@@ -1,0 +1,445 @@
+// The I/O thread's poll loop: reads, accepts, completes connects and sends
+// the queues of the instances it serves; instances join and leave only
+// through the add and remove lists that the loop works off itself.
+#include "transport/sock_thread.h"
+
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "transport/sock_error.h"
+
+namespace korinex::kxwsock6 {
+
+namespace {
+constexpr int kPassMs = 10;
+constexpr uint32_t kMaxDatagram = 65536;
+}  // namespace
+
+CKXWSockThread::CKXWSockThread() : buffer_(kInitialBuffer) {}
+
+CKXWSockThread::~CKXWSockThread() {
+  if (thread_.joinable()) {
+    if (IsCurrentThread())
+      thread_.detach();
+    else
+      Stop();
+  }
+}
+
+bool CKXWSockThread::Start() {
+  if (thread_.joinable()) return true;
+  running_ = true;
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (...) {
+    running_ = false;
+    return false;
+  }
+  id_ = thread_.get_id();
+  return true;
+}
+
+void CKXWSockThread::Stop() {
+  if (!thread_.joinable()) return;
+  if (IsCurrentThread()) {
+    stopping_ = true;
+    return;
+  }
+  stopping_ = true;
+  thread_.join();
+  running_ = false;
+  // The loop is gone: release what it and its lists still hold, so that the
+  // instances let go of this thread before it is destroyed.
+  std::vector<Ref<CKXWSockInst>> add, rem, served;
+  {
+    std::lock_guard<std::mutex> g(listLock_);
+    add.swap(addList_);
+    rem.swap(removeList_);
+  }
+  served.swap(served_);
+  servedCount_ = 0;
+}
+
+void CKXWSockThread::ArmWrite(int sock) {
+  std::lock_guard<std::mutex> g(writeLock_);
+  if (std::find(writeSet_.begin(), writeSet_.end(), sock) != writeSet_.end()) return;
+  if (writeSet_.size() >= kMaxSockets) return;
+  writeSet_.push_back(sock);
+}
+
+void CKXWSockThread::DisarmWrite(int sock) {
+  std::lock_guard<std::mutex> g(writeLock_);
+  auto it = std::find(writeSet_.begin(), writeSet_.end(), sock);
+  if (it != writeSet_.end()) writeSet_.erase(it);
+}
+
+bool CKXWSockThread::IsArmed(int sock) {
+  std::lock_guard<std::mutex> g(writeLock_);
+  return std::find(writeSet_.begin(), writeSet_.end(), sock) != writeSet_.end();
+}
+
+void CKXWSockThread::AddInstance(const Ref<CKXWSockInst> &inst) {
+  std::lock_guard<std::mutex> g(listLock_);
+  addList_.push_back(inst);
+  changes_ = true;
+}
+
+void CKXWSockThread::RemoveInstance(const Ref<CKXWSockInst> &inst) {
+  std::lock_guard<std::mutex> g(listLock_);
+  removeList_.push_back(inst);
+  changes_ = true;
+}
+
+int CKXWSockThread::IncrementCount() {
+  std::lock_guard<std::mutex> g(listLock_);
+  return ++count_;
+}
+
+int CKXWSockThread::DecrementCount() {
+  std::lock_guard<std::mutex> g(listLock_);
+  return --count_;
+}
+
+int CKXWSockThread::Count() {
+  std::lock_guard<std::mutex> g(listLock_);
+  return count_;
+}
+
+void CKXWSockThread::SetIdleCheck() {
+  std::lock_guard<std::mutex> g(listLock_);
+  idleCheck_ = true;
+}
+
+size_t CKXWSockThread::ServedCount() {
+  return servedCount_.load();
+}
+
+void CKXWSockThread::GrowBuffer(size_t needed) {
+  if (buffer_.size() >= needed) return;
+  buffer_.resize(std::max(needed, buffer_.size() + 2048));
+}
+
+void CKXWSockThread::RemoveFromLoop(CKXWSockInst &inst) {
+  RemoveInstance(Ref<CKXWSockInst>(&inst));
+}
+
+void CKXWSockThread::Run() {
+  std::vector<pollfd> fds;
+  while (IsRunning()) {
+    bool changes;
+    if (served_.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPassMs));
+      {
+        std::lock_guard<std::mutex> g(listLock_);
+        changes = changes_;
+      }
+      if (changes) WorkOffLists();
+      continue;
+    }
+    fds.resize(served_.size());
+    {
+      std::lock_guard<std::mutex> g(writeLock_);
+      for (size_t i = 0; i < served_.size(); ++i) {
+        int s = served_[i]->sock;
+        fds[i].fd = s;
+        fds[i].revents = 0;
+        fds[i].events = POLLIN;
+        if (std::find(writeSet_.begin(), writeSet_.end(), s) != writeSet_.end()) fds[i].events |= POLLOUT;
+      }
+    }
+    int ready = ::poll(fds.data(), fds.size(), kPassMs);
+    if (ready != 0) {
+      // Copy the references: a callback may close instances meanwhile.
+      std::vector<Ref<CKXWSockInst>> pass = served_;
+      for (size_t i = 0; i < pass.size(); ++i) {
+        short rev = ready < 0 ? static_cast<short>(POLLIN | POLLOUT) : fds[i].revents;
+        if (rev) ServeInstance(*pass[i], rev);
+      }
+    }
+    {
+      std::lock_guard<std::mutex> g(listLock_);
+      changes = changes_;
+    }
+    if (changes) WorkOffLists();
+  }
+}
+
+void CKXWSockThread::ServeInstance(CKXWSockInst &inst, short revents) {
+  uint16_t st = inst.state;
+  if (st == kStateConnecting) {
+    if (revents & (POLLOUT | POLLERR | POLLHUP)) HandleConnectDone(inst, revents);
+    return;
+  }
+  if (revents & POLLERR) {
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (::getsockopt(inst.sock, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err != 0) {
+      uint32_t code = SocketErrorFromErrno(err);
+      // A datagram socket learns of an earlier datagram that met a closed
+      // port; that is no fault of this socket.
+      if (!(inst.IsDatagram() && code == kErrConnReset)) {
+        inst.RaiseError(code);
+        RemoveFromLoop(inst);
+        return;
+      }
+    }
+  }
+  if (revents & (POLLIN | POLLHUP)) HandleRead(inst);
+  if ((revents & POLLOUT) && st >= kStateTlsClientHandshake) SendQueue(inst);
+}
+
+void CKXWSockThread::HandleConnectDone(CKXWSockInst &inst, short revents) {
+  int err = 0;
+  socklen_t len = sizeof err;
+  if (inst.deferredConnectError) {
+    err = -1;
+  } else if (::getsockopt(inst.sock, SOL_SOCKET, SO_ERROR, &err, &len) != 0) {
+    err = errno;
+  }
+  uint32_t code = err == -1 ? inst.deferredConnectError : SocketErrorFromErrno(err);
+  if (code == 0 && !(revents & (POLLERR | POLLHUP))) {
+    if (inst.owner && inst.owner->CompleteConnection(inst) == 1) return;
+    code = inst.lastError;
+  }
+  if (code == 0) code = kErrConnRefused;
+  inst.deferredConnectError = 0;
+  inst.RaiseError(code);
+  RemoveFromLoop(inst);
+}
+
+void CKXWSockThread::HandleAccept(CKXWSockInst &inst) {
+  SockAddr from{};
+  socklen_t len = inst.addrLen;
+  int s = ::accept4(inst.sock, reinterpret_cast<sockaddr *>(&from), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (s < 0) return;
+  if (inst.RaiseEvent(kEventAccept, static_cast<uint32_t>(s), &from, nullptr) == 0) {
+    // Nobody took the connection: it is shut down and its descriptor closed.
+    ::shutdown(s, SHUT_RDWR);
+    ::close(s);
+  }
+}
+
+void CKXWSockThread::HandleRead(CKXWSockInst &inst) {
+  uint16_t st = inst.state;
+  if (st == kStateListening) {
+    HandleAccept(inst);
+    return;
+  }
+  if (st < kStateTlsClientHandshake) return;
+  if (inst.IsDatagram())
+    ReadDatagram(inst);
+  else
+    ReadStream(inst);
+}
+
+void CKXWSockThread::ReadDatagram(CKXWSockInst &inst) {
+  // The real size of the next datagram, whatever the buffer.
+  ssize_t size = ::recv(inst.sock, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+  if (size < 0) {
+    if (errno == EAGAIN || errno == EINTR) return;
+    uint32_t code = SocketErrorFromErrno(errno);
+    if (code == kErrConnReset) return;
+    inst.RaiseError(code);
+    RemoveFromLoop(inst);
+    return;
+  }
+  size_t want = std::min<size_t>(static_cast<size_t>(size), kMaxDatagram);
+  GrowBuffer(std::max<size_t>(want, 1));
+  int rcvbuf = 0;
+  socklen_t len = sizeof rcvbuf;
+  if (::getsockopt(inst.sock, SOL_SOCKET, SO_RCVBUF, &rcvbuf, &len) != 0) rcvbuf = 8192;
+  if (static_cast<size_t>(rcvbuf) <= want) {
+    int big = static_cast<int>(kMaxDatagram);
+    (void)::setsockopt(inst.sock, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+  }
+  SockAddr from{};
+  socklen_t flen = sizeof from;
+  // A datagram of length 0 is taken off the socket too (else it would stay
+  // readable for ever) and delivers nothing.
+  ssize_t n = ::recvfrom(inst.sock, buffer_.data(), buffer_.size(), MSG_DONTWAIT,
+                         reinterpret_cast<sockaddr *>(&from), &flen);
+  if (n < 0) {
+    if (errno == EAGAIN || errno == EINTR) return;
+    uint32_t code = SocketErrorFromErrno(errno);
+    if (code == kErrConnReset) return;
+    inst.RaiseError(code);
+    RemoveFromLoop(inst);
+    return;
+  }
+  if (n == 0) return;
+  inst.RaiseEvent(kEventData, static_cast<uint32_t>(n), buffer_.data(), &from);
+}
+
+void CKXWSockThread::ReadStream(CKXWSockInst &inst) {
+  int waiting = 0;
+  if (::ioctl(inst.sock, FIONREAD, &waiting) != 0) {
+    inst.RaiseError(SocketErrorFromErrno(errno));
+    RemoveFromLoop(inst);
+    return;
+  }
+  if (waiting <= 0) {
+    // Readable with nothing waiting: the peer closed, or the connection
+    // failed; tell which.
+    char probe;
+    ssize_t n = ::recv(inst.sock, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n < 0) {
+      inst.RaiseError(SocketErrorFromErrno(errno));
+    } else if (n == 0) {
+      inst.RaiseEvent(kEventClosed, 0, nullptr, nullptr);
+    } else {
+      return;  // data arrived between the two calls; the next pass reads it
+    }
+    RemoveFromLoop(inst);
+    return;
+  }
+  GrowBuffer(static_cast<size_t>(waiting));
+  size_t got = 0;
+  while (got < static_cast<size_t>(waiting)) {
+    ssize_t n = ::recv(inst.sock, buffer_.data() + got, static_cast<size_t>(waiting) - got, MSG_DONTWAIT);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;
+    uint32_t code = n == 0 ? 0 : SocketErrorFromErrno(errno);
+    if (code) {
+      inst.RaiseError(code);
+      RemoveFromLoop(inst);
+      return;
+    }
+    break;
+  }
+  if (got) inst.RaiseEvent(kEventData, static_cast<uint32_t>(got), buffer_.data(), nullptr);
+}
+
+void CKXWSockThread::SendQueue(CKXWSockInst &inst) {
+  std::lock_guard<std::recursive_mutex> g(inst.sendLock);
+  int dropped = 0;
+  while (!inst.sendQueue.empty()) {
+    QueuedBuffer &q = inst.sendQueue.front();
+    while (q.sent < q.length) {
+      ssize_t n = inst.IsDatagram()
+                      ? ::sendto(inst.sock, q.data.get() + q.sent, q.length - q.sent, MSG_NOSIGNAL,
+                                 reinterpret_cast<const sockaddr *>(&q.destination), inst.addrLen)
+                      : ::send(inst.sock, q.data.get() + q.sent, q.length - q.sent, MSG_NOSIGNAL);
+      if (n >= 0) {
+        q.sent += static_cast<uint32_t>(n);
+        if (inst.IsDatagram()) q.sent = q.length;
+        continue;
+      }
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) return;  // stays armed
+      inst.RaiseError(SocketErrorFromErrno(errno));
+      RemoveFromLoop(inst);
+      return;
+    }
+    inst.sendQueue.pop_front();
+    if (inst.sendQueue.empty()) break;
+    if (++dropped > kMaxDroppedPerPass) return;
+  }
+  DisarmWrite(inst.sock);
+}
+
+void CKXWSockThread::WorkOffLists() {
+  std::vector<Ref<CKXWSockInst>> add, rem;
+  std::vector<int> removedSockets;
+  bool idle;
+  {
+    std::lock_guard<std::mutex> g(listLock_);
+    add.swap(addList_);
+    rem.swap(removeList_);
+    changes_ = false;
+    idle = idleCheck_;
+    idleCheck_ = false;
+  }
+  (void)idle;  // idle checks concern secure datagram peers only
+  for (auto &inst : add) {
+    if (std::find(served_.begin(), served_.end(), inst) == served_.end() && served_.size() < kMaxSockets)
+      served_.push_back(inst);
+  }
+  for (auto &inst : rem) {
+    auto it = std::find(served_.begin(), served_.end(), inst);
+    if (it == served_.end()) continue;
+    if (inst->sock >= 0) {
+      ::shutdown(inst->sock, SHUT_RDWR);
+      removedSockets.push_back(inst->sock);
+    }
+    served_.erase(it);
+  }
+  for (int s : removedSockets) DisarmWrite(s);
+  servedCount_ = served_.size();
+}
+
+// ---- clean-up timer ----
+
+CKXWSockCleanup::~CKXWSockCleanup() {
+  Close();
+}
+
+bool CKXWSockCleanup::Start() {
+  std::lock_guard<std::mutex> g(lock_);
+  if (thread_.joinable()) return true;
+  stop_ = false;
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void CKXWSockCleanup::Close() {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  ReleaseThreads();
+}
+
+void CKXWSockCleanup::HandOver(Ref<CKXWSockThread> thread) {
+  CKXWSockThread *key = thread.get();
+  std::lock_guard<std::mutex> g(lock_);
+  release_[key] = std::move(thread);
+}
+
+void CKXWSockCleanup::ReleaseThreads() {
+  std::map<CKXWSockThread *, Ref<CKXWSockThread>> threads;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    threads.swap(release_);
+  }
+  for (auto &t : threads) t.second->Stop();
+}
+
+void CKXWSockCleanup::Run() {
+  using Clock = std::chrono::steady_clock;
+  auto nextRelease = Clock::now() + std::chrono::milliseconds(releasePeriodMs);
+  auto nextIdle = Clock::now() + std::chrono::milliseconds(idlePeriodMs);
+  std::unique_lock<std::mutex> g(lock_);
+  while (!stop_) {
+    wake_.wait_until(g, std::min(nextRelease, nextIdle), [&] { return stop_; });
+    if (stop_) break;
+    auto now = Clock::now();
+    if (now >= nextRelease) {
+      g.unlock();
+      ReleaseThreads();
+      g.lock();
+      nextRelease = now + std::chrono::milliseconds(releasePeriodMs);
+    }
+    if (now >= nextIdle) {
+      CKXWSockEngineLocal *engine = engine_;
+      g.unlock();
+      if (engine) engine->SetIdleCheckFlags();
+      g.lock();
+      nextIdle = now + std::chrono::milliseconds(idlePeriodMs);
+    }
+  }
+}
+
+}  // namespace korinex::kxwsock6

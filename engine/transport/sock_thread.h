@@ -1,0 +1,84 @@
+// The socket engine's I/O thread: one poll loop over the sockets of up to 64
+// instances that reads, accepts, completes connects and flushes send queues.
+#pragma once
+
+#include <poll.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "transport/kxwsock.h"
+
+namespace korinex::kxwsock6 {
+
+class CKXWSockThread : public RCObject {
+ public:
+  static constexpr int kMaxInstances = 64;
+  static constexpr size_t kMaxSockets = 128;
+  static constexpr uint32_t kInitialBuffer = 20480;
+  // Entries sent per instance and pass beyond the first, so one busy socket
+  // cannot starve the others.
+  static constexpr int kMaxDroppedPerPass = 100;
+
+  CKXWSockThread();
+  ~CKXWSockThread() override;
+
+  [[nodiscard]] bool Start();
+  // Asks the loop to end and waits for it (never from the thread itself).
+  void Stop();
+  [[nodiscard]] bool IsRunning() const { return running_.load() && !stopping_.load(); }
+  [[nodiscard]] bool IsCurrentThread() const { return std::this_thread::get_id() == id_; }
+
+  void ArmWrite(int sock);
+  void DisarmWrite(int sock);
+  void AddInstance(const Ref<CKXWSockInst> &inst);
+  void RemoveInstance(const Ref<CKXWSockInst> &inst);
+
+  // Instance count assigned by the engine (under the list lock).
+  int IncrementCount();
+  int DecrementCount();
+  int Count();
+  void SetIdleCheck();
+
+  // For tests: number of instances the loop serves now.
+  size_t ServedCount();
+
+ private:
+  void Run();
+  void ServeInstance(CKXWSockInst &inst, short revents);
+  void HandleError(CKXWSockInst &inst);
+  void HandleRead(CKXWSockInst &inst);
+  void HandleAccept(CKXWSockInst &inst);
+  void HandleConnectDone(CKXWSockInst &inst, short revents);
+  void ReadDatagram(CKXWSockInst &inst);
+  void ReadStream(CKXWSockInst &inst);
+  void SendQueue(CKXWSockInst &inst);
+  void WorkOffLists();
+  void GrowBuffer(size_t needed);
+  [[nodiscard]] bool IsArmed(int sock);
+  void RemoveFromLoop(CKXWSockInst &inst);
+
+  std::mutex listLock_;
+  std::vector<Ref<CKXWSockInst>> addList_;
+  std::vector<Ref<CKXWSockInst>> removeList_;
+  bool changes_ = false;
+  int count_ = 0;
+  bool idleCheck_ = false;
+
+  std::mutex writeLock_;
+  std::vector<int> writeSet_;
+
+  // Touched by the loop alone.
+  std::vector<Ref<CKXWSockInst>> served_;
+  std::atomic<size_t> servedCount_{0};
+  std::vector<uint8_t> buffer_;
+
+  std::atomic<bool> running_{false};
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+  std::thread::id id_;
+};
+
+}  // namespace korinex::kxwsock6

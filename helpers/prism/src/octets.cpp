@@ -1,0 +1,76 @@
+// Octet-string texts: numbers (decimal, 0x hexadecimal or leading-zero octal,
+// with an optional sign) separated by any of ! , . / : ; _ | or blanks.
+// The caller's text is never changed, and a text that is not wholly such a
+// list fails rather than giving the octets in front of the fault.
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "prism/prism.h"
+#include "wide.h"
+
+namespace {
+
+// One conversion holds at most this many octets.
+constexpr size_t kWorkOctets = 4096;
+
+bool IsSeparator(char c) {
+  return c == ' ' || c == '!' || c == ',' || c == '.' || c == '/' || c == ':' || c == ';' || c == '_' ||
+         c == '|' || c == '\t';
+}
+
+// Reads the numbers of text; strict refuses values above 255 (and negative
+// ones, taken as unsigned 32-bit). A run of separators counts as one.
+bool ParseOctets(const char *text, bool strict, std::vector<uint8_t> &out) {
+  const char *p = text;
+  for (;;) {
+    while (*p && IsSeparator(*p)) ++p;
+    if (!*p) break;
+    const char *end = p;
+    while (*end && !IsSeparator(*end)) ++end;
+    const std::string field(p, end);
+    char *stop = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(field.c_str(), &stop, 0);
+    if (stop == field.c_str() || *stop != 0 || errno == ERANGE) return false;
+    // The value as the C scanning conversion leaves it in a 32-bit int.
+    const uint32_t u = uint32_t(v);
+    if (strict && u > 255) return false;
+    if (out.size() == kWorkOctets) return false;
+    out.push_back(uint8_t(u));
+    p = end;
+  }
+  return true;
+}
+
+int ToOctets(const char *text, BYTE *octets, int capacity, int *count, bool strict) {
+  if (count) *count = 0;
+  if (!text || !octets || !count || capacity < 1) return 0;
+  std::vector<uint8_t> parsed;
+  if (!ParseOctets(text, strict, parsed)) return 0;
+  if (parsed.empty() || parsed.size() > size_t(capacity)) return 0;
+  std::memcpy(octets, parsed.data(), parsed.size());
+  *count = int(parsed.size());
+  return 1;
+}
+
+}  // namespace
+
+KX_EXPORT int StringToOctets(const char *text, BYTE *octets, int capacity, int *count) {
+  return ToOctets(text, octets, capacity, count, false);
+}
+
+KX_EXPORT int StringToOctetsEx(const char *text, BYTE *octets, int capacity, int *count) {
+  return ToOctets(text, octets, capacity, count, true);
+}
+
+KX_EXPORT int StringToOctetsW(const WCHAR *text, BYTE *octets, int capacity, int *count) {
+  return StringToOctets(prism::Narrow(text).c_str(), octets, capacity, count);
+}
+
+KX_EXPORT int StringToOctetsExW(const WCHAR *text, BYTE *octets, int capacity, int *count) {
+  return StringToOctetsEx(prism::Narrow(text).c_str(), octets, capacity, count);
+}

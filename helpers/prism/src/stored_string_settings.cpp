@@ -1,0 +1,28 @@
+// Settings of the stored-string encoding.
+#include "stored_string_settings.h"
+
+#include <cstring>
+
+namespace prism {
+
+namespace {
+const uint8_t kDefaultKey[16] = {0x48, 0x89, 0x7c, 0x13, 0x5f, 0xe7, 0x93, 0x90,
+                                 0xac, 0xd4, 0x5f, 0xdd, 0x0f, 0x86, 0xf0, 0x49};
+const uint8_t kDefaultIv[16] = {0xdd, 0xab, 0x0b, 0x68, 0x86, 0xaa, 0x5d, 0xfd,
+                                0x33, 0xfc, 0xef, 0xf6, 0xd8, 0x94, 0xc5, 0x33};
+constexpr uint32_t kDefaultAccessCode = 90517;
+}  // namespace
+
+StoredStringSettings DefaultStoredStringSettings() {
+  StoredStringSettings s{};
+  std::memcpy(s.key, kDefaultKey, sizeof s.key);
+  std::memcpy(s.iv, kDefaultIv, sizeof s.iv);
+  s.accessCode = kDefaultAccessCode;
+  return s;
+}
+
+StoredStringSettings LoadStoredStringSettings() {
+  return DefaultStoredStringSettings();
+}
+
+}  // namespace prism

@@ -1,0 +1,135 @@
+// Loading and unloading modules by registered name or by "SmiFile:" path.
+#include "database.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "datafolders/common_data_path.h"
+#include "datafolders/data_file.h"
+#include "datafolders/registration_folder.h"
+#include "platform/text.h"
+
+namespace vault {
+namespace {
+
+constexpr std::string_view kSmiFilePrefix = "SmiFile:";
+constexpr size_t kMaxDatabasePath = 259;
+
+}  // namespace
+
+bool HasSmiFilePrefix(const std::string &name) {
+  return name.size() >= kSmiFilePrefix.size() &&
+         kx::EqualsNoCase(std::string_view(name).substr(0, kSmiFilePrefix.size()), kSmiFilePrefix);
+}
+
+Database::Database() {
+  // Failures are not reported: an empty folder finds no registration.
+  (void)kx::CreateCommonDataPath(kx::kSmiModulesFolder, nullptr, &rootFolder_);
+  (void)kx::CreateCommonDataPath(kx::kRegistrationsFolder, nullptr, &registrationsFolder_);
+  for (const std::string *folder : {&rootFolder_, &registrationsFolder_}) {
+    if (!folder->empty()) kx::GrantEveryoneAccess(folder->c_str());
+  }
+}
+
+LoadedModule *Database::FindLoaded(const std::string &loadName) const {
+  auto it = loaded_.find(loadName);
+  return it == loaded_.end() ? nullptr : it->second.get();
+}
+
+DWORD Database::FindRegistration(LoadedModule &module, const std::string &name) {
+  if (registrationsFolder_.empty()) return kErrNotRegistered;
+  std::string path = kx::RegistrationFilePath(registrationsFolder_, name);
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return kErrNotRegistered;
+  kx::CDataFile file;
+  DWORD result = 0;
+  if (!file.Load(path, &result, 1)) return kErrNotRegistered;
+  if (!kx::EqualsNoCase(file.GetValue(kx::kModuleSection, kx::kModuleIdentityKey), name))
+    return kErrNotRegistered;
+  module.registrationPath = path;
+  return kOk;
+}
+
+DWORD Database::ReadRegistration(LoadedModule &module) {
+  std::string identity, database;
+  if (!ReadRegistrationEntry(rootFolder_, module.registrationPath, true, false, &identity, &database)) {
+    return kErrNotRegistered;
+  }
+  // A longer path cannot name the database the registration means.
+  if (database.size() > kMaxDatabasePath) return kErrNotRegistered;
+  if (!identity.empty()) module.moduleName = identity;
+  module.databasePath = database;
+  return kOk;
+}
+
+DWORD Database::OpenModule(const std::string &name, bool checkFile, std::unique_ptr<LoadedModule> *out) {
+  auto module = std::make_unique<LoadedModule>();
+  module->loadName = name;
+  if (HasSmiFilePrefix(name)) {
+    module->databasePath = name.substr(kSmiFilePrefix.size(), kMaxDatabasePath);
+    if (checkFile) {
+      FILE *probe = std::fopen(module->databasePath.c_str(), "r");
+      if (!probe) return kErrFileNotFound;
+      std::fclose(probe);
+    }
+    module->moduleName = name;
+  } else {
+    if (DWORD error = FindRegistration(*module, name)) return error;
+    module->moduleName = name;
+    if (DWORD error = ReadRegistration(*module)) return error;
+  }
+  if (!module->view.Open(module->databasePath)) return kErrDatabase;
+  *out = std::move(module);
+  return kOk;
+}
+
+DWORD Database::LoadModule(const std::string &loadName) {
+  if (FindLoaded(loadName)) return kErrAlreadyLoaded;
+  std::unique_ptr<LoadedModule> module;
+  if (DWORD error = OpenModule(loadName, true, &module)) return error;
+  if (!ParseModuleRecords(*module)) return kErrDatabase;  // the module frees what was built
+  tree_.LinkModuleNodes(*module);
+  loaded_.emplace(loadName, std::move(module));
+  return kOk;
+}
+
+DWORD Database::UnloadModule(const std::string &loadName) {
+  auto it = loaded_.find(loadName);
+  if (it == loaded_.end()) return kErrNotLoaded;
+  std::unique_ptr<LoadedModule> module = std::move(it->second);
+  loaded_.erase(it);
+  tree_.UnlinkModuleNodes(*module);
+  tree_.SweepEmptyEntries();
+  module->FreeNodes();
+  return kOk;
+}
+
+void Database::UnloadAll() {
+  while (!loaded_.empty()) (void)UnloadModule(loaded_.begin()->first);
+}
+
+void BuildNameList(const Database &db, NameKind kind, const LoadedModule *filter,
+                   std::vector<std::string> *list) {
+  list->clear();
+  static const char *const kMarkers[] = {".SmiSequence.", ".SmiTextualConvention.", ".SmiTrapType.",
+                                         ".SmiTypeAssignment."};
+  for (const auto &entry : db.Loaded()) {
+    const LoadedModule &module = *entry.second;
+    if (filter && &module != filter) continue;
+    if (module.moduleName.empty()) continue;
+    std::string prefix = module.moduleName + kMarkers[static_cast<int>(kind)];
+    if (kind == NameKind::kSequence) {
+      for (const auto &sequence : module.sequences) {
+        if (!sequence.first.empty()) list->push_back(prefix + std::string(sequence.first));
+      }
+      continue;
+    }
+    const NameMap &map = kind == NameKind::kTextualConvention ? module.textualConventions
+                         : kind == NameKind::kTrap            ? module.traps
+                                                              : module.typeAssignments;
+    for (const auto &item : map) list->push_back(prefix + std::string(item.first));
+  }
+}
+
+}  // namespace vault

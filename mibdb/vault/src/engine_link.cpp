@@ -1,0 +1,194 @@
+// What the library asks of the SNMP engine: starting it once per process,
+// OID texts and copies, and the exports that hand engine OIDs to callers
+// (node OIDs, lookup by OID, module OID fetches without loading).
+#include <mutex>
+
+#include "conduit/conduit.h"
+#include "frame.h"
+#include "node_attributes.h"
+#include "platform/text.h"
+#include "vault/vault.h"
+
+namespace vault {
+
+void StartEngineOnce() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    smiUINT32 scratch = 0;
+    (void)SnmpStartup(&scratch, &scratch, &scratch, &scratch, &scratch);
+  });
+}
+
+DWORD OidToText(const std::vector<uint32_t> &oid, char *buffer, DWORD size) {
+  smiOID source{static_cast<smiUINT32>(oid.size()), const_cast<smiUINT32 *>(oid.data())};
+  if (SnmpOidToStr(&source, size, buffer) == SNMPAPI_SUCCESS) return kOk;
+  return SnmpGetLastError(0);
+}
+
+}  // namespace vault
+
+using namespace vault;
+
+namespace {
+
+std::vector<uint32_t> OidOf(const smiOID *oid) {
+  if (!oid || !oid->ptr || oid->len == 0) return {};
+  return std::vector<uint32_t>(oid->ptr, oid->ptr + oid->len);
+}
+
+// Number of leading sub-identifiers two OIDs share.
+size_t SharedPrefix(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b) {
+  size_t n = 0;
+  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  return n;
+}
+
+bool IsTableOrRow(const MibNode &node) {
+  return node.construct == smidb::kObjectType &&
+         (node.tableMarker == smidb::object::kMarkerTable || node.tableMarker == smidb::object::kMarkerRow);
+}
+
+// How the nodes of MODULE cover OID: status 1 when a node has it (or an object
+// below a table or row it reaches), 2 otherwise; the match word as described
+// in the header.
+void FetchOidInModule(LoadedModule &module, const std::vector<uint32_t> &oid, DWORD *status, DWORD *match) {
+  *status = 2;
+  module.linkedCount = 0;
+  size_t best = 0;
+  uint32_t bestClass = 0;
+  const MibNode *table = nullptr;
+  bool viaTable = false, ownNode = false;
+  auto definedHere = [&module](const MibNode &node) {
+    return !module.moduleName.empty() && node.definingModule && module.moduleName == node.definingModule;
+  };
+  for (auto &owned : module.nodes) {
+    const MibNode &node = *owned;
+    if (!node.inTree || !node.name || node.oid.empty()) continue;
+    if (node.nodeClass == kClassTrapType || node.nodeClass == kClassTextualConvention ||
+        node.nodeClass == kClassTypeAssignment) {
+      continue;
+    }
+    ++module.linkedCount;
+    if (oid.empty()) continue;
+    size_t shared = SharedPrefix(oid, node.oid);
+    bool exact = false;
+    if (shared > best) {
+      best = shared;
+      bestClass = node.nodeClass;
+      viaTable = false;
+      if (IsTableOrRow(node)) {
+        table = &node;
+        viaTable = true;
+      } else if (table && node.construct == smidb::kObjectType &&
+                 SharedPrefix(node.oid, table->oid) == table->oid.size()) {
+        viaTable = true;
+        exact = true;
+      } else {
+        table = nullptr;
+      }
+      ownNode = definedHere(node);
+    }
+    if (exact || oid == node.oid) {
+      ownNode = definedHere(node);
+      *status = 1;
+      break;
+    }
+  }
+  *match = static_cast<DWORD>((std::min<size_t>(best, 0xFFFF)) | ((bestClass & 0x3FFF) << 16)) |
+           (viaTable ? 1u << 30 : 0u) | (ownNode ? 1u << 31 : 0u);
+}
+
+}  // namespace
+
+KX_EXPORT BOOL VltGetNodeOid(hVltNode handle, int item, smiOID *oid) {
+  return RunFramed<BOOL>(FALSE, [&](Database &, DWORD &code) -> BOOL {
+    MibNode *node = ResolveHandle(handle);
+    if (!node) {
+      code = kErrBadNode;
+      return FALSE;
+    }
+    if (item != 3 || node->construct == smidb::kTrapType || node->construct == smidb::kTextualConvention ||
+        node->construct == smidb::kTypeAssignment) {
+      code = kErrNoInformation;
+      return FALSE;
+    }
+    if (!oid) {
+      code = kErrException;
+      return FALSE;
+    }
+    smiOID source{static_cast<smiUINT32>(node->oid.size()), node->oid.data()};
+    if (SnmpOidCopy(&source, oid) != SNMPAPI_SUCCESS) {
+      code = SnmpGetLastError(0);
+      return FALSE;
+    }
+    return TRUE;
+  });
+}
+
+KX_EXPORT hVltNode VltMapOidToNode(const smiOID *oid) {
+  return RunFramed<hVltNode>(nullptr, [&](Database &db, DWORD &code) -> hVltNode {
+    OidTreeEntry *entry = db.Tree().FindEntryByOid(OidOf(oid));
+    if (!entry) code = kErrUnknownNode;
+    return reinterpret_cast<hVltNode>(static_cast<NodeHeader *>(entry));
+  });
+}
+
+KX_EXPORT BOOL VltFeetchModuleOid(const char *module, int, const smiOID *oid, DWORD *matchKind,
+                                  DWORD *matchRecord) {
+  return RunFramed<BOOL>(FALSE, [&](Database &db, DWORD &code) -> BOOL {
+    if (!matchKind || !matchRecord) {
+      code = kErrException;
+      return FALSE;
+    }
+    *matchKind = 2;
+    *matchRecord = 0;
+    std::unique_ptr<LoadedModule> opened;
+    code = db.OpenModule(module ? module : "", true, &opened);
+    if (code != kOk) return FALSE;
+    if (!ParseModuleRecords(*opened)) {
+      code = kErrDatabase;
+      return FALSE;
+    }
+    FetchOidInModule(*opened, OidOf(oid), matchKind, matchRecord);
+    return TRUE;
+  });
+}
+
+KX_EXPORT BOOL VltFeetchModuleRootOid(const char *module, smiOID *rootOid, smiOID *lastOid, DWORD *reserved) {
+  return RunFramed<BOOL>(FALSE, [&](Database &db, DWORD &code) -> BOOL {
+    if (!rootOid || !lastOid || !reserved) {
+      code = kErrException;
+      return FALSE;
+    }
+    *reserved = 0;
+    *rootOid = smiOID{0, nullptr};
+    *lastOid = smiOID{0, nullptr};
+    std::unique_ptr<LoadedModule> opened;
+    code = db.OpenModule(module ? module : "", false, &opened);
+    if (code != kOk) return FALSE;
+    if (!ReadModuleHeaderOnly(*opened)) {
+      code = kErrDatabase;
+      return FALSE;
+    }
+    // A text that is no OID ("None") leaves its OID empty.
+    if (opened->header.rootOid && SnmpStrToOid(opened->header.rootOid, rootOid) != SNMPAPI_SUCCESS) {
+      *rootOid = smiOID{0, nullptr};
+    }
+    if (opened->header.lastOid && SnmpStrToOid(opened->header.lastOid, lastOid) != SNMPAPI_SUCCESS) {
+      *lastOid = smiOID{0, nullptr};
+    }
+    return TRUE;
+  });
+}
+
+KX_EXPORT BOOL VltFeetchModuleOidW(const WCHAR *module, int item, const smiOID *oid, DWORD *matchKind,
+                                   DWORD *matchRecord) {
+  std::string name = module ? kx::WideToUtf8(module) : std::string();
+  return VltFeetchModuleOid(name.c_str(), item, oid, matchKind, matchRecord);
+}
+
+KX_EXPORT BOOL VltFeetchModuleRootOidW(const WCHAR *module, smiOID *rootOid, smiOID *lastOid,
+                                       DWORD *reserved) {
+  std::string name = module ? kx::WideToUtf8(module) : std::string();
+  return VltFeetchModuleRootOid(name.c_str(), rootOid, lastOid, reserved);
+}

@@ -1,0 +1,211 @@
+// Exported node lookup: names, special names, tree navigation and module
+// membership of nodes.
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame.h"
+#include "vault/vault.h"
+
+using namespace vault;
+
+namespace {
+
+hVltNode AsHandle(NodeHeader *object) {
+  return reinterpret_cast<hVltNode>(object);
+}
+
+struct SpecialKind {
+  const char *prefix;  // the global form "Smi..." (letter case ignored)
+  const char *infix;   // the module-qualified form ".Smi...." (exact)
+  NameKind kind;
+};
+
+const SpecialKind kSpecialKinds[] = {
+    {"SmiTypeAssignment", ".SmiTypeAssignment.", NameKind::kTypeAssignment},
+    {"SmiTextualConvention", ".SmiTextualConvention.", NameKind::kTextualConvention},
+    {"SmiTrapType", ".SmiTrapType.", NameKind::kTrap},
+    {"SmiSequence", ".SmiSequence.", NameKind::kSequence},
+};
+
+// The definition of that kind and name in one module, or null.
+NodeHeader *FindSpecial(const LoadedModule &module, NameKind kind, const std::string &name) {
+  if (kind == NameKind::kSequence) {
+    auto it = module.sequences.find(name);
+    return it == module.sequences.end() ? nullptr : it->second.get();
+  }
+  const NameMap &map = kind == NameKind::kTextualConvention ? module.textualConventions
+                       : kind == NameKind::kTrap            ? module.traps
+                                                            : module.typeAssignments;
+  auto it = map.find(name);
+  return it == map.end() ? nullptr : it->second;
+}
+
+// "SmiTextualConvention.X" and its siblings: the first loaded module, by load name, that defines X.
+bool MapGlobalSpecial(Database &db, const std::string &text, NodeHeader **found) {
+  for (const SpecialKind &special : kSpecialKinds) {
+    size_t n = std::strlen(special.prefix);
+    if (text.size() < n || strncasecmp(text.c_str(), special.prefix, n) != 0) continue;
+    *found = nullptr;
+    if (text.size() <= n + 1) return true;
+    std::string name = text.substr(n + 1);
+    for (const auto &module : db.Loaded()) {
+      if ((*found = FindSpecial(*module.second, special.kind, name))) break;
+    }
+    return true;
+  }
+  return false;
+}
+
+// Module-qualified forms; sets CODE to 210 when the module is not loaded.
+NodeHeader *MapQualified(Database &db, const std::string &text, size_t dots, DWORD &code) {
+  size_t last = text.rfind('.');
+  size_t before = dots >= 2 ? text.rfind('.', last - 1) : last;
+  std::string loadName, name;
+  const SpecialKind *special = nullptr;
+  if (dots >= 2) {
+    std::string_view tail = std::string_view(text).substr(before);
+    for (const SpecialKind &s : kSpecialKinds) {
+      if (tail.substr(0, std::strlen(s.infix)) == s.infix) special = &s;
+    }
+    if (special) {
+      loadName = text.substr(0, before);
+      name = text.substr(last + 1);
+    } else if (tail.substr(0, 7) == ".smidb.") {
+      loadName = text.substr(0, last);
+      name = text.substr(last + 1);
+    } else {
+      loadName = text.substr(0, before);
+      name = text.substr(before + 1);
+    }
+  } else {
+    loadName = text.substr(0, last);
+    name = text.substr(last + 1);
+  }
+  LoadedModule *module = db.FindLoaded(loadName);
+  if (!module) {
+    code = kErrNotLoaded;
+    return nullptr;
+  }
+  NodeHeader *found =
+      special ? FindSpecial(*module, special->kind, name) : db.Tree().FindNodeOfModuleByName(name, module);
+  if (!found) code = kErrUnknownNode;
+  return found;
+}
+
+NodeHeader *MapStrToNode(Database &db, const char *text, DWORD &code) {
+  if (!text) {
+    OidTreeEntry *first = db.Tree().First();
+    if (!first) code = kErrUnknownNode;
+    return first;
+  }
+  std::string s(text);
+  size_t dots = static_cast<size_t>(std::count(s.begin(), s.end(), '.'));
+  if (s.size() > 11) {
+    NodeHeader *found = nullptr;
+    if (s.compare(0, 3, "Smi") == 0 && MapGlobalSpecial(db, s, &found)) {
+      if (!found) code = kErrUnknownNode;
+      return found;
+    }
+    if (dots >= 1) return MapQualified(db, s, dots, code);
+  }
+  OidTreeEntry *entry = db.Tree().FindEntryByName(s);
+  if (!entry) code = kErrUnknownNode;
+  return entry;
+}
+
+// The tree entry a handle belongs to, as a tree entry; null with 201 when the
+// handle is not a live node or its entry is not.
+NodeHeader *CheckedEntry(hVltNode handle, DWORD &code) {
+  NodeHeader *entry = EntryOfHandle(handle);
+  if (!entry) code = kErrBadNode;
+  return entry;
+}
+
+std::vector<MibNode *> NodesOf(NodeHeader *entry) {
+  if (auto *tree = dynamic_cast<OidTreeEntry *>(entry)) return tree->nodes;
+  if (auto *sequence = dynamic_cast<SequenceEntry *>(entry)) return {&sequence->embedded};
+  return {};
+}
+
+bool NodeMatches(const MibNode &node, const char *name, DWORD flags) {
+  if (!name || !node.module || node.module->moduleName.empty()) return false;
+  if (node.module->moduleName != name) return false;
+  if (flags & 1) return node.definingModule && std::strcmp(node.definingModule, name) == 0;
+  return true;
+}
+
+template <typename Step>
+hVltNode Navigate(hVltNode handle, Step step) {
+  return RunFramed<hVltNode>(nullptr, [&](Database &db, DWORD &code) -> hVltNode {
+    NodeHeader *entry = CheckedEntry(handle, code);
+    if (!entry) return nullptr;
+    auto *tree = dynamic_cast<OidTreeEntry *>(entry);
+    OidTreeEntry *next = tree ? step(db.Tree(), tree) : nullptr;
+    if (!next) code = kErrNoSuchNode;
+    return AsHandle(next);
+  });
+}
+
+}  // namespace
+
+KX_EXPORT hVltNode VltMapStrToNode(const char *text) {
+  return RunFramed<hVltNode>(
+      nullptr, [&](Database &db, DWORD &code) -> hVltNode { return AsHandle(MapStrToNode(db, text, code)); });
+}
+
+KX_EXPORT hVltNode VltFindNodeChild(hVltNode node) {
+  return Navigate(node, [](OidTree &tree, OidTreeEntry *e) { return tree.FirstChild(e); });
+}
+KX_EXPORT hVltNode VltFindNodeParent(hVltNode node) {
+  return Navigate(node, [](OidTree &tree, OidTreeEntry *e) { return tree.Parent(e); });
+}
+KX_EXPORT hVltNode VltFindNodeNextSibling(hVltNode node) {
+  return Navigate(node, [](OidTree &tree, OidTreeEntry *e) { return tree.NextSibling(e); });
+}
+KX_EXPORT hVltNode VltFindNodePrevSibling(hVltNode node) {
+  return Navigate(node, [](OidTree &tree, OidTreeEntry *e) { return tree.PrevSibling(e); });
+}
+
+KX_EXPORT BOOL VltIsNodeInModuleEx(hVltNode handle, const char *const *modules, DWORD count, DWORD flags) {
+  return RunFramed<BOOL>(FALSE, [&](Database &, DWORD &code) -> BOOL {
+    NodeHeader *entry = CheckedEntry(handle, code);
+    if (!entry) return FALSE;
+    std::vector<MibNode *> nodes = NodesOf(entry);
+    if (nodes.empty()) {
+      code = kErrBadNode;
+      return FALSE;
+    }
+    for (MibNode *node : nodes) {
+      for (DWORD i = 0; modules && i < count; ++i) {
+        if (NodeMatches(*node, modules[i], flags)) return TRUE;
+      }
+    }
+    code = kErrNoSuchNode;
+    return FALSE;
+  });
+}
+
+KX_EXPORT BOOL VltIsNodeInModule(hVltNode node, const char *module) {
+  return VltIsNodeInModuleEx(node, &module, 1, 0);
+}
+
+KX_EXPORT hVltNode VltGetModuleNode(const char *module, hVltNode handle, DWORD flags) {
+  return RunFramed<hVltNode>(nullptr, [&](Database &, DWORD &code) -> hVltNode {
+    NodeHeader *entry = CheckedEntry(handle, code);
+    if (!entry) return nullptr;
+    std::vector<MibNode *> nodes = NodesOf(entry);
+    if (nodes.empty()) {
+      code = kErrBadNode;
+      return nullptr;
+    }
+    for (MibNode *node : nodes) {
+      if (NodeMatches(*node, module, flags)) return AsHandle(node);
+    }
+    code = kErrNoSuchNode;
+    return nullptr;
+  });
+}

@@ -1,0 +1,242 @@
+// Node lookup by name and special names, the shared OID tree and navigation.
+#include <gtest/gtest.h>
+
+#include "vault_fixture.h"
+
+namespace vaulttest {
+namespace {
+
+struct MapCase {
+  std::string text;
+  std::string name;  // expected node name, or "" for none
+  DWORD error;
+  bool moduleNode;  // a module's own node rather than the tree entry
+};
+
+TEST_F(VaultTest, MapStrToNodeTextForms) {
+  std::string test = Load(TestMib(), "test.smidb");
+  std::string other = Load(OtherMib(), "other.smidb");
+  const MapCase cases[] = {
+      {"testIndex", "testIndex", 0, false},
+      {"TestIndex", "", VLT_ERR_UNKNOWN_NODE, false},
+      {test + ".testDescr", "testDescr", 0, true},
+      {"NOT-LOADED-MIB.testDescr", "", VLT_ERR_NOT_LOADED, false},
+      {"RFC1213.sys", "", VLT_ERR_UNKNOWN_NODE, false},  // short texts are plain names
+      {"SmiTextualConvention.DisplayString", "DisplayString", 0, true},
+      {"SmiTEXTUALCONVENTION.DisplayString", "DisplayString", 0, true},
+      {"smiTextualConvention.DisplayString", "", VLT_ERR_NOT_LOADED, false},
+      {"SmiTrapType.aTrap", "aTrap", 0, true},
+      {"SmiTrapType.", "", VLT_ERR_UNKNOWN_NODE, false},
+      {"SmiSomethingElse.x", "", VLT_ERR_NOT_LOADED, false},
+      {test + ".SmiTrapType.testTrap", "testTrap", 0, true},
+      {other + ".SmiTrapType.testTrap", "", VLT_ERR_UNKNOWN_NODE, false},
+      {test + ".SmiTextualConvention.DisplayString", "DisplayString", 0, true},
+      {other + ".otherScalar", "otherScalar", 0, true},
+      {other + ".testIndex", "testIndex", 0, true},
+      {test + ".no.such", "", VLT_ERR_UNKNOWN_NODE, false},
+  };
+  for (const MapCase &c : cases) {
+    hVltNode node = VltMapStrToNode(c.text.c_str());
+    EXPECT_EQ(VltGetLastError(), c.error) << c.text;
+    if (c.name.empty()) {
+      EXPECT_EQ(node, nullptr) << c.text;
+      continue;
+    }
+    ASSERT_NE(node, nullptr) << c.text;
+    EXPECT_EQ(Name(node), c.name) << c.text;
+    // A tree entry answers navigation; a module's node of a definition that
+    // is not in the tree does not.
+    if (!c.moduleNode) {
+      EXPECT_EQ(node, VltMapStrToNode(c.name.c_str()));
+    }
+  }
+  // The sequence's special name gives its entry, whose node carries the members.
+  hVltNode sequence = VltMapStrToNode("SmiSequence.TestEntry");
+  ASSERT_NE(sequence, nullptr);
+  hVltList members = nullptr;
+  ASSERT_TRUE(VltGetNodeList(sequence, VLT_LIST_SEQUENCE_MEMBERS, &members));
+  char text[64];
+  DWORD length = sizeof text;
+  ASSERT_TRUE(VltGetListElementString(members, VLT_ELEM_MEMBER_NAME, &length, text));
+  EXPECT_STREQ(text, "testIndex");
+  length = sizeof text;
+  ASSERT_TRUE(VltGetListElementString(members, VLT_ELEM_MEMBER_SYNTAX, &length, text));
+  EXPECT_STREQ(text, "Integer32");
+  EXPECT_NE(VltFindNextListElement(members), nullptr);
+}
+
+TEST_F(VaultTest, NullTextGivesTheRoot) {
+  EXPECT_EQ(VltMapStrToNode(nullptr), nullptr);
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_UNKNOWN_NODE));
+  Load(TestMib(), "test.smidb");
+  hVltNode root = VltMapStrToNode(nullptr);
+  EXPECT_EQ(Name(root), "iso");
+  EXPECT_EQ(VltFindNodeParent(root), nullptr);
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NO_SUCH_NODE));
+  EXPECT_EQ(VltMapStrToNodeW(nullptr), root);
+  EXPECT_EQ(VltMapStrToNodeW(u"testDescr"), VltMapStrToNode("testDescr"));
+}
+
+// Walks the whole tree depth-first through child and sibling links.
+void Walk(hVltNode node, std::vector<std::string> *names, VaultTest *t) {
+  for (; node; node = VltFindNodeNextSibling(node)) {
+    char text[128];
+    DWORD length = sizeof text;
+    ASSERT_TRUE(VltGetNodeString(node, VLT_ITEM_OID, &length, text));
+    names->push_back(text);
+    Walk(VltFindNodeChild(node), names, t);
+  }
+}
+
+TEST_F(VaultTest, NavigationFollowsOidOrderWhateverTheLoadOrder) {
+  // OTHER-MIB first: its entries come first, TEST-MIB's fill in between.
+  Load(OtherMib(), "other.smidb");
+  Load(TestMib(), "test.smidb");
+  std::vector<std::string> walked;
+  Walk(VltMapStrToNode(nullptr), &walked, this);
+  std::vector<std::string> expected = {"1",
+                                       "1.3",
+                                       "1.3.6",
+                                       "1.3.6.1",
+                                       "1.3.6.1.2",
+                                       "1.3.6.1.2.1",
+                                       "1.3.6.1.2.1.98",
+                                       "1.3.6.1.2.1.99",
+                                       "1.3.6.1.2.1.99.1",
+                                       "1.3.6.1.2.1.99.1.1",
+                                       "1.3.6.1.2.1.99.1.1.1",
+                                       "1.3.6.1.2.1.99.1.1.2",
+                                       "1.3.6.1.2.1.99.1.1.3"};
+  EXPECT_EQ(walked, expected);
+  hVltNode descr = VltMapStrToNode("testDescr");
+  EXPECT_EQ(Name(VltFindNodePrevSibling(descr)), "testIndex");
+  EXPECT_EQ(Name(VltFindNodeNextSibling(descr)), "testStatus");
+  EXPECT_EQ(VltFindNodeChild(descr), nullptr);
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NO_SUCH_NODE));
+  EXPECT_EQ(Name(VltFindNodePrevSibling(VltMapStrToNode("testMIB"))), "otherScalar");
+  EXPECT_EQ(VltFindNodePrevSibling(VltMapStrToNode("testIndex")), nullptr);
+  // A node that is not in the tree cannot be navigated from.
+  EXPECT_EQ(VltFindNodeParent(VltMapStrToNode("SmiTrapType.testTrap")), nullptr);
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_BAD_NODE));
+}
+
+TEST_F(VaultTest, MissingParentEntryAttachesToNearestAncestor) {
+  DbBuilder sparse("SPARSE-MIB");
+  sparse.OidValue("iso", {1});
+  sparse.OidValue("org", {1, 3});
+  sparse.OidValue("deepA", {1, 3, 6, 1, 5});
+  sparse.OidValue("cousin", {1, 3, 6, 1, 5, 7});
+  sparse.OidValue("deepB", {1, 3, 6, 2, 9});  // 1.3.6.2 and 1.3.6 have no entry
+  Load(std::move(sparse), "sparse.smidb");
+  EXPECT_EQ(Name(VltFindNodeParent(VltMapStrToNode("deepB"))), "org");
+  EXPECT_EQ(Name(VltFindNodeNextSibling(VltMapStrToNode("deepA"))), "deepB");
+  EXPECT_EQ(Name(VltFindNodePrevSibling(VltMapStrToNode("deepB"))), "deepA");
+}
+
+TEST_F(VaultTest, SharedOidKeepsRepresentativeUntilItsModuleUnloads) {
+  std::string test = Load(TestMib(), "test.smidb");
+  std::string other = Load(OtherMib(), "other.smidb");
+  hVltNode entry = VltMapStrToNode("testIndex");
+  ASSERT_NE(entry, nullptr);
+  char module[64];
+  DWORD length = sizeof module;
+  ASSERT_TRUE(VltIsNodeInModule(entry, test.c_str()));
+  ASSERT_TRUE(VltIsNodeInModule(entry, other.c_str()));
+  const char *both[] = {"X", other.c_str()};
+  EXPECT_TRUE(VltIsNodeInModuleEx(entry, both, 2, 0));
+  EXPECT_FALSE(VltIsNodeInModuleEx(entry, both, 2, 1));  // OTHER-MIB only imports it
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NO_SUCH_NODE));
+  hVltNode otherNode = VltGetModuleNode(other.c_str(), entry, 0);
+  ASSERT_NE(otherNode, nullptr);
+  EXPECT_NE(otherNode, entry);
+  EXPECT_EQ(VltGetModuleNode(other.c_str(), entry, 1), nullptr);
+  EXPECT_EQ(Int(entry, VLT_ITEM_ACCESS), smidb::kAccessReadOnly);
+
+  // The representative is TEST-MIB's node (linked first) until TEST-MIB goes.
+  ASSERT_TRUE(VltGetNodeString(entry, VLT_ITEM_DESCRIPTION, &length, module));
+  DWORD before = VltGetLastError();
+  EXPECT_EQ(before, 0u);
+  ASSERT_TRUE(VltUnloadModule(test.c_str()));
+  hVltNode after = VltMapStrToNode("testIndex");
+  ASSERT_EQ(after, entry);  // the entry survives: OTHER-MIB still defines the OID
+  EXPECT_FALSE(VltIsNodeInModule(after, test.c_str()));
+  EXPECT_EQ(VltGetModuleNode(other.c_str(), after, 0), otherNode);
+  EXPECT_EQ(VltMapStrToNode("testDescr"), nullptr);
+  // Its parents' entries went with TEST-MIB: it hangs below mib-2 now.
+  EXPECT_EQ(Name(VltFindNodeParent(after)), "mib-2");
+  EXPECT_EQ(Name(VltFindNodeNextSibling(VltMapStrToNode("otherScalar"))), "testIndex");
+}
+
+TEST_F(VaultTest, StaleHandlesAreRefused) {
+  std::string test = Load(TestMib(), "test.smidb");
+  hVltNode entry = VltMapStrToNode("testStatus");
+  hVltNode node = VltMapStrToNode((test + ".testStatus").c_str());
+  hVltList list = nullptr;
+  ASSERT_TRUE(VltGetNodeList(node, VLT_LIST_NAMED_NUMBERS, &list));
+  ASSERT_TRUE(VltUnloadModule(test.c_str()));
+  LONG value = 0;
+  EXPECT_FALSE(VltGetNodeInt(entry, VLT_ITEM_TYPE, &value));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_BAD_NODE));
+  EXPECT_FALSE(VltGetNodeInt(node, VLT_ITEM_TYPE, &value));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_BAD_NODE));
+  EXPECT_FALSE(VltGetListElementInt(list, 1, &value));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_BAD_ELEMENT));
+  EXPECT_EQ(VltFindNodeChild(entry), nullptr);
+  EXPECT_FALSE(VltIsNodeInModule(entry, test.c_str()));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_BAD_NODE));
+  int local = 0;
+  EXPECT_FALSE(VltGetNodeInt(reinterpret_cast<hVltNode>(&local), 1, &value));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_BAD_NODE));
+}
+
+TEST_F(VaultTest, EnumerationsOfNamedDefinitions) {
+  std::string test = Load(TestMib(), "test.smidb");
+  std::string other = Load(OtherMib(), "other.smidb");
+  char buffer[512] = "";
+  EXPECT_FALSE(VltEnumTrap(-1, buffer, sizeof buffer));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NEGATIVE_INDEX));
+  // A first call with an index builds the list over all modules (load-name order).
+  ASSERT_TRUE(VltEnumTrap(2, buffer, sizeof buffer));
+  std::string second = buffer;
+  ASSERT_TRUE(VltEnumTrap(1, buffer, sizeof buffer));
+  std::vector<std::string> traps = {buffer, second};
+  std::vector<std::string> expected = {other + ".SmiTrapType.aTrap", test + ".SmiTrapType.testTrap"};
+  if (test < other) std::swap(expected[0], expected[1]);
+  EXPECT_EQ(traps, expected);
+  EXPECT_FALSE(VltEnumTrap(3, buffer, sizeof buffer));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NOT_ENUMERATED));
+  EXPECT_EQ(VltMapStrToNode(traps[0].c_str()),
+            VltMapStrToNode(("SmiTrapType." + traps[0].substr(traps[0].rfind('.') + 1)).c_str()));
+
+  // A module name in the buffer limits a rebuilt list to that module.
+  std::strcpy(buffer, other.c_str());
+  ASSERT_TRUE(VltEnumTrap(0, buffer, sizeof buffer));
+  ASSERT_TRUE(VltEnumTrap(1, buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), other + ".SmiTrapType.aTrap");
+  EXPECT_FALSE(VltEnumTrap(2, buffer, sizeof buffer));
+  std::strcpy(buffer, other.c_str());
+  ASSERT_TRUE(VltEnumTextualConvention(0, buffer, sizeof buffer));
+  EXPECT_FALSE(VltEnumTextualConvention(1, buffer, sizeof buffer));
+
+  buffer[0] = '\0';
+  ASSERT_TRUE(VltEnumSequence(0, buffer, sizeof buffer));
+  ASSERT_TRUE(VltEnumSequence(1, buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), test + ".SmiSequence.TestEntry");
+  EXPECT_NE(VltMapStrToNode(buffer), nullptr);
+
+  // Wide forms ignore the buffer's contents and list every module.
+  WCHAR wide[512] = u"OTHER";
+  ASSERT_TRUE(VltEnumTrapW(0, wide, 512));
+  ASSERT_TRUE(VltEnumTrapW(2, wide, 512));
+  // A snapshot: unloading does not change it until the next index 0.
+  ASSERT_TRUE(VltUnloadModule(other.c_str()));
+  EXPECT_TRUE(VltEnumTrap(2, buffer, sizeof buffer));
+  ASSERT_TRUE(VltEnumTrap(0, (buffer[0] = 0, buffer), sizeof buffer));
+  EXPECT_FALSE(VltEnumTrap(2, buffer, sizeof buffer));
+  // Results are cut short but terminated.
+  ASSERT_TRUE(VltEnumTrap(1, buffer, 5));
+  EXPECT_EQ(std::strlen(buffer), 4u);
+}
+
+}  // namespace
+}  // namespace vaulttest

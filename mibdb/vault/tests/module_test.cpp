@@ -1,0 +1,186 @@
+// Loading and unloading modules, registered-module and loaded-module
+// enumeration, module information.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "vault_fixture.h"
+
+namespace vaulttest {
+namespace {
+
+TEST_F(VaultTest, LoadsByPathWithAnyPrefixCase) {
+  std::string path = Db(TestMib(), "test.smidb");
+  std::string lower = "smifile:" + path;
+  ASSERT_TRUE(VltLoadModule(lower.c_str())) << VltGetLastError();
+  EXPECT_EQ(VltGetLastError(), 0u);
+  EXPECT_FALSE(VltLoadModule(lower.c_str()));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_ALREADY_LOADED));
+  // The same file under another load name is a second load.
+  std::string upper = "SmiFile:" + path;
+  EXPECT_TRUE(VltLoadModule(upper.c_str()));
+  char name[512];
+  ASSERT_TRUE(VltEnumLoadedModule(1, name, sizeof name));
+  EXPECT_EQ(std::string(name), upper);  // byte order puts "S" before "s"
+  ASSERT_TRUE(VltEnumLoadedModule(2, name, sizeof name));
+  EXPECT_EQ(std::string(name), lower);
+  EXPECT_FALSE(VltEnumLoadedModule(3, name, sizeof name));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NOT_ENUMERATED));
+  EXPECT_TRUE(VltUnloadModule(lower.c_str()));
+  EXPECT_FALSE(VltUnloadModule(lower.c_str()));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NOT_LOADED));
+}
+
+struct LoadFailure {
+  const char *what;
+  std::string contents;  // written as the database file unless empty
+  DWORD error;
+};
+
+TEST_F(VaultTest, LoadFailures) {
+  std::vector<uint8_t> good = TestMib().Bytes();
+  std::string truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+  const LoadFailure cases[] = {
+      {"nine bytes", std::string(9, 'x'), VLT_ERR_DATABASE},
+      {"ten bytes without a record", std::string(10, 'x'), VLT_ERR_DATABASE},
+      {"truncated chain", truncated, VLT_ERR_DATABASE},
+  };
+  for (const LoadFailure &c : cases) {
+    std::string path = env_.Path("bad.smidb").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.contents;
+    std::string name = "SmiFile:" + path;
+    EXPECT_FALSE(VltLoadModule(name.c_str())) << c.what;
+    EXPECT_EQ(VltGetLastError(), c.error) << c.what;
+    EXPECT_FALSE(VltUnloadModule(name.c_str())) << c.what;  // nothing stays loaded
+  }
+  std::string missing = "SmiFile:" + env_.Path("missing.smidb").string();
+  EXPECT_FALSE(VltLoadModule(missing.c_str()));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_FILE_NOT_FOUND));
+}
+
+TEST_F(VaultTest, LoadsByRegisteredName) {
+  std::string path = Db(TestMib(), "test.smidb");
+  Register("TEST-MIB.ini", "test-mib", path);
+  Register("NODB-MIB.ini", "NODB-MIB", env_.Path("gone.smidb").string());
+  Register("WRONG-MIB.ini", "SOMETHING-ELSE", path);
+
+  struct {
+    const char *name;
+    DWORD error;
+  } failures[] = {{"UNKNOWN-MIB", VLT_ERR_NOT_REGISTERED},
+                  {"NODB-MIB", VLT_ERR_NOT_REGISTERED},
+                  {"WRONG-MIB", VLT_ERR_NOT_REGISTERED},
+                  {"../Module Registrations/TEST-MIB", VLT_ERR_NOT_REGISTERED},
+                  {"", VLT_ERR_NOT_REGISTERED}};
+  for (const auto &f : failures) {
+    EXPECT_FALSE(VltLoadModule(f.name)) << f.name;
+    EXPECT_EQ(VltGetLastError(), f.error) << f.name;
+  }
+  ASSERT_TRUE(VltLoadModule("TEST-MIB")) << VltGetLastError();
+  char name[64];
+  ASSERT_TRUE(VltEnumLoadedModule(1, name, sizeof name));
+  EXPECT_STREQ(name, "test-mib");  // the registration's spelling
+  EXPECT_FALSE(VltUnloadModule("test-mib"));
+  EXPECT_TRUE(VltUnloadModule("TEST-MIB"));
+}
+
+TEST_F(VaultTest, EnumeratesRegisteredModulesInFileNameOrder) {
+  std::string path = Db(TestMib(), "test.smidb");
+  Register("b.ini", "ALPHA-MIB", path);
+  Register("a.ini", "ZULU-MIB", path);
+  Register("c.ini", "NODB-MIB", env_.Path("gone.smidb").string());
+  char name[64];
+  // Index 1 before any index 0 builds the list.
+  ASSERT_TRUE(VltEnumRegisteredModule(1, name, sizeof name));
+  EXPECT_STREQ(name, "ZULU-MIB");
+  ASSERT_TRUE(VltEnumRegisteredModule(2, name, sizeof name));
+  EXPECT_STREQ(name, "ALPHA-MIB");
+  EXPECT_FALSE(VltEnumRegisteredModule(3, name, sizeof name));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NOT_ENUMERATED));
+  EXPECT_FALSE(VltEnumRegisteredModule(1, name, 8));  // "ZULU-MIB" and its zero need 9
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_TRUNCATED));
+  EXPECT_TRUE(VltEnumRegisteredModule(1, name, 9));
+  EXPECT_FALSE(VltEnumRegisteredModule(-3, name, sizeof name));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_BAD_INDEX));
+
+  // A registration that becomes unreadable disappears at the next scan.
+  std::filesystem::remove(env_.Path("shared/SMI Modules/Module Registrations/a.ini"));
+  EXPECT_TRUE(VltEnumRegisteredModule(-1, name, sizeof name));
+  ASSERT_TRUE(VltEnumRegisteredModule(1, name, sizeof name));
+  EXPECT_STREQ(name, "ZULU-MIB");  // no rescan without index 0
+  ASSERT_TRUE(VltEnumRegisteredModule(0, name, sizeof name));
+  ASSERT_TRUE(VltEnumRegisteredModule(1, name, sizeof name));
+  EXPECT_STREQ(name, "ALPHA-MIB");
+  EXPECT_TRUE(VltEnumRegisteredModule(-2, name, sizeof name));
+
+  WCHAR wide[64];
+  ASSERT_TRUE(VltEnumRegisteredModuleW(1, wide, 64));
+  EXPECT_EQ(std::u16string(wide), u"ALPHA-MIB");
+}
+
+TEST_F(VaultTest, ModuleInformation) {
+  std::string name = Load(TestMib(), "test.smidb");
+  VltModuleInfo info;
+  static_assert(sizeof(VltModuleInfo) == 1380);
+  static_assert(sizeof(VltModuleInfoW) == 2564);
+  std::memset(&info, 0x5A, sizeof info);
+  info.dwSize = 1300;
+  ASSERT_TRUE(VltGetModuleInfo(name.c_str(), &info));
+  EXPECT_STREQ(info.name, "TEST-MIB");
+  EXPECT_STREQ(info.rootOid, "1.3.6.1.2.1.99");
+  EXPECT_EQ(info.flags & 1, 1u);
+  EXPECT_EQ(info.linkedNodes, 12u);
+  EXPECT_EQ(info.fileSizeLow, std::filesystem::file_size(name.substr(8)));
+  EXPECT_EQ(info.created, 1700000000u);
+  EXPECT_EQ(info.version, 3u);
+  EXPECT_EQ(std::string(info.path), name.substr(8));
+  EXPECT_NE(std::string(info.createdText), "");
+  EXPECT_EQ(static_cast<unsigned char>(info.lastOid[0]), 0x5A);  // untouched in the short form
+  info.dwSize = 1380;
+  ASSERT_TRUE(VltGetModuleInfo(name.c_str(), &info));
+  EXPECT_STREQ(info.lastOid, "1.3.6.1.2.1.99.1.1.3");
+  info.dwSize = 1000;
+  EXPECT_FALSE(VltGetModuleInfo(name.c_str(), &info));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_SIZE_INVALID));
+  info.dwSize = 1300;
+  EXPECT_FALSE(VltGetModuleInfo("NOT-LOADED", &info));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NOT_LOADED));
+
+  VltModuleInfoW wide{};
+  wide.dwSize = 2564;
+  std::u16string wideName(name.begin(), name.end());
+  ASSERT_TRUE(VltGetModuleInfoW(wideName.c_str(), &wide));
+  EXPECT_EQ(std::u16string(wide.name), u"TEST-MIB");
+  EXPECT_EQ(wide.linkedNodes, 12u);
+
+  char text[64];
+  DWORD length = sizeof text;
+  ASSERT_TRUE(VltGetModuleString(name.c_str(), VLT_MODULE_FIRST_COMMENT, &length, text));
+  EXPECT_STREQ(text, "-- before the module");
+  EXPECT_EQ(length, 21u);
+  length = sizeof text;
+  EXPECT_FALSE(VltGetModuleString(name.c_str(), VLT_MODULE_SOURCE_NAME, &length, text));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NO_INFORMATION));
+  LONG crc = 0;
+  ASSERT_TRUE(VltGetModuleInt(name.c_str(), VLT_MODULE_CHECKSUM, &crc));
+  EXPECT_EQ(static_cast<DWORD>(crc), 0x12345678u);
+  EXPECT_FALSE(VltGetModuleInt(name.c_str(), 67, &crc));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NO_INFORMATION));
+}
+
+TEST_F(VaultTest, UnloadAllLeavesNothing) {
+  Load(TestMib(), "test.smidb");
+  Load(OtherMib(), "other.smidb");
+  EXPECT_NE(VltMapStrToNode("testIndex"), nullptr);
+  EXPECT_TRUE(VltUnloadAllModules());
+  EXPECT_EQ(VltMapStrToNode(nullptr), nullptr);
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_UNKNOWN_NODE));
+  char name[8];
+  EXPECT_FALSE(VltEnumLoadedModule(1, name, sizeof name));
+}
+
+}  // namespace
+}  // namespace vaulttest

@@ -1,0 +1,79 @@
+// Child processes started by absolute path with an argument vector.
+//
+// Architecture: posix_spawn with an explicit argument vector, never a shell;
+// pipes are created close-on-exec so that children inherit only their own
+// standard streams. The end of a child is waited for through a pidfd with
+// poll(), so a wait has a time-out and never sleeps in steps.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace kx {
+
+struct ProcessOptions {
+  bool pipeStdin = false;   // else /dev/null
+  bool pipeStdout = false;  // else inherited
+  bool pipeStderr = false;  // else inherited
+  // Full environment ("NAME=value"); empty inherits the current one.
+  std::vector<std::string> environment;
+  // Working folder of the child; empty keeps the current one.
+  std::string workingDir;
+};
+
+class KX_PLATFORM_API Process {
+ public:
+  Process() = default;
+  // A child still running is killed (SIGKILL) and reaped.
+  ~Process();
+  Process(const Process &) = delete;
+  Process &operator=(const Process &) = delete;
+
+  // Starts program (an absolute path) with args as argv[1..]. Returns false
+  // with the last error set when it cannot be started (program missing or
+  // not executable).
+  [[nodiscard]] bool Start(const std::string &program, const std::vector<std::string> &args,
+                           const ProcessOptions &options = {});
+
+  pid_t Pid() const { return pid_; }
+  int StdinFd() const { return stdin_; }
+  int StdoutFd() const { return stdout_; }
+  int StderrFd() const { return stderr_; }
+  void CloseStdin();
+
+  // Waits for the child to end; false when it still runs after milliseconds
+  // (INFINITE waits without limit).
+  bool Wait(DWORD milliseconds);
+  bool Running();
+  // Exit status once ended: the exit code, or 128 + signal number.
+  int ExitCode() const { return exitCode_; }
+  bool Kill(int signal);
+
+  // Writes input to stdin (then closes it) and collects stdout and stderr
+  // until the child ends or milliseconds pass; false on time-out (the child
+  // is left running).
+  bool Communicate(std::string_view input, std::string *out, std::string *err, DWORD milliseconds);
+
+ private:
+  void Reap(int status);
+  void CloseFds();
+
+  pid_t pid_ = -1;
+  int pidfd_ = -1;
+  int stdin_ = -1;
+  int stdout_ = -1;
+  int stderr_ = -1;
+  int exitCode_ = -1;
+  bool ended_ = false;
+};
+
+// The path of a program in the running program's folder, or an empty string
+// when there is no executable file of that name.
+KX_PLATFORM_API std::string FindSiblingProgram(std::string_view name);
+
+}  // namespace kx

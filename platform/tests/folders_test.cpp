@@ -1,0 +1,121 @@
+// Folder resolution, folder creation and atomic file replacement.
+#include "platform/folders.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "testsupport/temp_env.h"
+
+namespace {
+
+// Sets or clears one variable for the length of a scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char *name, const char *value) : name_(name) {
+    if (const char *old = getenv(name)) old_ = old, had_ = true;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char *name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST(Folders, OverridesAreHonoured) {
+  kxtest::TempEnvironment env;
+  std::string root = env.Root().string();
+  EXPECT_EQ(kx::UserDataDir(), root + "/data/Korinex");
+  EXPECT_EQ(kx::UserConfigDir(), root + "/config/korinex");
+  EXPECT_EQ(kx::SharedDataDir(), root + "/shared");
+  EXPECT_EQ(kx::MachineDir(), root + "/machine");
+  EXPECT_EQ(kx::DocumentsDir(), root + "/documents");
+  EXPECT_EQ(kx::RuntimeDir(), root + "/runtime");
+  EXPECT_EQ(kx::HomeDir(), root + "/home");
+}
+
+TEST(Folders, DefaultsWithoutOverrides) {
+  kxtest::TempEnvironment env;
+  std::string home = env.Root().string() + "/home";
+  ScopedEnv a("KORINEX_SHARED_DIR", nullptr), b("KORINEX_MACHINE_DIR", nullptr), c("XDG_DATA_HOME", ""),
+      d("XDG_STATE_HOME", "relative/path"), e("XDG_DOCUMENTS_DIR", nullptr), f("XDG_CONFIG_HOME", nullptr);
+  EXPECT_EQ(kx::UserDataDir(), home + "/.local/share/Korinex");
+  EXPECT_EQ(kx::UserConfigDir(), home + "/.config/korinex");
+  EXPECT_EQ(kx::DocumentsDir(), home + "/Documents");
+  struct stat st;
+  if (stat("/var/lib/korinex", &st) != 0) {
+    EXPECT_EQ(kx::SharedDataDir(), home + "/.local/share/Korinex/Shared");
+    EXPECT_EQ(kx::MachineDir(), home + "/.local/state/korinex/machine");
+  }
+}
+
+TEST(Folders, SharedFoldersAreGroupWritableNeverWorldWritable) {
+  kxtest::TempEnvironment env;
+  mode_t old = umask(022);
+  std::string path = env.Path("shared/SMI Modules/Module Registrations").string();
+  ASSERT_TRUE(kx::CreateFolderTree(path, true));
+  ASSERT_TRUE(kx::CreateFolderTree(path, true));  // existing: no error
+  umask(old);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 02775u);
+  ASSERT_TRUE(kx::WriteFileAtomic(path + "/x.ini", "a", kx::kSharedFileMode));
+  ASSERT_EQ(stat((path + "/x.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0664u);
+  EXPECT_FALSE(kx::CreateFolderTree(path + "/x.ini/below", false));
+}
+
+TEST(Folders, FindFileIgnoresCase) {
+  kxtest::TempEnvironment env;
+  std::string dir = env.Root().string();
+  ASSERT_TRUE(kx::WriteFileAtomic(dir + "/SNMPv2-MIB.smidb", "x"));
+  EXPECT_EQ(kx::FindFileNoCase(dir, "snmpv2-mib.SMIDB"), dir + "/SNMPv2-MIB.smidb");
+  EXPECT_EQ(kx::FindFileNoCase(dir, "SNMPv2-MIB.smidb"), dir + "/SNMPv2-MIB.smidb");
+  EXPECT_EQ(kx::FindFileNoCase(dir, "other"), "");
+  EXPECT_EQ(kx::FindFileNoCase(dir, "../x"), "");
+}
+
+TEST(Folders, FailedReplacementKeepsTheOldFile) {
+  kxtest::TempEnvironment env;
+  std::string path = env.Path("settings.xml").string();
+  ASSERT_TRUE(kx::WriteFileAtomic(path, "old contents"));
+  // A child whose file-size limit makes the write fail like a full disk.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4, 4};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(kx::WriteFileAtomic(path, std::string(100000, 'n')) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::string text;
+  ASSERT_TRUE(kx::ReadFileBytes(path, text));
+  EXPECT_EQ(text, "old contents");
+  int leftovers = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(env.Root())) {
+    if (entry.path().filename().string().starts_with("settings.xml.tmp")) ++leftovers;
+  }
+  EXPECT_EQ(leftovers, 0);
+}
+
+}  // namespace

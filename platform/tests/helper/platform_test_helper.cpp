@@ -1,0 +1,56 @@
+// A small program the platform tests start as a second process.
+//   regwrite PREFIX COUNT   sets COUNT values PREFIX-i under HKCU\Software\Korinex\Race
+//   copydata CLASS TEXT     sends TEXT as WM_COPYDATA to the window class, prints the result
+//   echo                    copies stdin to stdout, writes "done" to stderr, exits with 3
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/messages.h"
+#include "platform/registry.h"
+
+namespace {
+
+int RegWrite(const char *prefix, int count) {
+  for (int i = 0; i < count; ++i) {
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Korinex\\Race", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                       &key, nullptr) != ERROR_SUCCESS) {
+      return 1;
+    }
+    std::string name = std::string(prefix) + "-" + std::to_string(i);
+    DWORD value = static_cast<DWORD>(i);
+    LONG rc =
+        RegSetValueEx(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), sizeof value);
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS) return 2;
+  }
+  return 0;
+}
+
+int Echo() {
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(0, buffer, sizeof buffer)) > 0) {
+    if (write(1, buffer, static_cast<size_t>(n)) != n) return 1;
+  }
+  std::fputs("done", stderr);
+  return 3;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc == 4 && std::strcmp(argv[1], "regwrite") == 0) return RegWrite(argv[2], std::atoi(argv[3]));
+  if (argc == 4 && std::strcmp(argv[1], "copydata") == 0) {
+    LRESULT result = 0;
+    if (!KxCopyDataSend(argv[2], 1, argv[3], static_cast<DWORD>(std::strlen(argv[3])), &result)) return 1;
+    std::printf("%ld\n", static_cast<long>(result));
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "echo") == 0) return Echo();
+  std::fprintf(stderr, "usage: platform_test_helper regwrite|copydata|echo ...\n");
+  return 2;
+}

@@ -1,0 +1,28 @@
+// Value and OID helpers of the snapshot code: engine-memory copies and frees,
+// dotted OID texts and the display text of a value.
+#pragma once
+
+#include <string>
+
+#include "conduit/conduit.h"
+
+// True for the syntaxes whose value owns octet memory.
+bool IsOctetSyntax(smiUINT32 syntax);
+
+// Copies a value; octet and sub-identifier memory is duplicated in engine
+// memory. False (and dst left empty) when the memory cannot be had.
+bool SnmpValueCopy(const smiVALUE *src, smiVALUE *dst);
+
+// Frees an OID descriptor and, when given, the memory inside a value; both
+// are left empty.
+void FreeOidAndValue(smiOID *oid, smiVALUE *value);
+
+// "1.3.6.1.2.1.1.1.0"; an empty OID gives "".
+std::string OidToText(const smiOID &oid);
+
+// Parses a dotted OID into engine memory. False on any malformed text.
+bool TextToOid(const std::string &text, smiOID *oid);
+
+// A short display text of a value (numbers, dotted OIDs and addresses,
+// printable octets as they are, other octets as "0x.." groups).
+std::string ValueDisplayText(const smiVALUE &value);

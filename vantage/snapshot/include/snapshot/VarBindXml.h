@@ -1,0 +1,21 @@
+// The "object" element that snapshot, binding and operation files share:
+// one variable binding with its OID, syntax name and value text.
+#pragma once
+
+#include <string>
+
+#include "conduit/conduit.h"
+#include "quill/quill.h"
+
+// Appends <object idx name value [idx_enabled]><vb oid syntax [vformat vsize]>text</vb></object>.
+bool WriteVarBindXml(HQUILLDOC doc, HQUILLNODE parent, int index, const smiOID &oid, const smiVALUE &value,
+                     bool enabled = true);
+
+// Reads one "object" element. On success the OID and the value's memory are
+// the caller's (engine memory); false when it holds no readable binding.
+bool ReadVarBindXmlDefault(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *value);
+
+// Text of a node or attribute through Quill, with a default when absent.
+std::string XmlGetNodeText(HQUILLDOC doc, HQUILLNODE node, const std::string &def = "");
+std::string XmlReadAttribute(HQUILLDOC doc, HQUILLNODE element, const char *name,
+                             const std::string &def = "");

@@ -1,0 +1,373 @@
+// The ".asf" and ".asfx" agent snapshot formats.
+#include "snapshot/AgentSnapshotFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/folders.h"
+#include "quill/quill.h"
+#include "snapshot/SnapshotValues.h"
+#include "snapshot/VarBindXml.h"
+
+namespace {
+
+constexpr char kSignature[] = "VantageSnapshotFile";
+constexpr size_t kAddressBytes = 24;
+constexpr DWORD kMaxBlockBytes = 10240;
+constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01 in days since 1899-12-30
+
+void Put32(std::vector<BYTE> &b, size_t at, DWORD v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<BYTE>(v >> (8 * i));
+}
+DWORD Get32(const BYTE *p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24);
+}
+void PutDouble(std::vector<BYTE> &b, size_t at, double d) {
+  uint64_t bits;
+  memcpy(&bits, &d, 8);
+  for (int i = 0; i < 8; ++i) b[at + i] = static_cast<BYTE>(bits >> (8 * i));
+}
+double GetDouble(const BYTE *p) {
+  uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(p[i]) << (8 * i);
+  double d;
+  memcpy(&d, &bits, 8);
+  return d;
+}
+
+TSnapshotFileResult Fail(TSnapshotFileResult::Kind kind, std::string message) {
+  TSnapshotFileResult r;
+  r.kind = kind;
+  r.message = std::move(message);
+  return r;
+}
+
+void AppendRecord(std::vector<BYTE> &out, const TSnmpAgentSnapshotDataSideDescriptor &record) {
+  std::vector<BYTE> block(kAsfRecordSize, 0);
+  const smiOID &oid = record.m_Oid;
+  const smiVALUE &value = record.m_Value;
+  const DWORD n = oid.ptr ? oid.len : 0;
+  Put32(block, 0, kAsfMagic);
+  Put32(block, 4, n);
+  Put32(block, 8, 4 * n);
+  Put32(block, 12, value.syntax);
+  Put32(block, 16, value.syntax);
+  DWORD elements = 0, bytes = 0;
+  switch (value.syntax) {
+    case SNMP_SYNTAX_INT:
+    case SNMP_SYNTAX_CNTR32:
+    case SNMP_SYNTAX_GAUGE32:
+    case SNMP_SYNTAX_TIMETICKS:
+      Put32(block, 24, value.value.uNumber);
+      break;
+    case SNMP_SYNTAX_CNTR64:
+      Put32(block, 24, value.value.hNumber.hipart);
+      Put32(block, 28, value.value.hNumber.lopart);
+      break;
+    case SNMP_SYNTAX_OID:
+      if (value.value.oid.len && value.value.oid.ptr) elements = value.value.oid.len, bytes = 4 * elements;
+      Put32(block, 24, elements);
+      break;
+    default:
+      if (IsOctetSyntax(value.syntax)) {
+        if (value.value.string.len && value.value.string.ptr) elements = bytes = value.value.string.len;
+        Put32(block, 24, elements);
+      }
+      break;
+  }
+  // Offset 32 held a memory address in older writers; it carries nothing and stays zero here.
+  Put32(block, 40, elements);
+  Put32(block, 44, bytes);
+  Put32(block, 64, kAsfEndMark);
+  out.insert(out.end(), block.begin(), block.end());
+  for (DWORD i = 0; i < n; ++i) {
+    BYTE w[4] = {BYTE(oid.ptr[i]), BYTE(oid.ptr[i] >> 8), BYTE(oid.ptr[i] >> 16), BYTE(oid.ptr[i] >> 24)};
+    out.insert(out.end(), w, w + 4);
+  }
+  if (value.syntax == SNMP_SYNTAX_OID) {
+    for (DWORD i = 0; i < elements; ++i) {
+      DWORD s = value.value.oid.ptr[i];
+      BYTE w[4] = {BYTE(s), BYTE(s >> 8), BYTE(s >> 16), BYTE(s >> 24)};
+      out.insert(out.end(), w, w + 4);
+    }
+  } else if (bytes) {
+    out.insert(out.end(), value.value.string.ptr, value.value.string.ptr + bytes);
+  }
+}
+
+// Sequential reader over a whole file; every read is checked against the end.
+class Reader {
+ public:
+  explicit Reader(std::vector<BYTE> data) : data_(std::move(data)) {}
+  const BYTE *Take(size_t n) {
+    if (data_.size() - pos_ < n) return nullptr;
+    const BYTE *p = data_.data() + pos_;
+    pos_ += n;
+    return p;
+  }
+
+ private:
+  std::vector<BYTE> data_;
+  size_t pos_ = 0;
+};
+
+bool ReadWholeFile(const std::string &name, std::vector<BYTE> &out) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Builds the OID and value of one record group; false marks the file corrupted.
+bool ReadRecord(Reader &reader, smiOID &oid, smiVALUE &value) {
+  const BYTE *block = reader.Take(kAsfRecordSize);
+  if (!block || Get32(block) != kAsfMagic || Get32(block + 64) != kAsfEndMark) return false;
+  const DWORD n = Get32(block + 4), oidBytes = Get32(block + 8), syntax = Get32(block + 12);
+  const DWORD elements = Get32(block + 40), bytes = Get32(block + 44);
+  if (oidBytes >= kMaxBlockBytes || bytes >= kMaxBlockBytes || oidBytes != 4 * n) return false;
+  const bool isOid = syntax == SNMP_SYNTAX_OID;
+  const bool octets = IsOctetSyntax(syntax);
+  if ((isOid && bytes != 4 * elements) || (octets && bytes != elements) || (!isOid && !octets && bytes != 0))
+    return false;
+  const BYTE *ids = reader.Take(oidBytes);
+  const BYTE *payload = reader.Take(bytes);
+  if ((oidBytes && !ids) || (bytes && !payload)) return false;
+  std::vector<smiUINT32> sub(n);
+  for (DWORD i = 0; i < n; ++i) sub[i] = Get32(ids + 4 * i);
+  oid = {n, n ? sub.data() : nullptr};
+  value = smiVALUE{};
+  value.syntax = syntax;
+  static thread_local std::vector<smiUINT32> valueIds;
+  switch (syntax) {
+    case SNMP_SYNTAX_INT:
+    case SNMP_SYNTAX_CNTR32:
+    case SNMP_SYNTAX_GAUGE32:
+    case SNMP_SYNTAX_TIMETICKS:
+      value.value.uNumber = Get32(block + 24);
+      break;
+    case SNMP_SYNTAX_CNTR64:
+      value.value.hNumber = {Get32(block + 24), Get32(block + 28)};
+      break;
+    default:
+      if (isOid) {
+        valueIds.resize(elements);
+        for (DWORD i = 0; i < elements; ++i) valueIds[i] = Get32(payload + 4 * i);
+        value.value.oid = {elements, elements ? valueIds.data() : nullptr};
+      } else if (octets) {
+        value.value.string = {elements, elements ? const_cast<BYTE *>(payload) : nullptr};
+      }
+      break;
+  }
+  // Copy into engine memory before the temporaries go away; a binding whose
+  // memory cannot be had is dropped and the rest of the file still loads.
+  smiOID oidCopy{0, nullptr};
+  smiVALUE valueCopy{};
+  if (n == 0 || SnmpOidCopy(&oid, &oidCopy) != SNMPAPI_SUCCESS) return oid = {0, nullptr}, true;
+  if (!SnmpValueCopy(&value, &valueCopy)) {
+    FreeOidAndValue(&oidCopy, nullptr);
+    return oid = {0, nullptr}, true;
+  }
+  oid = oidCopy;
+  value = valueCopy;
+  return true;
+}
+
+std::string LocalTimeText(double dateTime) {
+  time_t t = static_cast<time_t>(DateTimeToUnixLocal(dateTime));
+  struct tm tm {};
+  gmtime_r(&t, &tm);  // the value already is local wall-clock time
+  char text[64];
+  strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+  return text;
+}
+
+}  // namespace
+
+int64_t DateTimeToUnixLocal(double dateTime) {
+  return llround((dateTime - kUnixEpochDays) * 86400.0);
+}
+
+int64_t DateTimeToUnixUtc(double dateTime) {
+  const int64_t local = DateTimeToUnixLocal(dateTime);
+  time_t probe = static_cast<time_t>(local);
+  struct tm tm {};
+  localtime_r(&probe, &tm);
+  return local - tm.tm_gmtoff;
+}
+
+double UnixToDateTime(int64_t seconds) {
+  return static_cast<double>(seconds) / 86400.0 + kUnixEpochDays;
+}
+
+TSnapshotFileResult SaveFileBinary(const std::string &sFileName, TAgentSnapshotSide &side) {
+  if (side.list.empty()) return Fail(TSnapshotFileResult::Information, "Nothing to save.");
+  side.fileName.clear();
+  std::vector<BYTE> out(kAsfHeaderSize, 0);
+  Put32(out, 0, kAsfMagic);
+  Put32(out, 4, 1);
+  memcpy(out.data() + 8, kSignature, sizeof kSignature);
+  DWORD count = 0;
+  for (const auto &r : side.list) count += r && r->m_dwSignature == kDataSideSignature;
+  Put32(out, 36, count);
+  PutDouble(out, 40, side.startTime);
+  PutDouble(out, 48, side.endTime);
+  memcpy(out.data() + 56, side.agentAddress.data(), std::min(side.agentAddress.size(), kAddressBytes));
+  Put32(out, 348, kAsfEndMark);
+  for (const auto &r : side.list)
+    if (r && r->m_dwSignature == kDataSideSignature) AppendRecord(out, *r);
+  std::vector<BYTE> trailer(kAsfTrailerSize, 0);
+  Put32(trailer, 0, kAsfMagic);
+  Put32(trailer, 4, 1);
+  Put32(trailer, 24, kAsfEndMark);
+  out.insert(out.end(), trailer.begin(), trailer.end());
+  const std::string bytes(out.begin(), out.end());
+  if (!kx::WriteFileAtomic(sFileName, bytes, 0644))
+    return Fail(TSnapshotFileResult::Error, "Error occured while writing into file " + sFileName + ".");
+  side.fileName = sFileName;
+  TSnapshotFileResult ok;
+  ok.ok = true;
+  return ok;
+}
+
+TSnapshotFileResult LoadFileBinary(const std::string &sFileName, TAgentSnapshotSide &side, bool bReload,
+                                   TOidBucketList *bucket) {
+  DeleteAllDataSideNodes(side.list, bucket);
+  const std::string name = bReload ? side.fileName : sFileName;
+  std::vector<BYTE> data;
+  if (!ReadWholeFile(name, data)) return Fail(TSnapshotFileResult::Error, "Can not open file " + name + ".");
+  Reader reader(std::move(data));
+  const std::string corrupted = "File " + name + " is corrupted.";
+  const BYTE *header = reader.Take(kAsfHeaderSize);
+  if (!header) return Fail(TSnapshotFileResult::Error, "Error reading file " + name + ".");
+  if (Get32(header) != kAsfMagic || Get32(header + 348) != kAsfEndMark)
+    return Fail(TSnapshotFileResult::Error, corrupted);
+  if (Get32(header + 4) != 1) return Fail(TSnapshotFileResult::Error, "Bad file version " + name + ".");
+  if (memcmp(header + 8, kSignature, sizeof kSignature) != 0)
+    return Fail(TSnapshotFileResult::Error, "Bad file signature " + name + ".");
+  const char *address = reinterpret_cast<const char *>(header + 56);
+  const std::string agentAddress(address, strnlen(address, 26));
+  const double start = GetDouble(header + 40), end = GetDouble(header + 48);
+  const DWORD count = Get32(header + 36);
+  for (DWORD i = 0; i < count; ++i) {
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    if (!ReadRecord(reader, oid, value)) return Fail(TSnapshotFileResult::Error, corrupted);
+    if (oid.ptr && !AddDataSideNode(side.list, &oid, &value)) FreeOidAndValue(&oid, &value);
+  }
+  const BYTE *trailer = reader.Take(kAsfTrailerSize);
+  if (!trailer) return Fail(TSnapshotFileResult::Error, "Error reading file " + name + ".");
+  if (Get32(trailer) != kAsfMagic || Get32(trailer + 24) != kAsfEndMark)
+    return Fail(TSnapshotFileResult::Error, corrupted);
+  if (Get32(trailer + 4) != 1) return Fail(TSnapshotFileResult::Error, "Bad file version " + name + ".");
+  side.fileName = name;
+  side.agentAddress = agentAddress;
+  side.startTime = start;
+  side.endTime = end;
+  TSnapshotFileResult ok;
+  ok.ok = true;
+  return ok;
+}
+
+bool SaveAgentSnapshotXml(const std::string &sFileName, const TAgentSnapshotSide &side) {
+  HQUILLDOC doc = QuillCreateWriteDocumentA("korinex_vantage_agent_snapshot", nullptr, nullptr);
+  if (!doc) return false;
+  HQUILLNODE root = QuillGetRootNode(doc);
+  bool ok = root &&
+            QuillAddNodeAttributeA(doc, root, "xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance") &&
+            QuillAddNodeAttributeA(doc, root, "version", "1.0");
+  ok = ok && QuillAddCommentA(doc, root, " General ");
+  HQUILLNODE general =
+      ok ? QuillAddNodeA(doc, root, "general", QUILL_ELEMENT_NODE, nullptr, nullptr) : nullptr;
+  ok = general != nullptr;
+  const std::pair<const char *, std::string> fields[] = {
+      {"agent_address", side.agentAddress},
+      {"start_time", LocalTimeText(side.startTime)},
+      {"end_time", LocalTimeText(side.endTime)},
+      {"start_time_unix", std::to_string(DateTimeToUnixLocal(side.startTime))},
+      {"start_time_unix_utc", std::to_string(DateTimeToUnixUtc(side.startTime))},
+      {"end_time_unix", std::to_string(DateTimeToUnixLocal(side.endTime))},
+      {"end_time_unix_utc", std::to_string(DateTimeToUnixUtc(side.endTime))},
+      {"number_of_objects", std::to_string(side.list.size())},
+  };
+  for (const auto &f : fields)
+    ok = ok && QuillAddNodeA(doc, general, f.first, QUILL_ELEMENT_NODE, f.second.c_str(), nullptr);
+  ok = ok && QuillAddCommentA(doc, root, " Objects ");
+  HQUILLNODE objects =
+      ok ? QuillAddNodeA(doc, root, "objects", QUILL_ELEMENT_NODE, nullptr, nullptr) : nullptr;
+  if (objects) {
+    int index = 0;
+    for (const auto &r : side.list) {
+      ++index;
+      if (!r || r->m_dwSignature != kDataSideSignature) continue;
+      if (!WriteVarBindXml(doc, objects, index, r->m_Oid, r->m_Value)) break;
+    }
+  }
+  // Written beside the target and renamed over it, so a failed write keeps the old file.
+  std::string temp = sFileName + ".tmp-XXXXXX";
+  int fd = ok && objects ? mkstemp(temp.data()) : -1;
+  if (fd >= 0) fchmod(fd, 0644), close(fd);
+  ok = fd >= 0 && QuillWriteA(doc, temp.c_str());
+  QuillReleaseDocument(doc);
+  std::error_code ec;
+  if (ok) std::filesystem::rename(temp, sFileName, ec);
+  if (fd >= 0 && (!ok || ec)) std::filesystem::remove(temp, ec), ok = false;
+  return ok;
+}
+
+bool LoadAgentSnapshotXml(const std::string &sFileName, TAgentSnapshotSide &side, TOidBucketList *bucket) {
+  DeleteAllDataSideNodes(side.list, bucket);
+  HQUILLDOC doc = QuillCreateDocument();
+  if (!doc) return false;
+  bool ok = QuillLoadFromFileA(doc, sFileName.c_str()) != 0;
+  HQUILLNODE root = ok ? QuillGetRootNode(doc) : nullptr;
+  char name[64] = {0};
+  int capacity = sizeof name;
+  ok = root && QuillGetNodeNameA(doc, root, name, &capacity) &&
+       strcmp(name, "korinex_vantage_agent_snapshot") == 0 && XmlReadAttribute(doc, root, "version") == "1.0";
+  HQUILLNODE general = ok ? QuillFindChildA(doc, root, "general") : nullptr;
+  ok = general != nullptr;
+  std::string address;
+  double start = 0, end = 0;
+  if (ok) {
+    address = "127.0.0.1";
+    start = end = 1.0;
+    auto readTime = [&](const char *element, double &out) {
+      HQUILLNODE node = QuillFindChildA(doc, general, element);
+      if (!node) return;
+      char *endp = nullptr;
+      const std::string text = XmlGetNodeText(doc, node);
+      long long v = strtoll(text.c_str(), &endp, 10);
+      out = UnixToDateTime(endp && endp != text.c_str() && *endp == 0 ? v : 1);
+    };
+    if (HQUILLNODE a = QuillFindChildA(doc, general, "agent_address")) address = XmlGetNodeText(doc, a);
+    readTime("start_time_unix", start);
+    readTime("end_time_unix", end);
+    HQUILLNODE objects = QuillFindChildA(doc, root, "objects");
+    ok = objects != nullptr;
+    for (HQUILLNODE child = ok ? QuillGetFirstChild(doc, objects) : nullptr; child;
+         child = QuillGetNextSibling(doc, child)) {
+      capacity = sizeof name;
+      if (QuillGetNodeType(doc, child) != QUILL_ELEMENT_NODE ||
+          !QuillGetNodeNameA(doc, child, name, &capacity) || strcmp(name, "object") != 0)
+        continue;
+      smiOID oid{0, nullptr};
+      smiVALUE value{};
+      if (!ReadVarBindXmlDefault(doc, child, &oid, &value)) continue;
+      if (!AddDataSideNode(side.list, &oid, &value)) FreeOidAndValue(&oid, &value);
+    }
+  }
+  side.fileName = sFileName;
+  side.agentAddress = address;
+  side.startTime = start;
+  side.endTime = end;
+  QuillReleaseDocument(doc);
+  return ok;
+}

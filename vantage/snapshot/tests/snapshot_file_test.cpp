@@ -1,0 +1,213 @@
+// Agent snapshot files: binary and XML round trips, the specified refusals of
+// damaged files, and the octets text of the XML form.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "quill/quill.h"
+#include "snapshot/AgentSnapshotFile.h"
+#include "snapshot/SnapshotValues.h"
+#include "testsupport/temp_env.h"
+
+namespace {
+
+class SnapshotFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    smiUINT32 a, b, c, d, e;
+    ASSERT_EQ(SnmpStartup(&a, &b, &c, &d, &e), SNMPAPI_SUCCESS);
+    ASSERT_TRUE(QuillInit());
+  }
+  void TearDown() override {
+    QuillCleanup();
+    SnmpCleanup();
+  }
+
+  void Add(TAgentSnapshotSide &side, const char *oidText, smiUINT32 syntax, const void *bytes = nullptr,
+           smiUINT32 len = 0, uint64_t number = 0) {
+    smiOID oid{0, nullptr};
+    ASSERT_TRUE(TextToOid(oidText, &oid));
+    smiVALUE src{}, value{};
+    src.syntax = syntax;
+    if (IsOctetSyntax(syntax)) {
+      src.value.string = {len, static_cast<smiLPBYTE>(const_cast<void *>(bytes))};
+    } else if (syntax == SNMP_SYNTAX_OID) {
+      src.value.oid = {len, static_cast<smiLPUINT32>(const_cast<void *>(bytes))};
+    } else if (syntax == SNMP_SYNTAX_CNTR64) {
+      src.value.hNumber = {static_cast<smiUINT32>(number >> 32), static_cast<smiUINT32>(number)};
+    } else {
+      src.value.uNumber = static_cast<smiUINT32>(number);
+    }
+    ASSERT_TRUE(SnmpValueCopy(&src, &value));
+    ASSERT_TRUE(AddDataSideNode(side.list, &oid, &value));
+  }
+
+  void FillSample(TAgentSnapshotSide &side) {
+    static const smiUINT32 objectId[] = {1, 3, 6, 1, 4, 1, 9999};
+    static const BYTE binary[] = {0, 26, 255};
+    static const BYTE ip[] = {10, 1, 2, 3};
+    side.agentAddress = "192.0.2.17";
+    side.startTime = 46000.25;
+    side.endTime = 46000.5;
+    Add(side, "1.3.6.1.2.1.1.1.0", SNMP_SYNTAX_OCTETS, "public", 6);
+    Add(side, "1.3.6.1.2.1.1.2.0", SNMP_SYNTAX_OID, objectId, 7);
+    Add(side, "1.3.6.1.2.1.1.3.0", SNMP_SYNTAX_TIMETICKS, nullptr, 0, 123456);
+    Add(side, "1.3.6.1.2.1.2.1.0", SNMP_SYNTAX_INT, nullptr, 0, static_cast<smiUINT32>(-42));
+    Add(side, "1.3.6.1.2.1.2.2.1.6.1", SNMP_SYNTAX_OCTETS, binary, 3);
+    Add(side, "1.3.6.1.2.1.2.2.1.6.2", SNMP_SYNTAX_OCTETS, "", 0);
+    Add(side, "1.3.6.1.2.1.4.20.1.1.10.1.2.3", SNMP_SYNTAX_IPADDR, ip, 4);
+    Add(side, "1.3.6.1.2.1.31.1.1.1.6.1", SNMP_SYNTAX_CNTR64, nullptr, 0, 0x123456789ULL);
+    Add(side, "1.3.6.1.2.1.99.1", SNMP_SYNTAX_OPAQUE, binary, 3);
+    Add(side, "1.3.6.1.2.1.99.2", SNMP_SYNTAX_NSAPADDR, "\x47\x00", 2);
+    Add(side, "1.3.6.1.2.1.99.3", SNMP_SYNTAX_GAUGE32, nullptr, 0, 4000000000u);
+    Add(side, "1.3.6.1.2.1.99.4", SNMP_SYNTAX_NULL);
+    Add(side, "1.3.6.1.2.1.99.5", SNMP_SYNTAX_NOSUCHINSTANCE);
+  }
+
+  static void ExpectSameBindings(const TAgentSnapshotSide &a, const TAgentSnapshotSide &b) {
+    ASSERT_EQ(a.list.size(), b.list.size());
+    for (size_t i = 0; i < a.list.size(); ++i) {
+      EXPECT_EQ(OidToText(a.list[i]->m_Oid), OidToText(b.list[i]->m_Oid));
+      EXPECT_EQ(a.list[i]->m_Value.syntax, b.list[i]->m_Value.syntax) << i;
+      TSnmpAgentSnapshotDescriptor row;
+      row.m_pLeftSide = a.list[i].get();
+      row.m_pRightSide = b.list[i].get();
+      EXPECT_EQ(CompareSmiValues(&row), esEqual) << OidToText(a.list[i]->m_Oid);
+    }
+  }
+
+  kxtest::TempEnvironment env_;
+};
+
+TEST_F(SnapshotFile, BinaryRoundTripKeepsBindingsAddressAndTimes) {
+  TAgentSnapshotSide side;
+  FillSample(side);
+  side.agentAddress = "very-long-agent-host-name.example.net";
+  const std::string path = env_.Path("walk.asf");
+  auto saved = SaveFileBinary(path, side);
+  ASSERT_TRUE(saved.ok) << saved.message;
+  EXPECT_EQ(side.fileName, path);
+  TAgentSnapshotSide back;
+  auto loaded = LoadFileBinary(path, back);
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+  ExpectSameBindings(side, back);
+  EXPECT_EQ(back.agentAddress, side.agentAddress.substr(0, 24));
+  EXPECT_EQ(back.startTime, side.startTime);
+  EXPECT_EQ(back.endTime, side.endTime);
+  EXPECT_EQ(back.list[5]->m_Value.value.string.len, 0u);  // empty OCTET STRING
+}
+
+TEST_F(SnapshotFile, XmlRoundTripAndOctetTexts) {
+  TAgentSnapshotSide side;
+  FillSample(side);
+  const std::string path = env_.Path("walk.asfx");
+  ASSERT_TRUE(SaveAgentSnapshotXml(path, side));
+  TAgentSnapshotSide back;
+  ASSERT_TRUE(LoadAgentSnapshotXml(path, back));
+  ExpectSameBindings(side, back);
+  EXPECT_EQ(back.agentAddress, side.agentAddress);
+  EXPECT_NEAR(back.startTime, side.startTime, 1.0 / 86400);
+
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string xml = text.str();
+  EXPECT_NE(xml.find("<korinex_vantage_agent_snapshot"), std::string::npos);
+  EXPECT_NE(xml.find("syntax=\"octets\" vformat=\"asc\" vsize=\"6\">public</vb>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("vformat=\"hex\" vsize=\"3\">0x00 0x1A 0xFF</vb>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<number_of_objects>13</number_of_objects>"), std::string::npos);
+}
+
+TEST_F(SnapshotFile, EmptySideIsNotSaved) {
+  TAgentSnapshotSide side;
+  auto r = SaveFileBinary(env_.Path("x.asf"), side);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.kind, TSnapshotFileResult::Information);
+  EXPECT_EQ(r.message, "Nothing to save.");
+}
+
+// Damaged binary files, each made from a good one with one change.
+TEST_F(SnapshotFile, DamagedBinaryFilesAreRefused) {
+  TAgentSnapshotSide side;
+  FillSample(side);
+  const std::string good = env_.Path("good.asf");
+  ASSERT_TRUE(SaveFileBinary(good, side).ok);
+  std::ifstream in(good, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto put32 = [](std::string &b, size_t at, uint32_t v) { memcpy(&b[at], &v, 4); };
+  const size_t firstRecord = kAsfHeaderSize;
+  struct Case {
+    const char *what;
+    std::function<void(std::string &)> damage;
+    const char *message;  // after the file name
+  };
+  const Case cases[] = {
+      {"header version 2", [&](std::string &b) { put32(b, 4, 2); }, "Bad file version "},
+      {"signature case", [](std::string &b) { b[8] = 'v'; }, "Bad file signature "},
+      {"header end mark", [&](std::string &b) { put32(b, 348, 0); }, " is corrupted."},
+      {"oid byte count 10240", [&](std::string &b) { put32(b, firstRecord + 8, 10240); }, " is corrupted."},
+      {"oid count disagrees with bytes", [&](std::string &b) { put32(b, firstRecord + 4, 50); },
+       " is corrupted."},
+      {"value sizes disagree", [&](std::string &b) { put32(b, firstRecord + 40, 9); }, " is corrupted."},
+      {"count past the end", [&](std::string &b) { put32(b, 36, 1000000); }, " is corrupted."},
+      {"trailer version 2", [&](std::string &b) { put32(b, b.size() - kAsfTrailerSize + 4, 2); },
+       "Bad file version "},
+      {"truncated header", [](std::string &b) { b.resize(100); }, "Error reading file "},
+      {"truncated trailer", [](std::string &b) { b.resize(b.size() - 10); }, "Error reading file "},
+  };
+  for (const auto &c : cases) {
+    std::string damaged = bytes;
+    c.damage(damaged);
+    const std::string path = env_.Path("bad.asf");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+    TAgentSnapshotSide back;
+    auto r = LoadFileBinary(path, back);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_EQ(r.kind, TSnapshotFileResult::Error) << c.what;
+    EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
+    EXPECT_NE(r.message.find(path), std::string::npos) << c.what;
+  }
+}
+
+TEST_F(SnapshotFile, XmlReaderDefaultsAndRefusals) {
+  const std::string path = env_.Path("in.asfx");
+  auto load = [&](const std::string &xml, TAgentSnapshotSide &side) {
+    std::ofstream(path, std::ios::trunc) << xml;
+    return LoadAgentSnapshotXml(path, side);
+  };
+  TAgentSnapshotSide side;
+  EXPECT_FALSE(
+      load("<korinex_vantage_agent_snapshot version=\"2.0\"><general/><objects/>"
+           "</korinex_vantage_agent_snapshot>",
+           side));
+  EXPECT_FALSE(load("<not_a_snapshot version=\"1.0\"><general/><objects/></not_a_snapshot>", side));
+  EXPECT_FALSE(load("<korinex_vantage_agent_snapshot version=\"1.0\"><general/>", side));
+
+  ASSERT_TRUE(load(
+      "<korinex_vantage_agent_snapshot version=\"1.0\"><general/><objects>"
+      "<object><vb oid=\"1.3.6.1.2.1.1.5.0\" syntax=\"OCTETS\" vformat=\"hex\">0x41 66 0102</vb></object>"
+      "<object><vb oid=\"1.3.6.1.2.1.4.20.1.1.1\" syntax=\"ipaddr\">10.1.2</vb></object>"
+      "<object><vb oid=\"1.3.6.1.2.1.1.7.0\" syntax=\"int32\">abc</vb></object>"
+      "<object><vb oid=\"1.3.6.1.2.1.1.8.0\" syntax=\"weird\">x</vb></object>"
+      "<object><vb oid=\"not.an.oid\" syntax=\"int32\">1</vb></object>"
+      "<other/><object/>"
+      "</objects></korinex_vantage_agent_snapshot>",
+      side));
+  EXPECT_EQ(side.agentAddress, "127.0.0.1");
+  EXPECT_DOUBLE_EQ(side.startTime, 1.0);  // 1899-12-31 00:00 without a start time
+  ASSERT_EQ(side.list.size(), 4u);
+  const smiOCTETS &octets = side.list[0]->m_Value.value.string;
+  ASSERT_EQ(octets.len, 3u);
+  EXPECT_EQ(octets.ptr[0], 0x41);
+  EXPECT_EQ(octets.ptr[1], 66);
+  EXPECT_EQ(octets.ptr[2], 0102);
+  EXPECT_EQ(side.list[1]->m_Value.syntax, static_cast<smiUINT32>(SNMP_SYNTAX_IPADDR));
+  EXPECT_EQ(side.list[1]->m_Value.value.string.len, 0u);  // three octets do not make an address
+  EXPECT_EQ(side.list[2]->m_Value.value.sNumber, 0);
+  EXPECT_EQ(side.list[3]->m_Value.syntax, static_cast<smiUINT32>(SNMP_SYNTAX_NULL));
+}
+
+}  // namespace
