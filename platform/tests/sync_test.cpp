@@ -2,6 +2,8 @@
 #include "platform/sync.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -128,6 +130,16 @@ TEST(Thread, HandleIsSignalledWhenTheThreadEnds) {
   EXPECT_EQ(code, 7u);
   EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);  // stays signalled
   EXPECT_FALSE(TerminateThread(thread, 0));
+}
+
+TEST(Thread, ForkedChildHasItsOwnThreadId) {
+  DWORD parent = GetCurrentThreadId();
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) _exit(GetCurrentThreadId() == static_cast<DWORD>(getpid()) && GetCurrentThreadId() != parent ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(MsgWait, PostedMessageEndsTheWaitAfterHandles) {
