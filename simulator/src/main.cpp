@@ -75,6 +75,8 @@ int main(int argc, char **argv) {
   auto net = std::make_unique<CNetThread>(*config, timeZoneOffset);
   ProcessInfo process;
   process.self = getpid();
+  // Taken before the (possibly slow) start, so that a parent ending meanwhile is noticed.
+  ReadProcessInfo(process);
   ComputeEngineIdTexts(*config);
   PrintVersionBanner();
 
@@ -83,7 +85,6 @@ int main(int argc, char **argv) {
     ComputeEngineIdTexts(*config);
     exitCode = 102;
     if (StartAgentService(*net)) {
-      ReadProcessInfo(process);
       printf("Press 'x' to exit.\n");
       fflush(stdout);
       HANDLE done = CreateEvent(nullptr, TRUE, FALSE, "DoneEvent");

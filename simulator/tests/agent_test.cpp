@@ -345,14 +345,20 @@ TEST_F(MimicAgent, EndsWhenItsParentEnds) {
   uint16_t port = FreePort();
   std::string out = (env_.Root() / "orphan.out").string();
   std::string cmd = (kxtest::BinaryDir() / "mimic").string() + " -g -u3600 -p" + std::to_string(port) +
-                    " > " + out + " < /dev/null & sleep 1";
+                    " > " + out + " < /dev/null & echo $! > " + out + ".pid; sleep 3";
   std::string ignored;
   ASSERT_EQ(RunTool({"/bin/sh", "-c", cmd}, &ignored), 0);
   int status = 0;
   pid_t pid = -1;
-  for (int i = 0; i < 200 && pid <= 0; ++i) {
+  for (int i = 0; i < 750 && pid <= 0; ++i) {
     pid = waitpid(-1, &status, WNOHANG);
     if (pid <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (pid <= 0) {
+    // Never left behind, whatever the outcome.
+    pid_t orphan = 0;
+    std::ifstream(out + ".pid") >> orphan;
+    if (orphan > 0 && kill(orphan, SIGKILL) == 0) waitpid(orphan, nullptr, 0);
   }
   prctl(PR_SET_CHILD_SUBREAPER, 0);
   ASSERT_GT(pid, 0);
