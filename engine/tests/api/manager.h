@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "conduit/conduit.h"
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/thread.h"
 
@@ -262,7 +263,8 @@ class Manager {
     SnmpFreePdu(pdu);
     SnmpFreeContext(ctx);
     SnmpFreeEntity(src);
-    SnmpFreeEntity(dst);
+    // A listening entity comes back as the destination; it stays the application's.
+    if (dst != listener) SnmpFreeEntity(dst);
     a.ok = true;
     return a;
   }
@@ -281,6 +283,8 @@ class Manager {
     return a;
   }
 
+  // The application's listening entity, never freed as a received destination.
+  HSNMP_ENTITY listener = 0;
   // Callbacks run on the engine's threads; this hook runs there too.
   std::function<void(WPARAM, LPARAM)> onCallback;
 
