@@ -79,7 +79,8 @@ TEST(SyntaxChecks, RangesAndNamedNumbers) {
     EXPECT_EQ(sink.seen, c.expected) << (c.syntax.TypeName() ? *c.syntax.TypeName() : "");
   }
   Sink sink;
-  Syntax(1, "MyType", {}, {{"up", 1}, {"gone", 7}}).CheckAgainst(sink, Syntax(anvil::kKwINTEGER, "INTEGER", {}, {{"up", 1}}));
+  Syntax(1, "MyType", {}, {{"up", 1}, {"gone", 7}})
+      .CheckAgainst(sink, Syntax(anvil::kKwINTEGER, "INTEGER", {}, {{"up", 1}}));
   EXPECT_EQ(sink.seen, "W20");
 }
 
@@ -109,7 +110,8 @@ TEST(SequencePrint, WithAndWithoutEntries) {
   list.Add(std::move(seq));
   list.PrintSequences(nullptr);
   EXPECT_EQ(out.text,
-            "\n\nPrinting Sequences.\nEmptyEntry ::= {\n}\n\nIfEntry ::= {\n\tifIndex\tINTEGER ,\n\tifDescr\tINTEGER "
+            "\n\nPrinting Sequences.\nEmptyEntry ::= {\n}\n\nIfEntry ::= {\n\tifIndex\tINTEGER "
+            ",\n\tifDescr\tINTEGER "
             "\n}\n\nPrint complete.");
   out.text.clear();
   list.PrintSequences("Nope");
@@ -141,7 +143,8 @@ TEST(TrapPrint, Forms) {
   EXPECT_EQ(out.text, "\n\nPrinting traps.\nTrap not found.\nPrint complete.");
 }
 
-std::unique_ptr<anvil::CSmiNode> Node(anvil::CMibModule &m, const char *name, const char *oid, int32_t kind = 1) {
+std::unique_ptr<anvil::CSmiNode> Node(anvil::CMibModule &m, const char *name, const char *oid,
+                                      int32_t kind = 1) {
   std::unique_ptr<anvil::CSmiNode> n;
   if (kind == anvil::kNodeObjectType) {
     n = std::make_unique<anvil::CObjectType>();
@@ -164,7 +167,8 @@ TEST(OidTree, RootsSiblingsReplaceAttachAndGeneratedNames) {
   CapturedOutput out;
   anvil::CMibModule m("T-MIB");
   Sink sink;
-  for (const char *root : {"2", "0", "1"}) ASSERT_TRUE(anvil::CreateNode(m, nullptr, root, false, false, &sink, true));
+  for (const char *root : {"2", "0", "1"})
+    ASSERT_TRUE(anvil::CreateNode(m, nullptr, root, false, false, &sink, true));
   EXPECT_EQ(Walk(m), "ccitt iso joint-iso-ccitt");
   EXPECT_EQ(sink.seen, "I4 I4 I4");
   for (auto [name, oid] : {std::pair{"c", "1.5"}, {"a", "1.3"}, {"b", "1.4"}, {"a1", "1.3.1"}}) {
@@ -227,7 +231,9 @@ TEST(ConstructPrint, ObjectTypeGroupsIdentityAndCapabilities) {
   id.revisions.push_back({std::string("r1"), std::string("first"), 1});
   id.revisions.push_back({std::string("r2"), std::string("second"), 1});
   id.PrintBody();
-  EXPECT_EQ(out.text, "\nLast-updated: 199901010000Z\nRevision: r1\nDescription: first\nRevision: r2\nDescription: second");
+  EXPECT_EQ(
+      out.text,
+      "\nLast-updated: 199901010000Z\nRevision: r1\nDescription: first\nRevision: r2\nDescription: second");
   out.text.clear();
   anvil::CAgentCapabilities ac;
   ac.productRelease = "1.0";
@@ -243,9 +249,10 @@ TEST(ConstructPrint, ObjectTypeGroupsIdentityAndCapabilities) {
   supports.variations.push_back(std::move(v));
   ac.modules.push_back(std::move(supports));
   ac.PrintBody();
-  EXPECT_EQ(out.text,
-            "\nProduct-release: 1.0\nStatus: Current\nSupports: IF-MIB\nIncludes { ifGeneralGroup, ifStackGroup}"
-            "\nVariation: ifAdminStatus\nAccess: Read-only");
+  EXPECT_EQ(
+      out.text,
+      "\nProduct-release: 1.0\nStatus: Current\nSupports: IF-MIB\nIncludes { ifGeneralGroup, ifStackGroup}"
+      "\nVariation: ifAdminStatus\nAccess: Read-only");
 }
 
 TEST(ConstructClone, CopiesAreIndependent) {
