@@ -144,6 +144,16 @@ TEST(SableFrame, DllGetVersionRecordSizes) {
   dlclose(lib);
 }
 
+TEST(SableFrame, ObjectsLeftAliveGoWithTheLibrary) {
+  // These objects are never destroyed by the caller; the library destroys
+  // them when it is unloaded, which the leak checker of the sanitizer build
+  // verifies at the end of this process.
+  for (DWORD type : {DWORD(SABLE_TYPE_MD5), DWORD(SABLE_TYPE_DH), DWORD(SABLE_TYPE_AES)}) {
+    SABLE_HANDLE h = nullptr;
+    ASSERT_EQ(SableCreate(type, 1, 0, &h), 1);
+  }
+}
+
 TEST(SableFrame, FreeDescriptor) {
   EXPECT_EQ(SableFreeDescriptor(nullptr), 0);
   EXPECT_EQ(SableGetLastError(), SABLE_ERROR_ACCESS);

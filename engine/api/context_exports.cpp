@@ -1,6 +1,8 @@
 // Exports for contexts: community strings and SNMPv3 parameters.
 #include "api/export_frame.h"
 #include "core/snmp_context.h"
+#include "core/snmp_entity.h"
+#include "security/sec_name_map.h"
 
 using namespace conduit;
 
@@ -88,4 +90,31 @@ KX_EXPORT SNMPAPI_STATUS SnmpGetContextParameters(HSNMP_CONTEXT context, smiLPOC
   if (authProtocol != nullptr) *authProtocol = numbers.authProtocol;
   if (privProtocol != nullptr) *privProtocol = numbers.privProtocol;
   return frame.Status();
+}
+
+// Both entity exports keep their code in the thread's last error only; the
+// session's last error stays cleared.
+KX_EXPORT SNMPAPI_STATUS SnmpAddContextToEntity(HSNMP_ENTITY hEntity, HSNMP_CONTEXT hContext) {
+  ExportFrame frame;
+  Ref<CSnmpEntity> entity = frame.BindEntity(hEntity);
+  Ref<CSnmpContext> context = frame.Ok() ? frame.Session()->FindContext(HIWORD(hContext)) : nullptr;
+  if (frame.Ok() && !context) frame.Fail(SNMPAPI_CONTEXT_INVALID);
+  int32_t code = 0;
+  if (frame.Ok() && !entity->EnsureSecurityNameMap()->Add(context.get(), &code)) frame.Fail(code);
+  if (frame.Session() != nullptr) frame.Session()->SetLastError(0);
+  SetThreadLastError(frame.Code());
+  return frame.Ok() ? SNMPAPI_SUCCESS : SNMPAPI_FAILURE;
+}
+
+KX_EXPORT SNMPAPI_STATUS SnmpRemoveContextFromEntity(HSNMP_ENTITY hEntity, HSNMP_CONTEXT hContext) {
+  ExportFrame frame;
+  Ref<CSnmpEntity> entity = frame.BindEntity(hEntity);
+  Ref<CSnmpContext> context = frame.Ok() ? frame.Session()->FindContext(HIWORD(hContext)) : nullptr;
+  if (frame.Ok() && !context) frame.Fail(SNMPAPI_CONTEXT_INVALID);
+  if (frame.Ok() && entity->SecurityNameMap() == nullptr) frame.Fail(SNMPAPI_ENTITY_INVALID);
+  int32_t code = 0;
+  if (frame.Ok() && !entity->SecurityNameMap()->Remove(context.get(), &code) && code != 0) frame.Fail(code);
+  if (frame.Session() != nullptr) frame.Session()->SetLastError(0);
+  SetThreadLastError(frame.Code());
+  return frame.Ok() ? SNMPAPI_SUCCESS : SNMPAPI_FAILURE;
 }

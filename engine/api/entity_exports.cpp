@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "api/engine_state.h"
 #include "api/export_frame.h"
 #include "api/wide_text.h"
 #include "core/snmp_entity.h"
@@ -195,4 +196,15 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpSetTlsPeer(HSNMP_ENTITY hEntity, LPCSTR peer, smi
 KX_EXPORT SNMPAPI_STATUS KxSnmpSetTlsPeerW(HSNMP_ENTITY hEntity, LPCWSTR peer, smiINT32 kind) {
   std::string narrow = WideToAnsi(peer);
   return KxSnmpSetTlsPeer(hEntity, narrow.c_str(), kind);
+}
+
+// The entity's boots and the local engine's boots.
+KX_EXPORT SNMPAPI_STATUS SnmpSetEngineBoots(HSNMP_ENTITY hEntity, smiUINT32 nEngineBoots) {
+  ExportFrame frame;
+  Ref<CSnmpEntity> entity = frame.BindEntity(hEntity);
+  if (frame.Ok()) {
+    entity->engineBoots = nEngineBoots;
+    Engine().localEngineBoots = nEngineBoots;
+  }
+  return frame.Status();
 }

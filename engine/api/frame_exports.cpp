@@ -11,6 +11,7 @@
 #include "api/wide_text.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_session.h"
+#include "transport/snmp_endpoint.h"
 #include "core/snmp_timer.h"
 #include "platform/text.h"
 
@@ -58,6 +59,7 @@ KX_EXPORT SNMPAPI_STATUS SnmpCleanup(void) {
   if (engine.started) {
     engine.started = false;
     CloseAllSnmpSessions();
+    ReleaseSocketEngine();
     StopSnmpTimer();
     engine.systemLibraries.reset();
   } else {

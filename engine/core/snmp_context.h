@@ -2,6 +2,7 @@
 // name with the user's security parameters.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "conduit/conduit.h"
@@ -45,6 +46,9 @@ class CSnmpContext : public CSnmpObject {
   [[nodiscard]] const smiOCTETS &AuthKey() const { return authKey_; }
   [[nodiscard]] const smiOCTETS &PrivKey() const { return privKey_; }
   [[nodiscard]] const ContextParameters &Numbers() const { return numbers_; }
+  // Set on the context (user) that last authenticated a received message.
+  [[nodiscard]] bool Marked() const { return marked_; }
+  void SetMarked(bool marked) { marked_ = marked; }
 
  private:
   smiOCTETS contextEngineId_{0, nullptr};
@@ -54,6 +58,7 @@ class CSnmpContext : public CSnmpObject {
   ContextParameters numbers_;
   smiOCTETS authKey_{0, nullptr};
   smiOCTETS privKey_{0, nullptr};
+  std::atomic<bool> marked_{false};
 };
 
 }  // namespace conduit

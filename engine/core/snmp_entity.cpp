@@ -13,6 +13,7 @@
 #include "api/engine_state.h"
 #include "core/engine_heap.h"
 #include "core/snmp_session.h"
+#include "security/sec_name_map.h"
 
 namespace conduit {
 
@@ -83,6 +84,11 @@ CSnmpEntity::CSnmpEntity(CSnmpSession *session)
 
 CSnmpEntity::~CSnmpEntity() {
   EngineFree(engineId_.ptr);
+}
+
+CSecName2ContextMap *CSnmpEntity::EnsureSecurityNameMap() {
+  if (!nameMap_) nameMap_ = std::make_unique<CSecName2ContextMap>();
+  return nameMap_.get();
 }
 
 bool CSnmpEntity::SetTranslateMode(uint32_t mode) {

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "core/rc_object.h"
 
 namespace conduit {
+
+class CSnmpEndpoint;
 
 // Transport kinds of an entity's address.
 enum : uint32_t { kKindUnknown = 0, kKindIpv4 = 1, kKindIpx = 2, kKindIpv6 = 3 };
@@ -32,6 +35,8 @@ struct TlsSettings {
   std::vector<std::string> peerItems;
   std::vector<int32_t> peerItemKinds;
 };
+
+class CSecName2ContextMap;
 
 class CSnmpEntity : public CSnmpObject {
  public:
@@ -66,6 +71,8 @@ class CSnmpEntity : public CSnmpObject {
   // SNMPv3 engine boots and time base of the engine's own listening entity.
   uint32_t engineBoots = 0;
   uint32_t engineTimeBase = 0;
+  // The entity's own listening endpoint while it listens (SnmpListen).
+  std::shared_ptr<CSnmpEndpoint> listeningEndpoint;
 
   // TLS settings (codes: false when a required text is missing).
   bool SetTlsData(uint32_t domain, const char *certificate, const char *password, int32_t certificateFormat,
@@ -75,12 +82,17 @@ class CSnmpEntity : public CSnmpObject {
   [[nodiscard]] const TlsSettings &Tls() const { return tls_; }
   [[nodiscard]] const smiOCTETS &EngineId() const { return engineId_; }
 
+  // The users attached with SnmpAddContextToEntity (none before the first).
+  [[nodiscard]] CSecName2ContextMap *SecurityNameMap() const { return nameMap_.get(); }
+  [[nodiscard]] CSecName2ContextMap *EnsureSecurityNameMap();
+
  private:
   // Kind of an address text that is none of the special local forms.
   uint32_t Classify(const char *text);
   bool SetLocalForm(uint32_t kind, int32_t *code);
 
   std::string resolved_;
+  std::unique_ptr<CSecName2ContextMap> nameMap_;
   smiOCTETS engineId_{0, nullptr};
   uint32_t translateMode_;
   char address_[kAddressTextSize] = "0.0.0.0";

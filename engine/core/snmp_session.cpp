@@ -6,6 +6,7 @@
 
 #include "api/engine_state.h"
 #include "core/snmp_context.h"
+#include "core/snmp_dispatcher.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
 #include "core/snmp_timer.h"
@@ -44,10 +45,17 @@ uint32_t CSnmpObject::Handle() const {
   return (static_cast<uint32_t>(number_) << 16) | (session_ ? session_->Number() : 0);
 }
 
-CSnmpSession::CSnmpSession() : engineTimeBase_(CSnmpTimer::Now()) {}
+CSnmpSession::CSnmpSession()
+    : dispatcher_(std::make_unique<CSnmpDisp>(this)), engineTimeBase_(CSnmpTimer::Now()) {}
 
 CSnmpSession::~CSnmpSession() {
+  CloseConnections();
+  {
+    std::lock_guard<std::mutex> g(queueLock_);
+    queue_.clear();
+  }
   ClearTables();
+  for (auto &ep : endpoints_) ep.reset();
 }
 
 bool CSnmpSession::Open(DWORD flags, DWORD_PTR target, UINT message, int32_t *code) {
@@ -65,7 +73,7 @@ bool CSnmpSession::Open(DWORD flags, DWORD_PTR target, UINT message, int32_t *co
   callback_ = nullptr;
   if ((flags & kNotifyBits) != 0 && static_cast<uint64_t>(target) != UINT64_MAX) {
     maxMessageSize_ = 1472;
-    // The datagram endpoints are opened by the transport layer.
+    OpenEndpoints();
   }
   if (static_cast<uint64_t>(target) == 0xFFFFFFFFu) target_ = 0;
   ScheduleHousekeeping();
@@ -219,19 +227,6 @@ void CSnmpSession::ClearTables() {
   entities.clear();
 }
 
-void CSnmpSession::OnTimer(PendingRequest *request) {
-  if (request != nullptr) return;
-  // Periodic housekeeping: the listening entities' transport layer drops
-  // idle connections; then the next round is scheduled.
-  ScheduleHousekeeping();
-}
-
-__attribute__((weak)) void DestroyPendingRequest(PendingRequest *request) {
-  (void)request;
-}
-
-void CSnmpSession::CloseEndpoints() {}
-
 Ref<CSnmpSession> CreateSnmpSession() {
   auto session = MakeRef<CSnmpSession>();
   std::lock_guard lock(Engine().sessionsLock);
@@ -264,17 +259,21 @@ bool CloseSnmpSession(uint16_t number) {
   }
   session->MarkClosing();
   session->CloseEndpoints();
+  session->CloseConnections();
   // Other holders (an I/O thread delivering a message, the timer thread)
   // finish and let go before the session goes away. The timer's entries of
   // the session are taken back meanwhile, also one that an expiry in flight
-  // scheduled again.
+  // scheduled again. References that this thread holds itself (a close from
+  // the session's own callback) are not waited for; the last of them
+  // destroys the session.
+  int32_t own = ReferencesHeldByThisThread(session.get());
   for (;;) {
     if (CSnmpTimer *timer = EngineTimer()) {
       PendingRequest *request = nullptr;
       while (timer->TakeNextOfSession(session.get(), &request))
         if (request != nullptr) DestroyPendingRequest(request);
     }
-    if (session->RefCount() <= 1) break;
+    if (session->RefCount() <= 1 + own) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   session.Reset();

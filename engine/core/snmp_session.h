@@ -5,13 +5,19 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 
 #include "conduit/conduit.h"
+#include "core/pending_request.h"
 #include "core/rc_object.h"
+#include "core/snmp_statistics.h"
 #include "core/timer_handler.h"
+#include "transport/snmp_endpoint.h"
 
 namespace conduit {
 
@@ -19,6 +25,7 @@ class CSnmpEntity;
 class CSnmpContext;
 class CSnmpPdu;
 class CSnmpVbl;
+class CSnmpDisp;
 enum class InterfaceKind;
 
 // Draws the next number from the engine-wide 16-bit counter that numbers
@@ -63,7 +70,7 @@ class ObjectTable {
   std::map<uint16_t, Ref<T>> objects_;
 };
 
-class CSnmpSession : public RCObject, public CTimerHandler {
+class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwner {
  public:
   CSnmpSession();
   ~CSnmpSession() override;
@@ -139,6 +146,48 @@ class CSnmpSession : public RCObject, public CTimerHandler {
   // Closes the datagram endpoints (transport layer).
   void CloseEndpoints();
 
+  // ---- transports (session_transport.cpp) ----
+  // (Re)opens one datagram endpoint on an interface text (none: any).
+  void SelectInterface(InterfaceKind kind, const char *text, bool reopen, int32_t *code);
+  [[nodiscard]] CSnmpEndpoint *Endpoint(InterfaceKind kind);
+  bool GetEndpointOption(uint32_t kind, int level, int option, void *value, uint32_t *length, int32_t *code);
+  bool SetEndpointOption(uint32_t kind, int level, int option, const void *value, uint32_t length,
+                         int32_t *code);
+  // Opens (status 1) or deletes the entity's own listening endpoint.
+  bool Listen(CSnmpEntity *entity, uint32_t status, const char *interfaceText, int32_t *code);
+
+  // ---- notification (session_notify.cpp) ----
+  // Tells the application: window message, thread message or callback.
+  bool Notify(WPARAM wParam, LPARAM lParam);
+
+  // ---- requests (session_requests.cpp) ----
+  bool SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context, CSnmpPdu *pdu,
+               int32_t *code, bool informAck = false);
+  bool SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, CSnmpPdu *pdu, const uint8_t *message,
+                    uint32_t length, uint32_t port, uint32_t requestId, int32_t *code);
+  bool SendOverConnection(CSnmpEntity *source, CSnmpEntity *destination, const uint8_t *message,
+                          uint32_t length, uint32_t requestId, bool *pending);
+  // Takes the pending request away (mode 1 by request identifier).
+  void TakePendingRequest(int32_t requestId, bool recordActuals, CSnmpPdu *pdu, int mode);
+  bool PopMessage(CDataCarrier *carrier, int32_t *code);
+  bool AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context, CSnmpPdu *pdu,
+                         int32_t *code);
+  // Drops the connection endpoint of this key.
+  void DropConnection(const std::string &address, uint32_t port, uint32_t domain);
+  void CloseConnections();
+  [[nodiscard]] size_t QueuedCount();
+  CSnmpDisp &Dispatcher() { return *dispatcher_; }
+  SnmpStatistics &Statistics() { return statistics_; }
+  // Report statistics by kind (1 message handed over, 2 unreadable, 5 no model).
+  void CountEvent(int kind);
+
+  // IEndpointOwner
+  void OnEndpointReceive(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
+                         const TransportAddress &local, int32_t kind, void *listeningEntity) override;
+  void OnRequestError(uint32_t error, uint32_t requestId) override;
+  void OnConnectionClosed(const std::string &address, uint32_t port, int32_t kind) override;
+  void OnStreamDropped() override;
+
   // The session's own engine boots and time base as an authoritative engine.
   [[nodiscard]] uint32_t EngineBoots() const { return engineBoots_; }
   [[nodiscard]] uint32_t EngineTimeBase() const { return engineTimeBase_; }
@@ -146,6 +195,18 @@ class CSnmpSession : public RCObject, public CTimerHandler {
  private:
   void ClearTables();
   void ScheduleHousekeeping();
+  void OpenEndpoints();
+  bool SendPending(PendingRequest *request);
+  using ConnectionKey = std::tuple<std::string, uint32_t, uint32_t>;
+
+  std::unique_ptr<CSnmpEndpoint> endpoints_[3];
+  std::recursive_mutex connectionsLock_;
+  std::map<ConnectionKey, std::unique_ptr<CSnmpEndpoint>> connections_;
+  std::mutex queueLock_;
+  std::deque<CDataCarrier> queue_;
+  uint32_t lastArrival_ = 0;
+  std::unique_ptr<CSnmpDisp> dispatcher_;
+  SnmpStatistics statistics_;
 
   std::mutex tablesLock_;
   ObjectTable<CSnmpEntity> entities_;
@@ -178,6 +239,9 @@ class CSnmpSession : public RCObject, public CTimerHandler {
 [[nodiscard]] Ref<CSnmpSession> FindSnmpSession(uint32_t handle);
 // Removes and closes a session; false when the number is unknown.
 bool CloseSnmpSession(uint16_t number);
+// How many references to the session this thread holds while it delivers a
+// message or an expiry to it.
+[[nodiscard]] int32_t ReferencesHeldByThisThread(const CSnmpSession *session);
 void CloseAllSnmpSessions();
 
 }  // namespace conduit

@@ -15,15 +15,13 @@
 #include <tuple>
 #include <vector>
 
+#include "core/snmp_entity.h"
 #include "transport/kxwsock.h"
 
 namespace conduit {
 
 using korinex::kxwsock6::SockAddr;
 using korinex::kxwsock6::SockHandle;
-
-// Transport domains of an entity, and an endpoint's transport kind.
-enum TransportDomain : int32_t { kDomainUdp = 1, kDomainTcp = 2, kDomainTls = 3, kDomainDtls = 4 };
 
 // The 128-byte local transport address area handed along with every message.
 using TransportAddress = std::array<uint8_t, 128>;

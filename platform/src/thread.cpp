@@ -80,9 +80,20 @@ HANDLE CreateThread(void *, size_t stackSize, LPTHREAD_START_ROUTINE start, void
   return kx::detail::RegisterObject(std::move(object));
 }
 
+namespace {
+
+thread_local DWORD tThreadId = 0;
+
+// A forked child runs on a new kernel thread: forget the parent's id.
+void ForgetThreadIdInChild() { tThreadId = 0; }
+
+[[maybe_unused]] const int gAtForkRegistered = pthread_atfork(nullptr, nullptr, ForgetThreadIdInChild);
+
+}  // namespace
+
 DWORD GetCurrentThreadId() {
-  static thread_local DWORD id = static_cast<DWORD>(syscall(SYS_gettid));
-  return id;
+  if (tThreadId == 0) tThreadId = static_cast<DWORD>(syscall(SYS_gettid));
+  return tThreadId;
 }
 
 DWORD GetCurrentProcessId() {

@@ -115,3 +115,32 @@ TEST_F(ContextExports, ParametersKeepKeysByProtocol) {
                                      nullptr, nullptr, nullptr, nullptr, nullptr),
             SNMPAPI_SUCCESS);
 }
+
+TEST_F(ContextExports, ContextsAttachToEntities) {
+  std::string user = "alice";
+  smiOCTETS empty{0, nullptr};
+  smiOCTETS userOctets = OctetsOf(user);
+  HSNMP_ENTITY entity = SnmpStrToEntity(session_, "10.0.0.1");
+  HSNMP_CONTEXT context = SnmpStrToContext(session_, &empty);
+  HSNMP_CONTEXT nameless = SnmpStrToContext(session_, &empty);
+  // No map yet: removing fails with 5.
+  EXPECT_EQ(SnmpRemoveContextFromEntity(entity, context), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(0), SNMPAPI_ENTITY_INVALID);
+  EXPECT_EQ(SnmpAddContextToEntity(entity, nameless), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(0), SNMPAPI_TL_INVALID_PARAM);
+  ASSERT_EQ(SnmpSetContextParameters(context, &empty, &empty, &userOctets, &empty, 3, 2, 2, 2, 2, &empty, 1,
+                                     &empty),
+            SNMPAPI_SUCCESS);
+  EXPECT_EQ(SnmpAddContextToEntity(entity, context), SNMPAPI_SUCCESS);
+  EXPECT_EQ(SnmpAddContextToEntity(entity, (0x7777u << 16) | session_), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(0), SNMPAPI_CONTEXT_INVALID);
+  // The map keeps the context alive after its handle is freed.
+  HSNMP_CONTEXT other = SnmpStrToContext(session_, &empty);
+  ASSERT_EQ(
+      SnmpSetContextParameters(other, &empty, &empty, &userOctets, &empty, 3, 3, 3, 3, 2, &empty, 1, &empty),
+      SNMPAPI_SUCCESS);
+  EXPECT_EQ(SnmpRemoveContextFromEntity(entity, other),
+            SNMPAPI_SUCCESS);  // no pair at that level: still success
+  EXPECT_EQ(SnmpRemoveContextFromEntity(entity, context), SNMPAPI_SUCCESS);
+  EXPECT_EQ(SnmpFreeEntity(entity), SNMPAPI_SUCCESS);
+}

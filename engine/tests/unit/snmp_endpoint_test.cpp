@@ -284,7 +284,9 @@ TEST_F(EndpointTest, TcpConnectionQueuesUntilConnectedAndKeepsOrder) {
   for (int i = 0; i < 5; ++i) {
     sent.push_back(Message(static_cast<size_t>(30 + i), static_cast<uint8_t>(i)));
     (void)client.SendConnected(sent.back().data(), static_cast<uint32_t>(sent.back().size()), 100 + i);
-    if (i == 1) ASSERT_TRUE(client.Connect());
+    if (i == 1) {
+      ASSERT_TRUE(client.Connect());
+    }
   }
   ASSERT_TRUE(WaitFor([&] { return serverOwner.MessageCount() == 5; }));
   EXPECT_EQ(serverOwner.messages, sent);

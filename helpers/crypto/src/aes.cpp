@@ -24,22 +24,24 @@ constexpr uint8_t GfMul(uint8_t a, uint8_t b) {
 }
 
 // The S-box: multiplicative inverse in GF(2^8) followed by the affine map.
+// Inverses come from logarithms to the base 3, which generates the field.
 constexpr std::array<uint8_t, 256> MakeSbox() {
+  std::array<uint8_t, 256> power{}, logarithm{};
+  uint8_t x = 1;
+  for (int i = 0; i < 255; ++i) {
+    power[size_t(i)] = x;
+    logarithm[x] = uint8_t(i);
+    x = uint8_t(x ^ XTime(x));
+  }
   std::array<uint8_t, 256> s{};
-  for (int x = 0; x < 256; ++x) {
-    uint8_t inv = 0;
-    if (x)
-      for (int y = 1; y < 256; ++y)
-        if (GfMul(uint8_t(x), uint8_t(y)) == 1) {
-          inv = uint8_t(y);
-          break;
-        }
+  for (int v = 0; v < 256; ++v) {
+    const uint8_t inv = v ? power[size_t((255 - logarithm[size_t(v)]) % 255)] : 0;
     uint8_t b = inv, r = 0x63;
     for (int i = 0; i < 5; ++i) {
       r ^= b;
       b = uint8_t((b << 1) | (b >> 7));
     }
-    s[x] = r;
+    s[size_t(v)] = r;
   }
   return s;
 }

@@ -1,8 +1,10 @@
-// Reading Herald's settings from the environment.
+// Reading Herald's settings from the environment and the registry.
 #include "HeraldSettings.h"
 
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/registry.h"
 
 namespace herald {
 
@@ -11,15 +13,46 @@ const std::array<uint8_t, 16> kDefaultUpdateKey = {'K', 'o', 'r', 'i', 'n', 'e',
 
 namespace {
 
-const char *Setting(const char *name) {
-  const char *value = std::getenv(name);
-  return value && *value ? value : nullptr;
+// A registry value of the settings key under root, as text.
+std::optional<std::string> RegistryValue(HKEY root, const char *name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(root, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return std::nullopt;
+  std::optional<std::string> text;
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueEx(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && size <= 4096) {
+    std::string data(size, '\0');
+    if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE *>(data.data()), &size) ==
+        ERROR_SUCCESS) {
+      if (type == REG_SZ) {
+        text = data.substr(0, data.find('\0'));
+      } else if (type == REG_DWORD && size == 4) {
+        DWORD number = 0;
+        for (int i = 3; i >= 0; --i) number = number << 8 | static_cast<uint8_t>(data[i]);
+        text = std::to_string(number);
+      }
+    }
+  }
+  RegCloseKey(key);
+  return text;
 }
 
-std::optional<long> ParseNumber(const char *text, long low, long high) {
+// A setting from the environment, the user's registry or the machine's;
+// nullopt when none has a non-empty value.
+std::optional<std::string> Setting(const char *variable, const char *valueName) {
+  const char *value = std::getenv(variable);
+  if (value && *value) return std::string(value);
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    auto text = RegistryValue(root, valueName);
+    if (text && !text->empty()) return text;
+  }
+  return std::nullopt;
+}
+
+std::optional<long> ParseNumber(const std::string &text, long low, long high) {
   char *end = nullptr;
-  long value = std::strtol(text, &end, 10);
-  if (end == text || *end != 0 || value < low || value > high) return std::nullopt;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != 0 || value < low || value > high) return std::nullopt;
   return value;
 }
 
@@ -57,8 +90,8 @@ bool IsRequestPath(std::string_view path) {
 HeraldSettings LoadSettings() {
   HeraldSettings settings;
   settings.key = kDefaultUpdateKey;
-  if (const char *hosts = Setting("KORINEX_HERALD_HOSTS")) {
-    std::string_view rest = hosts;
+  if (auto hosts = Setting("KORINEX_HERALD_HOSTS", "Hosts")) {
+    std::string_view rest = *hosts;
     while (!rest.empty() && settings.pointerHosts.size() < 2) {
       size_t comma = rest.find(',');
       std::string_view host = rest.substr(0, comma);
@@ -66,17 +99,17 @@ HeraldSettings LoadSettings() {
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
   }
-  if (const char *port = Setting("KORINEX_HERALD_PORT")) {
-    auto value = ParseNumber(port, 1, 65535);
+  if (auto port = Setting("KORINEX_HERALD_PORT", "Port")) {
+    auto value = ParseNumber(*port, 1, 65535);
     settings.port = value ? std::optional<uint16_t>(static_cast<uint16_t>(*value)) : std::nullopt;
   }
-  const char *pointerPath = Setting("KORINEX_HERALD_POINTER_PATH");
-  if (pointerPath && IsRequestPath(pointerPath)) settings.pointerPath = pointerPath;
-  const char *scriptPath = Setting("KORINEX_HERALD_SCRIPT_PATH");
-  if (scriptPath && IsRequestPath(scriptPath)) settings.scriptPath = scriptPath;
-  if (const char *key = Setting("KORINEX_HERALD_KEY")) settings.key = ParseKey(key);
-  if (const char *timeout = Setting("KORINEX_HERALD_TIMEOUT_MS")) {
-    if (auto value = ParseNumber(timeout, 1, 600000)) settings.timeoutMs = static_cast<int>(*value);
+  auto pointerPath = Setting("KORINEX_HERALD_POINTER_PATH", "PointerPath");
+  if (pointerPath && IsRequestPath(*pointerPath)) settings.pointerPath = *pointerPath;
+  auto scriptPath = Setting("KORINEX_HERALD_SCRIPT_PATH", "ScriptPath");
+  if (scriptPath && IsRequestPath(*scriptPath)) settings.scriptPath = *scriptPath;
+  if (auto key = Setting("KORINEX_HERALD_KEY", "Key")) settings.key = ParseKey(*key);
+  if (auto timeout = Setting("KORINEX_HERALD_TIMEOUT_MS", "TimeoutMs")) {
+    if (auto value = ParseNumber(*timeout, 1, 600000)) settings.timeoutMs = static_cast<int>(*value);
   }
   return settings;
 }

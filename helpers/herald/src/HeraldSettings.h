@@ -1,5 +1,5 @@
 // Where the update service lives and how long Herald waits for it: settings
-// read from the environment at each check, never built into the library.
+// read at each check, never built into the library.
 #pragma once
 
 #include <array>
@@ -11,14 +11,19 @@
 
 namespace herald {
 
-// Environment variables:
-//   KORINEX_HERALD_HOSTS         up to two pointer-file host texts, comma-separated
-//                                (a final "/" is dropped); none by default
-//   KORINEX_HERALD_PORT          TCP port of every host (default 80)
-//   KORINEX_HERALD_POINTER_PATH  path of the pointer file (default "/pointers-to-herald.txt")
-//   KORINEX_HERALD_SCRIPT_PATH   path of the update script (default "/herald.php")
-//   KORINEX_HERALD_KEY           the 16-byte update key as 32 hexadecimal digits
-//   KORINEX_HERALD_TIMEOUT_MS    time allowed for one exchange with one host (default 10000)
+// Each setting is taken from the environment variable, else from the value
+// of the registry key "Software\Korinex\Herald" under HKEY_CURRENT_USER,
+// else under HKEY_LOCAL_MACHINE, else its default:
+//   KORINEX_HERALD_HOSTS         "Hosts"        up to two pointer-file host texts, comma-separated
+//                                               (a final "/" is dropped); none by default
+//   KORINEX_HERALD_PORT          "Port"         TCP port of every host (default 80)
+//   KORINEX_HERALD_POINTER_PATH  "PointerPath"  path of the pointer file (default
+//                                               "/pointers-to-herald.txt")
+//   KORINEX_HERALD_SCRIPT_PATH   "ScriptPath"   path of the update script (default "/herald.php")
+//   KORINEX_HERALD_KEY           "Key"          the 16-byte update key as 32 hexadecimal digits
+//   KORINEX_HERALD_TIMEOUT_MS    "TimeoutMs"    time allowed for one exchange with one host
+//                                               (default 10000)
+// Registry values are strings (REG_SZ) or, for the numbers, REG_DWORD.
 struct HeraldSettings {
   std::vector<std::string> pointerHosts;
   std::optional<uint16_t> port = 80;  // nullopt: the setting is not a usable port
@@ -32,6 +37,9 @@ struct HeraldSettings {
 
 // The default update key, shared with the update service.
 extern const std::array<uint8_t, 16> kDefaultUpdateKey;
+
+// The registry key of Herald's settings.
+inline constexpr char kSettingsKey[] = "Software\\Korinex\\Herald";
 
 [[nodiscard]] HeraldSettings LoadSettings();
 

@@ -7,6 +7,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "herald/herald.h"
+#include "platform/registry.h"
 #include "testsupport/temp_env.h"
 
 using heraldtest::LoopbackHttpServer;
@@ -201,6 +202,43 @@ TEST_F(HeraldCheckTest, KeyIsASetting) {
   const size_t asked = first_.Requests().size();
   EXPECT_EQ(sessionOf().first, HERALD_NO_SESSION);
   EXPECT_EQ(first_.Requests().size(), asked);
+}
+
+// The service's address can live in the registry; the environment wins over it.
+TEST_F(HeraldCheckTest, SettingsComeFromTheRegistry) {
+  StartSecond();
+  unsetenv("KORINEX_HERALD_PORT");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Korinex\\Herald", 0, nullptr, 0, KEY_ALL_ACCESS,
+                           nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::string hosts = "127.0.0.2/";
+  const DWORD port = first_.Port();
+  const std::string script = "/check.cgi";
+  RegSetValueEx(key, "Hosts", 0, REG_SZ, reinterpret_cast<const BYTE *>(hosts.c_str()),
+                static_cast<DWORD>(hosts.size() + 1));
+  RegSetValueEx(key, "Port", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&port), sizeof port);
+  RegSetValueEx(key, "ScriptPath", 0, REG_SZ, reinterpret_cast<const BYTE *>(script.c_str()),
+                static_cast<DWORD>(script.size() + 1));
+  RegCloseKey(key);
+  second_.Answer(kPointer, "mirror_links:127.0.0.2");
+  second_.Answer("/check.cgi", "NO_UPDATES");
+  first_.Answer(kPointer, "mirror_links:127.0.0.1");
+  first_.Answer(kScript, "herald_both:/x");
+
+  UpdateCheckRecord record = Record("");
+  int code = -1;
+  EXPECT_EQ(KXCCheckForUpdates(&record, &code), 1);
+  EXPECT_EQ(record.answerFlags, 1u);
+  ASSERT_EQ(second_.Targets().size(), 2u);
+  EXPECT_EQ(second_.Targets()[1].rfind("/check.cgi?session=", 0), 0u);
+
+  setenv("KORINEX_HERALD_HOSTS", "127.0.0.1/", 1);
+  setenv("KORINEX_HERALD_SCRIPT_PATH", kScript, 1);
+  record = Record("");
+  EXPECT_EQ(KXCCheckForUpdates(&record, &code), 1);
+  EXPECT_EQ(record.answerFlags, 6u);
+  EXPECT_EQ(first_.Targets().size(), 2u);
 }
 
 TEST_F(HeraldCheckTest, PointerFileListsTheMirrorsAskedInOrder) {

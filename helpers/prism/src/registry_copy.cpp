@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry.h"
 #include "platform/text.h"
 #include "prism/prism.h"
 #include "wide.h"
-
-#if __has_include("platform/registry.h")
-#include "platform/registry.h"
 
 namespace {
 
@@ -230,15 +228,6 @@ KX_EXPORT int CopyRegistryFolder(PRISM_HKEY destinationRoot, const char *destina
   if (result) *result = flags;
   return ok ? 1 : 0;
 }
-
-#else
-
-// Without the platform registry no folder can be copied.
-KX_EXPORT int CopyRegistryFolder(PRISM_HKEY, const char *, PRISM_HKEY, const char *, int, int *) {
-  return 0;
-}
-
-#endif
 
 KX_EXPORT int CopyRegistryFolderW(PRISM_HKEY destinationRoot, const WCHAR *destinationPath,
                                   PRISM_HKEY sourceRoot, const WCHAR *sourcePath, int request, int *result) {

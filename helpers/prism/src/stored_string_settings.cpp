@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/registry.h"
+
 namespace prism {
 
 namespace {
@@ -21,8 +23,30 @@ StoredStringSettings DefaultStoredStringSettings() {
   return s;
 }
 
+namespace {
+
+// Reads a value of the given type and exact size; false leaves out alone.
+bool ReadExact(HKEY key, const char *name, DWORD wantedType, void *out, DWORD wantedSize) {
+  BYTE data[32];
+  DWORD type = 0, size = sizeof data;
+  if (RegQueryValueEx(key, name, nullptr, &type, data, &size) != ERROR_SUCCESS || type != wantedType ||
+      size != wantedSize)
+    return false;
+  std::memcpy(out, data, wantedSize);
+  return true;
+}
+
+}  // namespace
+
 StoredStringSettings LoadStoredStringSettings() {
-  return DefaultStoredStringSettings();
+  StoredStringSettings s = DefaultStoredStringSettings();
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return s;
+  (void)ReadExact(key, "StoredStringKey", REG_BINARY, s.key, sizeof s.key);
+  (void)ReadExact(key, "StoredStringIV", REG_BINARY, s.iv, sizeof s.iv);
+  (void)ReadExact(key, "StoredStringAccessCode", REG_DWORD, &s.accessCode, sizeof s.accessCode);
+  RegCloseKey(key);
+  return s;
 }
 
 }  // namespace prism

@@ -7,6 +7,11 @@
 
 namespace prism {
 
+// Registry key (below the local machine) of the settings; its values are
+// "StoredStringKey" and "StoredStringIV" (16-byte binary) and
+// "StoredStringAccessCode" (32-bit number).
+inline constexpr char kSettingsKey[] = "Software\\Korinex\\Prism";
+
 struct StoredStringSettings {
   uint8_t key[16];
   uint8_t iv[16];

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "crypto/crypt_params.h"
+#include "platform/registry.h"
 #include "prism/prism.h"
+#include "testsupport/temp_env.h"
 
 namespace {
 
@@ -196,6 +198,39 @@ TEST(StoredString, RoundTripAndLengths) {
         PrismTlsDB64(90517, stored.c_str(), decoded.data(), DWORD(decoded.size()), &plainLength, &error), 1);
     EXPECT_EQ(std::string(decoded.data(), plainLength), text);
   }
+}
+
+TEST(StoredString, TextsStoredWithTheDefaultsStayReadable) {
+  char out[16];
+  DWORD length = 0;
+  int error = -1;
+  ASSERT_EQ(PrismTlsDB64(90517, "qy7rbIct", out, sizeof out, &length, &error), 1);
+  EXPECT_EQ(std::string(out, length), "public");
+}
+
+TEST(StoredString, SettingsComeFromTheRegistry) {
+  kxtest::TempEnvironment env;
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Korinex\\Prism", 0, nullptr, 0, KEY_ALL_ACCESS,
+                           nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD code = 4321;
+  const BYTE newKey[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6};
+  ASSERT_EQ(
+      RegSetValueEx(key, "StoredStringAccessCode", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&code), 4),
+      ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueEx(key, "StoredStringKey", 0, REG_BINARY, newKey, 16), ERROR_SUCCESS);
+  RegCloseKey(key);
+  char out[16];
+  DWORD length = 0;
+  int error = 0;
+  EXPECT_EQ(PrismTlsEB64(90517, "public", out, sizeof out, &length, &error), 0);
+  EXPECT_EQ(error, PRISM_ERROR_ACCESS);
+  ASSERT_EQ(PrismTlsEB64(code, "public", out, sizeof out, &length, &error), 1);
+  EXPECT_NE(std::string(out, length), "qy7rbIct");
+  const std::string stored(out, length);
+  ASSERT_EQ(PrismTlsDB64(code, stored.c_str(), out, sizeof out, &length, &error), 1);
+  EXPECT_EQ(std::string(out, length), "public");
 }
 
 TEST(StoredString, AccessCodeEmptyTextAndBadLengths) {

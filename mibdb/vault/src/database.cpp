@@ -67,7 +67,9 @@ DWORD Database::OpenModule(const std::string &name, bool checkFile, std::unique_
   auto module = std::make_unique<LoadedModule>();
   module->loadName = name;
   if (HasSmiFilePrefix(name)) {
-    module->databasePath = name.substr(kSmiFilePrefix.size(), kMaxDatabasePath);
+    // A longer path is refused rather than cut short: a cut path names another file.
+    if (name.size() - kSmiFilePrefix.size() > kMaxDatabasePath) return kErrFileNotFound;
+    module->databasePath = name.substr(kSmiFilePrefix.size());
     if (checkFile) {
       FILE *probe = std::fopen(module->databasePath.c_str(), "r");
       if (!probe) return kErrFileNotFound;

@@ -1,8 +1,13 @@
 // Loading and unloading modules, registered-module and loaded-module
 // enumeration, module information.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +185,56 @@ TEST_F(VaultTest, UnloadAllLeavesNothing) {
   EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_UNKNOWN_NODE));
   char name[8];
   EXPECT_FALSE(VltEnumLoadedModule(1, name, sizeof name));
+}
+
+}  // namespace
+}  // namespace vaulttest
+
+namespace vaulttest {
+namespace {
+
+// A writer holding the registration folder's lock in another process delays
+// a load by registered name until it lets go.
+TEST_F(VaultTest, LoadWaitsForAWriterOfTheRegistrationFolder) {
+  std::string path = Db(TestMib(), "test.smidb");
+  Register("TEST-MIB.ini", "TEST-MIB", path);
+  std::string lockPath = env_.Path("shared/SMI Modules/lock.file").string();
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int fd = open(lockPath.c_str(), O_RDONLY | O_CREAT, 0664);
+    char ok = (fd >= 0 && flock(fd, LOCK_EX) == 0) ? 1 : 0;
+    (void)!write(ready[1], &ok, 1);
+    usleep(1200 * 1000);
+    _exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, 1);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(VltLoadModule("TEST-MIB")) << VltGetLastError();
+  auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_GE(waited.count(), 1000);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(ready[0]);
+  close(ready[1]);
+}
+
+TEST_F(VaultTest, OverlongPathIsRefusedNotCut) {
+  // A database whose path is exactly 259 characters, and a longer name that
+  // begins with that path: cutting the longer name would load the other file.
+  std::filesystem::path dir = env_.Path("p");
+  std::filesystem::create_directories(dir);
+  std::string prefix = dir.string() + "/";
+  std::string shortPath = prefix + std::string(259 - prefix.size(), 'a');
+  TestMib().Write(shortPath);
+  std::string longName = "SmiFile:" + shortPath + "bcd";
+  EXPECT_FALSE(VltLoadModule(longName.c_str()));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_FILE_NOT_FOUND));
 }
 
 }  // namespace

@@ -1,0 +1,456 @@
+// Decoding and encoding of SNMPv1 and SNMPv2c messages. Every length read
+// from the wire is checked against what its enclosing element holds; the
+// encoder writes back to front and stops as soon as the message would reach
+// the size limit.
+#include "core/community_message.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace conduit {
+
+namespace {
+
+// ---- reading ----
+
+struct Reader {
+  const uint8_t *p;
+  const uint8_t *end;
+  [[nodiscard]] size_t Left() const { return static_cast<size_t>(end - p); }
+};
+
+// Reads a tag and a definite length whose content lies inside the reader.
+bool ReadHeader(Reader &r, uint8_t *tag, size_t *length, int32_t *code) {
+  if (r.Left() < 2) {
+    *code = kCodeMalformed;
+    return false;
+  }
+  *tag = *r.p++;
+  uint8_t first = *r.p++;
+  uint64_t len = first;
+  if (first & 0x80) {
+    size_t n = first & 0x7f;
+    if (n == 0 || n > 4) {
+      *code = kCodeOther;
+      return false;
+    }
+    if (r.Left() < n) {
+      *code = kCodeMalformed;
+      return false;
+    }
+    len = 0;
+    for (size_t i = 0; i < n; ++i) len = (len << 8) | *r.p++;
+    if (len > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+      *code = kCodeOther;
+      return false;
+    }
+  }
+  if (len > r.Left()) {
+    *code = kCodeMalformed;
+    return false;
+  }
+  *length = static_cast<size_t>(len);
+  return true;
+}
+
+bool Expect(Reader &r, uint8_t want, Reader *content, int32_t *code) {
+  uint8_t tag;
+  size_t len;
+  if (!ReadHeader(r, &tag, &len, code)) return false;
+  if (tag != want) {
+    *code = kCodeOther;
+    return false;
+  }
+  *content = Reader{r.p, r.p + len};
+  r.p += len;
+  return true;
+}
+
+bool DecodeSigned(const Reader &c, int64_t *out) {
+  size_t n = c.Left();
+  if (n == 0 || n > 8) return false;
+  int64_t v = (c.p[0] & 0x80) ? -1 : 0;
+  for (size_t i = 0; i < n; ++i) v = static_cast<int64_t>((static_cast<uint64_t>(v) << 8) | c.p[i]);
+  *out = v;
+  return true;
+}
+
+bool DecodeUnsigned(const Reader &c, uint64_t limit, uint64_t *out) {
+  size_t n = c.Left();
+  if (n == 0 || n > 9) return false;
+  if (n == 9 && c.p[0] != 0) return false;
+  uint64_t v = 0;
+  for (size_t i = 0; i < n; ++i) v = (v << 8) | c.p[i];
+  // A set top bit in a short form is a negative number: not a valid counter.
+  if (n < 9 && (c.p[0] & 0x80)) return false;
+  if (v > limit) return false;
+  *out = v;
+  return true;
+}
+
+bool ReadInt32(Reader &r, int32_t *out, int32_t *code) {
+  Reader c{};
+  if (!Expect(r, 0x02, &c, code)) return false;
+  int64_t v;
+  if (!DecodeSigned(c, &v) || v < std::numeric_limits<int32_t>::min() ||
+      v > std::numeric_limits<int32_t>::max()) {
+    *code = kCodeOther;
+    return false;
+  }
+  *out = static_cast<int32_t>(v);
+  return true;
+}
+
+bool DecodeOid(const Reader &c, std::vector<uint32_t> *oid) {
+  oid->clear();
+  if (c.Left() == 0) return false;
+  uint64_t arc = 0;
+  size_t digits = 0;
+  for (const uint8_t *p = c.p; p < c.end; ++p) {
+    arc = (arc << 7) | (*p & 0x7f);
+    if (++digits > 5 || arc > std::numeric_limits<uint32_t>::max()) return false;
+    if (*p & 0x80) continue;
+    if (oid->empty()) {
+      uint32_t first = arc < 40 ? 0 : arc < 80 ? 1 : 2;
+      oid->push_back(first);
+      oid->push_back(static_cast<uint32_t>(arc - 40 * first));
+    } else {
+      oid->push_back(static_cast<uint32_t>(arc));
+    }
+    if (oid->size() > kMaxWireArcs) return false;
+    arc = 0;
+    digits = 0;
+  }
+  return digits == 0;  // the last sub-identifier must be complete
+}
+
+bool ReadValue(Reader &r, WireValue *value, int32_t *code) {
+  uint8_t tag;
+  size_t len;
+  if (!ReadHeader(r, &tag, &len, code)) return false;
+  Reader c{r.p, r.p + len};
+  r.p += len;
+  value->syntax = tag;
+  bool ok = true;
+  switch (tag) {
+    case 0x02: {
+      int64_t v;
+      ok = DecodeSigned(c, &v) && v >= std::numeric_limits<int32_t>::min() &&
+           v <= std::numeric_limits<int32_t>::max();
+      value->number = ok ? v : 0;
+      break;
+    }
+    case 0x41:
+    case 0x42:
+    case 0x43:
+    case 0x47: {
+      uint64_t v;
+      ok = DecodeUnsigned(c, std::numeric_limits<uint32_t>::max(), &v);
+      value->number = ok ? static_cast<int64_t>(v) : 0;
+      if (tag == 0x47) value->syntax = 0x42;  // UInteger32 reads as Unsigned32
+      break;
+    }
+    case 0x46: {
+      uint64_t v;
+      ok = DecodeUnsigned(c, std::numeric_limits<uint64_t>::max(), &v);
+      value->number = ok ? static_cast<int64_t>(v) : 0;
+      break;
+    }
+    case 0x04:
+    case 0x40:
+    case 0x44:
+    case 0x45:
+      value->octets.assign(c.p, c.end);
+      break;
+    case 0x05:
+    case 0x80:
+    case 0x81:
+    case 0x82:
+      break;
+    case 0x06:
+      ok = DecodeOid(c, &value->oid);
+      break;
+    default:
+      ok = false;
+  }
+  if (!ok) *code = kCodeOther;
+  return ok;
+}
+
+bool ReadVarBinds(Reader &list, std::vector<WireVarBind> *out, int32_t *code) {
+  while (list.Left() > 0) {
+    Reader vb{};
+    if (!Expect(list, 0x30, &vb, code)) return false;
+    WireVarBind b;
+    Reader name{};
+    if (!Expect(vb, 0x06, &name, code)) return false;
+    if (!DecodeOid(name, &b.name)) {
+      *code = kCodeOther;
+      return false;
+    }
+    if (!ReadValue(vb, &b.value, code)) return false;
+    out->push_back(std::move(b));
+  }
+  return true;
+}
+
+bool DecodeTrapPdu(Reader &pdu, CommunityMessage *m, int32_t *code) {
+  Reader c{};
+  if (!Expect(pdu, 0x06, &c, code)) return false;
+  if (!DecodeOid(c, &m->enterprise)) {
+    *code = kCodeOther;
+    return false;
+  }
+  if (!Expect(pdu, 0x40, &c, code)) return false;
+  m->agentAddress.assign(c.p, c.end);
+  if (!ReadInt32(pdu, &m->genericTrap, code) || !ReadInt32(pdu, &m->specificTrap, code)) return false;
+  if (!Expect(pdu, 0x43, &c, code)) return false;
+  uint64_t ticks;
+  if (!DecodeUnsigned(c, std::numeric_limits<uint32_t>::max(), &ticks)) {
+    *code = kCodeOther;
+    return false;
+  }
+  m->timeStamp = static_cast<uint32_t>(ticks);
+  Reader list{};
+  if (!Expect(pdu, 0x30, &list, code)) return false;
+  return ReadVarBinds(list, &m->varbinds, code);
+}
+
+bool DecodeBody(const uint8_t *bytes, size_t length, int32_t version, CommunityMessage *m, int32_t *code) {
+  if (!bytes || length == 0) {
+    *code = kCodeOther;
+    return false;
+  }
+  Reader all{bytes, bytes + length};
+  Reader msg{};
+  if (!Expect(all, 0x30, &msg, code)) return false;  // octets after the message are ignored
+  if (msg.Left() < 3 || msg.p[0] != 0x02 || msg.p[1] != 0x01 || msg.p[2] != version) {
+    *code = kCodeOther;
+    return false;
+  }
+  msg.p += 3;
+  m->version = version;
+  Reader community{};
+  if (!Expect(msg, 0x04, &community, code)) return false;
+  m->community.assign(community.p, community.end);
+  uint8_t tag;
+  size_t len;
+  if (!ReadHeader(msg, &tag, &len, code)) return false;
+  Reader pdu{msg.p, msg.p + len};
+  m->pduType = tag;
+  if (version == 0 && tag == 0xA4) {
+    if (!DecodeTrapPdu(pdu, m, code)) return false;
+    *code = kCodeV1Trap;
+    return true;
+  }
+  if (version == 0 && tag == 0xA5) {
+    *code = kCodePduType;
+    return false;
+  }
+  if (tag < 0xA0 || tag > 0xA8) {
+    *code = kCodePduInvalid;
+    return false;
+  }
+  if (!ReadInt32(pdu, &m->requestId, code) || !ReadInt32(pdu, &m->second, code) ||
+      !ReadInt32(pdu, &m->third, code))
+    return false;
+  Reader list{};
+  if (!Expect(pdu, 0x30, &list, code)) return false;
+  return ReadVarBinds(list, &m->varbinds, code);
+}
+
+// ---- writing, back to front ----
+
+class BackWriter {
+ public:
+  explicit BackWriter(uint32_t limit) : limit_(limit) { out_.reserve(std::min<uint32_t>(limit, 65536)); }
+  [[nodiscard]] size_t Size() const { return out_.size(); }
+  [[nodiscard]] bool Ok() const { return ok_; }
+
+  void Bytes(const uint8_t *p, size_t n) {
+    for (size_t i = n; i > 0; --i) out_.push_back(p[i - 1]);
+  }
+  void Byte(uint8_t b) { out_.push_back(b); }
+  // Closes an element whose content started at size mark: length and tag.
+  void Wrap(uint8_t tag, size_t mark) {
+    Length(out_.size() - mark);
+    Byte(tag);
+    Check();
+  }
+  void Length(size_t len) {
+    if (len < 0x80) {
+      Byte(static_cast<uint8_t>(len));
+      return;
+    }
+    uint8_t n = 0;
+    for (size_t v = len; v; v >>= 8, ++n) Byte(static_cast<uint8_t>(v));
+    Byte(static_cast<uint8_t>(0x80 | n));
+  }
+  void Signed(uint8_t tag, int64_t v) {
+    size_t mark = out_.size();
+    for (;;) {
+      uint8_t b = static_cast<uint8_t>(v);
+      Byte(b);
+      int64_t rest = v >> 8;
+      if ((rest == 0 && !(b & 0x80)) || (rest == -1 && (b & 0x80))) break;
+      v = rest;
+    }
+    Wrap(tag, mark);
+  }
+  void Unsigned(uint8_t tag, uint64_t v) {
+    size_t mark = out_.size();
+    do {
+      Byte(static_cast<uint8_t>(v));
+      v >>= 8;
+    } while (v);
+    if (out_.back() & 0x80) Byte(0);
+    Wrap(tag, mark);
+  }
+  void Octets(uint8_t tag, const std::vector<uint8_t> &bytes) {
+    size_t mark = out_.size();
+    Bytes(bytes.data(), bytes.size());
+    Wrap(tag, mark);
+  }
+  void Oid(const std::vector<uint32_t> &arcs) {
+    size_t mark = out_.size();
+    std::vector<uint32_t> a = arcs;
+    if (a.size() < 2) a.resize(2, 0);
+    for (size_t i = a.size(); i > 2; --i) Arc(a[i - 1]);
+    Arc(static_cast<uint64_t>(std::min<uint32_t>(a[0], 2)) * 40 + a[1]);
+    Wrap(0x06, mark);
+  }
+  void Finish(std::vector<uint8_t> *out) { out->assign(out_.rbegin(), out_.rend()); }
+
+ private:
+  void Arc(uint64_t v) {
+    Byte(static_cast<uint8_t>(v & 0x7f));
+    for (v >>= 7; v; v >>= 7) Byte(static_cast<uint8_t>(0x80 | (v & 0x7f)));
+  }
+  void Check() {
+    if (out_.size() >= limit_) ok_ = false;
+  }
+  std::vector<uint8_t> out_;
+  uint32_t limit_;
+  bool ok_ = true;
+};
+
+void WriteValue(BackWriter &w, const WireValue &v) {
+  switch (v.syntax) {
+    case 0x02:
+      w.Signed(0x02, v.number);
+      break;
+    case 0x41:
+    case 0x42:
+    case 0x43:
+      w.Unsigned(static_cast<uint8_t>(v.syntax), static_cast<uint32_t>(v.number));
+      break;
+    case 0x46:
+      w.Unsigned(0x46, static_cast<uint64_t>(v.number));
+      break;
+    case 0x06:
+      w.Oid(v.oid);
+      break;
+    case 0x04:
+    case 0x40:
+    case 0x44:
+    case 0x45:
+      w.Octets(static_cast<uint8_t>(v.syntax), v.octets);
+      break;
+    default:  // NULL and the exceptions carry no content
+      w.Octets(static_cast<uint8_t>(v.syntax), {});
+  }
+}
+
+void WriteVarBinds(BackWriter &w, const std::vector<WireVarBind> &list) {
+  size_t listMark = w.Size();
+  for (size_t i = list.size(); i > 0 && w.Ok(); --i) {
+    size_t mark = w.Size();
+    WriteValue(w, list[i - 1].value);
+    w.Oid(list[i - 1].name);
+    w.Wrap(0x30, mark);
+  }
+  w.Wrap(0x30, listMark);
+}
+
+}  // namespace
+
+bool ReadMessageVersion(const uint8_t *bytes, size_t length, int32_t *version, size_t *headerLength,
+                        int32_t *code) {
+  if (!bytes || length == 0 || bytes[0] != 0x30) {
+    *code = kCodeMalformed;
+    return false;
+  }
+  Reader r{bytes, bytes + length};
+  uint8_t tag;
+  size_t len;
+  int32_t ignored;
+  if (!ReadHeader(r, &tag, &len, &ignored)) {
+    *code = kCodeMalformed;
+    return false;
+  }
+  Reader msg{r.p, r.p + len};
+  Reader c{};
+  int64_t v;
+  if (!Expect(msg, 0x02, &c, &ignored) || !DecodeSigned(c, &v) || v < 0 || v > 0x7fffffff) {
+    *code = kCodeMalformed;
+    return false;
+  }
+  *version = static_cast<int32_t>(v);
+  if (headerLength) *headerLength = static_cast<size_t>(c.end - bytes);
+  return true;
+}
+
+bool DecodeCommunityMessage(const uint8_t *bytes, size_t length, int32_t version, CommunityMessage *message,
+                            int32_t *code) {
+  *code = 0;
+  *message = CommunityMessage{};
+  bool ok = DecodeBody(bytes, length, version, message, code);
+  if (!ok) {
+    message->community.clear();
+    message->varbinds.clear();
+    if (version == 0) *code = kCodeOther;
+    return false;
+  }
+  if (*code != kCodeV1Trap) *code = 0;
+  return true;
+}
+
+bool EncodeCommunityMessage(const CommunityMessage &m, uint32_t maxSize, std::vector<uint8_t> *out,
+                            int32_t *code) {
+  *code = 0;
+  BackWriter w(maxSize);
+  if (m.version == 0 && m.pduType == 0xA6) {
+    *code = kCodePduType;
+    return false;
+  }
+  size_t pduMark = w.Size();
+  WriteVarBinds(w, m.varbinds);
+  uint8_t tag = static_cast<uint8_t>(m.pduType);
+  if (m.version == 0 && m.pduType == 0xA4) {
+    w.Unsigned(0x43, m.timeStamp);
+    w.Signed(0x02, m.specificTrap);
+    w.Signed(0x02, m.genericTrap);
+    std::vector<uint8_t> agent = m.agentAddress;
+    if (agent.size() != 4) agent.assign(4, 0);
+    w.Octets(0x40, agent);
+    w.Oid(m.enterprise);
+  } else {
+    bool bulkAsNext = m.version == 0 && m.pduType == 0xA5;
+    if (bulkAsNext) tag = 0xA1;
+    w.Signed(0x02, bulkAsNext ? 0 : m.third);
+    w.Signed(0x02, bulkAsNext ? 0 : m.second);
+    w.Signed(0x02, m.requestId);
+  }
+  w.Wrap(tag, pduMark);
+  w.Octets(0x04, m.community);
+  w.Signed(0x02, m.version);
+  w.Wrap(0x30, 0);
+  if (!w.Ok()) {
+    *code = kCodeTooBig;
+    return false;
+  }
+  w.Finish(out);
+  return true;
+}
+
+}  // namespace conduit

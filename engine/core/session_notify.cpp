@@ -1,0 +1,117 @@
+// Telling the application: a posted window message, a posted thread message
+// or a call of its callback. A post that fails (a full or missing queue) is
+// retried every 10 ms, at most 1001 times, on a thread of its own, so that
+// the I/O and timer threads that find the events never wait for the
+// application; later posts to the same target queue behind it in order.
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <thread>
+
+#include "core/snmp_session.h"
+#include "platform/messages.h"
+
+namespace conduit {
+
+namespace {
+
+constexpr int kMaxRetries = 1001;
+
+struct Post {
+  bool window = true;
+  DWORD_PTR target = 0;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  int retries = 0;
+};
+
+bool TryPost(const Post &p) {
+  return p.window ? PostMessage(reinterpret_cast<HWND>(p.target), p.message, p.wParam, p.lParam) != 0
+                  : PostThreadMessage(static_cast<DWORD>(p.target), p.message, p.wParam, p.lParam) != 0;
+}
+
+class PostRetrier {
+ public:
+  ~PostRetrier() { Stop(); }
+
+  // Posts at once when nothing waits for a retry, else queues behind it.
+  void Submit(const Post &p) {
+    std::unique_lock<std::mutex> g(lock_);
+    if (queue_.empty()) {
+      g.unlock();
+      if (TryPost(p)) return;
+      g.lock();
+    }
+    queue_.push_back(p);
+    if (!thread_.joinable()) {
+      stop_ = false;
+      thread_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_all();
+  }
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> g(lock_);
+    while (!stop_) {
+      if (queue_.empty()) {
+        wake_.wait(g);
+        continue;
+      }
+      Post p = queue_.front();
+      g.unlock();
+      bool posted = TryPost(p);
+      g.lock();
+      if (posted || ++queue_.front().retries > kMaxRetries) {
+        queue_.pop_front();
+        continue;
+      }
+      wake_.wait_for(g, std::chrono::milliseconds(10), [&] { return stop_; });
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<Post> queue_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+PostRetrier &Retrier() {
+  static PostRetrier retrier;
+  return retrier;
+}
+
+}  // namespace
+
+bool CSnmpSession::Notify(WPARAM wParam, LPARAM lParam) {
+  if (flags_ & SNMPAPI_NOTIFY_WINDOW) {
+    Retrier().Submit(Post{true, target_, message_, wParam, lParam, 0});
+    return true;
+  }
+  if (flags_ & SNMPAPI_NOTIFY_THREAD) {
+    Retrier().Submit(Post{false, target_, message_, wParam, lParam, 0});
+    return true;
+  }
+  // Opened with the callback as the target, the target is what is called.
+  SNMPAPI_CALLBACK callback = callback_ ? callback_ : reinterpret_cast<SNMPAPI_CALLBACK>(target_);
+  if ((flags_ & SNMPAPI_NOTIFY_CALLBACK) && callback) {
+    try {
+      callback(number_, reinterpret_cast<HWND>(target_), message_, wParam, lParam, userData_);
+    } catch (...) {
+    }
+  }
+  return true;
+}
+
+}  // namespace conduit

@@ -1,0 +1,329 @@
+// The road of a message through a session: encoding and sending with a
+// pending request for retransmission and time-out; receiving, matching,
+// queueing and announcing; and taking queued messages.
+#include <cstring>
+
+#include "api/engine_state.h"
+#include "core/request_timer.h"
+#include "core/snmp_context.h"
+#include "core/snmp_dispatcher.h"
+#include "core/snmp_entity.h"
+#include "core/snmp_pdu.h"
+#include "core/snmp_session.h"
+#include "core/snmp_vbl.h"
+#include "platform/clock.h"
+
+namespace conduit {
+
+namespace {
+
+// The address a message to this entity goes to.
+std::string DestinationAddress(const CSnmpEntity *e) {
+  return e->ResolvedAddress().empty() ? e->AddressText() : e->ResolvedAddress();
+}
+
+bool IsTrackedType(uint32_t type) {
+  return type != SNMP_PDU_RESPONSE && type != SNMP_PDU_V1TRAP && type != SNMP_PDU_TRAP &&
+         type != SNMP_PDU_REPORT;
+}
+
+}  // namespace
+
+namespace {
+
+// Sessions whose messages this thread is delivering now: closing such a
+// session from its own callback must not wait for this thread's reference.
+thread_local std::vector<const CSnmpSession *> tlDelivering;
+
+struct DeliveryScope {
+  explicit DeliveryScope(const CSnmpSession *s) { tlDelivering.push_back(s); }
+  ~DeliveryScope() { tlDelivering.pop_back(); }
+};
+
+}  // namespace
+
+int32_t ReferencesHeldByThisThread(const CSnmpSession *session) {
+  int32_t n = 0;
+  for (const CSnmpSession *s : tlDelivering)
+    if (s == session) ++n;
+  return n;
+}
+
+void CSnmpSession::CountEvent(int kind) {
+  if (kind >= 1 && kind <= kReportStatisticCount) Engine().reportStatistics[kind - 1].counter++;
+}
+
+size_t CSnmpSession::QueuedCount() {
+  std::lock_guard<std::mutex> g(queueLock_);
+  return queue_.size();
+}
+
+// ---- sending ----
+
+bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, CSnmpPdu *pdu,
+                                const uint8_t *message, uint32_t length, uint32_t port, uint32_t requestId,
+                                int32_t *code) {
+  CSnmpEndpoint *ep = nullptr;
+  switch (destination->Kind()) {
+    case kKindIpv4:
+      ep = Endpoint(InterfaceKind::kIpv4);
+      break;
+    case kKindIpv6:
+      ep = Endpoint(InterfaceKind::kIpv6);
+      break;
+    case kKindIpx:
+      ep = Endpoint(InterfaceKind::kIpx);
+      break;
+    default:
+      *code = SNMPAPI_TL_NOT_SUPPORTED;
+      return false;
+  }
+  if (source && source->listeningEndpoint) ep = source->listeningEndpoint.get();
+  std::string address = DestinationAddress(destination);
+  if (!ep || address.empty()) return true;
+  EngineStatistics().Add(kStatOutPkts);
+  EngineStatistics().Add(kStatOutMessageCount);
+  EngineStatistics().Add(kStatOutOctets, length);
+  statistics_.Add(kStatOutPkts);
+  statistics_.Add(kStatOutMessageCount);
+  statistics_.Add(kStatOutOctets, length);
+  if (pdu && pdu->List()) statistics_.Add(kStatOutVarBinds, pdu->List()->Count());
+  if (ep->Send(message, length, address.c_str(), port, requestId) != 1) {
+    *code = SNMPAPI_TL_RESOURCE_ERROR;
+    return false;
+  }
+  return true;
+}
+
+bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
+                           CSnmpPdu *pdu, int32_t *code, bool informAck) {
+  *code = 0;
+  Ref<CSnmpSession> self = FindSnmpSession(number_);
+  if (!self) self = Ref<CSnmpSession>::Retain(this);
+  std::vector<uint8_t> message;
+  bool notification = false;
+  if (!dispatcher_->SendPdu(pdu, source, destination, context, &notification, &message, code)) {
+    if (*code == 0) *code = SNMPAPI_OTHER_ERROR;
+    return false;
+  }
+  if (message.empty()) return true;
+  uint32_t length = static_cast<uint32_t>(message.size());
+  uint32_t port = destination->Port() ? destination->Port() : 161;
+  bool connection = destination->TransportDomain() != kDomainUdp;
+  uint32_t requestId = static_cast<uint32_t>(pdu->RequestId());
+  auto sendOnce = [&](uint32_t to, uint32_t id) {
+    if (!connection) return SendDatagram(source, destination, pdu, message.data(), length, to, id, code);
+    bool pending = false;
+    if (SendOverConnection(source, destination, message.data(), length, id, &pending)) return true;
+    *code = SNMPAPI_OTHER_ERROR;
+    return false;
+  };
+  // Notifications to the standard agent port go to the notification port.
+  if (notification) return sendOnce(port == 161 ? 162 : port, 0);
+  if (informAck || !IsTrackedType(pdu->Type())) return sendOnce(port, 0);
+  bool retransmit = Engine().retransmitMode == SNMPAPI_ON;
+  if (!retransmit) return sendOnce(port, requestId);
+  auto *request = new PendingRequest();
+  request->ownEndpoint = source && source->listeningEndpoint;
+  request->source = Ref<CSnmpEntity>::Retain(source);
+  request->destination = Ref<CSnmpEntity>::Retain(destination);
+  request->context = Ref<CSnmpContext>::Retain(context);
+  request->pdu = Ref<CSnmpPdu>::Retain(pdu);
+  request->address = DestinationAddress(destination).substr(0, 127);
+  request->addressKind = destination->Kind();
+  request->port = static_cast<uint16_t>(port);
+  request->domain = destination->TransportDomain();
+  request->message = message;
+  request->sendHandle = dispatcher_->SendHandle();
+  request->requestId = pdu->RequestId();
+  request->retriesLeft = static_cast<int32_t>(destination->retry);
+  request->timeout = static_cast<int32_t>(destination->timeout);
+  request->stage = request->retriesLeft < 1 ? 1 : 2;
+  if (request->retriesLeft < 1) request->retriesLeft = 0;
+  // Scheduled before it is sent: a transport failure reported at once (a
+  // refused connection) must find the request to end it.
+  bool owned = ScheduleRequest(this, request, request->requestId, static_cast<uint32_t>(request->timeout));
+  if (!owned) delete request;
+  if (!sendOnce(port, requestId)) {
+    if (owned) TakePendingRequest(static_cast<int32_t>(requestId), false, nullptr, 1);
+    return false;
+  }
+  return true;
+}
+
+void CSnmpSession::TakePendingRequest(int32_t requestId, bool recordActuals, CSnmpPdu *pdu, int mode) {
+  (void)mode;
+  PendingRequest *request = CancelRequest(requestId, this);
+  if (!request) return;
+  if (recordActuals && request->destination) {
+    CSnmpEntity *d = request->destination.get();
+    uint32_t actual = d->retry - static_cast<uint32_t>(request->retriesLeft);
+    d->actualRetry = actual;
+    d->actualTimeout = d->timeout * actual;
+  }
+  if (pdu) pdu->SetRequestId(request->requestId);
+  delete request;
+}
+
+bool CSnmpSession::SendPending(PendingRequest *request) {
+  CSnmpEntity *source = request->source.get();
+  if (request->domain != kDomainUdp) {
+    bool pending = false;
+    return SendOverConnection(source, request->destination.get(), request->message.data(),
+                              static_cast<uint32_t>(request->message.size()),
+                              static_cast<uint32_t>(request->requestId), &pending);
+  }
+  CSnmpEndpoint *ep = request->ownEndpoint && source && source->listeningEndpoint
+                          ? source->listeningEndpoint.get()
+                          : Endpoint(request->addressKind == kKindIpv6  ? InterfaceKind::kIpv6
+                                     : request->addressKind == kKindIpx ? InterfaceKind::kIpx
+                                                                        : InterfaceKind::kIpv4);
+  if (!ep) return false;
+  EngineStatistics().Add(kStatOutPkts);
+  EngineStatistics().Add(kStatOutMessageCount);
+  EngineStatistics().Add(kStatOutOctets, request->message.size());
+  return ep->Send(request->message.data(), static_cast<uint32_t>(request->message.size()),
+                  request->address.c_str(), request->port, static_cast<uint32_t>(request->requestId)) == 1;
+}
+
+void CSnmpSession::OnTimer(PendingRequest *request) {
+  DeliveryScope scope(this);  // the timer thread's reference
+  if (!request) {
+    // Housekeeping: listening endpoints drop connections idle for 10 minutes.
+    ForEachEntity([](CSnmpEntity *e) {
+      if (e->listeningEndpoint) e->listeningEndpoint->DropIdleConnections(600);
+    });
+    ScheduleHousekeeping();
+    return;
+  }
+  if (request->stage == 1) {
+    int32_t id = request->requestId;
+    bool silent = request->silent;
+    delete request;
+    if (!silent) Notify(SNMPAPI_TL_TIMEOUT, id);
+    return;
+  }
+  if (--request->retriesLeft <= 0) {
+    request->retriesLeft = 0;
+    request->stage = 1;
+  }
+  // Re-armed and resent under the timer lock, so that an answer arriving
+  // meanwhile finds the entry only once both are done.
+  std::lock_guard<std::recursive_mutex> g(RequestTimerLock());
+  if (!ScheduleRequest(this, request, request->requestId, static_cast<uint32_t>(request->timeout))) {
+    delete request;
+    return;
+  }
+  (void)SendPending(request);
+}
+
+void CSnmpSession::OnRequestError(uint32_t error, uint32_t requestId) {
+  WPARAM reason = 0;
+  if (error == 910002)
+    reason = 110;
+  else if (error == 10060)
+    reason = SNMPAPI_TL_TIMEOUT;
+  else if (error == 10061)
+    reason = 104;
+  if (reason && requestId) Notify(reason, static_cast<LPARAM>(requestId));
+  if (requestId) TakePendingRequest(static_cast<int32_t>(requestId), false, nullptr, 1);
+}
+
+// ---- receiving ----
+
+void CSnmpSession::OnEndpointReceive(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
+                                     const TransportAddress &local, int32_t kind, void *listeningEntity) {
+  Ref<CSnmpSession> self = FindSnmpSession(number_);
+  if (!self || self.get() != this) return;
+  DeliveryScope scope(this);
+  EngineStatistics().Add(kStatInPkts);
+  EngineStatistics().Add(kStatInMessageCount);
+  EngineStatistics().Add(kStatInMessages, length);
+  statistics_.Add(kStatInPkts);
+  statistics_.Add(kStatInMessageCount);
+  statistics_.Add(kStatInMessages, length);
+  CDataCarrier carrier;
+  carrier.source = MakeRef<CSnmpEntity>(this);
+  carrier.destination = MakeRef<CSnmpEntity>(this);
+  carrier.context = MakeRef<CSnmpContext>(this);
+  carrier.pdu = MakeRef<CSnmpPdu>(this);
+  auto list = MakeRef<CSnmpVbl>(this);
+  carrier.pdu->AttachList(list.get());
+  int32_t code = 0;
+  SockAddr localAddr{};
+  std::memcpy(&localAddr, local.data(), sizeof localAddr);
+  if (!carrier.source->SetAddressFromSockaddr(reinterpret_cast<const sockaddr *>(&peer), &code)) return;
+  if (localAddr.sin6_family != 0 &&
+      !carrier.destination->SetAddressFromSockaddr(reinterpret_cast<const sockaddr *>(&localAddr), &code))
+    return;
+  carrier.source->SetTransportDomain(static_cast<uint32_t>(kind));
+  carrier.destination->SetTransportDomain(static_cast<uint32_t>(kind));
+  auto *listening = static_cast<CSnmpEntity *>(listeningEntity);
+  bool inform = false;
+  code = 0;
+  bool ok = dispatcher_->ReceiveMessage(listening, carrier.source.get(), carrier.destination.get(),
+                                        carrier.context.get(), bytes, length, false, carrier.pdu.get(),
+                                        &inform, &code);
+  if (!ok || code != 0) {
+    if (code == 25) Notify(25, carrier.pdu->RequestId());
+    return;
+  }
+  statistics_.Add(kStatInVarBinds, list->Count());
+  if (listening) carrier.destination = Ref<CSnmpEntity>::Retain(listening);
+  if (inform) {
+    // Answered from where it arrived: a listening entity's own endpoint.
+    int32_t ackCode = 0;
+    (void)AcknowledgeInform(carrier.source.get(), carrier.destination.get(), carrier.context.get(),
+                            carrier.pdu.get(), &ackCode);
+  }
+  int32_t requestId = carrier.pdu->RequestId();
+  size_t before;
+  uint32_t previous, now = GetTickCount();
+  {
+    std::lock_guard<std::mutex> g(queueLock_);
+    before = queue_.size();
+    queue_.push_back(std::move(carrier));
+    previous = lastArrival_;
+    lastArrival_ = now;
+  }
+  // One notification for a burst: the application learns of the others
+  // from SnmpRecvMsg.
+  bool byCallback = !(flags_ & (SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD));
+  if (byCallback || before == 0 || now - previous > 1000) Notify(0, requestId);
+}
+
+bool CSnmpSession::PopMessage(CDataCarrier *carrier, int32_t *code) {
+  bool renotify = false;
+  int32_t nextId = 0;
+  {
+    std::lock_guard<std::mutex> g(queueLock_);
+    if (queue_.empty()) {
+      *code = SNMPAPI_NOOP;
+      return false;
+    }
+    *carrier = std::move(queue_.front());
+    queue_.pop_front();
+    bool byCallback = !(flags_ & (SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD));
+    if (!byCallback && !queue_.empty()) {
+      renotify = true;
+      nextId = queue_.front().pdu->RequestId();
+    }
+  }
+  // Posted with the queue lock released, so a slow post never holds up the
+  // I/O thread that queues the next message.
+  if (renotify) Notify(0, nextId);
+  return true;
+}
+
+bool CSnmpSession::AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
+                                     CSnmpPdu *pdu, int32_t *code) {
+  *code = 0;
+  if (pdu->Type() != SNMP_PDU_INFORM) return true;
+  pdu->SetType(SNMP_PDU_RESPONSE);
+  // The answer goes back to the sender of the Inform, from this session.
+  bool ok = SendPdu(destination, source, context, pdu, code, true);
+  pdu->SetType(SNMP_PDU_INFORM);
+  return ok;
+}
+
+}  // namespace conduit

@@ -1,0 +1,234 @@
+// A session's transports: its datagram endpoints per address family, their
+// socket options, the listening endpoints of its entities and its
+// connections to TCP peers.
+#include <arpa/inet.h>
+
+#include <cstring>
+
+#include "api/engine_state.h"
+#include "core/snmp_entity.h"
+#include "core/snmp_session.h"
+
+namespace conduit {
+
+namespace {
+
+constexpr DWORD kNotifyBits = SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD | SNMPAPI_NOTIFY_CALLBACK;
+
+// The endpoint's own socket address, handed along with every message it
+// receives (the destination of received messages).
+void FillLocalTransport(CSnmpEndpoint &ep, bool ipv6, const char *text, uint32_t port) {
+  TransportAddress area{};
+  SockAddr addr{};
+  if (MakeSocketAddress(ipv6 ? korinex::kxwsock6::kFamilyIpv6 : korinex::kxwsock6::kFamilyIpv4, text,
+                        static_cast<uint16_t>(port), &addr)) {
+    std::memcpy(area.data(), &addr, sizeof addr);
+    ep.SetLocalTransportAddress(area);
+  }
+}
+
+// Reads an endpoint's local address into the session and the endpoint.
+void ReadLocalAddress(CSnmpSession &session, CSnmpEndpoint &ep, InterfaceKind kind) {
+  char text[64] = {};
+  uint32_t port = 0;
+  if (!ep.GetLocalAddress(text, kind == InterfaceKind::kIpv4 ? 24 : 64, &port)) return;
+  session.SetLocalAddress(kind, text);
+  session.SetEndpointPort(kind, port);
+  FillLocalTransport(ep, kind == InterfaceKind::kIpv6, text, port);
+}
+
+}  // namespace
+
+CSnmpEndpoint *CSnmpSession::Endpoint(InterfaceKind kind) {
+  return endpoints_[static_cast<int>(kind)].get();
+}
+
+void CSnmpSession::OpenEndpoints() {
+  if (flags_ & SNMPAPI_OPEN_NONE) return;
+  int32_t code = 0;
+  SelectInterface(InterfaceKind::kIpv4, nullptr, false, &code);
+  if (flags_ & SNMPAPI_OPEN_IPV6) SelectInterface(InterfaceKind::kIpv6, nullptr, false, &code);
+  if (flags_ & SNMPAPI_OPEN_IPX) SelectInterface(InterfaceKind::kIpx, nullptr, false, &code);
+}
+
+void CSnmpSession::SelectInterface(InterfaceKind kind, const char *text, bool reopen, int32_t *code) {
+  *code = 0;
+  if ((flags_ & kNotifyBits) == 0) return;
+  auto &ep = endpoints_[static_cast<int>(kind)];
+  if (reopen && ep) ep->Close();
+  if (!ep) ep = std::make_unique<CSnmpEndpoint>();
+  ep->SetOwner(this);
+  std::optional<std::string> chosen;
+  if (text) {
+    chosen = text;
+  } else {
+    chosen = Engine().DefaultInterface(kind);
+  }
+  bool ipv6 = kind == InterfaceKind::kIpv6;
+  const char *name = kind == InterfaceKind::kIpx ? "ipx" : "udp";
+  if (ep->Open(name, nullptr, chosen ? chosen->c_str() : nullptr, ipv6)) {
+    SetTransportUsable(kind, true);
+  } else {
+    // Only a family the system does not support makes the transport unusable.
+    if (ep->GetLastSocketError() == 10047) SetTransportUsable(kind, false);
+    return;
+  }
+  if (kind == InterfaceKind::kIpx) return;
+  ReadLocalAddress(*this, *ep, kind);
+  SetMaxMessageSize(ep->MaxMessageSize());
+}
+
+void CSnmpSession::CloseEndpoints() {
+  for (auto &ep : endpoints_)
+    if (ep) ep->Close();
+}
+
+bool CSnmpSession::GetEndpointOption(uint32_t kind, int level, int option, void *value, uint32_t *length,
+                                     int32_t *code) {
+  if (kind < 1 || kind > 3) {
+    *code = SNMPAPI_TL_NOT_SUPPORTED;
+    return false;
+  }
+  InterfaceKind which = kind == 1   ? InterfaceKind::kIpv4
+                        : kind == 2 ? InterfaceKind::kIpx
+                                    : InterfaceKind::kIpv6;
+  CSnmpEndpoint *ep = Endpoint(which);
+  if (!ep) {
+    *code = SNMPAPI_TL_NOT_INITIALIZED;
+    return false;
+  }
+  return ep->GetSockOpt(level, option, value, length, code);
+}
+
+bool CSnmpSession::SetEndpointOption(uint32_t kind, int level, int option, const void *value, uint32_t length,
+                                     int32_t *code) {
+  if (kind < 1 || kind > 3) {
+    *code = SNMPAPI_TL_NOT_SUPPORTED;
+    return false;
+  }
+  InterfaceKind which = kind == 1   ? InterfaceKind::kIpv4
+                        : kind == 2 ? InterfaceKind::kIpx
+                                    : InterfaceKind::kIpv6;
+  CSnmpEndpoint *ep = Endpoint(which);
+  if (!ep) {
+    *code = SNMPAPI_TL_NOT_INITIALIZED;
+    return false;
+  }
+  return ep->SetSockOpt(level, option, value, length, code);
+}
+
+bool CSnmpSession::Listen(CSnmpEntity *entity, uint32_t status, const char *interfaceText, int32_t *code) {
+  *code = 0;
+  if (status != SNMPAPI_ON) {
+    entity->listeningEndpoint.reset();
+    return true;
+  }
+  InterfaceKind kind;
+  switch (entity->Kind()) {
+    case kKindIpv4:
+      kind = InterfaceKind::kIpv4;
+      break;
+    case kKindIpv6:
+      kind = InterfaceKind::kIpv6;
+      break;
+    case kKindIpx:
+      kind = InterfaceKind::kIpx;
+      break;
+    default:
+      *code = SNMPAPI_TL_NOT_SUPPORTED;
+      return false;
+  }
+  std::optional<std::string> text =
+      interfaceText ? std::optional<std::string>(interfaceText) : Engine().DefaultInterface(kind);
+  std::string port = std::to_string(entity->Port());
+  entity->listeningEndpoint.reset();
+  auto ep = std::make_shared<CSnmpEndpoint>();
+  ep->SetOwner(this);
+  ep->SetListeningEntity(entity);
+  bool ipv6 = kind == InterfaceKind::kIpv6;
+  if (entity->TransportDomain() == kDomainTls || entity->TransportDomain() == kDomainDtls ||
+      !ep->Open(kind == InterfaceKind::kIpx ? "ipx" : "udp", port.c_str(), text ? text->c_str() : nullptr,
+                ipv6)) {
+    *code = SNMPAPI_TL_NOT_AVAILABLE;
+    return false;
+  }
+  if (kind != InterfaceKind::kIpx) ReadLocalAddress(*this, *ep, kind);
+  entity->listeningEndpoint = std::move(ep);
+  return true;
+}
+
+// ---- connections ----
+
+void CSnmpSession::DropConnection(const std::string &address, uint32_t port, uint32_t domain) {
+  std::unique_ptr<CSnmpEndpoint> dropped;
+  {
+    std::lock_guard<std::recursive_mutex> g(connectionsLock_);
+    auto it = connections_.find(ConnectionKey{address, port, domain});
+    if (it == connections_.end()) return;
+    dropped = std::move(it->second);
+    connections_.erase(it);
+  }
+  dropped.reset();
+}
+
+void CSnmpSession::CloseConnections() {
+  std::map<ConnectionKey, std::unique_ptr<CSnmpEndpoint>> all;
+  {
+    std::lock_guard<std::recursive_mutex> g(connectionsLock_);
+    all.swap(connections_);
+  }
+}
+
+void CSnmpSession::OnConnectionClosed(const std::string &address, uint32_t port, int32_t kind) {
+  DropConnection(address, port, static_cast<uint32_t>(kind));
+}
+
+void CSnmpSession::OnStreamDropped() {
+  statistics_.Add(kStatStreamsDropped);
+  EngineStatistics().Add(kStatStreamsDropped);
+}
+
+bool CSnmpSession::SendOverConnection(CSnmpEntity *source, CSnmpEntity *destination, const uint8_t *message,
+                                      uint32_t length, uint32_t requestId, bool *pending) {
+  *pending = false;
+  if (source && source->listeningEndpoint) {
+    (void)source->listeningEndpoint->Send(message, length, destination->AddressText(), destination->Port(),
+                                          requestId);
+    return true;
+  }
+  std::string address =
+      destination->ResolvedAddress().empty() ? destination->AddressText() : destination->ResolvedAddress();
+  uint32_t port = destination->Port() ? destination->Port() : 161;
+  uint32_t domain = destination->TransportDomain();
+  ConnectionKey key{address, port, domain};
+  // Held across the send: a connection closing on its I/O thread meanwhile
+  // waits here before it removes the endpoint.
+  std::lock_guard<std::recursive_mutex> g(connectionsLock_);
+  CSnmpEndpoint *ep = nullptr;
+  auto it = connections_.find(key);
+  if (it != connections_.end()) {
+    ep = it->second.get();
+  } else {
+    auto created = std::make_unique<CSnmpEndpoint>();
+    created->SetOwner(this);
+    bool ipv6 = destination->Kind() == kKindIpv6;
+    if (!created->OpenDomain(address.c_str(), port, static_cast<int32_t>(domain), 600000, nullptr, 0, ipv6))
+      return false;
+    ep = created.get();
+    connections_[key] = std::move(created);
+    if (domain != kDomainDtls && !ep->Connect()) {
+      connections_.erase(key);
+      return false;
+    }
+  }
+  if (domain == kDomainDtls) {
+    (void)ep->Send(message, length, address.c_str(), port, requestId);
+    *pending = true;
+    return true;
+  }
+  if (domain == kDomainTcp) *pending = true;
+  (void)ep->SendConnected(message, length, requestId);
+  return true;
+}
+
+}  // namespace conduit

@@ -1,0 +1,394 @@
+// The dispatcher and the SNMPv1 and SNMPv2c models: PDU objects to BER
+// messages and back, trap translation between the two versions, and the
+// statistics of every PDU sent and received.
+#include "core/snmp_dispatcher.h"
+
+#include <cstring>
+#include <memory>
+
+#include "core/snmp_context.h"
+#include "core/snmp_entity.h"
+#include "core/snmp_pdu.h"
+#include "core/snmp_session.h"
+#include "core/snmp_statistics.h"
+#include "core/snmp_vbl.h"
+
+namespace conduit {
+
+namespace {
+
+constexpr uint32_t kSnmpTrapsArcs[] = {1, 3, 6, 1, 6, 3, 1, 1, 5};
+
+WireValue ToWire(const smiVALUE &v) {
+  WireValue w;
+  w.syntax = v.syntax;
+  switch (v.syntax) {
+    case SNMP_SYNTAX_INT:
+      w.number = v.value.sNumber;
+      break;
+    case SNMP_SYNTAX_CNTR32:
+    case SNMP_SYNTAX_GAUGE32:
+    case SNMP_SYNTAX_TIMETICKS:
+      w.number = v.value.uNumber;
+      break;
+    case SNMP_SYNTAX_CNTR64:
+      w.number = static_cast<int64_t>((uint64_t{v.value.hNumber.hipart} << 32) | v.value.hNumber.lopart);
+      break;
+    case SNMP_SYNTAX_OCTETS:
+    case SNMP_SYNTAX_IPADDR:
+    case SNMP_SYNTAX_OPAQUE:
+    case SNMP_SYNTAX_NSAPADDR:
+      if (v.value.string.ptr) w.octets.assign(v.value.string.ptr, v.value.string.ptr + v.value.string.len);
+      break;
+    case SNMP_SYNTAX_OID:
+      if (v.value.oid.ptr) w.oid.assign(v.value.oid.ptr, v.value.oid.ptr + v.value.oid.len);
+      break;
+    default:
+      break;
+  }
+  return w;
+}
+
+// Fills a value whose octets or identifier point into the wire record.
+smiVALUE FromWire(WireValue &w) {
+  smiVALUE v{};
+  v.syntax = w.syntax;
+  switch (w.syntax) {
+    case SNMP_SYNTAX_INT:
+      v.value.sNumber = static_cast<smiINT>(w.number);
+      break;
+    case SNMP_SYNTAX_CNTR32:
+    case SNMP_SYNTAX_GAUGE32:
+    case SNMP_SYNTAX_TIMETICKS:
+      v.value.uNumber = static_cast<smiUINT32>(w.number);
+      break;
+    case SNMP_SYNTAX_CNTR64:
+      v.value.hNumber.hipart = static_cast<smiUINT32>(static_cast<uint64_t>(w.number) >> 32);
+      v.value.hNumber.lopart = static_cast<smiUINT32>(w.number);
+      break;
+    case SNMP_SYNTAX_OCTETS:
+    case SNMP_SYNTAX_IPADDR:
+    case SNMP_SYNTAX_OPAQUE:
+    case SNMP_SYNTAX_NSAPADDR:
+      v.value.string.len = static_cast<smiUINT32>(w.octets.size());
+      v.value.string.ptr = w.octets.empty() ? nullptr : w.octets.data();
+      break;
+    case SNMP_SYNTAX_OID:
+      v.value.oid.len = static_cast<smiUINT32>(w.oid.size());
+      v.value.oid.ptr = w.oid.empty() ? nullptr : w.oid.data();
+      break;
+    default:
+      v.value.empty = 0;
+      break;
+  }
+  return v;
+}
+
+smiOID OidOf(std::vector<uint32_t> &arcs) {
+  return smiOID{static_cast<smiUINT32>(arcs.size()), arcs.empty() ? nullptr : arcs.data()};
+}
+
+// Builds the PDU's list from the message's bindings.
+bool FillList(CommunityMessage &m, CSnmpVbl *list, int32_t *error) {
+  list->Clear();
+  for (WireVarBind &b : m.varbinds) {
+    auto vb = std::make_unique<CSnmpVb>();
+    smiOID name = OidOf(b.name);
+    smiVALUE value = FromWire(b.value);
+    if (!vb->Set(&name, &value, error)) return false;
+    list->Append(std::move(vb));
+  }
+  return true;
+}
+
+// The SNMPv1 Trap-PDU fields of an SNMPv2-Trap list (RFC 3584 3.2).
+bool TrapToV1(CSnmpPdu *pdu, CommunityMessage *m, int32_t *error) {
+  V1TrapView view;
+  if (!pdu->GetV1TrapView(&view, error)) {
+    *error = kCodeVblInvalid;
+    return false;
+  }
+  m->pduType = SNMP_PDU_V1TRAP;
+  m->genericTrap = view.genericTrap;
+  m->specificTrap = view.specificTrap;
+  m->timeStamp = view.timeStamp;
+  if (view.enterprise.len && view.enterprise.ptr) {
+    m->enterprise.assign(view.enterprise.ptr, view.enterprise.ptr + view.enterprise.len);
+  } else if (view.genericTrap == 6) {
+    // No snmpTrapEnterprise.0: the enterprise is the trap identifier
+    // without its last two arcs (x.0.specific).
+    const smiOID &trap = pdu->List()->At(2)->Value().value.oid;
+    m->enterprise.assign(trap.ptr, trap.ptr + (trap.len >= 2 ? trap.len - 2 : 0));
+  } else {
+    m->enterprise.assign(std::begin(kSnmpTrapsArcs), std::end(kSnmpTrapsArcs));
+  }
+  m->agentAddress.assign(pdu->AgentAddress(), pdu->AgentAddress() + 4);
+  CSnmpVbl *list = pdu->List();
+  m->varbinds.clear();
+  for (uint32_t i = view.headerCount + 1; i <= view.lastCarriedIndex; ++i) {
+    const CSnmpVb *vb = list->At(i);
+    const smiOID &n = vb->Name();
+    m->varbinds.push_back({std::vector<uint32_t>(n.ptr, n.ptr + n.len), ToWire(vb->Value())});
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PduToMessage(CSnmpPdu *pdu, const smiOCTETS &community, int32_t version, CommunityMessage *m,
+                  int32_t *error) {
+  m->version = version;
+  if (community.ptr && community.len) m->community.assign(community.ptr, community.ptr + community.len);
+  m->pduType = pdu->Type();
+  m->requestId = pdu->RequestId();
+  m->second = pdu->SecondValue();
+  m->third = pdu->ThirdValue();
+  CSnmpVbl *list = pdu->List();
+  if (!list) {
+    *error = kCodePduInvalid;
+    return false;
+  }
+  m->varbinds.reserve(list->Count());
+  for (uint32_t i = 1; i <= list->Count(); ++i) {
+    const CSnmpVb *vb = list->At(i);
+    const smiOID &n = vb->Name();
+    m->varbinds.push_back({std::vector<uint32_t>(n.ptr, n.ptr + n.len), ToWire(vb->Value())});
+  }
+  return true;
+}
+
+// ---- SNMPv1 model ----
+
+bool CSnmpMpmV1::EncodePduMessage(const CommunityMessage &message, std::vector<uint8_t> *out,
+                                  int32_t *error) {
+  uint32_t limit = session_ && session_->MaxMessageSize() ? session_->MaxMessageSize() : 1472;
+  return EncodeCommunityMessage(message, limit, out, error);
+}
+
+bool CSnmpMpmV1::EncodeMessage(const smiOCTETS &community, CSnmpPdu *pdu, std::vector<uint8_t> *out,
+                               bool *translated, int32_t *error) {
+  CommunityMessage m;
+  *translated = false;
+  if (pdu->Type() == SNMP_PDU_INFORM) {
+    *error = kCodePduType;
+    return false;
+  }
+  if (!pdu->List() || pdu->List()->Count() == 0) {
+    *error = kCodeVblInvalid;
+    return false;
+  }
+  if (!PduToMessage(pdu, community, 0, &m, error)) return false;
+  if (pdu->Type() == SNMP_PDU_TRAP) {
+    if (!TrapToV1(pdu, &m, error)) return false;
+    *translated = true;
+  }
+  return EncodePduMessage(m, out, error);
+}
+
+bool CSnmpMpmV1::DecodeMessage(const uint8_t *bytes, size_t length, CommunityMessage *message,
+                               int32_t *error) {
+  return DecodeCommunityMessage(bytes, length, 0, message, error);
+}
+
+// ---- SNMPv2c model ----
+
+bool CSnmpMpmV2C::EncodeMessage(const smiOCTETS &community, CSnmpPdu *pdu, std::vector<uint8_t> *out,
+                                bool *notification, int32_t *error) {
+  CommunityMessage m;
+  if (!PduToMessage(pdu, community, 1, &m, error)) return false;
+  *notification = pdu->Type() == SNMP_PDU_TRAP;
+  uint32_t limit = session_ && session_->MaxMessageSize() ? session_->MaxMessageSize() : 1472;
+  return EncodeCommunityMessage(m, limit, out, error);
+}
+
+bool CSnmpMpmV2C::DecodeMessage(const uint8_t *bytes, size_t length, CommunityMessage *message,
+                                int32_t *error) {
+  return DecodeCommunityMessage(bytes, length, 1, message, error);
+}
+
+// ---- dispatcher ----
+
+CSnmpDisp::CSnmpDisp(CSnmpSession *session) : session_(session) {
+  v1_.AttachSession(session);
+  v2c_.AttachSession(session);
+}
+
+void CSnmpDisp::Count(uint32_t number, bool sessionToo) {
+  EngineStatistics().Add(number);
+  if (sessionToo && session_) session_->Statistics().Add(number);
+}
+
+void CSnmpDisp::CountSent(uint32_t type, int32_t model, int32_t errorStatus) {
+  switch (type) {
+    case SNMP_PDU_GET:
+      Count(22), Count(16414);
+      break;
+    case SNMP_PDU_GETNEXT:
+      Count(23), Count(16415);
+      break;
+    case SNMP_PDU_GETBULK:
+      Count(23), Count(16416);
+      break;
+    case SNMP_PDU_SET:
+      Count(24), Count(16417);
+      break;
+    case SNMP_PDU_RESPONSE:
+      Count(25), Count(16418);
+      break;
+    case SNMP_PDU_REPORT:
+      Count(25), Count(16422);
+      break;
+    case SNMP_PDU_V1TRAP:
+    case SNMP_PDU_TRAP:
+      Count(26), Count(16419);
+      break;
+    case SNMP_PDU_INFORM:
+      Count(16421), Count(26, false);
+      break;
+    default:
+      break;
+  }
+  if (model == 0 && type == SNMP_PDU_RESPONSE) {
+    // tooBig, noSuchName, badValue, genErr (readOnly is not counted going out)
+    static const int32_t status[] = {1, 2, 3, 5};
+    for (int i = 0; i < 4; ++i)
+      if (errorStatus == status[i]) Count(18 + i), Count(16410 + i);
+  }
+}
+
+void CSnmpDisp::CountReceived(uint32_t type, int32_t model, int32_t errorStatus) {
+  if (model == 0 && errorStatus >= 1 && errorStatus <= 5) {
+    Count(6 + errorStatus - 1), Count(16394 + errorStatus - 1);
+  }
+  switch (type) {
+    case SNMP_PDU_GET:
+      Count(13), Count(16401);
+      break;
+    case SNMP_PDU_GETNEXT:
+      Count(14), Count(16402);
+      break;
+    case SNMP_PDU_GETBULK:
+      Count(14), Count(16403);
+      break;
+    case SNMP_PDU_SET:
+      Count(15), Count(16404);
+      break;
+    case SNMP_PDU_RESPONSE:
+      Count(16), Count(16405);
+      break;
+    case SNMP_PDU_REPORT:
+      Count(16), Count(16409);
+      break;
+    case SNMP_PDU_V1TRAP:
+      Count(17), Count(16406);
+      break;
+    case SNMP_PDU_TRAP:
+      Count(16406), Count(17, false);
+      break;
+    case SNMP_PDU_INFORM:
+      Count(16408), Count(17, false);
+      break;
+    default:
+      break;
+  }
+}
+
+bool CSnmpDisp::SendPdu(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
+                        bool *notification, std::vector<uint8_t> *message, int32_t *error) {
+  *error = 0;
+  *notification = false;
+  uint32_t version = destination->ProtocolVersion();
+  int32_t model = version == 2 ? 1 : version == 3 ? 3 : 0;
+  if (model == 3) {
+    *error = kCodeNoModel;
+    return false;
+  }
+  uint32_t type = pdu->Type();
+  bool encoded = true;
+  if (type >= SNMP_PDU_GET && type <= SNMP_PDU_REPORT) {
+    if (type != SNMP_PDU_RESPONSE && type != SNMP_PDU_REPORT)
+      sendHandle_ = sendHandle_ >= 2147483646 ? 1 : sendHandle_ + 1;
+    static const smiOCTETS kEmpty{0, nullptr};
+    const smiOCTETS &community = context ? context->Name() : kEmpty;
+    encoded = model == 0 ? v1_.EncodeMessage(community, pdu, message, notification, error)
+                         : v2c_.EncodeMessage(community, pdu, message, notification, error);
+  }
+  if (encoded && *error == 0) CountSent(type, model, pdu->SecondValue());
+  uint32_t normalised = model == 1 ? 2 : model == 3 ? 3 : 1;
+  destination->SetProtocolVersion(normalised);
+  if (source) source->SetProtocolVersion(normalised);
+  return encoded && *error == 0;
+}
+
+bool CSnmpDisp::FillPdu(const CommunityMessage &message, CSnmpPdu *pdu, int32_t *error) {
+  CommunityMessage m = message;  // the bindings are copied into the list
+  Ref<CSnmpVbl> list = Ref<CSnmpVbl>::Retain(pdu->List());
+  if (!list) {
+    list = MakeRef<CSnmpVbl>(session_);
+    pdu->AttachList(list.get());
+  }
+  if (!FillList(m, list.get(), error)) return false;
+  if (m.pduType == SNMP_PDU_V1TRAP) {
+    if (!pdu->Init(SNMP_PDU_TRAP, 0, 0, 0, list.get(), error)) return false;
+    smiOID enterprise = OidOf(m.enterprise);
+    smiOCTETS agent{static_cast<smiUINT32>(m.agentAddress.size()),
+                    m.agentAddress.empty() ? nullptr : m.agentAddress.data()};
+    if (!pdu->SetV1TrapData(&enterprise, &agent, m.genericTrap, m.specificTrap, m.timeStamp, error))
+      return false;
+    pdu->SetTranslatedMark(1);
+    return true;
+  }
+  if (!pdu->Init(m.pduType, m.requestId, m.second, m.third, list.get(), error)) return false;
+  return true;
+}
+
+bool CSnmpDisp::ReceiveMessage(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEntity *destination,
+                               CSnmpContext *context, const uint8_t *bytes, size_t length, bool answering,
+                               CSnmpPdu *pdu, bool *inform, int32_t *error) {
+  (void)listening;
+  (void)answering;
+  *error = 0;
+  *inform = false;
+  if (session_) session_->CountEvent(1);
+  int32_t version = 0;
+  size_t header = 0;
+  if (!ReadMessageVersion(bytes, length, &version, &header, error)) {
+    Count(kStatInAsnParseErrs), Count(kStatParseErrors);
+    if (session_) session_->CountEvent(2);
+    *error = kCodeMalformed;
+    return false;
+  }
+  if (version != 0 && version != 1) {
+    Count(kStatInBadVersions, false);
+    if (session_) session_->CountEvent(5);
+    *error = kCodeNoModel;
+    return false;
+  }
+  CommunityMessage m;
+  bool ok = version == 0 ? v1_.DecodeMessage(bytes, length, &m, error)
+                         : v2c_.DecodeMessage(bytes, length, &m, error);
+  if (ok && *error == kCodeV1Trap) *error = 0;
+  if (ok) ok = FillPdu(m, pdu, error);
+  if (!ok) {
+    if (version == 0) *error = kCodeOther;
+    Count(kStatInAsnParseErrs), Count(kStatParseErrors);
+    return false;
+  }
+  // An answer ends the retransmission of the request it matches.
+  if (session_ && m.pduType != SNMP_PDU_V1TRAP && m.requestId != 0)
+    session_->TakePendingRequest(m.requestId, true, pdu, 1);
+  CountReceived(m.pduType, version, m.second);
+  *inform = m.pduType == SNMP_PDU_INFORM;
+  uint32_t normalised = version == 1 ? 2 : 1;
+  source->SetProtocolVersion(normalised);
+  destination->SetProtocolVersion(normalised);
+  if (context) {
+    smiOCTETS community{static_cast<smiUINT32>(m.community.size()),
+                        m.community.empty() ? nullptr : m.community.data()};
+    int32_t code = 0;
+    (void)context->SetName(&community, &code);
+  }
+  return true;
+}
+
+}  // namespace conduit

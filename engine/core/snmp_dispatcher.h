@@ -1,0 +1,87 @@
+// A session's message dispatcher: picks the message-processing model of a
+// destination's SNMP version for outgoing PDUs, has the model of a received
+// message's version decode it, and counts both in the statistics.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "conduit/conduit.h"
+#include "core/community_message.h"
+
+namespace conduit {
+
+class CSnmpSession;
+class CSnmpEntity;
+class CSnmpContext;
+class CSnmpPdu;
+class SnmpStatistics;
+
+// Engine-internal code: no model for the version.
+inline constexpr int32_t kCodeNoModel = 28;
+
+// The community-based models (SNMPv1 model 0, SNMPv2c model 1): PDU objects
+// to and from the wire form.
+class CSnmpMpmV1 {
+ public:
+  virtual ~CSnmpMpmV1() = default;
+  virtual void AttachSession(CSnmpSession *session) { session_ = session; }
+  // An SNMPv2-Trap leaves as a Trap-PDU and sets translated.
+  virtual bool EncodePduMessage(const CommunityMessage &message, std::vector<uint8_t> *out, int32_t *error);
+  bool EncodeMessage(const smiOCTETS &community, CSnmpPdu *pdu, std::vector<uint8_t> *out, bool *translated,
+                     int32_t *error);
+  bool DecodeMessage(const uint8_t *bytes, size_t length, CommunityMessage *message, int32_t *error);
+  [[nodiscard]] static int32_t Version() { return 0; }
+
+ private:
+  CSnmpSession *session_ = nullptr;
+};
+
+class CSnmpMpmV2C {
+ public:
+  virtual ~CSnmpMpmV2C() = default;
+  void AttachSession(CSnmpSession *session) { session_ = session; }
+  bool EncodeMessage(const smiOCTETS &community, CSnmpPdu *pdu, std::vector<uint8_t> *out, bool *notification,
+                     int32_t *error);
+  bool DecodeMessage(const uint8_t *bytes, size_t length, CommunityMessage *message, int32_t *error);
+  [[nodiscard]] static int32_t Version() { return 1; }
+
+ private:
+  CSnmpSession *session_ = nullptr;
+};
+
+class CSnmpDisp {
+ public:
+  explicit CSnmpDisp(CSnmpSession *session);
+  virtual ~CSnmpDisp() = default;
+
+  // Encodes the PDU for the destination's version. notification is set for
+  // a message that carries a notification (an SNMPv2-Trap, also when the
+  // SNMPv1 model turned it into a Trap-PDU).
+  bool SendPdu(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
+               bool *notification, std::vector<uint8_t> *message, int32_t *error);
+  // Decodes a received message into the PDU and the context (community);
+  // inform is set for a received InformRequest.
+  bool ReceiveMessage(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEntity *destination,
+                      CSnmpContext *context, const uint8_t *bytes, size_t length, bool answering,
+                      CSnmpPdu *pdu, bool *inform, int32_t *error);
+
+  [[nodiscard]] int32_t SendHandle() const { return sendHandle_; }
+
+ private:
+  void Count(uint32_t number, bool sessionToo = true);
+  void CountSent(uint32_t pduType, int32_t model, int32_t errorStatus);
+  void CountReceived(uint32_t pduType, int32_t model, int32_t errorStatus);
+  bool FillPdu(const CommunityMessage &message, CSnmpPdu *pdu, int32_t *error);
+
+  CSnmpMpmV1 v1_;
+  CSnmpMpmV2C v2c_;
+  int32_t sendHandle_ = 1;
+  CSnmpSession *session_;
+};
+
+// The wire form of a PDU object's fields and bindings (shared by both models).
+[[nodiscard]] bool PduToMessage(CSnmpPdu *pdu, const smiOCTETS &community, int32_t version,
+                                CommunityMessage *message, int32_t *error);
+
+}  // namespace conduit

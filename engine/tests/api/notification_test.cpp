@@ -1,0 +1,198 @@
+// Notifications through the exported interface: traps and informs that the
+// engine sends reach snmptrapd, and traps and informs that net-snmp's tools
+// send reach a listening entity, translated between SNMPv1 and SNMPv2 forms.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "conduit/conduit.h"
+#include "manager.h"
+#include "net_snmp.h"
+
+namespace {
+
+using nettest::Answer;
+using nettest::Binding;
+using nettest::Manager;
+using nettest::Notice;
+
+const std::vector<smiUINT32> kSysUpTime = {1, 3, 6, 1, 2, 1, 1, 3, 0};
+const std::vector<smiUINT32> kTrapOid = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
+const std::vector<smiUINT32> kSysName = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+
+class NotificationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  }
+  void TearDown() override { SnmpCleanup(); }
+  kxtest::TempEnvironment env_;
+};
+
+// The bindings of an SNMPv2 notification: uptime, trap identifier, one text.
+void TrapBindings(std::vector<smiUINT32> trap, std::string &text, std::vector<std::vector<smiUINT32>> *names,
+                  std::vector<smiVALUE> *values, std::vector<smiUINT32> &storage) {
+  storage = std::move(trap);
+  smiVALUE up{};
+  up.syntax = SNMP_SYNTAX_TIMETICKS;
+  up.value.uNumber = 4242;
+  smiVALUE id{};
+  id.syntax = SNMP_SYNTAX_OID;
+  id.value.oid = {static_cast<smiUINT32>(storage.size()), storage.data()};
+  smiVALUE s{};
+  s.syntax = SNMP_SYNTAX_OCTETS;
+  s.value.string = {static_cast<smiUINT32>(text.size()), reinterpret_cast<smiLPBYTE>(text.data())};
+  *names = {kSysUpTime, kTrapOid, kSysName};
+  *values = {up, id, s};
+}
+
+TEST_F(NotificationTest, EngineTrapsAndInformReachSnmptrapd) {
+  REQUIRE_PROGRAM(nettest::TrapReceiver::kProgram);
+  nettest::TrapReceiver receiver;
+  ASSERT_TRUE(receiver.Start(env_.Root()));
+  Manager m(Notice::kThread);
+  HSNMP_CONTEXT pub = m.Community("public");
+
+  // An SNMPv2-Trap to an SNMPv1 entity leaves as a Trap-PDU.
+  HSNMP_ENTITY self1 = m.Entity("127.0.0.1", 0, 1);
+  HSNMP_ENTITY v1 = m.Entity("127.0.0.1", receiver.Port(), 1);
+  std::vector<std::vector<smiUINT32>> names;
+  std::vector<smiVALUE> values;
+  std::vector<smiUINT32> storage;
+  std::string text1 = "sent-as-v1";
+  TrapBindings({1, 3, 6, 1, 4, 1, 9999, 0, 17}, text1, &names, &values, storage);
+  ASSERT_EQ(m.Send(self1, v1, pub, SNMP_PDU_TRAP, names, values), SNMPAPI_SUCCESS);
+  EXPECT_TRUE(receiver.WaitFor("TRAP, SNMP v1, community public"));
+  EXPECT_TRUE(receiver.WaitFor(".1.3.6.1.4.1.9999 Enterprise Specific Trap (17) Uptime: 0:00:42.42"));
+  EXPECT_TRUE(receiver.WaitFor("STRING: \"sent-as-v1\""));
+
+  HSNMP_ENTITY self2 = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY v2 = m.Entity("127.0.0.1", receiver.Port(), 2);
+  std::string text2 = "sent-as-v2c";
+  TrapBindings({1, 3, 6, 1, 6, 3, 1, 1, 5, 3}, text2, &names, &values, storage);
+  ASSERT_EQ(m.Send(self2, v2, pub, SNMP_PDU_TRAP, names, values), SNMPAPI_SUCCESS);
+  EXPECT_TRUE(receiver.WaitFor(".1.3.6.1.6.3.1.1.4.1.0 = OID: .1.3.6.1.6.3.1.1.5.3"));
+  EXPECT_TRUE(receiver.WaitFor("STRING: \"sent-as-v2c\""));
+  EXPECT_EQ(m.NoticeCount(), 0u);  // no request is kept for a trap
+
+  // An Inform is answered, and the answer ends its retransmission.
+  std::string text3 = "sent-as-inform";
+  TrapBindings({1, 3, 6, 1, 6, 3, 1, 1, 5, 4}, text3, &names, &values, storage);
+  Answer ack = m.Request(self2, v2, pub, SNMP_PDU_INFORM, names, values);
+  ASSERT_TRUE(ack.ok);
+  EXPECT_EQ(ack.type, SNMP_PDU_RESPONSE);
+  EXPECT_EQ(ack.errorStatus, 0);
+  EXPECT_TRUE(receiver.WaitFor("STRING: \"sent-as-inform\""));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_EQ(m.NoticeCount(), 0u);  // neither retransmitted nor timed out
+}
+
+class ListeningTest : public NotificationTest {
+ protected:
+  void SetUp() override {
+    NotificationTest::SetUp();
+    REQUIRE_PROGRAM("/usr/bin/snmptrap");
+    port_ = nettest::FreePort();
+    manager_ = std::make_unique<Manager>(Notice::kWindow);
+    listener_ = manager_->Entity("127.0.0.1", port_, 2);
+    ASSERT_EQ(SnmpListen(listener_, SNMPAPI_ON), SNMPAPI_SUCCESS);
+    manager_->listener = listener_;
+  }
+  void TearDown() override {
+    manager_.reset();
+    NotificationTest::TearDown();
+  }
+  Answer Next() {
+    WPARAM w;
+    LPARAM l;
+    if (!manager_->WaitNotice(&w, &l) || w != 0) {
+      ADD_FAILURE() << "no notice, or reason " << w;
+      return {};
+    }
+    Answer a = manager_->Receive();
+    if (!a.ok) ADD_FAILURE() << "SnmpRecvMsg: " << SnmpGetLastError(manager_->Session());
+    return a;
+  }
+  std::string Target() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  uint16_t port_ = 0;
+  std::unique_ptr<Manager> manager_;
+  HSNMP_ENTITY listener_ = 0;
+};
+
+TEST_F(ListeningTest, V1TrapsArriveInTheSnmpv2Form) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string trapOid;
+  } cases[] = {
+      {{"6", "17"}, ".1.3.6.1.4.1.9.0.17"},
+      {{"3", "0"}, ".1.3.6.1.6.3.1.1.5.4"},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> args = {"/usr/bin/snmptrap",  "-v1",       "-c",      "public",  Target(),
+                                     ".1.3.6.1.4.1.9",     "127.0.0.1", c.args[0], c.args[1], "1234",
+                                     ".1.3.6.1.2.1.1.5.0", "s",         "hello"};
+    ASSERT_EQ(nettest::RunTool(args, nullptr), 0);
+    Answer a = Next();
+    ASSERT_TRUE(a.ok) << c.trapOid;
+    EXPECT_EQ(a.type, SNMP_PDU_TRAP);
+    std::vector<Binding> expect = {{".1.3.6.1.2.1.1.3.0", "T:1234"},
+                                   {".1.3.6.1.6.3.1.1.4.1.0", "O:" + c.trapOid},
+                                   {".1.3.6.1.2.1.1.5.0", "X:68656C6C6F"},
+                                   {".1.3.6.1.6.3.1.1.4.3.0", "O:.1.3.6.1.4.1.9"}};
+    EXPECT_EQ(a.bindings, expect);
+    EXPECT_EQ(a.source, "127.0.0.1");
+  }
+}
+
+TEST_F(ListeningTest, V2cTrapAndInformArriveAndTheInformIsAnswered) {
+  ASSERT_EQ(nettest::RunTool({"/usr/bin/snmptrap", "-v2c", "-c", "public", Target(), "777",
+                              ".1.3.6.1.6.3.1.1.5.3", ".1.3.6.1.2.1.2.2.1.1.1", "i", "1"},
+                             nullptr),
+            0);
+  Answer trap = Next();
+  ASSERT_TRUE(trap.ok);
+  EXPECT_EQ(trap.type, SNMP_PDU_TRAP);
+  ASSERT_EQ(trap.bindings.size(), 3u);
+  EXPECT_EQ(trap.bindings[1].value, "O:.1.3.6.1.6.3.1.1.5.3");
+  // snmpinform succeeds only when its Inform is acknowledged.
+  ASSERT_EQ(nettest::RunTool({"/usr/bin/snmpinform", "-v2c", "-c", "public", "-r", "0", "-t", "3", Target(),
+                              "778", ".1.3.6.1.6.3.1.1.5.4", ".1.3.6.1.2.1.2.2.1.1.1", "i", "2"},
+                             nullptr),
+            0);
+  Answer inform = Next();
+  ASSERT_TRUE(inform.ok);
+  EXPECT_EQ(inform.type, SNMP_PDU_INFORM);
+}
+
+TEST_F(ListeningTest, GarbageIsDroppedAndTheEntityKeepsListening) {
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port_);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::mt19937 rng(42);
+  const uint8_t header[] = {0x30, 0x82, 0x01, 0x00, 0x02, 0x01, 0x01, 0x04};
+  for (int i = 0; i < 300; ++i) {
+    std::vector<uint8_t> junk(rng() % 1500);
+    for (auto &b : junk) b = static_cast<uint8_t>(rng());
+    if (i % 2 && junk.size() > sizeof header) std::copy(std::begin(header), std::end(header), junk.begin());
+    sendto(s, junk.data(), junk.size(), 0, reinterpret_cast<sockaddr *>(&a), sizeof a);
+  }
+  std::vector<uint8_t> big(65000, 0x30);  // oversized and malformed
+  sendto(s, big.data(), big.size(), 0, reinterpret_cast<sockaddr *>(&a), sizeof a);
+  close(s);
+  ASSERT_EQ(
+      nettest::RunTool({"/usr/bin/snmptrap", "-v2c", "-c", "public", Target(), "1", ".1.3.6.1.6.3.1.1.5.1"},
+                       nullptr),
+      0);
+  Answer trap = Next();
+  ASSERT_TRUE(trap.ok);
+  EXPECT_EQ(trap.bindings[1].value, "O:.1.3.6.1.6.3.1.1.5.1");
+  EXPECT_EQ(manager_->NoticeCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// Requests through the exported interface against a real snmpd on loopback:
+// every PDU kind with SNMPv1 and SNMPv2c over UDP and TCP on IPv4 and IPv6,
+// with each way of being told, and whole walks compared with net-snmp's own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "conduit/conduit.h"
+#include "manager.h"
+#include "net_snmp.h"
+
+namespace {
+
+using nettest::Answer;
+using nettest::Binding;
+using nettest::Manager;
+using nettest::Notice;
+
+const std::vector<smiUINT32> kSysDescr = {1, 3, 6, 1, 2, 1, 1, 1, 0};
+const std::vector<smiUINT32> kSysObjectId = {1, 3, 6, 1, 2, 1, 1, 2, 0};
+const std::vector<smiUINT32> kSystem = {1, 3, 6, 1, 2, 1, 1};
+const std::vector<smiUINT32> kSysLocation = {1, 3, 6, 1, 2, 1, 1, 6, 0};
+
+class AgentTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!nettest::HaveProgram(nettest::Agent::kProgram)) return;
+    env_ = new kxtest::TempEnvironment();
+    agent_ = new nettest::Agent();
+    started_ = agent_->Start(env_->Root());
+  }
+  static void TearDownTestSuite() {
+    delete agent_;
+    delete env_;
+    agent_ = nullptr;
+    env_ = nullptr;
+  }
+  void SetUp() override {
+    REQUIRE_PROGRAM(nettest::Agent::kProgram);
+    ASSERT_TRUE(started_) << "snmpd did not start";
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  }
+  void TearDown() override { SnmpCleanup(); }
+
+  static kxtest::TempEnvironment *env_;
+  static nettest::Agent *agent_;
+  static bool started_;
+};
+
+kxtest::TempEnvironment *AgentTest::env_ = nullptr;
+nettest::Agent *AgentTest::agent_ = nullptr;
+bool AgentTest::started_ = false;
+
+struct Road {
+  smiUINT32 version;  // 1 SNMPv1, 2 SNMPv2c
+  const char *address;
+  smiUINT32 domain;  // 1 UDP, 2 TCP
+  Notice notice;
+};
+
+std::string RoadName(const Road &r) {
+  return std::string(r.version == 1 ? "v1/" : "v2c/") + r.address + (r.domain == 1 ? "/udp/" : "/tcp/") +
+         nettest::NoticeName(r.notice);
+}
+
+TEST_F(AgentTest, EveryRequestKindOnEveryRoad) {
+  std::vector<Road> roads;
+  for (smiUINT32 version : {1u, 2u})
+    for (const char *address : {"127.0.0.1", "::1"})
+      for (smiUINT32 domain : {1u, 2u})
+        for (Notice n : {Notice::kWindow, Notice::kThread, Notice::kCallback})
+          roads.push_back({version, address, domain, n});
+  for (const Road &r : roads) {
+    SCOPED_TRACE(RoadName(r));
+    Manager m(r.notice);
+    ASSERT_NE(m.Session(), 0u);
+    HSNMP_ENTITY self = m.Entity(r.address, 0, r.version);
+    HSNMP_ENTITY agent = m.Entity(r.address, agent_->Port(), r.version, r.domain);
+    HSNMP_CONTEXT pub = m.Community("public");
+    HSNMP_CONTEXT priv = m.Community("private");
+    ASSERT_NE(agent, 0u);
+
+    Answer get = m.Request(self, agent, pub, SNMP_PDU_GET, {kSysDescr, kSysObjectId});
+    ASSERT_TRUE(get.ok);
+    EXPECT_EQ(get.type, SNMP_PDU_RESPONSE);
+    ASSERT_EQ(get.bindings.size(), 2u);
+    EXPECT_EQ(get.bindings[1].value, "O:.1.3.6.1.4.1.8072.3.2.10");
+
+    Answer next = m.Request(self, agent, pub, SNMP_PDU_GETNEXT, {kSystem});
+    ASSERT_TRUE(next.ok);
+    ASSERT_EQ(next.bindings.size(), 1u);
+    EXPECT_EQ(next.bindings[0].name, ".1.3.6.1.2.1.1.1.0");
+    EXPECT_EQ(next.bindings[0].value, get.bindings[0].value);
+
+    // A v1 entity receives GetBulk as GetNext.
+    Answer bulk = m.Request(self, agent, pub, SNMP_PDU_GETBULK, {kSystem}, {}, 0, 5);
+    ASSERT_TRUE(bulk.ok);
+    EXPECT_EQ(bulk.bindings.size(), r.version == 1 ? 1u : 5u);
+
+    std::string text = "lab " + RoadName(r);
+    smiVALUE where{};
+    where.syntax = SNMP_SYNTAX_OCTETS;
+    where.value.string = {static_cast<smiUINT32>(text.size()), reinterpret_cast<smiLPBYTE>(text.data())};
+    Answer set = m.Request(self, agent, priv, SNMP_PDU_SET, {kSysLocation}, {where});
+    ASSERT_TRUE(set.ok);
+    EXPECT_EQ(set.errorStatus, 0);
+    Answer check = m.Request(self, agent, pub, SNMP_PDU_GET, {kSysLocation});
+    ASSERT_TRUE(check.ok);
+    ASSERT_EQ(check.bindings.size(), 1u);
+    EXPECT_EQ(check.bindings[0].value, set.bindings[0].value);
+  }
+}
+
+// Walks the agent's whole view through the engine.
+std::vector<Binding> Walk(Manager &m, HSNMP_ENTITY self, HSNMP_ENTITY agent, HSNMP_CONTEXT ctx, bool bulk) {
+  std::vector<Binding> out;
+  std::vector<smiUINT32> start = {1};
+  std::string last;
+  for (int guard = 0; guard < 10000; ++guard) {
+    Answer a = bulk ? m.Request(self, agent, ctx, SNMP_PDU_GETBULK, {start}, {}, 0, 20)
+                    : m.Request(self, agent, ctx, SNMP_PDU_GETNEXT, {start});
+    if (!a.ok || a.errorStatus != 0 || a.bindings.empty()) break;
+    bool done = false;
+    for (const Binding &b : a.bindings) {
+      if (b.value == "endOfMibView") {
+        done = true;
+        break;
+      }
+      out.push_back(b);
+    }
+    if (done) break;
+    std::string next = a.bindings.back().name;
+    if (next == last) break;
+    last = next;
+    start.clear();
+    for (size_t p = 1; p < next.size();) {
+      size_t q = next.find('.', p);
+      start.push_back(static_cast<smiUINT32>(std::stoul(next.substr(p, q - p))));
+      p = q == std::string::npos ? next.size() : q + 1;
+    }
+  }
+  return out;
+}
+
+TEST_F(AgentTest, WalksMatchNetSnmp) {
+  Manager m(Notice::kThread);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY agent = m.Entity("127.0.0.1", agent_->Port(), 2);
+  HSNMP_CONTEXT pub = m.Community("public");
+  std::string target = "127.0.0.1:" + std::to_string(agent_->Port());
+  std::string walkText, bulkText;
+  ASSERT_EQ(
+      nettest::RunTool(
+          {"/usr/bin/snmpwalk", "-v2c", "-c", "public", "-On", "-Ox", "-Ot", "-Oe", target, ".1"}, &walkText),
+      0);
+  ASSERT_EQ(nettest::RunTool(
+                {"/usr/bin/snmpbulkwalk", "-v2c", "-c", "public", "-On", "-Ox", "-Ot", "-Oe", target, ".1"},
+                &bulkText),
+            0);
+  std::vector<Binding> expectWalk = nettest::ParseNetSnmp(walkText);
+  std::vector<Binding> expectBulk = nettest::ParseNetSnmp(bulkText);
+  ASSERT_GT(expectWalk.size(), 50u);
+  EXPECT_EQ(Walk(m, self, agent, pub, false), expectWalk);
+  EXPECT_EQ(Walk(m, self, agent, pub, true), expectBulk);
+}
+
+// ---- time-outs, cancel and bursts against a port that never answers ----
+
+class SilentPeer {
+ public:
+  SilentPeer() {
+    s_ = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s_, reinterpret_cast<sockaddr *>(&a), &len);
+    port_ = ntohs(a.sin_port);
+  }
+  ~SilentPeer() { close(s_); }
+  uint16_t Port() const { return port_; }
+  // Datagrams that arrived so far.
+  int Drain() {
+    char buf[2048];
+    int n = 0;
+    while (recv(s_, buf, sizeof buf, MSG_DONTWAIT) > 0) ++n;
+    return n;
+  }
+
+ private:
+  int s_;
+  uint16_t port_;
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  }
+  void TearDown() override { SnmpCleanup(); }
+};
+
+TEST_F(EngineTest, UnansweredRequestIsRetriedThenReportedAtTheTimeout) {
+  SilentPeer peer;
+  Manager m(Notice::kThread);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY agent = m.Entity("127.0.0.1", peer.Port(), 2);
+  SnmpSetTimeout(agent, 50);  // 500 ms
+  SnmpSetRetry(agent, 2);
+  HSNMP_CONTEXT pub = m.Community("public");
+  smiINT32 id = 0;
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(m.Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
+  WPARAM w = 0;
+  LPARAM l = 0;
+  ASSERT_TRUE(m.WaitNotice(&w, &l, 4000));
+  auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_TIMEOUT));
+  EXPECT_EQ(l, id);
+  EXPECT_GE(elapsed.count(), 1400);
+  EXPECT_LE(elapsed.count(), 2500);
+  EXPECT_EQ(peer.Drain(), 3);
+}
+
+TEST_F(EngineTest, CancelledRequestIsNeitherRetriedNorReported) {
+  SilentPeer peer;
+  Manager m(Notice::kCallback);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY agent = m.Entity("127.0.0.1", peer.Port(), 2);
+  SnmpSetTimeout(agent, 20);
+  SnmpSetRetry(agent, 2);
+  HSNMP_CONTEXT pub = m.Community("public");
+  smiINT32 id = 0;
+  ASSERT_EQ(m.Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
+  EXPECT_EQ(SnmpCancelMsg(m.Session(), id), SNMPAPI_SUCCESS);
+  EXPECT_EQ(SnmpCancelMsg(m.Session(), 123456), SNMPAPI_SUCCESS);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  EXPECT_EQ(m.NoticeCount(), 0u);
+  EXPECT_EQ(peer.Drain(), 1);
+}
+
+TEST_F(AgentTest, BurstOfAnswersGivesOneNotice) {
+  Manager m(Notice::kThread);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY agent = m.Entity("127.0.0.1", agent_->Port(), 2);
+  HSNMP_CONTEXT pub = m.Community("public");
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(m.Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}), SNMPAPI_SUCCESS);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(m.NoticeCount(), 1u);
+  WPARAM w;
+  LPARAM l;
+  ASSERT_TRUE(m.WaitNotice(&w, &l));
+  EXPECT_TRUE(m.Receive().ok);  // two left: told again
+  ASSERT_TRUE(m.WaitNotice(&w, &l, 1000));
+  EXPECT_TRUE(m.Receive().ok);  // one left: told again
+  ASSERT_TRUE(m.WaitNotice(&w, &l, 1000));
+  EXPECT_TRUE(m.Receive().ok);  // none left
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(m.NoticeCount(), 0u);
+  HSNMP_ENTITY s, d;
+  HSNMP_CONTEXT c;
+  HSNMP_PDU p;
+  EXPECT_EQ(SnmpRecvMsg(m.Session(), &s, &d, &c, &p), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(m.Session()), SNMPAPI_NOOP);
+}
+
+TEST_F(AgentTest, SessionClosedFromItsOwnCallback) {
+  Manager m(Notice::kCallback);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY agent = m.Entity("127.0.0.1", agent_->Port(), 2);
+  HSNMP_CONTEXT pub = m.Community("public");
+  std::atomic<int> closed{-1};
+  HSNMP_SESSION session = m.Session();
+  m.onCallback = [&](WPARAM, LPARAM) { closed = static_cast<int>(SnmpClose(session)); };
+  ASSERT_EQ(m.Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}), SNMPAPI_SUCCESS);
+  for (int i = 0; i < 300 && closed < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(closed.load(), SNMPAPI_SUCCESS);
+  EXPECT_EQ(SnmpClose(session), SNMPAPI_FAILURE);
+}
+
+TEST_F(EngineTest, RefusedTcpConnectionIsReportedOnce) {
+  uint16_t port = nettest::FreePort();
+  Manager m(Notice::kThread);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY agent = m.Entity("127.0.0.1", port, 2, 2);
+  SnmpSetTimeout(agent, 30);
+  HSNMP_CONTEXT pub = m.Community("public");
+  smiINT32 id = 0;
+  ASSERT_EQ(m.Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
+  WPARAM w = 0;
+  LPARAM l = 0;
+  ASSERT_TRUE(m.WaitNotice(&w, &l, 3000));
+  EXPECT_EQ(w, 104u);
+  EXPECT_EQ(l, id);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_EQ(m.NoticeCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// SNMPv1 and SNMPv2c messages on the wire: known encodings, every value
+// type, the size limit, and malformed input of every kind.
+#include "core/community_message.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using conduit::CommunityMessage;
+using conduit::WireValue;
+
+// A v2c GetRequest, request-id 1, community "public", for sysDescr.0.
+const std::vector<uint8_t> kGetSysDescr = {0x30, 0x26, 0x02, 0x01, 0x01, 0x04, 0x06, 'p',  'u',  'b',
+                                           'l',  'i',  'c',  0xa0, 0x19, 0x02, 0x01, 0x01, 0x02, 0x01,
+                                           0x00, 0x02, 0x01, 0x00, 0x30, 0x0e, 0x30, 0x0c, 0x06, 0x08,
+                                           0x2b, 0x06, 0x01, 0x02, 0x01, 0x01, 0x01, 0x00, 0x05, 0x00};
+
+CommunityMessage GetSysDescr() {
+  CommunityMessage m;
+  m.version = 1;
+  m.community = {'p', 'u', 'b', 'l', 'i', 'c'};
+  m.pduType = 0xA0;
+  m.requestId = 1;
+  m.varbinds.push_back({{1, 3, 6, 1, 2, 1, 1, 1, 0}, WireValue{}});
+  return m;
+}
+
+TEST(CommunityMessage, EncodesAndDecodesAKnownGet) {
+  std::vector<uint8_t> out;
+  int32_t code = -1;
+  ASSERT_TRUE(conduit::EncodeCommunityMessage(GetSysDescr(), 1472, &out, &code));
+  EXPECT_EQ(out, kGetSysDescr);
+  CommunityMessage m;
+  ASSERT_TRUE(conduit::DecodeCommunityMessage(out.data(), out.size(), 1, &m, &code));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(m.requestId, 1);
+  ASSERT_EQ(m.varbinds.size(), 1u);
+  EXPECT_EQ(m.varbinds[0].name, (std::vector<uint32_t>{1, 3, 6, 1, 2, 1, 1, 1, 0}));
+  int32_t version = -1;
+  size_t header = 0;
+  ASSERT_TRUE(conduit::ReadMessageVersion(out.data(), out.size(), &version, &header, &code));
+  EXPECT_EQ(version, 1);
+  EXPECT_EQ(header, 5u);
+}
+
+TEST(CommunityMessage, EveryValueTypeRoundTrips) {
+  CommunityMessage m = GetSysDescr();
+  m.pduType = 0xA2;
+  m.varbinds.clear();
+  std::vector<WireValue> values = {
+      {2, 0, {}, {}},
+      {2, -1, {}, {}},
+      {2, 2147483647, {}, {}},
+      {2, -2147483648LL, {}, {}},
+      {4, 0, {0, 1, 0xff}, {}},
+      {4, 0, {}, {}},
+      {5, 0, {}, {}},
+      {6, 0, {}, {1, 3, 6, 1, 4, 1, 4294967295u, 0}},
+      {64, 0, {127, 0, 0, 1}, {}},
+      {65, 4294967295LL, {}, {}},
+      {66, 128, {}, {}},
+      {67, 123456, {}, {}},
+      {68, 0, {0x9f, 0x78, 0x04}, {}},
+      {70, static_cast<int64_t>(0xffffffffffffffffULL), {}, {}},
+      {128, 0, {}, {}},
+      {129, 0, {}, {}},
+      {130, 0, {}, {}},
+  };
+  for (size_t i = 0; i < values.size(); ++i)
+    m.varbinds.push_back({{1, 3, 6, 1, 9, static_cast<uint32_t>(i)}, values[i]});
+  std::vector<uint8_t> out;
+  int32_t code;
+  ASSERT_TRUE(conduit::EncodeCommunityMessage(m, 65507, &out, &code));
+  CommunityMessage back;
+  ASSERT_TRUE(conduit::DecodeCommunityMessage(out.data(), out.size(), 1, &back, &code));
+  EXPECT_EQ(back.varbinds, m.varbinds);
+}
+
+TEST(CommunityMessage, SizeLimitIsReachedAtTheMaximum) {
+  std::vector<uint8_t> out;
+  int32_t code;
+  size_t size = kGetSysDescr.size();
+  EXPECT_FALSE(conduit::EncodeCommunityMessage(GetSysDescr(), static_cast<uint32_t>(size), &out, &code));
+  EXPECT_EQ(code, 109);
+  EXPECT_TRUE(conduit::EncodeCommunityMessage(GetSysDescr(), static_cast<uint32_t>(size + 1), &out, &code));
+}
+
+TEST(CommunityMessage, V1GetBulkLeavesAsGetNextAndIsRefusedOnArrival) {
+  CommunityMessage m = GetSysDescr();
+  m.version = 0;
+  m.pduType = 0xA5;
+  m.second = 3;
+  m.third = 25;
+  std::vector<uint8_t> out;
+  int32_t code;
+  ASSERT_TRUE(conduit::EncodeCommunityMessage(m, 1472, &out, &code));
+  CommunityMessage back;
+  ASSERT_TRUE(conduit::DecodeCommunityMessage(out.data(), out.size(), 0, &back, &code));
+  EXPECT_EQ(back.pduType, 0xA1u);
+  EXPECT_EQ(back.second, 0);
+  EXPECT_EQ(back.third, 0);
+  std::vector<uint8_t> bulk = kGetSysDescr;
+  bulk[4] = 0x00;  // version 1 -> SNMPv1
+  bulk[13] = 0xA5;
+  EXPECT_FALSE(conduit::DecodeCommunityMessage(bulk.data(), bulk.size(), 0, &back, &code));
+  EXPECT_EQ(code, 99);
+  EXPECT_TRUE(back.community.empty());
+  m.pduType = 0xA6;
+  EXPECT_FALSE(conduit::EncodeCommunityMessage(m, 1472, &out, &code));
+  EXPECT_EQ(code, 10);
+}
+
+TEST(CommunityMessage, V1TrapFieldsAreRead) {
+  CommunityMessage t;
+  t.version = 0;
+  t.community = {'x'};
+  t.pduType = 0xA4;
+  t.enterprise = {1, 3, 6, 1, 4, 1, 9};
+  t.agentAddress = {10, 1, 2, 3};
+  t.genericTrap = 6;
+  t.specificTrap = 17;
+  t.timeStamp = 4242;
+  t.varbinds.push_back({{1, 3, 6, 1, 2, 1, 1, 5, 0}, WireValue{4, 0, {'h'}, {}}});
+  std::vector<uint8_t> out;
+  int32_t code;
+  ASSERT_TRUE(conduit::EncodeCommunityMessage(t, 1472, &out, &code));
+  CommunityMessage back;
+  ASSERT_TRUE(conduit::DecodeCommunityMessage(out.data(), out.size(), 0, &back, &code));
+  EXPECT_EQ(code, conduit::kCodeV1Trap);
+  EXPECT_EQ(back.enterprise, t.enterprise);
+  EXPECT_EQ(back.agentAddress, t.agentAddress);
+  EXPECT_EQ(back.genericTrap, 6);
+  EXPECT_EQ(back.specificTrap, 17);
+  EXPECT_EQ(back.timeStamp, 4242u);
+  EXPECT_EQ(back.varbinds, t.varbinds);
+}
+
+TEST(CommunityMessage, MalformedMessagesAreRefused) {
+  struct Case {
+    const char *what;
+    size_t at;
+    std::vector<uint8_t> replace;
+  } cases[] = {
+      {"version in two octets", 2, {0x02, 0x02, 0x00, 0x01}},
+      {"wrong version", 4, {0x03}},
+      {"outer tag", 0, {0x31}},
+      {"outer length past the end", 1, {0x7f}},
+      {"indefinite length", 1, {0x80}},
+      {"community not a string", 5, {0x02}},
+      {"pdu type outside the range", 13, {0xb0}},
+      {"request id not an integer", 15, {0x04}},
+      {"varbind not a sequence", 26, {0x31}},
+      {"name not an identifier", 28, {0x04}},
+      {"unknown value tag", 38, {0x99}},
+      {"identifier arc never ends", 37, {0x80}},
+  };
+  for (const Case &c : cases) {
+    std::vector<uint8_t> bytes = kGetSysDescr;
+    std::copy(c.replace.begin(), c.replace.end(), bytes.begin() + static_cast<long>(c.at));
+    CommunityMessage m;
+    int32_t code = 0;
+    EXPECT_FALSE(conduit::DecodeCommunityMessage(bytes.data(), bytes.size(), 1, &m, &code)) << c.what;
+    EXPECT_NE(code, 0) << c.what;
+    EXPECT_TRUE(m.varbinds.empty()) << c.what;
+  }
+}
+
+TEST(CommunityMessage, EveryTruncationIsRefused) {
+  for (size_t n = 0; n < kGetSysDescr.size(); ++n) {
+    CommunityMessage m;
+    int32_t code = 0;
+    EXPECT_FALSE(conduit::DecodeCommunityMessage(kGetSysDescr.data(), n, 1, &m, &code)) << n;
+  }
+  std::vector<uint8_t> longer = kGetSysDescr;
+  longer.push_back(0x00);  // octets after the message are ignored
+  CommunityMessage m;
+  int32_t code;
+  EXPECT_TRUE(conduit::DecodeCommunityMessage(longer.data(), longer.size(), 1, &m, &code));
+}
+
+TEST(CommunityMessage, ReadMessageVersionChecksTheHeader) {
+  int32_t version, code;
+  size_t header;
+  std::vector<uint8_t> v2 = {0x30, 0x03, 0x02, 0x01, 0x02};
+  ASSERT_TRUE(conduit::ReadMessageVersion(v2.data(), v2.size(), &version, &header, &code));
+  EXPECT_EQ(version, 2);
+  for (auto bad : {std::vector<uint8_t>{0x31, 0x03, 0x02, 0x01, 0x00},
+                   std::vector<uint8_t>{0x30, 0x03, 0x04, 0x01, 0x00},
+                   std::vector<uint8_t>{0x30, 0x03, 0x02, 0x01, 0xff},
+                   std::vector<uint8_t>{0x30, 0x05, 0x02, 0x03, 0x00}}) {
+    EXPECT_FALSE(conduit::ReadMessageVersion(bad.data(), bad.size(), &version, &header, &code));
+    EXPECT_EQ(code, 8);
+  }
+}
+
+}  // namespace

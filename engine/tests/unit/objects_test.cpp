@@ -1,0 +1,105 @@
+// Engine objects below the exports: the SNMPv1 view of an SNMPv2-Trap list,
+// message identifiers and the security-name maps.
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "api/engine_state.h"
+#include "core/snmp_context.h"
+#include "core/snmp_pdu.h"
+#include "core/snmp_session.h"
+#include "core/snmp_vbl.h"
+#include "security/sec_name_map.h"
+
+using namespace conduit;
+
+TEST(V1TrapView, ReadsTheFieldsBack) {
+  Ref<CSnmpSession> session = MakeRef<CSnmpSession>();
+  Ref<CSnmpPdu> pdu = session->NewPdu();
+  Ref<CSnmpVbl> list = session->NewVbl();
+  int32_t code = 0;
+  ASSERT_TRUE(pdu->Init(SNMP_PDU_TRAP, 5, 0, 0, list.get(), &code));
+  smiUINT32 arcs[] = {1, 3, 6, 1, 4, 1, 99, 1};
+  smiOID name{8, arcs};
+  ASSERT_TRUE(list->SetEntry(0, &name, nullptr, &code));
+  ASSERT_TRUE(list->SetEntry(0, &name, nullptr, &code));
+  smiUINT32 enterpriseArcs[] = {1, 3, 6, 1, 4, 1, 99};
+  smiOID enterprise{7, enterpriseArcs};
+  ASSERT_TRUE(pdu->SetV1TrapData(&enterprise, nullptr, 6, 5, 4321, &code));
+  V1TrapView view;
+  ASSERT_TRUE(pdu->GetV1TrapView(&view, &code));
+  EXPECT_EQ(view.genericTrap, 6);
+  EXPECT_EQ(view.specificTrap, 5);
+  EXPECT_EQ(view.timeStamp, 4321u);
+  EXPECT_EQ(view.headerCount, 2u);
+  EXPECT_EQ(view.lastCarriedIndex, 4u);
+  EXPECT_EQ(std::vector<smiUINT32>(view.enterprise.ptr, view.enterprise.ptr + view.enterprise.len),
+            std::vector<smiUINT32>(enterpriseArcs, enterpriseArcs + 7));
+
+  // A standard trap with an out-of-range number reads as coldStart.
+  Ref<CSnmpPdu> standard = session->NewPdu();
+  ASSERT_TRUE(standard->SetV1TrapData(nullptr, nullptr, 4, 0, 1, &code));
+  ASSERT_TRUE(standard->GetV1TrapView(&view, &code));
+  EXPECT_EQ(view.genericTrap, 4);
+  EXPECT_EQ(view.lastCarriedIndex, 2u);
+  EXPECT_EQ(view.enterprise.len, 0u);
+
+  Ref<CSnmpPdu> empty = session->NewPdu();
+  EXPECT_FALSE(empty->GetV1TrapView(&view, &code));
+  EXPECT_EQ(code, SNMPAPI_VBL_INVALID);
+}
+
+TEST(MessageIds, IncreaseFromTwo) {
+  int32_t first = NextMessageId();
+  EXPECT_GE(first, 2);
+  EXPECT_EQ(NextMessageId(), first + 1);
+}
+
+TEST(SecurityNameMap, LookupByNameAndLevel) {
+  Ref<CSnmpSession> session = MakeRef<CSnmpSession>();
+  std::string user = "alice", engineA = "A", engineB = "B";
+  smiOCTETS empty{0, nullptr};
+  smiOCTETS userOctets{5, reinterpret_cast<smiLPBYTE>(user.data())};
+  smiOCTETS a{1, reinterpret_cast<smiLPBYTE>(engineA.data())},
+      b{1, reinterpret_cast<smiLPBYTE>(engineB.data())};
+  auto makeContext = [&](uint32_t level, smiOCTETS *engine) {
+    Ref<CSnmpContext> context = session->NewContext();
+    ContextParameters numbers;
+    numbers.securityLevel = level;
+    int32_t code = 0;
+    EXPECT_TRUE(context->SetParameters(&empty, &empty, &userOctets, engine, numbers, &empty, &empty, &code));
+    return context;
+  };
+  Ref<CSnmpContext> low = makeContext(1, &a), high = makeContext(3, &b);
+  CSecName2ContextMap map;
+  int32_t code = 0;
+  ASSERT_TRUE(map.Add(low.get(), &code));
+  ASSERT_TRUE(map.Add(high.get(), &code));
+  EXPECT_EQ(map.EngineId().Bytes(), std::vector<uint8_t>{'B'});
+  std::list<Ref<CSnmpContext>> found;
+  EXPECT_FALSE(map.Lookup(userOctets, 2, &found, &code));
+  EXPECT_EQ(code, SNMPAPI_UNSUPPORTED_SECLEVEL);
+  high->SetMarked(true);
+  ASSERT_TRUE(map.Lookup(userOctets, kAnySecurityLevel, &found, &code));
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found.front().get(), high.get());
+  std::string stranger = "bob";
+  smiOCTETS strangerOctets{3, reinterpret_cast<smiLPBYTE>(stranger.data())};
+  EXPECT_FALSE(map.Lookup(strangerOctets, kAnySecurityLevel, &found, &code));
+  EXPECT_EQ(code, 27);
+  EXPECT_FALSE(map.Lookup(empty, kAnySecurityLevel, &found, &code));
+  EXPECT_EQ(code, SNMPAPI_TL_INVALID_PARAM);
+  EXPECT_TRUE(map.Remove(low.get(), &code));
+  EXPECT_EQ(map.Size(), 1u);
+}
+
+TEST(ReportStatistics, CountEventCountsKindsOneToTwelve) {
+  Ref<CSnmpSession> session = MakeRef<CSnmpSession>();
+  int64_t before = GetReportStatistic(8);
+  session->CountEvent(8);
+  EXPECT_EQ(GetReportStatistic(8), before + 1);
+  session->CountEvent(13);
+  EXPECT_EQ(GetReportStatistic(13), -1);
+}
