@@ -35,7 +35,9 @@ int64_t ReadCounter() {
   return static_cast<int64_t>(now.tv_sec) * kCounterFrequency + now.tv_nsec;
 }
 
-const char *TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
+const char *TrueFalse(bool value) {
+  return value ? "TRUE" : "FALSE";
+}
 
 void PrintParameters(const DumpRequest &r) {
   printf("\nDisplay Vault version information: %s", TrueFalse(r.version));

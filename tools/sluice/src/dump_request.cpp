@@ -12,8 +12,10 @@ namespace {
 
 void AddListRequest(ListRequest &list, const char *parameter) {
   list.requested = true;
-  if (*parameter == '\0') list.allModules = true;
-  else list.modules.push_back(parameter);
+  if (*parameter == '\0')
+    list.allModules = true;
+  else
+    list.modules.push_back(parameter);
 }
 
 // One switch; false for a letter that is not a switch.
@@ -21,30 +23,61 @@ bool ParseSwitch(const char *argument, DumpRequest *r) {
   char letter = static_cast<char>(tolower(static_cast<unsigned char>(argument[1])));
   const char *parameter = argument[1] ? argument + 2 : argument + 1;
   switch (letter) {
-    case 'v': r->version = true; break;
-    case 'p': r->parameters = true; break;
-    case 'e': r->registered = true; break;
-    case 'y': r->testOid = true; break;
-    case 'a': r->loadAll = true; break;
-    case 'f': r->tree = true; break;
+    case 'v':
+      r->version = true;
+      break;
+    case 'p':
+      r->parameters = true;
+      break;
+    case 'e':
+      r->registered = true;
+      break;
+    case 'y':
+      r->testOid = true;
+      break;
+    case 'a':
+      r->loadAll = true;
+      break;
+    case 'f':
+      r->tree = true;
+      break;
     case 'w':
       r->load.push_back(parameter);
       r->modulesListed = true;
       break;
     case 'i':
-      if (strlen(argument) == 2) r->infoOnLoaded = true;
-      else r->infoList.push_back(parameter);
+      if (strlen(argument) == 2)
+        r->infoOnLoaded = true;
+      else
+        r->infoList.push_back(parameter);
       r->moduleInfo = true;
       break;
-    case 's': r->sequences.push_back(parameter); break;
-    case 't': r->traps.push_back(parameter); break;
-    case 'c': r->textualConventions.push_back(parameter); break;
-    case 'k': r->typeAssignments.push_back(parameter); break;
-    case 'q': AddListRequest(r->sequenceLists, parameter); break;
-    case 'l': AddListRequest(r->trapLists, parameter); break;
-    case 'o': AddListRequest(r->textualConventionLists, parameter); break;
-    case 'j': AddListRequest(r->typeAssignmentLists, parameter); break;
-    default: return false;
+    case 's':
+      r->sequences.push_back(parameter);
+      break;
+    case 't':
+      r->traps.push_back(parameter);
+      break;
+    case 'c':
+      r->textualConventions.push_back(parameter);
+      break;
+    case 'k':
+      r->typeAssignments.push_back(parameter);
+      break;
+    case 'q':
+      AddListRequest(r->sequenceLists, parameter);
+      break;
+    case 'l':
+      AddListRequest(r->trapLists, parameter);
+      break;
+    case 'o':
+      AddListRequest(r->textualConventionLists, parameter);
+      break;
+    case 'j':
+      AddListRequest(r->typeAssignmentLists, parameter);
+      break;
+    default:
+      return false;
   }
   return true;
 }

@@ -14,27 +14,27 @@ struct ListRequest {
 };
 
 struct DumpRequest {
-  bool version = false;         // -v
-  bool parameters = false;      // -p
-  bool registered = false;      // -e
-  bool testOid = false;         // -y
-  bool loadAll = false;         // -a
-  bool modulesListed = false;   // -w
-  bool moduleInfo = false;      // -i in either form
-  bool infoOnLoaded = false;    // -i without a module: report on the -w list
-  bool tree = false;            // -f
-  bool fullTree = false;        // an argument starting with "*"
-  bool nodeNames = false;       // any other argument
-  std::vector<const char *> load;       // -w
-  std::vector<const char *> infoList;   // -iMODULE
-  std::vector<const char *> sequences;  // -s
-  std::vector<const char *> traps;      // -t
+  bool version = false;                          // -v
+  bool parameters = false;                       // -p
+  bool registered = false;                       // -e
+  bool testOid = false;                          // -y
+  bool loadAll = false;                          // -a
+  bool modulesListed = false;                    // -w
+  bool moduleInfo = false;                       // -i in either form
+  bool infoOnLoaded = false;                     // -i without a module: report on the -w list
+  bool tree = false;                             // -f
+  bool fullTree = false;                         // an argument starting with "*"
+  bool nodeNames = false;                        // any other argument
+  std::vector<const char *> load;                // -w
+  std::vector<const char *> infoList;            // -iMODULE
+  std::vector<const char *> sequences;           // -s
+  std::vector<const char *> traps;               // -t
   std::vector<const char *> textualConventions;  // -c
   std::vector<const char *> typeAssignments;     // -k
-  ListRequest sequenceLists;           // -q
-  ListRequest trapLists;               // -l
-  ListRequest textualConventionLists;  // -o
-  ListRequest typeAssignmentLists;     // -j
+  ListRequest sequenceLists;                     // -q
+  ListRequest trapLists;                         // -l
+  ListRequest textualConventionLists;            // -o
+  ListRequest typeAssignmentLists;               // -j
   std::vector<const char *> nodes;
 };
 

@@ -51,7 +51,9 @@ bool RenderList(Target target, const ListRendering &how, TextBuffer &out,
   return true;
 }
 
-const char *Indent(Target target) { return target.element ? kElementIndent : ""; }
+const char *Indent(Target target) {
+  return target.element ? kElementIndent : "";
+}
 
 // A text item of an element into the element-text buffer.
 bool ElementText(hVltList element, int item, std::string *text) {
@@ -94,7 +96,8 @@ void AppendSyntaxFields(hVltList element, TextBuffer &work) {
   AppendField(work, "Base syntax", [&](TextBuffer &f) { (void)FormatBaseSyntax(t, f); });
   AppendField(work, "Composed syntax", [&](TextBuffer &f) { (void)FormatComposedSyntax(t, f); });
   AppendField(work, "Size list", [&](TextBuffer &f) { (void)FormatSizeList(t, f, VLT_LIST_RANGES); });
-  AppendField(work, "Value list", [&](TextBuffer &f) { (void)FormatValueList(t, f, VLT_LIST_NAMED_NUMBERS); });
+  AppendField(work, "Value list",
+              [&](TextBuffer &f) { (void)FormatValueList(t, f, VLT_LIST_NAMED_NUMBERS); });
   AppendField(work, "Numerical write syntax", [&](TextBuffer &f) { (void)FormatWriteSyntaxCode(t, f); });
   AppendField(work, "Base write syntax", [&](TextBuffer &f) { (void)FormatBaseWriteSyntax(t, f); });
   AppendField(work, "Composed write syntax", [&](TextBuffer &f) { (void)FormatComposedWriteSyntax(t, f); });
@@ -120,7 +123,8 @@ bool FormatSizeList(Target target, TextBuffer &out, int listCode) {
   bool haveSign = false, isSigned = false;
   return RenderList(target, {code, 22}, out, [&](hVltList element, int number, TextBuffer &work) {
     LONG lower = 0, upper = 0;
-    if (!ReadElementInt(element, VLT_ELEM_LOWER, &lower) || !ReadElementInt(element, VLT_ELEM_UPPER, &upper)) {
+    if (!ReadElementInt(element, VLT_ELEM_LOWER, &lower) ||
+        !ReadElementInt(element, VLT_ELEM_UPPER, &upper)) {
       return Entry::kStop;
     }
     if (!haveSign) {
@@ -131,12 +135,16 @@ bool FormatSizeList(Target target, TextBuffer &out, int listCode) {
     }
     const char *indent = Indent(target);
     if (isSigned) {
-      if (lower == upper) work.AppendF("\n     %s%2d: %d", indent, number, lower);
-      else work.AppendF("\n     %s%2d: %d..%d", indent, number, lower, upper);
+      if (lower == upper)
+        work.AppendF("\n     %s%2d: %d", indent, number, lower);
+      else
+        work.AppendF("\n     %s%2d: %d..%d", indent, number, lower, upper);
     } else {
       auto low = static_cast<unsigned>(lower), up = static_cast<unsigned>(upper);
-      if (lower == upper) work.AppendF("\n     %s%2d: %u", indent, number, low);
-      else work.AppendF("\n     %s%2d: %u..%u", indent, number, low, up);
+      if (lower == upper)
+        work.AppendF("\n     %s%2d: %u", indent, number, low);
+      else
+        work.AppendF("\n     %s%2d: %u..%u", indent, number, low, up);
     }
     return Entry::kAppended;
   });
@@ -156,8 +164,11 @@ bool FormatValueList(Target target, TextBuffer &out, int listCode) {
       isSigned = syntax == SNMP_SYNTAX_INT;
       haveSign = true;
     }
-    if (isSigned) work.AppendF("\n     %s%2d: %s(%d) ", Indent(target), number, name.c_str(), value);
-    else work.AppendF("\n     %s%2d: %s(%u) ", Indent(target), number, name.c_str(), static_cast<unsigned>(value));
+    if (isSigned)
+      work.AppendF("\n     %s%2d: %s(%d) ", Indent(target), number, name.c_str(), value);
+    else
+      work.AppendF("\n     %s%2d: %s(%u) ", Indent(target), number, name.c_str(),
+                   static_cast<unsigned>(value));
     return Entry::kAppended;
   });
 }
@@ -172,22 +183,22 @@ bool FormatSequenceMembers(hVltNode node, TextBuffer &out) {
                           !ElementText(element, VLT_ELEM_MEMBER_NAME, &member)) {
                         return Entry::kFailed;
                       }
-                      work.AppendF("\n     %2d: %s - %s(%d - %s)", number, member.c_str(), type.c_str(), syntax,
-                                   MemberSyntaxText(syntax));
+                      work.AppendF("\n     %2d: %s - %s(%d - %s)", number, member.c_str(), type.c_str(),
+                                   syntax, MemberSyntaxText(syntax));
                       return Entry::kAppended;
                     });
 }
 
 bool FormatIndexes(hVltNode node, TextBuffer &out) {
-  return RenderList(Target{node, nullptr}, {VLT_LIST_INDEX, 21}, out,
-                    [](hVltList element, int number, TextBuffer &work) {
-                      std::string name;
-                      if (!ElementText(element, VLT_ELEM_NAME, &name)) return Entry::kFailed;
-                      LONG implied = 0;
-                      (void)ReadElementInt(element, VLT_ELEM_IMPLIED, &implied);
-                      work.AppendF("\n     %2d: %s %s", number, name.c_str(), implied == 1 ? "(Implied)" : "");
-                      return Entry::kAppended;
-                    });
+  return RenderList(
+      Target{node, nullptr}, {VLT_LIST_INDEX, 21}, out, [](hVltList element, int number, TextBuffer &work) {
+        std::string name;
+        if (!ElementText(element, VLT_ELEM_NAME, &name)) return Entry::kFailed;
+        LONG implied = 0;
+        (void)ReadElementInt(element, VLT_ELEM_IMPLIED, &implied);
+        work.AppendF("\n     %2d: %s %s", number, name.c_str(), implied == 1 ? "(Implied)" : "");
+        return Entry::kAppended;
+      });
 }
 
 bool FormatAugments(hVltNode node, TextBuffer &out) {
@@ -261,7 +272,9 @@ bool FormatComplianceItems(hVltList element, TextBuffer &out) {
     if (type == 40) {
       work.AppendF("%sObject: %s", kFieldLead, name.c_str());
       AppendSyntaxFields(clause, work);
-      AppendField(work, "Min access", [&](TextBuffer &f) { (void)FormatMinAccess(Target{nullptr, clause}, f); });
+      AppendField(work, "Min access", [&](TextBuffer &f) {
+        (void)FormatMinAccess(Target{nullptr, clause}, f);
+      });
     }
     return AppendClauseEnd(clause, work) ? Entry::kAppended : Entry::kFailed;
   });
@@ -311,7 +324,8 @@ bool RenderModules(hVltNode node, int code, LONG kind, const char *firstHeading,
 }  // namespace
 
 bool FormatComplianceModules(hVltNode node, TextBuffer &out) {
-  return RenderModules(node, VLT_LIST_COMPLIANCE_MODULES, 25, "          Mandatory groups:", FormatMandatoryGroups,
+  return RenderModules(node, VLT_LIST_COMPLIANCE_MODULES, 25,
+                       "          Mandatory groups:", FormatMandatoryGroups,
                        "          Components:", FormatComplianceItems, out);
 }
 

@@ -2,4 +2,6 @@
 // loaded MIB modules, their nodes and global definitions.
 #include "dump_request.h"
 
-int main(int argc, char **argv) { return sluice::RunSluice(argc, argv); }
+int main(int argc, char **argv) {
+  return sluice::RunSluice(argc, argv);
+}

@@ -18,7 +18,9 @@ constexpr DWORD kEntryLength = 1024;
 using EnumFunction = BOOL (*)(int, char *, DWORD);
 
 // A fixed text field of a library record, which may fill its array.
-std::string Field(const char *text, size_t size) { return std::string(text, strnlen(text, size)); }
+std::string Field(const char *text, size_t size) {
+  return std::string(text, strnlen(text, size));
+}
 
 // Entries of one of the library's enumerations, from index 1 while it answers.
 void ForEachEntry(EnumFunction enumerate, const std::function<bool(int, const char *)> &visit) {
@@ -93,14 +95,18 @@ void PrintTestLine(const char *module) {
 void PrintModuleSources(const char *module) {
   const char *in = kModuleIndent;
   std::string text;
-  if (ReadModuleString(module, VLT_MODULE_SOURCE_NAME, &text)) printf("\r\n%sSource file name: %s", in, text.c_str());
-  if (ReadModuleString(module, VLT_MODULE_SOURCE_PATH, &text)) printf("\r\n%sSource file path: %s", in, text.c_str());
+  if (ReadModuleString(module, VLT_MODULE_SOURCE_NAME, &text))
+    printf("\r\n%sSource file name: %s", in, text.c_str());
+  if (ReadModuleString(module, VLT_MODULE_SOURCE_PATH, &text))
+    printf("\r\n%sSource file path: %s", in, text.c_str());
   LONG checksum = 0;
   if (VltGetModuleInt(module, VLT_MODULE_CHECKSUM, &checksum)) {
     printf("\r\n%sSource file checksum: 0x%08x", in, static_cast<unsigned>(checksum));
   }
-  if (ReadModuleString(module, VLT_MODULE_FIRST_COMMENT, &text)) printf("\r\n%sHead comment: %s", in, text.c_str());
-  if (ReadModuleString(module, VLT_MODULE_LAST_COMMENT, &text)) printf("\r\n%sTail comment: %s", in, text.c_str());
+  if (ReadModuleString(module, VLT_MODULE_FIRST_COMMENT, &text))
+    printf("\r\n%sHead comment: %s", in, text.c_str());
+  if (ReadModuleString(module, VLT_MODULE_LAST_COMMENT, &text))
+    printf("\r\n%sTail comment: %s", in, text.c_str());
 }
 
 }  // namespace
@@ -119,9 +125,12 @@ bool PrintModuleInfo(const char *module) {
   printf("\r\n%sIdentity: %s", in, Field(info.name, sizeof info.name).c_str());
   printf("\r\n%sRoot OID: %s", in, Field(info.rootOid, sizeof info.rootOid).c_str());
   if (full) printf("\r\n%sLast OID: %s", in, Field(info.lastOid, sizeof info.lastOid).c_str());
-  if (info.flags & 0x10) printf("\r\n%sModule conforms to: SMI specification version 1", in);
-  else if (info.flags & 0x20) printf("\r\n%sModule conforms to: SMI specification version 2", in);
-  else printf("\r\n%sModule conforms to: SMI specification information not available", in);
+  if (info.flags & 0x10)
+    printf("\r\n%sModule conforms to: SMI specification version 1", in);
+  else if (info.flags & 0x20)
+    printf("\r\n%sModule conforms to: SMI specification version 2", in);
+  else
+    printf("\r\n%sModule conforms to: SMI specification information not available", in);
   printf("\r\n%sLoaded: %s", in, (info.flags & 0x01) ? "Yes" : "No");
   printf("\r\n%sDescription info in database: %s", in, (info.flags & 0x02) ? "No" : "Yes");
   printf("\r\n%sGlobal sequences: %s", in, (info.flags & 0x04) ? "Yes" : "No");
@@ -133,7 +142,8 @@ bool PrintModuleInfo(const char *module) {
            static_cast<int>(info.created));
   }
   uint64_t size = (static_cast<uint64_t>(info.fileSizeHigh) << 32) | info.fileSizeLow;
-  printf("\r\n%sSize: %" PRIu64 " k %" PRIu64 " bytes (%" PRIu64 " bytes)", in, size / 1024, size % 1024, size);
+  printf("\r\n%sSize: %" PRIu64 " k %" PRIu64 " bytes (%" PRIu64 " bytes)", in, size / 1024, size % 1024,
+         size);
   PrintModuleSources(module);
   return true;
 }
@@ -201,8 +211,12 @@ std::string TypeAssignmentSuffix(const char *fullName) {
 
 }  // namespace
 
-void ListSequences(const char *module) { ListDefinitions("\n\n  Sequences", VltEnumSequence, module, nullptr); }
-void ListTraps(const char *module) { ListDefinitions("\n\n  Traps", VltEnumTrap, module, TrapSuffix); }
+void ListSequences(const char *module) {
+  ListDefinitions("\n\n  Sequences", VltEnumSequence, module, nullptr);
+}
+void ListTraps(const char *module) {
+  ListDefinitions("\n\n  Traps", VltEnumTrap, module, TrapSuffix);
+}
 void ListTextualConventions(const char *module) {
   ListDefinitions("\n\n  Textual conventions", VltEnumTextualConvention, module, nullptr);
 }
@@ -238,32 +252,42 @@ void TextOrNotAvailable(hVltNode node, int item, TextBuffer &out) {
   out.Set(ReadNodeString(node, item, kFieldSize, &text) ? text : std::string(kNotAvailable));
 }
 
-const DefinitionLine kName{"Name", [](hVltNode n, TextBuffer &o) { TextOrNotAvailable(n, VLT_ITEM_NAME, o); }};
+const DefinitionLine kName{"Name",
+                           [](hVltNode n, TextBuffer &o) { TextOrNotAvailable(n, VLT_ITEM_NAME, o); }};
 const DefinitionLine kNumber{"Number", [](hVltNode n, TextBuffer &o) { (void)FormatTrapNumber(n, o); }};
-const DefinitionLine kModule{"Module", [](hVltNode n, TextBuffer &o) { TextOrNotAvailable(n, VLT_ITEM_MODULE, o); }};
+const DefinitionLine kModule{"Module",
+                             [](hVltNode n, TextBuffer &o) { TextOrNotAvailable(n, VLT_ITEM_MODULE, o); }};
 const DefinitionLine kType{"Type", [](hVltNode n, TextBuffer &o) { (void)FormatNodeKind(n, o); }};
-const DefinitionLine kSyntaxCode{"Numerical syntax",
-                                 [](hVltNode n, TextBuffer &o) { (void)FormatSyntaxCode(Target{n, nullptr}, o); }};
+const DefinitionLine kSyntaxCode{"Numerical syntax", [](hVltNode n, TextBuffer &o) {
+                                   (void)FormatSyntaxCode(Target{n, nullptr}, o);
+                                 }};
 const DefinitionLine kBase{"Base syntax",
                            [](hVltNode n, TextBuffer &o) { TextOrNotAvailable(n, VLT_ITEM_BASE_SYNTAX, o); }};
 const DefinitionLine kComposed{"Composed syntax", [](hVltNode n, TextBuffer &o) {
                                  o.Set(ReadStringAsLeft(Target{n, nullptr}, VLT_ITEM_SYNTAX, kFieldSize));
                                }};
 const DefinitionLine kStatus{"Status", [](hVltNode n, TextBuffer &o) { (void)FormatStatus(n, o); }};
-const DefinitionLine kEnterprise{"Enterprise", [](hVltNode n, TextBuffer &o) { (void)FormatEnterprise(n, o); }};
-const DefinitionLine kVariables{"Variables", [](hVltNode n, TextBuffer &o) { (void)FormatTrapVariables(n, o); }};
-const DefinitionLine kSizes{"Size list",
-                            [](hVltNode n, TextBuffer &o) { (void)FormatSizeList(Target{n, nullptr}, o); }};
-const DefinitionLine kValues{"Value list",
-                             [](hVltNode n, TextBuffer &o) { (void)FormatValueList(Target{n, nullptr}, o); }};
+const DefinitionLine kEnterprise{"Enterprise",
+                                 [](hVltNode n, TextBuffer &o) { (void)FormatEnterprise(n, o); }};
+const DefinitionLine kVariables{"Variables",
+                                [](hVltNode n, TextBuffer &o) { (void)FormatTrapVariables(n, o); }};
+const DefinitionLine kSizes{"Size list", [](hVltNode n, TextBuffer &o) {
+                              (void)FormatSizeList(Target{n, nullptr}, o);
+                            }};
+const DefinitionLine kValues{"Value list", [](hVltNode n, TextBuffer &o) {
+                               (void)FormatValueList(Target{n, nullptr}, o);
+                             }};
 const DefinitionLine kHint{"Display hint", [](hVltNode n, TextBuffer &o) { (void)FormatDisplayHint(n, o); }};
 const DefinitionLine kReference{"Reference", [](hVltNode n, TextBuffer &o) { (void)FormatReference(n, o); }};
-const DefinitionLine kLine{"MIB source line",
-                           [](hVltNode n, TextBuffer &o) { o.Set(SourceLineText(Target{n, nullptr})); }};
-const DefinitionLine kDescription{"Description", [](hVltNode n, TextBuffer &o) { (void)FormatDescription(n, o); }};
+const DefinitionLine kLine{"MIB source line", [](hVltNode n, TextBuffer &o) {
+                             o.Set(SourceLineText(Target{n, nullptr}));
+                           }};
+const DefinitionLine kDescription{"Description",
+                                  [](hVltNode n, TextBuffer &o) { (void)FormatDescription(n, o); }};
 const DefinitionLine kComment{"Comment", [](hVltNode n, TextBuffer &o) { (void)FormatComment(n, o); }};
 
-void PrintDefinition(const char *name, const std::string &lookup, const std::vector<const DefinitionLine *> &lines) {
+void PrintDefinition(const char *name, const std::string &lookup,
+                     const std::vector<const DefinitionLine *> &lines) {
   printf("\n\n  Node info for %s", name);
   hVltNode node = VltMapStrToNode(lookup.c_str());
   if (!node) {
@@ -295,15 +319,17 @@ void PrintSequences(const std::vector<const char *> &names) {
 }
 
 void PrintTraps(const std::vector<const char *> &names) {
-  const std::vector<const DefinitionLine *> lines = {&kName,      &kNumber,    &kModule, &kType,        &kEnterprise,
-                                                     &kVariables, &kReference, &kLine,   &kDescription, &kComment};
-  for (const char *name : names) PrintDefinition(name, LookupName(name, ".SmiTrapType", "SmiTrapType."), lines);
+  const std::vector<const DefinitionLine *> lines = {&kName,        &kNumber,    &kModule,    &kType,
+                                                     &kEnterprise,  &kVariables, &kReference, &kLine,
+                                                     &kDescription, &kComment};
+  for (const char *name : names)
+    PrintDefinition(name, LookupName(name, ".SmiTrapType", "SmiTrapType."), lines);
 }
 
 void PrintTextualConventions(const std::vector<const char *> &names) {
-  const std::vector<const DefinitionLine *> lines = {&kName,  &kModule, &kType, &kSyntaxCode, &kBase,
-                                                     &kComposed, &kStatus, &kSizes, &kValues, &kHint,
-                                                     &kReference, &kLine, &kDescription, &kComment};
+  const std::vector<const DefinitionLine *> lines = {
+      &kName,  &kModule, &kType, &kSyntaxCode, &kBase, &kComposed,    &kStatus,
+      &kSizes, &kValues, &kHint, &kReference,  &kLine, &kDescription, &kComment};
   // "*" entries stand for every textual convention of the loaded modules,
   // printed after the names given explicitly.
   std::vector<std::string> all;
@@ -329,8 +355,8 @@ void PrintTextualConventions(const std::vector<const char *> &names) {
 }
 
 void PrintTypeAssignments(const std::vector<const char *> &names) {
-  const std::vector<const DefinitionLine *> lines = {&kName,  &kModule, &kType,   &kSyntaxCode, &kBase,
-                                                     &kComposed, &kSizes, &kValues, &kLine};
+  const std::vector<const DefinitionLine *> lines = {&kName,     &kModule, &kType,   &kSyntaxCode, &kBase,
+                                                     &kComposed, &kSizes,  &kValues, &kLine};
   for (const char *name : names) {
     PrintDefinition(name, LookupName(name, ".SmiTypeAssignment", "SmiTypeAssignment."), lines);
   }

@@ -24,16 +24,16 @@ const char *Lookup(const CodeText (&table)[N], LONG code, const char *other) {
 }
 
 constexpr CodeText kConstructs[] = {
-    {1, "MODULE-IDENTITY"},     {2, "OBJECT-IDENTITY"},    {3, "OBJECT-TYPE"},        {4, "NOTIFICATION-TYPE"},
-    {5, "OBJECT-GROUP"},        {6, "MODULE-COMPLIANCE"},  {7, "AGENT-CAPABILITIES"}, {8, "OBJECT-IDENTIFIER"},
-    {9, "TRAP-TYPE"},           {10, "NOTIFICATION-GROUP"}, {11, "TEXTUAL-CONVENTION"}, {12, "TYPE-ASSIGNMENT"},
+    {1, "MODULE-IDENTITY"}, {2, "OBJECT-IDENTITY"},     {3, "OBJECT-TYPE"},         {4, "NOTIFICATION-TYPE"},
+    {5, "OBJECT-GROUP"},    {6, "MODULE-COMPLIANCE"},   {7, "AGENT-CAPABILITIES"},  {8, "OBJECT-IDENTIFIER"},
+    {9, "TRAP-TYPE"},       {10, "NOTIFICATION-GROUP"}, {11, "TEXTUAL-CONVENTION"}, {12, "TYPE-ASSIGNMENT"},
 };
 
 constexpr CodeText kSyntaxes[] = {
-    {2, "SNMP_SYNTAX_INT"},        {4, "SNMP_SYNTAX_OCTETS"},   {5, "SNMP_SYNTAX_NULL"},
-    {6, "SNMP_SYNTAX_OID"},        {48, "SNMP_SYNTAX_SEQUENCE"}, {64, "SNMP_SYNTAX_IPADDR"},
-    {65, "SNMP_SYNTAX_CNTR32"},    {66, "SNMP_SYNTAX_GAUGE32"},  {67, "SNMP_SYNTAX_TIMETICKS"},
-    {68, "SNMP_SYNTAX_OPAQUE"},    {69, "SNMP_SYNTAX_NSAPADDR"}, {70, "SNMP_SYNTAX_CNTR64"},
+    {2, "SNMP_SYNTAX_INT"},     {4, "SNMP_SYNTAX_OCTETS"},    {5, "SNMP_SYNTAX_NULL"},
+    {6, "SNMP_SYNTAX_OID"},     {48, "SNMP_SYNTAX_SEQUENCE"}, {64, "SNMP_SYNTAX_IPADDR"},
+    {65, "SNMP_SYNTAX_CNTR32"}, {66, "SNMP_SYNTAX_GAUGE32"},  {67, "SNMP_SYNTAX_TIMETICKS"},
+    {68, "SNMP_SYNTAX_OPAQUE"}, {69, "SNMP_SYNTAX_NSAPADDR"}, {70, "SNMP_SYNTAX_CNTR64"},
 };
 
 constexpr CodeText kStatuses[] = {
@@ -43,13 +43,19 @@ constexpr CodeText kStatuses[] = {
 // The two SMIv2 access values beyond read-create are named too: an object
 // that is accessible-for-notify must not be reported as a bad access.
 constexpr CodeText kAccesses[] = {
-    {1, "read-only"},      {2, "read-write"},      {3, "write-only"},           {4, "not-accessible"},
-    {5, "read-create"},    {6, "not-implemented"}, {7, "accessible-for-notify"},
+    {1, "read-only"},
+    {2, "read-write"},
+    {3, "write-only"},
+    {4, "not-accessible"},
+    {5, "read-create"},
+    {6, "not-implemented"},
+    {7, "accessible-for-notify"},
 };
 
 constexpr CodeText kMemberSyntaxes[] = {
-    {2, "int, int32"}, {4, "octets"},  {5, "null"},      {6, "oid"},     {48, "sequence of"}, {64, "ipaddr"},
-    {65, "cntr32"},    {66, "gauge32"}, {67, "timeticks"}, {68, "opaque"}, {69, "nsapaddr"},    {70, "cntr64"},
+    {2, "int, int32"},   {4, "octets"},  {5, "null"},      {6, "oid"},
+    {48, "sequence of"}, {64, "ipaddr"}, {65, "cntr32"},   {66, "gauge32"},
+    {67, "timeticks"},   {68, "opaque"}, {69, "nsapaddr"}, {70, "cntr64"},
 };
 
 constexpr CodeText kDefValForms[] = {
@@ -75,7 +81,9 @@ bool FormatCode(Target target, int item, const char *(*table)(LONG), TextBuffer 
   return true;
 }
 
-Target NodeOnly(hVltNode node) { return Target{node, nullptr}; }
+Target NodeOnly(hVltNode node) {
+  return Target{node, nullptr};
+}
 
 // The node's OID as an engine descriptor that releases itself.
 class NodeOid {
@@ -94,12 +102,24 @@ class NodeOid {
 
 }  // namespace
 
-const char *ConstructText(LONG code) { return Lookup(kConstructs, code, "bad type"); }
-const char *SyntaxText(LONG code) { return Lookup(kSyntaxes, code, "bad syntax"); }
-const char *StatusText(LONG code) { return Lookup(kStatuses, code, "bad status"); }
-const char *AccessText(LONG code) { return Lookup(kAccesses, code, "bad max-access"); }
-const char *MemberSyntaxText(LONG code) { return Lookup(kMemberSyntaxes, code, "bad syntax id"); }
-const char *DefValFormText(LONG code) { return Lookup(kDefValForms, code, ""); }
+const char *ConstructText(LONG code) {
+  return Lookup(kConstructs, code, "bad type");
+}
+const char *SyntaxText(LONG code) {
+  return Lookup(kSyntaxes, code, "bad syntax");
+}
+const char *StatusText(LONG code) {
+  return Lookup(kStatuses, code, "bad status");
+}
+const char *AccessText(LONG code) {
+  return Lookup(kAccesses, code, "bad max-access");
+}
+const char *MemberSyntaxText(LONG code) {
+  return Lookup(kMemberSyntaxes, code, "bad syntax id");
+}
+const char *DefValFormText(LONG code) {
+  return Lookup(kDefValForms, code, "");
+}
 
 bool FormatOidText(hVltNode node, TextBuffer &out) {
   out.Set(kNotAvailable);
@@ -107,12 +127,15 @@ bool FormatOidText(hVltNode node, TextBuffer &out) {
   NodeOid oid(node);
   if (!oid.Valid()) return false;
   std::vector<char> text(kNameWork, '\0');
-  if (SnmpOidToStr(&oid.Oid(), static_cast<smiUINT32>(text.size()), text.data()) != SNMPAPI_SUCCESS) return false;
+  if (SnmpOidToStr(&oid.Oid(), static_cast<smiUINT32>(text.size()), text.data()) != SNMPAPI_SUCCESS)
+    return false;
   out.Set(std::string(text.data(), strnlen(text.data(), text.size())));
   return true;
 }
 
-bool FormatNodeName(hVltNode node, TextBuffer &out) { return FormatText(NodeOnly(node), VLT_ITEM_NAME, kNameWork, out); }
+bool FormatNodeName(hVltNode node, TextBuffer &out) {
+  return FormatText(NodeOnly(node), VLT_ITEM_NAME, kNameWork, out);
+}
 
 // Each prefix of the node's OID that is a node, as name(number), joined by
 // dots; the path stops (after its dot) at the first prefix that is no node.
@@ -144,7 +167,9 @@ bool FormatModuleName(hVltNode node, TextBuffer &out) {
 bool FormatNodeKind(hVltNode node, TextBuffer &out) {
   return FormatCode(NodeOnly(node), VLT_ITEM_TYPE, ConstructText, out);
 }
-bool FormatSyntaxCode(Target target, TextBuffer &out) { return FormatCode(target, VLT_ITEM_SYNTAX, SyntaxText, out); }
+bool FormatSyntaxCode(Target target, TextBuffer &out) {
+  return FormatCode(target, VLT_ITEM_SYNTAX, SyntaxText, out);
+}
 bool FormatWriteSyntaxCode(Target target, TextBuffer &out) {
   return FormatCode(target, VLT_ELEM_WRITE_SYNTAX, SyntaxText, out);
 }
@@ -175,7 +200,9 @@ bool FormatMaxAccess(hVltNode node, TextBuffer &out) {
 bool FormatMinAccess(Target target, TextBuffer &out) {
   return FormatCode(target, VLT_ELEM_MIN_ACCESS, AccessText, out);
 }
-bool FormatAccess(Target target, TextBuffer &out) { return FormatCode(target, VLT_ELEM_ACCESS, AccessText, out); }
+bool FormatAccess(Target target, TextBuffer &out) {
+  return FormatCode(target, VLT_ELEM_ACCESS, AccessText, out);
+}
 
 bool FormatDescription(hVltNode node, TextBuffer &out) {
   return FormatText(NodeOnly(node), VLT_ITEM_DESCRIPTION, kTextWork, out);

@@ -9,12 +9,12 @@
 namespace sluice {
 
 // Work buffer sizes of the reports.
-inline constexpr size_t kFieldSize = 10240;    // every rendered report field
-inline constexpr size_t kNameWork = 2048;      // names, OIDs and syntax texts
-inline constexpr size_t kTextWork = 10240;     // descriptive texts
-inline constexpr size_t kElementText = 1024;   // texts of list elements
-inline constexpr size_t kNestedField = 1024;   // fields nested in list entries
-inline constexpr size_t kListWork = 10240;     // the text a list renderer builds
+inline constexpr size_t kFieldSize = 10240;   // every rendered report field
+inline constexpr size_t kNameWork = 2048;     // names, OIDs and syntax texts
+inline constexpr size_t kTextWork = 10240;    // descriptive texts
+inline constexpr size_t kElementText = 1024;  // texts of list elements
+inline constexpr size_t kNestedField = 1024;  // fields nested in list entries
+inline constexpr size_t kListWork = 10240;    // the text a list renderer builds
 
 inline constexpr char kNotAvailable[] = "<Not available>";
 
