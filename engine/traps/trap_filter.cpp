@@ -4,6 +4,7 @@
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "security/sec_name_map.h"
+#include "security/usm.h"
 #include "traps/trap_catcher.h"
 #include "traps/trap_client.h"
 #include "traps/trap_packets.h"
@@ -33,6 +34,20 @@ bool RequestOk(CIdPacket &packet, int32_t *code) {
     return false;
   }
   return true;
+}
+
+// Source mode: the agent's users become known to (or are withdrawn from)
+// the engine's own security model.
+void ChangeEngineUsers(CSnmpEntity *agent, bool add) {
+  CSecName2ContextMap *users = agent->SecurityNameMap();
+  if (users == nullptr) return;
+  for (const Ref<CSnmpContext> &user : users->Contexts()) {
+    int32_t ignored = 0;
+    if (add)
+      (void)ProcessSecurityNameMap().Add(user.get(), &ignored);
+    else
+      (void)ProcessSecurityNameMap().Remove(user.get(), &ignored);
+  }
 }
 
 }  // namespace
@@ -71,7 +86,10 @@ bool CSnmpTrapFilter::Set(CSnmpEntity *source, CSnmpEntity *destination, CSnmpCo
     case DestinationClass::kAgent:
       return true;
     case DestinationClass::kV3Agent:
-      if (InSourceMode()) return true;  // the users are known to the engine through the entity
+      if (InSourceMode()) {
+        ChangeEngineUsers(destination, true);
+        return true;
+      }
       if (!SendUsers(1, code)) return false;
       registered_ = kUsers;
       return true;
@@ -92,7 +110,10 @@ bool CSnmpTrapFilter::Remove(CSnmpEntity *destination, int32_t *code) {
     case DestinationClass::kAgent:
       return true;
     case DestinationClass::kV3Agent:
-      if (InSourceMode()) return true;
+      if (InSourceMode()) {
+        ChangeEngineUsers(destination, false);
+        return true;
+      }
       return SendUsers(0, code);
     case DestinationClass::kListeningPort:
       if (InSourceMode()) return catcher->RemovePortListener(destination->Port(), destination->Kind(), code);

@@ -8,6 +8,7 @@
 #include "core/snmp_pdu.h"
 #include "core/snmp_vbl.h"
 #include "security/sec_name_map.h"
+#include "security/usm.h"
 
 namespace conduit {
 
@@ -97,7 +98,13 @@ void CTrapV3UserRegistration::Serialize(CKxArchive &archive) {
     if (users.empty()) throw CKXException("CpContextMap is empty");
     archive.WriteUInt32(static_cast<uint32_t>(users.size()));
     WriteEntityForm(archive, *entity);
-    for (const Ref<CSnmpContext> &user : users) WriteContextForm(archive, *user, 3);
+    for (const Ref<CSnmpContext> &user : users) {
+      // The service owns these users from now on: the process no longer
+      // answers for them itself.
+      int32_t ignored = 0;
+      (void)ProcessSecurityNameMap().Remove(user.get(), &ignored);
+      WriteContextForm(archive, *user, 3);
+    }
     return;
   }
   uint32_t count = archive.ReadUInt32();
