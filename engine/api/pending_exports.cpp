@@ -31,18 +31,6 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpRegister(HSNMP_SESSION session, smiLPBYTE) {
   return NotYetOnSession(session);
 }
 
-// TLS peer certificates.
-KX_EXPORT SNMPAPI_STATUS KxSnmpGetTlsPeerCertInfo(LPCSTR, smiINT32, LPSTR, smiLPUINT32, LPSTR, smiLPUINT32,
-                                                  LPSTR, smiLPUINT32, LPSTR, smiLPUINT32, LPSTR,
-                                                  smiLPUINT32) {
-  return NotYet(ExportFrame::Start::kNotRequired);
-}
-KX_EXPORT SNMPAPI_STATUS KxSnmpGetTlsPeerCertInfoW(LPCWSTR, smiINT32, LPWSTR, smiLPUINT32, LPWSTR,
-                                                   smiLPUINT32, LPWSTR, smiLPUINT32, LPWSTR, smiLPUINT32,
-                                                   LPWSTR, smiLPUINT32) {
-  return NotYet(ExportFrame::Start::kNotRequired);
-}
-
 // Traffic monitor.
 KX_EXPORT SNMPAPI_STATUS KxSnmpCountersMonitor(LPVOID *, LPVOID *, LPVOID *) {
   return SNMPAPI_FAILURE;
