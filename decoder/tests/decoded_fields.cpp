@@ -93,16 +93,22 @@ bool IsOctetValueType(const std::string &type) {
 
 DecodedLines DecodeWithSieve(const std::vector<uint8_t> &message, uint8_t level) {
   DecodedLines d;
-  std::vector<uint8_t> buffer(1 << 20);
+  std::vector<uint8_t> buffer(16384);
   DecodePacketExParams p{};
-  p.size = kSieveParamsSize;
-  p.message = message.data();
-  p.messageLength = static_cast<WORD>(message.size());
-  p.output = buffer.data();
-  p.outputSize = static_cast<DWORD>(buffer.size());
-  p.levelOption = level;
-  d.result = decodePacketEx(&p);
-  d.status = p.status;
+  // A buffer too small is answered with the size needed; the second call uses it.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    p = DecodePacketExParams{};
+    p.size = kSieveParamsSize;
+    p.message = message.data();
+    p.messageLength = static_cast<WORD>(message.size());
+    p.output = buffer.data();
+    p.outputSize = static_cast<DWORD>(buffer.size());
+    p.levelOption = level;
+    d.result = decodePacketEx(&p);
+    d.status = p.status;
+    if (d.result != 1 || d.status == SIEVE_STATUS_COMPLETE) break;
+    buffer.resize(p.bytesWritten);
+  }
   if (d.result != 1) return d;
   for (size_t i = 0; i < p.elementCount; ++i) {
     SieveElementSlot s;

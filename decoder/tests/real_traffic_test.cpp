@@ -3,18 +3,20 @@
 // captures; every captured message is decoded with Sieve and its fields are
 // compared with tshark's dissection of the same packet.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "capture_session.h"
 #include "decoded_fields.h"
+#include "platform/process.h"
+#include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 
 namespace {
@@ -30,35 +32,40 @@ bool InCi() {
 const char *const kPrograms[] = {"tshark",       "snmpd",   "snmptrapd", "snmpget",
                                  "snmpbulkwalk", "snmpset", "snmptrap",  "snmpinform"};
 
-std::string AgentConfig(uint16_t port) {
-  return "agentAddress udp:127.0.0.1:" + std::to_string(port) +
-         "\n"
-         "rocommunity public 127.0.0.1\n"
-         "rwcommunity private 127.0.0.1\n"
-         "createUser shauser SHA \"shapassword1\" AES \"aespassword1\"\n"
-         "createUser md5user MD5 \"md5password1\" DES \"despassword1\"\n"
-         "createUser plainuser\n"
-         "rouser shauser priv\n"
-         "rouser md5user auth\n"
-         "rouser plainuser noauth\n";
-}
+// A user that may read with authentication but no privacy.
+const char kAuthUser[] = "authuser";
+const char kAuthPassword[] = "authpassword1";
 
-const char kTrapConfig[] =
-    "authCommunity log,execute,net public\n"
-    "createUser -e 0x8000000001020304 trapuser SHA \"trappassword1\" AES \"trappassword1\"\n"
-    "createUser informuser SHA \"informpassword1\" AES \"informpassword1\"\n"
-    "authUser log trapuser priv\n"
-    "authUser log informuser priv\n";
+// Reads the descriptor until the text has appeared or the time is up.
+bool WaitForOutput(int fd, const std::string &text, int timeoutMs, std::string &seen) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (seen.find(text) == std::string::npos) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    char chunk[512];
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    seen.append(chunk, static_cast<size_t>(n));
+  }
+  return true;
+}
 
 // The exchanges to capture: every tool, version and security level.
 std::vector<std::vector<std::string>> Exchanges(const std::string &agent, const std::string &trapd) {
+  using namespace kxtest;
   const std::string sysName = "1.3.6.1.2.1.1.5.0";
-  const std::vector<std::string> v3Priv = {"-v3", "-l",  "authPriv",    "-u",           "shauser",
-                                           "-a",  "SHA", "-A",          "shapassword1", "-x",
-                                           "AES", "-X",  "aespassword1"};
-  const std::vector<std::string> v3Auth = {"-v3", "-l",  "authNoPriv", "-u",          "md5user",
-                                           "-a",  "MD5", "-A",         "md5password1"};
-  const std::vector<std::string> v3None = {"-v3", "-l", "noAuthNoPriv", "-u", "plainuser"};
+  const std::vector<std::string> v3Priv = {"-v3",       "-l", "authPriv",       "-u", kShaUser, "-a",
+                                           "SHA",       "-A", kShaAuthPassword, "-x", "AES",    "-X",
+                                           kAesPassword};
+  const std::vector<std::string> v3PrivDes = {"-v3",       "-l", "authPriv",       "-u", kMd5User, "-a",
+                                              "MD5",       "-A", kMd5AuthPassword, "-x", "DES",    "-X",
+                                              kDesPassword};
+  const std::vector<std::string> v3Auth = {"-v3", "-l",  "authNoPriv", "-u",         kAuthUser,
+                                           "-a",  "MD5", "-A",         kAuthPassword};
+  const std::vector<std::string> v3None = {"-v3", "-l", "noAuthNoPriv", "-u", kNoAuthUser};
   auto with = [](std::string tool, std::vector<std::string> security, std::vector<std::string> rest) {
     std::vector<std::string> argv = {tool, "-r", "1", "-t", "2"};
     argv.insert(argv.end(), security.begin(), security.end());
@@ -108,106 +115,74 @@ std::vector<std::vector<std::string>> Exchanges(const std::string &agent, const 
       with("snmpget", v3None, {agent, sysName}),
       with("snmpget", v3Auth, {agent, sysName, "1.3.6.1.2.1.1.3.0"}),
       with("snmpget", v3Priv, {agent, sysName}),
-      with("snmpbulkwalk", {v3Auth.begin(), v3Auth.end()}, {"-Cr3", agent, "1.3.6.1.2.1.1.9"}),
+      with("snmpget", v3PrivDes, {agent, sysName}),
+      with("snmpbulkwalk", v3Auth, {"-Cr3", agent, "1.3.6.1.2.1.1.9"}),
       with("snmpset", v3Priv, {agent, "1.3.6.1.2.1.1.6.0", "s", "lab"}),
       trap("snmptrap", {"-v1", "-c", "public"}, {"1.3.6.1.4.1.8072", "127.0.0.1", "6", "17", "1234"}),
       trap("snmptrap", {"-v1", "-c", "public"}, {"1.3.6.1.4.1.8072", "127.0.0.1", "2", "0", "99"}),
       trap("snmptrap", {"-v2c", "-c", "public"}, {"", "1.3.6.1.6.3.1.1.5.1"}),
       trap("snmpinform", {"-v2c", "-c", "public"}, {"", "1.3.6.1.6.3.1.1.5.2"}),
       trap("snmptrap",
-           {"-v3", "-e", "0x8000000001020304", "-l", "authPriv", "-u", "trapuser", "-a", "SHA", "-A",
-            "trappassword1", "-x", "AES", "-X", "trappassword1"},
+           {"-v3", "-e", kTrapSenderEngineId, "-l", "authPriv", "-u", kTrapUser, "-a", "SHA", "-A",
+            kTrapPassword, "-x", "AES", "-X", kTrapPassword},
            {"", "1.3.6.1.6.3.1.1.5.3"}),
       trap("snmpinform",
-           {"-v3", "-l", "authPriv", "-u", "informuser", "-a", "SHA", "-A", "informpassword1", "-x", "AES",
-            "-X", "informpassword1"},
+           {"-v3", "-l", "authPriv", "-u", kInformUser, "-a", "SHA", "-A", kInformPassword, "-x", "AES", "-X",
+            kInformPassword},
            {"", "1.3.6.1.6.3.1.1.5.4"}),
   };
 }
 
-class RealTraffic : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char *program : kPrograms) {
-      if (FindProgram(program).empty()) {
-        if (InCi()) FAIL() << program << " is missing";
-        GTEST_SKIP() << program << " is not installed; the real-traffic comparison needs it";
-      }
-    }
-    if (geteuid() != 0 && !InCi()) GTEST_SKIP() << "capturing on loopback needs root";
-  }
+TEST(RealTraffic, EveryCapturedMessageAgreesWithTshark) {
+  for (const char *program : kPrograms) KXTEST_REQUIRE_TOOL(program);
+  if (geteuid() != 0 && !InCi()) GTEST_SKIP() << "capturing on loopback needs root";
+  kxtest::TempEnvironment env;
+  kxtest::SnmpdOptions agentOptions;
+  agentOptions.extraConfig = {std::string("createUser ") + kAuthUser + " MD5 \"" + kAuthPassword + "\"",
+                              std::string("rouser ") + kAuthUser + " auth"};
+  kxtest::Snmpd agent(agentOptions);
+  ASSERT_TRUE(agent.Start()) << agent.Error();
+  kxtest::Snmptrapd trapd;
+  ASSERT_TRUE(trapd.Start()) << trapd.Error();
+  // The tools keep their engine state in the test's folder.
+  const std::filesystem::path clientDir = env.Path("client");
+  std::filesystem::create_directories(clientDir);
+  setenv("SNMP_PERSISTENT_DIR", clientDir.c_str(), 1);
+  setenv("SNMPCONFPATH", clientDir.c_str(), 1);
 
-  kxtest::TempEnvironment env_;
-};
+  const std::string agentPort = std::to_string(agent.Port());
+  const std::string trapPort = std::to_string(trapd.Port());
+  const std::string capture = env.Path("traffic.pcapng").string();
+  kx::Process tshark;
+  kx::ProcessOptions captureOptions;
+  captureOptions.pipeStderr = true;
+  ASSERT_TRUE(tshark.Start(kxtest::FindTool("tshark"),
+                           {"-i", "lo", "-f", "udp port " + agentPort + " or udp port " + trapPort, "-w",
+                            capture, "-a", "duration:30"},
+                           captureOptions));
+  std::string captureLog;
+  ASSERT_TRUE(WaitForOutput(tshark.StderrFd(), "Capturing on", 15000, captureLog)) << captureLog;
 
-TEST_F(RealTraffic, EveryCapturedMessageAgreesWithTshark) {
-  const std::filesystem::path dir = env_.Root();
-  const uint16_t agentPort = FreeUdpPort();
-  const uint16_t trapPort = FreeUdpPort();
-  ASSERT_NE(agentPort, 0);
-  ASSERT_NE(trapPort, 0);
-  ASSERT_NE(agentPort, trapPort);
-  std::filesystem::create_directories(dir / "agent");
-  std::filesystem::create_directories(dir / "trapd");
-  std::filesystem::create_directories(dir / "client");
-  WriteFileText(dir / "snmpd.conf", AgentConfig(agentPort));
-  WriteFileText(dir / "snmptrapd.conf", kTrapConfig);
-  // The tools read no user or system configuration and load no MIB files.
-  const Environment toolEnv = {{"MIBS", ""},
-                               {"SNMPCONFPATH", (dir / "client").string()},
-                               {"SNMP_PERSISTENT_DIR", (dir / "client").string()},
-                               {"HOME", dir.string()}};
-
-  const std::string filter =
-      "udp port " + std::to_string(agentPort) + " or udp port " + std::to_string(trapPort);
-  const std::filesystem::path capture = dir / "traffic.pcapng";
-  ChildProcess tshark(
-      {FindProgram("tshark"), "-i", "lo", "-f", filter, "-w", capture.string(), "-a", "duration:30"},
-      dir / "tshark.out", dir / "tshark.err");
-  ASSERT_TRUE(tshark.Started());
-  ASSERT_TRUE(WaitForFileText(dir / "tshark.err", "Capturing on", 15s)) << ReadFileText(dir / "tshark.err");
-
-  ChildProcess agent({FindProgram("snmpd"), "-f", "-I", "-smux", "-Lf", (dir / "snmpd.log").string(), "-C",
-                      "-c", (dir / "snmpd.conf").string(), "-p", (dir / "snmpd.pid").string(),
-                      "--persistentDir=" + (dir / "agent").string()},
-                     dir / "snmpd.out", dir / "snmpd.err", toolEnv);
-  ChildProcess trapd(
-      {FindProgram("snmptrapd"), "-f", "-Lf", (dir / "snmptrapd.log").string(), "-C", "-c",
-       (dir / "snmptrapd.conf").string(), "-p", (dir / "snmptrapd.pid").string(),
-       "--persistentDir=" + (dir / "trapd").string(), "udp:127.0.0.1:" + std::to_string(trapPort)},
-      dir / "snmptrapd.out", dir / "snmptrapd.err", toolEnv);
-  ASSERT_TRUE(agent.Started() && trapd.Started());
-  const std::string agentAddress = "udp:127.0.0.1:" + std::to_string(agentPort);
-  const std::string trapAddress = "udp:127.0.0.1:" + std::to_string(trapPort);
-  ASSERT_TRUE(WaitForFileText(dir / "snmpd.log", "NET-SNMP version", 10s)) << ReadFileText(dir / "snmpd.log");
-  ASSERT_TRUE(WaitForFileText(dir / "snmptrapd.log", "NET-SNMP version", 10s))
-      << ReadFileText(dir / "snmptrapd.log");
-
-  for (std::vector<std::string> argv : Exchanges(agentAddress, trapAddress)) {
-    argv[0] = FindProgram(argv[0]);
+  for (const std::vector<std::string> &argv : Exchanges(agent.Udp4(), trapd.Udp4())) {
     // An error response (exit status 2) is an answer too; only a time-out is a fault.
-    int rc = RunProgram(argv, dir / "tool.out", dir / "tool.err", 10s, toolEnv);
-    EXPECT_TRUE(rc == 0 || rc == 2) << argv[0] << " " << argv.back() << ": "
-                                    << ReadFileText(dir / "tool.err");
+    std::string err;
+    int rc = kxtest::RunCommand(argv, 10000, nullptr, &err);
+    EXPECT_TRUE(rc == 0 || rc == 2) << argv[0] << " " << argv.back() << ": " << err;
   }
-  agent.Stop(SIGTERM, 3s);
-  trapd.Stop(SIGTERM, 3s);
-  std::this_thread::sleep_for(300ms);  // let the last datagrams reach the capture
-  tshark.Stop(SIGINT, 5s);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the last datagrams reach the capture
+  tshark.Kill(SIGINT);
+  ASSERT_TRUE(tshark.Wait(10000));
+  agent.Stop();
+  trapd.Stop();
 
-  std::vector<std::string> dissect = {FindProgram("tshark"),
-                                      "-r",
-                                      capture.string(),
-                                      "-T",
-                                      "pdml",
-                                      "-d",
-                                      "udp.port==" + std::to_string(agentPort) + ",snmp",
-                                      "-d",
-                                      "udp.port==" + std::to_string(trapPort) + ",snmp"};
-  ASSERT_EQ(RunProgram(dissect, dir / "traffic.pdml", dir / "dissect.err", 30s), 0)
-      << ReadFileText(dir / "dissect.err");
-  std::vector<CapturedPacket> packets = ParsePdml(ReadFileText(dir / "traffic.pdml"));
-  ASSERT_GE(packets.size(), 40u) << ReadFileText(dir / "tshark.err");
+  std::string pdml, dissectErrors;
+  ASSERT_EQ(kxtest::RunCommand({"tshark", "-r", capture, "-T", "pdml", "-d",
+                                "udp.port==" + agentPort + ",snmp", "-d", "udp.port==" + trapPort + ",snmp"},
+                               30000, &pdml, &dissectErrors),
+            0)
+      << dissectErrors;
+  std::vector<CapturedPacket> packets = ParsePdml(pdml);
+  ASSERT_GE(packets.size(), 40u) << captureLog;
 
   std::set<std::string> versions, pduTypes;
   int encrypted = 0;

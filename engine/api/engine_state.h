@@ -22,7 +22,7 @@ class CSnmpTimer;
 // One statistic that SNMPv3 reports carry: its counter and the identifier
 // under which it is reported.
 struct ReportStatistic {
-  uint32_t counter = 0;
+  std::atomic<uint32_t> counter{0};
   std::vector<smiUINT32> arcs;
   smiOID Oid() { return smiOID{static_cast<smiUINT32>(arcs.size()), arcs.data()}; }
 };

@@ -31,26 +31,6 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpRegister(HSNMP_SESSION session, smiLPBYTE) {
   return NotYetOnSession(session);
 }
 
-// Engine boots and time.
-KX_EXPORT SNMPAPI_STATUS SnmpGetEngineData(HSNMP_ENTITY hEntity, smiLPOCTETS, smiLPUINT32, smiLPUINT32,
-                                           smiLPUINT32) {
-  return NotYetOnSession(hEntity);
-}
-KX_EXPORT SNMPAPI_STATUS KxSnmpResetEngineBootsTime(smiLPCOCTETS) {
-  return SNMPAPI_FAILURE;
-}
-
-// Keys from passwords.
-KX_EXPORT SNMPAPI_STATUS SnmpPasswordToKey(LPCSTR, smiUINT32, smiLPOCTETS) {
-  return NotYet();
-}
-KX_EXPORT SNMPAPI_STATUS SnmpPasswordToKeyEx(smiLPCOCTETS, smiUINT32, smiLPOCTETS) {
-  return NotYet();
-}
-KX_EXPORT SNMPAPI_STATUS SnmpPasswordToKeyW(LPCWSTR, smiUINT32, smiLPOCTETS) {
-  return NotYet();
-}
-
 // TLS peer certificates.
 KX_EXPORT SNMPAPI_STATUS KxSnmpGetTlsPeerCertInfo(LPCSTR, smiINT32, LPSTR, smiLPUINT32, LPSTR, smiLPUINT32,
                                                   LPSTR, smiLPUINT32, LPSTR, smiLPUINT32, LPSTR,

@@ -111,20 +111,24 @@ TEST(WaitMultiple, WaitAllConsumesNothingUntilAllAreSet) {
   EXPECT_EQ(WaitForMultipleObjects(2, twice, TRUE, 0), WAIT_FAILED);
 }
 
-DWORD ReturnArgument(void *arg) {
-  Sleep(30);
-  return static_cast<DWORD>(reinterpret_cast<uintptr_t>(arg));
+// Ends with exit code 7 once the event passed as argument is set.
+DWORD EndWhenReleased(void *release) {
+  WaitForSingleObject(static_cast<HANDLE>(release), INFINITE);
+  return 7;
 }
 
 TEST(Thread, HandleIsSignalledWhenTheThreadEnds) {
   DWORD id = 0;
-  Handle thread(CreateThread(nullptr, 0, ReturnArgument, reinterpret_cast<void *>(uintptr_t{7}), 0, &id));
+  Handle release(CreateEvent(nullptr, TRUE, FALSE, nullptr));
+  Handle thread(CreateThread(nullptr, 0, EndWhenReleased, release.h, 0, &id));
   ASSERT_NE(thread.h, nullptr);
   EXPECT_NE(id, 0u);
   EXPECT_NE(id, GetCurrentThreadId());
   DWORD code = 0;
   ASSERT_TRUE(GetExitCodeThread(thread, &code));
   EXPECT_EQ(code, static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_EQ(WaitForSingleObject(thread, 20), WAIT_TIMEOUT);
+  SetEvent(release);
   EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
   ASSERT_TRUE(GetExitCodeThread(thread, &code));
   EXPECT_EQ(code, 7u);
@@ -136,7 +140,8 @@ TEST(Thread, ForkedChildHasItsOwnThreadId) {
   DWORD parent = GetCurrentThreadId();
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
-  if (pid == 0) _exit(GetCurrentThreadId() == static_cast<DWORD>(getpid()) && GetCurrentThreadId() != parent ? 0 : 1);
+  if (pid == 0)
+    _exit(GetCurrentThreadId() == static_cast<DWORD>(getpid()) && GetCurrentThreadId() != parent ? 0 : 1);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

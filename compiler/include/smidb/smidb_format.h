@@ -296,6 +296,8 @@ class RecordBuilder {
   void SetText(uint32_t slot, const std::optional<std::string> &text) {
     if (text) SetText(slot, std::string_view(*text));
   }
+  void SetText(uint32_t slot, const std::string &text) { SetText(slot, std::string_view(text)); }
+  void SetText(uint32_t slot, const char *text) { SetText(slot, std::string_view(text)); }
   void SetText(uint32_t slot, std::string_view text) {
     SetU32(slot, static_cast<uint32_t>(bytes_.size()));
     SetU32(slot + 4, static_cast<uint32_t>(text.size() + 1));

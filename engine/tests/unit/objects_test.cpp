@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "api/engine_state.h"
 #include "core/snmp_context.h"
 #include "core/snmp_pdu.h"
 #include "core/snmp_session.h"
@@ -92,4 +93,13 @@ TEST(SecurityNameMap, LookupByNameAndLevel) {
   EXPECT_EQ(code, SNMPAPI_TL_INVALID_PARAM);
   EXPECT_TRUE(map.Remove(low.get(), &code));
   EXPECT_EQ(map.Size(), 1u);
+}
+
+TEST(ReportStatistics, CountEventCountsKindsOneToTwelve) {
+  Ref<CSnmpSession> session = MakeRef<CSnmpSession>();
+  int64_t before = GetReportStatistic(8);
+  session->CountEvent(8);
+  EXPECT_EQ(GetReportStatistic(8), before + 1);
+  session->CountEvent(13);
+  EXPECT_EQ(GetReportStatistic(13), -1);
 }

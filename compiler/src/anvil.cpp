@@ -1,0 +1,531 @@
+// The compiler driver: command line, usage, compile, scan, save, register, listings.
+#include "anvil.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+
+#include "messages.h"
+#include "registry.h"
+
+namespace anvil {
+namespace {
+
+bool IsDecimal(const char *s) {
+  if (!*s) return false;
+  for (; *s; ++s)
+    if (!isdigit(static_cast<unsigned char>(*s))) return false;
+  return true;
+}
+
+bool ParseOption(CStartupOptions &o, const char *arg, int32_t &shown) {
+  char letter = static_cast<char>(toupper(static_cast<unsigned char>(arg[1])));
+  const char *rest = arg[1] ? arg + 2 : arg + 1;
+  char second = static_cast<char>(tolower(static_cast<unsigned char>(*rest)));
+  const char *param = *rest ? rest + 1 : rest;
+  switch (letter) {
+    case '?':
+      return false;
+    case 'A':
+      return CModuleList::Instance().DeclareAlias(rest);
+    case 'M':
+      return CModuleList::Instance().DeclareModuleSource(rest);
+    case 'B':
+      o.batch = true;
+      if (second == 's') o.stopBatchOnFailure = true;
+      return second == 0 || (second == 's' && *param == 0);
+    case 'D': {
+      Text name = *param ? Text(param) : Text();
+      switch (second) {
+        case 't':
+          o.printSymbols = true, o.printSymbolsName = name;
+          return true;
+        case 'n':
+          o.printNodes = true, o.printNodesName = name;
+          return true;
+        case 's':
+          o.printSequences = true, o.printSequencesName = name;
+          return true;
+        case 'r':
+          o.printTraps = true, o.printTrapsName = name;
+          return true;
+        default:
+          return false;
+      }
+    }
+    case 'E':
+      o.inputName = o.inputName;  // the error limit lives with the messages
+      if (*rest == 0) {
+        Messages().errorLimit = 100;
+      } else {
+        Messages().errorLimit = IsDecimal(rest) ? atoi(rest) : 0;
+      }
+      return true;
+    case 'F':
+      o.fileList = true;
+      return true;
+    case 'I':
+      o.includeSubfolders = true;
+      return true;
+    case 'L':
+      if (second == 'c')
+        o.scan = true;
+      else if (second == 'i')
+        o.scan = o.scanImports = true;
+      else
+        return false;
+      return true;
+    case 'N':
+      o.skipCompiled = true;
+      return true;
+    case 'O':
+      switch (second) {
+        case 'a':
+          o.importSupportsModules = true;
+          return true;
+        case 'c':
+          o.strictComments = true;
+          return true;
+        case 'd':
+          o.noDescriptions = true;
+          return true;
+        case 'i':
+          o.importGroupItems = true;
+          return true;
+        case 'k':
+          o.keepComments = true;
+          return true;
+        case 'n':
+          o.importComplianceModules = true;
+          return true;
+        case 's':
+          o.saveSequences = true;
+          return true;
+        case 'u':
+          o.allowUnreferencedSequences = true;
+          return true;
+        case 'm':
+          if (!isdigit(static_cast<unsigned char>(*param))) return false;
+          o.operationMode = atoi(param);
+          return true;
+        case 'b':
+          if ((param[0] == '0') && (param[1] == 'x' || param[1] == 'X') &&
+              isxdigit(static_cast<unsigned char>(param[2]))) {
+            o.editorThread = static_cast<uint32_t>(strtoul(param + 2, nullptr, 16));
+            o.operationMode = 2;
+          }
+          return true;
+        default:
+          return false;
+      }
+    case 'P': {
+      const char *p = rest;
+      bool letters = false;
+      for (; *p; ++p) {
+        char c = static_cast<char>(tolower(static_cast<unsigned char>(*p)));
+        if (c == 'i')
+          shown |= kShowInfos;
+        else if (c == 'w')
+          shown |= kShowWarnings;
+        else if (c == 'e')
+          shown |= kShowErrors;
+        else if (c == 'a')
+          shown = 7;
+        else if (c == 'n')
+          shown = 0;
+        else
+          break;
+        letters = true;
+      }
+      if (letters) o.messagesShown = shown;
+      if (*p == 0) return true;
+      long mask = IsDecimal(p) ? atol(p) : 0;
+      if (mask == 0) return false;
+      SetOutputMask(static_cast<uint32_t>(mask));
+      return true;
+    }
+    case 'R':
+      if (second == 'r') return (o.readRegistrations = true);
+      if (second == 'f') return (o.useRegisteredSources = true);
+      if (second == 's' || second == 'd') {
+        char third = static_cast<char>(tolower(static_cast<unsigned char>(*param)));
+        if (third != 'n' && third != 'o') return false;
+        if (second == 's') {
+          o.registerSource = true;
+          if (third == 'o') o.overwriteSource = true;
+        } else {
+          o.registerDatabase = true;
+          if (third == 'o') o.overwriteDatabase = true;
+        }
+        return true;
+      }
+      return false;
+    case 'S':
+      if (second == 'c' || second == 'a') {
+        o.save = true;
+        if (second == 'a') o.saveAll = true;
+        if (*param) {
+          if (o.saveNextToSource) return false;
+          o.databaseName = std::string(param);
+        }
+        return true;
+      }
+      if (second == 's') {
+        o.save = o.saveNextToSource = true;
+        return *param == 0 && !o.databaseName;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool ParseCommandLine(CStartupOptions &o, int argc, const char *const *argv) {
+  if (argc < 2) return false;
+  bool ok = true;
+  int32_t shown = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char *arg = argv[i];
+    // A slash starts an option as on the original platform, except for an absolute path.
+    bool slashOption = arg[0] == '/' && strchr(arg + 1, '/') == nullptr && access(arg, F_OK) != 0;
+    if (arg[0] == '-' || slashOption) {
+      if (!ParseOption(o, arg, shown)) ok = false;
+    } else if (o.inputName) {
+      ok = false;
+    } else {
+      o.inputName = std::string(arg);
+    }
+  }
+  return ok;
+}
+
+void PrintUsage() {
+  static const char *const kLines[] = {
+      "\nUsage: Anvil filename [options]",
+      "\n\nOptions (No space between switch and parameter):",
+      "\n\n -Dt[string]        Prints MIB symbols",
+      "\n -Dn[string]        Prints MIB nodes",
+      "\n -Ds[string]        Prints MIB sequences",
+      "\n -Dr[string]        Prints SNMPv1 traps",
+      "\n -Sc[string]        Saves current MIB module(s) to database",
+      "\n -Ss                Saves current MIB module(s) to database (source file path)",
+      "\n -Sa[string]        Saves current and imported MIB module(s) to database",
+      "\n -Rsn               Saves MIB module source file path to registry",
+      "\n -Rso               Saves MIB module source file path to registry (overwrite)",
+      "\n -Rdn               Saves MIB module database file path to registry",
+      "\n -Rdo               Saves MIB module database file path to registry (overwrite)",
+      "\n -Rr                Reads MIB module(s) information from registry",
+      "\n -Rf                Use registered MIB module source file paths",
+      "\n -Mmodule:source    Sets MIB module source path",
+      "\n -Lc                Scans file(s) for MIB module definiton",
+      "\n -Li                Scans file(s) for MIB module definiton and imports",
+      "\n -B[s]              Batch compile. [s] - to stop batch compilation\n\t\t    when one MIB module "
+      "failed to compile",
+      "\n -F                 Use input file name as the list for the batch compilation.",
+      "\n -I                 Includes subfolders (only for scan and batch compile)",
+      "\n -Amodule1:module2  Creates the alias of MIB module1 - named MIB module2",
+      "\n -Enumber           Sets the number of maximum error(s) alowed",
+      "\n -N                 Skips compiled MIB modules",
+      "\n -Os                Saves global sequences",
+      "\n -Od                Suppresses DESCRIPTION in smidb database",
+      "\n -Ou                Allows unreferenced sequences",
+      "\n -OmX               Sets operation mode: 'Mode X' 0-strict, 1-loose (default)",
+      "\n -Oc                Strict ASN.1 for comments",
+      "\n -Ok                Preserve comments",
+      "\n -Oa                Import MIB Module(s) specified in SUPPORTS clause of AC",
+      "\n -On                Import MIB Module(s) specified in MODULE clause of MC",
+      "\n -Oi                Import all items for OBJECT-GROUP and NOTIFICATION-GROUP",
+      "\n -P[iwena]          Print messages: info, warning, error, none, all (default)",
+      "\n\nExamples:",
+      "\nPrint all nodes: anvil rfc1213.mib -Dn",
+      "\nPrint node: anvil rfc1213.mib -DnsysDescr",
+      "\nPrint all symbol definitions: anvil rfc1213.mib -Dt",
+  };
+  for (const char *line : kLines) LogMessage(kOutUsage, "%s", line);
+}
+
+bool CAnvil::Initialize(const CStartupOptions &options) {
+  if (!ModuleRegistry().Init()) {
+    LogMessage(kOutError, "\nFatal error: Access to registry denied");
+    return false;
+  }
+  registryOpen_ = true;
+  options_ = options;
+  save_.options = &options_;
+  parser_ = std::make_unique<CParser>();
+  int status = 0;
+  parser_->Init(status, nullptr);
+  parser_->ApplyOptions(options_);
+  if (options_.readRegistrations && !ReadRegistrations()) return false;
+  FillCharClasses();
+  return true;
+}
+
+bool CAnvil::ReadRegistrations() {
+  LogMessage(kOutRegister, "\nReading module(s) information from registry.");
+  IModuleRegistry &reg = ModuleRegistry();
+  int32_t count = reg.Count();
+  for (int32_t i = 0; i < count; ++i) {
+    RegisteredModule entry;
+    if (!reg.Entry(i, entry)) continue;
+    auto record = std::make_unique<CMibModule>(entry.name);
+    if (entry.hasSource && !record->SetSourcePath(entry.sourcePath)) {
+      LogMessage(kOutRegister, "\nRead failed.");
+      LogMessage(kOutSummary, "\nDone.\n");
+      return false;
+    }
+    if (entry.hasDatabase) record->databasePath = entry.databasePath;
+    if (entry.hasRootOid) record->rootOid = entry.rootOid;
+    int mode = 0;
+    CModuleList::Instance().AddModule(std::move(record), mode);
+  }
+  LogMessage(kOutRegister, "\nRead OK.");
+  LogMessage(kOutSummary, "\nDone.\n");
+  return true;
+}
+
+bool CAnvil::CompileFile(const std::string &path) {
+  LogMessage(kOutCompiling, "\nCompiling \"%s\".", path.c_str());
+  int status = 0;
+  if (!parser_->Open(path, status)) return false;
+  parser_->SetTopLevel();
+  parser_->PrepareForFile();
+  Messages().errors = 0;
+  Messages().warnings = 0;
+  parser_->SetDriver(true);
+  bool ok = parser_->ParseFile(status);
+  LogMessage(kOutSummary, "\n\n%d error(s), %d warning(s)", Messages().errors, Messages().warnings);
+  if (ok && Messages().errors == 0) {
+    LogMessage(kOutSummary, "\nCompiled OK.");
+    LogMessage(kOutSummary, "\nDone.");
+    return true;
+  }
+  LogMessage(kOutSummary, "\nCompilation failed.");
+  LogMessage(kOutSummary, "\nDone.");
+  return false;
+}
+
+bool CAnvil::ReadFileList(const std::string &path) {
+  std::ifstream in(path);
+  if (!in) return false;
+  files_.clear();
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 1023) continue;  // an overlong line is skipped
+    if (!line.empty()) files_.push_back(line);
+  }
+  return true;
+}
+
+namespace {
+void FindIn(const std::string &folder, const std::string &name, bool subfolders,
+            std::vector<std::string> &out, int depth) {
+  DIR *d = opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return;
+  std::vector<std::string> found, dirs;
+  while (dirent *e = readdir(d)) {
+    std::string entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    std::string full = folder;
+    if (!full.empty()) full += '/';
+    full += entry;
+    struct stat st {};
+    if (stat(full.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      dirs.push_back(full);
+    } else if (fnmatch(name.c_str(), entry.c_str(), FNM_CASEFOLD) == 0) {
+      found.push_back(full);
+    }
+  }
+  closedir(d);
+  std::sort(found.begin(), found.end());
+  std::sort(dirs.begin(), dirs.end());
+  for (auto &f : found) {
+    char resolved[4096];
+    out.push_back(realpath(f.c_str(), resolved) ? std::string(resolved) : f);
+  }
+  if (subfolders && depth < 64)
+    for (const auto &dir : dirs) FindIn(dir, name, true, out, depth + 1);
+}
+}  // namespace
+
+bool CAnvil::FindFiles(const std::string &pattern, bool subfolders) {
+  size_t slash = pattern.rfind('/');
+  std::string folder;
+  if (slash == 0) {
+    folder.assign(1, '/');
+  } else if (slash != std::string::npos) {
+    folder = pattern.substr(0, slash);
+  }
+  std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  size_t before = files_.size();
+  FindIn(folder, name, subfolders, files_, 0);
+  return files_.size() > before;
+}
+
+bool CAnvil::CompileStep() {
+  if (!parser_) return false;
+  const std::string input = options_.inputName ? *options_.inputName : std::string();
+  bool result = true;
+  if (!options_.batch) {
+    if (!CompileFile(input)) return false;
+  } else {
+    files_.clear();
+    if (options_.fileList) {
+      if (!ReadFileList(input)) {
+        ReportError(15, nullptr, 0, input.c_str(), nullptr, true);
+        return false;
+      }
+    } else if (!FindFiles(input, options_.includeSubfolders)) {
+      ReportError(16, nullptr, 0, input.c_str(), nullptr, true);
+      return false;
+    }
+    for (const auto &file : files_) {
+      result = CompileFile(file);
+      if (!result && options_.stopBatchOnFailure) return false;
+      LogMessage(kOutSummary, "\n");
+    }
+  }
+  for (auto &[name, module] : CModuleList::Instance().All()) {
+    if (!module->loaded) continue;
+    module->rootOid = RootOidText(*module);
+    result = true;
+  }
+  return result;
+}
+
+bool CAnvil::ScanFiles(bool withImports) {
+  if (!parser_) return false;
+  parser_->SetTopLevel();
+  LogMessage(kOutSummary, "\nScanning files.");
+  auto failed = [] {
+    LogMessage(kOutScan, "\nThere were errors while scanning. Check the output log...");
+    LogMessage(kOutSummary, "\nDone.");
+    return false;
+  };
+  const std::string input = options_.inputName ? *options_.inputName : std::string();
+  files_.clear();
+  if (!FindFiles(input, options_.includeSubfolders)) {
+    ReportError(16, nullptr, 0, input.c_str(), nullptr, true);
+    return failed();
+  }
+  bool anyFailed = false;
+  for (const auto &file : files_) {
+    LogMessage(kOutScan, "\nFile: \"%s\"", file.c_str());
+    int status = 0;
+    if (!parser_->Open(file, status)) continue;
+    parser_->PrepareForFile();
+    Messages().errors = 0;
+    Messages().warnings = 0;
+    if (!parser_->ScanModules(withImports, status)) {
+      if (Messages().status == kErrTooManyErrors) return failed();
+      anyFailed = true;
+    }
+  }
+  if (anyFailed || Messages().errors != 0) return failed();
+  LogMessage(kOutScan, "\nScanned OK.");
+  LogMessage(kOutSummary, "\nDone.");
+  return true;
+}
+
+bool CAnvil::SaveModules() {
+  return anvil::SaveModules(save_);
+}
+
+bool CAnvil::RegisterModules() {
+  LogMessage(kOutRegister, "\n\nRegistering module(s) information");
+  IModuleRegistry &reg = ModuleRegistry();
+  auto failed = [] {
+    LogMessage(kOutRegister, "\nRegistration failed.");
+    LogMessage(kOutSummary, "\nDone.");
+    LogMessage(kOutRegister, "\n");
+    return false;
+  };
+  for (auto &[name, m] : CModuleList::Instance().All()) {
+    if (m->alias) continue;
+    const char *source = options_.registerSource && m->sourcePath ? m->sourcePath->c_str() : nullptr;
+    const char *database = options_.registerDatabase && m->databasePath ? m->databasePath->c_str() : nullptr;
+    if (!source && !database) continue;  // nothing of this run to register for it
+    if (!reg.Register(m->name, source, database, m->rootOid ? m->rootOid->c_str() : nullptr,
+                      options_.overwriteSource, options_.overwriteDatabase))
+      return failed();
+  }
+  if (!reg.Write()) return failed();
+  LogMessage(kOutRegister, "\nRegistered OK.");
+  LogMessage(kOutSummary, "\nDone.");
+  LogMessage(kOutRegister, "\n");
+  return true;
+}
+
+bool CAnvil::PrintListings() {
+  bool any = options_.printNodes || options_.printSymbols || options_.printSequences || options_.printTraps;
+  for (auto &[name, m] : CModuleList::Instance().All()) {
+    if (!m->compiledTopLevel) continue;
+    if (any && m->firstComment) LogMessage(kOutListing, "\nFirst comment:\n%s\n", m->firstComment->c_str());
+    auto nameOf = [](const Text &t) { return t ? t->c_str() : nullptr; };
+    if (options_.printNodes) PrintTree(*m, nameOf(options_.printNodesName));
+    if (options_.printSymbols) m->symbols.PrintSymbols(nameOf(options_.printSymbolsName));
+    if (options_.printSequences) m->sequences.PrintSequences(nameOf(options_.printSequencesName));
+    if (options_.printTraps) m->traps.PrintTraps(nameOf(options_.printTrapsName));
+    if (any && m->lastComment) LogMessage(kOutListing, "\nLast comment:\n%s\n", m->lastComment->c_str());
+  }
+  return true;
+}
+
+void CAnvil::Cleanup() {
+  if (parser_) parser_->Reset();
+  parser_.reset();
+  files_.clear();
+  CModuleList::Instance().DeleteAllModules();
+  if (registryOpen_) ModuleRegistry().Destroy();
+  registryOpen_ = false;
+}
+
+int RunAnvil(int argc, const char *const *argv) {
+  CStartupOptions options;
+  bool parsed = ParseCommandLine(options, argc, argv);
+  LogMessage(kOutBanner, "%s", "Korinex Anvil 2016");
+  LogMessage(kOutBanner, "%s", ", Version ");
+  LogMessage(kOutBanner, "%s", "10.00 Build 1010");
+  LogMessage(kOutBanner, "%s", " (64-bit)");
+  LogMessage(kOutBanner, "%s", "\nSMI module compiler for SMIv1 and SMIv2 modules.\n");
+  bool result = false;
+  if (!parsed) {
+    PrintUsage();
+  } else {
+    if (options.overwriteSource && options.useRegisteredSources) {
+      LogMessage(kOutUsage, "\nWarning: Incompatible command line parameters -Rso and -Rf. Ignoring -Rf.");
+      options.useRegisteredSources = false;
+    }
+    SetOutputMask(OutputMask() | kOutFinished);
+    CAnvil driver;
+    if (driver.Initialize(options)) {
+      if (options.scan) {
+        result = driver.ScanFiles(options.scanImports);
+        if (options.registerSource || options.registerDatabase) result = driver.RegisterModules() && result;
+        driver.PrintListings();
+      } else {
+        result = driver.CompileStep();
+        if (result && options.save) result = driver.SaveModules();
+        if (result) {
+          if (options.registerSource || options.registerDatabase) result = driver.RegisterModules();
+          driver.PrintListings();
+        }
+      }
+    }
+    driver.Cleanup();
+  }
+  LogMessage(kOutFinished, "\n\nFinished.");
+  return result ? 1 : 0;
+}
+
+}  // namespace anvil

@@ -1,0 +1,128 @@
+// A module as the compiler knows it: its OID tree, symbol table, SEQUENCE
+// types and traps, and the run-wide list of modules with aliases.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hash_table.h"
+#include "options.h"
+#include "smi_node.h"
+#include "syntax.h"
+
+namespace anvil {
+
+class CTrapType {
+ public:
+  std::vector<std::string> variables;
+  Text description, reference, name, enterprise;
+  uint32_t number = 0;
+  int32_t line = -1;
+  CMibModule *module = nullptr;
+  Text comment;
+  void Print() const;
+};
+
+class CTrapList {
+ public:
+  void Add(std::unique_ptr<CTrapType> t) { list_.push_back(std::move(t)); }
+  CTrapType *Find(const std::string &name) const;
+  void PrintTraps(const char *name) const;
+  const std::vector<std::unique_ptr<CTrapType>> &All() const { return list_; }
+
+ private:
+  std::vector<std::unique_ptr<CTrapType>> list_;
+};
+
+class CSymTabNode {
+ public:
+  std::unique_ptr<CSyntax> syntax, baseSyntax;
+  Text name, displayHint, description, reference;
+  int32_t status = 0;
+  bool textualConvention = false;
+  bool declaredOnly = false;
+  CMibModule *module = nullptr;
+  int32_t line = -1;
+  Text comment;
+  void Print() const;
+};
+
+class CSymTab {
+ public:
+  CSymTabNode *FindSymbol(const std::string &name) const;
+  void Add(std::unique_ptr<CSymTabNode> s) { list_.push_back(std::move(s)); }
+  // A copy of another module's entry for this table; none when it lacks what it needs.
+  static std::unique_ptr<CSymTabNode> CopySymbol(const CSymTabNode &s);
+  void PrintSymbols(const char *name) const;
+  const std::vector<std::unique_ptr<CSymTabNode>> &All() const { return list_; }
+
+ private:
+  std::vector<std::unique_ptr<CSymTabNode>> list_;
+};
+
+// Unique texts numbered in order of first use: the string table of a saved database.
+class CStringTable {
+ public:
+  bool Add(const std::string &text);
+  uint32_t IndexOf(const std::string &text) const;
+  uint32_t IndexOf(const Text &text) const { return text ? IndexOf(*text) : 0xFFFFFFFF; }
+  const std::vector<std::string> &All() const { return list_; }
+
+ private:
+  std::vector<std::string> list_;
+  std::map<std::string, uint32_t> index_;
+};
+
+class CMibModule {
+ public:
+  explicit CMibModule(std::string moduleName);
+  virtual ~CMibModule() = default;
+
+  uint32_t checksum = 0;
+  CSmiNode *firstNode = nullptr;
+  CSymTab symbols;
+  CTrapList traps;
+  CSequenceList sequences;
+  CKxStringHashTable names;
+  std::string name;
+  Text sourcePath, databasePath, rootOid, aliasTarget;
+  bool loaded = false, compiledTopLevel = false, alias = false;
+  int32_t line = -1;
+  bool attempted = false;
+  Text firstComment, lastComment;
+  int32_t smiVersion = -1;
+
+  // Sets the source path, made absolute.
+  bool SetSourcePath(const std::string &path);
+  // Takes ownership of a node of this module's tree (nodes live as long as the module).
+  CSmiNode *Adopt(std::unique_ptr<CSmiNode> node);
+  bool AddName(const std::string &nodeName);
+
+ private:
+  std::vector<std::unique_ptr<CSmiNode>> pool_;
+};
+
+// The run-wide module list: module name -> record, in byte order of the names.
+class CModuleList {
+ public:
+  static CModuleList &Instance();
+  // Follows aliases; the name ends as the module finally found. Null when none.
+  CMibModule *FindModule(std::string &name, bool &isAlias);
+  CMibModule *Find(const std::string &name) const;
+  // mode 4 merges into an existing module, 0 only adds; returns the record now in the list
+  // (null when the new record was not taken) and the result code in mode.
+  CMibModule *AddModule(std::unique_ptr<CMibModule> record, int &mode);
+  void DeleteAllModules() { map_.clear(); }
+  std::map<std::string, std::unique_ptr<CMibModule>> &All() { return map_; }
+
+  bool DeclareModuleSource(const std::string &parameter);
+  bool DeclareAlias(const std::string &parameter);
+
+ private:
+  std::map<std::string, std::unique_ptr<CMibModule>> map_;
+};
+
+}  // namespace anvil

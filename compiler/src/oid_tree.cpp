@@ -1,0 +1,305 @@
+// The per-module OID tree: fixed roots, siblings in OID order, the walk list
+// threaded through next/previous, replace versus attach for equal OIDs.
+#include "oid_tree.h"
+
+#include <algorithm>
+
+namespace anvil {
+
+CSmiNode *FindByOid(const CMibModule &tree, const Oid &oid) {
+  if (oid.empty()) return nullptr;
+  CSmiNode *n = tree.firstNode;
+  if (n) n = n->Final();
+  size_t depth = 0;
+  while (n) {
+    if (n->oid.size() <= depth) return nullptr;
+    if (n->oid[depth] == oid[depth]) {
+      if (depth + 1 == oid.size()) return n->oid.size() == oid.size() ? n : nullptr;
+      n = n->firstChild;
+      ++depth;
+    } else {
+      n = n->nextSibling;
+    }
+  }
+  return nullptr;
+}
+
+CSmiNode *FindByOidText(const CMibModule &tree, const std::string &text) {
+  Oid oid;
+  if (!TextToOid(text, oid)) return nullptr;
+  return FindByOid(tree, oid);
+}
+
+CSmiNode *NextNode(CSmiNode *node) {
+  CSmiNode *f = node->Final();
+  if (f->sameOidCursor < f->sameOid.size()) return f->sameOid[f->sameOidCursor++];
+  f->sameOidCursor = 0;
+  return f->next;
+}
+
+CSmiNode *FindByName(const CMibModule &tree, const std::string &name, const std::string *definingModule,
+                     bool skipPathOnly) {
+  // A plain walk over tree nodes and their attached nodes (no cursor state is touched).
+  for (CSmiNode *n = tree.firstNode; n; n = n->next) {
+    auto matches = [&](CSmiNode *c) {
+      if (!c->name || *c->name != name) return false;
+      if (skipPathOnly && c->pathOnly) return false;
+      if (definingModule && (!c->module || c->module->name != *definingModule)) return false;
+      return true;
+    };
+    if (matches(n)) return n;
+    for (CSmiNode *a : n->sameOid)
+      if (matches(a)) return a;
+  }
+  return nullptr;
+}
+
+CSmiNode *LastDescendant(CSmiNode *node) {
+  CSmiNode *n = node->Final();
+  if (!n->firstChild) return nullptr;
+  while (n->firstChild) {
+    n = n->firstChild;
+    while (n->nextSibling) n = n->nextSibling;
+  }
+  return n;
+}
+
+CSmiNode *LastNode(const CMibModule &tree) {
+  CSmiNode *n = tree.firstNode;
+  while (n && n->next) n = n->next;
+  return n;
+}
+
+namespace {
+
+// Puts n into the walk list right after 'after'.
+void WalkInsertAfter(CSmiNode *after, CSmiNode *n) {
+  n->previous = after;
+  n->next = after->next;
+  if (after->next) after->next->previous = n;
+  after->next = n;
+}
+
+void InsertChild(CSmiNode *n, CSmiNode *parent) {
+  n->parent = parent;
+  if (!parent->firstChild) {
+    parent->firstChild = n;
+    WalkInsertAfter(parent, n);
+    return;
+  }
+  CSmiNode *prev = nullptr;
+  CSmiNode *c = parent->firstChild;
+  while (c && CompareOid(c->oid, n->oid) < 0) {
+    prev = c;
+    c = c->nextSibling;
+  }
+  if (!prev) {
+    n->nextSibling = parent->firstChild;
+    parent->firstChild->previousSibling = n;
+    parent->firstChild = n;
+    WalkInsertAfter(parent, n);
+    return;
+  }
+  n->previousSibling = prev;
+  n->nextSibling = prev->nextSibling;
+  if (prev->nextSibling) prev->nextSibling->previousSibling = n;
+  prev->nextSibling = n;
+  CSmiNode *last = LastDescendant(prev);
+  WalkInsertAfter(last ? last : prev, n);
+}
+
+void InsertRoot(CMibModule &tree, CSmiNode *n) {
+  CSmiNode *prev = nullptr;
+  for (CSmiNode *r = tree.firstNode; r; r = r->nextSibling) {
+    if (r->oid.empty() || r->oid[0] >= n->oid[0]) break;
+    prev = r;
+  }
+  if (!prev) {
+    CSmiNode *old = tree.firstNode;
+    n->nextSibling = old;
+    if (old) {
+      old->previousSibling = n;
+      old->previous = n;
+    }
+    n->next = old;
+    tree.firstNode = n;
+    return;
+  }
+  n->previousSibling = prev;
+  n->nextSibling = prev->nextSibling;
+  if (prev->nextSibling) prev->nextSibling->previousSibling = n;
+  prev->nextSibling = n;
+  CSmiNode *last = LastDescendant(prev);
+  WalkInsertAfter(last ? last : prev, n);
+}
+
+// n takes t's place in the tree; t keeps pointing at n.
+void Replace(CMibModule &tree, CSmiNode *t, CSmiNode *n) {
+  n->next = t->next;
+  n->previous = t->previous;
+  n->nextSibling = t->nextSibling;
+  n->previousSibling = t->previousSibling;
+  n->firstChild = t->firstChild;
+  n->parent = t->parent;
+  if (n->next) n->next->previous = n;
+  if (n->previous) n->previous->next = n;
+  if (n->nextSibling) n->nextSibling->previousSibling = n;
+  if (n->previousSibling) n->previousSibling->nextSibling = n;
+  if (n->parent && n->parent->firstChild == t) n->parent->firstChild = n;
+  for (CSmiNode *c = n->firstChild; c; c = c->nextSibling) c->parent = n;
+  if (tree.firstNode == t) tree.firstNode = n;
+  // Nodes attached to the old node stay in the walk behind the new one.
+  for (CSmiNode *a : t->sameOid) {
+    a->supersededBy = n;
+    n->sameOid.push_back(a);
+  }
+  t->sameOid.clear();
+  t->supersededBy = n;
+  t->next = t->previous = t->nextSibling = t->previousSibling = t->firstChild = t->parent = nullptr;
+}
+
+void Attach(CSmiNode *t, CSmiNode *n) {
+  n->supersededBy = t;
+  t->sameOid.push_back(n);
+}
+
+}  // namespace
+
+bool LinkNode(CMibModule &tree, CSmiNode *n, CMessageSink *sink, bool replace) {
+  if (n->module == &tree && n->name && !n->name->empty()) {
+    if (!tree.AddName(*n->name) && sink) sink->Warning(3, n->line, n->name->c_str());
+  }
+  if (!tree.firstNode) {
+    if (n->oid.empty()) return false;
+    tree.firstNode = n;
+    return true;
+  }
+  if (n->oid.empty()) return false;
+  if (CSmiNode *t = FindByOid(tree, n->oid)) {
+    if (n->kind == kNodePlain) {
+      Attach(t, n);
+      return true;
+    }
+    if (sink) {
+      std::vector<CSmiNode *> others{t};
+      others.insert(others.end(), t->sameOid.begin(), t->sameOid.end());
+      for (CSmiNode *o : others) {
+        if (o->kind == kNodePlain) {
+          sink->Info(5, n->line, n->NameOr(), o->NameOr());
+        } else {
+          sink->Warning(2, n->line, n->NameOr(), o->NameOr());
+        }
+      }
+    }
+    if (sink && replace) {
+      Replace(tree, t, n);
+    } else {
+      Attach(t, n);
+    }
+    return true;
+  }
+  if (n->oid.size() > 1) {
+    Oid parentOid(n->oid.begin(), n->oid.end() - 1);
+    CSmiNode *parent = FindByOid(tree, parentOid);
+    if (!parent) return false;
+    InsertChild(n, parent);
+    return true;
+  }
+  InsertRoot(tree, n);
+  return true;
+}
+
+CSmiNode *CreateNode(CMibModule &tree, const char *name, const std::string &oidText, bool named,
+                     bool relative, CMessageSink *sink, bool replace) {
+  auto owned = std::make_unique<CSmiNode>(kNodePlain);
+  CSmiNode *n = owned.get();
+  n->module = &tree;
+  if (named) {
+    if (name) n->name = name;
+    if (!n->SetOidText(oidText, relative)) return nullptr;
+  } else {
+    static const char *const kRoots[] = {"ccitt", "iso", "joint-iso-ccitt"};
+    int root = -1;
+    for (int i = 0; i < 3; ++i) {
+      std::string digit(1, static_cast<char>('0' + i));
+      if ((name && std::string(name) == kRoots[i]) || oidText == digit ||
+          (name && std::string(name) == digit))
+        root = i;
+    }
+    if (root < 0) return nullptr;
+    n->name = kRoots[root];
+    n->oid = {static_cast<uint32_t>(root)};
+    n->oidText = std::to_string(root);
+  }
+  tree.Adopt(std::move(owned));
+  if (named && !n->name) {
+    // Generated names: the parent's name, "x" and the last arc, or "oid" and the arcs joined by "x".
+    std::string generated;
+    Oid parentOid(n->oid.begin(), n->oid.end() - 1);
+    CSmiNode *parent = parentOid.empty() ? nullptr : FindByOid(tree, parentOid);
+    if (parent && parent->name) {
+      size_t dot = oidText.rfind('.');
+      generated = *parent->name + "x" + (dot == std::string::npos ? oidText : oidText.substr(dot + 1));
+    } else {
+      generated = "oid" + n->oidText;
+      std::replace(generated.begin(), generated.end(), '.', 'x');
+    }
+    if (generated.size() > 127) generated.resize(127);
+    n->name = generated;
+    n->generatedName = true;
+  }
+  if (!LinkNode(tree, n, sink, replace)) {
+    RemoveNode(tree, n);
+    return nullptr;
+  }
+  if (sink) {
+    if (named) {
+      sink->Warning(21, n->line, n->NameOr(), n->oidText.c_str());
+    } else {
+      sink->Info(4, n->line, n->NameOr(), n->oidText.c_str());
+    }
+  }
+  return n;
+}
+
+void RemoveNode(CMibModule &tree, CSmiNode *n) {
+  while (n->firstChild) RemoveNode(tree, n->firstChild);
+  if (n->parent && n->parent->firstChild == n) n->parent->firstChild = n->nextSibling;
+  if (n->previousSibling) n->previousSibling->nextSibling = n->nextSibling;
+  if (n->nextSibling) n->nextSibling->previousSibling = n->previousSibling;
+  if (n->previous) n->previous->next = n->next;
+  if (n->next) n->next->previous = n->previous;
+  if (tree.firstNode == n) tree.firstNode = n->next;
+  n->next = n->previous = n->nextSibling = n->previousSibling = n->parent = nullptr;
+}
+
+namespace {
+void PrintNode(const CSmiNode *n) {
+  LogMessage(kOutListing, NodeHeaderFormat(n->kind), n->NameOr("(null)"), n->oidText.c_str());
+  if (n->kind != kNodePlain) {
+    n->PrintBody();
+    LogMessage(kOutListing, "\n");
+  }
+  if (n->comment) LogMessage(kOutListing, "Comment:\n%s\n", n->comment->c_str());
+}
+}  // namespace
+
+bool PrintTree(const CMibModule &tree, const char *nodeName) {
+  if (!tree.firstNode) return false;
+  LogMessage(kOutListing, "\n\nPrinting tree.");
+  if (nodeName) {
+    CSmiNode *n = FindByName(tree, nodeName);
+    if (!n) {
+      LogMessage(kOutListing, "\nNode not found.");
+      LogMessage(kOutListing, "\nPrint complete.\n");
+      return true;
+    }
+    PrintNode(n);
+  } else {
+    for (CSmiNode *n = tree.firstNode; n; n = NextNode(n)) PrintNode(n);
+  }
+  LogMessage(kOutListing, "\nPrint complete.\n");
+  return true;
+}
+
+}  // namespace anvil

@@ -1,0 +1,440 @@
+// The parser frame: tokens, reports, the top level of a file and of a module
+// (module header, DEFINITIONS, END) and the module-level dispatch.
+#include "parser.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "check_arbor.h"
+#include "messages.h"
+#include "smidb/smidb_format.h"
+
+namespace anvil {
+namespace {
+int g_nestingLevel = 0;
+
+bool ReadWholeFileChecksum(const std::string &path, uint32_t &crc) {
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return false;
+  uLong c = crc32(0L, Z_NULL, 0);
+  unsigned char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) c = crc32(c, buf, static_cast<uInt>(n));
+  fclose(f);
+  crc = static_cast<uint32_t>(c);
+  return true;
+}
+}  // namespace
+
+CParser::CParser() {
+  ++g_nestingLevel;
+}
+
+CParser::~CParser() {
+  Reset();
+  --g_nestingLevel;
+}
+
+bool CParser::Init(int &, CParser *parent) {
+  scanner_.SetSource(&buffer_);
+  scanner_.SetKeywordTable(&keywords_);
+  checker_ = std::make_unique<CCheckArbor>();
+  parent_ = parent;
+  return true;
+}
+
+void CParser::ApplyOptions(const CStartupOptions &options) {
+  options_ = options;
+  if (checker_) checker_->SetOptions(options);
+  scanner_.SetStrictComments(options.strictComments);
+  scanner_.SetKeepComments(options.keepComments);
+}
+
+bool CParser::Open(const std::string &path, int &) {
+  if (path.empty()) return false;
+  token_ = nullptr;
+  code_ = 0;
+  return buffer_.Open(path);
+}
+
+void CParser::PrepareForFile() {
+  code_ = 0;
+  token_ = nullptr;
+  currentSyntax_.reset();
+  resolvedSyntax_.reset();
+  pushback_ = false;
+  insideModule_ = false;
+  typeAssignmentMode_ = 1;
+  continue_ = true;
+  placeholderCounter_ = 1;
+  pending_.clear();
+  referencedSequences_.clear();
+  moduleNames_.clear();
+  modulesBegun_ = 0;
+  scanner_.comments.Clear();
+}
+
+void CParser::Reset() {
+  pending_.clear();
+  referencedSequences_.clear();
+  moduleName_.clear();
+  descriptor_.reset();
+  buffer_.Close();
+}
+
+void CParser::Advance() {
+  if (pushback_ && token_) {
+    pushback_ = false;
+    return;
+  }
+  pushback_ = false;
+  token_ = scanner_.NextToken();
+  code_ = token_->code;
+}
+
+bool CParser::SkipTo(int32_t code) {
+  if (token_ && code_ == code) return true;
+  for (;;) {
+    Advance();
+    if (code_ == code) return true;
+    if (code_ == kTokEof) return false;
+  }
+}
+
+bool CParser::SkipToModuleEnd() {
+  bool inMacro = false;
+  for (;;) {
+    Advance();
+    if (code_ == kTokEof) return false;
+    if (code_ == kKwMACRO) inMacro = true;
+    if (code_ == kKwEND) {
+      if (!inMacro) return true;
+      inMacro = false;
+    }
+  }
+}
+
+bool CParser::SeekDefinitions() {
+  bool first = true;
+  for (;;) {
+    Advance();
+    if (code_ == kKwDEFINITIONS) return true;
+    if (code_ == kTokEof) {
+      if (first) return true;
+      Error(14, Line());
+      return false;
+    }
+    first = false;
+    lastIdent_ = TokText();
+    if (lastIdent_.size() > 1023) lastIdent_.resize(1023);
+    lastIdentLine_ = Line();
+  }
+}
+
+bool CParser::CheckInitialCase(bool lower, std::string *text, int32_t line) {
+  std::string *t = text ? text : &lastIdent_;
+  if (line < 0) line = text ? Line() : lastIdentLine_;
+  if (t->empty()) return true;
+  char &c = (*t)[0];
+  if (lower && c >= 'A' && c <= 'Z') {
+    Warning(6, line, t->c_str());
+    c = static_cast<char>(c + 32);
+  } else if (!lower && c >= 'a' && c <= 'z') {
+    Warning(7, line, t->c_str());
+    c = static_cast<char>(c - 32);
+  }
+  return true;
+}
+
+bool CParser::Error(int number, int32_t line, const char *arg1, const char *arg2) {
+  if (!(options_.messagesShown & kShowErrors)) return true;
+  return ReportError(number, buffer_.Path().c_str(), line < 0 ? Line() : line, arg1, arg2, true);
+}
+
+bool CParser::Warning(int number, int32_t line, const char *arg1, const char *arg2) {
+  if (!(options_.messagesShown & kShowWarnings)) return true;
+  return ReportWarning(number, buffer_.Path().c_str(), line < 0 ? Line() : line, arg1, arg2, true);
+}
+
+bool CParser::Info(int number, int32_t line, const char *arg1, const char *arg2) {
+  if (!(options_.messagesShown & kShowInfos)) return true;
+  return ReportInfo(number, buffer_.Path().c_str(), line < 0 ? Line() : line, arg1, arg2, true);
+}
+
+void CParser::ReportScannerError() {
+  if (token_ && (code_ == kTokError || code_ == kTokBinary) && token_->errorNumber != 0) {
+    std::string text = TokText();
+    Error(token_->errorNumber, Line(), text.c_str());
+  }
+}
+
+CMibModule *CParser::CurModule() const {
+  return CModuleList::Instance().Find(moduleName_);
+}
+
+Text CParser::TakeComment() {
+  if (scanner_.comments.Empty()) return std::nullopt;
+  Text t = scanner_.comments.Str();
+  scanner_.comments.Clear();
+  return t;
+}
+
+bool CParser::DeclareSymbol(const std::string &name, Text comment) {
+  CMibModule *m = CurModule();
+  if (!m) return false;
+  auto s = std::make_unique<CSymTabNode>();
+  s->name = name;
+  s->declaredOnly = true;
+  s->module = m;
+  s->line = Line();
+  s->comment = std::move(comment);
+  m->symbols.Add(std::move(s));
+  return true;
+}
+
+// Stores the file's checksum in every module record that this file defined.
+bool CParser::MarkChecksums() {
+  uint32_t reg = CSourceFileBuffer::GetChecksum(buffer_.Path());
+  uint32_t crc = ~reg;
+  if (reg == 0) ReadWholeFileChecksum(buffer_.Path(), crc);
+  for (const auto &name : moduleNames_)
+    if (CMibModule *m = CModuleList::Instance().Find(name)) m->checksum = crc;
+  return true;
+}
+
+bool CParser::ParseFile(int &status) {
+  for (int restarts = 0;; ++restarts) {
+    LogMessage(kOutFile, "\nFile: \"%s\". Nesting level %d", buffer_.Path().c_str(), g_nestingLevel);
+    bool result = ModuleHeader(status);
+    if (result && status == kStatusSkipped) {
+      MarkChecksums();
+      continue_ = false;
+    }
+    if (result && status == kStatusReparse && restarts < 2) {
+      PrepareForFile();
+      status = 0;
+      continue;
+    }
+    bool atEof = false;
+    while (result && continue_) {
+      if (token_ && code_ == kTokEof && !pushback_) {
+        atEof = true;
+        break;
+      }
+      result = Dispatch(status);
+    }
+    if (atEof) {
+      if (insideModule_) {
+        Error(26, Line());
+        result = false;
+      } else {
+        MarkChecksums();
+        result = true;
+      }
+    } else if (result && !continue_) {
+      MarkChecksums();
+    }
+    if (!result) ReportScannerError();
+    LogMessage(kOutSummary, "\n%d source lines.", buffer_.CurrentLine());
+    return result;
+  }
+}
+
+bool CParser::Dispatch(int &status) {
+  Advance();
+  switch (code_) {
+    case kTokEof:
+      return true;
+    case kTokIdentifier:
+      lastIdent_ = TokText();
+      if (lastIdent_.size() > 1023) lastIdent_.resize(1023);
+      lastIdentLine_ = Line();
+      return true;
+    case kTokError:
+    case kTokBinary: {
+      std::string text = TokText();
+      return Error(1, Line(), text.c_str());
+    }
+    case kTokAssign: {
+      Advance();
+      int32_t next = code_;
+      PushBack();
+      if (next == kKwSEQUENCE || next == kKwCHOICE || next == kKwTEXTUAL_CONVENTION) return true;
+      typeAssignmentMode_ = 0;
+      bool r = ParseTypeAssignment(status);
+      typeAssignmentMode_ = 1;
+      return r;
+    }
+    case kKwEND:
+      return EndOperation(status);
+    case kKwSMI: {
+      Advance();
+      std::string name = TokText();
+      return DeclareSymbol(name, TakeComment());
+    }
+    case kKwMACRO:
+      return ParseMacroDefinition(lastIdent_);
+    case kKwOBJECT:
+      return ObjectIdentifierAssignment(status);
+    case kKwCHOICE:
+      return ParseChoice();
+    case kKwSEQUENCE:
+      return ParseSequence(status);
+    case kKwTRAP_TYPE:
+      return TrapType(status);
+    case kKwOBJECT_TYPE:
+      return ObjectType(status);
+    case kKwOBJECT_GROUP:
+      return ObjectGroup(status, false);
+    case kKwMODULE_IDENTITY:
+      return ModuleIdentity(status);
+    case kKwOBJECT_IDENTITY:
+      return ObjectIdentity(status);
+    case kKwNOTIFICATION_TYPE:
+      return NotificationType(status);
+    case kKwMODULE_COMPLIANCE:
+      return ModuleCompliance(status);
+    case kKwNOTIFICATION_GROUP:
+      return ObjectGroup(status, true);
+    case kKwAGENT_CAPABILITIES:
+      return AgentCapabilities(status);
+    case kKwTEXTUAL_CONVENTION:
+      return ParseTypeAssignment(status);
+    case kKwGauge:
+    case kKwOpaque:
+    case kKwCounter:
+    case kKwGauge32:
+    case kKwIpAddress:
+    case kKwCounter32:
+    case kKwTimeTicks:
+    case kKwCounter64:
+    case kKwInteger32:
+    case kKwUnsigned32:
+    case kKwNetworkAddress:
+      return ParseBaseTypeDefinition(code_);
+    default: {
+      bool r = Error(2, Line());
+      lastIdent_ = TokText();
+      if (lastIdent_.size() > 1023) lastIdent_.resize(1023);
+      lastIdentLine_ = Line();
+      return r;
+    }
+  }
+}
+
+bool CParser::ModuleHeader(int &status) {
+  if (!SeekDefinitions()) return false;
+  if (code_ == kTokEof) {
+    if (modulesBegun_ == 0) Warning(22, Line());
+    return true;
+  }
+  moduleNames_.insert(lastIdent_);
+  if (!Definitions(status)) return false;
+  if (status == kStatusSkipped || status == kStatusReparse) return true;
+  if (options_.skipCompiled && topLevel_) {
+    CMibModule *m = CurModule();
+    struct stat db {
+    }, src{};
+    if (m && m->databasePath && m->sourcePath && stat(m->databasePath->c_str(), &db) == 0 &&
+        stat(m->sourcePath->c_str(), &src) == 0 && db.st_mtime >= src.st_mtime) {
+      Info(3, Line(), moduleName_.c_str());
+      insideModule_ = false;
+      continue_ = false;
+      status = kStatusSkipped;
+      return true;
+    }
+  }
+  return ParseImports(status);
+}
+
+bool CParser::Definitions(int &status) {
+  if (insideModule_) {
+    Error(26, Line());
+    return false;
+  }
+  int32_t line = Line();
+  CheckInitialCase(false, nullptr, -1);
+  Advance();
+  if (code_ != kTokAssign) {
+    if (!Error(19, Line(), "::=")) return false;
+    if (!SkipTo(kKwBEGIN)) return false;
+    PushBack();
+  }
+  Advance();
+  if (code_ != kKwBEGIN) {
+    Error(22, Line());
+    return false;
+  }
+  moduleName_ = lastIdent_;
+  insideModule_ = true;
+  CModuleList &list = CModuleList::Instance();
+  if (options_.batch && topLevel_) {
+    CMibModule *m = list.Find(moduleName_);
+    if (m && (m->loaded || m->attempted)) {
+      LogMessage(kOutSummary, "\n%s already loaded%s.", moduleName_.c_str(), m->loaded ? "" : " (Failed)");
+      if (!SkipToModuleEnd()) {
+        Error(18, Line());
+        return false;
+      }
+      bool wasLoaded = m->loaded;
+      insideModule_ = false;
+      m->loaded = wasLoaded;
+      status = kStatusSkipped;
+      return true;
+    }
+  }
+  if (options_.useRegisteredSources && !nestedImport_) {
+    CMibModule *m = list.Find(moduleName_);
+    char resolved[4096];
+    std::string here = realpath(buffer_.Path().c_str(), resolved) ? resolved : buffer_.Path();
+    if (m && m->sourcePath && *m->sourcePath != here && !m->alias) {
+      Info(6, Line(), moduleName_.c_str(), m->sourcePath->c_str());
+      std::string path = *m->sourcePath;
+      insideModule_ = false;
+      if (!Open(path, status)) return false;
+      status = kStatusReparse;
+      return true;
+    }
+  }
+  auto record = std::make_unique<CMibModule>(moduleName_);
+  record->SetSourcePath(buffer_.Path());
+  record->line = line;
+  record->attempted = true;
+  int mode = 4;
+  CMibModule *m = list.AddModule(std::move(record), mode);
+  if ((mode & 1) || !m) {
+    Error(51, line, moduleName_.c_str());
+    insideModule_ = false;
+    return false;
+  }
+  m->attempted = true;
+  m->symbols = CSymTab();
+  if (Text c = TakeComment()) m->firstComment = c;
+  ++modulesBegun_;
+  return true;
+}
+
+bool CParser::EndOperation(int &status) {
+  insideModule_ = false;
+  CMibModule *m = CurModule();
+  if (!m) return false;
+  if (topLevel_) m->compiledTopLevel = true;
+  if (hasDriver_ && Messages().errors == 0) m->loaded = true;
+  if (nestedImport_) {
+    continue_ = false;
+    return true;
+  }
+  if (topLevel_) {
+    if (!ResolvePending()) return false;
+    if (checker_->Bind(this, m)) {
+      if (!checker_->CheckTypes()) return false;
+      if (!checker_->Run()) return false;
+    }
+  }
+  if (Messages().errors != 0 || !hasDriver_) m->loaded = false;
+  if (Text c = TakeComment()) m->lastComment = c;
+  return ModuleHeader(status);
+}
+
+}  // namespace anvil

@@ -1,0 +1,177 @@
+// The SMI parser: a keyword-driven recursive-descent parser that fills the
+// construct model, symbol tables and OID trees of the modules it reads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "module.h"
+#include "oid_tree.h"
+#include "options.h"
+#include "scanner.h"
+#include "smi_node.h"
+#include "source_buffer.h"
+#include "syntax.h"
+
+namespace anvil {
+
+class CCheckArbor;
+
+// Status values with a meaning of their own.
+inline constexpr int kStatusSkipped = 4096;  // module already loaded, skipped
+inline constexpr int kStatusReparse = 4097;  // switched to the registered source file
+
+struct CUnlinkedNode {
+  CSmiNode *node = nullptr;
+  std::string parentName;
+  std::vector<std::string> arcs;
+  bool namedParent = false;
+};
+
+// Where a DEFVAL goes and what it is checked against.
+struct DefValTarget {
+  const CSyntax *syntax = nullptr;
+  const char *objectName = nullptr;
+  std::unique_ptr<CDefVal> result;
+};
+
+class CParser : public CMessageSink {
+ public:
+  CParser();
+  ~CParser() override;
+  CParser(const CParser &) = delete;
+  CParser &operator=(const CParser &) = delete;
+
+  bool Init(int &status, CParser *parent);
+  void ApplyOptions(const CStartupOptions &options);
+  bool Open(const std::string &path, int &status);
+  void SetTopLevel() { topLevel_ = true; }
+  void SetDriver(bool present) { hasDriver_ = present; }
+  void PrepareForFile();
+  bool ParseFile(int &status);
+  bool ScanModules(bool withImports, int &status);
+  void Reset();
+
+  CSourceFileBuffer &Buffer() { return buffer_; }
+  const CStartupOptions &Options() const { return options_; }
+
+  // Message sink: reports at the current file, filtered by the messages-shown set.
+  bool Error(int number, int32_t line, const char *arg1 = nullptr, const char *arg2 = nullptr) override;
+  bool Warning(int number, int32_t line, const char *arg1 = nullptr, const char *arg2 = nullptr) override;
+  bool Info(int number, int32_t line, const char *arg1 = nullptr, const char *arg2 = nullptr) override;
+
+ private:
+  friend class CParserTestAccess;
+  // Tokens.
+  void Advance();
+  void PushBack() { pushback_ = true; }
+  int32_t Code() const { return code_; }
+  std::string TokText() const { return token_ ? token_->Text() : std::string(); }
+  bool SkipTo(int32_t code);
+  bool SkipToModuleEnd();
+  bool SeekDefinitions();
+  bool CheckInitialCase(bool lower, std::string *text, int32_t line);
+  int32_t Line() const { return buffer_.CurrentLine(); }
+  void ReportScannerError();
+  CMibModule *CurModule() const;
+  bool Replacing() const { return !nestedImport_; }
+  Text TakeComment();
+
+  // Module structure.
+  bool ModuleHeader(int &status);
+  bool Definitions(int &status);
+  bool EndOperation(int &status);
+  bool Dispatch(int &status);
+  bool MarkChecksums();
+  bool DeclareSymbol(const std::string &name, Text comment);
+
+  // Imports.
+  bool ParseImports(int &status);
+  bool ParseImportGroup(int &status);
+  bool FromOperation(int &status);
+  bool ImportModule(int &status, bool resolve);
+  bool ImportBuiltInItems(const std::string &name);
+  bool ResolveImports();
+  bool FindModuleInFile(const std::string &name);
+  bool CheckImportCycle(const std::string &name);
+  bool CopyTypeChain(CMibModule &importer, CMibModule &from, const std::string &typeName);
+  bool CopyNodes(CMibModule &importer, CMibModule &from);
+  bool ScanImports(int &status);
+
+  // Types and values.
+  bool ParseSyntax(int &status);
+  bool ParseNamedNumbers(CSyntax &syntax);
+  bool ParseConstraint(CSyntax &syntax, int mode);
+  bool ParseNumber(int64_t &value, int &kind);
+  bool ParseSequence(int &status);
+  bool ParseChoice();
+  bool ParseTypeAssignment(int &status);
+  bool ParseBaseTypeDefinition(int32_t keyword);
+  bool ParseDefVal(DefValTarget &target);
+  bool TakeSyntax(std::unique_ptr<CSyntax> &syntax, std::unique_ptr<CSyntax> &base);
+
+  // Macro constructs.
+  bool MacroFrame(const char *keyword, bool &isMacroDefinition);
+  bool ParseMacroDefinition(const std::string &keyword);
+  bool ParseAccessValue(int32_t &value);
+  bool ParseStatusValue(int32_t &value);
+  bool ReadString(Text &value);
+  bool ReadNameList(std::vector<std::string> &list, bool lowerCase);
+  bool ExpectKeyword(int32_t code, const char *text, int number = 19);
+  bool ObjectType(int &status);
+  bool ParseIndex(CObjectType &object);
+  bool TrapType(int &status);
+  bool ModuleIdentity(int &status);
+  bool ObjectIdentity(int &status);
+  bool NotificationType(int &status);
+  bool ObjectGroup(int &status, bool notifications);
+  bool ModuleCompliance(int &status);
+  bool ParseComplianceModule(CMCModule &module);
+  bool AgentCapabilities(int &status);
+  bool ParseSupports(CACModule &module, CAgentCapabilities &caps);
+  bool ParseVariation(CACVariation &variation, CACModule &module, CAgentCapabilities &caps);
+  bool FinishConstruct(std::unique_ptr<CSmiNode> node);
+
+  // OID values and deferred linking.
+  bool ParseOidValue(CSmiNode *node, int &status);
+  bool ObjectIdentifierAssignment(int &status);
+  bool AddUnlinked(CSmiNode *node, const std::string &parentName, const std::string &number, bool readRest);
+  void RetryUnlinked();
+  bool ResolvePending();
+  bool IsRowOfTable(CSmiNode *node) const;
+
+  CKeywordTable keywords_;
+  CSourceFileBuffer buffer_;
+  CTextScanner scanner_;
+  CToken *token_ = nullptr;
+  int32_t code_ = 0;
+  bool pushback_ = false;
+  int typeAssignmentMode_ = 1;
+  bool topLevel_ = false;
+  std::string lastIdent_;
+  int32_t lastIdentLine_ = 0;
+  bool insideModule_ = false;
+  bool continue_ = true;
+  bool nestedImport_ = false;
+  std::string moduleName_;
+  CStartupOptions options_;
+  std::unique_ptr<CImportDescriptor> descriptor_;
+  std::unique_ptr<CSyntax> currentSyntax_, resolvedSyntax_;
+  std::vector<std::string> referencedSequences_;
+  std::vector<std::unique_ptr<CUnlinkedNode>> pending_;
+  uint32_t placeholderCounter_ = 1;
+  std::set<std::string> moduleNames_;
+  CParser *parent_ = nullptr;
+  std::unique_ptr<CCheckArbor> checker_;
+  int modulesBegun_ = 0;
+  bool hasDriver_ = false;
+};
+
+// Sends a builder record to the visual module editor (no-op when it does not run).
+void SendTypeAssignmentRecord(const std::string &name, uint32_t thread);
+void SendUnlinkedRecord(uint32_t thread);
+
+}  // namespace anvil

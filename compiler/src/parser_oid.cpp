@@ -1,0 +1,265 @@
+// OID values: arcs to dotted text, name resolution against the module's
+// tree, linking, forward references kept as unlinked records and retried.
+#include "messages.h"
+#include "parser.h"
+
+namespace anvil {
+namespace {
+
+std::vector<std::string> SplitDots(const std::string &text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t dot = text.find('.', start);
+    std::string part = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (part.size() > 16) part.resize(16);
+    parts.push_back(part);
+    if (dot == std::string::npos) return parts;
+    start = dot + 1;
+  }
+}
+
+// True when the node's parent (by OID) is in the tree, so linking can succeed.
+bool ParentPresent(const CMibModule &m, const CSmiNode *n) {
+  if (n->oid.empty()) return false;
+  if (n->oid.size() == 1 || !m.firstNode) return true;
+  Oid parent(n->oid.begin(), n->oid.end() - 1);
+  return FindByOid(m, parent) != nullptr || FindByOid(m, n->oid) != nullptr;
+}
+
+}  // namespace
+
+bool CParser::ParseOidValue(CSmiNode *node, int &) {
+  CMibModule *m = CurModule();
+  if (!m) return false;
+  Advance();
+  if (code_ != kTokAssign) {
+    Error(20, Line(), "::=", TokText().c_str());
+    return false;
+  }
+  Advance();
+  if (code_ != kTokLBrace) {
+    Error(20, Line(), "{", TokText().c_str());
+    return false;
+  }
+  // The node keeps the line where its definition starts; a node without one takes the value's line.
+  if (node->line < 0) node->line = Line();
+  std::string text;
+  CSmiNode *anchor = nullptr;
+  std::string lastNumber;
+  for (;;) {
+    Advance();
+    if (code_ == kTokRBrace) break;
+    if (code_ == kTokEof) {
+      Error(18, Line());
+      return false;
+    }
+    if (code_ == kTokIdentifier) {
+      std::string name = TokText();
+      if (name.size() > 1023) name.resize(1023);
+      std::string number;
+      Advance();
+      if (code_ == kTokLParen) {
+        Advance();
+        if (code_ != kTokNumber) Error(19, Line(), "<number>");
+        number = TokText();
+        if (number.size() > 16) number.resize(16);
+        Advance();
+        if (code_ != kTokRParen) {
+          Error(19, Line(), ")");
+          return false;
+        }
+      } else {
+        PushBack();
+      }
+      if (anchor) text = anchor->oidText + "." + number;
+      if (!number.empty()) lastNumber = number;
+      Advance();
+      if (code_ == kTokRBrace) break;
+      CSmiNode *found = FindByName(*m, name, &moduleName_);
+      if (!found) found = FindByName(*m, name);
+      if (!found) {
+        if (options_.Strict()) {
+          Error(23, Line(), name.c_str());
+          return false;
+        }
+        found = CreateNode(*m, name.c_str(), text, !number.empty(), false, this, Replacing());
+        if (!found) {
+          PushBack();
+          return AddUnlinked(node, name, number, true);
+        }
+      }
+      anchor = found;
+      PushBack();
+      continue;
+    }
+    if (code_ == kTokNumber) {
+      std::vector<std::string> parts = SplitDots(TokText());
+      for (size_t i = 0; i < parts.size(); ++i) {
+        text = anchor ? anchor->oidText + "." + parts[i] : (text.empty() ? parts[i] : text + "." + parts[i]);
+        lastNumber = parts[i];
+        bool last = i + 1 == parts.size();
+        if (last) {
+          Advance();
+          if (code_ == kTokRBrace) break;
+          PushBack();
+        }
+        CSmiNode *n = FindByOidText(*m, text);
+        if (!n)
+          n = CreateNode(*m, nullptr, text, text.find('.') != std::string::npos, false, this, Replacing());
+        if (!n) {
+          Error(21, Line());
+          return false;
+        }
+        anchor = n;
+      }
+      if (code_ == kTokRBrace) break;
+      continue;
+    }
+    // Any other token inside the braces is passed over.
+  }
+  if (text.empty() || text.back() == '.') {
+    Error(21, Line());
+    return false;
+  }
+  if (!node->SetOidText(text, false)) {
+    if (options_.Builder()) return AddUnlinked(node, "*unlinked*", lastNumber, false);
+    Error(21, Line());
+    return false;
+  }
+  if (!ParentPresent(*m, node) || !LinkNode(*m, node, this, Replacing())) {
+    auto record = std::make_unique<CUnlinkedNode>();
+    record->node = node;
+    pending_.push_back(std::move(record));
+    return false;
+  }
+  RetryUnlinked();
+  if (Text c = TakeComment()) node->comment = c;
+  return true;
+}
+
+bool CParser::AddUnlinked(CSmiNode *node, const std::string &parentName, const std::string &number,
+                          bool readRest) {
+  auto record = std::make_unique<CUnlinkedNode>();
+  record->node = node;
+  record->parentName = parentName;
+  record->namedParent = !parentName.empty();
+  if (!number.empty()) record->arcs.push_back(number);
+  if (readRest) {
+    for (;;) {
+      Advance();
+      if (code_ == kTokRBrace) break;
+      if (code_ == kTokEof) {
+        Error(18, Line());
+        return false;
+      }
+      if (code_ == kTokDot) continue;
+      if (code_ == kTokIdentifier || code_ == kTokNumber) {
+        record->arcs.push_back(TokText());
+      } else if (!Error(17, Line(), TokText().c_str())) {
+        return false;
+      }
+    }
+  }
+  if (Text c = TakeComment()) node->comment = c;
+  pending_.push_back(std::move(record));
+  return true;
+}
+
+void CParser::RetryUnlinked() {
+  CMibModule *m = CurModule();
+  if (!m) return;
+  for (bool again = true; again;) {
+    again = false;
+    for (size_t i = 0; i < pending_.size(); ++i) {
+      CUnlinkedNode &rec = *pending_[i];
+      if (!rec.node) continue;
+      if (rec.namedParent) {
+        CSmiNode *parent = FindByName(*m, rec.parentName);
+        if (!parent || parent->oidText.empty()) continue;
+        std::string text = parent->oidText;
+        for (const auto &arc : rec.arcs) text += "." + arc;
+        if (!rec.node->SetOidText(text, false)) continue;
+      }
+      if (!ParentPresent(*m, rec.node) || !LinkNode(*m, rec.node, this, Replacing())) continue;
+      if (rec.node->kind == kNodeObjectType && IsRowOfTable(rec.node))
+        static_cast<CObjectType *>(rec.node)->objectClass = kClassRow;
+      pending_.erase(pending_.begin() + static_cast<long>(i));
+      again = true;
+      break;
+    }
+  }
+}
+
+bool CParser::ResolvePending() {
+  CMibModule *m = CurModule();
+  if (!m) return false;
+  if (options_.Builder() && !FindByName(*m, "*unlinked*"))
+    CreateNode(*m, "*unlinked*", "8", true, true, this, Replacing());
+  for (bool again = true; again;) {
+    again = false;
+    for (size_t i = 0; i < pending_.size(); ++i) {
+      CUnlinkedNode &rec = *pending_[i];
+      if (!rec.node || !rec.node->name) continue;
+      if (!options_.Builder()) continue;
+      CSmiNode *parent = rec.namedParent ? FindByName(*m, rec.parentName) : nullptr;
+      std::string text;
+      if (parent) {
+        if (parent->oidText.empty()) continue;
+        text = parent->oidText;
+        for (const auto &arc : rec.arcs) text += "." + arc;
+        if (parent->kind == kNodeObjectType &&
+            static_cast<CObjectType *>(parent)->objectClass == kClassTable &&
+            rec.node->kind == kNodeObjectType) {
+          auto *row = static_cast<CObjectType *>(rec.node);
+          auto *table = static_cast<CObjectType *>(parent);
+          row->objectClass = kClassRow;
+          auto syntax = std::make_unique<CSyntax>();
+          const Text &entry = table->syntax ? table->syntax->ElementType() : Text();
+          syntax->SetType(entry ? entry->c_str() : "", 1);
+          syntax->SetLine(row->syntax ? row->syntax->Line() : -1);
+          row->syntax = std::move(syntax);
+        }
+        if (!rec.node->SetOidText(text, false)) continue;
+      } else {
+        bool waiting = false;
+        for (const auto &other : pending_)
+          if (other->node && other->node->name && *other->node->name == rec.parentName) waiting = true;
+        if (waiting) continue;
+        text = "8." + std::to_string(placeholderCounter_++);
+        if (!rec.node->SetOidText(text, true)) continue;
+      }
+      if (!ParentPresent(*m, rec.node) || !LinkNode(*m, rec.node, this, Replacing())) continue;
+      SendUnlinkedRecord(options_.editorThread);
+      pending_.erase(pending_.begin() + static_cast<long>(i));
+      again = true;
+      break;
+    }
+  }
+  bool result = true;
+  for (const auto &rec : pending_) {
+    if (!rec->node || !rec->node->name) continue;
+    if (!Warning(11, rec->node->line, rec->node->name->c_str())) result = false;
+  }
+  pending_.clear();
+  return result;
+}
+
+bool CParser::ObjectIdentifierAssignment(int &status) {
+  CMibModule *m = CurModule();
+  if (!m) return false;
+  CheckInitialCase(true, nullptr, -1);
+  Advance();
+  if (code_ != kKwIDENTIFIER) {
+    Error(19, Line(), "IDENTIFIER");
+    return false;
+  }
+  auto node = std::make_unique<CSmiNode>(kNodePlain);
+  node->name = lastIdent_;
+  node->line = lastIdentLine_;
+  node->module = m;
+  CSmiNode *n = m->Adopt(std::move(node));
+  return ParseOidValue(n, status);
+}
+
+}  // namespace anvil

@@ -1,0 +1,518 @@
+// Type syntax, named numbers, constraints, SEQUENCE and CHOICE types,
+// textual conventions, type assignments, numbers and DEFVAL.
+#include <algorithm>
+#include <cstdlib>
+
+#include "messages.h"
+#include "parser.h"
+
+namespace anvil {
+
+bool IsBaseModuleItem(const std::string &module, int32_t keyword);
+
+bool CParser::TakeSyntax(std::unique_ptr<CSyntax> &syntax, std::unique_ptr<CSyntax> &base) {
+  syntax = std::move(currentSyntax_);
+  base = std::move(resolvedSyntax_);
+  return syntax != nullptr;
+}
+
+bool CParser::ParseNumber(int64_t &value, int &kind) {
+  value = 0;
+  kind = 0;
+  Advance();
+  bool negative = false;
+  if (code_ == kTokMinus) {
+    negative = true;
+    Advance();
+  }
+  if (code_ == kTokApostrophe) {
+    std::string digits;
+    for (;;) {
+      Advance();
+      if (code_ == kTokEof) return false;
+      if (code_ == kTokApostrophe) break;
+      digits += TokText();
+      if (digits.size() > 1024) digits.resize(1024);
+    }
+    Advance();
+    std::string suffix = TokText();
+    char letter = suffix.empty() ? 0 : static_cast<char>(tolower(static_cast<unsigned char>(suffix[0])));
+    uint64_t v = 0;
+    if (letter == 'b') {
+      int previous = 0;
+      for (char c : digits) {
+        int d = (c == '0' || c == '1') ? c - '0' : previous;
+        v = (v << 1) | static_cast<uint64_t>(d);
+        previous = d;
+      }
+      kind = kDvBinary;
+    } else if (letter == 'h') {
+      for (char c : digits) {
+        if (!isxdigit(static_cast<unsigned char>(c))) return false;
+        int d = isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                                                       : (tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+        v = (v << 4) | static_cast<uint64_t>(d);
+      }
+      kind = kDvHex;
+    } else {
+      return false;
+    }
+    value = static_cast<int64_t>(v);
+  } else if (code_ == kTokNumber) {
+    value = static_cast<int64_t>(strtoull(TokText().c_str(), nullptr, 10));
+    kind = kDvInteger;
+  } else {
+    PushBack();
+    return false;
+  }
+  if (negative) value = -value;
+  return true;
+}
+
+bool CParser::ParseNamedNumbers(CSyntax &syntax) {
+  Advance();
+  if (code_ != kTokLBrace) {
+    PushBack();
+    return true;
+  }
+  Advance();
+  bool result = true;
+  for (;;) {
+    if (code_ == kTokEof) return result;
+    std::string label = TokText();
+    CheckInitialCase(true, &label, Line());
+    CEnumeratedElement element;
+    element.SetName(label.c_str());
+    Advance();
+    if (code_ != kTokLParen) {
+      if (!Error(19, Line(), "(")) return false;
+      PushBack();
+    }
+    int64_t value = 0;
+    int kind = 0;
+    if (!ParseNumber(value, kind)) {
+      if (!Error(6, Line())) return false;
+      value = 1;
+    }
+    element.SetValue(static_cast<int32_t>(value));
+    syntax.AddNamedNumber(element);
+    Advance();
+    if (code_ != kTokRParen) {
+      if (!Error(19, Line(), ")")) return false;
+      PushBack();
+    }
+    Advance();
+    if (code_ == kTokRBrace) return true;
+    if (code_ == kTokComma) {
+      Advance();
+      if (code_ == kTokRBrace) return true;
+      continue;
+    }
+    if (code_ == kTokEof) return result;
+    std::string found = TokText();
+    if (options_.Strict()) {
+      result = Error(20, Line(), ",", found.c_str());
+    } else {
+      result = Warning(31, Line(), ",", found.c_str());
+    }
+  }
+}
+
+bool CParser::ParseConstraint(CSyntax &syntax, int mode) {
+  Advance();
+  if (code_ != kTokLParen) {
+    PushBack();
+    return true;
+  }
+  Advance();
+  bool size = false;
+  if (code_ == kKwSIZE) {
+    if (mode == 0 && !Error(17, Line(), "SIZE")) return false;
+    size = true;
+    Advance();
+    if (code_ != kTokLParen && !Error(19, Line(), "(")) return false;
+  } else if (mode == 1) {
+    if (!Error(19, Line(), "SIZE")) return false;
+    PushBack();
+  } else {
+    PushBack();
+  }
+  bool result = false;
+  for (int guard = 0; code_ != kTokRParen && guard < 100000; ++guard) {
+    if (code_ == kTokEof) break;
+    CSize range;
+    int kind = 0;
+    int64_t lower = 0;
+    ParseNumber(lower, kind);
+    range.lower = range.upper = lower;
+    Advance();
+    if (code_ == kTokRange) {
+      int64_t upper = 0;
+      ParseNumber(upper, kind);
+      range.upper = upper;
+      Advance();
+    } else if (code_ != kTokRParen && code_ != kTokBar && code_ != kTokEof) {
+      Advance();
+    }
+    syntax.AddRange(range);
+    result = true;
+  }
+  if (size) Advance();
+  return result;
+}
+
+bool CParser::ParseSyntax(int &) {
+  CMibModule *m = CurModule();
+  if (!m) return false;
+  Advance();
+  if (token_->op == KeywordOp::kHistoricType) {
+    if (code_ == kKwUInteger32) Warning(4, Line(), "UInteger32");
+    if (code_ == kKwBIT) Warning(4, Line(), "BIT STRING");
+  }
+  currentSyntax_ = std::make_unique<CSyntax>();
+  resolvedSyntax_.reset();
+  CSyntax &s = *currentSyntax_;
+  s.SetLine(Line());
+  std::string text = TokText();
+  int32_t base = code_;
+  bool named = false;
+  CSymTabNode *sym = m->symbols.FindSymbol(text);
+  if (sym && !sym->declaredOnly && sym->syntax) {
+    named = true;
+    const CSyntax &resolved = sym->baseSyntax ? *sym->baseSyntax : *sym->syntax;
+    base = resolved.Code();
+    resolvedSyntax_ = std::make_unique<CSyntax>(resolved);
+  }
+  int32_t ownCode = named ? 1 : code_;
+  switch (base) {
+    case kKwBIT:
+      if (!named) {
+        Advance();
+        if (code_ != kKwSTRING) return Error(19, Line(), "STRING") && false;
+      }
+      s.SetType(named ? text.c_str() : "BIT STRING", named ? 1 : kKwBIT);
+      return ParseNamedNumbers(s) && ParseConstraint(s, 0);
+    case kKwOCTET:
+      if (named) {
+        s.SetType(text.c_str(), 1);
+      } else {
+        Advance();
+        if (code_ != kKwSTRING) return Error(19, Line(), "STRING") && false;
+        s.SetType("OCTET STRING", kKwOCTET);
+      }
+      return ParseConstraint(s, 1);
+    case kKwOBJECT:
+      if (named) return s.SetType(text.c_str(), 1);
+      Advance();
+      if (code_ == kKwIDENTIFIER) return s.SetType("OBJECT IDENTIFIER", kKwOBJECT);
+      Error(19, Line(), "IDENTIFIER");
+      return false;
+    case kKwOpaque:
+    case kKwBITS:
+    case kKwGauge:
+    case kKwCounter:
+    case kKwGauge32:
+    case kKwIpAddress:
+    case kKwCounter32:
+    case kKwTimeTicks:
+    case kKwCounter64:
+    case kKwInteger32:
+    case kKwUnsigned32:
+    case kKwNetworkAddress:
+      if (options_.Strict() && !sym && !Error(23, Line(), text.c_str())) return false;
+      [[fallthrough]];
+    case kKwINTEGER:
+    case kKwUInteger32:
+      s.SetType(text.c_str(), ownCode);
+      return ParseNamedNumbers(s) && ParseConstraint(s, base == kKwOpaque ? 1 : 0);
+    case kKwSEQUENCE: {
+      if (named) {
+        s.SetType(text.c_str(), 1);
+        return true;
+      }
+      Advance();
+      if (code_ != kKwOF) return Error(19, Line(), "OF") && false;
+      Advance();
+      std::string entry = TokText();
+      s.SetType(("SEQUENCE OF " + entry).c_str(), kKwSEQUENCE);
+      s.SetElementType(entry.c_str());
+      referencedSequences_.push_back(entry);
+      return true;
+    }
+    default:
+      break;
+  }
+  s.SetType(text.c_str(), ownCode);
+  if (named) return ParseNamedNumbers(s) && ParseConstraint(s, base == kKwOCTET ? 1 : 0);
+  if (std::find(referencedSequences_.begin(), referencedSequences_.end(), text) != referencedSequences_.end())
+    return true;
+  int mode = 0;
+  if (options_.Builder()) {
+    auto placeholder = std::make_unique<CSymTabNode>();
+    placeholder->name = text;
+    placeholder->module = m;
+    placeholder->line = Line();
+    placeholder->syntax = std::make_unique<CSyntax>();
+    placeholder->syntax->SetType("OCTET STRING", kKwOCTET);
+    resolvedSyntax_ = std::make_unique<CSyntax>(*placeholder->syntax);
+    m->symbols.Add(std::move(placeholder));
+    SendTypeAssignmentRecord(text, options_.editorThread);
+    mode = 1;
+  } else if (!Error(23, Line(), text.c_str())) {
+    return false;
+  }
+  return ParseNamedNumbers(s) && ParseConstraint(s, mode);
+}
+
+bool CParser::ParseSequence(int &status) {
+  CMibModule *m = CurModule();
+  if (!m) return false;
+  std::string name = lastIdent_;
+  CheckInitialCase(false, &name, lastIdentLine_);
+  Advance();
+  if (code_ != kTokLBrace) return false;
+  auto seq = std::make_unique<CSequence>();
+  seq->name = name;
+  seq->line = Line();
+  seq->module = m;
+  Advance();
+  for (;;) {
+    if (code_ == kTokEof) {
+      Error(18, Line());
+      return false;
+    }
+    if (code_ == kTokRBrace) {
+      m->sequences.Add(std::move(seq));
+      return true;
+    }
+    auto entry = std::make_unique<CSequenceEntry>();
+    entry->name = TokText();
+    entry->line = Line();
+    if (!ParseSyntax(status)) return false;
+    TakeSyntax(entry->syntax, entry->baseSyntax);
+    if (entry->syntax && (!entry->syntax->NamedNumbers().empty() || !entry->syntax->Ranges().empty()))
+      if (!Warning(30, Line(), name.c_str(), entry->name->c_str())) return false;
+    seq->entries.push_back(std::move(entry));
+    Advance();
+    if (code_ == kTokComma) {
+      Advance();
+    } else if (code_ != kTokRBrace && code_ != kTokEof) {
+      if (!Error(19, Line(), ", or }")) return false;
+    }
+  }
+}
+
+bool CParser::ParseChoice() {
+  if (!SkipTo(kTokRBrace)) {
+    Error(18, Line());
+    return false;
+  }
+  return true;
+}
+
+bool CParser::ParseTypeAssignment(int &status) {
+  int32_t line = lastIdentLine_;
+  Advance();
+  if (code_ == kKwMACRO)
+    return ParseMacroDefinition(typeAssignmentMode_ == 1 ? "TEXTUAL-CONVENTION" : lastIdent_);
+  PushBack();
+  CMibModule *m = CurModule();
+  if (!m) return false;
+  std::string name = lastIdent_;
+  CheckInitialCase(false, &name, line);
+  CSymTabNode *entry = m->symbols.FindSymbol(name);
+  if (entry) {
+    if (!Warning(12, line, name.c_str())) return false;
+  } else {
+    auto created = std::make_unique<CSymTabNode>();
+    created->module = m;
+    created->line = line;
+    created->name = name;
+    entry = created.get();
+    m->symbols.Add(std::move(created));
+  }
+  entry->name = name;
+  if (typeAssignmentMode_ == 1) {
+    CSymTabNode *tc = m->symbols.FindSymbol("TEXTUAL-CONVENTION");
+    if (options_.Strict() && !tc && !Error(24, Line(), "TEXTUAL-CONVENTION")) return false;
+    entry->textualConvention = true;
+    Advance();
+    if (code_ == kKwDISPLAY_HINT) {
+      if (!ReadString(entry->displayHint)) return false;
+      Advance();
+    }
+    if (code_ != kKwSTATUS && !Error(19, Line(), "STATUS")) return false;
+    if (!ParseStatusValue(entry->status)) return false;
+    Advance();
+    if (code_ != kKwDESCRIPTION && !Error(19, Line(), "DESCRIPTION")) return false;
+    if (!ReadString(entry->description)) return false;
+    Advance();
+    if (code_ == kKwREFERENCE) {
+      if (!ReadString(entry->reference)) return false;
+      Advance();
+    }
+    if (code_ != kKwSYNTAX && !Error(19, Line(), "SYNTAX")) return false;
+  }
+  if (Text c = TakeComment()) entry->comment = c;
+  if (!ParseSyntax(status)) return false;
+  TakeSyntax(entry->syntax, entry->baseSyntax);
+  entry->declaredOnly = false;
+  return true;
+}
+
+bool CParser::ParseBaseTypeDefinition(int32_t keyword) {
+  int32_t line = Line();
+  std::string text = TokText();
+  int status = 0;
+  Advance();
+  if (code_ != kTokAssign && !Error(20, Line(), "::=", TokText().c_str())) return false;
+  Advance();
+  bool ok = true;
+  if (code_ == kTokLBracket) {
+    if (!SkipTo(kTokRBracket)) {
+      Error(18, Line());
+      return false;
+    }
+    Advance();
+    if (TokText() != "IMPLICIT") PushBack();
+    ok = ParseSyntax(status);
+  } else if (code_ == kKwCHOICE) {
+    ok = ParseChoice();
+  } else if (code_ == kKwTEXTUAL_CONVENTION) {
+    if (!SkipTo(kKwSYNTAX)) {
+      Error(18, Line());
+      return false;
+    }
+    ok = ParseSyntax(status);
+  } else {
+    PushBack();
+    ok = ParseSyntax(status);
+  }
+  currentSyntax_.reset();
+  resolvedSyntax_.reset();
+  if (!ok) return false;
+  if (IsBaseModuleItem(moduleName_, keyword)) return DeclareSymbol(text, TakeComment());
+  return Warning(23, line, text.c_str());
+}
+
+bool CParser::ParseDefVal(DefValTarget &target) {
+  if (!target.syntax) {
+    if (!Error(48, Line())) return false;
+    if (!SkipTo(kTokRBrace)) return false;
+    Advance();
+    return true;
+  }
+  target.result = std::make_unique<CDefVal>();
+  CDefVal &dv = *target.result;
+  Advance();
+  if (code_ != kTokLBrace && !Error(20, Line(), "{", TokText().c_str())) return false;
+  Advance();
+  if (code_ == kTokNumber || code_ == kTokMinus) {
+    PushBack();
+    std::string first = TokText();
+    int64_t value = 0;
+    int kind = 0;
+    if (ParseNumber(value, kind)) {
+      // The full value is kept: defaults of 2^31 and above keep their value.
+      dv.AddNumber(value);
+      dv.SetKind(kind);
+    } else {
+      if (!Error(47, Line(), first.c_str())) return false;
+      SkipTo(kTokRBrace);
+      PushBack();
+    }
+  } else if (code_ == kTokString) {
+    dv.AddValue(token_->stringValue.c_str());
+    dv.SetKind(kDvString);
+  } else if (code_ == kTokLBrace) {
+    std::string joined;
+    bool oid = target.syntax->Code() == kKwOBJECT;
+    for (;;) {
+      Advance();
+      if (code_ == kTokRBrace || code_ == kTokEof) break;
+      if (oid && !joined.empty()) joined += '.';
+      joined += TokText();
+      if (joined.size() > 1023) {
+        Error(4, Line());
+        return false;
+      }
+    }
+    dv.AddValue(joined.c_str());
+    dv.SetKind(oid ? kDvOid : kDvName);
+  } else if (code_ == kTokApostrophe) {
+    std::string joined;
+    for (;;) {
+      Advance();
+      if (code_ == kTokApostrophe || code_ == kTokEof) break;
+      joined += TokText();
+      if (joined.size() > 1023) {
+        Error(4, Line());
+        return false;
+      }
+    }
+    Advance();
+    std::string suffix = TokText();
+    char letter = suffix.empty() ? 0 : static_cast<char>(tolower(static_cast<unsigned char>(suffix[0])));
+    dv.AddValue(joined.c_str());
+    if (letter == 'b') {
+      dv.SetKind(kDvBinary);
+    } else if (letter == 'h') {
+      dv.SetKind(kDvHex);
+    } else if (!Error(47, Line(), suffix.c_str())) {
+      return false;
+    }
+  } else if (code_ == kTokRBrace || code_ == kTokEof) {
+    PushBack();
+  } else {
+    dv.AddValue(TokText().c_str());
+    dv.SetKind(kDvName);
+  }
+  Advance();
+  if (code_ == kTokEof) {
+    Error(18, Line());
+    return false;
+  }
+  if (code_ != kTokRBrace && !Error(19, Line(), "}")) return false;
+  Advance();
+  if (!options_.Strict()) return true;
+  int32_t base = target.syntax->Code();
+  int kind = dv.Kind();
+  bool accepted = true;
+  switch (base) {
+    case kKwOCTET:
+      accepted = kind == 4 || kind == 5 || kind == 6;
+      break;
+    case kKwOBJECT:
+      accepted = kind == 7 || kind == 8;
+      break;
+    case kKwINTEGER:
+      accepted = target.syntax->NamedNumbers().empty() ? (kind == 1 || kind == 5 || kind == 6) : kind == 8;
+      break;
+    case kKwGauge:
+    case kKwGauge32:
+    case kKwTimeTicks:
+    case kKwUnsigned32:
+      accepted = kind == 1 || kind == 5 || kind == 6;
+      break;
+    case kKwCounter:
+    case kKwCounter32:
+    case kKwCounter64:
+      return Error(46, Line());
+    case kKwIpAddress:
+    case kKwNetworkAddress:
+      accepted = (kind == 1 && dv.ValueCount() > 0 && dv.Value(0)[0] == '0') || kind == 6;
+      break;
+    case kKwOpaque:
+      accepted = kind == 6;
+      break;
+    case kKwBITS:
+      accepted = kind == 8;
+      break;
+    default:
+      break;
+  }
+  if (accepted) return true;
+  return Error(49, Line(), target.objectName ? target.objectName : "<unknown>");
+}
+
+}  // namespace anvil

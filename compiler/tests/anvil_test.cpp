@@ -1,0 +1,322 @@
+// The anvil program run in-process: command line, usage, exit codes, and
+// broken modules that must give their numbered messages and save nothing.
+#include "anvil.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "module.h"
+#include "test_output.h"
+#include "testsupport/temp_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int exitCode;
+  std::string output;
+};
+
+RunResult RunArgs(const std::vector<std::string> &args) {
+  CapturedOutput out;
+  std::vector<const char *> argv{"anvil"};
+  for (const auto &a : args) argv.push_back(a.c_str());
+  int code = anvil::RunAnvil(static_cast<int>(argv.size()), argv.data());
+  return {code, out.text};
+}
+
+void WriteFile(const fs::path &path, const std::string &text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+fs::path Registration(const kxtest::TempEnvironment &env, const std::string &module) {
+  return env.Path("shared") / "SMI Modules" / "Module Registrations" / (module + ".ini");
+}
+
+TEST(AnvilCommandLine, BadCommandLinesPrintUsageAndFail) {
+  kxtest::TempEnvironment env;
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"-?"},
+      {"/?"},
+      {"x.mib", "-Q"},
+      {"x.mib", "y.mib"},
+      {"x.mib", "-Om"},
+      {"x.mib", "-P0"},
+      {"x.mib", "-Ssname"},
+      {"x.mib", "-Rs"},
+      {"x.mib", "-Bx"},
+      {"x.mib", "-Dx"},
+      {"x.mib", "-Lq"},
+      {"x.mib", "-Ox"},
+      {"x.mib", "-Sq"},
+      {"x.mib", "-Ss", "-Scname"},
+      {"x.mib", "-Afoo"},
+  };
+  for (const auto &args : cases) {
+    SCOPED_TRACE(args.empty() ? "(none)" : args.back());
+    RunResult r = RunArgs(args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.output.find("\nUsage: Anvil filename [options]"), std::string::npos);
+    ASSERT_GE(r.output.size(), 11u);
+    EXPECT_EQ(r.output.substr(r.output.size() - 11), "\n\nFinished.");
+  }
+}
+
+TEST(AnvilCommandLine, UsageTextIsExact) {
+  kxtest::TempEnvironment env;
+  RunResult r = RunArgs({"-?"});
+  const std::string expected =
+      "\nUsage: Anvil filename [options]"
+      "\n\nOptions (No space between switch and parameter):"
+      "\n\n -Dt[string]        Prints MIB symbols"
+      "\n -Dn[string]        Prints MIB nodes"
+      "\n -Ds[string]        Prints MIB sequences"
+      "\n -Dr[string]        Prints SNMPv1 traps"
+      "\n -Sc[string]        Saves current MIB module(s) to database"
+      "\n -Ss                Saves current MIB module(s) to database (source file path)"
+      "\n -Sa[string]        Saves current and imported MIB module(s) to database"
+      "\n -Rsn               Saves MIB module source file path to registry"
+      "\n -Rso               Saves MIB module source file path to registry (overwrite)"
+      "\n -Rdn               Saves MIB module database file path to registry"
+      "\n -Rdo               Saves MIB module database file path to registry (overwrite)"
+      "\n -Rr                Reads MIB module(s) information from registry"
+      "\n -Rf                Use registered MIB module source file paths"
+      "\n -Mmodule:source    Sets MIB module source path"
+      "\n -Lc                Scans file(s) for MIB module definiton"
+      "\n -Li                Scans file(s) for MIB module definiton and imports"
+      "\n -B[s]              Batch compile. [s] - to stop batch compilation\n\t\t    when one MIB module "
+      "failed to compile"
+      "\n -F                 Use input file name as the list for the batch compilation."
+      "\n -I                 Includes subfolders (only for scan and batch compile)"
+      "\n -Amodule1:module2  Creates the alias of MIB module1 - named MIB module2"
+      "\n -Enumber           Sets the number of maximum error(s) alowed"
+      "\n -N                 Skips compiled MIB modules"
+      "\n -Os                Saves global sequences"
+      "\n -Od                Suppresses DESCRIPTION in smidb database"
+      "\n -Ou                Allows unreferenced sequences"
+      "\n -OmX               Sets operation mode: 'Mode X' 0-strict, 1-loose (default)"
+      "\n -Oc                Strict ASN.1 for comments"
+      "\n -Ok                Preserve comments"
+      "\n -Oa                Import MIB Module(s) specified in SUPPORTS clause of AC"
+      "\n -On                Import MIB Module(s) specified in MODULE clause of MC"
+      "\n -Oi                Import all items for OBJECT-GROUP and NOTIFICATION-GROUP"
+      "\n -P[iwena]          Print messages: info, warning, error, none, all (default)"
+      "\n\nExamples:"
+      "\nPrint all nodes: anvil rfc1213.mib -Dn"
+      "\nPrint node: anvil rfc1213.mib -DnsysDescr"
+      "\nPrint all symbol definitions: anvil rfc1213.mib -Dt"
+      "\n\nFinished.";
+  ASSERT_GE(r.output.size(), expected.size());
+  EXPECT_EQ(r.output.substr(r.output.size() - expected.size()), expected);
+  EXPECT_EQ(r.output.rfind("Korinex Anvil 2016, Version 10.00 Build 1010 (64-bit)", 0), 0u);
+}
+
+TEST(AnvilCommandLine, OptionsAreCaseInsensitiveAndAccumulate) {
+  anvil::CStartupOptions a, b, c;
+  const char *argsA[] = {"anvil", "x.mib", "/sc", "-pw", "-pe", "-E0"};
+  EXPECT_TRUE(anvil::ParseCommandLine(a, 6, argsA));
+  EXPECT_TRUE(a.save);
+  EXPECT_EQ(a.messagesShown, 6);
+  EXPECT_EQ(anvil::Messages().errorLimit, 0);
+  const char *argsB[] = {"anvil", "x.mib", "-SC", "-pn", "-Ex", "-Ob0x1A2B"};
+  EXPECT_TRUE(anvil::ParseCommandLine(b, 6, argsB));
+  EXPECT_TRUE(b.save);
+  EXPECT_EQ(b.messagesShown, 0);
+  EXPECT_EQ(anvil::Messages().errorLimit, 0);
+  EXPECT_EQ(b.operationMode, 2);
+  EXPECT_EQ(b.editorThread, 0x1A2Bu);
+  const char *argsC[] = {"anvil", "x.mib", "-Rso", "-Rdn", "-Om0", "-E"};
+  EXPECT_TRUE(anvil::ParseCommandLine(c, 6, argsC));
+  EXPECT_TRUE(c.registerSource && c.overwriteSource && c.registerDatabase && !c.overwriteDatabase);
+  EXPECT_EQ(c.operationMode, 0);
+  EXPECT_EQ(anvil::Messages().errorLimit, 100);
+}
+
+const char *kGoodModule =
+    "GOOD-MIB DEFINITIONS ::= BEGIN\n"
+    "good OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 99999 }\n"
+    "goodScalar OBJECT-TYPE\n"
+    "    SYNTAX INTEGER { up(1), down(2) }\n"
+    "    ACCESS read-only\n"
+    "    STATUS mandatory\n"
+    "    DESCRIPTION \"A scalar.\"\n"
+    "    DEFVAL { 4294967295 }\n"
+    "    ::= { good 1 }\n"
+    "END\n";
+
+TEST(AnvilRun, CompilesSavesAndRegisters) {
+  kxtest::TempEnvironment env;
+  fs::path src = env.Path("src/good.mib");
+  WriteFile(src, kGoodModule);
+  fs::path db = env.Path("out/good.smidb");
+  fs::create_directories(db.parent_path());
+  RunResult r = RunArgs({src.string(), "-Sc" + db.string(), "-Rdn", "-Rsn"});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("\nCompiled OK."), std::string::npos);
+  EXPECT_NE(r.output.find("\nSaved OK."), std::string::npos);
+  EXPECT_NE(r.output.find("\nRegistered OK."), std::string::npos);
+  EXPECT_EQ(r.output.substr(r.output.size() - 11), "\n\nFinished.");
+  EXPECT_TRUE(fs::exists(db));
+  std::ifstream reg(Registration(env, "GOOD-MIB"));
+  std::string text((std::istreambuf_iterator<char>(reg)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(db.string()), std::string::npos) << text;
+}
+
+TEST(AnvilRun, ErrorsOnlyMaskStillPrintsFinished) {
+  kxtest::TempEnvironment env;
+  fs::path src = env.Path("good.mib");
+  WriteFile(src, kGoodModule);
+  RunResult r = RunArgs({src.string(), "-P8192"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.output, "\n\nFinished.");
+}
+
+struct BrokenCase {
+  const char *what;
+  std::vector<std::pair<std::string, std::string>> files;  // name, text; the first is compiled
+  std::vector<std::string> extra;                          // more options
+  std::vector<std::string> expected;                       // message lines, "@" stands for the folder
+};
+
+TEST(AnvilRun, BrokenModulesFailWithTheirMessagesAndSaveNothing) {
+  const std::string objectHead = "    SYNTAX INTEGER\n    ACCESS read-only\n    STATUS mandatory\n";
+  const BrokenCase cases[] = {
+      {"missing import",
+       {{"a.mib", "A-MIB DEFINITIONS ::= BEGIN\nIMPORTS\n    foo FROM NO-SUCH-MIB;\nEND\n"}},
+       {},
+       {"@/a.mib(3) : Error 25 : Unknown module \"NO-SUCH-MIB\""}},
+      {"unknown type",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n"
+         "    SYNTAX NoSuchType\n    ACCESS read-only\n    STATUS mandatory\n    ::= { t 1 }\nEND\n"}},
+       {},
+       {"@/a.mib(4) : Error 23 : Item \"NoSuchType\" is not defined or imported"}},
+      {"bad OID value",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nu OBJECT IDENTIFIER ::= { t "
+         "}\nEND\n"}},
+       {},
+       {"@/a.mib(3) : Error 21 : Invalid OID value specified"}},
+      {"table without row",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nxTable OBJECT-TYPE\n"
+         "    SYNTAX SEQUENCE OF XEntry\n    ACCESS not-accessible\n    STATUS mandatory\n"
+         "    ::= { t 1 }\nXEntry ::= SEQUENCE { xA INTEGER }\nEND\n"}},
+       {},
+       {"@/a.mib(3) : Error 29 : Table \"xTable\" does not have a Row defined"}},
+      {"SEQUENCE mismatch",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nxTable OBJECT-TYPE\n"
+         "    SYNTAX SEQUENCE OF XEntry\n    ACCESS not-accessible\n    STATUS mandatory\n"
+         "    ::= { t 1 }\nxEntry OBJECT-TYPE\n    SYNTAX XEntry\n    ACCESS not-accessible\n"
+         "    STATUS mandatory\n    INDEX { xA }\n    ::= { xTable 1 }\n"
+         "XEntry ::= SEQUENCE { xA INTEGER, xB INTEGER }\nxA OBJECT-TYPE\n" +
+             objectHead +
+             "    ::= { xEntry 1 }\nxB OBJECT-TYPE\n    SYNTAX OCTET STRING\n    ACCESS read-only\n"
+             "    STATUS mandatory\n    ::= { xEntry 2 }\nxC OBJECT-TYPE\n" +
+             objectHead + "    ::= { xEntry 3 }\nEND\n"}},
+       {},
+       {"@/a.mib(14) : Error 28 : Item \"xB\" in sequence \"XEntry\" has conflicting syntax specified",
+        "@/a.mib(25) : Error 31 : Item \"xC\" is not in sequence for Row \"XEntry\""}},
+      {"circular import",
+       {{"a.mib", "A-MIB DEFINITIONS ::= BEGIN\nIMPORTS bObj FROM B-MIB;\nEND\n"},
+        {"b.mib", "B-MIB DEFINITIONS ::= BEGIN\nIMPORTS\n  aObj FROM A-MIB;\nEND\n"}},
+       {"-MB-MIB:@/b.mib", "-MA-MIB:@/a.mib"},
+       {"@/b.mib(3) : Error 43 : Cyclic reference to module \"A-MIB\""}},
+      {"truncated file",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n    SYNTAX "
+         "INTEGER\n    ACC"}},
+       {},
+       {"@/a.mib(5) : Error 19 : Missing \"ACCESS or MAX-ACCESS\""}},
+      {"missing END",
+       {{"a.mib", "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\n"}},
+       {},
+       {"@/a.mib(3) : Error 26 : Nested Mib modules definitions"}},
+      {"not a MIB file",
+       {{"a.mib", std::string("\x7f"
+                              "ELF\x02\x01\x01\0\0\0binary",
+                              17)}},
+       {},
+       {}},
+      {"unterminated string",
+       {{"a.mib", "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n" +
+                      objectHead + "    DESCRIPTION \"never closed\n::= { t 1 }\nEND\n"}},
+       {},
+       {"Error 18 : Unexpected end of file"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    kxtest::TempEnvironment env;
+    std::string folder = env.Path("src").string();
+    auto expand = [&](std::string s) {
+      for (size_t p; (p = s.find('@')) != std::string::npos;) s.replace(p, 1, folder);
+      return s;
+    };
+    for (const auto &[name, text] : c.files) WriteFile(env.Path("src/" + name), text);
+    fs::path db = env.Path("out.smidb");
+    std::vector<std::string> args{folder + "/" + c.files[0].first, "-Sc" + db.string(), "-Rdn", "-Rsn"};
+    for (const auto &e : c.extra) args.push_back(expand(e));
+    RunResult r = RunArgs(args);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    for (const auto &line : c.expected) EXPECT_NE(r.output.find(expand(line)), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(db));
+    EXPECT_FALSE(fs::exists(Registration(env, "A-MIB")));
+    EXPECT_EQ(r.output.substr(r.output.size() - 11), "\n\nFinished.");
+  }
+}
+
+TEST(AnvilRun, DuplicateNamesAreWarnedAndStillCompile) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("a.mib"),
+            "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nt OBJECT IDENTIFIER ::= { iso 8 "
+            "}\nEND\n");
+  RunResult r = RunArgs({env.Path("a.mib").string()});
+  EXPECT_NE(r.output.find(env.Path("a.mib").string() + "(3) : Warning 3 : Two nodes with same name \"t\""),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST(AnvilRun, AliasCycleEndsWithError50) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("a.mib"), "A-MIB DEFINITIONS ::= BEGIN\nIMPORTS x FROM LOOP-A;\nEND\n");
+  RunResult r = RunArgs({env.Path("a.mib").string(), "-ALOOP-A:LOOP-B", "-ALOOP-B:LOOP-A"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.output.find("\nError 50 : Alias module"), std::string::npos) << r.output;
+}
+
+TEST(AnvilRun, FailedWriteKeepsTheOldDatabase) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("a.mib"), kGoodModule);
+  fs::path db = env.Path("keep/good.smidb");
+  WriteFile(db, "previous database");
+  // A file-size limit makes every write beyond 64 bytes fail, as a full disk does.
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  setrlimit(RLIMIT_FSIZE, &small);
+  RunResult r = RunArgs({env.Path("a.mib").string(), "-Sc" + db.string()});
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.output.find("\nSaving failed."), std::string::npos) << r.output;
+  std::ifstream in(db);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "previous database");
+  size_t files = 0;
+  for (const auto &e : fs::directory_iterator(db.parent_path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);  // no temporary file is left behind
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// Real modules: every module that Debian's erlang-snmp and net-snmp ship is
+// compiled by the anvil program with its imports, saved and registered, and
+// the identifiers its database holds are checked against libsmi's smidump.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "smidb/smidb_format.h"
+#include "testsupport/temp_env.h"
+
+extern char **environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+int Spawn(const std::vector<std::string> &args, const fs::path &output) {
+  std::vector<char *> argv;
+  for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadText(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool HaveProgram(const char *name) {
+  for (const char *dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+    if (fs::exists(std::string(dir) + name)) return true;
+  return false;
+}
+
+fs::path ErlangMibs() {
+  std::error_code ec;
+  for (const auto &e : fs::directory_iterator("/usr/lib/erlang/lib", ec))
+    if (e.path().filename().string().rfind("snmp-", 0) == 0) return e.path() / "mibs";
+  return {};
+}
+
+std::string OidText(const std::vector<uint32_t> &oid) {
+  std::string s;
+  for (size_t i = 0; i < oid.size(); ++i) s += (i ? "." : "") + std::to_string(oid[i]);
+  return s;
+}
+
+// The (name, OID, kind) set of the module's own definitions, named as smidump names them.
+std::set<std::string> DatabaseIdentifiers(const fs::path &path, std::string &module) {
+  std::string bytes = ReadText(path);
+  const auto *data = reinterpret_cast<const uint8_t *>(bytes.data());
+  std::vector<std::string> strings;
+  struct Obj {
+    uint32_t kind, marker, line;
+    std::string name, oid, module;
+  };
+  std::vector<Obj> objs;
+  std::map<std::string, std::string> oidByName;
+  std::vector<std::pair<std::string, std::string>> traps;  // name, enterprise + number
+  std::set<std::string> out;
+  uint64_t at = 0;
+  for (int guard = 0; guard < 1000000; ++guard) {
+    smidb::RecordView r(data, bytes.size(), at);
+    if (!r.Valid()) {
+      ADD_FAILURE() << path << ": bad record at " << at;
+      return out;
+    }
+    auto text = [&](uint32_t slot) { return std::string(r.Text(slot).value_or("")); };
+    auto str = [&](uint32_t off) {
+      uint32_t i = r.U32(off);
+      return i < strings.size() ? strings[i] : std::string();
+    };
+    uint32_t k = r.Kind();
+    if (k == smidb::kModuleHeader) module = text(smidb::module_header::kModuleName);
+    if (k == smidb::kString) strings.push_back(text(smidb::string_rec::kText));
+    std::vector<uint32_t> oid;
+    if (k == smidb::kOidValue || k == smidb::kModuleIdentity || k == smidb::kAgentCapabilities || k == 4 ||
+        k == 7 || (k >= 10 && k <= 12) || k == 16) {
+      r.Oid(oid);
+      Obj o{k, 0, 0, text(16), OidText(oid), ""};
+      if (k == smidb::kOidValue) {
+        o.module = str(smidb::oid_value::kModule);
+        o.line = r.U32(smidb::oid_value::kLine);
+      } else if (k == smidb::kModuleIdentity) {
+        o.module = str(smidb::module_identity::kModule);
+        o.line = r.U32(smidb::module_identity::kLine);
+      } else if (k == smidb::kAgentCapabilities) {
+        o.module = str(smidb::agent_capabilities::kModule);
+        o.line = r.U32(smidb::agent_capabilities::kLine);
+      } else {
+        o.module = str(smidb::object::kModule);
+        o.line = r.U32(smidb::object::kLine);
+        o.marker = r.U32(smidb::object::kTableMarker);
+      }
+      oidByName[o.name] = o.oid;
+      objs.push_back(o);
+    }
+    if (k == smidb::kTrapType && str(smidb::trap_type::kModule) == module)
+      traps.push_back({text(16), str(smidb::trap_type::kEnterprise) + "|" +
+                                     std::to_string(r.U32(smidb::trap_type::kNumber))});
+    if (k == smidb::kTextualConvention && str(smidb::textual_convention::kModule) == module)
+      out.insert(text(16) + "||type");
+    if (k == smidb::kTypeAssignment && str(smidb::type_assignment::kModule) == module)
+      out.insert(text(16) + "||type");
+    if (r.Next() == 0) break;
+    at = r.Next();
+  }
+  std::set<std::string> rows;
+  for (const auto &o : objs)
+    if (o.kind == 4 && o.marker == 2) rows.insert(o.oid);
+  for (const auto &o : objs) {
+    if (o.module != module || o.line == 0xFFFFFFFF)
+      continue;  // imported, or a node made only to complete a path
+    std::string kind = "node";
+    if (o.kind == 4) {
+      std::string parent = o.oid.substr(0, o.oid.rfind('.'));
+      kind = o.marker == 1 ? "table" : o.marker == 2 ? "row" : rows.count(parent) ? "column" : "scalar";
+    } else if (o.kind == 7) {
+      kind = "notification";
+    } else if (o.kind == 11 || o.kind == 12) {
+      kind = "group";
+    } else if (o.kind == 16) {
+      kind = "compliance";
+    } else if (o.kind == 17) {
+      kind = "capabilities";
+    }
+    out.insert(o.name + "|" + o.oid + "|" + kind);
+  }
+  for (const auto &[name, where] : traps) {
+    std::string enterprise = where.substr(0, where.find('|'));
+    out.insert(name + "|" + oidByName[enterprise] + ".0." + where.substr(where.find('|') + 1) +
+               "|notification");
+  }
+  return out;
+}
+
+// smidump's identifiers, without the base types built into the compiler and the
+// nodes that libsmi only made to complete a path (kind "<unknown>").
+std::set<std::string> SmidumpIdentifiers(const std::string &module, const fs::path &scratch) {
+  static const std::set<std::string> kBaseTypes = {"Integer32",  "IpAddress", "Counter32",     "Gauge32",
+                                                   "Unsigned32", "TimeTicks", "Opaque",        "Counter64",
+                                                   "Counter",    "Gauge",     "NetworkAddress"};
+  fs::path out = scratch / (module + ".ids");
+  Spawn({"smidump", "-k", "-f", "identifiers", module}, out);
+  std::set<std::string> ids;
+  std::istringstream in(ReadText(out));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream f(line);
+    std::string mod, name, kind, oid;
+    f >> mod >> name >> kind >> oid;
+    if (kind == "<unknown>") continue;
+    if (kind == "type" && kBaseTypes.count(name)) continue;
+    ids.insert(name + "|" + oid + "|" + kind);
+  }
+  return ids;
+}
+
+TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
+  fs::path erlang = ErlangMibs();
+  fs::path netsnmp = "/usr/share/snmp/mibs";
+  const bool ci = getenv("CI") && std::string(getenv("CI")) == "true";
+  if (erlang.empty() || !fs::exists(netsnmp)) {
+    if (ci) FAIL() << "the MIB sources of erlang-snmp and net-snmp are missing";
+    GTEST_SKIP() << "erlang-snmp or net-snmp MIB sources are not installed";
+  }
+  kxtest::TempEnvironment env;
+  const std::string anvil = (kxtest::BinaryDir() / "anvil").string();
+  fs::path out = env.Path("out");
+  fs::create_directories(out);
+  // Register every source, so that imports are found by module name.
+  for (const std::string &pattern :
+       {(erlang / "*.mib").string(), (erlang / "v1" / "*.mib").string(), (netsnmp / "*.txt").string()}) {
+    // RFC-1215 as shipped lacks its END, so its folder's scan reports an error; the rest is registered.
+    Spawn({anvil, pattern, "-Lc", "-Rsn"}, out / "scan.txt");
+    EXPECT_NE(ReadText(out / "scan.txt").find("\nRegistered OK."), std::string::npos)
+        << ReadText(out / "scan.txt");
+  }
+
+  // Modules that cannot compile on this system: they import modules that are not
+  // installed (HCNUM-TC, RFC1158-MIB) or, as shipped, lack their END (RFC-1215).
+  const std::map<std::string, std::string> unavailable = {
+      {"RFC-1212", "Error 25 : Unknown module \"RFC1158-MIB\""},
+      {"RFC-1215", "Error 26 : Nested Mib modules definitions"},
+      {"UCD-SNMP-MIB", "Error 25 : Unknown module \"HCNUM-TC\""},
+      {"UCD-DEMO-MIB", "Error 25"},
+      {"UCD-DISKIO-MIB", "Error 25"},
+      {"UCD-DLMOD-MIB", "Error 25"},
+      {"UCD-IPFWACC-MIB", "Error 25"},
+      {"LM-SENSORS-MIB", "Error 25"},
+  };
+  std::vector<fs::path> sources;
+  for (const auto &dir : {erlang, erlang / "v1", netsnmp})
+    for (const auto &e : fs::directory_iterator(dir)) {
+      std::string ext = e.path().extension().string();
+      if (e.is_regular_file() && (ext == ".mib" || ext == ".txt")) sources.push_back(e.path());
+    }
+  std::sort(sources.begin(), sources.end());
+  ASSERT_GT(sources.size(), 35u);
+  const bool haveSmidump = HaveProgram("smidump");
+  if (!haveSmidump && ci) ADD_FAILURE() << "smidump is missing";
+  setenv("SMIPATH", (erlang.string() + ":" + (erlang / "v1").string() + ":" + netsnmp.string()).c_str(), 1);
+  int compared = 0;
+  for (const auto &src : sources) {
+    std::string file = src.filename().string();
+    std::string module = file.substr(0, file.find('.'));
+    SCOPED_TRACE(file);
+    fs::path db = out / (file + ".smidb");
+    fs::path log = out / (module + ".log");
+    int rc = Spawn({anvil, src.string(), "-Rr", "-Sc" + db.string(), "-Rdn"}, log);
+    std::string text = ReadText(log);
+    EXPECT_EQ(text.substr(text.size() >= 11 ? text.size() - 11 : 0), "\n\nFinished.");
+    auto known = unavailable.find(module);
+    if (known != unavailable.end()) {
+      EXPECT_EQ(rc, 0) << text;
+      EXPECT_NE(text.find(known->second), std::string::npos) << text;
+      EXPECT_FALSE(fs::exists(db));
+      continue;
+    }
+    ASSERT_EQ(rc, 1) << text;
+    EXPECT_NE(text.find("\n0 error(s)"), std::string::npos) << text;
+    ASSERT_TRUE(fs::exists(db));
+    std::string reg =
+        ReadText(env.Path("shared") / "SMI Modules" / "Module Registrations" / (module + ".ini"));
+    EXPECT_NE(reg.find("Database Path=" + db.string()), std::string::npos) << reg;
+    std::string name;
+    std::set<std::string> ours = DatabaseIdentifiers(db, name);
+    EXPECT_EQ(name, module);
+    if (!haveSmidump) {
+      continue;
+    }
+    std::set<std::string> theirs = SmidumpIdentifiers(module, out);
+    EXPECT_EQ(ours, theirs);
+    ++compared;
+  }
+  if (haveSmidump) {
+    EXPECT_GT(compared, 25);
+  }
+  if (!haveSmidump && !ci) GTEST_SKIP() << "smidump is not installed; identifiers were not compared";
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The engine-time map of remote SNMPv3 engines and the local engine's clock.
+#include "security/engine_time_map.h"
+
+#include <ctime>
+#include <utility>
+
+#include "api/engine_state.h"
+#include "core/rc_object.h"
+#include "core/snmp_session.h"
+#include "core/snmp_timer.h"
+
+namespace conduit {
+
+namespace {
+
+// Key of the sweep in the timer's index (no session, no message identifier).
+constexpr int32_t kSweepRequestId = 0x7E7E0001;
+
+std::mutex gClockLock;
+std::function<uint32_t()> gClock;
+
+}  // namespace
+
+uint32_t CEngineTimeNotionMap::Hash(const uint8_t *engineId, uint32_t length) {
+  if (length == 0 || engineId == nullptr) return 0;
+  uint32_t h = engineId[0];
+  for (uint32_t i = 1; i < length; ++i) h = h * (h * 21u + engineId[i]);
+  return h % kBuckets;
+}
+
+CEngineTimeNotionMap::Entry *CEngineTimeNotionMap::Locate(const uint8_t *engineId, uint32_t length) {
+  for (Entry &e : buckets_[Hash(engineId, length)])
+    if (e.engineId.size() == length && std::equal(e.engineId.begin(), e.engineId.end(), engineId)) return &e;
+  return nullptr;
+}
+
+EngineTimeNotion *CEngineTimeNotionMap::FindOrCreate(const uint8_t *engineId, uint32_t length,
+                                                     int32_t *code) {
+  *code = 0;
+  if (engineId == nullptr || length == 0) return nullptr;
+  ArmSweep();
+  std::lock_guard lock(lock_);
+  Entry *entry = Locate(engineId, length);
+  if (entry == nullptr) {
+    auto &bucket = buckets_[Hash(engineId, length)];
+    bucket.push_front(Entry{std::vector<uint8_t>(engineId, engineId + length), {}});
+    entry = &bucket.front();
+  }
+  entry->notion.life = kLife;
+  return &entry->notion;
+}
+
+EngineTimeNotion *CEngineTimeNotionMap::Find(const uint8_t *engineId, uint32_t length) {
+  if (engineId == nullptr || length == 0) return nullptr;
+  std::lock_guard lock(lock_);
+  Entry *entry = Locate(engineId, length);
+  return entry ? &entry->notion : nullptr;
+}
+
+void CEngineTimeNotionMap::Remove(const uint8_t *engineId, uint32_t length) {
+  std::lock_guard lock(lock_);
+  auto &bucket = buckets_[Hash(engineId, length)];
+  bucket.remove_if([&](const Entry &e) {
+    return e.engineId.size() == length && std::equal(e.engineId.begin(), e.engineId.end(), engineId);
+  });
+}
+
+void CEngineTimeNotionMap::RemoveAll() {
+  std::lock_guard lock(lock_);
+  for (auto &bucket : buckets_) bucket.clear();
+}
+
+size_t CEngineTimeNotionMap::Size() {
+  std::lock_guard lock(lock_);
+  size_t n = 0;
+  for (auto &bucket : buckets_) n += bucket.size();
+  return n;
+}
+
+void CEngineTimeNotionMap::Sweep() {
+  std::lock_guard lock(lock_);
+  for (auto &bucket : buckets_) bucket.remove_if([](Entry &e) { return e.notion.life-- <= 1; });
+}
+
+void CEngineTimeNotionMap::ArmSweep() {
+  CSnmpTimer *timer = EngineTimer();
+  std::lock_guard lock(armLock_);
+  if (timer == nullptr || timer == armedOn_) return;
+  if (timer->Schedule(this, nullptr, kSweepRequestId, 0, nullptr, kSweepPeriodMs, Ref<CSnmpSession>()))
+    armedOn_ = timer;
+}
+
+void CEngineTimeNotionMap::OnTimer(PendingRequest *) {
+  Sweep();
+  {
+    std::lock_guard lock(armLock_);
+    armedOn_ = nullptr;
+  }
+  ArmSweep();
+}
+
+CEngineTimeNotionMap &EngineTimeMap() {
+  static auto *map = new CEngineTimeNotionMap();  // lives until the process ends
+  return *map;
+}
+
+std::mutex &EngineTimeLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+uint32_t LocalEngineBoots() {
+  return Engine().localEngineBoots.load();
+}
+
+uint32_t LocalEngineTime() {
+  std::lock_guard lock(gClockLock);
+  return gClock ? gClock() : static_cast<uint32_t>(std::time(nullptr));
+}
+
+void SetEngineClockForTesting(std::function<uint32_t()> clock) {
+  std::lock_guard lock(gClockLock);
+  gClock = std::move(clock);
+}
+
+}  // namespace conduit

@@ -1,0 +1,83 @@
+// The boots and time that remote SNMPv3 engines last announced, the local
+// engine's own boots and time, and the periodic sweep that forgets engines
+// no longer heard from or sent to.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <vector>
+
+#include "core/timer_handler.h"
+
+namespace conduit {
+
+class CSnmpTimer;
+
+// What the engine knows of one remote engine's clock.
+struct EngineTimeNotion {
+  uint32_t boots = 0;
+  uint32_t time = 0;        // the engine time announced
+  uint32_t latestTime = 0;  // the latest time received
+  uint32_t localTime = 0;   // our clock (seconds) when it was stored
+  int32_t life = 0;
+  [[nodiscard]] bool Empty() const { return boots == 0 && time == 0 && latestTime == 0 && localTime == 0; }
+};
+
+class CEngineTimeNotionMap : public CTimerHandler {
+ public:
+  static constexpr int32_t kLife = 6;
+  static constexpr uint64_t kSweepPeriodMs = 60000;
+  static constexpr uint32_t kBuckets = 10;
+
+  CEngineTimeNotionMap() : buckets_(kBuckets) {}
+  ~CEngineTimeNotionMap() override = default;
+
+  // The entry of an engine ID, created all zero when missing; its life starts
+  // again. None, without an error, for an empty engine ID. Callers hold
+  // Lock() while they use the entry.
+  [[nodiscard]] EngineTimeNotion *FindOrCreate(const uint8_t *engineId, uint32_t length, int32_t *code);
+  // The entry when present (no life renewal, nothing created).
+  [[nodiscard]] EngineTimeNotion *Find(const uint8_t *engineId, uint32_t length);
+  void Remove(const uint8_t *engineId, uint32_t length);
+  void RemoveAll();
+  [[nodiscard]] size_t Size();
+  // One sweep: every entry loses one life; an entry at its last life goes.
+  void Sweep();
+  // The bucket of an engine ID: h = first byte, then h = h * (h * 21 + b).
+  [[nodiscard]] static uint32_t Hash(const uint8_t *engineId, uint32_t length);
+
+  // The map's own lock (inside EngineTimeLock()).
+  [[nodiscard]] std::recursive_mutex &Lock() { return lock_; }
+
+  void OnTimer(PendingRequest *request) override;
+
+ private:
+  struct Entry {
+    std::vector<uint8_t> engineId;
+    EngineTimeNotion notion;
+  };
+  void ArmSweep();
+  Entry *Locate(const uint8_t *engineId, uint32_t length);
+
+  std::vector<std::list<Entry>> buckets_;
+  std::recursive_mutex lock_;
+  std::mutex armLock_;
+  CSnmpTimer *armedOn_ = nullptr;
+};
+
+// The process's map and the engine-time lock held around every use of it
+// by the security model and the exports.
+[[nodiscard]] CEngineTimeNotionMap &EngineTimeMap();
+[[nodiscard]] std::mutex &EngineTimeLock();
+
+// The local engine's boots and time (the system clock in whole seconds
+// since 1970).
+[[nodiscard]] uint32_t LocalEngineBoots();
+[[nodiscard]] uint32_t LocalEngineTime();
+// Replaces the clock that engine time is read from (seconds); none restores
+// the system clock. For tests.
+void SetEngineClockForTesting(std::function<uint32_t()> clock);
+
+}  // namespace conduit

@@ -1,0 +1,241 @@
+// The user-based security model of one session: outgoing requests,
+// notifications and answers, and the checks of every incoming message with
+// their statistics and report variables.
+#include "security/usm.h"
+
+#include <algorithm>
+
+#include "api/engine_state.h"
+#include "core/snmp_context.h"
+#include "core/snmp_entity.h"
+#include "core/snmp_session.h"
+#include "core/snmp_statistics.h"
+#include "security/engine_time_map.h"
+#include "security/sec_name_map.h"
+
+namespace conduit {
+
+namespace {
+
+constexpr uint32_t kDesSaltRestart = 33;
+constexpr uint8_t kReportableFlag = 4;
+
+// The authentication key a message uses: the user's key localised to the
+// engine, or a key given already localised.
+bool AuthKeyFor(uint32_t authProtocol, const Octets &key, const Octets &engineId, Octets *out,
+                int32_t *code) {
+  if (authProtocol & kKeyLocalised) {
+    *out = key;
+    return true;
+  }
+  return LocaliseKey(authProtocol, key, engineId, out, code);
+}
+
+// The privacy key: localised with the authentication protocol's hash.
+bool PrivKeyFor(uint32_t authProtocol, uint32_t privProtocol, const Octets &key, const Octets &engineId,
+                Octets *out, int32_t *code) {
+  if (privProtocol & kKeyLocalised) {
+    *out = key;
+  } else if (!LocaliseKey(authProtocol, key, engineId, out, code)) {
+    *code = kUsmMalformed;
+    return false;
+  }
+  size_t want = (authProtocol & ~kKeyLocalised) == kAuthMd5 ? 16 : 20;
+  if (out->size() != want) {
+    *code = kUsmMalformed;
+    return false;
+  }
+  return true;
+}
+
+uint32_t Elapsed(uint32_t now, uint32_t since) {
+  return now >= since ? now - since : 0;
+}
+
+}  // namespace
+
+CSecName2ContextMap &ProcessSecurityNameMap() {
+  static auto *map = new CSecName2ContextMap();  // lives until the process ends
+  return *map;
+}
+
+CSnmpSm1::CSnmpSm1(CSnmpSession *session) : session_(session) {
+  // The salts must never repeat under one key, also not across sessions and
+  // runs: both counters start at random values.
+  uint64_t seed = RandomSeed64();
+  desSaltPrefix_ = static_cast<uint32_t>(seed >> 32);
+  desSaltCounter_ = static_cast<uint32_t>(seed);
+  if (desSaltCounter_ > 0xFFFFFFFEu) desSaltCounter_ = kDesSaltRestart;
+  aesSaltCounter_ = RandomSeed64();
+}
+
+uint32_t CSnmpSm1::MaxSize() const {
+  uint32_t size = session_ != nullptr ? session_->MaxMessageSize() : 0;
+  return size != 0 ? size : 1472;
+}
+
+uint32_t CSnmpSm1::NextDesSalt() {
+  uint32_t salt = desSaltCounter_;
+  desSaltCounter_ = desSaltCounter_ >= 0xFFFFFFFEu ? kDesSaltRestart : desSaltCounter_ + 1;
+  return salt;
+}
+
+bool CSnmpSm1::Encipher(const UsmUser &user, const Octets &privKey, uint32_t boots, uint32_t time,
+                        const Octets &plaintext, Octets *cipher, Octets *privParams, int32_t *code) {
+  switch (user.privProtocol & ~kKeyLocalised) {
+    case kPrivDes:
+      return DesEncrypt(privKey, desSaltPrefix_, NextDesSalt(), plaintext, cipher, privParams, code);
+    case kPrivAes:
+      return AesEncrypt(privKey, boots, time, aesSaltCounter_++, plaintext, cipher, privParams, code);
+    default:
+      *code = kUsmInvalidParam;
+      return false;
+  }
+}
+
+bool CSnmpSm1::Build(int32_t msgId, uint8_t flags, const UsmUser &user, const Octets &scopedPdu,
+                     uint32_t boots, uint32_t time, Octets *out, UsmDiagnostics *diag, int32_t *code) {
+  out->clear();
+  CSecParams params;
+  params.engineId = user.engineId;
+  params.boots = static_cast<int32_t>(boots);
+  params.time = static_cast<int32_t>(time);
+  params.userName = user.name;
+  Octets authKey;
+  if (user.level >= kAuthNoPriv) {
+    if (user.name.empty()) {
+      *code = kUsmInvalidParam;
+      return false;
+    }
+    if (!AuthKeyFor(user.authProtocol, user.authKey, user.engineId, &authKey, code)) return false;
+    if (diag != nullptr && !(user.authProtocol & kKeyLocalised)) diag->localisedAuthKey = authKey;
+    params.authParams.assign(12, 0);
+  }
+  Octets msgData;
+  if (user.level == kAuthPriv) {
+    Octets privKey, cipher;
+    if ((user.privProtocol & ~kKeyLocalised) == kPrivNone) {
+      *code = kUsmInvalidParam;
+      return false;
+    }
+    if (!PrivKeyFor(user.authProtocol, user.privProtocol, user.privKey, user.engineId, &privKey, code) ||
+        !Encipher(user, privKey, boots, time, scopedPdu, &cipher, &params.privParams, code)) {
+      if (diag != nullptr) diag->error = *code;
+      return false;
+    }
+    if (diag != nullptr) {
+      diag->plaintext = scopedPdu;
+      diag->engineIdOrCipher = cipher;
+    }
+    msgData.push_back(0x04);
+    // The OCTET STRING header of the cipher, then the cipher.
+    Octets tlv;
+    tlv.reserve(cipher.size() + 6);
+    size_t n = cipher.size();
+    if (n < 0x80) {
+      tlv.push_back(static_cast<uint8_t>(n));
+    } else {
+      uint8_t bytes[4];
+      int k = 0;
+      for (size_t v = n; v != 0; v >>= 8) bytes[k++] = static_cast<uint8_t>(v);
+      tlv.push_back(static_cast<uint8_t>(0x80 | k));
+      while (k > 0) tlv.push_back(bytes[--k]);
+    }
+    msgData.insert(msgData.end(), tlv.begin(), tlv.end());
+    msgData.insert(msgData.end(), cipher.begin(), cipher.end());
+  } else {
+    msgData = scopedPdu;
+  }
+  if (diag != nullptr) {
+    diag->messageBoots = boots;
+    diag->messageTime = time;
+  }
+  Octets secParams;
+  if (!EncodeSecParams(params, &secParams, code) ||
+      !BuildWholeMessage(msgId, flags, kUsmModel, secParams, msgData, MaxSize(), out, code))
+    return false;
+  if (user.level >= kAuthNoPriv && !SignMessage(user.authProtocol, authKey, out->data(), out->size(), code)) {
+    out->clear();
+    return false;
+  }
+  return true;
+}
+
+bool CSnmpSm1::GenerateRequest(int32_t msgId, uint8_t flags, const UsmUser &user, const Octets &scopedPdu,
+                               uint32_t pduType, Octets *out, UsmDiagnostics *diag, int32_t *code) {
+  *code = 0;
+  if (user.level >= kAuthNoPriv && (user.authProtocol & ~kKeyLocalised) == kAuthNone) {
+    *code = kUsmLevelMismatch;
+    return false;
+  }
+  uint32_t boots = 0, time = 0;
+  if (user.level >= kAuthNoPriv) {
+    if (pduType == SNMP_PDU_TRAP) {
+      boots = LocalEngineBoots();
+      time = LocalEngineTime();
+    } else {
+      std::lock_guard outer(EngineTimeLock());
+      CEngineTimeNotionMap &map = EngineTimeMap();
+      std::lock_guard inner(map.Lock());
+      int32_t ignored = 0;
+      const EngineTimeNotion *n =
+          map.FindOrCreate(user.engineId.data(), static_cast<uint32_t>(user.engineId.size()), &ignored);
+      if (n != nullptr && !n->Empty()) {
+        boots = n->boots;
+        time = n->time + Elapsed(LocalEngineTime(), n->localTime);
+      }
+    }
+  }
+  return Build(msgId, flags, user, scopedPdu, boots, time, out, diag, code);
+}
+
+bool CSnmpSm1::GenerateResponse(int32_t msgId, uint8_t flags, const UsmUser &user, const Octets &scopedPdu,
+                                bool localAuthoritative, CSnmpEntity *entity, Octets *out,
+                                UsmDiagnostics *diag, int32_t *code) {
+  *code = 0;
+  if (user.level >= kAuthNoPriv && (user.authProtocol & ~kKeyLocalised) == kAuthNone) {
+    *code = kUsmLevelMismatch;
+    return false;
+  }
+  uint32_t boots = 0, time = 0;
+  if (user.level >= kAuthNoPriv) {
+    if (localAuthoritative || entity == nullptr) {
+      boots = LocalEngineBoots();
+      time = LocalEngineTime();
+    } else {
+      boots = entity->engineBoots;
+      time = Elapsed(LocalEngineTime(), entity->engineTimeBase);
+    }
+  }
+  return Build(msgId, flags, user, scopedPdu, boots, time, out, diag, code);
+}
+
+int CSnmpSm1::Report(const UsmIncoming &in, int kind, UsmResult *out, uint32_t level) {
+  uint32_t value = static_cast<uint32_t>(++Engine().reportStatistics[kind - 1].counter);
+  if (in.flags & kReportableFlag) {
+    out->reportKind = kind;
+    out->reportValue = value;
+    out->reportLevel = level;
+  }
+  return kind;
+}
+
+bool CSnmpSm1::Decipher(uint32_t privProtocol, const Octets &privKey, const CSecParams &p,
+                        const UsmIncoming &in, Octets *plain, int32_t *code) {
+  bool ok = false;
+  switch (privProtocol & ~kKeyLocalised) {
+    case kPrivDes:
+      ok = DesDecrypt(privKey, p.privParams, in.msgData, in.msgDataLength, plain, code);
+      break;
+    case kPrivAes:
+      ok = AesDecrypt(privKey, p.privParams, static_cast<uint32_t>(p.boots), static_cast<uint32_t>(p.time),
+                      in.msgData, in.msgDataLength, plain, code);
+      break;
+    default:
+      *code = kUsmInvalidParam;
+      break;
+  }
+  return ok && CheckScopedPdu(plain->data(), plain->size(), code);
+}
+
+}  // namespace conduit
