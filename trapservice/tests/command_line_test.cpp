@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/process.h"
 #include "service/nt_service.h"
+#include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 
 namespace beacon {
@@ -123,6 +126,29 @@ TEST_F(BeaconProgram, UsageAndStartsByHand) {
   EXPECT_EQ(Run({"-close"}, &out, &err), 255);
   EXPECT_EQ(Run({"iffy"}, &out, &err), 255);
   EXPECT_FALSE(std::filesystem::exists(units_ / "korinex-snmp-trap-service.service"));
+}
+
+}  // namespace
+}  // namespace beacon
+
+namespace beacon {
+namespace {
+
+TEST_F(BeaconProgram, ServiceModeUnderSystemdStopsOnSigterm) {
+  setenv("KORINEX_TRAP_PORT", std::to_string(kxtest::FreeLoopbackPort()).c_str(), 1);
+  setenv("INVOCATION_ID", "0123456789abcdef", 1);
+  kx::Process service;
+  ASSERT_TRUE(service.Start(program_, {}));
+  unsetenv("INVOCATION_ID");
+  // Running: a second start finds the lock taken and ends at once.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(service.Running());
+  std::string out, err;
+  EXPECT_EQ(Run({"c"}, &out, &err), 0);
+  EXPECT_NE(err.find("Another instance of Beacon.exe is allready running."), std::string::npos);
+  ASSERT_TRUE(service.Kill(SIGTERM));
+  EXPECT_TRUE(service.Wait(10000));
+  EXPECT_EQ(service.ExitCode(), 0);
 }
 
 }  // namespace

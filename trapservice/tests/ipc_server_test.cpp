@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -53,6 +55,54 @@ Bytes PortFrame(uint32_t id, uint32_t session, uint8_t flag, uint32_t port, cons
   b.insert(b.end(), address.begin(), address.end());
   b.push_back(0);
   return Frame(4, b);
+}
+
+// A tag-length-value of BER (short and long lengths).
+Bytes Tlv(uint8_t tag, const Bytes &value) {
+  Bytes out = {tag};
+  size_t n = value.size();
+  if (n < 128) {
+    out.push_back(static_cast<uint8_t>(n));
+  } else {
+    out.push_back(0x82);
+    out.push_back(static_cast<uint8_t>(n >> 8));
+    out.push_back(static_cast<uint8_t>(n));
+  }
+  out.insert(out.end(), value.begin(), value.end());
+  return out;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// An SNMPv2c trap (coldStart) with community "public".
+Bytes V2cTrap(uint32_t requestId) {
+  Bytes id = {0x02,
+              0x04,
+              static_cast<uint8_t>(requestId >> 24),
+              static_cast<uint8_t>(requestId >> 16),
+              static_cast<uint8_t>(requestId >> 8),
+              static_cast<uint8_t>(requestId)};
+  Bytes upTime = Tlv(0x30, Cat({Tlv(0x06, {0x2B, 6, 1, 2, 1, 1, 3, 0}), Tlv(0x43, {1})}));
+  Bytes trapOid = Tlv(
+      0x30, Cat({Tlv(0x06, {0x2B, 6, 1, 6, 3, 1, 1, 4, 1, 0}), Tlv(0x06, {0x2B, 6, 1, 6, 3, 1, 1, 5, 1})}));
+  Bytes pdu = Tlv(0xA7, Cat({id, {0x02, 0x01, 0x00, 0x02, 0x01, 0x00}, Tlv(0x30, Cat({upTime, trapOid}))}));
+  return Tlv(0x30, Cat({{0x02, 0x01, 0x01}, Tlv(0x04, {'p', 'u', 'b', 'l', 'i', 'c'}), pdu}));
+}
+
+// Whether a UDP port on 127.0.0.1 can be bound now.
+bool UdpPortFree(int port) {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool free = bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+  close(fd);
+  return free;
 }
 
 struct Received {
@@ -247,6 +297,60 @@ TEST_F(BeaconService, ServesMoreThan63Clients) {
   for (int i = 0; i < 80; ++i) clients.push_back(std::make_unique<Client>(port_));
   for (size_t i = 0; i < clients.size(); ++i) clients[i]->Write(SessionFrame(static_cast<uint32_t>(i), 1, 0));
   for (size_t i = 0; i < clients.size(); ++i) EXPECT_GT(clients[i]->Answer(static_cast<uint32_t>(i)), 0) << i;
+}
+
+TEST_F(BeaconService, BurstReachesEveryReadingClientPastAStalledOne) {
+  Client a(port_), b(port_), stalled(port_);
+  for (Client *c : {&a, &b, &stalled}) ASSERT_GT(c->Request(SessionFrame(1, 1, 0), 1), 0);
+  int sender = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  int big = 4 << 20;
+  setsockopt(sender, SOL_SOCKET, SO_SNDBUF, &big, sizeof big);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(trapPort_));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  constexpr int kTraps = 10000;
+  std::atomic<int> countA{0}, countB{0};
+  auto count = [](Client &c, std::atomic<int> &n) {
+    while (n < kTraps) {
+      auto r = c.Read(8000);
+      if (!r) return;
+      if (r->kind == 3) ++n;
+    }
+  };
+  std::thread readerA(count, std::ref(a), std::ref(countA)), readerB(count, std::ref(b), std::ref(countB));
+  for (int i = 0; i < kTraps; ++i) {
+    Bytes trap = V2cTrap(static_cast<uint32_t>(i + 1));
+    ASSERT_EQ(sendto(sender, trap.data(), trap.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to),
+              (ssize_t)trap.size());
+    // A short breath now and then keeps the local socket buffers from
+    // overflowing: the count checks the service, not the kernel.
+    if (i % 50 == 49) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  close(sender);
+  readerA.join();
+  readerB.join();
+  EXPECT_EQ(countA.load(), kTraps);
+  EXPECT_EQ(countB.load(), kTraps);
+  // The stalled client is still connected and answered once it reads.
+  stalled.Write(SessionFrame(77, 1, 0));
+  EXPECT_GT(stalled.Answer(77, 20000), 0);
+}
+
+TEST_F(BeaconService, ClosedClientFreesItsRegistrations) {
+  int listenPort = kxtest::FreeLoopbackPort();
+  {
+    Client a(port_);
+    int32_t session = a.Request(SessionFrame(1, 1, 0), 1);
+    ASSERT_EQ(a.Request(PortFrame(2, session, 1, listenPort, "127.0.0.1"), 2), 0);
+    EXPECT_FALSE(UdpPortFree(listenPort));  // the engine listens there for this client
+  }
+  bool freed = false;
+  for (int i = 0; i < 100 && !freed; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    freed = UdpPortFree(listenPort);
+  }
+  EXPECT_TRUE(freed);
 }
 
 TEST_F(BeaconService, SecondInstanceEndsAtOnce) {
