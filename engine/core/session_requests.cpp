@@ -136,6 +136,11 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   request->message = message;
   request->sendHandle = dispatcher_->SendHandle();
   request->requestId = pdu->RequestId();
+  if (destination->ProtocolVersion() == 3) {
+    // Answers to SNMPv3 requests are matched by message identifier.
+    request->messageId = static_cast<uint32_t>(dispatcher_->LastMessageId());
+    request->v3State = dispatcher_->TakeV3State();
+  }
   request->retriesLeft = static_cast<int32_t>(destination->retry);
   request->timeout = static_cast<int32_t>(destination->timeout);
   request->stage = request->retriesLeft < 1 ? 1 : 2;
