@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "core/snmp_pdu.h"
 
 namespace conduit {
+
+struct CStateReference;
 
 struct PendingRequest {
   bool ownEndpoint = false;
@@ -31,6 +34,8 @@ struct PendingRequest {
   int32_t requestId = 0;
   uint32_t messageId = 0;  // the timer indexes requests by it too
   bool silent = false;
+  // SNMPv3: what the answer is checked against.
+  std::shared_ptr<CStateReference> v3State;
 };
 
 struct CDataCarrier {

@@ -136,6 +136,11 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   request->message = message;
   request->sendHandle = dispatcher_->SendHandle();
   request->requestId = pdu->RequestId();
+  if (destination->ProtocolVersion() == 3) {
+    // Answers to SNMPv3 requests are matched by message identifier.
+    request->messageId = static_cast<uint32_t>(dispatcher_->LastMessageId());
+    request->v3State = dispatcher_->TakeV3State();
+  }
   request->retriesLeft = static_cast<int32_t>(destination->retry);
   request->timeout = static_cast<int32_t>(destination->timeout);
   request->stage = request->retriesLeft < 1 ? 1 : 2;
@@ -324,6 +329,12 @@ bool CSnmpSession::AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destinati
   bool ok = SendPdu(destination, source, context, pdu, code, true);
   pdu->SetType(SNMP_PDU_INFORM);
   return ok;
+}
+
+size_t CSnmpSession::QueueCarrier(CDataCarrier carrier) {
+  std::lock_guard<std::mutex> g(queueLock_);
+  queue_.push_back(std::move(carrier));
+  return queue_.size();
 }
 
 }  // namespace conduit

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/mpm_v3.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
@@ -208,10 +209,13 @@ bool CSnmpMpmV2C::DecodeMessage(const uint8_t *bytes, size_t length, CommunityMe
 
 // ---- dispatcher ----
 
-CSnmpDisp::CSnmpDisp(CSnmpSession *session) : session_(session) {
+CSnmpDisp::CSnmpDisp(CSnmpSession *session)
+    : v3_(std::make_unique<CSnmpMpmV3>(session)), session_(session) {
   v1_.AttachSession(session);
   v2c_.AttachSession(session);
 }
+
+CSnmpDisp::~CSnmpDisp() = default;
 
 void CSnmpDisp::Count(uint32_t number, bool sessionToo) {
   EngineStatistics().Add(number);
@@ -299,10 +303,7 @@ bool CSnmpDisp::SendPdu(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destina
   *notification = false;
   uint32_t version = destination->ProtocolVersion();
   int32_t model = version == 2 ? 1 : version == 3 ? 3 : 0;
-  if (model == 3) {
-    *error = kCodeNoModel;
-    return false;
-  }
+  if (model == 3) return SendV3(pdu, source, destination, context, notification, message, error);
   uint32_t type = pdu->Type();
   bool encoded = true;
   if (type >= SNMP_PDU_GET && type <= SNMP_PDU_REPORT) {
@@ -358,6 +359,8 @@ bool CSnmpDisp::ReceiveMessage(CSnmpEntity *listening, CSnmpEntity *source, CSnm
     *error = kCodeMalformed;
     return false;
   }
+  if (version == 3)
+    return ReceiveV3(listening, source, destination, context, bytes, length, answering, pdu, inform, error);
   if (version != 0 && version != 1) {
     Count(kStatInBadVersions, false);
     if (session_) session_->CountEvent(5);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "conduit/conduit.h"
@@ -16,6 +17,8 @@ class CSnmpEntity;
 class CSnmpContext;
 class CSnmpPdu;
 class SnmpStatistics;
+class CSnmpMpmV3;
+struct CStateReference;
 
 // Engine-internal code: no model for the version.
 inline constexpr int32_t kCodeNoModel = 28;
@@ -53,7 +56,7 @@ class CSnmpMpmV2C {
 class CSnmpDisp {
  public:
   explicit CSnmpDisp(CSnmpSession *session);
-  virtual ~CSnmpDisp() = default;
+  virtual ~CSnmpDisp();
 
   // Encodes the PDU for the destination's version. notification is set for
   // a message that carries a notification (an SNMPv2-Trap, also when the
@@ -67,15 +70,28 @@ class CSnmpDisp {
                       CSnmpPdu *pdu, bool *inform, int32_t *error);
 
   [[nodiscard]] int32_t SendHandle() const { return sendHandle_; }
+  // SNMPv3: the message identifier of the last message sent and the state
+  // its answer is checked against (taken by the send path for the request).
+  [[nodiscard]] int32_t LastMessageId() const { return lastMessageId_; }
+  [[nodiscard]] std::shared_ptr<CStateReference> TakeV3State() { return std::move(v3State_); }
 
  private:
   void Count(uint32_t number, bool sessionToo = true);
   void CountSent(uint32_t pduType, int32_t model, int32_t errorStatus);
   void CountReceived(uint32_t pduType, int32_t model, int32_t errorStatus);
   bool FillPdu(const CommunityMessage &message, CSnmpPdu *pdu, int32_t *error);
+  // The SNMPv3 roads (dispatcher_v3.cpp).
+  bool SendV3(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
+              bool *notification, std::vector<uint8_t> *message, int32_t *error);
+  bool ReceiveV3(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
+                 const uint8_t *bytes, size_t length, bool answering, CSnmpPdu *pdu, bool *inform,
+                 int32_t *error);
 
   CSnmpMpmV1 v1_;
   CSnmpMpmV2C v2c_;
+  std::unique_ptr<CSnmpMpmV3> v3_;
+  int32_t lastMessageId_ = 0;
+  std::shared_ptr<CStateReference> v3State_;
   int32_t sendHandle_ = 1;
   CSnmpSession *session_;
 };

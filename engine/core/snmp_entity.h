@@ -15,6 +15,7 @@
 namespace conduit {
 
 class CSnmpEndpoint;
+struct CStateReference;
 
 // Transport kinds of an entity's address.
 enum : uint32_t { kKindUnknown = 0, kKindIpv4 = 1, kKindIpx = 2, kKindIpv6 = 3 };
@@ -73,6 +74,8 @@ class CSnmpEntity : public CSnmpObject {
   uint32_t engineTimeBase = 0;
   // The entity's own listening endpoint while it listens (SnmpListen).
   std::shared_ptr<CSnmpEndpoint> listeningEndpoint;
+  // SNMPv3: the state of the request received from this entity, for its answer.
+  std::shared_ptr<CStateReference> v3State;
 
   // TLS settings (codes: false when a required text is missing).
   bool SetTlsData(uint32_t domain, const char *certificate, const char *password, int32_t certificateFormat,

@@ -279,7 +279,9 @@ SockHandle CKXWSockEngineLocal::OpenInstance(const SocketParams &params, uint32_
   }
   inst->sock = s;
   int one = 1;
-  if (::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+  // Address reuse is for TCP listeners (TIME_WAIT); on UDP it would let a
+  // second process bind a port that is already in use and take its traffic.
+  if ((params.protocol != kProtoUdp && ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0) ||
       (params.family == kFamilyIpv6 && ::setsockopt(s, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one) != 0) ||
       ::bind(s, reinterpret_cast<const sockaddr *>(&inst->local), inst->addrLen) != 0) {
     err = LastSocketError();

@@ -1,0 +1,104 @@
+// The dispatcher's SNMPv3 roads: PDUs to the v3 model and back, the state
+// that answers need, the context a received message fills, and the reports
+// that go back to the sender of a message refused by its security checks.
+#include "core/mpm_v3.h"
+#include "core/snmp_context.h"
+#include "core/snmp_dispatcher.h"
+#include "core/snmp_entity.h"
+#include "core/snmp_pdu.h"
+#include "core/snmp_session.h"
+#include "core/snmp_statistics.h"
+
+namespace conduit {
+
+namespace {
+
+smiOCTETS View(const Octets &o) {
+  return smiOCTETS{static_cast<smiUINT32>(o.size()), o.empty() ? nullptr : const_cast<uint8_t *>(o.data())};
+}
+
+// The context of a received message: its user, level, keys and context.
+void FillContext(CSnmpContext *context, const V3Received &r) {
+  if (context == nullptr) return;
+  const UsmResult &s = r.security;
+  ContextParameters numbers;
+  numbers.securityModel = r.securityModel;
+  numbers.firstCompanionLevel = r.level;
+  numbers.secondCompanionLevel = r.level;
+  numbers.securityLevel = r.level;
+  numbers.authProtocol = r.level >= kAuthNoPriv ? (s.authProtocol | kKeyLocalised) : kAuthNone;
+  numbers.privProtocol = r.level == kAuthPriv ? (s.privProtocol | kKeyLocalised) : kPrivNone;
+  smiOCTETS name = View(r.contextName), contextEngineId = View(r.contextEngineId);
+  smiOCTETS securityName = View(s.securityName), securityEngineId = View(s.securityEngineId);
+  smiOCTETS authKey = View(s.authKey), privKey = View(s.privKey);
+  int32_t code = 0;
+  (void)context->SetParameters(&name, &contextEngineId, &securityName, &securityEngineId, numbers, &authKey,
+                               &privKey, &code);
+}
+
+}  // namespace
+
+bool CSnmpDisp::SendV3(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
+                       bool *notification, std::vector<uint8_t> *message, int32_t *error) {
+  uint32_t type = pdu->Type();
+  Octets out;
+  bool ok = false;
+  if (type == SNMP_PDU_RESPONSE || type == SNMP_PDU_REPORT) {
+    CSnmpEntity *listening = source != nullptr && source->listeningEndpoint ? source : nullptr;
+    ok = v3_->PrepareResponseMessage(listening, destination->v3State.get(), pdu, &out, error);
+  } else if (type >= SNMP_PDU_GET && type <= SNMP_PDU_TRAP) {
+    sendHandle_ = sendHandle_ >= 2147483646 ? 1 : sendHandle_ + 1;
+    lastMessageId_ = NextMessageId();
+    std::shared_ptr<CStateReference> state;
+    ok = v3_->PrepareOutgoingMessage(pdu, context, destination, lastMessageId_, sendHandle_, &state, &out,
+                                     error);
+    if (ok) v3State_ = std::move(state);
+    *notification = ok && type == SNMP_PDU_TRAP;
+  } else {
+    return true;  // nothing to encode
+  }
+  if (ok) {
+    CountSent(type, 3, pdu->SecondValue());
+    *message = std::move(out);
+  }
+  destination->SetProtocolVersion(3);
+  if (source != nullptr) source->SetProtocolVersion(3);
+  return ok && *error == 0;
+}
+
+bool CSnmpDisp::ReceiveV3(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEntity *destination,
+                          CSnmpContext *context, const uint8_t *bytes, size_t length, bool answering,
+                          CSnmpPdu *pdu, bool *inform, int32_t *error) {
+  V3Received r;
+  if (!v3_->PrepareDataElements(listening, source, bytes, length, answering, &r, error)) {
+    if (!r.report.empty() && session_ != nullptr && source != nullptr) {
+      source->SetProtocolVersion(3);
+      int32_t code = 0;
+      auto size = static_cast<uint32_t>(r.report.size());
+      if (source->TransportDomain() == kDomainUdp) {
+        (void)session_->SendDatagram(listening, source, nullptr, r.report.data(), size, source->Port(), 0,
+                                     &code);
+      } else {
+        bool pending = false;
+        (void)session_->SendOverConnection(listening, source, r.report.data(), size, 0, &pending);
+      }
+      CountSent(SNMP_PDU_REPORT, 3, 0);
+    }
+    return false;
+  }
+  if (!FillPdu(r.message, pdu, error)) {
+    Count(kStatInAsnParseErrs), Count(kStatParseErrors);
+    return false;
+  }
+  CountReceived(r.message.pduType, 3, r.message.second);
+  *inform = r.inform;
+  if (r.state && (listening != nullptr || answering || r.inform)) source->v3State = r.state;
+  source->SetProtocolVersion(3);
+  destination->SetProtocolVersion(3);
+  FillContext(context, r);
+  // An answer ends the retransmission of the request it matches.
+  if (r.matched && session_ != nullptr) session_->TakePendingRequest(r.cachedRequestId, true, pdu, 1);
+  return true;
+}
+
+}  // namespace conduit

@@ -1,0 +1,268 @@
+// The SNMPv3 message-processing model: outgoing requests, notifications,
+// responses and reports, and the processing of received messages.
+#include "core/mpm_v3.h"
+
+#include <cstring>
+
+#include "api/engine_state.h"
+#include "core/pending_request.h"
+#include "core/request_timer.h"
+#include "core/snmp_context.h"
+#include "core/snmp_dispatcher.h"
+#include "core/snmp_entity.h"
+#include "core/snmp_pdu.h"
+#include "core/snmp_session.h"
+#include "core/snmp_statistics.h"
+#include "core/snmp_timer.h"
+
+namespace conduit {
+
+namespace {
+
+constexpr uint8_t kPrivFlag = 2, kReportableFlag = 4;
+
+struct Reader {
+  const uint8_t *p;
+  const uint8_t *end;
+  [[nodiscard]] size_t Left() const { return static_cast<size_t>(end - p); }
+};
+
+bool ReadTlv(Reader &r, uint8_t tag, Reader *content, size_t *headerLength = nullptr) {
+  if (r.Left() < 2 || r.p[0] != tag) return false;
+  const uint8_t *q = r.p + 1;
+  size_t len = *q++;
+  if (len & 0x80) {
+    size_t count = len & 0x7F;
+    if (count == 0 || count > 4 || static_cast<size_t>(r.end - q) < count) return false;
+    len = 0;
+    for (size_t i = 0; i < count; ++i) len = (len << 8) | *q++;
+  }
+  if (static_cast<size_t>(r.end - q) < len) return false;
+  if (headerLength != nullptr) *headerLength = static_cast<size_t>(q - r.p);
+  content->p = q;
+  content->end = q + len;
+  r.p = q + len;
+  return true;
+}
+
+bool ReadInt(Reader &r, int32_t *value) {
+  Reader c{};
+  if (!ReadTlv(r, 0x02, &c) || c.Left() == 0 || c.Left() > 5) return false;
+  int64_t v = (c.p[0] & 0x80) ? -1 : 0;
+  for (const uint8_t *q = c.p; q < c.end; ++q) v = (v << 8) | *q;
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  *value = static_cast<int32_t>(v);
+  return true;
+}
+
+void PutLength(Octets &out, size_t len) {
+  if (len < 0x80) {
+    out.push_back(static_cast<uint8_t>(len));
+    return;
+  }
+  uint8_t bytes[4];
+  int n = 0;
+  for (size_t v = len; v != 0; v >>= 8) bytes[n++] = static_cast<uint8_t>(v);
+  out.push_back(static_cast<uint8_t>(0x80 | n));
+  while (n > 0) out.push_back(bytes[--n]);
+}
+
+void PutTlv(Octets &out, uint8_t tag, const Octets &content) {
+  out.push_back(tag);
+  PutLength(out, content.size());
+  out.insert(out.end(), content.begin(), content.end());
+}
+
+Octets ToOctets(const smiOCTETS &o) {
+  return o.ptr != nullptr && o.len != 0 ? Octets(o.ptr, o.ptr + o.len) : Octets();
+}
+
+uint8_t FlagsForLevel(uint32_t level) {
+  return level == kAuthPriv ? 3 : level == kAuthNoPriv ? 1 : 0;
+}
+
+bool IsConfirmed(uint32_t type) {
+  return type == SNMP_PDU_GET || type == SNMP_PDU_GETNEXT || type == SNMP_PDU_GETBULK ||
+         type == SNMP_PDU_SET || type == SNMP_PDU_INFORM;
+}
+
+}  // namespace
+
+bool EncodeScopedPdu(const CommunityMessage &pdu, const Octets &contextEngineId, const Octets &contextName,
+                     uint32_t maxSize, Octets *out, int32_t *code) {
+  CommunityMessage m = pdu;
+  m.version = 1;
+  m.community.clear();
+  std::vector<uint8_t> whole;
+  if (!EncodeCommunityMessage(m, maxSize, &whole, code)) return false;
+  // 30 L 02 01 01 04 00, then the PDU.
+  Reader r{whole.data(), whole.data() + whole.size()};
+  Reader body{};
+  if (!ReadTlv(r, 0x30, &body) || body.Left() < 5) {
+    *code = kCodeMalformed;
+    return false;
+  }
+  Octets content;
+  PutTlv(content, 0x04, contextEngineId);
+  PutTlv(content, 0x04, contextName);
+  content.insert(content.end(), body.p + 5, body.end);
+  out->clear();
+  PutTlv(*out, 0x30, content);
+  if (out->size() >= maxSize) {
+    out->clear();
+    *code = kCodeTooBig;
+    return false;
+  }
+  return true;
+}
+
+bool DecodeScopedPdu(const uint8_t *bytes, size_t length, Octets *contextEngineId, Octets *contextName,
+                     CommunityMessage *pdu, int32_t *code) {
+  *code = kCodeMalformed;
+  if (bytes == nullptr || length == 0) return false;
+  Reader data{bytes, bytes + length};
+  Reader scoped = data;
+  if (data.p[0] == 0x30) {
+    Reader inner{};
+    if (!ReadTlv(data, 0x30, &inner)) return false;
+    scoped = inner;
+  }
+  Reader engine{}, name{}, body{};
+  if (!ReadTlv(scoped, 0x04, &engine) || !ReadTlv(scoped, 0x04, &name) || scoped.Left() < 2) return false;
+  const uint8_t *pduStart = scoped.p;
+  size_t header = 0;
+  if (!ReadTlv(scoped, scoped.p[0], &body, &header)) return false;
+  // Up to 8 bytes of cipher padding may follow the PDU.
+  if (static_cast<size_t>(bytes + length - body.end) > 8) return false;
+  contextEngineId->assign(engine.p, engine.end);
+  contextName->assign(name.p, name.end);
+  // The PDU as a community message without a community, for the shared decoder.
+  Octets content = {0x02, 0x01, 0x01, 0x04, 0x00};
+  content.insert(content.end(), pduStart, body.end);
+  Octets wrapped;
+  PutTlv(wrapped, 0x30, content);
+  if (!DecodeCommunityMessage(wrapped.data(), wrapped.size(), 1, pdu, code)) {
+    if (*code == 0) *code = kCodeMalformed;
+    return false;
+  }
+  *code = 0;
+  return true;
+}
+
+bool ParseV3Header(const uint8_t *bytes, size_t length, V3Header *h, int32_t *code) {
+  *code = kCodeMalformed;
+  Reader r{bytes, bytes + length};
+  Reader msg{}, header{}, flags{}, sec{};
+  if (bytes == nullptr || !ReadTlv(r, 0x30, &msg)) return false;
+  if (msg.Left() < 3 || msg.p[0] != 0x02 || msg.p[1] != 0x01 || msg.p[2] != 0x03) return false;
+  msg.p += 3;
+  if (!ReadTlv(msg, 0x30, &header) || !ReadInt(header, &h->msgId) || !ReadInt(header, &h->msgMaxSize) ||
+      !ReadTlv(header, 0x04, &flags) || flags.Left() != 1 || !ReadInt(header, &h->securityModel))
+    return false;
+  h->flags = flags.p[0];
+  if (!ReadTlv(msg, 0x04, &sec)) return false;
+  h->secParams = sec.p;
+  h->secParamsLength = sec.Left();
+  if ((h->flags & kPrivFlag) && h->securityModel != static_cast<int32_t>(kTsmModel)) {
+    Reader cipher{};
+    if (!ReadTlv(msg, 0x04, &cipher)) return false;
+    h->data = cipher.p;
+    h->dataLength = cipher.Left();
+  } else {
+    const uint8_t *start = msg.p;
+    Reader scoped{};
+    if (!ReadTlv(msg, 0x30, &scoped)) return false;
+    h->data = start;
+    h->dataLength = static_cast<size_t>(scoped.end - start);
+  }
+  *code = 0;
+  return true;
+}
+
+CSnmpMpmV3::CSnmpMpmV3(CSnmpSession *session) : session_(session), usm_(session) {}
+
+bool CSnmpMpmV3::PrepareOutgoingMessage(CSnmpPdu *pdu, CSnmpContext *context, CSnmpEntity *destination,
+                                        int32_t msgId, int32_t sendHandle,
+                                        std::shared_ptr<CStateReference> *state, Octets *out, int32_t *code) {
+  (void)destination;
+  *code = 0;
+  ContextParameters numbers;
+  UsmUser user;
+  Octets contextEngineId, contextName;
+  if (context != nullptr) {
+    numbers = context->Numbers();
+    user.engineId = ToOctets(context->SecurityEngineId());
+    user.name = ToOctets(context->SecurityName());
+    user.authKey = ToOctets(context->AuthKey());
+    user.privKey = ToOctets(context->PrivKey());
+    contextEngineId = ToOctets(context->ContextEngineId());
+    contextName = ToOctets(context->Name());
+  }
+  uint32_t model = numbers.securityModel == 0 ? kUsmModel : numbers.securityModel;
+  if (model != kUsmModel) {
+    // The transport security model needs a secure transport of its own.
+    *code = kUsmUnknownModel;
+    return false;
+  }
+  user.level =
+      numbers.securityLevel >= 1 && numbers.securityLevel <= 3 ? numbers.securityLevel : kNoAuthNoPriv;
+  user.authProtocol = numbers.authProtocol;
+  user.privProtocol = numbers.privProtocol;
+  if (contextEngineId.empty()) contextEngineId = user.engineId;
+  CommunityMessage m;
+  static const smiOCTETS kNone{0, nullptr};
+  if (!PduToMessage(pdu, kNone, 1, &m, code)) return false;
+  uint32_t limit = session_ != nullptr && session_->MaxMessageSize() ? session_->MaxMessageSize() : 1472;
+  Octets scoped;
+  if (!EncodeScopedPdu(m, contextEngineId, contextName, limit, &scoped, code)) return false;
+  uint8_t flags = FlagsForLevel(user.level);
+  if (IsConfirmed(pdu->Type())) flags |= kReportableFlag;
+  if (!usm_.GenerateRequest(msgId, flags, user, scoped, pdu->Type(), out, nullptr, code)) return false;
+  auto s = std::make_shared<CStateReference>();
+  if (pdu->Type() != SNMP_PDU_TRAP) {
+    s->msgId = msgId;
+    s->requestId = pdu->RequestId();
+    s->msgMaxSize = kMsgMaxSize;
+    s->contextEngineId = contextEngineId;
+    s->contextName = contextName;
+    s->securityEngineId = user.engineId;
+    s->securityName = user.name;
+    s->level = user.level;
+    s->securityModel = model;
+    s->authProtocol = user.authProtocol;
+    s->privProtocol = user.privProtocol;
+    s->authKey = user.authKey;
+    s->privKey = user.privKey;
+    s->sendHandle = sendHandle;
+  }
+  *state = std::move(s);
+  return true;
+}
+
+bool CSnmpMpmV3::PrepareResponseMessage(CSnmpEntity *listening, const CStateReference *state, CSnmpPdu *pdu,
+                                        Octets *out, int32_t *code) {
+  *code = 0;
+  if (state == nullptr || state->secState == nullptr) {
+    *code = kCodeMalformed;
+    return false;
+  }
+  const CSecStateReference &sec = *state->secState;
+  UsmUser user;
+  user.engineId = sec.securityEngineId;
+  user.name = sec.securityName;
+  user.level = static_cast<uint32_t>(sec.level);
+  user.authProtocol = sec.authProtocol;
+  user.privProtocol = sec.privProtocol;
+  if (user.level >= kAuthNoPriv) user.authKey = sec.authKey;
+  if (user.level == kAuthPriv) user.privKey = sec.privKey;
+  CommunityMessage m;
+  static const smiOCTETS kNone{0, nullptr};
+  if (!PduToMessage(pdu, kNone, 1, &m, code)) return false;
+  uint32_t limit = session_ != nullptr && session_->MaxMessageSize() ? session_->MaxMessageSize() : 1472;
+  Octets scoped;
+  if (!EncodeScopedPdu(m, state->contextEngineId, state->contextName, limit, &scoped, code)) return false;
+  return usm_.GenerateResponse(state->msgId, FlagsForLevel(user.level), user, scoped, listening == nullptr,
+                               listening, out, nullptr, code);
+}
+
+}  // namespace conduit

@@ -1,0 +1,214 @@
+// The SNMPv3 model's side of a received message (RFC 3412 7.2): header,
+// security model, scoped PDU, the checks against the request answered, and
+// the report for a message that failed its security checks.
+#include <cstring>
+
+#include "api/engine_state.h"
+#include "core/mpm_v3.h"
+#include "core/pending_request.h"
+#include "core/snmp_entity.h"
+#include "core/snmp_session.h"
+#include "core/snmp_statistics.h"
+#include "core/snmp_timer.h"
+
+namespace conduit {
+
+namespace {
+
+constexpr uint8_t kAuthFlag = 1, kPrivFlag = 2, kReportableFlag = 4;
+
+void CountParseError(CSnmpSession *session) {
+  EngineStatistics().Add(kStatInAsnParseErrs);
+  EngineStatistics().Add(kStatParseErrors);
+  if (session != nullptr) {
+    session->Statistics().Add(kStatInAsnParseErrs);
+    session->Statistics().Add(kStatParseErrors);
+  }
+  Engine().reportStatistics[kReportAsnParseErrs - 1].counter++;
+}
+
+void CountKind(int kind) {
+  Engine().reportStatistics[kind - 1].counter++;
+}
+
+// The state reference of this session's outstanding request with msgID.
+std::shared_ptr<CStateReference> PendingState(CSnmpSession *session, int32_t msgId) {
+  CSnmpTimer *timer = EngineTimer();
+  if (timer == nullptr || session == nullptr) return nullptr;
+  std::lock_guard lock(timer->Lock());
+  PendingRequest *request = timer->FindByMessageId(static_cast<uint32_t>(msgId), session);
+  return request != nullptr ? request->v3State : nullptr;
+}
+
+bool AgentMayNotReceive(uint32_t type) {
+  return type == SNMP_PDU_RESPONSE || type == SNMP_PDU_V1TRAP || type == SNMP_PDU_INFORM ||
+         type == SNMP_PDU_TRAP || type == SNMP_PDU_REPORT;
+}
+
+bool ManagerMayNotReceive(uint32_t type) {
+  return type == SNMP_PDU_GET || type == SNMP_PDU_GETNEXT || type == SNMP_PDU_GETBULK || type == SNMP_PDU_SET;
+}
+
+}  // namespace
+
+bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source, const uint8_t *bytes,
+                                     size_t length, bool answering, V3Received *received, int32_t *code) {
+  *code = 0;
+  V3Header header;
+  if (!ParseV3Header(bytes, length, &header, code)) {
+    CountParseError(session_);
+    if (session_ != nullptr) session_->CountEvent(2);
+    return false;
+  }
+  received->securityModel = static_cast<uint32_t>(header.securityModel);
+  if (header.securityModel != static_cast<int32_t>(kUsmModel)) {
+    // Only the user-based model runs over these transports: a message that
+    // claims the transport model has no secure transport under it here.
+    CountKind(kReportUnknownSecurityModels);
+    *code = kUsmUnknownModel;
+    return false;
+  }
+  if ((header.flags & kPrivFlag) && !(header.flags & kAuthFlag)) {
+    if (session_ != nullptr) session_->CountEvent(3);
+    *code = kUsmUnsupportedLevel;
+    return false;
+  }
+  uint32_t level = (header.flags & 3) == 3      ? kAuthPriv
+                   : (header.flags & kAuthFlag) ? kAuthNoPriv
+                                                : kNoAuthNoPriv;
+  received->level = level;
+  std::shared_ptr<CStateReference> cached;
+  if (listening == nullptr) cached = PendingState(session_, header.msgId);
+  UsmUser requestUser;
+  if (cached) {
+    requestUser.engineId = cached->securityEngineId;
+    requestUser.name = cached->securityName;
+    requestUser.level = cached->level;
+    requestUser.authProtocol = cached->authProtocol;
+    requestUser.privProtocol = cached->privProtocol;
+    requestUser.authKey = cached->authKey;
+    requestUser.privKey = cached->privKey;
+  }
+  // The digest is checked over the message with its digest bytes zeroed: a copy.
+  Octets copy(bytes, bytes + length);
+  UsmIncoming in;
+  in.message = copy.data();
+  in.length = copy.size();
+  in.secParams = copy.data() + (header.secParams - bytes);
+  in.secParamsLength = header.secParamsLength;
+  in.flags = header.flags;
+  in.level = level;
+  in.msgData = copy.data() + (header.data - bytes);
+  in.msgDataLength = header.dataLength;
+  in.listening = listening;
+  // An unsolicited message that asks for an answer (an Inform) is for the
+  // local engine as the authoritative one.
+  in.localAuthoritative = listening == nullptr && !cached && (header.flags & kReportableFlag);
+  in.request = cached ? &requestUser : nullptr;
+  UsmResult &security = received->security;
+  if (!usm_.ProcessIncoming(in, &security, nullptr, code)) {
+    if (security.reportKind != 0 && (listening != nullptr || answering || in.localAuthoritative))
+      (void)BuildReport(listening, header, *received, *code, &received->report);
+    return false;
+  }
+  CommunityMessage &m = received->message;
+  if (!DecodeScopedPdu(security.scopedPdu.data(), security.scopedPdu.size(), &received->contextEngineId,
+                       &received->contextName, &m, code)) {
+    CountParseError(session_);
+    return false;
+  }
+  if (cached && cached->msgId == header.msgId && m.requestId == 0) m.requestId = cached->requestId;
+  if ((listening != nullptr && AgentMayNotReceive(m.pduType)) ||
+      (listening == nullptr && ManagerMayNotReceive(m.pduType))) {
+    *code = kCodeMalformed;
+    return false;
+  }
+  if (cached) {
+    received->matched = true;
+    received->cachedRequestId = cached->requestId;
+  }
+  if (m.pduType == SNMP_PDU_GET || m.pduType == SNMP_PDU_GETNEXT || m.pduType == SNMP_PDU_GETBULK ||
+      m.pduType == SNMP_PDU_SET || m.pduType == SNMP_PDU_INFORM) {
+    auto s = std::make_shared<CStateReference>();
+    s->msgId = header.msgId;
+    s->requestId = m.requestId;
+    s->msgFlags = header.flags;
+    s->msgMaxSize = static_cast<uint32_t>(header.msgMaxSize);
+    s->contextEngineId = received->contextEngineId;
+    s->contextName = received->contextName;
+    s->securityEngineId = security.securityEngineId;
+    s->securityName = security.securityName;
+    s->level = level;
+    s->securityModel = kUsmModel;
+    s->secState = security.state;
+    s->transportDomain = {1, 3, 6, 1, 6, 1, 1};
+    if (source != nullptr) s->senderAddress = source->AddressText();
+    s->answering = answering;
+    received->state = std::move(s);
+    received->inform = m.pduType == SNMP_PDU_INFORM;
+  } else if (m.pduType == SNMP_PDU_RESPONSE) {
+    if (cached) {
+      received->sendHandle = cached->sendHandle;
+      if (cached->securityModel != kUsmModel || cached->level != level ||
+          cached->contextName != received->contextName) {
+        *code = kCodeMalformed;
+        return false;
+      }
+    }
+  } else if (m.pduType == SNMP_PDU_REPORT) {
+    received->sendHandle = cached ? cached->sendHandle : 0;
+  }
+  if (security.outsideWindow) {
+    *code = kUsmNotInTimeWindow;
+    return false;
+  }
+  return true;
+}
+
+bool CSnmpMpmV3::BuildReport(CSnmpEntity *listening, const V3Header &header, const V3Received &received,
+                             int32_t failure, Octets *out) {
+  const UsmResult &security = received.security;
+  Octets contextEngineId, contextName;
+  CommunityMessage request;
+  int32_t code = 0;
+  bool parsed = false;
+  if (!(header.flags & kPrivFlag))
+    parsed = DecodeScopedPdu(header.data, header.dataLength, &contextEngineId, &contextName, &request, &code);
+  if (!parsed && !security.scopedPdu.empty())
+    parsed = DecodeScopedPdu(security.scopedPdu.data(), security.scopedPdu.size(), &contextEngineId,
+                             &contextName, &request, &code);
+  if (!parsed) {
+    request = CommunityMessage();
+    if (!(header.flags & kPrivFlag)) {
+      CountParseError(session_);
+      if (session_ != nullptr) session_->CountEvent(2);
+    }
+  }
+  if (parsed && (request.pduType == SNMP_PDU_TRAP || request.pduType == SNMP_PDU_V1TRAP)) return false;
+  const ReportStatistic &statistic = Engine().reportStatistics[security.reportKind - 1];
+  CommunityMessage report;
+  report.version = 1;
+  report.pduType = SNMP_PDU_REPORT;
+  report.requestId = parsed ? request.requestId : 0;
+  WireVarBind vb;
+  vb.name = statistic.arcs;
+  vb.value.syntax = SNMP_SYNTAX_CNTR32;
+  vb.value.number = security.reportValue;
+  report.varbinds.push_back(vb);
+  UsmUser user;
+  user.engineId = security.securityEngineId;
+  user.name = security.securityName;
+  if (failure == kUsmNotInTimeWindow) {
+    user.level = kAuthNoPriv;
+    user.authProtocol = security.authProtocol | kKeyLocalised;
+    user.authKey = security.authKey;
+  }
+  uint32_t limit = session_ != nullptr && session_->MaxMessageSize() ? session_->MaxMessageSize() : 1472;
+  Octets scoped;
+  if (!EncodeScopedPdu(report, contextEngineId, contextName, limit, &scoped, &code)) return false;
+  uint8_t flags = user.level == kAuthNoPriv ? kAuthFlag : 0;
+  return usm_.GenerateResponse(header.msgId, flags, user, scoped, listening == nullptr, listening, out,
+                               nullptr, &code);
+}
+
+}  // namespace conduit

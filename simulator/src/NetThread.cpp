@@ -1,0 +1,471 @@
+// Sessions, listening entities, request handling and the statistics timer of
+// Mimic's network thread.
+#include "NetThread.h"
+
+#include <netdb.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/thread.h"
+#include "quill/quill.h"
+
+namespace {
+
+constexpr int kIpv4 = 0, kIpv6 = 1, kIpx = 2;
+
+// Frees every handle of one received request.
+struct RequestHandles {
+  HSNMP_ENTITY source = 0, destination = 0;
+  HSNMP_CONTEXT context = 0;
+  HSNMP_PDU pdu = 0;
+  HSNMP_VBL list = 0;
+  bool freeDestination = false;
+  ~RequestHandles() {
+    if (list) SnmpFreeVbl(list);
+    if (pdu) SnmpFreePdu(pdu);
+    if (context) SnmpFreeContext(context);
+    if (source) SnmpFreeEntity(source);
+    if (destination && freeDestination) SnmpFreeEntity(destination);
+  }
+};
+
+std::vector<VarBind> ReadBindings(HSNMP_VBL vbl, bool *ok) {
+  std::vector<VarBind> out;
+  *ok = true;
+  const smiUINT32 count = SnmpCountVbl(vbl);
+  out.reserve(count);
+  for (smiUINT32 i = 1; i <= count; ++i) {
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) {
+      *ok = false;
+      return out;
+    }
+    out.push_back(VarBind{FromSmiOid(oid), FromSmiValue(value)});
+    SnmpFreeDescriptor(SNMP_SYNTAX_OID, &oid);
+    if (value.syntax == SNMP_SYNTAX_OID)
+      SnmpFreeDescriptor(SNMP_SYNTAX_OID, &value.value.oid);
+    else if (value.syntax == SNMP_SYNTAX_OCTETS || value.syntax == SNMP_SYNTAX_IPADDR ||
+             value.syntax == SNMP_SYNTAX_OPAQUE || value.syntax == SNMP_SYNTAX_NSAPADDR)
+      SnmpFreeDescriptor(value.syntax, &value.value.string);
+  }
+  return out;
+}
+
+// A value descriptor pointing into the binding (the engine copies it).
+smiVALUE ViewValue(const VarBind &vb) {
+  smiVALUE v{};
+  const ObjectValue &o = vb.value;
+  v.syntax = o.syntax;
+  switch (o.syntax) {
+    case SNMP_SYNTAX_OCTETS:
+    case SNMP_SYNTAX_IPADDR:
+    case SNMP_SYNTAX_OPAQUE:
+    case SNMP_SYNTAX_NSAPADDR:
+      v.value.string = {static_cast<smiUINT32>(o.bytes.size()), const_cast<smiLPBYTE>(o.bytes.data())};
+      break;
+    case SNMP_SYNTAX_OID:
+      v.value.oid = {static_cast<smiUINT32>(o.ids.size()), const_cast<smiLPUINT32>(o.ids.data())};
+      break;
+    case SNMP_SYNTAX_CNTR64:
+      v.value.hNumber.lopart = o.number;
+      v.value.hNumber.hipart = o.high;
+      break;
+    case SNMP_SYNTAX_INT:
+      v.value.sNumber = static_cast<smiINT32>(o.number);
+      break;
+    default:
+      v.value.uNumber = o.number;
+      break;
+  }
+  return v;
+}
+
+HSNMP_VBL BuildList(HSNMP_SESSION session, const std::vector<VarBind> &bindings, bool *ok) {
+  *ok = true;
+  HSNMP_VBL vbl = SnmpCreateVbl(session, nullptr, nullptr);
+  if (!vbl) {
+    *ok = false;
+    return 0;
+  }
+  for (const VarBind &vb : bindings) {
+    smiOID oid{static_cast<smiUINT32>(vb.name.size()), const_cast<smiLPUINT32>(vb.name.data())};
+    smiVALUE value = ViewValue(vb);
+    if (SnmpSetVb(vbl, 0, &oid, &value) == SNMPAPI_FAILURE) {
+      *ok = false;
+      break;
+    }
+  }
+  return vbl;
+}
+
+bool EqualsNoCaseText(const std::string &a, const std::string &b) {
+  return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+}  // namespace
+
+bool CheckAccess(const VersionAccess &access, const std::string &community, int pduType) {
+  if (access.disabled) return false;
+  if (access.version == 3) return true;
+  const std::string text = community.size() >= 255 ? std::string() : community;
+  auto listed = [&](const std::vector<std::string> &list) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const std::string &c) { return EqualsNoCaseText(c, text); });
+  };
+  if (pduType == SNMP_PDU_SET) return listed(access.writeCommunities);
+  return access.readCommunities.empty() || listed(access.readCommunities);
+}
+
+CNetThread::CNetThread(SimulatorConfig &config, int64_t timeZoneOffset)
+    : config_(config), timeZoneOffset_(timeZoneOffset) {}
+
+CNetThread::~CNetThread() {
+  Stop();
+}
+
+bool CNetThread::Start() {
+  stopEvent_ = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  if (!stopEvent_) return false;
+  thread_ = CreateThread(nullptr, 0, &CNetThread::ThreadMain, this, 0, nullptr);
+  return thread_ != nullptr;
+}
+
+void CNetThread::Stop() {
+  if (!thread_) return;
+  SetEvent(stopEvent_);
+  bool ended = false;
+  for (int i = 0; i < 3 && !ended; ++i) ended = WaitForSingleObject(thread_, 1000) == WAIT_OBJECT_0;
+  if (!ended) fprintf(stderr, "\nThe network thread did not end.\n");
+  CloseHandle(thread_);
+  thread_ = nullptr;
+  CloseHandle(stopEvent_);
+  stopEvent_ = nullptr;
+}
+
+bool CNetThread::InitFinished() {
+  std::lock_guard<std::mutex> g(lock_);
+  return initFinished_;
+}
+
+bool CNetThread::SessionsOpen() {
+  std::lock_guard<std::mutex> g(lock_);
+  return sessionsOpen_;
+}
+
+bool CNetThread::AnyListening() {
+  std::lock_guard<std::mutex> g(lock_);
+  return std::any_of(transports_.begin(), transports_.end(),
+                     [](const Transport &t) { return t.status == ListenStatus::kListening; });
+}
+
+DWORD CNetThread::ThreadMain(void *self) {
+  auto *t = static_cast<CNetThread *>(self);
+  MSG m;
+  PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, before any session posts to it
+  t->Initialise();
+  t->Loop();
+  t->CleanUp();
+  return 0;
+}
+
+void CNetThread::Initialise() {
+  threadId_ = GetCurrentThreadId();
+  bool ok = SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr) == SNMPAPI_SUCCESS;
+  if (ok) {
+    LPVOID first = nullptr, second = nullptr, third = nullptr;
+    if (KxSnmpCountersMonitor(&first, &second, &third) == SNMPAPI_SUCCESS) {
+      counterTable1_ = static_cast<const uint8_t *>(first);
+      counterTable2_ = static_cast<const uint8_t *>(second);
+      counterTable3_ = static_cast<const uint64_t *>(third);
+    }
+    statistics_.SetTables(counterTable1_, counterTable3_);
+    CreateModules();
+    PrepareAccess();
+    const uint64_t interval = static_cast<uint64_t>(std::max(config_.statisticsInterval, 0)) * 1000;
+    nextStatistics_ = GetTickCount64() + std::max<uint64_t>(interval, 100);
+    bool open = OpenAgentSession();
+    if (open) {
+      if (config_.xmlStatistics)
+        statistics_.WriteStatisticsXml(stdout, true, NowSeconds(), MakeStatisticsContext(true));
+      std::lock_guard<std::mutex> g(lock_);
+      sessionsOpen_ = true;
+    }
+  }
+  std::lock_guard<std::mutex> g(lock_);
+  initFinished_ = true;
+}
+
+void CNetThread::CreateModules() {
+  QuillInit();
+  base_ = std::make_unique<CEmbeddedSubAgentBase>();
+  SnapshotLoadResult r = base_->LoadAgentSnapshot(config_.configurationFile, true);
+  if (!r.ok && !r.message.empty()) printf("\n%s", r.message.c_str());
+  printf("\nObjects loaded: %zu\n", base_->Count());
+  fflush(stdout);
+  builtins_ = CreateBuiltinModules(counterTable2_, &framework_);
+  table_.Register(base_.get());
+  for (auto &m : builtins_) table_.Register(m.get());
+}
+
+void CNetThread::PrepareAccess() {
+  access_[0] = VersionAccess{1, !config_.snmpV1, {}, {}};
+  access_[1] = VersionAccess{2, !config_.snmpV2c, {}, {}};
+  access_[2] = VersionAccess{3, !config_.snmpV3, {}, {}};
+  if (!config_.v1ReadCommunity.empty()) access_[0].readCommunities.push_back(config_.v1ReadCommunity);
+  if (!config_.v1WriteCommunity.empty()) access_[0].writeCommunities.push_back(config_.v1WriteCommunity);
+  if (!config_.v2cReadCommunity.empty()) access_[1].readCommunities.push_back(config_.v2cReadCommunity);
+  if (!config_.v2cWriteCommunity.empty()) access_[1].writeCommunities.push_back(config_.v2cWriteCommunity);
+}
+
+bool CNetThread::Listen(int slot, const char *entityText, const char *interfaceText) {
+  Transport &t = transports_[slot];
+  t.entity = SnmpStrToEntity(agentSession_, entityText);
+  if (!t.entity) return false;
+  SnmpSetRetry(t.entity, 0);
+  SnmpSetTimeout(t.entity, 500);
+  SnmpSetRetransmitMode(SNMPAPI_OFF);
+  int port = 161;
+  if (servent *s = getservbyname("snmp", "udp")) port = ntohs(static_cast<uint16_t>(s->s_port));
+  if (config_.port != port && config_.port >= 1 && config_.port <= 65535) port = config_.port;
+  SnmpSetPort(t.entity, static_cast<UINT>(port));
+  std::lock_guard<std::mutex> g(lock_);
+  if (SnmpListenEx(t.entity, SNMPAPI_ON, interfaceText) == SNMPAPI_SUCCESS) {
+    t.status = ListenStatus::kListening;
+    t.error = 0;
+    t.port = port;
+    return true;
+  }
+  t.status = ListenStatus::kFailed;
+  t.error = SnmpGetLastError(agentSession_);
+  t.port = 0;
+  SnmpFreeEntity(t.entity);
+  t.entity = 0;
+  return false;
+}
+
+bool CNetThread::OpenAgentSession() {
+  agentSession_ = SnmpOpenEx(SNMPAPI_NOTIFY_THREAD, threadId_, kAgentSessionMessage);
+  if (!agentSession_) return false;
+  notificationSession_ = SnmpOpenEx(SNMPAPI_NOTIFY_THREAD, threadId_, kNotificationSessionMessage);
+  if (!notificationSession_) return false;
+  if (config_.bindingAddress.empty()) {
+    // Unless told otherwise the simulator is reachable from this machine only.
+    Listen(kIpv4, "0.0.0.0", "127.0.0.1");
+    Listen(kIpv6, "::", "::1");
+  } else {
+    HSNMP_ENTITY probe = SnmpStrToEntity(agentSession_, config_.bindingAddress.c_str());
+    smiUINT16 transport = 0;
+    if (probe && SnmpGetTransport(probe, &transport) == SNMPAPI_SUCCESS) {
+      if (transport == 1)
+        Listen(kIpv4, "0.0.0.0", config_.bindingAddress.c_str());
+      else if (transport == 3)
+        Listen(kIpv6, "::", config_.bindingAddress.c_str());
+    }
+    if (probe) SnmpFreeEntity(probe);
+  }
+  if (!AnyListening()) return false;
+  if (transports_[kIpv4].entity) {
+    AttachUsers(transports_[kIpv4].entity, kIpv4, 1);
+    if (framework_) framework_->SetEntity(transports_[kIpv4].entity);
+  }
+  if (transports_[kIpv6].entity) AttachUsers(transports_[kIpv6].entity, kIpv6, 3);
+  return true;
+}
+
+void CNetThread::AttachUsers(HSNMP_ENTITY entity, int slot, uint8_t kind) {
+  if (config_.users.empty()) return;
+  std::array<uint8_t, 12> engineId = BuildEngineId(config_, kind);
+  smiOCTETS id{static_cast<smiUINT32>(engineId.size()), engineId.data()};
+  for (auto &[name, user] : config_.users) {
+    if (user.contexts[slot]) continue;
+    std::vector<uint8_t> auth = KeyTextToBytes(user.authKey), priv = KeyTextToBytes(user.privKey);
+    std::string community = "public";
+    smiOCTETS communityText{6, reinterpret_cast<smiLPBYTE>(community.data())};
+    HSNMP_CONTEXT ctx = SnmpStrToContext(agentSession_, &communityText);
+    if (!ctx) continue;
+    std::string userName = user.name;
+    smiOCTETS userText{static_cast<smiUINT32>(userName.size()), reinterpret_cast<smiLPBYTE>(userName.data())};
+    smiOCTETS authKey{static_cast<smiUINT32>(auth.size()), auth.data()};
+    smiOCTETS privKey{static_cast<smiUINT32>(priv.size()), priv.data()};
+    if (SnmpSetContextParameters(ctx, &userText, &id, &userText, &id, 3, user.securityLevel,
+                                 user.securityLevel, user.securityLevel, user.authProtocol, &authKey,
+                                 user.privProtocol, &privKey) == SNMPAPI_FAILURE ||
+        SnmpAddContextToEntity(entity, ctx) == SNMPAPI_FAILURE) {
+      SnmpFreeContext(ctx);
+      continue;
+    }
+    user.contexts[slot] = ctx;
+  }
+  SnmpSetEngineBoots(entity, config_.engineBoots);
+}
+
+void CNetThread::Loop() {
+  for (;;) {
+    const uint64_t now = GetTickCount64();
+    DWORD timeout = nextStatistics_ > now ? static_cast<DWORD>(nextStatistics_ - now) : 0;
+    DWORD r = MsgWaitForMultipleObjects(1, &stopEvent_, FALSE, timeout, QS_ALLINPUT);
+    if (r == WAIT_OBJECT_0) return;
+    MSG msg;
+    // A bounded batch, so that the stop event and the timer are seen under load.
+    for (int n = 0; n < 256 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+      if (msg.hwnd) {
+        DispatchMessage(&msg);
+      } else if (msg.message == kAgentSessionMessage) {
+        HandleAgentRequest(msg.wParam);
+      } else if (msg.message == kNotificationSessionMessage) {
+        HandleNotification(msg.wParam);
+      }
+    }
+    if (GetTickCount64() >= nextStatistics_) StatisticsTimer();
+  }
+}
+
+void CNetThread::StatisticsTimer() {
+  const double now = NowSeconds();
+  statistics_.UpdateStatistics(now);
+  if (config_.xmlStatistics)
+    statistics_.WriteStatisticsXml(stdout, false, now, MakeStatisticsContext(SessionsOpen()));
+  else
+    statistics_.PrintStatistics(stdout, now);
+  const uint64_t interval = static_cast<uint64_t>(std::max(config_.statisticsInterval, 0)) * 1000;
+  nextStatistics_ = GetTickCount64() + std::max<uint64_t>(interval, 100);
+}
+
+StatisticsContext CNetThread::MakeStatisticsContext(bool open) {
+  StatisticsContext c;
+  c.config = &config_;
+  c.processId = static_cast<int>(GetCurrentProcessId());
+  c.timeZoneOffset = timeZoneOffset_;
+  std::lock_guard<std::mutex> g(lock_);
+  c.sessionsOpen = open;
+  for (int i = 0; i < 3; ++i) {
+    c.listening[i] = transports_[i].status == ListenStatus::kListening;
+    c.ports[i] = transports_[i].port;
+  }
+  return c;
+}
+
+void CNetThread::HandleNotification(WPARAM wParam) {
+  if (wParam != 0) return;
+  RequestHandles h;
+  if (SnmpRecvMsg(notificationSession_, &h.source, &h.destination, &h.context, &h.pdu) != SNMPAPI_SUCCESS) {
+    (void)SnmpGetLastError(notificationSession_);
+    return;
+  }
+  h.freeDestination = true;
+  smiINT type = 0;
+  SnmpGetPduData(h.pdu, &type, nullptr, nullptr, nullptr, &h.list);
+}
+
+bool CNetThread::IsListeningEntity(HSNMP_ENTITY entity) const {
+  return std::any_of(transports_.begin(), transports_.end(),
+                     [&](const Transport &t) { return t.entity && t.entity == entity; });
+}
+
+void CNetThread::HandleAgentRequest(WPARAM wParam) {
+  if (wParam != 0) return;
+  RequestHandles h;
+  if (SnmpRecvMsg(agentSession_, &h.source, &h.destination, &h.context, &h.pdu) != SNMPAPI_SUCCESS) {
+    (void)SnmpGetLastError(agentSession_);
+    return;
+  }
+  if (!IsListeningEntity(h.destination)) {
+    h.freeDestination = true;
+    return;
+  }
+  smiINT type = 0, status = 0, index = 0;
+  smiINT32 requestId = 0;
+  if (SnmpGetPduData(h.pdu, &type, &requestId, &status, &index, &h.list) != SNMPAPI_SUCCESS ||
+      type == SNMP_PDU_RESPONSE)
+    return;
+  smiUINT32 version = 0;
+  if (SnmpGetProtocolVersion(h.source, &version) != SNMPAPI_SUCCESS || version < 1 || version > 3) return;
+  std::string community;
+  if (version != 3) {
+    smiOCTETS text{0, nullptr};
+    if (SnmpContextToStr(h.context, &text) == SNMPAPI_SUCCESS) {
+      if (text.ptr) community.assign(reinterpret_cast<const char *>(text.ptr), text.len);
+      SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, &text);
+    }
+  }
+  if (!CheckAccess(access_[version - 1], community, type)) return;
+  bool ok = true;
+  std::vector<VarBind> request = h.list ? ReadBindings(h.list, &ok) : std::vector<VarBind>{};
+  RequestAnswer answer;
+  if (!ok) {
+    answer.errorStatus = kGenErr;
+    answer.errorIndex = static_cast<int>(request.size() + 1);
+    request.clear();
+    ok = false;
+  } else if (type == SNMP_PDU_GETBULK) {
+    if (version == 1) return;
+    table_.AnswerGetBulk(status, index, request, &answer);
+  } else if (!table_.AnswerRequest(type, static_cast<int>(version), request, &answer)) {
+    return;
+  }
+  if (!ok) answer.bindings = request;
+  SendResponse(h.source, h.destination, h.context, requestId, type, static_cast<int>(version), request,
+               answer);
+}
+
+void CNetThread::SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context, int32_t requestId,
+                              int type, int version, const std::vector<VarBind> &request,
+                              const RequestAnswer &answer) {
+  bool built = true;
+  HSNMP_VBL list = BuildList(agentSession_, answer.bindings, &built);
+  if (!list) return;
+  HSNMP_PDU pdu = SnmpCreatePdu(agentSession_, SNMP_PDU_RESPONSE, requestId,
+                                built ? answer.errorStatus : kGenErr, built ? answer.errorIndex : 0, list);
+  bool tooBig = false;
+  while (pdu && SnmpSendMsg(agentSession_, from, to, context, pdu) != SNMPAPI_SUCCESS) {
+    if (SnmpGetLastError(agentSession_) != SNMPAPI_TL_PDU_TOO_BIG) break;
+    const smiUINT32 count = SnmpCountVbl(list);
+    if (type != SNMP_PDU_GETBULK || count <= 1) {
+      tooBig = true;
+      break;
+    }
+    // GetBulk alone may answer with fewer bindings: drop trailing ones.
+    const smiUINT32 drop = std::max<smiUINT32>(1, count / 8);
+    for (smiUINT32 i = 0; i < drop && SnmpCountVbl(list) > 1; ++i) SnmpDeleteVb(list, SnmpCountVbl(list));
+  }
+  if (pdu) SnmpFreePdu(pdu);
+  SnmpFreeVbl(list);
+  if (!tooBig) return;
+  // Any other response that does not fit is replaced by tooBig: SNMPv1
+  // repeats the request's bindings, SNMPv2c and SNMPv3 carry none.
+  static const std::vector<VarBind> kNone;
+  list = BuildList(agentSession_, version == 1 ? request : kNone, &built);
+  if (!list) return;
+  pdu = SnmpCreatePdu(agentSession_, SNMP_PDU_RESPONSE, requestId, kTooBig, 0, list);
+  if (pdu) {
+    (void)SnmpSendMsg(agentSession_, from, to, context, pdu);
+    SnmpFreePdu(pdu);
+  }
+  SnmpFreeVbl(list);
+}
+
+void CNetThread::CleanUp() {
+  for (int i = kIpx; i >= kIpv4; --i) {
+    if (transports_[i].entity) SnmpFreeEntity(transports_[i].entity);
+    transports_[i].entity = 0;
+  }
+  for (auto &[name, user] : config_.users)
+    for (uint32_t &ctx : user.contexts)
+      if (ctx) {
+        SnmpFreeContext(ctx);
+        ctx = 0;
+      }
+  if (agentSession_) SnmpClose(agentSession_);
+  if (notificationSession_) SnmpClose(notificationSession_);
+  agentSession_ = notificationSession_ = 0;
+  table_.Clear();
+  base_.reset();
+  builtins_.clear();
+  framework_ = nullptr;
+  QuillCleanup();
+}

@@ -1,0 +1,101 @@
+// The network thread of Mimic: it builds the modules and the registration
+// table, opens the engine sessions, listens, answers every request and runs
+// the statistics timer.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "BuiltinModules.h"
+#include "ObjectStore.h"
+#include "RequestProcessor.h"
+#include "SimulatorConfig.h"
+#include "Statistics.h"
+#include "conduit/conduit.h"
+#include "platform/types.h"
+
+constexpr UINT kAgentSessionMessage = 5700;
+constexpr UINT kNotificationSessionMessage = 5701;
+
+// Who may use one protocol version.
+struct VersionAccess {
+  int version = -1;
+  bool disabled = true;
+  std::vector<std::string> readCommunities;
+  std::vector<std::string> writeCommunities;
+};
+
+// The community check of a request; true when it is to be answered.
+bool CheckAccess(const VersionAccess &access, const std::string &community, int pduType);
+
+class CNetThread {
+ public:
+  CNetThread(SimulatorConfig &config, int64_t timeZoneOffset);
+  ~CNetThread();
+  CNetThread(const CNetThread &) = delete;
+  CNetThread &operator=(const CNetThread &) = delete;
+
+  // Starts the thread; false when it cannot be created.
+  bool Start();
+  // Signals the stop event and waits for the thread (three tries of 1000 ms).
+  void Stop();
+
+  bool InitFinished();
+  bool SessionsOpen();
+  bool AnyListening();
+
+ private:
+  enum class ListenStatus { kNotTried, kListening, kFailed };
+  struct Transport {
+    ListenStatus status = ListenStatus::kNotTried;
+    SNMPAPI_STATUS error = 0;
+    int port = 0;
+    HSNMP_ENTITY entity = 0;
+  };
+
+  static DWORD ThreadMain(void *self);
+  void Initialise();
+  void Loop();
+  void CleanUp();
+  void CreateModules();
+  void PrepareAccess();
+  bool OpenAgentSession();
+  bool Listen(int slot, const char *entityText, const char *interfaceText);
+  void AttachUsers(HSNMP_ENTITY entity, int slot, uint8_t kind);
+  void HandleAgentRequest(WPARAM wParam);
+  void HandleNotification(WPARAM wParam);
+  bool IsListeningEntity(HSNMP_ENTITY entity) const;
+  // Sends the answer from the listening entity back to the manager.
+  void SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context, int32_t requestId, int type,
+                    int version, const std::vector<VarBind> &request, const RequestAnswer &answer);
+  void StatisticsTimer();
+  StatisticsContext MakeStatisticsContext(bool open);
+
+  SimulatorConfig &config_;
+  int64_t timeZoneOffset_;
+  std::mutex lock_;
+  bool initFinished_ = false;
+  bool sessionsOpen_ = false;
+  HANDLE thread_ = nullptr;
+  HANDLE stopEvent_ = nullptr;
+  DWORD threadId_ = 0;
+
+  HSNMP_SESSION agentSession_ = 0;
+  HSNMP_SESSION notificationSession_ = 0;
+  std::array<Transport, 3> transports_;  // IPv4, IPv6, IPX
+
+  std::unique_ptr<CEmbeddedSubAgentBase> base_;
+  std::vector<std::unique_ptr<CEmbeddedSubAgent>> builtins_;
+  CEmbeddedSubAgentFramework *framework_ = nullptr;
+  RegistrationTable table_;
+  std::array<VersionAccess, 3> access_;
+
+  SimulatorStatistics statistics_;
+  const uint8_t *counterTable1_ = nullptr;
+  const uint8_t *counterTable2_ = nullptr;
+  const uint64_t *counterTable3_ = nullptr;
+  uint64_t nextStatistics_ = 0;
+};

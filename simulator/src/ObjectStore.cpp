@@ -1,0 +1,369 @@
+// Values, modules and the snapshot module of Mimic's object store.
+#include "ObjectStore.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "quill/quill.h"
+#include "snapshot/AgentSnapshotFile.h"
+#include "snapshot/VarBindXml.h"
+
+namespace {
+
+const Oid kSysUpTime = {1, 3, 6, 1, 2, 1, 1, 3, 0};
+constexpr size_t kMaxOctets = 10240;
+constexpr size_t kNameBuffer = 10240;
+
+bool IsOctets(uint32_t syntax) {
+  return syntax == SNMP_SYNTAX_OCTETS || syntax == SNMP_SYNTAX_IPADDR || syntax == SNMP_SYNTAX_OPAQUE ||
+         syntax == SNMP_SYNTAX_NSAPADDR;
+}
+
+bool EndsWithNoCase(const std::string &text, const std::string &suffix) {
+  if (text.size() < suffix.size()) return false;
+  return std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(),
+                    [](char a, char b) { return tolower(static_cast<unsigned char>(a)) == tolower(b); });
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "0x41 0x42": groups of five characters, "0x", two digits and a separator;
+// reading stops at the first group that does not convert.
+std::vector<uint8_t> ParseHexGroups(const std::string &text) {
+  std::vector<uint8_t> out;
+  for (size_t pos = 0; pos + 2 < text.size() && out.size() < kMaxOctets; pos += 5) {
+    if (text[pos] != '0' || (text[pos + 1] != 'x' && text[pos + 1] != 'X')) break;
+    int hi = HexDigit(text[pos + 2]);
+    if (hi < 0) break;
+    int lo = pos + 3 < text.size() ? HexDigit(text[pos + 3]) : -1;
+    out.push_back(static_cast<uint8_t>(lo < 0 ? hi : hi * 16 + lo));
+    if (lo < 0) break;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string OidText(const Oid &oid) {
+  std::string text;
+  for (size_t i = 0; i < oid.size(); ++i) {
+    if (i) text += '.';
+    text += std::to_string(oid[i]);
+  }
+  return text;
+}
+
+bool ParseOidText(const std::string &text, Oid *oid) {
+  oid->clear();
+  size_t i = 0;
+  if (!text.empty() && text[0] == '.') i = 1;
+  if (i >= text.size()) return false;
+  while (i < text.size()) {
+    if (!isdigit(static_cast<unsigned char>(text[i]))) return false;
+    uint64_t v = 0;
+    while (i < text.size() && isdigit(static_cast<unsigned char>(text[i]))) {
+      v = v * 10 + static_cast<uint64_t>(text[i] - '0');
+      if (v > UINT32_MAX) return false;
+      ++i;
+    }
+    oid->push_back(static_cast<uint32_t>(v));
+    if (oid->size() > 128) return false;
+    if (i < text.size()) {
+      if (text[i] != '.' || i + 1 >= text.size()) return false;
+      ++i;
+    }
+  }
+  return !oid->empty();
+}
+
+bool OidHasPrefix(const Oid &oid, const Oid &prefix) {
+  return oid.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), oid.begin());
+}
+
+bool IsStorableSyntax(uint32_t syntax) {
+  switch (syntax) {
+    case SNMP_SYNTAX_INT:
+    case SNMP_SYNTAX_OCTETS:
+    case SNMP_SYNTAX_NULL:
+    case SNMP_SYNTAX_OID:
+    case SNMP_SYNTAX_IPADDR:
+    case SNMP_SYNTAX_CNTR32:
+    case SNMP_SYNTAX_GAUGE32:
+    case SNMP_SYNTAX_TIMETICKS:
+    case SNMP_SYNTAX_OPAQUE:
+    case SNMP_SYNTAX_NSAPADDR:
+    case SNMP_SYNTAX_CNTR64:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool StoreValue(ObjectValue &dst, const ObjectValue &src) {
+  dst.bytes.clear();
+  dst.ids.clear();
+  dst.number = dst.high = 0;
+  if (!IsStorableSyntax(src.syntax)) {
+    dst.syntax = dst.defaultSyntax;
+    return false;
+  }
+  dst.syntax = src.syntax;
+  if (IsOctets(src.syntax))
+    dst.bytes = src.bytes;
+  else if (src.syntax == SNMP_SYNTAX_OID)
+    dst.ids = src.ids;
+  else if (src.syntax == SNMP_SYNTAX_CNTR64) {
+    dst.number = src.number;
+    dst.high = src.high;
+  } else if (src.syntax != SNMP_SYNTAX_NULL) {
+    dst.number = src.number;
+  }
+  return true;
+}
+
+bool ToSmiValue(const ObjectValue &v, smiVALUE *out) {
+  memset(out, 0, sizeof *out);
+  out->syntax = v.syntax;
+  if (IsOctets(v.syntax)) {
+    if (!v.bytes.empty()) {
+      auto *p =
+          static_cast<smiLPBYTE>(KxSnmpAllocateDescriptorMemory(static_cast<smiUINT32>(v.bytes.size())));
+      if (!p) return false;
+      memcpy(p, v.bytes.data(), v.bytes.size());
+      out->value.string = {static_cast<smiUINT32>(v.bytes.size()), p};
+    }
+  } else if (v.syntax == SNMP_SYNTAX_OID) {
+    if (!ToSmiOid(v.ids, &out->value.oid)) return false;
+  } else if (v.syntax == SNMP_SYNTAX_CNTR64) {
+    out->value.hNumber.lopart = v.number;
+    out->value.hNumber.hipart = v.high;
+  } else if (v.syntax == SNMP_SYNTAX_INT) {
+    out->value.sNumber = static_cast<smiINT32>(v.number);
+  } else {
+    out->value.uNumber = v.number;
+  }
+  return true;
+}
+
+ObjectValue FromSmiValue(const smiVALUE &v) {
+  ObjectValue o;
+  o.syntax = v.syntax;
+  if (IsOctets(v.syntax)) {
+    if (v.value.string.ptr && v.value.string.len)
+      o.bytes.assign(v.value.string.ptr, v.value.string.ptr + v.value.string.len);
+  } else if (v.syntax == SNMP_SYNTAX_OID) {
+    o.ids = FromSmiOid(v.value.oid);
+  } else if (v.syntax == SNMP_SYNTAX_CNTR64) {
+    o.number = v.value.hNumber.lopart;
+    o.high = v.value.hNumber.hipart;
+  } else if (v.syntax == SNMP_SYNTAX_INT) {
+    o.number = static_cast<uint32_t>(v.value.sNumber);
+  } else {
+    o.number = v.value.uNumber;
+  }
+  return o;
+}
+
+Oid FromSmiOid(const smiOID &oid) {
+  if (!oid.ptr || !oid.len) return {};
+  return Oid(oid.ptr, oid.ptr + oid.len);
+}
+
+bool ToSmiOid(const Oid &oid, smiOID *out) {
+  *out = {0, nullptr};
+  if (oid.empty()) return true;
+  auto *ids = static_cast<smiLPUINT32>(
+      KxSnmpAllocateDescriptorMemory(static_cast<smiUINT32>(oid.size() * sizeof(smiUINT32))));
+  if (!ids) return false;
+  memcpy(ids, oid.data(), oid.size() * sizeof(smiUINT32));
+  *out = {static_cast<smiUINT32>(oid.size()), ids};
+  return true;
+}
+
+ObjectValue ParseSnapshotValue(const std::string &oidText, const std::string &syntaxName,
+                               const std::string &valueText, bool ascii) {
+  ObjectValue v;
+  const char *text = valueText.c_str();
+  if (syntaxName == "int32") {
+    errno = 0;
+    long long n = strtoll(text, nullptr, 10);
+    n = std::clamp<long long>(n, INT32_MIN, INT32_MAX);
+    v.syntax = SNMP_SYNTAX_INT;
+    v.number = static_cast<uint32_t>(static_cast<int32_t>(n));
+  } else if (syntaxName == "cntr32" || syntaxName == "gauge32" || syntaxName == "timeticks") {
+    v.syntax = syntaxName == "cntr32"    ? SNMP_SYNTAX_CNTR32
+               : syntaxName == "gauge32" ? SNMP_SYNTAX_GAUGE32
+                                         : SNMP_SYNTAX_TIMETICKS;
+    v.number = static_cast<uint32_t>(strtoll(text, nullptr, 10));
+    if (v.syntax == SNMP_SYNTAX_TIMETICKS && oidText == "1.3.6.1.2.1.1.3.0") {
+      v.number = 0;
+      v.uptime = true;
+    }
+  } else if (syntaxName == "octets" || syntaxName == "opaque" || syntaxName == "nsapaddr") {
+    // Opaque and NsapAddress keep their own syntax.
+    v.syntax = syntaxName == "octets"   ? SNMP_SYNTAX_OCTETS
+               : syntaxName == "opaque" ? SNMP_SYNTAX_OPAQUE
+                                        : SNMP_SYNTAX_NSAPADDR;
+    if (ascii)
+      v.bytes.assign(valueText.begin(), valueText.begin() + std::min(valueText.size(), kMaxOctets));
+    else
+      v.bytes = ParseHexGroups(valueText);
+  } else if (syntaxName == "ipaddr") {
+    v.syntax = SNMP_SYNTAX_IPADDR;
+    in_addr a{};
+    if (inet_pton(AF_INET, text, &a) == 1) {
+      const auto *b = reinterpret_cast<const uint8_t *>(&a.s_addr);
+      v.bytes.assign(b, b + 4);
+    }
+  } else if (syntaxName == "cntr64") {
+    unsigned long long n = strtoull(text, nullptr, 10);
+    v.syntax = SNMP_SYNTAX_CNTR64;
+    v.number = static_cast<uint32_t>(n);
+    v.high = static_cast<uint32_t>(n >> 32);
+  } else if (syntaxName == "oid") {
+    Oid ids;
+    if (ParseOidText(valueText, &ids)) {
+      v.syntax = SNMP_SYNTAX_OID;
+      v.ids = ids;
+    }
+  }
+  return v;
+}
+
+CEmbeddedSubAgent::CEmbeddedSubAgent(std::string name, Oid root, Oid end)
+    : name_(std::move(name)), root_(std::move(root)), end_(std::move(end)), tickBase_(GetTickCount64()) {}
+
+bool CEmbeddedSubAgent::AddNode(Node node) {
+  Oid key = node.oid;
+  return nodes_.emplace(std::move(key), std::move(node)).second;
+}
+
+CEmbeddedSubAgent::Node *CEmbeddedSubAgent::FindExact(const Oid &oid) {
+  auto it = nodes_.find(oid);
+  return it == nodes_.end() ? nullptr : &it->second;
+}
+
+CEmbeddedSubAgent::Node *CEmbeddedSubAgent::FindNext(const Oid &x, const Oid &from, const Oid &to,
+                                                     bool skipCounter64) {
+  auto it = x < from ? nodes_.lower_bound(from) : nodes_.upper_bound(x);
+  for (; it != nodes_.end() && it->first < to; ++it) {
+    if (skipCounter64 && it->second.value.syntax == SNMP_SYNTAX_CNTR64 && !it->second.counterIndex) continue;
+    return &it->second;
+  }
+  return nullptr;
+}
+
+bool CEmbeddedSubAgent::HasPrefix(const Oid &prefix) const {
+  auto it = nodes_.lower_bound(prefix);
+  return it != nodes_.end() && OidHasPrefix(it->first, prefix);
+}
+
+ObjectValue CEmbeddedSubAgent::Read(Node &node) {
+  if (node.refresh) Refresh(node);
+  ObjectValue v = node.value;
+  if (node.counterIndex) {
+    v.syntax = SNMP_SYNTAX_CNTR32;
+    v.number = 0;
+    if (counters_) memcpy(&v.number, counters_ + 20 * node.counterIndex + 4, 4);
+  } else if (v.uptime) {
+    // Hundredths of a second since start, across the 32-bit millisecond wrap.
+    uint32_t ms = static_cast<uint32_t>(GetTickCount64() - tickBase_);
+    v.syntax = SNMP_SYNTAX_TIMETICKS;
+    v.number = ms / 10;
+  }
+  return v;
+}
+
+CEmbeddedSubAgentBase::CEmbeddedSubAgentBase() : CEmbeddedSubAgent("BaseMib-Internal", {1}, {2}) {}
+
+SnapshotLoadResult CEmbeddedSubAgentBase::LoadAgentSnapshot(const std::string &fileName, bool printOids) {
+  if (fileName.empty()) return LoadAgentSnapshotText(BuiltInSampleSnapshot(), printOids);
+  if (EndsWithNoCase(fileName, ".asf")) return LoadBinary(fileName);
+  HQUILLDOC doc = QuillCreateDocument();
+  if (!doc) return {false, "Error loading file " + fileName + "."};
+  SnapshotLoadResult r;
+  if (QuillLoadFromFileA(doc, fileName.c_str())) r = LoadXmlDocument(doc, printOids);
+  QuillReleaseDocument(doc);
+  if (!r.ok) r.message = "Error loading file " + fileName + ".";
+  return r;
+}
+
+SnapshotLoadResult CEmbeddedSubAgentBase::LoadAgentSnapshotText(const std::string &text, bool printOids) {
+  HQUILLDOC doc = QuillCreateDocument();
+  if (!doc) return {false, "Error loading the built-in snapshot."};
+  SnapshotLoadResult r;
+  if (QuillLoadFromBufA(doc, text.data(), static_cast<DWORD>(text.size())))
+    r = LoadXmlDocument(doc, printOids);
+  QuillReleaseDocument(doc);
+  if (!r.ok) r.message = "Error loading the built-in snapshot.";
+  return r;
+}
+
+SnapshotLoadResult CEmbeddedSubAgentBase::LoadXmlDocument(void *document, bool printOids) {
+  auto doc = static_cast<HQUILLDOC>(document);
+  HQUILLNODE root = QuillGetRootNode(doc);
+  if (!root) return {};
+  char name[kNameBuffer];
+  int cap = static_cast<int>(sizeof name);
+  if (!QuillGetNodeNameA(doc, root, name, &cap) || strcmp(name, "korinex_vantage_agent_snapshot") != 0)
+    return {};
+  HQUILLNODE objects = QuillFindChildA(doc, root, "objects");
+  if (!objects) return {};
+  for (HQUILLNODE child = QuillGetFirstChild(doc, objects); child; child = QuillGetNextSibling(doc, child)) {
+    cap = static_cast<int>(sizeof name);
+    if (QuillGetNodeType(doc, child) != 1 || !QuillGetNodeNameA(doc, child, name, &cap) ||
+        strcmp(name, "object") != 0)
+      continue;
+    HQUILLNODE vb = QuillFindChildA(doc, child, "vb");
+    if (!vb) continue;
+    const std::string missing = std::string(1, '\0');
+    std::string oidText = XmlReadAttribute(doc, vb, "oid", missing);
+    if (oidText == missing || oidText.size() >= kNameBuffer) continue;
+    if (printOids) printf("\nOid: %s", oidText.c_str());
+    std::string syntax = XmlReadAttribute(doc, vb, "syntax", missing);
+    if (syntax == missing) continue;
+    std::string vformat = XmlReadAttribute(doc, vb, "vformat");
+    bool ascii = strcasecmp(vformat.c_str(), "asc") == 0;
+    std::string text = XmlGetNodeText(doc, vb);
+    Node node;
+    if (!ParseOidText(oidText, &node.oid)) continue;
+    node.value = ParseSnapshotValue(oidText, syntax, text, ascii);
+    (void)AddNode(std::move(node));
+  }
+  return {true, ""};
+}
+
+SnapshotLoadResult CEmbeddedSubAgentBase::LoadBinary(const std::string &fileName) {
+  TAgentSnapshotSide side;
+  TSnapshotFileResult r = LoadFileBinary(fileName, side);
+  if (!r.ok) {
+    // A file refused part-way serves nothing rather than a fragment.
+    return {false, r.message.empty() ? "Error loading file " + fileName + "." : r.message};
+  }
+  for (const auto &record : side.list) {
+    if (!record || record->m_dwSignature != kDataSideSignature) continue;
+    Node node;
+    node.oid = FromSmiOid(record->m_Oid);
+    if (node.oid.empty()) continue;
+    ObjectValue v = FromSmiValue(record->m_Value);
+    if (!IsStorableSyntax(v.syntax)) v = ObjectValue{};
+    if (v.syntax == SNMP_SYNTAX_TIMETICKS && node.oid == kSysUpTime) {
+      v.number = 0;
+      v.uptime = true;
+    }
+    node.value = v;
+    (void)AddNode(std::move(node));
+  }
+  return {true, ""};
+}

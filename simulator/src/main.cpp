@@ -1,0 +1,121 @@
+// Mimic, the agent simulator: start-up, the main wait loop and shutdown.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "NetThread.h"
+#include "SimulatorConfig.h"
+#include "Statistics.h"
+#include "conduit/conduit.h"
+#include "platform/messages.h"
+#include "platform/thread.h"
+
+#ifndef MIMIC_VERSION
+#define MIMIC_VERSION "Not available"
+#endif
+
+namespace {
+
+// The own and the parent's process identifiers; the parent counts as gone
+// when this process has been handed to another parent.
+struct ProcessInfo {
+  pid_t self = 0;
+  pid_t parent = 0;
+  bool parentKnown = false;
+};
+
+void ReadProcessInfo(ProcessInfo &info) {
+  info.parent = getppid();
+  info.parentKnown = info.parent > 1;
+}
+
+bool IsProcessRunning(const ProcessInfo &info) {
+  return info.parentKnown && getppid() == info.parent;
+}
+
+void PrintVersionBanner() {
+  printf("\nMimic SNMP agent simulator");
+  printf("\nVersion %s", MIMIC_VERSION);
+  printf("\nKorinex SNMP management suite\n");
+  fflush(stdout);
+}
+
+// Reads standard input one character at a time until it sees "x".
+DWORD ConsoleKeyThread(void *event) {
+  for (;;) {
+    int c = getchar();
+    if (c == 'x') {
+      SetEvent(static_cast<HANDLE>(event));
+      return 0;
+    }
+    Sleep(100);
+  }
+}
+
+// Starts the agent: the network thread, then a wait for its initialisation.
+bool StartAgentService(CNetThread &net) {
+  if (SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr) != SNMPAPI_SUCCESS) return false;
+  if (!net.Start()) return false;
+  for (int i = 0; i < 1000; ++i) {
+    Sleep(100);
+    if (net.InitFinished()) break;
+  }
+  return net.AnyListening() && net.SessionsOpen();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  signal(SIGPIPE, SIG_IGN);
+  (void)SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
+  const int64_t timeZoneOffset = LocalTimeZoneOffset();
+  auto config = std::make_unique<SimulatorConfig>();
+  auto net = std::make_unique<CNetThread>(*config, timeZoneOffset);
+  ProcessInfo process;
+  process.self = getpid();
+  // Taken before the (possibly slow) start, so that a parent ending meanwhile is noticed.
+  ReadProcessInfo(process);
+  ComputeEngineIdTexts(*config);
+  PrintVersionBanner();
+
+  int exitCode = 1;
+  if (ParseSimulatorCommandLine(*config, argc, argv)) {
+    ComputeEngineIdTexts(*config);
+    exitCode = 102;
+    if (StartAgentService(*net)) {
+      printf("Press 'x' to exit.\n");
+      fflush(stdout);
+      HANDLE done = CreateEvent(nullptr, TRUE, FALSE, "DoneEvent");
+      HANDLE keys = CreateThread(nullptr, 0, &ConsoleKeyThread, done, 0, nullptr);
+      if (keys) CloseHandle(keys);
+      MSG msg;
+      for (;;) {
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+          DispatchMessage(&msg);
+          continue;
+        }
+        if (WaitForSingleObject(done, 50) == WAIT_OBJECT_0) {
+          printf("\n\nTerminated by user.");
+          ResetEvent(done);
+          exitCode = 0;
+          break;
+        }
+        if (config->watchParent && !IsProcessRunning(process)) {
+          printf("\n\nParent process is terminated.");
+          exitCode = 2;
+          break;
+        }
+      }
+    }
+  }
+  net->Stop();
+  net.reset();
+  config.reset();
+  SnmpCleanup();
+  if (exitCode > 100) printf("\nTerminating. Exit code: %d.\n", exitCode);
+  fflush(stdout);
+  // The key thread may still wait in a read of standard input.
+  _exit(exitCode);
+}

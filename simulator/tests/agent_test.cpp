@@ -1,0 +1,540 @@
+// Mimic as a program: exit codes, statistics on standard output, and net-snmp's
+// tools answered on loopback like a real agent.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "ObjectStore.h"
+#include "mimic_fixture.h"
+#include "quill/quill.h"
+#include "snapshot/AgentSnapshotFile.h"
+#include "snapshot/SnapshotValues.h"
+#include "testsupport/temp_env.h"
+
+extern char **environ;
+
+using namespace mimictest;
+
+namespace {
+
+bool HaveProgram(const std::string &path) {
+  return access(path.c_str(), X_OK) == 0;
+}
+
+#define REQUIRE_NET_SNMP()                                                     \
+  do {                                                                         \
+    if (!HaveProgram("/usr/bin/snmpwalk")) {                                   \
+      const char *ci = std::getenv("CI");                                      \
+      if (ci && std::string(ci) == "true") FAIL() << "net-snmp tools missing"; \
+      GTEST_SKIP() << "net-snmp tools are not installed";                      \
+    }                                                                          \
+  } while (0)
+
+bool CanBind(int family, uint16_t port) {
+  int s = socket(family, SOCK_DGRAM, 0);
+  if (s < 0) return false;
+  bool ok;
+  if (family == AF_INET) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ok = bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+  } else {
+    int one = 1;
+    setsockopt(s, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_port = htons(port);
+    a.sin6_addr = in6addr_loopback;
+    ok = bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+  }
+  close(s);
+  return ok;
+}
+
+uint16_t FreePort() {
+  static std::mt19937 rng(static_cast<unsigned>(getpid() * 7919u + time(nullptr)));
+  for (int i = 0; i < 200; ++i) {
+    uint16_t p = static_cast<uint16_t>(20000 + rng() % 40000);
+    if (CanBind(AF_INET, p) && CanBind(AF_INET6, p)) return p;
+  }
+  return 0;
+}
+
+// Runs a program to its end (bounded), returning its exit code and output.
+int RunTool(const std::vector<std::string> &args, std::string *output, int timeoutMs = 20000) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::vector<char *> argv;
+  for (auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    return -1;
+  }
+  std::string out;
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  char buf[8192];
+  for (;;) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// One Mimic process with a pipe to its standard input and its output in a file.
+class Mimic {
+ public:
+  explicit Mimic(const std::filesystem::path &dir)
+      : out_(dir / ("mimic" + std::to_string(++count_) + ".out")) {}
+  ~Mimic() { Kill(); }
+
+  bool Start(std::vector<std::string> args) {
+    args.insert(args.begin(), (kxtest::BinaryDir() / "mimic").string());
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char *> argv;
+    for (auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[0]);
+    stdin_ = fds[1];
+    return rc == 0;
+  }
+  // Waits until the agent answers (its prompt is printed once it listens).
+  bool WaitReady(int timeoutMs = 15000) { return WaitFor("Press 'x' to exit.", timeoutMs); }
+  bool WaitFor(const std::string &text, int timeoutMs = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+      if (Output().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  void Type(const std::string &text) { (void)!write(stdin_, text.data(), text.size()); }
+  void CloseInput() {
+    if (stdin_ >= 0) close(stdin_);
+    stdin_ = -1;
+  }
+  // The exit code, or -1 when it did not end in time.
+  int Wait(int timeoutMs = 8000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+  std::string Output() const {
+    std::ifstream in(out_);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  pid_t Pid() const { return pid_; }
+  void Kill() {
+    CloseInput();
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+
+ private:
+  static inline int count_ = 0;
+  std::filesystem::path out_;
+  pid_t pid_ = -1;
+  int stdin_ = -1;
+};
+
+// net-snmp's "-Oqnt" text of a value.
+std::string NetSnmpText(const ObjectValue &v) {
+  char buf[16];
+  switch (v.syntax) {
+    case SNMP_SYNTAX_INT:
+      return std::to_string(static_cast<int32_t>(v.number));
+    case SNMP_SYNTAX_CNTR64:
+      return std::to_string((uint64_t{v.high} << 32) | v.number);
+    case SNMP_SYNTAX_OID:
+      return "." + OidText(v.ids);
+    case SNMP_SYNTAX_IPADDR:
+      return v.bytes.size() == 4 ? std::to_string(v.bytes[0]) + "." + std::to_string(v.bytes[1]) + "." +
+                                       std::to_string(v.bytes[2]) + "." + std::to_string(v.bytes[3])
+                                 : "?";
+    case SNMP_SYNTAX_OCTETS: {
+      bool printable =
+          std::all_of(v.bytes.begin(), v.bytes.end(), [](uint8_t b) { return b >= 0x20 && b < 0x7f; });
+      if (printable) return "\"" + std::string(v.bytes.begin(), v.bytes.end()) + "\"";
+      std::string s = "\"";
+      for (uint8_t b : v.bytes) {
+        snprintf(buf, sizeof buf, "%02X ", b);
+        s += buf;
+      }
+      return s + "\"";
+    }
+    case SNMP_SYNTAX_NULL:
+      return "";
+    default:
+      return std::to_string(v.number);
+  }
+}
+
+// The lines a walk of a snapshot document must print, sysUpTime's value left out.
+std::vector<std::string> ExpectedWalk(const std::string &fileName, bool v1) {
+  SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
+  QuillInit();
+  std::vector<std::string> lines;
+  {
+    CEmbeddedSubAgentBase base;
+    EXPECT_TRUE(base.LoadAgentSnapshot(fileName).ok);
+    Oid cur = O("0");
+    while (auto *node = base.FindNext(cur, O("1"), O("2"), v1)) {
+      cur = node->oid;
+      lines.push_back("." + OidText(cur) + (node->value.uptime ? "" : " " + NetSnmpText(node->value)));
+    }
+  }
+  QuillCleanup();
+  return lines;
+}
+
+std::vector<std::string> WalkLines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(".1.3.6.1.2.1.1.3.0 ", 0) == 0) line = ".1.3.6.1.2.1.1.3.0";
+    // The tools' own end-of-walk notes are not bindings.
+    if (line == "End of MIB" || line.find("No more variables left") != std::string::npos) continue;
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The first difference of two walks, "" when they are equal.
+std::string Diff(const std::vector<std::string> &got, const std::vector<std::string> &want) {
+  for (size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+    std::string g = i < got.size() ? got[i] : "(none)", w = i < want.size() ? want[i] : "(none)";
+    if (g != w) return "line " + std::to_string(i) + ": got [" + g + "] want [" + w + "]";
+  }
+  return "";
+}
+
+std::vector<std::string> Tool(const char *tool, const std::vector<std::string> &options, uint16_t port,
+                              const std::vector<std::string> &rest, std::string *raw = nullptr) {
+  std::vector<std::string> args = {std::string("/usr/bin/") + tool};
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), {"-Oqnt", "-t", "2", "-r", "1", "127.0.0.1:" + std::to_string(port)});
+  args.insert(args.end(), rest.begin(), rest.end());
+  std::string out;
+  RunTool(args, &out, 60000);
+  if (raw) *raw = out;
+  return WalkLines(out);
+}
+
+class MimicAgent : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("MIBS", "", 1);
+    QuillInit();
+  }
+  void TearDown() override { QuillCleanup(); }
+  kxtest::TempEnvironment env_;
+};
+
+TEST_F(MimicAgent, CommandLineExitCodes) {
+  struct Row {
+    std::vector<std::string> args;
+    int code;
+    const char *text;
+  } rows[] = {
+      {{}, 1, "\nUsage: mimic"},
+      {{"-v"}, 1, "Version "},
+      {{"-k"}, 1, "\nUsage: mimic"},
+      {{"/no/such/file.asfx"}, 1, "\nError: File '/no/such/file.asfx' not found!"},
+  };
+  for (const Row &r : rows) {
+    Mimic m(env_.Root());
+    ASSERT_TRUE(m.Start(r.args));
+    EXPECT_EQ(m.Wait(), r.code);
+    EXPECT_NE(m.Output().find(r.text), std::string::npos) << m.Output();
+    EXPECT_EQ(m.Output().find("Terminating"), std::string::npos);
+  }
+}
+
+TEST_F(MimicAgent, StopsOnLowerCaseXOnly) {
+  Mimic m(env_.Root());
+  uint16_t port = FreePort();
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600"}));
+  ASSERT_TRUE(m.WaitReady()) << m.Output();
+  m.Type("X\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(m.Wait(0), -1);
+  m.Type("x\n");
+  EXPECT_EQ(m.Wait(), 0);
+  std::string out = m.Output();
+  EXPECT_NE(out.find("\n\nTerminated by user."), std::string::npos);
+  EXPECT_EQ(out.find("Terminating. Exit code"), std::string::npos);
+}
+
+TEST_F(MimicAgent, ClosedInputDoesNotStopAndPortInUseEndsWith102) {
+  uint16_t port = FreePort();
+  Mimic first(env_.Root());
+  ASSERT_TRUE(first.Start({"-p" + std::to_string(port)}));
+  ASSERT_TRUE(first.WaitReady());
+  first.CloseInput();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(first.Wait(0), -1);
+  Mimic second(env_.Root());
+  ASSERT_TRUE(second.Start({"-p" + std::to_string(port)}));
+  EXPECT_EQ(second.Wait(20000), 102);
+  EXPECT_NE(second.Output().find("\nTerminating. Exit code: 102.\n"), std::string::npos);
+}
+
+TEST_F(MimicAgent, EndsWhenItsParentEnds) {
+  // This process adopts Mimic once its shell parent is gone.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  uint16_t port = FreePort();
+  std::string out = (env_.Root() / "orphan.out").string();
+  std::string cmd = (kxtest::BinaryDir() / "mimic").string() + " -g -u3600 -p" + std::to_string(port) +
+                    " > " + out + " < /dev/null & echo $! > " + out + ".pid; sleep 3";
+  std::string ignored;
+  ASSERT_EQ(RunTool({"/bin/sh", "-c", cmd}, &ignored), 0);
+  int status = 0;
+  pid_t pid = -1;
+  for (int i = 0; i < 750 && pid <= 0; ++i) {
+    pid = waitpid(-1, &status, WNOHANG);
+    if (pid <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (pid <= 0) {
+    // Never left behind, whatever the outcome.
+    pid_t orphan = 0;
+    std::ifstream(out + ".pid") >> orphan;
+    if (orphan > 0 && kill(orphan, SIGKILL) == 0) waitpid(orphan, nullptr, 0);
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream in(out);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_NE(ss.str().find("\n\nParent process is terminated."), std::string::npos);
+}
+
+TEST_F(MimicAgent, XmlStatisticsStream) {
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(FreePort()), "-xml", "-u1"}));
+  ASSERT_TRUE(m.WaitReady());
+  EXPECT_NE(m.Output().find("<number>0</number>"), std::string::npos);
+  EXPECT_NE(m.Output().find("<status>ok</status>"), std::string::npos);
+  EXPECT_TRUE(m.WaitFor("<number>1</number>", 4000));
+  m.Type("x");
+  EXPECT_EQ(m.Wait(), 0);
+}
+
+TEST_F(MimicAgent, WalksTheBuiltInSampleInEveryVersion) {
+  REQUIRE_NET_SNMP();
+  uint16_t port = FreePort();
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600"}));
+  ASSERT_TRUE(m.WaitReady());
+  std::vector<std::string> expected = ExpectedWalk("", false);
+  ASSERT_EQ(expected.size(), 582u);
+  EXPECT_EQ(Diff(Tool("snmpwalk", {"-v1", "-c", "public"}, port, {".1"}), expected), "");
+  EXPECT_EQ(Diff(Tool("snmpwalk", {"-v2c", "-c", "public"}, port, {".1"}), expected), "");
+  EXPECT_EQ(Diff(Tool("snmpbulkwalk", {"-v2c", "-c", "public", "-Cr25"}, port, {".1"}), expected), "");
+}
+
+TEST_F(MimicAgent, TwentyConcurrentBulkWalks) {
+  REQUIRE_NET_SNMP();
+  uint16_t port = FreePort();
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600"}));
+  ASSERT_TRUE(m.WaitReady());
+  std::vector<std::string> expected = ExpectedWalk("", false);
+  std::vector<std::future<std::vector<std::string>>> walks;
+  for (int i = 0; i < 20; ++i)
+    walks.push_back(std::async(std::launch::async, [port, i] {
+      return Tool("snmpbulkwalk", {"-v2c", "-c", "public", "-Cr" + std::to_string(5 + i)}, port, {".1"});
+    }));
+  for (auto &w : walks) EXPECT_EQ(Diff(w.get(), expected), "");
+}
+
+// A snapshot out of OID order with the syntaxes the sample lacks, as ".asf".
+std::string WriteOddSnapshot(const std::filesystem::path &dir, const std::string &name) {
+  SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
+  TAgentSnapshotSide side;
+  auto add = [&](const char *oid, ObjectValue v) {
+    smiOID o{0, nullptr};
+    ASSERT_TRUE(TextToOid(oid, &o));
+    smiVALUE sv{};
+    ASSERT_TRUE(ToSmiValue(v, &sv));
+    ASSERT_TRUE(AddDataSideNode(side.list, &o, &sv));
+  };
+  ObjectValue c64;
+  c64.syntax = SNMP_SYNTAX_CNTR64;
+  c64.high = 2;
+  c64.number = 7;
+  add("1.3.6.1.4.1.99.1.3.0", Str("third"));
+  add("1.3.6.1.4.1.99.1.1.0", Int(-12));
+  add("1.3.6.1.4.1.99.1.2.0", c64);
+  add("1.3.6.1.2.1.1.5.0", Str("odd-host"));
+  // Together too big for one message; each fits the file format's value limit.
+  for (int i = 1; i <= 8; ++i)
+    add(("1.3.6.1.4.1.99.2." + std::to_string(i) + ".0").c_str(),
+        Str(std::string(9000, static_cast<char>('a' + i))));
+  std::string path = (dir / name).string();
+  if (name.size() > 4 && name.substr(name.size() - 4) == ".asf")
+    EXPECT_TRUE(SaveFileBinary(path, side).ok);
+  else
+    EXPECT_TRUE(SaveAgentSnapshotXml(path, side));
+  return path;
+}
+
+TEST_F(MimicAgent, AnswersFromAnUnorderedBinarySnapshot) {
+  REQUIRE_NET_SNMP();
+  std::string file = WriteOddSnapshot(env_.Root(), "odd.asf");
+  uint16_t port = FreePort();
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600", "-CW2cPrivate", file}));
+  ASSERT_TRUE(m.WaitReady());
+  std::vector<std::string> v2 = Tool("snmpwalk", {"-v2c", "-c", "public"}, port, {".1"});
+  EXPECT_EQ(Diff(v2, ExpectedWalk(file, false)), "");
+  ASSERT_EQ(v2.size(), 12u);
+  // SNMPv1 cannot carry the Counter64 object: the walk passes it over.
+  EXPECT_EQ(Diff(Tool("snmpwalk", {"-v1", "-c", "public"}, port, {".1"}), ExpectedWalk(file, true)), "");
+  EXPECT_EQ(Tool("snmpwalk", {"-v1", "-c", "public"}, port, {".1"}).size(), 11u);
+
+  std::string raw;
+  std::string err;
+  std::string all;
+  for (int i = 1; i <= 8; ++i) all += " 1.3.6.1.4.1.99.2." + std::to_string(i) + ".0";
+  RunTool({"/bin/sh", "-c",
+           "/usr/bin/snmpget -v2c -c public -t 2 -r 1 127.0.0.1:" + std::to_string(port) + all + " 2>&1"},
+          &err);
+  EXPECT_NE(err.find("tooBig"), std::string::npos) << err;
+  RunTool({"/bin/sh", "-c",
+           "/usr/bin/snmpget -v1 -c public -t 2 -r 1 127.0.0.1:" + std::to_string(port) + all + " 2>&1"},
+          &err);
+  EXPECT_NE(err.find("tooBig"), std::string::npos) << err;
+  // GetBulk alone drops trailing bindings to fit.
+  std::vector<std::string> bulk =
+      Tool("snmpbulkget", {"-v2c", "-c", "public", "-Cr10"}, port, {"1.3.6.1.4.1.99.1.2.0"});
+  ASSERT_GE(bulk.size(), 6u);
+  EXPECT_LT(bulk.size(), 10u);
+  EXPECT_EQ(bulk[0], ".1.3.6.1.4.1.99.1.3.0 \"third\"");
+}
+
+TEST_F(MimicAgent, GetSetAndAccess) {
+  REQUIRE_NET_SNMP();
+  std::string file = WriteOddSnapshot(env_.Root(), "odd.asfx");
+  uint16_t port = FreePort();
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600", "-CR1secret", "-CW2cPrivate", file}));
+  ASSERT_TRUE(m.WaitReady());
+  auto v2 = [&](const char *tool, std::vector<std::string> rest, const char *community = "public") {
+    std::string out;
+    std::string cmd = std::string("/usr/bin/") + tool + " -v2c -c " + community +
+                      " -Oqnt -t 1 -r 0 127.0.0.1:" + std::to_string(port);
+    for (auto &r : rest) cmd += " " + r;
+    RunTool({"/bin/sh", "-c", cmd + " 2>&1"}, &out);
+    return out;
+  };
+  EXPECT_EQ(
+      v2("snmpget", {"1.3.6.1.4.1.99.1.1.0", "1.3.6.1.4.1.99.1.9.0", "1.3.6.1.4.1.99.1.1.7"}),
+      ".1.3.6.1.4.1.99.1.1.0 -12\n.1.3.6.1.4.1.99.1.9.0 No Such Object available on this agent at this OID\n"
+      ".1.3.6.1.4.1.99.1.1.7 No Such Instance currently exists at this OID\n");
+  EXPECT_EQ(v2("snmpgetnext", {"1.3.6.1.4.1.99.1.1.0.5"}), ".1.3.6.1.4.1.99.1.2.0 8589934599\n");
+  EXPECT_EQ(v2("snmpget", {"1.3.6.1.6.3.10.2.1.1.0", "1.3.6.1.6.3.16.1.5.1.0"}),
+            ".1.3.6.1.6.3.10.2.1.1.0 \"\"\n.1.3.6.1.6.3.16.1.5.1.0 0\n");
+  // Set: communities compare without regard to case; a missing object changes nothing.
+  EXPECT_NE(v2("snmpset", {"1.3.6.1.2.1.1.5.0", "s", "new", "1.3.6.1.2.1.1.77.0", "i", "1"}, "PRIVATE")
+                .find("noCreation"),
+            std::string::npos);
+  EXPECT_EQ(v2("snmpget", {"1.3.6.1.2.1.1.5.0"}), ".1.3.6.1.2.1.1.5.0 \"odd-host\"\n");
+  EXPECT_EQ(v2("snmpset", {"1.3.6.1.2.1.1.5.0", "s", "new"}, "private"), ".1.3.6.1.2.1.1.5.0 \"new\"\n");
+  EXPECT_EQ(v2("snmpget", {"1.3.6.1.2.1.1.5.0"}), ".1.3.6.1.2.1.1.5.0 \"new\"\n");
+  EXPECT_NE(v2("snmpset", {"1.3.6.1.2.1.1.5.0", "s", "x"}, "public").find("Timeout"), std::string::npos);
+  // SNMPv1 with a read community: others get no answer.
+  std::string out;
+  RunTool({"/usr/bin/snmpget", "-v1", "-c", "public", "-t", "1", "-r", "0",
+           "127.0.0.1:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
+          &out);
+  EXPECT_EQ(out, "");
+  RunTool({"/usr/bin/snmpget", "-v1", "-c", "SECRET", "-Oqn", "-t", "1", "-r", "0",
+           "127.0.0.1:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
+          &out);
+  EXPECT_EQ(out, ".1.3.6.1.2.1.1.5.0 \"new\"\n");
+  // IPv6 loopback answers too.
+  RunTool({"/usr/bin/snmpget", "-v2c", "-c", "public", "-Oqn", "-t", "1", "-r", "0",
+           "udp6:[::1]:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
+          &out);
+  EXPECT_EQ(out, ".1.3.6.1.2.1.1.5.0 \"new\"\n");
+}
+
+TEST_F(MimicAgent, DisabledVersionGetsNoAnswer) {
+  REQUIRE_NET_SNMP();
+  uint16_t port = FreePort();
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600", "-V2c-"}));
+  ASSERT_TRUE(m.WaitReady());
+  std::string out;
+  RunTool({"/usr/bin/snmpget", "-v2c", "-c", "public", "-t", "1", "-r", "0",
+           "127.0.0.1:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
+          &out);
+  EXPECT_EQ(out, "");
+  RunTool({"/usr/bin/snmpget", "-v1", "-c", "public", "-Oqn", "-t", "1", "-r", "0",
+           "127.0.0.1:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
+          &out);
+  EXPECT_EQ(out, ".1.3.6.1.2.1.1.5.0 \"lab-gw-07.example.net\"\n");
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// Snapshot values, documents and files as Mimic's object store reads them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "mimic_fixture.h"
+#include "quill/quill.h"
+#include "snapshot/AgentSnapshotFile.h"
+#include "snapshot/SnapshotValues.h"
+#include "testsupport/temp_env.h"
+
+using namespace mimictest;
+
+namespace {
+
+class QuillScope : public testing::Test {
+ protected:
+  void SetUp() override {
+    SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
+    QuillInit();
+  }
+  void TearDown() override { QuillCleanup(); }
+};
+
+TEST(MimicSnapshotValue, SyntaxNamesAndTexts) {
+  struct Row {
+    const char *oid, *syntax, *text;
+    bool ascii;
+    uint32_t wantSyntax;
+    std::vector<uint8_t> bytes;
+    uint32_t number;
+  };
+  const Row rows[] = {
+      {"1.1", "int32", "-5", false, SNMP_SYNTAX_INT, {}, static_cast<uint32_t>(-5)},
+      {"1.1", "int32", "99999999999", false, SNMP_SYNTAX_INT, {}, static_cast<uint32_t>(INT32_MAX)},
+      {"1.1", "cntr32", "4294967297", false, SNMP_SYNTAX_CNTR32, {}, 1},
+      {"1.1", "gauge32", "7", false, SNMP_SYNTAX_GAUGE32, {}, 7},
+      {"1.1", "octets", "0x41 0x42", false, SNMP_SYNTAX_OCTETS, {0x41, 0x42}, 0},
+      {"1.1", "octets", "0x410x42", false, SNMP_SYNTAX_OCTETS, {0x41}, 0},
+      {"1.1", "octets", "AB c", true, SNMP_SYNTAX_OCTETS, {'A', 'B', ' ', 'c'}, 0},
+      {"1.1", "opaque", "0x9F 0x78", false, SNMP_SYNTAX_OPAQUE, {0x9f, 0x78}, 0},
+      {"1.1", "nsapaddr", "0x01 0x02", false, SNMP_SYNTAX_NSAPADDR, {1, 2}, 0},
+      {"1.1", "ipaddr", "10.0.0.255", false, SNMP_SYNTAX_IPADDR, {10, 0, 0, 255}, 0},
+      {"1.1", "ipaddr", "10.0.0", false, SNMP_SYNTAX_IPADDR, {}, 0},
+      {"1.1", "ipaddr", "255.255.255.255", false, SNMP_SYNTAX_IPADDR, {255, 255, 255, 255}, 0},
+      {"1.1", "null", "null", false, SNMP_SYNTAX_NULL, {}, 0},
+      {"1.1", "INT32", "5", false, SNMP_SYNTAX_NULL, {}, 0},
+      {"1.1", "nosuchobject", "", false, SNMP_SYNTAX_NULL, {}, 0},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::string(r.syntax) + " " + r.text);
+    ObjectValue v = ParseSnapshotValue(r.oid, r.syntax, r.text, r.ascii);
+    EXPECT_EQ(v.syntax, r.wantSyntax);
+    EXPECT_EQ(v.bytes, r.bytes);
+    EXPECT_EQ(v.number, r.number);
+  }
+  ObjectValue c64 = ParseSnapshotValue("1.1", "cntr64", "18446744073709551615", false);
+  EXPECT_EQ(c64.syntax, SNMP_SYNTAX_CNTR64);
+  EXPECT_EQ(c64.high, 0xffffffffu);
+  ObjectValue oid = ParseSnapshotValue("1.1", "oid", "1.3.6.1.4", false);
+  EXPECT_EQ(oid.ids, O("1.3.6.1.4"));
+  ObjectValue up = ParseSnapshotValue("1.3.6.1.2.1.1.3.0", "timeticks", "12345", false);
+  EXPECT_TRUE(up.uptime);
+  EXPECT_EQ(ParseSnapshotValue("1.3.6.1.2.1.1.3.1", "timeticks", "12345", false).number, 12345u);
+}
+
+using MimicSnapshotDocument = QuillScope;
+
+TEST_F(MimicSnapshotDocument, FirstObjectOfAnOidWinsAndBadObjectsAreSkipped) {
+  CEmbeddedSubAgentBase base;
+  std::string doc = Document({{"1.3.6.1.2", "int32", "1"},
+                              {"1.3.6.1.2", "int32", "2"},
+                              {"1.3.x", "int32", "3"},
+                              {"1.3.6.1.3", "octets", "hi", "ASC"}});
+  doc.insert(doc.find("</objects>"), "<object><vb syntax=\"int32\">4</vb></object><other/><object/>");
+  ASSERT_TRUE(base.LoadAgentSnapshotText(doc).ok);
+  EXPECT_EQ(base.Count(), 2u);
+  EXPECT_EQ(base.FindExact(O("1.3.6.1.2"))->value.number, 1u);
+  EXPECT_EQ(base.FindExact(O("1.3.6.1.3"))->value.bytes, (std::vector<uint8_t>{'h', 'i'}));
+}
+
+TEST_F(MimicSnapshotDocument, WrongRootOrNoObjectsLoadsNothing) {
+  CEmbeddedSubAgentBase a, b, c;
+  EXPECT_FALSE(a.LoadAgentSnapshotText(Document({{"1.1", "int32", "1"}}, "other_root")).ok);
+  EXPECT_FALSE(b.LoadAgentSnapshotText("<korinex_vantage_agent_snapshot/>").ok);
+  EXPECT_FALSE(c.LoadAgentSnapshotText("<korinex_vantage_agent_snapshot><objects>").ok);
+  EXPECT_EQ(a.Count() + b.Count() + c.Count(), 0u);
+}
+
+TEST_F(MimicSnapshotDocument, BuiltInSampleHoldsTheHostMib) {
+  CEmbeddedSubAgentBase base;
+  ASSERT_TRUE(base.LoadAgentSnapshot("").ok);
+  EXPECT_EQ(base.Count(), 582u);
+  EXPECT_TRUE(base.FindExact(O("1.3.6.1.2.1.1.3.0"))->value.uptime);
+}
+
+// A side written by the shared file routines, read by Mimic in both formats.
+TEST_F(MimicSnapshotDocument, FilesWrittenBySnapshotRoutinesLoadIdentically) {
+  kxtest::TempEnvironment env;
+  TAgentSnapshotSide side;
+  side.agentAddress = "192.0.2.1";
+  auto add = [&](const char *oid, ObjectValue v) {
+    smiOID o{0, nullptr};
+    ASSERT_TRUE(TextToOid(oid, &o));
+    smiVALUE sv{};
+    ASSERT_TRUE(ToSmiValue(v, &sv));
+    ASSERT_TRUE(AddDataSideNode(side.list, &o, &sv));
+  };
+  ObjectValue opaque;
+  opaque.syntax = SNMP_SYNTAX_OPAQUE;
+  opaque.bytes = {0x9f, 0x78, 0x04};
+  ObjectValue nsap = opaque;
+  nsap.syntax = SNMP_SYNTAX_NSAPADDR;
+  ObjectValue c64;
+  c64.syntax = SNMP_SYNTAX_CNTR64;
+  c64.number = 5;
+  c64.high = 9;
+  add("1.3.6.1.2.1.1.1.0", Str("desc"));
+  add("1.3.6.1.2.1.1.2.0", Str(""));
+  add("1.3.6.1.4.1.1.1", opaque);
+  add("1.3.6.1.4.1.1.2", nsap);
+  add("1.3.6.1.4.1.1.3", c64);
+  add("1.3.6.1.4.1.1.4", Int(-7));
+  for (const char *name : {"s.asf", "s.asfx"}) {
+    SCOPED_TRACE(name);
+    std::string path = env.Path(name).string();
+    if (std::string(name) == "s.asf")
+      ASSERT_TRUE(SaveFileBinary(path, side).ok);
+    else
+      ASSERT_TRUE(SaveAgentSnapshotXml(path, side));
+    CEmbeddedSubAgentBase base;
+    ASSERT_TRUE(base.LoadAgentSnapshot(path).ok);
+    ASSERT_EQ(base.Count(), side.list.size());
+    for (const auto &rec : side.list) {
+      auto *node = base.FindExact(FromSmiOid(rec->m_Oid));
+      ASSERT_NE(node, nullptr);
+      EXPECT_EQ(node->value, FromSmiValue(rec->m_Value)) << OidText(node->oid);
+    }
+  }
+}
+
+TEST_F(MimicSnapshotDocument, DamagedBinaryFilesAreRefused) {
+  kxtest::TempEnvironment env;
+  TAgentSnapshotSide side;
+  smiOID o{0, nullptr};
+  ASSERT_TRUE(TextToOid("1.3.6.1.2.1.1.5.0", &o));
+  smiVALUE v{};
+  ASSERT_TRUE(ToSmiValue(Str("name"), &v));
+  ASSERT_TRUE(AddDataSideNode(side.list, &o, &v));
+  std::string good = env.Path("good.asf").string();
+  ASSERT_TRUE(SaveFileBinary(good, side).ok);
+  std::ifstream in(good, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  struct Damage {
+    const char *name;
+    std::string content;
+    std::string message;
+  };
+  std::string bigOid = bytes;
+  // The record's OID byte count (record at 352, its count at byte 8 of the block).
+  bigOid[352 + 8] = 0x00;
+  bigOid[352 + 9] = 0x28;  // 10240
+  bigOid[352 + 10] = 0;
+  bigOid[352 + 11] = 0;
+  const Damage cases[] = {
+      {"truncated header", bytes.substr(0, 100), "Error reading file "},
+      {"truncated record", bytes.substr(0, 352 + 40), "is corrupted."},
+      {"no trailer", bytes.substr(0, bytes.size() - 28), "Error reading file "},
+      {"huge oid", bigOid, "is corrupted."},
+      {"empty", "", "Error reading file "},
+  };
+  for (const Damage &d : cases) {
+    SCOPED_TRACE(d.name);
+    std::string path = env.Path(std::string(d.name) + ".asf").string();
+    std::ofstream(path, std::ios::binary) << d.content;
+    CEmbeddedSubAgentBase base;
+    SnapshotLoadResult r = base.LoadAgentSnapshot(path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find(d.message), std::string::npos) << r.message;
+    EXPECT_EQ(base.Count(), 0u);
+  }
+}
+
+}  // namespace
