@@ -45,7 +45,12 @@ void CTrapPacket::Serialize(CKxArchive &archive) {
   if (SnmpGetProtocolVersion(destination, &version) != SNMPAPI_SUCCESS)
     throw CKXException("SnmpGetProtocolVersion failed");
   snmpVersion = version;
-  archive.WriteEntity(source).WriteEntity(destination).WriteContext(context, snmpVersion).WritePdu(pdu);
+  archive.WriteEntity(source).WriteEntity(destination);
+  if (hideCommunity && snmpVersion != 3)
+    archive.WriteOctets(nullptr, 0).WriteUInt32(snmpVersion);
+  else
+    archive.WriteContext(context, snmpVersion);
+  archive.WritePdu(pdu);
 }
 
 void CTrapPortRegistration::Serialize(CKxArchive &archive) {
