@@ -227,8 +227,8 @@ void PrintUsage() {
       "\n -Mmodule:source    Sets MIB module source path",
       "\n -Lc                Scans file(s) for MIB module definiton",
       "\n -Li                Scans file(s) for MIB module definiton and imports",
-      "\n -B[s]              Batch compile. [s] - to stop batch compilation\n\t\t    when one MIB module "
-      "failed to compile",
+      ("\n -B[s]              Batch compile. [s] - to stop batch compilation\n\t\t    when one MIB module "
+       "failed to compile"),
       "\n -F                 Use input file name as the list for the batch compilation.",
       "\n -I                 Includes subfolders (only for scan and batch compile)",
       "\n -Amodule1:module2  Creates the alias of MIB module1 - named MIB module2",
@@ -335,7 +335,9 @@ void FindIn(const std::string &folder, const std::string &name, bool subfolders,
   while (dirent *e = readdir(d)) {
     std::string entry = e->d_name;
     if (entry == "." || entry == "..") continue;
-    std::string full = (folder.empty() ? std::string() : folder + "/") + entry;
+    std::string full = folder;
+    if (!full.empty()) full += '/';
+    full += entry;
     struct stat st {};
     if (stat(full.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
@@ -358,8 +360,12 @@ void FindIn(const std::string &folder, const std::string &name, bool subfolders,
 
 bool CAnvil::FindFiles(const std::string &pattern, bool subfolders) {
   size_t slash = pattern.rfind('/');
-  std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash);
-  if (slash == 0) folder = "/";
+  std::string folder;
+  if (slash == 0) {
+    folder.assign(1, '/');
+  } else if (slash != std::string::npos) {
+    folder = pattern.substr(0, slash);
+  }
   std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
   size_t before = files_.size();
   FindIn(folder, name, subfolders, files_, 0);

@@ -137,10 +137,14 @@ std::string Format(const char *kind, int number, const char *text, const char *f
   std::string out = "\n";
   if (file) {
     out += file;
-    out += "(" + std::to_string(line) + ") : ";
+    out += '(';
+    out += std::to_string(line);
+    out += ") : ";
   }
   out += kind;
-  out += " " + std::to_string(number) + " : ";
+  out += ' ';
+  out += std::to_string(number);
+  out += " : ";
   out += Fill(text, arg1, arg2);
   if (out.size() > kMessageMax) out.resize(kMessageMax);
   return out;

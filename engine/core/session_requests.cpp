@@ -331,4 +331,10 @@ bool CSnmpSession::AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destinati
   return ok;
 }
 
+size_t CSnmpSession::QueueCarrier(CDataCarrier carrier) {
+  std::lock_guard<std::mutex> g(queueLock_);
+  queue_.push_back(std::move(carrier));
+  return queue_.size();
+}
+
 }  // namespace conduit

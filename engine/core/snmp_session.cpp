@@ -293,4 +293,11 @@ void CloseAllSnmpSessions() {
   }
 }
 
+std::vector<Ref<CSnmpSession>> AllSnmpSessions() {
+  std::lock_guard lock(Engine().sessionsLock);
+  std::vector<Ref<CSnmpSession>> all;
+  for (const auto &entry : SessionsMap()) all.push_back(entry.second);
+  return all;
+}
+
 }  // namespace conduit

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "conduit/conduit.h"
 #include "core/pending_request.h"
@@ -27,6 +28,7 @@ class CSnmpPdu;
 class CSnmpVbl;
 class CSnmpDisp;
 enum class InterfaceKind;
+struct SessionRegistration;
 
 // Draws the next number from the engine-wide 16-bit counter that numbers
 // sessions and the objects in them (0 is never drawn).
@@ -188,6 +190,11 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   void OnConnectionClosed(const std::string &address, uint32_t port, int32_t kind) override;
   void OnStreamDropped() override;
 
+  // Queues a message handed over by the trap catcher; gives the queue count.
+  size_t QueueCarrier(CDataCarrier carrier);
+  // Notification registrations (made on first use; traps/trap_catcher.cpp).
+  [[nodiscard]] SessionRegistration &Registration();
+
   // The session's own engine boots and time base as an authoritative engine.
   [[nodiscard]] uint32_t EngineBoots() const { return engineBoots_; }
   [[nodiscard]] uint32_t EngineTimeBase() const { return engineTimeBase_; }
@@ -227,6 +234,8 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   DWORD_PTR target_ = 0;
   UINT message_ = 0;
   bool registered_ = false;
+  std::once_flag registrationOnce_;
+  std::shared_ptr<SessionRegistration> registration_;
   std::atomic<int32_t> lastError_{0};
   std::atomic<bool> closing_{false};
   uint32_t engineBoots_ = 200;
@@ -243,5 +252,7 @@ bool CloseSnmpSession(uint16_t number);
 // message or an expiry to it.
 [[nodiscard]] int32_t ReferencesHeldByThisThread(const CSnmpSession *session);
 void CloseAllSnmpSessions();
+// Every open session, each with a reference, in handle order.
+[[nodiscard]] std::vector<Ref<CSnmpSession>> AllSnmpSessions();
 
 }  // namespace conduit

@@ -8,6 +8,7 @@
 #include "api/engine_state.h"
 #include "core/snmp_session.h"
 #include "platform/sync.h"
+#include "traps/trap_catcher.h"
 
 namespace conduit {
 
@@ -164,10 +165,12 @@ void CSnmpTimer::ClearMessageHook() {
 
 void CSnmpTimer::OnStart() {
   CKxTimer::OnStart();
+  CreateTrapCatcher();
   SetEvent(startEvent_);
 }
 
 int CSnmpTimer::OnExit() {
+  DestroyTrapCatcher();
   return 0;
 }
 

@@ -86,4 +86,11 @@ size_t CSecName2ContextMap::Size() {
   return contexts_.size();
 }
 
+std::vector<Ref<CSnmpContext>> CSecName2ContextMap::Contexts() {
+  std::lock_guard lock(lock_);
+  std::vector<Ref<CSnmpContext>> contexts;
+  for (const auto &entry : contexts_) contexts.push_back(entry.second);
+  return contexts;
+}
+
 }  // namespace conduit

@@ -52,6 +52,8 @@ class CSecName2ContextMap {
   bool Lookup(const smiOCTETS &name, uint32_t level, std::list<Ref<CSnmpContext>> *contexts, int32_t *code);
   [[nodiscard]] CSmiOctets EngineId();
   [[nodiscard]] size_t Size();
+  // Every context of the map, in name order.
+  [[nodiscard]] std::vector<Ref<CSnmpContext>> Contexts();
 
  private:
   std::mutex lock_;

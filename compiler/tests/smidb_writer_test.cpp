@@ -1,0 +1,138 @@
+// The database writer: an empty module byte for byte, record order of a
+// table and its row, and default values at and above 2^31.
+#include "smidb_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "anvil.h"
+#include "parser.h"
+#include "smidb/smidb_format.h"
+#include "test_output.h"
+#include "testsupport/temp_env.h"
+
+namespace {
+
+void Put32(std::vector<uint8_t> &b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+TEST(SmidbWriter, EmptyModuleIsHeaderAndEnd) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  anvil::CStartupOptions options;
+  anvil::SaveContext ctx;
+  ctx.options = &options;
+  ctx.now = 86400 * 3 + 3600 + 61;  // Sun Jan 04 01:01:01 1970
+  anvil::CMibModule module("EMPTY-MIB");
+  module.checksum = 0xCBF43926;
+  std::vector<uint8_t> actual;
+  ASSERT_TRUE(anvil::BuildDatabase(ctx, module, actual));
+
+  const std::string banner =
+      "SMI module database created with Korinex Anvil 2016 Version 10.00 Build 1010 (64-bit) Module "
+      "'EMPTY-MIB'. "
+      "Version 3. Created Sun Jan 04 01:01:01 1970\n.";
+  std::vector<uint8_t> expected(184, 0);
+  auto text = [&](size_t slot, const std::string &t) {
+    Put32(expected, slot, static_cast<uint32_t>(expected.size()));
+    Put32(expected, slot + 4, static_cast<uint32_t>(t.size() + 1));
+    expected.insert(expected.end(), t.begin(), t.end());
+    expected.push_back(0);
+  };
+  Put32(expected, 0, 0x20586B20);
+  Put32(expected, 4, 0x0301);
+  Put32(expected, 16, 3);
+  Put32(expected, 20, static_cast<uint32_t>(ctx.now));
+  text(24, banner);
+  text(32, "EMPTY-MIB");
+  text(40, "None");
+  Put32(expected, 52, 0x55555555);
+  Put32(expected, 72, 0xCBF43926);
+  Put32(expected, 92, 0xFFFFFFFF);
+  Put32(expected, 104, 0xAAAAAAAA);
+  Put32(expected, 8, static_cast<uint32_t>(expected.size()));
+  const uint8_t end[16] = {0x20, 0x6B, 0x58, 0x20, 0x02, 0x01};
+  expected.insert(expected.end(), end, end + 16);
+  EXPECT_EQ(actual, expected);
+}
+
+struct Record {
+  uint32_t kind, list;
+  std::string text;
+};
+
+std::vector<Record> Records(const std::vector<uint8_t> &db) {
+  std::vector<Record> out;
+  uint64_t at = 0;
+  for (;;) {
+    smidb::RecordView r(db.data(), db.size(), at);
+    EXPECT_TRUE(r.Valid());
+    if (!r.Valid()) break;
+    Record rec{r.Kind(), 0, ""};
+    if (r.Kind() == smidb::kListElement) rec.list = r.U32(smidb::list_element::kListCode);
+    if (r.Kind() == smidb::kObjectType || r.Kind() == smidb::kOidValue) rec.text = std::string(*r.Text(16));
+    out.push_back(rec);
+    if (r.Next() == 0) {
+      EXPECT_EQ(r.Offset() + 16, db.size());
+      break;
+    }
+    at = r.Next();
+  }
+  return out;
+}
+
+TEST(SmidbWriter, TableAndRowAreEachFollowedByTheMembers) {
+  kxtest::TempEnvironment env;
+  CapturedOutput out;
+  const std::string path = env.Path("t.mib").string();
+  FILE *f = fopen(path.c_str(), "w");
+  fputs(
+      "T-MIB DEFINITIONS ::= BEGIN\n"
+      "t OBJECT IDENTIFIER ::= { iso 9 }\n"
+      "xTable OBJECT-TYPE SYNTAX SEQUENCE OF XEntry ACCESS not-accessible STATUS mandatory ::= { t 1 }\n"
+      "xEntry OBJECT-TYPE SYNTAX XEntry ACCESS not-accessible STATUS mandatory INDEX { xA } ::= { xTable 1 "
+      "}\n"
+      "XEntry ::= SEQUENCE { xA INTEGER, xB Counter }\n"
+      "xA OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory DEFVAL { 2147483648 } ::= { xEntry 1 "
+      "}\n"
+      "xB OBJECT-TYPE SYNTAX Counter ACCESS read-only STATUS mandatory DEFVAL { 4294967295 } ::= { xEntry 2 "
+      "}\n"
+      "END\n",
+      f);
+  fclose(f);
+  anvil::CStartupOptions options;
+  anvil::CAnvil driver;
+  options.inputName = path;
+  ASSERT_TRUE(driver.Initialize(options));
+  ASSERT_TRUE(driver.CompileStep()) << out.text;
+  anvil::CMibModule *m = anvil::CModuleList::Instance().Find("T-MIB");
+  ASSERT_TRUE(m);
+  anvil::SaveContext ctx;
+  ctx.options = &options;
+  std::vector<uint8_t> db;
+  ASSERT_TRUE(anvil::BuildDatabase(ctx, *m, db));
+  std::vector<Record> recs = Records(db);
+  std::string shape;
+  for (const auto &r : recs) {
+    if (r.kind == smidb::kString) continue;
+    shape += r.kind == smidb::kListElement ? "L" + std::to_string(r.list) : std::to_string(r.kind) + r.text;
+    shape += ' ';
+  }
+  EXPECT_EQ(shape, "1 3iso 3t 4xTable L52 L52 4xEntry L21 L52 L52 4xA L23 4xB L23 2 ");
+  // The default values keep their full value.
+  std::vector<std::string> texts;
+  for (uint64_t at = 0;;) {
+    smidb::RecordView r(db.data(), db.size(), at);
+    if (r.Kind() == smidb::kString) texts.push_back(std::string(*r.Text(smidb::string_rec::kText)));
+    if (!r.Next()) break;
+    at = r.Next();
+  }
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "2147483648"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "4294967295"), texts.end());
+  driver.Cleanup();
+}
+
+}  // namespace

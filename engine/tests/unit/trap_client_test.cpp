@@ -1,0 +1,296 @@
+// The trap-service frames byte for byte, and the client's connection: the
+// published port, requests and their answers, and input that ends it.
+#include "traps/trap_client.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "core/snmp_session.h"
+#include "fake_trap_service.h"
+#include "testsupport/temp_env.h"
+#include "traps/trap_packets.h"
+
+using namespace conduit;
+using traptest::Bytes;
+using traptest::Frame;
+using traptest::PutLe32;
+
+namespace {
+
+// A started engine with a session whose objects the frames are built from.
+class EngineObjects : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+    handle_ = SnmpOpenEx(SNMPAPI_NOTIFY_THREAD | SNMPAPI_OPEN_NONE, 1, 0x400);
+    ASSERT_NE(handle_, 0u);
+    session_ = FindSnmpSession(handle_);
+  }
+  void TearDown() override {
+    session_ = nullptr;
+    SnmpClose(handle_);
+    SnmpCleanup();
+  }
+  Ref<CSnmpEntity> Entity(const char *text, uint32_t port, uint32_t mode = 1) {
+    SnmpSetTranslateMode(mode);
+    HSNMP_ENTITY e = SnmpStrToEntity(handle_, text);
+    SnmpSetTranslateMode(1);
+    SnmpSetPort(e, port);
+    return session_->FindEntity(HIWORD(e));
+  }
+  HSNMP_CONTEXT User(const char *name) {
+    std::string user = name;
+    smiOCTETS empty{0, nullptr},
+        security{static_cast<smiUINT32>(user.size()), reinterpret_cast<smiLPBYTE>(user.data())};
+    HSNMP_CONTEXT c = SnmpStrToContext(handle_, &empty);
+    EXPECT_EQ(
+        SnmpSetContextParameters(c, &empty, &empty, &security, &empty, 3, 1, 1, 1, 1, &empty, 1, &empty),
+        SNMPAPI_SUCCESS);
+    return c;
+  }
+  HSNMP_SESSION handle_ = 0;
+  Ref<CSnmpSession> session_;
+};
+
+Bytes Stored(CKxSerializable &packet) {
+  Bytes bytes;
+  EXPECT_TRUE(StoreFrame(packet, &bytes));
+  return bytes;
+}
+
+Bytes Text(const char *text) {
+  return Bytes(text, text + std::strlen(text) + 1);
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes &part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Bytes U32(uint32_t value) {
+  Bytes bytes;
+  PutLe32(bytes, value);
+  return bytes;
+}
+
+TEST(TrapFrames, SessionOperationIsByteExact) {
+  CTrapSessionPacket packet(0x01020304, kSessionClose, 9);
+  EXPECT_EQ(Stored(packet),
+            (Bytes{0xAC, 0xBF, 0x68, 0x54, 14, 0, 0, 0, 2, 1, 0, 0, 0, 4, 3, 2, 1, 2, 9, 0, 0, 0}));
+}
+
+TEST(TrapFrames, ResponseIsByteExactBothWays) {
+  CResponsePacket packet(7, -1);
+  Bytes bytes = Stored(packet);
+  EXPECT_EQ(bytes,
+            (Bytes{0xAC, 0xBF, 0x68, 0x54, 13, 0, 0, 0, 1, 1, 0, 0, 0, 7, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+  // Read back from the length field on, as the receive path hands it over.
+  Bytes body(bytes.begin() + 4, bytes.end());
+  CKxFile file(body.data(), body.size(), false);
+  CKxArchive archive(&file, CKxArchive::kLoad);
+  CResponsePacket read;
+  ASSERT_TRUE(LoadSafely(read, archive));
+  EXPECT_EQ(read.requestId, 7u);
+  EXPECT_EQ(read.result, -1);
+}
+
+TEST_F(EngineObjects, PortRegistrationIsByteExact) {
+  CTrapPortRegistration packet(5, 3, 1, Entity("127.0.0.1", 1162));
+  uint32_t version = packet.entity->ProtocolVersion();
+  Bytes body = Cat({U32(5), U32(3), {1}, U32(1162), U32(version), Text("127.0.0.1")});
+  EXPECT_EQ(Stored(packet), Frame(kFramePortRegistration, body));
+}
+
+TEST_F(EngineObjects, UserRegistrationCarriesEveryAttachedUser) {
+  Ref<CSnmpEntity> agent = Entity("127.0.0.1", 161, 3);
+  HSNMP_ENTITY handle = session_->HandleOf(agent->Number());
+  ASSERT_EQ(SnmpAddContextToEntity(handle, User("alice")), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpAddContextToEntity(handle, User("bob")), SNMPAPI_SUCCESS);
+  CTrapV3UserRegistration packet(6, 3, 1, agent);
+  Bytes frame = Stored(packet);
+  auto user = [](const char *name) {
+    Bytes n(name, name + std::strlen(name));
+    return Cat({U32(0), U32(3), U32(3), U32(1), U32(1), U32(1), U32(1), U32(1), U32(0), U32(0),
+                U32(static_cast<uint32_t>(n.size())), n, U32(0), U32(0), U32(0)});
+  };
+  Bytes body =
+      Cat({U32(6), U32(3), {1}, U32(2), U32(161), U32(3), Text("127.0.0.1"), user("bob"), user("alice")});
+  EXPECT_EQ(frame, Frame(kFrameUserRegistration, body));
+}
+
+TEST_F(EngineObjects, UserRegistrationWithoutUsersIsNotWritten) {
+  CTrapV3UserRegistration packet(6, 3, 1, Entity("127.0.0.1", 161, 3));
+  Bytes bytes;
+  EXPECT_FALSE(StoreFrame(packet, &bytes));
+}
+
+TEST_F(EngineObjects, NotificationRoundTripsThroughItsFrame) {
+  std::vector<smiUINT32> arcs{1, 3, 6, 1, 2, 1, 1, 3, 0};
+  smiOID name{static_cast<smiUINT32>(arcs.size()), arcs.data()};
+  smiVALUE ticks{};
+  ticks.syntax = SNMP_SYNTAX_TIMETICKS;
+  ticks.value.uNumber = 4242;
+  HSNMP_VBL vbl = SnmpCreateVbl(handle_, &name, &ticks);
+  HSNMP_PDU pdu = SnmpCreatePdu(handle_, SNMP_PDU_TRAP, 77, 0, 0, vbl);
+  std::string community = "public";
+  smiOCTETS text{6, reinterpret_cast<smiLPBYTE>(community.data())};
+  CTrapPacket packet;
+  packet.source = Entity("192.0.2.1", 1024, 2);
+  packet.destination = Entity("127.0.0.1", 162, 2);
+  packet.context = session_->FindContext(HIWORD(SnmpStrToContext(handle_, &text)));
+  packet.pdu = session_->FindPdu(HIWORD(pdu));
+  Bytes bytes = Stored(packet);
+  EXPECT_EQ(bytes[8], kFrameTrap);
+
+  Bytes body(bytes.begin() + 4, bytes.end());
+  CTrapPacket read;
+  read.source = MakeRef<CSnmpEntity>(session_.get());
+  read.destination = MakeRef<CSnmpEntity>(session_.get());
+  read.context = MakeRef<CSnmpContext>(session_.get());
+  read.pdu = MakeRef<CSnmpPdu>(session_.get());
+  read.list = MakeRef<CSnmpVbl>(session_.get());
+  CKxFile file(body.data(), body.size(), false);
+  CKxArchive archive(&file, CKxArchive::kLoad);
+  ASSERT_TRUE(LoadSafely(read, archive));
+  EXPECT_STREQ(read.source->AddressText(), "192.0.2.1");
+  EXPECT_EQ(read.source->Port(), 1024u);
+  EXPECT_EQ(read.destination->Port(), 162u);
+  EXPECT_EQ(read.pdu->Type(), static_cast<uint32_t>(SNMP_PDU_TRAP));
+  EXPECT_EQ(read.pdu->RequestId(), 77);
+  ASSERT_EQ(read.list->Count(), 1u);
+  EXPECT_EQ(read.list->At(1)->Value().value.uNumber, 4242u);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(read.context->Name().ptr), read.context->Name().len),
+            "public");
+}
+
+// ---- the connection ----
+
+class RecordingSink : public CTrapFrameSink {
+ public:
+  void OnNotificationFrame(std::vector<uint8_t>) override { ++notifications; }
+  void OnMonitorFrame(std::vector<uint8_t>) override { ++monitors; }
+  void OnServiceConnectionLost(int, int) override { ++lost; }
+  bool WaitLost(int ms = 3000) {
+    for (int i = 0; i < ms / 10 && lost == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return lost != 0;
+  }
+  std::atomic<int> notifications{0}, monitors{0}, lost{0};
+};
+
+class TrapConnection : public ::testing::Test {
+ protected:
+  void SetUp() override { client_.SetSink(&sink_); }
+  void TearDown() override {
+    client_.SetSink(nullptr);
+    client_.Disconnect();
+  }
+  kxtest::TempEnvironment env_;
+  RecordingSink sink_;
+  CSnmpTrapClient client_;
+};
+
+TEST_F(TrapConnection, RequestGetsItsOwnAnswer) {
+  traptest::FakeTrapService service;
+  ASSERT_TRUE(client_.Connect());
+  CTrapSessionPacket open(NextRequestId(RequestSpace::kSession), kSessionOpen, 0);
+  int32_t result = 0;
+  ASSERT_TRUE(client_.Request(open, &result));
+  EXPECT_EQ(result, 7);
+  // Requests of different kinds never draw the same identifier.
+  EXPECT_NE(NextRequestId(RequestSpace::kSession), NextRequestId(RequestSpace::kRegistration) - (2u << 30));
+}
+
+TEST_F(TrapConnection, PublishedPortMustBeTwoBytes) {
+  traptest::FakeTrapService service;
+  traptest::PublishPort({static_cast<uint8_t>(service.Port() >> 8), static_cast<uint8_t>(service.Port()), 0});
+  EXPECT_FALSE(client_.Connect());
+  traptest::PublishPort({0, 0});
+  EXPECT_FALSE(client_.Connect());
+}
+
+TEST_F(TrapConnection, NoAnswerGivesUpAfterThreeSecondsAndLateAnswersAreDropped) {
+  traptest::FakeTrapService service;
+  service.answer = false;
+  ASSERT_TRUE(client_.Connect());
+  CTrapSessionPacket open(NextRequestId(RequestSpace::kSession), kSessionOpen, 0);
+  int32_t result = 0;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(client_.Request(open, &result));
+  EXPECT_EQ(result, 108);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2900));
+  // The answer that comes too late, and one that nobody asked for, are not kept.
+  service.Send(Frame(kFrameResponse, Cat({U32(open.requestId), U32(1)})));
+  service.Send(Frame(kFrameResponse, Cat({U32(12345), U32(1)})));
+  service.Send(Frame(kFrameSession, Cat({U32(1), {1}, U32(0)})));  // ignored
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(client_.PendingResponses(), 0u);
+  EXPECT_TRUE(client_.Connected());
+}
+
+TEST_F(TrapConnection, NotificationAndMonitorFramesGoToTheSink) {
+  traptest::FakeTrapService service;
+  ASSERT_TRUE(client_.Connect());
+  ASSERT_TRUE(service.WaitClient());
+  service.Send(Frame(kFrameTrap, Bytes(40, 0)));
+  service.Send(Frame(kFrameMonitor, Bytes(10, 0)));
+  for (int i = 0; i < 300 && sink_.monitors == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(sink_.notifications, 1);
+  EXPECT_EQ(sink_.monitors, 1);
+}
+
+TEST_F(TrapConnection, BadFramesEndTheConnection) {
+  struct Case {
+    const char *what;
+    Bytes bytes;
+    bool closeAfter;
+  };
+  Bytes huge = {0xAC, 0xBF, 0x68, 0x54, 0x00, 0x00, 0x00, 0x40, 1};
+  Bytes negative = {0xAC, 0xBF, 0x68, 0x54, 0xFF, 0xFF, 0xFF, 0xFF, 1};
+  Bytes wraps = {0xAC, 0xBF, 0x68, 0x54, 0xFD, 0xFF, 0xFF, 0xFF, 1};
+  Bytes empty = {0xAC, 0xBF, 0x68, 0x54, 0, 0, 0, 0};
+  Bytes partial = Frame(kFrameResponse, Cat({U32(1), U32(1)}));
+  partial.resize(partial.size() - 3);
+  const Case cases[] = {
+      {"bad magic", Frame(kFrameResponse, Cat({U32(1), U32(1)})), false},
+      {"huge length", huge, false},
+      {"negative length", negative, false},
+      {"wrapping length", wraps, false},
+      {"zero length", empty, false},
+      {"partial frame", partial, true},
+      {"unknown kind", Frame(9, Bytes(8, 0)), false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    traptest::FakeTrapService service;
+    ASSERT_TRUE(client_.Connect());
+    ASSERT_TRUE(service.WaitClient());
+    sink_.lost = 0;
+    Bytes bytes = c.bytes;
+    if (std::string(c.what) == "bad magic") bytes[0] = 0xAD;
+    service.Send(bytes);
+    if (c.closeAfter) service.CloseClient();
+    EXPECT_TRUE(sink_.WaitLost());
+    EXPECT_FALSE(client_.Connected());
+    client_.Disconnect();
+  }
+}
+
+TEST_F(TrapConnection, ClientRefusesWhenNothingListens) {
+  uint16_t port;
+  {
+    traptest::FakeTrapService service;
+    port = service.Port();
+  }
+  traptest::PublishPort({static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port)});
+  EXPECT_FALSE(client_.Connect());
+  EXPECT_FALSE(client_.Connected());
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// Registration for notifications against a fake trap service: what is sent
+// for each kind of registration, notifications reaching exactly the
+// registered sessions, and the repair of a lost connection.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/snmp_session.h"
+#include "fake_trap_service.h"
+#include "testsupport/temp_env.h"
+#include "traps/trap_catcher.h"
+#include "traps/trap_packets.h"
+
+using namespace conduit;
+using traptest::Bytes;
+
+namespace {
+
+struct Event {
+  HSNMP_SESSION session;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+std::mutex gEventsLock;
+std::vector<Event> gEvents;
+
+SNMPAPI_STATUS CALLBACK Record(HSNMP_SESSION session, HWND, UINT, WPARAM wParam, LPARAM lParam, LPVOID) {
+  std::lock_guard lock(gEventsLock);
+  gEvents.push_back({session, wParam, lParam});
+  return SNMPAPI_SUCCESS;
+}
+
+size_t CountEvents(HSNMP_SESSION session, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard lock(gEventsLock);
+  size_t n = 0;
+  for (const Event &e : gEvents) n += e.session == session && e.wParam == wParam && e.lParam == lParam;
+  return n;
+}
+
+bool WaitEvents(HSNMP_SESSION session, WPARAM wParam, LPARAM lParam, size_t count, int ms) {
+  for (int i = 0; i < ms / 10; ++i) {
+    if (CountEvents(session, wParam, lParam) >= count) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+class Registration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    {
+      std::lock_guard lock(gEventsLock);
+      gEvents.clear();
+    }
+    service_ = std::make_unique<traptest::FakeTrapService>();
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  }
+  void TearDown() override {
+    SnmpCleanup();
+    service_.reset();
+  }
+  HSNMP_SESSION Open() {
+    HSNMP_SESSION s = SnmpCreateSession(nullptr, 0, &Record, nullptr);
+    EXPECT_NE(s, 0u);
+    return s;
+  }
+  HSNMP_ENTITY Entity(HSNMP_SESSION s, const char *text, UINT port, smiUINT32 mode = 1) {
+    SnmpSetTranslateMode(mode);
+    HSNMP_ENTITY e = SnmpStrToEntity(s, text);
+    SnmpSetTranslateMode(1);
+    SnmpSetPort(e, port);
+    return e;
+  }
+  // Kind, and for registrations the action, of each frame received.
+  std::vector<std::pair<int, int>> Kinds() {
+    std::vector<std::pair<int, int>> kinds;
+    for (const Bytes &f : service_->Frames())
+      kinds.emplace_back(f[8], f.size() > 21 ? f[f[8] == 2 ? 17 : 21] : -1);
+    return kinds;
+  }
+  // A notification frame as the service forwards it.
+  Bytes TrapFrame(HSNMP_SESSION s, int32_t requestId) {
+    std::vector<smiUINT32> arcs{1, 3, 6, 1, 2, 1, 1, 3, 0};
+    smiOID name{static_cast<smiUINT32>(arcs.size()), arcs.data()};
+    smiVALUE ticks{};
+    ticks.syntax = SNMP_SYNTAX_TIMETICKS;
+    HSNMP_PDU pdu = SnmpCreatePdu(s, SNMP_PDU_TRAP, requestId, 0, 0, SnmpCreateVbl(s, &name, &ticks));
+    Ref<CSnmpSession> session = FindSnmpSession(s);
+    std::string community = "public";
+    smiOCTETS text{6, reinterpret_cast<smiLPBYTE>(community.data())};
+    CTrapPacket packet;
+    packet.source = session->FindEntity(HIWORD(Entity(s, "192.0.2.7", 1025, 2)));
+    packet.destination = session->FindEntity(HIWORD(Entity(s, "127.0.0.1", 162, 2)));
+    packet.context = session->FindContext(HIWORD(SnmpStrToContext(s, &text)));
+    packet.pdu = session->FindPdu(HIWORD(pdu));
+    Bytes bytes;
+    EXPECT_TRUE(StoreFrame(packet, &bytes));
+    return bytes;
+  }
+  kxtest::TempEnvironment env_;
+  std::unique_ptr<traptest::FakeTrapService> service_;
+};
+
+TEST_F(Registration, ArgumentsAreChecked) {
+  HSNMP_SESSION s = Open();
+  EXPECT_EQ(SnmpRegister(s, 0, 0, 0, nullptr, 2), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(s), SNMPAPI_OPERATION_INVALID);
+  std::vector<smiUINT32> arcs(129, 1);
+  smiOID tooLong{129, arcs.data()};
+  EXPECT_EQ(SnmpRegister(s, 0, 0, 0, &tooLong, 1), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(s), SNMPAPI_OID_INVALID);
+  EXPECT_EQ(SnmpRegister(0x7777, 0, 0, 0, nullptr, 1), SNMPAPI_FAILURE);
+  EXPECT_TRUE(service_->Frames().empty());
+}
+
+TEST_F(Registration, EachKindOfRegistrationSendsWhatTheServiceNeeds) {
+  HSNMP_SESSION s = Open();
+  ASSERT_EQ(SnmpRegister(s, 0, 0, 0, nullptr, 1), SNMPAPI_SUCCESS);
+  HSNMP_ENTITY listening = Entity(s, "0.0.0.0", 1162);
+  ASSERT_EQ(SnmpRegister(s, 0, listening, 0, nullptr, 1), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpRegister(s, 0, listening, 0, nullptr, 1), SNMPAPI_SUCCESS);  // the same filter again
+  ASSERT_EQ(SnmpRegister(s, 0, Entity(s, "0.0.0.0", 162), 0, nullptr, 1), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpRegister(s, 0, Entity(s, "127.0.0.1", 161), 0, nullptr, 1), SNMPAPI_SUCCESS);  // nothing sent
+  std::vector<smiUINT32> arcs{1, 3, 6, 1, 6, 3, 1, 1, 5, 1};
+  smiOID oid{static_cast<smiUINT32>(arcs.size()), arcs.data()};
+  ASSERT_EQ(SnmpRegister(s, 0, 0, 0, &oid, 1), SNMPAPI_SUCCESS);  // nothing sent
+  ASSERT_EQ(SnmpRegister(s, 0, listening, 0, nullptr, 0), SNMPAPI_SUCCESS);
+  using K = std::pair<int, int>;
+  EXPECT_EQ(Kinds(), (std::vector<K>{{2, 1}, {4, 1}, {4, 1}, {4, 0}}));
+  // The port registration carries the session id the service gave (7) and the entity.
+  Bytes port = service_->Frames()[1];
+  EXPECT_EQ(traptest::Le32(port.data() + 17), 7u);
+  EXPECT_EQ(traptest::Le32(port.data() + 22), 1162u);
+}
+
+TEST_F(Registration, RefusedRegistrationsFail) {
+  HSNMP_SESSION s = Open();
+  service_->openResult = 0;
+  EXPECT_EQ(SnmpRegister(s, 0, 0, 0, nullptr, 1), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(s), SNMPAPI_OTHER_ERROR);
+  service_->openResult = 3;
+  ASSERT_EQ(SnmpRegister(s, 0, 0, 0, nullptr, 1), SNMPAPI_SUCCESS);
+  service_->registrationResult = 99;
+  EXPECT_EQ(SnmpRegister(s, 0, Entity(s, "0.0.0.0", 1162), 0, nullptr, 1), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(s), 99);
+}
+
+TEST_F(Registration, NotificationsReachExactlyTheRegisteredSessions) {
+  HSNMP_SESSION registered = Open();
+  HSNMP_SESSION other = Open();
+  ASSERT_EQ(SnmpRegister(registered, 0, 0, 0, nullptr, 1), SNMPAPI_SUCCESS);
+  service_->Send(TrapFrame(other, 4711));
+  service_->Send(TrapFrame(other, 4712));
+  ASSERT_TRUE(WaitEvents(registered, 0, 0, 2, 3000));
+  HSNMP_ENTITY src, dst;
+  HSNMP_CONTEXT ctx;
+  HSNMP_PDU pdu;
+  ASSERT_EQ(SnmpRecvMsg(registered, &src, &dst, &ctx, &pdu), SNMPAPI_SUCCESS);
+  smiINT type;
+  smiINT32 id;
+  ASSERT_EQ(SnmpGetPduData(pdu, &type, &id, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  EXPECT_EQ(type, SNMP_PDU_TRAP);
+  EXPECT_EQ(id, 4711);
+  char text[64];
+  ASSERT_EQ(SnmpEntityToStr(src, sizeof text, text), SNMPAPI_SUCCESS);
+  EXPECT_STREQ(text, "192.0.2.7");
+  ASSERT_EQ(SnmpRecvMsg(registered, &src, &dst, &ctx, &pdu), SNMPAPI_SUCCESS);
+  EXPECT_EQ(SnmpRecvMsg(other, &src, &dst, &ctx, &pdu), SNMPAPI_FAILURE);
+  EXPECT_EQ(CountEvents(other, 0, 0), 0u);
+}
+
+TEST_F(Registration, ALostServiceIsReportedAndRegistrationsAreSentAgain) {
+  HSNMP_SESSION s = Open();
+  ASSERT_EQ(SnmpRegister(s, 0, 0, 0, nullptr, 1), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpRegister(s, 0, Entity(s, "0.0.0.0", 1162), 0, nullptr, 1), SNMPAPI_SUCCESS);
+  uint16_t port = service_->Port();
+  service_.reset();  // the service goes away
+  ASSERT_TRUE(WaitEvents(s, kServiceConnectionReason, 0, 1, 3000));
+  service_ = std::make_unique<traptest::FakeTrapService>(port);
+  service_->openResult = 11;
+  ASSERT_TRUE(WaitEvents(s, kServiceConnectionReason, 1, 1, 8000));
+  ASSERT_TRUE(service_->WaitFrames(2));
+  std::vector<Bytes> frames = service_->Frames();
+  EXPECT_EQ(frames[0][8], kFrameSession);
+  EXPECT_EQ(frames[1][8], kFramePortRegistration);
+  EXPECT_EQ(traptest::Le32(frames[1].data() + 17), 11u);  // the new trap-service session id
+}
+
+}  // namespace

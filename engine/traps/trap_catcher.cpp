@@ -1,0 +1,407 @@
+// The trap catcher in client mode: the connection to the trap service, its
+// repair, the notifications it forwards and the registrations of sessions.
+#include "traps/trap_catcher.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "api/engine_state.h"
+#include "core/snmp_context.h"
+#include "core/snmp_entity.h"
+#include "core/snmp_pdu.h"
+#include "core/snmp_session.h"
+#include "core/snmp_statistics.h"
+#include "core/snmp_vbl.h"
+#include "platform/folders.h"
+#include "platform/process.h"
+#include "traps/trap_filter.h"
+#include "traps/trap_sources.h"
+
+namespace conduit {
+
+namespace {
+
+constexpr int32_t kServiceUnavailable = SNMPAPI_TL_NOT_AVAILABLE;
+constexpr int kConnectTries = 10;
+constexpr auto kConnectPause = std::chrono::milliseconds(200);
+
+std::atomic<CSnmpTrapCatcher *> gCatcher{nullptr};
+
+// Starts the program detached from this process (a grandchild that init
+// adopts), so that it outlives the application and leaves no zombie.
+bool SpawnDetached(const std::string &program) {
+  pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    setsid();
+    if (fork() == 0) {
+      const char *argv[] = {program.c_str(), "c", nullptr};
+      execv(program.c_str(), const_cast<char *const *>(argv));
+    }
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return true;
+}
+
+bool LaunchTrapService() {
+  std::string program = TrapServiceProgram();
+  return !program.empty() && SpawnDetached(program);
+}
+
+void PostToTimer(UINT message) {
+  if (CSnmpTimer *timer = EngineTimer()) (void)timer->PostToThread(message, 0, 0, 10);
+}
+
+}  // namespace
+
+std::string TrapServiceProgram() {
+  std::string sibling = kx::FindSiblingProgram("beacon");
+  if (!sibling.empty()) return sibling;
+  std::string installed = kx::InstallLibDir() + "/../bin/beacon";
+  struct stat info {};
+  if (stat(installed.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(installed.c_str(), X_OK) == 0)
+    return installed;
+  return {};
+}
+
+SessionRegistration::SessionRegistration() = default;
+SessionRegistration::~SessionRegistration() = default;
+
+SessionRegistration &CSnmpSession::Registration() {
+  std::call_once(registrationOnce_, [this] { registration_ = std::make_shared<SessionRegistration>(); });
+  return *registration_;
+}
+
+CSnmpTrapCatcher *TrapCatcher() {
+  return gCatcher.load();
+}
+
+void CreateTrapCatcher() {
+  if (gCatcher.load() == nullptr) gCatcher = new CSnmpTrapCatcher();
+}
+
+void DestroyTrapCatcher() {
+  CSnmpTrapCatcher *catcher = gCatcher.exchange(nullptr);
+  if (catcher == nullptr) return;
+  catcher->Stop();
+  delete catcher;
+}
+
+CSnmpTrapCatcher::CSnmpTrapCatcher() {
+  reconnectThread_ = std::thread([this] { ReconnectLoop(); });
+}
+
+CSnmpTrapCatcher::~CSnmpTrapCatcher() {
+  {
+    std::lock_guard lock(reconnectLock_);
+    ending_ = true;
+  }
+  reconnectWake_.notify_all();
+  if (reconnectThread_.joinable()) reconnectThread_.join();
+  TrapClient().SetSink(nullptr);
+  sources_.reset();
+}
+
+bool CSnmpTrapCatcher::StartClient(int32_t *code) {
+  std::lock_guard starting(startLock_);
+  *code = 0;
+  if (started_) return true;
+  if (CSnmpTimer *timer = EngineTimer()) timer->SetMessageHook(this);
+  if (!ConnectToService()) {
+    *code = kServiceUnavailable;
+    Stop();
+    return false;
+  }
+  sourceMode_ = false;
+  started_ = true;
+  return true;
+}
+
+bool CSnmpTrapCatcher::ConnectToService() {
+  if (connected_) return true;
+  CSnmpTrapClient &client = TrapClient();
+  client.SetSink(this);
+  if (client.Connect()) {
+    connected_ = true;
+    return true;
+  }
+  if (!LaunchTrapService()) return false;
+  for (int i = 0; i < kConnectTries; ++i) {
+    if (client.Connect()) {
+      connected_ = true;
+      return true;
+    }
+    std::this_thread::sleep_for(kConnectPause);
+  }
+  return false;
+}
+
+void CSnmpTrapCatcher::Stop() {
+  started_ = false;
+  if (sourceMode_) {
+    if (sources_) sources_->CloseSources();
+  } else if (connected_.exchange(false)) {
+    TrapClient().Disconnect();
+  }
+  if (CSnmpTimer *timer = EngineTimer()) timer->ClearMessageHook();
+}
+
+int CSnmpTrapCatcher::OnThreadMessage(MSG *message) {
+  switch (message->message) {
+    case kMsgServiceLost:
+      HandleServiceLost();
+      return 1;
+    case kMsgMonitorQueued:
+      DeliverMonitorFrames();
+      return 1;
+    case kMsgDatagramQueued:
+      if (sources_) sources_->DeliverDatagrams();
+      return 1;
+    case kMsgNotificationQueued: {
+      for (;;) {
+        std::vector<uint8_t> frame;
+        {
+          std::lock_guard lock(notificationLock_);
+          if (notifications_.empty()) break;
+          frame = std::move(notifications_.front());
+          notifications_.pop_front();
+        }
+        DeliverPacket(frame);
+      }
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+void CSnmpTrapCatcher::OnNotificationFrame(std::vector<uint8_t> frame) {
+  size_t count;
+  {
+    std::lock_guard lock(notificationLock_);
+    notifications_.push_back(std::move(frame));
+    count = notifications_.size();
+  }
+  if (count == 1) PostToTimer(kMsgNotificationQueued);
+}
+
+void CSnmpTrapCatcher::OnMonitorFrame(std::vector<uint8_t> frame) {
+  size_t count;
+  {
+    std::lock_guard lock(monitorLock_);
+    monitorFrames_.push_back(std::move(frame));
+    count = monitorFrames_.size();
+  }
+  if (count == 1) PostToTimer(kMsgMonitorQueued);
+}
+
+void CSnmpTrapCatcher::OnServiceConnectionLost(int, int) {
+  PostToTimer(kMsgServiceLost);
+}
+
+void CSnmpTrapCatcher::DeliverMonitorFrames() {
+  std::lock_guard lock(monitorLock_);
+  monitorFrames_.clear();
+}
+
+void CSnmpTrapCatcher::HandleServiceLost() {
+  // A connection that this process ended itself (Stop) is not repaired.
+  if (!connected_.exchange(false) || sourceMode_) return;
+  TrapClient().Disconnect();
+  started_ = false;
+  if (CSnmpTimer *timer = EngineTimer()) timer->ClearMessageHook();
+  NotifyRegistered(0);
+  {
+    std::lock_guard lock(reconnectLock_);
+    reconnectWanted_ = true;
+  }
+  reconnectWake_.notify_all();
+}
+
+void CSnmpTrapCatcher::ReconnectLoop() {
+  std::unique_lock lock(reconnectLock_);
+  for (;;) {
+    reconnectWake_.wait(lock, [this] { return ending_ || reconnectWanted_; });
+    if (ending_) return;
+    // Every 5000 ms until the service answers again.
+    if (reconnectWake_.wait_for(lock, std::chrono::milliseconds(kReconnectDelayMs),
+                                [this] { return ending_; }))
+      return;
+    lock.unlock();
+    int32_t code = 0;
+    bool connected = !started_ && StartClient(&code);
+    if (connected) {
+      ReregisterSessions();
+      NotifyRegistered(1);
+    }
+    lock.lock();
+    if (connected || started_) reconnectWanted_ = false;
+  }
+}
+
+void CSnmpTrapCatcher::ReregisterSessions() {
+  for (const Ref<CSnmpSession> &session : AllSnmpSessions()) ReRegisterSession(session.get());
+}
+
+void CSnmpTrapCatcher::NotifyRegistered(LPARAM lParam) {
+  for (const Ref<CSnmpSession> &session : AllSnmpSessions()) {
+    SessionRegistration &registration = session->Registration();
+    bool registered;
+    {
+      std::lock_guard lock(registration.lock);
+      registered = registration.registered;
+    }
+    if (registered) session->Notify(kServiceConnectionReason, lParam);
+  }
+}
+
+namespace {
+
+void CountReceivedNotification(CSnmpPdu *pdu) {
+  SnmpStatistics &statistics = EngineStatistics();
+  statistics.Add(kStatInPkts);
+  statistics.Add(kStatInMessageCount);
+  uint32_t bindings = pdu->List() != nullptr ? pdu->List()->Count() : 0;
+  if (pdu->TranslatedMark() == 1) bindings = bindings > 3 ? bindings - 3 : 0;
+  statistics.Add(kStatInVarBinds, bindings);
+  uint32_t type = pdu->Type();
+  if (type == SNMP_PDU_V1TRAP || type == SNMP_PDU_TRAP) {
+    statistics.Add(kStatInTraps);
+    statistics.Add(SnmpStatistics::kTrafficBase + 22);
+  } else if (type == SNMP_PDU_INFORM) {
+    statistics.Add(kStatInTraps);
+    statistics.Add(SnmpStatistics::kTrafficBase + 24);
+  }
+}
+
+// Reads a notification frame into new objects of the session.
+bool LoadNotification(const std::vector<uint8_t> &frame, CSnmpSession *session, CDataCarrier *carrier) {
+  CTrapPacket packet;
+  packet.source = MakeRef<CSnmpEntity>(session);
+  packet.destination = MakeRef<CSnmpEntity>(session);
+  packet.context = MakeRef<CSnmpContext>(session);
+  packet.pdu = MakeRef<CSnmpPdu>(session);
+  packet.list = MakeRef<CSnmpVbl>(session);
+  CKxFile file(const_cast<uint8_t *>(frame.data()), frame.size(), false);
+  CKxArchive archive(&file, CKxArchive::kLoad);
+  if (!LoadSafely(packet, archive)) return false;
+  carrier->kind = 2;
+  carrier->source = std::move(packet.source);
+  carrier->destination = std::move(packet.destination);
+  carrier->context = std::move(packet.context);
+  carrier->pdu = std::move(packet.pdu);
+  return true;
+}
+
+}  // namespace
+
+void DeliverCarrierTo(CSnmpSession *session, CDataCarrier carrier) {
+  size_t count = session->QueueCarrier(std::move(carrier));
+  bool byCallback = !(session->Flags() & (SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD));
+  if (byCallback || count == 1) session->Notify(0, 0);
+}
+
+void CSnmpTrapCatcher::DeliverPacket(const std::vector<uint8_t> &frame) {
+  bool counted = false;
+  for (const Ref<CSnmpSession> &session : AllSnmpSessions()) {
+    SessionRegistration &registration = session->Registration();
+    {
+      std::lock_guard lock(registration.lock);
+      if (!registration.registered) continue;
+    }
+    // Each session gets objects of its own, numbered in its own tables
+    // when the application takes the message.
+    CDataCarrier carrier;
+    if (!LoadNotification(frame, session.get(), &carrier)) return;  // unreadable for everyone
+    if (!counted) {
+      CountReceivedNotification(carrier.pdu.get());
+      counted = true;
+    }
+    DeliverCarrierTo(session.get(), std::move(carrier));
+  }
+}
+
+// ---- registration of sessions ----
+
+namespace {
+
+bool RegisterGeneral(CSnmpSession *session, uint32_t state, int32_t *code) {
+  SessionRegistration &registration = session->Registration();
+  std::lock_guard lock(registration.lock);
+  registration.filters.clear();  // discarded without telling the service
+  CSnmpTrapCatcher *catcher = TrapCatcher();
+  bool client = catcher != nullptr && !catcher->SourceMode();
+  if (state == 1) {
+    if (client) {
+      CTrapSessionPacket open(NextRequestId(RequestSpace::kSession), kSessionOpen, 0);
+      int32_t result = 0;
+      if (!TrapClient().Request(open, &result) || result <= 0) {
+        *code = kRegistrationRefused;
+        return false;
+      }
+      registration.trapSessionId = static_cast<uint32_t>(result);
+    }
+    registration.registered = true;
+    return true;
+  }
+  registration.registered = false;
+  if (!client) return true;
+  CTrapSessionPacket close(NextRequestId(RequestSpace::kSession), kSessionClose, registration.trapSessionId);
+  int32_t result = 0;
+  if (!TrapClient().Request(close, &result) || result <= 0) {
+    *code = kRegistrationRefused;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RegisterSession(CSnmpSession *session, CSnmpEntity *source, CSnmpEntity *destination,
+                     CSnmpContext *context, const smiOID *notification, uint32_t state, int32_t *code) {
+  *code = 0;
+  if (source == nullptr && destination == nullptr && context == nullptr && notification == nullptr)
+    return RegisterGeneral(session, state, code);
+  SessionRegistration &registration = session->Registration();
+  std::lock_guard lock(registration.lock);
+  auto &filters = registration.filters;
+  auto found = std::find_if(filters.begin(), filters.end(), [&](const std::unique_ptr<CSnmpTrapFilter> &f) {
+    return f->IsSame(source, destination, context);
+  });
+  if (state == 1) {
+    if (found == filters.end()) {
+      auto filter = std::make_unique<CSnmpTrapFilter>(registration.trapSessionId);
+      if (!filter->Set(source, destination, context, notification, code)) return false;
+      filters.push_back(std::move(filter));
+    }
+    registration.registered = true;
+    return true;
+  }
+  if (found == filters.end()) return true;
+  bool ok = (*found)->Remove(destination, code);
+  filters.erase(found);
+  return ok;
+}
+
+void ReRegisterSession(CSnmpSession *session) {
+  SessionRegistration &registration = session->Registration();
+  std::lock_guard lock(registration.lock);
+  if (!registration.registered) return;
+  CTrapSessionPacket open(NextRequestId(RequestSpace::kSession), kSessionOpen, 0);
+  int32_t result = 0;
+  if (!TrapClient().Request(open, &result) || result <= 0) return;
+  registration.trapSessionId = static_cast<uint32_t>(result);
+  for (auto &filter : registration.filters) {
+    filter->SetTrapServiceSessionId(registration.trapSessionId);
+    (void)filter->Resend();
+  }
+}
+
+}  // namespace conduit

@@ -1,0 +1,145 @@
+// Writing and reading the trap-service frames.
+#include "traps/trap_packets.h"
+
+#include <cstring>
+
+#include "core/snmp_context.h"
+#include "core/snmp_entity.h"
+#include "core/snmp_pdu.h"
+#include "core/snmp_vbl.h"
+#include "security/sec_name_map.h"
+#include "security/usm.h"
+
+namespace conduit {
+
+void CFramePacket::Serialize(CKxArchive &archive) {
+  if (archive.IsStoring()) {
+    archive.WriteUInt32(kFrameMagic).WriteUInt32(0).WriteByte(kind).WriteUInt32(version);
+    return;
+  }
+  kind = archive.ReadByte();
+  version = archive.ReadUInt32();
+}
+
+void CIdPacket::Serialize(CKxArchive &archive) {
+  CFramePacket::Serialize(archive);
+  if (archive.IsStoring())
+    archive.WriteUInt32(requestId);
+  else
+    requestId = archive.ReadUInt32();
+}
+
+void CResponsePacket::Serialize(CKxArchive &archive) {
+  CIdPacket::Serialize(archive);
+  if (archive.IsStoring())
+    archive.WriteUInt32(static_cast<uint32_t>(result));
+  else
+    result = static_cast<int32_t>(archive.ReadUInt32());
+}
+
+void CTrapSessionPacket::Serialize(CKxArchive &archive) {
+  CIdPacket::Serialize(archive);
+  if (archive.IsStoring()) {
+    archive.WriteByte(operation).WriteUInt32(trapSessionId);
+    return;
+  }
+  operation = archive.ReadByte();
+  trapSessionId = archive.ReadUInt32();
+}
+
+void WriteEntityForm(CKxArchive &archive, const CSnmpEntity &entity) {
+  const char *text = entity.AddressText();
+  if (std::strlen(text) >= kAddressTextSize) throw CKXException("SnmpEntityToStr failed due buffer to small");
+  archive.WriteUInt32(entity.Port()).WriteUInt32(entity.ProtocolVersion()).WriteText(text);
+}
+
+void ReadEntityForm(CKxArchive &archive, CSnmpEntity *entity) {
+  uint32_t port = archive.ReadUInt32();
+  uint32_t version = archive.ReadUInt32();
+  char text[kAddressTextSize];
+  archive.ReadText(text, sizeof text);
+  (void)entity->SetTranslateMode(version == 2 || version == 3 ? version : 1);
+  int32_t code = 0;
+  if (!entity->SetAddress(text, &code)) throw CKXException("SnmpStrToEntityFailed");
+  entity->SetPort(port);
+}
+
+void WriteContextForm(CKxArchive &archive, const CSnmpContext &context, uint32_t version) {
+  archive.WriteOctets(context.Name()).WriteUInt32(version);
+  if (version != 3) return;
+  const ContextParameters &n = context.Numbers();
+  archive.WriteUInt32(n.securityModel).WriteUInt32(n.firstCompanionLevel).WriteUInt32(n.secondCompanionLevel);
+  archive.WriteUInt32(n.securityLevel).WriteUInt32(n.authProtocol).WriteUInt32(n.privProtocol);
+  archive.WriteOctets(context.Name())
+      .WriteOctets(context.ContextEngineId())
+      .WriteOctets(context.SecurityName())
+      .WriteOctets(context.SecurityEngineId())
+      .WriteOctets(context.AuthKey())
+      .WriteOctets(context.PrivKey());
+}
+
+void CTrapPortRegistration::Serialize(CKxArchive &archive) {
+  CIdPacket::Serialize(archive);
+  if (archive.IsStoring()) {
+    archive.WriteUInt32(trapSessionId).WriteByte(action);
+    if (kind == kFramePortRegistration) WriteEntityForm(archive, *entity);
+    return;
+  }
+  trapSessionId = archive.ReadUInt32();
+  action = archive.ReadByte();
+  if (kind == kFramePortRegistration) ReadEntityForm(archive, entity.get());
+}
+
+void CTrapV3UserRegistration::Serialize(CKxArchive &archive) {
+  CTrapPortRegistration::Serialize(archive);
+  if (archive.IsStoring()) {
+    std::vector<Ref<CSnmpContext>> users;
+    if (CSecName2ContextMap *map = entity->SecurityNameMap()) users = map->Contexts();
+    if (users.empty()) throw CKXException("CpContextMap is empty");
+    archive.WriteUInt32(static_cast<uint32_t>(users.size()));
+    WriteEntityForm(archive, *entity);
+    for (const Ref<CSnmpContext> &user : users) {
+      // The service owns these users from now on: the process no longer
+      // answers for them itself.
+      int32_t ignored = 0;
+      (void)ProcessSecurityNameMap().Remove(user.get(), &ignored);
+      WriteContextForm(archive, *user, 3);
+    }
+    return;
+  }
+  uint32_t count = archive.ReadUInt32();
+  ReadEntityForm(archive, entity.get());
+  // Each context form takes at least 8 bytes: a count bounded by what is
+  // left cannot make the reader allocate for contexts that are not there.
+  if (count > archive.File()->Remaining() / 8) throw CKXOutOfBounds();
+  for (uint32_t i = 0; i < count; ++i) {
+    auto user = MakeRef<CSnmpContext>(entity->Session());
+    archive.ReadContext(user.get());
+    contexts.push_back(std::move(user));
+  }
+}
+
+void CTrapPacket::Serialize(CKxArchive &archive) {
+  CFramePacket::Serialize(archive);
+  if (archive.IsStoring()) {
+    WriteEntityForm(archive, *source);
+    WriteEntityForm(archive, *destination);
+    WriteContextForm(archive, *context, destination->ProtocolVersion());
+    archive.WritePdu(pdu.get());
+    return;
+  }
+  ReadEntityForm(archive, source.get());
+  ReadEntityForm(archive, destination.get());
+  archive.ReadContext(context.get());
+  archive.ReadPdu(pdu.get(), list.get());
+}
+
+bool StoreFrame(CKxSerializable &packet, std::vector<uint8_t> *bytes) {
+  CKxFile file;
+  CKxArchive archive(&file, CKxArchive::kStore);
+  if (!StoreSafely(packet, archive)) return false;
+  bytes->assign(file.Data(), file.Data() + file.Used());
+  return true;
+}
+
+}  // namespace conduit

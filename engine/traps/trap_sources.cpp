@@ -1,0 +1,168 @@
+// Source mode: the own trap endpoints, the port listeners and the delivery
+// of what they receive to the target session.
+#include "traps/trap_sources.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/snmp_session.h"
+#include "core/snmp_timer.h"
+#include "traps/trap_catcher.h"
+#include "traps/trap_filter.h"
+
+namespace conduit {
+
+uint16_t TrapPort() {
+  const char *text = std::getenv("KORINEX_TRAP_PORT");
+  if (text == nullptr || *text == '\0') return 162;
+  char *end = nullptr;
+  unsigned long port = std::strtoul(text, &end, 10);
+  if (*end != '\0' || port == 0 || port > 65535) return 162;
+  return static_cast<uint16_t>(port);
+}
+
+CTrapSources::CTrapSources(CSnmpTrapCatcher *catcher) : catcher_(catcher) {}
+
+CTrapSources::~CTrapSources() {
+  CloseSources();
+  std::lock_guard lock(listenersLock_);
+  for (Listener &listener : listeners_) listener.endpoint->Close();
+  listeners_.clear();
+}
+
+std::unique_ptr<CSnmpEndpoint> CTrapSources::OpenUdp(uint32_t port, bool ipv6) {
+  auto endpoint = std::make_unique<CSnmpEndpoint>();
+  endpoint->SetOwner(this);
+  std::string text = std::to_string(port);
+  if (!endpoint->Open("udp", text.c_str(), nullptr, ipv6)) return nullptr;
+  return endpoint;
+}
+
+bool CTrapSources::Start(int32_t *code) {
+  *code = 0;
+  std::vector<Ref<CSnmpSession>> sessions = AllSnmpSessions();
+  if (sessions.empty()) {
+    *code = SNMPAPI_TL_NOT_AVAILABLE;
+    return false;
+  }
+  target_ = sessions.front()->Number();
+  // A port that another program holds is passed over: the other endpoint serves.
+  own_[1] = OpenUdp(TrapPort(), true);
+  own_[0] = OpenUdp(TrapPort(), false);
+  return true;
+}
+
+bool CTrapSources::HasOwnEndpoint(bool ipv6) const {
+  return own_[ipv6 ? 1 : 0] != nullptr;
+}
+
+void CTrapSources::CloseSources() {
+  for (auto &endpoint : own_) {
+    if (endpoint) endpoint->Close();
+    endpoint.reset();
+  }
+}
+
+void CTrapSources::OnEndpointReceive(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
+                                     const TransportAddress &local, int32_t kind, void *) {
+  if (!catcher_->Delivering()) return;
+  Datagram datagram;
+  try {
+    datagram.bytes.assign(bytes, bytes + length);
+  } catch (const std::bad_alloc &) {
+    return;
+  }
+  datagram.peer = peer;
+  datagram.local = local;
+  datagram.kind = kind;
+  size_t count;
+  {
+    std::lock_guard lock(queueLock_);
+    queue_.push_back(std::move(datagram));
+    count = queue_.size();
+  }
+  if (count == 1)
+    if (CSnmpTimer *timer = EngineTimer()) (void)timer->PostToThread(kMsgDatagramQueued, 0, 0, 10);
+}
+
+void CTrapSources::DeliverDatagrams() {
+  for (;;) {
+    Datagram datagram;
+    {
+      std::lock_guard lock(queueLock_);
+      if (queue_.empty()) return;
+      datagram = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    // The target session decodes the message, answers an inform and queues
+    // the notification; once it is closed, what arrives is dropped.
+    Ref<CSnmpSession> target = FindSnmpSession(target_);
+    if (!target || !catcher_->Delivering()) continue;
+    target->OnEndpointReceive(datagram.bytes.data(), static_cast<uint32_t>(datagram.bytes.size()),
+                              datagram.peer, datagram.local, datagram.kind, nullptr);
+  }
+}
+
+bool CTrapSources::AddPortListener(uint32_t port, uint32_t transport, int32_t *code) {
+  std::unique_ptr<CSnmpEndpoint> endpoint;
+  if (transport == kKindIpv4 || transport == kKindIpv6) endpoint = OpenUdp(port, transport == kKindIpv6);
+  if (!endpoint) {
+    *code = SNMPAPI_TL_IN_USE;
+    return false;
+  }
+  std::lock_guard lock(listenersLock_);
+  listeners_.push_back(Listener{port, transport, std::move(endpoint)});
+  return true;
+}
+
+bool CTrapSources::RemovePortListener(uint32_t port, uint32_t transport, int32_t *code) {
+  std::unique_ptr<CSnmpEndpoint> endpoint;
+  {
+    std::lock_guard lock(listenersLock_);
+    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
+      if (it->port == port && it->transport == transport) {
+        endpoint = std::move(it->endpoint);
+        listeners_.erase(it);
+        break;
+      }
+    }
+  }
+  if (!endpoint) {
+    *code = kRegistrationRefused;
+    return false;
+  }
+  endpoint->Close();
+  return true;
+}
+
+// ---- the catcher's source-mode operations ----
+
+bool CSnmpTrapCatcher::StartSourceMode(int32_t *code) {
+  std::lock_guard starting(startLock_);
+  *code = 0;
+  if (started_) return true;
+  sourceMode_ = true;
+  if (CSnmpTimer *timer = EngineTimer()) timer->SetMessageHook(this);
+  if (!sources_) sources_ = std::make_unique<CTrapSources>(this);
+  if (!sources_->Start(code)) {
+    Stop();
+    return false;
+  }
+  started_ = true;
+  return true;
+}
+
+bool CSnmpTrapCatcher::AddPortListener(uint32_t port, uint32_t transport, int32_t *code) {
+  if (!sources_) sources_ = std::make_unique<CTrapSources>(this);
+  return sources_->AddPortListener(port, transport, code);
+}
+
+bool CSnmpTrapCatcher::RemovePortListener(uint32_t port, uint32_t transport, int32_t *code) {
+  if (!sources_) {
+    *code = kRegistrationRefused;
+    return false;
+  }
+  return sources_->RemovePortListener(port, transport, code);
+}
+
+}  // namespace conduit

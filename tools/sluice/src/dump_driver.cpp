@@ -1,0 +1,182 @@
+// The dump tool's run: banner, command line, the actions in their fixed
+// order, timed module loads, and the end line.
+#include <time.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "dump_request.h"
+#include "module_reports.h"
+#include "node_report.h"
+#include "vault/vault.h"
+
+namespace sluice {
+
+namespace {
+
+constexpr char kOwnerNotice[] = "Copyright (c) Korinex. All rights reserved.";
+
+// The program's version text (at most 79 characters), recorded in the
+// program when it is built; false when there is none.
+bool ReadOwnFileVersion(char (&version)[80]) {
+  const char *text = SLUICE_FILE_VERSION;
+  if (!text || !*text) return false;
+  snprintf(version, sizeof version, "%s", text);
+  return true;
+}
+
+// The performance counter: nanoseconds of the monotonic clock.
+constexpr int64_t kCounterFrequency = 1000000000;
+int64_t ReadCounter() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * kCounterFrequency + now.tv_nsec;
+}
+
+const char *TrueFalse(bool value) {
+  return value ? "TRUE" : "FALSE";
+}
+
+void PrintParameters(const DumpRequest &r) {
+  printf("\nDisplay Vault version information: %s", TrueFalse(r.version));
+  printf("\nOutput whole tree: %s", TrueFalse(r.tree));
+  printf("\nDisplay all registered modules: %s", TrueFalse(r.registered));
+  printf("\nLoad all registered modules: %s", TrueFalse(r.loadAll));
+  printf("\nDisplay parameters: %s", TrueFalse(r.parameters));
+}
+
+void PrintVersionInformation() {
+  printf("\n\nVault version information:\n");
+  VltVendorInfo info{};
+  info.dwSize = 428;
+  if (!VltGetVendorInfo(&info)) {
+    printf("\nFailed.\n");
+    return;
+  }
+  auto field = [](const char *text, size_t size) { return std::string(text, strnlen(text, size)); };
+  printf("\n  Vault version: %d.%d (Build %d)", static_cast<int>(info.major), static_cast<int>(info.minor),
+         static_cast<int>(info.build));
+  printf("\n  Vault spec: %s", field(info.description, sizeof info.description).c_str());
+  printf("\n  Vendor name: %s", field(info.company, sizeof info.company).c_str());
+  printf("\n  Vendor OID: %s", field(info.enterpriseOid, sizeof info.enterpriseOid).c_str());
+  printf("\n  Vendor IANA enterprise number: %d", static_cast<int>(info.enterprise));
+  printf("\n  Vendor WEB: %s", field(info.web, sizeof info.web).c_str());
+  printf("\n  Vendor E-Mail: %s", field(info.email, sizeof info.email).c_str());
+}
+
+// Loads one module and prints its load line; the milliseconds of a successful load.
+bool LoadModuleTimed(const char *name, int64_t *milliseconds) {
+  printf("%s ... ", name);
+  int64_t frequency = kCounterFrequency;
+  int64_t start = ReadCounter();
+  BOOL loaded = VltLoadModule(name);
+  int64_t end = ReadCounter();
+  printf("%s ", loaded ? "OK" : "FAILED");
+  if (!loaded) {
+    DWORD error = VltGetLastError();
+    if (error == VLT_ERR_ALREADY_LOADED) printf("Module already loaded.");
+    if (error == VLT_ERR_NOT_REGISTERED) printf("Module identity not registered.");
+    return false;
+  }
+  VltModuleInfo info{};
+  info.dwSize = 1300;
+  if (VltGetModuleInfo(name, &info)) printf("--- %d nodes. ", static_cast<int>(info.linkedNodes));
+  *milliseconds = (end - start) / (frequency / 1000);
+  printf("(%d ms)", static_cast<int>(*milliseconds));
+  return true;
+}
+
+void LoadAllRegisteredModules() {
+  char name[1024] = "";
+  (void)VltEnumRegisteredModule(0, name, 1023);
+  long long total = 0;
+  for (int index = 1; VltEnumRegisteredModule(index, name, 1023); ++index) {
+    printf("\n%d: ", index);
+    int64_t milliseconds = 0;
+    if (LoadModuleTimed(name, &milliseconds)) total += milliseconds;
+  }
+  (void)VltEnumRegisteredModule(-1, name, 1023);
+  printf("\nTotal load time: %lld ms.", total);
+}
+
+void LoadListedModules(const DumpRequest &r) {
+  printf("\n\nLoading module%s:\n", r.load.size() == 1 ? "" : "s");
+  long long total = 0;
+  int number = 0;
+  for (const char *name : r.load) {
+    printf("\n%d: ", ++number);
+    int64_t milliseconds = 0;
+    if (LoadModuleTimed(name, &milliseconds)) total += milliseconds;
+  }
+  printf("\nTotal load time: %lld ms.", total);
+}
+
+void RunLists(const ListRequest &list, void (*report)(const char *)) {
+  if (!list.requested) return;
+  if (list.allModules) {
+    report(nullptr);
+    return;
+  }
+  for (const char *module : list.modules) report(module);
+}
+
+void RunActions(const DumpRequest &r) {
+  if (r.parameters) {
+    printf("\n\nParameters:\n");
+    PrintParameters(r);
+  }
+  if (r.version) PrintVersionInformation();
+  if (r.registered) ListRegisteredModules();
+  if (r.testOid) ListModulesContainingTestOid();
+  if (r.loadAll) {
+    printf("\n\nLoading all registered modules:\n");
+    LoadAllRegisteredModules();
+  } else if (r.modulesListed) {
+    LoadListedModules(r);
+  }
+  if (r.moduleInfo) PrintModuleInformation(r.infoOnLoaded ? r.load : r.infoList);
+  RunLists(r.sequenceLists, ListSequences);
+  if (!r.sequences.empty()) PrintSequences(r.sequences);
+  RunLists(r.trapLists, ListTraps);
+  RunLists(r.textualConventionLists, ListTextualConventions);
+  RunLists(r.typeAssignmentLists, ListTypeAssignments);
+  if (!r.traps.empty()) PrintTraps(r.traps);
+  if (!r.textualConventions.empty()) PrintTextualConventions(r.textualConventions);
+  if (!r.typeAssignments.empty()) PrintTypeAssignments(r.typeAssignments);
+  if (r.tree) {
+    printf("\n\nMIB Tree:\n");
+    PrintTree();
+  }
+  if (r.fullTree) {
+    printf("\n\nMIB Tree Info:\n");
+    PrintTreeInfo();
+  } else {
+    for (const char *name : r.nodes) {
+      printf("\n\nNode info for %s:\n", name);
+      (void)PrintNodeInfo(name);
+    }
+  }
+}
+
+}  // namespace
+
+int RunSluice(int argc, char **argv) {
+  char version[80] = "";
+  if (!ReadOwnFileVersion(version)) snprintf(version, sizeof version, "%s", "<not available>");
+  printf("\nSluice Utility, Version %s %s\n%s", version, " (64-bit)", kOwnerNotice);
+  std::unique_ptr<DumpRequest> request(new (std::nothrow) DumpRequest());
+  if (!request) {
+    printf("\nCan not allocate memory. Terminating.");
+  } else {
+    if (!ParseCommandLine(argc, argv, request.get())) PrintDumpUsage();
+    RunActions(*request);
+  }
+  (void)SnmpCleanup();
+  printf("\n\nFinished.");
+  fflush(stdout);
+  return 1;
+}
+
+}  // namespace sluice

@@ -1,0 +1,279 @@
+// Value formatters: one value of a node or list element as report text.
+#include "node_formatters.h"
+
+#include <cctype>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace sluice {
+
+namespace {
+
+struct CodeText {
+  LONG code;
+  const char *text;
+};
+
+template <size_t N>
+const char *Lookup(const CodeText (&table)[N], LONG code, const char *other) {
+  for (const CodeText &entry : table) {
+    if (entry.code == code) return entry.text;
+  }
+  return other;
+}
+
+constexpr CodeText kConstructs[] = {
+    {1, "MODULE-IDENTITY"}, {2, "OBJECT-IDENTITY"},     {3, "OBJECT-TYPE"},         {4, "NOTIFICATION-TYPE"},
+    {5, "OBJECT-GROUP"},    {6, "MODULE-COMPLIANCE"},   {7, "AGENT-CAPABILITIES"},  {8, "OBJECT-IDENTIFIER"},
+    {9, "TRAP-TYPE"},       {10, "NOTIFICATION-GROUP"}, {11, "TEXTUAL-CONVENTION"}, {12, "TYPE-ASSIGNMENT"},
+};
+
+constexpr CodeText kSyntaxes[] = {
+    {2, "SNMP_SYNTAX_INT"},     {4, "SNMP_SYNTAX_OCTETS"},    {5, "SNMP_SYNTAX_NULL"},
+    {6, "SNMP_SYNTAX_OID"},     {48, "SNMP_SYNTAX_SEQUENCE"}, {64, "SNMP_SYNTAX_IPADDR"},
+    {65, "SNMP_SYNTAX_CNTR32"}, {66, "SNMP_SYNTAX_GAUGE32"},  {67, "SNMP_SYNTAX_TIMETICKS"},
+    {68, "SNMP_SYNTAX_OPAQUE"}, {69, "SNMP_SYNTAX_NSAPADDR"}, {70, "SNMP_SYNTAX_CNTR64"},
+};
+
+constexpr CodeText kStatuses[] = {
+    {1, "mandatory"}, {2, "optional"}, {3, "obsolete"}, {4, "deprecated"}, {5, "current"},
+};
+
+// The two SMIv2 access values beyond read-create are named too: an object
+// that is accessible-for-notify must not be reported as a bad access.
+constexpr CodeText kAccesses[] = {
+    {1, "read-only"},
+    {2, "read-write"},
+    {3, "write-only"},
+    {4, "not-accessible"},
+    {5, "read-create"},
+    {6, "not-implemented"},
+    {7, "accessible-for-notify"},
+};
+
+constexpr CodeText kMemberSyntaxes[] = {
+    {2, "int, int32"},   {4, "octets"},  {5, "null"},      {6, "oid"},
+    {48, "sequence of"}, {64, "ipaddr"}, {65, "cntr32"},   {66, "gauge32"},
+    {67, "timeticks"},   {68, "opaque"}, {69, "nsapaddr"}, {70, "cntr64"},
+};
+
+constexpr CodeText kDefValForms[] = {
+    {1, "(bin-str)"}, {2, "(hex-str)"}, {3, "(char-str)"}, {4, "(oid)"}, {5, "(int)"}, {6, "(name)"},
+};
+
+// The common frame of the value formatters.
+bool FormatText(Target target, int item, size_t work, TextBuffer &out) {
+  out.Set(kNotAvailable);
+  if (target.Empty()) return false;
+  std::string text;
+  if (!ReadString(target, item, work, &text)) return false;
+  out.Set(text);
+  return true;
+}
+
+bool FormatCode(Target target, int item, const char *(*table)(LONG), TextBuffer &out) {
+  out.Set(kNotAvailable);
+  if (target.Empty()) return false;
+  LONG value = 0;
+  if (!ReadInt(target, item, &value)) return false;
+  out.Set(table(value));
+  return true;
+}
+
+Target NodeOnly(hVltNode node) {
+  return Target{node, nullptr};
+}
+
+// The node's OID as an engine descriptor that releases itself.
+class NodeOid {
+ public:
+  explicit NodeOid(hVltNode node) { valid_ = node && VltGetNodeOid(node, VLT_ITEM_OID, &oid_); }
+  ~NodeOid() { (void)SnmpFreeDescriptor(SNMP_SYNTAX_OID, &oid_); }
+  NodeOid(const NodeOid &) = delete;
+  NodeOid &operator=(const NodeOid &) = delete;
+  [[nodiscard]] bool Valid() const { return valid_ && oid_.ptr; }
+  smiOID &Oid() { return oid_; }
+
+ private:
+  smiOID oid_{0, nullptr};
+  bool valid_ = false;
+};
+
+}  // namespace
+
+const char *ConstructText(LONG code) {
+  return Lookup(kConstructs, code, "bad type");
+}
+const char *SyntaxText(LONG code) {
+  return Lookup(kSyntaxes, code, "bad syntax");
+}
+const char *StatusText(LONG code) {
+  return Lookup(kStatuses, code, "bad status");
+}
+const char *AccessText(LONG code) {
+  return Lookup(kAccesses, code, "bad max-access");
+}
+const char *MemberSyntaxText(LONG code) {
+  return Lookup(kMemberSyntaxes, code, "bad syntax id");
+}
+const char *DefValFormText(LONG code) {
+  return Lookup(kDefValForms, code, "");
+}
+
+bool FormatOidText(hVltNode node, TextBuffer &out) {
+  out.Set(kNotAvailable);
+  if (!node) return false;
+  NodeOid oid(node);
+  if (!oid.Valid()) return false;
+  std::vector<char> text(kNameWork, '\0');
+  if (SnmpOidToStr(&oid.Oid(), static_cast<smiUINT32>(text.size()), text.data()) != SNMPAPI_SUCCESS)
+    return false;
+  out.Set(std::string(text.data(), strnlen(text.data(), text.size())));
+  return true;
+}
+
+bool FormatNodeName(hVltNode node, TextBuffer &out) {
+  return FormatText(NodeOnly(node), VLT_ITEM_NAME, kNameWork, out);
+}
+
+// Each prefix of the node's OID that is a node, as name(number), joined by
+// dots; the path stops (after its dot) at the first prefix that is no node.
+bool FormatFullPath(hVltNode node, TextBuffer &out) {
+  out.Set(kNotAvailable);
+  if (!node) return false;
+  NodeOid oid(node);
+  if (!oid.Valid()) return false;
+  TextBuffer path(kFieldSize);
+  smiUINT32 length = oid.Oid().len;
+  for (smiUINT32 i = 1; i <= length; ++i) {
+    oid.Oid().len = i;
+    if (i > 1) path.Append(".");
+    hVltNode prefix = VltMapOidToNode(&oid.Oid());
+    if (!prefix) break;
+    TextBuffer name(256);
+    (void)FormatNodeName(prefix, name);
+    path.Append(name.Text());
+    path.AppendF("(%u)", oid.Oid().ptr[i - 1]);
+  }
+  oid.Oid().len = length;
+  out.Set(path.Text());
+  return true;
+}
+
+bool FormatModuleName(hVltNode node, TextBuffer &out) {
+  return FormatText(NodeOnly(node), VLT_ITEM_MODULE, kNameWork, out);
+}
+bool FormatNodeKind(hVltNode node, TextBuffer &out) {
+  return FormatCode(NodeOnly(node), VLT_ITEM_TYPE, ConstructText, out);
+}
+bool FormatSyntaxCode(Target target, TextBuffer &out) {
+  return FormatCode(target, VLT_ITEM_SYNTAX, SyntaxText, out);
+}
+bool FormatWriteSyntaxCode(Target target, TextBuffer &out) {
+  return FormatCode(target, VLT_ELEM_WRITE_SYNTAX, SyntaxText, out);
+}
+bool FormatBaseSyntax(Target target, TextBuffer &out) {
+  return FormatText(target, VLT_ITEM_BASE_SYNTAX, kNameWork, out);
+}
+bool FormatComposedSyntax(Target target, TextBuffer &out) {
+  out.Set(kNotAvailable);
+  if (target.Empty()) return false;
+  out.Set(ReadStringAsLeft(target, VLT_ITEM_SYNTAX, kNameWork));
+  return true;
+}
+bool FormatBaseWriteSyntax(Target target, TextBuffer &out) {
+  return FormatText(target, VLT_ELEM_BASE_WRITE_SYNTAX, kNameWork, out);
+}
+bool FormatComposedWriteSyntax(Target target, TextBuffer &out) {
+  out.Set(kNotAvailable);
+  if (target.Empty()) return false;
+  out.Set(ReadStringAsLeft(target, VLT_ELEM_WRITE_SYNTAX, kNameWork));
+  return true;
+}
+bool FormatStatus(hVltNode node, TextBuffer &out) {
+  return FormatCode(NodeOnly(node), VLT_ITEM_STATUS, StatusText, out);
+}
+bool FormatMaxAccess(hVltNode node, TextBuffer &out) {
+  return FormatCode(NodeOnly(node), VLT_ITEM_ACCESS, AccessText, out);
+}
+bool FormatMinAccess(Target target, TextBuffer &out) {
+  return FormatCode(target, VLT_ELEM_MIN_ACCESS, AccessText, out);
+}
+bool FormatAccess(Target target, TextBuffer &out) {
+  return FormatCode(target, VLT_ELEM_ACCESS, AccessText, out);
+}
+
+bool FormatDescription(hVltNode node, TextBuffer &out) {
+  return FormatText(NodeOnly(node), VLT_ITEM_DESCRIPTION, kTextWork, out);
+}
+bool FormatComment(hVltNode node, TextBuffer &out) {
+  return FormatText(NodeOnly(node), VLT_ITEM_COMMENT, kTextWork, out);
+}
+bool FormatDisplayHint(hVltNode node, TextBuffer &out) {
+  return FormatText(NodeOnly(node), VLT_ITEM_DISPLAY_HINT, kTextWork, out);
+}
+bool FormatReference(hVltNode node, TextBuffer &out) {
+  return FormatText(NodeOnly(node), VLT_ITEM_REFERENCE, kTextWork, out);
+}
+bool FormatOrganization(hVltNode node, TextBuffer &out) {
+  return FormatText(NodeOnly(node), VLT_ITEM_ORGANIZATION, kTextWork, out);
+}
+bool FormatContactInfo(hVltNode node, TextBuffer &out) {
+  return FormatText(NodeOnly(node), VLT_ITEM_CONTACT_INFO, kTextWork, out);
+}
+bool FormatProductRelease(hVltNode node, TextBuffer &out) {
+  return FormatText(NodeOnly(node), VLT_ITEM_PRODUCT_RELEASE, kTextWork, out);
+}
+bool FormatUnits(hVltNode node, TextBuffer &out) {
+  return FormatText(NodeOnly(node), VLT_ITEM_UNITS, kTextWork, out);
+}
+bool FormatEnterprise(hVltNode node, TextBuffer &out) {
+  return FormatText(NodeOnly(node), VLT_ITEM_ENTERPRISE, kTextWork, out);
+}
+
+bool FormatTrapNumber(hVltNode node, TextBuffer &out) {
+  out.Set(kNotAvailable);
+  LONG number = 0;
+  if (!node || !ReadNodeInt(node, VLT_ITEM_TRAP_NUMBER, &number)) return false;
+  out.Set(std::to_string(number));
+  return true;
+}
+
+bool FormatLastUpdated(hVltNode node, TextBuffer &out) {
+  if (!FormatText(NodeOnly(node), VLT_ITEM_LAST_UPDATED, kTextWork, out)) return false;
+  out.Set(LastUpdatedText(out.Text()));
+  return true;
+}
+
+// YYMMDDHHMMZ becomes "Month D, YY at HH:MM GMT (text)". A text whose fields
+// are not digits or out of range is shown as read rather than as a made-up date.
+std::string LastUpdatedText(const std::string &text) {
+  if (text.size() != 11 || text[10] != 'Z') return text;
+  int fields[5];
+  for (int i = 0; i < 5; ++i) {
+    char high = text[2 * i], low = text[2 * i + 1];
+    if (!isdigit(static_cast<unsigned char>(high)) || !isdigit(static_cast<unsigned char>(low))) return text;
+    fields[i] = (high - '0') * 10 + (low - '0');
+  }
+  if (fields[1] > 12 || fields[2] > 31 || fields[3] > 23 || fields[4] > 59) return text;
+  struct tm when {};
+  when.tm_year = fields[0];
+  when.tm_mon = fields[1] > 0 ? fields[1] - 1 : fields[1];
+  when.tm_mday = fields[2];
+  when.tm_hour = fields[3];
+  when.tm_min = fields[4];
+  char month[64] = "";
+  char clock[64] = "";
+  if (strftime(month, sizeof month, "%B", &when) == 0) return text;
+  if (strftime(clock, sizeof clock, "%y at %H:%M GMT ", &when) == 0) return text;
+  return Printf("%s %d, %s(%s)", month, fields[2], clock, text.c_str());
+}
+
+std::string SourceLineText(Target target) {
+  LONG line = 0;
+  if (!ReadInt(target, VLT_ITEM_LINE, &line)) return kNotAvailable;
+  return std::to_string(line);
+}
+
+}  // namespace sluice

@@ -1,0 +1,41 @@
+// A text with a fixed capacity in bytes (terminator included): the reports
+// render every field into a buffer of a set size and cut what does not fit.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace sluice {
+
+class TextBuffer {
+ public:
+  explicit TextBuffer(size_t size) : size_(size) {}
+
+  void Set(std::string_view text) {
+    text_.clear();
+    Append(text);
+  }
+  // Appends as much of TEXT as still fits; a full buffer takes nothing more.
+  void Append(std::string_view text) {
+    size_t room = size_ > text_.size() + 1 ? size_ - 1 - text_.size() : 0;
+    text_.append(text.substr(0, room));
+  }
+  void AppendF(const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+  [[nodiscard]] const std::string &Text() const { return text_; }
+  [[nodiscard]] const char *c_str() const { return text_.c_str(); }
+  [[nodiscard]] bool Empty() const { return text_.empty(); }
+  [[nodiscard]] size_t Size() const { return size_; }
+
+ private:
+  size_t size_;
+  std::string text_;
+};
+
+// printf into a std::string.
+std::string Printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string VPrintf(const char *format, va_list args);
+
+}  // namespace sluice
