@@ -127,42 +127,34 @@ TEST_F(MpmV3Test, RefusedRequestsGetReportsAtTheRightLevel) {
   Ref<CSnmpContext> stranger = MakeUser("mallory", 3);
   struct Case {
     const char *what;
-    Octets message;
+    CSnmpContext *user;
+    uint32_t managerTime;  // the manager's idea of the agent's clock
     int32_t code;
     uint8_t reportFlags;
   } cases[] = {
-      {"unknown user", Message(stranger.get(), SNMP_PDU_GET), 27, 0},
+      {"unknown user", stranger.get(), 1000, 27, 0},
+      {"outside the time window", agentUser_.get(), 100000, 25, 1},  // the report is authenticated
   };
-  // A request whose time is far from the agent's: the report is authenticated.
-  {
-    std::lock_guard lock(EngineTimeMap().Lock());
-    int32_t ignored = 0;
-    EngineTimeMap().FindOrCreate(kAgentEngine.data(), kAgentEngine.size(), &ignored)->time = 100000;
-  }
-  Octets late = Message(agentUser_.get(), SNMP_PDU_GET);
-  for (Case &c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
+    {
+      std::lock_guard lock(EngineTimeMap().Lock());
+      int32_t ignored = 0;
+      EngineTimeMap().FindOrCreate(kAgentEngine.data(), kAgentEngine.size(), &ignored)->time = c.managerTime;
+    }
+    Octets message = Message(c.user, SNMP_PDU_GET);
     CSnmpMpmV3 agent(session_.get());
     Ref<CSnmpEntity> source = session_->NewEntity();
     V3Received r;
     int32_t code = 0;
-    EXPECT_FALSE(agent.PrepareDataElements(listening_.get(), source.get(), c.message.data(), c.message.size(),
+    EXPECT_FALSE(agent.PrepareDataElements(listening_.get(), source.get(), message.data(), message.size(),
                                            false, &r, &code));
     EXPECT_EQ(code, c.code);
     V3Header header;
     ASSERT_TRUE(ParseV3Header(r.report.data(), r.report.size(), &header, &code));
     EXPECT_EQ(header.flags, c.reportFlags);
+    EXPECT_EQ(header.msgId, 1234);
   }
-  CSnmpMpmV3 agent(session_.get());
-  Ref<CSnmpEntity> source = session_->NewEntity();
-  V3Received r;
-  int32_t code = 0;
-  EXPECT_FALSE(
-      agent.PrepareDataElements(listening_.get(), source.get(), late.data(), late.size(), false, &r, &code));
-  EXPECT_EQ(code, 25);
-  V3Header header;
-  ASSERT_TRUE(ParseV3Header(r.report.data(), r.report.size(), &header, &code));
-  EXPECT_EQ(header.flags, 1);
 }
 
 TEST_F(MpmV3Test, RolesRefuseTheWrongPduClass) {
