@@ -1,8 +1,12 @@
 // Requests through the exported interface against a real snmpd on loopback:
 // every PDU kind with SNMPv1 and SNMPv2c over UDP and TCP on IPv4 and IPv6,
 // with each way of being told, and whole walks compared with net-snmp's own.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -10,7 +14,8 @@
 
 #include "conduit/conduit.h"
 #include "manager.h"
-#include "net_snmp.h"
+#include "testsupport/peers.h"
+#include "testsupport/temp_env.h"
 
 namespace {
 
@@ -27,10 +32,15 @@ const std::vector<smiUINT32> kSysLocation = {1, 3, 6, 1, 2, 1, 1, 6, 0};
 class AgentTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!nettest::HaveProgram(nettest::Agent::kProgram)) return;
+    if (kxtest::FindTool("snmpd").empty()) return;
     env_ = new kxtest::TempEnvironment();
-    agent_ = new nettest::Agent();
-    started_ = agent_->Start(env_->Root());
+    // Subtrees whose values do not change between two walks.
+    kxtest::SnmpdOptions options;
+    options.viewSubtrees = {".1.3.6.1.2.1.1", ".1.3.6.1.6.3"};
+    options.extraConfig = {"view kxview excluded .1.3.6.1.2.1.1.3",
+                           "view kxview excluded .1.3.6.1.6.3.10.2.1.3"};
+    agent_ = new kxtest::Snmpd(options);
+    started_ = agent_->Start();
   }
   static void TearDownTestSuite() {
     delete agent_;
@@ -39,19 +49,19 @@ class AgentTest : public ::testing::Test {
     env_ = nullptr;
   }
   void SetUp() override {
-    REQUIRE_PROGRAM(nettest::Agent::kProgram);
-    ASSERT_TRUE(started_) << "snmpd did not start";
+    KXTEST_REQUIRE_TOOL("snmpd");
+    ASSERT_TRUE(started_) << "snmpd did not start: " << (agent_ ? agent_->Error() : "");
     ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
   }
   void TearDown() override { SnmpCleanup(); }
 
   static kxtest::TempEnvironment *env_;
-  static nettest::Agent *agent_;
+  static kxtest::Snmpd *agent_;
   static bool started_;
 };
 
 kxtest::TempEnvironment *AgentTest::env_ = nullptr;
-nettest::Agent *AgentTest::agent_ = nullptr;
+kxtest::Snmpd *AgentTest::agent_ = nullptr;
 bool AgentTest::started_ = false;
 
 struct Road {
@@ -152,14 +162,13 @@ TEST_F(AgentTest, WalksMatchNetSnmp) {
   HSNMP_CONTEXT pub = m.Community("public");
   std::string target = "127.0.0.1:" + std::to_string(agent_->Port());
   std::string walkText, bulkText;
-  ASSERT_EQ(
-      nettest::RunTool(
-          {"/usr/bin/snmpwalk", "-v2c", "-c", "public", "-On", "-Ox", "-Ot", "-Oe", target, ".1"}, &walkText),
-      0);
-  ASSERT_EQ(nettest::RunTool(
-                {"/usr/bin/snmpbulkwalk", "-v2c", "-c", "public", "-On", "-Ox", "-Ot", "-Oe", target, ".1"},
-                &bulkText),
+  ASSERT_EQ(kxtest::RunCommand({"snmpwalk", "-v2c", "-c", "public", "-On", "-Ox", "-Ot", "-Oe", target, ".1"},
+                               20000, &walkText),
             0);
+  ASSERT_EQ(
+      kxtest::RunCommand({"snmpbulkwalk", "-v2c", "-c", "public", "-On", "-Ox", "-Ot", "-Oe", target, ".1"},
+                         20000, &bulkText),
+      0);
   std::vector<Binding> expectWalk = nettest::ParseNetSnmp(walkText);
   std::vector<Binding> expectBulk = nettest::ParseNetSnmp(bulkText);
   ASSERT_GT(expectWalk.size(), 50u);
@@ -377,7 +386,7 @@ TEST_F(EngineTest, TimedOutTcpRequestDoesNotLeaveItsConnectionStalled) {
 }
 
 TEST_F(EngineTest, RefusedTcpConnectionIsReportedOnce) {
-  uint16_t port = nettest::FreePort();
+  uint16_t port = static_cast<uint16_t>(kxtest::FreeLoopbackPort());
   Manager m(Notice::kThread);
   HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
   HSNMP_ENTITY agent = m.Entity("127.0.0.1", port, 2, 2);
