@@ -22,18 +22,6 @@ SNMPAPI_STATUS NotYet(ExportFrame::Start start = ExportFrame::Start::kRequired) 
 
 }  // namespace
 
-// TLS peer certificates.
-KX_EXPORT SNMPAPI_STATUS KxSnmpGetTlsPeerCertInfo(LPCSTR, smiINT32, LPSTR, smiLPUINT32, LPSTR, smiLPUINT32,
-                                                  LPSTR, smiLPUINT32, LPSTR, smiLPUINT32, LPSTR,
-                                                  smiLPUINT32) {
-  return NotYet(ExportFrame::Start::kNotRequired);
-}
-KX_EXPORT SNMPAPI_STATUS KxSnmpGetTlsPeerCertInfoW(LPCWSTR, smiINT32, LPWSTR, smiLPUINT32, LPWSTR,
-                                                   smiLPUINT32, LPWSTR, smiLPUINT32, LPWSTR, smiLPUINT32,
-                                                   LPWSTR, smiLPUINT32) {
-  return NotYet(ExportFrame::Start::kNotRequired);
-}
-
 // Traffic monitor.
 KX_EXPORT SNMPAPI_STATUS KxSnmpCountersMonitor(LPVOID *, LPVOID *, LPVOID *) {
   return SNMPAPI_FAILURE;

@@ -267,6 +267,30 @@ TEST_F(AgentTest, BurstOfAnswersGivesOneNotice) {
   EXPECT_EQ(SnmpGetLastError(m.Session()), SNMPAPI_NOOP);
 }
 
+TEST_F(AgentTest, AWindowThatTakesNoMessagesHoldsUpNoOtherSession) {
+  Manager stuck(Notice::kWindow);
+  Manager quick(Notice::kCallback);
+  Manager other(Notice::kWindow);
+  HWND gone = stuck.Window();
+  DestroyWindow(gone);  // every post to it fails and is retried for seconds
+  for (Manager *m : {&stuck, &quick, &other}) {
+    HSNMP_ENTITY self = m->Entity("127.0.0.1", 0, 2);
+    HSNMP_ENTITY agent = m->Entity("127.0.0.1", agent_->Port(), 2);
+    HSNMP_CONTEXT pub = m->Community("public");
+    auto start = std::chrono::steady_clock::now();
+    if (m == &stuck) {
+      ASSERT_EQ(m->Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}), SNMPAPI_SUCCESS);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      continue;
+    }
+    Answer a = m->Request(self, agent, pub, SNMP_PDU_GET, {kSysDescr});
+    EXPECT_TRUE(a.ok);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                  .count(),
+              1000);
+  }
+}
+
 TEST_F(AgentTest, SessionClosedFromItsOwnCallback) {
   Manager m(Notice::kCallback);
   HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
