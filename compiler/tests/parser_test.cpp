@@ -137,6 +137,11 @@ TEST(Parser, SmallModules) {
         "Mandatory"
         "\nIndex: {IMPLIED xA}\n",
         "\nDefVal: {FF}", "\nXEntry ::= {\n\txA\tOCTET STRING \n}\n"}},
+      {"builder mode places nodes without a parent",
+       kHead + "v OBJECT IDENTIFIER ::= { nowhere 1 }\nw OBJECT IDENTIFIER ::= { elsewhere 2 }\nEND\n",
+       {"-Ob0x10", "-Dn"},
+       1,
+       {"\nAGGREGATE: v\nOID: 8.1\n", "\nAGGREGATE: w\nOID: 8.2\n"}},
       {"textual convention print",
        "A-MIB DEFINITIONS ::= BEGIN\nT ::= TEXTUAL-CONVENTION\n DISPLAY-HINT \"255a\"\n STATUS current\n"
        " DESCRIPTION \"d\"\n SYNTAX OCTET STRING (SIZE (0..255))\nU ::= T\nEND\n",

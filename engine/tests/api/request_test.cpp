@@ -2,7 +2,9 @@
 // every PDU kind with SNMPv1 and SNMPv2c over UDP and TCP on IPv4 and IPv6,
 // with each way of being told, and whole walks compared with net-snmp's own.
 #include <gtest/gtest.h>
+#include <poll.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -303,6 +305,75 @@ TEST_F(AgentTest, SessionClosedFromItsOwnCallback) {
   for (int i = 0; i < 300 && closed < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(closed.load(), SNMPAPI_SUCCESS);
   EXPECT_EQ(SnmpClose(session), SNMPAPI_FAILURE);
+}
+
+// A TCP peer that answers every request with the start of a message that
+// never completes.
+class HalfAnsweringPeer {
+ public:
+  HalfAnsweringPeer() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    listen(listener_, 8);
+    socklen_t len = sizeof a;
+    getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~HalfAnsweringPeer() {
+    stop_ = true;
+    shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    close(listener_);
+    for (int c : connections_) close(c);
+  }
+  uint16_t Port() const { return port_; }
+  int Accepted() const { return accepted_; }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      pollfd p{listener_, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      int c = accept(listener_, nullptr, nullptr);
+      if (c < 0) continue;
+      ++accepted_;
+      connections_.push_back(c);
+      char buf[512];
+      (void)recv(c, buf, sizeof buf, 0);
+      const uint8_t half[] = {0x30, 0x82, 0x01, 0x00, 0x02, 0x01};
+      (void)send(c, half, sizeof half, MSG_NOSIGNAL);
+    }
+  }
+  int listener_;
+  uint16_t port_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> accepted_{0};
+  std::vector<int> connections_;
+  std::thread thread_;
+};
+
+TEST_F(EngineTest, TimedOutTcpRequestDoesNotLeaveItsConnectionStalled) {
+  HalfAnsweringPeer peer;
+  Manager m(Notice::kThread);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY agent = m.Entity("127.0.0.1", peer.Port(), 2, 2);
+  SnmpSetTimeout(agent, 30);
+  SnmpSetRetry(agent, 0);
+  HSNMP_CONTEXT pub = m.Community("public");
+  for (int i = 1; i <= 2; ++i) {
+    smiINT32 id = 0;
+    ASSERT_EQ(m.Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
+    WPARAM w = 0;
+    LPARAM l = 0;
+    ASSERT_TRUE(m.WaitNotice(&w, &l, 3000));
+    EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_TIMEOUT));
+    EXPECT_EQ(l, id);
+    EXPECT_EQ(peer.Accepted(), i);
+  }
 }
 
 TEST_F(EngineTest, RefusedTcpConnectionIsReportedOnce) {
