@@ -174,3 +174,29 @@ TEST(Parser, SmallModules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Parser, ImportedAncestorsStayImportableFromTheirModule) {
+  kxtest::TempEnvironment env;
+  auto write = [&](const char *name, const std::string &text) { std::ofstream(env.Path(name)) << text; };
+  write("b.mib",
+        "B-MIB DEFINITIONS ::= BEGIN\ntop OBJECT IDENTIFIER ::= { iso 5 }\nmid OBJECT IDENTIFIER ::= { top 1 "
+        "}\n"
+        "leafy OBJECT IDENTIFIER ::= { mid 1 }\nEND\n");
+  write("c.mib",
+        "C-MIB DEFINITIONS ::= BEGIN\nIMPORTS leafy FROM B-MIB;\nx OBJECT IDENTIFIER ::= { leafy 1 }\nEND\n");
+  write("a.mib",
+        "A-MIB DEFINITIONS ::= BEGIN\nIMPORTS x FROM C-MIB\n  mid FROM B-MIB;\ny OBJECT IDENTIFIER ::= { mid "
+        "7 }\nEND\n");
+  CapturedOutput out;
+  std::vector<std::string> args{env.Path("a.mib").string(), "-MB-MIB:" + env.Path("b.mib").string(),
+                                "-MC-MIB:" + env.Path("c.mib").string(), "-Dny"};
+  std::vector<const char *> argv{"anvil"};
+  for (const auto &a : args) argv.push_back(a.c_str());
+  EXPECT_EQ(anvil::RunAnvil(static_cast<int>(argv.size()), argv.data()), 1) << out.text;
+  EXPECT_EQ(out.text.find("Warning 5"), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("\nAGGREGATE: y\nOID: 1.5.1.7\n"), std::string::npos) << out.text;
+}
+
+}  // namespace
