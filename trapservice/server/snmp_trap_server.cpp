@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <shared_mutex>
 
@@ -14,6 +15,16 @@
 namespace beacon {
 
 namespace {
+
+// The engine's trap port: 162, or KORINEX_TRAP_PORT where a test set-up
+// moves it (the engine reads the same setting).
+smiUINT32 StandardTrapPort() {
+  const char *text = std::getenv("KORINEX_TRAP_PORT");
+  if (text == nullptr || *text == '\0') return 162;
+  char *end = nullptr;
+  unsigned long port = std::strtoul(text, &end, 10);
+  return *end == '\0' && port > 0 && port <= 65535 ? static_cast<smiUINT32>(port) : 162;
+}
 
 // The maker's private enterprise number, as the engine reports it.
 constexpr uint32_t kEnterpriseNumber = 0;
@@ -213,8 +224,8 @@ CSnmpTrapServer::Wanted CSnmpTrapServer::IsTrapWanted(CSnmpTrapClientData *data,
   smiUINT16 transport = 0;
   bool standard = SnmpGetPort(packet.destination, &port) != SNMPAPI_SUCCESS ||
                   SnmpGetTransport(packet.destination, &transport) != SNMPAPI_SUCCESS || port == 0 ||
-                  ((transport == 1 || transport == 3) && port == 162) || (transport == 2 && port == 36880) ||
-                  (transport != 1 && transport != 2 && transport != 3);
+                  ((transport == 1 || transport == 3) && port == StandardTrapPort()) ||
+                  (transport == 2 && port == 36880) || (transport != 1 && transport != 2 && transport != 3);
   if (!standard) return portRegistered ? Wanted::kWhole : Wanted::kNo;
   // A community goes only to clients that registered the port it came to (or,
   // for SNMPv3, the matching user, whose keys they hold already).
