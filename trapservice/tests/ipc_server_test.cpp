@@ -353,6 +353,27 @@ TEST_F(BeaconService, ClosedClientFreesItsRegistrations) {
   EXPECT_TRUE(freed);
 }
 
+TEST_F(BeaconService, SharedPortIsReleasedWithItsLastClient) {
+  int listenPort = kxtest::FreeLoopbackPort();
+  auto a = std::make_unique<Client>(port_);
+  auto b = std::make_unique<Client>(port_);
+  int32_t sa = a->Request(SessionFrame(1, 1, 0), 1), sb = b->Request(SessionFrame(1, 1, 0), 1);
+  // Different addresses, same port and transport: one engine listener.
+  ASSERT_EQ(a->Request(PortFrame(2, sa, 1, listenPort, "127.0.0.1"), 2), 0);
+  ASSERT_EQ(b->Request(PortFrame(2, sb, 1, listenPort, "127.0.0.5"), 2), 0);
+  a.reset();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(UdpPortFree(listenPort));
+  // Unregistering names the port, whatever the address.
+  EXPECT_EQ(b->Request(PortFrame(3, sb, 0, listenPort, "127.0.0.9"), 3), 0);
+  bool freed = false;
+  for (int i = 0; i < 100 && !freed; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    freed = UdpPortFree(listenPort);
+  }
+  EXPECT_TRUE(freed);
+}
+
 TEST_F(BeaconService, SecondInstanceEndsAtOnce) {
   kx::Process second;
   ASSERT_TRUE(second.Start((kxtest::BinaryDir() / "beacon").string(), {"c"}));
