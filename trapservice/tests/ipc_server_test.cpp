@@ -247,8 +247,19 @@ TEST_F(BeaconService, PortRegistrations) {
   EXPECT_EQ(a.Request(PortFrame(4, 0x7777, 1, listenPort, "127.0.0.1"), 4), 99);
   EXPECT_EQ(a.Request(PortFrame(5, session, 0, listenPort + 1, "127.0.0.1"), 5), 99);
   EXPECT_EQ(a.Request(PortFrame(6, session, 0, listenPort, "127.0.0.2"), 6), 0);
-  // An address text longer than any entity's is refused.
+  // An address text longer than any entity's is refused, and so is a frame
+  // cut inside its address text.
   EXPECT_EQ(a.Request(PortFrame(7, session, 1, listenPort, std::string(200, '1')), 7), 99);
+  Bytes cut;
+  Put32(cut, 8);
+  Put32(cut, static_cast<uint32_t>(session));
+  cut.push_back(1);
+  Put32(cut, static_cast<uint32_t>(listenPort));
+  Put32(cut, 1);
+  for (char c : std::string("127.0")) cut.push_back(static_cast<uint8_t>(c));
+  EXPECT_EQ(a.Request(Frame(4, cut), 8), 99);
+  // Monitoring cannot be turned on: this service relays no monitor data.
+  EXPECT_EQ(a.Request(SessionFrame(9, 3, session), 9), -1);
 }
 
 TEST_F(BeaconService, BadFramesDropOnlyTheirClient) {
