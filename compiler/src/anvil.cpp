@@ -227,8 +227,8 @@ void PrintUsage() {
       "\n -Mmodule:source    Sets MIB module source path",
       "\n -Lc                Scans file(s) for MIB module definiton",
       "\n -Li                Scans file(s) for MIB module definiton and imports",
-      "\n -B[s]              Batch compile. [s] - to stop batch compilation\n\t\t    when one MIB module "
-      "failed to compile",
+      ("\n -B[s]              Batch compile. [s] - to stop batch compilation\n\t\t    when one MIB module "
+       "failed to compile"),
       "\n -F                 Use input file name as the list for the batch compilation.",
       "\n -I                 Includes subfolders (only for scan and batch compile)",
       "\n -Amodule1:module2  Creates the alias of MIB module1 - named MIB module2",

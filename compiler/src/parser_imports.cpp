@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 
 #include "messages.h"
 #include "parser.h"
@@ -302,10 +303,10 @@ bool CParser::CopyTypeChain(CMibModule &importer, CMibModule &from, const std::s
 }
 
 bool CParser::CopyNodes(CMibModule &importer, CMibModule &from) {
+  // The nodes to copy; true for a node that the IMPORTS clause named, false for an
+  // ancestor copied only to complete the path. The marks go on the copies only.
   std::vector<CSmiNode *> gathered;
-  auto gatheredHas = [&](const CSmiNode *n) {
-    return std::find(gathered.begin(), gathered.end(), n) != gathered.end();
-  };
+  std::map<CSmiNode *, bool> named;
   for (size_t i = 0; i < descriptor_->ItemCount(); ++i) {
     CImportItem &item = descriptor_->Item(i);
     if (item.IsResolved()) continue;
@@ -313,13 +314,13 @@ bool CParser::CopyNodes(CMibModule &importer, CMibModule &from) {
     if (!n) continue;
     item.SetResolved();
     CSmiNode *existing = FindByOid(importer, n->oid);
-    if (!(existing && existing->name == n->name) && !gatheredHas(n)) {
-      n->imported = true;
-      gathered.push_back(n);
+    if (!(existing && existing->name == n->name)) {
+      if (!named.count(n)) gathered.push_back(n);
+      named[n] = true;
     }
     for (CSmiNode *a = n->Final()->parent; a; a = a->parent) {
-      if (FindByOid(importer, a->oid) || gatheredHas(a)) continue;
-      a->pathOnly = !a->imported;
+      if (FindByOid(importer, a->oid) || named.count(a)) continue;
+      named[a] = false;
       gathered.push_back(a);
     }
   }
@@ -328,6 +329,8 @@ bool CParser::CopyNodes(CMibModule &importer, CMibModule &from) {
   for (CSmiNode *n : gathered) {
     std::unique_ptr<CSmiNode> copy = n->Clone();
     if (!copy) continue;
+    copy->imported = named[n];
+    copy->pathOnly = !named[n];
     if (n->kind == kNodeObjectType) {
       auto *obj = static_cast<CObjectType *>(n);
       if (obj->objectClass == kClassLeaf && obj->syntax && obj->syntax->Code() == 1 &&

@@ -116,6 +116,11 @@ bool CParser::ParseOidValue(CSmiNode *node, int &) {
       if (code_ == kTokRBrace) break;
       continue;
     }
+    if (code_ == kTokError && token_->errorNumber != 1) {
+      // A number the scanner could not read (too many digits, out of range).
+      ReportScannerError();
+      return false;
+    }
     // Any other token inside the braces is passed over.
   }
   if (text.empty() || text.back() == '.') {

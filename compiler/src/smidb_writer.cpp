@@ -124,7 +124,7 @@ class CDatabaseBuilder {
  public:
   CDatabaseBuilder(const SaveContext &ctx, CMibModule &module, const CStringTable &strings,
                    std::vector<uint8_t> &out)
-      : ctx_(ctx), opts_(*ctx.options), module_(module), strings_(strings), out_(out) {}
+      : opts_(*ctx.options), module_(module), strings_(strings), out_(out) {}
 
   bool Header(const std::string &rootOid, const Text &lastOid, time_t created);
   void Strings();
@@ -158,7 +158,6 @@ class CDatabaseBuilder {
   void ComplianceRecords(CModuleCompliance *mc);
   void CapabilitiesRecords(CAgentCapabilities *ac);
 
-  const SaveContext &ctx_;
   const CStartupOptions &opts_;
   CMibModule &module_;
   const CStringTable &strings_;

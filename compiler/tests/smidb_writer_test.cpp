@@ -6,12 +6,15 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "anvil.h"
 #include "parser.h"
 #include "smidb/smidb_format.h"
 #include "test_output.h"
 #include "testsupport/temp_env.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -57,6 +60,37 @@ TEST(SmidbWriter, EmptyModuleIsHeaderAndEnd) {
   const uint8_t end[16] = {0x20, 0x6B, 0x58, 0x20, 0x02, 0x01};
   expected.insert(expected.end(), end, end + 16);
   EXPECT_EQ(actual, expected);
+}
+
+TEST(SmidbWriter, DatabasePaths) {
+  kxtest::TempEnvironment env;
+  std::string cwd = fs::current_path().string();
+  anvil::CStartupOptions options;
+  options.inputName = env.Path("src/x.mib").string();
+  anvil::SaveContext ctx;
+  ctx.options = &options;
+  struct Case {
+    bool nextToSource;
+    const char *name;
+    uint32_t saved;
+    std::string expected;
+  } cases[] = {
+      {false, nullptr, 0, cwd + "/IF-MIB.smidb"},
+      {true, nullptr, 0, env.Path("src").string() + "/IF-MIB.smidb"},
+      {false, "out.db", 0, cwd + "/out.db"},
+      {false, "out", 0, cwd + "/out.smidb"},
+      {false, "out.", 0, cwd + "/out.smidb"},
+      {false, "out", 1, cwd + "/out1.smidb"},
+      {false, "out", 2, cwd + "/out2.smidb"},
+  };
+  fs::create_directories(env.Path("src"));
+  for (const auto &c : cases) {
+    options.saveNextToSource = c.nextToSource;
+    ctx.savedCount = c.saved;
+    std::string path;
+    ASSERT_TRUE(anvil::MakeDatabasePath(ctx, c.name ? anvil::Text(c.name) : anvil::Text(), "IF-MIB", path));
+    EXPECT_EQ(path, c.expected) << (c.name ? c.name : "(none)");
+  }
 }
 
 struct Record {

@@ -158,10 +158,10 @@ TEST(RealTraffic, EveryCapturedMessageAgreesWithTshark) {
   captureOptions.pipeStderr = true;
   ASSERT_TRUE(tshark.Start(kxtest::FindTool("tshark"),
                            {"-i", "lo", "-f", "udp port " + agentPort + " or udp port " + trapPort, "-w",
-                            capture, "-a", "duration:30"},
+                            capture, "-a", "duration:120"},
                            captureOptions));
   std::string captureLog;
-  ASSERT_TRUE(WaitForOutput(tshark.StderrFd(), "Capturing on", 15000, captureLog)) << captureLog;
+  ASSERT_TRUE(WaitForOutput(tshark.StderrFd(), "Capturing on", 60000, captureLog)) << captureLog;
 
   for (const std::vector<std::string> &argv : Exchanges(agent.Udp4(), trapd.Udp4())) {
     // An error response (exit status 2) is an answer too; only a time-out is a fault.

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <thread>
+#include <vector>
 
 #include "core/snmp_session.h"
 #include "platform/messages.h"
@@ -35,15 +37,19 @@ class PostRetrier {
  public:
   ~PostRetrier() { Stop(); }
 
-  // Posts at once when nothing waits for a retry, else queues behind it.
+  // Posts at once when nothing for the same target waits for a retry, else
+  // queues behind it, so that each target sees its messages in order and a
+  // target that cannot take them holds up no other.
   void Submit(const Post &p) {
+    Target key{p.window, p.target};
     std::unique_lock<std::mutex> g(lock_);
-    if (queue_.empty()) {
+    auto it = waiting_.find(key);
+    if (it == waiting_.end()) {
       g.unlock();
       if (TryPost(p)) return;
       g.lock();
     }
-    queue_.push_back(p);
+    waiting_[key].push_back(p);
     if (!thread_.joinable()) {
       stop_ = false;
       thread_ = std::thread([this] { Run(); });
@@ -61,28 +67,37 @@ class PostRetrier {
   }
 
  private:
+  using Target = std::pair<bool, DWORD_PTR>;
+
   void Run() {
     std::unique_lock<std::mutex> g(lock_);
     while (!stop_) {
-      if (queue_.empty()) {
+      if (waiting_.empty()) {
         wake_.wait(g);
         continue;
       }
-      Post p = queue_.front();
+      std::vector<std::pair<Target, Post>> fronts;
+      for (auto &w : waiting_) fronts.emplace_back(w.first, w.second.front());
       g.unlock();
-      bool posted = TryPost(p);
+      std::vector<std::pair<Target, bool>> results;
+      for (auto &f : fronts) results.emplace_back(f.first, TryPost(f.second));
       g.lock();
-      if (posted || ++queue_.front().retries > kMaxRetries) {
-        queue_.pop_front();
-        continue;
+      bool posted = false;
+      for (auto &r : results) {
+        auto it = waiting_.find(r.first);
+        if (it == waiting_.end() || it->second.empty()) continue;
+        posted = posted || r.second;
+        if (r.second || ++it->second.front().retries > kMaxRetries) it->second.pop_front();
+        if (it->second.empty()) waiting_.erase(it);
       }
-      wake_.wait_for(g, std::chrono::milliseconds(10), [&] { return stop_; });
+      // A target that took its message gets the next one at once.
+      if (!posted) wake_.wait_for(g, std::chrono::milliseconds(10), [&] { return stop_; });
     }
   }
 
   std::mutex lock_;
   std::condition_variable wake_;
-  std::deque<Post> queue_;
+  std::map<Target, std::deque<Post>> waiting_;
   bool stop_ = false;
   std::thread thread_;
 };

@@ -204,6 +204,9 @@ void CSnmpSession::OnTimer(PendingRequest *request) {
   if (request->stage == 1) {
     int32_t id = request->requestId;
     bool silent = request->silent;
+    // A connection that left a request unanswered may hold half a message
+    // that never completes; the next request starts on a fresh one.
+    if (request->domain != kDomainUdp) DropConnection(request->address, request->port, request->domain);
     delete request;
     if (!silent) Notify(SNMPAPI_TL_TIMEOUT, id);
     return;

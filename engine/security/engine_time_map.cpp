@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "api/engine_state.h"
+#include "core/pending_request.h"
 #include "core/rc_object.h"
 #include "core/snmp_session.h"
 #include "core/snmp_timer.h"
@@ -15,6 +16,7 @@ namespace {
 
 // Key of the sweep in the timer's index (no session, no message identifier).
 constexpr int32_t kSweepRequestId = 0x7E7E0001;
+constexpr uint32_t kSweepMessageId = 0x7E7E0001;
 
 std::mutex gClockLock;
 std::function<uint32_t()> gClock;
@@ -82,20 +84,29 @@ void CEngineTimeNotionMap::Sweep() {
   for (auto &bucket : buckets_) bucket.remove_if([](Entry &e) { return e.notion.life-- <= 1; });
 }
 
+PendingRequest *CEngineTimeNotionMap::SweepMark() {
+  static auto *mark = new PendingRequest();  // identifies the sweep's timer entry; never freed
+  return mark;
+}
+
+bool CEngineTimeNotionMap::SweepArmed() {
+  CSnmpTimer *timer = EngineTimer();
+  return timer != nullptr && timer->FindByMessageId(kSweepMessageId, nullptr) == SweepMark();
+}
+
 void CEngineTimeNotionMap::ArmSweep() {
   CSnmpTimer *timer = EngineTimer();
+  if (timer == nullptr) return;
+  // Armed again on each timer thread the engine starts: the entry is found
+  // in the timer's index by its own mark.
   std::lock_guard lock(armLock_);
-  if (timer == nullptr || timer == armedOn_) return;
-  if (timer->Schedule(this, nullptr, kSweepRequestId, 0, nullptr, kSweepPeriodMs, Ref<CSnmpSession>()))
-    armedOn_ = timer;
+  if (timer->FindByMessageId(kSweepMessageId, nullptr) == SweepMark()) return;
+  (void)timer->Schedule(this, SweepMark(), kSweepRequestId, kSweepMessageId, nullptr, kSweepPeriodMs,
+                        Ref<CSnmpSession>());
 }
 
 void CEngineTimeNotionMap::OnTimer(PendingRequest *) {
   Sweep();
-  {
-    std::lock_guard lock(armLock_);
-    armedOn_ = nullptr;
-  }
   ArmSweep();
 }
 

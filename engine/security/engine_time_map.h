@@ -52,6 +52,8 @@ class CEngineTimeNotionMap : public CTimerHandler {
   [[nodiscard]] std::recursive_mutex &Lock() { return lock_; }
 
   void OnTimer(PendingRequest *request) override;
+  // True while the sweep is armed on the engine's timer thread.
+  [[nodiscard]] static bool SweepArmed();
 
  private:
   struct Entry {
@@ -59,12 +61,12 @@ class CEngineTimeNotionMap : public CTimerHandler {
     EngineTimeNotion notion;
   };
   void ArmSweep();
+  static PendingRequest *SweepMark();
   Entry *Locate(const uint8_t *engineId, uint32_t length);
 
   std::vector<std::list<Entry>> buckets_;
   std::recursive_mutex lock_;
   std::mutex armLock_;
-  CSnmpTimer *armedOn_ = nullptr;
 };
 
 // The process's map and the engine-time lock held around every use of it

@@ -20,15 +20,18 @@ namespace kx = korinex::kxwsock6;
 
 namespace {
 
+// The lock and the registry are never destroyed: the library's unload
+// handler closes endpoints after the process has begun running its exit
+// handlers, when function-local statics may already be gone.
 std::mutex &TransportLock() {
-  static std::mutex lock;
-  return lock;
+  static std::mutex *lock = new std::mutex;
+  return *lock;
 }
 
 // Socket instance -> endpoint that owns it (under the transport lock).
 std::map<SockHandle, CSnmpEndpoint *> &Registry() {
-  static std::map<SockHandle, CSnmpEndpoint *> registry;
-  return registry;
+  static auto *registry = new std::map<SockHandle, CSnmpEndpoint *>;
+  return *registry;
 }
 
 kx::CKXWSockEngine *gEngine = nullptr;

@@ -9,6 +9,7 @@
 #include "core/snmp_vbl.h"
 #include "security/sec_name_map.h"
 #include "security/usm.h"
+#include "traps/monitor_entry.h"
 
 namespace conduit {
 
@@ -132,6 +133,102 @@ void CTrapPacket::Serialize(CKxArchive &archive) {
   ReadEntityForm(archive, destination.get());
   archive.ReadContext(context.get());
   archive.ReadPdu(pdu.get(), list.get());
+}
+
+namespace {
+
+// Moves every field of a monitor entry in frame order through one visitor,
+// so that writing and reading can never disagree on the order.
+template <class V>
+void VisitMonitorFields(MonitorEntry &e, V &&v) {
+  uint32_t seconds = static_cast<uint32_t>(e.timeStamp);
+  v.U32(seconds);
+  e.timeStamp = seconds;
+  v.Bytes(e.message);
+  v.Bytes(e.encryptedPdu);
+  v.Bytes(e.decryptedPdu);
+  v.U32(e.decryptedPduOffset);
+  v.U32(e.authPrivError);
+  v.Bytes(e.community);
+  v.U32(e.direction);
+  v.U32(e.protocolVersion);
+  v.U32(e.pduType);
+  v.U32(e.transportType);
+  v.Bytes(e.destinationAddress);
+  v.I32(e.destinationPort);
+  v.Bytes(e.sourceAddress);
+  v.I32(e.sourcePort);
+  v.U32(e.securityModel);
+  v.U32(e.securityLevel);
+  v.U32(e.localEngineBoots);
+  v.U32(e.localEngineTime);
+  v.U32(e.remoteEngineBoots);
+  v.U32(e.remoteEngineTime);
+  for (MonitorEntry::Octets *o :
+       {&e.contextName, &e.contextEngineId, &e.securityName, &e.securityEngineId, &e.localSecurityEngineId})
+    v.Bytes(*o);
+  v.U32(e.authProtocol);
+  v.Bytes(e.authKey);
+  v.Bytes(e.localizedAuthKey);
+  v.U32(e.privProtocol);
+  v.Bytes(e.privKey);
+  v.Bytes(e.localizedPrivKey);
+  v.Flag(e.v1Trap);
+  v.Flag(e.retransmission);
+  for (uint32_t *n : {&e.requestId, &e.messageId, &e.errorStatus, &e.errorIndex, &e.nonRepeaters,
+                      &e.maxRepetitions, &e.genericTrap, &e.specificTrap, &e.trapTimeStamp})
+    v.U32(*n);
+  v.Oid(e.enterprise);
+  v.Bytes(e.agentAddress);
+  v.U32(e.milliseconds);
+  v.U32(e.reserved2);
+  v.Bytes(e.reserved3);
+}
+
+struct MonitorWriter {
+  CKxArchive &a;
+  void U32(uint32_t &n) { a.WriteUInt32(n); }
+  void I32(int32_t &n) { a.WriteUInt32(static_cast<uint32_t>(n)); }
+  void Flag(uint8_t &f) { a.WriteByte(f); }
+  void Bytes(MonitorEntry::Octets &o) {
+    a.WriteOctets(smiOCTETS{static_cast<smiUINT32>(o.size()), o.empty() ? nullptr : o.data()});
+  }
+  void Oid(std::vector<uint32_t> &arcs) {
+    a.WriteOid(smiOID{static_cast<smiUINT32>(arcs.size()), arcs.empty() ? nullptr : arcs.data()});
+  }
+};
+
+struct MonitorReader {
+  CKxArchive &a;
+  void U32(uint32_t &n) { n = a.ReadUInt32(); }
+  void I32(int32_t &n) { n = static_cast<int32_t>(a.ReadUInt32()); }
+  void Flag(uint8_t &f) { f = a.ReadByte(); }
+  // The entry keeps copies: the frame's buffer goes away after reading.
+  void Bytes(MonitorEntry::Octets &o) {
+    smiOCTETS read{};
+    a.ReadOctets(&read);
+    o.assign(read.ptr, read.ptr + read.len);
+  }
+  void Oid(std::vector<uint32_t> &arcs) {
+    smiOID read{};
+    a.ReadOid(&read);
+    arcs.assign(read.ptr, read.ptr + read.len);
+  }
+};
+
+}  // namespace
+
+void CTrapMonitorDescriptor::Serialize(CKxArchive &archive) {
+  CFramePacket::Serialize(archive);
+  if (archive.IsStoring()) {
+    VisitMonitorFields(*entry, MonitorWriter{archive});
+    return;
+  }
+  VisitMonitorFields(*entry, MonitorReader{archive});
+  // The frame carries no transport domain, and the local security engine
+  // identifier is not kept.
+  entry->transportDomain = 1;
+  entry->localSecurityEngineId.clear();
 }
 
 bool StoreFrame(CKxSerializable &packet, std::vector<uint8_t> *bytes) {

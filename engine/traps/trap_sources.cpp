@@ -2,7 +2,12 @@
 // of what they receive to the target session.
 #include "traps/trap_sources.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/snmp_session.h"
@@ -30,11 +35,31 @@ CTrapSources::~CTrapSources() {
   listeners_.clear();
 }
 
-std::unique_ptr<CSnmpEndpoint> CTrapSources::OpenUdp(uint32_t port, bool ipv6) {
-  auto endpoint = std::make_unique<CSnmpEndpoint>();
+std::shared_ptr<CSnmpEndpoint> CTrapSources::OpenUdp(uint32_t port, bool ipv6) {
+  auto endpoint = std::make_shared<CSnmpEndpoint>();
   endpoint->SetOwner(this);
   std::string text = std::to_string(port);
   if (!endpoint->Open("udp", text.c_str(), nullptr, ipv6)) return nullptr;
+  // What the endpoint hands along as the destination of every message: its
+  // family, port and local address.
+  TransportAddress local{};
+  char address[INET6_ADDRSTRLEN + 8] = {};
+  uint32_t boundPort = 0;
+  if (!endpoint->GetLocalAddress(address, sizeof address, &boundPort)) address[0] = '\0';
+  if (ipv6) {
+    sockaddr_in6 in6{};
+    in6.sin6_family = AF_INET6;
+    in6.sin6_port = htons(static_cast<uint16_t>(port));
+    if (inet_pton(AF_INET6, address, &in6.sin6_addr) != 1) in6.sin6_addr = in6addr_any;
+    std::memcpy(local.data(), &in6, sizeof in6);
+  } else {
+    sockaddr_in in4{};
+    in4.sin_family = AF_INET;
+    in4.sin_port = htons(static_cast<uint16_t>(port));
+    if (inet_pton(AF_INET, address, &in4.sin_addr) != 1) in4.sin_addr.s_addr = htonl(INADDR_ANY);
+    std::memcpy(local.data(), &in4, sizeof in4);
+  }
+  endpoint->SetLocalTransportAddress(local);
   return endpoint;
 }
 
@@ -50,6 +75,20 @@ bool CTrapSources::Start(int32_t *code) {
   own_[1] = OpenUdp(TrapPort(), true);
   own_[0] = OpenUdp(TrapPort(), false);
   return true;
+}
+
+std::shared_ptr<CSnmpEndpoint> CTrapSources::EndpointOf(const TransportAddress &local) {
+  sockaddr_storage address{};
+  std::memcpy(&address, local.data(), std::min(sizeof address, local.size()));
+  bool ipv6 = address.ss_family == AF_INET6;
+  uint16_t port = ipv6 ? ntohs(reinterpret_cast<const sockaddr_in6 *>(&address)->sin6_port)
+                       : ntohs(reinterpret_cast<const sockaddr_in *>(&address)->sin_port);
+  if (port == TrapPort() && own_[ipv6 ? 1 : 0]) return own_[ipv6 ? 1 : 0];
+  uint32_t transport = ipv6 ? kKindIpv6 : kKindIpv4;
+  std::lock_guard lock(listenersLock_);
+  for (const Listener &listener : listeners_)
+    if (listener.port == port && listener.transport == transport) return listener.endpoint;
+  return nullptr;
 }
 
 bool CTrapSources::HasOwnEndpoint(bool ipv6) const {
@@ -75,6 +114,7 @@ void CTrapSources::OnEndpointReceive(const uint8_t *bytes, uint32_t length, cons
   datagram.peer = peer;
   datagram.local = local;
   datagram.kind = kind;
+  datagram.endpoint = EndpointOf(local);
   size_t count;
   {
     std::lock_guard lock(queueLock_);
@@ -104,7 +144,7 @@ void CTrapSources::DeliverDatagrams() {
 }
 
 bool CTrapSources::AddPortListener(uint32_t port, uint32_t transport, int32_t *code) {
-  std::unique_ptr<CSnmpEndpoint> endpoint;
+  std::shared_ptr<CSnmpEndpoint> endpoint;
   if (transport == kKindIpv4 || transport == kKindIpv6) endpoint = OpenUdp(port, transport == kKindIpv6);
   if (!endpoint) {
     *code = SNMPAPI_TL_IN_USE;
@@ -116,7 +156,7 @@ bool CTrapSources::AddPortListener(uint32_t port, uint32_t transport, int32_t *c
 }
 
 bool CTrapSources::RemovePortListener(uint32_t port, uint32_t transport, int32_t *code) {
-  std::unique_ptr<CSnmpEndpoint> endpoint;
+  std::shared_ptr<CSnmpEndpoint> endpoint;
   {
     std::lock_guard lock(listenersLock_);
     for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {

@@ -47,17 +47,20 @@ class CTrapSources : public IEndpointOwner {
     SockAddr peer{};
     TransportAddress local{};
     int32_t kind = 1;
+    std::shared_ptr<CSnmpEndpoint> endpoint;  // the one it arrived on
   };
   struct Listener {
     uint32_t port;
     uint32_t transport;
-    std::unique_ptr<CSnmpEndpoint> endpoint;
+    std::shared_ptr<CSnmpEndpoint> endpoint;
   };
-  [[nodiscard]] std::unique_ptr<CSnmpEndpoint> OpenUdp(uint32_t port, bool ipv6);
+  [[nodiscard]] std::shared_ptr<CSnmpEndpoint> OpenUdp(uint32_t port, bool ipv6);
+  // The endpoint bound to a local family and port (own endpoints first).
+  [[nodiscard]] std::shared_ptr<CSnmpEndpoint> EndpointOf(const TransportAddress &local);
 
   CSnmpTrapCatcher *catcher_;
   uint16_t target_ = 0;
-  std::unique_ptr<CSnmpEndpoint> own_[2];  // IPv4, IPv6
+  std::shared_ptr<CSnmpEndpoint> own_[2];  // IPv4, IPv6
   std::mutex listenersLock_;
   std::vector<Listener> listeners_;
   std::mutex queueLock_;

@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -535,6 +536,45 @@ TEST_F(MimicAgent, DisabledVersionGetsNoAnswer) {
            "127.0.0.1:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
           &out);
   EXPECT_EQ(out, ".1.3.6.1.2.1.1.5.0 \"lab-gw-07.example.net\"\n");
+}
+
+TEST_F(MimicAgent, AnswersSnmpV3UsersFromAnOwnerOnlyFile) {
+  REQUIRE_NET_SNMP();
+  // Master keys (password digests) of "maplesyrup", as in RFC 3414's examples.
+  const std::string sha = "9fb5cc0381497b3793528939ff788d5d79145211",
+                    md5 = "9faf3283884e92834ebc9847d8edd963";
+  std::string users = (env_.Root() / "users").string();
+  std::ofstream(users) << "-UNshauser\n-UlauthNoPriv\n-UaSHA\n-UA" << sha << "\n"
+                       << "-UNaesuser\n-UlauthPriv\n-UaSHA\n-UA" << sha << "\n-UpAES\n-UP" << sha << "\n"
+                       << "-UNdesuser\n-UlauthPriv\n-UaMD5\n-UA" << md5 << "\n-UpDES\n-UP" << md5
+                       << "\n-UB5\n";
+  chmod(users.c_str(), 0600);
+  uint16_t port = FreePort();
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600", "-V1-", "-V2c-", "-V3", "-UF" + users}));
+  ASSERT_TRUE(m.WaitReady()) << m.Output();
+  std::vector<std::string> expected = ExpectedWalk("", false);
+  const std::vector<std::vector<std::string>> logins = {
+      {"-v3", "-l", "authNoPriv", "-u", "shauser", "-a", "SHA", "-A", "maplesyrup"},
+      {"-v3", "-l", "authPriv", "-u", "aesuser", "-a", "SHA", "-A", "maplesyrup", "-x", "AES", "-X",
+       "maplesyrup"},
+      {"-v3", "-l", "authPriv", "-u", "desuser", "-a", "MD5", "-A", "maplesyrup", "-x", "DES", "-X",
+       "maplesyrup"},
+  };
+  for (const auto &login : logins) {
+    SCOPED_TRACE(login[4]);
+    std::vector<std::string> options = login;
+    EXPECT_EQ(Diff(Tool("snmpbulkwalk", options, port, {".1"}), expected), "");
+  }
+  // The engine group shows the boots given on the command line.
+  EXPECT_EQ(Tool("snmpget", logins[0], port, {"1.3.6.1.6.3.10.2.1.2.0"}),
+            std::vector<std::string>{".1.3.6.1.6.3.10.2.1.2.0 5"});
+  // A wrong password and a disabled version get nothing.
+  EXPECT_TRUE(Tool("snmpget",
+                   {"-v3", "-l", "authNoPriv", "-u", "shauser", "-a", "SHA", "-A", "wrongpassword"}, port,
+                   {"1.3.6.1.2.1.1.5.0"})
+                  .empty());
+  EXPECT_TRUE(Tool("snmpget", {"-v2c", "-c", "public"}, port, {"1.3.6.1.2.1.1.5.0"}).empty());
 }
 
 }  // namespace

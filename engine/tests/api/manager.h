@@ -175,6 +175,7 @@ class Manager {
   static constexpr UINT kMessage = WM_USER + 77;
 
   HSNMP_SESSION Session() const { return session_; }
+  HWND Window() const { return window_; }
 
   HSNMP_ENTITY Entity(const char *address, uint16_t port, smiUINT32 version, smiUINT32 domain = 1) {
     HSNMP_ENTITY e = SnmpStrToEntity(session_, address);

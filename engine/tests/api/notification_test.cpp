@@ -11,6 +11,7 @@
 #include "conduit/conduit.h"
 #include "manager.h"
 #include "net_snmp.h"
+#include "testsupport/peers.h"
 
 namespace {
 
@@ -94,8 +95,8 @@ class ListeningTest : public NotificationTest {
  protected:
   void SetUp() override {
     NotificationTest::SetUp();
-    REQUIRE_PROGRAM("/usr/bin/snmptrap");
-    port_ = nettest::FreePort();
+    KXTEST_REQUIRE_TOOL("snmptrap");
+    port_ = static_cast<uint16_t>(kxtest::FreeLoopbackPort());
     manager_ = std::make_unique<Manager>(Notice::kWindow);
     listener_ = manager_->Entity("127.0.0.1", port_, 2);
     ASSERT_EQ(SnmpListen(listener_, SNMPAPI_ON), SNMPAPI_SUCCESS);
@@ -132,10 +133,10 @@ TEST_F(ListeningTest, V1TrapsArriveInTheSnmpv2Form) {
       {{"3", "0"}, ".1.3.6.1.6.3.1.1.5.4"},
   };
   for (const Case &c : cases) {
-    std::vector<std::string> args = {"/usr/bin/snmptrap",  "-v1",       "-c",      "public",  Target(),
+    std::vector<std::string> args = {"snmptrap",           "-v1",       "-c",      "public",  Target(),
                                      ".1.3.6.1.4.1.9",     "127.0.0.1", c.args[0], c.args[1], "1234",
                                      ".1.3.6.1.2.1.1.5.0", "s",         "hello"};
-    ASSERT_EQ(nettest::RunTool(args, nullptr), 0);
+    ASSERT_EQ(kxtest::RunCommand(args, 20000), 0);
     Answer a = Next();
     ASSERT_TRUE(a.ok) << c.trapOid;
     EXPECT_EQ(a.type, SNMP_PDU_TRAP);
@@ -149,9 +150,9 @@ TEST_F(ListeningTest, V1TrapsArriveInTheSnmpv2Form) {
 }
 
 TEST_F(ListeningTest, V2cTrapAndInformArriveAndTheInformIsAnswered) {
-  ASSERT_EQ(nettest::RunTool({"/usr/bin/snmptrap", "-v2c", "-c", "public", Target(), "777",
-                              ".1.3.6.1.6.3.1.1.5.3", ".1.3.6.1.2.1.2.2.1.1.1", "i", "1"},
-                             nullptr),
+  ASSERT_EQ(kxtest::RunCommand({"snmptrap", "-v2c", "-c", "public", Target(), "777", ".1.3.6.1.6.3.1.1.5.3",
+                                ".1.3.6.1.2.1.2.2.1.1.1", "i", "1"},
+                               20000),
             0);
   Answer trap = Next();
   ASSERT_TRUE(trap.ok);
@@ -159,9 +160,9 @@ TEST_F(ListeningTest, V2cTrapAndInformArriveAndTheInformIsAnswered) {
   ASSERT_EQ(trap.bindings.size(), 3u);
   EXPECT_EQ(trap.bindings[1].value, "O:.1.3.6.1.6.3.1.1.5.3");
   // snmpinform succeeds only when its Inform is acknowledged.
-  ASSERT_EQ(nettest::RunTool({"/usr/bin/snmpinform", "-v2c", "-c", "public", "-r", "0", "-t", "3", Target(),
-                              "778", ".1.3.6.1.6.3.1.1.5.4", ".1.3.6.1.2.1.2.2.1.1.1", "i", "2"},
-                             nullptr),
+  ASSERT_EQ(kxtest::RunCommand({"snmpinform", "-v2c", "-c", "public", "-r", "0", "-t", "3", Target(), "778",
+                                ".1.3.6.1.6.3.1.1.5.4", ".1.3.6.1.2.1.2.2.1.1.1", "i", "2"},
+                               20000),
             0);
   Answer inform = Next();
   ASSERT_TRUE(inform.ok);
@@ -186,8 +187,7 @@ TEST_F(ListeningTest, GarbageIsDroppedAndTheEntityKeepsListening) {
   sendto(s, big.data(), big.size(), 0, reinterpret_cast<sockaddr *>(&a), sizeof a);
   close(s);
   ASSERT_EQ(
-      nettest::RunTool({"/usr/bin/snmptrap", "-v2c", "-c", "public", Target(), "1", ".1.3.6.1.6.3.1.1.5.1"},
-                       nullptr),
+      kxtest::RunCommand({"snmptrap", "-v2c", "-c", "public", Target(), "1", ".1.3.6.1.6.3.1.1.5.1"}, 20000),
       0);
   Answer trap = Next();
   ASSERT_TRUE(trap.ok);

@@ -1,14 +1,21 @@
 // Requests through the exported interface against a real snmpd on loopback:
 // every PDU kind with SNMPv1 and SNMPv2c over UDP and TCP on IPv4 and IPv6,
 // with each way of being told, and whole walks compared with net-snmp's own.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "conduit/conduit.h"
 #include "manager.h"
-#include "net_snmp.h"
+#include "testsupport/peers.h"
+#include "testsupport/temp_env.h"
 
 namespace {
 
@@ -25,10 +32,15 @@ const std::vector<smiUINT32> kSysLocation = {1, 3, 6, 1, 2, 1, 1, 6, 0};
 class AgentTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!nettest::HaveProgram(nettest::Agent::kProgram)) return;
+    if (kxtest::FindTool("snmpd").empty()) return;
     env_ = new kxtest::TempEnvironment();
-    agent_ = new nettest::Agent();
-    started_ = agent_->Start(env_->Root());
+    // Subtrees whose values do not change between two walks.
+    kxtest::SnmpdOptions options;
+    options.viewSubtrees = {".1.3.6.1.2.1.1", ".1.3.6.1.6.3"};
+    options.extraConfig = {"view kxview excluded .1.3.6.1.2.1.1.3",
+                           "view kxview excluded .1.3.6.1.6.3.10.2.1.3"};
+    agent_ = new kxtest::Snmpd(options);
+    started_ = agent_->Start();
   }
   static void TearDownTestSuite() {
     delete agent_;
@@ -37,19 +49,19 @@ class AgentTest : public ::testing::Test {
     env_ = nullptr;
   }
   void SetUp() override {
-    REQUIRE_PROGRAM(nettest::Agent::kProgram);
-    ASSERT_TRUE(started_) << "snmpd did not start";
+    KXTEST_REQUIRE_TOOL("snmpd");
+    ASSERT_TRUE(started_) << "snmpd did not start: " << (agent_ ? agent_->Error() : "");
     ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
   }
   void TearDown() override { SnmpCleanup(); }
 
   static kxtest::TempEnvironment *env_;
-  static nettest::Agent *agent_;
+  static kxtest::Snmpd *agent_;
   static bool started_;
 };
 
 kxtest::TempEnvironment *AgentTest::env_ = nullptr;
-nettest::Agent *AgentTest::agent_ = nullptr;
+kxtest::Snmpd *AgentTest::agent_ = nullptr;
 bool AgentTest::started_ = false;
 
 struct Road {
@@ -150,14 +162,13 @@ TEST_F(AgentTest, WalksMatchNetSnmp) {
   HSNMP_CONTEXT pub = m.Community("public");
   std::string target = "127.0.0.1:" + std::to_string(agent_->Port());
   std::string walkText, bulkText;
-  ASSERT_EQ(
-      nettest::RunTool(
-          {"/usr/bin/snmpwalk", "-v2c", "-c", "public", "-On", "-Ox", "-Ot", "-Oe", target, ".1"}, &walkText),
-      0);
-  ASSERT_EQ(nettest::RunTool(
-                {"/usr/bin/snmpbulkwalk", "-v2c", "-c", "public", "-On", "-Ox", "-Ot", "-Oe", target, ".1"},
-                &bulkText),
+  ASSERT_EQ(kxtest::RunCommand({"snmpwalk", "-v2c", "-c", "public", "-On", "-Ox", "-Ot", "-Oe", target, ".1"},
+                               20000, &walkText),
             0);
+  ASSERT_EQ(
+      kxtest::RunCommand({"snmpbulkwalk", "-v2c", "-c", "public", "-On", "-Ox", "-Ot", "-Oe", target, ".1"},
+                         20000, &bulkText),
+      0);
   std::vector<Binding> expectWalk = nettest::ParseNetSnmp(walkText);
   std::vector<Binding> expectBulk = nettest::ParseNetSnmp(bulkText);
   ASSERT_GT(expectWalk.size(), 50u);
@@ -267,6 +278,30 @@ TEST_F(AgentTest, BurstOfAnswersGivesOneNotice) {
   EXPECT_EQ(SnmpGetLastError(m.Session()), SNMPAPI_NOOP);
 }
 
+TEST_F(AgentTest, AWindowThatTakesNoMessagesHoldsUpNoOtherSession) {
+  Manager stuck(Notice::kWindow);
+  Manager quick(Notice::kCallback);
+  Manager other(Notice::kWindow);
+  HWND gone = stuck.Window();
+  DestroyWindow(gone);  // every post to it fails and is retried for seconds
+  for (Manager *m : {&stuck, &quick, &other}) {
+    HSNMP_ENTITY self = m->Entity("127.0.0.1", 0, 2);
+    HSNMP_ENTITY agent = m->Entity("127.0.0.1", agent_->Port(), 2);
+    HSNMP_CONTEXT pub = m->Community("public");
+    auto start = std::chrono::steady_clock::now();
+    if (m == &stuck) {
+      ASSERT_EQ(m->Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}), SNMPAPI_SUCCESS);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      continue;
+    }
+    Answer a = m->Request(self, agent, pub, SNMP_PDU_GET, {kSysDescr});
+    EXPECT_TRUE(a.ok);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                  .count(),
+              1000);
+  }
+}
+
 TEST_F(AgentTest, SessionClosedFromItsOwnCallback) {
   Manager m(Notice::kCallback);
   HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
@@ -281,8 +316,77 @@ TEST_F(AgentTest, SessionClosedFromItsOwnCallback) {
   EXPECT_EQ(SnmpClose(session), SNMPAPI_FAILURE);
 }
 
+// A TCP peer that answers every request with the start of a message that
+// never completes.
+class HalfAnsweringPeer {
+ public:
+  HalfAnsweringPeer() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    listen(listener_, 8);
+    socklen_t len = sizeof a;
+    getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~HalfAnsweringPeer() {
+    stop_ = true;
+    shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    close(listener_);
+    for (int c : connections_) close(c);
+  }
+  uint16_t Port() const { return port_; }
+  int Accepted() const { return accepted_; }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      pollfd p{listener_, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      int c = accept(listener_, nullptr, nullptr);
+      if (c < 0) continue;
+      ++accepted_;
+      connections_.push_back(c);
+      char buf[512];
+      (void)recv(c, buf, sizeof buf, 0);
+      const uint8_t half[] = {0x30, 0x82, 0x01, 0x00, 0x02, 0x01};
+      (void)send(c, half, sizeof half, MSG_NOSIGNAL);
+    }
+  }
+  int listener_;
+  uint16_t port_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> accepted_{0};
+  std::vector<int> connections_;
+  std::thread thread_;
+};
+
+TEST_F(EngineTest, TimedOutTcpRequestDoesNotLeaveItsConnectionStalled) {
+  HalfAnsweringPeer peer;
+  Manager m(Notice::kThread);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY agent = m.Entity("127.0.0.1", peer.Port(), 2, 2);
+  SnmpSetTimeout(agent, 30);
+  SnmpSetRetry(agent, 0);
+  HSNMP_CONTEXT pub = m.Community("public");
+  for (int i = 1; i <= 2; ++i) {
+    smiINT32 id = 0;
+    ASSERT_EQ(m.Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
+    WPARAM w = 0;
+    LPARAM l = 0;
+    ASSERT_TRUE(m.WaitNotice(&w, &l, 3000));
+    EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_TIMEOUT));
+    EXPECT_EQ(l, id);
+    EXPECT_EQ(peer.Accepted(), i);
+  }
+}
+
 TEST_F(EngineTest, RefusedTcpConnectionIsReportedOnce) {
-  uint16_t port = nettest::FreePort();
+  uint16_t port = static_cast<uint16_t>(kxtest::FreeLoopbackPort());
   Manager m(Notice::kThread);
   HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
   HSNMP_ENTITY agent = m.Entity("127.0.0.1", port, 2, 2);

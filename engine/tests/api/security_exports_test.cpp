@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "api_fixture.h"
+#include "testsupport/peers.h"
 
 namespace {
 
@@ -62,6 +63,21 @@ TEST_F(StartedEngine, EngineDataAndBoots) {
   EXPECT_EQ(size, 2048u);
   SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&id));
   EXPECT_EQ(SnmpGetEngineData(0x12345678u, nullptr, nullptr, nullptr, nullptr), SNMPAPI_FAILURE);
+  SnmpFreeEntity(entity);
+}
+
+TEST_F(StartedEngine, EngineDataOfAListeningEntity) {
+  HSNMP_ENTITY entity = SnmpStrToEntity(session_, "127.0.0.1");
+  ASSERT_NE(entity, 0u);
+  ASSERT_EQ(SnmpSetPort(entity, static_cast<UINT>(kxtest::FreeLoopbackPort())), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpListen(entity, SNMPAPI_ON), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpSetEngineBoots(entity, 9), SNMPAPI_SUCCESS);
+  smiUINT32 boots = 0, time = 1000, size = 0;
+  ASSERT_EQ(SnmpGetEngineData(entity, nullptr, &boots, &time, &size), SNMPAPI_SUCCESS);
+  EXPECT_EQ(boots, 9u);
+  EXPECT_LT(time, 5u);  // seconds since it started listening
+  EXPECT_EQ(size, 2048u);
+  SnmpListen(entity, SNMPAPI_OFF);
   SnmpFreeEntity(entity);
 }
 

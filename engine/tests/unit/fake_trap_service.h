@@ -141,10 +141,14 @@ class FakeTrapService {
         size_t size = 8 + Le32(buffer_.data() + 4);
         Bytes frame(buffer_.begin(), buffer_.begin() + static_cast<long>(size));
         buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<long>(size));
+        {
+          // Recorded before it is answered: a caller that has its answer
+          // finds the frame here.
+          std::lock_guard lock(lock_);
+          frames_.push_back(frame);
+          changed_.notify_all();
+        }
         Answer(frame);
-        std::lock_guard lock(lock_);
-        frames_.push_back(std::move(frame));
-        changed_.notify_all();
       }
     }
   }

@@ -13,6 +13,7 @@
 #include "core/snmp_session.h"
 #include "fake_trap_service.h"
 #include "testsupport/temp_env.h"
+#include "traps/monitor_entry.h"
 #include "traps/trap_packets.h"
 
 using namespace conduit;
@@ -167,6 +168,112 @@ TEST_F(EngineObjects, NotificationRoundTripsThroughItsFrame) {
   EXPECT_EQ(read.list->At(1)->Value().value.uNumber, 4242u);
   EXPECT_EQ(std::string(reinterpret_cast<char *>(read.context->Name().ptr), read.context->Name().len),
             "public");
+}
+
+Bytes Oct(std::initializer_list<uint8_t> bytes) {
+  Bytes o(bytes);
+  return Cat({U32(static_cast<uint32_t>(o.size())), o});
+}
+
+TEST(TrapFrames, MonitorDescriptorIsByteExactAndReadsBack) {
+  MonitorEntry entry;
+  entry.timeStamp = 0x11223344;
+  entry.message = {0x30, 0x00};
+  entry.community = {'p'};
+  entry.direction = 2;
+  entry.protocolVersion = 2;
+  entry.pduType = 0xA7;
+  entry.destinationAddress = {'1'};
+  entry.destinationPort = 162;
+  entry.securityName = {'u'};
+  entry.retransmission = 1;
+  entry.requestId = 9;
+  entry.enterprise = {1, 3};
+  entry.milliseconds = 0x400 + 500;
+  CTrapMonitorDescriptor packet(&entry);
+  Bytes z = U32(0);
+  Bytes body = Cat({U32(0x11223344),
+                    Oct({0x30, 0x00}),
+                    z,
+                    z,
+                    z,
+                    z,
+                    Oct({'p'}),
+                    U32(2),
+                    U32(2),
+                    U32(0xA7),
+                    U32(1),
+                    Oct({'1'}),
+                    U32(162),
+                    z,
+                    U32(0xFFFFFFFF),
+                    z,
+                    U32(1),
+                    z,
+                    z,
+                    z,
+                    z,
+                    // context name, context engine ID, security name, security engine ID, local engine ID
+                    z,
+                    z,
+                    Oct({'u'}),
+                    z,
+                    z,
+                    // authentication and privacy
+                    U32(1),
+                    z,
+                    z,
+                    U32(1),
+                    z,
+                    z,
+                    // SNMPv1-trap flag, retransmission flag
+                    {0, 1},
+                    // request ID to trap time stamp
+                    U32(9),
+                    z,
+                    z,
+                    z,
+                    z,
+                    z,
+                    z,
+                    z,
+                    z,
+                    // enterprise, agent address, milliseconds, reserved 2 and 3
+                    Cat({U32(2), U32(1), U32(3)}),
+                    z,
+                    U32(0x400 + 500),
+                    z,
+                    z});
+  Bytes bytes = Stored(packet);
+  EXPECT_EQ(bytes, Frame(kFrameMonitor, body));
+
+  Bytes read(bytes.begin() + 4, bytes.end());
+  CKxFile file(read.data(), read.size(), false);
+  CKxArchive archive(&file, CKxArchive::kLoad);
+  MonitorEntry loaded;
+  CTrapMonitorDescriptor descriptor(&loaded);
+  ASSERT_TRUE(LoadSafely(descriptor, archive));
+  EXPECT_EQ(loaded.timeStamp, 0x11223344);
+  EXPECT_EQ(loaded.message, entry.message);
+  EXPECT_EQ(loaded.destinationPort, 162);
+  EXPECT_EQ(loaded.sourcePort, -1);
+  EXPECT_EQ(loaded.securityName, entry.securityName);
+  EXPECT_EQ(loaded.enterprise, entry.enterprise);
+  EXPECT_EQ(loaded.milliseconds, entry.milliseconds);
+  EXPECT_EQ(loaded.retransmission, 1);
+  EXPECT_EQ(file.Remaining(), 0u);
+
+  // A frame cut anywhere inside the fields is refused, never read past its end.
+  for (size_t cut : {size_t{10}, read.size() / 2, read.size() - 1}) {
+    Bytes shorter(read.begin(), read.begin() + static_cast<long>(cut));
+    uint32_t length = static_cast<uint32_t>(cut - 4);
+    for (int k = 0; k < 4; ++k) shorter[k] = static_cast<uint8_t>(length >> (8 * k));
+    CKxFile cutFile(shorter.data(), shorter.size(), false);
+    CKxArchive cutArchive(&cutFile, CKxArchive::kLoad);
+    MonitorEntry partial;
+    CTrapMonitorDescriptor cutDescriptor(&partial);
+    EXPECT_FALSE(LoadSafely(cutDescriptor, cutArchive)) << cut;
+  }
 }
 
 // ---- the connection ----

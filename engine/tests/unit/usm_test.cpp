@@ -557,3 +557,18 @@ TEST(EngineTimeMap, HashOfEngineIds) {
   EXPECT_EQ(CEngineTimeNotionMap::Hash(id, 3), h % 10);
   EXPECT_EQ(CEngineTimeNotionMap::Hash(nullptr, 0), 0u);
 }
+
+TEST(EngineTimeMap, SweepIsArmedOnEachStartedEngine) {
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+    uint8_t id[] = {0x80, 0x00, 0x00, 0x00, 0x07};
+    int32_t code = 0;
+    {
+      std::lock_guard lock(EngineTimeMap().Lock());
+      EXPECT_NE(EngineTimeMap().FindOrCreate(id, sizeof id, &code), nullptr);
+    }
+    EXPECT_TRUE(CEngineTimeNotionMap::SweepArmed()) << run;
+    EngineTimeMap().Remove(id, sizeof id);
+    SnmpCleanup();
+  }
+}

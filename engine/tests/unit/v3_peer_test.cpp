@@ -373,6 +373,97 @@ TEST_F(V3AgentTest, ForgottenEngineTimeIsLearnedFromTheWindowReport) {
   SnmpFreeContext(ctx);
 }
 
+// The engine as the authoritative agent: net-snmp's snmpget discovers it and
+// is answered at each level.
+TEST(V3AsAgent, NetSnmpDiscoversAndQueriesTheEngine) {
+  KXTEST_REQUIRE_TOOL("snmpget");
+  kxtest::TempEnvironment env;
+  ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  {
+    Manager m(Notice::kCallback);
+    int port = kxtest::FreeLoopbackPort();
+    HSNMP_ENTITY agent = m.Entity("127.0.0.1", static_cast<uint16_t>(port), 3);
+    ASSERT_EQ(SnmpListen(agent, SNMPAPI_ON), SNMPAPI_SUCCESS);
+    ASSERT_EQ(SnmpSetEngineBoots(agent, 5), SNMPAPI_SUCCESS);
+    const std::vector<uint8_t> engineId = {0x80, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0xAA};
+    const User users[] = {{"md5user", 3, 2, 2, "md5password1", "despassword1"}, kShaAes};
+    std::vector<HSNMP_CONTEXT> contexts;
+    for (const User &u : users) {
+      smiOCTETS o{0, nullptr};
+      HSNMP_CONTEXT ctx = SnmpStrToContext(m.Session(), &o);
+      ASSERT_TRUE(SetUser(ctx, u, engineId));
+      ASSERT_EQ(SnmpAddContextToEntity(agent, ctx), SNMPAPI_SUCCESS);
+      contexts.push_back(ctx);
+    }
+    std::string answer = "agent answer";
+    m.onCallback = [&](WPARAM w, LPARAM) {
+      if (w != 0) return;
+      HSNMP_ENTITY src = 0, dst = 0;
+      HSNMP_CONTEXT ctx = 0;
+      HSNMP_PDU pdu = 0;
+      if (SnmpRecvMsg(m.Session(), &src, &dst, &ctx, &pdu) != SNMPAPI_SUCCESS) return;
+      HSNMP_VBL vbl = 0;
+      smiINT32 requestId = 0;
+      SnmpGetPduData(pdu, nullptr, &requestId, nullptr, nullptr, &vbl);
+      smiOID name{};
+      smiVALUE value{};
+      if (SnmpGetVb(vbl, 1, &name, &value) == SNMPAPI_SUCCESS) {
+        smiVALUE text{};
+        text.syntax = SNMP_SYNTAX_OCTETS;
+        text.value.string = {static_cast<smiUINT32>(answer.size()),
+                             reinterpret_cast<smiLPBYTE>(answer.data())};
+        SnmpSetVb(vbl, 1, &name, &text);
+        SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&name));
+      }
+      smiINT type = SNMP_PDU_RESPONSE;
+      SnmpSetPduData(pdu, &type, &requestId, nullptr, nullptr, nullptr);
+      SnmpSendMsg(m.Session(), dst, src, ctx, pdu);
+      SnmpFreeVbl(vbl);
+      SnmpFreePdu(pdu);
+      SnmpFreeContext(ctx);
+      SnmpFreeEntity(src);  // dst is the listening entity itself: it stays
+    };
+    for (const User &u : users) {
+      SCOPED_TRACE(u.name);
+      std::vector<std::string> argv = {"snmpget",
+                                       "-v3",
+                                       "-u",
+                                       u.name,
+                                       "-l",
+                                       "authPriv",
+                                       "-a",
+                                       u.auth == 2 ? "MD5" : "SHA",
+                                       "-A",
+                                       u.authPassword,
+                                       "-x",
+                                       u.priv == 2 ? "DES" : "AES",
+                                       "-X",
+                                       u.privPassword,
+                                       "-On",
+                                       "-r",
+                                       "1",
+                                       "-t",
+                                       "2",
+                                       "127.0.0.1:" + std::to_string(port),
+                                       ".1.3.6.1.2.1.1.1.0"};
+      std::string out, err;
+      EXPECT_EQ(kxtest::RunCommand(argv, 20000, &out, &err), 0) << err;
+      EXPECT_NE(out.find("agent answer"), std::string::npos) << out << err;
+    }
+    // A wrong password is refused (net-snmp reports the authentication failure).
+    std::string out, err;
+    EXPECT_NE(kxtest::RunCommand(
+                  {"snmpget", "-v3", "-u", "shauser", "-l", "authNoPriv", "-a", "SHA", "-A", "notthepassword",
+                   "-r", "0", "-t", "1", "127.0.0.1:" + std::to_string(port), ".1.3.6.1.2.1.1.1.0"},
+                  20000, &out, &err),
+              0);
+    m.onCallback = nullptr;
+    SnmpListen(agent, SNMPAPI_OFF);
+    for (HSNMP_CONTEXT ctx : contexts) SnmpFreeContext(ctx);
+  }
+  SnmpCleanup();
+}
+
 class V3NotificationTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -208,6 +208,15 @@ TEST_F(SluiceRun, BadInputGivesClearMessagesAndFailure) {
   EXPECT_TRUE(Contains(out.text, "\n\n  Node info for noSuchTrap ... FAILED"));
   EXPECT_TRUE(Contains(out.text, "\n\nFinished."));
 
+  // A very long text or one with format characters is only a name that is not there.
+  std::string longText(5000, 'a');
+  Output odd = Sluice({"-wRFC1213-MIB", longText, "%s%n%x.%d", "-t%s", "-c%n.x"});
+  EXPECT_TRUE(Contains(odd.text, "\nNode " + longText + " not in database."));
+  EXPECT_TRUE(Contains(odd.text, "\nNode %s%n%x.%d not in database."));
+  EXPECT_TRUE(Contains(odd.text, "\n\n  Node info for %s ... FAILED"));
+  EXPECT_TRUE(Contains(odd.text, "\n\n  Node info for %n.x ... FAILED"));
+  EXPECT_TRUE(Contains(odd.text, "\n\nFinished."));
+
   Output twice = Sluice({"-wRFC1213-MIB", "-wRFC1213-MIB", "-f"});
   EXPECT_TRUE(Contains(twice.text, "\n2: RFC1213-MIB ... FAILED Module already loaded."));
   Output empty = Sluice({"-f", "*", "sysUpTime"});

@@ -1,0 +1,202 @@
+// The parser on small modules: recovery rules, edge cases of the grammar and bad input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "anvil.h"
+#include "test_output.h"
+#include "testsupport/temp_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Case {
+  const char *what;
+  std::string source;
+  std::vector<std::string> options;
+  int exitCode;
+  std::vector<std::string> expected;  // fragments of the output; "@" is the source path
+  std::vector<std::string> absent = {};
+};
+
+const std::string kHead = "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\n";
+
+TEST(Parser, SmallModules) {
+  const Case cases[] = {
+      {"empty file", "", {}, 1, {"@(1) : Warning 22 : No MIB modules found"}},
+      {"binary file",
+       std::string("\x01"
+                   "ELF\x02\x01\x01\0\0\0\n\xff\xfe binary \x01\x02\n",
+                   24) +
+           "junk tokens here",
+       {},
+       0,
+       {"Error 14 : Could not find DEFINITIONS"}},
+      {"two modules in one file",
+       kHead + "END\nB-MIB DEFINITIONS ::= BEGIN\nu OBJECT IDENTIFIER ::= { iso 8 }\nEND\n",
+       {"-Dn"},
+       1,
+       {"\nAGGREGATE: t\nOID: 1.9\n", "\nAGGREGATE: u\nOID: 1.8\n"}},
+      {"missing ::= in the header",
+       "A-MIB DEFINITIONS BEGIN\nEND\n",
+       {},
+       0,
+       {"@(1) : Error 19 : Missing \"::=\""}},
+      {"lowercase module name",
+       "a-MIB DEFINITIONS ::= BEGIN\nEND\n",
+       {},
+       1,
+       {"@(1) : Warning 7 : Item \"a-MIB\" must start with uppercase letter"}},
+      {"NUL bytes end their line",
+       kHead + std::string("u OBJECT IDENTIFIER ::= { t 1 }\0 garbage {{\n", 44) + "END\n",
+       {},
+       1,
+       {"\nCompiled OK."}},
+      {"comment to the end of the file", kHead + "END -- no line end", {}, 1, {"\nCompiled OK."}},
+      {"overlong number",
+       kHead + "u OBJECT IDENTIFIER ::= { t 123456789012345678901234 }\nEND\n",
+       {},
+       0,
+       {"@(3) : Error 9 : Too many digits"}},
+      {"10000-character identifier",
+       kHead + std::string(10000, 'x') + " OBJECT IDENTIFIER ::= { t 2 }\nEND\n",
+       {},
+       1,
+       {"\nCompiled OK."}},
+      {"forward reference, loose",
+       kHead + "v OBJECT IDENTIFIER ::= { u 1 }\nu OBJECT IDENTIFIER ::= { t 1 }\nEND\n",
+       {"-Dnv"},
+       1,
+       {"\nAGGREGATE: v\nOID: 1.9.1.1\n"}},
+      {"forward reference, strict",
+       kHead + "v OBJECT IDENTIFIER ::= { u 1 }\nu OBJECT IDENTIFIER ::= { t 1 }\nEND\n",
+       {"-Om0"},
+       0,
+       {"@(2) : Error 23 : Item \"iso\" is not defined or imported"}},
+      {"parent never defined",
+       kHead + "v OBJECT IDENTIFIER ::= { nowhere 1 }\nEND\n",
+       {},
+       1,
+       {"@(3) : Warning 11 : Node \"v\" could not be linked into the tree"}},
+      {"missing comma between labels, loose",
+       kHead + "x OBJECT-TYPE\n SYNTAX INTEGER { up(1) down(2) }\n ACCESS read-only\n STATUS mandatory\n ::= "
+               "{ t 1 }\nEND\n",
+       {"-Dnx"},
+       1,
+       {"@(4) : Warning 31 : Expected \",\" but found \"down\"", "\nSyntax: INTEGER {up(1), down(2)}"}},
+      {"missing comma between labels, strict",
+       kHead + "x OBJECT-TYPE\n SYNTAX INTEGER { up(1) down(2) }\n ACCESS read-only\n STATUS mandatory\n ::= "
+               "{ t 1 }\nEND\n",
+       {"-Om2"},
+       1,
+       {"Warning 31"}},
+      {"label with an uppercase letter",
+       kHead + "x OBJECT-TYPE\n SYNTAX INTEGER { Up(1) }\n ACCESS read-only\n STATUS mandatory\n ::= { t 1 "
+               "}\nEND\n",
+       {"-Dnx"},
+       1,
+       {"Warning 6 : Item \"Up\" must start with lowercase letter", "{up(1)}"}},
+      {"SIZE on an integer",
+       kHead + "x OBJECT-TYPE\n SYNTAX Integer32 (SIZE (0..10))\n ACCESS read-only\n STATUS mandatory\n ::= "
+               "{ t 1 }\nEND\n",
+       {},
+       0,
+       {"@(4) : Error 17 : Unexpected token found \"SIZE\""}},
+      {"bad ACCESS",
+       kHead + "x OBJECT-TYPE\n SYNTAX INTEGER\n ACCESS readable\n STATUS mandatory\n ::= { t 1 }\nEND\n",
+       {},
+       0,
+       {"@(5) : Error 37 : Invalid ACCESS \"readable\""}},
+      {"error limit of one",
+       kHead + "x OBJECT-TYPE\n SYNTAX Nope\n ACCESS readable\n STATUS mandatory\n ::= { t 1 }\nEND\n",
+       {"-E1"},
+       0,
+       {"Error 23", "\nError count exceeded maximum allowed number.\nStopping compilation."},
+       {"Error 37"}},
+      {"errors hidden by -Pw are not counted",
+       kHead + "x OBJECT-TYPE\n SYNTAX Nope\n ACCESS read-only\n STATUS mandatory\n ::= { t 1 }\nEND\n",
+       {"-Pw"},
+       1,
+       {"\n0 error(s)"},
+       {"Error 23"}},
+      {"implied index and DEFVAL",
+       kHead +
+           "xTable OBJECT-TYPE SYNTAX SEQUENCE OF XEntry ACCESS not-accessible STATUS mandatory ::= { t 1 }\n"
+           "xEntry OBJECT-TYPE SYNTAX XEntry ACCESS not-accessible STATUS mandatory INDEX { IMPLIED xA } "
+           "::= { xTable 1 }\nXEntry ::= SEQUENCE { xA OCTET STRING }\n"
+           "xA OBJECT-TYPE SYNTAX OCTET STRING ACCESS read-only STATUS mandatory DEFVAL { 'FF'H } ::= { "
+           "xEntry 1 }\n"
+           "END\n",
+       {"-Dn", "-Ds"},
+       1,
+       {"\nOBJECT_TYPE: xEntry\nOID: 1.9.1.1\nType: Row\nSyntax: XEntry \nAccess: Not-accessible\nStatus: "
+        "Mandatory"
+        "\nIndex: {IMPLIED xA}\n",
+        "\nDefVal: {FF}", "\nXEntry ::= {\n\txA\tOCTET STRING \n}\n"}},
+      {"builder mode places nodes without a parent",
+       kHead + "v OBJECT IDENTIFIER ::= { nowhere 1 }\nw OBJECT IDENTIFIER ::= { elsewhere 2 }\nEND\n",
+       {"-Ob0x10", "-Dn"},
+       1,
+       {"\nAGGREGATE: v\nOID: 8.1\n", "\nAGGREGATE: w\nOID: 8.2\n"}},
+      {"textual convention print",
+       "A-MIB DEFINITIONS ::= BEGIN\nT ::= TEXTUAL-CONVENTION\n DISPLAY-HINT \"255a\"\n STATUS current\n"
+       " DESCRIPTION \"d\"\n SYNTAX OCTET STRING (SIZE (0..255))\nU ::= T\nEND\n",
+       {"-Dt"},
+       1,
+       {"\n\nPrinting symbolic table.\nT ::= TEXTUAL-CONVENTION\nDisplay hint: 255a\nStatus: "
+        "Current\nDescription: d"
+        "\nSyntax: OCTET STRING (SIZE(0..255))\n\nU ::= T ( OCTET STRING (SIZE(0..255)) )\n\nPrint "
+        "complete.\n"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    kxtest::TempEnvironment env;
+    fs::path src = env.Path("a.mib");
+    std::ofstream(src, std::ios::binary) << c.source;
+    CapturedOutput out;
+    std::vector<std::string> args{src.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    std::vector<const char *> argv{"anvil"};
+    for (const auto &a : args) argv.push_back(a.c_str());
+    int code = anvil::RunAnvil(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(code, c.exitCode) << out.text;
+    auto expand = [&](std::string s) {
+      for (size_t p; (p = s.find('@')) != std::string::npos;) s.replace(p, 1, src.string());
+      return s;
+    };
+    for (const auto &e : c.expected) EXPECT_NE(out.text.find(expand(e)), std::string::npos) << out.text;
+    for (const auto &e : c.absent) EXPECT_EQ(out.text.find(expand(e)), std::string::npos) << out.text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Parser, ImportedAncestorsStayImportableFromTheirModule) {
+  kxtest::TempEnvironment env;
+  auto write = [&](const char *name, const std::string &text) { std::ofstream(env.Path(name)) << text; };
+  write("b.mib",
+        "B-MIB DEFINITIONS ::= BEGIN\ntop OBJECT IDENTIFIER ::= { iso 5 }\nmid OBJECT IDENTIFIER ::= { top 1 "
+        "}\n"
+        "leafy OBJECT IDENTIFIER ::= { mid 1 }\nEND\n");
+  write("c.mib",
+        "C-MIB DEFINITIONS ::= BEGIN\nIMPORTS leafy FROM B-MIB;\nx OBJECT IDENTIFIER ::= { leafy 1 }\nEND\n");
+  write("a.mib",
+        "A-MIB DEFINITIONS ::= BEGIN\nIMPORTS x FROM C-MIB\n  mid FROM B-MIB;\ny OBJECT IDENTIFIER ::= { mid "
+        "7 }\nEND\n");
+  CapturedOutput out;
+  std::vector<std::string> args{env.Path("a.mib").string(), "-MB-MIB:" + env.Path("b.mib").string(),
+                                "-MC-MIB:" + env.Path("c.mib").string(), "-Dny"};
+  std::vector<const char *> argv{"anvil"};
+  for (const auto &a : args) argv.push_back(a.c_str());
+  EXPECT_EQ(anvil::RunAnvil(static_cast<int>(argv.size()), argv.data()), 1) << out.text;
+  EXPECT_EQ(out.text.find("Warning 5"), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("\nAGGREGATE: y\nOID: 1.5.1.7\n"), std::string::npos) << out.text;
+}
+
+}  // namespace

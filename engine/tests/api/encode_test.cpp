@@ -1,0 +1,157 @@
+// SnmpEncodeMsg and SnmpDecodeMsg: messages built and read without a
+// network, the SNMPv1 <-> SNMPv2 trap translation and the size limit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "api_fixture.h"
+#include "conduit/conduit.h"
+
+namespace {
+
+class EncodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+    session_ = SnmpOpenEx(SNMPAPI_NOTIFY_THREAD, 1, 0x400);  // its endpoints set the size limit
+    ASSERT_NE(session_, 0u);
+    self_ = SnmpStrToEntity(session_, "127.0.0.1");
+    peer_ = SnmpStrToEntity(session_, "127.0.0.1");
+    std::string community = "public";
+    smiOCTETS c = OctetsOf(community);
+    context_ = SnmpStrToContext(session_, &c);
+  }
+  void TearDown() override {
+    SnmpClose(session_);
+    SnmpCleanup();
+  }
+  HSNMP_PDU Pdu(smiINT type, std::vector<std::pair<std::vector<smiUINT32>, smiVALUE>> bindings) {
+    HSNMP_VBL vbl = SnmpCreateVbl(session_, nullptr, nullptr);
+    for (auto &b : bindings) {
+      smiOID name = OidOf(b.first);
+      SnmpSetVb(vbl, 0, &name, &b.second);
+    }
+    return SnmpCreatePdu(session_, type, 0, 0, 0, vbl);
+  }
+  HSNMP_SESSION session_ = 0;
+  HSNMP_ENTITY self_ = 0, peer_ = 0;
+  HSNMP_CONTEXT context_ = 0;
+};
+
+smiVALUE Ticks(smiUINT32 t) {
+  smiVALUE v{};
+  v.syntax = SNMP_SYNTAX_TIMETICKS;
+  v.value.uNumber = t;
+  return v;
+}
+
+smiVALUE Oid(std::vector<smiUINT32> &arcs) {
+  smiVALUE v{};
+  v.syntax = SNMP_SYNTAX_OID;
+  v.value.oid = OidOf(arcs);
+  return v;
+}
+
+TEST_F(EncodeTest, SnmpV2TrapToAV1EntityComesBackTranslated) {
+  std::vector<smiUINT32> upTime = {1, 3, 6, 1, 2, 1, 1, 3, 0}, trapOid = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
+  std::vector<smiUINT32> trap = {1, 3, 6, 1, 4, 1, 9, 0, 17}, name = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+  smiVALUE number{};
+  number.syntax = SNMP_SYNTAX_INT;
+  number.value.sNumber = -5;
+  HSNMP_PDU pdu = Pdu(SNMP_PDU_TRAP, {{upTime, Ticks(777)}, {trapOid, Oid(trap)}, {name, number}});
+  ASSERT_EQ(SnmpSetTranslateModeEx(peer_, SNMPAPI_UNTRANSLATED_V1), SNMPAPI_SUCCESS);
+  smiOCTETS message{};
+  ASSERT_EQ(SnmpEncodeMsg(session_, self_, peer_, context_, pdu, &message), SNMPAPI_SUCCESS);
+  ASSERT_GT(message.len, 4u);
+  EXPECT_EQ(message.ptr[0], 0x30);
+  HSNMP_ENTITY src, dst;
+  HSNMP_CONTEXT ctx;
+  HSNMP_PDU back;
+  ASSERT_EQ(SnmpDecodeMsg(session_, &src, &dst, &ctx, &back, &message), SNMPAPI_SUCCESS);
+  SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&message));
+  smiINT type = 0;
+  HSNMP_VBL vbl = 0;
+  ASSERT_EQ(SnmpGetPduData(back, &type, nullptr, nullptr, nullptr, &vbl), SNMPAPI_SUCCESS);
+  EXPECT_EQ(type, SNMP_PDU_TRAP);
+  ASSERT_EQ(SnmpCountVbl(vbl), 4u);
+  auto binding = [&](smiUINT32 i, std::vector<smiUINT32> *name, smiVALUE *value) {
+    smiOID n{};
+    ASSERT_EQ(SnmpGetVb(vbl, i, &n, value), SNMPAPI_SUCCESS);
+    *name = ArcsOf(n);
+    SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&n));
+  };
+  std::vector<smiUINT32> n;
+  smiVALUE v{};
+  binding(2, &n, &v);
+  EXPECT_EQ(ArcsOf(v.value.oid), trap);
+  SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&v.value.oid));
+  binding(3, &n, &v);
+  EXPECT_EQ(v.value.sNumber, -5);
+  binding(4, &n, &v);
+  EXPECT_EQ(n, (std::vector<smiUINT32>{1, 3, 6, 1, 6, 3, 1, 1, 4, 3, 0}));
+  EXPECT_EQ(ArcsOf(v.value.oid), (std::vector<smiUINT32>{1, 3, 6, 1, 4, 1, 9}));
+  SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&v.value.oid));
+}
+
+TEST_F(EncodeTest, GetBulkToAV1EntityLeavesAsGetNext) {
+  std::vector<smiUINT32> name = {1, 3, 6, 1};
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  HSNMP_VBL vbl = SnmpCreateVbl(session_, nullptr, nullptr);
+  smiOID oid = OidOf(name);
+  SnmpSetVb(vbl, 0, &oid, &null);
+  HSNMP_PDU pdu = SnmpCreatePdu(session_, SNMP_PDU_GETBULK, 0, 2, 30, vbl);
+  SnmpSetTranslateModeEx(peer_, SNMPAPI_UNTRANSLATED_V1);
+  smiOCTETS message{};
+  ASSERT_EQ(SnmpEncodeMsg(session_, self_, peer_, context_, pdu, &message), SNMPAPI_SUCCESS);
+  HSNMP_ENTITY src, dst;
+  HSNMP_CONTEXT ctx;
+  HSNMP_PDU back;
+  ASSERT_EQ(SnmpDecodeMsg(session_, &src, &dst, &ctx, &back, &message), SNMPAPI_SUCCESS);
+  smiINT type = 0, second = -1, third = -1;
+  SnmpGetPduData(back, &type, nullptr, &second, &third, nullptr);
+  EXPECT_EQ(type, SNMP_PDU_GETNEXT);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(third, 0);
+  SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&message));
+}
+
+TEST_F(EncodeTest, RefusalsAndTheSizeLimit) {
+  std::vector<smiUINT32> name = {1, 3, 6, 1, 2, 1, 1, 1, 0};
+  std::string big(70000, 'x');
+  smiVALUE text{};
+  text.syntax = SNMP_SYNTAX_OCTETS;
+  text.value.string = OctetsOf(big);
+  HSNMP_PDU pdu = Pdu(SNMP_PDU_SET, {{name, text}});
+  smiOCTETS message{};
+  EXPECT_EQ(SnmpEncodeMsg(session_, self_, peer_, context_, pdu, nullptr), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(session_), 79u);
+  EXPECT_EQ(SnmpEncodeMsg(session_, self_, peer_, context_, pdu, &message), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_TL_PDU_TOO_BIG);
+  // An SNMPv1 entity cannot carry an Inform.
+  SnmpSetTranslateModeEx(peer_, SNMPAPI_UNTRANSLATED_V1);
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  HSNMP_PDU inform = Pdu(SNMP_PDU_INFORM, {{name, null}});
+  EXPECT_EQ(SnmpEncodeMsg(session_, self_, peer_, context_, inform, &message), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_OPERATION_INVALID);
+  // A Report is never sent; a request with error status and index is refused.
+  HSNMP_PDU report = Pdu(SNMP_PDU_REPORT, {{name, null}});
+  EXPECT_EQ(SnmpSendMsg(session_, self_, peer_, context_, report), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_OPERATION_INVALID);
+  HSNMP_VBL vbl = SnmpCreateVbl(session_, nullptr, nullptr);
+  HSNMP_PDU bad = SnmpCreatePdu(session_, SNMP_PDU_GET, 0, 5, 1, vbl);
+  EXPECT_EQ(SnmpSendMsg(session_, self_, peer_, context_, bad), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_PDU_INVALID);
+  // Garbage does not decode.
+  uint8_t junk[] = {0x30, 0x03, 0x02, 0x01, 0x07};
+  smiOCTETS in{sizeof junk, junk};
+  HSNMP_ENTITY src, dst;
+  HSNMP_CONTEXT ctx;
+  HSNMP_PDU back;
+  EXPECT_EQ(SnmpDecodeMsg(session_, &src, &dst, &ctx, &back, &in), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_OTHER_ERROR);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The SNMPv3 message model on its own: an agent's view of requests, the
+// reports it builds for refused ones, role checks, refused flag and model
+// combinations, and scoped-PDU parsing with cipher padding.
+#include "core/mpm_v3.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "api/engine_state.h"
+#include "core/snmp_context.h"
+#include "core/snmp_entity.h"
+#include "core/snmp_pdu.h"
+#include "core/snmp_session.h"
+#include "core/snmp_vbl.h"
+#include "security/engine_time_map.h"
+#include "security/sec_name_map.h"
+
+using namespace conduit;
+
+namespace {
+
+const Octets kAgentEngine = {0x80, 0x00, 0x1F, 0x88, 0x04, 0x61, 0x67, 0x65, 0x6E, 0x74};
+
+uint64_t Counter(int kind) {
+  return Engine().reportStatistics[kind - 1].counter;
+}
+
+smiOCTETS View(Octets &o) {
+  return smiOCTETS{static_cast<smiUINT32>(o.size()), o.empty() ? nullptr : o.data()};
+}
+
+class MpmV3Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EngineTimeMap().RemoveAll();
+    session_ = MakeRef<CSnmpSession>();
+    listening_ = session_->NewEntity();
+    listening_->engineBoots = 4;
+    listening_->engineTimeBase = LocalEngineTime() - 1000;
+    agentUser_ = AddUser(listening_->EnsureSecurityNameMap(), "alice", 3);
+    // The manager knows the agent's clock already.
+    std::lock_guard lock(EngineTimeMap().Lock());
+    int32_t code = 0;
+    EngineTimeNotion *n = EngineTimeMap().FindOrCreate(kAgentEngine.data(), kAgentEngine.size(), &code);
+    n->boots = 4;
+    n->time = n->latestTime = 1000;
+    n->localTime = LocalEngineTime();
+  }
+  void TearDown() override { EngineTimeMap().RemoveAll(); }
+
+  // A user (context) with SHA and AES keys from fixed passwords.
+  Ref<CSnmpContext> MakeUser(const std::string &name, uint32_t level, Octets engineId = kAgentEngine) {
+    Ref<CSnmpContext> ctx = session_->NewContext();
+    Octets authKey, privKey, pw = {'p', 'a', 's', 's', 'w', 'o', 'r', 'd', '1'};
+    int32_t code = 0;
+    EXPECT_TRUE(PasswordToKey(pw.data(), pw.size(), kAuthSha, &authKey, &code));
+    EXPECT_TRUE(PasswordToKey(pw.data(), pw.size(), kAuthSha, &privKey, &code));
+    ContextParameters numbers;
+    numbers.securityModel = 3;
+    numbers.firstCompanionLevel = kNoAuthNoPriv;
+    numbers.secondCompanionLevel = kAuthPriv;
+    numbers.securityLevel = level;
+    numbers.authProtocol = level >= 2 ? kAuthSha : kAuthNone;
+    numbers.privProtocol = level == 3 ? kPrivAes : kPrivNone;
+    Octets n(name.begin(), name.end()), empty;
+    smiOCTETS e = View(empty), sn = View(n), id = View(engineId), a = View(authKey), p = View(privKey);
+    EXPECT_TRUE(ctx->SetParameters(&e, &id, &sn, &id, numbers, &a, &p, &code));
+    return ctx;
+  }
+  Ref<CSnmpContext> AddUser(CSecName2ContextMap *map, const std::string &name, uint32_t level) {
+    Ref<CSnmpContext> ctx = MakeUser(name, level);
+    int32_t code = 0;
+    EXPECT_TRUE(map->Add(ctx.get(), &code));
+    return ctx;
+  }
+  // A message of the given PDU type from a manager with this user.
+  Octets Message(CSnmpContext *user, uint32_t type) {
+    Ref<CSnmpPdu> pdu = session_->NewPdu();
+    Ref<CSnmpVbl> list = session_->NewVbl();
+    smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 1, 0};
+    smiOID name{9, arcs};
+    int32_t code = 0;
+    EXPECT_TRUE(list->SetEntry(0, &name, nullptr, &code));
+    EXPECT_TRUE(pdu->Init(type, 99, 0, 0, list.get(), &code));
+    CSnmpMpmV3 manager(session_.get());
+    std::shared_ptr<CStateReference> state;
+    Octets out;
+    EXPECT_TRUE(manager.PrepareOutgoingMessage(pdu.get(), user, nullptr, 1234, 1, &state, &out, &code))
+        << code;
+    return out;
+  }
+
+  Ref<CSnmpSession> session_;
+  Ref<CSnmpEntity> listening_;
+  Ref<CSnmpContext> agentUser_;
+};
+
+TEST_F(MpmV3Test, AgentAcceptsARequestAndAnswersIt) {
+  Octets request = Message(agentUser_.get(), SNMP_PDU_GET);
+  CSnmpMpmV3 agent(session_.get());
+  Ref<CSnmpEntity> source = session_->NewEntity();
+  V3Received r;
+  int32_t code = 0;
+  ASSERT_TRUE(agent.PrepareDataElements(listening_.get(), source.get(), request.data(), request.size(), false,
+                                        &r, &code))
+      << code;
+  EXPECT_EQ(r.message.pduType, SNMP_PDU_GET);
+  EXPECT_EQ(r.message.requestId, 99);
+  ASSERT_NE(r.state, nullptr);
+  EXPECT_EQ(r.state->msgId, 1234);
+  // The answer goes out at the request's level, not reportable.
+  Ref<CSnmpPdu> response = session_->NewPdu();
+  Ref<CSnmpVbl> list = session_->NewVbl();
+  ASSERT_TRUE(response->Init(SNMP_PDU_RESPONSE, 99, 0, 0, list.get(), &code));
+  Octets answer;
+  ASSERT_TRUE(agent.PrepareResponseMessage(listening_.get(), r.state.get(), response.get(), &answer, &code))
+      << code;
+  V3Header header;
+  ASSERT_TRUE(ParseV3Header(answer.data(), answer.size(), &header, &code));
+  EXPECT_EQ(header.flags, 3);
+  EXPECT_EQ(header.msgId, 1234);
+}
+
+TEST_F(MpmV3Test, RefusedRequestsGetReportsAtTheRightLevel) {
+  Ref<CSnmpContext> stranger = MakeUser("mallory", 3);
+  struct Case {
+    const char *what;
+    CSnmpContext *user;
+    uint32_t managerTime;  // the manager's idea of the agent's clock
+    int32_t code;
+    uint8_t reportFlags;
+  } cases[] = {
+      {"unknown user", stranger.get(), 1000, 27, 0},
+      {"outside the time window", agentUser_.get(), 100000, 25, 1},  // the report is authenticated
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::lock_guard lock(EngineTimeMap().Lock());
+      int32_t ignored = 0;
+      EngineTimeMap().FindOrCreate(kAgentEngine.data(), kAgentEngine.size(), &ignored)->time = c.managerTime;
+    }
+    Octets message = Message(c.user, SNMP_PDU_GET);
+    CSnmpMpmV3 agent(session_.get());
+    Ref<CSnmpEntity> source = session_->NewEntity();
+    V3Received r;
+    int32_t code = 0;
+    EXPECT_FALSE(agent.PrepareDataElements(listening_.get(), source.get(), message.data(), message.size(),
+                                           false, &r, &code));
+    EXPECT_EQ(code, c.code);
+    V3Header header;
+    ASSERT_TRUE(ParseV3Header(r.report.data(), r.report.size(), &header, &code));
+    EXPECT_EQ(header.flags, c.reportFlags);
+    EXPECT_EQ(header.msgId, 1234);
+  }
+}
+
+TEST_F(MpmV3Test, RolesRefuseTheWrongPduClass) {
+  // An agent does not take a Response.
+  Octets response = Message(agentUser_.get(), SNMP_PDU_RESPONSE);
+  CSnmpMpmV3 agent(session_.get());
+  Ref<CSnmpEntity> source = session_->NewEntity();
+  V3Received r;
+  int32_t code = 0;
+  EXPECT_FALSE(agent.PrepareDataElements(listening_.get(), source.get(), response.data(), response.size(),
+                                         false, &r, &code));
+  EXPECT_EQ(code, 8);
+  // A manager does not take a GetRequest, also not from a known local user.
+  Ref<CSnmpContext> local = MakeUser("bob", kNoAuthNoPriv);
+  int32_t ignored = 0;
+  ASSERT_TRUE(ProcessSecurityNameMap().Add(local.get(), &ignored));
+  Octets get = Message(local.get(), SNMP_PDU_GET);
+  V3Received m;
+  EXPECT_FALSE(agent.PrepareDataElements(nullptr, source.get(), get.data(), get.size(), false, &m, &code));
+  EXPECT_EQ(code, 8);
+  EXPECT_TRUE(ProcessSecurityNameMap().Remove(local.get(), &ignored));
+}
+
+TEST_F(MpmV3Test, FlagAndModelCombinationsThatAreRefused) {
+  Ref<CSnmpContext> plain = MakeUser("alice", kNoAuthNoPriv);
+  Octets message = Message(plain.get(), SNMP_PDU_GET);
+  V3Header header;
+  int32_t code = 0;
+  ASSERT_TRUE(ParseV3Header(message.data(), message.size(), &header, &code));
+  size_t flagsAt =
+      static_cast<size_t>(header.secParams - message.data()) - 2 /* 04 len */ - 3 /* model */ - 1;
+  ASSERT_EQ(message[flagsAt], 4);  // reportable, noAuthNoPriv
+  size_t modelAt = flagsAt + 3;
+  ASSERT_EQ(message[modelAt], 3);
+  struct Case {
+    const char *what;
+    size_t at;
+    uint8_t value;
+    int32_t code;
+    int counted;
+  } cases[] = {
+      {"privacy without authentication", flagsAt, 6, 24, 3},
+      {"transport model over UDP", modelAt, 4, 28, kReportUnknownSecurityModels},
+      {"unknown model", modelAt, 9, 28, kReportUnknownSecurityModels},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Octets changed = message;
+    changed[c.at] = c.value;
+    // With the privacy flag the data must be an OCTET STRING (the cipher).
+    if (c.value == 6) changed[static_cast<size_t>(header.data - message.data())] = 0x04;
+    CSnmpMpmV3 agent(session_.get());
+    Ref<CSnmpEntity> source = session_->NewEntity();
+    V3Received r;
+    uint64_t before = Counter(c.counted);
+    EXPECT_FALSE(agent.PrepareDataElements(listening_.get(), source.get(), changed.data(), changed.size(),
+                                           false, &r, &code));
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(Counter(c.counted), before + 1);
+    EXPECT_TRUE(r.report.empty());
+  }
+}
+
+TEST(ScopedPdu, CipherPaddingUpToEightBytes) {
+  CommunityMessage pdu;
+  pdu.pduType = SNMP_PDU_RESPONSE;
+  pdu.requestId = 7;
+  pdu.varbinds.push_back({{1, 3, 6, 1}, WireValue{}});
+  Octets scoped, engine = {1, 2}, name = {'c'};
+  int32_t code = 0;
+  ASSERT_TRUE(EncodeScopedPdu(pdu, engine, name, 1472, &scoped, &code));
+  for (size_t pad : {0u, 8u, 9u}) {
+    Octets padded = scoped;
+    padded.insert(padded.end(), pad, 0);
+    Octets e, n;
+    CommunityMessage back;
+    EXPECT_EQ(DecodeScopedPdu(padded.data(), padded.size(), &e, &n, &back, &code), pad <= 8) << pad;
+    if (pad <= 8) {
+      EXPECT_EQ(e, engine);
+      EXPECT_EQ(n, name);
+      EXPECT_EQ(back.requestId, 7);
+    }
+  }
+}
+
+}  // namespace

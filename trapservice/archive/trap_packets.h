@@ -1,0 +1,117 @@
+// The frames of the engine protocol as Beacon sees them: a header (magic,
+// length of the rest, kind, version) and the fields of each kind.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "archive/kx_archive.h"
+
+namespace beacon {
+
+constexpr uint32_t kFrameMagic = 0x5468BFAC;
+constexpr size_t kFrameHeaderSize = 8;
+
+enum PacketKind : uint8_t {
+  kKindResponse = 1,
+  kKindSession = 2,
+  kKindTrap = 3,
+  kKindPortRegistration = 4,
+  kKindUserRegistration = 5,
+  kKindMonitor = 6,
+};
+
+// Session operations of kind 2.
+enum SessionOperation : uint8_t {
+  kOperationOpen = 1,
+  kOperationClose = 2,
+  kOperationMonitorOn = 3,
+  kOperationMonitorOff = 4,
+};
+
+class CKxSerializable {
+ public:
+  explicit CKxSerializable(uint8_t kind) : kind_(kind) {}
+  virtual ~CKxSerializable() = default;
+  // Stores: magic, a length placeholder, kind, version; loads: kind, version
+  // (the receiver took the magic and the length).
+  virtual void Serialize(CKxArchive &archive);
+  uint8_t Kind() const { return kind_; }
+  uint32_t Version() const { return version_; }
+
+ private:
+  uint8_t kind_;
+  uint32_t version_ = 1;
+};
+
+class CIdPacket : public CKxSerializable {
+ public:
+  using CKxSerializable::CKxSerializable;
+  void Serialize(CKxArchive &archive) override;
+  uint32_t id = 0;
+};
+
+class CResponsePacket : public CIdPacket {
+ public:
+  CResponsePacket() : CIdPacket(kKindResponse) {}
+  void Serialize(CKxArchive &archive) override;
+  int32_t result = 0;
+};
+
+class CTrapSessionPacket : public CIdPacket {
+ public:
+  CTrapSessionPacket() : CIdPacket(kKindSession) {}
+  void Serialize(CKxArchive &archive) override;
+  uint8_t operation = 0;
+  uint32_t parameter = 0;
+};
+
+// One caught notification; the handles are not owned.
+class CTrapPacket : public CKxSerializable {
+ public:
+  CTrapPacket() : CKxSerializable(kKindTrap) {}
+  void Serialize(CKxArchive &archive) override;
+  HSNMP_ENTITY source = 0;
+  HSNMP_ENTITY destination = 0;
+  HSNMP_CONTEXT context = 0;
+  HSNMP_PDU pdu = 0;
+  // The destination entity's SNMP version, filled while storing.
+  uint32_t snmpVersion = 0;
+  // Writes an SNMPv1/v2c context with an empty community, for clients that
+  // did not register the port the notification came to.
+  bool hideCommunity = false;
+};
+
+// The entity is made in `session` while loading and belongs to the caller
+// afterwards (also when loading failed later on).
+class CTrapPortRegistration : public CIdPacket {
+ public:
+  explicit CTrapPortRegistration(HSNMP_SESSION session)
+      : CIdPacket(kKindPortRegistration), session(session) {}
+  void Serialize(CKxArchive &archive) override;
+  uint32_t sessionId = 0;
+  uint8_t registerFlag = 0;
+  HSNMP_SESSION session;
+  HSNMP_ENTITY entity = 0;
+};
+
+// The contexts that follow the entity are read by the caller.
+class CTrapV3UserRegistration : public CIdPacket {
+ public:
+  explicit CTrapV3UserRegistration(HSNMP_SESSION session)
+      : CIdPacket(kKindUserRegistration), session(session) {}
+  void Serialize(CKxArchive &archive) override;
+  uint32_t sessionId = 0;
+  uint8_t registerFlag = 0;
+  uint32_t contextCount = 0;
+  HSNMP_SESSION session;
+  HSNMP_ENTITY entity = 0;
+};
+
+// Writes a packet as one frame with its length word set. False (and nothing
+// in `frame`) when writing failed.
+[[nodiscard]] bool StorePacket(CKxSerializable &packet, std::vector<uint8_t> *frame);
+// Reads a packet from a loading archive; false when it was not read whole.
+[[nodiscard]] bool LoadPacket(CKxSerializable &packet, CKxArchive &archive);
+
+}  // namespace beacon

@@ -1,0 +1,105 @@
+// The loopback IPC server: finds and publishes a free port on 127.0.0.1,
+// runs one thread that accepts engine clients and reads and writes frames for
+// all of them (poll, so any number of clients), and keeps a bounded send
+// queue per client so that one slow reader never holds up the others.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "archive/kx_archive.h"
+
+namespace beacon {
+
+// What a client hook keeps with a connection (Beacon's client data).
+class ClientData {
+ public:
+  virtual ~ClientData() = default;
+};
+
+struct PendingSend {
+  SByteValuePtr block;
+  size_t position = 0;  // next byte to send
+};
+
+struct ClientRecord {
+  int socket = -1;
+  // Never reused, unlike socket numbers: work handed to another thread names
+  // its client by this serial.
+  uint64_t serial = 0;
+  std::unique_ptr<ClientData> userData;
+  std::deque<PendingSend> queue;
+  size_t queuedBytes = 0;
+  std::vector<uint8_t> input;  // bytes of a frame not yet complete
+};
+
+// Largest frame body accepted from a client; a longer length word drops it.
+constexpr uint32_t kMaxFrameBody = 1u << 20;
+// Bytes a client's send queue may hold; frames beyond are dropped for it.
+constexpr size_t kMaxQueuedBytes = 32u << 20;
+
+class CServer {
+ public:
+  CServer();
+  virtual ~CServer();
+  CServer(const CServer &) = delete;
+  CServer &operator=(const CServer &) = delete;
+
+  // Listens, publishes the port and starts the server thread.
+  [[nodiscard]] bool Start(const char *name);
+  // Ends the server thread and drops every client (in ascending socket order).
+  virtual void Stop();
+  // Sends a frame to a client or queues what did not go out. False when the
+  // client is gone, the socket failed or its queue is full.
+  bool Send(ClientRecord &record, const SByteValuePtr &frame);
+
+  uint16_t Port() const { return port_; }
+  // The first port tried; each failed bind moves 8 higher, 100 tries.
+  static constexpr uint16_t kFirstPort = 8888;
+
+ protected:
+  // Called with the client lock held.
+  virtual bool OnConnect(ClientRecord &record);
+  virtual void OnDisconnect(ClientRecord &record);
+  virtual void OnReceive(ClientRecord &record, CKxArchive &archive);
+  // Whether a connected peer may talk to the service.
+  virtual bool AcceptPeer(int socket);
+
+  ClientRecord *FindBySerial(uint64_t serial);
+
+  // Guards the client map, every record and what hooks reach from it.
+  std::recursive_mutex clientLock_;
+  std::map<int, ClientRecord> clients_;
+
+ private:
+  bool Listen();
+  void ServerThread();
+  void Accept();
+  // False when the client must be dropped.
+  bool ReadClient(int socket);
+  bool DispatchFrames(ClientRecord &record);
+  // -1 drop, 0 more to send, 1 queue empty.
+  int FlushPending(ClientRecord &record);
+  void Drop(int socket);
+  void Wake();
+
+  int listen_ = -1;
+  int wake_ = -1;
+  uint16_t port_ = 0;
+  uint64_t nextSerial_ = 1;
+  std::string name_;
+  std::thread thread_;
+  std::atomic<bool> stopping_{false};
+};
+
+// Publishes the port as "kxtrapd ipc port" (two bytes, network order) under
+// HKLM "SOFTWARE\Korinex\WinSNMP".
+[[nodiscard]] bool PublishPort(uint16_t port);
+
+}  // namespace beacon

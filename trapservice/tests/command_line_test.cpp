@@ -1,0 +1,155 @@
+// The command line: keyword matching as whole words, splitting, and the
+// program's install, uninstall, usage and single-instance behaviour.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/process.h"
+#include "service/nt_service.h"
+#include "testsupport/peers.h"
+#include "testsupport/temp_env.h"
+
+namespace beacon {
+namespace {
+
+struct KeywordCase {
+  const char *argument;
+  CommandKeyword keyword;
+};
+
+TEST(CommandLine, KeywordsMatchWholeWordsIgnoringCase) {
+  const KeywordCase cases[] = {
+      {"?", CommandKeyword::kUsage},
+      {"-?", CommandKeyword::kUsage},
+      {"h", CommandKeyword::kUsage},
+      {"-H", CommandKeyword::kUsage},
+      {"HELP", CommandKeyword::kUsage},
+      {"i", CommandKeyword::kInstall},
+      {"-i", CommandKeyword::kInstall},
+      {"Install", CommandKeyword::kInstall},
+      {"u", CommandKeyword::kUninstall},
+      {"-U", CommandKeyword::kUninstall},
+      {"uninstall", CommandKeyword::kUninstall},
+      {"c", CommandKeyword::kConsole},
+      {"-c", CommandKeyword::kConsole},
+      {"console", CommandKeyword::kConsole},
+      // Words that merely begin with a keyword select nothing.
+      {"-close", CommandKeyword::kUnknown},
+      {"iffy", CommandKeyword::kUnknown},
+      {"update", CommandKeyword::kUnknown},
+      {"hx", CommandKeyword::kUnknown},
+      {"", CommandKeyword::kUnknown},
+      {"--i", CommandKeyword::kUnknown},
+  };
+  for (const KeywordCase &c : cases) EXPECT_EQ(MatchKeyword(c.argument), c.keyword) << c.argument;
+}
+
+TEST(CommandLine, SplitsOnBlanksAndQuotes) {
+  auto args = SplitCommandLine("\"/opt/my dir/beacon\" c\t \"two words\" last");
+  ASSERT_EQ(args.size(), 4u);
+  EXPECT_EQ(args[0], "/opt/my dir/beacon");
+  EXPECT_EQ(args[1], "c");
+  EXPECT_EQ(args[2], "two words");
+  EXPECT_EQ(args[3], "last");
+  std::string many = "prog";
+  for (int i = 0; i < 200; ++i) many += " a";
+  EXPECT_EQ(SplitCommandLine(many).size(), 128u);
+}
+
+class BeaconProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_ = (kxtest::BinaryDir() / "beacon").string();
+    units_ = env_.Path("units");
+    std::filesystem::create_directories(units_);
+    setenv("KORINEX_SYSTEMD_UNIT_DIR", units_.c_str(), 1);
+    unsetenv("INVOCATION_ID");
+    unsetenv("NOTIFY_SOCKET");
+  }
+  int Run(const std::vector<std::string> &args, std::string *out, std::string *err = nullptr) {
+    kx::Process process;
+    kx::ProcessOptions options;
+    options.pipeStdout = options.pipeStderr = true;
+    EXPECT_TRUE(process.Start(program_, args, options));
+    std::string ignored;
+    out->clear();
+    if (err != nullptr) err->clear();
+    EXPECT_TRUE(process.Communicate("", out, err != nullptr ? err : &ignored, 20000));
+    return process.ExitCode();
+  }
+
+  kxtest::TempEnvironment env_;
+  std::string program_;
+  std::filesystem::path units_;
+};
+
+TEST_F(BeaconProgram, InstallTwiceThenUninstallTwice) {
+  std::string out;
+  EXPECT_EQ(Run({"install"}, &out), 0);
+  EXPECT_EQ(out, "Korinex SNMP Trap Service was installed.\r\n");
+  std::filesystem::path unit = units_ / "korinex-snmp-trap-service.service";
+  ASSERT_TRUE(std::filesystem::exists(unit));
+  std::ifstream file(unit);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("ExecStart=\"" + program_ + "\""), std::string::npos);
+  EXPECT_NE(text.find("Description=Korinex SNMP Trap Service"), std::string::npos);
+
+  EXPECT_EQ(Run({"-I"}, &out), 0);
+  EXPECT_EQ(out, "Korinex SNMP Trap Service has already been installed.\r\n");
+  EXPECT_EQ(Run({"u"}, &out), 0);
+  EXPECT_EQ(out, "Korinex SNMP Trap Service was uninstalled.\r\n");
+  EXPECT_FALSE(std::filesystem::exists(unit));
+  EXPECT_EQ(Run({"-u"}, &out), 0);
+  EXPECT_EQ(out, "Korinex SNMP Trap Service is not installed.\r\n");
+}
+
+TEST_F(BeaconProgram, InstallIntoMissingFolderReportsTheSystemError) {
+  setenv("KORINEX_SYSTEMD_UNIT_DIR", env_.Path("missing/units").c_str(), 1);
+  std::string out;
+  EXPECT_EQ(Run({"i"}, &out), 0);
+  EXPECT_EQ(out.rfind("Korinex SNMP Trap Service failed to install. ", 0), 0u) << out;
+}
+
+TEST_F(BeaconProgram, UsageAndStartsByHand) {
+  std::string out, err;
+  EXPECT_EQ(Run({"HELP"}, &out, &err), 0);
+  EXPECT_NE(err.find("Beacon c \tRun from command line (x to exit)."), std::string::npos);
+  // Without systemd and without a keyword the usage is shown and the exit
+  // code is -1; an argument that only begins with a keyword is no keyword.
+  EXPECT_EQ(Run({}, &out, &err), 255);
+  EXPECT_NE(err.find("Beacon i \tInstallService."), std::string::npos);
+  EXPECT_EQ(Run({"-close"}, &out, &err), 255);
+  EXPECT_EQ(Run({"iffy"}, &out, &err), 255);
+  EXPECT_FALSE(std::filesystem::exists(units_ / "korinex-snmp-trap-service.service"));
+}
+
+}  // namespace
+}  // namespace beacon
+
+namespace beacon {
+namespace {
+
+TEST_F(BeaconProgram, ServiceModeUnderSystemdStopsOnSigterm) {
+  setenv("KORINEX_TRAP_PORT", std::to_string(kxtest::FreeLoopbackPort()).c_str(), 1);
+  setenv("INVOCATION_ID", "0123456789abcdef", 1);
+  kx::Process service;
+  ASSERT_TRUE(service.Start(program_, {}));
+  unsetenv("INVOCATION_ID");
+  // Running: a second start finds the lock taken and ends at once.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(service.Running());
+  std::string out, err;
+  EXPECT_EQ(Run({"c"}, &out, &err), 0);
+  EXPECT_NE(err.find("Another instance of Beacon.exe is allready running."), std::string::npos);
+  ASSERT_TRUE(service.Kill(SIGTERM));
+  EXPECT_TRUE(service.Wait(10000));
+  EXPECT_EQ(service.ExitCode(), 0);
+}
+
+}  // namespace
+}  // namespace beacon

@@ -1,0 +1,365 @@
+// The service program against clients that write their frames by hand:
+// session operations, registrations, bad input, many clients, forwarding.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "testsupport/peers.h"
+#include "testsupport/temp_env.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put32(Bytes &b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+Bytes Frame(uint8_t kind, const Bytes &fields) {
+  Bytes f = {0xAC, 0xBF, 0x68, 0x54};
+  Put32(f, static_cast<uint32_t>(5 + fields.size()));
+  f.push_back(kind);
+  Put32(f, 1);
+  f.insert(f.end(), fields.begin(), fields.end());
+  return f;
+}
+
+Bytes SessionFrame(uint32_t id, uint8_t operation, uint32_t parameter) {
+  Bytes b;
+  Put32(b, id);
+  b.push_back(operation);
+  Put32(b, parameter);
+  return Frame(2, b);
+}
+
+Bytes PortFrame(uint32_t id, uint32_t session, uint8_t flag, uint32_t port, const std::string &address) {
+  Bytes b;
+  Put32(b, id);
+  Put32(b, session);
+  b.push_back(flag);
+  Put32(b, port);
+  Put32(b, 1);
+  b.insert(b.end(), address.begin(), address.end());
+  b.push_back(0);
+  return Frame(4, b);
+}
+
+// A tag-length-value of BER (short and long lengths).
+Bytes Tlv(uint8_t tag, const Bytes &value) {
+  Bytes out = {tag};
+  size_t n = value.size();
+  if (n < 128) {
+    out.push_back(static_cast<uint8_t>(n));
+  } else {
+    out.push_back(0x82);
+    out.push_back(static_cast<uint8_t>(n >> 8));
+    out.push_back(static_cast<uint8_t>(n));
+  }
+  out.insert(out.end(), value.begin(), value.end());
+  return out;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// An SNMPv2c trap (coldStart) with community "public".
+Bytes V2cTrap(uint32_t requestId) {
+  Bytes id = {0x02,
+              0x04,
+              static_cast<uint8_t>(requestId >> 24),
+              static_cast<uint8_t>(requestId >> 16),
+              static_cast<uint8_t>(requestId >> 8),
+              static_cast<uint8_t>(requestId)};
+  Bytes upTime = Tlv(0x30, Cat({Tlv(0x06, {0x2B, 6, 1, 2, 1, 1, 3, 0}), Tlv(0x43, {1})}));
+  Bytes trapOid = Tlv(
+      0x30, Cat({Tlv(0x06, {0x2B, 6, 1, 6, 3, 1, 1, 4, 1, 0}), Tlv(0x06, {0x2B, 6, 1, 6, 3, 1, 1, 5, 1})}));
+  Bytes pdu = Tlv(0xA7, Cat({id, {0x02, 0x01, 0x00, 0x02, 0x01, 0x00}, Tlv(0x30, Cat({upTime, trapOid}))}));
+  return Tlv(0x30, Cat({{0x02, 0x01, 0x01}, Tlv(0x04, {'p', 'u', 'b', 'l', 'i', 'c'}), pdu}));
+}
+
+// Whether a UDP port on 127.0.0.1 can be bound now.
+bool UdpPortFree(int port) {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool free = bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+  close(fd);
+  return free;
+}
+
+struct Received {
+  uint8_t kind;
+  Bytes body;  // from the kind on
+};
+
+class Client {
+ public:
+  explicit Client(uint16_t port) {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = connect(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+  }
+  ~Client() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool Connected() const { return connected_; }
+  void Write(const Bytes &b) { ASSERT_EQ(send(fd_, b.data(), b.size(), MSG_NOSIGNAL), (ssize_t)b.size()); }
+  // Next frame, or nullptr on time-out or close.
+  std::unique_ptr<Received> Read(int ms = 5000) {
+    Bytes header(8);
+    if (!ReadExact(header.data(), 8, ms)) return nullptr;
+    uint32_t length = header[4] | header[5] << 8 | header[6] << 16 | header[7] << 24;
+    auto r = std::make_unique<Received>();
+    r->body.resize(length);
+    if (!ReadExact(r->body.data(), length, ms)) return nullptr;
+    r->kind = r->body[0];
+    return r;
+  }
+  // The result of the response with this id (skipping other frames).
+  int32_t Answer(uint32_t id, int ms = 5000) {
+    for (;;) {
+      auto r = Read(ms);
+      if (!r) return INT32_MIN;
+      if (r->kind != 1 || r->body.size() < 13) continue;
+      uint32_t got = r->body[5] | r->body[6] << 8 | r->body[7] << 16 | r->body[8] << 24;
+      if (got == id)
+        return static_cast<int32_t>(r->body[9] | r->body[10] << 8 | r->body[11] << 16 | r->body[12] << 24);
+    }
+  }
+  int32_t Request(const Bytes &frame, uint32_t id) {
+    Write(frame);
+    return Answer(id);
+  }
+  // True when the service closed the connection within ms.
+  bool Closed(int ms = 3000) {
+    uint8_t b;
+    pollfd p{fd_, POLLIN, 0};
+    while (poll(&p, 1, ms) > 0) {
+      ssize_t got = recv(fd_, &b, 1, 0);
+      if (got <= 0) return true;
+    }
+    return false;
+  }
+
+ private:
+  bool ReadExact(uint8_t *to, size_t n, int ms) {
+    size_t done = 0;
+    while (done < n) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, ms) <= 0) return false;
+      ssize_t got = recv(fd_, to + done, n - done, 0);
+      if (got <= 0) return false;
+      done += static_cast<size_t>(got);
+    }
+    return true;
+  }
+  int fd_ = -1;
+  bool connected_ = false;
+};
+
+class BeaconService : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    trapPort_ = kxtest::FreeLoopbackPort();
+    setenv("KORINEX_TRAP_PORT", std::to_string(trapPort_).c_str(), 1);
+    kx::ProcessOptions options;
+    options.pipeStdout = true;
+    ASSERT_TRUE(beacon_.Start((kxtest::BinaryDir() / "beacon").string(), {"c"}, options));
+    for (int i = 0; i < 200 && port_ == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      HKEY key = nullptr;
+      if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korinex\\WinSNMP", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        continue;
+      BYTE bytes[2];
+      DWORD size = 2, type = 0;
+      if (RegQueryValueEx(key, "kxtrapd ipc port", nullptr, &type, bytes, &size) == ERROR_SUCCESS &&
+          size == 2)
+        port_ = static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+      RegCloseKey(key);
+    }
+    ASSERT_NE(port_, 0) << "the service published no port";
+    // The port is published just before listening.
+    for (int i = 0; i < 40 && !Client(port_).Connected(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  void TearDown() override {
+    beacon_.Kill(SIGTERM);
+    EXPECT_TRUE(beacon_.Wait(10000));
+    EXPECT_EQ(beacon_.ExitCode(), 0);
+  }
+
+  kxtest::TempEnvironment env_;
+  kx::Process beacon_;
+  int trapPort_ = 0;
+  uint16_t port_ = 0;
+};
+
+TEST_F(BeaconService, SessionOperations) {
+  Client a(port_), b(port_);
+  int32_t first = a.Request(SessionFrame(1, 1, 0), 1);
+  ASSERT_GT(first, 0);
+  EXPECT_EQ(b.Request(SessionFrame(2, 1, 0), 2), first + 1);
+  EXPECT_EQ(a.Request(SessionFrame(3, 1, 0), 3), first + 2);
+  // Monitor off and on answer -1; closing works once; another client's
+  // session cannot be closed.
+  EXPECT_EQ(a.Request(SessionFrame(4, 4, first), 4), -1);
+  EXPECT_EQ(a.Request(SessionFrame(5, 2, first + 1), 5), -1);
+  EXPECT_EQ(a.Request(SessionFrame(6, 2, first), 6), 1);
+  EXPECT_EQ(a.Request(SessionFrame(7, 2, first), 7), -1);
+  // Frames of the kinds the service writes are consumed and ignored; a cut
+  // session frame is answered -1 with its id.
+  a.Write(Frame(1, {9, 0, 0, 0, 0, 0, 0, 0}));
+  a.Write(Frame(6, {}));
+  a.Write(Frame(2, {8, 0, 0, 0}));
+  EXPECT_EQ(a.Answer(8), -1);
+}
+
+TEST_F(BeaconService, PortRegistrations) {
+  Client a(port_), b(port_);
+  int32_t session = a.Request(SessionFrame(1, 1, 0), 1);
+  ASSERT_GT(session, 0);
+  int listenPort = kxtest::FreeLoopbackPort();
+  EXPECT_EQ(a.Request(PortFrame(2, session, 1, listenPort, "127.0.0.1"), 2), 0);
+  // Another client naming this session, an unknown session, and removing a
+  // port that was never registered all answer 99.
+  EXPECT_EQ(b.Request(PortFrame(3, session, 1, listenPort, "127.0.0.1"), 3), 99);
+  EXPECT_EQ(a.Request(PortFrame(4, 0x7777, 1, listenPort, "127.0.0.1"), 4), 99);
+  EXPECT_EQ(a.Request(PortFrame(5, session, 0, listenPort + 1, "127.0.0.1"), 5), 99);
+  EXPECT_EQ(a.Request(PortFrame(6, session, 0, listenPort, "127.0.0.2"), 6), 0);
+  // An address text longer than any entity's is refused.
+  EXPECT_EQ(a.Request(PortFrame(7, session, 1, listenPort, std::string(200, '1')), 7), 99);
+}
+
+TEST_F(BeaconService, BadFramesDropOnlyTheirClient) {
+  Client good(port_);
+  ASSERT_GT(good.Request(SessionFrame(1, 1, 0), 1), 0);
+  struct Case {
+    const char *name;
+    Bytes bytes;
+  };
+  Bytes wrongMagic = SessionFrame(1, 1, 0);
+  wrongMagic[0] = 0xAD;
+  Bytes huge = {0xAC, 0xBF, 0x68, 0x54, 0xFF, 0xFF, 0xFF, 0xFF, 2};
+  Bytes wrapping = {0xAC, 0xBF, 0x68, 0x54, 0xFC, 0xFF, 0xFF, 0xFF, 2, 1, 0, 0, 0};
+  const Case cases[] = {{"wrong magic", wrongMagic}, {"huge length", huge}, {"wrapping length", wrapping}};
+  for (const Case &c : cases) {
+    Client bad(port_);
+    bad.Write(c.bytes);
+    EXPECT_TRUE(bad.Closed()) << c.name;
+  }
+  {
+    Client truncated(port_);
+    Bytes cut = SessionFrame(2, 1, 0);
+    cut.resize(cut.size() - 3);
+    truncated.Write(cut);
+  }  // closes with half a frame sent
+  EXPECT_GT(good.Request(SessionFrame(9, 1, 0), 9), 0);
+}
+
+TEST_F(BeaconService, FrameSplitAcrossSendsIsReadWhole) {
+  Client a(port_);
+  int32_t session = a.Request(SessionFrame(1, 1, 0), 1);
+  // A body larger than one read (of a kind the service ignores), sent in
+  // three pieces with pauses, is taken whole: the next frame is understood.
+  Bytes big = Frame(7, Bytes(200000, 0x41));
+  size_t third = big.size() / 3;
+  a.Write(Bytes(big.begin(), big.begin() + third));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  a.Write(Bytes(big.begin() + third, big.begin() + 2 * third));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  a.Write(Bytes(big.begin() + 2 * third, big.end()));
+  EXPECT_EQ(a.Request(SessionFrame(3, 2, session), 3), 1);
+}
+
+TEST_F(BeaconService, ServesMoreThan63Clients) {
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 80; ++i) clients.push_back(std::make_unique<Client>(port_));
+  for (size_t i = 0; i < clients.size(); ++i) clients[i]->Write(SessionFrame(static_cast<uint32_t>(i), 1, 0));
+  for (size_t i = 0; i < clients.size(); ++i) EXPECT_GT(clients[i]->Answer(static_cast<uint32_t>(i)), 0) << i;
+}
+
+TEST_F(BeaconService, BurstReachesEveryReadingClientPastAStalledOne) {
+  Client a(port_), b(port_), stalled(port_);
+  for (Client *c : {&a, &b, &stalled}) ASSERT_GT(c->Request(SessionFrame(1, 1, 0), 1), 0);
+  int sender = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  int big = 4 << 20;
+  setsockopt(sender, SOL_SOCKET, SO_SNDBUF, &big, sizeof big);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(trapPort_));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  constexpr int kTraps = 10000;
+  std::atomic<int> countA{0}, countB{0};
+  auto count = [](Client &c, std::atomic<int> &n) {
+    while (n < kTraps) {
+      auto r = c.Read(8000);
+      if (!r) return;
+      if (r->kind == 3) ++n;
+    }
+  };
+  std::thread readerA(count, std::ref(a), std::ref(countA)), readerB(count, std::ref(b), std::ref(countB));
+  for (int i = 0; i < kTraps; ++i) {
+    Bytes trap = V2cTrap(static_cast<uint32_t>(i + 1));
+    ASSERT_EQ(sendto(sender, trap.data(), trap.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to),
+              (ssize_t)trap.size());
+    // A short breath now and then keeps the local socket buffers from
+    // overflowing: the count checks the service, not the kernel.
+    if (i % 50 == 49) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  close(sender);
+  readerA.join();
+  readerB.join();
+  EXPECT_EQ(countA.load(), kTraps);
+  EXPECT_EQ(countB.load(), kTraps);
+  // The stalled client is still connected and answered once it reads.
+  stalled.Write(SessionFrame(77, 1, 0));
+  EXPECT_GT(stalled.Answer(77, 20000), 0);
+}
+
+TEST_F(BeaconService, ClosedClientFreesItsRegistrations) {
+  int listenPort = kxtest::FreeLoopbackPort();
+  {
+    Client a(port_);
+    int32_t session = a.Request(SessionFrame(1, 1, 0), 1);
+    ASSERT_EQ(a.Request(PortFrame(2, session, 1, listenPort, "127.0.0.1"), 2), 0);
+    EXPECT_FALSE(UdpPortFree(listenPort));  // the engine listens there for this client
+  }
+  bool freed = false;
+  for (int i = 0; i < 100 && !freed; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    freed = UdpPortFree(listenPort);
+  }
+  EXPECT_TRUE(freed);
+}
+
+TEST_F(BeaconService, SecondInstanceEndsAtOnce) {
+  kx::Process second;
+  ASSERT_TRUE(second.Start((kxtest::BinaryDir() / "beacon").string(), {"c"}));
+  EXPECT_TRUE(second.Wait(10000));
+  EXPECT_EQ(second.ExitCode(), 0);
+  Client a(port_);
+  EXPECT_GT(a.Request(SessionFrame(1, 1, 0), 1), 0);
+}
+
+}  // namespace
