@@ -184,7 +184,6 @@ CSnmpMpmV3::CSnmpMpmV3(CSnmpSession *session) : session_(session), usm_(session)
 bool CSnmpMpmV3::PrepareOutgoingMessage(CSnmpPdu *pdu, CSnmpContext *context, CSnmpEntity *destination,
                                         int32_t msgId, int32_t sendHandle,
                                         std::shared_ptr<CStateReference> *state, Octets *out, int32_t *code) {
-  (void)destination;
   *code = 0;
   ContextParameters numbers;
   UsmUser user;
@@ -199,13 +198,16 @@ bool CSnmpMpmV3::PrepareOutgoingMessage(CSnmpPdu *pdu, CSnmpContext *context, CS
     contextName = ToOctets(context->Name());
   }
   uint32_t model = numbers.securityModel == 0 ? kUsmModel : numbers.securityModel;
-  if (model != kUsmModel) {
-    // The transport security model needs a secure transport of its own.
+  // The transport security model runs only inside a TLS or DTLS connection.
+  bool tsm = model == kTsmModel && destination != nullptr &&
+             (destination->TransportDomain() == kDomainTls || destination->TransportDomain() == kDomainDtls);
+  if (model != kUsmModel && !tsm) {
     *code = kUsmUnknownModel;
     return false;
   }
-  user.level =
-      numbers.securityLevel >= 1 && numbers.securityLevel <= 3 ? numbers.securityLevel : kNoAuthNoPriv;
+  user.level = numbers.securityLevel >= 1 && numbers.securityLevel <= 3 ? numbers.securityLevel
+               : tsm                                                    ? kAuthPriv
+                                                                        : kNoAuthNoPriv;
   user.authProtocol = numbers.authProtocol;
   user.privProtocol = numbers.privProtocol;
   if (contextEngineId.empty()) contextEngineId = user.engineId;
@@ -217,7 +219,11 @@ bool CSnmpMpmV3::PrepareOutgoingMessage(CSnmpPdu *pdu, CSnmpContext *context, CS
   if (!EncodeScopedPdu(m, contextEngineId, contextName, limit, &scoped, code)) return false;
   uint8_t flags = FlagsForLevel(user.level);
   if (IsConfirmed(pdu->Type())) flags |= kReportableFlag;
-  if (!usm_.GenerateRequest(msgId, flags, user, scoped, pdu->Type(), out, nullptr, code)) return false;
+  if (tsm) {
+    if (!BuildWholeMessage(msgId, flags, kTsmModel, Octets{}, scoped, limit, out, code)) return false;
+  } else if (!usm_.GenerateRequest(msgId, flags, user, scoped, pdu->Type(), out, nullptr, code)) {
+    return false;
+  }
   auto s = std::make_shared<CStateReference>();
   if (pdu->Type() != SNMP_PDU_TRAP) {
     s->msgId = msgId;

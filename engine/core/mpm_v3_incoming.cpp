@@ -49,6 +49,38 @@ bool ManagerMayNotReceive(uint32_t type) {
   return type == SNMP_PDU_GET || type == SNMP_PDU_GETNEXT || type == SNMP_PDU_GETBULK || type == SNMP_PDU_SET;
 }
 
+// An answer that came inside a TLS or DTLS connection under the transport
+// security model: the connection authenticated and enciphered it, so the
+// scoped PDU is read as it is and matched to its request.
+bool TsmAnswerElements(CSnmpSession *session, const V3Header &header, V3Received *received, int32_t *code) {
+  received->level = (header.flags & 3) == 3      ? kAuthPriv
+                    : (header.flags & kAuthFlag) ? kAuthNoPriv
+                                                 : kNoAuthNoPriv;
+  CommunityMessage &m = received->message;
+  if (!DecodeScopedPdu(header.data, header.dataLength, &received->contextEngineId, &received->contextName, &m,
+                       code)) {
+    CountParseError(session);
+    return false;
+  }
+  if (ManagerMayNotReceive(m.pduType) || m.pduType == SNMP_PDU_INFORM) {
+    *code = kCodeMalformed;
+    return false;
+  }
+  std::shared_ptr<CStateReference> cached = PendingState(session, header.msgId);
+  if (cached && cached->msgId == header.msgId && m.requestId == 0) m.requestId = cached->requestId;
+  if (cached) {
+    received->matched = true;
+    received->cachedRequestId = cached->requestId;
+    received->sendHandle = cached->sendHandle;
+    if (m.pduType == SNMP_PDU_RESPONSE &&
+        (cached->securityModel != kTsmModel || cached->contextName != received->contextName)) {
+      *code = kCodeMalformed;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source, const uint8_t *bytes,
@@ -61,6 +93,10 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
     return false;
   }
   received->securityModel = static_cast<uint32_t>(header.securityModel);
+  if (header.securityModel == static_cast<int32_t>(kTsmModel) && source != nullptr &&
+      (source->TransportDomain() == kDomainTls || source->TransportDomain() == kDomainDtls) &&
+      listening == nullptr)
+    return TsmAnswerElements(session_, header, received, code);
   if (header.securityModel != static_cast<int32_t>(kUsmModel)) {
     // Only the user-based model runs over these transports: a message that
     // claims the transport model has no secure transport under it here.

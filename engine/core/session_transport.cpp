@@ -211,6 +211,7 @@ bool CSnmpSession::SendOverConnection(CSnmpEntity *source, CSnmpEntity *destinat
   } else {
     auto created = std::make_unique<CSnmpEndpoint>();
     created->SetOwner(this);
+    created->SetTlsSettings(destination->Tls());
     bool ipv6 = destination->Kind() == kKindIpv6;
     if (!created->OpenDomain(address.c_str(), port, static_cast<int32_t>(domain), 600000, nullptr, 0, ipv6))
       return false;

@@ -126,6 +126,8 @@ struct SocketParams {
 
 class CKXWSockThread;
 class CKXWSockEngineLocal;
+class CKXWTlsContext;
+struct TlsLink;
 
 // One buffer of a send queue.
 struct QueuedBuffer {
@@ -167,6 +169,9 @@ class CKXWSockInst : public RCObject {
   // A connect that failed at once; reported by the I/O thread as if the
   // failure had come asynchronously, as callers expect.
   uint32_t deferredConnectError = 0;
+
+  // TLS or DTLS side of a secure instance (tls_link.h); none for plain ones.
+  std::shared_ptr<TlsLink> tls;
 
   std::string name;
   std::atomic<int64_t> lastActivity{0};
@@ -215,6 +220,9 @@ class CKXWSockEngineLocal {
 
   // On failure the reason goes to *error (the handle does not exist to ask).
   SockHandle OpenInstance(const SocketParams &params, uint32_t *error = nullptr);
+  // A TLS (258) or DTLS (259) client instance over the context.
+  SockHandle OpenTlsInstance(const SocketParams &params, const Ref<CKXWTlsContext> &context,
+                             uint32_t *error = nullptr);
   SockHandle AcceptInstance(SockHandle listening, int socket);
   int CloseInstance(SockHandle handle, int mode);
   int GetInstanceLocalAddress(SockHandle handle, char *buffer, int32_t *size, int32_t *port);
@@ -241,6 +249,7 @@ class CKXWSockEngineLocal {
   SockHandle Insert(const Ref<CKXWSockInst> &inst, bool registerNow);
   void AssignThread(const Ref<CKXWSockInst> &inst, bool registerNow);
   void ReleaseFromThread(const Ref<CKXWSockInst> &inst);
+  SockHandle Open(const SocketParams &params, uint32_t *error, std::shared_ptr<TlsLink> tls);
   int SendDirect(CKXWSockInst &inst, const void *bytes, int32_t length, const SockAddr *to);
 
   std::mutex lock_;
@@ -260,6 +269,8 @@ class CKXWSockEngine {
 
   // On failure the reason goes to *error (the handle does not exist to ask).
   SockHandle OpenInstance(const SocketParams &params, uint32_t *error = nullptr);
+  SockHandle OpenTlsInstance(const SocketParams &params, const Ref<CKXWTlsContext> &context,
+                             uint32_t *error = nullptr);
   SockHandle AcceptInstance(SockHandle listening, int socket);
   int CloseInstance(SockHandle handle, int mode);
   int GetInstanceLocalAddress(SockHandle handle, char *buffer, int32_t *size, int32_t *port);

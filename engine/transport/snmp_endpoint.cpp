@@ -9,7 +9,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/tls_peer_table.h"
 #include "transport/sock_error.h"
+#include "transport/tls_context_cache.h"
+#include "transport/tls_link.h"
 
 namespace conduit {
 
@@ -99,6 +102,7 @@ void ReleaseSocketEngine() {
   if (!engine) return;
   engine->StopEngine();
   delete engine;
+  ReleaseTlsContexts();
 }
 
 uint32_t ResolvePort(const char *port, const char *protocol) {
@@ -194,12 +198,15 @@ bool CSnmpEndpoint::OpenDomain(const char *peerAddress, uint32_t peerPort, int32
     peerText_ = peerAddress;
     if (!MakeSocketAddress(family, peerAddress, static_cast<uint16_t>(peerPort), &peerAddr_)) return false;
   }
-  // Secure domains need the TLS layer, which this build does not carry.
-  if (domain == kDomainTls || domain == kDomainDtls) {
-    openError_ = kx::kErrTlsSetup;
-    return false;
-  }
   ProtocolEntry entry = ProtocolByDomain(domain);
+  if (domain == kDomainTls || domain == kDomainDtls) {
+    // Secure endpoints connect to a peer; their context comes from the cache.
+    tlsContext_ = peerAddress ? TlsContextFor(tlsSettings_, entry.protocol) : kx::Ref<kx::CKXWTlsContext>();
+    if (!tlsContext_) {
+      openError_ = kx::kErrTlsSetup;
+      return false;
+    }
+  }
   params_.family = family;
   params_.type = entry.type;
   params_.protocol = entry.protocol;
@@ -209,7 +216,14 @@ bool CSnmpEndpoint::OpenDomain(const char *peerAddress, uint32_t peerPort, int32
   params_.callback = &CSnmpEndpoint::EndpointCallback;
   params_.outputLimit = kOutputLimit;
   params_.idleLimit = static_cast<int32_t>(idleLimit);
-  return OpenSocket();
+  if (!OpenSocket()) return false;
+  // A DTLS endpoint has no connect of its own: its handshake starts now.
+  if (domain == kDomainDtls && !Connect()) {
+    CloseSocket();
+    openError_ = kx::kErrTlsSetup;
+    return false;
+  }
+  return true;
 }
 
 bool CSnmpEndpoint::OpenSocket() {
@@ -217,7 +231,8 @@ bool CSnmpEndpoint::OpenSocket() {
   if (!params_.callback) return false;
   kx::CKXWSockEngine *engine = GetSocketEngine();
   uint32_t err = 0;
-  SockHandle h = engine->OpenInstance(params_, &err);
+  SockHandle h =
+      tlsContext_ ? engine->OpenTlsInstance(params_, tlsContext_, &err) : engine->OpenInstance(params_, &err);
   if (h == kx::kNoSocket) {
     openError_ = err;
     return false;
@@ -528,12 +543,19 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
     case kx::kEventConnected:
       if (ep->kind_ == kDomainTcp) ep->FlushPending();
       break;
+    case kx::kEventHandshakeDone:
+      if (inst == ep->main_.load()) ep->FlushPending();
+      break;
     case kx::kEventData:
       ep->OnData(inst, static_cast<const uint8_t *>(bytes), number, peer);
       break;
     case kx::kEventError:
       if (inst == ep->main_.load()) {
         ep->ready_ = 0;
+        if (ep->tlsContext_) {
+          ep->OnSecureError(inst, number);  // may destroy the endpoint
+          break;
+        }
         ep->OnTransportError();
       } else {
         // A failed accepted connection ends that connection only.
@@ -638,6 +660,27 @@ void CSnmpEndpoint::OnTransportError() {
   }
   CloseSocket();
   if (owner_) owner_->OnRequestError(static_cast<uint32_t>(err), requestId);
+}
+
+void CSnmpEndpoint::OnSecureError(SockHandle inst, uint32_t code) {
+  // A peer waiting for confirmation (or refused): what its certificate said
+  // is kept for the application, which may accept it for the next connection.
+  if (code == kx::kErrTlsPeerRefused) {
+    kx::PeerCertInfo info;
+    kx::Ref<kx::CKXWSockInst> found = GetSocketEngine()->Local()->Find(inst);
+    if (found && kx::TlsPeerInfo(*found, &info, nullptr))
+      StoreTlsPeerInfo(
+          peerText_, peerPort_,
+          TlsPeerTexts{info.issuer, info.fingerprint, info.algorithm, info.validFrom, info.validTo});
+  }
+  OnTransportError();
+  // The connection is forgotten: the next message opens a new one with the
+  // entity's settings as they are then.
+  std::string address = peerText_;
+  uint32_t port = peerPort_;
+  int32_t kind = kind_;
+  IEndpointOwner *owner = owner_;
+  if (owner) owner->OnConnectionClosed(address, port, kind);
 }
 
 void CSnmpEndpoint::OnClosed(SockHandle inst) {

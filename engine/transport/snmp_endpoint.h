@@ -17,6 +17,7 @@
 
 #include "core/snmp_entity.h"
 #include "transport/kxwsock.h"
+#include "transport/tls_context.h"
 
 namespace conduit {
 
@@ -63,6 +64,8 @@ class CSnmpEndpoint {
 
   // Opens by protocol name ("udp", "tcp", "ipx", "spx").
   [[nodiscard]] bool Open(const char *protocol, const char *port, const char *localAddress, bool ipv6);
+  // TLS settings for a TLS or DTLS endpoint, given before OpenDomain.
+  void SetTlsSettings(const TlsSettings &settings) { tlsSettings_ = settings; }
   // Opens for a destination (or a listener) in a transport domain.
   [[nodiscard]] bool OpenDomain(const char *peerAddress, uint32_t peerPort, int32_t domain,
                                 uint32_t idleLimit, const char *localAddress, uint32_t localPort, bool ipv6);
@@ -123,6 +126,7 @@ class CSnmpEndpoint {
   void Deliver(const uint8_t *bytes, uint32_t length, const SockAddr &peer);
   void OnTransportError();
   void OnClosed(SockHandle inst);
+  void OnSecureError(SockHandle inst, uint32_t code);
   void ForgetConnection(SockHandle inst);
   [[nodiscard]] ConnectionKey KeyOf(const SockAddr &peer) const;
 
@@ -146,6 +150,8 @@ class CSnmpEndpoint {
   uint32_t idleLimit_ = 60;
   std::atomic<uint32_t> ready_{0};
   int64_t openError_ = -1;
+  TlsSettings tlsSettings_;
+  korinex::kxwsock6::Ref<korinex::kxwsock6::CKXWTlsContext> tlsContext_;
 
   std::mutex pendingLock_;
   std::deque<PendingMessage> pending_;

@@ -16,6 +16,7 @@
 #include "transport/kxwsock.h"
 #include "transport/sock_error.h"
 #include "transport/sock_thread.h"
+#include "transport/tls_link.h"
 
 namespace korinex::kxwsock6 {
 
@@ -107,6 +108,7 @@ uint16_t SockAddrPort(const SockAddr &addr) {
 CKXWSockInst::CKXWSockInst() = default;
 
 CKXWSockInst::~CKXWSockInst() {
+  if (tls) TlsCloseNotify(*this);
   CloseSocketNow();
 }
 
@@ -248,12 +250,28 @@ SockHandle CKXWSockEngineLocal::Insert(const Ref<CKXWSockInst> &inst, bool regis
 }
 
 SockHandle CKXWSockEngineLocal::OpenInstance(const SocketParams &params, uint32_t *error) {
+  return Open(params, error, nullptr);
+}
+
+SockHandle CKXWSockEngineLocal::OpenTlsInstance(const SocketParams &params,
+                                                const Ref<CKXWTlsContext> &context, uint32_t *error) {
+  if (!context) {
+    if (error) *error = kErrTlsSetup;
+    return kNoSocket;
+  }
+  return Open(params, error, std::make_shared<TlsLink>(context));
+}
+
+SockHandle CKXWSockEngineLocal::Open(const SocketParams &params, uint32_t *error,
+                                     std::shared_ptr<TlsLink> tls) {
   uint32_t dummy = 0;
   uint32_t &err = error ? *error : dummy;
   err = kErrInvalid;
   if (!params.callback) return kNoSocket;
-  // Secure transports are not available in this engine build.
-  if (params.protocol == kProtoTls || params.protocol == kProtoTlsAlt || params.protocol == kProtoDtls) {
+  // Secure protocols need their context: only OpenTlsInstance opens them.
+  bool secure =
+      params.protocol == kProtoTls || params.protocol == kProtoTlsAlt || params.protocol == kProtoDtls;
+  if (secure != (tls != nullptr)) {
     err = kErrTlsSetup;
     return kNoSocket;
   }
@@ -268,6 +286,7 @@ SockHandle CKXWSockEngineLocal::OpenInstance(const SocketParams &params, uint32_
   inst->family = params.family;
   inst->protocol = params.protocol;
   inst->outputLimit = params.outputLimit;
+  inst->tls = std::move(tls);
   inst->addrLen = params.family == kFamilyIpv6 ? 28 : 16;
   const char *text = params.hasLocalAddress ? params.localAddress.c_str() : nullptr;
   if (!MakeSockAddr(params.family, text, params.localPort, &inst->local, &err)) return kNoSocket;
@@ -359,6 +378,12 @@ int CKXWSockEngineLocal::CompleteConnection(CKXWSockInst &inst) {
       inst.thread->DisarmWrite(inst.sock);
     else
       inst.thread->AddInstance(Ref<CKXWSockInst>(&inst));
+  }
+  if (inst.tls) {
+    // The secure connection is up only when its handshake is done (event 6).
+    if (!TlsStartClient(inst)) return 0;
+    if (inst.thread) inst.thread->ArmWrite(inst.sock);
+    return 1;
   }
   inst.state = kStateOpen;
   if (!inst.callback) return 1;
@@ -470,6 +495,7 @@ int CKXWSockEngineLocal::SendInstance(SockHandle handle, const void *bytes, int3
     inst->lastError = kErrNotSupported;
     return 0;
   }
+  if (inst->tls) return TlsQueuePlain(*inst, bytes, length, nullptr);
   return SendDirect(*inst, bytes, length, nullptr);
 }
 
@@ -478,7 +504,7 @@ int CKXWSockEngineLocal::SendInstanceTo(SockHandle handle, const void *bytes, in
   Ref<CKXWSockInst> inst = Find(handle);
   if (!inst) return 0;
   inst->Touch();
-  if (inst->protocol != kProtoUdp) {
+  if (inst->protocol != kProtoUdp && !(inst->protocol == kProtoDtls && inst->tls)) {
     inst->lastError = kErrNotSupported;
     return 0;
   }
@@ -488,6 +514,7 @@ int CKXWSockEngineLocal::SendInstanceTo(SockHandle handle, const void *bytes, in
     inst->lastError = err;
     return 0;
   }
+  if (inst->tls) return TlsQueuePlain(*inst, bytes, length, &to);
   return SendDirect(*inst, bytes, length, &to);
 }
 
@@ -588,6 +615,9 @@ void CKXWSockEngine::StopEngine() {
 
 SockHandle CKXWSockEngine::OpenInstance(const SocketParams &p, uint32_t *e) {
   KX_FORWARD(OpenInstance(p, e), kNoSocket);
+}
+SockHandle CKXWSockEngine::OpenTlsInstance(const SocketParams &p, const Ref<CKXWTlsContext> &c, uint32_t *e) {
+  KX_FORWARD(OpenTlsInstance(p, c, e), kNoSocket);
 }
 SockHandle CKXWSockEngine::AcceptInstance(SockHandle l, int s) {
   KX_FORWARD(AcceptInstance(l, s), kNoSocket);

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "transport/sock_error.h"
+#include "transport/tls_link.h"
 
 namespace korinex::kxwsock6 {
 
@@ -162,6 +163,8 @@ void CKXWSockThread::Run() {
         if (rev) ServeInstance(*pass[i], rev);
       }
     }
+    for (auto &inst : served_)
+      if (inst->tls) TlsOnPass(*inst, *this);
     {
       std::lock_guard<std::mutex> g(listLock_);
       changes = changes_;
@@ -273,7 +276,7 @@ void CKXWSockThread::ReadDatagram(CKXWSockInst &inst) {
     return;
   }
   if (n == 0) return;
-  inst.RaiseEvent(kEventData, static_cast<uint32_t>(n), buffer_.data(), &from);
+  Deliver(inst, static_cast<uint32_t>(n), &from);
 }
 
 void CKXWSockThread::ReadStream(CKXWSockInst &inst) {
@@ -317,14 +320,24 @@ void CKXWSockThread::ReadStream(CKXWSockInst &inst) {
     }
     break;
   }
-  if (got) inst.RaiseEvent(kEventData, static_cast<uint32_t>(got), buffer_.data(), nullptr);
+  if (got) Deliver(inst, static_cast<uint32_t>(got), nullptr);
+}
+
+void CKXWSockThread::Deliver(CKXWSockInst &inst, uint32_t count, const SockAddr *from) {
+  if (inst.tls)
+    TlsOnNetworkData(inst, *this, buffer_.data(), count, from);
+  else
+    inst.RaiseEvent(kEventData, count, buffer_.data(), from);
 }
 
 void CKXWSockThread::SendQueue(CKXWSockInst &inst) {
   std::lock_guard<std::recursive_mutex> g(inst.sendLock);
+  if (inst.tls) (void)TlsPrepareSend(inst);
   int dropped = 0;
   while (!inst.sendQueue.empty()) {
     QueuedBuffer &q = inst.sendQueue.front();
+    // Plaintext waits for the handshake; the handshake step re-arms.
+    if (q.encrypt) break;
     while (q.sent < q.length) {
       ssize_t n = inst.IsDatagram()
                       ? ::sendto(inst.sock, q.data.get() + q.sent, q.length - q.sent, MSG_NOSIGNAL,

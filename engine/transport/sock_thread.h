@@ -55,6 +55,8 @@ class CKXWSockThread : public RCObject {
   void ReadDatagram(CKXWSockInst &inst);
   void ReadStream(CKXWSockInst &inst);
   void SendQueue(CKXWSockInst &inst);
+  // Hands read bytes to the callback, through the TLS steps for a secure instance.
+  void Deliver(CKXWSockInst &inst, uint32_t count, const SockAddr *from);
   void WorkOffLists();
   void GrowBuffer(size_t needed);
   [[nodiscard]] bool IsArmed(int sock);

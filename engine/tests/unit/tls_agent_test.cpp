@@ -1,0 +1,282 @@
+// SNMPv3 with the transport security model over TLS and DTLS against
+// net-snmp's snmpd (tlstcp and dtlsudp) with certificates made by the test:
+// every request kind and a whole walk equal to snmpwalk's over DTLS, and the
+// refusal of net-snmp's TLS 1.0-only tlstcp transport.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../api/manager.h"
+#include "conduit/conduit.h"
+#include "platform/process.h"
+#include "testsupport/peers.h"
+#include "testsupport/temp_env.h"
+#include "tls_certs.h"
+
+extern char **environ;
+
+namespace {
+
+using nettest::Answer;
+using nettest::Binding;
+using nettest::Manager;
+using nettest::Notice;
+
+const std::vector<smiUINT32> kSysDescr = {1, 3, 6, 1, 2, 1, 1, 1, 0};
+const std::vector<smiUINT32> kSysContact = {1, 3, 6, 1, 2, 1, 1, 4, 0};
+const std::vector<smiUINT32> kSystem = {1, 3, 6, 1, 2, 1, 1};
+
+// net-snmp's processes (not this one) get the loosened OpenSSL settings
+// and their certificate store.
+std::vector<std::string> PeerEnvironment(const std::filesystem::path &dir) {
+  std::vector<std::string> env;
+  for (char **e = environ; *e; ++e) {
+    std::string v = *e;
+    if (v.rfind("OPENSSL_CONF=", 0) == 0 || v.rfind("SNMPCONFPATH=", 0) == 0 || v.rfind("MIBS=", 0) == 0)
+      continue;
+    env.push_back(v);
+  }
+  env.push_back("OPENSSL_CONF=" + (dir / "openssl.cnf").string());
+  env.push_back("SNMPCONFPATH=" + dir.string());
+  env.push_back("MIBS=");
+  return env;
+}
+
+int RunPeerTool(const std::filesystem::path &dir, std::vector<std::string> argv, std::string *out) {
+  kx::Process p;
+  kx::ProcessOptions o;
+  o.pipeStdout = o.pipeStderr = true;
+  o.environment = PeerEnvironment(dir);
+  std::string tool = kxtest::FindTool(argv[0]);
+  argv.erase(argv.begin());
+  if (!p.Start(tool, argv, o)) return -1;
+  std::string err;
+  out->clear();
+  if (!p.Communicate("", out, &err, 20000)) {
+    p.Kill(SIGKILL);
+    return -1;
+  }
+  if (p.ExitCode() != 0) *out += err;
+  return p.ExitCode();
+}
+
+std::string Sha256Lower(const tlstest::CertSet &c, const std::string &name) {
+  std::string out;
+  kxtest::RunCommand({"openssl", "x509", "-in", c.File(name + ".crt"), "-noout", "-fingerprint", "-sha256"},
+                     20000, &out);
+  std::string fp;
+  for (size_t i = out.find('=') + 1; i < out.size(); ++i)
+    if (std::isxdigit(static_cast<unsigned char>(out[i])))
+      fp.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(out[i]))));
+  return fp;
+}
+
+class TlsAgentTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (kxtest::FindTool("snmpd").empty() || kxtest::FindTool("openssl").empty()) return;
+    const auto &c = tlstest::Certificates();
+    if (!c.ok) return;
+    env_ = new kxtest::TempEnvironment();
+    dir_ = c.dir / "agent";
+    namespace fs = std::filesystem;
+    fs::create_directories(dir_ / "tls" / "certs");
+    fs::create_directories(dir_ / "tls" / "private");
+    fs::create_directories(dir_ / "tls" / "ca-certs");
+    fs::copy_file(c.Path("server.crt"), dir_ / "tls/certs/server.crt");
+    fs::copy_file(c.Path("client.crt"), dir_ / "tls/certs/client.crt");
+    fs::copy_file(c.Path("server.key"), dir_ / "tls/private/server.key");
+    fs::copy_file(c.Path("client.key"), dir_ / "tls/private/client.key");
+    fs::copy_file(c.Path("ca.crt"), dir_ / "tls/ca-certs/ca.crt");
+    ::chmod((dir_ / "tls/private/server.key").c_str(), 0600);
+    ::chmod((dir_ / "tls/private/client.key").c_str(), 0600);
+    std::ofstream(dir_ / "openssl.cnf")
+        << "openssl_conf = c\n[c]\nssl_conf = s\n[s]\nsystem_default = d\n[d]\n"
+           "MinProtocol = TLSv1\nCipherString = DEFAULT@SECLEVEL=0\n";
+    port_ = kxtest::FreeLoopbackPort();
+    std::string p = std::to_string(port_);
+    std::ofstream(dir_ / "snmpd.conf") << "agentAddress tlstcp:127.0.0.1:" << p << ",dtlsudp:127.0.0.1:" << p
+                                       << "\n[snmp] localCert server\n[snmp] trustCert ca\n"
+                                       << "certSecName 10 " << Sha256Lower(c, "ca") << " --cn\n"
+                                       << "rwuser -s tsm client authpriv\n";
+    agent_ = new kx::Process();
+    kx::ProcessOptions o;
+    o.environment = PeerEnvironment(dir_);
+    o.pipeStdout = o.pipeStderr = false;
+    if (!agent_->Start(kxtest::FindTool("snmpd"),
+                       {"-f", "-I", "-smux", "-Lf", (dir_ / "snmpd.log").string(), "-C", "-c",
+                        (dir_ / "snmpd.conf").string(), "-p", (dir_ / "snmpd.pid").string(),
+                        "--persistentDir=" + (dir_ / "persist").string()},
+                       o))
+      return;
+    for (int i = 0; i < 100 && !started_; ++i) {
+      std::string out;
+      started_ = RunPeerTool(dir_, NetSnmpArgs("snmpget", "dtlsudp", {".1.3.6.1.2.1.1.1.0"}), &out) == 0;
+      if (!started_) usleep(100000);
+    }
+  }
+  static void TearDownTestSuite() {
+    if (agent_) {
+      agent_->Kill(SIGTERM);
+      agent_->Wait(5000);
+    }
+    delete agent_;
+    delete env_;
+    agent_ = nullptr;
+    env_ = nullptr;
+  }
+  static std::vector<std::string> NetSnmpArgs(const std::string &tool, const std::string &transport,
+                                              const std::vector<std::string> &extra) {
+    std::vector<std::string> argv = {tool,  "-v3",
+                                     "-On", "-Ox",
+                                     "-Ot", "-Oe",
+                                     "-r",  "1",
+                                     "-t",  "3",
+                                     "-T",  "localCert=client",
+                                     "-T",  "peerCert=server",
+                                     "-T",  "trustCert=ca"};
+    argv.push_back(transport + ":127.0.0.1:" + std::to_string(port_));
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return argv;
+  }
+
+  void SetUp() override {
+    KXTEST_REQUIRE_TOOL("snmpd");
+    KXTEST_REQUIRE_TOOL("openssl");
+    ASSERT_TRUE(tlstest::Certificates().ok) << tlstest::Certificates().error;
+    ASSERT_TRUE(started_) << "snmpd over dtlsudp did not answer";
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+    manager_ = std::make_unique<Manager>(Notice::kThread);
+    self_ = manager_->Entity("127.0.0.1", 0, 3);
+  }
+  void TearDown() override {
+    manager_.reset();
+    SnmpCleanup();
+  }
+
+  // The agent entity in a secure domain with the client's certificate.
+  HSNMP_ENTITY Agent(smiINT32 domain, bool authorities = true) {
+    const auto &c = tlstest::Certificates();
+    HSNMP_ENTITY e = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port_), 3, domain);
+    std::string ca = authorities ? c.File("ca.crt") : "";
+    EXPECT_EQ(KxSnmpSetTlsData(e, domain, c.File("client.crt").c_str(), nullptr, 1,
+                               c.File("client.key").c_str(), 1, ca.c_str(), 1, nullptr),
+              SNMPAPI_SUCCESS);
+    return e;
+  }
+  HSNMP_CONTEXT Tsm() {
+    smiOCTETS empty{0, nullptr};
+    HSNMP_CONTEXT ctx = SnmpStrToContext(manager_->Session(), &empty);
+    std::string name = "client";
+    smiOCTETS secName{static_cast<smiUINT32>(name.size()), reinterpret_cast<smiLPBYTE>(name.data())};
+    EXPECT_EQ(
+        SnmpSetContextParameters(ctx, &empty, &empty, &secName, &empty, 4, 3, 3, 3, 1, &empty, 1, &empty),
+        SNMPAPI_SUCCESS);
+    return ctx;
+  }
+  Answer Exchange(HSNMP_ENTITY agent, HSNMP_CONTEXT ctx, smiINT type,
+                  const std::vector<std::vector<smiUINT32>> &names, const std::vector<smiVALUE> &values = {},
+                  smiINT second = 0, smiINT third = 0, WPARAM *notice = nullptr, int waitMs = 8000) {
+    smiINT32 id = 0;
+    if (manager_->Send(self_, agent, ctx, type, names, values, second, third, &id) != SNMPAPI_SUCCESS)
+      return {};
+    WPARAM w = 0;
+    LPARAM l = 0;
+    if (!manager_->WaitNotice(&w, &l, waitMs)) return {};
+    if (notice) *notice = w;
+    if (w != 0) return {};
+    Answer a = manager_->Receive();
+    if (a.requestId != id) a.ok = false;
+    return a;
+  }
+
+  static kxtest::TempEnvironment *env_;
+  static kx::Process *agent_;
+  static std::filesystem::path dir_;
+  static int port_;
+  static bool started_;
+  std::unique_ptr<Manager> manager_;
+  HSNMP_ENTITY self_ = 0;
+};
+
+kxtest::TempEnvironment *TlsAgentTest::env_ = nullptr;
+kx::Process *TlsAgentTest::agent_ = nullptr;
+std::filesystem::path TlsAgentTest::dir_;
+int TlsAgentTest::port_ = 0;
+bool TlsAgentTest::started_ = false;
+
+// net-snmp's tlstcp transport speaks TLS 1.0 only; this engine refuses
+// anything below TLS 1.2, so over TLS the agent gets no request at all.
+TEST_F(TlsAgentTest, TlsBelowVersion12IsRefused) {
+  HSNMP_ENTITY agent = Agent(3);
+  HSNMP_CONTEXT ctx = Tsm();
+  EXPECT_FALSE(Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, nullptr, 3000).ok);
+  SnmpFreeContext(ctx);
+}
+
+TEST_F(TlsAgentTest, EveryRequestKindAndWalkOverDtls) {
+  for (auto [domain, transport] : {std::pair<smiINT32, const char *>{4, "dtlsudp"}}) {
+    SCOPED_TRACE(transport);
+    std::string out;
+    ASSERT_EQ(RunPeerTool(dir_, NetSnmpArgs("snmpget", transport, {".1.3.6.1.2.1.1.1.0"}), &out), 0) << out;
+    std::vector<Binding> expected = nettest::ParseNetSnmp(out);
+    // A whole walk of the system group as snmpwalk sees it, taken before
+    // this engine talks to the agent.
+    ASSERT_EQ(RunPeerTool(dir_, NetSnmpArgs("snmpwalk", transport, {".1.3.6.1.2.1.1"}), &out), 0) << out;
+    std::vector<Binding> walkedByPeer = nettest::ParseNetSnmp(out);
+    ASSERT_GT(walkedByPeer.size(), 5u);
+    HSNMP_ENTITY agent = Agent(domain);
+    HSNMP_CONTEXT ctx = Tsm();
+    Answer get = Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr});
+    ASSERT_TRUE(get.ok);
+    EXPECT_EQ(get.type, SNMP_PDU_RESPONSE);
+    EXPECT_EQ(get.bindings, expected);
+    Answer next = Exchange(agent, ctx, SNMP_PDU_GETNEXT, {kSystem});
+    ASSERT_TRUE(next.ok);
+    ASSERT_EQ(next.bindings.size(), 1u);
+    EXPECT_EQ(next.bindings[0].name, ".1.3.6.1.2.1.1.1.0");
+    Answer bulk = Exchange(agent, ctx, SNMP_PDU_GETBULK, {kSystem}, {}, 0, 5);
+    ASSERT_TRUE(bulk.ok);
+    EXPECT_EQ(bulk.bindings.size(), 5u);
+    std::string contact = std::string("tls contact ") + transport;
+    smiVALUE value{};
+    value.syntax = SNMP_SYNTAX_OCTETS;
+    value.value.string = {static_cast<smiUINT32>(contact.size()),
+                          reinterpret_cast<smiLPBYTE>(contact.data())};
+    Answer set = Exchange(agent, ctx, SNMP_PDU_SET, {kSysContact}, {value});
+    ASSERT_TRUE(set.ok);
+    EXPECT_EQ(set.errorStatus, 0);
+    std::vector<Binding> walked;
+    std::vector<smiUINT32> start = kSystem;
+    for (int guard = 0; guard < 200; ++guard) {
+      Answer a = Exchange(agent, ctx, SNMP_PDU_GETNEXT, {start});
+      ASSERT_TRUE(a.ok);
+      ASSERT_EQ(a.bindings.size(), 1u);
+      const std::string &name = a.bindings[0].name;
+      if (name.rfind(".1.3.6.1.2.1.1.", 0) != 0 || a.bindings[0].value == "endOfMibView") break;
+      walked.push_back(a.bindings[0]);
+      start.clear();
+      for (size_t p = 1; p < name.size();) {
+        size_t q = name.find('.', p);
+        start.push_back(static_cast<smiUINT32>(std::stoul(name.substr(p, q - p))));
+        p = q == std::string::npos ? name.size() : q + 1;
+      }
+    }
+    ASSERT_EQ(walked.size(), walkedByPeer.size());
+    for (size_t i = 0; i < walked.size(); ++i) {
+      EXPECT_EQ(walked[i].name, walkedByPeer[i].name);
+      // sysUpTime moves between the two walks.
+      // sysContact was just set.
+      if (walked[i].name != ".1.3.6.1.2.1.1.3.0" && walked[i].name != ".1.3.6.1.2.1.1.4.0")
+        EXPECT_EQ(walked[i].value, walkedByPeer[i].value);
+    }
+    SnmpFreeContext(ctx);
+  }
+}
+
+}  // namespace
