@@ -241,6 +241,18 @@ void CSnmpSession::OnRequestError(uint32_t error, uint32_t requestId) {
 
 void CSnmpSession::OnEndpointReceive(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
                                      const TransportAddress &local, int32_t kind, void *listeningEntity) {
+  Receive(bytes, length, peer, local, kind, listeningEntity, nullptr);
+}
+
+void CSnmpSession::ReceiveCaughtDatagram(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
+                                         const TransportAddress &local, int32_t kind,
+                                         const std::shared_ptr<CSnmpEndpoint> &arrival) {
+  Receive(bytes, length, peer, local, kind, nullptr, arrival);
+}
+
+void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
+                           const TransportAddress &local, int32_t kind, void *listeningEntity,
+                           const std::shared_ptr<CSnmpEndpoint> &arrival) {
   Ref<CSnmpSession> self = FindSnmpSession(number_);
   if (!self || self.get() != this) return;
   DeliveryScope scope(this);
@@ -279,10 +291,15 @@ void CSnmpSession::OnEndpointReceive(const uint8_t *bytes, uint32_t length, cons
   statistics_.Add(kStatInVarBinds, list->Count());
   if (listening) carrier.destination = Ref<CSnmpEntity>::Retain(listening);
   if (inform) {
-    // Answered from where it arrived: a listening entity's own endpoint.
+    // Answered from where it arrived: a listening entity's own endpoint, or
+    // the trap catcher's endpoint that caught it (the sender expects the
+    // answer from the port it sent to).
     int32_t ackCode = 0;
+    bool borrowed = arrival && !carrier.destination->listeningEndpoint;
+    if (borrowed) carrier.destination->listeningEndpoint = arrival;
     (void)AcknowledgeInform(carrier.source.get(), carrier.destination.get(), carrier.context.get(),
                             carrier.pdu.get(), &ackCode);
+    if (borrowed) carrier.destination->listeningEndpoint.reset();
   }
   int32_t requestId = carrier.pdu->RequestId();
   size_t before;

@@ -190,6 +190,13 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   void OnConnectionClosed(const std::string &address, uint32_t port, int32_t kind) override;
   void OnStreamDropped() override;
 
+  // A datagram that one of the trap catcher's own endpoints or port
+  // listeners received: decoded and queued like one of the session's own,
+  // and an Inform is answered from the endpoint it arrived on (the session
+  // may have no endpoint of its own).
+  void ReceiveCaughtDatagram(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
+                             const TransportAddress &local, int32_t kind,
+                             const std::shared_ptr<CSnmpEndpoint> &arrival);
   // Queues a message handed over by the trap catcher; gives the queue count.
   size_t QueueCarrier(CDataCarrier carrier);
   // Notification registrations (made on first use; traps/trap_catcher.cpp).
@@ -203,6 +210,8 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   void ClearTables();
   void ScheduleHousekeeping();
   void OpenEndpoints();
+  void Receive(const uint8_t *bytes, uint32_t length, const SockAddr &peer, const TransportAddress &local,
+               int32_t kind, void *listeningEntity, const std::shared_ptr<CSnmpEndpoint> &arrival);
   bool SendPending(PendingRequest *request);
   using ConnectionKey = std::tuple<std::string, uint32_t, uint32_t>;
 

@@ -138,8 +138,8 @@ void CTrapSources::DeliverDatagrams() {
     // the notification; once it is closed, what arrives is dropped.
     Ref<CSnmpSession> target = FindSnmpSession(target_);
     if (!target || !catcher_->Delivering()) continue;
-    target->OnEndpointReceive(datagram.bytes.data(), static_cast<uint32_t>(datagram.bytes.size()),
-                              datagram.peer, datagram.local, datagram.kind, nullptr);
+    target->ReceiveCaughtDatagram(datagram.bytes.data(), static_cast<uint32_t>(datagram.bytes.size()),
+                                  datagram.peer, datagram.local, datagram.kind, datagram.endpoint);
   }
 }
 

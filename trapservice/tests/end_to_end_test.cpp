@@ -102,6 +102,7 @@ class BeaconEndToEnd : public ::testing::Test {
 
 TEST_F(BeaconEndToEnd, EachProcessGetsWhatItRegisteredFor) {
   KXTEST_REQUIRE_TOOL("snmptrap");
+  KXTEST_REQUIRE_TOOL("snmpinform");
   int ownPort = kxtest::FreeLoopbackPort();
   EngineProcess everything({"all"});
   ASSERT_TRUE(everything.Ready()) << everything.Greeting();
@@ -114,9 +115,11 @@ TEST_F(BeaconEndToEnd, EachProcessGetsWhatItRegisteredFor) {
   ASSERT_EQ(
       Trap({"snmptrap", "-v1", "-c", "public", At(trapPort_), "1.3.6.1.4.1.9", "127.0.0.1", "6", "5", "1"}),
       0);
-  // The inform is forwarded once to each process (sent once, no retries).
-  (void)Trap({"snmpinform", "-v2c", "-c", "public", "-r", "0", "-t", "1", At(trapPort_), "1",
-              "1.3.6.1.6.3.1.1.5.2"});
+  // The inform is acknowledged (sent once, no retries, so snmpinform fails
+  // without the answer) and forwarded once to each process.
+  ASSERT_EQ(Trap({"snmpinform", "-v2c", "-c", "public", "-r", "0", "-t", "1", At(trapPort_), "1",
+                  "1.3.6.1.6.3.1.1.5.2"}),
+            0);
   for (int i = 0; i < 2; ++i)
     ASSERT_EQ(Trap({"snmptrap", "-v2c", "-c", "public", At(ownPort), "1", "1.3.6.1.6.3.1.1.5.3"}), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));

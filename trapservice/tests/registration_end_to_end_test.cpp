@@ -103,7 +103,9 @@ TEST_F(Registrations, CommunitiesGoOnlyToClientsOfTheirPort) {
   // that port, so neither learns the community.
   EXPECT_EQ(Send({"snmptrap", "-v2c", "-c", "public", At(trapPort_), "", "1.3.6.1.6.3.1.1.5.1"}), 0);
   // An inform to the registered port: only there, with its community.
-  (void)Send({"snmpinform", "-v2c", "-c", "public", "-r0", "-t1", At(ownPort), "", "1.3.6.1.6.3.1.1.5.2"});
+  // The inform to the registered port is answered from that port.
+  EXPECT_EQ(
+      Send({"snmpinform", "-v2c", "-c", "public", "-r0", "-t1", At(ownPort), "", "1.3.6.1.6.3.1.1.5.2"}), 0);
   std::string userOut = byUser.Finish(), portOut = byPort.Finish();
   EXPECT_EQ(CountOf(userOut, "type=167 version=2 port=" + std::to_string(trapPort_) + " community=\n"), 1u)
       << userOut;
