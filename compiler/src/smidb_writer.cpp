@@ -206,7 +206,11 @@ bool CDatabaseBuilder::Header(const std::string &rootOid, const Text &lastOid, t
   r.SetText(smidb::module_header::kBanner, ModuleBanner(module_.name, created));
   r.SetText(smidb::module_header::kModuleName, module_.name);
   r.SetText(smidb::module_header::kRootOid, rootOid);
-  r.SetU32(smidb::module_header::kFlags, opts_.saveSequences ? smidb::module_header::kFlagSequences : 0);
+  // Readers show "descriptions in database" unless bit 1 is set, so a
+  // database written without descriptions must say so.
+  uint32_t flags = opts_.saveSequences ? smidb::module_header::kFlagSequences : 0;
+  if (opts_.noDescriptions) flags |= smidb::module_header::kFlagNoDescriptions;
+  r.SetU32(smidb::module_header::kFlags, flags);
   r.SetU32(smidb::module_header::kFill55, smidb::module_header::kFill55Value);
   r.SetU32(smidb::module_header::kChecksum, module_.checksum);
   r.SetText(smidb::module_header::kFirstComment, Comment(module_.firstComment));

@@ -1,5 +1,5 @@
-// The database writer: an empty module byte for byte, record order of a
-// table and its row, and default values at and above 2^31.
+// The database writer: an empty module byte for byte, the header flags,
+// record order of a table and its row, and default values at and above 2^31.
 #include "smidb_writer.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +60,30 @@ TEST(SmidbWriter, EmptyModuleIsHeaderAndEnd) {
   const uint8_t end[16] = {0x20, 0x6B, 0x58, 0x20, 0x02, 0x01};
   expected.insert(expected.end(), end, end + 16);
   EXPECT_EQ(actual, expected);
+}
+
+// The header flags tell readers which options shaped the database: bit 1
+// for descriptions left out (-Od), bit 2 for the global SEQUENCEs (-Os).
+TEST(SmidbWriter, HeaderFlagsFollowTheSaveOptions) {
+  struct Case {
+    bool noDescriptions, saveSequences;
+    uint32_t flags;
+  } cases[] = {{false, false, 0}, {true, false, 2}, {false, true, 4}, {true, true, 6}};
+  for (const auto &c : cases) {
+    anvil::CStartupOptions options;
+    options.noDescriptions = c.noDescriptions;
+    options.saveSequences = c.saveSequences;
+    anvil::SaveContext ctx;
+    ctx.options = &options;
+    anvil::CMibModule module("EMPTY-MIB");
+    std::vector<uint8_t> db;
+    ASSERT_TRUE(anvil::BuildDatabase(ctx, module, db));
+    smidb::RecordView header(db.data(), db.size(), 0);
+    ASSERT_TRUE(header.Valid());
+    ASSERT_EQ(header.Kind(), smidb::kModuleHeader);
+    EXPECT_EQ(header.U32(smidb::module_header::kFlags), c.flags)
+        << "-Od " << c.noDescriptions << " -Os " << c.saveSequences;
+  }
 }
 
 TEST(SmidbWriter, DatabasePaths) {

@@ -218,6 +218,7 @@ void CNTService::ServiceMain(int argc, char **argv) {
   if (started) ServiceLoop();
   DiscardQueuedMessages();
   OnStop();
+  DiscardQueuedMessages();  // what the server thread posted before it ended
 }
 
 int CNTService::RunConsole(int argc, char **argv) {
@@ -238,6 +239,7 @@ int CNTService::RunConsole(int argc, char **argv) {
   ConsoleLoop();
   DiscardQueuedMessages();
   OnStop();
+  DiscardQueuedMessages();
   return 1;
 }
 

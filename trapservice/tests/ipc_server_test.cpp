@@ -247,8 +247,19 @@ TEST_F(BeaconService, PortRegistrations) {
   EXPECT_EQ(a.Request(PortFrame(4, 0x7777, 1, listenPort, "127.0.0.1"), 4), 99);
   EXPECT_EQ(a.Request(PortFrame(5, session, 0, listenPort + 1, "127.0.0.1"), 5), 99);
   EXPECT_EQ(a.Request(PortFrame(6, session, 0, listenPort, "127.0.0.2"), 6), 0);
-  // An address text longer than any entity's is refused.
+  // An address text longer than any entity's is refused, and so is a frame
+  // cut inside its address text.
   EXPECT_EQ(a.Request(PortFrame(7, session, 1, listenPort, std::string(200, '1')), 7), 99);
+  Bytes cut;
+  Put32(cut, 8);
+  Put32(cut, static_cast<uint32_t>(session));
+  cut.push_back(1);
+  Put32(cut, static_cast<uint32_t>(listenPort));
+  Put32(cut, 1);
+  for (char c : std::string("127.0")) cut.push_back(static_cast<uint8_t>(c));
+  EXPECT_EQ(a.Request(Frame(4, cut), 8), 99);
+  // Monitoring cannot be turned on: this service relays no monitor data.
+  EXPECT_EQ(a.Request(SessionFrame(9, 3, session), 9), -1);
 }
 
 TEST_F(BeaconService, BadFramesDropOnlyTheirClient) {
@@ -345,6 +356,27 @@ TEST_F(BeaconService, ClosedClientFreesItsRegistrations) {
     ASSERT_EQ(a.Request(PortFrame(2, session, 1, listenPort, "127.0.0.1"), 2), 0);
     EXPECT_FALSE(UdpPortFree(listenPort));  // the engine listens there for this client
   }
+  bool freed = false;
+  for (int i = 0; i < 100 && !freed; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    freed = UdpPortFree(listenPort);
+  }
+  EXPECT_TRUE(freed);
+}
+
+TEST_F(BeaconService, SharedPortIsReleasedWithItsLastClient) {
+  int listenPort = kxtest::FreeLoopbackPort();
+  auto a = std::make_unique<Client>(port_);
+  auto b = std::make_unique<Client>(port_);
+  int32_t sa = a->Request(SessionFrame(1, 1, 0), 1), sb = b->Request(SessionFrame(1, 1, 0), 1);
+  // Different addresses, same port and transport: one engine listener.
+  ASSERT_EQ(a->Request(PortFrame(2, sa, 1, listenPort, "127.0.0.1"), 2), 0);
+  ASSERT_EQ(b->Request(PortFrame(2, sb, 1, listenPort, "127.0.0.5"), 2), 0);
+  a.reset();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(UdpPortFree(listenPort));
+  // Unregistering names the port, whatever the address.
+  EXPECT_EQ(b->Request(PortFrame(3, sb, 0, listenPort, "127.0.0.9"), 3), 0);
   bool freed = false;
   for (int i = 0; i < 100 && !freed; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -78,7 +78,9 @@ namespace module_header {
 inline constexpr uint32_t kVersion = 16, kCreated = 20, kBanner = 24, kModuleName = 32, kRootOid = 40,
                           kFlags = 48, kFill55 = 52, kSource1 = 56, kSource2 = 64, kChecksum = 72,
                           kFirstComment = 76, kLastComment = 84, kMinusOne = 92, kLastOid = 96, kFillAA = 104;
-inline constexpr uint32_t kFlagSequences = 4;
+// Bit 1: the descriptions were left out (-Od); bit 2: the global SEQUENCE
+// definitions were written (-Os).
+inline constexpr uint32_t kFlagNoDescriptions = 2, kFlagSequences = 4;
 inline constexpr uint32_t kFill55Value = 0x55555555, kFillAAValue = 0xAAAAAAAA;
 }  // namespace module_header
 

@@ -1,11 +1,14 @@
 // A small engine application for the service's tests: registers for
 // notifications in general and for the listening ports given on its command
 // line, then prints one line per notification received and, at the end, the
-// count. Usage: trap_listener SECONDS [PORT...]
+// count. Usage: trap_listener SECONDS [PORT | user:NAME:AUTHPASS:PRIVPASS]...
+// A user is an SNMPv3 user with SHA authentication and AES privacy.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,6 +46,35 @@ SNMPAPI_STATUS CALLBACK OnMessage(HSNMP_SESSION session, HWND, UINT, WPARAM wPar
   return SNMPAPI_SUCCESS;
 }
 
+smiOCTETS Key(const std::string &password) {
+  smiOCTETS key{};
+  SnmpPasswordToKey(password.c_str(), 3, &key);  // SHA
+  return key;
+}
+
+// Registers an SNMPv3 user: an agent entity (port 161, SNMPv3) with one
+// context carrying the user's name, level and keys.
+bool RegisterUser(HSNMP_SESSION session, const std::string &spec) {
+  size_t a = spec.find(':', 5), b = spec.find(':', a + 1);
+  if (a == std::string::npos || b == std::string::npos) return false;
+  std::string name = spec.substr(5, a - 5);
+  smiOCTETS authKey = Key(spec.substr(a + 1, b - a - 1)), privKey = Key(spec.substr(b + 1));
+  SnmpSetTranslateMode(SNMPAPI_UNTRANSLATED_V3);
+  HSNMP_ENTITY agent = SnmpStrToEntity(session, "127.0.0.1");
+  SnmpSetTranslateMode(SNMPAPI_UNTRANSLATED_V1);
+  SnmpSetPort(agent, 161);
+  smiOCTETS empty{0, nullptr};
+  HSNMP_CONTEXT context = SnmpStrToContext(session, &empty);
+  smiOCTETS secName{static_cast<smiUINT32>(name.size()), reinterpret_cast<smiLPBYTE>(name.data())};
+  bool ok = SnmpSetContextParameters(context, &empty, &empty, &secName, &empty, 3, 3, 3, 3, 3, &authKey, 3,
+                                     &privKey) == SNMPAPI_SUCCESS &&
+            SnmpAddContextToEntity(agent, context) == SNMPAPI_SUCCESS &&
+            SnmpRegister(session, 0, agent, 0, nullptr, SNMPAPI_ON) == SNMPAPI_SUCCESS;
+  SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, &authKey);
+  SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, &privKey);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -56,6 +88,13 @@ int main(int argc, char **argv) {
     return 5;
   }
   for (int i = 2; i < argc; ++i) {
+    if (std::strncmp(argv[i], "user:", 5) == 0) {
+      if (!RegisterUser(session, argv[i])) {
+        std::printf("user register failed %u\n", SnmpGetLastError(session));
+        return 7;
+      }
+      continue;
+    }
     HSNMP_ENTITY entity = SnmpStrToEntity(session, "127.0.0.1");
     SnmpSetPort(entity, static_cast<UINT>(std::atoi(argv[i])));
     if (SnmpRegister(session, 0, entity, 0, nullptr, SNMPAPI_ON) != SNMPAPI_SUCCESS) {
