@@ -352,6 +352,7 @@ int CKXWSockEngineLocal::CloseInstance(SockHandle handle, int mode) {
     if (mode == 1) instances_.erase(it);
   }
   if (mode == 1) {
+    if (inst->tls) TlsCloseNotify(*inst);  // before the thread shuts the socket down
     ReleaseFromThread(inst);
     std::unique_lock<std::mutex> g(inst->cbLock);
     // A callback of this instance on the calling thread must not wait for itself.

@@ -32,7 +32,11 @@ QueuedBuffer Raw(std::vector<uint8_t> bytes, const SockAddr &to) {
 // Moves what OpenSSL wants sent to the front of the queue, ahead of the
 // plaintext still waiting, and arms the socket.
 void QueueOutput(CKXWSockInst &inst, TlsLink &link) {
-  std::vector<uint8_t> out = link.conn ? link.conn->TakeOutput() : std::vector<uint8_t>{};
+  std::vector<uint8_t> out;
+  {
+    std::lock_guard<std::mutex> g(link.lock);
+    if (link.conn) out = link.conn->TakeOutput();
+  }
   if (out.empty()) return;
   std::lock_guard<std::recursive_mutex> g(inst.sendLock);
   auto it = inst.sendQueue.begin();
@@ -191,7 +195,7 @@ void TlsCloseNotify(CKXWSockInst &inst) {
   std::vector<uint8_t> out;
   {
     std::lock_guard<std::mutex> g(inst.tls->lock);
-    if (!inst.tls->conn || !inst.tls->ready) return;
+    if (!inst.tls->conn || !inst.tls->conn->HandshakeFinished()) return;
     inst.tls->conn->Shutdown();
     out = inst.tls->conn->TakeOutput();
   }

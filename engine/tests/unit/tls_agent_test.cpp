@@ -279,4 +279,39 @@ TEST_F(TlsAgentTest, EveryRequestKindAndWalkOverDtls) {
   }
 }
 
+TEST_F(TlsAgentTest, UnknownAgentWaitsForConfirmation) {
+  // No authorities: the agent's certificate is unknown to the manager.
+  HSNMP_ENTITY agent = Agent(4, false);
+  HSNMP_CONTEXT ctx = Tsm();
+  WPARAM notice = 0;
+  Answer refused = Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &notice);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(notice, 110u);
+  smiUINT32 len[5] = {256, 256, 256, 256, 256};
+  char b[5][256] = {};
+  ASSERT_EQ(KxSnmpGetTlsPeerCertInfo("127.0.0.1", port_, b[0], &len[0], b[1], &len[1], b[2], &len[2], b[3],
+                                     &len[3], b[4], &len[4]),
+            SNMPAPI_SUCCESS);
+  EXPECT_STREQ(b[0], "/CN=ca");
+  EXPECT_EQ(std::string(b[1]), tlstest::Sha1Fingerprint(tlstest::Certificates(), "server"));
+  // The application accepts it; the entity's next connection pins the
+  // fingerprint (judged in the context tests).
+  EXPECT_EQ(KxSnmpSetTlsPeer(agent, b[1], 2), SNMPAPI_SUCCESS);
+  SnmpFreeContext(ctx);
+}
+
+TEST_F(TlsAgentTest, AgentFromAnotherAuthorityIsRefused) {
+  // Trusting only the other authority, the agent's chain does not verify.
+  const auto &c = tlstest::Certificates();
+  HSNMP_ENTITY agent = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port_), 3, 4);
+  ASSERT_EQ(KxSnmpSetTlsData(agent, 4, c.File("client.crt").c_str(), nullptr, 1, c.File("client.key").c_str(),
+                             1, c.File("otherca.crt").c_str(), 1, nullptr),
+            SNMPAPI_SUCCESS);
+  HSNMP_CONTEXT ctx = Tsm();
+  WPARAM notice = 0;
+  EXPECT_FALSE(Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &notice).ok);
+  EXPECT_EQ(notice, 110u);
+  SnmpFreeContext(ctx);
+}
+
 }  // namespace
