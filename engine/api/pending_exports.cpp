@@ -7,13 +7,6 @@ using namespace conduit;
 
 namespace {
 
-// The frame of an export that takes a session or object handle.
-SNMPAPI_STATUS NotYetOnSession(uint32_t handle) {
-  ExportFrame frame;
-  if (frame.BindSession(handle)) frame.Fail(SNMPAPI_OPERATION_INVALID);
-  return frame.Status();
-}
-
 SNMPAPI_STATUS NotYet(ExportFrame::Start start = ExportFrame::Start::kRequired) {
   ExportFrame frame(start);
   frame.Fail(SNMPAPI_OPERATION_INVALID);
@@ -23,13 +16,6 @@ SNMPAPI_STATUS NotYet(ExportFrame::Start start = ExportFrame::Start::kRequired) 
 }  // namespace
 
 // Traffic monitor.
-KX_EXPORT SNMPAPI_STATUS KxSnmpCountersMonitor(LPVOID *, LPVOID *, LPVOID *) {
-  return SNMPAPI_FAILURE;
-}
-KX_EXPORT SNMPAPI_STATUS KxSnmpGetSessionMonitorCounters(HSNMP_SESSION session, smiUINT32, LPVOID, smiUINT32,
-                                                         LPVOID, smiUINT32, LPVOID) {
-  return NotYetOnSession(session);
-}
 KX_EXPORT SNMPAPI_STATUS KxSnmpMonitor(LPVOID) {
   return NotYet();
 }

@@ -4,33 +4,56 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 namespace conduit {
 
+// One entry of the SNMP and SNMPv3 counter tables as programs read them:
+// syntax, value and 12 reserved bytes (20 bytes).
+struct MonitorCounterEntry {
+  uint32_t syntax;
+  uint32_t value;
+  uint8_t reserved[12];
+};
+static_assert(sizeof(MonitorCounterEntry) == 20);
+
+// The three counter tables in the layout that programs read in place or
+// copy: the snmp group (29 entries, 580 bytes), the SNMPv3 statistics (14
+// entries, 280 bytes) and the 64-bit traffic counters (81, 648 bytes).
+// Numbers below 29 name a snmp-group entry, 8192 + i an SNMPv3 entry,
+// 16384 + k a traffic counter. Counters are updated atomically, so readers
+// see whole values without a lock.
 class SnmpStatistics {
  public:
+  static constexpr uint32_t kGroupCount = 29;
+  static constexpr uint32_t kSecurityBase = 8192;
+  static constexpr uint32_t kSecurityCount = 14;
   static constexpr uint32_t kTrafficBase = 16384;
-  static constexpr uint32_t kTrafficCount = 64;
+  static constexpr uint32_t kTrafficCount = 81;
+  static constexpr uint32_t kGroupBytes = kGroupCount * sizeof(MonitorCounterEntry);
+  static constexpr uint32_t kSecurityBytes = kSecurityCount * sizeof(MonitorCounterEntry);
+  static constexpr uint32_t kTrafficBytes = kTrafficCount * sizeof(uint64_t);
 
-  void Add(uint32_t number, uint64_t amount = 1) {
-    if (std::atomic<uint64_t> *c = Slot(number)) c->fetch_add(amount, std::memory_order_relaxed);
-  }
-  [[nodiscard]] uint64_t Get(uint32_t number) const {
-    const std::atomic<uint64_t> *c = const_cast<SnmpStatistics *>(this)->Slot(number);
-    return c ? c->load(std::memory_order_relaxed) : 0;
-  }
+  SnmpStatistics();
+  SnmpStatistics(const SnmpStatistics &) = delete;
+  SnmpStatistics &operator=(const SnmpStatistics &) = delete;
+
+  void Add(uint32_t number, uint64_t amount = 1);
+  [[nodiscard]] uint64_t Get(uint32_t number) const;
+
+  // The tables in place (process-wide readers use these).
+  [[nodiscard]] void *GroupTable() { return group_.data(); }
+  [[nodiscard]] void *SecurityTable() { return security_.data(); }
+  [[nodiscard]] void *TrafficTable() { return traffic_.data(); }
+  // Copies a table into a caller's buffer of its size.
+  void CopyGroup(void *out) const;
+  void CopySecurity(void *out) const;
+  void CopyTraffic(void *out) const;
 
  private:
-  std::atomic<uint64_t> *Slot(uint32_t number) {
-    if (number < group_.size()) return &group_[number];
-    if (number >= kTrafficBase && number < kTrafficBase + kTrafficCount)
-      return &traffic_[number - kTrafficBase];
-    return nullptr;
-  }
-  std::array<std::atomic<uint64_t>, 29> group_{};
-  std::array<std::atomic<uint64_t>, kTrafficCount> traffic_{};
+  alignas(8) std::array<MonitorCounterEntry, kGroupCount> group_{};
+  alignas(8) std::array<MonitorCounterEntry, kSecurityCount> security_{};
+  alignas(8) std::array<uint64_t, kTrafficCount> traffic_{};
 };
 
 // The process-wide set.
