@@ -673,13 +673,14 @@ void CSnmpEndpoint::OnSecureError(SockHandle inst, uint32_t code) {
           peerText_, peerPort_,
           TlsPeerTexts{info.issuer, info.fingerprint, info.algorithm, info.validFrom, info.validTo});
   }
-  OnTransportError();
   // The connection is forgotten: the next message opens a new one with the
-  // entity's settings as they are then.
+  // entity's settings as they are then. What the owner needs is taken first,
+  // since the error report may lead the owner to free this endpoint.
   std::string address = peerText_;
   uint32_t port = peerPort_;
   int32_t kind = kind_;
   IEndpointOwner *owner = owner_;
+  OnTransportError();
   if (owner) owner->OnConnectionClosed(address, port, kind);
 }
 

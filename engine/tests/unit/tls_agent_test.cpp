@@ -122,8 +122,12 @@ class TlsAgentTest : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     if (agent_) {
+      // snmpd with its TLS transports may not end on SIGTERM; never leave it behind.
       agent_->Kill(SIGTERM);
-      agent_->Wait(5000);
+      if (!agent_->Wait(5000)) {
+        agent_->Kill(SIGKILL);
+        agent_->Wait(5000);
+      }
     }
     delete agent_;
     delete env_;
@@ -163,6 +167,7 @@ class TlsAgentTest : public ::testing::Test {
   HSNMP_ENTITY Agent(smiINT32 domain, bool authorities = true) {
     const auto &c = tlstest::Certificates();
     HSNMP_ENTITY e = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port_), 3, domain);
+    SnmpSetTimeout(e, 300);  // a handshake on a loaded machine can take more than a second
     std::string ca = authorities ? c.File("ca.crt") : "";
     EXPECT_EQ(KxSnmpSetTlsData(e, domain, c.File("client.crt").c_str(), nullptr, 1,
                                c.File("client.key").c_str(), 1, ca.c_str(), 1, nullptr),
@@ -181,7 +186,7 @@ class TlsAgentTest : public ::testing::Test {
   }
   Answer Exchange(HSNMP_ENTITY agent, HSNMP_CONTEXT ctx, smiINT type,
                   const std::vector<std::vector<smiUINT32>> &names, const std::vector<smiVALUE> &values = {},
-                  smiINT second = 0, smiINT third = 0, WPARAM *notice = nullptr, int waitMs = 8000) {
+                  smiINT second = 0, smiINT third = 0, WPARAM *notice = nullptr, int waitMs = 20000) {
     smiINT32 id = 0;
     if (manager_->Send(self_, agent, ctx, type, names, values, second, third, &id) != SNMPAPI_SUCCESS)
       return {};
@@ -304,6 +309,7 @@ TEST_F(TlsAgentTest, AgentFromAnotherAuthorityIsRefused) {
   // Trusting only the other authority, the agent's chain does not verify.
   const auto &c = tlstest::Certificates();
   HSNMP_ENTITY agent = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port_), 3, 4);
+  SnmpSetTimeout(agent, 300);
   ASSERT_EQ(KxSnmpSetTlsData(agent, 4, c.File("client.crt").c_str(), nullptr, 1, c.File("client.key").c_str(),
                              1, c.File("otherca.crt").c_str(), 1, nullptr),
             SNMPAPI_SUCCESS);
