@@ -188,6 +188,8 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
                          const TransportAddress &local, int32_t kind, void *listeningEntity) override;
   void OnRequestError(uint32_t error, uint32_t requestId) override;
   void OnConnectionClosed(const std::string &address, uint32_t port, int32_t kind) override;
+  void HoldForCallback() override { AddRef(); }
+  void ReleaseAfterCallback() override { Release(); }
   void OnStreamDropped() override;
 
   // A datagram that one of the trap catcher's own endpoints or port

@@ -680,8 +680,12 @@ void CSnmpEndpoint::OnSecureError(SockHandle inst, uint32_t code) {
   uint32_t port = peerPort_;
   int32_t kind = kind_;
   IEndpointOwner *owner = owner_;
+  if (owner) owner->HoldForCallback();
   OnTransportError();
-  if (owner) owner->OnConnectionClosed(address, port, kind);
+  if (owner) {
+    owner->OnConnectionClosed(address, port, kind);
+    owner->ReleaseAfterCallback();
+  }
 }
 
 void CSnmpEndpoint::OnClosed(SockHandle inst) {

@@ -41,6 +41,10 @@ class IEndpointOwner {
   virtual void OnConnectionClosed(const std::string &address, uint32_t port, int32_t kind) = 0;
   // A stream was dropped because its framing could not be valid.
   virtual void OnStreamDropped() {}
+  // Keep the owner alive across an error report, whose first step may let
+  // the application close the owner on another thread.
+  virtual void HoldForCallback() {}
+  virtual void ReleaseAfterCallback() {}
 };
 
 class CSnmpEndpoint {

@@ -107,7 +107,7 @@ class TlsAgentTest : public ::testing::Test {
     agent_ = new kx::Process();
     kx::ProcessOptions o;
     o.environment = PeerEnvironment(dir_);
-    o.pipeStdout = o.pipeStderr = false;
+    o.pipeStdout = o.pipeStderr = true;  // never hold the test runner's output open
     if (!agent_->Start(kxtest::FindTool("snmpd"),
                        {"-f", "-I", "-smux", "-Lf", (dir_ / "snmpd.log").string(), "-C", "-c",
                         (dir_ / "snmpd.conf").string(), "-p", (dir_ / "snmpd.pid").string(),
