@@ -356,6 +356,8 @@ class MimicAgent : public testing::Test {
     setenv("MIBS", "", 1);
     // net-snmp's tools keep their state in a folder of the test's own, not in
     // the machine's file that every other tool run rewrites at the same time.
+    // (Made here, so that they do not announce making it on their output.)
+    std::filesystem::create_directories(env_.Root() / "snmp" / "cert_indexes");
     setenv("SNMP_PERSISTENT_DIR", (env_.Root() / "snmp").c_str(), 1);
     QuillInit();
   }
