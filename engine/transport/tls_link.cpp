@@ -5,9 +5,9 @@
 
 #include <sys/socket.h>
 
-#include <chrono>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "transport/sock_error.h"
 #include "transport/sock_thread.h"
 
@@ -15,9 +15,9 @@ namespace korinex::kxwsock6 {
 
 namespace {
 
+// The process's monotonic clock, which tests may move on.
 int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return static_cast<int64_t>(kx::MonotonicMs());
 }
 
 QueuedBuffer Raw(std::vector<uint8_t> bytes, const SockAddr &to) {
