@@ -26,8 +26,10 @@ void FillContext(CSnmpContext *context, const V3Received &r) {
   numbers.firstCompanionLevel = r.level;
   numbers.secondCompanionLevel = r.level;
   numbers.securityLevel = r.level;
-  numbers.authProtocol = r.level >= kAuthNoPriv ? (s.authProtocol | kKeyLocalised) : kAuthNone;
-  numbers.privProtocol = r.level == kAuthPriv ? (s.privProtocol | kKeyLocalised) : kPrivNone;
+  // Under the transport security model the connection, not a key, secured it.
+  bool usm = r.securityModel != kTsmModel;
+  numbers.authProtocol = usm && r.level >= kAuthNoPriv ? (s.authProtocol | kKeyLocalised) : kAuthNone;
+  numbers.privProtocol = usm && r.level == kAuthPriv ? (s.privProtocol | kKeyLocalised) : kPrivNone;
   smiOCTETS name = View(r.contextName), contextEngineId = View(r.contextEngineId);
   smiOCTETS securityName = View(s.securityName), securityEngineId = View(s.securityEngineId);
   smiOCTETS authKey = View(s.authKey), privKey = View(s.privKey);
