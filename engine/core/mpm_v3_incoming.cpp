@@ -6,9 +6,9 @@
 #include "api/engine_state.h"
 #include "core/mpm_v3.h"
 #include "core/pending_request.h"
+#include "core/protocol_events.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_session.h"
-#include "core/snmp_statistics.h"
 #include "core/snmp_timer.h"
 #include "transport/snmp_endpoint.h"
 
@@ -17,20 +17,6 @@ namespace conduit {
 namespace {
 
 constexpr uint8_t kAuthFlag = 1, kPrivFlag = 2, kReportableFlag = 4;
-
-void CountParseError(CSnmpSession *session) {
-  EngineStatistics().Add(kStatInAsnParseErrs);
-  EngineStatistics().Add(kStatParseErrors);
-  if (session != nullptr) {
-    session->Statistics().Add(kStatInAsnParseErrs);
-    session->Statistics().Add(kStatParseErrors);
-  }
-  Engine().reportStatistics[kReportAsnParseErrs - 1].counter++;
-}
-
-void CountKind(int kind) {
-  Engine().reportStatistics[kind - 1].counter++;
-}
 
 // The state reference of this session's outstanding request with msgID.
 std::shared_ptr<CStateReference> PendingState(CSnmpSession *session, int32_t msgId) {
@@ -60,7 +46,7 @@ bool TsmAnswerElements(CSnmpSession *session, const V3Header &header, V3Received
   CommunityMessage &m = received->message;
   if (!DecodeScopedPdu(header.data, header.dataLength, &received->contextEngineId, &received->contextName, &m,
                        code)) {
-    CountParseError(session);
+    CountProtocolEvent(session, kEventAsnParseErrs);
     return false;
   }
   if (ManagerMayNotReceive(m.pduType) || m.pduType == SNMP_PDU_INFORM) {
@@ -89,7 +75,7 @@ bool TsmAnswerElements(CSnmpSession *session, const V3Header &header, V3Received
 bool TsmRequestElements(CSnmpSession *session, const V3Header &header, CSnmpEntity *source,
                         const std::string &securityName, V3Received *received, int32_t *code) {
   if ((header.flags & kPrivFlag) && !(header.flags & kAuthFlag)) {
-    if (session != nullptr) session->CountEvent(3);
+    CountProtocolEvent(session, kEventInvalidMsgs);
     *code = kUsmUnsupportedLevel;
     return false;
   }
@@ -99,10 +85,12 @@ bool TsmRequestElements(CSnmpSession *session, const V3Header &header, CSnmpEnti
   CommunityMessage &m = received->message;
   if (!DecodeScopedPdu(header.data, header.dataLength, &received->contextEngineId, &received->contextName, &m,
                        code)) {
-    CountParseError(session);
+    CountProtocolEvent(session, kEventAsnParseErrs);
     return false;
   }
   if (AgentMayNotReceive(m.pduType)) {
+    if (m.pduType != SNMP_PDU_RESPONSE && m.pduType != SNMP_PDU_REPORT)
+      CountProtocolEvent(session, kEventUnknownPduHandlers);
     *code = kCodeMalformed;
     return false;
   }
@@ -141,8 +129,7 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
   *code = 0;
   V3Header header;
   if (!ParseV3Header(bytes, length, &header, code)) {
-    CountParseError(session_);
-    if (session_ != nullptr) session_->CountEvent(2);
+    CountProtocolEvent(session_, kEventAsnParseErrs);
     return false;
   }
   received->securityModel = static_cast<uint32_t>(header.securityModel);
@@ -156,12 +143,12 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
     // A message that claims the transport model without a secure transport
     // (or without a security name from its peer's certificate) under it is
     // refused like any other model this engine does not run.
-    CountKind(kReportUnknownSecurityModels);
+    CountProtocolEvent(session_, kEventUnknownSecurityModels);
     *code = kUsmUnknownModel;
     return false;
   }
   if ((header.flags & kPrivFlag) && !(header.flags & kAuthFlag)) {
-    if (session_ != nullptr) session_->CountEvent(3);
+    CountProtocolEvent(session_, kEventInvalidMsgs);
     *code = kUsmUnsupportedLevel;
     return false;
   }
@@ -206,12 +193,16 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
   CommunityMessage &m = received->message;
   if (!DecodeScopedPdu(security.scopedPdu.data(), security.scopedPdu.size(), &received->contextEngineId,
                        &received->contextName, &m, code)) {
-    CountParseError(session_);
+    CountProtocolEvent(session_, kEventAsnParseErrs);
     return false;
   }
   if (cached && cached->msgId == header.msgId && m.requestId == 0) m.requestId = cached->requestId;
   if ((listening != nullptr && AgentMayNotReceive(m.pduType)) ||
       (listening == nullptr && ManagerMayNotReceive(m.pduType))) {
+    // A request or notification that nothing here handles (an unmatched
+    // answer is simply dropped).
+    if (m.pduType != SNMP_PDU_RESPONSE && m.pduType != SNMP_PDU_REPORT)
+      CountProtocolEvent(session_, kEventUnknownPduHandlers);
     *code = kCodeMalformed;
     return false;
   }
@@ -272,8 +263,7 @@ bool CSnmpMpmV3::BuildReport(CSnmpEntity *listening, const V3Header &header, con
   if (!parsed) {
     request = CommunityMessage();
     if (!(header.flags & kPrivFlag)) {
-      CountParseError(session_);
-      if (session_ != nullptr) session_->CountEvent(2);
+      CountProtocolEvent(session_, kEventAsnParseErrs);
     }
   }
   if (parsed && (request.pduType == SNMP_PDU_TRAP || request.pduType == SNMP_PDU_V1TRAP)) return false;
