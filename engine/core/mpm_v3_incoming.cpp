@@ -183,6 +183,10 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
   // An unsolicited message that asks for an answer (an Inform) is for the
   // local engine as the authoritative one.
   in.localAuthoritative = listening == nullptr && !cached && (header.flags & kReportableFlag);
+  // An unsolicited one that asks for no answer (a trap) comes from the
+  // sender as its authoritative engine: the process's users under the
+  // sender's engine ID.
+  in.notificationReceiver = listening == nullptr && !cached && !(header.flags & kReportableFlag);
   in.request = cached ? &requestUser : nullptr;
   UsmResult &security = received->security;
   if (!usm_.ProcessIncoming(in, &security, nullptr, code)) {

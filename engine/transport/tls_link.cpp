@@ -5,9 +5,9 @@
 
 #include <sys/socket.h>
 
-#include <chrono>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "transport/sock_error.h"
 #include "transport/sock_thread.h"
 
@@ -44,9 +44,9 @@ void Fail(CKXWSockInst &inst, CKXWSockThread &thread, uint32_t code) {
 
 }  // namespace
 
+// The process's monotonic clock, which tests may move on.
 int64_t TlsNowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return static_cast<int64_t>(kx::MonotonicMs());
 }
 
 void TlsQueueRecords(CKXWSockInst &owner, std::vector<uint8_t> records, const SockAddr &to) {
