@@ -28,7 +28,8 @@ void FillContext(CSnmpContext *context, const V3Received &r) {
   numbers.secondCompanionLevel = r.level;
   numbers.securityLevel = r.level;
   // The user's own protocols and keys, so that the context compares equal
-  // to the credentials the application gave for that user.
+  // to the credentials the application gave for that user (none under the
+  // transport security model: the connection, not a key, secured it).
   numbers.authProtocol = r.level >= kAuthNoPriv ? s.userAuthProtocol : kAuthNone;
   numbers.privProtocol = r.level == kAuthPriv ? s.userPrivProtocol : kPrivNone;
   smiOCTETS name = View(r.contextName), contextEngineId = View(r.contextEngineId);
