@@ -2,6 +2,7 @@
 // pending request for retransmission and time-out; receiving, matching,
 // queueing and announcing; and taking queued messages.
 #include <cstring>
+#include <optional>
 
 #include "api/engine_state.h"
 #include "core/protocol_events.h"
@@ -39,6 +40,20 @@ thread_local std::vector<const CSnmpSession *> tlDelivering;
 struct DeliveryScope {
   explicit DeliveryScope(const CSnmpSession *s) { tlDelivering.push_back(s); }
   ~DeliveryScope() { tlDelivering.pop_back(); }
+};
+
+// The endpoint a caught datagram arrived on, while this thread processes it:
+// what the engine answers at once (a report, an inform's acknowledgement)
+// leaves from there, because the sender expects the answer from the port it
+// sent to, and a trap service's session has no endpoint of its own.
+thread_local CSnmpEndpoint *tlReplyEndpoint = nullptr;
+
+struct ReplyEndpointScope {
+  explicit ReplyEndpointScope(CSnmpEndpoint *endpoint) : previous(tlReplyEndpoint) {
+    tlReplyEndpoint = endpoint;
+  }
+  ~ReplyEndpointScope() { tlReplyEndpoint = previous; }
+  CSnmpEndpoint *previous;
 };
 
 }  // namespace
@@ -79,7 +94,10 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
       *code = SNMPAPI_TL_NOT_SUPPORTED;
       return false;
   }
-  if (source && source->listeningEndpoint) ep = source->listeningEndpoint.get();
+  if (source && source->listeningEndpoint)
+    ep = source->listeningEndpoint.get();
+  else if (tlReplyEndpoint != nullptr)
+    ep = tlReplyEndpoint;
   std::string address = DestinationAddress(destination);
   if (!ep || address.empty()) return true;
   EngineStatistics().Add(kStatOutPkts);
@@ -262,6 +280,7 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
   Ref<CSnmpSession> self = FindSnmpSession(number_);
   if (!self || self.get() != this) return;
   DeliveryScope scope(this);
+  std::optional<ReplyEndpointScope> replyScope(std::in_place, arrival.get());
   EngineStatistics().Add(kStatInPkts);
   EngineStatistics().Add(kStatInMessageCount);
   EngineStatistics().Add(kStatInMessages, length);
@@ -298,15 +317,12 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
   if (listening) carrier.destination = Ref<CSnmpEntity>::Retain(listening);
   if (inform) {
     // Answered from where it arrived: a listening entity's own endpoint, or
-    // the trap catcher's endpoint that caught it (the sender expects the
-    // answer from the port it sent to).
+    // the trap catcher's endpoint that caught it (the reply endpoint).
     int32_t ackCode = 0;
-    bool borrowed = arrival && !carrier.destination->listeningEndpoint;
-    if (borrowed) carrier.destination->listeningEndpoint = arrival;
     (void)AcknowledgeInform(carrier.source.get(), carrier.destination.get(), carrier.context.get(),
                             carrier.pdu.get(), &ackCode);
-    if (borrowed) carrier.destination->listeningEndpoint.reset();
   }
+  replyScope.reset();
   int32_t requestId = carrier.pdu->RequestId();
   size_t before;
   uint32_t previous, now = GetTickCount();

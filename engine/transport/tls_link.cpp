@@ -15,11 +15,6 @@ namespace korinex::kxwsock6 {
 
 namespace {
 
-// The process's monotonic clock, which tests may move on.
-int64_t NowMs() {
-  return static_cast<int64_t>(kx::MonotonicMs());
-}
-
 QueuedBuffer Raw(std::vector<uint8_t> bytes, const SockAddr &to) {
   QueuedBuffer q;
   q.length = static_cast<uint32_t>(bytes.size());
@@ -37,14 +32,7 @@ void QueueOutput(CKXWSockInst &inst, TlsLink &link) {
     std::lock_guard<std::mutex> g(link.lock);
     if (link.conn) out = link.conn->TakeOutput();
   }
-  if (out.empty()) return;
-  std::lock_guard<std::recursive_mutex> g(inst.sendLock);
-  auto it = inst.sendQueue.begin();
-  // Records already queued stay ahead, in their order; a partly sent entry
-  // is never overtaken.
-  while (it != inst.sendQueue.end() && (it->encrypt == 0 || it->sent > 0)) ++it;
-  inst.sendQueue.insert(it, Raw(std::move(out), inst.peer));
-  if (inst.thread) inst.thread->ArmWrite(inst.sock);
+  TlsQueueRecords(inst, std::move(out), inst.peer);
 }
 
 // Sends records at once, best effort, ahead of anything queued: the
@@ -66,6 +54,25 @@ void Fail(CKXWSockInst &inst, CKXWSockThread &thread, uint32_t code) {
 
 }  // namespace
 
+// The process's monotonic clock, which tests may move on.
+int64_t TlsNowMs() {
+  return static_cast<int64_t>(kx::MonotonicMs());
+}
+
+void TlsQueueRecords(CKXWSockInst &owner, std::vector<uint8_t> records, const SockAddr &to) {
+  if (records.empty()) return;
+  std::lock_guard<std::recursive_mutex> g(owner.sendLock);
+  auto it = owner.sendQueue.begin();
+  // Records already queued stay ahead, in their order; a partly sent entry
+  // is never overtaken.
+  while (it != owner.sendQueue.end() && (it->encrypt == 0 || it->sent > 0)) ++it;
+  owner.sendQueue.insert(it, Raw(std::move(records), to));
+  if (owner.thread) owner.thread->ArmWrite(owner.sock);
+}
+
+TlsLink::TlsLink(Ref<CKXWTlsContext> c) : context(std::move(c)) {}
+TlsLink::~TlsLink() = default;
+
 bool TlsStartClient(CKXWSockInst &inst) {
   TlsLink *link = inst.tls.get();
   if (link == nullptr) return false;
@@ -76,7 +83,7 @@ bool TlsStartClient(CKXWSockInst &inst) {
       inst.lastError = kErrTlsSetup;
       return false;
     }
-    link->started = NowMs();
+    link->started = TlsNowMs();
     (void)link->conn->Handshake();
   }
   inst.state = kStateTlsClientHandshake;
@@ -103,7 +110,8 @@ int TlsQueuePlain(CKXWSockInst &inst, const void *bytes, int32_t length, const S
   bool ready;
   {
     std::lock_guard<std::mutex> lg(inst.tls->lock);
-    ready = inst.tls->ready;
+    // A DTLS server encrypts per peer when it sends; it is always ready.
+    ready = inst.tls->ready || inst.tls->server != nullptr;
   }
   if (ready && inst.thread) inst.thread->ArmWrite(inst.sock);
   return 1;
@@ -112,6 +120,10 @@ int TlsQueuePlain(CKXWSockInst &inst, const void *bytes, int32_t length, const S
 void TlsOnNetworkData(CKXWSockInst &inst, CKXWSockThread &thread, const uint8_t *bytes, size_t count,
                       const SockAddr *from) {
   TlsLink &link = *inst.tls;
+  if (link.server) {
+    DtlsServerOnData(inst, thread, bytes, count, from);
+    return;
+  }
   // Datagrams from anyone but the peer are not the connection's.
   if (from != nullptr && inst.IsDatagram() &&
       (from->sin6_port != inst.peer.sin6_port || SockAddrText(*from) != SockAddrText(inst.peer)))
@@ -176,6 +188,10 @@ void TlsOnNetworkData(CKXWSockInst &inst, CKXWSockThread &thread, const uint8_t 
 bool TlsPrepareSend(CKXWSockInst &inst) {
   TlsLink &link = *inst.tls;
   std::lock_guard<std::recursive_mutex> g(inst.sendLock);
+  if (link.server) {
+    DtlsServerEncryptQueue(inst);
+    return !inst.sendQueue.empty();
+  }
   std::lock_guard<std::mutex> lg(link.lock);
   if (!link.conn) return !inst.sendQueue.empty() && inst.sendQueue.front().encrypt == 0;
   for (auto &q : inst.sendQueue) {
@@ -195,12 +211,16 @@ bool TlsPrepareSend(CKXWSockInst &inst) {
 
 void TlsOnPass(CKXWSockInst &inst, CKXWSockThread &thread) {
   TlsLink &link = *inst.tls;
+  if (link.server) {
+    DtlsServerOnPass(inst);
+    return;
+  }
   bool expired = false;
   {
     std::lock_guard<std::mutex> g(link.lock);
     if (!link.conn || link.ready) return;
     if (link.context->IsDatagram()) link.conn->HandleTimer();
-    expired = link.started != 0 && NowMs() - link.started > kTlsHandshakeLimitMs;
+    expired = link.started != 0 && TlsNowMs() - link.started > kTlsHandshakeLimitMs;
     if (expired) link.started = 0;
   }
   if (expired) {
@@ -212,6 +232,10 @@ void TlsOnPass(CKXWSockInst &inst, CKXWSockThread &thread) {
 
 void TlsCloseNotify(CKXWSockInst &inst) {
   if (!inst.tls || inst.sock < 0) return;
+  if (inst.tls->server) {
+    DtlsServerCloseNotify(inst);
+    return;
+  }
   std::vector<uint8_t> out;
   {
     std::lock_guard<std::mutex> g(inst.tls->lock);
