@@ -252,8 +252,13 @@ void CSnmpSession::OnRequestError(uint32_t error, uint32_t requestId) {
     reason = SNMPAPI_TL_TIMEOUT;
   else if (error == 10061)
     reason = 104;
-  if (reason && requestId) Notify(reason, static_cast<LPARAM>(requestId));
-  if (requestId) TakePendingRequest(static_cast<int32_t>(requestId), false, nullptr, 1);
+  // Any other failure (a secure connection closed or failed mid-handshake,
+  // a reset) ends the connection only: the request stays with its timer, is
+  // sent again over a new connection and is reported by its time-out, rather
+  // than vanishing without a word to the application.
+  if (!reason || !requestId) return;
+  Notify(reason, static_cast<LPARAM>(requestId));
+  TakePendingRequest(static_cast<int32_t>(requestId), false, nullptr, 1);
 }
 
 // ---- receiving ----

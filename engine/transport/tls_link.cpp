@@ -35,6 +35,16 @@ void QueueOutput(CKXWSockInst &inst, TlsLink &link) {
   TlsQueueRecords(inst, std::move(out), inst.peer);
 }
 
+// Sends records at once, best effort, ahead of anything queued: the
+// instance is about to end, and the peer learns why (an alert, or the last
+// flight before the close) instead of holding a half-made connection.
+void SendAtOnce(CKXWSockInst &inst, const std::vector<uint8_t> &out) {
+  if (out.empty() || inst.sock < 0) return;
+  (void)::sendto(inst.sock, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT,
+                 inst.IsDatagram() ? reinterpret_cast<const sockaddr *>(&inst.peer) : nullptr,
+                 inst.IsDatagram() ? inst.addrLen : 0);
+}
+
 // Ends a secure instance after a failure: the error is raised and the
 // instance leaves its thread; its owner closes it.
 void Fail(CKXWSockInst &inst, CKXWSockThread &thread, uint32_t code) {
@@ -137,7 +147,17 @@ void TlsOnNetworkData(CKXWSockInst &inst, CKXWSockThread &thread, const uint8_t 
     }
     if (link.ready) step = link.conn->Read(plain);
   }
-  QueueOutput(inst, link);
+  bool ending = step != TlsStep::kWant && step != TlsStep::kReady;
+  if (ending) {
+    std::vector<uint8_t> out;
+    {
+      std::lock_guard<std::mutex> g(link.lock);
+      if (link.conn) out = link.conn->TakeOutput();
+    }
+    SendAtOnce(inst, out);
+  } else {
+    QueueOutput(inst, link);
+  }
   switch (step) {
     case TlsStep::kWant:
       return;
@@ -225,10 +245,7 @@ void TlsCloseNotify(CKXWSockInst &inst) {
   }
   // Best effort on the way out: the peer forgets the connection at once
   // instead of holding it until its own time-out.
-  if (!out.empty())
-    (void)::sendto(inst.sock, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT,
-                   inst.IsDatagram() ? reinterpret_cast<const sockaddr *>(&inst.peer) : nullptr,
-                   inst.IsDatagram() ? inst.addrLen : 0);
+  SendAtOnce(inst, out);
 }
 
 bool TlsPeerInfo(CKXWSockInst &inst, PeerCertInfo *info, std::string *commonName) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "bad_peer.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "tls_certs.h"
@@ -78,88 +79,8 @@ struct SkewedClockScope {
   ~SkewedClockScope() { kx::ResetClockForTesting(); }
 };
 
-enum class Misbehaviour { kCloses, kGarbage, kStalls };
-
-// A loopback peer that takes the first flight of the handshake and then
-// misbehaves; a stalled one holds its socket open until it is stopped.
-class BadPeer {
- public:
-  BadPeer(bool datagram, Misbehaviour what) : datagram_(datagram) {
-    fd_ = ::socket(AF_INET, datagram ? SOCK_DGRAM : SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    (void)::bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    (void)::getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len);
-    if (!datagram) (void)::listen(fd_, 4);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this, what] { Serve(what); });
-  }
-  ~BadPeer() {
-    stop_ = true;
-    thread_.join();
-    ::close(fd_);
-  }
-  int Port() const { return port_; }
-  bool GotHello() const { return gotHello_.load(); }
-
- private:
-  bool Readable(int fd) {
-    for (int i = 0; i < 500 && !stop_; ++i) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 10) > 0) return true;
-    }
-    return false;
-  }
-  void Serve(Misbehaviour what) {
-    int conn = fd_;
-    if (!datagram_) {
-      if (!Readable(fd_)) return;
-      conn = ::accept(fd_, nullptr, nullptr);
-      if (conn < 0) return;
-    }
-    sockaddr_in from{};
-    socklen_t len = sizeof from;
-    char hello[2048];
-    if (Readable(conn) &&
-        ::recvfrom(conn, hello, sizeof hello, 0, reinterpret_cast<sockaddr *>(&from), &len) > 0)
-      gotHello_ = true;
-    auto reply = [&](const std::string &bytes) {
-      if (datagram_)
-        (void)::sendto(conn, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&from), len);
-      else
-        (void)::send(conn, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    };
-    switch (what) {
-      case Misbehaviour::kCloses:
-        // A datagram peer says so with a fatal alert record (epoch 0,
-        // handshake_failure); a stream peer just closes the connection.
-        if (datagram_) reply(std::string("\x15\xfe\xfd\0\0\0\0\0\0\0\0\0\x02\x02\x28", 15));
-        break;
-      case Misbehaviour::kGarbage:
-        reply(std::string(300, 'x'));
-        break;
-      case Misbehaviour::kStalls:
-        break;
-    }
-    // Holds the connection until the test ends; closing it would end the
-    // stall, and the others are dropped by the client already.
-    while (what == Misbehaviour::kStalls && !stop_)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!datagram_) ::close(conn);
-  }
-
-  bool datagram_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> gotHello_{false};
-  std::thread thread_;
-};
-
-// openssl s_server: what a client sends shows on its output, and what is
-// written to its input goes to the client.
+// openssl s_server: what a client sends shows on its output (with its
+// errors), and what is written to its input goes to the client.
 class HealthyPeer {
  public:
   explicit HealthyPeer(bool datagram) {
@@ -186,12 +107,14 @@ class HealthyPeer {
   bool WaitForOutput(const std::string &text, int ms) {
     return WaitFor(
         [&] {
-          char area[4096];
-          pollfd p{server_.StdoutFd(), POLLIN, 0};
-          while (::poll(&p, 1, 0) > 0) {
-            ssize_t n = ::read(server_.StdoutFd(), area, sizeof area);
-            if (n <= 0) break;
-            output_.append(area, static_cast<size_t>(n));
+          for (int fd : {server_.StdoutFd(), server_.StderrFd()}) {
+            char area[4096];
+            pollfd p{fd, POLLIN, 0};
+            while (::poll(&p, 1, 0) > 0) {
+              ssize_t n = ::read(fd, area, sizeof area);
+              if (n <= 0) break;
+              output_.append(area, static_cast<size_t>(n));
+            }
           }
           return output_.find(text) != std::string::npos;
         },
@@ -208,7 +131,7 @@ class HealthyPeer {
   bool started_ = false;
 };
 
-ks::Ref<ks::CKXWTlsContext> ClientContext(uint32_t protocol) {
+ks::Ref<ks::CKXWTlsContext> ClientContext(uint32_t protocol, const std::string &authority = "ca") {
   const auto &c = tlstest::Certificates();
   ks::TlsSettings s;
   s.kind = protocol;
@@ -217,7 +140,7 @@ ks::Ref<ks::CKXWTlsContext> ClientContext(uint32_t protocol) {
   s.hasKey = true;
   s.key = c.File("client.key");
   s.hasAuthorities = true;
-  s.authorities = c.File("ca.crt");
+  s.authorities = c.File(authority + ".crt");
   return ks::CKXWTlsContext::Create(s);
 }
 
@@ -253,7 +176,7 @@ bool RoundTrip(ks::CKXWSockEngine &engine, HealthyPeer &peer, ks::SockHandle h, 
 struct BadPeerCase {
   const char *name;
   uint32_t protocol;
-  Misbehaviour what;
+  tlstest::Misbehaviour what;
   bool droppedAtOnce;  // else only when the handshake limit runs out
   bool closeEvent;     // dropped with the close event rather than error 910001
 };
@@ -261,12 +184,12 @@ struct BadPeerCase {
 // DTLS drops datagrams that are no valid records without a word, as it must
 // (anyone can send them); a peer sending only those is a stalled one.
 const BadPeerCase kCases[] = {
-    {"tls closes", ks::kProtoTls, Misbehaviour::kCloses, true, true},
-    {"tls garbage", ks::kProtoTls, Misbehaviour::kGarbage, true, false},
-    {"tls stalls", ks::kProtoTls, Misbehaviour::kStalls, false, false},
-    {"dtls alert", ks::kProtoDtls, Misbehaviour::kCloses, true, false},
-    {"dtls garbage", ks::kProtoDtls, Misbehaviour::kGarbage, false, false},
-    {"dtls stalls", ks::kProtoDtls, Misbehaviour::kStalls, false, false},
+    {"tls closes", ks::kProtoTls, tlstest::Misbehaviour::kCloses, true, true},
+    {"tls garbage", ks::kProtoTls, tlstest::Misbehaviour::kGarbage, true, false},
+    {"tls stalls", ks::kProtoTls, tlstest::Misbehaviour::kStalls, false, false},
+    {"dtls alert", ks::kProtoDtls, tlstest::Misbehaviour::kCloses, true, false},
+    {"dtls garbage", ks::kProtoDtls, tlstest::Misbehaviour::kGarbage, false, false},
+    {"dtls stalls", ks::kProtoDtls, tlstest::Misbehaviour::kStalls, false, false},
 };
 
 TEST(TlsSocket, MisbehavingPeersAreDroppedWhileAHealthyOneIsServed) {
@@ -288,7 +211,7 @@ TEST(TlsSocket, MisbehavingPeersAreDroppedWhileAHealthyOneIsServed) {
     for (const BadPeerCase &c : kCases) {
       if (c.protocol != protocol) continue;
       SCOPED_TRACE(c.name);
-      BadPeer peer(datagram, c.what);
+      tlstest::BadPeer peer(datagram, c.what);
       ks::SockHandle bad = Connect(engine, context, protocol, peer.Port());
       ASSERT_NE(bad, ks::kNoSocket);
       ASSERT_TRUE(WaitFor([&] { return peer.GotHello(); }, 5000));
@@ -320,6 +243,30 @@ TEST(TlsSocket, MisbehavingPeersAreDroppedWhileAHealthyOneIsServed) {
       EXPECT_EQ(SeenOf(healthy).error, 0u);
     }
     engine.CloseInstance(healthy, 1);
+  }
+  engine.StopEngine();
+}
+
+// A client that refuses the server's certificate tells the server so with an
+// alert before it lets the connection go, so that a DTLS server (which has no
+// connection end to notice) frees its half-made connection at once.
+TEST(TlsSocket, RefusedServerIsToldByAnAlert) {
+  KXTEST_REQUIRE_TOOL("openssl");
+  ASSERT_TRUE(tlstest::Certificates().ok) << tlstest::Certificates().error;
+  ks::CKXWSockEngine engine;
+  engine.StartEngine();
+  for (uint32_t protocol : {ks::kProtoTls, ks::kProtoDtls}) {
+    SCOPED_TRACE(protocol == ks::kProtoDtls ? "DTLS" : "TLS");
+    HealthyPeer server(protocol == ks::kProtoDtls);
+    ASSERT_TRUE(server.Started());
+    auto context = ClientContext(protocol, "otherca");
+    ASSERT_TRUE(context);
+    ks::SockHandle h = Connect(engine, context, protocol, server.Port());
+    ASSERT_NE(h, ks::kNoSocket);
+    EXPECT_TRUE(WaitFor([&] { return SeenOf(h).error != 0; }, 5000));
+    EXPECT_EQ(SeenOf(h).error, ks::kErrTlsPeerRefused);
+    EXPECT_TRUE(server.WaitForOutput("alert unknown ca", 5000));
+    engine.CloseInstance(h, 1);
   }
   engine.StopEngine();
 }
