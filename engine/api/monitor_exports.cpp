@@ -144,11 +144,16 @@ bool CopyEntry(const MonitorEntry &e, const DataOut &o) {
   Put(o.privProtocol, e.privProtocol);
   Put(o.v1Trap, e.v1Trap);
   Put(o.retransmission, e.retransmission);
-  for (auto [to, value] : {std::pair{o.requestId, e.requestId}, {o.messageId, e.messageId},
-                           {o.errorStatus, e.errorStatus}, {o.errorIndex, e.errorIndex},
-                           {o.nonRepeaters, e.nonRepeaters}, {o.maxRepetitions, e.maxRepetitions},
-                           {o.genericTrap, e.genericTrap}, {o.specificTrap, e.specificTrap},
-                           {o.trapTimeStamp, e.trapTimeStamp}, {o.milliseconds, e.milliseconds},
+  for (auto [to, value] : {std::pair{o.requestId, e.requestId},
+                           {o.messageId, e.messageId},
+                           {o.errorStatus, e.errorStatus},
+                           {o.errorIndex, e.errorIndex},
+                           {o.nonRepeaters, e.nonRepeaters},
+                           {o.maxRepetitions, e.maxRepetitions},
+                           {o.genericTrap, e.genericTrap},
+                           {o.specificTrap, e.specificTrap},
+                           {o.trapTimeStamp, e.trapTimeStamp},
+                           {o.milliseconds, e.milliseconds},
                            {o.reserved2, e.reserved2}})
     Put(to, value);
   if (o.reserved3 != nullptr) {
@@ -239,35 +244,107 @@ SNMPAPI_STATUS CALLBACK SnmpMonitorPause(HSNMP_MONITOR hook, smiUINT32 pause) {
 
 SNMPAPI_STATUS CALLBACK SnmpMonitorGetData(KXSNMP_MONITOR_DATA_HEAD, KXSNMP_MONITOR_DATA_TAIL) {
   (void)localSecurityEngineId;  // not kept by the monitor
-  return GetData(hMonitor, DataOut{timeStamp,        message,          encryptedPdu,     decryptedPdu,
-                                   decryptedPduOffset, authPrivError,  community,        direction,
-                                   protocolVersion,  pduType,          transportType,    nullptr,
-                                   destinationAddress, destinationPort, sourceAddress,  sourcePort,
-                                   securityModel,    securityLevel,    localEngineBoots, localEngineTime,
-                                   remoteEngineBoots, remoteEngineTime, contextName,     contextEngineId,
-                                   securityName,     securityEngineId, authProtocol,     authKey,
-                                   localizedAuthKey, privProtocol,     privKey,          localizedPrivKey,
-                                   v1Trap,           retransmission,   requestId,        messageId,
-                                   errorStatus,      errorIndex,       nonRepeaters,     maxRepetitions,
-                                   genericTrap,      specificTrap,     trapTimeStamp,    enterprise,
-                                   agentAddress,     milliseconds,     reserved2,        reserved3});
+  return GetData(hMonitor, DataOut{timeStamp,
+                                   message,
+                                   encryptedPdu,
+                                   decryptedPdu,
+                                   decryptedPduOffset,
+                                   authPrivError,
+                                   community,
+                                   direction,
+                                   protocolVersion,
+                                   pduType,
+                                   transportType,
+                                   nullptr,
+                                   destinationAddress,
+                                   destinationPort,
+                                   sourceAddress,
+                                   sourcePort,
+                                   securityModel,
+                                   securityLevel,
+                                   localEngineBoots,
+                                   localEngineTime,
+                                   remoteEngineBoots,
+                                   remoteEngineTime,
+                                   contextName,
+                                   contextEngineId,
+                                   securityName,
+                                   securityEngineId,
+                                   authProtocol,
+                                   authKey,
+                                   localizedAuthKey,
+                                   privProtocol,
+                                   privKey,
+                                   localizedPrivKey,
+                                   v1Trap,
+                                   retransmission,
+                                   requestId,
+                                   messageId,
+                                   errorStatus,
+                                   errorIndex,
+                                   nonRepeaters,
+                                   maxRepetitions,
+                                   genericTrap,
+                                   specificTrap,
+                                   trapTimeStamp,
+                                   enterprise,
+                                   agentAddress,
+                                   milliseconds,
+                                   reserved2,
+                                   reserved3});
 }
 
 SNMPAPI_STATUS CALLBACK SnmpMonitorGetDataEx(KXSNMP_MONITOR_DATA_HEAD, smiLPUINT32 transportDomain,
                                              KXSNMP_MONITOR_DATA_TAIL) {
   (void)localSecurityEngineId;
-  return GetData(hMonitor, DataOut{timeStamp,        message,          encryptedPdu,     decryptedPdu,
-                                   decryptedPduOffset, authPrivError,  community,        direction,
-                                   protocolVersion,  pduType,          transportType,    transportDomain,
-                                   destinationAddress, destinationPort, sourceAddress,  sourcePort,
-                                   securityModel,    securityLevel,    localEngineBoots, localEngineTime,
-                                   remoteEngineBoots, remoteEngineTime, contextName,     contextEngineId,
-                                   securityName,     securityEngineId, authProtocol,     authKey,
-                                   localizedAuthKey, privProtocol,     privKey,          localizedPrivKey,
-                                   v1Trap,           retransmission,   requestId,        messageId,
-                                   errorStatus,      errorIndex,       nonRepeaters,     maxRepetitions,
-                                   genericTrap,      specificTrap,     trapTimeStamp,    enterprise,
-                                   agentAddress,     milliseconds,     reserved2,        reserved3});
+  return GetData(hMonitor, DataOut{timeStamp,
+                                   message,
+                                   encryptedPdu,
+                                   decryptedPdu,
+                                   decryptedPduOffset,
+                                   authPrivError,
+                                   community,
+                                   direction,
+                                   protocolVersion,
+                                   pduType,
+                                   transportType,
+                                   transportDomain,
+                                   destinationAddress,
+                                   destinationPort,
+                                   sourceAddress,
+                                   sourcePort,
+                                   securityModel,
+                                   securityLevel,
+                                   localEngineBoots,
+                                   localEngineTime,
+                                   remoteEngineBoots,
+                                   remoteEngineTime,
+                                   contextName,
+                                   contextEngineId,
+                                   securityName,
+                                   securityEngineId,
+                                   authProtocol,
+                                   authKey,
+                                   localizedAuthKey,
+                                   privProtocol,
+                                   privKey,
+                                   localizedPrivKey,
+                                   v1Trap,
+                                   retransmission,
+                                   requestId,
+                                   messageId,
+                                   errorStatus,
+                                   errorIndex,
+                                   nonRepeaters,
+                                   maxRepetitions,
+                                   genericTrap,
+                                   specificTrap,
+                                   trapTimeStamp,
+                                   enterprise,
+                                   agentAddress,
+                                   milliseconds,
+                                   reserved2,
+                                   reserved3});
 }
 
 }  // namespace
@@ -276,19 +353,17 @@ KX_EXPORT SNMPAPI_STATUS KxSnmpMonitor(LPVOID *create, LPVOID *destroy, LPVOID *
                                        LPVOID *removeSession, LPVOID *pause, LPVOID *getData,
                                        LPVOID *getDataEx, LPVOID *reserved1, LPVOID *reserved2,
                                        LPVOID *reserved3) {
-  LPVOID *outputs[] = {create, destroy, addSession, removeSession, pause,
-                       getData, getDataEx, reserved1, reserved2, reserved3};
+  LPVOID *outputs[] = {create,  destroy,   addSession, removeSession, pause,
+                       getData, getDataEx, reserved1,  reserved2,     reserved3};
   for (LPVOID *out : outputs)
     if (out != nullptr) *out = nullptr;
   ExportFrame frame;
   if (!frame.Ok()) return frame.Status();
-  LPVOID table[] = {reinterpret_cast<LPVOID>(&SnmpMonitorCreate),
-                    reinterpret_cast<LPVOID>(&SnmpMonitorDestroy),
-                    reinterpret_cast<LPVOID>(&SnmpMonitorAddSession),
-                    reinterpret_cast<LPVOID>(&SnmpMonitorRemoveSession),
-                    reinterpret_cast<LPVOID>(&SnmpMonitorPause),
-                    reinterpret_cast<LPVOID>(&SnmpMonitorGetData),
-                    reinterpret_cast<LPVOID>(&SnmpMonitorGetDataEx)};
+  LPVOID table[] = {
+      reinterpret_cast<LPVOID>(&SnmpMonitorCreate),     reinterpret_cast<LPVOID>(&SnmpMonitorDestroy),
+      reinterpret_cast<LPVOID>(&SnmpMonitorAddSession), reinterpret_cast<LPVOID>(&SnmpMonitorRemoveSession),
+      reinterpret_cast<LPVOID>(&SnmpMonitorPause),      reinterpret_cast<LPVOID>(&SnmpMonitorGetData),
+      reinterpret_cast<LPVOID>(&SnmpMonitorGetDataEx)};
   for (size_t i = 0; i < 7; ++i)
     if (outputs[i] != nullptr) *outputs[i] = table[i];
   return frame.Status();

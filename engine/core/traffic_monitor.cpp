@@ -10,6 +10,7 @@
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
 #include "core/snmp_session.h"
+#include "core/snmp_vbl.h"
 #include "platform/clock.h"
 
 namespace conduit {
@@ -109,8 +110,16 @@ void FillV1Trap(const CSnmpPdu *pdu, MonitorEntry *e) {
     e->v1Trap = 0;
     return;
   }
-  if (view.enterprise.ptr != nullptr)
+  if (view.enterprise.ptr != nullptr && view.enterprise.len != 0) {
     e->enterprise.assign(view.enterprise.ptr, view.enterprise.ptr + view.enterprise.len);
+  } else if (view.genericTrap == 6 && pdu->List() != nullptr && pdu->List()->Count() >= 2) {
+    // As the message carries it: the trap identifier without its last two arcs.
+    const smiOID &trap = pdu->List()->At(2)->Value().value.oid;
+    if (trap.ptr != nullptr && trap.len >= 2) e->enterprise.assign(trap.ptr, trap.ptr + trap.len - 2);
+  } else {
+    static const uint32_t kSnmpTraps[] = {1, 3, 6, 1, 6, 3, 1, 1, 5};
+    e->enterprise.assign(std::begin(kSnmpTraps), std::end(kSnmpTraps));
+  }
   e->agentAddress.assign(pdu->AgentAddress(), pdu->AgentAddress() + 4);
   e->genericTrap = static_cast<uint32_t>(view.genericTrap);
   e->specificTrap = static_cast<uint32_t>(view.specificTrap);

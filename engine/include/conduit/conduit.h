@@ -112,7 +112,7 @@ typedef LPVOID HSNMP_MONITOR;
 #define KXSNMP_MONITOR_RETRANSMITTED 5
 #define KXSNMP_MONITOR_GIVEN_UP 9
 typedef SNMPAPI_STATUS(CALLBACK *KXSNMP_MONITOR_NOTIFY)(HSNMP_MONITOR hMonitor, DWORD_PTR target, UINT wMsg,
-                                                       WPARAM wParam, LPARAM lParam, LPVOID userData);
+                                                        WPARAM wParam, LPARAM lParam, LPVOID userData);
 typedef HSNMP_MONITOR(CALLBACK *KXSNMP_MONITOR_CREATE)(smiUINT32 kind, DWORD_PTR target, UINT wMsg,
                                                        HSNMP_SESSION hSession);
 typedef SNMPAPI_STATUS(CALLBACK *KXSNMP_MONITOR_DESTROY)(HSNMP_MONITOR hMonitor);
@@ -120,22 +120,22 @@ typedef SNMPAPI_STATUS(CALLBACK *KXSNMP_MONITOR_SESSION)(HSNMP_MONITOR hMonitor,
 typedef SNMPAPI_STATUS(CALLBACK *KXSNMP_MONITOR_PAUSE)(HSNMP_MONITOR hMonitor, smiUINT32 pause);
 // The fields of one recorded message, in order. Octet strings and the OID
 // are filled from the engine heap and freed with SnmpFreeDescriptor.
-#define KXSNMP_MONITOR_DATA_HEAD                                                                           \
-  HSNMP_MONITOR hMonitor, smiLPUINT32 timeStamp, smiLPOCTETS message, smiLPOCTETS encryptedPdu,            \
-      smiLPOCTETS decryptedPdu, smiLPUINT32 decryptedPduOffset, smiLPUINT32 authPrivError,                 \
-      smiLPOCTETS community, smiLPUINT32 direction, smiLPUINT32 protocolVersion, smiLPUINT32 pduType,      \
+#define KXSNMP_MONITOR_DATA_HEAD                                                                      \
+  HSNMP_MONITOR hMonitor, smiLPUINT32 timeStamp, smiLPOCTETS message, smiLPOCTETS encryptedPdu,       \
+      smiLPOCTETS decryptedPdu, smiLPUINT32 decryptedPduOffset, smiLPUINT32 authPrivError,            \
+      smiLPOCTETS community, smiLPUINT32 direction, smiLPUINT32 protocolVersion, smiLPUINT32 pduType, \
       smiLPUINT32 transportType
-#define KXSNMP_MONITOR_DATA_TAIL                                                                           \
-  smiLPOCTETS destinationAddress, smiLPINT32 destinationPort, smiLPOCTETS sourceAddress,                   \
-      smiLPINT32 sourcePort, smiLPUINT32 securityModel, smiLPUINT32 securityLevel,                         \
-      smiLPUINT32 localEngineBoots, smiLPUINT32 localEngineTime, smiLPUINT32 remoteEngineBoots,            \
-      smiLPUINT32 remoteEngineTime, smiLPOCTETS contextName, smiLPOCTETS contextEngineId,                  \
-      smiLPOCTETS securityName, smiLPOCTETS securityEngineId, smiLPOCTETS localSecurityEngineId,           \
+#define KXSNMP_MONITOR_DATA_TAIL                                                                             \
+  smiLPOCTETS destinationAddress, smiLPINT32 destinationPort, smiLPOCTETS sourceAddress,                     \
+      smiLPINT32 sourcePort, smiLPUINT32 securityModel, smiLPUINT32 securityLevel,                           \
+      smiLPUINT32 localEngineBoots, smiLPUINT32 localEngineTime, smiLPUINT32 remoteEngineBoots,              \
+      smiLPUINT32 remoteEngineTime, smiLPOCTETS contextName, smiLPOCTETS contextEngineId,                    \
+      smiLPOCTETS securityName, smiLPOCTETS securityEngineId, smiLPOCTETS localSecurityEngineId,             \
       smiLPUINT32 authProtocol, smiLPOCTETS authKey, smiLPOCTETS localizedAuthKey, smiLPUINT32 privProtocol, \
-      smiLPOCTETS privKey, smiLPOCTETS localizedPrivKey, smiLPBYTE v1Trap, smiLPBYTE retransmission,       \
-      smiLPUINT32 requestId, smiLPUINT32 messageId, smiLPUINT32 errorStatus, smiLPUINT32 errorIndex,       \
-      smiLPUINT32 nonRepeaters, smiLPUINT32 maxRepetitions, smiLPUINT32 genericTrap,                       \
-      smiLPUINT32 specificTrap, smiLPUINT32 trapTimeStamp, smiLPOID enterprise, smiLPOCTETS agentAddress,  \
+      smiLPOCTETS privKey, smiLPOCTETS localizedPrivKey, smiLPBYTE v1Trap, smiLPBYTE retransmission,         \
+      smiLPUINT32 requestId, smiLPUINT32 messageId, smiLPUINT32 errorStatus, smiLPUINT32 errorIndex,         \
+      smiLPUINT32 nonRepeaters, smiLPUINT32 maxRepetitions, smiLPUINT32 genericTrap,                         \
+      smiLPUINT32 specificTrap, smiLPUINT32 trapTimeStamp, smiLPOID enterprise, smiLPOCTETS agentAddress,    \
       smiLPUINT32 milliseconds, smiLPUINT32 reserved2, smiLPOCTETS reserved3
 typedef SNMPAPI_STATUS(CALLBACK *KXSNMP_MONITOR_GET_DATA)(KXSNMP_MONITOR_DATA_HEAD, KXSNMP_MONITOR_DATA_TAIL);
 typedef SNMPAPI_STATUS(CALLBACK *KXSNMP_MONITOR_GET_DATA_EX)(KXSNMP_MONITOR_DATA_HEAD,
