@@ -270,6 +270,9 @@ void CSnmpSession::OnTimer(PendingRequest *request) {
     request->retriesLeft = 0;
     request->stage = 1;
   }
+  // Told before the timer lock is taken: a monitor's owner runs code of its
+  // own in the notification.
+  MonitorPending(this, request, kMonitorRetransmitted);
   // Re-armed and resent under the timer lock, so that an answer arriving
   // meanwhile finds the entry only once both are done.
   std::lock_guard<std::recursive_mutex> g(RequestTimerLock());
@@ -277,7 +280,6 @@ void CSnmpSession::OnTimer(PendingRequest *request) {
     delete request;
     return;
   }
-  MonitorPending(this, request, kMonitorRetransmitted);
   (void)SendPending(request);
 }
 
