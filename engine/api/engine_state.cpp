@@ -85,8 +85,39 @@ EngineState &Engine() {
   return *state;
 }
 
+SystemLibraries::~SystemLibraries() {
+  if (snmpUtility != nullptr) (void)FreeLibrary(snmpUtility);
+}
+
+namespace {
+
+// The SNMP utility library counts as bound only with all four functions.
+void BindSnmpUtility(SystemLibraries *libraries) {
+  HMODULE module = kx::LoadLibraryAbsolute(kSnmpUtilLibrary);
+  if (module == nullptr) return;
+  libraries->memAlloc = reinterpret_cast<SnmpUtilMemAllocFn>(GetProcAddress(module, "SnmpUtilMemAlloc"));
+  libraries->memFree = reinterpret_cast<SnmpUtilMemFreeFn>(GetProcAddress(module, "SnmpUtilMemFree"));
+  libraries->oidFree = reinterpret_cast<SnmpUtilOidFreeFn>(GetProcAddress(module, "SnmpUtilOidFree"));
+  libraries->varBindListFree =
+      reinterpret_cast<SnmpUtilVarBindListFreeFn>(GetProcAddress(module, "SnmpUtilVarBindListFree"));
+  if (libraries->memAlloc == nullptr || libraries->memFree == nullptr || libraries->oidFree == nullptr ||
+      libraries->varBindListFree == nullptr) {
+    libraries->memAlloc = nullptr;
+    libraries->memFree = nullptr;
+    libraries->oidFree = nullptr;
+    libraries->varBindListFree = nullptr;
+    (void)FreeLibrary(module);
+    return;
+  }
+  libraries->snmpUtility = module;
+  libraries->snmpUtilityBound = true;
+}
+
+}  // namespace
+
 std::unique_ptr<SystemLibraries> BindSystemLibraries() {
   auto libraries = std::make_unique<SystemLibraries>();
+  BindSnmpUtility(libraries.get());
   libraries->getAddrInfo = &::getaddrinfo;
   libraries->freeAddrInfo = &::freeaddrinfo;
   libraries->lookupIpv4 = &LookupIpv4;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "conduit/conduit.h"
+#include "platform/library.h"
+#include "platform/snmputil.h"
 
 namespace conduit {
 
@@ -38,14 +40,25 @@ struct SystemLibraries {
   using LookupIpv4Fn = bool (*)(const char *name, std::string *dotted);
 
   bool versionInfoValid = true;
-  // The operating system's SNMP utility and management libraries do not exist
-  // here; the features that need them report that they are not bound.
+  // The system SNMP utility library (RFC 1157 lists), bound by name at
+  // start-up; the management library does not exist here, so trap listening
+  // through it reports that it is not bound.
   bool snmpUtilityBound = false;
+  HMODULE snmpUtility = nullptr;
+  SnmpUtilMemAllocFn memAlloc = nullptr;
+  SnmpUtilMemFreeFn memFree = nullptr;
+  SnmpUtilOidFreeFn oidFree = nullptr;
+  SnmpUtilVarBindListFreeFn varBindListFree = nullptr;
   bool managementBound = false;
   bool nameResolutionBound = false;
   GetAddrInfoFn getAddrInfo = nullptr;
   FreeAddrInfoFn freeAddrInfo = nullptr;
   LookupIpv4Fn lookupIpv4 = nullptr;
+
+  SystemLibraries() = default;
+  SystemLibraries(const SystemLibraries &) = delete;
+  SystemLibraries &operator=(const SystemLibraries &) = delete;
+  ~SystemLibraries();
 };
 
 // Transport interfaces of a session's datagram endpoints.

@@ -2,6 +2,7 @@
 // that answers need, the context a received message fills, and the reports
 // that go back to the sender of a message refused by its security checks.
 #include "core/mpm_v3.h"
+#include "core/protocol_events.h"
 #include "core/snmp_context.h"
 #include "core/snmp_dispatcher.h"
 #include "core/snmp_entity.h"
@@ -96,7 +97,7 @@ bool CSnmpDisp::ReceiveV3(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEnti
     return false;
   }
   if (!FillPdu(r.message, pdu, error)) {
-    Count(kStatInAsnParseErrs), Count(kStatParseErrors);
+    CountProtocolEvent(session_, kEventAsnParseErrs);
     return false;
   }
   CountReceived(r.message.pduType, 3, r.message.second);

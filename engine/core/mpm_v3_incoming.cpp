@@ -6,9 +6,9 @@
 #include "api/engine_state.h"
 #include "core/mpm_v3.h"
 #include "core/pending_request.h"
+#include "core/protocol_events.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_session.h"
-#include "core/snmp_statistics.h"
 #include "core/snmp_timer.h"
 
 namespace conduit {
@@ -16,20 +16,6 @@ namespace conduit {
 namespace {
 
 constexpr uint8_t kAuthFlag = 1, kPrivFlag = 2, kReportableFlag = 4;
-
-void CountParseError(CSnmpSession *session) {
-  EngineStatistics().Add(kStatInAsnParseErrs);
-  EngineStatistics().Add(kStatParseErrors);
-  if (session != nullptr) {
-    session->Statistics().Add(kStatInAsnParseErrs);
-    session->Statistics().Add(kStatParseErrors);
-  }
-  Engine().reportStatistics[kReportAsnParseErrs - 1].counter++;
-}
-
-void CountKind(int kind) {
-  Engine().reportStatistics[kind - 1].counter++;
-}
 
 // The state reference of this session's outstanding request with msgID.
 std::shared_ptr<CStateReference> PendingState(CSnmpSession *session, int32_t msgId) {
@@ -59,7 +45,7 @@ bool TsmAnswerElements(CSnmpSession *session, const V3Header &header, V3Received
   CommunityMessage &m = received->message;
   if (!DecodeScopedPdu(header.data, header.dataLength, &received->contextEngineId, &received->contextName, &m,
                        code)) {
-    CountParseError(session);
+    CountProtocolEvent(session, kEventAsnParseErrs);
     return false;
   }
   if (ManagerMayNotReceive(m.pduType) || m.pduType == SNMP_PDU_INFORM) {
@@ -88,8 +74,7 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
   *code = 0;
   V3Header header;
   if (!ParseV3Header(bytes, length, &header, code)) {
-    CountParseError(session_);
-    if (session_ != nullptr) session_->CountEvent(2);
+    CountProtocolEvent(session_, kEventAsnParseErrs);
     return false;
   }
   received->securityModel = static_cast<uint32_t>(header.securityModel);
@@ -100,12 +85,12 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
   if (header.securityModel != static_cast<int32_t>(kUsmModel)) {
     // Only the user-based model runs over these transports: a message that
     // claims the transport model has no secure transport under it here.
-    CountKind(kReportUnknownSecurityModels);
+    CountProtocolEvent(session_, kEventUnknownSecurityModels);
     *code = kUsmUnknownModel;
     return false;
   }
   if ((header.flags & kPrivFlag) && !(header.flags & kAuthFlag)) {
-    if (session_ != nullptr) session_->CountEvent(3);
+    CountProtocolEvent(session_, kEventInvalidMsgs);
     *code = kUsmUnsupportedLevel;
     return false;
   }
@@ -150,12 +135,16 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
   CommunityMessage &m = received->message;
   if (!DecodeScopedPdu(security.scopedPdu.data(), security.scopedPdu.size(), &received->contextEngineId,
                        &received->contextName, &m, code)) {
-    CountParseError(session_);
+    CountProtocolEvent(session_, kEventAsnParseErrs);
     return false;
   }
   if (cached && cached->msgId == header.msgId && m.requestId == 0) m.requestId = cached->requestId;
   if ((listening != nullptr && AgentMayNotReceive(m.pduType)) ||
       (listening == nullptr && ManagerMayNotReceive(m.pduType))) {
+    // A request or notification that nothing here handles (an unmatched
+    // answer is simply dropped).
+    if (m.pduType != SNMP_PDU_RESPONSE && m.pduType != SNMP_PDU_REPORT)
+      CountProtocolEvent(session_, kEventUnknownPduHandlers);
     *code = kCodeMalformed;
     return false;
   }
@@ -216,8 +205,7 @@ bool CSnmpMpmV3::BuildReport(CSnmpEntity *listening, const V3Header &header, con
   if (!parsed) {
     request = CommunityMessage();
     if (!(header.flags & kPrivFlag)) {
-      CountParseError(session_);
-      if (session_ != nullptr) session_->CountEvent(2);
+      CountProtocolEvent(session_, kEventAsnParseErrs);
     }
   }
   if (parsed && (request.pduType == SNMP_PDU_TRAP || request.pduType == SNMP_PDU_V1TRAP)) return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "api/engine_state.h"
+#include "core/protocol_events.h"
 #include "core/request_timer.h"
 #include "core/snmp_context.h"
 #include "core/snmp_dispatcher.h"
@@ -69,24 +70,7 @@ int32_t ReferencesHeldByThisThread(const CSnmpSession *session) {
 }
 
 void CSnmpSession::CountEvent(int kind) {
-  if (kind < 1 || kind > kReportStatisticCount) return;
-  Engine().reportStatistics[kind - 1].counter++;
-  // The monitor counters each kind also names, added to the process-wide
-  // and the session sets (0: none). Kind 2 (snmpInASNParseErrs with its
-  // traffic counter) is counted where the parse fails, for both sets.
-  struct Named {
-    uint32_t number;
-    uint32_t traffic;
-  };
-  static constexpr Named kNamed[kReportStatisticCount] = {
-      {0, 0},        {0, 0},        {8193, 16424}, {8194, 16425}, {0, 16390},    {8192, 0},
-      {8197, 16428}, {8198, 16429}, {8199, 16430}, {8200, 16431}, {8201, 16432}, {8202, 16433}};
-  const Named &n = kNamed[kind - 1];
-  for (uint32_t number : {n.number, n.traffic}) {
-    if (number == 0) continue;
-    EngineStatistics().Add(number);
-    statistics_.Add(number);
-  }
+  (void)CountProtocolEvent(this, kind);
 }
 
 size_t CSnmpSession::QueuedCount() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/mpm_v3.h"
+#include "core/protocol_events.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
@@ -209,8 +210,7 @@ bool CSnmpMpmV2C::DecodeMessage(const uint8_t *bytes, size_t length, CommunityMe
 
 // ---- dispatcher ----
 
-CSnmpDisp::CSnmpDisp(CSnmpSession *session)
-    : v3_(std::make_unique<CSnmpMpmV3>(session)), session_(session) {
+CSnmpDisp::CSnmpDisp(CSnmpSession *session) : v3_(std::make_unique<CSnmpMpmV3>(session)), session_(session) {
   v1_.AttachSession(session);
   v2c_.AttachSession(session);
 }
@@ -354,8 +354,7 @@ bool CSnmpDisp::ReceiveMessage(CSnmpEntity *listening, CSnmpEntity *source, CSnm
   int32_t version = 0;
   size_t header = 0;
   if (!ReadMessageVersion(bytes, length, &version, &header, error)) {
-    Count(kStatInAsnParseErrs), Count(kStatParseErrors);
-    if (session_) session_->CountEvent(2);
+    CountProtocolEvent(session_, kEventAsnParseErrs);
     *error = kCodeMalformed;
     return false;
   }
@@ -374,7 +373,7 @@ bool CSnmpDisp::ReceiveMessage(CSnmpEntity *listening, CSnmpEntity *source, CSnm
   if (ok) ok = FillPdu(m, pdu, error);
   if (!ok) {
     if (version == 0) *error = kCodeOther;
-    Count(kStatInAsnParseErrs), Count(kStatParseErrors);
+    CountProtocolEvent(session_, kEventAsnParseErrs);
     return false;
   }
   // An answer ends the retransmission of the request it matches.

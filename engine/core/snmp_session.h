@@ -180,7 +180,7 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   [[nodiscard]] size_t QueuedCount();
   CSnmpDisp &Dispatcher() { return *dispatcher_; }
   SnmpStatistics &Statistics() { return statistics_; }
-  // Report statistics by kind (1 message handed over, 2 unreadable, 5 no model).
+  // Counts one protocol event of kind 1 to 12 (CountProtocolEvent).
   void CountEvent(int kind);
 
   // IEndpointOwner

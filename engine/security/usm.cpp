@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "api/engine_state.h"
+#include "core/protocol_events.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_session.h"
-#include "core/snmp_statistics.h"
 #include "security/engine_time_map.h"
 #include "security/sec_name_map.h"
 
@@ -211,7 +211,7 @@ bool CSnmpSm1::GenerateResponse(int32_t msgId, uint8_t flags, const UsmUser &use
 }
 
 int CSnmpSm1::Report(const UsmIncoming &in, int kind, UsmResult *out, uint32_t level) {
-  uint32_t value = static_cast<uint32_t>(++Engine().reportStatistics[kind - 1].counter);
+  const uint32_t value = CountProtocolEvent(session_, kind);
   if (in.flags & kReportableFlag) {
     out->reportKind = kind;
     out->reportValue = value;

@@ -7,7 +7,6 @@
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_session.h"
-#include "core/snmp_statistics.h"
 #include "security/engine_time_map.h"
 #include "security/sec_name_map.h"
 #include "security/usm.h"
@@ -91,8 +90,6 @@ bool CSnmpSm1::ProcessIncoming(UsmIncoming &in, UsmResult *out, UsmDiagnostics *
   candidates_.clear();
   CSecParams p;
   if (!DecodeSecParams(in.secParams, in.secParamsLength, &p, code)) {
-    EngineStatistics().Add(kStatInAsnParseErrs);
-    if (session_ != nullptr) session_->Statistics().Add(kStatInAsnParseErrs);
     Report(in, kReportAsnParseErrs, out, kNoAuthNoPriv);
     return false;
   }

@@ -7,7 +7,7 @@ struct NodeSpec {
   int key;
   const char *oid;
   uint32_t syntax;
-  int counter;  // entry of the engine's second counter table, 0 for none
+  int counter;  // entry of the engine's second counter table, -1 for none
 };
 
 struct ModuleSpec {
@@ -21,10 +21,10 @@ const ModuleSpec kModules[] = {
     {"FrameworkMib-Internal",
      "1.3.6.1.6.3.10.2.1",
      "1.3.6.1.6.3.10.2.2",
-     {{1, "1.3.6.1.6.3.10.2.1.1.0", SNMP_SYNTAX_OCTETS, 0},
-      {2, "1.3.6.1.6.3.10.2.1.2.0", SNMP_SYNTAX_INT, 0},
-      {3, "1.3.6.1.6.3.10.2.1.3.0", SNMP_SYNTAX_INT, 0},
-      {4, "1.3.6.1.6.3.10.2.1.4.0", SNMP_SYNTAX_INT, 0}}},
+     {{1, "1.3.6.1.6.3.10.2.1.1.0", SNMP_SYNTAX_OCTETS, -1},
+      {2, "1.3.6.1.6.3.10.2.1.2.0", SNMP_SYNTAX_INT, -1},
+      {3, "1.3.6.1.6.3.10.2.1.3.0", SNMP_SYNTAX_INT, -1},
+      {4, "1.3.6.1.6.3.10.2.1.4.0", SNMP_SYNTAX_INT, -1}}},
     {"MessageProcessingAndDispatchingMib-Internal",
      "1.3.6.1.6.3.11.2.1",
      "1.3.6.1.6.3.11.2.2",
@@ -34,7 +34,7 @@ const ModuleSpec kModules[] = {
     {"TargetMib-Internal",
      "1.3.6.1.6.3.12.1",
      "1.3.6.1.6.3.12.2",
-     {{1, "1.3.6.1.6.3.12.1.1.0", SNMP_SYNTAX_INT, 0},
+     {{1, "1.3.6.1.6.3.12.1.1.0", SNMP_SYNTAX_INT, -1},
       {2, "1.3.6.1.6.3.12.1.4.0", SNMP_SYNTAX_CNTR32, 3},
       {3, "1.3.6.1.6.3.12.1.5.0", SNMP_SYNTAX_CNTR32, 4}}},
     // The user table (usmUserTableEntry) exists and is empty: no row is ever
@@ -48,11 +48,11 @@ const ModuleSpec kModules[] = {
       {4, "1.3.6.1.6.3.15.1.1.4.0", SNMP_SYNTAX_CNTR32, 8},
       {5, "1.3.6.1.6.3.15.1.1.5.0", SNMP_SYNTAX_CNTR32, 9},
       {6, "1.3.6.1.6.3.15.1.1.6.0", SNMP_SYNTAX_CNTR32, 10},
-      {7, "1.3.6.1.6.3.15.1.2.1.0", SNMP_SYNTAX_INT, 0}}},
+      {7, "1.3.6.1.6.3.15.1.2.1.0", SNMP_SYNTAX_INT, -1}}},
     {"ViewBasedAcmMib-Internal",
      "1.3.6.1.6.3.16.1",
      "1.3.6.1.6.3.16.2",
-     {{1, "1.3.6.1.6.3.16.1.5.1.0", SNMP_SYNTAX_INT, 0}}},
+     {{1, "1.3.6.1.6.3.16.1.5.1.0", SNMP_SYNTAX_INT, -1}}},
 };
 
 Oid ToOid(const char *text) {

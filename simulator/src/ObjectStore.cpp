@@ -258,7 +258,8 @@ CEmbeddedSubAgent::Node *CEmbeddedSubAgent::FindNext(const Oid &x, const Oid &fr
                                                      bool skipCounter64) {
   auto it = x < from ? nodes_.lower_bound(from) : nodes_.upper_bound(x);
   for (; it != nodes_.end() && it->first < to; ++it) {
-    if (skipCounter64 && it->second.value.syntax == SNMP_SYNTAX_CNTR64 && !it->second.counterIndex) continue;
+    if (skipCounter64 && it->second.value.syntax == SNMP_SYNTAX_CNTR64 && it->second.counterIndex < 0)
+      continue;
     return &it->second;
   }
   return nullptr;
@@ -272,10 +273,13 @@ bool CEmbeddedSubAgent::HasPrefix(const Oid &prefix) const {
 ObjectValue CEmbeddedSubAgent::Read(Node &node) {
   if (node.refresh) Refresh(node);
   ObjectValue v = node.value;
-  if (node.counterIndex) {
+  if (node.counterIndex >= 0) {
     v.syntax = SNMP_SYNTAX_CNTR32;
     v.number = 0;
-    if (counters_) memcpy(&v.number, counters_ + 20 * node.counterIndex + 4, 4);
+    // The engine adds to the entry atomically from its I/O thread.
+    if (counters_)
+      v.number = __atomic_load_n(reinterpret_cast<const uint32_t *>(counters_ + 20 * node.counterIndex + 4),
+                                 __ATOMIC_RELAXED);
   } else if (v.uptime) {
     // Hundredths of a second since start, across the 32-bit millisecond wrap.
     uint32_t ms = static_cast<uint32_t>(GetTickCount64() - tickBase_);

@@ -70,7 +70,7 @@ class CEmbeddedSubAgent {
     Oid oid;
     ObjectValue value;
     bool refresh = false;
-    int counterIndex = 0;  // non-zero: read from that entry of the counter table
+    int counterIndex = -1;  // 0 or more: read from that entry of the counter table
   };
 
   CEmbeddedSubAgent(std::string name, Oid root, Oid end);

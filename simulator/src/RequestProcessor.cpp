@@ -20,7 +20,8 @@ CEmbeddedSubAgent::Node *RegistrationTable::FindObject(const Oid &x, bool forRea
     CEmbeddedSubAgent::Node *node = e.module->FindExact(x);
     if (!node) continue;
     // SNMPv1 cannot carry Counter64: such objects do not exist for it.
-    if (forRead && version == 1 && node->value.syntax == SNMP_SYNTAX_CNTR64 && !node->counterIndex) continue;
+    if (forRead && version == 1 && node->value.syntax == SNMP_SYNTAX_CNTR64 && node->counterIndex < 0)
+      continue;
     *module = e.module;
     return node;
   }

@@ -87,11 +87,11 @@ void SimulatorStatistics::UpdateStatistics(double now) {
   for (StatisticsLine &line : lines_) {
     int64_t v = 0;
     if (line.thirdIndex >= 0 && third_) {
-      v = static_cast<int64_t>(third_[line.thirdIndex]);
+      // The engine adds to its tables atomically from its own threads.
+      v = static_cast<int64_t>(__atomic_load_n(&third_[line.thirdIndex], __ATOMIC_RELAXED));
     } else if (line.firstIndex >= 0 && first_) {
-      uint32_t c = 0;
-      memcpy(&c, first_ + 20 * line.firstIndex + 4, sizeof c);
-      v = c;
+      const auto *cell = reinterpret_cast<const uint32_t *>(first_ + 20 * line.firstIndex + 4);
+      v = __atomic_load_n(cell, __ATOMIC_RELAXED);
     }
     line.delta = v - line.previous;
     if (line.delta >= line.peakDelta) {

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <map>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -281,10 +282,83 @@ std::vector<std::string> Tool(const char *tool, const std::vector<std::string> &
   return WalkLines(out);
 }
 
+// The SNMPv3 statistics that the built-in modules show.
+const std::string kUnknownSecurityModels = "1.3.6.1.6.3.11.2.1.1.0", kInvalidMsgs = "1.3.6.1.6.3.11.2.1.2.0",
+                  kUnknownPduHandlers = "1.3.6.1.6.3.11.2.1.3.0",
+                  kUnsupportedSecLevels = "1.3.6.1.6.3.15.1.1.1.0",
+                  kNotInTimeWindows = "1.3.6.1.6.3.15.1.1.2.0", kUnknownUserNames = "1.3.6.1.6.3.15.1.1.3.0",
+                  kUnknownEngineIds = "1.3.6.1.6.3.15.1.1.4.0", kWrongDigests = "1.3.6.1.6.3.15.1.1.5.0",
+                  kDecryptionErrors = "1.3.6.1.6.3.15.1.1.6.0";
+
+using Counters = std::map<std::string, long long>;
+
+// The nine counters as an SNMPv2c manager reads them.
+Counters ReadV3Counters(uint16_t port) {
+  const std::vector<std::string> oids = {kUnknownSecurityModels, kInvalidMsgs,      kUnknownPduHandlers,
+                                         kUnsupportedSecLevels,  kNotInTimeWindows, kUnknownUserNames,
+                                         kUnknownEngineIds,      kWrongDigests,     kDecryptionErrors};
+  Counters values;
+  for (const std::string &line : Tool("snmpget", {"-v2c", "-c", "public"}, port, oids)) {
+    size_t space = line.find(' ');
+    if (line.size() > 1 && line[0] == '.' && space != std::string::npos)
+      values[line.substr(1, space - 1)] = std::atoll(line.c_str() + space + 1);
+  }
+  return values;
+}
+
+std::vector<uint8_t> Tlv(uint8_t tag, std::vector<uint8_t> content) {
+  content.insert(content.begin(), {tag, static_cast<uint8_t>(content.size())});
+  return content;
+}
+
+std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> all;
+  for (const auto &p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// An SNMPv3 GetRequest with empty security parameters under the given
+// message flags and security model; with the privacy flag its data is an
+// (unreadable) OCTET STRING.
+std::vector<uint8_t> RawV3Get(uint8_t flags, uint8_t model) {
+  std::vector<uint8_t> header =
+      Tlv(0x30, Joined({{2, 1, 1}, {2, 2, 0x05, 0xDC}, Tlv(4, {flags}), {2, 1, model}}));
+  std::vector<uint8_t> usm = Tlv(4, Tlv(0x30, {4, 0, 2, 1, 0, 2, 1, 0, 4, 0, 4, 0, 4, 0}));
+  std::vector<uint8_t> scoped =
+      Tlv(0x30, Joined({{4, 0, 4, 0}, Tlv(0xA0, {2, 1, 1, 2, 1, 0, 2, 1, 0, 0x30, 0})}));
+  std::vector<uint8_t> data = (flags & 2) ? Tlv(4, std::vector<uint8_t>(8, 0)) : scoped;
+  return Tlv(0x30, Joined({{2, 1, 3}, header, usm, data}));
+}
+
+void SendDatagram(uint16_t port, const std::vector<uint8_t> &bytes) {
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&a), sizeof a),
+            static_cast<ssize_t>(bytes.size()));
+  close(s);
+}
+
+// The value of the last statistics line of that name in Mimic's XML stream; -1 when none.
+long long LastStatistic(const std::string &output, const std::string &name) {
+  size_t at = output.rfind("<name>" + name + "</name>");
+  if (at == std::string::npos) return -1;
+  at = output.find("<value>", at);
+  return at == std::string::npos ? -1 : std::atoll(output.c_str() + at + 7);
+}
+
 class MimicAgent : public testing::Test {
  protected:
   void SetUp() override {
     setenv("MIBS", "", 1);
+    // net-snmp's tools keep their state in a folder of the test's own, not in
+    // the machine's file that every other tool run rewrites at the same time.
+    // (Made here, so that they do not announce making it on their output.)
+    std::filesystem::create_directories(env_.Root() / "snmp" / "cert_indexes");
+    setenv("SNMP_PERSISTENT_DIR", (env_.Root() / "snmp").c_str(), 1);
     QuillInit();
   }
   void TearDown() override { QuillCleanup(); }
@@ -575,6 +649,106 @@ TEST_F(MimicAgent, AnswersSnmpV3UsersFromAnOwnerOnlyFile) {
                    {"1.3.6.1.2.1.1.5.0"})
                   .empty());
   EXPECT_TRUE(Tool("snmpget", {"-v2c", "-c", "public"}, port, {"1.3.6.1.2.1.1.5.0"}).empty());
+}
+
+// Refused SNMPv3 messages count in the engine, the built-in modules show the
+// counts live, and the reports sent show in the statistics stream.
+TEST_F(MimicAgent, SnmpV3RefusalsShowInTheBuiltInCounters) {
+  REQUIRE_NET_SNMP();
+  const std::string sha = "9fb5cc0381497b3793528939ff788d5d79145211";  // "maplesyrup"
+  std::string users = (env_.Root() / "users").string();
+  std::ofstream(users) << "-UNshauser\n-UlauthNoPriv\n-UaSHA\n-UA" << sha << "\n"
+                       << "-UNaesuser\n-UlauthPriv\n-UaSHA\n-UA" << sha << "\n-UpAES\n-UP" << sha
+                       << "\n-UB5\n";
+  chmod(users.c_str(), 0600);
+  uint16_t port = FreePort();
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-xml", "-u1", "-V3", "-UF" + users}));
+  ASSERT_TRUE(m.WaitReady()) << m.Output();
+  const std::vector<std::string> sha1 = {"-v3", "-l", "authNoPriv", "-u", "shauser", "-a", "SHA", "-A"};
+  const std::vector<std::string> aes = {"-v3", "-l", "authPriv",   "-u", "aesuser", "-a",
+                                        "SHA", "-A", "maplesyrup", "-x", "AES",     "-X"};
+  auto with = [](std::vector<std::string> options, const std::string &last) {
+    options.push_back(last);
+    return options;
+  };
+  const std::vector<std::string> get = {"1.3.6.1.2.1.1.5.0"}, inform = {"0", "1.3.6.1.6.3.1.1.5.1"};
+  // Every exchange starts with the tool's discovery of the engine ID; the
+  // engine's boots (5) are learned from the report on the first
+  // authenticated message, which is outside the time window.
+  struct Case {
+    const char *what;
+    const char *tool;  // null: a raw datagram
+    std::vector<std::string> options, rest;
+    std::vector<uint8_t> raw;
+    Counters moves;
+  } cases[] = {
+      {"good request",
+       "snmpget",
+       with(sha1, "maplesyrup"),
+       get,
+       {},
+       {{kUnknownEngineIds, 1}, {kNotInTimeWindows, 1}}},
+      {"wrong authentication password",
+       "snmpget",
+       with(sha1, "wrongpassword"),
+       get,
+       {},
+       {{kUnknownEngineIds, 1}, {kWrongDigests, 1}}},
+      {"unknown user",
+       "snmpget",
+       {"-v3", "-l", "noAuthNoPriv", "-u", "nobody"},
+       get,
+       {},
+       {{kUnknownEngineIds, 1}, {kUnknownUserNames, 1}}},
+      {"level below the user's",
+       "snmpget",
+       {"-v3", "-l", "noAuthNoPriv", "-u", "shauser"},
+       get,
+       {},
+       {{kUnknownEngineIds, 1}, {kUnsupportedSecLevels, 1}}},
+      {"wrong privacy password",
+       "snmpget",
+       with(aes, "wrongprivacy"),
+       get,
+       {},
+       {{kUnknownEngineIds, 1}, {kNotInTimeWindows, 1}, {kDecryptionErrors, 1}}},
+      {"inform, which an agent does not take",
+       "snmpinform",
+       with(sha1, "maplesyrup"),
+       inform,
+       {},
+       {{kUnknownEngineIds, 1}, {kNotInTimeWindows, 1}, {kUnknownPduHandlers, 1}}},
+      {"privacy without authentication", nullptr, {}, {}, RawV3Get(6, 3), {{kInvalidMsgs, 1}}},
+      {"unknown security model", nullptr, {}, {}, RawV3Get(4, 9), {{kUnknownSecurityModels, 1}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Counters before = ReadV3Counters(port);
+    ASSERT_EQ(before.size(), 9u);
+    if (c.tool != nullptr) {
+      std::vector<std::string> args = {std::string("/usr/bin/") + c.tool};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      args.insert(args.end(), {"-t", "2", "-r", "0", "127.0.0.1:" + std::to_string(port)});
+      args.insert(args.end(), c.rest.begin(), c.rest.end());
+      RunTool(args, nullptr);
+    } else {
+      SendDatagram(port, c.raw);
+    }
+    Counters expected = before;
+    for (const auto &[oid, n] : c.moves) expected[oid] += n;
+    // A datagram that gets no answer may still be on its way.
+    Counters after;
+    for (int i = 0; i < 20 && (after = ReadV3Counters(port)) != expected; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(after, expected);
+  }
+  // The reports sent show in the statistics stream.
+  for (int i = 0; i < 40 && LastStatistic(m.Output(), "snmpOutReports") <= 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_GT(LastStatistic(m.Output(), "snmpOutReports"), 0);
+  m.Type("x");
+  EXPECT_EQ(m.Wait(), 0);
 }
 
 }  // namespace

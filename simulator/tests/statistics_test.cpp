@@ -21,7 +21,7 @@ std::string Capture(const std::function<void(FILE *)> &write) {
 
 TEST(MimicStatistics, DeltasPeaksAndAverages) {
   uint64_t third[40] = {};
-  uint8_t first[40] = {};
+  alignas(8) uint8_t first[40] = {};
   SimulatorStatistics s;
   s.SetTables(first, third);
   const double t0 = NowSeconds();

@@ -41,8 +41,6 @@ TEST_F(Sessions, OpenFlagChecks) {
   EXPECT_EQ(SnmpGetLastError(0), SNMPAPI_SESSION_TYPE_INVALID);
   EXPECT_EQ(SnmpOpenEx(SNMPAPI_NOTIFY_CALLBACK, 0, 0x401), 0u);
   EXPECT_EQ(SnmpGetLastError(0), SNMPAPI_HWND_INVALID);
-  EXPECT_EQ(SnmpOpenEx(SNMPAPI_NOTIFY_THREAD | SNMPAPI_USE_SYSTEM_SNMPAPI, 1, 0x401), 0u);
-  EXPECT_EQ(SnmpGetLastError(0), SNMPAPI_SYSTEM_SNMPAPI_NOT_INIT);
   HSNMP_SESSION byThread = SnmpOpenEx(SNMPAPI_NOTIFY_THREAD, 99999, 0x401);
   EXPECT_NE(byThread, 0u);
   HSNMP_SESSION byCallback = SnmpCreateSession(nullptr, 0x401, &IgnoreCallback, nullptr);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
 #include "core/snmp_session.h"
+#include "core/snmp_statistics.h"
 #include "core/snmp_vbl.h"
 #include "security/engine_time_map.h"
 #include "security/sec_name_map.h"
@@ -51,15 +53,18 @@ class MpmV3Test : public ::testing::Test {
   void TearDown() override { EngineTimeMap().RemoveAll(); }
 
   // A user (context) with SHA and AES keys from fixed passwords.
-  Ref<CSnmpContext> MakeUser(const std::string &name, uint32_t level, Octets engineId = kAgentEngine) {
+  // lowest is the lowest level the user is accepted at (the highest is authPriv).
+  Ref<CSnmpContext> MakeUser(const std::string &name, uint32_t level, Octets engineId = kAgentEngine,
+                             uint32_t lowest = kNoAuthNoPriv, const std::string &privPassword = "password1") {
     Ref<CSnmpContext> ctx = session_->NewContext();
     Octets authKey, privKey, pw = {'p', 'a', 's', 's', 'w', 'o', 'r', 'd', '1'};
+    Octets privPw(privPassword.begin(), privPassword.end());
     int32_t code = 0;
     EXPECT_TRUE(PasswordToKey(pw.data(), pw.size(), kAuthSha, &authKey, &code));
-    EXPECT_TRUE(PasswordToKey(pw.data(), pw.size(), kAuthSha, &privKey, &code));
+    EXPECT_TRUE(PasswordToKey(privPw.data(), privPw.size(), kAuthSha, &privKey, &code));
     ContextParameters numbers;
     numbers.securityModel = 3;
-    numbers.firstCompanionLevel = kNoAuthNoPriv;
+    numbers.firstCompanionLevel = lowest;
     numbers.secondCompanionLevel = kAuthPriv;
     numbers.securityLevel = level;
     numbers.authProtocol = level >= 2 ? kAuthSha : kAuthNone;
@@ -215,6 +220,114 @@ TEST_F(MpmV3Test, FlagAndModelCombinationsThatAreRefused) {
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(Counter(c.counted), before + 1);
     EXPECT_TRUE(r.report.empty());
+  }
+}
+
+// Every refused message counts its one event once: in the report statistic
+// (whose value the report carries), in the process-wide tables and in the
+// session's own set, and moves no other of these counters.
+TEST_F(MpmV3Test, EachRefusalIsCountedOnceInEveryTable) {
+  const Octets otherEngine = {0x80, 0x00, 0x1F, 0x88, 0x04, 'o', 't', 'h', 'e', 'r'};
+  Ref<CSnmpContext> stranger = MakeUser("mallory", kAuthPriv);
+  Ref<CSnmpContext> elsewhere = MakeUser("alice", kAuthPriv, otherEngine);
+  Ref<CSnmpContext> wrongPrivacy = MakeUser("alice", kAuthPriv, kAgentEngine, kNoAuthNoPriv, "password2");
+  // carol is accepted at authPriv only.
+  Ref<CSnmpContext> carol = MakeUser("carol", kAuthPriv, kAgentEngine, kAuthPriv);
+  int32_t code = 0;
+  ASSERT_TRUE(listening_->EnsureSecurityNameMap()->Add(carol.get(), &code));
+  Ref<CSnmpContext> plainCarol = MakeUser("carol", kNoAuthNoPriv);
+
+  enum Change { kNone, kFlagsTwo, kModelNine, kDigest, kSecParams, kTruncated, kLateClock };
+  struct Case {
+    const char *what;
+    CSnmpContext *user;
+    uint32_t type;
+    Change change;
+    int kind;                       // the event counted, 0 for none
+    std::vector<uint32_t> numbers;  // the table numbers it moves in both sets
+    bool report;
+  } cases[] = {
+      {"privacy without authentication", plainCarol.get(), SNMP_PDU_GET, kFlagsTwo, 3, {8193, 16424}, false},
+      {"unknown security model", plainCarol.get(), SNMP_PDU_GET, kModelNine, 6, {8192}, false},
+      {"unreadable header", plainCarol.get(), SNMP_PDU_GET, kTruncated, 2, {5, 16393}, false},
+      {"unreadable security parameters", plainCarol.get(), SNMP_PDU_GET, kSecParams, 2, {5, 16393}, true},
+      {"level below the user's lowest", plainCarol.get(), SNMP_PDU_GET, kNone, 7, {8197, 16428}, true},
+      {"outside the time window", agentUser_.get(), SNMP_PDU_GET, kLateClock, 8, {8198, 16429}, true},
+      {"unknown user name", stranger.get(), SNMP_PDU_GET, kNone, 9, {8199, 16430}, true},
+      {"unknown engine ID", elsewhere.get(), SNMP_PDU_GET, kNone, 10, {8200, 16431}, true},
+      {"wrong digest", agentUser_.get(), SNMP_PDU_GET, kDigest, 11, {8201, 16432}, true},
+      {"wrong privacy key", wrongPrivacy.get(), SNMP_PDU_GET, kNone, 12, {8202, 16433}, true},
+      {"inform to an agent", agentUser_.get(), SNMP_PDU_INFORM, kNone, 4, {8194, 16425}, false},
+      {"unmatched response to an agent", agentUser_.get(), SNMP_PDU_RESPONSE, kNone, 0, {}, false},
+  };
+  const std::vector<uint32_t> watched = {5,    16393, 8192,  8193,  8194,  8197,  8198,  8199,  8200,  8201,
+                                         8202, 16424, 16425, 16428, 16429, 16430, 16431, 16432, 16433, 16390};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::lock_guard lock(EngineTimeMap().Lock());
+      int32_t ignored = 0;
+      EngineTimeMap().FindOrCreate(kAgentEngine.data(), kAgentEngine.size(), &ignored)->time =
+          c.change == kLateClock ? 100000 : 1000;
+    }
+    Octets message = Message(c.user, c.type);
+    V3Header header;
+    ASSERT_TRUE(ParseV3Header(message.data(), message.size(), &header, &code));
+    const size_t secParamsAt = static_cast<size_t>(header.secParams - message.data());
+    const size_t flagsAt = secParamsAt - 2 - 3 - 1, modelAt = flagsAt + 3;
+    size_t authAt = 0;
+    switch (c.change) {
+      case kFlagsTwo:
+        message[flagsAt] = 6;
+        message[static_cast<size_t>(header.data - message.data())] = 0x04;
+        break;
+      case kModelNine:
+        message[modelAt] = 9;
+        break;
+      case kDigest:
+        ASSERT_TRUE(FindAuthParams(message.data(), message.size(), &authAt, &code));
+        message[authAt] ^= 0xFF;
+        break;
+      case kSecParams:
+        message[secParamsAt] = 0x31;
+        break;
+      case kTruncated:
+        message.resize(message.size() / 2);
+        break;
+      default:
+        break;
+    }
+    std::vector<uint64_t> engineBefore, sessionBefore;
+    for (uint32_t n : watched) {
+      engineBefore.push_back(EngineStatistics().Get(n));
+      sessionBefore.push_back(session_->Statistics().Get(n));
+    }
+    std::vector<uint64_t> kindsBefore;
+    for (int k = 1; k <= 12; ++k) kindsBefore.push_back(Counter(k));
+    CSnmpMpmV3 agent(session_.get());
+    Ref<CSnmpEntity> source = session_->NewEntity();
+    V3Received r;
+    EXPECT_FALSE(agent.PrepareDataElements(listening_.get(), source.get(), message.data(), message.size(),
+                                           false, &r, &code));
+    for (int k = 1; k <= 12; ++k)
+      EXPECT_EQ(Counter(k), kindsBefore[k - 1] + (k == c.kind ? 1 : 0)) << "report statistic " << k;
+    for (size_t i = 0; i < watched.size(); ++i) {
+      const bool moves = std::find(c.numbers.begin(), c.numbers.end(), watched[i]) != c.numbers.end();
+      EXPECT_EQ(EngineStatistics().Get(watched[i]), engineBefore[i] + (moves ? 1 : 0)) << watched[i];
+      EXPECT_EQ(session_->Statistics().Get(watched[i]), sessionBefore[i] + (moves ? 1 : 0)) << watched[i];
+    }
+    ASSERT_EQ(!r.report.empty(), c.report);
+    if (!c.report) continue;
+    // The report names the statistic and carries its value after the count.
+    V3Header reportHeader;
+    ASSERT_TRUE(ParseV3Header(r.report.data(), r.report.size(), &reportHeader, &code));
+    Octets contextEngineId, contextName;
+    CommunityMessage report;
+    ASSERT_TRUE(DecodeScopedPdu(reportHeader.data, reportHeader.dataLength, &contextEngineId, &contextName,
+                                &report, &code));
+    ASSERT_EQ(report.varbinds.size(), 1u);
+    EXPECT_EQ(report.varbinds[0].name, Engine().reportStatistics[c.kind - 1].arcs);
+    EXPECT_EQ(report.varbinds[0].value.number, static_cast<int64_t>(Counter(c.kind)));
   }
 }
 

@@ -1,6 +1,7 @@
 // SNMPv3 with the transport security model over TLS and DTLS against
 // net-snmp's snmpd (tlstcp and dtlsudp) with certificates made by the test:
-// every request kind and a whole walk equal to snmpwalk's over DTLS, and the
+// every request kind and a whole walk equal to snmpwalk's over DTLS, the
+// confirmation of an unknown agent, an agent of another authority, and the
 // refusal of net-snmp's TLS 1.0-only tlstcp transport.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -100,8 +101,13 @@ class TlsAgentTest : public ::testing::Test {
            "MinProtocol = TLSv1\nCipherString = DEFAULT@SECLEVEL=0\n";
     port_ = kxtest::FreeLoopbackPort();
     std::string p = std::to_string(port_);
+    // snmpd names a client by a certificate of the chain the client sends.
+    // A manager without authorities sends its own certificate alone (OpenSSL
+    // adds the authority only when it has it), so the client is mapped by its
+    // own fingerprint as well as by its authority's.
     std::ofstream(dir_ / "snmpd.conf") << "agentAddress tlstcp:127.0.0.1:" << p << ",dtlsudp:127.0.0.1:" << p
                                        << "\n[snmp] localCert server\n[snmp] trustCert ca\n"
+                                       << "certSecName 9 " << Sha256Lower(c, "client") << " --cn\n"
                                        << "certSecName 10 " << Sha256Lower(c, "ca") << " --cn\n"
                                        << "rwuser -s tsm client authpriv\n";
     agent_ = new kx::Process();
@@ -284,25 +290,43 @@ TEST_F(TlsAgentTest, EveryRequestKindAndWalkOverDtls) {
   }
 }
 
-TEST_F(TlsAgentTest, UnknownAgentWaitsForConfirmation) {
-  // No authorities: the agent's certificate is unknown to the manager.
-  HSNMP_ENTITY agent = Agent(4, false);
-  HSNMP_CONTEXT ctx = Tsm();
-  WPARAM notice = 0;
-  Answer refused = Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &notice);
-  EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(notice, 110u);
-  smiUINT32 len[5] = {256, 256, 256, 256, 256};
-  char b[5][256] = {};
-  ASSERT_EQ(KxSnmpGetTlsPeerCertInfo("127.0.0.1", port_, b[0], &len[0], b[1], &len[1], b[2], &len[2], b[3],
-                                     &len[3], b[4], &len[4]),
-            SNMPAPI_SUCCESS);
-  EXPECT_STREQ(b[0], "/CN=ca");
-  EXPECT_EQ(std::string(b[1]), tlstest::Sha1Fingerprint(tlstest::Certificates(), "server"));
-  // The application accepts it; the entity's next connection pins the
-  // fingerprint (judged in the context tests).
-  EXPECT_EQ(KxSnmpSetTlsPeer(agent, b[1], 2), SNMPAPI_SUCCESS);
-  SnmpFreeContext(ctx);
+// The confirmation road: an agent that no authority vouches for is held
+// back with notification 110 and its certificate texts; the application
+// then accepts its fingerprint and the next request goes through, or it
+// does not and every request keeps failing without any data passing.
+TEST_F(TlsAgentTest, UnknownAgentIsConfirmedOrRefusedByTheApplication) {
+  for (bool accept : {true, false}) {
+    SCOPED_TRACE(accept ? "accepted" : "not accepted");
+    // No authorities: the agent's certificate is unknown to the manager.
+    HSNMP_ENTITY agent = Agent(4, false);
+    HSNMP_CONTEXT ctx = Tsm();
+    WPARAM notice = 0;
+    EXPECT_FALSE(Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &notice).ok);
+    EXPECT_EQ(notice, 110u);
+    smiUINT32 len[5] = {256, 256, 256, 256, 256};
+    char b[5][256] = {};
+    ASSERT_EQ(KxSnmpGetTlsPeerCertInfo("127.0.0.1", port_, b[0], &len[0], b[1], &len[1], b[2], &len[2], b[3],
+                                       &len[3], b[4], &len[4]),
+              SNMPAPI_SUCCESS);
+    EXPECT_STREQ(b[0], "/CN=ca");
+    EXPECT_EQ(std::string(b[1]), tlstest::Sha1Fingerprint(tlstest::Certificates(), "server"));
+    EXPECT_STREQ(b[2], "sha1");
+    if (accept) {
+      EXPECT_EQ(KxSnmpSetTlsPeer(agent, b[1], 2), SNMPAPI_SUCCESS);
+      Answer a = Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &notice);
+      EXPECT_EQ(notice, 0u);
+      ASSERT_TRUE(a.ok);
+      EXPECT_EQ(a.type, SNMP_PDU_RESPONSE);
+      ASSERT_EQ(a.bindings.size(), 1u);
+      EXPECT_EQ(a.bindings[0].name, ".1.3.6.1.2.1.1.1.0");
+    } else {
+      notice = 0;
+      EXPECT_FALSE(Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &notice).ok);
+      EXPECT_EQ(notice, 110u);
+    }
+    SnmpFreeContext(ctx);
+    SnmpFreeEntity(agent);
+  }
 }
 
 TEST_F(TlsAgentTest, AgentFromAnotherAuthorityIsRefused) {
