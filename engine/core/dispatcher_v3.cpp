@@ -28,11 +28,15 @@ void FillContext(CSnmpContext *context, const V3Received &r) {
   numbers.firstCompanionLevel = r.level;
   numbers.secondCompanionLevel = r.level;
   numbers.securityLevel = r.level;
-  numbers.authProtocol = r.level >= kAuthNoPriv ? (s.authProtocol | kKeyLocalised) : kAuthNone;
-  numbers.privProtocol = r.level == kAuthPriv ? (s.privProtocol | kKeyLocalised) : kPrivNone;
+  // The user's own protocols and keys, so that the context compares equal
+  // to the credentials the application gave for that user (none under the
+  // transport security model: the connection, not a key, secured it).
+  numbers.authProtocol = r.level >= kAuthNoPriv ? s.userAuthProtocol : kAuthNone;
+  numbers.privProtocol = r.level == kAuthPriv ? s.userPrivProtocol : kPrivNone;
   smiOCTETS name = View(r.contextName), contextEngineId = View(r.contextEngineId);
   smiOCTETS securityName = View(s.securityName), securityEngineId = View(s.securityEngineId);
-  smiOCTETS authKey = View(s.authKey), privKey = View(s.privKey);
+  smiOCTETS authKey = r.level >= kAuthNoPriv ? View(s.userAuthKey) : smiOCTETS{0, nullptr};
+  smiOCTETS privKey = r.level == kAuthPriv ? View(s.userPrivKey) : smiOCTETS{0, nullptr};
   int32_t code = 0;
   (void)context->SetParameters(&name, &contextEngineId, &securityName, &securityEngineId, numbers, &authKey,
                                &privKey, &code);

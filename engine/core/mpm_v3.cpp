@@ -222,6 +222,11 @@ bool CSnmpMpmV3::PrepareResponseMessage(CSnmpEntity *listening, const CStateRefe
   uint32_t limit = session_ != nullptr && session_->MaxMessageSize() ? session_->MaxMessageSize() : 1472;
   Octets scoped;
   if (!EncodeScopedPdu(m, state->contextEngineId, state->contextName, limit, &scoped, code)) return false;
+  // Under the transport security model the connection secures the answer:
+  // no security parameters, the scoped PDU as it is.
+  if (state->securityModel == kTsmModel)
+    return BuildWholeMessage(state->msgId, FlagsForLevel(user.level), kTsmModel, Octets{}, scoped, limit, out,
+                             code);
   return usm_.GenerateResponse(state->msgId, FlagsForLevel(user.level), user, scoped, listening == nullptr,
                                listening, out, nullptr, code);
 }

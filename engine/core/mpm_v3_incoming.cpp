@@ -10,6 +10,7 @@
 #include "core/snmp_entity.h"
 #include "core/snmp_session.h"
 #include "core/snmp_timer.h"
+#include "transport/snmp_endpoint.h"
 
 namespace conduit {
 
@@ -67,6 +68,60 @@ bool TsmAnswerElements(CSnmpSession *session, const V3Header &header, V3Received
   return true;
 }
 
+// A request that came to a listening entity inside a TLS or DTLS connection
+// under the transport security model: the connection authenticated and
+// enciphered it, and its security name is the one the transport took from
+// the peer's certificate.
+bool TsmRequestElements(CSnmpSession *session, const V3Header &header, CSnmpEntity *source,
+                        const std::string &securityName, V3Received *received, int32_t *code) {
+  if ((header.flags & kPrivFlag) && !(header.flags & kAuthFlag)) {
+    CountProtocolEvent(session, kEventInvalidMsgs);
+    *code = kUsmUnsupportedLevel;
+    return false;
+  }
+  received->level = (header.flags & 3) == 3      ? kAuthPriv
+                    : (header.flags & kAuthFlag) ? kAuthNoPriv
+                                                 : kNoAuthNoPriv;
+  CommunityMessage &m = received->message;
+  if (!DecodeScopedPdu(header.data, header.dataLength, &received->contextEngineId, &received->contextName, &m,
+                       code)) {
+    CountProtocolEvent(session, kEventAsnParseErrs);
+    return false;
+  }
+  if (AgentMayNotReceive(m.pduType)) {
+    if (m.pduType != SNMP_PDU_RESPONSE && m.pduType != SNMP_PDU_REPORT)
+      CountProtocolEvent(session, kEventUnknownPduHandlers);
+    *code = kCodeMalformed;
+    return false;
+  }
+  UsmResult &security = received->security;
+  security.securityName.assign(securityName.begin(), securityName.end());
+  security.state = std::make_shared<CSecStateReference>();
+  security.state->securityName = security.securityName;
+  security.state->level = static_cast<int32_t>(received->level);
+  auto s = std::make_shared<CStateReference>();
+  s->msgId = header.msgId;
+  s->requestId = m.requestId;
+  s->msgFlags = header.flags;
+  s->msgMaxSize = static_cast<uint32_t>(header.msgMaxSize);
+  s->contextEngineId = received->contextEngineId;
+  s->contextName = received->contextName;
+  s->securityName = security.securityName;
+  s->level = received->level;
+  s->securityModel = kTsmModel;
+  s->secState = security.state;
+  // The TLS over TCP and DTLS over UDP transport domains.
+  s->transportDomain = {1, 3, 6, 1, 6, 1, source->TransportDomain() == kDomainTls ? 8u : 9u};
+  s->senderAddress = source->AddressText();
+  received->state = std::move(s);
+  return true;
+}
+
+bool IsSecureTransport(const CSnmpEntity *source) {
+  return source != nullptr &&
+         (source->TransportDomain() == kDomainTls || source->TransportDomain() == kDomainDtls);
+}
+
 }  // namespace
 
 bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source, const uint8_t *bytes,
@@ -78,13 +133,16 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
     return false;
   }
   received->securityModel = static_cast<uint32_t>(header.securityModel);
-  if (header.securityModel == static_cast<int32_t>(kTsmModel) && source != nullptr &&
-      (source->TransportDomain() == kDomainTls || source->TransportDomain() == kDomainDtls) &&
-      listening == nullptr)
-    return TsmAnswerElements(session_, header, received, code);
+  if (header.securityModel == static_cast<int32_t>(kTsmModel) && IsSecureTransport(source)) {
+    if (listening == nullptr) return TsmAnswerElements(session_, header, received, code);
+    const std::string *name = CurrentTransportSecurityName();
+    if (name != nullptr && !name->empty())
+      return TsmRequestElements(session_, header, source, *name, received, code);
+  }
   if (header.securityModel != static_cast<int32_t>(kUsmModel)) {
-    // Only the user-based model runs over these transports: a message that
-    // claims the transport model has no secure transport under it here.
+    // A message that claims the transport model without a secure transport
+    // (or without a security name from its peer's certificate) under it is
+    // refused like any other model this engine does not run.
     CountProtocolEvent(session_, kEventUnknownSecurityModels);
     *code = kUsmUnknownModel;
     return false;
@@ -125,6 +183,10 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
   // An unsolicited message that asks for an answer (an Inform) is for the
   // local engine as the authoritative one.
   in.localAuthoritative = listening == nullptr && !cached && (header.flags & kReportableFlag);
+  // An unsolicited one that asks for no answer (a trap) comes from the
+  // sender as its authoritative engine: the process's users under the
+  // sender's engine ID.
+  in.notificationReceiver = listening == nullptr && !cached && !(header.flags & kReportableFlag);
   in.request = cached ? &requestUser : nullptr;
   UsmResult &security = received->security;
   if (!usm_.ProcessIncoming(in, &security, nullptr, code)) {

@@ -2,6 +2,7 @@
 // pending request for retransmission and time-out; receiving, matching,
 // queueing and announcing; and taking queued messages.
 #include <cstring>
+#include <optional>
 
 #include "api/engine_state.h"
 #include "core/protocol_events.h"
@@ -60,6 +61,20 @@ struct DeliveryScope {
   ~DeliveryScope() { tlDelivering.pop_back(); }
 };
 
+// The endpoint a caught datagram arrived on, while this thread processes it:
+// what the engine answers at once (a report, an inform's acknowledgement)
+// leaves from there, because the sender expects the answer from the port it
+// sent to, and a trap service's session has no endpoint of its own.
+thread_local CSnmpEndpoint *tlReplyEndpoint = nullptr;
+
+struct ReplyEndpointScope {
+  explicit ReplyEndpointScope(CSnmpEndpoint *endpoint) : previous(tlReplyEndpoint) {
+    tlReplyEndpoint = endpoint;
+  }
+  ~ReplyEndpointScope() { tlReplyEndpoint = previous; }
+  CSnmpEndpoint *previous;
+};
+
 }  // namespace
 
 int32_t ReferencesHeldByThisThread(const CSnmpSession *session) {
@@ -98,7 +113,10 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
       *code = SNMPAPI_TL_NOT_SUPPORTED;
       return false;
   }
-  if (source && source->listeningEndpoint) ep = source->listeningEndpoint.get();
+  if (source && source->listeningEndpoint)
+    ep = source->listeningEndpoint.get();
+  else if (tlReplyEndpoint != nullptr)
+    ep = tlReplyEndpoint;
   std::string address = DestinationAddress(destination);
   if (!ep || address.empty()) return true;
   EngineStatistics().Add(kStatOutPkts);
@@ -275,8 +293,13 @@ void CSnmpSession::OnRequestError(uint32_t error, uint32_t requestId) {
     reason = SNMPAPI_TL_TIMEOUT;
   else if (error == 10061)
     reason = 104;
-  if (reason && requestId) Notify(reason, static_cast<LPARAM>(requestId));
-  if (requestId) TakePendingRequest(static_cast<int32_t>(requestId), false, nullptr, 1);
+  // Any other failure (a secure connection closed or failed mid-handshake,
+  // a reset) ends the connection only: the request stays with its timer, is
+  // sent again over a new connection and is reported by its time-out, rather
+  // than vanishing without a word to the application.
+  if (!reason || !requestId) return;
+  Notify(reason, static_cast<LPARAM>(requestId));
+  TakePendingRequest(static_cast<int32_t>(requestId), false, nullptr, 1);
 }
 
 // ---- receiving ----
@@ -298,6 +321,7 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
   Ref<CSnmpSession> self = FindSnmpSession(number_);
   if (!self || self.get() != this) return;
   DeliveryScope scope(this);
+  std::optional<ReplyEndpointScope> replyScope(std::in_place, arrival.get());
   EngineStatistics().Add(kStatInPkts);
   EngineStatistics().Add(kStatInMessageCount);
   EngineStatistics().Add(kStatInMessages, length);
@@ -347,15 +371,12 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
   }
   if (inform) {
     // Answered from where it arrived: a listening entity's own endpoint, or
-    // the trap catcher's endpoint that caught it (the sender expects the
-    // answer from the port it sent to).
+    // the trap catcher's endpoint that caught it (the reply endpoint).
     int32_t ackCode = 0;
-    bool borrowed = arrival && !carrier.destination->listeningEndpoint;
-    if (borrowed) carrier.destination->listeningEndpoint = arrival;
     (void)AcknowledgeInform(carrier.source.get(), carrier.destination.get(), carrier.context.get(),
                             carrier.pdu.get(), &ackCode);
-    if (borrowed) carrier.destination->listeningEndpoint.reset();
   }
+  replyScope.reset();
   int32_t requestId = carrier.pdu->RequestId();
   size_t before;
   uint32_t previous, now = GetTickCount();

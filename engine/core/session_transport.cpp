@@ -146,9 +146,25 @@ bool CSnmpSession::Listen(CSnmpEntity *entity, uint32_t status, const char *inte
   ep->SetOwner(this);
   ep->SetListeningEntity(entity);
   bool ipv6 = kind == InterfaceKind::kIpv6;
-  if (entity->TransportDomain() == kDomainTls || entity->TransportDomain() == kDomainDtls ||
-      !ep->Open(kind == InterfaceKind::kIpx ? "ipx" : "udp", port.c_str(), text ? text->c_str() : nullptr,
-                ipv6)) {
+  uint32_t domain = entity->TransportDomain();
+  bool opened;
+  if (domain == kDomainTls || domain == kDomainDtls) {
+    // A secure listener binds to the given interface, else to the entity's
+    // own address, and serves peers with the entity's TLS settings.
+    if (kind == InterfaceKind::kIpx) {
+      *code = SNMPAPI_TL_NOT_AVAILABLE;
+      return false;
+    }
+    std::string local = interfaceText ? std::string(interfaceText) : std::string(entity->AddressText());
+    ep->SetTlsSettings(entity->Tls());
+    opened =
+        ep->OpenDomain(nullptr, 0, static_cast<int32_t>(domain), 600, local.c_str(), entity->Port(), ipv6) &&
+        ep->Listen();
+  } else {
+    opened = ep->Open(kind == InterfaceKind::kIpx ? "ipx" : "udp", port.c_str(),
+                      text ? text->c_str() : nullptr, ipv6);
+  }
+  if (!opened) {
     *code = SNMPAPI_TL_NOT_AVAILABLE;
     return false;
   }
@@ -183,6 +199,12 @@ void CSnmpSession::OnConnectionClosed(const std::string &address, uint32_t port,
   DropConnection(address, port, static_cast<uint32_t>(kind));
 }
 
+void CSnmpSession::OnPeerAwaitsConfirmation(const std::string &, uint32_t) {
+  // No request is behind it: the application learns of the peer with no
+  // request identifier and reads its texts by the peer's address and port.
+  Notify(110, 0);
+}
+
 void CSnmpSession::OnStreamDropped() {
   statistics_.Add(kStatStreamsDropped);
   EngineStatistics().Add(kStatStreamsDropped);
@@ -192,8 +214,13 @@ bool CSnmpSession::SendOverConnection(CSnmpEntity *source, CSnmpEntity *destinat
                                       uint32_t length, uint32_t requestId, bool *pending) {
   *pending = false;
   if (source && source->listeningEndpoint) {
-    (void)source->listeningEndpoint->Send(message, length, destination->AddressText(), destination->Port(),
-                                          requestId);
+    CSnmpEndpoint &ep = *source->listeningEndpoint;
+    // A secure listener answers over the connection (TLS) or the peer
+    // (DTLS) that the request came from.
+    if (ep.IsListening())
+      (void)ep.Reply(message, length, destination->AddressText(), destination->Port());
+    else
+      (void)ep.Send(message, length, destination->AddressText(), destination->Port(), requestId);
     return true;
   }
   std::string address =

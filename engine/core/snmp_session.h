@@ -190,6 +190,7 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   void OnConnectionClosed(const std::string &address, uint32_t port, int32_t kind) override;
   void HoldForCallback() override { AddRef(); }
   void ReleaseAfterCallback() override { Release(); }
+  void OnPeerAwaitsConfirmation(const std::string &address, uint32_t port) override;
   void OnStreamDropped() override;
 
   // A datagram that one of the trap catcher's own endpoints or port

@@ -155,6 +155,9 @@ struct UsmIncoming {
   size_t msgDataLength = 0;
   CSnmpEntity *listening = nullptr;  // agent role: the entity's users
   bool localAuthoritative = false;   // the process's users
+  // An unsolicited message that asks for no answer (a trap): the process's
+  // users, with the sender as the authoritative engine.
+  bool notificationReceiver = false;
   const UsmUser *request = nullptr;  // manager role: the user of the request answered
 };
 
@@ -165,6 +168,10 @@ struct UsmResult {
   std::shared_ptr<CSecStateReference> state;
   uint32_t authProtocol = kAuthNone, privProtocol = kPrivNone;
   Octets authKey, privKey;
+  // The protocols and keys of the user that authenticated the message, as
+  // that user holds them (what the received context shows).
+  uint32_t userAuthProtocol = kAuthNone, userPrivProtocol = kPrivNone;
+  Octets userAuthKey, userPrivKey;
   int32_t messageBoots = 0, messageTime = 0;
   // A statistic to report (0 none), its value and the report's level.
   int reportKind = 0;

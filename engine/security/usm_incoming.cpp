@@ -83,6 +83,11 @@ int32_t CheckRemoteWindow(const CSecParams &p, uint32_t level, UsmDiagnostics *d
   return 0;
 }
 
+// A manager receiving what answers its own request: no users of its own.
+bool IsManager(const UsmIncoming &in) {
+  return in.listening == nullptr && !in.localAuthoritative && !in.notificationReceiver;
+}
+
 }  // namespace
 
 bool CSnmpSm1::ProcessIncoming(UsmIncoming &in, UsmResult *out, UsmDiagnostics *diag, int32_t *code) {
@@ -100,7 +105,7 @@ bool CSnmpSm1::ProcessIncoming(UsmIncoming &in, UsmResult *out, UsmDiagnostics *
     diag->messageTime = static_cast<uint32_t>(p.time);
   }
   const uint32_t level = in.level;
-  const bool manager = in.listening == nullptr && !in.localAuthoritative;
+  const bool manager = IsManager(in);
   // Where the users, the expected engine ID and the reference clock come from.
   Octets expected;
   if (!manager) {
@@ -110,10 +115,12 @@ bool CSnmpSm1::ProcessIncoming(UsmIncoming &in, UsmResult *out, UsmDiagnostics *
     if (map != nullptr)
       (void)map->Lookup(name, in.listening ? kAnySecurityLevel : level, &candidates_, &lookup);
     if (!candidates_.empty()) {
-      expected = ToOctets(candidates_.front()->SecurityEngineId());
+      // A trap's sender is its authoritative engine: any engine ID is
+      // accepted, and the users' keys are localised with it.
+      if (!in.notificationReceiver) expected = ToOctets(candidates_.front()->SecurityEngineId());
       out->securityName = ToOctets(candidates_.front()->SecurityName());
     } else {
-      if (map != nullptr) expected = map->EngineId().Bytes();
+      if (map != nullptr && !in.notificationReceiver) expected = map->EngineId().Bytes();
       // A known name without a user of this level is a level error, below.
       if (lookup == kUsmUnsupportedLevel || lookup == kUsmInvalidParam) out->securityName = p.userName;
     }
@@ -159,7 +166,7 @@ bool CSnmpSm1::ProcessIncoming(UsmIncoming &in, UsmResult *out, UsmDiagnostics *
 bool CSnmpSm1::Authenticate(UsmIncoming &in, const CSecParams &p, std::shared_ptr<CSecStateReference> state,
                             UsmResult *out, UsmDiagnostics *diag, int32_t *code) {
   const uint32_t level = in.level;
-  const bool manager = in.listening == nullptr && !in.localAuthoritative;
+  const bool manager = IsManager(in);
   Ref<CSnmpContext> chosen;
   if (level >= kAuthNoPriv) {
     bool verified = false;
@@ -167,6 +174,8 @@ bool CSnmpSm1::Authenticate(UsmIncoming &in, const CSecParams &p, std::shared_pt
     if (manager) {
       if (in.request != nullptr) {
         out->authProtocol = in.request->authProtocol;
+        out->userAuthProtocol = in.request->authProtocol;
+        out->userAuthKey = in.request->authKey;
         verified =
             KeyFor(in.request->authProtocol, in.request->authKey, p.engineId, &out->authKey, &ignored) &&
             VerifyMessage(in.request->authProtocol, out->authKey, in.message, in.length, &ignored);
@@ -182,6 +191,8 @@ bool CSnmpSm1::Authenticate(UsmIncoming &in, const CSecParams &p, std::shared_pt
         chosen = c;
         out->authProtocol = protocol;
         out->authKey = std::move(key);
+        out->userAuthProtocol = protocol;
+        out->userAuthKey = ToOctets(c->AuthKey());
         break;
       }
       if (verified)
@@ -195,7 +206,17 @@ bool CSnmpSm1::Authenticate(UsmIncoming &in, const CSecParams &p, std::shared_pt
     if (diag != nullptr && !(out->authProtocol & kKeyLocalised)) diag->localisedAuthKey = out->authKey;
   }
   // The time window.
-  if (!manager && level >= kAuthNoPriv) {
+  if (in.notificationReceiver && level >= kAuthNoPriv) {
+    // The sender's clock as learned from its earlier authentic messages: a
+    // replayed or stale trap is dropped.
+    bool outside = false;
+    int32_t windowCode = CheckRemoteWindow(p, level, diag, &outside);
+    if (windowCode != 0 || outside) {
+      *code = windowCode != 0 ? windowCode : kUsmNotInTimeWindow;
+      if (outside) Report(in, kReportNotInTimeWindows, out, kAuthNoPriv);
+      return false;
+    }
+  } else if (!manager && level >= kAuthNoPriv) {
     if (OutsideWindow(ReferenceBoots(in), ReferenceTime(in), static_cast<uint32_t>(p.boots),
                       static_cast<uint32_t>(p.time))) {
       *code = kUsmNotInTimeWindow;
@@ -217,6 +238,8 @@ bool CSnmpSm1::Authenticate(UsmIncoming &in, const CSecParams &p, std::shared_pt
     if (manager) {
       if (in.request != nullptr) {
         out->privProtocol = in.request->privProtocol;
+        out->userPrivProtocol = in.request->privProtocol;
+        out->userPrivKey = in.request->privKey;
         deciphered = PrivKeyFor(in.request->authProtocol, in.request->privProtocol, in.request->privKey,
                                 p.engineId, &out->privKey, &ignored) &&
                      Decipher(in.request->privProtocol, out->privKey, p, in, &out->scopedPdu, &ignored);
@@ -237,6 +260,8 @@ bool CSnmpSm1::Authenticate(UsmIncoming &in, const CSecParams &p, std::shared_pt
         deciphered = true;
         out->privProtocol = n.privProtocol;
         out->privKey = std::move(privKey);
+        out->userPrivProtocol = n.privProtocol;
+        out->userPrivKey = ToOctets(c->PrivKey());
         break;
       }
     }

@@ -36,6 +36,9 @@ std::map<SockHandle, CSnmpEndpoint *> &Registry() {
 
 kx::CKXWSockEngine *gEngine = nullptr;
 
+// The security name of the secure peer whose message this thread delivers.
+thread_local const std::string *tlTransportSecurityName = nullptr;
+
 int64_t NowSeconds() {
   return static_cast<int64_t>(std::time(nullptr));
 }
@@ -82,6 +85,18 @@ ProtocolEntry ProtocolByDomain(int32_t domain) {
 }
 
 }  // namespace
+
+const std::string *CurrentTransportSecurityName() {
+  return tlTransportSecurityName;
+}
+
+TransportSecurityScope::TransportSecurityScope(const std::string *name) : previous_(tlTransportSecurityName) {
+  tlTransportSecurityName = name;
+}
+
+TransportSecurityScope::~TransportSecurityScope() {
+  tlTransportSecurityName = previous_;
+}
 
 kx::CKXWSockEngine *GetSocketEngine() {
   std::lock_guard<std::mutex> g(TransportLock());
@@ -200,8 +215,9 @@ bool CSnmpEndpoint::OpenDomain(const char *peerAddress, uint32_t peerPort, int32
   }
   ProtocolEntry entry = ProtocolByDomain(domain);
   if (domain == kDomainTls || domain == kDomainDtls) {
-    // Secure endpoints connect to a peer; their context comes from the cache.
-    tlsContext_ = peerAddress ? TlsContextFor(tlsSettings_, entry.protocol) : kx::Ref<kx::CKXWTlsContext>();
+    // Secure endpoints take their context from the cache, whether they
+    // connect to a peer or listen for peers.
+    tlsContext_ = TlsContextFor(tlsSettings_, entry.protocol);
     if (!tlsContext_) {
       openError_ = kx::kErrTlsSetup;
       return false;
@@ -218,7 +234,7 @@ bool CSnmpEndpoint::OpenDomain(const char *peerAddress, uint32_t peerPort, int32
   params_.idleLimit = static_cast<int32_t>(idleLimit);
   if (!OpenSocket()) return false;
   // A DTLS endpoint has no connect of its own: its handshake starts now.
-  if (domain == kDomainDtls && !Connect()) {
+  if (domain == kDomainDtls && peerAddress && !Connect()) {
     CloseSocket();
     openError_ = kx::kErrTlsSetup;
     return false;
@@ -348,7 +364,11 @@ bool CSnmpEndpoint::Connect() {
 bool CSnmpEndpoint::Listen() {
   SockHandle h = main_.load();
   if (h == kx::kNoSocket) return false;
-  return GetSocketEngine()->ListenInstance(h) == 1;
+  if (GetSocketEngine()->ListenInstance(h) != 1) return false;
+  // A listener answers its peers at once; it has no connection to wait for.
+  listening_ = true;
+  ready_ = 1;
+  return true;
 }
 
 int CSnmpEndpoint::Reply(const uint8_t *bytes, uint32_t length, const char *address, uint32_t port) {
@@ -544,13 +564,17 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
       if (ep->kind_ == kDomainTcp) ep->FlushPending();
       break;
     case kx::kEventHandshakeDone:
-      if (inst == ep->main_.load()) ep->FlushPending();
+      // (A DTLS server reports its peers' handshakes with their address.)
+      if (inst == ep->main_.load() && !peer) ep->FlushPending();
       break;
     case kx::kEventData:
       ep->OnData(inst, static_cast<const uint8_t *>(bytes), number, peer);
       break;
     case kx::kEventError:
-      if (inst == ep->main_.load()) {
+      if (inst == ep->main_.load() && peer && ep->listening_) {
+        // One peer of a DTLS server failed; the server goes on.
+        if (number == kx::kErrTlsPeerRefused) ep->OnPeerRefused(inst, *peer);
+      } else if (inst == ep->main_.load()) {
         ep->ready_ = 0;
         if (ep->tlsContext_) {
           ep->OnSecureError(inst, number);  // may destroy the endpoint
@@ -559,6 +583,7 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
         ep->OnTransportError();
       } else {
         // A failed accepted connection ends that connection only.
+        if (number == kx::kErrTlsPeerRefused) ep->OnConnectionRefused(inst);
         ep->OnClosed(inst);
       }
       break;
@@ -587,6 +612,19 @@ void CSnmpEndpoint::OnData(SockHandle inst, const uint8_t *bytes, uint32_t lengt
     }
   }
   if (!known) from = peerAddr_;
+  // What the secure transport learned of its peer goes along with each
+  // message (the transport security model takes its security name from it).
+  std::string securityName;
+  bool secure = kind_ == kDomainTls || kind_ == kDomainDtls;
+  if (secure) {
+    kx::Ref<kx::CKXWSockInst> found = GetSocketEngine()->Local()->Find(inst);
+    if (found && found->tls && found->tls->server) {
+      if (peer) (void)kx::TlsDtlsPeerInfo(*found, *peer, nullptr, &securityName);
+    } else if (found) {
+      (void)kx::TlsPeerInfo(*found, nullptr, &securityName);
+    }
+  }
+  TransportSecurityScope scope(secure ? &securityName : nullptr);
   if (kind_ == kDomainTcp || kind_ == kDomainTls)
     Reassemble(inst, bytes, length, from);
   else
@@ -686,6 +724,31 @@ void CSnmpEndpoint::OnSecureError(SockHandle inst, uint32_t code) {
     owner->OnConnectionClosed(address, port, kind);
     owner->ReleaseAfterCallback();
   }
+}
+
+void CSnmpEndpoint::StorePeerTexts(const kx::PeerCertInfo &info, const SockAddr &peer) {
+  StoreTlsPeerInfo(kx::SockAddrText(peer), kx::SockAddrPort(peer),
+                   TlsPeerTexts{info.issuer, info.fingerprint, info.algorithm, info.validFrom, info.validTo});
+  if (owner_) owner_->OnPeerAwaitsConfirmation(kx::SockAddrText(peer), kx::SockAddrPort(peer));
+}
+
+void CSnmpEndpoint::OnPeerRefused(SockHandle server, const SockAddr &peer) {
+  kx::PeerCertInfo info;
+  kx::Ref<kx::CKXWSockInst> found = GetSocketEngine()->Local()->Find(server);
+  if (found && kx::TlsDtlsPeerInfo(*found, peer, &info, nullptr)) StorePeerTexts(info, peer);
+}
+
+void CSnmpEndpoint::OnConnectionRefused(SockHandle inst) {
+  SockAddr peer{};
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = connectionPeers_.find(inst);
+    if (it == connectionPeers_.end()) return;
+    peer = it->second;
+  }
+  kx::PeerCertInfo info;
+  kx::Ref<kx::CKXWSockInst> found = GetSocketEngine()->Local()->Find(inst);
+  if (found && kx::TlsPeerInfo(*found, &info, nullptr)) StorePeerTexts(info, peer);
 }
 
 void CSnmpEndpoint::OnClosed(SockHandle inst) {

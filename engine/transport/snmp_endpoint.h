@@ -41,6 +41,13 @@ class IEndpointOwner {
   virtual void OnConnectionClosed(const std::string &address, uint32_t port, int32_t kind) = 0;
   // A stream was dropped because its framing could not be valid.
   virtual void OnStreamDropped() {}
+  // A secure peer that connected to a listening endpoint waits for the
+  // application to accept its certificate (its texts are stored under its
+  // address and port); its connection was dropped.
+  virtual void OnPeerAwaitsConfirmation(const std::string &address, uint32_t port) {
+    (void)address;
+    (void)port;
+  }
   // Keep the owner alive across an error report, whose first step may let
   // the application close the owner on another thread.
   virtual void HoldForCallback() {}
@@ -102,6 +109,7 @@ class CSnmpEndpoint {
   [[nodiscard]] size_t PendingCount();
   [[nodiscard]] uint64_t DroppedStreams() const { return droppedStreams_.load(); }
   [[nodiscard]] SockHandle MainSocket() const { return main_.load(); }
+  [[nodiscard]] bool IsListening() const { return listening_; }
 
   // The socket engine's event callback for every socket of every endpoint.
   static int EndpointCallback(SockHandle inst, uint32_t event, uint32_t number, const void *bytes,
@@ -132,6 +140,9 @@ class CSnmpEndpoint {
   void OnTransportError();
   void OnClosed(SockHandle inst);
   void OnSecureError(SockHandle inst, uint32_t code);
+  void OnPeerRefused(SockHandle server, const SockAddr &peer);
+  void OnConnectionRefused(SockHandle inst);
+  void StorePeerTexts(const korinex::kxwsock6::PeerCertInfo &info, const SockAddr &peer);
   void ForgetConnection(SockHandle inst);
   [[nodiscard]] ConnectionKey KeyOf(const SockAddr &peer) const;
 
@@ -154,6 +165,7 @@ class CSnmpEndpoint {
   uint32_t peerPort_ = 0;
   uint32_t idleLimit_ = 60;
   std::atomic<uint32_t> ready_{0};
+  bool listening_ = false;
   int64_t openError_ = -1;
   TlsSettings tlsSettings_;
   korinex::kxwsock6::Ref<korinex::kxwsock6::CKXWTlsContext> tlsContext_;
@@ -167,6 +179,21 @@ class CSnmpEndpoint {
   std::map<SockHandle, int64_t> lastUse_;
   std::map<SockHandle, StreamBuffer> streams_;
   std::atomic<uint64_t> droppedStreams_{0};
+};
+
+// The security name that the secure transport established for the peer
+// whose message this thread is delivering now; none outside such a delivery
+// and for messages that came over a transport without one.
+[[nodiscard]] const std::string *CurrentTransportSecurityName();
+class TransportSecurityScope {
+ public:
+  explicit TransportSecurityScope(const std::string *name);
+  ~TransportSecurityScope();
+  TransportSecurityScope(const TransportSecurityScope &) = delete;
+  TransportSecurityScope &operator=(const TransportSecurityScope &) = delete;
+
+ private:
+  const std::string *previous_;
 };
 
 // Process-wide transport state.

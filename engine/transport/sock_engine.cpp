@@ -325,7 +325,18 @@ SockHandle CKXWSockEngineLocal::AcceptInstance(SockHandle listening, int socket)
   inst->idleLimit = parent->idleLimit;
   inst->sock = socket;
   inst->state = kStateOpen;
-  return Insert(inst, true);
+  if (parent->tls) {
+    // A secure connection: the server side of the handshake waits for the
+    // peer's hello; the instance is up only once its handshake is done.
+    inst->tls = std::make_shared<TlsLink>(parent->tls->context);
+    if (!TlsStartServer(*inst)) {
+      inst->sock = -1;  // the caller's to shut down
+      return kNoSocket;
+    }
+  }
+  SockHandle h = Insert(inst, true);
+  if (h == kNoSocket) inst->sock = -1;
+  return h;
 }
 
 void CKXWSockEngineLocal::ReleaseFromThread(const Ref<CKXWSockInst> &inst) {
@@ -360,6 +371,13 @@ int CKXWSockEngineLocal::CloseInstance(SockHandle handle, int mode) {
     inst->cbClosed = true;
     g.unlock();
     inst->lastError = 0;
+    // A listener's address is free again when the close returns, so that
+    // its owner can listen anew on the same port at once. Its socket is
+    // closed here once the I/O thread no longer watches it.
+    uint16_t st = inst->state;
+    if ((st == kStateListening || st == kStateDtlsServer) && tlInCallback.empty() && inst->thread &&
+        inst->thread->WaitForListsWorkedOff(1000))
+      inst->CloseSocketNow();
   } else if (inst->state != kStateOpened) {
     bool closed;
     {
@@ -443,6 +461,7 @@ int CKXWSockEngineLocal::ListenInstance(SockHandle handle) {
     inst->lastError = LastSocketError();
     return 0;
   }
+  if (inst->protocol == kProtoDtls) TlsStartDtlsServer(*inst);
   inst->state = inst->protocol == kProtoDtls ? kStateDtlsServer : kStateListening;
   inst->thread->AddInstance(inst);
   return 1;

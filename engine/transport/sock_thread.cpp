@@ -141,6 +141,7 @@ void CKXWSockThread::Run() {
         changes = changes_;
       }
       if (changes) WorkOffLists();
+      ++passes_;
       continue;
     }
     fds.resize(served_.size());
@@ -163,14 +164,37 @@ void CKXWSockThread::Run() {
         if (rev) ServeInstance(*pass[i], rev);
       }
     }
-    for (auto &inst : served_)
-      if (inst->tls) TlsOnPass(*inst, *this);
+    bool idle;
+    {
+      std::lock_guard<std::mutex> g(listLock_);
+      idle = idleCheck_;
+      idleCheck_ = false;
+    }
+    for (auto &inst : served_) {
+      if (!inst->tls) continue;
+      if (idle) TlsCheckIdlePeers(*inst);
+      TlsOnPass(*inst, *this);
+    }
     {
       std::lock_guard<std::mutex> g(listLock_);
       changes = changes_;
     }
     if (changes) WorkOffLists();
+    ++passes_;
   }
+}
+
+bool CKXWSockThread::WaitForListsWorkedOff(int timeoutMs) {
+  if (IsCurrentThread() || !IsRunning()) return false;
+  // A pass that was under way may have taken its lists before the caller
+  // added to them: the one after it has surely seen them.
+  uint64_t target = passes_.load() + 2;
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (passes_.load() < target) {
+    if (!IsRunning() || std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 void CKXWSockThread::ServeInstance(CKXWSockInst &inst, short revents) {
@@ -364,16 +388,12 @@ void CKXWSockThread::SendQueue(CKXWSockInst &inst) {
 void CKXWSockThread::WorkOffLists() {
   std::vector<Ref<CKXWSockInst>> add, rem;
   std::vector<int> removedSockets;
-  bool idle;
   {
     std::lock_guard<std::mutex> g(listLock_);
     add.swap(addList_);
     rem.swap(removeList_);
     changes_ = false;
-    idle = idleCheck_;
-    idleCheck_ = false;
   }
-  (void)idle;  // idle checks concern secure datagram peers only
   for (auto &inst : add) {
     if (std::find(served_.begin(), served_.end(), inst) == served_.end() && served_.size() < kMaxSockets)
       served_.push_back(inst);

@@ -42,6 +42,10 @@ class CKXWSockThread : public RCObject {
   int Count();
   void SetIdleCheck();
 
+  // Waits (from another thread, at most timeoutMs) until the loop has worked
+  // off what its lists held at the call; false when it did not.
+  [[nodiscard]] bool WaitForListsWorkedOff(int timeoutMs);
+
   // For tests: number of instances the loop serves now.
   size_t ServedCount();
 
@@ -77,6 +81,7 @@ class CKXWSockThread : public RCObject {
   std::atomic<size_t> servedCount_{0};
   std::vector<uint8_t> buffer_;
 
+  std::atomic<uint64_t> passes_{0};
   std::atomic<bool> running_{false};
   std::atomic<bool> stopping_{false};
   std::thread thread_;

@@ -5,20 +5,15 @@
 
 #include <sys/socket.h>
 
-#include <chrono>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "transport/sock_error.h"
 #include "transport/sock_thread.h"
 
 namespace korinex::kxwsock6 {
 
 namespace {
-
-int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 QueuedBuffer Raw(std::vector<uint8_t> bytes, const SockAddr &to) {
   QueuedBuffer q;
@@ -37,14 +32,17 @@ void QueueOutput(CKXWSockInst &inst, TlsLink &link) {
     std::lock_guard<std::mutex> g(link.lock);
     if (link.conn) out = link.conn->TakeOutput();
   }
-  if (out.empty()) return;
-  std::lock_guard<std::recursive_mutex> g(inst.sendLock);
-  auto it = inst.sendQueue.begin();
-  // Records already queued stay ahead, in their order; a partly sent entry
-  // is never overtaken.
-  while (it != inst.sendQueue.end() && (it->encrypt == 0 || it->sent > 0)) ++it;
-  inst.sendQueue.insert(it, Raw(std::move(out), inst.peer));
-  if (inst.thread) inst.thread->ArmWrite(inst.sock);
+  TlsQueueRecords(inst, std::move(out), inst.peer);
+}
+
+// Sends records at once, best effort, ahead of anything queued: the
+// instance is about to end, and the peer learns why (an alert, or the last
+// flight before the close) instead of holding a half-made connection.
+void SendAtOnce(CKXWSockInst &inst, const std::vector<uint8_t> &out) {
+  if (out.empty() || inst.sock < 0) return;
+  (void)::sendto(inst.sock, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT,
+                 inst.IsDatagram() ? reinterpret_cast<const sockaddr *>(&inst.peer) : nullptr,
+                 inst.IsDatagram() ? inst.addrLen : 0);
 }
 
 // Ends a secure instance after a failure: the error is raised and the
@@ -56,6 +54,25 @@ void Fail(CKXWSockInst &inst, CKXWSockThread &thread, uint32_t code) {
 
 }  // namespace
 
+// The process's monotonic clock, which tests may move on.
+int64_t TlsNowMs() {
+  return static_cast<int64_t>(kx::MonotonicMs());
+}
+
+void TlsQueueRecords(CKXWSockInst &owner, std::vector<uint8_t> records, const SockAddr &to) {
+  if (records.empty()) return;
+  std::lock_guard<std::recursive_mutex> g(owner.sendLock);
+  auto it = owner.sendQueue.begin();
+  // Records already queued stay ahead, in their order; a partly sent entry
+  // is never overtaken.
+  while (it != owner.sendQueue.end() && (it->encrypt == 0 || it->sent > 0)) ++it;
+  owner.sendQueue.insert(it, Raw(std::move(records), to));
+  if (owner.thread) owner.thread->ArmWrite(owner.sock);
+}
+
+TlsLink::TlsLink(Ref<CKXWTlsContext> c) : context(std::move(c)) {}
+TlsLink::~TlsLink() = default;
+
 bool TlsStartClient(CKXWSockInst &inst) {
   TlsLink *link = inst.tls.get();
   if (link == nullptr) return false;
@@ -66,7 +83,7 @@ bool TlsStartClient(CKXWSockInst &inst) {
       inst.lastError = kErrTlsSetup;
       return false;
     }
-    link->started = NowMs();
+    link->started = TlsNowMs();
     (void)link->conn->Handshake();
   }
   inst.state = kStateTlsClientHandshake;
@@ -93,7 +110,8 @@ int TlsQueuePlain(CKXWSockInst &inst, const void *bytes, int32_t length, const S
   bool ready;
   {
     std::lock_guard<std::mutex> lg(inst.tls->lock);
-    ready = inst.tls->ready;
+    // A DTLS server encrypts per peer when it sends; it is always ready.
+    ready = inst.tls->ready || inst.tls->server != nullptr;
   }
   if (ready && inst.thread) inst.thread->ArmWrite(inst.sock);
   return 1;
@@ -102,6 +120,10 @@ int TlsQueuePlain(CKXWSockInst &inst, const void *bytes, int32_t length, const S
 void TlsOnNetworkData(CKXWSockInst &inst, CKXWSockThread &thread, const uint8_t *bytes, size_t count,
                       const SockAddr *from) {
   TlsLink &link = *inst.tls;
+  if (link.server) {
+    DtlsServerOnData(inst, thread, bytes, count, from);
+    return;
+  }
   // Datagrams from anyone but the peer are not the connection's.
   if (from != nullptr && inst.IsDatagram() &&
       (from->sin6_port != inst.peer.sin6_port || SockAddrText(*from) != SockAddrText(inst.peer)))
@@ -125,7 +147,17 @@ void TlsOnNetworkData(CKXWSockInst &inst, CKXWSockThread &thread, const uint8_t 
     }
     if (link.ready) step = link.conn->Read(plain);
   }
-  QueueOutput(inst, link);
+  bool ending = step != TlsStep::kWant && step != TlsStep::kReady;
+  if (ending) {
+    std::vector<uint8_t> out;
+    {
+      std::lock_guard<std::mutex> g(link.lock);
+      if (link.conn) out = link.conn->TakeOutput();
+    }
+    SendAtOnce(inst, out);
+  } else {
+    QueueOutput(inst, link);
+  }
   switch (step) {
     case TlsStep::kWant:
       return;
@@ -156,6 +188,10 @@ void TlsOnNetworkData(CKXWSockInst &inst, CKXWSockThread &thread, const uint8_t 
 bool TlsPrepareSend(CKXWSockInst &inst) {
   TlsLink &link = *inst.tls;
   std::lock_guard<std::recursive_mutex> g(inst.sendLock);
+  if (link.server) {
+    DtlsServerEncryptQueue(inst);
+    return !inst.sendQueue.empty();
+  }
   std::lock_guard<std::mutex> lg(link.lock);
   if (!link.conn) return !inst.sendQueue.empty() && inst.sendQueue.front().encrypt == 0;
   for (auto &q : inst.sendQueue) {
@@ -175,12 +211,16 @@ bool TlsPrepareSend(CKXWSockInst &inst) {
 
 void TlsOnPass(CKXWSockInst &inst, CKXWSockThread &thread) {
   TlsLink &link = *inst.tls;
+  if (link.server) {
+    DtlsServerOnPass(inst);
+    return;
+  }
   bool expired = false;
   {
     std::lock_guard<std::mutex> g(link.lock);
     if (!link.conn || link.ready) return;
     if (link.context->IsDatagram()) link.conn->HandleTimer();
-    expired = link.started != 0 && NowMs() - link.started > kTlsHandshakeLimitMs;
+    expired = link.started != 0 && TlsNowMs() - link.started > kTlsHandshakeLimitMs;
     if (expired) link.started = 0;
   }
   if (expired) {
@@ -192,6 +232,10 @@ void TlsOnPass(CKXWSockInst &inst, CKXWSockThread &thread) {
 
 void TlsCloseNotify(CKXWSockInst &inst) {
   if (!inst.tls || inst.sock < 0) return;
+  if (inst.tls->server) {
+    DtlsServerCloseNotify(inst);
+    return;
+  }
   std::vector<uint8_t> out;
   {
     std::lock_guard<std::mutex> g(inst.tls->lock);
@@ -201,10 +245,7 @@ void TlsCloseNotify(CKXWSockInst &inst) {
   }
   // Best effort on the way out: the peer forgets the connection at once
   // instead of holding it until its own time-out.
-  if (!out.empty())
-    (void)::sendto(inst.sock, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT,
-                   inst.IsDatagram() ? reinterpret_cast<const sockaddr *>(&inst.peer) : nullptr,
-                   inst.IsDatagram() ? inst.addrLen : 0);
+  SendAtOnce(inst, out);
 }
 
 bool TlsPeerInfo(CKXWSockInst &inst, PeerCertInfo *info, std::string *commonName) {

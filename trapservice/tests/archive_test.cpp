@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "archive/trap_packets.h"
+#include "testsupport/temp_env.h"
+#include "testsupport/trap_frames.h"
 
 namespace beacon {
 namespace {
@@ -73,6 +75,47 @@ TEST(Archive, SessionPacketReadsAsFarAsItGoes) {
   CTrapSessionPacket packet;
   EXPECT_FALSE(LoadPacket(packet, archive));
   EXPECT_EQ(packet.id, 9u);
+}
+
+TEST(Archive, NotificationFrameIsByteExact) {
+  kxtest::TempEnvironment env;
+  ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  HSNMP_SESSION session = SnmpOpenEx(SNMPAPI_NOTIFY_THREAD | SNMPAPI_OPEN_NONE, 1, 0x400);
+  ASSERT_NE(session, 0u);
+  auto entity = [&](const char *address, uint32_t port) {
+    SnmpSetTranslateMode(SNMPAPI_UNTRANSLATED_V2);
+    HSNMP_ENTITY e = SnmpStrToEntity(session, address);
+    SnmpSetTranslateMode(SNMPAPI_UNTRANSLATED_V1);
+    EXPECT_EQ(SnmpSetPort(e, port), SNMPAPI_SUCCESS);
+    return e;
+  };
+  std::vector<smiUINT32> upTime(kxtest::kTrapSysUpTime), trapOid(kxtest::kTrapSnmpTrapOid),
+      coldStart(kxtest::kTrapColdStart);
+  smiOID upTimeName{static_cast<smiUINT32>(upTime.size()), upTime.data()};
+  smiOID trapOidName{static_cast<smiUINT32>(trapOid.size()), trapOid.data()};
+  smiVALUE ticks{};
+  ticks.syntax = SNMP_SYNTAX_TIMETICKS;
+  ticks.value.uNumber = kxtest::kTrapUpTime;
+  smiVALUE oid{};
+  oid.syntax = SNMP_SYNTAX_OID;
+  oid.value.oid = {static_cast<smiUINT32>(coldStart.size()), coldStart.data()};
+  HSNMP_VBL vbl = SnmpCreateVbl(session, &upTimeName, &ticks);
+  ASSERT_EQ(SnmpSetVb(vbl, 0, &trapOidName, &oid), SNMPAPI_SUCCESS);
+  std::string community = kxtest::kTrapCommunity;
+  smiOCTETS text{static_cast<smiUINT32>(community.size()), reinterpret_cast<smiLPBYTE>(community.data())};
+
+  CTrapPacket packet;
+  packet.source = entity(kxtest::kTrapSourceAddress, kxtest::kTrapSourcePort);
+  packet.destination = entity(kxtest::kTrapDestinationAddress, kxtest::kTrapDestinationPort);
+  packet.context = SnmpStrToContext(session, &text);
+  packet.pdu = SnmpCreatePdu(session, SNMP_PDU_TRAP, kxtest::kTrapRequestId, 0, 0, vbl);
+  std::vector<uint8_t> frame;
+  EXPECT_TRUE(StorePacket(packet, &frame));
+  EXPECT_EQ(frame, kxtest::kV2cTrapFrame);
+  EXPECT_EQ(packet.snmpVersion, 2u);
+
+  SnmpClose(session);
+  SnmpCleanup();
 }
 
 }  // namespace

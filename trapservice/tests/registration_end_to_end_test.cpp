@@ -83,6 +83,25 @@ class Registrations : public ::testing::Test {
     return found && size == 2;
   }
   static int Send(const std::vector<std::string> &argv) { return kxtest::RunCommand(argv, 15000); }
+  // The engine identifier the service uses, as hexadecimal text for -e.
+  static std::string EngineIdUsed() {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Korinex\\WinSNMP\\Notifications", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+      return "";
+    BYTE data[256];
+    DWORD size = sizeof data, type = 0;
+    LONG result = RegQueryValueEx(key, "EngineIdUsed", nullptr, &type, data, &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || type != REG_BINARY || size == 0) return "";
+    std::string hex = "0x";
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (DWORD i = 0; i < size; ++i) {
+      hex += kDigits[data[i] >> 4];
+      hex += kDigits[data[i] & 15];
+    }
+    return hex;
+  }
   std::string At(int port) const { return "127.0.0.1:" + std::to_string(port); }
 
   kxtest::TempEnvironment env_;
@@ -114,6 +133,53 @@ TEST_F(Registrations, CommunitiesGoOnlyToClientsOfTheirPort) {
   EXPECT_EQ(CountOf(portOut, "type=166 version=2 port=" + std::to_string(ownPort) + " community=public"), 1u)
       << portOut;
   EXPECT_EQ(CountOf(userOut, "type=166"), 0u) << userOut;
+}
+
+// SNMPv3 notifications go to the client that registered their user, and to
+// no one else: traps under the service's engine identifier and under the
+// sender's own, and an inform (which discovers the service's), arrive there;
+// a trap of an unregistered user and one with a wrong password arrive nowhere.
+TEST_F(Registrations, V3NotificationsReachOnlyTheClientOfTheirUser) {
+  KXTEST_REQUIRE_TOOL("snmptrap");
+  KXTEST_REQUIRE_TOOL("snmpinform");
+  int ownPort = kxtest::FreeLoopbackPort();
+  std::string user =
+      std::string("user:") + kxtest::kTrapUser + ":" + kxtest::kTrapPassword + ":" + kxtest::kTrapPassword;
+  Listener byUser(8, {user}), byPort(8, {std::to_string(ownPort)});
+  ASSERT_TRUE(byUser.Ready());
+  ASSERT_TRUE(byPort.Ready());
+  std::string engineId = EngineIdUsed();
+  ASSERT_FALSE(engineId.empty()) << "the service wrote no engine identifier";
+
+  auto v3 = [&](const char *tool, const char *name, const char *password, std::vector<std::string> extra) {
+    std::vector<std::string> argv = {tool,  "-v3", "-u",     name, "-l",  "authPriv", "-a",
+                                     "SHA", "-A",  password, "-x", "AES", "-X",       password};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return argv;
+  };
+  EXPECT_EQ(Send(v3("snmptrap", kxtest::kTrapUser, kxtest::kTrapPassword,
+                    {"-e", engineId, At(trapPort_), "", "1.3.6.1.6.3.1.1.5.1"})),
+            0);
+  // The sender's own engine as the authoritative one, as senders do by default.
+  EXPECT_EQ(Send(v3("snmptrap", kxtest::kTrapUser, kxtest::kTrapPassword,
+                    {"-e", "0x8000000001020304", At(trapPort_), "", "1.3.6.1.6.3.1.1.5.5"})),
+            0);
+  EXPECT_EQ(Send(v3("snmpinform", kxtest::kTrapUser, kxtest::kTrapPassword,
+                    {"-r0", "-t2", At(trapPort_), "", "1.3.6.1.6.3.1.1.5.2"})),
+            0);
+  // Neither of these can be authenticated, so nobody may receive them.
+  EXPECT_EQ(Send(v3("snmptrap", "mallory", "mallorypassword",
+                    {"-e", engineId, At(trapPort_), "", "1.3.6.1.6.3.1.1.5.3"})),
+            0);
+  EXPECT_EQ(Send(v3("snmptrap", kxtest::kTrapUser, "wrongpassword9",
+                    {"-e", engineId, At(trapPort_), "", "1.3.6.1.6.3.1.1.5.4"})),
+            0);
+
+  std::string userOut = byUser.Finish(), portOut = byPort.Finish();
+  EXPECT_EQ(CountOf(userOut, "type=167 version=3"), 2u) << userOut;
+  EXPECT_EQ(CountOf(userOut, "type=166 version=3"), 1u) << userOut;
+  EXPECT_EQ(CountOf(userOut, "count 3"), 1u) << userOut;
+  EXPECT_EQ(CountOf(portOut, "version=3"), 0u) << portOut;
 }
 
 }  // namespace

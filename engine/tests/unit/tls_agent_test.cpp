@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../api/manager.h"
+#include "bad_peer.h"
 #include "conduit/conduit.h"
 #include "platform/process.h"
 #include "testsupport/peers.h"
@@ -283,8 +284,9 @@ TEST_F(TlsAgentTest, EveryRequestKindAndWalkOverDtls) {
       EXPECT_EQ(walked[i].name, walkedByPeer[i].name);
       // sysUpTime moves between the two walks.
       // sysContact was just set.
-      if (walked[i].name != ".1.3.6.1.2.1.1.3.0" && walked[i].name != ".1.3.6.1.2.1.1.4.0")
+      if (walked[i].name != ".1.3.6.1.2.1.1.3.0" && walked[i].name != ".1.3.6.1.2.1.1.4.0") {
         EXPECT_EQ(walked[i].value, walkedByPeer[i].value);
+      }
     }
     SnmpFreeContext(ctx);
   }
@@ -329,6 +331,48 @@ TEST_F(TlsAgentTest, UnknownAgentIsConfirmedOrRefusedByTheApplication) {
   }
 }
 
+// A request to a peer that breaks off the handshake (TLS: garbage) or never
+// answers it (DTLS) does not hold up a request to a healthy agent made
+// meanwhile, and is reported by its time-out rather than lost.
+TEST_F(TlsAgentTest, BadPeerHoldsUpNoOtherRequestAndEndsInATimeOut) {
+  const auto &c = tlstest::Certificates();
+  HSNMP_ENTITY agent = Agent(4);
+  HSNMP_CONTEXT ctx = Tsm();
+  ASSERT_TRUE(Exchange(agent, ctx, SNMP_PDU_GET, {kSysDescr}).ok);  // the agent's connection is up
+  for (auto [domain, what] :
+       {std::pair{3, tlstest::Misbehaviour::kGarbage}, std::pair{4, tlstest::Misbehaviour::kStalls}}) {
+    SCOPED_TRACE(domain == 3 ? "TLS peer sending garbage" : "DTLS peer that never answers");
+    tlstest::BadPeer peer(domain == 4, what);
+    HSNMP_ENTITY bad = manager_->Entity("127.0.0.1", static_cast<uint16_t>(peer.Port()), 3, domain);
+    SnmpSetTimeout(bad, 300);
+    SnmpSetRetry(bad, 0);
+    ASSERT_EQ(KxSnmpSetTlsData(bad, domain, c.File("client.crt").c_str(), nullptr, 1,
+                               c.File("client.key").c_str(), 1, c.File("ca.crt").c_str(), 1, nullptr),
+              SNMPAPI_SUCCESS);
+    smiINT32 badId = 0;
+    ASSERT_EQ(manager_->Send(self_, bad, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &badId), SNMPAPI_SUCCESS);
+    smiINT32 goodId = 0;
+    ASSERT_EQ(manager_->Send(self_, agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &goodId),
+              SNMPAPI_SUCCESS);
+    // The agent's answer comes first, then the bad peer's time-out.
+    WPARAM w = 0;
+    LPARAM l = 0;
+    ASSERT_TRUE(manager_->WaitNotice(&w, &l, 20000));
+    ASSERT_EQ(w, 0u);
+    Answer a = manager_->Receive();
+    EXPECT_TRUE(a.ok);
+    EXPECT_EQ(a.requestId, goodId);
+    ASSERT_TRUE(manager_->WaitNotice(&w, &l, 10000)) << "the bad peer's request was lost";
+    EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_TIMEOUT));
+    EXPECT_EQ(l, static_cast<LPARAM>(badId));
+    EXPECT_TRUE(peer.GotHello());
+    SnmpFreeEntity(bad);
+  }
+  SnmpFreeContext(ctx);
+}
+
+// Last in the suite: net-snmp's DTLS server answers no new client for a
+// while after a client refused its certificate.
 TEST_F(TlsAgentTest, AgentFromAnotherAuthorityIsRefused) {
   // Trusting only the other authority, the agent's chain does not verify.
   const auto &c = tlstest::Certificates();

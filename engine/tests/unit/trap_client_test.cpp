@@ -13,6 +13,7 @@
 #include "core/snmp_session.h"
 #include "fake_trap_service.h"
 #include "testsupport/temp_env.h"
+#include "testsupport/trap_frames.h"
 #include "traps/monitor_entry.h"
 #include "traps/trap_packets.h"
 
@@ -131,25 +132,31 @@ TEST_F(EngineObjects, UserRegistrationWithoutUsersIsNotWritten) {
   EXPECT_FALSE(StoreFrame(packet, &bytes));
 }
 
-TEST_F(EngineObjects, NotificationRoundTripsThroughItsFrame) {
-  std::vector<smiUINT32> arcs{1, 3, 6, 1, 2, 1, 1, 3, 0};
-  smiOID name{static_cast<smiUINT32>(arcs.size()), arcs.data()};
+TEST_F(EngineObjects, NotificationIsByteExactBothWays) {
+  std::vector<smiUINT32> upTime(kxtest::kTrapSysUpTime), trapOid(kxtest::kTrapSnmpTrapOid),
+      coldStart(kxtest::kTrapColdStart);
+  smiOID upTimeName{static_cast<smiUINT32>(upTime.size()), upTime.data()};
+  smiOID trapOidName{static_cast<smiUINT32>(trapOid.size()), trapOid.data()};
   smiVALUE ticks{};
   ticks.syntax = SNMP_SYNTAX_TIMETICKS;
-  ticks.value.uNumber = 4242;
-  HSNMP_VBL vbl = SnmpCreateVbl(handle_, &name, &ticks);
-  HSNMP_PDU pdu = SnmpCreatePdu(handle_, SNMP_PDU_TRAP, 77, 0, 0, vbl);
-  std::string community = "public";
-  smiOCTETS text{6, reinterpret_cast<smiLPBYTE>(community.data())};
+  ticks.value.uNumber = kxtest::kTrapUpTime;
+  smiVALUE oid{};
+  oid.syntax = SNMP_SYNTAX_OID;
+  oid.value.oid = {static_cast<smiUINT32>(coldStart.size()), coldStart.data()};
+  HSNMP_VBL vbl = SnmpCreateVbl(handle_, &upTimeName, &ticks);
+  ASSERT_EQ(SnmpSetVb(vbl, 0, &trapOidName, &oid), SNMPAPI_SUCCESS);
+  HSNMP_PDU pdu = SnmpCreatePdu(handle_, SNMP_PDU_TRAP, kxtest::kTrapRequestId, 0, 0, vbl);
+  std::string community = kxtest::kTrapCommunity;
+  smiOCTETS text{static_cast<smiUINT32>(community.size()), reinterpret_cast<smiLPBYTE>(community.data())};
   CTrapPacket packet;
-  packet.source = Entity("192.0.2.1", 1024, 2);
-  packet.destination = Entity("127.0.0.1", 162, 2);
+  packet.source = Entity(kxtest::kTrapSourceAddress, kxtest::kTrapSourcePort, 2);
+  packet.destination = Entity(kxtest::kTrapDestinationAddress, kxtest::kTrapDestinationPort, 2);
   packet.context = session_->FindContext(HIWORD(SnmpStrToContext(handle_, &text)));
   packet.pdu = session_->FindPdu(HIWORD(pdu));
-  Bytes bytes = Stored(packet);
-  EXPECT_EQ(bytes[8], kFrameTrap);
+  EXPECT_EQ(Stored(packet), kxtest::kV2cTrapFrame);
 
-  Bytes body(bytes.begin() + 4, bytes.end());
+  // Read as the receive path hands it over: from the length field on.
+  Bytes body(kxtest::kV2cTrapFrame.begin() + 4, kxtest::kV2cTrapFrame.end());
   CTrapPacket read;
   read.source = MakeRef<CSnmpEntity>(session_.get());
   read.destination = MakeRef<CSnmpEntity>(session_.get());
@@ -159,15 +166,26 @@ TEST_F(EngineObjects, NotificationRoundTripsThroughItsFrame) {
   CKxFile file(body.data(), body.size(), false);
   CKxArchive archive(&file, CKxArchive::kLoad);
   ASSERT_TRUE(LoadSafely(read, archive));
-  EXPECT_STREQ(read.source->AddressText(), "192.0.2.1");
-  EXPECT_EQ(read.source->Port(), 1024u);
-  EXPECT_EQ(read.destination->Port(), 162u);
-  EXPECT_EQ(read.pdu->Type(), static_cast<uint32_t>(SNMP_PDU_TRAP));
-  EXPECT_EQ(read.pdu->RequestId(), 77);
-  ASSERT_EQ(read.list->Count(), 1u);
-  EXPECT_EQ(read.list->At(1)->Value().value.uNumber, 4242u);
+  EXPECT_EQ(file.Remaining(), 0u);
+  EXPECT_STREQ(read.source->AddressText(), kxtest::kTrapSourceAddress);
+  EXPECT_EQ(read.source->Port(), kxtest::kTrapSourcePort);
+  EXPECT_EQ(read.source->ProtocolVersion(), 2u);
+  EXPECT_STREQ(read.destination->AddressText(), kxtest::kTrapDestinationAddress);
+  EXPECT_EQ(read.destination->Port(), kxtest::kTrapDestinationPort);
   EXPECT_EQ(std::string(reinterpret_cast<char *>(read.context->Name().ptr), read.context->Name().len),
-            "public");
+            community);
+  EXPECT_EQ(read.pdu->Type(), static_cast<uint32_t>(SNMP_PDU_TRAP));
+  EXPECT_EQ(read.pdu->RequestId(), kxtest::kTrapRequestId);
+  EXPECT_EQ(read.pdu->TranslatedMark(), 0);
+  ASSERT_EQ(read.list->Count(), 2u);
+  EXPECT_EQ(read.list->At(1)->Value().syntax, static_cast<smiUINT32>(SNMP_SYNTAX_TIMETICKS));
+  EXPECT_EQ(read.list->At(1)->Value().value.uNumber, kxtest::kTrapUpTime);
+  const smiOID &name = read.list->At(2)->Name();
+  EXPECT_EQ(std::vector<uint32_t>(name.ptr, name.ptr + name.len), kxtest::kTrapSnmpTrapOid);
+  const smiVALUE &value = read.list->At(2)->Value();
+  ASSERT_EQ(value.syntax, static_cast<smiUINT32>(SNMP_SYNTAX_OID));
+  EXPECT_EQ(std::vector<uint32_t>(value.value.oid.ptr, value.value.oid.ptr + value.value.oid.len),
+            kxtest::kTrapColdStart);
 }
 
 Bytes Oct(std::initializer_list<uint8_t> bytes) {

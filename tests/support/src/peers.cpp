@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -196,10 +197,31 @@ int RunCommand(const std::vector<std::string> &argv, int timeoutMs, std::string 
   if (program.empty()) return -1;
   kx::ProcessOptions options;
   options.pipeStdout = options.pipeStderr = true;
+  bool persistentDirSet = false;
   for (char **e = environ; *e; ++e) {
-    if (!std::string_view(*e).starts_with("MIBS=")) options.environment.emplace_back(*e);
+    std::string_view entry(*e);
+    persistentDirSet = persistentDirSet || entry.starts_with("SNMP_PERSISTENT_DIR=");
+    if (!entry.starts_with("MIBS=")) options.environment.emplace_back(*e);
   }
   options.environment.push_back("MIBS=");
+  // net-snmp's tools rewrite their persistent file when they exit; runs of
+  // other tests at the same moment would share (and corrupt) the machine's
+  // one, so each run gets a folder of its own unless the test chose one.
+  std::string persistentDir;
+  if (!persistentDirSet) {
+    char pattern[] = "/tmp/kx-snmp-state-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) {
+      persistentDir = pattern;
+      options.environment.push_back("SNMP_PERSISTENT_DIR=" + persistentDir);
+    }
+  }
+  struct RemoveFolder {
+    std::string path;
+    ~RemoveFolder() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+  } removeFolder{persistentDir};
   kx::Process process;
   if (!process.Start(program, std::vector<std::string>(argv.begin() + 1, argv.end()), options)) return -1;
   std::string o, e;

@@ -1,0 +1,361 @@
+// An engine session in the agent role on a TLS or DTLS listening entity,
+// asked by an engine manager session under the transport security model:
+// every request kind and a walk, the security name taken from the client's
+// certificate, and the refusal of clients the agent cannot trust.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../api/manager.h"
+#include "conduit/conduit.h"
+#include "testsupport/peers.h"
+#include "testsupport/temp_env.h"
+#include "tls_certs.h"
+
+namespace {
+
+using nettest::Answer;
+using nettest::Binding;
+using nettest::Manager;
+using nettest::Notice;
+
+using Oid = std::vector<smiUINT32>;
+const Oid kSystem = {1, 3, 6, 1, 2, 1, 1};
+const Oid kSysDescr = {1, 3, 6, 1, 2, 1, 1, 1, 0};
+const Oid kSysContact = {1, 3, 6, 1, 2, 1, 1, 4, 0};
+
+std::string Dotted(const Oid &oid) {
+  std::string s;
+  for (smiUINT32 a : oid) s += "." + std::to_string(a);
+  return s;
+}
+
+std::string HexValue(const std::string &text) {
+  std::string s = "X:";
+  char b[4];
+  for (unsigned char c : text) {
+    std::snprintf(b, sizeof b, "%02X", c);
+    s += b;
+  }
+  return s;
+}
+
+smiVALUE Octets(std::string &text) {
+  smiVALUE v{};
+  v.syntax = SNMP_SYNTAX_OCTETS;
+  v.value.string = {static_cast<smiUINT32>(text.size()), reinterpret_cast<smiLPBYTE>(text.data())};
+  return v;
+}
+
+// A small agent: a session whose listening entity serves a few octet-string
+// objects over a secure transport, and remembers who asked.
+class SecureAgent {
+ public:
+  SecureAgent(smiINT32 domain, int port, const std::string &authorities) : manager_(Notice::kCallback) {
+    const auto &c = tlstest::Certificates();
+    entity_ = manager_.Entity("127.0.0.1", static_cast<uint16_t>(port), 3, domain);
+    manager_.listener = entity_;
+    EXPECT_EQ(KxSnmpSetTlsData(entity_, domain, c.File("server.crt").c_str(), nullptr, 1,
+                               c.File("server.key").c_str(), 1, authorities.c_str(), 1, nullptr),
+              SNMPAPI_SUCCESS);
+    mib_[kSysDescr] = "secure agent";
+    mib_[{1, 3, 6, 1, 2, 1, 1, 4, 0}] = "nobody";
+    mib_[{1, 3, 6, 1, 2, 1, 1, 5, 0}] = "agent name";
+    mib_[{1, 3, 6, 1, 2, 1, 1, 6, 0}] = "loopback";
+    manager_.onCallback = [this](WPARAM w, LPARAM) {
+      if (w == 0) Serve();
+    };
+  }
+  ~SecureAgent() {
+    SnmpListen(entity_, SNMPAPI_OFF);
+    manager_.onCallback = nullptr;
+  }
+  bool Listen() { return SnmpListen(entity_, SNMPAPI_ON) == SNMPAPI_SUCCESS; }
+  HSNMP_ENTITY Entity() const { return entity_; }
+  Manager &Session() { return manager_; }
+  std::vector<std::pair<std::string, smiUINT32>> Askers() {
+    std::lock_guard<std::mutex> g(lock_);
+    return askers_;
+  }
+  std::vector<Binding> Walk() {
+    std::lock_guard<std::mutex> g(lock_);
+    std::vector<Binding> all;
+    for (auto &[oid, text] : mib_) all.push_back({Dotted(oid), HexValue(text)});
+    return all;
+  }
+
+ private:
+  void Put(HSNMP_VBL out, const Oid &name, const std::string *text, smiUINT32 syntax) {
+    Oid arcs = name;
+    smiOID oid{static_cast<smiUINT32>(arcs.size()), arcs.data()};
+    smiVALUE v{};
+    v.syntax = syntax;
+    std::string copy = text ? *text : std::string();
+    if (text) v = Octets(copy);
+    SnmpSetVb(out, 0, &oid, &v);
+  }
+  // One answer per asked name: the value, or the next one, under the lock.
+  void Answer(smiINT type, const Oid &name, const smiVALUE &value, smiINT repetitions, HSNMP_VBL out) {
+    if (type == SNMP_PDU_SET && value.syntax == SNMP_SYNTAX_OCTETS)
+      mib_[name].assign(reinterpret_cast<const char *>(value.value.string.ptr), value.value.string.len);
+    if (type == SNMP_PDU_GET || type == SNMP_PDU_SET) {
+      auto it = mib_.find(name);
+      Put(out, name, it == mib_.end() ? nullptr : &it->second, SNMP_SYNTAX_NOSUCHOBJECT);
+      return;
+    }
+    Oid at = name;
+    for (smiINT i = 0; i < (type == SNMP_PDU_GETBULK ? repetitions : 1); ++i) {
+      auto it = mib_.upper_bound(at);
+      if (it == mib_.end()) {
+        Put(out, at, nullptr, SNMP_SYNTAX_ENDOFMIBVIEW);
+        return;
+      }
+      Put(out, it->first, &it->second, SNMP_SYNTAX_OCTETS);
+      at = it->first;
+    }
+  }
+  void Serve() {
+    HSNMP_SESSION session = manager_.Session();
+    HSNMP_ENTITY src = 0, dst = 0;
+    HSNMP_CONTEXT ctx = 0;
+    HSNMP_PDU pdu = 0;
+    if (SnmpRecvMsg(session, &src, &dst, &ctx, &pdu) != SNMPAPI_SUCCESS) return;
+    smiINT type = 0, second = 0, third = 0;
+    smiINT32 id = 0;
+    HSNMP_VBL vbl = 0;
+    SnmpGetPduData(pdu, &type, &id, &second, &third, &vbl);
+    smiOCTETS name{};
+    smiUINT32 model = 0;
+    SnmpGetContextParameters(ctx, nullptr, nullptr, &name, nullptr, &model, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr);
+    HSNMP_VBL out = SnmpCreateVbl(session, nullptr, nullptr);
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      askers_.emplace_back(std::string(reinterpret_cast<const char *>(name.ptr), name.len), model);
+      for (smiUINT32 i = 1; i <= SnmpCountVbl(vbl); ++i) {
+        smiOID oid{};
+        smiVALUE value{};
+        if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) continue;
+        Answer(type, Oid(oid.ptr, oid.ptr + oid.len), value, third, out);
+        SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&oid));
+        if (value.syntax == SNMP_SYNTAX_OCTETS)
+          SnmpFreeDescriptor(value.syntax, reinterpret_cast<smiLPOPAQUE>(&value.value.string));
+      }
+    }
+    SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&name));
+    HSNMP_PDU response = SnmpCreatePdu(session, SNMP_PDU_RESPONSE, id, 0, 0, out);
+    SnmpSendMsg(session, dst, src, ctx, response);
+    SnmpFreePdu(response);
+    SnmpFreeVbl(out);
+    SnmpFreeVbl(vbl);
+    SnmpFreePdu(pdu);
+    SnmpFreeContext(ctx);
+    SnmpFreeEntity(src);
+  }
+
+  Manager manager_;
+  HSNMP_ENTITY entity_ = 0;
+  std::mutex lock_;
+  std::map<Oid, std::string> mib_;
+  std::vector<std::pair<std::string, smiUINT32>> askers_;
+};
+
+class TlsServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KXTEST_REQUIRE_TOOL("openssl");
+    ASSERT_TRUE(tlstest::Certificates().ok) << tlstest::Certificates().error;
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+    manager_ = std::make_unique<Manager>(Notice::kThread);
+    self_ = manager_->Entity("127.0.0.1", 0, 3);
+    smiOCTETS empty{0, nullptr};
+    tsm_ = SnmpStrToContext(manager_->Session(), &empty);
+    std::string name = "client";
+    smiOCTETS secName{static_cast<smiUINT32>(name.size()), reinterpret_cast<smiLPBYTE>(name.data())};
+    ASSERT_EQ(
+        SnmpSetContextParameters(tsm_, &empty, &empty, &secName, &empty, 4, 3, 3, 3, 1, &empty, 1, &empty),
+        SNMPAPI_SUCCESS);
+  }
+  void TearDown() override {
+    agent_.reset();
+    manager_.reset();
+    SnmpCleanup();
+  }
+
+  // The agent as the manager sees it, with the given client certificate.
+  HSNMP_ENTITY Peer(smiINT32 domain, int port, const std::string &leaf, bool patient = true) {
+    const auto &c = tlstest::Certificates();
+    HSNMP_ENTITY e = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port), 3, domain);
+    SnmpSetTimeout(e, patient ? 300 : 150);
+    SnmpSetRetry(e, patient ? 2 : 0);
+    EXPECT_EQ(KxSnmpSetTlsData(e, domain, c.File(leaf + ".crt").c_str(), nullptr, 1,
+                               c.File(leaf + ".key").c_str(), 1, c.File("ca.crt").c_str(), 1, nullptr),
+              SNMPAPI_SUCCESS);
+    return e;
+  }
+  Answer Exchange(HSNMP_ENTITY agent, smiINT type, const std::vector<Oid> &names,
+                  const std::vector<smiVALUE> &values = {}, smiINT second = 0, smiINT third = 0,
+                  int waitMs = 20000) {
+    smiINT32 id = 0;
+    if (manager_->Send(self_, agent, tsm_, type, names, values, second, third, &id) != SNMPAPI_SUCCESS)
+      return {};
+    WPARAM w = 0;
+    LPARAM l = 0;
+    if (!manager_->WaitNotice(&w, &l, waitMs)) return {};
+    if (w != 0) return {};
+    Answer a = manager_->Receive();
+    if (a.requestId != id) a.ok = false;
+    return a;
+  }
+  std::unique_ptr<SecureAgent> StartAgent(smiINT32 domain, int port, const std::string &authorities) {
+    auto agent = std::make_unique<SecureAgent>(domain, port, authorities);
+    EXPECT_TRUE(agent->Listen());
+    return agent;
+  }
+
+  std::unique_ptr<Manager> manager_;
+  std::unique_ptr<SecureAgent> agent_;
+  HSNMP_ENTITY self_ = 0;
+  HSNMP_CONTEXT tsm_ = 0;
+};
+
+TEST_F(TlsServerTest, EveryRequestKindAndWalkOverTlsAndDtls) {
+  for (smiINT32 domain : {3, 4}) {
+    SCOPED_TRACE(domain == 3 ? "TLS" : "DTLS");
+    int port = kxtest::FreeLoopbackPort();
+    agent_ = StartAgent(domain, port, tlstest::Certificates().File("ca.crt"));
+    HSNMP_ENTITY agent = Peer(domain, port, "client");
+    Answer get = Exchange(agent, SNMP_PDU_GET, {kSysDescr});
+    ASSERT_TRUE(get.ok);
+    EXPECT_EQ(get.type, SNMP_PDU_RESPONSE);
+    EXPECT_EQ(get.bindings, (std::vector<Binding>{{Dotted(kSysDescr), HexValue("secure agent")}}));
+    Answer next = Exchange(agent, SNMP_PDU_GETNEXT, {kSystem});
+    ASSERT_TRUE(next.ok);
+    ASSERT_EQ(next.bindings.size(), 1u);
+    EXPECT_EQ(next.bindings[0].name, Dotted(kSysDescr));
+    Answer bulk = Exchange(agent, SNMP_PDU_GETBULK, {kSystem}, {}, 0, 3);
+    ASSERT_TRUE(bulk.ok);
+    EXPECT_EQ(bulk.bindings.size(), 3u);
+    std::string contact = domain == 3 ? "over tls" : "over dtls";
+    Answer set = Exchange(agent, SNMP_PDU_SET, {kSysContact}, {Octets(contact)});
+    ASSERT_TRUE(set.ok);
+    EXPECT_EQ(set.errorStatus, 0);
+    std::vector<Binding> walked;
+    Oid at = kSystem;
+    for (int guard = 0; guard < 20; ++guard) {
+      Answer a = Exchange(agent, SNMP_PDU_GETNEXT, {at});
+      ASSERT_TRUE(a.ok);
+      ASSERT_EQ(a.bindings.size(), 1u);
+      if (a.bindings[0].value == "endOfMibView") break;
+      walked.push_back(a.bindings[0]);
+      at.clear();
+      const std::string &n = a.bindings[0].name;
+      for (size_t p = 1; p < n.size();) {
+        size_t q = n.find('.', p);
+        at.push_back(static_cast<smiUINT32>(std::stoul(n.substr(p, q - p))));
+        p = q == std::string::npos ? n.size() : q + 1;
+      }
+    }
+    EXPECT_EQ(walked, agent_->Walk());
+    EXPECT_EQ(walked[1].value, HexValue(contact));
+    // Every request reached the agent under the transport security model,
+    // with the client certificate's common name as its security name.
+    auto askers = agent_->Askers();
+    ASSERT_EQ(askers.size(), 4u + walked.size() + 1);
+    for (auto &[name, model] : askers) {
+      EXPECT_EQ(name, "client");
+      EXPECT_EQ(model, 4u);
+    }
+    agent_.reset();
+  }
+}
+
+TEST_F(TlsServerTest, ClientOfAnotherAuthorityIsRefused) {
+  for (smiINT32 domain : {3, 4}) {
+    SCOPED_TRACE(domain == 3 ? "TLS" : "DTLS");
+    int port = kxtest::FreeLoopbackPort();
+    agent_ = StartAgent(domain, port, tlstest::Certificates().File("ca.crt"));
+    HSNMP_ENTITY agent = Peer(domain, port, "stranger", false);
+    EXPECT_FALSE(Exchange(agent, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, 3000).ok);
+    EXPECT_TRUE(agent_->Askers().empty());
+    agent_.reset();
+  }
+}
+
+TEST_F(TlsServerTest, UnknownClientWaitsForConfirmationThenIsServed) {
+  for (smiINT32 domain : {3, 4}) {
+    SCOPED_TRACE(domain == 3 ? "TLS" : "DTLS");
+    int port = kxtest::FreeLoopbackPort();
+    // No authorities: the agent trusts nobody yet.
+    agent_ = StartAgent(domain, port, "");
+    HSNMP_ENTITY agent = Peer(domain, port, "client", false);
+    EXPECT_FALSE(Exchange(agent, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, 3000).ok);
+    EXPECT_TRUE(agent_->Askers().empty());
+    WPARAM w = 0;
+    LPARAM l = 0;
+    ASSERT_TRUE(agent_->Session().WaitNotice(&w, &l, 5000));
+    EXPECT_EQ(w, 110u);
+    EXPECT_EQ(l, 0);
+    // The application accepts the client's fingerprint and listens anew.
+    std::string fingerprint = tlstest::Sha1Fingerprint(tlstest::Certificates(), "client");
+    ASSERT_EQ(KxSnmpSetTlsPeer(agent_->Entity(), fingerprint.c_str(), 2), SNMPAPI_SUCCESS);
+    ASSERT_TRUE(agent_->Listen());
+    SnmpSetRetry(agent, 2);
+    Answer get = Exchange(agent, SNMP_PDU_GET, {kSysDescr});
+    ASSERT_TRUE(get.ok);
+    EXPECT_EQ(get.bindings[0].value, HexValue("secure agent"));
+    agent_.reset();
+  }
+}
+
+// openssl s_client against the agent: exit code and output.
+int Client(const std::vector<std::string> &extra, int port, std::string *out) {
+  std::vector<std::string> argv = {"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(port)};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  std::string err;
+  int rc = kxtest::RunCommand(argv, 20000, out, &err);
+  *out += err;
+  return rc;
+}
+
+TEST_F(TlsServerTest, ProtocolVersionsAndClientCertificatesAtTheHandshake) {
+  const auto &c = tlstest::Certificates();
+  const std::vector<std::string> cert = {"-cert",   c.File("client.crt"), "-key", c.File("client.key"),
+                                         "-CAfile", c.File("ca.crt")};
+  struct Case {
+    const char *name;
+    smiINT32 domain;
+    std::vector<std::string> options;
+    bool withCertificate;
+    bool accepted;
+  } cases[] = {
+      {"TLS 1.2", 3, {"-tls1_2"}, true, true},
+      {"TLS 1.1", 3, {"-tls1_1", "-cipher", "DEFAULT@SECLEVEL=0"}, true, false},
+      {"TLS 1.2 without a client certificate", 3, {"-tls1_2"}, false, false},
+      {"DTLS 1.2", 4, {"-dtls1_2"}, true, true},
+      {"DTLS 1.0", 4, {"-dtls1", "-cipher", "DEFAULT@SECLEVEL=0"}, true, false},
+      {"DTLS 1.2 without a client certificate", 4, {"-dtls1_2"}, false, false},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    int port = kxtest::FreeLoopbackPort();
+    agent_ = StartAgent(k.domain, port, c.File("ca.crt"));
+    std::vector<std::string> options = k.options;
+    if (k.withCertificate) options.insert(options.end(), cert.begin(), cert.end());
+    std::string out;
+    int rc = Client(options, port, &out);
+    if (k.accepted) {
+      EXPECT_EQ(rc, 0) << out;
+      EXPECT_NE(out.find(k.domain == 3 ? "TLSv1.2" : "DTLSv1.2"), std::string::npos) << out;
+    } else {
+      EXPECT_NE(rc, 0) << out;
+    }
+    agent_.reset();
+  }
+}
+
+}  // namespace
