@@ -288,6 +288,11 @@ TEST_F(TlsServerTest, ClientOfAnotherAuthorityIsRefused) {
     HSNMP_ENTITY agent = Peer(domain, port, "stranger", false);
     EXPECT_FALSE(Exchange(agent, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, 3000).ok);
     EXPECT_TRUE(agent_->Askers().empty());
+    // The agent's application hears of the refused client.
+    WPARAM w = 0;
+    LPARAM l = 0;
+    ASSERT_TRUE(agent_->Session().WaitNotice(&w, &l, 5000));
+    EXPECT_EQ(w, 110u);
     agent_.reset();
   }
 }
