@@ -228,24 +228,11 @@ bool CSnmpSession::SendOverConnection(CSnmpEntity *source, CSnmpEntity *destinat
   uint32_t port = destination->Port() ? destination->Port() : 161;
   uint32_t domain = destination->TransportDomain();
   ConnectionKey key{address, port, domain};
-  // Declared ahead of the lock so that it is destroyed after the lock is
-  // released: closing waits for the endpoint's callbacks, which may take it.
-  std::unique_ptr<CSnmpEndpoint> stale;
   // Held across the send: a connection closing on its I/O thread meanwhile
   // waits here before it removes the endpoint.
   std::lock_guard<std::recursive_mutex> g(connectionsLock_);
   CSnmpEndpoint *ep = nullptr;
   auto it = connections_.find(key);
-  // A secure connection made with other TLS settings (another certificate,
-  // other trust, peers accepted since) is not this entity's to use: its
-  // handshake judged the peer by those settings, and the peer knows this
-  // side by that certificate. It is replaced by one with the entity's own.
-  if (it != connections_.end() && (domain == kDomainTls || domain == kDomainDtls) &&
-      !(it->second->TlsSettingsInUse() == destination->Tls())) {
-    stale = std::move(it->second);
-    connections_.erase(it);
-    it = connections_.end();
-  }
   if (it != connections_.end()) {
     ep = it->second.get();
   } else {

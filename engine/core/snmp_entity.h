@@ -35,7 +35,6 @@ struct TlsSettings {
   int32_t privateKeyFormat = 0;
   std::vector<std::string> peerItems;
   std::vector<int32_t> peerItemKinds;
-  bool operator==(const TlsSettings &) const = default;
 };
 
 class CSecName2ContextMap;

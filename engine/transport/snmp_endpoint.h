@@ -77,7 +77,6 @@ class CSnmpEndpoint {
   [[nodiscard]] bool Open(const char *protocol, const char *port, const char *localAddress, bool ipv6);
   // TLS settings for a TLS or DTLS endpoint, given before OpenDomain.
   void SetTlsSettings(const TlsSettings &settings) { tlsSettings_ = settings; }
-  [[nodiscard]] const TlsSettings &TlsSettingsInUse() const { return tlsSettings_; }
   // Opens for a destination (or a listener) in a transport domain.
   [[nodiscard]] bool OpenDomain(const char *peerAddress, uint32_t peerPort, int32_t domain,
                                 uint32_t idleLimit, const char *localAddress, uint32_t localPort, bool ipv6);

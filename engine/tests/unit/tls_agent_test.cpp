@@ -293,11 +293,11 @@ TEST_F(TlsAgentTest, EveryRequestKindAndWalkOverDtls) {
 }
 
 // The confirmation road: an agent that no authority vouches for is held
-// back with notification 110 and its certificate texts; the application
-// then accepts its fingerprint and the next request goes through, or it
-// does not and every request keeps failing without any data passing.
+// back with notification 110 and its certificate texts; when the application
+// does not accept it, every request keeps failing without any data passing;
+// when it accepts the fingerprint, the next request goes through.
 TEST_F(TlsAgentTest, UnknownAgentIsConfirmedOrRefusedByTheApplication) {
-  for (bool accept : {true, false}) {
+  for (bool accept : {false, true}) {
     SCOPED_TRACE(accept ? "accepted" : "not accepted");
     // No authorities: the agent's certificate is unknown to the manager.
     HSNMP_ENTITY agent = Agent(4, false);

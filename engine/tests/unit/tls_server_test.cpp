@@ -3,7 +3,10 @@
 // every request kind and a walk, the security name taken from the client's
 // certificate, and the refusal of clients the agent cannot trust.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,9 +15,12 @@
 
 #include "../api/manager.h"
 #include "conduit/conduit.h"
+#include "platform/process.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 #include "tls_certs.h"
+
+extern char **environ;
 
 namespace {
 
@@ -282,6 +288,11 @@ TEST_F(TlsServerTest, ClientOfAnotherAuthorityIsRefused) {
     HSNMP_ENTITY agent = Peer(domain, port, "stranger", false);
     EXPECT_FALSE(Exchange(agent, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, 3000).ok);
     EXPECT_TRUE(agent_->Askers().empty());
+    // The agent's application hears of the refused client.
+    WPARAM w = 0;
+    LPARAM l = 0;
+    ASSERT_TRUE(agent_->Session().WaitNotice(&w, &l, 5000));
+    EXPECT_EQ(w, 110u);
     agent_.reset();
   }
 }
@@ -355,6 +366,100 @@ TEST_F(TlsServerTest, ProtocolVersionsAndClientCertificatesAtTheHandshake) {
       EXPECT_NE(rc, 0) << out;
     }
     agent_.reset();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// net-snmp's tools with their certificate store and the loosened OpenSSL
+// settings they need on this system (the engine keeps its own).
+class NetSnmpClient {
+ public:
+  explicit NetSnmpClient(const tlstest::CertSet &c)
+      : dir_(c.dir / ("netsnmp-" + std::to_string(::getpid()))) {
+    namespace fs = std::filesystem;
+    for (const char *d : {"tls/certs", "tls/private", "tls/ca-certs", "persist"})
+      fs::create_directories(dir_ / d);
+    auto copy = [&](const std::string &from, const std::string &to) {
+      fs::copy_file(c.Path(from), dir_ / to, fs::copy_options::overwrite_existing);
+    };
+    copy("server.crt", "tls/certs/server.crt");
+    copy("client.crt", "tls/certs/client.crt");
+    copy("client.key", "tls/private/client.key");
+    copy("ca.crt", "tls/ca-certs/ca.crt");
+    ::chmod((dir_ / "tls/private/client.key").c_str(), 0600);
+    std::ofstream(dir_ / "openssl.cnf")
+        << "openssl_conf = c\n[c]\nssl_conf = s\n[s]\nsystem_default = d\n[d]\n"
+           "MinProtocol = TLSv1\nCipherString = DEFAULT@SECLEVEL=0\n";
+    std::ofstream(dir_ / "snmp.conf") << "persistentDir " << (dir_ / "persist").string() << "\n";
+  }
+  ~NetSnmpClient() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  int Run(const std::string &tool, int port, const std::vector<std::string> &extra, std::string *out) {
+    std::vector<std::string> args = {"-v3",
+                                     "-On",
+                                     "-Ox",
+                                     "-Ot",
+                                     "-Oe",
+                                     "-r",
+                                     "1",
+                                     "-t",
+                                     "3",
+                                     "-T",
+                                     "localCert=client",
+                                     "-T",
+                                     "peerCert=server",
+                                     "-T",
+                                     "trustCert=ca",
+                                     "dtlsudp:127.0.0.1:" + std::to_string(port)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    kx::Process p;
+    kx::ProcessOptions o;
+    o.pipeStdout = o.pipeStderr = true;
+    for (char **e = environ; *e; ++e) {
+      std::string v = *e;
+      if (v.rfind("OPENSSL_CONF=", 0) != 0 && v.rfind("SNMPCONFPATH=", 0) != 0 && v.rfind("MIBS=", 0) != 0)
+        o.environment.push_back(v);
+    }
+    o.environment.push_back("OPENSSL_CONF=" + (dir_ / "openssl.cnf").string());
+    o.environment.push_back("SNMPCONFPATH=" + dir_.string());
+    o.environment.push_back("MIBS=");
+    if (!p.Start(kxtest::FindTool(tool), args, o)) return -1;
+    std::string err;
+    out->clear();
+    if (!p.Communicate("", out, &err, 20000)) {
+      p.Kill(SIGKILL);
+      return -1;
+    }
+    if (p.ExitCode() != 0) *out += err;
+    return p.ExitCode();
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+TEST_F(TlsServerTest, NetSnmpToolsOverDtls) {
+  KXTEST_REQUIRE_TOOL("snmpget");
+  KXTEST_REQUIRE_TOOL("snmpwalk");
+  int port = kxtest::FreeLoopbackPort();
+  agent_ = StartAgent(4, port, tlstest::Certificates().File("ca.crt"));
+  NetSnmpClient tools(tlstest::Certificates());
+  std::string out;
+  ASSERT_EQ(tools.Run("snmpget", port, {Dotted(kSysDescr)}, &out), 0) << out;
+  EXPECT_EQ(nettest::ParseNetSnmp(out),
+            (std::vector<Binding>{{Dotted(kSysDescr), HexValue("secure agent")}}));
+  ASSERT_EQ(tools.Run("snmpwalk", port, {Dotted(kSystem)}, &out), 0) << out;
+  EXPECT_EQ(nettest::ParseNetSnmp(out), agent_->Walk()) << out;
+  auto askers = agent_->Askers();
+  ASSERT_FALSE(askers.empty());
+  for (auto &[name, model] : askers) {
+    EXPECT_EQ(name, "client");
+    EXPECT_EQ(model, 4u);
   }
 }
 
