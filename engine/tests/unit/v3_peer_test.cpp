@@ -85,40 +85,6 @@ bool SetUser(HSNMP_CONTEXT ctx, const User &u, const std::vector<uint8_t> &engin
                                   auth, &a, priv, &p) == SNMPAPI_SUCCESS;
 }
 
-// Takes one message and the security engine ID that its context carries.
-Answer ReceiveWithEngineId(HSNMP_SESSION session, std::vector<uint8_t> *engineId) {
-  Answer a;
-  HSNMP_ENTITY src = 0, dst = 0;
-  HSNMP_CONTEXT ctx = 0;
-  HSNMP_PDU pdu = 0;
-  if (SnmpRecvMsg(session, &src, &dst, &ctx, &pdu) != SNMPAPI_SUCCESS) return a;
-  HSNMP_VBL vbl = 0;
-  SnmpGetPduData(pdu, &a.type, &a.requestId, &a.errorStatus, &a.errorIndex, &vbl);
-  for (smiUINT32 i = 1; i <= SnmpCountVbl(vbl); ++i) {
-    smiOID name{};
-    smiVALUE value{};
-    if (SnmpGetVb(vbl, i, &name, &value) != SNMPAPI_SUCCESS) continue;
-    a.bindings.push_back({nettest::OidText(name), nettest::ValueText(value)});
-    SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&name));
-    if (value.syntax == SNMP_SYNTAX_OID || value.syntax == SNMP_SYNTAX_OCTETS ||
-        value.syntax == SNMP_SYNTAX_IPADDR || value.syntax == SNMP_SYNTAX_OPAQUE)
-      SnmpFreeDescriptor(value.syntax, reinterpret_cast<smiLPOPAQUE>(&value.value.string));
-  }
-  smiOCTETS id{};
-  if (engineId && SnmpGetContextParameters(ctx, nullptr, nullptr, nullptr, &id, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr) == SNMPAPI_SUCCESS) {
-    engineId->assign(id.ptr, id.ptr + id.len);
-    SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&id));
-  }
-  SnmpFreeVbl(vbl);
-  SnmpFreePdu(pdu);
-  SnmpFreeContext(ctx);
-  SnmpFreeEntity(src);
-  SnmpFreeEntity(dst);
-  a.ok = true;
-  return a;
-}
-
 // Sends one request and takes what comes back: an answer (ok), or the
 // notification code (25 outside the time window, 108 no answer).
 Answer Exchange(Manager &m, HSNMP_ENTITY self, HSNMP_ENTITY peer, HSNMP_CONTEXT ctx, smiINT type,
@@ -135,7 +101,7 @@ Answer Exchange(Manager &m, HSNMP_ENTITY self, HSNMP_ENTITY peer, HSNMP_CONTEXT 
     SnmpCancelMsg(m.Session(), id);
     return {};
   }
-  Answer a = ReceiveWithEngineId(m.Session(), engineId);
+  Answer a = m.Receive(engineId);
   if (a.requestId != id) a.ok = false;
   return a;
 }
