@@ -88,6 +88,12 @@ class SecureAgent {
     std::lock_guard<std::mutex> g(lock_);
     return askers_;
   }
+  // The issuers of the askers' certificates, as the application reads them
+  // by each asker's address and port.
+  std::vector<std::string> Issuers() {
+    std::lock_guard<std::mutex> g(lock_);
+    return issuers_;
+  }
   std::vector<Binding> Walk() {
     std::lock_guard<std::mutex> g(lock_);
     std::vector<Binding> all;
@@ -139,9 +145,18 @@ class SecureAgent {
     smiUINT32 model = 0;
     SnmpGetContextParameters(ctx, nullptr, nullptr, &name, nullptr, &model, nullptr, nullptr, nullptr,
                              nullptr, nullptr, nullptr, nullptr);
+    char address[128] = {};
+    smiUINT32 port = 0;
+    SnmpEntityToStr(src, sizeof address, address);
+    SnmpGetPort(src, &port);
+    smiUINT32 len[5] = {256, 256, 256, 256, 256};
+    char texts[5][256] = {};
+    KxSnmpGetTlsPeerCertInfo(address, static_cast<smiINT32>(port), texts[0], &len[0], texts[1], &len[1],
+                             texts[2], &len[2], texts[3], &len[3], texts[4], &len[4]);
     HSNMP_VBL out = SnmpCreateVbl(session, nullptr, nullptr);
     {
       std::lock_guard<std::mutex> g(lock_);
+      issuers_.emplace_back(texts[0]);
       askers_.emplace_back(std::string(reinterpret_cast<const char *>(name.ptr), name.len), model);
       for (smiUINT32 i = 1; i <= SnmpCountVbl(vbl); ++i) {
         smiOID oid{};
@@ -169,6 +184,7 @@ class SecureAgent {
   std::mutex lock_;
   std::map<Oid, std::string> mib_;
   std::vector<std::pair<std::string, smiUINT32>> askers_;
+  std::vector<std::string> issuers_;
 };
 
 class TlsServerTest : public ::testing::Test {
@@ -280,6 +296,7 @@ TEST_F(TlsServerTest, EveryRequestKindAndWalkOverTlsAndDtls) {
       EXPECT_EQ(name, "client");
       EXPECT_EQ(model, 4u);
     }
+    for (const std::string &issuer : agent_->Issuers()) EXPECT_EQ(issuer, "/CN=ca");
     agent_.reset();
   }
 }
