@@ -75,12 +75,10 @@ bool Prepare() {
   VltUnloadAllModules();
 
   // snmptranslate over the same sources, resolving the same names.
-  std::string dirs;
-  for (const std::string &f : corpus::SourceFolders()) dirs += (dirs.empty() ? "" : ":") + f;
-  std::vector<std::string> args = {"/usr/bin/snmptranslate", "-M", dirs, "-m", "ALL", "-On"};
+  std::vector<std::string> args = {"/usr/bin/snmptranslate", "-M", corpus::SmiPath(), "-m", "ALL", "-On"};
   for (const Definition &d : g_definitions) args.push_back(d.netSnmp);
   auto start = std::chrono::steady_clock::now();
-  if (access(args[0].c_str(), X_OK) == 0) corpus::Run(args);
+  if (access(args[0].c_str(), X_OK) == 0) kxtest::RunProgram(args);
   g_snmptranslateSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   fs::remove_all(root);
   return !g_definitions.empty();

@@ -9,6 +9,7 @@
 #include "core/snmp_pdu.h"
 #include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
+#include "core/traffic_monitor.h"
 
 namespace conduit {
 
@@ -88,6 +89,14 @@ bool CSnmpDisp::ReceiveV3(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEnti
         (void)session_->SendOverConnection(listening, source, r.report.data(), size, 0, &pending);
       }
       CountSent(SNMP_PDU_REPORT, 3, 0);
+      MonitoredMessage m;
+      m.session = session_;
+      m.source = listening;
+      m.destination = source;
+      m.bytes = r.report.data();
+      m.length = r.report.size();
+      m.direction = kMonitorSent;
+      MonitorEngineMessage(m);
     }
     return false;
   }

@@ -109,6 +109,10 @@ PostRetrier &Retrier() {
 
 }  // namespace
 
+void PostNotification(bool window, DWORD_PTR target, UINT message, WPARAM wParam, LPARAM lParam) {
+  Retrier().Submit(Post{window, target, message, wParam, lParam, 0});
+}
+
 bool CSnmpSession::Notify(WPARAM wParam, LPARAM lParam) {
   if (flags_ & SNMPAPI_NOTIFY_WINDOW) {
     Retrier().Submit(Post{true, target_, message_, wParam, lParam, 0});

@@ -13,6 +13,7 @@
 #include "core/snmp_pdu.h"
 #include "core/snmp_session.h"
 #include "core/snmp_vbl.h"
+#include "core/traffic_monitor.h"
 #include "platform/clock.h"
 
 namespace conduit {
@@ -27,6 +28,24 @@ std::string DestinationAddress(const CSnmpEntity *e) {
 bool IsTrackedType(uint32_t type) {
   return type != SNMP_PDU_RESPONSE && type != SNMP_PDU_V1TRAP && type != SNMP_PDU_TRAP &&
          type != SNMP_PDU_REPORT;
+}
+
+// Tells the traffic monitor about a pending request's message once more.
+void MonitorPending(CSnmpSession *session, PendingRequest *request, uint32_t direction) {
+  MonitorRecord record;
+  record.messageId = request->messageId;
+  MonitoredMessage m;
+  m.session = session;
+  m.pdu = request->pdu.get();
+  m.source = request->source.get();
+  m.destination = request->destination.get();
+  m.context = request->context.get();
+  m.record = &record;
+  m.bytes = request->message.data();
+  m.length = request->message.size();
+  m.retransmission = direction == kMonitorRetransmitted;
+  m.direction = direction;
+  MonitorSessionMessage(m);
 }
 
 }  // namespace
@@ -126,6 +145,24 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
     return false;
   }
   if (message.empty()) return true;
+  if (CMonitorList::Active()) {
+    MonitorRecord record = ThreadMonitorRecord();
+    if (destination->ProtocolVersion() == 3 && IsTrackedType(pdu->Type()))
+      record.messageId = static_cast<uint32_t>(dispatcher_->LastMessageId());
+    MonitoredMessage m;
+    m.session = this;
+    m.pdu = pdu;
+    m.source = source;
+    m.destination = destination;
+    m.context = context;
+    m.record = &record;
+    m.bytes = message.data();
+    m.length = message.size();
+    // An SNMPv2-Trap to an SNMPv1 destination left as a Trap-PDU.
+    m.v1Trap = notification && destination->ProtocolVersion() == 1;
+    m.direction = kMonitorSent;
+    MonitorSessionMessage(m);
+  }
   uint32_t length = static_cast<uint32_t>(message.size());
   uint32_t port = destination->Port() ? destination->Port() : 161;
   bool connection = destination->TransportDomain() != kDomainUdp;
@@ -223,6 +260,7 @@ void CSnmpSession::OnTimer(PendingRequest *request) {
   if (request->stage == 1) {
     int32_t id = request->requestId;
     bool silent = request->silent;
+    if (!silent) MonitorPending(this, request, kMonitorGivenUp);
     // A connection that left a request unanswered may hold half a message
     // that never completes; the next request starts on a fresh one.
     if (request->domain != kDomainUdp) DropConnection(request->address, request->port, request->domain);
@@ -234,6 +272,9 @@ void CSnmpSession::OnTimer(PendingRequest *request) {
     request->retriesLeft = 0;
     request->stage = 1;
   }
+  // Told before the timer lock is taken: a monitor's owner runs code of its
+  // own in the notification.
+  MonitorPending(this, request, kMonitorRetransmitted);
   // Re-armed and resent under the timer lock, so that an answer arriving
   // meanwhile finds the entry only once both are done.
   std::lock_guard<std::recursive_mutex> g(RequestTimerLock());
@@ -315,6 +356,21 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
   }
   statistics_.Add(kStatInVarBinds, list->Count());
   if (listening) carrier.destination = Ref<CSnmpEntity>::Retain(listening);
+  if (CMonitorList::Active()) {
+    MonitoredMessage m;
+    m.session = this;
+    m.pdu = carrier.pdu.get();
+    m.source = carrier.source.get();
+    m.destination = carrier.destination.get();
+    m.context = carrier.context.get();
+    MonitorRecord record = ThreadMonitorRecord();
+    m.record = &record;
+    m.bytes = bytes;
+    m.length = length;
+    m.v1Trap = carrier.source->ProtocolVersion() == 1 && carrier.pdu->TranslatedMark() == 1;
+    m.direction = kMonitorReceived;
+    MonitorSessionMessage(m);
+  }
   if (inform) {
     // Answered from where it arrived: a listening entity's own endpoint, or
     // the trap catcher's endpoint that caught it (the reply endpoint).

@@ -254,6 +254,10 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   uint32_t engineTimeBase_;
 };
 
+// Posts a window message (window true) or a thread message, retried on a
+// thread of its own while the target's queue cannot take it.
+void PostNotification(bool window, DWORD_PTR target, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The sessions map.
 [[nodiscard]] Ref<CSnmpSession> CreateSnmpSession();
 // The session whose number is the handle's low 16 bits, or none.

@@ -1,5 +1,7 @@
 // The TLS peer table: records live until the library is unloaded; a new
-// store for the same peer replaces its texts.
+// store for the same peer replaces its texts. The table is bounded: peers
+// that connect from ever new ports (a listener's clients) would otherwise
+// grow it without end, so the oldest record gives way to a new one.
 #include "core/tls_peer_table.h"
 
 #include <map>
@@ -9,9 +11,16 @@ namespace conduit {
 
 namespace {
 
+struct Record {
+  TlsPeerTexts texts;
+  uint64_t stored = 0;
+};
+
 struct Table {
   std::mutex lock;
-  std::map<std::string, TlsPeerTexts> records;
+  std::map<std::string, Record> records;
+  std::map<uint64_t, std::string> order;  // store number -> key, oldest first
+  uint64_t next = 0;
 };
 
 Table &Peers() {
@@ -28,7 +37,18 @@ std::string Key(const std::string &address, uint32_t port) {
 void StoreTlsPeerInfo(const std::string &address, uint32_t port, const TlsPeerTexts &texts) {
   Table &t = Peers();
   std::lock_guard<std::mutex> g(t.lock);
-  t.records[Key(address, port)] = texts;
+  std::string key = Key(address, port);
+  auto it = t.records.find(key);
+  if (it != t.records.end()) {
+    t.order.erase(it->second.stored);
+  } else if (t.records.size() >= kMaxTlsPeerRecords && !t.order.empty()) {
+    t.records.erase(t.order.begin()->second);
+    t.order.erase(t.order.begin());
+  }
+  Record &r = t.records[key];
+  r.texts = texts;
+  r.stored = t.next++;
+  t.order[r.stored] = key;
 }
 
 bool FindTlsPeerInfo(const std::string &address, uint32_t port, TlsPeerTexts *texts) {
@@ -36,7 +56,7 @@ bool FindTlsPeerInfo(const std::string &address, uint32_t port, TlsPeerTexts *te
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.records.find(Key(address, port));
   if (it == t.records.end()) return false;
-  *texts = it->second;
+  *texts = it->second.texts;
   return true;
 }
 

@@ -2,6 +2,7 @@
 // keyed by "address:port"; the transport layer stores, applications read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,9 @@ struct TlsPeerTexts {
   std::string validFrom;
   std::string validTo;
 };
+
+// Most peers the table keeps; storing one more drops the oldest record.
+inline constexpr size_t kMaxTlsPeerRecords = 1024;
 
 // Stores (or replaces) the texts of the peer at address and port.
 void StoreTlsPeerInfo(const std::string &address, uint32_t port, const TlsPeerTexts &texts);

@@ -329,7 +329,7 @@ SockHandle CKXWSockEngineLocal::AcceptInstance(SockHandle listening, int socket)
     // A secure connection: the server side of the handshake waits for the
     // peer's hello; the instance is up only once its handshake is done.
     inst->tls = std::make_shared<TlsLink>(parent->tls->context);
-    if (!TlsStartServer(*inst)) {
+    if (!StartServerHandshake(*inst)) {
       inst->sock = -1;  // the caller's to shut down
       return kNoSocket;
     }

@@ -172,7 +172,7 @@ void CKXWSockThread::Run() {
     }
     for (auto &inst : served_) {
       if (!inst->tls) continue;
-      if (idle) TlsCheckIdlePeers(*inst);
+      if (idle) CheckDtlsPeersIdle(*inst);
       TlsOnPass(*inst, *this);
     }
     {

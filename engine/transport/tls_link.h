@@ -84,12 +84,12 @@ void TlsOnNetworkData(CKXWSockInst &inst, CKXWSockThread &thread, const uint8_t 
 void TlsOnPass(CKXWSockInst &inst, CKXWSockThread &thread);
 // Server start on an accepted TLS connection: state 5, waiting for the
 // ClientHello. False when no connection object could be made (910100).
-[[nodiscard]] bool TlsStartServer(CKXWSockInst &inst);
+[[nodiscard]] bool StartServerHandshake(CKXWSockInst &inst);
 // A DTLS instance starts serving peers (state 7).
 void TlsStartDtlsServer(CKXWSockInst &inst);
 // A DTLS server closes the connections of peers idle longer than its idle
 // limit and forgets them.
-void TlsCheckIdlePeers(CKXWSockInst &server);
+void CheckDtlsPeersIdle(CKXWSockInst &server);
 // What the handshake learned about one peer of a DTLS server; false when the
 // server keeps no such peer.
 [[nodiscard]] bool TlsDtlsPeerInfo(CKXWSockInst &server, const SockAddr &peer, PeerCertInfo *info,

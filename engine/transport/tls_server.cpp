@@ -22,7 +22,7 @@ uint64_t NowMonotonicMs() {
   return kx::MonotonicMs();
 }
 
-Ref<CKXWSockInst> FindPeer(DtlsServer &ds, const SockAddr &address) {
+Ref<CKXWSockInst> FindDtlsPeer(DtlsServer &ds, const SockAddr &address) {
   std::lock_guard<std::mutex> g(ds.lock);
   auto it = ds.peers.find(address);
   return it == ds.peers.end() ? Ref<CKXWSockInst>() : it->second;
@@ -154,7 +154,7 @@ void SetDtlsPeerLimits(size_t peers, size_t handshakes) {
   gHandshakeLimit = handshakes;
 }
 
-bool TlsStartServer(CKXWSockInst &inst) {
+bool StartServerHandshake(CKXWSockInst &inst) {
   TlsLink *link = inst.tls.get();
   if (link == nullptr) return false;
   {
@@ -179,7 +179,7 @@ void DtlsServerOnData(CKXWSockInst &server, CKXWSockThread &, const uint8_t *byt
                       const SockAddr *from) {
   if (from == nullptr || count == 0) return;
   DtlsServer &ds = *server.tls->server;
-  Ref<CKXWSockInst> peer = FindPeer(ds, *from);
+  Ref<CKXWSockInst> peer = FindDtlsPeer(ds, *from);
   if (peer) {
     ServePeer(server, peer, bytes, count);
     return;
@@ -209,7 +209,7 @@ void DtlsServerEncryptQueue(CKXWSockInst &server) {
     if (q.encrypt == 0) continue;
     // Encrypted only now, for the peer it goes to; without an established
     // peer the entry is dropped unsent (plaintext never leaves).
-    Ref<CKXWSockInst> peer = FindPeer(ds, q.destination);
+    Ref<CKXWSockInst> peer = FindDtlsPeer(ds, q.destination);
     std::vector<uint8_t> records;
     if (peer) {
       std::lock_guard<std::mutex> g(peer->tls->lock);
@@ -250,7 +250,7 @@ void DtlsServerOnPass(CKXWSockInst &server) {
   }
 }
 
-void TlsCheckIdlePeers(CKXWSockInst &server) {
+void CheckDtlsPeersIdle(CKXWSockInst &server) {
   if (!server.tls || !server.tls->server) return;
   DtlsServer &ds = *server.tls->server;
   uint64_t now = NowMonotonicMs();
@@ -296,7 +296,7 @@ void DtlsServerCloseNotify(CKXWSockInst &server) {
 bool TlsDtlsPeerInfo(CKXWSockInst &server, const SockAddr &address, PeerCertInfo *info,
                      std::string *commonName) {
   if (!server.tls || !server.tls->server) return false;
-  Ref<CKXWSockInst> peer = FindPeer(*server.tls->server, address);
+  Ref<CKXWSockInst> peer = FindDtlsPeer(*server.tls->server, address);
   if (!peer) return false;
   std::lock_guard<std::mutex> g(peer->tls->lock);
   if (info) *info = peer->tls->peer;

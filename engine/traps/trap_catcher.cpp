@@ -16,8 +16,10 @@
 #include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "core/snmp_vbl.h"
+#include "core/traffic_monitor.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "traps/monitor_entry.h"
 #include "traps/trap_filter.h"
 #include "traps/trap_sources.h"
 
@@ -207,8 +209,21 @@ void CSnmpTrapCatcher::OnServiceConnectionLost(int, int) {
 }
 
 void CSnmpTrapCatcher::DeliverMonitorFrames() {
-  std::lock_guard lock(monitorLock_);
-  monitorFrames_.clear();
+  for (;;) {
+    std::vector<uint8_t> frame;
+    {
+      std::lock_guard lock(monitorLock_);
+      if (monitorFrames_.empty()) break;
+      frame = std::move(monitorFrames_.front());
+      monitorFrames_.pop_front();
+    }
+    MonitorEntry entry;
+    CTrapMonitorDescriptor packet(&entry);
+    CKxFile file(frame.data(), frame.size(), false);
+    CKxArchive archive(&file, CKxArchive::kLoad);
+    if (!LoadSafely(packet, archive)) continue;
+    if (CMonitorList *list = CMonitorList::Instance()) list->RecordTrapServiceEntry(entry);
+  }
 }
 
 void CSnmpTrapCatcher::HandleServiceLost() {
@@ -323,6 +338,17 @@ void CSnmpTrapCatcher::DeliverPacket(const std::vector<uint8_t> &frame) {
     if (!counted) {
       CountReceivedNotification(carrier.pdu.get());
       counted = true;
+    }
+    if (CMonitorList::Active()) {
+      MonitoredMessage m;
+      m.session = session.get();
+      m.pdu = carrier.pdu.get();
+      m.source = carrier.source.get();
+      m.destination = carrier.destination.get();
+      m.context = carrier.context.get();
+      m.v1Trap = carrier.source->ProtocolVersion() == 1 && carrier.pdu->TranslatedMark() == 1;
+      m.direction = kMonitorReceived;
+      MonitorSessionMessage(m);
     }
     DeliverCarrierTo(session.get(), std::move(carrier));
   }

@@ -108,6 +108,57 @@ class CTrapV3UserRegistration : public CIdPacket {
   HSNMP_ENTITY entity = 0;
 };
 
+// The values of one monitor data call, in the order of the kind-6 frame.
+// The octet strings and the OID are the engine's and are freed with the data.
+struct MonitorPacketData {
+  MonitorPacketData() = default;
+  MonitorPacketData(const MonitorPacketData &) = delete;
+  MonitorPacketData &operator=(const MonitorPacketData &) = delete;
+  ~MonitorPacketData();
+  // Takes the oldest message of the hook; false when the call failed.
+  [[nodiscard]] bool Fetch(KXSNMP_MONITOR_GET_DATA getData, HSNMP_MONITOR hook);
+
+  smiUINT32 timeStamp = 0;
+  smiOCTETS message{}, encryptedPdu{}, decryptedPdu{};
+  smiUINT32 decryptedPduOffset = 0, authPrivError = 0;
+  smiOCTETS community{};
+  smiUINT32 direction = 0, snmpVersion = 0, pduType = 0, transportType = 0;
+  smiOCTETS destinationAddress{};
+  smiINT32 destinationPort = 0;
+  smiOCTETS sourceAddress{};
+  smiINT32 sourcePort = 0;
+  smiUINT32 securityModel = 0, securityLevel = 0, localEngineBoots = 0, localEngineTime = 0,
+            remoteEngineBoots = 0, remoteEngineTime = 0;
+  smiOCTETS contextName{}, contextEngineId{}, securityName{}, securityEngineId{}, localSecurityEngineId{};
+  smiUINT32 authProtocol = 0;
+  smiOCTETS authKey{}, localizedAuthKey{};
+  smiUINT32 privProtocol = 0;
+  smiOCTETS privKey{}, localizedPrivKey{};
+  smiBYTE v1Trap = 0, retransmission = 0;
+  smiUINT32 requestId = 0, messageId = 0, errorStatus = 0, errorIndex = 0, nonRepeaters = 0,
+            maxRepetitions = 0, genericTrap = 0, specificTrap = 0, trapTimeStamp = 0;
+  smiOID enterprise{};
+  smiOCTETS agentAddress{};
+  smiUINT32 reserved1 = 0, reserved2 = 0;
+  smiOCTETS reserved3{};
+};
+
+// Kind 6: one message that Beacon's engine recorded. Without secrets, the
+// community, the keys and a decrypted PDU are left empty and the community
+// inside an SNMPv1 or SNMPv2c message is masked.
+class CTrapMonitorDescriptor : public CKxSerializable {
+ public:
+  explicit CTrapMonitorDescriptor(const MonitorPacketData *data)
+      : CKxSerializable(kKindMonitor), data(data) {}
+  void Serialize(CKxArchive &archive) override;
+  const MonitorPacketData *data;
+  bool withoutSecrets = false;
+};
+
+// The message with the community of an SNMPv1 or SNMPv2c header replaced by
+// as many '*'; empty when the header cannot be read.
+[[nodiscard]] std::vector<uint8_t> MaskCommunity(const uint8_t *message, size_t length);
+
 // Writes a packet as one frame with its length word set. False (and nothing
 // in `frame`) when writing failed.
 [[nodiscard]] bool StorePacket(CKxSerializable &packet, std::vector<uint8_t> *frame);

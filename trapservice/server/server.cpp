@@ -28,6 +28,15 @@ uint32_t LittleEndian32(const uint8_t *b) {
 
 }  // namespace
 
+FrameHeader ReadFrameHeader(const uint8_t *data, size_t available, uint32_t *bodyLength) {
+  if (available < kFrameHeaderSize) return FrameHeader::kIncomplete;
+  if (LittleEndian32(data) != kFrameMagic) return FrameHeader::kBad;
+  uint32_t length = LittleEndian32(data + 4);
+  if (length > kMaxFrameBody) return FrameHeader::kBad;
+  *bodyLength = length;
+  return available - kFrameHeaderSize < length ? FrameHeader::kIncomplete : FrameHeader::kWhole;
+}
+
 bool PublishPort(uint16_t port) {
   HKEY key = nullptr;
   if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korinex\\WinSNMP", 0, nullptr, REG_OPTION_NON_VOLATILE,
@@ -208,18 +217,15 @@ bool CServer::ReadClient(int socket) {
 bool CServer::DispatchFrames(ClientRecord &record) {
   size_t consumed = 0;
   bool ok = true;
-  while (record.input.size() - consumed >= kFrameHeaderSize) {
+  for (;;) {
     const uint8_t *header = record.input.data() + consumed;
-    if (LittleEndian32(header) != kFrameMagic) {
+    uint32_t length = 0;
+    FrameHeader read = ReadFrameHeader(header, record.input.size() - consumed, &length);
+    if (read == FrameHeader::kBad) {
       ok = false;
       break;
     }
-    uint32_t length = LittleEndian32(header + 4);
-    if (length > kMaxFrameBody) {
-      ok = false;
-      break;
-    }
-    if (record.input.size() - consumed - kFrameHeaderSize < length) break;  // wait for the rest
+    if (read == FrameHeader::kIncomplete) break;  // wait for the rest
     // The body is copied out: a hook may send, and nothing below may see
     // the input buffer change under it.
     std::vector<uint8_t> body(header + kFrameHeaderSize, header + kFrameHeaderSize + length);

@@ -44,6 +44,12 @@ constexpr uint32_t kMaxFrameBody = 1u << 20;
 // Bytes a client's send queue may hold; frames beyond are dropped for it.
 constexpr size_t kMaxQueuedBytes = 32u << 20;
 
+// The header of the next frame in a client's input: a wrong magic or a
+// length word above kMaxFrameBody is bad; otherwise the frame is whole once
+// its body (bodyLength bytes after the 8-byte header) is there.
+enum class FrameHeader { kIncomplete, kBad, kWhole };
+[[nodiscard]] FrameHeader ReadFrameHeader(const uint8_t *data, size_t available, uint32_t *bodyLength);
+
 class CServer {
  public:
   CServer();

@@ -42,6 +42,16 @@ SNMPAPI_STATUS CALLBACK SessionCallback(HSNMP_SESSION, HWND, UINT, WPARAM wParam
   return SNMPAPI_SUCCESS;
 }
 
+}  // namespace
+
+SNMPAPI_STATUS CALLBACK MonitorCallback(HSNMP_MONITOR hook, DWORD_PTR, UINT, WPARAM, LPARAM, LPVOID) {
+  std::shared_lock lock(gCallbackLock);
+  if (gServer != nullptr) gServer->OnMonitorData(hook);
+  return SNMPAPI_SUCCESS;
+}
+
+namespace {
+
 bool EngineDeliverySwitch(HSNMP_SESSION session, uint8_t options) {
   return KxSnmpRegister(session, &options) == SNMPAPI_SUCCESS;
 }
@@ -143,6 +153,7 @@ void CSnmpTrapServer::LoadEngineSettings() {
 }
 
 void CSnmpTrapServer::Stop() {
+  StopMonitor();
   {
     std::unique_lock lock(gCallbackLock);
     if (gServer == this) gServer = nullptr;

@@ -51,6 +51,10 @@ class CSnmpTrapServer : public CServer {
   void OnPortRegistration(WPARAM frameCopy, LPARAM client);
   static void DiscardPortRegistration(WPARAM frameCopy);
 
+  // One message that Beacon's engine recorded for its session: sent to every
+  // client that turned monitoring on.
+  void OnMonitorData(HSNMP_MONITOR hook);
+
   // One notification from the engine: sent to every client that wants it.
   void ForwardTrap(HSNMP_ENTITY source, HSNMP_ENTITY destination, HSNMP_CONTEXT context, HSNMP_PDU pdu);
   void OnTrap(WPARAM wParam);
@@ -75,10 +79,20 @@ class CSnmpTrapServer : public CServer {
   void OnSessionPacket(ClientRecord &record, CKxArchive &archive);
   void OnUsmUserRegistration(ClientRecord &record, CKxArchive &archive);
   void SendResponse(int32_t result, uint32_t id, ClientRecord &record);
+  // Session operation 3: 1 when monitoring is on for the client's session.
+  int32_t TurnMonitorOn(CSnmpTrapClientData *data, uint32_t sessionId);
+  void StopMonitor();
   // Which form of a notification a client gets: none, the form without the
   // community, or the whole one.
   enum class Wanted { kNo, kWithoutSecrets, kWhole };
   Wanted IsTrapWanted(CSnmpTrapClientData *data, const CTrapPacket &packet);
+  // Monitor data goes to clients with a monitoring session; its community
+  // and keys only to those that registered the port or the user it concerns.
+  Wanted IsMonitorWanted(CSnmpTrapClientData *data, const MonitorPacketData &packet);
+
+  // The engine's monitor hook for Beacon's session, none until a client
+  // turns monitoring on.
+  HSNMP_MONITOR monitorHook_ = nullptr;
 
   HSNMP_SESSION session_ = 0;
   HSNMP_ENTITY localEntity_ = 0;
@@ -88,6 +102,11 @@ class CSnmpTrapServer : public CServer {
   DeliverySwitch deliverySwitch_;
   bool ownsEngine_ = false;
 };
+
+// The engine's monitor hook calls this for every message recorded on
+// Beacon's session; it relays the message when a server exists.
+SNMPAPI_STATUS CALLBACK MonitorCallback(HSNMP_MONITOR hook, DWORD_PTR target, UINT message, WPARAM wParam,
+                                        LPARAM lParam, LPVOID userData);
 
 // The default engine identifier: the enterprise number with its top bit set,
 // format 1 and the host's first IPv4 address.

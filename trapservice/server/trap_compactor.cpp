@@ -101,6 +101,11 @@ bool IsSamePort(HSNMP_ENTITY a, HSNMP_ENTITY b) {
   return portA == portB && transportA == transportB;
 }
 
+bool HasSecurityName(HSNMP_CONTEXT context, const smiOCTETS &name) {
+  ContextParameters p(context);
+  return p.ok && p.octets[2].len != 0 && SameOctets(p.octets[2], name);
+}
+
 bool IsSameContext(HSNMP_CONTEXT a, HSNMP_CONTEXT b) {
   ContextParameters x(a), y(b);
   if (!x.ok || !y.ok) return false;

@@ -20,6 +20,8 @@ bool IsSamePort(HSNMP_ENTITY a, HSNMP_ENTITY b);
 // Same security name, model and level, and for authentication (and privacy)
 // the same protocols and keys; false when either context cannot be read.
 bool IsSameContext(HSNMP_CONTEXT a, HSNMP_CONTEXT b);
+// Whether the context's security name is `name`.
+bool HasSecurityName(HSNMP_CONTEXT context, const smiOCTETS &name);
 // A copy of an entity in the given session (text, port and version); 0 on
 // failure.
 HSNMP_ENTITY CopyEntity(HSNMP_SESSION session, HSNMP_ENTITY entity);

@@ -85,8 +85,7 @@ void CSnmpTrapServer::OnSessionPacket(ClientRecord &record, CKxArchive &archive)
         }
         break;
       case kOperationMonitorOn:
-        // The relay of the engine's traffic-monitor data is not part of this
-        // service yet, so monitoring cannot be turned on.
+        result = TurnMonitorOn(data, packet.parameter);
         break;
       default:
         break;  // monitor off and unknown operations answer -1

@@ -258,8 +258,104 @@ TEST_F(BeaconService, PortRegistrations) {
   Put32(cut, 1);
   for (char c : std::string("127.0")) cut.push_back(static_cast<uint8_t>(c));
   EXPECT_EQ(a.Request(Frame(4, cut), 8), 99);
-  // Monitoring cannot be turned on: this service relays no monitor data.
-  EXPECT_EQ(a.Request(SessionFrame(9, 3, session), 9), -1);
+}
+
+// The fields of a kind-6 frame that the tests look at.
+struct MonitorFrame {
+  Bytes message, community;
+  uint32_t direction = 0, version = 0, pduType = 0, destinationPort = 0;
+};
+
+bool ReadMonitorFrame(const Bytes &body, MonitorFrame *out) {
+  size_t at = 5;  // kind and version
+  auto u32 = [&](uint32_t *v) {
+    if (body.size() - at < 4) return false;
+    *v = body[at] | body[at + 1] << 8 | body[at + 2] << 16 | static_cast<uint32_t>(body[at + 3]) << 24;
+    at += 4;
+    return true;
+  };
+  auto octets = [&](Bytes *o) {
+    uint32_t n = 0;
+    if (!u32(&n) || body.size() - at < n) return false;
+    if (o)
+      o->assign(body.begin() + static_cast<ptrdiff_t>(at), body.begin() + static_cast<ptrdiff_t>(at + n));
+    at += n;
+    return true;
+  };
+  uint32_t skip = 0, transport = 0;
+  return u32(&skip) && octets(&out->message) && octets(nullptr) && octets(nullptr) && u32(&skip) &&
+         u32(&skip) && octets(&out->community) && u32(&out->direction) && u32(&out->version) &&
+         u32(&out->pduType) && u32(&transport) && octets(nullptr) && u32(&out->destinationPort);
+}
+
+// Collects the frames of one client for ms, by kind.
+std::vector<std::unique_ptr<Received>> FramesOf(Client &c, uint8_t kind, int ms) {
+  std::vector<std::unique_ptr<Received>> got;
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    auto r = c.Read(50);
+    if (r && r->kind == kind) got.push_back(std::move(r));
+  }
+  return got;
+}
+
+TEST_F(BeaconService, MonitorDataGoesToMonitoringClientsWithCommunitiesOnlyForTheirPorts) {
+  Client owner(port_), other(port_), quiet(port_);
+  int32_t ownerSession = owner.Request(SessionFrame(1, 1, 0), 1);
+  int32_t otherSession = other.Request(SessionFrame(1, 1, 0), 1);
+  int32_t quietSession = quiet.Request(SessionFrame(1, 1, 0), 1);
+  int listenPort = kxtest::FreeLoopbackPort();
+  ASSERT_EQ(owner.Request(PortFrame(2, ownerSession, 1, listenPort, "127.0.0.1"), 2), 0);
+  ASSERT_EQ(quiet.Request(PortFrame(2, quietSession, 1, listenPort, "127.0.0.1"), 2), 0);
+  // Monitor on: the client's own session only; monitor off always -1.
+  EXPECT_EQ(owner.Request(SessionFrame(3, 3, static_cast<uint32_t>(otherSession)), 3), -1);
+  EXPECT_EQ(owner.Request(SessionFrame(4, 3, 0x7777), 4), -1);
+  EXPECT_EQ(owner.Request(SessionFrame(5, 3, static_cast<uint32_t>(ownerSession)), 5), 1);
+  EXPECT_EQ(other.Request(SessionFrame(5, 3, static_cast<uint32_t>(otherSession)), 5), 1);
+  EXPECT_EQ(other.Request(SessionFrame(6, 4, static_cast<uint32_t>(otherSession)), 6), -1);
+
+  int sender = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(listenPort));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const Bytes trap = V2cTrap(4711);
+  ASSERT_EQ(sendto(sender, trap.data(), trap.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to),
+            (ssize_t)trap.size());
+  close(sender);
+
+  Bytes masked = trap;
+  for (size_t i = 0; i + 6 <= masked.size(); ++i)
+    if (Bytes(masked.begin() + i, masked.begin() + i + 6) == Bytes({'p', 'u', 'b', 'l', 'i', 'c'})) {
+      std::fill(masked.begin() + i, masked.begin() + i + 6, '*');
+      break;
+    }
+  struct Expected {
+    const char *name;
+    Client *client;
+    bool monitored;
+    Bytes message;
+    Bytes community;
+  };
+  const Expected expected[] = {
+      {"registered the port", &owner, true, trap, {'p', 'u', 'b', 'l', 'i', 'c'}},
+      {"monitoring only", &other, true, masked, {}},
+      {"not monitoring", &quiet, false, {}, {}},
+  };
+  for (const Expected &e : expected) {
+    SCOPED_TRACE(e.name);
+    auto frames = FramesOf(*e.client, 6, 600);
+    ASSERT_EQ(frames.size(), e.monitored ? 1u : 0u);
+    if (!e.monitored) continue;
+    MonitorFrame f;
+    ASSERT_TRUE(ReadMonitorFrame(frames[0]->body, &f));
+    EXPECT_EQ(f.message, e.message);
+    EXPECT_EQ(f.community, e.community);
+    EXPECT_EQ(f.direction, 2u);
+    EXPECT_EQ(f.version, 2u);
+    EXPECT_EQ(f.pduType, 0xA7u);
+    EXPECT_EQ(f.destinationPort, static_cast<uint32_t>(listenPort));
+  }
 }
 
 TEST_F(BeaconService, BadFramesDropOnlyTheirClient) {

@@ -98,6 +98,50 @@ typedef struct {
 typedef SNMPAPI_STATUS(CALLBACK *SNMPAPI_CALLBACK)(HSNMP_SESSION hSession, HWND hWnd, UINT wMsg,
                                                    WPARAM wParam, LPARAM lParam, LPVOID lpClientData);
 
+// Traffic monitor: a hook handle and the callbacks that KxSnmpMonitor hands
+// out. A hook notifies by window message (kind 1), thread message (kind 2) or
+// by calling a KXSNMP_MONITOR_NOTIFY function (kind 4) once per recorded
+// message; the program then takes the oldest message with the get-data call.
+typedef LPVOID HSNMP_MONITOR;
+#define KXSNMP_MONITOR_WINDOW 1
+#define KXSNMP_MONITOR_THREAD 2
+#define KXSNMP_MONITOR_CALLBACK 4
+// Directions of a recorded message.
+#define KXSNMP_MONITOR_SENT 1
+#define KXSNMP_MONITOR_RECEIVED 2
+#define KXSNMP_MONITOR_RETRANSMITTED 5
+#define KXSNMP_MONITOR_GIVEN_UP 9
+typedef SNMPAPI_STATUS(CALLBACK *KXSNMP_MONITOR_NOTIFY)(HSNMP_MONITOR hMonitor, DWORD_PTR target, UINT wMsg,
+                                                        WPARAM wParam, LPARAM lParam, LPVOID userData);
+typedef HSNMP_MONITOR(CALLBACK *KXSNMP_MONITOR_CREATE)(smiUINT32 kind, DWORD_PTR target, UINT wMsg,
+                                                       HSNMP_SESSION hSession);
+typedef SNMPAPI_STATUS(CALLBACK *KXSNMP_MONITOR_DESTROY)(HSNMP_MONITOR hMonitor);
+typedef SNMPAPI_STATUS(CALLBACK *KXSNMP_MONITOR_SESSION)(HSNMP_MONITOR hMonitor, HSNMP_SESSION hSession);
+typedef SNMPAPI_STATUS(CALLBACK *KXSNMP_MONITOR_PAUSE)(HSNMP_MONITOR hMonitor, smiUINT32 pause);
+// The fields of one recorded message, in order. Octet strings and the OID
+// are filled from the engine heap and freed with SnmpFreeDescriptor.
+#define KXSNMP_MONITOR_DATA_HEAD                                                                      \
+  HSNMP_MONITOR hMonitor, smiLPUINT32 timeStamp, smiLPOCTETS message, smiLPOCTETS encryptedPdu,       \
+      smiLPOCTETS decryptedPdu, smiLPUINT32 decryptedPduOffset, smiLPUINT32 authPrivError,            \
+      smiLPOCTETS community, smiLPUINT32 direction, smiLPUINT32 protocolVersion, smiLPUINT32 pduType, \
+      smiLPUINT32 transportType
+#define KXSNMP_MONITOR_DATA_TAIL                                                                             \
+  smiLPOCTETS destinationAddress, smiLPINT32 destinationPort, smiLPOCTETS sourceAddress,                     \
+      smiLPINT32 sourcePort, smiLPUINT32 securityModel, smiLPUINT32 securityLevel,                           \
+      smiLPUINT32 localEngineBoots, smiLPUINT32 localEngineTime, smiLPUINT32 remoteEngineBoots,              \
+      smiLPUINT32 remoteEngineTime, smiLPOCTETS contextName, smiLPOCTETS contextEngineId,                    \
+      smiLPOCTETS securityName, smiLPOCTETS securityEngineId, smiLPOCTETS localSecurityEngineId,             \
+      smiLPUINT32 authProtocol, smiLPOCTETS authKey, smiLPOCTETS localizedAuthKey, smiLPUINT32 privProtocol, \
+      smiLPOCTETS privKey, smiLPOCTETS localizedPrivKey, smiLPBYTE v1Trap, smiLPBYTE retransmission,         \
+      smiLPUINT32 requestId, smiLPUINT32 messageId, smiLPUINT32 errorStatus, smiLPUINT32 errorIndex,         \
+      smiLPUINT32 nonRepeaters, smiLPUINT32 maxRepetitions, smiLPUINT32 genericTrap,                         \
+      smiLPUINT32 specificTrap, smiLPUINT32 trapTimeStamp, smiLPOID enterprise, smiLPOCTETS agentAddress,    \
+      smiLPUINT32 milliseconds, smiLPUINT32 reserved2, smiLPOCTETS reserved3
+typedef SNMPAPI_STATUS(CALLBACK *KXSNMP_MONITOR_GET_DATA)(KXSNMP_MONITOR_DATA_HEAD, KXSNMP_MONITOR_DATA_TAIL);
+typedef SNMPAPI_STATUS(CALLBACK *KXSNMP_MONITOR_GET_DATA_EX)(KXSNMP_MONITOR_DATA_HEAD,
+                                                             smiLPUINT32 transportDomain,
+                                                             KXSNMP_MONITOR_DATA_TAIL);
+
 // ---------------------------------------------------------------------------
 // Constants
 // ---------------------------------------------------------------------------
@@ -346,7 +390,12 @@ SNMPAPI_STATUS KxSnmpCountersMonitor(LPVOID *engineCounters, LPVOID *securityCou
 SNMPAPI_STATUS KxSnmpGetSessionMonitorCounters(HSNMP_SESSION session, smiUINT32 firstSize, LPVOID firstBlock,
                                                smiUINT32 secondSize, LPVOID secondBlock, smiUINT32 thirdSize,
                                                LPVOID thirdBlock);
-SNMPAPI_STATUS KxSnmpMonitor(LPVOID callbackTable);
+// Stores the seven monitor callbacks (create, destroy, add session, remove
+// session, pause, get data, get data with the transport domain) and null
+// through the three reserved pointers.
+SNMPAPI_STATUS KxSnmpMonitor(LPVOID *create, LPVOID *destroy, LPVOID *addSession, LPVOID *removeSession,
+                             LPVOID *pause, LPVOID *getData, LPVOID *getDataEx, LPVOID *reserved1,
+                             LPVOID *reserved2, LPVOID *reserved3);
 SNMPAPI_STATUS KxSnmpResetEngineBootsTime(smiLPCOCTETS engineId);
 HSNMP_ENTITY SnmpStrToEntityW(HSNMP_SESSION session, LPCWSTR string);
 SNMPAPI_STATUS SnmpEntityToStrW(HSNMP_ENTITY entity, smiUINT32 size, LPWSTR string);

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -237,8 +238,9 @@ class Manager {
     return notices_.size();
   }
 
-  // Takes the oldest queued message.
-  Answer Receive() {
+  // Takes the oldest queued message; with engineId, also the security
+  // engine ID that its context carries.
+  Answer Receive(std::vector<uint8_t> *engineId = nullptr) {
     Answer a;
     HSNMP_ENTITY src = 0, dst = 0;
     HSNMP_CONTEXT ctx = 0;
@@ -260,6 +262,13 @@ class Manager {
     char text[128] = {};
     SnmpEntityToStr(src, sizeof text, text);
     a.source = text;
+    smiOCTETS id{};
+    if (engineId &&
+        SnmpGetContextParameters(ctx, nullptr, nullptr, nullptr, &id, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr) == SNMPAPI_SUCCESS) {
+      engineId->assign(id.ptr, id.ptr + id.len);
+      SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&id));
+    }
     SnmpFreeVbl(vbl);
     SnmpFreePdu(pdu);
     SnmpFreeContext(ctx);

@@ -158,7 +158,7 @@ TEST_F(DtlsServerTest, FloodOfHellosFromManyPortsKeepsNoState) {
   EXPECT_EQ(gServerHandshakes.load(), 0);
 }
 
-TEST_F(DtlsServerTest, PeersThatReturnTheCookieStayUnderTheLimits) {
+TEST_F(DtlsServerTest, PeersThatReturnTheCookieStayUnderTheLimitsAndStalledOnesGo) {
   ks::SetDtlsPeerLimits(20, 8);
   std::vector<std::unique_ptr<UdpSocket>> sockets;
   std::vector<std::unique_ptr<ks::TlsConnection>> clients;
@@ -182,6 +182,15 @@ TEST_F(DtlsServerTest, PeersThatReturnTheCookieStayUnderTheLimits) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(Peers(), 8u);
   EXPECT_EQ(TurnedAway(), 32u);
+  // None of them goes on with its handshake: after the handshake limit the
+  // server holds nothing for them.
+  static std::atomic<uint64_t> offset{0};
+  offset = 16000;
+  kx::SetClockForTesting([] { return kx::RealMonotonicMs() + offset.load(); });
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (Peers() != 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(Peers(), 0u);
 }
 
 TEST_F(DtlsServerTest, IdlePeersAreClosedAndForgotten) {

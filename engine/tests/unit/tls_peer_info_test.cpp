@@ -79,3 +79,23 @@ TEST(TlsPeerInfo, WideForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clients of a listener come from ever new ports: the table keeps the
+// newest records only, and storing a known peer again makes it new.
+TEST(TlsPeerInfo, TableKeepsTheNewestPeers) {
+  const std::string host = "127.0.0.9";
+  conduit::TlsPeerTexts texts;
+  conduit::StoreTlsPeerInfo(host, 1, Sample());
+  for (uint32_t port = 2; port <= conduit::kMaxTlsPeerRecords + 10; ++port) {
+    conduit::StoreTlsPeerInfo(host, port, Sample());
+    if (port == 20) conduit::StoreTlsPeerInfo(host, 1, Sample());  // refreshed
+  }
+  EXPECT_TRUE(conduit::FindTlsPeerInfo(host, 1, &texts));
+  EXPECT_FALSE(conduit::FindTlsPeerInfo(host, 2, &texts));
+  EXPECT_TRUE(conduit::FindTlsPeerInfo(host, conduit::kMaxTlsPeerRecords + 10, &texts));
+  EXPECT_EQ(texts.fingerprint, "0A1B2C");
+}
+
+}  // namespace

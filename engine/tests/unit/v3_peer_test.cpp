@@ -85,40 +85,6 @@ bool SetUser(HSNMP_CONTEXT ctx, const User &u, const std::vector<uint8_t> &engin
                                   auth, &a, priv, &p) == SNMPAPI_SUCCESS;
 }
 
-// Takes one message and the security engine ID that its context carries.
-Answer ReceiveWithEngineId(HSNMP_SESSION session, std::vector<uint8_t> *engineId) {
-  Answer a;
-  HSNMP_ENTITY src = 0, dst = 0;
-  HSNMP_CONTEXT ctx = 0;
-  HSNMP_PDU pdu = 0;
-  if (SnmpRecvMsg(session, &src, &dst, &ctx, &pdu) != SNMPAPI_SUCCESS) return a;
-  HSNMP_VBL vbl = 0;
-  SnmpGetPduData(pdu, &a.type, &a.requestId, &a.errorStatus, &a.errorIndex, &vbl);
-  for (smiUINT32 i = 1; i <= SnmpCountVbl(vbl); ++i) {
-    smiOID name{};
-    smiVALUE value{};
-    if (SnmpGetVb(vbl, i, &name, &value) != SNMPAPI_SUCCESS) continue;
-    a.bindings.push_back({nettest::OidText(name), nettest::ValueText(value)});
-    SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&name));
-    if (value.syntax == SNMP_SYNTAX_OID || value.syntax == SNMP_SYNTAX_OCTETS ||
-        value.syntax == SNMP_SYNTAX_IPADDR || value.syntax == SNMP_SYNTAX_OPAQUE)
-      SnmpFreeDescriptor(value.syntax, reinterpret_cast<smiLPOPAQUE>(&value.value.string));
-  }
-  smiOCTETS id{};
-  if (engineId && SnmpGetContextParameters(ctx, nullptr, nullptr, nullptr, &id, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr) == SNMPAPI_SUCCESS) {
-    engineId->assign(id.ptr, id.ptr + id.len);
-    SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&id));
-  }
-  SnmpFreeVbl(vbl);
-  SnmpFreePdu(pdu);
-  SnmpFreeContext(ctx);
-  SnmpFreeEntity(src);
-  SnmpFreeEntity(dst);
-  a.ok = true;
-  return a;
-}
-
 // Sends one request and takes what comes back: an answer (ok), or the
 // notification code (25 outside the time window, 108 no answer).
 Answer Exchange(Manager &m, HSNMP_ENTITY self, HSNMP_ENTITY peer, HSNMP_CONTEXT ctx, smiINT type,
@@ -135,7 +101,7 @@ Answer Exchange(Manager &m, HSNMP_ENTITY self, HSNMP_ENTITY peer, HSNMP_CONTEXT 
     SnmpCancelMsg(m.Session(), id);
     return {};
   }
-  Answer a = ReceiveWithEngineId(m.Session(), engineId);
+  Answer a = m.Receive(engineId);
   if (a.requestId != id) a.ok = false;
   return a;
 }
@@ -278,6 +244,57 @@ TEST_F(V3AgentTest, EveryRequestKindAtEachLevelAndProtocol) {
     EXPECT_EQ(bulk.bindings.size(), 5u);
     SnmpFreeContext(ctx);
   }
+}
+
+// What the traffic monitor shows of an encrypted exchange: the cipher and
+// the plaintext scoped PDU of both messages, the key as the security model
+// localised it, the engine boots and time the messages carry.
+TEST_F(V3AgentTest, MonitorShowsWhatTheSecurityModelWorkedOut) {
+  std::vector<uint8_t> engineId;
+  HSNMP_CONTEXT ctx = Discover(kShaAes, &engineId);
+  LPVOID p[10] = {};
+  ASSERT_EQ(KxSnmpMonitor(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7], &p[8], &p[9]),
+            SNMPAPI_SUCCESS);
+  auto create = reinterpret_cast<KXSNMP_MONITOR_CREATE>(p[0]);
+  auto destroy = reinterpret_cast<KXSNMP_MONITOR_DESTROY>(p[1]);
+  auto pause = reinterpret_cast<KXSNMP_MONITOR_PAUSE>(p[4]);
+  auto getData = reinterpret_cast<KXSNMP_MONITOR_GET_DATA>(p[5]);
+  HSNMP_MONITOR hook = create(KXSNMP_MONITOR_THREAD, GetCurrentThreadId(), WM_USER + 9, manager_->Session());
+  ASSERT_NE(hook, nullptr);
+  ASSERT_EQ(pause(hook, 0), SNMPAPI_SUCCESS);
+  Answer get = Exchange(*manager_, self_, agent, ctx, SNMP_PDU_GET, {kSysDescr});
+  ASSERT_TRUE(get.ok);
+  const std::vector<uint8_t> localised = Localise(Key("shapassword1", 3), engineId);
+  for (smiUINT32 direction : {1u, 2u}) {
+    SCOPED_TRACE(direction);
+    smiUINT32 u[32] = {};
+    smiINT32 ports[2] = {};
+    smiOCTETS o[17] = {};
+    smiBYTE flags[2] = {};
+    smiOID enterprise{};
+    ASSERT_EQ(getData(hook, &u[0], &o[0], &o[1], &o[2], &u[1], &u[2], &o[3], &u[3], &u[4], &u[5], &u[6],
+                      &o[4], &ports[0], &o[5], &ports[1], &u[7], &u[8], &u[9], &u[10], &u[11], &u[12], &o[6],
+                      &o[7], &o[8], &o[9], &o[10], &u[13], &o[11], &o[12], &u[14], &o[13], &o[14], &flags[0],
+                      &flags[1], &u[15], &u[16], &u[17], &u[18], &u[19], &u[20], &u[21], &u[22], &u[23],
+                      &enterprise, &o[15], &u[24], &u[25], &o[16]),
+              SNMPAPI_SUCCESS);
+    EXPECT_EQ(u[3], direction);
+    EXPECT_EQ(u[4], 3u);      // version
+    EXPECT_EQ(u[8], 3u);      // authPriv
+    EXPECT_NE(u[16], 0u);     // message identifier
+    EXPECT_GT(o[1].len, 0u);  // the cipher
+    ASSERT_GT(o[2].len, 2u);  // the plaintext scoped PDU
+    EXPECT_EQ(o[2].ptr[0], 0x30);
+    EXPECT_EQ(u[2], 0u);   // no security error
+    EXPECT_GT(u[11], 0u);  // the agent's boots, as the message carries them
+    EXPECT_EQ(std::vector<uint8_t>(o[12].ptr, o[12].ptr + o[12].len), localised);
+    EXPECT_EQ(std::vector<uint8_t>(o[8].ptr, o[8].ptr + o[8].len),
+              std::vector<uint8_t>({'s', 'h', 'a', 'u', 's', 'e', 'r'}));
+    for (smiOCTETS &each : o) SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&each));
+    SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&enterprise));
+  }
+  EXPECT_EQ(destroy(hook), SNMPAPI_SUCCESS);
+  SnmpFreeContext(ctx);
 }
 
 TEST_F(V3AgentTest, SetThenGet) {

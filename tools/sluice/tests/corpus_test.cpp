@@ -176,12 +176,12 @@ bool SameKind(const std::string &netSnmp, const std::string &ours) {
 class SluiceCorpus : public testing::Test {
  protected:
   void SetUp() override {
-    if (CorpusFolders().empty() || !fs::exists("/usr/bin/snmptranslate")) {
+    if (kxtest::MibCorpusFolders().empty() || !fs::exists("/usr/bin/snmptranslate")) {
       if (getenv("CI") && std::string(getenv("CI")) == "true")
         FAIL() << "snmptranslate or the corpus is missing";
       GTEST_SKIP() << "snmptranslate or the MIB corpus is missing";
     }
-    ASSERT_GT(CopyCorpus(env_.Path("src")), 20u);
+    ASSERT_GT(kxtest::CopyMibCorpus(env_.Path("src")), 20u);
     CompileFolder(env_.Path("src"), env_.Path("out"));
   }
   kxtest::TempEnvironment env_;
@@ -219,7 +219,7 @@ TEST_F(SluiceCorpus, TreeListingAndNodeReportsAgreeWithNetSnmp) {
     args.push_back("." + r.oid);
   }
   std::vector<std::string> env = {"MIBDIRS=" + env_.Path("src").string(), "MIBS=ALL"};
-  std::vector<Translation> translations = ParseTranslations(sluicetest::Run(args, env).text);
+  std::vector<Translation> translations = ParseTranslations(kxtest::RunProgram(args, env).text);
   ASSERT_EQ(translations.size(), reports.size());
 
   std::vector<std::string> problems;

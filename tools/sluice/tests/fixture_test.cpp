@@ -12,12 +12,12 @@ namespace {
 using namespace sluicetest;
 
 TEST(SluiceFixture, ReportsEveryClauseOfTheTestModules) {
-  if (CorpusFolders().empty()) {
+  if (kxtest::MibCorpusFolders().empty()) {
     if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "the MIB corpus is missing";
     GTEST_SKIP() << "the MIB corpus is missing";
   }
   kxtest::TempEnvironment env;
-  CopyCorpus(env.Path("src"));
+  kxtest::CopyMibCorpus(env.Path("src"));
   for (const char *file : {"SLUICE-TEST-MIB.mib", "SLUICE-V1-MIB.mib"}) {
     fs::copy_file(fs::path(SLUICE_FIXTURES) / file, env.Path("src") / file);
   }

@@ -86,13 +86,13 @@ class SluiceRun : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     env_ = std::make_unique<kxtest::TempEnvironment>();
-    if (CorpusFolders().empty()) return;
-    CopyCorpus(env_->Path("src"));
+    if (kxtest::MibCorpusFolders().empty()) return;
+    kxtest::CopyMibCorpus(env_->Path("src"));
     CompileFolder(env_->Path("src"), env_->Path("out"));
   }
   static void TearDownTestSuite() { env_.reset(); }
   void SetUp() override {
-    if (CorpusFolders().empty()) {
+    if (kxtest::MibCorpusFolders().empty()) {
       if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "the MIB corpus is missing";
       GTEST_SKIP() << "the MIB corpus is missing";
     }

@@ -3,12 +3,6 @@
 // about each module, for comparison with the library's answers.
 #pragma once
 
-#include <fcntl.h>
-#include <glob.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -17,87 +11,25 @@
 #include <string>
 #include <vector>
 
-extern char **environ;
+#include "testsupport/run_program.h"
 
 namespace corpus {
 
 namespace fs = std::filesystem;
 
-// Folders of the corpus sources; the first erlang-snmp version found.
-inline std::vector<std::string> SourceFolders() {
-  std::vector<std::string> folders;
-  glob_t g{};
-  if (glob("/usr/lib/erlang/lib/snmp-*/mibs", 0, nullptr, &g) == 0 && g.gl_pathc > 0) {
-    folders.push_back(g.gl_pathv[0]);
-    folders.push_back(std::string(g.gl_pathv[0]) + "/v1");
-  }
-  globfree(&g);
-  if (fs::is_directory("/usr/share/snmp/mibs")) folders.push_back("/usr/share/snmp/mibs");
-  return folders;
-}
-
+// The corpus folders as one colon-separated search path.
 inline std::string SmiPath() {
   std::string path;
-  for (const std::string &f : SourceFolders()) path += (path.empty() ? "" : ":") + f;
+  for (const std::string &f : kxtest::MibCorpusFolders()) path += (path.empty() ? "" : ":") + f;
   return path;
 }
 
-// Runs a program with an argument vector (no shell) and returns its standard output.
-inline std::string Run(const std::vector<std::string> &args, const std::vector<std::string> &extraEnv = {},
-                       int *exitCode = nullptr) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<char *> argv;
-  for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> envText;
-  for (char **e = environ; *e; ++e) envText.push_back(*e);
-  for (const std::string &e : extraEnv) envText.push_back(e);
-  std::vector<char *> envp;
-  for (std::string &e : envText) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  std::string text;
-  if (rc == 0) {
-    char buffer[65536];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  } else if (exitCode) {
-    *exitCode = -1;
-  }
-  close(out[0]);
-  return text;
-}
-
-// Copies the corpus sources into SRC, registers them with anvil's scan and
-// compiles them all (with the modules they import) into databases in OUT,
-// registered in the shared folder of the environment. Returns anvil's output.
+// Copies the corpus sources into SRC and compiles them all (with the modules
+// they import) into databases in OUT, registered in the shared folder of the
+// environment. Returns anvil's output.
 inline std::string CompileCorpus(const std::string &anvil, const fs::path &src, const fs::path &out) {
-  fs::create_directories(src);
-  fs::create_directories(out);
-  for (const std::string &folder : SourceFolders()) {
-    for (const auto &entry : fs::directory_iterator(folder)) {
-      std::string ext = entry.path().extension().string();
-      if (entry.is_regular_file() && (ext == ".mib" || ext == ".txt")) {
-        fs::copy_file(entry.path(), src / entry.path().filename(), fs::copy_options::skip_existing);
-      }
-    }
-  }
-  std::string all = (src / "*").string();
-  std::string output = Run({anvil, all, "-Lc", "-Rso", "-Pe"});
-  output += Run({anvil, all, "-B", "-Rr", "-Rf", "-Sa" + out.string() + "/", "-Rdo", "-Pe"});
-  return output;
+  kxtest::CopyMibCorpus(src);
+  return kxtest::CompileWithAnvil(anvil, src, out);
 }
 
 // One definition as libsmi sees it.

@@ -84,7 +84,7 @@ std::string Compare(const SmiNode &smi, hVltNode node) {
 TEST(VaultCorpus, EverySmidumpDefinitionIsFoundByNameAndOid) {
   std::string anvil = (kxtest::BinaryDir() / "anvil").string();
   ASSERT_TRUE(corpus::fs::exists(anvil));
-  if (!corpus::fs::exists("/usr/bin/smidump") || corpus::SourceFolders().empty()) {
+  if (!corpus::fs::exists("/usr/bin/smidump") || kxtest::MibCorpusFolders().empty()) {
     if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "smidump or the MIB corpus is missing";
     GTEST_SKIP() << "smidump or the MIB corpus is missing";
   }
@@ -114,7 +114,8 @@ TEST(VaultCorpus, EverySmidumpDefinitionIsFoundByNameAndOid) {
   for (const auto &entry : corpus::fs::directory_iterator(env.Path("src"))) {
     std::string ext = entry.path().extension().string();
     if (ext != ".mib" && ext != ".txt") continue;
-    std::string xml = corpus::Run({"/usr/bin/smidump", "-k", "-f", "xml", entry.path().string()}, {smiPath});
+    std::string xml =
+        kxtest::RunProgram({"/usr/bin/smidump", "-k", "-f", "xml", entry.path().string()}, {smiPath}).text;
     std::smatch m;
     if (!std::regex_search(xml, m, std::regex(R"re(<module name="([^"]+)")re"))) continue;
     std::string module = m[1];

@@ -1,0 +1,369 @@
+// The traffic monitor's hooks, the recording of messages into their queues
+// and the notification of their owners.
+#include "core/traffic_monitor.h"
+
+#include <ctime>
+
+#include "api/engine_state.h"
+#include "core/mpm_v3.h"
+#include "core/snmp_context.h"
+#include "core/snmp_entity.h"
+#include "core/snmp_pdu.h"
+#include "core/snmp_session.h"
+#include "core/snmp_vbl.h"
+#include "platform/clock.h"
+
+namespace conduit {
+
+namespace {
+
+// The privacy bit of an SNMPv3 message's flags.
+constexpr uint8_t kEncryptedFlag = 2;
+
+// The list lives from the first hook creation until the library unloads.
+std::atomic<CMonitorList *> gList{nullptr};
+std::atomic<size_t> gHookCount{0};
+std::mutex gListMakeLock;
+
+struct ListOwner {
+  std::unique_ptr<CMonitorList> list;
+  ~ListOwner() { gList = nullptr; }
+};
+
+ListOwner &Owner() {
+  static ListOwner owner;
+  return owner;
+}
+
+MonitorEntry::Octets Copy(const smiOCTETS &o) {
+  return o.ptr != nullptr && o.len != 0 ? MonitorEntry::Octets(o.ptr, o.ptr + o.len) : MonitorEntry::Octets();
+}
+
+MonitorEntry::Octets Text(const std::string &text) {
+  return MonitorEntry::Octets(text.begin(), text.end());
+}
+
+// The address an entity is reached at: its resolved form, else its text.
+std::string AddressOf(const CSnmpEntity *entity) {
+  if (entity == nullptr) return {};
+  return entity->ResolvedAddress().empty() ? std::string(entity->AddressText()) : entity->ResolvedAddress();
+}
+
+// The local address and port of the session's endpoint for an entity's
+// transport, when the session has one.
+bool LocalEndpointAddress(CSnmpSession *session, const CSnmpEntity *peer, std::string *address,
+                          int32_t *port) {
+  if (session == nullptr || peer == nullptr) return false;
+  CSnmpEndpoint *endpoint = nullptr;
+  if (peer->listeningEndpoint)
+    endpoint = peer->listeningEndpoint.get();
+  else if (peer->Kind() == kKindIpv4)
+    endpoint = session->Endpoint(InterfaceKind::kIpv4);
+  else if (peer->Kind() == kKindIpv6)
+    endpoint = session->Endpoint(InterfaceKind::kIpv6);
+  if (endpoint == nullptr) return false;
+  char text[kAddressTextSize] = {};
+  uint32_t bound = 0;
+  if (!endpoint->GetLocalAddress(text, sizeof text, &bound) || text[0] == '\0') return false;
+  *address = text;
+  *port = static_cast<int32_t>(bound);
+  return true;
+}
+
+void FillAddresses(const MonitoredMessage &m, MonitorEntry *e) {
+  e->destinationAddress = Text(AddressOf(m.destination));
+  e->destinationPort = m.destination != nullptr ? static_cast<int32_t>(m.destination->Port()) : -1;
+  e->sourceAddress = Text(AddressOf(m.source));
+  e->sourcePort = m.source != nullptr ? static_cast<int32_t>(m.source->Port()) : -1;
+  // The local side of a sent message is where the session's endpoint sends
+  // from; a received message names the local address it arrived at already.
+  if (m.direction != kMonitorReceived) {
+    std::string local;
+    int32_t port = -1;
+    if (LocalEndpointAddress(m.session, m.destination, &local, &port)) {
+      e->sourceAddress = Text(local);
+      e->sourcePort = port;
+    }
+  }
+}
+
+void FillContext(const CSnmpContext *c, MonitorEntry *e) {
+  if (c == nullptr) return;
+  e->community = Copy(c->Name());
+  const ContextParameters &n = c->Numbers();
+  e->securityModel = n.securityModel;
+  e->securityLevel = n.securityLevel;
+  e->contextName = Copy(c->Name());
+  e->contextEngineId = Copy(c->ContextEngineId());
+  e->securityName = Copy(c->SecurityName());
+  e->securityEngineId = Copy(c->SecurityEngineId());
+  e->authProtocol = n.authProtocol;
+  e->authKey = Copy(c->AuthKey());
+  e->privProtocol = n.privProtocol;
+  e->privKey = Copy(c->PrivKey());
+}
+
+void FillV1Trap(const CSnmpPdu *pdu, MonitorEntry *e) {
+  V1TrapView view;
+  int32_t code = 0;
+  if (pdu == nullptr || !pdu->GetV1TrapView(&view, &code)) {
+    e->v1Trap = 0;
+    return;
+  }
+  if (view.enterprise.ptr != nullptr && view.enterprise.len != 0) {
+    e->enterprise.assign(view.enterprise.ptr, view.enterprise.ptr + view.enterprise.len);
+  } else if (view.genericTrap == 6 && pdu->List() != nullptr && pdu->List()->Count() >= 2) {
+    // As the message carries it: the trap identifier without its last two arcs.
+    const smiOID &trap = pdu->List()->At(2)->Value().value.oid;
+    if (trap.ptr != nullptr && trap.len >= 2) e->enterprise.assign(trap.ptr, trap.ptr + trap.len - 2);
+  } else {
+    static const uint32_t kSnmpTraps[] = {1, 3, 6, 1, 6, 3, 1, 1, 5};
+    e->enterprise.assign(std::begin(kSnmpTraps), std::end(kSnmpTraps));
+  }
+  e->agentAddress.assign(pdu->AgentAddress(), pdu->AgentAddress() + 4);
+  e->genericTrap = static_cast<uint32_t>(view.genericTrap);
+  e->specificTrap = static_cast<uint32_t>(view.specificTrap);
+  e->trapTimeStamp = view.timeStamp;
+  e->pduType = SNMP_PDU_V1TRAP;
+}
+
+}  // namespace
+
+// ---- hooks ----
+
+MonitorHook::MonitorHook(uint32_t kind, DWORD_PTR target, UINT message)
+    : kind_(kind), target_(target), message_(message) {
+  if (kind == KXSNMP_MONITOR_CALLBACK) callback_ = reinterpret_cast<KXSNMP_MONITOR_NOTIFY>(target);
+}
+
+bool MonitorHook::AddSession(uint16_t number) {
+  std::lock_guard lock(sessionsLock_);
+  return sessions_.insert(number).second;
+}
+
+bool MonitorHook::RemoveSession(uint16_t number) {
+  std::lock_guard lock(sessionsLock_);
+  return sessions_.erase(number) != 0;
+}
+
+bool MonitorHook::Watches(uint16_t number) {
+  std::lock_guard lock(sessionsLock_);
+  return sessions_.count(number) != 0;
+}
+
+bool MonitorHook::WatchesAny() {
+  std::lock_guard lock(sessionsLock_);
+  return !sessions_.empty();
+}
+
+bool MonitorHook::Append(std::unique_ptr<MonitorEntry> entry) {
+  std::lock_guard lock(queueLock_);
+  if (queue_.size() >= kMaxQueued) return false;
+  queue_.push_back(std::move(entry));
+  return true;
+}
+
+std::unique_ptr<MonitorEntry> MonitorHook::TakeOldest() {
+  std::lock_guard lock(queueLock_);
+  if (queue_.empty()) return nullptr;
+  std::unique_ptr<MonitorEntry> entry = std::move(queue_.front());
+  queue_.pop_front();
+  return entry;
+}
+
+size_t MonitorHook::QueuedCount() {
+  std::lock_guard lock(queueLock_);
+  return queue_.size();
+}
+
+void MonitorHook::Notify() {
+  if (kind_ & KXSNMP_MONITOR_WINDOW) PostNotification(true, target_, message_, 0, 0);
+  if (kind_ & KXSNMP_MONITOR_THREAD) PostNotification(false, target_, message_, 0, 0);
+  if ((kind_ & KXSNMP_MONITOR_CALLBACK) && callback_ != nullptr) {
+    try {
+      callback_(this, target_, message_, 0, 0, nullptr);
+    } catch (...) {
+    }
+  }
+}
+
+// ---- the list ----
+
+CMonitorList::CMonitorList() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  // Daylight saving time moves the local clock one hour ahead.
+  daylightBias_ = local.tm_isdst > 0 ? -3600 : 0;
+  calendarBase_ = static_cast<int64_t>(now) - daylightBias_;
+  counterBase_ = kx::MonotonicMs();
+}
+
+CMonitorList *CMonitorList::Instance() {
+  return gList.load();
+}
+
+CMonitorList *CMonitorList::Ensure() {
+  std::lock_guard lock(gListMakeLock);
+  if (gList == nullptr) {
+    ListOwner &owner = Owner();
+    owner.list = std::make_unique<CMonitorList>();
+    gList = owner.list.get();
+  }
+  return gList.load();
+}
+
+bool CMonitorList::Active() {
+  return gHookCount.load(std::memory_order_relaxed) != 0;
+}
+
+MonitorHook *CMonitorList::Create(uint32_t kind, DWORD_PTR target, UINT message) {
+  auto hook = std::make_shared<MonitorHook>(kind, target, message);
+  std::unique_lock lock(hooksLock_);
+  hooks_.push_back(hook);
+  ++gHookCount;
+  return hook.get();
+}
+
+bool CMonitorList::Destroy(const void *handle) {
+  std::shared_ptr<MonitorHook> gone;  // freed after the lock is left
+  std::unique_lock lock(hooksLock_);
+  for (auto at = hooks_.begin(); at != hooks_.end(); ++at) {
+    if (at->get() != handle) continue;
+    gone = std::move(*at);
+    hooks_.erase(at);
+    --gHookCount;
+    return true;
+  }
+  return false;
+}
+
+std::shared_ptr<MonitorHook> CMonitorList::Find(const void *handle) {
+  if (handle == nullptr) return nullptr;
+  std::shared_lock lock(hooksLock_);
+  for (const auto &hook : hooks_)
+    if (hook.get() == handle) return hook;
+  return nullptr;
+}
+
+void CMonitorList::TimeStamp(MonitorEntry *entry) {
+  std::lock_guard lock(clockLock_);
+  uint64_t now = kx::MonotonicMs();
+  uint64_t elapsed = now > counterBase_ ? now - counterBase_ : 0;
+  entry->timeStamp = calendarBase_ + static_cast<int64_t>(elapsed / 1000);
+  entry->milliseconds = static_cast<uint32_t>(elapsed % 1000) | 0x400;
+}
+
+std::unique_ptr<MonitorEntry> CMonitorList::BuildEntry(const MonitoredMessage &m) {
+  auto e = std::make_unique<MonitorEntry>();
+  TimeStamp(e.get());
+  if (m.bytes != nullptr && m.length != 0) e->message.assign(m.bytes, m.bytes + m.length);
+  if (const MonitorRecord *r = m.record) {
+    e->encryptedPdu = r->encryptedPdu;
+    e->decryptedPdu = r->decryptedPdu;
+    e->decryptedPduOffset = r->decryptedPduOffset;
+    e->authPrivError = r->authPrivError;
+    e->localEngineBoots = r->localEngineBoots;
+    e->localEngineTime = r->localEngineTime;
+    e->remoteEngineBoots = r->remoteEngineBoots;
+    e->remoteEngineTime = r->remoteEngineTime;
+    e->localizedAuthKey = r->localizedAuthKey;
+    e->localizedPrivKey = r->localizedPrivKey;
+    e->messageId = r->messageId;
+  }
+  if (!e->message.empty()) {
+    // An SNMPv3 message names its identifier in its header.
+    V3Header header;
+    int32_t code = 0;
+    if (ParseV3Header(e->message.data(), e->message.size(), &header, &code)) {
+      if (e->messageId == 0) e->messageId = static_cast<uint32_t>(header.msgId);
+      if (header.data != nullptr) {
+        bool encrypted =
+            (header.flags & kEncryptedFlag) && header.securityModel != static_cast<int32_t>(kTsmModel);
+        if (encrypted && e->encryptedPdu.empty()) {
+          e->encryptedPdu.assign(header.data, header.data + header.dataLength);
+        } else if (!encrypted && e->decryptedPdu.empty()) {
+          e->decryptedPdu.assign(header.data, header.data + header.dataLength);
+          e->decryptedPduOffset = static_cast<uint32_t>(header.data - e->message.data());
+        }
+      }
+    }
+  }
+  if (m.destination != nullptr) {
+    e->protocolVersion = m.destination->ProtocolVersion();
+    e->transportType = m.destination->Kind() != kKindUnknown ? m.destination->Kind() : kKindIpv4;
+    e->transportDomain = m.destination->TransportDomain();
+  }
+  FillAddresses(m, e.get());
+  FillContext(m.context, e.get());
+  e->direction = m.direction;
+  e->retransmission = m.retransmission ? 1 : 0;
+  if (m.pdu != nullptr) {
+    e->pduType = m.pdu->Type();
+    e->requestId = static_cast<uint32_t>(m.pdu->RequestId());
+    e->errorStatus = static_cast<uint32_t>(m.pdu->ErrorStatus());
+    e->errorIndex = static_cast<uint32_t>(m.pdu->ErrorIndex());
+    e->nonRepeaters = static_cast<uint32_t>(m.pdu->NonRepeaters());
+    e->maxRepetitions = static_cast<uint32_t>(m.pdu->MaxRepetitions());
+  }
+  if (m.v1Trap) {
+    e->v1Trap = 1;
+    FillV1Trap(m.pdu, e.get());
+  }
+  return e;
+}
+
+template <class Wants>
+void CMonitorList::Record(const MonitoredMessage &message, Wants &&wants) {
+  std::vector<std::shared_ptr<MonitorHook>> chosen;
+  {
+    std::shared_lock lock(hooksLock_);
+    for (const auto &hook : hooks_)
+      if (!hook->Paused() && wants(*hook)) chosen.push_back(hook);
+  }
+  // Built once; each further hook gets a copy. The owners are told with no
+  // list lock held, so a callback may use every monitor call.
+  std::unique_ptr<MonitorEntry> built;
+  for (const auto &hook : chosen) {
+    if (!built) built = BuildEntry(message);
+    if (hook->Append(std::make_unique<MonitorEntry>(*built))) hook->Notify();
+  }
+}
+
+void CMonitorList::RecordSessionMessage(const MonitoredMessage &message) {
+  if (message.session == nullptr) return;
+  uint16_t number = message.session->Number();
+  Record(message, [number](MonitorHook &hook) { return hook.Watches(number); });
+}
+
+void CMonitorList::RecordEngineMessage(const MonitoredMessage &message) {
+  Record(message, [](MonitorHook &hook) { return hook.WatchesAny(); });
+}
+
+void CMonitorList::RecordTrapServiceEntry(const MonitorEntry &entry) {
+  std::vector<std::shared_ptr<MonitorHook>> chosen;
+  {
+    std::shared_lock lock(hooksLock_);
+    for (const auto &hook : hooks_)
+      if (!hook->Paused() && hook->TrapServiceMonitoring()) chosen.push_back(hook);
+  }
+  for (const auto &hook : chosen)
+    if (hook->Append(std::make_unique<MonitorEntry>(entry))) hook->Notify();
+}
+
+MonitorRecord &ThreadMonitorRecord() {
+  thread_local MonitorRecord record;
+  return record;
+}
+
+void MonitorSessionMessage(const MonitoredMessage &message) {
+  if (!CMonitorList::Active()) return;
+  if (CMonitorList *list = CMonitorList::Instance()) list->RecordSessionMessage(message);
+}
+
+void MonitorEngineMessage(const MonitoredMessage &message) {
+  if (!CMonitorList::Active()) return;
+  if (CMonitorList *list = CMonitorList::Instance()) list->RecordEngineMessage(message);
+}
+
+}  // namespace conduit

@@ -1,0 +1,153 @@
+// The traffic monitor: hooks that record every message the engine sends,
+// receives, retransmits or gives up on for the sessions they watch, and tell
+// their owner about each one by a window message, a thread message or a call.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
+#include <vector>
+
+#include "conduit/conduit.h"
+#include "traps/monitor_entry.h"
+
+namespace conduit {
+
+class CSnmpSession;
+class CSnmpEntity;
+class CSnmpContext;
+class CSnmpPdu;
+
+// What a message path worked out for one message besides the objects:
+// the security model's view and the message identifier.
+struct MonitorRecord {
+  MonitorEntry::Octets encryptedPdu;
+  MonitorEntry::Octets decryptedPdu;
+  uint32_t decryptedPduOffset = 0;
+  uint32_t authPrivError = 0;
+  uint32_t localEngineBoots = 0;
+  uint32_t localEngineTime = 0;
+  uint32_t remoteEngineBoots = 0;
+  uint32_t remoteEngineTime = 0;
+  MonitorEntry::Octets localizedAuthKey;
+  MonitorEntry::Octets localizedPrivKey;
+  uint32_t messageId = 0;
+};
+
+enum MonitorDirection : uint32_t {
+  kMonitorSent = 1,
+  kMonitorReceived = 2,
+  kMonitorRetransmitted = 5,
+  kMonitorGivenUp = 9,
+};
+
+// One message as a message path hands it to the recorders.
+struct MonitoredMessage {
+  CSnmpSession *session = nullptr;
+  CSnmpPdu *pdu = nullptr;
+  CSnmpEntity *source = nullptr;
+  CSnmpEntity *destination = nullptr;
+  CSnmpContext *context = nullptr;
+  const MonitorRecord *record = nullptr;
+  const uint8_t *bytes = nullptr;
+  size_t length = 0;
+  bool v1Trap = false;
+  bool retransmission = false;
+  uint32_t direction = kMonitorSent;
+};
+
+class MonitorHook {
+ public:
+  // Entries a hook keeps unread; further messages are not recorded for it
+  // until its owner takes some, so a hook that is never read stays bounded.
+  static constexpr size_t kMaxQueued = 10000;
+
+  MonitorHook(uint32_t kind, DWORD_PTR target, UINT message);
+
+  [[nodiscard]] bool Paused() const { return paused_; }
+  void SetPaused(bool paused) { paused_ = paused; }
+  [[nodiscard]] bool TrapServiceMonitoring() const { return trapServiceMonitoring_; }
+  void SetTrapServiceMonitoring(bool on) { trapServiceMonitoring_ = on; }
+
+  // The watched sessions by number; Add and Remove tell whether it changed.
+  bool AddSession(uint16_t number);
+  bool RemoveSession(uint16_t number);
+  [[nodiscard]] bool Watches(uint16_t number);
+  [[nodiscard]] bool WatchesAny();
+
+  // Appends under the queue lock; false when the queue is full.
+  bool Append(std::unique_ptr<MonitorEntry> entry);
+  // The oldest entry, or none.
+  [[nodiscard]] std::unique_ptr<MonitorEntry> TakeOldest();
+  [[nodiscard]] size_t QueuedCount();
+  // One notification for one appended entry.
+  void Notify();
+
+ private:
+  std::mutex sessionsLock_;
+  std::set<uint16_t> sessions_;
+  std::mutex queueLock_;
+  std::deque<std::unique_ptr<MonitorEntry>> queue_;
+  uint32_t kind_;
+  DWORD_PTR target_;
+  UINT message_;
+  KXSNMP_MONITOR_NOTIFY callback_ = nullptr;
+  std::atomic<bool> paused_{true};
+  std::atomic<bool> trapServiceMonitoring_{false};
+};
+
+// The process's hooks in creation order. A hook handle is the hook's address;
+// every call that takes one finds it in the list first, so a destroyed hook's
+// handle is refused instead of used.
+class CMonitorList {
+ public:
+  CMonitorList();
+
+  // The list, made on first use (Ensure) or none while no hook was created.
+  [[nodiscard]] static CMonitorList *Instance();
+  [[nodiscard]] static CMonitorList *Ensure();
+  // True while at least one hook exists: the message paths skip the work of
+  // recording otherwise.
+  [[nodiscard]] static bool Active();
+
+  [[nodiscard]] MonitorHook *Create(uint32_t kind, DWORD_PTR target, UINT message);
+  bool Destroy(const void *handle);
+  [[nodiscard]] std::shared_ptr<MonitorHook> Find(const void *handle);
+
+  void RecordSessionMessage(const MonitoredMessage &message);
+  // A message that the engine handles without a session of its own (reports
+  // of the dispatcher); every hook that watches any session records it.
+  void RecordEngineMessage(const MonitoredMessage &message);
+  // One entry loaded from the trap service's monitor data.
+  void RecordTrapServiceEntry(const MonitorEntry &entry);
+
+  // Builds the entry of a message (time stamp included).
+  [[nodiscard]] std::unique_ptr<MonitorEntry> BuildEntry(const MonitoredMessage &message);
+
+ private:
+  void TimeStamp(MonitorEntry *entry);
+  template <class Wants>
+  void Record(const MonitoredMessage &message, Wants &&wants);
+
+  std::shared_mutex hooksLock_;
+  std::vector<std::shared_ptr<MonitorHook>> hooks_;
+  std::mutex clockLock_;
+  int64_t calendarBase_ = 0;
+  int32_t daylightBias_ = 0;
+  uint64_t counterBase_ = 0;
+};
+
+// What the security model worked out for the message that this thread is
+// encoding or decoding now; the dispatcher clears it first, the SNMPv3 model
+// fills it, and the session hands it to the recorders.
+[[nodiscard]] MonitorRecord &ThreadMonitorRecord();
+
+// The recorders the message paths call; they do nothing while no hook exists.
+void MonitorSessionMessage(const MonitoredMessage &message);
+void MonitorEngineMessage(const MonitoredMessage &message);
+
+}  // namespace conduit

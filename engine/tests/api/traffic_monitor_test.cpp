@@ -1,0 +1,429 @@
+// The traffic monitor's hooks through the exported callback table: what a
+// hook records of a real exchange with snmpd and of a request to a silent
+// peer (sent, received, retransmitted, given up, oldest first), pausing,
+// the sessions a hook watches, its notifications and the get-data forms.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "conduit/conduit.h"
+#include "manager.h"
+#include "platform/messages.h"
+#include "platform/thread.h"
+#include "testsupport/peers.h"
+#include "testsupport/temp_env.h"
+
+namespace {
+
+using nettest::Manager;
+using nettest::Notice;
+using Bytes = std::vector<uint8_t>;
+
+struct Table {
+  KXSNMP_MONITOR_CREATE create = nullptr;
+  KXSNMP_MONITOR_DESTROY destroy = nullptr;
+  KXSNMP_MONITOR_SESSION addSession = nullptr;
+  KXSNMP_MONITOR_SESSION removeSession = nullptr;
+  KXSNMP_MONITOR_PAUSE pause = nullptr;
+  KXSNMP_MONITOR_GET_DATA getData = nullptr;
+  KXSNMP_MONITOR_GET_DATA_EX getDataEx = nullptr;
+};
+
+Table LoadTable() {
+  LPVOID p[10];
+  std::memset(p, 0xAB, sizeof p);
+  EXPECT_EQ(KxSnmpMonitor(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7], &p[8], &p[9]),
+            SNMPAPI_SUCCESS);
+  for (int i = 7; i < 10; ++i) EXPECT_EQ(p[i], nullptr);
+  Table t;
+  t.create = reinterpret_cast<KXSNMP_MONITOR_CREATE>(p[0]);
+  t.destroy = reinterpret_cast<KXSNMP_MONITOR_DESTROY>(p[1]);
+  t.addSession = reinterpret_cast<KXSNMP_MONITOR_SESSION>(p[2]);
+  t.removeSession = reinterpret_cast<KXSNMP_MONITOR_SESSION>(p[3]);
+  t.pause = reinterpret_cast<KXSNMP_MONITOR_PAUSE>(p[4]);
+  t.getData = reinterpret_cast<KXSNMP_MONITOR_GET_DATA>(p[5]);
+  t.getDataEx = reinterpret_cast<KXSNMP_MONITOR_GET_DATA_EX>(p[6]);
+  return t;
+}
+
+Bytes ToBytes(const smiOCTETS &o) {
+  return o.ptr ? Bytes(o.ptr, o.ptr + o.len) : Bytes();
+}
+
+// Every output of one get-data call; the descriptors are reused between
+// calls, as a monitoring program does, and freed at the end.
+struct Data {
+  smiUINT32 timeStamp = 0, decryptedPduOffset = 0, authPrivError = 0, direction = 0, version = 0, pduType = 0,
+            transportType = 0, transportDomain = 0;
+  smiOCTETS message{}, encryptedPdu{}, decryptedPdu{}, community{}, destination{}, source{};
+  smiINT32 destinationPort = 0, sourcePort = 0;
+  smiUINT32 securityModel = 0, securityLevel = 0, boots[4] = {};
+  smiOCTETS contextName{}, contextEngineId{}, securityName{}, securityEngineId{}, localEngineId{};
+  smiUINT32 authProtocol = 0, privProtocol = 0;
+  smiOCTETS authKey{}, localAuthKey{}, privKey{}, localPrivKey{};
+  smiBYTE v1Trap = 0, retransmission = 0;
+  smiUINT32 requestId = 0, messageId = 0, errorStatus = 0, errorIndex = 0, nonRepeaters = 0,
+            maxRepetitions = 0, genericTrap = 0, specificTrap = 0, trapTime = 0;
+  smiOID enterprise{};
+  smiOCTETS agentAddress{};
+  smiUINT32 milliseconds = 0, reserved2 = 0;
+  smiOCTETS reserved3{};
+
+  SNMPAPI_STATUS Fetch(const Table &t, HSNMP_MONITOR hook, bool extended) {
+    if (extended)
+      return t.getDataEx(hook, &timeStamp, &message, &encryptedPdu, &decryptedPdu, &decryptedPduOffset,
+                         &authPrivError, &community, &direction, &version, &pduType, &transportType,
+                         &transportDomain, &destination, &destinationPort, &source, &sourcePort,
+                         &securityModel, &securityLevel, &boots[0], &boots[1], &boots[2], &boots[3],
+                         &contextName, &contextEngineId, &securityName, &securityEngineId, &localEngineId,
+                         &authProtocol, &authKey, &localAuthKey, &privProtocol, &privKey, &localPrivKey,
+                         &v1Trap, &retransmission, &requestId, &messageId, &errorStatus, &errorIndex,
+                         &nonRepeaters, &maxRepetitions, &genericTrap, &specificTrap, &trapTime, &enterprise,
+                         &agentAddress, &milliseconds, &reserved2, &reserved3);
+    return t.getData(hook, &timeStamp, &message, &encryptedPdu, &decryptedPdu, &decryptedPduOffset,
+                     &authPrivError, &community, &direction, &version, &pduType, &transportType, &destination,
+                     &destinationPort, &source, &sourcePort, &securityModel, &securityLevel, &boots[0],
+                     &boots[1], &boots[2], &boots[3], &contextName, &contextEngineId, &securityName,
+                     &securityEngineId, &localEngineId, &authProtocol, &authKey, &localAuthKey, &privProtocol,
+                     &privKey, &localPrivKey, &v1Trap, &retransmission, &requestId, &messageId, &errorStatus,
+                     &errorIndex, &nonRepeaters, &maxRepetitions, &genericTrap, &specificTrap, &trapTime,
+                     &enterprise, &agentAddress, &milliseconds, &reserved2, &reserved3);
+  }
+  ~Data() {
+    for (smiOCTETS *o : {&message, &encryptedPdu, &decryptedPdu, &community, &destination, &source,
+                         &contextName, &contextEngineId, &securityName, &securityEngineId, &localEngineId,
+                         &authKey, &localAuthKey, &privKey, &localPrivKey, &agentAddress, &reserved3})
+      SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(o));
+    SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&enterprise));
+  }
+};
+
+// A peer that takes datagrams on a loopback port and never answers.
+class SilentPeer {
+ public:
+  SilentPeer() {
+    fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
+      socklen_t n = sizeof a;
+      getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &n);
+      port_ = ntohs(a.sin_port);
+    }
+  }
+  ~SilentPeer() { close(fd_); }
+  uint16_t Port() const { return port_; }
+  // Every datagram that arrives within waitMs of the previous one.
+  std::vector<Bytes> Drain(int waitMs) {
+    std::vector<Bytes> got;
+    pollfd p{fd_, POLLIN, 0};
+    while (poll(&p, 1, waitMs) == 1) {
+      Bytes b(65536);
+      ssize_t n = recv(fd_, b.data(), b.size(), 0);
+      if (n <= 0) break;
+      b.resize(static_cast<size_t>(n));
+      got.push_back(std::move(b));
+    }
+    return got;
+  }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
+
+std::atomic<int> gCalls{0};
+std::atomic<HSNMP_MONITOR> gCalledWith{nullptr};
+
+SNMPAPI_STATUS CALLBACK CountingCallback(HSNMP_MONITOR hook, DWORD_PTR, UINT message, WPARAM, LPARAM,
+                                         LPVOID) {
+  if (message == 1178) {
+    gCalledWith = hook;
+    ++gCalls;
+  }
+  return SNMPAPI_SUCCESS;
+}
+
+class TrafficMonitorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+    table_ = LoadTable();
+    ASSERT_NE(table_.create, nullptr);
+    gCalls = 0;
+  }
+  void TearDown() override {
+    for (HSNMP_MONITOR hook : hooks_) table_.destroy(hook);
+    SnmpCleanup();
+  }
+  HSNMP_MONITOR Hook(HSNMP_SESSION session) {
+    HSNMP_MONITOR hook =
+        table_.create(KXSNMP_MONITOR_CALLBACK, reinterpret_cast<DWORD_PTR>(&CountingCallback), 1178, session);
+    if (hook) hooks_.push_back(hook);
+    return hook;
+  }
+  // Waits until the hook has been told of `count` messages in all.
+  static bool WaitCalls(int count, int timeoutMs = 5000) {
+    for (int waited = 0; gCalls < count && waited < timeoutMs; waited += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return gCalls >= count;
+  }
+  kxtest::TempEnvironment env_;
+  Table table_;
+  std::vector<HSNMP_MONITOR> hooks_;
+};
+
+TEST_F(TrafficMonitorTest, ExchangeRetransmissionAndTimeOutAreRecordedOldestFirst) {
+  KXTEST_REQUIRE_TOOL("snmpd");
+  kxtest::Snmpd agent{kxtest::SnmpdOptions{}};
+  ASSERT_TRUE(agent.Start()) << agent.Error();
+  SilentPeer silent;
+  ASSERT_NE(silent.Port(), 0);
+  Manager m(Notice::kCallback);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY peer = m.Entity("127.0.0.1", static_cast<uint16_t>(agent.Port()), 2);
+  HSNMP_ENTITY quiet = m.Entity("127.0.0.1", silent.Port(), 2);
+  SnmpSetTimeout(quiet, 20);  // 200 ms, one retransmission
+  SnmpSetRetry(quiet, 1);
+  HSNMP_CONTEXT pub = m.Community("public");
+  HSNMP_MONITOR hook = Hook(m.Session());
+  ASSERT_NE(hook, nullptr);
+  const std::vector<smiUINT32> sysDescr = {1, 3, 6, 1, 2, 1, 1, 1, 0};
+
+  // A new hook is paused: the first exchange is not recorded.
+  ASSERT_TRUE(m.Request(self, peer, pub, SNMP_PDU_GET, {sysDescr}).ok);
+  Data data;
+  EXPECT_EQ(data.Fetch(table_, hook, false), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(0), static_cast<SNMPAPI_STATUS>(SNMPAPI_NOOP));
+  EXPECT_EQ(gCalls, 0);
+
+  ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
+  nettest::Answer answer = m.Request(self, peer, pub, SNMP_PDU_GET, {sysDescr});
+  ASSERT_TRUE(answer.ok);
+  smiINT32 quietId = 0;
+  ASSERT_EQ(m.Send(self, quiet, pub, SNMP_PDU_GETNEXT, {sysDescr}, {}, 0, 0, &quietId), SNMPAPI_SUCCESS);
+  WPARAM w = 0;
+  LPARAM l = 0;
+  ASSERT_TRUE(m.WaitNotice(&w, &l, 3000));
+  EXPECT_EQ(w, static_cast<WPARAM>(SNMPAPI_TL_TIMEOUT));
+  ASSERT_TRUE(WaitCalls(5));
+  EXPECT_EQ(gCalledWith.load(), hook);
+  // What the silent peer got: the request and its retransmission.
+  std::vector<Bytes> atQuiet = silent.Drain(100);
+  ASSERT_EQ(atQuiet.size(), 2u);
+
+  struct Expected {
+    smiUINT32 direction;
+    smiBYTE retransmission;
+    smiUINT32 pduType;
+    smiINT32 requestId;
+    int peerPort;          // the remote side's port
+    const Bytes *message;  // the exact bytes, when the test saw them
+  };
+  const Expected expected[] = {
+      {KXSNMP_MONITOR_SENT, 0, SNMP_PDU_GET, answer.requestId, agent.Port(), nullptr},
+      {KXSNMP_MONITOR_RECEIVED, 0, SNMP_PDU_RESPONSE, answer.requestId, agent.Port(), nullptr},
+      {KXSNMP_MONITOR_SENT, 0, SNMP_PDU_GETNEXT, quietId, silent.Port(), &atQuiet[0]},
+      {KXSNMP_MONITOR_RETRANSMITTED, 1, SNMP_PDU_GETNEXT, quietId, silent.Port(), &atQuiet[1]},
+      {KXSNMP_MONITOR_GIVEN_UP, 0, SNMP_PDU_GETNEXT, quietId, silent.Port(), &atQuiet[0]},
+  };
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const Expected &e = expected[i];
+    SCOPED_TRACE(i);
+    ASSERT_EQ(data.Fetch(table_, hook, i % 2 == 1), SNMPAPI_SUCCESS);
+    EXPECT_EQ(data.direction, e.direction);
+    EXPECT_EQ(data.retransmission, e.retransmission);
+    EXPECT_EQ(data.pduType, e.pduType);
+    EXPECT_EQ(static_cast<smiINT32>(data.requestId), e.requestId);
+    EXPECT_EQ(data.version, 2u);
+    EXPECT_EQ(data.transportType, 1u);
+    EXPECT_EQ(ToBytes(data.community), Bytes({'p', 'u', 'b', 'l', 'i', 'c'}));
+    bool received = e.direction == KXSNMP_MONITOR_RECEIVED;
+    EXPECT_EQ(received ? data.sourcePort : data.destinationPort, e.peerPort);
+    EXPECT_EQ(ToBytes(received ? data.source : data.destination),
+              Bytes({'1', '2', '7', '.', '0', '.', '0', '.', '1'}));
+    EXPECT_TRUE(data.milliseconds & 0x400);
+    EXPECT_EQ(data.reserved3.len, 0u);
+    ASSERT_GT(data.message.len, 2u);
+    EXPECT_EQ(data.message.ptr[0], 0x30);
+    if (e.message) {
+      EXPECT_EQ(ToBytes(data.message), *e.message);
+    }
+    if (i % 2 == 1) {
+      EXPECT_EQ(data.transportDomain, 1u);
+    }
+  }
+  EXPECT_EQ(data.Fetch(table_, hook, false), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(0), static_cast<SNMPAPI_STATUS>(SNMPAPI_NOOP));
+
+  // Paused again: what was recorded stays until taken, nothing new is added.
+  ASSERT_EQ(m.Send(self, quiet, pub, SNMP_PDU_TRAP, {sysDescr}), SNMPAPI_SUCCESS);
+  ASSERT_TRUE(WaitCalls(6));
+  ASSERT_EQ(table_.pause(hook, 1), SNMPAPI_SUCCESS);
+  ASSERT_TRUE(m.Request(self, peer, pub, SNMP_PDU_GET, {sysDescr}).ok);
+  ASSERT_EQ(data.Fetch(table_, hook, false), SNMPAPI_SUCCESS);
+  EXPECT_EQ(data.pduType, static_cast<smiUINT32>(SNMP_PDU_TRAP));
+  EXPECT_EQ(data.Fetch(table_, hook, false), SNMPAPI_FAILURE);
+  EXPECT_EQ(gCalls, 6);
+  SnmpFreeEntity(self);
+  SnmpFreeEntity(peer);
+  SnmpFreeEntity(quiet);
+  SnmpFreeContext(pub);
+}
+
+TEST_F(TrafficMonitorTest, SnmpV1TrapCarriesItsTrapFields) {
+  SilentPeer silent;
+  Manager m(Notice::kCallback);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 1);
+  HSNMP_ENTITY to = m.Entity("127.0.0.1", silent.Port(), 1);
+  HSNMP_CONTEXT pub = m.Community("public");
+  HSNMP_MONITOR hook = Hook(m.Session());
+  ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
+  // sysUpTime.0, snmpTrapOID.0 = coldStart: generic trap 0.
+  HSNMP_VBL vbl = SnmpCreateVbl(m.Session(), nullptr, nullptr);
+  smiUINT32 upArcs[] = {1, 3, 6, 1, 2, 1, 1, 3, 0}, trapArcs[] = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
+  smiUINT32 cold[] = {1, 3, 6, 1, 6, 3, 1, 1, 5, 1};
+  smiOID up{9, upArcs}, trapOid{11, trapArcs};
+  smiVALUE ticks{};
+  ticks.syntax = SNMP_SYNTAX_TIMETICKS;
+  ticks.value.uNumber = 4242;
+  smiVALUE which{};
+  which.syntax = SNMP_SYNTAX_OID;
+  which.value.oid = smiOID{10, cold};
+  SnmpSetVb(vbl, 0, &up, &ticks);
+  SnmpSetVb(vbl, 0, &trapOid, &which);
+  HSNMP_PDU pdu = SnmpCreatePdu(m.Session(), SNMP_PDU_TRAP, 0, 0, 0, vbl);
+  ASSERT_EQ(SnmpSendMsg(m.Session(), self, to, pub, pdu), SNMPAPI_SUCCESS);
+  ASSERT_TRUE(WaitCalls(1));
+  std::vector<Bytes> sent = silent.Drain(200);
+  ASSERT_EQ(sent.size(), 1u);
+  Data data;
+  ASSERT_EQ(data.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
+  EXPECT_EQ(data.v1Trap, 1);
+  EXPECT_EQ(data.pduType, static_cast<smiUINT32>(SNMP_PDU_V1TRAP));
+  EXPECT_EQ(data.genericTrap, 0u);
+  EXPECT_EQ(data.trapTime, 4242u);
+  EXPECT_EQ(data.agentAddress.len, 4u);
+  // A generic trap's enterprise is snmpTraps, as the message carries it.
+  EXPECT_EQ(std::vector<smiUINT32>(data.enterprise.ptr, data.enterprise.ptr + data.enterprise.len),
+            std::vector<smiUINT32>({1, 3, 6, 1, 6, 3, 1, 1, 5}));
+  EXPECT_EQ(ToBytes(data.message), sent[0]);
+  EXPECT_EQ(data.version, 1u);
+  SnmpFreePdu(pdu);
+  SnmpFreeVbl(vbl);
+}
+
+TEST_F(TrafficMonitorTest, HookWithoutSessionRecordsNothingUntilOneIsAdded) {
+  SilentPeer silent;
+  Manager m(Notice::kCallback);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY to = m.Entity("127.0.0.1", silent.Port(), 2);
+  HSNMP_CONTEXT pub = m.Community("secret-community");
+  HSNMP_MONITOR hook = Hook(0);
+  ASSERT_NE(hook, nullptr);
+  ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
+  const std::vector<smiUINT32> name = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+  ASSERT_EQ(m.Send(self, to, pub, SNMP_PDU_TRAP, {name}), SNMPAPI_SUCCESS);
+  ASSERT_EQ(silent.Drain(200).size(), 1u);
+  EXPECT_EQ(gCalls, 0);
+
+  ASSERT_EQ(table_.addSession(hook, m.Session()), SNMPAPI_SUCCESS);
+  ASSERT_EQ(m.Send(self, to, pub, SNMP_PDU_TRAP, {name}), SNMPAPI_SUCCESS);
+  ASSERT_TRUE(WaitCalls(1));
+  Data data;
+  ASSERT_EQ(data.Fetch(table_, hook, false), SNMPAPI_SUCCESS);
+  EXPECT_EQ(ToBytes(data.community).size(), 16u);
+
+  // A descriptor filled before and an entry whose field is empty: the
+  // descriptor is emptied rather than left showing the earlier bytes.
+  ASSERT_EQ(table_.removeSession(hook, m.Session()), SNMPAPI_SUCCESS);
+  ASSERT_EQ(table_.removeSession(hook, m.Session()), SNMPAPI_SUCCESS);  // not there: no error
+  HSNMP_CONTEXT none = m.Community("");
+  ASSERT_EQ(table_.addSession(hook, m.Session()), SNMPAPI_SUCCESS);
+  ASSERT_EQ(m.Send(self, to, none, SNMP_PDU_TRAP, {name}), SNMPAPI_SUCCESS);
+  ASSERT_TRUE(WaitCalls(2));
+  ASSERT_EQ(data.Fetch(table_, hook, false), SNMPAPI_SUCCESS);
+  EXPECT_EQ(data.community.len, 0u);
+  EXPECT_EQ(data.community.ptr, nullptr);
+  SnmpFreeContext(none);
+}
+
+TEST_F(TrafficMonitorTest, WindowAndThreadHooksGetOneMessagePerEntry) {
+  SilentPeer silent;
+  Manager m(Notice::kCallback);
+  HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
+  HSNMP_ENTITY to = m.Entity("127.0.0.1", silent.Port(), 2);
+  HSNMP_CONTEXT pub = m.Community("public");
+  MSG msg;
+  PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  HSNMP_MONITOR byThread =
+      table_.create(KXSNMP_MONITOR_THREAD, GetCurrentThreadId(), WM_USER + 5, m.Session());
+  ASSERT_NE(byThread, nullptr);
+  hooks_.push_back(byThread);
+  ASSERT_EQ(table_.pause(byThread, 0), SNMPAPI_SUCCESS);
+  const std::vector<smiUINT32> name = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(m.Send(self, to, pub, SNMP_PDU_TRAP, {name}), SNMPAPI_SUCCESS);
+  int posted = 0;
+  for (int waited = 0; posted < 2 && waited < 3000; waited += 10) {
+    while (PeekMessage(&msg, nullptr, WM_USER + 5, WM_USER + 5, PM_REMOVE)) ++posted;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(posted, 2);
+  Data data;
+  EXPECT_EQ(data.Fetch(table_, byThread, false), SNMPAPI_SUCCESS);
+  EXPECT_EQ(data.Fetch(table_, byThread, false), SNMPAPI_SUCCESS);
+  EXPECT_EQ(data.Fetch(table_, byThread, false), SNMPAPI_FAILURE);
+}
+
+TEST_F(TrafficMonitorTest, ErrorsOfTheCallbacks) {
+  Data data;
+  struct Case {
+    const char *name;
+    std::function<SNMPAPI_STATUS()> call;
+    SNMPAPI_STATUS code;
+  };
+  Manager m(Notice::kCallback);
+  HSNMP_MONITOR hook = Hook(0);
+  HSNMP_MONITOR gone = table_.create(KXSNMP_MONITOR_CALLBACK, 0, 0, 0);
+  ASSERT_EQ(table_.destroy(gone), SNMPAPI_SUCCESS);
+  const Case cases[] = {
+      {"get data, null hook", [&] { return data.Fetch(table_, nullptr, false); }, 1050},
+      {"get data, destroyed hook", [&] { return data.Fetch(table_, gone, true); }, 1050},
+      {"get data, empty queue", [&] { return data.Fetch(table_, hook, false); }, SNMPAPI_NOOP},
+      {"destroy twice", [&] { return table_.destroy(gone); }, 1050},
+      {"pause, null hook", [&] { return table_.pause(nullptr, 0); }, 1050},
+      {"add, unknown session", [&] { return table_.addSession(hook, 0x7777); }, SNMPAPI_SESSION_INVALID},
+      {"add, null hook", [&] { return table_.addSession(nullptr, m.Session()); }, 1050},
+      {"remove, unknown session", [&] { return table_.removeSession(hook, 0x7777); },
+       SNMPAPI_SESSION_INVALID},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.call(), SNMPAPI_FAILURE);
+    EXPECT_EQ(SnmpGetLastError(0), c.code);
+  }
+  // With the engine stopped the table is not handed out and every pointer is null.
+  SnmpCleanup();
+  LPVOID p[10];
+  std::memset(p, 0xAB, sizeof p);
+  EXPECT_EQ(KxSnmpMonitor(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7], &p[8], &p[9]),
+            SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(0), static_cast<SNMPAPI_STATUS>(SNMPAPI_NOT_INITIALIZED));
+  for (LPVOID v : p) EXPECT_EQ(v, nullptr);
+  EXPECT_EQ(table_.pause(hook, 0), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(0), static_cast<SNMPAPI_STATUS>(SNMPAPI_NOT_INITIALIZED));
+  ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+}
+
+}  // namespace
