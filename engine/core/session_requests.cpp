@@ -263,7 +263,10 @@ void CSnmpSession::OnTimer(PendingRequest *request) {
     if (!silent) MonitorPending(this, request, kMonitorGivenUp);
     // A connection that left a request unanswered may hold half a message
     // that never completes; the next request starts on a fresh one.
-    if (request->domain != kDomainUdp) DropConnection(request->address, request->port, request->domain);
+    if (request->domain != kDomainUdp) {
+      std::string identity = request->destination ? ConnectionIdentity(*request->destination) : std::string();
+      DropConnection(request->address, request->port, request->domain, &identity);
+    }
     delete request;
     if (!silent) Notify(SNMPAPI_TL_TIMEOUT, id);
     return;

@@ -175,16 +175,61 @@ bool CSnmpSession::Listen(CSnmpEntity *entity, uint32_t status, const char *inte
 
 // ---- connections ----
 
-void CSnmpSession::DropConnection(const std::string &address, uint32_t port, uint32_t domain) {
-  std::unique_ptr<CSnmpEndpoint> dropped;
+std::string ConnectionIdentity(const CSnmpEntity &entity) {
+  uint32_t domain = entity.TransportDomain();
+  const TlsSettings &s = entity.Tls();
+  if ((domain != kDomainTls && domain != kDomainDtls) || s.localCertificate.empty()) return {};
+  std::string id;
+  // Each field with its length ahead of it, so different settings never
+  // give the same text.
+  auto put = [&id](const std::string &text) {
+    id += std::to_string(text.size());
+    id += ':';
+    id += text;
+  };
+  put(s.localCertificate);
+  put(std::to_string(s.certificateFormat));
+  put(s.privateKeyPassword);
+  put(s.privateKey);
+  put(std::to_string(s.privateKeyFormat));
+  put(s.trustedAuthorities);
+  put(std::to_string(s.authoritiesKind));
+  for (size_t i = 0; i < s.peerItems.size(); ++i) {
+    put(std::to_string(i < s.peerItemKinds.size() ? s.peerItemKinds[i] : 0));
+    put(s.peerItems[i]);
+  }
+  return id;
+}
+
+void CSnmpSession::DropConnection(const std::string &address, uint32_t port, uint32_t domain,
+                                  const std::string *identity) {
+  std::vector<std::unique_ptr<CSnmpEndpoint>> dropped;
   {
     std::lock_guard<std::recursive_mutex> g(connectionsLock_);
-    auto it = connections_.find(ConnectionKey{address, port, domain});
-    if (it == connections_.end()) return;
-    dropped = std::move(it->second);
-    connections_.erase(it);
+    if (identity) {
+      auto it = connections_.find(ConnectionKey{address, port, domain, *identity});
+      if (it != connections_.end()) {
+        dropped.push_back(std::move(it->second));
+        connections_.erase(it);
+      }
+    } else {
+      // The connections to the peer whose socket closed; one that a send
+      // has opened again meanwhile stays.
+      for (auto it = connections_.lower_bound(ConnectionKey{address, port, domain, std::string()});
+           it != connections_.end() && std::get<0>(it->first) == address && std::get<1>(it->first) == port &&
+           std::get<2>(it->first) == domain;) {
+        if (it->second->HasSocket()) {
+          ++it;
+          continue;
+        }
+        dropped.push_back(std::move(it->second));
+        it = connections_.erase(it);
+      }
+    }
   }
-  dropped.reset();
+  // Destroyed with the lock released: closing waits for the endpoint's
+  // callbacks, which may be waiting for the lock.
+  dropped.clear();
 }
 
 void CSnmpSession::CloseConnections() {
@@ -196,7 +241,7 @@ void CSnmpSession::CloseConnections() {
 }
 
 void CSnmpSession::OnConnectionClosed(const std::string &address, uint32_t port, int32_t kind) {
-  DropConnection(address, port, static_cast<uint32_t>(kind));
+  DropConnection(address, port, static_cast<uint32_t>(kind), nullptr);
 }
 
 void CSnmpSession::OnPeerAwaitsConfirmation(const std::string &, uint32_t) {
@@ -227,12 +272,25 @@ bool CSnmpSession::SendOverConnection(CSnmpEntity *source, CSnmpEntity *destinat
       destination->ResolvedAddress().empty() ? destination->AddressText() : destination->ResolvedAddress();
   uint32_t port = destination->Port() ? destination->Port() : 161;
   uint32_t domain = destination->TransportDomain();
-  ConnectionKey key{address, port, domain};
+  // Entities with other TLS settings never share a secure connection: the
+  // peer knows this side by the certificate, and the handshake judged the
+  // peer by the trust of the entity that opened it.
+  ConnectionKey key{address, port, domain, ConnectionIdentity(*destination)};
   // Held across the send: a connection closing on its I/O thread meanwhile
   // waits here before it removes the endpoint.
   std::lock_guard<std::recursive_mutex> g(connectionsLock_);
   CSnmpEndpoint *ep = nullptr;
   auto it = connections_.find(key);
+  if (it == connections_.end() && std::get<3>(key).empty() &&
+      (domain == kDomainTls || domain == kDomainDtls)) {
+    // A message with no TLS settings of its own (the acknowledgement of an
+    // Inform, a report to a peer that wrote over one of this session's
+    // connections) goes over the connection the session has to that peer.
+    auto first = connections_.lower_bound(key);
+    if (first != connections_.end() && std::get<0>(first->first) == address &&
+        std::get<1>(first->first) == port && std::get<2>(first->first) == domain)
+      it = first;
+  }
   if (it != connections_.end()) {
     ep = it->second.get();
   } else {

@@ -72,6 +72,11 @@ class ObjectTable {
   std::map<uint16_t, Ref<T>> objects_;
 };
 
+// What tells a session's connections to one peer apart: the TLS settings of
+// the entity that opens one (empty for plain domains and for an entity
+// without TLS settings).
+[[nodiscard]] std::string ConnectionIdentity(const CSnmpEntity &entity);
+
 class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwner {
  public:
   CSnmpSession();
@@ -174,8 +179,11 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   bool PopMessage(CDataCarrier *carrier, int32_t *code);
   bool AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context, CSnmpPdu *pdu,
                          int32_t *code);
-  // Drops the connection endpoint of this key.
-  void DropConnection(const std::string &address, uint32_t port, uint32_t domain);
+  // Drops a connection endpoint to the peer: the one opened for these TLS
+  // settings (identity, empty for none), or without one, every one whose
+  // socket has closed.
+  void DropConnection(const std::string &address, uint32_t port, uint32_t domain,
+                      const std::string *identity);
   void CloseConnections();
   [[nodiscard]] size_t QueuedCount();
   CSnmpDisp &Dispatcher() { return *dispatcher_; }
@@ -216,7 +224,9 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   void Receive(const uint8_t *bytes, uint32_t length, const SockAddr &peer, const TransportAddress &local,
                int32_t kind, void *listeningEntity, const std::shared_ptr<CSnmpEndpoint> &arrival);
   bool SendPending(PendingRequest *request);
-  using ConnectionKey = std::tuple<std::string, uint32_t, uint32_t>;
+  // Peer address, port, domain, and the identity of the TLS settings the
+  // connection was opened with.
+  using ConnectionKey = std::tuple<std::string, uint32_t, uint32_t, std::string>;
 
   std::unique_ptr<CSnmpEndpoint> endpoints_[3];
   std::recursive_mutex connectionsLock_;

@@ -315,6 +315,9 @@ int CSnmpEndpoint::Send(const uint8_t *bytes, uint32_t length, const char *addre
                         uint32_t requestId) {
   if (!HasSocket()) {
     if (!OpenSocket()) return 0;
+    // A DTLS connection opened again starts its handshake at once, as at
+    // its first open; its messages wait for it.
+    if (kind_ == kDomainDtls && !peerText_.empty() && !Connect()) return 0;
   }
   {
     // Checked and queued under the pending lock, so that a connection coming

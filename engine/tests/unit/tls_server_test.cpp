@@ -344,6 +344,38 @@ TEST_F(TlsServerTest, UnknownClientWaitsForConfirmationThenIsServed) {
   }
 }
 
+// Entities of one manager session with other TLS settings never share a
+// connection to an agent: one that trusts only another authority does not
+// ride on the connection of one that trusts the agent's; it opens its own,
+// refuses the agent's certificate and is told so.
+TEST_F(TlsServerTest, EntitiesWithOtherTlsSettingsDoNotShareAConnection) {
+  const auto &c = tlstest::Certificates();
+  for (smiINT32 domain : {3, 4}) {
+    SCOPED_TRACE(domain == 3 ? "TLS" : "DTLS");
+    int port = kxtest::FreeLoopbackPort();
+    agent_ = StartAgent(domain, port, c.File("ca.crt"));
+    HSNMP_ENTITY trusting = Peer(domain, port, "client");
+    ASSERT_TRUE(Exchange(trusting, SNMP_PDU_GET, {kSysDescr}).ok);
+    HSNMP_ENTITY wary = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port), 3, domain);
+    SnmpSetTimeout(wary, 300);
+    SnmpSetRetry(wary, 0);
+    ASSERT_EQ(KxSnmpSetTlsData(wary, domain, c.File("client.crt").c_str(), nullptr, 1,
+                               c.File("client.key").c_str(), 1, c.File("otherca.crt").c_str(), 1, nullptr),
+              SNMPAPI_SUCCESS);
+    smiINT32 id = 0;
+    ASSERT_EQ(manager_->Send(self_, wary, tsm_, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
+    WPARAM w = 0;
+    LPARAM l = 0;
+    ASSERT_TRUE(manager_->WaitNotice(&w, &l, 10000));
+    EXPECT_EQ(w, 110u);
+    EXPECT_EQ(l, static_cast<LPARAM>(id));
+    EXPECT_EQ(agent_->Askers().size(), 1u);
+    // The first entity's connection goes on.
+    EXPECT_TRUE(Exchange(trusting, SNMP_PDU_GET, {kSysDescr}).ok);
+    agent_.reset();
+  }
+}
+
 // openssl s_client against the agent: exit code and output.
 int Client(const std::vector<std::string> &extra, int port, std::string *out) {
   std::vector<std::string> argv = {"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(port)};
