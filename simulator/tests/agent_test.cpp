@@ -421,13 +421,7 @@ TEST_F(MimicAgent, TwentyConcurrentBulkWalks) {
 std::string WriteOddSnapshot(const std::filesystem::path &dir, const std::string &name) {
   SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
   TAgentSnapshotSide side;
-  auto add = [&](const char *oid, ObjectValue v) {
-    smiOID o{0, nullptr};
-    ASSERT_TRUE(TextToOid(oid, &o));
-    smiVALUE sv{};
-    ASSERT_TRUE(ToSmiValue(v, &sv));
-    ASSERT_TRUE(AddDataSideNode(side.list, &o, &sv));
-  };
+  auto add = [&](const char *oid, const ObjectValue &v) { AddToSide(side, oid, v); };
   ObjectValue c64;
   c64.syntax = SNMP_SYNTAX_CNTR64;
   c64.high = 2;
