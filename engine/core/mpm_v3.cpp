@@ -14,6 +14,7 @@
 #include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "core/snmp_timer.h"
+#include "core/traffic_monitor.h"
 #include "security/v3_ber.h"
 
 namespace conduit {
@@ -176,8 +177,13 @@ bool CSnmpMpmV3::PrepareOutgoingMessage(CSnmpPdu *pdu, CSnmpContext *context, CS
   if (IsConfirmed(pdu->Type())) flags |= kReportableFlag;
   if (tsm) {
     if (!BuildWholeMessage(msgId, flags, kTsmModel, Octets{}, scoped, limit, out, code)) return false;
-  } else if (!usm_.GenerateRequest(msgId, flags, user, scoped, pdu->Type(), out, nullptr, code)) {
-    return false;
+  } else {
+    UsmDiagnostics diagnostics;
+    bool monitored = CMonitorList::Active();
+    if (!usm_.GenerateRequest(msgId, flags, user, scoped, pdu->Type(), out,
+                              monitored ? &diagnostics : nullptr, code))
+      return false;
+    if (monitored) NoteSecurityView(diagnostics);
   }
   auto s = std::make_shared<CStateReference>();
   if (pdu->Type() != SNMP_PDU_TRAP) {
@@ -227,8 +233,26 @@ bool CSnmpMpmV3::PrepareResponseMessage(CSnmpEntity *listening, const CStateRefe
   if (state->securityModel == kTsmModel)
     return BuildWholeMessage(state->msgId, FlagsForLevel(user.level), kTsmModel, Octets{}, scoped, limit, out,
                              code);
-  return usm_.GenerateResponse(state->msgId, FlagsForLevel(user.level), user, scoped, listening == nullptr,
-                               listening, out, nullptr, code);
+  UsmDiagnostics diagnostics;
+  bool monitored = CMonitorList::Active();
+  if (!usm_.GenerateResponse(state->msgId, FlagsForLevel(user.level), user, scoped, listening == nullptr,
+                             listening, out, monitored ? &diagnostics : nullptr, code))
+    return false;
+  if (monitored) NoteSecurityView(diagnostics);
+  return true;
+}
+
+void NoteSecurityView(const UsmDiagnostics &d) {
+  MonitorRecord &r = ThreadMonitorRecord();
+  // The plaintext is kept only when the message carried it encrypted; the
+  // monitor reads a plain scoped PDU from the message itself.
+  r.decryptedPdu = d.plaintext;
+  r.authPrivError = static_cast<uint32_t>(d.error);
+  r.localEngineBoots = d.estimatedBoots;
+  r.localEngineTime = d.estimatedTime;
+  r.remoteEngineBoots = d.messageBoots;
+  r.remoteEngineTime = d.messageTime;
+  r.localizedAuthKey = d.localisedAuthKey;
 }
 
 }  // namespace conduit

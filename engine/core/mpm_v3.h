@@ -74,6 +74,10 @@ struct V3Header {
 };
 [[nodiscard]] bool ParseV3Header(const uint8_t *bytes, size_t length, V3Header *header, int32_t *code);
 
+// Hands what the user-based security model found for one message to the
+// traffic monitor's record of this thread.
+void NoteSecurityView(const UsmDiagnostics &diagnostics);
+
 class CSnmpMpmV3 {
  public:
   explicit CSnmpMpmV3(CSnmpSession *session);

@@ -10,6 +10,7 @@
 #include "core/snmp_entity.h"
 #include "core/snmp_session.h"
 #include "core/snmp_timer.h"
+#include "core/traffic_monitor.h"
 #include "transport/snmp_endpoint.h"
 
 namespace conduit {
@@ -189,10 +190,17 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
   in.notificationReceiver = listening == nullptr && !cached && !(header.flags & kReportableFlag);
   in.request = cached ? &requestUser : nullptr;
   UsmResult &security = received->security;
-  if (!usm_.ProcessIncoming(in, &security, nullptr, code)) {
+  UsmDiagnostics diagnostics;
+  bool monitored = CMonitorList::Active();
+  if (!usm_.ProcessIncoming(in, &security, monitored ? &diagnostics : nullptr, code)) {
     if (security.reportKind != 0 && (listening != nullptr || answering || in.localAuthoritative))
       (void)BuildReport(listening, header, *received, *code, &received->report);
     return false;
+  }
+  if (monitored) {
+    // A plain scoped PDU is read from the message itself.
+    if (!(header.flags & kPrivFlag)) diagnostics.plaintext.clear();
+    NoteSecurityView(diagnostics);
   }
   CommunityMessage &m = received->message;
   if (!DecodeScopedPdu(security.scopedPdu.data(), security.scopedPdu.size(), &received->contextEngineId,

@@ -146,7 +146,7 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   }
   if (message.empty()) return true;
   if (CMonitorList::Active()) {
-    MonitorRecord record;
+    MonitorRecord record = ThreadMonitorRecord();
     if (destination->ProtocolVersion() == 3 && IsTrackedType(pdu->Type()))
       record.messageId = static_cast<uint32_t>(dispatcher_->LastMessageId());
     MonitoredMessage m;
@@ -363,6 +363,8 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
     m.source = carrier.source.get();
     m.destination = carrier.destination.get();
     m.context = carrier.context.get();
+    MonitorRecord record = ThreadMonitorRecord();
+    m.record = &record;
     m.bytes = bytes;
     m.length = length;
     m.v1Trap = carrier.source->ProtocolVersion() == 1 && carrier.pdu->TranslatedMark() == 1;

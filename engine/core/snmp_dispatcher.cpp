@@ -14,6 +14,7 @@
 #include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "core/snmp_vbl.h"
+#include "core/traffic_monitor.h"
 
 namespace conduit {
 
@@ -300,6 +301,7 @@ void CSnmpDisp::CountReceived(uint32_t type, int32_t model, int32_t errorStatus)
 bool CSnmpDisp::SendPdu(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
                         bool *notification, std::vector<uint8_t> *message, int32_t *error) {
   *error = 0;
+  if (CMonitorList::Active()) ThreadMonitorRecord() = MonitorRecord{};
   *notification = false;
   uint32_t version = destination->ProtocolVersion();
   int32_t model = version == 2 ? 1 : version == 3 ? 3 : 0;
@@ -349,6 +351,7 @@ bool CSnmpDisp::ReceiveMessage(CSnmpEntity *listening, CSnmpEntity *source, CSnm
   (void)listening;
   (void)answering;
   *error = 0;
+  if (CMonitorList::Active()) ThreadMonitorRecord() = MonitorRecord{};
   *inform = false;
   if (session_) session_->CountEvent(1);
   int32_t version = 0;

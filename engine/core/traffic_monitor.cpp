@@ -271,18 +271,19 @@ std::unique_ptr<MonitorEntry> CMonitorList::BuildEntry(const MonitoredMessage &m
     e->localizedPrivKey = r->localizedPrivKey;
     e->messageId = r->messageId;
   }
-  if (e->messageId == 0 && !e->message.empty()) {
+  if (!e->message.empty()) {
     // An SNMPv3 message names its identifier in its header.
     V3Header header;
     int32_t code = 0;
     if (ParseV3Header(e->message.data(), e->message.size(), &header, &code)) {
-      e->messageId = static_cast<uint32_t>(header.msgId);
-      if (header.data != nullptr && e->encryptedPdu.empty() && e->decryptedPdu.empty()) {
-        MonitorEntry::Octets part(header.data, header.data + header.dataLength);
-        if ((header.flags & kEncryptedFlag) && header.securityModel != static_cast<int32_t>(kTsmModel)) {
-          e->encryptedPdu = std::move(part);
-        } else {
-          e->decryptedPdu = std::move(part);
+      if (e->messageId == 0) e->messageId = static_cast<uint32_t>(header.msgId);
+      if (header.data != nullptr) {
+        bool encrypted =
+            (header.flags & kEncryptedFlag) && header.securityModel != static_cast<int32_t>(kTsmModel);
+        if (encrypted && e->encryptedPdu.empty()) {
+          e->encryptedPdu.assign(header.data, header.data + header.dataLength);
+        } else if (!encrypted && e->decryptedPdu.empty()) {
+          e->decryptedPdu.assign(header.data, header.data + header.dataLength);
           e->decryptedPduOffset = static_cast<uint32_t>(header.data - e->message.data());
         }
       }
@@ -348,6 +349,11 @@ void CMonitorList::RecordTrapServiceEntry(const MonitorEntry &entry) {
   }
   for (const auto &hook : chosen)
     if (hook->Append(std::make_unique<MonitorEntry>(entry))) hook->Notify();
+}
+
+MonitorRecord &ThreadMonitorRecord() {
+  thread_local MonitorRecord record;
+  return record;
 }
 
 void MonitorSessionMessage(const MonitoredMessage &message) {

@@ -141,6 +141,11 @@ class CMonitorList {
   uint64_t counterBase_ = 0;
 };
 
+// What the security model worked out for the message that this thread is
+// encoding or decoding now; the dispatcher clears it first, the SNMPv3 model
+// fills it, and the session hands it to the recorders.
+[[nodiscard]] MonitorRecord &ThreadMonitorRecord();
+
 // The recorders the message paths call; they do nothing while no hook exists.
 void MonitorSessionMessage(const MonitoredMessage &message);
 void MonitorEngineMessage(const MonitoredMessage &message);

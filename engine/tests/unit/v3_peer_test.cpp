@@ -246,6 +246,57 @@ TEST_F(V3AgentTest, EveryRequestKindAtEachLevelAndProtocol) {
   }
 }
 
+// What the traffic monitor shows of an encrypted exchange: the cipher and
+// the plaintext scoped PDU of both messages, the key as the security model
+// localised it, the engine boots and time the messages carry.
+TEST_F(V3AgentTest, MonitorShowsWhatTheSecurityModelWorkedOut) {
+  std::vector<uint8_t> engineId;
+  HSNMP_CONTEXT ctx = Discover(kShaAes, &engineId);
+  LPVOID p[10] = {};
+  ASSERT_EQ(KxSnmpMonitor(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7], &p[8], &p[9]),
+            SNMPAPI_SUCCESS);
+  auto create = reinterpret_cast<KXSNMP_MONITOR_CREATE>(p[0]);
+  auto destroy = reinterpret_cast<KXSNMP_MONITOR_DESTROY>(p[1]);
+  auto pause = reinterpret_cast<KXSNMP_MONITOR_PAUSE>(p[4]);
+  auto getData = reinterpret_cast<KXSNMP_MONITOR_GET_DATA>(p[5]);
+  HSNMP_MONITOR hook = create(KXSNMP_MONITOR_THREAD, GetCurrentThreadId(), WM_USER + 9, manager_->Session());
+  ASSERT_NE(hook, nullptr);
+  ASSERT_EQ(pause(hook, 0), SNMPAPI_SUCCESS);
+  Answer get = Exchange(*manager_, self_, agent, ctx, SNMP_PDU_GET, {kSysDescr});
+  ASSERT_TRUE(get.ok);
+  const std::vector<uint8_t> localised = Localise(Key("shapassword1", 3), engineId);
+  for (smiUINT32 direction : {1u, 2u}) {
+    SCOPED_TRACE(direction);
+    smiUINT32 u[32] = {};
+    smiINT32 ports[2] = {};
+    smiOCTETS o[17] = {};
+    smiBYTE flags[2] = {};
+    smiOID enterprise{};
+    ASSERT_EQ(getData(hook, &u[0], &o[0], &o[1], &o[2], &u[1], &u[2], &o[3], &u[3], &u[4], &u[5], &u[6],
+                      &o[4], &ports[0], &o[5], &ports[1], &u[7], &u[8], &u[9], &u[10], &u[11], &u[12], &o[6],
+                      &o[7], &o[8], &o[9], &o[10], &u[13], &o[11], &o[12], &u[14], &o[13], &o[14], &flags[0],
+                      &flags[1], &u[15], &u[16], &u[17], &u[18], &u[19], &u[20], &u[21], &u[22], &u[23],
+                      &enterprise, &o[15], &u[24], &u[25], &o[16]),
+              SNMPAPI_SUCCESS);
+    EXPECT_EQ(u[3], direction);
+    EXPECT_EQ(u[4], 3u);      // version
+    EXPECT_EQ(u[8], 3u);      // authPriv
+    EXPECT_NE(u[16], 0u);     // message identifier
+    EXPECT_GT(o[1].len, 0u);  // the cipher
+    ASSERT_GT(o[2].len, 2u);  // the plaintext scoped PDU
+    EXPECT_EQ(o[2].ptr[0], 0x30);
+    EXPECT_EQ(u[2], 0u);   // no security error
+    EXPECT_GT(u[11], 0u);  // the agent's boots, as the message carries them
+    EXPECT_EQ(std::vector<uint8_t>(o[12].ptr, o[12].ptr + o[12].len), localised);
+    EXPECT_EQ(std::vector<uint8_t>(o[8].ptr, o[8].ptr + o[8].len),
+              std::vector<uint8_t>({'s', 'h', 'a', 'u', 's', 'e', 'r'}));
+    for (smiOCTETS &each : o) SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&each));
+    SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&enterprise));
+  }
+  EXPECT_EQ(destroy(hook), SNMPAPI_SUCCESS);
+  SnmpFreeContext(ctx);
+}
+
 TEST_F(V3AgentTest, SetThenGet) {
   const User setter{"setuser", 3, 3, 3, "setpassword1", "setpassword1"};
   std::vector<uint8_t> engineId;
