@@ -35,6 +35,7 @@ std::map<SockHandle, CSnmpEndpoint *> &Registry() {
 }
 
 kx::CKXWSockEngine *gEngine = nullptr;
+std::atomic<size_t> gMaxAccepted{CSnmpEndpoint::kMaxAcceptedConnections};
 
 // The security name of the secure peer whose message this thread delivers.
 thread_local const std::string *tlTransportSecurityName = nullptr;
@@ -85,6 +86,10 @@ ProtocolEntry ProtocolByDomain(int32_t domain) {
 }
 
 }  // namespace
+
+void CSnmpEndpoint::SetMaxAcceptedConnections(size_t limit) {
+  gMaxAccepted = limit;
+}
 
 const std::string *CurrentTransportSecurityName() {
   return tlTransportSecurityName;
@@ -216,7 +221,12 @@ bool CSnmpEndpoint::OpenDomain(const char *peerAddress, uint32_t peerPort, int32
   ProtocolEntry entry = ProtocolByDomain(domain);
   if (domain == kDomainTls || domain == kDomainDtls) {
     // Secure endpoints take their context from the cache, whether they
-    // connect to a peer or listen for peers.
+    // connect to a peer or listen for peers; either side shows its own
+    // certificate, so it needs one with its key.
+    if (tlsSettings_.localCertificate.empty() || tlsSettings_.privateKey.empty()) {
+      openError_ = kx::kErrTlsSetup;
+      return false;
+    }
     tlsContext_ = TlsContextFor(tlsSettings_, entry.protocol);
     if (!tlsContext_) {
       openError_ = kx::kErrTlsSetup;
@@ -550,6 +560,11 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
     auto it = Registry().find(inst);
     if (it == Registry().end() || it->second->kind_ == kDomainUdp || !bytes) return 0;
     CSnmpEndpoint *ep = it->second;
+    {
+      // A full listener turns the connection away (the engine shuts it down).
+      std::lock_guard<std::mutex> g2(ep->lock_);
+      if (ep->connectionPeers_.size() >= gMaxAccepted.load()) return 0;
+    }
     SockHandle conn = gEngine ? gEngine->AcceptInstance(inst, static_cast<int>(number)) : kx::kNoSocket;
     if (conn == kx::kNoSocket) return 0;
     const SockAddr &from = *static_cast<const SockAddr *>(bytes);

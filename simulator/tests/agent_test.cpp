@@ -206,6 +206,16 @@ std::vector<std::string> Tool(const char *tool, const std::vector<std::string> &
   return WalkLines(out);
 }
 
+// sysName.0 as snmpget prints it (-Oqn) after one short try; empty when the
+// agent does not answer.
+std::string SysName(const std::string &version, const std::string &community, const std::string &target) {
+  std::string out;
+  RunTool({"/usr/bin/snmpget", version, "-c", community, "-Oqn", "-t", "1", "-r", "0", target,
+           "1.3.6.1.2.1.1.5.0"},
+          &out);
+  return out;
+}
+
 // The SNMPv3 statistics that the built-in modules show.
 const std::string kUnknownSecurityModels = "1.3.6.1.6.3.11.2.1.1.0", kInvalidMsgs = "1.3.6.1.6.3.11.2.1.2.0",
                   kUnknownPduHandlers = "1.3.6.1.6.3.11.2.1.3.0",
@@ -411,13 +421,7 @@ TEST_F(MimicAgent, TwentyConcurrentBulkWalks) {
 std::string WriteOddSnapshot(const std::filesystem::path &dir, const std::string &name) {
   SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
   TAgentSnapshotSide side;
-  auto add = [&](const char *oid, ObjectValue v) {
-    smiOID o{0, nullptr};
-    ASSERT_TRUE(TextToOid(oid, &o));
-    smiVALUE sv{};
-    ASSERT_TRUE(ToSmiValue(v, &sv));
-    ASSERT_TRUE(AddDataSideNode(side.list, &o, &sv));
-  };
+  auto add = [&](const char *oid, const ObjectValue &v) { AddToSide(side, oid, v); };
   ObjectValue c64;
   c64.syntax = SNMP_SYNTAX_CNTR64;
   c64.high = 2;
@@ -503,20 +507,10 @@ TEST_F(MimicAgent, GetSetAndAccess) {
   EXPECT_EQ(v2("snmpget", {"1.3.6.1.2.1.1.5.0"}), ".1.3.6.1.2.1.1.5.0 \"new\"\n");
   EXPECT_NE(v2("snmpset", {"1.3.6.1.2.1.1.5.0", "s", "x"}, "public").find("Timeout"), std::string::npos);
   // SNMPv1 with a read community: others get no answer.
-  std::string out;
-  RunTool({"/usr/bin/snmpget", "-v1", "-c", "public", "-t", "1", "-r", "0",
-           "127.0.0.1:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
-          &out);
-  EXPECT_EQ(out, "");
-  RunTool({"/usr/bin/snmpget", "-v1", "-c", "SECRET", "-Oqn", "-t", "1", "-r", "0",
-           "127.0.0.1:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
-          &out);
-  EXPECT_EQ(out, ".1.3.6.1.2.1.1.5.0 \"new\"\n");
+  EXPECT_EQ(SysName("-v1", "public", "127.0.0.1:" + std::to_string(port)), "");
+  EXPECT_EQ(SysName("-v1", "SECRET", "127.0.0.1:" + std::to_string(port)), ".1.3.6.1.2.1.1.5.0 \"new\"\n");
   // IPv6 loopback answers too.
-  RunTool({"/usr/bin/snmpget", "-v2c", "-c", "public", "-Oqn", "-t", "1", "-r", "0",
-           "udp6:[::1]:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
-          &out);
-  EXPECT_EQ(out, ".1.3.6.1.2.1.1.5.0 \"new\"\n");
+  EXPECT_EQ(SysName("-v2c", "public", "udp6:[::1]:" + std::to_string(port)), ".1.3.6.1.2.1.1.5.0 \"new\"\n");
 }
 
 TEST_F(MimicAgent, DisabledVersionGetsNoAnswer) {
@@ -525,15 +519,9 @@ TEST_F(MimicAgent, DisabledVersionGetsNoAnswer) {
   Mimic m(env_.Root());
   ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600", "-V2c-"}));
   ASSERT_TRUE(m.WaitReady());
-  std::string out;
-  RunTool({"/usr/bin/snmpget", "-v2c", "-c", "public", "-t", "1", "-r", "0",
-           "127.0.0.1:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
-          &out);
-  EXPECT_EQ(out, "");
-  RunTool({"/usr/bin/snmpget", "-v1", "-c", "public", "-Oqn", "-t", "1", "-r", "0",
-           "127.0.0.1:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
-          &out);
-  EXPECT_EQ(out, ".1.3.6.1.2.1.1.5.0 \"lab-gw-07.example.net\"\n");
+  EXPECT_EQ(SysName("-v2c", "public", "127.0.0.1:" + std::to_string(port)), "");
+  EXPECT_EQ(SysName("-v1", "public", "127.0.0.1:" + std::to_string(port)),
+            ".1.3.6.1.2.1.1.5.0 \"lab-gw-07.example.net\"\n");
 }
 
 TEST_F(MimicAgent, AnswersSnmpV3UsersFromAnOwnerOnlyFile) {
