@@ -564,8 +564,13 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
       if (ep->kind_ == kDomainTcp) ep->FlushPending();
       break;
     case kx::kEventHandshakeDone:
-      // (A DTLS server reports its peers' handshakes with their address.)
-      if (inst == ep->main_.load() && !peer) ep->FlushPending();
+      // A listener keeps what it learned of each accepted client, as a
+      // client keeps it of its agent; a DTLS server reports its peers'
+      // handshakes with their address.
+      if (ep->listening_)
+        ep->OnClientAccepted(inst, peer);
+      else if (inst == ep->main_.load() && !peer)
+        ep->FlushPending();
       break;
     case kx::kEventData:
       ep->OnData(inst, static_cast<const uint8_t *>(bytes), number, peer);
@@ -573,7 +578,7 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
     case kx::kEventError:
       if (inst == ep->main_.load() && peer && ep->listening_) {
         // One peer of a DTLS server failed; the server goes on.
-        if (number == kx::kErrTlsPeerRefused) ep->OnPeerRefused(inst, *peer);
+        if (number == kx::kErrTlsPeerRefused) ep->OnClientRefused(inst, peer);
       } else if (inst == ep->main_.load()) {
         ep->ready_ = 0;
         if (ep->tlsContext_) {
@@ -583,7 +588,7 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
         ep->OnTransportError();
       } else {
         // A failed accepted connection ends that connection only.
-        if (number == kx::kErrTlsPeerRefused) ep->OnConnectionRefused(inst);
+        if (number == kx::kErrTlsPeerRefused) ep->OnClientRefused(inst, nullptr);
         ep->OnClosed(inst);
       }
       break;
@@ -726,29 +731,44 @@ void CSnmpEndpoint::OnSecureError(SockHandle inst, uint32_t code) {
   }
 }
 
-void CSnmpEndpoint::StorePeerTexts(const kx::PeerCertInfo &info, const SockAddr &peer) {
+bool CSnmpEndpoint::StoreClientTexts(SockHandle inst, const SockAddr *datagramPeer) {
+  SockAddr peer{};
+  kx::PeerCertInfo info;
+  kx::Ref<kx::CKXWSockInst> found = GetSocketEngine()->Local()->Find(inst);
+  if (!found) return false;
+  if (datagramPeer) {
+    peer = *datagramPeer;
+    if (!kx::TlsDtlsPeerInfo(*found, peer, &info, nullptr)) return false;
+  } else {
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      auto it = connectionPeers_.find(inst);
+      if (it == connectionPeers_.end()) return false;
+      peer = it->second;
+    }
+    if (!kx::TlsPeerInfo(*found, &info, nullptr)) return false;
+  }
   StoreTlsPeerInfo(kx::SockAddrText(peer), kx::SockAddrPort(peer),
                    TlsPeerTexts{info.issuer, info.fingerprint, info.algorithm, info.validFrom, info.validTo});
-  if (owner_) owner_->OnPeerAwaitsConfirmation(kx::SockAddrText(peer), kx::SockAddrPort(peer));
+  return true;
 }
 
-void CSnmpEndpoint::OnPeerRefused(SockHandle server, const SockAddr &peer) {
-  kx::PeerCertInfo info;
-  kx::Ref<kx::CKXWSockInst> found = GetSocketEngine()->Local()->Find(server);
-  if (found && kx::TlsDtlsPeerInfo(*found, peer, &info, nullptr)) StorePeerTexts(info, peer);
+void CSnmpEndpoint::OnClientAccepted(SockHandle inst, const SockAddr *datagramPeer) {
+  (void)StoreClientTexts(inst, datagramPeer);
 }
 
-void CSnmpEndpoint::OnConnectionRefused(SockHandle inst) {
+void CSnmpEndpoint::OnClientRefused(SockHandle inst, const SockAddr *datagramPeer) {
   SockAddr peer{};
-  {
+  if (datagramPeer) {
+    peer = *datagramPeer;
+  } else {
     std::lock_guard<std::mutex> g(lock_);
     auto it = connectionPeers_.find(inst);
     if (it == connectionPeers_.end()) return;
     peer = it->second;
   }
-  kx::PeerCertInfo info;
-  kx::Ref<kx::CKXWSockInst> found = GetSocketEngine()->Local()->Find(inst);
-  if (found && kx::TlsPeerInfo(*found, &info, nullptr)) StorePeerTexts(info, peer);
+  if (StoreClientTexts(inst, datagramPeer) && owner_)
+    owner_->OnPeerAwaitsConfirmation(kx::SockAddrText(peer), kx::SockAddrPort(peer));
 }
 
 void CSnmpEndpoint::OnClosed(SockHandle inst) {

@@ -139,9 +139,11 @@ class CSnmpEndpoint {
   void OnTransportError();
   void OnClosed(SockHandle inst);
   void OnSecureError(SockHandle inst, uint32_t code);
-  void OnPeerRefused(SockHandle server, const SockAddr &peer);
-  void OnConnectionRefused(SockHandle inst);
-  void StorePeerTexts(const korinex::kxwsock6::PeerCertInfo &info, const SockAddr &peer);
+  // A listener's client (an accepted connection, or a DTLS server's peer
+  // named by its address): its certificate's texts go to the peer table.
+  [[nodiscard]] bool StoreClientTexts(SockHandle inst, const SockAddr *datagramPeer);
+  void OnClientAccepted(SockHandle inst, const SockAddr *datagramPeer);
+  void OnClientRefused(SockHandle inst, const SockAddr *datagramPeer);
   void ForgetConnection(SockHandle inst);
   [[nodiscard]] ConnectionKey KeyOf(const SockAddr &peer) const;
 

@@ -6,12 +6,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "conduit/conduit.h"
 #include "manager.h"
-#include "net_snmp.h"
 #include "testsupport/peers.h"
+#include "testsupport/temp_env.h"
 
 namespace {
 
@@ -51,32 +53,35 @@ void TrapBindings(std::vector<smiUINT32> trap, std::string &text, std::vector<st
 }
 
 TEST_F(NotificationTest, EngineTrapsAndInformReachSnmptrapd) {
-  REQUIRE_PROGRAM(nettest::TrapReceiver::kProgram);
-  nettest::TrapReceiver receiver;
-  ASSERT_TRUE(receiver.Start(env_.Root()));
+  KXTEST_REQUIRE_TOOL("snmptrapd");
+  kxtest::SnmptrapdOptions options;
+  options.format.clear();  // net-snmp's own form, with the SNMPv1 trap fields
+  kxtest::Snmptrapd receiver(options);
+  ASSERT_TRUE(receiver.Start()) << receiver.Error();
   Manager m(Notice::kThread);
   HSNMP_CONTEXT pub = m.Community("public");
 
   // An SNMPv2-Trap to an SNMPv1 entity leaves as a Trap-PDU.
   HSNMP_ENTITY self1 = m.Entity("127.0.0.1", 0, 1);
-  HSNMP_ENTITY v1 = m.Entity("127.0.0.1", receiver.Port(), 1);
+  HSNMP_ENTITY v1 = m.Entity("127.0.0.1", static_cast<uint16_t>(receiver.Port()), 1);
   std::vector<std::vector<smiUINT32>> names;
   std::vector<smiVALUE> values;
   std::vector<smiUINT32> storage;
   std::string text1 = "sent-as-v1";
   TrapBindings({1, 3, 6, 1, 4, 1, 9999, 0, 17}, text1, &names, &values, storage);
   ASSERT_EQ(m.Send(self1, v1, pub, SNMP_PDU_TRAP, names, values), SNMPAPI_SUCCESS);
-  EXPECT_TRUE(receiver.WaitFor("TRAP, SNMP v1, community public"));
-  EXPECT_TRUE(receiver.WaitFor(".1.3.6.1.4.1.9999 Enterprise Specific Trap (17) Uptime: 0:00:42.42"));
-  EXPECT_TRUE(receiver.WaitFor("STRING: \"sent-as-v1\""));
+  EXPECT_TRUE(receiver.WaitForLine("TRAP, SNMP v1, community public", 5000));
+  EXPECT_TRUE(
+      receiver.WaitForLine(".1.3.6.1.4.1.9999 Enterprise Specific Trap (17) Uptime: 0:00:42.42", 5000));
+  EXPECT_TRUE(receiver.WaitForLine("STRING: \"sent-as-v1\"", 5000));
 
   HSNMP_ENTITY self2 = m.Entity("127.0.0.1", 0, 2);
-  HSNMP_ENTITY v2 = m.Entity("127.0.0.1", receiver.Port(), 2);
+  HSNMP_ENTITY v2 = m.Entity("127.0.0.1", static_cast<uint16_t>(receiver.Port()), 2);
   std::string text2 = "sent-as-v2c";
   TrapBindings({1, 3, 6, 1, 6, 3, 1, 1, 5, 3}, text2, &names, &values, storage);
   ASSERT_EQ(m.Send(self2, v2, pub, SNMP_PDU_TRAP, names, values), SNMPAPI_SUCCESS);
-  EXPECT_TRUE(receiver.WaitFor(".1.3.6.1.6.3.1.1.4.1.0 = OID: .1.3.6.1.6.3.1.1.5.3"));
-  EXPECT_TRUE(receiver.WaitFor("STRING: \"sent-as-v2c\""));
+  EXPECT_TRUE(receiver.WaitForLine(".1.3.6.1.6.3.1.1.4.1.0 = OID: .1.3.6.1.6.3.1.1.5.3", 5000));
+  EXPECT_TRUE(receiver.WaitForLine("STRING: \"sent-as-v2c\"", 5000));
   EXPECT_EQ(m.NoticeCount(), 0u);  // no request is kept for a trap
 
   // An Inform is answered, and the answer ends its retransmission.
@@ -86,7 +91,7 @@ TEST_F(NotificationTest, EngineTrapsAndInformReachSnmptrapd) {
   ASSERT_TRUE(ack.ok);
   EXPECT_EQ(ack.type, SNMP_PDU_RESPONSE);
   EXPECT_EQ(ack.errorStatus, 0);
-  EXPECT_TRUE(receiver.WaitFor("STRING: \"sent-as-inform\""));
+  EXPECT_TRUE(receiver.WaitForLine("STRING: \"sent-as-inform\"", 5000));
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   EXPECT_EQ(m.NoticeCount(), 0u);  // neither retransmitted nor timed out
 }

@@ -61,9 +61,10 @@ smiVALUE Octets(std::string &text) {
 // objects over a secure transport, and remembers who asked.
 class SecureAgent {
  public:
-  SecureAgent(smiINT32 domain, int port, const std::string &authorities) : manager_(Notice::kCallback) {
+  SecureAgent(smiINT32 domain, int port, const std::string &authorities, const char *address = "127.0.0.1")
+      : manager_(Notice::kCallback) {
     const auto &c = tlstest::Certificates();
-    entity_ = manager_.Entity("127.0.0.1", static_cast<uint16_t>(port), 3, domain);
+    entity_ = manager_.Entity(address, static_cast<uint16_t>(port), 3, domain);
     manager_.listener = entity_;
     EXPECT_EQ(KxSnmpSetTlsData(entity_, domain, c.File("server.crt").c_str(), nullptr, 1,
                                c.File("server.key").c_str(), 1, authorities.c_str(), 1, nullptr),
@@ -86,6 +87,12 @@ class SecureAgent {
   std::vector<std::pair<std::string, smiUINT32>> Askers() {
     std::lock_guard<std::mutex> g(lock_);
     return askers_;
+  }
+  // The issuers of the askers' certificates, as the application reads them
+  // by each asker's address and port.
+  std::vector<std::string> Issuers() {
+    std::lock_guard<std::mutex> g(lock_);
+    return issuers_;
   }
   std::vector<Binding> Walk() {
     std::lock_guard<std::mutex> g(lock_);
@@ -138,9 +145,18 @@ class SecureAgent {
     smiUINT32 model = 0;
     SnmpGetContextParameters(ctx, nullptr, nullptr, &name, nullptr, &model, nullptr, nullptr, nullptr,
                              nullptr, nullptr, nullptr, nullptr);
+    char address[128] = {};
+    smiUINT32 port = 0;
+    SnmpEntityToStr(src, sizeof address, address);
+    SnmpGetPort(src, &port);
+    smiUINT32 len[5] = {256, 256, 256, 256, 256};
+    char texts[5][256] = {};
+    KxSnmpGetTlsPeerCertInfo(address, static_cast<smiINT32>(port), texts[0], &len[0], texts[1], &len[1],
+                             texts[2], &len[2], texts[3], &len[3], texts[4], &len[4]);
     HSNMP_VBL out = SnmpCreateVbl(session, nullptr, nullptr);
     {
       std::lock_guard<std::mutex> g(lock_);
+      issuers_.emplace_back(texts[0]);
       askers_.emplace_back(std::string(reinterpret_cast<const char *>(name.ptr), name.len), model);
       for (smiUINT32 i = 1; i <= SnmpCountVbl(vbl); ++i) {
         smiOID oid{};
@@ -168,6 +184,7 @@ class SecureAgent {
   std::mutex lock_;
   std::map<Oid, std::string> mib_;
   std::vector<std::pair<std::string, smiUINT32>> askers_;
+  std::vector<std::string> issuers_;
 };
 
 class TlsServerTest : public ::testing::Test {
@@ -193,9 +210,10 @@ class TlsServerTest : public ::testing::Test {
   }
 
   // The agent as the manager sees it, with the given client certificate.
-  HSNMP_ENTITY Peer(smiINT32 domain, int port, const std::string &leaf, bool patient = true) {
+  HSNMP_ENTITY Peer(smiINT32 domain, int port, const std::string &leaf, bool patient = true,
+                    const char *address = "127.0.0.1") {
     const auto &c = tlstest::Certificates();
-    HSNMP_ENTITY e = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port), 3, domain);
+    HSNMP_ENTITY e = manager_->Entity(address, static_cast<uint16_t>(port), 3, domain);
     SnmpSetTimeout(e, patient ? 300 : 150);
     SnmpSetRetry(e, patient ? 2 : 0);
     EXPECT_EQ(KxSnmpSetTlsData(e, domain, c.File(leaf + ".crt").c_str(), nullptr, 1,
@@ -217,8 +235,9 @@ class TlsServerTest : public ::testing::Test {
     if (a.requestId != id) a.ok = false;
     return a;
   }
-  std::unique_ptr<SecureAgent> StartAgent(smiINT32 domain, int port, const std::string &authorities) {
-    auto agent = std::make_unique<SecureAgent>(domain, port, authorities);
+  std::unique_ptr<SecureAgent> StartAgent(smiINT32 domain, int port, const std::string &authorities,
+                                          const char *address = "127.0.0.1") {
+    auto agent = std::make_unique<SecureAgent>(domain, port, authorities, address);
     EXPECT_TRUE(agent->Listen());
     return agent;
   }
@@ -230,11 +249,12 @@ class TlsServerTest : public ::testing::Test {
 };
 
 TEST_F(TlsServerTest, EveryRequestKindAndWalkOverTlsAndDtls) {
-  for (smiINT32 domain : {3, 4}) {
-    SCOPED_TRACE(domain == 3 ? "TLS" : "DTLS");
+  for (auto [domain, address] :
+       {std::pair<smiINT32, const char *>{3, "127.0.0.1"}, {4, "127.0.0.1"}, {3, "::1"}, {4, "::1"}}) {
+    SCOPED_TRACE(std::string(domain == 3 ? "TLS " : "DTLS ") + address);
     int port = kxtest::FreeLoopbackPort();
-    agent_ = StartAgent(domain, port, tlstest::Certificates().File("ca.crt"));
-    HSNMP_ENTITY agent = Peer(domain, port, "client");
+    agent_ = StartAgent(domain, port, tlstest::Certificates().File("ca.crt"), address);
+    HSNMP_ENTITY agent = Peer(domain, port, "client", true, address);
     Answer get = Exchange(agent, SNMP_PDU_GET, {kSysDescr});
     ASSERT_TRUE(get.ok);
     EXPECT_EQ(get.type, SNMP_PDU_RESPONSE);
@@ -276,6 +296,7 @@ TEST_F(TlsServerTest, EveryRequestKindAndWalkOverTlsAndDtls) {
       EXPECT_EQ(name, "client");
       EXPECT_EQ(model, 4u);
     }
+    for (const std::string &issuer : agent_->Issuers()) EXPECT_EQ(issuer, "/CN=ca");
     agent_.reset();
   }
 }

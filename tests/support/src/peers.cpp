@@ -399,12 +399,20 @@ bool Snmptrapd::StartOnce() {
   kx::ProcessOptions po;
   po.environment = PeerEnvironment(folder_);
   process_ = std::make_unique<kx::Process>();
-  if (!process_->Start(snmptrapd,
-                       {"-f", "-n", "-On", "-Lf", (folder_ / "traps.log").string(), "-C", "-c",
-                        (folder_ / "snmptrapd.conf").string(), "-p", (folder_ / "snmptrapd.pid").string(),
-                        "--persistentDir=" + (folder_ / "persist").string(), "-F", options_.format,
-                        LoopbackList("udp", "udp6", port_, true)},
-                       po)) {
+  std::vector<std::string> args = {"-f",
+                                   "-n",
+                                   "-On",
+                                   "-Lf",
+                                   (folder_ / "traps.log").string(),
+                                   "-C",
+                                   "-c",
+                                   (folder_ / "snmptrapd.conf").string(),
+                                   "-p",
+                                   (folder_ / "snmptrapd.pid").string(),
+                                   "--persistentDir=" + (folder_ / "persist").string()};
+  if (!options_.format.empty()) args.insert(args.end(), {"-F", options_.format});
+  args.push_back(LoopbackList("udp", "udp6", port_, true));
+  if (!process_->Start(snmptrapd, args, po)) {
     error_ = "cannot start " + snmptrapd;
     return false;
   }

@@ -106,6 +106,7 @@ struct SnmptrapdOptions {
   std::vector<std::string> extraConfig;
   // snmptrapd's -F format of each received notification; the default gives
   // one line per notification: "TRAP <security>|<source>|<varbinds>".
+  // Empty: net-snmp's own form, a few lines per notification.
   std::string format = "TRAP %P|%b|%v\\n";
   // Engine ID of the sender whose v3 traps trapuser may send.
   std::string trapSenderEngineId = kTrapSenderEngineId;
