@@ -13,25 +13,15 @@
 
 #include "prime_search.h"
 #include "sable/sable.h"
+#include "testsupport/hex.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-Bytes Hex(const std::string &s) {
-  Bytes b;
-  for (size_t i = 0; i + 1 < s.size(); i += 2) b.push_back(BYTE(std::stoi(s.substr(i, 2), nullptr, 16)));
-  return b;
-}
-
 Bytes Text(const std::string &s) {
   return Bytes(s.begin(), s.end());
 }
-
-const char *kOakley2 =
-    "FFFFFFFFFFFFFFFFC90FDAA22168C234C4C6628B80DC1CD129024E088A67CC74020BBEA63B139B22514A0879"
-    "8E3404DDEF9519B3CD3A431B302B0A6DF25F14374FE1356D6D51C245E485B576625E7EC6F44C42E9A637ED6B"
-    "0BFF5CB6F406B7EDEE386BFB5A899FA5AE9F24117C4B1FE649286651ECE65381FFFFFFFFFFFFFFFF";
 
 struct Object {
   explicit Object(DWORD type, DWORD mode = 0) { EXPECT_EQ(SableCreate(type, mode, 0, &handle), 1); }
@@ -69,13 +59,14 @@ TEST(SableOps, DigestsAndPasswordToKey) {
   SABLE_PARAMS p = Block();
   p.input = abc.data();
   p.inputLength = 3;
-  EXPECT_EQ(Call(SableEncrypt, md5.handle, p), Hex("900150983cd24fb0d6963f7d28e17f72"));
-  EXPECT_EQ(Call(SableEncrypt, sha.handle, p), Hex("a9993e364706816aba3e25717850c26c9cd0d89d"));
+  EXPECT_EQ(Call(SableEncrypt, md5.handle, p), kxtest::HexBytes("900150983cd24fb0d6963f7d28e17f72"));
+  EXPECT_EQ(Call(SableEncrypt, sha.handle, p), kxtest::HexBytes("a9993e364706816aba3e25717850c26c9cd0d89d"));
   const Bytes password = Text("maplesyrup");
   p.input = password.data();
   p.inputLength = uint32_t(password.size());
-  EXPECT_EQ(Call(SablePassword2Key, md5.handle, p), Hex("9faf3283884e92834ebc9847d8edd963"));
-  EXPECT_EQ(Call(SablePassword2Key, sha.handle, p), Hex("9fb5cc0381497b3793528939ff788d5d79145211"));
+  EXPECT_EQ(Call(SablePassword2Key, md5.handle, p), kxtest::HexBytes("9faf3283884e92834ebc9847d8edd963"));
+  EXPECT_EQ(Call(SablePassword2Key, sha.handle, p),
+            kxtest::HexBytes("9fb5cc0381497b3793528939ff788d5d79145211"));
   p.inputLength = 0;
   int error = 0;
   EXPECT_TRUE(Call(SablePassword2Key, sha.handle, p, &error).empty());
@@ -102,13 +93,13 @@ TEST(SableOps, OperationsATypeDoesNotProvide) {
 
 TEST(SableOps, DesKnownAnswerAndUncheckedSize) {
   Object des(SABLE_TYPE_DES);
-  const Bytes key = Hex("133457799BBCDFF1"), plain = Hex("0123456789ABCDEF");
+  const Bytes key = kxtest::HexBytes("133457799BBCDFF1"), plain = kxtest::HexBytes("0123456789ABCDEF");
   SABLE_PARAMS p{};
   p.key = key.data();
   p.input = plain.data();
   p.inputLength = 3;
   const Bytes cipher = Call(SableEncrypt, des.handle, p);
-  EXPECT_EQ(cipher, Hex("85E813540F0AB405"));
+  EXPECT_EQ(cipher, kxtest::HexBytes("85E813540F0AB405"));
   p.input = cipher.data();
   EXPECT_EQ(Call(SableDecrypt, des.handle, p), plain);
   SABLE_PARAMS missing{};
@@ -249,7 +240,7 @@ TEST(SableOps, Pbkdf2) {
 
 TEST(SableOps, DiffieHellmanAgreementAndRefusals) {
   Object dh(SABLE_TYPE_DH);
-  const Bytes prime = Hex(kOakley2);
+  const Bytes prime = kxtest::HexBytes(kxtest::kOakleyGroup2Prime);
   Bytes priv[2], pub[2];
   for (int side = 0; side < 2; ++side) {
     SABLE_PARAMS r = Block();

@@ -35,6 +35,7 @@ std::map<SockHandle, CSnmpEndpoint *> &Registry() {
 }
 
 kx::CKXWSockEngine *gEngine = nullptr;
+std::atomic<size_t> gMaxAccepted{CSnmpEndpoint::kMaxAcceptedConnections};
 
 // The security name of the secure peer whose message this thread delivers.
 thread_local const std::string *tlTransportSecurityName = nullptr;
@@ -85,6 +86,10 @@ ProtocolEntry ProtocolByDomain(int32_t domain) {
 }
 
 }  // namespace
+
+void CSnmpEndpoint::SetMaxAcceptedConnections(size_t limit) {
+  gMaxAccepted = limit;
+}
 
 const std::string *CurrentTransportSecurityName() {
   return tlTransportSecurityName;
@@ -547,6 +552,11 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
     auto it = Registry().find(inst);
     if (it == Registry().end() || it->second->kind_ == kDomainUdp || !bytes) return 0;
     CSnmpEndpoint *ep = it->second;
+    {
+      // A full listener turns the connection away (the engine shuts it down).
+      std::lock_guard<std::mutex> g2(ep->lock_);
+      if (ep->connectionPeers_.size() >= gMaxAccepted.load()) return 0;
+    }
     SockHandle conn = gEngine ? gEngine->AcceptInstance(inst, static_cast<int>(number)) : kx::kNoSocket;
     if (conn == kx::kNoSocket) return 0;
     const SockAddr &from = *static_cast<const SockAddr *>(bytes);

@@ -60,6 +60,12 @@ class CSnmpEndpoint {
   // connection is dropped rather than buffered without bound.
   static constexpr uint32_t kMaxStreamMessage = 4u << 20;
   static constexpr int32_t kOutputLimit = 1000000;
+  // Most connections a listener keeps at once; one more is turned away, so
+  // that clients that connect and never finish cannot use up the process's
+  // descriptors and memory.
+  static constexpr size_t kMaxAcceptedConnections = 1000;
+  // Replaces that limit for the whole process (tests).
+  static void SetMaxAcceptedConnections(size_t limit);
 
   CSnmpEndpoint();
   ~CSnmpEndpoint();

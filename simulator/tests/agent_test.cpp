@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -14,11 +13,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <map>
-#include <random>
 #include <sstream>
 #include <thread>
 
@@ -27,6 +24,7 @@
 #include "quill/quill.h"
 #include "snapshot/AgentSnapshotFile.h"
 #include "snapshot/SnapshotValues.h"
+#include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 
 extern char **environ;
@@ -35,91 +33,17 @@ using namespace mimictest;
 
 namespace {
 
-bool HaveProgram(const std::string &path) {
-  return access(path.c_str(), X_OK) == 0;
-}
-
-#define REQUIRE_NET_SNMP()                                                     \
-  do {                                                                         \
-    if (!HaveProgram("/usr/bin/snmpwalk")) {                                   \
-      const char *ci = std::getenv("CI");                                      \
-      if (ci && std::string(ci) == "true") FAIL() << "net-snmp tools missing"; \
-      GTEST_SKIP() << "net-snmp tools are not installed";                      \
-    }                                                                          \
-  } while (0)
-
-bool CanBind(int family, uint16_t port) {
-  int s = socket(family, SOCK_DGRAM, 0);
-  if (s < 0) return false;
-  bool ok;
-  if (family == AF_INET) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ok = bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-  } else {
-    int one = 1;
-    setsockopt(s, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
-    sockaddr_in6 a{};
-    a.sin6_family = AF_INET6;
-    a.sin6_port = htons(port);
-    a.sin6_addr = in6addr_loopback;
-    ok = bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-  }
-  close(s);
-  return ok;
-}
+// net-snmp's tools answer for the agent; missing, the test is skipped (or,
+// on CI, fails).
+#define REQUIRE_NET_SNMP() KXTEST_REQUIRE_TOOL("snmpwalk")
 
 uint16_t FreePort() {
-  static std::mt19937 rng(static_cast<unsigned>(getpid() * 7919u + time(nullptr)));
-  for (int i = 0; i < 200; ++i) {
-    uint16_t p = static_cast<uint16_t>(20000 + rng() % 40000);
-    if (CanBind(AF_INET, p) && CanBind(AF_INET6, p)) return p;
-  }
-  return 0;
+  return static_cast<uint16_t>(kxtest::FreeLoopbackPort());
 }
 
 // Runs a program to its end (bounded), returning its exit code and output.
 int RunTool(const std::vector<std::string> &args, std::string *output, int timeoutMs = 20000) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    return -1;
-  }
-  std::string out;
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  char buf[8192];
-  for (;;) {
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-    if (left <= 0) {
-      kill(pid, SIGKILL);
-      break;
-    }
-    pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    ssize_t n = read(fds[0], buf, sizeof buf);
-    if (n <= 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (output) *output = out;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return kxtest::RunCommand(args, timeoutMs, output);
 }
 
 // One Mimic process with a pipe to its standard input and its output in a file.
@@ -280,6 +204,16 @@ std::vector<std::string> Tool(const char *tool, const std::vector<std::string> &
   RunTool(args, &out, 60000);
   if (raw) *raw = out;
   return WalkLines(out);
+}
+
+// sysName.0 as snmpget prints it (-Oqn) after one short try; empty when the
+// agent does not answer.
+std::string SysName(const std::string &version, const std::string &community, const std::string &target) {
+  std::string out;
+  RunTool({"/usr/bin/snmpget", version, "-c", community, "-Oqn", "-t", "1", "-r", "0", target,
+           "1.3.6.1.2.1.1.5.0"},
+          &out);
+  return out;
 }
 
 // The SNMPv3 statistics that the built-in modules show.
@@ -487,13 +421,7 @@ TEST_F(MimicAgent, TwentyConcurrentBulkWalks) {
 std::string WriteOddSnapshot(const std::filesystem::path &dir, const std::string &name) {
   SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
   TAgentSnapshotSide side;
-  auto add = [&](const char *oid, ObjectValue v) {
-    smiOID o{0, nullptr};
-    ASSERT_TRUE(TextToOid(oid, &o));
-    smiVALUE sv{};
-    ASSERT_TRUE(ToSmiValue(v, &sv));
-    ASSERT_TRUE(AddDataSideNode(side.list, &o, &sv));
-  };
+  auto add = [&](const char *oid, const ObjectValue &v) { AddToSide(side, oid, v); };
   ObjectValue c64;
   c64.syntax = SNMP_SYNTAX_CNTR64;
   c64.high = 2;
@@ -579,20 +507,10 @@ TEST_F(MimicAgent, GetSetAndAccess) {
   EXPECT_EQ(v2("snmpget", {"1.3.6.1.2.1.1.5.0"}), ".1.3.6.1.2.1.1.5.0 \"new\"\n");
   EXPECT_NE(v2("snmpset", {"1.3.6.1.2.1.1.5.0", "s", "x"}, "public").find("Timeout"), std::string::npos);
   // SNMPv1 with a read community: others get no answer.
-  std::string out;
-  RunTool({"/usr/bin/snmpget", "-v1", "-c", "public", "-t", "1", "-r", "0",
-           "127.0.0.1:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
-          &out);
-  EXPECT_EQ(out, "");
-  RunTool({"/usr/bin/snmpget", "-v1", "-c", "SECRET", "-Oqn", "-t", "1", "-r", "0",
-           "127.0.0.1:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
-          &out);
-  EXPECT_EQ(out, ".1.3.6.1.2.1.1.5.0 \"new\"\n");
+  EXPECT_EQ(SysName("-v1", "public", "127.0.0.1:" + std::to_string(port)), "");
+  EXPECT_EQ(SysName("-v1", "SECRET", "127.0.0.1:" + std::to_string(port)), ".1.3.6.1.2.1.1.5.0 \"new\"\n");
   // IPv6 loopback answers too.
-  RunTool({"/usr/bin/snmpget", "-v2c", "-c", "public", "-Oqn", "-t", "1", "-r", "0",
-           "udp6:[::1]:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
-          &out);
-  EXPECT_EQ(out, ".1.3.6.1.2.1.1.5.0 \"new\"\n");
+  EXPECT_EQ(SysName("-v2c", "public", "udp6:[::1]:" + std::to_string(port)), ".1.3.6.1.2.1.1.5.0 \"new\"\n");
 }
 
 TEST_F(MimicAgent, DisabledVersionGetsNoAnswer) {
@@ -601,15 +519,9 @@ TEST_F(MimicAgent, DisabledVersionGetsNoAnswer) {
   Mimic m(env_.Root());
   ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600", "-V2c-"}));
   ASSERT_TRUE(m.WaitReady());
-  std::string out;
-  RunTool({"/usr/bin/snmpget", "-v2c", "-c", "public", "-t", "1", "-r", "0",
-           "127.0.0.1:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
-          &out);
-  EXPECT_EQ(out, "");
-  RunTool({"/usr/bin/snmpget", "-v1", "-c", "public", "-Oqn", "-t", "1", "-r", "0",
-           "127.0.0.1:" + std::to_string(port), "1.3.6.1.2.1.1.5.0"},
-          &out);
-  EXPECT_EQ(out, ".1.3.6.1.2.1.1.5.0 \"lab-gw-07.example.net\"\n");
+  EXPECT_EQ(SysName("-v2c", "public", "127.0.0.1:" + std::to_string(port)), "");
+  EXPECT_EQ(SysName("-v1", "public", "127.0.0.1:" + std::to_string(port)),
+            ".1.3.6.1.2.1.1.5.0 \"lab-gw-07.example.net\"\n");
 }
 
 TEST_F(MimicAgent, AnswersSnmpV3UsersFromAnOwnerOnlyFile) {

@@ -1,11 +1,15 @@
 // Helpers of Mimic's tests: snapshot documents as text and OIDs from text.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ObjectStore.h"
+#include "snapshot/AgentSnapshotFile.h"
+#include "snapshot/SnapshotValues.h"
 
 namespace mimictest {
 
@@ -43,6 +47,15 @@ inline ObjectValue Str(const std::string &s) {
   v.syntax = SNMP_SYNTAX_OCTETS;
   v.bytes.assign(s.begin(), s.end());
   return v;
+}
+
+// Adds the object oid (dotted text) with value v to a snapshot side.
+inline void AddToSide(TAgentSnapshotSide &side, const char *oid, const ObjectValue &v) {
+  smiOID o{0, nullptr};
+  ASSERT_TRUE(TextToOid(oid, &o));
+  smiVALUE sv{};
+  ASSERT_TRUE(ToSmiValue(v, &sv));
+  ASSERT_TRUE(AddDataSideNode(side.list, &o, &sv));
 }
 
 }  // namespace mimictest

@@ -99,13 +99,7 @@ TEST_F(MimicSnapshotDocument, FilesWrittenBySnapshotRoutinesLoadIdentically) {
   kxtest::TempEnvironment env;
   TAgentSnapshotSide side;
   side.agentAddress = "192.0.2.1";
-  auto add = [&](const char *oid, ObjectValue v) {
-    smiOID o{0, nullptr};
-    ASSERT_TRUE(TextToOid(oid, &o));
-    smiVALUE sv{};
-    ASSERT_TRUE(ToSmiValue(v, &sv));
-    ASSERT_TRUE(AddDataSideNode(side.list, &o, &sv));
-  };
+  auto add = [&](const char *oid, const ObjectValue &v) { AddToSide(side, oid, v); };
   ObjectValue opaque;
   opaque.syntax = SNMP_SYNTAX_OPAQUE;
   opaque.bytes = {0x9f, 0x78, 0x04};

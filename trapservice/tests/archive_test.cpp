@@ -89,18 +89,6 @@ TEST(Archive, NotificationFrameIsByteExact) {
     EXPECT_EQ(SnmpSetPort(e, port), SNMPAPI_SUCCESS);
     return e;
   };
-  std::vector<smiUINT32> upTime(kxtest::kTrapSysUpTime), trapOid(kxtest::kTrapSnmpTrapOid),
-      coldStart(kxtest::kTrapColdStart);
-  smiOID upTimeName{static_cast<smiUINT32>(upTime.size()), upTime.data()};
-  smiOID trapOidName{static_cast<smiUINT32>(trapOid.size()), trapOid.data()};
-  smiVALUE ticks{};
-  ticks.syntax = SNMP_SYNTAX_TIMETICKS;
-  ticks.value.uNumber = kxtest::kTrapUpTime;
-  smiVALUE oid{};
-  oid.syntax = SNMP_SYNTAX_OID;
-  oid.value.oid = {static_cast<smiUINT32>(coldStart.size()), coldStart.data()};
-  HSNMP_VBL vbl = SnmpCreateVbl(session, &upTimeName, &ticks);
-  ASSERT_EQ(SnmpSetVb(vbl, 0, &trapOidName, &oid), SNMPAPI_SUCCESS);
   std::string community = kxtest::kTrapCommunity;
   smiOCTETS text{static_cast<smiUINT32>(community.size()), reinterpret_cast<smiLPBYTE>(community.data())};
 
@@ -108,7 +96,8 @@ TEST(Archive, NotificationFrameIsByteExact) {
   packet.source = entity(kxtest::kTrapSourceAddress, kxtest::kTrapSourcePort);
   packet.destination = entity(kxtest::kTrapDestinationAddress, kxtest::kTrapDestinationPort);
   packet.context = SnmpStrToContext(session, &text);
-  packet.pdu = SnmpCreatePdu(session, SNMP_PDU_TRAP, kxtest::kTrapRequestId, 0, 0, vbl);
+  packet.pdu = kxtest::CreateTrapPdu(session);
+  ASSERT_NE(packet.pdu, 0u);
   std::vector<uint8_t> frame;
   EXPECT_TRUE(StorePacket(packet, &frame));
   EXPECT_EQ(frame, kxtest::kV2cTrapFrame);

@@ -71,8 +71,12 @@ class BadPeer {
     switch (what) {
       case Misbehaviour::kCloses:
         // A datagram peer says so with a fatal alert record (epoch 0,
-        // handshake_failure); a stream peer just closes the connection.
-        if (datagram_) reply(std::string("\x15\xfe\xfd\0\0\0\0\0\0\0\0\0\x02\x02\x28", 15));
+        // handshake_failure); a stream peer ends its side of the connection
+        // (a plain close with unread bytes would reset it instead).
+        if (datagram_)
+          reply(std::string("\x15\xfe\xfd\0\0\0\0\0\0\0\0\0\x02\x02\x28", 15));
+        else
+          (void)::shutdown(conn, SHUT_WR);
         break;
       case Misbehaviour::kGarbage:
         reply(std::string(300, 'x'));

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
+#include "testsupport/wait.h"
 #include "transport/kx_timer.h"
 #include "transport/kx_wthread.h"
 
@@ -29,11 +30,7 @@ struct TestClockScope {
   ~TestClockScope() { kx::ResetClockForTesting(); }
 };
 
-template <class Predicate>
-bool WaitFor(Predicate predicate) {
-  for (int i = 0; i < 2000 && !predicate(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return predicate();
-}
+using kxtest::WaitFor;
 
 class RecordingThread : public CKxWThread {
  public:

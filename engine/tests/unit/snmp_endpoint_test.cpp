@@ -16,18 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/wait.h"
+
 namespace {
 
 using conduit::CSnmpEndpoint;
 
-bool WaitFor(const std::function<bool()> &cond, int ms = 3000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return cond();
-}
+using kxtest::WaitFor;
 
 class RecordingOwner : public conduit::IEndpointOwner {
  public:

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/wait.h"
 #include "transport/kxwsock.h"
 #include "transport/sock_error.h"
 #include "transport/sock_thread.h"
@@ -49,14 +50,7 @@ int Record(kx::SockHandle h, uint32_t event, uint32_t number, const void *bytes,
   return 1;
 }
 
-bool WaitFor(const std::function<bool()> &cond, int ms = 3000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return cond();
-}
+using kxtest::WaitFor;
 
 std::vector<Event> EventsOf(kx::SockHandle h, uint32_t event) {
   std::lock_guard<std::mutex> g(gLock);

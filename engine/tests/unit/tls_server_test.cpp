@@ -2,8 +2,13 @@
 // asked by an engine manager session under the transport security model:
 // every request kind and a walk, the security name taken from the client's
 // certificate, and the refusal of clients the agent cannot trust.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../api/manager.h"
@@ -19,6 +25,7 @@
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 #include "tls_certs.h"
+#include "transport/snmp_endpoint.h"
 
 extern char **environ;
 
@@ -342,6 +349,65 @@ TEST_F(TlsServerTest, UnknownClientWaitsForConfirmationThenIsServed) {
     EXPECT_EQ(get.bindings[0].value, HexValue("secure agent"));
     agent_.reset();
   }
+}
+
+// Closing the listener while clients are in the middle of their exchanges
+// (answers on their way, handshakes under way) ends them cleanly.
+TEST_F(TlsServerTest, ListenerClosedWhileClientsAreMidExchange) {
+  for (smiINT32 domain : {3, 4}) {
+    SCOPED_TRACE(domain == 3 ? "TLS" : "DTLS");
+    int port = kxtest::FreeLoopbackPort();
+    agent_ = StartAgent(domain, port, tlstest::Certificates().File("ca.crt"));
+    std::vector<HSNMP_ENTITY> clients;
+    for (int i = 0; i < 4; ++i) clients.push_back(Peer(domain, port, "client", false));
+    ASSERT_TRUE(Exchange(clients[0], SNMP_PDU_GET, {kSysDescr}).ok);
+    for (int round = 0; round < 5; ++round)
+      for (HSNMP_ENTITY c : clients) (void)manager_->Send(self_, c, tsm_, SNMP_PDU_GETNEXT, {kSystem});
+    agent_.reset();
+    // Whatever the manager still hears, it hears without harm.
+    WPARAM w = 0;
+    LPARAM l = 0;
+    while (manager_->WaitNotice(&w, &l, 300))
+      if (w == 0) (void)manager_->Receive();
+  }
+}
+
+// A plain TCP connection to the listener that says nothing.
+int Stall(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+  return fd;
+}
+
+// Whether the listener shut the connection within ms.
+bool ShutByPeer(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, ms) <= 0) return false;
+  char b;
+  return ::recv(fd, &b, 1, MSG_DONTWAIT) == 0;
+}
+
+TEST_F(TlsServerTest, FullListenerTurnsNewConnectionsAway) {
+  conduit::CSnmpEndpoint::SetMaxAcceptedConnections(2);
+  int port = kxtest::FreeLoopbackPort();
+  agent_ = StartAgent(3, port, tlstest::Certificates().File("ca.crt"));
+  int first = Stall(port), second = Stall(port);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  int third = Stall(port);
+  EXPECT_TRUE(ShutByPeer(third, 3000));
+  EXPECT_FALSE(ShutByPeer(first, 0));
+  // Once the two leave, a client is served again.
+  ::close(first);
+  ::close(second);
+  ::close(third);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  HSNMP_ENTITY agent = Peer(3, port, "client");
+  EXPECT_TRUE(Exchange(agent, SNMP_PDU_GET, {kSysDescr}).ok);
+  conduit::CSnmpEndpoint::SetMaxAcceptedConnections(conduit::CSnmpEndpoint::kMaxAcceptedConnections);
 }
 
 // openssl s_client against the agent: exit code and output.

@@ -133,19 +133,8 @@ TEST_F(EngineObjects, UserRegistrationWithoutUsersIsNotWritten) {
 }
 
 TEST_F(EngineObjects, NotificationIsByteExactBothWays) {
-  std::vector<smiUINT32> upTime(kxtest::kTrapSysUpTime), trapOid(kxtest::kTrapSnmpTrapOid),
-      coldStart(kxtest::kTrapColdStart);
-  smiOID upTimeName{static_cast<smiUINT32>(upTime.size()), upTime.data()};
-  smiOID trapOidName{static_cast<smiUINT32>(trapOid.size()), trapOid.data()};
-  smiVALUE ticks{};
-  ticks.syntax = SNMP_SYNTAX_TIMETICKS;
-  ticks.value.uNumber = kxtest::kTrapUpTime;
-  smiVALUE oid{};
-  oid.syntax = SNMP_SYNTAX_OID;
-  oid.value.oid = {static_cast<smiUINT32>(coldStart.size()), coldStart.data()};
-  HSNMP_VBL vbl = SnmpCreateVbl(handle_, &upTimeName, &ticks);
-  ASSERT_EQ(SnmpSetVb(vbl, 0, &trapOidName, &oid), SNMPAPI_SUCCESS);
-  HSNMP_PDU pdu = SnmpCreatePdu(handle_, SNMP_PDU_TRAP, kxtest::kTrapRequestId, 0, 0, vbl);
+  HSNMP_PDU pdu = kxtest::CreateTrapPdu(handle_);
+  ASSERT_NE(pdu, 0u);
   std::string community = kxtest::kTrapCommunity;
   smiOCTETS text{static_cast<smiUINT32>(community.size()), reinterpret_cast<smiLPBYTE>(community.data())};
   CTrapPacket packet;

@@ -13,15 +13,6 @@ using namespace cryptotest;
 
 namespace {
 
-const char *kOakley1 =
-    "FFFFFFFFFFFFFFFFC90FDAA22168C234C4C6628B80DC1CD129024E088A67CC74020BBEA63B139B22514A0879"
-    "8E3404DDEF9519B3CD3A431B302B0A6DF25F14374FE1356D6D51C245E485B576625E7EC6F44C42E9A63A3620"
-    "FFFFFFFFFFFFFFFF";
-const char *kOakley2 =
-    "FFFFFFFFFFFFFFFFC90FDAA22168C234C4C6628B80DC1CD129024E088A67CC74020BBEA63B139B22514A0879"
-    "8E3404DDEF9519B3CD3A431B302B0A6DF25F14374FE1356D6D51C245E485B576625E7EC6F44C42E9A637ED6B"
-    "0BFF5CB6F406B7EDEE386BFB5A899FA5AE9F24117C4B1FE649286651ECE65381FFFFFFFFFFFFFFFF";
-
 using BnPtr = std::unique_ptr<BIGNUM, decltype(&BN_free)>;
 
 BnPtr ToBn(const CBigInt &x) {
@@ -125,7 +116,7 @@ TEST(BigInt, PrimalityAgainstKnownValues) {
   const uint32_t composites[] = {1, 2, 4, 255, 561, 1105, 65535, 4294967295u};
   for (uint32_t p : primes) EXPECT_TRUE(CBigInt::FromWords({p}).IsPrime()) << p;
   for (uint32_t c : composites) EXPECT_FALSE(CBigInt::FromWords({c}).IsPrime()) << c;
-  const Bytes oakley = Hex(kOakley2);
+  const Bytes oakley = HexBytes(kxtest::kOakleyGroup2Prime);
   EXPECT_TRUE(CBigInt::FromBytesBE(oakley.data(), oakley.size()).IsPrime());
 }
 
@@ -163,7 +154,7 @@ Bytes RunDh(int32_t id, int op, CryptParams &p, int32_t *err) {
 
 TEST(DiffieHellman, PrivateValueOneGivesGeneratorInSignificantWords) {
   DhSession s;
-  const Bytes prime = Hex(kOakley2), one = {0x01}, padded = {0x00, 0x00, 0x01};
+  const Bytes prime = HexBytes(kxtest::kOakleyGroup2Prime), one = {0x01}, padded = {0x00, 0x00, 0x01};
   for (const Bytes *x : {&one, &padded}) {
     CryptParams p = Block();
     p.bits = 1024;
@@ -178,8 +169,8 @@ TEST(DiffieHellman, PrivateValueOneGivesGeneratorInSignificantWords) {
 }
 
 TEST(DiffieHellman, BothSidesReachTheSameSecretInRfc2409Groups) {
-  for (const char *group : {kOakley1, kOakley2}) {
-    const Bytes prime = Hex(group);
+  for (const char *group : {kxtest::kOakleyGroup1Prime, kxtest::kOakleyGroup2Prime}) {
+    const Bytes prime = HexBytes(group);
     DhSession s;
     Bytes priv[2], pub[2];
     for (int side = 0; side < 2; ++side) {
@@ -220,7 +211,7 @@ TEST(DiffieHellman, BothSidesReachTheSameSecretInRfc2409Groups) {
 
 TEST(DiffieHellman, ParameterChecks) {
   DhSession s;
-  const Bytes prime = Hex(kOakley2), x = {5};
+  const Bytes prime = HexBytes(kxtest::kOakleyGroup2Prime), x = {5};
   struct {
     int16_t bits;
     uint32_t generator;

@@ -61,15 +61,15 @@ TEST(Des, ClassicVectors) {
   };
   Session s(kCryptDes);
   for (const auto &c : cases) {
-    EXPECT_EQ(Crypt(s.id, false, Hex(c.key), Hex(c.plain)), Hex(c.cipher)) << c.key;
-    EXPECT_EQ(Crypt(s.id, true, Hex(c.key), Hex(c.cipher)), Hex(c.plain)) << c.key;
+    EXPECT_EQ(Crypt(s.id, false, HexBytes(c.key), HexBytes(c.plain)), HexBytes(c.cipher)) << c.key;
+    EXPECT_EQ(Crypt(s.id, true, HexBytes(c.key), HexBytes(c.cipher)), HexBytes(c.plain)) << c.key;
   }
 }
 
 TEST(Des, LongerInputStillGivesOneBlockAndSizeIsNotConsulted) {
   Session s(kCryptDes);
-  const Bytes key = Hex("133457799BBCDFF1");
-  const Bytes input = Hex("0123456789ABCDEF00112233");
+  const Bytes key = HexBytes("133457799BBCDFF1");
+  const Bytes input = HexBytes("0123456789ABCDEF00112233");
   CryptParams p{};
   p.size = 0;
   p.key = key.data();
@@ -77,7 +77,7 @@ TEST(Des, LongerInputStillGivesOneBlockAndSizeIsNotConsulted) {
   p.inputLength = uint32_t(input.size());
   int32_t err = 0;
   ASSERT_EQ(CryptProcess(uint32_t(s.id), &p, &err), 1);
-  EXPECT_EQ(TakeOutput(p), Hex("85E813540F0AB405"));
+  EXPECT_EQ(TakeOutput(p), HexBytes("85E813540F0AB405"));
 }
 
 TEST(Des, RandomizedAgainstOpenSsl) {
@@ -103,10 +103,10 @@ struct AesCase {
 };
 
 TEST(Aes, Sp800_38aCfb128) {
-  const Bytes iv0 = Hex("000102030405060708090a0b0c0d0e0f");
-  const Bytes plain =
-      Hex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
-          "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+  const Bytes iv0 = HexBytes("000102030405060708090a0b0c0d0e0f");
+  const Bytes plain = HexBytes(
+      "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+      "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
   const AesCase cases[] = {
       {"2b7e151628aed2a6abf7158809cf4f3c",
        "3b3fd92eb72dad20333449f8e83cfb4ac8a64537a0b3a93fcde3cdad9f1ce58b"
@@ -121,15 +121,15 @@ TEST(Aes, Sp800_38aCfb128) {
   Session s(kCryptAes);
   for (const auto &c : cases) {
     Bytes iv = iv0;
-    const Bytes cipher = Crypt(s.id, false, Hex(c.key), plain, iv.data());
-    EXPECT_EQ(cipher, Hex(c.cipher)) << c.key;
+    const Bytes cipher = Crypt(s.id, false, HexBytes(c.key), plain, iv.data());
+    EXPECT_EQ(cipher, HexBytes(c.cipher)) << c.key;
     EXPECT_EQ(Bytes(iv.begin(), iv.end()), Bytes(cipher.end() - 16, cipher.end()));
     iv = iv0;
-    EXPECT_EQ(Crypt(s.id, true, Hex(c.key), cipher, iv.data()), plain);
+    EXPECT_EQ(Crypt(s.id, true, HexBytes(c.key), cipher, iv.data()), plain);
     // Two calls of 32 bytes on the same register equal one call of 64.
     iv = iv0;
-    Bytes first = Crypt(s.id, false, Hex(c.key), Bytes(plain.begin(), plain.begin() + 32), iv.data());
-    Bytes second = Crypt(s.id, false, Hex(c.key), Bytes(plain.begin() + 32, plain.end()), iv.data());
+    Bytes first = Crypt(s.id, false, HexBytes(c.key), Bytes(plain.begin(), plain.begin() + 32), iv.data());
+    Bytes second = Crypt(s.id, false, HexBytes(c.key), Bytes(plain.begin() + 32, plain.end()), iv.data());
     first.insert(first.end(), second.begin(), second.end());
     EXPECT_EQ(first, cipher);
   }
@@ -137,9 +137,9 @@ TEST(Aes, Sp800_38aCfb128) {
 
 TEST(Aes, SeventeenBytesAndBadKeyLength) {
   Session s(kCryptAes);
-  const Bytes key = Hex("2b7e151628aed2a6abf7158809cf4f3c");
-  Bytes iv = Hex("000102030405060708090a0b0c0d0e0f");
-  const Bytes plain = Hex("6bc1bee22e409f96e93d7e117393172aae");
+  const Bytes key = HexBytes("2b7e151628aed2a6abf7158809cf4f3c");
+  Bytes iv = HexBytes("000102030405060708090a0b0c0d0e0f");
+  const Bytes plain = HexBytes("6bc1bee22e409f96e93d7e117393172aae");
   const Bytes cipher = Crypt(s.id, false, key, plain, iv.data());
   ASSERT_EQ(cipher.size(), 17u);
   // The second register block is half used: its first byte holds the
@@ -147,7 +147,7 @@ TEST(Aes, SeventeenBytesAndBadKeyLength) {
   EXPECT_EQ(iv[0], cipher[16]);
 
   int32_t err = 0;
-  Bytes iv2 = Hex("000102030405060708090a0b0c0d0e0f");
+  Bytes iv2 = HexBytes("000102030405060708090a0b0c0d0e0f");
   int ok = 1;
   Crypt(s.id, false, Bytes(20, 1), plain, iv2.data(), &err, &ok);
   EXPECT_EQ(ok, 0);
@@ -193,13 +193,13 @@ TEST(Blowfish, ClassicVectors) {
   };
   for (const auto &c : cases) {
     BlowfishKeySchedule ks;
-    const Bytes key = Hex(c.key);
+    const Bytes key = HexBytes(c.key);
     ks.Set(key.data(), key.size());
     Bytes out(8), back(8);
-    ks.EncryptBlock(Hex(c.plain).data(), out.data());
-    EXPECT_EQ(out, Hex(c.cipher)) << c.key;
+    ks.EncryptBlock(HexBytes(c.plain).data(), out.data());
+    EXPECT_EQ(out, HexBytes(c.cipher)) << c.key;
     ks.DecryptBlock(out.data(), back.data());
-    EXPECT_EQ(back, Hex(c.plain));
+    EXPECT_EQ(back, HexBytes(c.plain));
   }
 }
 

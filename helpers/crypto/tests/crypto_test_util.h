@@ -1,4 +1,4 @@
-// Helpers of the crypto tests: hex texts, a block filled for one operation,
+// Helpers of the crypto tests: a block filled for one operation,
 // and running one operation through a fresh session.
 #pragma once
 
@@ -8,33 +8,13 @@
 #include <vector>
 
 #include "crypto/crypto.h"
+#include "testsupport/hex.h"
 
 namespace cryptotest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes Hex(const std::string &text) {
-  Bytes out;
-  int high = -1;
-  for (char c : text) {
-    int v;
-    if (c >= '0' && c <= '9')
-      v = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      v = c - 'A' + 10;
-    else
-      continue;
-    if (high < 0) {
-      high = v;
-    } else {
-      out.push_back(uint8_t(high << 4 | v));
-      high = -1;
-    }
-  }
-  return out;
-}
+using kxtest::HexBytes;
 
 inline Bytes Text(const std::string &s) {
   return Bytes(s.begin(), s.end());

@@ -216,7 +216,7 @@ struct PasswordCase {
 };
 
 TEST(PasswordToKey, Rfc3414AppendixA3) {
-  const Bytes engineId = Hex("000000000000000000000002");
+  const Bytes engineId = HexBytes("000000000000000000000002");
   const PasswordCase cases[] = {
       {kCryptMd5, "9faf3283884e92834ebc9847d8edd963", "526f5eed9fcce26f8964c2930787d82b"},
       {kCryptSha, "9fb5cc0381497b3793528939ff788d5d79145211", "6695febc9288e36282235fc7151f128497b38f3f"},

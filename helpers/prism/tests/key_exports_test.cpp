@@ -10,22 +10,12 @@
 #include "crypto/crypt_params.h"
 #include "platform/registry.h"
 #include "prism/prism.h"
+#include "testsupport/hex.h"
 #include "testsupport/temp_env.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
-
-Bytes Hex(const std::string &s) {
-  Bytes b;
-  for (size_t i = 0; i + 1 < s.size(); i += 2) b.push_back(BYTE(std::stoi(s.substr(i, 2), nullptr, 16)));
-  return b;
-}
-
-const char *kOakley2 =
-    "FFFFFFFFFFFFFFFFC90FDAA22168C234C4C6628B80DC1CD129024E088A67CC74020BBEA63B139B22514A0879"
-    "8E3404DDEF9519B3CD3A431B302B0A6DF25F14374FE1356D6D51C245E485B576625E7EC6F44C42E9A637ED6B"
-    "0BFF5CB6F406B7EDEE386BFB5A899FA5AE9F24117C4B1FE649286651ECE65381FFFFFFFFFFFFFFFF";
 
 TEST(PrismFrame, EveryOrdinalResolves) {
   void *lib = dlopen("libprism.so", RTLD_NOW);
@@ -54,7 +44,7 @@ TEST(PrismHash, Md5OfAbcAndUnknownType) {
   int error = 9;
   const BYTE abc[] = {'a', 'b', 'c'};
   ASSERT_EQ(PrismGenerateHash(PRISM_HASH_MD5, abc, 3, out, sizeof out, &length, &error), 1);
-  EXPECT_EQ(Bytes(out, out + length), Hex("900150983cd24fb0d6963f7d28e17f72"));
+  EXPECT_EQ(Bytes(out, out + length), kxtest::HexBytes("900150983cd24fb0d6963f7d28e17f72"));
   EXPECT_EQ(PrismGenerateHash(PRISM_HASH_SHA1, abc, 3, out, 19, &length, &error), 0);
   EXPECT_EQ(length, 0u);
   EXPECT_EQ(error, 0);
@@ -64,7 +54,7 @@ TEST(PrismHash, Md5OfAbcAndUnknownType) {
 }
 
 TEST(PrismKeys, Password2LocalKeyRfc3414) {
-  const Bytes engine = Hex("000000000000000000000002");
+  const Bytes engine = kxtest::HexBytes("000000000000000000000002");
   struct {
     int type;
     const char *key, *local;
@@ -74,14 +64,14 @@ TEST(PrismKeys, Password2LocalKeyRfc3414) {
        "6695febc9288e36282235fc7151f128497b38f3f"},
   };
   for (const auto &c : cases) {
-    const Bytes key = Hex(c.key);
+    const Bytes key = kxtest::HexBytes(c.key);
     BYTE out[20];
     DWORD length = 0;
     int error = 0;
     ASSERT_EQ(PrismPassword2LocalKey(c.type, key.data(), DWORD(key.size()), engine.data(),
                                      DWORD(engine.size()), out, sizeof out, &length, &error),
               1);
-    EXPECT_EQ(Bytes(out, out + length), Hex(c.local));
+    EXPECT_EQ(Bytes(out, out + length), kxtest::HexBytes(c.local));
     EXPECT_EQ(PrismPassword2LocalKey(c.type, key.data(), DWORD(key.size()), engine.data(),
                                      DWORD(engine.size()), out, DWORD(key.size() - 1), &length, &error),
               0);
@@ -96,7 +86,7 @@ TEST(PrismKeys, Password2LocalKeyRfc3414) {
 }
 
 TEST(PrismKeys, DiffieHellmanBothDirections) {
-  const Bytes prime = Hex(kOakley2);
+  const Bytes prime = kxtest::HexBytes(kxtest::kOakleyGroup2Prime);
   BYTE priv[2][128], pub[2][128];
   DWORD privLength[2], pubLength[2];
   for (int side = 0; side < 2; ++side) {

@@ -1,11 +1,13 @@
 // Frames of the loopback link between the trap service and the engine
 // processes, written out byte by byte. The service's writer and the engine's
 // reader are tested against the same bytes, so neither side can drift from
-// the other unnoticed.
+// the other unnoticed. For tests that link the engine.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "conduit/conduit.h"
 
 namespace kxtest {
 
@@ -63,5 +65,21 @@ inline const std::vector<uint8_t> kV2cTrapFrame = {
     0x01, 0x00, 0x00, 0x00,
 };
 // clang-format on
+
+// Makes the PDU of kV2cTrapFrame, with its two bindings, in session.
+inline HSNMP_PDU CreateTrapPdu(HSNMP_SESSION session) {
+  std::vector<smiUINT32> upTime(kTrapSysUpTime), trapOid(kTrapSnmpTrapOid), coldStart(kTrapColdStart);
+  smiOID upTimeName{static_cast<smiUINT32>(upTime.size()), upTime.data()};
+  smiOID trapOidName{static_cast<smiUINT32>(trapOid.size()), trapOid.data()};
+  smiVALUE ticks{};
+  ticks.syntax = SNMP_SYNTAX_TIMETICKS;
+  ticks.value.uNumber = kTrapUpTime;
+  smiVALUE oid{};
+  oid.syntax = SNMP_SYNTAX_OID;
+  oid.value.oid = {static_cast<smiUINT32>(coldStart.size()), coldStart.data()};
+  HSNMP_VBL vbl = SnmpCreateVbl(session, &upTimeName, &ticks);
+  if (vbl == 0 || SnmpSetVb(vbl, 0, &trapOidName, &oid) != SNMPAPI_SUCCESS) return 0;
+  return SnmpCreatePdu(session, SNMP_PDU_TRAP, kTrapRequestId, 0, 0, vbl);
+}
 
 }  // namespace kxtest
