@@ -183,7 +183,7 @@ bool CSnmpMpmV3::PrepareOutgoingMessage(CSnmpPdu *pdu, CSnmpContext *context, CS
     if (!usm_.GenerateRequest(msgId, flags, user, scoped, pdu->Type(), out,
                               monitored ? &diagnostics : nullptr, code))
       return false;
-    if (monitored) NoteSecurityView(diagnostics);
+    if (monitored) NoteSecurityView(diagnostics, user);
   }
   auto s = std::make_shared<CStateReference>();
   if (pdu->Type() != SNMP_PDU_TRAP) {
@@ -238,8 +238,21 @@ bool CSnmpMpmV3::PrepareResponseMessage(CSnmpEntity *listening, const CStateRefe
   if (!usm_.GenerateResponse(state->msgId, FlagsForLevel(user.level), user, scoped, listening == nullptr,
                              listening, out, monitored ? &diagnostics : nullptr, code))
     return false;
-  if (monitored) NoteSecurityView(diagnostics);
+  if (monitored) NoteSecurityView(diagnostics, user);
   return true;
+}
+
+void NoteSecurityView(const UsmDiagnostics &d, const UsmUser &user) {
+  NoteSecurityView(d);
+  // The privacy key as the message was enciphered with it.
+  if (user.level != kAuthPriv) return;
+  MonitorRecord &r = ThreadMonitorRecord();
+  int32_t code = 0;
+  if (user.privProtocol & kKeyLocalised)
+    r.localizedPrivKey = user.privKey;
+  else if (!LocaliseKey(user.authProtocol & ~kKeyLocalised, user.privKey, user.engineId, &r.localizedPrivKey,
+                        &code))
+    r.localizedPrivKey.clear();
 }
 
 void NoteSecurityView(const UsmDiagnostics &d) {

@@ -77,6 +77,8 @@ struct V3Header {
 // Hands what the user-based security model found for one message to the
 // traffic monitor's record of this thread.
 void NoteSecurityView(const UsmDiagnostics &diagnostics);
+// The same for an outgoing message, with the privacy key it was enciphered with.
+void NoteSecurityView(const UsmDiagnostics &diagnostics, const UsmUser &user);
 
 class CSnmpMpmV3 {
  public:

@@ -201,6 +201,7 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
     // A plain scoped PDU is read from the message itself.
     if (!(header.flags & kPrivFlag)) diagnostics.plaintext.clear();
     NoteSecurityView(diagnostics);
+    if (header.flags & kPrivFlag) ThreadMonitorRecord().localizedPrivKey = security.privKey;
   }
   CommunityMessage &m = received->message;
   if (!DecodeScopedPdu(security.scopedPdu.data(), security.scopedPdu.size(), &received->contextEngineId,

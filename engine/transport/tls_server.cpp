@@ -56,6 +56,14 @@ Ref<CKXWSockInst> MakePeer(CKXWSockInst &server, const SockAddr &source,
   return peer;
 }
 
+// Whether a datagram starts with a ClientHello in epoch 0: a handshake
+// record (22) whose epoch is 0 and whose first message is of type 1.
+bool IsClientHello(const uint8_t *bytes, size_t count) {
+  constexpr size_t kRecordHeader = 13;
+  return count > kRecordHeader && bytes[0] == 22 && bytes[3] == 0 && bytes[4] == 0 &&
+         bytes[kRecordHeader] == 1;
+}
+
 // Room for one more peer: below both limits.
 bool HasRoom(DtlsServer &ds) {
   if (ds.peers.size() >= gPeerLimit.load()) return false;
@@ -180,7 +188,12 @@ void DtlsServerOnData(CKXWSockInst &server, CKXWSockThread &, const uint8_t *byt
   if (from == nullptr || count == 0) return;
   DtlsServer &ds = *server.tls->server;
   Ref<CKXWSockInst> peer = FindDtlsPeer(ds, *from);
-  if (peer) {
+  // A new hello from an established peer's address: the client started
+  // afresh (after a restart, from the same port) and goes through the gate
+  // like a new source; only once it returns a valid cookie does it replace
+  // the old association.
+  bool restart = peer && peer->tls->up.load() && IsClientHello(bytes, count);
+  if (peer && !restart) {
     ServePeer(server, peer, bytes, count);
     return;
   }
@@ -191,7 +204,13 @@ void DtlsServerOnData(CKXWSockInst &server, CKXWSockThread &, const uint8_t *byt
   TlsQueueRecords(server, std::move(reply), *from);
   if (!conn) return;
   {
+    Ref<CKXWSockInst> replaced;  // released after the lock
     std::lock_guard<std::mutex> g(ds.lock);
+    auto it = ds.peers.find(*from);
+    if (it != ds.peers.end()) {
+      replaced = std::move(it->second);
+      ds.peers.erase(it);
+    }
     if (!HasRoom(ds)) {
       ds.turnedAway.fetch_add(1);
       return;

@@ -313,6 +313,9 @@ TEST_F(BeaconService, MonitorDataGoesToMonitoringClientsWithCommunitiesOnlyForTh
   EXPECT_EQ(owner.Request(SessionFrame(5, 3, static_cast<uint32_t>(ownerSession)), 5), 1);
   EXPECT_EQ(other.Request(SessionFrame(5, 3, static_cast<uint32_t>(otherSession)), 5), 1);
   EXPECT_EQ(other.Request(SessionFrame(6, 4, static_cast<uint32_t>(otherSession)), 6), -1);
+  // A client with two monitoring sessions gets each message once.
+  int32_t secondSession = other.Request(SessionFrame(7, 1, 0), 7);
+  EXPECT_EQ(other.Request(SessionFrame(8, 3, static_cast<uint32_t>(secondSession)), 8), 1);
 
   int sender = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   sockaddr_in to{};

@@ -193,6 +193,43 @@ TEST_F(DtlsServerTest, PeersThatReturnTheCookieStayUnderTheLimitsAndStalledOnesG
   EXPECT_EQ(Peers(), 0u);
 }
 
+// A whole handshake of a client over a plain socket; true when it finished.
+bool Handshake(const UdpSocket &s, int port, ks::TlsConnection &conn) {
+  (void)conn.Handshake();
+  s.SendTo(port, conn.TakeOutput());
+  for (int i = 0; i < 50 && !conn.HandshakeFinished(); ++i) {
+    std::vector<uint8_t> in = s.Receive(500);
+    if (in.empty()) {
+      conn.HandleTimer();  // a lost flight goes again
+    } else {
+      conn.Feed(in.data(), in.size());
+      (void)conn.Handshake();
+    }
+    std::vector<uint8_t> out = conn.TakeOutput();
+    if (!out.empty()) s.SendTo(port, out);
+  }
+  return conn.HandshakeFinished();
+}
+
+// A client that starts afresh from the same port without closing its old
+// association (it restarted) is served with a new one.
+TEST_F(DtlsServerTest, ClientRestartingFromTheSamePortGetsANewAssociation) {
+  UdpSocket s;
+  auto first = ks::TlsConnection::Make(clientContext_, false);
+  ASSERT_TRUE(first && Handshake(s, port_, *first));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (gServerHandshakes < 1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(Peers(), 1u);
+  auto second = ks::TlsConnection::Make(clientContext_, false);
+  ASSERT_TRUE(second && Handshake(s, port_, *second));
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (gServerHandshakes < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(gServerHandshakes.load(), 2);
+  EXPECT_EQ(Peers(), 1u);
+}
+
 TEST_F(DtlsServerTest, IdlePeersAreClosedAndForgotten) {
   ks::SocketParams p;
   p.protocol = ks::kProtoDtls;

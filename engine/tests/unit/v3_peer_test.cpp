@@ -239,8 +239,8 @@ TEST_F(V3AgentTest, EveryRequestKindAtEachLevelAndProtocol) {
 }
 
 // What the traffic monitor shows of an encrypted exchange: the cipher and
-// the plaintext scoped PDU of both messages, the key as the security model
-// localised it, the engine boots and time the messages carry.
+// the plaintext scoped PDU of both messages, the keys as the security model
+// localised them, the engine boots and time the messages carry.
 TEST_F(V3AgentTest, MonitorShowsWhatTheSecurityModelWorkedOut) {
   std::vector<uint8_t> engineId;
   HSNMP_CONTEXT ctx = Discover(kShaAes, &engineId);
@@ -257,6 +257,7 @@ TEST_F(V3AgentTest, MonitorShowsWhatTheSecurityModelWorkedOut) {
   Answer get = Exchange(*manager_, self_, agent, ctx, SNMP_PDU_GET, {kSysDescr});
   ASSERT_TRUE(get.ok);
   const std::vector<uint8_t> localised = Localise(Key("shapassword1", 3), engineId);
+  const std::vector<uint8_t> localisedPriv = Localise(Key("aespassword1", 3), engineId);
   for (smiUINT32 direction : {1u, 2u}) {
     SCOPED_TRACE(direction);
     smiUINT32 u[32] = {};
@@ -280,6 +281,7 @@ TEST_F(V3AgentTest, MonitorShowsWhatTheSecurityModelWorkedOut) {
     EXPECT_EQ(u[2], 0u);   // no security error
     EXPECT_GT(u[11], 0u);  // the agent's boots, as the message carries them
     EXPECT_EQ(std::vector<uint8_t>(o[12].ptr, o[12].ptr + o[12].len), localised);
+    EXPECT_EQ(std::vector<uint8_t>(o[14].ptr, o[14].ptr + o[14].len), localisedPriv);
     EXPECT_EQ(std::vector<uint8_t>(o[8].ptr, o[8].ptr + o[8].len),
               std::vector<uint8_t>({'s', 'h', 'a', 'u', 's', 'e', 'r'}));
     for (smiOCTETS &each : o) SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&each));
