@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -433,9 +434,14 @@ TEST_F(BeaconService, BurstReachesEveryReadingClientPastAStalledOne) {
     Bytes trap = V2cTrap(static_cast<uint32_t>(i + 1));
     ASSERT_EQ(sendto(sender, trap.data(), trap.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to),
               (ssize_t)trap.size());
-    // A short breath now and then keeps the local socket buffers from
-    // overflowing: the count checks the service, not the kernel.
-    if (i % 50 == 49) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // At most a window of traps ahead of the slower reader, so that a loaded
+    // machine never overflows the kernel's socket buffers: the count checks
+    // the service, not the kernel. A trap the service lost would hold the
+    // window shut, so the wait is bounded and the count then tells.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (i + 1 - std::min(countA.load(), countB.load()) > 200 &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   close(sender);
   readerA.join();
