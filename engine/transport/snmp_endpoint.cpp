@@ -221,7 +221,12 @@ bool CSnmpEndpoint::OpenDomain(const char *peerAddress, uint32_t peerPort, int32
   ProtocolEntry entry = ProtocolByDomain(domain);
   if (domain == kDomainTls || domain == kDomainDtls) {
     // Secure endpoints take their context from the cache, whether they
-    // connect to a peer or listen for peers.
+    // connect to a peer or listen for peers; either side shows its own
+    // certificate, so it needs one with its key.
+    if (tlsSettings_.localCertificate.empty() || tlsSettings_.privateKey.empty()) {
+      openError_ = kx::kErrTlsSetup;
+      return false;
+    }
     tlsContext_ = TlsContextFor(tlsSettings_, entry.protocol);
     if (!tlsContext_) {
       openError_ = kx::kErrTlsSetup;

@@ -25,6 +25,17 @@
 
 namespace nettest {
 
+// Objects of the system group and the identifier of a notification, as the
+// tests ask for them.
+inline const std::vector<smiUINT32> kSystem = {1, 3, 6, 1, 2, 1, 1};
+inline const std::vector<smiUINT32> kSysDescr = {1, 3, 6, 1, 2, 1, 1, 1, 0};
+inline const std::vector<smiUINT32> kSysObjectId = {1, 3, 6, 1, 2, 1, 1, 2, 0};
+inline const std::vector<smiUINT32> kSysUpTime = {1, 3, 6, 1, 2, 1, 1, 3, 0};
+inline const std::vector<smiUINT32> kSysContact = {1, 3, 6, 1, 2, 1, 1, 4, 0};
+inline const std::vector<smiUINT32> kSysName = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+inline const std::vector<smiUINT32> kSysLocation = {1, 3, 6, 1, 2, 1, 1, 6, 0};
+inline const std::vector<smiUINT32> kSnmpTrapOid = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
+
 enum class Notice { kWindow, kThread, kCallback };
 
 inline const char *NoticeName(Notice n) {

@@ -17,14 +17,7 @@
 
 namespace {
 
-using nettest::Answer;
-using nettest::Binding;
-using nettest::Manager;
-using nettest::Notice;
-
-const std::vector<smiUINT32> kSysUpTime = {1, 3, 6, 1, 2, 1, 1, 3, 0};
-const std::vector<smiUINT32> kTrapOid = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
-const std::vector<smiUINT32> kSysName = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+using namespace nettest;
 
 class NotificationTest : public ::testing::Test {
  protected:
@@ -48,7 +41,7 @@ void TrapBindings(std::vector<smiUINT32> trap, std::string &text, std::vector<st
   smiVALUE s{};
   s.syntax = SNMP_SYNTAX_OCTETS;
   s.value.string = {static_cast<smiUINT32>(text.size()), reinterpret_cast<smiLPBYTE>(text.data())};
-  *names = {kSysUpTime, kTrapOid, kSysName};
+  *names = {kSysUpTime, kSnmpTrapOid, kSysName};
   *values = {up, id, s};
 }
 

@@ -19,15 +19,7 @@
 
 namespace {
 
-using nettest::Answer;
-using nettest::Binding;
-using nettest::Manager;
-using nettest::Notice;
-
-const std::vector<smiUINT32> kSysDescr = {1, 3, 6, 1, 2, 1, 1, 1, 0};
-const std::vector<smiUINT32> kSysObjectId = {1, 3, 6, 1, 2, 1, 1, 2, 0};
-const std::vector<smiUINT32> kSystem = {1, 3, 6, 1, 2, 1, 1};
-const std::vector<smiUINT32> kSysLocation = {1, 3, 6, 1, 2, 1, 1, 6, 0};
+using namespace nettest;
 
 class AgentTest : public ::testing::Test {
  protected:
@@ -73,7 +65,7 @@ struct Road {
 
 std::string RoadName(const Road &r) {
   return std::string(r.version == 1 ? "v1/" : "v2c/") + r.address + (r.domain == 1 ? "/udp/" : "/tcp/") +
-         nettest::NoticeName(r.notice);
+         NoticeName(r.notice);
 }
 
 TEST_F(AgentTest, EveryRequestKindOnEveryRoad) {
@@ -169,8 +161,8 @@ TEST_F(AgentTest, WalksMatchNetSnmp) {
       kxtest::RunCommand({"snmpbulkwalk", "-v2c", "-c", "public", "-On", "-Ox", "-Ot", "-Oe", target, ".1"},
                          20000, &bulkText),
       0);
-  std::vector<Binding> expectWalk = nettest::ParseNetSnmp(walkText);
-  std::vector<Binding> expectBulk = nettest::ParseNetSnmp(bulkText);
+  std::vector<Binding> expectWalk = ParseNetSnmp(walkText);
+  std::vector<Binding> expectBulk = ParseNetSnmp(bulkText);
   ASSERT_GT(expectWalk.size(), 50u);
   EXPECT_EQ(Walk(m, self, agent, pub, false), expectWalk);
   EXPECT_EQ(Walk(m, self, agent, pub, true), expectBulk);

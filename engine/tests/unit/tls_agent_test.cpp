@@ -24,14 +24,7 @@ extern char **environ;
 
 namespace {
 
-using nettest::Answer;
-using nettest::Binding;
-using nettest::Manager;
-using nettest::Notice;
-
-const std::vector<smiUINT32> kSysDescr = {1, 3, 6, 1, 2, 1, 1, 1, 0};
-const std::vector<smiUINT32> kSysContact = {1, 3, 6, 1, 2, 1, 1, 4, 0};
-const std::vector<smiUINT32> kSystem = {1, 3, 6, 1, 2, 1, 1};
+using namespace nettest;
 
 // net-snmp's processes (not this one) get the loosened OpenSSL settings
 // and their certificate store.
@@ -236,11 +229,11 @@ TEST_F(TlsAgentTest, EveryRequestKindAndWalkOverDtls) {
     SCOPED_TRACE(transport);
     std::string out;
     ASSERT_EQ(RunPeerTool(dir_, NetSnmpArgs("snmpget", transport, {".1.3.6.1.2.1.1.1.0"}), &out), 0) << out;
-    std::vector<Binding> expected = nettest::ParseNetSnmp(out);
+    std::vector<Binding> expected = ParseNetSnmp(out);
     // A whole walk of the system group as snmpwalk sees it, taken before
     // this engine talks to the agent.
     ASSERT_EQ(RunPeerTool(dir_, NetSnmpArgs("snmpwalk", transport, {".1.3.6.1.2.1.1"}), &out), 0) << out;
-    std::vector<Binding> walkedByPeer = nettest::ParseNetSnmp(out);
+    std::vector<Binding> walkedByPeer = ParseNetSnmp(out);
     ASSERT_GT(walkedByPeer.size(), 5u);
     HSNMP_ENTITY agent = Agent(domain);
     HSNMP_CONTEXT ctx = Tsm();

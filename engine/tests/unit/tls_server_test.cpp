@@ -410,6 +410,28 @@ TEST_F(TlsServerTest, FullListenerTurnsNewConnectionsAway) {
   conduit::CSnmpEndpoint::SetMaxAcceptedConnections(conduit::CSnmpEndpoint::kMaxAcceptedConnections);
 }
 
+// A listener shows its own certificate: without one (or its key) it does
+// not open, and settings that failed once work as soon as their files do.
+TEST_F(TlsServerTest, ListenerNeedsItsCertificateAndKey) {
+  const auto &c = tlstest::Certificates();
+  int port = kxtest::FreeLoopbackPort();
+  HSNMP_ENTITY listener = manager_->Entity("127.0.0.1", static_cast<uint16_t>(port), 3, 4);
+  ASSERT_EQ(KxSnmpSetTlsData(listener, 4, c.File("server.crt").c_str(), nullptr, 1, nullptr, 1,
+                             c.File("ca.crt").c_str(), 1, nullptr),
+            SNMPAPI_SUCCESS);
+  EXPECT_EQ(SnmpListen(listener, SNMPAPI_ON), SNMPAPI_FAILURE);
+  EXPECT_EQ(SnmpGetLastError(manager_->Session()), SNMPAPI_TL_NOT_AVAILABLE);
+  std::filesystem::path later = c.dir / ("later-" + std::to_string(port) + ".key");
+  ASSERT_EQ(KxSnmpSetTlsData(listener, 4, c.File("server.crt").c_str(), nullptr, 1, later.c_str(), 1,
+                             c.File("ca.crt").c_str(), 1, nullptr),
+            SNMPAPI_SUCCESS);
+  EXPECT_EQ(SnmpListen(listener, SNMPAPI_ON), SNMPAPI_FAILURE);
+  std::filesystem::copy_file(c.Path("server.key"), later);
+  EXPECT_EQ(SnmpListen(listener, SNMPAPI_ON), SNMPAPI_SUCCESS);
+  SnmpListen(listener, SNMPAPI_OFF);
+  std::filesystem::remove(later);
+}
+
 // openssl s_client against the agent: exit code and output.
 int Client(const std::vector<std::string> &extra, int port, std::string *out) {
   std::vector<std::string> argv = {"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(port)};

@@ -15,16 +15,8 @@
 
 namespace {
 
-using nettest::Answer;
-using nettest::Binding;
-using nettest::Manager;
-using nettest::Notice;
+using namespace nettest;
 
-const std::vector<smiUINT32> kSysDescr = {1, 3, 6, 1, 2, 1, 1, 1, 0};
-const std::vector<smiUINT32> kSysContact = {1, 3, 6, 1, 2, 1, 1, 4, 0};
-const std::vector<smiUINT32> kSystem = {1, 3, 6, 1, 2, 1, 1};
-const std::vector<smiUINT32> kSysUpTime = {1, 3, 6, 1, 2, 1, 1, 3, 0};
-const std::vector<smiUINT32> kSnmpTrapOid = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
 const char kUnknownEngineIds[] = ".1.3.6.1.6.3.15.1.1.4.0";
 const char kUnknownUserNames[] = ".1.3.6.1.6.3.15.1.1.3.0";
 const char kWrongDigests[] = ".1.3.6.1.6.3.15.1.1.5.0";
@@ -196,7 +188,7 @@ class V3AgentTest : public ::testing::Test {
     argv.insert(argv.end(), extra.begin(), extra.end());
     std::string out;
     EXPECT_EQ(kxtest::RunCommand(argv, 20000, &out), 0);
-    return nettest::ParseNetSnmp(out);
+    return ParseNetSnmp(out);
   }
 
   static kxtest::TempEnvironment *env_;
