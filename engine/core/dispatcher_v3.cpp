@@ -96,6 +96,7 @@ bool CSnmpDisp::ReceiveV3(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEnti
       m.bytes = r.report.data();
       m.length = r.report.size();
       m.direction = kMonitorSent;
+      m.pduType = SNMP_PDU_REPORT;
       MonitorEngineMessage(m);
     }
     return false;

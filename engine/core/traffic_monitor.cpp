@@ -298,6 +298,7 @@ std::unique_ptr<MonitorEntry> CMonitorList::BuildEntry(const MonitoredMessage &m
   FillContext(m.context, e.get());
   e->direction = m.direction;
   e->retransmission = m.retransmission ? 1 : 0;
+  if (m.pdu == nullptr && m.pduType != 0) e->pduType = m.pduType;
   if (m.pdu != nullptr) {
     e->pduType = m.pdu->Type();
     e->requestId = static_cast<uint32_t>(m.pdu->RequestId());

@@ -58,6 +58,8 @@ struct MonitoredMessage {
   bool v1Trap = false;
   bool retransmission = false;
   uint32_t direction = kMonitorSent;
+  // The PDU type of a message that has no PDU object (0: none).
+  uint32_t pduType = 0;
 };
 
 class MonitorHook {

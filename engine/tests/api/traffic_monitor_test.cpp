@@ -359,6 +359,50 @@ TEST_F(TrafficMonitorTest, HookWithoutSessionRecordsNothingUntilOneIsAdded) {
   SnmpFreeContext(none);
 }
 
+// The reports that the engine answers a refused SNMPv3 request with are
+// recorded for every hook that watches any session, and only then.
+TEST_F(TrafficMonitorTest, EngineReportsNeedAHookWithASession) {
+  KXTEST_REQUIRE_TOOL("snmpget");
+  Manager m(Notice::kCallback);
+  uint16_t port = static_cast<uint16_t>(kxtest::FreeLoopbackPort());
+  HSNMP_ENTITY listener = m.Entity("127.0.0.1", port, 3);
+  ASSERT_EQ(SnmpListen(listener, SNMPAPI_ON), SNMPAPI_SUCCESS);
+  m.listener = listener;
+  HSNMP_MONITOR hook = Hook(0);
+  ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
+  // net-snmp first asks for the engine's identifier; the engine reports it.
+  const std::vector<std::string> get = {"snmpget",
+                                        "-v3",
+                                        "-u",
+                                        "nobody",
+                                        "-l",
+                                        "noAuthNoPriv",
+                                        "-r",
+                                        "0",
+                                        "-t",
+                                        "1",
+                                        "127.0.0.1:" + std::to_string(port),
+                                        "1.3.6.1.2.1.1.1.0"};
+  (void)kxtest::RunCommand(get, 5000);
+  EXPECT_EQ(gCalls, 0);
+  Data data;
+  EXPECT_EQ(data.Fetch(table_, hook, false), SNMPAPI_FAILURE);
+
+  ASSERT_EQ(table_.addSession(hook, m.Session()), SNMPAPI_SUCCESS);
+  (void)kxtest::RunCommand(get, 5000);
+  ASSERT_TRUE(WaitCalls(1));
+  ASSERT_EQ(data.Fetch(table_, hook, false), SNMPAPI_SUCCESS);
+  EXPECT_EQ(data.direction, static_cast<smiUINT32>(KXSNMP_MONITOR_SENT));
+  EXPECT_EQ(data.pduType, static_cast<smiUINT32>(SNMP_PDU_REPORT));
+  EXPECT_EQ(data.version, 3u);
+  EXPECT_GT(data.destinationPort, 0);
+  ASSERT_GT(data.message.len, 2u);
+  EXPECT_EQ(data.message.ptr[0], 0x30);
+  (void)SnmpListen(listener, SNMPAPI_OFF);
+  m.listener = 0;
+  SnmpFreeEntity(listener);
+}
+
 TEST_F(TrafficMonitorTest, WindowAndThreadHooksGetOneMessagePerEntry) {
   SilentPeer silent;
   Manager m(Notice::kCallback);
