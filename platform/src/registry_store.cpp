@@ -324,7 +324,10 @@ Key *ParseSection(std::string_view path, Key &root) {
     } else if (path[pos] == '%') {
       if (pos + 2 >= path.size() || HexDigit(path[pos + 1]) < 0 || HexDigit(path[pos + 2]) < 0)
         return nullptr;
-      part += static_cast<char>(HexDigit(path[pos + 1]) * 16 + HexDigit(path[pos + 2]));
+      char decoded = static_cast<char>(HexDigit(path[pos + 1]) * 16 + HexDigit(path[pos + 2]));
+      // A key name never holds the path separator: "%5C" cannot smuggle one in.
+      if (decoded == '\\') return nullptr;
+      part += decoded;
       pos += 2;
     } else {
       part += path[pos];
