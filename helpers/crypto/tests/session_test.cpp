@@ -119,7 +119,9 @@ TEST(Sessions, CloseWhileBusyFailsThenSucceeds) {
     stop = true;
     worker.join();
     int32_t e = 0;
-    if (!closed) EXPECT_EQ(CryptCloseSession(uint32_t(id), &e), 1);
+    if (!closed) {
+      EXPECT_EQ(CryptCloseSession(uint32_t(id), &e), 1);
+    }
   }
   EXPECT_TRUE(sawBusy);
 }
