@@ -242,110 +242,32 @@ SNMPAPI_STATUS CALLBACK SnmpMonitorPause(HSNMP_MONITOR hook, smiUINT32 pause) {
   return frame.Status();
 }
 
+// The out-parameters of both data calls, in DataOut's order; the extended
+// call adds the transport domain between them.
+#define KX_MONITOR_OUT_HEAD                                                                                \
+  timeStamp, message, encryptedPdu, decryptedPdu, decryptedPduOffset, authPrivError, community, direction, \
+      protocolVersion, pduType, transportType
+#define KX_MONITOR_OUT_TAIL                                                                                  \
+  destinationAddress, destinationPort, sourceAddress, sourcePort, securityModel, securityLevel,              \
+      localEngineBoots, localEngineTime, remoteEngineBoots, remoteEngineTime, contextName, contextEngineId,  \
+      securityName, securityEngineId, authProtocol, authKey, localizedAuthKey, privProtocol, privKey,        \
+      localizedPrivKey, v1Trap, retransmission, requestId, messageId, errorStatus, errorIndex, nonRepeaters, \
+      maxRepetitions, genericTrap, specificTrap, trapTimeStamp, enterprise, agentAddress, milliseconds,      \
+      reserved2, reserved3
+
 SNMPAPI_STATUS CALLBACK SnmpMonitorGetData(KXSNMP_MONITOR_DATA_HEAD, KXSNMP_MONITOR_DATA_TAIL) {
   (void)localSecurityEngineId;  // not kept by the monitor
-  return GetData(hMonitor, DataOut{timeStamp,
-                                   message,
-                                   encryptedPdu,
-                                   decryptedPdu,
-                                   decryptedPduOffset,
-                                   authPrivError,
-                                   community,
-                                   direction,
-                                   protocolVersion,
-                                   pduType,
-                                   transportType,
-                                   nullptr,
-                                   destinationAddress,
-                                   destinationPort,
-                                   sourceAddress,
-                                   sourcePort,
-                                   securityModel,
-                                   securityLevel,
-                                   localEngineBoots,
-                                   localEngineTime,
-                                   remoteEngineBoots,
-                                   remoteEngineTime,
-                                   contextName,
-                                   contextEngineId,
-                                   securityName,
-                                   securityEngineId,
-                                   authProtocol,
-                                   authKey,
-                                   localizedAuthKey,
-                                   privProtocol,
-                                   privKey,
-                                   localizedPrivKey,
-                                   v1Trap,
-                                   retransmission,
-                                   requestId,
-                                   messageId,
-                                   errorStatus,
-                                   errorIndex,
-                                   nonRepeaters,
-                                   maxRepetitions,
-                                   genericTrap,
-                                   specificTrap,
-                                   trapTimeStamp,
-                                   enterprise,
-                                   agentAddress,
-                                   milliseconds,
-                                   reserved2,
-                                   reserved3});
+  return GetData(hMonitor, DataOut{KX_MONITOR_OUT_HEAD, nullptr, KX_MONITOR_OUT_TAIL});
 }
 
 SNMPAPI_STATUS CALLBACK SnmpMonitorGetDataEx(KXSNMP_MONITOR_DATA_HEAD, smiLPUINT32 transportDomain,
                                              KXSNMP_MONITOR_DATA_TAIL) {
   (void)localSecurityEngineId;
-  return GetData(hMonitor, DataOut{timeStamp,
-                                   message,
-                                   encryptedPdu,
-                                   decryptedPdu,
-                                   decryptedPduOffset,
-                                   authPrivError,
-                                   community,
-                                   direction,
-                                   protocolVersion,
-                                   pduType,
-                                   transportType,
-                                   transportDomain,
-                                   destinationAddress,
-                                   destinationPort,
-                                   sourceAddress,
-                                   sourcePort,
-                                   securityModel,
-                                   securityLevel,
-                                   localEngineBoots,
-                                   localEngineTime,
-                                   remoteEngineBoots,
-                                   remoteEngineTime,
-                                   contextName,
-                                   contextEngineId,
-                                   securityName,
-                                   securityEngineId,
-                                   authProtocol,
-                                   authKey,
-                                   localizedAuthKey,
-                                   privProtocol,
-                                   privKey,
-                                   localizedPrivKey,
-                                   v1Trap,
-                                   retransmission,
-                                   requestId,
-                                   messageId,
-                                   errorStatus,
-                                   errorIndex,
-                                   nonRepeaters,
-                                   maxRepetitions,
-                                   genericTrap,
-                                   specificTrap,
-                                   trapTimeStamp,
-                                   enterprise,
-                                   agentAddress,
-                                   milliseconds,
-                                   reserved2,
-                                   reserved3});
+  return GetData(hMonitor, DataOut{KX_MONITOR_OUT_HEAD, transportDomain, KX_MONITOR_OUT_TAIL});
 }
+
+#undef KX_MONITOR_OUT_HEAD
+#undef KX_MONITOR_OUT_TAIL
 
 }  // namespace
 

@@ -28,6 +28,22 @@ std::shared_ptr<CStateReference> PendingState(CSnmpSession *session, int32_t msg
   return request != nullptr ? request->v3State : nullptr;
 }
 
+// The security level that msgFlags name.
+uint32_t LevelOf(uint8_t flags) {
+  return (flags & 3) == 3 ? kAuthPriv : (flags & kAuthFlag) ? kAuthNoPriv : kNoAuthNoPriv;
+}
+
+// Reads the plaintext scoped PDU of a message the transport secured; a
+// message that does not parse is counted.
+bool ReadPlainScopedPdu(CSnmpSession *session, const V3Header &header, V3Received *received, int32_t *code) {
+  received->level = LevelOf(header.flags);
+  if (DecodeScopedPdu(header.data, header.dataLength, &received->contextEngineId, &received->contextName,
+                      &received->message, code))
+    return true;
+  CountProtocolEvent(session, kEventAsnParseErrs);
+  return false;
+}
+
 bool AgentMayNotReceive(uint32_t type) {
   return type == SNMP_PDU_RESPONSE || type == SNMP_PDU_V1TRAP || type == SNMP_PDU_INFORM ||
          type == SNMP_PDU_TRAP || type == SNMP_PDU_REPORT;
@@ -41,15 +57,8 @@ bool ManagerMayNotReceive(uint32_t type) {
 // security model: the connection authenticated and enciphered it, so the
 // scoped PDU is read as it is and matched to its request.
 bool TsmAnswerElements(CSnmpSession *session, const V3Header &header, V3Received *received, int32_t *code) {
-  received->level = (header.flags & 3) == 3      ? kAuthPriv
-                    : (header.flags & kAuthFlag) ? kAuthNoPriv
-                                                 : kNoAuthNoPriv;
+  if (!ReadPlainScopedPdu(session, header, received, code)) return false;
   CommunityMessage &m = received->message;
-  if (!DecodeScopedPdu(header.data, header.dataLength, &received->contextEngineId, &received->contextName, &m,
-                       code)) {
-    CountProtocolEvent(session, kEventAsnParseErrs);
-    return false;
-  }
   if (ManagerMayNotReceive(m.pduType) || m.pduType == SNMP_PDU_INFORM) {
     *code = kCodeMalformed;
     return false;
@@ -80,15 +89,8 @@ bool TsmRequestElements(CSnmpSession *session, const V3Header &header, CSnmpEnti
     *code = kUsmUnsupportedLevel;
     return false;
   }
-  received->level = (header.flags & 3) == 3      ? kAuthPriv
-                    : (header.flags & kAuthFlag) ? kAuthNoPriv
-                                                 : kNoAuthNoPriv;
+  if (!ReadPlainScopedPdu(session, header, received, code)) return false;
   CommunityMessage &m = received->message;
-  if (!DecodeScopedPdu(header.data, header.dataLength, &received->contextEngineId, &received->contextName, &m,
-                       code)) {
-    CountProtocolEvent(session, kEventAsnParseErrs);
-    return false;
-  }
   if (AgentMayNotReceive(m.pduType)) {
     if (m.pduType != SNMP_PDU_RESPONSE && m.pduType != SNMP_PDU_REPORT)
       CountProtocolEvent(session, kEventUnknownPduHandlers);
@@ -153,9 +155,7 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
     *code = kUsmUnsupportedLevel;
     return false;
   }
-  uint32_t level = (header.flags & 3) == 3      ? kAuthPriv
-                   : (header.flags & kAuthFlag) ? kAuthNoPriv
-                                                : kNoAuthNoPriv;
+  uint32_t level = LevelOf(header.flags);
   received->level = level;
   std::shared_ptr<CStateReference> cached;
   if (listening == nullptr) cached = PendingState(session_, header.msgId);

@@ -117,6 +117,22 @@ int TlsQueuePlain(CKXWSockInst &inst, const void *bytes, int32_t length, const S
   return 1;
 }
 
+TlsStep TlsAdvance(TlsLink &link, const uint8_t *bytes, size_t count, std::vector<uint8_t> &plain,
+                   bool &becameReady) {
+  link.conn->Feed(bytes, count);
+  TlsStep step = TlsStep::kReady;
+  if (!link.ready) {
+    step = link.conn->Handshake();
+    if (step == TlsStep::kReady || step == TlsStep::kConfirm || step == TlsStep::kRefused) {
+      link.peer = link.conn->PeerInfo();
+      link.peerName = link.conn->PeerCommonName();
+    }
+    if (step == TlsStep::kReady) link.ready = becameReady = true;
+  }
+  if (link.ready) step = link.conn->Read(plain);
+  return step;
+}
+
 void TlsOnNetworkData(CKXWSockInst &inst, CKXWSockThread &thread, const uint8_t *bytes, size_t count,
                       const SockAddr *from) {
   TlsLink &link = *inst.tls;
@@ -134,18 +150,7 @@ void TlsOnNetworkData(CKXWSockInst &inst, CKXWSockThread &thread, const uint8_t 
   {
     std::lock_guard<std::mutex> g(link.lock);
     if (!link.conn) return;
-    link.conn->Feed(bytes, count);
-    if (!link.ready) {
-      step = link.conn->Handshake();
-      if (step == TlsStep::kReady || step == TlsStep::kConfirm || step == TlsStep::kRefused) {
-        link.peer = link.conn->PeerInfo();
-        link.peerName = link.conn->PeerCommonName();
-      }
-      if (step == TlsStep::kReady) link.ready = becameReady = true;
-    } else {
-      step = TlsStep::kReady;
-    }
-    if (link.ready) step = link.conn->Read(plain);
+    step = TlsAdvance(link, bytes, count, plain, becameReady);
   }
   bool ending = step != TlsStep::kWant && step != TlsStep::kReady;
   if (ending) {

@@ -103,6 +103,12 @@ void TlsCloseNotify(CKXWSockInst &inst);
 // of the plaintext still waiting (a partly sent entry is never overtaken).
 void TlsQueueRecords(CKXWSockInst &owner, std::vector<uint8_t> records, const SockAddr &to);
 [[nodiscard]] int64_t TlsNowMs();
+// Feeds bytes from the network to a link's connection and runs its
+// handshake, then reads the plaintext once the handshake is done. Called with
+// the link's lock held and a connection present; becameReady is set when this
+// call finished the handshake.
+[[nodiscard]] TlsStep TlsAdvance(TlsLink &link, const uint8_t *bytes, size_t count,
+                                 std::vector<uint8_t> &plain, bool &becameReady);
 
 // The DTLS server's steps (tls_server.cpp), reached from the ones above.
 void DtlsServerOnData(CKXWSockInst &server, CKXWSockThread &thread, const uint8_t *bytes, size_t count,

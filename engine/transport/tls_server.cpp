@@ -96,18 +96,7 @@ void ServePeer(CKXWSockInst &server, const Ref<CKXWSockInst> &peer, const uint8_
   {
     std::lock_guard<std::mutex> g(link.lock);
     if (!link.conn) return;
-    link.conn->Feed(bytes, count);
-    if (!link.ready) {
-      step = link.conn->Handshake();
-      if (step == TlsStep::kReady || step == TlsStep::kConfirm || step == TlsStep::kRefused) {
-        link.peer = link.conn->PeerInfo();
-        link.peerName = link.conn->PeerCommonName();
-      }
-      if (step == TlsStep::kReady) link.ready = becameReady = true;
-    } else {
-      step = TlsStep::kReady;
-    }
-    if (link.ready) step = link.conn->Read(plain);
+    step = TlsAdvance(link, bytes, count, plain, becameReady);
     if (step == TlsStep::kClosed && link.ready) link.conn->Shutdown();  // answers the peer's close
     out = link.conn->TakeOutput();
   }
