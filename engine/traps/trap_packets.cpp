@@ -14,38 +14,22 @@
 namespace conduit {
 
 void CFramePacket::Serialize(CKxArchive &archive) {
-  if (archive.IsStoring()) {
-    archive.WriteUInt32(kFrameMagic).WriteUInt32(0).WriteByte(kind).WriteUInt32(version);
-    return;
-  }
-  kind = archive.ReadByte();
-  version = archive.ReadUInt32();
+  kxframes::SerializeFrameHeader(archive, &kind, &version);
 }
 
 void CIdPacket::Serialize(CKxArchive &archive) {
   CFramePacket::Serialize(archive);
-  if (archive.IsStoring())
-    archive.WriteUInt32(requestId);
-  else
-    requestId = archive.ReadUInt32();
+  kxframes::SerializeRequestId(archive, &requestId);
 }
 
 void CResponsePacket::Serialize(CKxArchive &archive) {
   CIdPacket::Serialize(archive);
-  if (archive.IsStoring())
-    archive.WriteUInt32(static_cast<uint32_t>(result));
-  else
-    result = static_cast<int32_t>(archive.ReadUInt32());
+  kxframes::SerializeResponseResult(archive, &result);
 }
 
 void CTrapSessionPacket::Serialize(CKxArchive &archive) {
   CIdPacket::Serialize(archive);
-  if (archive.IsStoring()) {
-    archive.WriteByte(operation).WriteUInt32(trapSessionId);
-    return;
-  }
-  operation = archive.ReadByte();
-  trapSessionId = archive.ReadUInt32();
+  kxframes::SerializeSessionFields(archive, &operation, &trapSessionId);
 }
 
 void WriteEntityForm(CKxArchive &archive, const CSnmpEntity &entity) {
@@ -235,7 +219,7 @@ bool StoreFrame(CKxSerializable &packet, std::vector<uint8_t> *bytes) {
   CKxFile file;
   CKxArchive archive(&file, CKxArchive::kStore);
   if (!StoreSafely(packet, archive)) return false;
-  bytes->assign(file.Data(), file.Data() + file.Used());
+  *bytes = file.Detach();
   return true;
 }
 

@@ -17,10 +17,9 @@ namespace conduit {
 
 struct MonitorEntry;
 
-constexpr uint32_t kFrameMagic = 0x5468BFACu;
+using kxframes::kFrameHeaderSize;
+using kxframes::kFrameMagic;
 constexpr uint32_t kFrameVersion = 1;
-// Bytes before the kind: magic and length.
-constexpr size_t kFrameHeaderSize = 8;
 // The largest frame body accepted from a peer; a monitor entry carries at
 // most a few messages of 64 KiB, so anything larger is not a frame.
 constexpr uint32_t kMaxFrameBody = 4u * 1024u * 1024u;

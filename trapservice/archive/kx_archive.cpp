@@ -1,9 +1,7 @@
-// Beacon's binary archive: field encodings of the engine protocol (all
-// integers little-endian) and the forms of the engine's objects.
+// Beacon's binary archive: the forms of the engine's objects.
 #include "archive/kx_archive.h"
 
-#include <cstring>
-#include <new>
+#include <string>
 
 namespace beacon {
 
@@ -55,131 +53,6 @@ std::mutex &TranslateModeLock() {
   return lock;
 }
 
-CKxFile::CKxFile() : writing_(true) {}
-
-CKxFile::CKxFile(const uint8_t *data, size_t size) : writing_(false), data_(data), size_(size) {}
-
-CKxFile::CKxFile(std::vector<uint8_t> owned) : writing_(false), block_(std::move(owned)) {
-  data_ = block_.data();
-  size_ = block_.size();
-}
-
-void CKxFile::Write(const void *data, size_t size) {
-  if (!writing_) throw CKXException("file not open for writing");
-  if (block_.size() + size > block_.capacity()) {
-    size_t wanted = kGrowStep * ((block_.size() + size) / kGrowStep + 1);
-    try {
-      block_.reserve(wanted);
-    } catch (const std::bad_alloc &) {
-      throw CKXOutOfMemory();
-    }
-  }
-  const auto *bytes = static_cast<const uint8_t *>(data);
-  block_.insert(block_.end(), bytes, bytes + size);
-}
-
-std::vector<uint8_t> CKxFile::Detach() {
-  std::vector<uint8_t> out = std::move(block_);
-  block_.clear();
-  data_ = nullptr;
-  size_ = position_ = 0;
-  return out;
-}
-
-const uint8_t *CKxFile::Take(size_t size) {
-  if (writing_ || size > size_ - position_) throw CKXOutOfBounds();
-  const uint8_t *at = data_ + position_;
-  position_ += size;
-  return at;
-}
-
-CKxArchive &CKxArchive::WriteUInt32(uint32_t value) {
-  uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                      static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  file_->Write(bytes, 4);
-  return *this;
-}
-
-CKxArchive &CKxArchive::WriteByte(uint8_t value) {
-  file_->Write(&value, 1);
-  return *this;
-}
-
-CKxArchive &CKxArchive::WriteOctets(const void *data, uint32_t length) {
-  WriteUInt32(length);
-  if (length > 0) file_->Write(data, length);
-  return *this;
-}
-
-CKxArchive &CKxArchive::WriteText(std::string_view text) {
-  file_->Write(text.data(), text.size());
-  return WriteByte(0);
-}
-
-CKxArchive &CKxArchive::WriteOid(const smiOID &oid) {
-  WriteUInt32(oid.len);
-  for (uint32_t i = 0; i < oid.len; ++i) WriteUInt32(oid.ptr[i]);
-  return *this;
-}
-
-CKxArchive &CKxArchive::WriteValue(const smiVALUE &value) {
-  WriteUInt32(value.syntax);
-  switch (value.syntax) {
-    case SNMP_SYNTAX_INT:
-    case SNMP_SYNTAX_CNTR32:
-    case SNMP_SYNTAX_GAUGE32:
-    case SNMP_SYNTAX_TIMETICKS:
-      return WriteUInt32(value.value.uNumber);
-    case SNMP_SYNTAX_OCTETS:
-    case SNMP_SYNTAX_IPADDR:
-    case SNMP_SYNTAX_OPAQUE:
-    case SNMP_SYNTAX_NSAPADDR:
-      return WriteOctets(value.value.string.ptr, value.value.string.len);
-    case SNMP_SYNTAX_OID:
-      return WriteOid(value.value.oid);
-    case SNMP_SYNTAX_CNTR64:
-      WriteUInt32(value.value.hNumber.hipart);
-      return WriteUInt32(value.value.hNumber.lopart);
-    case SNMP_SYNTAX_NULL:
-    case SNMP_SYNTAX_NOSUCHOBJECT:
-    case SNMP_SYNTAX_NOSUCHINSTANCE:
-    case SNMP_SYNTAX_ENDOFMIBVIEW:
-      return WriteByte(0);
-    default:
-      return *this;
-  }
-}
-
-uint32_t CKxArchive::ReadUInt32() {
-  const uint8_t *b = file_->Take(4);
-  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-         static_cast<uint32_t>(b[3]) << 24;
-}
-
-uint8_t CKxArchive::ReadByte() {
-  return *file_->Take(1);
-}
-
-std::string_view CKxArchive::ReadOctets() {
-  uint32_t length = ReadUInt32();
-  const uint8_t *bytes = file_->Take(length);
-  return {reinterpret_cast<const char *>(bytes), length};
-}
-
-std::string_view CKxArchive::ReadText() {
-  const uint8_t *start = file_->Cursor();
-  const void *zero = std::memchr(start, 0, file_->Remaining());
-  if (zero == nullptr) throw CKXOutOfBounds();
-  size_t length = static_cast<const uint8_t *>(zero) - start;
-  file_->Take(length + 1);
-  return {reinterpret_cast<const char *>(start), length};
-}
-
-uint8_t CKxArchive::PeekByte() const {
-  if (file_->Remaining() == 0) throw CKXOutOfBounds();
-  return *file_->Cursor();
-}
-
 CKxArchive &CKxArchive::WriteEntity(HSNMP_ENTITY entity) {
   smiUINT32 port = 0;
   smiUINT32 version = 0;
@@ -190,9 +63,8 @@ CKxArchive &CKxArchive::WriteEntity(HSNMP_ENTITY entity) {
   if (SnmpEntityToStr(entity, sizeof text, text) != SNMPAPI_SUCCESS)
     throw CKXException("SnmpEntityToStr failed due buffer to small");
   text[kMaxEntityText] = '\0';
-  WriteUInt32(port);
-  WriteUInt32(version);
-  return WriteText(text);
+  WriteUInt32(port).WriteUInt32(version).WriteText(text);
+  return *this;
 }
 
 HSNMP_ENTITY CKxArchive::ReadEntity(HSNMP_SESSION session) {

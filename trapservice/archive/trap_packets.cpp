@@ -6,38 +6,22 @@
 namespace beacon {
 
 void CKxSerializable::Serialize(CKxArchive &archive) {
-  if (archive.IsStoring()) {
-    archive.WriteUInt32(kFrameMagic).WriteUInt32(0).WriteByte(kind_).WriteUInt32(version_);
-  } else {
-    kind_ = archive.ReadByte();
-    version_ = archive.ReadUInt32();
-  }
+  kxframes::SerializeFrameHeader(archive, &kind_, &version_);
 }
 
 void CIdPacket::Serialize(CKxArchive &archive) {
   CKxSerializable::Serialize(archive);
-  if (archive.IsStoring())
-    archive.WriteUInt32(id);
-  else
-    id = archive.ReadUInt32();
+  kxframes::SerializeRequestId(archive, &id);
 }
 
 void CResponsePacket::Serialize(CKxArchive &archive) {
   CIdPacket::Serialize(archive);
-  if (archive.IsStoring())
-    archive.WriteUInt32(static_cast<uint32_t>(result));
-  else
-    result = static_cast<int32_t>(archive.ReadUInt32());
+  kxframes::SerializeResponseResult(archive, &result);
 }
 
 void CTrapSessionPacket::Serialize(CKxArchive &archive) {
   CIdPacket::Serialize(archive);
-  if (archive.IsStoring()) {
-    archive.WriteByte(operation).WriteUInt32(parameter);
-  } else {
-    operation = archive.ReadByte();
-    parameter = archive.ReadUInt32();
-  }
+  kxframes::SerializeSessionFields(archive, &operation, &parameter);
 }
 
 void CTrapPacket::Serialize(CKxArchive &archive) {
@@ -134,10 +118,10 @@ void CTrapMonitorDescriptor::Serialize(CKxArchive &archive) {
   if (!archive.IsStoring()) return;  // Beacon only writes monitor data
   if (data == nullptr) throw CKXException("m_pfSnmpMonitorGetData");
   const MonitorPacketData &d = *data;
-  auto octets = [&](const smiOCTETS &o) -> CKxArchive & {
+  auto octets = [&](const smiOCTETS &o) -> kxframes::CKxArchiveBase & {
     return archive.WriteOctets(o.ptr, o.ptr ? o.len : 0);
   };
-  auto secret = [&](const smiOCTETS &o) -> CKxArchive & {
+  auto secret = [&](const smiOCTETS &o) -> kxframes::CKxArchiveBase & {
     return withoutSecrets ? archive.WriteOctets(nullptr, 0) : octets(o);
   };
   archive.WriteUInt32(d.timeStamp);
@@ -191,9 +175,7 @@ bool StorePacket(CKxSerializable &packet, std::vector<uint8_t> *frame) {
   } catch (const CKXException &) {
     return false;
   }
-  uint32_t length = static_cast<uint32_t>(file.Size() - kFrameHeaderSize);
-  uint8_t *block = file.WrittenData();
-  for (int i = 0; i < 4; ++i) block[4 + i] = static_cast<uint8_t>(length >> (8 * i));
+  if (!kxframes::SetFrameLength(file)) return false;
   *frame = file.Detach();
   return true;
 }

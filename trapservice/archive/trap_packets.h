@@ -9,8 +9,8 @@
 
 namespace beacon {
 
-constexpr uint32_t kFrameMagic = 0x5468BFAC;
-constexpr size_t kFrameHeaderSize = 8;
+using kxframes::kFrameHeaderSize;
+using kxframes::kFrameMagic;
 
 enum PacketKind : uint8_t {
   kKindResponse = 1,

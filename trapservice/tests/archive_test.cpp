@@ -52,17 +52,17 @@ TEST(Archive, ReadsAreBoundsChecked) {
   const uint8_t longOctets[] = {0xFF, 0xFF, 0xFF, 0xFF, 'a'};
   CKxFile octetsFile(longOctets, sizeof longOctets);
   CKxArchive octets(octetsFile, CKxArchive::kLoad);
-  EXPECT_THROW(octets.ReadOctets(), CKXOutOfBounds);
+  EXPECT_THROW((void)octets.ReadOctets(), CKXOutOfBounds);
 
   const uint8_t text[] = {'a', 'b', 'c'};
   CKxFile textFile(text, sizeof text);
   CKxArchive texts(textFile, CKxArchive::kLoad);
-  EXPECT_THROW(texts.ReadText(), CKXOutOfBounds);
+  EXPECT_THROW((void)texts.ReadText(), CKXOutOfBounds);
 
   const uint8_t three[] = {1, 2, 3};
   CKxFile shortFile(three, sizeof three);
   CKxArchive shortArchive(shortFile, CKxArchive::kLoad);
-  EXPECT_THROW(shortArchive.ReadUInt32(), CKXOutOfBounds);
+  EXPECT_THROW((void)shortArchive.ReadUInt32(), CKXOutOfBounds);
   EXPECT_EQ(shortArchive.ReadByte(), 1);
   EXPECT_EQ(shortArchive.PeekByte(), 2);
 }

@@ -23,7 +23,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes Written(const CKxFile &file) {
-  return Bytes(file.Data(), file.Data() + file.Used());
+  return Bytes(file.WrittenData(), file.WrittenData() + file.Size());
 }
 
 // A reading file over a copy of the bytes with their length prefix.
@@ -59,7 +59,7 @@ TEST(Archive, FileGrowsInSteps) {
   std::vector<uint8_t> frame(512, 7);
   big.Write(frame.data(), frame.size());
   EXPECT_EQ(big.Allocated(), 1024u);
-  EXPECT_EQ(big.Used(), 512u);
+  EXPECT_EQ(big.Size(), 512u);
 }
 
 TEST(Archive, PrimitiveForms) {
@@ -163,8 +163,8 @@ TEST(Archive, SafeEntryPoints) {
   Packet packet;
   ASSERT_TRUE(StoreSafely(packet, archive));
   uint32_t length = 0;
-  std::memcpy(&length, file.Data() + 4, 4);
-  EXPECT_EQ(length, file.Used() - 8);
+  std::memcpy(&length, file.WrittenData() + 4, 4);
+  EXPECT_EQ(length, file.Size() - 8);
 
   Bytes payload = Written(file);
   ReadFile input(payload);
