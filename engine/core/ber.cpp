@@ -9,21 +9,6 @@
 
 namespace conduit {
 
-bool IsOctetSyntax(uint32_t syntax) {
-  return syntax == SNMP_SYNTAX_OCTETS || syntax == SNMP_SYNTAX_IPADDR || syntax == SNMP_SYNTAX_OPAQUE ||
-         syntax == SNMP_SYNTAX_NSAPADDR;
-}
-
-bool IsNumberSyntax(uint32_t syntax) {
-  return syntax == SNMP_SYNTAX_INT || syntax == SNMP_SYNTAX_CNTR32 || syntax == SNMP_SYNTAX_GAUGE32 ||
-         syntax == SNMP_SYNTAX_TIMETICKS;
-}
-
-bool IsEmptySyntax(uint32_t syntax) {
-  return syntax == SNMP_SYNTAX_NULL || syntax == SNMP_SYNTAX_NOSUCHOBJECT ||
-         syntax == SNMP_SYNTAX_NOSUCHINSTANCE || syntax == SNMP_SYNTAX_ENDOFMIBVIEW;
-}
-
 size_t EncodeBerLength(uint8_t *out, uint32_t length) {
   if (length < 0x80) {
     out[0] = static_cast<uint8_t>(length);

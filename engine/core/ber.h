@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "conduit/conduit.h"
+#include "kx_frame_archive.h"
 
 namespace conduit {
 
@@ -43,10 +44,11 @@ size_t EncodeBerOctetValue(const smiOCTETS &octets, uint8_t *out);
 // holds limit + 1 bytes).
 int FormatString(char *buffer, size_t limit, const char *format, ...) __attribute__((format(printf, 3, 4)));
 
-// Value kinds of the engine.
-[[nodiscard]] bool IsOctetSyntax(uint32_t syntax);   // 4, 64, 68, 69
-[[nodiscard]] bool IsNumberSyntax(uint32_t syntax);  // 2, 65, 66, 67
-[[nodiscard]] bool IsEmptySyntax(uint32_t syntax);   // 5, 128, 129, 130
+// Value kinds of the engine; they live with the frame primitives that share
+// them.
+using kxframes::IsEmptySyntax;
+using kxframes::IsNumberSyntax;
+using kxframes::IsOctetSyntax;
 
 // Frees the buffer that a value owns (octets or identifier) and empties it.
 void FreeValue(smiVALUE *value);

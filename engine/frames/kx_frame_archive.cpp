@@ -17,6 +17,8 @@ void StoreLittleEndian(uint8_t *bytes, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+}  // namespace
+
 bool IsNumberSyntax(uint32_t syntax) {
   return syntax == SNMP_SYNTAX_INT || syntax == SNMP_SYNTAX_CNTR32 || syntax == SNMP_SYNTAX_GAUGE32 ||
          syntax == SNMP_SYNTAX_TIMETICKS;
@@ -31,8 +33,6 @@ bool IsEmptySyntax(uint32_t syntax) {
   return syntax == SNMP_SYNTAX_NULL || syntax == SNMP_SYNTAX_NOSUCHOBJECT ||
          syntax == SNMP_SYNTAX_NOSUCHINSTANCE || syntax == SNMP_SYNTAX_ENDOFMIBVIEW;
 }
-
-}  // namespace
 
 CKxFile::CKxFile() : writing_(true) {}
 

@@ -16,6 +16,11 @@
 
 namespace kxframes {
 
+// The syntax classes of values, by the form their value takes.
+[[nodiscard]] bool IsOctetSyntax(uint32_t syntax);   // 4, 64, 68, 69
+[[nodiscard]] bool IsNumberSyntax(uint32_t syntax);  // 2, 65, 66, 67
+[[nodiscard]] bool IsEmptySyntax(uint32_t syntax);   // 5, 128, 129, 130
+
 // The failure of an archive operation; catchers learn that the operation
 // failed, the text is for diagnostics only.
 class CKXException {

@@ -30,10 +30,7 @@ class EngineOid {
   smiOID value{0, nullptr};
 };
 
-bool IsOctetSyntax(uint32_t syntax) {
-  return syntax == SNMP_SYNTAX_OCTETS || syntax == SNMP_SYNTAX_IPADDR || syntax == SNMP_SYNTAX_OPAQUE ||
-         syntax == SNMP_SYNTAX_NSAPADDR;
-}
+using kxframes::IsOctetSyntax;
 
 uint32_t TranslateModeOf(uint32_t version) {
   if (version == 2) return SNMPAPI_UNTRANSLATED_V2;
