@@ -202,7 +202,6 @@ void CSnmpTrapServer::ForwardTrap(HSNMP_ENTITY source, HSNMP_ENTITY destination,
   SByteValuePtr whole = StoreFrame(packet);
   packet.hideCommunity = true;
   SByteValuePtr withoutSecrets = StoreFrame(packet);
-  packet.hideCommunity = false;
   if (!whole && !withoutSecrets) return;
   SendEachItsForm(whole, withoutSecrets,
                   [&](CSnmpTrapClientData *data) { return IsTrapWanted(data, packet); });
