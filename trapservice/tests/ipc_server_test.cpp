@@ -485,6 +485,11 @@ rlim_t LowestFreeDescriptor(pid_t pid) {
 }
 
 TEST_F(BeaconService, NoDescriptorLeftPausesAcceptingInsteadOfSpinning) {
+  // Once a client is answered, every connection before it has been taken
+  // and checked: no check holds a descriptor while the lowest free one is
+  // looked for.
+  Client ready(port_);
+  ASSERT_GT(ready.Request(SessionFrame(1, 1, 0), 1), 0);
   pid_t pid = beacon_.Pid();
   rlimit before{};
   ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &before), 0);
@@ -501,7 +506,7 @@ TEST_F(BeaconService, NoDescriptorLeftPausesAcceptingInsteadOfSpinning) {
   EXPECT_LT(used, sysconf(_SC_CLK_TCK) * 3 / 10) << "ticks used in 1.5 s while nothing could be accepted";
   // With descriptors again, the waiting connection is taken and served.
   ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &before, nullptr), 0);
-  EXPECT_GT(waiting.Request(SessionFrame(1, 1, 0), 1), 0);
+  EXPECT_GT(waiting.Request(SessionFrame(2, 1, 0), 2), 0);
 }
 
 }  // namespace
