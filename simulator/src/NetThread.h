@@ -54,6 +54,8 @@ class CNetThread {
     SNMPAPI_STATUS error = 0;
     int port = 0;
     HSNMP_ENTITY entity = 0;
+    std::string address;  // the interface tried
+    int triedPort = 0;
   };
 
   static DWORD ThreadMain(void *self);
@@ -64,6 +66,8 @@ class CNetThread {
   void PrepareAccess();
   bool OpenAgentSession();
   bool Listen(int slot, const char *entityText, const char *interfaceText);
+  // Prints where the agent listens, or why it cannot.
+  void ReportListening(bool sessionsOpened);
   void AttachUsers(HSNMP_ENTITY entity, int slot, uint8_t kind);
   void HandleAgentRequest(WPARAM wParam);
   void HandleNotification(WPARAM wParam);

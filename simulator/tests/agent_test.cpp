@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "ObjectStore.h"
+#include "SimulatorConfig.h"
 #include "mimic_fixture.h"
 #include "quill/quill.h"
 #include "snapshot/AgentSnapshotFile.h"
@@ -216,6 +217,18 @@ std::string SysName(const std::string &version, const std::string &community, co
   return out;
 }
 
+// snmpEngineID.0 as net-snmp prints it: the agent's engine identifier for
+// a transport kind (1 IPv4, 3 IPv6) and the agent's port.
+std::string EngineIdText(uint16_t port, uint8_t kind) {
+  SimulatorConfig config;
+  config.port = port;
+  std::array<uint8_t, 12> id = BuildEngineId(config, kind);
+  ObjectValue v;
+  v.syntax = SNMP_SYNTAX_OCTETS;
+  v.bytes.assign(id.begin(), id.end());
+  return NetSnmpText(v);
+}
+
 // The SNMPv3 statistics that the built-in modules show.
 const std::string kUnknownSecurityModels = "1.3.6.1.6.3.11.2.1.1.0", kInvalidMsgs = "1.3.6.1.6.3.11.2.1.2.0",
                   kUnknownPduHandlers = "1.3.6.1.6.3.11.2.1.3.0",
@@ -336,16 +349,54 @@ TEST_F(MimicAgent, StopsOnLowerCaseXOnly) {
 
 TEST_F(MimicAgent, ClosedInputDoesNotStopAndPortInUseEndsWith102) {
   uint16_t port = FreePort();
+  const std::string p = std::to_string(port);
   Mimic first(env_.Root());
-  ASSERT_TRUE(first.Start({"-p" + std::to_string(port)}));
+  ASSERT_TRUE(first.Start({"-p" + p}));
   ASSERT_TRUE(first.WaitReady());
+  // Start-up says where it listens, before the prompt.
+  const std::string ready = first.Output();
+  EXPECT_LT(ready.find("\nListening on 127.0.0.1 port " + p + " (IPv4)."), ready.find("Press 'x'")) << ready;
+  EXPECT_LT(ready.find("\nListening on ::1 port " + p + " (IPv6)."), ready.find("Press 'x'")) << ready;
   first.CloseInput();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(first.Wait(0), -1);
   Mimic second(env_.Root());
-  ASSERT_TRUE(second.Start({"-p" + std::to_string(port)}));
+  ASSERT_TRUE(second.Start({"-p" + p}));
   EXPECT_EQ(second.Wait(20000), 102);
-  EXPECT_NE(second.Output().find("\nTerminating. Exit code: 102.\n"), std::string::npos);
+  // The exit code comes with its reason: which address and port are in use.
+  const std::string out = second.Output();
+  EXPECT_NE(out.find("\nCannot listen on 127.0.0.1 port " + p + " (IPv4): Address already in use."),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\nCannot listen on ::1 port " + p + " (IPv6): Address already in use."),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\nTerminating. Exit code: 102.\n"), std::string::npos);
+}
+
+// One transport taken: the agent still starts on the other and says which
+// one it could not use.
+TEST_F(MimicAgent, PortTakenOnOneTransportIsReported) {
+  uint16_t port = FreePort();
+  const std::string p = std::to_string(port);
+  int taken = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(taken, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + p, "-u3600"}));
+  EXPECT_TRUE(m.WaitReady()) << m.Output();
+  const std::string out = m.Output();
+  EXPECT_NE(out.find("\nCannot listen on 127.0.0.1 port " + p + " (IPv4): Address already in use."),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\nListening on ::1 port " + p + " (IPv6)."), std::string::npos) << out;
+  close(taken);
+  m.Type("x");
+  EXPECT_EQ(m.Wait(), 0);
 }
 
 TEST_F(MimicAgent, EndsWhenItsParentEnds) {
@@ -497,7 +548,16 @@ TEST_F(MimicAgent, GetSetAndAccess) {
       ".1.3.6.1.4.1.99.1.1.7 No Such Instance currently exists at this OID\n");
   EXPECT_EQ(v2("snmpgetnext", {"1.3.6.1.4.1.99.1.1.0.5"}), ".1.3.6.1.4.1.99.1.2.0 8589934599\n");
   EXPECT_EQ(v2("snmpget", {"1.3.6.1.6.3.10.2.1.1.0", "1.3.6.1.6.3.16.1.5.1.0"}),
-            ".1.3.6.1.6.3.10.2.1.1.0 \"\"\n.1.3.6.1.6.3.16.1.5.1.0 0\n");
+            ".1.3.6.1.6.3.10.2.1.1.0 " + EngineIdText(port, 1) + "\n.1.3.6.1.6.3.16.1.5.1.0 0\n");
+  // Each transport is an engine of its own.
+  std::string six;
+  RunTool({"/usr/bin/snmpget", "-v2c", "-c", "public", "-Oqn", "-t", "1", "-r", "0",
+           "udp6:[::1]:" + std::to_string(port), "1.3.6.1.6.3.10.2.1.1.0"},
+          &six);
+  EXPECT_EQ(six, ".1.3.6.1.6.3.10.2.1.1.0 " + EngineIdText(port, 3) + "\n");
+  // A value of another type than the object's changes nothing.
+  EXPECT_NE(v2("snmpset", {"1.3.6.1.2.1.1.5.0", "i", "5"}, "private").find("wrongType"), std::string::npos);
+  EXPECT_EQ(v2("snmpget", {"1.3.6.1.2.1.1.5.0"}), ".1.3.6.1.2.1.1.5.0 \"odd-host\"\n");
   // Set: communities compare without regard to case; a missing object changes nothing.
   EXPECT_NE(v2("snmpset", {"1.3.6.1.2.1.1.5.0", "s", "new", "1.3.6.1.2.1.1.77.0", "i", "1"}, "PRIVATE")
                 .find("noCreation"),
@@ -552,9 +612,19 @@ TEST_F(MimicAgent, AnswersSnmpV3UsersFromAnOwnerOnlyFile) {
     std::vector<std::string> options = login;
     EXPECT_EQ(Diff(Tool("snmpbulkwalk", options, port, {".1"}), expected), "");
   }
-  // The engine group shows the boots given on the command line.
+  // The engine group shows the boots given on the command line, and the
+  // identifier of the engine that answers: a request naming it is served.
   EXPECT_EQ(Tool("snmpget", logins[0], port, {"1.3.6.1.6.3.10.2.1.2.0"}),
             std::vector<std::string>{".1.3.6.1.6.3.10.2.1.2.0 5"});
+  SimulatorConfig config;
+  config.port = port;
+  std::array<uint8_t, 12> id = BuildEngineId(config, 1);
+  std::string hex = "0x";
+  for (uint8_t b : id) hex += "0123456789ABCDEF"[b >> 4], hex += "0123456789ABCDEF"[b & 15];
+  std::vector<std::string> named = logins[0];
+  named.insert(named.end(), {"-e", hex});
+  EXPECT_EQ(Tool("snmpget", named, port, {"1.3.6.1.6.3.10.2.1.1.0"}),
+            std::vector<std::string>{".1.3.6.1.6.3.10.2.1.1.0 " + EngineIdText(port, 1)});
   // A wrong password and a disabled version get nothing.
   EXPECT_TRUE(Tool("snmpget",
                    {"-v3", "-l", "authNoPriv", "-u", "shauser", "-a", "SHA", "-A", "wrongpassword"}, port,
