@@ -277,13 +277,18 @@ std::vector<uint8_t> RawV3Get(uint8_t flags, uint8_t model) {
   return Tlv(0x30, Joined({{2, 1, 3}, header, usm, data}));
 }
 
-void SendDatagram(uint16_t port, const std::vector<uint8_t> &bytes) {
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
-  ASSERT_GE(s, 0);
+sockaddr_in Loopback(uint16_t port) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return a;
+}
+
+void SendDatagram(uint16_t port, const std::vector<uint8_t> &bytes) {
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_in a = Loopback(port);
   EXPECT_EQ(sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&a), sizeof a),
             static_cast<ssize_t>(bytes.size()));
   close(s);
@@ -381,10 +386,7 @@ TEST_F(MimicAgent, PortTakenOnOneTransportIsReported) {
   const std::string p = std::to_string(port);
   int taken = socket(AF_INET, SOCK_DGRAM, 0);
   ASSERT_GE(taken, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_in a = Loopback(port);
   ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
   Mimic m(env_.Root());
   ASSERT_TRUE(m.Start({"-p" + p, "-u3600"}));

@@ -33,6 +33,7 @@ class MimicRequests : public testing::Test {
   void TearDown() override {
     table_.Clear();
     base_.reset();
+    big_.reset();
     builtins_.clear();
     QuillCleanup();
   }
@@ -61,7 +62,17 @@ class MimicRequests : public testing::Test {
     return seen;
   }
 
-  std::unique_ptr<CEmbeddedSubAgentBase> base_;
+  // The table serves only 1.3.6.1.4.1.9.1 to 1.3.6.1.4.1.9.300.
+  void ServeOnly300Objects() {
+    std::vector<std::vector<std::string>> objects;
+    for (int i = 1; i <= 300; ++i) objects.push_back({"1.3.6.1.4.1.9." + std::to_string(i), "int32", "1"});
+    big_ = std::make_unique<CEmbeddedSubAgentBase>();
+    ASSERT_TRUE(big_->LoadAgentSnapshotText(Document(objects)).ok);
+    table_.Clear();
+    table_.Register(big_.get());
+  }
+
+  std::unique_ptr<CEmbeddedSubAgentBase> base_, big_;
   std::vector<std::unique_ptr<CEmbeddedSubAgent>> builtins_;
   RegistrationTable table_;
 };
@@ -230,12 +241,7 @@ TEST_F(MimicRequests, GetBulk) {
 }
 
 TEST_F(MimicRequests, GetBulkRepetitionsAreCapped) {
-  CEmbeddedSubAgentBase big;
-  std::vector<std::vector<std::string>> objects;
-  for (int i = 1; i <= 300; ++i) objects.push_back({"1.3.6.1.4.1.9." + std::to_string(i), "int32", "1"});
-  ASSERT_TRUE(big.LoadAgentSnapshotText(Document(objects)).ok);
-  table_.Clear();
-  table_.Register(&big);
+  ServeOnly300Objects();
   EXPECT_EQ(Bulk(0, 1000, {Vb("1.3")}).bindings.size(), 100u);
   EXPECT_EQ(Bulk(0, -1, {Vb("1.3")}).bindings.size(), 0u);
   EXPECT_EQ(Bulk(5, 10, {Vb("1.3"), Vb("1.3.6.1.4.1.9.299")}).bindings.size(), 2u);
@@ -244,12 +250,7 @@ TEST_F(MimicRequests, GetBulkRepetitionsAreCapped) {
 // A request that asks for far more than one message can carry (8,000
 // repeaters, max-repetitions 2^31-1) builds only the bindings that fit.
 TEST_F(MimicRequests, GetBulkBuildsOnlyWhatFitsTheMessage) {
-  CEmbeddedSubAgentBase big;
-  std::vector<std::vector<std::string>> objects;
-  for (int i = 1; i <= 300; ++i) objects.push_back({"1.3.6.1.4.1.9." + std::to_string(i), "int32", "1"});
-  ASSERT_TRUE(big.LoadAgentSnapshotText(Document(objects)).ok);
-  table_.Clear();
-  table_.Register(&big);
+  ServeOnly300Objects();
   const size_t budget = 65000;
   struct Row {
     int nonRepeaters;
