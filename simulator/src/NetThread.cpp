@@ -27,6 +27,9 @@ constexpr size_t kLargestMessage = 65507;
 // parameters, the context and the cipher's padding. The community comes on top.
 constexpr size_t kMessageOverhead = 512;
 
+// Longest run of requests between two looks at the stop event and the timer.
+constexpr uint64_t kBatchMs = 100;
+
 // The bytes a GetBulk answer's bindings may take.
 size_t BulkBudget(const std::string &community) {
   const size_t fixed = kMessageOverhead + community.size();
@@ -164,7 +167,7 @@ CNetThread::CNetThread(SimulatorConfig &config, int64_t timeZoneOffset)
     : config_(config), timeZoneOffset_(timeZoneOffset) {}
 
 CNetThread::~CNetThread() {
-  Stop();
+  (void)Stop();
 }
 
 bool CNetThread::Start() {
@@ -174,16 +177,20 @@ bool CNetThread::Start() {
   return thread_ != nullptr;
 }
 
-void CNetThread::Stop() {
-  if (!thread_) return;
+bool CNetThread::Stop() {
+  if (!thread_) return true;
   SetEvent(stopEvent_);
   bool ended = false;
   for (int i = 0; i < 3 && !ended; ++i) ended = WaitForSingleObject(thread_, 1000) == WAIT_OBJECT_0;
-  if (!ended) fprintf(stderr, "\nThe network thread did not end.\n");
+  if (!ended) {
+    fprintf(stderr, "\nThe network thread did not end.\n");
+    return false;
+  }
   CloseHandle(thread_);
   thread_ = nullptr;
   CloseHandle(stopEvent_);
   stopEvent_ = nullptr;
+  return true;
 }
 
 bool CNetThread::InitFinished() {
@@ -381,8 +388,11 @@ void CNetThread::Loop() {
     DWORD r = MsgWaitForMultipleObjects(1, &stopEvent_, FALSE, timeout, QS_ALLINPUT);
     if (r == WAIT_OBJECT_0) return;
     MSG msg;
-    // A bounded batch, so that the stop event and the timer are seen under load.
-    for (int n = 0; n < 256 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+    // A batch bounded in count and time, so that the stop event and the
+    // timer are seen under load.
+    const uint64_t batchEnd = GetTickCount64() + kBatchMs;
+    for (int n = 0; n < 256 && GetTickCount64() < batchEnd && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+         ++n) {
       if (msg.hwnd) {
         DispatchMessage(&msg);
       } else if (msg.message == kAgentSessionMessage) {
@@ -521,19 +531,15 @@ void CNetThread::SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT 
 }
 
 void CNetThread::CleanUp() {
-  for (int i = kIpx; i >= kIpv4; --i) {
-    if (transports_[i].entity) SnmpFreeEntity(transports_[i].entity);
-    transports_[i].entity = 0;
-  }
-  for (auto &[name, user] : config_.users)
-    for (uint32_t &ctx : user.contexts)
-      if (ctx) {
-        SnmpFreeContext(ctx);
-        ctx = 0;
-      }
+  // The sessions are closed first: each frees its listening entities, user
+  // contexts and queued requests with it once the engine has stopped handing
+  // it datagrams. A listening entity freed while requests still arrive could
+  // be freed under a datagram the engine is delivering.
   if (agentSession_) SnmpClose(agentSession_);
   if (notificationSession_) SnmpClose(notificationSession_);
   agentSession_ = notificationSession_ = 0;
+  for (Transport &t : transports_) t.entity = 0;
+  for (auto &[name, user] : config_.users) user.contexts = {0, 0, 0};
   table_.Clear();
   base_.reset();
   builtins_.clear();

@@ -40,8 +40,9 @@ class CNetThread {
 
   // Starts the thread; false when it cannot be created.
   bool Start();
-  // Signals the stop event and waits for the thread (three tries of 1000 ms).
-  void Stop();
+  // Signals the stop event and waits for the thread (three tries of 1000 ms);
+  // false when it is still running, its objects then still in use.
+  [[nodiscard]] bool Stop();
 
   bool InitFinished();
   bool SessionsOpen();

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -254,7 +255,11 @@ Counters ReadV3Counters(uint16_t port) {
 }
 
 std::vector<uint8_t> Tlv(uint8_t tag, std::vector<uint8_t> content) {
-  content.insert(content.begin(), {tag, static_cast<uint8_t>(content.size())});
+  const size_t n = content.size();
+  if (n < 0x80)
+    content.insert(content.begin(), {tag, static_cast<uint8_t>(n)});
+  else
+    content.insert(content.begin(), {tag, 0x82, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
   return content;
 }
 
@@ -292,6 +297,45 @@ void SendDatagram(uint16_t port, const std::vector<uint8_t> &bytes) {
   EXPECT_EQ(sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&a), sizeof a),
             static_cast<ssize_t>(bytes.size()));
   close(s);
+}
+
+// An SNMPv2c request with the community "public" and the given PDU fields.
+std::vector<uint8_t> V2cRequest(uint8_t type, std::vector<uint8_t> fields,
+                                const std::vector<uint8_t> &bindings) {
+  fields.insert(fields.end(), bindings.begin(), bindings.end());
+  return Tlv(0x30, Joined({{2, 1, 1}, Tlv(4, {'p', 'u', 'b', 'l', 'i', 'c'}), Tlv(type, fields)}));
+}
+
+// The costliest GetBulk one datagram carries: 8,000 repeaters (the OID
+// 1.3.6, 64,000 bytes of bindings) and max-repetitions 2^31-1.
+std::vector<uint8_t> CostliestGetBulk() {
+  const std::vector<uint8_t> one = Tlv(0x30, {6, 2, 0x2b, 6, 5, 0});
+  std::vector<uint8_t> all;
+  for (int i = 0; i < 8000; ++i) all.insert(all.end(), one.begin(), one.end());
+  return V2cRequest(0xA5, {2, 1, 1, 2, 1, 0, 2, 4, 0x7f, 0xff, 0xff, 0xff}, Tlv(0x30, all));
+}
+
+// A GetRequest of sysName.0 with request identifier 7.
+std::vector<uint8_t> GetSysName() {
+  return V2cRequest(0xA0, {2, 1, 7, 2, 1, 0, 2, 1, 0},
+                    Tlv(0x30, Tlv(0x30, {6, 8, 0x2b, 6, 1, 2, 1, 1, 5, 0, 5, 0})));
+}
+
+// Waits up to timeoutMs for a datagram on a socket; its size, or -1.
+ssize_t Receive(int s, std::vector<uint8_t> *into, int timeoutMs) {
+  pollfd p{s, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return -1;
+  into->resize(65536);
+  return recv(s, into->data(), into->size(), 0);
+}
+
+// The resident memory of a process in KiB.
+long ResidentKiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
 }
 
 // The value of the last statistics line of that name in Mimic's XML stream; -1 when none.
@@ -397,6 +441,55 @@ TEST_F(MimicAgent, PortTakenOnOneTransportIsReported) {
       << out;
   EXPECT_NE(out.find("\nListening on ::1 port " + p + " (IPv6)."), std::string::npos) << out;
   close(taken);
+  m.Type("x");
+  EXPECT_EQ(m.Wait(), 0);
+}
+
+// The costliest GetBulk is answered with one full message at the cost of
+// what fits in it; a flood of them leaves memory bounded and a normal Get
+// answered soon after.
+TEST_F(MimicAgent, StaysResponsiveUnderAFloodOfTheCostliestGetBulk) {
+  uint16_t port = FreePort();
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600"}));
+  ASSERT_TRUE(m.WaitReady());
+  const sockaddr_in to = Loopback(port);
+  const std::vector<uint8_t> bulk = CostliestGetBulk();
+  ASSERT_LT(bulk.size(), 65507u);
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(s, 0);
+  ASSERT_EQ(connect(s, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
+  std::vector<uint8_t> answer;
+  ASSERT_EQ(send(s, bulk.data(), bulk.size(), 0), static_cast<ssize_t>(bulk.size()));
+  const ssize_t n = Receive(s, &answer, 30000);
+  EXPECT_GT(n, 60000);
+  EXPECT_LE(n, 65507);
+  const long before = ResidentKiB(m.Pid());
+  // Two senders for three seconds, as fast as loopback takes them.
+  auto flood = [&] {
+    std::vector<std::thread> senders;
+    for (int t = 0; t < 2; ++t)
+      senders.emplace_back([&] {
+        int f = socket(AF_INET, SOCK_DGRAM, 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (int i = 0; i < 200000 && std::chrono::steady_clock::now() < end; ++i)
+          (void)sendto(f, bulk.data(), bulk.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        close(f);
+      });
+    for (std::thread &t : senders) t.join();
+  };
+  flood();
+  const std::vector<uint8_t> get = GetSysName();
+  bool answered = false;
+  for (int i = 0; i < 30 && !answered; ++i) {
+    ASSERT_EQ(send(s, get.data(), get.size(), 0), static_cast<ssize_t>(get.size()));
+    answered = Receive(s, &answer, 1000) > 0;
+  }
+  close(s);
+  EXPECT_TRUE(answered) << "no answer to a Get within 30 s of the flood";
+  EXPECT_LT(ResidentKiB(m.Pid()) - before, 512 * 1024);
+  // Stopped at once after another flood, with whatever is still queued.
+  flood();
   m.Type("x");
   EXPECT_EQ(m.Wait(), 0);
 }
