@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kIpv4 = 0, kIpv6 = 1, kIpx = 2;
+constexpr int kIpv4 = 0, kIpv6 = 1;  // slots of transports_ (the third is IPX)
 
 // The largest message UDP carries over IPv4 (IPv6 carries 20 bytes more).
 constexpr size_t kLargestMessage = 65507;

@@ -423,6 +423,26 @@ TEST_F(MimicAgent, ClosedInputDoesNotStopAndPortInUseEndsWith102) {
   EXPECT_NE(out.find("\nTerminating. Exit code: 102.\n"), std::string::npos);
 }
 
+// A binding address it cannot listen on ends the start with 102 and its reason.
+TEST_F(MimicAgent, UnusableBindingAddressEndsWith102AndSaysWhy) {
+  const std::string p = std::to_string(FreePort());
+  struct Row {
+    std::string address, text;
+  } rows[] = {
+      {"192.0.2.77", "\nCannot listen on 192.0.2.77 port " + p + " (IPv4): Cannot assign requested address."},
+      {"2001:db8::5",
+       "\nCannot listen on 2001:db8::5 port " + p + " (IPv6): Cannot assign requested address."},
+      {"nonsense", "\nCannot listen: 'nonsense' is no IPv4 or IPv6 address."},
+  };
+  for (const Row &row : rows) {
+    Mimic m(env_.Root());
+    ASSERT_TRUE(m.Start({"-p" + p, "-b" + row.address}));
+    EXPECT_EQ(m.Wait(20000), 102);
+    const std::string out = m.Output();
+    EXPECT_NE(out.find(row.text + "\n\nTerminating. Exit code: 102.\n"), std::string::npos) << out;
+  }
+}
+
 // One transport taken: the agent still starts on the other and says which
 // one it could not use.
 TEST_F(MimicAgent, PortTakenOnOneTransportIsReported) {
