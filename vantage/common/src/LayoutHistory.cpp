@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "RegistryKey.h"
 #include "common/VantageServices.h"
 #include "platform/text.h"
 
@@ -160,20 +161,20 @@ void ReadIntegerSeries(HKEY root, const std::string &parentPath, const std::stri
                        const std::string &prefix, std::vector<int32_t> &out) {
   if (prefix.empty()) return;
   out.clear();
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(root, (parentPath + "\\" + subKey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  TRegistryKey key;
+  if (!key.Open(root, parentPath + "\\" + subKey)) return;
   for (DWORD index = 0;; ++index) {
     char name[KX_REG_MAX_VALUE_NAME + 1];
     DWORD length = sizeof name;
-    if (RegEnumValue(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    if (RegEnumValue(key.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
     const std::string_view valueName(name, length);
     if (valueName.size() < prefix.size() + 2 || valueName.compare(0, prefix.size(), prefix) != 0 ||
         valueName[prefix.size()] != '_')
       continue;
     int32_t value = 0;
-    if (ReadRegistryInteger(key, name, &value) && value != 0) out.push_back(value);
+    if (ReadRegistryInteger(key.Get(), name, &value) && value != 0) out.push_back(value);
   }
-  RegCloseKey(key);
 }
 
 void ReadCheckedNames(const TRegistryIniFile &ini, const std::string &section,

@@ -3,30 +3,11 @@
 
 #include <vector>
 
+#include "RegistryKey.h"
+
 namespace {
 
 constexpr DWORD kNameCapacity = 2048;
-
-class Key {
- public:
-  Key() = default;
-  ~Key() {
-    if (key_) RegCloseKey(key_);
-  }
-  Key(const Key &) = delete;
-  Key &operator=(const Key &) = delete;
-  bool Open(HKEY root, const std::string &path, REGSAM access) {
-    return RegOpenKeyEx(root, path.c_str(), 0, access | KEY_READ, &key_) == ERROR_SUCCESS;
-  }
-  bool Create(HKEY root, const std::string &path, REGSAM access) {
-    return RegCreateKeyEx(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access | KEY_ALL_ACCESS,
-                          nullptr, &key_, nullptr) == ERROR_SUCCESS;
-  }
-  HKEY Get() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
 
 struct CopyJob {
   HKEY destinationRoot;
@@ -99,7 +80,7 @@ void CopySubKeys(CopyJob &job, const std::string &destinationPath, HKEY source,
         continue;
       const std::string childSource = sourcePath + "\\" + name;
       const std::string childDestination = destinationPath + "\\" + name;
-      Key from, to;
+      TRegistryKey from, to;
       if (!from.Open(job.sourceRoot, childSource, job.sourceAccess)) continue;
       if (!to.Create(job.destinationRoot, childDestination, job.destinationAccess)) continue;
       CopyValues(job, to.Get(), from.Get());
@@ -118,7 +99,7 @@ void CopySubKeys(CopyJob &job, const std::string &destinationPath, HKEY source,
 bool CopyRegistryKey(HKEY destinationRoot, const std::string &destinationPath, REGSAM destinationAccess,
                      HKEY sourceRoot, const std::string &sourcePath, REGSAM sourceAccess) {
   CopyJob job{destinationRoot, destinationAccess, sourceRoot, sourceAccess};
-  Key source, destination;
+  TRegistryKey source, destination;
   if (!source.Open(sourceRoot, sourcePath, sourceAccess)) return false;
   if (!destination.Create(destinationRoot, destinationPath, destinationAccess)) return false;
   CopyValues(job, destination.Get(), source.Get());

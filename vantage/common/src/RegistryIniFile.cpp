@@ -4,29 +4,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "RegistryKey.h"
+
 namespace {
-
-// An open key, closed with the object.
-class Key {
- public:
-  Key() = default;
-  ~Key() {
-    if (key_) RegCloseKey(key_);
-  }
-  Key(const Key &) = delete;
-  Key &operator=(const Key &) = delete;
-  bool Open(HKEY root, const std::string &path, REGSAM access) {
-    return RegOpenKeyEx(root, path.c_str(), 0, access, &key_) == ERROR_SUCCESS;
-  }
-  bool Create(HKEY root, const std::string &path) {
-    return RegCreateKeyEx(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                          &key_, nullptr) == ERROR_SUCCESS;
-  }
-  HKEY Get() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
 
 bool ParseDecimal(const std::string &text, int32_t *value) {
   errno = 0;
@@ -74,17 +54,16 @@ std::string TRegistryIniFile::SectionPath(const std::string &section) const {
 
 std::string TRegistryIniFile::ReadString(const std::string &section, const std::string &ident,
                                          const std::string &def) const {
-  Key key;
+  TRegistryKey key;
   std::string value;
-  if (!key.Open(root_, SectionPath(section), KEY_READ) ||
-      !ReadRegistryString(key.Get(), ident.c_str(), &value))
+  if (!key.Open(root_, SectionPath(section)) || !ReadRegistryString(key.Get(), ident.c_str(), &value))
     return def;
   return value;
 }
 
 bool TRegistryIniFile::WriteString(const std::string &section, const std::string &ident,
                                    const std::string &value) const {
-  Key key;
+  TRegistryKey key;
   return key.Create(root_, SectionPath(section)) &&
          RegSetValueEx(key.Get(), ident.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
                        static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
@@ -92,10 +71,9 @@ bool TRegistryIniFile::WriteString(const std::string &section, const std::string
 
 int32_t TRegistryIniFile::ReadInteger(const std::string &section, const std::string &ident,
                                       int32_t def) const {
-  Key key;
+  TRegistryKey key;
   int32_t value = def;
-  if (!key.Open(root_, SectionPath(section), KEY_READ) ||
-      !ReadRegistryInteger(key.Get(), ident.c_str(), &value))
+  if (!key.Open(root_, SectionPath(section)) || !ReadRegistryInteger(key.Get(), ident.c_str(), &value))
     return def;
   return value;
 }
@@ -106,27 +84,27 @@ bool TRegistryIniFile::WriteInteger(const std::string &section, const std::strin
 }
 
 bool TRegistryIniFile::ValueExists(const std::string &section, const std::string &ident) const {
-  Key key;
-  return key.Open(root_, SectionPath(section), KEY_READ) &&
+  TRegistryKey key;
+  return key.Open(root_, SectionPath(section)) &&
          RegQueryValueEx(key.Get(), ident.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 bool TRegistryIniFile::EraseSection(const std::string &section) const {
-  Key key;
+  TRegistryKey key;
   if (!key.Open(root_, path_, KEY_ALL_ACCESS)) return false;
   return RegDeleteTree(key.Get(), section.c_str()) == ERROR_SUCCESS;
 }
 
 bool TRegistryIniFile::DeleteKey(const std::string &section, const std::string &ident) const {
-  Key key;
+  TRegistryKey key;
   return key.Open(root_, SectionPath(section), KEY_ALL_ACCESS) &&
          RegDeleteValue(key.Get(), ident.c_str()) == ERROR_SUCCESS;
 }
 
 std::vector<std::string> TRegistryIniFile::ReadSectionValues(const std::string &section) const {
   std::vector<std::string> lines;
-  Key key;
-  if (!key.Open(root_, SectionPath(section), KEY_READ)) return lines;
+  TRegistryKey key;
+  if (!key.Open(root_, SectionPath(section))) return lines;
   for (DWORD index = 0;; ++index) {
     char name[KX_REG_MAX_VALUE_NAME + 1];
     DWORD nameLength = sizeof name, type = 0;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <vector>
 
+#include "RegistryKey.h"
 #include "common/VantageServices.h"
 #include "common/XmlAccess.h"
 #include "platform/registry.h"
@@ -46,15 +47,13 @@ void SetStoredPasswordAccessCodeForTesting(DWORD code) {
 DWORD StoredPasswordAccessCode() {
   if (const DWORD forced = gTestAccessCode) return forced;
   DWORD code = PRISM_STORED_STRING_ACCESS_CODE_DEFAULT;
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, PRISM_STORED_STRING_SETTINGS_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return code;
+  TRegistryKey key;
   DWORD value = 0, type = 0, size = sizeof value;
-  if (RegQueryValueEx(key, PRISM_STORED_STRING_ACCESS_CODE_VALUE, nullptr, &type,
+  if (key.Open(HKEY_LOCAL_MACHINE, PRISM_STORED_STRING_SETTINGS_KEY) &&
+      RegQueryValueEx(key.Get(), PRISM_STORED_STRING_ACCESS_CODE_VALUE, nullptr, &type,
                       reinterpret_cast<BYTE *>(&value), &size) == ERROR_SUCCESS &&
       type == REG_DWORD && size == sizeof value)
     code = value;
-  RegCloseKey(key);
   return code;
 }
 

@@ -2,9 +2,7 @@
 // bindings in order), tshark (an SNMPv2-Trap with community "public") and an
 // engine process registered with the trap service for the port.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <sstream>
@@ -15,6 +13,7 @@
 #include "common/VerificationTrap.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "testsupport/background_program.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 #include "testsupport/tshark.h"
@@ -85,40 +84,6 @@ TEST_F(VerificationTrap, OnTheWireItIsAnSnmpV2TrapWithCommunityPublic) {
   }
 }
 
-// An engine process registered with the trap service (trap_listener).
-class Listener {
- public:
-  Listener(int seconds, int port) {
-    kx::ProcessOptions options;
-    options.pipeStdout = true;
-    started_ = process_.Start((kxtest::BinaryDir() / "trap_listener").string(),
-                              {std::to_string(seconds), std::to_string(port)}, options);
-  }
-  bool Ready() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (started_ && output_.find("ready\n") == std::string::npos &&
-           std::chrono::steady_clock::now() < until) {
-      pollfd p{process_.StdoutFd(), POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buffer[4096];
-      const ssize_t got = read(process_.StdoutFd(), buffer, sizeof buffer);
-      if (got <= 0) break;
-      output_.append(buffer, static_cast<size_t>(got));
-    }
-    return output_.find("ready\n") != std::string::npos;
-  }
-  std::string Finish() {
-    std::string rest, err;
-    EXPECT_TRUE(process_.Communicate("", &rest, &err, 30000));
-    return output_ + rest;
-  }
-
- private:
-  kx::Process process_;
-  bool started_ = false;
-  std::string output_;
-};
-
 bool ServicePublished() {
   HKEY key = nullptr;
   if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korinex\\WinSNMP", 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -138,8 +103,9 @@ TEST_F(VerificationTrap, AClientOfTheTrapServiceGetsTheSameFive) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(ServicePublished());
   const int port = kxtest::FreeLoopbackPort();
-  Listener listener(4, port);
-  ASSERT_TRUE(listener.Ready());
+  // An engine process registered with the trap service for the port.
+  kxtest::BackgroundProgram listener("trap_listener", {"4", std::to_string(port)});
+  ASSERT_TRUE(listener.WaitFor("ready\n"));
   EXPECT_TRUE(SendVerificationTrap("127.0.0.1", port));
   const std::string out = listener.Finish();
   beacon.Kill(SIGTERM);
