@@ -25,9 +25,10 @@ std::mutex gFormatLock;
 bool gFormatSet = false;
 TFormatSettings gFormat;  // guarded by gFormatLock
 
-// The user's regional formats, read through a locale object so that the
-// process's own locale is left alone.
-TFormatSettings RegionalFormats() {
+}  // namespace
+
+// Read through a locale object, so that the process's own locale is left alone.
+TFormatSettings RegionalFormatSettings() {
   TFormatSettings s{"%x", "%X"};
   locale_t locale = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
   if (locale == static_cast<locale_t>(0)) return s;
@@ -36,6 +37,8 @@ TFormatSettings RegionalFormats() {
   freelocale(locale);
   return s;
 }
+
+namespace {
 
 // Milliseconds since 1970 as if the local clock were UTC.
 int64_t LocalMilliseconds(double dateTime) {
@@ -138,7 +141,7 @@ double UnixToDateTime(int64_t seconds) {
 TFormatSettings FormatSettings() {
   std::lock_guard<std::mutex> guard(gFormatLock);
   if (!gFormatSet) {
-    gFormat = RegionalFormats();
+    gFormat = RegionalFormatSettings();
     gFormatSet = true;
   }
   return gFormat;

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "common/TimeStamps.h"
+#include "compiled_locale.h"
 #include "platform/clock.h"
 
 namespace {
@@ -91,6 +92,22 @@ TEST(TimeStamps, TextsWithMillisecondsIn12And24HourFormats) {
   EXPECT_EQ(DateTimeToText(afternoon), "05/17/2024 01:05:07 PM");
   SetFormatSettings({"%Y-%m-%d", "%H:%M:%S"});
   EXPECT_EQ(DateTimeToTextMs(DateTime(2024, 5, 17, 23, 59, 59, 999)), "2024-05-17 23:59:59.999");
+}
+
+TEST(TimeStamps, TheRegionalFormatsOfA12And24HourLocale) {
+  KXTEST_REQUIRE_TOOL("localedef");
+  const double afternoon = DateTime(2024, 5, 17, 13, 5, 7, 42);
+  struct Case {
+    const char *locale;
+    const char *text;
+  } cases[] = {{"en_US.UTF-8", "05/17/2024 01:05:07.042 PM"}, {"de_DE.UTF-8", "17.05.2024 13:05:07.042"}};
+  for (const Case &c : cases) {
+    kxtest::CompiledLocale locale(c.locale);
+    ASSERT_TRUE(locale.Ok()) << c.locale;
+    SetFormatSettings(RegionalFormatSettings());
+    EXPECT_EQ(DateTimeToTextMs(afternoon), c.text);
+  }
+  SetFormatSettings(RegionalFormatSettings());
 }
 
 uint64_t gNow = 0;

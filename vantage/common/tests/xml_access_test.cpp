@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/XmlAccess.h"
+#include "compiled_locale.h"
 #include "platform/text.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
@@ -211,6 +212,22 @@ TEST_F(XmlAccess, ValueForms) {
   EXPECT_EQ(XmlReadInt64(t.Doc(), element, 0), 12);
   EXPECT_TRUE(XmlFindChildSetText(t.Doc(), t.Root(), u"v", u"first"));
   EXPECT_FALSE(XmlFindChildSetInt64(t.Doc(), t.Root(), u"none", 1));
+}
+
+TEST_F(XmlAccess, FloatsAreWrittenWithAPointInAnyLocale) {
+  KXTEST_REQUIRE_TOOL("localedef");
+  kxtest::CompiledLocale german("de_DE.UTF-8");
+  ASSERT_TRUE(german.Ok());
+  // The whole process in a comma locale, as a German desktop session runs it.
+  ASSERT_NE(setlocale(LC_ALL, ""), nullptr);
+  Texts t;
+  HQUILLNODE written = XmlAddNodeFloat(t.Doc(), t.Root(), u"f", 1234.5);
+  EXPECT_EQ(XmlGetNodeText(t.Doc(), written, u""), u"1234.5");
+  EXPECT_EQ(XmlReadFloat(t.Doc(), written, 0), 1234.5);
+  // Files of older writers carry the user's separator; they read too.
+  EXPECT_EQ(XmlReadFloat(t.Doc(), t.Add(u"0,25"), 0), 0.25);
+  EXPECT_THROW(XmlReadFloat(t.Doc(), t.Add(u"1.000,5"), 0), EXmlConvertError);
+  setlocale(LC_ALL, "C");
 }
 
 TEST_F(XmlAccess, OctetStringElements) {

@@ -37,6 +37,8 @@ struct TFormatSettings {
 };
 TFormatSettings FormatSettings();
 void SetFormatSettings(const TFormatSettings &settings);
+// The user's regional formats as the locale (LC_TIME) gives them now.
+TFormatSettings RegionalFormatSettings();
 
 // The date text, a blank and the time text in the program's formats.
 std::string DateTimeToText(double dateTime);
