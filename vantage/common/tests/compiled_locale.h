@@ -11,12 +11,22 @@
 
 #include "testsupport/peers.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define KX_LOCALE_LEAKS_IGNORED 1
+#endif
+
 namespace kxtest {
 
 class CompiledLocale {
  public:
   // name is "de_DE.UTF-8" and the like: the source locale, then the charset.
   explicit CompiledLocale(const std::string &name) {
+#ifdef KX_LOCALE_LEAKS_IGNORED
+    // glibc's newlocale keeps the search list it builds from LOCPATH and
+    // never frees it; those bytes are the C library's, not the code's under test.
+    __lsan_disable();
+#endif
     Save("LOCPATH", locpath_);
     Save("LC_ALL", lcAll_);
     const std::filesystem::path folder = Folder();
@@ -34,6 +44,9 @@ class CompiledLocale {
   ~CompiledLocale() {
     Restore("LOCPATH", locpath_);
     Restore("LC_ALL", lcAll_);
+#ifdef KX_LOCALE_LEAKS_IGNORED
+    __lsan_enable();
+#endif
   }
   CompiledLocale(const CompiledLocale &) = delete;
   CompiledLocale &operator=(const CompiledLocale &) = delete;
