@@ -2,6 +2,7 @@
 #include "testsupport/tshark.h"
 
 #include <arpa/inet.h>
+#include <linux/filter.h>
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
 #include <net/if.h>
@@ -47,6 +48,37 @@ bool UdpPorts(const uint8_t *frame, size_t n, int *source, int *destination) {
   return true;
 }
 
+// A kernel filter that passes only UDP datagrams from or to the port (IPv4
+// unfragmented or first fragments, IPv6 with UDP as the first header), so
+// that the rest of the machine's loopback traffic never fills the socket.
+bool AttachPortFilter(int fd, int port) {
+  const uint32_t p = static_cast<uint32_t>(port);
+  sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_H | BPF_ABS, 12),                     // 0: EtherType
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ETHERTYPE_IPV6, 0, 6),  // 1: IPv6, else 8
+      BPF_STMT(BPF_LD | BPF_B | BPF_ABS, 20),                     // 2: next header
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, IPPROTO_UDP, 0, 15),    // 3: UDP, else drop
+      BPF_STMT(BPF_LD | BPF_H | BPF_ABS, 54),                     // 4: source port
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, p, 12, 0),              // 5
+      BPF_STMT(BPF_LD | BPF_H | BPF_ABS, 56),                     // 6: destination port
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, p, 10, 11),             // 7
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ETHERTYPE_IP, 0, 10),   // 8: IPv4, else drop
+      BPF_STMT(BPF_LD | BPF_B | BPF_ABS, 23),                     // 9: protocol
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, IPPROTO_UDP, 0, 8),     // 10: UDP, else drop
+      BPF_STMT(BPF_LD | BPF_H | BPF_ABS, 20),                     // 11: fragment offset
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, 0x1FFF, 6, 0),         // 12: later fragment: drop
+      BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 14),                    // 13: X = IPv4 header length
+      BPF_STMT(BPF_LD | BPF_H | BPF_IND, 14),                     // 14: source port
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, p, 2, 0),               // 15
+      BPF_STMT(BPF_LD | BPF_H | BPF_IND, 16),                     // 16: destination port
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, p, 0, 1),               // 17
+      BPF_STMT(BPF_RET | BPF_K, 65535),                           // 18: take it
+      BPF_STMT(BPF_RET | BPF_K, 0),                               // 19: drop it
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  return setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) == 0;
+}
+
 }  // namespace
 
 TsharkCapture::TsharkCapture() {
@@ -68,9 +100,16 @@ bool TsharkCapture::Start(int port, int packets, int seconds) {
     error_ = "tshark or a temporary folder is missing";
     return false;
   }
-  socket_ = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(ETH_P_ALL));
+  // Opened for no protocol, so nothing arrives before the filter is attached.
+  socket_ = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0);
   if (socket_ < 0) {
     error_ = std::string("no packet socket (capturing needs root): ") + std::strerror(errno);
+    return false;
+  }
+  const int buffer = 4 << 20;
+  setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+  if (!AttachPortFilter(socket_, port)) {
+    error_ = std::string("cannot filter the capture: ") + std::strerror(errno);
     return false;
   }
   sockaddr_ll where{};
