@@ -50,7 +50,9 @@ class CompiledLocale {
   }
   CompiledLocale(const CompiledLocale &) = delete;
   CompiledLocale &operator=(const CompiledLocale &) = delete;
-  bool Ok() const { return ok_; }
+  bool Ok() const {
+    return ok_;
+  }
 
  private:
   struct Saved {
