@@ -64,10 +64,10 @@ ScalePlan PlanFor(QWidget *w) {
   if (qobject_cast<QDialog *>(w) || qobject_cast<QMainWindow *>(w)) {
     plan.geometry = false;
     plan.sizeOnly = plan.font = plan.recurse = true;
-  } else if (auto *tree = qobject_cast<kx::qt::TreeView *>(w)) {
+  } else if (auto *tree = dynamic_cast<kx::qt::TreeView *>(w)) {
     plan.font = true;
     plan.treeIndent = tree->Images() == nullptr;
-  } else if (qobject_cast<kx::qt::StatusPanels *>(w)) {
+  } else if (dynamic_cast<kx::qt::StatusPanels *>(w)) {
     plan.font = plan.statusPanels = true;
   } else if (qobject_cast<QStatusBar *>(w)) {
     plan.font = plan.recurse = true;

@@ -259,7 +259,8 @@ void SetFileDialogRunner(FileDialogRunner runner) {
 int ShowModalWithParent(QDialog *window, QWidget *parent, TPosition position) {
   if (parent && window->parentWidget() != parent)
     window->setParent(parent, window->windowFlags() | Qt::Dialog);
-  window->adjustSize();
+  // The size it will show with, so that the centre is right.
+  if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
   QRect area;
   if ((position == poOwnerFormCenter || position == poMainFormCenter) && parent)
     area = parent->window()->frameGeometry();
