@@ -17,10 +17,11 @@ QString PathOf(const QString &name) {
   return kFolder + name + QStringLiteral(".svg");
 }
 
-// Renderers are made once per name.
+// Renderers are made once per name and kept for the life of the process.
 QSvgRenderer *Renderer(const QString &name) {
   static QMutex mutex;
-  static QHash<QString, QSvgRenderer *> renderers;
+  static auto *table = new QHash<QString, QSvgRenderer *>;
+  QHash<QString, QSvgRenderer *> &renderers = *table;
   QMutexLocker lock(&mutex);
   auto it = renderers.find(name);
   if (it != renderers.end()) return it.value();

@@ -70,37 +70,48 @@ int MessageBox(QWidget *parent, const QString &text, const QString &caption, UIN
   return result;
 }
 
-bool InputBox(QWidget *parent, const InputBoxSpec &spec, QString &text) {
-  QDialog dialog(parent ? parent : DialogOwner());
-  dialog.setWindowTitle(spec.title);
-  auto *layout = new QVBoxLayout(&dialog);
+InputBoxDialog::InputBoxDialog(const InputBoxSpec &spec, const QString &text, QWidget *parent)
+    : QDialog(parent) {
+  setWindowTitle(spec.title);
+  auto *layout = new QVBoxLayout(this);
   if (!spec.instruction.isEmpty()) {
-    auto *instruction = new QLabel(spec.instruction, &dialog);
+    auto *instruction = new QLabel(spec.instruction, this);
     instruction->setObjectName("inputBoxInstruction");
     instruction->setTextFormat(Qt::PlainText);
     instruction->setWordWrap(true);
     QFont font = instruction->font();
     font.setPointSizeF(font.pointSizeF() * 1.25);
     instruction->setFont(font);
+    QPalette palette = instruction->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x1f, 0x3f, 0x8f));
+    instruction->setPalette(palette);
     layout->addWidget(instruction);
   }
   if (!spec.prompt.isEmpty()) {
-    auto *prompt = new QLabel(spec.prompt, &dialog);
+    auto *prompt = new QLabel(spec.prompt, this);
     prompt->setTextFormat(Qt::PlainText);
     prompt->setWordWrap(true);
     layout->addWidget(prompt);
   }
-  auto *edit = new QLineEdit(text, &dialog);
-  edit->setObjectName("inputBoxEdit");
-  edit->selectAll();
-  layout->addWidget(edit);
-  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  edit_ = new QLineEdit(text, this);
+  edit_->setObjectName("inputBoxEdit");
+  edit_->selectAll();
+  layout->addWidget(edit_);
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
-  dialog.setMinimumWidth(dialog.fontMetrics().averageCharWidth() * 56);
+  setMinimumWidth(fontMetrics().averageCharWidth() * 56);
+}
+
+QString InputBoxDialog::Text() const {
+  return edit_->text();
+}
+
+bool InputBox(QWidget *parent, const InputBoxSpec &spec, QString &text) {
+  InputBoxDialog dialog(spec, text, parent ? parent : DialogOwner());
   bool ok = dialog.exec() == QDialog::Accepted;
-  text = edit->text();
+  text = dialog.Text();
   return ok;
 }
 

@@ -96,7 +96,7 @@ TaskDialog::TaskDialog(TaskDialogSpec spec, QWidget *parent) : QDialog(parent), 
   outer->addWidget(upper, 1);
   BuildFooter(outer);
 
-  int width = fontMetrics().averageCharWidth() * 64;
+  int width = fontMetrics().averageCharWidth() * 76;
   setMinimumWidth(width);
   setMaximumWidth(width * 3 / 2);
 }
@@ -126,7 +126,9 @@ void TaskDialog::BuildCommandLinks(QVBoxLayout *body) {
   if (!spec_.commandLinks) return;
   for (const auto &button : spec_.buttons) {
     QString caption = button.text.section('\n', 0, 0);
-    QString note = button.text.section('\n', 1);
+    // The note's own line breaks: the button draws only a line separator
+    // as one.
+    QString note = button.text.section('\n', 1).replace('\n', QChar::LineSeparator);
     auto *link = new QCommandLinkButton(caption, note, this);
     body->addWidget(link);
     AddCloseButton(link, button.id);
@@ -206,6 +208,13 @@ bool TaskDialog::DetailsShown() const {
 
 bool TaskDialog::VerificationChecked() const {
   return verification_ ? verification_->isChecked() : spec_.verificationChecked;
+}
+
+QSize TaskDialog::sizeHint() const {
+  QSize hint = QDialog::sizeHint();
+  int width = std::max(hint.width(), minimumWidth());
+  if (layout() && layout()->hasHeightForWidth()) return {width, layout()->totalHeightForWidth(width)};
+  return {width, hint.height()};
 }
 
 void TaskDialog::reject() {

@@ -2,12 +2,14 @@
 // results IDOK..IDNO) and the input box, both on the task dialog.
 #pragma once
 
+#include <QDialog>
 #include <QString>
 
 #include "kxqt/Export.h"
 #include "kxqt/TaskDialog.h"
 #include "platform/types.h"
 
+class QLineEdit;
 class QWidget;
 
 namespace kx::qt {
@@ -44,8 +46,18 @@ struct InputBoxSpec {
   QString prompt;
 };
 
-// A modal box with one line of text and OK/Cancel. The text is replaced by
-// what the box holds whatever the user pressed; true only for OK.
+// A box with one line of text and OK/Cancel.
+class KXQT_API InputBoxDialog : public QDialog {
+ public:
+  InputBoxDialog(const InputBoxSpec &spec, const QString &text, QWidget *parent = nullptr);
+  QString Text() const;
+
+ private:
+  QLineEdit *edit_;
+};
+
+// Shows the input box modally. The text is replaced by what the box holds
+// whatever the user pressed; true only for OK.
 KXQT_API bool InputBox(QWidget *parent, const InputBoxSpec &spec, QString &text);
 
 }  // namespace kx::qt

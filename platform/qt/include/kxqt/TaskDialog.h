@@ -102,6 +102,8 @@ class KXQT_API TaskDialog : public QDialog {
   bool VerificationChecked() const;
 
   void reject() override;
+  // As wide as the dialog may be, and as tall as its texts need at that width.
+  QSize sizeHint() const override;
 
  private:
   void BuildHeader(QVBoxLayout *body);
