@@ -104,6 +104,8 @@ bool LayoutStore::SaveGeometry(const QWidget *window, const QString &valueName) 
 }
 
 bool LayoutStore::RestoreGeometry(QWidget *window, const QString &valueName) const {
+  // The value that holds the system's 44-byte window placement record holds
+  // the QWidget::saveGeometry bytes here, under the same key and name.
   auto bytes = ReadBinary(valueName);
   if (!bytes || bytes->isEmpty()) return false;
   QRect before = window->geometry();
