@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "DialogParts.h"
+
 namespace kx::qt {
 namespace {
 
@@ -75,23 +77,12 @@ InputBoxDialog::InputBoxDialog(const InputBoxSpec &spec, const QString &text, QW
   setWindowTitle(spec.title);
   auto *layout = new QVBoxLayout(this);
   if (!spec.instruction.isEmpty()) {
-    auto *instruction = new QLabel(spec.instruction, this);
+    auto *instruction = detail::InstructionLabel(spec.instruction, this);
     instruction->setObjectName("inputBoxInstruction");
-    instruction->setTextFormat(Qt::PlainText);
-    instruction->setWordWrap(true);
-    QFont font = instruction->font();
-    font.setPointSizeF(font.pointSizeF() * 1.25);
-    instruction->setFont(font);
-    QPalette palette = instruction->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x1f, 0x3f, 0x8f));
-    instruction->setPalette(palette);
     layout->addWidget(instruction);
   }
   if (!spec.prompt.isEmpty()) {
-    auto *prompt = new QLabel(spec.prompt, this);
-    prompt->setTextFormat(Qt::PlainText);
-    prompt->setWordWrap(true);
-    layout->addWidget(prompt);
+    layout->addWidget(detail::WrappedLabel(spec.prompt, this));
   }
   edit_ = new QLineEdit(text, this);
   edit_->setObjectName("inputBoxEdit");

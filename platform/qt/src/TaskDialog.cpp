@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "DialogParts.h"
+
 namespace kx::qt {
 namespace {
 
@@ -45,6 +47,10 @@ QStyle::StandardPixmap StandardIcon(TaskIcon icon) {
   return QStyle::SP_CustomBase;
 }
 
+}  // namespace
+
+namespace detail {
+
 QLabel *WrappedLabel(const QString &text, QWidget *parent) {
   auto *label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
@@ -53,7 +59,20 @@ QLabel *WrappedLabel(const QString &text, QWidget *parent) {
   return label;
 }
 
-}  // namespace
+QLabel *InstructionLabel(const QString &text, QWidget *parent) {
+  auto *label = WrappedLabel(text, parent);
+  QFont font = label->font();
+  font.setPointSizeF(font.pointSizeF() * 1.25);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, QColor(0x1f, 0x3f, 0x8f));
+  label->setPalette(palette);
+  return label;
+}
+
+}  // namespace detail
+
+using detail::WrappedLabel;
 
 std::vector<TaskButton> CommandLinks(const QStringList &captions, const std::vector<int> &ids) {
   std::vector<TaskButton> links;
@@ -105,14 +124,8 @@ TaskDialog::~TaskDialog() = default;
 
 void TaskDialog::BuildHeader(QVBoxLayout *body) {
   if (!spec_.mainInstruction.isEmpty()) {
-    auto *instruction = WrappedLabel(spec_.mainInstruction, this);
+    auto *instruction = detail::InstructionLabel(spec_.mainInstruction, this);
     instruction->setObjectName("taskDialogInstruction");
-    QFont font = instruction->font();
-    font.setPointSizeF(font.pointSizeF() * 1.25);
-    instruction->setFont(font);
-    QPalette palette = instruction->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x1f, 0x3f, 0x8f));
-    instruction->setPalette(palette);
     body->addWidget(instruction);
   }
   if (!spec_.content.isEmpty()) {

@@ -27,6 +27,12 @@ QImage GlyphImage(const kx::qt::ImageList &list, int index, COLORREF transparent
   return glyph;
 }
 
+// Whether a form's top-left corner lies in a work area (edges included).
+bool CornerIn(const QRect &form, const QRect &work) {
+  return form.top() >= work.top() && form.top() <= work.top() + work.height() && form.left() >= work.left() &&
+         form.left() <= work.left() + work.width();
+}
+
 QIcon GlyphIcon(const QImage &normal, const QImage &disabled) {
   QIcon icon;
   icon.addPixmap(QPixmap::fromImage(normal), QIcon::Normal);
@@ -197,11 +203,8 @@ QRect FullyVisiblePlacement(const QRect &form, const QRect &area, const QList<QR
   if (left < area.left()) left = area.left() + 5;
   if (top < area.top()) top = area.top() + 5;
   QRect placed(left, top, width, height);
-  for (const auto &work : monitors) {
-    bool topInside = placed.top() >= work.top() && placed.top() <= work.top() + work.height();
-    bool leftInside = placed.left() >= work.left() && placed.left() <= work.left() + work.width();
-    if (topInside && leftInside) return FullyOnMonitor(placed, work);
-  }
+  for (const auto &work : monitors)
+    if (CornerIn(placed, work)) return FullyOnMonitor(placed, work);
   return monitors.isEmpty() ? placed : FullyOnMonitor(placed, monitors.first());
 }
 
@@ -226,9 +229,7 @@ bool MakeFormFullyVisibleOnMonitor(int monitor, QWidget *form, bool &done) {
   if (!form || monitor < 0 || monitor >= screens.size()) return false;
   QRect work = screens[monitor]->availableGeometry();
   QRect frame = form->frameGeometry();
-  bool topInside = frame.top() >= work.top() && frame.top() <= work.top() + work.height();
-  bool leftInside = frame.left() >= work.left() && frame.left() <= work.left() + work.width();
-  if (!topInside || !leftInside) return false;
+  if (!CornerIn(frame, work)) return false;
   done = true;
   QRect placed = FullyOnMonitor(frame, work);
   form->move(form->pos() + (placed.topLeft() - frame.topLeft()));

@@ -25,9 +25,18 @@ QString Bare(const QString &extension) {
   return extension.startsWith('.') ? extension.mid(1) : extension;
 }
 
-QString NotSupportedInstruction(const TOldFileFormat &f) {
-  return QStringLiteral("File format (%1) is not supported on 64-bit Korinex Vantage.")
-      .arg(QLatin1String(f.oldExtension));
+// The error both checks show for a format the program no longer handles;
+// the advice names the current format as %1.
+TOldFormatNotice NotSupported(const TOldFileFormat &f, const QString &advice) {
+  TOldFormatNotice notice;
+  notice.kind = TOldFormatNotice::Error;
+  notice.caption = "Error";
+  notice.instruction = QStringLiteral("File format (%1) is not supported on 64-bit Korinex Vantage.")
+                           .arg(QLatin1String(f.oldExtension));
+  notice.text = QStringLiteral("File format %1 is not supported on 64-bit Korinex Vantage. ")
+                    .arg(QLatin1String(f.oldDescription)) +
+                advice.arg(QLatin1String(f.currentDescription));
+  return notice;
 }
 
 }  // namespace
@@ -58,15 +67,10 @@ TOldFormatNotice LoadNotice(const QString &extension, bool *mayLoad) {
     return notice;
   }
   *mayLoad = false;
-  notice.kind = TOldFormatNotice::Error;
-  notice.caption = "Error";
-  notice.instruction = NotSupportedInstruction(*f);
-  notice.text = QStringLiteral(
-                    "File format %1 is not supported on 64-bit Korinex Vantage. For file conversion to new "
-                    "file format %2 use either current 32-bit version of Korinex Vantage or Korinex Vantage "
-                    "2010 (version 12).")
-                    .arg(QLatin1String(f->oldDescription), QLatin1String(f->currentDescription));
-  return notice;
+  return NotSupported(
+      *f,
+      "For file conversion to new file format %1 use either current 32-bit version of Korinex "
+      "Vantage or Korinex Vantage 2010 (version 12).");
 }
 
 TOldFormatNotice SaveNotice(const QString &fileName, const QString &currentExtension, bool checkEnabled) {
@@ -80,14 +84,7 @@ TOldFormatNotice SaveNotice(const QString &fileName, const QString &currentExten
     notice.kind = TOldFormatNotice::SaveQuestion;
     return notice;
   }
-  notice.kind = TOldFormatNotice::Error;
-  notice.caption = "Error";
-  notice.instruction = NotSupportedInstruction(*f);
-  notice.text = QStringLiteral(
-                    "File format %1 is not supported on 64-bit Korinex Vantage. Use new file format %2 "
-                    "instead.")
-                    .arg(QLatin1String(f->oldDescription), QLatin1String(f->currentDescription));
-  return notice;
+  return NotSupported(*f, "Use new file format %1 instead.");
 }
 
 kx::qt::TaskDialogSpec SaveQuestionSpec(const TOldFileFormat &f) {
