@@ -254,6 +254,21 @@ TEST_F(MessagePumpTest, AFloodIsServedInTurnsThatLetTimersRun) {
   EXPECT_EQ(receiver_.bySender[0].size(), 5000u);
 }
 
+TEST(MessagePumpEndTest, PayloadsStillQueuedWhenThePumpGoesAreFreed) {
+  HWND hwnd = KxCreateWindow(&TestProc, "KxPumpEnd");
+  {
+    kx::qt::MessagePump pump;
+    ASSERT_TRUE(kx::qt::PostPayload(hwnd, kMsgPayload, 0, std::make_unique<Counted>(1)));
+    ASSERT_TRUE(
+        kx::qt::PostThreadPayload(GetCurrentThreadId(), kMsgPayload, 0, std::make_unique<Counted>(2)));
+    EXPECT_EQ(gLivePayloads.load(), 2);
+  }
+  EXPECT_EQ(gLivePayloads.load(), 0);
+  EXPECT_EQ(kx::qt::PendingPayloadCount(), 0u);
+  EXPECT_EQ(kx::qt::MessagePump::Instance(), nullptr);
+  DestroyWindow(hwnd);
+}
+
 TEST(CallOnGuiThreadTest, RunsOnTheGuiThreadAndWaits) {
   DWORD gui = GetCurrentThreadId();
   std::atomic<DWORD> ranOn{0};

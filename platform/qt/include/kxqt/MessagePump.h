@@ -16,13 +16,13 @@
 // a payload whose window is gone (at posting or at delivery) is freed at once.
 #pragma once
 
+#include <QPointer>
+#include <QSocketNotifier>
 #include <functional>
 #include <memory>
 
 #include "kxqt/Export.h"
 #include "platform/messages.h"
-
-class QSocketNotifier;
 
 namespace kx::qt {
 
@@ -87,7 +87,8 @@ class KXQT_API MessagePump {
 
   DWORD threadId_;
   int eventFd_ = -1;
-  QSocketNotifier *notifier_ = nullptr;
+  // Owned by the application object, which may go first.
+  QPointer<QSocketNotifier> notifier_;
   std::function<void(const MSG &)> threadHandler_;
 };
 

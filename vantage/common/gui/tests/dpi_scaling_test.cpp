@@ -4,7 +4,9 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QToolButton>
 
 #include "kxqt/StatusPanels.h"
 #include "kxqt/TreeModel.h"
@@ -126,6 +128,27 @@ TEST_F(DpiTest, FormsScaleTheirFreeControlsFontsAndTreeIndents) {
   EXPECT_FALSE(inherits->testAttribute(Qt::WA_SetFont));
   EXPECT_EQ(bare->indentation(), 29);
   EXPECT_EQ(withImages->indentation(), 20);
+}
+
+TEST_F(DpiTest, GlyphsGrowWhenTheScreenIsFinerThanTheImageSet) {
+  QWidget window;
+  auto *button = new QToolButton(&window);
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::blue);
+  button->setIcon(QIcon(pixmap));
+  button->setIconSize(QSize(16, 16));
+  auto *noIcon = new QPushButton("OK", &window);
+  noIcon->setIconSize(QSize(16, 16));
+  auto *picture = new QLabel(&window);
+  picture->setPixmap(pixmap);
+  SetProgramDpi(144);  // the image set fits: nothing to do
+  RescaleGlyphsForDpi(&window);
+  EXPECT_EQ(button->iconSize(), QSize(16, 16));
+  SetProgramDpi(192);
+  RescaleGlyphsForDpi(&window);
+  EXPECT_EQ(button->iconSize(), QSize(21, 21));  // 16 * 192 / 144
+  EXPECT_EQ(noIcon->iconSize(), QSize(16, 16));
+  EXPECT_EQ(picture->pixmap().size(), QSize(21, 21));
 }
 
 TEST_F(DpiTest, StatusBarGrowsOnlyWhenTheImageSetIsTallerThanTheScreenWants) {

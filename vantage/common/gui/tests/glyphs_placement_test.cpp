@@ -69,6 +69,20 @@ TEST(GlyphTest, DisabledGlyphComesFromTheDisabledList) {
   EXPECT_EQ(bitmap.pixelColor(8, 8).rgb(), QColor::fromHsv(30, 200, 200).rgb());
 }
 
+TEST(GlyphTest, FourStateGlyphsFillEveryModeOfTheButton) {
+  kx::qt::ImageList list;
+  list.LoadStrip(StripOf(4, 16, Qt::black), QColor(Qt::black));
+  QToolButton button;
+  ApplySpeedButtonGlyphs4(list, 0, list, 1, list, 2, list, 3, &button, clNone);
+  auto colourOf = [&](QIcon::Mode mode, QIcon::State state) {
+    return button.icon().pixmap(16, 16, mode, state).toImage().pixelColor(8, 8).rgb();
+  };
+  EXPECT_EQ(colourOf(QIcon::Normal, QIcon::Off), QColor::fromHsv(0, 200, 200).rgb());
+  EXPECT_EQ(colourOf(QIcon::Disabled, QIcon::Off), QColor::fromHsv(30, 200, 200).rgb());
+  EXPECT_EQ(colourOf(QIcon::Active, QIcon::Off), QColor::fromHsv(60, 200, 200).rgb());
+  EXPECT_EQ(colourOf(QIcon::Normal, QIcon::On), QColor::fromHsv(90, 200, 200).rgb());
+}
+
 TEST(ImageResourceTest, AStripOfTenLoadsAsTenSquares) {
   kx::qt::RegisterBitmapResource("TEST_STRIP", [] { return StripOf(10, 16, QColor(0x80, 0x80, 0x80)); });
   kx::qt::RegisterBitmapResource("TEST_ONE_20", [] { return StripOf(1, 20, QColor(0x80, 0x80, 0x80)); });
