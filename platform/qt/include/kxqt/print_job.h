@@ -77,7 +77,6 @@ class KXQT_EXPORT PrintJob {
   PrintJob &operator=(const PrintJob &) = delete;
 
   PrintInfo &Info() { return info_; }
-  Target target() const { return target_; }
 
   // The print dialog of a printer job: true when the job goes on. Direct
   // jobs, previews and PDF files do not ask and go on. The chosen range

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,6 +194,13 @@ TEST_F(RtfReader, TabStopsBecomeBlockTabPositions) {
   // Twips at 96 pixels per inch.
   EXPECT_NEAR(tabs[0].position, 2240 / 15.0, 0.01);
   EXPECT_NEAR(tabs[1].position, 2800 / 15.0, 0.01);
+  // Laid out, the text after the tab starts at the stop.
+  (void)document_.size();
+  QTextBlock block = document_.begin();
+  ASSERT_NE(block.layout(), nullptr);
+  QTextLine line = block.layout()->lineForTextPosition(6);
+  ASSERT_TRUE(line.isValid());
+  EXPECT_NEAR(line.cursorToX(6), 2240 / 15.0, 1.0);
   // \pard ends them.
   ASSERT_EQ(SetRtf(document_, R"({\rtf1\pard\tx720 a\par\pard b})"), RtfReadResult::kRichText);
   EXPECT_EQ(document_.begin().blockFormat().tabPositions().size(), 1);
