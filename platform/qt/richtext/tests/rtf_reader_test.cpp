@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kxqt/richtext.h"
@@ -77,6 +78,13 @@ void ExpectStyle(const QTextDocument &document, const Style &style) {
     EXPECT_DOUBLE_EQ(format->fontPointSize(), style.points);
   }
   EXPECT_EQ(format->fontFixedPitch(), style.fixedPitch);
+}
+
+std::string Repeat(std::string_view piece, size_t count) {
+  std::string text;
+  text.reserve(piece.size() * count);
+  for (size_t i = 0; i < count; ++i) text += piece;
+  return text;
 }
 
 class RtfReader : public ::testing::Test {
@@ -271,8 +279,8 @@ TEST_F(RtfReader, DamagedInputGivesItsText) {
 
 TEST_F(RtfReader, OneMegabyteOfNestingOrEscapes) {
   constexpr size_t kMegabyte = 1 << 20;
-  const std::string open(kMegabyte, '{');
-  const std::string close(kMegabyte, '}');
+  const std::string open = Repeat("{", kMegabyte);
+  const std::string close = Repeat("}", kMegabyte);
   struct Case {
     const char *what;
     std::string rtf;
@@ -282,24 +290,8 @@ TEST_F(RtfReader, OneMegabyteOfNestingOrEscapes) {
       {"balanced", "{\\rtf1 " + open + "\\b deep" + close + " after}", "deep after"},
       {"never closed", "{\\rtf1 " + open + "deep", "deep"},
       {"closed too often", "{\\rtf1 deep" + close + "gone", "deep"},
-      {"truncated escapes",
-       "{\\rtf1 a" +
-           [&] {
-             std::string s;
-             for (size_t i = 0; i < kMegabyte / 2; ++i) s += "\\'";
-             return s;
-           }() +
-           "}",
-       "a"},
-      {"hex fragments",
-       "{\\rtf1 a" +
-           [&] {
-             std::string s;
-             for (size_t i = 0; i < kMegabyte / 3; ++i) s += "\\'4";
-             return s;
-           }() +
-           "}",
-       "a"},
+      {"truncated escapes", "{\\rtf1 a" + Repeat("\\'", kMegabyte / 2) + "}", "a"},
+      {"hex fragments", "{\\rtf1 a" + Repeat("\\'4", kMegabyte / 3) + "}", "a"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
