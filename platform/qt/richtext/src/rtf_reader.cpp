@@ -181,13 +181,13 @@ void Sanitize(QString &text) {
 
 class Reader {
  public:
-  explicit Reader(QTextCursor &cursor, std::string_view rtf) : cursor_(cursor), tokenizer_(rtf) {}
+  Reader(QTextCursor &cursor, std::string_view rtf) : cursor_(cursor), tokenizer_(rtf) {}
   void Read();
 
  private:
   GroupState &State() { return stack_.back(); }
 
-  bool OnGroupStart();
+  void OnGroupStart();
   bool OnGroupEnd();  // false when the document's outermost group ends
   void OnControlWord(const Token &token);
   void OnTextWord(Word word, const Token &token);
@@ -243,7 +243,7 @@ void Reader::Read() {
     bool more = true;
     switch (token.kind) {
       case Token::Kind::kGroupStart:
-        more = OnGroupStart();
+        OnGroupStart();
         break;
       case Token::Kind::kGroupEnd:
         more = OnGroupEnd();
@@ -272,7 +272,7 @@ void Reader::Read() {
   cursor_.endEditBlock();
 }
 
-bool Reader::OnGroupStart() {
+void Reader::OnGroupStart() {
   skipRemaining_ = 0;
   Flush();
   if (stack_.empty()) {
@@ -282,7 +282,6 @@ bool Reader::OnGroupStart() {
   } else {
     stack_.push_back(State());
   }
-  return true;
 }
 
 bool Reader::OnGroupEnd() {
