@@ -2,7 +2,8 @@
 // modules (compiled by anvil into a temporary shared folder), and resolving
 // 10,000 names with the dump tool, each against net-snmp's snmptranslate on
 // the same module sources in the same run:
-//   BM_VaultLoadAll       the library loading and unloading every module, in process;
+//   BM_VaultLoadAll       the library loading every module, in process;
+//   BM_VaultLoadAndResolve  the same, then looking up the 10,000 names, in process;
 //   BM_SluiceLoadAll      "sluice -a" as a whole program run;
 //   BM_SluiceResolve      "sluice -a NAME..." with 10,000 module-qualified names;
 //   BM_Snmptranslate*     snmptranslate's whole run loading the same modules
@@ -179,17 +180,38 @@ void Report(benchmark::State &state, double seconds, double reference) {
   }
 }
 
+// Loading only: each iteration unloads again, outside the measured time.
 void BM_VaultLoadAll(benchmark::State &state) {
   double seconds = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     LoadAll();
+    double loaded = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(loaded);
+    seconds += loaded;
     VltUnloadAllModules();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   Report(state, seconds, g.snmptranslateLoad);
 }
-BENCHMARK(BM_VaultLoadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VaultLoadAll)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Loading, then resolving the 10,000 names and reading each one's OID text.
+void BM_VaultLoadAndResolve(benchmark::State &state) {
+  double seconds = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    LoadAll();
+    for (const std::string &name : g.vaultNames)
+      benchmark::DoNotOptimize(NodeText(VltMapStrToNode(name.c_str()), VLT_ITEM_OID));
+    double resolved = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(resolved);
+    seconds += resolved;
+    VltUnloadAllModules();
+  }
+  state.counters["names"] = static_cast<double>(g.vaultNames.size());
+  Report(state, seconds, g.snmptranslateResolve);
+}
+BENCHMARK(BM_VaultLoadAndResolve)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_SluiceLoadAll(benchmark::State &state) {
   double seconds = 0;

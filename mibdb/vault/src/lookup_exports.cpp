@@ -33,15 +33,11 @@ const SpecialKind kSpecialKinds[] = {
 
 // The definition of that kind and name in one module, or null.
 NodeHeader *FindSpecial(const LoadedModule &module, NameKind kind, const std::string &name) {
-  if (kind == NameKind::kSequence) {
-    auto it = module.sequences.find(name);
-    return it == module.sequences.end() ? nullptr : it->second.get();
-  }
-  const NameMap &map = kind == NameKind::kTextualConvention ? module.textualConventions
-                       : kind == NameKind::kTrap            ? module.traps
-                                                            : module.typeAssignments;
-  auto it = map.find(name);
-  return it == map.end() ? nullptr : it->second;
+  if (kind == NameKind::kSequence) return module.sequences.Find(name);
+  const NameTable<MibNode> &table = kind == NameKind::kTextualConvention ? module.textualConventions
+                                    : kind == NameKind::kTrap            ? module.traps
+                                                                         : module.typeAssignments;
+  return table.Find(name);
 }
 
 // "SmiTextualConvention.X" and its siblings: the first loaded module, by load name, that defines X.
@@ -126,9 +122,13 @@ NodeHeader *CheckedEntry(hVltNode handle, DWORD &code) {
 }
 
 std::vector<MibNode *> NodesOf(NodeHeader *entry) {
-  if (auto *tree = dynamic_cast<OidTreeEntry *>(entry)) return tree->nodes;
-  if (auto *sequence = dynamic_cast<SequenceEntry *>(entry)) return {&sequence->embedded};
-  return {};
+  std::vector<MibNode *> nodes;
+  if (OidTreeEntry *tree = TreeEntryOfHandle(entry)) {
+    for (MibNode *node = tree->first; node; node = node->nextAtEntry) nodes.push_back(node);
+  } else if (KindOfHandle(entry) == HandleKind::kSequence) {
+    nodes.push_back(&static_cast<SequenceEntry *>(entry)->embedded);
+  }
+  return nodes;
 }
 
 bool NodeMatches(const MibNode &node, const char *name, DWORD flags) {
@@ -141,10 +141,11 @@ bool NodeMatches(const MibNode &node, const char *name, DWORD flags) {
 template <typename Step>
 hVltNode Navigate(hVltNode handle, Step step) {
   return RunFramed<hVltNode>(nullptr, [&](Database &db, DWORD &code) -> hVltNode {
+    OidTree &oidTree = db.Tree();
     NodeHeader *entry = CheckedEntry(handle, code);
     if (!entry) return nullptr;
-    auto *tree = dynamic_cast<OidTreeEntry *>(entry);
-    OidTreeEntry *next = tree ? step(db.Tree(), tree) : nullptr;
+    OidTreeEntry *tree = TreeEntryOfHandle(entry);
+    OidTreeEntry *next = tree ? step(oidTree, tree) : nullptr;
     if (!next) code = kErrNoSuchNode;
     return AsHandle(next);
   });
@@ -171,7 +172,8 @@ KX_EXPORT hVltNode VltFindNodePrevSibling(hVltNode node) {
 }
 
 KX_EXPORT BOOL VltIsNodeInModuleEx(hVltNode handle, const char *const *modules, DWORD count, DWORD flags) {
-  return RunFramed<BOOL>(FALSE, [&](Database &, DWORD &code) -> BOOL {
+  return RunFramed<BOOL>(FALSE, [&](Database &db, DWORD &code) -> BOOL {
+    (void)db.Tree();
     NodeHeader *entry = CheckedEntry(handle, code);
     if (!entry) return FALSE;
     std::vector<MibNode *> nodes = NodesOf(entry);
@@ -194,7 +196,8 @@ KX_EXPORT BOOL VltIsNodeInModule(hVltNode node, const char *module) {
 }
 
 KX_EXPORT hVltNode VltGetModuleNode(const char *module, hVltNode handle, DWORD flags) {
-  return RunFramed<hVltNode>(nullptr, [&](Database &, DWORD &code) -> hVltNode {
+  return RunFramed<hVltNode>(nullptr, [&](Database &db, DWORD &code) -> hVltNode {
+    (void)db.Tree();
     NodeHeader *entry = CheckedEntry(handle, code);
     if (!entry) return nullptr;
     std::vector<MibNode *> nodes = NodesOf(entry);
