@@ -112,6 +112,26 @@ void CollectNames() {
   }
 }
 
+// snmptranslate stops at the first name it cannot resolve (net-snmp keeps a
+// few nodes such as iso as its own, not as SNMPv2-SMI's, and does not know
+// the names the compiler gives the implicit nodes of an OID value with
+// several arcs): names it refuses are left out of both lists, so that both
+// programs resolve the same names.
+void KeepNamesBothResolve(const std::vector<std::string> &base) {
+  size_t start = 0;  // the names before it resolve
+  for (int round = 0; round < 100 && start < g.netSnmpNames.size(); ++round) {
+    std::vector<std::string> args = base;
+    args.push_back("-Td");
+    args.insert(args.end(), g.netSnmpNames.begin() + static_cast<ptrdiff_t>(start), g.netSnmpNames.end());
+    std::string out = "\n" + kxtest::RunProgram(args).text;
+    // Each name it resolves ends with its "::= { ... }" line.
+    for (size_t at = out.find("\n::= "); at != std::string::npos; at = out.find("\n::= ", at + 1)) ++start;
+    if (start >= g.netSnmpNames.size()) return;
+    g.netSnmpNames.erase(g.netSnmpNames.begin() + static_cast<ptrdiff_t>(start));
+    g.vaultNames.erase(g.vaultNames.begin() + static_cast<ptrdiff_t>(start));
+  }
+}
+
 double Seconds(const std::vector<std::string> &args) {
   auto start = std::chrono::steady_clock::now();
   kxtest::RunProgram(args);
@@ -150,6 +170,10 @@ bool Prepare() {
   LoadAll();
   CollectNames();
   VltUnloadAllModules();
+  const std::string snmptranslate = "/usr/bin/snmptranslate";
+  std::vector<std::string> base = {snmptranslate, "-M", src.string(), "-m", "ALL"};
+  bool reference = access(snmptranslate.c_str(), X_OK) == 0;
+  if (reference) KeepNamesBothResolve(base);
   if (g.vaultNames.empty()) return false;
   // Cycle through the names until there are 10,000.
   for (size_t i = 0; g.vaultNames.size() < kResolvedNames; ++i) {
@@ -157,9 +181,7 @@ bool Prepare() {
     g.netSnmpNames.push_back(g.netSnmpNames[i]);
   }
 
-  const std::string snmptranslate = "/usr/bin/snmptranslate";
-  if (access(snmptranslate.c_str(), X_OK) == 0) {
-    std::vector<std::string> base = {snmptranslate, "-M", src.string(), "-m", "ALL"};
+  if (reference) {
     g.snmptranslateOne = base;
     g.snmptranslateOne.insert(g.snmptranslateOne.end(), {"-On", g.netSnmpNames.front()});
     g.snmptranslateLoad = ReferenceSeconds(g.snmptranslateOne);

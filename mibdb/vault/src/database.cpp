@@ -30,7 +30,7 @@ Database::Database() {
   }
 }
 
-LoadedModule *Database::FindLoaded(const std::string &loadName) const {
+LoadedModule *Database::FindLoaded(std::string_view loadName) const {
   auto it = loaded_.find(loadName);
   return it == loaded_.end() ? nullptr : it->second.get();
 }

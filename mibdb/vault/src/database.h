@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "loaded_module.h"
@@ -56,8 +57,10 @@ class Database {
   [[nodiscard]] DWORD UnloadModule(const std::string &loadName);
   void UnloadAll();
 
-  [[nodiscard]] LoadedModule *FindLoaded(const std::string &loadName) const;
-  [[nodiscard]] const std::map<std::string, std::unique_ptr<LoadedModule>> &Loaded() const { return loaded_; }
+  [[nodiscard]] LoadedModule *FindLoaded(std::string_view loadName) const;
+  [[nodiscard]] const std::map<std::string, std::unique_ptr<LoadedModule>, std::less<>> &Loaded() const {
+    return loaded_;
+  }
   // The OID tree, with the modules loaded since it was last asked for linked
   // into it first (in load order): loading reads records, the tree and its
   // indexes are built when a lookup needs them.
@@ -79,7 +82,7 @@ class Database {
 
   std::string rootFolder_;
   std::string registrationsFolder_;
-  std::map<std::string, std::unique_ptr<LoadedModule>> loaded_;
+  std::map<std::string, std::unique_ptr<LoadedModule>, std::less<>> loaded_;
   std::vector<LoadedModule *> unlinked_;  // loaded, not yet in the tree, in load order
   OidTree tree_;
 };

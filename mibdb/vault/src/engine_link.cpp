@@ -135,7 +135,7 @@ KX_EXPORT BOOL VltGetNodeOid(hVltNode handle, int item, smiOID *oid) {
 
 KX_EXPORT hVltNode VltMapOidToNode(const smiOID *oid) {
   return RunFramed<hVltNode>(nullptr, [&](Database &db, DWORD &code) -> hVltNode {
-    OidTreeEntry *entry = db.Tree().FindEntryByOid(OidOf(oid));
+    OidTreeEntry *entry = oid ? db.Tree().FindEntryByOid(oid->ptr, oid->len) : nullptr;
     if (!entry) code = kErrUnknownNode;
     return reinterpret_cast<hVltNode>(static_cast<NodeHeader *>(entry));
   });

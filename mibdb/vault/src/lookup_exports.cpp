@@ -32,7 +32,7 @@ const SpecialKind kSpecialKinds[] = {
 };
 
 // The definition of that kind and name in one module, or null.
-NodeHeader *FindSpecial(const LoadedModule &module, NameKind kind, const std::string &name) {
+NodeHeader *FindSpecial(const LoadedModule &module, NameKind kind, std::string_view name) {
   if (kind == NameKind::kSequence) return module.sequences.Find(name);
   const NameTable<MibNode> &table = kind == NameKind::kTextualConvention ? module.textualConventions
                                     : kind == NameKind::kTrap            ? module.traps
@@ -41,13 +41,13 @@ NodeHeader *FindSpecial(const LoadedModule &module, NameKind kind, const std::st
 }
 
 // "SmiTextualConvention.X" and its siblings: the first loaded module, by load name, that defines X.
-bool MapGlobalSpecial(Database &db, const std::string &text, NodeHeader **found) {
+bool MapGlobalSpecial(Database &db, std::string_view text, NodeHeader **found) {
   for (const SpecialKind &special : kSpecialKinds) {
     size_t n = std::strlen(special.prefix);
-    if (text.size() < n || strncasecmp(text.c_str(), special.prefix, n) != 0) continue;
+    if (text.size() < n || strncasecmp(text.data(), special.prefix, n) != 0) continue;
     *found = nullptr;
     if (text.size() <= n + 1) return true;
-    std::string name = text.substr(n + 1);
+    std::string_view name = text.substr(n + 1);
     for (const auto &module : db.Loaded()) {
       if ((*found = FindSpecial(*module.second, special.kind, name))) break;
     }
@@ -57,13 +57,13 @@ bool MapGlobalSpecial(Database &db, const std::string &text, NodeHeader **found)
 }
 
 // Module-qualified forms; sets CODE to 210 when the module is not loaded.
-NodeHeader *MapQualified(Database &db, const std::string &text, size_t dots, DWORD &code) {
+NodeHeader *MapQualified(Database &db, std::string_view text, size_t dots, DWORD &code) {
   size_t last = text.rfind('.');
   size_t before = dots >= 2 ? text.rfind('.', last - 1) : last;
-  std::string loadName, name;
+  std::string_view loadName, name;
   const SpecialKind *special = nullptr;
   if (dots >= 2) {
-    std::string_view tail = std::string_view(text).substr(before);
+    std::string_view tail = text.substr(before);
     for (const SpecialKind &s : kSpecialKinds) {
       if (tail.substr(0, std::strlen(s.infix)) == s.infix) special = &s;
     }
@@ -98,7 +98,7 @@ NodeHeader *MapStrToNode(Database &db, const char *text, DWORD &code) {
     if (!first) code = kErrUnknownNode;
     return first;
   }
-  std::string s(text);
+  std::string_view s(text);
   size_t dots = static_cast<size_t>(std::count(s.begin(), s.end(), '.'));
   if (s.size() > 11) {
     NodeHeader *found = nullptr;

@@ -18,6 +18,24 @@ std::map<uintptr_t, Block> &Blocks() {
   return blocks;
 }
 
+// The block of the last handle checked: callers mostly ask about the same
+// array many times in a row (the nodes of one module, the elements of one
+// list). Emptied whenever a block goes.
+struct LastBlock {
+  uintptr_t begin = 0;
+  Block block{0, 1, HandleKind::kNone};
+};
+LastBlock &Last() {
+  static LastBlock last;
+  return last;
+}
+
+HandleKind KindIn(uintptr_t begin, const Block &block, uintptr_t address) {
+  if (address < begin || address >= block.end || (address - begin) % block.size != 0)
+    return HandleKind::kNone;
+  return block.kind;
+}
+
 }  // namespace
 
 std::vector<uint32_t> OidRef::ToVector() const {
@@ -59,18 +77,21 @@ void RegisterHandles(const void *begin, size_t count, size_t size, HandleKind ki
 
 void UnregisterHandles(const void *begin) {
   Blocks().erase(reinterpret_cast<uintptr_t>(begin));
+  Last() = LastBlock();
 }
 
 HandleKind KindOfHandle(const void *handle) {
   if (!handle) return HandleKind::kNone;
   auto address = reinterpret_cast<uintptr_t>(handle);
+  LastBlock &last = Last();
+  if (address >= last.begin && address < last.block.end) return KindIn(last.begin, last.block, address);
   auto &blocks = Blocks();
   auto it = blocks.upper_bound(address);
   if (it == blocks.begin()) return HandleKind::kNone;
   --it;
-  const Block &block = it->second;
-  if (address >= block.end || (address - it->first) % block.size != 0) return HandleKind::kNone;
-  return block.kind;
+  if (address >= it->second.end) return HandleKind::kNone;
+  last = LastBlock{it->first, it->second};
+  return KindIn(it->first, it->second, address);
 }
 
 void RetireNode(MibNode *node) {

@@ -245,11 +245,11 @@ void OidTree::Sweep(OidTreeEntry *entry) {
 
 // --- Lookups ----------------------------------------------------------------
 
-OidTreeEntry *OidTree::FindEntryByOid(const std::vector<uint32_t> &oid) const {
-  if (oid.empty() || oid.size() > kMaxLinkedOidLength) return nullptr;
+OidTreeEntry *OidTree::FindEntryByOid(const uint32_t *arcs, size_t count) const {
+  if (!arcs || count == 0 || count > kMaxLinkedOidLength) return nullptr;
   uint8_t bytes[4 * kMaxLinkedOidLength];
-  for (size_t i = 0; i < oid.size(); ++i) smidb::PutU32(bytes + 4 * i, oid[i]);
-  OidRef ref{bytes, static_cast<uint32_t>(oid.size())};
+  for (size_t i = 0; i < count; ++i) smidb::PutU32(bytes + 4 * i, arcs[i]);
+  OidRef ref{bytes, static_cast<uint32_t>(count)};
   uint64_t hashes[kMaxLinkedOidLength + 1];
   PrefixHashes(ref, hashes);
   OidTreeEntry *entry = Find(ref, hashes[ref.count]);

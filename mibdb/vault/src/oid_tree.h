@@ -31,7 +31,7 @@ class OidTree {
   void UnlinkModuleNodes(LoadedModule &module);
 
   [[nodiscard]] OidTreeEntry *First() const { return roots_.empty() ? nullptr : roots_.front(); }
-  [[nodiscard]] OidTreeEntry *FindEntryByOid(const std::vector<uint32_t> &oid) const;
+  [[nodiscard]] OidTreeEntry *FindEntryByOid(const uint32_t *arcs, size_t count) const;
   // The first entry in OID order holding a node of that name (bytes compared).
   [[nodiscard]] OidTreeEntry *FindEntryByName(std::string_view name);
   // Among the entries holding a node of that name, in OID order, the first

@@ -454,6 +454,28 @@ bool ReadModuleHeaderOnly(LoadedModule &module) {
   return true;
 }
 
+namespace {
+
+// The source line and comment that records of class FROM_CLASS and later carry.
+void ReadLineAndComment(const RecordView &record, uint32_t fromClass, uint32_t line, uint32_t comment,
+                        NodeFields &f) {
+  if (record.Class() < fromClass) return;
+  f.line = record.U32(line);
+  f.comment = TextOf(record, comment);
+}
+
+// The codes of a definition with a syntax: syntax, status, access and the two name indexes.
+void ReadSyntaxCodes(const RecordView &record, uint32_t syntax, uint32_t status, uint32_t access,
+                     uint32_t baseName, uint32_t syntaxName, NodeFields &f) {
+  f.syntax = record.U32(syntax);
+  f.status = record.U32(status);
+  f.access = record.U32(access);
+  f.baseNameIndex = record.U32(baseName);
+  f.syntaxNameIndex = record.U32(syntaxName);
+}
+
+}  // namespace
+
 NodeFields FieldsOf(const MibNode &node) {
   NodeFields f;
   // A list element answers its source line only (elements are the only
@@ -465,83 +487,53 @@ NodeFields FieldsOf(const MibNode &node) {
   if (!node.module || !IsDefinitionKind(node.construct)) return f;
   RecordView record = node.module->RecordOf(node);
   if (!record.Valid()) return f;
-  uint32_t cls = record.Class();
   if (node.construct != smidb::kTypeAssignment) f.description = TextOf(record, 36);
   switch (node.construct) {
     case smidb::kOidValue:
-      if (cls >= 2) {
-        f.line = record.U32(smidb::oid_value::kLine);
-        f.comment = TextOf(record, smidb::oid_value::kComment);
-      }
+      ReadLineAndComment(record, 2, smidb::oid_value::kLine, smidb::oid_value::kComment, f);
       break;
     case smidb::kObjectType:
     case smidb::kNotificationType: {
       namespace o = smidb::object;
-      f.syntax = record.U32(o::kSyntax);
-      f.status = record.U32(o::kStatus);
-      f.access = record.U32(o::kAccess);
-      f.baseNameIndex = record.U32(o::kBaseName);
-      f.syntaxNameIndex = record.U32(o::kSyntaxName);
-      if (node.construct == smidb::kObjectType) f.tableMarker = record.U32(o::kTableMarker);
-      if (cls >= 2) {
+      ReadSyntaxCodes(record, o::kSyntax, o::kStatus, o::kAccess, o::kBaseName, o::kSyntaxName, f);
+      bool object = node.construct == smidb::kObjectType;
+      if (object) f.tableMarker = record.U32(o::kTableMarker);
+      if (record.Class() >= 2) {
         f.reference = TextOf(record, o::kReference);
-        if (node.construct == smidb::kObjectType) f.units = TextOf(record, o::kUnits);
+        if (object) f.units = TextOf(record, o::kUnits);
       }
-      if (cls >= 3) {
-        f.line = record.U32(o::kLine);
-        f.comment = TextOf(record, o::kComment);
-      }
+      ReadLineAndComment(record, 3, o::kLine, o::kComment, f);
       break;
     }
-    case smidb::kTrapType: {
-      namespace t = smidb::trap_type;
-      f.reference = TextOf(record, t::kReference);
-      f.enterpriseIndex = record.U32(t::kEnterprise);
-      f.trapNumber = record.U32(t::kNumber);
-      if (cls >= 2) {
-        f.line = record.U32(t::kLine);
-        f.comment = TextOf(record, t::kComment);
-      }
+    case smidb::kTrapType:
+      f.reference = TextOf(record, smidb::trap_type::kReference);
+      f.enterpriseIndex = record.U32(smidb::trap_type::kEnterprise);
+      f.trapNumber = record.U32(smidb::trap_type::kNumber);
+      ReadLineAndComment(record, 2, smidb::trap_type::kLine, smidb::trap_type::kComment, f);
       break;
-    }
     case smidb::kObjectIdentity:
     case smidb::kObjectGroup:
     case smidb::kNotificationGroup:
-    case smidb::kModuleCompliance: {
-      namespace o = smidb::object;
-      f.status = record.U32(o::kStatus);
-      f.reference = TextOf(record, o::kReference);
-      if (cls >= 2) {
-        f.line = record.U32(o::kLine);
-        f.comment = TextOf(record, o::kComment);
-      }
+    case smidb::kModuleCompliance:
+      f.status = record.U32(smidb::object::kStatus);
+      f.reference = TextOf(record, smidb::object::kReference);
+      ReadLineAndComment(record, 2, smidb::object::kLine, smidb::object::kComment, f);
       break;
-    }
     case smidb::kModuleIdentity: {
       namespace m = smidb::module_identity;
       f.reference = TextOf(record, m::kReference);
       f.lastUpdated = TextOf(record, m::kLastUpdated);
       f.organization = TextOf(record, m::kOrganization);
       f.contactInfo = TextOf(record, m::kContactInfo);
-      if (cls >= 2) {
-        f.line = record.U32(m::kLine);
-        f.comment = TextOf(record, m::kComment);
-      }
+      ReadLineAndComment(record, 2, m::kLine, m::kComment, f);
       break;
     }
     case smidb::kTextualConvention: {
       namespace t = smidb::textual_convention;
       f.reference = TextOf(record, t::kReference);
       f.displayHint = TextOf(record, t::kDisplayHint);
-      f.syntax = record.U32(t::kSyntax);
-      f.status = record.U32(t::kStatus);
-      f.access = record.U32(t::kAccess);
-      f.baseNameIndex = record.U32(t::kBaseName);
-      f.syntaxNameIndex = record.U32(t::kSyntaxName);
-      if (cls >= 2) {
-        f.line = record.U32(t::kLine);
-        f.comment = TextOf(record, t::kComment);
-      }
+      ReadSyntaxCodes(record, t::kSyntax, t::kStatus, t::kAccess, t::kBaseName, t::kSyntaxName, f);
+      ReadLineAndComment(record, 2, t::kLine, t::kComment, f);
       break;
     }
     case smidb::kAgentCapabilities: {
@@ -549,23 +541,13 @@ NodeFields FieldsOf(const MibNode &node) {
       f.reference = TextOf(record, a::kReference);
       f.productRelease = TextOf(record, a::kProductRelease);
       f.status = record.U32(a::kStatus);
-      if (cls >= 2) {
-        f.line = record.U32(a::kLine);
-        f.comment = TextOf(record, a::kComment);
-      }
+      ReadLineAndComment(record, 2, a::kLine, a::kComment, f);
       break;
     }
     case smidb::kTypeAssignment: {
       namespace t = smidb::type_assignment;
-      f.syntax = record.U32(t::kSyntax);
-      f.status = record.U32(t::kStatus);
-      f.access = record.U32(t::kAccess);
-      f.baseNameIndex = record.U32(t::kBaseName);
-      f.syntaxNameIndex = record.U32(t::kSyntaxName);
-      if (cls >= 2) {
-        f.line = record.U32(t::kLine);
-        f.comment = TextOf(record, t::kComment);
-      }
+      ReadSyntaxCodes(record, t::kSyntax, t::kStatus, t::kAccess, t::kBaseName, t::kSyntaxName, f);
+      ReadLineAndComment(record, 2, t::kLine, t::kComment, f);
       break;
     }
     default:
