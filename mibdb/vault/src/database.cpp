@@ -1,6 +1,8 @@
 // Loading and unloading modules by registered name or by "SmiFile:" path.
 #include "database.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -41,7 +43,9 @@ LoadedModule *Database::FindLoaded(std::string_view loadName) const {
 DWORD Database::ReadRegistration(LoadedModule &module, const std::string &name) {
   if (registrationsFolder_.empty()) return kErrNotRegistered;
   std::string path = kx::RegistrationFilePath(registrationsFolder_, name);
-  if (path.empty()) return kErrNotRegistered;
+  // No registration file: refused at once, without waiting for the folder's lock.
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kErrNotRegistered;
   std::string identity, database;
   if (!ReadRegistrationEntry(rootFolder_, path, true, false, &identity, &database)) return kErrNotRegistered;
   if (!kx::EqualsNoCase(identity, name)) return kErrNotRegistered;

@@ -162,6 +162,10 @@ void RunActions(const DumpRequest &r) {
 }  // namespace
 
 int RunSluice(int argc, char **argv) {
+  // Reports run to megabytes: write them in large blocks rather than in the
+  // few kilobytes a pipe's default buffer holds.
+  static char outputBuffer[1 << 16];
+  setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   char version[80] = "";
   if (!ReadOwnFileVersion(version)) snprintf(version, sizeof version, "%s", "<not available>");
   printf("\nSluice Utility, Version %s %s\n%s", version, " (64-bit)", kOwnerNotice);
