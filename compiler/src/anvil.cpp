@@ -303,7 +303,8 @@ bool CAnvil::CompileFile(const std::string &path) {
   parser_->SetDriver(true);
   bool ok = parser_->ParseFile(status);
   LogMessage(kOutSummary, "\n\n%d error(s), %d warning(s)", Messages().errors, Messages().warnings);
-  if (ok && Messages().errors == 0) {
+  // A file without a module (warning 22) compiled nothing.
+  if (ok && Messages().errors == 0 && parser_->FoundModule()) {
     LogMessage(kOutSummary, "\nCompiled OK.");
     LogMessage(kOutSummary, "\nDone.");
     return true;
@@ -391,6 +392,7 @@ bool CAnvil::CompileStep() {
     }
     for (const auto &file : files_) {
       result = CompileFile(file);
+      if (!result) ++failedFiles_;
       if (!result && options_.stopBatchOnFailure) return false;
       LogMessage(kOutSummary, "\n");
     }
@@ -422,7 +424,10 @@ bool CAnvil::ScanFiles(bool withImports) {
   for (const auto &file : files_) {
     LogMessage(kOutScan, "\nFile: \"%s\"", file.c_str());
     int status = 0;
-    if (!parser_->Open(file, status)) continue;
+    if (!parser_->Open(file, status)) {
+      anyFailed = true;
+      continue;
+    }
     parser_->PrepareForFile();
     Messages().errors = 0;
     Messages().warnings = 0;
@@ -430,6 +435,8 @@ bool CAnvil::ScanFiles(bool withImports) {
       if (Messages().status == kErrTooManyErrors) return failed();
       anyFailed = true;
     }
+    // The counters start again with each file: a file's errors fail the scan here.
+    if (Messages().errors != 0) anyFailed = true;
   }
   if (anyFailed || Messages().errors != 0) return failed();
   LogMessage(kOutScan, "\nScanned OK.");
@@ -520,6 +527,8 @@ int RunAnvil(int argc, const char *const *argv) {
           if (options.registerSource || options.registerDatabase) result = driver.RegisterModules();
           driver.PrintListings();
         }
+        // A batch saves and registers what compiled, and still fails when a file did not.
+        if (driver.FailedFiles() != 0) result = false;
       }
     }
     driver.Cleanup();

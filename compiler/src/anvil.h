@@ -29,6 +29,8 @@ class CAnvil {
   bool ReadFileList(const std::string &path);
   bool FindFiles(const std::string &pattern, bool subfolders);
   const std::vector<std::string> &Files() const { return files_; }
+  // Files of the batch that did not compile.
+  int FailedFiles() const { return failedFiles_; }
 
  private:
   CStartupOptions options_;
@@ -36,6 +38,7 @@ class CAnvil {
   std::vector<std::string> files_;
   SaveContext save_;
   bool registryOpen_ = false;
+  int failedFiles_ = 0;
 };
 
 // The whole program: arguments in, exit code out (1 success, 0 failure).

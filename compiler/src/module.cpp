@@ -85,11 +85,14 @@ void CSymTabNode::Print() const {
 }
 
 CSymTabNode *CSymTab::FindSymbol(const std::string &name) const {
-  for (const auto &s : list_) {
-    if (!s->name) break;
-    if (*s->name == name) return s.get();
-  }
-  return nullptr;
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+void CSymTab::Add(std::unique_ptr<CSymTabNode> s) {
+  if (!s->name) unnamedSeen_ = true;
+  if (!unnamedSeen_) byName_.emplace(*s->name, s.get());
+  list_.push_back(std::move(s));
 }
 
 std::unique_ptr<CSymTabNode> CSymTab::CopySymbol(const CSymTabNode &s) {
@@ -145,9 +148,7 @@ uint32_t CStringTable::IndexOf(const std::string &text) const {
   return it == index_.end() ? 0xFFFFFFFF : it->second;
 }
 
-CMibModule::CMibModule(std::string moduleName) : name(std::move(moduleName)) {
-  names.Init(100, true);
-}
+CMibModule::CMibModule(std::string moduleName) : name(std::move(moduleName)) {}
 
 bool CMibModule::SetSourcePath(const std::string &path) {
   char resolved[PATH_MAX];
@@ -172,8 +173,7 @@ CSmiNode *CMibModule::Adopt(std::unique_ptr<CSmiNode> node) {
 }
 
 bool CMibModule::AddName(const std::string &nodeName) {
-  CKxHashTable::Entry *e = nullptr;
-  return names.Insert(nodeName.c_str(), 1, &e);
+  return ownNames_.insert(nodeName).second;
 }
 
 CModuleList &CModuleList::Instance() {

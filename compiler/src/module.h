@@ -6,9 +6,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-#include "hash_table.h"
 #include "options.h"
 #include "smi_node.h"
 #include "syntax.h"
@@ -52,8 +53,9 @@ class CSymTabNode {
 
 class CSymTab {
  public:
+  // The first entry of that name.
   CSymTabNode *FindSymbol(const std::string &name) const;
-  void Add(std::unique_ptr<CSymTabNode> s) { list_.push_back(std::move(s)); }
+  void Add(std::unique_ptr<CSymTabNode> s);
   // A copy of another module's entry for this table; none when it lacks what it needs.
   static std::unique_ptr<CSymTabNode> CopySymbol(const CSymTabNode &s);
   void PrintSymbols(const char *name) const;
@@ -61,6 +63,8 @@ class CSymTab {
 
  private:
   std::vector<std::unique_ptr<CSymTabNode>> list_;
+  std::unordered_map<std::string, CSymTabNode *> byName_;
+  bool unnamedSeen_ = false;  // lookups never reach past an entry without a name
 };
 
 // Unique texts numbered in order of first use: the string table of a saved database.
@@ -86,7 +90,6 @@ class CMibModule {
   CSymTab symbols;
   CTrapList traps;
   CSequenceList sequences;
-  CKxStringHashTable names;
   std::string name;
   Text sourcePath, databasePath, rootOid, aliasTarget;
   bool loaded = false, compiledTopLevel = false, alias = false;
@@ -95,14 +98,22 @@ class CMibModule {
   Text firstComment, lastComment;
   int32_t smiVersion = -1;
 
+  // Indexes of the OID tree (kept by oid_tree.cpp): every node of the tree by
+  // its OID, and every linked node (attached ones too) by its name, so that
+  // lookups do not walk a module of 100,000 nodes.
+  std::map<Oid, CSmiNode *> oidIndex;
+  std::unordered_map<std::string, std::vector<CSmiNode *>> nameIndex;
+
   // Sets the source path, made absolute.
   bool SetSourcePath(const std::string &path);
   // Takes ownership of a node of this module's tree (nodes live as long as the module).
   CSmiNode *Adopt(std::unique_ptr<CSmiNode> node);
+  // Notes the name of one of the module's own nodes; false when a node of that name was noted before.
   bool AddName(const std::string &nodeName);
 
  private:
   std::vector<std::unique_ptr<CSmiNode>> pool_;
+  std::unordered_set<std::string> ownNames_;
 };
 
 // The run-wide module list: module name -> record, in byte order of the names.

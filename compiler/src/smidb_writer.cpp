@@ -381,7 +381,7 @@ bool CDatabaseBuilder::Node(CSmiNode *n) {
       SyntaxLists(o->syntax.get(), smidb::kListNamedNumbers, smidb::kListRanges);
       for (size_t i = 0; i < o->index.size(); ++i)
         List(smidb::kListIndex, smidb::kElemIndex, 0, smidb::kNoString, Index(o->index[i]),
-             (o->implied && i + 1 == o->index.size()) ? 1 : 0);
+             o->IsImplied(i) ? 1 : 0);
       NameList(smidb::kListAugments, smidb::kElemAugments, o->augments, smidb::kNoString);
       DefVals(o->defVal);
       return Members(o);

@@ -43,6 +43,7 @@ bool CSourceFileBuffer::Open(const std::string &path) {
   Close();
   lineNumber_ = 0;
   register_ = 0xFFFFFFFF;
+  offset_ = 0;
   path_ = path;
   stream_ = fopen(path.c_str(), "rb");
   if (stream_ == nullptr) {
@@ -51,6 +52,7 @@ bool CSourceFileBuffer::Open(const std::string &path) {
     ReportError(15, path_.c_str(), lineNumber_, nullptr, nullptr, true);
     return false;
   }
+  setvbuf(stream_, nullptr, _IOFBF, 1 << 16);
   ReadLine();
   return true;
 }
@@ -59,6 +61,7 @@ bool CSourceFileBuffer::OpenMemory(const void *data, size_t size, const std::str
   Close();
   lineNumber_ = 0;
   register_ = 0xFFFFFFFF;
+  offset_ = 0;
   path_ = path;
   // fmemopen refuses an empty buffer; an empty text reads from the null device.
   stream_ = size ? fmemopen(const_cast<void *>(data), size, "rb") : fopen("/dev/null", "rb");
@@ -81,7 +84,9 @@ int CSourceFileBuffer::GetByte() {
     return c;
   }
   if (stream_ == nullptr) return EOF;
-  return getc_unlocked(stream_);
+  int c = getc_unlocked(stream_);
+  if (c != EOF) ++offset_;
+  return c;
 }
 
 void CSourceFileBuffer::Enter(uint8_t b) {
@@ -100,7 +105,8 @@ char CSourceFileBuffer::ReadLine() {
     RecordChecksum(path_, register_);
     return kEndOfText;
   }
-  lineStart_ = ftell(stream_) - (pushed_ >= 0 ? 1 : 0);
+  // The position is counted, not asked of the stream: a seek per line would cost more than the line.
+  lineStart_ = offset_ - (pushed_ >= 0 ? 1 : 0);
   for (;;) {
     int c = GetByte();
     if (c == EOF) {
@@ -142,7 +148,8 @@ char CSourceFileBuffer::StepBack() {
 bool CSourceFileBuffer::Restart() {
   if (stream_ == nullptr) return false;
   pushed_ = -1;
-  fseek(stream_, 0, SEEK_SET);
+  if (fseek(stream_, 0, SEEK_SET) != 0) return false;
+  offset_ = 0;
   register_ = 0xFFFFFFFF;
   ReadLine();
   if (line_.size() > 1024) line_.resize(1024);
@@ -163,7 +170,8 @@ void CSourceFileBuffer::ReturnToMark() {
   if (stream_ == nullptr || !marked_) return;
   lineNumber_ = markLine_ - 1;
   pushed_ = -1;
-  fseek(stream_, markLineStart_, SEEK_SET);
+  if (fseek(stream_, markLineStart_, SEEK_SET) != 0) return;
+  offset_ = markLineStart_;
   ReadLine();
   register_ = markRegister_;
   if (markPos_ < line_.size()) pos_ = markPos_;

@@ -79,6 +79,7 @@ class CSourceFileBuffer : public CCharSource {
   int pushed_ = -1;
   int32_t lineNumber_ = 0;
   FILE *stream_ = nullptr;
+  long offset_ = 0;  // bytes read from the stream so far
   long lineStart_ = 0;
   bool marked_ = false;
   long markLineStart_ = 0;
