@@ -7,6 +7,7 @@
 #include <set>
 
 #include "messages.h"
+#include "registry.h"
 
 namespace anvil {
 
@@ -181,9 +182,24 @@ CModuleList &CModuleList::Instance() {
   return list;
 }
 
-CMibModule *CModuleList::Find(const std::string &name) const {
+CMibModule *CModuleList::Find(const std::string &name) {
   auto it = map_.find(name);
-  return it == map_.end() ? nullptr : it->second.get();
+  if (it != map_.end()) return it->second.get();
+  return registry_ ? AddRegistered(name) : nullptr;
+}
+
+// The registered module of exactly that name (not an alias) as a record of
+// the list, added as the registrations were added when read all at once.
+CMibModule *CModuleList::AddRegistered(const std::string &name) {
+  if (name.empty() || !looked_.insert(name).second) return nullptr;
+  RegisteredModule entry;
+  if (!registry_->Lookup(name, entry) || entry.name != name) return nullptr;
+  auto record = std::make_unique<CMibModule>(entry.name);
+  if (entry.hasSource && !record->SetSourcePath(entry.sourcePath)) return nullptr;
+  if (entry.hasDatabase) record->databasePath = entry.databasePath;
+  if (entry.hasRootOid) record->rootOid = entry.rootOid;
+  int mode = 0;
+  return AddModule(std::move(record), mode);
 }
 
 CMibModule *CModuleList::FindModule(std::string &name, bool &isAlias) {

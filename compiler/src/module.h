@@ -116,24 +116,38 @@ class CMibModule {
   std::unordered_set<std::string> ownNames_;
 };
 
+class IModuleRegistry;
+
 // The run-wide module list: module name -> record, in byte order of the names.
 class CModuleList {
  public:
   static CModuleList &Instance();
   // Follows aliases; the name ends as the module finally found. Null when none.
   CMibModule *FindModule(std::string &name, bool &isAlias);
-  CMibModule *Find(const std::string &name) const;
+  CMibModule *Find(const std::string &name);
+  // From now on a name that the list does not hold is looked up once among the
+  // registered modules and, when registered, added as a record (-Rr). A
+  // compile thus reads the registrations of the modules it meets, not all.
+  void ReadRegisteredFrom(IModuleRegistry *registry) { registry_ = registry; }
   // mode 4 merges into an existing module, 0 only adds; returns the record now in the list
   // (null when the new record was not taken) and the result code in mode.
   CMibModule *AddModule(std::unique_ptr<CMibModule> record, int &mode);
-  void DeleteAllModules() { map_.clear(); }
+  void DeleteAllModules() {
+    map_.clear();
+    looked_.clear();
+    registry_ = nullptr;
+  }
   std::map<std::string, std::unique_ptr<CMibModule>> &All() { return map_; }
 
   bool DeclareModuleSource(const std::string &parameter);
   bool DeclareAlias(const std::string &parameter);
 
  private:
+  CMibModule *AddRegistered(const std::string &name);
+
   std::map<std::string, std::unique_ptr<CMibModule>> map_;
+  IModuleRegistry *registry_ = nullptr;
+  std::unordered_set<std::string> looked_;  // names already looked up in the registry
 };
 
 }  // namespace anvil

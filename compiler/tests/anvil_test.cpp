@@ -2,9 +2,13 @@
 // broken modules that must give their numbered messages and save nothing.
 #include "anvil.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -456,6 +460,77 @@ TEST(AnvilRun, ScanAndBatchExitCodesCountEveryFile) {
   fs::remove(env.Path("src/a-bad.mib"));
   EXPECT_EQ(RunArgs({pattern, "-Li"}).exitCode, 1);
   EXPECT_EQ(RunArgs({pattern, "-B"}).exitCode, 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> NamesIn(const fs::path &folder) {
+  std::vector<std::string> names;
+  for (const auto &e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs the anvil program with a file-size limit, so that it is killed (by
+// SIGXFSZ) while it writes a database larger than the limit.
+int RunKilledWhileSaving(const std::vector<std::string> &args, rlim_t limit) {
+  std::string program = (kxtest::BinaryDir() / "anvil").string();
+  pid_t child = fork();
+  if (child == 0) {
+    struct rlimit small {
+      limit, limit
+    };
+    setrlimit(RLIMIT_FSIZE, &small);
+    signal(SIGXFSZ, SIG_DFL);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    std::vector<char *> argv{program.data()};
+    for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+
+// A run killed while it writes its database leaves a partial temporary file
+// and its journal; the next run removes both and keeps the old database and
+// registration, and a run after that saves and registers as usual.
+TEST(AnvilRun, TheNextRunCleansUpAfterARunKilledWhileSaving) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/good.mib"), kGoodModule);
+  fs::path out = env.Path("out"), db = out / "good.smidb";
+  WriteFile(db, "previous database");
+  fs::path root = env.Path("shared") / "SMI Modules";
+  const std::vector<std::string> args{env.Path("src/good.mib").string(), "-Sc" + db.string(), "-Rdn", "-Rsn"};
+
+  ASSERT_EQ(RunKilledWhileSaving(args, 600), SIGXFSZ);
+  std::vector<std::string> left = NamesIn(out);
+  ASSERT_EQ(left.size(), 2u);  // the old database and the partial new one
+  EXPECT_EQ(left[0].rfind(".anvil-", 0), 0u) << left[0];
+  bool journalLeft = false;
+  for (const auto &name : NamesIn(root)) journalLeft = journalLeft || name.rfind("save-", 0) == 0;
+  EXPECT_TRUE(journalLeft);
+
+  RunResult next = RunArgs({env.Path("src/good.mib").string()});
+  EXPECT_EQ(next.exitCode, 1) << next.output;
+  EXPECT_EQ(NamesIn(out), std::vector<std::string>{"good.smidb"});
+  for (const auto &name : NamesIn(root)) EXPECT_NE(name.rfind("save-", 0), 0u) << name;
+  std::ifstream in(db);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            "previous database");
+  EXPECT_FALSE(fs::exists(Registration(env, "GOOD-MIB")));
+
+  RunResult saved = RunArgs(args);
+  EXPECT_EQ(saved.exitCode, 1) << saved.output;
+  EXPECT_EQ(NamesIn(out), std::vector<std::string>{"good.smidb"});
+  std::ifstream reg(Registration(env, "GOOD-MIB"));
+  std::string text((std::istreambuf_iterator<char>(reg)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Database Path=" + db.string()), std::string::npos) << text;
 }
 
 }  // namespace
