@@ -343,8 +343,8 @@ void FindIn(const std::string &folder, const std::string &name, bool subfolders,
   std::sort(found.begin(), found.end());
   std::sort(dirs.begin(), dirs.end());
   for (auto &f : found) {
-    char resolved[4096];
-    out.push_back(realpath(f.c_str(), resolved) ? std::string(resolved) : f);
+    std::string resolved;
+    out.push_back(ResolvedPath(f, resolved) ? resolved : f);
   }
   if (subfolders && depth < 64)
     for (const auto &dir : dirs) FindIn(dir, name, true, out, depth + 1);

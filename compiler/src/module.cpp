@@ -151,10 +151,26 @@ uint32_t CStringTable::IndexOf(const std::string &text) const {
 
 CMibModule::CMibModule(std::string moduleName) : name(std::move(moduleName)) {}
 
-bool CMibModule::SetSourcePath(const std::string &path) {
+// The full, resolved path of an existing file; the same files are named again
+// and again (every module of a file, every import of it), so the answers are kept.
+bool ResolvedPath(const std::string &path, std::string &out) {
+  static std::unordered_map<std::string, std::string> known;
+  auto it = known.find(path);
+  if (it != known.end()) {
+    out = it->second;
+    return true;
+  }
   char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved)) {
-    sourcePath = resolved;
+  if (!realpath(path.c_str(), resolved)) return false;
+  out = resolved;
+  known.emplace(path, out);
+  return true;
+}
+
+bool CMibModule::SetSourcePath(const std::string &path) {
+  std::string resolved;
+  if (ResolvedPath(path, resolved)) {
+    sourcePath = std::move(resolved);
     return true;
   }
   // A file that does not exist (yet): made absolute against the current folder.

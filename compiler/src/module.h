@@ -118,6 +118,9 @@ class CMibModule {
 
 class IModuleRegistry;
 
+// The full path of an existing file with every link resolved; false when it cannot be made.
+bool ResolvedPath(const std::string &path, std::string &out);
+
 // The run-wide module list: module name -> record, in byte order of the names.
 class CModuleList {
  public:

@@ -396,8 +396,8 @@ bool CParser::Definitions(int &status) {
   }
   if (options_.useRegisteredSources && !nestedImport_) {
     CMibModule *m = list.Find(moduleName_);
-    char resolved[4096];
-    std::string here = realpath(buffer_.Path().c_str(), resolved) ? resolved : buffer_.Path();
+    std::string here;
+    if (!ResolvedPath(buffer_.Path(), here)) here = buffer_.Path();
     if (m && m->sourcePath && *m->sourcePath != here && !m->alias) {
       Info(6, Line(), moduleName_.c_str(), m->sourcePath->c_str());
       std::string path = *m->sourcePath;
