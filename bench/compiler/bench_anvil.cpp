@@ -3,7 +3,8 @@
 // the counters anvil_s, smilint_s and anvil_per_smilint (below 1: anvil is
 // faster):
 //   BM_CorpusPerFile       each module of erlang-snmp and net-snmp, one process per file;
-//   BM_CorpusBatch         the same modules, one batch (-B) per folder / one smilint run;
+//   BM_CorpusBatch         the same modules in one batch (-B with the file list -F) and
+//                          in one smilint run;
 //   BM_GeneratedBatch/N    N generated SMIv2 modules of about 50 objects each, with a
 //                          shallow import graph (each imports a root module, and one in
 //                          ten modules another one), in one batch; per_module_ms shows
@@ -288,6 +289,23 @@ void Report(benchmark::State &state, double anvilSeconds, double smilintSeconds)
   state.counters["anvil_per_smilint"] = smilintSeconds > 0 ? anvilSeconds / smilintSeconds : 0;
 }
 
+struct Times {
+  double anvil = 0, smilint = 0;
+};
+
+// Runs anvil and then smilint (when given) once per iteration; anvil's time is the iteration's.
+Times Race(benchmark::State &state, const std::vector<std::string> &anvilArgs,
+           const std::vector<std::string> &smilintArgs) {
+  Times t;
+  for (auto _ : state) {
+    double a = Timed(anvilArgs);
+    if (!smilintArgs.empty()) t.smilint += Timed(smilintArgs);
+    t.anvil += a;
+    state.SetIterationTime(a);
+  }
+  return t;
+}
+
 void BM_CorpusPerFile(benchmark::State &state) {
   Setup &s = Prepared();
   if (s.corpusFiles.empty()) {
@@ -315,21 +333,15 @@ void BM_CorpusBatch(benchmark::State &state) {
     state.SkipWithError("no MIB sources installed");
     return;
   }
-  double anvil = 0, smilint = 0;
-  for (auto _ : state) {
-    double a = 0;
-    for (const auto &dir : s.corpusFolders) {
-      std::string pattern = dir + (dir.find("/usr/share") == 0 ? "/*.txt" : "/*.mib");
-      a += Timed({Anvil(), pattern, "-B", "-Rr"});
-    }
-    std::vector<std::string> args{"/usr/bin/smilint", "-l", "6"};
-    args.insert(args.end(), s.corpusFiles.begin(), s.corpusFiles.end());
-    smilint += Timed(args);
-    anvil += a;
-    state.SetIterationTime(a);
-  }
+  fs::path list = s.root / "corpus.list";
+  std::string text;
+  for (const auto &file : s.corpusFiles) text += file + "\n";
+  WriteText(list, text);
+  std::vector<std::string> smilint{"/usr/bin/smilint", "-l", "6"};
+  smilint.insert(smilint.end(), s.corpusFiles.begin(), s.corpusFiles.end());
+  Times t = Race(state, {Anvil(), list.string(), "-B", "-F", "-Rr"}, smilint);
   state.counters["files"] = static_cast<double>(s.corpusFiles.size());
-  Report(state, anvil, smilint);
+  Report(state, t.anvil, t.smilint);
 }
 BENCHMARK(BM_CorpusBatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -351,19 +363,13 @@ void BM_GeneratedBatch(benchmark::State &state) {
   std::vector<std::string> files;
   for (const auto &e : fs::directory_iterator(folder)) files.push_back(e.path().string());
   std::sort(files.begin(), files.end());
-  double anvil = 0, smilint = 0;
-  for (auto _ : state) {
-    double a = Timed({Anvil(), (folder / "*.mib").string(), "-B", "-Rr"});
-    std::vector<std::string> args{"/usr/bin/smilint", "-l", "6"};
-    args.insert(args.end(), files.begin(), files.end());
-    smilint += Timed(args);
-    anvil += a;
-    state.SetIterationTime(a);
-  }
+  std::vector<std::string> smilint{"/usr/bin/smilint", "-l", "6"};
+  smilint.insert(smilint.end(), files.begin(), files.end());
+  Times t = Race(state, {Anvil(), (folder / "*.mib").string(), "-B", "-Rr"}, smilint);
   state.counters["modules"] = static_cast<double>(n);
   state.counters["per_module_ms"] =
-      benchmark::Counter(anvil * 1000 / static_cast<double>(n), benchmark::Counter::kAvgIterations);
-  Report(state, anvil, smilint);
+      benchmark::Counter(t.anvil * 1000 / static_cast<double>(n), benchmark::Counter::kAvgIterations);
+  Report(state, t.anvil, t.smilint);
 }
 BENCHMARK(BM_GeneratedBatch)
     ->Arg(250)
@@ -383,16 +389,10 @@ void BM_CompileWithRegistered(benchmark::State &state) {
   FillerRegistrations(s, fillers);
   const std::string source = (s.generated / (ModuleName(12) + ".mib")).string();
   const std::string database = "-Sc" + (s.out / "compiled.smidb").string();
-  double anvil = 0, smilint = 0;
-  for (auto _ : state) {
-    double a = Timed({Anvil(), source, "-Rr", database, "-Rdo"});
-    smilint += Timed({"/usr/bin/smilint", "-l", "6", source});
-    anvil += a;
-    state.SetIterationTime(a);
-  }
+  Times t = Race(state, {Anvil(), source, "-Rr", database, "-Rdo"}, {"/usr/bin/smilint", "-l", "6", source});
   state.counters["registered"] =
       static_cast<double>(std::distance(fs::directory_iterator(s.registrations), fs::directory_iterator()));
-  Report(state, anvil, smilint);
+  Report(state, t.anvil, t.smilint);
 }
 BENCHMARK(BM_CompileWithRegistered)
     ->Arg(0)
@@ -407,20 +407,16 @@ void BM_LargeModule(benchmark::State &state) {
   const bool namedNumbers = state.range(1) != 0;
   const std::string source = (s.large / (LargeModuleName(count, namedNumbers) + ".mib")).string();
   const bool withSmilint = count <= 10000;
-  double anvil = 0, smilint = 0;
-  for (auto _ : state) {
-    double a = Timed({Anvil(), source, "-Rr"});
-    if (withSmilint) smilint += Timed({"/usr/bin/smilint", "-l", "6", source});
-    anvil += a;
-    state.SetIterationTime(a);
-  }
+  std::vector<std::string> smilint;
+  if (withSmilint) smilint = {"/usr/bin/smilint", "-l", "6", source};
+  Times t = Race(state, {Anvil(), source, "-Rr"}, smilint);
   state.SetLabel(std::to_string(count) + (namedNumbers ? " named numbers" : " sibling nodes"));
-  state.counters["per_1000_ms"] = benchmark::Counter(anvil * 1000 * 1000 / static_cast<double>(count),
+  state.counters["per_1000_ms"] = benchmark::Counter(t.anvil * 1000 * 1000 / static_cast<double>(count),
                                                      benchmark::Counter::kAvgIterations);
   if (withSmilint) {
-    Report(state, anvil, smilint);
+    Report(state, t.anvil, t.smilint);
   } else {
-    state.counters["anvil_s"] = benchmark::Counter(anvil, benchmark::Counter::kAvgIterations);
+    state.counters["anvil_s"] = benchmark::Counter(t.anvil, benchmark::Counter::kAvgIterations);
   }
 }
 BENCHMARK(BM_LargeModule)

@@ -34,6 +34,16 @@ std::vector<std::string> Names(const fs::path &folder) {
   return names;
 }
 
+// The journal's folder (the registry root) and a folder of databases.
+struct Folders {
+  Folders() : root(env.Path("root")), db(env.Path("db")) {
+    fs::create_directories(root);
+    fs::create_directories(db);
+  }
+  kxtest::TempEnvironment env;
+  fs::path root, db;
+};
+
 const kx::JournalRegistration kRegistration{"A-MIB", "/new/a.mib", "", "1.3.6.1.4.1.9", true, false};
 
 enum class DiesAt { kBeforeCommit, kAfterCommit, kAfterOneRename };
@@ -73,10 +83,8 @@ TEST(SaveJournal, TheNextProgramFinishesTheSaveOfARunThatDied) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    kxtest::TempEnvironment env;
-    fs::path root = env.Path("root"), db = env.Path("db");
-    fs::create_directories(root);
-    fs::create_directories(db);
+    Folders f;
+    const fs::path &root = f.root, &db = f.db;
     WriteText(db / "a.smidb", "old a");
     WriteText(db / "b.smidb", "old b");
     RunThatDies(root, db, c.at);
@@ -102,10 +110,8 @@ TEST(SaveJournal, TheNextProgramFinishesTheSaveOfARunThatDied) {
 }
 
 TEST(SaveJournal, ALiveRunsJournalIsLeftAloneAndEndRemovesIt) {
-  kxtest::TempEnvironment env;
-  fs::path root = env.Path("root"), db = env.Path("db");
-  fs::create_directories(root);
-  fs::create_directories(db);
+  Folders f;
+  const fs::path &root = f.root, &db = f.db;
   kx::CSaveJournal journal;
   ASSERT_TRUE(journal.Begin(root.string(), {(db / "a.smidb").string()}));
   WriteText(journal.Temporary(0), "new");
@@ -122,10 +128,8 @@ TEST(SaveJournal, ALiveRunsJournalIsLeftAloneAndEndRemovesIt) {
 // A journal holds only the run's own temporaries: one that names another
 // file (as a forged one could) has that file neither renamed nor removed.
 TEST(SaveJournal, OnlyTheJournalsOwnTemporariesAreTouched) {
-  kxtest::TempEnvironment env;
-  fs::path root = env.Path("root"), db = env.Path("db");
-  fs::create_directories(root);
-  fs::create_directories(db);
+  Folders f;
+  const fs::path &root = f.root, &db = f.db;
   WriteText(db / "precious", "keep");
   WriteText(db / "target", "old");
   WriteText(root / "save-AbCdEf.journal", "[Replace 1]\r\nTemporary=" + (db / "precious").string() +
