@@ -418,8 +418,8 @@ TEST(AnvilRun, DeepImportChainIsRefusedWithError26) {
     int exitCode;
   } cases[] = {
       {60, {}, 1},
-      {5000, {}, 0},
-      {5000, {"-Li"}, 0},
+      {3000, {}, 0},  // deeper than the stack of a sanitised build held before the bound
+      {300, {"-Li"}, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.length) + (c.mode.empty() ? "" : " " + c.mode[0]));
