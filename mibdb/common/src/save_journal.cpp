@@ -11,6 +11,7 @@
 #include <random>
 
 #include "datafolders/data_file.h"
+#include "platform/text.h"
 
 namespace kx {
 namespace {
@@ -239,6 +240,34 @@ void CSaveJournal::Keep() {
   fd_ = -1;
   path_.clear();
   temporaries_.clear();
+}
+
+bool UnfinishedSaveTouches(const std::string &folder, const std::string &databasePath,
+                           const std::string &moduleName) {
+  if (folder.empty()) return false;
+  std::vector<std::string> journals;
+  if (DIR *dir = opendir(folder.c_str())) {
+    while (dirent *entry = readdir(dir))
+      if (!TokenOf(entry->d_name).empty()) journals.push_back(entry->d_name);
+    closedir(dir);
+  }
+  for (const std::string &name : journals) {
+    std::string path = folder + "/" + name;
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A shared lock fails while the run that writes the journal lives.
+    bool orphaned = flock(fd, LOCK_SH | LOCK_NB) == 0;
+    close(fd);
+    if (!orphaned) continue;
+    CDataFile file;
+    DWORD result = 0;
+    if (!file.Load(path, &result, 0) || file.FindSection("Commit") == nullptr) continue;
+    for (const Replacement &r : ReplacementsOf(file, TokenOf(name)))
+      if (r.target == databasePath) return true;
+    for (const JournalRegistration &r : RegistrationsOf(file))
+      if (EqualsNoCase(r.name, moduleName)) return true;
+  }
+  return false;
 }
 
 int RecoverSaveJournals(const std::string &folder,

@@ -66,4 +66,13 @@ int RecoverSaveJournals(const std::string &folder,
                         const std::function<void(const JournalRegistration &)> &registerModule,
                         const std::function<void()> &write);
 
+// True when FOLDER holds the committed journal of a run that died and that
+// replaces DATABASEPATH or registers MODULENAME (letter case aside): until a
+// program that opens the registrations finishes it, that database and its
+// registration may disagree, so a reader must not use them. Journals that a
+// live run holds, and journals without a commit, do not count: the old
+// database and registration still agree.
+[[nodiscard]] bool UnfinishedSaveTouches(const std::string &folder, const std::string &databasePath,
+                                         const std::string &moduleName);
+
 }  // namespace kx
