@@ -58,7 +58,7 @@ int DrawThemedText(QPainter &painter, const QWidget *widget, TThemedElement elem
   painter.setPen(ElementTextColor(widget, element, color));
   painter.drawText(area, QtFlags(format), shown);
   painter.restore();
-  return metrics.horizontalAdvance(shown);
+  return MeasureThemedText(widget, element, shown, format);
 }
 
 int DrawStatusBarPanelText(QPainter &painter, const QWidget *widget, const QRect &rect, const QString &text,
