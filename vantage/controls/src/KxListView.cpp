@@ -7,6 +7,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "kxqt/ImageList.h"
 #include "vantagecontrols/ControlImages.h"
@@ -80,6 +81,7 @@ TKxListView::TKxListView(QWidget *parent)
   SetStripedEmptyArea(false);
   setItemDelegate(new CellDelegate(this));
   SetColumnClickHandler([this](int column) { ColClick(column); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { TakeNewColumnWidths(); });
   QPalette p = palette();
   p.setColor(QPalette::Text, SystemColor(kx::qt::COLOR_WINDOWTEXT));
   setPalette(p);
@@ -91,6 +93,18 @@ TKxListView::~TKxListView() {
 
 int TKxListView::ColumnCount() const {
   return static_cast<int>(model_->Columns().size());
+}
+
+void TKxListView::TakeNewColumnWidths() {
+  // New columns come with their widths; a new row count keeps the user's.
+  const auto &columns = model_->Columns();
+  const bool same = std::equal(columns.begin(), columns.end(), shownColumns_.begin(), shownColumns_.end(),
+                               [](const kx::qt::ListColumn &a, const kx::qt::ListColumn &b) {
+                                 return a.title == b.title && a.width == b.width;
+                               });
+  if (same) return;
+  shownColumns_ = columns;
+  for (size_t i = 0; i < columns.size(); ++i) setColumnWidth(static_cast<int>(i), columns[i].width);
 }
 
 void TKxListView::SetColumnSorted(int column) {

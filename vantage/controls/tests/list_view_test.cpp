@@ -257,4 +257,15 @@ TEST(KxListViewTest, AColumnClickRaisesTheEventThenTheHeaderFollowsTheWindow) {
   EXPECT_EQ(f.list.SelectedColumn(), 0);
 }
 
+TEST(KxListViewTest, NewColumnsTakeTheirWidthsAndANewRowCountKeepsTheUsers) {
+  ListFixture f;
+  EXPECT_EQ(f.list.columnWidth(1), 100);
+  f.list.setColumnWidth(1, 222);
+  f.list.Model().SetRowCount(3);
+  EXPECT_EQ(f.list.columnWidth(1), 222);
+  f.list.Model().SetColumns({{"A", 150}, {"B", 250}});
+  EXPECT_EQ(f.list.columnWidth(0), 150);
+  EXPECT_EQ(f.list.columnWidth(1), 250);
+}
+
 }  // namespace

@@ -97,6 +97,7 @@ class TKxListView : public kx::qt::OwnerDataListView {
 
  private:
   void ColClick(int column);
+  void TakeNewColumnWidths();
   void UpdateHeaderSortFlags();
   void ApplyWatermark();
   void RemoveWatermark();
@@ -115,6 +116,7 @@ class TKxListView : public kx::qt::OwnerDataListView {
   QPixmap FDisplayedWatermarkBitmap;
   bool hideSelection_ = true;
   int selectedColumn_ = -1;
+  std::vector<kx::qt::ListColumn> shownColumns_;
   ColumnClickEvent onColumnClick_;
   CustomDrawItemEvent onCustomDrawItem_;
   CustomDrawSubItemEvent onCustomDrawSubItem_;
