@@ -55,7 +55,6 @@ TKxCompareCanvas::TKxCompareCanvas(QWidget *parent)
     : QWidget(parent),
       hscroll_(new QScrollBar(Qt::Horizontal, this)),
       vscroll_(new QScrollBar(Qt::Vertical, this)) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
   setBackgroundRole(QPalette::Button);
   resize(185, 41);
   hscroll_->hide();
@@ -94,6 +93,12 @@ TKxCompareCanvas::TKxCompareCanvas(QWidget *parent)
                                                       ClientArea().width(), FCharWidth, 0));
   });
   connect(hscroll_, &QAbstractSlider::valueChanged, this, [this] { update(); });
+}
+
+void TKxCompareCanvas::SetParentBackground(bool on) {
+  parentBackground_ = on;
+  setAttribute(Qt::WA_OpaquePaintEvent, !on);
+  update();
 }
 
 void TKxCompareCanvas::SetTextLeft(const QString &text) {
@@ -258,7 +263,7 @@ void TKxCompareCanvas::paintEvent(QPaintEvent *) {
   }
   bevel(FBevelInner);
   const QColor base = palette().color(QPalette::WindowText);
-  painter.fillRect(r, palette().color(backgroundRole()));
+  if (!parentBackground_) painter.fillRect(r, palette().color(backgroundRole()));
   painter.setFont(font());
 
   const QFontMetrics metrics = fontMetrics();

@@ -249,3 +249,10 @@ void TKxListView::changeEvent(QEvent *event) {
   if (event->type() == QEvent::PaletteChange && IsWatermarkDisplayed()) ApplyWatermark();
   kx::qt::OwnerDataListView::changeEvent(event);
 }
+
+void ApplyListPreferences(TKxListView &list, const TControlPreferences &preferences) {
+  list.SetUseAlternateLineColoring(preferences.bUseAlternateLineColorInLists);
+  list.SetAlternateLineColor(preferences.nAlternateLineColorInLists);
+  list.SetWatermarkBitmapResourceName("VANTAGE_WATERMARK");
+  list.SetDisplayWatermark(preferences.bDisplayWatermarkInLists);
+}

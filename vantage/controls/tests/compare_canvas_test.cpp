@@ -129,6 +129,24 @@ TEST(KxCompareCanvasTest, AWideTextScrollsAndALineStepSkipsOneCharacterOfBothLin
   EXPECT_FALSE(bar->isVisible());
 }
 
+TEST(KxCompareCanvasTest, WithoutTheParentsBackgroundTheControlsColourFillsIt) {
+  QWidget parent;
+  parent.resize(200, 50);
+  QPalette palette = parent.palette();
+  palette.setColor(QPalette::Window, QColor(200, 220, 200));
+  parent.setPalette(palette);
+  auto *canvas = new TKxCompareCanvas(&parent);
+  palette.setColor(QPalette::Button, QColor(230, 230, 250));
+  canvas->setPalette(palette);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  const QPoint inside(150, 30);
+  EXPECT_TRUE(canvas->ParentBackground());
+  EXPECT_EQ(parent.grab().toImage().pixelColor(inside), QColor(200, 220, 200));
+  canvas->SetParentBackground(false);
+  EXPECT_EQ(parent.grab().toImage().pixelColor(inside), QColor(230, 230, 250));
+}
+
 TEST(KxCompareCanvasTest, AfterCreation) {
   TKxCompareCanvas canvas;
   EXPECT_EQ(canvas.size(), QSize(185, 41));

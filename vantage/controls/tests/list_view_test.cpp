@@ -268,4 +268,21 @@ TEST(KxListViewTest, NewColumnsTakeTheirWidthsAndANewRowCountKeepsTheUsers) {
   EXPECT_EQ(f.list.columnWidth(1), 250);
 }
 
+TEST(KxListViewTest, ThePreferencesGiveColouringAndWatermark) {
+  ListFixture f(1);
+  TControlPreferences preferences;
+  EXPECT_TRUE(preferences.bUseAlternateLineColorInLists);
+  EXPECT_EQ(preferences.nAlternateLineColorInLists, 0xF0F0F0u);
+  EXPECT_FALSE(preferences.bDisplayWatermarkInLists);
+  ApplyListPreferences(f.list, preferences);
+  EXPECT_EQ(f.list.nAlternateLineColor(), 0xF0F0F0u);
+  EXPECT_FALSE(f.list.IsWatermarkDisplayed());
+  preferences.bUseAlternateLineColorInLists = false;
+  preferences.bDisplayWatermarkInLists = true;
+  ApplyListPreferences(f.list, preferences);
+  EXPECT_FALSE(f.list.bUseAlternateLineColoring());
+  EXPECT_EQ(f.list.WatermarkBitmapResourceName(), "VANTAGE_WATERMARK");
+  EXPECT_TRUE(f.list.IsWatermarkDisplayed());
+}
+
 }  // namespace

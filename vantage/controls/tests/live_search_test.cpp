@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -12,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "common/RegistryIniFile.h"
+#include "dialog_driver.h"
 #include "fake_timer.h"
 #include "kxqt/Colors.h"
-#include "popup_driver.h"
 #include "testsupport/temp_env.h"
 #include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/FormSearchFilter.h"
@@ -371,6 +372,63 @@ TEST(LiveSearchTest, OptionsPersistAsZeroAndOneAndRowsWithoutANameNeverAre) {
   EXPECT_TRUE(w.search->FilterItems()[6].checked);
 }
 
+TEST(LiveSearchTest, FocusAsksTheWindowToVerifyAndLeavingAnEmptyBoxClearsThePanel) {
+  SearchWindow w;
+  int verified = 0;
+  w.search->OnVerifySearchOptions = [&verified, &w](TLiveSearch *sender) {
+    ++verified;
+    sender->UpdateSearchStatus(-3, "No columns enabled");
+    Q_UNUSED(w);
+  };
+  auto *other = new QLineEdit(w.window);
+  w.window->layout()->addWidget(other);
+  other->show();
+  w.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window));
+  other->setFocus();
+  verified = 0;
+  w.edit->setFocus();
+  EXPECT_EQ(verified, 1);
+  EXPECT_EQ(w.panel->text(), "No columns enabled");
+  EXPECT_EQ(w.PanelColor(), kSearchingColor);
+  other->setFocus();
+  EXPECT_EQ(w.panel->text(), "");
+}
+
+TEST(LiveSearchTest, TheStatusEventGivesTheBalloonAndMayKeepThePanel) {
+  SearchWindow w;
+  w.search->OnUpdateSearchStatus = [](TLiveSearch *, int results, const QString &, QString &balloon,
+                                      const TSearchList &, const TSearchList &, const TSearchList &,
+                                      const TSearchList &, bool &useDefaultHandler) {
+    if (results >= 0) balloon = QString("Search Results|Modules: %1\n|0").arg(results);
+    useDefaultHandler = results != 7;
+  };
+  w.Type("net");
+  w.clock.Advance(1000);
+  EXPECT_EQ(w.search->BalloonHint(), "Search Results|Modules: 3\n|0");
+  EXPECT_TRUE(w.panel->toolTip().contains("Search Results"));
+  EXPECT_TRUE(w.panel->toolTip().contains("Modules: 3"));
+  w.search->UpdateSearchStatus(7, "");
+  EXPECT_EQ(w.panel->text(), "3 Modules") << "the window kept the panel";
+  w.search->UpdateSearchStatus(-1, "");
+  EXPECT_EQ(w.panel->toolTip(), "");
+  EXPECT_EQ(w.search->BalloonHint(), "");
+}
+
+TEST(LiveSearchTest, ThePopupGrowsToShowLongRowsAndNeverShrinks) {
+  SearchWindow w;
+  w.search->AddFilterItem("A caption far wider than the popup is at first, so that it has to grow", "", 9,
+                          false);
+  QSize shown;
+  kxtest::WhenPopupShown([&shown](QWidget *popup) {
+    shown = popup->size();
+    static_cast<TFormSearchFilterDlg *>(popup)->ButtonCancel->click();
+  });
+  w.search->ShowOptionsPopup();
+  EXPECT_GT(shown.width(), 308);
+  EXPECT_EQ(shown.height(), 188);
+}
+
 TEST(LiveSearchTest, AResetInsideARunThatLetsMessagesRunEndsWithThePanelCleared) {
   SearchWindow w;
   w.duringRun = [&] {
@@ -397,7 +455,15 @@ TEST(LiveSearchTest, AWindowThatGoesAwayDuringThePopupEndsItAndNothingTouchesIt)
   auto *w = new SearchWindow;
   TLiveSearch *search = w->search;
   kxtest::WhenPopupShown([w](QWidget *) { delete w; });
+  // Should the popup outlive its window, the test ends it after a while.
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, [] {
+    if (QWidget *popup = QApplication::activePopupWidget()) popup->hide();
+  });
+  fallback.start(5000);
   search->ShowOptionsPopup();
+  EXPECT_TRUE(fallback.isActive()) << "the popup ended with its window";
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 

@@ -61,6 +61,9 @@ class TKxCompareCanvas : public QWidget {
   void SetBorderStyle(TBorderStyle style);
   [[nodiscard]] TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle bars);
+  // Whether the parent's background shows through instead of the control's colour.
+  [[nodiscard]] bool ParentBackground() const { return parentBackground_; }
+  void SetParentBackground(bool on);
   bool FullRepaint = true;
   bool Locked = false;
 
@@ -107,4 +110,5 @@ class TKxCompareCanvas : public QWidget {
   QScrollBar *vscroll_;
   std::vector<TPaintedChar> painted_;
   bool paintedMarked_ = false;
+  bool parentBackground_ = true;
 };

@@ -12,6 +12,7 @@
 
 #include "kxqt/Colors.h"
 #include "kxqt/OwnerDataList.h"
+#include "vantagecontrols/ControlSupport.h"
 
 // What decides the colours of one cell.
 struct TListCellState {
@@ -121,3 +122,7 @@ class TKxListView : public kx::qt::OwnerDataListView {
   CustomDrawItemEvent onCustomDrawItem_;
   CustomDrawSubItemEvent onCustomDrawSubItem_;
 };
+
+// What the windows give their lists from the preferences: alternate line
+// colouring and its colour, and the watermark "VANTAGE_WATERMARK".
+void ApplyListPreferences(TKxListView &list, const TControlPreferences &preferences = ControlPreferences());
