@@ -76,7 +76,7 @@ void BM_LiveSearchRun(benchmark::State &state) {
   search->AddFilterItem("Match Case", "LiveSearch_04_OPT_CaseSensitive", 3, false);
   search->AddFilterItem("Match Whole Word Only", "LiveSearch_05_OPT_WholeWordOnly", 4, false);
   search->OnLiveSearch = SearchRows;
-  edit->setText(QStringLiteral("uplink 7"));
+  edit->setText(QStringLiteral("ethernet20/"));
   size_t found = 0;
   for (auto _ : state) {
     search->RestartSearchNoDelay();

@@ -155,7 +155,7 @@ void TKxCompareCanvas::RealignChildren() {
   if (FBevelOuter != bvNone) margin += FBevelWidth;
   if (FBevelInner != bvNone) margin += FBevelWidth;
   setContentsMargins(margin, margin, margin, margin);
-  resizeEvent(nullptr);
+  LayoutScrollBars();
   update();
 }
 
@@ -167,18 +167,22 @@ QRect TKxCompareCanvas::ClientArea() const {
   return area;
 }
 
-void TKxCompareCanvas::resizeEvent(QResizeEvent *) {
+void TKxCompareCanvas::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  LayoutScrollBars();
+}
+
+void TKxCompareCanvas::LayoutScrollBars() {
   const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   const int inset = FBorderStyle == bsSingle ? 2 : 0;
   const int vwidth = vscroll_->isVisibleTo(this) ? extent : 0;
   hscroll_->setGeometry(inset, height() - inset - extent, width() - 2 * inset - vwidth, extent);
   const int hheight = hscroll_->isVisibleTo(this) ? extent : 0;
   vscroll_->setGeometry(width() - inset - extent, inset, extent, height() - 2 * inset - hheight);
-  update();
 }
 
 void TKxCompareCanvas::UpdateScrollBar(int widestText) {
-  const int client = ClientArea().width() + (hscroll_->isVisibleTo(this) ? 0 : 0);
+  const int client = ClientArea().width();
   const int range = widestText + FCharWidth;
   if (client < range) {
     // Positions run up to the range less the page, as the system's scroll bars do.
@@ -187,12 +191,12 @@ void TKxCompareCanvas::UpdateScrollBar(int widestText) {
     hscroll_->setRange(0, std::max(0, range - client + 1));
     if (!hscroll_->isVisibleTo(this)) {
       hscroll_->show();
-      resizeEvent(nullptr);
+      LayoutScrollBars();
     }
   } else if (hscroll_->isVisibleTo(this) || hscroll_->maximum() != 0) {
     hscroll_->setRange(0, 0);
     hscroll_->hide();
-    resizeEvent(nullptr);
+    LayoutScrollBars();
   }
 }
 

@@ -148,24 +148,56 @@ bool TLiveSearch::SetSearchFilterOption(int filterIndex, bool value) {
   return true;
 }
 
-bool TLiveSearch::CompareString(const QString &pattern, const QString &text, bool caseSensitive,
-                                bool wholeWordOnly) {
-  if (!wholeWordOnly) {
-    if (caseSensitive) return text.contains(pattern);
-    return text.toUpper().contains(pattern.toUpper());
+namespace {
+
+// The upper-case form of a text. A search compares one pattern with many
+// texts, so this allocates nothing for plain ASCII: the letters are mapped
+// into a buffer kept between calls; any other text takes the full Unicode
+// mapping (which may change its length, as "ß" to "SS").
+QStringView UpperCase(const QString &text, QString &buffer) {
+  const QChar *chars = text.constData();
+  const qsizetype size = text.size();
+  bool lower = false;
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = chars[i].unicode();
+    if (c >= 0x80) {
+      buffer = text.toUpper();
+      return buffer;
+    }
+    lower = lower || (c >= 'a' && c <= 'z');
   }
-  if (text.isEmpty()) return false;
-  const QString p = caseSensitive ? pattern : pattern.toUpper();
-  const QString t = caseSensitive ? text : text.toUpper();
-  // Any occurrence with neither a letter nor a digit on either side.
-  for (qsizetype at = t.indexOf(p); at >= 0 && at <= t.size(); at = t.indexOf(p, at + 1)) {
-    const qsizetype end = at + p.size();
-    const bool before = at == 0 || !IsWordCharacter(t[at - 1]);
-    const bool after = end >= t.size() || !IsWordCharacter(t[end]);
+  if (!lower) return text;
+  buffer.resize(size);
+  QChar *out = buffer.data();
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = chars[i].unicode();
+    out[i] = QChar(c >= 'a' && c <= 'z' ? static_cast<char16_t>(c - ('a' - 'A')) : c);
+  }
+  return buffer;
+}
+
+// Any occurrence of the pattern with neither a letter nor a digit on either side.
+bool ContainsWholeWord(QStringView text, QStringView pattern) {
+  for (qsizetype at = text.indexOf(pattern); at >= 0; at = text.indexOf(pattern, at + 1)) {
+    const qsizetype end = at + pattern.size();
+    const bool before = at == 0 || !IsWordCharacter(text[at - 1]);
+    const bool after = end >= text.size() || !IsWordCharacter(text[end]);
     if (before && after) return true;
-    if (at == t.size()) break;
+    if (at >= text.size()) break;
   }
   return false;
+}
+
+}  // namespace
+
+bool TLiveSearch::CompareString(const QString &pattern, const QString &text, bool caseSensitive,
+                                bool wholeWordOnly) {
+  if (wholeWordOnly && text.isEmpty()) return false;
+  if (caseSensitive) return wholeWordOnly ? ContainsWholeWord(text, pattern) : text.contains(pattern);
+  thread_local QString upperText, upperPattern;
+  const QStringView t = UpperCase(text, upperText);
+  const QStringView p = UpperCase(pattern, upperPattern);
+  return wholeWordOnly ? ContainsWholeWord(t, p) : t.indexOf(p) >= 0;
 }
 
 bool TLiveSearch::RestartSearch() {

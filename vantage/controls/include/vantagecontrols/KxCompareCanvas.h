@@ -91,6 +91,7 @@ class TKxCompareCanvas : public QWidget {
 
  private:
   void RealignChildren();
+  void LayoutScrollBars();
   void UpdateScrollBar(int widestText);
   [[nodiscard]] QRect ClientArea() const;
   int DrawLine(QPainter &painter, const QString &text, QRect area, int line, int difference, int skip,
