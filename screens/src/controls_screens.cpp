@@ -277,6 +277,8 @@ KX_SCREEN(VantageControlsGallery, 1000, 720) {
   layout->addLayout(grid, 1);
 
   auto *searched = new SearchedList;
+  // Five rows, so that the watermark shows in the empty area below them.
+  searched->list->Model().SetRowCount(5);
   searched->list->SetColumnSorted(0);
   searched->list->SetWatermarkBitmapResourceName("VANTAGE_WATERMARK");
   searched->list->SetDisplayWatermark(true);
