@@ -217,7 +217,8 @@ bool IsBitsSyntax(hVltNode node) {
                   kx::EqualsNoCase(NodeTextOrEmpty(node, VLT_ITEM_BASE_SYNTAX, 1024), "BITS"));
 }
 
-hVltNode FindSyntaxDefinitionByName(const std::string &syntax, bool *isTextualConvention, bool *isPhysAddress) {
+hVltNode FindSyntaxDefinitionByName(const std::string &syntax, bool *isTextualConvention,
+                                    bool *isPhysAddress) {
   if (isTextualConvention) *isTextualConvention = false;
   if (isPhysAddress) *isPhysAddress = false;
   if (syntax.empty()) return nullptr;

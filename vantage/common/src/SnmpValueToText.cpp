@@ -2,8 +2,8 @@
 #include "common/SnmpValueToText.h"
 
 #include <cctype>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "common/MibNodeHelpers.h"
@@ -243,7 +243,8 @@ TValueText OpaqueText(const smiVALUE &value) {
     v.text = "(zero-length)";
     return v;
   }
-  if (MibPreferences().FormatOpaqueResolveAsn1Contents() && OpaqueAsn1ToString(limited.value.string, &v.text)) {
+  if (MibPreferences().FormatOpaqueResolveAsn1Contents() &&
+      OpaqueAsn1ToString(limited.value.string, &v.text)) {
     v.extended = " [" + DottedHex(bytes, length) + "]";
     v.formatted = true;
     return v;

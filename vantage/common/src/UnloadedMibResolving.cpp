@@ -182,8 +182,8 @@ bool TUnloadedMibResolving::CheckLocal(const smiOID &oid, QWidget *owner) {
   bFCheckPending = true;
   IMibPreferences &preferences = MibPreferences();
   const bool allowed = !bFSkipResolvingForThisWalk && !MibMainWindow().RegisteredMibModules().Empty() &&
-                       (preferences.LogAutoMibLookup() || preferences.LogAutoMibLookupNotify()) && oid.len >= 2 &&
-                       oid.ptr;
+                       (preferences.LogAutoMibLookup() || preferences.LogAutoMibLookupNotify()) &&
+                       oid.len >= 2 && oid.ptr;
   if (allowed && NeedsSearch(oid, owner)) {
     // The search works on a copy without a trailing 0 (a scalar's instance).
     TEngineOid copy;
@@ -209,7 +209,8 @@ bool TUnloadedMibResolving::NeedsSearch(const smiOID &oid, QWidget *owner) {
   {
     // The prompt's modal loop processes messages: no check starts meanwhile.
     TSearchGuard guard;
-    answer = MibResolvingUi().ShowPrompt(owner, kLookupPromptTitle, LookupPromptMessage(OidToText(oid)), &prompt);
+    answer =
+        MibResolvingUi().ShowPrompt(owner, kLookupPromptTitle, LookupPromptMessage(OidToText(oid)), &prompt);
   }
   preferences.SetLogAutoMibLookupNotify(prompt);
   switch (answer) {

@@ -2,12 +2,11 @@
 // and typed text back to values.
 #include "common/ValueRendering.h"
 
-#include "PrismText.h"
-
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 
+#include "PrismText.h"
 #include "common/MibNodeHelpers.h"
 #include "common/MibServices.h"
 #include "common/StaticFunctions.h"
@@ -250,8 +249,8 @@ bool NamedNumberLabel(hVltNode node, const smiVALUE &value, std::string *text) {
   return false;
 }
 
-void SnmpBindingToTexts(const smiOID &oid, const smiVALUE &value, std::string *oidText, std::string *syntaxText,
-                        std::string *valueText) {
+void SnmpBindingToTexts(const smiOID &oid, const smiVALUE &value, std::string *oidText,
+                        std::string *syntaxText, std::string *valueText) {
   *oidText = OidToText(oid);
   *syntaxText = BaseSyntaxName(value.syntax);
   valueText->clear();

@@ -216,7 +216,8 @@ bool TInetAddressTypeData::LoadFromFile_OldV12(const std::string &fileName) {
   kx::CDataFile file;
   DWORD result = 0;
   if (!file.Load(fileName, &result, 1)) return true;
-  for (const kx::CDataFile::Key *key = file.GetFirstKey(kOldSection); key; key = file.GetNextKey(kOldSection)) {
+  for (const kx::CDataFile::Key *key = file.GetFirstKey(kOldSection); key;
+       key = file.GetNextKey(kOldSection)) {
     int32_t type = 0;
     const std::string &text = key->value;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), type);

@@ -68,7 +68,8 @@ class TBoundedText {
 void TrimPartialUtf8(std::string *text) {
   size_t end = text->size();
   size_t start = end;
-  while (start > 0 && (static_cast<unsigned char>((*text)[start - 1]) & 0xC0) == 0x80 && end - start < 3) --start;
+  while (start > 0 && (static_cast<unsigned char>((*text)[start - 1]) & 0xC0) == 0x80 && end - start < 3)
+    --start;
   if (start == 0) return;
   const unsigned char lead = static_cast<unsigned char>((*text)[start - 1]);
   size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
@@ -153,8 +154,8 @@ void AppendUtf8(TBoundedText &out, const BYTE *bytes, size_t n) {
 // The formatting of an octet string, one rule visit at a time.
 class TOctetFormatter {
  public:
-  TOctetFormatter(const std::vector<uint32_t> &rules, const std::vector<std::string> &texts, const BYTE *bytes,
-                  size_t length, TBoundedText &out)
+  TOctetFormatter(const std::vector<uint32_t> &rules, const std::vector<std::string> &texts,
+                  const BYTE *bytes, size_t length, TBoundedText &out)
       : rules_(rules), texts_(texts), bytes_(bytes), length_(length), out_(out) {
     for (size_t i = 0; i < rules.size(); ++i) {
       if (RuleKind(rules[i]) != hrSeparator) lastFormat_ = static_cast<int>(i);
@@ -168,8 +169,7 @@ class TOctetFormatter {
         if (Left() == 0 || lastFormat_ < 0) return;
         index = static_cast<size_t>(lastFormat_);
       }
-      const bool goOn =
-          RuleKind(rules_[index]) == hrSeparator ? VisitSeparator(index) : VisitFormat(index);
+      const bool goOn = RuleKind(rules_[index]) == hrSeparator ? VisitSeparator(index) : VisitFormat(index);
       if (!goOn) return;
       ++index;
     }
@@ -206,8 +206,8 @@ class TOctetFormatter {
       count = bytes_[position_++];
       lastRepeatCount_ = count;
     }
-    const bool separatorNext = index + 1 < rules_.size() && RuleKind(rules_[index + 1]) == hrSeparator &&
-                               !texts_[index + 1].empty();
+    const bool separatorNext =
+        index + 1 < rules_.size() && RuleKind(rules_[index + 1]) == hrSeparator && !texts_[index + 1].empty();
     for (size_t i = 0; i < count && !out_.Full(); ++i) {
       if (i > 0 && separatorNext && Left() > 0) out_.Append(SeparatorChar(texts_[index + 1], 0));
       if (n == 0) {

@@ -77,9 +77,9 @@ std::string FixedText(double magnitude, int precision, int digits, bool *scienti
       *scientific = true;
       return GeneralScientific(d, 0);
     }
-    magnitude = std::strtod((d.digits.substr(0, 1) + "." + d.digits.substr(1) + "e" +
-                             std::to_string(d.exponent)).c_str(),
-                            nullptr);
+    magnitude = std::strtod(
+        (d.digits.substr(0, 1) + "." + d.digits.substr(1) + "e" + std::to_string(d.exponent)).c_str(),
+        nullptr);
   }
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, "%.*f", digits, magnitude);
@@ -155,16 +155,18 @@ bool OpaqueAsn1ToString(const smiOCTETS &octets, std::string *text) {
     const uint32_t bits = static_cast<uint32_t>(BigEndian(bytes + 3, 4));
     float number = 0;
     std::memcpy(&number, &bits, sizeof number);
-    *text = FormatFloat(number, preferences.FormatOpaqueSingleStyle(), preferences.FormatOpaqueSinglePrecision(),
-                        preferences.FormatOpaqueSingleDigits(), format.DecimalSeparator, format.ThousandSeparator);
+    *text = FormatFloat(number, preferences.FormatOpaqueSingleStyle(),
+                        preferences.FormatOpaqueSinglePrecision(), preferences.FormatOpaqueSingleDigits(),
+                        format.DecimalSeparator, format.ThousandSeparator);
     return true;
   }
   if (bytes[1] == kOpaqueDouble && bytes[2] == 8 && length - 3 >= 8) {
     const uint64_t bits = BigEndian(bytes + 3, 8);
     double number = 0;
     std::memcpy(&number, &bits, sizeof number);
-    *text = FormatFloat(number, preferences.FormatOpaqueDoubleStyle(), preferences.FormatOpaqueDoublePrecision(),
-                        preferences.FormatOpaqueDoubleDigits(), format.DecimalSeparator, format.ThousandSeparator);
+    *text = FormatFloat(number, preferences.FormatOpaqueDoubleStyle(),
+                        preferences.FormatOpaqueDoublePrecision(), preferences.FormatOpaqueDoubleDigits(),
+                        format.DecimalSeparator, format.ThousandSeparator);
     return true;
   }
   return false;

@@ -36,7 +36,8 @@ void *IntObject(intptr_t value) {
 }
 
 const char *DefValKindLabel(LONG kind) {
-  static const char *const kLabels[] = {"", "(bin-str)", "(hex-str)", "(char-str)", "(oid)", "(int)", "(name)"};
+  static const char *const kLabels[] = {"",      "(bin-str)", "(hex-str)", "(char-str)",
+                                        "(oid)", "(int)",     "(name)"};
   return kind >= 1 && kind <= 6 ? kLabels[kind] : "";
 }
 
@@ -64,9 +65,9 @@ std::string ShortDateText(int year, int month, int day) {
 // ---- words ------------------------------------------------------------------
 
 const char *ConstructWord(int code) {
-  static const char *const kWords[] = {"MODULE-IDENTITY",    "OBJECT-IDENTITY",   "OBJECT-TYPE",
-                                       "NOTIFICATION-TYPE",  "OBJECT-GROUP",      "MODULE-COMPLIANCE",
-                                       "AGENT-CAPABILITIES", "OBJECT-IDENTIFIER", "TRAP-TYPE",
+  static const char *const kWords[] = {"MODULE-IDENTITY",    "OBJECT-IDENTITY",    "OBJECT-TYPE",
+                                       "NOTIFICATION-TYPE",  "OBJECT-GROUP",       "MODULE-COMPLIANCE",
+                                       "AGENT-CAPABILITIES", "OBJECT-IDENTIFIER",  "TRAP-TYPE",
                                        "NOTIFICATION-GROUP", "TEXTUAL-CONVENTION", "TYPE-ASSIGNMENT"};
   return code >= 1 && code <= 12 ? kWords[code - 1] : "bad type";
 }
@@ -147,8 +148,9 @@ const char *StatusWord(int code) {
 }
 
 const char *AccessWord(int code) {
-  static const char *const kWords[] = {"read-only",   "read-write",      "write-only",           "not-accessible",
-                                       "read-create", "not-implemented", "accessible-for-notify"};
+  static const char *const kWords[] = {
+      "read-only",   "read-write",      "write-only",           "not-accessible",
+      "read-create", "not-implemented", "accessible-for-notify"};
   return code >= 1 && code <= 7 ? kWords[code - 1] : "bad max-access";
 }
 
@@ -199,8 +201,8 @@ bool TSimpleMib::GetNodeInt(hVltNode hNode, int nInfo, int &nInt, hVltList hList
     return false;
   }
   LONG value = 0;
-  const BOOL ok = hListElement ? VltGetListElementInt(hListElement, nInfo, &value)
-                               : VltGetNodeInt(hNode, nInfo, &value);
+  const BOOL ok =
+      hListElement ? VltGetListElementInt(hListElement, nInfo, &value) : VltGetNodeInt(hNode, nInfo, &value);
   if (!ok) {
     m_dwLastError = VltGetLastError();
     return false;
@@ -294,7 +296,8 @@ bool TSimpleMib::SizeRow(hVltList element, int number, bool isSigned, TStringLis
 bool TSimpleMib::ValueRow(hVltList element, int number, bool isSigned, TStringList &list, TStringList *) {
   LONG value = 0;
   std::string label;
-  if (!ElementInt(element, VLT_ELEM_NUMBER, value) || !ElementString(element, VLT_ELEM_LABEL, label)) return false;
+  if (!ElementInt(element, VLT_ELEM_NUMBER, value) || !ElementString(element, VLT_ELEM_LABEL, label))
+    return false;
   list.Add(Numbered(number, label + "(" + NumberText(value, isSigned) + ")"));
   return true;
 }
@@ -307,15 +310,16 @@ bool TSimpleMib::SequenceRow(hVltList element, int number, bool, TStringList &li
       !ElementString(element, VLT_ELEM_MEMBER_NAME, member)) {
     return false;
   }
-  list.Add(Numbered(number, member + " - " + typeName + "(" + std::to_string(tag) + " - " +
-                                SequenceSyntaxWord(tag) + ")"));
+  list.Add(Numbered(
+      number, member + " - " + typeName + "(" + std::to_string(tag) + " - " + SequenceSyntaxWord(tag) + ")"));
   return true;
 }
 
 bool TSimpleMib::IndexRow(hVltList element, int number, bool, TStringList &list, TStringList *) {
   std::string name;
   LONG implied = 0;
-  if (!ElementString(element, VLT_ELEM_NAME, name) || !ElementInt(element, VLT_ELEM_IMPLIED, implied)) return false;
+  if (!ElementString(element, VLT_ELEM_NAME, name) || !ElementInt(element, VLT_ELEM_IMPLIED, implied))
+    return false;
   list.Add(Numbered(number, name + " " + (implied == 1 ? "(Implied)" : "")));
   return true;
 }
@@ -330,7 +334,8 @@ bool TSimpleMib::NameRow(hVltList element, int number, bool, TStringList &list, 
 bool TSimpleMib::DefValRow(hVltList element, int number, bool, TStringList &list, TStringList *) {
   std::string value;
   LONG kind = 0;
-  if (!ElementString(element, VLT_ELEM_NAME, value) || !ElementInt(element, VLT_ELEM_DEFVAL_FORM, kind)) return false;
+  if (!ElementString(element, VLT_ELEM_NAME, value) || !ElementInt(element, VLT_ELEM_DEFVAL_FORM, kind))
+    return false;
   list.Add(Numbered(number, (value.empty() ? std::string("<empty>") : value) + " " + DefValKindLabel(kind)));
   return true;
 }
@@ -419,26 +424,26 @@ bool TSimpleMib::GetNodeMcComponentsList(hVltList hNode, int nInfo, int nType, T
 
 bool TSimpleMib::GetNodeSizeList(hVltNode hNode, int nInfo, int nType, TStringList &sTextList,
                                  hVltList hListElementNode) {
-  return WalkList(hListElementNode ? nullptr : hNode, hListElementNode, nInfo, nType, true, sTextList, nullptr,
-                  &TSimpleMib::SizeRow);
+  return WalkList(hListElementNode ? nullptr : hNode, hListElementNode, nInfo, nType, true, sTextList,
+                  nullptr, &TSimpleMib::SizeRow);
 }
 
 bool TSimpleMib::GetNodeValueList(hVltNode hNode, int nInfo, int nType, TStringList &sTextList,
                                   hVltList hListElementNode) {
-  return WalkList(hListElementNode ? nullptr : hNode, hListElementNode, nInfo, nType, true, sTextList, nullptr,
-                  &TSimpleMib::ValueRow);
+  return WalkList(hListElementNode ? nullptr : hNode, hListElementNode, nInfo, nType, true, sTextList,
+                  nullptr, &TSimpleMib::ValueRow);
 }
 
 bool TSimpleMib::GetNodeDefValsList(hVltNode hNode, int nInfo, int nType, TStringList &sTextList,
                                     hVltList hListElementNode) {
-  return WalkList(hListElementNode ? nullptr : hNode, hListElementNode, nInfo, nType, false, sTextList, nullptr,
-                  &TSimpleMib::DefValRow);
+  return WalkList(hListElementNode ? nullptr : hNode, hListElementNode, nInfo, nType, false, sTextList,
+                  nullptr, &TSimpleMib::DefValRow);
 }
 
 bool TSimpleMib::GetNodeCreationsList(hVltNode hNode, int nInfo, int nType, TStringList &sTextList,
                                       hVltList hListElementNode) {
-  return WalkList(hListElementNode ? nullptr : hNode, hListElementNode, nInfo, nType, false, sTextList, nullptr,
-                  &TSimpleMib::NameRow);
+  return WalkList(hListElementNode ? nullptr : hNode, hListElementNode, nInfo, nType, false, sTextList,
+                  nullptr, &TSimpleMib::NameRow);
 }
 
 bool TSimpleMib::GetNodeRevisionsList(hVltNode hNode, int nInfo, int nType, TStringList &sTextList,

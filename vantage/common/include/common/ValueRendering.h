@@ -38,7 +38,8 @@ std::string OidToText(const smiOID &oid);
 // prefix node (or none).
 hVltNode OidToNameText(std::string *text, const smiOID &oid, bool withNumber, bool *exact = nullptr);
 // The same after parsing the text; empty text and none when it does not parse.
-hVltNode OidTextToNameText(std::string *text, std::string_view oidText, bool withNumber, bool *exact = nullptr);
+hVltNode OidTextToNameText(std::string *text, std::string_view oidText, bool withNumber,
+                           bool *exact = nullptr);
 // The name rendering of the longest known prefix of length matched, at
 // most maxIds sub-identifiers of the OID (0: all).
 std::string NameRendering(hVltNode node, const smiOID &oid, smiUINT32 matched, bool withNumber = false);
@@ -51,8 +52,8 @@ bool NamedNumberLabel(hVltNode node, const smiVALUE &value, std::string *text);
 bool BitsLabelsText(hVltNode node, const smiVALUE &value, std::string *text);
 
 // Raw rendering without MIB help: dotted OID, base syntax name, value.
-void SnmpBindingToTexts(const smiOID &oid, const smiVALUE &value, std::string *oidText, std::string *syntaxText,
-                        std::string *valueText);
+void SnmpBindingToTexts(const smiOID &oid, const smiVALUE &value, std::string *oidText,
+                        std::string *syntaxText, std::string *valueText);
 
 // "Too big" ... "Inconsistent name" for 1-18, empty for 0, "n." otherwise.
 std::string SnmpErrorStatusText(int errorStatus);

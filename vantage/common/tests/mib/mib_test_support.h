@@ -137,12 +137,12 @@ inline ::testing::Environment *const kMibEnvironment =
     ::testing::AddGlobalTestEnvironment(new TMibEnvironment);
 
 // Fails in CI, skips elsewhere, when the MIB corpus is not installed.
-#define MIBTEST_REQUIRE_CORPUS()                                                             \
-  do {                                                                                       \
-    if (!::mibtest::TMibEnvironment::CorpusPresent()) {                                      \
-      if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "no MIB corpus";    \
-      GTEST_SKIP() << "the MIB corpus (erlang-snmp, snmp-mibs) is not installed";            \
-    }                                                                                        \
+#define MIBTEST_REQUIRE_CORPUS()                                                          \
+  do {                                                                                    \
+    if (!::mibtest::TMibEnvironment::CorpusPresent()) {                                   \
+      if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "no MIB corpus"; \
+      GTEST_SKIP() << "the MIB corpus (erlang-snmp, snmp-mibs) is not installed";         \
+    }                                                                                     \
   } while (0)
 
 // Loads exactly these modules (after unloading all).
@@ -219,7 +219,8 @@ class Value {
   static Value Octets(smiUINT32 syntax, std::vector<uint8_t> bytes) {
     Value v(syntax);
     v.bytes_ = std::move(bytes);
-    v.value_.value.string = {static_cast<smiUINT32>(v.bytes_.size()), v.bytes_.empty() ? nullptr : v.bytes_.data()};
+    v.value_.value.string = {static_cast<smiUINT32>(v.bytes_.size()),
+                             v.bytes_.empty() ? nullptr : v.bytes_.data()};
     return v;
   }
   static Value Text(const std::string &text) {
@@ -233,7 +234,8 @@ class Value {
   }
   static Value Of(smiUINT32 syntax) { return Value(syntax); }
 
-  Value(Value &&other) noexcept : value_(other.value_), bytes_(std::move(other.bytes_)), arcs_(std::move(other.arcs_)) {
+  Value(Value &&other) noexcept
+      : value_(other.value_), bytes_(std::move(other.bytes_)), arcs_(std::move(other.arcs_)) {
     if (IsOctetSyntax(value_.syntax)) value_.value.string.ptr = bytes_.empty() ? nullptr : bytes_.data();
     if (value_.syntax == SNMP_SYNTAX_OID) value_.value.oid.ptr = arcs_.empty() ? nullptr : arcs_.data();
   }
@@ -263,11 +265,12 @@ struct TReceived {
 inline std::vector<TReceived> Walk(int port, const std::vector<smiUINT32> &root, size_t limit = 5000) {
   std::vector<TReceived> out;
   nettest::Manager manager(nettest::Notice::kThread);
+  HSNMP_ENTITY self = manager.Entity("127.0.0.1", 0, SNMPAPI_UNTRANSLATED_V2);
   HSNMP_ENTITY agent = manager.Entity("127.0.0.1", static_cast<uint16_t>(port), SNMPAPI_UNTRANSLATED_V2);
   HSNMP_CONTEXT community = manager.Community("public");
   std::vector<smiUINT32> next = root;
   while (out.size() < limit) {
-    if (manager.Send(0, agent, community, SNMP_PDU_GETNEXT, {next}) != SNMPAPI_SUCCESS) break;
+    if (manager.Send(self, agent, community, SNMP_PDU_GETNEXT, {next}) != SNMPAPI_SUCCESS) break;
     WPARAM w;
     LPARAM l;
     if (!manager.WaitNotice(&w, &l) || w != 0) break;
@@ -285,7 +288,7 @@ inline std::vector<TReceived> Walk(int port, const std::vector<smiUINT32> &root,
     SnmpFreePdu(pdu);
     SnmpFreeContext(ctx);
     SnmpFreeEntity(src);
-    SnmpFreeEntity(dst);
+    if (dst != self) SnmpFreeEntity(dst);
     if (!got || r.value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW || r.oid.len < root.size() ||
         !std::equal(root.begin(), root.end(), r.oid.ptr)) {
       break;
@@ -295,6 +298,7 @@ inline std::vector<TReceived> Walk(int port, const std::vector<smiUINT32> &root,
   }
   SnmpFreeContext(community);
   SnmpFreeEntity(agent);
+  SnmpFreeEntity(self);
   return out;
 }
 

@@ -24,8 +24,8 @@ std::string Fixture(const std::string &rest) {
 class ValueToText : public mibtest::MibTest {
  protected:
   static void SetUpTestSuite() {
-    mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB", "RFC1213-MIB", "INET-ADDRESS-MIB",
-                       "KX-RENDER-TEST-MIB"});
+    mibtest::LoadOnly(
+        {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB", "RFC1213-MIB", "INET-ADDRESS-MIB", "KX-RENDER-TEST-MIB"});
   }
   void SetUp() override {
     MibTest::SetUp();
@@ -80,14 +80,18 @@ TEST_F(ValueToText, SyntaxColumnInEveryMode) {
        SNMP_SYNTAX_CNTR32,
        {"==", "counter", "Counter32", "Counter32", "counter, Counter32", "counter, Counter32",
         "counter, Counter32", "=="}},
-      {Fixture("9.0"), SNMP_SYNTAX_INT, {"==", "integer", "INTEGER", "INTEGER", "integer, INTEGER", "integer",
-                                         "integer", "=="}},
-      {"2.999.1", SNMP_SYNTAX_CNTR32, {"==", "counter", "==", "counter", "counter", "counter", "counter", "=="}},
+      {Fixture("9.0"),
+       SNMP_SYNTAX_INT,
+       {"==", "integer", "INTEGER", "INTEGER", "integer, INTEGER", "integer", "integer", "=="}},
+      {"2.999.1",
+       SNMP_SYNTAX_CNTR32,
+       {"==", "counter", "==", "counter", "counter", "counter", "counter", "=="}},
   };
   for (const auto &c : cases) {
     for (int mode = 0; mode < 8; ++mode) {
       prefs.syntaxMode = mode;
-      EXPECT_EQ(Render(c.oid, Value::Unsigned(c.syntax, 1)).syntax, c.byMode[mode]) << c.oid << " mode " << mode;
+      EXPECT_EQ(Render(c.oid, Value::Unsigned(c.syntax, 1)).syntax, c.byMode[mode])
+          << c.oid << " mode " << mode;
     }
   }
 }
@@ -99,14 +103,10 @@ TEST_F(ValueToText, IntegersThroughLabelsAndHints) {
     bool extended;
     std::string text;
   } cases[] = {
-      {Fixture("9.0"), 2, true, "down(2)"},
-      {Fixture("9.0"), 9, true, "9"},
-      {Fixture("5.0"), -5, false, "-0.05 "},
-      {Fixture("5.0"), -5, true, "-0.05 [-5]"},
-      {Fixture("5.0"), 1234, true, "12.34 [1234]"},
-      {Fixture("6.0"), -1, false, "FFFFFFFF (hex) "},
-      {Fixture("6.0"), 0, true, "0 (hex) [0]"},
-      {"2.999.1", -7, true, "-7"},
+      {Fixture("9.0"), 2, true, "down(2)"},         {Fixture("9.0"), 9, true, "9"},
+      {Fixture("5.0"), -5, false, "-0.05 "},        {Fixture("5.0"), -5, true, "-0.05 [-5]"},
+      {Fixture("5.0"), 1234, true, "12.34 [1234]"}, {Fixture("6.0"), -1, false, "FFFFFFFF (hex) "},
+      {Fixture("6.0"), 0, true, "0 (hex) [0]"},     {"2.999.1", -7, true, "-7"},
   };
   for (const auto &c : cases) EXPECT_EQ(ValueText(c.oid, Value::Int(c.value), c.extended), c.text) << c.oid;
   prefs.decimalPoint = ",";
@@ -133,14 +133,16 @@ TEST_F(ValueToText, OctetStrings) {
       {Fixture("7.0"), {2, 0x0A, 0x0B, 0x0C}, "0A:0B/0C"},
       {Fixture("7.0"), {2, 0x0A, 0x0B, 0x0C, 0x0D}, "0A:0B/0C:0D"},
       {Fixture("3.0"), {127, 0, 0, 1}, "127.0.0.1"},
-      {Fixture("4.0"), {0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+      {Fixture("4.0"),
+       {0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
        "FE80:0000:0000:0000:0000:0000:0000:0001"},
       {Fixture("8.0"), {0xA0}, "A0 (hex) [first(0) | third(2)]"},
       {Fixture("8.0"), {0xFF, 0xFF}, "FF.FF (hex) [first(0) | second(1) | third(2) | fourth(3)]"},
       {Fixture("8.0"), {}, "(zero-length)  []"},
       {Fixture("8.0"), {0x00}, "00 (hex) []"},
   };
-  for (const auto &c : cases) EXPECT_EQ(ValueText(c.oid, Value::Octets(SNMP_SYNTAX_OCTETS, c.bytes)), c.text) << c.oid;
+  for (const auto &c : cases)
+    EXPECT_EQ(ValueText(c.oid, Value::Octets(SNMP_SYNTAX_OCTETS, c.bytes)), c.text) << c.oid;
   EXPECT_EQ(ValueText(Fixture("2.0"), Value::Octets(SNMP_SYNTAX_OCTETS, {0xAB, 0x01}), true),
             "AB:01 [AB.01 (hex)]");
   prefs.throughConvention = false;
@@ -158,7 +160,8 @@ TEST_F(ValueToText, LongOctetStringsRenderTheirFirst1024Octets) {
 }
 
 TEST_F(ValueToText, OtherSyntaxes) {
-  EXPECT_EQ(ValueText("2.999.1", Value::Unsigned(SNMP_SYNTAX_TIMETICKS, 123456)), "0 days 00h:20m:34s.56th (123456)");
+  EXPECT_EQ(ValueText("2.999.1", Value::Unsigned(SNMP_SYNTAX_TIMETICKS, 123456)),
+            "0 days 00h:20m:34s.56th (123456)");
   EXPECT_EQ(ValueText("2.999.1", Value::Unsigned(SNMP_SYNTAX_TIMETICKS, 0)), "0 days 00h:00m:00s.00th (0)");
   EXPECT_EQ(ValueText("2.999.1", Value::Unsigned(SNMP_SYNTAX_TIMETICKS, 4294967295u)),
             "497 days 02h:27m:52s.95th (4294967295)");
@@ -187,7 +190,7 @@ TEST_F(ValueToText, OtherSyntaxes) {
 TEST_F(ValueToText, HostileValues) {
   using B = std::vector<uint8_t>;
   const std::pair<B, std::string> addresses[] = {
-      {{}, "(zero-length)"},           {{127}, "7F (hex)"},  {{127, 0}, "7F.00 (hex)"},
+      {{}, "(zero-length)"},           {{127}, "7F (hex)"},       {{127, 0}, "7F.00 (hex)"},
       {{127, 0, 1}, "7F.00.01 (hex)"}, {{1, 2, 3, 4}, "1.2.3.4"}, {{1, 2, 3, 4, 5}, "1.2.3.4"},
   };
   for (const auto &[bytes, text] : addresses)
@@ -203,7 +206,8 @@ TEST_F(ValueToText, HostileValues) {
       {{0x9F, 0x78, 0x04, 0x3F, 0x80, 0x00, 0x00}, "1"},
       {{0x9F, 0x79, 0x08, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0xEE}, "1"},
   };
-  for (const auto &[bytes, text] : opaques) EXPECT_EQ(ValueText("2.999.1", Value::Octets(SNMP_SYNTAX_OPAQUE, bytes)), text);
+  for (const auto &[bytes, text] : opaques)
+    EXPECT_EQ(ValueText("2.999.1", Value::Octets(SNMP_SYNTAX_OPAQUE, bytes)), text);
   B noise(1024);
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 37 + 11);
   noise[0] = 0x9F;

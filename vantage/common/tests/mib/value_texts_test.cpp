@@ -100,8 +100,9 @@ TEST(ValueTexts, BinaryAndOctalTexts) {
     bool dotted;
     std::string text;
   } cases[] = {
-      {257, 0, true, "1.00000001"}, {255, 1, true, "11111111"},  {256, 1, true, "1.00000000"},
-      {0, 0, false, ""},            {0, 1, false, "0"},          {5, 8, false, "00000101"},
+      {257, 0, true, "1.00000001"}, {255, 1, true, "11111111"},
+      {256, 1, true, "1.00000000"}, {0, 0, false, ""},
+      {0, 1, false, "0"},           {5, 8, false, "00000101"},
       {5, 8, true, "00000101"},     {0x80000000u, 1, true, "10000000.00000000.00000000.00000000"},
   };
   for (const auto &c : cases) {
@@ -142,9 +143,9 @@ TEST_F(MibTest, ErrorStatusAndReportGoToTheResultsLog) {
 
 TEST(ValueTexts, BaseSyntaxNames) {
   const std::pair<smiUINT32, const char *> names[] = {
-      {2, "integer"},     {4, "octet string"}, {5, "null"},      {6, "object identifier"},
-      {64, "ipaddress"},  {65, "counter"},     {66, "gauge"},    {67, "timeticks"},
-      {68, "opaque"},     {69, "nsapaddr"},    {70, "counter64"}, {128, "nosuchobject"},
+      {2, "integer"},          {4, "octet string"},   {5, "null"},          {6, "object identifier"},
+      {64, "ipaddress"},       {65, "counter"},       {66, "gauge"},        {67, "timeticks"},
+      {68, "opaque"},          {69, "nsapaddr"},      {70, "counter64"},    {128, "nosuchobject"},
       {129, "nosuchinstance"}, {130, "endofmibview"}, {3, "Unknown syntax"}};
   for (const auto &[syntax, name] : names) EXPECT_STREQ(BaseSyntaxName(syntax), name);
 }
@@ -263,8 +264,12 @@ TEST(ValueTexts, TextToUInt32) {
     std::string text;
     bool ok;
     uint32_t value;
-  } cases[] = {{" 4294967295 ", true, 4294967295u}, {"0", true, 0}, {"4294967296", false, 0},
-               {"-1", false, 0},                    {"x1", false, 0}, {"", false, 0}};
+  } cases[] = {{" 4294967295 ", true, 4294967295u},
+               {"0", true, 0},
+               {"4294967296", false, 0},
+               {"-1", false, 0},
+               {"x1", false, 0},
+               {"", false, 0}};
   for (const auto &c : cases) {
     uint32_t value = 99;
     EXPECT_EQ(TextToUInt32(&value, c.text, "Bad number", true), c.ok) << c.text;

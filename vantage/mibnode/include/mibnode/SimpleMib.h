@@ -34,8 +34,10 @@ class TSimpleMib {
   bool GetNodeAcVariationsList(hVltList hNode, int nInfo, int nType, TStringList &sTextList);
   bool GetNodeMcComponentsList(hVltList hNode, int nInfo, int nType, TStringList &sTextList,
                                TStringList &sTextList1);
-  bool GetNodeSizeList(hVltNode hNode, int nInfo, int nType, TStringList &sTextList, hVltList hListElementNode);
-  bool GetNodeValueList(hVltNode hNode, int nInfo, int nType, TStringList &sTextList, hVltList hListElementNode);
+  bool GetNodeSizeList(hVltNode hNode, int nInfo, int nType, TStringList &sTextList,
+                       hVltList hListElementNode);
+  bool GetNodeValueList(hVltNode hNode, int nInfo, int nType, TStringList &sTextList,
+                        hVltList hListElementNode);
   bool GetNodeDefValsList(hVltNode hNode, int nInfo, int nType, TStringList &sTextList,
                           hVltList hListElementNode);
   bool GetNodeCreationsList(hVltNode hNode, int nInfo, int nType, TStringList &sTextList,
