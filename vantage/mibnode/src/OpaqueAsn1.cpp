@@ -86,21 +86,18 @@ std::string FixedText(double magnitude, int precision, int digits, bool *scienti
   return buffer;
 }
 
-std::string GroupThousands(const std::string &fixed, const std::string &thousands) {
-  if (thousands.empty()) return fixed;
-  const size_t point = std::min(fixed.find('.'), fixed.size());
-  std::string text;
+// The text with the user's decimal point and, when asked, the integer
+// part's digits grouped by threes.
+std::string Localise(const std::string &text, const std::string &decimalPoint, const std::string &thousands,
+                     bool group) {
+  const size_t point = std::min(text.find('.'), text.size());
+  std::string localised;
   for (size_t i = 0; i < point; ++i) {
-    if (i > 0 && (point - i) % 3 == 0) text += thousands;
-    text.push_back(fixed[i]);
+    if (group && i > 0 && (point - i) % 3 == 0) localised += thousands;
+    localised.push_back(text[i]);
   }
-  return text + fixed.substr(point);
-}
-
-std::string LocalisePoint(std::string text, const std::string &decimalPoint) {
-  const size_t point = text.find('.');
-  if (point != std::string::npos) text.replace(point, 1, decimalPoint);
-  return text;
+  if (point < text.size()) localised += decimalPoint + text.substr(point + 1);
+  return localised;
 }
 
 // The number of a value's octets, most significant first.
@@ -120,6 +117,7 @@ std::string FormatFloat(double value, TFloatStyle style, int precision, int digi
   const bool negative = std::signbit(value) && value != 0;
   const double magnitude = std::fabs(value);
   std::string text;
+  bool group = false;
   switch (style) {
     case fsExponent:
       text = ExponentStyleText(magnitude, precision, std::clamp(digits, 0, 4));
@@ -129,14 +127,14 @@ std::string FormatFloat(double value, TFloatStyle style, int precision, int digi
     case fsCurrency: {
       bool scientific = false;
       text = FixedText(magnitude, precision, std::clamp(digits, 0, 18), &scientific);
-      if (!scientific && style != fsFixed) text = GroupThousands(text, thousands);
+      group = !scientific && style != fsFixed;
       break;
     }
     default:
       text = GeneralText(magnitude, precision, std::clamp(digits, 0, 4));
       break;
   }
-  text = LocalisePoint(text, decimalPoint);
+  text = Localise(text, decimalPoint, thousands, group);
   if (style == fsCurrency) {
     const TNumberFormat &format = UserNumberFormat();
     text = format.CurrencyPrecedes ? format.CurrencySymbol + text : text + format.CurrencySymbol;
