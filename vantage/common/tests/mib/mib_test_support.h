@@ -19,6 +19,7 @@
 #include "common/UnloadedMibResolving.h"
 #include "conduit/conduit.h"
 #include "manager.h"
+#include "quill/quill.h"
 #include "testsupport/peers.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
@@ -108,6 +109,7 @@ class TMibEnvironment : public ::testing::Environment {
     env_ = std::make_unique<kxtest::TempEnvironment>();
     smiUINT32 major, minor, level, translate, retransmit;
     ASSERT_EQ(SnmpStartup(&major, &minor, &level, &translate, &retransmit), SNMPAPI_SUCCESS);
+    ASSERT_TRUE(QuillInit());
     InitGlobalParameters();
     const std::string anvil = (kxtest::BinaryDir() / "anvil").string();
     ASSERT_TRUE(fs::exists(anvil));
