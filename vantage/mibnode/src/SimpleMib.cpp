@@ -250,6 +250,7 @@ bool TSimpleMib::ElementInt(hVltList element, int item, LONG &value) {
 bool TSimpleMib::WalkList(hVltNode node, hVltList element, int listCode, int listType, bool readSignedness,
                           TStringList &list, TStringList *list1, TRowReader row) {
   m_dwLastError = 0;
+  walkNode_ = node;
   list.Clear();
   if (list1) list1->Clear();
   if (!node && !element) {
@@ -352,7 +353,14 @@ bool TSimpleMib::RevisionRow(hVltList element, int, bool, TStringList &list, TSt
 
 bool TSimpleMib::ModuleRow(hVltList element, int, bool, TStringList &list, TStringList *) {
   std::string name;
-  if (!ElementString(element, VLT_ELEM_MODULE, name)) return false;
+  if (!ElementString(element, VLT_ELEM_MODULE, name)) {
+    // A MODULE clause without a module name is about the defining module
+    // itself: the clause names no module, the node's own module is meant.
+    if (m_dwLastError != VLT_ERR_ELEMENT_NO_INFO || !walkNode_) return false;
+    name = MibNodeModuleName(walkNode_);
+    if (name.empty()) return false;
+    m_dwLastError = 0;
+  }
   list.Add(name, element);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,6 +33,39 @@ namespace fs = std::filesystem;
 // The fixture module's source, beside this header.
 inline fs::path FixtureSource() {
   return fs::path(KX_MIB_TEST_SOURCE_DIR) / "KX-RENDER-TEST-MIB.txt";
+}
+
+// A text of 5,000 characters (words and blanks), for descriptions longer
+// than the database's first read.
+inline std::string LongText() {
+  std::string text;
+  for (int i = 0; text.size() < 5000; ++i) text += "Part " + std::to_string(i) + " of a long description. ";
+  return text.substr(0, 4999) + ".";
+}
+
+// A module with a 5,000-character DESCRIPTION on an object and on a revision.
+inline std::string LongTextModule() {
+  return "KX-LONG-TEXT-MIB DEFINITIONS ::= BEGIN\n"
+         "IMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI;\n"
+         "kxLongTextMIB MODULE-IDENTITY\n"
+         "    LAST-UPDATED \"202601010000Z\"\n"
+         "    ORGANIZATION \"Korinex\"\n"
+         "    CONTACT-INFO \"Korinex test suite\"\n"
+         "    DESCRIPTION \"Long texts.\"\n"
+         "    REVISION \"202601010000Z\"\n"
+         "    DESCRIPTION \"" +
+         LongText() +
+         "\"\n"
+         "    ::= { enterprises 32473 98 }\n"
+         "kxLongText OBJECT-TYPE\n"
+         "    SYNTAX Integer32\n"
+         "    MAX-ACCESS read-only\n"
+         "    STATUS current\n"
+         "    DESCRIPTION \"" +
+         LongText() +
+         "\"\n"
+         "    ::= { kxLongTextMIB 1 }\n"
+         "END\n";
 }
 
 // Preferences a test sets; every value starts as a fresh installation has it.
@@ -117,6 +151,7 @@ class TMibEnvironment : public ::testing::Environment {
     kxtest::CopyMibCorpus(env_->Path("src"));
     fs::copy_file(FixtureSource(), env_->Path("src") / FixtureSource().filename(),
                   fs::copy_options::overwrite_existing);
+    std::ofstream(env_->Path("src") / "KX-LONG-TEXT-MIB.txt") << LongTextModule();
     anvilOutput_ = kxtest::CompileWithAnvil(anvil, env_->Path("src"), env_->Path("out"));
   }
   void TearDown() override {

@@ -129,6 +129,7 @@ class TSimpleMib {
   bool ComponentRow(hVltList element, int number, bool isSigned, TStringList &list, TStringList *list1);
 
   DWORD m_dwLastError = 0;
+  hVltNode walkNode_ = nullptr;  // the node whose list is walked (none for an element's list)
 };
 
 // The words of the integer printers (the last row's text outside the tables).
