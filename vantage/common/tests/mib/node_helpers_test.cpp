@@ -15,8 +15,8 @@ using mibtest::Oid;
 class NodeHelpers : public mibtest::MibTest {
  protected:
   static void SetUpTestSuite() {
-    mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1213-MIB", "INET-ADDRESS-MIB",
-                       "SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB", "KX-RENDER-TEST-MIB"});
+    mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1213-MIB",
+                       "INET-ADDRESS-MIB", "SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB", "KX-RENDER-TEST-MIB"});
   }
 };
 
@@ -77,9 +77,16 @@ TEST_F(NodeHelpers, DisplayImages) {
     std::string name;
     int image, selected;
   } cases[] = {
-      {"kxRenderTestMIB", 37, 38}, {"kxNamedTable", 2, 3},   {"kxNamedEntry", 6, 7},     {"kxNamedValue", 20, 21},
-      {"kxEnum", 4, 5},            {"systemGroup", 31, 31},  {"snmpBasicCompliance", 35, 35},
-      {"kxRenderObjects", 0, 1},   {"coldStart", 29, 25},    {"SmiTextualConvention.KxHundredths", 34, 34},
+      {"kxRenderTestMIB", 37, 38},
+      {"kxNamedTable", 2, 3},
+      {"kxNamedEntry", 6, 7},
+      {"kxNamedValue", 20, 21},
+      {"kxEnum", 4, 5},
+      {"systemGroup", 31, 31},
+      {"snmpBasicCompliance", 35, 35},
+      {"kxRenderObjects", 0, 1},
+      {"coldStart", 29, 25},
+      {"SmiTextualConvention.KxHundredths", 34, 34},
   };
   for (const auto &c : cases) {
     TMibNodeDisplayInfo info;
@@ -155,8 +162,8 @@ TEST_F(NodeHelpers, Comparisons) {
     bool ok;
     int result;
   } cases[] = {
-      {"", "0", 0, true, -1},   {"5", "5", 0, true, 0},        {"5.1", "5", 0, true, 1},
-      {"5.1", "5.2", 3, true, 0}, {"x", "1", 0, false, -1},    {"1", "1", 200, false, -1},
+      {"", "0", 0, true, -1},     {"5", "5", 0, true, 0},   {"5.1", "5", 0, true, 1},
+      {"5.1", "5.2", 3, true, 0}, {"x", "1", 0, false, -1}, {"1", "1", 200, false, -1},
   };
   for (const auto &c : cases) {
     int result = 99;
