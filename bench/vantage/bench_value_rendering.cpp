@@ -31,6 +31,7 @@
 #include "common/StaticTypes.h"
 #include "common/ValueRendering.h"
 #include "corpus_support.h"
+#include "fixture_values.h"
 #include "mibnode/InetAddressTypeData.h"
 #include "quill/quill.h"
 #include "testsupport/peers.h"
@@ -44,48 +45,6 @@ constexpr size_t kRenderedBindings = 1000000;
 constexpr size_t kInetAddressLines = 100000;
 constexpr size_t kNamedOids = 100000;
 constexpr size_t kTranslateBatch = 10000;
-
-const std::vector<std::string> kModules = {"SNMPv2-SMI",
-                                           "SNMPv2-TC",
-                                           "SNMPv2-CONF",
-                                           "SNMPv2-MIB",
-                                           "RFC1155-SMI",
-                                           "RFC1213-MIB",
-                                           "INET-ADDRESS-MIB",
-                                           "SNMP-FRAMEWORK-MIB",
-                                           "SNMP-USER-BASED-SM-MIB",
-                                           "SNMP-VIEW-BASED-ACM-MIB",
-                                           "NET-SNMP-MIB",
-                                           "NET-SNMP-TC",
-                                           "NET-SNMP-AGENT-MIB",
-                                           "KX-RENDER-TEST-MIB"};
-
-const std::vector<std::string> kSubtrees = {
-    ".1.3.6.1.2.1.1",       ".1.3.6.1.2.1.2",  ".1.3.6.1.2.1.4.20",           ".1.3.6.1.6.3.10.2.1",
-    ".1.3.6.1.6.3.15",      ".1.3.6.1.6.3.16", ".1.3.6.1.4.1.8072.1.2.1.1.5", ".1.3.6.1.4.1.2021.10.1.6",
-    ".1.3.6.1.4.1.32473.99"};
-
-const std::vector<std::string> kOverrides = {
-    "override .1.3.6.1.4.1.32473.99.1.1.0 octet_str 0x07E6030C0D0E0F00",
-    "override .1.3.6.1.4.1.32473.99.1.2.0 octet_str 0x000C22334455",
-    "override .1.3.6.1.4.1.32473.99.1.3.0 octet_str 0x7F000001",
-    "override .1.3.6.1.4.1.32473.99.1.4.0 octet_str 0xFE800000000000000000000000000001",
-    "override .1.3.6.1.4.1.32473.99.1.5.0 integer -5",
-    "override .1.3.6.1.4.1.32473.99.1.6.0 integer -1",
-    "override .1.3.6.1.4.1.32473.99.1.7.0 octet_str 0x020A0B0C0D",
-    "override .1.3.6.1.4.1.32473.99.1.8.0 octet_str 0xA0",
-    "override .1.3.6.1.4.1.32473.99.1.9.0 integer 2",
-    "override .1.3.6.1.4.1.32473.99.1.10.0 octet_str 0x636166C3A9",
-    "override .1.3.6.1.4.1.32473.99.1.11.0 unsigned 77",
-    "override .1.3.6.1.4.1.32473.99.1.12.0 counter 12345",
-    "override .1.3.6.1.4.1.32473.99.1.13.0 timeticks 123456",
-    "override .1.3.6.1.4.1.32473.99.1.14.0 object_id .1.3.6.1.2.1.1.1",
-    "override .1.3.6.1.4.1.32473.99.1.15.0 octet_str 0x61626300",
-    "override .1.3.6.1.4.1.32473.99.1.20.1.2.1 integer 1",
-    "override .1.3.6.1.4.1.32473.99.1.20.1.3.1 octet_str 0x7F000001",
-    "override .1.3.6.1.4.1.32473.99.1.20.1.2.2 integer 2",
-    "override .1.3.6.1.4.1.32473.99.1.20.1.3.2 octet_str 0xFE800000000000000000000000000001",
-};
 
 // One binding in engine memory.
 struct TBinding {
@@ -207,7 +166,7 @@ bool Prepare() {
   if (SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr) != SNMPAPI_SUCCESS || !QuillInit())
     return false;
   InitGlobalParameters();
-  for (const std::string &m : kModules) {
+  for (const std::string &m : mibtest::kRenderModules) {
     if (!VltLoadModule(m.c_str())) {
       g.error = "cannot load " + m;
       return false;
@@ -216,13 +175,13 @@ bool Prepare() {
 
   // The agent's values.
   kxtest::SnmpdOptions options;
-  options.extraConfig = kOverrides;
+  options.extraConfig = mibtest::kFixtureOverrides;
   kxtest::Snmpd snmpd(options);
   if (!snmpd.Start()) {
     g.error = snmpd.Error();
     return false;
   }
-  for (const std::string &subtree : kSubtrees) {
+  for (const std::string &subtree : mibtest::kRenderSubtrees) {
     std::string out;
     kxtest::RunCommand(
         {"snmpwalk", "-v2c", "-c", "public", "-On", "-Ox", "-Ot", "-Oe", snmpd.Udp4(), subtree}, 20000, &out);
