@@ -236,7 +236,8 @@ void CChInsertOp::Undo(CSourceDoc &doc) {
   hint.firstLine = pos.line;
   hint.lastLine = doc.RelexFrom(pos.line);
   hint.caret = hint.rangeStart = pos;
-  hint.rangeEnd = SourcePos(pos.col + 1, pos.line);
+  // A line break's range ends at the start of the line it had begun.
+  hint.rangeEnd = ch[0] == '\n' ? SourcePos(0, pos.line + 1) : SourcePos(pos.col + 1, pos.line);
   doc.SendHint(hint);
 }
 

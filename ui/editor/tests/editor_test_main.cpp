@@ -1,8 +1,8 @@
-// Test entry point of the source editor: an offscreen GUI application (fonts
+// Test entry point of the source editor: an offscreen widget application (windows, fonts
 // and palettes need one) around the GoogleTest run.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdlib>
 
 // Debian's fontconfig keeps allocations of its font database until exit.
@@ -14,6 +14,6 @@ int main(int argc, char **argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("QT_STYLE_OVERRIDE", "Fusion", 1);
   testing::InitGoogleTest(&argc, argv);
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -36,8 +36,8 @@ class CSourceTokenInfo {
   void SetOptionalValue(COLORREF &field, COLORREF value, bool set, uint8_t bit);
   void SetForeground(COLORREF colour, bool printing, bool set);
   void SetBackground(COLORREF colour, bool printing, bool set);
-  [[nodiscard]] bool GetForeground(COLORREF &colour, bool printing) const;
-  [[nodiscard]] bool GetBackground(COLORREF &colour, bool printing) const;
+  bool GetForeground(COLORREF &colour, bool printing) const;
+  bool GetBackground(COLORREF &colour, bool printing) const;
   void SetStyle(int style, bool printing, bool set);
   // The style when set; otherwise 0 and false.
   bool GetStyle(int &style, bool printing) const;
