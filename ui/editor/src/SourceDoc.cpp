@@ -504,49 +504,61 @@ int Utf8CharStart(const char *text, int length, int column) {
   return column;
 }
 
-SourcePos SourceCharToDisplayPos(CSourceDoc &doc, SourcePos pos, int tabSize) {
+namespace {
+
+// The characters of a line in display cells: a tab reaches the next tab stop,
+// a valid multi-byte character takes one cell, every other byte one. visit
+// gets each character's byte index, byte length, display column and width;
+// false stops the walk.
+template <class Visit>
+void WalkCells(const char *text, int length, int tabSize, Visit visit) {
+  int display = 0;
+  for (int i = 0; i < length;) {
+    bool tab = text[i] == '\t';
+    int n = tab ? 1 : Utf8CharLength(text + i, length - i);
+    int width = tab ? tabSize * (display / tabSize + 1) - display : 1;
+    if (!visit(i, n, display, width)) return;
+    display += width;
+    i += n;
+  }
+}
+
+// Clamps a position to 0 and tells whether its line exists.
+bool ExistingLine(CSourceDoc &doc, SourcePos &pos) {
   pos.col = std::max(pos.col, 0);
   pos.line = std::max(pos.line, 0);
-  if (pos.line >= doc.GetLineCount()) return pos;
-  if (tabSize < 1) tabSize = 1;
-  const char *text = doc.GetLine(pos.line);
+  return pos.line < doc.GetLineCount();
+}
+
+}  // namespace
+
+SourcePos SourceCharToDisplayPos(CSourceDoc &doc, SourcePos pos, int tabSize) {
+  if (!ExistingLine(doc, pos)) return pos;
   int length = doc.GetLineLength(pos.line);
   int display = 0;
-  int i = 0;
-  while (i < pos.col && i < length) {
-    if (text[i] == '\t') {
-      display = tabSize * (display / tabSize + 1);
-      ++i;
-      continue;
-    }
-    int n = Utf8CharLength(text + i, length - i);
-    if (i + n > pos.col) break;  // inside a multi-byte character: its start
-    i += n;
-    ++display;
-  }
-  if (pos.col > length) display += pos.col - length;
+  int end = 0;
+  WalkCells(doc.GetLine(pos.line), length, std::max(tabSize, 1), [&](int i, int n, int column, int width) {
+    if (i + n > pos.col) return false;  // the column's own character, or one it lies inside: its start
+    display = column + width;
+    end = i + n;
+    return true;
+  });
+  if (pos.col > length) display += pos.col - end;
   return SourcePos(display, pos.line);
 }
 
 SourcePos SourceDisplayToCharPos(CSourceDoc &doc, SourcePos pos, int tabSize) {
-  pos.col = std::max(pos.col, 0);
-  pos.line = std::max(pos.line, 0);
-  if (pos.line >= doc.GetLineCount()) return pos;
-  if (tabSize < 1) tabSize = 1;
-  const char *text = doc.GetLine(pos.line);
+  if (!ExistingLine(doc, pos)) return pos;
   int length = doc.GetLineLength(pos.line);
-  int display = 0;
-  int i = 0;
-  while (i < length) {
-    int width = 1;
-    int n = 1;
-    if (text[i] == '\t')
-      width = tabSize * (display / tabSize + 1) - display;
-    else
-      n = Utf8CharLength(text + i, length - i);
-    if (pos.col < display + width) return SourcePos(i, pos.line);
-    display += width;
-    i += n;
-  }
-  return SourcePos(length + (pos.col - display), pos.line);
+  int found = -1;
+  int lineEnd = 0;
+  WalkCells(doc.GetLine(pos.line), length, std::max(tabSize, 1), [&](int i, int, int column, int width) {
+    if (pos.col < column + width) {
+      found = i;
+      return false;
+    }
+    lineEnd = column + width;
+    return true;
+  });
+  return SourcePos(found >= 0 ? found : length + (pos.col - lineEnd), pos.line);
 }

@@ -29,6 +29,7 @@ bool CreateFonts(FontSet &set, int pointSize, int pixelsPerInch) {
     font.setFixedPitch(true);
     font.setPixelSize(pixels);
     font.setWeight(weight == 700 ? QFont::Bold : QFont::Normal);
+    font.setHintingPreference(QFont::PreferFullHinting);  // whole-pixel advances keep the cells aligned
     font.setItalic(italic);
     return font;
   };
@@ -155,7 +156,12 @@ const CSourceTokenInfo *GetBaseDefaultTokenInfo() {
 }
 
 QFont StockFixedFont() {
-  return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  static const QFont font = [] {
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setHintingPreference(QFont::PreferFullHinting);
+    return fixed;
+  }();
+  return font;
 }
 
 bool CreateEditorFonts(int pointSize, int pixelsPerInch) {
@@ -223,76 +229,92 @@ void CSourceTokenInfoTableMfc::SetDefaults() {
   CopyScreenToPrint();
 }
 
-void CSourceTokenInfoTableMfc::CopyScreenToPrint() {
-  for (CSourceTokenInfoMfc &record : entries) {
-    COLORREF colour = 0;
-    bool set = record.GetForeground(colour, false);
-    record.SetForeground(colour, true, set);
-    colour = 0;
-    set = record.GetBackground(colour, false);
-    record.SetBackground(colour, true, set);
-    int style = 0;
-    set = record.GetStyle(style, false);
-    record.SetStyle(style, true, set);
-  }
-}
-
 namespace {
 
-// The six keys of one entry and one set: "ForeDef3", "PrForeClr3", ...
+// The key "ForeDef3", "PrForeClr3", ... of entry n in a key set.
 std::string Key(const char *prefix, const char *name, int entry) {
   return std::string(prefix) + name + std::to_string(entry);
 }
 
+// The three values of a key set, each under a definition key and a value key.
+enum class Value { kFore, kBack, kStyle };
+struct ProfileValue {
+  const char *defKey;
+  const char *valueKey;
+  Value value;
+};
+constexpr ProfileValue kProfileValues[] = {{"ForeDef", "ForeClr", Value::kFore},
+                                           {"BackDef", "BackClr", Value::kBack},
+                                           {"StyleDef", "Style", Value::kStyle}};
+
+// Whether the value is set, and the field as the record holds it.
+bool ReadValue(const CSourceTokenInfo &record, Value value, bool printing, int &field) {
+  COLORREF colour = 0;
+  int style = 0;
+  switch (value) {
+    case Value::kFore:
+      field = static_cast<int>(printing ? record.printFore : record.screenFore);
+      return record.GetForeground(colour, printing);
+    case Value::kBack:
+      field = static_cast<int>(printing ? record.printBack : record.screenBack);
+      return record.GetBackground(colour, printing);
+    case Value::kStyle:
+      field = printing ? record.printStyle : record.screenStyle;
+      return record.GetStyle(style, printing);
+  }
+  return false;
+}
+
+void WriteValue(CSourceTokenInfo &record, Value value, bool printing, int field, bool set) {
+  switch (value) {
+    case Value::kFore:
+      record.SetForeground(static_cast<COLORREF>(field), printing, set);
+      break;
+    case Value::kBack:
+      record.SetBackground(static_cast<COLORREF>(field), printing, set);
+      break;
+    case Value::kStyle:
+      record.SetStyle(field, printing, set);
+      break;
+  }
+}
+
 }  // namespace
+
+void CSourceTokenInfoTableMfc::CopyScreenToPrint() {
+  for (CSourceTokenInfoMfc &record : entries)
+    for (const ProfileValue &v : kProfileValues) {
+      int field = 0;
+      bool set = ReadValue(record, v.value, false, field);
+      WriteValue(record, v.value, true, field, set);
+    }
+}
 
 void CSourceTokenInfoTableMfc::LoadProfile(ISourceProfile &profile) {
   for (int n = 0;; ++n) {
     for (bool printing : {false, true}) {
       const char *prefix = printing ? "Pr" : "";
-      int foreDef = profile.GetProfileInt(kSection, Key(prefix, "ForeDef", n).c_str(), -1);
-      if (foreDef == -1) return;
-      if (GetSize() <= n) SetSize(n + 1);
-      CSourceTokenInfoMfc &record = entries[static_cast<size_t>(n)];
-      COLORREF fore =
-          foreDef == 1
-              ? static_cast<COLORREF>(profile.GetProfileInt(kSection, Key(prefix, "ForeClr", n).c_str(), 0))
-              : 0;
-      record.SetForeground(fore, printing, foreDef == 1);
-      int backDef = profile.GetProfileInt(kSection, Key(prefix, "BackDef", n).c_str(), -1);
-      if (backDef == -1) return;
-      COLORREF back =
-          backDef == 1
-              ? static_cast<COLORREF>(profile.GetProfileInt(kSection, Key(prefix, "BackClr", n).c_str(), 0))
-              : 0;
-      record.SetBackground(back, printing, backDef == 1);
-      int styleDef = profile.GetProfileInt(kSection, Key(prefix, "StyleDef", n).c_str(), -1);
-      if (styleDef == -1) return;
-      int style = styleDef == 1 ? profile.GetProfileInt(kSection, Key(prefix, "Style", n).c_str(), 0) : 0;
-      record.SetStyle(style, printing, styleDef == 1);
+      for (const ProfileValue &v : kProfileValues) {
+        int defined = profile.GetProfileInt(kSection, Key(prefix, v.defKey, n).c_str(), -1);
+        if (defined == -1) return;
+        if (GetSize() <= n) SetSize(n + 1);
+        int field = defined == 1 ? profile.GetProfileInt(kSection, Key(prefix, v.valueKey, n).c_str(), 0) : 0;
+        WriteValue(entries[static_cast<size_t>(n)], v.value, printing, field, defined == 1);
+      }
     }
   }
 }
 
 void CSourceTokenInfoTableMfc::SaveProfile(ISourceProfile &profile) const {
   for (int n = 0; n < GetSize(); ++n) {
-    const CSourceTokenInfoMfc &record = entries[static_cast<size_t>(n)];
     for (bool printing : {false, true}) {
       const char *prefix = printing ? "Pr" : "";
-      COLORREF colour = 0;
-      bool set = record.GetForeground(colour, printing);
-      profile.WriteProfileInt(kSection, Key(prefix, "ForeDef", n).c_str(), set ? 1 : 0);
-      profile.WriteProfileInt(kSection, Key(prefix, "ForeClr", n).c_str(),
-                              static_cast<int>(printing ? record.printFore : record.screenFore));
-      set = record.GetBackground(colour, printing);
-      profile.WriteProfileInt(kSection, Key(prefix, "BackDef", n).c_str(), set ? 1 : 0);
-      profile.WriteProfileInt(kSection, Key(prefix, "BackClr", n).c_str(),
-                              static_cast<int>(printing ? record.printBack : record.screenBack));
-      int style = 0;
-      set = record.GetStyle(style, printing);
-      profile.WriteProfileInt(kSection, Key(prefix, "StyleDef", n).c_str(), set ? 1 : 0);
-      profile.WriteProfileInt(kSection, Key(prefix, "Style", n).c_str(),
-                              printing ? record.printStyle : record.screenStyle);
+      for (const ProfileValue &v : kProfileValues) {
+        int field = 0;
+        bool set = ReadValue(entries[static_cast<size_t>(n)], v.value, printing, field);
+        profile.WriteProfileInt(kSection, Key(prefix, v.defKey, n).c_str(), set ? 1 : 0);
+        profile.WriteProfileInt(kSection, Key(prefix, v.valueKey, n).c_str(), field);
+      }
     }
   }
 }

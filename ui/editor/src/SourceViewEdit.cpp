@@ -268,9 +268,21 @@ std::string CSourceView::GetLeadingBlanks(int line) {
 // ---------------------------------------------------------------------------
 // Indentation
 
+std::string CSourceView::IndentUnit() {
+  return IsOptionSet(TabsAsSpaces) ? std::string(static_cast<size_t>(GetTabSize()), ' ') : "\t";
+}
+
+void CSourceView::SelectAfterIndent(SourcePos start, SourcePos end, bool block) {
+  anchor_ = selStart_ = start;
+  selEnd_ = end;
+  columnMode_ = block ? 1 : 0;
+  InvalidateRect(nullptr);
+  SetCaretPosition(selEnd_);
+  ScrollToCaret();
+}
+
 void CSourceView::IndentLines() {
-  const std::string unit =
-      IsOptionSet(TabsAsSpaces) ? std::string(static_cast<size_t>(GetTabSize()), ' ') : "\t";
+  const std::string unit = IndentUnit();
   SourcePos start = selStart_;
   SourcePos end = selEnd_;
   if (end.col != 0) end = SourcePos(0, end.line + 1);
@@ -278,12 +290,7 @@ void CSourceView::IndentLines() {
   for (int line = start.line; line < end.line; ++line)
     list->parts.push_back(std::make_unique<CInsertOp>(SourcePos(0, line), unit.c_str()));
   Run(std::move(list), kOpEdit);
-  anchor_ = selStart_ = SourcePos(0, start.line);
-  selEnd_ = end;
-  columnMode_ = 0;
-  InvalidateRect(nullptr);
-  SetCaretPosition(selEnd_);
-  ScrollToCaret();
+  SelectAfterIndent(SourcePos(0, start.line), end, false);
 }
 
 void CSourceView::UnindentLines() {
@@ -296,17 +303,13 @@ void CSourceView::UnindentLines() {
     if (doc->GetLineLength(line) > 0 && IsBlank(doc->GetLine(line)[0]))
       list->parts.push_back(std::make_unique<CDeleteOp>(SourcePos(0, line), SourcePos(1, line)));
   if (!list->parts.empty()) Run(std::move(list), kOpEdit);
-  anchor_ = selStart_ = SourcePos(0, start.line);
-  selEnd_ = end.col == 0 ? SourcePos(0, end.line) : SourcePos(LineLength(end.line), end.line);
-  columnMode_ = 0;
-  InvalidateRect(nullptr);
-  SetCaretPosition(selEnd_);
-  ScrollToCaret();
+  SelectAfterIndent(SourcePos(0, start.line),
+                    end.col == 0 ? SourcePos(0, end.line) : SourcePos(LineLength(end.line), end.line), false);
 }
 
 void CSourceView::IndentBlock() {
   const bool spaces = IsOptionSet(TabsAsSpaces);
-  const std::string unit = spaces ? std::string(static_cast<size_t>(GetTabSize()), ' ') : "\t";
+  const std::string unit = IndentUnit();
   int left = std::min(CharToDisplayPos(selStart_).col, CharToDisplayPos(selEnd_).col);
   auto list = std::make_unique<CSourceOpList>();
   for (int line = selStart_.line; line <= selEnd_.line; ++line)
@@ -318,12 +321,7 @@ void CSourceView::IndentBlock() {
     start.col += shift;
     end.col += shift;
   }
-  anchor_ = selStart_ = start;
-  selEnd_ = end;
-  columnMode_ = 1;
-  InvalidateRect(nullptr);
-  SetCaretPosition(selEnd_);
-  ScrollToCaret();
+  SelectAfterIndent(start, end, true);
 }
 
 void CSourceView::UnindentBlock() {
@@ -346,12 +344,7 @@ void CSourceView::UnindentBlock() {
     start.col -= 1;
     end.col -= 1;
   }
-  anchor_ = selStart_ = start;
-  selEnd_ = end;
-  columnMode_ = 1;
-  InvalidateRect(nullptr);
-  SetCaretPosition(selEnd_);
-  ScrollToCaret();
+  SelectAfterIndent(start, end, true);
 }
 
 // ---------------------------------------------------------------------------

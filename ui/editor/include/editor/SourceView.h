@@ -231,6 +231,8 @@ class CSourceView : public ISourceColumnView {
   void DeleteSelection(int operation);
   void TypeText(const std::string &text, bool singleChar);
   void AfterCharacter(bool failed);
+  [[nodiscard]] std::string IndentUnit();
+  void SelectAfterIndent(SourcePos start, SourcePos end, bool block);
   // Executes an operation; reports a failure as operation `operation`.
   bool Run(std::unique_ptr<CSourceOp> op, int operation);
   [[nodiscard]] int LineLength(int line);
