@@ -4,8 +4,11 @@
 
 #include <netdb.h>
 #include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -15,7 +18,23 @@
 
 namespace {
 
-constexpr int kIpv4 = 0, kIpv6 = 1, kIpx = 2;
+constexpr int kIpv4 = 0, kIpv6 = 1;  // slots of transports_ (the third is IPX)
+
+// The largest message UDP carries over IPv4 (IPv6 carries 20 bytes more).
+constexpr size_t kLargestMessage = 65507;
+// What a response holds besides its bindings stays below this: the version,
+// the PDU's integers and headers, and for SNMPv3 the header, the security
+// parameters, the context and the cipher's padding. The community comes on top.
+constexpr size_t kMessageOverhead = 512;
+
+// Longest run of requests between two looks at the stop event and the timer.
+constexpr uint64_t kBatchMs = 100;
+
+// The bytes a GetBulk answer's bindings may take.
+size_t BulkBudget(const std::string &community) {
+  const size_t fixed = kMessageOverhead + community.size();
+  return fixed < kLargestMessage ? kLargestMessage - fixed : 0;
+}
 
 // Frees every handle of one received request.
 struct RequestHandles {
@@ -103,6 +122,29 @@ HSNMP_VBL BuildList(HSNMP_SESSION session, const std::vector<VarBind> &bindings,
   return vbl;
 }
 
+// Why a UDP port cannot be bound on an address: the system's own answer
+// when this process tries it too.
+std::string BindFailureReason(const std::string &address, int port, bool ipv6) {
+  addrinfo hints{};
+  hints.ai_family = ipv6 ? AF_INET6 : AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  hints.ai_flags = AI_PASSIVE;
+  addrinfo *found = nullptr;
+  const std::string service = std::to_string(port);
+  if (getaddrinfo(address.c_str(), service.c_str(), &hints, &found) != 0 || !found)
+    return "not an address of this machine";
+  std::string reason = "the engine could not open it";
+  const int s = socket(found->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (s < 0) {
+    reason = strerror(errno);
+  } else {
+    if (bind(s, found->ai_addr, found->ai_addrlen) != 0) reason = strerror(errno);
+    close(s);
+  }
+  freeaddrinfo(found);
+  return reason;
+}
+
 bool EqualsNoCaseText(const std::string &a, const std::string &b) {
   return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
@@ -125,7 +167,7 @@ CNetThread::CNetThread(SimulatorConfig &config, int64_t timeZoneOffset)
     : config_(config), timeZoneOffset_(timeZoneOffset) {}
 
 CNetThread::~CNetThread() {
-  Stop();
+  (void)Stop();
 }
 
 bool CNetThread::Start() {
@@ -135,16 +177,20 @@ bool CNetThread::Start() {
   return thread_ != nullptr;
 }
 
-void CNetThread::Stop() {
-  if (!thread_) return;
+bool CNetThread::Stop() {
+  if (!thread_) return true;
   SetEvent(stopEvent_);
   bool ended = false;
   for (int i = 0; i < 3 && !ended; ++i) ended = WaitForSingleObject(thread_, 1000) == WAIT_OBJECT_0;
-  if (!ended) fprintf(stderr, "\nThe network thread did not end.\n");
+  if (!ended) {
+    fprintf(stderr, "\nThe network thread did not end.\n");
+    return false;
+  }
   CloseHandle(thread_);
   thread_ = nullptr;
   CloseHandle(stopEvent_);
   stopEvent_ = nullptr;
+  return true;
 }
 
 bool CNetThread::InitFinished() {
@@ -189,6 +235,7 @@ void CNetThread::Initialise() {
     const uint64_t interval = static_cast<uint64_t>(std::max(config_.statisticsInterval, 0)) * 1000;
     nextStatistics_ = GetTickCount64() + std::max<uint64_t>(interval, 100);
     bool open = OpenAgentSession();
+    ReportListening(agentSession_ && notificationSession_);
     if (open) {
       if (config_.xmlStatistics)
         statistics_.WriteStatisticsXml(stdout, true, NowSeconds(), MakeStatisticsContext(true));
@@ -196,8 +243,34 @@ void CNetThread::Initialise() {
       sessionsOpen_ = true;
     }
   }
+  if (!ok) printf("\nThe SNMP engine could not start.");
+  fflush(stdout);
   std::lock_guard<std::mutex> g(lock_);
   initFinished_ = true;
+}
+
+void CNetThread::ReportListening(bool sessionsOpened) {
+  if (!sessionsOpened) {
+    printf("\nThe engine sessions could not be opened.");
+    return;
+  }
+  static const char *const kNames[] = {"IPv4", "IPv6", "IPX"};
+  bool tried = false;
+  for (int i = kIpv4; i <= kIpv6; ++i) {
+    Transport &t = transports_[i];
+    if (t.status == ListenStatus::kNotTried) continue;
+    tried = true;
+    if (t.status == ListenStatus::kListening)
+      printf("\nListening on %s port %d (%s).", t.address.c_str(), t.port, kNames[i]);
+    else
+      printf("\nCannot listen on %s port %d (%s): %s.", t.address.c_str(), t.triedPort, kNames[i],
+             BindFailureReason(t.address, t.triedPort, i == kIpv6).c_str());
+  }
+  if (!tried && config_.bindingAddress.empty())
+    printf("\nCannot listen: the engine could not make the listening entities.");
+  else if (!tried)
+    printf("\nCannot listen: '%s' is no IPv4 or IPv6 address.", config_.bindingAddress.c_str());
+  printf("\n");
 }
 
 void CNetThread::CreateModules() {
@@ -234,6 +307,8 @@ bool CNetThread::Listen(int slot, const char *entityText, const char *interfaceT
   if (config_.port != port && config_.port >= 1 && config_.port <= 65535) port = config_.port;
   SnmpSetPort(t.entity, static_cast<UINT>(port));
   std::lock_guard<std::mutex> g(lock_);
+  t.address = interfaceText;
+  t.triedPort = port;
   if (SnmpListenEx(t.entity, SNMPAPI_ON, interfaceText) == SNMPAPI_SUCCESS) {
     t.status = ListenStatus::kListening;
     t.error = 0;
@@ -269,11 +344,13 @@ bool CNetThread::OpenAgentSession() {
     if (probe) SnmpFreeEntity(probe);
   }
   if (!AnyListening()) return false;
-  if (transports_[kIpv4].entity) {
-    AttachUsers(transports_[kIpv4].entity, kIpv4, 1);
-    if (framework_) framework_->SetEntity(transports_[kIpv4].entity);
+  for (auto [slot, kind] : {std::pair{kIpv4, uint8_t{1}}, std::pair{kIpv6, uint8_t{3}}}) {
+    const HSNMP_ENTITY entity = transports_[slot].entity;
+    if (!entity) continue;
+    AttachUsers(entity, slot, kind);
+    const std::array<uint8_t, 12> id = BuildEngineId(config_, kind);
+    if (framework_) framework_->AddEngine(entity, std::vector<uint8_t>(id.begin(), id.end()));
   }
-  if (transports_[kIpv6].entity) AttachUsers(transports_[kIpv6].entity, kIpv6, 3);
   return true;
 }
 
@@ -311,8 +388,11 @@ void CNetThread::Loop() {
     DWORD r = MsgWaitForMultipleObjects(1, &stopEvent_, FALSE, timeout, QS_ALLINPUT);
     if (r == WAIT_OBJECT_0) return;
     MSG msg;
-    // A bounded batch, so that the stop event and the timer are seen under load.
-    for (int n = 0; n < 256 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+    // A batch bounded in count and time, so that the stop event and the
+    // timer are seen under load.
+    const uint64_t batchEnd = GetTickCount64() + kBatchMs;
+    for (int n = 0; n < 256 && GetTickCount64() < batchEnd && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+         ++n) {
       if (msg.hwnd) {
         DispatchMessage(&msg);
       } else if (msg.message == kAgentSessionMessage) {
@@ -394,6 +474,7 @@ void CNetThread::HandleAgentRequest(WPARAM wParam) {
     }
   }
   if (!CheckAccess(access_[version - 1], community, type)) return;
+  if (framework_) framework_->SelectEngine(h.destination);
   bool ok = true;
   std::vector<VarBind> request = h.list ? ReadBindings(h.list, &ok) : std::vector<VarBind>{};
   RequestAnswer answer;
@@ -404,7 +485,7 @@ void CNetThread::HandleAgentRequest(WPARAM wParam) {
     ok = false;
   } else if (type == SNMP_PDU_GETBULK) {
     if (version == 1) return;
-    table_.AnswerGetBulk(status, index, request, &answer);
+    table_.AnswerGetBulk(status, index, request, BulkBudget(community), &answer);
   } else if (!table_.AnswerRequest(type, static_cast<int>(version), request, &answer)) {
     return;
   }
@@ -450,19 +531,15 @@ void CNetThread::SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT 
 }
 
 void CNetThread::CleanUp() {
-  for (int i = kIpx; i >= kIpv4; --i) {
-    if (transports_[i].entity) SnmpFreeEntity(transports_[i].entity);
-    transports_[i].entity = 0;
-  }
-  for (auto &[name, user] : config_.users)
-    for (uint32_t &ctx : user.contexts)
-      if (ctx) {
-        SnmpFreeContext(ctx);
-        ctx = 0;
-      }
+  // The sessions are closed first: each frees its listening entities, user
+  // contexts and queued requests with it once the engine has stopped handing
+  // it datagrams. A listening entity freed while requests still arrive could
+  // be freed under a datagram the engine is delivering.
   if (agentSession_) SnmpClose(agentSession_);
   if (notificationSession_) SnmpClose(notificationSession_);
   agentSession_ = notificationSession_ = 0;
+  for (Transport &t : transports_) t.entity = 0;
+  for (auto &[name, user] : config_.users) user.contexts = {0, 0, 0};
   table_.Clear();
   base_.reset();
   builtins_.clear();

@@ -40,8 +40,9 @@ class CNetThread {
 
   // Starts the thread; false when it cannot be created.
   bool Start();
-  // Signals the stop event and waits for the thread (three tries of 1000 ms).
-  void Stop();
+  // Signals the stop event and waits for the thread (three tries of 1000 ms);
+  // false when it is still running, its objects then still in use.
+  [[nodiscard]] bool Stop();
 
   bool InitFinished();
   bool SessionsOpen();
@@ -54,6 +55,8 @@ class CNetThread {
     SNMPAPI_STATUS error = 0;
     int port = 0;
     HSNMP_ENTITY entity = 0;
+    std::string address;  // the interface tried
+    int triedPort = 0;
   };
 
   static DWORD ThreadMain(void *self);
@@ -64,6 +67,8 @@ class CNetThread {
   void PrepareAccess();
   bool OpenAgentSession();
   bool Listen(int slot, const char *entityText, const char *interfaceText);
+  // Prints where the agent listens, or why it cannot.
+  void ReportListening(bool sessionsOpened);
   void AttachUsers(HSNMP_ENTITY entity, int slot, uint8_t kind);
   void HandleAgentRequest(WPARAM wParam);
   void HandleNotification(WPARAM wParam);
