@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QPalette>
 #include <algorithm>
 
 #include "editor/SourceLex.h"
@@ -61,34 +60,6 @@ bool GetSourceOverwriteMode() {
 }
 void SetSourceOverwriteMode(bool on) {
   Globals().overwrite = on;
-}
-
-QColor ResolveColorRef(COLORREF colour) {
-  if (colour & 0x80000000u) {
-    const QPalette palette = QGuiApplication::palette();
-    switch (colour & 0xFF) {
-      case 5:  // window
-        return palette.color(QPalette::Base);
-      case 8:  // window text
-        return palette.color(QPalette::Text);
-      case 13:  // highlight
-        return palette.color(QPalette::Highlight);
-      case 14:  // highlight text
-        return palette.color(QPalette::HighlightedText);
-      case 15:  // button face
-        return palette.color(QPalette::Button);
-      case 16:  // button shadow
-        return palette.color(QPalette::Dark);
-      case 17:  // grey text
-        return palette.color(QPalette::Disabled, QPalette::Text);
-      case 18:  // button text
-        return palette.color(QPalette::ButtonText);
-      default:
-        return palette.color(QPalette::Window);
-    }
-  }
-  return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                static_cast<int>((colour >> 16) & 0xFF));
 }
 
 CSourceView::CSourceView() = default;

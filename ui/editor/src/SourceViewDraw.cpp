@@ -25,16 +25,16 @@ void CSourceView::BeginDraw(int line, const QRect &clip, QPainter &painter, Sour
   state.clip = clip;
   state.painter = &painter;
   painter.save();
-  state.background = QBrush(ResolveColorRef(GetBackgroundBrush()));
+  state.background = QBrush(kx::qt::ColorFromRef(GetBackgroundBrush()));
   if (state.margin.style() == Qt::NoBrush) state.margin = state.background;
   COLORREF text = 0;
   COLORREF back = 0;
   GetSelectionColours(text, back);
-  state.selText = ResolveColorRef(text);
-  state.selBack = ResolveColorRef(back);
-  state.marker = QBrush(ResolveColorRef(GetSourceMarkerColour()));
+  state.selText = kx::qt::ColorFromRef(text);
+  state.selBack = kx::qt::ColorFromRef(back);
+  state.marker = QBrush(kx::qt::ColorFromRef(GetSourceMarkerColour()));
   state.overrideText = QColor(255, 255, 255);
-  state.overrideBack = ResolveColorRef(GetSourceMarkerColour());
+  state.overrideBack = kx::qt::ColorFromRef(GetSourceMarkerColour());
   if (IsOptionSet(MarginShown)) {
     int right = IsOptionSet(FixedMargin) ? marginWidth_ * charWidth_
                                          : std::max(0, marginWidth_ * charWidth_ + state.x);
@@ -129,10 +129,10 @@ int CSourceView::DrawToken(const char *text, int length, int kind, SourceDrawSta
   } else {
     COLORREF colour = 0;
     if (!(record && record->GetForeground(colour, printing))) fallback->GetForeground(colour, printing);
-    fore = ResolveColorRef(colour);
+    fore = kx::qt::ColorFromRef(colour);
     colour = 0;
     if (!(record && record->GetBackground(colour, printing))) fallback->GetBackground(colour, printing);
-    back = ResolveColorRef(colour);
+    back = kx::qt::ColorFromRef(colour);
   }
   if (printing && painter.device() && painter.device()->depth() < 2) {
     fore = Qt::black;
@@ -247,7 +247,7 @@ void CSourceView::FinishRow(SourceDrawState &state) {
 void CSourceView::Draw(QPainter &painter, const QRect &clip) {
   CSourceDoc *doc = GetSourceDoc();
   if (!doc || lineHeight_ <= 0 || charWidth_ <= 0) {
-    painter.fillRect(clip, ResolveColorRef(GetBackgroundBrush()));
+    painter.fillRect(clip, kx::qt::ColorFromRef(GetBackgroundBrush()));
     return;
   }
   SourcePos scroll;

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +14,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cerrno>
+
+#include "kxqt/MessageBox.h"
 
 namespace {
 
@@ -283,7 +284,25 @@ void CSourceViewWidget::ReportError(int operation, int docError, int viewError) 
   if (host_)
     host_->ShowViewError(message, operation, docError, viewError);
   else
-    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), QString::fromStdString(message));
+    kx::qt::MessageBox(this, QString::fromStdString(message), QGuiApplication::applicationDisplayName(),
+                       kx::qt::MB_OK | kx::qt::MB_ICONERROR);
+}
+
+bool CSourceQtUi::AskOkCancel(const char *text) {
+  return kx::qt::MessageBox(parent_, QString::fromUtf8(text), QGuiApplication::applicationDisplayName(),
+                            kx::qt::MB_OKCANCEL | kx::qt::MB_ICONINFORMATION) == kx::qt::IDOK;
+}
+
+void CSourceQtUi::ShowMessage(const char *text) {
+  kx::qt::MessageBox(parent_, QString::fromUtf8(text), QGuiApplication::applicationDisplayName(),
+                     kx::qt::MB_OK);
+}
+
+void CSourceQtUi::BeginWaitCursor() {
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+void CSourceQtUi::EndWaitCursor() {
+  QGuiApplication::restoreOverrideCursor();
 }
 
 // ---------------------------------------------------------------------------

@@ -9,7 +9,6 @@
 
 #include "editor/MibLex.h"
 #include "editortest/SourceEditorScreen.h"
-#include "testsupport/temp_env.h"
 #include "view_fixture.h"
 
 namespace {
@@ -56,7 +55,7 @@ class SourceViewPaint : public editortest::ViewFixture {
   static constexpr int kDarkGlyph = 110;
   QRgb Base() const { return QApplication::palette().color(QPalette::Base).rgb(); }
   QRgb Highlight() const { return QApplication::palette().color(QPalette::Highlight).rgb(); }
-  QRgb Marker() const { return ResolveColorRef(GetSourceMarkerColour()).rgb(); }
+  QRgb Marker() const { return kx::qt::ColorFromRef(GetSourceMarkerColour()).rgb(); }
   // Cell colours of display columns 0.. of a line, 'S' selected, '.' background, '?' other.
   std::string Row(const QImage &image, int line, int columns) {
     std::string row;
@@ -155,7 +154,7 @@ TEST_F(SourceViewPaint, FixedMarginIsNotOverdrawn) {
   for (int y = marginArea.top(); y <= marginArea.bottom(); ++y)
     for (int x = marginArea.left(); x <= marginArea.right(); ++x)
       ASSERT_EQ(image.pixel(x, y), Base()) << x << "," << y;
-  const QRgb ink = ResolveColorRef(0xB40000).rgb();  // identifiers in the base table
+  const QRgb ink = kx::qt::ColorFromRef(0xB40000).rgb();  // identifiers in the base table
   EXPECT_TRUE(Holds(image, QRect(margin, 0, view_.CharWidth() * 20, view_.LineHeight()), ink, kGlyph));
   // A paint whose clip lies inside the margin draws no text.
   QImage clipped(view_.viewport()->size(), QImage::Format_RGB32);
@@ -204,20 +203,21 @@ TEST_F(SourceViewPaint, TokenColoursAndKindsBeyondTheTable) {
   DeleteEditorFonts();
 }
 
-// The picture of the editor for the screens folder: SNMPv2-MIB.mib coloured,
-// with a bookmark, a selection and a column block.
-TEST(SourceEditorScreen, RendersThePicture) {
-  kxtest::TempEnvironment env;
-  const char *folder = getenv("KX_SCREENS_DIR");
-  std::filesystem::path path =
-      folder ? std::filesystem::path(folder) / "CSourceViewWidget.png" : env.Path("CSourceViewWidget.png");
+// The picture of the editor for `make screens`: SNMPv2-MIB.mib coloured,
+// with bookmarks, a selection and a column block.
+TEST(SourceEditorScreen, ShowsColoursBookmarksSelectionAndBlock) {
   std::string reason;
-  ASSERT_TRUE(editortest::RenderSourceEditorScreen(path.string(), &reason)) << reason;
-  QImage picture(QString::fromStdString(path.string()));
-  ASSERT_FALSE(picture.isNull());
+  std::unique_ptr<QWidget> window = editortest::MakeSourceEditorScreen(&reason);
+  ASSERT_TRUE(window) << reason;
+  window->resize(760, 620);
+  window->show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  QImage picture = window->grab().toImage();
+  if (const char *folder = getenv("KX_SCREENS_DIR"))
+    picture.save(QString::fromLocal8Bit(folder) + "/CSourceViewWidget.png", "PNG");
   EXPECT_EQ(picture.size(), QSize(760, 620));
   const QRgb highlight = QApplication::palette().color(QPalette::Highlight).rgb();
-  const QRgb marker = ResolveColorRef(GetSourceMarkerColour()).rgb();
+  const QRgb marker = kx::qt::ColorFromRef(GetSourceMarkerColour()).rgb();
   int found[3] = {};
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) {
@@ -229,6 +229,7 @@ TEST(SourceEditorScreen, RendersThePicture) {
   EXPECT_GT(found[0], 500);  // the selection and the block
   EXPECT_GT(found[1], 20);   // the bookmarks
   EXPECT_GT(found[2], 100);  // reserved words
+  window.reset();
   SetSourceViewOption(0xFFFFFFFF, false);
   DeleteEditorFonts();
 }

@@ -9,8 +9,15 @@
 
 #include "editor/SourceLex.h"
 #include "editor/SourceTokenInfo.h"
+#include "offscreen_app.h"
 
 namespace {
+
+// Fonts need the application.
+class TokenInfo : public testing::Test {
+ protected:
+  void SetUp() override { kx::qt::testing::OffscreenApp(); }
+};
 
 // An application profile in memory.
 class MemoryProfile : public ISourceProfile {
@@ -40,7 +47,7 @@ Look LookOf(const CSourceTokenInfoTableMfc &table, int kind, bool printing) {
   return look;
 }
 
-TEST(TokenInfo, Records) {
+TEST_F(TokenInfo, Records) {
   CSourceTokenInfo record;
   EXPECT_EQ(record.valueFlags, 0);
   EXPECT_EQ(record.screenStyle, 1);
@@ -71,7 +78,7 @@ TEST(TokenInfo, Records) {
   EXPECT_TRUE(copy.screenFont.has_value());  // fonts are not copied
 }
 
-TEST(TokenInfo, BaseTables) {
+TEST_F(TokenInfo, BaseTables) {
   EXPECT_EQ(GetBaseTokenInfo(kBaseTokenInfoCount), nullptr);
   EXPECT_EQ(GetBaseTokenInfo(-1), nullptr);
   const COLORREF expected[][2] = {{3, 0x505000}, {4, 0x505050}, {5, 0xB40000}, {6, 0x500000}};
@@ -100,7 +107,7 @@ TEST(TokenInfo, BaseTables) {
   EXPECT_EQ(font.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
 }
 
-TEST(TokenInfo, DefaultTable) {
+TEST_F(TokenInfo, DefaultTable) {
   CSourceTokenInfoTableMfc table;
   ASSERT_EQ(table.GetSize(), 11);
   struct Case {
@@ -138,7 +145,7 @@ TEST(TokenInfo, DefaultTable) {
 
 // After the defaults a comment is italic green and a reserved word bold blue,
 // on screen and in print.
-TEST(TokenInfo, FontsOfTheStyles) {
+TEST_F(TokenInfo, FontsOfTheStyles) {
   ASSERT_TRUE(CreateEditorFonts(10, 96));
   ASSERT_TRUE(CreatePrintFonts(10, 600));
   CSourceTokenInfoTableMfc table;
@@ -173,7 +180,7 @@ TEST(TokenInfo, FontsOfTheStyles) {
   DeletePrintFonts();
 }
 
-TEST(TokenInfo, ProfileRoundTrip) {
+TEST_F(TokenInfo, ProfileRoundTrip) {
   CSourceTokenInfoTableMfc table;
   table.SetSize(34);
   table.entries[32].SetForeground(0xFF0000, false, true);
@@ -216,7 +223,7 @@ TEST(TokenInfo, ProfileRoundTrip) {
 }
 
 // A profile that holds entries 0 to 4 loads those five and leaves the rest at their defaults.
-TEST(TokenInfo, ProfileOfFiveEntries) {
+TEST_F(TokenInfo, ProfileOfFiveEntries) {
   CSourceTokenInfoTableMfc source;
   source.SetSize(5);
   for (int i = 0; i < 5; ++i) source.entries[static_cast<size_t>(i)].SetForeground(0x10 + i, false, true);

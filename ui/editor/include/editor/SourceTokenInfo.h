@@ -8,8 +8,9 @@
 #include <optional>
 #include <vector>
 
-// A colour reference 0x00BBGGRR; with the top bit set, 0x80000000 plus a system colour index.
-using COLORREF = uint32_t;
+// Colour references (0x00BBGGRR; with the top bit set, 0x80000000 plus a
+// system colour index) and their resolution come from the Qt adapter.
+#include "kxqt/Colors.h"
 
 inline constexpr COLORREF kSysColorWindow = 0x80000005;      // system window colour
 inline constexpr COLORREF kSysColorWindowText = 0x80000008;  // system window-text colour

@@ -43,8 +43,6 @@ void GetSelectionColours(COLORREF &text, COLORREF &background);
 void SetSourceOverwriteMode(bool on);
 // The clipboard format of a copied column block.
 inline constexpr const char *kSourceColumnFormat = "SourceViewColText";
-// A colour reference as a colour; system colours through the application palette.
-[[nodiscard]] QColor ResolveColorRef(COLORREF colour);
 
 // The drawing state of one paint, passed to every drawing operation.
 struct SourceDrawState {

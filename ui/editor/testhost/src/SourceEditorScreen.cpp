@@ -1,70 +1,87 @@
 // The picture of the source editor: two panes over one module source, the
-// upper with a bookmark and a stream selection, the lower with a column block.
+// upper with bookmarks and a stream selection, the lower with a column block.
 #include "editortest/SourceEditorScreen.h"
 
-#include <QApplication>
-#include <QImage>
 #include <QSplitter>
 #include <filesystem>
 
+#include "editor/MibLex.h"
 #include "editortest/MibTestDoc.h"
 #include "editortest/TestSourceView.h"
 #include "testsupport/run_program.h"
 
 namespace editortest {
+namespace {
 
-bool RenderSourceEditorScreen(const std::string &pngPath, std::string *reason) {
+class SourceEditorScreen : public QSplitter {
+ public:
+  explicit SourceEditorScreen(const std::string &module) : QSplitter(Qt::Vertical) {
+    setWindowTitle("SNMPv2-MIB.mib");
+    // The module editor's token table: the library's defaults, reserved words
+    // blue and bold, keywords bold.
+    table_.SetSize(34);
+    table_.entries[TOKEN_MIB_RESERVED].SetForeground(0xFF0000, false, true);
+    table_.entries[TOKEN_MIB_RESERVED].SetStyle(STYLE_BOLD, false, true);
+    table_.entries[TOKEN_MIB_KEYWORD].SetStyle(STYLE_BOLD, false, true);
+    table_.CopyScreenToPrint();
+    loaded_ = doc_.OnOpenDocument(module.c_str());
+    for (auto *pane : {&upper_, &lower_}) {
+      *pane = std::make_unique<TestSourceView>();
+      (*pane)->table = &table_;
+      (*pane)->SetMarginWidth(3);
+      (*pane)->SetCaretBlinking(false);
+      (*pane)->SetDocument(&doc_);
+      addWidget(pane->get());
+    }
+  }
+  [[nodiscard]] bool Loaded() const { return loaded_; }
+
+ protected:
+  // The panes have their sizes once shown: then the content is arranged.
+  void showEvent(QShowEvent *event) override {
+    QSplitter::showEvent(event);
+    if (arranged_) return;
+    arranged_ = true;
+    doc_.ToggleBookmark(12);  // snmpMIB MODULE-IDENTITY
+    doc_.ToggleBookmark(76);  // sysDescr OBJECT-TYPE
+    lower_->ScrollTo(SourcePos(0, 66));
+    lower_->DragDisplay(SourcePos(4, 77), SourcePos(24, 80), Qt::AltModifier);
+    upper_->DragDisplay(SourcePos(4, 3), SourcePos(22, 5), Qt::NoModifier);
+    upper_->setFocus();
+    upper_->HandleSetFocus();
+  }
+
+ private:
+  CSourceTokenInfoTableMfc table_;
+  MibTestDoc doc_;
+  // Declared after the document: the panes leave it before it goes.
+  std::unique_ptr<TestSourceView> upper_;
+  std::unique_ptr<TestSourceView> lower_;
+  bool loaded_ = false;
+  bool arranged_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> MakeSourceEditorScreen(std::string *reason) {
   namespace fs = std::filesystem;
   fs::path module;
   for (const std::string &folder : kxtest::MibCorpusFolders())
     if (fs::exists(fs::path(folder) / "SNMPv2-MIB.mib")) module = fs::path(folder) / "SNMPv2-MIB.mib";
   if (module.empty()) {
     if (reason) *reason = "SNMPv2-MIB.mib (erlang-snmp) is not installed";
-    return false;
+    return nullptr;
   }
   // The module editor's settings: margin, fixed margin, automatic indentation, wrap marks.
   SetSourceViewOption(0xFFFFFFFF, false);
   SetSourceViewOption(MarginShown | FixedMargin | AutoIndent | PrintWrapMark, true);
   CreateEditorFonts(10, 96);
-  CSourceTokenInfoTableMfc table;
-  table.SetSize(34);
-  table.entries[TOKEN_MIB_RESERVED].SetForeground(0xFF0000, false, true);
-  table.entries[TOKEN_MIB_RESERVED].SetStyle(STYLE_BOLD, false, true);
-  table.entries[TOKEN_MIB_KEYWORD].SetStyle(STYLE_BOLD, false, true);
-  table.CopyScreenToPrint();
-
-  MibTestDoc doc;
-  if (!doc.OnOpenDocument(module.c_str())) {
+  auto window = std::make_unique<SourceEditorScreen>(module.string());
+  if (!window->Loaded()) {
     if (reason) *reason = "cannot open " + module.string();
-    return false;
+    return nullptr;
   }
-  QSplitter window(Qt::Vertical);
-  window.setWindowTitle("SNMPv2-MIB.mib");
-  auto *upper = new TestSourceView(&window);
-  auto *lower = new TestSourceView(&window);
-  for (TestSourceView *view : {upper, lower}) {
-    view->table = &table;
-    view->SetMarginWidth(3);
-    view->SetCaretBlinking(false);
-    view->SetDocument(&doc);
-  }
-  window.resize(760, 620);
-  window.show();
-  QApplication::processEvents();
-
-  doc.ToggleBookmark(12);  // snmpMIB MODULE-IDENTITY
-  doc.ToggleBookmark(76);  // sysDescr OBJECT-TYPE
-  lower->ScrollTo(SourcePos(0, 66));
-  lower->DragDisplay(SourcePos(4, 77), SourcePos(24, 80), Qt::AltModifier);
-  upper->DragDisplay(SourcePos(4, 3), SourcePos(22, 5), Qt::NoModifier);
-  upper->setFocus();
-  QApplication::processEvents();
-  QImage picture = window.grab().toImage();
-  if (!picture.save(QString::fromStdString(pngPath), "PNG")) {
-    if (reason) *reason = "cannot write " + pngPath;
-    return false;
-  }
-  return true;
+  return window;
 }
 
 }  // namespace editortest
