@@ -257,16 +257,17 @@ std::string CSourceDoc::GetTextString(SourcePos start, SourcePos end) {
 }
 
 int CSourceDoc::GetText(SourcePos start, SourcePos end, char *buffer, int &size, int check) {
-  std::string text = GetTextString(start, end);
+  return CopySourceText(GetTextString(start, end), buffer, size, check);
+}
+
+int CopySourceText(const std::string &text, char *buffer, int &size, int check) {
   int needed = static_cast<int>(text.size()) + 1;
   if (!buffer) {
     if (!check) return 0;
     size = needed;
     return 1;
   }
-  if (check && size < needed) return 0;
-  // Never more than the buffer holds, checked or not.
-  if (size <= 0) return 0;
+  if ((check && size < needed) || size <= 0) return 0;
   size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
   memcpy(buffer, text.data(), n);
   buffer[n] = 0;

@@ -32,6 +32,20 @@ void TakeBack(CSourceDoc &doc, std::vector<std::unique_ptr<Part>> &done) {
   doc.lastError = error;
 }
 
+// A move deletes its source part first, then inserts; an insertion that fails
+// takes the deletion back, keeping the insertion's error code.
+template <class Insert>
+int DoMoveParts(CSourceDoc &doc, CSourceOp *deletePart, Insert insert) {
+  if (deletePart && !deletePart->Do(doc)) return 0;
+  if (insert()) return 1;
+  if (deletePart) {
+    int error = doc.lastError;
+    deletePart->Undo(doc);
+    doc.lastError = error;
+  }
+  return 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -245,14 +259,7 @@ void CChInsertOp::Undo(CSourceDoc &doc) {
 // Moves
 
 int CMoveOp::Do(CSourceDoc &doc) {
-  if (deletePart && !deletePart->Do(doc)) return 0;
-  if (CInsertOp::Do(doc)) return 1;
-  if (deletePart) {
-    int error = doc.lastError;
-    deletePart->Undo(doc);
-    doc.lastError = error;
-  }
-  return 0;
+  return DoMoveParts(doc, deletePart.get(), [&] { return CInsertOp::Do(doc); });
 }
 
 void CMoveOp::Undo(CSourceDoc &doc) {
@@ -261,14 +268,7 @@ void CMoveOp::Undo(CSourceDoc &doc) {
 }
 
 int CColMoveOp::Do(CSourceDoc &doc) {
-  if (deletePart && !deletePart->Do(doc)) return 0;
-  if (CColInsertOp::Do(doc)) return 1;
-  if (deletePart) {
-    int error = doc.lastError;
-    deletePart->Undo(doc);
-    doc.lastError = error;
-  }
-  return 0;
+  return DoMoveParts(doc, deletePart.get(), [&] { return CColInsertOp::Do(doc); });
 }
 
 void CColMoveOp::Undo(CSourceDoc &doc) {

@@ -534,18 +534,7 @@ std::string CSourceView::GetBlockText(SourcePos start, SourcePos end) {
 }
 
 int CSourceView::CopyBlockText(SourcePos start, SourcePos end, char *buffer, int &size, int check) {
-  std::string text = GetBlockText(start, end);
-  int needed = static_cast<int>(text.size()) + 1;
-  if (!buffer) {
-    if (!check) return 0;
-    size = needed;
-    return 1;
-  }
-  if ((check && size < needed) || size <= 0) return 0;
-  size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-  text.copy(buffer, n);
-  buffer[n] = 0;
-  return 1;
+  return CopySourceText(GetBlockText(start, end), buffer, size, check);
 }
 
 bool CSourceView::Copy() {

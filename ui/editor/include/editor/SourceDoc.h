@@ -146,3 +146,7 @@ class ISourceColumnView {
 [[nodiscard]] int Utf8CharLength(const char *text, int available);
 // Start of the character that the byte at column lies in.
 [[nodiscard]] int Utf8CharStart(const char *text, int length, int column);
+// Copies text out for the buffer-and-size calls (NUL-terminated). With no
+// buffer and check set: stores the size needed (NUL included) and answers 1.
+// With check set a buffer too small is refused; never writes more than size.
+int CopySourceText(const std::string &text, char *buffer, int &size, int check);
