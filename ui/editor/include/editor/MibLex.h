@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/Export.h"
 #include "editor/SourceLex.h"
 
 // Token kinds the MIB lexer adds to the library's.
@@ -14,7 +15,7 @@ enum : int {
 };
 
 // One line of a MIB source document.
-class CMibLine {
+class KXUI_API CMibLine {
  public:
   CMibLine() = default;
   CMibLine(const CMibLine &other) = default;
@@ -33,7 +34,7 @@ class CMibLine {
   uint16_t errorMarker = 0;  // non-zero on the line the build output last pointed at
 };
 
-class CMIBLex : public CSourceLex {
+class KXUI_API CMIBLex : public CSourceLex {
  public:
   CMIBLex();
 
@@ -55,12 +56,12 @@ class CMIBLex : public CSourceLex {
 };
 
 // The blank-separated word lists of the two tables.
-extern const char *const kMibReservedWordList;
-extern const char *const kMibKeywordList;
+KXUI_API extern const char *const kMibReservedWordList;
+KXUI_API extern const char *const kMibKeywordList;
 
 // Adds every blank-separated word of list to table; 0 when either is missing.
-int AddWordList(const char *list, CSourceRWTable *table);
+KXUI_API int AddWordList(const char *list, CSourceRWTable *table);
 // The one MIB lexer of the process.
-CMIBLex &GetMibLexer();
+KXUI_API CMIBLex &GetMibLexer();
 // Fills the two tables of the one lexer, once per process.
-int LoadMibWordTables();
+KXUI_API int LoadMibWordTables();

@@ -10,13 +10,14 @@
 #include <memory>
 #include <string>
 
+#include "editor/Export.h"
 #include "editor/SourceTypes.h"
 
 class CSourceLex;
 class CSourceOp;
 class ISourceDocView;
 
-class CSourceDoc {
+class KXUI_API CSourceDoc {
  public:
   CSourceDoc();
   virtual ~CSourceDoc();
@@ -123,7 +124,7 @@ class CSourceDoc {
 };
 
 // A view of a source document: what UpdateAllViews reaches.
-class ISourceDocView {
+class KXUI_API ISourceDocView {
  public:
   virtual ~ISourceDocView() = default;
   // hint is null for a full refresh (metrics, fonts or colours changed).
@@ -131,7 +132,7 @@ class ISourceDocView {
 };
 
 // Display columns for the column-block operations: the view's tab expansion.
-class ISourceColumnView {
+class KXUI_API ISourceColumnView {
  public:
   virtual ~ISourceColumnView() = default;
   virtual SourcePos CharToDisplayPos(SourcePos pos) = 0;
@@ -140,13 +141,13 @@ class ISourceColumnView {
 
 // The conversions themselves, for a given tab size. A valid multi-byte UTF-8
 // character takes one display column; a tab advances to the next tab stop.
-[[nodiscard]] SourcePos SourceCharToDisplayPos(CSourceDoc &doc, SourcePos pos, int tabSize);
-[[nodiscard]] SourcePos SourceDisplayToCharPos(CSourceDoc &doc, SourcePos pos, int tabSize);
+[[nodiscard]] KXUI_API SourcePos SourceCharToDisplayPos(CSourceDoc &doc, SourcePos pos, int tabSize);
+[[nodiscard]] KXUI_API SourcePos SourceDisplayToCharPos(CSourceDoc &doc, SourcePos pos, int tabSize);
 // Length of the character that starts at text[0] (1 for a single byte or an invalid sequence).
-[[nodiscard]] int Utf8CharLength(const char *text, int available);
+[[nodiscard]] KXUI_API int Utf8CharLength(const char *text, int available);
 // Start of the character that the byte at column lies in.
-[[nodiscard]] int Utf8CharStart(const char *text, int length, int column);
+[[nodiscard]] KXUI_API int Utf8CharStart(const char *text, int length, int column);
 // Copies text out for the buffer-and-size calls (NUL-terminated). With no
 // buffer and check set: stores the size needed (NUL included) and answers 1.
 // With check set a buffer too small is refused; never writes more than size.
-int CopySourceText(const std::string &text, char *buffer, int &size, int check);
+KXUI_API int CopySourceText(const std::string &text, char *buffer, int &size, int check);

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/Export.h"
 #include "editor/SourceDoc.h"
 
 // What the document asks of the user interface. The windowed build supplies
 // message boxes and the wait cursor; tests answer themselves.
-class ISourceUi {
+class KXUI_API ISourceUi {
  public:
   virtual ~ISourceUi() = default;
   // An information message with OK and Cancel; true for OK.
@@ -25,12 +26,12 @@ class ISourceUi {
 };
 
 // The interface of the process (none: every question is declined, messages go to standard error).
-void SetSourceUi(ISourceUi *ui);
-ISourceUi *GetSourceUi();
+KXUI_API void SetSourceUi(ISourceUi *ui);
+KXUI_API ISourceUi *GetSourceUi();
 
-extern const char *const kWrapLongLinesText;
+KXUI_API extern const char *const kWrapLongLinesText;
 
-class CSourceDocMfc : public CSourceDoc {
+class KXUI_API CSourceDocMfc : public CSourceDoc {
  public:
   CSourceDocMfc();
   ~CSourceDocMfc() override;
@@ -75,12 +76,12 @@ class CSourceDocMfc : public CSourceDoc {
 
 // Asks every view of every source document to update without a hint, so that
 // it recomputes its metrics and repaints (after colours or fonts changed).
-void RefreshAllSourceViews();
+KXUI_API void RefreshAllSourceViews();
 
 // Lines stored in an array of TLine, a class with a std::string member text.
 // A negative line number is an invalid argument (std::invalid_argument).
 template <class TLine>
-class CSourceDocTemplMfc : public CSourceDocMfc {
+class KXUI_API CSourceDocTemplMfc : public CSourceDocMfc {
  public:
   int GetLineCount() override { return static_cast<int>(lines_.size()); }
   const char *GetLine(int line) override { return At(line).text.c_str(); }

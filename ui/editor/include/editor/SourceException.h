@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "editor/Export.h"
+
 // An error code and a message of at most 120 bytes (a longer one is cut).
-class CSourceException {
+class KXUI_API CSourceException {
  public:
   static constexpr size_t kMaxMessage = 120;
 
@@ -25,7 +27,7 @@ class CSourceException {
 };
 
 // A file error while loading or saving: code 2, "File error.".
-class CSrcFileException : public CSourceException {
+class KXUI_API CSrcFileException : public CSourceException {
  public:
   CSrcFileException() : CSourceException(2, "File error.") {}
 };

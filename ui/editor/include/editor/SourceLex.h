@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/Export.h"
+
 class CSourceDoc;
 
 // Option bits.
@@ -39,7 +41,7 @@ enum : int {
   TOKEN_RESERVED = 10,
 };
 
-class CSourceLex {
+class KXUI_API CSourceLex {
  public:
   CSourceLex() = default;
   virtual ~CSourceLex() = default;
@@ -84,7 +86,7 @@ class CSourceLex {
 };
 
 // Words bucketed by length: list n holds the words of n bytes.
-class CSourceRWTable {
+class KXUI_API CSourceRWTable {
  public:
   void AddWord(const char *word);
   [[nodiscard]] int Lookup(const char *word, int length, int matchCase) const;

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/Export.h"
 #include "editor/SourceDoc.h"
 
-class CSourceOp {
+class KXUI_API CSourceOp {
  public:
   virtual ~CSourceOp() = default;
   // 1 when applied, else 0 with the document's lastError set.
@@ -18,7 +19,7 @@ class CSourceOp {
 };
 
 // Inserts a text, optionally replacing the text up to a second position.
-class CInsertOp : public CSourceOp {
+class KXUI_API CInsertOp : public CSourceOp {
  public:
   // text must stay valid until Execute returns.
   CInsertOp(SourcePos position, const char *text);
@@ -52,7 +53,7 @@ class CInsertOp : public CSourceOp {
 };
 
 // Deletes a range: an insertion with no text whose insertEnd is the range's end.
-class CDeleteOp : public CInsertOp {
+class KXUI_API CDeleteOp : public CInsertOp {
  public:
   CDeleteOp(SourcePos start, SourcePos end);
   int Do(CSourceDoc &doc) override;
@@ -60,7 +61,7 @@ class CDeleteOp : public CInsertOp {
 };
 
 // One typed character (a line break is '\n').
-class CChInsertOp : public CSourceOp {
+class KXUI_API CChInsertOp : public CSourceOp {
  public:
   CChInsertOp(SourcePos position, char character, int overwriteMode);
   int Do(CSourceDoc &doc) override;
@@ -77,7 +78,7 @@ class CChInsertOp : public CSourceOp {
 };
 
 // An insertion that belongs to a move; the deletion is attached after its first Do.
-class CMoveOp : public CInsertOp {
+class KXUI_API CMoveOp : public CInsertOp {
  public:
   CMoveOp(SourcePos position, const char *text) : CInsertOp(position, text) {}
   void SetDeletePart(std::unique_ptr<CDeleteOp> part) { deletePart = std::move(part); }
@@ -88,7 +89,7 @@ class CMoveOp : public CInsertOp {
 };
 
 // Inserts a column block: each line of the text into its own row at the same display column.
-class CColInsertOp : public CSourceOp {
+class KXUI_API CColInsertOp : public CSourceOp {
  public:
   CColInsertOp(ISourceColumnView *view, SourcePos position, const char *text);
   void SetReplaceRange(SourcePos end) {
@@ -109,7 +110,7 @@ class CColInsertOp : public CSourceOp {
 };
 
 // Deletes a column block, bottom row first.
-class CColDeleteOp : public CSourceOp {
+class KXUI_API CColDeleteOp : public CSourceOp {
  public:
   CColDeleteOp(ISourceColumnView *view, SourcePos start, SourcePos end);
   int Do(CSourceDoc &doc) override;
@@ -123,7 +124,7 @@ class CColDeleteOp : public CSourceOp {
   ISourceColumnView *view_;
 };
 
-class CColMoveOp : public CColInsertOp {
+class KXUI_API CColMoveOp : public CColInsertOp {
  public:
   CColMoveOp(ISourceColumnView *view, SourcePos position, const char *text)
       : CColInsertOp(view, position, text) {}
@@ -135,7 +136,7 @@ class CColMoveOp : public CColInsertOp {
 };
 
 // Replaces one or all matches of a pattern, from start up to an optional limit.
-class CFindAndReplaceOp : public CSourceOp {
+class KXUI_API CFindAndReplaceOp : public CSourceOp {
  public:
   // A limit column below 0 means no limit.
   CFindAndReplaceOp(SourcePos start, SourcePos limit, const char *pattern, const char *replacement);
@@ -155,7 +156,7 @@ class CFindAndReplaceOp : public CSourceOp {
 };
 
 // Several operations executed as one undo step.
-class CSourceOpList : public CSourceOp {
+class KXUI_API CSourceOpList : public CSourceOp {
  public:
   int Do(CSourceDoc &doc) override;
   void Undo(CSourceDoc &doc) override;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "editor/Export.h"
+
 // Colour references (0x00BBGGRR; with the top bit set, 0x80000000 plus a
 // system colour index) and their resolution come from the Qt adapter.
 #include "kxqt/Colors.h"
@@ -18,7 +20,7 @@ inline constexpr COLORREF kSysColorWindowText = 0x80000008;  // system window-te
 // Font styles.
 enum : int { STYLE_NORMAL = 1, STYLE_BOLD = 2, STYLE_ITALIC = 3 };
 
-class CSourceTokenInfo {
+class KXUI_API CSourceTokenInfo {
  public:
   // Bits of valueFlags: which values are set.
   enum : uint8_t {
@@ -57,14 +59,14 @@ class CSourceTokenInfo {
 };
 
 // The default record: all four colours set, the styles unset.
-class CDefaultTokenInfo : public CSourceTokenInfo {
+class KXUI_API CDefaultTokenInfo : public CSourceTokenInfo {
  public:
   CDefaultTokenInfo();
 };
 
 // A record with its own screen and printing fonts; without them a set style
 // chooses among the library-wide fonts.
-class CSourceTokenInfoMfc : public CSourceTokenInfo {
+class KXUI_API CSourceTokenInfoMfc : public CSourceTokenInfo {
  public:
   bool GetFont(QFont &font, bool printing) const override;
 
@@ -74,25 +76,25 @@ class CSourceTokenInfoMfc : public CSourceTokenInfo {
 
 // The base tables: 65 records (kinds 0 to 64, only a few screen foregrounds
 // set) and one default record, made on the first request.
-[[nodiscard]] const CSourceTokenInfo *GetBaseTokenInfo(int kind);
-[[nodiscard]] const CSourceTokenInfo *GetBaseDefaultTokenInfo();
+[[nodiscard]] KXUI_API const CSourceTokenInfo *GetBaseTokenInfo(int kind);
+[[nodiscard]] KXUI_API const CSourceTokenInfo *GetBaseDefaultTokenInfo();
 inline constexpr int kBaseTokenInfoCount = 65;
 
 // The stock fixed-pitch font (the system fixed font).
-[[nodiscard]] QFont StockFixedFont();
+[[nodiscard]] KXUI_API QFont StockFixedFont();
 
 // Library-wide fonts, normal, bold and italic, for the screen and for
 // printing: "Courier New" (or the system fixed font where it is missing) at
 // point size * pixels per inch / 72 pixels.
-bool CreateEditorFonts(int pointSize, int pixelsPerInch);
-bool CreatePrintFonts(int pointSize, int pixelsPerInch);
-void DeleteEditorFonts();
-void DeletePrintFonts();
+KXUI_API bool CreateEditorFonts(int pointSize, int pixelsPerInch);
+KXUI_API bool CreatePrintFonts(int pointSize, int pixelsPerInch);
+KXUI_API void DeleteEditorFonts();
+KXUI_API void DeletePrintFonts();
 // The library-wide font of a style (2 bold, 3 italic, else normal), if made.
-[[nodiscard]] const QFont *GetLibraryFont(int style, bool printing);
+[[nodiscard]] KXUI_API const QFont *GetLibraryFont(int style, bool printing);
 
 // Where a table is kept: integer values in sections of the application profile.
-class ISourceProfile {
+class KXUI_API ISourceProfile {
  public:
   virtual ~ISourceProfile() = default;
   virtual int GetProfileInt(const char *section, const char *entry, int defaultValue) = 0;
@@ -100,7 +102,7 @@ class ISourceProfile {
 };
 
 // A table of records; entry 0 is the default record, entry k that of token kind k.
-class CSourceTokenInfoTableMfc {
+class KXUI_API CSourceTokenInfoTableMfc {
  public:
   static constexpr const char *kSection = "TokenInfo";
 

@@ -5,9 +5,11 @@
 #include <compare>
 #include <cstdint>
 
+#include "editor/Export.h"
+
 // A text position: byte column and 0-based line. As one 64-bit value the line
 // is the upper half and the column the lower half.
-struct SourcePos {
+struct KXUI_API SourcePos {
   int32_t col = 0;
   int32_t line = 0;
 
@@ -42,7 +44,7 @@ inline constexpr uint32_t HINT_INSERTED = 0x40;   // rangeStart..rangeEnd was in
 inline constexpr uint32_t HINT_DELETED = 0x80;    // rangeStart..rangeEnd was deleted
 
 // The record a document hands to all its views (hint value 1) after a change.
-struct SourceUpdateHint {
+struct KXUI_API SourceUpdateHint {
   uint32_t flags = 0;
   int32_t firstLine = 0;
   int32_t lastLine = 0;
@@ -60,7 +62,7 @@ struct SourceUpdateHint {
 };
 
 // The search record of CSourceDoc::Find.
-struct SourceFindSpec {
+struct KXUI_API SourceFindSpec {
   const char *pattern = nullptr;
   int patternLength = 0;
   SourcePos start;

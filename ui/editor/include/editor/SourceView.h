@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "editor/Export.h"
 #include "editor/SourceDoc.h"
 #include "editor/SourceTokenInfo.h"
 
@@ -31,21 +32,21 @@ inline constexpr uint32_t PrintWrapMark = 16;      // continued printed rows end
 inline constexpr uint32_t FixedMargin = 32;        // the margin stays when the text scrolls sideways
 inline constexpr uint32_t FormFeedPageBreak = 64;  // a form feed ends the printed page
 
-void SetSourceViewOption(uint32_t mask, bool on);
-[[nodiscard]] bool IsSourceViewOptionSet(uint32_t mask);
+KXUI_API void SetSourceViewOption(uint32_t mask, bool on);
+[[nodiscard]] KXUI_API bool IsSourceViewOptionSet(uint32_t mask);
 // The background of every view: a colour reference (a system colour as 0x80000000 + index).
-[[nodiscard]] COLORREF GetSourceViewBackground();
-void SetSourceViewBackground(COLORREF colour);
-void GetSelectionColours(COLORREF &text, COLORREF &background);
-[[nodiscard]] COLORREF GetSourceMarkerColour();
-[[nodiscard]] int GetSourceTabSize();
-[[nodiscard]] bool GetSourceOverwriteMode();
-void SetSourceOverwriteMode(bool on);
+[[nodiscard]] KXUI_API COLORREF GetSourceViewBackground();
+KXUI_API void SetSourceViewBackground(COLORREF colour);
+KXUI_API void GetSelectionColours(COLORREF &text, COLORREF &background);
+[[nodiscard]] KXUI_API COLORREF GetSourceMarkerColour();
+[[nodiscard]] KXUI_API int GetSourceTabSize();
+[[nodiscard]] KXUI_API bool GetSourceOverwriteMode();
+KXUI_API void SetSourceOverwriteMode(bool on);
 // The clipboard format of a copied column block.
 inline constexpr const char *kSourceColumnFormat = "SourceViewColText";
 
 // The drawing state of one paint, passed to every drawing operation.
-struct SourceDrawState {
+struct KXUI_API SourceDrawState {
   int x = 0;
   int y = 0;
   int column = 0;
@@ -72,7 +73,7 @@ struct SourceDrawState {
   bool fontSet = false;
 };
 
-class CSourceView : public ISourceColumnView {
+class KXUI_API CSourceView : public ISourceColumnView {
  public:
   // Virtual-key codes of the keys the view handles.
   enum Key : int {
@@ -270,4 +271,5 @@ class CSourceView : public ISourceColumnView {
 };
 
 // The message ReportError shows for an operation, document and view error.
-[[nodiscard]] std::string FormatSourceViewError(int operation, int docError, int viewError, int systemError);
+[[nodiscard]] KXUI_API std::string FormatSourceViewError(int operation, int docError, int viewError,
+                                                         int systemError);

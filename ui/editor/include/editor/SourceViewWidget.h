@@ -7,12 +7,13 @@
 #include <QBasicTimer>
 #include <string>
 
+#include "editor/Export.h"
 #include "editor/SourceDocMfc.h"
 #include "editor/SourceView.h"
 
 // The document's questions and messages as message boxes of the Qt adapter,
 // and the wait cursor; a program installs one with SetSourceUi at start-up.
-class CSourceQtUi : public ISourceUi {
+class KXUI_API CSourceQtUi : public ISourceUi {
  public:
   explicit CSourceQtUi(QWidget *parent = nullptr) : parent_(parent) {}
   bool AskOkCancel(const char *text) override;
@@ -25,13 +26,13 @@ class CSourceQtUi : public ISourceUi {
 };
 
 // Where a view's failed commands are reported; by default a message box.
-class ISourceViewHost {
+class KXUI_API ISourceViewHost {
  public:
   virtual ~ISourceViewHost() = default;
   virtual void ShowViewError(const std::string &message, int operation, int docError, int viewError) = 0;
 };
 
-class CSourceViewWidget : public QAbstractScrollArea, public CSourceView, public ISourceDocView {
+class KXUI_API CSourceViewWidget : public QAbstractScrollArea, public CSourceView, public ISourceDocView {
  public:
   explicit CSourceViewWidget(QWidget *parent = nullptr);
   ~CSourceViewWidget() override;
