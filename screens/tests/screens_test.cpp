@@ -32,7 +32,8 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
   for (const char *name :
        {"TaskDialog", "TaskDialog_OldFileFormat", "FindDialog", "OwnerDataListView", "TreeView",
         "StatusPanels", "InputBoxDialog", "MessageBox", "FormSearchFilterDlg", "KxPopUpColorBox",
-        "KxPopUpColorBox_CustomColor", "VantageControlsGallery", "TNotifyMessageDlg", "TSearchDlg"})
+        "KxPopUpColorBox_CustomColor", "VantageControlsGallery", "TNotifyMessageDlg", "TSearchDlg",
+        "CSourceViewWidget"})
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;
   EXPECT_GE(pictures, 8);
 }
