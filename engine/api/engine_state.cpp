@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/snmp_session.h"
+#include "platform/maker.h"
 
 namespace conduit {
 
@@ -16,7 +17,6 @@ constexpr char kVendorName[] = "Korinex";
 constexpr char kVendorContact[] = "https://www.korinex.com  support@korinex.com";
 constexpr char kVendorVersion[] = "8.00  Build 810 ";
 constexpr char kVendorDate[] = "Jul 26 2016";
-constexpr smiUINT32 kVendorEnterprise = 0;
 
 // Identifiers of the report statistics, kinds 1 to 12 in order (a
 // constant table, so that it is ready before any initialiser runs).
@@ -62,7 +62,7 @@ EngineState::EngineState() {
   CopyText(vendorInfo.vendorContact, sizeof vendorInfo.vendorContact, kVendorContact);
   CopyText(vendorInfo.vendorVersionId, sizeof vendorInfo.vendorVersionId, kVendorVersion);
   CopyText(vendorInfo.vendorVersionDate, sizeof vendorInfo.vendorVersionDate, kVendorDate);
-  vendorInfo.vendorEnterprise = kVendorEnterprise;
+  vendorInfo.vendorEnterprise = kx::kEnterpriseNumber;
   for (int i = 0; i < kReportStatisticCount; ++i)
     reportStatistics[i].arcs.assign(kStatisticOids[i].arcs,
                                     kStatisticOids[i].arcs + kStatisticOids[i].length);

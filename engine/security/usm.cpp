@@ -80,13 +80,17 @@ uint32_t CSnmpSm1::NextDesSalt() {
   return salt;
 }
 
+uint64_t CSnmpSm1::NextAesSalt() {
+  return aesSaltCounter_++;
+}
+
 bool CSnmpSm1::Encipher(const UsmUser &user, const Octets &privKey, uint32_t boots, uint32_t time,
                         const Octets &plaintext, Octets *cipher, Octets *privParams, int32_t *code) {
   switch (user.privProtocol & ~kKeyLocalised) {
     case kPrivDes:
       return DesEncrypt(privKey, desSaltPrefix_, NextDesSalt(), plaintext, cipher, privParams, code);
     case kPrivAes:
-      return AesEncrypt(privKey, boots, time, aesSaltCounter_++, plaintext, cipher, privParams, code);
+      return AesEncrypt(privKey, boots, time, NextAesSalt(), plaintext, cipher, privParams, code);
     default:
       *code = kUsmInvalidParam;
       return false;

@@ -207,6 +207,8 @@ class CSnmpSm1 {
   void SetAesSaltCounter(uint64_t value) { aesSaltCounter_ = value; }
   // The DES salt's low half, moving on (0xFFFFFFFE is followed by 33).
   uint32_t NextDesSalt();
+  // The AES salt, moving on.
+  uint64_t NextAesSalt();
 
  private:
   bool Build(int32_t msgId, uint8_t flags, const UsmUser &user, const Octets &scopedPdu, uint32_t boots,
