@@ -19,6 +19,10 @@
 #include "../api/manager.h"
 #include "conduit/conduit.h"
 
+// The application's session, open when main returns: reachable from here
+// (external, so that its store is kept), not a leak.
+nettest::Manager *gManager = nullptr;
+
 namespace {
 
 using nettest::Manager;
@@ -68,7 +72,7 @@ HSNMP_CONTEXT UserContext(Manager &m, const char *user, smiUINT32 auth, const ch
   return ctx;
 }
 
-// A Get under the transport security model over TLS (2) or DTLS (4).
+// A Get under the transport security model over TLS (domain 3) or DTLS (4).
 int Secure(Manager &m, smiUINT32 domain, uint16_t port, const std::string &certs, bool expectPeer) {
   HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 3);
   HSNMP_ENTITY agent = m.Entity("127.0.0.1", port, 3, domain);
@@ -130,7 +134,8 @@ int Run(int argc, char **argv) {
   std::string what = argc > 1 ? argv[1] : "";
   if (SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr) != SNMPAPI_SUCCESS) return 2;
   // Never freed: the program ends with the session and its objects open.
-  auto *m = new Manager(what == "listen" ? Notice::kThread : Notice::kCallback);
+  gManager = new Manager(what == "listen" ? Notice::kThread : Notice::kCallback);
+  Manager *m = gManager;
   if ((what == "udp" || what == "tcp") && argc > 2) {
     HSNMP_ENTITY self = m->Entity("127.0.0.1", 0, 2);
     HSNMP_ENTITY agent = m->Entity("127.0.0.1", PortArg(argv, 2), 2, what == "tcp" ? 2 : 1);
@@ -146,7 +151,7 @@ int Run(int argc, char **argv) {
     return m->Request(self, agent, ctx, SNMP_PDU_GET, {nettest::kSysDescr}).ok ? 0 : kWorkFailed + 1;
   }
   if ((what == "tls" || what == "dtls" || what == "tls-refused") && argc > 3)
-    return Secure(*m, what == "dtls" ? 4 : 2, PortArg(argv, 2), argv[3], what != "tls-refused");
+    return Secure(*m, what == "dtls" ? 4 : 3, PortArg(argv, 2), argv[3], what != "tls-refused");
   if (what == "listen" && argc > 2) {
     HSNMP_ENTITY listener = m->Entity("127.0.0.1", PortArg(argv, 2), 2);
     m->listener = listener;

@@ -8,6 +8,7 @@
 
 #include "../api/manager.h"
 #include "../api/raw_v3.h"
+#include "api/engine_state.h"
 #include "conduit/conduit.h"
 #include "core/snmp_context.h"
 #include "core/snmp_session.h"

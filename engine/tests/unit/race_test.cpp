@@ -8,10 +8,10 @@
 // salt twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -139,26 +139,26 @@ TEST(Races, LoadingAnArchivedEntityLeavesTheProcessTranslateModeAlone) {
 
 TEST(Races, TwoThreadsNeverDrawTheSameSalt) {
   CSnmpSm1 usm(nullptr);
-  constexpr int kDraws = 200000;
-  std::vector<uint32_t> des[2];
-  std::vector<uint64_t> aes[2];
-  auto draw = [&](int t) {
-    des[t].reserve(kDraws);
-    aes[t].reserve(kDraws);
-    for (int i = 0; i < kDraws; ++i) {
-      des[t].push_back(usm.NextDesSalt());
-      aes[t].push_back(usm.NextAesSalt());
+  constexpr size_t kDraws = 1000000;
+  std::vector<uint32_t> des(2 * kDraws);
+  std::vector<uint64_t> aes(2 * kDraws);
+  std::atomic<int> ready{0};
+  auto draw = [&](size_t first) {
+    ++ready;
+    while (ready < 2) {
+    }
+    for (size_t i = first; i < first + kDraws; ++i) {
+      des[i] = usm.NextDesSalt();
+      aes[i] = usm.NextAesSalt();
     }
   };
-  std::thread other(draw, 1);
+  std::thread other(draw, kDraws);
   draw(0);
   other.join();
-  std::set<uint32_t> desSeen(des[0].begin(), des[0].end());
-  desSeen.insert(des[1].begin(), des[1].end());
-  std::set<uint64_t> aesSeen(aes[0].begin(), aes[0].end());
-  aesSeen.insert(aes[1].begin(), aes[1].end());
-  EXPECT_EQ(desSeen.size(), 2u * kDraws);
-  EXPECT_EQ(aesSeen.size(), 2u * kDraws);
+  std::sort(des.begin(), des.end());
+  std::sort(aes.begin(), aes.end());
+  EXPECT_EQ(std::adjacent_find(des.begin(), des.end()), des.end()) << "a DES salt was drawn twice";
+  EXPECT_EQ(std::adjacent_find(aes.begin(), aes.end()), aes.end()) << "an AES salt was drawn twice";
 }
 
 }  // namespace
