@@ -4,8 +4,10 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <utility>
 
 #include "core/snmp_session.h"
+#include "core/traffic_monitor.h"
 #include "platform/maker.h"
 
 namespace conduit {
@@ -78,6 +80,21 @@ void EngineState::SetDefaultInterface(InterfaceKind kind, std::optional<std::str
   defaultInterfaces_[static_cast<int>(kind)] = std::move(text);
 }
 
+std::shared_ptr<CSnmpTimer> EngineState::Timer() {
+  std::lock_guard lock(timerLock_);
+  return timer_;
+}
+
+void EngineState::SetTimer(std::shared_ptr<CSnmpTimer> timer) {
+  std::lock_guard lock(timerLock_);
+  timer_ = std::move(timer);
+}
+
+std::shared_ptr<CSnmpTimer> EngineState::TakeTimer() {
+  std::lock_guard lock(timerLock_);
+  return std::exchange(timer_, nullptr);
+}
+
 EngineState &Engine() {
   // Never destroyed: threads of the engine may still read it while the
   // process runs its exit handlers.
@@ -132,11 +149,15 @@ int64_t GetReportStatistic(int kind) {
 
 namespace {
 
-// Unload: stop an engine that is still started.
+// Unload: stop an engine that is still started, then release what lives
+// for the whole time the library is loaded. It runs after the process's
+// exit handlers, so every object it touches is one that those never destroy.
 __attribute__((destructor)) void OnLibraryUnload() {
   EngineState &engine = Engine();
   engine.unloading = true;
   if (engine.started) SnmpCleanup();
+  CMonitorList::Release();
+  StopNotificationRetries();
   engine.unloading = false;
 }
 

@@ -83,7 +83,7 @@ bool CSnmpSession::Open(DWORD flags, DWORD_PTR target, UINT message, int32_t *co
 
 void CSnmpSession::ScheduleHousekeeping() {
   if (closing_) return;
-  if (CSnmpTimer *timer = EngineTimer())
+  if (std::shared_ptr<CSnmpTimer> timer = EngineTimer())
     (void)timer->Schedule(this, nullptr, kHousekeepingRequestId, kHousekeepingMessageId, this,
                           kHousekeepingDelayMs, Ref<CSnmpSession>::Retain(this));
 }
@@ -268,7 +268,7 @@ bool CloseSnmpSession(uint16_t number) {
   // destroys the session.
   int32_t own = ReferencesHeldByThisThread(session.get());
   for (;;) {
-    if (CSnmpTimer *timer = EngineTimer()) {
+    if (std::shared_ptr<CSnmpTimer> timer = EngineTimer()) {
       PendingRequest *request = nullptr;
       while (timer->TakeNextOfSession(session.get(), &request))
         if (request != nullptr) DestroyPendingRequest(request);

@@ -467,7 +467,7 @@ bool CSnmpEndpoint::GetLocalAddress(char *buffer, size_t size, uint32_t *port) {
 
 bool CSnmpEndpoint::GetMaxMessageSize(uint32_t *size) {
   // The largest datagram that UDP carries over the endpoint's family.
-  uint32_t largest = ipv6_ ? 65527 : 65507;
+  uint32_t largest = ipv6_ ? kMaxUdpPayloadIpv6 : kMaxUdpPayloadIpv4;
   *size = std::max<uint32_t>(largest, 1472);
   return true;
 }

@@ -27,6 +27,10 @@ using korinex::kxwsock6::SockHandle;
 // The 128-byte local transport address area handed along with every message.
 using TransportAddress = std::array<uint8_t, 128>;
 
+// The largest datagram that UDP carries over IPv4 and over IPv6.
+inline constexpr uint32_t kMaxUdpPayloadIpv4 = 65507;
+inline constexpr uint32_t kMaxUdpPayloadIpv6 = 65527;
+
 // What an endpoint tells its owner (a session, or the trap catcher).
 class IEndpointOwner {
  public:

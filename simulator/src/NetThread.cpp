@@ -103,11 +103,101 @@ HSNMP_VBL BuildList(HSNMP_SESSION session, const std::vector<VarBind> &bindings,
   return vbl;
 }
 
+// BER sizes: a length field, a whole element, the contents of an integer
+// (two's complement, at least one byte), and of an object identifier.
+size_t LengthFieldSize(size_t n) {
+  size_t size = 1;
+  if (n >= 0x80)
+    for (; n != 0; n >>= 8) ++size;
+  return size;
+}
+
+size_t ElementSize(size_t content) {
+  return 1 + LengthFieldSize(content) + content;
+}
+
+size_t SignedSize(int64_t v) {
+  size_t size = 1;
+  while (size < 8 && (v < -(int64_t{1} << (8 * size - 1)) || v >= (int64_t{1} << (8 * size - 1)))) ++size;
+  return size;
+}
+
+size_t UnsignedSize(uint64_t v) {
+  size_t size = 1;
+  for (uint64_t rest = v >> 7; rest != 0; rest >>= 8) ++size;
+  return size;
+}
+
+// One sub-identifier in base 128.
+size_t ArcSize(uint64_t arc) {
+  size_t size = 1;
+  for (uint64_t rest = arc >> 7; rest != 0; rest >>= 7) ++size;
+  return size;
+}
+
+size_t OidContentSize(const Oid &oid) {
+  size_t size = oid.size() >= 2 ? ArcSize(uint64_t{oid[0]} * 40 + oid[1]) : 1;
+  for (size_t i = 2; i < oid.size(); ++i) size += ArcSize(oid[i]);
+  return size;
+}
+
+size_t ValueContentSize(const ObjectValue &v) {
+  switch (v.syntax) {
+    case SNMP_SYNTAX_INT:
+      return SignedSize(static_cast<int32_t>(v.number));
+    case SNMP_SYNTAX_CNTR32:
+    case SNMP_SYNTAX_GAUGE32:
+    case SNMP_SYNTAX_TIMETICKS:
+      return UnsignedSize(v.number);
+    case SNMP_SYNTAX_CNTR64:
+      return UnsignedSize(uint64_t{v.high} << 32 | v.number);
+    case SNMP_SYNTAX_OID:
+      return OidContentSize(v.ids);
+    case SNMP_SYNTAX_OCTETS:
+    case SNMP_SYNTAX_IPADDR:
+    case SNMP_SYNTAX_OPAQUE:
+    case SNMP_SYNTAX_NSAPADDR:
+      return v.bytes.size();
+    default:
+      return 0;  // NULL and the exceptions
+  }
+}
+
+// Room taken around the bindings of an SNMPv3 answer that Mimic cannot
+// size itself (header, security parameters, scoped PDU, cipher padding).
+constexpr size_t kV3Overhead = 320;
+
 bool EqualsNoCaseText(const std::string &a, const std::string &b) {
   return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
 }  // namespace
+
+size_t EncodedBindingSize(const VarBind &binding) {
+  return ElementSize(ElementSize(OidContentSize(binding.name)) +
+                     ElementSize(ValueContentSize(binding.value)));
+}
+
+AnswerFrame CommunityAnswerFrame(size_t communitySize, int32_t requestId, int32_t errorStatus,
+                                 int32_t errorIndex) {
+  AnswerFrame frame;
+  frame.message = ElementSize(1) + ElementSize(communitySize);  // version, community
+  frame.pdu = ElementSize(SignedSize(requestId)) + ElementSize(SignedSize(errorStatus)) +
+              ElementSize(SignedSize(errorIndex));
+  return frame;
+}
+
+size_t BindingsThatFit(const std::vector<VarBind> &bindings, AnswerFrame frame, size_t limit) {
+  size_t list = 0, fit = 0;
+  for (const VarBind &b : bindings) {
+    size_t next = list + EncodedBindingSize(b);
+    size_t total = ElementSize(frame.message + ElementSize(frame.pdu + ElementSize(next)));
+    if (total >= limit) break;
+    list = next;
+    ++fit;
+  }
+  return fit;
+}
 
 bool CheckAccess(const VersionAccess &access, const std::string &community, int pduType) {
   if (access.disabled) return false;
@@ -413,35 +503,84 @@ void CNetThread::HandleAgentRequest(WPARAM wParam) {
                answer);
 }
 
+SNMPAPI_STATUS CNetThread::TryAnswer(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context,
+                                     int32_t requestId, const RequestAnswer &answer, size_t count,
+                                     bool encodeOnly) {
+  std::vector<VarBind> bindings(answer.bindings.begin(),
+                                answer.bindings.begin() + static_cast<std::ptrdiff_t>(count));
+  bool built = true;
+  HSNMP_VBL list = BuildList(agentSession_, bindings, &built);
+  if (!list) return SNMPAPI_ALLOC_ERROR;
+  HSNMP_PDU pdu = SnmpCreatePdu(agentSession_, SNMP_PDU_RESPONSE, requestId,
+                                built ? answer.errorStatus : kGenErr, built ? answer.errorIndex : 0, list);
+  SNMPAPI_STATUS error = SNMPAPI_ALLOC_ERROR;
+  if (pdu) {
+    smiOCTETS encoded{0, nullptr};
+    SNMPAPI_STATUS status = encodeOnly ? SnmpEncodeMsg(agentSession_, from, to, context, pdu, &encoded)
+                                       : SnmpSendMsg(agentSession_, from, to, context, pdu);
+    error = status == SNMPAPI_SUCCESS ? 0 : static_cast<SNMPAPI_STATUS>(SnmpGetLastError(agentSession_));
+    if (encoded.ptr) SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&encoded));
+    SnmpFreePdu(pdu);
+  }
+  SnmpFreeVbl(list);
+  return error;
+}
+
+size_t CNetThread::LargestFittingAnswer(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context,
+                                        int32_t requestId, int version, const RequestAnswer &answer,
+                                        size_t tooMany) {
+  // What surrounds the bindings: for SNMPv1 and SNMPv2c the message's own
+  // fields, for SNMPv3 a margin.
+  AnswerFrame frame{kV3Overhead, 0};
+  if (version != 3) {
+    smiOCTETS community{0, nullptr};
+    size_t communitySize = 0;
+    if (SnmpContextToStr(context, &community) == SNMPAPI_SUCCESS) {
+      communitySize = community.len;
+      SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&community));
+    }
+    frame = CommunityAnswerFrame(communitySize, requestId, answer.errorStatus, answer.errorIndex);
+  }
+  // The largest answer the engine sends over the requester's transport.
+  smiUINT16 transport = 1;
+  (void)SnmpGetTransport(to, &transport);
+  size_t limit = transport == 3 ? 65527 : transport == 1 ? 65507 : 1472;
+  size_t fit = std::min(BindingsThatFit(answer.bindings, frame, limit), tooMany - 1);
+  if (fit == 0 || TryAnswer(to, from, context, requestId, answer, fit, true) == 0) return fit;
+  // The requester allows less than the transport (an SNMPv3 msgMaxSize):
+  // the count is searched, encoding only.
+  size_t fits = 0, tooBig = fit;
+  while (tooBig - fits > 1) {
+    size_t middle = fits + (tooBig - fits) / 2;
+    if (TryAnswer(to, from, context, requestId, answer, middle, true) == 0)
+      fits = middle;
+    else
+      tooBig = middle;
+  }
+  return fits;
+}
+
 void CNetThread::SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context, int32_t requestId,
                               int type, int version, const std::vector<VarBind> &request,
                               const RequestAnswer &answer) {
-  bool built = true;
-  HSNMP_VBL list = BuildList(agentSession_, answer.bindings, &built);
-  if (!list) return;
-  HSNMP_PDU pdu = SnmpCreatePdu(agentSession_, SNMP_PDU_RESPONSE, requestId,
-                                built ? answer.errorStatus : kGenErr, built ? answer.errorIndex : 0, list);
-  bool tooBig = false;
-  while (pdu && SnmpSendMsg(agentSession_, from, to, context, pdu) != SNMPAPI_SUCCESS) {
-    if (SnmpGetLastError(agentSession_) != SNMPAPI_TL_PDU_TOO_BIG) break;
-    const smiUINT32 count = SnmpCountVbl(list);
-    if (type != SNMP_PDU_GETBULK || count <= 1) {
-      tooBig = true;
-      break;
-    }
-    // GetBulk alone may answer with fewer bindings: drop trailing ones.
-    const smiUINT32 drop = std::max<smiUINT32>(1, count / 8);
-    for (smiUINT32 i = 0; i < drop && SnmpCountVbl(list) > 1; ++i) SnmpDeleteVb(list, SnmpCountVbl(list));
+  size_t count = answer.bindings.size();
+  SNMPAPI_STATUS error = TryAnswer(to, from, context, requestId, answer, count, false);
+  if (error != SNMPAPI_TL_PDU_TOO_BIG) return;
+  // GetBulk alone may answer with fewer bindings: the whole answer was
+  // encoded once; it is cut at the size limit, not encoded again for each
+  // binding left out.
+  if (type == SNMP_PDU_GETBULK && count > 1) {
+    size_t fit = LargestFittingAnswer(to, from, context, requestId, version, answer, count);
+    if (fit > 0 && TryAnswer(to, from, context, requestId, answer, fit, false) != SNMPAPI_TL_PDU_TOO_BIG)
+      return;
   }
-  if (pdu) SnmpFreePdu(pdu);
-  SnmpFreeVbl(list);
-  if (!tooBig) return;
   // Any other response that does not fit is replaced by tooBig: SNMPv1
   // repeats the request's bindings, SNMPv2c and SNMPv3 carry none.
   static const std::vector<VarBind> kNone;
-  list = BuildList(agentSession_, version == 1 ? request : kNone, &built);
+  bool built = true;
+  HSNMP_VBL list = BuildList(agentSession_, version == 1 ? request : kNone, &built);
   if (!list) return;
-  pdu = SnmpCreatePdu(agentSession_, SNMP_PDU_RESPONSE, requestId, kTooBig, 0, list);
+  HSNMP_PDU pdu = SnmpCreatePdu(agentSession_, SNMP_PDU_RESPONSE, requestId, kTooBig, 0, list);
   if (pdu) {
     (void)SnmpSendMsg(agentSession_, from, to, context, pdu);
     SnmpFreePdu(pdu);

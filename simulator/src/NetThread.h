@@ -31,6 +31,21 @@ struct VersionAccess {
 // The community check of a request; true when it is to be answered.
 bool CheckAccess(const VersionAccess &access, const std::string &community, int pduType);
 
+// The bytes that one binding takes in a message (its BER encoding).
+size_t EncodedBindingSize(const VarBind &binding);
+// What an answer holds around its list of bindings, in bytes: the message's
+// fields before the PDU, and the PDU's fields before the list.
+struct AnswerFrame {
+  size_t message = 0;
+  size_t pdu = 0;
+};
+// The frame of an SNMPv1 or SNMPv2c Response.
+AnswerFrame CommunityAnswerFrame(size_t communitySize, int32_t requestId, int32_t errorStatus,
+                                 int32_t errorIndex);
+// How many leading bindings of a GetBulk answer fit a message that must stay
+// below limit bytes: the bindings are sized once and the list is cut there.
+size_t BindingsThatFit(const std::vector<VarBind> &bindings, AnswerFrame frame, size_t limit);
+
 class CNetThread {
  public:
   CNetThread(SimulatorConfig &config, int64_t timeZoneOffset);
@@ -71,6 +86,15 @@ class CNetThread {
   // Sends the answer from the listening entity back to the manager.
   void SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context, int32_t requestId, int type,
                     int version, const std::vector<VarBind> &request, const RequestAnswer &answer);
+  // The Response with the first count bindings of the answer: sent, or (with
+  // encodeOnly) only encoded to see whether it fits. The engine's error, 0
+  // when it went.
+  SNMPAPI_STATUS TryAnswer(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context, int32_t requestId,
+                           const RequestAnswer &answer, size_t count, bool encodeOnly);
+  // The most leading bindings of a GetBulk answer that fit, below tooMany
+  // (which does not); 0 when not even one does.
+  size_t LargestFittingAnswer(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context, int32_t requestId,
+                              int version, const RequestAnswer &answer, size_t tooMany);
   void StatisticsTimer();
   StatisticsContext MakeStatisticsContext(bool open);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BuiltinModules.h"
+#include "NetThread.h"
 #include "RequestProcessor.h"
 #include "mimic_fixture.h"
 #include "quill/quill.h"
@@ -202,6 +203,76 @@ TEST_F(MimicRequests, GetBulkRepetitionsAreCapped) {
   EXPECT_EQ(Bulk(0, 1000, {Vb("1.3")}).bindings.size(), 100u);
   EXPECT_EQ(Bulk(0, -1, {Vb("1.3")}).bindings.size(), 0u);
   EXPECT_EQ(Bulk(5, 10, {Vb("1.3"), Vb("1.3.6.1.4.1.9.299")}).bindings.size(), 2u);
+}
+
+// A GetBulk answer too big for one message is cut where it stops fitting:
+// the bindings are sized once, as the engine encodes them, so that the cut
+// needs no encoding for each binding left out.
+TEST(MimicAnswerSize, TheCutIsWhereTheEnginesEncodingStopsFitting) {
+  ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  HSNMP_SESSION session = SnmpOpenEx(SNMPAPI_NOTIFY_THREAD, 1, 0x400);
+  ASSERT_NE(session, 0u);
+  HSNMP_ENTITY self = SnmpStrToEntity(session, "127.0.0.1");
+  HSNMP_ENTITY peer = SnmpStrToEntity(session, "127.0.0.1");
+  SnmpSetTranslateModeEx(peer, 2);
+  std::string community = "public";
+  smiOCTETS text{static_cast<smiUINT32>(community.size()), reinterpret_cast<smiLPBYTE>(community.data())};
+  HSNMP_CONTEXT context = SnmpStrToContext(session, &text);
+  // Every syntax, with values at the edges of their encodings.
+  std::vector<VarBind> bindings;
+  auto add = [&](const char *name, uint32_t syntax, uint32_t number, uint32_t high = 0, size_t bytes = 0) {
+    VarBind b;
+    EXPECT_TRUE(ParseOidText(name, &b.name));
+    b.value.syntax = syntax;
+    b.value.number = number;
+    b.value.high = high;
+    b.value.bytes.assign(bytes, 'v');
+    if (syntax == SNMP_SYNTAX_OID) b.value.ids = {1, 3, 6, 1, 4, 1, 32473, 200000, 127, 128};
+    bindings.push_back(b);
+  };
+  for (int round = 0; round < 8; ++round) {
+    add("1.3.6.1.2.1.1.1.0", SNMP_SYNTAX_OCTETS, 0, 0, 120 + 40 * round);
+    add("1.3.6.1.2.1.2.2.1.10.1", SNMP_SYNTAX_CNTR32, 0x80000000u);
+    add("1.3.6.1.2.1.2.2.1.1.128", SNMP_SYNTAX_INT, static_cast<uint32_t>(-129));
+    add("1.3.6.1.2.1.31.1.1.1.6.16384", SNMP_SYNTAX_CNTR64, 0xFFFFFFFFu, 0x80000000u);
+    add("1.3.6.1.2.1.1.2.0", SNMP_SYNTAX_OID, 0);
+    add("1.3.6.1.2.1.4.20.1.1.10.0.0.1", SNMP_SYNTAX_IPADDR, 0, 0, 4);
+    add("1.3.6.1.2.1.1.3.0", SNMP_SYNTAX_TIMETICKS, 127);
+    add("1.3.6.1.2.1.1.9.1.2.200", SNMP_SYNTAX_ENDOFMIBVIEW, 0);
+  }
+  const int32_t requestId = 70000;
+  // The engine's encoded size of the answer with the first count bindings.
+  auto encodedSize = [&](size_t count) -> size_t {
+    HSNMP_VBL list = SnmpCreateVbl(session, nullptr, nullptr);
+    for (size_t i = 0; i < count; ++i) {
+      smiOID name{static_cast<smiUINT32>(bindings[i].name.size()), bindings[i].name.data()};
+      smiVALUE value{};
+      EXPECT_TRUE(ToSmiValue(bindings[i].value, &value));
+      EXPECT_EQ(SnmpSetVb(list, 0, &name, &value), SNMPAPI_SUCCESS);
+      if (value.syntax == SNMP_SYNTAX_OID)
+        SnmpFreeDescriptor(value.syntax, reinterpret_cast<smiLPOPAQUE>(&value.value.oid));
+      else if (value.syntax == SNMP_SYNTAX_OCTETS || value.syntax == SNMP_SYNTAX_IPADDR)
+        SnmpFreeDescriptor(value.syntax, reinterpret_cast<smiLPOPAQUE>(&value.value.string));
+    }
+    HSNMP_PDU pdu = SnmpCreatePdu(session, SNMP_PDU_RESPONSE, requestId, 0, 0, list);
+    smiOCTETS message{0, nullptr};
+    EXPECT_EQ(SnmpEncodeMsg(session, self, peer, context, pdu, &message), SNMPAPI_SUCCESS);
+    size_t size = message.len;
+    SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&message));
+    SnmpFreePdu(pdu);
+    SnmpFreeVbl(list);
+    return size;
+  };
+  std::vector<size_t> sizes;
+  for (size_t count = 0; count <= bindings.size(); ++count) sizes.push_back(encodedSize(count));
+  AnswerFrame frame = CommunityAnswerFrame(community.size(), requestId, 0, 0);
+  for (size_t limit = sizes[1]; limit <= sizes.back() + 1; limit += 37) {
+    size_t fits = 0;  // the most bindings the engine takes below the limit
+    while (fits < bindings.size() && sizes[fits + 1] < limit) ++fits;
+    EXPECT_EQ(BindingsThatFit(bindings, frame, limit), fits) << limit;
+  }
+  SnmpClose(session);
+  SnmpCleanup();
 }
 
 }  // namespace
