@@ -69,6 +69,13 @@ class SmallAgent {
   std::atomic<size_t> answerSize{10};
   std::atomic<int> requests{0};
   std::atomic<smiINT32> firstSendError{-1};  // 0 when the full answer went out
+  // What the application's first send gave (it may return after the answer
+  // has arrived); -1 when it did not come to it within 5 s.
+  smiINT32 FirstSendError() {
+    for (int i = 0; i < 500 && firstSendError == -1; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return firstSendError;
+  }
 
  private:
   void Answer() {
@@ -146,7 +153,7 @@ TEST_F(AnswerSize, AnAnswerMayBeAsLargeAsTheTransportCarries) {
   ASSERT_TRUE(peer.SendTo(rawv3::Write(Get(11, 65507)), agent.Port()));
   rawv3::Message answer;
   ASSERT_TRUE(rawv3::Read(peer.Receive(5000), &answer));
-  EXPECT_EQ(agent.firstSendError, 0);
+  EXPECT_EQ(agent.FirstSendError(), 0);
   EXPECT_EQ(answer.msgId, 11);
   EXPECT_EQ(answer.pduTag, 0xA2);
   EXPECT_EQ(answer.errorStatus, 0);
@@ -172,7 +179,7 @@ TEST_F(AnswerSize, AnSnmpV3AnswerHonoursTheRequestersMsgMaxSize) {
     ASSERT_TRUE(rawv3::Read(peer.Receive(5000), &answer));
     EXPECT_EQ(answer.msgId, msgId);
     EXPECT_LE(answer.size, static_cast<size_t>(c.msgMaxSize));
-    EXPECT_EQ(agent.firstSendError, c.fits ? 0 : SNMPAPI_TL_PDU_TOO_BIG);
+    EXPECT_EQ(agent.FirstSendError(), c.fits ? 0 : SNMPAPI_TL_PDU_TOO_BIG);
     EXPECT_EQ(answer.errorStatus, c.fits ? 0 : 1);  // tooBig
     EXPECT_EQ(answer.bindings.size(), c.fits ? 1u : 0u);
   }
