@@ -1,7 +1,7 @@
-// Requests per second that Mimic answers on loopback (GetNext and GetBulk,
-// SNMPv2c), measured with the same synchronous client against Debian's
-// snmpd serving its own MIB-II in the same run. The "vs_snmpd" counter of the
-// Mimic benchmarks is Mimic's rate divided by snmpd's.
+// Requests per second that Mimic answers on loopback (GetNext, GetBulk and
+// the costliest GetBulk one datagram can carry, SNMPv2c), measured with the same synchronous client against
+// Debian's snmpd serving its own MIB-II in the same run. The "vs_snmpd" counter of the Mimic benchmarks is
+// Mimic's rate divided by snmpd's.
 //
 //   bench_mimic [benchmark flags]     (mimic is taken from beside this program)
 #include <arpa/inet.h>
@@ -92,6 +92,28 @@ Bytes Request(uint8_t pduType, int32_t requestId, int32_t second, int32_t third,
   return out;
 }
 
+// The costliest GetBulk one datagram can carry: 8,000 repeaters (each the
+// OID 1.3.6, 64,000 bytes of bindings) and max-repetitions 2^31-1, which
+// asks for far more than one message holds.
+Bytes WorstCaseBulk(int32_t requestId) {
+  Bytes vb = Oid({1, 3, 6});
+  vb.push_back(0x05);
+  vb.push_back(0x00);
+  Bytes one, bindings, list, pdu, msg, out;
+  Tlv(one, 0x30, vb);
+  for (int i = 0; i < 8000; ++i) bindings.insert(bindings.end(), one.begin(), one.end());
+  Tlv(list, 0x30, bindings);
+  for (const Bytes &part : {Integer(requestId), Integer(0), Integer(INT32_MAX), list})
+    pdu.insert(pdu.end(), part.begin(), part.end());
+  Bytes version = Integer(1), community;
+  Tlv(community, 0x04, Bytes{'p', 'u', 'b', 'l', 'i', 'c'});
+  msg.insert(msg.end(), version.begin(), version.end());
+  msg.insert(msg.end(), community.begin(), community.end());
+  Tlv(msg, 0xA5, pdu);
+  Tlv(out, 0x30, msg);
+  return out;
+}
+
 // The starting points of the requests: objects both agents serve.
 const std::vector<std::vector<uint32_t>> kStarts = {
     {1, 3, 6, 1, 2, 1, 1},           {1, 3, 6, 1, 2, 1, 1, 1, 0},    {1, 3, 6, 1, 2, 1, 1, 4, 0},
@@ -175,10 +197,10 @@ class Client {
     connect(sock_, reinterpret_cast<sockaddr *>(&a), sizeof a);
   }
   ~Client() { close(sock_); }
-  bool Ask(const Bytes &request) {
+  bool Ask(const Bytes &request, int timeoutMs = 1000) {
     if (send(sock_, request.data(), request.size(), 0) < 0) return false;
     pollfd p{sock_, POLLIN, 0};
-    if (poll(&p, 1, 1000) <= 0) return false;
+    if (poll(&p, 1, timeoutMs) <= 0) return false;
     uint8_t buffer[65536];
     ssize_t n = recv(sock_, buffer, sizeof buffer, 0);
     return n > 2 && buffer[0] == 0x30;
@@ -243,7 +265,7 @@ Setup &Agents() {
   return *s;
 }
 
-void Run(benchmark::State &state, uint8_t pduType, bool mimic) {
+void Run(benchmark::State &state, uint8_t pduType, bool mimic, bool worstCase = false) {
   Setup &s = Agents();
   if (!s.ok) {
     state.SkipWithError(s.error.c_str());
@@ -256,6 +278,10 @@ void Run(benchmark::State &state, uint8_t pduType, bool mimic) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const auto &oid = kStarts[next++ % kStarts.size()];
+    if (worstCase) {
+      if (client.Ask(WorstCaseBulk(++id), 10000)) ++answered;
+      continue;
+    }
     Bytes request = pduType == 0xA5 ? Request(pduType, ++id, 0, 20, oid) : Request(pduType, ++id, 0, 0, oid);
     if (client.Ask(request)) ++answered;
   }
@@ -263,7 +289,7 @@ void Run(benchmark::State &state, uint8_t pduType, bool mimic) {
   const double rate = seconds > 0 ? static_cast<double>(answered) / seconds : 0;
   state.SetItemsProcessed(answered);
   state.counters["req_per_s"] = rate;
-  const std::string pdu = pduType == 0xA5 ? "getbulk" : "getnext";
+  const std::string pdu = worstCase ? "worstbulk" : pduType == 0xA5 ? "getbulk" : "getnext";
   s.rates[pdu + (mimic ? "/mimic" : "/snmpd")] = rate;
   if (mimic && s.rates.count(pdu + "/snmpd") && s.rates[pdu + "/snmpd"] > 0)
     state.counters["vs_snmpd"] = rate / s.rates[pdu + "/snmpd"];
@@ -283,10 +309,19 @@ void BM_GetBulk20_Mimic(benchmark::State &state) {
   Run(state, 0xA5, true);
 }
 
+void BM_GetBulkWorstCase_Snmpd(benchmark::State &state) {
+  Run(state, 0xA5, false, true);
+}
+void BM_GetBulkWorstCase_Mimic(benchmark::State &state) {
+  Run(state, 0xA5, true, true);
+}
+
 BENCHMARK(BM_GetNext_Snmpd)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_GetNext_Mimic)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_GetBulk20_Snmpd)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_GetBulk20_Mimic)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_GetBulkWorstCase_Snmpd)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_GetBulkWorstCase_Mimic)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 
 #include "platform/errors.h"
@@ -198,6 +200,49 @@ bool ReadFileBytes(const std::string &path, std::string &bytes) {
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+namespace {
+
+// Fails a read: the descriptor is closed and the last error set.
+bool FailRead(int fd, DWORD error) {
+  close(fd);
+  SetLastError(error);
+  return false;
+}
+
+}  // namespace
+
+bool ReadRegularFile(const std::string &path, size_t maxBytes, std::string &bytes) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    SetLastErrorFromErrno(errno);
+    return false;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return FailRead(fd, Win32ErrorFromErrno(errno));
+  if (!S_ISREG(info.st_mode)) return FailRead(fd, ERROR_ACCESS_DENIED);
+  if (static_cast<uintmax_t>(info.st_size) > maxBytes) return FailRead(fd, ERROR_FILE_TOO_LARGE);
+  bytes.clear();
+  bytes.reserve(static_cast<size_t>(info.st_size));
+  char buffer[65536];
+  for (;;) {
+    // One byte past the limit tells a file that grew since it was measured.
+    size_t want = std::min(maxBytes - bytes.size(), sizeof buffer - 1) + 1;
+    ssize_t n = read(fd, buffer, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FailRead(fd, Win32ErrorFromErrno(errno));
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.size() > maxBytes) {
+      bytes.clear();
+      return FailRead(fd, ERROR_FILE_TOO_LARGE);
+    }
   }
   close(fd);
   return true;

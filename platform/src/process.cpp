@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -66,6 +67,33 @@ ssize_t WriteNoSigpipe(int fd, const void *data, size_t size) {
   return n;
 }
 
+// Spawn attributes: the child starts with default signal handling and no
+// blocked signals, plus the extra flags asked for.
+struct SpawnAttributes {
+  explicit SpawnAttributes(short extraFlags) {
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr,
+                             static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | extraFlags));
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attr); }
+  SpawnAttributes(const SpawnAttributes &) = delete;
+  SpawnAttributes &operator=(const SpawnAttributes &) = delete;
+  posix_spawnattr_t attr;
+};
+
+// The program followed by its arguments and a null, as exec wants them.
+std::vector<char *> ArgumentVector(const std::string &program, const std::vector<std::string> &args) {
+  std::vector<char *> argv{const_cast<char *>(program.c_str())};
+  for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
 }  // namespace
 
 Process::~Process() {
@@ -110,28 +138,16 @@ bool Process::Start(const std::string &program, const std::vector<std::string> &
   if (options.pipeStdout) posix_spawn_file_actions_adddup2(&actions, pipes.out[1], 1);
   if (options.pipeStderr) posix_spawn_file_actions_adddup2(&actions, pipes.err[1], 2);
   if (!options.workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workingDir.c_str());
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  // The child starts with default signal handling and no blocked signals.
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  std::vector<char *> argv{const_cast<char *>(program.c_str())};
-  for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
+  SpawnAttributes attributes(0);
+  std::vector<char *> argv = ArgumentVector(program, args);
   std::vector<char *> envp;
   for (const auto &e : options.environment) envp.push_back(const_cast<char *>(e.c_str()));
   envp.push_back(nullptr);
 
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(),
+  int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes.attr, argv.data(),
                        options.environment.empty() ? environ : envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
   if (rc != 0) {
     SetLastErrorFromErrno(rc);
     return false;
@@ -238,6 +254,35 @@ std::string FindSiblingProgram(std::string_view name) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) return {};
   return path;
+}
+
+bool StartDetachedProcess(const std::string &program, const std::vector<std::string> &args) {
+  if (program.empty() || program[0] != '/') {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  if (access(program.c_str(), X_OK) != 0) {
+    SetLastErrorFromErrno(errno);
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  SpawnAttributes attributes(POSIX_SPAWN_SETSID);
+  std::vector<char *> argv = ArgumentVector(program, args);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes.attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    SetLastErrorFromErrno(rc);
+    return false;
+  }
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
 }
 
 }  // namespace kx

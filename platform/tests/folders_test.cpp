@@ -9,6 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+
+#include "platform/errors.h"
+#include "platform/lasterror.h"
 #include "testsupport/temp_env.h"
 
 namespace {
@@ -116,6 +120,40 @@ TEST(Folders, FailedReplacementKeepsTheOldFile) {
     if (entry.path().filename().string().starts_with("settings.xml.tmp")) ++leftovers;
   }
   EXPECT_EQ(leftovers, 0);
+}
+
+TEST(Folders, ReadRegularFileStopsAtItsLimit) {
+  kxtest::TempEnvironment env;
+  std::string path = env.Path("ten.bin").string();
+  ASSERT_TRUE(kx::WriteFileAtomic(path, "0123456789"));
+  std::string fifo = env.Path("fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char *what;
+    std::string path;
+    size_t limit;
+    bool read;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"at the limit", path, 10, true, 0},
+      {"no limit", path, SIZE_MAX, true, 0},
+      {"one byte over", path, 9, false, ERROR_FILE_TOO_LARGE},
+      {"a FIFO, without waiting for a writer", fifo, 100, false, ERROR_ACCESS_DENIED},
+      {"a folder", env.Root().string(), 100, false, ERROR_ACCESS_DENIED},
+      {"missing", env.Path("none").string(), 100, false, ERROR_FILE_NOT_FOUND},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = "stale";
+    SetLastError(0);
+    EXPECT_EQ(kx::ReadRegularFile(c.path, c.limit, bytes), c.read);
+    if (c.read) {
+      EXPECT_EQ(bytes, "0123456789");
+    } else {
+      EXPECT_EQ(GetLastError(), c.error);
+    }
+  }
 }
 
 }  // namespace

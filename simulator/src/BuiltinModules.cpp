@@ -70,7 +70,7 @@ void FillModule(CEmbeddedSubAgent &module, const ModuleSpec &spec, const uint8_t
     node.value.syntax = n.syntax;
     node.value.defaultSyntax = n.syntax;
     node.counterIndex = n.counter;
-    node.refresh = framework && n.key >= 2;
+    node.refresh = framework;
     (void)module.AddNode(std::move(node));
   }
   if (!framework) module.SetCounterTable(counterTable);
@@ -81,9 +81,24 @@ void FillModule(CEmbeddedSubAgent &module, const ModuleSpec &spec, const uint8_t
 CEmbeddedSubAgentFramework::CEmbeddedSubAgentFramework()
     : CEmbeddedSubAgent(kModules[0].name, ToOid(kModules[0].root), ToOid(kModules[0].end)) {}
 
+void CEmbeddedSubAgentFramework::AddEngine(HSNMP_ENTITY entity, std::vector<uint8_t> engineId) {
+  engines_.push_back(Engine{entity, std::move(engineId)});
+}
+
+void CEmbeddedSubAgentFramework::SelectEngine(HSNMP_ENTITY entity) {
+  for (size_t i = 0; i < engines_.size(); ++i)
+    if (engines_[i].entity == entity) selected_ = i;
+}
+
 void CEmbeddedSubAgentFramework::Refresh(Node &node) {
+  if (selected_ >= engines_.size()) return;
+  const Engine &engine = engines_[selected_];
+  if (node.key == 1) {
+    node.value.bytes = engine.id;
+    return;
+  }
   smiUINT32 boots = 0, time = 0, maxSize = 0;
-  if (!entity_ || SnmpGetEngineData(entity_, nullptr, &boots, &time, &maxSize) != SNMPAPI_SUCCESS) return;
+  if (SnmpGetEngineData(engine.entity, nullptr, &boots, &time, &maxSize) != SNMPAPI_SUCCESS) return;
   uint32_t v = node.key == 2 ? boots : node.key == 3 ? time : maxSize;
   node.value.syntax = SNMP_SYNTAX_INT;
   node.value.number = v;

@@ -7,17 +7,28 @@
 
 #include "ObjectStore.h"
 
+// The engine group: each listening entity is an engine of its own (its own
+// identifier, boots and time); the group shows the one that received the
+// request being answered.
 class CEmbeddedSubAgentFramework : public CEmbeddedSubAgent {
  public:
   CEmbeddedSubAgentFramework();
-  // The listening entity whose engine data the engine group shows.
-  void SetEntity(HSNMP_ENTITY entity) { entity_ = entity; }
+  // A listening entity and its engine identifier; the first one added is
+  // shown until another is selected.
+  void AddEngine(HSNMP_ENTITY entity, std::vector<uint8_t> engineId);
+  // Shows the engine of this entity (an entity never added is ignored).
+  void SelectEngine(HSNMP_ENTITY entity);
 
  protected:
   void Refresh(Node &node) override;
 
  private:
-  HSNMP_ENTITY entity_ = 0;
+  struct Engine {
+    HSNMP_ENTITY entity;
+    std::vector<uint8_t> id;
+  };
+  std::vector<Engine> engines_;
+  size_t selected_ = 0;
 };
 
 // Creates the five built-in modules in their order; counterTable is the

@@ -4,8 +4,11 @@
 
 #include <netdb.h>
 #include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -15,7 +18,23 @@
 
 namespace {
 
-constexpr int kIpv4 = 0, kIpv6 = 1, kIpx = 2;
+constexpr int kIpv4 = 0, kIpv6 = 1;  // slots of transports_ (the third is IPX)
+
+// The largest message UDP carries over IPv4 (IPv6 carries 20 bytes more).
+constexpr size_t kLargestMessage = 65507;
+// What a response holds besides its bindings stays below this: the version,
+// the PDU's integers and headers, and for SNMPv3 the header, the security
+// parameters, the context and the cipher's padding. The community comes on top.
+constexpr size_t kMessageOverhead = 512;
+
+// Longest run of requests between two looks at the stop event and the timer.
+constexpr uint64_t kBatchMs = 100;
+
+// The bytes a GetBulk answer's bindings may take.
+size_t BulkBudget(const std::string &community) {
+  const size_t fixed = kMessageOverhead + community.size();
+  return fixed < kLargestMessage ? kLargestMessage - fixed : 0;
+}
 
 // Frees every handle of one received request.
 struct RequestHandles {
@@ -103,101 +122,34 @@ HSNMP_VBL BuildList(HSNMP_SESSION session, const std::vector<VarBind> &bindings,
   return vbl;
 }
 
-// BER sizes: a length field, a whole element, the contents of an integer
-// (two's complement, at least one byte), and of an object identifier.
-size_t LengthFieldSize(size_t n) {
-  size_t size = 1;
-  if (n >= 0x80)
-    for (; n != 0; n >>= 8) ++size;
-  return size;
-}
-
-size_t ElementSize(size_t content) {
-  return 1 + LengthFieldSize(content) + content;
-}
-
-size_t SignedSize(int64_t v) {
-  size_t size = 1;
-  while (size < 8 && (v < -(int64_t{1} << (8 * size - 1)) || v >= (int64_t{1} << (8 * size - 1)))) ++size;
-  return size;
-}
-
-size_t UnsignedSize(uint64_t v) {
-  size_t size = 1;
-  for (uint64_t rest = v >> 7; rest != 0; rest >>= 8) ++size;
-  return size;
-}
-
-// One sub-identifier in base 128.
-size_t ArcSize(uint64_t arc) {
-  size_t size = 1;
-  for (uint64_t rest = arc >> 7; rest != 0; rest >>= 7) ++size;
-  return size;
-}
-
-size_t OidContentSize(const Oid &oid) {
-  size_t size = oid.size() >= 2 ? ArcSize(uint64_t{oid[0]} * 40 + oid[1]) : 1;
-  for (size_t i = 2; i < oid.size(); ++i) size += ArcSize(oid[i]);
-  return size;
-}
-
-size_t ValueContentSize(const ObjectValue &v) {
-  switch (v.syntax) {
-    case SNMP_SYNTAX_INT:
-      return SignedSize(static_cast<int32_t>(v.number));
-    case SNMP_SYNTAX_CNTR32:
-    case SNMP_SYNTAX_GAUGE32:
-    case SNMP_SYNTAX_TIMETICKS:
-      return UnsignedSize(v.number);
-    case SNMP_SYNTAX_CNTR64:
-      return UnsignedSize(uint64_t{v.high} << 32 | v.number);
-    case SNMP_SYNTAX_OID:
-      return OidContentSize(v.ids);
-    case SNMP_SYNTAX_OCTETS:
-    case SNMP_SYNTAX_IPADDR:
-    case SNMP_SYNTAX_OPAQUE:
-    case SNMP_SYNTAX_NSAPADDR:
-      return v.bytes.size();
-    default:
-      return 0;  // NULL and the exceptions
+// Why a UDP port cannot be bound on an address: the system's own answer
+// when this process tries it too.
+std::string BindFailureReason(const std::string &address, int port, bool ipv6) {
+  addrinfo hints{};
+  hints.ai_family = ipv6 ? AF_INET6 : AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  hints.ai_flags = AI_PASSIVE;
+  addrinfo *found = nullptr;
+  const std::string service = std::to_string(port);
+  if (getaddrinfo(address.c_str(), service.c_str(), &hints, &found) != 0 || !found)
+    return "not an address of this machine";
+  std::string reason = "the engine could not open it";
+  const int s = socket(found->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (s < 0) {
+    reason = strerror(errno);
+  } else {
+    if (bind(s, found->ai_addr, found->ai_addrlen) != 0) reason = strerror(errno);
+    close(s);
   }
+  freeaddrinfo(found);
+  return reason;
 }
-
-// Room taken around the bindings of an SNMPv3 answer that Mimic cannot
-// size itself (header, security parameters, scoped PDU, cipher padding).
-constexpr size_t kV3Overhead = 320;
 
 bool EqualsNoCaseText(const std::string &a, const std::string &b) {
   return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
 }  // namespace
-
-size_t EncodedBindingSize(const VarBind &binding) {
-  return ElementSize(ElementSize(OidContentSize(binding.name)) +
-                     ElementSize(ValueContentSize(binding.value)));
-}
-
-AnswerFrame CommunityAnswerFrame(size_t communitySize, int32_t requestId, int32_t errorStatus,
-                                 int32_t errorIndex) {
-  AnswerFrame frame;
-  frame.message = ElementSize(1) + ElementSize(communitySize);  // version, community
-  frame.pdu = ElementSize(SignedSize(requestId)) + ElementSize(SignedSize(errorStatus)) +
-              ElementSize(SignedSize(errorIndex));
-  return frame;
-}
-
-size_t BindingsThatFit(const std::vector<VarBind> &bindings, AnswerFrame frame, size_t limit) {
-  size_t list = 0, fit = 0;
-  for (const VarBind &b : bindings) {
-    size_t next = list + EncodedBindingSize(b);
-    size_t total = ElementSize(frame.message + ElementSize(frame.pdu + ElementSize(next)));
-    if (total >= limit) break;
-    list = next;
-    ++fit;
-  }
-  return fit;
-}
 
 bool CheckAccess(const VersionAccess &access, const std::string &community, int pduType) {
   if (access.disabled) return false;
@@ -215,7 +167,7 @@ CNetThread::CNetThread(SimulatorConfig &config, int64_t timeZoneOffset)
     : config_(config), timeZoneOffset_(timeZoneOffset) {}
 
 CNetThread::~CNetThread() {
-  Stop();
+  (void)Stop();
 }
 
 bool CNetThread::Start() {
@@ -225,16 +177,20 @@ bool CNetThread::Start() {
   return thread_ != nullptr;
 }
 
-void CNetThread::Stop() {
-  if (!thread_) return;
+bool CNetThread::Stop() {
+  if (!thread_) return true;
   SetEvent(stopEvent_);
   bool ended = false;
   for (int i = 0; i < 3 && !ended; ++i) ended = WaitForSingleObject(thread_, 1000) == WAIT_OBJECT_0;
-  if (!ended) fprintf(stderr, "\nThe network thread did not end.\n");
+  if (!ended) {
+    fprintf(stderr, "\nThe network thread did not end.\n");
+    return false;
+  }
   CloseHandle(thread_);
   thread_ = nullptr;
   CloseHandle(stopEvent_);
   stopEvent_ = nullptr;
+  return true;
 }
 
 bool CNetThread::InitFinished() {
@@ -279,6 +235,7 @@ void CNetThread::Initialise() {
     const uint64_t interval = static_cast<uint64_t>(std::max(config_.statisticsInterval, 0)) * 1000;
     nextStatistics_ = GetTickCount64() + std::max<uint64_t>(interval, 100);
     bool open = OpenAgentSession();
+    ReportListening(agentSession_ && notificationSession_);
     if (open) {
       if (config_.xmlStatistics)
         statistics_.WriteStatisticsXml(stdout, true, NowSeconds(), MakeStatisticsContext(true));
@@ -286,8 +243,34 @@ void CNetThread::Initialise() {
       sessionsOpen_ = true;
     }
   }
+  if (!ok) printf("\nThe SNMP engine could not start.");
+  fflush(stdout);
   std::lock_guard<std::mutex> g(lock_);
   initFinished_ = true;
+}
+
+void CNetThread::ReportListening(bool sessionsOpened) {
+  if (!sessionsOpened) {
+    printf("\nThe engine sessions could not be opened.");
+    return;
+  }
+  static const char *const kNames[] = {"IPv4", "IPv6", "IPX"};
+  bool tried = false;
+  for (int i = kIpv4; i <= kIpv6; ++i) {
+    Transport &t = transports_[i];
+    if (t.status == ListenStatus::kNotTried) continue;
+    tried = true;
+    if (t.status == ListenStatus::kListening)
+      printf("\nListening on %s port %d (%s).", t.address.c_str(), t.port, kNames[i]);
+    else
+      printf("\nCannot listen on %s port %d (%s): %s.", t.address.c_str(), t.triedPort, kNames[i],
+             BindFailureReason(t.address, t.triedPort, i == kIpv6).c_str());
+  }
+  if (!tried && config_.bindingAddress.empty())
+    printf("\nCannot listen: the engine could not make the listening entities.");
+  else if (!tried)
+    printf("\nCannot listen: '%s' is no IPv4 or IPv6 address.", config_.bindingAddress.c_str());
+  printf("\n");
 }
 
 void CNetThread::CreateModules() {
@@ -324,6 +307,8 @@ bool CNetThread::Listen(int slot, const char *entityText, const char *interfaceT
   if (config_.port != port && config_.port >= 1 && config_.port <= 65535) port = config_.port;
   SnmpSetPort(t.entity, static_cast<UINT>(port));
   std::lock_guard<std::mutex> g(lock_);
+  t.address = interfaceText;
+  t.triedPort = port;
   if (SnmpListenEx(t.entity, SNMPAPI_ON, interfaceText) == SNMPAPI_SUCCESS) {
     t.status = ListenStatus::kListening;
     t.error = 0;
@@ -359,11 +344,13 @@ bool CNetThread::OpenAgentSession() {
     if (probe) SnmpFreeEntity(probe);
   }
   if (!AnyListening()) return false;
-  if (transports_[kIpv4].entity) {
-    AttachUsers(transports_[kIpv4].entity, kIpv4, 1);
-    if (framework_) framework_->SetEntity(transports_[kIpv4].entity);
+  for (auto [slot, kind] : {std::pair{kIpv4, uint8_t{1}}, std::pair{kIpv6, uint8_t{3}}}) {
+    const HSNMP_ENTITY entity = transports_[slot].entity;
+    if (!entity) continue;
+    AttachUsers(entity, slot, kind);
+    const std::array<uint8_t, 12> id = BuildEngineId(config_, kind);
+    if (framework_) framework_->AddEngine(entity, std::vector<uint8_t>(id.begin(), id.end()));
   }
-  if (transports_[kIpv6].entity) AttachUsers(transports_[kIpv6].entity, kIpv6, 3);
   return true;
 }
 
@@ -401,8 +388,11 @@ void CNetThread::Loop() {
     DWORD r = MsgWaitForMultipleObjects(1, &stopEvent_, FALSE, timeout, QS_ALLINPUT);
     if (r == WAIT_OBJECT_0) return;
     MSG msg;
-    // A bounded batch, so that the stop event and the timer are seen under load.
-    for (int n = 0; n < 256 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+    // A batch bounded in count and time, so that the stop event and the
+    // timer are seen under load.
+    const uint64_t batchEnd = GetTickCount64() + kBatchMs;
+    for (int n = 0; n < 256 && GetTickCount64() < batchEnd && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+         ++n) {
       if (msg.hwnd) {
         DispatchMessage(&msg);
       } else if (msg.message == kAgentSessionMessage) {
@@ -484,6 +474,7 @@ void CNetThread::HandleAgentRequest(WPARAM wParam) {
     }
   }
   if (!CheckAccess(access_[version - 1], community, type)) return;
+  if (framework_) framework_->SelectEngine(h.destination);
   bool ok = true;
   std::vector<VarBind> request = h.list ? ReadBindings(h.list, &ok) : std::vector<VarBind>{};
   RequestAnswer answer;
@@ -494,7 +485,7 @@ void CNetThread::HandleAgentRequest(WPARAM wParam) {
     ok = false;
   } else if (type == SNMP_PDU_GETBULK) {
     if (version == 1) return;
-    table_.AnswerGetBulk(status, index, request, &answer);
+    table_.AnswerGetBulk(status, index, request, BulkBudget(community), &answer);
   } else if (!table_.AnswerRequest(type, static_cast<int>(version), request, &answer)) {
     return;
   }
@@ -503,84 +494,35 @@ void CNetThread::HandleAgentRequest(WPARAM wParam) {
                answer);
 }
 
-SNMPAPI_STATUS CNetThread::TryAnswer(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context,
-                                     int32_t requestId, const RequestAnswer &answer, size_t count,
-                                     bool encodeOnly) {
-  std::vector<VarBind> bindings(answer.bindings.begin(),
-                                answer.bindings.begin() + static_cast<std::ptrdiff_t>(count));
-  bool built = true;
-  HSNMP_VBL list = BuildList(agentSession_, bindings, &built);
-  if (!list) return SNMPAPI_ALLOC_ERROR;
-  HSNMP_PDU pdu = SnmpCreatePdu(agentSession_, SNMP_PDU_RESPONSE, requestId,
-                                built ? answer.errorStatus : kGenErr, built ? answer.errorIndex : 0, list);
-  SNMPAPI_STATUS error = SNMPAPI_ALLOC_ERROR;
-  if (pdu) {
-    smiOCTETS encoded{0, nullptr};
-    SNMPAPI_STATUS status = encodeOnly ? SnmpEncodeMsg(agentSession_, from, to, context, pdu, &encoded)
-                                       : SnmpSendMsg(agentSession_, from, to, context, pdu);
-    error = status == SNMPAPI_SUCCESS ? 0 : static_cast<SNMPAPI_STATUS>(SnmpGetLastError(agentSession_));
-    if (encoded.ptr) SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&encoded));
-    SnmpFreePdu(pdu);
-  }
-  SnmpFreeVbl(list);
-  return error;
-}
-
-size_t CNetThread::LargestFittingAnswer(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context,
-                                        int32_t requestId, int version, const RequestAnswer &answer,
-                                        size_t tooMany) {
-  // What surrounds the bindings: for SNMPv1 and SNMPv2c the message's own
-  // fields, for SNMPv3 a margin.
-  AnswerFrame frame{kV3Overhead, 0};
-  if (version != 3) {
-    smiOCTETS community{0, nullptr};
-    size_t communitySize = 0;
-    if (SnmpContextToStr(context, &community) == SNMPAPI_SUCCESS) {
-      communitySize = community.len;
-      SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&community));
-    }
-    frame = CommunityAnswerFrame(communitySize, requestId, answer.errorStatus, answer.errorIndex);
-  }
-  // The largest answer the engine sends over the requester's transport.
-  smiUINT16 transport = 1;
-  (void)SnmpGetTransport(to, &transport);
-  size_t limit = transport == 3 ? 65527 : transport == 1 ? 65507 : 1472;
-  size_t fit = std::min(BindingsThatFit(answer.bindings, frame, limit), tooMany - 1);
-  if (fit == 0 || TryAnswer(to, from, context, requestId, answer, fit, true) == 0) return fit;
-  // The requester allows less than the transport (an SNMPv3 msgMaxSize):
-  // the count is searched, encoding only.
-  size_t fits = 0, tooBig = fit;
-  while (tooBig - fits > 1) {
-    size_t middle = fits + (tooBig - fits) / 2;
-    if (TryAnswer(to, from, context, requestId, answer, middle, true) == 0)
-      fits = middle;
-    else
-      tooBig = middle;
-  }
-  return fits;
-}
-
 void CNetThread::SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context, int32_t requestId,
                               int type, int version, const std::vector<VarBind> &request,
                               const RequestAnswer &answer) {
-  size_t count = answer.bindings.size();
-  SNMPAPI_STATUS error = TryAnswer(to, from, context, requestId, answer, count, false);
-  if (error != SNMPAPI_TL_PDU_TOO_BIG) return;
-  // GetBulk alone may answer with fewer bindings: the whole answer was
-  // encoded once; it is cut at the size limit, not encoded again for each
-  // binding left out.
-  if (type == SNMP_PDU_GETBULK && count > 1) {
-    size_t fit = LargestFittingAnswer(to, from, context, requestId, version, answer, count);
-    if (fit > 0 && TryAnswer(to, from, context, requestId, answer, fit, false) != SNMPAPI_TL_PDU_TOO_BIG)
-      return;
+  bool built = true;
+  HSNMP_VBL list = BuildList(agentSession_, answer.bindings, &built);
+  if (!list) return;
+  HSNMP_PDU pdu = SnmpCreatePdu(agentSession_, SNMP_PDU_RESPONSE, requestId,
+                                built ? answer.errorStatus : kGenErr, built ? answer.errorIndex : 0, list);
+  bool tooBig = false;
+  while (pdu && SnmpSendMsg(agentSession_, from, to, context, pdu) != SNMPAPI_SUCCESS) {
+    if (SnmpGetLastError(agentSession_) != SNMPAPI_TL_PDU_TOO_BIG) break;
+    const smiUINT32 count = SnmpCountVbl(list);
+    if (type != SNMP_PDU_GETBULK || count <= 1) {
+      tooBig = true;
+      break;
+    }
+    // GetBulk alone may answer with fewer bindings: drop trailing ones.
+    const smiUINT32 drop = std::max<smiUINT32>(1, count / 8);
+    for (smiUINT32 i = 0; i < drop && SnmpCountVbl(list) > 1; ++i) SnmpDeleteVb(list, SnmpCountVbl(list));
   }
+  if (pdu) SnmpFreePdu(pdu);
+  SnmpFreeVbl(list);
+  if (!tooBig) return;
   // Any other response that does not fit is replaced by tooBig: SNMPv1
   // repeats the request's bindings, SNMPv2c and SNMPv3 carry none.
   static const std::vector<VarBind> kNone;
-  bool built = true;
-  HSNMP_VBL list = BuildList(agentSession_, version == 1 ? request : kNone, &built);
+  list = BuildList(agentSession_, version == 1 ? request : kNone, &built);
   if (!list) return;
-  HSNMP_PDU pdu = SnmpCreatePdu(agentSession_, SNMP_PDU_RESPONSE, requestId, kTooBig, 0, list);
+  pdu = SnmpCreatePdu(agentSession_, SNMP_PDU_RESPONSE, requestId, kTooBig, 0, list);
   if (pdu) {
     (void)SnmpSendMsg(agentSession_, from, to, context, pdu);
     SnmpFreePdu(pdu);
@@ -589,19 +531,15 @@ void CNetThread::SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT 
 }
 
 void CNetThread::CleanUp() {
-  for (int i = kIpx; i >= kIpv4; --i) {
-    if (transports_[i].entity) SnmpFreeEntity(transports_[i].entity);
-    transports_[i].entity = 0;
-  }
-  for (auto &[name, user] : config_.users)
-    for (uint32_t &ctx : user.contexts)
-      if (ctx) {
-        SnmpFreeContext(ctx);
-        ctx = 0;
-      }
+  // The sessions are closed first: each frees its listening entities, user
+  // contexts and queued requests with it once the engine has stopped handing
+  // it datagrams. A listening entity freed while requests still arrive could
+  // be freed under a datagram the engine is delivering.
   if (agentSession_) SnmpClose(agentSession_);
   if (notificationSession_) SnmpClose(notificationSession_);
   agentSession_ = notificationSession_ = 0;
+  for (Transport &t : transports_) t.entity = 0;
+  for (auto &[name, user] : config_.users) user.contexts = {0, 0, 0};
   table_.Clear();
   base_.reset();
   builtins_.clear();

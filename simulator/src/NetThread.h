@@ -31,21 +31,6 @@ struct VersionAccess {
 // The community check of a request; true when it is to be answered.
 bool CheckAccess(const VersionAccess &access, const std::string &community, int pduType);
 
-// The bytes that one binding takes in a message (its BER encoding).
-size_t EncodedBindingSize(const VarBind &binding);
-// What an answer holds around its list of bindings, in bytes: the message's
-// fields before the PDU, and the PDU's fields before the list.
-struct AnswerFrame {
-  size_t message = 0;
-  size_t pdu = 0;
-};
-// The frame of an SNMPv1 or SNMPv2c Response.
-AnswerFrame CommunityAnswerFrame(size_t communitySize, int32_t requestId, int32_t errorStatus,
-                                 int32_t errorIndex);
-// How many leading bindings of a GetBulk answer fit a message that must stay
-// below limit bytes: the bindings are sized once and the list is cut there.
-size_t BindingsThatFit(const std::vector<VarBind> &bindings, AnswerFrame frame, size_t limit);
-
 class CNetThread {
  public:
   CNetThread(SimulatorConfig &config, int64_t timeZoneOffset);
@@ -55,8 +40,9 @@ class CNetThread {
 
   // Starts the thread; false when it cannot be created.
   bool Start();
-  // Signals the stop event and waits for the thread (three tries of 1000 ms).
-  void Stop();
+  // Signals the stop event and waits for the thread (three tries of 1000 ms);
+  // false when it is still running, its objects then still in use.
+  [[nodiscard]] bool Stop();
 
   bool InitFinished();
   bool SessionsOpen();
@@ -69,6 +55,8 @@ class CNetThread {
     SNMPAPI_STATUS error = 0;
     int port = 0;
     HSNMP_ENTITY entity = 0;
+    std::string address;  // the interface tried
+    int triedPort = 0;
   };
 
   static DWORD ThreadMain(void *self);
@@ -79,6 +67,8 @@ class CNetThread {
   void PrepareAccess();
   bool OpenAgentSession();
   bool Listen(int slot, const char *entityText, const char *interfaceText);
+  // Prints where the agent listens, or why it cannot.
+  void ReportListening(bool sessionsOpened);
   void AttachUsers(HSNMP_ENTITY entity, int slot, uint8_t kind);
   void HandleAgentRequest(WPARAM wParam);
   void HandleNotification(WPARAM wParam);
@@ -86,15 +76,6 @@ class CNetThread {
   // Sends the answer from the listening entity back to the manager.
   void SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context, int32_t requestId, int type,
                     int version, const std::vector<VarBind> &request, const RequestAnswer &answer);
-  // The Response with the first count bindings of the answer: sent, or (with
-  // encodeOnly) only encoded to see whether it fits. The engine's error, 0
-  // when it went.
-  SNMPAPI_STATUS TryAnswer(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context, int32_t requestId,
-                           const RequestAnswer &answer, size_t count, bool encodeOnly);
-  // The most leading bindings of a GetBulk answer that fit, below tooMany
-  // (which does not); 0 when not even one does.
-  size_t LargestFittingAnswer(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context, int32_t requestId,
-                              int version, const RequestAnswer &answer, size_t tooMany);
   void StatisticsTimer();
   StatisticsContext MakeStatisticsContext(bool open);
 

@@ -2,17 +2,17 @@
 #include "ObjectStore.h"
 
 #include <arpa/inet.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/clock.h"
-#include "quill/quill.h"
 #include "snapshot/AgentSnapshotFile.h"
-#include "snapshot/VarBindXml.h"
 
 namespace {
 
@@ -291,59 +291,110 @@ ObjectValue CEmbeddedSubAgent::Read(Node &node) {
 
 CEmbeddedSubAgentBase::CEmbeddedSubAgentBase() : CEmbeddedSubAgent("BaseMib-Internal", {1}, {2}) {}
 
+namespace {
+
+// Reads the objects of a snapshot document as it streams by, as a walk of
+// its tree would: the root must be the snapshot's; its first "objects" child
+// holds the objects; of each "object" element its first "vb" child counts,
+// with its attributes and all the text inside it. Nothing is kept of the
+// document but the objects read.
+class SnapshotObjectsReader : public quill::CQuillStreamReader {
+ public:
+  // One "vb" as read: its attributes ("oid" and "syntax" may be missing)
+  // and its text.
+  struct Binding {
+    std::optional<std::string> oid, syntax;
+    std::string vformat, text;
+  };
+  using Sink = std::function<void(Binding &&)>;
+
+  explicit SnapshotObjectsReader(Sink sink) : sink_(std::move(sink)) {}
+
+  // True when the root was the snapshot's and held an "objects" element.
+  [[nodiscard]] bool FoundObjects() const { return rootOk_ && objectsSeen_; }
+
+  void StartElement(std::string_view name, const quill::CQuillStreamAttributes &attributes) override {
+    ++depth_;
+    if (depth_ == 1) {
+      rootOk_ = name == "korinex_vantage_agent_snapshot";
+    } else if (depth_ == 2 && rootOk_ && !objectsSeen_ && name == "objects") {
+      objectsSeen_ = inObjects_ = true;
+    } else if (depth_ == 3 && inObjects_ && name == "object") {
+      inObject_ = true;
+      vbSeen_ = false;
+    } else if (depth_ == 4 && inObject_ && !vbSeen_ && name == "vb") {
+      vbSeen_ = inVb_ = true;
+      binding_ = Binding{};
+      std::string value;
+      if (attributes.Get(u"oid", &value)) binding_.oid = value;
+      if (attributes.Get(u"syntax", &value)) binding_.syntax = value;
+      if (attributes.Get(u"vformat", &value)) binding_.vformat = value;
+    }
+  }
+  void EndElement() override {
+    if (depth_ == 4 && inVb_) {
+      inVb_ = false;
+      sink_(std::move(binding_));
+    } else if (depth_ == 3) {
+      inObject_ = false;
+    } else if (depth_ == 2) {
+      inObjects_ = false;
+    }
+    --depth_;
+  }
+  void Text(std::string_view text) override {
+    if (inVb_) binding_.text += text;
+  }
+
+ private:
+  Sink sink_;
+  int depth_ = 0;
+  bool rootOk_ = false, objectsSeen_ = false, inObjects_ = false, inObject_ = false, vbSeen_ = false,
+       inVb_ = false;
+  Binding binding_;
+};
+
+}  // namespace
+
 SnapshotLoadResult CEmbeddedSubAgentBase::LoadAgentSnapshot(const std::string &fileName, bool printOids) {
   if (fileName.empty()) return LoadAgentSnapshotText(BuiltInSampleSnapshot(), printOids);
   if (EndsWithNoCase(fileName, ".asf")) return LoadBinary(fileName);
-  HQUILLDOC doc = QuillCreateDocument();
-  if (!doc) return {false, "Error loading file " + fileName + "."};
-  SnapshotLoadResult r;
-  if (QuillLoadFromFileA(doc, fileName.c_str())) r = LoadXmlDocument(doc, printOids);
-  QuillReleaseDocument(doc);
+  SnapshotLoadResult r = LoadXml(
+      [&](quill::CQuillStreamReader &reader) { return quill::QuillStreamFile(fileName, reader); }, printOids);
   if (!r.ok) r.message = "Error loading file " + fileName + ".";
   return r;
 }
 
 SnapshotLoadResult CEmbeddedSubAgentBase::LoadAgentSnapshotText(const std::string &text, bool printOids) {
-  HQUILLDOC doc = QuillCreateDocument();
-  if (!doc) return {false, "Error loading the built-in snapshot."};
-  SnapshotLoadResult r;
-  if (QuillLoadFromBufA(doc, text.data(), static_cast<DWORD>(text.size())))
-    r = LoadXmlDocument(doc, printOids);
-  QuillReleaseDocument(doc);
+  SnapshotLoadResult r = LoadXml(
+      [&](quill::CQuillStreamReader &reader) { return quill::QuillStreamBuffer(text, reader); }, printOids);
   if (!r.ok) r.message = "Error loading the built-in snapshot.";
   return r;
 }
 
-SnapshotLoadResult CEmbeddedSubAgentBase::LoadXmlDocument(void *document, bool printOids) {
-  auto doc = static_cast<HQUILLDOC>(document);
-  HQUILLNODE root = QuillGetRootNode(doc);
-  if (!root) return {};
-  char name[kNameBuffer];
-  int cap = static_cast<int>(sizeof name);
-  if (!QuillGetNodeNameA(doc, root, name, &cap) || strcmp(name, "korinex_vantage_agent_snapshot") != 0)
-    return {};
-  HQUILLNODE objects = QuillFindChildA(doc, root, "objects");
-  if (!objects) return {};
-  for (HQUILLNODE child = QuillGetFirstChild(doc, objects); child; child = QuillGetNextSibling(doc, child)) {
-    cap = static_cast<int>(sizeof name);
-    if (QuillGetNodeType(doc, child) != 1 || !QuillGetNodeNameA(doc, child, name, &cap) ||
-        strcmp(name, "object") != 0)
-      continue;
-    HQUILLNODE vb = QuillFindChildA(doc, child, "vb");
-    if (!vb) continue;
-    const std::string missing = std::string(1, '\0');
-    std::string oidText = XmlReadAttribute(doc, vb, "oid", missing);
-    if (oidText == missing || oidText.size() >= kNameBuffer) continue;
-    if (printOids) printf("\nOid: %s", oidText.c_str());
-    std::string syntax = XmlReadAttribute(doc, vb, "syntax", missing);
-    if (syntax == missing) continue;
-    std::string vformat = XmlReadAttribute(doc, vb, "vformat");
-    bool ascii = strcasecmp(vformat.c_str(), "asc") == 0;
-    std::string text = XmlGetNodeText(doc, vb);
+SnapshotLoadResult CEmbeddedSubAgentBase::LoadXml(
+    const std::function<bool(quill::CQuillStreamReader &)> &stream, bool printOids) {
+  // The objects are gathered apart and taken only when the whole document
+  // has been read: a damaged document loads nothing.
+  struct Read {
+    std::string oidText;  // kept for the "Oid:" line only
+    bool keep = false;
     Node node;
-    if (!ParseOidText(oidText, &node.oid)) continue;
-    node.value = ParseSnapshotValue(oidText, syntax, text, ascii);
-    (void)AddNode(std::move(node));
+  };
+  std::vector<Read> read;
+  SnapshotObjectsReader reader([&](SnapshotObjectsReader::Binding &&b) {
+    if (!b.oid || b.oid->size() >= kNameBuffer) return;
+    Read r;
+    if (printOids) r.oidText = *b.oid;
+    r.keep = b.syntax && ParseOidText(*b.oid, &r.node.oid);
+    if (r.keep)
+      r.node.value = ParseSnapshotValue(*b.oid, *b.syntax, b.text, strcasecmp(b.vformat.c_str(), "asc") == 0);
+    read.push_back(std::move(r));
+  });
+  if (!stream(reader) || !reader.FoundObjects()) return {};
+  for (Read &r : read) {
+    if (printOids) printf("\nOid: %s", r.oidText.c_str());
+    if (r.keep) (void)AddNode(std::move(r.node));
   }
   return {true, ""};
 }

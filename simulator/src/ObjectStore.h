@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "conduit/conduit.h"
+#include "quill/QuillStream.h"
 
 using Oid = std::vector<uint32_t>;
 
@@ -126,7 +128,8 @@ class CEmbeddedSubAgentBase : public CEmbeddedSubAgent {
   SnapshotLoadResult LoadAgentSnapshotText(const std::string &text, bool printOids = false);
 
  private:
-  SnapshotLoadResult LoadXmlDocument(void *doc, bool printOids);
+  // Reads a snapshot document through stream (a file's or a text's).
+  SnapshotLoadResult LoadXml(const std::function<bool(quill::CQuillStreamReader &)> &stream, bool printOids);
   SnapshotLoadResult LoadBinary(const std::string &fileName);
 };
 

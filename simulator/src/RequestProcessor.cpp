@@ -5,6 +5,70 @@
 
 #include <algorithm>
 
+namespace {
+
+// Bytes of a BER length field.
+size_t LengthSize(size_t length) {
+  size_t n = 1;
+  if (length >= 0x80)
+    for (; length; length >>= 8) ++n;
+  return n;
+}
+
+size_t Tlv(size_t contentLength) {
+  return 1 + LengthSize(contentLength) + contentLength;
+}
+
+size_t ArcSize(uint64_t arc) {
+  size_t n = 1;
+  for (arc >>= 7; arc; arc >>= 7) ++n;
+  return n;
+}
+
+// The first two arcs share one sub-identifier; a shorter OID is padded with 0.
+size_t OidContentSize(const Oid &oid) {
+  const uint64_t first = oid.empty() ? 0 : std::min<uint32_t>(oid[0], 2);
+  const uint64_t second = oid.size() > 1 ? oid[1] : 0;
+  size_t n = ArcSize(first * 40 + second);
+  for (size_t i = 2; i < oid.size(); ++i) n += ArcSize(oid[i]);
+  return n;
+}
+
+size_t SignedContentSize(int32_t v) {
+  size_t n = 1;
+  for (int64_t rest = v; rest > 127 || rest < -128; rest >>= 8) ++n;
+  return n;
+}
+
+size_t UnsignedContentSize(uint64_t v) {
+  size_t n = 1;
+  for (uint64_t rest = v; rest > 127; rest >>= 8) ++n;
+  return n;
+}
+
+size_t ValueContentSize(const ObjectValue &v) {
+  switch (v.syntax) {
+    case SNMP_SYNTAX_INT:
+      return SignedContentSize(static_cast<int32_t>(v.number));
+    case SNMP_SYNTAX_CNTR32:
+    case SNMP_SYNTAX_GAUGE32:
+    case SNMP_SYNTAX_TIMETICKS:
+      return UnsignedContentSize(v.number);
+    case SNMP_SYNTAX_CNTR64:
+      return UnsignedContentSize((uint64_t{v.high} << 32) | v.number);
+    case SNMP_SYNTAX_OID:
+      return OidContentSize(v.ids);
+    default:  // the octet syntaxes; NULL and the exceptions carry none
+      return v.bytes.size();
+  }
+}
+
+}  // namespace
+
+size_t EncodedSize(const VarBind &vb) {
+  return Tlv(Tlv(OidContentSize(vb.name)) + Tlv(ValueContentSize(vb.value)));
+}
+
 void RegistrationTable::Register(CEmbeddedSubAgent *module) {
   Entry e{module->Root(), module->Root(), module};
   if (e.low.empty()) return;
@@ -91,8 +155,10 @@ bool RegistrationTable::AnswerRequest(int pduType, int version, const std::vecto
     CEmbeddedSubAgent *module = nullptr;
     CEmbeddedSubAgent::Node *node = FindObject(request[i].name, false, version, &module);
     if (!node) return fail(version == 1 ? kNoSuchName : kNoCreation, i);
-    if (!IsStorableSyntax(request[i].value.syntax) ||
-        (version == 1 && request[i].value.syntax == SNMP_SYNTAX_CNTR64))
+    // An object keeps the type it was loaded or declared with.
+    const uint32_t syntax = request[i].value.syntax;
+    if (!IsStorableSyntax(syntax) || syntax != node->value.syntax ||
+        (version == 1 && syntax == SNMP_SYNTAX_CNTR64))
       return fail(version == 1 ? kBadValue : kWrongType, i);
     targets.emplace_back(node, &request[i].value);
   }
@@ -101,10 +167,20 @@ bool RegistrationTable::AnswerRequest(int pduType, int version, const std::vecto
 }
 
 void RegistrationTable::AnswerGetBulk(int nonRepeaters, int maxRepetitions,
-                                      const std::vector<VarBind> &request, RequestAnswer *answer) {
+                                      const std::vector<VarBind> &request, size_t byteBudget,
+                                      RequestAnswer *answer) {
   answer->errorStatus = kNoError;
   answer->errorIndex = 0;
   answer->bindings.clear();
+  size_t used = 0;
+  // False once the binding would not fit: nothing after it is built.
+  auto append = [&](VarBind vb) {
+    const size_t size = EncodedSize(vb);
+    if (!answer->bindings.empty() && size > byteBudget - std::min(used, byteBudget)) return false;
+    used += size;
+    answer->bindings.push_back(std::move(vb));
+    return true;
+  };
   const size_t n = std::min(request.size(), static_cast<size_t>(std::max(nonRepeaters, 0)));
   const int m = std::clamp(maxRepetitions, 0, kMaxRepetitions);
   // Non-repeaters get one successor each, whatever max-repetitions says.
@@ -112,7 +188,7 @@ void RegistrationTable::AnswerGetBulk(int nonRepeaters, int maxRepetitions,
     VarBind vb;
     if (!NextObject(request[i].name, 2, &vb))
       vb = VarBind{request[i].name, SyntaxOnly(SNMP_SYNTAX_ENDOFMIBVIEW)};
-    answer->bindings.push_back(std::move(vb));
+    if (!append(std::move(vb))) return;
   }
   // Repeaters are answered row by row: the r-th successor of each in turn.
   std::vector<VarBind> current(request.begin() + static_cast<long>(n), request.end());
@@ -128,7 +204,7 @@ void RegistrationTable::AnswerGetBulk(int nonRepeaters, int maxRepetitions,
         ended[j] = true;
         vb = VarBind{current[j].name, SyntaxOnly(SNMP_SYNTAX_ENDOFMIBVIEW)};
       }
-      answer->bindings.push_back(std::move(vb));
+      if (!append(std::move(vb))) return;
     }
     if (allEnded) break;
   }

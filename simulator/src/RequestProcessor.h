@@ -17,6 +17,9 @@ enum SnmpErrorStatus : int {
   kNoCreation = 11,
 };
 
+// Bytes that one binding takes in a message: its SEQUENCE, name and value.
+[[nodiscard]] size_t EncodedSize(const VarBind &vb);
+
 struct RequestAnswer {
   int errorStatus = kNoError;
   int errorIndex = 0;
@@ -40,8 +43,11 @@ class RegistrationTable {
   // 3 SNMPv3. False for PDU types that get no answer.
   bool AnswerRequest(int pduType, int version, const std::vector<VarBind> &request, RequestAnswer *answer);
   // GetBulk: non-repeaters and max-repetitions as the PDU carries them.
+  // Bindings are built while their encoded size stays within byteBudget
+  // (the first one always), so a request that asks for more than one
+  // message can carry costs no more than what fits.
   void AnswerGetBulk(int nonRepeaters, int maxRepetitions, const std::vector<VarBind> &request,
-                     RequestAnswer *answer);
+                     size_t byteBudget, RequestAnswer *answer);
 
   static constexpr int kMaxRepetitions = 100;
 

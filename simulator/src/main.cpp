@@ -110,10 +110,13 @@ int main(int argc, char **argv) {
       }
     }
   }
-  net->Stop();
-  net.reset();
-  config.reset();
-  SnmpCleanup();
+  // A network thread that does not end still uses the objects below: the
+  // process then ends without freeing them, which ends that thread too.
+  if (net->Stop()) {
+    net.reset();
+    config.reset();
+    SnmpCleanup();
+  }
   if (exitCode > 100) printf("\nTerminating. Exit code: %d.\n", exitCode);
   fflush(stdout);
   // The key thread may still wait in a read of standard input.

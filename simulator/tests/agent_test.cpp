@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include "ObjectStore.h"
+#include "SimulatorConfig.h"
 #include "mimic_fixture.h"
 #include "quill/quill.h"
 #include "snapshot/AgentSnapshotFile.h"
@@ -216,6 +218,18 @@ std::string SysName(const std::string &version, const std::string &community, co
   return out;
 }
 
+// snmpEngineID.0 as net-snmp prints it: the agent's engine identifier for
+// a transport kind (1 IPv4, 3 IPv6) and the agent's port.
+std::string EngineIdText(uint16_t port, uint8_t kind) {
+  SimulatorConfig config;
+  config.port = port;
+  std::array<uint8_t, 12> id = BuildEngineId(config, kind);
+  ObjectValue v;
+  v.syntax = SNMP_SYNTAX_OCTETS;
+  v.bytes.assign(id.begin(), id.end());
+  return NetSnmpText(v);
+}
+
 // The SNMPv3 statistics that the built-in modules show.
 const std::string kUnknownSecurityModels = "1.3.6.1.6.3.11.2.1.1.0", kInvalidMsgs = "1.3.6.1.6.3.11.2.1.2.0",
                   kUnknownPduHandlers = "1.3.6.1.6.3.11.2.1.3.0",
@@ -241,7 +255,11 @@ Counters ReadV3Counters(uint16_t port) {
 }
 
 std::vector<uint8_t> Tlv(uint8_t tag, std::vector<uint8_t> content) {
-  content.insert(content.begin(), {tag, static_cast<uint8_t>(content.size())});
+  const size_t n = content.size();
+  if (n < 0x80)
+    content.insert(content.begin(), {tag, static_cast<uint8_t>(n)});
+  else
+    content.insert(content.begin(), {tag, 0x82, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
   return content;
 }
 
@@ -264,16 +282,60 @@ std::vector<uint8_t> RawV3Get(uint8_t flags, uint8_t model) {
   return Tlv(0x30, Joined({{2, 1, 3}, header, usm, data}));
 }
 
-void SendDatagram(uint16_t port, const std::vector<uint8_t> &bytes) {
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
-  ASSERT_GE(s, 0);
+sockaddr_in Loopback(uint16_t port) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return a;
+}
+
+void SendDatagram(uint16_t port, const std::vector<uint8_t> &bytes) {
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_in a = Loopback(port);
   EXPECT_EQ(sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&a), sizeof a),
             static_cast<ssize_t>(bytes.size()));
   close(s);
+}
+
+// An SNMPv2c request with the community "public" and the given PDU fields.
+std::vector<uint8_t> V2cRequest(uint8_t type, std::vector<uint8_t> fields,
+                                const std::vector<uint8_t> &bindings) {
+  fields.insert(fields.end(), bindings.begin(), bindings.end());
+  return Tlv(0x30, Joined({{2, 1, 1}, Tlv(4, {'p', 'u', 'b', 'l', 'i', 'c'}), Tlv(type, fields)}));
+}
+
+// The costliest GetBulk one datagram carries: 8,000 repeaters (the OID
+// 1.3.6, 64,000 bytes of bindings) and max-repetitions 2^31-1.
+std::vector<uint8_t> CostliestGetBulk() {
+  const std::vector<uint8_t> one = Tlv(0x30, {6, 2, 0x2b, 6, 5, 0});
+  std::vector<uint8_t> all;
+  for (int i = 0; i < 8000; ++i) all.insert(all.end(), one.begin(), one.end());
+  return V2cRequest(0xA5, {2, 1, 1, 2, 1, 0, 2, 4, 0x7f, 0xff, 0xff, 0xff}, Tlv(0x30, all));
+}
+
+// A GetRequest of sysName.0 with request identifier 7.
+std::vector<uint8_t> GetSysName() {
+  return V2cRequest(0xA0, {2, 1, 7, 2, 1, 0, 2, 1, 0},
+                    Tlv(0x30, Tlv(0x30, {6, 8, 0x2b, 6, 1, 2, 1, 1, 5, 0, 5, 0})));
+}
+
+// Waits up to timeoutMs for a datagram on a socket; its size, or -1.
+ssize_t Receive(int s, std::vector<uint8_t> *into, int timeoutMs) {
+  pollfd p{s, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return -1;
+  into->resize(65536);
+  return recv(s, into->data(), into->size(), 0);
+}
+
+// The resident memory of a process in KiB.
+long ResidentKiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
 }
 
 // The value of the last statistics line of that name in Mimic's XML stream; -1 when none.
@@ -336,16 +398,120 @@ TEST_F(MimicAgent, StopsOnLowerCaseXOnly) {
 
 TEST_F(MimicAgent, ClosedInputDoesNotStopAndPortInUseEndsWith102) {
   uint16_t port = FreePort();
+  const std::string p = std::to_string(port);
   Mimic first(env_.Root());
-  ASSERT_TRUE(first.Start({"-p" + std::to_string(port)}));
+  ASSERT_TRUE(first.Start({"-p" + p}));
   ASSERT_TRUE(first.WaitReady());
+  // Start-up says where it listens, before the prompt.
+  const std::string ready = first.Output();
+  EXPECT_LT(ready.find("\nListening on 127.0.0.1 port " + p + " (IPv4)."), ready.find("Press 'x'")) << ready;
+  EXPECT_LT(ready.find("\nListening on ::1 port " + p + " (IPv6)."), ready.find("Press 'x'")) << ready;
   first.CloseInput();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(first.Wait(0), -1);
   Mimic second(env_.Root());
-  ASSERT_TRUE(second.Start({"-p" + std::to_string(port)}));
+  ASSERT_TRUE(second.Start({"-p" + p}));
   EXPECT_EQ(second.Wait(20000), 102);
-  EXPECT_NE(second.Output().find("\nTerminating. Exit code: 102.\n"), std::string::npos);
+  // The exit code comes with its reason: which address and port are in use.
+  const std::string out = second.Output();
+  EXPECT_NE(out.find("\nCannot listen on 127.0.0.1 port " + p + " (IPv4): Address already in use."),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\nCannot listen on ::1 port " + p + " (IPv6): Address already in use."),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\nTerminating. Exit code: 102.\n"), std::string::npos);
+}
+
+// A binding address it cannot listen on ends the start with 102 and its reason.
+TEST_F(MimicAgent, UnusableBindingAddressEndsWith102AndSaysWhy) {
+  const std::string p = std::to_string(FreePort());
+  struct Row {
+    std::string address, text;
+  } rows[] = {
+      {"192.0.2.77", "\nCannot listen on 192.0.2.77 port " + p + " (IPv4): Cannot assign requested address."},
+      {"2001:db8::5",
+       "\nCannot listen on 2001:db8::5 port " + p + " (IPv6): Cannot assign requested address."},
+      {"nonsense", "\nCannot listen: 'nonsense' is no IPv4 or IPv6 address."},
+  };
+  for (const Row &row : rows) {
+    Mimic m(env_.Root());
+    ASSERT_TRUE(m.Start({"-p" + p, "-b" + row.address}));
+    EXPECT_EQ(m.Wait(20000), 102);
+    const std::string out = m.Output();
+    EXPECT_NE(out.find(row.text + "\n\nTerminating. Exit code: 102.\n"), std::string::npos) << out;
+  }
+}
+
+// One transport taken: the agent still starts on the other and says which
+// one it could not use.
+TEST_F(MimicAgent, PortTakenOnOneTransportIsReported) {
+  uint16_t port = FreePort();
+  const std::string p = std::to_string(port);
+  int taken = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(taken, 0);
+  sockaddr_in a = Loopback(port);
+  ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + p, "-u3600"}));
+  EXPECT_TRUE(m.WaitReady()) << m.Output();
+  const std::string out = m.Output();
+  EXPECT_NE(out.find("\nCannot listen on 127.0.0.1 port " + p + " (IPv4): Address already in use."),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\nListening on ::1 port " + p + " (IPv6)."), std::string::npos) << out;
+  close(taken);
+  m.Type("x");
+  EXPECT_EQ(m.Wait(), 0);
+}
+
+// The costliest GetBulk is answered with one full message at the cost of
+// what fits in it; a flood of them leaves memory bounded and a normal Get
+// answered soon after.
+TEST_F(MimicAgent, StaysResponsiveUnderAFloodOfTheCostliestGetBulk) {
+  uint16_t port = FreePort();
+  Mimic m(env_.Root());
+  ASSERT_TRUE(m.Start({"-p" + std::to_string(port), "-u3600"}));
+  ASSERT_TRUE(m.WaitReady());
+  const sockaddr_in to = Loopback(port);
+  const std::vector<uint8_t> bulk = CostliestGetBulk();
+  ASSERT_LT(bulk.size(), 65507u);
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(s, 0);
+  ASSERT_EQ(connect(s, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
+  std::vector<uint8_t> answer;
+  ASSERT_EQ(send(s, bulk.data(), bulk.size(), 0), static_cast<ssize_t>(bulk.size()));
+  const ssize_t n = Receive(s, &answer, 30000);
+  EXPECT_GT(n, 60000);
+  EXPECT_LE(n, 65507);
+  const long before = ResidentKiB(m.Pid());
+  // Two senders for three seconds, as fast as loopback takes them.
+  auto flood = [&] {
+    std::vector<std::thread> senders;
+    for (int t = 0; t < 2; ++t)
+      senders.emplace_back([&] {
+        int f = socket(AF_INET, SOCK_DGRAM, 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (int i = 0; i < 200000 && std::chrono::steady_clock::now() < end; ++i)
+          (void)sendto(f, bulk.data(), bulk.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        close(f);
+      });
+    for (std::thread &t : senders) t.join();
+  };
+  flood();
+  const std::vector<uint8_t> get = GetSysName();
+  bool answered = false;
+  for (int i = 0; i < 30 && !answered; ++i) {
+    ASSERT_EQ(send(s, get.data(), get.size(), 0), static_cast<ssize_t>(get.size()));
+    answered = Receive(s, &answer, 1000) > 0;
+  }
+  close(s);
+  EXPECT_TRUE(answered) << "no answer to a Get within 30 s of the flood";
+  EXPECT_LT(ResidentKiB(m.Pid()) - before, 512 * 1024);
+  // Stopped at once after another flood, with whatever is still queued.
+  flood();
+  m.Type("x");
+  EXPECT_EQ(m.Wait(), 0);
 }
 
 TEST_F(MimicAgent, EndsWhenItsParentEnds) {
@@ -497,7 +663,16 @@ TEST_F(MimicAgent, GetSetAndAccess) {
       ".1.3.6.1.4.1.99.1.1.7 No Such Instance currently exists at this OID\n");
   EXPECT_EQ(v2("snmpgetnext", {"1.3.6.1.4.1.99.1.1.0.5"}), ".1.3.6.1.4.1.99.1.2.0 8589934599\n");
   EXPECT_EQ(v2("snmpget", {"1.3.6.1.6.3.10.2.1.1.0", "1.3.6.1.6.3.16.1.5.1.0"}),
-            ".1.3.6.1.6.3.10.2.1.1.0 \"\"\n.1.3.6.1.6.3.16.1.5.1.0 0\n");
+            ".1.3.6.1.6.3.10.2.1.1.0 " + EngineIdText(port, 1) + "\n.1.3.6.1.6.3.16.1.5.1.0 0\n");
+  // Each transport is an engine of its own.
+  std::string six;
+  RunTool({"/usr/bin/snmpget", "-v2c", "-c", "public", "-Oqn", "-t", "1", "-r", "0",
+           "udp6:[::1]:" + std::to_string(port), "1.3.6.1.6.3.10.2.1.1.0"},
+          &six);
+  EXPECT_EQ(six, ".1.3.6.1.6.3.10.2.1.1.0 " + EngineIdText(port, 3) + "\n");
+  // A value of another type than the object's changes nothing.
+  EXPECT_NE(v2("snmpset", {"1.3.6.1.2.1.1.5.0", "i", "5"}, "private").find("wrongType"), std::string::npos);
+  EXPECT_EQ(v2("snmpget", {"1.3.6.1.2.1.1.5.0"}), ".1.3.6.1.2.1.1.5.0 \"odd-host\"\n");
   // Set: communities compare without regard to case; a missing object changes nothing.
   EXPECT_NE(v2("snmpset", {"1.3.6.1.2.1.1.5.0", "s", "new", "1.3.6.1.2.1.1.77.0", "i", "1"}, "PRIVATE")
                 .find("noCreation"),
@@ -552,9 +727,19 @@ TEST_F(MimicAgent, AnswersSnmpV3UsersFromAnOwnerOnlyFile) {
     std::vector<std::string> options = login;
     EXPECT_EQ(Diff(Tool("snmpbulkwalk", options, port, {".1"}), expected), "");
   }
-  // The engine group shows the boots given on the command line.
+  // The engine group shows the boots given on the command line, and the
+  // identifier of the engine that answers: a request naming it is served.
   EXPECT_EQ(Tool("snmpget", logins[0], port, {"1.3.6.1.6.3.10.2.1.2.0"}),
             std::vector<std::string>{".1.3.6.1.6.3.10.2.1.2.0 5"});
+  SimulatorConfig config;
+  config.port = port;
+  std::array<uint8_t, 12> id = BuildEngineId(config, 1);
+  std::string hex = "0x";
+  for (uint8_t b : id) hex += "0123456789ABCDEF"[b >> 4], hex += "0123456789ABCDEF"[b & 15];
+  std::vector<std::string> named = logins[0];
+  named.insert(named.end(), {"-e", hex});
+  EXPECT_EQ(Tool("snmpget", named, port, {"1.3.6.1.6.3.10.2.1.1.0"}),
+            std::vector<std::string>{".1.3.6.1.6.3.10.2.1.1.0 " + EngineIdText(port, 1)});
   // A wrong password and a disabled version get nothing.
   EXPECT_TRUE(Tool("snmpget",
                    {"-v3", "-l", "authNoPriv", "-u", "shauser", "-a", "SHA", "-A", "wrongpassword"}, port,

@@ -87,6 +87,48 @@ TEST_F(MimicSnapshotDocument, WrongRootOrNoObjectsLoadsNothing) {
   EXPECT_EQ(a.Count() + b.Count() + c.Count(), 0u);
 }
 
+// Only the objects a walk of the document's tree would find count: the
+// first "objects" child of the root, its "object" children, and of each the
+// first "vb" child with all the text inside it.
+TEST_F(MimicSnapshotDocument, ObjectsAreFoundWhereTheTreeHoldsThem) {
+  CEmbeddedSubAgentBase base;
+  ASSERT_TRUE(
+      base.LoadAgentSnapshotText(
+              "<korinex_vantage_agent_snapshot><general/>"
+              "<other><objects><object><vb oid=\"1.1.1\" syntax=\"int32\">1</vb></object></objects></other>"
+              "<objects>"
+              "<object><x><vb oid=\"1.1.2\" syntax=\"int32\">2</vb></x></object>"
+              "<object><vb oid=\"1.1.3\" syntax=\"octets\" vformat=\"asc\">a<b>b</b><!--c-->c"
+              "<![CDATA[<d>]]>&amp;</vb><vb oid=\"1.1.4\" syntax=\"int32\">4</vb></object>"
+              "<wrapper><object><vb oid=\"1.1.5\" syntax=\"int32\">5</vb></object></wrapper>"
+              "</objects>"
+              "<objects><object><vb oid=\"1.1.6\" syntax=\"int32\">6</vb></object></objects>"
+              "</korinex_vantage_agent_snapshot>")
+          .ok);
+  ASSERT_EQ(base.Count(), 1u);
+  EXPECT_EQ(base.FindExact(O("1.1.3"))->value.bytes,
+            (std::vector<uint8_t>{'a', 'b', 'c', '<', 'd', '>', '&'}));
+}
+
+// A document that is not whole loads nothing, however many objects came
+// before the damage.
+TEST_F(MimicSnapshotDocument, DamagedDocumentLoadsNothing) {
+  kxtest::TempEnvironment env;
+  std::vector<std::vector<std::string>> objects;
+  for (int i = 1; i <= 50; ++i) objects.push_back({"1.3.6.1.4.1.9." + std::to_string(i), "int32", "1"});
+  const std::string whole = Document(objects);
+  for (const std::string &damaged :
+       {whole.substr(0, whole.size() / 2), whole.substr(0, whole.size() - 3), whole + "<extra/>"}) {
+    const std::string path = env.Path("damaged.asfx").string();
+    std::ofstream(path, std::ios::binary) << damaged;
+    CEmbeddedSubAgentBase base;
+    SnapshotLoadResult r = base.LoadAgentSnapshot(path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "Error loading file " + path + ".");
+    EXPECT_EQ(base.Count(), 0u);
+  }
+}
+
 TEST_F(MimicSnapshotDocument, BuiltInSampleHoldsTheHostMib) {
   CEmbeddedSubAgentBase base;
   ASSERT_TRUE(base.LoadAgentSnapshot("").ok);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "BuiltinModules.h"
-#include "NetThread.h"
 #include "RequestProcessor.h"
 #include "mimic_fixture.h"
 #include "quill/quill.h"
@@ -34,6 +33,7 @@ class MimicRequests : public testing::Test {
   void TearDown() override {
     table_.Clear();
     base_.reset();
+    big_.reset();
     builtins_.clear();
     QuillCleanup();
   }
@@ -45,7 +45,7 @@ class MimicRequests : public testing::Test {
   }
   RequestAnswer Bulk(int n, int m, std::vector<VarBind> request) {
     RequestAnswer a;
-    table_.AnswerGetBulk(n, m, request, &a);
+    table_.AnswerGetBulk(n, m, request, SIZE_MAX, &a);
     return a;
   }
   // A walk by repeated GetNext from "0".
@@ -62,7 +62,17 @@ class MimicRequests : public testing::Test {
     return seen;
   }
 
-  std::unique_ptr<CEmbeddedSubAgentBase> base_;
+  // The table serves only 1.3.6.1.4.1.9.1 to 1.3.6.1.4.1.9.300.
+  void ServeOnly300Objects() {
+    std::vector<std::vector<std::string>> objects;
+    for (int i = 1; i <= 300; ++i) objects.push_back({"1.3.6.1.4.1.9." + std::to_string(i), "int32", "1"});
+    big_ = std::make_unique<CEmbeddedSubAgentBase>();
+    ASSERT_TRUE(big_->LoadAgentSnapshotText(Document(objects)).ok);
+    table_.Clear();
+    table_.Register(big_.get());
+  }
+
+  std::unique_ptr<CEmbeddedSubAgentBase> base_, big_;
   std::vector<std::unique_ptr<CEmbeddedSubAgent>> builtins_;
   RegistrationTable table_;
 };
@@ -132,10 +142,47 @@ TEST_F(MimicRequests, SetIsAllOrNothing) {
           {Vb("1.3.6.1.2.1.1.5.0", Str("x")), Vb("1.3.6.1.2.1.1.1.0", SyntaxOnly(SNMP_SYNTAX_NOSUCHOBJECT))});
   EXPECT_EQ(wrong.errorStatus, kWrongType);
   EXPECT_EQ(Ask(SNMP_PDU_GET, 2, {Vb("1.3.6.1.2.1.1.5.0")}).bindings[0].value, Str("name"));
-  // Any storable syntax replaces the object's value.
-  RequestAnswer ok = Ask(SNMP_PDU_SET, 2, {Vb("1.3.6.1.2.1.1.5.0", Int(42))});
+  RequestAnswer ok =
+      Ask(SNMP_PDU_SET, 2, {Vb("1.3.6.1.2.1.1.5.0", Str("new")), Vb("1.3.6.1.2.1.4.1.0", Int(2))});
   EXPECT_EQ(ok.errorStatus, 0);
-  EXPECT_EQ(Ask(SNMP_PDU_GET, 2, {Vb("1.3.6.1.2.1.1.5.0")}).bindings[0].value, Int(42));
+  EXPECT_EQ(Ask(SNMP_PDU_GET, 2, {Vb("1.3.6.1.2.1.1.5.0")}).bindings[0].value, Str("new"));
+  EXPECT_EQ(Ask(SNMP_PDU_GET, 2, {Vb("1.3.6.1.2.1.4.1.0")}).bindings[0].value, Int(2));
+}
+
+// A value whose type is not the object's is refused (wrongType, badValue in
+// SNMPv1), and the whole Set changes nothing.
+TEST_F(MimicRequests, SetOfAnotherTypeChangesNothing) {
+  ObjectValue ticks = SyntaxOnly(SNMP_SYNTAX_TIMETICKS), gauge = SyntaxOnly(SNMP_SYNTAX_GAUGE32);
+  ObjectValue counter64 = SyntaxOnly(SNMP_SYNTAX_CNTR64);
+  counter64.number = 1;
+  struct Row {
+    const char *oid;
+    ObjectValue value;
+  } rows[] = {
+      {"1.3.6.1.2.1.1.5.0", Int(42)},        // INTEGER for an OCTET STRING
+      {"1.3.6.1.2.1.4.1.0", Str("2")},       // OCTET STRING for an INTEGER
+      {"1.3.6.1.2.1.4.1.0", gauge},          // Gauge32 for an INTEGER
+      {"1.3.6.1.2.1.1.3.0", Int(5)},         // INTEGER for TimeTicks
+      {"1.3.6.1.2.1.31.1.1.1.6.1", ticks},   // TimeTicks for a Counter64
+      {"1.3.6.1.6.3.16.1.5.1.0", Str("x")},  // a built-in spin lock
+      {"1.3.6.1.6.3.10.2.1.1.0", Int(1)},    // the engine identifier
+      {"1.3.6.1.2.1.2.2.1.1.1", SyntaxOnly(SNMP_SYNTAX_NULL)},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.oid);
+    for (int version : {1, 2, 3}) {
+      RequestAnswer a =
+          Ask(SNMP_PDU_SET, version, {Vb("1.3.6.1.2.1.1.1.0", Str("changed")), Vb(row.oid, row.value)});
+      EXPECT_EQ(a.errorStatus, version == 1 ? kBadValue : kWrongType);
+      EXPECT_EQ(a.errorIndex, 2);
+      EXPECT_EQ(a.bindings[1].value, row.value);  // the request's bindings as sent
+    }
+    EXPECT_EQ(Ask(SNMP_PDU_GET, 2, {Vb("1.3.6.1.2.1.1.1.0")}).bindings[0].value, Str("desc"));
+    EXPECT_NE(Ask(SNMP_PDU_GET, 2, {Vb(row.oid)}).bindings[0].value.syntax, row.value.syntax);
+  }
+  // The right type is taken.
+  EXPECT_EQ(Ask(SNMP_PDU_SET, 2, {Vb("1.3.6.1.2.1.31.1.1.1.6.1", counter64)}).errorStatus, 0);
+  EXPECT_EQ(Ask(SNMP_PDU_GET, 2, {Vb("1.3.6.1.2.1.31.1.1.1.6.1")}).bindings[0].value, counter64);
 }
 
 TEST_F(MimicRequests, BuiltInModulesAnswerWhatTheSnapshotLacks) {
@@ -194,83 +241,108 @@ TEST_F(MimicRequests, GetBulk) {
 }
 
 TEST_F(MimicRequests, GetBulkRepetitionsAreCapped) {
-  CEmbeddedSubAgentBase big;
-  std::vector<std::vector<std::string>> objects;
-  for (int i = 1; i <= 300; ++i) objects.push_back({"1.3.6.1.4.1.9." + std::to_string(i), "int32", "1"});
-  ASSERT_TRUE(big.LoadAgentSnapshotText(Document(objects)).ok);
-  table_.Clear();
-  table_.Register(&big);
+  ServeOnly300Objects();
   EXPECT_EQ(Bulk(0, 1000, {Vb("1.3")}).bindings.size(), 100u);
   EXPECT_EQ(Bulk(0, -1, {Vb("1.3")}).bindings.size(), 0u);
   EXPECT_EQ(Bulk(5, 10, {Vb("1.3"), Vb("1.3.6.1.4.1.9.299")}).bindings.size(), 2u);
 }
 
-// A GetBulk answer too big for one message is cut where it stops fitting:
-// the bindings are sized once, as the engine encodes them, so that the cut
-// needs no encoding for each binding left out.
-TEST(MimicAnswerSize, TheCutIsWhereTheEnginesEncodingStopsFitting) {
+// A request that asks for far more than one message can carry (8,000
+// repeaters, max-repetitions 2^31-1) builds only the bindings that fit.
+TEST_F(MimicRequests, GetBulkBuildsOnlyWhatFitsTheMessage) {
+  ServeOnly300Objects();
+  const size_t budget = 65000;
+  struct Row {
+    int nonRepeaters;
+    size_t bindings;
+  } rows[] = {{0, 8000}, {8000, 8000}, {4000, 8000}, {0, 3}};
+  for (const Row &row : rows) {
+    SCOPED_TRACE(testing::Message() << row.nonRepeaters << " of " << row.bindings);
+    RequestAnswer a;
+    table_.AnswerGetBulk(row.nonRepeaters, INT32_MAX, std::vector<VarBind>(row.bindings, Vb("1.3")), budget,
+                         &a);
+    size_t used = 0;
+    for (const VarBind &vb : a.bindings) used += EncodedSize(vb);
+    EXPECT_LE(used, budget);
+    if (row.bindings == 3) {
+      EXPECT_EQ(a.bindings.size(), 300u);  // everything fits: 100 rows of 3
+      continue;
+    }
+    // Full up to the last binding that fits, and in request order.
+    EXPECT_GT(used + EncodedSize(a.bindings.back()), budget);
+    EXPECT_EQ(a.bindings.front().name, O("1.3.6.1.4.1.9.1"));
+  }
+  // A single binding larger than the budget is still answered (and then
+  // found too big when it is sent).
+  RequestAnswer one;
+  table_.AnswerGetBulk(0, 5, {Vb("1.3")}, 4, &one);
+  EXPECT_EQ(one.bindings.size(), 1u);
+}
+
+// The size of a binding is what the engine's encoding of it takes: the
+// binding ends the message, so its SEQUENCE starts that many bytes before
+// the end and its length field covers the rest exactly.
+TEST(MimicEncodedSize, MatchesTheEngineEncoding) {
   ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
   HSNMP_SESSION session = SnmpOpenEx(SNMPAPI_NOTIFY_THREAD, 1, 0x400);
   ASSERT_NE(session, 0u);
-  HSNMP_ENTITY self = SnmpStrToEntity(session, "127.0.0.1");
-  HSNMP_ENTITY peer = SnmpStrToEntity(session, "127.0.0.1");
-  SnmpSetTranslateModeEx(peer, 2);
+  HSNMP_ENTITY self = SnmpStrToEntity(session, "127.0.0.1"), peer = SnmpStrToEntity(session, "127.0.0.1");
   std::string community = "public";
-  smiOCTETS text{static_cast<smiUINT32>(community.size()), reinterpret_cast<smiLPBYTE>(community.data())};
-  HSNMP_CONTEXT context = SnmpStrToContext(session, &text);
-  // Every syntax, with values at the edges of their encodings.
-  std::vector<VarBind> bindings;
-  auto add = [&](const char *name, uint32_t syntax, uint32_t number, uint32_t high = 0, size_t bytes = 0) {
-    VarBind b;
-    EXPECT_TRUE(ParseOidText(name, &b.name));
-    b.value.syntax = syntax;
-    b.value.number = number;
-    b.value.high = high;
-    b.value.bytes.assign(bytes, 'v');
-    if (syntax == SNMP_SYNTAX_OID) b.value.ids = {1, 3, 6, 1, 4, 1, 32473, 200000, 127, 128};
-    bindings.push_back(b);
+  smiOCTETS c{static_cast<smiUINT32>(community.size()), reinterpret_cast<smiLPBYTE>(community.data())};
+  HSNMP_CONTEXT context = SnmpStrToContext(session, &c);
+  ObjectValue counter64 = SyntaxOnly(SNMP_SYNTAX_CNTR64), gauge = SyntaxOnly(SNMP_SYNTAX_GAUGE32),
+              oid = SyntaxOnly(SNMP_SYNTAX_OID);
+  counter64.number = counter64.high = UINT32_MAX;
+  gauge.number = 0x8000;
+  oid.ids = O("2.999.4294967295");
+  const std::vector<VarBind> cases = {
+      Vb("1.3.6.1.2.1.1.5.0", Int(0)),
+      Vb("1.3.6.1.2.1.1.5.0", Int(128)),
+      Vb("1.3.6.1.2.1.1.5.0", Int(-129)),
+      Vb("1.3.6.1.2.1.1.5.0", Int(INT32_MIN)),
+      Vb("1.3.6.1.4.1.4294967295.128", Str("")),
+      Vb("1.3.6.1.2.1.1.5.0", Str(std::string(127, 'a'))),
+      Vb("1.3.6.1.2.1.1.5.0", Str(std::string(300, 'a'))),
+      Vb("1.3.6.1.2.1.1.5.0", Str(std::string(60000, 'a'))),
+      Vb("1.3.6.1.2.1.1.5.0", counter64),
+      Vb("1.3.6.1.2.1.1.5.0", gauge),
+      Vb("1.3.6.1.2.1.1.5.0", oid),
+      Vb("1.3.6.1.2.1.1.5.0", SyntaxOnly(SNMP_SYNTAX_NOSUCHOBJECT)),
+      Vb("1.3.6.1.2.1.1.5.0"),
   };
-  for (int round = 0; round < 8; ++round) {
-    add("1.3.6.1.2.1.1.1.0", SNMP_SYNTAX_OCTETS, 0, 0, 120 + 40 * round);
-    add("1.3.6.1.2.1.2.2.1.10.1", SNMP_SYNTAX_CNTR32, 0x80000000u);
-    add("1.3.6.1.2.1.2.2.1.1.128", SNMP_SYNTAX_INT, static_cast<uint32_t>(-129));
-    add("1.3.6.1.2.1.31.1.1.1.6.16384", SNMP_SYNTAX_CNTR64, 0xFFFFFFFFu, 0x80000000u);
-    add("1.3.6.1.2.1.1.2.0", SNMP_SYNTAX_OID, 0);
-    add("1.3.6.1.2.1.4.20.1.1.10.0.0.1", SNMP_SYNTAX_IPADDR, 0, 0, 4);
-    add("1.3.6.1.2.1.1.3.0", SNMP_SYNTAX_TIMETICKS, 127);
-    add("1.3.6.1.2.1.1.9.1.2.200", SNMP_SYNTAX_ENDOFMIBVIEW, 0);
-  }
-  const int32_t requestId = 70000;
-  // The engine's encoded size of the answer with the first count bindings.
-  auto encodedSize = [&](size_t count) -> size_t {
-    HSNMP_VBL list = SnmpCreateVbl(session, nullptr, nullptr);
-    for (size_t i = 0; i < count; ++i) {
-      smiOID name{static_cast<smiUINT32>(bindings[i].name.size()), bindings[i].name.data()};
-      smiVALUE value{};
-      EXPECT_TRUE(ToSmiValue(bindings[i].value, &value));
-      EXPECT_EQ(SnmpSetVb(list, 0, &name, &value), SNMPAPI_SUCCESS);
-      if (value.syntax == SNMP_SYNTAX_OID)
-        SnmpFreeDescriptor(value.syntax, reinterpret_cast<smiLPOPAQUE>(&value.value.oid));
-      else if (value.syntax == SNMP_SYNTAX_OCTETS || value.syntax == SNMP_SYNTAX_IPADDR)
-        SnmpFreeDescriptor(value.syntax, reinterpret_cast<smiLPOPAQUE>(&value.value.string));
-    }
-    HSNMP_PDU pdu = SnmpCreatePdu(session, SNMP_PDU_RESPONSE, requestId, 0, 0, list);
+  for (const VarBind &vb : cases) {
+    SCOPED_TRACE(OidText(vb.name) + " syntax " + std::to_string(vb.value.syntax));
+    HSNMP_VBL vbl = SnmpCreateVbl(session, nullptr, nullptr);
+    smiOID name{0, nullptr};
+    smiVALUE value{};
+    ASSERT_TRUE(ToSmiOid(vb.name, &name) && ToSmiValue(vb.value, &value));
+    ASSERT_EQ(SnmpSetVb(vbl, 0, &name, &value), SNMPAPI_SUCCESS);
+    SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&name));
+    if (value.syntax == SNMP_SYNTAX_OID)
+      SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&value.value.oid));
+    else if (value.syntax == SNMP_SYNTAX_OCTETS && value.value.string.ptr)
+      SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&value.value.string));
+    HSNMP_PDU pdu = SnmpCreatePdu(session, SNMP_PDU_RESPONSE, 1, 0, 0, vbl);
     smiOCTETS message{0, nullptr};
-    EXPECT_EQ(SnmpEncodeMsg(session, self, peer, context, pdu, &message), SNMPAPI_SUCCESS);
-    size_t size = message.len;
+    ASSERT_EQ(SnmpEncodeMsg(session, self, peer, context, pdu, &message), SNMPAPI_SUCCESS);
+    const size_t size = EncodedSize(vb);
+    ASSERT_LT(size, message.len);
+    const uint8_t *p = message.ptr + message.len - size;
+    EXPECT_EQ(p[0], 0x30);
+    size_t header = 2, length = p[1];
+    if (p[1] & 0x80) {
+      header += p[1] & 0x7f;
+      length = 0;
+      for (size_t i = 2; i < header; ++i) length = length << 8 | p[i];
+    }
+    EXPECT_EQ(header + length, size);
     SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&message));
     SnmpFreePdu(pdu);
-    SnmpFreeVbl(list);
-    return size;
-  };
-  std::vector<size_t> sizes;
-  for (size_t count = 0; count <= bindings.size(); ++count) sizes.push_back(encodedSize(count));
-  AnswerFrame frame = CommunityAnswerFrame(community.size(), requestId, 0, 0);
-  for (size_t limit = sizes[1]; limit <= sizes.back() + 1; limit += 37) {
-    size_t fits = 0;  // the most bindings the engine takes below the limit
-    while (fits < bindings.size() && sizes[fits + 1] < limit) ++fits;
-    EXPECT_EQ(BindingsThatFit(bindings, frame, limit), fits) << limit;
+    SnmpFreeVbl(vbl);
   }
+  SnmpFreeContext(context);
+  SnmpFreeEntity(self);
+  SnmpFreeEntity(peer);
   SnmpClose(session);
   SnmpCleanup();
 }

@@ -45,6 +45,13 @@ smiOCTETS OctetsOf(std::string_view bytes) {
 
 }  // namespace
 
+void FreePduWithList(HSNMP_PDU pdu) {
+  HSNMP_VBL vbl = 0;
+  if (SnmpGetPduData(pdu, nullptr, nullptr, nullptr, nullptr, &vbl) == SNMPAPI_SUCCESS && vbl != 0)
+    SnmpFreeVbl(vbl);
+  SnmpFreePdu(pdu);
+}
+
 std::mutex &TranslateModeLock() {
   static std::mutex lock;
   return lock;
@@ -136,14 +143,11 @@ CKxArchive &CKxArchive::WritePdu(HSNMP_PDU pdu) {
   smiINT type = 0, errorStatus = 0, errorIndex = 0;
   smiINT32 requestId = 0;
   HSNMP_VBL vbl = 0;
+  // The list handed out is the PDU's own, not a copy: it is left to the
+  // PDU's owner, so that every form of a frame written from the PDU carries
+  // the bindings (freeing it here would take it from the next form).
   if (SnmpGetPduData(pdu, &type, &requestId, &errorStatus, &errorIndex, &vbl) != SNMPAPI_SUCCESS)
     throw CKXException("SnmpGetPduData failed");
-  struct VblHolder {
-    HSNMP_VBL vbl;
-    ~VblHolder() {
-      if (vbl != 0) SnmpFreeVbl(vbl);
-    }
-  } holder{vbl};
   WriteUInt32(static_cast<uint32_t>(type));
   WriteUInt32(static_cast<uint32_t>(requestId));
   WriteUInt32(static_cast<uint32_t>(errorStatus));

@@ -38,9 +38,14 @@ class CKxArchive : public kxframes::CKxArchiveBase {
   // A new context in the given session; for SNMPv3 both engine identifiers
   // are replaced by engineId when it is not empty. The caller owns it.
   HSNMP_CONTEXT ReadContext(HSNMP_SESSION session, std::string_view engineId);
+  // Leaves the PDU's variable-binding list to the PDU's owner (FreePduWithList).
   CKxArchive &WritePdu(HSNMP_PDU pdu);
   CKxArchive &WriteVbl(HSNMP_VBL vbl);
 };
+
+// Frees a PDU and its variable-binding list, which the engine hands out as
+// the PDU's own and which freeing the PDU leaves in its session.
+void FreePduWithList(HSNMP_PDU pdu);
 
 // The longest address text of an entity form (the zero byte excluded).
 constexpr size_t kMaxEntityText = 127;

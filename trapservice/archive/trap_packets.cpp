@@ -180,6 +180,12 @@ bool StorePacket(CKxSerializable &packet, std::vector<uint8_t> *frame) {
   return true;
 }
 
+SByteValuePtr StoreFrame(CKxSerializable &packet) {
+  std::vector<uint8_t> frame;
+  if (!StorePacket(packet, &frame)) return nullptr;
+  return std::make_shared<const SByteValue>(std::move(frame));
+}
+
 bool LoadPacket(CKxSerializable &packet, CKxArchive &archive) {
   try {
     packet.Serialize(archive);

@@ -162,6 +162,8 @@ class CTrapMonitorDescriptor : public CKxSerializable {
 // Writes a packet as one frame with its length word set. False (and nothing
 // in `frame`) when writing failed.
 [[nodiscard]] bool StorePacket(CKxSerializable &packet, std::vector<uint8_t> *frame);
+// The packet as one shared frame; null when writing failed.
+[[nodiscard]] SByteValuePtr StoreFrame(CKxSerializable &packet);
 // Reads a packet from a loading archive; false when it was not read whole.
 [[nodiscard]] bool LoadPacket(CKxSerializable &packet, CKxArchive &archive);
 

@@ -3,14 +3,16 @@
 
 #include <arpa/inet.h>
 #include <grp.h>
-#include <netinet/in.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <sstream>
+#include <cerrno>
 #include <vector>
 
 #include "platform/folders.h"
@@ -19,55 +21,88 @@ namespace beacon {
 
 namespace {
 
-std::string ReadTable(const char *path) {
-  std::string text;
-  if (FILE *file = std::fopen(path, "r")) {
-    char buffer[8192];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    std::fclose(file);
+// How long the kernel may take to answer a diagnostics request; it answers
+// while the request is sent, so this only guards against a kernel that
+// never does.
+constexpr int kDiagnosticsWaitMs = 1000;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
   }
-  return text;
-}
+  Descriptor(const Descriptor &) = delete;
+  Descriptor &operator=(const Descriptor &) = delete;
+  [[nodiscard]] int Get() const { return fd_; }
 
-// The /proc/net/tcp form of an IPv4 address and port: the address word as
-// the kernel stores it (network order read as a host integer), in hex.
-std::string Hex4(const sockaddr_in &address) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%08X:%04X", address.sin_addr.s_addr, ntohs(address.sin_port));
-  return text;
-}
-
-// The /proc/net/tcp6 form of an IPv4-mapped address and port.
-std::string Hex6Mapped(const sockaddr_in &address) {
-  char text[64];
-  std::snprintf(text, sizeof text, "0000000000000000FFFF0000%08X:%04X", address.sin_addr.s_addr,
-                ntohs(address.sin_port));
-  return text;
-}
+ private:
+  int fd_;
+};
 
 bool IsLoopback(const sockaddr_in &address) {
   return (ntohl(address.sin_addr.s_addr) >> 24) == 127;
 }
 
-}  // namespace
+// The request for one TCP socket by its exact local and remote ends. An
+// IPv6 socket connected to an IPv4 address is found by the same request.
+struct DiagnosticsRequest {
+  nlmsghdr header;
+  inet_diag_req_v2 request;
+};
 
-std::optional<uid_t> FindSocketOwner(const std::string &table, const std::string &localHex,
-                                     const std::string &remoteHex) {
-  std::istringstream lines(table);
-  std::string line;
-  std::getline(lines, line);  // heading
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state, queues, timer, retransmits, uid;
-    if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid)) continue;
-    if (local != localHex || remote != remoteHex) continue;
-    char *end = nullptr;
-    unsigned long value = std::strtoul(uid.c_str(), &end, 10);
-    if (end == uid.c_str() || *end != '\0') return std::nullopt;
-    return static_cast<uid_t>(value);
+DiagnosticsRequest RequestFor(const sockaddr_in &end, const sockaddr_in &remote) {
+  DiagnosticsRequest message{};
+  message.header.nlmsg_len = sizeof message;
+  message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  message.header.nlmsg_flags = NLM_F_REQUEST;
+  message.header.nlmsg_seq = 1;
+  inet_diag_req_v2 &request = message.request;
+  request.sdiag_family = AF_INET;
+  request.sdiag_protocol = IPPROTO_TCP;
+  request.idiag_states = ~0u;
+  request.id.idiag_sport = end.sin_port;
+  request.id.idiag_dport = remote.sin_port;
+  request.id.idiag_src[0] = end.sin_addr.s_addr;
+  request.id.idiag_dst[0] = remote.sin_addr.s_addr;
+  request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+  request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  return message;
+}
+
+// The owner in the kernel's answer: one socket record, or an error record
+// when there is no such socket.
+std::optional<uid_t> OwnerInAnswer(const uint8_t *answer, size_t length) {
+  size_t left = length;
+  for (auto *header = reinterpret_cast<const nlmsghdr *>(answer); NLMSG_OK(header, left);
+       header = NLMSG_NEXT(header, left)) {
+    if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY) return std::nullopt;
+    if (header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) return std::nullopt;
+    const auto *record = static_cast<const inet_diag_msg *>(NLMSG_DATA(header));
+    // A socket that no process holds has no inode.
+    if (record->idiag_inode == 0) return std::nullopt;
+    return static_cast<uid_t>(record->idiag_uid);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<uid_t> FindSocketOwner(const sockaddr_in &end, const sockaddr_in &remote) {
+  Descriptor diagnostics(socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+  if (diagnostics.Get() < 0) return std::nullopt;
+  DiagnosticsRequest message = RequestFor(end, remote);
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  if (sendto(diagnostics.Get(), &message, sizeof message, 0, reinterpret_cast<sockaddr *>(&kernel),
+             sizeof kernel) != static_cast<ssize_t>(sizeof message))
+    return std::nullopt;
+  pollfd ready{diagnostics.Get(), POLLIN, 0};
+  if (poll(&ready, 1, kDiagnosticsWaitMs) <= 0) return std::nullopt;
+  alignas(nlmsghdr) uint8_t answer[4096];
+  ssize_t got = recv(diagnostics.Get(), answer, sizeof answer, MSG_DONTWAIT);
+  if (got <= 0) return std::nullopt;
+  return OwnerInAnswer(answer, static_cast<size_t>(got));
 }
 
 bool IsPermittedUser(uid_t uid) {
@@ -98,9 +133,8 @@ bool IsPermittedLocalPeer(int socket) {
     return false;
   if (getsockname(socket, reinterpret_cast<sockaddr *>(&local), &localLength) != 0) return false;
   if (!IsLoopback(peer)) return false;
-  // The peer's socket has our address as its remote end.
-  std::optional<uid_t> owner = FindSocketOwner(ReadTable("/proc/net/tcp"), Hex4(peer), Hex4(local));
-  if (!owner) owner = FindSocketOwner(ReadTable("/proc/net/tcp6"), Hex6Mapped(peer), Hex6Mapped(local));
+  // The peer's socket has the peer's end as its own and ours as its remote.
+  std::optional<uid_t> owner = FindSocketOwner(peer, local);
   return owner && IsPermittedUser(*owner);
 }
 

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -132,18 +133,31 @@ ClientRecord *CServer::FindBySerial(uint64_t serial) {
   return nullptr;
 }
 
+int CServer::PollTimeout(bool *accepting) const {
+  constexpr int kIdleMs = 100;
+  auto now = std::chrono::steady_clock::now();
+  *accepting = now >= acceptPausedUntil_;
+  if (*accepting) return kIdleMs;
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(acceptPausedUntil_ - now).count();
+  return static_cast<int>(std::min<long long>(kIdleMs, left));
+}
+
 void CServer::ServerThread() {
   std::vector<pollfd> fds;
   while (!stopping_) {
+    bool accepting = true;
+    int timeout = PollTimeout(&accepting);
     fds.clear();
     fds.push_back({wake_, POLLIN, 0});
-    fds.push_back({listen_, POLLIN, 0});
+    // poll skips a negative descriptor: while accepting pauses, the pending
+    // connections do not wake the thread.
+    fds.push_back({accepting ? listen_ : -1, POLLIN, 0});
     {
       std::lock_guard lock(clientLock_);
       for (const auto &[socket, record] : clients_)
         fds.push_back({socket, static_cast<short>(POLLIN | (record.queue.empty() ? 0 : POLLOUT)), 0});
     }
-    int ready = poll(fds.data(), fds.size(), 100);
+    int ready = poll(fds.data(), fds.size(), timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;
@@ -173,26 +187,32 @@ void CServer::ServerThread() {
 }
 
 void CServer::Accept() {
-  for (;;) {
+  for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
     int socket = accept4(listen_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (socket < 0) return;
-    if (!AcceptPeer(socket)) {
-      close(socket);
-      continue;
+    if (socket < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;  // the next one may be there
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+        acceptPausedUntil_ = std::chrono::steady_clock::now() + kAcceptPause;
+      return;
     }
-    std::lock_guard lock(clientLock_);
-    auto [at, inserted] = clients_.try_emplace(socket);
-    if (!inserted) {
-      close(socket);
-      continue;
-    }
-    at->second.socket = socket;
-    at->second.serial = nextSerial_++;
-    if (!OnConnect(at->second)) {
-      clients_.erase(at);
-      close(socket);
-    }
+    if (!Admit(socket)) close(socket);
   }
+}
+
+bool CServer::Admit(int socket) {
+  {
+    std::lock_guard lock(clientLock_);
+    if (clients_.size() >= kMaxClients) return false;
+  }
+  if (!AcceptPeer(socket)) return false;
+  std::lock_guard lock(clientLock_);
+  auto [at, inserted] = clients_.try_emplace(socket);
+  if (!inserted) return false;
+  at->second.socket = socket;
+  at->second.serial = nextSerial_++;
+  if (OnConnect(at->second)) return true;
+  clients_.erase(at);
+  return false;
 }
 
 bool CServer::ReadClient(int socket) {

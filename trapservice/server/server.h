@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -43,6 +44,18 @@ struct ClientRecord {
 constexpr uint32_t kMaxFrameBody = 1u << 20;
 // Bytes a client's send queue may hold; frames beyond are dropped for it.
 constexpr size_t kMaxQueuedBytes = 32u << 20;
+// Clients served at once. Every process that uses the engine holds one
+// connection, so this is far above what a machine runs; a connection beyond
+// it is closed at once, which its engine sees as a service that is not there.
+constexpr size_t kMaxClients = 256;
+// Connections taken from the listening socket in one turn of the server
+// thread before the clients are served again: a flood of connections never
+// holds up the clients already in.
+constexpr int kAcceptsPerTurn = 16;
+// How long the server leaves pending connections alone when the process or
+// the system has no descriptor left for one: they wait in the backlog
+// instead of waking the server thread at once, over and over.
+constexpr std::chrono::milliseconds kAcceptPause{100};
 
 // The header of the next frame in a client's input: a wrong magic or a
 // length word above kMaxFrameBody is bad; otherwise the frame is whole once
@@ -86,7 +99,12 @@ class CServer {
  private:
   bool Listen();
   void ServerThread();
+  // How long the server thread may wait for activity; sets *accepting to
+  // whether the listening socket is watched in this turn.
+  int PollTimeout(bool *accepting) const;
   void Accept();
+  // Takes in a new connection; false when it must be closed.
+  bool Admit(int socket);
   // False when the client must be dropped.
   bool ReadClient(int socket);
   bool DispatchFrames(ClientRecord &record);
@@ -99,6 +117,8 @@ class CServer {
   int wake_ = -1;
   uint16_t port_ = 0;
   uint64_t nextSerial_ = 1;
+  // No connection is accepted before this time (server thread only).
+  std::chrono::steady_clock::time_point acceptPausedUntil_{};
   std::string name_;
   std::thread thread_;
   std::atomic<bool> stopping_{false};

@@ -67,6 +67,12 @@ CSnmpTrapSession *CSnmpTrapClientData::FindSession(uint32_t id) {
   return nullptr;
 }
 
+size_t CSnmpTrapClientData::PortCount() const {
+  size_t count = 0;
+  for (const auto &session : sessions) count += session->ports.size();
+  return count;
+}
+
 std::string DefaultEngineId() {
   std::string id(9, '\0');
   uint32_t enterprise = kx::kEngineIdEnterprise;
@@ -180,7 +186,7 @@ void CSnmpTrapServer::OnTrap(WPARAM wParam) {
   SnmpFreeEntity(source);
   SnmpFreeEntity(destination);
   SnmpFreeContext(context);
-  SnmpFreePdu(pdu);
+  FreePduWithList(pdu);
 }
 
 void CSnmpTrapServer::ForwardTrap(HSNMP_ENTITY source, HSNMP_ENTITY destination, HSNMP_CONTEXT context,
@@ -190,26 +196,26 @@ void CSnmpTrapServer::ForwardTrap(HSNMP_ENTITY source, HSNMP_ENTITY destination,
   packet.destination = destination;
   packet.context = context;
   packet.pdu = pdu;
-  std::vector<uint8_t> bytes;
-  if (!StorePacket(packet, &bytes)) return;
-  SByteValuePtr whole = std::make_shared<const SByteValue>(std::move(bytes));
-  SByteValuePtr withoutSecrets;
+  // Both forms are written before the lock is taken; writing also records
+  // the SNMP version that the matching needs.
+  SByteValuePtr whole = StoreFrame(packet);
+  packet.hideCommunity = true;
+  SByteValuePtr withoutSecrets = StoreFrame(packet);
+  if (!whole && !withoutSecrets) return;
+  SendEachItsForm(whole, withoutSecrets,
+                  [&](CSnmpTrapClientData *data) { return IsTrapWanted(data, packet); });
+}
+
+void CSnmpTrapServer::SendEachItsForm(const SByteValuePtr &whole, const SByteValuePtr &withoutSecrets,
+                                      const std::function<Wanted(CSnmpTrapClientData *)> &wanted) {
   std::lock_guard lock(clientLock_);
   for (auto &[socket, record] : clients_) {
-    Wanted wanted = IsTrapWanted(ClientDataOf(record), packet);
-    if (wanted == Wanted::kNo) continue;
-    if (wanted == Wanted::kWhole) {
-      (void)Send(record, whole);
-      continue;
-    }
-    if (!withoutSecrets) {
-      CTrapPacket hidden = packet;
-      hidden.hideCommunity = true;
-      std::vector<uint8_t> hiddenBytes;
-      if (!StorePacket(hidden, &hiddenBytes)) return;
-      withoutSecrets = std::make_shared<const SByteValue>(std::move(hiddenBytes));
-    }
-    (void)Send(record, withoutSecrets);
+    Wanted form = wanted(ClientDataOf(record));
+    if (form == Wanted::kNo) continue;
+    // A form that could not be written, or a client whose queue is full,
+    // costs only the clients concerned.
+    const SByteValuePtr &frame = form == Wanted::kWhole ? whole : withoutSecrets;
+    if (frame) (void)Send(record, frame);
   }
 }
 

@@ -3,6 +3,7 @@
 // notification to the clients whose registrations want it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,10 +28,17 @@ struct CSnmpTrapSession {
   }
 };
 
+// Port registrations one client may hold over all its sessions (those that
+// failed included): an engine process registers the few ports it listens
+// on, while every distinct port costs the service's engine descriptors of
+// its own. A registration beyond answers 99.
+constexpr size_t kMaxPortsPerClient = 64;
+
 class CSnmpTrapClientData : public ClientData {
  public:
   std::vector<std::unique_ptr<CSnmpTrapSession>> sessions;
   CSnmpTrapSession *FindSession(uint32_t id);
+  size_t PortCount() const;
 };
 
 // The engine's notification delivery switch (KxSnmpRegister), replaceable so
@@ -89,6 +97,10 @@ class CSnmpTrapServer : public CServer {
   // Monitor data goes to clients with a monitoring session; its community
   // and keys only to those that registered the port or the user it concerns.
   Wanted IsMonitorWanted(CSnmpTrapClientData *data, const MonitorPacketData &packet);
+  // Under the client lock, sends each client the form of a frame that
+  // `wanted` says it wants; a missing (null) form is skipped.
+  void SendEachItsForm(const SByteValuePtr &whole, const SByteValuePtr &withoutSecrets,
+                       const std::function<Wanted(CSnmpTrapClientData *)> &wanted);
 
   // The engine's monitor hook for Beacon's session, none until a client
   // turns monitoring on.

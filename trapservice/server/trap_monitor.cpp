@@ -92,17 +92,12 @@ void CSnmpTrapServer::OnMonitorData(HSNMP_MONITOR hook) {
   MonitorPacketData packet;
   if (!packet.Fetch(table.getData, hook)) return;
   // Both forms are written before the lock is taken.
-  std::vector<uint8_t> wholeBytes, hiddenBytes;
   CTrapMonitorDescriptor whole(&packet), hidden(&packet);
   hidden.withoutSecrets = true;
-  if (!StorePacket(whole, &wholeBytes) || !StorePacket(hidden, &hiddenBytes)) return;
-  SByteValuePtr wholeFrame = std::make_shared<const SByteValue>(std::move(wholeBytes));
-  SByteValuePtr hiddenFrame = std::make_shared<const SByteValue>(std::move(hiddenBytes));
-  std::lock_guard lock(clientLock_);
-  for (auto &[socket, record] : clients_) {
-    Wanted wanted = IsMonitorWanted(ClientDataOf(record), packet);
-    if (wanted != Wanted::kNo) (void)Send(record, wanted == Wanted::kWhole ? wholeFrame : hiddenFrame);
-  }
+  SByteValuePtr wholeFrame = StoreFrame(whole), hiddenFrame = StoreFrame(hidden);
+  if (!wholeFrame && !hiddenFrame) return;
+  SendEachItsForm(wholeFrame, hiddenFrame,
+                  [&](CSnmpTrapClientData *data) { return IsMonitorWanted(data, packet); });
 }
 
 CSnmpTrapServer::Wanted CSnmpTrapServer::IsMonitorWanted(CSnmpTrapClientData *data,

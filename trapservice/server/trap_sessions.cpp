@@ -59,9 +59,7 @@ void CSnmpTrapServer::SendResponse(int32_t result, uint32_t id, ClientRecord &re
   CResponsePacket response;
   response.id = id;
   response.result = result;
-  std::vector<uint8_t> frame;
-  if (!StorePacket(response, &frame)) return;
-  (void)Send(record, std::make_shared<const SByteValue>(std::move(frame)));
+  if (SByteValuePtr frame = StoreFrame(response)) (void)Send(record, frame);
 }
 
 void CSnmpTrapServer::OnSessionPacket(ClientRecord &record, CKxArchive &archive) {
@@ -145,6 +143,8 @@ void CSnmpTrapServer::OnPortRegistration(WPARAM frameCopy, LPARAM) {
   CSnmpTrapSession *session = data != nullptr && read ? data->FindSession(packet.sessionId) : nullptr;
   if (session == nullptr) {
     if (packet.entity != 0) SnmpFreeEntity(packet.entity);
+  } else if (packet.registerFlag != 0 && data->PortCount() >= kMaxPortsPerClient) {
+    SnmpFreeEntity(packet.entity);
   } else if (packet.registerFlag != 0) {
     auto port = std::make_unique<CSnmpTrapPort>(session_, packet.entity);
     uint32_t error = 0;

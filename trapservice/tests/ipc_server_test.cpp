@@ -4,59 +4,34 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ipc_client.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "server/snmp_trap_server.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
+#include "testsupport/wait.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void Put32(Bytes &b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-Bytes Frame(uint8_t kind, const Bytes &fields) {
-  Bytes f = {0xAC, 0xBF, 0x68, 0x54};
-  Put32(f, static_cast<uint32_t>(5 + fields.size()));
-  f.push_back(kind);
-  Put32(f, 1);
-  f.insert(f.end(), fields.begin(), fields.end());
-  return f;
-}
-
-Bytes SessionFrame(uint32_t id, uint8_t operation, uint32_t parameter) {
-  Bytes b;
-  Put32(b, id);
-  b.push_back(operation);
-  Put32(b, parameter);
-  return Frame(2, b);
-}
-
-Bytes PortFrame(uint32_t id, uint32_t session, uint8_t flag, uint32_t port, const std::string &address) {
-  Bytes b;
-  Put32(b, id);
-  Put32(b, session);
-  b.push_back(flag);
-  Put32(b, port);
-  Put32(b, 1);
-  b.insert(b.end(), address.begin(), address.end());
-  b.push_back(0);
-  return Frame(4, b);
-}
+using namespace beacontest;
 
 // A tag-length-value of BER (short and long lengths).
 Bytes Tlv(uint8_t tag, const Bytes &value) {
@@ -105,79 +80,6 @@ bool UdpPortFree(int port) {
   close(fd);
   return free;
 }
-
-struct Received {
-  uint8_t kind;
-  Bytes body;  // from the kind on
-};
-
-class Client {
- public:
-  explicit Client(uint16_t port) {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = connect(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-  }
-  ~Client() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool Connected() const { return connected_; }
-  void Write(const Bytes &b) { ASSERT_EQ(send(fd_, b.data(), b.size(), MSG_NOSIGNAL), (ssize_t)b.size()); }
-  // Next frame, or nullptr on time-out or close.
-  std::unique_ptr<Received> Read(int ms = 5000) {
-    Bytes header(8);
-    if (!ReadExact(header.data(), 8, ms)) return nullptr;
-    uint32_t length = header[4] | header[5] << 8 | header[6] << 16 | header[7] << 24;
-    auto r = std::make_unique<Received>();
-    r->body.resize(length);
-    if (!ReadExact(r->body.data(), length, ms)) return nullptr;
-    r->kind = r->body[0];
-    return r;
-  }
-  // The result of the response with this id (skipping other frames).
-  int32_t Answer(uint32_t id, int ms = 5000) {
-    for (;;) {
-      auto r = Read(ms);
-      if (!r) return INT32_MIN;
-      if (r->kind != 1 || r->body.size() < 13) continue;
-      uint32_t got = r->body[5] | r->body[6] << 8 | r->body[7] << 16 | r->body[8] << 24;
-      if (got == id)
-        return static_cast<int32_t>(r->body[9] | r->body[10] << 8 | r->body[11] << 16 | r->body[12] << 24);
-    }
-  }
-  int32_t Request(const Bytes &frame, uint32_t id) {
-    Write(frame);
-    return Answer(id);
-  }
-  // True when the service closed the connection within ms.
-  bool Closed(int ms = 3000) {
-    uint8_t b;
-    pollfd p{fd_, POLLIN, 0};
-    while (poll(&p, 1, ms) > 0) {
-      ssize_t got = recv(fd_, &b, 1, 0);
-      if (got <= 0) return true;
-    }
-    return false;
-  }
-
- private:
-  bool ReadExact(uint8_t *to, size_t n, int ms) {
-    size_t done = 0;
-    while (done < n) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, ms) <= 0) return false;
-      ssize_t got = recv(fd_, to + done, n - done, 0);
-      if (got <= 0) return false;
-      done += static_cast<size_t>(got);
-    }
-    return true;
-  }
-  int fd_ = -1;
-  bool connected_ = false;
-};
 
 class BeaconService : public ::testing::Test {
  protected:
@@ -497,6 +399,114 @@ TEST_F(BeaconService, SecondInstanceEndsAtOnce) {
   EXPECT_EQ(second.ExitCode(), 0);
   Client a(port_);
   EXPECT_GT(a.Request(SessionFrame(1, 1, 0), 1), 0);
+}
+
+TEST_F(BeaconService, PortRegistrationsOfOneClientAreBounded) {
+  Client a(port_), b(port_);
+  int32_t first = a.Request(SessionFrame(1, 1, 0), 1), second = a.Request(SessionFrame(2, 1, 0), 2);
+  int32_t other = b.Request(SessionFrame(1, 1, 0), 1);
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  ASSERT_GT(other, 0);
+  int listenPort = kxtest::FreeLoopbackPort();
+  // Spread over two sessions: the bound is the client's, not a session's.
+  for (uint32_t i = 0; i < beacon::kMaxPortsPerClient; ++i) {
+    uint32_t session = static_cast<uint32_t>(i % 2 == 0 ? first : second);
+    ASSERT_EQ(a.Request(PortFrame(10 + i, session, 1, listenPort, "127.0.0.1"), 10 + i), 0) << i;
+  }
+  EXPECT_EQ(a.Request(PortFrame(1000, static_cast<uint32_t>(first), 1, listenPort, "127.0.0.1"), 1000), 99);
+  // Another client is not held to this one's count; unregistering makes room.
+  EXPECT_EQ(b.Request(PortFrame(1001, static_cast<uint32_t>(other), 1, listenPort, "127.0.0.1"), 1001), 0);
+  EXPECT_EQ(a.Request(PortFrame(1002, static_cast<uint32_t>(first), 0, listenPort, "127.0.0.1"), 1002), 0);
+  EXPECT_EQ(a.Request(PortFrame(1003, static_cast<uint32_t>(first), 1, listenPort, "127.0.0.1"), 1003), 0);
+}
+
+// A connected client that the service answered, or null.
+std::unique_ptr<Client> AdmittedClient(uint16_t port, uint32_t id) {
+  auto client = std::make_unique<Client>(port);
+  client->Write(SessionFrame(id, 1, 0));
+  return client->Answer(id, 2000) > 0 ? std::move(client) : nullptr;
+}
+
+TEST_F(BeaconService, ClientsBeyondTheBoundAreTurnedAway) {
+  std::vector<std::unique_ptr<Client>> clients;
+  for (uint32_t i = 0; i < beacon::kMaxClients; ++i) {
+    // The connections that found the service ready may still hold places
+    // until the service has read their close.
+    std::unique_ptr<Client> admitted;
+    ASSERT_TRUE(kxtest::WaitFor([&] { return (admitted = AdmittedClient(port_, i)) != nullptr; }, 10000, 50))
+        << i;
+    clients.push_back(std::move(admitted));
+  }
+  Client extra(port_);
+  EXPECT_TRUE(extra.Closed());
+  // Every client in is still served, and a place that frees is taken again.
+  EXPECT_GT(clients.front()->Request(SessionFrame(7, 1, 0), 7), 0);
+  clients.pop_back();
+  EXPECT_TRUE(kxtest::WaitFor([&] { return AdmittedClient(port_, 8) != nullptr; }, 10000, 50));
+}
+
+TEST_F(BeaconService, ConnectionChurnDoesNotStallTheService) {
+  Client a(port_);
+  ASSERT_GT(a.Request(SessionFrame(1, 1, 0), 1), 0);
+  // Connections that close at once, as fast as this machine makes them.
+  for (int i = 0; i < 2000; ++i) Client gone(port_);
+  auto start = std::chrono::steady_clock::now();
+  a.Write(SessionFrame(2, 1, 0));
+  EXPECT_GT(a.Answer(2, 10000), 0);
+  Client fresh(port_);
+  fresh.Write(SessionFrame(3, 1, 0));
+  EXPECT_GT(fresh.Answer(3, 10000), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// User and system time a process has used, in clock ticks.
+long CpuTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long user = 0, system = 0;
+  // From the state on: utime and stime are the 12th and 13th fields.
+  for (int i = 0; i < 11 && fields >> field; ++i) {
+  }
+  fields >> user >> system;
+  return user + system;
+}
+
+// The lowest descriptor number that a process has not open.
+rlim_t LowestFreeDescriptor(pid_t pid) {
+  std::set<long> open;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+    open.insert(std::stol(entry.path().filename().string()));
+  long lowest = 0;
+  while (open.count(lowest) != 0) ++lowest;
+  return static_cast<rlim_t>(lowest);
+}
+
+TEST_F(BeaconService, NoDescriptorLeftPausesAcceptingInsteadOfSpinning) {
+  // Once a client is answered, every connection before it has been taken
+  // and checked: no check holds a descriptor while the lowest free one is
+  // looked for.
+  Client ready(port_);
+  ASSERT_GT(ready.Request(SessionFrame(1, 1, 0), 1), 0);
+  pid_t pid = beacon_.Pid();
+  rlimit before{};
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &before), 0);
+  // No descriptor number below the limit is free: every accept fails.
+  rlimit exhausted = before;
+  exhausted.rlim_cur = LowestFreeDescriptor(pid);
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &exhausted, nullptr), 0);
+  Client waiting(port_);  // complete in the backlog, but not taken
+  ASSERT_TRUE(waiting.Connected());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  long start = CpuTicks(pid);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  long used = CpuTicks(pid) - start;
+  EXPECT_LT(used, sysconf(_SC_CLK_TCK) * 3 / 10) << "ticks used in 1.5 s while nothing could be accepted";
+  // With descriptors again, the waiting connection is taken and served.
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &before, nullptr), 0);
+  EXPECT_GT(waiting.Request(SessionFrame(2, 1, 0), 2), 0);
 }
 
 }  // namespace

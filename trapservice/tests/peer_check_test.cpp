@@ -1,28 +1,97 @@
-// Who may talk to the service: the owner of the peer's socket, read from the
-// kernel's TCP tables.
+// Who may talk to the service: the owner of the peer's socket, asked of the
+// kernel by the connection's exact ends.
 #include "server/peer_check.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace beacon {
 namespace {
 
-const char kTable[] =
-    "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
-    "   0: 0100007F:22B8 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 1 1 0\n"
-    "   1: 0100007F:9C40 0100007F:22B8 01 00000000:00000000 00:00000000 00000000  1000        0 2 1 0\n"
-    "   2: 0100007F:22B8 0100007F:9C40 01 00000000:00000000 00:00000000 00000000     0        0 3 1 0\n"
-    "   3: 0100007F:9C41 0100007F:22B8 01 00000000:00000000 00:00000000 00000000 junk        0 4 1 0\n";
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { Reset(); }
+  Fd(const Fd &) = delete;
+  Fd &operator=(const Fd &) = delete;
+  int Get() const { return fd_; }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
 
-TEST(PeerCheck, OwnerOfThePeersEnd) {
-  // The peer's socket has the peer as its local end and the service as its
-  // remote end; the service's own socket of the same connection is not it.
-  EXPECT_EQ(FindSocketOwner(kTable, "0100007F:9C40", "0100007F:22B8"), std::optional<uid_t>(1000));
-  EXPECT_EQ(FindSocketOwner(kTable, "0100007F:22B8", "0100007F:9C40"), std::optional<uid_t>(0));
-  EXPECT_EQ(FindSocketOwner(kTable, "0100007F:9C42", "0100007F:22B8"), std::nullopt);
-  EXPECT_EQ(FindSocketOwner(kTable, "0100007F:9C41", "0100007F:22B8"), std::nullopt);
-  EXPECT_EQ(FindSocketOwner("", "0100007F:9C40", "0100007F:22B8"), std::nullopt);
+ private:
+  int fd_;
+};
+
+sockaddr_in LocalEnd(int fd) {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length), 0);
+  return address;
+}
+
+// One loopback connection of this process: the listener, the connecting
+// end and the accepted end.
+struct Connection {
+  Fd listener{socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+  Fd client{socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+  Fd accepted;
+  Connection() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(listener.Get(), reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(listener.Get(), 4), 0);
+    address = LocalEnd(listener.Get());
+    EXPECT_EQ(connect(client.Get(), reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  }
+  void Accept() {
+    int fd = accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    accepted.Reset(fd);
+  }
+};
+
+TEST(PeerCheck, OwnerOfTheSocketWithTheseEnds) {
+  Connection c;
+  c.Accept();
+  sockaddr_in clientEnd = LocalEnd(c.client.Get()), serverEnd = LocalEnd(c.accepted.Get());
+  sockaddr_in nowhere = clientEnd;
+  nowhere.sin_port = htons(static_cast<uint16_t>(ntohs(clientEnd.sin_port) ^ 1));
+  struct Case {
+    const char *name;
+    sockaddr_in end, remote;
+    std::optional<uid_t> owner;
+  };
+  const Case cases[] = {
+      {"the connecting end", clientEnd, serverEnd, geteuid()},
+      {"the accepted end", serverEnd, clientEnd, geteuid()},
+      {"no socket has these ends", nowhere, serverEnd, std::nullopt},
+  };
+  for (const Case &k : cases) EXPECT_EQ(FindSocketOwner(k.end, k.remote), k.owner) << k.name;
+}
+
+TEST(PeerCheck, PeerThatClosedBeforeTheCheckIsNoOnesAndRefused) {
+  // A connection closed by its peer before the service looked at it leaves
+  // a socket that no process holds; the kernel reports such sockets as
+  // root's, which must not let them in.
+  Connection c;
+  c.client.Reset();
+  c.Accept();
+  sockaddr_in peer{};
+  socklen_t length = sizeof peer;
+  ASSERT_EQ(getpeername(c.accepted.Get(), reinterpret_cast<sockaddr *>(&peer), &length), 0);
+  EXPECT_EQ(FindSocketOwner(peer, LocalEnd(c.accepted.Get())), std::nullopt);
+  EXPECT_FALSE(IsPermittedLocalPeer(c.accepted.Get()));
+}
+
+TEST(PeerCheck, LocalPeerOfThisUserIsPermitted) {
+  Connection c;
+  c.Accept();
+  EXPECT_TRUE(IsPermittedLocalPeer(c.accepted.Get()));
 }
 
 TEST(PeerCheck, RootAndTheServicesOwnUserArePermitted) {

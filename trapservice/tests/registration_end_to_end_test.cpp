@@ -1,7 +1,6 @@
 // Registrations by user and by port, end to end: net-snmp's senders,
 // the service, and engine processes that registered for notifications.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "testsupport/background_program.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 
@@ -20,36 +20,18 @@ namespace {
 // An engine process registered for notifications (see trap_listener).
 class Listener {
  public:
-  Listener(int seconds, const std::vector<std::string> &registrations) {
-    std::vector<std::string> args = {std::to_string(seconds)};
-    args.insert(args.end(), registrations.begin(), registrations.end());
-    kx::ProcessOptions options;
-    options.pipeStdout = true;
-    started_ = process_.Start((kxtest::BinaryDir() / "trap_listener").string(), args, options);
-  }
-  bool Ready() {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (started_ && output_.find("ready\n") == std::string::npos &&
-           std::chrono::steady_clock::now() < until) {
-      pollfd p{process_.StdoutFd(), POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buffer[4096];
-      ssize_t got = read(process_.StdoutFd(), buffer, sizeof buffer);
-      if (got <= 0) break;
-      output_.append(buffer, static_cast<size_t>(got));
-    }
-    return output_.find("ready\n") != std::string::npos;
-  }
-  std::string Finish() {
-    std::string rest, err;
-    EXPECT_TRUE(process_.Communicate("", &rest, &err, 30000));
-    return output_ + rest;
-  }
+  Listener(int seconds, const std::vector<std::string> &registrations)
+      : program_("trap_listener", Args(seconds, registrations)) {}
+  bool Ready() { return program_.WaitFor("ready\n"); }
+  std::string Finish() { return program_.Finish(); }
 
  private:
-  kx::Process process_;
-  bool started_ = false;
-  std::string output_;
+  static std::vector<std::string> Args(int seconds, const std::vector<std::string> &registrations) {
+    std::vector<std::string> args = {std::to_string(seconds)};
+    args.insert(args.end(), registrations.begin(), registrations.end());
+    return args;
+  }
+  kxtest::BackgroundProgram program_;
 };
 
 size_t CountOf(const std::string &text, const std::string &what) {

@@ -12,7 +12,7 @@ const uint8_t kDefaultKey[16] = {0x48, 0x89, 0x7c, 0x13, 0x5f, 0xe7, 0x93, 0x90,
                                  0xac, 0xd4, 0x5f, 0xdd, 0x0f, 0x86, 0xf0, 0x49};
 const uint8_t kDefaultIv[16] = {0xdd, 0xab, 0x0b, 0x68, 0x86, 0xaa, 0x5d, 0xfd,
                                 0x33, 0xfc, 0xef, 0xf6, 0xd8, 0x94, 0xc5, 0x33};
-constexpr uint32_t kDefaultAccessCode = 90517;
+constexpr uint32_t kDefaultAccessCode = PRISM_STORED_STRING_ACCESS_CODE_DEFAULT;
 }  // namespace
 
 StoredStringSettings DefaultStoredStringSettings() {
@@ -44,7 +44,7 @@ StoredStringSettings LoadStoredStringSettings() {
   if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return s;
   (void)ReadExact(key, "StoredStringKey", REG_BINARY, s.key, sizeof s.key);
   (void)ReadExact(key, "StoredStringIV", REG_BINARY, s.iv, sizeof s.iv);
-  (void)ReadExact(key, "StoredStringAccessCode", REG_DWORD, &s.accessCode, sizeof s.accessCode);
+  (void)ReadExact(key, PRISM_STORED_STRING_ACCESS_CODE_VALUE, REG_DWORD, &s.accessCode, sizeof s.accessCode);
   RegCloseKey(key);
   return s;
 }

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+#include "prism/prism.h"
+
 namespace prism {
 
 // Registry key (below the local machine) of the settings; its values are
 // "StoredStringKey" and "StoredStringIV" (16-byte binary) and
 // "StoredStringAccessCode" (32-bit number).
-inline constexpr char kSettingsKey[] = "Software\\Korinex\\Prism";
+inline constexpr char kSettingsKey[] = PRISM_STORED_STRING_SETTINGS_KEY;
 
 struct StoredStringSettings {
   uint8_t key[16];

@@ -1,12 +1,9 @@
 // Loading, creating and serialising the document of one handle.
 #include "QuillDocument.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <climits>
 #include <string>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -17,6 +14,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "platform/folders.h"
+#include "quill/quill.h"
 
 namespace quill {
 namespace {
@@ -39,41 +37,6 @@ class NoOutsideResources : public xml::DOMLSResourceResolver {
 };
 
 NoOutsideResources gNoOutsideResources;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor &) = delete;
-  FileDescriptor &operator=(const FileDescriptor &) = delete;
-  [[nodiscard]] int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Reads a whole regular file; false when it cannot be opened or read, or is
-// no regular file. Opened without blocking, so that a FIFO never holds the
-// caller (regular files read the same either way).
-bool ReadWholeFile(const std::string &path, std::string &out) {
-  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.Get() < 0) return false;
-  struct stat st {};
-  if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  out.clear();
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = read(fd.Get(), chunk, sizeof chunk);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    out.append(chunk, static_cast<size_t>(n));
-  }
-}
 
 // An existing file keeps its permission bits when it is replaced.
 mode_t ModeFor(const std::string &path) {
@@ -206,7 +169,7 @@ bool CQuillDocument::LoadFile(const std::string &path) {
   try {
     if (!PrepareParser()) return false;
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
+    if (!kx::ReadRegularFile(path, QUILL_MAX_FILE_BYTES, bytes)) return false;
     auto *source = new xml::MemBufInputSource(reinterpret_cast<const XMLByte *>(bytes.data()), bytes.size(),
                                               path.c_str(), false);
     xml::Wrapper4InputSource input(source);

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/errors.h"
+#include "platform/lasterror.h"
 #include "platform/text.h"
 #include "quill_test_util.h"
 #include "testsupport/temp_env.h"
@@ -167,6 +169,21 @@ TEST_F(QuillDocumentTest, FilesThatCannotBeReadFail) {
     std::u16string wide = kx::Utf8ToUtf16(path);
     EXPECT_EQ(QuillLoadFromFileW(doc, wide.c_str()), 0) << path;
   }
+}
+
+TEST_F(QuillDocumentTest, FileLongerThanTheLimitIsNotRead) {
+  // A sparse file: its length counts, not the blocks it holds.
+  const auto big = env_.Path("big.xml");
+  WriteFile(big, "<a/>");
+  ASSERT_EQ(truncate(big.c_str(), static_cast<off_t>(QUILL_MAX_FILE_BYTES) + 1), 0);
+  HQUILLDOC doc = Load("<previous/>");
+  SetLastError(0);
+  EXPECT_EQ(QuillLoadFromFileA(doc, big.c_str()), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
+  EXPECT_EQ(QuillGetRootNode(doc), nullptr);
+  // A document of the same name within the limit loads.
+  WriteFile(big, "<a/>");
+  EXPECT_EQ(QuillLoadFromFileA(doc, big.c_str()), 1);
 }
 
 TEST_F(QuillDocumentTest, LoadsFileWithNonAsciiPath) {

@@ -1,9 +1,12 @@
 // Reading and writing the ini-style data files of the registration folder.
 #include "datafolders/data_file.h"
 
-#include <fstream>
+#include <cctype>
+#include <unordered_map>
 
+#include "platform/errors.h"
 #include "platform/folders.h"
+#include "platform/lasterror.h"
 #include "platform/text.h"
 
 namespace kx {
@@ -32,20 +35,37 @@ bool SplitKeyLine(const std::string &line, std::string *key, std::string *value)
   return !key->empty() && !value->empty();
 }
 
-// Reads the file's lines; false when the path is empty or the file cannot be opened.
-bool ReadLines(const std::string &path, DWORD *result, std::vector<std::string> *lines) {
+// Reads the file's text; false when the path is empty, the file cannot be
+// opened or it is longer than kMaxDataFileBytes.
+bool ReadDataText(const std::string &path, DWORD *result, std::string *text) {
   if (path.empty()) {
     if (result) *result = kDataFileNoPath;
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (result) *result = kDataFileCannotOpen;
+  if (!ReadRegularFile(path, kMaxDataFileBytes, *text)) {
+    if (result) *result = GetLastError() == ERROR_FILE_TOO_LARGE ? kDataFileTooLarge : kDataFileCannotOpen;
     return false;
   }
-  std::string line;
-  while (std::getline(in, line)) lines->push_back(TrimDataText(line));
   return true;
+}
+
+// Calls `each` with every line of the text, trimmed.
+template <typename Each>
+void ForEachLine(std::string_view text, Each each) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    each(TrimDataText(text.substr(start, end - start)));
+    start = end + 1;
+  }
+}
+
+// A name as the case-blind comparison of names sees it.
+std::string FoldedName(std::string_view name) {
+  std::string out(name);
+  for (char &c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
 }  // namespace
@@ -69,31 +89,51 @@ BOOL CDataFile::Load(const std::string &path, DWORD *result, DWORD nameMode) {
   if (result) *result = kDataFileStarted;
   nameMode_ = nameMode;
   sections_.clear();
-  std::vector<std::string> lines;
-  if (!ReadLines(path, result, &lines)) return FALSE;
+  std::string text;
+  if (!ReadDataText(path, result, &text)) return FALSE;
 
+  // Sections and keys are found by name through an index while loading, so
+  // that a file of many names loads in time proportional to its length.
+  struct IndexedSection {
+    Section *section = nullptr;
+    std::unordered_map<std::string, Key *> keys;
+  };
+  std::unordered_map<std::string, IndexedSection> index;
   std::string pending;
-  Section *current = nullptr;
-  for (const std::string &line : lines) {
-    if (line.empty()) continue;
+  IndexedSection *current = nullptr;
+  ForEachLine(text, [&](std::string line) {
+    if (line.empty()) return;
     if (IsCommentLine(line)) {
       if (!pending.empty()) pending += '\n';
       pending += line;
     } else if (line[0] == '[') {
       std::string name = line.substr(1);
       size_t close = name.rfind(']');
-      if (close == std::string::npos) continue;
+      if (close == std::string::npos) return;
       name.erase(close, 1);
-      AddSection(name, pending);
-      current = FindSection(name);
+      auto [at, added] = index.try_emplace(FoldedName(name));
+      if (added) {  // a section named again keeps its first comment
+        sections_.push_back(std::make_unique<Section>());
+        sections_.back()->name = StoredName(name);
+        sections_.back()->comment = pending;
+        at->second.section = sections_.back().get();
+      }
+      current = &at->second;
       pending.clear();
     } else {
       std::string key, value;
-      if (!SplitKeyLine(line, &key, &value) || !current) continue;
-      SetValue(current->name, key, value, pending);
+      if (!SplitKeyLine(line, &key, &value) || !current) return;
+      auto [at, added] = current->keys.try_emplace(FoldedName(key));
+      if (added) {  // a key named again is replaced in place
+        current->section->keys.push_back(std::make_unique<Key>());
+        at->second = current->section->keys.back().get();
+      }
+      at->second->name = StoredName(key);
+      at->second->comment = pending;
+      at->second->value = value;
       pending.clear();
     }
-  }
+  });
   return TRUE;
 }
 
@@ -200,17 +240,17 @@ void CDataFile::Clear() {
 }
 
 BOOL ReadIniKeyValues(const std::string &path, DWORD *result, std::vector<std::string> *list) {
-  std::vector<std::string> lines;
-  if (!ReadLines(path, result, &lines)) return FALSE;
-  for (const std::string &line : lines) {
-    if (line.empty() || IsCommentLine(line) || line[0] == '[') continue;
+  std::string text;
+  if (!ReadDataText(path, result, &text)) return FALSE;
+  ForEachLine(text, [list](const std::string &line) {
+    if (line.empty() || IsCommentLine(line) || line[0] == '[') return;
     std::string key, value;
-    if (!SplitKeyLine(line, &key, &value)) continue;
+    if (!SplitKeyLine(line, &key, &value)) return;
     if (list) {
       list->push_back(std::move(key));
       list->push_back(std::move(value));
     }
-  }
+  });
   return TRUE;
 }
 

@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "platform/errors.h"
+#include "platform/lasterror.h"
 #include "testsupport/temp_env.h"
 
 namespace {
@@ -175,6 +178,62 @@ TEST(ReadIniKeyValues, KeepsKeysOfEverySectionInOrder) {
   EXPECT_EQ(result, 0u);
   EXPECT_FALSE(kx::ReadIniKeyValues(env.Path("none").string(), &result, &list));
   EXPECT_EQ(result, 1u);
+}
+
+// A file of short distinct keys in one section, exactly `size` bytes long
+// (size at least 64); its keys are "k0", "k1", ... with the values "v".
+std::string ManyKeys(size_t size, size_t *keys) {
+  std::string text = "[Many]\r\n";
+  *keys = 0;
+  for (;;) {
+    std::string line = "k" + std::to_string(*keys) + "=v\r\n";
+    if (text.size() + line.size() + 32 > size) break;
+    text += line;
+    ++*keys;
+  }
+  text += ";";
+  text.append(size - text.size() - 2, 'c');  // a comment fills the rest
+  text += "\r\n";
+  return text;
+}
+
+TEST(DataFile, FileAtTheLimitLoadsAndALongerOneIsRefused) {
+  kxtest::TempEnvironment env;
+  size_t keys = 0;
+  std::string text = ManyKeys(kx::kMaxDataFileBytes, &keys);
+  ASSERT_EQ(text.size(), kx::kMaxDataFileBytes);
+  std::string atLimit = WriteFile(env, "limit.ini", text);
+  std::string over = WriteFile(env, "over.ini", text + "x");
+
+  // Every key is found once, in file order, however many there are.
+  kx::CDataFile file;
+  DWORD result = 0;
+  ASSERT_TRUE(file.Load(atLimit, &result, 0));
+  EXPECT_EQ(result, kx::kDataFileStarted);
+  ASSERT_EQ(file.Sections().size(), 1u);
+  ASSERT_EQ(file.Sections()[0]->keys.size(), keys);
+  EXPECT_EQ(file.Sections()[0]->keys.back()->name, "k" + std::to_string(keys - 1));
+  std::vector<std::string> list;
+  EXPECT_TRUE(kx::ReadIniKeyValues(atLimit, &result, &list));
+  EXPECT_EQ(list.size(), 2 * keys);
+
+  struct Reader {
+    const char *name;
+    std::function<BOOL(DWORD *)> read;
+  };
+  const Reader readers[] = {
+      {"Load", [&](DWORD *r) { return file.Load(over, r, 0); }},
+      {"ReadIniKeyValues", [&](DWORD *r) { return kx::ReadIniKeyValues(over, r, &list); }},
+  };
+  for (const Reader &reader : readers) {
+    SCOPED_TRACE(reader.name);
+    SetLastError(0);
+    result = 99;
+    EXPECT_FALSE(reader.read(&result));
+    EXPECT_EQ(result, kx::kDataFileTooLarge);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
+  }
+  EXPECT_TRUE(file.Sections().empty());
 }
 
 }  // namespace

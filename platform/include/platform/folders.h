@@ -59,6 +59,14 @@ constexpr mode_t kSharedFileMode = 0664;
 // Reads a whole file; false when it cannot be read.
 [[nodiscard]] KX_PLATFORM_API bool ReadFileBytes(const std::string &path, std::string &bytes);
 
+// Reads a whole regular file of at most maxBytes bytes. False with the last
+// error set when it cannot be opened or read, when it is no regular file
+// (ERROR_ACCESS_DENIED; it is opened without blocking, so a FIFO never holds
+// the caller), or when it is longer (ERROR_FILE_TOO_LARGE; nothing past the
+// limit is read).
+[[nodiscard]] KX_PLATFORM_API bool ReadRegularFile(const std::string &path, size_t maxBytes,
+                                                   std::string &bytes);
+
 // Finds an entry of dir whose name equals name ignoring ASCII case (an exact
 // match wins). Returns the full path, or an empty string when none matches.
 KX_PLATFORM_API std::string FindFileNoCase(const std::string &dir, std::string_view name);

@@ -72,6 +72,13 @@ class KX_PLATFORM_API Process {
   bool ended_ = false;
 };
 
+// Starts program (an absolute path) with args as a process of its own that
+// outlives the caller (a viewer, a browser): standard input from /dev/null,
+// a session of its own, and reaped in the background so no zombie is left.
+// False with the last error set when it cannot be started.
+[[nodiscard]] KX_PLATFORM_API bool StartDetachedProcess(const std::string &program,
+                                                        const std::vector<std::string> &args);
+
 // The path of a program in the running program's folder, or an empty string
 // when there is no executable file of that name.
 KX_PLATFORM_API std::string FindSiblingProgram(std::string_view name);

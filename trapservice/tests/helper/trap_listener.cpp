@@ -1,7 +1,8 @@
 // A small engine application for the service's tests: registers for
 // notifications in general and for the listening ports given on its command
 // line, then prints one line per notification received and, at the end, the
-// count. Usage: trap_listener SECONDS [PORT | user:NAME:AUTHPASS:PRIVPASS]...
+// count; each notification line is followed by one "vb" line per binding
+// ("vb OID SYNTAX VALUE"). Usage: trap_listener SECONDS [PORT | user:NAME:AUTHPASS:PRIVPASS]...
 // A user is an SNMPv3 user with SHA authentication and AES privacy.
 #include <atomic>
 #include <chrono>
@@ -17,6 +18,64 @@
 namespace {
 
 std::atomic<int> gCount{0};
+
+// One binding as "vb .1.3.6.1... SYNTAX VALUE": numbers in decimal, OIDs
+// dotted, octet strings as their bytes when printable, else in hex.
+void PrintBinding(const smiOID &name, const smiVALUE &value) {
+  std::string text = "vb ";
+  for (smiUINT32 i = 0; i < name.len; ++i) text += "." + std::to_string(name.ptr[i]);
+  text += " " + std::to_string(value.syntax) + " ";
+  switch (value.syntax) {
+    case SNMP_SYNTAX_INT:
+      text += std::to_string(value.value.sNumber);
+      break;
+    case SNMP_SYNTAX_CNTR32:
+    case SNMP_SYNTAX_GAUGE32:
+    case SNMP_SYNTAX_TIMETICKS:
+      text += std::to_string(value.value.uNumber);
+      break;
+    case SNMP_SYNTAX_OID:
+      for (smiUINT32 i = 0; i < value.value.oid.len; ++i)
+        text += "." + std::to_string(value.value.oid.ptr[i]);
+      break;
+    case SNMP_SYNTAX_OCTETS:
+    case SNMP_SYNTAX_IPADDR:
+    case SNMP_SYNTAX_OPAQUE:
+    case SNMP_SYNTAX_NSAPADDR: {
+      const smiOCTETS &o = value.value.string;
+      bool printable = true;
+      for (smiUINT32 i = 0; i < o.len; ++i) printable = printable && o.ptr[i] >= 0x20 && o.ptr[i] < 0x7F;
+      char hex[4];
+      for (smiUINT32 i = 0; i < o.len; ++i) {
+        if (printable) {
+          text += static_cast<char>(o.ptr[i]);
+        } else {
+          std::snprintf(hex, sizeof hex, "%02X", o.ptr[i]);
+          text += hex;
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  std::printf("%s\n", text.c_str());
+}
+
+void PrintBindings(HSNMP_VBL vbl) {
+  const smiUINT32 count = SnmpCountVbl(vbl);
+  for (smiUINT32 i = 1; i <= count; ++i) {
+    smiOID name{};
+    smiVALUE value{};
+    if (SnmpGetVb(vbl, i, &name, &value) != SNMPAPI_SUCCESS) continue;
+    PrintBinding(name, value);
+    SnmpFreeDescriptor(SNMP_SYNTAX_OID, &name);
+    if (value.syntax == SNMP_SYNTAX_OID) SnmpFreeDescriptor(SNMP_SYNTAX_OID, &value.value.oid);
+    if (value.syntax == SNMP_SYNTAX_OCTETS || value.syntax == SNMP_SYNTAX_IPADDR ||
+        value.syntax == SNMP_SYNTAX_OPAQUE || value.syntax == SNMP_SYNTAX_NSAPADDR)
+      SnmpFreeDescriptor(value.syntax, &value.value.string);
+  }
+}
 
 SNMPAPI_STATUS CALLBACK OnMessage(HSNMP_SESSION session, HWND, UINT, WPARAM wParam, LPARAM, LPVOID) {
   if (wParam != 0) return SNMPAPI_SUCCESS;
@@ -35,6 +94,7 @@ SNMPAPI_STATUS CALLBACK OnMessage(HSNMP_SESSION session, HWND, UINT, WPARAM wPar
   SnmpContextToStr(context, &community);
   std::printf("trap type=%d version=%u port=%u community=%.*s\n", type, version, port,
               static_cast<int>(community.len), reinterpret_cast<const char *>(community.ptr));
+  if (vbl != 0) PrintBindings(vbl);
   std::fflush(stdout);
   SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, &community);
   if (vbl != 0) SnmpFreeVbl(vbl);

@@ -22,7 +22,6 @@ namespace {
 constexpr char kSignature[] = "VantageSnapshotFile";
 constexpr size_t kAddressBytes = 24;
 constexpr DWORD kMaxBlockBytes = 10240;
-constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01 in days since 1899-12-30
 
 void Put32(std::vector<BYTE> &b, size_t at, DWORD v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<BYTE>(v >> (8 * i));
@@ -190,22 +189,6 @@ std::string LocalTimeText(double dateTime) {
 }
 
 }  // namespace
-
-int64_t DateTimeToUnixLocal(double dateTime) {
-  return llround((dateTime - kUnixEpochDays) * 86400.0);
-}
-
-int64_t DateTimeToUnixUtc(double dateTime) {
-  const int64_t local = DateTimeToUnixLocal(dateTime);
-  time_t probe = static_cast<time_t>(local);
-  struct tm tm {};
-  localtime_r(&probe, &tm);
-  return local - tm.tm_gmtoff;
-}
-
-double UnixToDateTime(int64_t seconds) {
-  return static_cast<double>(seconds) / 86400.0 + kUnixEpochDays;
-}
 
 TSnapshotFileResult SaveFileBinary(const std::string &sFileName, TAgentSnapshotSide &side) {
   if (side.list.empty()) return Fail(TSnapshotFileResult::Information, "Nothing to save.");

@@ -4,52 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-bool IsOctetSyntax(smiUINT32 syntax) {
-  return syntax == SNMP_SYNTAX_OCTETS || syntax == SNMP_SYNTAX_IPADDR || syntax == SNMP_SYNTAX_OPAQUE ||
-         syntax == SNMP_SYNTAX_NSAPADDR;
-}
-
-bool SnmpValueCopy(const smiVALUE *src, smiVALUE *dst) {
-  if (!src || !dst) return false;
-  *dst = *src;
-  if (IsOctetSyntax(src->syntax)) {
-    dst->value.string = {0, nullptr};
-    if (src->value.string.len && src->value.string.ptr) {
-      auto *bytes = static_cast<smiLPBYTE>(KxSnmpAllocateDescriptorMemory(src->value.string.len));
-      if (!bytes) return false;
-      memcpy(bytes, src->value.string.ptr, src->value.string.len);
-      dst->value.string = {src->value.string.len, bytes};
-    }
-  } else if (src->syntax == SNMP_SYNTAX_OID) {
-    dst->value.oid = {0, nullptr};
-    if (src->value.oid.len && src->value.oid.ptr) {
-      auto *ids = static_cast<smiLPUINT32>(
-          KxSnmpAllocateDescriptorMemory(src->value.oid.len * static_cast<smiUINT32>(sizeof(smiUINT32))));
-      if (!ids) return false;
-      memcpy(ids, src->value.oid.ptr, src->value.oid.len * sizeof(smiUINT32));
-      dst->value.oid = {src->value.oid.len, ids};
-    }
-  }
-  return true;
-}
-
-void FreeOidAndValue(smiOID *oid, smiVALUE *value) {
-  if (oid) {
-    if (oid->ptr) SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(oid));
-    *oid = {0, nullptr};
-  }
-  if (!value) return;
-  if (IsOctetSyntax(value->syntax)) {
-    if (value->value.string.ptr)
-      SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&value->value.string));
-    value->value.string = {0, nullptr};
-  } else if (value->syntax == SNMP_SYNTAX_OID) {
-    if (value->value.oid.ptr)
-      SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&value->value.oid));
-    value->value.oid = {0, nullptr};
-  }
-}
-
 std::string OidToText(const smiOID &oid) {
   std::string text;
   for (smiUINT32 i = 0; i < oid.len && oid.ptr; ++i) {

@@ -242,26 +242,6 @@ std::string Printable(std::string text) {
 
 }  // namespace
 
-std::string XmlGetNodeText(HQUILLDOC doc, HQUILLNODE node, const std::string &def) {
-  if (!node) return def;
-  int capacity = 1024;
-  std::string buffer(capacity, '\0');
-  if (!QuillGetNodeTextContentA(doc, node, buffer.data(), &capacity)) {
-    if (capacity <= 1024) return def;
-    buffer.assign(capacity, '\0');
-    if (!QuillGetNodeTextContentA(doc, node, buffer.data(), &capacity)) return def;
-  }
-  return std::string(buffer.c_str());
-}
-
-std::string XmlReadAttribute(HQUILLDOC doc, HQUILLNODE element, const char *name, const std::string &def) {
-  if (!element) return def;
-  int capacity = 4096;
-  std::string buffer(capacity, '\0');
-  if (!QuillGetNodeAttributeValueNameA(doc, element, name, buffer.data(), &capacity)) return def;
-  return std::string(buffer.c_str());
-}
-
 bool WriteVarBindXml(HQUILLDOC doc, HQUILLNODE parent, int index, const smiOID &oid, const smiVALUE &value,
                      bool enabled) {
   const char *syntax = SyntaxToName(value.syntax);

@@ -40,6 +40,12 @@ typedef struct HKEY__ *PRISM_HKEY;
 #define PRISM_HASH_SHA1 3
 // Out error of the stored-string exports for a wrong access code.
 #define PRISM_ERROR_ACCESS 999999
+// Where the stored-string exports read their settings: a key below the local
+// machine, and the 32-bit value of the access code callers must pass, with
+// the code in force while the value is absent.
+#define PRISM_STORED_STRING_SETTINGS_KEY "Software\\Korinex\\Prism"
+#define PRISM_STORED_STRING_ACCESS_CODE_VALUE "StoredStringAccessCode"
+#define PRISM_STORED_STRING_ACCESS_CODE_DEFAULT 90517u
 
 KX_EXPORT int DllGetVersion(PRISM_DLLVERSIONINFO *info);
 

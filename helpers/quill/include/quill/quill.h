@@ -27,7 +27,12 @@ KX_EXPORT HQUILLDOC QuillCreateWriteDocumentA(const char *qualifiedName, const c
                                               const char *systemId);
 KX_EXPORT HQUILLDOC QuillCreateWriteDocumentW(LPCWSTR qualifiedName, LPCWSTR namespaceUri, LPCWSTR systemId);
 
-// Loading and writing.
+// Loading and writing. The file loads read files of at most
+// QUILL_MAX_FILE_BYTES: 256 MiB, some ten times an agent snapshot of 100,000
+// objects (a document of that size already takes gigabytes as a tree). A
+// longer file is not read, and the load fails with the last error
+// ERROR_FILE_TOO_LARGE.
+#define QUILL_MAX_FILE_BYTES (256u << 20)
 KX_EXPORT int QuillLoadFromBufA(HQUILLDOC doc, const char *bytes, DWORD byteCount);
 KX_EXPORT int QuillLoadFromBufW(HQUILLDOC doc, LPCWSTR text, DWORD unitCount);
 KX_EXPORT int QuillLoadFromFileA(HQUILLDOC doc, const char *path);

@@ -3,6 +3,7 @@
 // written with CRLF line ends.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +16,13 @@ namespace kx {
 // Load and Save result codes.
 inline constexpr DWORD kDataFileNoPath = 0;
 inline constexpr DWORD kDataFileCannotOpen = 1;
+inline constexpr DWORD kDataFileTooLarge = 2;
 inline constexpr DWORD kDataFileStarted = 3;
+
+// The longest data file that is read. Registration files hold four short
+// keys, and the aliases file one short line per alias, so real files stay far
+// below this; a longer file is refused rather than read into memory.
+inline constexpr size_t kMaxDataFileBytes = 4u << 20;
 
 // Removes blanks, line ends and the separators "=" and ":" from both ends.
 [[nodiscard]] std::string TrimDataText(std::string_view text);
@@ -39,7 +46,9 @@ class CDataFile {
 
   // Replaces the content by the parsed file. In name mode 1 section and key
   // names are lowered. Returns FALSE (and leaves no section) when the path is
-  // empty or the file cannot be opened; *result then holds the reason.
+  // empty, the file cannot be opened or it is longer than kMaxDataFileBytes;
+  // *result then holds the reason (and the last error is ERROR_FILE_TOO_LARGE
+  // for a file too long).
   BOOL Load(const std::string &path, DWORD *result, DWORD nameMode);
   // Writes the whole content beside the file and renames it over the old one.
   // Returns FALSE (with *result 1) when the file could not be written.
@@ -71,7 +80,8 @@ class CDataFile {
 
 // Reads every "key = value" line of a file, whatever section it stands in,
 // and appends key and value to *list in file order. Returns FALSE (with
-// *result 0 for an empty path, 1 for a file that cannot be opened).
+// *result 0 for an empty path, 1 for a file that cannot be opened, 2 for one
+// longer than kMaxDataFileBytes).
 BOOL ReadIniKeyValues(const std::string &path, DWORD *result, std::vector<std::string> *list);
 
 }  // namespace kx

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/TimeStamps.h"
 #include "snapshot/SnapshotRecords.h"
 
 // Date-times are days since 1899-12-30 as a double, in local time.
@@ -47,8 +48,3 @@ bool SaveAgentSnapshotXml(const std::string &sFileName, const TAgentSnapshotSide
 // objects were read.
 bool LoadAgentSnapshotXml(const std::string &sFileName, TAgentSnapshotSide &side,
                           TOidBucketList *bucket = nullptr);
-
-// Date-time conversions of the XML format.
-int64_t DateTimeToUnixLocal(double dateTime);
-int64_t DateTimeToUnixUtc(double dateTime);
-double UnixToDateTime(int64_t seconds);

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/StaticTypes.h"
 #include "conduit/conduit.h"
 
 constexpr DWORD kDataSideSignature = 0x1317712F;
 constexpr DWORD kTreeRecordSignature = 0x123EFABC;
 
-enum TListKind { lkObjects, lkAggregates };
 enum TListSide { lsAggregate, lsLeft, lsRight };
 enum TEqualityStatus {
   esNone,

@@ -4,18 +4,8 @@
 
 #include <string>
 
+#include "common/StaticFunctions.h"
 #include "conduit/conduit.h"
-
-// True for the syntaxes whose value owns octet memory.
-bool IsOctetSyntax(smiUINT32 syntax);
-
-// Copies a value; octet and sub-identifier memory is duplicated in engine
-// memory. False (and dst left empty) when the memory cannot be had.
-bool SnmpValueCopy(const smiVALUE *src, smiVALUE *dst);
-
-// Frees an OID descriptor and, when given, the memory inside a value; both
-// are left empty.
-void FreeOidAndValue(smiOID *oid, smiVALUE *value);
 
 // "1.3.6.1.2.1.1.1.0"; an empty OID gives "".
 std::string OidToText(const smiOID &oid);

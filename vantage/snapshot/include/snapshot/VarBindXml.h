@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/XmlAccess.h"
 #include "conduit/conduit.h"
 #include "quill/quill.h"
 
@@ -14,8 +15,3 @@ bool WriteVarBindXml(HQUILLDOC doc, HQUILLNODE parent, int index, const smiOID &
 // Reads one "object" element. On success the OID and the value's memory are
 // the caller's (engine memory); false when it holds no readable binding.
 bool ReadVarBindXmlDefault(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *value);
-
-// Text of a node or attribute through Quill, with a default when absent.
-std::string XmlGetNodeText(HQUILLDOC doc, HQUILLNODE node, const std::string &def = "");
-std::string XmlReadAttribute(HQUILLDOC doc, HQUILLNODE element, const char *name,
-                             const std::string &def = "");

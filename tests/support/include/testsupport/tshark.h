@@ -1,0 +1,43 @@
+// A capture of one UDP port on the loopback interface, for tests that check
+// what went on the wire: the frames are taken from a packet socket that is
+// open before Start returns (so nothing sent afterwards is missed), written
+// as a pcap file and dissected by tshark with the port decoded as SNMP.
+// Needs the capture rights CI has (root, or CAP_NET_RAW).
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace kxtest {
+
+class TsharkCapture {
+ public:
+  TsharkCapture();
+  ~TsharkCapture();
+  TsharkCapture(const TsharkCapture &) = delete;
+  TsharkCapture &operator=(const TsharkCapture &) = delete;
+
+  // Starts capturing the UDP datagrams from or to the port on loopback,
+  // until packets of them were seen or seconds passed. False (reason in
+  // Error()) when the capture cannot be had.
+  [[nodiscard]] bool Start(int port, int packets, int seconds);
+  // Waits for the capture to end and returns tshark's verbose dissection of
+  // it; empty when tshark could not read it.
+  std::string Dissect();
+  const std::string &Error() const { return error_; }
+
+ private:
+  void Run(int packets, int seconds);
+
+  std::filesystem::path folder_;
+  int socket_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::string frames_;  // pcap records, written by the capture thread
+  std::string error_;
+};
+
+}  // namespace kxtest

@@ -1,0 +1,176 @@
+// Time stamps, memory load and date-time texts.
+#include "common/TimeStamps.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "platform/clock.h"
+
+namespace {
+
+constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01 in days since 1899-12-30
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
+
+std::atomic<int64_t> gFrequency{kNanosecondsPerSecond};
+
+std::mutex gFormatLock;
+bool gFormatSet = false;
+TFormatSettings gFormat;  // guarded by gFormatLock
+
+}  // namespace
+
+// Read through a locale object, so that the process's own locale is left alone.
+TFormatSettings RegionalFormatSettings() {
+  TFormatSettings s{"%x", "%X"};
+  locale_t locale = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return s;
+  s.ShortDateFormat = nl_langinfo_l(D_FMT, locale);
+  s.LongTimeFormat = nl_langinfo_l(T_FMT, locale);
+  freelocale(locale);
+  return s;
+}
+
+namespace {
+
+// Milliseconds since 1970 as if the local clock were UTC.
+int64_t LocalMilliseconds(double dateTime) {
+  return std::llround((dateTime - kUnixEpochDays) * 86400000.0);
+}
+
+std::string Format(const std::string &pattern, const std::tm &tm) {
+  char text[256];
+  const size_t n = pattern.empty() ? 0 : std::strftime(text, sizeof text, pattern.c_str(), &tm);
+  return std::string(text, n);
+}
+
+// Splits a date-time into its broken-down fields and milliseconds.
+std::tm BrokenDown(double dateTime, int *milliseconds) {
+  int64_t ms = LocalMilliseconds(dateTime);
+  int64_t rest = ms % 1000;
+  if (rest < 0) rest += 1000;
+  const time_t seconds = static_cast<time_t>((ms - rest) / 1000);
+  std::tm tm{};
+  gmtime_r(&seconds, &tm);
+  if (milliseconds) *milliseconds = static_cast<int>(rest);
+  return tm;
+}
+
+}  // namespace
+
+int64_t PerformanceFrequency() {
+  return gFrequency;
+}
+
+void SetPerformanceFrequencyForTesting(int64_t frequency) {
+  gFrequency = frequency;
+}
+
+int64_t GetTimeStamp() {
+  if (gFrequency == 0) return static_cast<int64_t>(kx::MonotonicMs());
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * kNanosecondsPerSecond + ts.tv_nsec;
+}
+
+double ElapsedMilliseconds(int64_t later, int64_t earlier) {
+  const int64_t f = gFrequency;
+  const double delta = static_cast<double>(later - earlier);
+  return f ? delta / static_cast<double>(f) * 1000.0 : delta;
+}
+
+double ElapsedSeconds(int64_t later, int64_t earlier) {
+  const int64_t f = gFrequency;
+  const double delta = static_cast<double>(later - earlier);
+  return f ? delta / static_cast<double>(f) : delta / 1000.0;
+}
+
+bool GetMemoryLoadPercent(int *percent) {
+  if (!percent) return true;
+  *percent = 100;
+  std::ifstream meminfo("/proc/meminfo");
+  std::string line;
+  uint64_t total = 0, available = 0;
+  while (std::getline(meminfo, line)) {
+    std::istringstream in(line);
+    std::string name;
+    uint64_t kb = 0;
+    in >> name >> kb;
+    if (name == "MemTotal:") total = kb;
+    if (name == "MemAvailable:") available = kb;
+  }
+  if (total > 0 && available <= total) *percent = static_cast<int>((total - available) * 100 / total);
+  return true;
+}
+
+double NowDateTime() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm tm{};
+  localtime_r(&ts.tv_sec, &tm);
+  const double local = static_cast<double>(ts.tv_sec + tm.tm_gmtoff) + ts.tv_nsec / 1e9;
+  return local / 86400.0 + kUnixEpochDays;
+}
+
+int64_t DateTimeToUnixLocal(double dateTime) {
+  return std::llround((dateTime - kUnixEpochDays) * 86400.0);
+}
+
+int64_t DateTimeToUnixUtc(double dateTime) {
+  const int64_t local = DateTimeToUnixLocal(dateTime);
+  const time_t asUtc = static_cast<time_t>(local);
+  std::tm tm{};
+  gmtime_r(&asUtc, &tm);
+  // mktime finds the offset in force at that local moment itself.
+  tm.tm_isdst = -1;
+  const time_t utc = mktime(&tm);
+  return utc == static_cast<time_t>(-1) ? local : static_cast<int64_t>(utc);
+}
+
+double UnixToDateTime(int64_t seconds) {
+  return static_cast<double>(seconds) / 86400.0 + kUnixEpochDays;
+}
+
+TFormatSettings FormatSettings() {
+  std::lock_guard<std::mutex> guard(gFormatLock);
+  if (!gFormatSet) {
+    gFormat = RegionalFormatSettings();
+    gFormatSet = true;
+  }
+  return gFormat;
+}
+
+void SetFormatSettings(const TFormatSettings &settings) {
+  std::lock_guard<std::mutex> guard(gFormatLock);
+  gFormat = settings;
+  gFormatSet = true;
+}
+
+std::string DateTimeToText(double dateTime) {
+  const TFormatSettings s = FormatSettings();
+  const std::tm tm = BrokenDown(dateTime, nullptr);
+  return Format(s.ShortDateFormat, tm) + " " + Format(s.LongTimeFormat, tm);
+}
+
+std::string DateTimeToTextMs(double dateTime) {
+  const TFormatSettings s = FormatSettings();
+  int ms = 0;
+  const std::tm tm = BrokenDown(dateTime, &ms);
+  std::string time = Format(s.LongTimeFormat, tm);
+  char suffix[8];
+  std::snprintf(suffix, sizeof suffix, ".%03d", ms);
+  size_t at = time.find(" AM");
+  if (at == std::string::npos) at = time.find(" PM");
+  if (at == std::string::npos)
+    time += suffix;
+  else
+    time.insert(at, suffix);
+  return Format(s.ShortDateFormat, tm) + " " + time;
+}

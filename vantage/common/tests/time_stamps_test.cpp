@@ -1,0 +1,144 @@
+// Date-times in several time zones across their daylight-saving changes,
+// the texts with milliseconds in 12- and 24-hour formats, elapsed times and
+// the memory load.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "common/TimeStamps.h"
+#include "compiled_locale.h"
+#include "platform/clock.h"
+
+namespace {
+
+// A date-time (days since 1899-12-30) of a calendar date and time of day.
+double DateTime(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  const time_t midnight = timegm(&tm);
+  return (static_cast<double>(midnight) + hour * 3600 + minute * 60 + second + ms / 1000.0) / 86400.0 +
+         25569.0;
+}
+
+class ZoneScope {
+ public:
+  explicit ZoneScope(const char *zone) {
+    const char *old = getenv("TZ");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ZoneScope() {
+    if (had_)
+      setenv("TZ", old_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+TEST(TimeStamps, LocalDateTimesToUtcAcrossDaylightSavingChanges) {
+  struct Case {
+    const char *zone;
+    int year, month, day, hour, minute;
+    int64_t utc;
+  } cases[] = {
+      {"UTC", 1970, 1, 1, 0, 0, 0},
+      {"Europe/Berlin", 1970, 1, 1, 1, 0, 0},  // UTC+1 in winter
+      // Berlin leaves winter time at 02:00 on 31 March 2024: before and after.
+      {"Europe/Berlin", 2024, 3, 31, 1, 30, 1711845000},
+      {"Europe/Berlin", 2024, 3, 31, 3, 30, 1711848600},
+      {"Europe/Berlin", 2024, 7, 1, 12, 0, 1719828000},
+      {"Europe/Berlin", 2024, 10, 27, 4, 0, 1729998000},
+      {"America/New_York", 2024, 3, 10, 1, 59, 1710053940},
+      {"America/New_York", 2024, 3, 10, 3, 1, 1710054060},
+      {"America/New_York", 2024, 11, 3, 12, 0, 1730653200},
+      {"Australia/Sydney", 2024, 1, 15, 10, 0, 1705273200},  // southern summer: UTC+11
+      {"Asia/Kolkata", 2024, 6, 1, 5, 30, 1717200000},
+  };
+  for (const Case &c : cases) {
+    ZoneScope zone(c.zone);
+    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.month) + "/" + std::to_string(c.day));
+    const double local = DateTime(c.year, c.month, c.day, c.hour, c.minute, 0);
+    EXPECT_EQ(DateTimeToUnixUtc(local), c.utc);
+    EXPECT_EQ(DateTimeToUnixLocal(UnixToDateTime(c.utc)), c.utc);
+  }
+}
+
+TEST(TimeStamps, TextsWithMillisecondsIn12And24HourFormats) {
+  const double afternoon = DateTime(2024, 5, 17, 13, 5, 7, 42);
+  struct Case {
+    TFormatSettings settings;
+    const char *text;
+  } cases[] = {
+      {{"%m/%d/%Y", "%I:%M:%S %p"}, "05/17/2024 01:05:07.042 PM"},
+      {{"%d.%m.%Y", "%H:%M:%S"}, "17.05.2024 13:05:07.042"},
+      {{"%Y-%m-%d", "%l:%M:%S %p"}, "2024-05-17  1:05:07.042 PM"},
+  };
+  for (const Case &c : cases) {
+    SetFormatSettings(c.settings);
+    EXPECT_EQ(DateTimeToTextMs(afternoon), c.text);
+  }
+  SetFormatSettings({"%m/%d/%Y", "%I:%M:%S %p"});
+  EXPECT_EQ(DateTimeToTextMs(DateTime(2024, 5, 17, 9, 0, 0)), "05/17/2024 09:00:00.000 AM");
+  EXPECT_EQ(DateTimeToText(afternoon), "05/17/2024 01:05:07 PM");
+  SetFormatSettings({"%Y-%m-%d", "%H:%M:%S"});
+  EXPECT_EQ(DateTimeToTextMs(DateTime(2024, 5, 17, 23, 59, 59, 999)), "2024-05-17 23:59:59.999");
+}
+
+TEST(TimeStamps, TheRegionalFormatsOfA12And24HourLocale) {
+  KXTEST_REQUIRE_TOOL("localedef");
+  const double afternoon = DateTime(2024, 5, 17, 13, 5, 7, 42);
+  struct Case {
+    const char *locale;
+    const char *text;
+  } cases[] = {{"en_US.UTF-8", "05/17/2024 01:05:07.042 PM"}, {"de_DE.UTF-8", "17.05.2024 13:05:07.042"}};
+  for (const Case &c : cases) {
+    kxtest::CompiledLocale locale(c.locale);
+    ASSERT_TRUE(locale.Ok()) << c.locale;
+    SetFormatSettings(RegionalFormatSettings());
+    EXPECT_EQ(DateTimeToTextMs(afternoon), c.text);
+  }
+  SetFormatSettings(RegionalFormatSettings());
+}
+
+uint64_t gNow = 0;
+uint64_t TestClock() {
+  return gNow;
+}
+
+TEST(TimeStamps, ElapsedTimeWithAndWithoutACounter) {
+  const int64_t frequency = PerformanceFrequency();
+  ASSERT_GT(frequency, 0);
+  SetPerformanceFrequencyForTesting(0);
+  kx::SetClockForTesting(&TestClock);
+  gNow = 100000;
+  const int64_t a = GetTimeStamp();
+  gNow += 1500;
+  const int64_t b = GetTimeStamp();
+  kx::ResetClockForTesting();
+  EXPECT_DOUBLE_EQ(ElapsedMilliseconds(b, a), 1500.0);
+  EXPECT_DOUBLE_EQ(ElapsedSeconds(b, a), 1.5);
+  SetPerformanceFrequencyForTesting(frequency);
+  EXPECT_DOUBLE_EQ(ElapsedMilliseconds(frequency * 3, frequency), 2000.0);
+  EXPECT_DOUBLE_EQ(ElapsedSeconds(frequency * 3, frequency), 2.0);
+  const int64_t c = GetTimeStamp(), d = GetTimeStamp();
+  EXPECT_GE(ElapsedMilliseconds(d, c), 0.0);
+}
+
+TEST(TimeStamps, MemoryLoad) {
+  int percent = -1;
+  EXPECT_TRUE(GetMemoryLoadPercent(&percent));
+  EXPECT_GE(percent, 0);
+  EXPECT_LE(percent, 100);
+}
+
+}  // namespace
