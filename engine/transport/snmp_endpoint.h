@@ -73,6 +73,12 @@ class CSnmpEndpoint {
 
   CSnmpEndpoint();
   ~CSnmpEndpoint();
+
+  // The socket engine's callbacks in progress on this endpoint: its
+  // destruction waits for those on other threads, also when one of them has
+  // closed the socket already (a failed secure connection closes its own).
+  struct CallbackGate;
+  [[nodiscard]] std::shared_ptr<CallbackGate> Gate() const { return callbacks_; }
   CSnmpEndpoint(const CSnmpEndpoint &) = delete;
   CSnmpEndpoint &operator=(const CSnmpEndpoint &) = delete;
 
@@ -185,6 +191,7 @@ class CSnmpEndpoint {
   std::deque<PendingMessage> pending_;
 
   std::mutex lock_;  // accepted connections and stream buffers
+  std::shared_ptr<CallbackGate> callbacks_;
   std::map<ConnectionKey, SockHandle> connections_;
   std::map<SockHandle, SockAddr> connectionPeers_;
   std::map<SockHandle, int64_t> lastUse_;

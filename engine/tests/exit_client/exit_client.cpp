@@ -6,6 +6,7 @@
 //
 //   engine_exit_client udp|tcp|v3 PORT       walk or query snmpd
 //   engine_exit_client tls|dtls PORT CERTDIR  secure connection to a test server
+//   engine_exit_client tls-at-once|dtls-at-once PORT CERTDIR  ending during the handshake
 //   engine_exit_client tls-refused PORT CERTDIR
 //   engine_exit_client listen PORT            a listening entity that receives a request
 //   engine_exit_client register               a general trap registration
@@ -72,8 +73,13 @@ HSNMP_CONTEXT UserContext(Manager &m, const char *user, smiUINT32 auth, const ch
   return ctx;
 }
 
+// What the secure case waits for before the program ends: the server's
+// certificate details (the handshake done), the refusal of the connection,
+// or nothing (the program ends while the handshake is under way).
+enum class Await { kHandshake, kRefusal, kNothing };
+
 // A Get under the transport security model over TLS (domain 3) or DTLS (4).
-int Secure(Manager &m, smiUINT32 domain, uint16_t port, const std::string &certs, bool expectPeer) {
+int Secure(Manager &m, smiUINT32 domain, uint16_t port, const std::string &certs, Await await) {
   HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 3);
   HSNMP_ENTITY agent = m.Entity("127.0.0.1", port, 3, domain);
   std::string certificate = certs + "/client.crt", key = certs + "/client.key", ca = certs + "/ca.crt";
@@ -88,7 +94,8 @@ int Secure(Manager &m, smiUINT32 domain, uint16_t port, const std::string &certs
       SNMPAPI_SUCCESS)
     return kWorkFailed;
   if (m.Send(self, agent, ctx, SNMP_PDU_GET, {nettest::kSysDescr}) != SNMPAPI_SUCCESS) return kWorkFailed + 1;
-  if (!expectPeer) {
+  if (await == Await::kNothing) return 0;
+  if (await == Await::kRefusal) {
     WPARAM w = 0;
     LPARAM l = 0;
     (void)m.WaitNotice(&w, &l, 3000);  // the refusal, or nothing
@@ -132,6 +139,11 @@ int Monitor(Manager &m, uint16_t port) {
 
 int Run(int argc, char **argv) {
   std::string what = argc > 1 ? argv[1] : "";
+  // An application whose own exit handlers take a while (registered first,
+  // they run last): the engine's threads go on with the handshake meanwhile,
+  // after the handlers that libraries registered later have run.
+  if (what.find("at-once") != std::string::npos)
+    std::atexit([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
   if (SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr) != SNMPAPI_SUCCESS) return 2;
   // Never freed: the program ends with the session and its objects open.
   gManager = new Manager(what == "listen" ? Notice::kThread : Notice::kCallback);
@@ -150,8 +162,14 @@ int Run(int argc, char **argv) {
     (void)m->Request(self, agent, ctx, SNMP_PDU_GET, {nettest::kSysDescr});
     return m->Request(self, agent, ctx, SNMP_PDU_GET, {nettest::kSysDescr}).ok ? 0 : kWorkFailed + 1;
   }
-  if ((what == "tls" || what == "dtls" || what == "tls-refused") && argc > 3)
-    return Secure(*m, what == "dtls" ? 4 : 3, PortArg(argv, 2), argv[3], what != "tls-refused");
+  if ((what == "tls" || what == "dtls" || what == "tls-refused" || what == "tls-at-once" ||
+       what == "dtls-at-once") &&
+      argc > 3) {
+    Await await = what == "tls-refused"                             ? Await::kRefusal
+                  : what == "tls-at-once" || what == "dtls-at-once" ? Await::kNothing
+                                                                    : Await::kHandshake;
+    return Secure(*m, what.rfind("dtls", 0) == 0 ? 4 : 3, PortArg(argv, 2), argv[3], await);
+  }
   if (what == "listen" && argc > 2) {
     HSNMP_ENTITY listener = m->Entity("127.0.0.1", PortArg(argv, 2), 2);
     m->listener = listener;

@@ -1,7 +1,7 @@
 // A program that returns from main without SnmpCleanup after each kind of
 // work (walks over UDP, TCP and SNMPv3, secure connections over TLS and
-// DTLS, one that is refused, a listening entity, a trap registration, a
-// monitor hook) ends normally: the library's unload, which runs after the
+// DTLS, done or still in their handshake, one that is refused, a listening
+// entity, a trap registration, a monitor hook) ends normally: the library's unload, which runs after the
 // process's exit handlers, finds every process-wide object it releases
 // still there and releases each only once. Each case runs the client
 // program in a process of its own, bound to libconduit.so like any
@@ -92,12 +92,12 @@ TEST_P(ExitWithoutCleanup, EndsNormally) {
     kxtest::Snmpd agent;
     ASSERT_TRUE(agent.Start()) << agent.Error();
     Expect({what, std::to_string(agent.Port())});
-  } else if (what == "tls" || what == "dtls" || what == "tls-refused") {
+  } else if (what.find("tls") != std::string::npos) {
     KXTEST_REQUIRE_TOOL("openssl");
     ASSERT_TRUE(tlstest::Certificates().ok) << tlstest::Certificates().error;
     std::unique_ptr<kx::Process> server;
     if (what != "tls-refused") {
-      server = StartTlsServer(what == "dtls", std::stoi(port));
+      server = StartTlsServer(what.rfind("dtls", 0) == 0, std::stoi(port));
       ASSERT_TRUE(server);
     }
     Expect({what, port, tlstest::Certificates().dir.string()});
@@ -110,8 +110,8 @@ TEST_P(ExitWithoutCleanup, EndsNormally) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Work, ExitWithoutCleanup,
-                         ::testing::Values("udp", "tcp", "v3", "tls", "tls-refused", "dtls", "listen",
-                                           "register", "monitor"),
+                         ::testing::Values("udp", "tcp", "v3", "tls", "tls-at-once", "tls-refused", "dtls",
+                                           "dtls-at-once", "listen", "register", "monitor"),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                            std::string name = info.param;
                            for (char &c : name)
