@@ -215,7 +215,12 @@ KX_SCREEN(TreeView, 420, 560) {
   view->SetImageLists(&window->images);
   using kx::qt::TreeItem;
   auto add = [&](TreeItem parent, const QString &text, quint32 sub, int image, int selected) {
-    return model.AppendItem(parent, {text, sub, image, selected});
+    kx::qt::TreeItemData data;
+    data.text = text;
+    data.data = sub;
+    data.image = image;
+    data.selectedImage = selected;
+    return model.AppendItem(parent, data);
   };
   std::vector<TreeItem> expand;
   {
