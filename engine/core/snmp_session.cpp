@@ -181,7 +181,14 @@ bool CSnmpSession::EraseEntity(uint16_t number) {
     std::lock_guard lock(tablesLock_);
     erased = entities_.Erase(number);
   }
-  return static_cast<bool>(erased);
+  if (!erased) return false;
+  // An entity that listens leaves its endpoint first: no later message is
+  // delivered to it (one in flight holds a reference of its own). A message
+  // that still waits for the application with it as the destination gets it
+  // a new number when taken, rather than the freed one.
+  erased->SetNumber(0);
+  if (erased->listeningEndpoint) erased->listeningEndpoint->SetListeningEntity(nullptr);
+  return true;
 }
 bool CSnmpSession::EraseContext(uint16_t number) {
   Ref<CSnmpContext> erased;

@@ -670,6 +670,8 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
 }
 
 void CSnmpEndpoint::OnData(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr *peer) {
+  Ref<CSnmpEntity> listener;
+  if (!HoldListener(&listener)) return;
   SockAddr from{};
   bool known = false;
   if (peer) {
@@ -699,12 +701,16 @@ void CSnmpEndpoint::OnData(SockHandle inst, const uint8_t *bytes, uint32_t lengt
   }
   TransportSecurityScope scope(secure ? &securityName : nullptr);
   if (kind_ == kDomainTcp || kind_ == kDomainTls)
-    Reassemble(inst, bytes, length, from);
+    Reassemble(inst, bytes, length, from, listener.get());
   else
-    Deliver(bytes, length, from);
+    Deliver(bytes, length, from, listener.get());
+  // The listener's reference goes last: when it was the entity's last, the
+  // entity and with it this endpoint are destroyed here, and nothing of the
+  // endpoint is used after.
 }
 
-void CSnmpEndpoint::Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr &peer) {
+void CSnmpEndpoint::Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr &peer,
+                               CSnmpEntity *listener) {
   std::vector<std::vector<uint8_t>> messages;
   bool broken = false;
   {
@@ -749,7 +755,7 @@ void CSnmpEndpoint::Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t l
       sb.held -= pos;
     }
   }
-  for (auto &m : messages) Deliver(m.data(), static_cast<uint32_t>(m.size()), peer);
+  for (auto &m : messages) Deliver(m.data(), static_cast<uint32_t>(m.size()), peer, listener);
   if (broken) {
     droppedStreams_.fetch_add(1);
     if (owner_) owner_->OnStreamDropped();
@@ -757,9 +763,24 @@ void CSnmpEndpoint::Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t l
   }
 }
 
-void CSnmpEndpoint::Deliver(const uint8_t *bytes, uint32_t length, const SockAddr &peer) {
+void CSnmpEndpoint::Deliver(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
+                            CSnmpEntity *listener) {
   // An endpoint without an owner (the trap catcher's) has nowhere to deliver yet.
-  if (owner_) owner_->OnEndpointReceive(bytes, length, peer, localTransport_, kind_, listeningEntity_);
+  if (owner_) owner_->OnEndpointReceive(bytes, length, peer, localTransport_, kind_, listener);
+}
+
+void CSnmpEndpoint::SetListeningEntity(CSnmpEntity *entity) {
+  std::lock_guard<std::mutex> g(listenerLock_);
+  listener_ = entity;
+  if (entity) hadListener_ = true;
+}
+
+bool CSnmpEndpoint::HoldListener(Ref<CSnmpEntity> *held) {
+  std::lock_guard<std::mutex> g(listenerLock_);
+  // An entity in its destructor has no reference left to take; it waits
+  // for this lock to clear the pointer, so reading its count is safe here.
+  *held = Ref<CSnmpEntity>::TryRetain(listener_);
+  return *held || !hadListener_;
 }
 
 void CSnmpEndpoint::OnTransportError() {

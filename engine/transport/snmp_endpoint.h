@@ -84,8 +84,11 @@ class CSnmpEndpoint {
 
   void SetOwner(IEndpointOwner *owner) { owner_ = owner; }
   // The entity whose own endpoint this is; handed along with every message.
-  void SetListeningEntity(void *entity) { listeningEntity_ = entity; }
-  [[nodiscard]] void *ListeningEntity() const { return listeningEntity_; }
+  // The entity's destructor clears it (nullptr) before anything of the
+  // entity goes: a delivery holds a reference to the entity from before it
+  // reads the entity until it ends, and an endpoint whose entity has gone
+  // delivers nothing more.
+  void SetListeningEntity(CSnmpEntity *entity);
   void SetLocalTransportAddress(const TransportAddress &a) { localTransport_ = a; }
   [[nodiscard]] const TransportAddress &LocalTransportAddress() const { return localTransport_; }
 
@@ -150,8 +153,12 @@ class CSnmpEndpoint {
   void Queue(const uint8_t *bytes, uint32_t length, const char *address, uint32_t port, uint32_t requestId);
   void OnAccept(SockHandle listening, int socket, const SockAddr &peer);
   void OnData(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr *peer);
-  void Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr &peer);
-  void Deliver(const uint8_t *bytes, uint32_t length, const SockAddr &peer);
+  void Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr &peer,
+                  CSnmpEntity *listener);
+  void Deliver(const uint8_t *bytes, uint32_t length, const SockAddr &peer, CSnmpEntity *listener);
+  // A reference to the listening entity for one delivery; false when the
+  // endpoint had one that has gone (the message is dropped).
+  [[nodiscard]] bool HoldListener(Ref<CSnmpEntity> *held);
   void OnTransportError();
   void OnClosed(SockHandle inst);
   void OnSecureError(SockHandle inst, uint32_t code);
@@ -164,7 +171,9 @@ class CSnmpEndpoint {
   [[nodiscard]] ConnectionKey KeyOf(const SockAddr &peer) const;
 
   IEndpointOwner *owner_ = nullptr;
-  void *listeningEntity_ = nullptr;
+  std::mutex listenerLock_;
+  CSnmpEntity *listener_ = nullptr;
+  bool hadListener_ = false;
   TransportAddress localTransport_{};
   uint32_t maxMessageSize_ = 1472;
   struct AddressCache {
