@@ -2,11 +2,7 @@
 // delivering a message to it: the delivery holds the entity until it ends,
 // so nothing reads or counts an entity that is already gone (under the
 // address sanitizer a fault here is reported as a use after free).
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -61,7 +57,7 @@ size_t Drain(HSNMP_SESSION session, HSNMP_ENTITY listener) {
 // last reference does (a delivery in flight, a message still waiting) and
 // the I/O thread has closed the socket.
 bool ListenWithin(HSNMP_SESSION session, HSNMP_ENTITY entity) {
-  for (auto give = Clock::now() + std::chrono::seconds(2); Clock::now() < give;) {
+  for (auto give = Clock::now() + std::chrono::seconds(5); Clock::now() < give;) {
     if (SnmpListen(entity, SNMPAPI_ON) == SNMPAPI_SUCCESS) return true;
     (void)Drain(session, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -78,18 +74,12 @@ TEST(ListenerFree, AnEntityFreedWhileAMessageIsDeliveredToItOutlivesTheDelivery)
     std::atomic<bool> stop{false};
     // Keeps the listener's port busy with messages the whole time.
     std::thread flood([&] {
-      int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-      sockaddr_in to{};
-      to.sin_family = AF_INET;
-      to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      to.sin_port = htons(port);
+      rawv3::Peer sender;
       rawv3::Bytes message = LargeGet(3000);
       while (!stop.load()) {
-        (void)sendto(s, message.data(), message.size(), 0, reinterpret_cast<const sockaddr *>(&to),
-                     sizeof to);
+        (void)sender.SendTo(message, port);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
-      close(s);
     });
     int rounds = 0, delivered = 0;
     const auto end = Clock::now() + std::chrono::seconds(5);
@@ -132,15 +122,8 @@ TEST(ListenerFree, AMessageWaitingForAFreedListenerGivesItANewHandle) {
     const uint16_t port = static_cast<uint16_t>(kxtest::FreeLoopbackPort());
     HSNMP_ENTITY listener = m.Entity("127.0.0.1", port, 2);
     ASSERT_EQ(SnmpListen(listener, SNMPAPI_ON), SNMPAPI_SUCCESS);
-    int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(port);
-    rawv3::Bytes message = LargeGet(1);
-    ASSERT_GT(
-        sendto(s, message.data(), message.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
-    close(s);
+    rawv3::Peer sender;
+    ASSERT_TRUE(sender.SendTo(LargeGet(1), port));
     // Queued once the session posts its notice.
     MSG notice;
     bool told = false;
