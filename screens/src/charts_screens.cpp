@@ -1,13 +1,14 @@
 // Vantage's log view, strip chart and activity graph in one gallery window:
 // a packet dump with coloured runs and a selection, a performance chart of
-// three series with grids, and the four activity graphs of the statistics
-// window.
+// three series with grids, and three activity graphs of the statistics
+// window; the two general report windows.
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "screens/Gallery.h"
+#include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxDynChart3.h"
 #include "vantagecontrols/KxHeartMachine.h"
 #include "vantagecontrols/QLogView.h"
@@ -114,4 +115,44 @@ KX_SCREEN(VantageChartsGallery, 1000, 720) {
   grid->setRowStretch(1, 4);
   grid->setRowStretch(2, 2);
   return window;
+}
+
+KX_SCREEN(TFormGeneralReport, 526, 368) {
+  auto report = std::make_unique<TFormGeneralReport>();
+  report->setWindowTitle(QStringLiteral("Discovery Log"));
+  report->SetNewColumnNames(QStringLiteral("Agent"), QStringLiteral("Result"), QStringLiteral("Details"));
+  const char *const rows[][3] = {
+      {"127.0.0.1", "Responded", "SNMPv2c, sysName core-router-1"},
+      {"127.0.0.2", "Responded", "SNMPv3 (shauser), sysName edge-switch-4"},
+      {"127.0.0.3", "Timeout", "No answer after 2 retries"},
+      {"127.0.0.4", "Responded", "SNMPv1, sysName printer-2nd-floor"},
+      {"127.0.0.5", "Refused", "ICMP port unreachable"},
+      {"127.0.0.6", "Responded", "SNMPv2c, sysName ups-rack-7"},
+      {"127.0.0.7", "Timeout", "No answer after 2 retries"},
+      {"127.0.0.8", "Responded", "SNMPv2c, sysName nas-backup"},
+  };
+  for (const auto &row : rows)
+    report->AddItem(QString::fromLatin1(row[0]), QString::fromLatin1(row[1]), QString::fromLatin1(row[2]));
+  return report;
+}
+
+KX_SCREEN(TFormGeneralReportTxt, 526, 368) {
+  auto report = std::make_unique<TFormGeneralReportTxt>();
+  report->setWindowTitle(QStringLiteral("Certificate Properties"));
+  const char *const lines[][2] = {
+      {"Version:           ", "3"},
+      {"Serial number:     ", "4A:1F:09:C2:77:30:5B:E1"},
+      {"Signature:         ", "sha256WithRSAEncryption"},
+      {"Issuer:            ", "CN=Korinex Test CA, O=Korinex"},
+      {"Valid from:        ", "2026-01-01 00:00:00"},
+      {"Valid to:          ", "2028-01-01 00:00:00"},
+      {"Subject:           ", "CN=agent.example.net"},
+  };
+  for (const auto &line : lines)
+    report->AddItem(QString::fromLatin1(line[0]), QString::fromLatin1(line[1]), {}, 0);
+  report->AddItem({}, {}, {}, 0);
+  report->AddItem(QStringLiteral("Extensions:"), {}, {}, 0);
+  report->AddItem(QStringLiteral("Key usage:       "), QStringLiteral("Digital Signature"), {}, 2);
+  report->AddItem(QStringLiteral("Basic constraints:"), QStringLiteral("CA:FALSE"), {}, 2);
+  return report;
 }

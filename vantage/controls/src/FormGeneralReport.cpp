@@ -23,7 +23,9 @@
 #include "vantagecontrols/KxSizeGripPanel.h"
 #include "vantagecontrols/LiveSearch.h"
 #include "vantagegui/DpiScaling.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/ListTreeClipboard.h"
+#include "vantagegui/VantageImages.h"
 
 namespace {
 
@@ -61,13 +63,30 @@ class ReportListView : public TKxListView {
   QString typedText_;
 };
 
+constexpr int kPrintImage = 18;
+constexpr int kCopyImage = 23;
+
+// The main window's action images, enabled and disabled.
+struct ActionImages {
+  ActionImages() {
+    RegisterVantageImages();
+    (void)LoadImageListFromResource(enabled, QStringLiteral("ACTIONS_IMAGE_LIST_MODERN"), 0);
+    (void)LoadImageListFromResource(disabled, QStringLiteral("ACTIONS_IMAGE_LIST_MODERN_DISABLED"), 0);
+  }
+  kx::qt::ImageList enabled, disabled;
+};
+
+const ActionImages &Actions() {
+  static const ActionImages images;
+  return images;
+}
+
 QToolButton *PrintButton(QWidget *parent) {
   auto *button = new QToolButton(parent);
   button->setFixedSize(25, 25);
   button->setToolTip(QStringLiteral("Print..."));
   button->setAutoRaise(true);
-  button->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
-  if (button->icon().isNull()) button->setText(QStringLiteral("P"));
+  ApplySpeedButtonGlyph(Actions().enabled, kPrintImage, Actions().disabled, kPrintImage, button, 0);
   return button;
 }
 
@@ -135,7 +154,8 @@ TFormGeneralReport::TFormGeneralReport(QWidget *owner) : QDialog(owner) {
   ApplyListPreferences(*list_);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   auto *menu = new QMenu(this);
-  menu->addAction(QStringLiteral("&Copy"), this, [this] { MenuItemCopyClick(); });
+  menu->addAction(Actions().enabled.Icon(kCopyImage), QStringLiteral("&Copy"), this,
+                  [this] { MenuItemCopyClick(); });
   connect(list_, &QWidget::customContextMenuRequested, this,
           [this, menu](const QPoint &at) { menu->popup(list_->viewport()->mapToGlobal(at)); });
   layout->addWidget(list_, 1);
