@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -90,6 +91,39 @@ QToolButton *PrintButton(QWidget *parent) {
   return button;
 }
 
+// The frame both report windows share: a toolbar with the print button
+// over the content, and the bottom panel with its size grip and "O&K".
+struct ReportFrame {
+  QHBoxLayout *toolbar;
+  QToolButton *print;
+  TKxSizeGripPanel *bottom;
+  QPushButton *ok;
+};
+
+ReportFrame BuildReportFrame(QDialog &window, QWidget *content) {
+  window.resize(526, 368);
+  window.setMinimumSize(ScaleForDpi(150), ScaleForDpi(150));
+  auto *layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto *toolbar = new QWidget(&window);
+  toolbar->setFixedHeight(29);
+  ReportFrame frame{new QHBoxLayout(toolbar), PrintButton(toolbar), new TKxSizeGripPanel(&window), nullptr};
+  frame.toolbar->setContentsMargins(2, 2, 2, 2);
+  frame.toolbar->addWidget(frame.print);
+  frame.toolbar->addStretch();
+  layout->addWidget(toolbar);
+  layout->addWidget(content, 1);
+  frame.bottom->setFixedHeight(34);
+  frame.bottom->SetShowGrip(true);
+  frame.ok = new QPushButton(QStringLiteral("O&K"), frame.bottom);
+  frame.ok->setFixedWidth(75);
+  frame.ok->setDefault(true);
+  QObject::connect(frame.ok, &QPushButton::clicked, &window, &QDialog::accept);
+  layout->addWidget(frame.bottom);
+  return frame;
+}
+
 void RestoreLayout(QWidget &window, const char *name) {
   int32_t top = window.y(), left = window.x(), height = window.height(), width = window.width();
   ReadFormLayout(name, &top, &left, &height, &width);
@@ -111,30 +145,20 @@ std::array<int, 3> FitReportColumns(int w, int nameWidth, int valueWidth) {
 // ---- the table ------------------------------------------------------------------
 
 TFormGeneralReport::TFormGeneralReport(QWidget *owner) : QDialog(owner) {
-  resize(526, 368);
-  setMinimumSize(ScaleForDpi(150), ScaleForDpi(150));
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-
-  auto *toolbar = new QWidget(this);
-  toolbar->setFixedHeight(29);
-  auto *row = new QHBoxLayout(toolbar);
-  row->setContentsMargins(2, 2, 2, 2);
-  printButton_ = PrintButton(toolbar);
-  row->addWidget(printButton_);
-  row->addStretch();
-  searchStatus_ = new QLabel(toolbar);
+  list_ = new ReportListView(this, [this](const QString &text) { return FindVisibleRow(text); });
+  const ReportFrame frame = BuildReportFrame(*this, list_);
+  printButton_ = frame.print;
+  bottom_ = frame.bottom;
+  ok_ = frame.ok;
+  searchStatus_ = new QLabel(this);
   searchStatus_->setFixedWidth(114);
   searchStatus_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  row->addWidget(searchStatus_);
-  searchEdit_ = new TButtonedEdit(toolbar);
+  frame.toolbar->addWidget(searchStatus_);
+  searchEdit_ = new TButtonedEdit(this);
   searchEdit_->setFixedWidth(121);
   searchEdit_->SetTextHint(QStringLiteral("Search"));
-  row->addWidget(searchEdit_);
-  layout->addWidget(toolbar);
+  frame.toolbar->addWidget(searchEdit_);
 
-  list_ = new ReportListView(this, [this](const QString &text) { return FindVisibleRow(text); });
   list_->Model().SetColumns({{captions_[0], 100}, {captions_[1], 150}, {captions_[2], 150}});
   list_->header()->setMinimumSectionSize(30);
   list_->Model().SetImageList(&images_);
@@ -158,17 +182,6 @@ TFormGeneralReport::TFormGeneralReport(QWidget *owner) : QDialog(owner) {
                   [this] { MenuItemCopyClick(); });
   connect(list_, &QWidget::customContextMenuRequested, this,
           [this, menu](const QPoint &at) { menu->popup(list_->viewport()->mapToGlobal(at)); });
-  layout->addWidget(list_, 1);
-
-  bottom_ = new TKxSizeGripPanel(this);
-  bottom_->setFixedHeight(34);
-  bottom_->SetShowGrip(true);
-  ok_ = new QPushButton(QStringLiteral("O&K"), bottom_);
-  ok_->setFixedWidth(75);
-  ok_->setDefault(true);
-  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-  layout->addWidget(bottom_);
-
   connect(printButton_, &QToolButton::clicked, this, [this] { SpeedButtonPrintPreviewClick(); });
   RestoreLayout(*this, kReportLayout);
 }
@@ -333,22 +346,55 @@ void TFormGeneralReport::SpeedButtonPrintPreviewClick() {
   if (OnPrintTable) OnPrintTable(*this);
 }
 
+void TFormGeneralReport::DrawTable(TReportPageCanvas &canvas) const {
+  QPainter &painter = canvas.Painter();
+  const QFontMetrics fm(painter.font());
+  const int h = fm.height();
+  const int s = fm.height();  // text height of "XXX"
+  const int icon = s * 150 / 100;
+  const int gap = fm.horizontalAdvance(QStringLiteral("XXX"));
+  std::vector<const TGeneralReportRow *> shown;
+  for (int r = 0; r < VisibleRowCount(); ++r)
+    if (const int d = DataRow(r); d >= 0) shown.push_back(&rows_[static_cast<size_t>(d)]);
+  const bool pictures =
+      std::any_of(shown.begin(), shown.end(), [](const auto *row) { return row->image >= 0; });
+  int w0 = 0, w1 = 0;
+  for (const TGeneralReportRow *row : shown) {
+    w0 = std::max(w0, fm.horizontalAdvance(row->name));
+    w1 = std::max(w1, fm.horizontalAdvance(row->value));
+  }
+  const int extra = pictures ? icon + gap : gap;
+  w0 += extra;
+  w1 += extra;
+  auto text = [&](int x, int y, const QString &value) { painter.drawText(x, y + fm.ascent(), value); };
+  const QRect p = canvas.PrintRect();
+  int y = p.top() + h;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    int x = p.left();
+    y += h;
+    if (y + h > canvas.PrintRect().bottom()) {
+      canvas.NewPage();
+      y = p.top() + h;
+    }
+    if (i == 0) {
+      const int captionX = pictures ? x + icon : x;
+      text(x, p.top(), ColumnCaption(0));
+      text(captionX + w0, p.top(), ColumnCaption(1));
+      text(captionX + w0 + w1, p.top(), ColumnCaption(2));
+      y = p.top() + 3 * h / 2;
+    }
+    const TGeneralReportRow &row = *shown[i];
+    if (row.image >= 0) painter.drawImage(QRect(x, y, s, s), images_.Image(row.image));
+    if (pictures) x += icon;
+    text(x, y, row.name);
+    text(x + w0, y, row.value);
+    text(x + w0 + w1, y, row.comment);
+  }
+}
+
 // ---- the plain text --------------------------------------------------------------
 
 TFormGeneralReportTxt::TFormGeneralReportTxt(QWidget *owner) : QDialog(owner) {
-  resize(526, 368);
-  setMinimumSize(ScaleForDpi(150), ScaleForDpi(150));
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  auto *toolbar = new QWidget(this);
-  toolbar->setFixedHeight(29);
-  auto *row = new QHBoxLayout(toolbar);
-  row->setContentsMargins(2, 2, 2, 2);
-  printButton_ = PrintButton(toolbar);
-  row->addWidget(printButton_);
-  row->addStretch();
-  layout->addWidget(toolbar);
   memo_ = new QPlainTextEdit(this);
   memo_->setReadOnly(true);
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -357,15 +403,9 @@ TFormGeneralReportTxt::TFormGeneralReportTxt(QWidget *owner) : QDialog(owner) {
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   fixed.setPixelSize(11);
   memo_->setFont(fixed);
-  layout->addWidget(memo_, 1);
-  auto *bottom = new TKxSizeGripPanel(this);
-  bottom->setFixedHeight(34);
-  bottom->SetShowGrip(true);
-  ok_ = new QPushButton(QStringLiteral("O&K"), bottom);
-  ok_->setFixedWidth(75);
-  ok_->setDefault(true);
-  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-  layout->addWidget(bottom);
+  const ReportFrame frame = BuildReportFrame(*this, memo_);
+  printButton_ = frame.print;
+  ok_ = frame.ok;
   RestoreLayout(*this, kReportTxtLayout);
 }
 

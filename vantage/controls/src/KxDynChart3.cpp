@@ -431,11 +431,17 @@ void TKxDynChart3::DrawSeries(QPainter &painter, const TKXDynChartDataDesc &ds) 
   pen.setWidth(ds.nSize);
   pen.setStyle(PenStyle(ds.Style));
   painter.setPen(pen);
-  QPoint current;
+  // One polyline per run between moves: far cheaper than a line per sample.
+  std::vector<QPoint> run;
+  auto flush = [&] {
+    if (run.size() > 1) painter.drawPolyline(run.data(), static_cast<int>(run.size()));
+    run.clear();
+  };
   for (const PathStep &step : SeriesPath(ds)) {
-    if (step.line) painter.drawLine(current, step.to);
-    current = step.to;
+    if (!step.line) flush();
+    run.push_back(step.to);
   }
+  flush();
 }
 
 void TKxDynChart3::DrawLocator(QPainter &painter) {

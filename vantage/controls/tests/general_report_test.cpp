@@ -7,11 +7,15 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "common/RegistryIniFile.h"
 #include "dialog_driver.h"
+#include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 #include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/FormGeneralReport.h"
@@ -168,6 +172,65 @@ TEST(GeneralReportTest, PrintingAnEmptyTableSaysNothingToDo) {
   report.AddItem(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
   report.SpeedButtonPrintPreviewClick();
   EXPECT_TRUE(printed);
+}
+
+// Pages of a PDF file in 0.1 mm, printed inside a rectangle inset 10 mm.
+class PdfCanvas : public TReportPageCanvas {
+ public:
+  explicit PdfCanvas(const QString &file) : writer_(file) {
+    writer_.setResolution(254);
+    writer_.setPageSize(QPageSize(QPageSize::A4));
+    writer_.setPageMargins(QMarginsF(0, 0, 0, 0));
+    painter_.begin(&writer_);
+    painter_.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+  }
+  QPainter &Painter() override { return painter_; }
+  QRect PrintRect() const override { return QRect(0, 0, writer_.width(), writer_.height()).adjusted(100, 100, -100, -100); }
+  void NewPage() override {
+    writer_.newPage();
+    ++pages;
+  }
+  void End() { painter_.end(); }
+  int pages = 1;
+
+ private:
+  QPdfWriter writer_;
+  QPainter painter_;
+};
+
+TEST(GeneralReportTest, PrintedTableHasCaptionsOnPageOneAndEveryRowOnceInOrder) {
+  KXTEST_REQUIRE_TOOL("pdftotext");
+  kxtest::TempEnvironment env;
+  QTemporaryDir dir;
+  TFormGeneralReport report;
+  for (int i = 0; i < 300; ++i)
+    report.AddItem(QStringLiteral("row-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("value-%1").arg(i),
+                   QStringLiteral("comment-%1").arg(i));
+  report.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
+  const QString file = dir.filePath(QStringLiteral("table.pdf"));
+  PdfCanvas canvas(file);
+  report.DrawTable(canvas);
+  canvas.End();
+  EXPECT_GT(canvas.pages, 3);
+  std::string text;
+  ASSERT_EQ(kxtest::RunCommand({"pdftotext", "-layout", file.toStdString(), "-"}, 30000, &text), 0);
+  const QStringList pages = QString::fromStdString(text).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+  ASSERT_EQ(pages.size(), canvas.pages);
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("Name")));
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("Comment")));
+  for (int p = 1; p < pages.size(); ++p) EXPECT_FALSE(pages[p].contains(QStringLiteral("Name"))) << p;
+  qsizetype at = 0;
+  const QString all = QString::fromStdString(text);
+  for (int i = 0; i < 300; ++i) {
+    const QString name = QStringLiteral("row-%1").arg(i, 3, 10, QLatin1Char('0'));
+    const qsizetype found = all.indexOf(name, at);
+    ASSERT_GE(found, 0) << i;
+    EXPECT_EQ(all.indexOf(name, found + 1), -1) << i;
+    at = found;
+    const QString line = all.mid(found, all.indexOf(QLatin1Char('\n'), found) - found);
+    EXPECT_TRUE(line.contains(QStringLiteral("comment-%1").arg(i))) << line.toStdString();
+  }
 }
 
 TEST(GeneralReportTxtTest, OffsetBlanksInAFixedPitchFont) {

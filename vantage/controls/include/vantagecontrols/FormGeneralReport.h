@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "kxqt/ImageList.h"
 
 class QLabel;
+class QPainter;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
@@ -28,6 +30,17 @@ class TLiveSearch;
 // at most half the list (else a third), name and value at most two thirds,
 // the comment the rest less 22.
 [[nodiscard]] std::array<int, 3> FitReportColumns(int listWidth, int nameWidth, int valueWidth);
+
+// A surface that prints pages: the print preview gives one to the report.
+// Coordinates are the surface's own; PrintRect is the rectangle of the
+// current page that may be printed on.
+class TReportPageCanvas {
+ public:
+  virtual ~TReportPageCanvas() = default;
+  virtual QPainter &Painter() = 0;
+  [[nodiscard]] virtual QRect PrintRect() const = 0;
+  virtual void NewPage() = 0;
+};
 
 struct TGeneralReportRow {
   QString name, value, comment;
@@ -47,6 +60,9 @@ class TFormGeneralReport : public QDialog {
   // table goes to OnPrintTable (the print preview's owner binds it).
   void SpeedButtonPrintPreviewClick();
   std::function<void(TFormGeneralReport &)> OnPrintTable;
+  // Draws the visible rows as a table: captions on the first page, a new
+  // page whenever the next row would pass the print rectangle's bottom.
+  void DrawTable(TReportPageCanvas &canvas) const;
   // "&Copy" of the list's menu: every visible row.
   void MenuItemCopyClick();
 
