@@ -99,6 +99,49 @@ bool LayoutStore::WriteInt(const QString &valueName, qint32 value) const {
   return rc == ERROR_SUCCESS;
 }
 
+std::optional<QString> LayoutStore::ReadString(const QString &valueName) const {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(root_, keyPath_.toUtf8().constData(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return std::nullopt;
+  QByteArray name = valueName.toUtf8();
+  DWORD type = 0, size = 0;
+  std::optional<QString> out;
+  if (RegQueryValueEx(key, name.constData(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+      type == REG_SZ) {
+    QByteArray bytes(static_cast<qsizetype>(size), '\0');
+    if (RegQueryValueEx(key, name.constData(), nullptr, &type, reinterpret_cast<BYTE *>(bytes.data()),
+                        &size) == ERROR_SUCCESS) {
+      bytes.resize(static_cast<qsizetype>(size));
+      // The stored string carries its terminating NUL.
+      while (!bytes.isEmpty() && bytes.back() == '\0') bytes.chop(1);
+      out = QString::fromUtf8(bytes);
+    }
+  }
+  RegCloseKey(key);
+  return out;
+}
+
+bool LayoutStore::WriteString(const QString &valueName, const QString &value) const {
+  HKEY key = nullptr;
+  if (RegCreateKeyEx(root_, keyPath_.toUtf8().constData(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                     nullptr) != ERROR_SUCCESS)
+    return false;
+  QByteArray bytes = value.toUtf8();
+  LONG rc =
+      RegSetValueEx(key, valueName.toUtf8().constData(), 0, REG_SZ,
+                    reinterpret_cast<const BYTE *>(bytes.constData()), static_cast<DWORD>(bytes.size() + 1));
+  RegCloseKey(key);
+  return rc == ERROR_SUCCESS;
+}
+
+bool LayoutStore::DeleteValue(const QString &valueName) const {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(root_, keyPath_.toUtf8().constData(), 0, KEY_WRITE, &key) != ERROR_SUCCESS) return true;
+  LONG rc = RegDeleteValue(key, valueName.toUtf8().constData());
+  RegCloseKey(key);
+  return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+}
+
 bool LayoutStore::SaveGeometry(const QWidget *window, const QString &valueName) const {
   return WriteBinary(valueName, window->saveGeometry());
 }
