@@ -19,8 +19,9 @@ ChildFrame::ChildFrame(QWidget *parent) : QMdiSubWindow(parent) {
 ChildFrame::~ChildFrame() {
   // The views leave their document while this frame is still whole, so the
   // document's title update never meets a half-destroyed frame.
-  for (View *view : findChildren<View *>()) {
-    if (Document *document = view->GetDocument()) document->RemoveView(view);
+  for (QWidget *child : findChildren<QWidget *>()) {
+    auto *view = dynamic_cast<View *>(child);
+    if (Document *document = view ? view->GetDocument() : nullptr) document->RemoveView(view);
   }
 }
 

@@ -59,8 +59,12 @@ MdiFrame::MdiFrame(Application &application, QWidget *parent)
 
   connect(mdiArea_, &QMdiArea::subWindowActivated, this,
           [this](QMdiSubWindow *window) { OnActiveChildChanged(dynamic_cast<ChildFrame *>(window)); });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { OnFocusChanged(now); });
+  focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
+                             [this](QWidget *, QWidget *now) { OnFocusChanged(now); });
 
+  OnCommand(ID_WINDOW_NEW, [this] { (void)NewWindowForActiveDocument(); });
+  OnUpdateCommand(ID_WINDOW_NEW,
+                  [this](kx::qt::CommandUi &ui) { ui.Enable(GetActiveDocument() != nullptr); });
   OnCommand(ID_WINDOW_CASCADE, [this] { MDICascade(); });
   OnCommand(ID_WINDOW_TILE_HORZ, [this] { MDITile(true); });
   OnCommand(ID_WINDOW_TILE_VERT, [this] { MDITile(false); });
@@ -79,6 +83,11 @@ MdiFrame::MdiFrame(Application &application, QWidget *parent)
 }
 
 MdiFrame::~MdiFrame() {
+  // The child windows go after this part of the frame: nothing they signal
+  // on their way may reach it.
+  disconnect(focusConnection_);
+  disconnect(mdiArea_, nullptr, this, nullptr);
+  for (ControlBar *bar : bars_) disconnect(bar, nullptr, this, nullptr);
   if (application_.GetMainFrame() == this) application_.SetMainFrame(nullptr);
 }
 
@@ -138,6 +147,15 @@ Document *MdiFrame::GetActiveDocument() const {
 
 void MdiFrame::AddChildFrame(ChildFrame *frame) {
   mdiArea_->addSubWindow(frame);
+}
+
+ChildFrame *MdiFrame::NewWindowForActiveDocument() {
+  Document *document = GetActiveDocument();
+  DocTemplate *docTemplate = document ? document->GetDocTemplate() : nullptr;
+  if (!docTemplate) return nullptr;
+  ChildFrame *frame = docTemplate->CreateNewFrame(document);
+  if (frame) docTemplate->InitialUpdateFrame(frame, document, true);
+  return frame;
 }
 
 void MdiFrame::MDICascade() {

@@ -156,13 +156,19 @@ void SplitterWindow::GetRowInfo(int row, int &current, int &minimum) const {
 }
 
 void SplitterWindow::RecalcLayout() {
-  QList<int> wanted;
-  bool any = false;
+  // Panes without an ideal size share what the others leave.
+  const int total = (orientation() == Qt::Horizontal ? width() : height()) - handleWidth() * (count() - 1);
+  int given = 0, open = 0;
   for (int ideal : ideal_) {
-    wanted << std::max(ideal, 0);
-    any = any || ideal > 0;
+    if (ideal > 0)
+      given += ideal;
+    else
+      ++open;
   }
-  if (any) setSizes(wanted);
+  if (given == 0) return;
+  QList<int> wanted;
+  for (int ideal : ideal_) wanted << (ideal > 0 ? ideal : std::max(0, total - given) / std::max(open, 1));
+  setSizes(wanted);
 }
 
 void SplitterWindow::StopTracking(bool) {}

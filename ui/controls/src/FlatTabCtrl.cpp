@@ -76,15 +76,8 @@ CKXFlatTabCtrl::CKXFlatTabCtrl(QWidget *parent, DWORD style, FlatTabBuild build,
   setMinimumSize(40, model_.TabHeight() + 4);
 }
 
-CKXFlatTabCtrl::~CKXFlatTabCtrl() {
-  // The pages are the owner's: they leave before the control's children go.
-  for (auto &tab : tabs_) {
-    if (tab.page && tab.page->parentWidget() == this) {
-      tab.page->hide();
-      tab.page->setParent(nullptr);
-    }
-  }
-}
+// Pages that are the control's children go with it, as child windows do.
+CKXFlatTabCtrl::~CKXFlatTabCtrl() = default;
 
 void CKXFlatTabCtrl::CreateArrowButtons() {
   model_.AddStyle(FTS_ARROWS);

@@ -59,6 +59,8 @@ class KXDV_API MdiFrame : public QMainWindow, public CommandTarget, public Notif
   // Adds a child frame to the area (frames made by document templates).
   void AddChildFrame(ChildFrame *frame);
 
+  // Window > New Window: one more frame showing the active document.
+  ChildFrame *NewWindowForActiveDocument();
   void MDICascade();
   void MDITile(bool horizontal = true);
   void MDIIconArrange();
@@ -140,6 +142,7 @@ class KXDV_API MdiFrame : public QMainWindow, public CommandTarget, public Notif
   bool menuBuilt_ = false;
   QString baseTitle_;
   std::vector<QAction *> windowItems_;
+  QMetaObject::Connection focusConnection_;
 };
 
 }  // namespace kx::docview
