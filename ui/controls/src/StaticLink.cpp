@@ -23,6 +23,15 @@ std::function<void(UINT)> &BeepHandler() {
   return handler;
 }
 
+std::function<bool(const QUrl &)> &Opener() {
+  static std::function<bool(const QUrl &)> opener;
+  return opener;
+}
+
+bool OpenUrl(const QUrl &url) {
+  return Opener() ? Opener()(url) : QDesktopServices::openUrl(url);
+}
+
 // A program (anything executable that is not a folder) is never opened:
 // the desktop might run it.
 bool IsProgram(const QString &path) {
@@ -34,8 +43,7 @@ bool IsProgram(const QString &path) {
 int OpenLocalFile(const QString &path) {
   if (!QFileInfo::exists(path)) return kFileNotFound;
   if (IsProgram(path)) return kAccessDenied;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())) ? kOpened
-                                                                                            : kNoAssociation;
+  return OpenUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())) ? kOpened : kNoAssociation;
 }
 
 }  // namespace
@@ -51,9 +59,13 @@ int OpenWithShell(const QString &target) {
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
         scheme != QLatin1String("ftp") && scheme != QLatin1String("mailto"))
       return kAccessDenied;
-    return QDesktopServices::openUrl(url) ? kOpened : kNoAssociation;
+    return OpenUrl(url) ? kOpened : kNoAssociation;
   }
   return OpenLocalFile(text);
+}
+
+void SetDesktopOpener(std::function<bool(const QUrl &)> opener) {
+  Opener() = std::move(opener);
 }
 
 void MessageBeep(UINT type) {

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 #include "kxqt/Colors.h"
@@ -19,6 +20,10 @@ namespace kx::ui {
 // 32 on success, 0 for an empty text, 2 for a missing file, 5 for something
 // that is a program or of another scheme, 31 when the desktop opened nothing.
 KXUI_API int OpenWithShell(const QString &target);
+
+// How the desktop is asked to open an address (QDesktopServices::openUrl
+// unless replaced, as tests do): true when it opened it.
+KXUI_API void SetDesktopOpener(std::function<bool(const QUrl &url)> opener);
 
 // The default sound; tests and programs may replace what it does.
 KXUI_API void MessageBeep(UINT type = 0);
