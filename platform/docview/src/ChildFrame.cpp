@@ -9,11 +9,13 @@
 #include "kxdocview/Document.h"
 #include "kxdocview/MdiFrame.h"
 #include "kxdocview/View.h"
+#include "kxqt/IconSet.h"
 
 namespace kx::docview {
 
 ChildFrame::ChildFrame(QWidget *parent) : QMdiSubWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
+  setWindowIcon(kx::qt::ProjectIcon(QStringLiteral("document")));
 }
 
 ChildFrame::~ChildFrame() {

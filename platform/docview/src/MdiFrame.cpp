@@ -147,6 +147,10 @@ Document *MdiFrame::GetActiveDocument() const {
 
 void MdiFrame::AddChildFrame(ChildFrame *frame) {
   mdiArea_->addSubWindow(frame);
+  // A new frame takes a good part of the area, as cascaded windows do.
+  const QSize area = mdiArea_->viewport()->size();
+  if (area.width() > 200 && area.height() > 150)
+    frame->resize(frame->size().expandedTo(QSize(area.width() * 2 / 3, area.height() * 2 / 3)));
 }
 
 ChildFrame *MdiFrame::NewWindowForActiveDocument() {
@@ -168,6 +172,7 @@ void MdiFrame::MDITile(bool horizontal) {
   std::erase_if(frames, [](ChildFrame *f) { return f->isHidden() || f->isMinimized(); });
   if (frames.empty()) return;
   const QRect area = mdiArea_->viewport()->rect();
+  if (area.isEmpty()) return;
   const int n = static_cast<int>(frames.size());
   for (int i = 0; i < n; ++i) {
     frames[static_cast<size_t>(i)]->showNormal();

@@ -50,7 +50,7 @@ PropertySheet::PropertySheet(const QString &caption, QWidget *parent, int select
 
 PropertySheet::~PropertySheet() {
   // The pages belong to the caller: they leave the sheet before it goes.
-  for (PropertyPage *page : pages_) {
+  for (PropertyPage *page : LivePages()) {
     page->sheet_ = nullptr;
     page->hide();
     page->setParent(nullptr);
@@ -68,8 +68,15 @@ void PropertySheet::AddPage(PropertyPage *page) {
     tabs_->addTab(page, page->Caption());
 }
 
+std::vector<PropertyPage *> PropertySheet::LivePages() const {
+  std::vector<PropertyPage *> live;
+  for (const auto &page : pages_)
+    if (page) live.push_back(page.data());
+  return live;
+}
+
 PropertyPage *PropertySheet::GetPage(int index) const {
-  return index >= 0 && index < GetPageCount() ? pages_[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < GetPageCount() ? pages_[static_cast<size_t>(index)].data() : nullptr;
 }
 
 void PropertySheet::SetWizardMode() {
@@ -134,7 +141,7 @@ void PropertySheet::Build() {
   };
   if (wizard_) {
     stack_ = new QStackedWidget(this);
-    for (PropertyPage *page : pages_) stack_->addWidget(page);
+    for (PropertyPage *page : LivePages()) stack_->addWidget(page);
     layout->addWidget(stack_, 1);
     back_ = makeButton(QStringLiteral("< &Back"));
     next_ = makeButton(QStringLiteral("&Next >"));
@@ -145,7 +152,7 @@ void PropertySheet::Build() {
     connect(finish_, &QPushButton::clicked, this, [this] { WizardFinish(); });
   } else {
     tabs_ = new QTabWidget(this);
-    for (PropertyPage *page : pages_) tabs_->addTab(page, page->Caption());
+    for (PropertyPage *page : LivePages()) tabs_->addTab(page, page->Caption());
     layout->addWidget(tabs_, 1);
     ok_ = makeButton(QStringLiteral("OK"));
     cancel_ = makeButton(QStringLiteral("Cancel"));
@@ -175,7 +182,8 @@ bool PropertySheet::SetActivePage(int index) {
   }
   if (index == active_) return true;
   if (PropertyPage *old = GetActivePage(); old && !old->OnKillActive()) return false;
-  if (!pages_[static_cast<size_t>(index)]->OnSetActive()) return false;
+  PropertyPage *page = GetPage(index);
+  if (!page || !page->OnSetActive()) return false;
   active_ = index;
   switching_ = true;
   if (wizard_)
@@ -198,10 +206,10 @@ void PropertySheet::OnTabChanged(int index) {
 
 bool PropertySheet::ApplyAll() {
   if (PropertyPage *page = GetActivePage(); page && !page->OnKillActive()) return false;
-  for (PropertyPage *page : pages_) {
+  for (PropertyPage *page : LivePages()) {
     if (!page->OnApply()) return false;
   }
-  for (PropertyPage *page : pages_) page->modified_ = false;
+  for (PropertyPage *page : LivePages()) page->modified_ = false;
   UpdateApplyButton();
   return true;
 }
@@ -209,7 +217,7 @@ bool PropertySheet::ApplyAll() {
 void PropertySheet::UpdateApplyButton() {
   if (!apply_) return;
   bool any = false;
-  for (PropertyPage *page : pages_) any = any || page->IsModified();
+  for (PropertyPage *page : LivePages()) any = any || page->IsModified();
   apply_->setEnabled(any);
 }
 
@@ -229,12 +237,12 @@ void PropertySheet::accept() {
     return;
   }
   if (!ApplyAll()) return;
-  for (PropertyPage *page : pages_) page->OnOK();
+  for (PropertyPage *page : LivePages()) page->OnOK();
   done(kx::qt::IDOK);
 }
 
 void PropertySheet::reject() {
-  for (PropertyPage *page : pages_) page->OnCancel();
+  for (PropertyPage *page : LivePages()) page->OnCancel();
   done(kx::qt::IDCANCEL);
 }
 
@@ -250,7 +258,7 @@ void PropertySheet::WizardFinish() {
   PropertyPage *page = GetActivePage();
   if (!finish_->isVisible() || !finish_->isEnabled()) return;
   if (page && (!page->OnKillActive() || !page->OnWizardFinish())) return;
-  for (PropertyPage *p : pages_) p->OnOK();
+  for (PropertyPage *p : LivePages()) p->OnOK();
   done(ID_WIZFINISH);
 }
 

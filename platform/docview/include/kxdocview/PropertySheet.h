@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <vector>
 
@@ -105,8 +106,10 @@ class KXDV_API PropertySheet : public QDialog {
   void OnTabChanged(int index);
   void WizardStep(bool forward);
   void WizardFinish();
+  std::vector<PropertyPage *> LivePages() const;
 
-  std::vector<PropertyPage *> pages_;
+  // Pages that their owner destroys first simply drop out.
+  std::vector<QPointer<PropertyPage>> pages_;
   int active_ = -1;
   int selectPage_ = 0;
   bool wizard_ = false;
