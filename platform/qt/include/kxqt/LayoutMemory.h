@@ -55,6 +55,9 @@ class KXQT_API LayoutStore {
   const QString &KeyPath() const { return keyPath_; }
 
  private:
+  std::optional<QByteArray> ReadValue(const QString &valueName, DWORD kind) const;
+  bool WriteValue(const QString &valueName, DWORD kind, const QByteArray &bytes) const;
+
   HKEY root_;
   QString keyPath_;
 };
