@@ -165,10 +165,4 @@ void CKXSCBar::resizeEvent(QResizeEvent *event) {
     float_ = size;
 }
 
-void CKXSCBar::showEvent(QShowEvent *event) {
-  kx::docview::ControlBar::showEvent(event);
-  // A bar shown again keeps its size when its row is shared out next.
-  keepSize_ = true;
-}
-
 }  // namespace kx::ui

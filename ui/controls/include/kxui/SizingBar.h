@@ -69,14 +69,12 @@ class KXUI_API CKXSCBar : public kx::docview::ControlBar {
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
-  void showEvent(QShowEvent *event) override;
 
  private:
   QSize Raised(QSize size) const;
 
   QSize horz_{200, 200}, vert_{200, 200}, float_{200, 200};
   QSize minimum_{33, 32};
-  bool keepSize_ = false;
   bool applying_ = false;
 };
 
