@@ -78,8 +78,11 @@ TEST(FlatTabModel, LayoutOfRowButtonsBarsAndPage) {
   }
 }
 
-TEST(FlatTabModel, ScrollingCommandsAndButtonEnabling) {
-  FlatTabModel model = ModelWith(FTS_ARROWS, FlatTabBuild::kAtlas, {30, 50, 20});
+// The same rules in both builds.
+class FlatTabBuilds : public ::testing::TestWithParam<FlatTabBuild> {};
+
+TEST_P(FlatTabBuilds, ScrollingCommandsAndButtonEnabling) {
+  FlatTabModel model = ModelWith(FTS_ARROWS, GetParam(), {30, 50, 20});
   model.Layout(100, 200);  // 67 of 159 shown
   struct Step {
     int command, offset;
@@ -107,8 +110,8 @@ TEST(FlatTabModel, ScrollingCommandsAndButtonEnabling) {
   EXPECT_EQ(model.Offset(), 0);
 }
 
-TEST(FlatTabModel, HitTestWithTheOverlapRule) {
-  FlatTabModel model = ModelWith(FTS_ARROWS, FlatTabBuild::kAtlas, {30, 50, 20});
+TEST_P(FlatTabBuilds, HitTestWithTheOverlapRule) {
+  FlatTabModel model = ModelWith(FTS_ARROWS, GetParam(), {30, 50, 20});
   model.Layout(400, 200);
   // Tab 0 covers 33..79, tab 1 79..145, tab 2 145..192.
   struct Case {
@@ -121,6 +124,8 @@ TEST(FlatTabModel, HitTestWithTheOverlapRule) {
   EXPECT_EQ(model.HitTest(33), 0);
   EXPECT_EQ(model.HitTest(62), 1) << "shifted by the offset";
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, FlatTabBuilds, ::testing::Values(FlatTabBuild::kAtlas, FlatTabBuild::kLoom));
 
 TEST(FlatTabModel, ActiveTabAsTabsAreInsertedAndSelected) {
   for (FlatTabBuild build : {FlatTabBuild::kAtlas, FlatTabBuild::kLoom}) {
