@@ -369,13 +369,12 @@ void MdiFrame::SaveBarState(const QString &profileName) const {
   (void)profile.WriteInt(SummarySection(profileName), QStringLiteral("Bars"), static_cast<int>(bars_.size()));
   (void)profile.WriteBinary(SummarySection(profileName), QStringLiteral("Layout"), saveState());
   for (size_t i = 0; i < bars_.size(); ++i) {
-    const ControlBar *bar = bars_[i];
+    ControlBar *bar = bars_[i];
     const QString section = BarSection(profileName, static_cast<int>(i));
     (void)profile.WriteInt(section, QStringLiteral("BarID"), bar->BarId());
-    (void)profile.WriteInt(section, QStringLiteral("Visible"), bar->isVisible() ? 1 : 0);
+    (void)profile.WriteInt(section, QStringLiteral("Visible"), bar->isHidden() ? 0 : 1);
     (void)profile.WriteInt(section, QStringLiteral("Floating"), bar->isFloating() ? 1 : 0);
-    (void)profile.WriteInt(section, QStringLiteral("DockArea"),
-                           static_cast<int>(dockWidgetArea(const_cast<ControlBar *>(bar))));
+    (void)profile.WriteInt(section, QStringLiteral("DockArea"), static_cast<int>(dockWidgetArea(bar)));
   }
 }
 
