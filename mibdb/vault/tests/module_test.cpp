@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "datafolders/save_journal.h"
 #include "vault_fixture.h"
 
 namespace vaulttest {
@@ -90,6 +91,39 @@ TEST_F(VaultTest, LoadsByRegisteredName) {
   EXPECT_STREQ(name, "test-mib");  // the registration's spelling
   EXPECT_FALSE(VltUnloadModule("test-mib"));
   EXPECT_TRUE(VltUnloadModule("TEST-MIB"));
+}
+
+// A compiler run killed after it replaced a database but before it
+// registered the module leaves a committed journal: until a program that
+// opens the registrations finishes it, the module is refused as locked,
+// never loaded with a registration that may not match it. A journal without
+// a commit, or one a live run holds, changes nothing.
+TEST_F(VaultTest, ModuleOfAnUnfinishedSaveIsRefusedUntilTheSaveIsFinished) {
+  std::string path = Db(TestMib(), "test.smidb");
+  Register("TEST-MIB.ini", "TEST-MIB", path);
+  std::string root = env_.Path("shared/SMI Modules").string();
+  kx::JournalRegistration registration{"TEST-MIB", "/new/TEST-MIB.mib", path, "", true, true};
+
+  kx::CSaveJournal live;
+  ASSERT_TRUE(live.Begin(root, {path}));
+  ASSERT_TRUE(live.Commit({registration}));
+  EXPECT_TRUE(VltLoadModule("TEST-MIB")) << "a live run's journal";
+  EXPECT_TRUE(VltUnloadModule("TEST-MIB"));
+  live.Keep();  // the run dies after its commit
+
+  EXPECT_FALSE(VltLoadModule("TEST-MIB"));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_FILE_NOT_FOUND));
+
+  int finished = kx::RecoverSaveJournals(
+      root, [](const kx::JournalRegistration &) {}, [] {});
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(VltLoadModule("TEST-MIB")) << VltGetLastError();
+
+  kx::CSaveJournal uncommitted;
+  ASSERT_TRUE(uncommitted.Begin(root, {path}));
+  uncommitted.Keep();  // dies before its commit: the old pair still agrees
+  EXPECT_TRUE(VltUnloadModule("TEST-MIB"));
+  EXPECT_TRUE(VltLoadModule("TEST-MIB")) << VltGetLastError();
 }
 
 TEST_F(VaultTest, EnumeratesRegisteredModulesInFileNameOrder) {
@@ -194,7 +228,8 @@ namespace vaulttest {
 namespace {
 
 // A writer holding the registration folder's lock in another process delays
-// a load by registered name until it lets go.
+// a load by registered name until it lets go; a name without a registration
+// file is refused at once, without waiting for the lock.
 TEST_F(VaultTest, LoadWaitsForAWriterOfTheRegistrationFolder) {
   std::string path = Db(TestMib(), "test.smidb");
   Register("TEST-MIB.ini", "TEST-MIB", path);
@@ -207,13 +242,19 @@ TEST_F(VaultTest, LoadWaitsForAWriterOfTheRegistrationFolder) {
     int fd = open(lockPath.c_str(), O_RDONLY | O_CREAT, 0664);
     char ok = (fd >= 0 && flock(fd, LOCK_EX) == 0) ? 1 : 0;
     (void)!write(ready[1], &ok, 1);
-    usleep(1200 * 1000);
+    usleep(2500 * 1000);
     _exit(0);
   }
   char ok = 0;
   ASSERT_EQ(read(ready[0], &ok, 1), 1);
   ASSERT_EQ(ok, 1);
   auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(VltLoadModule("NOT-REGISTERED-MIB"));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NOT_REGISTERED));
+  auto refused =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LT(refused.count(), 1500);
+  start = std::chrono::steady_clock::now();
   EXPECT_TRUE(VltLoadModule("TEST-MIB")) << VltGetLastError();
   auto waited =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);

@@ -1,6 +1,8 @@
 // Byte layout of a compiled module database (".smidb"): record kinds, field
-// offsets, stored codes and the source checksum, shared by the compiler's
-// writer and the MIB database library's reader.
+// offsets, stored codes, the source checksum and the checked walk of a
+// database's record chain. One owner for the format: its writer (the
+// compiler) and its readers (the MIB database library, the dump tool and the
+// windowed programs) all depend on this library, and on nothing of each other.
 #pragma once
 
 #include <zlib.h>
@@ -79,8 +81,12 @@ inline constexpr uint32_t kVersion = 16, kCreated = 20, kBanner = 24, kModuleNam
                           kFlags = 48, kFill55 = 52, kSource1 = 56, kSource2 = 64, kChecksum = 72,
                           kFirstComment = 76, kLastComment = 84, kMinusOne = 92, kLastOid = 96, kFillAA = 104;
 // Bit 1: the descriptions were left out (-Od); bit 2: the global SEQUENCE
-// definitions were written (-Os).
-inline constexpr uint32_t kFlagNoDescriptions = 2, kFlagSequences = 4;
+// definitions were written (-Os); bit 4 or bit 5: the module is written in
+// SMIv1 or in SMIv2 (neither when the compiler could not tell). Bit 0 is no
+// part of the file: the library sets it in its module information to mark a
+// loaded module.
+inline constexpr uint32_t kFlagNoDescriptions = 0x02, kFlagSequences = 0x04, kFlagSmiV1 = 0x10,
+                          kFlagSmiV2 = 0x20;
 inline constexpr uint32_t kFill55Value = 0x55555555, kFillAAValue = 0xAAAAAAAA;
 }  // namespace module_header
 
@@ -230,7 +236,9 @@ enum SyntaxCode : uint32_t {
   kSyntaxOctetString = 4,  // OCTET STRING, BITS
   kSyntaxOther = 5,
   kSyntaxOid = 6,
-  kSyntaxSequence = 48,  // SEQUENCE and SEQUENCE OF
+  // SEQUENCE and SEQUENCE OF: every conceptual table and row carries it,
+  // whatever name its SYNTAX gives the row type.
+  kSyntaxSequence = 48,
   kSyntaxIpAddress = 64,
   kSyntaxCounter = 65,
   kSyntaxGauge = 66,  // Gauge, Gauge32, Unsigned32, UInteger32
@@ -376,16 +384,29 @@ class RecordView {
     return std::string_view(p, len - 1);
   }
 
-  // The OID array; false when its fields disagree or it lies outside the file.
+  // The OID array in place: its sub-identifier count and the address of its
+  // little-endian, possibly unaligned sub-identifiers; false when its fields
+  // disagree or it lies outside the file.
+  bool OidInPlace(const uint8_t **arcs, uint32_t *count) const {
+    *arcs = nullptr;
+    *count = 0;
+    uint32_t off = U32(kOidSlot), bytes = U32(kOidSlot + 4), n = U32(kOidSlot + 8);
+    if (n == 0 && bytes == 0) return true;
+    if (static_cast<uint64_t>(n) * 4 != bytes) return false;
+    if (static_cast<uint64_t>(off) + bytes > size_ - at_) return false;
+    *arcs = file_ + at_ + off;
+    *count = n;
+    return true;
+  }
+
+  // The OID array copied out; false when its fields disagree or it lies outside the file.
   bool Oid(std::vector<uint32_t> &out) const {
     out.clear();
-    uint32_t off = U32(kOidSlot), bytes = U32(kOidSlot + 4), count = U32(kOidSlot + 8);
-    if (count == 0 && bytes == 0) return true;
-    if (static_cast<uint64_t>(count) * 4 != bytes) return false;
-    if (static_cast<uint64_t>(off) + bytes > size_ - at_) return false;
-    const uint8_t *p = file_ + at_ + off;
+    const uint8_t *arcs;
+    uint32_t count;
+    if (!OidInPlace(&arcs, &count)) return false;
     out.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) out.push_back(GetU32(p + 4 * i));
+    for (uint32_t i = 0; i < count; ++i) out.push_back(GetU32(arcs + 4 * i));
     return true;
   }
 
@@ -398,5 +419,56 @@ class RecordView {
   uint32_t fixed_ = 0;
   bool valid_ = false;
 };
+
+// ---------------------------------------------------------------------------
+// The record classes a reader accepts for each kind: the writer's current
+// class and the older ones that earlier writers produced.
+[[nodiscard]] bool ClassAccepted(uint32_t kind, uint32_t cls);
+// Kinds whose records carry an OID (the definitions that sit in the OID tree).
+[[nodiscard]] bool CarriesOid(uint32_t kind);
+// The name of a record kind, for messages ("OBJECT-TYPE"); "unknown" outside 1-22.
+[[nodiscard]] const char *KindName(uint32_t kind);
+
+// Why a database's record chain cannot be read: the record and what is wrong with it.
+struct ChainFault {
+  uint64_t offset = 0;  // file offset of the record at fault
+  uint32_t number = 0;  // its place in the chain, the first record being 1
+  uint32_t kind = 0;    // its kind, 0 when its header could not be read
+  std::string what;     // what is wrong, in words
+};
+
+// Text of a fault: "record 12 at offset 4096 (OBJECT-TYPE): <what>".
+[[nodiscard]] std::string Describe(const ChainFault &fault);
+
+// Walks a database's record chain from offset 0 and hands out each record
+// only after checking it: header and magic, a known kind in an accepted
+// class, the fixed part inside the file, a next offset that lies after the
+// record and inside the file, every text the kind carries inside the file
+// and zero-terminated, a consistent OID array, a readable format version.
+// Next offsets only grow, so a hostile file cannot make the walk loop.
+class ChainReader {
+ public:
+  ChainReader(const uint8_t *file, uint64_t size) : file_(file), size_(size) {}
+
+  // The next record; false at the end of the chain or at a fault (Fault()).
+  [[nodiscard]] bool Next(RecordView *record);
+  // True once the record whose next offset is 0 was handed out.
+  [[nodiscard]] bool Complete() const { return done_ && !fault_; }
+  [[nodiscard]] const std::optional<ChainFault> &Fault() const { return fault_; }
+
+ private:
+  bool Fail(uint32_t kind, std::string what);
+
+  const uint8_t *file_;
+  uint64_t size_;
+  uint64_t offset_ = 0;
+  uint32_t number_ = 0;
+  bool done_ = false;
+  std::optional<ChainFault> fault_;
+};
+
+// Checks a whole database file: none when its chain reads to its end, else
+// the first fault (also for a file that cannot be opened or is too short).
+[[nodiscard]] std::optional<ChainFault> CheckDatabaseFile(const std::string &path);
 
 }  // namespace smidb
