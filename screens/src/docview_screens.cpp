@@ -137,7 +137,7 @@ KX_SCREEN(NotesOptions, 0, 0) {
   return std::make_unique<OptionsSheet>();
 }
 
-KX_SCREEN(NotesWizard, 460, 300) {
+KX_SCREEN(NotesWizard, 0, 0) {
   return std::make_unique<WizardSheet>();
 }
 
@@ -166,6 +166,33 @@ KX_SCREEN(CKXFlatTabCtrl, 300, 200) {
     tabs->AddTab(QString::fromLatin1(page[0]), list, FALSE);
   }
   tabs->SetActiveTab(1);
+  return holder;
+}
+
+// Loom's build: its scroll bars, shown by the owner, scroll the active page.
+KX_SCREEN(CKXFlatTabCtrl_Loom, 320, 200) {
+  auto holder = std::make_unique<QWidget>();
+  auto *layout = new QVBoxLayout(holder.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto *tabs =
+      new kx::ui::CKXFlatTabCtrl(holder.get(), kx::ui::FTS_ARROWS | kx::ui::FTS_VSCROLL | kx::ui::FTS_HSCROLL,
+                                 kx::ui::FlatTabBuild::kLoom);
+  layout->addWidget(tabs);
+  const char *pages[][2] = {
+      {"Source", "IF-MIB DEFINITIONS ::= BEGIN\nIMPORTS\n  MODULE-IDENTITY, OBJECT-TYPE"},
+      {"Listing", "ifTable 1.3.6.1.2.1.2.2"},
+      {"Errors", "no errors"},
+      {"Output", "IF-MIB compiled"}};
+  for (const auto &page : pages) {
+    auto *text = new QPlainTextEdit(QString::fromLatin1(page[1]));
+    text->setFrameShape(QFrame::NoFrame);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabs->AddTab(QString::fromLatin1(page[0]), text, FALSE);
+  }
+  tabs->ShowScrollBar(Qt::Vertical, true);
+  tabs->ShowScrollBar(Qt::Horizontal, true);
+  tabs->SetActiveTab(0);
   return holder;
 }
 

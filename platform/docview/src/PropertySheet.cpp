@@ -2,8 +2,8 @@
 // wizard with Back, Next and Finish.
 #include "kxdocview/PropertySheet.h"
 
+#include <QFrame>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -143,6 +143,10 @@ void PropertySheet::Build() {
     stack_ = new QStackedWidget(this);
     for (PropertyPage *page : LivePages()) stack_->addWidget(page);
     layout->addWidget(stack_, 1);
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
     back_ = makeButton(QStringLiteral("< &Back"));
     next_ = makeButton(QStringLiteral("&Next >"));
     finish_ = makeButton(finishText_);
@@ -221,9 +225,14 @@ void PropertySheet::UpdateApplyButton() {
   apply_->setEnabled(any);
 }
 
-void PropertySheet::showEvent(QShowEvent *event) {
-  Build();
-  QDialog::showEvent(event);
+void PropertySheet::setVisible(bool visible) {
+  if (visible) Build();
+  QDialog::setVisible(visible);
+}
+
+QSize PropertySheet::sizeHint() const {
+  const_cast<PropertySheet *>(this)->Build();
+  return QDialog::sizeHint();
 }
 
 int PropertySheet::DoModal() {

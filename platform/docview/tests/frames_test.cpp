@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
@@ -13,6 +14,7 @@
 #include <QSplitterHandle>
 #include <QTest>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "dialog_driver.h"
 #include "kxdocview/ClassRegistry.h"
@@ -20,6 +22,7 @@
 #include "kxdocview/DocTemplate.h"
 #include "kxdocview/PropertySheet.h"
 #include "kxdocview/SplitterWindow.h"
+#include "kxqt/TaskDialog.h"
 #include "notes_fixture.h"
 
 namespace {
@@ -262,6 +265,26 @@ TEST(PropertySheet, APageThatIsNotValidKeepsItsTab) {
   first.valid = true;
   EXPECT_TRUE(sheet.SetActivePage(1));
   EXPECT_FALSE(sheet.SetActivePage(2));
+}
+
+// A sheet shown without DoModal (and a wizard) takes the size its pages and
+// buttons ask for, with every button inside it.
+TEST(PropertySheet, AShownSheetFitsItsPages) {
+  for (const bool wizard : {false, true}) {
+    SCOPED_TRACE(wizard ? "wizard" : "sheet");
+    PropertyPage page(QStringLiteral("Page"));
+    auto *layout = new QVBoxLayout(&page);
+    layout->addWidget(new QListWidget(&page));
+    PropertySheet sheet(QStringLiteral("Sheet"));
+    if (wizard) sheet.SetWizardMode();
+    sheet.AddPage(&page);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    EXPECT_EQ(sheet.size(), sheet.sizeHint());
+    EXPECT_TRUE(page.isVisible());
+    QPushButton *cancel = sheet.Button(kx::qt::IDCANCEL);
+    EXPECT_TRUE(sheet.rect().contains(QRect(cancel->mapTo(&sheet, QPoint(0, 0)), cancel->size())));
+  }
 }
 
 }  // namespace

@@ -97,9 +97,10 @@ class KXDV_API PropertySheet : public QDialog {
 
   void accept() override;
   void reject() override;
-
- protected:
-  void showEvent(QShowEvent *event) override;
+  // The pages and buttons are laid out when the sheet is first shown or
+  // measured, so a sheet that is shown without DoModal fits its pages too.
+  void setVisible(bool visible) override;
+  QSize sizeHint() const override;
 
  private:
   void Build();
