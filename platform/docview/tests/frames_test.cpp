@@ -150,6 +150,23 @@ TEST_F(NotesFixture, BarCaptionTurnsWithTheEdgeAndItsCloseBoxHides) {
   EXPECT_TRUE(bar.isHidden());
 }
 
+// A frame saving its bars while it is not on screen (as it closes) records
+// the bars the user left open as shown and only the one closed as hidden.
+TEST_F(NotesFixture, BarStateRecordsWhatTheUserHid) {
+  ControlBar tools(QStringLiteral("Tools"), 1901, frame);
+  frame->AddControlBar(&tools, Qt::RightDockWidgetArea);
+  frame->ShowControlBar(&tools, false, false);
+  frame->hide();
+  frame->SaveBarState(QStringLiteral("Test"));
+  const Profile &profile = app->GetProfile();
+  ASSERT_EQ(profile.GetInt(QStringLiteral("Test-Summary"), QStringLiteral("Bars"), 0), 2);
+  for (int i = 0; i < 2; ++i) {
+    const QString section = QStringLiteral("Test-Bar%1").arg(i);
+    const int id = profile.GetInt(section, QStringLiteral("BarID"), 0);
+    EXPECT_EQ(profile.GetInt(section, QStringLiteral("Visible"), -1), id == 1901 ? 0 : 1) << id;
+  }
+}
+
 // A pane class for the splitter.
 struct PaneLabel : QLabel {
   explicit PaneLabel(QWidget *parent) : QLabel(QStringLiteral("pane"), parent) {}
