@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "platform/folders.h"
 
@@ -11,7 +12,7 @@ namespace kx {
 namespace {
 
 // Appends SUB (levels separated by "\" or "/") to PATH, creating each level.
-bool AppendFolders(std::string *path, const char *sub) {
+bool AppendFolders(std::string *path, const char *sub, bool shared) {
   std::string rest(sub);
   size_t start = 0;
   while (start <= rest.size()) {
@@ -23,21 +24,54 @@ bool AppendFolders(std::string *path, const char *sub) {
     // A sub folder never climbs out of the shared folder.
     if (level == "." || level == "..") return false;
     *path += "/" + level;
-    if (!CreateFolderTree(*path, true)) return false;
+    if (!CreateFolderTree(*path, shared)) return false;
   }
   return true;
 }
 
 }  // namespace
 
-bool CreateCommonDataPath(const char *subFolder, const char *fileName, std::string *path) {
+bool SpecialFolderPath(int folderId, bool withMaker, std::string *path, bool *shared) {
+  auto parent = [](const std::string &folder) {
+    return std::filesystem::path(folder).parent_path().string();
+  };
+  *shared = false;
+  switch (folderId) {
+    case CSIDL_APPDATA:
+    case CSIDL_LOCAL_APPDATA:
+      *path = withMaker ? UserDataDir() : parent(UserDataDir());
+      return true;
+    case CSIDL_COMMON_APPDATA:
+      *shared = true;
+      *path = withMaker ? SharedDataDir() : parent(SharedDataDir());
+      return true;
+    case CSIDL_COMMON_DOCUMENTS:
+      *shared = true;
+      *path = withMaker ? SharedDataDir() + "/Documents" : SharedDataDir();
+      return true;
+    case CSIDL_PERSONAL:
+      *path = withMaker ? DocumentsDir() + "/Korinex" : DocumentsDir();
+      return true;
+    default:
+      path->clear();
+      return false;
+  }
+}
+
+bool CreateVendorDataPath(int folderId, const char *subFolder, const char *fileName, std::string *path) {
+  bool shared = false;
+  std::string root;
   path->clear();
-  std::string root = SharedDataDir();
-  if (root.empty() || !CreateFolderTree(root, true)) return false;
+  if (!SpecialFolderPath(folderId, true, &root, &shared) || root.empty() || !CreateFolderTree(root, shared))
+    return false;
   *path = root;
-  if (subFolder && *subFolder && !AppendFolders(path, subFolder)) return false;
+  if (subFolder && *subFolder && !AppendFolders(path, subFolder, shared)) return false;
   if (fileName && *fileName) *path += std::string("/") + fileName;
   return true;
+}
+
+bool CreateCommonDataPath(const char *subFolder, const char *fileName, std::string *path) {
+  return CreateVendorDataPath(CSIDL_COMMON_APPDATA, subFolder, fileName, path);
 }
 
 BOOL CreateCommonDataPath(const char *subFolder, const char *fileName, char *buffer) {

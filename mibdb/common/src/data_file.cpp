@@ -88,7 +88,7 @@ std::string CDataFile::StoredName(std::string_view name) const {
 BOOL CDataFile::Load(const std::string &path, DWORD *result, DWORD nameMode) {
   if (result) *result = kDataFileStarted;
   nameMode_ = nameMode;
-  sections_.clear();
+  Clear();
   std::string text;
   if (!ReadDataText(path, result, &text)) return FALSE;
 
@@ -235,8 +235,21 @@ const CDataFile::Key *CDataFile::GetNextKey(std::string_view section) {
   return s->keys[s->cursor++].get();
 }
 
+BOOL CDataFile::GetFirstSection(std::string *name) {
+  sectionCursor_ = 0;
+  return GetNextSection(name);
+}
+
+BOOL CDataFile::GetNextSection(std::string *name) {
+  if (sectionCursor_ >= sections_.size()) return FALSE;
+  if (name) *name = sections_[sectionCursor_]->name;
+  ++sectionCursor_;
+  return TRUE;
+}
+
 void CDataFile::Clear() {
   sections_.clear();
+  sectionCursor_ = 0;
 }
 
 BOOL ReadIniKeyValues(const std::string &path, DWORD *result, std::vector<std::string> *list) {

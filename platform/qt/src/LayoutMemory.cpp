@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QWidget>
+#include <QtEndian>
 
 namespace kx::qt {
 namespace {
@@ -43,7 +44,8 @@ std::optional<std::vector<qint32>> ReadIntList(const QByteArray &bytes) {
 
 LayoutStore::LayoutStore(HKEY root, QString keyPath) : root_(root), keyPath_(std::move(keyPath)) {}
 
-std::optional<QByteArray> LayoutStore::ReadBinary(const QString &valueName) const {
+// The bytes of a value of the given kind; nothing when missing or of another kind.
+std::optional<QByteArray> LayoutStore::ReadValue(const QString &valueName, DWORD kind) const {
   HKEY key = nullptr;
   if (RegOpenKeyEx(root_, keyPath_.toUtf8().constData(), 0, KEY_READ, &key) != ERROR_SUCCESS)
     return std::nullopt;
@@ -51,7 +53,7 @@ std::optional<QByteArray> LayoutStore::ReadBinary(const QString &valueName) cons
   DWORD type = 0, size = 0;
   std::optional<QByteArray> out;
   if (RegQueryValueEx(key, name.constData(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-      type == REG_BINARY) {
+      type == kind) {
     QByteArray bytes(static_cast<qsizetype>(size), '\0');
     if (RegQueryValueEx(key, name.constData(), nullptr, &type, reinterpret_cast<BYTE *>(bytes.data()),
                         &size) == ERROR_SUCCESS) {
@@ -63,40 +65,58 @@ std::optional<QByteArray> LayoutStore::ReadBinary(const QString &valueName) cons
   return out;
 }
 
-bool LayoutStore::WriteBinary(const QString &valueName, const QByteArray &bytes) const {
+bool LayoutStore::WriteValue(const QString &valueName, DWORD kind, const QByteArray &bytes) const {
   HKEY key = nullptr;
   if (RegCreateKeyEx(root_, keyPath_.toUtf8().constData(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
                      nullptr) != ERROR_SUCCESS)
     return false;
   LONG rc =
-      RegSetValueEx(key, valueName.toUtf8().constData(), 0, REG_BINARY,
+      RegSetValueEx(key, valueName.toUtf8().constData(), 0, kind,
                     reinterpret_cast<const BYTE *>(bytes.constData()), static_cast<DWORD>(bytes.size()));
   RegCloseKey(key);
   return rc == ERROR_SUCCESS;
 }
 
+std::optional<QByteArray> LayoutStore::ReadBinary(const QString &valueName) const {
+  return ReadValue(valueName, REG_BINARY);
+}
+
+bool LayoutStore::WriteBinary(const QString &valueName, const QByteArray &bytes) const {
+  return WriteValue(valueName, REG_BINARY, bytes);
+}
+
 std::optional<qint32> LayoutStore::ReadInt(const QString &valueName) const {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(root_, keyPath_.toUtf8().constData(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return std::nullopt;
-  DWORD type = 0, value = 0, size = sizeof value;
-  LONG rc = RegQueryValueEx(key, valueName.toUtf8().constData(), nullptr, &type,
-                            reinterpret_cast<BYTE *>(&value), &size);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS || type != REG_DWORD || size != sizeof value) return std::nullopt;
-  return static_cast<qint32>(value);
+  std::optional<QByteArray> bytes = ReadValue(valueName, REG_DWORD);
+  if (!bytes || bytes->size() != sizeof(DWORD)) return std::nullopt;
+  return qFromLittleEndian<qint32>(bytes->constData());
 }
 
 bool LayoutStore::WriteInt(const QString &valueName, qint32 value) const {
+  QByteArray bytes(sizeof(DWORD), '\0');
+  qToLittleEndian<qint32>(value, bytes.data());
+  return WriteValue(valueName, REG_DWORD, bytes);
+}
+
+std::optional<QString> LayoutStore::ReadString(const QString &valueName) const {
+  std::optional<QByteArray> bytes = ReadValue(valueName, REG_SZ);
+  if (!bytes) return std::nullopt;
+  // The stored string carries its terminating NUL.
+  while (!bytes->isEmpty() && bytes->back() == '\0') bytes->chop(1);
+  return QString::fromUtf8(*bytes);
+}
+
+bool LayoutStore::WriteString(const QString &valueName, const QString &value) const {
+  QByteArray bytes = value.toUtf8();
+  bytes.append('\0');
+  return WriteValue(valueName, REG_SZ, bytes);
+}
+
+bool LayoutStore::DeleteValue(const QString &valueName) const {
   HKEY key = nullptr;
-  if (RegCreateKeyEx(root_, keyPath_.toUtf8().constData(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                     nullptr) != ERROR_SUCCESS)
-    return false;
-  auto raw = static_cast<DWORD>(value);
-  LONG rc = RegSetValueEx(key, valueName.toUtf8().constData(), 0, REG_DWORD,
-                          reinterpret_cast<const BYTE *>(&raw), sizeof raw);
+  if (RegOpenKeyEx(root_, keyPath_.toUtf8().constData(), 0, KEY_WRITE, &key) != ERROR_SUCCESS) return true;
+  LONG rc = RegDeleteValue(key, valueName.toUtf8().constData());
   RegCloseKey(key);
-  return rc == ERROR_SUCCESS;
+  return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
 }
 
 bool LayoutStore::SaveGeometry(const QWidget *window, const QString &valueName) const {

@@ -30,23 +30,11 @@ std::string Parent(const std::string &path) {
 // The shell folder of an id, with or without the maker's folder; folders of
 // the suite already end in it ($XDG_DATA_HOME/Korinex, the shared folder).
 bool ShellFolder(int folderId, bool withMaker, std::string *path, bool *shared) {
-  *shared = false;
-  switch (folderId) {
-    case CSIDL_LOCAL_APPDATA:
-      *path = withMaker ? kx::UserDataDir() : Parent(kx::UserDataDir());
-      return true;
-    case CSIDL_COMMON_APPDATA:
-      *shared = true;
-      *path = withMaker ? kx::SharedDataDir() : Parent(kx::SharedDataDir());
-      return true;
-    case CSIDL_PERSONAL:
-      *path = withMaker ? kx::DocumentsDir() + "/" + kMakerFolderName : kx::DocumentsDir();
-      return true;
-    case CSIDL_SYSTEM:
-      return SystemFolder(path);
-    default:
-      return false;
+  if (folderId == CSIDL_SYSTEM) {
+    *shared = false;
+    return SystemFolder(path);
   }
+  return kx::SpecialFolderPath(folderId, withMaker, path, shared);
 }
 
 // Percent-encodes a path for a trash information file.

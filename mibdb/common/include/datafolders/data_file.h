@@ -1,6 +1,8 @@
-// Ini-style data files of the module registration folder: sections in file
-// order, each with keys, read with the folder's trimming and comment rules and
-// written with CRLF line ends.
+// Ini-style data files of the module registration folder, and the sectioned
+// text files of the windowed programs (module groups, aliases): sections in
+// file order, each with keys, read with the folder's trimming and comment
+// rules and written with CRLF line ends. Texts are UTF-8 whatever the user's
+// locale; a save replaces the file through a temporary file beside it.
 #pragma once
 
 #include <cstddef>
@@ -49,7 +51,7 @@ class CDataFile {
   // empty, the file cannot be opened or it is longer than kMaxDataFileBytes;
   // *result then holds the reason (and the last error is ERROR_FILE_TOO_LARGE
   // for a file too long).
-  BOOL Load(const std::string &path, DWORD *result, DWORD nameMode);
+  BOOL Load(const std::string &path, DWORD *result, DWORD nameMode = 0);
   // Writes the whole content beside the file and renames it over the old one.
   // Returns FALSE (with *result 1) when the file could not be written.
   BOOL Save(const std::string &path, DWORD *result) const;
@@ -58,14 +60,19 @@ class CDataFile {
   [[nodiscard]] const Section *FindSection(std::string_view name) const;
   [[nodiscard]] Key *FindKey(std::string_view section, std::string_view key);
   // FALSE when a section of that name exists already.
-  BOOL AddSection(std::string_view name, std::string_view comment);
+  BOOL AddSection(std::string_view name, std::string_view comment = {});
   BOOL SetValue(std::string_view section, std::string_view key, std::string_view value,
-                std::string_view comment);
+                std::string_view comment = {});
   // The value, or an empty text when the section or key is missing.
   [[nodiscard]] std::string GetValue(std::string_view section, std::string_view key) const;
   // Walk the keys of one section; null when the section is missing or the keys are exhausted.
   [[nodiscard]] const Key *GetFirstKey(std::string_view section);
   [[nodiscard]] const Key *GetNextKey(std::string_view section);
+  // Walk the sections in order: FALSE when there is none (more), else the
+  // name is copied out. The section walk and each section's key walk have
+  // cursors of their own, so keys can be walked inside a walk of sections.
+  BOOL GetFirstSection(std::string *name);
+  BOOL GetNextSection(std::string *name);
   void Clear();
 
   [[nodiscard]] const std::vector<std::unique_ptr<Section>> &Sections() const { return sections_; }
@@ -75,6 +82,7 @@ class CDataFile {
   [[nodiscard]] std::string StoredName(std::string_view name) const;
 
   std::vector<std::unique_ptr<Section>> sections_;
+  size_t sectionCursor_ = 0;
   DWORD nameMode_ = 0;
 };
 

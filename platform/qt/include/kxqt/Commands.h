@@ -42,6 +42,10 @@ class KXQT_API CommandUi {
   void SetCheck(bool on = true) { checked_ = on; }
   void SetVisible(bool on = true) { visible_ = on; }
   void SetText(const QString &text) { text_ = text; }
+  // What the handler set; nothing for what it left alone.
+  std::optional<bool> Enabled() const { return enabled_; }
+  std::optional<bool> Checked() const { return checked_; }
+  std::optional<QString> Text() const { return text_; }
 
  private:
   friend class CommandTable;

@@ -46,10 +46,18 @@ class KXQT_API LayoutStore {
   bool WriteBinary(const QString &valueName, const QByteArray &bytes) const;
   std::optional<qint32> ReadInt(const QString &valueName) const;
   bool WriteInt(const QString &valueName, qint32 value) const;
+  // A string value (REG_SZ); nothing when missing or of another kind.
+  std::optional<QString> ReadString(const QString &valueName) const;
+  bool WriteString(const QString &valueName, const QString &value) const;
+  // Removes the value; true also when there was none.
+  bool DeleteValue(const QString &valueName) const;
 
   const QString &KeyPath() const { return keyPath_; }
 
  private:
+  std::optional<QByteArray> ReadValue(const QString &valueName, DWORD kind) const;
+  bool WriteValue(const QString &valueName, DWORD kind, const QByteArray &bytes) const;
+
   HKEY root_;
   QString keyPath_;
 };

@@ -31,8 +31,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
-#include <cmath>
-#include <limits>
 
 #include "kxqt/StatusPanels.h"
 #include "kxqt/TreeModel.h"
@@ -159,10 +157,8 @@ void RescaleButtonIcon(QAbstractButton *button, int n, int d) {
 }  // namespace
 
 TDpiValues DpiValuesForScreen(int screenDpi) {
-  if (screenDpi <= 110) return {screenDpi, 0, 96, 16, 96};
-  if (screenDpi <= 131) return {screenDpi, 1, 120, 20, 120};
-  if (screenDpi <= 167) return {screenDpi, 2, 144, 24, 144};
-  return {screenDpi, 2, 144, 24, screenDpi};
+  kx::qt::DpiValues v = kx::qt::DpiValuesForScreen(screenDpi);
+  return {v.screenDpi, static_cast<uint8_t>(v.dpiClass), v.classDpi, v.imageSize, v.targetDpi};
 }
 
 void SetProgramDpi(int screenDpi) {
@@ -175,18 +171,7 @@ void SetProgramDpi(int screenDpi) {
 }
 
 int PrimaryScreenDpi() {
-  auto *screen = QGuiApplication::primaryScreen();
-  return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
-}
-
-int MulDiv(int a, int b, int c) {
-  if (c == 0) return -1;
-  long long product = static_cast<long long>(a) * b;
-  long long quotient = product / c, remainder = product % c;
-  if (2 * std::llabs(remainder) >= std::llabs(static_cast<long long>(c)))
-    quotient += ((product < 0) != (c < 0)) ? -1 : 1;
-  if (quotient > std::numeric_limits<int>::max() || quotient < std::numeric_limits<int>::min()) return -1;
-  return static_cast<int>(quotient);
+  return kx::qt::LogicalScreenDpi(nullptr, Qt::Vertical);
 }
 
 int ScaleForDpi(int length) {

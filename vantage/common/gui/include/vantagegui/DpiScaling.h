@@ -6,6 +6,7 @@
 #include <QColor>
 #include <cstdint>
 
+#include "kxqt/DpiModel.h"
 #include "kxqt/ImageList.h"
 
 class QFont;
@@ -40,7 +41,7 @@ int PrimaryScreenDpi();
 
 // a * b / c in 64 bits, rounded to the nearest integer (halves away from
 // zero); -1 when c is 0 or the result does not fit.
-int MulDiv(int a, int b, int c);
+using kx::qt::MulDiv;
 
 int ScaleForDpi(int length);
 // Enlarges the bitmap by numerator / denominator, never shrinking and only

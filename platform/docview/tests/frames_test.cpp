@@ -1,0 +1,307 @@
+// Templates, the multi-document frame's window commands and dropped files,
+// control bars with their caption, splitters and property sheets in wizard
+// mode.
+#include <gtest/gtest.h>
+
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSplitterHandle>
+#include <QTest>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "dialog_driver.h"
+#include "kxdocview/ClassRegistry.h"
+#include "kxdocview/ControlBar.h"
+#include "kxdocview/DocTemplate.h"
+#include "kxdocview/PropertySheet.h"
+#include "kxdocview/SplitterWindow.h"
+#include "kxqt/TaskDialog.h"
+#include "notes_fixture.h"
+
+namespace {
+
+using namespace kx::docview;
+using notes_test::Flush;
+using notes_test::NotesFixture;
+
+QString WriteNote(const kxtest::TempEnvironment &env, const std::string &name, const QByteArray &text) {
+  const QString path = QString::fromStdString(env.Path(name).string());
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(text);
+  return path;
+}
+
+TEST_F(NotesFixture, TemplateStringsTitlesAndTheWalkOverDocuments) {
+  DocTemplate *notesTemplate = app->DocTemplates().front().get();
+  EXPECT_EQ(notesTemplate->GetDocString(DocTemplate::docName), "Note");
+  EXPECT_EQ(notesTemplate->FilterString(), "Text notes (*.txt)|*.txt|");
+  EXPECT_EQ(notesTemplate->DefaultExtension(), "txt");
+  NewNote();
+  NewNote();
+  const QString path = WriteNote(env, "kept.txt", "kept");
+  ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+  std::vector<QString> titles;
+  for (Document *document : app->AllDocuments()) titles.push_back(document->GetTitle());
+  EXPECT_EQ(titles, (std::vector<QString>{"Note1", "Note2", "kept.txt"}));
+  // Opening the open file again activates it rather than opening it twice.
+  frame->MDIActivate(frame->ChildFrames().front());
+  EXPECT_EQ(app->OpenDocumentFile(path), app->AllDocuments().back());
+  EXPECT_EQ(app->AllDocuments().size(), 3u);
+  EXPECT_EQ(ActiveTitle(), "kept.txt");
+  ASSERT_EQ(app->RecentFiles()->Entries().size(), 1u);
+  EXPECT_EQ(app->RecentFiles()->Entries().front(), path);
+  // A file that cannot be read opens nothing.
+  kxtest::WhenModalShown([](QWidget *box) { box->close(); });
+  EXPECT_EQ(app->OpenDocumentFile(QString::fromStdString(env.Path("missing.txt").string())), nullptr);
+  Flush();
+  EXPECT_EQ(app->AllDocuments().size(), 3u);
+}
+
+TEST_F(NotesFixture, WindowCommandsArrangeListAndCloseTheChildren) {
+  for (int i = 0; i < 3; ++i) NewNote();
+  ASSERT_EQ(frame->ChildFrames().size(), 3u);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_WINDOW_TILE_HORZ));
+  const QRect area = frame->MdiArea()->viewport()->rect();
+  int top = -1;
+  for (ChildFrame *child : frame->ChildFrames()) {
+    EXPECT_EQ(child->width(), area.width());
+    EXPECT_GT(child->y(), top);
+    top = child->y();
+  }
+  ASSERT_TRUE(frame->ExecuteCommand(ID_WINDOW_CASCADE));
+  auto children = frame->ChildFrames();
+  EXPECT_LT(children[0]->pos().x(), children[2]->pos().x());
+  children[0]->showMinimized();
+  children[1]->showMinimized();
+  ASSERT_TRUE(frame->ExecuteCommand(ID_WINDOW_ARRANGE));
+  EXPECT_EQ(children[0]->geometry().bottom(), children[1]->geometry().bottom());
+  EXPECT_EQ(children[0]->geometry().bottom(), frame->MdiArea()->viewport()->height() - 1);
+  EXPECT_LT(children[0]->x(), children[1]->x());
+
+  // The window list: one checked item per child, activating on a click.
+  frame->MDIActivate(children[2]);
+  QMenu menu;
+  frame->SetWindowMenu(&menu);
+  Q_EMIT menu.aboutToShow();
+  QStringList items;
+  for (QAction *action : menu.actions())
+    if (!action->isSeparator()) items << action->text() + (action->isChecked() ? "+" : "");
+  EXPECT_EQ(items, (QStringList{"&1 Note1", "&2 Note2", "&3 Note3+"}));
+  menu.actions()[1]->trigger();
+  EXPECT_EQ(frame->MDIGetActive(), children[0]);
+
+  frame->GetActiveDocument()->SetModifiedFlag(true);
+  ASSERT_TRUE(frame->CloseAllChildren(false)) << "closing without asking";
+  Flush();
+  EXPECT_TRUE(frame->ChildFrames().empty());
+  EXPECT_TRUE(app->AllDocuments().empty());
+}
+
+TEST_F(NotesFixture, DroppedFilesOpen) {
+  const QString a = WriteNote(env, "a.txt", "alpha"), b = WriteNote(env, "b.txt", "beta");
+  QMimeData data;
+  data.setUrls(
+      {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b), QUrl(QStringLiteral("https://example.com/x"))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame, &drop);
+  ASSERT_EQ(app->AllDocuments().size(), 2u);
+  EXPECT_EQ(static_cast<notes::NoteDocument *>(app->AllDocuments()[1])->Text(), "beta");
+  QMimeData text;
+  text.setText(QStringLiteral("not files"));
+  QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame, &refused);
+  EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(NotesFixture, BarCaptionTurnsWithTheEdgeAndItsCloseBoxHides) {
+  ControlBar bar(QStringLiteral("Tools"), 1901, frame);
+  bar.SetChild(new QLabel(QStringLiteral("tools")));
+  frame->AddControlBar(&bar, Qt::LeftDockWidgetArea);
+  frame->resizeDocks({&bar}, {160}, Qt::Horizontal);
+  QApplication::processEvents();
+  EXPECT_EQ(bar.DockBarId(), AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_TRUE(bar.IsDockedVertically());
+  EXPECT_FALSE(bar.features() & QDockWidget::DockWidgetVerticalTitleBar) << "caption across the top";
+  frame->addDockWidget(Qt::BottomDockWidgetArea, &bar);
+  QApplication::processEvents();
+  EXPECT_EQ(bar.DockBarId(), AFX_IDW_DOCKBAR_BOTTOM);
+  EXPECT_TRUE(bar.features() & QDockWidget::DockWidgetVerticalTitleBar) << "caption down the left side";
+
+  QWidget *caption = bar.titleBarWidget();
+  const QPoint box = bar.CloseBoxRect().center() - caption->pos();
+  QTest::mousePress(caption, Qt::LeftButton, Qt::NoModifier, box);
+  EXPECT_TRUE(bar.CloseBoxPushed());
+  // Released elsewhere: the bar stays.
+  QTest::mouseRelease(caption, Qt::LeftButton, Qt::NoModifier, box + QPoint(0, 40));
+  EXPECT_FALSE(bar.isHidden());
+  QTest::mousePress(caption, Qt::LeftButton, Qt::NoModifier, box);
+  QTest::mouseRelease(caption, Qt::LeftButton, Qt::NoModifier, box);
+  EXPECT_TRUE(bar.isHidden());
+}
+
+// A frame saving its bars while it is not on screen (as it closes) records
+// the bars the user left open as shown and only the one closed as hidden.
+TEST_F(NotesFixture, BarStateRecordsWhatTheUserHid) {
+  ControlBar tools(QStringLiteral("Tools"), 1901, frame);
+  frame->AddControlBar(&tools, Qt::RightDockWidgetArea);
+  frame->ShowControlBar(&tools, false, false);
+  frame->hide();
+  frame->SaveBarState(QStringLiteral("Test"));
+  const Profile &profile = app->GetProfile();
+  ASSERT_EQ(profile.GetInt(QStringLiteral("Test-Summary"), QStringLiteral("Bars"), 0), 2);
+  for (int i = 0; i < 2; ++i) {
+    const QString section = QStringLiteral("Test-Bar%1").arg(i);
+    const int id = profile.GetInt(section, QStringLiteral("BarID"), 0);
+    EXPECT_EQ(profile.GetInt(section, QStringLiteral("Visible"), -1), id == 1901 ? 0 : 1) << id;
+  }
+}
+
+// A pane class for the splitter.
+struct PaneLabel : QLabel {
+  explicit PaneLabel(QWidget *parent) : QLabel(QStringLiteral("pane"), parent) {}
+};
+
+struct TrackingSplitter : SplitterWindow {
+  std::vector<bool> stops;
+  void StopTracking(bool accept) override { stops.push_back(accept); }
+};
+
+TEST(Splitter, PanesByClassNameAttachDetachAndTheEndOfTracking) {
+  RegisterWindowClass(QStringLiteral("PaneLabel"), [](QWidget *parent) { return new PaneLabel(parent); });
+  TrackingSplitter splitter;
+  EXPECT_FALSE(splitter.CreateStatic(2, 2)) << "one row or one column";
+  ASSERT_TRUE(splitter.CreateStatic(1, 2));
+  EXPECT_FALSE(splitter.CreateStatic(1, 2)) << "made once";
+  splitter.resize(400, 200);
+  EXPECT_FALSE(splitter.CreateView(0, 0, QStringLiteral("NoSuchClass"), QSize(100, 0)));
+  ASSERT_TRUE(splitter.CreateView(0, 0, QStringLiteral("PaneLabel"), QSize(150, 0)));
+  EXPECT_NE(dynamic_cast<PaneLabel *>(splitter.GetPane(0, 0)), nullptr);
+  EXPECT_EQ(splitter.GetPane(0, 1), nullptr);
+  EXPECT_EQ(splitter.GetPane(0, 2), nullptr);
+
+  QLabel existing(QStringLiteral("existing"));
+  ASSERT_TRUE(splitter.AttachPane(0, 1, &existing));
+  EXPECT_FALSE(splitter.AttachPane(0, 1, &existing)) << "the pane is taken";
+  EXPECT_EQ(splitter.DetachPane(0, 1), &existing);
+  EXPECT_TRUE(existing.isHidden());
+  EXPECT_EQ(splitter.GetPane(0, 1), nullptr);
+  EXPECT_EQ(splitter.DetachPane(0, 1), nullptr);
+  ASSERT_TRUE(splitter.AttachPane(0, 1, &existing)) << "the same window goes back in";
+  splitter.show();
+  splitter.RecalcLayout();
+  QApplication::processEvents();
+  int width = 0, minimum = 0;
+  splitter.GetColumnInfo(0, width, minimum);
+  EXPECT_EQ(width, 150);
+
+  // Dragging the divider ends with StopTracking(true).
+  QSplitterHandle *handle = splitter.handle(1);
+  ASSERT_NE(handle, nullptr);
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 50));
+  QTest::mouseMove(handle, QPoint(31, 50));
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(31, 50));
+  EXPECT_EQ(splitter.stops, std::vector<bool>{true});
+  splitter.GetColumnInfo(0, width, minimum);
+  EXPECT_GT(width, 150);
+  (void)splitter.DetachPane(0, 1);  // the window is the test's own
+}
+
+class WizardPage : public PropertyPage {
+ public:
+  WizardPage(const QString &caption, std::vector<std::string> &log) : PropertyPage(caption), log_(log) {}
+  bool OnSetActive() override {
+    log_.push_back("show " + Caption().toStdString());
+    if (Sheet())
+      Sheet()->SetWizardButtons(finishHere ? (PSWIZB_BACK | PSWIZB_FINISH) : (PSWIZB_BACK | PSWIZB_NEXT));
+    return true;
+  }
+  bool OnKillActive() override { return valid; }
+  bool OnWizardFinish() override {
+    log_.push_back("finish");
+    return true;
+  }
+  bool finishHere = false;
+  bool valid = true;
+
+ private:
+  std::vector<std::string> &log_;
+};
+
+TEST(PropertySheet, WizardStepsBackNextAndFinish) {
+  std::vector<std::string> log;
+  WizardPage first(QStringLiteral("First"), log), second(QStringLiteral("Second"), log);
+  second.finishHere = true;
+  PropertySheet sheet(QStringLiteral("Wizard"));
+  sheet.SetWizardMode();
+  sheet.AddPage(&first);
+  sheet.AddPage(&second);
+  kxtest::WhenModalShown([&](QWidget *) {
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_TRUE(sheet.Button(ID_WIZNEXT)->isVisible());
+    EXPECT_FALSE(sheet.Button(ID_WIZFINISH)->isVisible());
+    first.valid = false;
+    sheet.Button(ID_WIZNEXT)->click();
+    EXPECT_EQ(sheet.GetActiveIndex(), 0) << "a page that is not valid is not left";
+    first.valid = true;
+    sheet.Button(ID_WIZNEXT)->click();
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_TRUE(sheet.Button(ID_WIZFINISH)->isVisible());
+    EXPECT_FALSE(sheet.Button(ID_WIZNEXT)->isVisible());
+    sheet.Button(ID_WIZBACK)->click();
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    sheet.Button(ID_WIZNEXT)->click();
+    sheet.Button(ID_WIZFINISH)->click();
+  });
+  EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"show First", "show Second", "show First", "show Second", "finish"}));
+}
+
+TEST(PropertySheet, APageThatIsNotValidKeepsItsTab) {
+  std::vector<std::string> log;
+  WizardPage first(QStringLiteral("First"), log), second(QStringLiteral("Second"), log);
+  PropertySheet sheet(QStringLiteral("Sheet"));
+  sheet.AddPage(&first);
+  sheet.AddPage(&second);
+  sheet.show();
+  first.valid = false;
+  EXPECT_FALSE(sheet.SetActivePage(1));
+  EXPECT_EQ(sheet.GetActiveIndex(), 0);
+  EXPECT_FALSE(sheet.ApplyAll());
+  first.valid = true;
+  EXPECT_TRUE(sheet.SetActivePage(1));
+  EXPECT_FALSE(sheet.SetActivePage(2));
+}
+
+// A sheet shown without DoModal (and a wizard) takes the size its pages and
+// buttons ask for, with every button inside it.
+TEST(PropertySheet, AShownSheetFitsItsPages) {
+  for (const bool wizard : {false, true}) {
+    SCOPED_TRACE(wizard ? "wizard" : "sheet");
+    PropertyPage page(QStringLiteral("Page"));
+    auto *layout = new QVBoxLayout(&page);
+    layout->addWidget(new QListWidget(&page));
+    PropertySheet sheet(QStringLiteral("Sheet"));
+    if (wizard) sheet.SetWizardMode();
+    sheet.AddPage(&page);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    EXPECT_EQ(sheet.size(), sheet.sizeHint());
+    EXPECT_TRUE(page.isVisible());
+    QPushButton *cancel = sheet.Button(kx::qt::IDCANCEL);
+    EXPECT_TRUE(sheet.rect().contains(QRect(cancel->mapTo(&sheet, QPoint(0, 0)), cancel->size())));
+  }
+}
+
+}  // namespace

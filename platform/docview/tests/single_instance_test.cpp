@@ -1,0 +1,119 @@
+// One running instance per user: a later start hands its arguments over
+// (and the first instance opens the named file), the socket's folder is
+// the user's alone, and a message above the limit is refused.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTest>
+#include <QtEndian>
+
+#include "kxdocview/SingleInstance.h"
+#include "notes_fixture.h"
+#include "testsupport/temp_env.h"
+
+namespace {
+
+using kx::docview::SingleInstance;
+
+QString Helper() {
+  return QString::fromStdString((kxtest::BinaryDir() / "docview_instance_helper").string());
+}
+
+// Runs a later start of the program while this one keeps serving its event
+// loop; its exit code (0 forwarded, 1 first, 2 alone), -1 when it hung.
+int LaterStart(const QString &name, const QStringList &arguments) {
+  QProcess process;
+  process.start(Helper(), QStringList{name} + arguments);
+  if (!process.waitForStarted(10000)) return -1;
+  if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000)) {
+    process.kill();
+    process.waitForFinished();
+    return -1;
+  }
+  return process.exitCode();
+}
+
+TEST(SingleInstance, LaterStartHandsItsArgumentsToTheFirst) {
+  kxtest::TempEnvironment env;
+  SingleInstance first(QStringLiteral("NotesTest"));
+  ASSERT_EQ(first.Start({}), SingleInstance::StartResult::kFirst);
+  EXPECT_TRUE(first.Listening());
+  QStringList received;
+  first.SetHandler([&](const QStringList &arguments) { received = arguments; });
+  EXPECT_EQ(LaterStart(QStringLiteral("NotesTest"), {"/tmp/a b.txt", "-p", "ünïcode"}), 0);
+  (void)QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000);
+  EXPECT_EQ(received, (QStringList{"/tmp/a b.txt", "-p", "ünïcode"}));
+  // Another program's name is another instance.
+  EXPECT_EQ(LaterStart(QStringLiteral("OtherProgram"), {}), 1);
+}
+
+TEST(SingleInstance, TheFolderIsTheUsersAloneAndAStaleSocketIsReplaced) {
+  kxtest::TempEnvironment env;
+  {
+    SingleInstance gone(QStringLiteral("NotesTest"));
+    ASSERT_EQ(gone.Start({}), SingleInstance::StartResult::kFirst);
+  }
+  // A socket file left behind by an instance that ended does not answer.
+  QFile stale(SingleInstance(QStringLiteral("NotesTest")).SocketPath());
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.close();
+  SingleInstance first(QStringLiteral("NotesTest"));
+  ASSERT_EQ(first.Start({}), SingleInstance::StartResult::kFirst);
+  struct stat st {};
+  const QByteArray folder = QFile::encodeName(QFileInfo(first.SocketPath()).path());
+  ASSERT_EQ(stat(folder.constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(SingleInstance, AFolderThatIsNotAFolderMakesTheProgramRunAlone) {
+  kxtest::TempEnvironment env;
+  SingleInstance probe(QStringLiteral("NotesTest"));
+  const QString folder = QFileInfo(probe.SocketPath()).path();
+  QDir().rmdir(folder);
+  ASSERT_TRUE(QFile::link(QDir::tempPath(), folder)) << "a link in place of the folder";
+  EXPECT_EQ(probe.Start({}), SingleInstance::StartResult::kAlone);
+  EXPECT_FALSE(probe.Listening());
+  QFile::remove(folder);
+}
+
+TEST(SingleInstance, AnOversizedMessageIsRefused) {
+  kxtest::TempEnvironment env;
+  SingleInstance first(QStringLiteral("NotesTest"));
+  ASSERT_EQ(first.Start({}), SingleInstance::StartResult::kFirst);
+  bool called = false;
+  first.SetHandler([&](const QStringList &) { called = true; });
+  QLocalSocket socket;
+  socket.connectToServer(first.SocketPath());
+  ASSERT_TRUE(socket.waitForConnected(5000));
+  QByteArray header(4, '\0');
+  qToLittleEndian<quint32>(static_cast<quint32>(SingleInstance::kMaxMessageBytes + 1), header.data());
+  socket.write(header + QByteArray(16, 'x'));
+  socket.flush();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000));
+  EXPECT_FALSE(called);
+}
+
+class SingleInstanceApp : public notes_test::NotesFixture {};
+
+TEST_F(SingleInstanceApp, TheFirstInstanceOpensTheFileALaterStartNames) {
+  const std::string path = env.Path("handed.txt").string();
+  {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("handed over");
+  }
+  ASSERT_TRUE(app->EnableSingleInstance({}));
+  EXPECT_EQ(LaterStart(QStringLiteral("Notes"), {QString::fromStdString(path)}), 0);
+  (void)QTest::qWaitFor([&] { return !app->AllDocuments().empty(); }, 5000);
+  ASSERT_EQ(app->AllDocuments().size(), 1u);
+  auto *note = dynamic_cast<notes::NoteDocument *>(app->AllDocuments().front());
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->Text(), "handed over");
+  EXPECT_EQ(note->GetTitle(), "handed.txt");
+}
+
+}  // namespace
