@@ -224,7 +224,9 @@ bool TIanaAssignedNumbersSmiPen::LoadFromFileXml(const std::string &sFileName, b
   if (!document) return false;
   HQUILLDOC doc = document.Doc();
   HQUILLNODE pens = QuillFindChildW(doc, document.Root(), u"pens");
-  if (!pens || !QuillGetFirstChild(doc, pens)) return false;
+  bool listed = false;
+  XmlForEachElement(doc, pens, [&](HQUILLNODE) { listed = true; });
+  if (!listed) return false;
   XmlForEachElement(doc, pens, [&](HQUILLNODE element) {
     if (XmlGetNodeName(doc, element, u"") != u"pen") return;
     std::optional<int32_t> number = ParseNumber(XmlReadAttribute(doc, element, "id"));

@@ -291,7 +291,9 @@ bool TIeeeAssignedNumbersHwAddress::LoadFromFileXml(const std::string &sFileName
   if (!document) return false;
   HQUILLDOC doc = document.Doc();
   HQUILLNODE macs = QuillFindChildW(doc, document.Root(), u"macs");
-  if (!macs || !QuillGetFirstChild(doc, macs)) return false;
+  bool listed = false;
+  XmlForEachElement(doc, macs, [&](HQUILLNODE) { listed = true; });
+  if (!listed) return false;
   XmlForEachElement(doc, macs, [&](HQUILLNODE element) {
     if (XmlGetNodeName(doc, element, u"") != u"mac") return;
     const std::string prefix = XmlReadAttribute(doc, element, "m");

@@ -1,6 +1,7 @@
 // Group-wide registry access of the settings store.
 #include "PreferenceRegistry.h"
 
+#include "common/RegistryIniFile.h"
 #include "platform/text.h"
 
 TPreferenceRegistry::TPreferenceRegistry(HKEY hive, const std::string &root, bool forWriting, REGSAM access)
@@ -31,24 +32,20 @@ HKEY TPreferenceRegistry::Key(const std::string &subKey) {
   return key;
 }
 
-TPreferenceRegistry::TLookup TPreferenceRegistry::ReadText(const std::string &subKey, const char *name,
-                                                           std::string &text) {
+bool TPreferenceRegistry::ReadText(const std::string &subKey, const char *name, std::string &text) {
   HKEY key = Key(subKey);
-  DWORD type = 0, size = 0;
-  if (!key || RegQueryValueEx(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-    return TLookup::Missing;
-  if (type != REG_SZ && type != REG_EXPAND_SZ) return TLookup::OtherType;
-  std::string data(size, '\0');
-  if (size && RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE *>(data.data()), &size) !=
-                  ERROR_SUCCESS)
-    return TLookup::Missing;
-  data.resize(size);
-  text = data.c_str();  // up to the terminator
-  return TLookup::Text;
+  return key && ReadRegistryString(key, name, &text);
 }
 
+// A value that already holds the text is left alone: every group is written
+// at exit, and most values have not changed since they were read.
 bool TPreferenceRegistry::WriteText(const std::string &subKey, const char *name, const std::string &text) {
   HKEY key = Key(subKey);
+  DWORD type = 0;
+  std::string current;
+  if (key && RegQueryValueEx(key, name, nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS && type == REG_SZ &&
+      ReadRegistryString(key, name, &current) && current == text)
+    return true;
   return key && RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()),
                               static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
 }

@@ -18,9 +18,8 @@ class TPreferenceRegistry {
   TPreferenceRegistry(const TPreferenceRegistry &) = delete;
   TPreferenceRegistry &operator=(const TPreferenceRegistry &) = delete;
 
-  enum class TLookup { Missing, Text, OtherType };
-  // A string value's text; OtherType for a value of another kind.
-  TLookup ReadText(const std::string &subKey, const char *name, std::string &text);
+  // A string value's text; false when it is missing or of another kind.
+  bool ReadText(const std::string &subKey, const char *name, std::string &text);
   bool WriteText(const std::string &subKey, const char *name, const std::string &text);
   // A 32-bit number value; nullopt when missing or of another kind.
   std::optional<uint32_t> ReadDword(const std::string &subKey, const char *name);

@@ -73,7 +73,7 @@ void TPreferencesDlg::ReadGeneralPaths() {
     if (IsExistingFolder(documentation) && IsExistingFile(candidate)) {
       writeAtOnce(document.valueName, candidate);
       *document.field = candidate;
-    } else if (stored.ReadText(kVantageKey, document.valueName, text) != TPreferenceRegistry::TLookup::Text) {
+    } else if (!stored.ReadText(kVantageKey, document.valueName, text)) {
       *document.field = candidate;
     }
   }

@@ -43,7 +43,7 @@ void TPreferencesDlg::ReadGroup(const char *name) {
     std::string text;
     const bool stored =
         setting.storage != S::NotStored &&
-        registry.ReadText(setting.subKey, setting.valueName, text) == TPreferenceRegistry::TLookup::Text;
+        registry.ReadText(setting.subKey, setting.valueName, text);
     if (IsTextKind(setting.kind)) {
       setting.field.setText(fields, stored ? text : DefaultText(setting, environment_));
     } else {
@@ -95,8 +95,9 @@ KX_PLAIN_READ(Dinvale)
 KX_PLAIN_READ(Tree)
 KX_PLAIN_READ(TreeColors)
 
+// Every write but the ports' (which rewrite their key) is its table's.
 #define X(group) KX_PLAIN_WRITE(group)
-KX_PREFERENCE_GROUPS(X)
+KX_PREFERENCE_GROUPS_BUT_PORTS(X)
 #undef X
 
 // ---- properties with rules of their own -----------------------------------------

@@ -61,6 +61,13 @@ bool IsTrueText(const std::u16string &text) {
   return first != std::u16string::npos && text.substr(first, last - first + 1) == u"true";
 }
 
+// Comments and blanks alone make no list.
+bool HasChildElement(HQUILLDOC doc, HQUILLNODE parent) {
+  bool found = false;
+  XmlForEachElement(doc, parent, [&](HQUILLNODE) { found = true; });
+  return found;
+}
+
 }  // namespace
 
 TColor TPreferencesDlg::ColorToRgb(TColor color) const {
@@ -141,7 +148,7 @@ bool TPreferencesDlg::LoadQueryResultsColorScheme(const std::string &path) {
                            : kSchemeFontSizeDefault;
   }
   HQUILLNODE colors = QuillFindChildW(doc, document.Root(), u"colors");
-  if (!colors || !QuillGetFirstChild(doc, colors)) return false;
+  if (!HasChildElement(doc, colors)) return false;
   TPreferenceFields &fields = *this;
   XmlForEachElement(doc, colors, [&](HQUILLNODE element) {
     std::string name;

@@ -20,13 +20,18 @@ class TIeeeAssignedNumbersHwAddress;
 class TIanaAssignedNumbersSmiPen;
 
 // The thirty groups in the order of their reads and writes.
-#define KX_PREFERENCE_GROUPS(X)                                                                              \
-  X(General)                                                                                                 \
-  X(DateTime) X(CheckForUpdates) X(VisualThemes) X(Vista) X(Lists) X(Transport) X(AgentProfiles) X(Query)    \
-      X(QueryResultsColors) X(Set) X(Info) X(Discovery) X(MultipleVariableBindings) X(Format)                \
-          X(FormatOpaque) X(FormatDisplayHint) X(Table) X(TableEdit) X(AgentSnapshot) X(Monitor)             \
-              X(MonitorWindows) X(Dinvale) X(DinvaleUsers) X(DinvalePorts) X(Tree) X(TreeColors) X(NodeInfo) \
-                  X(IeeeAssignedNumbers) X(IanaAssignedNumbers)
+#define KX_PREFERENCE_GROUPS_BEFORE_PORTS(X)                                                              \
+  X(General)                                                                                              \
+  X(DateTime) X(CheckForUpdates) X(VisualThemes) X(Vista) X(Lists) X(Transport) X(AgentProfiles) X(Query) \
+      X(QueryResultsColors) X(Set) X(Info) X(Discovery) X(MultipleVariableBindings) X(Format)             \
+          X(FormatOpaque) X(FormatDisplayHint) X(Table) X(TableEdit) X(AgentSnapshot) X(Monitor)          \
+              X(MonitorWindows) X(Dinvale) X(DinvaleUsers)
+#define KX_PREFERENCE_GROUPS_AFTER_PORTS(X) \
+  X(Tree) X(TreeColors) X(NodeInfo) X(IeeeAssignedNumbers) X(IanaAssignedNumbers)
+#define KX_PREFERENCE_GROUPS_BUT_PORTS(X) \
+  KX_PREFERENCE_GROUPS_BEFORE_PORTS(X) KX_PREFERENCE_GROUPS_AFTER_PORTS(X)
+#define KX_PREFERENCE_GROUPS(X) \
+  KX_PREFERENCE_GROUPS_BEFORE_PORTS(X) X(DinvalePorts) KX_PREFERENCE_GROUPS_AFTER_PORTS(X)
 
 // What one list update did: the counts of the merge, whether the table was
 // saved, and the message shown.
