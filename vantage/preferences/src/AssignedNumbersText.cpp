@@ -1,7 +1,10 @@
 // Text rules of the assigned-number lists.
 #include "AssignedNumbersText.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/folders.h"
 
@@ -160,6 +163,39 @@ std::optional<std::string> ApplyPhraseRules(std::span<const TPhraseRule> rules, 
     return shortName;
   }
   return std::nullopt;
+}
+
+void MergeListFile(const std::string &path, const TListMerge &merge, TObjectRBTree<TKxString> &table,
+                   std::string &error, TMergeCounts &counts) {
+  error.clear();
+  counts = TMergeCounts();
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    error = "Error: File [" + path + "] does not exist.";
+    return;
+  }
+  std::optional<std::vector<std::string>> lines = ReadListLines(path);
+  if (!lines) {
+    error = "Error: File [" + path + "] could not be read.";
+    return;
+  }
+  std::unordered_set<int64_t> keysOfThisFile;
+  for (size_t i = 0; i < lines->size(); ++i) {
+    std::unique_ptr<TKxString> entry = merge.makeEntry(*lines, i);
+    if (!entry) continue;
+    if (!keysOfThisFile.insert(merge.key(*entry)).second) {
+      ++counts.duplicated;
+      continue;
+    }
+    TKxString *held = TObjectRBTree<TKxString>::ValueOf(table.Find(entry.get()));
+    if (!held) {
+      table.Add(entry.release());
+      ++counts.added;
+    } else if (merge.replaces(*held, *entry)) {
+      held->Assign(*entry);
+      ++counts.modified;
+    }
+  }
 }
 
 }  // namespace assigned_numbers

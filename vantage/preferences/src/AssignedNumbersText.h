@@ -3,11 +3,17 @@
 // capitalisation of a vendor's word and the phrase rules of short names.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/KxString.h"
+#include "common/RBTree.h"
 
 namespace assigned_numbers {
 
@@ -53,5 +59,27 @@ struct TPhraseRule {
 // The short name of the first rule whose phrase the name contains.
 [[nodiscard]] std::optional<std::string> ApplyPhraseRules(std::span<const TPhraseRule> rules,
                                                           std::string_view name);
+
+// How one list merges into a table.
+struct TListMerge {
+  // The entry the line at index makes (it may consume following lines), or null.
+  std::function<std::unique_ptr<TKxString>(const std::vector<std::string> &lines, size_t &index)> makeEntry;
+  // The entry's key in the table.
+  std::function<int64_t(const TKxString &)> key;
+  // Whether a new entry replaces the one the table holds under its key.
+  std::function<bool(const TKxString &held, const TKxString &fresh)> replaces;
+};
+struct TMergeCounts {
+  int32_t added = 0;
+  int32_t modified = 0;
+  int32_t duplicated = 0;
+};
+
+// Merges a list file into the table: an entry whose key the file gave
+// before counts as duplicated; a new key is added; a held entry takes over
+// the new one's fields when replaces says so. The whole file is read first,
+// so a missing or unreadable file changes nothing; the error text says why.
+void MergeListFile(const std::string &path, const TListMerge &merge, TObjectRBTree<TKxString> &table,
+                   std::string &error, TMergeCounts &counts);
 
 }  // namespace assigned_numbers

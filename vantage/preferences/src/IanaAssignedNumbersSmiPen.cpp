@@ -2,12 +2,9 @@
 // four-line list and the short names of organisations.
 #include "preferences/IanaAssignedNumbersSmiPen.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <unordered_set>
 
 #include "AssignedNumbersText.h"
 #include "common/StaticTypes.h"
@@ -184,37 +181,24 @@ void TIanaAssignedNumbersSmiPen::ParseIanaSmiPenFileAndMerge(const std::string &
                                                              int32_t &nAddedEntries,
                                                              int32_t &nModifiedEntries,
                                                              int32_t &nDuplicatedEntries, bool) {
-  sErrorMessage.clear();
-  nAddedEntries = nModifiedEntries = nDuplicatedEntries = 0;
-  struct stat info {};
-  if (stat(sTxtFileName.c_str(), &info) != 0) {
-    sErrorMessage = "Error: File [" + sTxtFileName + "] does not exist.";
-    return;
-  }
-  std::optional<std::vector<std::string>> lines = an::ReadListLines(sTxtFileName);
-  if (!lines) {
-    sErrorMessage = "Error: File [" + sTxtFileName + "] could not be read.";
-    return;
-  }
-  std::unordered_set<int32_t> numbersOfThisFile;
-  std::array<std::string_view, 4> window;
-  for (const std::string &line : *lines) {
-    window = {window[1], window[2], window[3], line};
+  an::TListMerge merge;
+  // Each line ends a window of the last four; names that say "Unassigned" are no entries.
+  merge.makeEntry = [](const std::vector<std::string> &lines, size_t &index) -> std::unique_ptr<TKxString> {
+    std::array<std::string_view, 4> window;
+    for (size_t k = 0; k < 4; ++k)
+      if (index + k >= 3) window[k] = lines[index + k - 3];
     std::unique_ptr<TKxString> entry = MakeEntry(window);
-    if (!entry || entry->Str().empty() || entry->Str().find("Unassigned") != std::string::npos) continue;
-    if (!numbersOfThisFile.insert(entry->TagInt).second) {
-      ++nDuplicatedEntries;
-      continue;
-    }
-    TKxString *held = TObjectRBTree<TKxString>::ValueOf(FSmiPenMap.Find(entry.get()));
-    if (!held) {
-      FSmiPenMap.Add(entry.release());
-      ++nAddedEntries;
-    } else if (held->Str() != entry->Str()) {
-      held->Assign(*entry);
-      ++nModifiedEntries;
-    }
-  }
+    if (!entry || entry->Str().empty() || entry->Str().find("Unassigned") != std::string::npos)
+      return nullptr;
+    return entry;
+  };
+  merge.key = [](const TKxString &entry) { return entry.TagInt; };
+  merge.replaces = [](const TKxString &held, const TKxString &fresh) { return held.Str() != fresh.Str(); };
+  an::TMergeCounts counts;
+  an::MergeListFile(sTxtFileName, merge, FSmiPenMap, sErrorMessage, counts);
+  nAddedEntries = counts.added;
+  nModifiedEntries = counts.modified;
+  nDuplicatedEntries = counts.duplicated;
 }
 
 bool TIanaAssignedNumbersSmiPen::LoadFromFileXml(const std::string &sFileName, bool) {

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <memory>
-#include <unordered_set>
 
 #include "AssignedNumbersText.h"
 #include "common/StaticTypes.h"
@@ -178,37 +177,20 @@ void TIeeeAssignedNumbersHwAddress::ParseIeeeFileAndMerge(const std::string &sTx
                                                           std::string &sErrorMessage, int32_t &nAddedEntries,
                                                           int32_t &nModifiedEntries,
                                                           int32_t &nDuplicatedEntries, bool bTwoLineFormat) {
-  sErrorMessage.clear();
-  nAddedEntries = nModifiedEntries = nDuplicatedEntries = 0;
-  struct stat info {};
-  if (stat(sTxtFileName.c_str(), &info) != 0) {
-    sErrorMessage = "Error: File [" + sTxtFileName + "] does not exist.";
-    return;
-  }
-  // The whole list is read before anything is merged, so a list that cannot
-  // be read changes nothing.
-  std::optional<std::vector<std::string>> lines = an::ReadListLines(sTxtFileName);
-  if (!lines) {
-    sErrorMessage = "Error: File [" + sTxtFileName + "] could not be read.";
-    return;
-  }
-  std::unordered_set<int64_t> startsOfThisFile;
-  for (size_t i = 0; i < lines->size(); ++i) {
-    std::unique_ptr<TKxString> entry = MakeEntry(*lines, i, bTwoLineFormat);
-    if (!entry) continue;
-    if (!startsOfThisFile.insert(entry->TagInt64).second) {
-      ++nDuplicatedEntries;
-      continue;
-    }
-    TKxString *held = TObjectRBTree<TKxString>::ValueOf(FHwAddrMap.Find(entry.get()));
-    if (!held) {
-      FHwAddrMap.Add(entry.release());
-      ++nAddedEntries;
-    } else if (held->Str() != entry->Str() && entry->Str() != kRegistrationShortName) {
-      held->Assign(*entry);
-      ++nModifiedEntries;
-    }
-  }
+  an::TListMerge merge;
+  merge.makeEntry = [bTwoLineFormat](const std::vector<std::string> &lines, size_t &index) {
+    return MakeEntry(lines, index, bTwoLineFormat);
+  };
+  merge.key = [](const TKxString &entry) { return entry.TagInt64; };
+  // The registration authority's own name never replaces a block's.
+  merge.replaces = [](const TKxString &held, const TKxString &fresh) {
+    return held.Str() != fresh.Str() && fresh.Str() != kRegistrationShortName;
+  };
+  an::TMergeCounts counts;
+  an::MergeListFile(sTxtFileName, merge, FHwAddrMap, sErrorMessage, counts);
+  nAddedEntries = counts.added;
+  nModifiedEntries = counts.modified;
+  nDuplicatedEntries = counts.duplicated;
 }
 
 // The address's 36-bit block, else its 24-bit block; the block must hold the
@@ -227,8 +209,16 @@ bool TIeeeAssignedNumbersHwAddress::FindOctets(const smiOCTETS &Octets, std::str
     entry = TObjectRBTree<TKxString>::ValueOf(FHwAddrMap.Find(&probe));
   }
   if (!entry || address > entry->TagInt64_2) return false;
-  sOutputText = " [" + entry->Str() + "_" + HexByte(address >> 16) + ":" + HexByte(address >> 8) + ":" +
-                HexByte(address) + "]";
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char octets[9] = {};
+  for (int i = 0; i < 3; ++i) {
+    const auto octet = static_cast<int>((address >> (16 - 8 * i)) & 255);
+    octets[3 * i] = kDigits[octet >> 4];
+    octets[3 * i + 1] = kDigits[octet & 15];
+    octets[3 * i + 2] = i < 2 ? ':' : ']';
+  }
+  sOutputText.reserve(entry->Str().size() + 12);
+  sOutputText.append(" [").append(entry->Str()).append("_").append(octets, 9);
   return true;
 }
 

@@ -43,8 +43,8 @@ bool TPreferenceRegistry::WriteText(const std::string &subKey, const char *name,
   HKEY key = Key(subKey);
   DWORD type = 0;
   std::string current;
-  if (key && RegQueryValueEx(key, name, nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS && type == REG_SZ &&
-      ReadRegistryString(key, name, &current) && current == text)
+  if (key && RegQueryValueEx(key, name, nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
+      type == REG_SZ && ReadRegistryString(key, name, &current) && current == text)
     return true;
   return key && RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()),
                               static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;

@@ -73,44 +73,53 @@ TAssignedNumbersUpdate TPreferencesDlg::UpdateIeeeIab36List(const std::string &u
   return UpdateIeeeList(url, "IeeeAssignedNumbersIab36.txt", true);
 }
 
-// A list that cannot be read ends the update with its message; nothing is
-// merged or saved then.
 TAssignedNumbersUpdate TPreferencesDlg::UpdateIeeeList(const std::string &url, const char *fileName,
                                                        bool twoLineFormat) {
-  TAssignedNumbersUpdate update;
-  if (!ieee_) return update;
+  if (!ieee_) return {};
   ieee_->ReloadFromDiskIfNoLongNames();
-  const std::string path = environment_.UserDataFolder() + "/Ieee/" + fileName;
-  if (!DownloadUrlToFile(url, path)) return update;
-  update.downloaded = true;
-  std::string error;
-  ieee_->ParseIeeeFileAndMerge(path, error, update.added, update.modified, update.duplicated, twoLineFormat);
-  if (!error.empty()) {
-    update.message = error;
-    environment_.ShowMessage(TMessageKind::Error, error);
-    return update;
-  }
-  if (update.added > 0 || update.modified > 0) update.saved = ieee_->SaveToFileXml("");
-  update.message = ShowIeeeUpdateResult(update.saved, update.added, update.modified, update.duplicated);
-  return update;
+  return UpdateList(
+      url, environment_.UserDataFolder() + "/Ieee/" + fileName,
+      [&](const std::string &path, std::string &error, TAssignedNumbersUpdate &u) {
+        ieee_->ParseIeeeFileAndMerge(path, error, u.added, u.modified, u.duplicated, twoLineFormat);
+      },
+      [&] { return ieee_->SaveToFileXml(""); },
+      [&](const TAssignedNumbersUpdate &u) {
+        return ShowIeeeUpdateResult(u.saved, u.added, u.modified, u.duplicated);
+      });
 }
 
 TAssignedNumbersUpdate TPreferencesDlg::UpdateIanaSmiPenList(const std::string &url) {
-  TAssignedNumbersUpdate update;
-  if (!iana_) return update;
+  if (!iana_) return {};
   iana_->ReloadFromDiskIfNoLongNames();
-  const std::string path = environment_.UserDataFolder() + "/Iana/IanaAssignedNumbersSmiPen.txt";
+  return UpdateList(
+      url, environment_.UserDataFolder() + "/Iana/IanaAssignedNumbersSmiPen.txt",
+      [&](const std::string &path, std::string &error, TAssignedNumbersUpdate &u) {
+        iana_->ParseIanaSmiPenFileAndMerge(path, error, u.added, u.modified, u.duplicated, false);
+      },
+      [&] { return iana_->SaveToFileXml(""); },
+      [&](const TAssignedNumbersUpdate &u) {
+        return ShowIanaUpdateResult(u.saved, u.added, u.modified, u.duplicated);
+      });
+}
+
+// A list that cannot be read ends the update with its message; nothing is
+// saved then.
+TAssignedNumbersUpdate TPreferencesDlg::UpdateList(
+    const std::string &url, const std::string &path, const TListMergeStep &merge,
+    const std::function<bool()> &save,
+    const std::function<std::string(const TAssignedNumbersUpdate &)> &show) {
+  TAssignedNumbersUpdate update;
   if (!DownloadUrlToFile(url, path)) return update;
   update.downloaded = true;
   std::string error;
-  iana_->ParseIanaSmiPenFileAndMerge(path, error, update.added, update.modified, update.duplicated, false);
+  merge(path, error, update);
   if (!error.empty()) {
     update.message = error;
     environment_.ShowMessage(TMessageKind::Error, error);
     return update;
   }
-  if (update.added > 0 || update.modified > 0) update.saved = iana_->SaveToFileXml("");
-  update.message = ShowIanaUpdateResult(update.saved, update.added, update.modified, update.duplicated);
+  if (update.added > 0 || update.modified > 0) update.saved = save();
+  update.message = show(update);
   return update;
 }
 

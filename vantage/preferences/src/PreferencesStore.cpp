@@ -42,8 +42,7 @@ void TPreferencesDlg::ReadGroup(const char *name) {
     if (setting.kind == K::PortList || setting.kind == K::MachineValue) continue;
     std::string text;
     const bool stored =
-        setting.storage != S::NotStored &&
-        registry.ReadText(setting.subKey, setting.valueName, text);
+        setting.storage != S::NotStored && registry.ReadText(setting.subKey, setting.valueName, text);
     if (IsTextKind(setting.kind)) {
       setting.field.setText(fields, stored ? text : DefaultText(setting, environment_));
     } else {

@@ -34,7 +34,8 @@ class TTestReport : public IReportWindow {
  public:
   explicit TTestReport(TReportRecord &record) : record_(record) {}
   void SetCaption(const std::string &caption) override { record_.caption = caption; }
-  void SetNewColumnNames(const std::string &name, const std::string &value, const std::string &comment) override {
+  void SetNewColumnNames(const std::string &name, const std::string &value,
+                         const std::string &comment) override {
     record_.columns = {name, value, comment};
   }
   void AddItem(const std::string &name, const std::string &value, const std::string &comment,
@@ -146,7 +147,8 @@ struct TStoredValue {
 inline bool SetValue(HKEY hive, const std::string &path, const std::string &name, DWORD type,
                      const std::string &bytes) {
   HKEY key = nullptr;
-  if (RegCreateKeyEx(hive, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyEx(hive, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
     return false;
   LONG rc = RegSetValueEx(key, name.c_str(), 0, type, reinterpret_cast<const BYTE *>(bytes.data()),
                           static_cast<DWORD>(bytes.size()));
@@ -161,7 +163,8 @@ inline bool SetText(const std::string &subKey, const std::string &name, const st
 }
 
 inline bool SetDword(HKEY hive, const std::string &path, const std::string &name, DWORD value) {
-  return SetValue(hive, path, name, REG_DWORD, std::string(reinterpret_cast<const char *>(&value), sizeof value));
+  return SetValue(hive, path, name, REG_DWORD,
+                  std::string(reinterpret_cast<const char *>(&value), sizeof value));
 }
 
 inline std::optional<TStoredValue> GetValue(HKEY hive, const std::string &path, const std::string &name) {

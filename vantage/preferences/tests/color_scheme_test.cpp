@@ -12,10 +12,20 @@
 
 namespace {
 
-const char *const kItemNames[] = {"marker",         "number",       "oid",           "syntax",
-                                  "value",          "extended",     "error",         "normal_text",
-                                  "transport_info", "operation",    "protocol_info", "important_text",
-                                  "informational_text", "module"};
+const char *const kItemNames[] = {"marker",
+                                  "number",
+                                  "oid",
+                                  "syntax",
+                                  "value",
+                                  "extended",
+                                  "error",
+                                  "normal_text",
+                                  "transport_info",
+                                  "operation",
+                                  "protocol_info",
+                                  "important_text",
+                                  "informational_text",
+                                  "module"};
 
 class ColorScheme : public ::testing::Test {
  protected:
@@ -38,9 +48,10 @@ class ColorScheme : public ::testing::Test {
   static void Write(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
 
   // A scheme document with the given colors content.
-  static std::string Scheme(const std::string &colors, const std::string &root = "korinex_vantage_query_results_color_scheme",
-                            const std::string &version = "1.0", const std::string &font =
-                                "<font><name>Courier New</name><size>12</size></font>") {
+  static std::string Scheme(
+      const std::string &colors, const std::string &root = "korinex_vantage_query_results_color_scheme",
+      const std::string &version = "1.0",
+      const std::string &font = "<font><name>Courier New</name><size>12</size></font>") {
     return "<?xml version=\"1.0\"?><" + root + " version=\"" + version +
            "\"><general><time>x</time></general>" + font + "<colors>" + colors + "</colors></" + root + ">";
   }
@@ -65,15 +76,18 @@ TEST_F(ColorScheme, ASavedSchemeIsWellFormedListsTheItemsInOrderAndReloadsEqual)
 
   const std::string text = Read(path);
   std::vector<std::pair<int, std::string>> comments;
-  for (size_t at = text.find("<!-- Color: "); at != std::string::npos; at = text.find("<!-- Color: ", at + 1)) {
+  for (size_t at = text.find("<!-- Color: "); at != std::string::npos;
+       at = text.find("<!-- Color: ", at + 1)) {
     const size_t number = at + 12, dash = text.find(" - ", number), end = text.find(" -->", dash);
-    comments.emplace_back(std::stoi(text.substr(number, dash - number)), text.substr(dash + 3, end - dash - 3));
+    comments.emplace_back(std::stoi(text.substr(number, dash - number)),
+                          text.substr(dash + 3, end - dash - 3));
   }
   ASSERT_EQ(comments.size(), 14u);
   for (int i = 0; i < 14; ++i) EXPECT_EQ(comments[i], std::make_pair(i + 1, std::string(kItemNames[i])));
   const size_t marker = text.find(">255</color_rgb>");
   ASSERT_NE(marker, std::string::npos) << text;
-  const std::string rgb = text.substr(text.rfind("<color_rgb", marker), marker - text.rfind("<color_rgb", marker));
+  const std::string rgb =
+      text.substr(text.rfind("<color_rgb", marker), marker - text.rfind("<color_rgb", marker));
   for (const char *attribute : {"r=\"$FF\"", "g=\"$00\"", "b=\"$00\""})
     EXPECT_NE(rgb.find(attribute), std::string::npos) << rgb;
   EXPECT_NE(text.find("<strikeout>true</strikeout>"), std::string::npos);
@@ -104,9 +118,8 @@ TEST_F(ColorScheme, RefusedDocumentsLeaveTheColoursAsTheyWere) {
       {"root in another letter case", Scheme(entry, "Korinex_Vantage_Query_Results_Color_Scheme")},
       {"version 1.1", Scheme(entry, "korinex_vantage_query_results_color_scheme", "1.1")},
       {"no font", Scheme(entry, "korinex_vantage_query_results_color_scheme", "1.0", "")},
-      {"no general",
-       "<korinex_vantage_query_results_color_scheme version=\"1.0\"><font/><colors>" + entry +
-           "</colors></korinex_vantage_query_results_color_scheme>"},
+      {"no general", "<korinex_vantage_query_results_color_scheme version=\"1.0\"><font/><colors>" + entry +
+                         "</colors></korinex_vantage_query_results_color_scheme>"},
       {"not XML", "<korinex_vantage_query_results_color_scheme version=\"1.0\">"},
       {"another root", "<qcs version=\"1.0\"><general/><font/><colors>" + entry + "</colors></qcs>"},
   };

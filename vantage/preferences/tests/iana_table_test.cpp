@@ -35,13 +35,15 @@ TCounts Merge(TIanaAssignedNumbersSmiPen &table, const std::string &path) {
 
 std::string ShortNameOf(const TIanaAssignedNumbersSmiPen &table, int32_t number) {
   for (auto *node = table.Entries().First(); node; node = table.Entries().Next(node))
-    if (TObjectRBTree<TKxString>::ValueOf(node)->TagInt == number) return TObjectRBTree<TKxString>::ValueOf(node)->Str();
+    if (TObjectRBTree<TKxString>::ValueOf(node)->TagInt == number)
+      return TObjectRBTree<TKxString>::ValueOf(node)->Str();
   return "<none>";
 }
 
 // One assignment in IANA's layout.
 std::string Assignment(const std::string &number, const std::string &organisation,
-                       const std::string &contact = "Jane Doe", const std::string &email = "jane&example.org") {
+                       const std::string &contact = "Jane Doe",
+                       const std::string &email = "jane&example.org") {
   return number + "\n  " + organisation + "\n    " + contact + "\n      " + email + "\n";
 }
 
@@ -99,7 +101,8 @@ TEST_F(IanaTable, TheRealAssignmentsMerge) {
   for (const auto &[number, name] : names) {
     if (held.count(number)) continue;
     ++missing;
-    EXPECT_EQ(std::count_if(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }),
+    EXPECT_EQ(std::count_if(name.begin(), name.end(),
+                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }),
               0)
         << number << " " << name;
   }
@@ -122,12 +125,13 @@ TEST_F(IanaTable, TheRealAssignmentsMerge) {
 }
 
 TEST_F(IanaTable, TheListsOddCases) {
-  const std::string path = List("header\n\n" + Assignment("0", "Reserved", "Internet Assigned Numbers Authority") +
-                                Assignment("1", "Unassigned") + Assignment("2", "Foo Unassigned Bar") +
-                                Assignment("3", "Acme Corp.") + Assignment("3", "Acme Again") +
-                                // an organisation line that happens to be a number
-                                "4\n  12345\n    Some One\n      one&example.org\n" +
-                                Assignment("5", "FOO & BAR Labs") + Assignment("6", "Cut Off Ltd").substr(0, 20));
+  const std::string path =
+      List("header\n\n" + Assignment("0", "Reserved", "Internet Assigned Numbers Authority") +
+           Assignment("1", "Unassigned") + Assignment("2", "Foo Unassigned Bar") +
+           Assignment("3", "Acme Corp.") + Assignment("3", "Acme Again") +
+           // an organisation line that happens to be a number
+           "4\n  12345\n    Some One\n      one&example.org\n" + Assignment("5", "FOO & BAR Labs") +
+           Assignment("6", "Cut Off Ltd").substr(0, 20));
   TIanaAssignedNumbersSmiPen table;
   TCounts c = Merge(table, path);
   EXPECT_EQ(c.added, 4);
@@ -189,11 +193,12 @@ TEST_F(IanaTable, TheTableFileKeepsNumbersAndShortNames) {
   EXPECT_EQ(loaded.Count(), 3u);
 
   const std::string path = temp_.Path("pens.xml").string();
-  std::ofstream(path) << "<korinex_vantage_iana_assigned_numbers_smi_private_enterprise_numbers version=\"1.0\">"
-                         "<general/><pens><pen n=\"No id\"/><pen id=\"-1\" n=\"Minus one\"/>"
-                         "<pen id=\"x\" n=\"Not a number\"/><pen id=\"7\"/><pen id=\"8\" n=\"Eight\"/>"
-                         "<pen id=\"8\" n=\"Eight again\"/></pens>"
-                         "</korinex_vantage_iana_assigned_numbers_smi_private_enterprise_numbers>";
+  std::ofstream(path)
+      << "<korinex_vantage_iana_assigned_numbers_smi_private_enterprise_numbers version=\"1.0\">"
+         "<general/><pens><pen n=\"No id\"/><pen id=\"-1\" n=\"Minus one\"/>"
+         "<pen id=\"x\" n=\"Not a number\"/><pen id=\"7\"/><pen id=\"8\" n=\"Eight\"/>"
+         "<pen id=\"8\" n=\"Eight again\"/></pens>"
+         "</korinex_vantage_iana_assigned_numbers_smi_private_enterprise_numbers>";
   ASSERT_TRUE(loaded.LoadFromFileXml(path, false));
   ASSERT_EQ(loaded.Count(), 1u);
   EXPECT_EQ(ShortNameOf(loaded, 8), "Eight");
@@ -211,7 +216,8 @@ TEST_F(IanaTable, TheViewListsNumbersAndNames) {
   report = environment.CreateReportWindow();
   table.IanaAssignedNumbersSmiPenView(*report);
   ASSERT_EQ(environment.report.rows.size(), 2u);
-  EXPECT_EQ(environment.report.rows[0], std::make_tuple(std::string("9"), std::string("CiscoSystems"), std::string(), -1));
+  EXPECT_EQ(environment.report.rows[0],
+            std::make_tuple(std::string("9"), std::string("CiscoSystems"), std::string(), -1));
 }
 
 }  // namespace

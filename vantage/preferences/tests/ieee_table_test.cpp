@@ -61,7 +61,8 @@ TListFacts ReadFacts(const fs::path &file, bool twoLine) {
       if (!std::getline(in, next)) break;
       const size_t base = next.find("(base 16)");
       const std::string range = base == std::string::npos ? "" : TrimSpace(next.substr(0, base));
-      if (range.size() != 13 || range[6] != '-' || !IsHex(range.substr(0, 6)) || !IsHex(range.substr(7))) continue;
+      if (range.size() != 13 || range[6] != '-' || !IsHex(range.substr(0, 6)) || !IsHex(range.substr(7)))
+        continue;
       digits += range.substr(0, 6);
     } else {
       digits += "000000";
@@ -94,7 +95,8 @@ std::string LastOctets(int64_t address) {
 
 const TKxString *EntryAt(const TIeeeAssignedNumbersHwAddress &table, int64_t start) {
   for (auto *node = table.Entries().First(); node; node = table.Entries().Next(node))
-    if (TObjectRBTree<TKxString>::ValueOf(node)->TagInt64 == start) return TObjectRBTree<TKxString>::ValueOf(node);
+    if (TObjectRBTree<TKxString>::ValueOf(node)->TagInt64 == start)
+      return TObjectRBTree<TKxString>::ValueOf(node);
   return nullptr;
 }
 
@@ -155,8 +157,7 @@ TEST_F(IeeeTable, DebiansListsMergeWithTheCountsTheirLinesGive) {
       ASSERT_NE(entry, nullptr);
       EXPECT_EQ(entry->GetString(2), name);
       const int64_t address = start + (list.twoLine ? 0x123 : 0x123456);
-      EXPECT_EQ(Find(table, address), " [" + entry->Str() + "_" + LastOctets(address) + "]")
-          << name;
+      EXPECT_EQ(Find(table, address), " [" + entry->Str() + "_" + LastOctets(address) + "]") << name;
     }
   }
 }
@@ -171,7 +172,8 @@ TEST_F(IeeeTable, AllThreeListsTogetherFindTheBlockOfEveryAddress) {
   // A 36-bit block at the start of a held 24-bit prefix takes that prefix's place.
   size_t replacing = 0;
   for (const auto &[start, name] : oui36.firstName)
-    if ((start & 0xFFFFFF) == 0 && EntryAt(table, start) && EntryAt(table, start)->TagInt == kIeeeBlock36) ++replacing;
+    if ((start & 0xFFFFFF) == 0 && EntryAt(table, start) && EntryAt(table, start)->TagInt == kIeeeBlock36)
+      ++replacing;
   EXPECT_EQ(table.Count(), before + static_cast<size_t>(merged.added));
   EXPECT_EQ(static_cast<size_t>(merged.added) + replacing, oui36.firstName.size());
   EXPECT_EQ(static_cast<size_t>(merged.modified), replacing);
@@ -205,14 +207,16 @@ TEST_F(IeeeTable, ShortNamesFollowTheRules) {
       {"7 Layers AG", "7Layers"},
       {"Cisco Systems, Inc", "Cisco"},
   };
-  for (const auto &[name, expected] : cases) EXPECT_EQ(TIeeeAssignedNumbersHwAddress::ShortName(name), expected) << name;
+  for (const auto &[name, expected] : cases)
+    EXPECT_EQ(TIeeeAssignedNumbersHwAddress::ShortName(name), expected) << name;
 }
 
 TEST_F(IeeeTable, TheRegistrationAuthoritysPrefixAndItsFirst36BitBlock) {
   const std::string parent = List("oui.txt", "70-B3-D5   (hex)\t\tIEEE REGISTRATION AUTHORITY\r\n");
-  const std::string blocks = List("oui36.txt",
-                                  "70-B3-D5   (hex)\t\tAcme Widgets\r\n000000-000FFF     (base 16)\t\tAcme Widgets\r\n"
-                                  "\r\n70-B3-D5   (hex)\t\tFoo Gadgets\r\n001000-001FFF     (base 16)\t\tFoo Gadgets\r\n");
+  const std::string blocks =
+      List("oui36.txt",
+           "70-B3-D5   (hex)\t\tAcme Widgets\r\n000000-000FFF     (base 16)\t\tAcme Widgets\r\n"
+           "\r\n70-B3-D5   (hex)\t\tFoo Gadgets\r\n001000-001FFF     (base 16)\t\tFoo Gadgets\r\n");
   const int64_t prefix = 0x70B3D5000000;
   {
     // The 24-bit list first: the first 36-bit block replaces the parent.
@@ -271,8 +275,9 @@ TEST_F(IeeeTable, DuplicatesNamesAndCutOffLines) {
   // Two-line lists: an entry line at the end or before an empty line makes nothing.
   TIeeeAssignedNumbersHwAddress twoLine;
   c = Merge(twoLine,
-            List("cut.txt", "11-22-33   (hex)\t\tA\n\n11-22-34   (hex)\t\tB\n000000-000FFF     (base 16)\t\tB\n"
-                            "11-22-35   (hex)\t\tC"),
+            List("cut.txt",
+                 "11-22-33   (hex)\t\tA\n\n11-22-34   (hex)\t\tB\n000000-000FFF     (base 16)\t\tB\n"
+                 "11-22-35   (hex)\t\tC"),
             true);
   EXPECT_EQ(c.added, 1);
   EXPECT_EQ(twoLine.Count(), 1u);
@@ -377,8 +382,9 @@ TEST_F(IeeeTable, DamagedTableFilesLoadWhatTheyCan) {
   EXPECT_TRUE(table.LoadFromFileXml(path, true));
   ASSERT_EQ(table.Count(), 1u);
   EXPECT_EQ(EntryAt(table, 0xACDE48000000)->Str(), "First");
-  std::ofstream(path) << "<korinex_vantage_ieee_assigned_numbers_hw_addresses version=\"1.1\"><general/><macs>"
-                         "<mac m=\"AC:DE:48\" n=\"First\"/></macs></korinex_vantage_ieee_assigned_numbers_hw_addresses>";
+  std::ofstream(path)
+      << "<korinex_vantage_ieee_assigned_numbers_hw_addresses version=\"1.1\"><general/><macs>"
+         "<mac m=\"AC:DE:48\" n=\"First\"/></macs></korinex_vantage_ieee_assigned_numbers_hw_addresses>";
   EXPECT_FALSE(table.LoadFromFileXml(path, true));
   EXPECT_EQ(table.Count(), 0u);
 }
@@ -392,14 +398,15 @@ TEST_F(IeeeTable, TheViewListsEveryEntryOrSaysThereIsNone) {
   EXPECT_EQ(environment.report.columns,
             (std::vector<std::string>{"MAC Address (Prefix)", "Short Name", "Name"}));
   ASSERT_EQ(environment.report.rows.size(), 1u);
-  EXPECT_EQ(environment.report.rows[0], std::make_tuple(std::string(), std::string("No entries"), std::string(), 35));
+  EXPECT_EQ(environment.report.rows[0],
+            std::make_tuple(std::string(), std::string("No entries"), std::string(), 35));
   EXPECT_TRUE(environment.report.shown);
   Merge(table, List("oui.txt", "AC-DE-49   (hex)\t\tFoo Bar\nAC-DE-48   (hex)\t\tACME\n"), false);
   report = environment.CreateReportWindow();
   table.IeeeAssignedNumbersHwAddressesView(*report);
   ASSERT_EQ(environment.report.rows.size(), 2u);
-  EXPECT_EQ(environment.report.rows[0], std::make_tuple(std::string("AC:DE:48"), std::string("Acme"),
-                                                        std::string("ACME"), -1));
+  EXPECT_EQ(environment.report.rows[0],
+            std::make_tuple(std::string("AC:DE:48"), std::string("Acme"), std::string("ACME"), -1));
 }
 
 }  // namespace

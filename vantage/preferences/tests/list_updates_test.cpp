@@ -60,12 +60,14 @@ TEST(DownloadUrl, OnlyHttpAndHttpsAddressesAreTaken) {
   for (const auto &[text, https, host, port, target] : cases) {
     auto url = ParseDownloadUrl(text);
     ASSERT_TRUE(url) << text;
-    EXPECT_EQ(std::make_tuple(url->https, url->host, url->port, url->target), std::make_tuple(https, host, port, target))
+    EXPECT_EQ(std::make_tuple(url->https, url->host, url->port, url->target),
+              std::make_tuple(https, host, port, target))
         << text;
   }
-  for (const char *bad : {"", "ftp://example.org/x", "file:///etc/passwd", "example.org/x", "http://",
-                          "http://user:secret@example.org/", "http://example.org:0/", "http://example.org:99999/",
-                          "http://example.org/a b", "http://[::1/", "http://[example]/", "http://a:b:c/"})
+  for (const char *bad :
+       {"", "ftp://example.org/x", "file:///etc/passwd", "example.org/x", "http://",
+        "http://user:secret@example.org/", "http://example.org:0/", "http://example.org:99999/",
+        "http://example.org/a b", "http://[::1/", "http://[example]/", "http://a:b:c/"})
     EXPECT_FALSE(ParseDownloadUrl(bad)) << bad;
 }
 
@@ -82,7 +84,9 @@ class Downloads : public ::testing::Test {
     fs::create_directories(temp_.Path("user/Iana"));
   }
   void TearDown() override { QuillCleanup(); }
-  std::string Url(const std::string &path) const { return "http://127.0.0.1:" + std::to_string(server_.Port()) + path; }
+  std::string Url(const std::string &path) const {
+    return "http://127.0.0.1:" + std::to_string(server_.Port()) + path;
+  }
   std::string Target() const { return temp_.Path("list.txt").string(); }
 
   // Runs the download window as its caller does and gives its result.
@@ -130,9 +134,11 @@ TEST_F(Downloads, FailuresKeepTheOldFileAndReportOnce) {
   LoopbackHttpServer other;
   ASSERT_TRUE(other.Start("127.0.0.2"));
   server_.Silent("/stalled");
-  server_.AnswerRaw("/short", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nonly fifty bytes, far fewer than a hundred.......");
-  server_.AnswerRaw("/elsewhere", "HTTP/1.0 301 Moved\r\nLocation: http://127.0.0.2:" + std::to_string(other.Port()) +
-                                      "/oui.txt\r\n\r\n");
+  server_.AnswerRaw(
+      "/short",
+      "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nonly fifty bytes, far fewer than a hundred.......");
+  server_.AnswerRaw("/elsewhere", "HTTP/1.0 301 Moved\r\nLocation: http://127.0.0.2:" +
+                                      std::to_string(other.Port()) + "/oui.txt\r\n\r\n");
   server_.AnswerRaw("/huge", "HTTP/1.0 200 OK\r\nContent-Length: 5000\r\n\r\n" + std::string(5000, 'h'));
   server_.Answer("/unsized", std::string(5000, 'u'));
   server_.AnswerRaw("/missing", "HTTP/1.0 404 Not Found\r\n\r\nnope");
@@ -178,7 +184,8 @@ TEST_F(Downloads, AbortEndsTheTransferAtTheNextProgressReport) {
   form.FormShow();
   const auto start = std::chrono::steady_clock::now();
   form.RunTransfer();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));  // before the idle time-out
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(1400));  // before the idle time-out
   EXPECT_FALSE(form.bFDownloadSucceeded);
   EXPECT_TRUE(form.bFError);
   EXPECT_FALSE(form.bFDownloading);
@@ -192,10 +199,11 @@ TEST_F(Downloads, HttpsVerifiesTheServersCertificate) {
   fs::create_directories(folder);
   const std::string openssl = kxtest::FindTool("openssl");
   const std::string key = (folder / "server.key").string(), cert = (folder / "server.pem").string();
-  ASSERT_EQ(kxtest::RunCommand({openssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=localhost",
-                                "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"},
-                               30000),
+  ASSERT_EQ(kxtest::RunCommand(
+                {openssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                 "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=localhost", "-addext",
+                 "subjectAltName=DNS:localhost,IP:127.0.0.1"},
+                30000),
             0);
   std::ofstream(folder / "oui.txt") << "AC-DE-48   (hex)\t\tACME\n";
   const int port = kxtest::FreeLoopbackPort();
@@ -204,8 +212,9 @@ TEST_F(Downloads, HttpsVerifiesTheServersCertificate) {
   options.workingDir = folder.string();
   options.pipeStdout = true;
   options.pipeStdin = true;
-  ASSERT_TRUE(server.Start(openssl, {"s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-WWW", "-cert", cert,
-                                     "-key", key, "-quiet"},
+  ASSERT_TRUE(server.Start(openssl,
+                           {"s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-WWW", "-cert", cert,
+                            "-key", key, "-quiet"},
                            options));
   ASSERT_TRUE(kxtest::WaitFor([&] { return Listening(port); }, 10000, 50));
   const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/oui.txt";
@@ -243,8 +252,9 @@ class ListUpdates : public Downloads {
 
 TEST_F(ListUpdates, AnIeeeUpdateFetchesMergesSavesAndReports) {
   const std::string first = "AA-00-01   (hex)\t\tFirst\nAA-00-02   (hex)\t\tSecond\n";
-  const std::string second = "AA-00-01   (hex)\t\tChanged One\nAA-00-02   (hex)\t\tChanged Two\n"
-                             "AA-00-03   (hex)\t\tThird\nAA-00-04   (hex)\t\tFourth\nAA-00-05   (hex)\t\tFifth\n";
+  const std::string second =
+      "AA-00-01   (hex)\t\tChanged One\nAA-00-02   (hex)\t\tChanged Two\n"
+      "AA-00-03   (hex)\t\tThird\nAA-00-04   (hex)\t\tFourth\nAA-00-05   (hex)\t\tFifth\n";
   server_.Answer("/first/oui.txt", first);
   server_.Answer("/second/oui.txt", second);
   server_.Answer("/again/oui.txt", second + second);
@@ -261,11 +271,13 @@ TEST_F(ListUpdates, AnIeeeUpdateFetchesMergesSavesAndReports) {
 
   update = store_->UpdateIeeeOui24List(Url("/again/oui.txt"));
   EXPECT_FALSE(update.saved);
-  EXPECT_EQ(update.message,
-            "No new Hardware MAC Address entries added.\r\n\r\n5 duplicated Hardware MAC Address entries detected "
-            "in the source file.");
+  EXPECT_EQ(
+      update.message,
+      "No new Hardware MAC Address entries added.\r\n\r\n5 duplicated Hardware MAC Address entries detected "
+      "in the source file.");
   // Every update sent one GET, and nothing else was asked for.
-  EXPECT_EQ(server_.Targets(), (std::vector<std::string>{"/first/oui.txt", "/second/oui.txt", "/again/oui.txt"}));
+  EXPECT_EQ(server_.Targets(),
+            (std::vector<std::string>{"/first/oui.txt", "/second/oui.txt", "/again/oui.txt"}));
 
   // The saved table holds what was merged.
   TIeeeAssignedNumbersHwAddress reloaded;
@@ -311,21 +323,24 @@ TEST_F(ListUpdates, FailedDownloadsAndSavesAreReported) {
   update = store_->UpdateIeeeOui24List(Url("/oui.txt"));
   EXPECT_FALSE(update.downloaded);
   ASSERT_EQ(environment_.messages.size(), 1u);
-  EXPECT_EQ(environment_.messages[0].second, "Downloading URL is finished but file is not located on the disk. URL: [" +
-                                                 Url("/oui.txt") + "] File: [" + target + "]");
+  EXPECT_EQ(environment_.messages[0].second,
+            "Downloading URL is finished but file is not located on the disk. URL: [" + Url("/oui.txt") +
+                "] File: [" + target + "]");
 }
 
 TEST_F(ListUpdates, AnIanaUpdateFetchesMergesSavesAndReports) {
-  server_.Answer("/enterprise-numbers",
-                 "0\n  Reserved\n    IANA\n      iana&iana.org\n9\n  ciscoSystems\n    Someone\n      x&cisco.com\n"
-                 "9\n  ciscoSystems\n    Someone\n      x&cisco.com\n");
+  server_.Answer(
+      "/enterprise-numbers",
+      "0\n  Reserved\n    IANA\n      iana&iana.org\n9\n  ciscoSystems\n    Someone\n      x&cisco.com\n"
+      "9\n  ciscoSystems\n    Someone\n      x&cisco.com\n");
   TAssignedNumbersUpdate update = store_->UpdateIanaSmiPenList(Url("/enterprise-numbers"));
   EXPECT_TRUE(update.saved);
   EXPECT_EQ(update.message, "Added 2 IANA SMI Private Enterprise Number entries.");
   update = store_->UpdateIanaSmiPenList(Url("/enterprise-numbers"));
-  EXPECT_EQ(update.message,
-            "No new IANA SMI Private Enterprise entries added.\r\n\r\n1 duplicated IANA SMI Private Enterprise "
-            "entries detected in the source file.");
+  EXPECT_EQ(
+      update.message,
+      "No new IANA SMI Private Enterprise entries added.\r\n\r\n1 duplicated IANA SMI Private Enterprise "
+      "entries detected in the source file.");
   EXPECT_TRUE(fs::exists(temp_.Path("user/Iana/IanaAssignedNumbersSmiPen.txt")));
   TIanaAssignedNumbersSmiPen reloaded;
   ASSERT_TRUE(reloaded.LoadFromFileXml("", false));

@@ -76,15 +76,16 @@ TEST_F(DinvaleSettings, TheServicesDatabaseNamesTheDefaultPort) {
 TEST_F(DinvaleSettings, StoredPortsAreReadByPrefixAndWrittenByTheirIndex) {
   StorePort("PortIp_2", 1162);
   StorePort("PortIp6_3", 2162);
-  StorePort("PortIpx_4", 3162);          // IPX ports are not kept
-  StorePort("PortIp_", 4162);            // nothing after the underscore
-  StorePort("PortIpX_5", 5162);          // a letter after the prefix
-  StorePort("PortIp_anything", 6162);    // any text after the underscore
-  StorePort("PortIp_7", 0);              // zeros are skipped
-  StorePort("PortIp_8", 0x400004A3);     // the disabled bit stays
-  StorePort("PortIp_9", 70000);          // not a port
-  StorePort("PortIp_10", 0x130004A4);    // status and transport bits do not pass
-  ASSERT_TRUE(preftest::SetValue(HKEY_CURRENT_USER, PortsPath(), "PortIp_11", REG_SZ, std::string("7162\0", 5)));
+  StorePort("PortIpx_4", 3162);        // IPX ports are not kept
+  StorePort("PortIp_", 4162);          // nothing after the underscore
+  StorePort("PortIpX_5", 5162);        // a letter after the prefix
+  StorePort("PortIp_anything", 6162);  // any text after the underscore
+  StorePort("PortIp_7", 0);            // zeros are skipped
+  StorePort("PortIp_8", 0x400004A3);   // the disabled bit stays
+  StorePort("PortIp_9", 70000);        // not a port
+  StorePort("PortIp_10", 0x130004A4);  // status and transport bits do not pass
+  ASSERT_TRUE(
+      preftest::SetValue(HKEY_CURRENT_USER, PortsPath(), "PortIp_11", REG_SZ, std::string("7162\0", 5)));
   {
     auto store = Run();
     EXPECT_EQ(store->DinvalePorts(),

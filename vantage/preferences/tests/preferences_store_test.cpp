@@ -42,12 +42,21 @@ class PreferencesStore : public ::testing::Test {
 };
 
 // Fields a group derives on every read, checked on their own.
-const std::set<std::string> kDerived = {
-    "sFGeneralDateTimeShortDateFormat",   "sFGeneralDateTimeLongDateFormat",  "sFGeneralDateTimeShortTimeFormat",
-    "sFGeneralDateTimeLongTimeFormat",    "bFTransportInstalledIp",           "bFTransportInstalledIp6",
-    "bFTransportInstalledIpx",            "bFTransportAvailableIp",           "bFTransportAvailableIp6",
-    "bFTransportAvailableIpx",            "sFFormatDisplayHintDecimalPointChar", "FMibNodeInfoVariableFont.Name",
-    "FMibNodeInfoVariableFont.Size",      "FMibNodeInfoFixedFont.Name",       "FMibNodeInfoFixedFont.Size"};
+const std::set<std::string> kDerived = {"sFGeneralDateTimeShortDateFormat",
+                                        "sFGeneralDateTimeLongDateFormat",
+                                        "sFGeneralDateTimeShortTimeFormat",
+                                        "sFGeneralDateTimeLongTimeFormat",
+                                        "bFTransportInstalledIp",
+                                        "bFTransportInstalledIp6",
+                                        "bFTransportInstalledIpx",
+                                        "bFTransportAvailableIp",
+                                        "bFTransportAvailableIp6",
+                                        "bFTransportAvailableIpx",
+                                        "sFFormatDisplayHintDecimalPointChar",
+                                        "FMibNodeInfoVariableFont.Name",
+                                        "FMibNodeInfoVariableFont.Size",
+                                        "FMibNodeInfoFixedFont.Name",
+                                        "FMibNodeInfoFixedFont.Size"};
 
 TEST_F(PreferencesStore, AnEmptyStoreGivesEveryDefault) {
   auto store = Run();
@@ -58,7 +67,8 @@ TEST_F(PreferencesStore, AnEmptyStoreGivesEveryDefault) {
       EXPECT_EQ(setting.field.getText(fields), DefaultText(setting, environment_))
           << group.name << " " << setting.field.name;
     else
-      EXPECT_EQ(setting.field.getNumber(fields), DefaultNumber(setting)) << group.name << " " << setting.field.name;
+      EXPECT_EQ(setting.field.getNumber(fields), DefaultNumber(setting))
+          << group.name << " " << setting.field.name;
   });
   EXPECT_EQ(store->sGeneralDateTimeShortDateFormat(), "dd.MM.yyyy");
   EXPECT_EQ(store->sGeneralDateTimeLongTimeFormat(), "HH:nn:ss");
@@ -83,9 +93,9 @@ TEST_F(PreferencesStore, AFreshRegistryMatchesThePartsStatements) {
   // Query results: every option on but the compliance check and the two walk options.
   EXPECT_TRUE(store->bLogProtocolInfo() && store->bLogProtocolInfoEx() && store->bLogProtocolOperation() &&
               store->bLogNumbering() && store->bLogTimes() && store->bResolvebindingName() &&
-              store->bResolvebindingValue() && store->bLogBindingValueSyntax() && store->bResultsAutoToggle() &&
-              store->bClearOldQueryResults() && store->bLogValuePrintExtendedInfo() &&
-              store->bLogValuePhysAddressVendorCode());
+              store->bResolvebindingValue() && store->bLogBindingValueSyntax() &&
+              store->bResultsAutoToggle() && store->bClearOldQueryResults() &&
+              store->bLogValuePrintExtendedInfo() && store->bLogValuePhysAddressVendorCode());
   EXPECT_FALSE(store->bLogSyntaxMibComplianceErrors() || store->bWalkAll() || store->bWalkOnArborDblClick());
   EXPECT_EQ(store->LogFont().Name, "MS Sans Serif");
   EXPECT_EQ(store->LogFont().Size, 10);
@@ -95,8 +105,8 @@ TEST_F(PreferencesStore, AFreshRegistryMatchesThePartsStatements) {
   EXPECT_FALSE(store->bResolvedOidsIncludeNumbers() || store->bResolveOidsIncludeSize());
   // Table view: smart instances, marked indexes, polled one row at a time.
   EXPECT_FALSE(store->bTableGridLines() || store->bTableExtendedValueInformation());
-  EXPECT_TRUE(store->bTableSmartInstanceAsText() && store->bTableMarkIndexes() && store->bTableMarkImplied() &&
-              store->bTableSmartPoll());
+  EXPECT_TRUE(store->bTableSmartInstanceAsText() && store->bTableMarkIndexes() &&
+              store->bTableMarkImplied() && store->bTableSmartPoll());
   // The packet monitor records from start-up and traces the query results and Set windows only.
   EXPECT_TRUE(store->bMonitorStartRecordingAtStartup() && store->bMonitorTraceQueryResults() &&
               store->bMonitorTraceSetWindows());
@@ -151,7 +161,8 @@ TEST_F(PreferencesStore, ExitCreatesEverySubkeyAndStoredValue) {
     ASSERT_TRUE(value) << where.second;
     EXPECT_EQ(value->Text(), text) << where.second;
   }
-  EXPECT_TRUE(preftest::KeyExists(HKEY_CURRENT_USER, std::string(preftest::kRoot) + "\\Preferences\\Dinvale\\Ports"));
+  EXPECT_TRUE(
+      preftest::KeyExists(HKEY_CURRENT_USER, std::string(preftest::kRoot) + "\\Preferences\\Dinvale\\Ports"));
 }
 
 // A value every kind can hold that is not its default.
@@ -165,8 +176,8 @@ std::string OtherStoredText(const TPreferenceDescriptor &setting) {
       return DefaultNumber(setting) == 5 ? "6" : "5";
     case K::Unsigned:
       if (!setting.ranged) return "-16";
-      return std::to_string(static_cast<int>(setting.maximum != DefaultNumber(setting) ? setting.maximum
-                                                                                        : setting.minimum));
+      return std::to_string(
+          static_cast<int>(setting.maximum != DefaultNumber(setting) ? setting.maximum : setting.minimum));
     case K::Enumeration:
       if (setting.coding) return std::to_string(setting.coding->codes[0].stored);
       return "3";
@@ -195,8 +206,10 @@ TEST_F(PreferencesStore, TheNextRunReadsIdenticalFields) {
     auto run = Run();
     first = run->Fields();
     ForEachSetting([&](const TPreferenceGroup &group, const TPreferenceDescriptor &setting) {
-      if (setting.storage == S::NotStored || IsTextKind(setting.kind) || setting.field.getNumber == nullptr) return;
-      if (std::string(group.name) == "VisualThemes" && std::string(setting.valueName) == "VisualStyle") return;
+      if (setting.storage == S::NotStored || IsTextKind(setting.kind) || setting.field.getNumber == nullptr)
+        return;
+      if (std::string(group.name) == "VisualThemes" && std::string(setting.valueName) == "VisualStyle")
+        return;
       std::optional<double> expected = DecodePreferenceNumber(setting, OtherStoredText(setting), ".");
       ASSERT_TRUE(expected) << setting.valueName;
       EXPECT_EQ(setting.field.getNumber(first), *expected) << setting.valueName;
@@ -209,7 +222,8 @@ TEST_F(PreferencesStore, TheNextRunReadsIdenticalFields) {
     if (IsTextKind(setting.kind))
       EXPECT_EQ(setting.field.getText(second->Fields()), setting.field.getText(first)) << setting.field.name;
     else
-      EXPECT_EQ(setting.field.getNumber(second->Fields()), setting.field.getNumber(first)) << setting.field.name;
+      EXPECT_EQ(setting.field.getNumber(second->Fields()), setting.field.getNumber(first))
+          << setting.field.name;
   });
   // Booleans as "0"/"1", colours as signed decimals, styles in four bits,
   // unsigned numbers as the signed decimal of their bits.
@@ -232,8 +246,12 @@ struct TDamage {
   const char *writtenBack;
 };
 
-std::string Text(const char *text) { return std::string(text) + '\0'; }
-std::string DwordBytes(DWORD value) { return std::string(reinterpret_cast<const char *>(&value), 4); }
+std::string Text(const char *text) {
+  return std::string(text) + '\0';
+}
+std::string DwordBytes(DWORD value) {
+  return std::string(reinterpret_cast<const char *>(&value), 4);
+}
 
 TEST_F(PreferencesStore, DamagedValuesReadAsTheirDefaultAndAreWrittenBackValid) {
   auto exitConfirmation = [](const TPreferencesDlg &p) { return double(p.bExitConfirmation()); };
@@ -259,7 +277,8 @@ TEST_F(PreferencesStore, DamagedValuesReadAsTheirDefaultAndAreWrittenBackValid) 
       {vantage, "Exit confirmation", REG_DWORD, DwordBytes(0), exitConfirmation, 1, "1"},
       {vantage, "Exit confirmation", REG_BINARY, "\x00\x01", exitConfirmation, 1, "1"},
       {"Preferences\\DropDown Combo Box", "Dropdown box size", REG_SZ, Text("-1"), capacity, 25, "25"},
-      {"Preferences\\DropDown Combo Box", "Dropdown box size", REG_SZ, Text("99999999999"), capacity, 25, "25"},
+      {"Preferences\\DropDown Combo Box", "Dropdown box size", REG_SZ, Text("99999999999"), capacity, 25,
+       "25"},
       {"Preferences\\DropDown Combo Box", "Dropdown box size", REG_SZ, Text("3.5"), capacity, 25, "25"},
       {"Preferences\\CheckForUpdates", "CheckEveryNDaysInterval", REG_SZ, Text("0"), interval, 7, "7"},
       {"Preferences\\CheckForUpdates", "CheckEveryNDaysInterval", REG_SZ, Text("400"), interval, 7, "7"},
@@ -320,7 +339,8 @@ TEST_F(PreferencesStore, AStringOfAnotherKindReadsAsItsDefault) {
 TEST_F(PreferencesStore, ValuesNeverWrittenKeepAHandSetValueAndAreNeverCreated) {
   std::vector<const TPreferenceDescriptor *> neverWritten;
   ForEachSetting([&](const TPreferenceGroup &, const TPreferenceDescriptor &setting) {
-    if (setting.storage == S::ReadOnly || setting.storage == S::SetterWritten) neverWritten.push_back(&setting);
+    if (setting.storage == S::ReadOnly || setting.storage == S::SetterWritten)
+      neverWritten.push_back(&setting);
   });
   ASSERT_GE(neverWritten.size(), 10u);
   Run().reset();
@@ -341,7 +361,8 @@ TEST_F(PreferencesStore, ValuesNeverWrittenKeepAHandSetValueAndAreNeverCreated) 
   // Nothing but the tables' stored values and the ports reaches the store.
   std::set<std::string> allowed;
   ForEachSetting([&](const TPreferenceGroup &, const TPreferenceDescriptor &setting) {
-    if (setting.storage != S::NotStored) allowed.insert(std::string(setting.subKey) + "|" + setting.valueName);
+    if (setting.storage != S::NotStored)
+      allowed.insert(std::string(setting.subKey) + "|" + setting.valueName);
   });
   std::vector<std::string> values;
   preftest::ListValues(HKEY_CURRENT_USER, preftest::kRoot, "", values);
@@ -441,8 +462,8 @@ TEST_F(PreferencesStore, ABindingInterfaceTheHostNoLongerHasReadsAsEmpty) {
   ASSERT_TRUE(SetText("Preferences\\Transport", "BindingInterfaceIp", "192.0.2.7"));
   ASSERT_TRUE(SetText("Preferences\\Transport", "BindingInterfaceIp6", "2001:db8::7"));
   ASSERT_TRUE(SetText("Preferences\\Transport", "BindingInterfaceIpx", "00000001:000000000001"));
-  environment_.addresses = {{1, {"10.0.0.1", "192.0.2.7"}}, {3, {"2001:db8::8"}},
-                            {2, {"00000001:000000000001"}}};
+  environment_.addresses = {
+      {1, {"10.0.0.1", "192.0.2.7"}}, {3, {"2001:db8::8"}}, {2, {"00000001:000000000001"}}};
   environment_.transports[2] = false;  // IPX is never there on this platform
   {
     auto store = Run();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,11 +21,12 @@ class TIeeeAssignedNumbersHwAddress;
 class TIanaAssignedNumbersSmiPen;
 
 // The thirty groups in the order of their reads and writes.
-#define KX_PREFERENCE_GROUPS_BEFORE_PORTS(X)                                                              \
-  X(General)                                                                                              \
-  X(DateTime) X(CheckForUpdates) X(VisualThemes) X(Vista) X(Lists) X(Transport) X(AgentProfiles) X(Query) \
-      X(QueryResultsColors) X(Set) X(Info) X(Discovery) X(MultipleVariableBindings) X(Format)             \
-          X(FormatOpaque) X(FormatDisplayHint) X(Table) X(TableEdit) X(AgentSnapshot) X(Monitor)          \
+#define KX_PREFERENCE_GROUPS_BEFORE_PORTS(X)                                                     \
+  X(General)                                                                                     \
+  X(DateTime)                                                                                    \
+  X(CheckForUpdates) X(VisualThemes) X(Vista) X(Lists) X(Transport) X(AgentProfiles) X(Query)    \
+      X(QueryResultsColors) X(Set) X(Info) X(Discovery) X(MultipleVariableBindings) X(Format)    \
+          X(FormatOpaque) X(FormatDisplayHint) X(Table) X(TableEdit) X(AgentSnapshot) X(Monitor) \
               X(MonitorWindows) X(Dinvale) X(DinvaleUsers)
 #define KX_PREFERENCE_GROUPS_AFTER_PORTS(X) \
   X(Tree) X(TreeColors) X(NodeInfo) X(IeeeAssignedNumbers) X(IanaAssignedNumbers)
@@ -175,6 +177,11 @@ class TPreferencesDlg : private TPreferenceFields {
   void SetEngineId(const BYTE *bytes, DWORD length);
   void ReplaceFormerAddress(std::string &address, const char *former, const char *current);
   TAssignedNumbersUpdate UpdateIeeeList(const std::string &url, const char *fileName, bool twoLineFormat);
+  using TListMergeStep =
+      std::function<void(const std::string &path, std::string &error, TAssignedNumbersUpdate &)>;
+  TAssignedNumbersUpdate UpdateList(const std::string &url, const std::string &path,
+                                    const TListMergeStep &merge, const std::function<bool()> &save,
+                                    const std::function<std::string(const TAssignedNumbersUpdate &)> &show);
   [[nodiscard]] std::string ShowIeeeUpdateResult(bool saved, int32_t added, int32_t modified,
                                                  int32_t duplicated);
   [[nodiscard]] std::string ShowIanaUpdateResult(bool saved, int32_t added, int32_t modified,
