@@ -6,7 +6,7 @@ export CCACHE_NOHASHDIR := true
 export CCACHE_COMPILERCHECK := content
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build-release build-test build-fuzz fuzz bench clean
+.PHONY: run test deps build-release build-test build-fuzz fuzz bench screens clean
 
 run: deps build-release
 	scripts/run-main build/release
@@ -32,6 +32,10 @@ fuzz: build-fuzz
 
 bench: deps build-release
 	scripts/run-benchmarks build/release
+
+# Pictures of every window built so far, one PNG each, in build/screens.
+screens: deps build-release
+	build/release/bin/kx_screens build/screens
 
 clean:
 	rm -rf build

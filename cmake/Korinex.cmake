@@ -50,19 +50,27 @@ function(kx_add_test name)
 endfunction()
 
 # kx_add_fuzzer(NAME SOURCES ... [LIBS ...])
-# A libFuzzer target, built only in the fuzz build (KX_FUZZ). A folder
-# fuzz/corpus/NAME beside the sources, when present, seeds it.
+# A libFuzzer target, built only in the fuzz build (KX_FUZZ). Its seeds live
+# in one place for every target: the folder corpus/NAME beside the fuzzer's
+# first source file (<deliverable>/fuzz/corpus/NAME). Every build lists the
+# targets with their seed folders in fuzzers.txt, so that the seed check runs
+# in the test build too.
 function(kx_add_fuzzer name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  list(GET A_SOURCES 0 first)
+  get_filename_component(first ${first} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(source_dir ${first} DIRECTORY)
+  set_property(GLOBAL APPEND PROPERTY KX_FUZZERS "${name}|${source_dir}/corpus/${name}")
   if(NOT KX_FUZZ)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_property(GLOBAL APPEND PROPERTY KX_FUZZERS "${name}|${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}")
 endfunction()
 
+# Writes fuzzers.txt (NAME|SEED-FOLDER per line), adds the kx_fuzzers target
+# of the fuzz build and a test that every listed seed folder holds seeds.
 function(kx_write_fuzzer_list)
   get_property(list GLOBAL PROPERTY KX_FUZZERS)
   set(text "")
@@ -70,6 +78,11 @@ function(kx_write_fuzzer_list)
     string(APPEND text "${entry}\n")
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "${text}")
+  add_test(NAME fuzz_seed_folders COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/run-fuzzers --check-seeds
+                                          ${CMAKE_BINARY_DIR})
+  if(NOT KX_FUZZ)
+    return()
+  endif()
   add_custom_target(kx_fuzzers)
   foreach(entry IN LISTS list)
     string(REPLACE "|" ";" parts "${entry}")

@@ -1,9 +1,8 @@
 // Loading every module of the real-module corpus (compiled by anvil into a
-// temporary shared folder) and looking up every node by OID and by name.
-// BM_LoadAndResolveAll also runs snmptranslate on the same names in the same
-// run; its "vs_snmptranslate" counter is snmptranslate's time divided by
-// Vault's (above 1: Vault is faster). The lookup benchmarks report lookups
-// per second as items per second.
+// temporary shared folder) and looking up every node by OID and by name. The
+// lookup benchmarks report lookups per second as items per second. The
+// comparison with snmptranslate on the same modules and names is
+// bench_vault_load.
 //
 //   bench_vault [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -24,13 +23,11 @@ namespace fs = std::filesystem;
 
 struct Definition {
   std::string qualified;  // MODULE.name, as the library takes it
-  std::string netSnmp;    // MODULE::name, as snmptranslate takes it
   std::vector<uint32_t> oid;
 };
 
 std::vector<std::string> g_modules;
 std::vector<Definition> g_definitions;
-double g_snmptranslateSeconds = 0;
 
 std::string NodeText(hVltNode node, int item) {
   char buffer[512] = "";
@@ -44,10 +41,14 @@ void LoadAll() {
 
 // Points the suite's folders at a fresh temporary folder, compiles the corpus
 // there and collects every definition of the loaded modules.
+// The temporary folder, removed when the benchmarks have run (the loads of
+// every benchmark read its registrations and databases).
+fs::path g_root;
+
 bool Prepare() {
   char templ[] = "/tmp/bench-vault-XXXXXX";
   if (!mkdtemp(templ)) return false;
-  fs::path root = templ;
+  fs::path root = g_root = templ;
   for (const char *var : {"KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
     fs::create_directories(root / var);
     setenv(var, (root / var).c_str(), 1);
@@ -68,19 +69,10 @@ bool Prepare() {
     std::string module = NodeText(n, VLT_ITEM_MODULE), nodeName = NodeText(n, VLT_ITEM_NAME);
     smiOID oid{0, nullptr};
     if (module.empty() || nodeName.empty() || !VltGetNodeOid(n, VLT_ITEM_OID, &oid)) continue;
-    g_definitions.push_back({module + "." + nodeName, module + "::" + nodeName,
-                             std::vector<uint32_t>(oid.ptr, oid.ptr + oid.len)});
+    g_definitions.push_back({module + "." + nodeName, std::vector<uint32_t>(oid.ptr, oid.ptr + oid.len)});
     SnmpFreeDescriptor(6, &oid);
   }
   VltUnloadAllModules();
-
-  // snmptranslate over the same sources, resolving the same names.
-  std::vector<std::string> args = {"/usr/bin/snmptranslate", "-M", corpus::SmiPath(), "-m", "ALL", "-On"};
-  for (const Definition &d : g_definitions) args.push_back(d.netSnmp);
-  auto start = std::chrono::steady_clock::now();
-  if (access(args[0].c_str(), X_OK) == 0) kxtest::RunProgram(args);
-  g_snmptranslateSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  fs::remove_all(root);
   return !g_definitions.empty();
 }
 
@@ -98,10 +90,7 @@ void BM_LoadAndResolveAll(benchmark::State &state) {
   }
   state.counters["modules"] = static_cast<double>(g_modules.size());
   state.counters["names"] = static_cast<double>(g_definitions.size());
-  if (g_snmptranslateSeconds > 0 && seconds > 0) {
-    state.counters["vs_snmptranslate"] =
-        g_snmptranslateSeconds / (seconds / static_cast<double>(state.iterations()));
-  }
+  state.counters["ms_per_run"] = seconds * 1000 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoadAndResolveAll)->Unit(benchmark::kMillisecond);
 
@@ -133,11 +122,10 @@ BENCHMARK(BM_LookupByName);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  if (!Prepare()) {
-    fprintf(stderr, "bench_vault: the corpus could not be compiled and loaded\n");
-    return 1;
-  }
-  benchmark::RunSpecifiedBenchmarks();
+  bool ready = Prepare();
+  if (!ready) fprintf(stderr, "bench_vault: the corpus could not be compiled and loaded\n");
+  if (ready) benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  if (!g_root.empty()) fs::remove_all(g_root);
+  return ready ? 0 : 1;
 }

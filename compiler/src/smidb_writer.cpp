@@ -119,6 +119,13 @@ const CSyntax *Base(const std::unique_ptr<CSyntax> &syntax, const std::unique_pt
   return base ? base.get() : syntax.get();
 }
 
+// A conceptual table and its row are SEQUENCE (48) to every reader, whatever
+// name the row's SYNTAX gives its SEQUENCE type.
+uint32_t ObjectSyntaxCode(const CObjectType &object, const CSyntax *base) {
+  if (object.objectClass == kClassTable || object.objectClass == kClassRow) return smidb::kSyntaxSequence;
+  return SyntaxCode(base ? base->Code() : 0);
+}
+
 // Builds the records of one module in memory.
 class CDatabaseBuilder {
  public:
@@ -142,6 +149,7 @@ class CDatabaseBuilder {
   }
   Text Description(const Text &t) const { return opts_.noDescriptions ? Text() : t; }
   Text Comment(const Text &t) const { return opts_.keepComments ? t : Text(); }
+  uint32_t HeaderFlags() const;
   void Emit(RecordBuilder &r, bool last = false) {
     uint64_t next = last ? 0 : out_.size() + r.Size();
     const auto &bytes = r.Finish(next);
@@ -199,6 +207,16 @@ void CDatabaseBuilder::DefVals(const std::unique_ptr<CDefVal> &dv) {
     List(smidb::kListDefVal, smidb::kElemDefVal, DefValKind(dv->Kind()), smidb::kNoString, Index(v));
 }
 
+// Readers show "descriptions in database" unless bit 1 is set and the SMI
+// version the module conforms to from bits 4 and 5, so the header says both.
+uint32_t CDatabaseBuilder::HeaderFlags() const {
+  uint32_t flags = opts_.saveSequences ? smidb::module_header::kFlagSequences : 0;
+  if (opts_.noDescriptions) flags |= smidb::module_header::kFlagNoDescriptions;
+  if (module_.smiVersion == 1) flags |= smidb::module_header::kFlagSmiV1;
+  if (module_.smiVersion == 2) flags |= smidb::module_header::kFlagSmiV2;
+  return flags;
+}
+
 bool CDatabaseBuilder::Header(const std::string &rootOid, const Text &lastOid, time_t created) {
   RecordBuilder r(smidb::kModuleHeader);
   r.SetU32(smidb::module_header::kVersion, smidb::kFormatVersion);
@@ -206,11 +224,7 @@ bool CDatabaseBuilder::Header(const std::string &rootOid, const Text &lastOid, t
   r.SetText(smidb::module_header::kBanner, ModuleBanner(module_.name, created));
   r.SetText(smidb::module_header::kModuleName, module_.name);
   r.SetText(smidb::module_header::kRootOid, rootOid);
-  // Readers show "descriptions in database" unless bit 1 is set, so a
-  // database written without descriptions must say so.
-  uint32_t flags = opts_.saveSequences ? smidb::module_header::kFlagSequences : 0;
-  if (opts_.noDescriptions) flags |= smidb::module_header::kFlagNoDescriptions;
-  r.SetU32(smidb::module_header::kFlags, flags);
+  r.SetU32(smidb::module_header::kFlags, HeaderFlags());
   r.SetU32(smidb::module_header::kFill55, smidb::module_header::kFill55Value);
   r.SetU32(smidb::module_header::kChecksum, module_.checksum);
   r.SetText(smidb::module_header::kFirstComment, Comment(module_.firstComment));
@@ -246,7 +260,7 @@ void CDatabaseBuilder::ObjectRecord(uint32_t kind, CSmiNode *n, const Text &desc
   if (kind == smidb::kObjectType) {
     auto *o = static_cast<CObjectType *>(n);
     const CSyntax *base = Base(o->syntax, o->baseSyntax);
-    r.SetU32(smidb::object::kSyntax, SyntaxCode(base ? base->Code() : 0));
+    r.SetU32(smidb::object::kSyntax, ObjectSyntaxCode(*o, base));
     r.SetU32(smidb::object::kAccess, AccessCode(o->access));
     r.SetU32(smidb::object::kBaseName, NameIndex(base));
     r.SetU32(smidb::object::kSyntaxName, NameIndex(o->syntax.get()));

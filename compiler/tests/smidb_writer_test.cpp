@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 
 #include "anvil.h"
 #include "parser.h"
@@ -191,6 +192,89 @@ TEST(SmidbWriter, TableAndRowAreEachFollowedByTheMembers) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "2147483648"), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "4294967295"), texts.end());
   driver.Cleanup();
+}
+
+}  // namespace
+
+namespace {
+
+// Compiles SOURCE (one module, MODULE) and builds its database.
+std::vector<uint8_t> CompiledDatabase(const std::string &source, const std::string &module) {
+  kxtest::TempEnvironment env;
+  CapturedOutput out;
+  const std::string path = env.Path("m.mib").string();
+  FILE *f = fopen(path.c_str(), "w");
+  fputs(source.c_str(), f);
+  fclose(f);
+  anvil::CStartupOptions options;
+  anvil::CAnvil driver;
+  options.inputName = path;
+  std::vector<uint8_t> db;
+  EXPECT_TRUE(driver.Initialize(options));
+  EXPECT_TRUE(driver.CompileStep()) << out.text;
+  anvil::SaveContext ctx;
+  ctx.options = &options;
+  if (anvil::CMibModule *m = anvil::CModuleList::Instance().Find(module)) {
+    EXPECT_TRUE(anvil::BuildDatabase(ctx, *m, db));
+  } else {
+    ADD_FAILURE() << module << " not compiled: " << out.text;
+  }
+  driver.Cleanup();
+  return db;
+}
+
+// The syntax code of every OBJECT-TYPE by name.
+std::map<std::string, uint32_t> ObjectSyntaxCodes(const std::vector<uint8_t> &db) {
+  std::map<std::string, uint32_t> codes;
+  for (uint64_t at = 0;;) {
+    smidb::RecordView r(db.data(), db.size(), at);
+    if (!r.Valid()) break;
+    if (r.Kind() == smidb::kObjectType)
+      codes[std::string(*r.Text(smidb::object::kName))] = r.U32(smidb::object::kSyntax);
+    if (!r.Next()) break;
+    at = r.Next();
+  }
+  return codes;
+}
+
+// Every reader takes 48 (SEQUENCE) as the syntax of a conceptual table and
+// row, and bits 4 and 5 of the header flags as the SMI version the module
+// conforms to (neither when the module does not tell).
+TEST(SmidbWriter, TablesAndRowsAreSequencesAndTheHeaderTellsTheSmiVersion) {
+  const std::string table =
+      "xTable OBJECT-TYPE SYNTAX SEQUENCE OF XEntry ACCESS not-accessible STATUS %s ::= { t 1 }\n"
+      "xEntry OBJECT-TYPE SYNTAX XEntry ACCESS not-accessible STATUS %s INDEX { xA } ::= { xTable 1 }\n"
+      "XEntry ::= SEQUENCE { xA INTEGER }\n"
+      "xA OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS %s ::= { xEntry 1 }\n"
+      "END\n";
+  auto module = [&table](const std::string &name, const std::string &imports, const char *status) {
+    std::string body(table.size() + 64, '\0');
+    body.resize(
+        static_cast<size_t>(snprintf(body.data(), body.size(), table.c_str(), status, status, status)));
+    return name + " DEFINITIONS ::= BEGIN\n" + imports + "t OBJECT IDENTIFIER ::= { iso 9 }\n" + body;
+  };
+  struct Case {
+    std::string name, imports;
+    const char *status;
+    uint32_t versionFlags;
+  } cases[] = {
+      {"V1-MIB", "IMPORTS OBJECT-TYPE FROM RFC-1212;\n", "mandatory", smidb::module_header::kFlagSmiV1},
+      {"V2-MIB", "IMPORTS OBJECT-TYPE FROM SNMPv2-SMI;\n", "current", smidb::module_header::kFlagSmiV2},
+      {"NONE-MIB", "", "mandatory", 0},
+  };
+  for (const auto &c : cases) {
+    std::vector<uint8_t> db = CompiledDatabase(module(c.name, c.imports, c.status), c.name);
+    smidb::RecordView header(db.data(), db.size(), 0);
+    ASSERT_TRUE(header.Valid()) << c.name;
+    EXPECT_EQ(header.U32(smidb::module_header::kFlags) &
+                  (smidb::module_header::kFlagSmiV1 | smidb::module_header::kFlagSmiV2),
+              c.versionFlags)
+        << c.name;
+    std::map<std::string, uint32_t> codes = ObjectSyntaxCodes(db);
+    EXPECT_EQ(codes["xTable"], smidb::kSyntaxSequence) << c.name;
+    EXPECT_EQ(codes["xEntry"], smidb::kSyntaxSequence) << c.name;
+    EXPECT_EQ(codes["xA"], smidb::kSyntaxInteger) << c.name;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "loaded_module.h"
 #include "node_attributes.h"
@@ -41,22 +42,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (vault::ParseModuleRecords(module)) {
     vault::OidTree tree;
     tree.LinkModuleNodes(module);
-    for (auto &node : module.nodes) {
+    for (size_t i = 0; i < module.nodeCount; ++i) {
       for (int item : {2, 3, 4, 7, 11, 15, 25, 50, 51, 63}) {
         char buffer[64];
         DWORD length = sizeof buffer;
-        (void)vault::GetNodeString(*node, item, &length, buffer);
+        (void)vault::GetNodeString(module.nodes[i], item, &length, buffer);
+      }
+      (void)tree.FindEntryByName(module.nodes[i].name ? module.nodes[i].name : "");
+    }
+    // Every list of every node, with the lists of its elements.
+    std::vector<vault::ListElement *> heads;
+    for (size_t i = 0; i < module.nodeCount; ++i) heads.push_back(vault::ListsOf(module.nodes[i]));
+    for (size_t i = 0; i < module.sequenceCount; ++i)
+      heads.push_back(vault::ListsOf(module.sequenceEntries[i].embedded));
+    while (!heads.empty()) {
+      vault::ListElement *head = heads.back();
+      heads.pop_back();
+      for (vault::ListElement *list = head; list; list = list->nextList) {
+        for (vault::ListElement *element = list; element; element = element->next) {
+          for (int item : {2, 7, 11, 41, 50, 53, 57, 59}) {
+            char buffer[64];
+            DWORD length = sizeof buffer;
+            (void)vault::GetElementString(*element, item, &length, buffer);
+          }
+          if (element->lists) heads.push_back(element->lists);
+        }
       }
     }
-    for (auto &element : module.elements) {
-      for (int item : {2, 7, 11, 41, 50, 53, 57, 59}) {
-        char buffer[64];
-        DWORD length = sizeof buffer;
-        (void)vault::GetElementString(*element, item, &length, buffer);
-      }
-    }
+    for (vault::OidTreeEntry *e = tree.First(); e; e = tree.NextSibling(e)) (void)tree.FirstChild(e);
     tree.UnlinkModuleNodes(module);
-    tree.SweepEmptyEntries();
   }
   module.FreeNodes();
   return 0;

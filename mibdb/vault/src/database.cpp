@@ -1,12 +1,12 @@
 // Loading and unloading modules by registered name or by "SmiFile:" path.
 #include "database.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "datafolders/common_data_path.h"
-#include "datafolders/data_file.h"
 #include "datafolders/registration_folder.h"
 #include "platform/text.h"
 
@@ -32,33 +32,27 @@ Database::Database() {
   }
 }
 
-LoadedModule *Database::FindLoaded(const std::string &loadName) const {
+LoadedModule *Database::FindLoaded(std::string_view loadName) const {
   auto it = loaded_.find(loadName);
   return it == loaded_.end() ? nullptr : it->second.get();
 }
 
-DWORD Database::FindRegistration(LoadedModule &module, const std::string &name) {
+// Finds the registration of NAME and reads its identity and database path:
+// one read of the file, under the folder's reader lock. The identity must
+// equal the name (letter case aside) and the database file must exist.
+DWORD Database::ReadRegistration(LoadedModule &module, const std::string &name) {
   if (registrationsFolder_.empty()) return kErrNotRegistered;
   std::string path = kx::RegistrationFilePath(registrationsFolder_, name);
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return kErrNotRegistered;
-  kx::CDataFile file;
-  DWORD result = 0;
-  if (!file.Load(path, &result, 1)) return kErrNotRegistered;
-  if (!kx::EqualsNoCase(file.GetValue(kx::kModuleSection, kx::kModuleIdentityKey), name))
-    return kErrNotRegistered;
-  module.registrationPath = path;
-  return kOk;
-}
-
-DWORD Database::ReadRegistration(LoadedModule &module) {
+  // No registration file: refused at once, without waiting for the folder's lock.
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kErrNotRegistered;
   std::string identity, database;
-  if (!ReadRegistrationEntry(rootFolder_, module.registrationPath, true, false, &identity, &database)) {
-    return kErrNotRegistered;
-  }
+  if (!ReadRegistrationEntry(rootFolder_, path, true, false, &identity, &database)) return kErrNotRegistered;
+  if (!kx::EqualsNoCase(identity, name)) return kErrNotRegistered;
   // A longer path cannot name the database the registration means.
   if (database.size() > kMaxDatabasePath) return kErrNotRegistered;
-  if (!identity.empty()) module.moduleName = identity;
+  module.registrationPath = path;
+  module.moduleName = identity;
   module.databasePath = database;
   return kOk;
 }
@@ -76,10 +70,8 @@ DWORD Database::OpenModule(const std::string &name, bool checkFile, std::unique_
       std::fclose(probe);
     }
     module->moduleName = name;
-  } else {
-    if (DWORD error = FindRegistration(*module, name)) return error;
-    module->moduleName = name;
-    if (DWORD error = ReadRegistration(*module)) return error;
+  } else if (DWORD error = ReadRegistration(*module, name)) {
+    return error;
   }
   if (!module->view.Open(module->databasePath)) return kErrDatabase;
   *out = std::move(module);
@@ -91,9 +83,15 @@ DWORD Database::LoadModule(const std::string &loadName) {
   std::unique_ptr<LoadedModule> module;
   if (DWORD error = OpenModule(loadName, true, &module)) return error;
   if (!ParseModuleRecords(*module)) return kErrDatabase;  // the module frees what was built
-  tree_.LinkModuleNodes(*module);
+  unlinked_.push_back(module.get());
   loaded_.emplace(loadName, std::move(module));
   return kOk;
+}
+
+OidTree &Database::Tree() {
+  for (LoadedModule *module : unlinked_) tree_.LinkModuleNodes(*module);
+  unlinked_.clear();
+  return tree_;
 }
 
 DWORD Database::UnloadModule(const std::string &loadName) {
@@ -101,8 +99,11 @@ DWORD Database::UnloadModule(const std::string &loadName) {
   if (it == loaded_.end()) return kErrNotLoaded;
   std::unique_ptr<LoadedModule> module = std::move(it->second);
   loaded_.erase(it);
-  tree_.UnlinkModuleNodes(*module);
-  tree_.SweepEmptyEntries();
+  if (module->linked) {
+    tree_.UnlinkModuleNodes(*module);
+  } else {
+    unlinked_.erase(std::remove(unlinked_.begin(), unlinked_.end(), module.get()), unlinked_.end());
+  }
   module->FreeNodes();
   return kOk;
 }
@@ -122,15 +123,15 @@ void BuildNameList(const Database &db, NameKind kind, const LoadedModule *filter
     if (module.moduleName.empty()) continue;
     std::string prefix = module.moduleName + kMarkers[static_cast<int>(kind)];
     if (kind == NameKind::kSequence) {
-      for (const auto &sequence : module.sequences) {
+      for (const auto &sequence : module.sequences.Items()) {
         if (!sequence.first.empty()) list->push_back(prefix + std::string(sequence.first));
       }
       continue;
     }
-    const NameMap &map = kind == NameKind::kTextualConvention ? module.textualConventions
-                         : kind == NameKind::kTrap            ? module.traps
-                                                              : module.typeAssignments;
-    for (const auto &item : map) list->push_back(prefix + std::string(item.first));
+    const NameTable<MibNode> &table = kind == NameKind::kTextualConvention ? module.textualConventions
+                                      : kind == NameKind::kTrap            ? module.traps
+                                                                           : module.typeAssignments;
+    for (const auto &item : table.Items()) list->push_back(prefix + std::string(item.first));
   }
 }
 

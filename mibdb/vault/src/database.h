@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "loaded_module.h"
@@ -56,9 +57,14 @@ class Database {
   [[nodiscard]] DWORD UnloadModule(const std::string &loadName);
   void UnloadAll();
 
-  [[nodiscard]] LoadedModule *FindLoaded(const std::string &loadName) const;
-  [[nodiscard]] const std::map<std::string, std::unique_ptr<LoadedModule>> &Loaded() const { return loaded_; }
-  [[nodiscard]] OidTree &Tree() { return tree_; }
+  [[nodiscard]] LoadedModule *FindLoaded(std::string_view loadName) const;
+  [[nodiscard]] const std::map<std::string, std::unique_ptr<LoadedModule>, std::less<>> &Loaded() const {
+    return loaded_;
+  }
+  // The OID tree, with the modules loaded since it was last asked for linked
+  // into it first (in load order): loading reads records, the tree and its
+  // indexes are built when a lookup needs them.
+  [[nodiscard]] OidTree &Tree();
 
   [[nodiscard]] const std::string &RegistrationsFolder() const { return registrationsFolder_; }
   [[nodiscard]] const std::string &LockFolder() const { return rootFolder_; }
@@ -72,12 +78,12 @@ class Database {
   std::map<NameKind, std::vector<std::string>> nameLists;
 
  private:
-  [[nodiscard]] DWORD FindRegistration(LoadedModule &module, const std::string &name);
-  [[nodiscard]] DWORD ReadRegistration(LoadedModule &module);
+  [[nodiscard]] DWORD ReadRegistration(LoadedModule &module, const std::string &name);
 
   std::string rootFolder_;
   std::string registrationsFolder_;
-  std::map<std::string, std::unique_ptr<LoadedModule>> loaded_;
+  std::map<std::string, std::unique_ptr<LoadedModule>, std::less<>> loaded_;
+  std::vector<LoadedModule *> unlinked_;  // loaded, not yet in the tree, in load order
   OidTree tree_;
 };
 

@@ -19,8 +19,9 @@ void StartEngineOnce() {
   });
 }
 
-DWORD OidToText(const std::vector<uint32_t> &oid, char *buffer, DWORD size) {
-  smiOID source{static_cast<smiUINT32>(oid.size()), const_cast<smiUINT32 *>(oid.data())};
+DWORD OidToText(const OidRef &ref, char *buffer, DWORD size) {
+  std::vector<uint32_t> oid = ref.ToVector();
+  smiOID source{static_cast<smiUINT32>(oid.size()), oid.data()};
   if (SnmpOidToStr(&source, size, buffer) == SNMPAPI_SUCCESS) return kOk;
   return SnmpGetLastError(0);
 }
@@ -37,15 +38,21 @@ std::vector<uint32_t> OidOf(const smiOID *oid) {
 }
 
 // Number of leading sub-identifiers two OIDs share.
-size_t SharedPrefix(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b) {
+size_t SharedPrefix(const std::vector<uint32_t> &a, const OidRef &b) {
   size_t n = 0;
-  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  while (n < a.size() && n < b.count && a[n] == b.Arc(static_cast<uint32_t>(n))) ++n;
+  return n;
+}
+size_t SharedPrefix(const OidRef &a, const OidRef &b) {
+  uint32_t n = 0;
+  while (n < a.count && n < b.count && a.Arc(n) == b.Arc(n)) ++n;
   return n;
 }
 
 bool IsTableOrRow(const MibNode &node) {
-  return node.construct == smidb::kObjectType &&
-         (node.tableMarker == smidb::object::kMarkerTable || node.tableMarker == smidb::object::kMarkerRow);
+  if (node.construct != smidb::kObjectType) return false;
+  uint32_t marker = FieldsOf(node).tableMarker;
+  return marker == smidb::object::kMarkerTable || marker == smidb::object::kMarkerRow;
 }
 
 // How the nodes of MODULE cover OID: status 1 when a node has it (or an object
@@ -61,9 +68,9 @@ void FetchOidInModule(LoadedModule &module, const std::vector<uint32_t> &oid, DW
   auto definedHere = [&module](const MibNode &node) {
     return !module.moduleName.empty() && node.definingModule && module.moduleName == node.definingModule;
   };
-  for (auto &owned : module.nodes) {
-    const MibNode &node = *owned;
-    if (!node.inTree || !node.name || node.oid.empty()) continue;
+  for (size_t i = 0; i < module.nodeCount; ++i) {
+    const MibNode &node = module.nodes[i];
+    if (!node.inTree || !node.name || node.oid.Empty()) continue;
     if (node.nodeClass == kClassTrapType || node.nodeClass == kClassTextualConvention ||
         node.nodeClass == kClassTypeAssignment) {
       continue;
@@ -80,7 +87,7 @@ void FetchOidInModule(LoadedModule &module, const std::vector<uint32_t> &oid, DW
         table = &node;
         viaTable = true;
       } else if (table && node.construct == smidb::kObjectType &&
-                 SharedPrefix(node.oid, table->oid) == table->oid.size()) {
+                 SharedPrefix(node.oid, table->oid) == table->oid.count) {
         viaTable = true;
         exact = true;
       } else {
@@ -88,7 +95,7 @@ void FetchOidInModule(LoadedModule &module, const std::vector<uint32_t> &oid, DW
       }
       ownNode = definedHere(node);
     }
-    if (exact || oid == node.oid) {
+    if (exact || (shared == oid.size() && shared == node.oid.count)) {
       ownNode = definedHere(node);
       *status = 1;
       break;
@@ -116,7 +123,8 @@ KX_EXPORT BOOL VltGetNodeOid(hVltNode handle, int item, smiOID *oid) {
       code = kErrException;
       return FALSE;
     }
-    smiOID source{static_cast<smiUINT32>(node->oid.size()), node->oid.data()};
+    std::vector<uint32_t> arcs = node->oid.ToVector();
+    smiOID source{static_cast<smiUINT32>(arcs.size()), arcs.data()};
     if (SnmpOidCopy(&source, oid) != SNMPAPI_SUCCESS) {
       code = SnmpGetLastError(0);
       return FALSE;
@@ -127,7 +135,7 @@ KX_EXPORT BOOL VltGetNodeOid(hVltNode handle, int item, smiOID *oid) {
 
 KX_EXPORT hVltNode VltMapOidToNode(const smiOID *oid) {
   return RunFramed<hVltNode>(nullptr, [&](Database &db, DWORD &code) -> hVltNode {
-    OidTreeEntry *entry = db.Tree().FindEntryByOid(OidOf(oid));
+    OidTreeEntry *entry = oid ? db.Tree().FindEntryByOid(oid->ptr, oid->len) : nullptr;
     if (!entry) code = kErrUnknownNode;
     return reinterpret_cast<hVltNode>(static_cast<NodeHeader *>(entry));
   });

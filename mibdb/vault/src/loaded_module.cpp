@@ -38,20 +38,35 @@ void MappedFile::Close() {
   fd_ = -1;
 }
 
+smidb::RecordView LoadedModule::RecordOf(const MibNode &node) const {
+  if (!node.record || !view.Data()) return smidb::RecordView(nullptr, 0, 0);
+  return smidb::RecordView(view.Data(), view.Size(), static_cast<uint64_t>(node.record - view.Data()));
+}
+
 void LoadedModule::FreeNodes() {
-  for (auto &entry : sequences) {
-    RetireNode(&entry.second->embedded);
-    UnregisterHandle(entry.second.get());
-    entry.second->signature = 0;
+  for (size_t i = 0; i < sequenceCount; ++i) {
+    RetireNode(&sequenceEntries[i].embedded);
+    sequenceEntries[i].signature = 0;
   }
-  for (auto &element : elements) RetireNode(element.get());
-  for (auto &node : nodes) RetireNode(node.get());
-  traps.clear();
-  textualConventions.clear();
-  typeAssignments.clear();
-  sequences.clear();
-  elements.clear();
-  nodes.clear();
+  for (ElementBlock &block : elementBlocks) {
+    for (size_t i = 0; i < block.count; ++i) {
+      RetireNode(&block.elements[i]);
+      block.elements[i].elementSignature = 0;
+    }
+    UnregisterHandles(block.elements.get());
+  }
+  for (size_t i = 0; i < nodeCount; ++i) RetireNode(&nodes[i]);
+  UnregisterHandles(sequenceEntries.get());
+  UnregisterHandles(nodes.get());
+  traps.Clear();
+  textualConventions.Clear();
+  typeAssignments.Clear();
+  sequences.Clear();
+  sequenceEntries.reset();
+  elementBlocks.clear();
+  nodes.reset();
+  sequenceCount = nodeCount = 0;
+  linkedCount = 0;
   strings.clear();
   header = ModuleHeader();
   view.Close();

@@ -1,12 +1,13 @@
 // A module loaded from its compiled database: the read-only shared view of
-// the file, the nodes read from it and its name maps.
+// the file, the nodes read from it and its name tables.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "node_model.h"
@@ -53,7 +54,54 @@ struct ModuleHeader {
   const char *lastOid = nullptr;
 };
 
-using NameMap = std::map<std::string_view, MibNode *>;
+// Definitions by name, in byte order of the names; the first definition
+// stored under a name is the one kept.
+template <typename T>
+class NameTable {
+ public:
+  void Add(std::string_view name, T *value) { items_.emplace_back(name, value); }
+  // Sorts the names and drops the later definitions of a name.
+  void Freeze() {
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    items_.erase(std::unique(items_.begin(), items_.end(),
+                             [](const auto &a, const auto &b) { return a.first == b.first; }),
+                 items_.end());
+  }
+  [[nodiscard]] T *Find(std::string_view name) const {
+    auto it = std::lower_bound(items_.begin(), items_.end(), name,
+                               [](const auto &item, std::string_view key) { return item.first < key; });
+    return it != items_.end() && it->first == name ? it->second : nullptr;
+  }
+  [[nodiscard]] const std::vector<std::pair<std::string_view, T *>> &Items() const { return items_; }
+  void Clear() { items_.clear(); }
+
+ private:
+  std::vector<std::pair<std::string_view, T *>> items_;
+};
+
+// The values a definition record carries besides its name and OID, read from
+// the record when asked for; which ones apply depends on the record's kind.
+struct NodeFields {
+  const char *description = nullptr;
+  const char *reference = nullptr;
+  const char *comment = nullptr;
+  uint32_t line = 0;
+  uint32_t syntax = 0;
+  uint32_t status = 0;
+  uint32_t access = 0;
+  uint32_t baseNameIndex = kNoIndex;
+  uint32_t syntaxNameIndex = kNoIndex;
+  uint32_t tableMarker = 0;
+  uint32_t trapNumber = 0;
+  uint32_t enterpriseIndex = kNoIndex;
+  const char *units = nullptr;
+  const char *lastUpdated = nullptr;
+  const char *organization = nullptr;
+  const char *contactInfo = nullptr;
+  const char *displayHint = nullptr;
+  const char *productRelease = nullptr;
+};
 
 struct LoadedModule {
   LoadedModule() = default;
@@ -69,30 +117,57 @@ struct LoadedModule {
   ModuleHeader header;
   std::vector<const char *> strings;  // the string table, in index order
 
-  std::vector<std::unique_ptr<MibNode>> nodes;  // the node chain, in record order
-  std::vector<std::unique_ptr<ListElement>> elements;
-  std::map<std::string_view, std::unique_ptr<SequenceEntry>> sequences;
-  NameMap traps;
-  NameMap textualConventions;
-  NameMap typeAssignments;
-  uint32_t linkedCount = 0;
+  // The node chain in record order and the SEQUENCE entries, each one array
+  // registered for handles while the module lives; the list elements of a
+  // node or SEQUENCE, one array each, made when its lists are first asked for.
+  std::unique_ptr<MibNode[]> nodes;
+  size_t nodeCount = 0;
+  std::unique_ptr<SequenceEntry[]> sequenceEntries;
+  size_t sequenceCount = 0;
+  struct ElementBlock {
+    std::unique_ptr<ListElement[]> elements;
+    size_t count = 0;
+  };
+  std::vector<ElementBlock> elementBlocks;
 
-  [[nodiscard]] MibNode *FirstNode() const { return nodes.empty() ? nullptr : nodes.front().get(); }
+  NameTable<SequenceEntry> sequences;
+  NameTable<MibNode> traps;
+  NameTable<MibNode> textualConventions;
+  NameTable<MibNode> typeAssignments;
+  uint32_t linkedCount = 0;  // the nodes that go into the OID tree
+  bool linked = false;       // its nodes are in the OID tree
+
+  [[nodiscard]] MibNode *FirstNode() const { return nodeCount ? &nodes[0] : nullptr; }
   // The string-table entry at INDEX, or null.
   [[nodiscard]] const char *String(uint32_t index) const {
     return index < strings.size() ? strings[index] : nullptr;
   }
+  // The checked view of a node's record; an invalid view for a node without one.
+  [[nodiscard]] smidb::RecordView RecordOf(const MibNode &node) const;
   // Frees every node, element and SEQUENCE entry and closes the view.
   void FreeNodes();
 };
 
-// Reads the records of the module's view into nodes, lists, maps, header
-// values and string table. False when the chain cannot be read to its end;
-// what was built stays in the module until it is freed.
+// Reads the records of the module's view into nodes, lists, name tables,
+// header values and string table. False when the chain cannot be read to its
+// end (nothing is then kept but the view).
 [[nodiscard]] bool ParseModuleRecords(LoadedModule &module);
 
 // Reads the first record only; false when it is a record but not a module
 // header, true otherwise (also when it cannot be read).
 [[nodiscard]] bool ReadModuleHeaderOnly(LoadedModule &module);
+
+// The first list of a node, a SEQUENCE's node or a list element: the lists
+// are read from the records that follow the node's own when first asked for.
+[[nodiscard]] ListElement *ListsOf(MibNode &node);
+
+// The texts and codes of a node, read from its record.
+[[nodiscard]] NodeFields FieldsOf(const MibNode &node);
+
+// The source line of a list element, read from its record.
+[[nodiscard]] uint32_t ElementLine(const ListElement &element);
+
+// True for nodes that enter the OID tree.
+[[nodiscard]] bool IsLinkable(const MibNode &node);
 
 }  // namespace vault

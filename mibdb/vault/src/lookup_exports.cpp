@@ -32,26 +32,22 @@ const SpecialKind kSpecialKinds[] = {
 };
 
 // The definition of that kind and name in one module, or null.
-NodeHeader *FindSpecial(const LoadedModule &module, NameKind kind, const std::string &name) {
-  if (kind == NameKind::kSequence) {
-    auto it = module.sequences.find(name);
-    return it == module.sequences.end() ? nullptr : it->second.get();
-  }
-  const NameMap &map = kind == NameKind::kTextualConvention ? module.textualConventions
-                       : kind == NameKind::kTrap            ? module.traps
-                                                            : module.typeAssignments;
-  auto it = map.find(name);
-  return it == map.end() ? nullptr : it->second;
+NodeHeader *FindSpecial(const LoadedModule &module, NameKind kind, std::string_view name) {
+  if (kind == NameKind::kSequence) return module.sequences.Find(name);
+  const NameTable<MibNode> &table = kind == NameKind::kTextualConvention ? module.textualConventions
+                                    : kind == NameKind::kTrap            ? module.traps
+                                                                         : module.typeAssignments;
+  return table.Find(name);
 }
 
 // "SmiTextualConvention.X" and its siblings: the first loaded module, by load name, that defines X.
-bool MapGlobalSpecial(Database &db, const std::string &text, NodeHeader **found) {
+bool MapGlobalSpecial(Database &db, std::string_view text, NodeHeader **found) {
   for (const SpecialKind &special : kSpecialKinds) {
     size_t n = std::strlen(special.prefix);
-    if (text.size() < n || strncasecmp(text.c_str(), special.prefix, n) != 0) continue;
+    if (text.size() < n || strncasecmp(text.data(), special.prefix, n) != 0) continue;
     *found = nullptr;
     if (text.size() <= n + 1) return true;
-    std::string name = text.substr(n + 1);
+    std::string_view name = text.substr(n + 1);
     for (const auto &module : db.Loaded()) {
       if ((*found = FindSpecial(*module.second, special.kind, name))) break;
     }
@@ -61,13 +57,13 @@ bool MapGlobalSpecial(Database &db, const std::string &text, NodeHeader **found)
 }
 
 // Module-qualified forms; sets CODE to 210 when the module is not loaded.
-NodeHeader *MapQualified(Database &db, const std::string &text, size_t dots, DWORD &code) {
+NodeHeader *MapQualified(Database &db, std::string_view text, size_t dots, DWORD &code) {
   size_t last = text.rfind('.');
   size_t before = dots >= 2 ? text.rfind('.', last - 1) : last;
-  std::string loadName, name;
+  std::string_view loadName, name;
   const SpecialKind *special = nullptr;
   if (dots >= 2) {
-    std::string_view tail = std::string_view(text).substr(before);
+    std::string_view tail = text.substr(before);
     for (const SpecialKind &s : kSpecialKinds) {
       if (tail.substr(0, std::strlen(s.infix)) == s.infix) special = &s;
     }
@@ -102,7 +98,7 @@ NodeHeader *MapStrToNode(Database &db, const char *text, DWORD &code) {
     if (!first) code = kErrUnknownNode;
     return first;
   }
-  std::string s(text);
+  std::string_view s(text);
   size_t dots = static_cast<size_t>(std::count(s.begin(), s.end(), '.'));
   if (s.size() > 11) {
     NodeHeader *found = nullptr;
@@ -126,9 +122,13 @@ NodeHeader *CheckedEntry(hVltNode handle, DWORD &code) {
 }
 
 std::vector<MibNode *> NodesOf(NodeHeader *entry) {
-  if (auto *tree = dynamic_cast<OidTreeEntry *>(entry)) return tree->nodes;
-  if (auto *sequence = dynamic_cast<SequenceEntry *>(entry)) return {&sequence->embedded};
-  return {};
+  std::vector<MibNode *> nodes;
+  if (OidTreeEntry *tree = TreeEntryOfHandle(entry)) {
+    for (MibNode *node = tree->first; node; node = node->nextAtEntry) nodes.push_back(node);
+  } else if (KindOfHandle(entry) == HandleKind::kSequence) {
+    nodes.push_back(&static_cast<SequenceEntry *>(entry)->embedded);
+  }
+  return nodes;
 }
 
 bool NodeMatches(const MibNode &node, const char *name, DWORD flags) {
@@ -141,10 +141,11 @@ bool NodeMatches(const MibNode &node, const char *name, DWORD flags) {
 template <typename Step>
 hVltNode Navigate(hVltNode handle, Step step) {
   return RunFramed<hVltNode>(nullptr, [&](Database &db, DWORD &code) -> hVltNode {
+    OidTree &oidTree = db.Tree();
     NodeHeader *entry = CheckedEntry(handle, code);
     if (!entry) return nullptr;
-    auto *tree = dynamic_cast<OidTreeEntry *>(entry);
-    OidTreeEntry *next = tree ? step(db.Tree(), tree) : nullptr;
+    OidTreeEntry *tree = TreeEntryOfHandle(entry);
+    OidTreeEntry *next = tree ? step(oidTree, tree) : nullptr;
     if (!next) code = kErrNoSuchNode;
     return AsHandle(next);
   });
@@ -171,7 +172,8 @@ KX_EXPORT hVltNode VltFindNodePrevSibling(hVltNode node) {
 }
 
 KX_EXPORT BOOL VltIsNodeInModuleEx(hVltNode handle, const char *const *modules, DWORD count, DWORD flags) {
-  return RunFramed<BOOL>(FALSE, [&](Database &, DWORD &code) -> BOOL {
+  return RunFramed<BOOL>(FALSE, [&](Database &db, DWORD &code) -> BOOL {
+    (void)db.Tree();
     NodeHeader *entry = CheckedEntry(handle, code);
     if (!entry) return FALSE;
     std::vector<MibNode *> nodes = NodesOf(entry);
@@ -194,7 +196,8 @@ KX_EXPORT BOOL VltIsNodeInModule(hVltNode node, const char *module) {
 }
 
 KX_EXPORT hVltNode VltGetModuleNode(const char *module, hVltNode handle, DWORD flags) {
-  return RunFramed<hVltNode>(nullptr, [&](Database &, DWORD &code) -> hVltNode {
+  return RunFramed<hVltNode>(nullptr, [&](Database &db, DWORD &code) -> hVltNode {
+    (void)db.Tree();
     NodeHeader *entry = CheckedEntry(handle, code);
     if (!entry) return nullptr;
     std::vector<MibNode *> nodes = NodesOf(entry);

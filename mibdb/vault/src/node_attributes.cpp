@@ -76,40 +76,41 @@ LONG TypeCodeOf(const MibNode &node) {
 DWORD GetNodeInt(const MibNode &node, int item, LONG *value) {
   if (!value) return kErrException;
   LONG type = TypeCodeOf(node);
+  NodeFields fields = item == 1 || item == 3 ? NodeFields() : FieldsOf(node);
   switch (item) {
     case 1:
       *value = type;
       return kOk;
     case 3:
       if (type == 9 || type == 11 || type == 12) return kErrNoInformation;
-      if (!node.oid.empty()) *value = static_cast<LONG>(node.oid.back());
+      if (!node.oid.Empty()) *value = static_cast<LONG>(node.oid.Last());
       return kOk;
     case 9:
       if (type < 2 || (type > 7 && type != 10 && type != 11)) return kErrNoInformation;
-      if (node.status == 0 || node.status > 5) return kErrBadNode;
-      *value = static_cast<LONG>(node.status);
+      if (fields.status == 0 || fields.status > 5) return kErrBadNode;
+      *value = static_cast<LONG>(fields.status);
       return kOk;
     case 11:
       if (type != 3 && type != 11 && type != 12) return kErrNoInformation;
-      if (node.syntax == 0) return kErrBadNode;
-      *value = static_cast<LONG>(node.syntax);
+      if (fields.syntax == 0) return kErrBadNode;
+      *value = static_cast<LONG>(fields.syntax);
       return kOk;
     case 20:
       if (type != 3) return kErrNoInformation;
-      if (node.access == 0 || node.access > 7) return kErrBadNode;
-      *value = static_cast<LONG>(node.access);
+      if (fields.access == 0 || fields.access > 7) return kErrBadNode;
+      *value = static_cast<LONG>(fields.access);
       return kOk;
     case 26:
       if (type != 9) return kErrNoInformation;
-      *value = static_cast<LONG>(node.trapNumber);
+      *value = static_cast<LONG>(fields.trapNumber);
       return kOk;
     case 60:
     case 61:
       if (type != 3) return kErrNoInformation;
-      *value = (node.tableMarker & (item == 60 ? 2u : 1u)) ? 1 : 2;
+      *value = (fields.tableMarker & (item == 60 ? 2u : 1u)) ? 1 : 2;
       return kOk;
     case 69:
-      *value = static_cast<LONG>(node.line);
+      *value = static_cast<LONG>(fields.line);
       return kOk;
     default:
       return kErrNoInformation;
@@ -119,6 +120,7 @@ DWORD GetNodeInt(const MibNode &node, int item, LONG *value) {
 DWORD GetNodeString(const MibNode &node, int item, DWORD *length, char *buffer) {
   if (!length) return kErrException;
   uint32_t construct = node.construct;
+  NodeFields fields = item == 2 || item == 3 || item == 50 ? NodeFields() : FieldsOf(node);
   switch (item) {
     case 2:
       return Named(node) ? CopyNodeText(node.name, length, buffer, true) : kErrBadNode;
@@ -129,30 +131,32 @@ DWORD GetNodeString(const MibNode &node, int item, DWORD *length, char *buffer) 
     case 5:
     case 6: {
       if (construct != smidb::kModuleIdentity) return kErrBadNode;
-      const char *text = item == 4 ? node.lastUpdated : item == 5 ? node.organization : node.contactInfo;
+      const char *text = item == 4   ? fields.lastUpdated
+                         : item == 5 ? fields.organization
+                                     : fields.contactInfo;
       return TextItem(text, length, buffer);
     }
     case 7:
     case 10:
     case 63: {
       if (!Named(node)) return kErrBadNode;
-      const char *text = item == 7 ? node.description : item == 10 ? node.reference : node.comment;
+      const char *text = item == 7 ? fields.description : item == 10 ? fields.reference : fields.comment;
       return TextItem(text, length, buffer);
     }
     case 11:
     case 51:
       if (!HasSyntax(construct)) return kErrNoInformation;
-      return TableItem(node, item == 11 ? node.syntaxNameIndex : node.baseNameIndex, length, buffer);
+      return TableItem(node, item == 11 ? fields.syntaxNameIndex : fields.baseNameIndex, length, buffer);
     case 15:
-      return construct == smidb::kTextualConvention ? TextItem(node.displayHint, length, buffer)
+      return construct == smidb::kTextualConvention ? TextItem(fields.displayHint, length, buffer)
                                                     : kErrNoInformation;
     case 19:
-      return construct == smidb::kObjectType ? TextItem(node.units, length, buffer) : kErrBadNode;
+      return construct == smidb::kObjectType ? TextItem(fields.units, length, buffer) : kErrBadNode;
     case 25:
       if (construct != smidb::kTrapType) return kErrNoInformation;
-      return TableItem(node, node.enterpriseIndex, length, buffer);
+      return TableItem(node, fields.enterpriseIndex, length, buffer);
     case 29:
-      return construct == smidb::kAgentCapabilities ? TextItem(node.productRelease, length, buffer)
+      return construct == smidb::kAgentCapabilities ? TextItem(fields.productRelease, length, buffer)
                                                     : kErrBadNode;
     case 50: {
       if (!Named(node)) return kErrBadNode;
@@ -165,13 +169,6 @@ DWORD GetNodeString(const MibNode &node, int item, DWORD *length, char *buffer) 
   }
 }
 
-ListElement *ElementOfHandle(const void *handle) {
-  if (!IsLiveHandle(handle)) return nullptr;
-  auto *element = dynamic_cast<ListElement *>(static_cast<NodeHeader *>(const_cast<void *>(handle)));
-  if (!element || element->elementSignature != kElementSignature) return nullptr;
-  return element;
-}
-
 DWORD GetElementInt(const ListElement &element, int item, LONG *value) {
   if (!value) return kErrException;
   uint32_t kind = element.elementKind;
@@ -181,11 +178,12 @@ DWORD GetElementInt(const ListElement &element, int item, LONG *value) {
   }
   if (kind < 20 || kind > 36) return kErrElementNoInfo;
   if (item == 69) {
-    *value = static_cast<LONG>(element.line);
+    *value = static_cast<LONG>(ElementLine(element));
     return kOk;
   }
-  const smidb::RecordView *record = element.record ? &*element.record : nullptr;
-  auto field = [record](uint32_t offset) { return record ? record->U32(offset) : 0u; };
+  smidb::RecordView record =
+      element.module ? element.module->RecordOf(element) : smidb::RecordView(nullptr, 0, 0);
+  auto field = [&record](uint32_t offset) { return record.U32(offset); };
   auto nonZero = [value](uint32_t v) -> DWORD {
     if (v == 0) return kErrBadNode;
     *value = static_cast<LONG>(v);
@@ -239,8 +237,14 @@ DWORD GetElementInt(const ListElement &element, int item, LONG *value) {
 namespace {
 
 // A clause's syntax name by index: 203 when there is no such entry.
+// A field of an element's record; 0 when it has none.
+uint32_t RecordField(const ListElement &element, uint32_t offset, uint32_t none) {
+  if (!element.module || !element.record) return none;
+  return element.module->RecordOf(element).U32(offset);
+}
+
 DWORD ClauseTableItem(const ListElement &element, uint32_t offset, DWORD *length, char *buffer) {
-  uint32_t index = element.record ? element.record->U32(offset) : kNoIndex;
+  uint32_t index = RecordField(element, offset, kNoIndex);
   const char *text = element.module ? element.module->String(index) : nullptr;
   return text ? CopyNodeText(text, length, buffer) : kErrNoInformation;
 }
@@ -288,9 +292,9 @@ DWORD GetElementString(const ListElement &element, int item, DWORD *length, char
     default: {
       uint32_t index;
       if (item == 2 || item == 36 || item == 54) {
-        index = element.record ? element.record->U32(le::kString) : kNoIndex;
+        index = RecordField(element, le::kString, kNoIndex);
       } else if (item == 53 && kind == smidb::kElemSequenceMember) {
-        index = element.record ? element.record->U32(le::kSecond) : kNoIndex;
+        index = RecordField(element, le::kSecond, kNoIndex);
       } else {
         return kErrElementNoInfo;
       }

@@ -13,14 +13,11 @@ namespace vault {
 
 // Dotted text of an OID into a buffer of SIZE bytes, by the engine: 0, or
 // the engine's error code (11 when it does not fit).
-[[nodiscard]] DWORD OidToText(const std::vector<uint32_t> &oid, char *buffer, DWORD size);
+[[nodiscard]] DWORD OidToText(const OidRef &oid, char *buffer, DWORD size);
 
 [[nodiscard]] DWORD GetNodeInt(const MibNode &node, int item, LONG *value);
 [[nodiscard]] DWORD GetNodeString(const MibNode &node, int item, DWORD *length, char *buffer);
 [[nodiscard]] DWORD GetElementInt(const ListElement &element, int item, LONG *value);
 [[nodiscard]] DWORD GetElementString(const ListElement &element, int item, DWORD *length, char *buffer);
-
-// The live list element a handle stands for, or null.
-[[nodiscard]] ListElement *ElementOfHandle(const void *handle);
 
 }  // namespace vault

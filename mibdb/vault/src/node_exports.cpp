@@ -1,5 +1,6 @@
 // Exported node and list-element attribute functions.
 #include "frame.h"
+#include "loaded_module.h"
 #include "node_attributes.h"
 #include "vault/vault.h"
 
@@ -33,7 +34,7 @@ KX_EXPORT BOOL VltGetNodeList(hVltNode handle, int listCode, hVltList *list) {
       code = kErrBadNode;
       return FALSE;
     }
-    for (ListElement *head : node->listHeads) {
+    for (ListElement *head = ListsOf(*node); head; head = head->nextList) {
       if (head->listCode == static_cast<uint32_t>(listCode)) {
         *list = reinterpret_cast<hVltList>(static_cast<NodeHeader *>(head));
         return TRUE;
@@ -84,8 +85,7 @@ DWORD *UserWordOf(hVltNode handle, DWORD *code) {
     *code = kErrBadNode;
     return nullptr;
   }
-  auto *header = reinterpret_cast<NodeHeader *>(handle);
-  if (auto *entry = dynamic_cast<OidTreeEntry *>(header)) return &entry->userValue;
+  if (OidTreeEntry *entry = TreeEntryOfHandle(handle)) return &entry->userValue;
   return &node->userValue;
 }
 

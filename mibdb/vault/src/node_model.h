@@ -1,13 +1,15 @@
 // In-memory objects of loaded modules: definition nodes, list elements,
 // SEQUENCE entries and OID tree entries. Callers receive pointers to them as
-// handles; every such object is registered while it lives, so a handle is
-// checked before anything is read through it.
+// handles. The objects live in arrays (one per module and kind, pools for the
+// tree entries) whose address ranges are registered while they live, so a
+// handle is checked, and its kind known, before anything is read through it.
+// A node reads its texts and codes in place from its record in the module's
+// mapped file, and its lists when they are first asked for; it keeps only what
+// lookups and lists need.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "smidb/smidb_format.h"
@@ -38,6 +40,25 @@ enum NodeClass : uint32_t {
 
 struct LoadedModule;
 struct ListElement;
+struct OidTreeEntry;
+
+// An OID in place: little-endian, possibly unaligned sub-identifiers in a
+// mapped file (or in a caller's buffer written the same way).
+struct OidRef {
+  const uint8_t *arcs = nullptr;
+  uint32_t count = 0;
+
+  [[nodiscard]] bool Empty() const { return count == 0; }
+  [[nodiscard]] uint32_t Arc(uint32_t i) const { return smidb::GetU32(arcs + 4 * static_cast<size_t>(i)); }
+  [[nodiscard]] uint32_t Last() const { return Arc(count - 1); }
+  [[nodiscard]] std::vector<uint32_t> ToVector() const;
+  [[nodiscard]] bool operator==(const OidRef &other) const;
+};
+
+// Lexicographic order by unsigned sub-identifiers, a proper prefix first: <0, 0, >0.
+[[nodiscard]] int CompareOids(const OidRef &a, const OidRef &b);
+// True when PREFIX is a proper prefix of OID.
+[[nodiscard]] bool IsProperPrefix(const OidRef &prefix, const OidRef &oid);
 
 // The fields every handle-able object starts with.
 struct NodeHeader {
@@ -45,54 +66,32 @@ struct NodeHeader {
   bool inTree = true;
   uint32_t nodeClass = 0;
   NodeHeader *treeEntry = nullptr;  // the OidTreeEntry (or SequenceEntry) that holds the node
-  virtual ~NodeHeader() = default;
 };
 
 // One definition of one module.
 struct MibNode : NodeHeader {
-  MibNode *nextInModule = nullptr;
   LoadedModule *module = nullptr;
-  const char *description = nullptr;
-  const char *reference = nullptr;
-  const char *comment = nullptr;
-  uint32_t line = 0;
-  uint32_t construct = 0;
+  const uint8_t *record = nullptr;  // its record in the module's view; null for a SEQUENCE's node
+  uint32_t construct = 0;           // the record kind it was read from
   const char *name = nullptr;
-  // Sub-identifiers are read out of the record: in the file they are
-  // little-endian and need not be aligned.
-  std::vector<uint32_t> oid;
+  OidRef oid;
   const char *definingModule = nullptr;
-  std::vector<ListElement *> listHeads;
-
-  // Class fields (which ones apply depends on the node class).
-  uint32_t syntax = 0;
-  uint32_t status = 0;
-  uint32_t access = 0;
-  uint32_t baseNameIndex = kNoIndex;
-  uint32_t syntaxNameIndex = kNoIndex;
-  uint32_t tableMarker = 0;
-  uint32_t trapNumber = 0;
-  uint32_t enterpriseIndex = kNoIndex;
-  const char *units = nullptr;
-  const char *lastUpdated = nullptr;
-  const char *organization = nullptr;
-  const char *contactInfo = nullptr;
-  const char *displayHint = nullptr;
-  const char *productRelease = nullptr;
-
-  // The caller-defined word of a node handle (tree entries keep their own).
-  uint32_t userValue = 0;
+  ListElement *lists = nullptr;    // the head of its first list; heads chain through nextList
+  bool listsRead = false;          // its lists were read from the records after its own
+  MibNode *nextAtEntry = nullptr;  // the next node of its tree entry, in link order
+  uint32_t userValue = 0;          // the caller-defined word of a node handle
 };
 
 // One member of a list; it has lists of its own, like a node.
 struct ListElement : MibNode {
   uint32_t elementSignature = kElementSignature;
-  MibNode *owner = nullptr;
-  ListElement *next = nullptr;
   uint32_t listCode = 0;
   uint32_t elementKind = 0;
   uint32_t clauseMarker = 0;
-  std::optional<smidb::RecordView> record;
+  MibNode *owner = nullptr;
+  ListElement *next = nullptr;      // the next element of the same list
+  ListElement *nextList = nullptr;  // list heads only: the head of the owner's next list
+  ListElement *last = nullptr;      // list heads only: the last element of the list
   const char *firstText = nullptr;
   const char *secondText = nullptr;
 };
@@ -101,26 +100,38 @@ struct ListElement : MibNode {
 // node, which carries the member list; never part of the OID tree.
 struct SequenceEntry : NodeHeader {
   MibNode embedded;
-  std::string name;
+  std::string_view name;  // in the module's view
   uint32_t value = 0;
   LoadedModule *module = nullptr;
 };
 
-// One OID of the global tree with every loaded node defined at it.
+// One OID of the global tree with every loaded node defined at it. Entries
+// form a tree: the parent is the nearest ancestor OID that has an entry, the
+// children are kept in OID order.
 struct OidTreeEntry : NodeHeader {
-  std::vector<MibNode *> nodes;  // in link order; the first is the representative
-  std::vector<uint32_t> oid;
+  MibNode *first = nullptr;  // the nodes in link order; the first is the representative
+  MibNode *lastNode = nullptr;
+  OidRef oid;  // the representative's OID
+  OidTreeEntry *parent = nullptr;
+  std::vector<OidTreeEntry *> children;
+  uint64_t indexHash = 0;  // the hash of its OID in the tree's index
   uint32_t userValue = 0;
 
-  [[nodiscard]] MibNode *Representative() const { return nodes.empty() ? nullptr : nodes.front(); }
+  [[nodiscard]] MibNode *Representative() const { return first; }
 };
 
-// Registry of live handle-able objects (used under the interface lock).
-void RegisterHandle(const NodeHeader *object);
-void UnregisterHandle(const NodeHeader *object);
-[[nodiscard]] bool IsLiveHandle(const void *handle);
+// What a live handle points at.
+enum class HandleKind { kNone, kNode, kElement, kSequence, kEntry };
 
-// Clears the signatures and unregisters a node (and its lists) before it is freed.
+// Registry of live handle-able objects, by address ranges (used under the
+// interface lock): an array of COUNT objects of SIZE bytes from BEGIN.
+void RegisterHandles(const void *begin, size_t count, size_t size, HandleKind kind);
+void UnregisterHandles(const void *begin);
+// The kind of object HANDLE points at, kNone when it points at none (the
+// object's own signature still has to be checked).
+[[nodiscard]] HandleKind KindOfHandle(const void *handle);
+
+// Clears the signatures of a node before it is freed.
 void RetireNode(MibNode *node);
 
 // The node a handle stands for: a tree entry's representative, a SEQUENCE
@@ -128,5 +139,9 @@ void RetireNode(MibNode *node);
 [[nodiscard]] MibNode *ResolveHandle(const void *handle);
 // The tree or SEQUENCE entry of a handle; null when it has none or is not live.
 [[nodiscard]] NodeHeader *EntryOfHandle(const void *handle);
+// The live tree entry a handle points at, or null.
+[[nodiscard]] OidTreeEntry *TreeEntryOfHandle(const void *handle);
+// The live list element a handle points at, or null.
+[[nodiscard]] ListElement *ElementOfHandle(const void *handle);
 
 }  // namespace vault

@@ -1,5 +1,5 @@
-// The global OID tree: linking and unlinking module nodes, lookups and
-// navigation in OID order.
+// The global OID tree: linking and unlinking module nodes, lookups by OID
+// and by name, and navigation in OID order.
 #include "oid_tree.h"
 
 #include <algorithm>
@@ -8,180 +8,328 @@
 namespace vault {
 namespace {
 
-bool IsPrefix(const std::vector<uint32_t> &prefix, const std::vector<uint32_t> &oid) {
-  return prefix.size() < oid.size() && std::equal(prefix.begin(), prefix.end(), oid.begin());
+constexpr size_t kChunkEntries = 1024;
+constexpr size_t kInitialSlots = 1024;
+
+// The hash of an OID's first K sub-identifiers, for every K at once.
+uint64_t Step(uint64_t state, uint32_t arc) {
+  return (state ^ arc) * 0x9E3779B97F4A7C15ull;
+}
+uint64_t Finish(uint64_t state) {
+  state ^= state >> 29;
+  state *= 0xBF58476D1CE4E5B9ull;
+  return state ^ (state >> 32);
+}
+void PrefixHashes(const OidRef &oid, uint64_t *hashes) {
+  uint64_t state = 0x243F6A8885A308D3ull;
+  hashes[0] = Finish(state);
+  for (uint32_t k = 0; k < oid.count; ++k) {
+    state = Step(state, oid.Arc(k));
+    hashes[k + 1] = Finish(state);
+  }
+}
+
+bool OidBefore(const OidTreeEntry *a, const OidTreeEntry *b) {
+  return CompareOids(a->oid, b->oid) < 0;
+}
+
+// The place of ENTRY among its siblings (which hold it).
+size_t PositionOf(const std::vector<OidTreeEntry *> &siblings, const OidTreeEntry *entry) {
+  return static_cast<size_t>(std::lower_bound(siblings.begin(), siblings.end(), entry, OidBefore) -
+                             siblings.begin());
 }
 
 }  // namespace
 
-bool IsLinkable(const MibNode &node) {
-  if (!node.inTree || !node.name) return false;
-  if (node.nodeClass == kClassTrapType || node.nodeClass == kClassTextualConvention ||
-      node.nodeClass == kClassTypeAssignment) {
-    return false;
-  }
-  return !node.oid.empty() && node.oid.size() <= kMaxLinkedOidLength;
+OidTree::~OidTree() {
+  for (const auto &chunk : chunks_) UnregisterHandles(chunk.get());
 }
 
-OidTree::~OidTree() {
-  for (auto &entry : entries_) UnregisterHandle(entry.second.get());
+// --- The entry pool -------------------------------------------------------
+
+OidTreeEntry *OidTree::NewEntry() {
+  if (free_.empty()) {
+    auto chunk = std::make_unique<OidTreeEntry[]>(kChunkEntries);
+    for (size_t i = kChunkEntries; i-- > 0;) {
+      chunk[i].signature = 0;
+      free_.push_back(&chunk[i]);
+    }
+    RegisterHandles(chunk.get(), kChunkEntries, sizeof(OidTreeEntry), HandleKind::kEntry);
+    chunks_.push_back(std::move(chunk));
+  }
+  OidTreeEntry *entry = free_.back();
+  free_.pop_back();
+  entry->signature = kNodeSignature;
+  entry->inTree = true;
+  entry->nodeClass = kClassEntry;
+  entry->treeEntry = entry;
+  ++liveEntries_;
+  return entry;
 }
+
+void OidTree::FreeEntry(OidTreeEntry *entry) {
+  entry->signature = 0;
+  entry->nodeClass = 0;
+  entry->treeEntry = nullptr;
+  entry->first = entry->lastNode = nullptr;
+  entry->oid = OidRef();
+  entry->parent = nullptr;
+  std::vector<OidTreeEntry *>().swap(entry->children);
+  entry->userValue = 0;
+  --liveEntries_;
+  free_.push_back(entry);
+}
+
+// --- The OID index ----------------------------------------------------------
+
+OidTreeEntry *OidTree::Find(const OidRef &oid, uint64_t hash) const {
+  if (slots_.empty()) return nullptr;
+  size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask; slots_[i]; i = (i + 1) & mask) {
+    if (slots_[i]->indexHash == hash && slots_[i]->oid == oid) return slots_[i];
+  }
+  return nullptr;
+}
+
+void OidTree::Grow() {
+  std::vector<OidTreeEntry *> old = std::move(slots_);
+  slots_.assign(old.empty() ? kInitialSlots : old.size() * 2, nullptr);
+  size_t mask = slots_.size() - 1;
+  for (OidTreeEntry *entry : old) {
+    if (!entry) continue;
+    size_t i = entry->indexHash & mask;
+    while (slots_[i]) i = (i + 1) & mask;
+    slots_[i] = entry;
+  }
+}
+
+void OidTree::Insert(OidTreeEntry *entry, uint64_t hash) {
+  if ((used_ + 1) * 2 > slots_.size()) Grow();
+  entry->indexHash = hash;
+  size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  while (slots_[i]) i = (i + 1) & mask;
+  slots_[i] = entry;
+  ++used_;
+}
+
+// Removes ENTRY and closes the gap by shifting back the entries that
+// probed past it, so that no search stops early.
+void OidTree::Erase(OidTreeEntry *entry, uint64_t hash) {
+  if (slots_.empty()) return;
+  size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  while (slots_[i] && slots_[i] != entry) i = (i + 1) & mask;
+  if (!slots_[i]) return;
+  for (size_t j = (i + 1) & mask; slots_[j]; j = (j + 1) & mask) {
+    size_t home = slots_[j]->indexHash & mask;
+    // The entry at J may move to I when its home does not lie in (I, J].
+    bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+    if (!between) {
+      slots_[i] = slots_[j];
+      i = j;
+    }
+  }
+  slots_[i] = nullptr;
+  --used_;
+}
+
+// --- Linking ----------------------------------------------------------------
 
 void OidTree::LinkModuleNodes(LoadedModule &module) {
-  module.linkedCount = 0;
-  for (auto &node : module.nodes) {
-    if (!IsLinkable(*node)) continue;
-    ++module.linkedCount;
-    LinkNode(node.get());
+  for (size_t i = 0; i < module.nodeCount; ++i) {
+    MibNode *node = &module.nodes[i];
+    if (IsLinkable(*node)) LinkNode(node);
   }
-}
-
-void OidTree::UnlinkModuleNodes(LoadedModule &module) {
-  for (auto &node : module.nodes) {
-    if (node->signature == kNodeSignature && node->name && !node->oid.empty()) UnlinkNode(node.get());
-  }
+  module.linked = true;
+  unnamed_.push_back(&module);
 }
 
 void OidTree::LinkNode(MibNode *node) {
-  auto it = entries_.find(node->oid);
-  if (it == entries_.end()) {
-    auto entry = std::make_unique<OidTreeEntry>();
-    entry->nodeClass = kClassEntry;
-    entry->treeEntry = entry.get();
+  uint64_t hashes[kMaxLinkedOidLength + 1];
+  PrefixHashes(node->oid, hashes);
+  OidTreeEntry *entry = Find(node->oid, hashes[node->oid.count]);
+  if (!entry) {
+    entry = NewEntry();
     entry->oid = node->oid;
-    RegisterHandle(entry.get());
-    it = entries_.emplace(node->oid, std::move(entry)).first;
+    Insert(entry, hashes[node->oid.count]);
+    Attach(entry, hashes);
   }
-  OidTreeEntry *entry = it->second.get();
-  entry->nodes.push_back(node);
+  if (entry->lastNode) {
+    entry->lastNode->nextAtEntry = node;
+  } else {
+    entry->first = node;
+  }
+  entry->lastNode = node;
+  node->nextAtEntry = nullptr;
   node->treeEntry = entry;
-  AddName(node->name, entry);
+}
+
+std::vector<OidTreeEntry *> &OidTree::SiblingsOf(const OidTreeEntry *entry) {
+  return entry->parent ? entry->parent->children : roots_;
+}
+
+const std::vector<OidTreeEntry *> &OidTree::SiblingsOf(const OidTreeEntry *entry) const {
+  return entry->parent ? entry->parent->children : roots_;
+}
+
+// Places a new entry below its nearest ancestor that has an entry, among its
+// siblings in OID order, and takes over the siblings that lie below it.
+void OidTree::Attach(OidTreeEntry *entry, const uint64_t *prefixHashes) {
+  OidTreeEntry *parent = nullptr;
+  for (uint32_t k = entry->oid.count - 1; k >= 1 && !parent; --k) {
+    parent = Find(OidRef{entry->oid.arcs, k}, prefixHashes[k]);
+  }
+  entry->parent = parent;
+  std::vector<OidTreeEntry *> &siblings = SiblingsOf(entry);
+  // Modules list their nodes in OID order, so a new entry mostly comes last.
+  size_t pos =
+      siblings.empty() || OidBefore(siblings.back(), entry) ? siblings.size() : PositionOf(siblings, entry);
+  siblings.insert(siblings.begin() + static_cast<ptrdiff_t>(pos), entry);
+  size_t end = pos + 1;
+  while (end < siblings.size() && IsProperPrefix(entry->oid, siblings[end]->oid)) ++end;
+  if (end == pos + 1) return;
+  entry->children.assign(siblings.begin() + static_cast<ptrdiff_t>(pos + 1),
+                         siblings.begin() + static_cast<ptrdiff_t>(end));
+  for (OidTreeEntry *child : entry->children) child->parent = entry;
+  siblings.erase(siblings.begin() + static_cast<ptrdiff_t>(pos + 1),
+                 siblings.begin() + static_cast<ptrdiff_t>(end));
+}
+
+void OidTree::UnlinkModuleNodes(LoadedModule &module) {
+  auto pending = std::find(unnamed_.begin(), unnamed_.end(), &module);
+  bool named = pending == unnamed_.end();
+  if (!named) unnamed_.erase(pending);
+  std::vector<OidTreeEntry *> emptied;
+  for (size_t i = 0; i < module.nodeCount; ++i) {
+    MibNode *node = &module.nodes[i];
+    auto *entry = static_cast<OidTreeEntry *>(node->treeEntry);
+    if (!entry) continue;
+    if (named) RemoveName(node);
+    UnlinkNode(node);
+    if (!entry->first) emptied.push_back(entry);
+  }
+  // Children before their parents: an emptied entry then has no children
+  // left to hand over, and siblings go from the end of their lists.
+  for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) Sweep(*it);
+  module.linked = false;
 }
 
 void OidTree::UnlinkNode(MibNode *node) {
-  auto it = entries_.find(node->oid);
-  if (it == entries_.end()) return;
-  OidTreeEntry *entry = it->second.get();
-  auto &nodes = entry->nodes;
-  nodes.erase(std::remove(nodes.begin(), nodes.end(), node), nodes.end());
+  auto *entry = static_cast<OidTreeEntry *>(node->treeEntry);
+  MibNode *previous = nullptr;
+  for (MibNode *n = entry->first; n; previous = n, n = n->nextAtEntry) {
+    if (n != node) continue;
+    (previous ? previous->nextAtEntry : entry->first) = n->nextAtEntry;
+    if (entry->lastNode == n) entry->lastNode = previous;
+    break;
+  }
+  if (entry->first) entry->oid = entry->first->oid;
   node->treeEntry = nullptr;
-  bool nameLeft = std::any_of(nodes.begin(), nodes.end(), [node](const MibNode *n) {
-    return n->name && std::strcmp(n->name, node->name) == 0;
-  });
-  if (!nameLeft) RemoveName(node->name, entry);
+  node->nextAtEntry = nullptr;
 }
 
-void OidTree::AddName(const char *name, OidTreeEntry *entry) {
-  auto &list = names_[name];
-  auto pos = std::lower_bound(
-      list.begin(), list.end(), entry,
-      [](const OidTreeEntry *a, const OidTreeEntry *b) { return OidLess()(a->oid, b->oid); });
-  if (pos != list.end() && *pos == entry) return;
-  list.insert(pos, entry);
-}
-
-void OidTree::RemoveName(const char *name, OidTreeEntry *entry) {
-  auto it = names_.find(name);
-  if (it == names_.end()) return;
-  auto &list = it->second;
-  list.erase(std::remove(list.begin(), list.end(), entry), list.end());
-  if (list.empty()) names_.erase(it);
-}
-
-void OidTree::SweepEmptyEntries() {
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second->nodes.empty()) {
-      OidTreeEntry *entry = it->second.get();
-      UnregisterHandle(entry);
-      entry->signature = 0;
-      entry->nodeClass = 0;
-      entry->treeEntry = nullptr;
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
+// Deletes an entry that holds no node: its children move up to its parent.
+void OidTree::Sweep(OidTreeEntry *entry) {
+  Erase(entry, entry->indexHash);
+  std::vector<OidTreeEntry *> &siblings = SiblingsOf(entry);
+  size_t pos = PositionOf(siblings, entry);
+  if (pos < siblings.size() && siblings[pos] == entry) {
+    siblings.erase(siblings.begin() + static_cast<ptrdiff_t>(pos));
+    for (OidTreeEntry *child : entry->children) child->parent = entry->parent;
+    siblings.insert(siblings.begin() + static_cast<ptrdiff_t>(pos), entry->children.begin(),
+                    entry->children.end());
   }
+  FreeEntry(entry);
 }
 
-OidTreeEntry *OidTree::First() const {
-  for (const auto &entry : entries_) {
-    if (entry.second->Representative()) return entry.second.get();
-  }
-  return nullptr;
-}
+// --- Lookups ----------------------------------------------------------------
 
-OidTreeEntry *OidTree::FindEntryByOid(const std::vector<uint32_t> &oid) const {
-  if (oid.empty()) return nullptr;
-  auto it = entries_.find(oid);
-  if (it == entries_.end() || !it->second->Representative()) return nullptr;
-  return it->second.get();
-}
-
-OidTreeEntry *OidTree::FindEntryByName(const std::string &name) const {
-  auto it = names_.find(name);
-  return it == names_.end() || it->second.empty() ? nullptr : it->second.front();
-}
-
-MibNode *OidTree::FindNodeOfModuleByName(const std::string &name, const LoadedModule *module) const {
-  auto it = names_.find(name);
-  if (it == names_.end()) return nullptr;
-  for (OidTreeEntry *entry : it->second) {
-    for (MibNode *node : entry->nodes) {
-      if (node->module == module && node->name && name == node->name) return node;
-    }
-  }
-  return nullptr;
-}
-
-OidTreeEntry *OidTree::Parent(const OidTreeEntry *entry) const {
-  std::vector<uint32_t> prefix = entry->oid;
-  while (prefix.size() > 1) {
-    prefix.pop_back();
-    auto it = entries_.find(prefix);
-    if (it != entries_.end()) return it->second.get();
-  }
-  return nullptr;
-}
-
-// The first entry after every OID that begins with OID.
-OidTree::EntryMap::const_iterator OidTree::SubtreeEnd(const std::vector<uint32_t> &oid) const {
-  std::vector<uint32_t> bound = oid;
-  while (!bound.empty()) {
-    if (bound.back() != UINT32_MAX) {
-      ++bound.back();
-      return entries_.lower_bound(bound);
-    }
-    bound.pop_back();
-  }
-  return entries_.end();
+OidTreeEntry *OidTree::FindEntryByOid(const uint32_t *arcs, size_t count) const {
+  if (!arcs || count == 0 || count > kMaxLinkedOidLength) return nullptr;
+  uint8_t bytes[4 * kMaxLinkedOidLength];
+  for (size_t i = 0; i < count; ++i) smidb::PutU32(bytes + 4 * i, arcs[i]);
+  OidRef ref{bytes, static_cast<uint32_t>(count)};
+  uint64_t hashes[kMaxLinkedOidLength + 1];
+  PrefixHashes(ref, hashes);
+  OidTreeEntry *entry = Find(ref, hashes[ref.count]);
+  return entry && entry->Representative() ? entry : nullptr;
 }
 
 OidTreeEntry *OidTree::FirstChild(const OidTreeEntry *entry) const {
-  auto it = entries_.upper_bound(entry->oid);
-  if (it == entries_.end() || !IsPrefix(entry->oid, it->first)) return nullptr;
-  return it->second.get();
+  return entry->children.empty() ? nullptr : entry->children.front();
 }
 
 OidTreeEntry *OidTree::NextSibling(const OidTreeEntry *entry) const {
-  auto it = SubtreeEnd(entry->oid);
-  if (it == entries_.end()) return nullptr;
-  OidTreeEntry *parent = Parent(entry);
-  if (parent ? IsPrefix(parent->oid, it->first) : Parent(it->second.get()) == nullptr)
-    return it->second.get();
-  return nullptr;
+  const std::vector<OidTreeEntry *> &siblings = SiblingsOf(entry);
+  size_t pos = PositionOf(siblings, entry);
+  return pos + 1 < siblings.size() ? siblings[pos + 1] : nullptr;
 }
 
 OidTreeEntry *OidTree::PrevSibling(const OidTreeEntry *entry) const {
-  auto it = entries_.find(entry->oid);
-  if (it == entries_.end() || it == entries_.begin()) return nullptr;
-  OidTreeEntry *parent = Parent(entry);
-  OidTreeEntry *candidate = std::prev(it)->second.get();
-  if (candidate == parent) return nullptr;
-  // The entry just before is the previous sibling or lies in its subtree.
-  while (candidate) {
-    OidTreeEntry *up = Parent(candidate);
-    if (up == parent) return candidate;
-    candidate = up;
+  const std::vector<OidTreeEntry *> &siblings = SiblingsOf(entry);
+  size_t pos = PositionOf(siblings, entry);
+  return pos > 0 && pos <= siblings.size() ? siblings[pos - 1] : nullptr;
+}
+
+// --- The name index ---------------------------------------------------------
+
+void OidTree::IndexPendingNames() {
+  if (unnamed_.empty()) return;
+  size_t pending = 0;
+  for (LoadedModule *module : unnamed_) pending += module->linkedCount;
+  names_.reserve(names_.size() + pending);
+  for (LoadedModule *module : unnamed_) {
+    for (size_t i = 0; i < module->nodeCount; ++i) {
+      if (module->nodes[i].treeEntry) AddName(&module->nodes[i]);
+    }
+  }
+  unnamed_.clear();
+}
+
+void OidTree::AddName(MibNode *node) {
+  auto *entry = static_cast<OidTreeEntry *>(node->treeEntry);
+  std::string_view name(node->name);
+  auto it = names_.find(name);
+  if (it == names_.end()) it = names_.emplace(std::string(name), std::vector<NameHit>()).first;
+  std::vector<NameHit> &hits = it->second;
+  auto before = [](const NameHit &hit, const OidTreeEntry *e) { return OidBefore(hit.entry, e); };
+  auto pos = hits.empty() || OidBefore(hits.back().entry, entry)
+                 ? hits.end()
+                 : std::lower_bound(hits.begin(), hits.end(), entry, before);
+  if (pos != hits.end() && pos->entry == entry) {
+    ++pos->nodes;
+  } else {
+    hits.insert(pos, NameHit{entry, 1});
+  }
+}
+
+void OidTree::RemoveName(MibNode *node) {
+  auto *entry = static_cast<OidTreeEntry *>(node->treeEntry);
+  auto it = names_.find(std::string_view(node->name));
+  if (it == names_.end()) return;
+  std::vector<NameHit> &hits = it->second;
+  auto before = [](const NameHit &hit, const OidTreeEntry *e) { return OidBefore(hit.entry, e); };
+  auto pos = std::lower_bound(hits.begin(), hits.end(), entry, before);
+  if (pos == hits.end() || pos->entry != entry) return;
+  if (--pos->nodes == 0) hits.erase(pos);
+  if (hits.empty()) names_.erase(it);
+}
+
+OidTreeEntry *OidTree::FindEntryByName(std::string_view name) {
+  IndexPendingNames();
+  auto it = names_.find(name);
+  return it == names_.end() || it->second.empty() ? nullptr : it->second.front().entry;
+}
+
+MibNode *OidTree::FindNodeOfModuleByName(std::string_view name, const LoadedModule *module) {
+  IndexPendingNames();
+  auto it = names_.find(name);
+  if (it == names_.end()) return nullptr;
+  for (const NameHit &hit : it->second) {
+    for (MibNode *node = hit.entry->first; node; node = node->nextAtEntry) {
+      if (node->module == module && node->name && name == node->name) return node;
+    }
   }
   return nullptr;
 }

@@ -1,13 +1,15 @@
 // The global OID tree of every loaded module: one entry per OID that some
-// loaded node defines, kept in ascending OID order. Parents, children and
-// siblings are derived from that order (the parent of an entry is its nearest
-// ancestor that has an entry), so the tree stays right whatever order modules
-// load and unload in.
+// loaded node defines. An entry's parent is its nearest ancestor OID that has
+// an entry; children are kept in OID order, so the tree stays right whatever
+// order modules load and unload in. Entries are found by OID through a hash
+// index and by name through a name index that is built when the first name
+// lookup asks for it.
 #pragma once
 
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,13 +17,6 @@
 #include "node_model.h"
 
 namespace vault {
-
-// Orders OIDs lexicographically by unsigned sub-identifiers, a prefix first.
-struct OidLess {
-  bool operator()(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
-  }
-};
 
 class OidTree {
  public:
@@ -31,39 +26,67 @@ class OidTree {
   OidTree &operator=(const OidTree &) = delete;
 
   void LinkModuleNodes(LoadedModule &module);
+  // Takes the module's nodes out of the tree and deletes the entries that
+  // hold no node any more.
   void UnlinkModuleNodes(LoadedModule &module);
-  // Deletes the entries that hold no node any more.
-  void SweepEmptyEntries();
 
-  [[nodiscard]] OidTreeEntry *First() const;
-  [[nodiscard]] OidTreeEntry *FindEntryByOid(const std::vector<uint32_t> &oid) const;
+  [[nodiscard]] OidTreeEntry *First() const { return roots_.empty() ? nullptr : roots_.front(); }
+  [[nodiscard]] OidTreeEntry *FindEntryByOid(const uint32_t *arcs, size_t count) const;
   // The first entry in OID order holding a node of that name (bytes compared).
-  [[nodiscard]] OidTreeEntry *FindEntryByName(const std::string &name) const;
+  [[nodiscard]] OidTreeEntry *FindEntryByName(std::string_view name);
   // Among the entries holding a node of that name, in OID order, the first
   // node that belongs to MODULE.
-  [[nodiscard]] MibNode *FindNodeOfModuleByName(const std::string &name, const LoadedModule *module) const;
+  [[nodiscard]] MibNode *FindNodeOfModuleByName(std::string_view name, const LoadedModule *module);
 
-  [[nodiscard]] OidTreeEntry *Parent(const OidTreeEntry *entry) const;
+  [[nodiscard]] OidTreeEntry *Parent(const OidTreeEntry *entry) const { return entry->parent; }
   [[nodiscard]] OidTreeEntry *FirstChild(const OidTreeEntry *entry) const;
   [[nodiscard]] OidTreeEntry *NextSibling(const OidTreeEntry *entry) const;
   [[nodiscard]] OidTreeEntry *PrevSibling(const OidTreeEntry *entry) const;
 
-  [[nodiscard]] size_t EntryCount() const { return entries_.size(); }
+  [[nodiscard]] size_t EntryCount() const { return liveEntries_; }
 
  private:
-  using EntryMap = std::map<std::vector<uint32_t>, std::unique_ptr<OidTreeEntry>, OidLess>;
+  // One name's entries in OID order, each with the number of its linked
+  // nodes of that name.
+  struct NameHit {
+    OidTreeEntry *entry;
+    uint32_t nodes;
+  };
 
   void LinkNode(MibNode *node);
   void UnlinkNode(MibNode *node);
-  void AddName(const char *name, OidTreeEntry *entry);
-  void RemoveName(const char *name, OidTreeEntry *entry);
-  [[nodiscard]] EntryMap::const_iterator SubtreeEnd(const std::vector<uint32_t> &oid) const;
+  void Sweep(OidTreeEntry *entry);
+  void Attach(OidTreeEntry *entry, const uint64_t *prefixHashes);
+  [[nodiscard]] std::vector<OidTreeEntry *> &SiblingsOf(const OidTreeEntry *entry);
+  [[nodiscard]] const std::vector<OidTreeEntry *> &SiblingsOf(const OidTreeEntry *entry) const;
 
-  EntryMap entries_;
-  // Entries by the names of their nodes, each list in OID order.
-  std::unordered_map<std::string, std::vector<OidTreeEntry *>> names_;
+  // The entry pool: entries live in chunks registered for handles.
+  [[nodiscard]] OidTreeEntry *NewEntry();
+  void FreeEntry(OidTreeEntry *entry);
+
+  // The hash index of the entries by OID (open addressing, linear probing).
+  [[nodiscard]] OidTreeEntry *Find(const OidRef &oid, uint64_t hash) const;
+  void Insert(OidTreeEntry *entry, uint64_t hash);
+  void Erase(OidTreeEntry *entry, uint64_t hash);
+  void Grow();
+
+  // The name index, built on the first name lookup and kept up to date after.
+  void IndexPendingNames();
+  void AddName(MibNode *node);
+  void RemoveName(MibNode *node);
+
+  std::vector<OidTreeEntry *> roots_;  // the entries without a parent, in OID order
+  std::vector<std::unique_ptr<OidTreeEntry[]>> chunks_;
+  std::vector<OidTreeEntry *> free_;
+  size_t liveEntries_ = 0;
+  std::vector<OidTreeEntry *> slots_;
+  size_t used_ = 0;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  std::unordered_map<std::string, std::vector<NameHit>, NameHash, std::equal_to<>> names_;
+  std::vector<LoadedModule *> unnamed_;  // linked modules whose names are not in the index yet
 };
-
-[[nodiscard]] bool IsLinkable(const MibNode &node);
 
 }  // namespace vault

@@ -1,8 +1,10 @@
 // Reads a mapped database's record chain into the module's nodes, lists,
-// SEQUENCE entries, name maps, string table and header values. Every record,
-// text and OID is checked against the file before it is used; the chain's
-// next offsets only ever grow, so a hostile file cannot make the walk loop.
-#include <algorithm>
+// SEQUENCE entries, name tables, string table and header values. The chain
+// is checked whole first (the format library's checked walk); then one array
+// of nodes, one of list elements and one of SEQUENCE entries is made, and the
+// records are read in place: names, texts and OIDs stay in the mapped file,
+// and the other values of a node are read from its record when asked for.
+#include <unordered_set>
 
 #include "loaded_module.h"
 
@@ -10,36 +12,6 @@ namespace vault {
 namespace {
 
 using smidb::RecordView;
-
-// A present text (non-zero length) must lie inside the file and end in its
-// zero; otherwise the record, and with it the file, is refused.
-const char *TextOf(const RecordView &record, uint32_t slot, bool &bad) {
-  if (record.U32(slot + 4) == 0) return nullptr;
-  std::optional<std::string_view> text = record.Text(slot);
-  if (!text) {
-    bad = true;
-    return nullptr;
-  }
-  return text->data();
-}
-
-// Classes (layout versions) each kind accepts.
-bool ClassAccepted(uint32_t kind, uint32_t cls) {
-  switch (kind) {
-    case smidb::kModuleHeader:
-      return cls == 2 || cls == 3;
-    case smidb::kEnd:
-      return true;
-    case smidb::kString:
-      return cls == 1;
-    case smidb::kObjectType:
-    case smidb::kListElement:
-    case smidb::kNotificationType:
-      return cls >= 1 && cls <= 3;
-    default:
-      return kind >= 1 && kind <= smidb::kLastKind && (cls == 1 || cls == 2);
-  }
-}
 
 NodeClass ClassOfConstruct(uint32_t kind) {
   switch (kind) {
@@ -76,335 +48,283 @@ bool IsDefinitionKind(uint32_t kind) {
   return ClassOfConstruct(kind) != 0;
 }
 
-// Copies the module header's values; false for a format version the class does not allow.
-bool ReadHeaderValues(const RecordView &record, ModuleHeader &h, bool withCreationTime, bool &bad_) {
-  namespace mh = smidb::module_header;
-  uint32_t version = record.U32(mh::kVersion);
-  if (record.Class() == 3 ? version != 3 : (version != 2 && version != 3)) return false;
-  h.present = true;
-  h.version = version;
-  if (withCreationTime) h.created = record.U32(mh::kCreated);
-  h.banner = TextOf(record, mh::kBanner, bad_);
-  h.moduleName = TextOf(record, mh::kModuleName, bad_);
-  h.rootOid = TextOf(record, mh::kRootOid, bad_);
-  h.flags = record.U32(mh::kFlags);
-  if (record.Class() >= 3) {
-    h.source1 = TextOf(record, mh::kSource1, bad_);
-    h.source2 = TextOf(record, mh::kSource2, bad_);
-    h.checksum = record.U32(mh::kChecksum);
-    h.firstComment = TextOf(record, mh::kFirstComment, bad_);
-    h.lastComment = TextOf(record, mh::kLastComment, bad_);
-    h.lastOid = TextOf(record, mh::kLastOid, bad_);
-  }
-  return true;
+bool IsElementKind(uint32_t kind) {
+  return kind == smidb::kListElement || kind == smidb::kRevision || kind == smidb::kComplianceModule ||
+         kind == smidb::kComplianceItem || kind == smidb::kSupports || kind == smidb::kVariation;
 }
 
-enum class ClauseState { kNone, kInModule, kInGroupOrObject, kInSupports, kInVariation };
+// A text of a checked record: null when absent.
+const char *TextOf(const RecordView &record, uint32_t slot) {
+  std::optional<std::string_view> text = record.Text(slot);
+  return text ? text->data() : nullptr;
+}
 
+void ReadHeaderValues(const RecordView &record, ModuleHeader &h, bool withCreationTime) {
+  namespace mh = smidb::module_header;
+  h.present = true;
+  h.version = record.U32(mh::kVersion);
+  if (withCreationTime) h.created = record.U32(mh::kCreated);
+  h.banner = TextOf(record, mh::kBanner);
+  h.moduleName = TextOf(record, mh::kModuleName);
+  h.rootOid = TextOf(record, mh::kRootOid);
+  h.flags = record.U32(mh::kFlags);
+  if (record.Class() >= 3) {
+    h.source1 = TextOf(record, mh::kSource1);
+    h.source2 = TextOf(record, mh::kSource2);
+    h.checksum = record.U32(mh::kChecksum);
+    h.firstComment = TextOf(record, mh::kFirstComment);
+    h.lastComment = TextOf(record, mh::kLastComment);
+    h.lastOid = TextOf(record, mh::kLastOid);
+  }
+}
+
+uint32_t ModuleIndexOf(const RecordView &record) {
+  switch (record.Kind()) {
+    case smidb::kOidValue:
+      return record.U32(smidb::oid_value::kModule);
+    case smidb::kTrapType:
+      return record.U32(smidb::trap_type::kModule);
+    case smidb::kModuleIdentity:
+      return record.U32(smidb::module_identity::kModule);
+    case smidb::kTextualConvention:
+      return record.U32(smidb::textual_convention::kModule);
+    case smidb::kTypeAssignment:
+      return record.U32(smidb::type_assignment::kModule);
+    case smidb::kAgentCapabilities:
+      return record.U32(smidb::agent_capabilities::kModule);
+    default:
+      return record.U32(smidb::object::kModule);
+  }
+}
+
+// Reads the chain once checked: the header values, the string table, one
+// node per definition and one entry per SEQUENCE name. The records that
+// follow a definition or a SEQUENCE (its lists and clauses) are left for
+// ListReader.
 class RecordParser {
  public:
   explicit RecordParser(LoadedModule &module) : module_(module) {}
   bool Run();
 
  private:
-  bool Handle(const RecordView &record);
+  bool Check(size_t *nodes, size_t *sequences);
   void OpenSequence(const RecordView &record);
-  bool MakeNode(const RecordView &record);
-  void SetClassFields(MibNode &node, const RecordView &record);
+  void MakeNode(const RecordView &record);
+
+  LoadedModule &module_;
+  std::unordered_set<std::string_view> sequenceNames_;
+};
+
+// The checked walk: the whole chain must read before anything is made.
+bool RecordParser::Check(size_t *nodes, size_t *sequences) {
+  smidb::ChainReader chain(module_.view.Data(), module_.view.Size());
+  RecordView record(nullptr, 0, 0);
+  while (chain.Next(&record)) {
+    if (IsDefinitionKind(record.Kind())) ++*nodes;
+    if (record.Kind() == smidb::kSequence) ++*sequences;
+  }
+  return chain.Complete();
+}
+
+bool RecordParser::Run() {
+  if (!module_.view.Data()) return false;
+  size_t nodes = 0, sequences = 0;
+  if (!Check(&nodes, &sequences)) return false;
+  module_.nodes = std::make_unique<MibNode[]>(nodes);
+  module_.sequenceEntries = std::make_unique<SequenceEntry[]>(sequences);
+  const uint8_t *data = module_.view.Data();
+  uint64_t size = module_.view.Size();
+  for (uint64_t offset = 0;;) {
+    RecordView record(data, size, offset);
+    switch (record.Kind()) {
+      case smidb::kModuleHeader:
+        ReadHeaderValues(record, module_.header, true);
+        break;
+      case smidb::kString:
+        module_.strings.push_back(TextOf(record, smidb::string_rec::kText));
+        break;
+      case smidb::kSequence:
+        OpenSequence(record);
+        break;
+      default:
+        if (IsDefinitionKind(record.Kind())) MakeNode(record);
+        break;
+    }
+    if (record.Next() == 0) break;
+    offset = record.Next();
+  }
+  module_.sequences.Freeze();
+  module_.traps.Freeze();
+  module_.textualConventions.Freeze();
+  module_.typeAssignments.Freeze();
+  RegisterHandles(module_.nodes.get(), module_.nodeCount, sizeof(MibNode), HandleKind::kNode);
+  RegisterHandles(module_.sequenceEntries.get(), module_.sequenceCount, sizeof(SequenceEntry),
+                  HandleKind::kSequence);
+  return true;
+}
+
+// A repeated SEQUENCE name keeps the first definition (and its members).
+void RecordParser::OpenSequence(const RecordView &record) {
+  std::string_view name = record.Text(smidb::sequence::kName).value_or(std::string_view());
+  if (!sequenceNames_.insert(name).second) return;
+  SequenceEntry *entry = &module_.sequenceEntries[module_.sequenceCount++];
+  entry->name = name;
+  entry->value = record.U32(16);
+  entry->module = &module_;
+  entry->nodeClass = kClassEntry;
+  entry->treeEntry = entry;
+  entry->embedded.nodeClass = kClassOidValue;
+  entry->embedded.construct = smidb::kSequence;
+  entry->embedded.module = &module_;
+  entry->embedded.record = module_.view.Data() + record.Offset();
+  entry->embedded.treeEntry = entry;
+  entry->embedded.inTree = false;
+  module_.sequences.Add(name, entry);
+}
+
+void RecordParser::MakeNode(const RecordView &record) {
+  uint32_t kind = record.Kind();
+  MibNode *node = &module_.nodes[module_.nodeCount++];
+  node->construct = kind;
+  node->nodeClass = ClassOfConstruct(kind);
+  node->module = &module_;
+  node->record = module_.view.Data() + record.Offset();
+  node->inTree =
+      !(kind == smidb::kTrapType || kind == smidb::kTextualConvention || kind == smidb::kTypeAssignment);
+  node->name = TextOf(record, 16);
+  if (smidb::CarriesOid(kind)) (void)record.OidInPlace(&node->oid.arcs, &node->oid.count);
+  const char *defining = module_.String(ModuleIndexOf(record));
+  node->definingModule = defining ? defining : module_.moduleName.c_str();
+  if (IsLinkable(*node)) ++module_.linkedCount;
+  if (node->name) {
+    std::string_view key(node->name);
+    if (kind == smidb::kTrapType) module_.traps.Add(key, node);
+    if (kind == smidb::kTextualConvention) module_.textualConventions.Add(key, node);
+    if (kind == smidb::kTypeAssignment) module_.typeAssignments.Add(key, node);
+  }
+}
+
+enum class ClauseState { kNone, kInModule, kInGroupOrObject, kInSupports, kInVariation };
+
+// Reads the lists of one definition node (the list and clause records from
+// its own record to the next definition) or of one SEQUENCE (the list
+// records directly after it) into one array of elements. The attach rules
+// are those of the record order: a list record goes to the node, or in a
+// MODULE-COMPLIANCE or AGENT-CAPABILITIES to its current clause; list
+// records directly after a SEQUENCE record belong to that SEQUENCE alone.
+class ListReader {
+ public:
+  ListReader(LoadedModule &module, MibNode &owner) : module_(module), owner_(owner) {}
+  void Run();
+
+ private:
+  [[nodiscard]] size_t CountElements(uint64_t from, bool sequence) const;
+  void Handle(const RecordView &record);
   void AttachListRecord(const RecordView &record);
   void HandleClauseRecord(const RecordView &record);
   ListElement *NewElement(const RecordView &record, uint32_t listCode, uint32_t kind);
   void Append(MibNode &owner, ListElement *element);
-  void GiveModule(MibNode &owner);
 
   LoadedModule &module_;
-  MibNode *last_ = nullptr;
+  MibNode &owner_;
+  ListElement *block_ = nullptr;
+  size_t capacity_ = 0, used_ = 0;
   ListElement *clause_ = nullptr;
   ListElement *subClause_ = nullptr;
   ClauseState state_ = ClauseState::kNone;
-  // Members that follow a SEQUENCE record belong to it (and only to it); a
-  // repeated SEQUENCE name keeps the first definition and drops its members.
-  bool inSequence_ = false;
-  bool bad_ = false;  // a text reference outside the file was met
-  SequenceEntry *openSequence_ = nullptr;
+  bool inSequence_ = false;  // list records that follow a SEQUENCE record are not the node's
 };
 
-bool RecordParser::Run() {
+// The records of the owner's lists that may become elements (an upper bound).
+size_t ListReader::CountElements(uint64_t from, bool sequence) const {
+  size_t count = 0;
   const uint8_t *data = module_.view.Data();
-  uint64_t size = module_.view.Size();
-  if (!data) return false;
-  uint64_t offset = 0;
-  for (;;) {
-    RecordView record(data, size, offset);
-    if (!record.Valid()) return false;
-    if (!ClassAccepted(record.Kind(), record.Class())) return false;
-    if (!Handle(record) || bad_) return false;
-    if (record.Next() == 0) return true;
+  for (uint64_t offset = from; offset != 0;) {
+    RecordView record(data, module_.view.Size(), offset);
+    uint32_t kind = record.Kind();
+    if (sequence ? kind != smidb::kListElement : IsDefinitionKind(kind)) break;
+    if (IsElementKind(kind)) ++count;
     offset = record.Next();
   }
+  return count;
 }
 
-bool RecordParser::Handle(const RecordView &record) {
-  uint32_t kind = record.Kind();
-  if (kind != smidb::kListElement) {
-    inSequence_ = false;
-    openSequence_ = nullptr;
+void ListReader::Run() {
+  owner_.listsRead = true;
+  RecordView own = module_.RecordOf(owner_);
+  if (!own.Valid() || own.Next() == 0) return;
+  bool sequence = owner_.construct == smidb::kSequence;
+  capacity_ = CountElements(own.Next(), sequence);
+  if (capacity_ == 0) return;
+  auto elements = std::make_unique<ListElement[]>(capacity_);
+  block_ = elements.get();
+  const uint8_t *data = module_.view.Data();
+  for (uint64_t offset = own.Next(); offset != 0;) {
+    RecordView record(data, module_.view.Size(), offset);
+    uint32_t kind = record.Kind();
+    if (sequence ? kind != smidb::kListElement : IsDefinitionKind(kind)) break;
+    if (sequence) {
+      Append(owner_, NewElement(record, record.U32(smidb::list_element::kListCode),
+                                record.U32(smidb::list_element::kElementKind)));
+    } else {
+      Handle(record);
+    }
+    offset = record.Next();
   }
+  RegisterHandles(block_, used_, sizeof(ListElement), HandleKind::kElement);
+  module_.elementBlocks.push_back(LoadedModule::ElementBlock{std::move(elements), used_});
+}
+
+void ListReader::Handle(const RecordView &record) {
+  uint32_t kind = record.Kind();
+  if (kind != smidb::kListElement) inSequence_ = false;
   switch (kind) {
-    case smidb::kModuleHeader:
-      return ReadHeaderValues(record, module_.header, true, bad_);
-    case smidb::kEnd:
-      return true;
-    case smidb::kString:
-      module_.strings.push_back(TextOf(record, smidb::string_rec::kText, bad_));
-      return true;
     case smidb::kListElement:
-      if (!inSequence_) {
-        AttachListRecord(record);
-      } else if (openSequence_) {
-        Append(openSequence_->embedded, NewElement(record, record.U32(smidb::list_element::kListCode),
-                                                   record.U32(smidb::list_element::kElementKind)));
-      }
-      return true;
+      if (!inSequence_) AttachListRecord(record);
+      return;
     case smidb::kSequence:
-      OpenSequence(record);
-      return true;
+      state_ = ClauseState::kNone;
+      inSequence_ = true;
+      return;
     default:
-      break;
-  }
-  if (IsDefinitionKind(kind)) return MakeNode(record);
-  HandleClauseRecord(record);
-  return true;
-}
-
-void RecordParser::OpenSequence(const RecordView &record) {
-  state_ = ClauseState::kNone;
-  inSequence_ = true;
-  const char *name = TextOf(record, smidb::sequence::kName, bad_);
-  std::string_view key = name ? std::string_view(name) : std::string_view();
-  if (module_.sequences.count(key)) return;
-  auto entry = std::make_unique<SequenceEntry>();
-  entry->name = std::string(key);
-  entry->value = record.U32(16);
-  entry->module = &module_;
-  entry->nodeClass = kClassEntry;
-  entry->treeEntry = entry.get();
-  entry->embedded.nodeClass = kClassOidValue;
-  entry->embedded.construct = smidb::kSequence;
-  entry->embedded.module = &module_;
-  entry->embedded.treeEntry = entry.get();
-  entry->embedded.inTree = false;
-  RegisterHandle(entry.get());
-  RegisterHandle(&entry->embedded);
-  openSequence_ = entry.get();
-  std::string_view stored(entry->name);
-  module_.sequences.emplace(stored, std::move(entry));
-}
-
-bool RecordParser::MakeNode(const RecordView &record) {
-  uint32_t kind = record.Kind();
-  auto node = std::make_unique<MibNode>();
-  node->construct = kind;
-  node->nodeClass = ClassOfConstruct(kind);
-  node->module = &module_;
-  node->inTree =
-      !(kind == smidb::kTrapType || kind == smidb::kTextualConvention || kind == smidb::kTypeAssignment);
-  node->name = TextOf(record, 16, bad_);
-  if (kind != smidb::kTrapType && kind != smidb::kTextualConvention && kind != smidb::kTypeAssignment) {
-    if (!record.Oid(node->oid)) return false;
-  }
-  // Description: 24/28 for the clause kinds is never a node; definitions keep it at 36/40.
-  if (kind != smidb::kTypeAssignment) node->description = TextOf(record, 36, bad_);
-  SetClassFields(*node, record);
-  uint32_t moduleIndex = 0;
-  switch (kind) {
-    case smidb::kOidValue:
-      moduleIndex = record.U32(smidb::oid_value::kModule);
-      break;
-    case smidb::kTrapType:
-      moduleIndex = record.U32(smidb::trap_type::kModule);
-      break;
-    case smidb::kModuleIdentity:
-      moduleIndex = record.U32(smidb::module_identity::kModule);
-      break;
-    case smidb::kTextualConvention:
-      moduleIndex = record.U32(smidb::textual_convention::kModule);
-      break;
-    case smidb::kTypeAssignment:
-      moduleIndex = record.U32(smidb::type_assignment::kModule);
-      break;
-    case smidb::kAgentCapabilities:
-      moduleIndex = record.U32(smidb::agent_capabilities::kModule);
-      break;
-    default:
-      moduleIndex = record.U32(smidb::object::kModule);
-      break;
-  }
-  const char *defining = module_.String(moduleIndex);
-  node->definingModule = defining ? defining : module_.moduleName.c_str();
-
-  MibNode *raw = node.get();
-  if (last_) last_->nextInModule = raw;
-  RegisterHandle(raw);
-  module_.nodes.push_back(std::move(node));
-  if (raw->name) {
-    std::string_view key(raw->name);
-    if (kind == smidb::kTrapType) module_.traps.emplace(key, raw);
-    if (kind == smidb::kTextualConvention) module_.textualConventions.emplace(key, raw);
-    if (kind == smidb::kTypeAssignment) module_.typeAssignments.emplace(key, raw);
-  }
-  last_ = raw;
-  state_ = ClauseState::kNone;
-  clause_ = nullptr;
-  subClause_ = nullptr;
-  return true;
-}
-
-// Texts and codes by kind and class: older classes carry fewer of them.
-void RecordParser::SetClassFields(MibNode &node, const RecordView &record) {
-  uint32_t cls = record.Class();
-  switch (record.Kind()) {
-    case smidb::kOidValue:
-      if (cls >= 2) {
-        node.line = record.U32(smidb::oid_value::kLine);
-        node.comment = TextOf(record, smidb::oid_value::kComment, bad_);
-      }
-      break;
-    case smidb::kObjectType:
-    case smidb::kNotificationType: {
-      namespace o = smidb::object;
-      node.syntax = record.U32(o::kSyntax);
-      node.status = record.U32(o::kStatus);
-      node.access = record.U32(o::kAccess);
-      node.baseNameIndex = record.U32(o::kBaseName);
-      node.syntaxNameIndex = record.U32(o::kSyntaxName);
-      if (record.Kind() == smidb::kObjectType) node.tableMarker = record.U32(o::kTableMarker);
-      if (cls >= 2) {
-        node.reference = TextOf(record, o::kReference, bad_);
-        if (record.Kind() == smidb::kObjectType) node.units = TextOf(record, o::kUnits, bad_);
-      }
-      if (cls >= 3) {
-        node.line = record.U32(o::kLine);
-        node.comment = TextOf(record, o::kComment, bad_);
-      }
-      break;
-    }
-    case smidb::kTrapType: {
-      namespace t = smidb::trap_type;
-      node.reference = TextOf(record, t::kReference, bad_);
-      node.enterpriseIndex = record.U32(t::kEnterprise);
-      node.trapNumber = record.U32(t::kNumber);
-      if (cls >= 2) {
-        node.line = record.U32(t::kLine);
-        node.comment = TextOf(record, t::kComment, bad_);
-      }
-      break;
-    }
-    case smidb::kObjectIdentity:
-    case smidb::kObjectGroup:
-    case smidb::kNotificationGroup:
-    case smidb::kModuleCompliance: {
-      namespace o = smidb::object;
-      node.status = record.U32(o::kStatus);
-      node.reference = TextOf(record, o::kReference, bad_);
-      if (cls >= 2) {
-        node.line = record.U32(o::kLine);
-        node.comment = TextOf(record, o::kComment, bad_);
-      }
-      break;
-    }
-    case smidb::kModuleIdentity: {
-      namespace m = smidb::module_identity;
-      node.reference = TextOf(record, m::kReference, bad_);
-      node.lastUpdated = TextOf(record, m::kLastUpdated, bad_);
-      node.organization = TextOf(record, m::kOrganization, bad_);
-      node.contactInfo = TextOf(record, m::kContactInfo, bad_);
-      if (cls >= 2) {
-        node.line = record.U32(m::kLine);
-        node.comment = TextOf(record, m::kComment, bad_);
-      }
-      break;
-    }
-    case smidb::kTextualConvention: {
-      namespace t = smidb::textual_convention;
-      node.reference = TextOf(record, t::kReference, bad_);
-      node.displayHint = TextOf(record, t::kDisplayHint, bad_);
-      node.syntax = record.U32(t::kSyntax);
-      node.status = record.U32(t::kStatus);
-      node.access = record.U32(t::kAccess);
-      node.baseNameIndex = record.U32(t::kBaseName);
-      node.syntaxNameIndex = record.U32(t::kSyntaxName);
-      if (cls >= 2) {
-        node.line = record.U32(t::kLine);
-        node.comment = TextOf(record, t::kComment, bad_);
-      }
-      break;
-    }
-    case smidb::kAgentCapabilities: {
-      namespace a = smidb::agent_capabilities;
-      node.reference = TextOf(record, a::kReference, bad_);
-      node.productRelease = TextOf(record, a::kProductRelease, bad_);
-      node.status = record.U32(a::kStatus);
-      if (cls >= 2) {
-        node.line = record.U32(a::kLine);
-        node.comment = TextOf(record, a::kComment, bad_);
-      }
-      break;
-    }
-    case smidb::kTypeAssignment: {
-      namespace t = smidb::type_assignment;
-      node.syntax = record.U32(t::kSyntax);
-      node.status = record.U32(t::kStatus);
-      node.access = record.U32(t::kAccess);
-      node.baseNameIndex = record.U32(t::kBaseName);
-      node.syntaxNameIndex = record.U32(t::kSyntaxName);
-      if (cls >= 2) {
-        node.line = record.U32(t::kLine);
-        node.comment = TextOf(record, t::kComment, bad_);
-      }
-      break;
-    }
-    default:
-      break;
+      HandleClauseRecord(record);
+      return;
   }
 }
 
-ListElement *RecordParser::NewElement(const RecordView &record, uint32_t listCode, uint32_t kind) {
-  auto element = std::make_unique<ListElement>();
+ListElement *ListReader::NewElement(const RecordView &record, uint32_t listCode, uint32_t kind) {
+  ListElement *element = &block_[used_++];
   element->nodeClass = kClassOidValue;
   element->inTree = false;
+  element->listsRead = true;  // its own lists are read with its owner's
   element->module = &module_;
+  element->record = module_.view.Data() + record.Offset();
+  element->construct = record.Kind();
   element->listCode = listCode;
   element->elementKind = kind;
-  element->record = record;
-  if (record.Kind() == smidb::kListElement) element->line = record.U32(smidb::list_element::kLine);
-  ListElement *raw = element.get();
-  RegisterHandle(raw);
-  module_.elements.push_back(std::move(element));
-  return raw;
-}
-
-void RecordParser::GiveModule(MibNode &owner) {
-  if (!owner.module) owner.module = &module_;
+  return element;
 }
 
 // Lists keep record order; a node's lists keep the order of their first elements.
-void RecordParser::Append(MibNode &owner, ListElement *element) {
+void ListReader::Append(MibNode &owner, ListElement *element) {
+  if (!owner.module) owner.module = &module_;
   element->owner = &owner;
-  for (ListElement *head : owner.listHeads) {
-    if (head->listCode != element->listCode) continue;
-    ListElement *tail = head;
-    while (tail->next) tail = tail->next;
-    tail->next = element;
-    return;
+  ListElement **link = &owner.lists;
+  for (ListElement *head = owner.lists; head; head = head->nextList) {
+    if (head->listCode == element->listCode) {
+      head->last->next = element;
+      head->last = element;
+      return;
+    }
+    link = &head->nextList;
   }
-  owner.listHeads.push_back(element);
+  *link = element;
+  element->last = element;
 }
 
-void RecordParser::AttachListRecord(const RecordView &record) {
-  if (!last_) return;
+void ListReader::AttachListRecord(const RecordView &record) {
   MibNode *owner = nullptr;
-  switch (last_->construct) {
+  switch (owner_.construct) {
     case smidb::kOidValue:
     case smidb::kObjectType:
     case smidb::kNotificationType:
@@ -413,7 +333,7 @@ void RecordParser::AttachListRecord(const RecordView &record) {
     case smidb::kNotificationGroup:
     case smidb::kTextualConvention:
     case smidb::kTypeAssignment:
-      owner = last_;
+      owner = &owner_;
       state_ = ClauseState::kNone;
       break;
     case smidb::kModuleCompliance:
@@ -428,44 +348,39 @@ void RecordParser::AttachListRecord(const RecordView &record) {
       break;
   }
   if (!owner) return;
-  GiveModule(*owner);
-  ListElement *element = NewElement(record, record.U32(smidb::list_element::kListCode),
-                                    record.U32(smidb::list_element::kElementKind));
-  Append(*owner, element);
+  Append(*owner, NewElement(record, record.U32(smidb::list_element::kListCode),
+                            record.U32(smidb::list_element::kElementKind)));
 }
 
-void RecordParser::HandleClauseRecord(const RecordView &record) {
+void ListReader::HandleClauseRecord(const RecordView &record) {
   uint32_t kind = record.Kind();
-  uint32_t cls = record.Class();
-  uint32_t lastConstruct = last_ ? last_->construct : 0;
+  uint32_t construct = owner_.construct;
   switch (kind) {
     case smidb::kRevision: {
       state_ = ClauseState::kNone;
-      if (lastConstruct != smidb::kModuleIdentity) return;
+      if (construct != smidb::kModuleIdentity) return;
       ListElement *e = NewElement(record, smidb::kListRevisions, smidb::kElemRevision);
-      e->firstText = TextOf(record, smidb::revision::kDate, bad_);
-      e->secondText = TextOf(record, smidb::revision::kDescription, bad_);
-      if (cls >= 2) e->line = record.U32(smidb::revision::kLine);
-      Append(*last_, e);
+      e->firstText = TextOf(record, smidb::revision::kDate);
+      e->secondText = TextOf(record, smidb::revision::kDescription);
+      Append(owner_, e);
       return;
     }
     case smidb::kComplianceModule:
     case smidb::kSupports: {
       state_ = ClauseState::kNone;
       bool compliance = kind == smidb::kComplianceModule;
-      if (lastConstruct != (compliance ? smidb::kModuleCompliance : smidb::kAgentCapabilities)) return;
+      if (construct != (compliance ? smidb::kModuleCompliance : smidb::kAgentCapabilities)) return;
       ListElement *e = NewElement(record, compliance ? smidb::kListComplianceModules : smidb::kListSupports,
                                   compliance ? smidb::kElemComplianceModule : smidb::kElemSupports);
-      e->firstText = TextOf(record, smidb::clause_module::kName, bad_);
-      if (cls >= 2) e->line = record.U32(smidb::clause_module::kLine);
-      Append(*last_, e);
+      e->firstText = TextOf(record, smidb::clause_module::kName);
+      Append(owner_, e);
       clause_ = e;
       subClause_ = nullptr;
       state_ = compliance ? ClauseState::kInModule : ClauseState::kInSupports;
       return;
     }
     case smidb::kComplianceItem: {
-      if (lastConstruct != smidb::kModuleCompliance ||
+      if (construct != smidb::kModuleCompliance ||
           (state_ != ClauseState::kInModule && state_ != ClauseState::kInGroupOrObject)) {
         return;
       }
@@ -475,13 +390,9 @@ void RecordParser::HandleClauseRecord(const RecordView &record) {
         ListElement *e = NewElement(record, smidb::kListComplianceItems, smidb::kElemComplianceItem);
         e->clauseMarker = marker;
         e->firstText =
-            TextOf(record,
-                   marker == smidb::compliance_item::kMarkerGroup ? smidb::compliance_item::kGroup
-                                                                  : smidb::compliance_item::kObject,
-                   bad_);
-        e->secondText = TextOf(record, smidb::compliance_item::kDescription, bad_);
-        if (cls >= 2) e->line = record.U32(smidb::compliance_item::kLine);
-        GiveModule(*clause_);
+            TextOf(record, marker == smidb::compliance_item::kMarkerGroup ? smidb::compliance_item::kGroup
+                                                                          : smidb::compliance_item::kObject);
+        e->secondText = TextOf(record, smidb::compliance_item::kDescription);
         Append(*clause_, e);
         subClause_ = e;
       }
@@ -489,16 +400,14 @@ void RecordParser::HandleClauseRecord(const RecordView &record) {
       return;
     }
     case smidb::kVariation: {
-      if (lastConstruct != smidb::kAgentCapabilities ||
+      if (construct != smidb::kAgentCapabilities ||
           (state_ != ClauseState::kInSupports && state_ != ClauseState::kInVariation)) {
         return;
       }
       if (clause_) {
         ListElement *e = NewElement(record, smidb::kListVariations, smidb::kElemVariation);
-        e->firstText = TextOf(record, smidb::variation::kName, bad_);
-        e->secondText = TextOf(record, smidb::variation::kDescription, bad_);
-        if (cls >= 2) e->line = record.U32(smidb::variation::kLine);
-        GiveModule(*clause_);
+        e->firstText = TextOf(record, smidb::variation::kName);
+        e->secondText = TextOf(record, smidb::variation::kDescription);
         Append(*clause_, e);
         subClause_ = e;
       }
@@ -512,20 +421,161 @@ void RecordParser::HandleClauseRecord(const RecordView &record) {
 
 }  // namespace
 
+bool IsLinkable(const MibNode &node) {
+  if (!node.inTree || !node.name) return false;
+  if (node.nodeClass == kClassTrapType || node.nodeClass == kClassTextualConvention ||
+      node.nodeClass == kClassTypeAssignment) {
+    return false;
+  }
+  return !node.oid.Empty() && node.oid.count <= kMaxLinkedOidLength;
+}
+
+ListElement *ListsOf(MibNode &node) {
+  if (!node.listsRead && node.module) ListReader(*node.module, node).Run();
+  return node.lists;
+}
+
 bool ParseModuleRecords(LoadedModule &module) {
+  // A chain that does not read is refused before anything is made.
   return RecordParser(module).Run();
 }
 
 bool ReadModuleHeaderOnly(LoadedModule &module) {
   const uint8_t *data = module.view.Data();
   if (!data) return true;
-  RecordView record(data, module.view.Size(), 0);
-  if (!record.Valid() || !ClassAccepted(record.Kind(), record.Class())) return true;
-  if (record.Kind() != smidb::kModuleHeader) return false;
-  // The creation time is not taken by a header-only read.
-  bool bad = false;
-  if (!ReadHeaderValues(record, module.header, false, bad) || bad) module.header = ModuleHeader();
+  RecordView first(data, module.view.Size(), 0);
+  if (!first.Valid() || !smidb::ClassAccepted(first.Kind(), first.Class())) return true;
+  if (first.Kind() != smidb::kModuleHeader) return false;
+  // A header whose texts or version do not read leaves the values empty; the
+  // creation time is not taken by a header-only read.
+  smidb::ChainReader chain(data, module.view.Size());
+  RecordView checked(nullptr, 0, 0);
+  if (chain.Next(&checked)) ReadHeaderValues(checked, module.header, false);
   return true;
+}
+
+namespace {
+
+// The source line and comment that records of class FROM_CLASS and later carry.
+void ReadLineAndComment(const RecordView &record, uint32_t fromClass, uint32_t line, uint32_t comment,
+                        NodeFields &f) {
+  if (record.Class() < fromClass) return;
+  f.line = record.U32(line);
+  f.comment = TextOf(record, comment);
+}
+
+// The codes of a definition with a syntax: syntax, status, access and the two name indexes.
+void ReadSyntaxCodes(const RecordView &record, uint32_t syntax, uint32_t status, uint32_t access,
+                     uint32_t baseName, uint32_t syntaxName, NodeFields &f) {
+  f.syntax = record.U32(syntax);
+  f.status = record.U32(status);
+  f.access = record.U32(access);
+  f.baseNameIndex = record.U32(baseName);
+  f.syntaxNameIndex = record.U32(syntaxName);
+}
+
+}  // namespace
+
+NodeFields FieldsOf(const MibNode &node) {
+  NodeFields f;
+  // A list element answers its source line only (elements are the only
+  // objects made from these record kinds).
+  if (IsElementKind(node.construct)) {
+    f.line = ElementLine(static_cast<const ListElement &>(node));
+    return f;
+  }
+  if (!node.module || !IsDefinitionKind(node.construct)) return f;
+  RecordView record = node.module->RecordOf(node);
+  if (!record.Valid()) return f;
+  if (node.construct != smidb::kTypeAssignment) f.description = TextOf(record, 36);
+  switch (node.construct) {
+    case smidb::kOidValue:
+      ReadLineAndComment(record, 2, smidb::oid_value::kLine, smidb::oid_value::kComment, f);
+      break;
+    case smidb::kObjectType:
+    case smidb::kNotificationType: {
+      namespace o = smidb::object;
+      ReadSyntaxCodes(record, o::kSyntax, o::kStatus, o::kAccess, o::kBaseName, o::kSyntaxName, f);
+      bool object = node.construct == smidb::kObjectType;
+      if (object) f.tableMarker = record.U32(o::kTableMarker);
+      if (record.Class() >= 2) {
+        f.reference = TextOf(record, o::kReference);
+        if (object) f.units = TextOf(record, o::kUnits);
+      }
+      ReadLineAndComment(record, 3, o::kLine, o::kComment, f);
+      break;
+    }
+    case smidb::kTrapType:
+      f.reference = TextOf(record, smidb::trap_type::kReference);
+      f.enterpriseIndex = record.U32(smidb::trap_type::kEnterprise);
+      f.trapNumber = record.U32(smidb::trap_type::kNumber);
+      ReadLineAndComment(record, 2, smidb::trap_type::kLine, smidb::trap_type::kComment, f);
+      break;
+    case smidb::kObjectIdentity:
+    case smidb::kObjectGroup:
+    case smidb::kNotificationGroup:
+    case smidb::kModuleCompliance:
+      f.status = record.U32(smidb::object::kStatus);
+      f.reference = TextOf(record, smidb::object::kReference);
+      ReadLineAndComment(record, 2, smidb::object::kLine, smidb::object::kComment, f);
+      break;
+    case smidb::kModuleIdentity: {
+      namespace m = smidb::module_identity;
+      f.reference = TextOf(record, m::kReference);
+      f.lastUpdated = TextOf(record, m::kLastUpdated);
+      f.organization = TextOf(record, m::kOrganization);
+      f.contactInfo = TextOf(record, m::kContactInfo);
+      ReadLineAndComment(record, 2, m::kLine, m::kComment, f);
+      break;
+    }
+    case smidb::kTextualConvention: {
+      namespace t = smidb::textual_convention;
+      f.reference = TextOf(record, t::kReference);
+      f.displayHint = TextOf(record, t::kDisplayHint);
+      ReadSyntaxCodes(record, t::kSyntax, t::kStatus, t::kAccess, t::kBaseName, t::kSyntaxName, f);
+      ReadLineAndComment(record, 2, t::kLine, t::kComment, f);
+      break;
+    }
+    case smidb::kAgentCapabilities: {
+      namespace a = smidb::agent_capabilities;
+      f.reference = TextOf(record, a::kReference);
+      f.productRelease = TextOf(record, a::kProductRelease);
+      f.status = record.U32(a::kStatus);
+      ReadLineAndComment(record, 2, a::kLine, a::kComment, f);
+      break;
+    }
+    case smidb::kTypeAssignment: {
+      namespace t = smidb::type_assignment;
+      ReadSyntaxCodes(record, t::kSyntax, t::kStatus, t::kAccess, t::kBaseName, t::kSyntaxName, f);
+      ReadLineAndComment(record, 2, t::kLine, t::kComment, f);
+      break;
+    }
+    default:
+      break;
+  }
+  return f;
+}
+
+uint32_t ElementLine(const ListElement &element) {
+  if (!element.module) return 0;
+  RecordView record = element.module->RecordOf(element);
+  if (!record.Valid()) return 0;
+  bool current = record.Class() >= 2;
+  switch (record.Kind()) {
+    case smidb::kListElement:
+      return record.U32(smidb::list_element::kLine);
+    case smidb::kRevision:
+      return current ? record.U32(smidb::revision::kLine) : 0;
+    case smidb::kComplianceModule:
+    case smidb::kSupports:
+      return current ? record.U32(smidb::clause_module::kLine) : 0;
+    case smidb::kComplianceItem:
+      return current ? record.U32(smidb::compliance_item::kLine) : 0;
+    case smidb::kVariation:
+      return current ? record.U32(smidb::variation::kLine) : 0;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace vault

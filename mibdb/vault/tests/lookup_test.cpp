@@ -133,6 +133,74 @@ TEST_F(VaultTest, MissingParentEntryAttachesToNearestAncestor) {
   EXPECT_EQ(Name(VltFindNodePrevSibling(VltMapStrToNode("deepB"))), "deepA");
 }
 
+// A module whose entries fall between existing ones takes over their
+// children, and hands them back when it goes.
+TEST_F(VaultTest, EntriesInBetweenAdoptAndReturnChildren) {
+  DbBuilder sparse("SPARSE-MIB");
+  sparse.OidValue("iso", {1});
+  sparse.OidValue("deepA", {1, 3, 6, 1, 5});
+  sparse.OidValue("deepB", {1, 3, 6, 2, 9});
+  sparse.OidValue("deepC", {1, 3, 7});
+  std::string sparseName = Load(std::move(sparse), "sparse.smidb");
+  EXPECT_EQ(Name(VltFindNodeParent(VltMapStrToNode("deepA"))), "iso");
+  EXPECT_EQ(Name(VltFindNodeNextSibling(VltMapStrToNode("deepA"))), "deepB");
+
+  DbBuilder middle("MIDDLE-MIB");
+  middle.OidValue("dod", {1, 3, 6});
+  middle.OidValue("internet", {1, 3, 6, 1});
+  std::string middleName = Load(std::move(middle), "middle.smidb");
+  struct Case {
+    const char *node, *parent, *next, *previous;
+  };
+  const Case together[] = {{"deepA", "internet", "<null>", "<null>"},
+                           {"internet", "dod", "deepB", "<null>"},
+                           {"deepB", "dod", "<null>", "internet"},
+                           {"dod", "iso", "deepC", "<null>"},
+                           {"deepC", "iso", "<null>", "dod"}};
+  for (const Case &c : together) {
+    hVltNode node = VltMapStrToNode(c.node);
+    EXPECT_EQ(Name(VltFindNodeParent(node)), c.parent) << c.node;
+    EXPECT_EQ(Name(VltFindNodeNextSibling(node)), c.next) << c.node;
+    EXPECT_EQ(Name(VltFindNodePrevSibling(node)), c.previous) << c.node;
+  }
+  EXPECT_EQ(Name(VltFindNodeChild(VltMapStrToNode("dod"))), "internet");
+
+  ASSERT_TRUE(VltUnloadModule(middleName.c_str()));
+  const Case alone[] = {{"deepA", "iso", "deepB", "<null>"},
+                        {"deepB", "iso", "deepC", "deepA"},
+                        {"deepC", "iso", "<null>", "deepB"}};
+  for (const Case &c : alone) {
+    hVltNode node = VltMapStrToNode(c.node);
+    EXPECT_EQ(Name(VltFindNodeParent(node)), c.parent) << c.node;
+    EXPECT_EQ(Name(VltFindNodeNextSibling(node)), c.next) << c.node;
+    EXPECT_EQ(Name(VltFindNodePrevSibling(node)), c.previous) << c.node;
+  }
+  EXPECT_EQ(VltMapStrToNode("internet"), nullptr);
+}
+
+// A module loaded after the tree was used is found by every kind of lookup
+// and query at once, and one unloaded before it was ever used leaves nothing.
+TEST_F(VaultTest, ModulesLoadedAfterALookupJoinTheTree) {
+  std::string test = Load(TestMib(), "test.smidb");
+  hVltNode entry = VltMapStrToNode("testIndex");
+  ASSERT_NE(entry, nullptr);
+  std::string other = Load(OtherMib(), "other.smidb");
+  EXPECT_TRUE(VltIsNodeInModule(entry, other.c_str()));
+  EXPECT_NE(VltGetModuleNode(other.c_str(), entry, 0), nullptr);
+  std::vector<uint32_t> arcs = Under(kMib2, {98});
+  smiOID oid{static_cast<smiUINT32>(arcs.size()), arcs.data()};
+  EXPECT_EQ(Name(VltMapOidToNode(&oid)), "otherScalar");
+  EXPECT_EQ(Name(VltFindNodeNextSibling(VltMapStrToNode("otherScalar"))), "testMIB");
+
+  ASSERT_TRUE(VltUnloadModule(other.c_str()));
+  std::string again = Load(OtherMib(), "other2.smidb");
+  ASSERT_TRUE(VltUnloadModule(again.c_str()));  // never in the tree
+  EXPECT_EQ(VltMapStrToNode("otherScalar"), nullptr);
+  EXPECT_EQ(VltMapOidToNode(&oid), nullptr);
+  EXPECT_FALSE(VltIsNodeInModule(entry, other.c_str()));
+  EXPECT_EQ(Name(VltFindNodeNextSibling(VltMapStrToNode("mib-2"))), "<null>");
+}
+
 TEST_F(VaultTest, SharedOidKeepsRepresentativeUntilItsModuleUnloads) {
   std::string test = Load(TestMib(), "test.smidb");
   std::string other = Load(OtherMib(), "other.smidb");

@@ -194,7 +194,8 @@ namespace vaulttest {
 namespace {
 
 // A writer holding the registration folder's lock in another process delays
-// a load by registered name until it lets go.
+// a load by registered name until it lets go; a name without a registration
+// file is refused at once, without waiting for the lock.
 TEST_F(VaultTest, LoadWaitsForAWriterOfTheRegistrationFolder) {
   std::string path = Db(TestMib(), "test.smidb");
   Register("TEST-MIB.ini", "TEST-MIB", path);
@@ -207,13 +208,19 @@ TEST_F(VaultTest, LoadWaitsForAWriterOfTheRegistrationFolder) {
     int fd = open(lockPath.c_str(), O_RDONLY | O_CREAT, 0664);
     char ok = (fd >= 0 && flock(fd, LOCK_EX) == 0) ? 1 : 0;
     (void)!write(ready[1], &ok, 1);
-    usleep(1200 * 1000);
+    usleep(2500 * 1000);
     _exit(0);
   }
   char ok = 0;
   ASSERT_EQ(read(ready[0], &ok, 1), 1);
   ASSERT_EQ(ok, 1);
   auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(VltLoadModule("NOT-REGISTERED-MIB"));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NOT_REGISTERED));
+  auto refused =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LT(refused.count(), 1500);
+  start = std::chrono::steady_clock::now();
   EXPECT_TRUE(VltLoadModule("TEST-MIB")) << VltGetLastError();
   auto waited =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);

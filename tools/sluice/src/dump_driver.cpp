@@ -8,6 +8,7 @@
 #include <new>
 
 #include "dump_request.h"
+#include "load_report.h"
 #include "module_reports.h"
 #include "node_report.h"
 #include "vault/vault.h"
@@ -27,7 +28,8 @@ bool ReadOwnFileVersion(char (&version)[80]) {
   return true;
 }
 
-// The performance counter: nanoseconds of the monotonic clock.
+// The performance counter: nanoseconds of the monotonic clock (the load
+// totals count in its ticks).
 constexpr int64_t kCounterFrequency = 1000000000;
 int64_t ReadCounter() {
   timespec now{};
@@ -66,8 +68,9 @@ void PrintVersionInformation() {
   printf("\n  Vendor E-Mail: %s", field(info.email, sizeof info.email).c_str());
 }
 
-// Loads one module and prints its load line; the milliseconds of a successful load.
-bool LoadModuleTimed(const char *name, int64_t *milliseconds) {
+// Loads one module and prints its load line; adds the measured time of a
+// successful load to TOTAL.
+bool LoadModuleTimed(const char *name, LoadTotal *total) {
   printf("%s ... ", name);
   int64_t frequency = kCounterFrequency;
   int64_t start = ReadCounter();
@@ -75,42 +78,38 @@ bool LoadModuleTimed(const char *name, int64_t *milliseconds) {
   int64_t end = ReadCounter();
   printf("%s ", loaded ? "OK" : "FAILED");
   if (!loaded) {
-    DWORD error = VltGetLastError();
-    if (error == VLT_ERR_ALREADY_LOADED) printf("Module already loaded.");
-    if (error == VLT_ERR_NOT_REGISTERED) printf("Module identity not registered.");
+    printf("%s", LoadFailureText(name, VltGetLastError()).c_str());
     return false;
   }
   VltModuleInfo info{};
   info.dwSize = 1300;
   if (VltGetModuleInfo(name, &info)) printf("--- %d nodes. ", static_cast<int>(info.linkedNodes));
-  *milliseconds = (end - start) / (frequency / 1000);
-  printf("(%d ms)", static_cast<int>(*milliseconds));
+  printf("(%d ms)", static_cast<int>((end - start) / (frequency / 1000)));
+  total->Add(end - start);
   return true;
 }
 
 void LoadAllRegisteredModules() {
   char name[1024] = "";
   (void)VltEnumRegisteredModule(0, name, 1023);
-  long long total = 0;
+  LoadTotal total;
   for (int index = 1; VltEnumRegisteredModule(index, name, 1023); ++index) {
     printf("\n%d: ", index);
-    int64_t milliseconds = 0;
-    if (LoadModuleTimed(name, &milliseconds)) total += milliseconds;
+    (void)LoadModuleTimed(name, &total);
   }
   (void)VltEnumRegisteredModule(-1, name, 1023);
-  printf("\nTotal load time: %lld ms.", total);
+  printf("\nTotal load time: %lld ms.", total.Milliseconds());
 }
 
 void LoadListedModules(const DumpRequest &r) {
   printf("\n\nLoading module%s:\n", r.load.size() == 1 ? "" : "s");
-  long long total = 0;
+  LoadTotal total;
   int number = 0;
   for (const char *name : r.load) {
     printf("\n%d: ", ++number);
-    int64_t milliseconds = 0;
-    if (LoadModuleTimed(name, &milliseconds)) total += milliseconds;
+    (void)LoadModuleTimed(name, &total);
   }
-  printf("\nTotal load time: %lld ms.", total);
+  printf("\nTotal load time: %lld ms.", total.Milliseconds());
 }
 
 void RunLists(const ListRequest &list, void (*report)(const char *)) {
@@ -163,6 +162,10 @@ void RunActions(const DumpRequest &r) {
 }  // namespace
 
 int RunSluice(int argc, char **argv) {
+  // Reports run to megabytes: write them in large blocks rather than in the
+  // few kilobytes a pipe's default buffer holds.
+  static char outputBuffer[1 << 16];
+  setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   char version[80] = "";
   if (!ReadOwnFileVersion(version)) snprintf(version, sizeof version, "%s", "<not available>");
   printf("\nSluice Utility, Version %s %s\n%s", version, " (64-bit)", kOwnerNotice);

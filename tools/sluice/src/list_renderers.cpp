@@ -40,6 +40,7 @@ bool RenderList(Target target, const ListRendering &how, TextBuffer &out,
     return false;
   }
   TextBuffer work(kListWork);
+  work.Reserve(1024);
   for (int number = 1; element; element = VltFindNextListElement(element), ++number) {
     Entry result = entry(element, number, work);
     if (result == Entry::kFailed) return false;

@@ -227,9 +227,14 @@ void ListTypeAssignments(const char *module) {
 namespace {
 
 // The name under which the library finds a global definition: "M.N" becomes
-// "M" INFIX ".N", a bare "N" becomes PREFIX "N".
+// "M" INFIX ".N", a bare "N" becomes PREFIX "N". A full name as the lists
+// give it ("M" INFIX "." "N") is already that name and is taken unchanged.
 std::string LookupName(const char *name, const char *infix, const char *prefix) {
   TextBuffer lookup(kFieldSize);
+  if (strstr(name, (std::string(infix) + ".").c_str())) {
+    lookup.Append(name);
+    return lookup.Text();
+  }
   const char *dot = strchr(name, '.');
   if (dot) {
     lookup.Append(std::string_view(name, static_cast<size_t>(dot - name)));
@@ -343,10 +348,7 @@ void PrintTextualConventions(const std::vector<const char *> &names) {
     });
   }
   auto print = [&lines](const char *name) {
-    std::string lookup = strstr(name, ".SmiTextualConvention.")
-                             ? std::string(name)
-                             : LookupName(name, ".SmiTextualConvention", "SmiTextualConvention.");
-    PrintDefinition(name, lookup, lines);
+    PrintDefinition(name, LookupName(name, ".SmiTextualConvention", "SmiTextualConvention."), lines);
   };
   for (const char *name : names) {
     if (strcmp(name, "*") != 0) print(name);

@@ -126,10 +126,10 @@ bool FormatOidText(hVltNode node, TextBuffer &out) {
   if (!node) return false;
   NodeOid oid(node);
   if (!oid.Valid()) return false;
-  std::vector<char> text(kNameWork, '\0');
-  if (SnmpOidToStr(&oid.Oid(), static_cast<smiUINT32>(text.size()), text.data()) != SNMPAPI_SUCCESS)
-    return false;
-  out.Set(std::string(text.data(), strnlen(text.data(), text.size())));
+  char text[kNameWork];
+  text[0] = '\0';
+  if (SnmpOidToStr(&oid.Oid(), static_cast<smiUINT32>(sizeof text), text) != SNMPAPI_SUCCESS) return false;
+  out.Set(std::string_view(text, strnlen(text, sizeof text)));
   return true;
 }
 

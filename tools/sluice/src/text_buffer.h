@@ -23,6 +23,8 @@ class TextBuffer {
     text_.append(text.substr(0, room));
   }
   void AppendF(const char *format, ...) __attribute__((format(printf, 2, 3)));
+  // Room for a text that grows piece by piece (never more than the capacity).
+  void Reserve(size_t size) { text_.reserve(size < size_ ? size : size_); }
 
   [[nodiscard]] const std::string &Text() const { return text_; }
   [[nodiscard]] const char *c_str() const { return text_.c_str(); }

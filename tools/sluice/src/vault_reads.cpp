@@ -10,11 +10,20 @@
 namespace sluice {
 
 void TextBuffer::AppendF(const char *format, ...) {
+  // Most pieces are short: format on the stack, and on the heap only when needed.
+  char small[256];
   va_list args;
   va_start(args, format);
-  std::string text = VPrintf(format, args);
+  va_list copy;
+  va_copy(copy, args);
+  int length = vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (length >= 0 && static_cast<size_t>(length) < sizeof small) {
+    Append(std::string_view(small, static_cast<size_t>(length)));
+  } else if (length > 0) {
+    Append(VPrintf(format, args));
+  }
   va_end(args);
-  Append(text);
 }
 
 std::string VPrintf(const char *format, va_list args) {
@@ -39,33 +48,43 @@ std::string Printf(const char *format, ...) {
 
 namespace {
 
-// One read into a cleared buffer; the text is whatever the buffer holds
-// up to its first terminator (never past its end).
-BOOL ReadInto(Target target, int item, std::vector<char> *buffer) {
-  std::fill(buffer->begin(), buffer->end(), '\0');
-  DWORD length = static_cast<DWORD>(buffer->size());
-  if (target.element) return VltGetListElementString(target.element, item, &length, buffer->data());
-  if (target.node) return VltGetNodeString(target.node, item, &length, buffer->data());
+// The one work buffer of every read: the program reads one value at a time
+// on one thread, so the buffer grows to the largest size asked for instead
+// of a cleared buffer being made for each read.
+char *WorkBuffer(size_t size) {
+  static std::vector<char> buffer;
+  if (buffer.size() < size) buffer.resize(size);
+  return buffer.data();
+}
+
+// One read into a work buffer of SIZE bytes that starts empty: the library
+// terminates what it writes, so the text is whatever the buffer holds up to
+// its first terminator (never past SIZE).
+BOOL ReadInto(Target target, int item, char *buffer, size_t size) {
+  buffer[0] = '\0';
+  DWORD length = static_cast<DWORD>(size);
+  if (target.element) return VltGetListElementString(target.element, item, &length, buffer);
+  if (target.node) return VltGetNodeString(target.node, item, &length, buffer);
   return FALSE;
 }
 
-std::string TextOf(const std::vector<char> &buffer) {
-  return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
+std::string TextOf(const char *buffer, size_t size) {
+  return std::string(buffer, strnlen(buffer, size));
 }
 
 }  // namespace
 
 bool ReadString(Target target, int item, size_t size, std::string *text) {
-  std::vector<char> buffer(size);
-  if (!ReadInto(target, item, &buffer)) return false;
-  *text = TextOf(buffer);
+  char *buffer = WorkBuffer(size);
+  if (!ReadInto(target, item, buffer, size)) return false;
+  *text = TextOf(buffer, size);
   return true;
 }
 
 std::string ReadStringAsLeft(Target target, int item, size_t size) {
-  std::vector<char> buffer(size);
-  (void)ReadInto(target, item, &buffer);
-  return TextOf(buffer);
+  char *buffer = WorkBuffer(size);
+  (void)ReadInto(target, item, buffer, size);
+  return TextOf(buffer, size);
 }
 
 bool ReadInt(Target target, int item, LONG *value) {
@@ -75,10 +94,12 @@ bool ReadInt(Target target, int item, LONG *value) {
 }
 
 bool ReadModuleString(const char *module, int item, std::string *text) {
-  std::vector<char> buffer(1024, '\0');
-  DWORD length = static_cast<DWORD>(buffer.size());
-  if (!VltGetModuleString(module, item, &length, buffer.data())) return false;
-  *text = TextOf(buffer);
+  constexpr size_t kSize = 1024;
+  char *buffer = WorkBuffer(kSize);
+  buffer[0] = '\0';
+  DWORD length = static_cast<DWORD>(kSize);
+  if (!VltGetModuleString(module, item, &length, buffer)) return false;
+  *text = TextOf(buffer, kSize);
   return true;
 }
 

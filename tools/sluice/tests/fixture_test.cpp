@@ -5,24 +5,37 @@
 // the modules they import.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "sluice_run.h"
 
 namespace {
 
 using namespace sluicetest;
 
-TEST(SluiceFixture, ReportsEveryClauseOfTheTestModules) {
-  if (kxtest::MibCorpusFolders().empty()) {
-    if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "the MIB corpus is missing";
-    GTEST_SKIP() << "the MIB corpus is missing";
+// The test modules and the corpus, compiled once for the suite.
+class SluiceFixture : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    env_ = std::make_unique<kxtest::TempEnvironment>();
+    if (kxtest::MibCorpusFolders().empty()) return;
+    kxtest::CopyMibCorpus(env_->Path("src"));
+    for (const char *file : {"SLUICE-TEST-MIB.mib", "SLUICE-V1-MIB.mib"}) {
+      fs::copy_file(fs::path(SLUICE_FIXTURES) / file, env_->Path("src") / file);
+    }
+    CompileFolder(env_->Path("src"), env_->Path("out"), "-Os");  // with global sequences
   }
-  kxtest::TempEnvironment env;
-  kxtest::CopyMibCorpus(env.Path("src"));
-  for (const char *file : {"SLUICE-TEST-MIB.mib", "SLUICE-V1-MIB.mib"}) {
-    fs::copy_file(fs::path(SLUICE_FIXTURES) / file, env.Path("src") / file);
+  static void TearDownTestSuite() { env_.reset(); }
+  void SetUp() override {
+    if (kxtest::MibCorpusFolders().empty()) {
+      if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "the MIB corpus is missing";
+      GTEST_SKIP() << "the MIB corpus is missing";
+    }
   }
-  CompileFolder(env.Path("src"), env.Path("out"), "-Os");  // with global sequences
+  static inline std::unique_ptr<kxtest::TempEnvironment> env_;
+};
 
+TEST_F(SluiceFixture, ReportsEveryClauseOfTheTestModules) {
   Output out = Sluice({"-wSLUICE-TEST-MIB",
                        "-wSLUICE-V1-MIB",
                        "-q",
@@ -100,6 +113,70 @@ TEST(SluiceFixture, ReportsEveryClauseOfTheTestModules) {
       "\n  Status: mandatory\n  Max-access: read-only",
   };
   for (const char *part : expected) EXPECT_TRUE(Contains(t, part)) << part << "\n---\n" << t;
+}
+
+// The entries of a list switch (-q, -l, -o, -j) as printed, without the
+// suffix in parentheses that the trap and type-assignment lists add.
+std::vector<std::string> ListedNames(const std::string &text, const std::string &heading) {
+  std::vector<std::string> names;
+  size_t at = text.find(heading);
+  if (at == std::string::npos) return names;
+  size_t end = text.find("\n\n", at + heading.size());
+  at += heading.size();
+  std::string block = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  for (size_t line = block.find("\n  "); line != std::string::npos; line = block.find("\n  ", line + 1)) {
+    size_t colon = block.find(": ", line);
+    if (colon == std::string::npos) break;
+    size_t stop = block.find_first_of(" \n", colon + 2);
+    names.push_back(
+        block.substr(colon + 2, stop == std::string::npos ? std::string::npos : stop - colon - 2));
+  }
+  return names;
+}
+
+// Every name as a list gives it is taken by the printout of its kind.
+TEST_F(SluiceFixture, NamesAsTheListsGiveThemArePrinted) {
+  struct Case {
+    const char *list, *heading, *print;
+  } cases[] = {{"-qSLUICE-TEST-MIB", "\n\n  Sequences in module SLUICE-TEST-MIB:\n", "-s"},
+               {"-lSLUICE-V1-MIB", "\n\n  Traps in module SLUICE-V1-MIB:\n", "-t"},
+               {"-oSLUICE-TEST-MIB", "\n\n  Textual conventions in module SLUICE-TEST-MIB:\n", "-c"},
+               {"-jRFC1213-MIB", "\n\n  Type assignments in module RFC1213-MIB:\n", "-k"}};
+  for (const Case &c : cases) {
+    Output listed = Sluice({"-wSLUICE-TEST-MIB", "-wSLUICE-V1-MIB", "-wRFC1213-MIB", c.list});
+    std::vector<std::string> names = ListedNames(listed.text, c.heading);
+    ASSERT_FALSE(names.empty()) << c.list << "\n" << listed.text;
+    std::vector<std::string> args = {"-wSLUICE-TEST-MIB", "-wSLUICE-V1-MIB", "-wRFC1213-MIB"};
+    for (const std::string &name : names) args.push_back(c.print + name);
+    Output printed = Sluice(args);
+    for (const std::string &name : names) {
+      EXPECT_TRUE(Contains(printed.text, " for " + name + "\n") ||
+                  Contains(printed.text, "Sequence " + name + "\n"))
+          << c.print << name << "\n"
+          << printed.text;
+      EXPECT_FALSE(Contains(printed.text, name + " ... FAILED")) << c.print << name;
+    }
+  }
+}
+
+// The module information tells the SMI version the compiler found, and a
+// conceptual table and row show the SEQUENCE syntax.
+TEST_F(SluiceFixture, ModuleInformationTellsTheSmiVersion) {
+  Output out = Sluice({"-wSLUICE-TEST-MIB", "-wSLUICE-V1-MIB", "-i", "sluiceTable", "sluiceEntry"});
+  const std::string &t = out.text;
+  size_t v2 = t.find("\n   1: SLUICE-TEST-MIB\n"), v1 = t.find("\n   2: SLUICE-V1-MIB\n");
+  ASSERT_NE(v2, std::string::npos) << t;
+  ASSERT_NE(v1, std::string::npos) << t;
+  const std::string conforms = "\r\n    Module conforms to: SMI specification version ";
+  EXPECT_EQ(t.find(conforms + "2", v2), t.find(conforms, v2)) << t;
+  EXPECT_NE(t.find(conforms + "1", v1), std::string::npos) << t;
+  EXPECT_FALSE(Contains(t, "information not available")) << t;
+  size_t table = t.find("\n\nNode info for sluiceTable:\n"), row = t.find("\n\nNode info for sluiceEntry:\n");
+  ASSERT_NE(table, std::string::npos);
+  ASSERT_NE(row, std::string::npos);
+  const std::string sequence = "\n  Numerical syntax: SNMP_SYNTAX_SEQUENCE\n";
+  EXPECT_LT(t.find(sequence, table), row) << t;
+  EXPECT_NE(t.find(sequence, row), std::string::npos) << t;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "dump_request.h"
+#include "load_report.h"
 #include "node_formatters.h"
 #include "sluice_run.h"
 
@@ -69,6 +70,21 @@ TEST(SluiceFormat, LastUpdatedInTheShortFormBecomesADate) {
   EXPECT_EQ(sluice::LastUpdatedText("0103051230Z"), "March 5, 01 at 12:30 GMT (0103051230Z)");
   for (const char *unchanged : {"200210160000Z", "9513170000Z", "95111700x0Z", "9511170000", ""}) {
     EXPECT_EQ(sluice::LastUpdatedText(unchanged), unchanged);
+  }
+}
+
+// The total is the sum of the measured load times, converted once: many
+// loads of less than a millisecond each add up instead of counting 0 each.
+TEST(SluiceLoadTotal, SumsMeasuredTimesBeforeRounding) {
+  struct Case {
+    int loads;
+    int64_t nanoseconds;
+    long long milliseconds;
+  } cases[] = {{0, 0, 0}, {300, 900000, 270}, {1, 1999999, 1}, {3, 1000000, 3}, {1000, 110000, 110}};
+  for (const Case &c : cases) {
+    sluice::LoadTotal total;
+    for (int i = 0; i < c.loads; ++i) total.Add(c.nanoseconds);
+    EXPECT_EQ(total.Milliseconds(), c.milliseconds) << c.loads << " x " << c.nanoseconds << " ns";
   }
 }
 
@@ -170,8 +186,8 @@ TEST_F(SluiceRun, GlobalDefinitionPrintouts) {
               "-cSNMPv2-TC.SmiTextualConvention.TruthValue", "-kSTANDARD-MIB.RowStatus", "-o", "-j"});
   EXPECT_TRUE(Contains(out.text, "\n\n  Node info for coldStart\n\n    Name: coldStart\n    Number: 0\n"));
   EXPECT_TRUE(Contains(out.text, "\n\n  Node info for STANDARD-MIB.warmStart\n\n    Name: warmStart"));
-  // A full trap name gets the infix twice and finds nothing.
-  EXPECT_TRUE(Contains(out.text, "\n\n  Node info for STANDARD-MIB.SmiTrapType.coldStart ... FAILED"));
+  EXPECT_TRUE(
+      Contains(out.text, "\n\n  Node info for STANDARD-MIB.SmiTrapType.coldStart\n\n    Name: coldStart"));
   EXPECT_TRUE(Contains(out.text, "\n    Display hint: 255a"));
   EXPECT_TRUE(Contains(
       out.text, "\n\n  Node info for SNMPv2-TC.SmiTextualConvention.TruthValue\n\n    Name: TruthValue"));
@@ -197,9 +213,17 @@ TEST_F(SluiceRun, BadInputGivesClearMessagesAndFailure) {
   EXPECT_EQ(out.exitCode, 1);
   EXPECT_TRUE(Contains(out.text,
                        "\n\nLoading modules:\n\n1: NO-SUCH-MIB ... FAILED Module identity not registered."));
-  EXPECT_TRUE(Contains(out.text, "truncated.smidb ... FAILED "));
-  EXPECT_TRUE(Contains(out.text, "garbage.smidb ... FAILED "));
-  EXPECT_TRUE(Contains(out.text, "missing.smidb ... FAILED "));
+  // A damaged database says what is wrong with it.
+  EXPECT_TRUE(Contains(out.text, "truncated.smidb ... FAILED Module database error: record ")) << out.text;
+  EXPECT_TRUE(Contains(out.text,
+                       "garbage.smidb ... FAILED Module database error: record 1 at offset 0 "
+                       "(module header): the text at field offset 24 lies outside the file or lacks "
+                       "its terminating zero.\n"))
+      << out.text;
+  EXPECT_TRUE(Contains(out.text,
+                       "missing.smidb ... FAILED [290] Module database file not found or database "
+                       "file locked.\n"))
+      << out.text;
   EXPECT_TRUE(Contains(out.text, "\nTotal load time: 0 ms."));
   EXPECT_TRUE(Contains(out.text, "Test failed!!!\n    Module info not available.\n"));
   for (const char *node : {"noSuchNode", "1.3.6.x", "1.3.6.1.2.1.1.3.0", "NO-SUCH-MIB.sysUpTime"}) {

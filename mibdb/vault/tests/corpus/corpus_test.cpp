@@ -56,6 +56,9 @@ std::string Compare(const SmiNode &smi, hVltNode node) {
   if (type == VLT_TYPE_OBJECT_TYPE) {
     bool table = NodeInt(node, VLT_ITEM_TABLE) == 1, row = NodeInt(node, VLT_ITEM_ROW) == 1;
     if (table != (smi.kind == "table") || row != (smi.kind == "row")) return where + "table/row flags";
+    // A conceptual table and row are SEQUENCE (48) to every reader.
+    if ((table || row) && NodeInt(node, VLT_ITEM_SYNTAX) != 48)
+      return where + "syntax " + std::to_string(NodeInt(node, VLT_ITEM_SYNTAX)) + " for a " + smi.kind;
     if (!smi.syntaxCodes.empty() && smi.kind != "table" && smi.kind != "row" &&
         !smi.syntaxCodes.count(static_cast<uint32_t>(NodeInt(node, VLT_ITEM_SYNTAX)))) {
       return where + "syntax " + std::to_string(NodeInt(node, VLT_ITEM_SYNTAX)) + " for " + smi.typeName +

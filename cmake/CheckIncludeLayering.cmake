@@ -1,0 +1,32 @@
+# Fails when a source file below one of the READERS folders compiles with an
+# include path inside FORBIDDEN: the library that a layer depends on must lie
+# below it, never in the layer beside or above it.
+#
+#   cmake -DCOMMANDS=compile_commands.json -DREADERS=dir1|dir2 -DFORBIDDEN=dir -P CheckIncludeLayering.cmake
+string(REPLACE "|" ";" readers "${READERS}")
+file(STRINGS "${COMMANDS}" commands REGEX "\"command\": ")
+set(checked 0)
+set(wrong "")
+foreach(command IN LISTS commands)
+  foreach(reader IN LISTS readers)
+    string(FIND "${command}" " -c ${reader}/" at)
+    if(at EQUAL -1)
+      continue()
+    endif()
+    math(EXPR checked "${checked} + 1")
+    string(FIND "${command}" "-I${FORBIDDEN}/" bad)
+    string(FIND "${command}" "-isystem ${FORBIDDEN}/" badSystem)
+    if(NOT bad EQUAL -1 OR NOT badSystem EQUAL -1)
+      string(REGEX MATCH " -c [^ \"]+" source "${command}")
+      string(REPLACE " -c " "\n  " source "${source}")
+      string(APPEND wrong "${source}")
+    endif()
+  endforeach()
+endforeach()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no source of ${READERS} in ${COMMANDS}")
+endif()
+if(wrong)
+  message(FATAL_ERROR "sources that include from ${FORBIDDEN}:${wrong}")
+endif()
+message(STATUS "${checked} sources checked, none includes from ${FORBIDDEN}")

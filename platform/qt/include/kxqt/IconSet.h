@@ -1,0 +1,25 @@
+// The project's own icon set: small drawings (SVG, made for this project)
+// named by what they show ("folder", "table", "bell", "print", ...). A name
+// "base+badge" draws the badge smaller over the base's lower right corner.
+// Icons render at any size with a transparent background, so strips made
+// from them work with any mask colour.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QStringList>
+
+#include "kxqt/Export.h"
+
+namespace kx::qt {
+
+KXQT_API QStringList IconNames();
+KXQT_API bool HasIcon(const QString &name);
+// A null image when a part of the name is unknown.
+KXQT_API QImage RenderIcon(const QString &name, int size);
+// The icons side by side, each size x size (unknown names stay empty).
+KXQT_API QImage RenderIconStrip(const QStringList &names, int size);
+// The icon at 16, 20, 24 and 32 pixels.
+KXQT_API QIcon ProjectIcon(const QString &name);
+
+}  // namespace kx::qt

@@ -1,0 +1,90 @@
+// Colour references and system fonts.
+#include "kxqt/Colors.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPalette>
+
+namespace kx::qt {
+namespace {
+
+struct RoleOf {
+  int index;
+  QPalette::ColorGroup group;
+  QPalette::ColorRole role;
+};
+
+constexpr RoleOf kSystemRoles[] = {
+    {COLOR_SCROLLBAR, QPalette::Active, QPalette::Button},
+    {COLOR_BACKGROUND, QPalette::Active, QPalette::Dark},
+    {COLOR_ACTIVECAPTION, QPalette::Active, QPalette::Highlight},
+    {COLOR_INACTIVECAPTION, QPalette::Active, QPalette::Mid},
+    {COLOR_MENU, QPalette::Active, QPalette::Window},
+    {COLOR_WINDOW, QPalette::Active, QPalette::Base},
+    {COLOR_WINDOWFRAME, QPalette::Active, QPalette::Shadow},
+    {COLOR_MENUTEXT, QPalette::Active, QPalette::WindowText},
+    {COLOR_WINDOWTEXT, QPalette::Active, QPalette::Text},
+    {COLOR_CAPTIONTEXT, QPalette::Active, QPalette::HighlightedText},
+    {COLOR_ACTIVEBORDER, QPalette::Active, QPalette::Button},
+    {COLOR_INACTIVEBORDER, QPalette::Inactive, QPalette::Button},
+    {COLOR_APPWORKSPACE, QPalette::Active, QPalette::Mid},
+    {COLOR_HIGHLIGHT, QPalette::Active, QPalette::Highlight},
+    {COLOR_HIGHLIGHTTEXT, QPalette::Active, QPalette::HighlightedText},
+    {COLOR_BTNFACE, QPalette::Active, QPalette::Button},
+    {COLOR_BTNSHADOW, QPalette::Active, QPalette::Dark},
+    {COLOR_GRAYTEXT, QPalette::Disabled, QPalette::Text},
+    {COLOR_BTNTEXT, QPalette::Active, QPalette::ButtonText},
+    {COLOR_INACTIVECAPTIONTEXT, QPalette::Inactive, QPalette::HighlightedText},
+    {COLOR_BTNHIGHLIGHT, QPalette::Active, QPalette::Light},
+    {COLOR_3DDKSHADOW, QPalette::Active, QPalette::Shadow},
+    {COLOR_3DLIGHT, QPalette::Active, QPalette::Midlight},
+    {COLOR_INFOTEXT, QPalette::Active, QPalette::ToolTipText},
+    {COLOR_INFOBK, QPalette::Active, QPalette::ToolTipBase},
+    {COLOR_HOTLIGHT, QPalette::Active, QPalette::Link},
+    {COLOR_GRADIENTACTIVECAPTION, QPalette::Active, QPalette::Highlight},
+    {COLOR_GRADIENTINACTIVECAPTION, QPalette::Active, QPalette::Mid},
+    {COLOR_MENUHILIGHT, QPalette::Active, QPalette::Highlight},
+    {COLOR_MENUBAR, QPalette::Active, QPalette::Window},
+};
+
+}  // namespace
+
+QColor SystemColor(int index) {
+  const QPalette palette = QApplication::palette();
+  for (const auto &entry : kSystemRoles)
+    if (entry.index == index) return palette.color(entry.group, entry.role);
+  return {};
+}
+
+QColor ColorFromRef(COLORREF value) {
+  if (value == kColorNone || value == kColorDefault) return {};
+  const DWORD high = value & 0xFF000000u;
+  if (high == 0x80000000u || high == 0xFF000000u) return SystemColor(static_cast<int>(value & 0xFFu));
+  if (high != 0) return {};
+  return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                static_cast<int>((value >> 16) & 0xFF));
+}
+
+COLORREF ColorRefFromColor(const QColor &color) {
+  if (!color.isValid()) return kColorNone;
+  return MakeColorRef(color.red(), color.green(), color.blue());
+}
+
+QFont SystemFont(SystemFontKind kind) {
+  switch (kind) {
+    case SystemFontKind::Fixed:
+      return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    case SystemFontKind::Title:
+      return QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    case SystemFontKind::Smallest:
+      return QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
+    case SystemFontKind::Menu:
+    case SystemFontKind::Message:
+    case SystemFontKind::Status:
+    case SystemFontKind::General:
+      break;
+  }
+  return QApplication::font();
+}
+
+}  // namespace kx::qt

@@ -1,0 +1,145 @@
+// Open and save dialogs from the programs' filter strings and flags.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "dialog_driver.h"
+#include "kxqt/FileDialogs.h"
+#include "kxqt/TaskDialog.h"
+
+namespace {
+
+using namespace kx::qt;
+
+TEST(FileFilterTest, FilterStringsBecomeNameFilters) {
+  struct Case {
+    QString filter;
+    QStringList names;
+  } cases[] = {
+      {"Agent Profiles File XML (*.apfx)|*.apfx|All Files (*.*)|*.*",
+       {"Agent Profiles File XML (*.apfx)", "All Files (*)"}},
+      {"Text|*.txt;*.log", {"Text (*.txt *.log)"}},
+      {"MIB files (*.mib)|*.mib; *.my|", {"MIB files (*.mib *.my)"}},
+      // A last description without patterns is dropped.
+      {"Snapshots|*.asfx|Dangling", {"Snapshots (*.asfx)"}},
+      {"", {}},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(QtNameFilters(ParseFileFilter(c.filter)), c.names) << c.filter.toStdString();
+}
+
+TEST(FileFilterTest, DialogTakesFiltersIndexAndSuffix) {
+  QFileDialog dialog;
+  FileDialogRequest request;
+  request.save = true;
+  request.filter = "XML (*.vtgx)|*.vtgx|Old (*.vtg)|*.vtg";
+  request.filterIndex = 2;
+  request.defaultExt = "vtgx";
+  request.flags = OFN_OVERWRITEPROMPT;
+  ConfigureFileDialog(dialog, request);
+  EXPECT_EQ(dialog.nameFilters(), (QStringList{"XML (*.vtgx)", "Old (*.vtg)"}));
+  EXPECT_EQ(dialog.selectedNameFilter(), "Old (*.vtg)");
+  EXPECT_EQ(dialog.defaultSuffix(), "vtgx");
+  EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+  request.flags = 0;
+  ConfigureFileDialog(dialog, request);
+  EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+  FileDialogRequest open;
+  open.flags = OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST;
+  ConfigureFileDialog(dialog, open);
+  EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+  open.flags = OFN_FILEMUSTEXIST;
+  ConfigureFileDialog(dialog, open);
+  EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+}
+
+TEST(FileFilterTest, CheckedNamesAddTheDefaultExtensionAndHonourMustExist) {
+  QTemporaryDir dir;
+  QFile existing(dir.filePath("here.apfx"));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.close();
+  FileDialogRequest request;
+  request.defaultExt = "apfx";
+  EXPECT_EQ(CheckedFileNames({dir.filePath("new")}, request), QStringList{dir.filePath("new.apfx")});
+  EXPECT_EQ(CheckedFileNames({dir.filePath("keep.txt")}, request), QStringList{dir.filePath("keep.txt")});
+  request.flags = OFN_FILEMUSTEXIST;
+  EXPECT_EQ(CheckedFileNames({dir.filePath("here")}, request), QStringList{dir.filePath("here.apfx")});
+  EXPECT_TRUE(CheckedFileNames({dir.filePath("missing")}, request).isEmpty());
+  request.flags = OFN_PATHMUSTEXIST;
+  EXPECT_TRUE(CheckedFileNames({dir.filePath("nofolder/x")}, request).isEmpty());
+}
+
+// Types a name into the dialog and accepts it.
+void Choose(QWidget *w, const QString &name) {
+  auto *dialog = qobject_cast<QFileDialog *>(w);
+  ASSERT_NE(dialog, nullptr);
+  auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
+  ASSERT_NE(edit, nullptr);
+  edit->setText(name);
+  QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+}
+
+TEST(FileDialogTest, SaveAsksBeforeOverwritingAndAddsTheExtension) {
+  QTemporaryDir dir;
+  QFile existing(dir.filePath("profiles.apfx"));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.close();
+  FileDialogRequest request;
+  request.save = true;
+  request.initialDir = dir.path();
+  request.filter = "Agent Profiles File XML (*.apfx)|*.apfx";
+  request.defaultExt = "apfx";
+  request.flags = OFN_OVERWRITEPROMPT;
+  bool asked = false;
+  kxtest::WhenModalShown([&](QWidget *w) {
+    Choose(w, "profiles");
+    kxtest::WhenModalShown(
+        [&](QWidget *box) {
+          asked = true;
+          // Qt's own question: "Yes" replaces the file.
+          for (auto *button : box->findChildren<QAbstractButton *>())
+            if (button->text().remove('&') == "Yes")
+              QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+        },
+        10000, w);
+  });
+  FileDialogResult result = RunFileDialog(nullptr, request);
+  EXPECT_TRUE(asked);
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.files, QStringList{dir.filePath("profiles.apfx")});
+  EXPECT_EQ(result.filterIndex, 1);
+}
+
+TEST(FileDialogTest, CancelChoosesNothing) {
+  FileDialogRequest request;
+  kxtest::WhenModalShown([](QWidget *w) { QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection); });
+  FileDialogResult result = RunFileDialog(nullptr, request);
+  EXPECT_FALSE(result.ok);
+  EXPECT_TRUE(result.files.isEmpty());
+}
+
+TEST(FileDialogTest, MultiSelectReturnsEveryChosenFile) {
+  QTemporaryDir dir;
+  for (const char *name : {"a.mib", "b.mib"}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  FileDialogRequest request;
+  request.initialDir = dir.path();
+  request.filter = "MIB files|*.mib";
+  request.flags = OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST;
+  kxtest::WhenModalShown([](QWidget *w) { Choose(w, "\"a.mib\" \"b.mib\""); });
+  FileDialogResult result = RunFileDialog(nullptr, request);
+  ASSERT_TRUE(result.ok);
+  QStringList files = result.files;
+  files.sort();
+  EXPECT_EQ(files, (QStringList{dir.filePath("a.mib"), dir.filePath("b.mib")}));
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+// The owner-data list, the tree and the status panels.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPainter>
+#include <QTest>
+
+#include "kxqt/ImageList.h"
+#include "kxqt/OwnerDataList.h"
+#include "kxqt/StatusPanels.h"
+#include "kxqt/TreeModel.h"
+
+namespace {
+
+using namespace kx::qt;
+
+ImageList SolidImages(int count, int side = 16) {
+  ImageList list(side, side);
+  for (int i = 0; i < count; ++i) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(QColor::fromHsv(i * 360 / count, 200, 200));
+    list.Add(image);
+  }
+  return list;
+}
+
+class ListFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model_.SetColumns({{"Name", 120}, {"Value", 200, Qt::AlignRight | Qt::AlignVCenter, true}});
+    model_.SetTextCallback([this](int row, int column) {
+      ++calls_;
+      return column == 0 ? QStringLiteral("row %1").arg(rows_[static_cast<size_t>(row)])
+                         : QString::number(row * 2);
+    });
+    model_.SetColorCallback([](int row, int column) {
+      CellColors c;
+      if (row == 3 && column == 1) c.text = Qt::red;
+      if (row == 4) c.background = Qt::yellow;
+      return c;
+    });
+    rows_.resize(100000);
+    for (size_t i = 0; i < rows_.size(); ++i) rows_[i] = static_cast<int>(i);
+    model_.SetRowCount(static_cast<int>(rows_.size()));
+    view_.SetListModel(&model_);
+    view_.resize(400, 300);
+  }
+  std::vector<int> rows_;
+  int calls_ = 0;
+  OwnerDataListModel model_;
+  OwnerDataListView view_;
+};
+
+TEST_F(ListFixture, AHundredThousandRowsAskOnlyForWhatIsShown) {
+  view_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+  QImage shot = view_.grab().toImage();
+  EXPECT_EQ(model_.rowCount(), 100000);
+  // A screenful of rows, not the list.
+  EXPECT_GT(calls_, 0);
+  EXPECT_LT(calls_, 2000);
+  view_.scrollToBottom();
+  calls_ = 0;
+  view_.grab();
+  EXPECT_LT(calls_, 2000);
+  EXPECT_EQ(model_.index(99999, 0).data().toString(), "row 99999");
+  EXPECT_EQ(view_.columnWidth(0), 120);
+}
+
+TEST_F(ListFixture, CellColoursAndAlignmentComeFromTheOwner) {
+  EXPECT_EQ(model_.index(3, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_FALSE(model_.index(3, 0).data(Qt::ForegroundRole).isValid());
+  EXPECT_EQ(model_.index(4, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+  EXPECT_EQ(model_.index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+  EXPECT_EQ(model_.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Value");
+}
+
+TEST_F(ListFixture, SortIndicatorAndColumnClicksBelongToTheOwner) {
+  int clicked = -1;
+  view_.SetColumnClickHandler([&](int column) { clicked = column; });
+  view_.SetSortIndicator(1, Qt::DescendingOrder);
+  EXPECT_TRUE(view_.header()->isSortIndicatorShown());
+  EXPECT_EQ(view_.header()->sortIndicatorSection(), 1);
+  EXPECT_EQ(view_.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  view_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+  int x = view_.header()->sectionViewportPosition(0) + 10;
+  QTest::mouseClick(view_.header()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+  EXPECT_EQ(clicked, 0);
+  // The model itself never sorts: row 0 is still row 0.
+  EXPECT_EQ(model_.index(0, 0).data().toString(), "row 0");
+  view_.SetSortIndicator(-1, Qt::AscendingOrder);
+  EXPECT_FALSE(view_.header()->isSortIndicatorShown());
+}
+
+TEST(OwnerDataListTest, StripesContinueBelowTheLastRow) {
+  OwnerDataListModel model;
+  model.SetColumns({{"Name", 200}});
+  model.SetTextCallback([](int row, int) { return QString::number(row); });
+  model.SetRowCount(2);
+  OwnerDataListView view;
+  view.SetListModel(&model);
+  const QColor stripe(0xE0, 0xF0, 0xFF);
+  view.SetAlternateRowColor(stripe);
+  view.resize(300, 300);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QImage shot = view.viewport()->grab().toImage();
+  int rowHeight = view.visualRect(model.index(0, 0)).height();
+  ASSERT_GT(rowHeight, 0);
+  // Rows 1 and 3 (the first empty odd row) carry the stripe; row 2 does not.
+  auto colourAt = [&](int row) { return QColor(shot.pixel(10, row * rowHeight + rowHeight / 2)); };
+  EXPECT_EQ(colourAt(1), stripe);
+  EXPECT_NE(colourAt(2), stripe);
+  EXPECT_EQ(colourAt(3), stripe);
+  EXPECT_EQ(colourAt(5), stripe);
+  view.SetStripedEmptyArea(false);
+  shot = view.viewport()->grab().toImage();
+  EXPECT_NE(colourAt(3), stripe);
+}
+
+TEST(OwnerDataListTest, InPlaceEditAndDragReorderGoThroughTheOwner) {
+  std::vector<QString> names{"a", "b", "c", "d"};
+  OwnerDataListModel model;
+  model.SetColumns({{"Name", 100, Qt::AlignLeft, true}, {"Fixed", 100}});
+  model.SetTextCallback([&](int row, int) { return names[static_cast<size_t>(row)]; });
+  model.SetEditCallback([&](int row, int, const QString &text) {
+    names[static_cast<size_t>(row)] = text;
+    return true;
+  });
+  model.SetMoveCallback([&](const std::vector<int> &rows, int destination) {
+    std::vector<QString> moved, rest;
+    for (size_t i = 0; i < names.size(); ++i) {
+      bool isMoved = std::find(rows.begin(), rows.end(), static_cast<int>(i)) != rows.end();
+      (isMoved ? moved : rest).push_back(names[i]);
+    }
+    int before = 0;
+    for (int r : rows) before += r < destination ? 1 : 0;
+    rest.insert(rest.begin() + (destination - before), moved.begin(), moved.end());
+    names = rest;
+    return true;
+  });
+  model.SetRowCount(4);
+  EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(model.setData(model.index(1, 0), "B", Qt::EditRole));
+  EXPECT_EQ(names[1], "B");
+  std::unique_ptr<QMimeData> mime(model.mimeData({model.index(0, 0), model.index(0, 1), model.index(2, 0)}));
+  EXPECT_TRUE(model.dropMimeData(mime.get(), Qt::MoveAction, 4, 0, {}));
+  EXPECT_EQ(names, (std::vector<QString>{"B", "d", "a", "c"}));
+  // Damaged drag data is refused.
+  QMimeData bad;
+  bad.setData(model.mimeTypes().first(), QByteArray("\x00\x00\x00\x05\x00", 5));
+  EXPECT_FALSE(model.dropMimeData(&bad, Qt::MoveAction, 0, 0, {}));
+}
+
+TEST(OwnerDataListTest, MultiSelectReportsRowsInOrder) {
+  OwnerDataListModel model;
+  model.SetColumns({{"Name", 100}});
+  model.SetTextCallback([](int row, int) { return QString::number(row); });
+  model.SetRowCount(10);
+  OwnerDataListView view;
+  view.SetListModel(&model);
+  view.selectionModel()->select(model.index(7, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  view.selectionModel()->select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  EXPECT_EQ(view.SelectedRows(), (std::vector<int>{2, 7}));
+}
+
+TEST(TreeModelTest, HandlesNavigationAndDataWords) {
+  TreeModel model;
+  TreeItem root = model.AppendItem(kTreeRoot, {"MIB Tree", 0xFFFFFFFF, 18, 19});
+  TreeItem iso = model.AppendItem(root, {"iso", 1, 0, 1});
+  TreeItem org = model.AppendItem(iso, {"org", 3, 0, 1});
+  TreeItem first = model.InsertItem(root, kTreeFirst, {"ccitt", 0});
+  TreeItem middle = model.InsertItem(root, first, {"joint", 2});
+  EXPECT_EQ(model.Count(), 5);
+  EXPECT_EQ(model.FirstChild(kTreeRoot), root);
+  EXPECT_EQ(model.FirstChild(root), first);
+  EXPECT_EQ(model.NextSibling(first), middle);
+  EXPECT_EQ(model.NextSibling(middle), iso);
+  EXPECT_EQ(model.PrevSibling(iso), middle);
+  EXPECT_EQ(model.Parent(org), iso);
+  EXPECT_EQ(model.Parent(root), kTreeNone);
+  EXPECT_EQ(model.Item(org)->data, 3u);
+  EXPECT_EQ(model.IndexOf(iso).row(), 2);
+  EXPECT_EQ(model.ItemOf(model.IndexOf(org)), org);
+  EXPECT_EQ(model.IndexOf(org).data(TreeModel::SelectedImageRole).toInt(), 1);
+  // Deleting a subtree invalidates its handles for good.
+  EXPECT_TRUE(model.DeleteItem(iso));
+  EXPECT_FALSE(model.IsValid(org));
+  EXPECT_EQ(model.Item(org), nullptr);
+  EXPECT_EQ(model.Count(), 3);
+  TreeItem reused = model.AppendItem(root, {"again"});
+  EXPECT_NE(reused, org);
+  EXPECT_NE(reused, iso);
+  EXPECT_FALSE(model.IsValid(org));
+  EXPECT_EQ(model.InsertItem(org, kTreeLast, {"x"}), kTreeNone);
+  EXPECT_EQ(model.InsertItem(root, org, {"x"}), kTreeNone);
+}
+
+TEST(TreeModelTest, ItemChangesReachTheModelRoles) {
+  TreeModel model;
+  TreeItem a = model.AppendItem(kTreeRoot, {"a"});
+  EXPECT_TRUE(model.SetTextColor(a, Qt::blue));
+  EXPECT_TRUE(model.SetOverlay(a, 3));
+  EXPECT_TRUE(model.SetImages(a, 6, 7));
+  EXPECT_TRUE(model.SetStateImage(a, 2));
+  EXPECT_TRUE(model.SetDataWord(a, 42));
+  QModelIndex index = model.IndexOf(a);
+  EXPECT_EQ(index.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+  EXPECT_EQ(index.data(TreeModel::OverlayRole).toInt(), 3);
+  EXPECT_EQ(index.data(TreeModel::ImageRole).toInt(), 6);
+  EXPECT_EQ(index.data(TreeModel::SelectedImageRole).toInt(), 7);
+  EXPECT_EQ(index.data(TreeModel::StateImageRole).toInt(), 2);
+  EXPECT_EQ(index.data(TreeModel::DataWordRole).toUInt(), 42u);
+  model.DeleteAllItems();
+  EXPECT_EQ(model.Count(), 0);
+  EXPECT_FALSE(model.SetText(a, "gone"));
+}
+
+TEST(TreeModelTest, AHundredThousandNodesInBulk) {
+  TreeModel model;
+  {
+    TreeModel::BulkUpdate bulk(model);
+    for (int i = 0; i < 100; ++i) {
+      TreeItem parent =
+          model.AppendItem(kTreeRoot, {QStringLiteral("node %1").arg(i), static_cast<quint32>(i)});
+      for (int j = 0; j < 999; ++j)
+        model.AppendItem(parent, {QStringLiteral("leaf %1").arg(j), static_cast<quint32>(j)});
+    }
+  }
+  EXPECT_EQ(model.Count(), 100000);
+  EXPECT_EQ(model.rowCount(), 100);
+  EXPECT_EQ(model.rowCount(model.index(57, 0)), 999);
+  EXPECT_EQ(model.index(998, 0, model.index(57, 0)).data().toString(), "leaf 998");
+}
+
+class TreeViewFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    images_ = SolidImages(20);
+    images_.SetOverlayImage(15, 3);
+    states_ = SolidImages(3);
+    parent_ = model_.AppendItem(kTreeRoot, {"parent", 0, 0, 1});
+    child_ = model_.AppendItem(parent_, {"child with a long label", 1, 4, 5});
+    view_.SetTreeModel(&model_);
+    view_.SetImageLists(&images_, &states_);
+    model_.SetStateImage(child_, 1);
+    view_.resize(300, 200);
+    view_.Expand(parent_);
+    view_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+  }
+  ImageList images_, states_;
+  TreeModel model_;
+  TreeView view_;
+  TreeItem parent_ = kTreeNone, child_ = kTreeNone;
+};
+
+TEST_F(TreeViewFixture, HitTestNamesThePartsOfAnItem) {
+  QRect rect = view_.visualRect(model_.IndexOf(child_));
+  int y = rect.center().y();
+  struct Case {
+    int x;
+    unsigned flags;
+  } cases[] = {
+      {rect.left() + 2 + 8, TVHT_ONITEMSTATEICON},
+      {rect.left() + 1 + 16 + 2 + 8, TVHT_ONITEMICON},
+      {rect.left() + 1 + 16 + 2 + 16 + 2 + 10, TVHT_ONITEMLABEL},
+      {rect.left() - 3, TVHT_ONITEMINDENT},
+      {view_.viewport()->width() - 3, TVHT_ONITEMRIGHT},
+  };
+  for (const auto &c : cases) {
+    TreeHit hit = view_.HitTest(QPoint(c.x, y));
+    EXPECT_EQ(hit.item, child_) << c.x;
+    EXPECT_EQ(hit.flags, c.flags) << c.x;
+  }
+  QRect parentRect = view_.visualRect(model_.IndexOf(parent_));
+  TreeHit button =
+      view_.HitTest(QPoint(parentRect.left() - view_.indentation() / 2, parentRect.center().y()));
+  EXPECT_EQ(button.item, parent_);
+  EXPECT_EQ(button.flags, TVHT_ONITEMBUTTON);
+  EXPECT_EQ(view_.HitTest(QPoint(10, -5)).flags, TVHT_ABOVE);
+  EXPECT_EQ(view_.HitTest(QPoint(10, view_.viewport()->height() - 2)).item, kTreeNone);
+}
+
+TEST_F(TreeViewFixture, ImagesOverlayAndColourArePainted) {
+  model_.SetTextColor(child_, QColor(Qt::red));
+  model_.SetOverlay(child_, 3);
+  QImage shot = view_.viewport()->grab().toImage();
+  QRect rect = view_.visualRect(model_.IndexOf(child_));
+  int imageLeft = rect.left() + 1 + 16 + 2;
+  int top = rect.top() + (rect.height() - 16) / 2;
+  // The overlay (image 15) is drawn over image 4.
+  EXPECT_EQ(QColor(shot.pixel(imageLeft + 8, top + 8)), images_.Image(15).pixelColor(8, 8));
+  EXPECT_EQ(QColor(shot.pixel(rect.left() + 1 + 8, top + 8)), states_.Image(1).pixelColor(8, 8));
+  bool redText = false;
+  for (int x = imageLeft + 18; x < rect.right() && !redText; ++x)
+    for (int yy = rect.top(); yy <= rect.bottom() && !redText; ++yy) {
+      QColor c = shot.pixelColor(x, yy);
+      redText = c.red() > 150 && c.green() < 100 && c.blue() < 100;
+    }
+  EXPECT_TRUE(redText);
+  model_.SetOverlay(child_, 0);
+  view_.SelectItem(child_);
+  EXPECT_EQ(view_.CurrentItem(), child_);
+  shot = view_.viewport()->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(imageLeft + 2, top + 2)), images_.Image(5).pixelColor(2, 2));
+}
+
+TEST_F(TreeViewFixture, VisibilityFollowsExpansion) {
+  EXPECT_TRUE(view_.IsVisibleItem(child_));
+  view_.Expand(parent_, false);
+  EXPECT_FALSE(view_.IsExpanded(parent_));
+  EXPECT_FALSE(view_.IsVisibleItem(child_));
+  EXPECT_TRUE(view_.IsVisibleItem(parent_));
+}
+
+TEST(StatusPanelsTest, FixedWidthsStretchAndOwnerDrawing) {
+  StatusPanels bar;
+  bar.SetPanels({200, 55, -1, 25});
+  bar.resize(400, 22);
+  bar.SetPanelText(0, "Ready");
+  bool drawn = false;
+  QRect drawnRect;
+  bar.SetPanelDrawer(3, [&](QPainter &painter, const QRect &rect) {
+    drawn = true;
+    drawnRect = rect;
+    painter.fillRect(rect, Qt::green);
+  });
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  QImage shot = bar.grab().toImage();
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(bar.PanelRect(3), drawnRect);
+  EXPECT_EQ(bar.PanelRect(0).width(), 200 - 2);
+  EXPECT_EQ(bar.PanelRect(1).width(), 55 - 2);
+  // The stretching panel takes what the others leave.
+  EXPECT_EQ(bar.PanelRect(2).width(), 400 - (200 + 55 + 25 + 3 * 2) - 2);
+  EXPECT_EQ(QColor(shot.pixel(drawnRect.center())), QColor(Qt::green));
+  EXPECT_EQ(bar.PanelAt(QPoint(210, 5)), 1);
+  int clicked = -1;
+  bar.SetPanelClickHandler([&](int panel) { clicked = panel; });
+  QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.PanelRect(3).center());
+  EXPECT_EQ(clicked, 3);
+  EXPECT_EQ(bar.PanelText(0), "Ready");
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// The gallery of `make screens`: every window the suite has built so far,
+// with realistic content, each saved as one PNG (named after the window's
+// class) under the offscreen platform with the Fusion style.
+//
+// A windowed area adds its windows with one source file in screens/src:
+//
+//   KX_SCREEN(FindDialog, 0, 0) {
+//     auto dialog = std::make_unique<kx::qt::FindDialog>();
+//     ...
+//     return dialog;
+//   }
+//
+// A size of 0 x 0 keeps the window's own size (dialogs sized by their
+// contents); any other size is fixed.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace screens {
+
+struct Screen {
+  QString name;
+  QSize size;
+  std::function<std::unique_ptr<QWidget>()> make;
+};
+
+std::vector<Screen> &Gallery();
+
+struct Registrar {
+  Registrar(const char *name, int width, int height, std::function<std::unique_ptr<QWidget>()> make) {
+    Gallery().push_back({QString::fromLatin1(name), QSize(width, height), std::move(make)});
+  }
+};
+
+}  // namespace screens
+
+#define KX_SCREEN(name, width, height)                                                           \
+  static std::unique_ptr<QWidget> MakeScreen_##name();                                           \
+  static const ::screens::Registrar kRegistrar_##name(#name, width, height, &MakeScreen_##name); \
+  static std::unique_ptr<QWidget> MakeScreen_##name()

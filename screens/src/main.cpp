@@ -1,0 +1,73 @@
+// kx_screens: saves one PNG per window of the gallery into a folder.
+//
+//   kx_screens OUTPUT_FOLDER [NAME...]
+//
+// Without names every window of the gallery is saved. Runs on the offscreen
+// platform with the Fusion style and a fixed font, so pictures look the same
+// on every machine.
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QStyleFactory>
+#include <cstdio>
+
+#include "screens/Gallery.h"
+
+namespace screens {
+
+std::vector<Screen> &Gallery() {
+  static std::vector<Screen> gallery;
+  return gallery;
+}
+
+}  // namespace screens
+
+namespace {
+
+bool Save(const screens::Screen &screen, const QDir &folder) {
+  std::unique_ptr<QWidget> window = screen.make();
+  if (!window) return false;
+  if (screen.size.isEmpty())
+    window->adjustSize();
+  else
+    window->resize(screen.size);
+  window->show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  QString path = folder.filePath(screen.name + ".png");
+  bool ok = window->grab().save(path, "PNG");
+  std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
+  window->close();
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: kx_screens OUTPUT_FOLDER [NAME...]\n");
+    return 2;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  QApplication::setPalette(QApplication::style()->standardPalette());
+  QApplication::setFont(QFont("DejaVu Sans", 9));
+  QDir folder(QString::fromLocal8Bit(argv[1]));
+  if (!folder.mkpath(".")) {
+    std::fprintf(stderr, "kx_screens: cannot create %s\n", argv[1]);
+    return 1;
+  }
+  QStringList wanted;
+  for (int i = 2; i < argc; ++i) wanted << QString::fromLocal8Bit(argv[i]);
+  int failures = 0, saved = 0;
+  for (const auto &screen : screens::Gallery()) {
+    if (!wanted.isEmpty() && !wanted.contains(screen.name)) continue;
+    if (Save(screen, folder))
+      ++saved;
+    else
+      ++failures;
+  }
+  std::printf("%d pictures in %s\n", saved, argv[1]);
+  return failures ? 1 : 0;
+}

@@ -1,0 +1,45 @@
+// `make screens`: the gallery program runs and writes a readable, non-empty
+// picture of each window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "testsupport/peers.h"
+#include "testsupport/temp_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
+  kxtest::TempEnvironment env;
+  fs::path out = env.Path("screens");
+  std::string stdoutText;
+  int rc =
+      kxtest::RunCommand({(kxtest::BinaryDir() / "kx_screens").string(), out.string()}, 240000, &stdoutText);
+  ASSERT_EQ(rc, 0) << stdoutText;
+  int pictures = 0;
+  for (const auto &entry : fs::directory_iterator(out)) {
+    ASSERT_EQ(entry.path().extension(), ".png") << entry.path();
+    ++pictures;
+    ASSERT_GT(entry.file_size(), 1000u) << entry.path();
+    std::ifstream file(entry.path(), std::ios::binary);
+    char signature[8] = {};
+    file.read(signature, 8);
+    EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << entry.path();
+  }
+  for (const char *name : {"TaskDialog", "TaskDialog_OldFileFormat", "FindDialog", "OwnerDataListView",
+                           "TreeView", "StatusPanels", "InputBoxDialog", "MessageBox"})
+    EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;
+  EXPECT_GE(pictures, 8);
+}
+
+TEST(ScreensTest, WithoutAFolderItPrintsUsage) {
+  std::string err;
+  int rc = kxtest::RunCommand({(kxtest::BinaryDir() / "kx_screens").string()}, 60000, nullptr, &err);
+  EXPECT_EQ(rc, 2);
+  EXPECT_NE(err.find("usage"), std::string::npos);
+}
+
+}  // namespace
