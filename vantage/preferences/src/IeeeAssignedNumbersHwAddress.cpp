@@ -193,20 +193,42 @@ void TIeeeAssignedNumbersHwAddress::ParseIeeeFileAndMerge(const std::string &sTx
   nDuplicatedEntries = counts.duplicated;
 }
 
-// The address's 36-bit block, else its 24-bit block; the block must hold the
-// address (a 36-bit block that took its prefix's first place does not hold
-// the rest of the prefix).
+namespace {
+
+// The entry with the greatest start at or below key, found by one walk down
+// the tree.
+const TKxString *Floor(const TObjectRBTree<TKxString> &tree, int64_t key) {
+  const TKxString *best = nullptr;
+  for (const TRBTreeBase::TRBNode *node = tree.Root(); node;) {
+    const auto *entry = static_cast<const TKxString *>(node->Value);
+    if (entry->TagInt64 <= key) {
+      best = entry;
+      node = node->right;
+    } else {
+      node = node->left;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+// The entry that starts at the address's 36-bit block, else the one that
+// starts at its 24-bit prefix; the entry must hold the address (a 36-bit
+// block that took its prefix's first place does not hold the rest of the
+// prefix). Blocks start at multiples of 0x1000, so the entry with the
+// greatest start at or below the address answers the first question, and
+// mostly the second.
 bool TIeeeAssignedNumbersHwAddress::FindOctets(const smiOCTETS &Octets, std::string &sOutputText) const {
   sOutputText.clear();
   if (Octets.len != 6 || !Octets.ptr) return false;
   int64_t address = 0;
   for (int i = 0; i < 6; ++i) address = (address << 8) | Octets.ptr[i];
-  TKxString probe;
-  probe.TagInt64 = address & 0xFFFFFFFFF000LL;
-  const TKxString *entry = TObjectRBTree<TKxString>::ValueOf(FHwAddrMap.Find(&probe));
-  if (!entry) {
-    probe.TagInt64 = address & 0xFFFFFF000000LL;
-    entry = TObjectRBTree<TKxString>::ValueOf(FHwAddrMap.Find(&probe));
+  const int64_t block36 = address & 0xFFFFFFFFF000LL, block24 = address & 0xFFFFFF000000LL;
+  const TKxString *entry = Floor(FHwAddrMap, address);
+  if (entry && entry->TagInt64 != block36 && entry->TagInt64 != block24) {
+    entry = entry->TagInt64 > block24 ? Floor(FHwAddrMap, block24) : nullptr;
+    if (entry && entry->TagInt64 != block24) entry = nullptr;
   }
   if (!entry || address > entry->TagInt64_2) return false;
   static constexpr char kDigits[] = "0123456789ABCDEF";

@@ -374,7 +374,7 @@ std::optional<TDownloadUrl> ResolveLocation(const TDownloadUrl &base, const std:
   std::string scheme = base.https ? "https:" : "http:";
   if (location.rfind("//", 0) == 0) return ParseDownloadUrl(scheme + location);
   std::string authority = base.host.find(':') != std::string::npos ? "[" + base.host + "]" : base.host;
-  if (base.port) authority += ":" + std::to_string(base.port);
+  if (base.port) authority.append(":").append(std::to_string(base.port));
   std::string path = location;
   if (path.empty() || path.front() != '/') {
     std::string folder = base.target.substr(0, base.target.find('?'));
@@ -523,7 +523,7 @@ std::optional<TDownloadUrl> ParseDownloadUrl(const std::string &url) {
     return std::nullopt;
   std::string_view target = authorityEnd == std::string_view::npos ? "" : rest.substr(authorityEnd);
   target = target.substr(0, target.find('#'));
-  result.target = target.empty() || target.front() != '/' ? "/" + std::string(target) : std::string(target);
+  result.target.assign(target.empty() || target.front() != '/' ? "/" : "").append(target);
   return result;
 }
 

@@ -12,9 +12,6 @@ class IPreferencesEnvironment;
 
 class TFormUrlDownload {
  public:
-  // The private message whose handler runs the transfer.
-  static constexpr unsigned kStartMessage = 1161;
-
   explicit TFormUrlDownload(IPreferencesEnvironment &environment);
 
   std::string sFUrl;
@@ -32,7 +29,7 @@ class TFormUrlDownload {
   uint64_t ProgressMax = 100;
 
   void FormShow();
-  // The handler of the start message: runs the transfer to its end; a
+  // The handler of the window's start message: runs the transfer to its end; a
   // failure is shown in an error box. bFDownloading is false afterwards.
   void RunTransfer();
   void ButtonAbortClick();

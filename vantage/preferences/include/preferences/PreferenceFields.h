@@ -14,10 +14,11 @@
 #include "preferences/PreferenceTypes.h"
 
 // Fourteen query-result colour items: X(suffix).
-#define KX_QUERY_RESULTS_COLOR_ITEMS(X)                                                                      \
-  X(Marker)                                                                                                  \
-  X(Number)                                                                                                  \
-  X(Oid) X(Syntax) X(Value) X(Extended) X(Error) X(NormalText) X(TransportInfo) X(Operation) X(ProtocolInfo) \
+#define KX_QUERY_RESULTS_COLOR_ITEMS(X)                                                               \
+  X(Marker)                                                                                           \
+  X(Number)                                                                                           \
+  X(Oid)                                                                                              \
+  X(Syntax) X(Value) X(Extended) X(Error) X(NormalText) X(TransportInfo) X(Operation) X(ProtocolInfo) \
       X(ImportantText) X(InformationalText) X(Module)
 
 #define KX_QUERY_RESULTS_COLOR_FIELDS(suffix)                                  \

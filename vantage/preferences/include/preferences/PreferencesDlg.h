@@ -21,13 +21,13 @@ class TIeeeAssignedNumbersHwAddress;
 class TIanaAssignedNumbersSmiPen;
 
 // The thirty groups in the order of their reads and writes.
-#define KX_PREFERENCE_GROUPS_BEFORE_PORTS(X)                                                     \
-  X(General)                                                                                     \
-  X(DateTime)                                                                                    \
-  X(CheckForUpdates) X(VisualThemes) X(Vista) X(Lists) X(Transport) X(AgentProfiles) X(Query)    \
-      X(QueryResultsColors) X(Set) X(Info) X(Discovery) X(MultipleVariableBindings) X(Format)    \
-          X(FormatOpaque) X(FormatDisplayHint) X(Table) X(TableEdit) X(AgentSnapshot) X(Monitor) \
-              X(MonitorWindows) X(Dinvale) X(DinvaleUsers)
+#define KX_PREFERENCE_GROUPS_BEFORE_PORTS(X)                                                            \
+  X(General)                                                                                            \
+  X(DateTime)                                                                                           \
+  X(CheckForUpdates)                                                                                    \
+  X(VisualThemes) X(Vista) X(Lists) X(Transport) X(AgentProfiles) X(Query) X(QueryResultsColors) X(Set) \
+      X(Info) X(Discovery) X(MultipleVariableBindings) X(Format) X(FormatOpaque) X(FormatDisplayHint)   \
+          X(Table) X(TableEdit) X(AgentSnapshot) X(Monitor) X(MonitorWindows) X(Dinvale) X(DinvaleUsers)
 #define KX_PREFERENCE_GROUPS_AFTER_PORTS(X) \
   X(Tree) X(TreeColors) X(NodeInfo) X(IeeeAssignedNumbers) X(IanaAssignedNumbers)
 #define KX_PREFERENCE_GROUPS_BUT_PORTS(X) \
@@ -192,6 +192,4 @@ class TPreferencesDlg : private TPreferenceFields {
   smiOCTETS oidFSnmpTrapEngineId{0, nullptr};
   TIeeeAssignedNumbersHwAddress *ieee_ = nullptr;
   TIanaAssignedNumbersSmiPen *iana_ = nullptr;
-  // False until the dialog is first shown.
-  bool bInitialized = false;
 };
