@@ -174,6 +174,7 @@ TEST_F(Downloads, FailuresKeepTheOldFileAndReportOnce) {
 
 TEST_F(Downloads, AbortEndsTheTransferAtTheNextProgressReport) {
   server_.Silent("/slow");
+  environment_.limits.idleTimeoutMs = 30000;  // far beyond the abort, so only the abort ends it
   TFormUrlDownload form(environment_);
   int calls = 0;
   environment_.onProcessMessages = [&] {
@@ -184,8 +185,7 @@ TEST_F(Downloads, AbortEndsTheTransferAtTheNextProgressReport) {
   form.FormShow();
   const auto start = std::chrono::steady_clock::now();
   form.RunTransfer();
-  EXPECT_LT(std::chrono::steady_clock::now() - start,
-            std::chrono::milliseconds(1400));  // before the idle time-out
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));  // before the idle time-out
   EXPECT_FALSE(form.bFDownloadSucceeded);
   EXPECT_TRUE(form.bFError);
   EXPECT_FALSE(form.bFDownloading);

@@ -78,8 +78,8 @@ TEST_F(PreferencesStore, AnEmptyStoreGivesEveryDefault) {
   EXPECT_EQ(store->sFormatDisplayHintDecimalPointChar(), ".");
 }
 
-// The Parts' own statements about a fresh registry, independent of the tables.
-TEST_F(PreferencesStore, AFreshRegistryMatchesThePartsStatements) {
+// What a fresh registry gives, stated field by field rather than through the tables.
+TEST_F(PreferencesStore, AFreshRegistryGivesTheseDefaults) {
   auto store = Run();
   EXPECT_TRUE(store->bGeneralCheckForUpdatesCheckEveryNDays());
   EXPECT_EQ(store->nGeneralCheckForUpdatesCheckEveryNDays(), 7);
@@ -139,7 +139,7 @@ TEST_F(PreferencesStore, ExitCreatesEverySubkeyAndStoredValue) {
     ASSERT_TRUE(value) << group.name << " " << setting.valueName;
     EXPECT_EQ(value->type, REG_SZ) << setting.valueName;
   });
-  // The stored texts, as the Parts give them.
+  // The stored texts of some defaults, written out.
   const std::pair<std::pair<const char *, const char *>, const char *> texts[] = {
       {{"Preferences\\TableEdit", "ColorWritableObject"}, "16711680"},
       {{"Preferences\\TableEdit", "ColorCreatableObject"}, "16711680"},
