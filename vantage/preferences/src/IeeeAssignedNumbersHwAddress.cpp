@@ -158,8 +158,11 @@ std::string TIeeeAssignedNumbersHwAddress::ShortName(const std::string &register
   const std::string_view name = registeredName;
   const size_t blank = name.find(' ');
   const std::string_view first = name.substr(0, blank);
+  // Lists separate some names' words by two blanks ("Shenzhen  Tongfang ..."):
+  // the second word starts after the run of blanks, never as an empty word.
+  const size_t secondAt = blank == std::string_view::npos ? 0 : name.find_first_not_of(' ', blank);
   const std::string_view second =
-      blank == std::string_view::npos ? name : name.substr(blank + 1, name.find(' ', blank + 1) - blank - 1);
+      secondAt == std::string_view::npos ? name : name.substr(secondAt, name.find(' ', secondAt) - secondAt);
   std::string shortName = an::Capitalize(first);
   if (auto phrase = an::ApplyPhraseRules(kPhraseRules, name)) {
     shortName = *phrase;

@@ -65,6 +65,7 @@ class IanaTable : public ::testing::Test {
 };
 
 TEST_F(IanaTable, TheRealAssignmentsMerge) {
+  KXTEST_REQUIRE_TOOL("xmllint");
   ASSERT_TRUE(fs::exists(kEnterprises)) << "install Debian's libwireshark-data (tshark)";
   // IANA's header, then every assignment of the tab-separated copy in IANA's layout.
   std::ifstream in(kEnterprises);
@@ -114,6 +115,18 @@ TEST_F(IanaTable, TheRealAssignmentsMerge) {
   EXPECT_EQ(second.added, 0);
   EXPECT_EQ(second.modified, 0);
   EXPECT_EQ(second.duplicated, 0);
+  // The table file keeps every number with its short name, loaded with or without long names.
+  ASSERT_TRUE(table.SaveToFileXml(""));
+  EXPECT_EQ(kxtest::RunCommand({"xmllint", "--noout", table.sXmlFileName()}, 60000), 0);
+  for (bool longNames : {true, false}) {
+    TIanaAssignedNumbersSmiPen loaded;
+    ASSERT_TRUE(loaded.LoadFromFileXml("", longNames));
+    std::map<int32_t, std::string> reloaded;
+    for (auto *node = loaded.Entries().First(); node; node = loaded.Entries().Next(node))
+      reloaded[TObjectRBTree<TKxString>::ValueOf(node)->TagInt] =
+          TObjectRBTree<TKxString>::ValueOf(node)->Str();
+    EXPECT_EQ(reloaded, held);
+  }
   // Merged entries carry the organisation, contact and e-mail for the run.
   for (auto *node = table.Entries().First(); node; node = table.Entries().Next(node)) {
     const TKxString *entry = TObjectRBTree<TKxString>::ValueOf(node);

@@ -100,6 +100,20 @@ const TKxString *EntryAt(const TIeeeAssignedNumbersHwAddress &table, int64_t sta
   return nullptr;
 }
 
+// The loaded table holds the same entries as the saved one, with registered
+// names only when they were loaded.
+void ExpectSameEntries(const TIeeeAssignedNumbersHwAddress &saved,
+                       const TIeeeAssignedNumbersHwAddress &loaded, bool longNames) {
+  ASSERT_EQ(loaded.Count(), saved.Count());
+  for (auto *a = saved.Entries().First(), *b = loaded.Entries().First(); a && b;
+       a = saved.Entries().Next(a), b = loaded.Entries().Next(b)) {
+    const TKxString *x = TObjectRBTree<TKxString>::ValueOf(a), *y = TObjectRBTree<TKxString>::ValueOf(b);
+    ASSERT_EQ(
+        std::make_tuple(x->Str(), longNames ? x->GetString(2) : "", x->TagInt, x->TagInt64, x->TagInt64_2),
+        std::make_tuple(y->Str(), y->GetString(2), y->TagInt, y->TagInt64, y->TagInt64_2));
+  }
+}
+
 class IeeeTable : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -202,6 +216,8 @@ TEST_F(IeeeTable, ShortNamesFollowTheRules) {
       {"FOO-BAR", "Foo-Bar"},
       {"Shenzhen", "Shenzhen"},
       {"ShenZhen Acme Tech", "Acme"},
+      {"Shenzhen  Tongfang Multimedia  Technology Co.,Ltd.", "Tongfang"},  // two blanks between words
+      {"China  Foo Ltd", "ChinaFoo"},
       {"China", "China"},
       {"X", "X"},
       {"7 Layers AG", "7Layers"},
@@ -317,16 +333,7 @@ TEST_F(IeeeTable, TheTableFileReloadsEqualWithAndWithoutLongNames) {
     TIeeeAssignedNumbersHwAddress loaded;
     ASSERT_TRUE(loaded.LoadFromFileXml("", longNames));
     EXPECT_EQ(loaded.bLongNamesAreLoaded(), longNames);
-    ASSERT_EQ(loaded.Count(), table.Count());
-    for (auto *a = table.Entries().First(), *b = loaded.Entries().First(); a && b;
-         a = table.Entries().Next(a), b = loaded.Entries().Next(b)) {
-      const TKxString *x = TObjectRBTree<TKxString>::ValueOf(a), *y = TObjectRBTree<TKxString>::ValueOf(b);
-      EXPECT_EQ(x->Str(), y->Str());
-      EXPECT_EQ(longNames ? x->GetString(2) : "", y->GetString(2));
-      EXPECT_EQ(x->TagInt, y->TagInt);
-      EXPECT_EQ(x->TagInt64, y->TagInt64);
-      EXPECT_EQ(x->TagInt64_2, y->TagInt64_2);
-    }
+    ExpectSameEntries(table, loaded, longNames);
   }
   // Without long names, the first update or view brings them back from the file.
   TIeeeAssignedNumbersHwAddress loaded;
@@ -336,6 +343,24 @@ TEST_F(IeeeTable, TheTableFileReloadsEqualWithAndWithoutLongNames) {
   fs::remove(loaded.sXmlFileName());
   EXPECT_TRUE(loaded.ReloadFromDiskIfNoLongNames());  // does not read the file
   EXPECT_EQ(loaded.Count(), 3u);
+}
+
+// Debian's three lists merged, saved and loaded again: every entry comes
+// back, also those whose names have two blanks between their words.
+TEST_F(IeeeTable, TheMergedListsReloadEqualFromTheTableFile) {
+  KXTEST_REQUIRE_TOOL("xmllint");
+  TIeeeAssignedNumbersHwAddress table;
+  for (const auto &[file, twoLine] : {std::pair{"oui.txt", false}, {"oui36.txt", true}, {"iab.txt", true}}) {
+    ASSERT_TRUE(fs::exists(kIeeeData / file)) << "install Debian's ieee-data";
+    Merge(table, (kIeeeData / file).string(), twoLine);
+  }
+  ASSERT_TRUE(table.SaveToFileXml(""));
+  EXPECT_EQ(kxtest::RunCommand({"xmllint", "--noout", table.sXmlFileName()}, 60000), 0);
+  for (bool longNames : {true, false}) {
+    TIeeeAssignedNumbersHwAddress loaded;
+    ASSERT_TRUE(loaded.LoadFromFileXml("", longNames));
+    ExpectSameEntries(table, loaded, longNames);
+  }
 }
 
 TEST_F(IeeeTable, PrettyPrefixesAndTheirReading) {
