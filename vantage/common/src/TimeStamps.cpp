@@ -38,6 +38,15 @@ TFormatSettings RegionalFormatSettings() {
   return s;
 }
 
+std::string RegionalDecimalSeparator() {
+  std::string separator = ".";
+  locale_t locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return separator;
+  separator = nl_langinfo_l(RADIXCHAR, locale);
+  freelocale(locale);
+  return separator.empty() ? "." : separator;
+}
+
 namespace {
 
 // Milliseconds since 1970 as if the local clock were UTC.

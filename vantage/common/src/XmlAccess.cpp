@@ -100,16 +100,6 @@ bool ParseBool(const std::u16string &wide, bool &out) {
   return false;
 }
 
-// The user's regional decimal separator.
-std::string RegionalDecimalSeparator() {
-  std::string separator = ".";
-  locale_t locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return separator;
-  separator = nl_langinfo_l(RADIXCHAR, locale);
-  freelocale(locale);
-  return separator.empty() ? "." : separator;
-}
-
 std::u16string Wide(const std::string &text) {
   return kx::Utf8ToUtf16(text);
 }

@@ -39,6 +39,9 @@ TFormatSettings FormatSettings();
 void SetFormatSettings(const TFormatSettings &settings);
 // The user's regional formats as the locale (LC_TIME) gives them now.
 TFormatSettings RegionalFormatSettings();
+// The decimal separator of the user's regional number format ("." when the
+// locale cannot be had).
+std::string RegionalDecimalSeparator();
 
 // The date text, a blank and the time text in the program's formats.
 std::string DateTimeToText(double dateTime);

@@ -1,0 +1,123 @@
+// The settings object's life: its initial values, the reads of every group
+// at creation and the writes at exit, driven by the descriptor tables, and
+// the plain groups that need nothing beyond their table.
+#include "PreferenceRegistry.h"
+#include "common/RegistryIniFile.h"
+#include "preferences/PreferenceDescriptors.h"
+#include "preferences/PreferencesDlg.h"
+
+namespace {
+using K = TPreferenceKind;
+using S = TPreferenceStorage;
+}  // namespace
+
+TPreferencesDlg::TPreferencesDlg(IPreferencesEnvironment &environment) : environment_(environment) {
+  FLogFont.Color = clNavy;
+  FTmpLogFont.Color = clNavy;
+  // What holds until the groups are read.
+  nFMaxDropDownListSize = 25;
+  nFResolveOidMode = nFResolveSyntaxMode = nFResolveOctetsMode = nFResolveNonPrintableMode = 1;
+  nFGeneralVisualThemesVantageVisualStyle = vtvsClassic;
+  nFGeneralVisualThemesVantageVisualStyleMaxColors = 16;
+#define X(group) ReadRegIni##group();
+  KX_PREFERENCE_GROUPS(X)
+#undef X
+  FTmpLogFont = FLogFont;
+  FTmpMibNodeInfoVariableFont = FMibNodeInfoVariableFont;
+  FTmpMibNodeInfoFixedFont = FMibNodeInfoFixedFont;
+}
+
+TPreferencesDlg::~TPreferencesDlg() {
+#define X(group) WriteRegIni##group();
+  KX_PREFERENCE_GROUPS(X)
+#undef X
+  if (oidFSnmpTrapEngineId.ptr) SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, &oidFSnmpTrapEngineId);
+}
+
+void TPreferencesDlg::ReadGroup(const char *name) {
+  TPreferenceFields &fields = *this;
+  TPreferenceRegistry registry(HKEY_CURRENT_USER, kVantageRegistryRoot, false);
+  const std::string separator = environment_.LocaleDecimalSeparator();
+  for (const TPreferenceDescriptor &setting : PreferenceGroup(name).settings) {
+    if (setting.kind == K::PortList || setting.kind == K::MachineValue) continue;
+    std::string text;
+    const bool stored =
+        setting.storage != S::NotStored && registry.ReadText(setting.subKey, setting.valueName, text);
+    if (IsTextKind(setting.kind)) {
+      setting.field.setText(fields, stored ? text : DefaultText(setting, environment_));
+    } else {
+      std::optional<double> value;
+      if (stored) value = DecodePreferenceNumber(setting, text, separator);
+      setting.field.setNumber(fields, value.value_or(DefaultNumber(setting)));
+    }
+  }
+}
+
+void TPreferencesDlg::WriteGroup(const char *name) {
+  const TPreferenceFields &fields = *this;
+  TPreferenceRegistry registry(HKEY_CURRENT_USER, kVantageRegistryRoot, true);
+  for (const TPreferenceDescriptor &setting : PreferenceGroup(name).settings) {
+    if (setting.storage != S::Stored || setting.kind == K::PortList) continue;
+    registry.WriteText(setting.subKey, setting.valueName, EncodePreferenceValue(setting, fields));
+  }
+}
+
+// ---- groups that their table describes completely ------------------------------
+
+#define KX_PLAIN_READ(group)                  \
+  void TPreferencesDlg::ReadRegIni##group() { \
+    ReadGroup(#group);                        \
+  }
+#define KX_PLAIN_WRITE(group)                  \
+  void TPreferencesDlg::WriteRegIni##group() { \
+    WriteGroup(#group);                        \
+  }
+
+KX_PLAIN_READ(CheckForUpdates)
+KX_PLAIN_READ(Vista)
+KX_PLAIN_READ(Lists)
+KX_PLAIN_READ(AgentProfiles)
+KX_PLAIN_READ(Query)
+KX_PLAIN_READ(QueryResultsColors)
+KX_PLAIN_READ(Set)
+KX_PLAIN_READ(Info)
+KX_PLAIN_READ(Discovery)
+KX_PLAIN_READ(MultipleVariableBindings)
+KX_PLAIN_READ(Format)
+KX_PLAIN_READ(FormatOpaque)
+KX_PLAIN_READ(Table)
+KX_PLAIN_READ(TableEdit)
+KX_PLAIN_READ(AgentSnapshot)
+KX_PLAIN_READ(Monitor)
+KX_PLAIN_READ(MonitorWindows)
+KX_PLAIN_READ(Dinvale)
+KX_PLAIN_READ(Tree)
+KX_PLAIN_READ(TreeColors)
+
+// Every write but the ports' (which rewrite their key) is its table's.
+#define X(group) KX_PLAIN_WRITE(group)
+KX_PREFERENCE_GROUPS_BUT_PORTS(X)
+#undef X
+
+// ---- properties with rules of their own -----------------------------------------
+
+void TPreferencesDlg::SetnGeneralCheckForUpdatesLastCheckAt(double value) {
+  TPreferenceRegistry registry(HKEY_CURRENT_USER, kVantageRegistryRoot, true);
+  registry.WriteText("Preferences\\CheckForUpdates", "CheckTime", DateTimeToStoredText(value));
+  nFGeneralCheckForUpdatesLastCheckAt = value;
+}
+
+std::string TPreferencesDlg::sFormatDisplayHintDecimalPointChar() const {
+  return bFFormatDisplayHintSetDecimalPointChar ? sFFormatDisplayHintDecimalPointChar_Local
+                                                : sFFormatDisplayHintDecimalPointChar;
+}
+
+std::string TPreferencesDlg::GetLocaleDecimalPointChar() const {
+  std::string separator = environment_.LocaleDecimalSeparator();
+  return separator.empty() ? "," : separator;
+}
+
+void TPreferencesDlg::ReadRegIniFormatDisplayHint() {
+  ReadGroup("FormatDisplayHint");
+  sFFormatDisplayHintDecimalPointChar = GetLocaleDecimalPointChar();
+}
