@@ -21,8 +21,9 @@ TUpDown::TUpDown(QWidget *parent)
   for (QToolButton *b : {up_, down_}) {
     b->setAutoRepeat(true);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    b->setFixedSize(16, 11);
   }
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
