@@ -53,8 +53,8 @@ Bytes ModPow(const Bytes &base, const Bytes &exponent, const Bytes &prime) {
 Bytes DeriveKey(const Bytes &secret, uint32_t salt, size_t length) {
   const BYTE saltBytes[4] = {BYTE(salt >> 24), BYTE(salt >> 16), BYTE(salt >> 8), BYTE(salt)};
   Bytes key(length);
-  PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char *>(secret.data()), static_cast<int>(secret.size()), saltBytes,
-                         4, 500, static_cast<int>(length), key.data());
+  PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char *>(secret.data()), static_cast<int>(secret.size()),
+                         saltBytes, 4, 500, static_cast<int>(length), key.data());
   return key;
 }
 
@@ -74,8 +74,9 @@ struct DhEvents {
   void Attach(TSnmpQuery &q) {
     q.FOnDhKeyIgnitionStart = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                      HSNMP_PDU, HSNMP_VBL, int32_t, int32_t) { seen.push_back("start"); };
-    q.FOnDhKeyIgnitionResponse = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
-                                        HSNMP_PDU, HSNMP_VBL, int32_t, int32_t) { seen.push_back("response"); };
+    q.FOnDhKeyIgnitionResponse = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY,
+                                        HSNMP_CONTEXT, HSNMP_PDU, HSNMP_VBL, int32_t,
+                                        int32_t) { seen.push_back("response"); };
     auto calculation = [this](const char *name) {
       return [this, name](TSnmpQuery *, const smiOCTETS &, const smiOCTETS &, const smiOCTETS &, int32_t,
                           const smiOCTETS &shared, const smiOCTETS &auth, const smiOCTETS &priv, bool d) {
@@ -89,15 +90,16 @@ struct DhEvents {
     q.FOnDhKeyIgnitionKeyCalculationStart = calculation("calculation-start");
     q.FOnDhKeyIgnitionKeyCalculationIntermediate = calculation("calculation-intermediate");
     q.FOnDhKeyIgnitionKeyCalculationSuccess = calculation("calculation-success");
-    q.FOnDhKeyIgnitionKeyCalculationError = [this](TSnmpQuery *, const std::string &m, const std::string &m2) {
+    q.FOnDhKeyIgnitionKeyCalculationError = [this](TSnmpQuery *, const std::string &m,
+                                                   const std::string &m2) {
       seen.push_back("calculation-error");
       error = m;
       error2 = m2;
       done = true;
     };
     q.FOnDhKeyIgnitionSuccess = [this](TSnmpQuery *) { seen.push_back("success"); };
-    q.FOnSnmpSuccess = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                              HSNMP_VBL vbl) {
+    q.FOnSnmpSuccess = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                              HSNMP_PDU, HSNMP_VBL vbl) {
       seen.push_back("answer");
       answer = ListBindings(vbl);
       done = true;
@@ -105,7 +107,8 @@ struct DhEvents {
     q.FOnSnmpTimeout = [this](TSnmpQuery *) { seen.push_back("timeout"), done = true; };
     q.FOnSnmpError = [this](TSnmpQuery *) { seen.push_back("error"), done = true; };
     q.FOnSnmpProtocolError = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
-                                    HSNMP_PDU, HSNMP_VBL, int32_t, int32_t) { seen.push_back("protocol-error"); };
+                                    HSNMP_PDU, HSNMP_VBL, int32_t,
+                                    int32_t) { seen.push_back("protocol-error"); };
   }
 };
 
@@ -118,7 +121,8 @@ class DhTest : public QueryTest {
     q->FUsmUser->SetAuthProtocol(auth);
     q->FUsmUser->SetDiffieHellmanManagerRandom("0x11 0x22 0x33");
     auto set = [](smiOCTETS &target, const Bytes &bytes) {
-      target.ptr = static_cast<smiLPBYTE>(KxSnmpAllocateDescriptorMemory(static_cast<smiUINT32>(bytes.size())));
+      target.ptr =
+          static_cast<smiLPBYTE>(KxSnmpAllocateDescriptorMemory(static_cast<smiUINT32>(bytes.size())));
       target.len = static_cast<smiUINT32>(bytes.size());
       std::copy(bytes.begin(), bytes.end(), target.ptr);
     };
@@ -143,9 +147,9 @@ TEST_F(DhTest, ParameterErrors) {
   Bytes good = integer(prime);
   Bytes base = integer({2});
   good.insert(good.end(), base.begin(), base.end());
-  Bytes longPrime{0x02, 0x81, 0xFF, 1, 2, 3};                 // claims 255 octets
+  Bytes longPrime{0x02, 0x81, 0xFF, 1, 2, 3};  // claims 255 octets
   Bytes badBase = integer(prime);
-  badBase.insert(badBase.end(), {0x04, 0x01, 0x02});          // no INTEGER
+  badBase.insert(badBase.end(), {0x04, 0x01, 0x02});  // no INTEGER
   Bytes badPrivate = good;
   badPrivate.insert(badPrivate.end(), {0x02, 0x84, 0, 0, 1, 0});  // claims 256 octets
   struct Case {
@@ -154,10 +158,12 @@ TEST_F(DhTest, ParameterErrors) {
     std::string error, error2;
   } cases[] = {
       {"no sequence", Bytes{0x31, 0x03, 0x02, 0x01, 0x01}, "Invalid encoded DH Parameters.", ""},
-      {"sequence longer than the value", Bytes{0x30, 0x10, 0x02, 0x01, 0x01}, "Invalid encoded DH Parameters.", ""},
+      {"sequence longer than the value", Bytes{0x30, 0x10, 0x02, 0x01, 0x01},
+       "Invalid encoded DH Parameters.", ""},
       {"prime beyond the value", sequence(longPrime), "Invalid encoded DH Parameters (prime).", ""},
       {"no base", sequence(badBase), "Invalid encoded DH Parameters (base).", ""},
-      {"private length beyond the value", sequence(badPrivate), "Invalid encoded DH Parameters (private).", ""},
+      {"private length beyond the value", sequence(badPrivate), "Invalid encoded DH Parameters (private).",
+       ""},
       {"no private length, authentication none", sequence(good),
        "Failed to get Authentication Key from shared secret.", "Authentication protocol is not set."},
   };
@@ -185,7 +191,8 @@ TEST_F(DhTest, DefaultParametersAreTheSecondOakleyGroup) {
   const Bytes &p = DefaultDhParameters();
   ASSERT_EQ(p.size(), 160u);
   const std::string file = (env_.Root() / "dh.der").string();
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(p.data()), static_cast<long>(p.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char *>(p.data()), static_cast<long>(p.size()));
   std::string out;
   ASSERT_EQ(kxtest::RunCommand({"openssl", "asn1parse", "-inform", "DER", "-in", file}, 20000, &out), 0);
   EXPECT_NE(out.find("l= 154 cons: SEQUENCE"), std::string::npos) << out;
@@ -225,22 +232,24 @@ class DhKickstartTest : public DhTest {
     add("1.3.6.1.3.101.1.2.1.1.2.1", SNMP_SYNTAX_OCTETS, ModPow({2}, {0x42}, Prime()));
     if (withOurRow) add("1.3.6.1.3.101.1.2.1.1.2.2", SNMP_SYNTAX_OCTETS, agentPublic_);
     add("1.3.6.1.3.101.1.2.1.1.3.1", SNMP_SYNTAX_OCTETS, Bytes{1});
-    if (withOurRow) add("1.3.6.1.3.101.1.2.1.1.3.2", SNMP_SYNTAX_OCTETS, ModPow({2}, managerRandom_, Prime()));
+    if (withOurRow)
+      add("1.3.6.1.3.101.1.2.1.1.3.2", SNMP_SYNTAX_OCTETS, ModPow({2}, managerRandom_, Prime()));
     add("1.3.6.1.3.101.1.2.1.1.4.1", SNMP_SYNTAX_OCTETS, Bytes{'o', 't', 'h', 'e', 'r'});
     if (withOurRow) add("1.3.6.1.3.101.1.2.1.1.4.2", SNMP_SYNTAX_OCTETS, Bytes{'d', 'h', 'u', 's', 'e', 'r'});
     const std::string snapshot = (env_.Root() / "dh.asf").string();
     ASSERT_TRUE(SaveFileBinary(snapshot, side).ok);
     const std::string users = (env_.Root() / "users").string();
     std::ofstream(users) << "-UNdhKickstart\n-UlnoAuthNoPriv\n"
-                         << "-UNdhuser\n-UlauthPriv\n-UaSHA\n-UA" << Hex(authKey) << "\n-UpAES\n-UP" << Hex(privKey)
-                         << "\n";
+                         << "-UNdhuser\n-UlauthPriv\n-UaSHA\n-UA" << Hex(authKey) << "\n-UpAES\n-UP"
+                         << Hex(privKey) << "\n";
     ::chmod(users.c_str(), 0600);
     agent.port = kxtest::FreeLoopbackPort();
     kx::ProcessOptions options;
     options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
     ASSERT_TRUE(agent.mimic.Start(
         (kxtest::BinaryDir() / "mimic").string(),
-        {"-p" + std::to_string(agent.port), "-u3600", "-V1-", "-V2c-", "-V3", "-UF" + users, snapshot}, options));
+        {"-p" + std::to_string(agent.port), "-u3600", "-V1-", "-V2c-", "-V3", "-UF" + users, snapshot},
+        options));
     bool ready = false;
     for (int i = 0; i < 200 && !ready; ++i)
       ready = kxtest::RunCommand({"snmpget", "-v3", "-l", "noAuthNoPriv", "-u", "dhKickstart", "-r0", "-t0.2",

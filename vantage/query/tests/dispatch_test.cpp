@@ -67,8 +67,8 @@ struct Events {
     q.FOnSnmpUndeliverable = [this](TSnmpQuery *) { seen.push_back("undeliverable"); };
     q.FOnSnmpNoop = [this](TSnmpQuery *) { seen.push_back("noop"); };
     q.FOnSnmpError = [this](TSnmpQuery *) { seen.push_back("error"); };
-    q.FOnSnmpSuccess = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                              HSNMP_VBL vbl) {
+    q.FOnSnmpSuccess = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                              HSNMP_PDU, HSNMP_VBL vbl) {
       seen.push_back("success");
       bindings = ListBindings(vbl);
     };
@@ -129,8 +129,8 @@ class DispatchTest : public QueryTest {
 
   // Puts an answer into the inbox; engineId, when given, is the received
   // context's authoritative engine.
-  void Answer(TSnmpQuery &q, smiINT type, uint32_t requestId, smiINT status, smiINT index, const std::vector<Vb> &vbs,
-              int version = SPV_SNMPv2c, const std::string &engineId = "") {
+  void Answer(TSnmpQuery &q, smiINT type, uint32_t requestId, smiINT status, smiINT index,
+              const std::vector<Vb> &vbs, int version = SPV_SNMPv2c, const std::string &engineId = "") {
     HSNMP_SESSION s = q.GetSessionHandle();
     Message m{};
     m.src = CreateAgentEntity(s, "127.0.0.1", version);
@@ -195,8 +195,9 @@ TEST_F(DispatchTest, MessageNumbersAreUniqueWithinAList) {
 }
 
 TEST_F(DispatchTest, GetBulkOnlyForSnmpV2cAndV3) {
-  for (auto [version, operation] : {std::pair{SPV_SNMPv1, SNMP_PDU_GETNEXT}, std::pair{SPV_SNMPv2c, SNMP_PDU_GETBULK},
-                                    std::pair{SPV_SNMPv3, SNMP_PDU_GETBULK}}) {
+  for (auto [version, operation] :
+       {std::pair{SPV_SNMPv1, SNMP_PDU_GETNEXT}, std::pair{SPV_SNMPv2c, SNMP_PDU_GETBULK},
+        std::pair{SPV_SNMPv3, SNMP_PDU_GETBULK}}) {
     TAgentProfile ap;
     ap.dwFSnmpProtocolVersion = version;
     ap.bFUseGetBulk = true;
@@ -248,7 +249,8 @@ TEST_F(DispatchTest, RefusedCertificateEndsInAnErrorAndRecordsNothing) {
   Events e;
   e.Attach(*q);
   q->FOnTlsPeerCertUpdate = [&](TSnmpQuery *, const std::string &, const std::string &, const std::string &,
-                                const std::string &, const std::string &) { e.seen.push_back("cert-update"); };
+                                const std::string &,
+                                const std::string &) { e.seen.push_back("cert-update"); };
   q->FOnTlsPeerCertFingerprintError = [&](TSnmpQuery *, const std::string &, const std::string &,
                                           const std::string &, const std::string &, const std::string &,
                                           const std::string &, const std::string &, bool &accept, bool &) {
@@ -285,14 +287,7 @@ TEST_F(DispatchTest, StopConditions) {
     bool stop;
     uint32_t stopIndex;
   } cases[] = {
-      {"noSuchName at 3",
-       2,
-       3,
-       {{".1.1"}, {".1.2"}, {".1.3"}},
-       nullptr,
-       "protocol-error",
-       true,
-       3},
+      {"noSuchName at 3", 2, 3, {{".1.1"}, {".1.2"}, {".1.3"}}, nullptr, "protocol-error", true, 3},
       {"endOfMibView fourth",
        0,
        0,
@@ -302,7 +297,14 @@ TEST_F(DispatchTest, StopConditions) {
        true,
        4},
       {"equal to the stop OID goes on", 0, 0, {{".1.1"}, {".1.2"}}, ".1.2", "success", false, 0},
-      {"beyond the stop OID stops", 0, 0, {{".1.1"}, {".1.2"}, {".1.2.1"}, {".1.3"}}, ".1.2", "success", true, 3},
+      {"beyond the stop OID stops",
+       0,
+       0,
+       {{".1.1"}, {".1.2"}, {".1.2.1"}, {".1.3"}},
+       ".1.2",
+       "success",
+       true,
+       3},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -361,8 +363,9 @@ TEST_F(DispatchTest, SnmpV3ReportsSynchroniseOrAreReported) {
     if (c.resent) {
       EXPECT_TRUE(q->bEngineIdValid);
       EXPECT_EQ(q->nFCounterProcessedSynchronizations, 1);
-      EXPECT_EQ(std::string(reinterpret_cast<char *>(q->smiFSecurityEngineId.ptr), q->smiFSecurityEngineId.len),
-                engine);
+      EXPECT_EQ(
+          std::string(reinterpret_cast<char *>(q->smiFSecurityEngineId.ptr), q->smiFSecurityEngineId.len),
+          engine);
       EXPECT_EQ(gSent.back().type, SNMP_PDU_GET);
       EXPECT_EQ(gSent.back().bindings, 1u);
     }
@@ -387,8 +390,8 @@ TEST_F(DispatchTest, DiscoverySendsAnEmptyGetOnItsOwnContext) {
   EXPECT_EQ(gSent[0].type, SNMP_PDU_GET);
   EXPECT_EQ(gSent[0].bindings, 0u);
   EXPECT_NE(gSent[0].context, q->hViewContext);
-  Answer(*q, SNMP_PDU_REPORT, q->dwRequestId, 0, 0, {{".1.3.6.1.6.3.15.1.1.4.0", SNMP_SYNTAX_CNTR32}}, SPV_SNMPv3,
-         std::string("\x80\x00\x1f\x88\x02", 5));
+  Answer(*q, SNMP_PDU_REPORT, q->dwRequestId, 0, 0, {{".1.3.6.1.6.3.15.1.1.4.0", SNMP_SYNTAX_CNTR32}},
+         SPV_SNMPv3, std::string("\x80\x00\x1f\x88\x02", 5));
   Notify(*q);
   ASSERT_EQ(gSent.size(), 2u);
   EXPECT_EQ(gSent[1].type, SNMP_PDU_GETNEXT);
@@ -402,8 +405,8 @@ TEST_F(DispatchTest, BeforeSendHandlerThatEndsTheQueryStopsTheSend) {
   gSent.clear();
   Events e;
   e.Attach(*q);
-  q->FOnSnmpBeforeSendMsg = [](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                               HSNMP_VBL) { s->SetDestroyPostponed(true); };
+  q->FOnSnmpBeforeSendMsg = [](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                               HSNMP_PDU, HSNMP_VBL) { s->SetDestroyPostponed(true); };
   EXPECT_FALSE(q->DoQuery(false, false));
   EXPECT_TRUE(gSent.empty());
   EXPECT_TRUE(e.seen.empty());
@@ -481,8 +484,8 @@ TEST_F(DispatchTest, WriteCommunityIsNoSnmpV3ContextName) {
   ASSERT_TRUE(q.SnmpInitConnection());
   q.SetContext(ap.sFSetCommunity);
   smiOCTETS name{0, nullptr};
-  ASSERT_EQ(SnmpGetContextParameters(q.hViewContext, &name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr, nullptr, nullptr, nullptr, nullptr),
+  ASSERT_EQ(SnmpGetContextParameters(q.hViewContext, &name, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
             SNMPAPI_SUCCESS);
   EXPECT_EQ(std::string(reinterpret_cast<char *>(name.ptr), name.len), "bridge1");
   SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, &name);

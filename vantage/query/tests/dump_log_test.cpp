@@ -102,7 +102,9 @@ TEST_F(DumpLogTest, SingleLineDumps) {
   window_.text.clear();
   window_.pieces.clear();
   q->DumpSnmpTransport();
-  EXPECT_EQ(window_.text.rfind("\nRemote address: 127.0.0.1  port: 10161 transport: IP/UDP\nLocal address: ", 0), 0u)
+  EXPECT_EQ(
+      window_.text.rfind("\nRemote address: 127.0.0.1  port: 10161 transport: IP/UDP\nLocal address: ", 0),
+      0u)
       << window_.text;
   EXPECT_NE(window_.text.find(" transport: IP/UDP\n", 50), std::string::npos) << window_.text;
   // Labels in the normal colour, values in the transport colour.
@@ -121,7 +123,8 @@ TEST_F(DumpLogTest, BindingNumbersTurnToTheErrorColourFromTheErrorIndex) {
   q->DumpSnmpBindings(vbl, 3, 2, 10, true, true, 0, true);
   std::vector<std::pair<std::string, TQueryResultsText>> numbers;
   for (size_t i = 0; i < window_.pieces.size(); ++i)
-    if (window_.pieces[i].text == ": ") numbers.emplace_back(window_.pieces[i - 1].text, window_.pieces[i - 1].kind);
+    if (window_.pieces[i].text == ": ")
+      numbers.emplace_back(window_.pieces[i - 1].text, window_.pieces[i - 1].kind);
   ASSERT_GE(numbers.size(), 4u);
   EXPECT_EQ(numbers[0], std::make_pair(std::string("11"), TQueryResultsText::Number));
   EXPECT_EQ(numbers[1], std::make_pair(std::string("12"), TQueryResultsText::Number));
@@ -245,7 +248,8 @@ TEST_F(DumpLogTest, LogOfAnSnmpdWalkServedByMimic) {
   TAgentSnapshotSide side;
   ASSERT_TRUE(LoadFileBinary(log, side).ok);
   Bindings logged;
-  for (const auto &r : side.list) logged.push_back({nettest::OidText(r->m_Oid), nettest::ValueText(r->m_Value)});
+  for (const auto &r : side.list)
+    logged.push_back({nettest::OidText(r->m_Oid), nettest::ValueText(r->m_Value)});
   EXPECT_EQ(logged, walk.bindings);  // the endOfMibView of the last answer is not there
   EXPECT_EQ(side.agentAddress, "127.0.0.1");
 
@@ -256,19 +260,20 @@ TEST_F(DumpLogTest, LogOfAnSnmpdWalkServedByMimic) {
   kx::Process mimic;
   kx::ProcessOptions mimicOptions;
   mimicOptions.pipeStdin = mimicOptions.pipeStdout = mimicOptions.pipeStderr = true;
-  ASSERT_TRUE(mimic.Start((kxtest::BinaryDir() / "mimic").string(), {"-p" + std::to_string(port), "-u3600", snapshot},
-                          mimicOptions));
+  ASSERT_TRUE(mimic.Start((kxtest::BinaryDir() / "mimic").string(),
+                          {"-p" + std::to_string(port), "-u3600", snapshot}, mimicOptions));
   const std::string address = "127.0.0.1:" + std::to_string(port);
   bool ready = false;
   for (int i = 0; i < 200 && !ready; ++i) {
-    ready = kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2", address, ".1.3.6.1.2.1.1.1.0"},
-                               5000) == 0;
+    ready =
+        kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2", address, ".1.3.6.1.2.1.1.1.0"},
+                           5000) == 0;
   }
   ASSERT_TRUE(ready);
-  const Bindings served = NetSnmp({"snmpwalk", "-On", "-Ox", "-Ot", "-Oe", "-v2c", "-c", "public", address,
-                                   ".1.3.6.1.2.1.1"});
-  const Bindings original = NetSnmp({"snmpwalk", "-On", "-Ox", "-Ot", "-Oe", "-v2c", "-c", "public", agent.Udp4(),
-                                     ".1.3.6.1.2.1.1"});
+  const Bindings served =
+      NetSnmp({"snmpwalk", "-On", "-Ox", "-Ot", "-Oe", "-v2c", "-c", "public", address, ".1.3.6.1.2.1.1"});
+  const Bindings original = NetSnmp(
+      {"snmpwalk", "-On", "-Ox", "-Ot", "-Oe", "-v2c", "-c", "public", agent.Udp4(), ".1.3.6.1.2.1.1"});
   EXPECT_EQ(Stable(served), Stable(original));
   mimic.Kill(SIGKILL);
   mimic.Wait(5000);

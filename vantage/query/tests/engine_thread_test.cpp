@@ -80,24 +80,14 @@ class TestEngineQuery : public TSnmpEngineQuery {
   }
 };
 
-kxtest::Snmpd *gAgent = nullptr;
-
 class EngineThreadTest : public QueryTest {
  protected:
   static void SetUpTestSuite() {
-    if (kxtest::FindTool("snmpd").empty()) return;
     kxtest::SnmpdOptions options;
     options.viewSubtrees = {".1.3.6.1.2.1.1", ".1.3.6.1.2.1.2.2.1.2", ".1.3.6.1.6.3.16"};
-    gAgent = new kxtest::Snmpd(options);
-    if (!gAgent->Start()) {
-      delete gAgent;
-      gAgent = nullptr;
-    }
+    SuiteAgent::Start(options);
   }
-  static void TearDownTestSuite() {
-    delete gAgent;
-    gAgent = nullptr;
-  }
+  static void TearDownTestSuite() { SuiteAgent::Stop(); }
   void SetUp() override {
     QueryTest::SetUp();
     thread_ = new TSnmpEngineThread(true);
@@ -111,14 +101,9 @@ class EngineThreadTest : public QueryTest {
     }
     QueryTest::TearDown();
   }
-  bool RequireAgent() {
-    if (!kxtest::RequireTool("snmpd") || !kxtest::RequireTool("snmpwalk")) return false;
-    EXPECT_NE(gAgent, nullptr) << "snmpd did not start";
-    return gAgent != nullptr;
-  }
   static void Profile(TSnmpQuery &q, TSnmpProtocolVersion version, bool bulk, int port = 0) {
     TAgentProfile ap;
-    LoopbackProfile(ap, port ? port : gAgent->Port(), version);
+    LoopbackProfile(ap, port ? port : SuiteAgent::Port(), version);
     ap.bFUseGetBulk = bulk;
     q.SetAgentProfileData(ap);
   }
@@ -126,18 +111,19 @@ class EngineThreadTest : public QueryTest {
                   std::vector<std::string> instances = {}) {
     TStringList list;
     for (const std::string &i : instances) list.Add(i);
-    ASSERT_TRUE(AddQueryEntryFromText(q.entries, start, "", kind, prefix, instances.empty() ? nullptr : &list));
+    ASSERT_TRUE(
+        AddQueryEntryFromText(q.entries, start, "", kind, prefix, instances.empty() ? nullptr : &list));
   }
   static Bindings Walk(const std::string &version, const std::string &root) {
     return NetSnmp({"snmpwalk", "-On", "-Ox", "-Ot", "-Oe", version, "-c", "public",
-                    "127.0.0.1:" + std::to_string(gAgent->Port()), root});
+                    "127.0.0.1:" + std::to_string(SuiteAgent::Port()), root});
   }
 
   TSnmpEngineThread *thread_ = nullptr;
 };
 
 TEST_F(EngineThreadTest, EntriesOfEveryKindGetWhatNetSnmpGives) {
-  if (!RequireAgent()) return;
+  if (!SuiteAgent::Require()) return;
   for (bool bulk : {false, true}) {
     SCOPED_TRACE(bulk ? "GetBulk" : "GetNext");
     auto q = std::make_unique<TestEngineQuery>();
@@ -148,7 +134,7 @@ TEST_F(EngineThreadTest, EntriesOfEveryKindGetWhatNetSnmpGives) {
     ASSERT_TRUE(q->StartQuery());
     ASSERT_EQ(q->WaitForEnd(), "complete");
     Bindings want = NetSnmp({"snmpget", "-On", "-Ox", "-Ot", "-v2c", "-c", "public",
-                             "127.0.0.1:" + std::to_string(gAgent->Port()), ".1.3.6.1.2.1.1.5.0"});
+                             "127.0.0.1:" + std::to_string(SuiteAgent::Port()), ".1.3.6.1.2.1.1.5.0"});
     const Bindings system = Walk("-v2c", ".1.3.6.1.2.1.1");
     want.insert(want.end(), system.begin(), system.end());
     for (const Binding &b : Walk("-v2c", ".1.3.6.1.2.1.2.2.1.2"))
@@ -163,7 +149,7 @@ TEST_F(EngineThreadTest, EntriesOfEveryKindGetWhatNetSnmpGives) {
 // A walk that meets the end of the MIB view at once goes on with the next
 // entry; a noSuchName answer to a single object is kept with its status.
 TEST_F(EngineThreadTest, EndOfViewAndNoSuchName) {
-  if (!RequireAgent()) return;
+  if (!SuiteAgent::Require()) return;
   auto q = std::make_unique<TestEngineQuery>();
   Profile(*q, SPV_SNMPv2c, true);
   Add(*q, kQueryTree, "1.3.6.1.6.3.16.9");  // beyond everything the view holds
@@ -265,12 +251,16 @@ TEST(EngineQueryRules, IndexFilter) {
       {".1.3.6.1.2.1.2.2.1.2.1", kQueryTableIndexes, "1.3.6.1.2.1.2.2.1.2", {"1", "3"}, true},
       {".1.3.6.1.2.1.2.2.1.2.3", kQueryTableIndexes, "1.3.6.1.2.1.2.2.1.2", {"1", "3"}, true},
       {".1.3.6.1.2.1.2.2.1.2.2", kQueryTableIndexes, "1.3.6.1.2.1.2.2.1.2", {"1", "3"}, false},
-      {".1.3.6.1.2.1.2.2.1.20.1", kQueryTableIndexes, "1.3.6.1.2.1.2.2.1.2", {"1"}, false},  // …1.2 is no …1.20
+      {".1.3.6.1.2.1.2.2.1.20.1",
+       kQueryTableIndexes,
+       "1.3.6.1.2.1.2.2.1.2",
+       {"1"},
+       false},  // …1.2 is no …1.20
       {".1.3.6.1.2.1.4.22.1.2.5.1", kQueryIndexesRange, "1.3.6.1.2.1.4.22.1.2", {"1"}, false},  // 1 is no 5.1
       {".1.3.6.1.2.1.4.22.1.2.5.1", kQueryIndexesRange, "1.3.6.1.2.1.4.22.1.2", {"5.1"}, true},
       {".1.3.6.1.2.1.2.2.1.2.2", kQueryTableIndexes, "1.3.6.1.2.1.2.2.1.2", {}, true},  // no instances: all
       {".1.3.6.1.2.1.2.2.1.2.2", kQueryTableIndexes, "", {"1"}, true},                  // no prefix: all
-      {".1.3.6.1.2.1.2.2.1.2.2", kQuerySubtree, "1.3.6.1.2.1.2.2.1.2", {"1"}, true},     // other kinds: all
+      {".1.3.6.1.2.1.2.2.1.2.2", kQuerySubtree, "1.3.6.1.2.1.2.2.1.2", {"1"}, true},    // other kinds: all
   };
   ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
   for (const Case &c : cases) {
@@ -293,9 +283,12 @@ TEST(EngineQueryRules, OperationOfAnEntryKind) {
     DWORD kind;
     uint32_t operation;
   } cases[] = {
-      {SPV_SNMPv2c, true, kQuerySingleObject, SNMP_PDU_GET}, {SPV_SNMPv2c, true, kQueryTree, SNMP_PDU_GETBULK},
-      {SPV_SNMPv1, true, kQuerySubtree, SNMP_PDU_GETNEXT},   {SPV_SNMPv3, false, kQueryRange, SNMP_PDU_GETNEXT},
-      {SPV_SNMPv3, true, kQueryIndexesRange, SNMP_PDU_GETBULK}, {SPV_SNMPv2c, true, 9, SNMP_PDU_GETNEXT},
+      {SPV_SNMPv2c, true, kQuerySingleObject, SNMP_PDU_GET},
+      {SPV_SNMPv2c, true, kQueryTree, SNMP_PDU_GETBULK},
+      {SPV_SNMPv1, true, kQuerySubtree, SNMP_PDU_GETNEXT},
+      {SPV_SNMPv3, false, kQueryRange, SNMP_PDU_GETNEXT},
+      {SPV_SNMPv3, true, kQueryIndexesRange, SNMP_PDU_GETBULK},
+      {SPV_SNMPv2c, true, 9, SNMP_PDU_GETNEXT},
   };
   for (const Case &c : cases) {
     TSnmpEngineQuery q;

@@ -100,14 +100,15 @@ TEST_F(NotificationTest, SnmpV2cTrapAndAcknowledgedInform) {
   AddV2Bindings(*trap);
   ASSERT_TRUE(trap->DoQuery(false, false));
   std::string line;
-  ASSERT_TRUE(receiver_->WaitForLine("TRAP v1", 10000, &line)) << ::testing::PrintToString(receiver_->Lines());
+  ASSERT_TRUE(receiver_->WaitForLine("TRAP v1", 10000, &line))
+      << ::testing::PrintToString(receiver_->Lines());
   EXPECT_NE(line.find(".1.3.6.1.6.3.1.1.5.1"), std::string::npos) << line;
 
   auto inform = Notification(ap, SNMP_PDU_INFORM);
   AddV2Bindings(*inform);
   bool acknowledged = false;
-  inform->FOnSnmpSuccess = [&](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                               HSNMP_VBL) { acknowledged = true; };
+  inform->FOnSnmpSuccess = [&](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                               HSNMP_PDU, HSNMP_VBL) { acknowledged = true; };
   ASSERT_TRUE(inform->DoQuery(false, false));
   EXPECT_TRUE(RunUntil([&] { return acknowledged; }, 10000));
 }
@@ -122,7 +123,8 @@ TEST_F(NotificationTest, SnmpV3TrapUnderTheLocalEngineIdentifier) {
   AddV2Bindings(*trap);
   ASSERT_TRUE(trap->DoQuery(false, false));
   std::string line;
-  ASSERT_TRUE(receiver_->WaitForLine("TRAP v3", 10000, &line)) << ::testing::PrintToString(receiver_->Lines());
+  ASSERT_TRUE(receiver_->WaitForLine("TRAP v3", 10000, &line))
+      << ::testing::PrintToString(receiver_->Lines());
   EXPECT_NE(line.find(kxtest::kTrapUser), std::string::npos) << line;
   EXPECT_NE(line.find(".1.3.6.1.6.3.1.1.5.1"), std::string::npos) << line;
 }

@@ -163,8 +163,8 @@ inline void LoopbackProfile(TAgentProfile &ap, int port, TSnmpProtocolVersion ve
   ap.dwFRetransmits = 1;
 }
 
-inline void UsmUser(TAgentProfile &ap, const std::string &name, TAuthProtocol auth, const std::string &authPassword,
-                    TPrivProtocol priv, const std::string &privPassword) {
+inline void UsmUser(TAgentProfile &ap, const std::string &name, TAuthProtocol auth,
+                    const std::string &authPassword, TPrivProtocol priv, const std::string &privPassword) {
   ap.dwFSnmpProtocolVersion = SPV_SNMPv3;
   ap.dwFSecurityModel = smUsm;
   ap.dwFSecurityLevel = slAuthPriv;
@@ -188,8 +188,8 @@ struct Walk {
   int32_t errorStatus = 0;
 
   void Attach(TSnmpQuery *q) {
-    q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                               HSNMP_VBL vbl) {
+    q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                               HSNMP_PDU, HSNMP_VBL vbl) {
       ++responses;
       const smiUINT32 keep = s->bFStopCondition ? s->nFStopConditionIndex - 1 : 0xFFFFFFFF;
       Bindings got = ListBindings(vbl, keep);
@@ -211,6 +211,32 @@ struct Walk {
     };
     q->FOnSnmpTimeout = [this](TSnmpQuery *) { timedOut = done = true; };
     q->FOnSnmpError = [this](TSnmpQuery *) { done = true; };
+  }
+};
+
+// One snmpd for the tests of a suite, started in the suite's set-up (null
+// when snmpd is missing or did not start).
+struct SuiteAgent {
+  static kxtest::Snmpd *&Agent() {
+    static kxtest::Snmpd *agent = nullptr;
+    return agent;
+  }
+  static void Start(const kxtest::SnmpdOptions &options = {}) {
+    if (kxtest::FindTool("snmpd").empty()) return;
+    auto agent = std::make_unique<kxtest::Snmpd>(options);
+    if (agent->Start()) Agent() = agent.release();
+  }
+  static void Stop() {
+    delete Agent();
+    Agent() = nullptr;
+  }
+  static int Port() { return Agent()->Port(); }
+  // False (the test then returns) when a tool is missing; a failure when
+  // the agent did not start.
+  static bool Require() {
+    if (!kxtest::RequireTool("snmpd") || !kxtest::RequireTool("snmpwalk")) return false;
+    EXPECT_NE(Agent(), nullptr) << "snmpd did not start";
+    return Agent() != nullptr;
   }
 };
 

@@ -18,33 +18,21 @@ namespace {
 
 using namespace qtest;
 
-kxtest::Snmpd *gAgent = nullptr;
-
 // The agent serves the system group and the SNMP engine's USM and VACM
 // tables: the rest of a whole walk changes by itself between two walks.
 class SnmpdQueryTest : public QueryTest {
  protected:
   static void SetUpTestSuite() {
-    if (kxtest::FindTool("snmpd").empty()) return;
     kxtest::SnmpdOptions options;
     options.viewSubtrees = {".1.3.6.1.2.1.1", ".1.3.6.1.6.3.15", ".1.3.6.1.6.3.16"};
-    gAgent = new kxtest::Snmpd(options);
-    if (!gAgent->Start()) {
-      delete gAgent;
-      gAgent = nullptr;
-    }
+    SuiteAgent::Start(options);
   }
-  static void TearDownTestSuite() {
-    delete gAgent;
-    gAgent = nullptr;
-  }
+  static void TearDownTestSuite() { SuiteAgent::Stop(); }
   void SetUp() override {
     QueryTest::SetUp();
-    KXTEST_REQUIRE_TOOL("snmpd");
-    KXTEST_REQUIRE_TOOL("snmpwalk");
-    ASSERT_NE(gAgent, nullptr) << "snmpd did not start";
+    if (!SuiteAgent::Require()) GTEST_SKIP();
   }
-  static int Port() { return gAgent->Port(); }
+  static int Port() { return SuiteAgent::Port(); }
 };
 
 // One way of talking to the agent.
@@ -54,7 +42,7 @@ struct Dialect {
   TTransportProtocol transport;
   const char *user;  // SNMPv3 only
   bool bulk;
-  bool worker;       // a worker thread with its own list, else the window thread
+  bool worker;  // a worker thread with its own list, else the window thread
 };
 
 void ApplyDialect(TAgentProfile &ap, const Dialect &d, int port) {
@@ -75,8 +63,8 @@ std::vector<std::string> NetSnmpArgs(const Dialect &d, int port, const char *too
   if (d.version == SPV_SNMPv3) {
     const bool sha = std::string(d.user) == kxtest::kShaUser;
     args.insert(args.end(), {"-v3", "-l", "authPriv", "-u", d.user, "-a", sha ? "SHA" : "MD5", "-A",
-                             sha ? kxtest::kShaAuthPassword : kxtest::kMd5AuthPassword, "-x", sha ? "AES" : "DES",
-                             "-X", sha ? kxtest::kAesPassword : kxtest::kDesPassword});
+                             sha ? kxtest::kShaAuthPassword : kxtest::kMd5AuthPassword, "-x",
+                             sha ? "AES" : "DES", "-X", sha ? kxtest::kAesPassword : kxtest::kDesPassword});
   }
   if (d.bulk) args.push_back("-Cr10");
   args.push_back((d.transport == tpTcp ? "tcp:127.0.0.1:" : "127.0.0.1:") + std::to_string(port));
@@ -155,8 +143,8 @@ struct Single {
   int32_t status = 0, index = 0;
   std::vector<std::string> sends;
   void Attach(TSnmpQuery *q) {
-    q->FOnSnmpSuccess = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                               HSNMP_VBL vbl) {
+    q->FOnSnmpSuccess = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                               HSNMP_PDU, HSNMP_VBL vbl) {
       event = "success";
       bindings = ListBindings(vbl);
       done = true;
@@ -183,8 +171,8 @@ struct Single {
   }
 };
 
-std::unique_ptr<TSnmpQuery> Connected(TAgentProfile &ap, uint32_t operation, const std::vector<std::string> &oids,
-                                      Single &s) {
+std::unique_ptr<TSnmpQuery> Connected(TAgentProfile &ap, uint32_t operation,
+                                      const std::vector<std::string> &oids, Single &s) {
   auto q = std::make_unique<TSnmpQuery>();
   q->SetAgentProfileData(ap);
   EXPECT_TRUE(q->SnmpInitConnection());

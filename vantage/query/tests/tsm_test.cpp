@@ -28,8 +28,8 @@ class SecureAgent {
     const auto &c = tlstest::Certificates();
     entity_ = session_.Entity("127.0.0.1", static_cast<uint16_t>(port), 3, 3);
     session_.listener = entity_;
-    EXPECT_EQ(KxSnmpSetTlsData(entity_, 3, c.File("server.crt").c_str(), nullptr, 1, c.File("server.key").c_str(),
-                               1, c.File("ca.crt").c_str(), 1, nullptr),
+    EXPECT_EQ(KxSnmpSetTlsData(entity_, 3, c.File("server.crt").c_str(), nullptr, 1,
+                               c.File("server.key").c_str(), 1, c.File("ca.crt").c_str(), 1, nullptr),
               SNMPAPI_SUCCESS);
     session_.onCallback = [this](WPARAM w, LPARAM) {
       if (w == 0) Serve();
@@ -113,8 +113,8 @@ class TsmTest : public QueryTest {
     smiOID oid = sysDescr.Get();
     q->AddBinding(oid, NullValue());
     q->nFSnmpOperation = SNMP_PDU_GET;
-    q->FOnSnmpSuccess = [&o](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                             HSNMP_VBL vbl) {
+    q->FOnSnmpSuccess = [&o](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL vbl) {
       o.event = "success";
       o.bindings = ListBindings(vbl);
       o.done = true;
@@ -235,11 +235,11 @@ TEST_F(TsmTest, DtlsToSnmpd) {
   kx::ProcessOptions options;
   options.environment = environment;
   options.pipeStdout = options.pipeStderr = true;
-  ASSERT_TRUE(snmpd.Start(kxtest::FindTool("snmpd"),
-                          {"-f", "-I", "-smux", "-Lf", (dir / "snmpd.log").string(), "-C", "-c",
-                           (dir / "snmpd.conf").string(), "-p", (dir / "snmpd.pid").string(),
-                           "--persistentDir=" + (dir / "persist").string()},
-                          options));
+  ASSERT_TRUE(snmpd.Start(
+      kxtest::FindTool("snmpd"),
+      {"-f", "-I", "-smux", "-Lf", (dir / "snmpd.log").string(), "-C", "-c", (dir / "snmpd.conf").string(),
+       "-p", (dir / "snmpd.pid").string(), "--persistentDir=" + (dir / "persist").string()},
+      options));
   TAgentProfile ap;
   TsmProfile(ap, port, tpUdp, true);
   ap.dwFRetransmits = 0;

@@ -337,15 +337,28 @@ bool TUsmUser::WriteUserToUufxXmlFile(const std::string &sFileName, const std::s
   return XmlSaveDocument(document, sFileName, true);
 }
 
+namespace {
+
+// A ".uufx" file checked: its document, its "user" element and the user's
+// profile name; false for a file that is no user file.
+bool LoadUserFile(const std::string &fileName, TXmlDocument *document, HQUILLNODE *user, std::string *name) {
+  *document = XmlLoadVantageDocument(fileName, vantage_xml::UsmUser, u"1.0");
+  if (!*document) return false;
+  *user = QuillFindChildW(document->Doc(), document->Root(), u"user");
+  if (!*user) return false;
+  bool present = false;
+  *name = ChildText(document->Doc(), *user, u"user_name", &present);
+  return !name->empty();
+}
+
+}  // namespace
+
 bool TUsmUser::ReadUserFromUufxXmlFile(const std::string &sFileName, std::string *sUsmUserName) {
   if (sUsmUserName) sUsmUserName->clear();
-  TXmlDocument document = XmlLoadVantageDocument(sFileName, vantage_xml::UsmUser, u"1.0");
-  if (!document) return false;
-  HQUILLNODE user = QuillFindChildW(document.Doc(), document.Root(), u"user");
-  if (!user) return false;
-  bool present = false;
-  const std::string name = ChildText(document.Doc(), user, u"user_name", &present);
-  if (name.empty()) return false;
+  TXmlDocument document;
+  HQUILLNODE user = nullptr;
+  std::string name;
+  if (!LoadUserFile(sFileName, &document, &user, &name)) return false;
   if (sUsmUserName) *sUsmUserName = name;
   m_sUsmUserName = name;
   return ReadUserFromXmlProfile3(document.Doc(), user, std::string());
@@ -353,13 +366,10 @@ bool TUsmUser::ReadUserFromUufxXmlFile(const std::string &sFileName, std::string
 
 bool TSnmpUsm::ReadUsmUserNameXml(const std::string &sFileName, std::string *sUsmUserProfileName) {
   if (sUsmUserProfileName) sUsmUserProfileName->clear();
-  TXmlDocument document = XmlLoadVantageDocument(sFileName, vantage_xml::UsmUser, u"1.0");
-  if (!document) return false;
-  HQUILLNODE user = QuillFindChildW(document.Doc(), document.Root(), u"user");
-  if (!user) return false;
-  bool present = false;
-  const std::string name = ChildText(document.Doc(), user, u"user_name", &present);
-  if (name.empty()) return false;
+  TXmlDocument document;
+  HQUILLNODE user = nullptr;
+  std::string name;
+  if (!LoadUserFile(sFileName, &document, &user, &name)) return false;
   if (sUsmUserProfileName) *sUsmUserProfileName = name;
   return true;
 }

@@ -37,22 +37,10 @@ LRESULT InfoWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-kxtest::Snmpd *gAgent = nullptr;
-
 class InfoQueryTest : public QueryTest {
  protected:
-  static void SetUpTestSuite() {
-    if (kxtest::FindTool("snmpd").empty()) return;
-    gAgent = new kxtest::Snmpd();
-    if (!gAgent->Start()) {
-      delete gAgent;
-      gAgent = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete gAgent;
-    gAgent = nullptr;
-  }
+  static void SetUpTestSuite() { SuiteAgent::Start(); }
+  static void TearDownTestSuite() { SuiteAgent::Stop(); }
   void SetUp() override {
     QueryTest::SetUp();
     gReceived.clear();
@@ -68,15 +56,10 @@ class InfoQueryTest : public QueryTest {
     DestroyWindow(window_);
     QueryTest::TearDown();
   }
-  bool RequireAgent() {
-    if (!kxtest::RequireTool("snmpd") || !kxtest::RequireTool("snmpwalk")) return false;
-    EXPECT_NE(gAgent, nullptr) << "snmpd did not start";
-    return gAgent != nullptr;
-  }
   TSnmpInfoQuery &Query(TSnmpProtocolVersion version, int port = 0, bool bulk = true) {
     query_ = std::make_unique<TSnmpInfoQuery>(window_, 7);
     TAgentProfile ap;
-    LoopbackProfile(ap, port ? port : gAgent->Port(), version);
+    LoopbackProfile(ap, port ? port : SuiteAgent::Port(), version);
     ap.bFUseGetBulk = bulk;
     if (version == SPV_SNMPv3)
       UsmUser(ap, kxtest::kShaUser, apHmacSha, kxtest::kShaAuthPassword, ppCfbAes128, kxtest::kAesPassword);
@@ -94,7 +77,7 @@ class InfoQueryTest : public QueryTest {
   }
   static Bindings Walk(const std::string &root) {
     return NetSnmp({"snmpwalk", "-On", "-Ox", "-Ot", "-Oe", "-v2c", "-c", "public",
-                    "127.0.0.1:" + std::to_string(gAgent->Port()), root});
+                    "127.0.0.1:" + std::to_string(SuiteAgent::Port()), root});
   }
 
   HWND window_ = nullptr;
@@ -104,18 +87,19 @@ class InfoQueryTest : public QueryTest {
 
 // The factory set: the system group, ifNumber.0 and four interface columns.
 TEST_F(InfoQueryTest, FactorySetEqualsNetSnmpAndPostsItsMessagesInOrder) {
-  if (!RequireAgent()) return;
+  if (!SuiteAgent::Require()) return;
   TSnmpInfoQuery &q = Query(SPV_SNMPv2c);
   ASSERT_TRUE(TSnmpInfoQuery::AddFactoryStartStopConditions(q.FQuerySetList));
   ASSERT_EQ(q.FQuerySetList.size(), 6u);
   ASSERT_TRUE(q.StartQuery());
   ASSERT_TRUE(RunUntilMessage(kInfoQueryCompleteMessage));
   Bindings want = Walk(".1.3.6.1.2.1.1");
-  const Bindings ifNumber = NetSnmp({"snmpget", "-On", "-Ox", "-v2c", "-c", "public",
-                                     "127.0.0.1:" + std::to_string(gAgent->Port()), ".1.3.6.1.2.1.2.1.0"});
+  const Bindings ifNumber =
+      NetSnmp({"snmpget", "-On", "-Ox", "-v2c", "-c", "public",
+               "127.0.0.1:" + std::to_string(SuiteAgent::Port()), ".1.3.6.1.2.1.2.1.0"});
   want.insert(want.end(), ifNumber.begin(), ifNumber.end());
-  for (const char *column : {".1.3.6.1.2.1.2.2.1.2", ".1.3.6.1.2.1.2.2.1.7", ".1.3.6.1.2.1.2.2.1.10",
-                             ".1.3.6.1.2.1.2.2.1.16"}) {
+  for (const char *column :
+       {".1.3.6.1.2.1.2.2.1.2", ".1.3.6.1.2.1.2.2.1.7", ".1.3.6.1.2.1.2.2.1.10", ".1.3.6.1.2.1.2.2.1.16"}) {
     const Bindings b = Walk(column);
     want.insert(want.end(), b.begin(), b.end());
   }
@@ -147,15 +131,16 @@ TEST_F(InfoQueryTest, FactorySetEqualsNetSnmpAndPostsItsMessagesInOrder) {
 
 // SNMPv3: the time synchronisation is reported (1127) and the run goes on.
 TEST_F(InfoQueryTest, SnmpV3RunReportsItsSynchronisation) {
-  if (!RequireAgent()) return;
+  if (!SuiteAgent::Require()) return;
   TSnmpInfoQuery &q = Query(SPV_SNMPv3);
-  ASSERT_TRUE(AddQueryEntryFromText(q.FQuerySetList, "1.3.6.1.2.1.1.5.0", "", kQuerySingleObject, "", nullptr));
+  ASSERT_TRUE(
+      AddQueryEntryFromText(q.FQuerySetList, "1.3.6.1.2.1.1.5.0", "", kQuerySingleObject, "", nullptr));
   ASSERT_TRUE(q.StartQuery());
   ASSERT_TRUE(RunUntilMessage(kInfoQueryCompleteMessage));
   std::vector<UINT> order;
   for (const Received &r : gReceived) order.push_back(r.message);
-  EXPECT_EQ(order, (std::vector<UINT>{kInfoQuerySentMessage, kInfoQueryReportMessage, kInfoQuerySecureBarMessage,
-                                      kInfoQueryCompleteMessage}));
+  EXPECT_EQ(order, (std::vector<UINT>{kInfoQuerySentMessage, kInfoQueryReportMessage,
+                                      kInfoQuerySecureBarMessage, kInfoQueryCompleteMessage}));
   EXPECT_EQ(gReceived[1].lParam, 7);
   EXPECT_EQ(gReceived[2].wParam, static_cast<WPARAM>(SPV_SNMPv3));
   EXPECT_EQ(gReceived[2].lParam, static_cast<LPARAM>((SPT_UDP << 16) | slAuthPriv));
@@ -164,7 +149,7 @@ TEST_F(InfoQueryTest, SnmpV3RunReportsItsSynchronisation) {
 
 // Chosen instances are whole instances: "1" never admits "127.0.0.1".
 TEST_F(InfoQueryTest, TableInstancesMatchExactly) {
-  if (!RequireAgent()) return;
+  if (!SuiteAgent::Require()) return;
   TSnmpInfoQuery &q = Query(SPV_SNMPv2c);
   const std::string column = "1.3.6.1.2.1.4.20.1.1";  // ipAdEntAddr, indexed by the address
   TStringList one, loopback;
@@ -203,7 +188,8 @@ TEST_F(InfoQueryTest, TimeOutIsPostedAndDestroyCancels) {
   TSnmpInfoQuery &q = Query(SPV_SNMPv2c, port);
   q.nFTimeout = 1;
   q.nFRetransmits = 0;
-  ASSERT_TRUE(AddQueryEntryFromText(q.FQuerySetList, "1.3.6.1.2.1.1.5.0", "", kQuerySingleObject, "", nullptr));
+  ASSERT_TRUE(
+      AddQueryEntryFromText(q.FQuerySetList, "1.3.6.1.2.1.1.5.0", "", kQuerySingleObject, "", nullptr));
   ASSERT_TRUE(q.StartQuery());
   ASSERT_TRUE(RunUntilMessage(kInfoQueryTimeoutMessage, 20000));
   EXPECT_EQ(gReceived.front().message, kInfoQuerySentMessage);
@@ -218,9 +204,9 @@ TEST_F(InfoQueryTest, TimeOutIsPostedAndDestroyCancels) {
 TEST_F(InfoQueryTest, RootNodes) {
   TSnmpInfoQuery &q = Query(SPV_SNMPv2c, 161);
   q.SetRootNode(kInfoFullTreeRoot);
-  q.SetRootNode(kInfoFullTreeRoot);  // appends
+  q.SetRootNode(kInfoFullTreeRoot);         // appends
   q.SetRootNode("vantage_info_full_tree");  // case matters: no such OID, no start
-  q.SetRootNode("");                         // nothing
+  q.SetRootNode("");                        // nothing
   ASSERT_EQ(q.FQuerySetList.size(), 3u);
   PQueryEntry full = AsQueryEntry(q.FQuerySetList[0]);
   ASSERT_NE(full, nullptr);
