@@ -11,8 +11,11 @@
 #include <cstring>
 #include <fstream>
 
+#include "datafolders/common_data_path.h"
+#include "datafolders/registration_folder.h"
 #include "messages.h"
 #include "registry.h"
+#include "save_step.h"
 
 namespace anvil {
 namespace {
@@ -258,6 +261,7 @@ bool CAnvil::Initialize(const CStartupOptions &options) {
     return false;
   }
   registryOpen_ = true;
+  if (!kx::CreateCommonDataPath(kx::kSmiModulesFolder, nullptr, &registryRoot_)) registryRoot_.clear();
   options_ = options;
   save_.options = &options_;
   parser_ = std::make_unique<CParser>();
@@ -269,24 +273,12 @@ bool CAnvil::Initialize(const CStartupOptions &options) {
   return true;
 }
 
+// The registrations are read as the compile meets module names (see
+// CModuleList::ReadRegisteredFrom), so a compile pays for the modules it
+// uses, not for every module of the installation.
 bool CAnvil::ReadRegistrations() {
   LogMessage(kOutRegister, "\nReading module(s) information from registry.");
-  IModuleRegistry &reg = ModuleRegistry();
-  int32_t count = reg.Count();
-  for (int32_t i = 0; i < count; ++i) {
-    RegisteredModule entry;
-    if (!reg.Entry(i, entry)) continue;
-    auto record = std::make_unique<CMibModule>(entry.name);
-    if (entry.hasSource && !record->SetSourcePath(entry.sourcePath)) {
-      LogMessage(kOutRegister, "\nRead failed.");
-      LogMessage(kOutSummary, "\nDone.\n");
-      return false;
-    }
-    if (entry.hasDatabase) record->databasePath = entry.databasePath;
-    if (entry.hasRootOid) record->rootOid = entry.rootOid;
-    int mode = 0;
-    CModuleList::Instance().AddModule(std::move(record), mode);
-  }
+  CModuleList::Instance().ReadRegisteredFrom(&ModuleRegistry());
   LogMessage(kOutRegister, "\nRead OK.");
   LogMessage(kOutSummary, "\nDone.\n");
   return true;
@@ -303,7 +295,8 @@ bool CAnvil::CompileFile(const std::string &path) {
   parser_->SetDriver(true);
   bool ok = parser_->ParseFile(status);
   LogMessage(kOutSummary, "\n\n%d error(s), %d warning(s)", Messages().errors, Messages().warnings);
-  if (ok && Messages().errors == 0) {
+  // A file without a module (warning 22) compiled nothing.
+  if (ok && Messages().errors == 0 && parser_->FoundModule()) {
     LogMessage(kOutSummary, "\nCompiled OK.");
     LogMessage(kOutSummary, "\nDone.");
     return true;
@@ -350,8 +343,8 @@ void FindIn(const std::string &folder, const std::string &name, bool subfolders,
   std::sort(found.begin(), found.end());
   std::sort(dirs.begin(), dirs.end());
   for (auto &f : found) {
-    char resolved[4096];
-    out.push_back(realpath(f.c_str(), resolved) ? std::string(resolved) : f);
+    std::string resolved;
+    out.push_back(ResolvedPath(f, resolved) ? resolved : f);
   }
   if (subfolders && depth < 64)
     for (const auto &dir : dirs) FindIn(dir, name, true, out, depth + 1);
@@ -391,6 +384,7 @@ bool CAnvil::CompileStep() {
     }
     for (const auto &file : files_) {
       result = CompileFile(file);
+      if (!result) ++failedFiles_;
       if (!result && options_.stopBatchOnFailure) return false;
       LogMessage(kOutSummary, "\n");
     }
@@ -422,7 +416,10 @@ bool CAnvil::ScanFiles(bool withImports) {
   for (const auto &file : files_) {
     LogMessage(kOutScan, "\nFile: \"%s\"", file.c_str());
     int status = 0;
-    if (!parser_->Open(file, status)) continue;
+    if (!parser_->Open(file, status)) {
+      anyFailed = true;
+      continue;
+    }
     parser_->PrepareForFile();
     Messages().errors = 0;
     Messages().warnings = 0;
@@ -430,6 +427,8 @@ bool CAnvil::ScanFiles(bool withImports) {
       if (Messages().status == kErrTooManyErrors) return failed();
       anyFailed = true;
     }
+    // The counters start again with each file: a file's errors fail the scan here.
+    if (Messages().errors != 0) anyFailed = true;
   }
   if (anyFailed || Messages().errors != 0) return failed();
   LogMessage(kOutScan, "\nScanned OK.");
@@ -437,8 +436,48 @@ bool CAnvil::ScanFiles(bool withImports) {
   return true;
 }
 
+// The databases are written into temporary files first and renamed into
+// place only when all are complete, under a journal that lets the next
+// program finish the save and its registration when this run is killed.
 bool CAnvil::SaveModules() {
-  return anvil::SaveModules(save_);
+  std::vector<PendingSave> saves = PlanSaves(save_);
+  std::vector<std::string> targets;
+  for (const PendingSave &s : saves) targets.push_back(s.path);
+  // A run that cannot write its journal saves as before, without one.
+  if (!saves.empty()) (void)journal_.Begin(registryRoot_, targets);
+  WriteSaves(save_, saves, journal_);
+  bool allReady = std::all_of(saves.begin(), saves.end(), [](const PendingSave &s) { return s.ready; });
+  // The registrations follow only a save in which every module succeeded.
+  if (journal_.Active() &&
+      !journal_.Commit(allReady ? PlannedRegistrations() : std::vector<kx::JournalRegistration>()))
+    journal_.End();
+  return PlaceSaves(save_, saves);
+}
+
+void CAnvil::EndSave(bool registered) {
+  if (registered) {
+    journal_.End();
+  } else {
+    journal_.Keep();
+  }
+}
+
+// What the registration step registers: every module with a path of this run to register.
+std::vector<kx::JournalRegistration> CAnvil::PlannedRegistrations() const {
+  std::vector<kx::JournalRegistration> out;
+  for (auto &[name, m] : CModuleList::Instance().All()) {
+    if (m->alias) continue;
+    kx::JournalRegistration r;
+    r.name = m->name;
+    if (options_.registerSource && m->sourcePath) r.sourcePath = *m->sourcePath;
+    if (options_.registerDatabase && m->databasePath) r.databasePath = *m->databasePath;
+    if (r.sourcePath.empty() && r.databasePath.empty()) continue;  // nothing of this run to register for it
+    if (m->rootOid) r.rootOid = *m->rootOid;
+    r.replaceSource = options_.overwriteSource;
+    r.replaceDatabase = options_.overwriteDatabase;
+    out.push_back(std::move(r));
+  }
+  return out;
 }
 
 bool CAnvil::RegisterModules() {
@@ -450,13 +489,10 @@ bool CAnvil::RegisterModules() {
     LogMessage(kOutRegister, "\n");
     return false;
   };
-  for (auto &[name, m] : CModuleList::Instance().All()) {
-    if (m->alias) continue;
-    const char *source = options_.registerSource && m->sourcePath ? m->sourcePath->c_str() : nullptr;
-    const char *database = options_.registerDatabase && m->databasePath ? m->databasePath->c_str() : nullptr;
-    if (!source && !database) continue;  // nothing of this run to register for it
-    if (!reg.Register(m->name, source, database, m->rootOid ? m->rootOid->c_str() : nullptr,
-                      options_.overwriteSource, options_.overwriteDatabase))
+  auto given = [](const std::string &text) { return text.empty() ? nullptr : text.c_str(); };
+  for (const kx::JournalRegistration &r : PlannedRegistrations()) {
+    if (!reg.Register(r.name, given(r.sourcePath), given(r.databasePath), given(r.rootOid), r.replaceSource,
+                      r.replaceDatabase))
       return failed();
   }
   if (!reg.Write()) return failed();
@@ -482,6 +518,7 @@ bool CAnvil::PrintListings() {
 }
 
 void CAnvil::Cleanup() {
+  journal_.End();
   if (parser_) parser_->Reset();
   parser_.reset();
   files_.clear();
@@ -518,8 +555,11 @@ int RunAnvil(int argc, const char *const *argv) {
         if (result && options.save) result = driver.SaveModules();
         if (result) {
           if (options.registerSource || options.registerDatabase) result = driver.RegisterModules();
+          driver.EndSave(result);
           driver.PrintListings();
         }
+        // A batch saves and registers what compiled, and still fails when a file did not.
+        if (driver.FailedFiles() != 0) result = false;
       }
     }
     driver.Cleanup();

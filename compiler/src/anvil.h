@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "datafolders/save_journal.h"
 #include "options.h"
 #include "parser.h"
 #include "smidb_writer.h"
@@ -21,6 +22,9 @@ class CAnvil {
   bool ScanFiles(bool withImports);
   bool SaveModules();
   bool RegisterModules();
+  // After the save and registration: the run's save journal is removed, or
+  // kept for the next program when a registration it committed to failed.
+  void EndSave(bool registered);
   bool ReadRegistrations();
   bool PrintListings();
   void Cleanup();
@@ -29,13 +33,20 @@ class CAnvil {
   bool ReadFileList(const std::string &path);
   bool FindFiles(const std::string &pattern, bool subfolders);
   const std::vector<std::string> &Files() const { return files_; }
+  // Files of the batch that did not compile.
+  int FailedFiles() const { return failedFiles_; }
 
  private:
+  std::vector<kx::JournalRegistration> PlannedRegistrations() const;
+
   CStartupOptions options_;
   std::unique_ptr<CParser> parser_;
   std::vector<std::string> files_;
   SaveContext save_;
   bool registryOpen_ = false;
+  int failedFiles_ = 0;
+  std::string registryRoot_;  // the journal's folder
+  kx::CSaveJournal journal_;
 };
 
 // The whole program: arguments in, exit code out (1 success, 0 failure).

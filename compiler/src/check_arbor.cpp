@@ -160,7 +160,7 @@ bool CCheckArbor::CheckTable(CObjectType *table) {
       entry->matched = true;
       const CSyntax *entrySyntax = entry->baseSyntax ? entry->baseSyntax.get() : entry->syntax.get();
       const CSyntax *columnSyntax = EffectiveOf(column);
-      if (entrySyntax && columnSyntax && entrySyntax->Code() != columnSyntax->Code() &&
+      if (entrySyntax && columnSyntax && !SameBaseType(entrySyntax->Code(), columnSyntax->Code()) &&
           options_.operationMode <= 1)
         if (!Report(28, entry->line, entry->name ? entry->name->c_str() : "", seqName)) return false;
       if (child->firstChild && !Report(39, child->line, child->NameOr())) return false;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "messages.h"
+#include "registry.h"
 
 namespace anvil {
 
@@ -85,11 +86,14 @@ void CSymTabNode::Print() const {
 }
 
 CSymTabNode *CSymTab::FindSymbol(const std::string &name) const {
-  for (const auto &s : list_) {
-    if (!s->name) break;
-    if (*s->name == name) return s.get();
-  }
-  return nullptr;
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+void CSymTab::Add(std::unique_ptr<CSymTabNode> s) {
+  if (!s->name) unnamedSeen_ = true;
+  if (!unnamedSeen_) byName_.emplace(*s->name, s.get());
+  list_.push_back(std::move(s));
 }
 
 std::unique_ptr<CSymTabNode> CSymTab::CopySymbol(const CSymTabNode &s) {
@@ -145,14 +149,28 @@ uint32_t CStringTable::IndexOf(const std::string &text) const {
   return it == index_.end() ? 0xFFFFFFFF : it->second;
 }
 
-CMibModule::CMibModule(std::string moduleName) : name(std::move(moduleName)) {
-  names.Init(100, true);
+CMibModule::CMibModule(std::string moduleName) : name(std::move(moduleName)) {}
+
+// The full, resolved path of an existing file; the same files are named again
+// and again (every module of a file, every import of it), so the answers are kept.
+bool ResolvedPath(const std::string &path, std::string &out) {
+  static std::unordered_map<std::string, std::string> known;
+  auto it = known.find(path);
+  if (it != known.end()) {
+    out = it->second;
+    return true;
+  }
+  char resolved[PATH_MAX];
+  if (!realpath(path.c_str(), resolved)) return false;
+  out = resolved;
+  known.emplace(path, out);
+  return true;
 }
 
 bool CMibModule::SetSourcePath(const std::string &path) {
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved)) {
-    sourcePath = resolved;
+  std::string resolved;
+  if (ResolvedPath(path, resolved)) {
+    sourcePath = std::move(resolved);
     return true;
   }
   // A file that does not exist (yet): made absolute against the current folder.
@@ -172,8 +190,7 @@ CSmiNode *CMibModule::Adopt(std::unique_ptr<CSmiNode> node) {
 }
 
 bool CMibModule::AddName(const std::string &nodeName) {
-  CKxHashTable::Entry *e = nullptr;
-  return names.Insert(nodeName.c_str(), 1, &e);
+  return ownNames_.insert(nodeName).second;
 }
 
 CModuleList &CModuleList::Instance() {
@@ -181,9 +198,24 @@ CModuleList &CModuleList::Instance() {
   return list;
 }
 
-CMibModule *CModuleList::Find(const std::string &name) const {
+CMibModule *CModuleList::Find(const std::string &name) {
   auto it = map_.find(name);
-  return it == map_.end() ? nullptr : it->second.get();
+  if (it != map_.end()) return it->second.get();
+  return registry_ ? AddRegistered(name) : nullptr;
+}
+
+// The registered module of exactly that name (not an alias) as a record of
+// the list, added as the registrations were added when read all at once.
+CMibModule *CModuleList::AddRegistered(const std::string &name) {
+  if (name.empty() || !looked_.insert(name).second) return nullptr;
+  RegisteredModule entry;
+  if (!registry_->Lookup(name, entry) || entry.name != name) return nullptr;
+  auto record = std::make_unique<CMibModule>(entry.name);
+  if (entry.hasSource && !record->SetSourcePath(entry.sourcePath)) return nullptr;
+  if (entry.hasDatabase) record->databasePath = entry.databasePath;
+  if (entry.hasRootOid) record->rootOid = entry.rootOid;
+  int mode = 0;
+  return AddModule(std::move(record), mode);
 }
 
 CMibModule *CModuleList::FindModule(std::string &name, bool &isAlias) {

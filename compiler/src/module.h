@@ -6,9 +6,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-#include "hash_table.h"
 #include "options.h"
 #include "smi_node.h"
 #include "syntax.h"
@@ -52,8 +53,9 @@ class CSymTabNode {
 
 class CSymTab {
  public:
+  // The first entry of that name.
   CSymTabNode *FindSymbol(const std::string &name) const;
-  void Add(std::unique_ptr<CSymTabNode> s) { list_.push_back(std::move(s)); }
+  void Add(std::unique_ptr<CSymTabNode> s);
   // A copy of another module's entry for this table; none when it lacks what it needs.
   static std::unique_ptr<CSymTabNode> CopySymbol(const CSymTabNode &s);
   void PrintSymbols(const char *name) const;
@@ -61,6 +63,8 @@ class CSymTab {
 
  private:
   std::vector<std::unique_ptr<CSymTabNode>> list_;
+  std::unordered_map<std::string, CSymTabNode *> byName_;
+  bool unnamedSeen_ = false;  // lookups never reach past an entry without a name
 };
 
 // Unique texts numbered in order of first use: the string table of a saved database.
@@ -86,7 +90,6 @@ class CMibModule {
   CSymTab symbols;
   CTrapList traps;
   CSequenceList sequences;
-  CKxStringHashTable names;
   std::string name;
   Text sourcePath, databasePath, rootOid, aliasTarget;
   bool loaded = false, compiledTopLevel = false, alias = false;
@@ -95,15 +98,28 @@ class CMibModule {
   Text firstComment, lastComment;
   int32_t smiVersion = -1;
 
+  // Indexes of the OID tree (kept by oid_tree.cpp): every node of the tree by
+  // its OID, and every linked node (attached ones too) by its name, so that
+  // lookups do not walk a module of 100,000 nodes.
+  std::map<Oid, CSmiNode *> oidIndex;
+  std::unordered_map<std::string, std::vector<CSmiNode *>> nameIndex;
+
   // Sets the source path, made absolute.
   bool SetSourcePath(const std::string &path);
   // Takes ownership of a node of this module's tree (nodes live as long as the module).
   CSmiNode *Adopt(std::unique_ptr<CSmiNode> node);
+  // Notes the name of one of the module's own nodes; false when a node of that name was noted before.
   bool AddName(const std::string &nodeName);
 
  private:
   std::vector<std::unique_ptr<CSmiNode>> pool_;
+  std::unordered_set<std::string> ownNames_;
 };
+
+class IModuleRegistry;
+
+// The full path of an existing file with every link resolved; false when it cannot be made.
+bool ResolvedPath(const std::string &path, std::string &out);
 
 // The run-wide module list: module name -> record, in byte order of the names.
 class CModuleList {
@@ -111,18 +127,30 @@ class CModuleList {
   static CModuleList &Instance();
   // Follows aliases; the name ends as the module finally found. Null when none.
   CMibModule *FindModule(std::string &name, bool &isAlias);
-  CMibModule *Find(const std::string &name) const;
+  CMibModule *Find(const std::string &name);
+  // From now on a name that the list does not hold is looked up once among the
+  // registered modules and, when registered, added as a record (-Rr). A
+  // compile thus reads the registrations of the modules it meets, not all.
+  void ReadRegisteredFrom(IModuleRegistry *registry) { registry_ = registry; }
   // mode 4 merges into an existing module, 0 only adds; returns the record now in the list
   // (null when the new record was not taken) and the result code in mode.
   CMibModule *AddModule(std::unique_ptr<CMibModule> record, int &mode);
-  void DeleteAllModules() { map_.clear(); }
+  void DeleteAllModules() {
+    map_.clear();
+    looked_.clear();
+    registry_ = nullptr;
+  }
   std::map<std::string, std::unique_ptr<CMibModule>> &All() { return map_; }
 
   bool DeclareModuleSource(const std::string &parameter);
   bool DeclareAlias(const std::string &parameter);
 
  private:
+  CMibModule *AddRegistered(const std::string &name);
+
   std::map<std::string, std::unique_ptr<CMibModule>> map_;
+  IModuleRegistry *registry_ = nullptr;
+  std::unordered_set<std::string> looked_;  // names already looked up in the registry
 };
 
 }  // namespace anvil

@@ -8,20 +8,8 @@ namespace anvil {
 
 CSmiNode *FindByOid(const CMibModule &tree, const Oid &oid) {
   if (oid.empty()) return nullptr;
-  CSmiNode *n = tree.firstNode;
-  if (n) n = n->Final();
-  size_t depth = 0;
-  while (n) {
-    if (n->oid.size() <= depth) return nullptr;
-    if (n->oid[depth] == oid[depth]) {
-      if (depth + 1 == oid.size()) return n->oid.size() == oid.size() ? n : nullptr;
-      n = n->firstChild;
-      ++depth;
-    } else {
-      n = n->nextSibling;
-    }
-  }
-  return nullptr;
+  auto it = tree.oidIndex.find(oid);
+  return it == tree.oidIndex.end() ? nullptr : it->second;
 }
 
 CSmiNode *FindByOidText(const CMibModule &tree, const std::string &text) {
@@ -37,21 +25,42 @@ CSmiNode *NextNode(CSmiNode *node) {
   return f->next;
 }
 
+namespace {
+
+// Position of a linked node in the walk: 0 for the tree node of its OID, 1 + i
+// for the i-th node attached to it; -1 when the node is no longer in the walk.
+long WalkSlot(const CMibModule &tree, const CSmiNode *n) {
+  const CSmiNode *t = FindByOid(tree, n->oid);
+  if (!t) return -1;
+  if (t == n) return 0;
+  for (size_t i = 0; i < t->sameOid.size(); ++i)
+    if (t->sameOid[i] == n) return static_cast<long>(i) + 1;
+  return -1;
+}
+
+}  // namespace
+
 CSmiNode *FindByName(const CMibModule &tree, const std::string &name, const std::string *definingModule,
                      bool skipPathOnly) {
-  // A plain walk over tree nodes and their attached nodes (no cursor state is touched).
-  for (CSmiNode *n = tree.firstNode; n; n = n->next) {
-    auto matches = [&](CSmiNode *c) {
-      if (!c->name || *c->name != name) return false;
-      if (skipPathOnly && c->pathOnly) return false;
-      if (definingModule && (!c->module || c->module->name != *definingModule)) return false;
-      return true;
-    };
-    if (matches(n)) return n;
-    for (CSmiNode *a : n->sameOid)
-      if (matches(a)) return a;
+  auto it = tree.nameIndex.find(name);
+  if (it == tree.nameIndex.end()) return nullptr;
+  // The first match in walk order: the walk runs in OID order, a tree node
+  // before the nodes attached to it.
+  CSmiNode *best = nullptr;
+  long bestSlot = 0;
+  for (CSmiNode *c : it->second) {
+    if (!c->name || *c->name != name) continue;
+    if (skipPathOnly && c->pathOnly) continue;
+    if (definingModule && (!c->module || c->module->name != *definingModule)) continue;
+    long slot = WalkSlot(tree, c);
+    if (slot < 0) continue;
+    int order = best ? CompareOid(c->oid, best->oid) : -1;
+    if (order < 0 || (order == 0 && slot < bestSlot)) {
+      best = c;
+      bestSlot = slot;
+    }
   }
-  return nullptr;
+  return best;
 }
 
 CSmiNode *LastDescendant(CSmiNode *node) {
@@ -80,39 +89,69 @@ void WalkInsertAfter(CSmiNode *after, CSmiNode *n) {
   after->next = n;
 }
 
-void InsertChild(CSmiNode *n, CSmiNode *parent) {
+void IndexNode(CMibModule &tree, CSmiNode *n) {
+  tree.oidIndex[n->oid] = n;
+}
+
+void IndexName(CMibModule &tree, CSmiNode *n) {
+  if (!n->name) return;
+  auto &nodes = tree.nameIndex[*n->name];
+  if (std::find(nodes.begin(), nodes.end(), n) == nodes.end()) nodes.push_back(n);
+}
+
+// Where a new tree node n goes among the children of parent (the roots when
+// parent is null): the node it follows in the walk (null: the walk's start)
+// and its previous sibling (null: it comes first). The walk runs in OID order,
+// so n follows its OID predecessor among the tree's nodes; climbing from there
+// reaches the previous sibling or the parent. False when the tree does not
+// have that shape.
+bool FindPlace(const CMibModule &tree, const CSmiNode *n, CSmiNode *parent, CSmiNode *&walkPrev,
+               CSmiNode *&prevSibling) {
+  walkPrev = prevSibling = nullptr;
+  auto it = tree.oidIndex.lower_bound(n->oid);
+  if (it == tree.oidIndex.begin()) return parent == nullptr;
+  walkPrev = std::prev(it)->second;
+  CSmiNode *p = walkPrev;
+  while (p && p != parent && p->parent != parent) p = p->parent;
+  if (!p) return false;
+  if (p == parent) return walkPrev == parent;
+  prevSibling = p;
+  return true;
+}
+
+void InsertChild(CMibModule &tree, CSmiNode *n, CSmiNode *parent) {
   n->parent = parent;
-  if (!parent->firstChild) {
-    parent->firstChild = n;
-    WalkInsertAfter(parent, n);
-    return;
-  }
-  CSmiNode *prev = nullptr;
-  CSmiNode *c = parent->firstChild;
-  while (c && CompareOid(c->oid, n->oid) < 0) {
-    prev = c;
-    c = c->nextSibling;
+  CSmiNode *walkPrev = nullptr, *prev = nullptr;
+  if (!FindPlace(tree, n, parent, walkPrev, prev)) {
+    // A tree of another shape: the siblings are searched one by one.
+    prev = nullptr;
+    for (CSmiNode *c = parent->firstChild; c && CompareOid(c->oid, n->oid) < 0; c = c->nextSibling) prev = c;
+    CSmiNode *last = prev ? LastDescendant(prev) : nullptr;
+    walkPrev = last ? last : (prev ? prev : parent);
   }
   if (!prev) {
     n->nextSibling = parent->firstChild;
-    parent->firstChild->previousSibling = n;
+    if (parent->firstChild) parent->firstChild->previousSibling = n;
     parent->firstChild = n;
-    WalkInsertAfter(parent, n);
-    return;
+  } else {
+    n->previousSibling = prev;
+    n->nextSibling = prev->nextSibling;
+    if (prev->nextSibling) prev->nextSibling->previousSibling = n;
+    prev->nextSibling = n;
   }
-  n->previousSibling = prev;
-  n->nextSibling = prev->nextSibling;
-  if (prev->nextSibling) prev->nextSibling->previousSibling = n;
-  prev->nextSibling = n;
-  CSmiNode *last = LastDescendant(prev);
-  WalkInsertAfter(last ? last : prev, n);
+  WalkInsertAfter(walkPrev, n);
 }
 
 void InsertRoot(CMibModule &tree, CSmiNode *n) {
-  CSmiNode *prev = nullptr;
-  for (CSmiNode *r = tree.firstNode; r; r = r->nextSibling) {
-    if (r->oid.empty() || r->oid[0] >= n->oid[0]) break;
-    prev = r;
+  CSmiNode *walkPrev = nullptr, *prev = nullptr;
+  if (!FindPlace(tree, n, nullptr, walkPrev, prev)) {
+    prev = nullptr;
+    for (CSmiNode *r = tree.firstNode; r; r = r->nextSibling) {
+      if (r->oid.empty() || r->oid[0] >= n->oid[0]) break;
+      prev = r;
+    }
+    CSmiNode *last = prev ? LastDescendant(prev) : nullptr;
+    walkPrev = last ? last : prev;
   }
   if (!prev) {
     CSmiNode *old = tree.firstNode;
@@ -129,8 +168,7 @@ void InsertRoot(CMibModule &tree, CSmiNode *n) {
   n->nextSibling = prev->nextSibling;
   if (prev->nextSibling) prev->nextSibling->previousSibling = n;
   prev->nextSibling = n;
-  CSmiNode *last = LastDescendant(prev);
-  WalkInsertAfter(last ? last : prev, n);
+  WalkInsertAfter(walkPrev, n);
 }
 
 // n takes t's place in the tree; t keeps pointing at n.
@@ -148,6 +186,7 @@ void Replace(CMibModule &tree, CSmiNode *t, CSmiNode *n) {
   if (n->parent && n->parent->firstChild == t) n->parent->firstChild = n;
   for (CSmiNode *c = n->firstChild; c; c = c->nextSibling) c->parent = n;
   if (tree.firstNode == t) tree.firstNode = n;
+  IndexNode(tree, n);
   // Nodes attached to the old node stay in the walk behind the new one.
   for (CSmiNode *a : t->sameOid) {
     a->supersededBy = n;
@@ -172,12 +211,15 @@ bool LinkNode(CMibModule &tree, CSmiNode *n, CMessageSink *sink, bool replace) {
   if (!tree.firstNode) {
     if (n->oid.empty()) return false;
     tree.firstNode = n;
+    IndexNode(tree, n);
+    IndexName(tree, n);
     return true;
   }
   if (n->oid.empty()) return false;
   if (CSmiNode *t = FindByOid(tree, n->oid)) {
     if (n->kind == kNodePlain) {
       Attach(t, n);
+      IndexName(tree, n);
       return true;
     }
     if (sink) {
@@ -196,16 +238,19 @@ bool LinkNode(CMibModule &tree, CSmiNode *n, CMessageSink *sink, bool replace) {
     } else {
       Attach(t, n);
     }
+    IndexName(tree, n);
     return true;
   }
   if (n->oid.size() > 1) {
     Oid parentOid(n->oid.begin(), n->oid.end() - 1);
     CSmiNode *parent = FindByOid(tree, parentOid);
     if (!parent) return false;
-    InsertChild(n, parent);
-    return true;
+    InsertChild(tree, n, parent);
+  } else {
+    InsertRoot(tree, n);
   }
-  InsertRoot(tree, n);
+  IndexNode(tree, n);
+  IndexName(tree, n);
   return true;
 }
 
@@ -264,6 +309,8 @@ CSmiNode *CreateNode(CMibModule &tree, const char *name, const std::string &oidT
 
 void RemoveNode(CMibModule &tree, CSmiNode *n) {
   while (n->firstChild) RemoveNode(tree, n->firstChild);
+  auto indexed = tree.oidIndex.find(n->oid);
+  if (indexed != tree.oidIndex.end() && indexed->second == n) tree.oidIndex.erase(indexed);
   if (n->parent && n->parent->firstChild == n) n->parent->firstChild = n->nextSibling;
   if (n->previousSibling) n->previousSibling->nextSibling = n->nextSibling;
   if (n->nextSibling) n->nextSibling->previousSibling = n->previousSibling;

@@ -126,10 +126,20 @@ bool CParser::SeekDefinitions() {
       return false;
     }
     first = false;
-    lastIdent_ = TokText();
-    if (lastIdent_.size() > 1023) lastIdent_.resize(1023);
-    lastIdentLine_ = Line();
+    // Any token may stand before DEFINITIONS; a cut name is reported once it names a module.
+    RememberIdentifier(false);
   }
+}
+
+// Keeps the current token's text as the last identifier, cut to 1023 characters;
+// with report, error 4 tells of the cut. False when the report stops the parse.
+bool CParser::RememberIdentifier(bool report) {
+  lastIdent_ = TokText();
+  lastIdentLine_ = Line();
+  lastIdentCut_ = lastIdent_.size() > kMaxIdentifier;
+  if (!lastIdentCut_) return true;
+  lastIdent_.resize(kMaxIdentifier);
+  return !report || Error(4, lastIdentLine_);
 }
 
 bool CParser::CheckInitialCase(bool lower, std::string *text, int32_t line) {
@@ -162,10 +172,14 @@ bool CParser::Info(int number, int32_t line, const char *arg1, const char *arg2)
   return ReportInfo(number, buffer_.Path().c_str(), line < 0 ? Line() : line, arg1, arg2, true);
 }
 
+// Reports the scanner's error of the current token once: a clause that gave up
+// on the token has reported it already when the file's parse ends with it.
 void CParser::ReportScannerError() {
   if (token_ && (code_ == kTokError || code_ == kTokBinary) && token_->errorNumber != 0) {
     std::string text = TokText();
-    Error(token_->errorNumber, Line(), text.c_str());
+    int number = token_->errorNumber;
+    token_->errorNumber = 0;
+    Error(number, Line(), text.c_str());
   }
 }
 
@@ -247,10 +261,7 @@ bool CParser::Dispatch(int &status) {
     case kTokEof:
       return true;
     case kTokIdentifier:
-      lastIdent_ = TokText();
-      if (lastIdent_.size() > 1023) lastIdent_.resize(1023);
-      lastIdentLine_ = Line();
-      return true;
+      return RememberIdentifier(true);
     case kTokError:
     case kTokBinary: {
       std::string text = TokText();
@@ -315,9 +326,7 @@ bool CParser::Dispatch(int &status) {
       return ParseBaseTypeDefinition(code_);
     default: {
       bool r = Error(2, Line());
-      lastIdent_ = TokText();
-      if (lastIdent_.size() > 1023) lastIdent_.resize(1023);
-      lastIdentLine_ = Line();
+      RememberIdentifier(false);
       return r;
     }
   }
@@ -354,6 +363,7 @@ bool CParser::Definitions(int &status) {
     return false;
   }
   int32_t line = Line();
+  if (lastIdentCut_ && !Error(4, lastIdentLine_)) return false;
   CheckInitialCase(false, nullptr, -1);
   Advance();
   if (code_ != kTokAssign) {
@@ -386,8 +396,8 @@ bool CParser::Definitions(int &status) {
   }
   if (options_.useRegisteredSources && !nestedImport_) {
     CMibModule *m = list.Find(moduleName_);
-    char resolved[4096];
-    std::string here = realpath(buffer_.Path().c_str(), resolved) ? resolved : buffer_.Path();
+    std::string here;
+    if (!ResolvedPath(buffer_.Path(), here)) here = buffer_.Path();
     if (m && m->sourcePath && *m->sourcePath != here && !m->alias) {
       Info(6, Line(), moduleName_.c_str(), m->sourcePath->c_str());
       std::string path = *m->sourcePath;

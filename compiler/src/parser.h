@@ -24,6 +24,20 @@ class CCheckArbor;
 inline constexpr int kStatusSkipped = 4096;  // module already loaded, skipped
 inline constexpr int kStatusReparse = 4097;  // switched to the registered source file
 
+// A number as ParseNumber reads it: decimal, or a binary or hexadecimal string,
+// with an optional minus.
+struct CNumber {
+  int64_t value = 0;  // from 2^63 up, the bit pattern of the unsigned value
+  int kind = 0;       // kDvInteger, kDvBinary or kDvHex
+  bool negative = false;
+  uint64_t magnitude = 0;
+  bool tooLarge = false;  // the magnitude does not fit into 64 bits
+  bool reported = false;  // the scanner refused the number and its error was reported
+
+  // True when the number was read and lies within [min, max].
+  bool Within(int64_t min, uint64_t max) const;
+};
+
 struct CUnlinkedNode {
   CSmiNode *node = nullptr;
   std::string parentName;
@@ -54,6 +68,8 @@ class CParser : public CMessageSink {
   bool ParseFile(int &status);
   bool ScanModules(bool withImports, int &status);
   void Reset();
+  // True once the file in hand gave a module definition (compiled or skipped).
+  bool FoundModule() const { return !moduleNames_.empty(); }
 
   CSourceFileBuffer &Buffer() { return buffer_; }
   const CStartupOptions &Options() const { return options_; }
@@ -73,6 +89,7 @@ class CParser : public CMessageSink {
   bool SkipTo(int32_t code);
   bool SkipToModuleEnd();
   bool SeekDefinitions();
+  bool RememberIdentifier(bool report);
   bool CheckInitialCase(bool lower, std::string *text, int32_t line);
   int32_t Line() const { return buffer_.CurrentLine(); }
   void ReportScannerError();
@@ -97,6 +114,7 @@ class CParser : public CMessageSink {
   bool ResolveImports();
   bool FindModuleInFile(const std::string &name);
   bool CheckImportCycle(const std::string &name);
+  bool CheckImportDepth();
   bool CopyTypeChain(CMibModule &importer, CMibModule &from, const std::string &typeName);
   bool CopyNodes(CMibModule &importer, CMibModule &from);
   bool ScanImports(int &status);
@@ -104,8 +122,9 @@ class CParser : public CMessageSink {
   // Types and values.
   bool ParseSyntax(int &status);
   bool ParseNamedNumbers(CSyntax &syntax);
-  bool ParseConstraint(CSyntax &syntax, int mode);
-  bool ParseNumber(int64_t &value, int &kind);
+  bool ParseConstraint(CSyntax &syntax, int mode, int32_t base);
+  bool ParseNumber(CNumber &number);
+  bool CheckNumber(const CNumber &number, int64_t min, uint64_t max);
   bool ParseSequence(int &status);
   bool ParseChoice();
   bool ParseTypeAssignment(int &status);
@@ -151,8 +170,11 @@ class CParser : public CMessageSink {
   bool pushback_ = false;
   int typeAssignmentMode_ = 1;
   bool topLevel_ = false;
+  static constexpr size_t kMaxIdentifier = 1023;
+  static constexpr int kMaxImportDepth = 100;
   std::string lastIdent_;
   int32_t lastIdentLine_ = 0;
+  bool lastIdentCut_ = false;
   bool insideModule_ = false;
   bool continue_ = true;
   bool nestedImport_ = false;

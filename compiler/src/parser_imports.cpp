@@ -165,6 +165,17 @@ bool CParser::FromOperation(int &status) {
   return ImportModule(status, true);
 }
 
+// Each imported module is read by a parser nested in the importer's, so a chain
+// of imports costs stack; a chain deeper than any real one is refused with
+// error 26 before the stack runs out.
+bool CParser::CheckImportDepth() {
+  int depth = 0;
+  for (CParser *p = this; p; p = p->parent_) ++depth;
+  if (depth < kMaxImportDepth) return true;
+  Error(26, Line());
+  return false;
+}
+
 bool CParser::CheckImportCycle(const std::string &name) {
   if (name == moduleName_) {
     Error(42, Line(), name.c_str());
@@ -228,6 +239,11 @@ bool CParser::ImportModule(int &, bool resolve) {
   } else {
     if (!m->sourcePath) {
       Error(15, Line());
+      return false;
+    }
+    if (!CheckImportDepth()) {
+      LogMessage(kOutSummary, "\nImporting of %s failed.", finalName.c_str());
+      LogMessage(kOutSummary, "\nDone.");
       return false;
     }
     std::string path = *m->sourcePath;
@@ -461,6 +477,8 @@ bool CParser::ScanImports(int &status) {
       LogMessage(kOutSummary, "\n%s already loaded.", finalName.c_str());
     } else if (!m->sourcePath) {
       ok = Error(15, Line());
+    } else if (!CheckImportDepth()) {
+      // Reported; the scan of this file goes on.
     } else {
       auto nested = std::make_unique<CParser>();
       int nestedStatus = 0;

@@ -139,7 +139,7 @@ bool CParser::ParseIndex(CObjectType &object) {
     }
     if (code_ == kTokRBrace) return true;
     if (code_ == kKwIMPLIED) {
-      object.implied = true;
+      object.impliedIndex = static_cast<int32_t>(object.index.size());
       Advance();
     }
     std::string item = TokText();
@@ -274,13 +274,13 @@ bool CParser::TrapType(int &) {
     if (!ReadString(trap->reference)) return false;
     Advance();
   }
-  int64_t number = 0;
-  int kind = 0;
-  if (!ParseNumber(number, kind)) {
+  CNumber number;
+  if (!ParseNumber(number)) {
     Error(6, Line());
     return false;
   }
-  trap->number = static_cast<uint32_t>(number);
+  if (!CheckNumber(number, 0, UINT32_MAX)) return false;
+  trap->number = static_cast<uint32_t>(number.value);
   trap->comment = TakeComment();
   m->traps.Add(std::move(trap));
   return true;

@@ -56,7 +56,10 @@ bool CParser::ParseOidValue(CSmiNode *node, int &) {
     }
     if (code_ == kTokIdentifier) {
       std::string name = TokText();
-      if (name.size() > 1023) name.resize(1023);
+      if (name.size() > kMaxIdentifier) {
+        name.resize(kMaxIdentifier);
+        if (!Error(4, Line())) return false;
+      }
       std::string number;
       Advance();
       if (code_ == kTokLParen) {
@@ -115,6 +118,11 @@ bool CParser::ParseOidValue(CSmiNode *node, int &) {
       }
       if (code_ == kTokRBrace) break;
       continue;
+    }
+    if (code_ == kTokMinus) {
+      // An arc is never negative: { t -1 } is no OID value.
+      Error(21, Line());
+      return false;
     }
     if (code_ == kTokError && token_->errorNumber != 1) {
       // A number the scanner could not read (too many digits, out of range).

@@ -1,6 +1,7 @@
 // Type syntax, named numbers, constraints, SEQUENCE and CHOICE types,
 // textual conventions, type assignments, numbers and DEFVAL.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "messages.h"
@@ -16,15 +17,34 @@ bool CParser::TakeSyntax(std::unique_ptr<CSyntax> &syntax, std::unique_ptr<CSynt
   return syntax != nullptr;
 }
 
-bool CParser::ParseNumber(int64_t &value, int &kind) {
-  value = 0;
-  kind = 0;
+bool CNumber::Within(int64_t min, uint64_t max) const {
+  if (tooLarge || reported) return false;
+  if (!negative || magnitude == 0)
+    return magnitude <= max && (min <= 0 || magnitude >= static_cast<uint64_t>(min));
+  if (min >= 0) return false;
+  return magnitude <= 0 - static_cast<uint64_t>(min);
+}
+
+namespace {
+
+// Appends one digit of the given base; false when the value leaves 64 bits.
+bool AddDigit(uint64_t &value, unsigned base, unsigned digit) {
+  if (value > (UINT64_MAX - digit) / base) return false;
+  value = value * base + digit;
+  return true;
+}
+
+}  // namespace
+
+bool CParser::ParseNumber(CNumber &number) {
+  number = CNumber();
   Advance();
-  bool negative = false;
   if (code_ == kTokMinus) {
-    negative = true;
+    number.negative = true;
     Advance();
   }
+  uint64_t v = 0;
+  bool fits = true;
   if (code_ == kTokApostrophe) {
     std::string digits;
     for (;;) {
@@ -37,36 +57,54 @@ bool CParser::ParseNumber(int64_t &value, int &kind) {
     Advance();
     std::string suffix = TokText();
     char letter = suffix.empty() ? 0 : static_cast<char>(tolower(static_cast<unsigned char>(suffix[0])));
-    uint64_t v = 0;
     if (letter == 'b') {
-      int previous = 0;
+      unsigned previous = 0;
       for (char c : digits) {
-        int d = (c == '0' || c == '1') ? c - '0' : previous;
-        v = (v << 1) | static_cast<uint64_t>(d);
+        unsigned d = (c == '0' || c == '1') ? static_cast<unsigned>(c - '0') : previous;
+        fits = fits && AddDigit(v, 2, d);
         previous = d;
       }
-      kind = kDvBinary;
+      number.kind = kDvBinary;
     } else if (letter == 'h') {
       for (char c : digits) {
         if (!isxdigit(static_cast<unsigned char>(c))) return false;
-        int d = isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                       : (tolower(static_cast<unsigned char>(c)) - 'a' + 10);
-        v = (v << 4) | static_cast<uint64_t>(d);
+        unsigned d = isdigit(static_cast<unsigned char>(c))
+                         ? static_cast<unsigned>(c - '0')
+                         : static_cast<unsigned>(tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+        fits = fits && AddDigit(v, 16, d);
       }
-      kind = kDvHex;
+      number.kind = kDvHex;
     } else {
       return false;
     }
-    value = static_cast<int64_t>(v);
   } else if (code_ == kTokNumber) {
-    value = static_cast<int64_t>(strtoull(TokText().c_str(), nullptr, 10));
-    kind = kDvInteger;
+    for (char c : TokText()) {
+      if (c < '0' || c > '9') break;
+      fits = fits && AddDigit(v, 10, static_cast<unsigned>(c - '0'));
+    }
+    number.kind = kDvInteger;
+  } else if (code_ == kTokError && token_->errorNumber >= 6 && token_->errorNumber <= 10) {
+    // A number the scanner refused (too many digits, a bad fraction or exponent).
+    ReportScannerError();
+    number.reported = true;
+    number.kind = kDvInteger;
+    return true;
   } else {
     PushBack();
     return false;
   }
-  if (negative) value = -value;
+  number.magnitude = v;
+  number.tooLarge = !fits || (number.negative && v > (uint64_t{1} << 63));
+  if (number.tooLarge) return true;
+  // Unsigned arithmetic keeps the negation of 2^63 defined.
+  number.value = static_cast<int64_t>(number.negative ? 0 - v : v);
   return true;
+}
+
+// Error 11 for a number outside [min, max]; false when the report stops the parse.
+bool CParser::CheckNumber(const CNumber &number, int64_t min, uint64_t max) {
+  if (number.reported || number.Within(min, max)) return true;
+  return Error(11, Line());
 }
 
 bool CParser::ParseNamedNumbers(CSyntax &syntax) {
@@ -88,13 +126,14 @@ bool CParser::ParseNamedNumbers(CSyntax &syntax) {
       if (!Error(19, Line(), "(")) return false;
       PushBack();
     }
-    int64_t value = 0;
-    int kind = 0;
-    if (!ParseNumber(value, kind)) {
+    CNumber number;
+    if (!ParseNumber(number)) {
       if (!Error(6, Line())) return false;
-      value = 1;
+      number.value = 1;
+    } else if (!CheckNumber(number, INT32_MIN, INT32_MAX)) {
+      return false;
     }
-    element.SetValue(static_cast<int32_t>(value));
+    element.SetValue(static_cast<int32_t>(number.value));
     syntax.AddNamedNumber(element);
     Advance();
     if (code_ != kTokRParen) {
@@ -118,7 +157,38 @@ bool CParser::ParseNamedNumbers(CSyntax &syntax) {
   }
 }
 
-bool CParser::ParseConstraint(CSyntax &syntax, int mode) {
+namespace {
+
+// The bounds a range or size of a type can hold: sizes and the unsigned
+// 32-bit types from 0 to 2^32-1, Counter64 from 0 to 2^64-1; INTEGER and the
+// rest anything of 64 bits, as the base modules define Counter64 as
+// INTEGER (0..18446744073709551615).
+void BoundLimits(bool size, int32_t base, int64_t &min, uint64_t &max) {
+  min = 0;
+  max = UINT32_MAX;
+  if (size) return;
+  switch (base) {
+    case kKwCounter64:
+      max = UINT64_MAX;
+      return;
+    case kKwUnsigned32:
+    case kKwUInteger32:
+    case kKwGauge:
+    case kKwGauge32:
+    case kKwCounter:
+    case kKwCounter32:
+    case kKwTimeTicks:
+      return;
+    default:
+      min = INT64_MIN;
+      max = UINT64_MAX;
+      return;
+  }
+}
+
+}  // namespace
+
+bool CParser::ParseConstraint(CSyntax &syntax, int mode, int32_t base) {
   Advance();
   if (code_ != kTokLParen) {
     PushBack();
@@ -137,19 +207,25 @@ bool CParser::ParseConstraint(CSyntax &syntax, int mode) {
   } else {
     PushBack();
   }
+  int64_t min = 0;
+  uint64_t max = 0;
+  BoundLimits(size || mode == 1, base, min, max);
+  // A bound that is no number counts as 0.
+  auto bound = [&](int64_t &value) {
+    CNumber number;
+    if (!ParseNumber(number)) return true;
+    value = number.value;
+    return CheckNumber(number, min, max);
+  };
   bool result = false;
   for (int guard = 0; code_ != kTokRParen && guard < 100000; ++guard) {
     if (code_ == kTokEof) break;
     CSize range;
-    int kind = 0;
-    int64_t lower = 0;
-    ParseNumber(lower, kind);
-    range.lower = range.upper = lower;
+    if (!bound(range.lower)) return false;
+    range.upper = range.lower;
     Advance();
     if (code_ == kTokRange) {
-      int64_t upper = 0;
-      ParseNumber(upper, kind);
-      range.upper = upper;
+      if (!bound(range.upper)) return false;
       Advance();
     } else if (code_ != kTokRParen && code_ != kTokBar && code_ != kTokEof) {
       Advance();
@@ -191,7 +267,7 @@ bool CParser::ParseSyntax(int &) {
         if (code_ != kKwSTRING) return Error(19, Line(), "STRING") && false;
       }
       s.SetType(named ? text.c_str() : "BIT STRING", named ? 1 : kKwBIT);
-      return ParseNamedNumbers(s) && ParseConstraint(s, 0);
+      return ParseNamedNumbers(s) && ParseConstraint(s, 0, base);
     case kKwOCTET:
       if (named) {
         s.SetType(text.c_str(), 1);
@@ -200,7 +276,7 @@ bool CParser::ParseSyntax(int &) {
         if (code_ != kKwSTRING) return Error(19, Line(), "STRING") && false;
         s.SetType("OCTET STRING", kKwOCTET);
       }
-      return ParseConstraint(s, 1);
+      return ParseConstraint(s, 1, base);
     case kKwOBJECT:
       if (named) return s.SetType(text.c_str(), 1);
       Advance();
@@ -224,7 +300,7 @@ bool CParser::ParseSyntax(int &) {
     case kKwINTEGER:
     case kKwUInteger32:
       s.SetType(text.c_str(), ownCode);
-      return ParseNamedNumbers(s) && ParseConstraint(s, base == kKwOpaque ? 1 : 0);
+      return ParseNamedNumbers(s) && ParseConstraint(s, base == kKwOpaque ? 1 : 0, base);
     case kKwSEQUENCE: {
       if (named) {
         s.SetType(text.c_str(), 1);
@@ -243,7 +319,7 @@ bool CParser::ParseSyntax(int &) {
       break;
   }
   s.SetType(text.c_str(), ownCode);
-  if (named) return ParseNamedNumbers(s) && ParseConstraint(s, base == kKwOCTET ? 1 : 0);
+  if (named) return ParseNamedNumbers(s) && ParseConstraint(s, base == kKwOCTET ? 1 : 0, base);
   if (std::find(referencedSequences_.begin(), referencedSequences_.end(), text) != referencedSequences_.end())
     return true;
   int mode = 0;
@@ -261,7 +337,7 @@ bool CParser::ParseSyntax(int &) {
   } else if (!Error(23, Line(), text.c_str())) {
     return false;
   }
-  return ParseNamedNumbers(s) && ParseConstraint(s, mode);
+  return ParseNamedNumbers(s) && ParseConstraint(s, mode, base);
 }
 
 bool CParser::ParseSequence(int &status) {
@@ -410,12 +486,16 @@ bool CParser::ParseDefVal(DefValTarget &target) {
   if (code_ == kTokNumber || code_ == kTokMinus) {
     PushBack();
     std::string first = TokText();
-    int64_t value = 0;
-    int kind = 0;
-    if (ParseNumber(value, kind)) {
+    CNumber number;
+    if (ParseNumber(number)) {
+      if (!CheckNumber(number, INT64_MIN, UINT64_MAX)) return false;
       // The full value is kept: defaults of 2^31 and above keep their value.
-      dv.AddNumber(value);
-      dv.SetKind(kind);
+      if (number.negative) {
+        dv.AddNumber(number.value);
+      } else {
+        dv.AddValue(std::to_string(number.magnitude).c_str());
+      }
+      dv.SetKind(number.kind);
     } else {
       if (!Error(47, Line(), first.c_str())) return false;
       SkipTo(kTokRBrace);

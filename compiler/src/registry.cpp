@@ -16,7 +16,6 @@ class CRosterRegistry : public IModuleRegistry {
     return PrismGetLastError() == ROSTER_ERR_LIST_EXISTS && PrismMibReInit() != 0;
   }
   void Destroy() override { PrismMibDestroy(); }
-  int32_t Count() override { return PrismGetNumberOfModules(); }
 
   bool Entry(int32_t index, RegisteredModule &out) override {
     std::vector<char> buffer(1024, 0);
@@ -37,6 +36,11 @@ class CRosterRegistry : public IModuleRegistry {
     item(ROSTER_ITEM_DATABASE_PATH, out.hasDatabase, out.databasePath);
     item(ROSTER_ITEM_ROOT_OID, out.hasRootOid, out.rootOid);
     return true;
+  }
+
+  bool Lookup(const std::string &name, RegisteredModule &out) override {
+    int32_t index = PrismFindMibModule(name.c_str());
+    return index >= 0 && Entry(index, out);
   }
 
   bool Register(const std::string &name, const char *sourcePath, const char *databasePath,

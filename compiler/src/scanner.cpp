@@ -1,6 +1,7 @@
 // Scanning of SMI source text into tokens.
 #include "scanner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -294,15 +295,21 @@ bool CNumberToken::Scan(CCharSource &source) {
 bool CStringToken::Scan(CCharSource &source) {
   text.Clear();
   stringValue.clear();
-  char c = source.NextChar();  // skip the opening quote
-  while (c != '"') {
+  source.NextChar();  // skip the opening quote
+  for (;;) {
+    // Each line's characters up to the closing quote are taken at once.
+    std::string_view run = source.Run();
+    size_t take = std::min(run.find('"'), run.size());
+    text.Append(run.substr(0, take));
+    char c = source.Skip(take);
+    if (c == '"') break;
     if (c == kEndOfText) {
       code = kTokError;
       errorNumber = 18;
       return false;
     }
     text.Append(c == '\0' ? '\n' : c);
-    c = source.NextChar();
+    source.NextChar();
   }
   valueType = 4;
   stringValue = text.Str();
@@ -436,6 +443,16 @@ void CTextScanner::SkipBlanksAndComments() {
     }
     // A comment runs to the end of the line, or, with strict comments, to the next "--".
     c = source_->NextChar();
+    if (!strictComments_) {
+      std::string_view run = source_->Run();
+      if (!run.empty()) {
+        if (keepComments_) {
+          CollectComment(run[0], lineStart);
+          comments.Append(run.substr(1));
+        }
+        c = source_->Skip(run.size());
+      }
+    }
     for (;;) {
       if (c == '\0' || c == kEndOfText) break;
       if (strictComments_ && c == '-') {

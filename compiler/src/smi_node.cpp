@@ -139,10 +139,10 @@ std::unique_ptr<CSmiNode> CObjectType::Clone() const {
 
 namespace {
 
-void PrintList(const char *opening, const std::vector<std::string> &items, bool impliedLast = false) {
+void PrintList(const char *opening, const std::vector<std::string> &items, int32_t impliedItem = -1) {
   LogMessage(kOutListing, "%s", opening);
   for (size_t i = 0; i < items.size(); ++i) {
-    const char *implied = (impliedLast && i + 1 == items.size()) ? "IMPLIED " : "";
+    const char *implied = (impliedItem >= 0 && static_cast<size_t>(impliedItem) == i) ? "IMPLIED " : "";
     LogMessage(kOutListing, "%s%s%s", i ? ", " : "", implied, items[i].c_str());
   }
   LogMessage(kOutListing, "}");
@@ -181,7 +181,7 @@ void CObjectType::PrintBody() const {
   PrintAccess(access);
   PrintStatus(status);
   PrintText("\nDescription: %s", description);
-  if (!index.empty()) PrintList("\nIndex: {", index, implied);
+  if (!index.empty()) PrintList("\nIndex: {", index, impliedIndex);
   if (!augments.empty()) PrintList("\nAugments: {", augments);
   if (defVal) PrintList("\nDefVal: {", defVal->Values());
 }

@@ -92,7 +92,7 @@ class CObjectType : public CSmiNode {
   std::unique_ptr<CSyntax> syntax, baseSyntax;
   Text description, reference, units;
   int32_t access = 0, status = 0, objectClass = 0;
-  bool implied = false;
+  int32_t impliedIndex = -1;  // the INDEX item that IMPLIED stands before; -1 for none
   std::vector<std::string> index, augments;
   std::unique_ptr<CDefVal> defVal;
 
@@ -106,12 +106,13 @@ class CObjectType : public CSmiNode {
         access(o.access),
         status(o.status),
         objectClass(o.objectClass),
-        implied(o.implied),
+        impliedIndex(o.impliedIndex),
         index(o.index),
         augments(o.augments),
         defVal(o.defVal ? std::make_unique<CDefVal>(*o.defVal) : nullptr) {}
   // The syntax that decides the kind of the object: the base syntax, else the SYNTAX.
   const CSyntax *Effective() const { return baseSyntax ? baseSyntax.get() : syntax.get(); }
+  bool IsImplied(size_t item) const { return impliedIndex >= 0 && static_cast<size_t>(impliedIndex) == item; }
 };
 
 struct CRevItem {

@@ -395,7 +395,7 @@ bool CDatabaseBuilder::Node(CSmiNode *n) {
       SyntaxLists(o->syntax.get(), smidb::kListNamedNumbers, smidb::kListRanges);
       for (size_t i = 0; i < o->index.size(); ++i)
         List(smidb::kListIndex, smidb::kElemIndex, 0, smidb::kNoString, Index(o->index[i]),
-             (o->implied && i + 1 == o->index.size()) ? 1 : 0);
+             o->IsImplied(i) ? 1 : 0);
       NameList(smidb::kListAugments, smidb::kElemAugments, o->augments, smidb::kNoString);
       DefVals(o->defVal);
       return Members(o);
@@ -702,133 +702,6 @@ bool BuildDatabase(const SaveContext &ctx, CMibModule &module, std::vector<uint8
   builder.Types();
   builder.End();
   return true;
-}
-
-CSmidbWriter::~CSmidbWriter() {
-  Abandon();
-}
-
-bool CSmidbWriter::Open() {
-  size_t slash = path_.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash);
-  std::string templ = folder + "/.anvil-XXXXXX";
-  std::vector<char> name(templ.begin(), templ.end());
-  name.push_back(0);
-  int fd = mkstemp(name.data());
-  if (fd < 0) return false;
-  fchmod(fd, 0664);
-  tempPath_ = name.data();
-  file_ = fdopen(fd, "wb");
-  if (!file_) {
-    close(fd);
-    unlink(tempPath_.c_str());
-    tempPath_.clear();
-    return false;
-  }
-  return true;
-}
-
-bool CSmidbWriter::Write(smidb::RecordBuilder &record, bool last) {
-  const auto &bytes = record.Finish(last ? 0 : offset_ + record.Size());
-  if (!file_ || fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
-  offset_ += bytes.size();
-  return !failed_;
-}
-
-bool CSmidbWriter::WriteBytes(const std::vector<uint8_t> &bytes) {
-  if (!file_ || fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
-  offset_ += bytes.size();
-  return !failed_;
-}
-
-bool CSmidbWriter::Commit() {
-  if (!file_) return false;
-  if (fflush(file_) != 0 || fsync(fileno(file_)) != 0) failed_ = true;
-  if (fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
-  if (!failed_ && rename(tempPath_.c_str(), path_.c_str()) != 0) failed_ = true;
-  if (failed_) {
-    unlink(tempPath_.c_str());
-  }
-  tempPath_.clear();
-  return !failed_;
-}
-
-void CSmidbWriter::Abandon() {
-  if (file_) fclose(file_);
-  file_ = nullptr;
-  if (!tempPath_.empty()) unlink(tempPath_.c_str());
-  tempPath_.clear();
-}
-
-bool MakeDatabasePath(const SaveContext &ctx, const Text &explicitName, const std::string &moduleName,
-                      std::string &path) {
-  std::string baseFolder;
-  if (ctx.options->saveNextToSource && ctx.options->inputName) {
-    const std::string &in = *ctx.options->inputName;
-    size_t slash = in.rfind('/');
-    baseFolder = slash == std::string::npos ? "" : in.substr(0, slash + 1);
-  } else {
-    baseFolder = "";
-  }
-  std::string folder = baseFolder, file = moduleName, ext;
-  if (explicitName && !explicitName->empty()) {
-    const std::string &e = *explicitName;
-    size_t slash = e.rfind('/');
-    if (slash != std::string::npos) folder = e.substr(0, slash + 1);
-    std::string rest = slash == std::string::npos ? e : e.substr(slash + 1);
-    size_t dot = rest.rfind('.');
-    if (dot != std::string::npos) {
-      ext = rest.substr(dot);
-      rest = rest.substr(0, dot);
-    }
-    if (!rest.empty()) {
-      file = rest;
-      if (ctx.savedCount > 0) file += std::to_string(ctx.savedCount);
-    }
-  }
-  if (ext.size() < 2) ext = ".smidb";
-  std::string joined = folder + file + ext;
-  char resolved[PATH_MAX];
-  std::string dir = folder.empty() ? "." : folder;
-  if (realpath(dir.c_str(), resolved)) {
-    path = std::string(resolved) + "/" + file + ext;
-  } else {
-    path = joined;
-  }
-  return true;
-}
-
-bool SaveModules(SaveContext &ctx) {
-  const CStartupOptions &o = *ctx.options;
-  bool anyTried = false, allSaved = true;
-  for (auto &[name, module] : CModuleList::Instance().All()) {
-    if (module->alias || !module->loaded) continue;
-    if (!o.saveAll && !module->compiledTopLevel) continue;
-    anyTried = true;
-    std::string path;
-    bool ok = MakeDatabasePath(ctx, o.databaseName, module->name, path);
-    std::vector<uint8_t> bytes;
-    if (ok) {
-      module->databasePath = path;
-      LogMessage(kOutSave, "\n\nSaving \"%s\"", path.c_str());
-      ok = BuildDatabase(ctx, *module, bytes);
-    }
-    if (ok) {
-      CSmidbWriter writer(path);
-      ok = writer.Open() && writer.WriteBytes(bytes) && writer.Commit();
-    }
-    if (ok) {
-      LogMessage(kOutSave, "\nSaved OK.");
-      ++ctx.savedCount;
-    } else {
-      LogMessage(kOutSave, "\nSaving failed.");
-      module->databasePath.reset();
-      allSaved = false;
-    }
-    LogMessage(kOutSummary, "\nDone.");
-  }
-  return anyTried && allSaved;
 }
 
 }  // namespace anvil

@@ -2,7 +2,13 @@
 // and returns, and the running CRC-32 of the source file.
 #include "source_buffer.h"
 
-#include <array>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "messages.h"
@@ -10,22 +16,28 @@
 namespace anvil {
 namespace {
 
-const std::array<uint32_t, 256> &CrcTable() {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
-      t[i] = c;
-    }
-    return t;
-  }();
-  return table;
-}
-
 std::map<std::string, uint32_t> &ChecksumMap() {
   static std::map<std::string, uint32_t> map;
   return map;
+}
+
+// Reads the whole file; a read that fails counts as its end.
+bool ReadWholeFile(const std::string &path, std::string &data) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  data.clear();
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    data.reserve(static_cast<size_t>(st.st_size));
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    data.append(chunk, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
 }
 
 }  // namespace
@@ -39,89 +51,106 @@ uint32_t CSourceFileBuffer::GetChecksum(const std::string &path) {
   return it == ChecksumMap().end() ? 0 : it->second;
 }
 
-bool CSourceFileBuffer::Open(const std::string &path) {
-  Close();
+void CSourceFileBuffer::Start(const std::string &path) {
   lineNumber_ = 0;
   register_ = 0xFFFFFFFF;
+  next_ = 0;
+  counted_ = 0;
+  atEnd_ = false;
+  marked_ = false;
   path_ = path;
-  stream_ = fopen(path.c_str(), "rb");
-  if (stream_ == nullptr) {
+}
+
+bool CSourceFileBuffer::Open(const std::string &path) {
+  Close();
+  Start(path);
+  if (!ReadWholeFile(path, data_)) {
     line_.assign(1, kEndOfText);
     pos_ = 0;
     ReportError(15, path_.c_str(), lineNumber_, nullptr, nullptr, true);
     return false;
   }
+  open_ = true;
   ReadLine();
   return true;
 }
 
 bool CSourceFileBuffer::OpenMemory(const void *data, size_t size, const std::string &path) {
   Close();
-  lineNumber_ = 0;
-  register_ = 0xFFFFFFFF;
-  path_ = path;
-  // fmemopen refuses an empty buffer; an empty text reads from the null device.
-  stream_ = size ? fmemopen(const_cast<void *>(data), size, "rb") : fopen("/dev/null", "rb");
-  if (stream_ == nullptr) return false;
+  Start(path);
+  data_.assign(static_cast<const char *>(data), size);
+  open_ = true;
   ReadLine();
   return true;
 }
 
 void CSourceFileBuffer::Close() {
-  if (stream_) fclose(stream_);
-  stream_ = nullptr;
-  pushed_ = -1;
+  open_ = false;
+  data_.clear();
+  data_.shrink_to_fit();
+  next_ = 0;
+  counted_ = 0;
+  atEnd_ = false;
   marked_ = false;
 }
 
-int CSourceFileBuffer::GetByte() {
-  if (pushed_ >= 0) {
-    int c = pushed_;
-    pushed_ = -1;
-    return c;
-  }
-  if (stream_ == nullptr) return EOF;
-  return getc_unlocked(stream_);
-}
-
-void CSourceFileBuffer::Enter(uint8_t b) {
-  register_ = (register_ >> 8) ^ CrcTable()[(register_ ^ b) & 0xFF];
+// Enters the bytes read since the last time into the register (the reflected
+// CRC-32 of polynomial 0xEDB88320, whose final complement zlib applies and
+// takes back). The register is only looked at when marking and at the end of
+// the file, so the bytes are entered in a few long runs.
+void CSourceFileBuffer::Sync() {
+  if (next_ <= counted_) return;
+  const auto *bytes = reinterpret_cast<const Bytef *>(data_.data() + counted_);
+  register_ =
+      ~static_cast<uint32_t>(crc32(~register_ & 0xFFFFFFFFu, bytes, static_cast<uInt>(next_ - counted_)));
+  counted_ = next_;
 }
 
 char CSourceFileBuffer::ReadLine() {
   line_.clear();
   pos_ = 0;
-  if (stream_ == nullptr) {
+  lineStop_ = 0;
+  if (!open_) {
     line_.push_back(kEndOfText);
     return kEndOfText;
   }
-  if (pushed_ < 0 && feof(stream_)) {
+  if (atEnd_) {
     line_.push_back(kEndOfText);
+    Sync();
     RecordChecksum(path_, register_);
     return kEndOfText;
   }
-  lineStart_ = ftell(stream_) - (pushed_ >= 0 ? 1 : 0);
-  for (;;) {
-    int c = GetByte();
-    if (c == EOF) {
-      line_.push_back(kEndOfText);
-      RecordChecksum(path_, register_);
-      break;
-    }
-    Enter(static_cast<uint8_t>(c));
-    if (c == '\n') break;
-    if (c == '\r') {
-      int d = GetByte();
-      if (d == '\n') {
-        Enter('\n');
-      } else if (d != EOF) {
-        pushed_ = d;
+  lineStart_ = next_;
+  const char *begin = data_.data() + next_;
+  const char *end = data_.data() + data_.size();
+  const char *stop = static_cast<const char *>(memchr(begin, '\n', static_cast<size_t>(end - begin)));
+  if (!stop) stop = end;
+  if (const void *cr = memchr(begin, '\r', static_cast<size_t>(stop - begin)))
+    stop = static_cast<const char *>(cr);
+  line_.assign(begin, stop);
+  size_t consumed = static_cast<size_t>(stop - data_.data());
+  if (stop == end) {
+    next_ = consumed;
+    atEnd_ = true;
+    line_.push_back(kEndOfText);
+    Sync();
+    RecordChecksum(path_, register_);
+  } else {
+    ++consumed;  // the line end
+    if (*stop == '\r') {
+      if (consumed < data_.size() && data_[consumed] == '\n') {
+        ++consumed;
+      } else if (consumed == data_.size()) {
+        atEnd_ = true;  // the look for a line feed met the end
       }
-      break;
     }
-    line_.push_back(static_cast<char>(c));
+    next_ = consumed;
+    line_.push_back('\0');
   }
-  if (line_.empty() || line_.back() != kEndOfText) line_.push_back('\0');
+  // A NUL ends the line for the scanner and a DEL the text, wherever they stand.
+  lineStop_ = strlen(line_.c_str());
+  if (const void *del = memchr(line_.data(), kEndOfText, lineStop_))
+    lineStop_ = static_cast<size_t>(static_cast<const char *>(del) - line_.data());
   ++lineNumber_;
   return line_[0];
 }
@@ -140,9 +169,10 @@ char CSourceFileBuffer::StepBack() {
 }
 
 bool CSourceFileBuffer::Restart() {
-  if (stream_ == nullptr) return false;
-  pushed_ = -1;
-  fseek(stream_, 0, SEEK_SET);
+  if (!open_) return false;
+  next_ = 0;
+  counted_ = 0;
+  atEnd_ = false;
   register_ = 0xFFFFFFFF;
   ReadLine();
   if (line_.size() > 1024) line_.resize(1024);
@@ -151,8 +181,10 @@ bool CSourceFileBuffer::Restart() {
 }
 
 void CSourceFileBuffer::Mark() {
-  if (stream_ == nullptr) return;
+  if (!open_) return;
+  Sync();
   markLineStart_ = lineStart_;
+  markNext_ = next_;
   markPos_ = pos_;
   markLine_ = lineNumber_;
   markRegister_ = register_;
@@ -160,12 +192,14 @@ void CSourceFileBuffer::Mark() {
 }
 
 void CSourceFileBuffer::ReturnToMark() {
-  if (stream_ == nullptr || !marked_) return;
+  if (!open_ || !marked_) return;
   lineNumber_ = markLine_ - 1;
-  pushed_ = -1;
-  fseek(stream_, markLineStart_, SEEK_SET);
-  ReadLine();
+  next_ = markLineStart_;
+  atEnd_ = false;
+  // The marked line is cut again; its bytes are in the marked register already.
   register_ = markRegister_;
+  counted_ = markNext_;
+  ReadLine();
   if (markPos_ < line_.size()) pos_ = markPos_;
 }
 

@@ -2,6 +2,9 @@
 #include "syntax.h"
 
 #include <cinttypes>
+#include <set>
+#include <unordered_set>
+#include <utility>
 
 #include "scanner.h"
 
@@ -9,6 +12,33 @@ namespace anvil {
 
 std::unique_ptr<CSyntax> CopySyntax(const std::unique_ptr<CSyntax> &s) {
   return s ? std::make_unique<CSyntax>(*s) : nullptr;
+}
+
+namespace {
+
+int32_t BaseTypeClass(int32_t code) {
+  switch (code) {
+    case kKwInteger32:
+      return kKwINTEGER;
+    case kKwGauge:
+    case kKwUnsigned32:
+    case kKwUInteger32:
+      return kKwGauge32;
+    case kKwCounter:
+      return kKwCounter32;
+    case kKwNetworkAddress:
+      return kKwIpAddress;
+    case kKwBITS:
+      return kKwOCTET;
+    default:
+      return code;
+  }
+}
+
+}  // namespace
+
+bool SameBaseType(int32_t a, int32_t b) {
+  return BaseTypeClass(a) == BaseTypeClass(b);
 }
 
 bool CSyntax::CheckRanges(CMessageSink &sink) const {
@@ -35,22 +65,24 @@ bool CSyntax::CheckRanges(CMessageSink &sink) const {
   return true;
 }
 
+// One warning 19 for each named number whose value or label an earlier one has.
 bool CSyntax::CheckNamedNumbers(CMessageSink &sink) const {
-  for (size_t i = 0; i < named_.size(); ++i) {
-    for (size_t j = i + 1; j < named_.size(); ++j) {
-      const auto &a = named_[i], &b = named_[j];
-      bool sameName = a.Name() && b.Name() && *a.Name() == *b.Name();
-      if ((a.Value() == b.Value() || sameName) && !sink.Warning(19, line_)) return false;
-    }
+  std::unordered_set<int32_t> values;
+  std::unordered_set<std::string> labels;
+  values.reserve(named_.size());
+  for (const auto &e : named_) {
+    bool repeated = !values.insert(e.Value()).second;
+    if (e.Name() && !labels.insert(*e.Name()).second) repeated = true;
+    if (repeated && !sink.Warning(19, line_)) return false;
   }
   return true;
 }
 
 bool CSyntax::CheckAgainst(CMessageSink &sink, const CSyntax &other) const {
+  std::set<std::pair<int32_t, Text>> known;
+  for (const auto &o : other.named_) known.emplace(o.Value(), o.Name());
   for (const auto &e : named_) {
-    bool found = false;
-    for (const auto &o : other.named_)
-      if (o.Value() == e.Value() && o.Name() == e.Name()) found = true;
+    bool found = known.count({e.Value(), e.Name()}) != 0;
     if (!found &&
         !sink.Warning(20, line_, e.Name() ? e.Name()->c_str() : "", typeName_ ? typeName_->c_str() : ""))
       return false;

@@ -105,4 +105,9 @@ class CSequenceList {
 
 std::unique_ptr<CSyntax> CopySyntax(const std::unique_ptr<CSyntax> &s);
 
+// True when two base-type keyword codes name one type: INTEGER and Integer32;
+// Gauge, Gauge32, Unsigned32 and UInteger32; Counter and Counter32; IpAddress
+// and NetworkAddress; OCTET STRING and BITS (the same tag and encoding).
+bool SameBaseType(int32_t a, int32_t b);
+
 }  // namespace anvil

@@ -2,9 +2,13 @@
 // broken modules that must give their numbered messages and save nothing.
 #include "anvil.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -248,6 +252,73 @@ TEST(AnvilRun, BrokenModulesFailWithTheirMessagesAndSaveNothing) {
                               17)}},
        {},
        {}},
+      {"named number of -2^63",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n"
+         "    SYNTAX INTEGER { a(-9223372036854775808) }\n" +
+             objectHead.substr(objectHead.find("    ACCESS")) + "    ::= { t 1 }\nEND\n"}},
+       {},
+       {"@/a.mib(4) : Error 11 : Integer literal out of range"}},
+      {"named number beyond 32 bits",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n"
+         "    SYNTAX INTEGER { a(4294967296) }\n" +
+             objectHead.substr(objectHead.find("    ACCESS")) + "    ::= { t 1 }\nEND\n"}},
+       {},
+       {"@/a.mib(4) : Error 11 : Integer literal out of range"}},
+      {"range bound beyond 64 bits",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n"
+         "    SYNTAX INTEGER (0..99999999999999999999)\n" +
+             objectHead.substr(objectHead.find("    ACCESS")) + "    ::= { t 1 }\nEND\n"}},
+       {},
+       {"@/a.mib(4) : Error 11 : Integer literal out of range"}},
+      {"range of an unsigned type beyond 32 bits",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n"
+         "    SYNTAX Unsigned32 (0..4294967296)\n" +
+             objectHead.substr(objectHead.find("    ACCESS")) + "    ::= { t 1 }\nEND\n"}},
+       {},
+       {"@/a.mib(4) : Error 11 : Integer literal out of range"}},
+      {"size beyond 32 bits",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n"
+         "    SYNTAX OCTET STRING (SIZE (0..4294967296))\n" +
+             objectHead.substr(objectHead.find("    ACCESS")) + "    ::= { t 1 }\nEND\n"}},
+       {},
+       {"@/a.mib(4) : Error 11 : Integer literal out of range"}},
+      {"negative size",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n"
+         "    SYNTAX OCTET STRING (SIZE (-1..4))\n" +
+             objectHead.substr(objectHead.find("    ACCESS")) + "    ::= { t 1 }\nEND\n"}},
+       {},
+       {"@/a.mib(4) : Error 11 : Integer literal out of range"}},
+      {"trap number beyond 32 bits",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\n"
+         "x TRAP-TYPE\n    ENTERPRISE t\n    ::= 4294967296\nEND\n"}},
+       {},
+       {"@/a.mib(5) : Error 11 : Integer literal out of range"}},
+      {"negative arc",
+       {{"a.mib",
+         "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nu OBJECT IDENTIFIER ::= { t -1 "
+         "}\nEND\n"}},
+       {},
+       {"@/a.mib(3) : Error 21 : Invalid OID value specified"}},
+      {"identifier of 1,024 characters",
+       {{"a.mib", "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\n" +
+                      std::string(1024, 'u') + " OBJECT IDENTIFIER ::= { t 1 }\nEND\n"}},
+       {},
+       {"@/a.mib(3) : Error 4 : Line too long (max. 1024 chars)"}},
+      {"module name of 1,024 characters",
+       {{"a.mib", "A" + std::string(1023, 'M') + " DEFINITIONS ::= BEGIN\nEND\n"}},
+       {},
+       {"@/a.mib(1) : Error 4 : Line too long (max. 1024 chars)"}},
+      {"empty file",
+       {{"a.mib", ""}},
+       {},
+       {"@/a.mib(1) : Warning 22 : No MIB modules found", "\nCompilation failed."}},
       {"unterminated string",
        {{"a.mib", "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= { iso 9 }\nx OBJECT-TYPE\n" +
                       objectHead + "    DESCRIPTION \"never closed\n::= { t 1 }\nEND\n"}},
@@ -317,6 +388,149 @@ TEST(AnvilRun, FailedWriteKeepsTheOldDatabase) {
   size_t files = 0;
   for (const auto &e : fs::directory_iterator(db.parent_path())) files += e.is_regular_file();
   EXPECT_EQ(files, 1u);  // no temporary file is left behind
+}
+
+}  // namespace
+
+namespace {
+
+// A chain of modules, M0 importing from M1, M1 from M2 and so on; every module
+// is named to the compiler with -M. Returns the options.
+std::vector<std::string> WriteImportChain(const kxtest::TempEnvironment &env, int length) {
+  std::vector<std::string> options;
+  for (int i = 0; i < length; ++i) {
+    std::string name = "M" + std::to_string(i);
+    std::string text = name + " DEFINITIONS ::= BEGIN\n";
+    if (i + 1 < length)
+      text += "IMPORTS n" + std::to_string(i + 1) + " FROM M" + std::to_string(i + 1) + ";\n";
+    text += "n" + std::to_string(i) + " OBJECT IDENTIFIER ::= { iso " + std::to_string(i + 1) + " }\nEND\n";
+    fs::path file = env.Path("chain/m" + std::to_string(i) + ".mib");
+    WriteFile(file, text);
+    options.push_back("-M" + name + ":" + file.string());
+  }
+  return options;
+}
+
+TEST(AnvilRun, DeepImportChainIsRefusedWithError26) {
+  struct {
+    int length;
+    std::vector<std::string> mode;
+    int exitCode;
+  } cases[] = {
+      {60, {}, 1},
+      {3000, {}, 0},  // deeper than the stack of a sanitised build held before the bound
+      {300, {"-Li"}, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + (c.mode.empty() ? "" : " " + c.mode[0]));
+    kxtest::TempEnvironment env;
+    std::vector<std::string> args = WriteImportChain(env, c.length);
+    args.insert(args.begin(), env.Path("chain/m0.mib").string());
+    args.insert(args.end(), c.mode.begin(), c.mode.end());
+    fs::path db = env.Path("out.smidb");
+    if (c.mode.empty()) args.push_back("-Sc" + db.string());
+    RunResult r = RunArgs(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output.substr(0, 4000);
+    bool refused = r.output.find(" : Error 26 : Nested Mib modules definitions") != std::string::npos;
+    EXPECT_EQ(refused, c.exitCode == 0);
+    EXPECT_EQ(fs::exists(db), c.mode.empty() && c.exitCode == 1);
+    EXPECT_EQ(r.output.substr(r.output.size() - 11), "\n\nFinished.");
+  }
+}
+
+// Scan and batch runs fail when any file failed, not only when the last one did.
+TEST(AnvilRun, ScanAndBatchExitCodesCountEveryFile) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/a-bad.mib"), "BAD-MIB DEFINITIONS ::= BEGIN\nIMPORTS x FROM NO-SUCH-MIB;\nEND\n");
+  WriteFile(env.Path("src/z-good.mib"), kGoodModule);
+  const std::string pattern = env.Path("src/*.mib").string();
+
+  RunResult scan = RunArgs({pattern, "-Li"});
+  EXPECT_EQ(scan.exitCode, 0) << scan.output;
+  EXPECT_NE(scan.output.find("Error 25 : Unknown module \"NO-SUCH-MIB\""), std::string::npos) << scan.output;
+  EXPECT_NE(scan.output.find("\nThere were errors while scanning."), std::string::npos) << scan.output;
+
+  RunResult batch = RunArgs({pattern, "-B", "-Sc" + env.Path("src").string() + "/", "-Rdn"});
+  EXPECT_EQ(batch.exitCode, 0) << batch.output;
+  // What compiled is still saved and registered.
+  EXPECT_TRUE(fs::exists(env.Path("src/GOOD-MIB.smidb"))) << batch.output;
+  EXPECT_TRUE(fs::exists(Registration(env, "GOOD-MIB")));
+  EXPECT_FALSE(fs::exists(env.Path("src/BAD-MIB.smidb")));
+
+  fs::remove(env.Path("src/a-bad.mib"));
+  EXPECT_EQ(RunArgs({pattern, "-Li"}).exitCode, 1);
+  EXPECT_EQ(RunArgs({pattern, "-B"}).exitCode, 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> NamesIn(const fs::path &folder) {
+  std::vector<std::string> names;
+  for (const auto &e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs the anvil program with a file-size limit, so that it is killed (by
+// SIGXFSZ) while it writes a database larger than the limit.
+int RunKilledWhileSaving(const std::vector<std::string> &args, rlim_t limit) {
+  std::string program = (kxtest::BinaryDir() / "anvil").string();
+  pid_t child = fork();
+  if (child == 0) {
+    struct rlimit small {
+      limit, limit
+    };
+    setrlimit(RLIMIT_FSIZE, &small);
+    signal(SIGXFSZ, SIG_DFL);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    std::vector<char *> argv{program.data()};
+    for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+
+// A run killed while it writes its database leaves a partial temporary file
+// and its journal; the next run removes both and keeps the old database and
+// registration, and a run after that saves and registers as usual.
+TEST(AnvilRun, TheNextRunCleansUpAfterARunKilledWhileSaving) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/good.mib"), kGoodModule);
+  fs::path out = env.Path("out"), db = out / "good.smidb";
+  WriteFile(db, "previous database");
+  fs::path root = env.Path("shared") / "SMI Modules";
+  const std::vector<std::string> args{env.Path("src/good.mib").string(), "-Sc" + db.string(), "-Rdn", "-Rsn"};
+
+  ASSERT_EQ(RunKilledWhileSaving(args, 600), SIGXFSZ);
+  std::vector<std::string> left = NamesIn(out);
+  ASSERT_EQ(left.size(), 2u);  // the old database and the partial new one
+  EXPECT_EQ(left[0].rfind(".anvil-", 0), 0u) << left[0];
+  bool journalLeft = false;
+  for (const auto &name : NamesIn(root)) journalLeft = journalLeft || name.rfind("save-", 0) == 0;
+  EXPECT_TRUE(journalLeft);
+
+  RunResult next = RunArgs({env.Path("src/good.mib").string()});
+  EXPECT_EQ(next.exitCode, 1) << next.output;
+  EXPECT_EQ(NamesIn(out), std::vector<std::string>{"good.smidb"});
+  for (const auto &name : NamesIn(root)) EXPECT_NE(name.rfind("save-", 0), 0u) << name;
+  std::ifstream in(db);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            "previous database");
+  EXPECT_FALSE(fs::exists(Registration(env, "GOOD-MIB")));
+
+  RunResult saved = RunArgs(args);
+  EXPECT_EQ(saved.exitCode, 1) << saved.output;
+  EXPECT_EQ(NamesIn(out), std::vector<std::string>{"good.smidb"});
+  std::ifstream reg(Registration(env, "GOOD-MIB"));
+  std::string text((std::istreambuf_iterator<char>(reg)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Database Path=" + db.string()), std::string::npos) << text;
 }
 
 }  // namespace

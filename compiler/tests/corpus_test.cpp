@@ -1,6 +1,8 @@
-// Real modules: every module that Debian's erlang-snmp and net-snmp ship is
-// compiled by the anvil program with its imports, saved and registered, and
-// the identifiers its database holds are checked against libsmi's smidump.
+// Real modules: every module that Debian's erlang-snmp and net-snmp ship, and
+// the project's own modules in the style of deployed vendor modules
+// (tests/data), is compiled by the anvil program with its imports, saved and
+// registered, and the identifiers its database holds are checked against
+// libsmi's smidump.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -190,8 +192,9 @@ TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
   fs::path out = env.Path("out");
   fs::create_directories(out);
   // Register every source, so that imports are found by module name.
-  for (const std::string &pattern :
-       {(erlang / "*.mib").string(), (erlang / "v1" / "*.mib").string(), (netsnmp / "*.txt").string()}) {
+  const fs::path own = ANVIL_TEST_MODULES;
+  for (const std::string &pattern : {(erlang / "*.mib").string(), (erlang / "v1" / "*.mib").string(),
+                                     (netsnmp / "*.txt").string(), (own / "*.mib").string()}) {
     // RFC-1215 as shipped lacks its END, so its folder's scan reports an error; the rest is registered.
     Spawn({anvil, pattern, "-Lc", "-Rsn"}, out / "scan.txt");
     EXPECT_NE(ReadText(out / "scan.txt").find("\nRegistered OK."), std::string::npos)
@@ -211,7 +214,7 @@ TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
       {"LM-SENSORS-MIB", "Error 25"},
   };
   std::vector<fs::path> sources;
-  for (const auto &dir : {erlang, erlang / "v1", netsnmp})
+  for (const auto &dir : {erlang, erlang / "v1", netsnmp, own})
     for (const auto &e : fs::directory_iterator(dir)) {
       std::string ext = e.path().extension().string();
       if (e.is_regular_file() && (ext == ".mib" || ext == ".txt")) sources.push_back(e.path());
@@ -220,7 +223,10 @@ TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
   ASSERT_GT(sources.size(), 35u);
   const bool haveSmidump = HaveProgram("smidump");
   if (!haveSmidump && ci) ADD_FAILURE() << "smidump is missing";
-  setenv("SMIPATH", (erlang.string() + ":" + (erlang / "v1").string() + ":" + netsnmp.string()).c_str(), 1);
+  setenv("SMIPATH",
+         (erlang.string() + ":" + (erlang / "v1").string() + ":" + netsnmp.string() + ":" + own.string())
+             .c_str(),
+         1);
   int compared = 0;
   for (const auto &src : sources) {
     std::string file = src.filename().string();
@@ -257,6 +263,8 @@ TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
   if (haveSmidump) {
     EXPECT_GT(compared, 25);
   }
+  // The project's own modules compiled clean and match smidump (checked above).
+  EXPECT_TRUE(fs::exists(out / "KORINEX-SYNTAX-ALIASES-MIB.mib.smidb"));
   if (!haveSmidump && !ci) GTEST_SKIP() << "smidump is not installed; identifiers were not compared";
 }
 

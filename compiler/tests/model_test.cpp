@@ -213,7 +213,7 @@ TEST(ConstructPrint, ObjectTypeGroupsIdentityAndCapabilities) {
   anvil::CObjectType o;
   o.objectClass = anvil::kClassRow;
   o.index = {"ifName"};
-  o.implied = true;
+  o.impliedIndex = 0;
   o.PrintBody();
   EXPECT_EQ(out.text, "\nType: Row\nAccess: \nStatus: \nIndex: {IMPLIED ifName}");
   out.text.clear();

@@ -27,7 +27,11 @@ const std::string kHead = "A-MIB DEFINITIONS ::= BEGIN\nt OBJECT IDENTIFIER ::= 
 
 TEST(Parser, SmallModules) {
   const Case cases[] = {
-      {"empty file", "", {}, 1, {"@(1) : Warning 22 : No MIB modules found"}},
+      {"empty file compiles nothing",
+       "",
+       {},
+       0,
+       {"@(1) : Warning 22 : No MIB modules found", "\nCompilation failed."}},
       {"binary file",
        std::string("\x01"
                    "ELF\x02\x01\x01\0\0\0\n\xff\xfe binary \x01\x02\n",
@@ -57,16 +61,16 @@ TEST(Parser, SmallModules) {
        1,
        {"\nCompiled OK."}},
       {"comment to the end of the file", kHead + "END -- no line end", {}, 1, {"\nCompiled OK."}},
-      {"overlong number",
+      {"overlong number in an OID value is reported and counted once",
        kHead + "u OBJECT IDENTIFIER ::= { t 123456789012345678901234 }\nEND\n",
        {},
        0,
-       {"@(3) : Error 9 : Too many digits"}},
-      {"10000-character identifier",
+       {"@(3) : Error 9 : Too many digits", "\n1 error(s)"}},
+      {"10000-character identifier is cut with error 4",
        kHead + std::string(10000, 'x') + " OBJECT IDENTIFIER ::= { t 2 }\nEND\n",
        {},
-       1,
-       {"\nCompiled OK."}},
+       0,
+       {"@(3) : Error 4 : Line too long (max. 1024 chars)", "\n1 error(s)"}},
       {"forward reference, loose",
        kHead + "v OBJECT IDENTIFIER ::= { u 1 }\nu OBJECT IDENTIFIER ::= { t 1 }\nEND\n",
        {"-Dnv"},
@@ -137,6 +141,18 @@ TEST(Parser, SmallModules) {
         "Mandatory"
         "\nIndex: {IMPLIED xA}\n",
         "\nDefVal: {FF}", "\nXEntry ::= {\n\txA\tOCTET STRING \n}\n"}},
+      {"IMPLIED marks the index item it stands before",
+       kHead +
+           "xTable OBJECT-TYPE SYNTAX SEQUENCE OF XEntry ACCESS not-accessible STATUS mandatory ::= { t 1 }\n"
+           "xEntry OBJECT-TYPE SYNTAX XEntry ACCESS not-accessible STATUS mandatory INDEX { IMPLIED xA, xB } "
+           "::= { xTable 1 }\nXEntry ::= SEQUENCE { xA OCTET STRING, xB INTEGER }\n"
+           "xA OBJECT-TYPE SYNTAX OCTET STRING ACCESS read-only STATUS mandatory ::= { xEntry 1 }\n"
+           "xB OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory ::= { xEntry 2 }\n"
+           "END\n",
+       {"-DnxEntry"},
+       1,
+       {"\nIndex: {IMPLIED xA, xB}\n"},
+       {"IMPLIED xB"}},
       {"builder mode places nodes without a parent",
        kHead + "v OBJECT IDENTIFIER ::= { nowhere 1 }\nw OBJECT IDENTIFIER ::= { elsewhere 2 }\nEND\n",
        {"-Ob0x10", "-Dn"},
@@ -170,6 +186,47 @@ TEST(Parser, SmallModules) {
     };
     for (const auto &e : c.expected) EXPECT_NE(out.text.find(expand(e)), std::string::npos) << out.text;
     for (const auto &e : c.absent) EXPECT_EQ(out.text.find(expand(e)), std::string::npos) << out.text;
+  }
+}
+
+// A SEQUENCE member and its object written with two keywords for one base type:
+// INTEGER and Integer32 are one type, and so are the other aliases below.
+TEST(Parser, SequenceMembersCompareBaseTypesNotKeywords) {
+  struct Pair {
+    const char *member, *object;
+    bool conflict;
+  };
+  const Pair pairs[] = {
+      {"INTEGER", "Integer32 (0..2147483647)", false},
+      {"Integer32", "INTEGER { up(1), down(2) }", false},
+      {"Gauge32", "Unsigned32", false},
+      {"Counter", "Counter32", false},
+      {"IpAddress", "NetworkAddress", false},
+      {"OCTET STRING", "BITS { a(0) }", false},
+      {"INTEGER", "OCTET STRING", true},
+      {"Counter32", "Counter64", true},
+      {"Unsigned32", "Integer32", true},
+  };
+  for (const auto &p : pairs) {
+    SCOPED_TRACE(std::string(p.member) + " / " + p.object);
+    kxtest::TempEnvironment env;
+    fs::path src = env.Path("a.mib");
+    std::ofstream(src, std::ios::binary)
+        << kHead
+        << "xTable OBJECT-TYPE SYNTAX SEQUENCE OF XEntry ACCESS not-accessible STATUS mandatory ::= { t 1 }\n"
+           "xEntry OBJECT-TYPE SYNTAX XEntry ACCESS not-accessible STATUS mandatory INDEX { xA } "
+           "::= { xTable 1 }\nXEntry ::= SEQUENCE { xA "
+        << p.member << " }\nxA OBJECT-TYPE SYNTAX " << p.object
+        << " ACCESS read-only STATUS mandatory ::= { xEntry 1 }\nEND\n";
+    CapturedOutput out;
+    const char *argv[] = {"anvil", src.c_str()};
+    int code = anvil::RunAnvil(2, argv);
+    EXPECT_EQ(code, p.conflict ? 0 : 1) << out.text;
+    EXPECT_EQ(
+        out.text.find("Error 28 : Item \"xA\" in sequence \"XEntry\" has conflicting syntax specified") !=
+            std::string::npos,
+        p.conflict)
+        << out.text;
   }
 }
 

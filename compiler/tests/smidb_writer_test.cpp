@@ -11,6 +11,7 @@
 
 #include "anvil.h"
 #include "parser.h"
+#include "save_step.h"
 #include "smidb/smidb_format.h"
 #include "test_output.h"
 #include "testsupport/temp_env.h"

@@ -30,7 +30,8 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
     EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << entry.path();
   }
   for (const char *name : {"TaskDialog", "TaskDialog_OldFileFormat", "FindDialog", "OwnerDataListView",
-                           "TreeView", "StatusPanels", "InputBoxDialog", "MessageBox"})
+                           "TreeView", "StatusPanels", "InputBoxDialog", "MessageBox", "FormSearchFilterDlg",
+                           "KxPopUpColorBox", "KxPopUpColorBox_CustomColor", "VantageControlsGallery"})
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;
   EXPECT_GE(pictures, 8);
 }

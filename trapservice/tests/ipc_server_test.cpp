@@ -504,9 +504,18 @@ TEST_F(BeaconService, NoDescriptorLeftPausesAcceptingInsteadOfSpinning) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   long used = CpuTicks(pid) - start;
   EXPECT_LT(used, sysconf(_SC_CLK_TCK) * 3 / 10) << "ticks used in 1.5 s while nothing could be accepted";
-  // With descriptors again, the waiting connection is taken and served.
+  // With descriptors again, the waiting connection is taken and served. A
+  // descriptor the service closed meanwhile below the limit (a transient
+  // file or socket) may have let it be taken while no descriptor was left to
+  // check its peer: then the service refused it, and a new connection must
+  // be served instead.
   ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &before, nullptr), 0);
-  EXPECT_GT(waiting.Request(SessionFrame(2, 1, 0), 2), 0);
+  if (!waiting.Closed(200)) {
+    EXPECT_GT(waiting.Request(SessionFrame(2, 1, 0), 2), 0);
+  } else {
+    Client again(port_);
+    EXPECT_GT(again.Request(SessionFrame(2, 1, 0), 2), 0);
+  }
 }
 
 }  // namespace

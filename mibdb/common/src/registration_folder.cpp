@@ -42,13 +42,26 @@ std::string RegistrationFilePath(const std::string &folder, std::string_view nam
 
 std::vector<std::string> ListIniFiles(const std::string &folder) {
   std::vector<std::string> files;
+  ListIniFilesAndTemporaries(folder, &files, nullptr);
+  return files;
+}
+
+bool IsReplacementTemporary(std::string_view name) {
+  size_t at = name.rfind(".tmp-");
+  return at != std::string_view::npos && at > 0 && name.size() - at == 11;
+}
+
+void ListIniFilesAndTemporaries(const std::string &folder, std::vector<std::string> *iniFiles,
+                                std::vector<std::string> *temporaries) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (EndsWithIni(it->path().filename().string()) && it->is_regular_file(ec)) {
-      files.push_back(it->path().string());
+    std::string name = it->path().filename().string();
+    if (EndsWithIni(name) && it->is_regular_file(ec)) {
+      iniFiles->push_back(it->path().string());
+    } else if (temporaries && IsReplacementTemporary(name) && it->is_regular_file(ec)) {
+      temporaries->push_back(it->path().string());
     }
   }
-  return files;
 }
 
 }  // namespace kx

@@ -9,6 +9,7 @@
 #include "datafolders/common_data_path.h"
 #include "datafolders/data_file.h"
 #include "datafolders/registration_folder.h"
+#include "datafolders/save_journal.h"
 #include "platform/text.h"
 
 namespace Roster_DLL {
@@ -18,17 +19,63 @@ const char *Given(const char *text) {
   return text && *text ? text : nullptr;
 }
 
+std::string Lowered(std::string_view text) {
+  std::string out(text);
+  for (char &c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 }  // namespace
 
 BOOL CListOfMibModules::Init() {
   BuildFolders();
-  ReadRegistrations();
+  complete_ = false;
   ReadAliases();
+  FinishInterruptedSaves();
   return TRUE;
+}
+
+// A compiler run that died while it saved left its journal: its databases and
+// registrations are brought to agree (see save_journal.h), and the temporary
+// files that its registration writes may have left are removed.
+void CListOfMibModules::FinishInterruptedSaves() {
+  auto registerModule = [this](const kx::JournalRegistration &r) {
+    auto given = [](const std::string &text) { return text.empty() ? nullptr : text.c_str(); };
+    (void)Register(r.name.c_str(), given(r.sourcePath), given(r.databasePath), given(r.rootOid), nullptr,
+                   r.replaceSource ? 1 : 0, r.replaceDatabase ? 1 : 0);
+  };
+  auto write = [this] { (void)WriteToRegistry(); };
+  if (kx::RecoverSaveJournals(rootFolder_, registerModule, write) == 0) return;
+  kx::LockFileHold hold(lock_);
+  if (!lock_.WaitForWrite(kx::kWriterLockWaitMs, kx::kWriterLockRetries)) return;
+  for (const std::string *folder : {&registrationsFolder_, &aliasesFolder_}) {
+    std::vector<std::string> files, temporaries;
+    if (!folder->empty()) kx::ListIniFilesAndTemporaries(*folder, &files, &temporaries);
+    for (const std::string &temporary : temporaries) (void)unlink(temporary.c_str());
+  }
+}
+
+BOOL CListOfMibModules::InitComplete() {
+  BOOL ok = Init();
+  ReadAllRegistrations();
+  return ok;
 }
 
 void CListOfMibModules::RemoveAll() {
   records_.clear();
+  positions_.clear();
+  complete_ = true;
+}
+
+int CListOfMibModules::Count() {
+  ReadAllRegistrations();
+  return static_cast<int>(records_.size());
+}
+
+int CListOfMibModules::CompiledCount() {
+  ReadAllRegistrations();
+  return compiledCount_;
 }
 
 void CListOfMibModules::BuildFolders() {
@@ -46,17 +93,53 @@ void CListOfMibModules::BuildFolders() {
   }
 }
 
-void CListOfMibModules::ReadRegistrations() {
+// Every registration file not read yet, under one read lock. A record read
+// before (or registered since) stays as it is in memory. While the lock is
+// held no writer is at work, so a replacement temporary in the folder is one
+// that a writer left when it died: it is removed.
+void CListOfMibModules::ReadAllRegistrations() {
+  if (complete_) return;
+  complete_ = true;
   if (registrationsFolder_.empty()) return;
-  for (const std::string &file : kx::ListIniFiles(registrationsFolder_)) {
+  kx::LockFileHold hold(lock_);
+  if (!lock_.WaitForRead(kx::kWriterLockWaitMs, kx::kWriterLockRetries)) return;
+  std::vector<std::string> files, temporaries;
+  kx::ListIniFilesAndTemporaries(registrationsFolder_, &files, &temporaries);
+  for (const std::string &temporary : temporaries) (void)unlink(temporary.c_str());
+  for (const std::string &file : files) {
     auto record = std::make_unique<CMibModule>();
-    if (lock_.WaitForRead(kx::kWriterLockWaitMs, kx::kWriterLockRetries)) {
-      bool loaded = record->LoadFromFile(file);
-      lock_.Release();
-      if (loaded) Add(std::move(record), true, true);
-    }
-    lock_.Release();
+    if (!record->LoadFromFile(file) || FindRead(record->Name()->c_str()) >= 0) continue;
+    if (record->DatabasePath()) ++compiledCount_;
+    Append(std::move(record));
   }
+}
+
+// Reads the registration file named after NAME; the index of its record, or -1.
+int CListOfMibModules::ReadRegistration(const char *name) {
+  if (registrationsFolder_.empty() || !kx::IsSafeModuleName(name)) return -1;
+  std::string path = registrationsFolder_ + "/" + name + ".ini";
+  if (access(path.c_str(), F_OK) != 0) return -1;
+  auto record = std::make_unique<CMibModule>();
+  bool loaded = false;
+  {
+    kx::LockFileHold hold(lock_);
+    if (lock_.WaitForRead(kx::kWriterLockWaitMs, kx::kWriterLockRetries)) loaded = record->LoadFromFile(path);
+  }
+  if (!loaded || !kx::EqualsNoCase(*record->Name(), name)) return -1;
+  if (record->DatabasePath()) ++compiledCount_;
+  Append(std::move(record));
+  return static_cast<int>(records_.size()) - 1;
+}
+
+void CListOfMibModules::Append(std::unique_ptr<CMibModule> record) {
+  positions_.emplace(Lowered(*record->Name()), static_cast<int>(records_.size()));
+  records_.push_back(std::move(record));
+}
+
+void CListOfMibModules::Reindex() {
+  positions_.clear();
+  for (size_t i = 0; i < records_.size(); ++i)
+    positions_.emplace(Lowered(*records_[i]->Name()), static_cast<int>(i));
 }
 
 void CListOfMibModules::ReadAliases() {
@@ -77,20 +160,24 @@ void CListOfMibModules::ReadAliases() {
   }
 }
 
-int CListOfMibModules::Find(const char *name) const {
+int CListOfMibModules::FindRead(const char *name) const {
   if (!name) return -1;
-  for (size_t i = 0; i < records_.size(); ++i) {
-    if (records_[i]->Name() && kx::EqualsNoCase(*records_[i]->Name(), name)) return static_cast<int>(i);
-  }
-  return -1;
+  auto it = positions_.find(Lowered(name));
+  return it == positions_.end() ? -1 : it->second;
+}
+
+int CListOfMibModules::Find(const char *name) {
+  int index = FindRead(name);
+  if (index >= 0 || complete_ || !name) return index;
+  return ReadRegistration(name);
 }
 
 bool CListOfMibModules::Add(std::unique_ptr<CMibModule> record, bool replaceSource, bool replaceDatabase) {
   if (!record || !record->Name()) return false;
-  if (record->DatabasePath()) ++compiledCount_;
   int index = Find(record->Name()->c_str());
+  if (record->DatabasePath()) ++compiledCount_;
   if (index < 0) {
-    records_.push_back(std::move(record));
+    Append(std::move(record));
     return true;
   }
   return Merge(*records_[index], *record, replaceSource, replaceDatabase);
@@ -119,7 +206,8 @@ bool CListOfMibModules::Merge(CMibModule &existing, const CMibModule &added, boo
 }
 
 BOOL CListOfMibModules::Enumerate(int index, DWORD itemType, char *buffer, DWORD size, int *flags) {
-  if (index < 0 || index >= Count()) {
+  if (index >= static_cast<int>(records_.size())) ReadAllRegistrations();
+  if (index < 0 || index >= static_cast<int>(records_.size())) {
     lastError_ = kErrBadIndex;
     return FALSE;
   }
@@ -243,13 +331,21 @@ BOOL CListOfMibModules::Unregister(const char *name, DWORD kind) {
   // A registration file that stays on disk would bring the module back.
   if (!RemoveRegistrationFile(*record.Name())) return FALSE;
   records_.erase(records_.begin() + index);
+  Reindex();
   return TRUE;
 }
 
+// The file a record is written to: the module's name and ".ini". Only a list
+// that read the whole folder looks for such a file of another letter case,
+// which costs a listing of the folder.
+std::string CListOfMibModules::FileOf(const CMibModule &record) const {
+  if (registrationsFolder_.empty() || !kx::IsSafeModuleName(*record.Name())) return std::string();
+  if (complete_) return kx::RegistrationFilePath(registrationsFolder_, *record.Name());
+  return registrationsFolder_ + "/" + *record.Name() + ".ini";
+}
+
 bool CListOfMibModules::WriteRegistration(CMibModule &record) {
-  std::string path = registrationsFolder_.empty()
-                         ? std::string()
-                         : kx::RegistrationFilePath(registrationsFolder_, *record.Name());
+  std::string path = FileOf(record);
   if (path.empty()) return false;
   kx::CDataFile file;
   file.SetValue(kx::kModuleSection, kx::kModuleIdentityKey, *record.Name(), "");

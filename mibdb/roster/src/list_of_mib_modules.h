@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "datafolders/lock_file.h"
@@ -36,22 +37,32 @@ enum ItemType : DWORD {
 // Unregister kinds.
 enum UnregisterKind : DWORD { kForgetDatabase = 1, kForgetSource = 2, kRemoveAlias = 4, kRemoveModule = 7 };
 
+// The registrations are read as they are asked for: a lookup by name reads the
+// one file named after the module (Roster always names a registration file so),
+// and only the calls that need every record (the count, an enumeration beyond
+// the records read, the compiled count) read the whole folder. So a program
+// that looks up or registers a few modules pays for those, not for every
+// module of the installation. A file whose name is not its module's is found
+// once the whole folder is read.
 class CListOfMibModules {
  public:
   CListOfMibModules() = default;
   virtual ~CListOfMibModules() = default;
 
-  // Builds the folders and reads every registration and the aliases.
+  // Builds the folders and reads the aliases; registrations follow as asked for.
   BOOL Init();
+  // Init, then every registration at once.
+  BOOL InitComplete();
+  // Empties the list; it then reads nothing more until the next Init.
   void RemoveAll();
 
-  [[nodiscard]] int Count() const { return static_cast<int>(records_.size()); }
-  [[nodiscard]] int CompiledCount() const { return compiledCount_; }
+  [[nodiscard]] int Count();
+  [[nodiscard]] int CompiledCount();
   [[nodiscard]] DWORD LastError() const { return lastError_; }
   void SetLastError(DWORD code) { lastError_ = code; }
 
   // Index of the record named NAME (ignoring letter case), or -1.
-  [[nodiscard]] int Find(const char *name) const;
+  [[nodiscard]] int Find(const char *name);
 
   BOOL Enumerate(int index, DWORD itemType, char *buffer, DWORD size, int *flags);
   BOOL Register(const char *name, const char *source, const char *database, const char *rootOid,
@@ -66,15 +77,23 @@ class CListOfMibModules {
 
  private:
   void BuildFolders();
-  void ReadRegistrations();
+  void FinishInterruptedSaves();
+  void ReadAllRegistrations();
+  int ReadRegistration(const char *name);
   void ReadAliases();
+  [[nodiscard]] int FindRead(const char *name) const;
   bool Add(std::unique_ptr<CMibModule> record, bool replaceSource, bool replaceDatabase);
+  void Append(std::unique_ptr<CMibModule> record);
+  void Reindex();
+  [[nodiscard]] std::string FileOf(const CMibModule &record) const;
   static bool Merge(CMibModule &existing, const CMibModule &added, bool replaceSource, bool replaceDatabase);
   [[nodiscard]] bool WriteRegistration(CMibModule &record);
   BOOL WriteAliasesExcept(const CMibModule *skipped);
   [[nodiscard]] bool RemoveRegistrationFile(const std::string &name);
 
   std::vector<std::unique_ptr<CMibModule>> records_;
+  std::unordered_map<std::string, int> positions_;  // lowered name -> first record of that name
+  bool complete_ = true;                            // every registration file has been read
   int compiledCount_ = 0;
   std::string rootFolder_;
   std::string registrationsFolder_;

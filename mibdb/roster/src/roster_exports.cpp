@@ -39,7 +39,7 @@ KX_EXPORT BYTE PrismMibReInit(void) {
   auto &list = List();
   if (!list) return 0;
   list->RemoveAll();
-  return list->Init() ? 1 : 0;
+  return list->InitComplete() ? 1 : 0;
 }
 
 KX_EXPORT BYTE PrismMibDestroy(void) {

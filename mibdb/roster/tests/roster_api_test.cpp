@@ -299,4 +299,44 @@ TEST_F(Roster, WriteFailsWhileAnotherWriterHoldsTheLock) {
   EXPECT_EQ(PrismWriteToRegistry(), 1);
 }
 
+// PrismMibInit reads registrations as they are asked for (this test runs in a
+// process of its own, so SetUp's PrismMibInit made the list): a lookup reads
+// the module's file; a registration made in memory is not undone when the
+// rest of the folder is read later, and a replacement temporary that a dead
+// writer left is removed then.
+TEST_F(Roster, RegistrationsAreReadOnDemand) {
+  WriteRegistration("A-MIB.ini", "[Module]\nModule Identity=A-MIB\nDatabase Path=/db/a-old.smidb\n");
+  WriteRegistration("B-MIB.ini", "[Module]\nModule Identity=B-MIB\nDatabase Path=/db/b.smidb\n");
+  WriteRegistration("A-MIB.ini.tmp-x1Y2z3", "[Module]\nModule Identity=A-MIB\n");
+  EXPECT_EQ(Value("A-MIB", ROSTER_ITEM_DATABASE_PATH), "/db/a-old.smidb");
+  ASSERT_TRUE(PrismRegisterMibModule("A-MIB", nullptr, "/db/a-new.smidb", nullptr, nullptr, 1, 1));
+  EXPECT_TRUE(fs::exists(Registrations() / "A-MIB.ini.tmp-x1Y2z3"));
+  EXPECT_EQ(PrismGetNumberOfModules(), 2);
+  EXPECT_FALSE(fs::exists(Registrations() / "A-MIB.ini.tmp-x1Y2z3"));
+  EXPECT_EQ(Value("A-MIB", ROSTER_ITEM_DATABASE_PATH), "/db/a-new.smidb");
+  EXPECT_EQ(Value("B-MIB", ROSTER_ITEM_DATABASE_PATH), "/db/b.smidb");
+  EXPECT_EQ(Value("D-MIB", ROSTER_ITEM_DATABASE_PATH), "<none>");
+}
+
+// A compiler run that died after placing its new database left its journal;
+// the library's start finishes it: the registration takes the new source
+// path, and the temporary a registration write left behind is removed.
+TEST_F(Roster, InitFinishesTheSaveOfARunThatDied) {
+  WriteRegistration("A-MIB.ini",
+                    "[Module]\nModule Identity=A-MIB\nDatabase Path=/db/a.smidb\n"
+                    "Source Path=/old/a.mib\n");
+  WriteRegistration("B-MIB.ini.tmp-Q1w2E3", "[Module]\nModule Identity=B-MIB\n");
+  fs::path root = env_.Path("shared/SMI Modules");
+  std::ofstream(root / "save-Zz9Zz9.journal", std::ios::binary)
+      << "\r\n[Register 1]\r\nModule Identity=A-MIB\r\nSource Path=/new/a.mib\r\n"
+         "Database Path=/db/a.smidb\r\nRoot OID=1.3.6.1.4.1.99\r\nReplace Source=1\r\nReplace Database=0\r\n"
+         "[Commit]\r\n";
+  ASSERT_TRUE(PrismMibReInit());
+  EXPECT_FALSE(fs::exists(root / "save-Zz9Zz9.journal"));
+  EXPECT_FALSE(fs::exists(Registrations() / "B-MIB.ini.tmp-Q1w2E3"));
+  EXPECT_EQ(ReadAll(Registrations() / "A-MIB.ini"),
+            "\r\n[Module]\r\nModule Identity=A-MIB\r\nRoot OID=1.3.6.1.4.1.99\r\n"
+            "Database Path=/db/a.smidb\r\nSource Path=/new/a.mib\r\n\r\n");
+}
+
 }  // namespace

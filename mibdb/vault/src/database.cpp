@@ -8,6 +8,7 @@
 
 #include "datafolders/common_data_path.h"
 #include "datafolders/registration_folder.h"
+#include "datafolders/save_journal.h"
 #include "platform/text.h"
 
 namespace vault {
@@ -72,6 +73,11 @@ DWORD Database::OpenModule(const std::string &name, bool checkFile, std::unique_
     module->moduleName = name;
   } else if (DWORD error = ReadRegistration(*module, name)) {
     return error;
+  } else if (kx::UnfinishedSaveTouches(rootFolder_, module->databasePath, module->moduleName)) {
+    // A compiler run died between replacing the database and registering it:
+    // the pair may disagree until a program that opens the registrations
+    // finishes that save, so the module counts as locked.
+    return kErrFileNotFound;
   }
   if (!module->view.Open(module->databasePath)) return kErrDatabase;
   *out = std::move(module);

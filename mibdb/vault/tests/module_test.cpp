@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "datafolders/save_journal.h"
 #include "vault_fixture.h"
 
 namespace vaulttest {
@@ -90,6 +91,39 @@ TEST_F(VaultTest, LoadsByRegisteredName) {
   EXPECT_STREQ(name, "test-mib");  // the registration's spelling
   EXPECT_FALSE(VltUnloadModule("test-mib"));
   EXPECT_TRUE(VltUnloadModule("TEST-MIB"));
+}
+
+// A compiler run killed after it replaced a database but before it
+// registered the module leaves a committed journal: until a program that
+// opens the registrations finishes it, the module is refused as locked,
+// never loaded with a registration that may not match it. A journal without
+// a commit, or one a live run holds, changes nothing.
+TEST_F(VaultTest, ModuleOfAnUnfinishedSaveIsRefusedUntilTheSaveIsFinished) {
+  std::string path = Db(TestMib(), "test.smidb");
+  Register("TEST-MIB.ini", "TEST-MIB", path);
+  std::string root = env_.Path("shared/SMI Modules").string();
+  kx::JournalRegistration registration{"TEST-MIB", "/new/TEST-MIB.mib", path, "", true, true};
+
+  kx::CSaveJournal live;
+  ASSERT_TRUE(live.Begin(root, {path}));
+  ASSERT_TRUE(live.Commit({registration}));
+  EXPECT_TRUE(VltLoadModule("TEST-MIB")) << "a live run's journal";
+  EXPECT_TRUE(VltUnloadModule("TEST-MIB"));
+  live.Keep();  // the run dies after its commit
+
+  EXPECT_FALSE(VltLoadModule("TEST-MIB"));
+  EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_FILE_NOT_FOUND));
+
+  int finished = kx::RecoverSaveJournals(
+      root, [](const kx::JournalRegistration &) {}, [] {});
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(VltLoadModule("TEST-MIB")) << VltGetLastError();
+
+  kx::CSaveJournal uncommitted;
+  ASSERT_TRUE(uncommitted.Begin(root, {path}));
+  uncommitted.Keep();  // dies before its commit: the old pair still agrees
+  EXPECT_TRUE(VltUnloadModule("TEST-MIB"));
+  EXPECT_TRUE(VltLoadModule("TEST-MIB")) << VltGetLastError();
 }
 
 TEST_F(VaultTest, EnumeratesRegisteredModulesInFileNameOrder) {

@@ -44,4 +44,12 @@ inline constexpr unsigned kReaderLockRetries = 600;
 // the order the folder lists them.
 [[nodiscard]] std::vector<std::string> ListIniFiles(const std::string &folder);
 
+// True for the name of a temporary file that replacing a data file leaves when
+// its writer dies: the file's name, ".tmp-" and six characters.
+[[nodiscard]] bool IsReplacementTemporary(std::string_view name);
+
+// ListIniFiles, also collecting the replacement temporaries of the folder.
+void ListIniFilesAndTemporaries(const std::string &folder, std::vector<std::string> *iniFiles,
+                                std::vector<std::string> *temporaries);
+
 }  // namespace kx

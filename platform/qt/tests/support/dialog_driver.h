@@ -1,5 +1,5 @@
-// Driving modal dialogs in widget tests: the action runs once the dialog is
-// the active modal widget, from inside its own event loop.
+// Driving modal dialogs and popups in widget tests: the action runs once the
+// window is shown, from inside its own event loop.
 #pragma once
 
 #include <QApplication>
@@ -7,22 +7,22 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace kxtest {
 
-// Calls act(dialog) as soon as a modal widget other than `except` is shown
-// (polling the event loop every 10 ms, for at most timeoutMs).
-inline void WhenModalShown(std::function<void(QWidget *)> act, int timeoutMs = 10000,
-                           QWidget *except = nullptr) {
+// Calls act(window) as soon as find() names a visible window (polling the
+// event loop every 10 ms, for at most timeoutMs).
+inline void WhenShown(std::function<QWidget *()> find, std::function<void(QWidget *)> act, int timeoutMs) {
   auto *timer = new QTimer;
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, act, clock, timeoutMs, except] {
-    QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal != except && modal->isVisible()) {
+  QObject::connect(timer, &QTimer::timeout, [timer, find, act, clock, timeoutMs] {
+    QWidget *window = find();
+    if (window && window->isVisible()) {
       timer->stop();
       timer->deleteLater();
-      act(modal);
+      act(window);
       return;
     }
     if (clock->elapsed() > timeoutMs) {
@@ -31,6 +31,22 @@ inline void WhenModalShown(std::function<void(QWidget *)> act, int timeoutMs = 1
     }
   });
   timer->start(10);
+}
+
+// A modal widget other than `except`.
+inline void WhenModalShown(std::function<void(QWidget *)> act, int timeoutMs = 10000,
+                           QWidget *except = nullptr) {
+  WhenShown(
+      [except]() -> QWidget * {
+        QWidget *modal = QApplication::activeModalWidget();
+        return modal != except ? modal : nullptr;
+      },
+      std::move(act), timeoutMs);
+}
+
+// A popup window.
+inline void WhenPopupShown(std::function<void(QWidget *)> act, int timeoutMs = 10000) {
+  WhenShown([] { return QApplication::activePopupWidget(); }, std::move(act), timeoutMs);
 }
 
 }  // namespace kxtest

@@ -3,6 +3,7 @@
 #include "vantagegui/VantageImages.h"
 
 #include <QHash>
+#include <array>
 #include <mutex>
 
 #include "kxqt/IconSet.h"
@@ -16,6 +17,8 @@ struct ListSpec {
   bool disabledTwin = false;
   // Some strips have more frames at the larger sizes.
   QStringList extraAtLargeSizes = {};
+  // Image sizes by DPI class, when not the usual 16, 20 and 24.
+  std::array<int, 3> sizes = {16, 20, 24};
 };
 
 // The MIB tree pictures: the indexes the tree, the lists and the
@@ -182,8 +185,12 @@ const std::vector<ListSpec> &Lists() {
       {"BUTTONS_IMAGE_LIST_MODERN", kButtonGlyphs, true},
       {"STATUS_ALARM_IMAGE_LIST_MODERN", {"alarm-off", "alarm", "alarm-ack"}},
       {"SIZE_WINDOW_IMAGE_LIST_MODERN", {"maximize", "restore"}},
-      // Status lights: red, yellow, green, grey.
-      {"STATUS_LIGHTS_IMAGE_LIST_MODERN", {"light-red", "light-yellow", "light-green", "light-off"}},
+      // Status lights: red, yellow, green, grey; lamps of 13, 17 and 21 pixels.
+      {"STATUS_LIGHTS_IMAGE_LIST_MODERN",
+       {"light-red", "light-yellow", "light-green", "light-off"},
+       false,
+       {},
+       {13, 17, 21}},
       {"SECURITY_IMAGE_LIST_MODERN", {"lock-open", "lock-half", "lock", "certificate", "key", "warning"}},
       {"DECODER_LOCK_MODERN", {"lock-open", "lock-half", "lock", "key"}},
       {"TABLE_IMAGE_LIST",
@@ -258,12 +265,10 @@ const QHash<QString, QString> &WindowIcons() {
   return icons;
 }
 
-constexpr int kSizes[] = {16, 20, 24};
-
 QImage Strip(const ListSpec &spec, int dpiClass, bool disabled) {
   QStringList glyphs = spec.glyphs;
   if (dpiClass > 0) glyphs += spec.extraAtLargeSizes;
-  QImage strip = kx::qt::RenderIconStrip(glyphs, kSizes[dpiClass]);
+  QImage strip = kx::qt::RenderIconStrip(glyphs, spec.sizes[static_cast<size_t>(dpiClass)]);
   return disabled ? kx::qt::DisabledTwin(strip) : strip;
 }
 

@@ -25,7 +25,8 @@ TEST(VantageImagesTest, EveryListLoadsAtEveryClassWithTheWindowsMaskColours) {
         kx::qt::ImageList list;
         QString name = kx::qt::FamilyResourceName(base, dpiClass);
         ASSERT_TRUE(LoadImageListFromResource(list, name, mask)) << name.toStdString();
-        EXPECT_EQ(list.Width(), 16 + 4 * dpiClass) << name.toStdString();
+        const int size = base == "STATUS_LIGHTS_IMAGE_LIST_MODERN" ? 13 + 4 * dpiClass : 16 + 4 * dpiClass;
+        EXPECT_EQ(list.Width(), size) << name.toStdString();
         EXPECT_GE(list.Count(), glyphs.size()) << name.toStdString();
         for (int i = 0; i < list.Count(); ++i) {
           // "empty" is the drawn no-state picture, a dashed ring: not blank.

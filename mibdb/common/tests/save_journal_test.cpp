@@ -1,0 +1,157 @@
+// The save journal: a run that dies leaves it, and the next program finishes
+// it: rolled back before the commit, rolled forward after it.
+#include "datafolders/save_journal.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "testsupport/temp_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteText(const fs::path &path, const std::string &text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> Names(const fs::path &folder) {
+  std::vector<std::string> names;
+  for (const auto &e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The journal's folder (the registry root) and a folder of databases.
+struct Folders {
+  Folders() : root(env.Path("root")), db(env.Path("db")) {
+    fs::create_directories(root);
+    fs::create_directories(db);
+  }
+  kxtest::TempEnvironment env;
+  fs::path root, db;
+};
+
+const kx::JournalRegistration kRegistration{"A-MIB", "/new/a.mib", "", "1.3.6.1.4.1.9", true, false};
+
+enum class DiesAt { kBeforeCommit, kAfterCommit, kAfterOneRename };
+
+// A run in a child process that writes two new databases over db/a.smidb and
+// db/b.smidb under its journal and dies (as a kill leaves it) at the given point.
+void RunThatDies(const fs::path &root, const fs::path &db, DiesAt at) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    kx::CSaveJournal journal;
+    std::vector<std::string> targets{(db / "a.smidb").string(), (db / "b.smidb").string()};
+    if (!journal.Begin(root.string(), targets)) _exit(2);
+    for (size_t i = 0; i < targets.size(); ++i) WriteText(journal.Temporary(i), "new " + std::to_string(i));
+    if (at != DiesAt::kBeforeCommit) {
+      if (!journal.Commit({kRegistration})) _exit(3);
+      if (at == DiesAt::kAfterOneRename) (void)rename(journal.Temporary(0).c_str(), targets[0].c_str());
+    }
+    _exit(0);  // without End: the journal stays, unheld
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(SaveJournal, TheNextProgramFinishesTheSaveOfARunThatDied) {
+  struct {
+    const char *what;
+    DiesAt at;
+    const char *a, *b;
+    bool registers;
+  } cases[] = {
+      {"before the commit: the old databases stay", DiesAt::kBeforeCommit, "old a", "old b", false},
+      {"after the commit: the new databases go into place", DiesAt::kAfterCommit, "new 0", "new 1", true},
+      {"after one rename: the other follows", DiesAt::kAfterOneRename, "new 0", "new 1", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Folders f;
+    const fs::path &root = f.root, &db = f.db;
+    WriteText(db / "a.smidb", "old a");
+    WriteText(db / "b.smidb", "old b");
+    RunThatDies(root, db, c.at);
+    ASSERT_EQ(Names(root).size(), 1u);  // the journal
+
+    std::vector<kx::JournalRegistration> registered;
+    int writes = 0;
+    int finished = kx::RecoverSaveJournals(
+        root.string(), [&](const kx::JournalRegistration &r) { registered.push_back(r); }, [&] { ++writes; });
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(ReadAll(db / "a.smidb"), c.a);
+    EXPECT_EQ(ReadAll(db / "b.smidb"), c.b);
+    EXPECT_EQ(Names(db), (std::vector<std::string>{"a.smidb", "b.smidb"}));  // no temporary left
+    EXPECT_TRUE(Names(root).empty());
+    EXPECT_EQ(registered, c.registers ? std::vector<kx::JournalRegistration>{kRegistration}
+                                      : std::vector<kx::JournalRegistration>{});
+    EXPECT_EQ(writes, c.registers ? 1 : 0);
+    // Finished once: a second look finds nothing.
+    EXPECT_EQ(kx::RecoverSaveJournals(
+                  root.string(), [](const kx::JournalRegistration &) {}, [] {}),
+              0);
+  }
+}
+
+TEST(SaveJournal, ALiveRunsJournalIsLeftAloneAndEndRemovesIt) {
+  Folders f;
+  const fs::path &root = f.root, &db = f.db;
+  kx::CSaveJournal journal;
+  ASSERT_TRUE(journal.Begin(root.string(), {(db / "a.smidb").string()}));
+  WriteText(journal.Temporary(0), "new");
+  EXPECT_EQ(fs::path(journal.Temporary(0)).parent_path(), db);
+  EXPECT_EQ(kx::RecoverSaveJournals(
+                root.string(), [](const kx::JournalRegistration &) {}, [] {}),
+            0);
+  EXPECT_TRUE(fs::exists(journal.Temporary(0)));
+  ASSERT_TRUE(journal.Commit({}));
+  journal.End();
+  EXPECT_TRUE(Names(root).empty());
+}
+
+// A journal holds only the run's own temporaries: one that names another
+// file (as a forged one could) has that file neither renamed nor removed.
+TEST(SaveJournal, OnlyTheJournalsOwnTemporariesAreTouched) {
+  Folders f;
+  const fs::path &root = f.root, &db = f.db;
+  WriteText(db / "precious", "keep");
+  WriteText(db / "target", "old");
+  WriteText(root / "save-AbCdEf.journal", "[Replace 1]\r\nTemporary=" + (db / "precious").string() +
+                                              "\r\nTarget=" + (db / "target").string() + "\r\n[Commit]\r\n");
+  EXPECT_EQ(kx::RecoverSaveJournals(
+                root.string(), [](const kx::JournalRegistration &) {}, [] {}),
+            1);
+  EXPECT_EQ(ReadAll(db / "precious"), "keep");
+  EXPECT_EQ(ReadAll(db / "target"), "old");
+  EXPECT_TRUE(Names(root).empty());
+}
+
+TEST(SaveJournal, PathsThatTheJournalCannotHoldRefuseIt) {
+  kxtest::TempEnvironment env;
+  fs::path root = env.Path("root");
+  fs::create_directories(root);
+  kx::CSaveJournal journal;
+  EXPECT_FALSE(journal.Begin(root.string(), {"relative.smidb"}));
+  EXPECT_FALSE(journal.Begin(root.string(), {"/a\nb.smidb"}));
+  EXPECT_FALSE(journal.Begin(env.Path("missing").string(), {"/x.smidb"}));
+  EXPECT_FALSE(journal.Active());
+  EXPECT_TRUE(Names(root).empty());
+}
+
+}  // namespace

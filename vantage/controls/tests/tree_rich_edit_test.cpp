@@ -1,0 +1,166 @@
+// The tree's double-click switch and the rich edit's links.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTextCursor>
+
+#include "vantagecontrols/KxTreeView.h"
+
+namespace {
+
+using kx::qt::TreeItemData;
+
+TreeItemData Item(const QString &text) {
+  TreeItemData item;
+  item.text = text;
+  return item;
+}
+
+struct TreeFixture {
+  TreeFixture() {
+    tree.SetTreeModel(&model);
+    parent = model.AppendItem(kx::qt::kTreeRoot, Item("iso"));
+    model.AppendItem(parent, Item("org"));
+    model.AppendItem(parent, Item("dod"));
+    tree.resize(300, 200);
+    tree.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  }
+  void DoubleClick() {
+    const QPoint at = tree.visualRect(model.IndexOf(parent)).center();
+    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
+  }
+  kx::qt::TreeModel model;
+  TKxTreeView tree;
+  kx::qt::TreeItem parent;
+};
+
+TEST(KxTreeViewTest, WithExpandOnDoubleClickOffADoubleClickNeitherExpandsNorCollapses) {
+  TreeFixture f;
+  f.tree.bEnableExpandOnDblClick = false;
+  int doubleClicks = 0;
+  QObject::connect(&f.tree, &QAbstractItemView::doubleClicked, [&doubleClicks] { ++doubleClicks; });
+  f.DoubleClick();
+  EXPECT_FALSE(f.tree.IsExpanded(f.parent));
+  f.tree.Expand(f.parent);
+  f.DoubleClick();
+  EXPECT_TRUE(f.tree.IsExpanded(f.parent));
+  EXPECT_GE(doubleClicks, 1) << "the window still hears the double click";
+
+  f.tree.bEnableExpandOnDblClick = true;
+  f.DoubleClick();
+  EXPECT_FALSE(f.tree.IsExpanded(f.parent));
+  f.DoubleClick();
+  EXPECT_TRUE(f.tree.IsExpanded(f.parent));
+}
+
+TEST(KxTreeViewTest, TheTreeStylesSetTheTwoSwitches) {
+  struct Case {
+    TVantageVistaTreeViewStyle style;
+    bool theme, fade;
+  } cases[] = {
+      {vttvsClassic, false, false}, {vttvsModernVista, true, true}, {vttvsModernVistaWithLines, true, false}};
+  TreeFixture f;
+  EXPECT_FALSE(f.tree.bEnableVistaTheme());
+  EXPECT_FALSE(f.tree.bEnableVistaThemeFadeEfect());
+  for (const auto &c : cases) {
+    ApplyTreeViewStyle(f.tree, c.style);
+    EXPECT_EQ(f.tree.bEnableVistaTheme(), c.theme) << c.style;
+    EXPECT_EQ(f.tree.bEnableVistaThemeFadeEfect(), c.fade) << c.style;
+  }
+}
+
+// A rich text of four lines with links on the first and third.
+struct RichEditFixture {
+  RichEditFixture() {
+    edit.setReadOnly(true);
+    QTextCursor cursor(edit.document());
+    cursor.insertText("Korinex Vantage 2.0\n");
+    InsertLink(cursor, "https://example.org/first");
+    cursor.insertText("\nSupport: ");
+    InsertLink(cursor, "https://example.org/support");
+    cursor.insertText(" and ");
+    InsertLink(cursor, "/usr/bin/xterm");
+    cursor.insertText(" and ");
+    InsertLink(cursor, "mailto:help@example.org");
+    cursor.insertText("\nEnd of text");
+    edit.SetLinkOpener([this](const QString &text) { opened << text; });
+    edit.resize(600, 200);
+    edit.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&edit));
+  }
+  static void InsertLink(QTextCursor &cursor, const QString &text) {
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(text);
+    link.setForeground(Qt::blue);
+    cursor.insertText(text, link);
+    cursor.setCharFormat(QTextCharFormat());
+  }
+  // The middle of a piece of text on the screen.
+  QPoint PointOf(const QString &text) {
+    const int at = edit.toPlainText().indexOf(text);
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(at + static_cast<int>(text.size()) / 2);
+    return edit.cursorRect(cursor).center();
+  }
+  TKxRichEdit edit;
+  QStringList opened;
+};
+
+TEST(KxRichEditTest, ALeftClickOnALinkOfTheThirdLineOpensExactlyThatLink) {
+  RichEditFixture f;
+  QTest::mouseClick(f.edit.viewport(), Qt::LeftButton, {}, f.PointOf("example.org/support"));
+  EXPECT_EQ(f.opened, QStringList{"https://example.org/support"});
+  QTest::mouseClick(f.edit.viewport(), Qt::LeftButton, {}, f.PointOf("help@example"));
+  EXPECT_EQ(f.opened, (QStringList{"https://example.org/support", "mailto:help@example.org"}));
+}
+
+TEST(KxRichEditTest, AMoveARightClickOrPlainTextOpenNothing) {
+  RichEditFixture f;
+  const QPoint link = f.PointOf("example.org/support");
+  QTest::mouseMove(f.edit.viewport(), link);
+  QTest::mouseClick(f.edit.viewport(), Qt::RightButton, {}, link);
+  QTest::mouseClick(f.edit.viewport(), Qt::LeftButton, {}, f.PointOf("Support:"));
+  QTest::mouseClick(f.edit.viewport(), Qt::LeftButton, {}, f.PointOf("End of"));
+  EXPECT_TRUE(f.opened.isEmpty());
+}
+
+TEST(KxRichEditTest, OnlyWebAndMailAddressesOpen) {
+  RichEditFixture f;
+  QTest::mouseClick(f.edit.viewport(), Qt::LeftButton, {}, f.PointOf("bin/xterm"));
+  EXPECT_TRUE(f.opened.isEmpty());
+  struct Case {
+    const char *text;
+    bool open;
+  } cases[] = {
+      {"https://example.org/a?b=c", true},
+      {"http://example.org", true},
+      {"HTTP://EXAMPLE.ORG", true},
+      {"mailto:a@example.org", true},
+      {"/usr/bin/xterm", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"calc.exe", false},
+      {"ftp://example.org", false},
+      {"http://", false},
+      {"mailto:", false},
+      {"", false},
+      {"cmd /c del *", false},
+      {"smb://server/share", false},
+  };
+  for (const auto &c : cases) EXPECT_EQ(TKxRichEdit::IsOpenableLink(c.text), c.open) << c.text;
+}
+
+TEST(KxRichEditTest, TransparentIsStoredWhileAStyleIsInEffect) {
+  TKxRichEdit edit;
+  EXPECT_FALSE(edit.Transparent());
+  edit.SetTransparent(true);
+  EXPECT_TRUE(edit.Transparent());
+  EXPECT_FALSE(edit.viewport()->autoFillBackground());
+  edit.SetTransparent(false);
+  EXPECT_FALSE(edit.Transparent());
+}
+
+}  // namespace
