@@ -25,7 +25,8 @@ KX_SCREEN(SecureBar, 460, 24) {
   bar->indicators[2].SetAllAndUpdateEx(SPV_SNMPv3, tpTcp, smTsm, slAuthPriv, nullptr);
   Bar *raw = bar.get();
   for (int i = 0; i < 3; ++i)
-    bar->SetPanelDrawer(i, [raw, i](QPainter &p, const QRect &r) { raw->indicators[i].SecurityUpdate(p, r); });
+    bar->SetPanelDrawer(i,
+                        [raw, i](QPainter &p, const QRect &r) { raw->indicators[i].SecurityUpdate(p, r); });
   bar->SetPanelDrawer(3, [raw](QPainter &p, const QRect &r) { raw->indicators[2].TransportUpdate(p, r); });
   return bar;
 }

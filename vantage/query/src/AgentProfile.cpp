@@ -7,6 +7,10 @@
 TAgentProfile::TAgentProfile()
     : FUsmUser(std::make_unique<TUsmUser>()), FMibModules(std::make_unique<TStringList>()) {
   FUsmUser->Clear();
+  // A new profile holds its certificate and key as PEM texts.
+  dwFTlsLocalCertificateFormat = tcfPemBuffer;
+  dwFTlsLocalPrivateKeyFormat = tkfPemBuffer;
+  dwFTlsCaCertificateFormat = tcafPemBuffer;
 }
 
 TAgentProfile::~TAgentProfile() {
@@ -36,16 +40,7 @@ bool TAgentProfile::Copy(const TAgentProfile &ap) {
     if (dwFSecurityModel == smUsm) {
       FUsmUser->Copy(*ap.FUsmUser);
     } else if (dwFSecurityModel == smTsm) {
-      sFTlsLocalCertificateFileName = ap.sFTlsLocalCertificateFileName;
-      sFTlsLocalCertificate = ap.sFTlsLocalCertificate;
-      dwFTlsLocalCertificateFormat = ap.dwFTlsLocalCertificateFormat;
-      sFTlsLocalCertificatePassword = ap.sFTlsLocalCertificatePassword;
-      sFTlsLocalPrivateKeyFileName = ap.sFTlsLocalPrivateKeyFileName;
-      sFTlsLocalPrivateKey = ap.sFTlsLocalPrivateKey;
-      dwFTlsLocalPrivateKeyFormat = ap.dwFTlsLocalPrivateKeyFormat;
-      sFTlsCaCertificateFileName = ap.sFTlsCaCertificateFileName;
-      sFTlsCaCertificate = ap.sFTlsCaCertificate;
-      dwFTlsCaCertificateFormat = ap.dwFTlsCaCertificateFormat;
+      CopyTlsLocalCredentials(ap);
       sFTlsAgentFingerprint = ap.sFTlsAgentFingerprint;
       sFTlsAgentFingerprintAlgorithm = ap.sFTlsAgentFingerprintAlgorithm;
     }

@@ -129,16 +129,7 @@ void TSnmpQuery::SetAgentProfileData(const TAgentProfile &ap) {
   if (nFSnmpProtocolVersion == SPV_SNMPv3) {
     dwFSecurityModel = ap.dwFSecurityModel;
     if (dwFSecurityModel == smTsm) {
-      sFTlsLocalCertificateFileName = ap.sFTlsLocalCertificateFileName;
-      sFTlsLocalCertificate = ap.sFTlsLocalCertificate;
-      dwFTlsLocalCertificateFormat = ap.dwFTlsLocalCertificateFormat;
-      sFTlsLocalCertificatePassword = ap.sFTlsLocalCertificatePassword;
-      sFTlsLocalPrivateKeyFileName = ap.sFTlsLocalPrivateKeyFileName;
-      sFTlsLocalPrivateKey = ap.sFTlsLocalPrivateKey;
-      dwFTlsLocalPrivateKeyFormat = ap.dwFTlsLocalPrivateKeyFormat;
-      sFTlsCaCertificateFileName = ap.sFTlsCaCertificateFileName;
-      sFTlsCaCertificate = ap.sFTlsCaCertificate;
-      dwFTlsCaCertificateFormat = ap.dwFTlsCaCertificateFormat;
+      CopyTlsLocalCredentials(ap);
       sFTlsServerFingerprint = ap.sFTlsAgentFingerprint;
       sFTlsServerFingerprintAlgorithm = ap.sFTlsAgentFingerprintAlgorithm;
     } else {

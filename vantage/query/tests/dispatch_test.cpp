@@ -237,7 +237,9 @@ TEST_F(DispatchTest, EngineCodesRaiseTheirEvents) {
     keep("error", q->FOnSnmpError);
     EXPECT_EQ(Notify(*q, c.code), 1);
     EXPECT_EQ(e.seen, std::vector<std::string>{c.raised});
-    if (c.code) EXPECT_EQ(q->nFSnmpLastError, c.code);
+    if (c.code) {
+      EXPECT_EQ(q->nFSnmpLastError, c.code);
+    }
   }
   EXPECT_EQ(database.GetTlsPublicKeysCount(), 0);  // nothing recorded without an owner's consent
 }

@@ -11,6 +11,7 @@
 
 #include "common/StaticEnums.h"
 #include "common/StringList.h"
+#include "query/TlsCredentials.h"
 #include "security/UsmUser.h"
 
 // The fields that have a property of the same name without the "F"
@@ -49,7 +50,7 @@
   X(std::string, sFTlsAgentFingerprint, sTlsAgentFingerprint)                  \
   X(std::string, sFTlsAgentFingerprintAlgorithm, sTlsAgentFingerprintAlgorithm)
 
-class TAgentProfile {
+class TAgentProfile : public TTlsLocalCredentials {
  public:
   TAgentProfile();
   ~TAgentProfile();
@@ -105,16 +106,6 @@ class TAgentProfile {
   TSecurityModel dwFSecurityModel = smNone;
   bool bFSessionModulesLoadMibModules = false;
   bool bFSessionModulesKeepMibModules = false;
-  std::string sFTlsLocalCertificateFileName;
-  std::string sFTlsLocalCertificate;
-  TTlsCertFormat dwFTlsLocalCertificateFormat = tcfPemBuffer;
-  std::string sFTlsLocalCertificatePassword;
-  std::string sFTlsLocalPrivateKeyFileName;
-  std::string sFTlsLocalPrivateKey;
-  TTlsKeyFormat dwFTlsLocalPrivateKeyFormat = tkfPemBuffer;
-  std::string sFTlsCaCertificateFileName;
-  std::string sFTlsCaCertificate;
-  TTlsCaFormat dwFTlsCaCertificateFormat = tcafPemBuffer;
   std::string sFTlsAgentFingerprint;
   std::string sFTlsAgentFingerprintAlgorithm;
   std::string sFGetAddressTypeLastStringForIPv6;

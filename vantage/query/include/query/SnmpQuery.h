@@ -30,6 +30,7 @@
 #include "common/StaticEnums.h"
 #include "conduit/conduit.h"
 #include "platform/messages.h"
+#include "query/TlsCredentials.h"
 
 class TAgentProfile;
 class TUsmUser;
@@ -96,11 +97,12 @@ LRESULT DispatchQueryNotification(TQueryList &list, HWND hwnd, UINT message, WPA
 
 // The two engine calls through which the queries meet the network; tests
 // put a fake engine here to feed crafted answers (null restores Conduit).
+using TQuerySendMsg = SNMPAPI_STATUS (*)(HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU);
+using TQueryRecvMsg = SNMPAPI_STATUS (*)(HSNMP_SESSION, LPHSNMP_ENTITY, LPHSNMP_ENTITY, LPHSNMP_CONTEXT,
+                                         LPHSNMP_PDU);
 struct TQueryEngineCalls {
-  SNMPAPI_STATUS (*SendMsg)
-  (HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU) = SnmpSendMsg;
-  SNMPAPI_STATUS (*RecvMsg)
-  (HSNMP_SESSION, LPHSNMP_ENTITY, LPHSNMP_ENTITY, LPHSNMP_CONTEXT, LPHSNMP_PDU) = SnmpRecvMsg;
+  TQuerySendMsg SendMsg = SnmpSendMsg;
+  TQueryRecvMsg RecvMsg = SnmpRecvMsg;
 };
 void SetQueryEngineCallsForTesting(const TQueryEngineCalls *calls);
 // Replaces the random draw of message numbers (null restores it).
@@ -111,7 +113,7 @@ void SetQueryMessageDrawForTesting(UINT (*draw)());
 // private-value length of 64, DER with four-octet lengths (160 octets).
 const std::vector<BYTE> &DefaultDhParameters();
 
-class TSnmpQuery {
+class TSnmpQuery : public TTlsLocalCredentials {
  public:
   // Joins the given thread list, or QueryList without one, and takes a
   // message number unique within that list.
@@ -216,16 +218,6 @@ class TSnmpQuery {
   bool bFUseGetBulk = false;
   TSecurityModel dwFSecurityModel = smNone;
   TSecurityLevel dwFSecurityLevel = slNone;
-  std::string sFTlsLocalCertificateFileName;
-  std::string sFTlsLocalCertificate;
-  TTlsCertFormat dwFTlsLocalCertificateFormat = tcfUnknown;
-  std::string sFTlsLocalCertificatePassword;
-  std::string sFTlsLocalPrivateKeyFileName;
-  std::string sFTlsLocalPrivateKey;
-  TTlsKeyFormat dwFTlsLocalPrivateKeyFormat = tkfUnknown;
-  std::string sFTlsCaCertificateFileName;
-  std::string sFTlsCaCertificate;
-  TTlsCaFormat dwFTlsCaCertificateFormat = tcafUnknown;
   std::string sFTlsServerFingerprint;
   std::string sFTlsServerFingerprintAlgorithm;
   bool bFTlsCreated = false;
