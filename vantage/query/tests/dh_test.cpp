@@ -211,7 +211,8 @@ class DhKickstartTest : public DhTest {
     kx::Process mimic;
     int port = 0;
   };
-  void Serve(bool withOurRow, const Bytes &authKey, const Bytes &privKey, Agent &agent) {
+  void Serve(bool withOurRow, const Bytes &authKey, const Bytes &privKey, Agent &agent,
+             const Bytes &parameters = DefaultDhParameters()) {
     TAgentSnapshotSide side;
     auto add = [&](const std::string &oidText, smiUINT32 syntax, const Bytes &octets, int32_t number = 0) {
       smiOID oid{0, nullptr};
@@ -228,7 +229,7 @@ class DhKickstartTest : public DhTest {
       ASSERT_TRUE(AddDataSideNode(side.list, &oid, &v));
     };
     add("1.3.6.1.2.1.1.5.0", SNMP_SYNTAX_OCTETS, Bytes{'d', 'h', '-', 'a', 'g', 'e', 'n', 't'});
-    add("1.3.6.1.3.101.1.1.1.0", SNMP_SYNTAX_OCTETS, DefaultDhParameters());
+    add("1.3.6.1.3.101.1.1.1.0", SNMP_SYNTAX_OCTETS, parameters);
     add("1.3.6.1.3.101.1.2.1.1.2.1", SNMP_SYNTAX_OCTETS, ModPow({2}, {0x42}, Prime()));
     if (withOurRow) add("1.3.6.1.3.101.1.2.1.1.2.2", SNMP_SYNTAX_OCTETS, agentPublic_);
     add("1.3.6.1.3.101.1.2.1.1.3.1", SNMP_SYNTAX_OCTETS, Bytes{1});
@@ -336,6 +337,26 @@ TEST_F(DhKickstartTest, TableWithoutTheUsersRowEndsWithItsCause) {
   EXPECT_EQ(e.error, "The agent's kick-start table holds no row for the user.");
   EXPECT_FALSE(q->bDiffieHellmanProcessingKeyIgnition);
   EXPECT_FALSE(q->FUsmUser->IsDiffieHelmanKeyIgnitionDone());
+  agent.mimic.Kill(SIGKILL);
+  agent.mimic.Wait(5000);
+}
+
+// Parameters whose sequence runs past their end: the calculation fails, the
+// kick-start ends with the cause and the user keeps its old keys.
+TEST_F(DhKickstartTest, CalculationThatFailsEndsWithItsCause) {
+  KXTEST_REQUIRE_TOOL("snmpget");
+  Agent agent;
+  Serve(true, Bytes(20, 1), Bytes(20, 2), agent, Bytes{0x30, 0x20, 0x02, 0x01, 0x05});
+  auto q = KickstartQuery(agent.port);
+  DhEvents e;
+  e.Attach(*q);
+  ASSERT_TRUE(q->DoQuery(false, false));
+  ASSERT_TRUE(RunUntil([&] { return e.done; }, 30000));
+  EXPECT_EQ(e.seen, (std::vector<std::string>{"start", "response", "response", "calculation-error"}));
+  EXPECT_EQ(e.error, "Invalid encoded DH Parameters.");
+  EXPECT_FALSE(q->bDiffieHellmanProcessingKeyIgnition);
+  EXPECT_FALSE(q->FUsmUser->IsDiffieHelmanKeyIgnitionDone());
+  EXPECT_TRUE(q->FUsmUser->m_bytesUsmUserAuthKey.empty());
   agent.mimic.Kill(SIGKILL);
   agent.mimic.Wait(5000);
 }
