@@ -10,6 +10,7 @@
 #include <string>
 
 #include "crypto/crypt_session.h"
+#include "platform/maker.h"
 #include "sable/sable.h"
 #include "sable_objects.h"
 
@@ -17,9 +18,8 @@ using KxSnmpCrypt::CSnmpCryptObject;
 
 namespace {
 
-// The maker's details in the vendor record. 32473 is the enterprise number
-// that IANA reserves for documentation.
-constexpr DWORD kEnterpriseNumber = 32473;
+// The maker's details in the vendor record.
+constexpr DWORD kEnterpriseNumber = kx::kEnterpriseNumber;
 constexpr char kVendorName[] = "Korinex, Germany";
 constexpr char kWebAddress[] = "https://www.korinex.example";
 constexpr char kContactAddress[] = "support@korinex.example";

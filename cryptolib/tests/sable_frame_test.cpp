@@ -103,6 +103,7 @@ TEST(SableFrame, VendorInfo) {
   EXPECT_EQ(info.buildNumber, 190u);
   EXPECT_STREQ(info.apiName, "Korinex Crypto API Version 1.0");
   EXPECT_EQ(info.reserved27, 27u);
+  EXPECT_EQ(info.enterpriseNumber, 32473u);  // the suite's one enterprise number
   EXPECT_EQ(std::string(info.enterpriseOid), "1.3.6.1.4.1." + std::to_string(info.enterpriseNumber));
   EXPECT_EQ(info.reserved[0], 0);
 }

@@ -4,8 +4,11 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <utility>
 
 #include "core/snmp_session.h"
+#include "core/traffic_monitor.h"
+#include "platform/maker.h"
 
 namespace conduit {
 
@@ -16,7 +19,6 @@ constexpr char kVendorName[] = "Korinex";
 constexpr char kVendorContact[] = "https://www.korinex.com  support@korinex.com";
 constexpr char kVendorVersion[] = "8.00  Build 810 ";
 constexpr char kVendorDate[] = "Jul 26 2016";
-constexpr smiUINT32 kVendorEnterprise = 0;
 
 // Identifiers of the report statistics, kinds 1 to 12 in order (a
 // constant table, so that it is ready before any initialiser runs).
@@ -62,7 +64,7 @@ EngineState::EngineState() {
   CopyText(vendorInfo.vendorContact, sizeof vendorInfo.vendorContact, kVendorContact);
   CopyText(vendorInfo.vendorVersionId, sizeof vendorInfo.vendorVersionId, kVendorVersion);
   CopyText(vendorInfo.vendorVersionDate, sizeof vendorInfo.vendorVersionDate, kVendorDate);
-  vendorInfo.vendorEnterprise = kVendorEnterprise;
+  vendorInfo.vendorEnterprise = kx::kEnterpriseNumber;
   for (int i = 0; i < kReportStatisticCount; ++i)
     reportStatistics[i].arcs.assign(kStatisticOids[i].arcs,
                                     kStatisticOids[i].arcs + kStatisticOids[i].length);
@@ -76,6 +78,21 @@ std::optional<std::string> EngineState::DefaultInterface(InterfaceKind kind) {
 void EngineState::SetDefaultInterface(InterfaceKind kind, std::optional<std::string> text) {
   std::lock_guard lock(interfaceLock_);
   defaultInterfaces_[static_cast<int>(kind)] = std::move(text);
+}
+
+std::shared_ptr<CSnmpTimer> EngineState::Timer() {
+  std::lock_guard lock(timerLock_);
+  return timer_;
+}
+
+void EngineState::SetTimer(std::shared_ptr<CSnmpTimer> timer) {
+  std::lock_guard lock(timerLock_);
+  timer_ = std::move(timer);
+}
+
+std::shared_ptr<CSnmpTimer> EngineState::TakeTimer() {
+  std::lock_guard lock(timerLock_);
+  return std::exchange(timer_, nullptr);
 }
 
 EngineState &Engine() {
@@ -132,11 +149,15 @@ int64_t GetReportStatistic(int kind) {
 
 namespace {
 
-// Unload: stop an engine that is still started.
+// Unload: stop an engine that is still started, then release what lives
+// for the whole time the library is loaded. It runs after the process's
+// exit handlers, so every object it touches is one that those never destroy.
 __attribute__((destructor)) void OnLibraryUnload() {
   EngineState &engine = Engine();
   engine.unloading = true;
   if (engine.started) SnmpCleanup();
+  CMonitorList::Release();
+  StopNotificationRetries();
   engine.unloading = false;
 }
 

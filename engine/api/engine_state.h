@@ -88,7 +88,13 @@ class EngineState {
 
   // Present only while the engine is started.
   std::unique_ptr<SystemLibraries> systemLibraries;
-  CSnmpTimer *timer = nullptr;
+
+  // The timer thread, none while the engine is stopped. Every thread reads
+  // it; a reader holds the object while it uses it, so that SnmpCleanup,
+  // which takes it away, never frees it under the reader.
+  [[nodiscard]] std::shared_ptr<CSnmpTimer> Timer();
+  void SetTimer(std::shared_ptr<CSnmpTimer> timer);
+  [[nodiscard]] std::shared_ptr<CSnmpTimer> TakeTimer();
 
   // Process defaults for the endpoints of new sessions; none means any interface.
   [[nodiscard]] std::optional<std::string> DefaultInterface(InterfaceKind kind);
@@ -97,6 +103,8 @@ class EngineState {
  private:
   std::mutex interfaceLock_;
   std::optional<std::string> defaultInterfaces_[3];
+  std::mutex timerLock_;
+  std::shared_ptr<CSnmpTimer> timer_;  // guarded by timerLock_
 };
 
 // The one engine state of the process, built when the library loads.

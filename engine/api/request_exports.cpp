@@ -197,6 +197,14 @@ KX_EXPORT SNMPAPI_STATUS SnmpDecodeMsg(HSNMP_SESSION session, LPHSNMP_ENTITY src
   p->AttachList(list.get());
   bool inform = false;
   int32_t code = 0;
+  // Both entities name the session's IPv4 endpoint, where such a message
+  // would have arrived.
+  SockAddr local{};
+  if (s->EndpointAddress(InterfaceKind::kIpv4, &local)) {
+    (void)source->SetAddressFromSockaddr(reinterpret_cast<const sockaddr *>(&local), &code);
+    (void)destination->SetAddressFromSockaddr(reinterpret_cast<const sockaddr *>(&local), &code);
+    code = 0;
+  }
   if (!s->Dispatcher().ReceiveMessage(nullptr, source.get(), destination.get(), ctx.get(), msgPtr->ptr,
                                       msgPtr->len, false, p.get(), &inform, &code) ||
       code != 0) {

@@ -52,6 +52,8 @@ inline constexpr int32_t kCodeOther = 99;
 inline constexpr int32_t kCodeTooBig = 109;
 // Internal: the v1 decoder met a Trap-PDU.
 inline constexpr int32_t kCodeV1Trap = 1000;
+// The error status tooBig of a Response.
+inline constexpr int32_t kErrorTooBig = 1;
 
 // Most sub-identifiers of a decoded object identifier.
 inline constexpr size_t kMaxWireArcs = 128;

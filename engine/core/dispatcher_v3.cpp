@@ -51,7 +51,8 @@ bool CSnmpDisp::SendV3(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destinat
   bool ok = false;
   if (type == SNMP_PDU_RESPONSE || type == SNMP_PDU_REPORT) {
     CSnmpEntity *listening = source != nullptr && source->listeningEndpoint ? source : nullptr;
-    ok = v3_->PrepareResponseMessage(listening, destination->v3State.get(), pdu, &out, error);
+    ok = v3_->PrepareResponseMessage(listening, destination->v3State.get(), pdu, AnswerLimit(*destination),
+                                     &out, error);
   } else if (type >= SNMP_PDU_GET && type <= SNMP_PDU_TRAP) {
     sendHandle_ = sendHandle_ >= 2147483646 ? 1 : sendHandle_ + 1;
     lastMessageId_ = NextMessageId();

@@ -2,6 +2,7 @@
 // responses and reports, and the processing of received messages.
 #include "core/mpm_v3.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "api/engine_state.h"
@@ -207,7 +208,7 @@ bool CSnmpMpmV3::PrepareOutgoingMessage(CSnmpPdu *pdu, CSnmpContext *context, CS
 }
 
 bool CSnmpMpmV3::PrepareResponseMessage(CSnmpEntity *listening, const CStateReference *state, CSnmpPdu *pdu,
-                                        Octets *out, int32_t *code) {
+                                        uint32_t answerLimit, Octets *out, int32_t *code) {
   *code = 0;
   if (state == nullptr || state->secState == nullptr) {
     *code = kCodeMalformed;
@@ -225,7 +226,8 @@ bool CSnmpMpmV3::PrepareResponseMessage(CSnmpEntity *listening, const CStateRefe
   CommunityMessage m;
   static const smiOCTETS kNone{0, nullptr};
   if (!PduToMessage(pdu, kNone, 1, &m, code)) return false;
-  uint32_t limit = session_ != nullptr && session_->MaxMessageSize() ? session_->MaxMessageSize() : 1472;
+  // An answer goes as large as the transport and the requester allow.
+  uint32_t limit = state->msgMaxSize != 0 ? std::min(answerLimit, state->msgMaxSize) : answerLimit;
   Octets scoped;
   if (!EncodeScopedPdu(m, state->contextEngineId, state->contextName, limit, &scoped, code)) return false;
   // Under the transport security model the connection secures the answer:
@@ -236,7 +238,7 @@ bool CSnmpMpmV3::PrepareResponseMessage(CSnmpEntity *listening, const CStateRefe
   UsmDiagnostics diagnostics;
   bool monitored = CMonitorList::Active();
   if (!usm_.GenerateResponse(state->msgId, FlagsForLevel(user.level), user, scoped, listening == nullptr,
-                             listening, out, monitored ? &diagnostics : nullptr, code))
+                             listening, limit, out, monitored ? &diagnostics : nullptr, code))
     return false;
   if (monitored) NoteSecurityView(diagnostics, user);
   return true;

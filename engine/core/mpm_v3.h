@@ -91,9 +91,11 @@ class CSnmpMpmV3 {
   bool PrepareOutgoingMessage(CSnmpPdu *pdu, CSnmpContext *context, CSnmpEntity *destination, int32_t msgId,
                               int32_t sendHandle, std::shared_ptr<CStateReference> *state, Octets *out,
                               int32_t *code);
-  // A response or report to a received request, from its state reference.
+  // A response or report to a received request, from its state reference:
+  // at most the requester's msgMaxSize and answerLimit bytes (what the
+  // transport back carries), else tooBig (109).
   bool PrepareResponseMessage(CSnmpEntity *listening, const CStateReference *state, CSnmpPdu *pdu,
-                              Octets *out, int32_t *code);
+                              uint32_t answerLimit, Octets *out, int32_t *code);
   // A received message: header, security, scoped PDU, role checks. On a
   // security failure that asks for it, received->report holds a report.
   bool PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source, const uint8_t *bytes, size_t length,

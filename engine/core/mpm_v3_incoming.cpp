@@ -1,6 +1,7 @@
 // The SNMPv3 model's side of a received message (RFC 3412 7.2): header,
 // security model, scoped PDU, the checks against the request answered, and
 // the report for a message that failed its security checks.
+#include <algorithm>
 #include <cstring>
 
 #include "api/engine_state.h"
@@ -21,7 +22,7 @@ constexpr uint8_t kAuthFlag = 1, kPrivFlag = 2, kReportableFlag = 4;
 
 // The state reference of this session's outstanding request with msgID.
 std::shared_ptr<CStateReference> PendingState(CSnmpSession *session, int32_t msgId) {
-  CSnmpTimer *timer = EngineTimer();
+  std::shared_ptr<CSnmpTimer> timer = EngineTimer();
   if (timer == nullptr || session == nullptr) return nullptr;
   std::lock_guard lock(timer->Lock());
   PendingRequest *request = timer->FindByMessageId(static_cast<uint32_t>(msgId), session);
@@ -133,6 +134,13 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
   V3Header header;
   if (!ParseV3Header(bytes, length, &header, code)) {
     CountProtocolEvent(session_, kEventAsnParseErrs);
+    return false;
+  }
+  // msgMaxSize is INTEGER (484..2147483647): a message with less is not an
+  // SNMPv3 message (RFC 3412), and no answer could be made to fit it.
+  if (header.msgMaxSize < kMinMsgMaxSize) {
+    CountProtocolEvent(session_, kEventAsnParseErrs);
+    *code = kCodeMalformed;
     return false;
   }
   received->securityModel = static_cast<uint32_t>(header.securityModel);
@@ -298,11 +306,12 @@ bool CSnmpMpmV3::BuildReport(CSnmpEntity *listening, const V3Header &header, con
     user.authProtocol = security.authProtocol | kKeyLocalised;
     user.authKey = security.authKey;
   }
-  uint32_t limit = session_ != nullptr && session_->MaxMessageSize() ? session_->MaxMessageSize() : 1472;
+  // A report answers the message's sender: at most its msgMaxSize.
+  uint32_t limit = std::min(kMaxUdpPayloadIpv4, static_cast<uint32_t>(header.msgMaxSize));
   Octets scoped;
   if (!EncodeScopedPdu(report, contextEngineId, contextName, limit, &scoped, &code)) return false;
   uint8_t flags = user.level == kAuthNoPriv ? kAuthFlag : 0;
-  return usm_.GenerateResponse(header.msgId, flags, user, scoped, listening == nullptr, listening, out,
+  return usm_.GenerateResponse(header.msgId, flags, user, scoped, listening == nullptr, listening, limit, out,
                                nullptr, &code);
 }
 

@@ -22,6 +22,16 @@ class RCObject {
   void Release() {
     if (count_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
   }
+  // Adds a reference unless the last one has gone already (the object is
+  // being destroyed): for a holder of a plain pointer that the destructor
+  // clears under a lock the holder takes as well.
+  [[nodiscard]] bool TryAddRef() {
+    int32_t n = count_.load(std::memory_order_relaxed);
+    while (n > 0)
+      if (count_.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+        return true;
+    return false;
+  }
   [[nodiscard]] int32_t RefCount() const { return count_.load(std::memory_order_acquire); }
 
  protected:
@@ -60,6 +70,8 @@ class Ref {
     if (object) object->AddRef();
     return Adopt(object);
   }
+  // A reference to an object that may be in its destructor: none then.
+  static Ref TryRetain(T *object) { return object && object->TryAddRef() ? Adopt(object) : Ref(); }
 
   void Reset() {
     if (object_) std::exchange(object_, nullptr)->Release();
@@ -87,14 +99,15 @@ class CSnmpObject : public RCObject {
   ~CSnmpObject() override = default;
 
   [[nodiscard]] CSnmpSession *Session() const { return session_; }
-  [[nodiscard]] uint16_t Number() const { return number_; }
-  void SetNumber(uint16_t number) { number_ = number; }
+  [[nodiscard]] uint16_t Number() const { return number_.load(std::memory_order_relaxed); }
+  void SetNumber(uint16_t number) { number_.store(number, std::memory_order_relaxed); }
   // The WinSNMP handle: object number x 65536 + session number.
   [[nodiscard]] uint32_t Handle() const;
 
  private:
   CSnmpSession *session_;
-  uint16_t number_ = 0;
+  // Read by the I/O thread while the application erases the object.
+  std::atomic<uint16_t> number_{0};
 };
 
 }  // namespace conduit

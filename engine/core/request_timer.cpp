@@ -11,7 +11,7 @@
 namespace conduit {
 
 bool ScheduleRequest(CSnmpSession *session, PendingRequest *request, int32_t requestId, uint32_t delayMs) {
-  CSnmpTimer *timer = EngineTimer();
+  std::shared_ptr<CSnmpTimer> timer = EngineTimer();
   if (!timer || session->Closing()) return false;
   if (request && request->messageId == 0) request->messageId = static_cast<uint32_t>(NextMessageId());
   return timer->Schedule(session, request, requestId, request ? request->messageId : kHousekeepingMessageId,
@@ -19,21 +19,15 @@ bool ScheduleRequest(CSnmpSession *session, PendingRequest *request, int32_t req
 }
 
 PendingRequest *CancelRequest(int32_t requestId, CSnmpSession *session) {
-  CSnmpTimer *timer = EngineTimer();
+  std::shared_ptr<CSnmpTimer> timer = EngineTimer();
   PendingRequest *request = nullptr;
   if (!timer || !timer->CancelByRequestId(requestId, session, &request)) return nullptr;
   return request;
 }
 
 bool TakeNextOfSession(CSnmpSession *session, PendingRequest **request) {
-  CSnmpTimer *timer = EngineTimer();
+  std::shared_ptr<CSnmpTimer> timer = EngineTimer();
   return timer && timer->TakeNextOfSession(session, request);
-}
-
-std::recursive_mutex &RequestTimerLock() {
-  static std::recursive_mutex fallback;
-  CSnmpTimer *timer = EngineTimer();
-  return timer ? timer->Lock() : fallback;
 }
 
 void DestroyPendingRequest(PendingRequest *request) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 namespace conduit {
 
@@ -19,7 +18,5 @@ struct PendingRequest;
 [[nodiscard]] PendingRequest *CancelRequest(int32_t requestId, CSnmpSession *session);
 // Takes one entry of the session (requests and housekeeping); false when none is left.
 [[nodiscard]] bool TakeNextOfSession(CSnmpSession *session, PendingRequest **request);
-// The lock under which a retransmission is re-armed and resent.
-std::recursive_mutex &RequestTimerLock();
 
 }  // namespace conduit

@@ -2,7 +2,8 @@
 // or a call of its callback. A post that fails (a full or missing queue) is
 // retried every 10 ms, at most 1001 times, on a thread of its own, so that
 // the I/O and timer threads that find the events never wait for the
-// application; later posts to the same target queue behind it in order.
+// application; later posts to the same target queue behind it in order. At
+// most kReceiveQueueLimit posts wait; one more is dropped and counted.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/snmp_session.h"
+#include "core/snmp_statistics.h"
 #include "platform/messages.h"
 
 namespace conduit {
@@ -49,7 +51,12 @@ class PostRetrier {
       if (TryPost(p)) return;
       g.lock();
     }
+    if (waitingCount_ >= kReceiveQueueLimit) {
+      EngineStatistics().Add(kStatNotificationDrops);
+      return;
+    }
     waiting_[key].push_back(p);
+    ++waitingCount_;
     if (!thread_.joinable()) {
       stop_ = false;
       thread_ = std::thread([this] { Run(); });
@@ -87,7 +94,10 @@ class PostRetrier {
         auto it = waiting_.find(r.first);
         if (it == waiting_.end() || it->second.empty()) continue;
         posted = posted || r.second;
-        if (r.second || ++it->second.front().retries > kMaxRetries) it->second.pop_front();
+        if (r.second || ++it->second.front().retries > kMaxRetries) {
+          it->second.pop_front();
+          --waitingCount_;
+        }
         if (it->second.empty()) waiting_.erase(it);
       }
       // A target that took its message gets the next one at once.
@@ -98,16 +108,23 @@ class PostRetrier {
   std::mutex lock_;
   std::condition_variable wake_;
   std::map<Target, std::deque<Post>> waiting_;
+  size_t waitingCount_ = 0;  // posts in waiting_
   bool stop_ = false;
   std::thread thread_;
 };
 
+// Never destroyed by the exit handlers: sessions that the library's unload
+// closes afterwards may still notify; the unload stops its thread.
 PostRetrier &Retrier() {
-  static PostRetrier retrier;
-  return retrier;
+  static auto *retrier = new PostRetrier();
+  return *retrier;
 }
 
 }  // namespace
+
+void StopNotificationRetries() {
+  Retrier().Stop();
+}
 
 void PostNotification(bool window, DWORD_PTR target, UINT message, WPARAM wParam, LPARAM lParam) {
   Retrier().Submit(Post{window, target, message, wParam, lParam, 0});

@@ -12,6 +12,7 @@
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
 #include "core/snmp_session.h"
+#include "core/snmp_timer.h"
 #include "core/snmp_vbl.h"
 #include "core/traffic_monitor.h"
 #include "platform/clock.h"
@@ -125,7 +126,10 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
   statistics_.Add(kStatOutPkts);
   statistics_.Add(kStatOutMessageCount);
   statistics_.Add(kStatOutOctets, length);
-  if (pdu && pdu->List()) statistics_.Add(kStatOutVarBinds, pdu->List()->Count());
+  if (pdu && pdu->List()) {
+    EngineStatistics().Add(kStatOutVarBinds, pdu->List()->Count());
+    statistics_.Add(kStatOutVarBinds, pdu->List()->Count());
+  }
   if (ep->Send(message, length, address.c_str(), port, requestId) != 1) {
     *code = SNMPAPI_TL_RESOURCE_ERROR;
     return false;
@@ -178,7 +182,11 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   if (notification) return sendOnce(port == 161 ? 162 : port, 0);
   if (informAck || !IsTrackedType(pdu->Type())) return sendOnce(port, 0);
   bool retransmit = Engine().retransmitMode == SNMPAPI_ON;
-  if (!retransmit) return sendOnce(port, requestId);
+  // Without retransmission an SNMPv3 request is still kept (silently, for
+  // the v3 hold time): its answer can only be matched with the state kept.
+  std::shared_ptr<CStateReference> v3State =
+      destination->ProtocolVersion() == 3 ? dispatcher_->TakeV3State() : nullptr;
+  if (!retransmit && !v3State) return sendOnce(port, requestId);
   auto *request = new PendingRequest();
   request->ownEndpoint = source && source->listeningEndpoint;
   request->source = Ref<CSnmpEntity>::Retain(source);
@@ -195,10 +203,16 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   if (destination->ProtocolVersion() == 3) {
     // Answers to SNMPv3 requests are matched by message identifier.
     request->messageId = static_cast<uint32_t>(dispatcher_->LastMessageId());
-    request->v3State = dispatcher_->TakeV3State();
+    request->v3State = std::move(v3State);
   }
-  request->retriesLeft = static_cast<int32_t>(destination->retry);
-  request->timeout = static_cast<int32_t>(destination->timeout);
+  if (retransmit) {
+    request->retriesLeft = static_cast<int32_t>(destination->retry);
+    request->timeout = static_cast<int32_t>(destination->timeout);
+  } else {
+    request->retriesLeft = 0;
+    request->timeout = static_cast<int32_t>(Engine().v3HoldTime.load());
+    request->silent = true;
+  }
   request->stage = request->retriesLeft < 1 ? 1 : 2;
   if (request->retriesLeft < 1) request->retriesLeft = 0;
   // Scheduled before it is sent: a transport failure reported at once (a
@@ -280,7 +294,12 @@ void CSnmpSession::OnTimer(PendingRequest *request) {
   MonitorPending(this, request, kMonitorRetransmitted);
   // Re-armed and resent under the timer lock, so that an answer arriving
   // meanwhile finds the entry only once both are done.
-  std::lock_guard<std::recursive_mutex> g(RequestTimerLock());
+  std::shared_ptr<CSnmpTimer> timer = EngineTimer();
+  if (!timer) {
+    delete request;
+    return;
+  }
+  std::lock_guard<std::recursive_mutex> g(timer->Lock());
   if (!ScheduleRequest(this, request, request->requestId, static_cast<uint32_t>(request->timeout))) {
     delete request;
     return;
@@ -357,6 +376,7 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
     if (code == 25) Notify(25, carrier.pdu->RequestId());
     return;
   }
+  EngineStatistics().Add(kStatInVarBinds, list->Count());
   statistics_.Add(kStatInVarBinds, list->Count());
   if (listening) carrier.destination = Ref<CSnmpEntity>::Retain(listening);
   if (CMonitorList::Active()) {
@@ -387,8 +407,7 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
   uint32_t previous, now = GetTickCount();
   {
     std::lock_guard<std::mutex> g(queueLock_);
-    before = queue_.size();
-    queue_.push_back(std::move(carrier));
+    if (!AppendLocked(std::move(carrier), &before)) return;
     previous = lastArrival_;
     lastArrival_ = now;
   }
@@ -429,13 +448,33 @@ bool CSnmpSession::AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destinati
   // The answer goes back to the sender of the Inform, from this session.
   bool ok = SendPdu(destination, source, context, pdu, code, true);
   pdu->SetType(SNMP_PDU_INFORM);
-  return ok;
+  if (ok) return true;
+  // Not sent as built: counted, and an acknowledgement that does not fit
+  // becomes tooBig with no bindings, as the protocol answers it.
+  EngineStatistics().Add(kStatAnswersNotSent);
+  statistics_.Add(kStatAnswersNotSent);
+  if (*code != kCodeTooBig) return false;
+  Ref<CSnmpPdu> tooBig = MakeRef<CSnmpPdu>(this);
+  Ref<CSnmpVbl> none = MakeRef<CSnmpVbl>(this);
+  if (!tooBig->Init(SNMP_PDU_RESPONSE, pdu->RequestId(), kErrorTooBig, 0, none.get(), code)) return false;
+  return SendPdu(destination, source, context, tooBig.get(), code, true);
+}
+
+bool CSnmpSession::AppendLocked(CDataCarrier &&carrier, size_t *before) {
+  *before = queue_.size();
+  if (queue_.size() >= kReceiveQueueLimit) {
+    EngineStatistics().Add(kStatReceiveQueueDrops);
+    statistics_.Add(kStatReceiveQueueDrops);
+    return false;
+  }
+  queue_.push_back(std::move(carrier));
+  return true;
 }
 
 size_t CSnmpSession::QueueCarrier(CDataCarrier carrier) {
   std::lock_guard<std::mutex> g(queueLock_);
-  queue_.push_back(std::move(carrier));
-  return queue_.size();
+  size_t before = 0;
+  return AppendLocked(std::move(carrier), &before) ? before + 1 : 0;
 }
 
 }  // namespace conduit

@@ -43,6 +43,14 @@ CSnmpEndpoint *CSnmpSession::Endpoint(InterfaceKind kind) {
   return endpoints_[static_cast<int>(kind)].get();
 }
 
+bool CSnmpSession::EndpointAddress(InterfaceKind kind, SockAddr *address) {
+  if (Endpoint(kind) == nullptr || kind == InterfaceKind::kIpx) return false;
+  uint32_t port = EndpointPort(kind);
+  return port != 0 && MakeSocketAddress(kind == InterfaceKind::kIpv6 ? korinex::kxwsock6::kFamilyIpv6
+                                                                     : korinex::kxwsock6::kFamilyIpv4,
+                                        LocalAddress(kind).c_str(), static_cast<uint16_t>(port), address);
+}
+
 void CSnmpSession::OpenEndpoints() {
   if (flags_ & SNMPAPI_OPEN_NONE) return;
   int32_t code = 0;

@@ -162,14 +162,13 @@ bool PduToMessage(CSnmpPdu *pdu, const smiOCTETS &community, int32_t version, Co
 
 // ---- SNMPv1 model ----
 
-bool CSnmpMpmV1::EncodePduMessage(const CommunityMessage &message, std::vector<uint8_t> *out,
+bool CSnmpMpmV1::EncodePduMessage(const CommunityMessage &message, uint32_t limit, std::vector<uint8_t> *out,
                                   int32_t *error) {
-  uint32_t limit = session_ && session_->MaxMessageSize() ? session_->MaxMessageSize() : 1472;
   return EncodeCommunityMessage(message, limit, out, error);
 }
 
-bool CSnmpMpmV1::EncodeMessage(const smiOCTETS &community, CSnmpPdu *pdu, std::vector<uint8_t> *out,
-                               bool *translated, int32_t *error) {
+bool CSnmpMpmV1::EncodeMessage(const smiOCTETS &community, CSnmpPdu *pdu, uint32_t limit,
+                               std::vector<uint8_t> *out, bool *translated, int32_t *error) {
   CommunityMessage m;
   *translated = false;
   if (pdu->Type() == SNMP_PDU_INFORM) {
@@ -185,7 +184,7 @@ bool CSnmpMpmV1::EncodeMessage(const smiOCTETS &community, CSnmpPdu *pdu, std::v
     if (!TrapToV1(pdu, &m, error)) return false;
     *translated = true;
   }
-  return EncodePduMessage(m, out, error);
+  return EncodePduMessage(m, limit, out, error);
 }
 
 bool CSnmpMpmV1::DecodeMessage(const uint8_t *bytes, size_t length, CommunityMessage *message,
@@ -195,12 +194,11 @@ bool CSnmpMpmV1::DecodeMessage(const uint8_t *bytes, size_t length, CommunityMes
 
 // ---- SNMPv2c model ----
 
-bool CSnmpMpmV2C::EncodeMessage(const smiOCTETS &community, CSnmpPdu *pdu, std::vector<uint8_t> *out,
-                                bool *notification, int32_t *error) {
+bool CSnmpMpmV2C::EncodeMessage(const smiOCTETS &community, CSnmpPdu *pdu, uint32_t limit,
+                                std::vector<uint8_t> *out, bool *notification, int32_t *error) {
   CommunityMessage m;
   if (!PduToMessage(pdu, community, 1, &m, error)) return false;
   *notification = pdu->Type() == SNMP_PDU_TRAP;
-  uint32_t limit = session_ && session_->MaxMessageSize() ? session_->MaxMessageSize() : 1472;
   return EncodeCommunityMessage(m, limit, out, error);
 }
 
@@ -217,6 +215,21 @@ CSnmpDisp::CSnmpDisp(CSnmpSession *session) : v3_(std::make_unique<CSnmpMpmV3>(s
 }
 
 CSnmpDisp::~CSnmpDisp() = default;
+
+uint32_t AnswerLimit(const CSnmpEntity &destination) {
+  switch (destination.Kind()) {
+    case kKindIpv4:
+      return kMaxUdpPayloadIpv4;
+    case kKindIpv6:
+      return kMaxUdpPayloadIpv6;
+    default:
+      return kDefaultMessageSize;
+  }
+}
+
+uint32_t CSnmpDisp::SessionLimit() const {
+  return session_ && session_->MaxMessageSize() ? session_->MaxMessageSize() : kDefaultMessageSize;
+}
 
 void CSnmpDisp::Count(uint32_t number, bool sessionToo) {
   EngineStatistics().Add(number);
@@ -313,8 +326,10 @@ bool CSnmpDisp::SendPdu(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destina
       sendHandle_ = sendHandle_ >= 2147483646 ? 1 : sendHandle_ + 1;
     static const smiOCTETS kEmpty{0, nullptr};
     const smiOCTETS &community = context ? context->Name() : kEmpty;
-    encoded = model == 0 ? v1_.EncodeMessage(community, pdu, message, notification, error)
-                         : v2c_.EncodeMessage(community, pdu, message, notification, error);
+    uint32_t limit =
+        type == SNMP_PDU_RESPONSE || type == SNMP_PDU_REPORT ? AnswerLimit(*destination) : SessionLimit();
+    encoded = model == 0 ? v1_.EncodeMessage(community, pdu, limit, message, notification, error)
+                         : v2c_.EncodeMessage(community, pdu, limit, message, notification, error);
   }
   if (encoded && *error == 0) CountSent(type, model, pdu->SecondValue());
   uint32_t normalised = model == 1 ? 2 : model == 3 ? 3 : 1;

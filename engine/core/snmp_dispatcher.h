@@ -29,10 +29,12 @@ class CSnmpMpmV1 {
  public:
   virtual ~CSnmpMpmV1() = default;
   virtual void AttachSession(CSnmpSession *session) { session_ = session; }
-  // An SNMPv2-Trap leaves as a Trap-PDU and sets translated.
-  virtual bool EncodePduMessage(const CommunityMessage &message, std::vector<uint8_t> *out, int32_t *error);
-  bool EncodeMessage(const smiOCTETS &community, CSnmpPdu *pdu, std::vector<uint8_t> *out, bool *translated,
-                     int32_t *error);
+  // An SNMPv2-Trap leaves as a Trap-PDU and sets translated. The message
+  // must stay below limit bytes.
+  virtual bool EncodePduMessage(const CommunityMessage &message, uint32_t limit, std::vector<uint8_t> *out,
+                                int32_t *error);
+  bool EncodeMessage(const smiOCTETS &community, CSnmpPdu *pdu, uint32_t limit, std::vector<uint8_t> *out,
+                     bool *translated, int32_t *error);
   bool DecodeMessage(const uint8_t *bytes, size_t length, CommunityMessage *message, int32_t *error);
   [[nodiscard]] static int32_t Version() { return 0; }
 
@@ -44,8 +46,8 @@ class CSnmpMpmV2C {
  public:
   virtual ~CSnmpMpmV2C() = default;
   void AttachSession(CSnmpSession *session) { session_ = session; }
-  bool EncodeMessage(const smiOCTETS &community, CSnmpPdu *pdu, std::vector<uint8_t> *out, bool *notification,
-                     int32_t *error);
+  bool EncodeMessage(const smiOCTETS &community, CSnmpPdu *pdu, uint32_t limit, std::vector<uint8_t> *out,
+                     bool *notification, int32_t *error);
   bool DecodeMessage(const uint8_t *bytes, size_t length, CommunityMessage *message, int32_t *error);
   [[nodiscard]] static int32_t Version() { return 1; }
 
@@ -76,6 +78,9 @@ class CSnmpDisp {
   [[nodiscard]] std::shared_ptr<CStateReference> TakeV3State() { return std::move(v3State_); }
 
  private:
+  // What the session's own messages may take: its size limit, 1472 bytes
+  // when it has none (no endpoints of its own).
+  [[nodiscard]] uint32_t SessionLimit() const;
   void Count(uint32_t number, bool sessionToo = true);
   void CountSent(uint32_t pduType, int32_t model, int32_t errorStatus);
   void CountReceived(uint32_t pduType, int32_t model, int32_t errorStatus);
@@ -95,6 +100,17 @@ class CSnmpDisp {
   int32_t sendHandle_ = 1;
   CSnmpSession *session_;
 };
+
+// The size of the datagram that carries a message when the session sets
+// none (it has no endpoints of its own).
+inline constexpr uint32_t kDefaultMessageSize = 1472;
+
+// The largest answer (a Response, a Report, an Inform's acknowledgement)
+// that the transport to the destination carries: a UDP datagram of its
+// family. What a session asks is bounded by the session's own size; what it
+// answers only by the transport and, for SNMPv3, by the requester's
+// msgMaxSize.
+[[nodiscard]] uint32_t AnswerLimit(const CSnmpEntity &destination);
 
 // The wire form of a PDU object's fields and bindings (shared by both models).
 [[nodiscard]] bool PduToMessage(CSnmpPdu *pdu, const smiOCTETS &community, int32_t version,

@@ -14,6 +14,7 @@
 #include "core/engine_heap.h"
 #include "core/snmp_session.h"
 #include "security/sec_name_map.h"
+#include "transport/snmp_endpoint.h"
 
 namespace conduit {
 
@@ -83,6 +84,9 @@ CSnmpEntity::CSnmpEntity(CSnmpSession *session)
       version_(ProtocolOfMode(translateMode_)) {}
 
 CSnmpEntity::~CSnmpEntity() {
+  // The endpoint stops handing this entity to deliveries before anything of
+  // it goes; a delivery in flight holds a reference, so none is running.
+  if (listeningEndpoint) listeningEndpoint->SetListeningEntity(nullptr);
   EngineFree(engineId_.ptr);
 }
 

@@ -83,7 +83,7 @@ bool CSnmpSession::Open(DWORD flags, DWORD_PTR target, UINT message, int32_t *co
 
 void CSnmpSession::ScheduleHousekeeping() {
   if (closing_) return;
-  if (CSnmpTimer *timer = EngineTimer())
+  if (std::shared_ptr<CSnmpTimer> timer = EngineTimer())
     (void)timer->Schedule(this, nullptr, kHousekeepingRequestId, kHousekeepingMessageId, this,
                           kHousekeepingDelayMs, Ref<CSnmpSession>::Retain(this));
 }
@@ -181,7 +181,14 @@ bool CSnmpSession::EraseEntity(uint16_t number) {
     std::lock_guard lock(tablesLock_);
     erased = entities_.Erase(number);
   }
-  return static_cast<bool>(erased);
+  if (!erased) return false;
+  // An entity that listens leaves its endpoint first: no later message is
+  // delivered to it (one in flight holds a reference of its own). A message
+  // that still waits for the application with it as the destination gets it
+  // a new number when taken, rather than the freed one.
+  erased->SetNumber(0);
+  if (erased->listeningEndpoint) erased->listeningEndpoint->SetListeningEntity(nullptr);
+  return true;
 }
 bool CSnmpSession::EraseContext(uint16_t number) {
   Ref<CSnmpContext> erased;
@@ -268,7 +275,7 @@ bool CloseSnmpSession(uint16_t number) {
   // destroys the session.
   int32_t own = ReferencesHeldByThisThread(session.get());
   for (;;) {
-    if (CSnmpTimer *timer = EngineTimer()) {
+    if (std::shared_ptr<CSnmpTimer> timer = EngineTimer()) {
       PendingRequest *request = nullptr;
       while (timer->TakeNextOfSession(session.get(), &request))
         if (request != nullptr) DestroyPendingRequest(request);

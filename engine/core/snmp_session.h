@@ -72,6 +72,15 @@ class ObjectTable {
   std::map<uint16_t, Ref<T>> objects_;
 };
 
+// The most messages a session's receive queue holds. An application that
+// stops reading (or a flood of datagrams) must not grow memory without end:
+// a message that finds the queue full is dropped and counted in the
+// session's and the process's statistics (kStatReceiveQueueDrops, traffic
+// slot 58). The same bound holds for the engine's other queues that other
+// threads fill (the monitor hooks', source mode's datagrams, notifications
+// waiting to be posted).
+inline constexpr size_t kReceiveQueueLimit = 10000;
+
 // What tells a session's connections to one peer apart: the TLS settings of
 // the entity that opens one (empty for plain domains and for an entity
 // without TLS settings).
@@ -157,6 +166,9 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   // (Re)opens one datagram endpoint on an interface text (none: any).
   void SelectInterface(InterfaceKind kind, const char *text, bool reopen, int32_t *code);
   [[nodiscard]] CSnmpEndpoint *Endpoint(InterfaceKind kind);
+  // The socket address of the session's endpoint for an interface; false
+  // when the session has none there.
+  [[nodiscard]] bool EndpointAddress(InterfaceKind kind, SockAddr *address);
   bool GetEndpointOption(uint32_t kind, int level, int option, void *value, uint32_t *length, int32_t *code);
   bool SetEndpointOption(uint32_t kind, int level, int option, const void *value, uint32_t length,
                          int32_t *code);
@@ -208,7 +220,8 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   void ReceiveCaughtDatagram(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
                              const TransportAddress &local, int32_t kind,
                              const std::shared_ptr<CSnmpEndpoint> &arrival);
-  // Queues a message handed over by the trap catcher; gives the queue count.
+  // Queues a message handed over by the trap catcher; gives the queue count,
+  // 0 when the queue was full and the message was dropped.
   size_t QueueCarrier(CDataCarrier carrier);
   // Notification registrations (made on first use; traps/trap_catcher.cpp).
   [[nodiscard]] SessionRegistration &Registration();
@@ -224,6 +237,10 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   void Receive(const uint8_t *bytes, uint32_t length, const SockAddr &peer, const TransportAddress &local,
                int32_t kind, void *listeningEntity, const std::shared_ptr<CSnmpEndpoint> &arrival);
   bool SendPending(PendingRequest *request);
+  // Appends a carrier unless the queue is full (then it is dropped and
+  // counted); gives the count before and whether it was queued. Under the
+  // queue lock.
+  bool AppendLocked(CDataCarrier &&carrier, size_t *before);
   // Peer address, port, domain, and the identity of the TLS settings the
   // connection was opened with.
   using ConnectionKey = std::tuple<std::string, uint32_t, uint32_t, std::string>;
@@ -267,6 +284,8 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
 // Posts a window message (window true) or a thread message, retried on a
 // thread of its own while the target's queue cannot take it.
 void PostNotification(bool window, DWORD_PTR target, UINT message, WPARAM wParam, LPARAM lParam);
+// Ends the thread that retries posts (the library's unload).
+void StopNotificationRetries();
 
 // The sessions map.
 [[nodiscard]] Ref<CSnmpSession> CreateSnmpSession();

@@ -86,6 +86,12 @@ enum StatNumber : uint32_t {
   kStatUnknownModel = 16390,
   kStatParseErrors = 16393,
   kStatStreamsDropped = 16440,  // stream connections dropped for broken framing
+  // What the engine could not do, counted instead of lost without a trace
+  // (traffic slots 57 to 60, read like the others):
+  kStatAnswersNotSent = 16441,      // answers (Responses, Inform acknowledgements) not sent as built
+  kStatReceiveQueueDrops = 16442,   // messages dropped because a session's receive queue was full
+  kStatDatagramQueueDrops = 16443,  // source-mode datagrams dropped because their queue was full
+  kStatNotificationDrops = 16444,   // notifications dropped because the retry queue was full
 };
 
 }  // namespace conduit

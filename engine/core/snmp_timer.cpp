@@ -165,12 +165,12 @@ void CSnmpTimer::ClearMessageHook() {
 
 void CSnmpTimer::OnStart() {
   CKxTimer::OnStart();
-  CreateTrapCatcher();
+  catcher_ = CreateTrapCatcher();
   SetEvent(startEvent_);
 }
 
 int CSnmpTimer::OnExit() {
-  DestroyTrapCatcher();
+  DestroyTrapCatcher(std::exchange(catcher_, nullptr));
   return 0;
 }
 
@@ -199,26 +199,23 @@ int CSnmpTimer::OnThreadMessage(MSG *message) {
   return hook != nullptr ? hook->OnThreadMessage(message) : 0;
 }
 
-CSnmpTimer *EngineTimer() {
-  return Engine().timer;
+std::shared_ptr<CSnmpTimer> EngineTimer() {
+  return Engine().Timer();
 }
 
 bool StartSnmpTimer() {
-  auto timer = std::make_unique<CSnmpTimer>();
+  auto timer = std::make_shared<CSnmpTimer>();
   if (timer->Start() == 0) return false;
-  Engine().timer = timer.release();
+  Engine().SetTimer(std::move(timer));
   return true;
 }
 
 void WaitSnmpTimerReady(uint32_t timeoutMs) {
-  if (CSnmpTimer *timer = Engine().timer) (void)timer->WaitReady(timeoutMs);
+  if (std::shared_ptr<CSnmpTimer> timer = EngineTimer()) (void)timer->WaitReady(timeoutMs);
 }
 
 void StopSnmpTimer() {
-  CSnmpTimer *timer = std::exchange(Engine().timer, nullptr);
-  if (timer == nullptr) return;
-  timer->Close();
-  delete timer;
+  CKxWThread::Release(Engine().TakeTimer());
 }
 
 }  // namespace conduit

@@ -15,6 +15,7 @@
 namespace conduit {
 
 class CSnmpSession;
+class CSnmpTrapCatcher;
 
 // Request identifier and message identifier of a session's periodic entry.
 constexpr int32_t kHousekeepingRequestId = 43981;
@@ -80,6 +81,7 @@ class CSnmpTimer : public CKxTimer {
   PendingRequest *Unindex(Entry *entry);
 
   HANDLE startEvent_;
+  CSnmpTrapCatcher *catcher_ = nullptr;  // made and ended on the thread
   CMessageHook *hook_ = nullptr;
   std::map<RequestKey, std::unique_ptr<Entry>> requests_;
   std::multimap<CSnmpSession *, Entry *> sessions_;
@@ -91,13 +93,15 @@ class CSnmpTimer : public CKxTimer {
   std::recursive_mutex lock_;
 };
 
-// The engine's one timer thread (none while the engine is stopped).
-[[nodiscard]] CSnmpTimer *EngineTimer();
+// The engine's one timer thread (none while the engine is stopped), held
+// by the caller for as long as it keeps the pointer.
+[[nodiscard]] std::shared_ptr<CSnmpTimer> EngineTimer();
 // Creates the timer thread and starts it; false when that fails.
 [[nodiscard]] bool StartSnmpTimer();
 // Waits up to timeoutMs for the thread's ready signal.
 void WaitSnmpTimerReady(uint32_t timeoutMs);
-// Stops and deletes the timer thread.
+// Stops the timer thread and lets the object go: it is freed when the last
+// holder drops it, or by its thread when that did not stop in time.
 void StopSnmpTimer();
 
 }  // namespace conduit

@@ -23,9 +23,11 @@ struct Table {
   uint64_t next = 0;
 };
 
+// Lives until the process ends: connections that the library's unload
+// closes after the exit handlers may still store their peer's details.
 Table &Peers() {
-  static Table table;
-  return table;
+  static auto *table = new Table();
+  return *table;
 }
 
 std::string Key(const std::string &address, uint32_t port) {

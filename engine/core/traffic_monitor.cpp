@@ -20,20 +20,12 @@ namespace {
 // The privacy bit of an SNMPv3 message's flags.
 constexpr uint8_t kEncryptedFlag = 2;
 
-// The list lives from the first hook creation until the library unloads.
+// The list lives from the first hook creation until the library unloads
+// (Release). The process's exit handlers never destroy it: the engine's
+// threads may still record into it until the unload has stopped them.
 std::atomic<CMonitorList *> gList{nullptr};
 std::atomic<size_t> gHookCount{0};
 std::mutex gListMakeLock;
-
-struct ListOwner {
-  std::unique_ptr<CMonitorList> list;
-  ~ListOwner() { gList = nullptr; }
-};
-
-ListOwner &Owner() {
-  static ListOwner owner;
-  return owner;
-}
 
 MonitorEntry::Octets Copy(const smiOCTETS &o) {
   return o.ptr != nullptr && o.len != 0 ? MonitorEntry::Octets(o.ptr, o.ptr + o.len) : MonitorEntry::Octets();
@@ -205,12 +197,18 @@ CMonitorList *CMonitorList::Instance() {
 
 CMonitorList *CMonitorList::Ensure() {
   std::lock_guard lock(gListMakeLock);
-  if (gList == nullptr) {
-    ListOwner &owner = Owner();
-    owner.list = std::make_unique<CMonitorList>();
-    gList = owner.list.get();
-  }
+  if (gList == nullptr) gList = new CMonitorList();
   return gList.load();
+}
+
+void CMonitorList::Release() {
+  CMonitorList *list;
+  {
+    std::lock_guard lock(gListMakeLock);
+    list = gList.exchange(nullptr);
+    gHookCount = 0;
+  }
+  delete list;
 }
 
 bool CMonitorList::Active() {

@@ -112,6 +112,9 @@ class CMonitorList {
   // The list, made on first use (Ensure) or none while no hook was created.
   [[nodiscard]] static CMonitorList *Instance();
   [[nodiscard]] static CMonitorList *Ensure();
+  // Deletes the list with its hooks (the library's unload, once the engine's
+  // threads have ended).
+  static void Release();
   // True while at least one hook exists: the message paths skip the work of
   // recording otherwise.
   [[nodiscard]] static bool Active();

@@ -19,7 +19,13 @@ constexpr int32_t kSweepRequestId = 0x7E7E0001;
 constexpr uint32_t kSweepMessageId = 0x7E7E0001;
 
 std::mutex gClockLock;
-std::function<uint32_t()> gClock;
+
+// The clock that tests put in place of the calendar; lives until the
+// process ends, since the engine's threads read it during its unload.
+std::function<uint32_t()> &TestClock() {
+  static auto *clock = new std::function<uint32_t()>();
+  return *clock;
+}
 
 }  // namespace
 
@@ -90,12 +96,12 @@ PendingRequest *CEngineTimeNotionMap::SweepMark() {
 }
 
 bool CEngineTimeNotionMap::SweepArmed() {
-  CSnmpTimer *timer = EngineTimer();
+  std::shared_ptr<CSnmpTimer> timer = EngineTimer();
   return timer != nullptr && timer->FindByMessageId(kSweepMessageId, nullptr) == SweepMark();
 }
 
 void CEngineTimeNotionMap::ArmSweep() {
-  CSnmpTimer *timer = EngineTimer();
+  std::shared_ptr<CSnmpTimer> timer = EngineTimer();
   if (timer == nullptr) return;
   // Armed again on each timer thread the engine starts: the entry is found
   // in the timer's index by its own mark.
@@ -126,12 +132,13 @@ uint32_t LocalEngineBoots() {
 
 uint32_t LocalEngineTime() {
   std::lock_guard lock(gClockLock);
-  return gClock ? gClock() : static_cast<uint32_t>(std::time(nullptr));
+  const std::function<uint32_t()> &clock = TestClock();
+  return clock ? clock() : static_cast<uint32_t>(std::time(nullptr));
 }
 
 void SetEngineClockForTesting(std::function<uint32_t()> clock) {
   std::lock_guard lock(gClockLock);
-  gClock = std::move(clock);
+  TestClock() = std::move(clock);
 }
 
 }  // namespace conduit

@@ -64,8 +64,8 @@ CSnmpSm1::CSnmpSm1(CSnmpSession *session) : session_(session) {
   // runs: both counters start at random values.
   uint64_t seed = RandomSeed64();
   desSaltPrefix_ = static_cast<uint32_t>(seed >> 32);
-  desSaltCounter_ = static_cast<uint32_t>(seed);
-  if (desSaltCounter_ > 0xFFFFFFFEu) desSaltCounter_ = kDesSaltRestart;
+  uint32_t des = static_cast<uint32_t>(seed);
+  desSaltCounter_ = des > 0xFFFFFFFEu ? kDesSaltRestart : des;
   aesSaltCounter_ = RandomSeed64();
 }
 
@@ -75,9 +75,14 @@ uint32_t CSnmpSm1::MaxSize() const {
 }
 
 uint32_t CSnmpSm1::NextDesSalt() {
-  uint32_t salt = desSaltCounter_;
-  desSaltCounter_ = desSaltCounter_ >= 0xFFFFFFFEu ? kDesSaltRestart : desSaltCounter_ + 1;
+  uint32_t salt = desSaltCounter_.load();
+  while (!desSaltCounter_.compare_exchange_weak(salt, salt >= 0xFFFFFFFEu ? kDesSaltRestart : salt + 1)) {
+  }
   return salt;
+}
+
+uint64_t CSnmpSm1::NextAesSalt() {
+  return aesSaltCounter_.fetch_add(1);
 }
 
 bool CSnmpSm1::Encipher(const UsmUser &user, const Octets &privKey, uint32_t boots, uint32_t time,
@@ -86,7 +91,7 @@ bool CSnmpSm1::Encipher(const UsmUser &user, const Octets &privKey, uint32_t boo
     case kPrivDes:
       return DesEncrypt(privKey, desSaltPrefix_, NextDesSalt(), plaintext, cipher, privParams, code);
     case kPrivAes:
-      return AesEncrypt(privKey, boots, time, aesSaltCounter_++, plaintext, cipher, privParams, code);
+      return AesEncrypt(privKey, boots, time, NextAesSalt(), plaintext, cipher, privParams, code);
     default:
       *code = kUsmInvalidParam;
       return false;
@@ -94,7 +99,8 @@ bool CSnmpSm1::Encipher(const UsmUser &user, const Octets &privKey, uint32_t boo
 }
 
 bool CSnmpSm1::Build(int32_t msgId, uint8_t flags, const UsmUser &user, const Octets &scopedPdu,
-                     uint32_t boots, uint32_t time, Octets *out, UsmDiagnostics *diag, int32_t *code) {
+                     uint32_t boots, uint32_t time, uint32_t maxSize, Octets *out, UsmDiagnostics *diag,
+                     int32_t *code) {
   out->clear();
   CSecParams params;
   params.engineId = user.engineId;
@@ -152,7 +158,7 @@ bool CSnmpSm1::Build(int32_t msgId, uint8_t flags, const UsmUser &user, const Oc
   }
   Octets secParams;
   if (!EncodeSecParams(params, &secParams, code) ||
-      !BuildWholeMessage(msgId, flags, kUsmModel, secParams, msgData, MaxSize(), out, code))
+      !BuildWholeMessage(msgId, flags, kUsmModel, secParams, msgData, maxSize, out, code))
     return false;
   if (user.level >= kAuthNoPriv && !SignMessage(user.authProtocol, authKey, out->data(), out->size(), code)) {
     out->clear();
@@ -186,11 +192,11 @@ bool CSnmpSm1::GenerateRequest(int32_t msgId, uint8_t flags, const UsmUser &user
       }
     }
   }
-  return Build(msgId, flags, user, scopedPdu, boots, time, out, diag, code);
+  return Build(msgId, flags, user, scopedPdu, boots, time, MaxSize(), out, diag, code);
 }
 
 bool CSnmpSm1::GenerateResponse(int32_t msgId, uint8_t flags, const UsmUser &user, const Octets &scopedPdu,
-                                bool localAuthoritative, CSnmpEntity *entity, Octets *out,
+                                bool localAuthoritative, CSnmpEntity *entity, uint32_t maxSize, Octets *out,
                                 UsmDiagnostics *diag, int32_t *code) {
   *code = 0;
   if (user.level >= kAuthNoPriv && (user.authProtocol & ~kKeyLocalised) == kAuthNone) {
@@ -207,7 +213,7 @@ bool CSnmpSm1::GenerateResponse(int32_t msgId, uint8_t flags, const UsmUser &use
       time = Elapsed(LocalEngineTime(), entity->engineTimeBase);
     }
   }
-  return Build(msgId, flags, user, scopedPdu, boots, time, out, diag, code);
+  return Build(msgId, flags, user, scopedPdu, boots, time, maxSize, out, diag, code);
 }
 
 int CSnmpSm1::Report(const UsmIncoming &in, int kind, UsmResult *out, uint32_t level) {

@@ -4,6 +4,7 @@
 // messages; and the model table that picks a security model by number.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -29,6 +30,8 @@ constexpr uint32_t kKeyLocalised = 0x80000000u;
 constexpr uint32_t kUsmModel = 3;
 constexpr uint32_t kTsmModel = 4;
 constexpr uint32_t kMsgMaxSize = 65520;
+// The smallest msgMaxSize an SNMPv3 message may carry (RFC 3412).
+constexpr int32_t kMinMsgMaxSize = 484;
 constexpr uint32_t kSecParamsBufferSize = 1000;
 constexpr uint32_t kTimeWindowSeconds = 150;
 
@@ -193,24 +196,28 @@ class CSnmpSm1 {
   bool GenerateRequest(int32_t msgId, uint8_t flags, const UsmUser &user, const Octets &scopedPdu,
                        uint32_t pduType, Octets *out, UsmDiagnostics *diag, int32_t *code);
   // A response or report: boots and time of the local engine when it is
-  // authoritative, else of the listening entity.
+  // authoritative, else of the listening entity; at most maxSize bytes.
   bool GenerateResponse(int32_t msgId, uint8_t flags, const UsmUser &user, const Octets &scopedPdu,
-                        bool localAuthoritative, CSnmpEntity *entity, Octets *out, UsmDiagnostics *diag,
-                        int32_t *code);
+                        bool localAuthoritative, CSnmpEntity *entity, uint32_t maxSize, Octets *out,
+                        UsmDiagnostics *diag, int32_t *code);
   bool ProcessIncoming(UsmIncoming &in, UsmResult *out, UsmDiagnostics *diag, int32_t *code);
 
   // The salt sources, started from random values so that no salt repeats
-  // across sessions or runs.
+  // across sessions or runs. The application's threads and the I/O thread
+  // draw from them at once (requests, answers, reports): each draw is one
+  // atomic step, so no two messages ever get the same salt (and IV).
   [[nodiscard]] uint32_t DesSaltCounter() const { return desSaltCounter_; }
   void SetDesSaltCounter(uint32_t value) { desSaltCounter_ = value; }
   [[nodiscard]] uint64_t AesSaltCounter() const { return aesSaltCounter_; }
   void SetAesSaltCounter(uint64_t value) { aesSaltCounter_ = value; }
   // The DES salt's low half, moving on (0xFFFFFFFE is followed by 33).
   uint32_t NextDesSalt();
+  // The AES salt, moving on.
+  uint64_t NextAesSalt();
 
  private:
   bool Build(int32_t msgId, uint8_t flags, const UsmUser &user, const Octets &scopedPdu, uint32_t boots,
-             uint32_t time, Octets *out, UsmDiagnostics *diag, int32_t *code);
+             uint32_t time, uint32_t maxSize, Octets *out, UsmDiagnostics *diag, int32_t *code);
   bool Encipher(const UsmUser &user, const Octets &privKey, uint32_t boots, uint32_t time,
                 const Octets &plaintext, Octets *cipher, Octets *privParams, int32_t *code);
   int Report(const UsmIncoming &in, int kind, UsmResult *out, uint32_t level);
@@ -224,8 +231,8 @@ class CSnmpSm1 {
 
   CSnmpSession *session_;
   uint32_t desSaltPrefix_;
-  uint32_t desSaltCounter_;
-  uint64_t aesSaltCounter_;
+  std::atomic<uint32_t> desSaltCounter_;
+  std::atomic<uint64_t> aesSaltCounter_;
   std::list<Ref<CSnmpContext>> candidates_;
 };
 

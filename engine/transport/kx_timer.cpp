@@ -2,7 +2,6 @@
 #include "transport/kx_timer.h"
 
 #include <algorithm>
-#include <list>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -18,19 +17,23 @@ using TimerKey = std::pair<uint64_t, uint64_t>;
 
 struct TimerEntry {
   uint64_t armedAt;
-  uint64_t due;
   KxTimerCallback callback;
   void *userData;
   TimerKey key;
 };
+
+// Armed timers by due time, earliest first. A multimap puts a new entry
+// after those with an equal due time, so they fire in arming order; arming
+// and disarming cost O(log n), not a walk of the table.
+using DueTable = std::multimap<uint64_t, TimerEntry>;
 
 }  // namespace
 
 struct CKxTimer::State {
   HANDLE wakeEvent = nullptr;
   uint32_t count = 0;
-  std::list<TimerEntry> due;  // earliest first; equal due times keep their order
-  std::map<TimerKey, std::list<TimerEntry>::iterator> index;
+  DueTable due;
+  std::map<TimerKey, DueTable::iterator> index;
   mutable std::mutex lock;
 };
 
@@ -64,12 +67,8 @@ int CKxTimer::SetTimer(KxTimerCallback callback, void *userData, uint64_t first,
   TimerKey key{first, second};
   if (s.index.count(key) != 0) return 0;
   uint64_t now = GetMilliseconds();
-  TimerEntry entry{now, now + delay, callback, userData, key};
-  // After every entry with an equal or earlier due time.
-  auto position = s.due.end();
-  while (position != s.due.begin() && std::prev(position)->due > entry.due) --position;
-  bool becomesFirst = position == s.due.begin();
-  auto inserted = s.due.insert(position, entry);
+  auto inserted = s.due.emplace(now + delay, TimerEntry{now, callback, userData, key});
+  bool becomesFirst = inserted == s.due.begin();
   s.index.emplace(key, inserted);
   ++s.count;
   if (becomesFirst) SetEvent(s.wakeEvent);
@@ -82,7 +81,7 @@ int CKxTimer::KillTimer(uint64_t first, uint64_t second, void **userData) {
   auto found = s.index.find(TimerKey{first, second});
   if (found == s.index.end()) return 0;
   auto entry = found->second;
-  if (userData != nullptr) *userData = entry->userData;
+  if (userData != nullptr) *userData = entry->second.userData;
   bool wasFirst = entry == s.due.begin();
   s.due.erase(entry);
   s.index.erase(found);
@@ -99,7 +98,7 @@ void CKxTimer::GetWaitTimeout(DWORD *timeout) {
     return;
   }
   uint64_t now = GetMilliseconds();
-  uint64_t due = s.due.front().due;
+  uint64_t due = s.due.begin()->first;
   *timeout = now >= due ? 0 : static_cast<DWORD>(std::min<uint64_t>(due - now, 0xFFFFFFFEu));
 }
 
@@ -109,12 +108,12 @@ void CKxTimer::OnTimeout() {
   uint64_t limit = GetMilliseconds() + 10;
   uint32_t fired = 0;
   while (!s.due.empty()) {
-    TimerEntry &first = s.due.front();
-    if (first.due > limit || fired >= kFireLimit) break;
-    KxTimerCallback callback = first.callback;
-    void *userData = first.userData;
-    s.index.erase(first.key);
-    s.due.pop_front();
+    auto first = s.due.begin();
+    if (first->first > limit || fired >= kFireLimit) break;
+    KxTimerCallback callback = first->second.callback;
+    void *userData = first->second.userData;
+    s.index.erase(first->second.key);
+    s.due.erase(first);
     --s.count;
     ++fired;
     // Callbacks run without the lock, so they may arm and disarm timers.

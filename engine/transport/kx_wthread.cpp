@@ -19,6 +19,12 @@ struct CKxWThread::State {
   std::atomic<uint32_t> stopping{0};
   std::vector<HANDLE> waitList;  // entry 0: the stop event
   std::mutex listLock;
+  // The end of the thread, and the object it keeps when its owner let it go
+  // while it still ran.
+  std::mutex exitLock;
+  bool started = false;
+  bool exited = false;
+  std::shared_ptr<CKxWThread> keptAlive;
 };
 
 CKxWThread::CKxWThread() : state_(std::make_unique<State>()) {
@@ -45,6 +51,14 @@ DWORD CKxWThread::ThreadMain(void *self) {
   thread->Run();
   thread->OnExit();
   thread->state_->running = 0;
+  std::shared_ptr<CKxWThread> kept;
+  {
+    std::lock_guard lock(thread->state_->exitLock);
+    thread->state_->exited = true;
+    kept = std::move(thread->state_->keptAlive);
+  }
+  // Nothing here touches the object any more: its owner may free it now,
+  // or, when it was let go while this thread still ran, it goes with kept.
   return 0;
 }
 
@@ -54,8 +68,20 @@ int CKxWThread::Start() {
   if (handle == nullptr) return 0;
   state_->threadHandle = handle;
   state_->threadId = id;
+  {
+    std::lock_guard lock(state_->exitLock);
+    state_->started = true;
+  }
   WaitForSingleObject(state_->startedEvent, INFINITE);
   return 1;
+}
+
+void CKxWThread::Release(std::shared_ptr<CKxWThread> thread) {
+  if (!thread) return;
+  thread->Close();
+  State &s = *thread->state_;
+  std::lock_guard lock(s.exitLock);
+  if (s.started && !s.exited) s.keptAlive = std::move(thread);
 }
 
 void CKxWThread::Close() {

@@ -30,8 +30,14 @@ class CKxWThread {
   // Creates the thread and waits until its message queue exists; 0 when the
   // thread cannot be created.
   virtual int Start();
-  // Stops the thread (3 tries) and forgets it.
+  // Stops the thread (3 tries) and forgets it. A thread that does not end
+  // in time is left running (it cannot be killed); its object must then
+  // stay alive, which Release sees to.
   virtual void Close();
+  // Closes the thread of an object that its owner lets go. When the thread
+  // did not end in time, the thread keeps the object and frees it when it
+  // ends at last, so that nothing it still runs finds freed memory.
+  static void Release(std::shared_ptr<CKxWThread> thread);
   // Sets the stop event and waits up to 1000 ms per try for the thread to end.
   virtual void Stop(int tries);
   // 1 while the thread runs and no stop is in progress.

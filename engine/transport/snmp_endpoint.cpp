@@ -6,6 +6,8 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 
@@ -44,10 +46,49 @@ int64_t NowSeconds() {
   return static_cast<int64_t>(std::time(nullptr));
 }
 
-CSnmpEndpoint *FindEndpoint(SockHandle inst) {
+}  // namespace
+
+struct CSnmpEndpoint::CallbackGate {
+  std::mutex lock;
+  std::condition_variable idle;
+  int active = 0;
+};
+
+namespace {
+
+// The gates of the endpoints whose callbacks this thread runs: a callback
+// may destroy its own endpoint, which must not wait for that callback.
+thread_local std::vector<const void *> tlInEndpointCallback;
+
+// One callback on an endpoint, from the moment it found the endpoint; the
+// gate outlives an endpoint that the callback destroyed.
+class CallbackScope {
+ public:
+  explicit CallbackScope(std::shared_ptr<CSnmpEndpoint::CallbackGate> gate) : gate_(std::move(gate)) {
+    if (gate_) tlInEndpointCallback.push_back(gate_.get());
+  }
+  CallbackScope(const CallbackScope &) = delete;
+  CallbackScope &operator=(const CallbackScope &) = delete;
+  ~CallbackScope() {
+    if (!gate_) return;
+    tlInEndpointCallback.pop_back();
+    std::lock_guard<std::mutex> g(gate_->lock);
+    if (--gate_->active == 0) gate_->idle.notify_all();
+  }
+
+ private:
+  std::shared_ptr<CSnmpEndpoint::CallbackGate> gate_;
+};
+
+// The endpoint of a socket instance, with its callback counted as begun.
+CSnmpEndpoint *FindEndpoint(SockHandle inst, std::shared_ptr<CSnmpEndpoint::CallbackGate> *gate) {
   std::lock_guard<std::mutex> g(TransportLock());
   auto it = Registry().find(inst);
-  return it == Registry().end() ? nullptr : it->second;
+  if (it == Registry().end()) return nullptr;
+  *gate = it->second->Gate();
+  std::lock_guard<std::mutex> counting((*gate)->lock);
+  ++(*gate)->active;
+  return it->second;
 }
 
 struct ProtocolEntry {
@@ -177,10 +218,17 @@ bool FormatIpxAddress(const uint8_t network[4], const uint8_t node[6], char *buf
 
 // ---- endpoint ----
 
-CSnmpEndpoint::CSnmpEndpoint() = default;
+CSnmpEndpoint::CSnmpEndpoint() : callbacks_(std::make_shared<CallbackGate>()) {}
 
 CSnmpEndpoint::~CSnmpEndpoint() {
   Close();
+  // No callback finds the endpoint any more; those that did finish first.
+  int own = static_cast<int>(
+      std::count(tlInEndpointCallback.begin(), tlInEndpointCallback.end(), callbacks_.get()));
+  {
+    std::unique_lock<std::mutex> g(callbacks_->lock);
+    callbacks_->idle.wait(g, [&] { return callbacks_->active <= own; });
+  }
   std::lock_guard<std::mutex> g(lock_);
   streams_.clear();
 }
@@ -467,7 +515,7 @@ bool CSnmpEndpoint::GetLocalAddress(char *buffer, size_t size, uint32_t *port) {
 
 bool CSnmpEndpoint::GetMaxMessageSize(uint32_t *size) {
   // The largest datagram that UDP carries over the endpoint's family.
-  uint32_t largest = ipv6_ ? 65527 : 65507;
+  uint32_t largest = ipv6_ ? kMaxUdpPayloadIpv6 : kMaxUdpPayloadIpv4;
   *size = std::max<uint32_t>(largest, 1472);
   return true;
 }
@@ -575,8 +623,10 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
     ep->lastUse_[conn] = NowSeconds();
     return 1;
   }
-  CSnmpEndpoint *ep = FindEndpoint(inst);
+  std::shared_ptr<CallbackGate> gate;
+  CSnmpEndpoint *ep = FindEndpoint(inst, &gate);
   if (!ep) return 1;
+  CallbackScope scope(std::move(gate));
   switch (event) {
     case kx::kEventConnected:
       if (ep->kind_ == kDomainTcp) ep->FlushPending();
@@ -620,6 +670,8 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
 }
 
 void CSnmpEndpoint::OnData(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr *peer) {
+  Ref<CSnmpEntity> listener;
+  if (!HoldListener(&listener)) return;
   SockAddr from{};
   bool known = false;
   if (peer) {
@@ -649,12 +701,16 @@ void CSnmpEndpoint::OnData(SockHandle inst, const uint8_t *bytes, uint32_t lengt
   }
   TransportSecurityScope scope(secure ? &securityName : nullptr);
   if (kind_ == kDomainTcp || kind_ == kDomainTls)
-    Reassemble(inst, bytes, length, from);
+    Reassemble(inst, bytes, length, from, listener.get());
   else
-    Deliver(bytes, length, from);
+    Deliver(bytes, length, from, listener.get());
+  // The listener's reference goes last: when it was the entity's last, the
+  // entity and with it this endpoint are destroyed here, and nothing of the
+  // endpoint is used after.
 }
 
-void CSnmpEndpoint::Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr &peer) {
+void CSnmpEndpoint::Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr &peer,
+                               CSnmpEntity *listener) {
   std::vector<std::vector<uint8_t>> messages;
   bool broken = false;
   {
@@ -699,7 +755,7 @@ void CSnmpEndpoint::Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t l
       sb.held -= pos;
     }
   }
-  for (auto &m : messages) Deliver(m.data(), static_cast<uint32_t>(m.size()), peer);
+  for (auto &m : messages) Deliver(m.data(), static_cast<uint32_t>(m.size()), peer, listener);
   if (broken) {
     droppedStreams_.fetch_add(1);
     if (owner_) owner_->OnStreamDropped();
@@ -707,9 +763,24 @@ void CSnmpEndpoint::Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t l
   }
 }
 
-void CSnmpEndpoint::Deliver(const uint8_t *bytes, uint32_t length, const SockAddr &peer) {
+void CSnmpEndpoint::Deliver(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
+                            CSnmpEntity *listener) {
   // An endpoint without an owner (the trap catcher's) has nowhere to deliver yet.
-  if (owner_) owner_->OnEndpointReceive(bytes, length, peer, localTransport_, kind_, listeningEntity_);
+  if (owner_) owner_->OnEndpointReceive(bytes, length, peer, localTransport_, kind_, listener);
+}
+
+void CSnmpEndpoint::SetListeningEntity(CSnmpEntity *entity) {
+  std::lock_guard<std::mutex> g(listenerLock_);
+  listener_ = entity;
+  if (entity) hadListener_ = true;
+}
+
+bool CSnmpEndpoint::HoldListener(Ref<CSnmpEntity> *held) {
+  std::lock_guard<std::mutex> g(listenerLock_);
+  // An entity in its destructor has no reference left to take; it waits
+  // for this lock to clear the pointer, so reading its count is safe here.
+  *held = Ref<CSnmpEntity>::TryRetain(listener_);
+  return *held || !hadListener_;
 }
 
 void CSnmpEndpoint::OnTransportError() {

@@ -27,6 +27,10 @@ using korinex::kxwsock6::SockHandle;
 // The 128-byte local transport address area handed along with every message.
 using TransportAddress = std::array<uint8_t, 128>;
 
+// The largest datagram that UDP carries over IPv4 and over IPv6.
+inline constexpr uint32_t kMaxUdpPayloadIpv4 = 65507;
+inline constexpr uint32_t kMaxUdpPayloadIpv6 = 65527;
+
 // What an endpoint tells its owner (a session, or the trap catcher).
 class IEndpointOwner {
  public:
@@ -69,13 +73,22 @@ class CSnmpEndpoint {
 
   CSnmpEndpoint();
   ~CSnmpEndpoint();
+
+  // The socket engine's callbacks in progress on this endpoint: its
+  // destruction waits for those on other threads, also when one of them has
+  // closed the socket already (a failed secure connection closes its own).
+  struct CallbackGate;
+  [[nodiscard]] std::shared_ptr<CallbackGate> Gate() const { return callbacks_; }
   CSnmpEndpoint(const CSnmpEndpoint &) = delete;
   CSnmpEndpoint &operator=(const CSnmpEndpoint &) = delete;
 
   void SetOwner(IEndpointOwner *owner) { owner_ = owner; }
   // The entity whose own endpoint this is; handed along with every message.
-  void SetListeningEntity(void *entity) { listeningEntity_ = entity; }
-  [[nodiscard]] void *ListeningEntity() const { return listeningEntity_; }
+  // The entity's destructor clears it (nullptr) before anything of the
+  // entity goes: a delivery holds a reference to the entity from before it
+  // reads the entity until it ends, and an endpoint whose entity has gone
+  // delivers nothing more.
+  void SetListeningEntity(CSnmpEntity *entity);
   void SetLocalTransportAddress(const TransportAddress &a) { localTransport_ = a; }
   [[nodiscard]] const TransportAddress &LocalTransportAddress() const { return localTransport_; }
 
@@ -140,8 +153,12 @@ class CSnmpEndpoint {
   void Queue(const uint8_t *bytes, uint32_t length, const char *address, uint32_t port, uint32_t requestId);
   void OnAccept(SockHandle listening, int socket, const SockAddr &peer);
   void OnData(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr *peer);
-  void Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr &peer);
-  void Deliver(const uint8_t *bytes, uint32_t length, const SockAddr &peer);
+  void Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr &peer,
+                  CSnmpEntity *listener);
+  void Deliver(const uint8_t *bytes, uint32_t length, const SockAddr &peer, CSnmpEntity *listener);
+  // A reference to the listening entity for one delivery; false when the
+  // endpoint had one that has gone (the message is dropped).
+  [[nodiscard]] bool HoldListener(Ref<CSnmpEntity> *held);
   void OnTransportError();
   void OnClosed(SockHandle inst);
   void OnSecureError(SockHandle inst, uint32_t code);
@@ -154,7 +171,9 @@ class CSnmpEndpoint {
   [[nodiscard]] ConnectionKey KeyOf(const SockAddr &peer) const;
 
   IEndpointOwner *owner_ = nullptr;
-  void *listeningEntity_ = nullptr;
+  std::mutex listenerLock_;
+  CSnmpEntity *listener_ = nullptr;
+  bool hadListener_ = false;
   TransportAddress localTransport_{};
   uint32_t maxMessageSize_ = 1472;
   struct AddressCache {
@@ -181,6 +200,7 @@ class CSnmpEndpoint {
   std::deque<PendingMessage> pending_;
 
   std::mutex lock_;  // accepted connections and stream buffers
+  std::shared_ptr<CallbackGate> callbacks_;
   std::map<ConnectionKey, SockHandle> connections_;
   std::map<SockHandle, SockAddr> connectionPeers_;
   std::map<SockHandle, int64_t> lastUse_;

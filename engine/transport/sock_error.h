@@ -19,8 +19,8 @@ inline constexpr uint32_t kErrTlsClosed = 910001;
 inline constexpr uint32_t kErrTlsPeerRefused = 910002;
 inline constexpr uint32_t kErrTlsSetup = 910100;
 
-// Maps an errno value to the WinSock number of the same meaning; a value
-// without a counterpart keeps the 10000 + errno form of the WinSock range.
+// The WinSock number of an errno value, from the platform layer's one table,
+// so that the engine reports the same number as every other deliverable.
 [[nodiscard]] uint32_t SocketErrorFromErrno(int err);
 
 }  // namespace korinex::kxwsock6

@@ -122,6 +122,19 @@ int VerifyCookie(SSL *, const unsigned char *cookie, unsigned int length) {
   return CRYPTO_memcmp(expected, cookie, n) == 0 ? 1 : 0;
 }
 
+// OpenSSL without its own exit handler: that handler would free OpenSSL's
+// state while the engine's I/O thread may still be in a handshake (a program
+// that ends without SnmpCleanup); the library's unload, which runs after
+// the exit handlers, stops that thread first. Done before any other use of
+// OpenSSL, which would register the handler.
+void InitOpenSsl() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    (void)OPENSSL_init_ssl(
+        OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
+  });
+}
+
 }  // namespace
 
 void SetCookieSource(const SockAddr *source) {
@@ -185,6 +198,7 @@ CKXWTlsContext::~CKXWTlsContext() {
 }
 
 Ref<CKXWTlsContext> CKXWTlsContext::Create(const TlsSettings &settings, std::string *detail) {
+  InitOpenSsl();
   Ref<CKXWTlsContext> context(new CKXWTlsContext());
   if (!context->SetUp(settings, detail)) {
     ERR_clear_error();

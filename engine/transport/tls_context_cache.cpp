@@ -12,9 +12,12 @@ namespace kx = korinex::kxwsock6;
 namespace {
 
 std::mutex gLock;
+// Never destroyed by the exit handlers: the library's unload, which runs
+// after them, releases the contexts (ReleaseTlsContexts) and must find the
+// cache whole.
 std::map<std::string, kx::Ref<kx::CKXWTlsContext>> &Cache() {
-  static std::map<std::string, kx::Ref<kx::CKXWTlsContext>> cache;
-  return cache;
+  static auto *cache = new std::map<std::string, kx::Ref<kx::CKXWTlsContext>>();
+  return *cache;
 }
 
 // Each field with its length ahead of it, so different settings never give

@@ -1,7 +1,6 @@
 // Archive forms of entities, contexts, PDUs and variable-binding lists.
 #include <cstring>
 
-#include "api/engine_state.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
@@ -118,13 +117,15 @@ void CloneEntityIntoSession(CKxArchive &archive, HSNMP_ENTITY *entity, HSNMP_SES
   uint32_t version = archive.ReadUInt32();
   char text[kAddressTextSize];
   archive.ReadText(text, sizeof text);
-  // The entity takes its version from the process translate mode when it is
-  // created; the mode the process had is put back afterwards.
-  EngineState &engine = Engine();
-  uint32_t previous = engine.translateMode.exchange(version == 2 || version == 3 ? version : 1);
+  // The entity is made in the translate mode of its version, 2 or 3, else 1:
+  // set on the entity itself, so that the process-wide mode, which other
+  // threads read and set meanwhile, stays as it is.
   HSNMP_ENTITY created = SnmpStrToEntity(session, text);
-  engine.translateMode = previous;
   if (created == 0) throw CKXException("SnmpStrToEntityFailed");
+  if (SnmpSetTranslateModeEx(created, version == 2 || version == 3 ? version : 1) != SNMPAPI_SUCCESS) {
+    SnmpFreeEntity(created);
+    throw CKXException("SnmpSetTranslateModeEx failed");
+  }
   SnmpSetPort(created, port);
   *entity = created;
 }

@@ -58,7 +58,7 @@ bool LaunchTrapService() {
 }
 
 void PostToTimer(UINT message) {
-  if (CSnmpTimer *timer = EngineTimer()) (void)timer->PostToThread(message, 0, 0, 10);
+  if (std::shared_ptr<CSnmpTimer> timer = EngineTimer()) (void)timer->PostToThread(message, 0, 0, 10);
 }
 
 }  // namespace
@@ -85,13 +85,16 @@ CSnmpTrapCatcher *TrapCatcher() {
   return gCatcher.load();
 }
 
-void CreateTrapCatcher() {
-  if (gCatcher.load() == nullptr) gCatcher = new CSnmpTrapCatcher();
+CSnmpTrapCatcher *CreateTrapCatcher() {
+  auto *catcher = new CSnmpTrapCatcher();
+  gCatcher = catcher;
+  return catcher;
 }
 
-void DestroyTrapCatcher() {
-  CSnmpTrapCatcher *catcher = gCatcher.exchange(nullptr);
+void DestroyTrapCatcher(CSnmpTrapCatcher *catcher) {
   if (catcher == nullptr) return;
+  CSnmpTrapCatcher *expected = catcher;
+  (void)gCatcher.compare_exchange_strong(expected, nullptr);
   catcher->Stop();
   delete catcher;
 }
@@ -115,7 +118,7 @@ bool CSnmpTrapCatcher::StartClient(int32_t *code) {
   std::lock_guard starting(startLock_);
   *code = 0;
   if (started_) return true;
-  if (CSnmpTimer *timer = EngineTimer()) timer->SetMessageHook(this);
+  if (std::shared_ptr<CSnmpTimer> timer = EngineTimer()) timer->SetMessageHook(this);
   if (!ConnectToService()) {
     *code = kServiceUnavailable;
     Stop();
@@ -152,7 +155,7 @@ void CSnmpTrapCatcher::Stop() {
   } else if (connected_.exchange(false)) {
     TrapClient().Disconnect();
   }
-  if (CSnmpTimer *timer = EngineTimer()) timer->ClearMessageHook();
+  if (std::shared_ptr<CSnmpTimer> timer = EngineTimer()) timer->ClearMessageHook();
 }
 
 int CSnmpTrapCatcher::OnThreadMessage(MSG *message) {
@@ -231,7 +234,7 @@ void CSnmpTrapCatcher::HandleServiceLost() {
   if (!connected_.exchange(false) || sourceMode_) return;
   TrapClient().Disconnect();
   started_ = false;
-  if (CSnmpTimer *timer = EngineTimer()) timer->ClearMessageHook();
+  if (std::shared_ptr<CSnmpTimer> timer = EngineTimer()) timer->ClearMessageHook();
   NotifyRegistered(0);
   {
     std::lock_guard lock(reconnectLock_);
@@ -267,13 +270,7 @@ void CSnmpTrapCatcher::ReregisterSessions() {
 
 void CSnmpTrapCatcher::NotifyRegistered(LPARAM lParam) {
   for (const Ref<CSnmpSession> &session : AllSnmpSessions()) {
-    SessionRegistration &registration = session->Registration();
-    bool registered;
-    {
-      std::lock_guard lock(registration.lock);
-      registered = registration.registered;
-    }
-    if (registered) session->Notify(kServiceConnectionReason, lParam);
+    if (session->Registration().registered) session->Notify(kServiceConnectionReason, lParam);
   }
 }
 
@@ -319,6 +316,7 @@ bool LoadNotification(const std::vector<uint8_t> &frame, CSnmpSession *session, 
 
 void DeliverCarrierTo(CSnmpSession *session, CDataCarrier carrier) {
   size_t count = session->QueueCarrier(std::move(carrier));
+  if (count == 0) return;  // the queue was full: dropped and counted
   bool byCallback = !(session->Flags() & (SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD));
   if (byCallback || count == 1) session->Notify(0, 0);
 }
@@ -326,11 +324,9 @@ void DeliverCarrierTo(CSnmpSession *session, CDataCarrier carrier) {
 void CSnmpTrapCatcher::DeliverPacket(const std::vector<uint8_t> &frame) {
   bool counted = false;
   for (const Ref<CSnmpSession> &session : AllSnmpSessions()) {
-    SessionRegistration &registration = session->Registration();
-    {
-      std::lock_guard lock(registration.lock);
-      if (!registration.registered) continue;
-    }
+    // Read without the registration lock, which a registration that waits
+    // for the service holds.
+    if (!session->Registration().registered) continue;
     // Each session gets objects of its own, numbered in its own tables
     // when the application takes the message.
     CDataCarrier carrier;

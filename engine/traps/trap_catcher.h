@@ -35,10 +35,12 @@ constexpr UINT kMsgNotificationQueued = 6239;
 constexpr WPARAM kServiceConnectionReason = 30;
 constexpr uint32_t kReconnectDelayMs = 5000;
 
-// The registration state of one session.
+// The registration state of one session. The lock orders the session's
+// registrations, which may wait seconds for the trap service; the timer
+// thread, which must never wait for that, reads only the registered flag.
 struct SessionRegistration {
   std::recursive_mutex lock;
-  bool registered = false;
+  std::atomic<bool> registered{false};
   uint32_t trapSessionId = 0;
   std::vector<std::unique_ptr<CSnmpTrapFilter>> filters;
   SessionRegistration();
@@ -107,8 +109,10 @@ class CSnmpTrapCatcher : public CMessageHook, public CTrapFrameSink {
 
 // The process's catcher while the engine's timer thread runs, else null.
 [[nodiscard]] CSnmpTrapCatcher *TrapCatcher();
-void CreateTrapCatcher();
-void DestroyTrapCatcher();
+// Made and ended by the timer thread that owns it; a timer thread that
+// outlived its engine ends only its own catcher, not that of a later start.
+[[nodiscard]] CSnmpTrapCatcher *CreateTrapCatcher();
+void DestroyTrapCatcher(CSnmpTrapCatcher *catcher);
 
 // Queues a caught notification on a session and tells it: always by
 // callback, by message only when the queue was empty.

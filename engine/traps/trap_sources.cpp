@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/snmp_session.h"
+#include "core/snmp_statistics.h"
 #include "core/snmp_timer.h"
 #include "traps/trap_catcher.h"
 #include "traps/trap_filter.h"
@@ -118,11 +119,17 @@ void CTrapSources::OnEndpointReceive(const uint8_t *bytes, uint32_t length, cons
   size_t count;
   {
     std::lock_guard lock(queueLock_);
+    if (queue_.size() >= kReceiveQueueLimit) {
+      // The timer thread cannot keep up: what does not fit is dropped, counted.
+      EngineStatistics().Add(kStatDatagramQueueDrops);
+      return;
+    }
     queue_.push_back(std::move(datagram));
     count = queue_.size();
   }
   if (count == 1)
-    if (CSnmpTimer *timer = EngineTimer()) (void)timer->PostToThread(kMsgDatagramQueued, 0, 0, 10);
+    if (std::shared_ptr<CSnmpTimer> timer = EngineTimer())
+      (void)timer->PostToThread(kMsgDatagramQueued, 0, 0, 10);
 }
 
 void CTrapSources::DeliverDatagrams() {
@@ -182,7 +189,7 @@ bool CSnmpTrapCatcher::StartSourceMode(int32_t *code) {
   *code = 0;
   if (started_) return true;
   sourceMode_ = true;
-  if (CSnmpTimer *timer = EngineTimer()) timer->SetMessageHook(this);
+  if (std::shared_ptr<CSnmpTimer> timer = EngineTimer()) timer->SetMessageHook(this);
   if (!sources_) sources_ = std::make_unique<CTrapSources>(this);
   if (!sources_->Start(code)) {
     Stop();

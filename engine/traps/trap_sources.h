@@ -64,7 +64,7 @@ class CTrapSources : public IEndpointOwner {
   std::mutex listenersLock_;
   std::vector<Listener> listeners_;
   std::mutex queueLock_;
-  std::deque<Datagram> queue_;
+  std::deque<Datagram> queue_;  // at most kReceiveQueueLimit
 };
 
 }  // namespace conduit

@@ -29,9 +29,11 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
     file.read(signature, 8);
     EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << entry.path();
   }
-  for (const char *name : {"TaskDialog", "TaskDialog_OldFileFormat", "FindDialog", "OwnerDataListView",
-                           "TreeView", "StatusPanels", "InputBoxDialog", "MessageBox", "FormSearchFilterDlg",
-                           "KxPopUpColorBox", "KxPopUpColorBox_CustomColor", "VantageControlsGallery"})
+  for (const char *name :
+       {"TaskDialog", "TaskDialog_OldFileFormat", "FindDialog", "OwnerDataListView", "TreeView",
+        "StatusPanels", "InputBoxDialog", "MessageBox", "FormSearchFilterDlg", "KxPopUpColorBox",
+        "KxPopUpColorBox_CustomColor", "VantageControlsGallery", "TNotifyMessageDlg", "TSearchDlg",
+        "CSourceViewWidget"})
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;
   EXPECT_GE(pictures, 8);
 }

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/maker.h"
+
 namespace {
 
 void Out(const char *text) {
@@ -313,7 +315,7 @@ uint32_t EngineIdAddress(const SimulatorConfig &config) {
 
 std::array<uint8_t, 12> BuildEngineId(const SimulatorConfig &config, uint8_t kind) {
   std::array<uint8_t, 12> id{};
-  const uint32_t enterprise = kMimicEnterpriseNumber | 0x80000000u;
+  const uint32_t enterprise = kx::kEngineIdEnterprise;
   id[0] = static_cast<uint8_t>(enterprise >> 24);
   id[1] = static_cast<uint8_t>(enterprise >> 16);
   id[2] = static_cast<uint8_t>(enterprise >> 8);

@@ -67,5 +67,3 @@ std::array<uint8_t, 12> BuildEngineId(const SimulatorConfig &config, uint8_t kin
 // Computes the three engine identifier texts of the configuration.
 void ComputeEngineIdTexts(SimulatorConfig &config);
 
-// The enterprise number in the engine identifier.
-constexpr uint32_t kMimicEnterpriseNumber = 57391;

@@ -170,7 +170,7 @@ TEST(MimicEngineId, TextsPerTransport) {
   c.bindingAddress = "10.1.2.3";
   c.port = 0;
   ComputeEngineIdTexts(c);
-  EXPECT_EQ(c.engineIdTexts[0], "80.00.E0.2F.01.0A.01.02.03.00.A1.01");
+  EXPECT_EQ(c.engineIdTexts[0], "80.00.7E.D9.01.0A.01.02.03.00.A1.01");
   EXPECT_EQ(c.engineIdTexts[1].substr(33), "03");
   EXPECT_EQ(c.engineIdTexts[2].substr(33), "02");
   EXPECT_EQ(c.engineIdTexts[0].size(), 35u);

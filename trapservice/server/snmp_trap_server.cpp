@@ -10,6 +10,7 @@
 #include <cstring>
 #include <shared_mutex>
 
+#include "platform/maker.h"
 #include "platform/registry.h"
 
 namespace beacon {
@@ -26,8 +27,6 @@ smiUINT32 StandardTrapPort() {
   return *end == '\0' && port > 0 && port <= 65535 ? static_cast<smiUINT32>(port) : 162;
 }
 
-// The maker's private enterprise number, as the engine reports it.
-constexpr uint32_t kEnterpriseNumber = 0;
 constexpr const char *kNotificationsKey = "Software\\Korinex\\WinSNMP\\Notifications";
 
 // The engine's callbacks reach the server only while it is alive: Stop
@@ -76,7 +75,7 @@ size_t CSnmpTrapClientData::PortCount() const {
 
 std::string DefaultEngineId() {
   std::string id(9, '\0');
-  uint32_t enterprise = kEnterpriseNumber | 0x80000000u;
+  uint32_t enterprise = kx::kEngineIdEnterprise;
   for (int i = 0; i < 4; ++i) id[i] = static_cast<char>(enterprise >> (24 - 8 * i));
   id[4] = 1;
   char host[200] = {};

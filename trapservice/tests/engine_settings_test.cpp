@@ -86,7 +86,8 @@ TEST(EngineSettings, OverrideReplacesTheIdentifier) {
 TEST(EngineSettings, DefaultIdentifierHasFormatOneAndAnAddress) {
   std::string id = DefaultEngineId();
   ASSERT_EQ(id.size(), 9u);
-  EXPECT_EQ(static_cast<uint8_t>(id[0]) & 0x80, 0x80);
+  // The suite's enterprise number 32473 with the top bit set.
+  EXPECT_EQ(id.substr(0, 4), std::string("\x80\x00\x7E\xD9", 4));
   EXPECT_EQ(id[4], 1);
 }
 

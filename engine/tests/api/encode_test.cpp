@@ -154,4 +154,32 @@ TEST_F(EncodeTest, RefusalsAndTheSizeLimit) {
   EXPECT_EQ(SnmpGetLastError(session_), SNMPAPI_OTHER_ERROR);
 }
 
+TEST_F(EncodeTest, ADecodedMessageNamesTheSessionsEndpointAsBothEntities) {
+  std::vector<smiUINT32> name = {1, 3, 6, 1, 2, 1, 1, 1, 0};
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  HSNMP_PDU pdu = Pdu(SNMP_PDU_GET, {{name, null}});
+  smiOCTETS message{};
+  ASSERT_EQ(SnmpEncodeMsg(session_, self_, peer_, context_, pdu, &message), SNMPAPI_SUCCESS);
+  HSNMP_ENTITY src = 0, dst = 0;
+  HSNMP_CONTEXT ctx = 0;
+  HSNMP_PDU back = 0;
+  ASSERT_EQ(SnmpDecodeMsg(session_, &src, &dst, &ctx, &back, &message), SNMPAPI_SUCCESS);
+  SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&message));
+  // Both carry the address and port of the session's IPv4 endpoint.
+  char source[64] = {}, destination[64] = {};
+  ASSERT_EQ(SnmpEntityToStr(src, sizeof source, source), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpEntityToStr(dst, sizeof destination, destination), SNMPAPI_SUCCESS);
+  EXPECT_STRNE(source, "");
+  EXPECT_STREQ(source, destination);
+  smiUINT32 sourcePort = 0, destinationPort = 0;
+  ASSERT_EQ(SnmpGetPort(src, &sourcePort), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpGetPort(dst, &destinationPort), SNMPAPI_SUCCESS);
+  EXPECT_NE(sourcePort, 0u);
+  EXPECT_EQ(sourcePort, destinationPort);
+  smiUINT16 kind = 0;
+  ASSERT_EQ(SnmpGetTransport(src, &kind), SNMPAPI_SUCCESS);
+  EXPECT_EQ(kind, 1);  // IPv4
+}
+
 }  // namespace

@@ -31,6 +31,7 @@ TEST(Frame, CallsBeforeStartupFailWith18) {
   EXPECT_EQ(SnmpGetVendorInfo(&info), SNMPAPI_SUCCESS);
   EXPECT_STREQ(info.vendorVersionId, "8.00  Build 810 ");
   EXPECT_STREQ(info.vendorVersionDate, "Jul 26 2016");
+  EXPECT_EQ(info.vendorEnterprise, 32473u);  // the suite's one enterprise number
   EXPECT_EQ(sizeof info, 196u);
 }
 
@@ -127,6 +128,7 @@ TEST(Frame, VendorInformationWide) {
   ASSERT_EQ(SnmpGetVendorInfoW(&wide), SNMPAPI_SUCCESS);
   EXPECT_EQ(std::u16string(wide.vendorVersionId), u"8.00  Build 810 ");
   EXPECT_EQ(std::u16string(wide.vendorVersionDate), u"Jul 26 2016");
+  EXPECT_EQ(wide.vendorEnterprise, 32473u);
   EXPECT_EQ(SnmpGetVendorInfo(nullptr), SNMPAPI_FAILURE);
   EXPECT_EQ(SnmpGetLastError(0), SNMPAPI_INPUT_EXCEPTION);
 }

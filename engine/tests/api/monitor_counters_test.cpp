@@ -114,6 +114,12 @@ TEST_F(MonitorCountersTest, ExchangeWithAgentIsCountedInBothSets) {
   EXPECT_GT(s.traffic[1], 0u);
   EXPECT_EQ(after.traffic[0] - before.traffic[0], s.traffic[0]);
   EXPECT_EQ(after.traffic[1] - before.traffic[1], s.traffic[1]);
+  // Variable bindings, one each way per request: the process-wide table
+  // counts them as the session's does.
+  EXPECT_EQ(s.traffic[4], 2u);
+  EXPECT_EQ(s.traffic[5], 2u);
+  EXPECT_EQ(after.traffic[4] - before.traffic[4], 2u);
+  EXPECT_EQ(after.traffic[5] - before.traffic[5], 2u);
   EXPECT_EQ(after.Group(27), 2u);
 }
 

@@ -163,6 +163,29 @@ TEST(KxTimer, KillAndLongDelays) {
   EXPECT_TRUE(order.empty());
 }
 
+// A full table (1,000,000 timers) armed latest first and disarmed in a
+// scattered order: each arm and each disarm finds its place without a walk
+// of the table, so the whole takes seconds where a walk would take hours.
+TEST(KxTimer, AFullTableArmedInReverseOrderAndDisarmed) {
+  TestClockScope clock;
+  CKxTimer timer;
+  constexpr uint64_t kCount = CKxTimer::kCapacity;
+  auto start = std::chrono::steady_clock::now();
+  for (uint64_t i = 0; i < kCount; ++i)
+    ASSERT_EQ(timer.SetTimer(RecordFiring, nullptr, 4, i, kCount - i + 10), 1) << i;
+  EXPECT_EQ(timer.Count(), kCount);
+  EXPECT_EQ(timer.SetTimer(RecordFiring, nullptr, 5, 0, 1), 0);  // full
+  DWORD timeout = 0;
+  timer.GetWaitTimeout(&timeout);
+  EXPECT_EQ(timeout, 11u);  // the last one armed is due first
+  for (uint64_t i = 0; i < kCount; ++i) {
+    uint64_t key = (i * 7919) % kCount;  // every key once, scattered
+    ASSERT_EQ(timer.KillTimer(4, key, nullptr), 1) << key;
+  }
+  EXPECT_EQ(timer.Count(), 0u);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
 TEST(KxTimer, CallbacksRunOnTheTimerThread) {
   CKxTimer timer;
   ASSERT_EQ(timer.Start(), 1);

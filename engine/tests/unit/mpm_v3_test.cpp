@@ -120,7 +120,8 @@ TEST_F(MpmV3Test, AgentAcceptsARequestAndAnswersIt) {
   Ref<CSnmpVbl> list = session_->NewVbl();
   ASSERT_TRUE(response->Init(SNMP_PDU_RESPONSE, 99, 0, 0, list.get(), &code));
   Octets answer;
-  ASSERT_TRUE(agent.PrepareResponseMessage(listening_.get(), r.state.get(), response.get(), &answer, &code))
+  ASSERT_TRUE(agent.PrepareResponseMessage(listening_.get(), r.state.get(), response.get(),
+                                           kMaxUdpPayloadIpv4, &answer, &code))
       << code;
   V3Header header;
   ASSERT_TRUE(ParseV3Header(answer.data(), answer.size(), &header, &code));

@@ -1,11 +1,18 @@
 // Registration for notifications against a fake trap service: what is sent
 // for each kind of registration, notifications reaching exactly the
 // registered sessions, and the repair of a lost connection.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -189,6 +196,108 @@ TEST_F(Registration, ALostServiceIsReportedAndRegistrationsAreSentAgain) {
   EXPECT_EQ(frames[0][8], kFrameSession);
   EXPECT_EQ(frames[1][8], kFramePortRegistration);
   EXPECT_EQ(traptest::Le32(frames[1].data() + 17), 11u);  // the new trap-service session id
+}
+
+// ---- a registration that waits must not hold up the timer thread ----
+
+std::mutex gTimeoutsLock;
+std::vector<std::pair<LPARAM, std::chrono::steady_clock::time_point>> gTimeouts;
+
+SNMPAPI_STATUS CALLBACK RecordTimeout(HSNMP_SESSION, HWND, UINT, WPARAM wParam, LPARAM lParam, LPVOID) {
+  if (wParam != SNMPAPI_TL_TIMEOUT) return SNMPAPI_SUCCESS;
+  std::lock_guard lock(gTimeoutsLock);
+  gTimeouts.emplace_back(lParam, std::chrono::steady_clock::now());
+  return SNMPAPI_SUCCESS;
+}
+
+// A UDP port on loopback that never answers.
+class SilentPort {
+ public:
+  SilentPort() {
+    s_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    (void)bind(s_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    getsockname(s_, reinterpret_cast<sockaddr *>(&a), &length);
+    port_ = ntohs(a.sin_port);
+  }
+  ~SilentPort() { close(s_); }
+  [[nodiscard]] uint16_t Port() const { return port_; }
+
+ private:
+  int s_ = -1;
+  uint16_t port_ = 0;
+};
+
+TEST_F(Registration, ARegistrationThatWaitsForTheServiceHoldsUpNoOtherSessionsTimer) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kTimeout = std::chrono::milliseconds(200);
+  HSNMP_SESSION registering = Open();
+  HSNMP_SESSION other = Open();
+  ASSERT_EQ(SnmpRegister(registering, 0, 0, 0, nullptr, 1), SNMPAPI_SUCCESS);
+  SilentPort silent;
+  HSNMP_SESSION timed = SnmpCreateSession(nullptr, 0, &RecordTimeout, nullptr);
+  ASSERT_NE(timed, 0u);
+  HSNMP_ENTITY self = SnmpStrToEntity(timed, "127.0.0.1");
+  HSNMP_ENTITY agent = SnmpStrToEntity(timed, "127.0.0.1");
+  SnmpSetPort(agent, silent.Port());
+  SnmpSetTimeout(agent, 20);  // hundredths: 200 ms
+  SnmpSetRetry(agent, 0);
+  std::string community = "public";
+  smiOCTETS text{6, reinterpret_cast<smiLPBYTE>(community.data())};
+  HSNMP_CONTEXT ctx = SnmpStrToContext(timed, &text);
+  std::vector<smiUINT32> arcs{1, 3, 6, 1, 2, 1, 1, 1, 0};
+  smiOID name{static_cast<smiUINT32>(arcs.size()), arcs.data()};
+  // From here on the service takes every request and answers none.
+  service_->answer = false;
+  std::vector<long> drifts;
+  bool onTime = false;
+  // A loaded machine may delay one round; a held-up timer delays every one.
+  for (int round = 0; round < 3 && !onTime; ++round) {
+    size_t framesBefore = service_->Frames().size();
+    std::atomic<bool> waiting{true};
+    std::thread registration([&] {
+      (void)SnmpRegister(registering, 0, Entity(registering, "0.0.0.0", static_cast<UINT>(1162 + round)), 0,
+                         nullptr, 1);
+      waiting = false;
+    });
+    ASSERT_TRUE(service_->WaitFrames(framesBefore + 1));  // the registration is out; it waits
+    // A notification arrives meanwhile, for every registered session.
+    service_->Send(TrapFrame(other, 4711 + round));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    {
+      std::lock_guard lock(gTimeoutsLock);
+      gTimeouts.clear();
+    }
+    std::map<LPARAM, Clock::time_point> sent;
+    for (int i = 0; i < 5; ++i) {
+      HSNMP_PDU pdu = SnmpCreatePdu(timed, SNMP_PDU_GET, 0, 0, 0, SnmpCreateVbl(timed, &name, nullptr));
+      smiINT32 id = 0;
+      SnmpGetPduData(pdu, nullptr, &id, nullptr, nullptr, nullptr);
+      sent[id] = Clock::now();
+      ASSERT_EQ(SnmpSendMsg(timed, self, agent, ctx, pdu), SNMPAPI_SUCCESS);
+    }
+    for (int i = 0; i < 400; ++i) {
+      {
+        std::lock_guard lock(gTimeoutsLock);
+        if (gTimeouts.size() >= sent.size()) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    bool reportedWhileWaiting = waiting;
+    registration.join();
+    std::lock_guard lock(gTimeoutsLock);
+    ASSERT_EQ(gTimeouts.size(), sent.size());
+    drifts.clear();
+    for (const auto &[id, at] : gTimeouts)
+      drifts.push_back(
+          std::chrono::duration_cast<std::chrono::milliseconds>(at - sent[id] - kTimeout).count());
+    std::sort(drifts.begin(), drifts.end());
+    onTime = reportedWhileWaiting && drifts[drifts.size() / 2] < 50;
+  }
+  EXPECT_TRUE(onTime) << "median drift " << drifts[drifts.size() / 2] << " ms";
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ TEST_F(TsmAgentTest, ResponseCarriesEmptySecurityParametersAndThePlainScopedPdu)
   ASSERT_TRUE(list->SetEntry(0, &oid, &value, &code));
   ASSERT_TRUE(pdu->Init(SNMP_PDU_RESPONSE, 77, 0, 0, list.get(), &code));
   Octets response;
-  ASSERT_TRUE(agent.PrepareResponseMessage(listening_.get(), r.state.get(), pdu.get(), &response, &code))
+  ASSERT_TRUE(agent.PrepareResponseMessage(listening_.get(), r.state.get(), pdu.get(), kMaxUdpPayloadIpv4,
+                                           &response, &code))
       << code;
   V3Header header;
   ASSERT_TRUE(ParseV3Header(response.data(), response.size(), &header, &code));

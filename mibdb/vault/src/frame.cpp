@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/maker.h"
 #include "vault/vault.h"
 
 namespace vault {
@@ -165,10 +166,9 @@ using namespace vault;
 namespace {
 
 // Maker's fields of the vendor record.
-constexpr LONG kEnterpriseNumber = 99999;
+constexpr LONG kEnterpriseNumber = static_cast<LONG>(kx::kEnterpriseNumber);
 constexpr const char *kVendorDescription = "WinSNMP/MIB Version 1.0d (tentative) with Korinex specifics";
 constexpr const char *kCompany = "Korinex, Germany";
-constexpr const char *kEnterpriseOid = "1.3.6.1.4.1.99999";
 constexpr const char *kWeb = "https://www.korinex.example";
 constexpr const char *kEmail = "support@korinex.example";
 
@@ -207,7 +207,7 @@ KX_EXPORT BOOL VltGetVendorInfo(VltVendorInfo *info) {
     FillText(info->description, kVendorDescription);
     info->enterprise = kEnterpriseNumber;
     FillText(info->company, kCompany);
-    FillText(info->enterpriseOid, kEnterpriseOid);
+    FillText(info->enterpriseOid, ("1.3.6.1.4.1." + std::to_string(kEnterpriseNumber)).c_str());
     FillText(info->web, kWeb);
     FillText(info->email, kEmail);
     return TRUE;

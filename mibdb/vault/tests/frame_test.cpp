@@ -95,6 +95,7 @@ TEST(VaultFrame, VendorInfo) {
   EXPECT_EQ(info.minor, 0);
   EXPECT_EQ(info.build, 710);
   EXPECT_STREQ(info.description, "WinSNMP/MIB Version 1.0d (tentative) with Korinex specifics");
+  EXPECT_EQ(info.enterprise, 32473);  // the suite's one enterprise number
   EXPECT_EQ(std::string(info.enterpriseOid), "1.3.6.1.4.1." + std::to_string(info.enterprise));
 
   VltVendorInfoW wide{};

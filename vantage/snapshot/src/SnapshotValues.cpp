@@ -4,15 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-std::string OidToText(const smiOID &oid) {
-  std::string text;
-  for (smiUINT32 i = 0; i < oid.len && oid.ptr; ++i) {
-    if (i) text += '.';
-    text += std::to_string(oid.ptr[i]);
-  }
-  return text;
-}
-
 bool TextToOid(const std::string &text, smiOID *oid) {
   if (!oid) return false;
   *oid = {0, nullptr};

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "conduit/conduit.h"
+#include "platform/maker.h"
 
-// The maker's IANA private enterprise number (the one the whole suite uses).
-constexpr smiUINT32 kKorinexEnterpriseNumber = 32473;
+inline constexpr smiUINT32 kKorinexEnterpriseNumber = kx::kEnterpriseNumber;
 
 // E = 1.3.6.1.4.1 and the enterprise number; the trap's OIDs below it.
 inline constexpr smiUINT32 kVerificationEnterprise[] = {1, 3, 6, 1, 4, 1, kKorinexEnterpriseNumber};

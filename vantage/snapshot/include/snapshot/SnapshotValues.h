@@ -5,10 +5,8 @@
 #include <string>
 
 #include "common/StaticFunctions.h"
+#include "common/ValueRendering.h"  // OidToText
 #include "conduit/conduit.h"
-
-// "1.3.6.1.2.1.1.1.0"; an empty OID gives "".
-std::string OidToText(const smiOID &oid);
 
 // Parses a dotted OID into engine memory. False on any malformed text.
 bool TextToOid(const std::string &text, smiOID *oid);

@@ -1,0 +1,213 @@
+// SNMPv3 messages without authentication written and read byte by byte, and
+// a UDP peer on loopback that sends and receives them: for tests that need
+// a message field that no agent or manager lets them choose (msgMaxSize, a
+// late answer with a given msgID).
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rawv3 {
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes Tlv(uint8_t tag, const Bytes &content) {
+  Bytes out{tag};
+  size_t n = content.size();
+  if (n < 0x80) {
+    out.push_back(static_cast<uint8_t>(n));
+  } else {
+    Bytes length;
+    for (; n != 0; n >>= 8) length.insert(length.begin(), static_cast<uint8_t>(n));
+    out.push_back(static_cast<uint8_t>(0x80 | length.size()));
+    out.insert(out.end(), length.begin(), length.end());
+  }
+  out.insert(out.end(), content.begin(), content.end());
+  return out;
+}
+
+inline Bytes Int(int64_t v) {
+  Bytes content;
+  for (int i = 7; i >= 0; --i) content.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  // Minimal two's complement form.
+  while (content.size() > 1 &&
+         ((content[0] == 0 && !(content[1] & 0x80)) || (content[0] == 0xFF && (content[1] & 0x80))))
+    content.erase(content.begin());
+  return Tlv(0x02, content);
+}
+
+inline Bytes Octets(const std::string &text) {
+  return Tlv(0x04, Bytes(text.begin(), text.end()));
+}
+
+inline Bytes Oid(const std::vector<uint32_t> &arcs) {
+  Bytes content{static_cast<uint8_t>(arcs[0] * 40 + arcs[1])};
+  for (size_t i = 2; i < arcs.size(); ++i) {
+    Bytes arc{static_cast<uint8_t>(arcs[i] & 0x7F)};
+    for (uint32_t v = arcs[i] >> 7; v != 0; v >>= 7)
+      arc.insert(arc.begin(), static_cast<uint8_t>(0x80 | (v & 0x7F)));
+    content.insert(content.end(), arc.begin(), arc.end());
+  }
+  return Tlv(0x06, content);
+}
+
+struct Message {
+  int32_t msgId = 1;
+  int64_t msgMaxSize = 65507;
+  uint8_t flags = 0x04;  // noAuthNoPriv, reportable
+  Bytes engineId;
+  std::string user;
+  uint8_t pduTag = 0xA0;
+  int32_t requestId = 1;
+  int32_t errorStatus = 0;
+  int32_t errorIndex = 0;
+  // Each binding: its name, and its value as a whole TLV (05 00 for NULL).
+  std::vector<std::pair<std::vector<uint32_t>, Bytes>> bindings;
+  size_t size = 0;  // of the whole message, when read
+};
+
+inline Bytes Write(const Message &m) {
+  Bytes header = Int(m.msgId);
+  for (const Bytes &part : {Int(m.msgMaxSize), Tlv(0x04, Bytes{m.flags}), Int(3)})
+    header.insert(header.end(), part.begin(), part.end());
+  Bytes usm = Tlv(0x04, m.engineId);
+  for (const Bytes &part : {Int(0), Int(0), Octets(m.user), Octets(""), Octets("")})
+    usm.insert(usm.end(), part.begin(), part.end());
+  Bytes list;
+  for (const auto &[name, value] : m.bindings) {
+    Bytes binding = Oid(name);
+    binding.insert(binding.end(), value.begin(), value.end());
+    Bytes vb = Tlv(0x30, binding);
+    list.insert(list.end(), vb.begin(), vb.end());
+  }
+  Bytes pdu = Int(m.requestId);
+  for (const Bytes &part : {Int(m.errorStatus), Int(m.errorIndex), Tlv(0x30, list)})
+    pdu.insert(pdu.end(), part.begin(), part.end());
+  Bytes scoped = Tlv(0x04, m.engineId);
+  for (const Bytes &part : {Octets(""), Tlv(m.pduTag, pdu)})
+    scoped.insert(scoped.end(), part.begin(), part.end());
+  Bytes whole = Int(3);
+  for (const Bytes &part : {Tlv(0x30, header), Tlv(0x04, Tlv(0x30, usm)), Tlv(0x30, scoped)})
+    whole.insert(whole.end(), part.begin(), part.end());
+  return Tlv(0x30, whole);
+}
+
+// A cursor over BER elements; every read is checked against the end.
+struct Reader {
+  const uint8_t *p;
+  const uint8_t *end;
+  bool Next(uint8_t *tag, Reader *content) {
+    if (end - p < 2) return false;
+    *tag = p[0];
+    size_t n = p[1];
+    const uint8_t *q = p + 2;
+    if (n & 0x80) {
+      size_t count = n & 0x7F;
+      if (count == 0 || count > 4 || static_cast<size_t>(end - q) < count) return false;
+      n = 0;
+      for (size_t i = 0; i < count; ++i) n = n << 8 | *q++;
+    }
+    if (static_cast<size_t>(end - q) < n) return false;
+    *content = Reader{q, q + n};
+    p = q + n;
+    return true;
+  }
+  bool Integer(int64_t *v) {
+    uint8_t tag;
+    Reader c{};
+    if (!Next(&tag, &c) || tag != 0x02 || c.p == c.end) return false;
+    *v = (*c.p & 0x80) ? -1 : 0;
+    for (; c.p < c.end; ++c.p) *v = *v * 256 + *c.p;
+    return true;
+  }
+};
+
+// Reads a message without privacy; false when it is not one.
+inline bool Read(const Bytes &bytes, Message *m) {
+  Reader r{bytes.data(), bytes.data() + bytes.size()};
+  Reader whole{}, header{}, flags{}, sec{}, usm{}, scoped{}, field{}, pdu{}, list{};
+  uint8_t tag = 0;
+  int64_t v = 0;
+  if (!r.Next(&tag, &whole) || tag != 0x30 || !whole.Integer(&v) || v != 3) return false;
+  if (!whole.Next(&tag, &header) || !header.Integer(&v)) return false;
+  m->msgId = static_cast<int32_t>(v);
+  if (!header.Integer(&m->msgMaxSize) || !header.Next(&tag, &flags) || flags.end - flags.p != 1) return false;
+  m->flags = *flags.p;
+  if (!whole.Next(&tag, &sec) || !sec.Next(&tag, &usm)) return false;
+  if (!usm.Next(&tag, &field)) return false;
+  m->engineId.assign(field.p, field.end);
+  if (!usm.Integer(&v) || !usm.Integer(&v) || !usm.Next(&tag, &field)) return false;
+  m->user.assign(field.p, field.end);
+  if (!whole.Next(&tag, &scoped) || tag != 0x30 || !scoped.Next(&tag, &field) || !scoped.Next(&tag, &field))
+    return false;
+  if (!scoped.Next(&m->pduTag, &pdu) || !pdu.Integer(&v)) return false;
+  m->requestId = static_cast<int32_t>(v);
+  if (!pdu.Integer(&v)) return false;
+  m->errorStatus = static_cast<int32_t>(v);
+  if (!pdu.Integer(&v)) return false;
+  m->errorIndex = static_cast<int32_t>(v);
+  if (!pdu.Next(&tag, &list)) return false;
+  m->bindings.clear();
+  Reader vb{};
+  while (list.Next(&tag, &vb)) m->bindings.push_back({{}, Bytes(vb.p, vb.end)});
+  m->size = bytes.size();
+  return true;
+}
+
+// A UDP socket on 127.0.0.1 that takes and sends whole messages.
+class Peer {
+ public:
+  Peer() {
+    s_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    (void)bind(s_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    getsockname(s_, reinterpret_cast<sockaddr *>(&a), &length);
+    port_ = ntohs(a.sin_port);
+  }
+  ~Peer() { close(s_); }
+  Peer(const Peer &) = delete;
+  Peer &operator=(const Peer &) = delete;
+
+  [[nodiscard]] uint16_t Port() const { return port_; }
+  // The next datagram within ms; empty when none came. The sender is kept
+  // for Reply.
+  Bytes Receive(int ms) {
+    pollfd fd{s_, POLLIN, 0};
+    if (poll(&fd, 1, ms) != 1) return {};
+    Bytes bytes(65536);
+    socklen_t length = sizeof from_;
+    ssize_t n = recvfrom(s_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&from_), &length);
+    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return bytes;
+  }
+  bool Reply(const Bytes &bytes) { return SendTo(bytes, from_); }
+  bool SendTo(const Bytes &bytes, uint16_t port) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    return SendTo(bytes, to);
+  }
+
+ private:
+  bool SendTo(const Bytes &bytes, const sockaddr_in &to) {
+    return sendto(s_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to) ==
+           static_cast<ssize_t>(bytes.size());
+  }
+  int s_ = -1;
+  uint16_t port_ = 0;
+  sockaddr_in from_{};
+};
+
+}  // namespace rawv3

@@ -1,0 +1,131 @@
+// The framework source document: the document core joined to the views that
+// show it, the modified flag, the open and save commands, the Undo and Redo
+// commands, and a template that stores the lines in an array of a line type.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "editor/Export.h"
+#include "editor/SourceDoc.h"
+
+// What the document asks of the user interface. The windowed build supplies
+// message boxes and the wait cursor; tests answer themselves.
+class KXUI_API ISourceUi {
+ public:
+  virtual ~ISourceUi() = default;
+  // An information message with OK and Cancel; true for OK.
+  virtual bool AskOkCancel(const char *text) = 0;
+  // An error message with an OK button.
+  virtual void ShowMessage(const char *text) = 0;
+  virtual void BeginWaitCursor() {}
+  virtual void EndWaitCursor() {}
+  virtual void AddToRecentFiles(const std::string &) {}
+};
+
+// The interface of the process (none: every question is declined, messages go to standard error).
+KXUI_API void SetSourceUi(ISourceUi *ui);
+KXUI_API ISourceUi *GetSourceUi();
+
+KXUI_API extern const char *const kWrapLongLinesText;
+
+class KXUI_API CSourceDocMfc : public CSourceDoc {
+ public:
+  CSourceDocMfc();
+  ~CSourceDocMfc() override;
+
+  static constexpr const char *kRuntimeClassName = "CSourceDocMfc";
+
+  // Framework operations.
+  virtual void DeleteContents() { ResetContents(); }
+  virtual bool OnOpenDocument(const char *path);
+  virtual bool OnSaveDocument(const char *path);
+  [[nodiscard]] const std::string &GetPathName() const { return pathName_; }
+  void SetPathName(const std::string &path) { pathName_ = path; }
+
+  // Core operations the framework supplies.
+  int ConfirmWrapLongLines() override;
+  void UpdateAllViews(ISourceDocView *sender, intptr_t hintValue, const SourceUpdateHint *hint) override;
+  int IsModified() override { return modified_; }
+  void SetModifiedFlag(int modified) override { modified_ = modified ? 1 : 0; }
+
+  // Views.
+  void AddView(ISourceDocView *view);
+  void RemoveView(ISourceDocView *view);
+  [[nodiscard]] const std::vector<ISourceDocView *> &Views() const { return views_; }
+
+  // Commands: true when the document handles the command id.
+  bool OnCmdMsg(uint32_t id);
+  // Sets enabled for the commands the document handles; false for others.
+  bool OnUpdateCmdUI(uint32_t id, bool &enabled);
+  void OnEditUndo() { Undo(); }
+  void OnEditRedo() { Redo(); }
+  [[nodiscard]] bool OnUpdateEditUndo() const { return CanUndo(); }
+  [[nodiscard]] bool OnUpdateEditRedo() const { return CanRedo(); }
+
+  // Every framework source document of the process.
+  static const std::vector<CSourceDocMfc *> &AllDocuments();
+
+ private:
+  std::vector<ISourceDocView *> views_;
+  std::string pathName_;
+  int modified_ = 0;
+};
+
+// Asks every view of every source document to update without a hint, so that
+// it recomputes its metrics and repaints (after colours or fonts changed).
+KXUI_API void RefreshAllSourceViews();
+
+// Lines stored in an array of TLine, a class with a std::string member text.
+// A negative line number is an invalid argument (std::invalid_argument).
+template <class TLine>
+class KXUI_API CSourceDocTemplMfc : public CSourceDocMfc {
+ public:
+  int GetLineCount() override { return static_cast<int>(lines_.size()); }
+  const char *GetLine(int line) override { return At(line).text.c_str(); }
+  int GetLineLength(int line) override { return static_cast<int>(At(line).text.size()); }
+  char *GetLineBuffer(int line, int length) override {
+    std::string &text = At(line).text;
+    if (length > static_cast<int>(text.size())) text.resize(static_cast<size_t>(length));
+    return text.data();
+  }
+  const char *ReleaseLineBuffer(int line, int length) override {
+    std::string &text = At(line).text;
+    text.resize(static_cast<size_t>(length < 0 ? 0 : length));
+    return text.c_str();
+  }
+  void InsertLine(int line) override {
+    Check(line);
+    if (line < GetLineCount())
+      lines_.insert(lines_.begin() + line, TLine());
+    else
+      lines_.resize(static_cast<size_t>(line) + 1);
+  }
+  void DeleteLines(int line, int count) override {
+    Check(line);
+    int end = line + count < GetLineCount() ? line + count : GetLineCount();
+    if (count <= 0 || line >= end) return;
+    for (int i = line; i < end; ++i)
+      if (IsLineFlagged(i)) --bookmarkCount;
+    lines_.erase(lines_.begin() + line, lines_.begin() + end);
+  }
+
+ protected:
+  static void Check(int line) {
+    if (line < 0) throw std::invalid_argument("negative line number");
+  }
+  // The line's record; a line at or beyond the count first grows the array.
+  TLine &At(int line) {
+    Check(line);
+    if (line >= GetLineCount()) lines_.resize(static_cast<size_t>(line) + 1);
+    return lines_[static_cast<size_t>(line)];
+  }
+  // The record of an existing line, or null.
+  TLine *Existing(int line) {
+    return line >= 0 && line < GetLineCount() ? &lines_[static_cast<size_t>(line)] : nullptr;
+  }
+
+  std::vector<TLine> lines_;
+};

@@ -1,0 +1,181 @@
+// Loading and saving the plain text of a source document: lines of at most
+// maxLineLength bytes, CR LF between lines and none after the last.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "editor/SourceDoc.h"
+#include "editor/SourceException.h"
+
+namespace {
+
+struct FileCloser {
+  void operator()(FILE *f) const { fclose(f); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// Closes the stream and reports whether the close succeeded.
+bool CloseStream(FilePtr &stream) {
+  return fclose(stream.release()) == 0;
+}
+
+// Reads the whole stream; a read error is a file error.
+std::string ReadAll(FILE *stream) {
+  std::string data;
+  char chunk[65536];
+  for (;;) {
+    size_t n = fread(chunk, 1, sizeof chunk, stream);
+    data.append(chunk, n);
+    if (n < sizeof chunk) break;
+  }
+  if (ferror(stream)) throw CSrcFileException();
+  return data;
+}
+
+// The file a save replaces: a symbolic link is followed to the file it names.
+std::string SaveTarget(const char *path) {
+  struct stat st;
+  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char *real = realpath(path, nullptr)) {
+      std::string resolved(real);
+      free(real);
+      return resolved;
+    }
+  }
+  return path;
+}
+
+// A new file beside target that only this process writes; -1 when none can be made.
+int CreateTemporary(const std::string &target, std::string &name) {
+  static std::atomic<unsigned> counter{0};
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = folder + "." + base + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int CSourceDoc::Load(const char *path) {
+  lastError = SRCERR_NONE;
+  readOnly = 0;
+  int fd = open(path, O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+      lastError = SRCERR_OPEN;
+      return 0;
+    }
+    readOnly = 1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    lastError = SRCERR_OPEN;
+    return 0;
+  }
+  FilePtr stream(fdopen(fd, "rb"));
+  if (!stream) {
+    close(fd);
+    lastError = SRCERR_STREAM;
+    return 0;
+  }
+  ResetContents();
+  savedPos_ = kUnreachable;
+  SetModifiedFlag(1);
+
+  std::string data = ReadAll(stream.get());
+  const char *p = data.data();
+  const char *end = p + data.size();
+  int line = 0;
+  bool asked = false;
+  bool endedWithBreak = false;
+  while (p < end) {
+    const char *lf = static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char *stop = lf ? lf : end;
+    endedWithBreak = lf != nullptr;
+    // The text-mode stream turns CR LF into one LF.
+    const char *textEnd = (lf && stop > p && stop[-1] == '\r') ? stop - 1 : stop;
+    size_t length = static_cast<size_t>(textEnd - p);
+    // A NUL byte would cut the line short: the file is not a text file.
+    if (memchr(p, 0, length)) throw CSrcFileException();
+    if (length > static_cast<size_t>(maxLineLength) && !asked) {
+      asked = true;
+      if (!ConfirmWrapLongLines()) {
+        stream.reset();
+        ResetContents();
+        lastError = SRCERR_WRAP_REFUSED;
+        return 0;
+      }
+      lastError = SRCERR_WRAPPED;
+    }
+    do {
+      int piece = static_cast<int>(std::min(length, static_cast<size_t>(maxLineLength)));
+      if (line > 0) InsertLine(line);
+      SetLine(line++, p, piece);
+      p += piece;
+      length -= static_cast<size_t>(piece);
+    } while (length > 0);
+    p = lf ? lf + 1 : end;
+  }
+  if (endedWithBreak) InsertLine(line);
+  if (!CloseStream(stream)) throw CSrcFileException();
+  savedPos_ = currentPos_;
+  SetModifiedFlag(0);
+  RelexLines(0, GetLineCount());
+  return lastError == SRCERR_WRAPPED ? 0 : 1;
+}
+
+// The text goes to a new file beside the old one, which is replaced by a
+// rename only when everything was written: a failed save leaves the old file.
+int CSourceDoc::Save(const char *path) {
+  std::string target = SaveTarget(path);
+  struct stat st;
+  bool exists = stat(target.c_str(), &st) == 0;
+  if (exists && access(target.c_str(), W_OK) != 0) return 0;
+  std::string temporary;
+  int fd = CreateTemporary(target, temporary);
+  if (fd < 0) return 0;
+  if (exists) (void)fchmod(fd, st.st_mode & 07777);
+  FilePtr stream(fdopen(fd, "wb"));
+  if (!stream) {
+    close(fd);
+    unlink(temporary.c_str());
+    return 0;
+  }
+  try {
+    WriteLines(stream.get());
+    if (fflush(stream.get()) != 0 || fsync(fileno(stream.get())) != 0) throw CSrcFileException();
+    if (!CloseStream(stream)) throw CSrcFileException();
+    if (rename(temporary.c_str(), target.c_str()) != 0) throw CSrcFileException();
+  } catch (...) {
+    stream.reset();
+    unlink(temporary.c_str());
+    throw;
+  }
+  savedPos_ = currentPos_;
+  SetModifiedFlag(0);
+  return 1;
+}
+
+void CSourceDoc::WriteLines(FILE *stream) {
+  int count = GetLineCount();
+  for (int line = 0; line < count; ++line) {
+    size_t length = static_cast<size_t>(GetLineLength(line));
+    if (length && fwrite(GetLine(line), 1, length, stream) != length) throw CSrcFileException();
+    if (line + 1 < count && fwrite("\r\n", 1, 2, stream) != 2) throw CSrcFileException();
+  }
+}
