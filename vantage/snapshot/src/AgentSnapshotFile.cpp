@@ -49,10 +49,10 @@ TSnapshotFileResult Fail(TSnapshotFileResult::Kind kind, std::string message) {
   return r;
 }
 
-void AppendRecord(std::vector<BYTE> &out, const TSnmpAgentSnapshotDataSideDescriptor &record) {
+}  // namespace
+
+void AppendAsfRecord(std::vector<BYTE> &out, const smiOID &oid, const smiVALUE &value) {
   std::vector<BYTE> block(kAsfRecordSize, 0);
-  const smiOID &oid = record.m_Oid;
-  const smiVALUE &value = record.m_Value;
   const DWORD n = oid.ptr ? oid.len : 0;
   Put32(block, 0, kAsfMagic);
   Put32(block, 4, n);
@@ -101,6 +101,29 @@ void AppendRecord(std::vector<BYTE> &out, const TSnmpAgentSnapshotDataSideDescri
     out.insert(out.end(), value.value.string.ptr, value.value.string.ptr + bytes);
   }
 }
+
+std::vector<BYTE> AsfHeader(DWORD count, double startTime, double endTime, const std::string &agentAddress) {
+  std::vector<BYTE> out(kAsfHeaderSize, 0);
+  Put32(out, 0, kAsfMagic);
+  Put32(out, 4, 1);
+  memcpy(out.data() + 8, kSignature, sizeof kSignature);
+  Put32(out, 36, count);
+  PutDouble(out, 40, startTime);
+  PutDouble(out, 48, endTime);
+  memcpy(out.data() + 56, agentAddress.data(), std::min(agentAddress.size(), kAddressBytes));
+  Put32(out, 348, kAsfEndMark);
+  return out;
+}
+
+std::vector<BYTE> AsfClosingRecord() {
+  std::vector<BYTE> trailer(kAsfTrailerSize, 0);
+  Put32(trailer, 0, kAsfMagic);
+  Put32(trailer, 4, 1);
+  Put32(trailer, 24, kAsfEndMark);
+  return trailer;
+}
+
+namespace {
 
 // Sequential reader over a whole file; every read is checked against the end.
 class Reader {
@@ -193,23 +216,12 @@ std::string LocalTimeText(double dateTime) {
 TSnapshotFileResult SaveFileBinary(const std::string &sFileName, TAgentSnapshotSide &side) {
   if (side.list.empty()) return Fail(TSnapshotFileResult::Information, "Nothing to save.");
   side.fileName.clear();
-  std::vector<BYTE> out(kAsfHeaderSize, 0);
-  Put32(out, 0, kAsfMagic);
-  Put32(out, 4, 1);
-  memcpy(out.data() + 8, kSignature, sizeof kSignature);
   DWORD count = 0;
   for (const auto &r : side.list) count += r && r->m_dwSignature == kDataSideSignature;
-  Put32(out, 36, count);
-  PutDouble(out, 40, side.startTime);
-  PutDouble(out, 48, side.endTime);
-  memcpy(out.data() + 56, side.agentAddress.data(), std::min(side.agentAddress.size(), kAddressBytes));
-  Put32(out, 348, kAsfEndMark);
+  std::vector<BYTE> out = AsfHeader(count, side.startTime, side.endTime, side.agentAddress);
   for (const auto &r : side.list)
-    if (r && r->m_dwSignature == kDataSideSignature) AppendRecord(out, *r);
-  std::vector<BYTE> trailer(kAsfTrailerSize, 0);
-  Put32(trailer, 0, kAsfMagic);
-  Put32(trailer, 4, 1);
-  Put32(trailer, 24, kAsfEndMark);
+    if (r && r->m_dwSignature == kDataSideSignature) AppendAsfRecord(out, r->m_Oid, r->m_Value);
+  const std::vector<BYTE> trailer = AsfClosingRecord();
   out.insert(out.end(), trailer.begin(), trailer.end());
   const std::string bytes(out.begin(), out.end());
   if (!kx::WriteFileAtomic(sFileName, bytes, 0644))

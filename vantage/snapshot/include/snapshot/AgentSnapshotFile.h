@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/TimeStamps.h"
 #include "snapshot/SnapshotRecords.h"
@@ -31,6 +32,14 @@ constexpr DWORD kAsfEndMark = 0x67FFABC1;
 constexpr size_t kAsfHeaderSize = 352;
 constexpr size_t kAsfRecordSize = 72;
 constexpr size_t kAsfTrailerSize = 28;
+
+// The three kinds of ".asf" record, for writers that stream a file: the
+// header (the agent address cut to 24 bytes), one binding record with the
+// OID's sub-identifiers and the value's data appended to out, and the
+// closing record.
+std::vector<BYTE> AsfHeader(DWORD count, double startTime, double endTime, const std::string &agentAddress);
+void AppendAsfRecord(std::vector<BYTE> &out, const smiOID &oid, const smiVALUE &value);
+std::vector<BYTE> AsfClosingRecord();
 
 // Writes the side as ".asf". The file is written beside its final name and
 // renamed into place, so a failed write never destroys an older file.

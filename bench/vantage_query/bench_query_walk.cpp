@@ -1,0 +1,224 @@
+// Variable bindings per second of a whole-tree GetBulk walk of snmpd
+// (SNMPv2c, max-repetitions 10) by a query on the engine thread and by a
+// query on the window thread (served by the Qt loop), measured in the same
+// run as net-snmp's snmpbulkwalk -Cr10 of the same tree; the
+// "vs_snmpbulkwalk" counters are the queries' rates divided by its rate.
+//
+//   bench_query_walk [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+#include "common/QueryEntries.h"
+#include "common/StaticTypes.h"
+#include "kxqt/MessagePump.h"
+#include "query/AgentProfile.h"
+#include "query/SnmpEngineQuery.h"
+#include "query/SnmpEngineThread.h"
+#include "query/SnmpQuery.h"
+#include "quill/quill.h"
+#include "testsupport/peers.h"
+
+namespace {
+
+constexpr uint32_t kMaxRepetitions = 10;
+
+kxtest::Snmpd &TheAgent() {
+  static kxtest::Snmpd agent;
+  static const bool started = agent.Start();
+  (void)started;
+  return agent;
+}
+
+void Profile(TSnmpQuery &q) {
+  TAgentProfile ap;
+  ap.dwFAgentSnmpPort = static_cast<uint32_t>(TheAgent().Port());
+  ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  ap.bFUseGetBulk = true;
+  ap.dwFMaxRepetitions = kMaxRepetitions;
+  ap.dwFTimeout = 2;
+  ap.dwFRetransmits = 1;
+  q.SetAgentProfileData(ap);
+}
+
+// An engine query with one entry: the whole tree.
+class TreeQuery : public TSnmpEngineQuery {
+ public:
+  TreeQuery() { (void)AddQueryEntryFromText(entries_, "1", "", kQueryTree, "", nullptr); }
+  ~TreeQuery() override {
+    if (Pending()) CancelQuery();
+    ClearQueryEntryList(entries_);
+  }
+  bool GetNewOidSet(uint32_t index, PQueryEntry *entry) override {
+    *entry = index < entries_.size() ? AsQueryEntry(entries_[index]) : nullptr;
+    return *entry != nullptr;
+  }
+  bool OnQueryComplete() override { return End(static_cast<int64_t>(FResponseList->size())); }
+  bool OnQueryTimeout() override { return End(-1); }
+  // Runs one walk on the engine thread; the number of bindings, -1 on failure.
+  int64_t Walk() {
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      result_.reset();
+    }
+    if (!StartQuery()) return -1;
+    std::unique_lock<std::mutex> g(lock_);
+    cv_.wait_for(g, std::chrono::seconds(60), [&] { return result_.has_value(); });
+    return result_.value_or(-1);
+  }
+
+ private:
+  bool End(int64_t result) {
+    std::lock_guard<std::mutex> g(lock_);
+    result_ = result;
+    cv_.notify_all();
+    return true;
+  }
+  TQueryEntryList entries_;
+  std::mutex lock_;
+  std::condition_variable cv_;
+  std::optional<int64_t> result_;
+};
+
+// One walk by a window-thread query driven from its success event.
+int64_t WindowWalk() {
+  TSnmpQuery q;
+  Profile(q);
+  if (!q.SnmpInitConnection()) return -1;
+  std::vector<smiUINT32> root = {1};
+  smiOID start{1, root.data()};
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  q.AddBinding(start, null);
+  int64_t count = 0;
+  bool done = false, failed = false;
+  q.FOnSnmpSuccess = [&](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
+                         HSNMP_VBL vbl) {
+    const smiUINT32 n = SnmpCountVbl(vbl);
+    const smiUINT32 kept = s->bFStopCondition ? s->nFStopConditionIndex - 1 : n;
+    count += kept;
+    if (s->bFStopCondition || n == 0) {
+      done = true;
+      return;
+    }
+    smiOID last{0, nullptr};
+    smiVALUE value{};
+    SnmpGetVb(vbl, n, &last, &value);
+    s->ClearBindings();
+    s->AddBinding(last, null);
+    FreeOidAndValue(&last, &value);
+    if (!s->DoQuery(false, false)) failed = done = true;
+  };
+  q.FOnSnmpTimeout = [&](TSnmpQuery *) { failed = done = true; };
+  q.FOnSnmpError = [&](TSnmpQuery *) { failed = done = true; };
+  if (!q.DoQuery(false, false)) return -1;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done && std::chrono::steady_clock::now() < end) {
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::WaitForMoreEvents);
+  }
+  return failed || !done ? -1 : count;
+}
+
+double gEngineRate = 0, gWindowRate = 0, gNetSnmpRate = 0;
+
+template <class Walk>
+double Measure(benchmark::State &state, Walk walk) {
+  int64_t bindings = 0;
+  const auto begin = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const int64_t n = walk();
+    if (n <= 0) {
+      state.SkipWithError("walk failed");
+      return 0;
+    }
+    bindings += n;
+    if (std::getenv("KX_BENCH_VERBOSE"))
+      std::fprintf(stderr, "walk: %lld bindings\n", static_cast<long long>(n));
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  state.SetItemsProcessed(bindings);
+  const double rate = static_cast<double>(bindings) / seconds;
+  state.counters["varbinds_per_s"] = rate;
+  state.counters["varbinds_per_walk"] =
+      static_cast<double>(bindings) / static_cast<double>(state.iterations());
+  return rate;
+}
+
+void BM_NetSnmpBulkWalk(benchmark::State &state) {
+  if (TheAgent().Port() == 0 || !TheAgent().Error().empty()) {
+    state.SkipWithError("snmpd did not start");
+    return;
+  }
+  // snmpbulkwalk's bindings are counted from its own output.
+  gNetSnmpRate = Measure(state, [] {
+    std::string out;
+    if (kxtest::RunCommand({"snmpbulkwalk", "-v2c", "-c", "public", "-Cr10", "-On", "-Ox", "-Ot", "-Oe",
+                            TheAgent().Udp4(), ".1"},
+                           60000, &out) != 0)
+      return int64_t{-1};
+    // One binding a line that starts with its OID (long hex values go on
+    // over further lines).
+    int64_t lines = 0;
+    for (size_t at = 0; at < out.size();) {
+      if (out[at] == '.') ++lines;
+      const size_t end = out.find('\n', at);
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return lines;
+  });
+}
+
+void BM_EngineThreadQueryWalk(benchmark::State &state) {
+  TreeQuery query;
+  Profile(query);
+  gEngineRate = Measure(state, [&] { return query.Walk(); });
+  if (gNetSnmpRate > 0) state.counters["vs_snmpbulkwalk"] = gEngineRate / gNetSnmpRate;
+}
+
+void BM_WindowThreadQueryWalk(benchmark::State &state) {
+  gWindowRate = Measure(state, [] { return WindowWalk(); });
+  if (gNetSnmpRate > 0) state.counters["vs_snmpbulkwalk"] = gWindowRate / gNetSnmpRate;
+}
+
+BENCHMARK(BM_NetSnmpBulkWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EngineThreadQueryWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WindowThreadQueryWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QCoreApplication app(argc, argv);
+  kx::qt::MessagePump pump;
+  SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
+  QuillInit();
+  SnmpQueryUnitInit();
+  auto *thread = new TSnmpEngineThread(true);
+  EngineThread = thread;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  if (gNetSnmpRate > 0)
+    std::printf(
+        "snmpbulkwalk %.0f varbinds/s; engine-thread query ratio %.2f, window-thread query ratio %.2f\n",
+        gNetSnmpRate, gEngineRate / gNetSnmpRate, gWindowRate / gNetSnmpRate);
+  benchmark::Shutdown();
+  thread->Stop();
+  EngineThread = nullptr;
+  delete thread;
+  SnmpQueryUnitDone();
+  QuillCleanup();
+  SnmpCleanup();
+  return 0;
+}

@@ -1,0 +1,79 @@
+// What the query objects, the SNMPv3 users and the engine thread ask of the
+// main window: its query-results pane, the preferences the dumps read, its
+// current agent profile's protocol version and manager address, and the
+// objects it owns for the whole run (the TLS public-key database and the
+// packet-monitor hook). The program
+// installs its main window at start-up; tests install their own object.
+#pragma once
+
+#include <string>
+
+#include "common/StaticEnums.h"
+#include "conduit/conduit.h"
+
+class TTlsPublicKeysDatabase;
+
+// The kinds of text of the query-results pane; the main window shows each
+// in the colour and font style its preferences give that kind.
+enum class TQueryResultsText { NormalText, TransportInfo, ProtocolInfo, Number, Error, ImportantText };
+
+// The packet monitor's hook: a query whose session is to be captured adds
+// it here and removes it again when it closes.
+class TMonitorHook {
+ public:
+  static constexpr DWORD kSignature = 0x7F23E573;
+  virtual ~TMonitorHook() = default;
+  // True for a live hook.
+  [[nodiscard]] virtual bool VerifySignature() const { return signature_ == kSignature; }
+  virtual void AddSession(HSNMP_SESSION session) = 0;
+  virtual void RemoveSession(HSNMP_SESSION session) = 0;
+
+ protected:
+  TMonitorHook() = default;
+  TMonitorHook(const TMonitorHook &) = delete;
+  TMonitorHook &operator=(const TMonitorHook &) = delete;
+
+ private:
+  DWORD signature_ = kSignature;
+};
+
+class IQueryMainWindow {
+ public:
+  virtual ~IQueryMainWindow() = default;
+
+  // ---- the query-results pane (the default writes nowhere) ----
+  // Text without ending the line.
+  virtual void MyCWrite2(const std::string &text, TQueryResultsText kind);
+  // Text, then the end of the line.
+  virtual void MyCWriteLn2(const std::string &text, TQueryResultsText kind);
+  // A plain line.
+  virtual void MyWriteLn(const std::string &text);
+  // Hold and release the pane's redrawing around a batch of lines.
+  virtual void LockRichControlUpdates() {}
+  virtual void UnlockRichControlUpdates() {}
+  // One binding as the results line (name, OID, syntax, value).
+  virtual void SnmpOutputValue(const smiOID &oid, const smiVALUE &value, bool response);
+
+  // ---- preferences ("Preferences\Query") ----
+  // "ProtocolInformation": the security dumps write their lines.
+  [[nodiscard]] virtual bool LogProtocolInfo() const { return true; }
+  // "ProtocolSecurityKeys": the security dumps show the keys.
+  [[nodiscard]] virtual bool LogProtocolSecurityKeys() const { return false; }
+
+  // ---- the main window's state ----
+  // The protocol version of the main window's agent profile.
+  [[nodiscard]] virtual TSnmpProtocolVersion MainFormProtocolVersion() const { return SPV_SNMPv1; }
+  // The manager address box's text.
+  [[nodiscard]] virtual std::string ManagerAddressText() const { return "127.0.0.1"; }
+
+  // ---- objects the main window owns for the run ----
+  // The TLS public-key database; null before it is made.
+  virtual TTlsPublicKeysDatabase *TlsPublicKeysDatabase() { return nullptr; }
+  // The packet-monitor hook; null when the monitor is not running.
+  virtual TMonitorHook *MonitorHook() { return nullptr; }
+};
+
+// The object in force; null restores the default (which writes nowhere and
+// owns nothing). The caller keeps the object alive while it is installed.
+void SetQueryMainWindow(IQueryMainWindow *mainWindow);
+IQueryMainWindow &QueryMainWindow();

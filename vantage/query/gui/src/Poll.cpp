@@ -1,0 +1,194 @@
+// The polling timer and its up-down control.
+#include "querygui/Poll.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+// ---- the up-down ----
+
+TUpDown::TUpDown(QWidget *parent)
+    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+  up_->setArrowType(Qt::UpArrow);
+  down_->setArrowType(Qt::DownArrow);
+  for (QToolButton *b : {up_, down_}) {
+    b->setAutoRepeat(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedSize(16, 11);
+  }
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(up_);
+  layout->addWidget(down_);
+  QObject::connect(up_, &QToolButton::clicked, this, [this] { Step(1); });
+  QObject::connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
+}
+
+QSize TUpDown::sizeHint() const {
+  return QSize(16, 22);
+}
+
+void TUpDown::SetRange(int minimum, int maximum) {
+  min_ = minimum;
+  max_ = std::max(minimum, maximum);
+  SetPosition(position_);
+}
+
+void TUpDown::SetPosition(int position) {
+  position_ = std::clamp(position, min_, max_);
+  if (buddy_) buddy_->setText(QString::number(position_));
+}
+
+void TUpDown::Step(int delta) {
+  SetPosition(position_ + delta);
+}
+
+// ---- timers ----
+
+namespace {
+
+class QtPollTimer : public TPollTimer {
+ public:
+  explicit QtPollTimer(QObject *owner) : timer_(new QTimer(owner)) {
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
+      if (OnTimer) OnTimer();
+    });
+  }
+  ~QtPollTimer() override { delete timer_.data(); }
+  void SetEnabled(bool enabled) override {
+    if (!timer_) return;
+    if (enabled)
+      timer_->start();
+    else
+      timer_->stop();
+  }
+  bool Enabled() const override { return timer_ && timer_->isActive(); }
+  void SetInterval(int milliseconds) override {
+    if (timer_) timer_->setInterval(milliseconds);
+  }
+
+ private:
+  QPointer<QTimer> timer_;
+};
+
+// Routes the edit's key presses and its loss of focus to the poll.
+class EditFilter : public QObject {
+ public:
+  explicit EditFilter(TPoll *poll) : poll_(poll) {}
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto *key = static_cast<QKeyEvent *>(event);
+      if (key->key() == Qt::Key_Backspace) return false;
+      // Navigation and editing keys without text pass through.
+      if (key->text().isEmpty()) return false;
+      return !poll_->EditOnKeyPress(key->text().at(0));
+    }
+    if (event->type() == QEvent::FocusOut) poll_->EditOnExit();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TPoll *poll_;
+};
+
+}  // namespace
+
+std::unique_ptr<TPollTimer> CreateQtPollTimer(QObject *owner) {
+  return std::make_unique<QtPollTimer>(owner);
+}
+
+// ---- the poll ----
+
+TPoll::TPoll(QObject *AOwner, std::unique_ptr<TPollTimer> timer)
+    : PollTimer(timer ? std::move(timer) : CreateQtPollTimer(AOwner)),
+      filter_(std::make_unique<EditFilter>(this)) {
+  PollTimer->OnTimer = [this] { Tick(); };
+  PollTimer->SetInterval(1000);
+  PollTimer->SetEnabled(true);
+}
+
+TPoll::~TPoll() {
+  PollTimer->SetEnabled(false);
+  if (FPollingIntervalEdit) FPollingIntervalEdit->removeEventFilter(filter_.get());
+}
+
+void TPoll::SetPollingEnabledCheckBox(QCheckBox *box) {
+  FPollingEnabledCheckBox = box;
+  if (box)
+    QObject::connect(box, &QCheckBox::clicked, filter_.get(), [this] { PollingEnabledCheckBoxOnClick(); });
+}
+
+void TPoll::SetPollingIntervalEdit(QLineEdit *edit) {
+  if (FPollingIntervalEdit) FPollingIntervalEdit->removeEventFilter(filter_.get());
+  FPollingIntervalEdit = edit;
+  if (edit) edit->installEventFilter(filter_.get());
+}
+
+void TPoll::StartTimer() {
+  if (!FPollingEnabledCheckBox || !FPollingEnabledCheckBox->isChecked()) return;
+  nFPollDownCounter = FPollingIntervalUpDown ? FPollingIntervalUpDown->Position() : 10;
+  bFTimerEnabled = true;
+  PollTimer->SetEnabled(true);
+  if (OnPollStart) OnPollStart(this);
+}
+
+void TPoll::CleanupTimer() {
+  bFTimerEnabled = false;
+  nFPollDownCounter = 0;
+  PollTimer->SetEnabled(false);
+  if (OnPollStop) OnPollStop(this);
+}
+
+bool TPoll::EditOnKeyPress(QChar key) {
+  if (key == QChar(8) || (key >= QChar('0') && key <= QChar('9'))) return true;
+  QApplication::beep();
+  return false;
+}
+
+void TPoll::EditOnExit() {
+  if (!FPollingEnabledCheckBox || !FPollingIntervalEdit || !FPollingIntervalUpDown) return;
+  FPollingEnabledCheckBox->setChecked(!FPollingEnabledCheckBox->isChecked());
+  PollingEnabledCheckBoxOnClick();
+  bool ok = false;
+  const qlonglong typed = FPollingIntervalEdit->text().trimmed().toLongLong(&ok);
+  // A text that is not a number takes the least interval the up-down allows.
+  const int value = ok ? static_cast<int>(std::clamp<qlonglong>(typed, FPollingIntervalUpDown->Min(),
+                                                                FPollingIntervalUpDown->Max()))
+                       : FPollingIntervalUpDown->Min();
+  FPollingIntervalUpDown->SetPosition(value);
+  FPollingIntervalEdit->setText(QString::number(value));
+  FPollingEnabledCheckBox->setChecked(!FPollingEnabledCheckBox->isChecked());
+  PollingEnabledCheckBoxOnClick();
+}
+
+void TPoll::PollingEnabledCheckBoxOnClick() {
+  if (!FPollingEnabledCheckBox) return;
+  if (FPollingEnabledCheckBox->isChecked()) {
+    StartTimer();
+    nFPollDownCounter = 0;
+    Tick();
+  } else {
+    CleanupTimer();
+  }
+}
+
+void TPoll::Tick() {
+  if (!PollTimer->Enabled()) return;
+  --nFPollDownCounter;
+  if (nFPollDownCounter <= 0) {
+    nFPollDownCounter = FPollingIntervalUpDown ? FPollingIntervalUpDown->Position() : 10;
+    if (bFAlwaysDisableTimer) CleanupTimer();
+    if (OnPollTimer) OnPollTimer(this);
+  } else if (OnPollTimerIntermediate) {
+    OnPollTimerIntermediate(this);
+  }
+}

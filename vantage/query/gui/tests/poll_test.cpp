@@ -1,0 +1,143 @@
+// The polling timer under a fake one-second timer, driven through its real
+// check box and edit.
+#include "querygui/Poll.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FakeTimer : public TPollTimer {
+ public:
+  void SetEnabled(bool enabled) override { enabled_ = enabled; }
+  bool Enabled() const override { return enabled_; }
+  void SetInterval(int milliseconds) override { interval_ = milliseconds; }
+  void Fire() {
+    if (enabled_ && OnTimer) OnTimer();
+  }
+  bool enabled_ = false;
+  int interval_ = 0;
+};
+
+class PollTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto timer = std::make_unique<FakeTimer>();
+    timer_ = timer.get();
+    box_ = new QCheckBox("Poll", &window_);
+    edit_ = new QLineEdit(&window_);
+    upDown_ = new TUpDown(&window_);
+    upDown_->SetBuddy(edit_);
+    upDown_->SetRange(1, 3600);
+    upDown_->SetPosition(5);
+    poll_ = std::make_unique<TPoll>(&window_, std::move(timer));
+    poll_->SetPollingEnabledCheckBox(box_);
+    poll_->SetPollingIntervalEdit(edit_);
+    poll_->SetPollingIntervalUpDown(upDown_);
+    poll_->OnPollStart = [this](TPoll *) { events_.push_back("start"); };
+    poll_->OnPollStop = [this](TPoll *) { events_.push_back("stop"); };
+    poll_->OnPollTimer = [this](TPoll *) { events_.push_back("poll"); };
+    poll_->OnPollTimerIntermediate = [this](TPoll *p) { events_.push_back(std::to_string(p->nTimeLeft())); };
+    auto *layout = new QHBoxLayout(&window_);
+    layout->addWidget(box_);
+    layout->addWidget(edit_);
+    layout->addWidget(upDown_);
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  }
+  using Events = std::vector<std::string>;
+  QWidget window_;
+  FakeTimer *timer_ = nullptr;
+  QCheckBox *box_ = nullptr;
+  QLineEdit *edit_ = nullptr;
+  TUpDown *upDown_ = nullptr;
+  std::unique_ptr<TPoll> poll_;
+  Events events_;
+};
+
+TEST_F(PollTest, RunsFromCreationWithTenSeconds) {
+  EXPECT_TRUE(timer_->enabled_);
+  EXPECT_EQ(timer_->interval_, 1000);
+  EXPECT_EQ(poll_->nTimeLeft(), 10);
+  EXPECT_TRUE(poll_->bAlwaysDisableTimer());
+}
+
+TEST_F(PollTest, CheckingTheBoxPollsAtOnceAndStops) {
+  QTest::mouseClick(box_, Qt::LeftButton);
+  EXPECT_EQ(events_, (Events{"start", "stop", "poll"}));
+  EXPECT_FALSE(timer_->enabled_);
+  EXPECT_EQ(poll_->nTimeLeft(), 0);
+  timer_->Fire();  // stopped: nothing
+  EXPECT_EQ(events_.size(), 3u);
+}
+
+TEST_F(PollTest, IntervalOfFiveGivesFourIntermediateEventsThenThePoll) {
+  box_->setChecked(true);
+  poll_->StartTimer();
+  events_.clear();
+  for (int i = 0; i < 5; ++i) timer_->Fire();
+  EXPECT_EQ(events_, (Events{"4", "3", "2", "1", "stop", "poll"}));
+}
+
+TEST_F(PollTest, StartWithTheBoxClearChangesNothing) {
+  poll_->CleanupTimer();
+  events_.clear();
+  poll_->StartTimer();
+  EXPECT_TRUE(events_.empty());
+  EXPECT_FALSE(timer_->enabled_);
+}
+
+TEST_F(PollTest, KeysOtherThanDigitsAndBackspaceAreDiscarded) {
+  edit_->setText("12");
+  edit_->setFocus();
+  QTest::keyClicks(edit_, "a3");
+  EXPECT_EQ(edit_->text(), "123");
+  QTest::keyClick(edit_, Qt::Key_Backspace);
+  EXPECT_EQ(edit_->text(), "12");
+}
+
+TEST_F(PollTest, LeavingTheEditTakesTheIntervalWithinTheRange) {
+  struct Case {
+    const char *typed;
+    bool polling;
+    const char *shown;
+    int position;
+  } cases[] = {
+      {"99999", true, "3600", 3600},  // above the maximum
+      {"0", false, "1", 1},           // below the minimum
+      {"", true, "1", 1},             // no number: the minimum
+      {"abc", false, "1", 1},
+      {"42", true, "42", 42},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    box_->setChecked(c.polling);
+    edit_->setText(c.typed);
+    events_.clear();
+    poll_->EditOnExit();
+    EXPECT_EQ(edit_->text().toStdString(), c.shown);
+    EXPECT_EQ(upDown_->Position(), c.position);
+    EXPECT_EQ(box_->isChecked(), c.polling);  // the box ends as it was
+    // Polling on: stopped and started again with the new interval, polling at once.
+    if (c.polling) {
+      EXPECT_EQ(events_, (Events{"stop", "start", "stop", "poll"}));
+    }
+  }
+}
+
+TEST_F(PollTest, UpDownClampsAndShowsItsPosition) {
+  upDown_->SetPosition(5000);
+  EXPECT_EQ(upDown_->Position(), 3600);
+  EXPECT_EQ(edit_->text(), "3600");
+  upDown_->SetRange(10, 20);
+  EXPECT_EQ(upDown_->Position(), 20);
+}
+
+}  // namespace

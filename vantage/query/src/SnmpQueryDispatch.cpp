@@ -1,0 +1,357 @@
+// The way back from the engine's notification to the query: the hidden
+// notification window, the dispatcher over a query list, and the query's
+// receive routine with its SNMPv3 synchronisation and TLS confirmation.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <set>
+
+#include "QueryInternal.h"
+#include "common/StaticFunctions.h"
+#include "platform/text.h"
+#include "platform/thread.h"
+#include "security/TlsPublicKeysDatabase.h"
+#include "security/UsmUser.h"
+
+HWND NotificationWindow = nullptr;
+TQueryList QueryList;
+std::recursive_mutex QueryListLock;
+
+namespace {
+
+const TQueryEngineCalls kConduitCalls{};
+std::atomic<const TQueryEngineCalls *> gEngineCalls{&kConduitCalls};
+
+// The temporary snapshot logs of the run; deleted from disk at the end.
+std::mutex gLogFilesLock;
+std::set<std::string> &SnapshotLogFiles() {
+  static auto *files = new std::set<std::string>;
+  return *files;
+}
+
+const smiUINT32 kUsmStatsUnknownEngineIds[] = {1, 3, 6, 1, 6, 3, 15, 1, 1, 4, 0};
+const smiUINT32 kUsmStatsNotInTimeWindows[] = {1, 3, 6, 1, 6, 3, 15, 1, 1, 2, 0};
+
+bool OidEquals(const smiOID &oid, const smiUINT32 *ids, size_t count) {
+  return oid.len == count && oid.ptr && std::equal(ids, ids + count, oid.ptr);
+}
+
+// The handles of one received message, freed together.
+struct ReceivedMessage {
+  HSNMP_ENTITY src = 0, dst = 0;
+  HSNMP_CONTEXT ctx = 0;
+  HSNMP_PDU pdu = 0;
+  HSNMP_VBL vbl = 0;
+  ~ReceivedMessage() {
+    if (vbl) SnmpFreeVbl(vbl);
+    if (pdu) SnmpFreePdu(pdu);
+    if (src) SnmpFreeEntity(src);
+    if (dst) SnmpFreeEntity(dst);
+    if (ctx) SnmpFreeContext(ctx);
+  }
+};
+
+}  // namespace
+
+const TQueryEngineCalls &QueryEngine() {
+  return *gEngineCalls.load();
+}
+
+void SetQueryEngineCallsForTesting(const TQueryEngineCalls *calls) {
+  gEngineCalls.store(calls ? calls : &kConduitCalls);
+}
+
+void AddSnapshotLogFile(const std::string &path) {
+  std::lock_guard<std::mutex> g(gLogFilesLock);
+  SnapshotLogFiles().insert(path);
+}
+
+void RemoveSnapshotLogFile(const std::string &path) {
+  std::lock_guard<std::mutex> g(gLogFilesLock);
+  SnapshotLogFiles().erase(path);
+}
+
+std::string OidText(const smiOID &oid) {
+  if (!oid.len || !oid.ptr) return {};
+  char text[2049] = {};
+  return SnmpOidToStr(&oid, sizeof text, text) != SNMPAPI_FAILURE ? std::string(text) : std::string();
+}
+
+// ---- unit state ----
+
+void SnmpQueryUnitInit() {
+  if (NotificationWindow) return;
+  NotificationWindow = KxCreateWindow(&NotificationWndProc, kNotificationWindowClass);
+}
+
+void SnmpQueryUnitDone() {
+  if (NotificationWindow) DestroyWindow(NotificationWindow);
+  NotificationWindow = nullptr;
+  std::set<std::string> files;
+  {
+    std::lock_guard<std::mutex> g(gLogFilesLock);
+    files.swap(SnapshotLogFiles());
+  }
+  for (const std::string &file : files) unlink(file.c_str());
+}
+
+LRESULT NotificationWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hwnd && hwnd == NotificationWindow)
+    return DispatchQueryNotification(QueryList, hwnd, message, wParam, lParam);
+  return 0;
+}
+
+// ---- dispatch ----
+
+LRESULT DispatchQueryNotification(TQueryList &list, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE || message == WM_DESTROY) return 1;
+  if (message < kDispatchMessageFirst || message > kDispatchWindowMessageLast) return 0;
+  TSnmpQuery *target = nullptr;
+  bool doubleCall = false;
+  {
+    std::lock_guard<std::recursive_mutex> g(QueryListLock);
+    for (TSnmpQuery *q : list) {
+      if (!q || q->nSignature != kSnmpQuerySignature || q->nMessage != message) continue;
+      if (q->Pending()) {
+        target = q;
+        break;
+      }
+      // Not waiting: whatever the engine has for it is taken and dropped.
+      q->NotificationSnmpWndProcLocalNoop(hwnd, message, wParam, lParam);
+      if (q->bFDestroyPostponed) delete q;
+      break;
+    }
+    if (!target) return 1;
+    if (target->bInCallback) {
+      target->bDoubleCallbackCall = true;
+      doubleCall = true;
+    }
+    target->bInCallback = true;
+  }
+  // The running call posts this notification again when it ends.
+  if (doubleCall) return 1;
+  if (target->bFDestroyPostponed) {
+    delete target;
+    return 1;
+  }
+  const LRESULT result = target->NotificationSnmpWndProcLocal(hwnd, message, wParam, lParam);
+  if (target->bFDestroyPostponed) {
+    delete target;
+    return result;
+  }
+  std::lock_guard<std::recursive_mutex> g(QueryListLock);
+  if (target->bDoubleCallbackCall) {
+    if (hwnd)
+      PostMessage(hwnd, message, wParam, lParam);
+    else
+      PostThreadMessage(GetCurrentThreadId(), message, wParam, lParam);
+  }
+  target->bInCallback = false;
+  target->bDoubleCallbackCall = false;
+  return result;
+}
+
+// ---- receiving ----
+
+LRESULT TSnmpQuery::NotificationSnmpWndProcLocalNoop(HWND, UINT, WPARAM wParam, LPARAM) {
+  if (wParam != 0 || !hSnmpSession) return 1;
+  ReceivedMessage m;
+  if (QueryEngine().RecvMsg(hSnmpSession, &m.src, &m.dst, &m.ctx, &m.pdu) != SNMPAPI_SUCCESS) return 1;
+  SnmpGetPduData(m.pdu, nullptr, nullptr, nullptr, nullptr, &m.vbl);
+  return 1;
+}
+
+void TSnmpQuery::UpdateReceiveParameters(uint32_t version, uint32_t domain, uint32_t model, uint32_t level,
+                                         uint32_t auth, uint32_t priv) {
+  nFRcvSnmpProtocolVersion = SPV_SNMPv1;
+  nFRcvTransportDomain = SPT_UDP;
+  nFRcvSecurityModel = smNone;
+  nFRcvSecurityLevel = slNone;
+  nFRcvAuthProtocol = apNone;
+  nFRcvPrivProtocol = ppNone;
+  if (version == 2) nFRcvSnmpProtocolVersion = SPV_SNMPv2c;
+  if (version == 3) nFRcvSnmpProtocolVersion = SPV_SNMPv3;
+  if (domain == 2) nFRcvTransportDomain = SPT_TCP;
+  if (version != 3) return;
+  if (domain == 3) nFRcvTransportDomain = SPT_TCP_TLS;
+  if (domain == 4) nFRcvTransportDomain = SPT_UDP_DTLS;
+  if (model == 3) nFRcvSecurityModel = smUsm;
+  if (level == 2) nFRcvSecurityLevel = slAuth;
+  if (level == 3) nFRcvSecurityLevel = slAuthPriv;
+  switch (auth & ~kUsmKeyNotLocalizedBit) {
+    case 2:
+      nFRcvAuthProtocol = apHmacMd5;
+      break;
+    case 3:
+      nFRcvAuthProtocol = apHmacSha;
+      break;
+  }
+  switch (priv & ~kUsmKeyNotLocalizedBit) {
+    case 2:
+      nFRcvPrivProtocol = ppCbcDes;
+      break;
+    case 3:
+      nFRcvPrivProtocol = ppCfbAes128;
+      break;
+  }
+}
+
+void TSnmpQuery::ReadSnmpV3Parameters(HSNMP_CONTEXT ctx, uint32_t version, uint32_t domain) {
+  smiUINT32 model = 0, level = 1, auth = 1, priv = 1;
+  SnmpGetContextParameters(ctx, nullptr, nullptr, nullptr, nullptr, &model, nullptr, nullptr, &level, &auth,
+                           nullptr, &priv, nullptr);
+  UpdateReceiveParameters(version, domain, model, level, auth, priv);
+}
+
+LRESULT TSnmpQuery::NotificationSnmpWndProcLocal(HWND, UINT, WPARAM wParam, LPARAM) {
+  if (wParam != 0) {
+    nFSnmpLastError = static_cast<uint32_t>(wParam);
+    DispatchError();
+    return 1;
+  }
+  for (;;) {
+    ReceivedMessage m;
+    if (QueryEngine().RecvMsg(hSnmpSession, &m.src, &m.dst, &m.ctx, &m.pdu) != SNMPAPI_SUCCESS) {
+      nFSnmpLastError = SnmpGetLastError(hSnmpSession);
+      DispatchError();
+      return 1;
+    }
+    smiINT type = 0, status = 0, index = 0;
+    smiINT32 requestId = 0;
+    SnmpGetPduData(m.pdu, &type, &requestId, &status, &index, &m.vbl);
+    if (static_cast<uint32_t>(requestId) != dwRequestId) continue;  // a late answer: dropped unread
+    smiUINT32 version = 0xFFFFFFFFu, domain = 0;
+    SnmpGetProtocolVersion(m.src, &version);
+    SnmpGetTransportEx(m.src, nullptr, &domain);
+    UpdateReceiveParameters(version, domain, 0, 1, 1, 1);
+    const bool v3 = nFRcvSnmpProtocolVersion == SPV_SNMPv3;
+    if (status != 0) {
+      if (v3) ReadSnmpV3Parameters(m.ctx, version, domain);
+      if (status == 2) {
+        bFStopCondition = true;
+        nFStopConditionIndex = static_cast<uint32_t>(index);
+      }
+      if (FOnSnmpProtocolError)
+        FOnSnmpProtocolError(this, hSnmpSession, m.dst, m.src, m.ctx, m.pdu, m.vbl, status, index);
+      return 1;
+    }
+    if (type == SNMP_PDU_REPORT && version == 3 &&
+        Synchronize(m.src, m.dst, m.ctx, m.pdu, m.vbl, status, index))
+      return 1;
+    if (v3) ReadSnmpV3Parameters(m.ctx, version, domain);
+    if (bDiffieHellmanProcessingKeyIgnition) {
+      ProcessDhKickstartResponse(m.src, m.dst, m.ctx, m.pdu, m.vbl, status, index);
+      return 1;
+    }
+    ReceiveAnswer(m.src, m.dst, m.ctx, m.pdu, m.vbl, type, status, index);
+    return 1;
+  }
+}
+
+bool TSnmpQuery::Synchronize(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT ctx, HSNMP_PDU pdu,
+                             HSNMP_VBL vbl, int32_t status, int32_t index) {
+  const smiUINT32 count = SnmpCountVbl(vbl);
+  bool synchronize = false;
+  for (smiUINT32 i = 1; i <= count && !synchronize; ++i) {
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) continue;
+    synchronize = OidEquals(oid, kUsmStatsUnknownEngineIds, std::size(kUsmStatsUnknownEngineIds)) ||
+                  (OidEquals(oid, kUsmStatsNotInTimeWindows, std::size(kUsmStatsNotInTimeWindows)) &&
+                   smiFSecurityEngineId.len != 0);
+    FreeOidAndValue(&oid, &value);
+  }
+  if (!synchronize) return false;
+  FreeOctets(&smiFSecurityEngineId);
+  SnmpGetContextParameters(ctx, nullptr, nullptr, nullptr, &smiFSecurityEngineId, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr, nullptr, nullptr);
+  (void)FUsmUser->SetContextParameters(hViewContext, sFViewContext.c_str(), dwFSecurityLevel,
+                                       smiFSecurityEngineId, true);
+  smiUINT32 domain = 0;
+  SnmpGetTransportEx(src, nullptr, &domain);
+  ReadSnmpV3Parameters(ctx, 3, domain);
+  bEngineIdValid = true;
+  ++nFCounterProcessedSynchronizations;
+  if (FOnSnmpSynchronize) FOnSnmpSynchronize(this, hSnmpSession, dst, src, ctx, pdu, vbl, status, index);
+  DoQuery(false, true);
+  return true;
+}
+
+void TSnmpQuery::ReceiveAnswer(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT ctx, HSNMP_PDU pdu,
+                               HSNMP_VBL vbl, int32_t type, int32_t status, int32_t index) {
+  const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
+  ++nFCounterProcessedMessages;
+  nFCounterProcessedBindings += static_cast<int32_t>(count);
+  for (smiUINT32 i = 1; i <= count && !bFStopCondition; ++i) {
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) continue;
+    smiINT order = 0;
+    if (value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW ||
+        (m_OidStop.len && SnmpOidCompare(&m_OidStop, &oid, 0, &order) == SNMPAPI_SUCCESS && order == -1)) {
+      bFStopCondition = true;
+      nFStopConditionIndex = i;
+    }
+    FreeOidAndValue(&oid, &value);
+  }
+  if (bFLogToFile) LogQuery(vbl, index, status);
+  if (type == SNMP_PDU_REPORT && FOnSnmpProtocolReport)
+    FOnSnmpProtocolReport(this, hSnmpSession, dst, src, ctx, pdu, vbl, status, index);
+  else if (FOnSnmpSuccess)
+    FOnSnmpSuccess(this, hSnmpSession, dst, src, ctx, pdu, vbl);
+}
+
+// ---- engine errors ----
+
+// An unexpected TLS certificate: the owner is asked; a fingerprint is
+// recorded and handed to the engine only when the owner accepts it. True
+// when the case is settled (the request went out again, or nothing more is
+// to be said); false: the notification ends as an error.
+bool TSnmpQuery::AcceptTlsPeer() {
+  TTlsPeerCertificateInfo info;
+  (void)GetTlsPeerCertificateInfo(sFRemoteAddress, static_cast<int>(nFRemotePort), &info);
+  if (FOnTlsPeerCertUpdate)
+    FOnTlsPeerCertUpdate(this, info.issuer, info.fingerprint, info.fingerprintAlgorithm, info.validFrom,
+                         info.validTo);
+  // Nobody to ask (engine-thread queries, status polls): refused.
+  if (!FOnTlsPeerCertFingerprintError) return false;
+  bool accept = true, save = false;
+  FOnTlsPeerCertFingerprintError(this, info.issuer, info.fingerprint, info.fingerprintAlgorithm,
+                                 sFTlsServerFingerprint, std::string(), info.validFrom, info.validTo, accept,
+                                 save);
+  TTlsPublicKeysDatabase *database = QueryMainWindow().TlsPublicKeysDatabase();
+  if (!accept || !database || info.fingerprint.empty()) return false;
+  database->AddAcceptedFingerprint(sFRemoteAddress, static_cast<int32_t>(nFRemotePort), std::string(),
+                                   info.fingerprint, info.fingerprintAlgorithm, save, std::string());
+  sFTlsServerFingerprint = info.fingerprint;
+  sFTlsServerFingerprintAlgorithm = info.fingerprintAlgorithm;
+  const std::u16string fingerprint = kx::Utf8ToUtf16(info.fingerprint);
+  if (KxSnmpSetTlsPeerW(hAgentEntity, fingerprint.c_str(), 2) == SNMPAPI_SUCCESS) DoQuery(false, false);
+  return true;
+}
+
+void TSnmpQuery::DispatchError() {
+  switch (nFSnmpLastError) {
+    case SNMPAPI_TL_CERT_CONFIRM:
+      if (AcceptTlsPeer()) return;
+      if (FOnSnmpError) FOnSnmpError(this);
+      return;
+    case SNMPAPI_TL_TIMEOUT:
+      if (FOnSnmpTimeout) FOnSnmpTimeout(this);
+      return;
+    case SNMPAPI_TL_UNDELIVERABLE:
+      if (FOnSnmpUndeliverable)
+        FOnSnmpUndeliverable(this);
+      else if (FOnSnmpTimeout)
+        FOnSnmpTimeout(this);
+      return;
+    case SNMPAPI_NOOP:
+      if (FOnSnmpNoop) FOnSnmpNoop(this);
+      return;
+    default:
+      if (FOnSnmpError) FOnSnmpError(this);
+      return;
+  }
+}

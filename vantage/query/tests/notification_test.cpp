@@ -1,0 +1,132 @@
+// Notifications sent by queries to net-snmp's snmptrapd: an SNMPv1 trap with
+// its own fields (sent once although retries are set), an SNMPv2c trap, an
+// acknowledged inform, and an SNMPv3 trap under the local engine identifier.
+#include "common/VantageServices.h"
+#include "query_fixture.h"
+#include "testsupport/tshark.h"
+
+namespace {
+
+using namespace qtest;
+
+// The configured engine ID of the local notification engine.
+struct TrapPreferences : IVantagePreferences {
+  std::vector<BYTE> SnmpTrapEngineId() const override { return {0x80, 0, 0, 0, 1, 2, 3, 4}; }
+};
+
+class NotificationTest : public QueryTest {
+ protected:
+  void SetUp() override {
+    QueryTest::SetUp();
+    KXTEST_REQUIRE_TOOL("snmptrapd");
+    kxtest::SnmptrapdOptions options;
+    options.format = "TRAP v%s %P|%a|%N|%w|%q|%T|%v\\n";
+    receiver_ = std::make_unique<kxtest::Snmptrapd>(options);
+    ASSERT_TRUE(receiver_->Start()) << receiver_->Error();
+  }
+  void TearDown() override {
+    receiver_.reset();
+    SetVantagePreferences(nullptr);
+    QueryTest::TearDown();
+  }
+
+  std::unique_ptr<TSnmpQuery> Notification(TAgentProfile &ap, uint32_t operation) {
+    auto q = std::make_unique<TSnmpQuery>();
+    q->SetAgentProfileData(ap);
+    EXPECT_TRUE(q->SnmpInitConnection());
+    q->nFSnmpOperation = operation;
+    return q;
+  }
+  static void AddV2Bindings(TSnmpQuery &q) {
+    Oid upTime(".1.3.6.1.2.1.1.3.0"), trapOid(".1.3.6.1.6.3.1.1.4.1.0"), coldStart(".1.3.6.1.6.3.1.1.5.1");
+    smiVALUE ticks{};
+    ticks.syntax = SNMP_SYNTAX_TIMETICKS;
+    ticks.value.uNumber = 4200;
+    smiVALUE id{};
+    id.syntax = SNMP_SYNTAX_OID;
+    id.value.oid = coldStart.Get();
+    smiOID a = upTime.Get(), b = trapOid.Get();
+    q.AddBinding(a, ticks);
+    q.AddBinding(b, id);
+  }
+
+  std::unique_ptr<kxtest::Snmptrapd> receiver_;
+};
+
+TEST_F(NotificationTest, SnmpV1TrapCarriesItsFieldsAndGoesOutOnce) {
+  kxtest::TsharkCapture capture;
+  const bool capturing = capture.Start(receiver_->Port(), 10, 6);
+  TAgentProfile ap;
+  LoopbackProfile(ap, receiver_->Port(), SPV_SNMPv1);
+  ap.dwFRetransmits = 3;
+  auto q = Notification(ap, SNMP_PDU_V1TRAP);
+  q->sFSnmpV1TrapEnterpriseOid = "1.3.6.1.4.1.32473.7";
+  q->sFSnmpV1TrapAgentAddress = "10.1.2.3";
+  q->nFSnmpV1TrapGenericTrapType = 6;
+  q->nFSnmpV1TrapSpecificTrapType = 17;
+  q->bFSnmpV1TrapAutoTimeStamp = false;
+  q->dwFSnmpV1TrapTimeStamp = 12345;
+  Oid sysName(".1.3.6.1.2.1.1.5.0");
+  smiOID oid = sysName.Get();
+  std::string text = "lab";
+  smiVALUE value{};
+  value.syntax = SNMP_SYNTAX_OCTETS;
+  value.value.string = {3, reinterpret_cast<smiLPBYTE>(text.data())};
+  q->AddBinding(oid, value);
+  ASSERT_TRUE(q->DoQuery(false, false));
+  std::string line;
+  ASSERT_TRUE(receiver_->WaitForLine("TRAP v0", 10000, &line));
+  EXPECT_NE(line.find("|10.1.2.3|"), std::string::npos) << line;
+  EXPECT_NE(line.find("|.1.3.6.1.4.1.32473.7|6|.17|12345|"), std::string::npos) << line;
+  EXPECT_NE(line.find("lab"), std::string::npos) << line;
+  if (!capturing) {
+    KXTEST_REQUIRE_TOOL("tshark");
+    FAIL() << capture.Error();
+  }
+  const std::string wire = capture.Dissect();  // ends after its six seconds
+  size_t frames = 0;
+  for (size_t at = wire.find("Frame "); at != std::string::npos; at = wire.find("\nFrame ", at + 1)) ++frames;
+  EXPECT_EQ(frames, 1u) << wire;
+  EXPECT_NE(wire.find("agent-addr: 10.1.2.3"), std::string::npos);
+  EXPECT_NE(wire.find("specific-trap: 17"), std::string::npos);
+  EXPECT_NE(wire.find("time-stamp: 12345"), std::string::npos);
+  EXPECT_NE(wire.find("enterprise: 1.3.6.1.4.1.32473.7"), std::string::npos);
+}
+
+TEST_F(NotificationTest, SnmpV2cTrapAndAcknowledgedInform) {
+  TAgentProfile ap;
+  LoopbackProfile(ap, receiver_->Port(), SPV_SNMPv2c);
+  auto trap = Notification(ap, SNMP_PDU_TRAP);
+  AddV2Bindings(*trap);
+  ASSERT_TRUE(trap->DoQuery(false, false));
+  std::string line;
+  ASSERT_TRUE(receiver_->WaitForLine("TRAP v1", 10000, &line))
+      << ::testing::PrintToString(receiver_->Lines());
+  EXPECT_NE(line.find(".1.3.6.1.6.3.1.1.5.1"), std::string::npos) << line;
+
+  auto inform = Notification(ap, SNMP_PDU_INFORM);
+  AddV2Bindings(*inform);
+  bool acknowledged = false;
+  inform->FOnSnmpSuccess = [&](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                               HSNMP_PDU, HSNMP_VBL) { acknowledged = true; };
+  ASSERT_TRUE(inform->DoQuery(false, false));
+  EXPECT_TRUE(RunUntil([&] { return acknowledged; }, 10000));
+}
+
+TEST_F(NotificationTest, SnmpV3TrapUnderTheLocalEngineIdentifier) {
+  TrapPreferences preferences;
+  SetVantagePreferences(&preferences);
+  TAgentProfile ap;
+  LoopbackProfile(ap, receiver_->Port(), SPV_SNMPv3);
+  UsmUser(ap, kxtest::kTrapUser, apHmacSha, kxtest::kTrapPassword, ppCfbAes128, kxtest::kTrapPassword);
+  auto trap = Notification(ap, SNMP_PDU_TRAP);
+  AddV2Bindings(*trap);
+  ASSERT_TRUE(trap->DoQuery(false, false));
+  std::string line;
+  ASSERT_TRUE(receiver_->WaitForLine("TRAP v3", 10000, &line))
+      << ::testing::PrintToString(receiver_->Lines());
+  EXPECT_NE(line.find(kxtest::kTrapUser), std::string::npos) << line;
+  EXPECT_NE(line.find(".1.3.6.1.6.3.1.1.5.1"), std::string::npos) << line;
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+// Queries against net-snmp's agent: walks from the window thread (the Qt
+// loop) and from a worker thread with its own list equal snmpwalk and
+// snmpbulkwalk for every version and transport; single operations with their
+// PDU fields on the wire; errors, time-outs and SNMPv3 discovery and
+// resynchronisation.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/thread.h"
+#include "query_fixture.h"
+#include "testsupport/tshark.h"
+
+namespace {
+
+using namespace qtest;
+
+// The agent serves the system group and the SNMP engine's USM and VACM
+// tables: the rest of a whole walk changes by itself between two walks.
+class SnmpdQueryTest : public QueryTest {
+ protected:
+  static void SetUpTestSuite() {
+    kxtest::SnmpdOptions options;
+    options.viewSubtrees = {".1.3.6.1.2.1.1", ".1.3.6.1.6.3.15", ".1.3.6.1.6.3.16"};
+    SuiteAgent::Start(options);
+  }
+  static void TearDownTestSuite() { SuiteAgent::Stop(); }
+  void SetUp() override {
+    QueryTest::SetUp();
+    if (!SuiteAgent::Require()) GTEST_SKIP();
+  }
+  static int Port() { return SuiteAgent::Port(); }
+};
+
+// One way of talking to the agent.
+struct Dialect {
+  const char *name;
+  TSnmpProtocolVersion version;
+  TTransportProtocol transport;
+  const char *user;  // SNMPv3 only
+  bool bulk;
+  bool worker;  // a worker thread with its own list, else the window thread
+};
+
+void ApplyDialect(TAgentProfile &ap, const Dialect &d, int port) {
+  LoopbackProfile(ap, port, d.version);
+  ap.dwFSnmpProtocolTransport = d.transport;
+  ap.bFUseGetBulk = d.bulk;
+  if (d.version != SPV_SNMPv3) return;
+  if (std::string(d.user) == kxtest::kShaUser)
+    UsmUser(ap, kxtest::kShaUser, apHmacSha, kxtest::kShaAuthPassword, ppCfbAes128, kxtest::kAesPassword);
+  else
+    UsmUser(ap, kxtest::kMd5User, apHmacMd5, kxtest::kMd5AuthPassword, ppCbcDes, kxtest::kDesPassword);
+}
+
+std::vector<std::string> NetSnmpArgs(const Dialect &d, int port, const char *tool) {
+  std::vector<std::string> args = {tool, "-On", "-Ox", "-Ot", "-Oe", "-r", "1", "-t", "3"};
+  if (d.version == SPV_SNMPv1) args.insert(args.end(), {"-v1", "-c", "public"});
+  if (d.version == SPV_SNMPv2c) args.insert(args.end(), {"-v2c", "-c", "public"});
+  if (d.version == SPV_SNMPv3) {
+    const bool sha = std::string(d.user) == kxtest::kShaUser;
+    args.insert(args.end(), {"-v3", "-l", "authPriv", "-u", d.user, "-a", sha ? "SHA" : "MD5", "-A",
+                             sha ? kxtest::kShaAuthPassword : kxtest::kMd5AuthPassword, "-x",
+                             sha ? "AES" : "DES", "-X", sha ? kxtest::kAesPassword : kxtest::kDesPassword});
+  }
+  if (d.bulk) args.push_back("-Cr10");
+  args.push_back((d.transport == tpTcp ? "tcp:127.0.0.1:" : "127.0.0.1:") + std::to_string(port));
+  args.push_back(".1");
+  return args;
+}
+
+// A walk from ".1" by a query of the dialect; on the window thread it is
+// served by the Qt loop, on a worker by the worker's own loop.
+Bindings QueryWalk(const Dialect &d, int port) {
+  Walk walk;
+  auto start = [&](TQueryList *list) {
+    auto q = std::make_unique<TSnmpQuery>(list);
+    TAgentProfile ap;
+    ApplyDialect(ap, d, port);
+    q->SetAgentProfileData(ap);
+    EXPECT_TRUE(q->SnmpInitConnection());
+    Oid root(".1");
+    smiOID oid = root.Get();
+    q->AddBinding(oid, NullValue());
+    walk.Attach(q.get());
+    EXPECT_TRUE(q->DoQuery(false, false));
+    return q;
+  };
+  if (!d.worker) {
+    auto q = start(nullptr);
+    EXPECT_TRUE(RunUntil([&] { return walk.done; }, 60000));
+  } else {
+    std::thread worker([&] {
+      TQueryList list;
+      MSG msg;
+      PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      auto q = start(&list);
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!walk.done && std::chrono::steady_clock::now() < end) {
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT) != WAIT_OBJECT_0) continue;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+          DispatchQueryNotification(list, nullptr, msg.message, msg.wParam, msg.lParam);
+      }
+    });
+    worker.join();
+  }
+  EXPECT_FALSE(walk.timedOut);
+  return walk.bindings;
+}
+
+class WalkTest : public SnmpdQueryTest, public ::testing::WithParamInterface<Dialect> {};
+
+TEST_P(WalkTest, EqualsNetSnmpsWalk) {
+  const Dialect &d = GetParam();
+  const Bindings ours = QueryWalk(d, Port());
+  const Bindings theirs = NetSnmp(NetSnmpArgs(d, Port(), d.bulk ? "snmpbulkwalk" : "snmpwalk"));
+  ASSERT_GT(theirs.size(), 20u);
+  EXPECT_EQ(Stable(ours), Stable(theirs));
+}
+
+const Dialect kDialects[] = {
+    {"v1_udp_window", SPV_SNMPv1, tpUdp, "", false, false},
+    {"v1_udp_worker", SPV_SNMPv1, tpUdp, "", false, true},
+    {"v2c_udp_getnext_window", SPV_SNMPv2c, tpUdp, "", false, false},
+    {"v2c_tcp_bulk_worker", SPV_SNMPv2c, tpTcp, "", true, true},
+    {"v2c_udp_bulk_window", SPV_SNMPv2c, tpUdp, "", true, false},
+    {"v3_md5_des_udp_window", SPV_SNMPv3, tpUdp, kxtest::kMd5User, false, false},
+    {"v3_md5_des_tcp_worker", SPV_SNMPv3, tpTcp, kxtest::kMd5User, true, true},
+    {"v3_sha_aes_udp_bulk_worker", SPV_SNMPv3, tpUdp, kxtest::kShaUser, true, true},
+    {"v3_sha_aes_tcp_window", SPV_SNMPv3, tpTcp, kxtest::kShaUser, false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Dialects, WalkTest, ::testing::ValuesIn(kDialects),
+                         [](const ::testing::TestParamInfo<Dialect> &info) { return info.param.name; });
+
+// One request and its one answer on the window thread.
+struct Single {
+  bool done = false;
+  std::string event;
+  Bindings bindings;
+  int32_t status = 0, index = 0;
+  std::vector<std::string> sends;
+  void Attach(TSnmpQuery *q) {
+    q->FOnSnmpSuccess = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                               HSNMP_PDU, HSNMP_VBL vbl) {
+      event = "success";
+      bindings = ListBindings(vbl);
+      done = true;
+    };
+    q->FOnSnmpProtocolError = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                     HSNMP_PDU, HSNMP_VBL vbl, int32_t s, int32_t i) {
+      event = "protocol-error";
+      bindings = ListBindings(vbl);
+      status = s;
+      index = i;
+      done = true;
+    };
+    q->FOnSnmpTimeout = [this](TSnmpQuery *) { event = "timeout", done = true; };
+    q->FOnSnmpError = [this](TSnmpQuery *) { event = "error", done = true; };
+    q->FOnSnmpSynchronize = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                   HSNMP_PDU, HSNMP_VBL vbl, int32_t, int32_t) {
+      Bindings b = ListBindings(vbl);
+      sends.push_back("synchronize " + (b.empty() ? std::string() : b[0].name));
+    };
+    q->FOnSnmpBeforeSendMsg = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                     HSNMP_PDU, HSNMP_VBL) { sends.push_back("before-send"); };
+    q->FOnSnmpAfterSendMsg = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                    HSNMP_PDU, HSNMP_VBL) { sends.push_back("after-send"); };
+  }
+};
+
+std::unique_ptr<TSnmpQuery> Connected(TAgentProfile &ap, uint32_t operation,
+                                      const std::vector<std::string> &oids, Single &s) {
+  auto q = std::make_unique<TSnmpQuery>();
+  q->SetAgentProfileData(ap);
+  EXPECT_TRUE(q->SnmpInitConnection());
+  for (const std::string &text : oids) {
+    Oid o(text);
+    smiOID oid = o.Get();
+    q->AddBinding(oid, NullValue());
+  }
+  q->nFSnmpOperation = operation;
+  s.Attach(q.get());
+  return q;
+}
+
+TEST_F(SnmpdQueryTest, SingleOperationsAndTheirPdusOnTheWire) {
+  kxtest::TsharkCapture capture;
+  const bool capturing = capture.Start(Port(), 8, 30);
+  TAgentProfile ap;
+  LoopbackProfile(ap, Port(), SPV_SNMPv2c);
+  ap.dwFMaxRepetitions = 3;
+  struct Case {
+    uint32_t operation;
+    std::vector<std::string> oids;
+    Bindings want;  // names; a value checked where it is fixed
+  } cases[] = {
+      {SNMP_PDU_GET, {".1.3.6.1.2.1.1.5.0"}, {{".1.3.6.1.2.1.1.5.0", ""}}},
+      {SNMP_PDU_GETNEXT, {".1.3.6.1.2.1.1.5.0"}, {{".1.3.6.1.2.1.1.6.0", ""}}},
+      {SNMP_PDU_GETBULK,
+       {".1.3.6.1.2.1.1.1.0"},
+       {{".1.3.6.1.2.1.1.2.0", ""}, {".1.3.6.1.2.1.1.3.0", ""}, {".1.3.6.1.2.1.1.4.0", ""}}},
+  };
+  for (const Case &c : cases) {
+    Single s;
+    auto q = Connected(ap, c.operation, c.oids, s);
+    ASSERT_TRUE(q->DoQuery(false, false));
+    ASSERT_TRUE(RunUntil([&] { return s.done; }, 20000));
+    ASSERT_EQ(s.event, "success");
+    ASSERT_EQ(s.bindings.size(), c.want.size());
+    for (size_t i = 0; i < c.want.size(); ++i) EXPECT_EQ(s.bindings[i].name, c.want[i].name);
+  }
+  // A Set goes with the write community.
+  Single set;
+  auto q = Connected(ap, SNMP_PDU_SET, {}, set);
+  q->SetContext(ap.sFSetCommunity);
+  Oid sysContact(".1.3.6.1.2.1.1.4.0");
+  smiOID oid = sysContact.Get();
+  std::string text = "ops@example.net";
+  smiVALUE value{};
+  value.syntax = SNMP_SYNTAX_OCTETS;
+  value.value.string = {static_cast<smiUINT32>(text.size()), reinterpret_cast<smiLPBYTE>(text.data())};
+  q->AddBinding(oid, value);
+  ASSERT_TRUE(q->DoQuery(false, false));
+  ASSERT_TRUE(RunUntil([&] { return set.done; }, 20000));
+  EXPECT_EQ(set.event, "success");
+  const Bindings read = NetSnmp({"snmpget", "-On", "-Ox", "-v2c", "-c", "public",
+                                 "127.0.0.1:" + std::to_string(Port()), ".1.3.6.1.2.1.1.4.0"});
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].value, nettest::ValueText(value));
+  if (!capturing) {
+    KXTEST_REQUIRE_TOOL("tshark");
+    FAIL() << capture.Error();
+  }
+  const std::string wire = capture.Dissect();
+  EXPECT_NE(wire.find("get-request"), std::string::npos);
+  EXPECT_NE(wire.find("get-next-request"), std::string::npos);
+  EXPECT_NE(wire.find("getBulkRequest"), std::string::npos);
+  EXPECT_NE(wire.find("max-repetitions: 3"), std::string::npos);
+  EXPECT_NE(wire.find("set-request"), std::string::npos);
+  EXPECT_NE(wire.find("community: private"), std::string::npos);
+}
+
+TEST_F(SnmpdQueryTest, WalkKeepsTheStopOidAndStopsBeyondIt) {
+  TAgentProfile ap;
+  LoopbackProfile(ap, Port(), SPV_SNMPv2c);
+  auto q = std::make_unique<TSnmpQuery>();
+  q->SetAgentProfileData(ap);
+  ASSERT_TRUE(q->SnmpInitConnection());
+  Oid start(".1.3.6.1.2.1.1"), stop(".1.3.6.1.2.1.1.5.0");
+  smiOID s = start.Get(), e = stop.Get();
+  q->AddBinding(s, NullValue());
+  q->SetStopCondition(e);
+  Walk walk;
+  walk.Attach(q.get());
+  ASSERT_TRUE(q->DoQuery(false, false));
+  ASSERT_TRUE(RunUntil([&] { return walk.done; }, 20000));
+  ASSERT_FALSE(walk.bindings.empty());
+  EXPECT_EQ(walk.bindings.back().name, ".1.3.6.1.2.1.1.5.0");
+  EXPECT_EQ(walk.bindings.front().name, ".1.3.6.1.2.1.1.1.0");
+}
+
+TEST_F(SnmpdQueryTest, SnmpV1GetOfAMissingObjectIsNoSuchName) {
+  TAgentProfile ap;
+  LoopbackProfile(ap, Port(), SPV_SNMPv1);
+  Single s;
+  auto q = Connected(ap, SNMP_PDU_GET, {".1.3.6.1.2.1.1.1.0", ".1.3.6.1.2.1.1.99.0"}, s);
+  ASSERT_TRUE(q->DoQuery(false, false));
+  ASSERT_TRUE(RunUntil([&] { return s.done; }, 20000));
+  EXPECT_EQ(s.event, "protocol-error");
+  EXPECT_EQ(s.status, 2);
+  EXPECT_EQ(s.index, 2);
+  EXPECT_TRUE(q->bFStopCondition);
+  EXPECT_EQ(q->nFStopConditionIndex, 2u);
+}
+
+// A peer that never answers: the request goes out once and twice more, then
+// the time-out.
+TEST_F(SnmpdQueryTest, SilentPeerTimesOutAfterEveryRetry) {
+  const int port = kxtest::FreeLoopbackPort();
+  const int sock = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  kxtest::TsharkCapture capture;
+  const bool capturing = capture.Start(port, 3, 20);
+  TAgentProfile ap;
+  LoopbackProfile(ap, port, SPV_SNMPv2c);
+  ap.dwFTimeout = 1;
+  ap.dwFRetransmits = 2;
+  Single s;
+  auto q = Connected(ap, SNMP_PDU_GET, {".1.3.6.1.2.1.1.1.0"}, s);
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(q->DoQuery(false, false));
+  ASSERT_TRUE(RunUntil([&] { return s.done; }, 30000));
+  EXPECT_EQ(s.event, "timeout");
+  EXPECT_EQ(q->nFSnmpLastError, static_cast<uint32_t>(SNMPAPI_TL_TIMEOUT));
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+  close(sock);
+  if (!capturing) {
+    KXTEST_REQUIRE_TOOL("tshark");
+    FAIL() << capture.Error();
+  }
+  const std::string wire = capture.Dissect();
+  size_t frames = 0;
+  for (size_t at = wire.find("Frame "); at != std::string::npos; at = wire.find("\nFrame ", at + 1)) ++frames;
+  EXPECT_EQ(frames, 3u) << wire;
+}
+
+// SNMPv3: the first request is an empty Get on the discovery context; the
+// agent's report makes the query synchronise once and send the real request
+// without send events. A report of the time window (after the engine forgot
+// the agent's clock) resynchronises the same way.
+TEST_F(SnmpdQueryTest, SnmpV3DiscoveryAndResynchronisation) {
+  kxtest::TsharkCapture capture;
+  const bool capturing = capture.Start(Port(), 4, 30);
+  TAgentProfile ap;
+  LoopbackProfile(ap, Port(), SPV_SNMPv3);
+  UsmUser(ap, kxtest::kShaUser, apHmacSha, kxtest::kShaAuthPassword, ppCfbAes128, kxtest::kAesPassword);
+  Single s;
+  auto q = Connected(ap, SNMP_PDU_GET, {".1.3.6.1.2.1.1.5.0"}, s);
+  ASSERT_TRUE(q->DoQuery(false, false));
+  ASSERT_TRUE(RunUntil([&] { return s.done; }, 20000));
+  EXPECT_EQ(s.event, "success");
+  EXPECT_EQ(s.sends,
+            (std::vector<std::string>{"before-send", "after-send", "synchronize .1.3.6.1.6.3.15.1.1.4.0"}));
+  EXPECT_EQ(q->nFCounterProcessedSynchronizations, 1);
+  EXPECT_EQ(q->nFRcvSecurityLevel, slAuthPriv);
+  EXPECT_EQ(q->nFRcvAuthProtocol, apHmacSha);
+  EXPECT_EQ(q->nFRcvPrivProtocol, ppCfbAes128);
+  if (!capturing) {
+    KXTEST_REQUIRE_TOOL("tshark");
+    FAIL() << capture.Error();
+  }
+  const std::string wire = capture.Dissect();
+  const size_t first = wire.find("msgUserName: ");
+  ASSERT_NE(first, std::string::npos) << wire;
+  EXPECT_EQ(wire.compare(first, 14, "msgUserName: \n"), 0);  // the empty user of the discovery
+  EXPECT_NE(wire.find("msgUserName: shauser"), std::string::npos);
+  EXPECT_NE(wire.find("report"), std::string::npos);
+
+  // The engine forgets the agent's clock: the next request is out of the
+  // time window, and the query resynchronises.
+  ASSERT_EQ(KxSnmpResetEngineBootsTime(&q->smiFSecurityEngineId), SNMPAPI_SUCCESS);
+  s = Single();
+  s.Attach(q.get());
+  ASSERT_TRUE(q->DoQuery(false, false));
+  ASSERT_TRUE(RunUntil([&] { return s.done; }, 20000));
+  EXPECT_EQ(s.event, "success");
+  EXPECT_EQ(s.sends,
+            (std::vector<std::string>{"before-send", "after-send", "synchronize .1.3.6.1.6.3.15.1.1.2.0"}));
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// The transport security model: a query over DTLS to net-snmp's snmpd
+// (dtlsudp) and over TLS to an engine session in the agent role, with the
+// certificates as PEM texts of the profile; an unexpected certificate goes
+// through the owner's confirmation and the TLS public-key database.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "platform/process.h"
+#include "query_fixture.h"
+#include "tls_certs.h"
+
+extern char **environ;
+
+namespace {
+
+using namespace qtest;
+
+const char kSysDescr[] = "secure agent";
+
+// A small agent: an engine session whose listening entity answers Gets of
+// sysDescr.0 over TLS.
+class SecureAgent {
+ public:
+  explicit SecureAgent(int port) : session_(nettest::Notice::kCallback) {
+    const auto &c = tlstest::Certificates();
+    entity_ = session_.Entity("127.0.0.1", static_cast<uint16_t>(port), 3, 3);
+    session_.listener = entity_;
+    EXPECT_EQ(KxSnmpSetTlsData(entity_, 3, c.File("server.crt").c_str(), nullptr, 1,
+                               c.File("server.key").c_str(), 1, c.File("ca.crt").c_str(), 1, nullptr),
+              SNMPAPI_SUCCESS);
+    session_.onCallback = [this](WPARAM w, LPARAM) {
+      if (w == 0) Serve();
+    };
+  }
+  ~SecureAgent() {
+    SnmpListen(entity_, SNMPAPI_OFF);
+    session_.onCallback = nullptr;
+  }
+  bool Listen() { return SnmpListen(entity_, SNMPAPI_ON) == SNMPAPI_SUCCESS; }
+
+ private:
+  void Serve() {
+    std::lock_guard<std::mutex> g(lock_);
+    HSNMP_SESSION s = session_.Session();
+    HSNMP_ENTITY src = 0, dst = 0;
+    HSNMP_CONTEXT ctx = 0;
+    HSNMP_PDU pdu = 0;
+    if (SnmpRecvMsg(s, &src, &dst, &ctx, &pdu) != SNMPAPI_SUCCESS) return;
+    smiINT32 id = 0;
+    HSNMP_VBL in = 0;
+    SnmpGetPduData(pdu, nullptr, &id, nullptr, nullptr, &in);
+    HSNMP_VBL out = SnmpCreateVbl(s, nullptr, nullptr);
+    Oid sysDescr(".1.3.6.1.2.1.1.1.0");
+    smiOID oid = sysDescr.Get();
+    smiVALUE value{};
+    value.syntax = SNMP_SYNTAX_OCTETS;
+    value.value.string = {sizeof kSysDescr - 1, reinterpret_cast<smiLPBYTE>(const_cast<char *>(kSysDescr))};
+    SnmpSetVb(out, 0, &oid, &value);
+    HSNMP_PDU response = SnmpCreatePdu(s, SNMP_PDU_RESPONSE, id, 0, 0, out);
+    SnmpSendMsg(s, dst, src, ctx, response);
+    SnmpFreePdu(response);
+    SnmpFreeVbl(out);
+    SnmpFreePdu(pdu);
+    SnmpFreeContext(ctx);
+    SnmpFreeEntity(src);
+  }
+
+  nettest::Manager session_;
+  HSNMP_ENTITY entity_ = 0;
+  std::mutex lock_;
+};
+
+class TsmTest : public QueryTest {
+ protected:
+  void SetUp() override {
+    QueryTest::SetUp();
+    KXTEST_REQUIRE_TOOL("openssl");
+    ASSERT_TRUE(tlstest::Certificates().ok) << tlstest::Certificates().error;
+    window_.database = &database_;
+  }
+
+  // A TSM profile with the client's certificate and key as PEM texts, and
+  // the authority's only when asked.
+  static void TsmProfile(TAgentProfile &ap, int port, TTransportProtocol transport, bool authority) {
+    const auto &c = tlstest::Certificates();
+    LoopbackProfile(ap, port, SPV_SNMPv3);
+    ap.dwFTimeout = 3;
+    ap.dwFSecurityModel = smTsm;
+    ap.dwFSecurityLevel = slAuthPriv;
+    ap.dwFSnmpProtocolTransport = transport;
+    ap.sFTlsLocalCertificate = c.Text("client.crt");
+    ap.sFTlsLocalPrivateKey = c.Text("client.key");
+    if (authority) ap.sFTlsCaCertificate = c.Text("ca.crt");
+  }
+
+  struct Outcome {
+    bool done = false;
+    std::string event;
+    Bindings bindings;
+    std::vector<std::string> certificate;  // the texts of the update event
+    std::string offeredFingerprint;
+  };
+
+  // A Get of sysDescr.0; the owner answers the fingerprint question with accept/save.
+  std::unique_ptr<TSnmpQuery> Get(TAgentProfile &ap, Outcome &o, bool accept, bool save) {
+    auto q = std::make_unique<TSnmpQuery>();
+    q->SetAgentProfileData(ap);
+    EXPECT_TRUE(q->SnmpInitConnection());
+    Oid sysDescr(".1.3.6.1.2.1.1.1.0");
+    smiOID oid = sysDescr.Get();
+    q->AddBinding(oid, NullValue());
+    q->nFSnmpOperation = SNMP_PDU_GET;
+    q->FOnSnmpSuccess = [&o](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL vbl) {
+      o.event = "success";
+      o.bindings = ListBindings(vbl);
+      o.done = true;
+    };
+    q->FOnSnmpError = [&o](TSnmpQuery *) { o.event = "error", o.done = true; };
+    q->FOnSnmpTimeout = [&o](TSnmpQuery *) { o.event = "timeout", o.done = true; };
+    q->FOnTlsPeerCertUpdate = [&o](TSnmpQuery *, const std::string &issuer, const std::string &fingerprint,
+                                   const std::string &algorithm, const std::string &, const std::string &) {
+      o.certificate = {issuer, fingerprint, algorithm};
+    };
+    q->FOnTlsPeerCertFingerprintError = [&o, accept, save](
+                                            TSnmpQuery *, const std::string &, const std::string &fingerprint,
+                                            const std::string &, const std::string &, const std::string &,
+                                            const std::string &, const std::string &, bool &a, bool &s) {
+      o.offeredFingerprint = fingerprint;
+      a = accept;
+      s = save;
+    };
+    EXPECT_TRUE(q->DoQuery(false, false));
+    return q;
+  }
+
+  TTlsPublicKeysDatabase database_;
+};
+
+TEST_F(TsmTest, TlsToAnEngineAgentAndTheConfirmationRoad) {
+  const int port = kxtest::FreeLoopbackPort();
+  SecureAgent agent(port);
+  ASSERT_TRUE(agent.Listen());
+  // With the authority the agent's certificate verifies.
+  {
+    TAgentProfile ap;
+    TsmProfile(ap, port, tpTcp, true);
+    Outcome o;
+    auto q = Get(ap, o, true, false);
+    ASSERT_TRUE(RunUntil([&] { return o.done; }, 30000));
+    ASSERT_EQ(o.event, "success");
+    ASSERT_EQ(o.bindings.size(), 1u);
+    EXPECT_EQ(o.bindings[0].name, ".1.3.6.1.2.1.1.1.0");
+    EXPECT_EQ(q->nFRcvTransportDomain, SPT_TCP_TLS);
+    EXPECT_TRUE(o.certificate.empty());
+  }
+  // Without it the owner is asked; refusing ends in error 110 and records nothing.
+  {
+    TAgentProfile ap;
+    TsmProfile(ap, port, tpTcp, false);
+    Outcome o;
+    auto q = Get(ap, o, false, false);
+    ASSERT_TRUE(RunUntil([&] { return o.done; }, 30000));
+    EXPECT_EQ(o.event, "error");
+    EXPECT_EQ(q->nFSnmpLastError, 110u);
+    ASSERT_EQ(o.certificate.size(), 3u);
+    EXPECT_EQ(o.certificate[0], "/CN=ca");
+    EXPECT_EQ(o.certificate[1], tlstest::Sha1Fingerprint(tlstest::Certificates(), "server"));
+    EXPECT_EQ(database_.GetTlsPublicKeysCount(), 0);
+  }
+  // Accepting records the fingerprint and sends the request again.
+  {
+    TAgentProfile ap;
+    TsmProfile(ap, port, tpTcp, false);
+    Outcome o;
+    auto q = Get(ap, o, true, true);
+    ASSERT_TRUE(RunUntil([&] { return o.done; }, 30000));
+    EXPECT_EQ(o.event, "success");
+    std::string algorithm;
+    EXPECT_EQ(database_.FindAcceptedFingerprint("127.0.0.1", port, algorithm), o.offeredFingerprint);
+    EXPECT_EQ(algorithm, "sha1");
+    EXPECT_EQ(q->sFTlsServerFingerprint, o.offeredFingerprint);
+  }
+  // The next query of the endpoint takes the accepted fingerprint from the database.
+  {
+    TAgentProfile ap;
+    TsmProfile(ap, port, tpTcp, false);
+    Outcome o;
+    auto q = Get(ap, o, false, false);
+    ASSERT_TRUE(RunUntil([&] { return o.done; }, 30000));
+    EXPECT_EQ(o.event, "success");
+    EXPECT_TRUE(o.certificate.empty());
+  }
+}
+
+// net-snmp's agent over DTLS, set up as the engine's own tests set it up.
+TEST_F(TsmTest, DtlsToSnmpd) {
+  KXTEST_REQUIRE_TOOL("snmpd");
+  namespace fs = std::filesystem;
+  const auto &c = tlstest::Certificates();
+  const fs::path dir = env_.Root() / "agent";
+  fs::create_directories(dir / "tls" / "certs");
+  fs::create_directories(dir / "tls" / "private");
+  fs::create_directories(dir / "tls" / "ca-certs");
+  fs::copy_file(c.Path("server.crt"), dir / "tls/certs/server.crt");
+  fs::copy_file(c.Path("server.key"), dir / "tls/private/server.key");
+  fs::copy_file(c.Path("ca.crt"), dir / "tls/ca-certs/ca.crt");
+  ::chmod((dir / "tls/private/server.key").c_str(), 0600);
+  std::ofstream(dir / "openssl.cnf") << "openssl_conf = c\n[c]\nssl_conf = s\n[s]\nsystem_default = d\n[d]\n"
+                                        "MinProtocol = TLSv1\nCipherString = DEFAULT@SECLEVEL=0\n";
+  auto fingerprint = [&](const std::string &name) {
+    std::string out;
+    kxtest::RunCommand({"openssl", "x509", "-in", c.File(name + ".crt"), "-noout", "-fingerprint", "-sha256"},
+                       20000, &out);
+    std::string fp;
+    for (size_t i = out.find('=') + 1; i < out.size(); ++i)
+      if (std::isxdigit(static_cast<unsigned char>(out[i])))
+        fp.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(out[i]))));
+    return fp;
+  };
+  const int port = kxtest::FreeLoopbackPort();
+  std::ofstream(dir / "snmpd.conf") << "agentAddress dtlsudp:127.0.0.1:" << port
+                                    << "\n[snmp] localCert server\n[snmp] trustCert ca\n"
+                                    << "certSecName 9 " << fingerprint("client") << " --cn\n"
+                                    << "certSecName 10 " << fingerprint("ca") << " --cn\n"
+                                    << "rouser -s tsm client authpriv\n";
+  std::vector<std::string> environment;
+  for (char **e = environ; *e; ++e) environment.emplace_back(*e);
+  environment.push_back("OPENSSL_CONF=" + (dir / "openssl.cnf").string());
+  environment.push_back("SNMPCONFPATH=" + dir.string());
+  kx::Process snmpd;
+  kx::ProcessOptions options;
+  options.environment = environment;
+  options.pipeStdout = options.pipeStderr = true;
+  ASSERT_TRUE(snmpd.Start(
+      kxtest::FindTool("snmpd"),
+      {"-f", "-I", "-smux", "-Lf", (dir / "snmpd.log").string(), "-C", "-c", (dir / "snmpd.conf").string(),
+       "-p", (dir / "snmpd.pid").string(), "--persistentDir=" + (dir / "persist").string()},
+      options));
+  TAgentProfile ap;
+  TsmProfile(ap, port, tpUdp, true);
+  ap.dwFRetransmits = 0;
+  Outcome o;
+  // snmpd needs a moment before its DTLS transport answers.
+  for (int attempt = 0; attempt < 20 && o.event != "success"; ++attempt) {
+    o = Outcome();
+    auto q = Get(ap, o, false, false);
+    ASSERT_TRUE(RunUntil([&] { return o.done; }, 30000));
+    if (o.event == "success") {
+      EXPECT_EQ(q->nFRcvTransportDomain, SPT_UDP_DTLS);
+      EXPECT_EQ(q->nFRcvSnmpProtocolVersion, SPV_SNMPv3);
+    }
+  }
+  EXPECT_EQ(o.event, "success");
+  ASSERT_EQ(o.bindings.size(), 1u);
+  EXPECT_EQ(o.bindings[0].name, ".1.3.6.1.2.1.1.1.0");
+  snmpd.Kill(SIGTERM);
+  if (!snmpd.Wait(5000)) {
+    snmpd.Kill(SIGKILL);
+    snmpd.Wait(5000);
+  }
+}
+
+}  // namespace
