@@ -56,6 +56,8 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "VantageChartsGallery",
            "TFormGeneralReport",
            "TFormGeneralReportTxt",
+           "SecureBar",
+           "PollingControls",
        })
   // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;
