@@ -1,0 +1,147 @@
+// The owner-drawn tree control at 100,000 items, in GUI-thread time. Aims:
+// filling under the redraw lock and releasing it under 300 ms, filling
+// without the lock (repaints coalesced) under 1 s, ExpandSubtree of
+// everything under 200 ms, one scroll step with the repaint of a 1000 x 800
+// view under 5 ms, HitTest under 20 us, DeleteAllItems under 200 ms. Shapes:
+// 100 roots of 1,000 children ("wide"), and the same count five levels deep
+// ("deep": 10 roots, each level ten children, the last level 1,000).
+//
+//   bench_tree_ctrl [benchmark flags]
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QStyleFactory>
+#include <memory>
+
+#include "kxui/TreeCtrl.h"
+
+namespace {
+
+using namespace kx::ui;
+
+std::unique_ptr<CKXTreeView> MakeView() {
+  auto view = std::make_unique<CKXTreeView>();
+  view->resize(1000, 800);
+  view->GetTreeCtrl().SetWindowStyle(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+  view->show();
+  return view;
+}
+
+void FillWide(CKXTreeCtrl &tree) {
+  for (int r = 0; r < 100; ++r) {
+    HTREEITEM root = tree.InsertItem(QStringLiteral("module%1").arg(r));
+    for (int c = 0; c < 1000; ++c) tree.InsertItem(QStringLiteral("object%1").arg(c), root);
+  }
+}
+
+void FillDeep(CKXTreeCtrl &tree, HTREEITEM parent = TviRoot(), int level = 0) {
+  // 10 x 10 x 10 x 10 x 10: 100,000 items on the fifth level, 111,110 in all.
+  for (int i = 0; i < 10; ++i) {
+    HTREEITEM item = tree.InsertItem(QStringLiteral("node%1.%2").arg(level).arg(i), parent);
+    if (level < 4) FillDeep(tree, item, level + 1);
+  }
+}
+
+void BM_InsertLocked(benchmark::State &state) {
+  for (auto _ : state) {
+    auto view = MakeView();
+    CKXTreeCtrl &tree = view->GetTreeCtrl();
+    tree.SetUpdateLock(1, 0);
+    state.range(0) ? FillDeep(tree) : FillWide(tree);
+    tree.SetUpdateLock(0, 1);
+    QApplication::processEvents();
+  }
+}
+
+void BM_InsertUnlocked(benchmark::State &state) {
+  for (auto _ : state) {
+    auto view = MakeView();
+    CKXTreeCtrl &tree = view->GetTreeCtrl();
+    state.range(0) ? FillDeep(tree) : FillWide(tree);
+    QApplication::processEvents();
+  }
+}
+
+void BM_ExpandSubtreeAll(benchmark::State &state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto view = MakeView();
+    CKXTreeCtrl &tree = view->GetTreeCtrl();
+    tree.SetUpdateLock(1, 0);
+    state.range(0) ? FillDeep(tree) : FillWide(tree);
+    tree.SetUpdateLock(0, 1);
+    state.ResumeTiming();
+    for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root))
+      tree.ExpandSubtree(root, TVE_EXPAND);
+    QApplication::processEvents();
+  }
+}
+
+struct Expanded {
+  std::unique_ptr<CKXTreeView> view = MakeView();
+  Expanded() {
+    CKXTreeCtrl &tree = view->GetTreeCtrl();
+    tree.SetUpdateLock(1, 0);
+    FillWide(tree);
+    for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root))
+      tree.ExpandSubtree(root, TVE_EXPAND);
+    tree.SetUpdateLock(0, 1);
+  }
+};
+
+void BM_ScrollStepAndRepaint(benchmark::State &state) {
+  Expanded fixture;
+  CKXTreeCtrl &tree = fixture.view->GetTreeCtrl();
+  QImage target(1000, 800, QImage::Format_RGB32);
+  int thumb = 0;
+  for (auto _ : state) {
+    thumb = (thumb + 7919) % 25000;
+    tree.OnVScroll(CKXTreeCtrl::SB_THUMBTRACK, thumb);
+    tree.render(&target);
+  }
+}
+
+void BM_HitTest(benchmark::State &state) {
+  Expanded fixture;
+  CKXTreeCtrl &tree = fixture.view->GetTreeCtrl();
+  tree.OnVScroll(CKXTreeCtrl::SB_THUMBTRACK, 12000);
+  QImage target(1000, 800, QImage::Format_RGB32);
+  tree.render(&target);
+  int y = 0;
+  for (auto _ : state) {
+    y = (y + 37) % 780;
+    UINT flags = 0;
+    benchmark::DoNotOptimize(tree.HitTest(QPoint(60, y), &flags));
+  }
+}
+
+void BM_DeleteAllItems(benchmark::State &state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Expanded fixture;
+    state.ResumeTiming();
+    fixture.view->GetTreeCtrl().DeleteAllItems();
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_InsertLocked)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertUnlocked)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpandSubtreeAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStepAndRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HitTest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteAllItems)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,874 @@
+// The owner-drawn tree control: item store and notifications, geometry and
+// hit tests, painting, the large scroll bar and tooltip, the flat header,
+// and mouse, wheel and keyboard input on a tree view in a test host that
+// answers notifications and may veto.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+#include <functional>
+#include <map>
+
+#include "kxqt/ImageList.h"
+#include "kxui/Dpi.h"
+#include "kxui/TreeCtrl.h"
+
+namespace {
+
+using namespace kx::ui;
+using kx::docview::NotifyHeader;
+
+struct Event {
+  int code;
+  HTREEITEM oldItem;
+  HTREEITEM newItem;
+  UINT action;
+  int column;
+  int oldWidth;
+  int newWidth;
+};
+
+// A window that holds one tree view, records every notification and answers
+// with the value set for its code.
+class Host : public QWidget, public kx::docview::NotifyReceiver {
+ public:
+  explicit Host(int width = 400, int height = 300) {
+    resize(width, height);
+    view = new CKXTreeView(this);
+    view->setGeometry(0, 0, width, height);
+    show();
+  }
+  LRESULT OnNotify(NotifyHeader &header) override {
+    Event e{header.code, nullptr, nullptr, 0, 0, 0, 0};
+    if (auto *tv = dynamic_cast<NMTREEVIEW *>(&header)) {
+      e.oldItem = tv->itemOld;
+      e.newItem = tv->itemNew;
+      e.action = tv->action;
+    } else if (auto *item = dynamic_cast<NMKXTREEITEM *>(&header)) {
+      e.newItem = item->hItem;
+      e.column = item->column;
+      e.oldWidth = item->oldWidth;
+      e.newWidth = item->newWidth;
+    } else if (auto *disp = dynamic_cast<NMTVDISPINFO *>(&header)) {
+      e.newItem = disp->hItem;
+      e.column = disp->iImage;
+    }
+    events.push_back(e);
+    if (onNotify) onNotify(header);
+    auto it = answers.find(header.code);
+    return it == answers.end() ? 0 : it->second;
+  }
+  CKXTreeCtrl &tree() { return view->GetTreeCtrl(); }
+  std::vector<int> Codes() const {
+    std::vector<int> codes;
+    for (const Event &e : events) codes.push_back(e.code);
+    return codes;
+  }
+  int Count(int code) const {
+    int n = 0;
+    for (const Event &e : events) n += e.code == code;
+    return n;
+  }
+
+  CKXTreeView *view;
+  std::vector<Event> events;
+  std::map<int, LRESULT> answers;
+  std::function<void(NotifyHeader &)> onNotify;
+};
+
+constexpr DWORD kAllNotes = 0xFFF;
+
+std::vector<HTREEITEM> ShownOrder(CKXTreeCtrl &tree) {
+  std::vector<HTREEITEM> order;
+  for (HTREEITEM i = tree.GetRootItem(); i; i = tree.GetNextVisibleItem(i)) order.push_back(i);
+  return order;
+}
+
+// ---- items
+
+TEST(TreeItems, ThreeRootsInOrderFirstTopAndSelected) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  HTREEITEM a = tree.InsertItem("A"), b = tree.InsertItem("B"), c = tree.InsertItem("C");
+  EXPECT_EQ(tree.GetRootItem(), a);
+  EXPECT_EQ(tree.GetFirstVisibleItem(), a);
+  EXPECT_EQ(tree.GetSelectedItem(), a);
+  EXPECT_EQ(ShownOrder(tree), (std::vector<HTREEITEM>{a, b, c}));
+  for (HTREEITEM i : {a, b, c}) EXPECT_EQ(tree.GetItemLevel(i), 0);
+  EXPECT_EQ(tree.GetCount(), 3u);
+  // TVI_FIRST becomes the new root item, shown before the former one.
+  HTREEITEM z = tree.InsertItem("Z", TviRoot(), TviFirst());
+  EXPECT_EQ(ShownOrder(tree), (std::vector<HTREEITEM>{z, a, b, c}));
+  EXPECT_EQ(tree.GetPrevSiblingItem(a), z);
+}
+
+TEST(TreeItems, ChildUnderCollapsedParentShowsAfterExpanding) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  HTREEITEM a = tree.InsertItem("A"), b = tree.InsertItem("B");
+  HTREEITEM child = tree.InsertItem("a1", a);
+  EXPECT_EQ(ShownOrder(tree), (std::vector<HTREEITEM>{a, b}));
+  EXPECT_EQ(tree.GetNextVisibleItem(child), nullptr);
+  ASSERT_TRUE(tree.Expand(a, TVE_EXPAND));
+  EXPECT_EQ(ShownOrder(tree), (std::vector<HTREEITEM>{a, child, b}));
+  EXPECT_EQ(tree.GetItemLevel(child), 1);
+  EXPECT_FALSE(tree.InsertItem("x", child, a)) << "insert-after must be a sibling";
+}
+
+TEST(TreeItems, AppendAfterExpandedSiblingFollowsItsLastShownDescendant) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  HTREEITEM a = tree.InsertItem("A");
+  HTREEITEM a1 = tree.InsertItem("a1", a);
+  HTREEITEM a11 = tree.InsertItem("a11", a1);
+  HTREEITEM b = tree.InsertItem("B");
+  tree.Expand(a, TVE_EXPAND);
+  tree.Expand(a1, TVE_EXPAND);
+  HTREEITEM a2 = tree.InsertItem("a2", a);
+  EXPECT_EQ(ShownOrder(tree), (std::vector<HTREEITEM>{a, a1, a11, a2, b}));
+  EXPECT_EQ(tree.GetPrevVisibleItem(b), a2);
+  tree.Expand(a, TVE_COLLAPSE);
+  EXPECT_EQ(ShownOrder(tree), (std::vector<HTREEITEM>{a, b}));
+  tree.Expand(a, TVE_EXPAND);
+  EXPECT_EQ(ShownOrder(tree), (std::vector<HTREEITEM>{a, a1, a11, a2, b}));
+}
+
+TEST(TreeItems, CollapsingMovesASelectedChildButNotAGrandchild) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  tree.ModifyExStyle(0, kAllNotes);
+  HTREEITEM a = tree.InsertItem("A");
+  HTREEITEM a1 = tree.InsertItem("a1", a);
+  HTREEITEM a11 = tree.InsertItem("a11", a1);
+  tree.ExpandSubtree(a, TVE_EXPAND);
+  ASSERT_TRUE(tree.SelectItem(a1));
+  host.events.clear();
+  tree.Expand(a, TVE_COLLAPSE);
+  EXPECT_EQ(tree.GetSelectedItem(), a);
+  EXPECT_EQ(host.Codes(),
+            (std::vector<int>{TVN_ITEMEXPANDING, TVN_SELCHANGING, TVN_SELCHANGED, TVN_ITEMEXPANDED}));
+  tree.Expand(a, TVE_EXPAND);
+  tree.SelectItem(a11);
+  tree.Expand(a, TVE_COLLAPSE);
+  EXPECT_EQ(tree.GetSelectedItem(), a11);
+  EXPECT_TRUE(tree.GetItemState(a11) & TVIS_SELECTED);
+}
+
+TEST(TreeItems, DeletingTheSelectionSelectsNextPreviousOrParentSilently) {
+  struct Case {
+    const char *what;
+    int victim;       // index into {a1, a2, a3}
+    int expected;     // -1: the parent
+    int deleteFirst;  // -1: none
+  } cases[] = {{"next sibling", 1, 2, -1}, {"previous sibling", 2, 1, -1}, {"parent", 0, -1, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Host host;
+    CKXTreeCtrl &tree = host.tree();
+    tree.ModifyExStyle(0, kAllNotes & ~KXTVN_MASK_DELETEITEM);
+    HTREEITEM a = tree.InsertItem("A");
+    HTREEITEM kids[] = {tree.InsertItem("a1", a), tree.InsertItem("a2", a), tree.InsertItem("a3", a)};
+    tree.Expand(a, TVE_EXPAND);
+    if (c.deleteFirst >= 0) {
+      tree.DeleteItem(kids[1]);
+      tree.DeleteItem(kids[2]);
+    }
+    tree.SelectItem(kids[c.victim]);
+    host.events.clear();
+    ASSERT_TRUE(tree.DeleteItem(kids[c.victim]));
+    HTREEITEM expected = c.expected < 0 ? a : kids[c.expected];
+    EXPECT_EQ(tree.GetSelectedItem(), expected);
+    EXPECT_TRUE(tree.GetItemState(expected) & TVIS_SELECTED);
+    EXPECT_TRUE(host.events.empty());
+  }
+}
+
+TEST(TreeItems, DeletingASubtreeNotifiesChildrenFirst) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  tree.ModifyExStyle(0, KXTVN_MASK_DELETEITEM);
+  HTREEITEM root = tree.InsertItem("R");
+  HTREEITEM a = tree.InsertItem("A");
+  HTREEITEM a1 = tree.InsertItem("a1", a);
+  HTREEITEM a11 = tree.InsertItem("a11", a1);
+  HTREEITEM a2 = tree.InsertItem("a2", a);
+  tree.ExpandSubtree(a, TVE_EXPAND);
+  ASSERT_TRUE(tree.DeleteItem(a));
+  ASSERT_EQ(host.events.size(), 4u);
+  std::vector<HTREEITEM> order;
+  for (const Event &e : host.events) {
+    EXPECT_EQ(e.code, TVN_DELETEITEM);
+    EXPECT_EQ(e.oldItem, e.newItem);
+    order.push_back(e.newItem);
+  }
+  EXPECT_EQ(order, (std::vector<HTREEITEM>{a11, a1, a2, a}));
+  EXPECT_EQ(tree.GetCount(), 1u);
+  EXPECT_EQ(ShownOrder(tree), (std::vector<HTREEITEM>{root}));
+  EXPECT_FALSE(tree.IsItem(a11));
+  tree.SelectItem(root);
+  ASSERT_TRUE(tree.DeleteAllItems());
+  EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+  EXPECT_EQ(tree.GetFirstVisibleItem(), nullptr);
+  EXPECT_EQ(tree.GetCount(), 0u);
+}
+
+TEST(TreeItems, DeletingTheTopItemWithoutSelectionTopsTheRoot) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  HTREEITEM a = tree.InsertItem("A");
+  HTREEITEM b = tree.InsertItem("B");
+  tree.InsertItem("C");
+  tree.SelectItem(nullptr);
+  tree.SetFirstVisibleItem(b, 0);
+  tree.DeleteItem(b);
+  EXPECT_EQ(tree.GetFirstVisibleItem(), a);
+}
+
+TEST(TreeItems, TopIndexAndEnsureVisible) {
+  Host host(400, 5 * 18 + 4);
+  CKXTreeCtrl &tree = host.tree();
+  tree.ModifyExStyle(0, kAllNotes);
+  std::vector<HTREEITEM> roots;
+  for (int i = 0; i < 10; ++i) roots.push_back(tree.InsertItem(QString("R%1").arg(i)));
+  HTREEITEM mid = tree.InsertItem("mid", roots[8]);
+  HTREEITEM deep = tree.InsertItem("deep", mid);
+  host.events.clear();
+  EXPECT_TRUE(tree.SetTopIndex(0));
+  EXPECT_EQ(tree.GetFirstVisibleItem(), roots[0]);
+  EXPECT_TRUE(tree.SetTopIndex(3));
+  EXPECT_EQ(tree.GetFirstVisibleItem(), roots[3]);
+  EXPECT_TRUE(tree.SetTopIndex(50));
+  EXPECT_EQ(tree.GetFirstVisibleItem(), roots[3]) << "beyond the end the top stays";
+  EXPECT_EQ(host.Count(KXTVN_TOPINDEX), 3);
+  EXPECT_EQ(host.events.back().action, 50u);
+
+  tree.SetTopIndex(0);
+  host.events.clear();
+  ASSERT_TRUE(tree.EnsureVisible(deep));
+  EXPECT_EQ(host.Codes(), (std::vector<int>{TVN_ITEMEXPANDING, TVN_ITEMEXPANDED, TVN_ITEMEXPANDING,
+                                            TVN_ITEMEXPANDED, KXTVN_ENSUREVISIBLE}));
+  int rows = tree.GetVisibleRowCount();
+  ASSERT_GT(rows, 0);
+  int topIndex = tree.GetTopIndex();
+  EXPECT_EQ(topIndex, 10 - rows + 1) << "deep is the last shown row";  // R0..R8, mid, deep: deep at 10
+  host.events.clear();
+  EXPECT_TRUE(tree.EnsureVisible(deep));
+  EXPECT_EQ(host.Count(KXTVN_ENSUREVISIBLE), 0);
+  EXPECT_TRUE(tree.EnsureVisible(roots[0]));
+  EXPECT_EQ(tree.GetFirstVisibleItem(), roots[0]);
+}
+
+TEST(TreeItems, VetoesChangeNothing) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  tree.ModifyExStyle(0, kAllNotes);
+  HTREEITEM a = tree.InsertItem("A");
+  HTREEITEM b = tree.InsertItem("B");
+  tree.InsertItem("b1", b);
+  host.answers[TVN_SELCHANGING] = 1;
+  host.answers[TVN_ITEMEXPANDING] = 1;
+  host.events.clear();
+  EXPECT_FALSE(tree.SelectItem(b));
+  EXPECT_EQ(tree.GetSelectedItem(), a);
+  EXPECT_FALSE(tree.GetItemState(b) & TVIS_SELECTED);
+  EXPECT_FALSE(tree.Expand(b, TVE_EXPAND));
+  EXPECT_FALSE(tree.GetItemState(b) & TVIS_EXPANDED);
+  EXPECT_EQ(ShownOrder(tree).size(), 2u);
+  EXPECT_EQ(host.Codes(), (std::vector<int>{TVN_SELCHANGING, TVN_ITEMEXPANDING}));
+  // Keys and clicks leave the selection too.
+  tree.setFocus();
+  QTest::keyClick(&tree, Qt::Key_Down);
+  EXPECT_EQ(tree.GetSelectedItem(), a);
+}
+
+TEST(TreeItems, BadHandlesFailWithoutSideEffects) {
+  Host host;
+  Host other;
+  CKXTreeCtrl &tree = host.tree();
+  HTREEITEM a = tree.InsertItem("A");
+  HTREEITEM gone = tree.InsertItem("gone");
+  HTREEITEM foreign = other.tree().InsertItem("F");
+  tree.DeleteItem(gone);
+  for (HTREEITEM bad : {static_cast<HTREEITEM>(nullptr), gone, foreign}) {
+    EXPECT_FALSE(tree.InsertItem("x", bad));
+    EXPECT_FALSE(tree.InsertItem("x", 0, 0, 0, TviRoot(), bad)) << "bad insert-after";
+    EXPECT_FALSE(tree.DeleteItem(bad));
+    EXPECT_FALSE(tree.Expand(bad, TVE_EXPAND));
+    EXPECT_FALSE(tree.ExpandSubtree(bad, TVE_EXPAND));
+    EXPECT_FALSE(tree.EnsureVisible(bad));
+    EXPECT_FALSE(tree.SetItemData(bad, 5));
+    EXPECT_EQ(tree.GetItemData(bad), 0u);
+    EXPECT_FALSE(tree.SetItemState(bad, 2, 2));
+    EXPECT_EQ(tree.GetParentItem(bad), nullptr);
+    EXPECT_EQ(tree.GetNextVisibleItem(bad), nullptr);
+    EXPECT_FALSE(tree.SetFirstVisibleItem(bad, 1));
+    EXPECT_FALSE(tree.EditLabel(bad, 0));
+  }
+  EXPECT_FALSE(tree.SelectItem(gone));
+  EXPECT_EQ(tree.GetCount(), 1u);
+  EXPECT_EQ(tree.GetSelectedItem(), a);
+  EXPECT_EQ(other.tree().GetCount(), 1u);
+  // Into an empty tree only TVI_ROOT is a parent.
+  Host empty;
+  EXPECT_FALSE(empty.tree().InsertItem("x", a));
+  EXPECT_EQ(empty.tree().GetCount(), 0u);
+}
+
+TEST(TreeItems, ValuesMarksAndSubtrees) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  HTREEITEM a = tree.InsertItem("A", 0, 0, 0xFFFFFFFFu, TviRoot(), TviLast());
+  EXPECT_EQ(tree.GetItemData(a), DWORD_PTR{0xFFFFFFFFu}) << "a 32-bit value reads back zero-extended";
+  static int object;
+  HTREEITEM p = tree.InsertItem("P", 0, 0, reinterpret_cast<DWORD_PTR>(&object), TviRoot(), TviLast());
+  EXPECT_EQ(reinterpret_cast<int *>(tree.GetItemData(p)), &object) << "a pointer is not cut";
+  EXPECT_TRUE(tree.SetItemData(a, ~DWORD_PTR{0}));
+  EXPECT_EQ(tree.GetItemData(a), ~DWORD_PTR{0});
+
+  HTREEITEM a1 = tree.InsertItem("a1", a);
+  HTREEITEM a11 = tree.InsertItem("a11", a1);
+  HTREEITEM a2 = tree.InsertItem("a2", a);
+  HTREEITEM a21 = tree.InsertItem("a21", a2);
+  tree.SetItemMark(a, 1);
+  EXPECT_EQ(tree.GetItemMark(a11), 0u) << "without cascading only the item";
+  tree.ModifyStyle(0, KXTVS_CASCADEMARKS);
+  tree.SetItemMark(a, 1);
+  for (HTREEITEM i : {a1, a11, a2, a21}) EXPECT_EQ(tree.GetItemMark(i), 1u);
+  EXPECT_EQ(tree.GetItemMark(tree.InsertItem("new", a21)), 1u) << "a new child of a marked parent";
+
+  // ExpandSubtree of a last child touches only that child's subtree.
+  ASSERT_TRUE(tree.ExpandSubtree(a2, TVE_EXPAND));
+  EXPECT_TRUE(tree.GetItemState(a2) & TVIS_EXPANDED);
+  EXPECT_TRUE(tree.GetItemState(a21) & TVIS_EXPANDED);
+  EXPECT_FALSE(tree.GetItemState(a) & TVIS_EXPANDED);
+  EXPECT_FALSE(tree.GetItemState(a1) & TVIS_EXPANDED);
+  EXPECT_FALSE(tree.ExpandSubtree(a11, TVE_EXPAND)) << "no children";
+}
+
+// ---- geometry and painting
+
+TEST(TreeGeometry, RowHeightIsAtLeastTheMinimumAndOdd) {
+  struct Case {
+    int font, minimum, row;
+  } cases[] = {{13, 16, 17}, {11, 16, 17}, {16, 16, 17}, {18, 16, 19}, {19, 16, 19}, {15, 20, 21}};
+  for (const Case &c : cases) EXPECT_EQ(CKXTreeCtrl::RowHeightFor(c.font, c.minimum), c.row) << c.font;
+}
+
+QImage Render(QWidget &w) {
+  QImage image(w.size(), QImage::Format_RGB32);
+  w.render(&image);
+  return image;
+}
+
+struct HitCase {
+  const char *what;
+  DWORD style;
+  int level;  // 0: root item with children; 1: its child
+  int x;      // at 96 dpi
+  UINT flags;
+};
+
+TEST(TreeGeometry, HitTestFlagsAt96And120Dpi) {
+  // x0 = (level - a) * indent; button box from x0 + 4; label from x0 + 20.
+  const DWORD lines = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT;
+  HitCase cases[] = {
+      {"root button", lines, 0, 8, TVHT_ONITEMBUTTON},
+      {"root label", lines, 0, 25, TVHT_ONITEMLABEL},
+      {"root far right", lines, 0, 390, TVHT_TORIGHT},
+      {"child left of indent", lines, 1, 10, TVHT_TOLEFT},
+      {"child button", lines, 1, 28, TVHT_ONITEMBUTTON},
+      {"child label", lines, 1, 45, TVHT_ONITEMLABEL},
+      {"no lines at root: child at root's place", TVS_HASBUTTONS | TVS_HASLINES, 1, 8, TVHT_ONITEMBUTTON},
+  };
+  for (int dpi : {96, 120}) {
+    SetScreenDpi(dpi);
+    for (const HitCase &c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(dpi));
+      Host host;
+      CKXTreeCtrl &tree = host.tree();
+      tree.SetWindowStyle(c.style);
+      HTREEITEM a = tree.InsertItem("Alpha");
+      HTREEITEM a1 = tree.InsertItem("Beta", a);
+      tree.InsertItem("Gamma", a1);
+      tree.Expand(a, TVE_EXPAND);
+      int row = c.level;
+      int y = row * tree.GetRowPitch() + tree.GetRowHeight() / 2;
+      int x = c.x * dpi / 96;
+      UINT flags = 0;
+      HTREEITEM hit = tree.HitTest(QPoint(x, y), &flags);
+      EXPECT_EQ(flags, c.flags);
+      EXPECT_EQ(hit, c.level == 0 ? a : a1);
+      EXPECT_EQ(tree.GetIndent(), 20 * dpi / 96);
+    }
+  }
+  SetScreenDpi(96);
+  InitDpiDefaults();
+}
+
+TEST(TreeGeometry, LabelStartAndButtonWithAndWithoutLinesAtRoot) {
+  for (bool atRoot : {true, false}) {
+    SCOPED_TRACE(atRoot);
+    Host host;
+    CKXTreeCtrl &tree = host.tree();
+    tree.SetWindowStyle(TVS_HASBUTTONS | TVS_HASLINES | (atRoot ? TVS_LINESATROOT : 0));
+    HTREEITEM a = tree.InsertItem("Alpha");
+    tree.InsertItem("child", a);
+    tree.SelectItem(nullptr);
+    host.show();
+    QImage image = Render(tree);
+    QRect label;
+    ASSERT_TRUE(tree.GetItemRect(a, &label, 1));
+    EXPECT_EQ(label.left(), (atRoot ? 20 : 0) + 3);
+    // The button's frame: the line colour at the box's left edge.
+    QColor at = image.pixelColor(4, (tree.GetRowHeight() - 9) / 2 + 4);
+    EXPECT_EQ(at == QColor(132, 132, 132), atRoot);
+  }
+}
+
+TEST(TreeGeometry, PlaceholderPaintsOnlyBackgroundSelectionAndLines) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  tree.SetWindowStyle(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+  HTREEITEM a = tree.InsertItem("Alpha");
+  HTREEITEM hole = tree.InsertItem("Hidden text", a);
+  tree.InsertItem("under", hole);
+  tree.InsertItem("Omega", a);
+  tree.Expand(a, TVE_EXPAND);
+  tree.SetItemMark(hole, 1);
+  tree.SelectItem(nullptr);
+  host.show();
+  QImage image = Render(tree);
+  const int top = tree.GetRowPitch(), bottom = top + tree.GetRowHeight();
+  QColor base = QApplication::palette().color(QPalette::Base);
+  int lineX = 20 + 9 - 1 - 20;  // the parent's continuation line: (level 0 - 0) * 20 + 9 - 1... of a
+  (void)lineX;
+  int other = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < 200; ++x) {
+      QColor c = image.pixelColor(x, y);
+      if (c != base && c != QColor(132, 132, 132)) ++other;
+    }
+  EXPECT_EQ(other, 0) << "no text, icon or button on the placeholder row";
+  // Its button area does not expand it.
+  UINT flags = 0;
+  QTest::mouseClick(&tree, Qt::LeftButton, {}, QPoint(28, top + tree.GetRowHeight() / 2));
+  EXPECT_FALSE(tree.GetItemState(hole) & TVIS_EXPANDED);
+  (void)flags;
+}
+
+TEST(TreeGeometry, ItemColoursAskTheParentOnlyWithTheMaskBit) {
+  for (bool masked : {true, false}) {
+    Host host;
+    CKXTreeCtrl &tree = host.tree();
+    HTREEITEM a = tree.InsertItem("A");
+    HTREEITEM b = tree.InsertItem("B");
+    tree.SelectItem(nullptr);
+    if (masked) tree.ModifyExStyle(0, KXTVN_MASK_ITEMCOLORS);
+    host.onNotify = [&](NotifyHeader &h) {
+      if (auto *c = dynamic_cast<NMKXTREEITEM *>(&h); c && c->hItem == b) c->background = QColor(0, 200, 0);
+    };
+    host.show();
+    QImage image = Render(tree);
+    int yB = tree.GetRowPitch() + 2;
+    EXPECT_EQ(image.pixelColor(300, yB) == QColor(0, 200, 0), masked);
+    EXPECT_NE(image.pixelColor(300, 2), QColor(0, 200, 0)) << "row A keeps its colour";
+    EXPECT_EQ(host.Count(KXTVN_ITEMCOLORS) > 0, masked);
+    (void)a;
+  }
+}
+
+TEST(TreeGeometry, ColumnsEnterWithTheHeaderAndLongLabelsShowATooltip) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  tree.ModifyStyle(0, KXTVS_HEADER);
+  ASSERT_TRUE(tree.GetHeader());
+  EXPECT_TRUE(tree.GetCtrlStyle() & KXTVS_COLUMNS);
+  EXPECT_EQ(tree.InsertColumn(1, "Type", 0, 80), 1);
+  EXPECT_EQ(tree.InsertColumn(2, "Size", 1, 60), 2);
+  EXPECT_EQ(tree.GetHeader()->GetItemCount(), 3);
+  EXPECT_EQ(tree.GetHeader()->GetItemText(0), "Tree");
+  EXPECT_EQ(tree.GetHeader()->GetItemText(2), "Size");
+  EXPECT_EQ(tree.GetHeader()->GetItemWidth(1), 80);
+  HTREEITEM a = tree.InsertItem("A label that is much wider than the tree column");
+  tree.SetItemText(a, "folder", 1);
+  EXPECT_EQ(tree.GetCellText(a, 1), "folder");
+  EXPECT_TRUE(tree.DeleteColumn(1));
+  EXPECT_EQ(tree.GetHeader()->GetItemCount(), 2);
+  EXPECT_EQ(tree.GetColumn(1).title, "Size");
+  EXPECT_EQ(tree.GetCellText(a, 1), "") << "the cell went with its column";
+  EXPECT_FALSE(tree.DeleteColumn(0)) << "the tree column stays";
+
+  host.show();
+  tree.setFocus();
+  QImage image = Render(tree);
+  QRect label;
+  ASSERT_TRUE(tree.GetItemRect(a, &label, 1));
+  EXPECT_EQ(label.right(), 100 - 3 - 1) << "the label ends at the tree column";
+  QPoint over(label.left() + 10, tree.GetHeaderOffset() + tree.GetRowHeight() / 2);
+  QTest::mouseMove(&tree, over);
+  ASSERT_TRUE(tree.GetToolTip()->isVisible());
+  EXPECT_EQ(tree.GetToolTip()->Text(), "A label that is much wider than the tree column");
+  // A key hides it and reaches the control.
+  HTREEITEM b = tree.InsertItem("B");
+  QTest::keyClick(&tree, Qt::Key_Down);
+  EXPECT_FALSE(tree.GetToolTip()->isVisible());
+  EXPECT_EQ(tree.GetSelectedItem(), b);
+  // A short label shows no tip.
+  QTest::mouseMove(&tree, QPoint(30, tree.GetHeaderOffset() + tree.GetRowPitch() + 5));
+  EXPECT_FALSE(tree.GetToolTip()->isVisible());
+  (void)image;
+}
+
+TEST(TreeToolTip, AClickOnTheTipReachesTheRowUnderIt) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  tree.ModifyStyle(0, KXTVS_COLUMNS);
+  HTREEITEM a = tree.InsertItem("Short");
+  HTREEITEM b = tree.InsertItem("A label that is much wider than the tree column");
+  host.show();
+  tree.setFocus();
+  Render(tree);
+  QPoint over(40, tree.GetRowPitch() + tree.GetRowHeight() / 2);
+  QTest::mouseMove(&tree, over);
+  ToolTipCtrl *tip = tree.GetToolTip();
+  ASSERT_TRUE(tip->isVisible());
+  QPoint onTip = tip->mapFromGlobal(tree.mapToGlobal(over));
+  QTest::mousePress(tip, Qt::LeftButton, {}, onTip);
+  EXPECT_FALSE(tip->isVisible());
+  EXPECT_EQ(tree.GetSelectedItem(), b);
+  (void)a;
+}
+
+TEST(TreeToolTip, TipsStayOnTheScreen) {
+  struct Case {
+    QRect label;
+    int textWidth, screenWidth;
+    int left, right;
+  } cases[] = {
+      {QRect(100, 10, 50, 17), 200, 1000, 97, 303},
+      {QRect(900, 10, 50, 17), 200, 1000, 794, 1000},
+      {QRect(1, 10, 50, 17), 20, 1000, 0, 26},
+  };
+  for (const Case &c : cases) {
+    QRect tip = ToolTipRect(c.label, c.textWidth, -3, c.screenWidth);
+    EXPECT_EQ(tip.left(), c.left);
+    EXPECT_EQ(tip.right(), c.right);
+    EXPECT_EQ(tip.top(), c.label.top());
+  }
+}
+
+// ---- scroll bar and scrolling
+
+TEST(TreeScroll, LargeScrollBarScalesRanges) {
+  struct Case {
+    int max, page, factor, barMax;
+  } cases[] = {{99999, 0, 4, 24999}, {31999, 0, 1, 31999}, {32000, 0, 2, 16000}, {0, 0, 1, 0}};
+  for (const Case &c : cases) {
+    QScrollBar bar(Qt::Vertical);
+    CKXLargeScrollBar wrap;
+    ASSERT_TRUE(wrap.BindToControl(&bar));
+    wrap.SetRange(0, c.max);
+    EXPECT_EQ(wrap.GetFactor(), c.factor);
+    EXPECT_EQ(wrap.Scaled(c.max), c.barMax);
+  }
+  CKXLargeScrollBar wrap;
+  EXPECT_FALSE(wrap.BindToControl(nullptr));
+  wrap.SetRange(0, 100);
+  wrap.SetPage(10);
+  wrap.SetScrollPos(500);
+  EXPECT_EQ(wrap.GetPos(), 91) << "at most maximum - page + 1";
+  EXPECT_EQ(wrap.GetLastPos(), 90);
+}
+
+TEST(TreeScroll, ThumbAtTheEndOfAHundredThousandRowsReachesTheLastPage) {
+  Host host(400, 300);
+  CKXTreeCtrl &tree = host.tree();
+  tree.SetUpdateLock(1, 0);
+  for (int i = 0; i < 100000; ++i) tree.InsertItem(QString::number(i));
+  tree.SetUpdateLock(0, 1);
+  host.show();
+  EXPECT_EQ(tree.VScroll().GetFactor(), 4);
+  int page = tree.GetRowsPerPage();
+  tree.OnVScroll(CKXTreeCtrl::SB_THUMBTRACK, 24999);
+  EXPECT_EQ(tree.GetTopIndex(), 100000 - page);
+  EXPECT_EQ(tree.GetVisibleRowCount(), page);
+  tree.OnVScroll(CKXTreeCtrl::SB_LINEDOWN, 0);
+  EXPECT_EQ(tree.GetTopIndex(), 100000 - page) << "no further than the last page";
+}
+
+TEST(TreeScroll, WheelLinesAndPages) {
+  struct Case {
+    int delta, lines, rows;
+  } cases[] = {{-240, 3, 6}, {-120, 1, 1}, {-240, -1, -1}, {240, 3, -6}};
+  for (const Case &c : cases) {
+    Host host(400, 200);
+    CKXTreeCtrl &tree = host.tree();
+    for (int i = 0; i < 100; ++i) tree.InsertItem(QString::number(i));
+    host.show();
+    int page = tree.GetRowsPerPage();
+    if (c.delta > 0) tree.OnVScroll(CKXTreeCtrl::SB_THUMBTRACK, 50);
+    int before = tree.GetTopIndex();
+    tree.OnWheel(c.delta, c.lines);
+    int moved = tree.GetTopIndex() - before;
+    EXPECT_EQ(moved, c.rows == -1 ? page : c.rows) << c.delta << " " << c.lines;
+  }
+}
+
+TEST(TreeScroll, TwoViewsKeptInStepByTheTopIndexStayAligned) {
+  Host left, right;
+  for (Host *h : {&left, &right}) {
+    h->tree().ModifyExStyle(0, KXTVN_MASK_TOPINDEX);
+    for (int i = 0; i < 60; ++i) h->tree().InsertItem(QString::number(i));
+    h->show();
+  }
+  left.onNotify = [&](NotifyHeader &h) {
+    if (h.code == KXTVN_TOPINDEX) {
+      right.tree().SetTopIndex(static_cast<int>(static_cast<NMTREEVIEW &>(h).action));
+      right.tree().UpdateVScroll();
+    }
+  };
+  left.tree().OnWheel(-240, 3);
+  EXPECT_EQ(right.tree().GetTopIndex(), left.tree().GetTopIndex());
+  left.tree().OnVScroll(CKXTreeCtrl::SB_PAGEDOWN, 0);
+  EXPECT_EQ(right.tree().GetTopIndex(), left.tree().GetTopIndex());
+  left.tree().OnVScroll(CKXTreeCtrl::SB_LINEUP, 0);
+  EXPECT_EQ(right.tree().GetTopIndex(), left.tree().GetTopIndex());
+  EXPECT_GT(left.tree().GetTopIndex(), 0);
+}
+
+// ---- keyboard
+
+TEST(TreeKeys, NavigationKeys) {
+  Host host(400, 5 * 18 + 4);
+  CKXTreeCtrl &tree = host.tree();
+  HTREEITEM a = tree.InsertItem("A");
+  HTREEITEM a1 = tree.InsertItem("a1", a);
+  HTREEITEM b = tree.InsertItem("B");
+  std::vector<HTREEITEM> rest;
+  for (int i = 0; i < 8; ++i) rest.push_back(tree.InsertItem(QString::number(i)));
+  host.show();
+  tree.setFocus();
+  // Right on a collapsed item with children expands it and keeps the selection.
+  QTest::keyClick(&tree, Qt::Key_Right);
+  EXPECT_TRUE(tree.GetItemState(a) & TVIS_EXPANDED);
+  EXPECT_EQ(tree.GetSelectedItem(), a);
+  QTest::keyClick(&tree, Qt::Key_Right);
+  EXPECT_EQ(tree.GetSelectedItem(), a1);
+  // Left on a collapsed child selects its parent.
+  QTest::keyClick(&tree, Qt::Key_Left);
+  EXPECT_EQ(tree.GetSelectedItem(), a);
+  QTest::keyClick(&tree, Qt::Key_Left);
+  EXPECT_FALSE(tree.GetItemState(a) & TVIS_EXPANDED);
+  EXPECT_EQ(tree.GetSelectedItem(), a);
+  QTest::keyClick(&tree, Qt::Key_Down);
+  EXPECT_EQ(tree.GetSelectedItem(), b);
+  int n = tree.GetRowsPerPage();
+  QTest::keyClick(&tree, Qt::Key_PageDown);
+  EXPECT_EQ(tree.GetSelectedItem(), rest[n - 2]);
+  QTest::keyClick(&tree, Qt::Key_End);
+  tree.SelectItem(rest.back());
+  tree.EnsureVisible(rest.back());
+  int top = tree.GetTopIndex();
+  QTest::keyClick(&tree, Qt::Key_PageDown);
+  EXPECT_EQ(tree.GetSelectedItem(), rest.back()) << "Page Down on the last item does nothing";
+  EXPECT_EQ(tree.GetTopIndex(), top);
+  QTest::keyClick(&tree, Qt::Key_PageUp);
+  EXPECT_EQ(tree.GetSelectedItem(), rest[8 - n]);
+}
+
+// ---- mouse
+
+QPoint LabelPoint(CKXTreeCtrl &tree, HTREEITEM item) {
+  QRect label;
+  EXPECT_TRUE(tree.GetItemRect(item, &label, 1));
+  return QPoint(label.left() + 4, tree.GetHeaderOffset() + label.top() + tree.GetRowHeight() / 2);
+}
+
+TEST(TreeMouse, OneDragNotificationPerPress) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  HTREEITEM a = tree.InsertItem("Alpha");
+  tree.InsertItem("Beta");
+  host.show();
+  Render(tree);
+  QPoint p = LabelPoint(tree, a);
+  QTest::mousePress(&tree, Qt::LeftButton, {}, p);
+  QMouseEvent small(QEvent::MouseMove, p + QPoint(5, 0), tree.mapToGlobal(p + QPoint(5, 0)), Qt::NoButton,
+                    Qt::LeftButton, {});
+  QApplication::sendEvent(&tree, &small);
+  EXPECT_EQ(host.Count(TVN_BEGINDRAG), 0) << "5 pixels is not yet a drag";
+  for (int dx : {6, 9, 20}) {
+    QMouseEvent move(QEvent::MouseMove, p + QPoint(dx, 0), tree.mapToGlobal(p + QPoint(dx, 0)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(&tree, &move);
+  }
+  EXPECT_EQ(host.Count(TVN_BEGINDRAG), 1);
+  EXPECT_EQ(host.events.back().newItem, a);
+  QTest::mouseRelease(&tree, Qt::LeftButton, {}, p + QPoint(20, 0));
+}
+
+TEST(TreeMouse, LabelEditingAfterAClickOnTheSelectedLabel) {
+  struct Case {
+    const char *what;
+    bool doubleClick;
+    int key;
+    LRESULT endAnswer;
+    QString expected;
+  } cases[] = {
+      {"return saves", false, Qt::Key_Return, 1, "Renamed"},
+      {"parent refuses", false, Qt::Key_Return, 0, "Alpha"},
+      {"escape cancels", false, Qt::Key_Escape, 1, "Alpha"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Host host;
+    CKXTreeCtrl &tree = host.tree();
+    tree.SetWindowStyle(TVS_EDITLABELS | TVS_HASBUTTONS);
+    tree.ModifyExStyle(0, KXTVN_MASK_BEGINLABELEDIT | KXTVN_MASK_ENDLABELEDIT);
+    host.answers[TVN_ENDLABELEDIT] = c.endAnswer;
+    HTREEITEM a = tree.InsertItem("Alpha");
+    tree.InsertItem("child", a);
+    host.show();
+    Render(tree);
+    QPoint p = LabelPoint(tree, a);
+    if (c.doubleClick) {
+      QTest::mouseDClick(&tree, Qt::LeftButton, {}, p);
+      QTest::mouseRelease(&tree, Qt::LeftButton, {}, p);  // the second release
+      EXPECT_TRUE(tree.GetItemState(a) & TVIS_EXPANDED);
+    } else {
+      QTest::mouseClick(&tree, Qt::LeftButton, {}, p);
+    }
+    EXPECT_EQ(tree.GetEditControl(), nullptr) << "not before the delay";
+    for (int i = 0; i < 100 && !tree.GetEditControl(); ++i) QTest::qWait(50);
+    ASSERT_NE(tree.GetEditControl(), nullptr);
+    EXPECT_EQ(host.Count(TVN_BEGINLABELEDIT), 1);
+    QLineEdit *editor = tree.GetEditControl();
+    EXPECT_EQ(editor->text(), "Alpha");
+    editor->setText("Renamed");
+    QTest::keyClick(editor, static_cast<Qt::Key>(c.key));
+    EXPECT_EQ(tree.GetEditControl(), nullptr);
+    EXPECT_EQ(tree.GetItemText(a), c.expected);
+  }
+}
+
+TEST(TreeMouse, ClickingAnotherItemSelectsWithoutEditing) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  tree.SetWindowStyle(TVS_EDITLABELS);
+  tree.InsertItem("Alpha");
+  HTREEITEM b = tree.InsertItem("Beta");
+  host.show();
+  Render(tree);
+  QTest::mouseClick(&tree, Qt::LeftButton, {}, LabelPoint(tree, b));
+  EXPECT_EQ(tree.GetSelectedItem(), b);
+  QTest::qWait(700);
+  EXPECT_EQ(tree.GetEditControl(), nullptr);
+}
+
+TEST(TreeMouse, DividerDragSetsTheColumnWidth) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  tree.ModifyStyle(0, KXTVS_COLUMNS | KXTVS_RESIZECOLUMNS);
+  tree.ModifyExStyle(0, KXTVN_MASK_COLUMNWIDTH);
+  tree.InsertColumn(1, "Type", 0, 80);
+  tree.InsertItem("Alpha");
+  tree.InsertItem("Beta");
+  host.show();
+  Render(tree);
+  QPoint divider(100, 5);
+  QTest::mousePress(&tree, Qt::LeftButton, {}, divider + QPoint(2, 0));
+  QMouseEvent move(QEvent::MouseMove, QPointF(142, 5), tree.mapToGlobal(QPointF(142, 5)), Qt::NoButton,
+                   Qt::LeftButton, {});
+  QApplication::sendEvent(&tree, &move);
+  QTest::mouseRelease(&tree, Qt::LeftButton, {}, QPoint(142, 5));
+  EXPECT_EQ(tree.GetColumn(0).width, 140);
+  ASSERT_EQ(host.Count(KXTVN_COLUMNWIDTH), 1);
+  const Event &e = host.events.back();
+  EXPECT_EQ(e.column, 0);
+  EXPECT_EQ(e.oldWidth, 100);
+  EXPECT_EQ(e.newWidth, 140);
+}
+
+// ---- header
+
+TEST(TreeHeader, AutoSizeFillsTheParent) {
+  QWidget parent;
+  parent.resize(400, 100);
+  CKXFlatHeaderCtrl98 header(&parent);
+  for (int w : {50, 100, 50}) header.InsertItem(header.GetItemCount(), "T", 0, w);
+  header.SetOption(7, 1);
+  EXPECT_EQ(header.GetItemWidth(0), 100);
+  EXPECT_EQ(header.GetItemWidth(1), 200);
+  EXPECT_EQ(header.GetItemWidth(2), 100);
+  // Uneven shares are made up one pixel at a time.
+  parent.resize(401, 100);
+  header.AutoSize(-1);
+  EXPECT_EQ(header.GetItemWidth(0) + header.GetItemWidth(1) + header.GetItemWidth(2), 401);
+}
+
+TEST(TreeHeader, FixedWidthItemsNeitherResizeNorAutoFit) {
+  QWidget parent;
+  parent.resize(400, 100);
+  CKXFlatHeaderCtrl98 header(&parent);
+  header.setGeometry(0, 0, 400, 17);
+  header.InsertItem(0, "Fixed", 0, 80);
+  header.InsertItem(1, "Free", 0, 80);
+  HDITEMEX ex;
+  ex.style = HDIS_FIXEDWIDTH;
+  header.SetItemEx(0, ex);
+  HDITEMEX read;
+  ASSERT_TRUE(header.GetItemEx(0, &read));
+  EXPECT_EQ(read.minWidth, 80);
+  EXPECT_EQ(read.maxWidth, 80);
+  parent.show();
+  QTest::mousePress(&header, Qt::LeftButton, {}, QPoint(80, 8));
+  QMouseEvent move(QEvent::MouseMove, QPointF(130, 8), header.mapToGlobal(QPointF(130, 8)), Qt::NoButton,
+                   Qt::LeftButton, {});
+  QApplication::sendEvent(&header, &move);
+  QTest::mouseRelease(&header, Qt::LeftButton, {}, QPoint(130, 8));
+  EXPECT_EQ(header.GetItemWidth(0), 80);
+  QTest::mouseDClick(&header, Qt::LeftButton, {}, QPoint(80, 8));
+  EXPECT_EQ(header.GetItemWidth(0), 80);
+  // The free one follows the pointer.
+  QTest::mousePress(&header, Qt::LeftButton, {}, QPoint(160, 8));
+  QMouseEvent move2(QEvent::MouseMove, QPointF(190, 8), header.mapToGlobal(QPointF(190, 8)), Qt::NoButton,
+                    Qt::LeftButton, {});
+  QApplication::sendEvent(&header, &move2);
+  QTest::mouseRelease(&header, Qt::LeftButton, {}, QPoint(190, 8));
+  EXPECT_EQ(header.GetItemWidth(1), 110);
+}
+
+class HeaderHost : public QWidget, public kx::docview::NotifyReceiver {
+ public:
+  LRESULT OnNotify(NotifyHeader &header) override {
+    codes.push_back(header.code);
+    return answer;
+  }
+  std::vector<int> codes;
+  LRESULT answer = 0;
+};
+
+TEST(TreeHeader, DragsOntoOwnDividersAndRefusedDropsKeepTheOrder) {
+  HeaderHost host;
+  host.resize(400, 100);
+  CKXFlatHeaderCtrl98 *header = new CKXFlatHeaderCtrl98(&host);
+  header->setGeometry(0, 0, 400, 17);
+  for (int i = 0; i < 3; ++i) header->InsertItem(i, QString::number(i), 0, 100);
+  // Item 1 spans 100..199: its own left (100) and right (200) dividers show nothing.
+  for (int x : {60, 120, 180, 240}) EXPECT_EQ(header->DropDividerAt(1, x), -1) << x;
+  EXPECT_EQ(header->DropDividerAt(1, 20), 0);
+  EXPECT_EQ(header->DropDividerAt(1, 260), 3);
+  host.answer = 1;
+  header->EndDrag(1, 3);
+  EXPECT_EQ(header->GetOrder(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(host.codes, (std::vector<int>{HDN_ENDDRAG}));
+  host.answer = 0;
+  header->EndDrag(1, 3);
+  EXPECT_EQ(header->GetOrder(), (std::vector<int>{0, 2, 1}));
+  EXPECT_EQ(header->GetItemRect(1).left(), 200);
+}
+
+}  // namespace
