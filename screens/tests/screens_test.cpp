@@ -58,6 +58,7 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormGeneralReportTxt",
            "SecureBar",
            "PollingControls",
+           "CKXTreeView",
        })
   // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;
