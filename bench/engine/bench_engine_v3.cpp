@@ -166,14 +166,29 @@ class Walker {
   std::vector<WPARAM> notices_;
 };
 
-kxtest::Snmpd *TheAgent() {
-  static kxtest::TempEnvironment *env = new kxtest::TempEnvironment();
-  static kxtest::Snmpd *agent = [] {
-    auto *a = new kxtest::Snmpd();
-    return a->Start() ? a : nullptr;
-  }();
-  (void)env;
+// The temporary folder the agent works in; main removes it after the runs.
+kxtest::TempEnvironment *&TheEnvironment() {
+  static kxtest::TempEnvironment *env = nullptr;
+  return env;
+}
+
+kxtest::Snmpd *&AgentSlot() {
+  static kxtest::Snmpd *agent = nullptr;
   return agent;
+}
+
+kxtest::Snmpd *TheAgent() {
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    TheEnvironment() = new kxtest::TempEnvironment();
+    auto *a = new kxtest::Snmpd();
+    if (a->Start())
+      AgentSlot() = a;
+    else
+      delete a;
+  }
+  return AgentSlot();
 }
 
 void EngineBulkWalk(benchmark::State &state) {
@@ -251,6 +266,8 @@ int main(int argc, char **argv) {
     std::printf("\nauthPriv bulk walk: engine %.2f ms, snmpbulkwalk %.2f ms, ratio %.2f\n", engine->second,
                 netsnmp->second, netsnmp->second / engine->second);
   benchmark::Shutdown();
-  delete TheAgent();
+  // The agent goes first: it still works in the environment's folder.
+  delete AgentSlot();
+  delete TheEnvironment();
   return 0;
 }
