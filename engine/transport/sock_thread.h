@@ -51,6 +51,8 @@ class CKXWSockThread : public RCObject {
 
   // For tests: number of instances the loop serves now.
   size_t ServedCount();
+  // For tests: passes the loop has made so far.
+  [[nodiscard]] uint64_t Passes() const { return passes_.load(); }
 
  private:
   void Run();
