@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_agent.h"
 #include "engine_walker.h"
 #include "testsupport/peers.h"
-#include "testsupport/temp_env.h"
 
 extern char **environ;
 
@@ -33,22 +33,7 @@ constexpr const char *kOneBinding = "1.3.6.1.2.1.1.1";
 constexpr const char *kSystem = "1.3.6.1.2.1.1";
 constexpr const char *kMib2 = "1.3.6.1.2.1";
 
-kxtest::TempEnvironment *gEnvironment = nullptr;
-kxtest::Snmpd *gAgent = nullptr;
-
-kxtest::Snmpd *TheAgent() {
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    gEnvironment = new kxtest::TempEnvironment();
-    auto *agent = new kxtest::Snmpd();
-    if (agent->Start())
-      gAgent = agent;
-    else
-      delete agent;
-  }
-  return gAgent;
-}
+using korinex::bench::BenchAgent;
 
 std::string OwnFolder() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
@@ -90,16 +75,17 @@ ProcessCost RunProcess(const std::vector<std::string> &args) {
 }
 
 std::vector<std::string> EngineWalkCommand(const char *root) {
-  return {OwnFolder() + "/engine_walk_once", std::to_string(gAgent->Port()), root};
+  return {OwnFolder() + "/engine_walk_once", std::to_string(BenchAgent()->Port()), root};
 }
 
 std::vector<std::string> SnmpWalkCommand(const char *root) {
-  return {kxtest::FindTool("snmpwalk"), "-v2c", "-c", kxtest::kReadCommunity, "-On", gAgent->Udp4(), root};
+  return {kxtest::FindTool("snmpwalk"), "-v2c", "-c", kxtest::kReadCommunity, "-On",
+          BenchAgent()->Udp4(),         root};
 }
 
 bool Ready(benchmark::State &state) {
   setenv("MIBS", "", 1);
-  if (TheAgent() != nullptr && !kxtest::FindTool("snmpwalk").empty()) return true;
+  if (BenchAgent() != nullptr && !kxtest::FindTool("snmpwalk").empty()) return true;
   state.SkipWithError("snmpd or snmpwalk is missing");
   return false;
 }
@@ -149,7 +135,7 @@ double ProcessCpuSeconds(long *switches) {
 // CPU of this whole process (all engine threads) per GetNext request.
 void BM_EngineGetNextCpu(benchmark::State &state) {
   if (!Ready(state)) return;
-  korinex::bench::EngineWalker walker(static_cast<uint16_t>(gAgent->Port()));
+  korinex::bench::EngineWalker walker(static_cast<uint16_t>(BenchAgent()->Port()));
   long switchesBefore = 0;
   double cpuBefore = ProcessCpuSeconds(&switchesBefore);
   int64_t before = walker.Requests();
@@ -173,7 +159,7 @@ void BM_SnmpWalkGetNextCpu(benchmark::State &state) {
   if (!Ready(state)) return;
   int64_t requests = 0;
   {
-    korinex::bench::EngineWalker counter(static_cast<uint16_t>(gAgent->Port()));
+    korinex::bench::EngineWalker counter(static_cast<uint16_t>(BenchAgent()->Port()));
     requests = counter.Walk(kMib2, 0);  // one request per binding and one past the end
   }
   double cpu = 0;
@@ -204,8 +190,6 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  // The agent goes first: it works in the environment's folder.
-  delete gAgent;
-  delete gEnvironment;
+  korinex::bench::ReleaseBenchAgent();
   return 0;
 }

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_agent.h"
 #include "conduit/conduit.h"
 #include "testsupport/peers.h"
-#include "testsupport/temp_env.h"
 
 namespace {
 
@@ -166,29 +166,8 @@ class Walker {
   std::vector<WPARAM> notices_;
 };
 
-// The temporary folder the agent works in; main removes it after the runs.
-kxtest::TempEnvironment *&TheEnvironment() {
-  static kxtest::TempEnvironment *env = nullptr;
-  return env;
-}
-
-kxtest::Snmpd *&AgentSlot() {
-  static kxtest::Snmpd *agent = nullptr;
-  return agent;
-}
-
 kxtest::Snmpd *TheAgent() {
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    TheEnvironment() = new kxtest::TempEnvironment();
-    auto *a = new kxtest::Snmpd();
-    if (a->Start())
-      AgentSlot() = a;
-    else
-      delete a;
-  }
-  return AgentSlot();
+  return korinex::bench::BenchAgent();
 }
 
 void EngineBulkWalk(benchmark::State &state) {
@@ -266,8 +245,6 @@ int main(int argc, char **argv) {
     std::printf("\nauthPriv bulk walk: engine %.2f ms, snmpbulkwalk %.2f ms, ratio %.2f\n", engine->second,
                 netsnmp->second, netsnmp->second / engine->second);
   benchmark::Shutdown();
-  // The agent goes first: it still works in the environment's folder.
-  delete AgentSlot();
-  delete TheEnvironment();
+  korinex::bench::ReleaseBenchAgent();
   return 0;
 }

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_agent.h"
 #include "engine_walker.h"
 #include "testsupport/peers.h"
-#include "testsupport/temp_env.h"
 
 namespace {
 
@@ -24,32 +24,17 @@ constexpr int kMaxRepetitions = 50;
 constexpr const char *kMib2 = "1.3.6.1.2.1";
 constexpr const char *kOneBinding = "1.3.6.1.2.1.1.1";
 
-kxtest::TempEnvironment *gEnvironment = nullptr;
-kxtest::Snmpd *gAgent = nullptr;
-
-kxtest::Snmpd *TheAgent() {
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    gEnvironment = new kxtest::TempEnvironment();
-    auto *agent = new kxtest::Snmpd();
-    if (agent->Start())
-      gAgent = agent;
-    else
-      delete agent;
-  }
-  return gAgent;
-}
+using korinex::bench::BenchAgent;
 
 double gEngineRate = 0;
 double gNetSnmpRate = 0;
 
 void BM_EngineBulkWalk(benchmark::State &state) {
-  if (TheAgent() == nullptr) {
+  if (BenchAgent() == nullptr) {
     state.SkipWithError("snmpd did not start");
     return;
   }
-  korinex::bench::EngineWalker walker(static_cast<uint16_t>(gAgent->Port()));
+  korinex::bench::EngineWalker walker(static_cast<uint16_t>(BenchAgent()->Port()));
   int64_t bindings = 0;
   auto begin = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -70,9 +55,14 @@ void BM_EngineBulkWalk(benchmark::State &state) {
 
 // Wall time of one snmpbulkwalk of root; negative when it failed.
 double BulkWalkSeconds(const char *root) {
-  std::vector<std::string> argv = {
-      "snmpbulkwalk", "-v2c",         "-c", kxtest::kReadCommunity, "-Cr" + std::to_string(kMaxRepetitions),
-      "-On",          gAgent->Udp4(), root};
+  std::vector<std::string> argv = {"snmpbulkwalk",
+                                   "-v2c",
+                                   "-c",
+                                   kxtest::kReadCommunity,
+                                   "-Cr" + std::to_string(kMaxRepetitions),
+                                   "-On",
+                                   BenchAgent()->Udp4(),
+                                   root};
   auto begin = std::chrono::steady_clock::now();
   std::string out;
   if (kxtest::RunCommand(argv, 30000, &out) != 0) return -1;
@@ -80,14 +70,14 @@ double BulkWalkSeconds(const char *root) {
 }
 
 void BM_NetSnmpBulkWalk(benchmark::State &state) {
-  if (TheAgent() == nullptr || kxtest::FindTool("snmpbulkwalk").empty()) {
+  if (BenchAgent() == nullptr || kxtest::FindTool("snmpbulkwalk").empty()) {
     state.SkipWithError("snmpd or snmpbulkwalk is missing");
     return;
   }
   // The bindings of one walk, counted once through the engine.
   int64_t perWalk = 0;
   {
-    korinex::bench::EngineWalker counter(static_cast<uint16_t>(gAgent->Port()));
+    korinex::bench::EngineWalker counter(static_cast<uint16_t>(BenchAgent()->Port()));
     perWalk = counter.Walk(kMib2, kMaxRepetitions);
   }
   int64_t bindings = 0;
@@ -120,8 +110,6 @@ int main(int argc, char **argv) {
     std::printf("engine %.0f varbinds/s, snmpbulkwalk %.0f varbinds/s, ratio %.2f\n", gEngineRate,
                 gNetSnmpRate, gEngineRate / gNetSnmpRate);
   benchmark::Shutdown();
-  // The agent goes first: it works in the environment's folder.
-  delete gAgent;
-  delete gEnvironment;
+  korinex::bench::ReleaseBenchAgent();
   return 0;
 }
