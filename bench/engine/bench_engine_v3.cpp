@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_agent.h"
 #include "conduit/conduit.h"
 #include "testsupport/peers.h"
-#include "testsupport/temp_env.h"
 
 namespace {
 
@@ -167,13 +167,7 @@ class Walker {
 };
 
 kxtest::Snmpd *TheAgent() {
-  static kxtest::TempEnvironment *env = new kxtest::TempEnvironment();
-  static kxtest::Snmpd *agent = [] {
-    auto *a = new kxtest::Snmpd();
-    return a->Start() ? a : nullptr;
-  }();
-  (void)env;
-  return agent;
+  return korinex::bench::BenchAgent();
 }
 
 void EngineBulkWalk(benchmark::State &state) {
@@ -251,6 +245,6 @@ int main(int argc, char **argv) {
     std::printf("\nauthPriv bulk walk: engine %.2f ms, snmpbulkwalk %.2f ms, ratio %.2f\n", engine->second,
                 netsnmp->second, netsnmp->second / engine->second);
   benchmark::Shutdown();
-  delete TheAgent();
+  korinex::bench::ReleaseBenchAgent();
   return 0;
 }

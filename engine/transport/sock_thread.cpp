@@ -3,6 +3,7 @@
 // through the add and remove lists that the loop works off itself.
 #include "transport/sock_thread.h"
 
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,11 +19,15 @@
 namespace korinex::kxwsock6 {
 
 namespace {
-constexpr int kPassMs = 10;
+// The pass period while a secure instance runs handshake and idle timers.
+constexpr int kTlsPassMs = 10;
+// How often a waiter looks whether the loop has worked off its lists.
+constexpr auto kWorkedOffCheck = std::chrono::milliseconds(1);
 constexpr uint32_t kMaxDatagram = 65536;
 }  // namespace
 
-CKXWSockThread::CKXWSockThread() : buffer_(kInitialBuffer) {}
+CKXWSockThread::CKXWSockThread()
+    : buffer_(kInitialBuffer), wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 CKXWSockThread::~CKXWSockThread() {
   if (thread_.joinable()) {
@@ -31,10 +36,31 @@ CKXWSockThread::~CKXWSockThread() {
     else
       Stop();
   }
+  // A loop that let go of itself still polls the descriptor: it stays open.
+  if (wakeFd_ >= 0 && !IsCurrentThread()) ::close(wakeFd_);
+}
+
+void CKXWSockThread::Wake() {
+  if (wakeFd_ < 0) return;
+  uint64_t one = 1;
+  // A full counter already wakes the loop: nothing is lost when this fails.
+  (void)!::write(wakeFd_, &one, sizeof one);
+}
+
+void CKXWSockThread::DrainWake() {
+  uint64_t count = 0;
+  (void)!::read(wakeFd_, &count, sizeof count);
+}
+
+int CKXWSockThread::PassTimeoutMs() const {
+  for (const auto &inst : served_)
+    if (inst->tls) return kTlsPassMs;
+  return -1;
 }
 
 bool CKXWSockThread::Start() {
   if (thread_.joinable()) return true;
+  if (wakeFd_ < 0) return false;
   running_ = true;
   try {
     thread_ = std::thread([this] { Run(); });
@@ -53,6 +79,7 @@ void CKXWSockThread::Stop() {
     return;
   }
   stopping_ = true;
+  Wake();
   thread_.join();
   running_ = false;
   // The loop is gone: release what it and its lists still hold, so that the
@@ -72,6 +99,8 @@ void CKXWSockThread::ArmWrite(int sock) {
   if (std::find(writeSet_.begin(), writeSet_.end(), sock) != writeSet_.end()) return;
   if (writeSet_.size() >= kMaxSockets) return;
   writeSet_.push_back(sock);
+  // The loop polls this socket for reading only until it sees the new arm.
+  if (!IsCurrentThread()) Wake();
 }
 
 void CKXWSockThread::DisarmWrite(int sock) {
@@ -89,12 +118,14 @@ void CKXWSockThread::AddInstance(const Ref<CKXWSockInst> &inst) {
   std::lock_guard<std::mutex> g(listLock_);
   addList_.push_back(inst);
   changes_ = true;
+  Wake();
 }
 
 void CKXWSockThread::RemoveInstance(const Ref<CKXWSockInst> &inst) {
   std::lock_guard<std::mutex> g(listLock_);
   removeList_.push_back(inst);
   changes_ = true;
+  Wake();
 }
 
 int CKXWSockThread::IncrementCount() {
@@ -115,6 +146,7 @@ int CKXWSockThread::Count() {
 void CKXWSockThread::SetIdleCheck() {
   std::lock_guard<std::mutex> g(listLock_);
   idleCheck_ = true;
+  Wake();
 }
 
 size_t CKXWSockThread::ServedCount() {
@@ -133,21 +165,12 @@ void CKXWSockThread::RemoveFromLoop(CKXWSockInst &inst) {
 void CKXWSockThread::Run() {
   std::vector<pollfd> fds;
   while (IsRunning()) {
-    bool changes;
-    if (served_.empty()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(kPassMs));
-      {
-        std::lock_guard<std::mutex> g(listLock_);
-        changes = changes_;
-      }
-      if (changes) WorkOffLists();
-      ++passes_;
-      continue;
-    }
-    fds.resize(served_.size());
+    // The wake descriptor comes last, after one entry per served instance.
+    const size_t served = served_.size();
+    fds.resize(served + 1);
     {
       std::lock_guard<std::mutex> g(writeLock_);
-      for (size_t i = 0; i < served_.size(); ++i) {
+      for (size_t i = 0; i < served; ++i) {
         int s = served_[i]->sock;
         fds[i].fd = s;
         fds[i].revents = 0;
@@ -155,8 +178,13 @@ void CKXWSockThread::Run() {
         if (std::find(writeSet_.begin(), writeSet_.end(), s) != writeSet_.end()) fds[i].events |= POLLOUT;
       }
     }
-    int ready = ::poll(fds.data(), fds.size(), kPassMs);
-    if (ready != 0) {
+    fds[served] = pollfd{wakeFd_, POLLIN, 0};
+    int ready = ::poll(fds.data(), fds.size(), PassTimeoutMs());
+    if (ready > 0 && (fds[served].revents & POLLIN)) {
+      DrainWake();
+      --ready;
+    }
+    if (ready != 0 && served != 0) {
       // Copy the references: a callback may close instances meanwhile.
       std::vector<Ref<CKXWSockInst>> pass = served_;
       for (size_t i = 0; i < pass.size(); ++i) {
@@ -165,6 +193,7 @@ void CKXWSockThread::Run() {
       }
     }
     bool idle;
+    bool changes;
     {
       std::lock_guard<std::mutex> g(listLock_);
       idle = idleCheck_;
@@ -192,7 +221,9 @@ bool CKXWSockThread::WaitForListsWorkedOff(int timeoutMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (passes_.load() < target) {
     if (!IsRunning() || std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The loop may sleep with nothing to do: each look asks it for a pass.
+    Wake();
+    std::this_thread::sleep_for(kWorkedOffCheck);
   }
   return true;
 }

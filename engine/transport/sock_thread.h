@@ -1,5 +1,8 @@
 // The socket engine's I/O thread: one poll loop over the sockets of up to 64
 // instances that reads, accepts, completes connects and flushes send queues.
+// The loop sleeps in poll until a socket is ready or another thread wakes it
+// through an eventfd (a new or closed instance, a send to flush, a stop); it
+// wakes on its own only while a secure instance needs its handshake timers.
 #pragma once
 
 #include <poll.h>
@@ -48,9 +51,17 @@ class CKXWSockThread : public RCObject {
 
   // For tests: number of instances the loop serves now.
   size_t ServedCount();
+  // For tests: passes the loop has made so far.
+  [[nodiscard]] uint64_t Passes() const { return passes_.load(); }
 
  private:
   void Run();
+  // Makes the loop run a pass now (any thread, also from within the loop).
+  void Wake();
+  // Empties the wake counter once the loop has seen it.
+  void DrainWake();
+  // The loop's poll time-out: none unless a secure instance needs its timers.
+  [[nodiscard]] int PassTimeoutMs() const;
   void ServeInstance(CKXWSockInst &inst, short revents);
   void HandleError(CKXWSockInst &inst);
   void HandleRead(CKXWSockInst &inst);
@@ -81,6 +92,7 @@ class CKXWSockThread : public RCObject {
   std::atomic<size_t> servedCount_{0};
   std::vector<uint8_t> buffer_;
 
+  int wakeFd_ = -1;
   std::atomic<uint64_t> passes_{0};
   std::atomic<bool> running_{false};
   std::atomic<bool> stopping_{false};

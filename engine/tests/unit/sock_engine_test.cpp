@@ -158,6 +158,33 @@ TEST_F(SockEngineTest, UdpIsServedAtOnceAndTcpOnlyAfterConnectOrListen) {
   EXPECT_TRUE(WaitFor([&] { return ti->thread->ServedCount() == 2; }));
 }
 
+// With plain sockets only, the loop sleeps in poll until a socket is ready or
+// another thread wakes it: no passes while nothing happens, and a new
+// instance or a datagram is still handled at once.
+TEST_F(SockEngineTest, IdleLoopMakesNoPassesUntilWoken) {
+  auto u = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
+  ASSERT_NE(u, kx::kNoSocket);
+  auto thread = engine_.Local()->Find(u)->thread;
+  ASSERT_TRUE(WaitFor([&] { return thread->ServedCount() == 1; }));
+  const uint64_t before = thread->Passes();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // A timed loop would have made about thirty passes meanwhile.
+  EXPECT_LE(thread->Passes() - before, 2u);
+  auto t = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));
+  ASSERT_NE(t, kx::kNoSocket);
+  ASSERT_EQ(engine_.ListenInstance(t), 1);
+  EXPECT_TRUE(WaitFor([&] { return thread->ServedCount() == 2; }));
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(LocalPort(engine_, u));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const uint8_t byte = 7;
+  ASSERT_EQ(sendto(s, &byte, 1, 0, reinterpret_cast<sockaddr *>(&to), sizeof to), 1);
+  close(s);
+  EXPECT_TRUE(WaitFor([&] { return EventsOf(u, kx::kEventData).size() == 1; }));
+}
+
 TEST_F(SockEngineTest, WrongSendOperationsFailWith10045) {
   auto u = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_DGRAM, kx::kProtoUdp));
   auto t = engine_.OpenInstance(Params(kx::kFamilyIpv4, SOCK_STREAM, kx::kProtoTcp));

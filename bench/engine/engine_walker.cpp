@@ -1,0 +1,123 @@
+#include "engine_walker.h"
+
+#include <chrono>
+#include <sstream>
+
+namespace korinex::bench {
+
+namespace {
+
+std::vector<smiUINT32> ParseOid(const std::string &text) {
+  std::vector<smiUINT32> oid;
+  std::istringstream in(text);
+  std::string arc;
+  while (std::getline(in, arc, '.'))
+    if (!arc.empty()) oid.push_back(static_cast<smiUINT32>(std::stoul(arc)));
+  return oid;
+}
+
+bool IsUnder(const std::vector<smiUINT32> &oid, const std::vector<smiUINT32> &root) {
+  return oid.size() > root.size() && std::equal(root.begin(), root.end(), oid.begin());
+}
+
+void FreeValue(smiVALUE &value) {
+  if (value.syntax == SNMP_SYNTAX_OID || value.syntax == SNMP_SYNTAX_OCTETS ||
+      value.syntax == SNMP_SYNTAX_IPADDR || value.syntax == SNMP_SYNTAX_OPAQUE)
+    SnmpFreeDescriptor(value.syntax, reinterpret_cast<smiLPOPAQUE>(&value.value.string));
+}
+
+}  // namespace
+
+EngineWalker::EngineWalker(uint16_t port) {
+  SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
+  session_ = SnmpCreateSessionEx(0, 0, 0x401, &EngineWalker::Callback, this);
+  self_ = SnmpStrToEntity(session_, "127.0.0.1");
+  agent_ = SnmpStrToEntity(session_, "127.0.0.1");
+  SnmpSetPort(agent_, port);
+  SnmpSetTranslateModeEx(agent_, SNMPAPI_UNTRANSLATED_V2);
+  SnmpSetTimeout(agent_, 200);
+  SnmpSetRetry(agent_, 1);
+  std::string community = "public";
+  smiOCTETS o{static_cast<smiUINT32>(community.size()), reinterpret_cast<smiLPBYTE>(community.data())};
+  context_ = SnmpStrToContext(session_, &o);
+}
+
+EngineWalker::~EngineWalker() {
+  SnmpFreeContext(context_);
+  SnmpFreeEntity(self_);
+  SnmpFreeEntity(agent_);
+  SnmpClose(session_);
+  SnmpCleanup();
+}
+
+SNMPAPI_STATUS CALLBACK EngineWalker::Callback(HSNMP_SESSION, HWND, UINT, WPARAM, LPARAM, LPVOID data) {
+  auto *self = static_cast<EngineWalker *>(data);
+  std::lock_guard<std::mutex> g(self->lock_);
+  self->arrived_ = true;
+  self->cv_.notify_all();
+  return SNMPAPI_SUCCESS;
+}
+
+bool EngineWalker::Exchange(const std::vector<smiUINT32> &start, int maxRepetitions,
+                            std::vector<std::pair<std::vector<smiUINT32>, smiUINT32>> *bindings) {
+  HSNMP_VBL vbl = SnmpCreateVbl(session_, nullptr, nullptr);
+  std::vector<smiUINT32> arcs = start;
+  smiOID name{static_cast<smiUINT32>(arcs.size()), arcs.data()};
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  SnmpSetVb(vbl, 0, &name, &null);
+  HSNMP_PDU pdu = maxRepetitions > 0 ? SnmpCreatePdu(session_, SNMP_PDU_GETBULK, 0, 0, maxRepetitions, vbl)
+                                     : SnmpCreatePdu(session_, SNMP_PDU_GETNEXT, 0, 0, 0, vbl);
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    arrived_ = false;
+  }
+  SNMPAPI_STATUS sent = SnmpSendMsg(session_, self_, agent_, context_, pdu);
+  SnmpFreePdu(pdu);
+  SnmpFreeVbl(vbl);
+  if (sent != SNMPAPI_SUCCESS) return false;
+  ++requests_;
+  {
+    std::unique_lock<std::mutex> g(lock_);
+    if (!cv_.wait_for(g, std::chrono::seconds(5), [&] { return arrived_; })) return false;
+  }
+  HSNMP_ENTITY src, dst;
+  HSNMP_CONTEXT ctx;
+  HSNMP_PDU answer;
+  if (SnmpRecvMsg(session_, &src, &dst, &ctx, &answer) != SNMPAPI_SUCCESS) return false;
+  HSNMP_VBL list = 0;
+  SnmpGetPduData(answer, nullptr, nullptr, nullptr, nullptr, &list);
+  smiUINT32 n = SnmpCountVbl(list);
+  for (smiUINT32 i = 1; i <= n; ++i) {
+    smiOID oid{};
+    smiVALUE value{};
+    SnmpGetVb(list, i, &oid, &value);
+    bindings->emplace_back(std::vector<smiUINT32>(oid.ptr, oid.ptr + oid.len), value.syntax);
+    SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&oid));
+    FreeValue(value);
+  }
+  SnmpFreeVbl(list);
+  SnmpFreePdu(answer);
+  SnmpFreeContext(ctx);
+  SnmpFreeEntity(src);
+  SnmpFreeEntity(dst);
+  return true;
+}
+
+int64_t EngineWalker::Walk(const std::string &root, int maxRepetitions) {
+  const std::vector<smiUINT32> base = ParseOid(root);
+  std::vector<smiUINT32> start = base;
+  int64_t count = 0;
+  for (;;) {
+    std::vector<std::pair<std::vector<smiUINT32>, smiUINT32>> bindings;
+    if (!Exchange(start, maxRepetitions, &bindings)) return -1;
+    if (bindings.empty()) return count;
+    for (auto &b : bindings) {
+      if (b.second == SNMP_SYNTAX_ENDOFMIBVIEW || !IsUnder(b.first, base)) return count;
+      ++count;
+      start = std::move(b.first);
+    }
+  }
+}
+
+}  // namespace korinex::bench
