@@ -25,6 +25,8 @@ TFormGeneralReport &Report() {
     for (int row = 0; made->Rows().size() < static_cast<size_t>(kPages) * 80; ++row)
       made->AddItem(QStringLiteral("10.%1.%2.%3").arg(row >> 16).arg((row >> 8) & 255).arg(row & 255),
                     QStringLiteral("Responded"), QStringLiteral("SNMPv2c, sysName agent-%1").arg(row));
+    made->show();  // the list takes its rows when first shown
+    made->hide();
     return made;
   }();
   return *report;

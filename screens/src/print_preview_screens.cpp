@@ -14,6 +14,8 @@ KX_SCREEN(TFormPrintPreview, 817, 662) {
                     timeout ? QStringLiteral("No answer after 2 retries")
                             : QStringLiteral("SNMPv2c, sysName agent-%1").arg(i));
   }
+  report->show();  // the list takes its rows when first shown
+  report->hide();
   std::unique_ptr<TFormPrintPreview> preview = MakeReportPreview(*report);
   // The screen keeps the window; the report goes with it.
   preview->setParent(nullptr, preview->windowFlags());

@@ -33,7 +33,7 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
        {"TaskDialog", "TaskDialog_OldFileFormat", "FindDialog", "OwnerDataListView", "TreeView",
         "StatusPanels", "InputBoxDialog", "MessageBox", "FormSearchFilterDlg", "KxPopUpColorBox",
         "KxPopUpColorBox_CustomColor", "VantageControlsGallery", "TNotifyMessageDlg", "TSearchDlg",
-        "CSourceViewWidget"})
+        "CSourceViewWidget", "TFormPrintPreview", "TFormPrintProgress"})
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;
   EXPECT_GE(pictures, 8);
 }

@@ -240,7 +240,12 @@ void TPrintPreview::DrawPage(QPainter &painter, int number, const QRectF &target
   painter.save();
   painter.setClipRect(target);
   painter.translate(target.topLeft());
-  painter.scale(target.width() / PaperWidth(), target.height() / PaperHeight());
+  // A picture plays itself scaled by the device's resolution over its own;
+  // the target already holds the page in device pixels.
+  static const QPicture resolution;
+  const QPaintDevice *device = painter.device();
+  painter.scale(target.width() / PaperWidth() * resolution.logicalDpiX() / device->logicalDpiX(),
+                target.height() / PaperHeight() * resolution.logicalDpiY() / device->logicalDpiY());
   painter.drawPicture(0, 0, Page(number));
   painter.restore();
 }
@@ -312,7 +317,10 @@ void TThumbnailPreview::Refresh() {
         painter.setPen(Qt::darkGray);
         painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
       }
-      addItem(new QListWidgetItem(QIcon(picture), QString::number(page)));
+      // The page stays readable when selected; its number shows the selection.
+      QIcon icon(picture);
+      icon.addPixmap(picture, QIcon::Selected);
+      addItem(new QListWidgetItem(icon, QString::number(page)));
     }
   }
   const QSignalBlocker block(this);

@@ -130,7 +130,8 @@ TEST_F(PrintPreviewTest, OpenWritesATemporaryPdfOfBothPagesAndListsItForDeletion
 
   const std::string info = Run({"pdfinfo", file.toStdString()});
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
-  EXPECT_NE(info.find("595.276 x 841.89 pts (A4)"), std::string::npos) << info;
+  // The writer rounds the paper to whole points.
+  EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
   const QString text = QString::fromStdString(Run({"pdftotext", "-layout", file.toStdString(), "-"}));
   const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
   ASSERT_EQ(pages.size(), 2) << text.toStdString();
@@ -325,7 +326,10 @@ TEST_F(PrintPreviewTest, ReportTablePreviewedWithTheReportsCaption) {
   TFormGeneralReport report;
   report.setWindowTitle(QStringLiteral("Discovery Log"));
   for (int i = 0; i < 150; ++i)
-    report.AddItem(QStringLiteral("agent-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Responded"), {});
+    report.AddItem(QStringLiteral("agent-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Responded"),
+                   {});
+  report.show();  // the list shows its rows from the first showing
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
   const std::unique_ptr<TFormPrintPreview> form = MakeReportPreview(report);
   EXPECT_EQ(form->parent(), &report);
   EXPECT_EQ(form->PrintPreview()->Title, QStringLiteral("Korinex Vantage Discovery Log"));
