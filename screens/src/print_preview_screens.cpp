@@ -1,4 +1,5 @@
 // The print preview holding a two-page report, and its progress dialog.
+#include "common/RegistryIniFile.h"
 #include "screens/Gallery.h"
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/FormPrintPreview.h"
@@ -16,6 +17,9 @@ KX_SCREEN(TFormPrintPreview, 817, 662) {
   }
   report->show();  // the list takes its rows when first shown
   report->hide();
+  // The picture shows the window at its designed size, not where the last
+  // run left it.
+  (void)TRegistryIniFile::VantageSettings().EraseSection("Layouts\\PrintPreview");
   std::unique_ptr<TFormPrintPreview> preview = MakeReportPreview(*report);
   // The screen keeps the window; the report goes with it.
   preview->setParent(nullptr, preview->windowFlags());
