@@ -15,14 +15,15 @@
 
 namespace {
 
-constexpr int kPages = 200;
+// About 71 rows fill an A4 page in the 9-point font: 200 pages.
+constexpr int kRows = 14150;
 
-// Rows of a report long enough for kPages pages.
+// The report, shown once so that its list holds the rows.
 TFormGeneralReport &Report() {
   static TFormGeneralReport *report = [] {
     auto *made = new TFormGeneralReport;
     made->setWindowTitle(QStringLiteral("Discovery Log"));
-    for (int row = 0; made->Rows().size() < static_cast<size_t>(kPages) * 80; ++row)
+    for (int row = 0; made->Rows().size() < static_cast<size_t>(kRows); ++row)
       made->AddItem(QStringLiteral("10.%1.%2.%3").arg(row >> 16).arg((row >> 8) & 255).arg(row & 255),
                     QStringLiteral("Responded"), QStringLiteral("SNMPv2c, sysName agent-%1").arg(row));
     made->show();  // the list takes its rows when first shown
