@@ -563,7 +563,7 @@ void TFormPrintPreview::PrintPreviewChange() {
   UpdatePageCounters();
   thumbnails_->Refresh();
   if (preview_->State() == psCreating || preview_->State() == psInserting)
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents();
 }
 
 void TFormPrintPreview::UpdatePageCounters() {
