@@ -241,7 +241,13 @@ TEST_F(PrintPreviewTest, PageButtonsAndPageEdit) {
   three.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&three));
   preview = three.PrintPreview();
+  // The thumbnail strip holds every page; choosing one shows it.
+  ASSERT_EQ(three.ThumbnailPreview()->count(), 3);
+  three.ThumbnailPreview()->setCurrentRow(1);
+  EXPECT_EQ(preview->CurrentPage(), 2);
+  EXPECT_EQ(three.StatusPanel()->text(), QStringLiteral("Page 2 of 3"));
   three.SpeedButtonLastPageClick();
+  EXPECT_EQ(three.ThumbnailPreview()->currentRow(), 2);
   EXPECT_EQ(three.StatusPanel()->text(), QStringLiteral("Page 3 of 3"));
   three.SpeedButtonPrevPageClick();
   EXPECT_EQ(preview->CurrentPage(), 2);
