@@ -59,6 +59,8 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "SecureBar",
            "PollingControls",
            "CKXTreeView",
+           "TFormPrintPreview",
+           "TFormPrintProgress",
        })
   // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

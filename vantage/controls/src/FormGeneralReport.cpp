@@ -20,6 +20,7 @@
 #include "common/RegistryIniFile.h"
 #include "kxqt/MessageBox.h"
 #include "vantagecontrols/ButtonedEdit.h"
+#include "vantagecontrols/FormPrintPreview.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/KxSizeGripPanel.h"
 #include "vantagecontrols/LiveSearch.h"
@@ -343,7 +344,10 @@ void TFormGeneralReport::SpeedButtonPrintPreviewClick() {
                        kx::qt::MB_OK | kx::qt::MB_ICONINFORMATION);
     return;
   }
-  if (OnPrintTable) OnPrintTable(*this);
+  if (OnPrintTable)
+    OnPrintTable(*this);
+  else
+    PrintReportWithPreview(*this);
 }
 
 void TFormGeneralReport::DrawTable(TReportPageCanvas &canvas) const {

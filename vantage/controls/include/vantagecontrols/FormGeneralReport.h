@@ -57,7 +57,7 @@ class TFormGeneralReport : public QDialog {
                const kx::qt::ImageList *images = nullptr, int nImage = -1);
 
   // The print button: "Nothing to do." for an empty table; otherwise the
-  // table goes to OnPrintTable (the print preview's owner binds it).
+  // table goes to OnPrintTable, by default the print dialog and the preview.
   void SpeedButtonPrintPreviewClick();
   std::function<void(TFormGeneralReport &)> OnPrintTable;
   // Draws the visible rows as a table: captions on the first page, a new
