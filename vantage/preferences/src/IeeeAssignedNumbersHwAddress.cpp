@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "AssignedNumbersFile.h"
 #include "AssignedNumbersText.h"
 #include "common/StaticTypes.h"
 #include "common/XmlAccess.h"
@@ -302,30 +303,26 @@ bool TIeeeAssignedNumbersHwAddress::LoadFromFileXml(const std::string &sFileName
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return false;
   bFLongNamesAreLoaded = bLoadAlsoLongNames;
-  TXmlDocument document = XmlLoadVantageDocument(path, vantage_xml::IeeeHardwareAddresses, u"1.0");
-  if (!document) return false;
-  HQUILLDOC doc = document.Doc();
-  HQUILLNODE macs = QuillFindChildW(doc, document.Root(), u"macs");
-  bool listed = false;
-  XmlForEachElement(doc, macs, [&](HQUILLNODE) { listed = true; });
-  if (!listed) return false;
-  XmlForEachElement(doc, macs, [&](HQUILLNODE element) {
-    if (XmlGetNodeName(doc, element, u"") != u"mac") return;
-    const std::string prefix = XmlReadAttribute(doc, element, "m");
-    std::string shortName = XmlReadAttribute(doc, element, "n");
-    if (prefix.empty() || shortName.empty()) return;
+  static const char16_t *const kAttributes[] = {u"m", u"n"};
+  const an::TTableFileShape shape{vantage_xml::IeeeHardwareAddresses, "1.0", "macs", kAttributes,
+                                  bLoadAlsoLongNames};
+  const bool read = an::ReadTableFile(path, shape, [&](const an::TTableFileItem &item) {
+    const std::string &prefix = item.values[0], &shortName = item.values[1];
+    if (item.name != "mac" || prefix.empty() || shortName.empty()) return;
     auto entry = std::make_unique<TKxString>();
     // A prefix in neither written form is skipped rather than kept under the key 0.
     if (!ParseMacPrefixPreetyXml(prefix, entry->TagInt, entry->TagInt64, entry->TagInt64_2) ||
         entry->TagInt == 0)
       return;
-    entry->SetStr(std::move(shortName));
-    if (bLoadAlsoLongNames) entry->SetString(2, XmlGetNodeText(doc, element, std::string()));
+    entry->SetStr(shortName);
+    if (bLoadAlsoLongNames) entry->SetString(2, std::string(item.text));
     bool existed = false;
     FHwAddrMap.Add(entry.get(), existed);
     if (!existed) entry.release();
   });
-  return true;
+  // A file refused part-way leaves no fragment of it.
+  if (!read) FHwAddrMap.Clear();
+  return read;
 }
 
 bool TIeeeAssignedNumbersHwAddress::SaveToFileXml(const std::string &sFileName) const {
