@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "AssignedNumbersFile.h"
@@ -147,6 +148,7 @@ TIeeeAssignedNumbersHwAddress::TIeeeAssignedNumbersHwAddress()
 
 bool TIeeeAssignedNumbersHwAddress::Clear() {
   FHwAddrMap.Clear();
+  FBlocks.clear();
   bFLongNamesAreLoaded = false;
   return true;
 }
@@ -192,30 +194,26 @@ void TIeeeAssignedNumbersHwAddress::ParseIeeeFileAndMerge(const std::string &sTx
   };
   an::TMergeCounts counts;
   an::MergeListFile(sTxtFileName, merge, FHwAddrMap, sErrorMessage, counts);
+  IndexBlocks();
   nAddedEntries = counts.added;
   nModifiedEntries = counts.modified;
   nDuplicatedEntries = counts.duplicated;
 }
 
-namespace {
-
-// The entry with the greatest start at or below key, found by one walk down
-// the tree.
-const TKxString *Floor(const TObjectRBTree<TKxString> &tree, int64_t key) {
-  const TKxString *best = nullptr;
-  for (const TRBTreeBase::TRBNode *node = tree.Root(); node;) {
-    const auto *entry = static_cast<const TKxString *>(node->Value);
-    if (entry->TagInt64 <= key) {
-      best = entry;
-      node = node->right;
-    } else {
-      node = node->left;
-    }
+void TIeeeAssignedNumbersHwAddress::IndexBlocks() {
+  FBlocks.clear();
+  FBlocks.reserve(static_cast<size_t>(FHwAddrMap.Count()));
+  for (auto *node = FHwAddrMap.First(); node; node = FHwAddrMap.Next(node)) {
+    const TKxString *entry = TObjectRBTree<TKxString>::ValueOf(node);
+    FBlocks.push_back({entry->TagInt64, entry->TagInt64_2, entry});
   }
-  return best;
 }
 
-}  // namespace
+const TIeeeAssignedNumbersHwAddress::TBlock *TIeeeAssignedNumbersHwAddress::Floor(int64_t address) const {
+  auto after = std::upper_bound(FBlocks.begin(), FBlocks.end(), address,
+                                [](int64_t key, const TBlock &block) { return key < block.first; });
+  return after == FBlocks.begin() ? nullptr : &*(after - 1);
+}
 
 // The entry that starts at the address's 36-bit block, else the one that
 // starts at its 24-bit prefix; the entry must hold the address (a 36-bit
@@ -229,12 +227,13 @@ bool TIeeeAssignedNumbersHwAddress::FindOctets(const smiOCTETS &Octets, std::str
   int64_t address = 0;
   for (int i = 0; i < 6; ++i) address = (address << 8) | Octets.ptr[i];
   const int64_t block36 = address & 0xFFFFFFFFF000LL, block24 = address & 0xFFFFFF000000LL;
-  const TKxString *entry = Floor(FHwAddrMap, address);
-  if (entry && entry->TagInt64 != block36 && entry->TagInt64 != block24) {
-    entry = entry->TagInt64 > block24 ? Floor(FHwAddrMap, block24) : nullptr;
-    if (entry && entry->TagInt64 != block24) entry = nullptr;
+  const TBlock *block = Floor(address);
+  if (block && block->first != block36 && block->first != block24) {
+    block = block->first > block24 ? Floor(block24) : nullptr;
+    if (block && block->first != block24) block = nullptr;
   }
-  if (!entry || address > entry->TagInt64_2) return false;
+  if (!block || address > block->last) return false;
+  const TKxString *entry = block->entry;
   static constexpr char kDigits[] = "0123456789ABCDEF";
   char octets[9] = {};
   for (int i = 0; i < 3; ++i) {
@@ -322,6 +321,7 @@ bool TIeeeAssignedNumbersHwAddress::LoadFromFileXml(const std::string &sFileName
   });
   // A file refused part-way leaves no fragment of it.
   if (!read) FHwAddrMap.Clear();
+  IndexBlocks();
   return read;
 }
 
