@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "AssignedNumbersFile.h"
 #include "AssignedNumbersText.h"
 #include "common/StaticTypes.h"
 #include "common/XmlAccess.h"
@@ -204,26 +205,23 @@ void TIanaAssignedNumbersSmiPen::ParseIanaSmiPenFileAndMerge(const std::string &
 bool TIanaAssignedNumbersSmiPen::LoadFromFileXml(const std::string &sFileName, bool) {
   FSmiPenMap.Clear();
   const std::string path = sFileName.empty() ? sFXmlFileName : sFileName;
-  TXmlDocument document = XmlLoadVantageDocument(path, vantage_xml::IanaPrivateEnterpriseNumbers, u"1.0");
-  if (!document) return false;
-  HQUILLDOC doc = document.Doc();
-  HQUILLNODE pens = QuillFindChildW(doc, document.Root(), u"pens");
-  bool listed = false;
-  XmlForEachElement(doc, pens, [&](HQUILLNODE) { listed = true; });
-  if (!listed) return false;
-  XmlForEachElement(doc, pens, [&](HQUILLNODE element) {
-    if (XmlGetNodeName(doc, element, u"") != u"pen") return;
-    std::optional<int32_t> number = ParseNumber(XmlReadAttribute(doc, element, "id"));
-    std::string shortName = XmlReadAttribute(doc, element, "n");
+  static const char16_t *const kAttributes[] = {u"id", u"n"};
+  const an::TTableFileShape shape{vantage_xml::IanaPrivateEnterpriseNumbers, "1.0", "pens", kAttributes};
+  const bool read = an::ReadTableFile(path, shape, [&](const an::TTableFileItem &item) {
+    if (item.name != "pen") return;
+    std::optional<int32_t> number = ParseNumber(item.values[0]);
+    const std::string &shortName = item.values[1];
     if (!number || shortName.empty()) return;
     auto entry = std::make_unique<TKxString>();
     entry->TagInt = *number;
-    entry->SetStr(std::move(shortName));
+    entry->SetStr(shortName);
     bool existed = false;
     FSmiPenMap.Add(entry.get(), existed);
     if (!existed) entry.release();
   });
-  return true;
+  // A file refused part-way leaves no fragment of it.
+  if (!read) FSmiPenMap.Clear();
+  return read;
 }
 
 bool TIanaAssignedNumbersSmiPen::SaveToFileXml(const std::string &sFileName) const {

@@ -4,8 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "AssignedNumbersFile.h"
 #include "AssignedNumbersText.h"
 #include "common/StaticTypes.h"
 #include "common/XmlAccess.h"
@@ -146,6 +148,7 @@ TIeeeAssignedNumbersHwAddress::TIeeeAssignedNumbersHwAddress()
 
 bool TIeeeAssignedNumbersHwAddress::Clear() {
   FHwAddrMap.Clear();
+  FBlocks.clear();
   bFLongNamesAreLoaded = false;
   return true;
 }
@@ -191,30 +194,26 @@ void TIeeeAssignedNumbersHwAddress::ParseIeeeFileAndMerge(const std::string &sTx
   };
   an::TMergeCounts counts;
   an::MergeListFile(sTxtFileName, merge, FHwAddrMap, sErrorMessage, counts);
+  IndexBlocks();
   nAddedEntries = counts.added;
   nModifiedEntries = counts.modified;
   nDuplicatedEntries = counts.duplicated;
 }
 
-namespace {
-
-// The entry with the greatest start at or below key, found by one walk down
-// the tree.
-const TKxString *Floor(const TObjectRBTree<TKxString> &tree, int64_t key) {
-  const TKxString *best = nullptr;
-  for (const TRBTreeBase::TRBNode *node = tree.Root(); node;) {
-    const auto *entry = static_cast<const TKxString *>(node->Value);
-    if (entry->TagInt64 <= key) {
-      best = entry;
-      node = node->right;
-    } else {
-      node = node->left;
-    }
+void TIeeeAssignedNumbersHwAddress::IndexBlocks() {
+  FBlocks.clear();
+  FBlocks.reserve(static_cast<size_t>(FHwAddrMap.Count()));
+  for (auto *node = FHwAddrMap.First(); node; node = FHwAddrMap.Next(node)) {
+    const TKxString *entry = TObjectRBTree<TKxString>::ValueOf(node);
+    FBlocks.push_back({entry->TagInt64, entry->TagInt64_2, entry});
   }
-  return best;
 }
 
-}  // namespace
+const TIeeeAssignedNumbersHwAddress::TBlock *TIeeeAssignedNumbersHwAddress::Floor(int64_t address) const {
+  auto after = std::upper_bound(FBlocks.begin(), FBlocks.end(), address,
+                                [](int64_t key, const TBlock &block) { return key < block.first; });
+  return after == FBlocks.begin() ? nullptr : &*(after - 1);
+}
 
 // The entry that starts at the address's 36-bit block, else the one that
 // starts at its 24-bit prefix; the entry must hold the address (a 36-bit
@@ -228,12 +227,13 @@ bool TIeeeAssignedNumbersHwAddress::FindOctets(const smiOCTETS &Octets, std::str
   int64_t address = 0;
   for (int i = 0; i < 6; ++i) address = (address << 8) | Octets.ptr[i];
   const int64_t block36 = address & 0xFFFFFFFFF000LL, block24 = address & 0xFFFFFF000000LL;
-  const TKxString *entry = Floor(FHwAddrMap, address);
-  if (entry && entry->TagInt64 != block36 && entry->TagInt64 != block24) {
-    entry = entry->TagInt64 > block24 ? Floor(FHwAddrMap, block24) : nullptr;
-    if (entry && entry->TagInt64 != block24) entry = nullptr;
+  const TBlock *block = Floor(address);
+  if (block && block->first != block36 && block->first != block24) {
+    block = block->first > block24 ? Floor(block24) : nullptr;
+    if (block && block->first != block24) block = nullptr;
   }
-  if (!entry || address > entry->TagInt64_2) return false;
+  if (!block || address > block->last) return false;
+  const TKxString *entry = block->entry;
   static constexpr char kDigits[] = "0123456789ABCDEF";
   char octets[9] = {};
   for (int i = 0; i < 3; ++i) {
@@ -302,30 +302,27 @@ bool TIeeeAssignedNumbersHwAddress::LoadFromFileXml(const std::string &sFileName
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return false;
   bFLongNamesAreLoaded = bLoadAlsoLongNames;
-  TXmlDocument document = XmlLoadVantageDocument(path, vantage_xml::IeeeHardwareAddresses, u"1.0");
-  if (!document) return false;
-  HQUILLDOC doc = document.Doc();
-  HQUILLNODE macs = QuillFindChildW(doc, document.Root(), u"macs");
-  bool listed = false;
-  XmlForEachElement(doc, macs, [&](HQUILLNODE) { listed = true; });
-  if (!listed) return false;
-  XmlForEachElement(doc, macs, [&](HQUILLNODE element) {
-    if (XmlGetNodeName(doc, element, u"") != u"mac") return;
-    const std::string prefix = XmlReadAttribute(doc, element, "m");
-    std::string shortName = XmlReadAttribute(doc, element, "n");
-    if (prefix.empty() || shortName.empty()) return;
+  static const char16_t *const kAttributes[] = {u"m", u"n"};
+  const an::TTableFileShape shape{vantage_xml::IeeeHardwareAddresses, "1.0", "macs", kAttributes,
+                                  bLoadAlsoLongNames};
+  const bool read = an::ReadTableFile(path, shape, [&](const an::TTableFileItem &item) {
+    const std::string &prefix = item.values[0], &shortName = item.values[1];
+    if (item.name != "mac" || prefix.empty() || shortName.empty()) return;
     auto entry = std::make_unique<TKxString>();
     // A prefix in neither written form is skipped rather than kept under the key 0.
     if (!ParseMacPrefixPreetyXml(prefix, entry->TagInt, entry->TagInt64, entry->TagInt64_2) ||
         entry->TagInt == 0)
       return;
-    entry->SetStr(std::move(shortName));
-    if (bLoadAlsoLongNames) entry->SetString(2, XmlGetNodeText(doc, element, std::string()));
+    entry->SetStr(shortName);
+    if (bLoadAlsoLongNames) entry->SetString(2, std::string(item.text));
     bool existed = false;
     FHwAddrMap.Add(entry.get(), existed);
     if (!existed) entry.release();
   });
-  return true;
+  // A file refused part-way leaves no fragment of it.
+  if (!read) FHwAddrMap.Clear();
+  IndexBlocks();
+  return read;
 }
 
 bool TIeeeAssignedNumbersHwAddress::SaveToFileXml(const std::string &sFileName) const {

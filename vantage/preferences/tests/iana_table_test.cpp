@@ -217,6 +217,23 @@ TEST_F(IanaTable, TheTableFileKeepsNumbersAndShortNames) {
   EXPECT_EQ(ShortNameOf(loaded, 8), "Eight");
 }
 
+// A table file that breaks off after its first entries loads none of them,
+// also over a table that held entries.
+TEST_F(IanaTable, ACutOffTableFileLoadsNothing) {
+  const std::string path = temp_.Path("pens.xml").string();
+  const std::string document =
+      "<korinex_vantage_iana_assigned_numbers_smi_private_enterprise_numbers version=\"1.0\">"
+      "<general/><pens><pen id=\"8\" n=\"Eight\"/><pen id=\"9\" n=\"Nine\"/></pens>"
+      "</korinex_vantage_iana_assigned_numbers_smi_private_enterprise_numbers>";
+  TIanaAssignedNumbersSmiPen table;
+  std::ofstream(path) << document;
+  ASSERT_TRUE(table.LoadFromFileXml(path, false));
+  EXPECT_EQ(table.Count(), 2u);
+  std::ofstream(path, std::ios::trunc) << document.substr(0, document.find("<pen id=\"9\""));
+  EXPECT_FALSE(table.LoadFromFileXml(path, false));
+  EXPECT_EQ(table.Count(), 0u);
+}
+
 TEST_F(IanaTable, TheViewListsNumbersAndNames) {
   preftest::TTestEnvironment environment;
   TIanaAssignedNumbersSmiPen table;

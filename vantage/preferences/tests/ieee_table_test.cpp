@@ -9,6 +9,8 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "PreferencesTestSupport.h"
 #include "common/StaticTypes.h"
@@ -412,6 +414,94 @@ TEST_F(IeeeTable, DamagedTableFilesLoadWhatTheyCan) {
          "<mac m=\"AC:DE:48\" n=\"First\"/></macs></korinex_vantage_ieee_assigned_numbers_hw_addresses>";
   EXPECT_FALSE(table.LoadFromFileXml(path, true));
   EXPECT_EQ(table.Count(), 0u);
+}
+
+// The table file is taken whole or not at all, as the document says: the
+// root's first "macs" lists the entries, "general" may come anywhere in the
+// root, a long name is all the text inside its element, and a file that
+// breaks off or misbehaves part-way leaves no entry behind (nor one that a
+// lookup still finds).
+TEST_F(IeeeTable, TableFilesAreReadWholeOrNotAtAll) {
+  const std::string root = "korinex_vantage_ieee_assigned_numbers_hw_addresses";
+  const std::string open = "<" + root + " version=\"1.0\">", close = "</" + root + ">";
+  const std::string a = "<mac m=\"AC:DE:48\" n=\"A\">Acme</mac>", b = "<mac m=\"AC:DE:49\" n=\"B\"/>";
+  const std::string laughs =
+      "<!DOCTYPE " + root +
+      " [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+      "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>";
+  struct TCase {
+    const char *what;
+    std::string document;
+    bool read;
+    std::vector<std::string> shortNames;
+    std::string longName;  // of AC:DE:48
+  };
+  const TCase cases[] = {
+      {"general after the list",
+       open + "<macs>" + a + b + "</macs><general/>" + close,
+       true,
+       {"A", "B"},
+       "Acme"},
+      {"no general", open + "<macs>" + a + "</macs>" + close, false, {}, ""},
+      {"another root",
+       "<korinex_vantage_inet_addresses version=\"1.0\"><general/><macs>" + a +
+           "</macs></korinex_vantage_inet_addresses>",
+       false,
+       {},
+       ""},
+      {"no version", "<" + root + "><general/><macs>" + a + "</macs>" + close, false, {}, ""},
+      {"cut off", open + "<general/><macs>" + a + b + "<mac m=\"AC:DE:4A\"", false, {}, ""},
+      {"broken part-way",
+       open + "<general/><macs>" + a + "<mac m=AC:DE:49 n=\"B\"/></macs>" + close,
+       false,
+       {},
+       ""},
+      {"only the first list",
+       open + "<general/><macs>" + a + "</macs><macs>" + b + "</macs>" + close,
+       true,
+       {"A"},
+       "Acme"},
+      {"first list empty", open + "<general/><macs/><macs>" + a + "</macs>" + close, false, {}, ""},
+      {"entries only as the list's children",
+       open + "<general/><macs><group>" + a + "</group>" + b + "</macs>" + close,
+       true,
+       {"B"},
+       ""},
+      {"every kind of text inside",
+       open +
+           "<general/><macs><mac m=\"AC:DE:48\" n=\"A\">One <![CDATA[<Two>]]> &amp; <b>three</b>"
+           "<!-- no text -->&#x46;our</mac></macs>" +
+           close,
+       true,
+       {"A"},
+       "One <Two> & threeFour"},
+      {"an entity of the document's own",
+       "<!DOCTYPE " + root + " [<!ENTITY co \"Company\">]>" + open + "<general/><macs>" +
+           "<mac m=\"AC:DE:48\" n=\"A\">Acme &co;</mac></macs>" + close,
+       true,
+       {"A"},
+       "Acme Company"},
+      {"entities without end",
+       laughs + open + "<general/><macs>" + a + "<mac m=\"AC:DE:49\" n=\"B\">&e;</mac>" + "</macs>" + close,
+       false,
+       {},
+       ""},
+  };
+  const std::string path = temp_.Path("table.xml").string();
+  TIeeeAssignedNumbersHwAddress table;
+  for (const TCase &c : cases) {
+    std::ofstream(path, std::ios::trunc) << c.document;
+    EXPECT_EQ(table.LoadFromFileXml(path, true), c.read) << c.what;
+    std::vector<std::string> shortNames;
+    for (auto *node = table.Entries().First(); node; node = table.Entries().Next(node))
+      shortNames.push_back(TObjectRBTree<TKxString>::ValueOf(node)->Str());
+    EXPECT_EQ(shortNames, c.shortNames) << c.what;
+    const TKxString *entry = EntryAt(table, 0xACDE48000000);
+    EXPECT_EQ(entry ? entry->GetString(2) : "", c.longName) << c.what;
+    const bool holdsA = !c.shortNames.empty() && c.shortNames[0] == "A";
+    EXPECT_EQ(Find(table, 0xACDE48123456), holdsA ? " [A_12:34:56]" : "") << c.what;
+  }
 }
 
 TEST_F(IeeeTable, TheViewListsEveryEntryOrSaysThereIsNone) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/KxString.h"
 #include "common/RBTree.h"
@@ -62,7 +63,21 @@ class TIeeeAssignedNumbersHwAddress {
   void IeeeAssignedNumbersHwAddressesView(IReportWindow &report) const;
 
  private:
+  // A block's addresses and its entry, for lookups.
+  struct TBlock {
+    int64_t first;
+    int64_t last;
+    const TKxString *entry;
+  };
+  // Remakes FBlocks from the tree; every change of the tree ends with it.
+  void IndexBlocks();
+  // The entry of the block with the greatest start at or below address.
+  [[nodiscard]] const TBlock *Floor(int64_t address) const;
+
   std::string sFXmlFileName;
   bool bFLongNamesAreLoaded = false;
   TObjectRBTree<TKxString> FHwAddrMap;
+  // The tree's blocks in ascending start order, side by side in memory:
+  // a lookup searches them rather than walking the tree's scattered nodes.
+  std::vector<TBlock> FBlocks;
 };
