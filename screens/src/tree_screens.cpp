@@ -48,8 +48,9 @@ KX_SCREEN(CKXTreeView, 520, 300) {
   tree.SetWindowStyle(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
   tree.ModifyStyle(0, KXTVS_HEADER | KXTVS_COLUMNLINES | KXTVS_FOCUSFRAME);
   tree.SetImageList(TreeImages());
-  tree.InsertColumn(1, "Kind", 0, 110);
-  tree.InsertColumn(2, "OID", 0, 150);
+  tree.SetColumnWidth(0, 170);
+  tree.InsertColumn(1, "Kind", 0, 100);
+  tree.InsertColumn(2, "OID", 0, 160);
   tree.InsertColumn(3, "Status", 2, 70);
   tree.SetUpdateLock(1, 0);
   struct Row {
