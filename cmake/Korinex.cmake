@@ -91,13 +91,17 @@ function(kx_write_fuzzer_list)
   endforeach()
 endfunction()
 
-# kx_add_benchmark(NAME SOURCES ... [LIBS ...]): a Google Benchmark program under bench/.
+# kx_add_benchmark(NAME [QT_MAIN] SOURCES ... [LIBS ...]): a Google Benchmark
+# program under bench/; QT_MAIN gives it the offscreen application's main.
 function(kx_add_benchmark name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "QT_MAIN" "" "SOURCES;LIBS" ${ARGN})
   if(NOT KX_BENCH)
     return()
   endif()
   find_package(benchmark REQUIRED)
+  if(A_QT_MAIN)
+    list(APPEND A_SOURCES ${CMAKE_SOURCE_DIR}/bench/qt_bench_main.cpp)
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
 endfunction()

@@ -123,13 +123,3 @@ BENCHMARK(BM_TreeFillAndFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeScrollEndToEnd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  QApplication::setStyle(QStyleFactory::create("Fusion"));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
