@@ -175,6 +175,9 @@ KX_SCREEN(CSourceDropLists, 520, 420) {
   auto *styleLabel = new QLabel(QStringLiteral("Font &style:"), page.get());
   auto *controls = new CSourceColorControls;  // kept with the page
   QObject::connect(page.get(), &QObject::destroyed, [controls] { delete controls; });
+  foreLabel->setBuddy(fore);
+  backLabel->setBuddy(back);
+  styleLabel->setBuddy(style);
   controls->SetControls(foreLabel, fore, backLabel, back, styleLabel, style);
   CSourceTokenInfoTableMfc defaults;
   controls->table = defaults.entries;
@@ -208,7 +211,9 @@ KX_SCREEN(CKxEdit, 640, 360) {
       "name and version {1.0} of the system.",
       description, 1);
   edit->AppendRtfEx(description.c_str(), 1, 0, 1, 2, 0);
-  edit->AppendRtfEx("    OBJECT IDENTIFIER ::= { system 1 }", 1, 0, 0, 6, 1);
+  std::string syntax;
+  RtfEscape("    OBJECT IDENTIFIER ::= { system 1 }", syntax, 1);
+  edit->AppendRtfEx(syntax.c_str(), 1, 0, 0, 6, 1);
   edit->AppendRtf("Done: 2 modules, 1 error, 1 warning.", 1, 1, 0, 0x008000);
   return edit;
 }

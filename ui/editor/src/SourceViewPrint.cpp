@@ -4,6 +4,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPrinter>
 #include <cmath>
 
 #include "SourceViewMfcPane.h"
@@ -91,7 +92,10 @@ void CSourceViewMfc::GetPrintMargins(double &left, double &right, double &top, d
 bool CSourceViewMfc::OnPreparePrinting(kx::qt::PrintJob &job) {
   kx::qt::PrintInfo &info = job.Info();
   info.selectionEnabled = pane_->HasSelection();
-  info.printSelection = info.selectionEnabled && (info.printSelection || printSelection_);
+  // The print dialog preselects the selection when there is one; a job
+  // without the dialog prints the selection only when told.
+  const bool asks = dynamic_cast<QPrinter *>(&job.Device()) && !info.direct && !info.preview;
+  info.printSelection = info.selectionEnabled && (asks || info.printSelection || printSelection_);
   if (CSourceDocMfc *doc = GetSourceDoc()) info.documentName = doc->GetTitle();
   if (!job.ShowPrintDialog()) return false;
   printSelectionOnly_ = info.printSelection && pane_->HasSelection();

@@ -23,8 +23,6 @@ class KXUI_API ISourceUi {
   virtual void ShowMessage(const char *text) = 0;
   // A failed command of a view (the error icon where the interface has one).
   virtual void ShowError(const char *text) { ShowMessage(text); }
-  // The system beep.
-  virtual void Beep() {}
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
   virtual void AddToRecentFiles(const std::string &) {}
