@@ -140,6 +140,9 @@ CSourceViewMfc::CSourceViewMfc(QWidget *parent) : kx::docview::View(parent), pan
 }
 
 CSourceViewMfc::~CSourceViewMfc() {
+  // A find dialog of this view goes first, giving the frame its input back.
+  if (CSourceFindDialog *dialog = GetSourceFindState().dialog; dialog && dialog->parentWidget() == this)
+    dialog->close();
   delete dragData_;
   // The pane leaves the document's editors before the view goes.
   delete pane_;

@@ -194,6 +194,29 @@ TEST_F(DragFixture, AMoveWhoseInsertFailsGivesTheSourceTextBack) {
   EXPECT_EQ(ui.messages.back(), "Command failed. Maximum line length exceeded.");
 }
 
+TEST_F(DragFixture, AColumnBlockMovesAsABlockAndComesBackWithOneUndo) {
+  SourceTestFrame *frame = OpenText("block.mib", "abcdef\r\nghijkl\r\nmnopqr\r\nstuvwx");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  MibTestDoc *doc = Doc(view);
+  const std::string before = doc->Text();
+  // The block of columns 1 and 2 in lines 0 and 1 (Alt and the mouse), dropped at column 0 of line 2.
+  QWidget *viewport = view->Editor().viewport();
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::AltModifier, Cell(view, SourcePos(1, 0)));
+  QTest::mouseMove(viewport, Cell(view, SourcePos(3, 1)));
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::AltModifier, Cell(view, SourcePos(3, 1)));
+  ASSERT_TRUE(view->Editor().ColumnMode());
+  ASSERT_EQ(view->Editor().SelectionStart(), SourcePos(1, 0));
+  ASSERT_EQ(view->Editor().SelectionEnd(), SourcePos(3, 1));
+  drop.target = view;
+  drop.at = SourcePos(0, 2);
+  DragFrom(view, SourcePos(2, 0));
+  ASSERT_TRUE(drop.accepted);
+  EXPECT_EQ(doc->Text(), "adef\ngjkl\nbcmnopqr\nhistuvwx");
+  doc->Undo();
+  EXPECT_EQ(doc->Text(), before);
+}
+
 TEST_F(DragFixture, HoveringAtTheEdgeScrollsTheTarget) {
   SourceTestFrame *frame = OpenModule("SNMPv2-MIB.mib");
   ASSERT_NE(frame, nullptr);

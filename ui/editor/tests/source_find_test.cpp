@@ -156,6 +156,44 @@ TEST_F(FindFixture, WhileTheDialogIsOpenTheFrameTakesNoInput) {
   EXPECT_TRUE(view->Editor().isEnabled());
 }
 
+TEST_F(FindFixture, FindNextWithoutTheDialogRepeatsTheLastSearch) {
+  SourceTestFrame *frame = OpenText("again.mib", "ABC one\r\ntwo ABC\r\nthree");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  view->Editor().MoveCaretTo(SourcePos(0, 0), 1);
+  view->OpenFindDialog(true);
+  ASSERT_NE(Dialog(), nullptr);
+  Dialog()->SetFindText("ABC");
+  Dialog()->PressFindNext();
+  Dialog()->close();
+  QApplication::processEvents();
+  EXPECT_EQ(view->Editor().SelectionStart(), SourcePos(0, 0));
+  view->OnEditFindNext();
+  EXPECT_EQ(view->Editor().SelectionStart(), SourcePos(4, 1));
+  EXPECT_EQ(Selected(view), "ABC");
+  view->OnEditFindNext();
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0], "Cannot find the string 'ABC'");
+  EXPECT_FALSE(view->Editor().HasSelection());
+}
+
+TEST_F(FindFixture, ClosingTheViewWithItsDialogOpenGivesTheWindowItsInputBack) {
+  SourceTestFrame *frame = OpenModule("SNMPv2-MIB.mib");
+  ASSERT_NE(frame, nullptr);
+  QWidget window;
+  auto *view = new CSourceViewMfc(&window);
+  Doc(frame->View(0))->kx::docview::Document::AddView(view);
+  view->OnInitialUpdate();
+  window.show();
+  view->OpenFindDialog(false);
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_FALSE(window.isEnabled());
+  delete view;
+  QApplication::processEvents();
+  EXPECT_EQ(Dialog(), nullptr);
+  EXPECT_TRUE(window.isEnabled());
+}
+
 TEST_F(FindFixture, AMatchUnderTheDialogMovesItTwentyPixelsAwayFromTheMatch) {
   SourceTestFrame *frame = OpenModule("SNMPv2-MIB.mib");
   ASSERT_NE(frame, nullptr);
