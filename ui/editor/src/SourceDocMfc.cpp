@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "editor/SourceException.h"
+#include "editor/SourceViewMfc.h"
 
 const char *const kWrapLongLinesText =
     "The file contains a line which exceeds the maximum allowable length. This line (and all other long "
@@ -56,9 +57,17 @@ ISourceUi *GetSourceUi() {
 
 CSourceDocMfc::CSourceDocMfc() {
   Documents().push_back(this);
+  // Undo and Redo through the framework's command routing as well.
+  OnCommand(ID_EDIT_UNDO, [this] { OnEditUndo(); });
+  OnCommand(ID_EDIT_REDO, [this] { OnEditRedo(); });
+  OnUpdateCommand(ID_EDIT_UNDO, [this](kx::qt::CommandUi &ui) { ui.Enable(OnUpdateEditUndo()); });
+  OnUpdateCommand(ID_EDIT_REDO, [this](kx::qt::CommandUi &ui) { ui.Enable(OnUpdateEditRedo()); });
 }
 
 CSourceDocMfc::~CSourceDocMfc() {
+  // The editors of the framework views leave the document with it.
+  for (kx::docview::View *view : kx::docview::Document::Views())
+    if (auto *source = dynamic_cast<CSourceViewMfc *>(view)) source->Editor().SetDocument(nullptr);
   auto &all = Documents();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
@@ -96,7 +105,7 @@ bool CSourceDocMfc::OnOpenDocument(const char *path) {
     ShowMessage(e.Message());
     return false;
   }
-  SetPathName(path);
+  SetPathName(QString::fromUtf8(path), false);
   if (g_ui) g_ui->AddToRecentFiles(path);
   return true;
 }
@@ -140,5 +149,6 @@ bool CSourceDocMfc::OnUpdateCmdUI(uint32_t id, bool &enabled) {
 
 void RefreshAllSourceViews() {
   std::vector<CSourceDocMfc *> documents = CSourceDocMfc::AllDocuments();
-  for (CSourceDocMfc *doc : documents) doc->UpdateAllViews(nullptr, 0, nullptr);
+  for (CSourceDocMfc *doc : documents)
+    doc->UpdateAllViews(static_cast<ISourceDocView *>(nullptr), 0, nullptr);
 }

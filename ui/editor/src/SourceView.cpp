@@ -335,7 +335,7 @@ void CSourceView::ComputeFontMetrics(bool printing) {
     QFont font;
     if (!fallback->GetFont(font, printing)) font = StockFixedFont();
     font.setHintingPreference(QFont::PreferFullHinting);
-    QFontMetrics metrics(font);
+    QFontMetrics metrics = printing && printDevice_ ? QFontMetrics(font, printDevice_) : QFontMetrics(font);
     ascent[style] = metrics.ascent();
     descent[style] = metrics.descent() + std::max(metrics.leading(), 0);
     maxAscent = std::max(maxAscent, ascent[style]);
@@ -343,6 +343,7 @@ void CSourceView::ComputeFontMetrics(bool printing) {
     width = metrics.horizontalAdvance(QLatin1Char('M'));
   }
   height = maxAscent + maxDescent;
+  if (printing) printAscent_ = maxAscent;
   if (!printing) {
     maxAscent_ = maxAscent;
     for (int style = 0; style < 4; ++style) {

@@ -82,7 +82,7 @@ void CSourceView::DrawRun(const char *text, int bytes, int cells, SourceDrawStat
   painter.fillRect(QRect(x, state.y, (cells - skip) * width, state.printing ? printLineHeight_ : lineHeight_),
                    back);
   const char *end = text + bytes;
-  int baseline = state.y + maxAscent_;
+  int baseline = state.y + (state.printing ? printAscent_ : maxAscent_);
   // Runs of single-byte characters go out at once; a multi-byte character is
   // drawn alone in its own cell.
   while (p < end) {

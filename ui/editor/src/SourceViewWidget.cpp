@@ -298,6 +298,11 @@ void CSourceQtUi::ShowMessage(const char *text) {
                      kx::qt::MB_OK);
 }
 
+void CSourceQtUi::ShowError(const char *text) {
+  kx::qt::MessageBox(parent_, QString::fromUtf8(text), QGuiApplication::applicationDisplayName(),
+                     kx::qt::MB_OK | kx::qt::MB_ICONERROR);
+}
+
 void CSourceQtUi::BeginWaitCursor() {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }

@@ -252,7 +252,7 @@ TEST_F(SourceFile, FrameworkOpenOfALongLineModule) {
     ui_.answer = false;
     MibTestDoc doc;
     EXPECT_FALSE(doc.OnOpenDocument(tc.c_str()));
-    EXPECT_TRUE(doc.GetPathName().empty());
+    EXPECT_TRUE(doc.GetPathName().isEmpty());
     ASSERT_EQ(ui_.questions.size(), 1u);
     EXPECT_EQ(ui_.questions[0],
               "The file contains a line which exceeds the maximum allowable length. This line (and all other "
@@ -261,7 +261,7 @@ TEST_F(SourceFile, FrameworkOpenOfALongLineModule) {
   ui_.answer = true;
   MibTestDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(tc.c_str()));
-  EXPECT_EQ(doc.GetPathName(), tc.string());
+  EXPECT_EQ(doc.GetPathName().toStdString(), tc.string());
   EXPECT_EQ(ui_.recent, std::vector<std::string>{tc.string()});
   EXPECT_FALSE(doc.IsModified());
   int wrapped = -1;

@@ -45,6 +45,9 @@ struct PrintInfo {
   QRectF drawRect;       // printable area of the page, in device pixels
   int resolution = 0;    // device pixels per inch
   int pagesPrinted = 0;
+  // The print dialog offers to print only the selection, and whether it was chosen.
+  bool selectionEnabled = false;
+  bool printSelection = false;
 };
 
 class PrintJob;
@@ -77,6 +80,8 @@ class KXQT_API PrintJob {
   PrintJob &operator=(const PrintJob &) = delete;
 
   PrintInfo &Info() { return info_; }
+  // The device the job paints on (its page layout and resolution).
+  QPagedPaintDevice &Device() { return device_; }
 
   // The print dialog of a printer job: true when the job goes on. Direct
   // jobs, previews and PDF files do not ask and go on. The chosen range

@@ -1,12 +1,12 @@
 // The page loop of a print job and its three targets: a printer, the print
 // preview widget and a PDF file.
-#include "kxqt/PrintJob.h"
-
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+
+#include "kxqt/PrintJob.h"
 
 namespace kx::qt {
 
@@ -30,7 +30,11 @@ bool PrintJob::ShowPrintDialog() {
   QPrintDialog dialog(printer, dialogParent_);
   dialog.setMinMax(info_.minPage, info_.maxPage);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, info_.selectionEnabled);
+  printer->setPrintRange(info_.selectionEnabled && info_.printSelection ? QPrinter::Selection
+                                                                        : QPrinter::AllPages);
   if (dialog.exec() != QDialog::Accepted) return false;
+  info_.printSelection = printer->printRange() == QPrinter::Selection;
   if (printer->printRange() == QPrinter::PageRange) {
     info_.fromPage = printer->fromPage();
     info_.toPage = printer->toPage();

@@ -10,6 +10,7 @@
 
 #include "editor/Export.h"
 #include "editor/SourceDoc.h"
+#include "kxdocview/Document.h"
 
 // What the document asks of the user interface. The windowed build supplies
 // message boxes and the wait cursor; tests answer themselves.
@@ -20,6 +21,8 @@ class KXUI_API ISourceUi {
   virtual bool AskOkCancel(const char *text) = 0;
   // An error message with an OK button.
   virtual void ShowMessage(const char *text) = 0;
+  // A failed command of a view (the error icon where the interface has one).
+  virtual void ShowError(const char *text) { ShowMessage(text); }
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
   virtual void AddToRecentFiles(const std::string &) {}
@@ -31,7 +34,10 @@ KXUI_API ISourceUi *GetSourceUi();
 
 KXUI_API extern const char *const kWrapLongLinesText;
 
-class KXUI_API CSourceDocMfc : public CSourceDoc {
+// A framework document (path, title, modified flag shown as " *", frames and
+// views) that is also the source document core. The core's own views (the
+// editors inside the framework views) are a list of their own.
+class KXUI_API CSourceDocMfc : public kx::docview::Document, public CSourceDoc {
  public:
   CSourceDocMfc();
   ~CSourceDocMfc() override;
@@ -39,25 +45,30 @@ class KXUI_API CSourceDocMfc : public CSourceDoc {
   static constexpr const char *kRuntimeClassName = "CSourceDocMfc";
 
   // Framework operations.
-  virtual void DeleteContents() { ResetContents(); }
+  void DeleteContents() override { ResetContents(); }
   virtual bool OnOpenDocument(const char *path);
   virtual bool OnSaveDocument(const char *path);
-  [[nodiscard]] const std::string &GetPathName() const { return pathName_; }
-  void SetPathName(const std::string &path) { pathName_ = path; }
+  bool OnOpenDocument(const QString &path) override { return OnOpenDocument(path.toUtf8().constData()); }
+  bool OnSaveDocument(const QString &path) override { return OnSaveDocument(path.toUtf8().constData()); }
 
   // Core operations the framework supplies.
   int ConfirmWrapLongLines() override;
   void UpdateAllViews(ISourceDocView *sender, intptr_t hintValue, const SourceUpdateHint *hint) override;
-  int IsModified() override { return modified_; }
-  void SetModifiedFlag(int modified) override { modified_ = modified ? 1 : 0; }
+  using kx::docview::Document::UpdateAllViews;
+  int IsModified() override { return kx::docview::Document::IsModified() ? 1 : 0; }
+  void SetModifiedFlag(int modified) override { kx::docview::Document::SetModifiedFlag(modified != 0); }
+  void SetModifiedFlag(bool modified) override { kx::docview::Document::SetModifiedFlag(modified); }
 
   // Views.
+  using kx::docview::Document::AddView;
+  using kx::docview::Document::RemoveView;
   void AddView(ISourceDocView *view);
   void RemoveView(ISourceDocView *view);
-  [[nodiscard]] const std::vector<ISourceDocView *> &Views() const { return views_; }
+  [[nodiscard]] const std::vector<ISourceDocView *> &SourceViews() const { return views_; }
 
   // Commands: true when the document handles the command id.
   bool OnCmdMsg(uint32_t id);
+  using kx::docview::Document::OnCmdMsg;
   // Sets enabled for the commands the document handles; false for others.
   bool OnUpdateCmdUI(uint32_t id, bool &enabled);
   void OnEditUndo() { Undo(); }
@@ -70,8 +81,6 @@ class KXUI_API CSourceDocMfc : public CSourceDoc {
 
  private:
   std::vector<ISourceDocView *> views_;
-  std::string pathName_;
-  int modified_ = 0;
 };
 
 // Asks every view of every source document to update without a hint, so that

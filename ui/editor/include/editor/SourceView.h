@@ -20,6 +20,7 @@
 #include "editor/SourceDoc.h"
 #include "editor/SourceTokenInfo.h"
 
+class QPaintDevice;
 class QPainter;
 class QWidget;
 
@@ -198,6 +199,8 @@ class KXUI_API CSourceView : public ISourceColumnView {
   [[nodiscard]] int TextAreaLeft();
   [[nodiscard]] int MarginRight();
   void ComputeFontMetrics(bool printing);
+  // The device the printing metrics are measured on (none: the screen).
+  void SetPrintDevice(QPaintDevice *device) { printDevice_ = device; }
   [[nodiscard]] bool HasSelection() const { return selEnd_.col >= 0; }
 
   // --- State read by the window and by tests ---
@@ -208,6 +211,9 @@ class KXUI_API CSourceView : public ISourceColumnView {
   [[nodiscard]] bool ColumnMode() const { return columnMode_ != 0; }
   [[nodiscard]] bool HasFocus() const { return hasFocus_ != 0; }
   [[nodiscard]] int CharWidth() const { return charWidth_; }
+  [[nodiscard]] int PrintCharWidth() const { return printCharWidth_; }
+  [[nodiscard]] int PrintLineHeight() const { return printLineHeight_; }
+  [[nodiscard]] int PrintAscent() const { return printAscent_; }
   [[nodiscard]] int LineHeight() const { return lineHeight_; }
   [[nodiscard]] int VisibleColumns() const { return visibleColumns_; }
   [[nodiscard]] int VisibleLines() const { return visibleLines_; }
@@ -263,6 +269,9 @@ class KXUI_API CSourceView : public ISourceColumnView {
  private:
   // Screen font ascent shared by every style (the gaps align the styles on it).
   int maxAscent_ = 0;
+  // The same for the printing fonts.
+  int printAscent_ = 0;
+  QPaintDevice *printDevice_ = nullptr;
   // The line a margin click selected; a drag above it keeps that line selected.
   int lineSelectOrigin_ = 0;
   // Fonts with their advance fitted to the character cell, by font key.

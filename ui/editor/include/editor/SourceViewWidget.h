@@ -18,6 +18,7 @@ class KXUI_API CSourceQtUi : public ISourceUi {
   explicit CSourceQtUi(QWidget *parent = nullptr) : parent_(parent) {}
   bool AskOkCancel(const char *text) override;
   void ShowMessage(const char *text) override;
+  void ShowError(const char *text) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
 

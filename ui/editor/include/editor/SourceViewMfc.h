@@ -1,0 +1,241 @@
+// The framework source view: a document/view view whose content is the
+// source editor, with its commands, bookmarks, scrolling and error messages,
+// printing, drag and drop of text, and find and replace; and the splitter
+// that keeps the wheel scrolling of side-by-side panes together.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QRect>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/Export.h"
+#include "editor/SourceViewWidget.h"
+#include "kxdocview/SplitterWindow.h"
+#include "kxdocview/View.h"
+
+class QMimeData;
+class CSourceFindDialog;
+class CSourceViewMfc;
+
+// Where a printed page starts: a line and the characters of it printed on
+// earlier pages. A line of -1 means there is no such page.
+struct CPrintPageInfo {
+  int32_t line = 0;
+  int32_t offset = 0;
+};
+
+// Drop effects and the key-state bits of the drop callbacks.
+enum : int { DROPEFFECT_NONE = 0, DROPEFFECT_COPY = 1, DROPEFFECT_MOVE = 2 };
+inline constexpr uint32_t MK_LBUTTON = 0x1;
+inline constexpr uint32_t MK_SHIFT = 0x4;
+inline constexpr uint32_t MK_CONTROL = 0x8;
+
+// Library-wide drag flags: a view of this program runs a drag, and whether
+// it carries a column block.
+struct SourceDragFlags {
+  int inProgress = 0;
+  int block = 0;
+};
+[[nodiscard]] KXUI_API SourceDragFlags &GetSourceDragFlags();
+
+// The system's drag loop: runs a drag of the data from the view and answers
+// the effect (none when it ended as a click). By default Qt's drag; tests
+// install their own.
+using SourceDragLoop = std::function<int(CSourceViewMfc &source, QMimeData *data)>;
+KXUI_API void SetSourceDragLoop(SourceDragLoop loop);
+
+// The last search of the process: the search record, then the dialog's
+// bookkeeping. The find text holds at most kMaxFindText characters.
+struct KXUI_API SourceFindState : SourceFindSpec {
+  static constexpr int kMaxFindText = 120;
+  char findText[kMaxFindText + 1] = {};
+  char replaceText[kMaxFindText + 1] = {};
+  QPointer<CSourceFindDialog> dialog;
+  int findOnly = 0;
+  int firstAction = 1;
+};
+[[nodiscard]] KXUI_API SourceFindState &GetSourceFindState();
+
+// Commands of the view.
+enum : int {
+  ID_SOURCE_TOGGLE_BOOKMARK = 32996,
+  ID_SOURCE_NEXT_BOOKMARK = 32997,
+  ID_SOURCE_PREV_BOOKMARK = 32998,
+  ID_SOURCE_CLEAR_BOOKMARKS = 32999,
+};
+
+class KXUI_API CSourceViewMfc : public kx::docview::View, public ISourceViewHost {
+ public:
+  static constexpr const char *kRuntimeClassName = "CSourceViewMfc";
+
+  explicit CSourceViewMfc(QWidget *parent = nullptr);
+  ~CSourceViewMfc() override;
+
+  // The editor core (caret, selection, drawing, input) inside the view.
+  [[nodiscard]] CSourceViewWidget &Editor() const;
+  [[nodiscard]] CSourceDocMfc *GetSourceDoc() const;
+
+  // --- Framework view ---
+  void OnInitialUpdate() override;
+  void OnUpdate(kx::docview::View *sender, LPARAM hint, QObject *hintObject) override;
+  // Colours of the token kinds; by default the library's base tables.
+  virtual const CSourceTokenInfo *GetTokenInfo(int kind);
+  virtual CSourceTokenInfo *GetDefaultTokenInfo();
+  // One message box with the error icon for a failed command.
+  virtual void ReportError(int operation, int docError, int viewError);
+  void ShowViewError(const std::string &message, int operation, int docError, int viewError) override;
+
+  // --- Scrolling ---
+  // The wheel handler: 3 lines per whole 120 units, the rest kept.
+  void OnMouseWheel(int delta);
+  [[nodiscard]] int WheelRemainder() const { return wheelRemainder_; }
+
+  // --- Commands ---
+  // Maps the bookmark handlers to command ids (a derived view's menu).
+  void MapBookmarkCommands(int toggle = ID_SOURCE_TOGGLE_BOOKMARK, int next = ID_SOURCE_NEXT_BOOKMARK,
+                           int previous = ID_SOURCE_PREV_BOOKMARK, int clear = ID_SOURCE_CLEAR_BOOKMARKS);
+  void OnToggleBookmark();
+  void OnNextBookmark();
+  void OnPrevBookmark();
+  void OnClearBookmarks();
+  [[nodiscard]] bool OnUpdateBookmarkCommand() const;
+
+  // --- Printing ---
+  bool OnPreparePrinting(kx::qt::PrintJob &job) override;
+  void OnBeginPrinting(QPainter &painter, kx::qt::PrintInfo &info) override;
+  void OnPrepareDC(QPainter &painter, kx::qt::PrintInfo *info) override;
+  void OnPrint(QPainter &painter, kx::qt::PrintInfo &info) override;
+  void OnEndPrinting(QPainter &painter, kx::qt::PrintInfo &info) override;
+  // Lays out one page, drawing it when asked; true when a further page follows.
+  bool PrintPage(int page, bool draw, QPainter *painter, const QRect &area, bool selectionOnly);
+  CPrintPageInfo &GetPageStart(int page);
+  // The margins in inches.
+  virtual void GetPrintMargins(double &left, double &right, double &top, double &bottom);
+  virtual void DrawPageDecoration(int page, QPainter &painter, const QRect &paper, const QRect &area);
+  virtual void DrawLineNumber(int line, SourceDrawState &state);
+  [[nodiscard]] virtual int GetLineNumberWidth();
+  virtual void DrawWrapMark(QPainter &painter, int x, int y);
+  // The next print job prints only the selected lines (the print dialog's choice).
+  void SetPrintSelection(bool on) { printSelection_ = on; }
+  [[nodiscard]] const QRect &PrintArea() const { return printArea_; }
+
+  // --- Drag and drop ---
+  // From a button press: starts a drag when the press lies inside the selection.
+  bool StartDrag(QPoint point);
+  void OnDragEnter(const QMimeData *data, uint32_t keyState, QPoint point);
+  int OnDragOver(const QMimeData *data, uint32_t keyState, QPoint point);
+  void OnDragLeave();
+  bool OnDrop(const QMimeData *data, int effect, QPoint point);
+  void DrawDropCaret(SourcePos position);
+  [[nodiscard]] SourcePos DropCaret() const { return dropCaret_; }
+  [[nodiscard]] int DropEffect() const { return dropEffect_; }
+  // The mime data a drag of the current selection carries (null when it fails).
+  [[nodiscard]] QMimeData *MakeDragData();
+  // The pointer left the drag-start rectangle: the drag loop runs.
+  void RunDragLoop();
+  // After the drag loop: the effect it ended with, the press point for a click.
+  void FinishDrag(int effect, QPoint point);
+
+  // --- Find and replace ---
+  void OpenFindDialog(bool findOnly);
+  // The dialog's notices.
+  enum FindAction { kFindClosing, kFindNext, kFindReplace, kFindReplaceAll };
+  void OnFindReplaceMessage(FindAction action);
+  bool FindNext(SourceFindSpec &spec, const char *text, SourcePos &found);
+  void OnEditFindNext();
+  void PlaceFindDialog(const char *text, SourcePos position, QWidget *dialog);
+  virtual bool AskWrapSearch(const char *text);
+  [[nodiscard]] std::string GetInitialFindText();
+
+  // The start of the message shown when a search fails.
+  std::string notFoundText = "Cannot find the string '";
+
+ protected:
+  // A message with only an OK button (through the program's source
+  // interface when one is installed).
+  void ShowMessageText(const std::string &text, bool error);
+
+ private:
+  class Pane;
+  friend class Pane;
+
+  void MapEditCommands();
+  void ShowNotFound(const char *text);
+  [[nodiscard]] bool IsDragSource() const;
+  void MoveDropCaret(SourcePos position);
+
+  Pane *pane_;
+  std::vector<CPrintPageInfo> pageStarts_;
+  QRect printArea_;
+  QPoint printOffset_;
+  QSize paperSize_;
+  bool printSelection_ = false;
+  bool printSelectionOnly_ = false;
+  bool dropDoneHere_ = false;
+  bool dragPending_ = false;
+  QRect dragRect_;
+  QPoint dragPress_;
+  QMimeData *dragData_ = nullptr;
+  int dropEffect_ = DROPEFFECT_NONE;
+  SourcePos dropCaret_{-1, -1};
+  bool dropCaretShown_ = false;
+  int wheelRemainder_ = 0;
+};
+
+// The splitter of source views: the wheel scrolls every source view in the
+// active pane's row. (A grid is two splitters nested: each row its own.)
+class KXUI_API CSourceSplitterWnd : public kx::docview::SplitterWindow {
+ public:
+  static constexpr const char *kRuntimeClassName = "CSourceSplitterWnd";
+
+  explicit CSourceSplitterWnd(QWidget *parent = nullptr);
+  // The pane that holds the active view of the frame, or the focus; null when none.
+  [[nodiscard]] QWidget *GetActivePane() const;
+  // The wheel over one of the panes; false when it was consumed without a pane.
+  bool OnMouseWheel(int delta);
+};
+
+// The modeless find and replace dialog of the source views.
+class KXUI_API CSourceFindDialog : public QDialog {
+ public:
+  CSourceFindDialog(bool findOnly, const QString &findText, const QString &replaceText, bool down,
+                    bool matchCase, QWidget *owner);
+
+  [[nodiscard]] bool IsFindOnly() const { return findOnly_; }
+  [[nodiscard]] QString FindText() const;
+  [[nodiscard]] QString ReplaceText() const;
+  [[nodiscard]] bool SearchDown() const;
+  [[nodiscard]] bool MatchCase() const;
+  [[nodiscard]] bool WholeWord() const;
+  void SetSearchDown(bool down);
+  void SetMatchCase(bool on);
+  void SetWholeWord(bool on);
+  void SetFindText(const QString &text);
+  void SetReplaceText(const QString &text);
+
+  // The buttons, as the user presses them.
+  void PressFindNext();
+  void PressReplace();
+  void PressReplaceAll();
+
+ protected:
+  void closeEvent(QCloseEvent *event) override;
+  void reject() override;
+
+ private:
+  void Notify(CSourceViewMfc::FindAction action);
+
+  bool findOnly_;
+  QPointer<CSourceViewMfc> owner_;
+  class QLineEdit *find_;
+  class QLineEdit *replace_ = nullptr;
+  class QCheckBox *wholeWord_;
+  class QCheckBox *matchCase_;
+  class QRadioButton *up_ = nullptr;
+  class QRadioButton *down_ = nullptr;
+  bool closing_ = false;
+};

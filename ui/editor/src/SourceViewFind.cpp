@@ -1,0 +1,373 @@
+// Find and replace in a source view: the modeless dialog, the search start,
+// the selection of a match, replacing one match or all, and keeping the
+// dialog off the match.
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "SourceViewMfcPane.h"
+#include "editor/SourceOps.h"
+
+SourceFindState &GetSourceFindState() {
+  static SourceFindState state;
+  return state;
+}
+
+// ---------------------------------------------------------------------------
+// The dialog
+
+CSourceFindDialog::CSourceFindDialog(bool findOnly, const QString &findText, const QString &replaceText,
+                                     bool down, bool matchCase, QWidget *owner)
+    : QDialog(owner, Qt::Dialog), findOnly_(findOnly), owner_(dynamic_cast<CSourceViewMfc *>(owner)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(findOnly ? QStringLiteral("SourceFindDialog") : QStringLiteral("SourceReplaceDialog"));
+  setWindowTitle(findOnly ? tr("Find") : tr("Replace"));
+  auto *grid = new QGridLayout;
+  find_ = new QLineEdit(this);
+  // The find state keeps 120 characters: the field holds no more, so the
+  // search always uses what the field shows.
+  find_->setMaxLength(SourceFindState::kMaxFindText);
+  find_->setText(findText);
+  find_->setMinimumWidth(220);
+  auto *findLabel = new QLabel(tr("Fi&nd what:"), this);
+  findLabel->setBuddy(find_);
+  grid->addWidget(findLabel, 0, 0);
+  grid->addWidget(find_, 0, 1);
+  if (!findOnly) {
+    replace_ = new QLineEdit(this);
+    replace_->setMaxLength(SourceFindState::kMaxFindText);
+    replace_->setText(replaceText);
+    auto *replaceLabel = new QLabel(tr("Re&place with:"), this);
+    replaceLabel->setBuddy(replace_);
+    grid->addWidget(replaceLabel, 1, 0);
+    grid->addWidget(replace_, 1, 1);
+  }
+  wholeWord_ = new QCheckBox(tr("Match &whole word only"), this);
+  matchCase_ = new QCheckBox(tr("Match &case"), this);
+  matchCase_->setChecked(matchCase);
+  auto *options = new QVBoxLayout;
+  options->addWidget(wholeWord_);
+  options->addWidget(matchCase_);
+  auto *lower = new QHBoxLayout;
+  lower->addLayout(options);
+  if (findOnly) {
+    auto *direction = new QGroupBox(tr("Direction"), this);
+    up_ = new QRadioButton(tr("&Up"), direction);
+    down_ = new QRadioButton(tr("&Down"), direction);
+    (down ? down_ : up_)->setChecked(true);
+    auto *box = new QHBoxLayout(direction);
+    box->addWidget(up_);
+    box->addWidget(down_);
+    lower->addWidget(direction);
+  }
+  grid->addLayout(lower, findOnly ? 1 : 2, 0, 1, 2);
+  auto *buttons = new QVBoxLayout;
+  auto *next = new QPushButton(tr("&Find Next"), this);
+  next->setDefault(true);
+  connect(next, &QPushButton::clicked, this, [this] { PressFindNext(); });
+  buttons->addWidget(next);
+  if (!findOnly) {
+    auto *one = new QPushButton(tr("&Replace"), this);
+    auto *all = new QPushButton(tr("Replace &All"), this);
+    connect(one, &QPushButton::clicked, this, [this] { PressReplace(); });
+    connect(all, &QPushButton::clicked, this, [this] { PressReplaceAll(); });
+    buttons->addWidget(one);
+    buttons->addWidget(all);
+  }
+  auto *cancel = new QPushButton(tr("Cancel"), this);
+  connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+  buttons->addWidget(cancel);
+  buttons->addStretch();
+  auto *layout = new QHBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addLayout(buttons);
+}
+
+QString CSourceFindDialog::FindText() const {
+  return find_->text();
+}
+QString CSourceFindDialog::ReplaceText() const {
+  return replace_ ? replace_->text() : QString();
+}
+bool CSourceFindDialog::SearchDown() const {
+  return !down_ || down_->isChecked();
+}
+bool CSourceFindDialog::MatchCase() const {
+  return matchCase_->isChecked();
+}
+bool CSourceFindDialog::WholeWord() const {
+  return wholeWord_->isChecked();
+}
+void CSourceFindDialog::SetSearchDown(bool down) {
+  if (down_) (down ? down_ : up_)->setChecked(true);
+}
+void CSourceFindDialog::SetMatchCase(bool on) {
+  matchCase_->setChecked(on);
+}
+void CSourceFindDialog::SetWholeWord(bool on) {
+  wholeWord_->setChecked(on);
+}
+void CSourceFindDialog::SetFindText(const QString &text) {
+  find_->setText(text);
+}
+void CSourceFindDialog::SetReplaceText(const QString &text) {
+  if (replace_) replace_->setText(text);
+}
+
+void CSourceFindDialog::PressFindNext() {
+  Notify(CSourceViewMfc::kFindNext);
+}
+void CSourceFindDialog::PressReplace() {
+  if (!findOnly_) Notify(CSourceViewMfc::kFindReplace);
+}
+void CSourceFindDialog::PressReplaceAll() {
+  if (!findOnly_) Notify(CSourceViewMfc::kFindReplaceAll);
+}
+
+void CSourceFindDialog::Notify(CSourceViewMfc::FindAction action) {
+  if (owner_) owner_->OnFindReplaceMessage(action);
+}
+
+void CSourceFindDialog::closeEvent(QCloseEvent *event) {
+  if (!closing_) {
+    closing_ = true;
+    Notify(CSourceViewMfc::kFindClosing);
+  }
+  QDialog::closeEvent(event);
+}
+
+void CSourceFindDialog::reject() {
+  close();
+}
+
+// ---------------------------------------------------------------------------
+// The view's part
+
+std::string CSourceViewMfc::GetInitialFindText() {
+  CSourceDocMfc *doc = GetSourceDoc();
+  const SourceFindState &state = GetSourceFindState();
+  if (doc && pane_->HasSelection() && pane_->SelectionStart().line == pane_->SelectionEnd().line) {
+    std::string text = doc->GetTextString(pane_->SelectionStart(), pane_->SelectionEnd());
+    if (!text.empty()) return text.substr(0, SourceFindState::kMaxFindText);
+  }
+  return state.findText;
+}
+
+void CSourceViewMfc::OpenFindDialog(bool findOnly) {
+  SourceFindState &state = GetSourceFindState();
+  if (state.dialog) {
+    if ((state.findOnly != 0) == findOnly) {
+      state.dialog->show();
+      state.dialog->raise();
+      state.dialog->activateWindow();
+      return;
+    }
+    state.dialog->close();
+  }
+  const std::string offered = GetInitialFindText();
+  auto *dialog =
+      new CSourceFindDialog(findOnly, QString::fromUtf8(offered), QString::fromUtf8(state.replaceText),
+                            !state.backward, state.matchCase != 0, this);
+  // The dialog acts modally toward the frame.
+  window()->setEnabled(false);
+  dialog->setEnabled(true);
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+  state.dialog = dialog;
+  state.findOnly = findOnly ? 1 : 0;
+  state.firstAction = 1;
+}
+
+void CSourceViewMfc::ShowNotFound(const char *text) {
+  ShowMessageText(notFoundText + text + "'", false);
+}
+
+void CSourceViewMfc::OnFindReplaceMessage(FindAction action) {
+  SourceFindState &state = GetSourceFindState();
+  CSourceFindDialog *dialog = state.dialog;
+  if (action == kFindClosing) {
+    window()->setEnabled(true);
+    state.dialog = nullptr;
+    pane_->setFocus();
+    return;
+  }
+  CSourceDocMfc *doc = GetSourceDoc();
+  if (!dialog || !doc) return;
+  const QByteArray find = dialog->FindText().toUtf8().left(SourceFindState::kMaxFindText);
+  std::memset(state.findText, 0, sizeof state.findText);
+  std::memcpy(state.findText, find.constData(), static_cast<size_t>(find.size()));
+  state.pattern = state.findText;
+  state.patternLength = static_cast<int>(find.size());
+  state.backward = dialog->SearchDown() ? 0 : 1;
+  state.matchCase = dialog->MatchCase() ? 1 : 0;
+  state.wholeWord = dialog->WholeWord() ? 1 : 0;
+  const bool selection = pane_->HasSelection();
+  const bool firstAction = state.firstAction != 0;
+  state.firstAction = 0;
+  SourcePos found;
+  switch (action) {
+    case kFindNext:
+      state.start = !selection       ? pane_->Caret()
+                    : state.backward ? pane_->SelectionStart()
+                                     : pane_->SelectionEnd();
+      if (FindNext(state, state.findText, found))
+        PlaceFindDialog(state.findText, found, dialog);
+      else
+        ShowNotFound(state.findText);
+      break;
+    case kFindReplace: {
+      state.start = selection ? pane_->SelectionStart() : pane_->Caret();
+      if (!FindNext(state, state.findText, found)) {
+        ShowNotFound(state.findText);
+        break;
+      }
+      if (selection && found == state.start) {
+        // The selection was the match: it is replaced, and the next match selected.
+        const std::string replacement = dialog->ReplaceText().toUtf8().toStdString();
+        auto op = std::make_unique<CInsertOp>(found, replacement.c_str());
+        op->SetReplaceRange(SourcePos(found.col + state.patternLength, found.line));
+        if (!doc->Execute(std::move(op))) {
+          ReportError(CSourceView::kOpEdit, doc->lastError, 0);
+          break;
+        }
+        state.start = SourcePos(found.col + static_cast<int>(replacement.size()), found.line);
+        if (!FindNext(state, state.findText, found)) {
+          ShowNotFound(state.findText);
+          break;
+        }
+      }
+      PlaceFindDialog(state.findText, found, dialog);
+      break;
+    }
+    case kFindReplaceAll: {
+      const std::string replacement = dialog->ReplaceText().toUtf8().toStdString();
+      const bool inSelection = firstAction && selection;
+      auto op = std::make_unique<CFindAndReplaceOp>(inSelection ? pane_->SelectionStart() : SourcePos(0, 0),
+                                                    inSelection ? pane_->SelectionEnd() : SourcePos(-1, -1),
+                                                    state.findText, replacement.c_str());
+      op->spec.matchCase = state.matchCase;
+      op->spec.wholeWord = state.wholeWord;
+      if (!doc->Execute(std::move(op))) {
+        if (doc->lastError == SRCERR_NOT_FOUND)
+          ShowNotFound(state.findText);
+        else
+          ReportError(CSourceView::kOpEdit, doc->lastError, 0);
+      }
+      break;
+    }
+    case kFindClosing:
+      break;
+  }
+}
+
+bool CSourceViewMfc::AskWrapSearch(const char *) {
+  return false;
+}
+
+bool CSourceViewMfc::FindNext(SourceFindSpec &spec, const char *text, SourcePos &found) {
+  CSourceDocMfc *doc = GetSourceDoc();
+  if (!doc) return false;
+  bool searched = true;
+  if (spec.backward) {
+    if (spec.start.col > 0) {
+      --spec.start.col;
+    } else if (spec.start.line > 0) {
+      --spec.start.line;
+      spec.start.col = doc->GetLineLength(spec.start.line);
+    } else {
+      searched = false;  // nothing lies before line 0, column 0
+    }
+  }
+  SourcePos match;
+  bool ok = searched && doc->Find(spec, match);
+  if (!ok && AskWrapSearch(text)) {
+    const int last = std::max(doc->GetLineCount() - 1, 0);
+    spec.start = spec.backward ? SourcePos(doc->GetLineLength(last), last) : SourcePos(0, 0);
+    ok = doc->Find(spec, match);
+  }
+  if (!ok) {
+    pane_->ClearSelection();
+    pane_->viewport()->update();
+    return false;
+  }
+  const SourcePos end(match.col + spec.patternLength, match.line);
+  pane_->SetAnchor(match.col, match.line);
+  pane_->ExtendSelection(end.col, end.line);
+  pane_->SetCaretPosition(end);
+  pane_->ScrollToCaret();
+  pane_->viewport()->update();
+  found = match;
+  return true;
+}
+
+void CSourceViewMfc::OnEditFindNext() {
+  SourceFindState &state = GetSourceFindState();
+  const bool selection = pane_->HasSelection();
+  state.pattern = state.findText;
+  state.patternLength = static_cast<int>(std::strlen(state.findText));
+  state.start = !selection       ? pane_->Caret()
+                : state.backward ? pane_->SelectionStart()
+                                 : pane_->SelectionEnd();
+  SourcePos found;
+  if (FindNext(state, state.findText, found)) {
+    PlaceFindDialog(state.findText, found, state.dialog);
+  } else {
+    ShowNotFound(state.findText);
+    pane_->setFocus();
+  }
+}
+
+void CSourceViewMfc::PlaceFindDialog(const char *text, SourcePos position, QWidget *dialog) {
+  const int cw = std::max(pane_->CharWidth(), 1);
+  const int lh = std::max(pane_->LineHeight(), 1);
+  const QSize client = pane_->viewport()->size();
+  const int length = static_cast<int>(std::strlen(text));
+  const int v = client.height() / lh;
+  const int w = client.width() / cw;
+  SourcePos scroll;
+  pane_->GetScrollPosition(scroll);
+  const SourcePos match = pane_->CharToDisplayPos(position);
+  int top = scroll.line;
+  int column = scroll.col;
+  bool needed = false;
+  if (match.line <= scroll.line) {
+    top = std::max(0, match.line - 1);
+    needed = true;
+  } else if (match.line >= scroll.line + v) {
+    top = std::max(0, match.line - v + 2);
+    needed = true;
+  }
+  if (match.col < scroll.col) {
+    column = std::max(0, scroll.col - 2);
+    needed = true;
+  } else if (match.col + length > scroll.col + w) {
+    column = std::max(0, scroll.col + w - length - 2);
+    needed = true;
+  }
+  if (needed) pane_->ScrollTo(SourcePos(column, top));
+  if (!dialog) return;
+  pane_->GetScrollPosition(scroll);
+  const int margin = pane_->IsOptionSet(MarginShown) ? pane_->MarginWidth() * cw : 0;
+  QRect rect(margin + (match.col - scroll.col) * cw, (match.line - scroll.line) * lh, length * cw, lh);
+  rect.moveTopLeft(pane_->viewport()->mapToGlobal(rect.topLeft()));
+  QRect frame = dialog->frameGeometry();
+  if (!frame.intersects(rect)) return;
+  const QScreen *screen = dialog->screen();
+  const int screenHeight = screen ? screen->geometry().height() : 0;
+  if (screenHeight - (rect.bottom() + 1) < rect.top())
+    frame.moveBottom(rect.top() - 20 - 1);
+  else
+    frame.moveTop(rect.bottom() + 1 + 20);
+  if (frame.top() < 0) frame.moveTop(0);
+  dialog->move(frame.topLeft());
+}

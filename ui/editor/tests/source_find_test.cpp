@@ -1,0 +1,263 @@
+// Find and replace through the view's modeless dialog: the offered text, the
+// search start, no wrapping, replacing one match or all, the frame disabled
+// while the dialog is open and the dialog kept off the match.
+#include <QTest>
+
+#include "framework_fixture.h"
+
+namespace editortest {
+namespace {
+
+class FindFixture : public FrameworkFixture {
+ protected:
+  void SetUp() override {
+    FrameworkFixture::SetUp();
+    SourceFindState &state = GetSourceFindState();
+    std::memset(state.findText, 0, sizeof state.findText);
+    state.backward = state.matchCase = state.wholeWord = 0;
+  }
+  void TearDown() override {
+    if (CSourceFindDialog *dialog = GetSourceFindState().dialog) dialog->close();
+    FrameworkFixture::TearDown();
+  }
+  static CSourceFindDialog *Dialog() { return GetSourceFindState().dialog; }
+  static void Select(CSourceViewMfc *view, SourcePos from, SourcePos to) {
+    view->Editor().SetAnchor(from.col, from.line);
+    view->Editor().ExtendSelection(to.col, to.line);
+    view->Editor().SetCaretPosition(to);
+  }
+  static std::string Selected(CSourceViewMfc *view) {
+    CSourceViewWidget &editor = view->Editor();
+    if (!editor.HasSelection()) return {};
+    return view->GetSourceDoc()->GetTextString(editor.SelectionStart(), editor.SelectionEnd());
+  }
+};
+
+TEST_F(FindFixture, TheDialogOffersTheSelectedWordOrTheLastText) {
+  SourceTestFrame *frame = OpenText("abc.mib", "one ABC two\r\nthree four");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  std::strcpy(GetSourceFindState().findText, "last");
+  Select(view, SourcePos(4, 0), SourcePos(7, 0));
+  view->OpenFindDialog(true);
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_TRUE(Dialog()->IsFindOnly());
+  EXPECT_EQ(Dialog()->FindText(), "ABC");
+  Dialog()->close();
+  QApplication::processEvents();
+  Select(view, SourcePos(4, 0), SourcePos(3, 1));
+  view->OpenFindDialog(false);
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_FALSE(Dialog()->IsFindOnly());
+  EXPECT_EQ(Dialog()->FindText(), "last");
+  // The field holds what the find state keeps: 120 characters.
+  Dialog()->SetFindText(QString(150, QLatin1Char('q')));
+  EXPECT_EQ(Dialog()->FindText().size(), 120);
+}
+
+TEST_F(FindFixture, FindNextAtTheEndReportsNotFoundClearsTheSelectionAndNeverWraps) {
+  SourceTestFrame *frame = OpenModule("SNMPv2-MIB.mib");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  MibTestDoc *doc = Doc(view);
+  const int last = doc->GetLineCount() - 1;
+  Select(view, SourcePos(0, last), SourcePos(doc->GetLineLength(last), last));
+  view->OpenFindDialog(true);
+  ASSERT_NE(Dialog(), nullptr);
+  Dialog()->SetFindText("MODULE-IDENTITY");
+  Dialog()->PressFindNext();
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0], "Cannot find the string 'MODULE-IDENTITY'");
+  EXPECT_FALSE(view->Editor().HasSelection());
+  // From the top it is found, and the next search goes on from the match.
+  view->Editor().MoveCaretTo(SourcePos(0, 0), 1);
+  Dialog()->PressFindNext();
+  EXPECT_EQ(Selected(view), "MODULE-IDENTITY");
+  EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST_F(FindFixture, ReplaceSelectsAnUnselectedMatchThenReplacesAndSelectsTheNext) {
+  SourceTestFrame *frame = OpenText("replace.mib", "ABC x ABC y ABC");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  MibTestDoc *doc = Doc(view);
+  view->Editor().MoveCaretTo(SourcePos(0, 0), 1);
+  view->OpenFindDialog(false);
+  ASSERT_NE(Dialog(), nullptr);
+  Dialog()->SetFindText("ABC");
+  Dialog()->SetReplaceText("Q");
+  Dialog()->PressReplace();
+  EXPECT_EQ(doc->Text(), "ABC x ABC y ABC");
+  EXPECT_EQ(view->Editor().SelectionStart(), SourcePos(0, 0));
+  Dialog()->PressReplace();
+  EXPECT_EQ(doc->Text(), "Q x ABC y ABC");
+  EXPECT_EQ(view->Editor().SelectionStart(), SourcePos(4, 0));
+  EXPECT_EQ(Selected(view), "ABC");
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(FindFixture, ReplaceAllFirstStaysInTheSelectionThenCoversTheDocument) {
+  SourceTestFrame *frame = OpenText("all.mib", "ABC\r\nABC ABC\r\nABC");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  MibTestDoc *doc = Doc(view);
+  Select(view, SourcePos(0, 1), SourcePos(7, 1));
+  view->OpenFindDialog(false);
+  ASSERT_NE(Dialog(), nullptr);
+  Dialog()->SetFindText("ABC");
+  Dialog()->SetReplaceText("Z");
+  Dialog()->PressReplaceAll();
+  EXPECT_EQ(doc->Text(), "ABC\nZ Z\nABC");
+  Dialog()->PressReplaceAll();
+  EXPECT_EQ(doc->Text(), "Z\nZ Z\nZ");
+  Dialog()->PressReplaceAll();
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0], "Cannot find the string 'ABC'");
+}
+
+TEST_F(FindFixture, SearchingBackwardFromTheStartFindsNothingAtOnce) {
+  SourceTestFrame *frame = OpenText("back.mib", "ABC ABC");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  view->Editor().MoveCaretTo(SourcePos(0, 0), 1);
+  view->OpenFindDialog(true);
+  ASSERT_NE(Dialog(), nullptr);
+  Dialog()->SetFindText("ABC");
+  Dialog()->SetSearchDown(false);
+  Dialog()->PressFindNext();
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0], "Cannot find the string 'ABC'");
+  // From the end, backward finds the last match first.
+  view->Editor().MoveCaretTo(SourcePos(7, 0), 1);
+  Dialog()->PressFindNext();
+  EXPECT_EQ(view->Editor().SelectionStart(), SourcePos(4, 0));
+  Dialog()->PressFindNext();
+  EXPECT_EQ(view->Editor().SelectionStart(), SourcePos(0, 0));
+}
+
+TEST_F(FindFixture, WhileTheDialogIsOpenTheFrameTakesNoInput) {
+  SourceTestFrame *frame = OpenModule("SNMPv2-MIB.mib");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  view->OpenFindDialog(true);
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_FALSE(main->isEnabled());
+  EXPECT_FALSE(view->Editor().isEnabled());
+  EXPECT_TRUE(Dialog()->isEnabled());
+  // Opening Replace closes Find first; the frame stays disabled for the new one.
+  view->OpenFindDialog(false);
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_FALSE(Dialog()->IsFindOnly());
+  EXPECT_FALSE(main->isEnabled());
+  Dialog()->close();
+  QApplication::processEvents();
+  EXPECT_EQ(Dialog(), nullptr);
+  EXPECT_TRUE(main->isEnabled());
+  EXPECT_TRUE(view->Editor().isEnabled());
+}
+
+TEST_F(FindFixture, FindNextWithoutTheDialogRepeatsTheLastSearch) {
+  SourceTestFrame *frame = OpenText("again.mib", "ABC one\r\ntwo ABC\r\nthree");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  view->Editor().MoveCaretTo(SourcePos(0, 0), 1);
+  view->OpenFindDialog(true);
+  ASSERT_NE(Dialog(), nullptr);
+  Dialog()->SetFindText("ABC");
+  Dialog()->PressFindNext();
+  Dialog()->close();
+  QApplication::processEvents();
+  EXPECT_EQ(view->Editor().SelectionStart(), SourcePos(0, 0));
+  view->OnEditFindNext();
+  EXPECT_EQ(view->Editor().SelectionStart(), SourcePos(4, 1));
+  EXPECT_EQ(Selected(view), "ABC");
+  view->OnEditFindNext();
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0], "Cannot find the string 'ABC'");
+  EXPECT_FALSE(view->Editor().HasSelection());
+}
+
+TEST_F(FindFixture, ClosingTheViewWithItsDialogOpenGivesTheWindowItsInputBack) {
+  SourceTestFrame *frame = OpenModule("SNMPv2-MIB.mib");
+  ASSERT_NE(frame, nullptr);
+  QWidget window;
+  auto *view = new CSourceViewMfc(&window);
+  Doc(frame->View(0))->kx::docview::Document::AddView(view);
+  view->OnInitialUpdate();
+  window.show();
+  view->OpenFindDialog(false);
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_FALSE(window.isEnabled());
+  delete view;
+  QApplication::processEvents();
+  EXPECT_EQ(Dialog(), nullptr);
+  EXPECT_TRUE(window.isEnabled());
+}
+
+TEST_F(FindFixture, AMatchUnderTheDialogMovesItTwentyPixelsAwayFromTheMatch) {
+  SourceTestFrame *frame = OpenModule("SNMPv2-MIB.mib");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  view->Editor().MoveCaretTo(SourcePos(0, 0), 1);
+  view->OpenFindDialog(true);
+  CSourceFindDialog *dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->SetFindText("sysDescr");
+  dialog->PressFindNext();
+  ASSERT_EQ(Selected(view), "sysDescr");
+  CSourceViewWidget &editor = view->Editor();
+  const SourcePos match = editor.SelectionStart();
+  auto matchRect = [&] {
+    SourcePos scroll;
+    editor.GetScrollPosition(scroll);
+    QRect rect((match.col - scroll.col) * editor.CharWidth(),
+               (match.line - scroll.line) * editor.LineHeight(), 8 * editor.CharWidth(), editor.LineHeight());
+    rect.moveTopLeft(editor.viewport()->mapToGlobal(rect.topLeft()));
+    return rect;
+  };
+  // Cover the match, then search for it again from just before it.
+  dialog->move(matchRect().topLeft() - QPoint(10, dialog->frameGeometry().height() / 2));
+  ASSERT_TRUE(dialog->frameGeometry().intersects(matchRect()));
+  editor.MoveCaretTo(match, 1);
+  dialog->PressFindNext();
+  ASSERT_EQ(editor.SelectionStart(), match);
+  const QRect placed = dialog->frameGeometry();
+  const QRect at = matchRect();
+  EXPECT_FALSE(placed.intersects(at));
+  const bool below = placed.top() == at.bottom() + 1 + 20;
+  const bool above = placed.bottom() + 1 + 20 == at.top() || placed.top() == 0;
+  EXPECT_TRUE(below || above) << placed.top() << " " << placed.bottom() << " " << at.top() << " "
+                              << at.bottom();
+}
+
+TEST_F(FindFixture, ReplaceAllOfAWordMakesAsManyReplacementsAsGrepCountsAndOneUndoRestores) {
+  SourceTestFrame *frame = OpenModule("RFC1213-MIB.mib");
+  ASSERT_NE(frame, nullptr);
+  CSourceViewMfc *view = frame->View(0);
+  MibTestDoc *doc = Doc(view);
+  const std::string path = doc->GetPathName().toStdString();
+  const std::string grep = kxtest::RunProgram({"/usr/bin/grep", "-o", "DisplayString", path}).text;
+  const long expected = std::count(grep.begin(), grep.end(), '\n');
+  ASSERT_GT(expected, 5);
+  const std::string before = doc->Text();
+  view->Editor().MoveCaretTo(SourcePos(0, 0), 1);
+  view->OpenFindDialog(false);
+  ASSERT_NE(Dialog(), nullptr);
+  Dialog()->SetFindText("DisplayString");
+  Dialog()->SetReplaceText("TEXT_OF_DISPLAY");
+  Dialog()->SetMatchCase(true);
+  Dialog()->PressReplaceAll();
+  const std::string after = doc->Text();
+  long replaced = 0;
+  for (size_t at = after.find("TEXT_OF_DISPLAY"); at != std::string::npos;
+       at = after.find("TEXT_OF_DISPLAY", at + 1))
+    ++replaced;
+  EXPECT_EQ(replaced, expected);
+  EXPECT_EQ(after.find("DisplayString"), std::string::npos);
+  doc->Undo();
+  EXPECT_EQ(doc->Text(), before);
+  EXPECT_FALSE(doc->CanUndo());
+}
+
+}  // namespace
+}  // namespace editortest
