@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <array>
+#include <csignal>
 #include <filesystem>
 
 #include "common/ShellFolders.h"
@@ -187,6 +188,10 @@ KX_SCREEN(TFormSessionsDlg, 520, 440) {
   w.setWindowFlags(Qt::Widget);
   w.setGeometry(0, 0, 520, 440);
   w.show();
+  screen->resize(520, 440);
+  screen->show();
+  QApplication::processEvents();
+  // A report and a contact in progress, and the last profile being renamed.
   w.SetAgentStatus(root + "/Lab/lab-gateway.apfx", 2);
   w.SelectItem(w.Store().FindByPath(root + "/Lab/printer.apfx"));
   w.ActionRefreshStatusSingleExecute();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/VantageServices.h"
+#include "mimic_agent.h"
 #include "platform/thread.h"
 #include "query/AgentXml.h"
 #include "query_fixture.h"
@@ -367,18 +368,9 @@ TEST_F(AgentXml, MibModulesElement) {
 // "objects".
 TEST_F(AgentXml, EveryBindingOfAWalkOfMimicsSampleRoundTrips) {
   KXTEST_REQUIRE_TOOL("snmpget");
-  const int port = kxtest::FreeLoopbackPort();
   kx::Process mimic;
-  kx::ProcessOptions options;
-  options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
-  ASSERT_TRUE(mimic.Start((kxtest::BinaryDir() / "mimic").string(),
-                          {"-g", "-u3600", "-p" + std::to_string(port)}, options));
-  bool ready = false;
-  for (int i = 0; i < 200 && !ready; ++i)
-    ready = kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2",
-                                "127.0.0.1:" + std::to_string(port), ".1.3.6.1.2.1.1.5.0"},
-                               5000) == 0;
-  ASSERT_TRUE(ready);
+  const int port = qtest::StartMimicSample(mimic);
+  ASSERT_NE(port, 0);
 
   HSNMP_VBL walked = NewList();
   {

@@ -204,49 +204,41 @@ TFormSessionsDlg::~TFormSessionsDlg() {
   store_.reset();
 }
 
-bool TFormSessionsDlg::ReadFromAgentProfile(const TAgentProfile &ap) {
-  Handoff.sFCommunity = ap.sFCommunity;
-  Handoff.sFSetCommunity = ap.sFSetCommunity;
-  Handoff.dwFTimeout = ap.dwFTimeout;
-  Handoff.dwFRetransmits = ap.dwFRetransmits;
-  Handoff.dwFAgentSnmpPort = ap.dwFAgentSnmpPort;
-  Handoff.dwFSnmpProtocolVersion = ap.dwFSnmpProtocolVersion;
-  Handoff.dwFSnmpProtocolTransport = ap.dwFSnmpProtocolTransport;
-  Handoff.bFUseGetBulk = ap.bFUseGetBulk;
-  Handoff.dwFNonRepeaters = ap.dwFNonRepeaters;
-  Handoff.dwFMaxRepetitions = ap.dwFMaxRepetitions;
-  Handoff.dwFSecurityLevel = ap.dwFSecurityLevel;
-  Handoff.dwFSecurityModel = ap.dwFSecurityModel;
-  if (ap.dwFSnmpProtocolVersion == SPV_SNMPv3 && ap.dwFSecurityModel == smUsm)
-    Handoff.FUsmUser->Copy(*ap.FUsmUser);
-  if (ap.dwFSnmpProtocolVersion == SPV_SNMPv3 && ap.dwFSecurityModel == smTsm) {
-    Handoff.CopyTlsLocalCredentials(ap);
-    Handoff.sFTlsAgentFingerprint = ap.sFTlsAgentFingerprint;
-    Handoff.sFTlsAgentFingerprintAlgorithm = ap.sFTlsAgentFingerprintAlgorithm;
+namespace {
+
+// The protocol settings the handoff exchanges with an agent selector's
+// profile: not the address, names, file name, manager address or modules.
+void CopyProtocolSettings(const TAgentProfile &from, TAgentProfile &to) {
+  to.sFCommunity = from.sFCommunity;
+  to.sFSetCommunity = from.sFSetCommunity;
+  to.dwFTimeout = from.dwFTimeout;
+  to.dwFRetransmits = from.dwFRetransmits;
+  to.dwFAgentSnmpPort = from.dwFAgentSnmpPort;
+  to.dwFSnmpProtocolVersion = from.dwFSnmpProtocolVersion;
+  to.dwFSnmpProtocolTransport = from.dwFSnmpProtocolTransport;
+  to.bFUseGetBulk = from.bFUseGetBulk;
+  to.dwFNonRepeaters = from.dwFNonRepeaters;
+  to.dwFMaxRepetitions = from.dwFMaxRepetitions;
+  to.dwFSecurityLevel = from.dwFSecurityLevel;
+  to.dwFSecurityModel = from.dwFSecurityModel;
+  if (from.dwFSnmpProtocolVersion != SPV_SNMPv3) return;
+  if (from.dwFSecurityModel == smUsm) to.FUsmUser->Copy(*from.FUsmUser);
+  if (from.dwFSecurityModel == smTsm) {
+    to.CopyTlsLocalCredentials(from);
+    to.sFTlsAgentFingerprint = from.sFTlsAgentFingerprint;
+    to.sFTlsAgentFingerprintAlgorithm = from.sFTlsAgentFingerprintAlgorithm;
   }
+}
+
+}  // namespace
+
+bool TFormSessionsDlg::ReadFromAgentProfile(const TAgentProfile &ap) {
+  CopyProtocolSettings(ap, Handoff);
   return true;
 }
 
 bool TFormSessionsDlg::SaveToAgentProfile(TAgentProfile &ap) const {
-  ap.sFCommunity = Handoff.sFCommunity;
-  ap.sFSetCommunity = Handoff.sFSetCommunity;
-  ap.dwFTimeout = Handoff.dwFTimeout;
-  ap.dwFRetransmits = Handoff.dwFRetransmits;
-  ap.dwFAgentSnmpPort = Handoff.dwFAgentSnmpPort;
-  ap.dwFSnmpProtocolVersion = Handoff.dwFSnmpProtocolVersion;
-  ap.dwFSnmpProtocolTransport = Handoff.dwFSnmpProtocolTransport;
-  ap.bFUseGetBulk = Handoff.bFUseGetBulk;
-  ap.dwFNonRepeaters = Handoff.dwFNonRepeaters;
-  ap.dwFMaxRepetitions = Handoff.dwFMaxRepetitions;
-  ap.dwFSecurityLevel = Handoff.dwFSecurityLevel;
-  ap.dwFSecurityModel = Handoff.dwFSecurityModel;
-  if (Handoff.dwFSnmpProtocolVersion == SPV_SNMPv3 && Handoff.dwFSecurityModel == smUsm)
-    ap.FUsmUser->Copy(*Handoff.FUsmUser);
-  if (Handoff.dwFSnmpProtocolVersion == SPV_SNMPv3 && Handoff.dwFSecurityModel == smTsm) {
-    ap.CopyTlsLocalCredentials(Handoff);
-    ap.sFTlsAgentFingerprint = Handoff.sFTlsAgentFingerprint;
-    ap.sFTlsAgentFingerprintAlgorithm = Handoff.sFTlsAgentFingerprintAlgorithm;
-  }
+  CopyProtocolSettings(Handoff, ap);
   return true;
 }
 
@@ -607,7 +599,8 @@ bool TFormSessionsDlg::eventFilter(QObject *watched, QEvent *event) {
     }
     HideBalloon();
   }
-  if (TreeViewSessions && watched == TreeViewSessions->viewport() && event->type() == QEvent::MouseButtonPress)
+  if (TreeViewSessions && watched == TreeViewSessions->viewport() &&
+      event->type() == QEvent::MouseButtonPress)
     HideBalloon();
   return QDialog::eventFilter(watched, event);
 }

@@ -72,34 +72,29 @@ bool TFormSessionsDlg::ClearCutCopySource(bool bCutOnly) {
   return true;
 }
 
-void TFormSessionsDlg::ActionCutExecute() {
+bool TFormSessionsDlg::TakeCutCopySource(bool cut) {
   ClearCutMarks();
   const TreeItem item = Selected();
   const TSessionDescriptor *d = Store().Descriptor(item);
   if (!d) {
     ShowError(kNotSelected);
-    return;
+    return false;
   }
   sSourceCutCopyFilePath = d->sFileOrDirPath;
   nSourceCutCopyNodeType = d->nNodeType;
-  cutPending_ = true;
-  copyPending_ = false;
+  cutPending_ = cut;
+  copyPending_ = !cut;
   actions_[aPaste]->setEnabled(true);
-  MarkSubtreeCut(item);
+  if (cut) MarkSubtreeCut(item);
+  return true;
+}
+
+void TFormSessionsDlg::ActionCutExecute() {
+  (void)TakeCutCopySource(true);
 }
 
 void TFormSessionsDlg::ActionCopyExecute() {
-  ClearCutMarks();
-  const TSessionDescriptor *d = Store().Descriptor(Selected());
-  if (!d) {
-    ShowError(kNotSelected);
-    return;
-  }
-  sSourceCutCopyFilePath = d->sFileOrDirPath;
-  nSourceCutCopyNodeType = d->nNodeType;
-  cutPending_ = false;
-  copyPending_ = true;
-  actions_[aPaste]->setEnabled(true);
+  (void)TakeCutCopySource(false);
 }
 
 void TFormSessionsDlg::ActionPasteExecute() {

@@ -3,6 +3,7 @@
 // marks a folder's profiles.
 #include <QTimer>
 
+#include "mimic_agent.h"
 #include "platform/process.h"
 #include "sessions_support.h"
 #include "testsupport/peers.h"
@@ -37,17 +38,8 @@ class SessionsStatus : public SessionsTest {
   }
   // mimic serving its sample on loopback.
   int StartMimic() {
-    const int port = kxtest::FreeLoopbackPort();
-    kx::ProcessOptions options;
-    options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
-    EXPECT_TRUE(mimic_.Start((kxtest::BinaryDir() / "mimic").string(),
-                             {"-g", "-u3600", "-p" + std::to_string(port)}, options));
-    bool ready = false;
-    for (int i = 0; i < 200 && !ready; ++i)
-      ready = kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2",
-                                  "127.0.0.1:" + std::to_string(port), ".1.3.6.1.2.1.1.3.0"},
-                                 5000) == 0;
-    EXPECT_TRUE(ready);
+    const int port = qtest::StartMimicSample(mimic_);
+    EXPECT_NE(port, 0);
     return port;
   }
   static std::function<void(TAgentProfile &)> At(int port, TSnmpProtocolVersion version = SPV_SNMPv2c) {

@@ -171,6 +171,8 @@ class TFormSessionsDlg : public QDialog {
   void ShowBalloon(kx::qt::TreeItem item);
   void HideBalloon();
   void ClearCutMarks();
+  // The selected item becomes the cut (or copied) source; false without one.
+  bool TakeCutCopySource(bool cut);
   void MarkSubtreeCut(kx::qt::TreeItem item);
   void StartStatusPolling();
   void FreeStatusQueries();
