@@ -6,6 +6,7 @@
 
 #include "platform/process.h"
 #include "testsupport/peers.h"
+#include "testsupport/temp_env.h"
 
 namespace qtest {
 

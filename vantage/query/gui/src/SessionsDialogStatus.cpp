@@ -89,6 +89,13 @@ void TFormSessionsDlg::ActionRefreshStatusSingleExecute() {
   for (++at; at != order.end() && Store().Depth(*at) > depth; ++at) mark(*at);
 }
 
+const TSnmpInfoQuery *TFormSessionsDlg::StatusQueryFor(const std::string &path) const {
+  auto pending = PendingIdList.find(path);
+  if (pending == PendingIdList.end()) return nullptr;
+  auto query = SnmpInfoQueryList.find(pending->second);
+  return query == SnmpInfoQueryList.end() ? nullptr : query->second.query.get();
+}
+
 void TFormSessionsDlg::NoteQueryEndedWithoutAnswer(int32_t id) {
   auto it = SnmpInfoQueryList.find(id);
   if (it != SnmpInfoQueryList.end()) it->second.endedWithoutAnswer = true;

@@ -2,7 +2,9 @@
 // clock shows the tick limits and the full-pass age, Refresh Agent Status
 // marks a folder's profiles.
 #include <QTimer>
+#include <fstream>
 
+#include "mibnode/SnmpInfoQuery.h"
 #include "mimic_agent.h"
 #include "platform/process.h"
 #include "sessions_support.h"
@@ -171,6 +173,36 @@ TEST_F(SessionsStatus, AQueryEndingWithoutAFinalMessageCountsAsNoAnswerAtTheNext
   EXPECT_EQ(State("a.apfx"), 0);
   window_->ContactNextAgents();
   EXPECT_EQ(State("a.apfx"), asNoAnswer);
+}
+
+TEST_F(SessionsStatus, AProfileThatDoesNotLoadIsContactedWithNewProfileSettings) {
+  double now = 1000.0;
+  SetAgentStatusClock([&] { return now; });
+  RecordAgentStatus(Path("elsewhere.apfx"), asAnswered);
+  const int closed = kxtest::FreeLoopbackPort();
+  const std::string good = Profile("a.apfx", "a", [&](TAgentProfile &ap) {
+    At(closed)(ap);
+    ap.sFAgentAddress = "192.0.2.50";
+  });
+  // Its name reads, its settings do not (no "access").
+  const std::string broken = Path("b.apfx");
+  std::ofstream(broken) << "<korinex_vantage_agent_profiles version=\"2.0\"><general/><profile><name>b</name>"
+                           "<protocol><agent_address>192.0.2.99</agent_address></protocol></profile>"
+                           "</korinex_vantage_agent_profiles>";
+  Open();
+  // The readable profile first.
+  window_->Cache().UpdateAgentProfilesCacheEntryPosition(good, 0);
+  window_->Cache().UpdateAgentProfilesCacheEntryPosition(broken, 1);
+  window_->ActionUpdateExecute();
+  Pump(30);
+  ASSERT_EQ(window_->Store().TreeOrder().size(), 3u);
+  window_->ContactNextAgents();
+  const TSnmpInfoQuery *first = window_->StatusQueryFor(good);
+  const TSnmpInfoQuery *second = window_->StatusQueryFor(broken);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->sFRemoteAddress, "192.0.2.50");
+  EXPECT_EQ(second->sFRemoteAddress, "127.0.0.1");
 }
 
 }  // namespace

@@ -140,6 +140,8 @@ class TFormSessionsDlg : public QDialog {
   [[nodiscard]] size_t PendingCount() const { return PendingIdList.size(); }
   [[nodiscard]] QTimer *ContactTimer() const { return TimerContactAgents; }
   [[nodiscard]] int ContactTag() const { return contactTag_; }
+  // The running status query of a profile path; null when none.
+  [[nodiscard]] const TSnmpInfoQuery *StatusQueryFor(const std::string &path) const;
   // Marks the running status queries that ended without a final message
   // (an engine failure); they count as no answer at the next tick.
   void NoteQueryEndedWithoutAnswer(int32_t id);
