@@ -1,15 +1,35 @@
-// The windows of the query engine: the security indicator in a status bar
-// and the polling controls of the windows that poll agents.
+// The windows of the query engine: the security indicator in a status bar,
+// the polling controls of the windows that poll agents and the agent
+// profiles window.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <array>
+#include <csignal>
+#include <filesystem>
 
+#include "common/ShellFolders.h"
+#include "common/StaticTypes.h"
+#include "kxqt/MessagePump.h"
 #include "kxqt/StatusPanels.h"
+#include "platform/process.h"
+#include "query/SnmpEngineThread.h"
+#include "query/SnmpQuery.h"
 #include "querygui/Poll.h"
 #include "querygui/SecureBar.h"
+#include "querygui/SessionsDialog.h"
+#include "quill/quill.h"
 #include "screens/Gallery.h"
 
 KX_SCREEN(SecureBar, 460, 24) {
@@ -64,4 +84,118 @@ KX_SCREEN(PollingControls, 0, 0) {
   window->poll->SetLogEnabledCheckBox(log);
   window->poll->CleanupTimer();
   return window;
+}
+
+// The agent profiles window over a profiles folder of its own: nested
+// folders, profiles polled against mimic on loopback (an answering agent,
+// a silent port), a report and a contact in progress, and an item in rename.
+namespace {
+
+struct SessionsScreen : QWidget {
+  QTemporaryDir folder;
+  kx::Process mimic;
+  std::unique_ptr<TSnmpEngineThread> thread;
+  std::unique_ptr<kx::qt::MessagePump> pump;
+  std::unique_ptr<TFormSessionsDlg> window;
+  ~SessionsScreen() override {
+    window.reset();
+    if (thread) {
+      thread->Stop();
+      EngineThread = nullptr;
+    }
+    if (mimic.Running()) {
+      mimic.Kill(SIGKILL);
+      mimic.Wait(5000);
+    }
+  }
+};
+
+void SaveScreenProfile(const std::string &path, const std::string &name, int port,
+                       TSnmpProtocolVersion version) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  TAgentProfile ap;
+  ap.sFAgentProfileName = name;
+  ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
+  ap.dwFSnmpProtocolVersion = version;
+  ap.dwFTimeout = 1;
+  ap.dwFRetransmits = 0;
+  (void)ap.SaveAgentProfileXml3(path);
+}
+
+int FreeUdpPort() {
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  int port = 0;
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length) == 0)
+    port = ntohs(a.sin_port);
+  if (fd >= 0) close(fd);
+  return port;
+}
+
+}  // namespace
+
+KX_SCREEN(TFormSessionsDlg, 520, 440) {
+  auto screen = std::make_unique<SessionsScreen>();
+  // Every folder of the run inside a temporary folder: the picture never
+  // touches the user's profiles or settings.
+  const std::string base = screen->folder.path().toStdString();
+  for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
+                               "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
+    const std::string path = base + "/" + variable;
+    std::filesystem::create_directories(path);
+    setenv(variable, path.c_str(), 1);
+  }
+  SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
+  QuillInit();
+  InitGlobalParameters();
+  if (!kx::qt::MessagePump::Instance()) screen->pump = std::make_unique<kx::qt::MessagePump>();
+  SnmpQueryUnitInit();
+  screen->thread = std::make_unique<TSnmpEngineThread>(true);
+  EngineThread = screen->thread.get();
+  const int port = FreeUdpPort();
+  kx::ProcessOptions options;
+  options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
+  (void)screen->mimic.Start(ProgramFolder() + "/mimic", {"-g", "-u3600", "-p" + std::to_string(port)},
+                            options);
+  const std::string root = GlobalParameters.szVantageAgentProfilesPath;
+  SaveScreenProfile(root + "/Core/Routers/edge-router-01.apfx", "edge-router-01", port, SPV_SNMPv2c);
+  SaveScreenProfile(root + "/Core/Routers/edge-router-02.apfx", "edge-router-02", FreeUdpPort(), SPV_SNMPv2c);
+  SaveScreenProfile(root + "/Core/core-switch.apfx", "core-switch", port, SPV_SNMPv1);
+  SaveScreenProfile(root + "/Lab/lab-gateway.apfx", "lab-gateway", port, SPV_SNMPv2c);
+  SaveScreenProfile(root + "/Lab/printer.apfx", "printer", port, SPV_SNMPv2c);
+  SaveScreenProfile(root + "/workstation.apfx", "workstation", port, SPV_SNMPv2c);
+  screen->window = std::make_unique<TFormSessionsDlg>();
+  TFormSessionsDlg &w = *screen->window;
+  w.show();
+  // Poll until the answers and the silent port's time-out are in.
+  QElapsedTimer clock;
+  clock.start();
+  auto state = [&w](const std::string &path) {
+    const kx::qt::TreeItem item = w.Store().FindByPath(path);
+    return item == kx::qt::kTreeNone ? 0 : w.Store().Model().Item(item)->stateImage;
+  };
+  while (clock.elapsed() < 8000 && (state(root + "/Core/Routers/edge-router-02.apfx") != 1 ||
+                                    state(root + "/Lab/lab-gateway.apfx") != 3 || w.PendingCount() != 0)) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    kx::qt::MessagePump::Instance()->Pump(10);
+  }
+  w.ContactTimer()->stop();
+  w.setParent(screen.get());
+  w.setWindowFlags(Qt::Widget);
+  w.setGeometry(0, 0, 520, 440);
+  w.show();
+  screen->resize(520, 440);
+  screen->show();
+  QApplication::processEvents();
+  // A report and a contact in progress, and the last profile being renamed.
+  w.SetAgentStatus(root + "/Lab/lab-gateway.apfx", 2);
+  w.SelectItem(w.Store().FindByPath(root + "/Lab/printer.apfx"));
+  w.ActionRefreshStatusSingleExecute();
+  w.SelectItem(w.Store().FindByPath(root + "/workstation.apfx"));
+  w.ActionRenameExecute();
+  return screen;
 }

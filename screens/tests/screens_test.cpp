@@ -65,11 +65,12 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormGeneralReportTxt",
            "SecureBar",
            "PollingControls",
+           "TFormSessionsDlg",
            "CKXTreeView",
            "TFormPrintPreview",
            "TFormPrintProgress",
        })
-  // clang-format on
+    // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;
   EXPECT_GE(pictures, 8);
 }

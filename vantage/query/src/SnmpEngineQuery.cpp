@@ -30,7 +30,9 @@ TSnmpEngineQuery::TSnmpEngineQuery()
 }
 
 TSnmpEngineQuery::~TSnmpEngineQuery() {
-  if (Pending()) CancelQuery();
+  // A start still queued for the engine thread is behind the cancel's
+  // message: the cancel's answer means the engine thread is done with it.
+  if (Pending() || bFHandedToEngine) CancelQuery();
   // A dispatch on the engine thread may still be finishing with this query
   // (the window heard of the end before the dispatcher let go): wait for it,
   // then leave the list so that no later dispatch finds the query.
@@ -72,7 +74,11 @@ void TSnmpEngineQuery::PointHandlers() {
 
 bool TSnmpEngineQuery::StartQuery() {
   TSnmpEngineThread *thread = EngineThread.load();
-  return thread && thread->AddSnmpEngineQuery(this);
+  if (!thread) return false;
+  bFHandedToEngine = true;
+  if (thread->AddSnmpEngineQuery(this)) return true;
+  bFHandedToEngine = false;
+  return false;
 }
 
 bool TSnmpEngineQuery::CancelQuery() {
@@ -104,6 +110,7 @@ bool TSnmpEngineQuery::OnCancelQuery() {
   PendingQuery = nullptr;
   FreeResponseList(FResponseList.get());
   FResponseList.reset();
+  bFHandedToEngine = false;
   SetEvent(hEvent);
   return true;
 }

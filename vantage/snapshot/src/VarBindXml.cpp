@@ -175,6 +175,12 @@ bool SetOctets(smiVALUE *value, const BYTE *bytes, size_t count) {
   return true;
 }
 
+std::string Trimmed(const std::string &text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 bool ParseIpAddress(const std::string &text, BYTE out[4]) {
   unsigned a, b, c, d;
   char tail;
@@ -191,8 +197,10 @@ bool FillValue(smiUINT32 syntax, const std::string &text, const std::string &vfo
   value->syntax = syntax;
   switch (syntax) {
     case SNMP_SYNTAX_INT: {
+      // A text that is no number makes the object unreadable.
       int32_t v = 0;
-      value->value.sNumber = ParseSigned32(text, v) ? v : 0;
+      if (!ParseSigned32(text, v)) return false;
+      value->value.sNumber = v;
       return true;
     }
     case SNMP_SYNTAX_CNTR32:
@@ -215,7 +223,7 @@ bool FillValue(smiUINT32 syntax, const std::string &text, const std::string &vfo
     }
     case SNMP_SYNTAX_IPADDR: {
       BYTE ip[4];
-      if (!ParseIpAddress(text, ip)) return true;  // empty address
+      if (!ParseIpAddress(Trimmed(text), ip)) return true;  // empty address
       return SetOctets(value, ip, 4);
     }
     case SNMP_SYNTAX_OCTETS:
@@ -267,7 +275,13 @@ bool WriteVarBindXml(HQUILLDOC doc, HQUILLNODE parent, int index, const smiOID &
 }
 
 bool ReadVarBindXmlDefault(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *value) {
-  if (!object || !oid || !value) return false;
+  bool enabled = true;
+  return ReadVarBindXml(doc, object, oid, value, &enabled);
+}
+
+bool ReadVarBindXml(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *value, bool *enabled) {
+  if (!object || !oid || !value || !enabled) return false;
+  *enabled = XmlReadAttribute(doc, object, "idx_enabled") != "False";
   HQUILLNODE vb = QuillFindChildA(doc, object, "vb");
   if (!vb) return false;
   const std::string oidText = XmlReadAttribute(doc, vb, "oid");

@@ -226,12 +226,16 @@ const std::vector<ListSpec> &Lists() {
       {"SEARCH_EDIT_IMAGE_LIST",
        {"magnifier", "magnifier+arrow-down", "options", "magnifier+star", "hourglass", "cancel",
         "cancel-hot"}},
+      // The agent profiles window's commands: 2 delete, 3 contact, 4 properties,
+      // 5 new folder, 6 new profile, 7 cut, 8 copy, 9 paste, 10 refresh status,
+      // 11 import, 12 export.
       {"SESSIONS_IMAGE_LIST_MODERN",
-       {"profiles", "folder", "folder-open", "new", "pencil", "delete", "copy", "arrow-up", "arrow-down",
-        "plug", "save", "open"},
+       {"profiles", "folder", "delete", "plug", "properties", "folder+star", "agent+star", "page+delete",
+        "copy", "page+arrow-down", "refresh", "open", "save"},
        true},
-      // State images of the agent profiles tree (0 is no state).
-      {"STATUS_IMAGE_LIST_MODERN", {"empty", "light-off", "light-green", "light-red", "light-yellow"}},
+      // State images of the agent profiles tree (0 is no state): 1 no answer,
+      // 2 a report, 3 an answer, 4 being contacted.
+      {"STATUS_IMAGE_LIST_MODERN", {"empty", "light-red", "light-yellow", "light-green", "light-off"}},
       // State images of check boxes (0 is no state).
       {"CHECK_STATE_IMAGES_MODERN", {"empty", "checkbox", "checkbox-checked", "checkbox-partial"}},
   };

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/StaticEnums.h"
 #include "conduit/conduit.h"
@@ -71,6 +72,16 @@ class IQueryMainWindow {
   virtual TTlsPublicKeysDatabase *TlsPublicKeysDatabase() { return nullptr; }
   // The packet-monitor hook; null when the monitor is not running.
   virtual TMonitorHook *MonitorHook() { return nullptr; }
+
+  // ---- MIB modules and the recent agent profiles menu ----
+  // The names of the modules loaded now.
+  [[nodiscard]] virtual std::vector<std::string> LoadedMibModules() const { return {}; }
+  // Unloads the modules without rebuilding the MIB tree.
+  virtual void UnLoadModules(const std::vector<std::string> &modules) { (void)modules; }
+  // Loads the modules and rebuilds the MIB tree.
+  virtual void LoadModules(const std::vector<std::string> &modules) { (void)modules; }
+  // Rebuilds the recent agent profiles menu from the history.
+  virtual void UpdateRecentSessionsMenu() {}
 };
 
 // The object in force; null restores the default (which writes nowhere and

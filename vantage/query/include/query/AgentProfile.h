@@ -12,6 +12,7 @@
 #include "common/StaticEnums.h"
 #include "common/StringList.h"
 #include "query/TlsCredentials.h"
+#include "quill/quill.h"
 #include "security/UsmUser.h"
 
 // The fields that have a property of the same name without the "F"
@@ -50,6 +51,8 @@
   X(std::string, sFTlsAgentFingerprint, sTlsAgentFingerprint)                  \
   X(std::string, sFTlsAgentFingerprintAlgorithm, sTlsAgentFingerprintAlgorithm)
 
+inline constexpr char kAgentProfileExtension[] = ".apfx";
+
 class TAgentProfile : public TTlsLocalCredentials {
  public:
   TAgentProfile();
@@ -81,6 +84,38 @@ class TAgentProfile : public TTlsLocalCredentials {
   // Whether the engine reaches the address over IPv6; the answer is kept
   // until the address changes.
   [[nodiscard]] bool bIsAgentAddressIPv6();
+
+  // ---- file names, existence tests and the recent-profiles history ----
+  // (They use no state of the profile.)
+  // Puts the path at the head of "HistoryLists\RecentSessions" (16 kept). True.
+  bool AddAgentProfileToRecentAgentProfiles(const std::string &sPathAndFileName) const;
+  // "Lab/router" for <profiles folder>/Lab/router.apfx; empty for a path
+  // outside the profiles folder or without ".apfx".
+  [[nodiscard]] std::string GetAgentProfileRelativePathAndNameFromFileName(
+      const std::string &sPathAndFileName) const;
+  // The file name without folder and extension.
+  [[nodiscard]] static std::string GetAgentProfileNameFromFileName(const std::string &sPathAndFileName);
+  [[nodiscard]] static bool AgentProfileExists(const std::string &sPathAndFileName);
+  // A file, else a folder of that name.
+  [[nodiscard]] static bool SessionOrFolderExists(const std::string &sFilePath);
+  // Deletes the file of sFFileName; false when there is none.
+  bool DeleteAgentProfile();
+
+  // ---- profile files (".apfx") ----
+  // Empty names use sFFileName.
+  bool LoadAgentProfileXml3(const std::string &sFileName = {});
+  bool SaveAgentProfileXml3(const std::string &sFileName = {});
+  bool ReadAgentProfileNameXml3(const std::string &sFileName, std::string &sAgentProfileName) const;
+  bool RenameAgentProfileXml3(const std::string &sOldPathAndFileName, const std::string &sNewPathAndFileName,
+                              bool bDeleteOld) const;
+  // The profile's element inside another document ("name", "protocol",
+  // "mib_modules").
+  bool ImportAgentProfileXml3(HQUILLDOC hXmlDoc, HQUILLNODE hXmlSubtreeRoot);
+  bool ExportAgentProfileXml3(HQUILLDOC hXmlDoc, HQUILLNODE hXmlSubtreeRoot) const;
+  // Loads a profile file (a relative path is taken below the profiles
+  // folder, never outside it) and hands out its protocol settings and user
+  // into out; false when no such file exists.
+  bool ReadProtocolParameters(const std::string &sPathAndFileName, TAgentProfile &out) const;
 
   // A module's load flag as the module list's object value.
   static void *LoadFlag(bool load) {

@@ -66,6 +66,9 @@ class TSnmpEngineQuery : public TSnmpQuery {
   std::unique_ptr<TResponseList> FResponseList;
   std::atomic<uint32_t> nCurrentOidSetIndex{0};
   std::atomic<TSnmpEngineQuery *> PendingQuery{nullptr};
+  // Set once the query was handed to the engine thread: freeing it then
+  // waits for the engine thread to let go, even before the start arrived.
+  std::atomic<bool> bFHandedToEngine{false};
   HANDLE hEvent = nullptr;
 
  private:

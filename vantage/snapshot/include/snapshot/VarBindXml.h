@@ -12,6 +12,9 @@
 bool WriteVarBindXml(HQUILLDOC doc, HQUILLNODE parent, int index, const smiOID &oid, const smiVALUE &value,
                      bool enabled = true);
 
+// Reads one "object" element with its switch ("idx_enabled" "False" turns
+// the binding off). An "int32" text that is no number makes it unreadable.
+bool ReadVarBindXml(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *value, bool *enabled);
 // Reads one "object" element. On success the OID and the value's memory are
 // the caller's (engine memory); false when it holds no readable binding.
 bool ReadVarBindXmlDefault(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *value);

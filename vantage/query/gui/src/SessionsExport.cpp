@@ -1,0 +1,350 @@
+// Writing the profiles tree into export files of formats 1.0 and 2.0 and
+// reading them back into a new import folder.
+#include "querygui/SessionsExport.h"
+
+#include <sys/stat.h>
+
+#include <map>
+
+#include "common/XmlAccess.h"
+#include "platform/text.h"
+#include "query/AgentProfile.h"
+#include "query/XmlNarrow.h"
+
+using namespace xmln;
+using kx::qt::TreeItem;
+
+namespace {
+
+// The default namespace of the format 1.0 document element.
+constexpr char kV1Namespace[] = "urn:korinex:vantage:agent-profiles";
+constexpr char16_t kXsiNamespace[] = u"http://www.w3.org/2001/XMLSchema-instance";
+
+std::string ItemText(const TSessionsStore &store, TreeItem item) {
+  return store.Model().Item(item)->text.toStdString();
+}
+
+// The path in export comments: the texts from the root item down, each
+// followed by "/" for folders, joined by "/" for profiles.
+std::string CommentPath(const TSessionsStore &store, TreeItem item, bool profile) {
+  std::vector<std::string> texts;
+  for (TreeItem i = item; i != kx::qt::kTreeNone; i = store.Model().Parent(i))
+    texts.insert(texts.begin(), ItemText(store, i));
+  if (texts.size() == 1 && !profile) return texts[0];
+  std::string path;
+  for (size_t k = 0; k < texts.size(); ++k) {
+    path += texts[k];
+    if (!profile || k + 1 < texts.size()) path += "/";
+  }
+  return path;
+}
+
+const char *VersionWord(TSnmpProtocolVersion v) {
+  return v == SPV_SNMPv2c ? "SNMPv2c" : v == SPV_SNMPv3 ? "SNMPv3" : "SNMPv1";
+}
+
+const char *LevelWord(TSecurityLevel l) {
+  return l == slAuth ? "auth" : l == slAuthPriv ? "auth-priv" : "none";
+}
+
+// The format 1.0 profile element's content.
+void WriteProfileV1(HQUILLDOC doc, HQUILLNODE element, const std::string &name, const TAgentProfile &ap) {
+  Add(doc, element, "name", name);
+  Add(doc, element, "agent_address", ap.sFAgentAddress);
+  AddInt(doc, element, "agent_port", ap.dwFAgentSnmpPort);
+  HQUILLNODE protocol = Add(doc, element, "protocol");
+  Add(doc, protocol, "type", "SNMP");
+  Add(doc, protocol, "version", VersionWord(ap.dwFSnmpProtocolVersion));
+  AddInt(doc, protocol, "retransmits", ap.dwFRetransmits);
+  AddInt(doc, protocol, "timeout", ap.dwFTimeout);
+  if (ap.dwFSnmpProtocolVersion != SPV_SNMPv1) {
+    AddBool(doc, protocol, "get_bulk", ap.bFUseGetBulk);
+    if (ap.bFUseGetBulk) {
+      AddInt(doc, protocol, "non_repeaters", ap.dwFNonRepeaters);
+      AddInt(doc, protocol, "max_repetitions", ap.dwFMaxRepetitions);
+    }
+  }
+  HQUILLNODE access = Add(doc, protocol, "access");
+  if (ap.dwFSnmpProtocolVersion == SPV_SNMPv3) {
+    Add(doc, access, "security_level", LevelWord(ap.dwFSecurityLevel));
+    ap.FUsmUser->WriteUserToXmlProfile(doc, access, name);
+  } else {
+    Add(doc, access, "community", ap.sFCommunity);
+    Add(doc, access, "set_community", ap.sFSetCommunity);
+  }
+}
+
+// Walks the tree, keeping per level the element that receives its items.
+template <typename WriteItem>
+void WalkTree(const TSessionsStore &store, HQUILLNODE level0, WriteItem write) {
+  std::map<int, HQUILLNODE> receivers{{0, level0}};
+  for (TreeItem item : store.TreeOrder()) {
+    const int depth = store.Depth(item);
+    auto receiver = receivers.find(depth);
+    if (receiver == receivers.end() || !receiver->second) continue;
+    receivers[depth + 1] = write(item, receiver->second);
+  }
+}
+
+bool IsFile(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A name that may become a file or folder inside the import folder.
+bool AcceptableName(const std::string &name) {
+  return !name.empty() && name != "." && name != ".." && !TSessionsStore::HasForbiddenChar(name);
+}
+
+// Chooses and creates the import folder; false when every name is taken.
+bool MakeImportFolder(const std::string &root, TSessionsImportResult &result) {
+  const std::string name = TSessionsStore::ImportFolderName(root);
+  if (name.empty()) return false;
+  result.folder = root + "/" + name;
+  return mkdir(result.folder.c_str(), 0700) == 0;
+}
+
+bool SaveImported(TAgentProfile &ap, const std::string &folder, const std::string &name,
+                  TSessionsImportResult &result) {
+  const std::string path = folder + "/" + name + kAgentProfileExtension;
+  if (TAgentProfile::SessionOrFolderExists(path) || !ap.SaveAgentProfileXml3(path)) {
+    ++result.skipped;
+    return false;
+  }
+  ++result.imported;
+  return true;
+}
+
+uint32_t ChildNumber(HQUILLDOC doc, HQUILLNODE parent, const char *name, uint32_t current) {
+  const int64_t v = ChildInt(doc, parent, name, -1);
+  return v < 0 || v > UINT32_MAX ? current : static_cast<uint32_t>(v);
+}
+
+void ImportProfileV1(HQUILLDOC doc, HQUILLNODE element, const std::string &folder,
+                     TSessionsImportResult &result) {
+  const std::string name = Child(doc, element, "name");
+  if (name.empty()) return;
+  if (!AcceptableName(name)) {
+    ++result.skipped;
+    return;
+  }
+  TAgentProfile ap;
+  ap.sFAgentProfileName = name;
+  ap.sFAgentAddress = Child(doc, element, "agent_address", ap.sFAgentAddress);
+  ap.dwFAgentSnmpPort = ChildNumber(doc, element, "agent_port", ap.dwFAgentSnmpPort);
+  HQUILLNODE protocol = Find(doc, element, "protocol");
+  if (!protocol) return;
+  if (Find(doc, protocol, "version")) ap.SetsSnmpProtocolVersion(Child(doc, protocol, "version"));
+  ap.dwFRetransmits = ChildNumber(doc, protocol, "retransmits", ap.dwFRetransmits);
+  ap.dwFTimeout = ChildNumber(doc, protocol, "timeout", ap.dwFTimeout);
+  ap.dwFNonRepeaters = ChildNumber(doc, protocol, "non_repeaters", ap.dwFNonRepeaters);
+  ap.dwFMaxRepetitions = ChildNumber(doc, protocol, "max_repetitions", ap.dwFMaxRepetitions);
+  ap.bFUseGetBulk = ChildBool(doc, protocol, "get_bulk", ap.bFUseGetBulk);
+  if (HQUILLNODE access = Find(doc, protocol, "access")) {
+    if (ap.dwFSnmpProtocolVersion == SPV_SNMPv3) {
+      ap.dwFSecurityModel = smUsm;
+      if (Find(doc, access, "security_level")) {
+        const std::string level = Child(doc, access, "security_level");
+        ap.dwFSecurityLevel = level == "auth" ? slAuth : level == "auth-priv" ? slAuthPriv : slNone;
+      }
+      TUsmUser user;
+      if (user.ReadUserFromXmlProfile(doc, access, name)) ap.FUsmUser->Copy(user);
+    } else {
+      ap.sFCommunity = Child(doc, access, "community", ap.sFCommunity);
+      ap.sFSetCommunity = Child(doc, access, "set_community", ap.sFSetCommunity);
+    }
+  }
+  SaveImported(ap, folder, name, result);
+}
+
+void ImportElementV1(HQUILLDOC doc, HQUILLNODE element, const std::string &folder,
+                     TSessionsImportResult &result) {
+  const std::string kind = Name(doc, element);
+  if (kind == "root_folder") {
+    XmlForEachElement(doc, element, [&](HQUILLNODE child) { ImportElementV1(doc, child, folder, result); });
+  } else if (kind == "folder") {
+    const std::string name = Child(doc, element, "name");
+    if (name.empty()) return;
+    const std::string path = folder + "/" + name;
+    if (!AcceptableName(name) || mkdir(path.c_str(), 0700) != 0) {
+      ++result.skipped;
+      return;
+    }
+    XmlForEachElement(doc, element, [&](HQUILLNODE child) { ImportElementV1(doc, child, path, result); });
+  } else if (kind == "profile") {
+    ImportProfileV1(doc, element, folder, result);
+  }
+}
+
+void ImportElementV2(HQUILLDOC doc, HQUILLNODE container, const std::string &folder,
+                     TSessionsImportResult &result) {
+  bool stop = false;
+  XmlForEachElement(doc, container, [&](HQUILLNODE child) {
+    if (stop) return;
+    const std::string kind = Name(doc, child);
+    if (kind == "root_folder") {
+      ImportElementV2(doc, child, folder, result);
+    } else if (kind == "folder") {
+      const std::string name = Child(doc, child, "name");
+      if (name.empty()) {
+        stop = true;
+      } else if (!AcceptableName(name)) {
+        ++result.skipped;
+      } else {
+        const std::string path = folder + "/" + name;
+        if (mkdir(path.c_str(), 0700) != 0) {
+          ++result.skipped;
+          stop = true;
+          return;
+        }
+        ImportElementV2(doc, child, path, result);
+      }
+    } else if (kind == "profile") {
+      const std::string name = Child(doc, child, "name");
+      if (name.empty()) {
+        stop = true;
+        return;
+      }
+      TAgentProfile ap;
+      if (!AcceptableName(name)) {
+        ++result.skipped;
+      } else if (ap.ImportAgentProfileXml3(doc, child)) {
+        SaveImported(ap, folder, name, result);
+      }
+    }
+  });
+}
+
+TXmlDocument LoadAny(const std::string &fileName) {
+  if (!IsFile(fileName)) return {};
+  TXmlDocument document(QuillCreateDocument());
+  const std::u16string path = W(fileName);
+  if (!document || QuillLoadFromFileW(document.Doc(), path.c_str()) != 1) return {};
+  return document;
+}
+
+}  // namespace
+
+bool IsExportFormatV1(const std::string &fileName) {
+  return fileName.size() >= 4 && kx::EqualsNoCase(fileName.substr(fileName.size() - 4), ".apf");
+}
+
+TSessionsExportResult ExportAgentProfilesV2(const TSessionsStore &store, TreeItem selected,
+                                            const std::string &fileName, bool bAll) {
+  TSessionsExportResult result;
+  if (store.Root() == kx::qt::kTreeNone) {
+    result.nothingToDo = true;
+    return result;
+  }
+  TXmlDocument document = XmlCreateVantageDocument(vantage_xml::AgentProfiles);
+  if (!document) return result;
+  HQUILLDOC doc = document.Doc();
+  HQUILLNODE profiles = XmlAddSection(doc, document.Root(), u"Profiles", u"profiles");
+  bool failed = false;
+  WalkTree(store, profiles, [&](TreeItem item, HQUILLNODE receiver) -> HQUILLNODE {
+    const TSessionDescriptor *d = store.Descriptor(item);
+    if (!d) return nullptr;
+    if (d->nNodeType == sntProfile) {
+      if (!bAll && item != selected) return nullptr;
+      Comment(doc, receiver, " Profile: [" + CommentPath(store, item, true) + "] ");
+      HQUILLNODE element = Add(doc, receiver, "profile");
+      AddInt(doc, element, "idx", d->nNodePosition + 1);
+      if (!failed) {
+        TAgentProfile ap;
+        (void)ap.LoadAgentProfileXml3(d->sFileOrDirPath);
+        if (ap.ExportAgentProfileXml3(doc, element))
+          ++result.count;
+        else
+          failed = true;
+      }
+      return nullptr;
+    }
+    Comment(doc, receiver, " Folder: [" + CommentPath(store, item, false) + "] ");
+    HQUILLNODE element = Add(doc, receiver, d->nNodeType == sntRoot ? "root_folder" : "folder");
+    Add(doc, element, "name", ItemText(store, item));
+    AddInt(doc, element, "idx", d->nNodeType == sntRoot ? 0 : d->nNodePosition);
+    return element;
+  });
+  // Communities, passwords and keys: readable by the owner only.
+  result.written = XmlSaveDocument(document, fileName, true);
+  return result;
+}
+
+TSessionsExportResult ExportAgentProfilesV1(const TSessionsStore &store, TreeItem selected,
+                                            const std::string &fileName, bool bAll) {
+  TSessionsExportResult result;
+  if (store.Root() == kx::qt::kTreeNone) {
+    result.nothingToDo = true;
+    return result;
+  }
+  // The maker's namespace is the default namespace of the whole document,
+  // declared on the document element.
+  TXmlDocument document(QuillCreateWriteDocumentA("korinex_vantage_agent_profiles", nullptr, nullptr));
+  if (!document) return result;
+  HQUILLDOC doc = document.Doc();
+  HQUILLNODE top = document.Root();
+  if (!XmlAddAttributeString(doc, top, u"xmlns", W(kV1Namespace)) ||
+      !XmlAddAttributeString(doc, top, u"xmlns:xsi", kXsiNamespace) ||
+      !XmlAddAttributeString(doc, top, u"version", u"1.0"))
+    return result;
+  WalkTree(store, top, [&](TreeItem item, HQUILLNODE receiver) -> HQUILLNODE {
+    const TSessionDescriptor *d = store.Descriptor(item);
+    if (!d) return nullptr;
+    if (d->nNodeType == sntProfile) {
+      if (!bAll && item != selected) return nullptr;
+      Comment(doc, receiver, " Profile: " + CommentPath(store, item, true) + " ");
+      TAgentProfile ap;
+      (void)ap.LoadAgentProfileXml3(d->sFileOrDirPath);
+      WriteProfileV1(doc, Add(doc, receiver, "profile"), ItemText(store, item), ap);
+      ++result.count;
+      return nullptr;
+    }
+    Comment(doc, receiver, " Folder: " + CommentPath(store, item, false) + " ");
+    HQUILLNODE element = Add(doc, receiver, d->nNodeType == sntRoot ? "root_folder" : "folder");
+    Add(doc, element, "name", ItemText(store, item));
+    return element;
+  });
+  result.written = XmlSaveDocument(document, fileName, true);
+  return result;
+}
+
+TSessionsImportResult ImportAgentProfilesV1(const std::string &fileName, const std::string &root) {
+  TSessionsImportResult result;
+  TXmlDocument document = LoadAny(fileName);
+  if (!document || !MakeImportFolder(root, result)) return result;
+  HQUILLDOC doc = document.Doc();
+  HQUILLNODE top = document.Root();
+  if (Name(doc, top) != "korinex_vantage_agent_profiles" || AttrText(doc, top, "version") != "1.0")
+    return result;
+  XmlForEachElement(doc, top, [&](HQUILLNODE child) { ImportElementV1(doc, child, result.folder, result); });
+  result.ok = true;
+  return result;
+}
+
+TSessionsImportResult ImportAgentProfilesV2(const std::string &fileName, const std::string &root) {
+  TSessionsImportResult result;
+  TXmlDocument document = LoadAny(fileName);
+  if (!document) return result;
+  HQUILLDOC doc = document.Doc();
+  HQUILLNODE top = document.Root();
+  if (Name(doc, top) != "korinex_vantage_agent_profiles") return result;
+  if (AttrText(doc, top, "version") != "2.0") {
+    result.badVersion = true;
+    return result;
+  }
+  if (!MakeImportFolder(root, result)) return result;
+  if (HQUILLNODE profiles = Find(doc, top, "profiles")) ImportElementV2(doc, profiles, result.folder, result);
+  result.ok = true;
+  return result;
+}
+
+std::string ExportSummaryText(int count, const std::string &fileName) {
+  return std::to_string(count) + " Vantage Agent Profile" + (count == 1 ? "" : "s") +
+         " exported to file\r\n\r\n" + fileName + ".";
+}
+
+std::string ImportSummaryText(int count, const std::string &fileName, const std::string &folderName) {
+  return std::to_string(count) + " Vantage Agent Profile" + (count == 1 ? "" : "s") +
+         " imported from file\r\n\r\n" + fileName + "\r\n\r\nto folder\r\n\r\nSNMP Agent Profiles/" +
+         folderName + ".";
+}

@@ -1,0 +1,300 @@
+// The agent profiles window: the tree read from disk with the cache, the
+// user's order, new items, renaming, deleting and contacting a profile.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "common/LayoutHistory.h"
+#include "common/RegistryIniFile.h"
+#include "query/SessionsCache.h"
+#include "sessions_support.h"
+
+namespace {
+
+using namespace sessionstest;
+using kx::qt::TreeItem;
+
+class SessionsWindow : public SessionsTest {};
+
+std::string ReadText(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(SessionsWindow, EmptyRootShowsTheRootItemAndGetsAFolderDataFile) {
+  Open();
+  EXPECT_EQ(Texts(), std::vector<std::string>{"SNMP Agent Profiles"});
+  EXPECT_EQ(window_->windowTitle(), "SNMP Agent Profiles");
+  const std::string data = Path("__kxfolderdata__.xml");
+  ASSERT_TRUE(fs::exists(data));
+  const std::string text = ReadText(data);
+  EXPECT_NE(text.find("<korinex_vantage_agent_profiles_folder_data"), std::string::npos);
+  EXPECT_NE(text.find("<expanded>true</expanded>"), std::string::npos);
+  // A second read of the folder does not rewrite the file.
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, data.c_str(), times, 0), 0);
+  window_->ActionUpdateExecute();
+  Pump(30);
+  struct stat st {};
+  ASSERT_EQ(stat(data.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+}
+
+TEST_F(SessionsWindow, ShowsProfilesWhateverTheirExtensionAndFoldersWithoutTheirs) {
+  Profile("router.apfx", "Core router");
+  Profile("lab.old/switch.xml", "Lab switch");
+  std::ofstream(Path("notes.txt")) << "not a profile";
+  fs::create_directories(Path("elsewhere"));
+  fs::create_directory_symlink(Path("elsewhere"), Path("link"));
+  Open();
+  std::vector<std::string> texts = Texts();
+  std::sort(texts.begin(), texts.end());
+  std::vector<std::string> want = {"SNMP Agent Profiles", "  Core router", "  elsewhere", "  lab",
+                                   "    Lab switch"};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(texts, want);
+}
+
+TEST_F(SessionsWindow, CachedUnchangedProfileIsNotParsedAndAnEditedOneShowsItsStoredName) {
+  const std::string kept = Profile("kept.apfx", "Stored kept");
+  const std::string edited = Profile("edited.apfx", "Stored edited");
+  Open();
+  // First read: names from the files.
+  EXPECT_NE(Item("kept.apfx"), kx::qt::kTreeNone);
+  Reopen();  // the cache file is written when the window goes
+  std::vector<std::string> texts = Texts();
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"  edited", "  kept", "SNMP Agent Profiles"}));
+  window_.reset();
+  // Damage the cached profile but keep its time: it is not opened.
+  struct stat st {};
+  ASSERT_EQ(stat(kept.c_str(), &st), 0);
+  std::ofstream(kept) << "<broken";
+  struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, kept.c_str(), times, 0), 0);
+  // The other one is edited elsewhere: a new time.
+  TAgentProfile ap;
+  ASSERT_TRUE(ap.LoadAgentProfileXml3(edited));
+  ap.sFAgentProfileName = "Renamed elsewhere";
+  ASSERT_TRUE(ap.SaveAgentProfileXml3(edited));
+  struct timespec later[2] = {{0, UTIME_OMIT}, {st.st_mtim.tv_sec + 100, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, edited.c_str(), later, 0), 0);
+  Open();
+  texts = Texts();
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"  Renamed elsewhere", "  kept", "SNMP Agent Profiles"}));
+}
+
+TEST_F(SessionsWindow, UserArrangedOrderSurvivesReopening) {
+  for (const char *name : {"a.apfx", "b.apfx", "c.apfx"}) Profile(name);
+  Open();
+  // Put the three in a known order, then drag c above a.
+  window_->Store().RecordNodePositions(false);
+  window_.reset();
+  Open();
+  const std::vector<std::string> before = Texts();
+  ASSERT_EQ(before.size(), 4u);
+  const TreeItem first = window_->Store().Model().FirstChild(window_->Store().Root());
+  const TreeItem last = window_->Store().TreeOrder().back();
+  QTreeView *tree = window_->Tree();
+  const QRect to = tree->visualRect(window_->Store().Model().IndexOf(first));
+  const QPoint from = LabelPoint(last);
+  window_->DragPress(from);
+  window_->DragMove(from + QPoint(0, -3));
+  EXPECT_FALSE(window_->Dragging());  // within 5 pixels
+  window_->DragMove(QPoint(16, to.top() + 2));
+  EXPECT_TRUE(window_->Dragging());
+  window_->DragRelease(QPoint(16, to.top() + 2));
+  Pump(30);
+  const std::vector<std::string> moved = Texts();
+  EXPECT_EQ(moved, (std::vector<std::string>{before[0], before[3], before[1], before[2]}));
+  Reopen();
+  EXPECT_EQ(Texts(), moved);
+}
+
+TEST_F(SessionsWindow, NewItemsAreNumberedAndStartInRename) {
+  Open();
+  window_->SelectItem(window_->Store().Root());
+  ASSERT_TRUE(window_->CreateNewItem(sntFolder));
+  EXPECT_TRUE(window_->Editing());
+  QTest::keyClick(window_->Editor(), Qt::Key_Escape);
+  window_->SelectItem(window_->Store().Root());
+  ASSERT_TRUE(window_->CreateNewItem(sntFolder));
+  QTest::keyClick(window_->Editor(), Qt::Key_Escape);
+  window_->SelectItem(window_->Store().Root());
+  ASSERT_TRUE(window_->CreateNewItem(sntProfile));
+  EXPECT_TRUE(window_->Editing());
+  QTest::keyClick(window_->Editor(), Qt::Key_Escape);
+  EXPECT_TRUE(fs::is_directory(Path("New folder")));
+  EXPECT_TRUE(fs::is_directory(Path("New folder (1)")));
+  std::string name;
+  TAgentProfile reader;
+  ASSERT_TRUE(reader.ReadAgentProfileNameXml3(Path("New agent profile.apfx"), name));
+  EXPECT_EQ(name, "New agent profile");
+}
+
+TEST_F(SessionsWindow, RenameChangesTheFileAndTheStoredName) {
+  Profile("router.apfx", "router");
+  Open();
+  Select("router.apfx");
+  window_->ActionRenameExecute();
+  QLineEdit *editor = window_->Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "core 1");
+  QTest::keyClick(editor, Qt::Key_Return);
+  Pump(50);
+  EXPECT_FALSE(fs::exists(Path("router.apfx")));
+  std::string name;
+  TAgentProfile reader;
+  ASSERT_TRUE(reader.ReadAgentProfileNameXml3(Path("core 1.apfx"), name));
+  EXPECT_EQ(name, "core 1");
+  // The renamed item stays selected.
+  EXPECT_EQ(window_->Selected(), Item("core 1.apfx"));
+}
+
+TEST_F(SessionsWindow, ForbiddenCharactersBringTheBalloonAndAreDiscarded) {
+  Profile("router.apfx", "router");
+  Open();
+  Select("router.apfx");
+  window_->ActionRenameExecute();
+  QLineEdit *editor = window_->Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->clear();
+  QTest::keyClicks(editor, "a");
+  for (const char *c : {"/", ":", "*", "?", "|"}) {
+    QTest::keyClicks(editor, c);
+    EXPECT_EQ(window_->BalloonText(),
+              "A SNMP Agent Profile name can't contain any of the \r\nfollowing characters:   "
+              "\\ / : * ? \" < > |   ")
+        << c;
+  }
+  EXPECT_EQ(editor->text(), "a");
+  QTest::keyClicks(editor, "b");
+  EXPECT_TRUE(window_->BalloonText().isEmpty());
+  QTest::keyClick(editor, Qt::Key_Escape);
+  // A pasted forbidden character is refused when the edit ends.
+  Answer(kx::qt::IDOK);
+  window_->EndEdit(Item("router.apfx"), "a/b");
+  EXPECT_TRUE(
+      Shown("Failed to rename the \"a/b\". A SNMP Agent Profile name can't contain any of the following "
+            "characters: \\ / : * ? \" < > |"));
+  EXPECT_TRUE(fs::exists(Path("router.apfx")));
+}
+
+TEST_F(SessionsWindow, ConfirmingTheSameNameChangesNothingAndATakenNameIsRefused) {
+  Profile("router.apfx", "router");
+  Profile("switch.apfx", "switch");
+  Open();
+  const std::string before = ReadText(Path("router.apfx"));
+  window_->EndEdit(Item("router.apfx"), "router");
+  Pump(30);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(ReadText(Path("router.apfx")), before);
+  Answer(kx::qt::IDOK);
+  window_->EndEdit(Item("router.apfx"), " switch ");
+  EXPECT_TRUE(Shown("Agent profile or folder \"switch\" already exist."));
+  Pump(50);
+  // Editing starts again on the item.
+  EXPECT_TRUE(window_->Editing());
+}
+
+TEST_F(SessionsWindow, DeleteAsksAndMovesAFolderToTheTrash) {
+  Profile("Lab/router.apfx", "router");
+  Profile("Lab2/switch.apfx", "switch");
+  Open();
+  Select("Lab");
+  Answer(kx::qt::IDNO);
+  window_->ActionDeleteExecute();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(
+      shown_[0],
+      "Are you sure you want to delete folder and all of its contents?|Delete folder \"Lab\"?\r\n\r\nPress "
+      "Yes to delete folder.\r\nPress No to keep folder.");
+  EXPECT_TRUE(fs::exists(Path("Lab")));
+  Answer(kx::qt::IDYES);
+  window_->ActionDeleteExecute();
+  Pump(50);
+  EXPECT_FALSE(fs::exists(Path("Lab")));
+  const char *dataHome = getenv("XDG_DATA_HOME");
+  ASSERT_NE(dataHome, nullptr);
+  EXPECT_TRUE(fs::exists(fs::path(dataHome) / "Trash" / "files" / "Lab" / "router.apfx"));
+  Select("Lab2/switch.apfx");
+  Answer(kx::qt::IDYES);
+  window_->ActionDeleteExecute();
+  EXPECT_TRUE(
+      Shown("Are you sure you want to delete SNMP Agent Profile?|Delete profile \"switch\"?\r\n\r\nPress "
+            "Yes to delete profile.\r\nPress No to keep profile."));
+  Pump(50);
+  EXPECT_FALSE(fs::exists(Path("Lab2/switch.apfx")));
+}
+
+TEST_F(SessionsWindow, ContactFillsTheHandoffLoadsModulesAndUpdatesTheRecentList) {
+  const std::string path = Profile("core.apfx", "Core", [](TAgentProfile &ap) {
+    ap.sFAgentAddress = "192.0.2.10";
+    ap.dwFAgentSnmpPort = 1161;
+    ap.sFCommunity = "ro";
+    ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+    ap.dwFMaxRepetitions = 25;
+    ap.bFSessionModulesLoadMibModules = true;
+    ap.FMibModules->Add("IP-MIB", TAgentProfile::LoadFlag(true));
+    ap.FMibModules->Add("TCP-MIB", TAgentProfile::LoadFlag(false));
+  });
+  Open();
+  window_->Handoff.sFManagerAddress = "10.1.1.1";
+  Select("core.apfx");
+  EXPECT_TRUE(window_->ConnectButton()->isEnabled());
+  window_->ActionConnectExecute();
+  EXPECT_EQ(window_->result(), QDialog::Accepted);
+  const TAgentProfile &h = window_->Handoff;
+  EXPECT_EQ(h.sFAgentProfileName, "Core");
+  EXPECT_EQ(h.sFFileName, path);
+  EXPECT_EQ(h.sFAgentAddress, "192.0.2.10");
+  EXPECT_EQ(h.dwFAgentSnmpPort, 1161u);
+  EXPECT_EQ(h.sFCommunity, "ro");
+  EXPECT_EQ(h.dwFSnmpProtocolVersion, SPV_SNMPv2c);
+  EXPECT_EQ(h.dwFMaxRepetitions, 25u);
+  EXPECT_EQ(h.sFManagerAddress, "10.1.1.1");
+  EXPECT_EQ(h.FUsmUser->GetUserName(), "KorinexVantageAgentProfile:Core");
+  ASSERT_EQ(h.FMibModules->Count(), 2);
+  EXPECT_EQ(main_.calls, (std::vector<std::string>{"unload SNMPv2-MIB", "unload IF-MIB", "load IP-MIB"}));
+  EXPECT_GE(main_.recentMenuUpdates, 1);
+  TStringList recent;
+  ReadStringsHistory(TRegistryIniFile::VantageSettings(), "HistoryLists\\RecentSessions", "Session_", recent,
+                     "");
+  ASSERT_GE(recent.Count(), 1);
+  EXPECT_EQ(recent[0], path);
+}
+
+TEST_F(SessionsWindow, ContactOnAProfileThatDoesNotLoadKeepsTheWindowOpen) {
+  Profile("core.apfx", "Core");
+  Open();
+  Select("core.apfx");
+  std::ofstream(Path("core.apfx")) << "<korinex_vantage_agent_profiles version=\"2.0\"><general/>";
+  Answer(kx::qt::IDOK);
+  window_->ActionConnectExecute();
+  EXPECT_TRUE(Shown("Failed to load agent profile"));
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(window_->result(), 0);
+}
+
+TEST_F(SessionsWindow, FolderSelectionDisablesContactAndShowsNewCommands) {
+  Profile("Lab/router.apfx", "router");
+  Open();
+  Select("Lab");
+  EXPECT_FALSE(window_->ConnectButton()->isEnabled());
+  EXPECT_TRUE(window_->Action(TFormSessionsDlg::aNewFolder)->isEnabled());
+  EXPECT_FALSE(window_->Action(TFormSessionsDlg::aProperties)->isEnabled());
+  window_->SelectItem(window_->Store().Root());
+  EXPECT_FALSE(window_->Action(TFormSessionsDlg::aDelete)->isEnabled());
+}
+
+}  // namespace
