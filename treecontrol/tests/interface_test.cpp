@@ -50,7 +50,11 @@ TEST(Interface, EveryListedMemberResolvesAndNothingElseIsExported) {
   std::string line;
   int symbols = 0;
   while (std::getline(in, line)) {
-    const std::string symbol = line.substr(line.rfind(' ') + 1);
+    // "address type name"; lower-case types are local.
+    std::istringstream fields(line);
+    std::string address, type, symbol;
+    fields >> address >> type >> symbol;
+    if (type.empty() || std::islower(static_cast<unsigned char>(type[0]))) continue;
     int status = 0;
     char *demangled = abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status);
     const std::string text = demangled ? demangled : symbol;
