@@ -267,7 +267,6 @@ class ARBOR_API CArborView : public kx::docview::View {
   void SortChildren(kx::qt::TreeItem parent);
   kx::qt::TreeItem FirstRootItem() const;
   void RunFind(bool continueAfterCurrent, bool showDialog);
-  void PrintRow(QPainter &painter, size_t row);
   void DrawSyntaxAndOid(QPainter &painter, kx::qt::TreeItem item, const QRect &textRect);
 
   // Modules of the view.
@@ -426,7 +425,9 @@ inline constexpr ArborExport kArborExports[] = {
     {"CArborView::OnRButtonDown(unsigned int, QPoint const&)", "_ZN10CArborView13OnRButtonDownEjRK6QPoint"},
     {"CArborView::OnSelchanged()", "_ZN10CArborView12OnSelchangedEv"},
     {"CArborView::ParentItemOf(hVltNode, kx::qt::TreeItem) const", "_ZNK10CArborView12ParentItemOfEP8VltNode_y"},
-    {"CArborView::PrintRow(QPainter&, unsigned long)", "_ZN10CArborView8PrintRowER8QPainterm"},
+    {"CArborView::PrintState::DrawDetails(QPainter&, kx::qt::TreeItem, QRect const&)", "_ZN10CArborView10PrintState11DrawDetailsER8QPainteryRK5QRect"},
+    {"CArborView::PrintState::PrintState(CArborView&)", "_ZN10CArborView10PrintStateC1ERS_"},
+    {"CArborView::PrintState::PrintState(CArborView&)", "_ZN10CArborView10PrintStateC2ERS_"},
     {"CArborView::RebuildLoadedModulesArray(CModule*)", "_ZN10CArborView25RebuildLoadedModulesArrayEP7CModule"},
     {"CArborView::RememberOid(kx::qt::TreeItem, hVltNode)", "_ZN10CArborView11RememberOidEyP8VltNode_"},
     {"CArborView::RememberedOid(kx::qt::TreeItem, QString&) const", "_ZNK10CArborView13RememberedOidEyR7QString"},
