@@ -110,21 +110,18 @@ KX_SCREEN(CArborView_Module, 420, 560) {
 }
 
 KX_SCREEN(CFindDlg, 0, 0) {
-  // The dialog keeps a reference to its view: both live in one holder.
-  struct Holder : QWidget {
-    CArborView view;
-  };
-  static Holder holder;
-  auto dialog = std::make_unique<CFindDlg>(holder.view, nullptr);
+  // The view the dialog serves goes with the dialog.
+  auto *view = new CArborView;
+  auto dialog = std::make_unique<CFindDlg>(*view, nullptr);
+  view->setParent(dialog.get());
+  view->hide();
   dialog->FindText()->setEditText(QStringLiteral("sysDescr"));
   dialog->FindText()->addItems({"sysDescr", "ifIndex", "1.3.6.1.2.1.1.1"});
   return dialog;
 }
 
 KX_SCREEN(CArborView_PrintPreview, 620, 760) {
-  static std::unique_ptr<CArborView> tree;
   auto *view = new PreviewView;
-  tree.reset(view);
   (void)view->Create(nullptr, QRect(0, 0, 420, 560), 0);
   (void)view->DisplayCompleteTree(1);
   (void)view->Init();
@@ -134,8 +131,16 @@ KX_SCREEN(CArborView_PrintPreview, 620, 760) {
   OpenPath(*view, {"MIB Tree", "snmp"});
   OpenPath(*view, {"Textual Conventions"});
   (void)view->SetPrintOptions(ARBOR_PRINT_TYPE | ARBOR_PRINT_OID | ARBOR_PRINT_SYNTAX);
-  static PreviewView::Client client(*view);
-  static QPrinter printer;
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  return std::make_unique<kx::docview::PrintPreviewWindow>(client, printer, QStringLiteral("SNMPv2-MIB"));
+  // The view, its print client and the printer go with the window.
+  auto *client = new PreviewView::Client(*view);
+  auto *printer = new QPrinter;
+  printer->setPageSize(QPageSize(QPageSize::A4));
+  auto preview = std::make_unique<kx::docview::PrintPreviewWindow>(*client, *printer, QStringLiteral("SNMPv2-MIB"));
+  view->setParent(preview.get());
+  view->hide();
+  QObject::connect(preview.get(), &QObject::destroyed, [client, printer] {
+    delete client;
+    delete printer;
+  });
+  return preview;
 }
