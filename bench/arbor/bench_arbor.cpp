@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QComboBox>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,7 +18,6 @@
 #include "FindDlg.h"
 #include "arbor/arbor.h"
 #include "corpus_support.h"
-#include <QComboBox>
 
 namespace {
 
@@ -28,9 +28,11 @@ constexpr int kObjects = 20000;
 // A module of 20,000 objects: 100 groups, each an OBJECT IDENTIFIER with 199
 // scalars under it.
 std::string LargeModule() {
-  std::string m = "BENCH-LARGE-MIB DEFINITIONS ::= BEGIN\nIMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, "
-                  "enterprises FROM SNMPv2-SMI;\n";
-  m += "benchLarge MODULE-IDENTITY LAST-UPDATED \"202601010000Z\" ORGANIZATION \"bench\" CONTACT-INFO \"bench\" "
+  std::string m =
+      "BENCH-LARGE-MIB DEFINITIONS ::= BEGIN\nIMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, "
+      "enterprises FROM SNMPv2-SMI;\n";
+  m += "benchLarge MODULE-IDENTITY LAST-UPDATED \"202601010000Z\" ORGANIZATION \"bench\" CONTACT-INFO "
+       "\"bench\" "
        "DESCRIPTION \"Generated.\" ::= { enterprises 32473 900 }\n";
   int made = 0;
   for (int g = 1; made < kObjects; ++g) {
@@ -40,7 +42,8 @@ std::string LargeModule() {
     for (int i = 1; i <= 199 && made < kObjects; ++i, ++made) {
       m += "benchScalar" + std::to_string(g) + "x" + std::to_string(i) +
            " OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current DESCRIPTION \"A value of the "
-           "generated module.\" ::= { " + group + " " + std::to_string(i) + " }\n";
+           "generated module.\" ::= { " +
+           group + " " + std::to_string(i) + " }\n";
     }
   }
   return m + "END\n";

@@ -135,7 +135,8 @@ KX_SCREEN(CArborView_PrintPreview, 620, 760) {
   auto *client = new PreviewView::Client(*view);
   auto *printer = new QPrinter;
   printer->setPageSize(QPageSize(QPageSize::A4));
-  auto preview = std::make_unique<kx::docview::PrintPreviewWindow>(*client, *printer, QStringLiteral("SNMPv2-MIB"));
+  auto preview =
+      std::make_unique<kx::docview::PrintPreviewWindow>(*client, *printer, QStringLiteral("SNMPv2-MIB"));
   view->setParent(preview.get());
   view->hide();
   QObject::connect(preview.get(), &QObject::destroyed, [client, printer] {

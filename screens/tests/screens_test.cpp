@@ -66,7 +66,7 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "CFindDlg",
            "CArborView_PrintPreview",
        })
-  // clang-format on
+    // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;
   EXPECT_GE(pictures, 8);
 }

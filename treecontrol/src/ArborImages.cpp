@@ -21,58 +21,58 @@ const QColor kOlive(128, 128, 0);
 // 34-37 and 48.
 const QStringList &StripGlyphs() {
   static const QStringList glyphs = {
-      "folder",                // 0 OBJECT IDENTIFIER
-      "folder-open",           // 1
-      "table",                 // 2 table
-      "table-open",            // 3
-      "leaf",                  // 4 scalar
-      "leaf-open",             // 5
-      "table-row",             // 6 conceptual row
-      "table-row-open",        // 7
-      "computer",              // 8
-      "computer+star",         // 9
-      "error",                 // 10 large red cross (overlay 1)
-      "overlay-warning",       // 11 small exclamation mark (overlay 4)
-      "info",                  // 12
-      "info+star",             // 13
-      "server",                // 14
-      "overlay-error",         // 15 small red cross (overlay 2)
-      "folder+module",         // 16 the per-module top item
-      "folder-open+module",    // 17
-      "folder+tag",            // 18 the root items
-      "folder-open+tag",       // 19
-      "column",                // 20 columnar object
-      "column-open",           // 21
-      "hourglass",             // 22
-      "key",                   // 23
-      "arrow-right",           // 24
-      "bell-open",             // 25 selected trap and notification
-      "bell",                  // 26 TRAP-TYPE
-      "arrow-left",            // 27
-      "arrow-up",              // 28
-      "bell+wave",             // 29 NOTIFICATION-TYPE
-      "tag",                   // 30 OBJECT-IDENTITY
-      "group",                 // 31 OBJECT-GROUP
-      "bell-group",            // 32 NOTIFICATION-GROUP
-      "arrow-down",            // 33
-      "type",                  // 34 TEXTUAL-CONVENTION
-      "check-sheet",           // 35 MODULE-COMPLIANCE
-      "agent-sheet",           // 36 AGENT-CAPABILITIES
-      "module",                // 37 MODULE-IDENTITY
-      "magnifier",             // 38
-      "success",               // 39
-      "gears",                 // 40
-      "clear",                 // 41
-      "computer+lock",         // 42
-      "computer+error",        // 43
-      "server+star",           // 44
-      "info+lock",             // 45
-      "key+star",              // 46
-      "hourglass+star",        // 47
-      "type+star",             // 48 type assignment
-      "magnifier+star",        // 49
-      "success+star",          // 50
-      "server+lock",           // 51
+      "folder",              // 0 OBJECT IDENTIFIER
+      "folder-open",         // 1
+      "table",               // 2 table
+      "table-open",          // 3
+      "leaf",                // 4 scalar
+      "leaf-open",           // 5
+      "table-row",           // 6 conceptual row
+      "table-row-open",      // 7
+      "computer",            // 8
+      "computer+star",       // 9
+      "error",               // 10 large red cross (overlay 1)
+      "overlay-warning",     // 11 small exclamation mark (overlay 4)
+      "info",                // 12
+      "info+star",           // 13
+      "server",              // 14
+      "overlay-error",       // 15 small red cross (overlay 2)
+      "folder+module",       // 16 the per-module top item
+      "folder-open+module",  // 17
+      "folder+tag",          // 18 the root items
+      "folder-open+tag",     // 19
+      "column",              // 20 columnar object
+      "column-open",         // 21
+      "hourglass",           // 22
+      "key",                 // 23
+      "arrow-right",         // 24
+      "bell-open",           // 25 selected trap and notification
+      "bell",                // 26 TRAP-TYPE
+      "arrow-left",          // 27
+      "arrow-up",            // 28
+      "bell+wave",           // 29 NOTIFICATION-TYPE
+      "tag",                 // 30 OBJECT-IDENTITY
+      "group",               // 31 OBJECT-GROUP
+      "bell-group",          // 32 NOTIFICATION-GROUP
+      "arrow-down",          // 33
+      "type",                // 34 TEXTUAL-CONVENTION
+      "check-sheet",         // 35 MODULE-COMPLIANCE
+      "agent-sheet",         // 36 AGENT-CAPABILITIES
+      "module",              // 37 MODULE-IDENTITY
+      "magnifier",           // 38
+      "success",             // 39
+      "gears",               // 40
+      "clear",               // 41
+      "computer+lock",       // 42
+      "computer+error",      // 43
+      "server+star",         // 44
+      "info+lock",           // 45
+      "key+star",            // 46
+      "hourglass+star",      // 47
+      "type+star",           // 48 type assignment
+      "magnifier+star",      // 49
+      "success+star",        // 50
+      "server+lock",         // 51
   };
   return glyphs;
 }

@@ -39,11 +39,16 @@ const CArborRuntimeClass CArborView::classCArborView = {"CArborView", static_cas
 
 QString ArborCommandPrompt(int id) {
   switch (id) {
-    case ID_ARBOR_EXPAND: return QStringLiteral("Expand\nExpand MIB Node");
-    case ID_ARBOR_COLLAPSE: return QStringLiteral("Collapse\nCollapse MIB Node");
-    case ID_ARBOR_FIND: return QStringLiteral("Find\nFind Node in MIB Tree");
-    case ID_ARBOR_FIND_NEXT: return QStringLiteral("Find Next\nFind Next Node in MIB Tree");
-    default: return {};
+    case ID_ARBOR_EXPAND:
+      return QStringLiteral("Expand\nExpand MIB Node");
+    case ID_ARBOR_COLLAPSE:
+      return QStringLiteral("Collapse\nCollapse MIB Node");
+    case ID_ARBOR_FIND:
+      return QStringLiteral("Find\nFind Node in MIB Tree");
+    case ID_ARBOR_FIND_NEXT:
+      return QStringLiteral("Find Next\nFind Next Node in MIB Tree");
+    default:
+      return {};
   }
 }
 

@@ -192,7 +192,9 @@ bool CFindDlg::Matches(hVltNode node) {
       QCheckBox *box;
       int item;
       int field;
-    } fields[] = {{name_, VLT_ITEM_NAME, 1}, {description_, VLT_ITEM_DESCRIPTION, 2}, {reference_, VLT_ITEM_REFERENCE, 3}};
+    } fields[] = {{name_, VLT_ITEM_NAME, 1},
+                  {description_, VLT_ITEM_DESCRIPTION, 2},
+                  {reference_, VLT_ITEM_REFERENCE, 3}};
     for (const auto &f : fields) {
       if (!f.box->isChecked()) continue;
       field_ = f.field;
@@ -204,7 +206,8 @@ bool CFindDlg::Matches(hVltNode node) {
   }
   char oid[1024] = "";
   DWORD length = sizeof oid;
-  return VltGetNodeString(node, VLT_ITEM_OID, &length, oid) && text_->currentText() == QString::fromLatin1(oid);
+  return VltGetNodeString(node, VLT_ITEM_OID, &length, oid) &&
+         text_->currentText() == QString::fromLatin1(oid);
 }
 
 TreeItem CFindDlg::NextInTree(TreeItem item) const {

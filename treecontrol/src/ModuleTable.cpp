@@ -71,7 +71,8 @@ void CArborView::Static_DestroyList() {
   HostLoaded().clear();
 }
 
-BOOL CArborView::AddModule(const char **moduleName, const char *filePath, const int &update, const int &load) {
+BOOL CArborView::AddModule(const char **moduleName, const char *filePath, const int &update,
+                           const int &load) {
   if (filePath && !*filePath) filePath = nullptr;
   const char *name = !filePath && moduleName ? *moduleName : nullptr;
   if ((!name || !*name) && !filePath) return FALSE;
@@ -119,7 +120,8 @@ BOOL CArborView::AddModule(QString &module, const char *filePath, const int &upd
   return TRUE;
 }
 
-BOOL CArborView::RemoveModule(const char *nameOrPath, const int &unload, const int &update, const int &isFile) {
+BOOL CArborView::RemoveModule(const char *nameOrPath, const int &unload, const int &update,
+                              const int &isFile) {
   if (!nameOrPath) return FALSE;
   std::string key = nameOrPath;
   if (isFile != 0) {

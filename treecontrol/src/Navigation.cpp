@@ -76,10 +76,10 @@ hVltNode CArborView::MapTreeItemToVltNode(TreeItem item, const char *moduleName,
   if (!data) return nullptr;
   const QByteArray text = data->text.toUtf8();
   const DWORD type = data->data & 0x1F;
-  const char *prefix = type == VLT_TYPE_TRAP_TYPE              ? "SmiTrapType."
-                       : type == VLT_TYPE_TEXTUAL_CONVENTION   ? "SmiTextualConvention."
-                       : type == VLT_TYPE_TYPE_ASSIGNMENT      ? "SmiTypeAssignment."
-                                                               : nullptr;
+  const char *prefix = type == VLT_TYPE_TRAP_TYPE            ? "SmiTrapType."
+                       : type == VLT_TYPE_TEXTUAL_CONVENTION ? "SmiTextualConvention."
+                       : type == VLT_TYPE_TYPE_ASSIGNMENT    ? "SmiTypeAssignment."
+                                                             : nullptr;
   if (prefix) {
     std::string name = moduleName ? std::string(moduleName) + "." : std::string();
     name += prefix + text.toStdString();

@@ -41,18 +41,30 @@ struct Kind {
 
 Kind KindOf(LONG type) {
   switch (type) {
-    case VLT_TYPE_OID_VALUE: return {ARBOR_DRAW_OID, 0, 1};
-    case VLT_TYPE_TRAP_TYPE: return {ARBOR_DRAW_TRAP, 26, 25};
-    case VLT_TYPE_TYPE_ASSIGNMENT: return {ARBOR_DRAW_TYPE_ASSIGNMENT, 48, 48};
-    case VLT_TYPE_NOTIFICATION_TYPE: return {ARBOR_DRAW_NOTIFICATION, 29, 25};
-    case VLT_TYPE_TEXTUAL_CONVENTION: return {ARBOR_DRAW_TEXTUAL_CONVENTION, 34, 34};
-    case VLT_TYPE_MODULE_IDENTITY: return {ARBOR_DRAW_MODULE_IDENTITY, 37, 37};
-    case VLT_TYPE_OBJECT_IDENTITY: return {ARBOR_DRAW_OBJECT_IDENTITY, 30, 30};
-    case VLT_TYPE_OBJECT_GROUP: return {ARBOR_DRAW_OBJECT_GROUP, 31, 31};
-    case VLT_TYPE_AGENT_CAPABILITIES: return {ARBOR_DRAW_AGENT_CAPABILITIES, 36, 36};
-    case VLT_TYPE_MODULE_COMPLIANCE: return {ARBOR_DRAW_MODULE_COMPLIANCE, 35, 35};
-    case VLT_TYPE_NOTIFICATION_GROUP: return {ARBOR_DRAW_NOTIFICATION_GROUP, 32, 32};
-    default: return {0, 0, 1};
+    case VLT_TYPE_OID_VALUE:
+      return {ARBOR_DRAW_OID, 0, 1};
+    case VLT_TYPE_TRAP_TYPE:
+      return {ARBOR_DRAW_TRAP, 26, 25};
+    case VLT_TYPE_TYPE_ASSIGNMENT:
+      return {ARBOR_DRAW_TYPE_ASSIGNMENT, 48, 48};
+    case VLT_TYPE_NOTIFICATION_TYPE:
+      return {ARBOR_DRAW_NOTIFICATION, 29, 25};
+    case VLT_TYPE_TEXTUAL_CONVENTION:
+      return {ARBOR_DRAW_TEXTUAL_CONVENTION, 34, 34};
+    case VLT_TYPE_MODULE_IDENTITY:
+      return {ARBOR_DRAW_MODULE_IDENTITY, 37, 37};
+    case VLT_TYPE_OBJECT_IDENTITY:
+      return {ARBOR_DRAW_OBJECT_IDENTITY, 30, 30};
+    case VLT_TYPE_OBJECT_GROUP:
+      return {ARBOR_DRAW_OBJECT_GROUP, 31, 31};
+    case VLT_TYPE_AGENT_CAPABILITIES:
+      return {ARBOR_DRAW_AGENT_CAPABILITIES, 36, 36};
+    case VLT_TYPE_MODULE_COMPLIANCE:
+      return {ARBOR_DRAW_MODULE_COMPLIANCE, 35, 35};
+    case VLT_TYPE_NOTIFICATION_GROUP:
+      return {ARBOR_DRAW_NOTIFICATION_GROUP, 32, 32};
+    default:
+      return {0, 0, 1};
   }
 }
 
@@ -90,7 +102,8 @@ const TypeList kTypeLists[] = {
     {VltEnumTrap, ".SmiTrapType.", 26, 25, "No traps", "No traps", true},
     {VltEnumTextualConvention, ".SmiTextualConvention.", 34, 34, "No textual conventions",
      "No textaul conventions", false},
-    {VltEnumTypeAssignments, ".SmiTypeAssignment.", 48, 48, "No type assignments", "No type assignments", true},
+    {VltEnumTypeAssignments, ".SmiTypeAssignment.", 48, 48, "No type assignments", "No type assignments",
+     true},
 };
 
 // Text order of the tree control: without regard to case first.
@@ -365,7 +378,8 @@ BOOL CArborView::UpdateModuleTree(CModule *module) {
   if (Model().IsValid(m_hTraps)) m_dwTrapCount = FillTypeList(m_hTraps, 0, module);
   if (Model().IsValid(m_hTextualConventions))
     m_dwTextualConventionCount = FillTypeList(m_hTextualConventions, 1, module);
-  if (Model().IsValid(m_hTypeAssignments)) m_dwTypeAssignmentCount = FillTypeList(m_hTypeAssignments, 2, module);
+  if (Model().IsValid(m_hTypeAssignments))
+    m_dwTypeAssignmentCount = FillTypeList(m_hTypeAssignments, 2, module);
   m_hCurrentItem = m_hModuleItem;
   if (m_pTreeCtrl && !m_bBuilding) m_pTreeCtrl->SelectItem(m_hModuleItem);
   return TRUE;
@@ -409,8 +423,8 @@ BOOL CArborView::InsertModuleInTv(CModule *module, const int &replace) {
   return TRUE;
 }
 
-TreeItem CArborView::InsertVltNodeIntoTV(kx::qt::TreeView *, hVltNode node, TreeItem parent, TreeItem insertAfter,
-                                         const char *text) {
+TreeItem CArborView::InsertVltNodeIntoTV(kx::qt::TreeView *, hVltNode node, TreeItem parent,
+                                         TreeItem insertAfter, const char *text) {
   char name[100] = "";
   DWORD length = sizeof name;
   if (!VltGetNodeString(node, VLT_ITEM_NAME, &length, name)) name[0] = '\0';
@@ -547,10 +561,10 @@ BOOL CArborView::IsTypeInModule(const char *entry, CModule *module) {
 BOOL CArborView::IsMultipleNode(hVltNode node, const char *name) {
   if (!node || !name) return FALSE;
   const LONG type = NodeInt(node, VLT_ITEM_TYPE);
-  const char *infix = type == VLT_TYPE_TRAP_TYPE              ? ".SmiTrapType."
-                      : type == VLT_TYPE_TEXTUAL_CONVENTION   ? ".SmiTextualConvention."
-                      : type == VLT_TYPE_TYPE_ASSIGNMENT      ? ".SmiTypeAssignment."
-                                                              : nullptr;
+  const char *infix = type == VLT_TYPE_TRAP_TYPE            ? ".SmiTrapType."
+                      : type == VLT_TYPE_TEXTUAL_CONVENTION ? ".SmiTextualConvention."
+                      : type == VLT_TYPE_TYPE_ASSIGNMENT    ? ".SmiTypeAssignment."
+                                                            : nullptr;
   std::set<std::string> modules;
   for (CModule *module : m_listModules) {
     hVltNode definition = infix ? VltMapStrToNode((module->m_strLoadName + infix + name).c_str())

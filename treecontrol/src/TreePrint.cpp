@@ -82,9 +82,9 @@ void CArborView::DrawSyntaxAndOid(QPainter &painter, TreeItem item, const QRect 
 }
 
 BOOL CArborView::GetNodeTypeString(LONG type, QString &text) {
-  static const char *const kNames[] = {"MODULE-IDENTITY",   "OBJECT-IDENTITY",    "OBJECT-TYPE",
-                                       "NOTIFICATION-TYPE", "OBJECT-GROUP",       "MODULE-COMPLIANCE",
-                                       "AGENT-CAPABILITIES", "OBJECT IDENTIFIER", "TRAP-TYPE",
+  static const char *const kNames[] = {"MODULE-IDENTITY",    "OBJECT-IDENTITY",    "OBJECT-TYPE",
+                                       "NOTIFICATION-TYPE",  "OBJECT-GROUP",       "MODULE-COMPLIANCE",
+                                       "AGENT-CAPABILITIES", "OBJECT IDENTIFIER",  "TRAP-TYPE",
                                        "NOTIFICATION-GROUP", "TEXTUAL-CONVENTION", "Type assignment"};
   const bool known = type >= 1 && type <= 12;
   text = known ? QString::fromLatin1(kNames[type - 1]) : QStringLiteral("Unknown");
@@ -99,8 +99,9 @@ BOOL CArborView::GetNodeStatusString(LONG status, QString &text) {
 }
 
 BOOL CArborView::GetNodeAccessString(LONG access, QString &text) {
-  static const char *const kNames[] = {"read-only",      "read-write",      "write-only",           "not-accessible",
-                                       "read-create",    "not-implemented", "accessible-for-notify"};
+  static const char *const kNames[] = {
+      "read-only",   "read-write",      "write-only",           "not-accessible",
+      "read-create", "not-implemented", "accessible-for-notify"};
   const bool known = access >= 1 && access <= 7;
   text = known ? QString::fromLatin1(kNames[access - 1]) : QStringLiteral("Unknown");
   return known ? TRUE : FALSE;

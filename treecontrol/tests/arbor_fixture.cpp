@@ -47,7 +47,8 @@ void ArborEnvironment::SetUp() {
     }
   }
   WriteFile(src / "ARBOR-TEST-MIB.mib", kTestMib);
-  WriteFile(src / "ARBOR-TRAP-MIB.mib", TrapMib("ARBOR-TRAP-MIB", 99978, {"zetaTrap", "alphaTrap", "midTrap"}));
+  WriteFile(src / "ARBOR-TRAP-MIB.mib",
+            TrapMib("ARBOR-TRAP-MIB", 99978, {"zetaTrap", "alphaTrap", "midTrap"}));
   WriteFile(src / "ARBOR-TRAP2-MIB.mib", TrapMib("ARBOR-TRAP2-MIB", 99979, {"alphaTrap", "betaTrap"}));
   const std::string anvil = (kxtest::BinaryDir() / "anvil").string();
   output_ = kxtest::CompileWithAnvil(anvil, src, DatabaseDir());
@@ -64,7 +65,8 @@ fs::path ArborEnvironment::DatabaseOf(const std::string &module) const {
   if (!fs::is_directory(DatabaseDir())) return {};
   for (const auto &entry : fs::directory_iterator(DatabaseDir())) {
     std::string stem = entry.path().stem().string();
-    if (entry.path().extension() == ".smidb" && strcasecmp(stem.c_str(), module.c_str()) == 0) return entry.path();
+    if (entry.path().extension() == ".smidb" && strcasecmp(stem.c_str(), module.c_str()) == 0)
+      return entry.path();
   }
   return {};
 }

@@ -134,12 +134,15 @@ END
 
 // Two SMIv1 modules with traps; both define alphaTrap.
 inline std::string TrapMib(const std::string &name, int arc, const std::vector<std::string> &traps) {
-  std::string text = name + " DEFINITIONS ::= BEGIN\nIMPORTS enterprises FROM RFC1155-SMI\n"
-                            "    OBJECT-TYPE FROM RFC-1212\n    TRAP-TYPE FROM RFC-1215;\n";
+  std::string text = name +
+                     " DEFINITIONS ::= BEGIN\nIMPORTS enterprises FROM RFC1155-SMI\n"
+                     "    OBJECT-TYPE FROM RFC-1212\n    TRAP-TYPE FROM RFC-1215;\n";
   const std::string base = "v1Base" + std::to_string(arc);
   text += base + " OBJECT IDENTIFIER ::= { enterprises " + std::to_string(arc) + " }\n";
-  text += base + "Value OBJECT-TYPE\n    SYNTAX INTEGER\n    ACCESS read-only\n    STATUS mandatory\n"
-                 "    DESCRIPTION \"A value.\"\n    ::= { " + base + " 1 }\n";
+  text += base +
+          "Value OBJECT-TYPE\n    SYNTAX INTEGER\n    ACCESS read-only\n    STATUS mandatory\n"
+          "    DESCRIPTION \"A value.\"\n    ::= { " +
+          base + " 1 }\n";
   int number = 1;
   for (const std::string &trap : traps) {
     text += trap + " TRAP-TYPE\n    ENTERPRISE " + base + "\n    VARIABLES { " + base +
@@ -150,7 +153,8 @@ inline std::string TrapMib(const std::string &name, int arc, const std::vector<s
 
 // The corpus modules the unit tests use, and what they import.
 inline const char *const kCorpusSubset[] = {
-    "SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC-1212", "RFC-1215", "RFC1213-MIB",
+    "SNMPv2-SMI",  "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB",
+    "RFC1155-SMI", "RFC-1212",  "RFC-1215",    "RFC1213-MIB",
 };
 
 class ArborEnvironment : public ::testing::Environment {

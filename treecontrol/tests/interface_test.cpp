@@ -60,7 +60,8 @@ TEST(Interface, EveryListedMemberResolvesAndNothingElseIsExported) {
     const std::string text = demangled ? demangled : symbol;
     free(demangled);
     const bool ours = text.find("CArborView") != std::string::npos ||
-                      text.find("CArborCtrl") != std::string::npos || text.rfind("ArborCommandPrompt", 0) == 0;
+                      text.find("CArborCtrl") != std::string::npos ||
+                      text.rfind("ArborCommandPrompt", 0) == 0;
     EXPECT_TRUE(ours) << text;
     ++symbols;
   }

@@ -103,7 +103,8 @@ TEST(ModuleTable, NextLoadedModuleGivesPathsForFilesAndNamesForRegisteredModules
   EXPECT_STREQ(name, "ARBOR-TRAP-MIB");
   ASSERT_TRUE(view->AddModule("SNMPv2-MIB", 0, 1));
   std::set<std::string> keys;
-  for (ARBOR_POSITION p = view->GetFirstLoadedModulePosition(); p;) keys.insert(view->GetNextLoadedModule(p).toStdString());
+  for (ARBOR_POSITION p = view->GetFirstLoadedModulePosition(); p;)
+    keys.insert(view->GetNextLoadedModule(p).toStdString());
   EXPECT_EQ(keys, (std::set<std::string>{path, "SNMPv2-MIB"}));
   EXPECT_TRUE(view->IsModuleLoaded(path.c_str()));
   EXPECT_FALSE(view->IsModuleLoaded(nullptr));

@@ -2,9 +2,9 @@
 // names as the print options ask, traps and placeholders without details,
 // and pages cut by rows.
 #include <QPageLayout>
-#include <QTemporaryDir>
 #include <QPageSize>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <regex>
 
@@ -45,9 +45,7 @@ class Printing : public ::testing::Test {
     pages = PdfPages(pdf);
     return PdfText(pdf);
   }
-  void ExpandAll() {
-    view.GetTreeCtrl()->expandAll();
-  }
+  void ExpandAll() { view.GetTreeCtrl()->expandAll(); }
   QTemporaryDir scratch;
   PrintView view;
   int pages = 0;
@@ -62,7 +60,8 @@ TEST_F(Printing, DetailsFollowTheNameAsTheOptionsAsk) {
   EXPECT_TRUE(std::regex_search(
       text, std::regex(R"(arborName\s*\(OBJECT-TYPE, 1\.3\.6\.1\.4\.1\.32473\.1\.2\.1\.2, DisplayString\))")))
       << text;
-  EXPECT_TRUE(std::regex_search(text, std::regex(R"(arborScalar\s*\(OBJECT-TYPE, [0-9.]+, ZetaLevel\))"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(arborScalar\s*\(OBJECT-TYPE, [0-9.]+, ZetaLevel\))")))
+      << text;
   // A trap: its name alone.
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(zetaTrap *\n)"))) << text;
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(AlphaCode\s*\(TEXTUAL-CONVENTION, )"))) << text;
@@ -95,7 +94,8 @@ TEST_F(Printing, PagesAreCutByRowsAndFollowTheVisibleTree) {
   const std::string text = Print(0, "expanded.pdf", QPageSize(QPageSize::A6));
   EXPECT_GT(pages, 3);
   // Every row prints once, in tree order.
-  const size_t system = text.find("sysDescr"), interfaces = text.find("ifIndex"), last = text.find("snmpEnableAuthenTraps");
+  const size_t system = text.find("sysDescr"), interfaces = text.find("ifIndex"),
+               last = text.find("snmpEnableAuthenTraps");
   ASSERT_NE(system, std::string::npos) << text;
   ASSERT_NE(interfaces, std::string::npos);
   ASSERT_NE(last, std::string::npos);

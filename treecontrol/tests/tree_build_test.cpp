@@ -55,9 +55,9 @@ TEST(TreeBuild, CompleteTreeShowsKindsWithTheirImagesAndValues) {
     int image, selected;
     quint32 type, last;
   } cases[] = {
-      {"arborTestMIB", 37, 37, 1, 32473}, {"arborObjects", 0, 1, 8, 1},  {"arborScalar", 4, 5, 3, 1},
-      {"arborTable", 2, 3, 3, 2},      {"arborEntry", 6, 7, 3, 1},    {"arborIndex", 20, 21, 3, 1},
-      {"arborName", 20, 21, 3, 2},     {"arborEvent", 29, 25, 4, 1},  {"arborGroup", 31, 31, 5, 1},
+      {"arborTestMIB", 37, 37, 1, 32473}, {"arborObjects", 0, 1, 8, 1},      {"arborScalar", 4, 5, 3, 1},
+      {"arborTable", 2, 3, 3, 2},         {"arborEntry", 6, 7, 3, 1},        {"arborIndex", 20, 21, 3, 1},
+      {"arborName", 20, 21, 3, 2},        {"arborEvent", 29, 25, 4, 1},      {"arborGroup", 31, 31, 5, 1},
       {"arborEventGroup", 32, 32, 10, 2}, {"arborCompliance", 35, 35, 6, 3}, {"arborIdentity", 30, 30, 2, 5},
   };
   for (const auto &c : cases) {
@@ -138,7 +138,8 @@ TEST(TreeBuild, TrapsSortedAndSharedNamesListedOnceInTheCompleteTree) {
   EXPECT_EQ(trap->image, 26);
   EXPECT_EQ(trap->selectedImage, 25);
   EXPECT_EQ(trap->data, 9u);
-  EXPECT_EQ(ChildTexts(ModelOf(*view), Top(*view, "Textual Conventions")), QStringList{"No textual conventions"});
+  EXPECT_EQ(ChildTexts(ModelOf(*view), Top(*view, "Textual Conventions")),
+            QStringList{"No textual conventions"});
   // Clearing the trap bit removes the root at the next build; setting it
   // again puts the root after the last top-level item.
   (void)view->SetDrawTypes(ARBOR_DRAW_ALL & ~ARBOR_DRAW_TRAP);
@@ -146,7 +147,8 @@ TEST(TreeBuild, TrapsSortedAndSharedNamesListedOnceInTheCompleteTree) {
   EXPECT_EQ(TopTexts(*view), (QStringList{"MIB Tree", "Textual Conventions", "Type Assignments"}));
   (void)view->SetDrawTypes(ARBOR_DRAW_ALL);
   ASSERT_TRUE(view->UpdateTv());
-  EXPECT_EQ(TopTexts(*view), (QStringList{"MIB Tree", "Textual Conventions", "Type Assignments", "SNMPv1 Traps"}));
+  EXPECT_EQ(TopTexts(*view),
+            (QStringList{"MIB Tree", "Textual Conventions", "Type Assignments", "SNMPv1 Traps"}));
 }
 
 TEST(TreeBuild, PerModuleLayoutShowsTheLastModuleWithItsOwnLists) {
@@ -170,13 +172,13 @@ TEST(TreeBuild, PerModuleLayoutShowsTheLastModuleWithItsOwnLists) {
   QStringList enumerated;
   char entry[256] = "ARBOR-TEST-MIB";
   ASSERT_TRUE(VltEnumTextualConvention(0, entry, sizeof entry));
-  for (int i = 1; VltEnumTextualConvention(i, entry, sizeof entry); ++i)
-  {
+  for (int i = 1; VltEnumTextualConvention(i, entry, sizeof entry); ++i) {
     // The module's own entries, in the database's order.
     char owner[64] = "";
     DWORD length = sizeof owner;
     hVltNode node = VltMapStrToNode(entry);
-    if (node && VltGetNodeString(node, VLT_ITEM_MODULE, &length, owner) && std::string(owner) == "ARBOR-TEST-MIB")
+    if (node && VltGetNodeString(node, VLT_ITEM_MODULE, &length, owner) &&
+        std::string(owner) == "ARBOR-TEST-MIB")
       enumerated << QString(entry).section('.', -1);
   }
   EXPECT_EQ(ChildTexts(model, FindItem(model, "Textual Conventions")), enumerated);

@@ -123,7 +123,8 @@ std::vector<std::string> CompareModule(CorpusView &view, const SmiModule &smi, T
   for (TreeItem c = view.Tree().FirstChild(mibTree); c != kTreeNone; c = view.Tree().NextSibling(c)) {
     if (BuiltIntoLibsmi(view.Tree().Item(c)->text.toStdString()) && smiModule) {
       ++builtIn;
-      for (TreeItem g = view.Tree().FirstChild(c); g != kTreeNone; g = view.Tree().NextSibling(g)) roots.push_back(g);
+      for (TreeItem g = view.Tree().FirstChild(c); g != kTreeNone; g = view.Tree().NextSibling(g))
+        roots.push_back(g);
     } else {
       roots.push_back(c);
     }
@@ -164,8 +165,9 @@ std::vector<std::string> CompareModule(CorpusView &view, const SmiModule &smi, T
     if (smiModule && parent != mibTree && BuiltIntoLibsmi(view.Tree().Item(parent)->text.toStdString()))
       parent = mibTree;
     QString parentOid;
-    if (parent == mibTree ? !expectedParent.empty()
-                          : (!view.GetNodeOID(parent, parentOid) || parentOid.toStdString() != expectedParent)) {
+    if (parent == mibTree
+            ? !expectedParent.empty()
+            : (!view.GetNodeOID(parent, parentOid) || parentOid.toStdString() != expectedParent)) {
       problems.push_back(where + name + ": parent " + parentOid.toStdString() + " vs " + expectedParent);
     }
     // Siblings in OID order (items under the same parent may stand at
@@ -286,7 +288,8 @@ TEST_F(ArborCorpus, EveryModuleTreeMatchesSmidump) {
   std::vector<std::string> typesMissing;
   std::set_difference(types.begin(), types.end(), typeNames.begin(), typeNames.end(),
                       std::back_inserter(typesMissing));
-  EXPECT_TRUE(typesMissing.empty()) << typesMissing.size() << " types missing, first " << typesMissing.front();
+  EXPECT_TRUE(typesMissing.empty()) << typesMissing.size() << " types missing, first "
+                                    << typesMissing.front();
 
   std::string report;
   for (size_t i = 0; i < problems.size() && i < 300; ++i) report += problems[i] + "\n";
