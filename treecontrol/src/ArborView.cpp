@@ -63,6 +63,9 @@ CArborView::~CArborView() {
   UnloadAllModules();
   FreeBuffer();
   if (m_pTreeCtrl) {
+    // The tree outlives this object's members for a moment: it tells us
+    // nothing more.
+    QObject::disconnect(m_pTreeCtrl->selectionModel(), nullptr, this, nullptr);
     m_pTreeCtrl->SetImageLists(nullptr);
     m_pTreeCtrl->removeEventFilter(this);
   }
