@@ -69,6 +69,10 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "CKXTreeView",
            "TFormPrintPreview",
            "TFormPrintProgress",
+           "CArborView",
+           "CArborView_Module",
+           "CFindDlg",
+           "CArborView_PrintPreview",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

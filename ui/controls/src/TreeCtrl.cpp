@@ -115,6 +115,9 @@ BOOL CKXTreeCtrl::Create(int id, DWORD style, DWORD exStyle, DWORD ctrlStyle, DW
   tip_ = new ToolTipCtrl(this);
   editTimer_ = new QTimer(this);
   editTimer_->setSingleShot(true);
+  // A coarse timer may fire a little early; the editor opens no sooner
+  // than the delay after the release.
+  editTimer_->setTimerType(Qt::PreciseTimer);
   connect(editTimer_, &QTimer::timeout, this, [this] { OnTimer(); });
   created_ = true;
   UpdateVScroll();
@@ -139,14 +142,10 @@ DWORD CKXTreeCtrl::ModifyStyle(DWORD remove, DWORD add) {
     kx::docview::SetControlId(header_, kTreeHeaderId);
     header_->setFont(font());
     header_->SetOption(3, 1);
-    header_->onWidthChanged = [this](int index, int oldWidth, int newWidth) {
-      if (index < 0 || index >= GetColumnCount()) return;
-      columns_[index].width = newWidth;
-      OnColumnWidthChanged(index, oldWidth, newWidth);
-    };
+    header_->onTrack = [this](int code, int index, int width) { OnHeaderTrack(code, index, width); };
     for (const CKXTreeColumn &c : columns_)
       header_->InsertItem(header_->GetItemCount(), c.title, c.align, c.width);
-    header_->setGeometry(0, 0, width(), headerHeight_);
+    header_->setGeometry(header_->Layout(QRect(0, 0, width(), headerHeight_)));
     header_->show();
   } else if (!(ctrlStyle_ & KXTVS_HEADER) && header_) {
     delete header_;
@@ -242,11 +241,27 @@ int LabelStart(int levelOffset, int level, bool atRoot, int indent) {
 
 }  // namespace
 
+int CKXTreeCtrl::TextWidth(const QString &text) const {
+  constexpr size_t kSlots = 4096;
+  if (widthCache_.empty()) widthCache_.resize(kSlots);
+  WidthEntry &entry = widthCache_[qHash(text) & (kSlots - 1)];
+  if (entry.width < 0 || entry.text != text) {
+    entry.text = text;
+    entry.width = fontMetrics().horizontalAdvance(text);
+  }
+  return entry.width;
+}
+
+void CKXTreeCtrl::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::FontChange) widthCache_.clear();
+  QWidget::changeEvent(event);
+}
+
 int CKXTreeCtrl::RowExtent(const CKXTreeNode *node) const {
   int start = LabelStart(LevelOffset(node), static_cast<int>(node->level), LineAdjust() == 0, indent_);
   if (node->Placeholder()) return start;
   int w = start + (images_ ? iconW_ : 0) + iconGap_ + textMargin_;
-  return w + fontMetrics().horizontalAdvance(node->text.isEmpty() ? QStringLiteral(" ") : node->text);
+  return w + TextWidth(node->text.isEmpty() ? QStringLiteral(" ") : node->text);
 }
 
 int CKXTreeCtrl::MeasureWidth(HTREEITEM first, HTREEITEM end, int start) const {
@@ -282,7 +297,7 @@ void CKXTreeCtrl::DrawTree(QPainter &target) {
   int contentW = (ctrlStyle_ & KXTVS_COLUMNS) ? ColumnsWidth() : contentWidth_;
   QRect area(0, 0, std::max(viewW, contentW), viewH);
   if (header_) {
-    header_->setGeometry(-hPos_, 0, area.width(), headerHeight_);
+    header_->setGeometry(header_->Layout(QRect(-hPos_, 0, area.width(), headerHeight_)));
     header_->show();
   }
   int rowsH = std::max(1, viewH - GetHeaderOffset());
@@ -451,10 +466,14 @@ void CKXTreeCtrl::DrawItem(QPainter &dc, const QRect &row, const QRect &area, HT
       cx += columns_[i].width;
     }
     QRect rest(cx, row.top(), std::max(0, area.right() + 1 - cx), row.height());
+    // Right of the last column the selection shows only when the cells
+    // carry it too; a highlight detached from the label by unselected
+    // cells would look like a second selection.
     if (ctrlStyle_ & KXTVS_PLAINFILLER)
       dc.fillRect(rest, fillerColor_);
     else
-      dc.fillRect(rest, selected ? colors.selectedBackground : colors.background);
+      dc.fillRect(
+          rest, selected && (ctrlStyle_ & KXTVS_CELLSELECT) ? colors.selectedBackground : colors.background);
     if (!(ctrlStyle_ & KXTVS_PLAINFILLER)) highlightEnd = area.right() + 1;
     if (!(ctrlStyle_ & 0x207)) highlightEnd = std::min(highlightEnd, treeW);
     highlightStart = std::min(highlightStart, treeW);
@@ -489,7 +508,7 @@ HTREEITEM CKXTreeCtrl::HitTest(const QPoint &point, UINT *flags, int *column) co
     const int x0 = (static_cast<int>(node->level) - LineAdjust()) * indent_;
     const int iconW = images_ ? iconW_ : 0;
     int right = x0 + button_ - 1 + connector_ + iconW + iconGap_ +
-                fontMetrics().horizontalAdvance(node->text.isEmpty() ? QStringLiteral(" ") : node->text);
+                TextWidth(node->text.isEmpty() ? QStringLiteral(" ") : node->text);
     if (ctrlStyle_ & KXTVS_COLUMNS) right = std::min(right, columns_.empty() ? right : columns_[0].width);
     if (x < x0) {
       f = TVHT_TOLEFT;

@@ -164,7 +164,8 @@ void CKXTreeCtrl::resizeEvent(QResizeEvent *event) {
   bool v = vBar_->isVisible(), h = hBar_->isVisible();
   vBar_->setGeometry(width() - extent, 0, extent, height() - (h ? extent : 0));
   hBar_->setGeometry(0, height() - extent, width() - (v ? extent : 0), extent);
-  if (header_) header_->setGeometry(-hPos_, 0, std::max(width(), ColumnsWidth()), headerHeight_);
+  if (header_)
+    header_->setGeometry(header_->Layout(QRect(-hPos_, 0, std::max(width(), ColumnsWidth()), headerHeight_)));
 }
 
 // ---- mouse
@@ -296,15 +297,7 @@ void CKXTreeCtrl::mouseMoveEvent(QMouseEvent *event) {
   if (resizing_ && (ctrlStyle_ & KXTVS_COLUMNS)) {
     if (p.x() - resizeOffset_ >= 0) {
       trackX_ = p.x();
-      if (!trackLine_) {
-        trackLine_ = new QWidget(this);
-        trackLine_->setAutoFillBackground(true);
-        QPalette pal = trackLine_->palette();
-        pal.setColor(QPalette::Window, palette().color(QPalette::Highlight));
-        trackLine_->setPalette(pal);
-      }
-      trackLine_->setGeometry(p.x() - resizeOffset_, GetHeaderOffset(), 2, height() - GetHeaderOffset());
-      trackLine_->show();
+      ShowTrackLine(p.x() - resizeOffset_);
     }
     return;
   }
@@ -453,6 +446,56 @@ BOOL CKXTreeCtrl::HandleNavigationKey(int key) {
     update();
   }
   return 1;
+}
+
+// ---- column resizing
+
+void CKXTreeCtrl::ShowTrackLine(int x) {
+  if (x > width() + 1) {
+    if (trackLine_) trackLine_->hide();
+    return;
+  }
+  if (!trackLine_) {
+    trackLine_ = new QWidget(this);
+    trackLine_->setAutoFillBackground(true);
+    QPalette pal = trackLine_->palette();
+    pal.setColor(QPalette::Window, palette().color(QPalette::Highlight));
+    trackLine_->setPalette(pal);
+  }
+  trackLine_->setGeometry(x, GetHeaderOffset(), 2, height() - GetHeaderOffset());
+  trackLine_->show();
+  trackLine_->raise();
+}
+
+int CKXTreeCtrl::TrackLineX() const {
+  return trackLine_ && trackLine_->isVisible() ? trackLine_->x() : -1;
+}
+
+// A divider dragged in the header: the line follows the item's right edge
+// (over the column line), and the width is taken when the drag ends.
+void CKXTreeCtrl::OnHeaderTrack(int code, int index, int width) {
+  if (!header_ || index < 0 || index >= GetColumnCount()) return;
+  const int edge = header_->GetItemRect(index).right() + 1 - hPos_ - 1;
+  switch (code) {
+    case HDN_BEGINTRACK:
+      resizeOffset_ = 0;
+      suppressChanging_ = false;
+      ShowTrackLine(edge);
+      break;
+    case HDN_ITEMCHANGING:
+      if (!suppressChanging_) ShowTrackLine(edge);
+      break;
+    case HDN_ENDTRACK: {
+      suppressChanging_ = true;
+      const int oldWidth = columns_[index].width;
+      columns_[index].width = width;
+      if (trackLine_) trackLine_->hide();
+      OnColumnWidthChanged(index, oldWidth, width);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 // ---- label editing

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 #include <map>
 
@@ -480,6 +483,30 @@ TEST(TreeGeometry, ItemColoursAskTheParentOnlyWithTheMaskBit) {
   }
 }
 
+TEST(TreeGeometry, SelectionRightOfTheLastColumnOnlyWithSelectedCells) {
+  struct Case {
+    DWORD style;
+    bool selectedBeyond;
+  } cases[] = {{0, false}, {KXTVS_CELLSELECT, true}, {KXTVS_ROWSELECT, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.style);
+    Host host(400, 200);
+    CKXTreeCtrl &tree = host.tree();
+    tree.ModifyStyle(0, KXTVS_COLUMNS | c.style);
+    tree.InsertColumn(1, "Kind", 0, 100);
+    HTREEITEM a = tree.InsertItem("Alpha");
+    tree.SetItemText(a, "module", 1);
+    tree.SelectItem(a);
+    tree.SetFocusState(1);
+    host.show();
+    QImage image = Render(tree);
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    const int y = tree.GetRowHeight() / 2;
+    EXPECT_EQ(image.pixelColor(260, y) == highlight, c.selectedBeyond) << "right of the last column";
+    EXPECT_EQ(image.pixelColor(195, y) == highlight, c.selectedBeyond) << "inside the cell";
+  }
+}
+
 TEST(TreeGeometry, ColumnsEnterWithTheHeaderAndLongLabelsShowATooltip) {
   Host host;
   CKXTreeCtrl &tree = host.tree();
@@ -721,6 +748,7 @@ TEST(TreeMouse, LabelEditingAfterAClickOnTheSelectedLabel) {
       {"return saves", false, Qt::Key_Return, 1, "Renamed"},
       {"parent refuses", false, Qt::Key_Return, 0, "Alpha"},
       {"escape cancels", false, Qt::Key_Escape, 1, "Alpha"},
+      {"a double click toggles and still opens it", true, Qt::Key_Return, 1, "Renamed"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -735,15 +763,25 @@ TEST(TreeMouse, LabelEditingAfterAClickOnTheSelectedLabel) {
     Render(tree);
     QPoint p = LabelPoint(tree, a);
     if (c.doubleClick) {
-      QTest::mouseDClick(&tree, Qt::LeftButton, {}, p);
-      QTest::mouseRelease(&tree, Qt::LeftButton, {}, p);  // the second release
+      // As the window system delivers it: press, release, press, double
+      // click, release. The item toggles at the second press.
+      QTest::mousePress(&tree, Qt::LeftButton, {}, p);
+      QTest::mouseRelease(&tree, Qt::LeftButton, {}, p);
+      QTest::mousePress(&tree, Qt::LeftButton, {}, p);
+      QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), tree.mapToGlobal(QPointF(p)), Qt::LeftButton,
+                      Qt::LeftButton, {});
+      QApplication::sendEvent(&tree, &dbl);
       EXPECT_TRUE(tree.GetItemState(a) & TVIS_EXPANDED);
+      QTest::mouseRelease(&tree, Qt::LeftButton, {}, p);
     } else {
       QTest::mouseClick(&tree, Qt::LeftButton, {}, p);
     }
+    QElapsedTimer released;
+    released.start();
     EXPECT_EQ(tree.GetEditControl(), nullptr) << "not before the delay";
-    for (int i = 0; i < 100 && !tree.GetEditControl(); ++i) QTest::qWait(50);
+    for (int i = 0; i < 400 && !tree.GetEditControl(); ++i) QTest::qWait(10);
     ASSERT_NE(tree.GetEditControl(), nullptr);
+    EXPECT_GE(released.elapsed(), 500) << "the editor opens 512 ms after the last release";
     EXPECT_EQ(host.Count(TVN_BEGINLABELEDIT), 1);
     QLineEdit *editor = tree.GetEditControl();
     EXPECT_EQ(editor->text(), "Alpha");
@@ -752,6 +790,122 @@ TEST(TreeMouse, LabelEditingAfterAClickOnTheSelectedLabel) {
     EXPECT_EQ(tree.GetEditControl(), nullptr);
     EXPECT_EQ(tree.GetItemText(a), c.expected);
   }
+}
+
+TEST(TreeMouse, DoubleClickTogglesItemsWithChildrenOnly) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  tree.SetWindowStyle(TVS_HASBUTTONS);
+  tree.ModifyExStyle(0, KXTVN_MASK_ITEMEXPANDING | KXTVN_MASK_ITEMEXPANDED);
+  HTREEITEM a = tree.InsertItem("Alpha");
+  tree.InsertItem("child", a);
+  HTREEITEM b = tree.InsertItem("Beta");
+  HTREEITEM hole = tree.InsertItem("placeholder");
+  tree.InsertItem("under", hole);
+  tree.SetItemMark(hole, 1);
+  host.show();
+  Render(tree);
+  auto doubleClick = [&](QPoint p) {
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), tree.mapToGlobal(QPointF(p)), Qt::LeftButton,
+                    Qt::LeftButton, {});
+    QApplication::sendEvent(&tree, &dbl);
+  };
+  doubleClick(LabelPoint(tree, a));
+  EXPECT_TRUE(tree.GetItemState(a) & TVIS_EXPANDED);
+  EXPECT_EQ(host.Count(TVN_ITEMEXPANDING), 1);
+  doubleClick(LabelPoint(tree, a));
+  EXPECT_FALSE(tree.GetItemState(a) & TVIS_EXPANDED) << "the second double click collapses it";
+  host.events.clear();
+  doubleClick(LabelPoint(tree, b));
+  EXPECT_TRUE(host.events.empty()) << "no children: nothing to toggle";
+  // A placeholder has no label of its own: double-click where it would be.
+  doubleClick(LabelPoint(tree, b) + QPoint(0, tree.GetRowPitch()));
+  EXPECT_FALSE(tree.GetItemState(hole) & TVIS_EXPANDED) << "placeholders do not toggle";
+  EXPECT_FALSE(tree.GetItemState(a) & TVIS_EXPANDED);
+  // Right of the label (not icon, label or state icon) toggles nothing.
+  UINT flags = 0;
+  EXPECT_EQ(tree.HitTest(QPoint(380, LabelPoint(tree, a).y()), &flags), a);
+  EXPECT_EQ(flags, TVHT_TORIGHT);
+  doubleClick(QPoint(380, LabelPoint(tree, a).y()));
+  EXPECT_FALSE(tree.GetItemState(a) & TVIS_EXPANDED);
+  // A vetoed expansion leaves it collapsed.
+  host.answers[TVN_ITEMEXPANDING] = 1;
+  doubleClick(LabelPoint(tree, a));
+  EXPECT_FALSE(tree.GetItemState(a) & TVIS_EXPANDED);
+}
+
+TEST(TreeMouse, EditCellsOpensTheEditorOnTheClickedCell) {
+  struct Case {
+    const char *what;
+    DWORD style;
+    std::vector<int> clickColumns;
+    bool opens;
+    QString typed;
+    QString cell;
+  } cases[] = {
+      {"a second click on the same cell", KXTVS_EDITCELLS, {1, 1}, true, "ifEntry", "ifEntry"},
+      {"an emptied cell goes", KXTVS_EDITCELLS, {1, 1}, true, "", ""},
+      {"one click only selects the cell's column", KXTVS_EDITCELLS, {1}, false, "", "module"},
+      {"another column first", KXTVS_EDITCELLS, {2, 1}, false, "", "module"},
+      {"without the style", 0, {1, 1}, false, "", "module"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Host host;
+    CKXTreeCtrl &tree = host.tree();
+    tree.SetWindowStyle(TVS_EDITLABELS);
+    tree.ModifyStyle(0, KXTVS_COLUMNS | KXTVS_SELECTINCOLUMNS | c.style);
+    tree.ModifyExStyle(0, KXTVN_MASK_BEGINLABELEDIT | KXTVN_MASK_ENDLABELEDIT);
+    host.answers[TVN_ENDLABELEDIT] = 1;
+    tree.InsertColumn(1, "Kind", 0, 100);
+    tree.InsertColumn(2, "Status", 0, 100);
+    HTREEITEM a = tree.InsertItem("Alpha");
+    tree.SetItemText(a, "module", 1);
+    tree.InsertItem("Beta");
+    host.show();
+    Render(tree);
+    const int y = LabelPoint(tree, a).y();
+    for (int column : c.clickColumns)
+      QTest::mouseClick(&tree, Qt::LeftButton, {}, QPoint(column * 100 + 50, y));
+    for (int i = 0; i < 70 && !tree.GetEditControl(); ++i) QTest::qWait(10);
+    if (!c.opens) {
+      EXPECT_EQ(tree.GetEditControl(), nullptr);
+      EXPECT_EQ(tree.GetCellText(a, 1), c.cell);
+      continue;
+    }
+    ASSERT_NE(tree.GetEditControl(), nullptr);
+    QLineEdit *editor = tree.GetEditControl();
+    EXPECT_EQ(editor->text(), "module");
+    EXPECT_EQ(editor->geometry().left(), 100) << "over the cell";
+    ASSERT_EQ(host.Count(TVN_BEGINLABELEDIT), 1);
+    EXPECT_EQ(host.events.back().column, 1);
+    editor->setText(c.typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(host.events.back().code, TVN_ENDLABELEDIT);
+    EXPECT_EQ(host.events.back().column, 1);
+    EXPECT_EQ(tree.GetCellText(a, 1), c.cell);
+    EXPECT_EQ(tree.GetItemText(a), "Alpha") << "the label keeps its text";
+  }
+}
+
+TEST(TreeMouse, EditLabelOnCellsNeedsColumnsAndARealColumn) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  tree.SetWindowStyle(TVS_EDITLABELS);
+  HTREEITEM a = tree.InsertItem("Alpha");
+  host.show();
+  Render(tree);
+  EXPECT_FALSE(tree.EditLabel(a, 1)) << "not in columns mode";
+  tree.ModifyStyle(0, KXTVS_COLUMNS);
+  tree.InsertColumn(1, "Kind", 0, 100);
+  Render(tree);
+  EXPECT_FALSE(tree.EditLabel(a, 2)) << "beyond the columns";
+  EXPECT_FALSE(tree.EditLabel(a, -1));
+  ASSERT_TRUE(tree.EditLabel(a, 1));
+  EXPECT_EQ(tree.GetEditControl()->text(), " ") << "an empty cell starts as one space";
+  EXPECT_TRUE(tree.EndEditLabel(0));
+  EXPECT_FALSE(tree.EndEditLabel(0)) << "no editor open";
+  EXPECT_EQ(tree.GetCellText(a, 1), "");
 }
 
 TEST(TreeMouse, ClickingAnotherItemSelectsWithoutEditing) {
@@ -869,6 +1023,281 @@ TEST(TreeHeader, DragsOntoOwnDividersAndRefusedDropsKeepTheOrder) {
   header->EndDrag(1, 3);
   EXPECT_EQ(header->GetOrder(), (std::vector<int>{0, 2, 1}));
   EXPECT_EQ(header->GetItemRect(1).left(), 200);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace kx::ui;
+
+QMouseEvent MoveWithButton(QWidget &w, QPoint p) {
+  return QMouseEvent(QEvent::MouseMove, QPointF(p), w.mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton,
+                     {});
+}
+
+TEST(TreeHeader, ItemPartsByJustification) {
+  const QRect r(0, 0, 100, 20);
+  const QSize image(16, 16), bitmap(10, 10), arrow(8, 8);
+  struct Case {
+    const char *what;
+    QRect rect;
+    int format, text;
+    bool sorted, hasImage;
+    QRect image, text_, bitmap, arrow;
+  } cases[] = {
+      {"left", r, HDF_LEFT | HDF_IMAGE | HDF_STRING | HDF_BITMAP, 30, true, true, QRect(0, 2, 16, 16),
+       QRect(22, 0, 30, 20), QRect(90, 5, 10, 10), QRect(58, 6, 8, 8)},
+      {"right, bitmap left", r, HDF_RIGHT | HDF_STRING | HDF_BITMAP, 30, true, false, QRect(),
+       QRect(56, 0, 30, 20), QRect(0, 5, 10, 10), QRect(92, 6, 8, 8)},
+      {"right, bitmap right", r, HDF_RIGHT | HDF_STRING | HDF_BITMAP | HDF_BITMAP_ON_RIGHT, 30, true, false,
+       QRect(), QRect(40, 0, 30, 20), QRect(90, 5, 10, 10), QRect(76, 6, 8, 8)},
+      {"centre", r, HDF_CENTER | HDF_IMAGE | HDF_STRING | HDF_BITMAP, 30, true, true, QRect(0, 2, 16, 16),
+       QRect(31, 0, 30, 20), QRect(90, 5, 10, 10), QRect(76, 6, 8, 8)},
+      {"an image that cannot be drawn empties the item", r, HDF_LEFT | HDF_IMAGE | HDF_STRING, 30, true,
+       false, QRect(), QRect(), QRect(), QRect()},
+      {"a long text keeps the arrow's room; the bitmap no longer fits", QRect(0, 0, 40, 20),
+       HDF_LEFT | HDF_STRING | HDF_BITMAP, 100, true, false, QRect(), QRect(0, 0, 26, 20), QRect(),
+       QRect(32, 6, 8, 8)},
+      {"unsorted: no arrow", r, HDF_LEFT | HDF_STRING, 30, false, false, QRect(), QRect(0, 0, 30, 20),
+       QRect(), QRect()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HeaderItemParts parts =
+        LayoutHeaderItem(c.rect, c.format, c.hasImage ? image : QSize(), c.text, bitmap, arrow, c.sorted, 6);
+    EXPECT_EQ(parts.image, c.image);
+    EXPECT_EQ(parts.text, c.text_);
+    EXPECT_EQ(parts.bitmap, c.bitmap);
+    EXPECT_EQ(parts.arrow, c.arrow);
+  }
+}
+
+TEST(TreeHeader, SortArrowImagesAndBitmapsArePainted) {
+  QWidget parent;
+  parent.resize(300, 40);
+  auto *header = new CKXFlatHeaderCtrl98(&parent);
+  header->setGeometry(0, 0, 300, 20);
+  header->InsertItem(0, "", 0, 100);
+  header->InsertItem(1, "Name", 0, 100);
+  kx::qt::ImageList images(16, 16);
+  QImage green(16, 16, QImage::Format_ARGB32);
+  green.fill(QColor(0, 200, 0));
+  images.Add(green);
+  header->SetImageList(&images);
+  header->SetItemImage(0, 0);
+  QPixmap blue(10, 10);
+  blue.fill(QColor(0, 0, 220));
+  header->SetItemBitmap(1, blue, true);
+  EXPECT_EQ(header->GetItemFormat(1), HDF_STRING | HDF_BITMAP | HDF_BITMAP_ON_RIGHT);
+  parent.show();
+  QImage plain = Render(*header);
+  EXPECT_EQ(plain.pixelColor(6 + 8, 10), QColor(0, 200, 0)) << "the image after the spacing";
+  EXPECT_EQ(plain.pixelColor(100 + 94 - 5, 10), QColor(0, 0, 220)) << "the bitmap at the right end";
+  // The arrow of the sorted item: its top edge is in shadow only when it
+  // points down.
+  const QColor shadow = header->palette().color(QPalette::Dark);
+  auto shadowInTopRow = [&](const QImage &image) {
+    int n = 0;
+    for (int x = 100; x < 200; ++x) n += image.pixel(x, 6) == shadow.rgb();
+    return n;
+  };
+  header->SetSortItem(1, 0);
+  QImage down = Render(*header);
+  header->SetSortItem(1, 1);
+  QImage up = Render(*header);
+  EXPECT_NE(down, plain);
+  EXPECT_NE(up, down);
+  EXPECT_GE(shadowInTopRow(down), 8);
+  EXPECT_LE(shadowInTopRow(up), 1);
+}
+
+TEST(TreeHeader, DragShowsTheItemAndADropMarkerAroundTheDivider) {
+  HeaderHost host;
+  host.resize(400, 100);
+  auto *header = new CKXFlatHeaderCtrl98(&host);
+  header->setGeometry(0, 20, 300, 17);
+  header->SetDragDrop(true);
+  for (int i = 0; i < 3; ++i) header->InsertItem(i, QString::number(i), 0, 100);
+  host.show();
+  QTest::mousePress(header, Qt::LeftButton, {}, QPoint(50, 8));
+  QMouseEvent near = MoveWithButton(*header, QPoint(52, 8));
+  QApplication::sendEvent(header, &near);
+  EXPECT_EQ(header->DragWindow(), nullptr) << "within the system's drag distance";
+  QMouseEvent start = MoveWithButton(*header, QPoint(80, 8));
+  QApplication::sendEvent(header, &start);
+  ASSERT_NE(header->DragWindow(), nullptr);
+  EXPECT_EQ(host.codes, (std::vector<int>{HDN_BEGINDRAG}));
+  EXPECT_EQ(header->DragWindow()->objectName(), "MFCFHDragWnd");
+  EXPECT_EQ(header->DragWindow()->size(), QSize(100, 17));
+  EXPECT_EQ(header->DragWindow()->pos(), header->mapToGlobal(QPoint(80, 8)) - QPoint(50, 8))
+      << "centred on the pointer";
+  QMouseEvent over = MoveWithButton(*header, QPoint(260, 8));
+  QApplication::sendEvent(header, &over);
+  EXPECT_EQ(header->HotDivider(), 3);
+  EXPECT_EQ(header->DragCursorState(), 0);
+  ASSERT_NE(header->DropMarker(), nullptr);
+  EXPECT_EQ(header->DropMarker()->objectName(), "MFCFHDropWnd");
+  // 6 pixels either side of the divider at 300, 10 above and below.
+  const QPoint divider = header->mapToGlobal(QPoint(300, 0));
+  EXPECT_EQ(header->DropMarker()->geometry(), QRect(divider.x() - 6, divider.y() - 10, 12, 37));
+  QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(260, 8));
+  EXPECT_EQ(host.codes, (std::vector<int>{HDN_BEGINDRAG, HDN_ENDDRAG}));
+  EXPECT_EQ(header->GetOrder(), (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(header->DragWindow(), nullptr);
+  EXPECT_EQ(header->DropMarker(), nullptr);
+}
+
+TEST(TreeHeader, DragCursorStatesRefusedDragsAndCancel) {
+  HeaderHost host;
+  host.resize(400, 200);
+  auto *header = new CKXFlatHeaderCtrl98(&host);
+  header->setGeometry(0, 0, 300, 17);
+  auto *target = new QWidget(&host);
+  target->setGeometry(0, 100, 200, 50);
+  header->SetDragDrop(true);
+  header->SetOption(kHeaderDropTarget, reinterpret_cast<LPARAM>(target));
+  for (int i = 0; i < 3; ++i) header->InsertItem(i, QString::number(i), 0, 100);
+  HDITEMEX stays;
+  stays.style = HDIS_NOTOUTSIDE;
+  header->SetItemEx(2, stays);
+  host.show();
+  // The parent refuses the drag.
+  host.answer = 1;
+  QTest::mousePress(header, Qt::LeftButton, {}, QPoint(50, 8));
+  QMouseEvent move = MoveWithButton(*header, QPoint(90, 8));
+  QApplication::sendEvent(header, &move);
+  EXPECT_EQ(header->DragWindow(), nullptr);
+  QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(90, 8));
+  host.answer = 0;
+  struct Case {
+    int item;
+    QPoint to;
+    int state;
+  } cases[] = {
+      {0, QPoint(150, 120), 1},   // over the drop target
+      {0, QPoint(350, 180), -1},  // elsewhere
+      {2, QPoint(150, 120), 2},   // an item that may not leave the header
+      {0, QPoint(150, 8), 0},     // over an item
+  };
+  for (const Case &c : cases) {
+    QPoint press(c.item * 100 + 50, 8);
+    QTest::mousePress(header, Qt::LeftButton, {}, press);
+    QMouseEvent go = MoveWithButton(*header, press + QPoint(20, 0));
+    QApplication::sendEvent(header, &go);
+    QMouseEvent there = MoveWithButton(*header, header->mapFromGlobal(host.mapToGlobal(c.to)));
+    QApplication::sendEvent(header, &there);
+    EXPECT_EQ(header->DragCursorState(), c.state) << c.item << " to " << c.to.x() << "," << c.to.y();
+    // Cancelling keeps the order and removes the windows.
+    header->CancelMode();
+    EXPECT_EQ(header->DragWindow(), nullptr);
+    EXPECT_EQ(header->DropMarker(), nullptr);
+    QTest::mouseRelease(header, Qt::LeftButton, {}, press);
+  }
+  EXPECT_EQ(header->GetOrder(), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(TreeHeader, HotDividerByPointAndOutOfRange) {
+  QWidget parent;
+  parent.resize(400, 100);
+  auto *header = new CKXFlatHeaderCtrl98(&parent);
+  header->setGeometry(0, 0, 300, 17);
+  for (int i = 0; i < 3; ++i) header->InsertItem(i, QString::number(i), 0, 100);
+  parent.show();
+  auto packed = [&](int x) {
+    QPoint g = header->mapToGlobal(QPoint(x, 8));
+    return static_cast<LPARAM>((g.x() & 0xFFFF) | ((g.y() & 0xFFFF) << 16));
+  };
+  EXPECT_EQ(header->SetHotDivider(true, packed(140)), 1);
+  ASSERT_NE(header->DropMarker(), nullptr);
+  EXPECT_EQ(header->DropMarker()->geometry().left(), header->mapToGlobal(QPoint(99, 0)).x() - 6);
+  EXPECT_EQ(header->SetHotDivider(true, packed(160)), 2);
+  EXPECT_EQ(header->SetHotDivider(true, packed(350)), -1) << "outside the items";
+  EXPECT_EQ(header->DropMarker(), nullptr);
+  EXPECT_EQ(header->SetHotDivider(false, 3), 3);
+  EXPECT_NE(header->DropMarker(), nullptr);
+  EXPECT_EQ(header->SetHotDivider(false, 5), 5);
+  EXPECT_EQ(header->DropMarker(), nullptr);
+}
+
+TEST(TreeHeader, ToolTipsShowTheItemsText) {
+  QWidget parent;
+  parent.resize(400, 100);
+  auto *header = new CKXFlatHeaderCtrl98(&parent);
+  header->setGeometry(0, 0, 300, 17);
+  for (int i = 0; i < 2; ++i) header->InsertItem(i, QString::number(i), 0, 100);
+  HDITEMEX ex;
+  ex.tooltip = "Size in bytes";
+  header->SetItemEx(1, ex);
+  parent.show();
+  EXPECT_EQ(header->ToolTipAt(QPoint(150, 8)), "Size in bytes");
+  EXPECT_EQ(header->ToolTipAt(QPoint(50, 8)), "") << "an item without a tooltip text shows none";
+  QHelpEvent off(QEvent::ToolTip, QPoint(150, 8), header->mapToGlobal(QPoint(150, 8)));
+  QApplication::sendEvent(header, &off);
+  EXPECT_FALSE(QToolTip::isVisible()) << "tooltips are off until option 6";
+  header->SetOption(kHeaderToolTips, 1);
+  QHelpEvent on(QEvent::ToolTip, QPoint(150, 8), header->mapToGlobal(QPoint(150, 8)));
+  QApplication::sendEvent(header, &on);
+  EXPECT_EQ(QToolTip::text(), "Size in bytes");
+  QToolTip::hideText();
+}
+
+TEST(TreeHeader, BorderedLayoutHidesTheOuterFrameAndDividersStandOnColumnLines) {
+  QWidget parent;
+  parent.resize(400, 100);
+  CKXFlatHeaderCtrl98 header(&parent);
+  EXPECT_EQ(header.Layout(QRect(0, 0, 400, 17)), QRect(0, 0, 400, 17));
+  header.SetOption(kHeaderBorderedLayout, 1);
+  EXPECT_EQ(header.Layout(QRect(0, 0, 400, 17)), QRect(-1, 0, 402, 17));
+
+  Host host(400, 200);
+  CKXTreeCtrl &tree = host.tree();
+  tree.ModifyStyle(0, KXTVS_HEADER | KXTVS_COLUMNLINES);
+  tree.InsertColumn(1, "Kind", 0, 100);
+  HTREEITEM a = tree.InsertItem("Alpha");
+  tree.SetItemText(a, "module", 1);
+  tree.InsertItem("Beta");
+  tree.SelectItem(nullptr);
+  host.show();
+  QImage image = Render(tree);
+  EXPECT_EQ(tree.GetHeader()->geometry().left(), -1);
+  // The column line between the tree column and column 1.
+  const QRgb line = qRgb(132, 132, 132);
+  const int y = tree.GetHeaderOffset() + tree.GetRowHeight() / 2;
+  int lineX = -1;
+  for (int x = 90; x < 110; ++x)
+    if (image.pixel(x, y) == line) lineX = x;
+  ASSERT_EQ(lineX, 99);
+  // The header's divider between the two: shadow, then highlight on the line.
+  const QPalette pal = tree.GetHeader()->palette();
+  EXPECT_EQ(image.pixel(lineX - 1, 8), pal.color(QPalette::Dark).rgb());
+  EXPECT_EQ(image.pixel(lineX, 8), pal.color(QPalette::Light).rgb());
+}
+
+TEST(TreeHeader, DraggingAHeaderDividerMovesTheTrackingLine) {
+  Host host;
+  CKXTreeCtrl &tree = host.tree();
+  tree.ModifyStyle(0, KXTVS_HEADER);
+  tree.ModifyExStyle(0, KXTVN_MASK_COLUMNWIDTH);
+  tree.InsertColumn(1, "Kind", 0, 80);
+  tree.InsertItem("Alpha");
+  host.show();
+  Render(tree);
+  CKXFlatHeaderCtrl98 *header = tree.GetHeader();
+  EXPECT_EQ(tree.TrackLineX(), -1);
+  QTest::mousePress(header, Qt::LeftButton, {}, QPoint(100, 8));
+  EXPECT_EQ(tree.TrackLineX(), 99) << "on the column's right edge";
+  QMouseEvent move = MoveWithButton(*header, QPoint(140, 8));
+  QApplication::sendEvent(header, &move);
+  EXPECT_EQ(header->GetItemWidth(0), 140);
+  EXPECT_EQ(tree.TrackLineX(), 139) << "follows the item as it changes";
+  EXPECT_EQ(tree.GetColumn(0).width, 100) << "the column takes the width at the end";
+  QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(140, 8));
+  EXPECT_EQ(tree.TrackLineX(), -1);
+  EXPECT_EQ(tree.GetColumn(0).width, 140);
+  ASSERT_EQ(host.Count(KXTVN_COLUMNWIDTH), 1);
+  EXPECT_EQ(host.events.back().oldWidth, 100);
+  EXPECT_EQ(host.events.back().newWidth, 140);
 }
 
 }  // namespace

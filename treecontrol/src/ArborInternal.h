@@ -1,0 +1,19 @@
+// What the library's sources share and the hosts never see.
+#pragma once
+
+#include <QtGlobal>
+
+#include "platform/types.h"
+
+namespace arbor {
+
+// The value kept with every item that shows a node: the construct type in
+// bits 0-4, the last sub-identifier of its OID in bits 5-31.
+quint32 ItemValue(LONG type, UINT lastSubId);
+
+// The overlay numbers the image list registers.
+inline constexpr int kOverlayLargeCross = 1;
+inline constexpr int kOverlaySmallCross = 2;
+inline constexpr int kOverlayExclamation = 4;
+
+}  // namespace arbor
