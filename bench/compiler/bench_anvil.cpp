@@ -2,6 +2,8 @@
 // files in the same run. Every benchmark reports anvil's time as its time and
 // the counters anvil_s, smilint_s and anvil_per_smilint (below 1: anvil is
 // faster):
+//   BM_ProcessStart        a run that does no work (anvil -h, smilint -V): the cost of
+//                          starting the program, which a compile per file pays each time;
 //   BM_CorpusPerFile       each module of erlang-snmp and net-snmp, one process per file;
 //   BM_CorpusBatch         the same modules in one batch (-B with the file list -F) and
 //                          in one smilint run;
@@ -305,6 +307,13 @@ Times Race(benchmark::State &state, const std::vector<std::string> &anvilArgs,
   }
   return t;
 }
+
+void BM_ProcessStart(benchmark::State &state) {
+  Prepared();
+  Times t = Race(state, {Anvil(), "-h"}, {"/usr/bin/smilint", "-V"});
+  Report(state, t.anvil, t.smilint);
+}
+BENCHMARK(BM_ProcessStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_CorpusPerFile(benchmark::State &state) {
   Setup &s = Prepared();
