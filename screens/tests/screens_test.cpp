@@ -59,6 +59,8 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "SecureBar",
            "PollingControls",
            "CKXTreeView",
+           "CPrintableTreeView",
+           "CPrintableTreeView_Preview",
            "TFormPrintPreview",
            "TFormPrintProgress",
        })

@@ -963,6 +963,28 @@ TEST(TreeHeader, AutoSizeFillsTheParent) {
   EXPECT_EQ(header.GetItemWidth(0) + header.GetItemWidth(1) + header.GetItemWidth(2), 401);
 }
 
+TEST(TreeHeader, UnderAutoSizeADividerStopsWhereTheFollowingItemsReachTheirMinimum) {
+  QWidget parent;
+  parent.resize(400, 100);
+  auto *header = new CKXFlatHeaderCtrl98(&parent);
+  header->setGeometry(0, 0, 400, 17);
+  for (int w : {100, 200, 100}) header->InsertItem(header->GetItemCount(), "T", 0, w);
+  HDITEMEX ex;
+  ex.minWidth = 50;
+  header->SetItemEx(1, ex);
+  header->SetItemEx(2, ex);
+  header->SetOption(kHeaderAutoSize, 1);
+  parent.show();
+  QTest::mousePress(header, Qt::LeftButton, {}, QPoint(100, 8));
+  QMouseEvent far(QEvent::MouseMove, QPointF(390, 8), header->mapToGlobal(QPointF(390, 8)), Qt::NoButton,
+                  Qt::LeftButton, {});
+  QApplication::sendEvent(header, &far);
+  EXPECT_EQ(header->GetItemWidth(0), 300) << "400 less the two minimums";
+  QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(390, 8));
+  EXPECT_EQ(header->GetItemWidth(0), 300);
+  EXPECT_EQ(header->GetItemWidth(1) + header->GetItemWidth(2), 100) << "the rest fills the parent";
+}
+
 TEST(TreeHeader, FixedWidthItemsNeitherResizeNorAutoFit) {
   QWidget parent;
   parent.resize(400, 100);
