@@ -1058,6 +1058,14 @@ QMouseEvent MoveWithButton(QWidget &w, QPoint p) {
                      {});
 }
 
+// A header of `count` items 100 pixels wide near the top of a parent.
+CKXFlatHeaderCtrl98 *NewHeader(QWidget &parent, int count, int top = 0) {
+  auto *header = new CKXFlatHeaderCtrl98(&parent);
+  header->setGeometry(0, top, 300, 17);
+  for (int i = 0; i < count; ++i) header->InsertItem(i, QString::number(i), 0, 100);
+  return header;
+}
+
 TEST(TreeHeader, ItemPartsByJustification) {
   const QRect r(0, 0, 100, 20);
   const QSize image(16, 16), bitmap(10, 10), arrow(8, 8);
@@ -1137,10 +1145,8 @@ TEST(TreeHeader, SortArrowImagesAndBitmapsArePainted) {
 TEST(TreeHeader, DragShowsTheItemAndADropMarkerAroundTheDivider) {
   HeaderHost host;
   host.resize(400, 100);
-  auto *header = new CKXFlatHeaderCtrl98(&host);
-  header->setGeometry(0, 20, 300, 17);
+  auto *header = NewHeader(host, 3, 20);
   header->SetDragDrop(true);
-  for (int i = 0; i < 3; ++i) header->InsertItem(i, QString::number(i), 0, 100);
   host.show();
   QTest::mousePress(header, Qt::LeftButton, {}, QPoint(50, 8));
   QMouseEvent near = MoveWithButton(*header, QPoint(52, 8));
@@ -1173,13 +1179,11 @@ TEST(TreeHeader, DragShowsTheItemAndADropMarkerAroundTheDivider) {
 TEST(TreeHeader, DragCursorStatesRefusedDragsAndCancel) {
   HeaderHost host;
   host.resize(400, 200);
-  auto *header = new CKXFlatHeaderCtrl98(&host);
-  header->setGeometry(0, 0, 300, 17);
+  auto *header = NewHeader(host, 3);
   auto *target = new QWidget(&host);
   target->setGeometry(0, 100, 200, 50);
   header->SetDragDrop(true);
   header->SetOption(kHeaderDropTarget, reinterpret_cast<LPARAM>(target));
-  for (int i = 0; i < 3; ++i) header->InsertItem(i, QString::number(i), 0, 100);
   HDITEMEX stays;
   stays.style = HDIS_NOTOUTSIDE;
   header->SetItemEx(2, stays);
@@ -1222,9 +1226,7 @@ TEST(TreeHeader, DragCursorStatesRefusedDragsAndCancel) {
 TEST(TreeHeader, HotDividerByPointAndOutOfRange) {
   QWidget parent;
   parent.resize(400, 100);
-  auto *header = new CKXFlatHeaderCtrl98(&parent);
-  header->setGeometry(0, 0, 300, 17);
-  for (int i = 0; i < 3; ++i) header->InsertItem(i, QString::number(i), 0, 100);
+  auto *header = NewHeader(parent, 3);
   parent.show();
   auto packed = [&](int x) {
     QPoint g = header->mapToGlobal(QPoint(x, 8));
@@ -1245,9 +1247,7 @@ TEST(TreeHeader, HotDividerByPointAndOutOfRange) {
 TEST(TreeHeader, ToolTipsShowTheItemsText) {
   QWidget parent;
   parent.resize(400, 100);
-  auto *header = new CKXFlatHeaderCtrl98(&parent);
-  header->setGeometry(0, 0, 300, 17);
-  for (int i = 0; i < 2; ++i) header->InsertItem(i, QString::number(i), 0, 100);
+  auto *header = NewHeader(parent, 2);
   HDITEMEX ex;
   ex.tooltip = "Size in bytes";
   header->SetItemEx(1, ex);
