@@ -320,6 +320,49 @@ TEST(TreeItems, BadHandlesFailWithoutSideEffects) {
   EXPECT_EQ(empty.tree().GetCount(), 0u);
 }
 
+TEST(TreeItems, ExpandSubtreeShowsWhatExpandingEachItemShows) {
+  // Two equal trees: one expanded item by item, one by ExpandSubtree, with
+  // part of the subtree already open and a sibling after it.
+  auto fill = [](CKXTreeCtrl &tree) {
+    for (const char *root : {"first", "middle", "last"}) {
+      HTREEITEM r = tree.InsertItem(root);
+      for (int i = 0; i < 3; ++i) {
+        HTREEITEM c = tree.InsertItem(QString("%1.%2").arg(root).arg(i), r);
+        for (int j = 0; j < 2; ++j)
+          tree.InsertItem(QString("%1.%2.%3 a longer name").arg(root).arg(i).arg(j), c);
+      }
+    }
+    HTREEITEM middle = tree.GetNextSiblingItem(tree.GetRootItem());
+    tree.Expand(middle, TVE_EXPAND);
+    tree.Expand(tree.GetChildItem(middle), TVE_EXPAND);
+    return middle;
+  };
+  Host one, all;
+  HTREEITEM a = fill(one.tree());
+  HTREEITEM b = fill(all.tree());
+  std::vector<HTREEITEM> stack{a};
+  while (!stack.empty()) {
+    HTREEITEM item = stack.back();
+    stack.pop_back();
+    one.tree().Expand(item, TVE_EXPAND);
+    for (HTREEITEM c = one.tree().GetChildItem(item); c; c = one.tree().GetNextSiblingItem(c))
+      stack.push_back(c);
+  }
+  ASSERT_TRUE(all.tree().ExpandSubtree(b, TVE_EXPAND));
+  auto texts = [](CKXTreeCtrl &tree) {
+    std::vector<QString> t;
+    for (HTREEITEM i : ShownOrder(tree)) t.push_back(tree.GetItemText(i));
+    return t;
+  };
+  EXPECT_EQ(texts(all.tree()), texts(one.tree()));
+  EXPECT_EQ(all.tree().GetShownCount(), 3 + 3 + 6);
+  EXPECT_EQ(all.tree().GetShownCount(), one.tree().GetShownCount());
+  EXPECT_EQ(all.tree().GetContentWidth(), one.tree().GetContentWidth());
+  // Walking back from the end meets the same items.
+  std::vector<HTREEITEM> order = ShownOrder(all.tree());
+  for (size_t i = 1; i < order.size(); ++i) EXPECT_EQ(all.tree().GetPrevVisibleItem(order[i]), order[i - 1]);
+}
+
 TEST(TreeItems, ValuesMarksAndSubtrees) {
   Host host;
   CKXTreeCtrl &tree = host.tree();
