@@ -1,10 +1,15 @@
 // The owner-drawn tree control of the shared window controls: a tree view
 // with its header, columns, lines, buttons, the selection, a placeholder row
-// and an in-place tooltip over a clipped label.
+// and an in-place tooltip over a clipped label. The printable tree view and
+// its print preview.
 #include <QApplication>
 #include <QPainter>
+#include <QPrinter>
+#include <QVBoxLayout>
 
+#include "kxdocview/PrintPreview.h"
 #include "kxqt/ImageList.h"
+#include "kxui/PrintableTreeView.h"
 #include "kxui/TreeCtrl.h"
 #include "screens/Gallery.h"
 
@@ -104,4 +109,80 @@ KX_SCREEN(CKXTreeView, 520, 300) {
     tip->raise();
   }
   return holder;
+}
+
+// ---- the printable tree view and its print preview
+
+namespace {
+
+// A dependency tree of modules, two branches open.
+void FillModules(CPrintableTreeView &view) {
+  view.GetImageList().Add(TreeImages()->Image(0));
+  view.GetImageList().Add(TreeImages()->Image(1));
+  kx::qt::TreeModel &model = view.GetModel();
+  auto add = [&](kx::qt::TreeItem parent, const char *text, int image) {
+    kx::qt::TreeItemData data;
+    data.text = text;
+    data.image = image;
+    return model.AppendItem(parent, data);
+  };
+  const char *modules[] = {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB",        "IF-MIB",
+                           "IP-MIB",     "TCP-MIB",   "UDP-MIB",     "HOST-RESOURCES-MIB"};
+  for (const char *name : modules) {
+    kx::qt::TreeItem module = add(kx::qt::kTreeRoot, name, 0);
+    bool open = QString(name) == "IF-MIB" || QString(name) == "SNMPv2-MIB";
+    for (const char *import : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF"}) {
+      if (QString(import) == name) break;
+      kx::qt::TreeItem child = add(module, import, 1);
+      if (open && QString(import) == "SNMPv2-TC") add(child, "SNMPv2-SMI", 1);
+      if (open) view.GetTreeCtrl().Expand(child);
+    }
+    if (open) view.GetTreeCtrl().Expand(module);
+  }
+}
+
+// The view's print loop handed to the preview.
+class TreePrintClient : public kx::qt::PrintJobClient {
+ public:
+  explicit TreePrintClient(CPrintableTreeView &view) : view_(view) {}
+  void OnBeginPrinting(QPainter &p, kx::qt::PrintInfo &i) override { view_.OnBeginPrinting(p, i); }
+  void OnPrepareDevice(QPainter &p, kx::qt::PrintInfo &i) override { view_.OnPrepareDC(p, &i); }
+  void OnPrint(QPainter &p, kx::qt::PrintInfo &i) override { view_.OnPrint(p, i); }
+  void OnEndPrinting(QPainter &p, kx::qt::PrintInfo &i) override { view_.OnEndPrinting(p, i); }
+
+ private:
+  CPrintableTreeView &view_;
+};
+
+class TreePreviewScreen : public QWidget {
+ public:
+  TreePreviewScreen()
+      : view_(new CPrintableTreeView(this)), client_(*view_), printer_(QPrinter::ScreenResolution) {
+    view_->hide();
+    view_->resize(300, 400);
+    FillModules(*view_);
+    printer_.setPageSize(QPageSize(QPageSize::A5));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *preview = new kx::docview::PrintPreviewWindow(client_, printer_, "Module dependencies", this);
+    preview->setWindowFlags(Qt::Widget);
+    layout->addWidget(preview);
+  }
+
+ private:
+  CPrintableTreeView *view_;
+  TreePrintClient client_;
+  QPrinter printer_;
+};
+
+}  // namespace
+
+KX_SCREEN(CPrintableTreeView, 320, 400) {
+  auto view = std::make_unique<CPrintableTreeView>();
+  FillModules(*view);
+  return view;
+}
+
+KX_SCREEN(CPrintableTreeView_Preview, 700, 600) {
+  return std::make_unique<TreePreviewScreen>();
 }

@@ -67,6 +67,8 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "PollingControls",
            "TFormSessionsDlg",
            "CKXTreeView",
+           "CPrintableTreeView",
+           "CPrintableTreeView_Preview",
            "TFormPrintPreview",
            "TFormPrintProgress",
            "CArborView",

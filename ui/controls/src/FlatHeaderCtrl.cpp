@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <cmath>
 
 #include "kxqt/ImageList.h"
 #include "kxui/TreeCtrl.h"
@@ -360,7 +361,11 @@ void CKXFlatHeaderCtrl98::DrawItemContent(QPainter &painter, const QRect &rect, 
                                           int direction) {
   const bool hasImage = images_ && item.image >= 0 && item.image < images_->Count();
   const QFontMetrics fm(painter.font());
-  const int textWidth = item.text.isEmpty() ? 0 : fm.horizontalAdvance(item.text);
+  // Rounded up, so that a text that fits is not cut with an ellipsis.
+  const int textWidth =
+      item.text.isEmpty()
+          ? 0
+          : static_cast<int>(std::ceil(QFontMetricsF(painter.font()).horizontalAdvance(item.text)));
   const QSize bitmap = item.bitmap.isNull() ? QSize() : item.bitmap.deviceIndependentSize().toSize();
   const HeaderItemParts parts = LayoutHeaderItem(rect, item.format, hasImage ? imageSize_ : QSize(),
                                                  textWidth, bitmap, arrowSize_, sorted, spacing_);
@@ -611,7 +616,21 @@ void CKXFlatHeaderCtrl98::mouseMoveEvent(QMouseEvent *event) {
   if (pressed_ < 0 || !(event->buttons() & Qt::LeftButton)) return;
   if (resizing_) {
     const HDITEMEX &ex = items_[pressed_].ex;
-    int width = std::clamp(pressWidth_ + p.x() - pressPoint_.x(), ex.minWidth, MaxWidth(ex));
+    int minW = ex.minWidth, maxW = MaxWidth(ex);
+    if (autoSize_ && parentWidget()) {
+      // The items after it must still fit the parent between their
+      // minimum and maximum widths.
+      const int position = PositionOf(pressed_);
+      long long followMin = 0, followMax = 0;
+      for (int q = position + 1; q < GetItemCount(); ++q) {
+        followMin += items_[order_[q]].ex.minWidth;
+        followMax += MaxWidth(items_[order_[q]].ex);
+      }
+      const long long room = parentWidget()->width() - Left(position);
+      maxW = static_cast<int>(std::min<long long>(maxW, room - followMin));
+      minW = static_cast<int>(std::max<long long>(minW, room - followMax));
+    }
+    int width = std::clamp(pressWidth_ + p.x() - pressPoint_.x(), minW, std::max(minW, maxW));
     if (width != items_[pressed_].width) {
       items_[pressed_].width = width;
       Track(HDN_ITEMCHANGING, pressed_);

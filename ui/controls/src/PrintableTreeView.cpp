@@ -68,6 +68,7 @@ void CTreePrinter::ShowMessage(const QString &text) {
 void CTreePrinter::DrawDetails(QPainter &, TreeItem, const QRect &) {}
 
 int CTreePrinter::RowHeight() const {
+  if (rowHeight_ > 0) return rowHeight_;
   int h = Model() && Model()->Count() > 0 ? tree_.sizeHintForRow(0) : 0;
   return std::max(h, 16);
 }
@@ -105,6 +106,9 @@ void CTreePrinter::BeginPrinting() {
   morePages_ = true;
   // A failure of an earlier job does not make this one text-only.
   lastError_ = 0;
+  // Rows keep the height they have on screen for the whole job.
+  rowHeight_ = 0;
+  rowHeight_ = RowHeight();
   // The tree's font, sized in the tree's pixels so that it prints at its
   // size on screen under the page's mapping.
   font_ = tree_.font();
@@ -162,6 +166,7 @@ void CTreePrinter::PrepareDC(kx::qt::PrintInfo *info) {
 void CTreePrinter::EndPrinting() {
   needsPaging_ = true;
   morePages_ = true;
+  rowHeight_ = 0;
   DeleteDibArrays();
 }
 
@@ -270,24 +275,26 @@ bool CTreePrinter::DrawImage(QPainter &painter, TreeItem item, const QRect &text
 
 void CTreePrinter::DrawTreeLines(QPainter &painter, TreeItem item, const QRect &text) const {
   const int l = text.left(), t = text.top(), h = text.height(), mid = h / 2;
-  // The previous row's middle is at t - h + mid; a line that ends just
-  // below a button is covered by it.
-  const int belowButton = t - h + mid + 6, intoButton = t - h + mid + 2, pastMiddle = t - h + mid - 2;
+  // Where a line going up ends in the row above: under that row's icon
+  // (the first child meets its parent), just under a button (the 9-pixel
+  // box centred on the middle, which a line must not cross), or at the
+  // middle (it meets the previous sibling's horizontal line).
+  const int underIcon = t - 1, belowButton = t - h + mid + 5, atMiddle = t - h + mid;
   kx::qt::TreeModel &model = *Model();
   painter.drawLine(l - 20, t + mid, l - 30, t + mid);
   if (item == model.FirstChild(kTreeRoot)) return;
   TreeItem prev = model.PrevSibling(item);
-  int up = pastMiddle;
+  int up = atMiddle;
   if (prev == kTreeNone)
-    up = belowButton;
+    up = underIcon;
   else if (model.ChildCount(prev) > 0 && !tree_.IsExpanded(prev))
-    up = intoButton;
+    up = belowButton;
   painter.drawLine(l - 30, t + mid, l - 30, up);
   int n = 1;
   for (TreeItem a = model.Parent(item); a != kTreeNone; a = model.Parent(a), ++n) {
     if (model.NextSibling(a) == kTreeNone) continue;
     const int x = l - 30 - kLevelIndent * n;
-    painter.drawLine(x, t + mid, x, n == 1 && prev == kTreeNone ? intoButton : pastMiddle);
+    painter.drawLine(x, t + mid, x, n == 1 && prev == kTreeNone ? belowButton : atMiddle);
   }
 }
 

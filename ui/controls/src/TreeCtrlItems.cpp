@@ -334,10 +334,13 @@ BOOL CKXTreeCtrl::Expand(HTREEITEM item, UINT action) {
 BOOL CKXTreeCtrl::ExpandSubtree(HTREEITEM item, UINT action) {
   CKXTreeNode *node = Valid(item);
   if (!node || !node->firstChild) return 0;
+  if (action == TVE_EXPAND) {
+    ExpandAllBelow(node);
+    return 1;
+  }
   // Pre-order walk of the subtree without recursion.
   for (CKXTreeNode *cur = node; cur;) {
     if (action == TVE_COLLAPSE) cur->state &= ~TVIS_EXPANDED;
-    if (action == TVE_EXPAND) cur->state |= TVIS_EXPANDED;
     if (cur->firstChild) {
       cur = cur->firstChild;
       continue;
@@ -347,6 +350,44 @@ BOOL CKXTreeCtrl::ExpandSubtree(HTREEITEM item, UINT action) {
   }
   AfterExpand(node, action, false);
   return 1;
+}
+
+void CKXTreeCtrl::ExpandAllBelow(CKXTreeNode *node) {
+  // With everything expanded, pre-order is display order: one walk marks
+  // the items, links them for display and measures them.
+  const bool shown = IsShown(node);
+  if (shown) {
+    shown_ -= ShownBelow(node);
+    ForgetTopIndex();
+  }
+  const bool measure = shown && !locked_;
+  int widest = measure ? std::max(contentWidth_, RowExtent(node)) : contentWidth_;
+  int linked = 0;
+  CKXTreeNode *prev = node;
+  for (CKXTreeNode *cur = node; cur;) {
+    cur->state |= TVIS_EXPANDED;
+    if (cur != node && shown) {
+      prev->nextShown = cur;
+      cur->prevShown = prev;
+      prev = cur;
+      ++linked;
+      if (measure) widest = std::max(widest, RowExtent(cur));
+    }
+    if (cur->firstChild) {
+      cur = cur->firstChild;
+      continue;
+    }
+    while (cur != node && !cur->nextSibling) cur = cur->parent;
+    cur = cur == node ? nullptr : cur->nextSibling;
+  }
+  if (shown) {
+    CKXTreeNode *after = AfterSubtree(node);
+    prev->nextShown = after;
+    if (after) after->prevShown = prev;
+    shown_ += linked;
+  }
+  if (measure) contentWidth_ = widest;
+  Refresh();
 }
 
 void CKXTreeCtrl::DestroyNode(CKXTreeNode *node, bool *wasSelected, bool *wasTop) {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <cctype>
 
 #include "kxdocview/PrintPreview.h"
 #include "kxqt/DpiModel.h"
@@ -225,6 +226,7 @@ TEST(PrintableTree, ButtonsShowTheStateOfEachBranch) {
   };
   EXPECT_EQ(button(f.alpha, 0, 0, 0), QColor(Qt::black));
   EXPECT_EQ(button(f.alpha, 0, 0, -2), QColor(Qt::white)) << "minus";
+  EXPECT_EQ(button(f.alpha, 0, 0, 2), QColor(Qt::white)) << "the line to a1 stops under the box";
   EXPECT_EQ(button(f.beta, 5, 0, -2), QColor(Qt::black)) << "plus";
   EXPECT_EQ(button(f.beta, 5, -4, -4), QColor(128, 128, 128)) << "frame";
 }
@@ -272,17 +274,30 @@ TEST(PrintableTree, PdfListsTheVisibleLabelsInScreenOrderAndCutsBetweenRows) {
       QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10))));
   std::string text;
   ASSERT_EQ(kxtest::RunCommand({"pdftotext", "-layout", pdf, "-"}, 30000, &text), 0);
-  size_t at = 0;
-  for (const QString &label : expected) {
-    size_t found = text.find(label.toStdString(), at);
-    ASSERT_NE(found, std::string::npos) << label.toStdString() << " after " << at << "\n" << text;
-    at = found;
+  // Page by page, the words are exactly the visible labels in screen
+  // order: no row is cut, lost or printed twice, and collapsed children
+  // are not printed.
+  std::vector<std::vector<std::string>> pages(1);
+  std::string word;
+  for (char ch : text + " ") {
+    if (ch == '\f') pages.emplace_back();
+    if (std::isspace(static_cast<unsigned char>(ch))) {
+      if (!word.empty()) pages.back().push_back(word);
+      word.clear();
+    } else {
+      word += ch;
+    }
   }
-  EXPECT_EQ(text.find("hidden0"), std::string::npos) << "collapsed children are not printed";
-  // Between rows: page breaks fall between whole labels.
-  size_t feed = text.find('\f');
-  ASSERT_NE(feed, std::string::npos) << "more than one page";
-  EXPECT_LT(feed, text.size() - 1);
+  while (!pages.empty() && pages.back().empty()) pages.pop_back();
+  ASSERT_GE(pages.size(), 2u) << text;
+  std::vector<std::string> all;
+  for (const auto &page : pages) {
+    EXPECT_FALSE(page.empty());
+    all.insert(all.end(), page.begin(), page.end());
+  }
+  std::vector<std::string> want;
+  for (const QString &label : expected) want.push_back(label.toStdString());
+  EXPECT_EQ(all, want) << text;
 }
 
 TEST(PrintableTree, PreviewShowsThePages) {

@@ -320,6 +320,49 @@ TEST(TreeItems, BadHandlesFailWithoutSideEffects) {
   EXPECT_EQ(empty.tree().GetCount(), 0u);
 }
 
+TEST(TreeItems, ExpandSubtreeShowsWhatExpandingEachItemShows) {
+  // Two equal trees: one expanded item by item, one by ExpandSubtree, with
+  // part of the subtree already open and a sibling after it.
+  auto fill = [](CKXTreeCtrl &tree) {
+    for (const char *root : {"first", "middle", "last"}) {
+      HTREEITEM r = tree.InsertItem(root);
+      for (int i = 0; i < 3; ++i) {
+        HTREEITEM c = tree.InsertItem(QString("%1.%2").arg(root).arg(i), r);
+        for (int j = 0; j < 2; ++j)
+          tree.InsertItem(QString("%1.%2.%3 a longer name").arg(root).arg(i).arg(j), c);
+      }
+    }
+    HTREEITEM middle = tree.GetNextSiblingItem(tree.GetRootItem());
+    tree.Expand(middle, TVE_EXPAND);
+    tree.Expand(tree.GetChildItem(middle), TVE_EXPAND);
+    return middle;
+  };
+  Host one, all;
+  HTREEITEM a = fill(one.tree());
+  HTREEITEM b = fill(all.tree());
+  std::vector<HTREEITEM> stack{a};
+  while (!stack.empty()) {
+    HTREEITEM item = stack.back();
+    stack.pop_back();
+    one.tree().Expand(item, TVE_EXPAND);
+    for (HTREEITEM c = one.tree().GetChildItem(item); c; c = one.tree().GetNextSiblingItem(c))
+      stack.push_back(c);
+  }
+  ASSERT_TRUE(all.tree().ExpandSubtree(b, TVE_EXPAND));
+  auto texts = [](CKXTreeCtrl &tree) {
+    std::vector<QString> t;
+    for (HTREEITEM i : ShownOrder(tree)) t.push_back(tree.GetItemText(i));
+    return t;
+  };
+  EXPECT_EQ(texts(all.tree()), texts(one.tree()));
+  EXPECT_EQ(all.tree().GetShownCount(), 3 + 3 + 6);
+  EXPECT_EQ(all.tree().GetShownCount(), one.tree().GetShownCount());
+  EXPECT_EQ(all.tree().GetContentWidth(), one.tree().GetContentWidth());
+  // Walking back from the end meets the same items.
+  std::vector<HTREEITEM> order = ShownOrder(all.tree());
+  for (size_t i = 1; i < order.size(); ++i) EXPECT_EQ(all.tree().GetPrevVisibleItem(order[i]), order[i - 1]);
+}
+
 TEST(TreeItems, ValuesMarksAndSubtrees) {
   Host host;
   CKXTreeCtrl &tree = host.tree();
@@ -963,6 +1006,28 @@ TEST(TreeHeader, AutoSizeFillsTheParent) {
   EXPECT_EQ(header.GetItemWidth(0) + header.GetItemWidth(1) + header.GetItemWidth(2), 401);
 }
 
+TEST(TreeHeader, UnderAutoSizeADividerStopsWhereTheFollowingItemsReachTheirMinimum) {
+  QWidget parent;
+  parent.resize(400, 100);
+  auto *header = new CKXFlatHeaderCtrl98(&parent);
+  header->setGeometry(0, 0, 400, 17);
+  for (int w : {100, 200, 100}) header->InsertItem(header->GetItemCount(), "T", 0, w);
+  HDITEMEX ex;
+  ex.minWidth = 50;
+  header->SetItemEx(1, ex);
+  header->SetItemEx(2, ex);
+  header->SetOption(kHeaderAutoSize, 1);
+  parent.show();
+  QTest::mousePress(header, Qt::LeftButton, {}, QPoint(100, 8));
+  QMouseEvent far(QEvent::MouseMove, QPointF(390, 8), header->mapToGlobal(QPointF(390, 8)), Qt::NoButton,
+                  Qt::LeftButton, {});
+  QApplication::sendEvent(header, &far);
+  EXPECT_EQ(header->GetItemWidth(0), 300) << "400 less the two minimums";
+  QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(390, 8));
+  EXPECT_EQ(header->GetItemWidth(0), 300);
+  EXPECT_EQ(header->GetItemWidth(1) + header->GetItemWidth(2), 100) << "the rest fills the parent";
+}
+
 TEST(TreeHeader, FixedWidthItemsNeitherResizeNorAutoFit) {
   QWidget parent;
   parent.resize(400, 100);
@@ -1034,6 +1099,14 @@ using namespace kx::ui;
 QMouseEvent MoveWithButton(QWidget &w, QPoint p) {
   return QMouseEvent(QEvent::MouseMove, QPointF(p), w.mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton,
                      {});
+}
+
+// A header of `count` items 100 pixels wide near the top of a parent.
+CKXFlatHeaderCtrl98 *NewHeader(QWidget &parent, int count, int top = 0) {
+  auto *header = new CKXFlatHeaderCtrl98(&parent);
+  header->setGeometry(0, top, 300, 17);
+  for (int i = 0; i < count; ++i) header->InsertItem(i, QString::number(i), 0, 100);
+  return header;
 }
 
 TEST(TreeHeader, ItemPartsByJustification) {
@@ -1115,10 +1188,8 @@ TEST(TreeHeader, SortArrowImagesAndBitmapsArePainted) {
 TEST(TreeHeader, DragShowsTheItemAndADropMarkerAroundTheDivider) {
   HeaderHost host;
   host.resize(400, 100);
-  auto *header = new CKXFlatHeaderCtrl98(&host);
-  header->setGeometry(0, 20, 300, 17);
+  auto *header = NewHeader(host, 3, 20);
   header->SetDragDrop(true);
-  for (int i = 0; i < 3; ++i) header->InsertItem(i, QString::number(i), 0, 100);
   host.show();
   QTest::mousePress(header, Qt::LeftButton, {}, QPoint(50, 8));
   QMouseEvent near = MoveWithButton(*header, QPoint(52, 8));
@@ -1151,13 +1222,11 @@ TEST(TreeHeader, DragShowsTheItemAndADropMarkerAroundTheDivider) {
 TEST(TreeHeader, DragCursorStatesRefusedDragsAndCancel) {
   HeaderHost host;
   host.resize(400, 200);
-  auto *header = new CKXFlatHeaderCtrl98(&host);
-  header->setGeometry(0, 0, 300, 17);
+  auto *header = NewHeader(host, 3);
   auto *target = new QWidget(&host);
   target->setGeometry(0, 100, 200, 50);
   header->SetDragDrop(true);
   header->SetOption(kHeaderDropTarget, reinterpret_cast<LPARAM>(target));
-  for (int i = 0; i < 3; ++i) header->InsertItem(i, QString::number(i), 0, 100);
   HDITEMEX stays;
   stays.style = HDIS_NOTOUTSIDE;
   header->SetItemEx(2, stays);
@@ -1200,9 +1269,7 @@ TEST(TreeHeader, DragCursorStatesRefusedDragsAndCancel) {
 TEST(TreeHeader, HotDividerByPointAndOutOfRange) {
   QWidget parent;
   parent.resize(400, 100);
-  auto *header = new CKXFlatHeaderCtrl98(&parent);
-  header->setGeometry(0, 0, 300, 17);
-  for (int i = 0; i < 3; ++i) header->InsertItem(i, QString::number(i), 0, 100);
+  auto *header = NewHeader(parent, 3);
   parent.show();
   auto packed = [&](int x) {
     QPoint g = header->mapToGlobal(QPoint(x, 8));
@@ -1223,9 +1290,7 @@ TEST(TreeHeader, HotDividerByPointAndOutOfRange) {
 TEST(TreeHeader, ToolTipsShowTheItemsText) {
   QWidget parent;
   parent.resize(400, 100);
-  auto *header = new CKXFlatHeaderCtrl98(&parent);
-  header->setGeometry(0, 0, 300, 17);
-  for (int i = 0; i < 2; ++i) header->InsertItem(i, QString::number(i), 0, 100);
+  auto *header = NewHeader(parent, 2);
   HDITEMEX ex;
   ex.tooltip = "Size in bytes";
   header->SetItemEx(1, ex);

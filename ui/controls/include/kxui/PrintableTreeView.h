@@ -117,6 +117,7 @@ class KXUI_API CTreePrinter {
   bool needsPaging_ = true;
   PagingInfos currentPage_;
   bool linesAfterImage_ = true;
+  int rowHeight_ = 0;
   QFont font_;
   std::function<void(const QString &)> sink_;
 };

@@ -426,6 +426,7 @@ class KXUI_API CKXTreeCtrl : public QWidget {
   void DestroyNode(CKXTreeNode *node, bool *wasSelected, bool *wasTop);
   void DeleteChildren(CKXTreeNode *node, bool *wasSelected, bool *wasTop);
   void AfterExpand(CKXTreeNode *node, UINT action, bool collapsed);
+  void ExpandAllBelow(CKXTreeNode *node);
   int RowExtent(const CKXTreeNode *node) const;
   // The advance of a label text in the control's font, through a small
   // cache of recent texts (trees repeat names, and measuring is the cost of
