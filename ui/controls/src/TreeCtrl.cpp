@@ -472,8 +472,7 @@ void CKXTreeCtrl::DrawItem(QPainter &dc, const QRect &row, const QRect &area, HT
     if (ctrlStyle_ & KXTVS_PLAINFILLER)
       dc.fillRect(rest, fillerColor_);
     else
-      dc.fillRect(
-          rest, selected && (ctrlStyle_ & KXTVS_CELLSELECT) ? colors.selectedBackground : colors.background);
+      dc.fillRect(rest, selected ? colors.selectedBackground : colors.background);
     if (!(ctrlStyle_ & KXTVS_PLAINFILLER)) highlightEnd = area.right() + 1;
     if (!(ctrlStyle_ & 0x207)) highlightEnd = std::min(highlightEnd, treeW);
     highlightStart = std::min(highlightStart, treeW);

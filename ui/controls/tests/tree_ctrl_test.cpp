@@ -526,11 +526,16 @@ TEST(TreeGeometry, ItemColoursAskTheParentOnlyWithTheMaskBit) {
   }
 }
 
-TEST(TreeGeometry, SelectionRightOfTheLastColumnOnlyWithSelectedCells) {
+TEST(TreeGeometry, SelectionRightOfTheLastColumnUnlessPlainFiller) {
   struct Case {
     DWORD style;
     bool selectedBeyond;
-  } cases[] = {{0, false}, {KXTVS_CELLSELECT, true}, {KXTVS_ROWSELECT, true}};
+    bool selectedCell;
+  } cases[] = {{0, true, false},
+               {KXTVS_CELLSELECT, true, true},
+               {KXTVS_ROWSELECT, true, true},
+               {KXTVS_PLAINFILLER, false, false},
+               {KXTVS_CELLSELECT | KXTVS_PLAINFILLER, false, true}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.style);
     Host host(400, 200);
@@ -546,7 +551,7 @@ TEST(TreeGeometry, SelectionRightOfTheLastColumnOnlyWithSelectedCells) {
     const QColor highlight = QApplication::palette().color(QPalette::Highlight);
     const int y = tree.GetRowHeight() / 2;
     EXPECT_EQ(image.pixelColor(260, y) == highlight, c.selectedBeyond) << "right of the last column";
-    EXPECT_EQ(image.pixelColor(195, y) == highlight, c.selectedBeyond) << "inside the cell";
+    EXPECT_EQ(image.pixelColor(195, y) == highlight, c.selectedCell) << "inside the cell";
   }
 }
 
