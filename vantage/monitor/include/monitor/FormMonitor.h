@@ -137,8 +137,10 @@ class TFormMonitor : public QWidget, public IMonitorRecordingListener {
 
   // ---- printing ----
   void SpeedButtonPrintPreviewClick();
-  bool PrintPreviewListing(TFormPrintPreview &preview, const std::vector<int> &nPrintRangeList, bool bFitToPage);
-  bool PrintPreviewPacket(TFormPrintPreview &preview, const std::vector<int> &nPrintRangeList, bool bFitToPage);
+  bool PrintPreviewListing(TFormPrintPreview &preview, const std::vector<int> &nPrintRangeList,
+                           bool bFitToPage);
+  bool PrintPreviewPacket(TFormPrintPreview &preview, const std::vector<int> &nPrintRangeList,
+                          bool bFitToPage);
 
   // Runs a modal dialog (tests answer it instead); message boxes likewise.
   std::function<int(QDialog &dialog)> ExecDialog;
@@ -193,6 +195,8 @@ class TFormMonitor : public QWidget, public IMonitorRecordingListener {
   void OnLiveSearchFinishedSearch();
   void ApplyViewOptions(const TMonitorViewOptions &options);
   QString RowNumberText(int row, int packet) const;
+  // Sets the list's row count without taking the selection change as the user's.
+  void SetRows(int rows);
 
   QString menuCaption_;
   int nFDecodingMode = 1;
@@ -229,8 +233,9 @@ class TFormMonitor : public QWidget, public IMonitorRecordingListener {
   // The column texts of the row last asked for.
   mutable int cachedPacket_ = -1;
   mutable TMonitorColumnTexts cachedTexts_;
-  kx::qt::ImageList imageListActions_, imageListActionsDisabled_, imageListButtons_, imageListButtonsDisabled_,
-      imageListProtocol_, imageListDecoderLock_;
+  kx::qt::ImageList imageListActions_, imageListActionsDisabled_, imageListButtons_,
+      imageListButtonsDisabled_, imageListProtocol_, imageListDecoderLock_;
   std::array<TMonitorStatusPanel *, 4> statusPanels_{};
   bool shownOnce_ = false;
+  bool settingRows_ = false;
 };
