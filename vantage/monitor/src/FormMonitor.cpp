@@ -713,7 +713,12 @@ void TFormMonitor::ApplyViewOptions(const TMonitorViewOptions &o) {
   bFResolveOidsInDecoderWindow = o.bFResolveOidsInDecoderWindow;
   bFShow = o.bFShow;
   bFShow[mcNo] = true;
+  // New columns keep the selected rows.
+  const std::vector<int> selected = SelectedRows();
+  settingRows_ = true;
   RecreateHeader(false);
+  SelectRows(selected);
+  settingRows_ = false;
   ListViewMonitor->viewport()->update();
   if (o.bFDisplayHexDumpWindow != old.bFDisplayHexDumpWindow ||
       o.bFDisplayDecoderWindow != old.bFDisplayDecoderWindow ||

@@ -129,11 +129,7 @@ void TFormMonitor::SetRows(int rows) {
 }
 
 void TFormMonitor::ListViewMonitorSelectItem() {
-  if (settingRows_) {
-    MyWriteClear();
-    MyWriteClearDecode();
-    return;
-  }
+  if (settingRows_) return;
   nFLastSelectedAbsoluteItemIndex = -1;
   if (!bFirstVisibleLineClear) {
     nFirstVisibleLineHexDump = LogViewHexDump->GetFirstVisibleLine();
