@@ -128,6 +128,17 @@ TFormMonitor::TFormMonitor(QWidget *parent) : QWidget(parent, Qt::Window) {
 TFormMonitor::~TFormMonitor() {
   if (MonitorLiveSearch) (void)MonitorLiveSearch->WriteRegIni(kPreferencesSection);
   UnregisterMonitorWindow(this);
+  // The views ask this window for their rows and lines: they go first,
+  // while everything they ask for still exists.
+  settingRows_ = true;
+  ListViewMonitor->selectionModel()->disconnect(this);
+  ListViewMonitor->Model().SetTextCallback(nullptr);
+  ListViewMonitor->Model().SetImageCallback(nullptr);
+  ListViewMonitor->SetOnCustomDrawItem(nullptr);
+  LogViewHexDump->OnGetLine = nullptr;
+  LogViewHexDump->OnDblClick = nullptr;
+  delete Splitter;
+  Splitter = nullptr;
 }
 
 void TFormMonitor::BuildToolbar(QWidget *bar) {
