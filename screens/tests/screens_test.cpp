@@ -61,6 +61,11 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "CKXTreeView",
            "TFormPrintPreview",
            "TFormPrintProgress",
+           "TFormMonitor",
+           "TFormMonitor_LiveSearch",
+           "TFormMonitorPropertiesDlg",
+           "TFormMonitorPrintSetupDlg",
+           "TFormMonitorPrintOptionsDlg",
        })
   // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

@@ -155,8 +155,10 @@ std::string AnnotatedLine(std::string text, bool v1Trap, bool resolve, int &obje
     at = text.find(label);
   }
   if (at == std::string::npos) return text;
-  const std::string name = ResolvedName(TrimBlanks(std::string_view(text).substr(at + std::strlen(label))));
-  if (!name.empty()) text += " (" + name + ")";
+  const std::string oid = TrimBlanks(std::string_view(text).substr(at + std::strlen(label)));
+  // Without a MIB name the resolver gives the numbers back: nothing to add.
+  const std::string name = ResolvedName(oid);
+  if (!name.empty() && name != oid && name != "." + oid) text += " (" + name + ")";
   if (std::strcmp(label, "Object ID") == 0) text += " #" + std::to_string(++objectNumber);
   return text;
 }
