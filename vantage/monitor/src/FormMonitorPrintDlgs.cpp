@@ -18,6 +18,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "DialogButtons.h"
 #include "common/RegistryIniFile.h"
 #include "monitor/MonitorViewRules.h"
 #include "vantagegui/DpiScaling.h"
@@ -60,23 +61,13 @@ TFormMonitorPrintOptionsDlg::TFormMonitorPrintOptionsDlg(QWidget *owner) : QDial
   CheckBoxPrintMessagePerPage =
       check("CheckBoxPrintMessagePerPage", "Print one message per page (messages only)");
   CheckBoxPrintLogo = check("CheckBoxPrintLogo", "Print Vantage logo");
-  auto *buttons = new QHBoxLayout;
-  ButtonDefault = Button(this, "ButtonDefault", "&Default");
-  ButtonOk = Button(this, "ButtonOk", "O&K");
-  ButtonOk->setDefault(true);
-  ButtonCancel = Button(this, "ButtonCancel", "C&ancel");
-  buttons->addWidget(ButtonDefault);
-  buttons->addStretch(1);
-  buttons->addWidget(ButtonOk);
-  buttons->addWidget(ButtonCancel);
-  layout->addLayout(buttons);
+  const TDialogButtons buttons = AddDialogButtons(this, layout, "ButtonDefault", "&Default", "O&K", "C&ancel",
+                                                  [this] { ButtonOkClick(); });
+  ButtonDefault = buttons.left;
+  ButtonOk = buttons.ok;
+  ButtonCancel = buttons.cancel;
   layout->setSizeConstraint(QLayout::SetFixedSize);
   connect(ButtonDefault, &QPushButton::clicked, this, [this] { ButtonDefaultClick(); });
-  connect(ButtonOk, &QPushButton::clicked, this, [this] {
-    ButtonOkClick();
-    accept();
-  });
-  connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
   ScaleFormToScreenDpi(this, false);
   Options = TMonitorPrintOptions{};
   SetChecks(Options);
@@ -195,22 +186,12 @@ TFormMonitorPrintSetupDlg::TFormMonitorPrintSetupDlg(QWidget *owner) : QDialog(o
   });
   connect(EditRange, &QLineEdit::textChanged, this, [this](const QString &text) { sFPrintMessages = text; });
 
-  auto *buttons = new QHBoxLayout;
-  ButtonOptions = Button(this, "ButtonOptions", "&Options");
-  ButtonOk = Button(this, "ButtonOk", "&Preview");
-  ButtonOk->setDefault(true);
-  ButtonCancel = Button(this, "ButtonCancel", "Ca&ncel");
-  buttons->addWidget(ButtonOptions);
-  buttons->addStretch(1);
-  buttons->addWidget(ButtonOk);
-  buttons->addWidget(ButtonCancel);
-  layout->addLayout(buttons);
+  const TDialogButtons buttons = AddDialogButtons(this, layout, "ButtonOptions", "&Options", "&Preview",
+                                                  "Ca&ncel", [this] { ButtonOkClick(); });
+  ButtonOptions = buttons.left;
+  ButtonOk = buttons.ok;
+  ButtonCancel = buttons.cancel;
   connect(ButtonOptions, &QPushButton::clicked, this, [this] { ButtonOptionsClick(); });
-  connect(ButtonOk, &QPushButton::clicked, this, [this] {
-    ButtonOkClick();
-    accept();
-  });
-  connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ButtonPrintSetup, &QPushButton::clicked, this, [this] {
     QPrintDialog dialog(&MonitorPrinter(), this);
     (void)dialog.exec();

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "DialogButtons.h"
 #include "vantagegui/DpiScaling.h"
 
 TFormMonitorPropertiesDlg::TFormMonitorPropertiesDlg(QWidget *owner)
@@ -49,25 +50,12 @@ TFormMonitorPropertiesDlg::TFormMonitorPropertiesDlg(QWidget *owner)
   CheckBoxShow[mcNo]->setEnabled(false);
   layout->addWidget(columns);
 
-  auto *buttons = new QHBoxLayout;
-  ButtonDefault = new QPushButton("&Default", this);
-  ButtonDefault->setObjectName("ButtonDefault");
-  ButtonOk = new QPushButton("O&K", this);
-  ButtonOk->setObjectName("ButtonOk");
-  ButtonOk->setDefault(true);
-  ButtonCancel = new QPushButton("&Cancel", this);
-  ButtonCancel->setObjectName("ButtonCancel");
-  buttons->addWidget(ButtonDefault);
-  buttons->addStretch(1);
-  buttons->addWidget(ButtonOk);
-  buttons->addWidget(ButtonCancel);
-  layout->addLayout(buttons);
+  const TDialogButtons buttons = AddDialogButtons(this, layout, "ButtonDefault", "&Default", "O&K", "&Cancel",
+                                                  [this] { ButtonOkClick(); });
+  ButtonDefault = buttons.left;
+  ButtonOk = buttons.ok;
+  ButtonCancel = buttons.cancel;
   connect(ButtonDefault, &QPushButton::clicked, this, [this] { ButtonDefaultClick(); });
-  connect(ButtonOk, &QPushButton::clicked, this, [this] {
-    ButtonOkClick();
-    accept();
-  });
-  connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
   ScaleFormToScreenDpi(this, false);
   // FormCreate: the display options and "No" on, the other columns off.
   Options = TMonitorViewOptions{};
