@@ -75,6 +75,11 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "CArborView_Module",
            "CFindDlg",
            "CArborView_PrintPreview",
+           "TFormMonitor",
+           "TFormMonitor_LiveSearch",
+           "TFormMonitorPropertiesDlg",
+           "TFormMonitorPrintSetupDlg",
+           "TFormMonitorPrintOptionsDlg",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

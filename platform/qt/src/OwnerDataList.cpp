@@ -31,6 +31,17 @@ void OwnerDataListModel::SetRowCount(int rows) {
   endResetModel();
 }
 
+void OwnerDataListModel::GrowRowCount(int rows) {
+  if (rows < rows_) {
+    SetRowCount(rows);
+    return;
+  }
+  if (rows == rows_) return;
+  beginInsertRows(QModelIndex(), rows_, rows - 1);
+  rows_ = rows;
+  endInsertRows();
+}
+
 void OwnerDataListModel::RefreshRows(int first, int last) {
   first = std::max(first, 0);
   last = std::min(last, rows_ - 1);

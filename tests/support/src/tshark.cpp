@@ -153,6 +153,46 @@ void TsharkCapture::Run(int packets, int seconds) {
   }
 }
 
+namespace {
+
+// The pcap file of the frames taken so far.
+std::filesystem::path WritePcap(const std::filesystem::path &folder, const std::string &frames);
+
+}  // namespace
+
+std::vector<std::string> TsharkCapture::Fields(const std::vector<std::string> &fields) {
+  if (thread_.joinable()) thread_.join();
+  const std::filesystem::path path = WritePcap(folder_, frames_);
+  std::vector<std::string> argv = {
+      "tshark",      "-r",     path.string(), "-d",          "udp.port==" + std::to_string(port_) + ",snmp",
+      "-T",          "fields", "-E",          "separator=|", "-E",
+      "aggregator=,"};
+  for (const std::string &f : fields) argv.insert(argv.end(), {"-e", f});
+  std::string out;
+  if (RunCommand(argv, 30000, &out) != 0) return {};
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < out.size()) {
+    const size_t end = out.find('\n', at);
+    lines.push_back(out.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? out.size() : end + 1;
+  }
+  return lines;
+}
+
+namespace {
+
+std::filesystem::path WritePcap(const std::filesystem::path &folder, const std::string &frames) {
+  std::string file;
+  for (uint32_t v : {0xA1B2C3D4u, 0x00040002u, 0u, 0u, 65536u, 1u}) Put32(file, v);
+  file += frames;
+  const std::filesystem::path path = folder / "capture.pcap";
+  std::ofstream(path, std::ios::binary) << file;
+  return path;
+}
+
+}  // namespace
+
 std::string TsharkCapture::Dissect() {
   if (thread_.joinable()) thread_.join();
   // The classic pcap file: magic, version 2.4, zone 0, accuracy 0, snap

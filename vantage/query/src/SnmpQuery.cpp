@@ -10,6 +10,7 @@
 
 #include "QueryInternal.h"
 #include "common/StaticFunctions.h"
+#include "monitor/MonitorHook.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "platform/thread.h"

@@ -48,6 +48,9 @@ class KXQT_API OwnerDataListModel : public QAbstractTableModel {
   const std::vector<ListColumn> &Columns() const { return columns_; }
   // The owner's row count; the view forgets what it showed and asks again.
   void SetRowCount(int rows);
+  // Appends rows at the end without a reset, so that the selection and the
+  // scroll position stay (a smaller count resets as SetRowCount does).
+  void GrowRowCount(int rows);
   int RowCount() const { return rows_; }
   // The owner changed these rows (inclusive).
   void RefreshRows(int first, int last);

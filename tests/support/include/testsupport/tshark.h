@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kxtest {
 
@@ -26,6 +27,10 @@ class TsharkCapture {
   // Waits for the capture to end and returns tshark's verbose dissection of
   // it; empty when tshark could not read it.
   std::string Dissect();
+  // Waits for the capture to end and returns one line per packet of the
+  // named fields (tshark -T fields), separated by "|"; a field with several
+  // values joins them with ",". Empty when tshark could not read it.
+  std::vector<std::string> Fields(const std::vector<std::string> &fields);
   const std::string &Error() const { return error_; }
 
  private:

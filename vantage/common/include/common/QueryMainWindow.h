@@ -18,25 +18,9 @@ class TTlsPublicKeysDatabase;
 // in the colour and font style its preferences give that kind.
 enum class TQueryResultsText { NormalText, TransportInfo, ProtocolInfo, Number, Error, ImportantText };
 
-// The packet monitor's hook: a query whose session is to be captured adds
-// it here and removes it again when it closes.
-class TMonitorHook {
- public:
-  static constexpr DWORD kSignature = 0x7F23E573;
-  virtual ~TMonitorHook() = default;
-  // True for a live hook.
-  [[nodiscard]] virtual bool VerifySignature() const { return signature_ == kSignature; }
-  virtual void AddSession(HSNMP_SESSION session) = 0;
-  virtual void RemoveSession(HSNMP_SESSION session) = 0;
-
- protected:
-  TMonitorHook() = default;
-  TMonitorHook(const TMonitorHook &) = delete;
-  TMonitorHook &operator=(const TMonitorHook &) = delete;
-
- private:
-  DWORD signature_ = kSignature;
-};
+// The packet monitor's hook (vantage/monitor): a query whose session is to
+// be captured adds it there and removes it again when it closes.
+class TMonitorHook;
 
 class IQueryMainWindow {
  public:

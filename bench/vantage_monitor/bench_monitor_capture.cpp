@@ -1,0 +1,227 @@
+// The packet monitor under load: a query on the window thread runs a bounded
+// GetNext loop against mimic (50,000 requests, 100,000 captured packets)
+// while the monitor window is open, recording, with a live search active.
+// Reported, with the limits each must stay under:
+//   lost          packets not in the window's hook (rows = messages sent and received), 0
+//   refresh_max_ms  the longest 1 s refresh of the window, 20 ms
+//   stall_max_ms    the longest delay of a 10 ms timer on the window thread, 100 ms
+//   search_ms       a new live search over all packets, 1000 ms
+//   select_max_ms   the longest selection of a packet (hex dump and decode), 10 ms
+//
+//   bench_monitor_capture [benchmark flags]   (mimic and libsieve.so beside this program)
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QStyleFactory>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "common/StaticTypes.h"
+#include "kxqt/MessagePump.h"
+#include "monitor/FormMonitor.h"
+#include "query/AgentProfile.h"
+#include "query/SnmpQuery.h"
+#include "quill/quill.h"
+#include "testsupport/peers.h"
+#include "vantagecontrols/ButtonedEdit.h"
+
+extern char **environ;
+
+namespace {
+
+constexpr int kRequests = 50000;
+
+// mimic from beside this program, on a free loopback port.
+class Mimic {
+ public:
+  bool Start() {
+    port_ = kxtest::FreeLoopbackPort();
+    const std::string path =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "mimic").string();
+    std::vector<std::string> args = {path, "-p" + std::to_string(port_), "-u3600"};
+    std::vector<char *> argv;
+    for (auto &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[0]);
+    input_ = fds[1];
+    if (rc != 0) return false;
+    for (int i = 0; i < 100; ++i) {
+      if (kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2",
+                              "127.0.0.1:" + std::to_string(port_), ".1.3.6.1.2.1.1.1.0"},
+                             2000) == 0)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  ~Mimic() {
+    if (input_ >= 0) close(input_);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  int Port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int port_ = 0;
+};
+
+void RunFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void BM_MonitorCapture(benchmark::State &state) {
+  Mimic mimic;
+  if (!mimic.Start()) {
+    state.SkipWithError("mimic did not start");
+    return;
+  }
+  for (auto _ : state) {
+    TMonitorHookSetup setup = CreateOwnedMonitorHook(true);
+    if (!setup.created) {
+      state.SkipWithError("no monitor hook");
+      return;
+    }
+    TFormMonitor window;
+    window.MonitorHook = setup.hook.get();
+    window.show();
+    window.TimerUpdate->stop();  // refreshed below, timed
+    window.SearchEdit->setText("Response");
+    (void)window.LiveSearch()->RestartSearchNoDelay();
+
+    double refreshMax = 0, stallMax = 0;
+    QElapsedTimer probeClock;
+    probeClock.start();
+    qint64 lastProbe = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      const qint64 now = probeClock.elapsed();
+      stallMax = std::max(stallMax, static_cast<double>(now - lastProbe - 10));
+      lastProbe = now;
+    });
+    probe.start(10);
+    QTimer refresh;
+    QObject::connect(&refresh, &QTimer::timeout, [&] {
+      QElapsedTimer t;
+      t.start();
+      window.TimerUpdateTimer();
+      refreshMax = std::max(refreshMax, t.nsecsElapsed() / 1e6);
+    });
+    refresh.start(1000);
+
+    TSnmpQuery q(nullptr);
+    TAgentProfile ap;
+    ap.dwFAgentSnmpPort = static_cast<uint32_t>(mimic.Port());
+    ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+    ap.bFUseGetBulk = false;
+    ap.dwFTimeout = 2;
+    ap.dwFRetransmits = 1;
+    q.SetAgentProfileData(ap);
+    q.MonitorHook = setup.hook.get();
+    if (!q.SnmpInitConnection()) {
+      state.SkipWithError("no session");
+      return;
+    }
+    std::vector<smiUINT32> start = {1, 3, 6, 1, 2, 1, 1, 1, 0};
+    smiOID oid{static_cast<smiUINT32>(start.size()), start.data()};
+    smiVALUE null{};
+    null.syntax = SNMP_SYNTAX_NULL;
+    q.AddBinding(oid, null);
+    int sent = 1;
+    bool done = false, failed = false;
+    q.FOnSnmpSuccess = [&](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
+                           HSNMP_VBL) {
+      if (sent >= kRequests) {
+        done = true;
+        return;
+      }
+      ++sent;
+      s->ClearBindings();
+      s->AddBinding(oid, null);
+      if (!s->DoQuery(false, false)) failed = done = true;
+    };
+    q.FOnSnmpTimeout = [&](TSnmpQuery *) { failed = done = true; };
+    q.FOnSnmpError = [&](TSnmpQuery *) { failed = done = true; };
+    if (!q.DoQuery(false, false)) failed = done = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (!done && std::chrono::steady_clock::now() < end) RunFor(50);
+    // Let the last packets reach the hook and the window.
+    for (int i = 0; i < 20 && setup.hook->GetDataCount() < 2 * sent; ++i) RunFor(100);
+    window.TimerUpdateTimer();
+    refresh.stop();
+    probe.stop();
+    if (failed) {
+      state.SkipWithError("the GetNext loop failed");
+      return;
+    }
+    const int lost = 2 * sent - setup.hook->GetDataCount();
+
+    QElapsedTimer search;
+    search.start();
+    window.SearchEdit->setText("GetNext");
+    (void)window.LiveSearch()->RestartSearchNoDelay();
+    const double searchMs = search.nsecsElapsed() / 1e6;
+
+    double selectMax = 0;
+    for (int row = 0; row < 200; ++row) {
+      QElapsedTimer t;
+      t.start();
+      window.SelectRow(row * (window.RowCount() / 200));
+      selectMax = std::max(selectMax, t.nsecsElapsed() / 1e6);
+    }
+    state.counters["packets"] = setup.hook->GetDataCount();
+    state.counters["lost"] = lost;
+    state.counters["refresh_max_ms"] = refreshMax;
+    state.counters["stall_max_ms"] = stallMax;
+    state.counters["search_ms"] = searchMs;
+    state.counters["select_max_ms"] = selectMax;
+    if (lost != 0 || refreshMax >= 20 || stallMax > 100 || searchMs >= 1000 || selectMax >= 10)
+      std::fprintf(stderr, "bench_monitor_capture: a limit was passed\n");
+  }
+}
+
+BENCHMARK(BM_MonitorCapture)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  kx::qt::MessagePump pump;
+  SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
+  QuillInit();
+  InitGlobalParameters();
+  SnmpQueryUnitInit();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  SnmpQueryUnitDone();
+  QuillCleanup();
+  SnmpCleanup();
+  return 0;
+}

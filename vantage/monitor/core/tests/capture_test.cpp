@@ -1,0 +1,336 @@
+// Packets captured from real traffic: walks of snmpd's system group by a
+// query given the hook (SNMPv1 GetNext, SNMPv2c GetBulk, SNMPv3 authNoPriv
+// and authPriv over UDP and TCP, on 127.0.0.1 and ::1) appear packet by
+// packet as tshark sees them on the wire; a silent agent gives the
+// retransmission and time-out rows; a v1 trap reaches a listening session's
+// hook; recording off captures nothing; two windows share one hook.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "monitor/MonitorHook.h"
+#include "monitor/MonitorTexts.h"
+#include "monitor/PacketDump.h"
+#include "query_fixture.h"
+#include "testsupport/tshark.h"
+
+namespace {
+
+using namespace qtest;
+
+constexpr char kAuthUser[] = "authuser";
+constexpr char kAuthPassword[] = "authpassword1";
+
+class CaptureTest : public QueryTest {
+ protected:
+  static void SetUpTestSuite() {
+    kxtest::SnmpdOptions options;
+    options.viewSubtrees = {".1.3.6.1.2.1.1"};
+    options.extraConfig = {std::string("createUser ") + kAuthUser + " SHA \"" + kAuthPassword + "\"",
+                           std::string("rouser ") + kAuthUser + " auth -V kxview"};
+    SuiteAgent::Start(options);
+  }
+  static void TearDownTestSuite() { SuiteAgent::Stop(); }
+  void SetUp() override {
+    QueryTest::SetUp();
+    if (!SuiteAgent::Require()) GTEST_SKIP();
+    setup_ = CreateOwnedMonitorHook(true);
+    ASSERT_TRUE(setup_.created);
+    ASSERT_TRUE(IsProtocolDecoderLoaded());
+  }
+  void TearDown() override {
+    setup_ = {};
+    (void)UnloadProtocolDecoder();
+    FinalizeConduitMonitor();
+    QueryTest::TearDown();
+  }
+  TMonitorHook &Hook() { return *setup_.hook; }
+  // Lets the window thread take every packet the engine queued.
+  void Settle(int atLeast) {
+    (void)RunUntil([&] { return Hook().GetDataCount() >= atLeast; }, 10000);
+    int last = -1;
+    while (last != Hook().GetDataCount()) {
+      last = Hook().GetDataCount();
+      (void)RunUntil([] { return false; }, 200);
+    }
+  }
+  TMonitorHookSetup setup_;
+};
+
+struct Dialect {
+  const char *name;
+  TSnmpProtocolVersion version;
+  TTransportProtocol transport;
+  bool ipv6;
+  int level;  // SNMPv3: 1 authNoPriv, 2 authPriv
+  bool bulk;
+};
+
+void ApplyDialect(TAgentProfile &ap, const Dialect &d, int port) {
+  LoopbackProfile(ap, port, d.version);
+  if (d.ipv6) ap.sFAgentAddress = "::1";
+  ap.dwFSnmpProtocolTransport = d.transport;
+  ap.bFUseGetBulk = d.bulk;
+  if (d.version != SPV_SNMPv3) return;
+  if (d.level == 2) {
+    UsmUser(ap, kxtest::kShaUser, apHmacSha, kxtest::kShaAuthPassword, ppCfbAes128, kxtest::kAesPassword);
+    return;
+  }
+  ap.dwFSnmpProtocolVersion = SPV_SNMPv3;
+  ap.dwFSecurityModel = smUsm;
+  ap.dwFSecurityLevel = slAuth;
+  ap.FUsmUser->SetUserSecurityName(kAuthUser);
+  ap.FUsmUser->SetAuthProtocol(apHmacSha);
+  ap.FUsmUser->SetPrivProtocol(ppNone);
+  ap.FUsmUser->m_sUsmUserAuthPassword = kAuthPassword;
+  ASSERT_TRUE(ap.FUsmUser->PasswordToKeyAuth());
+}
+
+Bindings WalkSystem(const Dialect &d, int port, TMonitorHook &hook) {
+  Walk walk;
+  auto q = std::make_unique<TSnmpQuery>(nullptr);
+  TAgentProfile ap;
+  ApplyDialect(ap, d, port);
+  q->SetAgentProfileData(ap);
+  q->MonitorHook = &hook;
+  EXPECT_TRUE(q->SnmpInitConnection());
+  Oid root(".1.3.6.1.2.1.1");
+  smiOID oid = root.Get();
+  q->AddBinding(oid, NullValue());
+  walk.Attach(q.get());
+  EXPECT_TRUE(q->DoQuery(false, false));
+  EXPECT_TRUE(RunUntil([&] { return walk.done; }, 60000));
+  EXPECT_FALSE(walk.timedOut);
+  return walk.bindings;
+}
+
+std::string Hex(std::span<const uint8_t> bytes) {
+  std::string out;
+  char b[3];
+  for (uint8_t v : bytes) {
+    std::snprintf(b, sizeof b, "%02x", v);
+    out += b;
+  }
+  return out;
+}
+
+std::vector<std::string> Split(const std::string &line, char sep) {
+  std::vector<std::string> out;
+  std::string piece;
+  std::istringstream in(line);
+  while (std::getline(in, piece, sep)) out.push_back(piece);
+  if (!line.empty() && line.back() == sep) out.emplace_back();
+  return out;
+}
+
+// The OIDs of a decoded message's "Object ID" lines.
+std::vector<std::string> DecodedOids(const std::vector<TDecodedLine> &lines) {
+  std::vector<std::string> oids;
+  for (const TDecodedLine &line : lines) {
+    const size_t at = line.text.find("Object ID");
+    if (at == std::string::npos) continue;
+    std::istringstream rest(line.text.substr(at + 9));
+    std::string oid;
+    rest >> oid;
+    oids.push_back(oid);
+  }
+  return oids;
+}
+
+bool HasLine(const std::vector<TDecodedLine> &lines, const char *text) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const TDecodedLine &l) { return l.text.find(text) != std::string::npos; });
+}
+
+class CaptureWalkTest : public CaptureTest, public ::testing::WithParamInterface<Dialect> {};
+
+TEST_P(CaptureWalkTest, RowsAreTheMessagesOnTheWire) {
+  const Dialect &d = GetParam();
+  const int port = SuiteAgent::Port();
+  kxtest::TsharkCapture capture;
+  const bool udp = d.transport == tpUdp;
+  if (udp) ASSERT_TRUE(capture.Start(port, 400, 4)) << capture.Error();
+  const Bindings walked = WalkSystem(d, port, Hook());
+  ASSERT_GE(walked.size(), 6u);
+  Settle(2);
+  const int rows = Hook().GetDataCount();
+  ASSERT_GE(rows, 4);
+
+  // Every message decodes; the responses' OIDs are the walk's (decrypted
+  // for authPriv, where the plain view shows only "Encrypt. Data").
+  std::set<std::string> responseOids;
+  for (int i = 0; i < rows; ++i) {
+    const TMonitorHookData &p = *Hook().GetDataDescriptor(i);
+    TPacketDumpOptions options;
+    options.decode.resolveOids = false;
+    options.displaySnmpV3Parameters = false;
+    TPacketDump plain = DumpPacket(p, options);
+    ASSERT_FALSE(HasLine(plain.decoded, kDecodingError)) << i;
+    std::vector<TDecodedLine> decoded = plain.decoded;
+    if (::testing::Test::HasFailure() || getenv("KX_MONITOR_DEBUG"))
+      std::fprintf(stderr, "row %d type %d len %u enc %u dec %u\n", i, p.nFSnmpPacketType, p.pFPacket.len,
+                   p.pFEncryptedPdu.len, p.pFDecryptedPdu.len);
+    if (d.level == 2 && !MessageEncryptedPdu(TMonitorHookData::Bytes(p.pFPacket)).empty()) {
+      EXPECT_TRUE(HasLine(plain.decoded, "Encrypt. Data")) << i;
+      options.showDecrypted = true;
+      const TPacketDump opened = DumpPacket(p, options);
+      EXPECT_EQ(opened.decoded.front().text, "Decoded SNMP Message (Decrypted) ") << i;
+      EXPECT_EQ(opened.hex.front(), "SNMP Message (Decrypted)");
+      decoded = opened.decoded;
+    }
+    if (p.nFSnmpPacketType == 162)
+      for (const std::string &oid : DecodedOids(decoded)) responseOids.insert("." + oid);
+  }
+  std::set<std::string> walkedOids;
+  for (const Binding &b : walked) walkedOids.insert(b.name);
+  for (const std::string &oid : walkedOids) EXPECT_TRUE(responseOids.count(oid)) << oid;
+
+  if (!udp) return;
+  const std::string ipSrc = d.ipv6 ? "ipv6.src" : "ip.src";
+  const std::string ipDst = d.ipv6 ? "ipv6.dst" : "ip.dst";
+  const std::vector<std::string> wire = capture.Fields(
+      {ipSrc, "udp.srcport", ipDst, "udp.dstport", "udp.payload", "snmp.version", "snmp.community",
+       "snmp.data", "snmp.request_id", "snmp.error_status", "snmp.error_index", "snmp.non_repeaters",
+       "snmp.max_repetitions", "snmp.msgID", "snmp.name", "snmp.msgVersion"});
+  ASSERT_EQ(static_cast<int>(wire.size()), rows) << "packets on the wire";
+  std::map<int, int> versions, types;
+  for (int i = 0; i < rows; ++i) {
+    const TMonitorHookData &p = *Hook().GetDataDescriptor(i);
+    const std::vector<std::string> f = Split(wire[static_cast<size_t>(i)], '|');
+    ASSERT_EQ(f.size(), 16u) << wire[static_cast<size_t>(i)];
+    if (getenv("KX_MONITOR_DEBUG")) std::fprintf(stderr, "%s\n", wire[static_cast<size_t>(i)].c_str());
+    TMonitorColumnTexts t;
+    ASSERT_TRUE(MonitorHookDataToString(p, t));
+    EXPECT_EQ(Hex(TMonitorHookData::Bytes(p.pFPacket)), f[4]) << "row " << i;
+    // The agent's side always; the manager's own address as the engine
+    // knows it (over IPv6 the engine reports its socket's wildcard "::").
+    const bool sent = t[mcDirection] == ">";
+    if (!d.ipv6 || !sent) EXPECT_EQ(t[mcSourceAddress], f[0]) << "row " << i;
+    if (!d.ipv6 || sent) EXPECT_EQ(t[mcDestinationAddress], f[2]) << "row " << i;
+    EXPECT_EQ(t[mcSourcePort], f[1]);
+    EXPECT_EQ(t[mcDestinationPort], f[3]);
+    EXPECT_EQ(t[mcTransport], d.ipv6 ? "IPv6/UDP" : "IP/UDP");
+    EXPECT_EQ(t[mcDirection], std::stoi(f[3]) == SuiteAgent::Port() ? ">" : "<");
+    // SNMPv3 messages carry msgVersion in place of version.
+    const int wireVersion = std::stoi(f[5].empty() ? f[15] : f[5]);
+    EXPECT_EQ(p.nFSnmpProtocolVersion, wireVersion == 0 ? 1 : wireVersion == 1 ? 2 : 3);
+    ++versions[wireVersion == 0 ? 1 : wireVersion == 1 ? 2 : 3];
+    if (d.version != SPV_SNMPv3) EXPECT_EQ(t[mcCommunity], f[6]);
+    if (!f[7].empty()) {
+      EXPECT_EQ(p.nFSnmpPacketType, 160 + std::stoi(f[7])) << "row " << i;
+      ++types[160 + std::stoi(f[7])];
+      EXPECT_EQ(t[mcRequestId], f[8]);
+      if (p.nFSnmpPacketType == 165) {
+        EXPECT_EQ(t[mcNonRepeaters], f[11]);
+        EXPECT_EQ(t[mcMaxRepetitions], f[12]);
+      } else {
+        EXPECT_EQ(t[mcErrorStatus], f[9]);
+        EXPECT_EQ(t[mcErrorIndex], f[10]);
+      }
+      // The decoded OIDs are tshark's names.
+      TPacketDumpOptions options;
+      options.decode.resolveOids = false;
+      const std::string names = f[14];
+      std::vector<std::string> oids = DecodedOids(DumpPacket(p, options).decoded);
+      std::string joined;
+      for (const std::string &oid : oids) joined += (joined.empty() ? "" : ",") + oid;
+      EXPECT_EQ(joined, names) << "row " << i;
+    } else {
+      ++types[p.nFSnmpPacketType];
+    }
+    if (d.version == SPV_SNMPv3) EXPECT_EQ(t[mcMessageId], f[13]) << "row " << i;
+  }
+  EXPECT_EQ(Hook().nMonitorCounterSnmpV1(), versions[1]);
+  EXPECT_EQ(Hook().nMonitorCounterSnmpV2c(), versions[2]);
+  EXPECT_EQ(Hook().nMonitorCounterSnmpV3(), versions[3]);
+  EXPECT_EQ(Hook().nMonitorCounterGetNextRequests(), types[161]);
+  EXPECT_EQ(Hook().nMonitorCounterGetBulkRequests(), types[165]);
+  EXPECT_EQ(Hook().nMonitorCounterGetResponses(), types[162]);
+  EXPECT_EQ(Hook().nMonitorCounterReports(), types[168]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, CaptureWalkTest,
+                         ::testing::Values(Dialect{"v1_udp4", SPV_SNMPv1, tpUdp, false, 0, false},
+                                           Dialect{"v2c_bulk_udp6", SPV_SNMPv2c, tpUdp, true, 0, true},
+                                           Dialect{"v2c_bulk_tcp4", SPV_SNMPv2c, tpTcp, false, 0, true},
+                                           Dialect{"v3_authnopriv_udp4", SPV_SNMPv3, tpUdp, false, 1, false},
+                                           Dialect{"v3_authpriv_udp4", SPV_SNMPv3, tpUdp, false, 2, true},
+                                           Dialect{"v3_authpriv_tcp4", SPV_SNMPv3, tpTcp, false, 2, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CaptureTest, SilentAgentGivesRetransmitAndTimeoutRows) {
+  const int port = kxtest::FreeLoopbackPort();  // nobody answers there
+  auto q = std::make_unique<TSnmpQuery>(nullptr);
+  TAgentProfile ap;
+  LoopbackProfile(ap, port, SPV_SNMPv2c);
+  ap.dwFTimeout = 1;
+  ap.dwFRetransmits = 1;
+  q->SetAgentProfileData(ap);
+  q->MonitorHook = &Hook();
+  ASSERT_TRUE(q->SnmpInitConnection());
+  Walk walk;
+  walk.Attach(q.get());
+  Oid root(".1.3.6.1.2.1.1.1.0");
+  smiOID oid = root.Get();
+  q->AddBinding(oid, NullValue());
+  ASSERT_TRUE(q->DoQuery(false, false));
+  ASSERT_TRUE(RunUntil([&] { return walk.done; }, 20000));
+  EXPECT_TRUE(walk.timedOut);
+  Settle(3);
+  std::vector<std::string> directions;
+  for (int i = 0; i < Hook().GetDataCount(); ++i) {
+    TMonitorColumnTexts t;
+    ASSERT_TRUE(MonitorHookDataToString(*Hook().GetDataDescriptor(i), t));
+    directions.push_back(t[mcDirection]);
+  }
+  EXPECT_EQ(directions,
+            (std::vector<std::string>{">", "> Retransmit", "|| Timeout (Message not sent to the network)"}));
+}
+
+TEST_F(CaptureTest, RecordingOffCapturesNothing) {
+  ASSERT_TRUE(Hook().DoRecord(false));
+  const Bindings walked =
+      WalkSystem(Dialect{"v2c", SPV_SNMPv2c, tpUdp, false, 0, false}, SuiteAgent::Port(), Hook());
+  EXPECT_FALSE(walked.empty());
+  (void)RunUntil([] { return false; }, 300);
+  EXPECT_EQ(Hook().GetDataCount(), 0);
+  ASSERT_TRUE(Hook().DoRecord(true));
+  (void)WalkSystem(Dialect{"v2c", SPV_SNMPv2c, tpUdp, false, 0, false}, SuiteAgent::Port(), Hook());
+  Settle(2);
+  EXPECT_GT(Hook().GetDataCount(), 0);
+}
+
+TEST_F(CaptureTest, V1TrapReachesTheListeningSessionsHook) {
+  KXTEST_REQUIRE_TOOL("snmptrap");
+  // The notification console's own hook watches its trap session only.
+  TMonitorHookSetup console = CreateOwnedMonitorHook(false);
+  ASSERT_TRUE(console.created);
+  SetDefaultTrapPorts({16200, 16206, 0});
+  nettest::Manager listener(nettest::Notice::kCallback);
+  const int trapPort = kxtest::FreeLoopbackPort();
+  HSNMP_ENTITY self = listener.Entity("127.0.0.1", static_cast<uint16_t>(trapPort), 1);
+  ASSERT_EQ(SnmpListen(self, SNMPAPI_ON), SNMPAPI_SUCCESS);
+  ASSERT_TRUE(console.hook->AddSession(listener.Session()));
+  ASSERT_TRUE(console.hook->DoRecord(true));
+  ASSERT_EQ(kxtest::RunCommand({"snmptrap", "-v1", "-c", "public", "127.0.0.1:" + std::to_string(trapPort),
+                                ".1.3.6.1.4.1.32473", "127.0.0.1", "6", "17", "1234"},
+                               10000),
+            0);
+  (void)RunUntil([&] { return console.hook->GetDataCount() >= 1; }, 10000);
+  ASSERT_EQ(console.hook->GetDataCount(), 1);
+  const TMonitorHookData &trap = *console.hook->GetDataDescriptor(0);
+  EXPECT_EQ(trap.nFSnmpPacketType, 164);
+  EXPECT_TRUE(trap.bFSnmpV1Trap);
+  TMonitorColumnTexts t;
+  ASSERT_TRUE(MonitorHookDataToString(trap, t));
+  EXPECT_EQ(t[mcType], "Trap (v1)");
+  EXPECT_EQ(t[mcGenericTrap], "6");
+  EXPECT_EQ(t[mcSpecificTrap], "17");
+  EXPECT_EQ(t[mcDirection], "<");
+  EXPECT_EQ(Hook().GetDataCount(), 0);  // the main hook does not watch that session
+  SnmpListen(self, SNMPAPI_OFF);
+  SetDefaultTrapPorts({});
+}
+
+}  // namespace

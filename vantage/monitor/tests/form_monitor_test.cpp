@@ -1,0 +1,313 @@
+// The packet monitor window: its list, counts and colours, the dumps of the
+// selected packet, decoder level and navigation, the views' layout, the copy
+// commands, recording, and its options dialog.
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+
+#include "common/RegistryIniFile.h"
+#include "monitor/FormMonitorPropertiesDlg.h"
+#include "monitor/MonitorPreferences.h"
+#include "monitor_window_fixture.h"
+#include "vantagecontrols/KxListView.h"
+
+namespace {
+
+using monitortest::MakePacket;
+using monitortest::MonitorWindowTest;
+
+TEST_F(MonitorWindowTest, ShowsThePacketsWithDefaultColumnsAndCounts) {
+  AddWalk(6);
+  TFormMonitor &w = Window();
+  EXPECT_EQ(w.windowTitle(), "Generic SNMP Trace [Query Windows]");
+  EXPECT_EQ(w.MenuCaption(), "Query Windows");
+  EXPECT_EQ(w.HeaderTexts(), (QStringList{"No", "Direction", "Time", "Version", "Type", "Destination Address",
+                                          "Destination Port", "Transport", "Community", "Request ID",
+                                          "Message ID", "Error Status", "Error Index"}));
+  EXPECT_EQ(w.RowCount(), 6);
+  EXPECT_EQ(w.RowTexts(1)[0], "2");
+  EXPECT_EQ(w.RowTexts(1)[1], "<");
+  EXPECT_EQ(w.RowTexts(0)[4], "GetNext");
+  EXPECT_EQ(w.RowTexts(1)[4], "Response");
+  EXPECT_EQ(w.StatusPanelText(1), "6");
+  EXPECT_EQ(w.StatusPanelText(2), "0 6 0");
+  EXPECT_EQ(w.StatusPanelText(3), "0 3 0 0 3 0 0 0 0");
+  EXPECT_FALSE(w.SpeedButtonLoadFromFile->isEnabled());
+  EXPECT_FALSE(w.SpeedButtonSaveToFile->isEnabled());
+  EXPECT_EQ(w.ComboBoxDecodeMode->currentText(), "Compact decoding level");
+  // Saved heights missing: list and hex dump a third each.
+  const QList<int> sizes = w.Splitter->sizes();
+  EXPECT_LE(std::abs(sizes[0] - sizes[1]), 2);
+}
+
+TEST_F(MonitorWindowTest, StoredDecodingModeZeroSelectsNoDecoder) {
+  const auto ini = TRegistryIniFile::VantageSettings();
+  ini.WriteInteger("Preferences\\Monitor", "DecodingMode", 0);
+  AddWalk(2);
+  TFormMonitor &w = Window();
+  EXPECT_EQ(w.ComboBoxDecodeMode->currentText(), "No decoder");
+  w.SelectRow(0);
+  ASSERT_GE(w.ListBoxDecode->count(), 2);
+  EXPECT_EQ(w.ListBoxDecode->item(0)->text(), "SNMP Protocol Decoder is disabled.");
+}
+
+TEST_F(MonitorWindowTest, RowColoursFollowTheDirection) {
+  TMonitorPreferences prefs;
+  SetMonitorPreferences(prefs);
+  struct Row {
+    int direction;
+    QColor color;
+  } rows[] = {{9, QColor(255, 0, 0)},
+              {5, QColor(255, 0, 255)},
+              {2, QColor(0, 0, 0xFA)},
+              {1, kx::qt::SystemColor(kx::qt::COLOR_WINDOWTEXT)},
+              {3, kx::qt::SystemColor(kx::qt::COLOR_WINDOWTEXT)}};
+  for (const Row &r : rows) ASSERT_TRUE(hook_->AddDataDescriptor(MakePacket(0, 2, 161, r.direction)));
+  TFormMonitor &w = Window();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(w.RowTextColor(i), rows[i].color) << rows[i].direction;
+  EXPECT_EQ(w.RowTexts(0)[1], "|| Timeout (Message not sent to the network)");
+  prefs.bMonitorColorOutgoingTimeouts = false;
+  SetMonitorPreferences(prefs);
+  EXPECT_EQ(w.RowTextColor(0), kx::qt::SystemColor(kx::qt::COLOR_WINDOWTEXT));
+  SetMonitorPreferences(TMonitorPreferences{});
+}
+
+TEST_F(MonitorWindowTest, SelectingAPacketDumpsItAndNavigationMoves) {
+  AddWalk(5);
+  TFormMonitor &w = Window();
+  w.SpeedButtonNextClick();  // nothing selected: the first row
+  EXPECT_EQ(w.SelectedRows(), std::vector<int>{0});
+  ASSERT_GE(w.HexDumpLineTexts().size(), 4u);
+  EXPECT_EQ(w.HexDumpLineTexts()[0], "SNMP Message");
+  EXPECT_EQ(w.HexDumpLineTexts()[2].substr(0, 9), "  Size = ");
+  EXPECT_EQ(w.LogViewHexDump->LineCount(), static_cast<int>(w.HexDumpLineTexts().size()));
+  EXPECT_EQ(w.ListBoxDecode->item(0)->text(), "Decoded SNMP Message");
+  w.SpeedButtonLastClick();
+  EXPECT_EQ(w.SelectedRows(), std::vector<int>{4});
+  w.SpeedButtonNextClick();
+  EXPECT_EQ(w.SelectedRows(), std::vector<int>{4});
+  w.SpeedButtonPrevClick();
+  EXPECT_EQ(w.SelectedRows(), std::vector<int>{3});
+  w.SpeedButtonFirstClick();
+  w.SpeedButtonPrevClick();
+  EXPECT_EQ(w.SelectedRows(), std::vector<int>{0});
+  w.SelectRows({1, 2});  // two rows: both views empty
+  EXPECT_TRUE(w.HexDumpLineTexts().empty());
+  EXPECT_EQ(w.ListBoxDecode->count(), 0);
+  w.SelectRows({});
+  w.SpeedButtonPrevClick();  // nothing selected: the last row
+  EXPECT_EQ(w.SelectedRows(), std::vector<int>{4});
+}
+
+TEST_F(MonitorWindowTest, DecoderLevelsAndTheirAbsence) {
+  AddWalk(2);
+  TFormMonitor &w = Window();
+  w.SelectRow(0);
+  const int compact = w.ListBoxDecode->count();
+  w.ComboBoxDecodeModeChange(1);  // "Standard decoding level"
+  EXPECT_EQ(w.DecodingMode(), 2);
+  EXPECT_GT(w.ListBoxDecode->count(), compact);
+  w.ComboBoxDecodeModeChange(2);  // "No decoder"
+  EXPECT_EQ(w.DecodingMode(), 0);
+  EXPECT_EQ(w.ListBoxDecode->item(0)->text(), "SNMP Protocol Decoder is disabled.");
+  w.ComboBoxDecodeModeChange(7);  // no such entry: nothing changes
+  EXPECT_EQ(w.DecodingMode(), 0);
+  (void)UnloadProtocolDecoder();
+  w.ComboBoxDecodeModeChange(0);
+  EXPECT_EQ(w.ListBoxDecode->item(0)->text(), "SNMP Protocol Decoder is not loaded");
+  EXPECT_EQ(w.HexDumpLineTexts()[0], "SNMP Message");
+}
+
+TEST_F(MonitorWindowTest, DecodedLineAndHexBytesFindEachOther) {
+  AddWalk(1);
+  TFormMonitor &w = Window();
+  w.SelectRow(0);
+  // The Object ID line: its bytes light up in the hex dump.
+  int oidLine = -1;
+  for (int i = 0; i < w.ListBoxDecode->count(); ++i)
+    if (w.ListBoxDecode->item(i)->text().contains("Object ID")) oidLine = i;
+  ASSERT_GE(oidLine, 0);
+  w.ListBoxDecodeClick(oidLine);
+  const uint32_t tag = w.DecodedLines()[static_cast<size_t>(oidLine)].tag;
+  int line = 0, hex = 0, ch = 0;
+  ASSERT_TRUE(LocateByteInHexDump(w.HexDumpLineTexts(), TagOffset(tag), line, hex, ch));
+  const TLineStyles &styles = w.HexLineStyles(line);
+  ASSERT_EQ(styles.Count, 4);
+  EXPECT_EQ(styles.Items[0].Pos, hex);
+  EXPECT_EQ(styles.Items[2].Pos, ch);
+  // A double-click on that byte's second digit selects the line again.
+  w.ListBoxDecode->setCurrentRow(0);
+  w.LogViewHexDump->SetSelection(line, hex + 1, line, hex + 1, false);
+  w.LogViewHexDumpDblClick();
+  EXPECT_EQ(w.DecodedLines()[static_cast<size_t>(w.ListBoxDecode->currentRow())].tag, tag);
+  EXPECT_TRUE(w.LogViewHexDump->m_bSkipDblClickSelection);
+  // The line-number part selects nothing and leaves the view its own selection.
+  w.LogViewHexDump->m_bSkipDblClickSelection = false;
+  w.ListBoxDecode->setCurrentRow(0);
+  w.LogViewHexDump->SetSelection(line, 3, line, 3, false);
+  w.LogViewHexDumpDblClick();
+  EXPECT_EQ(w.ListBoxDecode->currentRow(), 0);
+  EXPECT_FALSE(w.LogViewHexDump->m_bSkipDblClickSelection);
+}
+
+TEST_F(MonitorWindowTest, ViewsShareTheWindowAsTheyAreShown) {
+  AddWalk(1);
+  TFormMonitor &w = Window();
+  TMonitorViewOptions o = w.ViewOptions();
+  o.bFDisplayHexDumpWindow = false;
+  o.bFDisplayDecoderWindow = false;
+  TFormMonitorPropertiesDlg dialog;
+  w.ExecDialog = [&o](QDialog &d) {
+    auto &dlg = static_cast<TFormMonitorPropertiesDlg &>(d);
+    dlg.Options = o;
+    return static_cast<int>(QDialog::Accepted);
+  };
+  w.SpeedButtonPreferencesClick();
+  QApplication::processEvents();
+  EXPECT_FALSE(w.LogViewHexDump->isVisible());
+  EXPECT_FALSE(w.ListBoxDecode->isVisible());
+  EXPECT_GT(w.Splitter->sizes()[0], w.Splitter->height() - 20);
+  o.bFDisplayDecoderWindow = true;
+  w.SpeedButtonPreferencesClick();
+  QApplication::processEvents();
+  const QList<int> sizes = w.Splitter->sizes();
+  EXPECT_TRUE(w.ListBoxDecode->isVisible());
+  EXPECT_LE(std::abs(sizes[0] - sizes[2]), 12);
+}
+
+TEST_F(MonitorWindowTest, OptionsDialogDefaultCancelAndColumns) {
+  AddWalk(2);
+  TFormMonitor &w = Window();
+  const TMonitorViewOptions before = w.ViewOptions();
+  // "&Default" then "&Cancel": nothing changes.
+  w.ExecDialog = [](QDialog &d) {
+    auto &dlg = static_cast<TFormMonitorPropertiesDlg &>(d);
+    dlg.show();
+    dlg.ButtonDefault->click();
+    dlg.ButtonCancel->click();
+    return dlg.result();
+  };
+  w.SpeedButtonPreferencesClick();
+  EXPECT_EQ(w.ViewOptions(), before);
+  // "&Default" then "O&K": the registry defaults; the "No." box cannot change.
+  w.ExecDialog = [](QDialog &d) {
+    auto &dlg = static_cast<TFormMonitorPropertiesDlg &>(d);
+    dlg.show();
+    EXPECT_FALSE(dlg.CheckBoxShow[mcNo]->isEnabled());
+    for (QCheckBox *box : dlg.CheckBoxShow) box->setChecked(true);
+    dlg.ButtonDefault->click();
+    dlg.ButtonOk->click();
+    return dlg.result();
+  };
+  w.SpeedButtonPreferencesClick();
+  for (int c = 0; c < kMonitorColumnCount; ++c)
+    EXPECT_EQ(w.ViewOptions().bFShow[static_cast<size_t>(c)], MonitorColumnInfo(c).shownByDefault) << c;
+  // A column removed keeps the others' widths.
+  w.ListViewMonitor->header()->resizeSection(1, 123);
+  w.ListViewMonitor->header()->resizeSection(4, 77);
+  w.ExecDialog = [](QDialog &d) {
+    auto &dlg = static_cast<TFormMonitorPropertiesDlg &>(d);
+    dlg.show();
+    dlg.CheckBoxShow[mcTime]->setChecked(false);
+    dlg.ButtonOk->click();
+    return dlg.result();
+  };
+  w.SpeedButtonPreferencesClick();
+  EXPECT_EQ(w.HeaderTexts().indexOf("Time"), -1);
+  EXPECT_EQ(w.ListViewMonitor->header()->sectionSize(1), 123);  // Direction
+  EXPECT_EQ(w.ListViewMonitor->header()->sectionSize(3), 77);   // Type, moved one left
+  // A view option re-dumps the selected packet.
+  w.SelectRow(0);
+  w.ExecDialog = [](QDialog &d) {
+    auto &dlg = static_cast<TFormMonitorPropertiesDlg &>(d);
+    dlg.Options.bFResolveOidsInDecoderWindow = false;
+    dlg.Options.bFDisplaySnmpV3Parameters = true;
+    return static_cast<int>(QDialog::Accepted);
+  };
+  const int before2 = w.ListBoxDecode->count();
+  w.ListBoxDecode->clear();
+  w.SpeedButtonPreferencesClick();
+  EXPECT_EQ(w.ListBoxDecode->count(), before2);
+  for (int i = 0; i < w.ListBoxDecode->count(); ++i)
+    EXPECT_FALSE(w.ListBoxDecode->item(i)->text().contains(" #1"));
+}
+
+TEST_F(MonitorWindowTest, CopyCommands) {
+  AddWalk(3);
+  TFormMonitor &w = Window();
+  w.EditCopyExecute();
+  const QString table = QApplication::clipboard()->text();
+  EXPECT_TRUE(table.startsWith("No")) << table.toStdString();
+  EXPECT_TRUE(table.contains("GetNext"));
+  EXPECT_EQ(table.count("\r\n"), 5);  // header, underline, three rows
+  w.SelectRow(1);
+  w.PopupMenuDecode->actions()[0]->trigger();
+  const QString decoded = QApplication::clipboard()->text();
+  EXPECT_TRUE(decoded.startsWith("Decoded SNMP Message\r\n"));
+  EXPECT_EQ(decoded.count("\r\n"), w.ListBoxDecode->count());
+  QAction *selectAllAndCopy = nullptr;
+  for (QAction *a : w.PopupMenuHexDump->actions())
+    if (a->objectName() == "SelectAllAndCopy1") selectAllAndCopy = a;
+  ASSERT_NE(selectAllAndCopy, nullptr);
+  EXPECT_TRUE(w.PopupMenuHexDump->actions()[1]->isSeparator());
+  selectAllAndCopy->trigger();
+  EXPECT_TRUE(QApplication::clipboard()->text().contains("00000(000000)"));
+}
+
+TEST_F(MonitorWindowTest, TwoWindowsOnOneHookAndClear) {
+  AddWalk(4);
+  TFormMonitor &w = Window();
+  TFormMonitor other;
+  other.MonitorHook = hook_.get();
+  other.show();
+  QApplication::processEvents();
+  EXPECT_EQ(other.RowCount(), 4);
+  w.SpeedButtonRecordClick();  // no engine hook: recording is the window's own
+  other.SpeedButtonRecordClick();
+  AddWalk(2);
+  w.TimerUpdateTimer();
+  other.TimerUpdateTimer();
+  EXPECT_EQ(w.RowCount(), 6);
+  EXPECT_EQ(other.RowCount(), 6);
+  w.SpeedButtonClearClick();
+  EXPECT_EQ(w.RowCount(), 0);
+  EXPECT_EQ(hook_->GetDataCount(), 0);
+  other.TimerUpdateTimer();
+  EXPECT_EQ(other.RowCount(), 0);
+  other.SpeedButtonPauseClick();
+  AddWalk(2);
+  other.TimerUpdateTimer();  // paused: no refresh
+  EXPECT_EQ(other.RowCount(), 0);
+  EXPECT_EQ(other.StatusPanelText(0), "Paused");
+}
+
+TEST_F(MonitorWindowTest, RecordingFollowsTheEngineHook) {
+  ASSERT_TRUE(BindMonitorInterface());
+  ASSERT_TRUE(hook_->CreateHook(1, 0, kMonitorHookMessage, 0));
+  ASSERT_TRUE(hook_->DoRecord(true));
+  TFormMonitor &w = Window();
+  RegisterMonitorWindow(&w);
+  EXPECT_TRUE(w.IsRecording());
+  EXPECT_TRUE(w.TimerUpdate->isActive());
+  EXPECT_TRUE(w.SpeedButtonRecord->isChecked());
+  w.SpeedButtonPauseClick();
+  EXPECT_FALSE(hook_->IsRecording());
+  EXPECT_FALSE(w.TimerUpdate->isActive());
+  EXPECT_EQ(w.StatusPanelText(0), "Paused");
+  ASSERT_TRUE(hook_->DoRecord(true));  // another window records: this one is told
+  EXPECT_EQ(w.StatusPanelText(0), "Recording");
+  EXPECT_TRUE(w.SpeedButtonRecord->isChecked());
+  EXPECT_FALSE(w.SpeedButtonPause->isChecked());
+  window_.reset();
+  hook_.reset();
+  FinalizeConduitMonitor();
+}
+
+}  // namespace
