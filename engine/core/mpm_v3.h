@@ -82,7 +82,8 @@ void NoteSecurityView(const UsmDiagnostics &diagnostics, const UsmUser &user);
 
 class CSnmpMpmV3 {
  public:
-  explicit CSnmpMpmV3(CSnmpSession *session);
+  // Salts come from the session's counters (with none, from counters of its own).
+  explicit CSnmpMpmV3(CSnmpSession *session, SessionCounters *counters = nullptr);
   virtual ~CSnmpMpmV3() = default;
 
   // A request or notification: the context's user and context data, the

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/mpm_v3.h"
 #include "core/pending_request.h"
 #include "core/protocol_events.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/protocol_events.h"
 #include "core/request_timer.h"
 #include "core/snmp_context.h"
@@ -114,8 +114,9 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
       *code = SNMPAPI_TL_NOT_SUPPORTED;
       return false;
   }
-  if (source && source->listeningEndpoint)
-    ep = source->listeningEndpoint.get();
+  std::shared_ptr<CSnmpEndpoint> listening = source ? source->ListeningEndpoint() : nullptr;
+  if (listening)
+    ep = listening.get();
   else if (tlReplyEndpoint != nullptr)
     ep = tlReplyEndpoint;
   std::string address = DestinationAddress(destination);
@@ -142,17 +143,18 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   *code = 0;
   Ref<CSnmpSession> self = FindSnmpSession(number_);
   if (!self) self = Ref<CSnmpSession>::Retain(this);
-  std::vector<uint8_t> message;
-  bool notification = false;
-  if (!dispatcher_->SendPdu(pdu, source, destination, context, &notification, &message, code)) {
+  OutgoingMessage out;
+  if (!dispatcher_->Encode(pdu, source, destination, context, &out, code)) {
     if (*code == 0) *code = SNMPAPI_OTHER_ERROR;
     return false;
   }
+  const std::vector<uint8_t> &message = out.bytes;
+  bool notification = out.notification;
   if (message.empty()) return true;
   if (CMonitorList::Active()) {
     MonitorRecord record = ThreadMonitorRecord();
     if (destination->ProtocolVersion() == 3 && IsTrackedType(pdu->Type()))
-      record.messageId = static_cast<uint32_t>(dispatcher_->LastMessageId());
+      record.messageId = static_cast<uint32_t>(out.messageId);
     MonitoredMessage m;
     m.session = this;
     m.pdu = pdu;
@@ -185,10 +187,10 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   // Without retransmission an SNMPv3 request is still kept (silently, for
   // the v3 hold time): its answer can only be matched with the state kept.
   std::shared_ptr<CStateReference> v3State =
-      destination->ProtocolVersion() == 3 ? dispatcher_->TakeV3State() : nullptr;
+      destination->ProtocolVersion() == 3 ? std::move(out.v3State) : nullptr;
   if (!retransmit && !v3State) return sendOnce(port, requestId);
-  auto *request = new PendingRequest();
-  request->ownEndpoint = source && source->listeningEndpoint;
+  PendingRequestPtr request(new PendingRequest());
+  request->ownEndpoint = source && source->Listens();
   request->source = Ref<CSnmpEntity>::Retain(source);
   request->destination = Ref<CSnmpEntity>::Retain(destination);
   request->context = Ref<CSnmpContext>::Retain(context);
@@ -198,11 +200,11 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   request->port = static_cast<uint16_t>(port);
   request->domain = destination->TransportDomain();
   request->message = message;
-  request->sendHandle = dispatcher_->SendHandle();
+  request->sendHandle = out.sendHandle;
   request->requestId = pdu->RequestId();
   if (destination->ProtocolVersion() == 3) {
     // Answers to SNMPv3 requests are matched by message identifier.
-    request->messageId = static_cast<uint32_t>(dispatcher_->LastMessageId());
+    request->messageId = static_cast<uint32_t>(out.messageId);
     request->v3State = std::move(v3State);
   }
   if (retransmit) {
@@ -217,8 +219,8 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   if (request->retriesLeft < 1) request->retriesLeft = 0;
   // Scheduled before it is sent: a transport failure reported at once (a
   // refused connection) must find the request to end it.
-  bool owned = ScheduleRequest(this, request, request->requestId, static_cast<uint32_t>(request->timeout));
-  if (!owned) delete request;
+  int32_t timeout = request->timeout;
+  bool owned = ScheduleRequest(this, std::move(request), pdu->RequestId(), static_cast<uint32_t>(timeout));
   if (!sendOnce(port, requestId)) {
     if (owned) TakePendingRequest(static_cast<int32_t>(requestId), false, nullptr, 1);
     return false;
@@ -228,7 +230,7 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
 
 void CSnmpSession::TakePendingRequest(int32_t requestId, bool recordActuals, CSnmpPdu *pdu, int mode) {
   (void)mode;
-  PendingRequest *request = CancelRequest(requestId, this);
+  PendingRequestPtr request = CancelRequest(requestId, this);
   if (!request) return;
   if (recordActuals && request->destination) {
     CSnmpEntity *d = request->destination.get();
@@ -237,36 +239,36 @@ void CSnmpSession::TakePendingRequest(int32_t requestId, bool recordActuals, CSn
     d->actualTimeout = d->timeout * actual;
   }
   if (pdu) pdu->SetRequestId(request->requestId);
-  delete request;
 }
 
-bool CSnmpSession::SendPending(PendingRequest *request) {
-  CSnmpEntity *source = request->source.get();
-  if (request->domain != kDomainUdp) {
+bool CSnmpSession::SendPending(const PendingRequest &request) {
+  CSnmpEntity *source = request.source.get();
+  if (request.domain != kDomainUdp) {
     bool pending = false;
-    return SendOverConnection(source, request->destination.get(), request->message.data(),
-                              static_cast<uint32_t>(request->message.size()),
-                              static_cast<uint32_t>(request->requestId), &pending);
+    return SendOverConnection(source, request.destination.get(), request.message.data(),
+                              static_cast<uint32_t>(request.message.size()),
+                              static_cast<uint32_t>(request.requestId), &pending);
   }
-  CSnmpEndpoint *ep = request->ownEndpoint && source && source->listeningEndpoint
-                          ? source->listeningEndpoint.get()
-                          : Endpoint(request->addressKind == kKindIpv6  ? InterfaceKind::kIpv6
-                                     : request->addressKind == kKindIpx ? InterfaceKind::kIpx
-                                                                        : InterfaceKind::kIpv4);
+  std::shared_ptr<CSnmpEndpoint> listening =
+      request.ownEndpoint && source ? source->ListeningEndpoint() : nullptr;
+  CSnmpEndpoint *ep = listening ? listening.get()
+                                : Endpoint(request.addressKind == kKindIpv6  ? InterfaceKind::kIpv6
+                                           : request.addressKind == kKindIpx ? InterfaceKind::kIpx
+                                                                             : InterfaceKind::kIpv4);
   if (!ep) return false;
   EngineStatistics().Add(kStatOutPkts);
   EngineStatistics().Add(kStatOutMessageCount);
-  EngineStatistics().Add(kStatOutOctets, request->message.size());
-  return ep->Send(request->message.data(), static_cast<uint32_t>(request->message.size()),
-                  request->address.c_str(), request->port, static_cast<uint32_t>(request->requestId)) == 1;
+  EngineStatistics().Add(kStatOutOctets, request.message.size());
+  return ep->Send(request.message.data(), static_cast<uint32_t>(request.message.size()),
+                  request.address.c_str(), request.port, static_cast<uint32_t>(request.requestId)) == 1;
 }
 
-void CSnmpSession::OnTimer(PendingRequest *request) {
+void CSnmpSession::OnTimer(PendingRequestPtr request) {
   DeliveryScope scope(this);  // the timer thread's reference
   if (!request) {
     // Housekeeping: listening endpoints drop connections idle for 10 minutes.
     ForEachEntity([](CSnmpEntity *e) {
-      if (e->listeningEndpoint) e->listeningEndpoint->DropIdleConnections(600);
+      if (std::shared_ptr<CSnmpEndpoint> ep = e->ListeningEndpoint()) ep->DropIdleConnections(600);
     });
     ScheduleHousekeeping();
     return;
@@ -274,14 +276,14 @@ void CSnmpSession::OnTimer(PendingRequest *request) {
   if (request->stage == 1) {
     int32_t id = request->requestId;
     bool silent = request->silent;
-    if (!silent) MonitorPending(this, request, kMonitorGivenUp);
+    if (!silent) MonitorPending(this, request.get(), kMonitorGivenUp);
     // A connection that left a request unanswered may hold half a message
     // that never completes; the next request starts on a fresh one.
     if (request->domain != kDomainUdp) {
       std::string identity = request->destination ? ConnectionIdentity(*request->destination) : std::string();
       DropConnection(request->address, request->port, request->domain, &identity);
     }
-    delete request;
+    request.reset();
     if (!silent) Notify(SNMPAPI_TL_TIMEOUT, id);
     return;
   }
@@ -291,20 +293,18 @@ void CSnmpSession::OnTimer(PendingRequest *request) {
   }
   // Told before the timer lock is taken: a monitor's owner runs code of its
   // own in the notification.
-  MonitorPending(this, request, kMonitorRetransmitted);
+  MonitorPending(this, request.get(), kMonitorRetransmitted);
   // Re-armed and resent under the timer lock, so that an answer arriving
   // meanwhile finds the entry only once both are done.
   std::shared_ptr<CSnmpTimer> timer = EngineTimer();
-  if (!timer) {
-    delete request;
-    return;
-  }
+  if (!timer) return;
   std::lock_guard<std::recursive_mutex> g(timer->Lock());
-  if (!ScheduleRequest(this, request, request->requestId, static_cast<uint32_t>(request->timeout))) {
-    delete request;
+  // The index owns the request once it is armed again; under the timer lock
+  // no answer or cancel can take it away before it is sent.
+  const PendingRequest &resent = *request;
+  if (!ScheduleRequest(this, std::move(request), resent.requestId, static_cast<uint32_t>(resent.timeout)))
     return;
-  }
-  (void)SendPending(request);
+  (void)SendPending(resent);
 }
 
 void CSnmpSession::OnRequestError(uint32_t error, uint32_t requestId) {
@@ -367,11 +367,12 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
   carrier.source->SetTransportDomain(static_cast<uint32_t>(kind));
   carrier.destination->SetTransportDomain(static_cast<uint32_t>(kind));
   auto *listening = static_cast<CSnmpEntity *>(listeningEntity);
-  bool inform = false;
+  ReceivedFollowUps followUps;
   code = 0;
-  bool ok = dispatcher_->ReceiveMessage(listening, carrier.source.get(), carrier.destination.get(),
-                                        carrier.context.get(), bytes, length, false, carrier.pdu.get(),
-                                        &inform, &code);
+  bool ok =
+      dispatcher_->Decode(listening, carrier.source.get(), carrier.destination.get(), carrier.context.get(),
+                          bytes, length, false, carrier.pdu.get(), &followUps, &code);
+  CarryOut(followUps, listening, carrier.source.get(), carrier.pdu.get());
   if (!ok || code != 0) {
     if (code == 25) Notify(25, carrier.pdu->RequestId());
     return;
@@ -394,7 +395,7 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
     m.direction = kMonitorReceived;
     MonitorSessionMessage(m);
   }
-  if (inform) {
+  if (followUps.acknowledgeInform) {
     // Answered from where it arrived: a listening entity's own endpoint, or
     // the trap catcher's endpoint that caught it (the reply endpoint).
     int32_t ackCode = 0;
@@ -415,6 +416,30 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
   // from SnmpRecvMsg.
   bool byCallback = !(flags_ & (SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD));
   if (byCallback || before == 0 || now - previous > 1000) Notify(0, requestId);
+}
+
+void CSnmpSession::CarryOut(const ReceivedFollowUps &followUps, CSnmpEntity *listening, CSnmpEntity *source,
+                            CSnmpPdu *pdu) {
+  if (!followUps.report.empty() && source != nullptr) {
+    int32_t code = 0;
+    auto size = static_cast<uint32_t>(followUps.report.size());
+    if (source->TransportDomain() == kDomainUdp) {
+      (void)SendDatagram(listening, source, nullptr, followUps.report.data(), size, source->Port(), 0, &code);
+    } else {
+      bool pending = false;
+      (void)SendOverConnection(listening, source, followUps.report.data(), size, 0, &pending);
+    }
+    MonitoredMessage m;
+    m.session = this;
+    m.source = listening;
+    m.destination = source;
+    m.bytes = followUps.report.data();
+    m.length = followUps.report.size();
+    m.direction = kMonitorSent;
+    m.pduType = SNMP_PDU_REPORT;
+    MonitorEngineMessage(m);
+  }
+  if (followUps.endsRequest) TakePendingRequest(followUps.requestId, true, pdu, 1);
 }
 
 bool CSnmpSession::PopMessage(CDataCarrier *carrier, int32_t *code) {

@@ -27,6 +27,7 @@ class CSnmpContext;
 class CSnmpPdu;
 class CSnmpVbl;
 class CSnmpDisp;
+struct ReceivedFollowUps;
 enum class InterfaceKind;
 struct SessionRegistration;
 
@@ -153,7 +154,7 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   }
 
   // Timer expiry: with no request the periodic housekeeping.
-  void OnTimer(PendingRequest *request) override;
+  void OnTimer(PendingRequestPtr request) override;
 
   // Set when the session is being closed: nothing is scheduled for it any more.
   void MarkClosing() { closing_ = true; }
@@ -188,6 +189,11 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
                           uint32_t length, uint32_t requestId, bool *pending);
   // Takes the pending request away (mode 1 by request identifier).
   void TakePendingRequest(int32_t requestId, bool recordActuals, CSnmpPdu *pdu, int mode);
+  // Carries out what a decoded message asks (other than an Inform's
+  // acknowledgement): the report that answers a refused message goes back
+  // to its sender, and an answer ends the pending request it matches.
+  void CarryOut(const ReceivedFollowUps &followUps, CSnmpEntity *listening, CSnmpEntity *source,
+                CSnmpPdu *pdu);
   bool PopMessage(CDataCarrier *carrier, int32_t *code);
   bool AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context, CSnmpPdu *pdu,
                          int32_t *code);
@@ -236,7 +242,7 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   void OpenEndpoints();
   void Receive(const uint8_t *bytes, uint32_t length, const SockAddr &peer, const TransportAddress &local,
                int32_t kind, void *listeningEntity, const std::shared_ptr<CSnmpEndpoint> &arrival);
-  bool SendPending(PendingRequest *request);
+  bool SendPending(const PendingRequest &request);
   // Appends a carrier unless the queue is full (then it is dropped and
   // counted); gives the count before and whether it was queued. Under the
   // queue lock.

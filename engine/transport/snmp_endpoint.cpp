@@ -11,10 +11,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/tls_peer_table.h"
 #include "transport/sock_error.h"
 #include "transport/tls_context_cache.h"
 #include "transport/tls_link.h"
+#include "transport/tls_peer_table.h"
 
 namespace conduit {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/mpm_v3.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
