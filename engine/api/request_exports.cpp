@@ -205,8 +205,11 @@ KX_EXPORT SNMPAPI_STATUS SnmpDecodeMsg(HSNMP_SESSION session, LPHSNMP_ENTITY src
     code = 0;
   }
   ReceivedFollowUps followUps;
-  bool decoded = s->Dispatcher().Decode(nullptr, source.get(), destination.get(), ctx.get(), msgPtr->ptr,
-                                        msgPtr->len, false, p.get(), &followUps, &code);
+  ReceivedDatagram datagram;
+  datagram.bytes = msgPtr->ptr;
+  datagram.length = msgPtr->len;
+  bool decoded = s->Dispatcher().Decode(nullptr, datagram, source.get(), destination.get(), ctx.get(), false,
+                                        p.get(), &followUps, &code);
   s->CarryOut(followUps, nullptr, source.get(), p.get());
   if (!decoded || code != 0) {
     (void)s->EraseEntity(source->Number());

@@ -10,6 +10,7 @@
 #include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "core/traffic_monitor.h"
+#include "transport/snmp_endpoint.h"
 
 namespace conduit {
 
@@ -71,11 +72,13 @@ bool CSnmpDisp::EncodeV3(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destin
   return ok && *error == 0;
 }
 
-bool CSnmpDisp::DecodeV3(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEntity *destination,
-                         CSnmpContext *context, const uint8_t *bytes, size_t length, bool answering,
-                         CSnmpPdu *pdu, ReceivedFollowUps *followUps, int32_t *error) {
+bool CSnmpDisp::DecodeV3(CSnmpEntity *listening, const ReceivedDatagram &datagram, CSnmpEntity *source,
+                         CSnmpEntity *destination, CSnmpContext *context, bool answering, CSnmpPdu *pdu,
+                         ReceivedFollowUps *followUps, int32_t *error) {
   V3Received r;
-  if (!v3_->PrepareDataElements(listening, source, bytes, length, answering, &r, error)) {
+  const std::string *securityName = datagram.securityName ? &*datagram.securityName : nullptr;
+  if (!v3_->PrepareDataElements(listening, source, datagram.bytes, datagram.length, answering, securityName,
+                                &r, error)) {
     if (!r.report.empty() && session_ != nullptr && source != nullptr) {
       source->SetProtocolVersion(3);
       CountSent(SNMP_PDU_REPORT, 3, 0);

@@ -99,8 +99,11 @@ class CSnmpMpmV3 {
                               uint32_t answerLimit, Octets *out, int32_t *code);
   // A received message: header, security, scoped PDU, role checks. On a
   // security failure that asks for it, received->report holds a report.
+  // securityName is what a secure transport learned of the sender (none
+  // over other transports).
   bool PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source, const uint8_t *bytes, size_t length,
-                           bool answering, V3Received *received, int32_t *code);
+                           bool answering, const std::string *securityName, V3Received *received,
+                           int32_t *code);
 
   CSnmpSm1 &Usm() { return usm_; }
 

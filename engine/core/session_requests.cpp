@@ -62,20 +62,6 @@ struct DeliveryScope {
   ~DeliveryScope() { tlDelivering.pop_back(); }
 };
 
-// The endpoint a caught datagram arrived on, while this thread processes it:
-// what the engine answers at once (a report, an inform's acknowledgement)
-// leaves from there, because the sender expects the answer from the port it
-// sent to, and a trap service's session has no endpoint of its own.
-thread_local CSnmpEndpoint *tlReplyEndpoint = nullptr;
-
-struct ReplyEndpointScope {
-  explicit ReplyEndpointScope(CSnmpEndpoint *endpoint) : previous(tlReplyEndpoint) {
-    tlReplyEndpoint = endpoint;
-  }
-  ~ReplyEndpointScope() { tlReplyEndpoint = previous; }
-  CSnmpEndpoint *previous;
-};
-
 }  // namespace
 
 int32_t ReferencesHeldByThisThread(const CSnmpSession *session) {
@@ -98,7 +84,7 @@ size_t CSnmpSession::QueuedCount() {
 
 bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, CSnmpPdu *pdu,
                                 const uint8_t *message, uint32_t length, uint32_t port, uint32_t requestId,
-                                int32_t *code) {
+                                int32_t *code, CSnmpEndpoint *replyVia) {
   CSnmpEndpoint *ep = nullptr;
   switch (destination->Kind()) {
     case kKindIpv4:
@@ -117,8 +103,8 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
   std::shared_ptr<CSnmpEndpoint> listening = source ? source->ListeningEndpoint() : nullptr;
   if (listening)
     ep = listening.get();
-  else if (tlReplyEndpoint != nullptr)
-    ep = tlReplyEndpoint;
+  else if (replyVia != nullptr)
+    ep = replyVia;
   std::string address = DestinationAddress(destination);
   if (!ep || address.empty()) return true;
   EngineStatistics().Add(kStatOutPkts);
@@ -139,7 +125,7 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
 }
 
 bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
-                           CSnmpPdu *pdu, int32_t *code, bool informAck) {
+                           CSnmpPdu *pdu, int32_t *code, bool informAck, CSnmpEndpoint *replyVia) {
   *code = 0;
   Ref<CSnmpSession> self = FindSnmpSession(number_);
   if (!self) self = Ref<CSnmpSession>::Retain(this);
@@ -174,7 +160,8 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   bool connection = destination->TransportDomain() != kDomainUdp;
   uint32_t requestId = static_cast<uint32_t>(pdu->RequestId());
   auto sendOnce = [&](uint32_t to, uint32_t id) {
-    if (!connection) return SendDatagram(source, destination, pdu, message.data(), length, to, id, code);
+    if (!connection)
+      return SendDatagram(source, destination, pdu, message.data(), length, to, id, code, replyVia);
     bool pending = false;
     if (SendOverConnection(source, destination, message.data(), length, id, &pending)) return true;
     *code = SNMPAPI_OTHER_ERROR;
@@ -326,30 +313,33 @@ void CSnmpSession::OnRequestError(uint32_t error, uint32_t requestId) {
 
 // ---- receiving ----
 
-void CSnmpSession::OnEndpointReceive(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
-                                     const TransportAddress &local, int32_t kind, void *listeningEntity) {
-  Receive(bytes, length, peer, local, kind, listeningEntity, nullptr);
+void CSnmpSession::OnEndpointReceive(const ReceivedDatagram &datagram, void *listeningEntity) {
+  Receive(datagram, listeningEntity, nullptr);
 }
 
 void CSnmpSession::ReceiveCaughtDatagram(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
                                          const TransportAddress &local, int32_t kind,
                                          const std::shared_ptr<CSnmpEndpoint> &arrival) {
-  Receive(bytes, length, peer, local, kind, nullptr, arrival);
+  ReceivedDatagram datagram;
+  datagram.bytes = bytes;
+  datagram.length = length;
+  datagram.peer = peer;
+  datagram.local = local;
+  datagram.domain = kind;
+  Receive(datagram, nullptr, arrival);
 }
 
-void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
-                           const TransportAddress &local, int32_t kind, void *listeningEntity,
+void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEntity,
                            const std::shared_ptr<CSnmpEndpoint> &arrival) {
   Ref<CSnmpSession> self = FindSnmpSession(number_);
   if (!self || self.get() != this) return;
   DeliveryScope scope(this);
-  std::optional<ReplyEndpointScope> replyScope(std::in_place, arrival.get());
   EngineStatistics().Add(kStatInPkts);
   EngineStatistics().Add(kStatInMessageCount);
-  EngineStatistics().Add(kStatInMessages, length);
+  EngineStatistics().Add(kStatInMessages, datagram.length);
   statistics_.Add(kStatInPkts);
   statistics_.Add(kStatInMessageCount);
-  statistics_.Add(kStatInMessages, length);
+  statistics_.Add(kStatInMessages, datagram.length);
   CDataCarrier carrier;
   carrier.source = MakeRef<CSnmpEntity>(this);
   carrier.destination = MakeRef<CSnmpEntity>(this);
@@ -359,20 +349,20 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
   carrier.pdu->AttachList(list.get());
   int32_t code = 0;
   SockAddr localAddr{};
-  std::memcpy(&localAddr, local.data(), sizeof localAddr);
-  if (!carrier.source->SetAddressFromSockaddr(reinterpret_cast<const sockaddr *>(&peer), &code)) return;
+  std::memcpy(&localAddr, datagram.local.data(), sizeof localAddr);
+  if (!carrier.source->SetAddressFromSockaddr(reinterpret_cast<const sockaddr *>(&datagram.peer), &code))
+    return;
   if (localAddr.sin6_family != 0 &&
       !carrier.destination->SetAddressFromSockaddr(reinterpret_cast<const sockaddr *>(&localAddr), &code))
     return;
-  carrier.source->SetTransportDomain(static_cast<uint32_t>(kind));
-  carrier.destination->SetTransportDomain(static_cast<uint32_t>(kind));
+  carrier.source->SetTransportDomain(static_cast<uint32_t>(datagram.domain));
+  carrier.destination->SetTransportDomain(static_cast<uint32_t>(datagram.domain));
   auto *listening = static_cast<CSnmpEntity *>(listeningEntity);
   ReceivedFollowUps followUps;
   code = 0;
-  bool ok =
-      dispatcher_->Decode(listening, carrier.source.get(), carrier.destination.get(), carrier.context.get(),
-                          bytes, length, false, carrier.pdu.get(), &followUps, &code);
-  CarryOut(followUps, listening, carrier.source.get(), carrier.pdu.get());
+  bool ok = dispatcher_->Decode(listening, datagram, carrier.source.get(), carrier.destination.get(),
+                                carrier.context.get(), false, carrier.pdu.get(), &followUps, &code);
+  CarryOut(followUps, listening, carrier.source.get(), carrier.pdu.get(), arrival.get());
   if (!ok || code != 0) {
     if (code == 25) Notify(25, carrier.pdu->RequestId());
     return;
@@ -389,20 +379,19 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
     m.context = carrier.context.get();
     MonitorRecord record = ThreadMonitorRecord();
     m.record = &record;
-    m.bytes = bytes;
-    m.length = length;
+    m.bytes = datagram.bytes;
+    m.length = datagram.length;
     m.v1Trap = carrier.source->ProtocolVersion() == 1 && carrier.pdu->TranslatedMark() == 1;
     m.direction = kMonitorReceived;
     MonitorSessionMessage(m);
   }
   if (followUps.acknowledgeInform) {
     // Answered from where it arrived: a listening entity's own endpoint, or
-    // the trap catcher's endpoint that caught it (the reply endpoint).
+    // the trap catcher's endpoint that caught it.
     int32_t ackCode = 0;
     (void)AcknowledgeInform(carrier.source.get(), carrier.destination.get(), carrier.context.get(),
-                            carrier.pdu.get(), &ackCode);
+                            carrier.pdu.get(), &ackCode, arrival.get());
   }
-  replyScope.reset();
   int32_t requestId = carrier.pdu->RequestId();
   size_t before;
   uint32_t previous, now = GetTickCount();
@@ -419,12 +408,13 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
 }
 
 void CSnmpSession::CarryOut(const ReceivedFollowUps &followUps, CSnmpEntity *listening, CSnmpEntity *source,
-                            CSnmpPdu *pdu) {
+                            CSnmpPdu *pdu, CSnmpEndpoint *replyVia) {
   if (!followUps.report.empty() && source != nullptr) {
     int32_t code = 0;
     auto size = static_cast<uint32_t>(followUps.report.size());
     if (source->TransportDomain() == kDomainUdp) {
-      (void)SendDatagram(listening, source, nullptr, followUps.report.data(), size, source->Port(), 0, &code);
+      (void)SendDatagram(listening, source, nullptr, followUps.report.data(), size, source->Port(), 0, &code,
+                         replyVia);
     } else {
       bool pending = false;
       (void)SendOverConnection(listening, source, followUps.report.data(), size, 0, &pending);
@@ -466,12 +456,12 @@ bool CSnmpSession::PopMessage(CDataCarrier *carrier, int32_t *code) {
 }
 
 bool CSnmpSession::AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
-                                     CSnmpPdu *pdu, int32_t *code) {
+                                     CSnmpPdu *pdu, int32_t *code, CSnmpEndpoint *replyVia) {
   *code = 0;
   if (pdu->Type() != SNMP_PDU_INFORM) return true;
   pdu->SetType(SNMP_PDU_RESPONSE);
   // The answer goes back to the sender of the Inform, from this session.
-  bool ok = SendPdu(destination, source, context, pdu, code, true);
+  bool ok = SendPdu(destination, source, context, pdu, code, true, replyVia);
   pdu->SetType(SNMP_PDU_INFORM);
   if (ok) return true;
   // Not sent as built: counted, and an acknowledgement that does not fit
@@ -482,7 +472,7 @@ bool CSnmpSession::AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destinati
   Ref<CSnmpPdu> tooBig = MakeRef<CSnmpPdu>(this);
   Ref<CSnmpVbl> none = MakeRef<CSnmpVbl>(this);
   if (!tooBig->Init(SNMP_PDU_RESPONSE, pdu->RequestId(), kErrorTooBig, 0, none.get(), code)) return false;
-  return SendPdu(destination, source, context, tooBig.get(), code, true);
+  return SendPdu(destination, source, context, tooBig.get(), code, true, replyVia);
 }
 
 bool CSnmpSession::AppendLocked(CDataCarrier &&carrier, size_t *before) {

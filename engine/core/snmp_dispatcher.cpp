@@ -15,6 +15,7 @@
 #include "core/snmp_statistics.h"
 #include "core/snmp_vbl.h"
 #include "core/traffic_monitor.h"
+#include "transport/snmp_endpoint.h"
 
 namespace conduit {
 
@@ -338,8 +339,7 @@ bool CSnmpDisp::Encode(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destinat
   return encoded && *error == 0;
 }
 
-bool CSnmpDisp::FillPdu(const CommunityMessage &message, CSnmpPdu *pdu, int32_t *error) {
-  CommunityMessage m = message;  // the bindings are copied into the list
+bool CSnmpDisp::FillPdu(CommunityMessage &m, CSnmpPdu *pdu, int32_t *error) {
   Ref<CSnmpVbl> list = Ref<CSnmpVbl>::Retain(pdu->List());
   if (!list) {
     list = MakeRef<CSnmpVbl>(session_);
@@ -360,9 +360,11 @@ bool CSnmpDisp::FillPdu(const CommunityMessage &message, CSnmpPdu *pdu, int32_t 
   return true;
 }
 
-bool CSnmpDisp::Decode(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEntity *destination,
-                       CSnmpContext *context, const uint8_t *bytes, size_t length, bool answering,
-                       CSnmpPdu *pdu, ReceivedFollowUps *followUps, int32_t *error) {
+bool CSnmpDisp::Decode(CSnmpEntity *listening, const ReceivedDatagram &datagram, CSnmpEntity *source,
+                       CSnmpEntity *destination, CSnmpContext *context, bool answering, CSnmpPdu *pdu,
+                       ReceivedFollowUps *followUps, int32_t *error) {
+  const uint8_t *bytes = datagram.bytes;
+  size_t length = datagram.length;
   *error = 0;
   if (CMonitorList::Active()) ThreadMonitorRecord() = MonitorRecord{};
   *followUps = ReceivedFollowUps{};
@@ -375,7 +377,7 @@ bool CSnmpDisp::Decode(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEntity 
     return false;
   }
   if (version == 3)
-    return DecodeV3(listening, source, destination, context, bytes, length, answering, pdu, followUps, error);
+    return DecodeV3(listening, datagram, source, destination, context, answering, pdu, followUps, error);
   if (version != 0 && version != 1) {
     Count(kStatInBadVersions, false);
     if (session_) session_->CountEvent(5);

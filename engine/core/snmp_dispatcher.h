@@ -20,6 +20,7 @@ class CSnmpPdu;
 class SnmpStatistics;
 class CSnmpMpmV3;
 struct CStateReference;
+struct ReceivedDatagram;
 
 // Engine-internal code: no model for the version.
 inline constexpr int32_t kCodeNoModel = 28;
@@ -95,8 +96,8 @@ class CSnmpDisp {
   // Decodes a received message into the PDU and the context (community);
   // what the message asks of the session comes back in *followUps, also
   // when the message is refused (a report).
-  bool Decode(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
-              const uint8_t *bytes, size_t length, bool answering, CSnmpPdu *pdu,
+  bool Decode(CSnmpEntity *listening, const ReceivedDatagram &datagram, CSnmpEntity *source,
+              CSnmpEntity *destination, CSnmpContext *context, bool answering, CSnmpPdu *pdu,
               ReceivedFollowUps *followUps, int32_t *error);
 
   // The session's send handles and salts.
@@ -109,12 +110,14 @@ class CSnmpDisp {
   void Count(uint32_t number, bool sessionToo = true);
   void CountSent(uint32_t pduType, int32_t model, int32_t errorStatus);
   void CountReceived(uint32_t pduType, int32_t model, int32_t errorStatus);
-  bool FillPdu(const CommunityMessage &message, CSnmpPdu *pdu, int32_t *error);
+  // Fills the PDU and its list from a decoded message; the bindings are
+  // copied into the list straight from the message.
+  bool FillPdu(CommunityMessage &message, CSnmpPdu *pdu, int32_t *error);
   // The SNMPv3 roads (dispatcher_v3.cpp).
   bool EncodeV3(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
                 OutgoingMessage *out, int32_t *error);
-  bool DecodeV3(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
-                const uint8_t *bytes, size_t length, bool answering, CSnmpPdu *pdu,
+  bool DecodeV3(CSnmpEntity *listening, const ReceivedDatagram &datagram, CSnmpEntity *source,
+                CSnmpEntity *destination, CSnmpContext *context, bool answering, CSnmpPdu *pdu,
                 ReceivedFollowUps *followUps, int32_t *error);
 
   SessionCounters counters_;

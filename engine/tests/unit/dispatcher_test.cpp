@@ -36,8 +36,11 @@ class DispatcherTest : public ::testing::Test {
     auto list = MakeRef<CSnmpVbl>(session_.get());
     pdu->AttachList(list.get());
     ReceivedFollowUps followUps;
-    return session_->Dispatcher().Decode(nullptr, source_.get(), destination_.get(), context_.get(),
-                                         bytes.data(), bytes.size(), false, pdu.get(), &followUps, error);
+    ReceivedDatagram datagram;
+    datagram.bytes = bytes.data();
+    datagram.length = static_cast<uint32_t>(bytes.size());
+    return session_->Dispatcher().Decode(nullptr, datagram, source_.get(), destination_.get(), context_.get(),
+                                         false, pdu.get(), &followUps, error);
   }
   // A Response with the given version and error status (readOnly 4).
   static std::vector<uint8_t> Response(uint8_t version, uint8_t status) {
