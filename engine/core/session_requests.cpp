@@ -320,13 +320,13 @@ void CSnmpSession::OnEndpointReceive(const ReceivedDatagram &datagram, void *lis
 void CSnmpSession::ReceiveCaughtDatagram(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
                                          const TransportAddress &local, int32_t kind,
                                          const std::shared_ptr<CSnmpEndpoint> &arrival) {
-  ReceivedDatagram datagram;
-  datagram.bytes = bytes;
-  datagram.length = length;
-  datagram.peer = peer;
-  datagram.local = local;
-  datagram.domain = kind;
-  Receive(datagram, nullptr, arrival);
+  Receive({.bytes = bytes,
+           .length = length,
+           .peer = peer,
+           .local = local,
+           .domain = kind,
+           .securityName = std::nullopt},
+          nullptr, arrival);
 }
 
 void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEntity,

@@ -674,12 +674,12 @@ void CSnmpEndpoint::OnData(SockHandle inst, const uint8_t *bytes, uint32_t lengt
   if (!known) from = peerAddr_;
   // What the secure transport learned of its peer goes along with each
   // message (the transport security model takes its security name from it).
-  ReceivedDatagram datagram;
-  datagram.bytes = bytes;
-  datagram.length = length;
-  datagram.peer = from;
-  datagram.local = localTransport_;
-  datagram.domain = kind_;
+  ReceivedDatagram datagram{.bytes = bytes,
+                            .length = length,
+                            .peer = from,
+                            .local = localTransport_,
+                            .domain = kind_,
+                            .securityName = std::nullopt};
   if (kind_ == kDomainTls || kind_ == kDomainDtls) {
     std::string securityName;
     kx::Ref<kx::CKXWSockInst> found = GetSocketEngine()->Local()->Find(inst);
