@@ -45,7 +45,7 @@ void BM_ScheduleAndCancelRequests(benchmark::State &state) {
     }
     for (int32_t i = 0; i < count; ++i) {
       auto *session = reinterpret_cast<CSnmpSession *>(&sessions[static_cast<size_t>(i) % sessions.size()]);
-      PendingRequest *request = nullptr;
+      PendingRequestPtr request;
       benchmark::DoNotOptimize(timer.CancelByRequestId(i + 1, session, &request));
     }
   }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "api/engine_state.h"
 #include "api/export_frame.h"
 #include "api/wide_text.h"
+#include "core/engine_state.h"
 #include "core/snmp_entity.h"
 
 using namespace conduit;

@@ -1,7 +1,7 @@
 // The export frame and the per-thread last error.
 #include "api/export_frame.h"
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"

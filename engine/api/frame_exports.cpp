@@ -5,15 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "api/engine_state.h"
 #include "api/error_table.h"
 #include "api/export_frame.h"
 #include "api/wide_text.h"
+#include "core/engine_state.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_session.h"
-#include "transport/snmp_endpoint.h"
 #include "core/snmp_timer.h"
 #include "platform/text.h"
+#include "transport/snmp_endpoint.h"
 
 using namespace conduit;
 

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "api/engine_state.h"
 #include "api/export_frame.h"
 #include "core/ber.h"
 #include "core/engine_heap.h"
+#include "core/engine_state.h"
 #include "core/snmp_pdu.h"
 #include "core/snmp_vbl.h"
 

@@ -3,10 +3,10 @@
 // socket options and the selection of transport interfaces.
 #include <cstring>
 
-#include "api/engine_state.h"
 #include "api/export_frame.h"
 #include "api/wide_text.h"
 #include "core/engine_heap.h"
+#include "core/engine_state.h"
 #include "core/snmp_context.h"
 #include "core/snmp_dispatcher.h"
 #include "core/snmp_entity.h"
@@ -161,14 +161,14 @@ KX_EXPORT SNMPAPI_STATUS SnmpEncodeMsg(HSNMP_SESSION session, HSNMP_ENTITY srcEn
   }
   SendObjects o;
   if (!FindSendObjects(frame, srcEntity, dstEntity, context, pdu, &o)) return frame.Status();
-  std::vector<uint8_t> message;
-  bool notification = false;
+  OutgoingMessage out;
   int32_t code = 0;
-  if (!frame.Session()->Dispatcher().SendPdu(o.pdu.get(), o.source.get(), o.destination.get(),
-                                             o.context.get(), &notification, &message, &code)) {
+  if (!frame.Session()->Dispatcher().Encode(o.pdu.get(), o.source.get(), o.destination.get(), o.context.get(),
+                                            &out, &code)) {
     frame.Fail(code ? code : SNMPAPI_OTHER_ERROR);
     return frame.Status();
   }
+  const std::vector<uint8_t> &message = out.bytes;
   auto *bytes = static_cast<smiLPBYTE>(EngineAlloc(message.size()));
   if (!bytes) {
     frame.Fail(SNMPAPI_ALLOC_ERROR);
@@ -195,7 +195,6 @@ KX_EXPORT SNMPAPI_STATUS SnmpDecodeMsg(HSNMP_SESSION session, LPHSNMP_ENTITY src
   Ref<CSnmpPdu> p = s->NewPdu();
   Ref<CSnmpVbl> list = s->NewVbl();
   p->AttachList(list.get());
-  bool inform = false;
   int32_t code = 0;
   // Both entities name the session's IPv4 endpoint, where such a message
   // would have arrived.
@@ -205,9 +204,14 @@ KX_EXPORT SNMPAPI_STATUS SnmpDecodeMsg(HSNMP_SESSION session, LPHSNMP_ENTITY src
     (void)destination->SetAddressFromSockaddr(reinterpret_cast<const sockaddr *>(&local), &code);
     code = 0;
   }
-  if (!s->Dispatcher().ReceiveMessage(nullptr, source.get(), destination.get(), ctx.get(), msgPtr->ptr,
-                                      msgPtr->len, false, p.get(), &inform, &code) ||
-      code != 0) {
+  ReceivedFollowUps followUps;
+  ReceivedDatagram datagram;
+  datagram.bytes = msgPtr->ptr;
+  datagram.length = msgPtr->len;
+  bool decoded = s->Dispatcher().Decode(nullptr, datagram, source.get(), destination.get(), ctx.get(), false,
+                                        p.get(), &followUps, &code);
+  s->CarryOut(followUps, nullptr, source.get(), p.get());
+  if (!decoded || code != 0) {
     (void)s->EraseEntity(source->Number());
     (void)s->EraseEntity(destination->Number());
     (void)s->EraseContext(ctx->Number());

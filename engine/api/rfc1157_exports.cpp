@@ -4,9 +4,9 @@
 // library's own allocator, so the application frees it with the library.
 #include <cstring>
 
-#include "api/engine_state.h"
 #include "api/export_frame.h"
 #include "core/ber.h"
+#include "core/engine_state.h"
 #include "core/snmp_vbl.h"
 
 using namespace conduit;

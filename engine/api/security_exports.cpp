@@ -79,7 +79,7 @@ KX_EXPORT SNMPAPI_STATUS SnmpGetEngineData(HSNMP_ENTITY hEntity, smiLPOCTETS eng
     return frame.Status();
   }
   uint32_t boots = 0, time = 0;
-  if (entity->listeningEndpoint) {
+  if (entity->Listens()) {
     boots = entity->engineBoots;
     uint32_t now = LocalEngineTime();
     time = now >= entity->engineTimeBase ? now - entity->engineTimeBase : 0;

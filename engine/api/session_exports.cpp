@@ -1,6 +1,6 @@
 // Exports that open and close sessions.
-#include "api/engine_state.h"
 #include "api/export_frame.h"
+#include "core/engine_state.h"
 #include "core/snmp_session.h"
 #include "platform/messages.h"
 

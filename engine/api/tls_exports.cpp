@@ -7,7 +7,7 @@
 
 #include "api/export_frame.h"
 #include "api/wide_text.h"
-#include "core/tls_peer_table.h"
+#include "transport/tls_peer_table.h"
 
 using namespace conduit;
 

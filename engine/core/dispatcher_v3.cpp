@@ -10,6 +10,7 @@
 #include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "core/traffic_monitor.h"
+#include "transport/snmp_endpoint.h"
 
 namespace conduit {
 
@@ -44,61 +45,44 @@ void FillContext(CSnmpContext *context, const V3Received &r) {
 
 }  // namespace
 
-bool CSnmpDisp::SendV3(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
-                       bool *notification, std::vector<uint8_t> *message, int32_t *error) {
+bool CSnmpDisp::EncodeV3(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
+                         OutgoingMessage *message, int32_t *error) {
   uint32_t type = pdu->Type();
   Octets out;
   bool ok = false;
   if (type == SNMP_PDU_RESPONSE || type == SNMP_PDU_REPORT) {
-    CSnmpEntity *listening = source != nullptr && source->listeningEndpoint ? source : nullptr;
+    CSnmpEntity *listening = source != nullptr && source->Listens() ? source : nullptr;
     ok = v3_->PrepareResponseMessage(listening, destination->v3State.get(), pdu, AnswerLimit(*destination),
                                      &out, error);
   } else if (type >= SNMP_PDU_GET && type <= SNMP_PDU_TRAP) {
-    sendHandle_ = sendHandle_ >= 2147483646 ? 1 : sendHandle_ + 1;
-    lastMessageId_ = NextMessageId();
-    std::shared_ptr<CStateReference> state;
-    ok = v3_->PrepareOutgoingMessage(pdu, context, destination, lastMessageId_, sendHandle_, &state, &out,
-                                     error);
-    if (ok) v3State_ = std::move(state);
-    *notification = ok && type == SNMP_PDU_TRAP;
+    message->sendHandle = counters_.NextSendHandle();
+    message->messageId = NextMessageId();
+    ok = v3_->PrepareOutgoingMessage(pdu, context, destination, message->messageId, message->sendHandle,
+                                     &message->v3State, &out, error);
+    message->notification = ok && type == SNMP_PDU_TRAP;
   } else {
     return true;  // nothing to encode
   }
   if (ok) {
     CountSent(type, 3, pdu->SecondValue());
-    *message = std::move(out);
+    message->bytes = std::move(out);
   }
   destination->SetProtocolVersion(3);
   if (source != nullptr) source->SetProtocolVersion(3);
   return ok && *error == 0;
 }
 
-bool CSnmpDisp::ReceiveV3(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEntity *destination,
-                          CSnmpContext *context, const uint8_t *bytes, size_t length, bool answering,
-                          CSnmpPdu *pdu, bool *inform, int32_t *error) {
+bool CSnmpDisp::DecodeV3(CSnmpEntity *listening, const ReceivedDatagram &datagram, CSnmpEntity *source,
+                         CSnmpEntity *destination, CSnmpContext *context, bool answering, CSnmpPdu *pdu,
+                         ReceivedFollowUps *followUps, int32_t *error) {
   V3Received r;
-  if (!v3_->PrepareDataElements(listening, source, bytes, length, answering, &r, error)) {
+  const std::string *securityName = datagram.securityName ? &*datagram.securityName : nullptr;
+  if (!v3_->PrepareDataElements(listening, source, datagram.bytes, datagram.length, answering, securityName,
+                                &r, error)) {
     if (!r.report.empty() && session_ != nullptr && source != nullptr) {
       source->SetProtocolVersion(3);
-      int32_t code = 0;
-      auto size = static_cast<uint32_t>(r.report.size());
-      if (source->TransportDomain() == kDomainUdp) {
-        (void)session_->SendDatagram(listening, source, nullptr, r.report.data(), size, source->Port(), 0,
-                                     &code);
-      } else {
-        bool pending = false;
-        (void)session_->SendOverConnection(listening, source, r.report.data(), size, 0, &pending);
-      }
       CountSent(SNMP_PDU_REPORT, 3, 0);
-      MonitoredMessage m;
-      m.session = session_;
-      m.source = listening;
-      m.destination = source;
-      m.bytes = r.report.data();
-      m.length = r.report.size();
-      m.direction = kMonitorSent;
-      m.pduType = SNMP_PDU_REPORT;
-      MonitorEngineMessage(m);
+      followUps->report = std::move(r.report);
     }
     return false;
   }
@@ -107,13 +91,16 @@ bool CSnmpDisp::ReceiveV3(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEnti
     return false;
   }
   CountReceived(r.message.pduType, 3, r.message.second);
-  *inform = r.inform;
+  followUps->acknowledgeInform = r.inform;
   if (r.state && (listening != nullptr || answering || r.inform)) source->v3State = r.state;
   source->SetProtocolVersion(3);
   destination->SetProtocolVersion(3);
   FillContext(context, r);
   // An answer ends the retransmission of the request it matches.
-  if (r.matched && session_ != nullptr) session_->TakePendingRequest(r.cachedRequestId, true, pdu, 1);
+  if (r.matched) {
+    followUps->endsRequest = true;
+    followUps->requestId = r.cachedRequestId;
+  }
   return true;
 }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/pending_request.h"
 #include "core/request_timer.h"
 #include "core/snmp_context.h"
@@ -136,7 +136,8 @@ bool ParseV3Header(const uint8_t *bytes, size_t length, V3Header *h, int32_t *co
   return true;
 }
 
-CSnmpMpmV3::CSnmpMpmV3(CSnmpSession *session) : session_(session), usm_(session) {}
+CSnmpMpmV3::CSnmpMpmV3(CSnmpSession *session, SessionCounters *counters)
+    : session_(session), usm_(session, counters) {}
 
 bool CSnmpMpmV3::PrepareOutgoingMessage(CSnmpPdu *pdu, CSnmpContext *context, CSnmpEntity *destination,
                                         int32_t msgId, int32_t sendHandle,

@@ -82,7 +82,8 @@ void NoteSecurityView(const UsmDiagnostics &diagnostics, const UsmUser &user);
 
 class CSnmpMpmV3 {
  public:
-  explicit CSnmpMpmV3(CSnmpSession *session);
+  // Salts come from the session's counters (with none, from counters of its own).
+  explicit CSnmpMpmV3(CSnmpSession *session, SessionCounters *counters = nullptr);
   virtual ~CSnmpMpmV3() = default;
 
   // A request or notification: the context's user and context data, the
@@ -98,8 +99,11 @@ class CSnmpMpmV3 {
                               uint32_t answerLimit, Octets *out, int32_t *code);
   // A received message: header, security, scoped PDU, role checks. On a
   // security failure that asks for it, received->report holds a report.
+  // securityName is what a secure transport learned of the sender (none
+  // over other transports).
   bool PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source, const uint8_t *bytes, size_t length,
-                           bool answering, V3Received *received, int32_t *code);
+                           bool answering, const std::string *securityName, V3Received *received,
+                           int32_t *code);
 
   CSnmpSm1 &Usm() { return usm_; }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/mpm_v3.h"
 #include "core/pending_request.h"
 #include "core/protocol_events.h"
@@ -129,7 +129,8 @@ bool IsSecureTransport(const CSnmpEntity *source) {
 }  // namespace
 
 bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source, const uint8_t *bytes,
-                                     size_t length, bool answering, V3Received *received, int32_t *code) {
+                                     size_t length, bool answering, const std::string *securityName,
+                                     V3Received *received, int32_t *code) {
   *code = 0;
   V3Header header;
   if (!ParseV3Header(bytes, length, &header, code)) {
@@ -146,9 +147,8 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
   received->securityModel = static_cast<uint32_t>(header.securityModel);
   if (header.securityModel == static_cast<int32_t>(kTsmModel) && IsSecureTransport(source)) {
     if (listening == nullptr) return TsmAnswerElements(session_, header, received, code);
-    const std::string *name = CurrentTransportSecurityName();
-    if (name != nullptr && !name->empty())
-      return TsmRequestElements(session_, header, source, *name, received, code);
+    if (securityName != nullptr && !securityName->empty())
+      return TsmRequestElements(session_, header, source, *securityName, received, code);
   }
   if (header.securityModel != static_cast<int32_t>(kUsmModel)) {
     // A message that claims the transport model without a secure transport

@@ -1,7 +1,7 @@
 // Counting of the protocol events that SNMPv3 reports can name.
 #include "core/protocol_events.h"
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
 

@@ -10,27 +10,28 @@
 
 namespace conduit {
 
-bool ScheduleRequest(CSnmpSession *session, PendingRequest *request, int32_t requestId, uint32_t delayMs) {
+bool ScheduleRequest(CSnmpSession *session, PendingRequestPtr request, int32_t requestId, uint32_t delayMs) {
   std::shared_ptr<CSnmpTimer> timer = EngineTimer();
   if (!timer || session->Closing()) return false;
-  if (request && request->messageId == 0) request->messageId = static_cast<uint32_t>(NextMessageId());
-  return timer->Schedule(session, request, requestId, request ? request->messageId : kHousekeepingMessageId,
-                         session, delayMs, Ref<CSnmpSession>::Retain(session));
+  if (request->messageId == 0) request->messageId = static_cast<uint32_t>(NextMessageId());
+  uint32_t messageId = request->messageId;
+  return timer->Schedule(session, std::move(request), requestId, messageId, session, delayMs,
+                         Ref<CSnmpSession>::Retain(session));
 }
 
-PendingRequest *CancelRequest(int32_t requestId, CSnmpSession *session) {
+PendingRequestPtr CancelRequest(int32_t requestId, CSnmpSession *session) {
   std::shared_ptr<CSnmpTimer> timer = EngineTimer();
-  PendingRequest *request = nullptr;
+  PendingRequestPtr request;
   if (!timer || !timer->CancelByRequestId(requestId, session, &request)) return nullptr;
   return request;
 }
 
-bool TakeNextOfSession(CSnmpSession *session, PendingRequest **request) {
+bool TakeNextOfSession(CSnmpSession *session, PendingRequestPtr *request) {
   std::shared_ptr<CSnmpTimer> timer = EngineTimer();
   return timer && timer->TakeNextOfSession(session, request);
 }
 
-void DestroyPendingRequest(PendingRequest *request) {
+void PendingRequestDeleter::operator()(PendingRequest *request) const {
   delete request;
 }
 

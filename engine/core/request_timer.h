@@ -5,18 +5,19 @@
 
 #include <cstdint>
 
+#include "core/timer_handler.h"
+
 namespace conduit {
 
 class CSnmpSession;
-struct PendingRequest;
 
-// Schedules the request to expire after delayMs; true when the timer now
-// owns the request.
-[[nodiscard]] bool ScheduleRequest(CSnmpSession *session, PendingRequest *request, int32_t requestId,
+// Schedules the request to expire after delayMs; the timer owns it from
+// here on (and frees it at once when it cannot take it: false then).
+[[nodiscard]] bool ScheduleRequest(CSnmpSession *session, PendingRequestPtr request, int32_t requestId,
                                    uint32_t delayMs);
 // Takes the request of (requestId, session) away; none when it is not armed.
-[[nodiscard]] PendingRequest *CancelRequest(int32_t requestId, CSnmpSession *session);
+[[nodiscard]] PendingRequestPtr CancelRequest(int32_t requestId, CSnmpSession *session);
 // Takes one entry of the session (requests and housekeeping); false when none is left.
-[[nodiscard]] bool TakeNextOfSession(CSnmpSession *session, PendingRequest **request);
+[[nodiscard]] bool TakeNextOfSession(CSnmpSession *session, PendingRequestPtr *request);
 
 }  // namespace conduit

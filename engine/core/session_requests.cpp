@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/protocol_events.h"
 #include "core/request_timer.h"
 #include "core/snmp_context.h"
@@ -62,20 +62,6 @@ struct DeliveryScope {
   ~DeliveryScope() { tlDelivering.pop_back(); }
 };
 
-// The endpoint a caught datagram arrived on, while this thread processes it:
-// what the engine answers at once (a report, an inform's acknowledgement)
-// leaves from there, because the sender expects the answer from the port it
-// sent to, and a trap service's session has no endpoint of its own.
-thread_local CSnmpEndpoint *tlReplyEndpoint = nullptr;
-
-struct ReplyEndpointScope {
-  explicit ReplyEndpointScope(CSnmpEndpoint *endpoint) : previous(tlReplyEndpoint) {
-    tlReplyEndpoint = endpoint;
-  }
-  ~ReplyEndpointScope() { tlReplyEndpoint = previous; }
-  CSnmpEndpoint *previous;
-};
-
 }  // namespace
 
 int32_t ReferencesHeldByThisThread(const CSnmpSession *session) {
@@ -98,7 +84,7 @@ size_t CSnmpSession::QueuedCount() {
 
 bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, CSnmpPdu *pdu,
                                 const uint8_t *message, uint32_t length, uint32_t port, uint32_t requestId,
-                                int32_t *code) {
+                                int32_t *code, CSnmpEndpoint *replyVia) {
   CSnmpEndpoint *ep = nullptr;
   switch (destination->Kind()) {
     case kKindIpv4:
@@ -114,10 +100,11 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
       *code = SNMPAPI_TL_NOT_SUPPORTED;
       return false;
   }
-  if (source && source->listeningEndpoint)
-    ep = source->listeningEndpoint.get();
-  else if (tlReplyEndpoint != nullptr)
-    ep = tlReplyEndpoint;
+  std::shared_ptr<CSnmpEndpoint> listening = source ? source->ListeningEndpoint() : nullptr;
+  if (listening)
+    ep = listening.get();
+  else if (replyVia != nullptr)
+    ep = replyVia;
   std::string address = DestinationAddress(destination);
   if (!ep || address.empty()) return true;
   EngineStatistics().Add(kStatOutPkts);
@@ -138,21 +125,22 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
 }
 
 bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
-                           CSnmpPdu *pdu, int32_t *code, bool informAck) {
+                           CSnmpPdu *pdu, int32_t *code, bool informAck, CSnmpEndpoint *replyVia) {
   *code = 0;
   Ref<CSnmpSession> self = FindSnmpSession(number_);
   if (!self) self = Ref<CSnmpSession>::Retain(this);
-  std::vector<uint8_t> message;
-  bool notification = false;
-  if (!dispatcher_->SendPdu(pdu, source, destination, context, &notification, &message, code)) {
+  OutgoingMessage out;
+  if (!dispatcher_->Encode(pdu, source, destination, context, &out, code)) {
     if (*code == 0) *code = SNMPAPI_OTHER_ERROR;
     return false;
   }
+  const std::vector<uint8_t> &message = out.bytes;
+  bool notification = out.notification;
   if (message.empty()) return true;
   if (CMonitorList::Active()) {
     MonitorRecord record = ThreadMonitorRecord();
     if (destination->ProtocolVersion() == 3 && IsTrackedType(pdu->Type()))
-      record.messageId = static_cast<uint32_t>(dispatcher_->LastMessageId());
+      record.messageId = static_cast<uint32_t>(out.messageId);
     MonitoredMessage m;
     m.session = this;
     m.pdu = pdu;
@@ -172,7 +160,8 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   bool connection = destination->TransportDomain() != kDomainUdp;
   uint32_t requestId = static_cast<uint32_t>(pdu->RequestId());
   auto sendOnce = [&](uint32_t to, uint32_t id) {
-    if (!connection) return SendDatagram(source, destination, pdu, message.data(), length, to, id, code);
+    if (!connection)
+      return SendDatagram(source, destination, pdu, message.data(), length, to, id, code, replyVia);
     bool pending = false;
     if (SendOverConnection(source, destination, message.data(), length, id, &pending)) return true;
     *code = SNMPAPI_OTHER_ERROR;
@@ -185,10 +174,10 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   // Without retransmission an SNMPv3 request is still kept (silently, for
   // the v3 hold time): its answer can only be matched with the state kept.
   std::shared_ptr<CStateReference> v3State =
-      destination->ProtocolVersion() == 3 ? dispatcher_->TakeV3State() : nullptr;
+      destination->ProtocolVersion() == 3 ? std::move(out.v3State) : nullptr;
   if (!retransmit && !v3State) return sendOnce(port, requestId);
-  auto *request = new PendingRequest();
-  request->ownEndpoint = source && source->listeningEndpoint;
+  PendingRequestPtr request(new PendingRequest());
+  request->ownEndpoint = source && source->Listens();
   request->source = Ref<CSnmpEntity>::Retain(source);
   request->destination = Ref<CSnmpEntity>::Retain(destination);
   request->context = Ref<CSnmpContext>::Retain(context);
@@ -198,11 +187,11 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   request->port = static_cast<uint16_t>(port);
   request->domain = destination->TransportDomain();
   request->message = message;
-  request->sendHandle = dispatcher_->SendHandle();
+  request->sendHandle = out.sendHandle;
   request->requestId = pdu->RequestId();
   if (destination->ProtocolVersion() == 3) {
     // Answers to SNMPv3 requests are matched by message identifier.
-    request->messageId = static_cast<uint32_t>(dispatcher_->LastMessageId());
+    request->messageId = static_cast<uint32_t>(out.messageId);
     request->v3State = std::move(v3State);
   }
   if (retransmit) {
@@ -217,8 +206,8 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   if (request->retriesLeft < 1) request->retriesLeft = 0;
   // Scheduled before it is sent: a transport failure reported at once (a
   // refused connection) must find the request to end it.
-  bool owned = ScheduleRequest(this, request, request->requestId, static_cast<uint32_t>(request->timeout));
-  if (!owned) delete request;
+  int32_t timeout = request->timeout;
+  bool owned = ScheduleRequest(this, std::move(request), pdu->RequestId(), static_cast<uint32_t>(timeout));
   if (!sendOnce(port, requestId)) {
     if (owned) TakePendingRequest(static_cast<int32_t>(requestId), false, nullptr, 1);
     return false;
@@ -228,7 +217,7 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
 
 void CSnmpSession::TakePendingRequest(int32_t requestId, bool recordActuals, CSnmpPdu *pdu, int mode) {
   (void)mode;
-  PendingRequest *request = CancelRequest(requestId, this);
+  PendingRequestPtr request = CancelRequest(requestId, this);
   if (!request) return;
   if (recordActuals && request->destination) {
     CSnmpEntity *d = request->destination.get();
@@ -237,36 +226,36 @@ void CSnmpSession::TakePendingRequest(int32_t requestId, bool recordActuals, CSn
     d->actualTimeout = d->timeout * actual;
   }
   if (pdu) pdu->SetRequestId(request->requestId);
-  delete request;
 }
 
-bool CSnmpSession::SendPending(PendingRequest *request) {
-  CSnmpEntity *source = request->source.get();
-  if (request->domain != kDomainUdp) {
+bool CSnmpSession::SendPending(const PendingRequest &request) {
+  CSnmpEntity *source = request.source.get();
+  if (request.domain != kDomainUdp) {
     bool pending = false;
-    return SendOverConnection(source, request->destination.get(), request->message.data(),
-                              static_cast<uint32_t>(request->message.size()),
-                              static_cast<uint32_t>(request->requestId), &pending);
+    return SendOverConnection(source, request.destination.get(), request.message.data(),
+                              static_cast<uint32_t>(request.message.size()),
+                              static_cast<uint32_t>(request.requestId), &pending);
   }
-  CSnmpEndpoint *ep = request->ownEndpoint && source && source->listeningEndpoint
-                          ? source->listeningEndpoint.get()
-                          : Endpoint(request->addressKind == kKindIpv6  ? InterfaceKind::kIpv6
-                                     : request->addressKind == kKindIpx ? InterfaceKind::kIpx
-                                                                        : InterfaceKind::kIpv4);
+  std::shared_ptr<CSnmpEndpoint> listening =
+      request.ownEndpoint && source ? source->ListeningEndpoint() : nullptr;
+  CSnmpEndpoint *ep = listening ? listening.get()
+                                : Endpoint(request.addressKind == kKindIpv6  ? InterfaceKind::kIpv6
+                                           : request.addressKind == kKindIpx ? InterfaceKind::kIpx
+                                                                             : InterfaceKind::kIpv4);
   if (!ep) return false;
   EngineStatistics().Add(kStatOutPkts);
   EngineStatistics().Add(kStatOutMessageCount);
-  EngineStatistics().Add(kStatOutOctets, request->message.size());
-  return ep->Send(request->message.data(), static_cast<uint32_t>(request->message.size()),
-                  request->address.c_str(), request->port, static_cast<uint32_t>(request->requestId)) == 1;
+  EngineStatistics().Add(kStatOutOctets, request.message.size());
+  return ep->Send(request.message.data(), static_cast<uint32_t>(request.message.size()),
+                  request.address.c_str(), request.port, static_cast<uint32_t>(request.requestId)) == 1;
 }
 
-void CSnmpSession::OnTimer(PendingRequest *request) {
+void CSnmpSession::OnTimer(PendingRequestPtr request) {
   DeliveryScope scope(this);  // the timer thread's reference
   if (!request) {
     // Housekeeping: listening endpoints drop connections idle for 10 minutes.
     ForEachEntity([](CSnmpEntity *e) {
-      if (e->listeningEndpoint) e->listeningEndpoint->DropIdleConnections(600);
+      if (std::shared_ptr<CSnmpEndpoint> ep = e->ListeningEndpoint()) ep->DropIdleConnections(600);
     });
     ScheduleHousekeeping();
     return;
@@ -274,14 +263,14 @@ void CSnmpSession::OnTimer(PendingRequest *request) {
   if (request->stage == 1) {
     int32_t id = request->requestId;
     bool silent = request->silent;
-    if (!silent) MonitorPending(this, request, kMonitorGivenUp);
+    if (!silent) MonitorPending(this, request.get(), kMonitorGivenUp);
     // A connection that left a request unanswered may hold half a message
     // that never completes; the next request starts on a fresh one.
     if (request->domain != kDomainUdp) {
       std::string identity = request->destination ? ConnectionIdentity(*request->destination) : std::string();
       DropConnection(request->address, request->port, request->domain, &identity);
     }
-    delete request;
+    request.reset();
     if (!silent) Notify(SNMPAPI_TL_TIMEOUT, id);
     return;
   }
@@ -291,20 +280,18 @@ void CSnmpSession::OnTimer(PendingRequest *request) {
   }
   // Told before the timer lock is taken: a monitor's owner runs code of its
   // own in the notification.
-  MonitorPending(this, request, kMonitorRetransmitted);
+  MonitorPending(this, request.get(), kMonitorRetransmitted);
   // Re-armed and resent under the timer lock, so that an answer arriving
   // meanwhile finds the entry only once both are done.
   std::shared_ptr<CSnmpTimer> timer = EngineTimer();
-  if (!timer) {
-    delete request;
-    return;
-  }
+  if (!timer) return;
   std::lock_guard<std::recursive_mutex> g(timer->Lock());
-  if (!ScheduleRequest(this, request, request->requestId, static_cast<uint32_t>(request->timeout))) {
-    delete request;
+  // The index owns the request once it is armed again; under the timer lock
+  // no answer or cancel can take it away before it is sent.
+  const PendingRequest &resent = *request;
+  if (!ScheduleRequest(this, std::move(request), resent.requestId, static_cast<uint32_t>(resent.timeout)))
     return;
-  }
-  (void)SendPending(request);
+  (void)SendPending(resent);
 }
 
 void CSnmpSession::OnRequestError(uint32_t error, uint32_t requestId) {
@@ -326,30 +313,33 @@ void CSnmpSession::OnRequestError(uint32_t error, uint32_t requestId) {
 
 // ---- receiving ----
 
-void CSnmpSession::OnEndpointReceive(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
-                                     const TransportAddress &local, int32_t kind, void *listeningEntity) {
-  Receive(bytes, length, peer, local, kind, listeningEntity, nullptr);
+void CSnmpSession::OnEndpointReceive(const ReceivedDatagram &datagram, void *listeningEntity) {
+  Receive(datagram, listeningEntity, nullptr);
 }
 
 void CSnmpSession::ReceiveCaughtDatagram(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
                                          const TransportAddress &local, int32_t kind,
                                          const std::shared_ptr<CSnmpEndpoint> &arrival) {
-  Receive(bytes, length, peer, local, kind, nullptr, arrival);
+  Receive({.bytes = bytes,
+           .length = length,
+           .peer = peer,
+           .local = local,
+           .domain = kind,
+           .securityName = std::nullopt},
+          nullptr, arrival);
 }
 
-void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
-                           const TransportAddress &local, int32_t kind, void *listeningEntity,
+void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEntity,
                            const std::shared_ptr<CSnmpEndpoint> &arrival) {
   Ref<CSnmpSession> self = FindSnmpSession(number_);
   if (!self || self.get() != this) return;
   DeliveryScope scope(this);
-  std::optional<ReplyEndpointScope> replyScope(std::in_place, arrival.get());
   EngineStatistics().Add(kStatInPkts);
   EngineStatistics().Add(kStatInMessageCount);
-  EngineStatistics().Add(kStatInMessages, length);
+  EngineStatistics().Add(kStatInMessages, datagram.length);
   statistics_.Add(kStatInPkts);
   statistics_.Add(kStatInMessageCount);
-  statistics_.Add(kStatInMessages, length);
+  statistics_.Add(kStatInMessages, datagram.length);
   CDataCarrier carrier;
   carrier.source = MakeRef<CSnmpEntity>(this);
   carrier.destination = MakeRef<CSnmpEntity>(this);
@@ -359,19 +349,20 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
   carrier.pdu->AttachList(list.get());
   int32_t code = 0;
   SockAddr localAddr{};
-  std::memcpy(&localAddr, local.data(), sizeof localAddr);
-  if (!carrier.source->SetAddressFromSockaddr(reinterpret_cast<const sockaddr *>(&peer), &code)) return;
+  std::memcpy(&localAddr, datagram.local.data(), sizeof localAddr);
+  if (!carrier.source->SetAddressFromSockaddr(reinterpret_cast<const sockaddr *>(&datagram.peer), &code))
+    return;
   if (localAddr.sin6_family != 0 &&
       !carrier.destination->SetAddressFromSockaddr(reinterpret_cast<const sockaddr *>(&localAddr), &code))
     return;
-  carrier.source->SetTransportDomain(static_cast<uint32_t>(kind));
-  carrier.destination->SetTransportDomain(static_cast<uint32_t>(kind));
+  carrier.source->SetTransportDomain(static_cast<uint32_t>(datagram.domain));
+  carrier.destination->SetTransportDomain(static_cast<uint32_t>(datagram.domain));
   auto *listening = static_cast<CSnmpEntity *>(listeningEntity);
-  bool inform = false;
+  ReceivedFollowUps followUps;
   code = 0;
-  bool ok = dispatcher_->ReceiveMessage(listening, carrier.source.get(), carrier.destination.get(),
-                                        carrier.context.get(), bytes, length, false, carrier.pdu.get(),
-                                        &inform, &code);
+  bool ok = dispatcher_->Decode(listening, datagram, carrier.source.get(), carrier.destination.get(),
+                                carrier.context.get(), false, carrier.pdu.get(), &followUps, &code);
+  CarryOut(followUps, listening, carrier.source.get(), carrier.pdu.get(), arrival.get());
   if (!ok || code != 0) {
     if (code == 25) Notify(25, carrier.pdu->RequestId());
     return;
@@ -388,20 +379,19 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
     m.context = carrier.context.get();
     MonitorRecord record = ThreadMonitorRecord();
     m.record = &record;
-    m.bytes = bytes;
-    m.length = length;
+    m.bytes = datagram.bytes;
+    m.length = datagram.length;
     m.v1Trap = carrier.source->ProtocolVersion() == 1 && carrier.pdu->TranslatedMark() == 1;
     m.direction = kMonitorReceived;
     MonitorSessionMessage(m);
   }
-  if (inform) {
+  if (followUps.acknowledgeInform) {
     // Answered from where it arrived: a listening entity's own endpoint, or
-    // the trap catcher's endpoint that caught it (the reply endpoint).
+    // the trap catcher's endpoint that caught it.
     int32_t ackCode = 0;
     (void)AcknowledgeInform(carrier.source.get(), carrier.destination.get(), carrier.context.get(),
-                            carrier.pdu.get(), &ackCode);
+                            carrier.pdu.get(), &ackCode, arrival.get());
   }
-  replyScope.reset();
   int32_t requestId = carrier.pdu->RequestId();
   size_t before;
   uint32_t previous, now = GetTickCount();
@@ -415,6 +405,31 @@ void CSnmpSession::Receive(const uint8_t *bytes, uint32_t length, const SockAddr
   // from SnmpRecvMsg.
   bool byCallback = !(flags_ & (SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD));
   if (byCallback || before == 0 || now - previous > 1000) Notify(0, requestId);
+}
+
+void CSnmpSession::CarryOut(const ReceivedFollowUps &followUps, CSnmpEntity *listening, CSnmpEntity *source,
+                            CSnmpPdu *pdu, CSnmpEndpoint *replyVia) {
+  if (!followUps.report.empty() && source != nullptr) {
+    int32_t code = 0;
+    auto size = static_cast<uint32_t>(followUps.report.size());
+    if (source->TransportDomain() == kDomainUdp) {
+      (void)SendDatagram(listening, source, nullptr, followUps.report.data(), size, source->Port(), 0, &code,
+                         replyVia);
+    } else {
+      bool pending = false;
+      (void)SendOverConnection(listening, source, followUps.report.data(), size, 0, &pending);
+    }
+    MonitoredMessage m;
+    m.session = this;
+    m.source = listening;
+    m.destination = source;
+    m.bytes = followUps.report.data();
+    m.length = followUps.report.size();
+    m.direction = kMonitorSent;
+    m.pduType = SNMP_PDU_REPORT;
+    MonitorEngineMessage(m);
+  }
+  if (followUps.endsRequest) TakePendingRequest(followUps.requestId, true, pdu, 1);
 }
 
 bool CSnmpSession::PopMessage(CDataCarrier *carrier, int32_t *code) {
@@ -441,12 +456,12 @@ bool CSnmpSession::PopMessage(CDataCarrier *carrier, int32_t *code) {
 }
 
 bool CSnmpSession::AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
-                                     CSnmpPdu *pdu, int32_t *code) {
+                                     CSnmpPdu *pdu, int32_t *code, CSnmpEndpoint *replyVia) {
   *code = 0;
   if (pdu->Type() != SNMP_PDU_INFORM) return true;
   pdu->SetType(SNMP_PDU_RESPONSE);
   // The answer goes back to the sender of the Inform, from this session.
-  bool ok = SendPdu(destination, source, context, pdu, code, true);
+  bool ok = SendPdu(destination, source, context, pdu, code, true, replyVia);
   pdu->SetType(SNMP_PDU_INFORM);
   if (ok) return true;
   // Not sent as built: counted, and an acknowledgement that does not fit
@@ -457,7 +472,7 @@ bool CSnmpSession::AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destinati
   Ref<CSnmpPdu> tooBig = MakeRef<CSnmpPdu>(this);
   Ref<CSnmpVbl> none = MakeRef<CSnmpVbl>(this);
   if (!tooBig->Init(SNMP_PDU_RESPONSE, pdu->RequestId(), kErrorTooBig, 0, none.get(), code)) return false;
-  return SendPdu(destination, source, context, tooBig.get(), code, true);
+  return SendPdu(destination, source, context, tooBig.get(), code, true, replyVia);
 }
 
 bool CSnmpSession::AppendLocked(CDataCarrier &&carrier, size_t *before) {

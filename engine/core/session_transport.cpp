@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_session.h"
 
@@ -128,7 +128,7 @@ bool CSnmpSession::SetEndpointOption(uint32_t kind, int level, int option, const
 bool CSnmpSession::Listen(CSnmpEntity *entity, uint32_t status, const char *interfaceText, int32_t *code) {
   *code = 0;
   if (status != SNMPAPI_ON) {
-    entity->listeningEndpoint.reset();
+    (void)entity->ReplaceListeningEndpoint(nullptr);
     return true;
   }
   InterfaceKind kind;
@@ -149,7 +149,7 @@ bool CSnmpSession::Listen(CSnmpEntity *entity, uint32_t status, const char *inte
   std::optional<std::string> text =
       interfaceText ? std::optional<std::string>(interfaceText) : Engine().DefaultInterface(kind);
   std::string port = std::to_string(entity->Port());
-  entity->listeningEndpoint.reset();
+  (void)entity->ReplaceListeningEndpoint(nullptr);
   auto ep = std::make_shared<CSnmpEndpoint>();
   ep->SetOwner(this);
   ep->SetListeningEntity(entity);
@@ -177,7 +177,7 @@ bool CSnmpSession::Listen(CSnmpEntity *entity, uint32_t status, const char *inte
     return false;
   }
   if (kind != InterfaceKind::kIpx) ReadLocalAddress(*this, *ep, kind);
-  entity->listeningEndpoint = std::move(ep);
+  (void)entity->ReplaceListeningEndpoint(std::move(ep));
   return true;
 }
 
@@ -266,8 +266,8 @@ void CSnmpSession::OnStreamDropped() {
 bool CSnmpSession::SendOverConnection(CSnmpEntity *source, CSnmpEntity *destination, const uint8_t *message,
                                       uint32_t length, uint32_t requestId, bool *pending) {
   *pending = false;
-  if (source && source->listeningEndpoint) {
-    CSnmpEndpoint &ep = *source->listeningEndpoint;
+  if (std::shared_ptr<CSnmpEndpoint> listening = source ? source->ListeningEndpoint() : nullptr) {
+    CSnmpEndpoint &ep = *listening;
     // A secure listener answers over the connection (TLS) or the peer
     // (DTLS) that the request came from.
     if (ep.IsListening())

@@ -15,6 +15,7 @@
 #include "core/snmp_statistics.h"
 #include "core/snmp_vbl.h"
 #include "core/traffic_monitor.h"
+#include "transport/snmp_endpoint.h"
 
 namespace conduit {
 
@@ -209,7 +210,8 @@ bool CSnmpMpmV2C::DecodeMessage(const uint8_t *bytes, size_t length, CommunityMe
 
 // ---- dispatcher ----
 
-CSnmpDisp::CSnmpDisp(CSnmpSession *session) : v3_(std::make_unique<CSnmpMpmV3>(session)), session_(session) {
+CSnmpDisp::CSnmpDisp(CSnmpSession *session)
+    : v3_(std::make_unique<CSnmpMpmV3>(session, &counters_)), session_(session) {
   v1_.AttachSession(session);
   v2c_.AttachSession(session);
 }
@@ -311,25 +313,24 @@ void CSnmpDisp::CountReceived(uint32_t type, int32_t model, int32_t errorStatus)
   }
 }
 
-bool CSnmpDisp::SendPdu(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
-                        bool *notification, std::vector<uint8_t> *message, int32_t *error) {
+bool CSnmpDisp::Encode(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
+                       OutgoingMessage *out, int32_t *error) {
   *error = 0;
   if (CMonitorList::Active()) ThreadMonitorRecord() = MonitorRecord{};
-  *notification = false;
+  *out = OutgoingMessage{};
   uint32_t version = destination->ProtocolVersion();
   int32_t model = version == 2 ? 1 : version == 3 ? 3 : 0;
-  if (model == 3) return SendV3(pdu, source, destination, context, notification, message, error);
+  if (model == 3) return EncodeV3(pdu, source, destination, context, out, error);
   uint32_t type = pdu->Type();
   bool encoded = true;
   if (type >= SNMP_PDU_GET && type <= SNMP_PDU_REPORT) {
-    if (type != SNMP_PDU_RESPONSE && type != SNMP_PDU_REPORT)
-      sendHandle_ = sendHandle_ >= 2147483646 ? 1 : sendHandle_ + 1;
+    if (type != SNMP_PDU_RESPONSE && type != SNMP_PDU_REPORT) out->sendHandle = counters_.NextSendHandle();
     static const smiOCTETS kEmpty{0, nullptr};
     const smiOCTETS &community = context ? context->Name() : kEmpty;
     uint32_t limit =
         type == SNMP_PDU_RESPONSE || type == SNMP_PDU_REPORT ? AnswerLimit(*destination) : SessionLimit();
-    encoded = model == 0 ? v1_.EncodeMessage(community, pdu, limit, message, notification, error)
-                         : v2c_.EncodeMessage(community, pdu, limit, message, notification, error);
+    encoded = model == 0 ? v1_.EncodeMessage(community, pdu, limit, &out->bytes, &out->notification, error)
+                         : v2c_.EncodeMessage(community, pdu, limit, &out->bytes, &out->notification, error);
   }
   if (encoded && *error == 0) CountSent(type, model, pdu->SecondValue());
   uint32_t normalised = model == 1 ? 2 : model == 3 ? 3 : 1;
@@ -338,8 +339,7 @@ bool CSnmpDisp::SendPdu(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destina
   return encoded && *error == 0;
 }
 
-bool CSnmpDisp::FillPdu(const CommunityMessage &message, CSnmpPdu *pdu, int32_t *error) {
-  CommunityMessage m = message;  // the bindings are copied into the list
+bool CSnmpDisp::FillPdu(CommunityMessage &m, CSnmpPdu *pdu, int32_t *error) {
   Ref<CSnmpVbl> list = Ref<CSnmpVbl>::Retain(pdu->List());
   if (!list) {
     list = MakeRef<CSnmpVbl>(session_);
@@ -360,14 +360,14 @@ bool CSnmpDisp::FillPdu(const CommunityMessage &message, CSnmpPdu *pdu, int32_t 
   return true;
 }
 
-bool CSnmpDisp::ReceiveMessage(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEntity *destination,
-                               CSnmpContext *context, const uint8_t *bytes, size_t length, bool answering,
-                               CSnmpPdu *pdu, bool *inform, int32_t *error) {
-  (void)listening;
-  (void)answering;
+bool CSnmpDisp::Decode(CSnmpEntity *listening, const ReceivedDatagram &datagram, CSnmpEntity *source,
+                       CSnmpEntity *destination, CSnmpContext *context, bool answering, CSnmpPdu *pdu,
+                       ReceivedFollowUps *followUps, int32_t *error) {
+  const uint8_t *bytes = datagram.bytes;
+  size_t length = datagram.length;
   *error = 0;
   if (CMonitorList::Active()) ThreadMonitorRecord() = MonitorRecord{};
-  *inform = false;
+  *followUps = ReceivedFollowUps{};
   if (session_) session_->CountEvent(1);
   int32_t version = 0;
   size_t header = 0;
@@ -377,7 +377,7 @@ bool CSnmpDisp::ReceiveMessage(CSnmpEntity *listening, CSnmpEntity *source, CSnm
     return false;
   }
   if (version == 3)
-    return ReceiveV3(listening, source, destination, context, bytes, length, answering, pdu, inform, error);
+    return DecodeV3(listening, datagram, source, destination, context, answering, pdu, followUps, error);
   if (version != 0 && version != 1) {
     Count(kStatInBadVersions, false);
     if (session_) session_->CountEvent(5);
@@ -395,10 +395,12 @@ bool CSnmpDisp::ReceiveMessage(CSnmpEntity *listening, CSnmpEntity *source, CSnm
     return false;
   }
   // An answer ends the retransmission of the request it matches.
-  if (session_ && m.pduType != SNMP_PDU_V1TRAP && m.requestId != 0)
-    session_->TakePendingRequest(m.requestId, true, pdu, 1);
+  if (m.pduType != SNMP_PDU_V1TRAP && m.requestId != 0) {
+    followUps->endsRequest = true;
+    followUps->requestId = m.requestId;
+  }
   CountReceived(m.pduType, version, m.second);
-  *inform = m.pduType == SNMP_PDU_INFORM;
+  followUps->acknowledgeInform = m.pduType == SNMP_PDU_INFORM;
   uint32_t normalised = version == 1 ? 2 : 1;
   source->SetProtocolVersion(normalised);
   destination->SetProtocolVersion(normalised);

@@ -9,6 +9,7 @@
 
 #include "conduit/conduit.h"
 #include "core/community_message.h"
+#include "core/session_counters.h"
 
 namespace conduit {
 
@@ -19,6 +20,7 @@ class CSnmpPdu;
 class SnmpStatistics;
 class CSnmpMpmV3;
 struct CStateReference;
+struct ReceivedDatagram;
 
 // Engine-internal code: no model for the version.
 inline constexpr int32_t kCodeNoModel = 28;
@@ -55,27 +57,51 @@ class CSnmpMpmV2C {
   CSnmpSession *session_ = nullptr;
 };
 
+// A message ready for the wire, with what its sender keeps of it.
+struct OutgoingMessage {
+  std::vector<uint8_t> bytes;
+  // A message that carries a notification (an SNMPv2-Trap, also when the
+  // SNMPv1 model turned it into a Trap-PDU).
+  bool notification = false;
+  // The send handle a request drew (none for an answer).
+  int32_t sendHandle = 0;
+  // SNMPv3: the message identifier of a request or notification and the
+  // state its answer is checked against.
+  int32_t messageId = 0;
+  std::shared_ptr<CStateReference> v3State;
+};
+
+// What a received message asks of the session that took it in: the
+// dispatcher only says so, and the session carries it out.
+struct ReceivedFollowUps {
+  // An InformRequest, whose acknowledgement is due.
+  bool acknowledgeInform = false;
+  // An answer, which ends the pending request with this request identifier.
+  bool endsRequest = false;
+  int32_t requestId = 0;
+  // SNMPv3: the report that answers a refused message, for its sender.
+  std::vector<uint8_t> report;
+};
+
 class CSnmpDisp {
  public:
   explicit CSnmpDisp(CSnmpSession *session);
   virtual ~CSnmpDisp();
 
-  // Encodes the PDU for the destination's version. notification is set for
-  // a message that carries a notification (an SNMPv2-Trap, also when the
-  // SNMPv1 model turned it into a Trap-PDU).
-  bool SendPdu(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
-               bool *notification, std::vector<uint8_t> *message, int32_t *error);
+  // Encodes the PDU for the destination's version into *out; what the
+  // message drew (send handle, message identifier, SNMPv3 state) comes back
+  // with it, never left in the dispatcher for a later call to read.
+  bool Encode(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
+              OutgoingMessage *out, int32_t *error);
   // Decodes a received message into the PDU and the context (community);
-  // inform is set for a received InformRequest.
-  bool ReceiveMessage(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEntity *destination,
-                      CSnmpContext *context, const uint8_t *bytes, size_t length, bool answering,
-                      CSnmpPdu *pdu, bool *inform, int32_t *error);
+  // what the message asks of the session comes back in *followUps, also
+  // when the message is refused (a report).
+  bool Decode(CSnmpEntity *listening, const ReceivedDatagram &datagram, CSnmpEntity *source,
+              CSnmpEntity *destination, CSnmpContext *context, bool answering, CSnmpPdu *pdu,
+              ReceivedFollowUps *followUps, int32_t *error);
 
-  [[nodiscard]] int32_t SendHandle() const { return sendHandle_; }
-  // SNMPv3: the message identifier of the last message sent and the state
-  // its answer is checked against (taken by the send path for the request).
-  [[nodiscard]] int32_t LastMessageId() const { return lastMessageId_; }
-  [[nodiscard]] std::shared_ptr<CStateReference> TakeV3State() { return std::move(v3State_); }
+  // The session's send handles and salts.
+  [[nodiscard]] SessionCounters &Counters() { return counters_; }
 
  private:
   // What the session's own messages may take: its size limit, 1472 bytes
@@ -84,20 +110,20 @@ class CSnmpDisp {
   void Count(uint32_t number, bool sessionToo = true);
   void CountSent(uint32_t pduType, int32_t model, int32_t errorStatus);
   void CountReceived(uint32_t pduType, int32_t model, int32_t errorStatus);
-  bool FillPdu(const CommunityMessage &message, CSnmpPdu *pdu, int32_t *error);
+  // Fills the PDU and its list from a decoded message; the bindings are
+  // copied into the list straight from the message.
+  bool FillPdu(CommunityMessage &message, CSnmpPdu *pdu, int32_t *error);
   // The SNMPv3 roads (dispatcher_v3.cpp).
-  bool SendV3(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
-              bool *notification, std::vector<uint8_t> *message, int32_t *error);
-  bool ReceiveV3(CSnmpEntity *listening, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
-                 const uint8_t *bytes, size_t length, bool answering, CSnmpPdu *pdu, bool *inform,
-                 int32_t *error);
+  bool EncodeV3(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
+                OutgoingMessage *out, int32_t *error);
+  bool DecodeV3(CSnmpEntity *listening, const ReceivedDatagram &datagram, CSnmpEntity *source,
+                CSnmpEntity *destination, CSnmpContext *context, bool answering, CSnmpPdu *pdu,
+                ReceivedFollowUps *followUps, int32_t *error);
 
+  SessionCounters counters_;
   CSnmpMpmV1 v1_;
   CSnmpMpmV2C v2c_;
   std::unique_ptr<CSnmpMpmV3> v3_;
-  int32_t lastMessageId_ = 0;
-  std::shared_ptr<CStateReference> v3State_;
-  int32_t sendHandle_ = 1;
   CSnmpSession *session_;
 };
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "api/engine_state.h"
 #include "core/engine_heap.h"
+#include "core/engine_state.h"
 #include "core/snmp_session.h"
 #include "security/sec_name_map.h"
 #include "transport/snmp_endpoint.h"
@@ -86,8 +86,20 @@ CSnmpEntity::CSnmpEntity(CSnmpSession *session)
 CSnmpEntity::~CSnmpEntity() {
   // The endpoint stops handing this entity to deliveries before anything of
   // it goes; a delivery in flight holds a reference, so none is running.
-  if (listeningEndpoint) listeningEndpoint->SetListeningEntity(nullptr);
+  if (listeningEndpoint_) listeningEndpoint_->SetListeningEntity(nullptr);
   EngineFree(engineId_.ptr);
+}
+
+std::shared_ptr<CSnmpEndpoint> CSnmpEntity::ListeningEndpoint() const {
+  MutexLock g(listeningLock_);
+  return listeningEndpoint_;
+}
+
+std::shared_ptr<CSnmpEndpoint> CSnmpEntity::ReplaceListeningEndpoint(
+    std::shared_ptr<CSnmpEndpoint> endpoint) {
+  MutexLock g(listeningLock_);
+  listeningEndpoint_.swap(endpoint);
+  return endpoint;
 }
 
 CSecName2ContextMap *CSnmpEntity::EnsureSecurityNameMap() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conduit/conduit.h"
+#include "core/annotated_mutex.h"
 #include "core/rc_object.h"
 
 namespace conduit {
@@ -72,8 +73,17 @@ class CSnmpEntity : public CSnmpObject {
   // SNMPv3 engine boots and time base of the engine's own listening entity.
   uint32_t engineBoots = 0;
   uint32_t engineTimeBase = 0;
-  // The entity's own listening endpoint while it listens (SnmpListen).
-  std::shared_ptr<CSnmpEndpoint> listeningEndpoint;
+  // The entity's own listening endpoint while it listens (SnmpListen), or
+  // none. Users hold the copy they get: the application may switch listening
+  // off on another thread meanwhile, and the endpoint then goes with the
+  // last copy.
+  [[nodiscard]] std::shared_ptr<CSnmpEndpoint> ListeningEndpoint() const;
+  [[nodiscard]] bool Listens() const { return ListeningEndpoint() != nullptr; }
+  // Puts an endpoint in place (none: listening ends) and returns the one it
+  // replaces, for the caller to drop with no lock held (closing an endpoint
+  // waits for its deliveries, which may read this one).
+  [[nodiscard]] std::shared_ptr<CSnmpEndpoint> ReplaceListeningEndpoint(
+      std::shared_ptr<CSnmpEndpoint> endpoint);
   // SNMPv3: the state of the request received from this entity, for its answer.
   std::shared_ptr<CStateReference> v3State;
 
@@ -94,6 +104,8 @@ class CSnmpEntity : public CSnmpObject {
   uint32_t Classify(const char *text);
   bool SetLocalForm(uint32_t kind, int32_t *code);
 
+  mutable Mutex listeningLock_;
+  std::shared_ptr<CSnmpEndpoint> listeningEndpoint_ KX_GUARDED_BY(listeningLock_);
   std::string resolved_;
   std::unique_ptr<CSecName2ContextMap> nameMap_;
   smiOCTETS engineId_{0, nullptr};

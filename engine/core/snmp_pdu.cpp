@@ -9,8 +9,8 @@
 #include <iterator>
 #include <mutex>
 
-#include "api/engine_state.h"
 #include "core/ber.h"
+#include "core/engine_state.h"
 #include "core/snmp_session.h"
 
 namespace conduit {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/snmp_context.h"
 #include "core/snmp_dispatcher.h"
 #include "core/snmp_entity.h"
@@ -187,7 +187,7 @@ bool CSnmpSession::EraseEntity(uint16_t number) {
   // that still waits for the application with it as the destination gets it
   // a new number when taken, rather than the freed one.
   erased->SetNumber(0);
-  if (erased->listeningEndpoint) erased->listeningEndpoint->SetListeningEntity(nullptr);
+  if (std::shared_ptr<CSnmpEndpoint> ep = erased->ListeningEndpoint()) ep->SetListeningEntity(nullptr);
   return true;
 }
 bool CSnmpSession::EraseContext(uint16_t number) {
@@ -276,9 +276,8 @@ bool CloseSnmpSession(uint16_t number) {
   int32_t own = ReferencesHeldByThisThread(session.get());
   for (;;) {
     if (std::shared_ptr<CSnmpTimer> timer = EngineTimer()) {
-      PendingRequest *request = nullptr;
-      while (timer->TakeNextOfSession(session.get(), &request))
-        if (request != nullptr) DestroyPendingRequest(request);
+      PendingRequestPtr request;
+      while (timer->TakeNextOfSession(session.get(), &request)) request.reset();
     }
     if (session->RefCount() <= 1 + own) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

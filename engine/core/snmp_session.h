@@ -27,6 +27,7 @@ class CSnmpContext;
 class CSnmpPdu;
 class CSnmpVbl;
 class CSnmpDisp;
+struct ReceivedFollowUps;
 enum class InterfaceKind;
 struct SessionRegistration;
 
@@ -153,7 +154,7 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   }
 
   // Timer expiry: with no request the periodic housekeeping.
-  void OnTimer(PendingRequest *request) override;
+  void OnTimer(PendingRequestPtr request) override;
 
   // Set when the session is being closed: nothing is scheduled for it any more.
   void MarkClosing() { closing_ = true; }
@@ -180,17 +181,28 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   bool Notify(WPARAM wParam, LPARAM lParam);
 
   // ---- requests (session_requests.cpp) ----
+  // replyVia: the endpoint a caught datagram arrived on, which an answer
+  // sent at once (a report, an Inform's acknowledgement) leaves from when
+  // the source does not listen itself: the sender expects the answer from
+  // the port it sent to, and a trap service's session has no endpoint of
+  // its own.
   bool SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context, CSnmpPdu *pdu,
-               int32_t *code, bool informAck = false);
+               int32_t *code, bool informAck = false, CSnmpEndpoint *replyVia = nullptr);
   bool SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, CSnmpPdu *pdu, const uint8_t *message,
-                    uint32_t length, uint32_t port, uint32_t requestId, int32_t *code);
+                    uint32_t length, uint32_t port, uint32_t requestId, int32_t *code,
+                    CSnmpEndpoint *replyVia = nullptr);
   bool SendOverConnection(CSnmpEntity *source, CSnmpEntity *destination, const uint8_t *message,
                           uint32_t length, uint32_t requestId, bool *pending);
   // Takes the pending request away (mode 1 by request identifier).
   void TakePendingRequest(int32_t requestId, bool recordActuals, CSnmpPdu *pdu, int mode);
+  // Carries out what a decoded message asks (other than an Inform's
+  // acknowledgement): the report that answers a refused message goes back
+  // to its sender, and an answer ends the pending request it matches.
+  void CarryOut(const ReceivedFollowUps &followUps, CSnmpEntity *listening, CSnmpEntity *source,
+                CSnmpPdu *pdu, CSnmpEndpoint *replyVia = nullptr);
   bool PopMessage(CDataCarrier *carrier, int32_t *code);
   bool AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context, CSnmpPdu *pdu,
-                         int32_t *code);
+                         int32_t *code, CSnmpEndpoint *replyVia = nullptr);
   // Drops a connection endpoint to the peer: the one opened for these TLS
   // settings (identity, empty for none), or without one, every one whose
   // socket has closed.
@@ -204,8 +216,7 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   void CountEvent(int kind);
 
   // IEndpointOwner
-  void OnEndpointReceive(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
-                         const TransportAddress &local, int32_t kind, void *listeningEntity) override;
+  void OnEndpointReceive(const ReceivedDatagram &datagram, void *listeningEntity) override;
   void OnRequestError(uint32_t error, uint32_t requestId) override;
   void OnConnectionClosed(const std::string &address, uint32_t port, int32_t kind) override;
   void HoldForCallback() override { AddRef(); }
@@ -234,9 +245,9 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   void ClearTables();
   void ScheduleHousekeeping();
   void OpenEndpoints();
-  void Receive(const uint8_t *bytes, uint32_t length, const SockAddr &peer, const TransportAddress &local,
-               int32_t kind, void *listeningEntity, const std::shared_ptr<CSnmpEndpoint> &arrival);
-  bool SendPending(PendingRequest *request);
+  void Receive(const ReceivedDatagram &datagram, void *listeningEntity,
+               const std::shared_ptr<CSnmpEndpoint> &arrival);
+  bool SendPending(const PendingRequest &request);
   // Appends a carrier unless the queue is full (then it is dropped and
   // counted); gives the count before and whether it was queued. Under the
   // queue lock.

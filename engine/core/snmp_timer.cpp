@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/snmp_session.h"
 #include "platform/sync.h"
 #include "traps/trap_catcher.h"
@@ -17,7 +17,7 @@ struct CSnmpTimer::Entry {
   uint32_t messageId;
   CSnmpSession *session;
   CTimerHandler *handler;
-  PendingRequest *request;
+  PendingRequestPtr request;
   std::multimap<CSnmpSession *, Entry *>::iterator sessionPosition;
   Ref<CSnmpSession> sessionRef;
 };
@@ -51,27 +51,33 @@ bool CSnmpTimer::WaitReady(uint32_t timeoutMs) {
   return WaitForSingleObject(startEvent_, timeoutMs) == WAIT_OBJECT_0;
 }
 
-bool CSnmpTimer::Schedule(CTimerHandler *handler, PendingRequest *request, int32_t requestId,
+bool CSnmpTimer::Schedule(CTimerHandler *handler, PendingRequestPtr request, int32_t requestId,
                           uint32_t messageId, CSnmpSession *session, uint64_t delayMs,
                           Ref<CSnmpSession> sessionRef) {
+  // A refused request is freed with the lock released: its references may
+  // be the last of objects whose destruction waits for other threads.
+  PendingRequestPtr refused;
   Entry *entry;
   {
     std::lock_guard lock(lock_);
     auto value = std::make_unique<Entry>(
-        Entry{requestId, messageId, session, handler, request, {}, std::move(sessionRef)});
+        Entry{requestId, messageId, session, handler, std::move(request), {}, std::move(sessionRef)});
     entry = value.get();
-    if (!requests_.emplace(RequestKey{messageId, session}, std::move(value)).second) return false;
+    if (!requests_.try_emplace(RequestKey{messageId, session}, std::move(value)).second) {
+      refused = std::move(entry->request);
+      return false;
+    }
     entry->sessionPosition = sessions_.emplace(session, entry);
   }
   if (SetTimer(&CSnmpTimer::OnRequestTimer, entry, KeyOf(requestId), KeyOf(session), delayMs) != 0)
     return true;
   std::lock_guard lock(lock_);
-  (void)Unindex(entry);
+  refused = Unindex(entry);
   return false;
 }
 
-PendingRequest *CSnmpTimer::Unindex(Entry *entry) {
-  PendingRequest *request = entry->request;
+PendingRequestPtr CSnmpTimer::Unindex(Entry *entry) {
+  PendingRequestPtr request = std::move(entry->request);
   sessions_.erase(entry->sessionPosition);
   requests_.erase(RequestKey{entry->messageId, entry->session});  // frees the entry
   return request;
@@ -82,17 +88,17 @@ void CSnmpTimer::OnRequestTimer(CKxTimer *timer, void *userData) {
   auto *entry = static_cast<Entry *>(userData);
   Ref<CSnmpSession> session;
   CTimerHandler *handler;
-  PendingRequest *request;
+  PendingRequestPtr request;
   {
     std::lock_guard lock(self->lock_);
     session = entry->sessionRef;
     handler = entry->handler;
     request = self->Unindex(entry);
   }
-  if (handler != nullptr) handler->OnTimer(request);
+  if (handler != nullptr) handler->OnTimer(std::move(request));
 }
 
-bool CSnmpTimer::CancelByRequestId(int32_t requestId, CSnmpSession *session, PendingRequest **request) {
+bool CSnmpTimer::CancelByRequestId(int32_t requestId, CSnmpSession *session, PendingRequestPtr *request) {
   std::lock_guard lock(lock_);
   void *userData = nullptr;
   if (KillTimer(KeyOf(requestId), KeyOf(session), &userData) == 0) return false;
@@ -100,7 +106,7 @@ bool CSnmpTimer::CancelByRequestId(int32_t requestId, CSnmpSession *session, Pen
   return true;
 }
 
-bool CSnmpTimer::CancelByMessageId(uint32_t messageId, CSnmpSession *session, PendingRequest **request) {
+bool CSnmpTimer::CancelByMessageId(uint32_t messageId, CSnmpSession *session, PendingRequestPtr *request) {
   std::lock_guard lock(lock_);
   auto found = requests_.find(RequestKey{messageId, session});
   if (found == requests_.end()) return false;
@@ -110,7 +116,7 @@ bool CSnmpTimer::CancelByMessageId(uint32_t messageId, CSnmpSession *session, Pe
   return true;
 }
 
-bool CSnmpTimer::TakeNextOfSession(CSnmpSession *session, PendingRequest **request) {
+bool CSnmpTimer::TakeNextOfSession(CSnmpSession *session, PendingRequestPtr *request) {
   std::lock_guard lock(lock_);
   auto range = sessions_.equal_range(session);
   // An entry whose timer is firing right now belongs to its expiry; the
@@ -125,10 +131,15 @@ bool CSnmpTimer::TakeNextOfSession(CSnmpSession *session, PendingRequest **reque
   return false;
 }
 
+bool CSnmpTimer::Armed(uint32_t messageId, CSnmpSession *session) {
+  std::lock_guard lock(lock_);
+  return requests_.count(RequestKey{messageId, session}) != 0;
+}
+
 PendingRequest *CSnmpTimer::FindByMessageId(uint32_t messageId, CSnmpSession *session) {
   std::lock_guard lock(lock_);
   auto found = requests_.find(RequestKey{messageId, session});
-  return found == requests_.end() ? nullptr : found->second->request;
+  return found == requests_.end() ? nullptr : found->second->request.get();
 }
 
 bool CSnmpTimer::AddHandleHandler(void *owner, HANDLE handle, CHandleHandler *handler) {

@@ -44,15 +44,19 @@ class CSnmpTimer : public CKxTimer {
   // Indexes a pending request (or, with none, a session's periodic entry)
   // and arms its timer; false when (message identifier, session) or
   // (request identifier, session) is taken or the timer table is full.
-  bool Schedule(CTimerHandler *handler, PendingRequest *request, int32_t requestId, uint32_t messageId,
+  // The index owns the request from here on, also when it refuses it.
+  bool Schedule(CTimerHandler *handler, PendingRequestPtr request, int32_t requestId, uint32_t messageId,
                 CSnmpSession *session, uint64_t delayMs, Ref<CSnmpSession> sessionRef);
   // Takes the entry of (request identifier, session) when its timer was armed.
-  bool CancelByRequestId(int32_t requestId, CSnmpSession *session, PendingRequest **request);
+  bool CancelByRequestId(int32_t requestId, CSnmpSession *session, PendingRequestPtr *request);
   // Takes the entry of (message identifier, session) when its timer could still be disarmed.
-  bool CancelByMessageId(uint32_t messageId, CSnmpSession *session, PendingRequest **request);
+  bool CancelByMessageId(uint32_t messageId, CSnmpSession *session, PendingRequestPtr *request);
   // Takes one entry of the session, as long as there are any.
-  bool TakeNextOfSession(CSnmpSession *session, PendingRequest **request);
-  // The pending request of (message identifier, session), left in place.
+  bool TakeNextOfSession(CSnmpSession *session, PendingRequestPtr *request);
+  // True while an entry of (message identifier, session) is indexed.
+  [[nodiscard]] bool Armed(uint32_t messageId, CSnmpSession *session);
+  // The pending request of (message identifier, session), left in place:
+  // valid while the caller holds Lock().
   [[nodiscard]] PendingRequest *FindByMessageId(uint32_t messageId, CSnmpSession *session);
 
   // Enters an owner's handle into the thread's wait list with its handler.
@@ -78,7 +82,7 @@ class CSnmpTimer : public CKxTimer {
   using RequestKey = std::pair<uint32_t, CSnmpSession *>;
   static void OnRequestTimer(CKxTimer *timer, void *userData);
   // Takes an entry out of both indexes (under the lock) and hands out its request.
-  PendingRequest *Unindex(Entry *entry);
+  PendingRequestPtr Unindex(Entry *entry);
 
   HANDLE startEvent_;
   CSnmpTrapCatcher *catcher_ = nullptr;  // made and ended on the thread

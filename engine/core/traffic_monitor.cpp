@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/mpm_v3.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
@@ -46,12 +46,11 @@ std::string AddressOf(const CSnmpEntity *entity) {
 bool LocalEndpointAddress(CSnmpSession *session, const CSnmpEntity *peer, std::string *address,
                           int32_t *port) {
   if (session == nullptr || peer == nullptr) return false;
-  CSnmpEndpoint *endpoint = nullptr;
-  if (peer->listeningEndpoint)
-    endpoint = peer->listeningEndpoint.get();
-  else if (peer->Kind() == kKindIpv4)
+  std::shared_ptr<CSnmpEndpoint> listening = peer->ListeningEndpoint();
+  CSnmpEndpoint *endpoint = listening.get();
+  if (endpoint == nullptr && peer->Kind() == kKindIpv4)
     endpoint = session->Endpoint(InterfaceKind::kIpv4);
-  else if (peer->Kind() == kKindIpv6)
+  else if (endpoint == nullptr && peer->Kind() == kKindIpv6)
     endpoint = session->Endpoint(InterfaceKind::kIpv6);
   if (endpoint == nullptr) return false;
   char text[kAddressTextSize] = {};

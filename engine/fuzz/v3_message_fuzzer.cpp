@@ -62,7 +62,7 @@ void Receive(CSnmpEntity *listening, const uint8_t *data, size_t size) {
   CSnmpMpmV3 model(w.session.get());
   V3Received r;
   int32_t code = 0;
-  (void)model.PrepareDataElements(listening, w.source.get(), data, size, false, &r, &code);
+  (void)model.PrepareDataElements(listening, w.source.get(), data, size, false, nullptr, &r, &code);
 }
 
 // The input as the privacy parameters (first 8 bytes) and cipher of a signed

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <utility>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/pending_request.h"
 #include "core/rc_object.h"
 #include "core/snmp_session.h"
@@ -90,28 +90,23 @@ void CEngineTimeNotionMap::Sweep() {
   for (auto &bucket : buckets_) bucket.remove_if([](Entry &e) { return e.notion.life-- <= 1; });
 }
 
-PendingRequest *CEngineTimeNotionMap::SweepMark() {
-  static auto *mark = new PendingRequest();  // identifies the sweep's timer entry; never freed
-  return mark;
-}
-
 bool CEngineTimeNotionMap::SweepArmed() {
   std::shared_ptr<CSnmpTimer> timer = EngineTimer();
-  return timer != nullptr && timer->FindByMessageId(kSweepMessageId, nullptr) == SweepMark();
+  return timer != nullptr && timer->Armed(kSweepMessageId, nullptr);
 }
 
 void CEngineTimeNotionMap::ArmSweep() {
   std::shared_ptr<CSnmpTimer> timer = EngineTimer();
   if (timer == nullptr) return;
-  // Armed again on each timer thread the engine starts: the entry is found
-  // in the timer's index by its own mark.
+  // Armed again on each timer thread the engine starts: the entry, which
+  // carries no request, is found in the timer's index by its own key.
   std::lock_guard lock(armLock_);
-  if (timer->FindByMessageId(kSweepMessageId, nullptr) == SweepMark()) return;
-  (void)timer->Schedule(this, SweepMark(), kSweepRequestId, kSweepMessageId, nullptr, kSweepPeriodMs,
+  if (timer->Armed(kSweepMessageId, nullptr)) return;
+  (void)timer->Schedule(this, nullptr, kSweepRequestId, kSweepMessageId, nullptr, kSweepPeriodMs,
                         Ref<CSnmpSession>());
 }
 
-void CEngineTimeNotionMap::OnTimer(PendingRequest *) {
+void CEngineTimeNotionMap::OnTimer(PendingRequestPtr) {
   Sweep();
   ArmSweep();
 }

@@ -51,7 +51,7 @@ class CEngineTimeNotionMap : public CTimerHandler {
   // The map's own lock (inside EngineTimeLock()).
   [[nodiscard]] std::recursive_mutex &Lock() { return lock_; }
 
-  void OnTimer(PendingRequest *request) override;
+  void OnTimer(PendingRequestPtr request) override;
   // True while the sweep is armed on the engine's timer thread.
   [[nodiscard]] static bool SweepArmed();
 
@@ -61,7 +61,6 @@ class CEngineTimeNotionMap : public CTimerHandler {
     EngineTimeNotion notion;
   };
   void ArmSweep();
-  static PendingRequest *SweepMark();
   Entry *Locate(const uint8_t *engineId, uint32_t length);
 
   std::vector<std::list<Entry>> buckets_;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/protocol_events.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
@@ -17,7 +17,6 @@ namespace conduit {
 
 namespace {
 
-constexpr uint32_t kDesSaltRestart = 33;
 constexpr uint8_t kReportableFlag = 4;
 
 // The authentication key a message uses: the user's key localised to the
@@ -59,37 +58,22 @@ CSecName2ContextMap &ProcessSecurityNameMap() {
   return *map;
 }
 
-CSnmpSm1::CSnmpSm1(CSnmpSession *session) : session_(session) {
-  // The salts must never repeat under one key, also not across sessions and
-  // runs: both counters start at random values.
-  uint64_t seed = RandomSeed64();
-  desSaltPrefix_ = static_cast<uint32_t>(seed >> 32);
-  uint32_t des = static_cast<uint32_t>(seed);
-  desSaltCounter_ = des > 0xFFFFFFFEu ? kDesSaltRestart : des;
-  aesSaltCounter_ = RandomSeed64();
-}
+CSnmpSm1::CSnmpSm1(CSnmpSession *session, SessionCounters *counters)
+    : session_(session),
+      ownCounters_(counters ? nullptr : std::make_unique<SessionCounters>()),
+      counters_(counters ? counters : ownCounters_.get()) {}
 
 uint32_t CSnmpSm1::MaxSize() const {
   uint32_t size = session_ != nullptr ? session_->MaxMessageSize() : 0;
   return size != 0 ? size : 1472;
 }
 
-uint32_t CSnmpSm1::NextDesSalt() {
-  uint32_t salt = desSaltCounter_.load();
-  while (!desSaltCounter_.compare_exchange_weak(salt, salt >= 0xFFFFFFFEu ? kDesSaltRestart : salt + 1)) {
-  }
-  return salt;
-}
-
-uint64_t CSnmpSm1::NextAesSalt() {
-  return aesSaltCounter_.fetch_add(1);
-}
-
 bool CSnmpSm1::Encipher(const UsmUser &user, const Octets &privKey, uint32_t boots, uint32_t time,
                         const Octets &plaintext, Octets *cipher, Octets *privParams, int32_t *code) {
   switch (user.privProtocol & ~kKeyLocalised) {
     case kPrivDes:
-      return DesEncrypt(privKey, desSaltPrefix_, NextDesSalt(), plaintext, cipher, privParams, code);
+      return DesEncrypt(privKey, counters_->DesSaltPrefix(), NextDesSalt(), plaintext, cipher, privParams,
+                        code);
     case kPrivAes:
       return AesEncrypt(privKey, boots, time, NextAesSalt(), plaintext, cipher, privParams, code);
     default:

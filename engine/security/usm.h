@@ -12,6 +12,7 @@
 
 #include "conduit/conduit.h"
 #include "core/rc_object.h"
+#include "core/session_counters.h"
 
 namespace conduit {
 
@@ -187,7 +188,9 @@ struct UsmResult {
 // The user-based model of one session.
 class CSnmpSm1 {
  public:
-  explicit CSnmpSm1(CSnmpSession *session);
+  // Draws salts from the session's counters; with none (a model used on its
+  // own) from counters of its own.
+  explicit CSnmpSm1(CSnmpSession *session, SessionCounters *counters = nullptr);
   virtual ~CSnmpSm1() = default;
   [[nodiscard]] static uint32_t Model() { return kUsmModel; }
 
@@ -202,18 +205,11 @@ class CSnmpSm1 {
                         UsmDiagnostics *diag, int32_t *code);
   bool ProcessIncoming(UsmIncoming &in, UsmResult *out, UsmDiagnostics *diag, int32_t *code);
 
-  // The salt sources, started from random values so that no salt repeats
-  // across sessions or runs. The application's threads and the I/O thread
-  // draw from them at once (requests, answers, reports): each draw is one
-  // atomic step, so no two messages ever get the same salt (and IV).
-  [[nodiscard]] uint32_t DesSaltCounter() const { return desSaltCounter_; }
-  void SetDesSaltCounter(uint32_t value) { desSaltCounter_ = value; }
-  [[nodiscard]] uint64_t AesSaltCounter() const { return aesSaltCounter_; }
-  void SetAesSaltCounter(uint64_t value) { aesSaltCounter_ = value; }
-  // The DES salt's low half, moving on (0xFFFFFFFE is followed by 33).
-  uint32_t NextDesSalt();
-  // The AES salt, moving on.
-  uint64_t NextAesSalt();
+  // The counters the salts come from.
+  [[nodiscard]] SessionCounters &Counters() { return *counters_; }
+  // The next salts (for DES the low half; the high half is the counters' prefix).
+  [[nodiscard]] uint32_t NextDesSalt() { return counters_->NextDesSalt(); }
+  [[nodiscard]] uint64_t NextAesSalt() { return counters_->NextAesSalt(); }
 
  private:
   bool Build(int32_t msgId, uint8_t flags, const UsmUser &user, const Octets &scopedPdu, uint32_t boots,
@@ -230,9 +226,8 @@ class CSnmpSm1 {
   [[nodiscard]] uint32_t MaxSize() const;
 
   CSnmpSession *session_;
-  uint32_t desSaltPrefix_;
-  std::atomic<uint32_t> desSaltCounter_;
-  std::atomic<uint64_t> aesSaltCounter_;
+  std::unique_ptr<SessionCounters> ownCounters_;
+  SessionCounters *counters_;
   std::list<Ref<CSnmpContext>> candidates_;
 };
 
@@ -248,9 +243,6 @@ class CSnmpTSm {
  private:
   CSnmpSession *session_;
 };
-
-// 64 random bits from the operating system.
-[[nodiscard]] uint64_t RandomSeed64();
 
 // The process's own users (the local engine is authoritative for them).
 [[nodiscard]] CSecName2ContextMap &ProcessSecurityNameMap();

@@ -326,24 +326,4 @@ bool BuildWholeMessage(int32_t msgId, uint8_t flags, uint32_t securityModel, con
   return true;
 }
 
-uint64_t RandomSeed64() {
-  uint64_t value = 0;
-  size_t got = 0;
-  auto *p = reinterpret_cast<uint8_t *>(&value);
-  while (got < sizeof value) {
-    ssize_t n = getrandom(p + got, sizeof value - got, 0);
-    if (n > 0) {
-      got += static_cast<size_t>(n);
-    } else if (errno != EINTR) {
-      break;  // no random source at all: the clock below still varies the start
-    }
-  }
-  if (got < sizeof value) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    value ^= (static_cast<uint64_t>(now.tv_sec) << 32) ^ static_cast<uint64_t>(now.tv_nsec);
-  }
-  return value;
-}
-
 }  // namespace conduit

@@ -3,7 +3,7 @@
 // and privacy, each failure counted and, when the sender asks, reported.
 #include <algorithm>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_session.h"

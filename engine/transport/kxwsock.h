@@ -16,56 +16,15 @@
 #include <thread>
 #include <vector>
 
+#include "core/ref_count.h"
+
 namespace korinex::kxwsock6 {
 
-// Counted base: an object lives until its last counted reference is gone.
-class RCObject {
- public:
-  RCObject() = default;
-  RCObject(const RCObject &) = delete;
-  RCObject &operator=(const RCObject &) = delete;
-  virtual ~RCObject() = default;
-
-  void AddRef() noexcept { count_.fetch_add(1, std::memory_order_relaxed); }
-  void Release() noexcept {
-    if (count_.fetch_sub(1, std::memory_order_acq_rel) <= 1) delete this;
-  }
-  [[nodiscard]] int32_t RefCount() const noexcept { return count_.load(); }
-
- private:
-  std::atomic<int32_t> count_{0};
-};
-
-// A counted reference to an RCObject.
-template <class T>
-class Ref {
- public:
-  Ref() = default;
-  Ref(T *p) : p_(p) {  // NOLINT(google-explicit-constructor)
-    if (p_) p_->AddRef();
-  }
-  Ref(const Ref &o) : Ref(o.p_) {}
-  Ref(Ref &&o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-  ~Ref() { Reset(); }
-  Ref &operator=(Ref o) noexcept {
-    std::swap(p_, o.p_);
-    return *this;
-  }
-  void Reset() {
-    if (T *p = p_) {
-      p_ = nullptr;
-      p->Release();
-    }
-  }
-  T *get() const { return p_; }
-  T *operator->() const { return p_; }
-  T &operator*() const { return *p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  bool operator==(const Ref &o) const { return p_ == o.p_; }
-
- private:
-  T *p_ = nullptr;
-};
+// Sockets, threads and TLS contexts are counted with the engine's one
+// reference count.
+using conduit::MakeRef;
+using conduit::RCObject;
+using conduit::Ref;
 
 // Instance handles: unique for the life of the process, never reused.
 using SockHandle = uint64_t;

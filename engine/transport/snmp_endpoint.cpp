@@ -11,10 +11,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/tls_peer_table.h"
 #include "transport/sock_error.h"
 #include "transport/tls_context_cache.h"
 #include "transport/tls_link.h"
+#include "transport/tls_peer_table.h"
 
 namespace conduit {
 
@@ -38,9 +38,6 @@ std::map<SockHandle, CSnmpEndpoint *> &Registry() {
 
 kx::CKXWSockEngine *gEngine = nullptr;
 std::atomic<size_t> gMaxAccepted{CSnmpEndpoint::kMaxAcceptedConnections};
-
-// The security name of the secure peer whose message this thread delivers.
-thread_local const std::string *tlTransportSecurityName = nullptr;
 
 int64_t NowSeconds() {
   return static_cast<int64_t>(std::time(nullptr));
@@ -130,18 +127,6 @@ ProtocolEntry ProtocolByDomain(int32_t domain) {
 
 void CSnmpEndpoint::SetMaxAcceptedConnections(size_t limit) {
   gMaxAccepted = limit;
-}
-
-const std::string *CurrentTransportSecurityName() {
-  return tlTransportSecurityName;
-}
-
-TransportSecurityScope::TransportSecurityScope(const std::string *name) : previous_(tlTransportSecurityName) {
-  tlTransportSecurityName = name;
-}
-
-TransportSecurityScope::~TransportSecurityScope() {
-  tlTransportSecurityName = previous_;
 }
 
 kx::CKXWSockEngine *GetSocketEngine() {
@@ -689,28 +674,33 @@ void CSnmpEndpoint::OnData(SockHandle inst, const uint8_t *bytes, uint32_t lengt
   if (!known) from = peerAddr_;
   // What the secure transport learned of its peer goes along with each
   // message (the transport security model takes its security name from it).
-  std::string securityName;
-  bool secure = kind_ == kDomainTls || kind_ == kDomainDtls;
-  if (secure) {
+  ReceivedDatagram datagram{.bytes = bytes,
+                            .length = length,
+                            .peer = from,
+                            .local = localTransport_,
+                            .domain = kind_,
+                            .securityName = std::nullopt};
+  if (kind_ == kDomainTls || kind_ == kDomainDtls) {
+    std::string securityName;
     kx::Ref<kx::CKXWSockInst> found = GetSocketEngine()->Local()->Find(inst);
     if (found && found->tls && found->tls->server) {
       if (peer) (void)kx::TlsDtlsPeerInfo(*found, *peer, nullptr, &securityName);
     } else if (found) {
       (void)kx::TlsPeerInfo(*found, nullptr, &securityName);
     }
+    datagram.securityName = std::move(securityName);
   }
-  TransportSecurityScope scope(secure ? &securityName : nullptr);
   if (kind_ == kDomainTcp || kind_ == kDomainTls)
-    Reassemble(inst, bytes, length, from, listener.get());
+    Reassemble(inst, bytes, length, datagram, listener.get());
   else
-    Deliver(bytes, length, from, listener.get());
+    Deliver(datagram, listener.get());
   // The listener's reference goes last: when it was the entity's last, the
   // entity and with it this endpoint are destroyed here, and nothing of the
   // endpoint is used after.
 }
 
-void CSnmpEndpoint::Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr &peer,
-                               CSnmpEntity *listener) {
+void CSnmpEndpoint::Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length,
+                               ReceivedDatagram &datagram, CSnmpEntity *listener) {
   std::vector<std::vector<uint8_t>> messages;
   bool broken = false;
   {
@@ -755,7 +745,11 @@ void CSnmpEndpoint::Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t l
       sb.held -= pos;
     }
   }
-  for (auto &m : messages) Deliver(m.data(), static_cast<uint32_t>(m.size()), peer, listener);
+  for (auto &m : messages) {
+    datagram.bytes = m.data();
+    datagram.length = static_cast<uint32_t>(m.size());
+    Deliver(datagram, listener);
+  }
   if (broken) {
     droppedStreams_.fetch_add(1);
     if (owner_) owner_->OnStreamDropped();
@@ -763,10 +757,9 @@ void CSnmpEndpoint::Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t l
   }
 }
 
-void CSnmpEndpoint::Deliver(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
-                            CSnmpEntity *listener) {
+void CSnmpEndpoint::Deliver(const ReceivedDatagram &datagram, CSnmpEntity *listener) {
   // An endpoint without an owner (the trap catcher's) has nowhere to deliver yet.
-  if (owner_) owner_->OnEndpointReceive(bytes, length, peer, localTransport_, kind_, listener);
+  if (owner_) owner_->OnEndpointReceive(datagram, listener);
 }
 
 void CSnmpEndpoint::SetListeningEntity(CSnmpEntity *entity) {

@@ -31,13 +31,25 @@ using TransportAddress = std::array<uint8_t, 128>;
 inline constexpr uint32_t kMaxUdpPayloadIpv4 = 65507;
 inline constexpr uint32_t kMaxUdpPayloadIpv6 = 65527;
 
+// One received message as the transport hands it up: its bytes, the peer
+// and the local address it came between, its transport domain and, over TLS
+// or DTLS, the security name that the peer's certificate gave (none over
+// other transports).
+struct ReceivedDatagram {
+  const uint8_t *bytes = nullptr;
+  uint32_t length = 0;
+  SockAddr peer{};
+  TransportAddress local{};
+  int32_t domain = 0;
+  std::optional<std::string> securityName;
+};
+
 // What an endpoint tells its owner (a session, or the trap catcher).
 class IEndpointOwner {
  public:
   virtual ~IEndpointOwner() = default;
   // One received message. The owner keeps itself alive for the call.
-  virtual void OnEndpointReceive(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
-                                 const TransportAddress &local, int32_t kind, void *listeningEntity) = 0;
+  virtual void OnEndpointReceive(const ReceivedDatagram &datagram, void *listeningEntity) = 0;
   // A transport failure while a request was under way (0 when none was).
   virtual void OnRequestError(uint32_t error, uint32_t requestId) = 0;
   // The connection endpoint of this key closed; the owner forgets it. The
@@ -153,9 +165,11 @@ class CSnmpEndpoint {
   void Queue(const uint8_t *bytes, uint32_t length, const char *address, uint32_t port, uint32_t requestId);
   void OnAccept(SockHandle listening, int socket, const SockAddr &peer);
   void OnData(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr *peer);
-  void Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr &peer,
+  // Cuts a stream's bytes into whole messages and delivers each; the
+  // datagram names peer, domain and security name.
+  void Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length, ReceivedDatagram &datagram,
                   CSnmpEntity *listener);
-  void Deliver(const uint8_t *bytes, uint32_t length, const SockAddr &peer, CSnmpEntity *listener);
+  void Deliver(const ReceivedDatagram &datagram, CSnmpEntity *listener);
   // A reference to the listening entity for one delivery; false when the
   // endpoint had one that has gone (the message is dropped).
   [[nodiscard]] bool HoldListener(Ref<CSnmpEntity> *held);
@@ -206,21 +220,6 @@ class CSnmpEndpoint {
   std::map<SockHandle, int64_t> lastUse_;
   std::map<SockHandle, StreamBuffer> streams_;
   std::atomic<uint64_t> droppedStreams_{0};
-};
-
-// The security name that the secure transport established for the peer
-// whose message this thread is delivering now; none outside such a delivery
-// and for messages that came over a transport without one.
-[[nodiscard]] const std::string *CurrentTransportSecurityName();
-class TransportSecurityScope {
- public:
-  explicit TransportSecurityScope(const std::string *name);
-  ~TransportSecurityScope();
-  TransportSecurityScope(const TransportSecurityScope &) = delete;
-  TransportSecurityScope &operator=(const TransportSecurityScope &) = delete;
-
- private:
-  const std::string *previous_;
 };
 
 // Process-wide transport state.

@@ -223,7 +223,7 @@ void CKXWSockEngineLocal::AssignThread(const Ref<CKXWSockInst> &inst, bool regis
       }
     }
     if (!chosen) {
-      Ref<CKXWSockThread> t(new CKXWSockThread());
+      Ref<CKXWSockThread> t = MakeRef<CKXWSockThread>();
       if (!t->Start()) return;
       t->IncrementCount();
       threads_[t.get()] = t;
@@ -279,7 +279,7 @@ SockHandle CKXWSockEngineLocal::Open(const SocketParams &params, uint32_t *error
     err = kErrAfNotSupported;
     return kNoSocket;
   }
-  Ref<CKXWSockInst> inst(new CKXWSockInst());
+  Ref<CKXWSockInst> inst = MakeRef<CKXWSockInst>();
   inst->owner = this;
   inst->idleLimit = params.idleLimit;
   inst->callback = params.callback;
@@ -315,7 +315,7 @@ SockHandle CKXWSockEngineLocal::Open(const SocketParams &params, uint32_t *error
 SockHandle CKXWSockEngineLocal::AcceptInstance(SockHandle listening, int socket) {
   Ref<CKXWSockInst> parent = Find(listening);
   if (!parent) return kNoSocket;
-  Ref<CKXWSockInst> inst(new CKXWSockInst());
+  Ref<CKXWSockInst> inst = MakeRef<CKXWSockInst>();
   inst->owner = this;
   inst->callback = parent->callback;
   inst->family = parent->family;
@@ -396,7 +396,7 @@ int CKXWSockEngineLocal::CompleteConnection(CKXWSockInst &inst) {
     if (st == kStateConnecting)
       inst.thread->DisarmWrite(inst.sock);
     else
-      inst.thread->AddInstance(Ref<CKXWSockInst>(&inst));
+      inst.thread->AddInstance(Ref<CKXWSockInst>::Retain(&inst));
   }
   if (inst.tls) {
     // The secure connection is up only when its handshake is done (event 6).

@@ -159,7 +159,7 @@ void CKXWSockThread::GrowBuffer(size_t needed) {
 }
 
 void CKXWSockThread::RemoveFromLoop(CKXWSockInst &inst) {
-  RemoveInstance(Ref<CKXWSockInst>(&inst));
+  RemoveInstance(Ref<CKXWSockInst>::Retain(&inst));
 }
 
 void CKXWSockThread::Run() {

@@ -199,7 +199,7 @@ CKXWTlsContext::~CKXWTlsContext() {
 
 Ref<CKXWTlsContext> CKXWTlsContext::Create(const TlsSettings &settings, std::string *detail) {
   InitOpenSsl();
-  Ref<CKXWTlsContext> context(new CKXWTlsContext());
+  Ref<CKXWTlsContext> context = Ref<CKXWTlsContext>::Adopt(new CKXWTlsContext());
   if (!context->SetUp(settings, detail)) {
     ERR_clear_error();
     return {};

@@ -49,7 +49,7 @@ void SendAtOnce(CKXWSockInst &inst, const std::vector<uint8_t> &out) {
 // instance leaves its thread; its owner closes it.
 void Fail(CKXWSockInst &inst, CKXWSockThread &thread, uint32_t code) {
   inst.RaiseError(code);
-  thread.RemoveInstance(Ref<CKXWSockInst>(&inst));
+  thread.RemoveInstance(Ref<CKXWSockInst>::Retain(&inst));
 }
 
 }  // namespace

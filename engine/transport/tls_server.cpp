@@ -41,7 +41,7 @@ void ForgetPeer(DtlsServer &ds, const Ref<CKXWSockInst> &peer) {
 // A peer instance for a source that proved its address.
 Ref<CKXWSockInst> MakePeer(CKXWSockInst &server, const SockAddr &source,
                            std::unique_ptr<TlsConnection> conn) {
-  Ref<CKXWSockInst> peer(new CKXWSockInst());
+  Ref<CKXWSockInst> peer = MakeRef<CKXWSockInst>();
   peer->name = "Client";
   peer->protocol = server.protocol;
   peer->family = server.family;

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"

@@ -103,19 +103,18 @@ void CTrapSources::CloseSources() {
   }
 }
 
-void CTrapSources::OnEndpointReceive(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
-                                     const TransportAddress &local, int32_t kind, void *) {
+void CTrapSources::OnEndpointReceive(const ReceivedDatagram &received, void *) {
   if (!catcher_->Delivering()) return;
   Datagram datagram;
   try {
-    datagram.bytes.assign(bytes, bytes + length);
+    datagram.bytes.assign(received.bytes, received.bytes + received.length);
   } catch (const std::bad_alloc &) {
     return;
   }
-  datagram.peer = peer;
-  datagram.local = local;
-  datagram.kind = kind;
-  datagram.endpoint = EndpointOf(local);
+  datagram.peer = received.peer;
+  datagram.local = received.local;
+  datagram.kind = received.domain;
+  datagram.endpoint = EndpointOf(received.local);
   size_t count;
   {
     std::lock_guard lock(queueLock_);

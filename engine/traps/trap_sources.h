@@ -36,8 +36,7 @@ class CTrapSources : public IEndpointOwner {
   bool RemovePortListener(uint32_t port, uint32_t transport, int32_t *code);
   [[nodiscard]] bool HasOwnEndpoint(bool ipv6) const;
 
-  void OnEndpointReceive(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
-                         const TransportAddress &local, int32_t kind, void *listeningEntity) override;
+  void OnEndpointReceive(const ReceivedDatagram &received, void *listeningEntity) override;
   void OnRequestError(uint32_t, uint32_t) override {}
   void OnConnectionClosed(const std::string &, uint32_t, int32_t) override {}
 

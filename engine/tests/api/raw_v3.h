@@ -4,16 +4,12 @@
 // late answer with a given msgID).
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "testsupport/udp_socket.h"
 
 namespace rawv3 {
 
@@ -163,51 +159,6 @@ inline bool Read(const Bytes &bytes, Message *m) {
 }
 
 // A UDP socket on 127.0.0.1 that takes and sends whole messages.
-class Peer {
- public:
-  Peer() {
-    s_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    (void)bind(s_, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(s_, reinterpret_cast<sockaddr *>(&a), &length);
-    port_ = ntohs(a.sin_port);
-  }
-  ~Peer() { close(s_); }
-  Peer(const Peer &) = delete;
-  Peer &operator=(const Peer &) = delete;
-
-  [[nodiscard]] uint16_t Port() const { return port_; }
-  // The next datagram within ms; empty when none came. The sender is kept
-  // for Reply.
-  Bytes Receive(int ms) {
-    pollfd fd{s_, POLLIN, 0};
-    if (poll(&fd, 1, ms) != 1) return {};
-    Bytes bytes(65536);
-    socklen_t length = sizeof from_;
-    ssize_t n = recvfrom(s_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&from_), &length);
-    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return bytes;
-  }
-  bool Reply(const Bytes &bytes) { return SendTo(bytes, from_); }
-  bool SendTo(const Bytes &bytes, uint16_t port) {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(port);
-    return SendTo(bytes, to);
-  }
-
- private:
-  bool SendTo(const Bytes &bytes, const sockaddr_in &to) {
-    return sendto(s_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to) ==
-           static_cast<ssize_t>(bytes.size());
-  }
-  int s_ = -1;
-  uint16_t port_ = 0;
-  sockaddr_in from_{};
-};
+using Peer = kxtest::LoopbackUdpSocket;
 
 }  // namespace rawv3

@@ -16,6 +16,7 @@
 #include "manager.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
+#include "testsupport/udp_socket.h"
 
 namespace {
 
@@ -170,32 +171,7 @@ TEST_F(AgentTest, WalksMatchNetSnmp) {
 
 // ---- time-outs, cancel and bursts against a port that never answers ----
 
-class SilentPeer {
- public:
-  SilentPeer() {
-    s_ = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s_, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s_, reinterpret_cast<sockaddr *>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
-  ~SilentPeer() { close(s_); }
-  uint16_t Port() const { return port_; }
-  // Datagrams that arrived so far.
-  int Drain() {
-    char buf[2048];
-    int n = 0;
-    while (recv(s_, buf, sizeof buf, MSG_DONTWAIT) > 0) ++n;
-    return n;
-  }
-
- private:
-  int s_;
-  uint16_t port_;
-};
+using SilentPeer = kxtest::LoopbackUdpSocket;
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -225,7 +201,7 @@ TEST_F(EngineTest, UnansweredRequestIsRetriedThenReportedAtTheTimeout) {
   EXPECT_EQ(l, id);
   EXPECT_GE(elapsed.count(), 1400);
   EXPECT_LE(elapsed.count(), 2500);
-  EXPECT_EQ(peer.Drain(), 3);
+  EXPECT_EQ(peer.Drain(0).size(), 3u);
 }
 
 TEST_F(EngineTest, CancelledRequestIsNeitherRetriedNorReported) {
@@ -242,7 +218,7 @@ TEST_F(EngineTest, CancelledRequestIsNeitherRetriedNorReported) {
   EXPECT_EQ(SnmpCancelMsg(m.Session(), 123456), SNMPAPI_SUCCESS);
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   EXPECT_EQ(m.NoticeCount(), 0u);
-  EXPECT_EQ(peer.Drain(), 1);
+  EXPECT_EQ(peer.Drain(0).size(), 1u);
 }
 
 TEST_F(AgentTest, BurstOfAnswersGivesOneNotice) {

@@ -2,11 +2,7 @@
 // hook records of a real exchange with snmpd and of a request to a silent
 // peer (sent, received, retransmitted, given up, oldest first), pausing,
 // the sessions a hook watches, its notifications and the get-data forms.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,6 +18,7 @@
 #include "platform/thread.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
+#include "testsupport/udp_socket.h"
 
 namespace {
 
@@ -109,39 +106,7 @@ struct Data {
 };
 
 // A peer that takes datagrams on a loopback port and never answers.
-class SilentPeer {
- public:
-  SilentPeer() {
-    fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
-      socklen_t n = sizeof a;
-      getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &n);
-      port_ = ntohs(a.sin_port);
-    }
-  }
-  ~SilentPeer() { close(fd_); }
-  uint16_t Port() const { return port_; }
-  // Every datagram that arrives within waitMs of the previous one.
-  std::vector<Bytes> Drain(int waitMs) {
-    std::vector<Bytes> got;
-    pollfd p{fd_, POLLIN, 0};
-    while (poll(&p, 1, waitMs) == 1) {
-      Bytes b(65536);
-      ssize_t n = recv(fd_, b.data(), b.size(), 0);
-      if (n <= 0) break;
-      b.resize(static_cast<size_t>(n));
-      got.push_back(std::move(b));
-    }
-    return got;
-  }
-
- private:
-  int fd_ = -1;
-  uint16_t port_ = 0;
-};
+using SilentPeer = kxtest::LoopbackUdpSocket;
 
 std::atomic<int> gCalls{0};
 std::atomic<HSNMP_MONITOR> gCalledWith{nullptr};

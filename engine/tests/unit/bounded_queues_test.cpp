@@ -23,12 +23,13 @@ TEST(BoundedQueues, SourceModeDatagramsBeyondTheBoundAreDroppedAndCounted) {
   CSnmpTrapCatcher catcher;
   catcher.SetDelivery(true);
   CTrapSources sources(&catcher);
-  const uint8_t datagram[] = {0x30, 0x03, 0x02, 0x01, 0x01};
-  SockAddr peer{};
-  TransportAddress local{};
+  const uint8_t bytes[] = {0x30, 0x03, 0x02, 0x01, 0x01};
+  ReceivedDatagram datagram;
+  datagram.bytes = bytes;
+  datagram.length = sizeof bytes;
+  datagram.domain = 1;
   uint64_t before = EngineStatistics().Get(kStatDatagramQueueDrops);
-  for (uint64_t i = 0; i < kBound + 2500; ++i)
-    sources.OnEndpointReceive(datagram, sizeof datagram, peer, local, 1, nullptr);
+  for (uint64_t i = 0; i < kBound + 2500; ++i) sources.OnEndpointReceive(datagram, nullptr);
   EXPECT_EQ(EngineStatistics().Get(kStatDatagramQueueDrops) - before, 2500u);
 }
 

@@ -35,10 +35,12 @@ class DispatcherTest : public ::testing::Test {
     auto pdu = MakeRef<CSnmpPdu>(session_.get());
     auto list = MakeRef<CSnmpVbl>(session_.get());
     pdu->AttachList(list.get());
-    bool inform = false;
-    return session_->Dispatcher().ReceiveMessage(nullptr, source_.get(), destination_.get(), context_.get(),
-                                                 bytes.data(), bytes.size(), false, pdu.get(), &inform,
-                                                 error);
+    ReceivedFollowUps followUps;
+    ReceivedDatagram datagram;
+    datagram.bytes = bytes.data();
+    datagram.length = static_cast<uint32_t>(bytes.size());
+    return session_->Dispatcher().Decode(nullptr, datagram, source_.get(), destination_.get(), context_.get(),
+                                         false, pdu.get(), &followUps, error);
   }
   // A Response with the given version and error status (readOnly 4).
   static std::vector<uint8_t> Response(uint8_t version, uint8_t status) {
@@ -92,10 +94,10 @@ TEST_F(DispatcherTest, GetBulkToSnmpV1CountsAsGetBulkAndGetNext) {
   ASSERT_TRUE(list->SetEntry(0, &name, &null, &code));
   ASSERT_TRUE(pdu->Init(SNMP_PDU_GETBULK, 7, 1, 10, list.get(), &code));
   destination_->SetProtocolVersion(0);  // anything but 2 and 3 is SNMPv1
-  std::vector<uint8_t> message;
-  bool notification = false;
-  ASSERT_TRUE(session_->Dispatcher().SendPdu(pdu.get(), source_.get(), destination_.get(), context_.get(),
-                                             &notification, &message, &code));
+  OutgoingMessage out;
+  ASSERT_TRUE(session_->Dispatcher().Encode(pdu.get(), source_.get(), destination_.get(), context_.get(),
+                                            &out, &code));
+  const std::vector<uint8_t> &message = out.bytes;
   EXPECT_EQ(session_->Statistics().Get(16416), 1u);
   EXPECT_EQ(session_->Statistics().Get(kStatOutGetNexts), 1u);
   EXPECT_EQ(destination_->ProtocolVersion(), 1u);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_session.h"
 

@@ -8,8 +8,8 @@
 
 #include "../api/manager.h"
 #include "../api/raw_v3.h"
-#include "api/engine_state.h"
 #include "conduit/conduit.h"
+#include "core/engine_state.h"
 #include "core/snmp_context.h"
 #include "core/snmp_session.h"
 #include "core/snmp_statistics.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
@@ -109,7 +109,7 @@ TEST_F(MpmV3Test, AgentAcceptsARequestAndAnswersIt) {
   V3Received r;
   int32_t code = 0;
   ASSERT_TRUE(agent.PrepareDataElements(listening_.get(), source.get(), request.data(), request.size(), false,
-                                        &r, &code))
+                                        nullptr, &r, &code))
       << code;
   EXPECT_EQ(r.message.pduType, SNMP_PDU_GET);
   EXPECT_EQ(r.message.requestId, 99);
@@ -154,7 +154,7 @@ TEST_F(MpmV3Test, RefusedRequestsGetReportsAtTheRightLevel) {
     V3Received r;
     int32_t code = 0;
     EXPECT_FALSE(agent.PrepareDataElements(listening_.get(), source.get(), message.data(), message.size(),
-                                           false, &r, &code));
+                                           false, nullptr, &r, &code));
     EXPECT_EQ(code, c.code);
     V3Header header;
     ASSERT_TRUE(ParseV3Header(r.report.data(), r.report.size(), &header, &code));
@@ -171,7 +171,7 @@ TEST_F(MpmV3Test, RolesRefuseTheWrongPduClass) {
   V3Received r;
   int32_t code = 0;
   EXPECT_FALSE(agent.PrepareDataElements(listening_.get(), source.get(), response.data(), response.size(),
-                                         false, &r, &code));
+                                         false, nullptr, &r, &code));
   EXPECT_EQ(code, 8);
   // A manager does not take a GetRequest, also not from a known local user.
   Ref<CSnmpContext> local = MakeUser("bob", kNoAuthNoPriv);
@@ -179,7 +179,8 @@ TEST_F(MpmV3Test, RolesRefuseTheWrongPduClass) {
   ASSERT_TRUE(ProcessSecurityNameMap().Add(local.get(), &ignored));
   Octets get = Message(local.get(), SNMP_PDU_GET);
   V3Received m;
-  EXPECT_FALSE(agent.PrepareDataElements(nullptr, source.get(), get.data(), get.size(), false, &m, &code));
+  EXPECT_FALSE(
+      agent.PrepareDataElements(nullptr, source.get(), get.data(), get.size(), false, nullptr, &m, &code));
   EXPECT_EQ(code, 8);
   EXPECT_TRUE(ProcessSecurityNameMap().Remove(local.get(), &ignored));
 }
@@ -217,7 +218,7 @@ TEST_F(MpmV3Test, FlagAndModelCombinationsThatAreRefused) {
     V3Received r;
     uint64_t before = Counter(c.counted);
     EXPECT_FALSE(agent.PrepareDataElements(listening_.get(), source.get(), changed.data(), changed.size(),
-                                           false, &r, &code));
+                                           false, nullptr, &r, &code));
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(Counter(c.counted), before + 1);
     EXPECT_TRUE(r.report.empty());
@@ -309,7 +310,7 @@ TEST_F(MpmV3Test, EachRefusalIsCountedOnceInEveryTable) {
     Ref<CSnmpEntity> source = session_->NewEntity();
     V3Received r;
     EXPECT_FALSE(agent.PrepareDataElements(listening_.get(), source.get(), message.data(), message.size(),
-                                           false, &r, &code));
+                                           false, nullptr, &r, &code));
     for (int k = 1; k <= 12; ++k)
       EXPECT_EQ(Counter(k), kindsBefore[k - 1] + (k == c.kind ? 1 : 0)) << "report statistic " << k;
     for (size_t i = 0; i < watched.size(); ++i) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/snmp_context.h"
 #include "core/snmp_pdu.h"
 #include "core/snmp_session.h"

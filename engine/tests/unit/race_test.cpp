@@ -34,7 +34,7 @@ TEST(Races, AThreadThatHoldsTheTimerMayStillUseItWhileTheEngineStops) {
   StopSnmpTimer();
   EXPECT_FALSE(EngineTimer());
   // The holder's object is still whole.
-  PendingRequest *request = nullptr;
+  PendingRequestPtr request;
   EXPECT_FALSE(timer->CancelByRequestId(1, nullptr, &request));
   EXPECT_EQ(timer->FindByMessageId(1, nullptr), nullptr);
 }
@@ -45,9 +45,9 @@ TEST(Races, TimerReadersWhileTheEngineStartsAndStops) {
     int marker = 0;
     auto *session = reinterpret_cast<CSnmpSession *>(&marker);  // a key only
     while (!stop) {
-      PendingRequest *taken = CancelRequest(7, session);
+      PendingRequestPtr taken = CancelRequest(7, session);
       EXPECT_EQ(taken, nullptr);
-      PendingRequest *next = nullptr;
+      PendingRequestPtr next;
       EXPECT_FALSE(TakeNextOfSession(session, &next));
     }
   };

@@ -26,12 +26,11 @@ using kxtest::WaitFor;
 
 class RecordingOwner : public conduit::IEndpointOwner {
  public:
-  void OnEndpointReceive(const uint8_t *bytes, uint32_t length, const conduit::SockAddr &peer,
-                         const conduit::TransportAddress &, int32_t kind, void *) override {
+  void OnEndpointReceive(const conduit::ReceivedDatagram &datagram, void *) override {
     std::lock_guard<std::mutex> g(lock);
-    messages.emplace_back(bytes, bytes + length);
-    peers.push_back(korinex::kxwsock6::SockAddrPort(peer));
-    kinds.push_back(kind);
+    messages.emplace_back(datagram.bytes, datagram.bytes + datagram.length);
+    peers.push_back(korinex::kxwsock6::SockAddrPort(datagram.peer));
+    kinds.push_back(datagram.domain);
   }
   void OnRequestError(uint32_t error, uint32_t requestId) override {
     std::lock_guard<std::mutex> g(lock);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <vector>
 
+#include "core/pending_request.h"
 #include "core/snmp_session.h"
 #include "platform/clock.h"
 
@@ -19,10 +20,23 @@ uint64_t Clock() {
   return gNow.load();
 }
 
+// A request told apart by a marker in its send handle.
+PendingRequestPtr Request(int marker) {
+  PendingRequestPtr request(new PendingRequest());
+  request->sendHandle = marker;
+  return request;
+}
+int Marker(const PendingRequestPtr &request) {
+  return request ? request->sendHandle : 0;
+}
+int Marker(const PendingRequest *request) {
+  return request ? request->sendHandle : 0;
+}
+
 class RecordingHandler : public CTimerHandler {
  public:
-  void OnTimer(PendingRequest *request) override { expired.push_back(request); }
-  std::vector<PendingRequest *> expired;
+  void OnTimer(PendingRequestPtr request) override { expired.push_back(Marker(request)); }
+  std::vector<int> expired;  // the markers of the requests handed back
 };
 
 class SnmpTimerIndex : public ::testing::Test {
@@ -32,9 +46,6 @@ class SnmpTimerIndex : public ::testing::Test {
 
   bool Schedule(int marker, int32_t requestId, uint32_t messageId, uint64_t delay = 1000) {
     return timer.Schedule(&handler, Request(marker), requestId, messageId, session.get(), delay, session);
-  }
-  static PendingRequest *Request(int marker) {
-    return reinterpret_cast<PendingRequest *>(uintptr_t{0x1000} + marker);
   }
 
   Ref<CSnmpSession> session = MakeRef<CSnmpSession>();
@@ -50,13 +61,13 @@ TEST_F(SnmpTimerIndex, KeysMustBeFreeInTheSession) {
   EXPECT_FALSE(Schedule(3, 7, 71));  // request identifier armed
   EXPECT_EQ(timer.FindByMessageId(71, session.get()), nullptr);
   EXPECT_TRUE(Schedule(4, 8, 71));
-  EXPECT_EQ(timer.FindByMessageId(70, session.get()), Request(1));
+  EXPECT_EQ(Marker(timer.FindByMessageId(70, session.get())), 1);
   // Another session may use the same identifiers.
   Ref<CSnmpSession> other = MakeRef<CSnmpSession>();
   EXPECT_TRUE(timer.Schedule(&handler, Request(5), 7, 70, other.get(), 1000, other));
-  PendingRequest *taken = nullptr;
+  PendingRequestPtr taken;
   EXPECT_TRUE(timer.CancelByRequestId(7, other.get(), &taken));
-  EXPECT_EQ(taken, Request(5));
+  EXPECT_EQ(Marker(taken), 5);
   EXPECT_EQ(other->RefCount(), 1);
 }
 
@@ -64,16 +75,16 @@ TEST_F(SnmpTimerIndex, CancelAndExpire) {
   ASSERT_TRUE(Schedule(1, 7, 70, 1000));
   ASSERT_TRUE(Schedule(2, 8, 71, 3000));
   ASSERT_TRUE(Schedule(3, 9, 72, 2000));
-  PendingRequest *taken = nullptr;
+  PendingRequestPtr taken;
   EXPECT_TRUE(timer.CancelByRequestId(7, session.get(), &taken));
-  EXPECT_EQ(taken, Request(1));
+  EXPECT_EQ(Marker(taken), 1);
   EXPECT_FALSE(timer.CancelByRequestId(7, session.get(), &taken));
   EXPECT_TRUE(timer.CancelByMessageId(71, session.get(), &taken));
-  EXPECT_EQ(taken, Request(2));
+  EXPECT_EQ(Marker(taken), 2);
   EXPECT_FALSE(timer.CancelByMessageId(71, session.get(), &taken));
   gNow += 2000;
   timer.OnTimeout();
-  EXPECT_EQ(handler.expired, (std::vector<PendingRequest *>{Request(3)}));
+  EXPECT_EQ(handler.expired, (std::vector<int>{3}));
   EXPECT_EQ(timer.FindByMessageId(72, session.get()), nullptr);
   EXPECT_EQ(session->RefCount(), 1);
 }
@@ -84,10 +95,10 @@ TEST_F(SnmpTimerIndex, TakeNextOfSessionTakesEveryEntry) {
                              kHousekeepingDelayMs, session));
   // The periodic entry occupies its request identifier.
   EXPECT_FALSE(Schedule(2, kHousekeepingRequestId, 73));
-  std::vector<PendingRequest *> taken;
-  PendingRequest *request = nullptr;
-  while (timer.TakeNextOfSession(session.get(), &request)) taken.push_back(request);
-  EXPECT_EQ(taken.size(), 2u);
+  std::vector<int> taken;
+  PendingRequestPtr request;
+  while (timer.TakeNextOfSession(session.get(), &request)) taken.push_back(Marker(request));
+  EXPECT_EQ(taken, (std::vector<int>{1, 0}));  // the request, then the periodic entry
   EXPECT_EQ(session->RefCount(), 1);
   gNow += kHousekeepingDelayMs;
   timer.OnTimeout();

@@ -2,8 +2,8 @@
 // and the RFC 1157 conversions report the library as not bound.
 #include <gtest/gtest.h>
 
-#include "api/engine_state.h"
 #include "conduit/conduit.h"
+#include "core/engine_state.h"
 
 using namespace conduit;
 

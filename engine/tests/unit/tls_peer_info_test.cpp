@@ -6,7 +6,7 @@
 #include <string>
 
 #include "conduit/conduit.h"
-#include "core/tls_peer_table.h"
+#include "transport/tls_peer_table.h"
 
 namespace {
 

@@ -1,10 +1,7 @@
 // Registration for notifications against a fake trap service: what is sent
 // for each kind of registration, notifications reaching exactly the
 // registered sessions, and the repair of a lost connection.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +16,7 @@
 #include "core/snmp_session.h"
 #include "fake_trap_service.h"
 #include "testsupport/temp_env.h"
+#include "testsupport/udp_socket.h"
 #include "traps/trap_catcher.h"
 #include "traps/trap_packets.h"
 
@@ -210,34 +208,13 @@ SNMPAPI_STATUS CALLBACK RecordTimeout(HSNMP_SESSION, HWND, UINT, WPARAM wParam, 
   return SNMPAPI_SUCCESS;
 }
 
-// A UDP port on loopback that never answers.
-class SilentPort {
- public:
-  SilentPort() {
-    s_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    (void)bind(s_, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(s_, reinterpret_cast<sockaddr *>(&a), &length);
-    port_ = ntohs(a.sin_port);
-  }
-  ~SilentPort() { close(s_); }
-  [[nodiscard]] uint16_t Port() const { return port_; }
-
- private:
-  int s_ = -1;
-  uint16_t port_ = 0;
-};
-
 TEST_F(Registration, ARegistrationThatWaitsForTheServiceHoldsUpNoOtherSessionsTimer) {
   using Clock = std::chrono::steady_clock;
   constexpr auto kTimeout = std::chrono::milliseconds(200);
   HSNMP_SESSION registering = Open();
   HSNMP_SESSION other = Open();
   ASSERT_EQ(SnmpRegister(registering, 0, 0, 0, nullptr, 1), SNMPAPI_SUCCESS);
-  SilentPort silent;
+  kxtest::LoopbackUdpSocket silent;  // never answers
   HSNMP_SESSION timed = SnmpCreateSession(nullptr, 0, &RecordTimeout, nullptr);
   ASSERT_NE(timed, 0u);
   HSNMP_ENTITY self = SnmpStrToEntity(timed, "127.0.0.1");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/mpm_v3.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
@@ -85,13 +85,12 @@ TEST_F(TsmAgentTest, RequestTakenOnlyFromASecureTransportThatNamedItsPeer) {
     Ref<CSnmpEntity> source = session_->NewEntity();
     source->SetTransportDomain(c.domain);
     std::string name = c.name ? c.name : "";
-    TransportSecurityScope scope(c.name ? &name : nullptr);
     CSnmpMpmV3 agent(session_.get());
     V3Received r;
     int32_t code = 0;
     uint64_t before = UnknownModels();
     bool ok = agent.PrepareDataElements(listening_.get(), source.get(), request.data(), request.size(), false,
-                                        &r, &code);
+                                        c.name ? &name : nullptr, &r, &code);
     EXPECT_EQ(ok, c.accepted);
     if (!c.accepted) {
       EXPECT_EQ(code, kUsmUnknownModel);
@@ -118,11 +117,8 @@ TEST_F(TsmAgentTest, ResponseCarriesEmptySecurityParametersAndThePlainScopedPdu)
   V3Received r;
   int32_t code = 0;
   CSnmpMpmV3 agent(session_.get());
-  {
-    TransportSecurityScope scope(&name);
-    ASSERT_TRUE(agent.PrepareDataElements(listening_.get(), source.get(), request.data(), request.size(),
-                                          false, &r, &code));
-  }
+  ASSERT_TRUE(agent.PrepareDataElements(listening_.get(), source.get(), request.data(), request.size(), false,
+                                        &name, &r, &code));
   Ref<CSnmpPdu> pdu = session_->NewPdu();
   Ref<CSnmpVbl> list = session_->NewVbl();
   smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 1, 0};

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 #include "core/snmp_context.h"
 #include "core/snmp_session.h"
 #include "security/engine_time_map.h"
@@ -221,16 +221,17 @@ TEST(UsmCodec, SecurityParametersRoundTripAndMalformedInput) {
 
 TEST(UsmCodec, DesSaltCounterRestartsAt33) {
   CSnmpSm1 model(nullptr);
-  model.SetDesSaltCounter(0xFFFFFFFEu);
+  model.Counters().SetDesSaltCounter(0xFFFFFFFEu);
   EXPECT_EQ(model.NextDesSalt(), 0xFFFFFFFEu);
-  EXPECT_EQ(model.DesSaltCounter(), 33u);
+  EXPECT_EQ(model.Counters().DesSaltCounter(), 33u);
 }
 
 TEST(UsmCodec, SaltsStartAtRandomValues) {
   CSnmpSm1 a(nullptr), b(nullptr);
   // Two models never share their starting salts (2^-64 and 2^-32 chances).
-  EXPECT_NE(a.AesSaltCounter(), b.AesSaltCounter());
-  EXPECT_TRUE(a.DesSaltCounter() != b.DesSaltCounter() || a.AesSaltCounter() != b.AesSaltCounter());
+  EXPECT_NE(a.Counters().AesSaltCounter(), b.Counters().AesSaltCounter());
+  EXPECT_TRUE(a.Counters().DesSaltCounter() != b.Counters().DesSaltCounter() ||
+              a.Counters().AesSaltCounter() != b.Counters().AesSaltCounter());
 }
 
 TEST(UsmCodec, DesRefusesBadLengths) {

@@ -4,7 +4,10 @@
 // refused messages, and notifications received by snmptrapd.
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../api/manager.h"
@@ -306,6 +309,42 @@ TEST_F(V3AgentTest, SetThenGet) {
   ASSERT_TRUE(get.ok);
   ASSERT_EQ(get.bindings.size(), 1u);
   EXPECT_EQ(get.bindings[0].value, "X:" + Hex(std::vector<uint8_t>(contact.begin(), contact.end())));
+  SnmpFreeContext(ctx);
+}
+
+// Requests that two threads send on one session at once: each message's
+// identifier and security state go with that message, so every request is
+// matched with its own answer.
+TEST_F(V3AgentTest, RequestsFromTwoThreadsAtOnceEachGetTheirAnswer) {
+  std::vector<uint8_t> engineId;
+  HSNMP_CONTEXT ctx = Discover(kShaAes, &engineId);
+  constexpr int kEach = 40;
+  std::mutex lock;
+  std::set<smiINT32> sent;
+  auto send = [&] {
+    for (int i = 0; i < kEach; ++i) {
+      smiINT32 id = 0;
+      ASSERT_EQ(manager_->Send(self_, agent, ctx, SNMP_PDU_GET, {kSysDescr}, {}, 0, 0, &id), SNMPAPI_SUCCESS);
+      std::lock_guard g(lock);
+      sent.insert(id);
+    }
+  };
+  std::thread other(send);
+  send();
+  other.join();
+  ASSERT_EQ(sent.size(), 2u * kEach);
+  std::set<smiINT32> answered;
+  while (answered.size() < sent.size()) {
+    WPARAM w = 0;
+    LPARAM l = 0;
+    ASSERT_TRUE(manager_->WaitNotice(&w, &l, 10000)) << answered.size() << " answers";
+    ASSERT_EQ(w, 0u) << "request " << l << " was not answered";
+    for (Answer a = manager_->Receive(); a.ok; a = manager_->Receive()) {
+      EXPECT_EQ(a.type, SNMP_PDU_RESPONSE);
+      EXPECT_EQ(sent.count(a.requestId), 1u);
+      answered.insert(a.requestId);
+    }
+  }
   SnmpFreeContext(ctx);
 }
 

@@ -1,5 +1,5 @@
 // The engine's process-wide state and the load and unload of the library.
-#include "api/engine_state.h"
+#include "core/engine_state.h"
 
 #include <arpa/inet.h>
 

@@ -2,7 +2,7 @@
 // store for the same peer replaces its texts. The table is bounded: peers
 // that connect from ever new ports (a listener's clients) would otherwise
 // grow it without end, so the oldest record gives way to a new one.
-#include "core/tls_peer_table.h"
+#include "transport/tls_peer_table.h"
 
 #include <map>
 #include <mutex>

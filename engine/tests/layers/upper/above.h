@@ -1,0 +1,4 @@
+// A header of the upper layer.
+#pragma once
+
+int Above();
