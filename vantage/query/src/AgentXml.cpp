@@ -321,6 +321,102 @@ bool ReadAgentXml(HQUILLDOC doc, HQUILLNODE protocol, TAgentProfile &agent) {
   return true;
 }
 
+namespace {
+
+// The agent a loose set of values describes; the model and the
+// transport-security values only when withSecurity.
+void FillAgent(TAgentProfile &agent, const TAgentXmlSettings &v, const TUsmUser *user, bool withSecurity) {
+  agent.sFManagerAddress = v.sManagerAddress;
+  agent.dwFManagerSnmpPort = v.dwManagerPort;
+  agent.sFAgentAddress = v.sAgentAddress;
+  agent.dwFAgentSnmpPort = v.dwAgentPort;
+  agent.sFCommunity = v.sCommunity;
+  agent.sFSetCommunity = v.sSetCommunity;
+  agent.dwFTimeout = v.dwTimeout;
+  agent.dwFRetransmits = v.dwRetransmits;
+  agent.dwFSnmpProtocolTransport = v.dwTransport;
+  agent.dwFSnmpProtocolVersion = v.dwVersion;
+  agent.bFUseGetBulk = v.bUseGetBulk;
+  agent.dwFNonRepeaters = v.dwNonRepeaters;
+  agent.dwFMaxRepetitions = v.dwMaxRepetitions;
+  agent.dwFSecurityLevel = v.dwSecurityLevel;
+  if (withSecurity) {
+    agent.dwFSecurityModel = v.dwSecurityModel;
+    agent.CopyTlsLocalCredentials(v);
+    agent.sFTlsAgentFingerprint = v.sTlsAgentFingerprint;
+    agent.sFTlsAgentFingerprintAlgorithm = v.sTlsAgentFingerprintAlgorithm;
+  } else {
+    agent.dwFSecurityModel = v.dwVersion == SPV_SNMPv3 ? smUsm : smNone;
+  }
+  agent.FUsmUser->Clear();
+  if (user) agent.FUsmUser->Copy(*user);
+}
+
+void TakeAgent(const TAgentProfile &agent, TAgentXmlSettings &v, std::unique_ptr<TUsmUser> &user,
+               bool withSecurity) {
+  v.sManagerAddress = agent.sFManagerAddress;
+  v.dwManagerPort = agent.dwFManagerSnmpPort;
+  v.sAgentAddress = agent.sFAgentAddress;
+  v.dwAgentPort = agent.dwFAgentSnmpPort;
+  v.sCommunity = agent.sFCommunity;
+  v.sSetCommunity = agent.sFSetCommunity;
+  v.dwTimeout = agent.dwFTimeout;
+  v.dwRetransmits = agent.dwFRetransmits;
+  v.dwTransport = agent.dwFSnmpProtocolTransport;
+  v.dwVersion = agent.dwFSnmpProtocolVersion;
+  v.bUseGetBulk = agent.bFUseGetBulk;
+  v.dwNonRepeaters = agent.dwFNonRepeaters;
+  v.dwMaxRepetitions = agent.dwFMaxRepetitions;
+  v.dwSecurityLevel = agent.dwFSecurityLevel;
+  if (withSecurity) {
+    v.dwSecurityModel = agent.dwFSecurityModel;
+    v.CopyTlsLocalCredentials(agent);
+    v.sTlsAgentFingerprint = agent.sFTlsAgentFingerprint;
+    v.sTlsAgentFingerprintAlgorithm = agent.sFTlsAgentFingerprintAlgorithm;
+  }
+  if (!user) user = std::make_unique<TUsmUser>();
+  user->Clear();
+  user->Copy(*agent.FUsmUser);
+}
+
+bool WriteValues(HQUILLDOC doc, HQUILLNODE parent, const TAgentXmlSettings &values, const TUsmUser *user,
+                 bool withSecurity) {
+  TAgentProfile agent;
+  FillAgent(agent, values, user, withSecurity);
+  return WriteAgentXml(doc, parent, agent);
+}
+
+bool ReadValues(HQUILLDOC doc, HQUILLNODE protocol, TAgentXmlSettings *values,
+                std::unique_ptr<TUsmUser> &user, bool withSecurity) {
+  if (!values) return false;
+  TAgentProfile agent;
+  if (!ReadAgentXml(doc, protocol, agent)) return false;
+  TakeAgent(agent, *values, user, withSecurity);
+  return true;
+}
+
+}  // namespace
+
+bool WriteAgentSettingsXml(HQUILLDOC doc, HQUILLNODE parent, const TAgentXmlSettings &values,
+                           const TUsmUser *user) {
+  return WriteValues(doc, parent, values, user, true);
+}
+
+bool WriteAgentValuesXml(HQUILLDOC doc, HQUILLNODE parent, const TAgentXmlSettings &values,
+                         const TUsmUser *user) {
+  return WriteValues(doc, parent, values, user, false);
+}
+
+bool ReadAgentSettingsXml(HQUILLDOC doc, HQUILLNODE protocol, TAgentXmlSettings *values,
+                          std::unique_ptr<TUsmUser> &user) {
+  return ReadValues(doc, protocol, values, user, true);
+}
+
+bool ReadAgentAndUserXml(HQUILLDOC doc, HQUILLNODE protocol, TAgentXmlSettings *values,
+                         std::unique_ptr<TUsmUser> &user) {
+  return ReadValues(doc, protocol, values, user, false);
+}
+
 bool WriteTextLinesXml(HQUILLDOC doc, HQUILLNODE parent, const char *elementName, const char *lineName,
                        const char *indexName, const std::string &text) {
   if (!doc || !parent) return false;

@@ -144,6 +144,81 @@ TEST_F(AgentXml, TransportWordFollowsTheAddress) {
   }
 }
 
+TEST_F(AgentXml, LooseAgentValuesRoundTripWithAndWithoutTheSecurityModel) {
+  TAgentXmlSettings v3;
+  v3.sManagerAddress = "10.0.0.9";
+  v3.dwManagerPort = 1620;
+  v3.sAgentAddress = "10.0.0.1";
+  v3.dwAgentPort = 16161;
+  v3.dwTimeout = 7;
+  v3.dwRetransmits = 2;
+  v3.dwTransport = tpTcp;
+  v3.dwVersion = SPV_SNMPv3;
+  v3.dwNonRepeaters = 1;
+  v3.dwMaxRepetitions = 25;
+  v3.dwSecurityLevel = slAuth;
+  v3.dwSecurityModel = smTsm;  // ignored by the "Values" form
+  TUsmUser user;
+  user.Clear();
+  user.SetUserSecurityName("ops");
+
+  // The values form writes SNMPv3 as the user-based model with its user.
+  Doc values;
+  ASSERT_TRUE(WriteAgentValuesXml(values.doc, values.Root(), v3, &user));
+  EXPECT_NE(values.Text().find("<security_model>usm</security_model>"), std::string::npos) << values.Text();
+  HQUILLNODE protocol = values.Child("protocol");
+  ASSERT_TRUE(protocol);
+  TAgentXmlSettings back;
+  back.dwSecurityModel = smNone;
+  back.sTlsAgentFingerprint = "kept";
+  std::unique_ptr<TUsmUser> readUser;
+  ASSERT_TRUE(ReadAgentAndUserXml(values.doc, protocol, &back, readUser));
+  ASSERT_TRUE(readUser) << "an empty user reference gets a new user";
+  EXPECT_EQ(readUser->GetUserSecurityName(), "ops");
+  EXPECT_EQ(back.sManagerAddress, "10.0.0.9");
+  EXPECT_EQ(back.dwManagerPort, 1620u);
+  EXPECT_EQ(back.sAgentAddress, "10.0.0.1");
+  EXPECT_EQ(back.dwAgentPort, 16161u);
+  EXPECT_EQ(back.dwTimeout, 7u);
+  EXPECT_EQ(back.dwRetransmits, 2u);
+  EXPECT_EQ(back.dwTransport, tpTcp);
+  EXPECT_EQ(back.dwVersion, SPV_SNMPv3);
+  EXPECT_EQ(back.dwNonRepeaters, 1u);
+  EXPECT_EQ(back.dwMaxRepetitions, 25u);
+  EXPECT_EQ(back.dwSecurityLevel, slAuth);
+  EXPECT_EQ(back.dwSecurityModel, smNone) << "the model is not handed out";
+  EXPECT_EQ(back.sTlsAgentFingerprint, "kept");
+
+  // The settings form carries the model and the transport-security values.
+  v3.sTlsAgentFingerprint = "AB:CD";
+  v3.sTlsAgentFingerprintAlgorithm = "sha256";
+  v3.sFTlsLocalCertificateFileName = "client.pem";
+  v3.sFTlsLocalCertificate = "-----BEGIN CERTIFICATE-----";
+  v3.dwFTlsLocalCertificateFormat = tcfPemFile;
+  Doc settings;
+  ASSERT_TRUE(WriteAgentSettingsXml(settings.doc, settings.Root(), v3, nullptr));
+  TAgentXmlSettings tsm;
+  auto previous = std::make_unique<TUsmUser>();
+  previous->SetUserSecurityName("stale");
+  TUsmUser *same = previous.get();
+  ASSERT_TRUE(ReadAgentSettingsXml(settings.doc, settings.Child("protocol"), &tsm, previous));
+  EXPECT_EQ(previous.get(), same) << "an existing user object is reused";
+  EXPECT_EQ(previous->GetUserSecurityName(), "") << "and cleared";
+  EXPECT_EQ(tsm.dwSecurityModel, smTsm);
+  EXPECT_EQ(tsm.sTlsAgentFingerprint, "AB:CD");
+  EXPECT_EQ(tsm.sTlsAgentFingerprintAlgorithm, "sha256");
+  EXPECT_EQ(tsm.sFTlsLocalCertificateFileName, "client.pem");
+  EXPECT_EQ(tsm.dwFTlsLocalCertificateFormat, tcfPemFile);
+
+  // An element without "access" hands nothing out.
+  Doc broken("<root><protocol><agent_address>10.9.9.9</agent_address></protocol></root>");
+  TAgentXmlSettings untouched;
+  std::unique_ptr<TUsmUser> none;
+  EXPECT_FALSE(ReadAgentAndUserXml(broken.doc, broken.Child("protocol"), &untouched, none));
+  EXPECT_EQ(untouched.sAgentAddress, "127.0.0.1");
+  EXPECT_FALSE(none);
+}
+
 TEST_F(AgentXml, TextLinesAreNumberedAndReadBackWithCrLf) {
   Doc d;
   ASSERT_TRUE(WriteTextLinesXml(d.doc, d.Root(), "cert", "cert_l", "idx", "one\r\ntwo\nthree"));

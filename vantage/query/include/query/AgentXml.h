@@ -6,13 +6,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "common/StaticEnums.h"
 #include "conduit/conduit.h"
+#include "query/TlsCredentials.h"
 #include "quill/quill.h"
 
 class TAgentProfile;
 class TStringList;
+class TUsmUser;
 
 // ---- the agent element -------------------------------------------------------
 
@@ -22,6 +26,49 @@ bool WriteAgentXml(HQUILLDOC hXmlDoc, HQUILLNODE hParent, const TAgentProfile &a
 // Reads a "protocol" element into the agent. False, with the agent
 // untouched, when the element lacks "access".
 bool ReadAgentXml(HQUILLDOC hXmlDoc, HQUILLNODE hProtocol, TAgentProfile &agent);
+
+// The settings of an agent element as loose values, for files that keep
+// them apart from an agent profile (graph series, notification logs).
+// The security model and the transport-security values take part only in
+// the "Settings" forms.
+struct TAgentXmlSettings : TTlsLocalCredentials {
+  std::string sManagerAddress;
+  uint32_t dwManagerPort = 161;
+  std::string sAgentAddress = "127.0.0.1";
+  uint32_t dwAgentPort = 161;
+  std::string sCommunity = "public";
+  std::string sSetCommunity = "private";
+  uint32_t dwTimeout = 5;
+  uint32_t dwRetransmits = 4;
+  TTransportProtocol dwTransport = tpUdp;
+  TSnmpProtocolVersion dwVersion = SPV_SNMPv1;
+  bool bUseGetBulk = true;
+  uint32_t dwNonRepeaters = 0;
+  uint32_t dwMaxRepetitions = 10;
+  TSecurityLevel dwSecurityLevel = slNone;
+  TSecurityModel dwSecurityModel = smNone;
+  std::string sTlsAgentFingerprint;
+  std::string sTlsAgentFingerprintAlgorithm;
+};
+
+// Fills a temporary agent with the values (its user cleared, then copied
+// from user when there is one) and writes it with WriteAgentXml.
+bool WriteAgentSettingsXml(HQUILLDOC hXmlDoc, HQUILLNODE hParent, const TAgentXmlSettings &values,
+                           const TUsmUser *user);
+// The same without the model and the transport-security values: the model
+// is the user-based one for SNMPv3 and none otherwise.
+bool WriteAgentValuesXml(HQUILLDOC hXmlDoc, HQUILLNODE hParent, const TAgentXmlSettings &values,
+                         const TUsmUser *user);
+// Reads the "protocol" element into a temporary agent and, on success, hands
+// every value out; user is given a new object when it has none, then is
+// cleared and copied from the read user. False, with nothing changed, when
+// ReadAgentXml fails.
+bool ReadAgentSettingsXml(HQUILLDOC hXmlDoc, HQUILLNODE hProtocol, TAgentXmlSettings *values,
+                          std::unique_ptr<TUsmUser> &user);
+// The same without the model and the transport-security values, which stay
+// as they were in values.
+bool ReadAgentAndUserXml(HQUILLDOC hXmlDoc, HQUILLNODE hProtocol, TAgentXmlSettings *values,
+                         std::unique_ptr<TUsmUser> &user);
 
 // Called with the agent after each successful ReadAgentXml, so that an agent
 // bound to an address box shows the address it read; null removes the hook.
