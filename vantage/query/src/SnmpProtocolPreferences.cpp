@@ -2,6 +2,7 @@
 #include "query/SnmpProtocolPreferences.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include "common/RegistryIniFile.h"
 #include "common/ValueRendering.h"
@@ -267,4 +268,40 @@ bool TSnmpProtocolPreferences::ApplySnmpProtocolSettings(const TSnmpProtocolInpu
   }
   error->clear();
   return true;
+}
+
+std::string TSnmpProtocolPreferences::TlsFileText(const std::string &fileName, bool embedded) {
+  if (fileName.empty()) return {};
+  if (!embedded) return fileName;
+  return std::filesystem::path(fileName).filename().string() + " (Embedded)";
+}
+
+TSnmpProtocolLayout TSnmpProtocolPreferences::Visualize(int choice, int transportIndex,
+                                                        bool useGetBulkChecked, bool userNameEmpty) const {
+  TSnmpProtocolLayout l;
+  const bool v1 = choice != CB_PV_SNMPv2c && choice != CB_PV_SNMPv3_USM && choice != CB_PV_SNMPv3_TSM;
+  const bool communities = v1 || choice == CB_PV_SNMPv2c;
+  l.timeoutEnabled = dwFTimeout != kSnmpValueNotUsed;
+  // TCP and TLS retransmit nothing; the count is kept for the other transports.
+  l.retransmitsEnabled = dwFRetransmits != kSnmpValueNotUsed && transportIndex != 1;
+  if (l.retransmitsEnabled) l.retransmitsText = std::to_string(dwFRetransmits);
+  l.getBulkGroupEnabled = !v1;
+  l.getBulkEditsEnabled = !v1 && useGetBulkChecked;
+  l.communityEnabled = communities;
+  l.setCommunityEnabled = communities && bFSetCommunityEnabled;
+  l.usmEnabled = choice == CB_PV_SNMPv3_USM;
+  l.editUserEnabled = l.usmEnabled && !userNameEmpty;
+  l.tsmEnabled = choice == CB_PV_SNMPv3_TSM;
+  if (l.tsmEnabled) {
+    l.certificateText =
+        TlsFileText(sFTlsLocalCertificateFileName, dwFTlsLocalCertificateFormat == tcfPemBuffer);
+    l.privateKeyText = TlsFileText(sFTlsLocalPrivateKeyFileName, dwFTlsLocalPrivateKeyFormat == tkfPemBuffer);
+    l.caCertificateText = TlsFileText(sFTlsCaCertificateFileName, dwFTlsCaCertificateFormat == tcafPemBuffer);
+    l.transportUdpText = "DTLS  (UDP)";
+    l.transportTcpText = "TLS  (TCP)";
+  } else {
+    l.transportUdpText = "UDP";
+    l.transportTcpText = "TCP";
+  }
+  return l;
 }

@@ -436,3 +436,82 @@ TEST_F(SnmpProtocolPreferencesTest, ProfileCopiesCarryUserOrTlsOnlyForTheirModel
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SnmpProtocolPreferencesTest, LayoutOfTheChoices) {
+  struct Case {
+    int choice;
+    bool getBulk, communities, setCommunity, usm, tsm;
+    const char *udp, *tcp;
+  } cases[] = {
+      {-1, false, true, true, false, false, "UDP", "TCP"},
+      {CB_PV_SNMPv1, false, true, true, false, false, "UDP", "TCP"},
+      {CB_PV_SNMPv2c, true, true, true, false, false, "UDP", "TCP"},
+      {CB_PV_SNMPv3_USM, true, false, false, true, false, "UDP", "TCP"},
+      {CB_PV_SNMPv3_TSM, true, false, false, false, true, "DTLS  (UDP)", "TLS  (TCP)"},
+  };
+  TSnmpProtocolPreferences p;
+  p.bFSetCommunityEnabled = true;
+  for (const Case &c : cases) {
+    const TSnmpProtocolLayout l = p.Visualize(c.choice, 0, true, false);
+    EXPECT_EQ(l.getBulkGroupEnabled, c.getBulk) << c.choice;
+    EXPECT_EQ(l.getBulkEditsEnabled, c.getBulk) << c.choice;
+    EXPECT_EQ(l.communityEnabled, c.communities) << c.choice;
+    EXPECT_EQ(l.setCommunityEnabled, c.setCommunity) << c.choice;
+    EXPECT_EQ(l.usmEnabled, c.usm) << c.choice;
+    EXPECT_EQ(l.editUserEnabled, c.usm) << c.choice;
+    EXPECT_EQ(l.tsmEnabled, c.tsm) << c.choice;
+    EXPECT_EQ(l.transportUdpText, c.udp) << c.choice;
+    EXPECT_EQ(l.transportTcpText, c.tcp) << c.choice;
+  }
+  EXPECT_FALSE(p.Visualize(CB_PV_SNMPv2c, 0, false, false).getBulkEditsEnabled);
+  EXPECT_FALSE(p.Visualize(CB_PV_SNMPv3_USM, 0, true, true).editUserEnabled);
+  p.bFSetCommunityEnabled = false;
+  EXPECT_FALSE(p.Visualize(CB_PV_SNMPv2c, 0, true, false).setCommunityEnabled);
+  EXPECT_TRUE(p.Visualize(CB_PV_SNMPv2c, 0, true, false).communityEnabled);
+}
+
+TEST_F(SnmpProtocolPreferencesTest, RetransmitAndTimeoutFields) {
+  struct Case {
+    uint32_t retransmits;
+    int transport;
+    bool enabled;
+    const char *text;
+  } cases[] = {{3, 0, true, "3"},
+               {3, -1, true, "3"},
+               {3, 1, false, ""},
+               {kSnmpValueNotUsed, 0, false, ""},
+               {kSnmpValueNotUsed, 1, false, ""}};
+  for (const Case &c : cases) {
+    TSnmpProtocolPreferences p;
+    p.dwFRetransmits = c.retransmits;
+    const TSnmpProtocolLayout l = p.Visualize(CB_PV_SNMPv2c, c.transport, true, false);
+    EXPECT_EQ(l.retransmitsEnabled, c.enabled) << c.retransmits << "/" << c.transport;
+    EXPECT_EQ(l.retransmitsText, c.text) << c.retransmits << "/" << c.transport;
+    EXPECT_EQ(p.dwFRetransmits, c.retransmits);
+  }
+  TSnmpProtocolPreferences p;
+  EXPECT_TRUE(p.Visualize(CB_PV_SNMPv1, 0, false, false).timeoutEnabled);
+  p.dwFTimeout = kSnmpValueNotUsed;
+  EXPECT_FALSE(p.Visualize(CB_PV_SNMPv1, 0, false, false).timeoutEnabled);
+}
+
+TEST_F(SnmpProtocolPreferencesTest, TsmFilesShowEmbeddedByBareName) {
+  TSnmpProtocolPreferences p;
+  p.sFTlsLocalCertificateFileName = "/home/me/certs/agent.pem";
+  p.dwFTlsLocalCertificateFormat = tcfPemBuffer;
+  p.sFTlsLocalPrivateKeyFileName = "/home/me/keys/agent.key";
+  p.dwFTlsLocalPrivateKeyFormat = tkfPemFile;
+  p.sFTlsCaCertificateFileName = "";
+  p.dwFTlsCaCertificateFormat = tcafPemBuffer;
+  TSnmpProtocolLayout l = p.Visualize(CB_PV_SNMPv3_TSM, 0, true, true);
+  EXPECT_EQ(l.certificateText, "agent.pem (Embedded)");
+  EXPECT_EQ(l.privateKeyText, "/home/me/keys/agent.key");
+  EXPECT_EQ(l.caCertificateText, "");
+  l = p.Visualize(CB_PV_SNMPv3_USM, 0, true, true);
+  EXPECT_EQ(l.certificateText, "");
+  EXPECT_EQ(l.privateKeyText, "");
+}
+
+}  // namespace

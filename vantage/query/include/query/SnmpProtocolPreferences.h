@@ -39,6 +39,22 @@ struct TSnmpProtocolInput {
   std::string maxRepetitions;
 };
 
+// What the dialog's controls show and allow for one state of its choices.
+struct TSnmpProtocolLayout {
+  bool timeoutEnabled = true;
+  bool retransmitsEnabled = true;
+  std::string retransmitsText;  // what the retransmit field shows
+  bool getBulkGroupEnabled = false;
+  bool getBulkEditsEnabled = false;
+  bool communityEnabled = false;
+  bool setCommunityEnabled = false;
+  bool usmEnabled = false;
+  bool editUserEnabled = false;
+  bool tsmEnabled = false;
+  std::string certificateText, privateKeyText, caCertificateText;
+  std::string transportUdpText, transportTcpText;
+};
+
 class TSnmpProtocolPreferences : public TTlsLocalCredentials {
  public:
   // Sets the defaults, reads the "Preferences\SNMP" section with the
@@ -61,6 +77,14 @@ class TSnmpProtocolPreferences : public TTlsLocalCredentials {
   // otherwise leaves every value as it was and puts the message to show
   // into *error.
   [[nodiscard]] bool ApplySnmpProtocolSettings(const TSnmpProtocolInput &in, std::string *error);
+
+  // The controls' state for a version choice (-1 for none), a transport
+  // index (-1 for none), the "Use Get-Bulk" box and the user name shown.
+  [[nodiscard]] TSnmpProtocolLayout Visualize(int choice, int transportIndex, bool useGetBulkChecked,
+                                              bool userNameEmpty) const;
+  // A TLS file as its edit shows it: an embedded one by its bare file name
+  // followed by " (Embedded)".
+  [[nodiscard]] static std::string TlsFileText(const std::string &fileName, bool embedded);
 
   // The radio choice for the version and model, and back.
   [[nodiscard]] TComboBoxSnmpProtocolVersion VersionChoice() const;
