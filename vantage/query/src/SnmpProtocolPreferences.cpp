@@ -34,17 +34,6 @@ uint32_t PortFromText(const std::string &text) {
   return port;
 }
 
-const char *VersionText(TSnmpProtocolVersion version) {
-  switch (version) {
-    case SPV_SNMPv2c:
-      return "SNMPv2c";
-    case SPV_SNMPv3:
-      return "SNMPv3";
-    default:
-      return "SNMPv1";
-  }
-}
-
 // Exact case: any other text is SNMPv1.
 TSnmpProtocolVersion VersionFromText(const std::string &text) {
   if (text == "SNMPv2c") return SPV_SNMPv2c;
@@ -167,7 +156,7 @@ void TSnmpProtocolPreferences::WriteRegIniSnmpProtocolSettings() const {
   if (dwFTimeout != kSnmpValueNotUsed) ini.WriteInteger(s, "Timeout", static_cast<int32_t>(dwFTimeout));
   ini.WriteInteger(s, "NonRepeaters", static_cast<int32_t>(dwFNonRepeaters));
   ini.WriteInteger(s, "MaxRepetitions", static_cast<int32_t>(dwFMaxRepetitions));
-  ini.WriteString(s, "ProtocolVersion", VersionText(dwFSnmpProtocolVersion));
+  ini.WriteString(s, "ProtocolVersion", TAgentProfile::SnmpProtocolVersionText(dwFSnmpProtocolVersion));
   ini.WriteString(s, "UserName", sFUserName);
   ini.WriteString(s, "UserFromSessionProfile", FUsmUser->m_sSessionProfile);
   ini.WriteInteger(s, "VantageV10BackwardCompatibility", 1);
