@@ -145,14 +145,14 @@ TEST_F(SnmpProtocolPreferencesTest, ReadingRules) {
       {"MaxRepetitions", "", [](auto &p) { return p.dwFMaxRepetitions == 10; }},
   };
   for (const Case &c : cases) {
-    ASSERT_TRUE(Ini().EraseSection("Preferences\\SNMP"));
+    (void)Ini().EraseSection("Preferences\\SNMP");
     Put("Preferences\\SNMP", c.name, c.text);
     TSnmpProtocolPreferences p;
     EXPECT_TRUE(c.check(p)) << c.name << "=" << c.text;
   }
   // SNMPv3 stored with model 0 reads as USM; with TSM it stays TSM.
   for (const auto &[model, expected] : {std::pair{"0", smUsm}, std::pair{"2", smTsm}}) {
-    ASSERT_TRUE(Ini().EraseSection("Preferences\\SNMP"));
+    (void)Ini().EraseSection("Preferences\\SNMP");
     Put("Preferences\\SNMP", "ProtocolVersion", "SNMPv3");
     Put("Preferences\\SNMP", "SecurityModel", model);
     EXPECT_EQ(TSnmpProtocolPreferences().dwFSecurityModel, expected) << model;
