@@ -515,3 +515,19 @@ TEST_F(SnmpProtocolPreferencesTest, TsmFilesShowEmbeddedByBareName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Settings of older versions name the user only; the user comes from the
+// user store then, and not once the section holds the user itself.
+TEST_F(SnmpProtocolPreferencesTest, OlderSettingsLoadTheNamedUser) {
+  TUsmUser stored;
+  stored.SetUserSecurityName("legacy");
+  ASSERT_TRUE(stored.WriteUser("bob", false));
+  Put("Preferences\\SNMP", "UserName", "bob");
+  EXPECT_EQ(TSnmpProtocolPreferences().FUsmUser->GetUserSecurityName(), "legacy");
+  Put("Preferences\\SNMP", "VantageV10BackwardCompatibility", "1");
+  EXPECT_EQ(TSnmpProtocolPreferences().FUsmUser->GetUserSecurityName(), "");
+}
+
+}  // namespace
