@@ -53,8 +53,8 @@ bool TAgentProfile::Copy(const TAgentProfile &ap) {
   return true;
 }
 
-std::string TAgentProfile::sSnmpProtocolVersion() const {
-  switch (dwFSnmpProtocolVersion) {
+std::string TAgentProfile::SnmpProtocolVersionText(TSnmpProtocolVersion version) {
+  switch (version) {
     case SPV_SNMPv2c:
       return "SNMPv2c";
     case SPV_SNMPv3:

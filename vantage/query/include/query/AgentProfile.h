@@ -77,7 +77,11 @@ class TAgentProfile : public TTlsLocalCredentials {
 
   // "SNMPv1", "SNMPv2c" or "SNMPv3"; written without regard to case, any
   // other text selects SNMPv1.
-  [[nodiscard]] std::string sSnmpProtocolVersion() const;
+  [[nodiscard]] std::string sSnmpProtocolVersion() const {
+    return SnmpProtocolVersionText(dwFSnmpProtocolVersion);
+  }
+  // The same text for any version; one outside the enumeration is "SNMPv1".
+  [[nodiscard]] static std::string SnmpProtocolVersionText(TSnmpProtocolVersion version);
   void SetsSnmpProtocolVersion(const std::string &text);
   // "USM" or "TSM" for SNMPv3, empty otherwise.
   [[nodiscard]] std::string sSecurityModel() const;
