@@ -197,5 +197,6 @@ KX_SCREEN(TFormSessionsDlg, 520, 440) {
   w.ActionRefreshStatusSingleExecute();
   w.SelectItem(w.Store().FindByPath(root + "/workstation.apfx"));
   w.ActionRenameExecute();
+  QApplication::processEvents();
   return screen;
 }

@@ -76,6 +76,15 @@ void TreeItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
   painter->restore();
 }
 
+void TreeItemDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                            const QModelIndex &index) const {
+  QStyleOptionViewItem opt = option;
+  initStyleOption(&opt, index);
+  QRect box = option.rect;
+  box.setLeft(LayoutFor(opt, index).text.left());
+  editor->setGeometry(box);
+}
+
 QSize TreeItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
   int height = option.fontMetrics.height() + 4;
   int width = option.fontMetrics.horizontalAdvance(index.data().toString()) + 8;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QTest>
@@ -307,6 +308,20 @@ TEST_F(TreeViewFixture, ImagesOverlayAndColourArePainted) {
   EXPECT_EQ(view_.CurrentItem(), child_);
   shot = view_.viewport()->grab().toImage();
   EXPECT_EQ(QColor(shot.pixel(imageLeft + 2, top + 2)), images_.Image(5).pixelColor(2, 2));
+}
+
+TEST_F(TreeViewFixture, TheLabelEditorLeavesTheImagesInSight) {
+  const QModelIndex index = model_.IndexOf(child_);
+  QStyleOptionViewItem option;
+  option.initFrom(view_.viewport());
+  option.rect = view_.visualRect(index);
+  option.widget = &view_;
+  QLineEdit editor(view_.viewport());
+  view_.itemDelegate(index)->updateEditorGeometry(&editor, option, index);
+  EXPECT_EQ(editor.geometry().left(), option.rect.left() + 1 + 16 + 2 + 16 + 2)
+      << "after state image and image";
+  EXPECT_EQ(editor.geometry().right(), option.rect.right());
+  EXPECT_EQ(editor.geometry().top(), option.rect.top());
 }
 
 TEST_F(TreeViewFixture, VisibilityFollowsExpansion) {

@@ -154,6 +154,9 @@ class KXQT_API TreeItemDelegate : public QStyledItemDelegate {
   void SetImageLists(const ImageList *images, const ImageList *stateImages);
   void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
   QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+  // The label editor covers the label only: the item's images stay in sight.
+  void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const override;
 
   // Where the parts of an item stand inside its visual rectangle.
   struct Layout {
