@@ -60,26 +60,6 @@ class SplitterScreen : public QWidget {
   editortest::SourceTestFrame *frame_;
 };
 
-// The page loop handed to a source view, for the preview.
-class ViewClient : public kx::qt::PrintJobClient {
- public:
-  explicit ViewClient(CSourceViewMfc &view) : view_(view) {}
-  bool OnPreparePrinting(kx::qt::PrintJob &job) override { return view_.OnPreparePrinting(job); }
-  void OnBeginPrinting(QPainter &painter, kx::qt::PrintInfo &info) override {
-    view_.OnBeginPrinting(painter, info);
-  }
-  void OnPrepareDevice(QPainter &painter, kx::qt::PrintInfo &info) override {
-    view_.OnPrepareDC(painter, &info);
-  }
-  void OnPrint(QPainter &painter, kx::qt::PrintInfo &info) override { view_.OnPrint(painter, info); }
-  void OnEndPrinting(QPainter &painter, kx::qt::PrintInfo &info) override {
-    view_.OnEndPrinting(painter, info);
-  }
-
- private:
-  CSourceViewMfc &view_;
-};
-
 class PreviewScreen : public QWidget {
  public:
   PreviewScreen() : source_(new SplitterScreen), client_(*source_->View(0)) {
@@ -99,7 +79,7 @@ class PreviewScreen : public QWidget {
 
  private:
   std::unique_ptr<SplitterScreen> source_;
-  ViewClient client_;
+  kx::docview::ViewPrintClient client_;
   QPrinter printer_;
   kx::docview::PrintPreviewWindow *preview_;
 };

@@ -15,26 +15,6 @@
 namespace kx::docview {
 namespace {
 
-// The page loop's calls, handed to the view's print hooks.
-class ViewPrintClient : public kx::qt::PrintJobClient {
- public:
-  explicit ViewPrintClient(View &view) : view_(view) {}
-  bool OnPreparePrinting(kx::qt::PrintJob &job) override { return view_.OnPreparePrinting(job); }
-  void OnBeginPrinting(QPainter &painter, kx::qt::PrintInfo &info) override {
-    view_.OnBeginPrinting(painter, info);
-  }
-  void OnPrepareDevice(QPainter &painter, kx::qt::PrintInfo &info) override {
-    view_.OnPrepareDC(painter, &info);
-  }
-  void OnPrint(QPainter &painter, kx::qt::PrintInfo &info) override { view_.OnPrint(painter, info); }
-  void OnEndPrinting(QPainter &painter, kx::qt::PrintInfo &info) override {
-    view_.OnEndPrinting(painter, info);
-  }
-
- private:
-  View &view_;
-};
-
 QPrinter &SharedPrinter() {
   if (auto *app = Application::Instance()) return app->Printer();
   static QPrinter printer;
@@ -42,6 +22,28 @@ QPrinter &SharedPrinter() {
 }
 
 }  // namespace
+
+ViewPrintClient::ViewPrintClient(View &view) : view_(view) {}
+
+bool ViewPrintClient::OnPreparePrinting(kx::qt::PrintJob &job) {
+  return view_.OnPreparePrinting(job);
+}
+
+void ViewPrintClient::OnBeginPrinting(QPainter &painter, kx::qt::PrintInfo &info) {
+  view_.OnBeginPrinting(painter, info);
+}
+
+void ViewPrintClient::OnPrepareDevice(QPainter &painter, kx::qt::PrintInfo &info) {
+  view_.OnPrepareDC(painter, &info);
+}
+
+void ViewPrintClient::OnPrint(QPainter &painter, kx::qt::PrintInfo &info) {
+  view_.OnPrint(painter, info);
+}
+
+void ViewPrintClient::OnEndPrinting(QPainter &painter, kx::qt::PrintInfo &info) {
+  view_.OnEndPrinting(painter, info);
+}
 
 View::View(QWidget *parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);

@@ -81,4 +81,19 @@ class KXDV_API View : public QWidget, public CommandTarget {
   QWidget *content_ = nullptr;
 };
 
+// The page loop's calls, handed to a view's print hooks: what the printer,
+// the preview and PDF output drive when they print a view.
+class KXDV_API ViewPrintClient : public kx::qt::PrintJobClient {
+ public:
+  explicit ViewPrintClient(View &view);
+  bool OnPreparePrinting(kx::qt::PrintJob &job) override;
+  void OnBeginPrinting(QPainter &painter, kx::qt::PrintInfo &info) override;
+  void OnPrepareDevice(QPainter &painter, kx::qt::PrintInfo &info) override;
+  void OnPrint(QPainter &painter, kx::qt::PrintInfo &info) override;
+  void OnEndPrinting(QPainter &painter, kx::qt::PrintInfo &info) override;
+
+ private:
+  View &view_;
+};
+
 }  // namespace kx::docview
