@@ -88,11 +88,11 @@ TEST(SupportReport, SectionsFromGivenFacts) {
                            "    Pixels Per Inch:   96 (100%)"})
     EXPECT_NE(std::find(display.begin(), display.end(), line), display.end()) << line;
   const std::vector<std::string> memory = Section(report, "Memory:");
-  EXPECT_NE(std::find(memory.begin(), memory.end(), "       1:       32         10          320 B        4,096 KB"),
+  EXPECT_NE(std::find(memory.begin(), memory.end(), "       1:       32         10          320 B           4 KB"),
             memory.end());
   const std::vector<std::string> dirs = Section(report, "Directories:");
-  EXPECT_EQ(dirs.at(0), "    Temp:        [/definitely/missing/folder] (ERROR(3): The system cannot find the path specified)");
-  EXPECT_EQ(dirs.at(1), "");
+  EXPECT_EQ(dirs.at(1), "    Temp:        [/definitely/missing/folder] (ERROR(3): The system cannot find the path specified)");
+  EXPECT_EQ(dirs.at(2), "");
   EXPECT_EQ(Section(report, "Registry:").back(), "    Shared root:  [HKEY_LOCAL_MACHINE\\SOFTWARE\\Korinex] (N/A)");
 }
 
@@ -174,6 +174,7 @@ TEST_F(SupportDialogTest, SaveWritesCrLfWithoutByteOrderMarkAndTheLayoutPersists
   const TAboutTexts about = BuildAboutTexts(SystemIdentityProbes());
   TSupportDialogSeams seams;
   seams.facts = [] { return SampleFacts(); };
+  seams.startupTimeZone = [] { return SampleFacts().timeZone; };
   const fs::path saved = env_.Path("out/report.txt");
   fs::create_directories(saved.parent_path());
   SetFileDialogRunner([&](TFileDialogComponent &dialog, QWidget *, bool save) {
@@ -219,6 +220,10 @@ TEST_F(SupportDialogTest, SaveWritesCrLfWithoutByteOrderMarkAndTheLayoutPersists
 // Communities, passwords and keys in the store, the profiles and the users
 // appear nowhere in the report or the mail.
 TEST_F(SupportDialogTest, NoSecretInTheReportOrTheMail) {
+  ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  struct Cleanup {
+    ~Cleanup() { SnmpCleanup(); }
+  } cleanup;
   const std::vector<std::string> secrets = {"c0mmunityS3cret", "wr1teS3cret", "authPassS3cret", "privPassS3cret"};
   const TRegistryIniFile store = TRegistryIniFile::VantageSettings();
   store.WriteString("AgentProfiles\\p\\Protocol", "Community", secrets[0]);

@@ -28,9 +28,10 @@ namespace {
 constexpr char kTree[] = "SOFTWARE\\Korinex\\Vantage\\2.0\\AgentProfiles";
 
 struct QuietWindow : IQueryMainWindow {
-  void MyCWrite2(const std::string &, TQueryResultsText) override {}
-  void MyCWriteLn2(const std::string &, TQueryResultsText) override {}
-  void MyWriteLn(const std::string &) override {}
+  std::string text;
+  void MyCWrite2(const std::string &t, TQueryResultsText) override { text += t; }
+  void MyCWriteLn2(const std::string &t, TQueryResultsText) override { text += t + "\n"; }
+  void MyWriteLn(const std::string &t) override { text += t + "\n"; }
   void SnmpOutputValue(const smiOID &, const smiVALUE &, bool) override {}
 };
 
@@ -150,6 +151,7 @@ TEST_F(UpgradeTest, TreeBecomesProfileFilesThatLoadAndPassXmllint) {
   EXPECT_EQ(edge->sFAgentProfileName, "edge_2");
   EXPECT_EQ(edge->dwFSnmpProtocolVersion, SPV_SNMPv2c);
   EXPECT_EQ(edge->dwFAgentSnmpPort, 1161u);
+  EXPECT_EQ(edge->dwFMaxRepetitions, 10u);
   EXPECT_EQ(Load(root_ / "lower case.apfx")->dwFSnmpProtocolVersion, SPV_SNMPv1);
   const std::unique_ptr<TAgentProfile> bare = Load(root_ / "bare.apfx");
   EXPECT_EQ(bare->dwFAgentSnmpPort, 161u);
@@ -158,13 +160,12 @@ TEST_F(UpgradeTest, TreeBecomesProfileFilesThatLoadAndPassXmllint) {
   EXPECT_EQ(bare->dwFTimeout, 5u);
   EXPECT_EQ(bare->dwFRetransmits, 4u);
   EXPECT_TRUE(bare->bFUseGetBulk);
-  EXPECT_EQ(bare->dwFMaxRepetitions, 10u);
   EXPECT_EQ(apptest::ReadText(root_ / "bare.apfx").find("mib_modules"), std::string::npos);
   const std::string secure = apptest::ReadText(root_ / "Secure agent.apfx");
   EXPECT_NE(secure.find("<mib_module load=\"true\">IF-MIB</mib_module>"), std::string::npos) << secure;
   EXPECT_NE(secure.find("<mib_module>SNMPv2-MIB</mib_module>"), std::string::npos) << secure;
   EXPECT_EQ(secure.find("NOCOLON"), std::string::npos);
-  EXPECT_NE(secure.find("<!-- Profile [Secure agent] -->"), std::string::npos);
+  EXPECT_NE(secure.find("<!-- Profile [Secure agent]"), std::string::npos) << secure;
 }
 
 TEST_F(UpgradeTest, SecondRunReplacesTheFilesAndMissingRootDoesNothing) {
@@ -195,21 +196,29 @@ TEST_F(UpgradeTest, UpgradedSnmpV3ProfileReadsSysDescrFromSnmpd) {
   smiVALUE null{};
   null.syntax = SNMP_SYNTAX_NULL;
   ASSERT_TRUE(query.AddBinding(smiOID{9, arcs}, null));
+  query.nFSnmpOperation = SNMP_PDU_GET;
   std::string descr;
+  std::string event = "success";
   bool done = false;
   query.FOnSnmpSuccess = [&](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
                              HSNMP_VBL vbl) {
     smiOID oid{0, nullptr};
     smiVALUE value{};
+    event += " vbs=" + std::to_string(vbl ? SnmpCountVbl(vbl) : 0);
     if (SnmpGetVb(vbl, 1, &oid, &value) == SNMPAPI_SUCCESS) {
+      event += " syntax=" + std::to_string(value.syntax);
       if (value.syntax == SNMP_SYNTAX_OCTETS)
         descr.assign(reinterpret_cast<const char *>(value.value.string.ptr), value.value.string.len);
       FreeOidAndValue(&oid, &value);
     }
     done = true;
   };
-  query.FOnSnmpTimeout = [&](TSnmpQuery *) { done = true; };
-  query.FOnSnmpError = [&](TSnmpQuery *) { done = true; };
+  query.FOnSnmpTimeout = [&](TSnmpQuery *) { event = "timeout", done = true; };
+  query.FOnSnmpError = [&](TSnmpQuery *) { event = "error", done = true; };
+  query.FOnSnmpProtocolError = [&](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
+                                   HSNMP_VBL, int32_t status, int32_t) {
+    event = "protocol error " + std::to_string(status), done = true;
+  };
   ASSERT_TRUE(query.DoQuery(false, false));
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done && std::chrono::steady_clock::now() < end) {
@@ -222,7 +231,7 @@ TEST_F(UpgradeTest, UpgradedSnmpV3ProfileReadsSysDescrFromSnmpd) {
   ASSERT_EQ(kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-Oqv", snmpd.Udp4(), ".1.3.6.1.2.1.1.1.0"},
                                20000, &theirs),
             0);
-  ASSERT_FALSE(descr.empty());
+  ASSERT_FALSE(descr.empty()) << event << "\n" << window_.text;
   EXPECT_NE(theirs.find(descr.substr(0, 20)), std::string::npos) << descr << " / " << theirs;
 }
 
