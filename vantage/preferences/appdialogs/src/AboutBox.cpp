@@ -16,8 +16,9 @@ TAboutBox::TAboutBox(QWidget *mainWindow, TPreferencesDlg &settings, TAboutBoxSe
   setWindowTitle(QString::fromStdString(texts_.caption));
   const TMakerTexts &maker = MakerTexts();
   checker_ = std::make_unique<TCheckForUpdates>(
-      settings, static_cast<ICheckForUpdatesUi &>(*this), TUpdateCheckTexts{texts_.LabelAppName, maker.supportAddress, maker.webSiteName},
-      seams_.version, seams_.call);
+      settings, static_cast<ICheckForUpdatesUi &>(*this),
+      TUpdateCheckTexts{texts_.LabelAppName, maker.supportAddress, maker.webSiteName}, seams_.version,
+      seams_.call);
 }
 
 TAboutBox::~TAboutBox() {
@@ -43,7 +44,9 @@ void TAboutBox::CloseProgress() {
   progress_.reset();
 }
 
-void TAboutBox::ProcessMessages() { QApplication::processEvents(); }
+void TAboutBox::ProcessMessages() {
+  QApplication::processEvents();
+}
 
 namespace {
 
@@ -69,21 +72,23 @@ void TAboutBox::ShowMessage(const TUpdateMessage &message) {
     (void)dialog.exec();
     return;
   }
-  QMessageBox box(message.icon == TUpdateMessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
-                  QApplication::applicationDisplayName(), QString::fromStdString(message.content), QMessageBox::Ok,
-                  parentWidget());
+  QMessageBox box(
+      message.icon == TUpdateMessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
+      QApplication::applicationDisplayName(), QString::fromStdString(message.content), QMessageBox::Ok,
+      parentWidget());
   (void)box.exec();
 }
 
 bool TAboutBox::AskDownload(const TUpdateMessage &question) {
   if (seams_.askDownload) return seams_.askDownload(question);
   if (question.taskDialog) {
-    kx::qt::TaskDialog dialog(MessageSpec(question, kx::qt::TaskButtonYes | kx::qt::TaskButtonNo), parentWidget());
+    kx::qt::TaskDialog dialog(MessageSpec(question, kx::qt::TaskButtonYes | kx::qt::TaskButtonNo),
+                              parentWidget());
     return dialog.exec() == kx::qt::IDYES;
   }
   return QMessageBox::information(parentWidget(), QApplication::applicationDisplayName(),
-                                  QString::fromStdString(question.content), QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
+                                  QString::fromStdString(question.content),
+                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TAboutBox::OpenLink(const std::string &url) {
@@ -98,6 +103,9 @@ void TAboutBox::PostResult(TCheckResultMessage message) {
   // Runs on the worker: the call is queued to this window's thread; the
   // checker waits for its workers before this window goes.
   QMetaObject::invokeMethod(
-      this, [this, message = std::move(message)]() mutable { checker_->OnCheckForUpdatesThreadNotify(std::move(message)); },
+      this,
+      [this, message = std::move(message)]() mutable {
+        checker_->OnCheckForUpdatesThreadNotify(std::move(message));
+      },
       Qt::QueuedConnection);
 }

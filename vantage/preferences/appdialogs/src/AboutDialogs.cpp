@@ -37,7 +37,9 @@ TFormAboutDialogEx2::TFormAboutDialogEx2(QWidget *owner, const TAboutTexts &text
     : QDialog(owner), openLink_(std::move(openLink)) {
   setObjectName("TFormAboutDialogEx2");
   setAutoFillBackground(true);
-  setStyleSheet("TFormAboutDialogEx2 { background: white; }");
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
   resize(430, kDesignHeight);
   ImageApp = Label(this, "", QRect(16, 16, 64, 64));
   LabelAppName = Label(this, QString::fromStdString(texts.LabelAppName), QRect(96, 14, 320, 26));
@@ -89,7 +91,8 @@ void TFormAboutDialogEx2::ApplyDpiScalingStyle() {
   const bool design120 = DpiClass != 0;
   QImage picture = AboutPictureImage(design120);
   const int target = ScaleForDpi(64);
-  if (picture.width() != target) picture = picture.scaled(target, target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  if (picture.width() != target)
+    picture = picture.scaled(target, target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   ImageApp->setPixmap(QPixmap::fromImage(picture));
 }
 
@@ -100,8 +103,8 @@ bool TFormAboutDialogEx2::SetStartupAboutDialog() {
   CheckBoxShowAtStartup->setChecked(true);
   CheckBoxShowAtStartup->show();
   resize(width(), height() + n_CHECKBOX_DIALOG_STRETCH_PIXEL);
-  ButtonOk->move(ButtonOk->x(), CheckBoxShowAtStartup->y() + CheckBoxShowAtStartup->height() -
-                                    ButtonOk->height() - 4);
+  ButtonOk->move(ButtonOk->x(),
+                 CheckBoxShowAtStartup->y() + CheckBoxShowAtStartup->height() - ButtonOk->height() - 4);
   return true;
 }
 
@@ -132,9 +135,11 @@ TFormAboutDialogEx::TFormAboutDialogEx(QWidget *owner, const TAboutTexts &texts)
   ImageSplashBackgroundBitmap->setToolTip("Click to close");
   LabelAppVersion = Label(this, QString::fromStdString(texts.LabelAppVersion), QRect(200, 300, 300, 20));
   LabelAppVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  LabelAppOtherStuff = Label(this, QString::fromStdString(texts.LabelAppOtherStuff) + " 2016", QRect(29, 180, 400, 24));
+  LabelAppOtherStuff =
+      Label(this, QString::fromStdString(texts.LabelAppOtherStuff) + " 2016", QRect(29, 180, 400, 24));
   for (QLabel *label : {LabelAppVersion, LabelAppOtherStuff}) label->setStyleSheet("color: white;");
-  for (QLabel *label : {ImageSplashBackgroundBitmap, LabelAppVersion, LabelAppOtherStuff}) label->installEventFilter(this);
+  for (QLabel *label : {ImageSplashBackgroundBitmap, LabelAppVersion, LabelAppOtherStuff})
+    label->installEventFilter(this);
 }
 
 void TFormAboutDialogEx::keyPressEvent(QKeyEvent *event) {
@@ -145,7 +150,9 @@ void TFormAboutDialogEx::keyPressEvent(QKeyEvent *event) {
   QDialog::keyPressEvent(event);
 }
 
-void TFormAboutDialogEx::mousePressEvent(QMouseEvent *) { accept(); }
+void TFormAboutDialogEx::mousePressEvent(QMouseEvent *) {
+  accept();
+}
 
 bool TFormAboutDialogEx::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::MouseButtonPress) {

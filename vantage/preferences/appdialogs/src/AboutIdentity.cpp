@@ -28,11 +28,14 @@ std::string OperatingSystemLine(const std::optional<std::string> &prettyName,
 std::string GroupThousands(uint64_t value) {
   if (value == 0) return {};
   std::string digits = std::to_string(value);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<size_t>(at), ",");
   return digits;
 }
 
-std::string KilobytesText(uint64_t bytes) { return GroupThousands(bytes / 1024) + " KB"; }
+std::string KilobytesText(uint64_t bytes) {
+  return GroupThousands(bytes / 1024) + " KB";
+}
 
 std::optional<std::string> PrettyNameOf(const std::string &osRelease) {
   std::istringstream lines(osRelease);
@@ -51,8 +54,8 @@ TIdentityProbes SystemIdentityProbes() {
   probes.fileVersion = []() -> std::optional<std::string> {
     const std::optional<TProgramVersion> v = ReadProgramVersion();
     if (!v) return std::nullopt;
-    return std::to_string(v->major) + "." + std::to_string(v->minor) + "." + std::to_string(v->release) + "." +
-           std::to_string(v->build);
+    return std::to_string(v->major) + "." + std::to_string(v->minor) + "." + std::to_string(v->release) +
+           "." + std::to_string(v->build);
   };
   probes.prettyName = []() -> std::optional<std::string> {
     for (const char *path : {"/etc/os-release", "/usr/lib/os-release"}) {
@@ -70,7 +73,7 @@ TIdentityProbes SystemIdentityProbes() {
     return std::string(names.release);
   };
   probes.physicalMemory = []() -> uint64_t {
-    struct sysinfo info{};
+    struct sysinfo info {};
     if (sysinfo(&info) != 0) return 0;
     return static_cast<uint64_t>(info.totalram) * info.mem_unit;
   };
@@ -84,7 +87,8 @@ TAboutTexts BuildAboutTexts(const TIdentityProbes &probes, const TMakerTexts &ma
   t.sVantageEditionName = maker.programName + " " + maker.editionName;
   std::string withoutYear = maker.programName;
   if (const size_t blank = withoutYear.find_last_of(' ');
-      blank != std::string::npos && withoutYear.find_first_not_of("0123456789", blank + 1) == std::string::npos)
+      blank != std::string::npos &&
+      withoutYear.find_first_not_of("0123456789", blank + 1) == std::string::npos)
     withoutYear.resize(blank);
   t.sVantageEditionNameMainFormCaption = withoutYear + " " + maker.editionName;
   t.caption = "About " + t.sVantageEditionName;

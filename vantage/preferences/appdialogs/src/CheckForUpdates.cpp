@@ -34,7 +34,9 @@ std::u16string WideField(const WCHAR (&field)[N]) {
   return std::u16string(field, length);
 }
 
-uint32_t CurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+uint32_t CurrentThreadId() {
+  return static_cast<uint32_t>(syscall(SYS_gettid));
+}
 
 TUpdateMessage ErrorMessage(bool vista, const std::string &instruction, const std::string &content,
                             const std::string &classic) {
@@ -60,8 +62,8 @@ TUpdateCheckCall HeraldUpdateCheckCall() {
 }
 
 std::optional<UpdateCheckRecordW> BuildCheckForUpdatesRequest(const TProgramVersionReader &version,
-                                                             bool alternateServerEnabled,
-                                                             const std::string &alternateServer) {
+                                                              bool alternateServerEnabled,
+                                                              const std::string &alternateServer) {
   UpdateCheckRecordW request{};
   request.size = sizeof request;
   PutWide(request.platform, u"WIN32", 31);
@@ -82,7 +84,10 @@ std::optional<UpdateCheckRecordW> BuildCheckForUpdatesRequest(const TProgramVers
 
 TThreadCheckForUpdates::TThreadCheckForUpdates(const UpdateCheckRecordW &request, TUpdateCheckCall call,
                                                bool silent, TPost post)
-    : shared_(std::make_shared<TShared>()), call_(std::move(call)), bFSilent_(silent), post_(std::move(post)) {
+    : shared_(std::make_shared<TShared>()),
+      call_(std::move(call)),
+      bFSilent_(silent),
+      post_(std::move(post)) {
   shared_->FCommandStruct = request;
 }
 
@@ -91,20 +96,24 @@ TThreadCheckForUpdates::~TThreadCheckForUpdates() {
   Join();
 }
 
-void TThreadCheckForUpdates::Start() { thread_ = std::thread([this] { Execute(); }); }
+void TThreadCheckForUpdates::Start() {
+  thread_ = std::thread([this] { Execute(); });
+}
 
 void TThreadCheckForUpdates::Join() {
   if (thread_.joinable()) thread_.join();
 }
 
 std::optional<TCheckResultMessage> TThreadCheckForUpdates::SilentReport(bool result,
-                                                                       const UpdateCheckRecordW &answer,
-                                                                       uint32_t threadId) {
+                                                                        const UpdateCheckRecordW &answer,
+                                                                        uint32_t threadId) {
   const uint32_t id = threadId & 0x0FFFFFFFu;
   if (!result) return TCheckResultMessage{kCheckResultFailed | id, std::nullopt};
-  if (answer.answerFlags & kFlagNoUpdates) return TCheckResultMessage{kCheckResultAnswered | id, std::nullopt};
+  if (answer.answerFlags & kFlagNoUpdates)
+    return TCheckResultMessage{kCheckResultAnswered | id, std::nullopt};
   if (answer.answerFlags & kFlagsOffer)
-    return TCheckResultMessage{kCheckResultAnswered | id | answer.answerFlags, WideField(answer.link).substr(0, 255)};
+    return TCheckResultMessage{kCheckResultAnswered | id | answer.answerFlags,
+                               WideField(answer.link).substr(0, 255)};
   return std::nullopt;
 }
 
@@ -129,7 +138,11 @@ void TThreadCheckForUpdates::Execute() {
 
 TCheckForUpdates::TCheckForUpdates(TPreferencesDlg &settings, ICheckForUpdatesUi &ui, TUpdateCheckTexts texts,
                                    TProgramVersionReader version, TUpdateCheckCall call)
-    : settings_(settings), ui_(ui), texts_(std::move(texts)), version_(std::move(version)), call_(std::move(call)) {}
+    : settings_(settings),
+      ui_(ui),
+      texts_(std::move(texts)),
+      version_(std::move(version)),
+      call_(std::move(call)) {}
 
 TCheckForUpdates::~TCheckForUpdates() {
   for (auto &worker : workers_) worker->SetCanTerminate();

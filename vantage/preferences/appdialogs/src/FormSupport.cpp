@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "common/RegistryIniFile.h"
-#include "kxqt/FileDialogs.h"
 #include "common/ShellFolders.h"
+#include "kxqt/FileDialogs.h"
 #include "platform/folders.h"
 #include "vantagecontrols/KxSizeGripPanel.h"
 #include "vantagegui/DpiScaling.h"
@@ -60,7 +60,8 @@ TFormSupport::TFormSupport(QWidget *owner, const TAboutTexts &about, TPreference
   BitBtnFileSave = new QPushButton("Save...", PanelPodloga);
   ButtonClose = new QPushButton("C&lose", PanelPodloga);
   ButtonClose->setDefault(true);
-  for (QPushButton *b : {BitBtnFileEmail, BitBtnFileSave, ButtonClose}) b->resize(ScaleForDpi(80), ScaleForDpi(25));
+  for (QPushButton *b : {BitBtnFileEmail, BitBtnFileSave, ButtonClose})
+    b->resize(ScaleForDpi(80), ScaleForDpi(25));
 
   ActionCopy = new QAction("&Copy", this);
   ActionSelectAll = new QAction("&Select All", this);

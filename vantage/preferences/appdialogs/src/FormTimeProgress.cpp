@@ -43,13 +43,15 @@ TFormTimeProgressDlg::TFormTimeProgressDlg(QWidget *owner) : QDialog(owner) {
   NTimer->start();
 }
 
-TFormTimeProgressDlg::~TFormTimeProgressDlg() { NTimer->stop(); }
+TFormTimeProgressDlg::~TFormTimeProgressDlg() {
+  NTimer->stop();
+}
 
 void TFormTimeProgressDlg::LoadLightImages() {
   ScaleFormToScreenDpi(this, false);
   RegisterControlImages();
-  (void)LoadImageListFromResource(ImageListLights,
-                                  kx::qt::FamilyResourceName("STATUS_LIGHTS_IMAGE_LIST_MODERN", DpiClass), kLightMask);
+  (void)LoadImageListFromResource(
+      ImageListLights, kx::qt::FamilyResourceName("STATUS_LIGHTS_IMAGE_LIST_MODERN", DpiClass), kLightMask);
   if (DpiClass == 2) RescaleImageListForDpi(ImageListLights);
 }
 
@@ -106,7 +108,9 @@ void TFormTimeProgressDlg::CancelAndHide() {
   hide();
 }
 
-void TFormTimeProgressDlg::reject() { CancelAndHide(); }
+void TFormTimeProgressDlg::reject() {
+  CancelAndHide();
+}
 
 void TFormTimeProgressDlg::keyPressEvent(QKeyEvent *event) {
   switch (event->key()) {

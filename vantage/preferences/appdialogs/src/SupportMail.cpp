@@ -68,7 +68,7 @@ TExitFiles &ExitFiles() {
 }
 
 bool FileExists(const std::string &path) {
-  struct stat st{};
+  struct stat st {};
   return lstat(path.c_str(), &st) == 0;
 }
 
@@ -113,34 +113,58 @@ std::string SupportMailBody(const std::string &programFolder) {
 
 std::string SupportMailReason(int result) {
   switch (result) {
-    case 1: return "Process canceled; no message was sent.";
-    case 2: return "One or more unspecified errors occurred; no message was sent.";
+    case 1:
+      return "Process canceled; no message was sent.";
+    case 2:
+      return "One or more unspecified errors occurred; no message was sent.";
     case 3:
       return "There was no default logon in the mail application, and the user failed to log on successfully "
              "when the logon dialog box was displayed. No message was sent.";
     case 4:
-    case 5: return "There was insufficient memory to proceed. No message was sent.";
-    case 6: return "Access Denied. No message was sent.";
-    case 8: return "Too may sessions are open. No message was sent.";
-    case 9: return "There were too many file attachments; no message was sent.";
-    case 10: return "There were too many recipients; no message was sent.";
-    case 11: return "The specified attachment was not found; no message was sent.";
-    case 12: return "The specified attachment could not be opened; no message was sent.";
-    case 13: return "Unable to write attachment. No message was sent.";
-    case 14: return "A recipient did not appear in the address list; no message was sent.";
-    case 15: return "The email address seems incorrect. No message was sent.";
-    case 16: return "There are no messages. No message was sent.";
-    case 17: return "Message is invalid. No message was sent.";
-    case 18: return "The text in the message was too large to sent; the message was not sent.";
-    case 19: return "Session error. No message was sent.";
-    case 20: return "Type not supported; no message was sent.";
-    case 21: return "A recipient matched more than one of the recipients. No message was sent.";
-    case 22: return "Message is in use. No message was sent.";
-    case 23: return "Network error. No message was sent.";
-    case 24: return "Invalid edit field. No message was sent.";
-    case 25: return "Receipients are invalid. No message was sent.";
-    case 26: return "Unsupported error. No message was sent.";
-    default: return "Email failed with an unknown error code.";
+    case 5:
+      return "There was insufficient memory to proceed. No message was sent.";
+    case 6:
+      return "Access Denied. No message was sent.";
+    case 8:
+      return "Too may sessions are open. No message was sent.";
+    case 9:
+      return "There were too many file attachments; no message was sent.";
+    case 10:
+      return "There were too many recipients; no message was sent.";
+    case 11:
+      return "The specified attachment was not found; no message was sent.";
+    case 12:
+      return "The specified attachment could not be opened; no message was sent.";
+    case 13:
+      return "Unable to write attachment. No message was sent.";
+    case 14:
+      return "A recipient did not appear in the address list; no message was sent.";
+    case 15:
+      return "The email address seems incorrect. No message was sent.";
+    case 16:
+      return "There are no messages. No message was sent.";
+    case 17:
+      return "Message is invalid. No message was sent.";
+    case 18:
+      return "The text in the message was too large to sent; the message was not sent.";
+    case 19:
+      return "Session error. No message was sent.";
+    case 20:
+      return "Type not supported; no message was sent.";
+    case 21:
+      return "A recipient matched more than one of the recipients. No message was sent.";
+    case 22:
+      return "Message is in use. No message was sent.";
+    case 23:
+      return "Network error. No message was sent.";
+    case 24:
+      return "Invalid edit field. No message was sent.";
+    case 25:
+      return "Receipients are invalid. No message was sent.";
+    case 26:
+      return "Unsupported error. No message was sent.";
+    default:
+      return "Email failed with an unknown error code.";
   }
 }
 
@@ -153,7 +177,7 @@ std::optional<std::string> PrivateReportFolder(const std::string &tempFolder) {
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   const std::string folder = base + "/korinex-support-" + std::to_string(geteuid());
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-  struct stat st{};
+  struct stat st {};
   if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
       (st.st_mode & 077) != 0)
     return std::nullopt;
@@ -189,7 +213,8 @@ std::vector<std::string> ComposerArguments(const std::string &composer, const st
   return argv;
 }
 
-std::string MailtoLink(const std::string &subject, const std::string &body, const std::string &recipientAddress) {
+std::string MailtoLink(const std::string &subject, const std::string &body,
+                       const std::string &recipientAddress) {
   return "mailto:" + PercentEncoded(recipientAddress) + "?subject=" + PercentEncoded(subject) +
          "&body=" + PercentEncoded(body);
 }
@@ -202,17 +227,23 @@ int SendSupportMail(const TMailLauncher &launcher, const std::string &subject, c
     if (launcher.openLink && launcher.openLink(MailtoLink(subject, body, recipientAddress))) return 0;
     return -1;
   }
-  const int status = launcher.run ? launcher.run(ComposerArguments(composer, subject, body, attachment,
-                                                                    recipientAddress))
-                                  : -1;
+  const int status =
+      launcher.run ? launcher.run(ComposerArguments(composer, subject, body, attachment, recipientAddress))
+                   : -1;
   switch (status) {
-    case 0: return 0;
+    case 0:
+      return 0;
     case 1:
-    case 4: return 2;
-    case 2: return 11;
-    case 5: return 12;
-    case 3: return -1;
-    default: return status < 0 ? -1 : 2;
+    case 4:
+      return 2;
+    case 2:
+      return 11;
+    case 5:
+      return 12;
+    case 3:
+      return -1;
+    default:
+      return status < 0 ? -1 : 2;
   }
 }
 

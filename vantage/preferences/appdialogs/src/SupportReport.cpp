@@ -17,7 +17,9 @@ std::string Format(const char *format, auto... values) {
   return buffer;
 }
 
-std::string Kb(uint64_t bytes) { return KilobytesText(bytes); }
+std::string Kb(uint64_t bytes) {
+  return KilobytesText(bytes);
+}
 
 // " B" up to 1024 bytes, else kilobytes.
 std::string BytesOrKb(uint64_t bytes) {
@@ -58,11 +60,21 @@ int PathErrorCode(int error, const std::string &path) {
 std::string ErrorText(int code) {
   std::string message;
   switch (code) {
-    case 2: message = "The system cannot find the file specified"; break;
-    case 3: message = "The system cannot find the path specified"; break;
-    case 5: message = "Access is denied"; break;
-    case 206: message = "The filename or extension is too long"; break;
-    default: message = std::strerror(code); break;
+    case 2:
+      message = "The system cannot find the file specified";
+      break;
+    case 3:
+      message = "The system cannot find the path specified";
+      break;
+    case 5:
+      message = "Access is denied";
+      break;
+    case 206:
+      message = "The filename or extension is too long";
+      break;
+    default:
+      message = std::strerror(code);
+      break;
   }
   while (!message.empty() && (message.back() == ' ' || message.back() == '.')) message.pop_back();
   return "(ERROR(" + std::to_string(code) + "): " + message + ")";
@@ -137,7 +149,8 @@ void TSupportReport::Banner(const TSupportFacts &f) {
         "<" + f.supportAddress + "> along with a concise description of the problem.", std::string(),
         std::string("Privacy statement: This information will be kept confidential and will"),
         std::string("only be used to reproduce the problem you are reporting. The information"),
-        std::string("does not include any passwords or other sensitive data."), rule, std::string(), std::string()})
+        std::string("does not include any passwords or other sensitive data."), rule, std::string(),
+        std::string()})
     AddTrimmed(line);
 }
 
@@ -172,7 +185,8 @@ void TSupportReport::Modules(const TSupportFacts &f) {
       Data(m.name + " (N/A)");
   }
   Add("");
-  for (const TProgramFileFact &p : f.programFiles) Data(p.path + " " + (p.version ? "[" + *p.version + "]" : ""));
+  for (const TProgramFileFact &p : f.programFiles)
+    Data(p.path + " " + (p.version ? "[" + *p.version + "]" : ""));
   for (size_t i = 0; i < f.services.size(); ++i) {
     const TServiceFact &s = f.services[i];
     Add("");
@@ -217,12 +231,13 @@ void TSupportReport::Display(const TSupportFacts &f) {
   Data("           ID   Left    Top  Right Bottom  Width Height Position");
   Data("          --- ------ ------ ------ ------ ------ ------ --------");
   const TMonitorFact &d = f.desktop;
-  Data("Desktop:      " + Format("%6d %6d %6d %6d %6d %6d", d.left, d.top, d.right, d.bottom, d.right - d.left,
-                                 d.bottom - d.top));
+  Data("Desktop:      " + Format("%6d %6d %6d %6d %6d %6d", d.left, d.top, d.right, d.bottom,
+                                 d.right - d.left, d.bottom - d.top));
   for (size_t i = 0; i < f.monitors.size(); ++i) {
     const TMonitorFact &m = f.monitors[i];
-    Data("Monitor:  " + Format("%3d %6d %6d %6d %6d %6d %6d %s", static_cast<int>(i + 1), m.left, m.top, m.right,
-                               m.bottom, m.right - m.left, m.bottom - m.top, MonitorPosition(m).c_str()));
+    Data("Monitor:  " + Format("%3d %6d %6d %6d %6d %6d %6d %s", static_cast<int>(i + 1), m.left, m.top,
+                               m.right, m.bottom, m.right - m.left, m.bottom - m.top,
+                               MonitorPosition(m).c_str()));
   }
   Data("Pixels Per Inch:  " + Format("%3d (%d%%)", f.pixelsPerInch, f.pixelsPerInch * 100 / 96));
   Data("Pixels Per Inch y: " + std::to_string(f.pixelsPerInchY));
@@ -268,7 +283,8 @@ void TSupportReport::Memory(const TSupportFacts &f) {
     for (size_t i = 0; i < f.heapClasses.size(); ++i) {
       const THeapClassFact &c = f.heapClasses[i];
       Data(Format("%4d: %8s %10s %14s %14s", static_cast<int>(i + 1), GroupThousands(c.blockSize).c_str(),
-                  GroupThousands(c.count).c_str(), BytesOrKb(c.bytesInUse).c_str(), BytesOrKb(c.reserved).c_str()));
+                  GroupThousands(c.count).c_str(), BytesOrKb(c.bytesInUse).c_str(),
+                  BytesOrKb(c.reserved).c_str()));
     }
   }
   Add("");

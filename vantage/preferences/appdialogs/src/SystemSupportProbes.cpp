@@ -91,8 +91,8 @@ std::vector<std::string> InstalledProducts() {
 std::vector<TLoadedModuleFact> LoadedModules(const std::string &version) {
   const std::string maps = ReadFile("/proc/self/maps");
   std::vector<TLoadedModuleFact> modules;
-  for (const char *name : {"vantage", "libconduit.so", "libvault.so", "libsieve.so", "libprism.so", "libquill.so",
-                           "libherald.so"}) {
+  for (const char *name : {"vantage", "libconduit.so", "libvault.so", "libsieve.so", "libprism.so",
+                           "libquill.so", "libherald.so"}) {
     TLoadedModuleFact m;
     m.name = name;
     std::istringstream lines(maps);
@@ -122,7 +122,7 @@ std::vector<TLoadedModuleFact> LoadedModules(const std::string &version) {
 }
 
 bool IsFile(const std::string &path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -189,7 +189,8 @@ void ProcessorFacts(TSupportFacts &f) {
   utsname names{};
   const std::string machine = uname(&names) == 0 ? names.machine : "Unknown";
   f.cpuArchitecture = value("model name").empty() ? machine : value("model name");
-  f.cpuType = value("cpu family").empty() ? machine : "Family " + value("cpu family") + " Model " + value("model");
+  f.cpuType =
+      value("cpu family").empty() ? machine : "Family " + value("cpu family") + " Model " + value("model");
   f.cpuLevel = value("vendor_id");
   f.cpuCount = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
 }
@@ -238,7 +239,9 @@ void MemoryFacts(TSupportFacts &f) {
       if (line.find("<size from=") == std::string::npos) continue;
       auto attr = [&](const char *name) -> uint64_t {
         const size_t at = line.find(std::string(name) + "=\"");
-        return at == std::string::npos ? 0 : std::strtoull(line.c_str() + at + std::strlen(name) + 2, nullptr, 10);
+        return at == std::string::npos
+                   ? 0
+                   : std::strtoull(line.c_str() + at + std::strlen(name) + 2, nullptr, 10);
       };
       THeapClassFact c;
       c.blockSize = attr("to");
@@ -265,7 +268,7 @@ std::string RegistryAccess(HKEY root, const char *path, const std::string &store
   access = "(RO)";
   if (faccessat(AT_FDCWD, storeFile.c_str(), W_OK, AT_EACCESS) != 0) return access;
   access = "(RW)";
-  struct stat st{};
+  struct stat st {};
   if (stat(storeFile.c_str(), &st) == 0 && st.st_uid == geteuid()) access = "(RWA)";
   return access;
 }
@@ -281,7 +284,7 @@ TTimeZoneFacts SystemTimeZone() {
   TTimeZoneFacts tz;
   tzset();
   const time_t now = time(nullptr);
-  struct tm local{};
+  struct tm local {};
   localtime_r(&now, &local);
   tz.utcOffsetSeconds = static_cast<int32_t>(-local.tm_gmtoff);
   tz.bias = static_cast<int32_t>(timezone / 60);
@@ -331,7 +334,7 @@ TSupportFacts CollectSupportFacts(const TPreferencesDlg *settings, const TAboutT
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   f.directories = {
       {"System:      [", "/usr/lib", false},
-      {"Windows:     [", "/etc", false},
+      {"Config:      [", "/etc", false},
       {"Temp:        [", kx::TempDir(), true},
       {"Exe:         [", n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(), false},
       {"Exe:         [", Joined(programFolder, "mimic"), false},

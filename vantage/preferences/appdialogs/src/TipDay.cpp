@@ -25,8 +25,8 @@ TTipOfTheDay::TTipOfTheDay(QWidget *owner, const std::string &fileName) : QDialo
   PanelGraphics->setStyleSheet("background-color: #808080;");
   ImageTip = new QLabel(PanelGraphics);
   ImageTip->setGeometry(-2, 0, 74, 95);
-  ImageTip->setPixmap(QPixmap::fromImage(TipBulbImage(DpiClass)).scaled(74, 95, Qt::KeepAspectRatio,
-                                                                         Qt::SmoothTransformation));
+  ImageTip->setPixmap(QPixmap::fromImage(TipBulbImage(DpiClass))
+                          .scaled(74, 95, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   PanelTip = new QFrame(PanelBottom);
   PanelTip->setGeometry(73, 2, 376, 221);
   PanelTip->setAutoFillBackground(true);
@@ -60,14 +60,16 @@ TTipOfTheDay::TTipOfTheDay(QWidget *owner, const std::string &fileName) : QDialo
   connect(ButtonPreviousTip, &QPushButton::clicked, this, [this] { Display(model_.DisplayTip(false)); });
   connect(ButtonClose, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
   if (model_.StoredTop() > 0 || model_.StoredLeft() > 0)
-    move(model_.StoredLeft() > 0 ? model_.StoredLeft() : x(), model_.StoredTop() > 0 ? model_.StoredTop() : y());
+    move(model_.StoredLeft() > 0 ? model_.StoredLeft() : x(),
+         model_.StoredTop() > 0 ? model_.StoredTop() : y());
 }
 
 void TTipOfTheDay::ApplyFonts() {
   const QStringList families = QFontDatabase::families();
   QFont caption = LabelCaption->font();
-  caption.setFamily(families.contains("Times New Roman") ? "Times New Roman"
-                                                         : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+  caption.setFamily(families.contains("Times New Roman")
+                        ? "Times New Roman"
+                        : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
   caption.setPointSize(caption.pointSize() + ScaleForDpi(6));
   caption.setBold(true);
   LabelCaption->setFont(caption);
@@ -108,7 +110,8 @@ void TTipOfTheDay::done(int result) {
   QDialog::done(result);
 }
 
-void ShowTipOfTheDay(QWidget *mainWindow, TPreferencesDlg &settings, bool atStartup, const std::string &fileName) {
+void ShowTipOfTheDay(QWidget *mainWindow, TPreferencesDlg &settings, bool atStartup,
+                     const std::string &fileName) {
   TTipOfTheDay dialog(mainWindow, fileName);
   dialog.SetStartUp(settings.bShowTipsOnStartup());
   if (atStartup && !dialog.ShowOnStartup()) return;

@@ -39,7 +39,7 @@ std::string DecodeText(const std::string &bytes) {
 }
 
 bool FileExists(const std::string &path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -124,8 +124,8 @@ TTipOfTheDayModel::TDisplay TTipOfTheDayModel::DisplayTip(bool forwards) {
   if (!bFileNotPresent && !sTips.empty()) {
     display.found = true;
     display.text = forwards ? NextTipText() : PreviousTipText();
-    display.caption = "Tip of the Day (Tip " + std::to_string(nTipIndex + 1) + "/" +
-                      std::to_string(sTips.size()) + ")";
+    display.caption =
+        "Tip of the Day (Tip " + std::to_string(nTipIndex + 1) + "/" + std::to_string(sTips.size()) + ")";
     WriteTipState();
     return display;
   }

@@ -23,7 +23,7 @@ constexpr int kTypeProfile = 2;
 constexpr int kMaxFolderDepth = 64;
 
 bool IsFolder(const std::string &path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -89,7 +89,8 @@ void TUpgradeVantage_v12_To_v13::UpgradeRegistryFolder(const std::string &destin
   for (const std::string &subKey : SubKeyNames(keyPath)) {
     const std::string entryKey = keyPath + "\\" + subKey;
     const TRegistryIniFile entry(HKEY_CURRENT_USER, entryKey);
-    const std::string displayName = entry.ValueExists("", "Name") ? entry.ReadString("", "Name", "Unknown") : subKey;
+    const std::string displayName =
+        entry.ValueExists("", "Name") ? entry.ReadString("", "Name", "Unknown") : subKey;
     const int32_t type = entry.ReadInteger("", "Type", 3);
     const std::string name = CleanEntryName(displayName);
     if (name.empty()) continue;
@@ -105,7 +106,8 @@ void TUpgradeVantage_v12_To_v13::UpgradeRegistryFolder(const std::string &destin
   }
 }
 
-void TUpgradeVantage_v12_To_v13::ReadVersion12Profile(const std::string &keyPath, TVersion12Profile &profile) {
+void TUpgradeVantage_v12_To_v13::ReadVersion12Profile(const std::string &keyPath,
+                                                      TVersion12Profile &profile) {
   const TRegistryIniFile store(HKEY_CURRENT_USER, keyPath);
   constexpr char kProtocol[] = "Protocol";
   TAgentXmlSettings &v = profile.values;
@@ -132,7 +134,8 @@ void TUpgradeVantage_v12_To_v13::ReadVersion12Profile(const std::string &keyPath
   (void)profile.user->ReadUserFromProfile(keyPath, v.dwAgentPort);
   profile.user->SetDiffieHellmanKeyIgnitionDone(false);
   profile.loadMibModules = store.ReadInteger("Modules\\Preferences", "LoadMibModules", 0) != 0;
-  profile.keepExistingMibModules = store.ReadInteger("Modules\\Preferences", "KeepExistingMibModules", 0) != 0;
+  profile.keepExistingMibModules =
+      store.ReadInteger("Modules\\Preferences", "KeepExistingMibModules", 0) != 0;
   ReadModuleList(store, "Modules\\MIBs", profile.modules);
 }
 

@@ -34,10 +34,12 @@ TEST(AboutTexts, VersionSystemAndMemoryLines) {
   EXPECT_EQ(texts.sVantageEditionNameMainFormCaption.find("2016"), std::string::npos);
   EXPECT_EQ(BuildAboutTexts(Probes(std::nullopt)).LabelAppVersion, "Version <Not Available> UR (64-bit)");
   EXPECT_EQ(OperatingSystemLine(std::nullopt, "6.1"), "Version  <by app>");
-  EXPECT_EQ(PrettyNameOf("NAME=x\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"), "Debian GNU/Linux 12 (bookworm)");
+  EXPECT_EQ(PrettyNameOf("NAME=x\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"),
+            "Debian GNU/Linux 12 (bookworm)");
   // The real build's version line.
   const TAboutTexts real = BuildAboutTexts(SystemIdentityProbes());
-  EXPECT_NE(real.LabelAppVersion.find("Version " + std::to_string(KX_TEST_VERSION_MAJOR) + "."), std::string::npos)
+  EXPECT_NE(real.LabelAppVersion.find("Version " + std::to_string(KX_TEST_VERSION_MAJOR) + "."),
+            std::string::npos)
       << real.LabelAppVersion;
   EXPECT_EQ(real.LabelVersion.rfind("Running on ", 0), 0u) << real.LabelVersion;
 }

@@ -40,7 +40,9 @@ struct FakeUi : ICheckForUpdatesUi {
     questions.clear();
     opened.clear();
   }
-  void ShowProgress(const std::string &message, const std::string &title) override { progress.emplace_back(message, title); }
+  void ShowProgress(const std::string &message, const std::string &title) override {
+    progress.emplace_back(message, title);
+  }
   bool ProgressCancelled() override { return cancel(); }
   void CloseProgress() override { closed = true; }
   void ProcessMessages() override {}
@@ -76,8 +78,8 @@ struct FakeUi : ICheckForUpdatesUi {
 class CheckForUpdatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char *name : {"KORINEX_HERALD_HOSTS", "KORINEX_HERALD_POINTER_PATH", "KORINEX_HERALD_SCRIPT_PATH",
-                             "KORINEX_HERALD_KEY"})
+    for (const char *name : {"KORINEX_HERALD_HOSTS", "KORINEX_HERALD_POINTER_PATH",
+                             "KORINEX_HERALD_SCRIPT_PATH", "KORINEX_HERALD_KEY"})
       unsetenv(name);
     ASSERT_TRUE(server_.Start("127.0.0.1"));
     setenv("KORINEX_HERALD_PORT", std::to_string(server_.Port()).c_str(), 1);
@@ -90,7 +92,8 @@ class CheckForUpdatesTest : public ::testing::Test {
   void TearDown() override { settings_.reset(); }
 
   TCheckForUpdates Checker(TProgramVersionReader version = ReadProgramVersion) {
-    return TCheckForUpdates(*settings_, ui_, TUpdateCheckTexts{"Korinex Vantage 2016", "support@korinex.example", "Korinex"},
+    return TCheckForUpdates(*settings_, ui_,
+                            TUpdateCheckTexts{"Korinex Vantage 2016", "support@korinex.example", "Korinex"},
                             std::move(version));
   }
   static std::string CheckTime() { return apptest::Setting("Preferences\\CheckForUpdates", "CheckTime"); }
@@ -136,7 +139,8 @@ TEST_F(CheckForUpdatesTest, InteractiveAnswersGiveTheirMessages) {
     } else {
       EXPECT_TRUE(ui_.messages.empty()) << c.name;
     }
-    EXPECT_EQ(ui_.opened, c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(ui_.opened, c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{})
+        << c.name;
   }
   EXPECT_EQ(CheckTime(), "<none>") << "the interactive check keeps the last-check time";
 }
@@ -204,7 +208,8 @@ TEST_F(CheckForUpdatesTest, RequestCarriesPlatformProductAndVersionToTheAlternat
   (void)checker.CheckForUpdates();
   ASSERT_EQ(server_.Targets().size(), 1u);
   const std::string target = server_.Targets()[0];
-  EXPECT_NE(target.find("&platform=WIN32&product=VANTAGE5&magic=" + std::to_string(((14 * 64 + 0) * 16 + 0) * 65536 + 5)),
+  EXPECT_NE(target.find("&platform=WIN32&product=VANTAGE5&magic=" +
+                        std::to_string(((14 * 64 + 0) * 16 + 0) * 65536 + 5)),
             std::string::npos)
       << target;
   EXPECT_TRUE(pointerHost.Requests().empty());
@@ -214,7 +219,8 @@ TEST_F(CheckForUpdatesTest, RequestCarriesPlatformProductAndVersionToTheAlternat
   const std::optional<TProgramVersion> v = ReadProgramVersion();
   ASSERT_TRUE(v);
   const uint32_t magic = ((uint32_t{v->major} * 64 + v->minor) * 16 + v->release) * 65536u + v->build;
-  EXPECT_NE(server_.Targets().back().find("&magic=" + std::to_string(static_cast<int32_t>(magic))), std::string::npos);
+  EXPECT_NE(server_.Targets().back().find("&magic=" + std::to_string(static_cast<int32_t>(magic))),
+            std::string::npos);
 }
 
 TEST_F(CheckForUpdatesTest, WithNoHostConfiguredNothingIsContacted) {
@@ -280,11 +286,16 @@ TEST(CheckForUpdatesOffer, OnlyHttpLinksToTheAskedHostOpen) {
     const char *url;
     const char *asked;
     bool open;
-  } cases[] = {{"http://127.0.0.1/x", "127.0.0.1", true},   {"https://Updates.Example/x", "updates.example", true},
-               {"http://127.0.0.1:8080/x", "127.0.0.1", true}, {"http://127.0.0.1@evil.example/x", "127.0.0.1", false},
-               {"http://other.example/x", "127.0.0.1", false}, {"file:///etc/passwd", "", false},
-               {"javascript:alert(1)", "", false},             {"http:///x", "", false},
-               {"http://a.example/ x", "", false},             {"http://a.example/x", "", true}};
+  } cases[] = {{"http://127.0.0.1/x", "127.0.0.1", true},
+               {"https://Updates.Example/x", "updates.example", true},
+               {"http://127.0.0.1:8080/x", "127.0.0.1", true},
+               {"http://127.0.0.1@evil.example/x", "127.0.0.1", false},
+               {"http://other.example/x", "127.0.0.1", false},
+               {"file:///etc/passwd", "", false},
+               {"javascript:alert(1)", "", false},
+               {"http:///x", "", false},
+               {"http://a.example/ x", "", false},
+               {"http://a.example/x", "", true}};
   for (const auto &c : cases) EXPECT_EQ(TCheckForUpdates::IsOpenableOffer(c.url, c.asked), c.open) << c.url;
 }
 

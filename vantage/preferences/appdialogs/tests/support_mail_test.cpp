@@ -32,8 +32,9 @@ class SupportMailTest : public ::testing::Test {
   // an argument as "\\n"), and exits with the status.
   void StubComposer(int status) {
     const fs::path stub = bin_ / "xdg-email";
-    apptest::WriteText(stub, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" | sed ':a;N;$!ba;s/\\n/\\\\n/g' >> \"" +
-                                 (env_.Path("argv")).string() + "\"; done\nexit " + std::to_string(status) + "\n");
+    apptest::WriteText(
+        stub, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" | sed ':a;N;$!ba;s/\\n/\\\\n/g' >> \"" +
+                  (env_.Path("argv")).string() + "\"; done\nexit " + std::to_string(status) + "\n");
     fs::permissions(stub, fs::perms::owner_all);
     setenv("PATH", (bin_.string() + ":/usr/bin:/bin").c_str(), 1);
   }
@@ -71,7 +72,7 @@ class SupportMailTest : public ::testing::Test {
 TEST_F(SupportMailTest, ReportFileTakesTheFirstFreeNameInAPrivateFolder) {
   const std::optional<std::string> folder = PrivateReportFolder(temp_.string());
   ASSERT_TRUE(folder);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(folder->c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   apptest::WriteText(fs::path(*folder) / "VantageSupportInformation.txt", "");
@@ -99,8 +100,9 @@ TEST_F(SupportMailTest, ComposerGetsSubjectBodyAttachmentAndAddressAndTheFileSta
   std::string body = DefaultSupportMailBody();
   size_t at = 0;
   while ((at = body.find('\n', at)) != std::string::npos) body.replace(at, 1, "\\n"), at += 2;
-  EXPECT_EQ(RecordedArgv(), (std::vector<std::string>{"--utf8", "--subject", "Korinex Vantage Support Request", "--body",
-                                                      body, "--attach", file, "support@korinex.example"}));
+  EXPECT_EQ(RecordedArgv(),
+            (std::vector<std::string>{"--utf8", "--subject", "Korinex Vantage Support Request", "--body",
+                                      body, "--attach", file, "support@korinex.example"}));
   EXPECT_EQ(apptest::ReadText(file), dialog.Report().Text());
   EXPECT_TRUE(fs::exists(file)) << "the mail program reads it after xdg-email returned";
   DeletePendingExitFiles();
@@ -111,10 +113,11 @@ TEST_F(SupportMailTest, ComposerFailuresShowTheReason) {
   const struct {
     int status;
     const char *message;
-  } cases[] = {{1, "Error sending mail (2): One or more unspecified errors occurred; no message was sent."},
-               {2, "Error sending mail (11): The specified attachment was not found; no message was sent."},
-               {3, "Error sending mail (-1): Email failed with an unknown error code."},
-               {5, "Error sending mail (12): The specified attachment could not be opened; no message was sent."}};
+  } cases[] = {
+      {1, "Error sending mail (2): One or more unspecified errors occurred; no message was sent."},
+      {2, "Error sending mail (11): The specified attachment was not found; no message was sent."},
+      {3, "Error sending mail (-1): Email failed with an unknown error code."},
+      {5, "Error sending mail (12): The specified attachment could not be opened; no message was sent."}};
   TPreferencesDlg settings(environment_);
   for (const auto &c : cases) {
     StubComposer(c.status);
@@ -134,7 +137,9 @@ TEST_F(SupportMailTest, WithoutXdgEmailAMailtoLinkOpens) {
   dialog.show();
   EXPECT_EQ(dialog.ActionFileEmailExecute(), 0);
   ASSERT_EQ(links_.size(), 1u);
-  EXPECT_EQ(links_[0].rfind("mailto:support@korinex.example?subject=Korinex%20Vantage%20Support%20Request&body=", 0), 0u)
+  EXPECT_EQ(links_[0].rfind(
+                "mailto:support@korinex.example?subject=Korinex%20Vantage%20Support%20Request&body=", 0),
+            0u)
       << links_[0];
   DeletePendingExitFiles();
 }

@@ -30,7 +30,8 @@ TSupportFacts SampleFacts() {
   f.installedProducts = {"korinex-vantage 14.0"};
   f.now = "14.12.2026 10:00:00";
   f.timeZone = TTimeZoneFacts{TTimeZoneFacts::Standard, -60, 0, -3600};
-  f.modules = {{"libconduit.so", true, "/opt/korinex/libconduit.so", "14.0.0.5"}, {"libsieve.so", false, "", ""}};
+  f.modules = {{"libconduit.so", true, "/opt/korinex/libconduit.so", "14.0.0.5"},
+               {"libsieve.so", false, "", ""}};
   f.programFiles = {{"/opt/korinex/mimic", std::string("14.0.0.5")}, {"/opt/korinex/anvil", std::nullopt}};
   f.services = {{"Korinex SNMP TRAP service running:   ", true, "/opt/korinex/beacon", "14.0.0.5"}};
   f.desktop = {0, 0, 3840, 1080, false};
@@ -49,7 +50,8 @@ std::vector<std::string> Section(const TSupportReport &report, const std::string
   auto it = std::find(lines.begin(), lines.end(), heading);
   if (it == lines.end()) return {};
   std::vector<std::string> out;
-  for (++it; it != lines.end() && !(it->size() > 0 && (*it)[0] != ' ' && (*it)[0] != '-'); ++it) out.push_back(*it);
+  for (++it; it != lines.end() && !(it->size() > 0 && (*it)[0] != ' ' && (*it)[0] != '-'); ++it)
+    out.push_back(*it);
   while (!out.empty() && out.back().empty()) out.pop_back();
   return out;
 }
@@ -60,8 +62,8 @@ TEST(SupportReport, SectionsFromGivenFacts) {
   const auto &lines = report.Lines();
   EXPECT_EQ(lines[0], std::string(72, '='));
   EXPECT_EQ(lines[5], "<support@korinex.example> along with a concise description of the problem.");
-  for (const char *heading : {"Program:", "Date and Time:", "Modules:", "Operating System:", "User Name:", "Locale:",
-                              "Processor:", "Display:", "Memory:", "Directories:", "Registry:"}) {
+  for (const char *heading : {"Program:", "Date and Time:", "Modules:", "Operating System:", "User Name:",
+                              "Locale:", "Processor:", "Display:", "Memory:", "Directories:", "Registry:"}) {
     auto it = std::find(lines.begin(), lines.end(), heading);
     ASSERT_NE(it, lines.end()) << heading;
     EXPECT_EQ(*(it + 1), std::string(std::strlen(heading), '-')) << heading;
@@ -76,9 +78,10 @@ TEST(SupportReport, SectionsFromGivenFacts) {
   EXPECT_NE(std::find(time.begin(), time.end(), "    Time zone:               -1:0h"), time.end());
   EXPECT_NE(std::find(time.begin(), time.end(), "    Time zone DST effective: No"), time.end());
   const std::vector<std::string> modules = Section(report, "Modules:");
-  for (const char *line : {"    /opt/korinex/libconduit.so  [14.0.0.5]", "    libsieve.so (N/A)",
-                           "    /opt/korinex/mimic [14.0.0.5]", "    /opt/korinex/anvil ",
-                           "    Korinex SNMP TRAP service running:   Yes", "    Path: /opt/korinex/beacon [14.0.0.5]"})
+  for (const char *line :
+       {"    /opt/korinex/libconduit.so  [14.0.0.5]", "    libsieve.so (N/A)",
+        "    /opt/korinex/mimic [14.0.0.5]", "    /opt/korinex/anvil ",
+        "    Korinex SNMP TRAP service running:   Yes", "    Path: /opt/korinex/beacon [14.0.0.5]"})
     EXPECT_NE(std::find(modules.begin(), modules.end(), line), modules.end()) << line;
   const std::vector<std::string> display = Section(report, "Display:");
   for (const char *line : {"    Desktop:           0      0   3840   1080   3840   1080",
@@ -88,12 +91,16 @@ TEST(SupportReport, SectionsFromGivenFacts) {
                            "    Pixels Per Inch:   96 (100%)"})
     EXPECT_NE(std::find(display.begin(), display.end(), line), display.end()) << line;
   const std::vector<std::string> memory = Section(report, "Memory:");
-  EXPECT_NE(std::find(memory.begin(), memory.end(), "       1:       32         10          320 B           4 KB"),
-            memory.end());
+  EXPECT_NE(
+      std::find(memory.begin(), memory.end(), "       1:       32         10          320 B           4 KB"),
+      memory.end());
   const std::vector<std::string> dirs = Section(report, "Directories:");
-  EXPECT_EQ(dirs.at(1), "    Temp:        [/definitely/missing/folder] (ERROR(3): The system cannot find the path specified)");
+  EXPECT_EQ(
+      dirs.at(1),
+      "    Temp:        [/definitely/missing/folder] (ERROR(3): The system cannot find the path specified)");
   EXPECT_EQ(dirs.at(2), "");
-  EXPECT_EQ(Section(report, "Registry:").back(), "    Shared root:  [HKEY_LOCAL_MACHINE\\SOFTWARE\\Korinex] (N/A)");
+  EXPECT_EQ(Section(report, "Registry:").back(),
+            "    Shared root:  [HKEY_LOCAL_MACHINE\\SOFTWARE\\Korinex] (N/A)");
 }
 
 TEST(SupportReport, TimeZoneLines) {
@@ -102,10 +109,13 @@ TEST(SupportReport, TimeZoneLines) {
     std::vector<std::string> lines;
   } cases[] = {
       {{TTimeZoneFacts::Standard, -60, 0, -3600},
-       {"Time zone GMT/UTC bias:  -1:0h [-3600s]", "Time zone:               -1:0h", "Time zone DST effective: No"}},
-      {{TTimeZoneFacts::Unknown, -30, 0, -1800}, {"Time zone GMT/UTC bias:  -0:30h [-1800s]", "Time zone:               -0:30h"}},
+       {"Time zone GMT/UTC bias:  -1:0h [-3600s]", "Time zone:               -1:0h",
+        "Time zone DST effective: No"}},
+      {{TTimeZoneFacts::Unknown, -30, 0, -1800},
+       {"Time zone GMT/UTC bias:  -0:30h [-1800s]", "Time zone:               -0:30h"}},
       {{TTimeZoneFacts::Daylight, 300, -60, 14400},
-       {"Time zone GMT/UTC bias:  4:0h [14400s]", "Time zone:               5:0h", "Time zone DST effective: Yes [-1:0h]"}},
+       {"Time zone GMT/UTC bias:  4:0h [14400s]", "Time zone:               5:0h",
+        "Time zone DST effective: Yes [-1:0h]"}},
       {{TTimeZoneFacts::Unknown, -330, 0, -19800},
        {"Time zone GMT/UTC bias:  -5:30h [-19800s]", "Time zone:               -5:30h"}},
   };
@@ -153,8 +163,8 @@ TEST_F(SupportDialogTest, RealProbesFillEverySectionAndErrorsOnlyForMissingPaths
   const TAboutTexts about = BuildAboutTexts(SystemIdentityProbes());
   TSupportReport report;
   report.Build(CollectSupportFacts(&settings, about));
-  for (const char *heading : {"Program:", "Date and Time:", "Modules:", "Operating System:", "User Name:", "Locale:",
-                              "Processor:", "Display:", "Memory:", "Directories:", "Registry:"})
+  for (const char *heading : {"Program:", "Date and Time:", "Modules:", "Operating System:", "User Name:",
+                              "Locale:", "Processor:", "Display:", "Memory:", "Directories:", "Registry:"})
     EXPECT_GE(Section(report, heading).size(), 2u) << heading;
   EXPECT_FALSE(Section(report, "User Name:").at(1).ends_with("[]"));
   for (const std::string &line : Section(report, "Directories:")) {
@@ -163,7 +173,9 @@ TEST_F(SupportDialogTest, RealProbesFillEverySectionAndErrorsOnlyForMissingPaths
     const std::string path = line.substr(open + 1, close - open - 1);
     const bool error = line.find("(ERROR(") != std::string::npos;
     EXPECT_EQ(error, !fs::exists(path)) << line;
-    if (error) EXPECT_TRUE(line.find("(ERROR(2)") != std::string::npos || line.find("(ERROR(3)") != std::string::npos) << line;
+    if (error)
+      EXPECT_TRUE(line.find("(ERROR(2)") != std::string::npos || line.find("(ERROR(3)") != std::string::npos)
+          << line;
   }
   const std::vector<std::string> memory = Section(report, "Memory:");
   EXPECT_NE(memory.at(1).find(" KB"), std::string::npos);
@@ -224,7 +236,8 @@ TEST_F(SupportDialogTest, NoSecretInTheReportOrTheMail) {
   struct Cleanup {
     ~Cleanup() { SnmpCleanup(); }
   } cleanup;
-  const std::vector<std::string> secrets = {"c0mmunityS3cret", "wr1teS3cret", "authPassS3cret", "privPassS3cret"};
+  const std::vector<std::string> secrets = {"c0mmunityS3cret", "wr1teS3cret", "authPassS3cret",
+                                            "privPassS3cret"};
   const TRegistryIniFile store = TRegistryIniFile::VantageSettings();
   store.WriteString("AgentProfiles\\p\\Protocol", "Community", secrets[0]);
   store.WriteString("AgentProfiles\\p\\Protocol", "SetCommunity", secrets[1]);

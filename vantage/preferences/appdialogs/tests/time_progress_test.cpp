@@ -10,7 +10,9 @@
 
 namespace {
 
-int LitCount(const std::vector<bool> &lights) { return static_cast<int>(std::count(lights.begin(), lights.end(), true)); }
+int LitCount(const std::vector<bool> &lights) {
+  return static_cast<int>(std::count(lights.begin(), lights.end(), true));
+}
 
 // One sweep: 23 ticks from -2 to 20, then back to -2.
 TEST(TimeProgressModel, OneSweepRunsMinusTwoToTwentyInTwentyThreeTicks) {
@@ -19,7 +21,8 @@ TEST(TimeProgressModel, OneSweepRunsMinusTwoToTwentyInTwentyThreeTicks) {
     int index;
     int lit;
     int first;  // the first lit light, -1 for none
-  } expected[] = {{-2, 1, 0}, {-1, 2, 0}, {0, 3, 0}, {1, 3, 1}, {17, 3, 17}, {18, 2, 18}, {19, 1, 19}, {20, 0, -1}};
+  } expected[] = {{-2, 1, 0},  {-1, 2, 0},  {0, 3, 0},   {1, 3, 1},
+                  {17, 3, 17}, {18, 2, 18}, {19, 1, 19}, {20, 0, -1}};
   std::vector<int> seen;
   for (int tick = 0; tick < 23; ++tick) {
     seen.push_back(model.RunningIndex());
@@ -34,7 +37,8 @@ TEST(TimeProgressModel, OneSweepRunsMinusTwoToTwentyInTwentyThreeTicks) {
   }
   EXPECT_EQ(seen.front(), -2);
   EXPECT_EQ(seen.back(), 20);
-  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end(), [](int a, int b) { return b != a + 1; }), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end(), [](int a, int b) { return b != a + 1; }),
+            seen.end());
   EXPECT_EQ(model.RunningIndex(), -2) << "the 24th tick starts the next sweep";
 }
 
@@ -42,7 +46,9 @@ TEST(TimeProgressDialog, EachCancelKeyAndTheButtonGiveResultTwoAndHide) {
   const struct {
     const char *name;
     Qt::Key key;  // Qt::Key_unknown: the Cancel button
-  } cases[] = {{"Esc", Qt::Key_Escape}, {"Enter", Qt::Key_Return}, {"Space", Qt::Key_Space},
+  } cases[] = {{"Esc", Qt::Key_Escape},
+               {"Enter", Qt::Key_Return},
+               {"Space", Qt::Key_Space},
                {"Cancel", Qt::Key_unknown}};
   for (const auto &c : cases) {
     TFormTimeProgressDlg dialog(nullptr);

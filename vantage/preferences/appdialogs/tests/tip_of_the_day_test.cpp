@@ -46,8 +46,13 @@ TEST_F(TipTest, FileLinesAndMarks) {
     std::string file;
     std::vector<std::string> tips;
   } cases[] = {
-      {"blank lines are no tips, ';' lines are", "one\n\n   \t \n;two\r\n  three  \n", {"one", ";two", "three"}},
-      {"UTF-8 mark", "\xEF\xBB\xBF" "caf\xC3\xA9\n", {"caf\xC3\xA9"}},
+      {"blank lines are no tips, ';' lines are",
+       "one\n\n   \t \n;two\r\n  three  \n",
+       {"one", ";two", "three"}},
+      {"UTF-8 mark",
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9\n",
+       {"caf\xC3\xA9"}},
       {"UTF-16 mark", std::string("\xFF\xFEh\0i\0\n\0", 8), {"hi"}},
       {"only blanks", "\n \n\t\n", {}},
   };

@@ -57,7 +57,8 @@ class UpgradeTest : public ::testing::Test {
 
   static void Put(const std::string &key, const std::string &section, const std::string &ident,
                   const std::string &value) {
-    (void)TRegistryIniFile(HKEY_CURRENT_USER, std::string(kTree) + "\\" + key).WriteString(section, ident, value);
+    (void)TRegistryIniFile(HKEY_CURRENT_USER, std::string(kTree) + "\\" + key)
+        .WriteString(section, ident, value);
   }
   static void Entry(const std::string &key, const char *type, const char *name = nullptr) {
     if (type) Put(key, "", "Type", type);
@@ -119,7 +120,9 @@ class UpgradeTest : public ::testing::Test {
   fs::path root_;
 };
 
-std::string UserStore() { return apptest::ReadText(fs::path(getenv("XDG_CONFIG_HOME")) / "korinex/user.reg"); }
+std::string UserStore() {
+  return apptest::ReadText(fs::path(getenv("XDG_CONFIG_HOME")) / "korinex/user.reg");
+}
 
 TEST_F(UpgradeTest, TreeBecomesProfileFilesThatLoadAndPassXmllint) {
   SeedTree(16100);
@@ -135,8 +138,9 @@ TEST_F(UpgradeTest, TreeBecomesProfileFilesThatLoadAndPassXmllint) {
                                              "__/.._.._outside.apfx", "bare.apfx", "lower case.apfx",
                                              "nameless/inner.apfx"}));
   for (const std::string &file : files) {
-    if (kxtest::RequireTool("xmllint")) EXPECT_EQ(kxtest::RunCommand({"xmllint", "--noout", (root_ / file).string()}, 20000), 0) << file;
-    struct stat st{};
+    if (kxtest::RequireTool("xmllint"))
+      EXPECT_EQ(kxtest::RunCommand({"xmllint", "--noout", (root_ / file).string()}, 20000), 0) << file;
+    struct stat st {};
     ASSERT_EQ(stat((root_ / file).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
   }
@@ -200,8 +204,8 @@ TEST_F(UpgradeTest, UpgradedSnmpV3ProfileReadsSysDescrFromSnmpd) {
   std::string descr;
   std::string event = "success";
   bool done = false;
-  query.FOnSnmpSuccess = [&](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                             HSNMP_VBL vbl) {
+  query.FOnSnmpSuccess = [&](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL vbl) {
     smiOID oid{0, nullptr};
     smiVALUE value{};
     event += " vbs=" + std::to_string(vbl ? SnmpCountVbl(vbl) : 0);
@@ -215,8 +219,8 @@ TEST_F(UpgradeTest, UpgradedSnmpV3ProfileReadsSysDescrFromSnmpd) {
   };
   query.FOnSnmpTimeout = [&](TSnmpQuery *) { event = "timeout", done = true; };
   query.FOnSnmpError = [&](TSnmpQuery *) { event = "error", done = true; };
-  query.FOnSnmpProtocolError = [&](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                                   HSNMP_VBL, int32_t status, int32_t) {
+  query.FOnSnmpProtocolError = [&](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                   HSNMP_PDU, HSNMP_VBL, int32_t status, int32_t) {
     event = "protocol error " + std::to_string(status), done = true;
   };
   ASSERT_TRUE(query.DoQuery(false, false));
@@ -228,9 +232,10 @@ TEST_F(UpgradeTest, UpgradedSnmpV3ProfileReadsSysDescrFromSnmpd) {
   }
   ASSERT_TRUE(done);
   std::string theirs;
-  ASSERT_EQ(kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-Oqv", snmpd.Udp4(), ".1.3.6.1.2.1.1.1.0"},
-                               20000, &theirs),
-            0);
+  ASSERT_EQ(
+      kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-Oqv", snmpd.Udp4(), ".1.3.6.1.2.1.1.1.0"},
+                         20000, &theirs),
+      0);
   ASSERT_FALSE(descr.empty()) << event << "\n" << window_.text;
   EXPECT_NE(theirs.find(descr.substr(0, 20)), std::string::npos) << descr << " / " << theirs;
 }
@@ -239,9 +244,10 @@ TEST(UpgradeNames, EntryNamesStayInsideTheirFolder) {
   const struct {
     const char *display;
     const char *clean;
-  } cases[] = {{"  edge:2 ", "edge_2"}, {"a/b\\c", "a_b_c"}, {"..", "__"}, {".", "_"}, {"a\"b*c?", "a_b_c_"},
-               {"../x", ".._x"}, {"   ", ""}};
-  for (const auto &c : cases) EXPECT_EQ(TUpgradeVantage_v12_To_v13::CleanEntryName(c.display), c.clean) << c.display;
+  } cases[] = {{"  edge:2 ", "edge_2"}, {"a/b\\c", "a_b_c"}, {"..", "__"}, {".", "_"},
+               {"a\"b*c?", "a_b_c_"},   {"../x", ".._x"},    {"   ", ""}};
+  for (const auto &c : cases)
+    EXPECT_EQ(TUpgradeVantage_v12_To_v13::CleanEntryName(c.display), c.clean) << c.display;
 }
 
 }  // namespace

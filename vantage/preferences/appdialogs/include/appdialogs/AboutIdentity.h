@@ -36,13 +36,13 @@ struct TIdentityProbes {
 TIdentityProbes SystemIdentityProbes();
 
 struct TAboutTexts {
-  std::string caption;           // "About " + full title
-  std::string LabelAppName;      // program name
+  std::string caption;             // "About " + full title
+  std::string LabelAppName;        // program name
   std::string LabelAppOtherStuff;  // edition name
-  std::string LabelAppVersion;   // "Version <v> UR (64-bit)"
+  std::string LabelAppVersion;     // "Version <v> UR (64-bit)"
   std::string LabelCopyright;
-  std::string LabelVersion;      // operating-system line
-  std::string LabelPhysMemory;   // "16,650,432 KB"
+  std::string LabelVersion;     // operating-system line
+  std::string LabelPhysMemory;  // "16,650,432 KB"
   std::string sVantageEditionName;
   std::string sVantageEditionNameMainFormCaption;
 };

@@ -41,9 +41,8 @@ using TUpdateCheckCall = std::function<int(UpdateCheckRecordW *record, int *code
 // The request record: "WIN32", "VANTAGE5", the version and the alternate
 // server when it is enabled and not empty. Nullopt when the version cannot
 // be read.
-[[nodiscard]] std::optional<UpdateCheckRecordW> BuildCheckForUpdatesRequest(const TProgramVersionReader &version,
-                                                                            bool alternateServerEnabled,
-                                                                            const std::string &alternateServer);
+[[nodiscard]] std::optional<UpdateCheckRecordW> BuildCheckForUpdatesRequest(
+    const TProgramVersionReader &version, bool alternateServerEnabled, const std::string &alternateServer);
 
 // What a silent worker reports: the kind in the top four bits of wParam and,
 // for an offered update, the page's address (owned by the receiver).
@@ -83,7 +82,8 @@ class TThreadCheckForUpdates {
   void Join();
 
   // The silent worker's report of an answer (nullopt: nothing is posted).
-  [[nodiscard]] static std::optional<TCheckResultMessage> SilentReport(bool result, const UpdateCheckRecordW &answer,
+  [[nodiscard]] static std::optional<TCheckResultMessage> SilentReport(bool result,
+                                                                       const UpdateCheckRecordW &answer,
                                                                        uint32_t threadId);
 
  private:

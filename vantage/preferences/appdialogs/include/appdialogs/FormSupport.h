@@ -38,7 +38,8 @@ struct TSupportDialogSeams {
 
 class TFormSupport : public QDialog {
  public:
-  TFormSupport(QWidget *owner, const TAboutTexts &about, TPreferencesDlg *settings, TSupportDialogSeams seams = {});
+  TFormSupport(QWidget *owner, const TAboutTexts &about, TPreferencesDlg *settings,
+               TSupportDialogSeams seams = {});
 
   [[nodiscard]] const TSupportReport &Report() const { return report_; }
   void ActionFileSaveExecute();

@@ -52,7 +52,8 @@ std::vector<std::string> ComposerArguments(const std::string &composer, const st
                                            const std::string &body, const std::string &attachment,
                                            const std::string &recipientAddress);
 // "mailto:" + address with the subject and body escaped.
-std::string MailtoLink(const std::string &subject, const std::string &body, const std::string &recipientAddress);
+std::string MailtoLink(const std::string &subject, const std::string &body,
+                       const std::string &recipientAddress);
 
 // Files removed when the program ends (the composer reads the report after
 // xdg-email has returned). The main window may take them over through

@@ -17,8 +17,8 @@ class TPreferencesDlg;
 struct TTimeZoneFacts {
   enum Mode { Unknown = 0, Standard = 1, Daylight = 2 };
   Mode mode = Unknown;
-  int32_t bias = 0;          // minutes, UTC minus standard local time
-  int32_t daylightBias = 0;  // minutes added to bias in daylight time
+  int32_t bias = 0;              // minutes, UTC minus standard local time
+  int32_t daylightBias = 0;      // minutes added to bias in daylight time
   int32_t utcOffsetSeconds = 0;  // UTC minus local time now, in seconds
 };
 // This machine's time zone now.
@@ -81,7 +81,8 @@ struct TSupportFacts {
   std::vector<TMonitorFact> monitors;
   int pixelsPerInch = 96, pixelsPerInchX = 96, pixelsPerInchY = 96;
   int imageTargetDpi = 96, imageDesignDpi = 96;
-  uint64_t physical = 0, availPhysical = 0, pageFile = 0, availPageFile = 0, virtualTotal = 0, availVirtual = 0;
+  uint64_t physical = 0, availPhysical = 0, pageFile = 0, availPageFile = 0, virtualTotal = 0,
+           availVirtual = 0;
   bool processCounters = false;
   uint64_t workingSet = 0, peakWorkingSet = 0, pagefileUsage = 0, peakPagefileUsage = 0, pageFaults = 0;
   uint64_t heapUsed = 0, smallBlocks = 0, smallSize = 0, smallReserved = 0, mediumBlocks = 0, mediumSize = 0,
