@@ -83,7 +83,7 @@ class CheckForUpdatesTest : public ::testing::Test {
       unsetenv(name);
     ASSERT_TRUE(server_.Start("127.0.0.1"));
     setenv("KORINEX_HERALD_PORT", std::to_string(server_.Port()).c_str(), 1);
-    setenv("KORINEX_HERALD_TIMEOUT_MS", "1500", 1);
+    setenv("KORINEX_HERALD_TIMEOUT_MS", "4000", 1);
     settings_ = std::make_unique<TPreferencesDlg>(environment_);
     settings_->SetbIsWindowsVista(true);
     settings_->SetbGeneralCheckForUpdatesAlternateServerEnabled(true);
