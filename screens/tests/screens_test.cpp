@@ -80,6 +80,13 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormMonitorPropertiesDlg",
            "TFormMonitorPrintSetupDlg",
            "TFormMonitorPrintOptionsDlg",
+           "TFormTimeProgressDlg",
+           "TTipOfTheDay",
+           "TTipOfTheDay_NotFound",
+           "TFormAboutDialogEx2",
+           "TFormAboutDialogEx2_Welcome",
+           "TFormAboutDialogEx",
+           "TFormSupport",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;
