@@ -51,6 +51,13 @@ smiVALUE Null() {
 // The error status of an SNMPv1 walk that ran past the agent's view.
 constexpr int32_t kNoSuchNameStatus = 2;
 
+// The PDU's type; the binding list stays the event's.
+smiINT PduType(HSNMP_PDU pdu) {
+  smiINT type = 0;
+  if (pdu) (void)SnmpGetPduData(pdu, &type, nullptr, nullptr, nullptr, nullptr);
+  return type;
+}
+
 bool IsLiveQuery(TSnmpQuery *q) {
   return q && q->nSignature == kSnmpQuerySignature;
 }
@@ -224,11 +231,7 @@ void TZormVT32::ContactProcessResponse(TSnmpQuery *q, HSNMP_PDU pdu, HSNMP_VBL v
     MyWriteLn("");
     MyCWriteLn2Role("Response:", qrciOperation);
   }
-  smiINT type = 0, requestId = 0, errorStatus = 0, errorIndex = 0;
-  HSNMP_VBL ignored = 0;
-  if (pdu && SnmpGetPduData(pdu, &type, &requestId, &errorStatus, &errorIndex, &ignored) == SNMPAPI_SUCCESS) {
-    if (ignored) SnmpFreeVbl(ignored);
-  }
+  const smiINT type = PduType(pdu);
   if (type == SNMP_PDU_REPORT) {
     WriteSnmpV3ReportNotice();
     *succeeded = false;
@@ -287,13 +290,8 @@ void TZormVT32::AttachContactHandlers(TSnmpQuery *q) {
     if (VantageState_ != VTS_CONTACTING || !preferences_.bLogProtocolInfoEx()) return;
     MyWriteLn("");
     MyCWriteLn2Role("Synchronize:", qrciOperation);
-    smiINT type = 0, requestId = 0, errorStatus = 0, errorIndex = 0;
-    HSNMP_VBL ignored = 0;
+    const smiINT type = PduType(pdu);
     bool engineId = false, time = false;
-    if (pdu &&
-        SnmpGetPduData(pdu, &type, &requestId, &errorStatus, &errorIndex, &ignored) == SNMPAPI_SUCCESS &&
-        ignored)
-      SnmpFreeVbl(ignored);
     if (type == SNMP_PDU_REPORT) {
       WriteSnmpV3ReportNotice();
       const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
