@@ -220,7 +220,7 @@ void TZormVT32::ContactBeforeSend(TSnmpQuery *q) {
 }
 
 void TZormVT32::ContactProcessResponse(TSnmpQuery *q, HSNMP_PDU pdu, HSNMP_VBL vbl, int32_t status,
-                                       int32_t index, bool *succeeded) {
+                                       int32_t index, bool report, bool *succeeded) {
   q->SetDestroyPostponed(true);
   if (PendingQuery_ == q) PendingQuery_ = nullptr;
   *succeeded = true;
@@ -232,7 +232,7 @@ void TZormVT32::ContactProcessResponse(TSnmpQuery *q, HSNMP_PDU pdu, HSNMP_VBL v
     MyCWriteLn2Role("Response:", qrciOperation);
   }
   const smiINT type = PduType(pdu);
-  if (type == SNMP_PDU_REPORT) {
+  if (type == SNMP_PDU_REPORT || report) {
     WriteSnmpV3ReportNotice();
     *succeeded = false;
   }
@@ -251,19 +251,19 @@ void TZormVT32::AttachContactHandlers(TSnmpQuery *q) {
   q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                              HSNMP_PDU pdu, HSNMP_VBL vbl) {
     bool ok = false;
-    ContactProcessResponse(s, pdu, vbl, 0, 0, &ok);
+    ContactProcessResponse(s, pdu, vbl, 0, 0, false, &ok);
     SetVantageState(ok ? VTS_CONTACTED : VTS_ERROR_CONTACT);
   };
   q->FOnSnmpProtocolError = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                    HSNMP_PDU pdu, HSNMP_VBL vbl, int32_t status, int32_t index) {
     bool ok = false;
-    ContactProcessResponse(s, pdu, vbl, status, index, &ok);
+    ContactProcessResponse(s, pdu, vbl, status, index, false, &ok);
     SetVantageState(VTS_NOT_CONTACTED);
   };
   q->FOnSnmpProtocolReport = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                     HSNMP_PDU pdu, HSNMP_VBL vbl, int32_t status, int32_t index) {
     bool ok = false;
-    ContactProcessResponse(s, pdu, vbl, status, index, &ok);
+    ContactProcessResponse(s, pdu, vbl, status, index, true, &ok);
     SetVantageState(VTS_ERROR_REPORT);
   };
   auto failed = [this](TSnmpQuery *s) {

@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <filesystem>
 
+#include "common/MibServices.h"
 #include "common/RegistryCopy.h"
 #include "common/RegistryIniFile.h"
 #include "common/ShellFolders.h"
@@ -34,6 +35,33 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The helpers' view of the main window: their lines go to the results pane.
+class TMibWindowAdapter : public IMibMainWindow {
+ public:
+  explicit TMibWindowAdapter(TZormVT32 &window) : window_(window) {}
+  void MyCWrite2(const std::string &text, TResultsRole role) override {
+    window_.MyCWrite2Role(text, Role(role));
+  }
+  void MyCWriteLn2(const std::string &text, TResultsRole role) override {
+    window_.MyCWriteLn2Role(text, Role(role));
+  }
+
+ private:
+  static TQueryResultsColorsItems Role(TResultsRole role) {
+    switch (role) {
+      case TResultsRole::Error:
+        return qrciError;
+      case TResultsRole::ImportantText:
+        return qrciImportantText;
+      case TResultsRole::Module:
+        return qrciModule;
+      default:
+        return qrciNormalText;
+    }
+  }
+  TZormVT32 &window_;
+};
 
 constexpr char kLayout[] = "Layouts\\Vantage";
 constexpr char kPing[] = "Preferences\\Ping";
@@ -268,6 +296,8 @@ void TZormVT32::SetCaption() {
 
 void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   SetQueryMainWindow(this);
+  mibWindow_ = std::make_shared<TMibWindowAdapter>(*this);
+  SetMibMainWindow(mibWindow_.get());
   SplashSetStatusAndPause("Loading preferences...");
   ReadRegIni();
   ApplyCommandLine(ParseCommandLineParameters(args));
@@ -345,4 +375,5 @@ void TZormVT32::ShutDown() {
   if (FTlsPublicKeysDatabase) (void)FTlsPublicKeysDatabase->SaveToFileXml("");
   WriteRegIni();
   if (&QueryMainWindow() == this) SetQueryMainWindow(nullptr);
+  if (mibWindow_ && &MibMainWindow() == mibWindow_.get()) SetMibMainWindow(nullptr);
 }

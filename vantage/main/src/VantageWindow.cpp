@@ -267,6 +267,7 @@ void TZormVT32::BuildCommands() {
         break;
     }
     commands_->Add(a.id, handler, [this](kx::qt::CommandUi &ui) { UpdateCommand(ui.Id(), ui); });
+    if (*a.shortcut) commands_->SetShortcut(a.id, QKeySequence(QString::fromUtf8(a.shortcut)));
   }
 }
 

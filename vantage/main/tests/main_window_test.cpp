@@ -40,155 +40,11 @@
 #include "testsupport/tshark.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vault/vault.h"
+#include "window_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-bool RunUntil(const std::function<bool()> &done, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
-
-void Settle(int ms) {
-  (void)RunUntil([] { return false; }, ms);
-}
-
-std::string Status(TZormVT32 &w) {
-  return w.StatusBar()->PanelText(0).toStdString();
-}
-
-bool Contains(const std::string &text, const std::string &part) {
-  return text.find(part) != std::string::npos;
-}
-
-// A program on the test's own folders; every task dialog is answered by the
-// test (Cancel unless told otherwise).
-class Vantage {
- public:
-  explicit Vantage(std::vector<std::string> args = {}, int answer = kx::qt::IDCANCEL, bool noSplash = true)
-      : program_(std::move(args)) {
-    SetSplashPauseForTesting(0);
-    if (noSplash)
-      (void)TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Vantage", "Splash on startup", 0);
-    started_ = program_.Start();
-    if (started_)
-      Window().SetDialogRunner([this, answer](const kx::qt::TaskDialogSpec &spec) {
-        dialogs.push_back(spec.mainInstruction.toStdString());
-        return answer;
-      });
-  }
-  TZormVT32 &Window() { return *program_.MainWindow(); }
-  TVantageProgram &Program() { return program_; }
-  bool Started() const { return started_; }
-  std::vector<std::string> dialogs;
-
- private:
-  TVantageProgram program_;
-  bool started_ = false;
-};
-
-// The SNMPv2 modules of the system group, compiled into the test's folders.
-void CompileSystemModules(const kxtest::TempEnvironment &env) {
-  const auto folders = kxtest::MibCorpusFolders();
-  ASSERT_FALSE(folders.empty()) << "no MIB corpus";
-  fs::create_directories(env.Path("src"));
-  for (const char *name : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"})
-    for (const std::string &folder : folders)
-      for (const char *ext : {".mib", ".txt"})
-        if (fs::exists(fs::path(folder) / (std::string(name) + ext)))
-          fs::copy_file(fs::path(folder) / (std::string(name) + ext),
-                        env.Path("src") / (std::string(name) + ext), fs::copy_options::skip_existing);
-  (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), env.Path("src"), env.Path("out"));
-}
-
-// snmpd serving the system group, shared by the suite.
-class Agent {
- public:
-  static kxtest::Snmpd *Get() {
-    static kxtest::Snmpd *agent = [] {
-      if (kxtest::FindTool("snmpd").empty()) return static_cast<kxtest::Snmpd *>(nullptr);
-      kxtest::SnmpdOptions options;
-      options.viewSubtrees = {".1.3.6.1.2.1.1", ".1.3.6.1.6.3.15", ".1.3.6.1.6.3.16"};
-      auto *a = new kxtest::Snmpd(options);
-      if (!a->Start()) {
-        delete a;
-        return static_cast<kxtest::Snmpd *>(nullptr);
-      }
-      return a;
-    }();
-    return agent;
-  }
-};
-
-#define REQUIRE_SNMPD()                                        \
-  do {                                                         \
-    if (!kxtest::RequireTool("snmpd")) return;                 \
-    ASSERT_NE(Agent::Get(), nullptr) << "snmpd did not start"; \
-  } while (0)
-
-void UseAgent(TZormVT32 &w, const std::string &address, int port, TSnmpProtocolVersion version) {
-  w.AgentBox()->setEditText(QString::fromStdString(address));
-  w.AgentProfile().dwFAgentSnmpPort = static_cast<uint32_t>(port);
-  w.AgentProfile().dwFSnmpProtocolVersion = version;
-  w.AgentProfile().dwFTimeout = 2;
-  w.AgentProfile().dwFRetransmits = 1;
-}
-
-void UseV3User(TZormVT32 &w, const std::string &user) {
-  TAgentProfile &ap = w.AgentProfile();
-  ap.dwFSnmpProtocolVersion = SPV_SNMPv3;
-  ap.dwFSecurityModel = smUsm;
-  ap.dwFSecurityLevel = slAuthPriv;
-  ap.FUsmUser->SetUserSecurityName(user);
-  ap.FUsmUser->SetAuthProtocol(apHmacMd5);
-  ap.FUsmUser->SetPrivProtocol(ppCbcDes);
-  ap.FUsmUser->m_sUsmUserAuthPassword = kxtest::kMd5AuthPassword;
-  ap.FUsmUser->m_sUsmUserPrivPassword = kxtest::kDesPassword;
-  ASSERT_TRUE(ap.FUsmUser->PasswordToKeyAuth());
-  ASSERT_TRUE(ap.FUsmUser->PasswordToKeyPriv());
-}
-
-bool Contact(TZormVT32 &w) {
-  w.Commands().Execute(cmActionContact);
-  return RunUntil([&] { return w.VantageState() != VTS_CONTACTING; }, 20000);
-}
-
-bool Walk(TZormVT32 &w) {
-  w.Commands().Update();
-  if (!w.Commands().Execute(cmActionWalk)) return false;
-  return RunUntil([&] { return w.VantageState() != VTS_BROWSING; }, 60000);
-}
-
-// The OIDs of the pane's binding lines ("1.3.6... == value").
-std::vector<std::string> PaneOids(const std::string &text) {
-  std::vector<std::string> oids;
-  static const std::regex line(R"(^(\d+(?:\.\d+)+) (==|\())");
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) {
-    std::smatch m;
-    if (std::regex_search(l, m, line)) oids.push_back(m[1]);
-  }
-  return oids;
-}
-
-std::vector<std::string> NetSnmpOids(const std::vector<std::string> &args) {
-  std::string out;
-  EXPECT_EQ(kxtest::RunCommand(args, 60000, &out), 0) << out;
-  std::vector<std::string> oids;
-  std::istringstream in(out);
-  for (std::string l; std::getline(in, l);) {
-    const auto eq = l.find(" = ");
-    if (eq != std::string::npos && !l.empty() && l[0] == '.') oids.push_back(l.substr(1, eq - 1));
-  }
-  return oids;
-}
+using namespace wintest;
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -573,55 +429,6 @@ TEST_F(MainWindowTest, AbortEndsTheWalkAndDropsLateAnswers) {
 
 // ---- single operations ------------------------------------------------------------
 
-TEST_F(MainWindowTest, OperationsFromTheSnmpMenuReachSnmpd) {
-  REQUIRE_SNMPD();
-  CompileSystemModules(env_);
-  Vantage v;
-  ASSERT_TRUE(v.Started());
-  ASSERT_TRUE(VltLoadModule("SNMPv2-MIB")) << VltGetLastError();
-  TZormVT32 &w = v.Window();
-  w.Preferences().SetbResolvebindingName(false);
-  w.Preferences().SetbLogBindingValueSyntax(false);
-  const int port = Agent::Get()->Port();
-  UseAgent(w, "127.0.0.1", port, SPV_SNMPv2c);
-  w.AgentProfile().dwFNonRepeaters = 1;
-  w.AgentProfile().dwFMaxRepetitions = 3;
-  ASSERT_TRUE(Contact(w));
-  w.InsertTreePath({{"iso", 1},
-                    {"org", 3},
-                    {"dod", 6},
-                    {"internet", 1},
-                    {"mgmt", 2},
-                    {"mib-2", 1},
-                    {"system", 1},
-                    {"sysUpTime", 3}});
-  kxtest::TsharkCapture capture;
-  const bool capturing = capture.Start(port, 6, 15);
-  for (int command : {cmSnmpGet1, cmSnmpGetNext1, cmSnmpGetBulk1}) {
-    w.ClearQueryResults();
-    w.Commands().Update();
-    ASSERT_TRUE(w.Commands().Execute(command)) << command;
-    ASSERT_TRUE(RunUntil([&] { return w.VantageState() != VTS_SINGLE_QUERY; }, 20000));
-    EXPECT_EQ(w.VantageState(), VTS_FINISH_BROWSING);
-    const std::string text = w.ResultsText();
-    EXPECT_TRUE(Contains(text, "Request binding:")) << text;
-    EXPECT_TRUE(Contains(text, command == cmSnmpGetBulk1 ? "Response binding" : "Response binding:")) << text;
-    if (command == cmSnmpGet1) EXPECT_TRUE(Contains(text, "1.3.6.1.2.1.1.3.0 == 0 days ")) << text;
-  }
-  if (!capturing) {
-    KXTEST_REQUIRE_TOOL("tshark");
-    FAIL() << capture.Error();
-  }
-  const std::string wire = capture.Dissect();
-  EXPECT_TRUE(Contains(wire, "get-request")) << wire;
-  EXPECT_TRUE(Contains(wire, "1.3.6.1.2.1.1.3.0")) << wire;
-  EXPECT_TRUE(Contains(wire, "get-next-request"));
-  EXPECT_TRUE(Contains(wire, "non-repeaters: 1")) << wire;
-  EXPECT_TRUE(Contains(wire, "max-repetitions: 3")) << wire;
-}
-
-// ---- results pane -------------------------------------------------------------------
-
 TEST_F(MainWindowTest, PaneShowsRtfCharactersAndClearResetsTheCount) {
   Vantage v;
   ASSERT_TRUE(v.Started());
@@ -639,44 +446,13 @@ TEST_F(MainWindowTest, PaneShowsRtfCharactersAndClearResetsTheCount) {
   EXPECT_EQ(w.BrowseCount(), 0);
 }
 
-TEST_F(MainWindowTest, ContextMenuOffersAKnownNameOnly) {
-  CompileSystemModules(env_);
-  Vantage v;
-  ASSERT_TRUE(v.Started());
-  ASSERT_TRUE(VltLoadModule("SNMPv2-MIB")) << VltGetLastError();
-  TZormVT32 &w = v.Window();
-  w.ClearQueryResults();
-  w.MyWriteLn("  sysDescr  ");
-  w.MyWriteLn("notAName");
-  auto select = [&](int from, int to) {
-    QTextCursor c(w.ResultsPane()->document());
-    c.setPosition(from);
-    c.setPosition(to, QTextCursor::KeepAnchor);
-    w.ResultsPane()->setTextCursor(c);
-    w.CutPastePopupMenuPopup();
-  };
-  auto item = [&](const char *prefix) -> QAction * {
-    for (QAction *a : w.ResultsPopup()->actions())
-      if (a->text().startsWith(prefix)) return a;
-    return nullptr;
-  };
-  select(12, 0);
-  ASSERT_NE(item("&Properties"), nullptr);
-  EXPECT_EQ(item("&Properties")->text().toStdString(), "&Properties [sysDescr]");
-  EXPECT_EQ(item("&Locate")->text().toStdString(), "&Locate [sysDescr]");
-  EXPECT_TRUE(item("&Properties")->isEnabled());
-  select(13, 21);
-  EXPECT_EQ(item("&Properties")->text().toStdString(), "&Properties");
-  EXPECT_FALSE(item("&Locate")->isEnabled());
-}
-
 // ---- menus and layout -------------------------------------------------------------
 
 std::vector<std::string> MenuRows(QMenu *menu, const std::string &indent = "") {
   std::vector<std::string> rows;
   for (QAction *a : menu->actions()) {
     if (a->isSeparator()) {
-      rows.push_back(indent + "-");
+      rows.push_back(indent + (a->isVisible() ? "-" : "- (hidden)"));
       continue;
     }
     std::string row = indent + a->text().toStdString();

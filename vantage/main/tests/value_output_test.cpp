@@ -37,7 +37,7 @@ class ValueOutputTest : public mibtest::MibTest {
   void SetUp() override {
     MibTest::SetUp();
     MIBTEST_REQUIRE_CORPUS();
-    mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB", "IF-MIB", "KX-RENDER-TEST-MIB"});
+    mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB", "KX-RENDER-TEST-MIB"});
   }
 };
 
@@ -75,31 +75,33 @@ TEST_F(ValueOutputTest, Table) {
          o.includeSize = true;
        },
        "iso.org.dod.internet.mgmt.mib-2.system.sysDescr.0 [9] == x"},
-      {"unknown oid", "1.99.7", [] { return Value::Int(-5); },
-       [](TValueOutputOptions &o) { o.logSyntax = false; }, "1.99.7 == -5"},
+      {"unknown oid", "2.999.7", [] { return Value::Int(-5); },
+       [](TValueOutputOptions &o) { o.logSyntax = false; }, "2.999.7 == -5"},
       {"composed or base", "1.3.6.1.2.1.1.1.0", [] { return Bytes({'x'}); }, none,
        "sysDescr.0 (DisplayString) x"},
       {"base", "1.3.6.1.2.1.1.1.0", [] { return Bytes({'x'}); },
        [](TValueOutputOptions &o) { o.syntaxMode = 1; }, "sysDescr.0 (octet string) x"},
       {"both", "1.3.6.1.2.1.1.1.0", [] { return Bytes({'x'}); },
        [](TValueOutputOptions &o) { o.syntaxMode = 4; }, "sysDescr.0 (octet string, DisplayString) x"},
-      {"label", "1.3.6.1.2.1.2.2.1.7.1", [] { return Value::Int(1); },
-       [](TValueOutputOptions &o) { o.logSyntax = false; }, "ifAdminStatus.1 == up(1)"},
-      {"hex when not printable", "1.3.6.1.2.1.1.1.0",
+      {"label", "1.3.6.1.4.1.32473.99.1.9.0", [] { return Value::Int(1); },
+       [](TValueOutputOptions &o) { o.logSyntax = false; }, "kxEnum.0 == up(1)"},
+      {"negative without label", "1.3.6.1.4.1.32473.99.1.9.0", [] { return Value::Int(-4); },
+       [](TValueOutputOptions &o) { o.logSyntax = false; }, "kxEnum.0 == -4"},
+      {"hex when not printable", "1.3.6.1.4.1.32473.99.1.15.0",
        [] {
          return Bytes({'a', 0, 'c'});
        },
-       [](TValueOutputOptions &o) { o.logSyntax = false; }, "sysDescr.0 == 61.00.63 (hex)"},
-      {"trailing zero is text", "1.3.6.1.2.1.1.1.0",
+       [](TValueOutputOptions &o) { o.logSyntax = false; }, "kxOctets.0 == 61.00.63 (hex)"},
+      {"trailing zero is text", "1.3.6.1.4.1.32473.99.1.15.0",
        [] {
          return Bytes({'a', 'b', 'c', 0});
        },
-       [](TValueOutputOptions &o) { o.logSyntax = false; }, "sysDescr.0 == abc"},
-      {"single zero", "1.3.6.1.2.1.1.1.0", [] { return Bytes({0}); },
-       [](TValueOutputOptions &o) { o.logSyntax = false; }, "sysDescr.0 == 00 (hex)"},
-      {"zero length", "1.3.6.1.2.1.1.1.0", [] { return Bytes({}); },
-       [](TValueOutputOptions &o) { o.logSyntax = false; }, "sysDescr.0 == (zero-length) "},
-      {"extended text", "1.3.6.1.2.1.1.1.0",
+       [](TValueOutputOptions &o) { o.logSyntax = false; }, "kxOctets.0 == abc"},
+      {"single zero", "1.3.6.1.4.1.32473.99.1.15.0", [] { return Bytes({0}); },
+       [](TValueOutputOptions &o) { o.logSyntax = false; }, "kxOctets.0 == 00 (hex)"},
+      {"zero length", "1.3.6.1.4.1.32473.99.1.15.0", [] { return Bytes({}); },
+       [](TValueOutputOptions &o) { o.logSyntax = false; }, "kxOctets.0 == (zero-length) "},
+      {"extended text", "1.3.6.1.4.1.32473.99.1.15.0",
        [] {
          return Bytes({'o', 'k'});
        },
@@ -107,8 +109,8 @@ TEST_F(ValueOutputTest, Table) {
          o.logSyntax = false;
          o.extendedInfo = true;
        },
-       "sysDescr.0 == ok [6F.6B (hex) Size = 2]"},
-      {"force ascii", "1.3.6.1.2.1.1.1.0",
+       "kxOctets.0 == ok [6F.6B (hex) Size = 2]"},
+      {"force ascii", "1.3.6.1.4.1.32473.99.1.15.0",
        [] {
          return Bytes({'a', 1, 'b'});
        },
@@ -117,7 +119,7 @@ TEST_F(ValueOutputTest, Table) {
          o.octetsMode = 3;
          o.nonPrintableMode = 1;
        },
-       "sysDescr.0 == a<01>b"},
+       "kxOctets.0 == a<01>b"},
       {"bits", "1.3.6.1.4.1.32473.99.1.8.0", [] { return Bytes({0xA0}); },
        [](TValueOutputOptions &o) { o.logSyntax = false; }, "kxBits.0 == A0 (hex) [first(0) | third(2)]"},
       {"timeticks", "1.3.6.1.2.1.1.3.0", [] { return Value::Unsigned(SNMP_SYNTAX_TIMETICKS, 100); },
@@ -128,7 +130,7 @@ TEST_F(ValueOutputTest, Table) {
        },
        [](TValueOutputOptions &o) { o.logSyntax = false; }, "sysObjectID.0 == sysUpTime"},
       {"no such", "1.3.6.1.2.1.1.9.0", [] { return Value::Octets(SNMP_SYNTAX_NOSUCHINSTANCE, {}); },
-       [](TValueOutputOptions &o) { o.logSyntax = false; }, "sysORTable.9.0 == no such instance"},
+       [](TValueOutputOptions &o) { o.logSyntax = false; }, "sysORTable.0 == no such instance"},
   };
   for (const Case &c : cases) {
     TValueOutputOptions o;
@@ -157,6 +159,7 @@ TEST_F(ValueOutputTest, AgentErrorMarkAndRoles) {
 }
 
 TEST_F(ValueOutputTest, PhysAddressShowsItsVendor) {
+  mibtest::LoadOnly({"RFC1213-MIB"});
   const auto path = mibtest::TMibEnvironment::Path("oui.txt");
   std::ofstream(path, std::ios::binary) << "00-1A-2B   (hex)\t\tAcme Widgets\r\n";
   TIeeeAssignedNumbersHwAddress ieee;

@@ -31,6 +31,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class IMibMainWindow;
 class TAgentProfile;
 class TKxRichEdit;
 class TPreferencesDlg;
@@ -199,7 +200,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void StreamRtf(const std::string &rtf);
   void CommonQueryContact();
   void ContactProcessResponse(TSnmpQuery *q, HSNMP_PDU pdu, HSNMP_VBL vbl, int32_t status, int32_t index,
-                              bool *succeeded);
+                              bool report, bool *succeeded);
   void ContactBeforeSend(TSnmpQuery *q);
   void AttachContactHandlers(TSnmpQuery *q);
   void CommonQueryWalk();
@@ -241,6 +242,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   std::vector<std::string> sFTmpFilesForDeletionUponExit_;
   bool shutDown_ = false;
   DialogRunner dialogRunner_;
+  std::shared_ptr<IMibMainWindow> mibWindow_;
 
   TMainFormSizeStates MainFormSizeState_ = QSS_NORMAL;
   int32_t ArborHigherFor_ = 0;
