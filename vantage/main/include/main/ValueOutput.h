@@ -1,0 +1,59 @@
+// One variable binding as one line of the query-results pane: the object's
+// name as far as the loaded modules resolve it, optionally the value's
+// syntax, the value formatted through the MIB, and optionally an extended
+// part; each piece in its colour role.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "conduit/conduit.h"
+#include "preferences/PreferenceTypes.h"
+
+class TInetAddressTypeData;
+class TIeeeAssignedNumbersHwAddress;
+class TPreferencesDlg;
+
+// The query-results preferences the output reads (defaults: a fresh installation).
+struct TValueOutputOptions {
+  bool resolveBindingName = true;
+  uint32_t resolveOidMode = 1;
+  int32_t resolveExactNumber = 1;
+  int32_t resolveDepthLevel = 4;
+  bool includeNumbers = false;
+  bool includeSize = false;
+  bool logSyntax = true;
+  uint32_t syntaxMode = 3;
+  bool complianceErrors = true;
+  bool resolveBindingValue = true;
+  bool throughMib = true;
+  bool throughTextualConvention = true;
+  bool oidFormatting = true;
+  uint32_t octetsMode = 1;
+  uint32_t nonPrintableMode = 2;
+  std::string nonPrintableMarker = ".";
+  bool extendedInfo = false;
+  bool physAddressVendor = true;
+  bool opaqueAsn1 = true;
+
+  // The options as the settings store holds them.
+  static TValueOutputOptions FromPreferences(const TPreferencesDlg &preferences);
+};
+
+struct TOutputPiece {
+  std::string text;
+  TQueryResultsColorsItems role;
+  bool newLine;
+};
+
+// The pieces of one binding's line. bResponse enables the MIB compliance
+// check; the InetAddress table and the hardware-address table may be null.
+[[nodiscard]] std::vector<TOutputPiece> SnmpOutputValuePieces(const smiOID &oid, const smiVALUE &value,
+                                                              bool bResponse,
+                                                              const TValueOutputOptions &options,
+                                                              TInetAddressTypeData *inetTypes,
+                                                              const TIeeeAssignedNumbersHwAddress *ieee);
+
+// TimeTicks as "0 days 00h:00m:01s.00th (100)".
+[[nodiscard]] std::string TimeTicksText(uint32_t ticks);

@@ -1,0 +1,300 @@
+// TZormVT32: Vantage's main window. The query page holds the agent address
+// box, the MIB tree and the query-results pane; the MIB page the module
+// lists; the ping page the ping settings. The window contacts the agent,
+// walks it and runs single operations, writes every answer into the pane
+// and keeps its layout and histories in the per-user settings.
+#pragma once
+
+#include <QGroupBox>
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/LayoutHistory.h"
+#include "common/QueryMainWindow.h"
+#include "kxqt/TaskDialog.h"
+#include "main/MainCommands.h"
+#include "main/MainRules.h"
+#include "main/ResultsWriter.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class IMibMainWindow;
+class TAgentProfile;
+class TKxRichEdit;
+class TPreferencesDlg;
+class TSecureBar;
+class TSemaphore;
+class TSnmpQuery;
+class TInetAddressTypeData;
+class TIeeeAssignedNumbersHwAddress;
+class TIanaAssignedNumbersSmiPen;
+class TTlsPublicKeysDatabase;
+struct TMonitorHookSetup;
+namespace kx::qt {
+class CommandTable;
+class CommandUi;
+class StatusPanels;
+}  // namespace kx::qt
+
+// The answers of the certificate question: accept, and save as well.
+struct TCertificateAnswer {
+  bool accept = false;
+  bool save = false;
+};
+// The question for an agent certificate not yet accepted ("Reject" is the default).
+[[nodiscard]] kx::qt::TaskDialogSpec CertificateQuestion(
+    const std::string &agentAddress, uint32_t port, const std::string &issuer, const std::string &fingerprint,
+    const std::string &algorithm, const std::string &validFrom, const std::string &validTo);
+// Cancel and 102 reject, 100 accepts for the run, 101 accepts and saves.
+[[nodiscard]] TCertificateAnswer CertificateAnswerFor(int button);
+
+class TZormVT32 : public QMainWindow, public IQueryMainWindow {
+ public:
+  // The settings store must outlive the window.
+  explicit TZormVT32(TPreferencesDlg &preferences, QWidget *parent = nullptr);
+  ~TZormVT32() override;
+
+  // ---- start-up and shut-down ----
+  // The first-start work: older settings, the installation template, the
+  // assigned-number lists.
+  void ReadRegIniRegisterOcx();
+  // The first show's steps; args: the command line without the program's name.
+  void FirstShow(const std::vector<std::string> &args);
+  // Stops the engine thread and writes the settings (the window's destruction).
+  void ShutDown();
+
+  // ---- settings ----
+  void ReadRegIniFormCreate();
+  void ReadRegIni();
+  void WriteRegIni();
+  void WriteRegIniFormHide();
+  // The stored module names in their load order.
+  [[nodiscard]] std::vector<std::string> ReadRegIniModules();
+  void ApplyCommandLine(const TCommandLine &line);
+  void SetCaption();
+
+  // ---- agent contact ----
+  void SpeedButtonContactClick();
+  void ComboBoxRSnmpAgentEnter();
+  void ComboBoxRSnmpAgentChange();
+  void ComboBoxRSnmpAgentExit();
+
+  // ---- browser state, walk and operations ----
+  void SetVantageState(int state);
+  [[nodiscard]] TVantageState VantageState() const { return VantageState_; }
+  void SpeedButtonQueryClick();
+  void SpeedButtonAbortClick();
+  void CommonQueryGet1(uint32_t operation, bool selectInstance, bool promptInstance);
+  // The OID the single operations and the walk start from; empty: none.
+  void SetMibNodeRClick(const std::string &oidText) { MibNodeRClick_ = oidText; }
+  [[nodiscard]] const std::string &MibNodeRClick() const { return MibNodeRClick_; }
+  // The selected tree item's OID (data words from the root); empty when none.
+  [[nodiscard]] std::string SelectedNodeOid() const;
+  // Inserts the items of a path into the MIB tree (names and data words)
+  // and selects the last.
+  QTreeWidgetItem *InsertTreePath(const std::vector<std::pair<std::string, uint32_t>> &path);
+
+  // ---- results pane ----
+  void MyColorWriteLn(const std::string &text, const TRichFont &font, bool newLine);
+  void MyCWriteLn1(const std::string &text, TColor color);
+  void MyCWrite2Role(const std::string &text, TQueryResultsColorsItems role);
+  void MyCWriteLn2Role(const std::string &text, TQueryResultsColorsItems role);
+  void ClearQueryResults();
+  [[nodiscard]] std::string ResultsText() const;
+  // The captions of the pane's context menu after it opened for the selection.
+  void CutPastePopupMenuPopup();
+  void Zoom1Click();
+
+  // ---- layout ----
+  void SpeedButtonSizeMibViewClick();
+  void SpeedButtonSizeQueryWindowClick();
+  void VerticalSplitBoxClick();
+  void Podloga0Resize();
+  [[nodiscard]] TMainFormSizeStates MainFormSizeState() const { return MainFormSizeState_; }
+  [[nodiscard]] int32_t ArborHigherFor() const { return ArborHigherFor_; }
+  [[nodiscard]] int32_t ArborWidherFor() const { return ArborWidherFor_; }
+  void DragQuerySplitter(int32_t startCoordinate, int32_t endCoordinate);
+  void SetAlarmState(TAlarmStates state, bool flush);
+  [[nodiscard]] int AlarmImage() const { return AlarmImageIndex(AlarmState_, AlarmFlushState_); }
+
+  // ---- IQueryMainWindow ----
+  void MyCWrite2(const std::string &text, TQueryResultsText kind) override;
+  void MyCWriteLn2(const std::string &text, TQueryResultsText kind) override;
+  void MyWriteLn(const std::string &text) override;
+  void LockRichControlUpdates() override;
+  void UnlockRichControlUpdates() override;
+  void SnmpOutputValue(const smiOID &oid, const smiVALUE &value, bool response) override;
+  [[nodiscard]] bool LogProtocolInfo() const override;
+  [[nodiscard]] bool LogProtocolSecurityKeys() const override;
+  [[nodiscard]] TSnmpProtocolVersion MainFormProtocolVersion() const override;
+  [[nodiscard]] std::string ManagerAddressText() const override { return sEditManager_; }
+  TTlsPublicKeysDatabase *TlsPublicKeysDatabase() override;
+  TMonitorHook *MonitorHook() override;
+
+  // ---- parts the tests and the screens reach ----
+  [[nodiscard]] TAgentProfile &AgentProfile() { return *MainFormAgentProfile_; }
+  [[nodiscard]] QComboBox *AgentBox() const { return ComboBoxRSnmpAgent; }
+  [[nodiscard]] IHistoryComboBox &AgentHistory() { return *agentHistory_; }
+  [[nodiscard]] TKxRichEdit *ResultsPane() const { return RichEdit1; }
+  [[nodiscard]] kx::qt::CommandTable &Commands() const { return *commands_; }
+  [[nodiscard]] kx::qt::StatusPanels *StatusBar() const { return StatusBar1; }
+  [[nodiscard]] QMenu *TreePopup() const { return PopupMenuMibNode; }
+  [[nodiscard]] QMenu *ResultsPopup() const { return CutPastePopupMenu; }
+  [[nodiscard]] QMenu *PingPopup() const { return PopupMenuPingResults; }
+  [[nodiscard]] QMenu *LoadedModulesPopup() const { return PopupMenuUnloadMIB; }
+  [[nodiscard]] QMenu *RegisteredModulesPopup() const { return PopupMenuLoadMIB; }
+  [[nodiscard]] QToolBar *ToolBar() const { return ToolBarActions; }
+  [[nodiscard]] QTabWidget *Pages() const { return PageControlVantage; }
+  [[nodiscard]] QWidget *TreeGroup() const { return GroupBoxArborView; }
+  [[nodiscard]] QWidget *ResultsGroup() const { return GroupBoxResults; }
+  [[nodiscard]] QWidget *QueryPanel() const { return Podloga0; }
+  [[nodiscard]] QCheckBox *VerticalSplit() const { return VerticalSplitBox; }
+  [[nodiscard]] int32_t BrowseCount() const { return BrowseCount_; }
+  [[nodiscard]] TSnmpQuery *PendingQuery() const { return PendingQuery_; }
+  [[nodiscard]] const std::string &LogLastQueryFile() const { return sFLogLastQueryFile_; }
+  [[nodiscard]] TResultsWriter &Writer() { return writer_; }
+  [[nodiscard]] TPreferencesDlg &Preferences() const { return preferences_; }
+  [[nodiscard]] int SemaphoreState() const;
+  [[nodiscard]] bool PingFragment() const;
+  // Task dialogs go through this runner (the tests answer them).
+  using DialogRunner = std::function<int(const kx::qt::TaskDialogSpec &)>;
+  void SetDialogRunner(DialogRunner runner) { dialogRunner_ = std::move(runner); }
+  // What the certificate question gave (for the query's flags).
+  TCertificateAnswer AskCertificate(const std::string &issuer, const std::string &fingerprint,
+                                    const std::string &algorithm, const std::string &validFrom,
+                                    const std::string &validTo);
+  // The question of the first start about update checks; true when asked.
+  bool AskFirstUseUpdateCheck();
+  // Files deleted at shut-down.
+  void AddTemporaryFile(const std::string &path) { sFTmpFilesForDeletionUponExit_.push_back(path); }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void changeEvent(QEvent *event) override;
+
+ private:
+  void BuildCommands();
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildPopups();
+  void BuildPages();
+  void BuildStatusBar();
+  void UpdateCommand(int id, kx::qt::CommandUi &ui) const;
+  void RunNotImplemented();
+  [[nodiscard]] TRichFont RoleFont(TQueryResultsColorsItems role) const;
+  [[nodiscard]] static TQueryResultsColorsItems RoleOf(TQueryResultsText kind);
+  void StreamRtf(const std::string &rtf);
+  void CommonQueryContact();
+  void ContactProcessResponse(TSnmpQuery *q, HSNMP_PDU pdu, HSNMP_VBL vbl, int32_t status, int32_t index,
+                              bool report, bool *succeeded);
+  void ContactBeforeSend(TSnmpQuery *q);
+  void AttachContactHandlers(TSnmpQuery *q);
+  void CommonQueryWalk();
+  void AttachWalkHandlers(TSnmpQuery *q);
+  void WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32_t index, bool cancel);
+  void WalkFinish(TSnmpQuery *q);
+  void WalkEndedByError(TSnmpQuery *q, const char *text);
+  void AttachOperationHandlers(TSnmpQuery *q);
+  bool GetStartOid(const std::string &node, uint32_t operation, std::vector<smiUINT32> *oid);
+  void CancelPendingQuery();
+  void ShowReceived(TSnmpQuery *q);
+  void ShowRequestSecurity(TSnmpQuery *q);
+  void StartSnapshotLog(TSnmpQuery *q);
+  void LayoutQueryPanel();
+  void StatusBar1Resize();
+  void ToolBar1EnabledMenuItemClick(bool fromMenu);
+  void StatusBar1EnabledMenuItemClick(bool fromMenu);
+  [[nodiscard]] int Scale(int pixels) const;
+
+  TPreferencesDlg &preferences_;
+  std::unique_ptr<TAgentProfile> MainFormAgentProfile_;
+  std::unique_ptr<IHistoryComboBox> agentHistory_;
+  TResultsWriter writer_;
+  TRichFont RichEditFont_;
+  TRichFont RichEditFixedFont_;
+  TVantageState VantageState_ = VTS_NOT_INITIALIZED;
+  TSnmpQuery *PendingQuery_ = nullptr;
+  int32_t BrowseCount_ = 0;
+  uint64_t dwLastLogViewUpdateTime_ = 0;
+  uint64_t walkStartTick_ = 0;
+  double walkStartTime_ = 0;
+  bool walkBulk_ = false;
+  std::string MibNodeRClick_;
+  std::string RSnmpAgentInitialText_;
+  std::string sEditManager_;
+  std::string sRichPropertiesText_;
+  std::string sFLogLastQueryFile_;
+  std::string temporaryFingerprint_;
+  std::vector<std::string> sFTmpFilesForDeletionUponExit_;
+  bool shutDown_ = false;
+  DialogRunner dialogRunner_;
+  std::shared_ptr<IMibMainWindow> mibWindow_;
+
+  TMainFormSizeStates MainFormSizeState_ = QSS_NORMAL;
+  int32_t ArborHigherFor_ = 0;
+  int32_t ArborWidherFor_ = 0;
+  int32_t MIBSplitterTop_ = 150;
+  int32_t TabSheetSplitterStartDragY_ = 0;
+  bool TabSheetSplitterDragging_ = false;
+  TAlarmStates AlarmState_ = TAS_NORMAL;
+  bool AlarmFlushState_ = false;
+
+  std::unique_ptr<kx::qt::CommandTable> commands_;
+  std::unique_ptr<TSemaphore> VTSem;
+  std::unique_ptr<TSecureBar> VTSecureBar;
+  std::unique_ptr<TMonitorHookSetup> monitor_;
+  std::unique_ptr<TInetAddressTypeData> FInetAddressTypeData;
+  std::unique_ptr<TIeeeAssignedNumbersHwAddress> FIeeeAssignedNumbersHwAddress;
+  std::unique_ptr<TIanaAssignedNumbersSmiPen> FIanaAssignedNumbersSmiPen;
+  std::unique_ptr<TTlsPublicKeysDatabase> FTlsPublicKeysDatabase;
+
+  QToolBar *ToolBarActions = nullptr;
+  QTabWidget *PageControlVantage = nullptr;
+  QWidget *Podloga0Zgoraj = nullptr;
+  QWidget *Podloga0 = nullptr;
+  QGroupBox *GroupBoxArborView = nullptr;
+  QGroupBox *GroupBoxResults = nullptr;
+  QWidget *VerticalSplitBar = nullptr;
+  QToolButton *SpeedButtonSizeMibView = nullptr;
+  QToolButton *SpeedButtonSizeQueryWindow = nullptr;
+  QCheckBox *VerticalSplitBox = nullptr;
+  QComboBox *ComboBoxRSnmpAgent = nullptr;
+  QComboBox *ComboBoxCommandLine = nullptr;
+  QTreeWidget *ArborView = nullptr;
+  TKxRichEdit *RichEdit1 = nullptr;
+  QWidget *Podloga2 = nullptr;
+  QLineEdit *EditPingHost = nullptr;
+  QLineEdit *EditPingBytes = nullptr;
+  QLineEdit *EditPingCount = nullptr;
+  QLineEdit *EditPingTimeout = nullptr;
+  QCheckBox *CheckBoxFragment = nullptr;
+  QCheckBox *CheckBoxResolve = nullptr;
+  kx::qt::StatusPanels *StatusBar1 = nullptr;
+  QMenu *PopupMenuMibNode = nullptr;
+  QMenu *CutPastePopupMenu = nullptr;
+  QMenu *PopupMenuPingResults = nullptr;
+  QMenu *PopupMenuUnloadMIB = nullptr;
+  QMenu *PopupMenuLoadMIB = nullptr;
+  QAction *RichMenuProperties = nullptr;
+  QAction *RichMenuLocate = nullptr;
+  QAction *Zoom1 = nullptr;
+  QAction *ToolBarItem = nullptr;
+  QAction *StatusLineItem = nullptr;
+  QAction *PollInfoItem = nullptr;
+  QAction *LogInfoItem = nullptr;
+  QAction *PollTableItem = nullptr;
+};

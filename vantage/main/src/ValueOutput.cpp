@@ -1,0 +1,357 @@
+#include "main/ValueOutput.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "common/MibNodeHelpers.h"
+#include "common/ValueRendering.h"
+#include "mibnode/InetAddressTypeData.h"
+#include "mibnode/MibDisplayHint.h"
+#include "mibnode/OpaqueAsn1.h"
+#include "preferences/IeeeAssignedNumbersHwAddress.h"
+#include "preferences/PreferencesDlg.h"
+#include "vault/vault.h"
+
+TValueOutputOptions TValueOutputOptions::FromPreferences(const TPreferencesDlg &p) {
+  TValueOutputOptions o;
+  o.resolveBindingName = p.bResolvebindingName();
+  o.resolveOidMode = p.nResolveOidMode();
+  o.resolveExactNumber = p.nResolveExactNumber();
+  o.resolveDepthLevel = p.nResolveDepthLevel();
+  o.includeNumbers = p.bResolvedOidsIncludeNumbers();
+  o.includeSize = p.bResolveOidsIncludeSize();
+  o.logSyntax = p.bLogBindingValueSyntax();
+  o.syntaxMode = p.nResolveSyntaxMode();
+  o.complianceErrors = p.bLogSyntaxMibComplianceErrors();
+  o.resolveBindingValue = p.bResolvebindingValue();
+  o.throughMib = p.bResolveValueThroughMib();
+  o.throughTextualConvention = p.bResolveValueThroughTextualConvention();
+  o.oidFormatting = p.bResolveValueUseOidFormatting();
+  o.octetsMode = p.nResolveOctetsMode();
+  o.nonPrintableMode = p.nResolveNonPrintableMode();
+  o.nonPrintableMarker = p.sResolveNonPrintableMarker();
+  o.extendedInfo = p.bLogValuePrintExtendedInfo();
+  o.physAddressVendor = p.bLogValuePhysAddressVendorCode();
+  o.opaqueAsn1 = p.bFormatOpaqueResolveAsn1Contents();
+  return o;
+}
+
+namespace {
+
+constexpr size_t kTextCapacity = 2048;
+
+std::string NodeString(hVltNode node, int item) {
+  char buffer[kTextCapacity];
+  DWORD length = sizeof buffer;
+  if (!node || !VltGetNodeString(node, item, &length, buffer)) return {};
+  return std::string(buffer, strnlen(buffer, sizeof buffer));
+}
+
+hVltNode MapPrefix(const smiOID &oid, smiUINT32 length) {
+  smiOID prefix{length, oid.ptr};
+  return VltMapOidToNode(&prefix);
+}
+
+// The node of the longest known prefix and its length.
+hVltNode LongestPrefix(const smiOID &oid, smiUINT32 *length) {
+  for (smiUINT32 l = oid.len; l >= 1 && oid.ptr; --l)
+    if (hVltNode node = MapPrefix(oid, l)) {
+      *length = l;
+      return node;
+    }
+  *length = 0;
+  return nullptr;
+}
+
+std::string Numbered(const std::string &name, smiUINT32 arc, bool numbers) {
+  return numbers ? name + "(" + std::to_string(arc) + ")" : name;
+}
+
+// The object text of an OID (step A); *found gets the named node.
+std::string ObjectText(const smiOID &oid, const TValueOutputOptions &o, hVltNode *found) {
+  int32_t n = 0, d = 0;
+  if (o.resolveBindingName) {
+    if (o.resolveOidMode == 1) n = o.resolveExactNumber, d = 1;
+    if (o.resolveOidMode == 2) n = 128, d = o.resolveDepthLevel;
+    if (o.resolveOidMode == 3) n = 128, d = 0;
+  }
+  std::string text;
+  smiUINT32 l = 0;
+  hVltNode node = n > 0 ? LongestPrefix(oid, &l) : nullptr;
+  if (node) {
+    text = Numbered(MibNodeName(node), oid.ptr[l - 1], o.includeNumbers);
+    hVltNode at = node;
+    for (int32_t j = 1; j<n &&static_cast<int32_t>(l) - j> d; ++j) {
+      at = VltFindNodeParent(at);
+      if (!at) break;
+      text = Numbered(MibNodeName(at), oid.ptr[l - j - 1], o.includeNumbers) + "." + text;
+    }
+  } else {
+    l = 0;
+  }
+  for (smiUINT32 i = l; i < oid.len; ++i) {
+    if (i > 0 || l > 0) text += ".";
+    text += std::to_string(oid.ptr[i]);
+  }
+  if (o.includeSize) text += " [" + std::to_string(oid.len) + "]";
+  *found = node && l > 0 ? node : nullptr;
+  return text;
+}
+
+std::string HexDump(const smiOCTETS &octets) {
+  std::string text;
+  char hex[4];
+  for (smiUINT32 i = 0; i < octets.len; ++i) {
+    std::snprintf(hex, sizeof hex, "%02X", octets.ptr[i]);
+    if (i) text += ".";
+    text += hex;
+  }
+  return text;
+}
+
+bool PrintableForDisplay(const smiOCTETS &octets) {
+  for (smiUINT32 i = 0; i < octets.len; ++i) {
+    const BYTE b = octets.ptr[i];
+    if (b == 9 || b == 10 || b == 13 || (b >= 0x20 && b <= 0x7E)) continue;
+    if (b == 0 && i + 1 == octets.len) continue;
+    return false;
+  }
+  return true;
+}
+
+struct TLine {
+  std::string syntax;
+  bool syntaxShown = false;
+  std::string value;
+  std::string extended;
+  hVltNode inetNode = nullptr;
+};
+
+void SyntaxText(const smiOID &oid, const smiVALUE &value, hVltNode node, const TValueOutputOptions &o,
+                TInetAddressTypeData *inet, TLine &line) {
+  if (!o.logSyntax) return;
+  const uint32_t mode = o.syntaxMode;
+  std::string text = " (";
+  bool baseShown = false;
+  if (mode == 1 || mode >= 3) {
+    text += BaseSyntaxName(value.syntax);
+    baseShown = line.syntaxShown = true;
+  }
+  const std::string composed = node && mode >= 2 && mode <= 6 ? NodeString(node, VLT_ITEM_SYNTAX) : "";
+  if (!composed.empty()) {
+    std::string inetType;
+    if (inet && composed == "InetAddressType") (void)inet->Add(oid, value);
+    if (inet && composed == "InetAddress") {
+      hVltNode conventionNode = nullptr;
+      if (inet->Find(oid, value, &inetType, &conventionNode) && conventionNode)
+        line.inetNode = conventionNode;
+    }
+    std::string lower = composed;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    const bool same = (mode == 5 || mode == 6) && text.find(lower) != std::string::npos;
+    if (same) {
+      if (mode == 6) text = " (" + composed;
+    } else if (mode == 3) {
+      text = " (" + composed;
+      if (line.inetNode) text += ", " + inetType;
+    } else {
+      if (baseShown) text += ", ";
+      text += composed;
+      if (line.inetNode) text += ", " + inetType;
+    }
+    line.syntaxShown = true;
+  }
+  line.syntax = text + ") ";
+}
+
+std::string UnsignedOrLabel(const smiVALUE &value, hVltNode node, hVltNode definition, bool resolve) {
+  const std::string number = UnsignedDecimalText(value.value.uNumber);
+  std::string label;
+  if (resolve && ((node && NamedNumberLabel(node, value, &label)) ||
+                  (definition && NamedNumberLabel(definition, value, &label))))
+    return label + "(" + number + ")";
+  return number;
+}
+
+void OctetsValue(const smiVALUE &value, hVltNode node, hVltNode definition, bool isPhysAddress,
+                 const TValueOutputOptions &o, const TIeeeAssignedNumbersHwAddress *ieee, TLine &line) {
+  const smiOCTETS &s = value.value.string;
+  if (s.len == 0 || !s.ptr) {
+    line.value = "(zero-length) ";
+    return;
+  }
+  std::string vendor;
+  if (isPhysAddress && s.len == 6 && ieee && o.physAddressVendor) (void)ieee->FindOctets(s, vendor);
+  if (o.throughTextualConvention && definition) {
+    TMibDisplayHint hint;
+    std::string formatted;
+    if (hint.SetNode(definition) && hint.PrintThroughTcDisplayHintString(value, &formatted)) {
+      line.value = formatted;
+      line.extended = !vendor.empty() ? vendor : " [" + HexDump(s) + " (hex)]";
+      return;
+    }
+  }
+  if (!vendor.empty()) line.extended = vendor;
+  const bool hex = o.octetsMode == 2 || !PrintableForDisplay(s) || (s.len == 1 && s.ptr[0] == 0);
+  if (o.octetsMode == 3) {
+    for (smiUINT32 i = 0; i < s.len; ++i) {
+      const BYTE b = s.ptr[i];
+      if (b >= 0x20 && b <= 0x7E) {
+        line.value += static_cast<char>(b);
+      } else if (o.nonPrintableMode == 1) {
+        char code[8];
+        std::snprintf(code, sizeof code, "<%02X>", b);
+        line.value += code;
+      } else {
+        line.value += o.nonPrintableMarker;
+      }
+    }
+  } else if (hex) {
+    line.value = HexDump(s) + " (hex)";
+  } else {
+    size_t length = s.len;
+    if (s.ptr[length - 1] == 0) --length;
+    line.value.assign(reinterpret_cast<const char *>(s.ptr), length);
+    line.extended = " [" + HexDump(s) + " (hex) Size = " + std::to_string(s.len) + "]";
+  }
+  if (o.resolveBindingValue) {
+    std::string bits;
+    if ((definition && BitsLabelsText(definition, value, &bits)) ||
+        (node && BitsLabelsText(node, value, &bits)))
+      line.value += bits;
+  }
+}
+
+void ValueText(const smiOID &oid, const smiVALUE &value, hVltNode named, const TValueOutputOptions &o,
+               const TIeeeAssignedNumbersHwAddress *ieee, TLine &line) {
+  const bool resolve = o.resolveBindingValue && o.throughMib;
+  hVltNode node = named;
+  if (!node && value.syntax != SNMP_SYNTAX_OCTETS) {
+    smiUINT32 l = 0;
+    node = LongestPrefix(oid, &l);
+  }
+  bool isPhysAddress = false;
+  hVltNode definition = nullptr;
+  if (node && o.throughTextualConvention)
+    definition = FindSyntaxDefinitionNode(node, nullptr, &isPhysAddress);
+  switch (value.syntax) {
+    case SNMP_SYNTAX_INT: {
+      const std::string number = std::to_string(value.value.sNumber);
+      std::string label;
+      if (resolve && ((node && NamedNumberLabel(node, value, &label)) ||
+                      (definition && NamedNumberLabel(definition, value, &label)))) {
+        line.value = label + "(" + number + ")";
+        break;
+      }
+      TMibDisplayHint hint;
+      std::string formatted;
+      if (resolve && definition && hint.SetNode(definition) &&
+          hint.PrintThroughTcDisplayHint(value, &formatted, kTextCapacity)) {
+        line.value = formatted + " ";
+        line.extended = "[" + number + "]";
+        break;
+      }
+      line.value = number;
+      break;
+    }
+    case SNMP_SYNTAX_OCTETS:
+      OctetsValue(value, node, line.inetNode ? line.inetNode : definition, isPhysAddress, o, ieee, line);
+      break;
+    case SNMP_SYNTAX_NULL:
+      line.value = "null";
+      break;
+    case SNMP_SYNTAX_OID: {
+      const smiOID &v = value.value.oid;
+      if (v.len == 0 || !v.ptr) {
+        line.value = "(zero-length) ";
+        break;
+      }
+      if (v.len == 2 && v.ptr[0] == 0 && v.ptr[1] == 0) line.value = "(null-oid) ";
+      TValueOutputOptions names = o;
+      names.includeSize = false;
+      if (!(resolve && o.oidFormatting)) names.resolveBindingName = false;
+      hVltNode ignored = nullptr;
+      line.value += ObjectText(v, names, &ignored);
+      if (o.includeSize) line.value += " [" + std::to_string(v.len) + "]";
+      break;
+    }
+    case SNMP_SYNTAX_IPADDR:
+      for (smiUINT32 i = 0; i < value.value.string.len && value.value.string.ptr; ++i)
+        line.value += (i ? "." : "") + std::to_string(value.value.string.ptr[i]);
+      break;
+    case SNMP_SYNTAX_CNTR32:
+    case SNMP_SYNTAX_GAUGE32:
+      line.value = UnsignedOrLabel(value, node, definition, resolve);
+      break;
+    case SNMP_SYNTAX_TIMETICKS:
+      line.value =
+          o.resolveBindingValue ? TimeTicksText(value.value.uNumber) : std::to_string(value.value.uNumber);
+      break;
+    case SNMP_SYNTAX_OPAQUE: {
+      std::string text;
+      if (o.opaqueAsn1 && OpaqueAsn1ToString(value.value.string, &text)) {
+        line.value = text;
+        line.extended = " [" + HexDump(value.value.string) + " (hex)]";
+      } else {
+        line.value = HexDump(value.value.string) + " (hex)";
+      }
+      break;
+    }
+    case SNMP_SYNTAX_NSAPADDR:
+      line.value = HexDump(value.value.string) + " (hex)";
+      break;
+    case SNMP_SYNTAX_CNTR64:
+      line.value = Counter64Text(value.value.hNumber);
+      break;
+    case SNMP_SYNTAX_NOSUCHOBJECT:
+      line.value = "no such object";
+      break;
+    case SNMP_SYNTAX_NOSUCHINSTANCE:
+      line.value = "no such instance";
+      break;
+    case SNMP_SYNTAX_ENDOFMIBVIEW:
+      line.value = "end of mib view";
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+std::string TimeTicksText(uint32_t t) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%u days %02uh:%02um:%02us.%02uth (%u)", t / 8640000, t / 360000 % 24,
+                t / 6000 % 60, t / 100 % 60, t % 100, t);
+  return text;
+}
+
+std::vector<TOutputPiece> SnmpOutputValuePieces(const smiOID &oid, const smiVALUE &value, bool bResponse,
+                                                const TValueOutputOptions &o, TInetAddressTypeData *inet,
+                                                const TIeeeAssignedNumbersHwAddress *ieee) {
+  std::vector<TOutputPiece> pieces;
+  hVltNode named = nullptr;
+  pieces.push_back({ObjectText(oid, o, &named), qrciOid, false});
+  if (bResponse && o.complianceErrors && named) {
+    const int syntax = MibNodeSyntax(named);
+    if (syntax != 0 && syntax != 8 && static_cast<smiUINT32>(syntax) != value.syntax)
+      pieces.push_back({" [AGENT ERROR: Returned object syntax does not match object syntax defined in MIB]",
+                        qrciError, false});
+  }
+  TLine line;
+  SyntaxText(oid, value, named, o, inet, line);
+  if (!o.logSyntax) line.syntax.clear();
+  if (!line.syntaxShown) line.syntax += " == ";
+  pieces.push_back({line.syntax, qrciSyntax, false});
+  ValueText(oid, value, named, o, ieee, line);
+  if (!o.extendedInfo) line.extended.clear();
+  if (line.extended.empty()) {
+    pieces.push_back({line.value, qrciValue, true});
+  } else {
+    pieces.push_back({line.value, qrciValue, false});
+    pieces.push_back({line.extended, qrciExtended, true});
+  }
+  return pieces;
+}

@@ -1,0 +1,83 @@
+#include "main/VantageProgram.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStyleFactory>
+
+#include "common/StaticTypes.h"
+#include "conduit/conduit.h"
+#include "kxqt/MessagePump.h"
+#include "main/Splash.h"
+#include "main/Vantage.h"
+#include "preferences/PreferencesDlg.h"
+#include "query/SnmpEngineThread.h"
+#include "query/SnmpQuery.h"
+#include "quill/quill.h"
+#include "vault/vault.h"
+
+TVantageProgram::TVantageProgram(std::vector<std::string> args) : args_(std::move(args)) {}
+
+TVantageProgram::~TVantageProgram() {
+  (void)ShutDown();
+}
+
+bool TVantageProgram::Start() {
+  InitGlobalParameters();
+  smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
+  if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) {
+    // A dead engine serves no window: the program ends after the box.
+    QMessageBox::critical(nullptr, QStringLiteral("Error"),
+                          QStringLiteral("Could not initialize WinSnmp! Terminating..."));
+    return false;
+  }
+  engineStarted_ = true;
+  (void)QuillInit();
+  pump_ = std::make_unique<kx::qt::MessagePump>();
+  SnmpQueryUnitInit();
+  EngineThread = new TSnmpEngineThread(true);
+  environment_ = CreateSystemPreferencesEnvironment();
+  preferences_ = std::make_unique<TPreferencesDlg>(*environment_);
+  window_ = std::make_unique<TZormVT32>(*preferences_);
+  splashWanted_ = ReadRegIniSplashOnStartup();
+  if (splashWanted_) CreateSplash();
+  window_->ReadRegIniRegisterOcx();
+  window_->show();
+  window_->FirstShow(args_);
+  return true;
+}
+
+int TVantageProgram::ShutDown() {
+  if (shutDown_) return -1;
+  shutDown_ = true;
+  int result = -1;
+  if (window_) window_->ShutDown();
+  if (TSnmpEngineThread *thread = EngineThread.exchange(nullptr)) {
+    result = thread->Stop();
+    if (result != -1) delete thread;
+  }
+  window_.reset();
+  if (TFormSplash *splash = Splash()) delete splash;
+  preferences_.reset();
+  environment_.reset();
+  if (engineStarted_) {
+    (void)VltUnloadAllModules();
+    SnmpQueryUnitDone();
+    pump_.reset();
+    QuillCleanup();
+    SnmpCleanup();
+  }
+  return result;
+}
+
+int RunVantage(int argc, char **argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Korinex Vantage"));
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  TVantageProgram program(args);
+  if (!program.Start()) return 1;
+  QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+  const int rc = QApplication::exec();
+  (void)program.ShutDown();
+  return rc;
+}

@@ -1,0 +1,379 @@
+// The main window's settings, its first start and its first show, and the
+// shut-down.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <filesystem>
+
+#include "common/MibServices.h"
+#include "common/RegistryCopy.h"
+#include "common/RegistryIniFile.h"
+#include "common/ShellFolders.h"
+#include "common/StaticTypes.h"
+#include "kxqt/Commands.h"
+#include "kxqt/StatusPanels.h"
+#include "main/Splash.h"
+#include "main/Vantage.h"
+#include "mibnode/InetAddressTypeData.h"
+#include "monitor/MonitorHook.h"
+#include "platform/registry.h"
+#include "preferences/IanaAssignedNumbersSmiPen.h"
+#include "preferences/IeeeAssignedNumbersHwAddress.h"
+#include "preferences/PreferencesDlg.h"
+#include "query/AgentProfile.h"
+#include "query/SnmpEngineThread.h"
+#include "query/SnmpQuery.h"
+#include "security/TlsPublicKeysDatabase.h"
+#include "vantagecontrols/KxTreeView.h"
+#include "vault/vault.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The helpers' view of the main window: their lines go to the results pane.
+class TMibWindowAdapter : public IMibMainWindow {
+ public:
+  explicit TMibWindowAdapter(TZormVT32 &window) : window_(window) {}
+  void MyCWrite2(const std::string &text, TResultsRole role) override {
+    window_.MyCWrite2Role(text, Role(role));
+  }
+  void MyCWriteLn2(const std::string &text, TResultsRole role) override {
+    window_.MyCWriteLn2Role(text, Role(role));
+  }
+
+ private:
+  static TQueryResultsColorsItems Role(TResultsRole role) {
+    switch (role) {
+      case TResultsRole::Error:
+        return qrciError;
+      case TResultsRole::ImportantText:
+        return qrciImportantText;
+      case TResultsRole::Module:
+        return qrciModule;
+      default:
+        return qrciNormalText;
+    }
+  }
+  TZormVT32 &window_;
+};
+
+constexpr char kLayout[] = "Layouts\\Vantage";
+constexpr char kPing[] = "Preferences\\Ping";
+constexpr char kModules[] = "HistoryLists\\MIB Modules";
+constexpr char kPlacementKey[] = "SOFTWARE\\Korinex\\Vantage\\2.0\\Layouts\\Vantage";
+
+TRegistryIniFile Ini() {
+  return TRegistryIniFile::VantageSettings();
+}
+
+bool KeyExists(HKEY root, const std::string &path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+std::string DefaultValue(HKEY root, const std::string &path, const std::string &fallback) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return fallback;
+  std::string value;
+  const bool ok = ReadRegistryString(key, "", &value);
+  RegCloseKey(key);
+  return ok ? value : fallback;
+}
+
+}  // namespace
+
+void TZormVT32::ReadRegIniFormCreate() {
+  const TRegistryIniFile ini = Ini();
+  const int top = ini.ReadInteger(kLayout, "Top", -43), left = ini.ReadInteger(kLayout, "Left", -44);
+  const int width = ini.ReadInteger(kLayout, "Width", Scale(800));
+  const int height = ini.ReadInteger(kLayout, "Height", Scale(600));
+  resize(width, height);
+  if (top > 0 && left > 0) move(left, top);
+}
+
+void TZormVT32::ReadRegIniRegisterOcx() {
+  // Settings of the oldest version, only while this version has none.
+  const std::string base = "SOFTWARE\\Korinex\\Vantage\\";
+  bool any20 = false;
+  for (const char *key : {"Preferences", "AgentProfiles", "Layouts", "History", "HistoryLists"})
+    any20 = any20 || KeyExists(HKEY_CURRENT_USER, base + "2.0\\" + key);
+  if (KeyExists(HKEY_CURRENT_USER, base + "1.0") && !any20) {
+    SplashSetStatusAndPause("Upgrading preferences from previous version ...");
+    (void)CopyRegistryKey(HKEY_CURRENT_USER, base + "2.0", KEY_ALL_ACCESS, HKEY_CURRENT_USER, base + "1.0",
+                          KEY_READ);
+  }
+  // The installation template, once per template version.
+  const std::string userVersion = DefaultValue(HKEY_CURRENT_USER, base + "Current Version", "NotAvailable");
+  const std::string machineVersion = DefaultValue(
+      HKEY_LOCAL_MACHINE, "SOFTWARE\\Korinex\\InstallTemplate\\Vantage\\Current Version", "NotAvailableHKLM");
+  if (!Ini().ValueExists("Preferences\\Vantage", "About on startup") &&
+      machineVersion != "NotAvailableHKLM" && machineVersion != userVersion) {
+    SplashSetStatusAndPause("Copying installation template...");
+    const std::string source = "SOFTWARE\\Korinex\\InstallTemplate\\Vantage\\2.0";
+    if (!CopyRegistryKey(HKEY_CURRENT_USER, base + "2.0", KEY_ALL_ACCESS, HKEY_LOCAL_MACHINE, source,
+                         KEY_READ)) {
+      // The store's own answer for the template explains the failure.
+      HKEY key = nullptr;
+      LONG code = RegOpenKeyEx(HKEY_LOCAL_MACHINE, source.c_str(), 0, KEY_READ, &key);
+      if (code == ERROR_SUCCESS) {
+        RegCloseKey(key);
+        code = RegCreateKeyEx(HKEY_CURRENT_USER, (base + "2.0").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr);
+        if (code == ERROR_SUCCESS) RegCloseKey(key);
+      }
+      char text[16];
+      std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(code));
+      kx::qt::TaskDialogSpec spec;
+      spec.title = QStringLiteral("Error");
+      spec.icon = kx::qt::TaskIcon::Error;
+      spec.mainInstruction = QStringLiteral("Errors while copying registry template. Error code: ") + text;
+      spec.commonButtons = kx::qt::TaskButtonOk;
+      (void)dialogRunner_(spec);
+    }
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, (base + "Current Version").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                       nullptr, &key, nullptr) == ERROR_SUCCESS) {
+      RegSetValueEx(key, "", 0, REG_SZ, reinterpret_cast<const BYTE *>(machineVersion.c_str()),
+                    static_cast<DWORD>(machineVersion.size() + 1));
+      RegCloseKey(key);
+    }
+  }
+  // The assigned-number lists, only while the user has none.
+  const std::string root = GlobalParameters.szApplicationCurrentuserRootPath;
+  const std::string templates = TemplateFolderPath();
+  for (const auto &[file, folder] : {std::pair{"IeeeAssignedNumbersHwAddresses.xml", "/Ieee"},
+                                     std::pair{"IanaAssignedNumbersSmiPen.xml", "/Iana"}}) {
+    if (root.empty() || templates.empty()) break;
+    const fs::path destination = fs::path(root + folder) / file, source = fs::path(templates) / file;
+    std::error_code ec;
+    if (fs::exists(destination) || !fs::exists(source) || !fs::is_directory(destination.parent_path()))
+      continue;
+    if (!fs::copy_file(source, destination, fs::copy_options::none, ec)) {
+      kx::qt::TaskDialogSpec spec;
+      spec.title = QStringLiteral("Error");
+      spec.icon = kx::qt::TaskIcon::Error;
+      spec.mainInstruction = QString::fromStdString(std::string("Failed to copy file ") + file +
+                                                    ". Error code: " + std::to_string(ec.value()));
+      spec.commonButtons = kx::qt::TaskButtonOk;
+      (void)dialogRunner_(spec);
+    }
+  }
+  (void)FIeeeAssignedNumbersHwAddress->LoadFromFileXml("", false);
+  (void)FIanaAssignedNumbersSmiPen->LoadFromFileXml("", false);
+}
+
+void TZormVT32::ReadRegIni() {
+  const TRegistryIniFile ini = Ini();
+  ArborHigherFor_ = ini.ReadInteger(kLayout, "Query horizontal splitter", 0);
+  ArborWidherFor_ = ini.ReadInteger(kLayout, "Query vertical splitter", 0);
+  VerticalSplitBox->setChecked(ini.ReadInteger(kLayout, "Vertical split", 0) != 0);
+  const int state = ini.ReadInteger(kLayout, "Query state", 0);
+  MIBSplitterTop_ = ini.ReadInteger(kLayout, "MIB splitter", Scale(220));
+  ToolBarItem->setChecked(ini.ReadInteger(kLayout, "ToolBar", 1) != 0);
+  StatusLineItem->setChecked(ini.ReadInteger(kLayout, "StatusBar", 1) != 0);
+  // The agent profile of the last run, else the protocol preferences.
+  const std::string startup = GlobalParameters.szStartupAgentProfileFile;
+  if (startup.empty() || !MainFormAgentProfile_->LoadAgentProfileXml3(startup)) {
+    MainFormAgentProfile_->sFFileName.clear();
+  }
+  EditPingBytes->setText(QString::fromStdString(ini.ReadString(kPing, "Bytes to send", "32")));
+  EditPingCount->setText(QString::fromStdString(ini.ReadString(kPing, "Number of requests", "4")));
+  EditPingTimeout->setText(QString::fromStdString(ini.ReadString(kPing, "Timeout in miliseconds", "1000")));
+  CheckBoxFragment->setChecked(ini.ReadInteger(kPing, "Fragment IP", 1) != 0);
+  CheckBoxResolve->setChecked(ini.ReadInteger(kPing, "ResolveIpToHostName", 1) != 0);
+  EditPingHost->setText(QString::fromStdString(ini.ReadString(kPing, "Ping host", sEditManager_)));
+  ReadComboHistory(ini, "HistoryLists\\Agent IPs", "AgentIP_", *agentHistory_, sEditManager_);
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, kPlacementKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    DWORD size = 0, type = 0;
+    if (RegQueryValueEx(key, "WindowPlacement", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        size > 0 && size < 65536) {
+      QByteArray bytes(static_cast<int>(size), 0);
+      if (RegQueryValueEx(key, "WindowPlacement", nullptr, &type, reinterpret_cast<BYTE *>(bytes.data()),
+                          &size) == ERROR_SUCCESS)
+        (void)restoreGeometry(bytes);
+    }
+    RegCloseKey(key);
+  }
+  MainFormSizeState_ = QSS_NORMAL;
+  VerticalSplitBoxClick();
+  if (state == QSS_ARBOR_FULL) SpeedButtonSizeMibViewClick();
+  if (state == QSS_RESULTS_FULL) SpeedButtonSizeQueryWindowClick();
+}
+
+void TZormVT32::WriteRegIniFormHide() {
+  if (MainFormAgentProfile_) {
+    MainFormAgentProfile_->sFAgentAddress = ComboBoxRSnmpAgent->currentText().toStdString();
+    if (MainFormAgentProfile_->sFAgentProfileName.empty())
+      MainFormAgentProfile_->sFAgentProfileName = "KorinexVantageStartupAgentProfile";
+    const std::string file = GlobalParameters.szStartupAgentProfileFile;
+    if (!file.empty()) {
+      // A certificate accepted for this run only is not kept.
+      const std::string fingerprint = MainFormAgentProfile_->sFTlsAgentFingerprint;
+      const std::string algorithm = MainFormAgentProfile_->sFTlsAgentFingerprintAlgorithm;
+      if (!temporaryFingerprint_.empty() && fingerprint == temporaryFingerprint_) {
+        MainFormAgentProfile_->sFTlsAgentFingerprint.clear();
+        MainFormAgentProfile_->sFTlsAgentFingerprintAlgorithm.clear();
+      }
+      (void)MainFormAgentProfile_->SaveAgentProfileXml3(file);
+      MainFormAgentProfile_->sFTlsAgentFingerprint = fingerprint;
+      MainFormAgentProfile_->sFTlsAgentFingerprintAlgorithm = algorithm;
+    }
+  }
+  const QByteArray geometry = saveGeometry();
+  HKEY key = nullptr;
+  if (RegCreateKeyEx(HKEY_CURRENT_USER, kPlacementKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                     nullptr) == ERROR_SUCCESS) {
+    RegSetValueEx(key, "WindowPlacement", 0, REG_BINARY, reinterpret_cast<const BYTE *>(geometry.constData()),
+                  static_cast<DWORD>(geometry.size()));
+    RegCloseKey(key);
+  }
+}
+
+void TZormVT32::WriteRegIni() {
+  WriteRegIniFormHide();
+  const TRegistryIniFile ini = Ini();
+  (void)ini.WriteInteger(kLayout, "Top", y());
+  (void)ini.WriteInteger(kLayout, "Left", x());
+  (void)ini.WriteInteger(kLayout, "Width", width());
+  (void)ini.WriteInteger(kLayout, "Height", height());
+  (void)ini.WriteInteger(kLayout, "Query horizontal splitter", ArborHigherFor_);
+  (void)ini.WriteInteger(kLayout, "Query vertical splitter", ArborWidherFor_);
+  (void)ini.WriteInteger(kLayout, "Vertical split", VerticalSplitBox->isChecked() ? 1 : 0);
+  (void)ini.WriteInteger(kLayout, "Query state", MainFormSizeState_);
+  (void)ini.WriteInteger(kLayout, "MIB splitter", MIBSplitterTop_);
+  (void)ini.WriteInteger(kLayout, "ToolBar", ToolBarItem->isChecked() ? 1 : 0);
+  (void)ini.WriteInteger(kLayout, "StatusBar", StatusLineItem->isChecked() ? 1 : 0);
+  (void)ini.WriteString(kPing, "Bytes to send", EditPingBytes->text().toStdString());
+  (void)ini.WriteString(kPing, "Number of requests", EditPingCount->text().toStdString());
+  (void)ini.WriteString(kPing, "Timeout in miliseconds", EditPingTimeout->text().toStdString());
+  (void)ini.WriteInteger(kPing, "Fragment IP", CheckBoxFragment->isChecked() ? 1 : 0);
+  (void)ini.WriteInteger(kPing, "ResolveIpToHostName", CheckBoxResolve->isChecked() ? 1 : 0);
+  (void)ini.WriteString(kPing, "Ping host", EditPingHost->text().toStdString());
+  WriteComboHistory(ini, "HistoryLists\\Agent IPs", "AgentIP_", *agentHistory_, true);
+  (void)ini.EraseSection(kModules);
+  std::vector<std::string> loaded;
+  char name[256];
+  for (int i = 0; VltEnumLoadedModule(i, name, sizeof name); ++i) loaded.emplace_back(name);
+  (void)ini.WriteInteger(kModules, "MIB Module count", static_cast<int32_t>(loaded.size()));
+  for (size_t i = 0; i < loaded.size(); ++i)
+    (void)ini.WriteString(kModules, "MIB_" + std::to_string(i + 1), loaded[i]);
+}
+
+std::vector<std::string> TZormVT32::ReadRegIniModules() {
+  const TRegistryIniFile ini = Ini();
+  std::vector<std::string> stored;
+  const auto values = ini.ReadSectionValues(kModules);
+  int count = 0;
+  for (const std::string &v : values)
+    if (v.rfind("MIB Module count=", 0) != 0) ++count;
+  for (int i = 1; i <= count; ++i) stored.push_back(ini.ReadString(kModules, "MIB_" + std::to_string(i), ""));
+  return ModuleLoadOrder(stored);
+}
+
+void TZormVT32::ApplyCommandLine(const TCommandLine &line) {
+  if (line.address) ComboBoxRSnmpAgent->setEditText(QString::fromStdString(*line.address));
+  if (line.community) MainFormAgentProfile_->sFCommunity = *line.community;
+  if (line.port) MainFormAgentProfile_->dwFAgentSnmpPort = *line.port;
+  if (line.version) MainFormAgentProfile_->dwFSnmpProtocolVersion = *line.version;
+  if (line.autoContact) GlobalParameters.bSwitchAutoContact = true;
+}
+
+void TZormVT32::SetCaption() {
+  QString caption = QStringLiteral("Korinex Vantage");
+  if (!MainFormAgentProfile_->sFAgentProfileName.empty())
+    caption += QStringLiteral(" [") + QString::fromStdString(MainFormAgentProfile_->sFAgentProfileName) + "]";
+  setWindowTitle(caption);
+}
+
+void TZormVT32::FirstShow(const std::vector<std::string> &args) {
+  SetQueryMainWindow(this);
+  mibWindow_ = std::make_shared<TMibWindowAdapter>(*this);
+  SetMibMainWindow(mibWindow_.get());
+  SplashSetStatusAndPause("Loading preferences...");
+  ReadRegIni();
+  ApplyCommandLine(ParseCommandLineParameters(args));
+  RichEdit1->clear();
+  MainFormAgentProfile_->sFManagerAddress = sEditManager_;
+  if (MainFormAgentProfile_->FUsmUser)
+    MainFormAgentProfile_->FUsmUser->SetDiffieHellmanKeyIgnitionDone(false);
+  SplashSetStatusAndPause("Refresing MIB modules...");
+  SplashSetStatusAndPause("Loading MIB modules...");
+  for (const std::string &module : ReadRegIniModules()) (void)VltLoadModule(module.c_str());
+  SplashSetStatusAndPause("");
+  SplashSetStatusAndPause("Initializing...");
+  ComboBoxRSnmpAgentEnter();
+  if (!ToolBarItem->isChecked()) ToolBar1EnabledMenuItemClick(false);
+  if (!StatusLineItem->isChecked()) StatusBar1EnabledMenuItemClick(false);
+  LayoutQueryPanel();
+  if (preferences_.bResultsAutoToggle() && MainFormSizeState_ == QSS_ARBOR_FULL)
+    SpeedButtonSizeMibViewClick();
+  MyCWriteLn1("Welcome to Korinex Vantage", 0xD00000);
+  if (GlobalParameters.bSwitchAutoContact || preferences_.bAutoContactOnStartup()) SpeedButtonContactClick();
+  monitor_ = std::make_unique<TMonitorHookSetup>(
+      CreateOwnedMonitorHook(preferences_.bMonitorStartRecordingAtStartup()));
+  SplashAllowHide();
+  QTimer::singleShot(200, this, [this] {
+    if (!shutDown_) (void)AskFirstUseUpdateCheck();
+  });
+}
+
+bool TZormVT32::AskFirstUseUpdateCheck() {
+  if (!preferences_.bGeneralCheckForUpdatesFirstUse() || !preferences_.bGeneralCheckForUpdatesPermitted())
+    return false;
+  kx::qt::TaskDialogSpec spec;
+  spec.title = QStringLiteral("Korinex Vantage - Check for Updates");
+  spec.icon = kx::qt::TaskIcon::Question;
+  spec.mainInstruction = QStringLiteral("Korinex Vantage can automatically check for available updates.");
+  spec.content = QStringLiteral(
+      "Korinex Vantage can check the Korinex web site for available updates. Would you like to enable this "
+      "option?\n\nYes enables and No disables the automatic check. You can change this option later in the "
+      "preferences.");
+  spec.commonButtons = kx::qt::TaskButtonYes | kx::qt::TaskButtonNo;
+  spec.defaultButton = kx::qt::IDYES;
+  const int button = dialogRunner_(spec);
+  TUpdateCheckSettings s{preferences_.bGeneralCheckForUpdatesNoCheck(),
+                         preferences_.bGeneralCheckForUpdatesCheckOncePerDay(),
+                         preferences_.bGeneralCheckForUpdatesCheckEveryNDays(),
+                         preferences_.nGeneralCheckForUpdatesCheckEveryNDays(), true};
+  ApplyFirstUseUpdateAnswer(button == kx::qt::IDYES  ? TUpdateAnswer::Yes
+                            : button == kx::qt::IDNO ? TUpdateAnswer::No
+                                                     : TUpdateAnswer::Other,
+                            s);
+  preferences_.SetbGeneralCheckForUpdatesNoCheck(s.noCheck);
+  preferences_.SetbGeneralCheckForUpdatesCheckOncePerDay(s.oncePerDay);
+  preferences_.SetbGeneralCheckForUpdatesCheckEveryNDays(s.everyNDays);
+  preferences_.SetnGeneralCheckForUpdatesCheckEveryNDays(s.everyN);
+  preferences_.SetbGeneralCheckForUpdatesFirstUse(false);
+  return true;
+}
+
+void TZormVT32::ShutDown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  CancelPendingQuery();
+  if (!sFLogLastQueryFile_.empty()) {
+    std::error_code ec;
+    fs::remove(sFLogLastQueryFile_, ec);
+    sFLogLastQueryFile_.clear();
+  }
+  for (const std::string &file : sFTmpFilesForDeletionUponExit_) {
+    std::error_code ec;
+    fs::remove(file, ec);
+  }
+  sFTmpFilesForDeletionUponExit_.clear();
+  monitor_.reset();
+  if (FInetAddressTypeData) (void)FInetAddressTypeData->SaveToFileXml();
+  if (FTlsPublicKeysDatabase) (void)FTlsPublicKeysDatabase->SaveToFileXml("");
+  WriteRegIni();
+  if (&QueryMainWindow() == this) SetQueryMainWindow(nullptr);
+  if (mibWindow_ && &MibMainWindow() == mibWindow_.get()) SetMibMainWindow(nullptr);
+}

@@ -1,0 +1,964 @@
+// The main window's construction: commands, menus, tool bar, pages, status
+// bar; the results pane and its writers; the layout of the query page.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "MainImages.h"
+#include "common/MibNodeHelpers.h"
+#include "common/SystemInfo.h"
+#include "kxqt/Colors.h"
+#include "kxqt/Commands.h"
+#include "kxqt/ImageList.h"
+#include "kxqt/RichText.h"
+#include "kxqt/StatusPanels.h"
+#include "main/ValueOutput.h"
+#include "main/Vantage.h"
+#include "mibnode/InetAddressTypeData.h"
+#include "monitor/MonitorHook.h"
+#include "platform/clock.h"
+#include "preferences/IanaAssignedNumbersSmiPen.h"
+#include "preferences/IeeeAssignedNumbersHwAddress.h"
+#include "preferences/PreferencesDlg.h"
+#include "query/AgentProfile.h"
+#include "query/SnmpQuery.h"
+#include "querygui/SecureBar.h"
+#include "security/TlsPublicKeysDatabase.h"
+#include "vantagecontrols/KxTreeView.h"
+#include "vantagecontrols/Semaph.h"
+#include "vantagegui/DpiScaling.h"
+#include "vantagegui/VantageImages.h"
+#include "vault/vault.h"
+
+namespace {
+
+// The agent address box as the history rules see it.
+class TAgentComboHistory : public IHistoryComboBox {
+ public:
+  explicit TAgentComboHistory(QComboBox *box) : box_(box) {}
+  std::string Text() const override { return box_->currentText().toStdString(); }
+  void SetText(const std::string &text) override { box_->setEditText(QString::fromStdString(text)); }
+  int Count() const override { return box_->count(); }
+  std::string Item(int index) const override { return box_->itemText(index).toStdString(); }
+  void InsertItem(int index, const std::string &text) override {
+    const QString keep = box_->currentText();
+    box_->insertItem(index, QString::fromStdString(text));
+    box_->setEditText(keep);
+  }
+  void DeleteItem(int index) override {
+    const QString keep = box_->currentText();
+    box_->removeItem(index);
+    box_->setEditText(keep);
+  }
+  void ClearItems() override {
+    const QString keep = box_->currentText();
+    box_->clear();
+    box_->setEditText(keep);
+  }
+
+ private:
+  QComboBox *box_;
+};
+
+const kx::qt::ImageList &ActionImages() {
+  return MainActionImages();
+}
+
+constexpr int kTreeDataRole = Qt::UserRole + 1;
+
+}  // namespace
+
+kx::qt::TaskDialogSpec CertificateQuestion(const std::string &agentAddress, uint32_t port,
+                                           const std::string &issuer, const std::string &fingerprint,
+                                           const std::string &algorithm, const std::string &validFrom,
+                                           const std::string &validTo) {
+  kx::qt::TaskDialogSpec spec;
+  spec.title = QStringLiteral("Accept server certificate?");
+  spec.icon = kx::qt::TaskIcon::Question;
+  spec.mainInstruction = QStringLiteral("Would you like to accept server certificate?");
+  spec.content = QString::fromStdString(
+      "Server certificate has not yet been accepted. Would you like to accept the following certificate? "
+      "\n\nServer " +
+      agentAddress + ", port " + std::to_string(port) + ", certificate's fingerprint:\n" + algorithm +
+      " hash: " + fingerprint);
+  spec.expandedInformation = QString::fromStdString("\nIssuer:      \n" + issuer + "\nValid from:  \n" +
+                                                    validFrom + "\nValid to:    \n" + validTo + "\n");
+  spec.commonButtons = kx::qt::TaskButtonCancel;
+  spec.commandLinks = true;
+  spec.buttons = {
+      {100, QStringLiteral("Accept Temporary\nAccept server certificate for application lifetime.")},
+      {101, QStringLiteral("Accept and Save\nAccept server certificate and save server certificate's "
+                           "fingerprint.")},
+      {102, QStringLiteral("Reject\nReject server certificate.")}};
+  // An unknown certificate is rejected unless the user chooses otherwise.
+  spec.defaultButton = 102;
+  return spec;
+}
+
+TCertificateAnswer CertificateAnswerFor(int button) {
+  if (button == 100) return {true, false};
+  if (button == 101) return {true, true};
+  return {};
+}
+
+TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
+    : QMainWindow(parent),
+      preferences_(preferences),
+      MainFormAgentProfile_(std::make_unique<TAgentProfile>()),
+      writer_([this](const std::string &rtf) { StreamRtf(rtf); },
+              [](TColor c) {
+                return static_cast<TColor>(
+                    kx::qt::ColorRefFromColor(kx::qt::ColorFromRef(static_cast<COLORREF>(c))) & 0xFFFFFF);
+              }),
+      dialogRunner_(
+          [this](const kx::qt::TaskDialogSpec &spec) { return kx::qt::ShowTaskDialog(spec, this).button; }) {
+  setObjectName(QStringLiteral("ZormVT32"));
+  setWindowTitle(QStringLiteral("Korinex Vantage"));
+  RegisterVantageImages();
+  commands_ = std::make_unique<kx::qt::CommandTable>(this);
+  VTSem = std::make_unique<TSemaphore>(this);
+  VTSecureBar = std::make_unique<TSecureBar>(this);
+  FInetAddressTypeData = std::make_unique<TInetAddressTypeData>();
+  (void)FInetAddressTypeData->LoadFromFileXml();
+  FIeeeAssignedNumbersHwAddress = std::make_unique<TIeeeAssignedNumbersHwAddress>();
+  FIanaAssignedNumbersSmiPen = std::make_unique<TIanaAssignedNumbersSmiPen>();
+  (void)FIeeeAssignedNumbersHwAddress->LoadFromFileXml("", false);
+  (void)FIanaAssignedNumbersSmiPen->LoadFromFileXml("", false);
+  FTlsPublicKeysDatabase = std::make_unique<TTlsPublicKeysDatabase>();
+  (void)FTlsPublicKeysDatabase->LoadFromFileXml("");
+  RichEditFont_.face = preferences_.LogFont().Name.empty() ? "Monospace" : preferences_.LogFont().Name;
+  RichEditFont_.pointSize = preferences_.LogFont().Size > 0 ? preferences_.LogFont().Size : 10;
+  RichEditFixedFont_ = RichEditFont_;
+  RichEditFixedFont_.face = "Monospace";
+  dwLastLogViewUpdateTime_ = GetTickCount();
+  BuildCommands();
+  BuildPages();
+  BuildMenus();
+  BuildToolBar();
+  BuildPopups();
+  BuildStatusBar();
+  commands_->AttachShortcuts(this);
+  SetVantageState(VTS_NOT_INITIALIZED);
+  sEditManager_ = LocalIpv4AddressText();
+  if (!sEditManager_.empty() && sEditManager_ != "0.0.0.0") {
+    if (ComboBoxRSnmpAgent->currentText() == "0.0.0.0")
+      ComboBoxRSnmpAgent->setEditText(QString::fromStdString(sEditManager_));
+    if (EditPingHost->text() == "0.0.0.0") EditPingHost->setText(QString::fromStdString(sEditManager_));
+  }
+  resize(Scale(800), Scale(600));
+  ReadRegIniFormCreate();
+  VerticalSplitBar->hide();
+  SetVantageState(VTS_NOT_CONTACTED);
+  MIBSplitterTop_ = Scale(150);
+  setMinimumSize(Scale(460), Scale(460));
+}
+
+TZormVT32::~TZormVT32() {
+  ShutDown();
+  if (&QueryMainWindow() == this) SetQueryMainWindow(nullptr);
+}
+
+int TZormVT32::Scale(int pixels) const {
+  return ScaleForDpi(pixels);
+}
+
+// ---- commands --------------------------------------------------------------
+
+void TZormVT32::BuildCommands() {
+  for (const TMainAction &a : MainActions()) {
+    kx::qt::CommandTable::Handler handler = [this] { RunNotImplemented(); };
+    switch (a.id) {
+      case cmExit1:
+        handler = [this] { close(); };
+        break;
+      case cmEditCopy:
+        handler = [this] {
+          if (RichEdit1->hasFocus()) RichEdit1->copy();
+        };
+        break;
+      case cmEditSelectAll:
+        handler = [this] { RichEdit1->selectAll(); };
+        break;
+      case cmSelectAllAndCopy1:
+        handler = [this] {
+          RichEdit1->selectAll();
+          RichEdit1->copy();
+        };
+        break;
+      case cmEditClear:
+        handler = [this] { ClearQueryResults(); };
+        break;
+      case cmEditZoom:
+      case cmZoom1:
+        handler = [this] { Zoom1Click(); };
+        break;
+      case cmToolBar1Enabled:
+        handler = [this] { ToolBar1EnabledMenuItemClick(true); };
+        break;
+      case cmStatusBar1Enabled:
+        handler = [this] { StatusBar1EnabledMenuItemClick(true); };
+        break;
+      case cmActionContact:
+        handler = [this] { SpeedButtonContactClick(); };
+        break;
+      case cmActionWalk:
+        handler = [this] { SpeedButtonQueryClick(); };
+        break;
+      case cmActionAbort:
+        handler = [this] { SpeedButtonAbortClick(); };
+        break;
+      case cmSnmpGet1:
+        handler = [this] { CommonQueryGet1(SNMP_PDU_GET, false, false); };
+        break;
+      case cmSnmpGetNext1:
+      case cmSnmpGetNextNoInstance:
+        handler = [this] { CommonQueryGet1(SNMP_PDU_GETNEXT, false, false); };
+        break;
+      case cmSnmpGetBulk1:
+      case cmSnmpGetBulkNoInstance:
+        handler = [this] { CommonQueryGet1(SNMP_PDU_GETBULK, false, false); };
+        break;
+      case cmSnmpGet2:
+      case cmSnmpGetNext2:
+      case cmSnmpGetBulk2:
+        handler = [] {};
+        break;
+      case cmSpeedButtonSizeMibView:
+        handler = [this] { SpeedButtonSizeMibViewClick(); };
+        break;
+      case cmSpeedButtonSizeQueryWindow:
+        handler = [this] { SpeedButtonSizeQueryWindowClick(); };
+        break;
+      case cmActionWindowToggle:
+        handler = [] {};
+        break;
+      case cmRichMenuProperties:
+      case cmRichMenuLocate:
+        handler = [] {};
+        break;
+      case cmAbout1:
+        handler = [this] {
+          kx::qt::TaskDialogSpec spec;
+          spec.title = QStringLiteral("About Korinex Vantage");
+          spec.mainInstruction = QStringLiteral("Korinex Vantage");
+          spec.commonButtons = kx::qt::TaskButtonOk;
+          (void)dialogRunner_(spec);
+        };
+        break;
+      default:
+        break;
+    }
+    commands_->Add(a.id, handler, [this](kx::qt::CommandUi &ui) { UpdateCommand(ui.Id(), ui); });
+    if (*a.shortcut) commands_->SetShortcut(a.id, QKeySequence(QString::fromUtf8(a.shortcut)));
+  }
+}
+
+void TZormVT32::RunNotImplemented() {
+  kx::qt::TaskDialogSpec spec;
+  spec.title = QStringLiteral("Information");
+  spec.icon = kx::qt::TaskIcon::Information;
+  spec.mainInstruction = QStringLiteral("This feature is not included in this release of Korinex Vantage.");
+  spec.commonButtons = kx::qt::TaskButtonOk;
+  (void)dialogRunner_(spec);
+}
+
+void TZormVT32::UpdateCommand(int id, kx::qt::CommandUi &ui) const {
+  const auto view = VantageStateView(VantageState_, VantageState_, "");
+  switch (id) {
+    case cmActionContact:
+      ui.Enable(view && view->contact);
+      return;
+    case cmActionWalk:
+      ui.Enable(view && view->walk);
+      return;
+    case cmActionAbort:
+      ui.Enable(view && view->abort);
+      return;
+    case cmSnmpGet1:
+    case cmSnmpGet2:
+      ui.Enable(view && view->operations && !MibNodeRClick_.empty());
+      return;
+    case cmSnmpGetNext1:
+    case cmSnmpGetNext2:
+    case cmSnmpGetNextNoInstance:
+      ui.Enable(view && view->operations);
+      return;
+    case cmSnmpGetBulk1:
+    case cmSnmpGetBulk2:
+    case cmSnmpGetBulkNoInstance:
+      ui.Enable(view && view->operations && MainFormAgentProfile_->dwFSnmpProtocolVersion != SPV_SNMPv1);
+      return;
+    case cmEditClear:
+      ui.Enable(view && view->clear);
+      return;
+    case cmToolBar1Enabled:
+      ui.Enable();
+      ui.SetCheck(ToolBarActions && ToolBarActions->isVisibleTo(this));
+      return;
+    case cmStatusBar1Enabled:
+      ui.Enable();
+      ui.SetCheck(StatusBar1 && StatusBar1->isVisibleTo(this));
+      return;
+    case cmZoom1:
+      ui.Enable();
+      ui.SetCheck(Podloga0Zgoraj && Podloga0Zgoraj->isVisibleTo(this));
+      return;
+    case cmRichMenuProperties:
+    case cmRichMenuLocate:
+      ui.Enable(!sRichPropertiesText_.empty());
+      return;
+    default:
+      ui.Enable(CommandAvailable(id));
+      return;
+  }
+}
+
+namespace {
+
+QAction *AddCommandItem(kx::qt::CommandTable &commands, QMenu *menu, const TMenuEntry &e, bool showShortcut) {
+  const TMainAction *a = FindMainAction(e.id);
+  const QString caption = QString::fromUtf8(e.caption ? e.caption : a->caption);
+  QAction *action = commands.CreateAction(e.id, caption, menu, QKeySequence(QString::fromUtf8(a->shortcut)));
+  if (!showShortcut) action->setShortcut(QKeySequence());
+  if (a->image >= 0 && a->image < ActionImages().Count()) action->setIcon(ActionImages().Icon(a->image));
+  if (*a->hint) action->setToolTip(QString::fromUtf8(a->hint));
+  if (e.flags & mfCheck) {
+    action->setCheckable(true);
+    action->setChecked(true);
+  }
+  if (e.flags & mfHidden) action->setVisible(false);
+  menu->addAction(action);
+  return action;
+}
+
+void FillMenu(kx::qt::CommandTable &commands, QMenu *menu, const std::vector<TMenuEntry> &entries,
+              bool showShortcuts) {
+  std::vector<QMenu *> stack{menu};
+  for (const TMenuEntry &e : entries) {
+    QMenu *current = stack.back();
+    switch (e.kind) {
+      case meCommand:
+        (void)AddCommandItem(commands, current, e, showShortcuts);
+        break;
+      case meSeparator: {
+        QAction *separator = current->addSeparator();
+        if (e.flags & mfHidden) separator->setVisible(false);
+        if (e.flags & mfDisabled) separator->setEnabled(false);
+        break;
+      }
+      case meSubmenu: {
+        QMenu *sub = current->addMenu(QString::fromUtf8(e.caption));
+        if (e.id) commands.Bind(sub->menuAction(), e.id);
+        if (e.id && !showShortcuts) sub->menuAction()->setShortcut(QKeySequence());
+        if (e.flags & mfHidden) sub->menuAction()->setVisible(false);
+        if (e.flags & mfDisabled) sub->menuAction()->setEnabled(false);
+        stack.push_back(sub);
+        break;
+      }
+      case meSubmenuEnd:
+        stack.pop_back();
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void TZormVT32::BuildMenus() {
+  for (const TMenuDefinition &def : MainMenuDefinitions()) {
+    QMenu *menu = menuBar()->addMenu(QString::fromUtf8(def.caption));
+    FillMenu(*commands_, menu, def.entries, true);
+    commands_->TrackMenu(menu);
+  }
+  for (QAction *a : commands_->Actions(cmToolBar1Enabled)) ToolBarItem = a;
+  for (QAction *a : commands_->Actions(cmStatusBar1Enabled)) StatusLineItem = a;
+  for (QAction *a : commands_->Actions(cmZoom1)) Zoom1 = a;
+}
+
+void TZormVT32::BuildPopups() {
+  auto make = [this](const TMenuDefinition &def, bool shortcuts) {
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QString::fromUtf8(def.caption));
+    FillMenu(*commands_, menu, def.entries, shortcuts);
+    commands_->TrackMenu(menu);
+    return menu;
+  };
+  // The tree's pop-up shows no shortcut texts; the keys still work.
+  PopupMenuMibNode = make(TreePopupDefinition(), false);
+  CutPastePopupMenu = make(ResultsPopupDefinition(), true);
+  PopupMenuPingResults = make(PingPopupDefinition(), true);
+  PopupMenuUnloadMIB = make(LoadedModulesPopupDefinition(), true);
+  PopupMenuLoadMIB = make(RegisteredModulesPopupDefinition(), true);
+  for (QAction *a : CutPastePopupMenu->actions()) {
+    if (a->property("kxCommand").isValid()) continue;
+  }
+  for (QAction *a : commands_->Actions(cmRichMenuProperties))
+    if (a->parent() == CutPastePopupMenu) RichMenuProperties = a;
+  for (QAction *a : commands_->Actions(cmRichMenuLocate))
+    if (a->parent() == CutPastePopupMenu) RichMenuLocate = a;
+  connect(CutPastePopupMenu, &QMenu::aboutToShow, this, [this] { CutPastePopupMenuPopup(); });
+  RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(RichEdit1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &p) { CutPastePopupMenu->popup(RichEdit1->mapToGlobal(p)); });
+  ArborView->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ArborView, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+    if (QTreeWidgetItem *item = ArborView->itemAt(p)) ArborView->setCurrentItem(item);
+    MibNodeRClick_ = SelectedNodeOid();
+    PopupMenuMibNode->popup(ArborView->viewport()->mapToGlobal(p));
+  });
+}
+
+void TZormVT32::BuildToolBar() {
+  ToolBarActions = addToolBar(QStringLiteral("ToolBarActions"));
+  ToolBarActions->setObjectName(QStringLiteral("ToolBarActions"));
+  ToolBarActions->setMovable(false);
+  ToolBarActions->setIconSize(QSize(16, 16));
+  for (int id : ToolBarButtons()) {
+    if (id == 0) {
+      auto *spacer = new QWidget(ToolBarActions);
+      spacer->setObjectName(QStringLiteral("ToolButtonTabbulator"));
+      spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+      ToolBarActions->addWidget(spacer);
+      continue;
+    }
+    const TMainAction *a = FindMainAction(id);
+    QAction *action = commands_->CreateAction(id, QString::fromUtf8(a->caption), ToolBarActions,
+                                              QKeySequence(QString::fromUtf8(a->shortcut)));
+    if (a->image >= 0 && a->image < ActionImages().Count()) action->setIcon(ActionImages().Icon(a->image));
+    action->setToolTip(QString::fromUtf8(a->hint));
+    ToolBarActions->addAction(action);
+  }
+}
+
+void TZormVT32::BuildPages() {
+  PageControlVantage = new QTabWidget(this);
+  PageControlVantage->setObjectName(QStringLiteral("PageControlVantage"));
+  setCentralWidget(PageControlVantage);
+
+  auto *query = new QWidget;
+  auto *queryLayout = new QVBoxLayout(query);
+  queryLayout->setContentsMargins(2, 2, 2, 2);
+  Podloga0Zgoraj = new QWidget(query);
+  auto *top = new QHBoxLayout(Podloga0Zgoraj);
+  top->setContentsMargins(0, 0, 0, 0);
+  auto *agentGroup = new QGroupBox(QStringLiteral(" &Remote SNMP agent "), Podloga0Zgoraj);
+  auto *agentLayout = new QHBoxLayout(agentGroup);
+  ComboBoxRSnmpAgent = new QComboBox(agentGroup);
+  ComboBoxRSnmpAgent->setObjectName(QStringLiteral("ComboBoxRSnmpAgent"));
+  ComboBoxRSnmpAgent->setEditable(true);
+  ComboBoxRSnmpAgent->setInsertPolicy(QComboBox::NoInsert);
+  ComboBoxRSnmpAgent->setMinimumWidth(Scale(180));
+  ComboBoxRSnmpAgent->setEditText(QStringLiteral("0.0.0.0"));
+  agentLayout->addWidget(ComboBoxRSnmpAgent, 1);
+  agentHistory_ = std::make_unique<TAgentComboHistory>(ComboBoxRSnmpAgent);
+  auto *splitGroup = new QGroupBox(QStringLiteral(" S&plit "), Podloga0Zgoraj);
+  auto *splitLayout = new QHBoxLayout(splitGroup);
+  VerticalSplitBox = new QCheckBox(QStringLiteral("Vert&ical"), splitGroup);
+  splitLayout->addWidget(VerticalSplitBox);
+  auto *commandGroup = new QGroupBox(QStringLiteral(" Co&mmand line "), Podloga0Zgoraj);
+  auto *commandLayout = new QHBoxLayout(commandGroup);
+  ComboBoxCommandLine = new QComboBox(commandGroup);
+  ComboBoxCommandLine->setEditable(true);
+  ComboBoxCommandLine->setEnabled(false);
+  commandLayout->addWidget(ComboBoxCommandLine);
+  top->addWidget(agentGroup, 2);
+  top->addWidget(splitGroup, 0);
+  top->addWidget(commandGroup, 3);
+  queryLayout->addWidget(Podloga0Zgoraj);
+
+  Podloga0 = new QWidget(query);
+  Podloga0->setObjectName(QStringLiteral("Podloga0"));
+  Podloga0->installEventFilter(this);
+  queryLayout->addWidget(Podloga0, 1);
+  GroupBoxArborView = new QGroupBox(QStringLiteral(" &MIB tree "), Podloga0);
+  auto *treeLayout = new QVBoxLayout(GroupBoxArborView);
+  ArborView = new QTreeWidget(GroupBoxArborView);
+  ArborView->setObjectName(QStringLiteral("ArborView"));
+  ArborView->setHeaderHidden(true);
+  treeLayout->addWidget(ArborView);
+  GroupBoxResults = new QGroupBox(QStringLiteral(" &Query results "), Podloga0);
+  GroupBoxResults->setMouseTracking(true);
+  GroupBoxResults->installEventFilter(this);
+  auto *resultsLayout = new QVBoxLayout(GroupBoxResults);
+  RichEdit1 = new TKxRichEdit(GroupBoxResults);
+  RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+  RichEdit1->setReadOnly(true);
+  RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
+  resultsLayout->addWidget(RichEdit1);
+  VerticalSplitBar = new QWidget(Podloga0);
+  VerticalSplitBar->setCursor(Qt::SplitHCursor);
+  VerticalSplitBar->installEventFilter(this);
+  const kx::qt::ImageList sizeImages = MainImageList(QStringLiteral("SIZE_WINDOW_IMAGE_LIST_MODERN"));
+  auto sizeButton = [&](int command, int image) {
+    auto *b = new QToolButton(Podloga0);
+    b->setAutoRaise(true);
+    b->setFixedSize(Scale(18), Scale(16));
+    if (image < sizeImages.Count()) b->setIcon(sizeImages.Icon(image));
+    b->setToolTip(QString::fromUtf8(FindMainAction(command)->hint));
+    connect(b, &QToolButton::clicked, this, [this, command] { commands_->Execute(command); });
+    return b;
+  };
+  SpeedButtonSizeMibView = sizeButton(cmSpeedButtonSizeMibView, 0);
+  SpeedButtonSizeQueryWindow = sizeButton(cmSpeedButtonSizeQueryWindow, 1);
+  connect(VerticalSplitBox, &QCheckBox::clicked, this, [this] { VerticalSplitBoxClick(); });
+  connect(ComboBoxRSnmpAgent, &QComboBox::editTextChanged, this, [this] { ComboBoxRSnmpAgentChange(); });
+  ComboBoxRSnmpAgent->lineEdit()->installEventFilter(this);
+  connect(ArborView, &QTreeWidget::currentItemChanged, this, [this] { MibNodeRClick_ = SelectedNodeOid(); });
+  PageControlVantage->addTab(query, QStringLiteral("&Query"));
+
+  Podloga2 = new QWidget;
+  auto *mibLayout = new QVBoxLayout(Podloga2);
+  auto *loaded = new QGroupBox(QStringLiteral(" &Loaded MIB modules "), Podloga2);
+  auto *loadedLayout = new QVBoxLayout(loaded);
+  auto *loadedList = new QTreeWidget(loaded);
+  loadedList->setHeaderLabels({QStringLiteral("Module"), QStringLiteral("Nodes"),
+                               QStringLiteral("Last updated"), QStringLiteral("Language"),
+                               QStringLiteral("File")});
+  loadedLayout->addWidget(loadedList);
+  mibLayout->addWidget(loaded, 1);
+  auto *mibTabs = new QTabWidget(Podloga2);
+  auto *registered = new QTreeWidget;
+  registered->setHeaderLabels({QStringLiteral("Registered MIB modules")});
+  mibTabs->addTab(registered, QStringLiteral("MIB M&odules"));
+  auto *groups = new QTreeWidget;
+  groups->setHeaderLabels({QStringLiteral("Group"), QStringLiteral("Modules")});
+  mibTabs->addTab(groups, QStringLiteral("MIB &Groups"));
+  mibLayout->addWidget(mibTabs, 1);
+  PageControlVantage->addTab(Podloga2, QStringLiteral("M&IB"));
+
+  auto *ping = new QWidget;
+  auto *pingLayout = new QVBoxLayout(ping);
+  auto *pingSettings = new QGroupBox(QStringLiteral(" Ping settings "), ping);
+  auto *pingGrid = new QHBoxLayout(pingSettings);
+  auto edit = [&](const QString &label, const QString &text) {
+    pingGrid->addWidget(new QLabel(label, pingSettings));
+    auto *e = new QLineEdit(text, pingSettings);
+    pingGrid->addWidget(e);
+    return e;
+  };
+  EditPingHost = edit(QStringLiteral("&Host:"), QStringLiteral("0.0.0.0"));
+  EditPingBytes = edit(QStringLiteral("&Bytes to send:"), QStringLiteral("32"));
+  EditPingCount = edit(QStringLiteral("&Number of requests:"), QStringLiteral("4"));
+  EditPingTimeout = edit(QStringLiteral("&Timeout in miliseconds:"), QStringLiteral("1000"));
+  CheckBoxFragment = new QCheckBox(QStringLiteral("&Fragment IP"), pingSettings);
+  CheckBoxFragment->setChecked(true);
+  CheckBoxResolve = new QCheckBox(QStringLiteral("&Resolve IP to host name"), pingSettings);
+  CheckBoxResolve->setChecked(true);
+  pingGrid->addWidget(CheckBoxFragment);
+  pingGrid->addWidget(CheckBoxResolve);
+  pingLayout->addWidget(pingSettings);
+  auto *pingResults = new QTextEdit(ping);
+  pingResults->setReadOnly(true);
+  pingLayout->addWidget(pingResults, 1);
+  PageControlVantage->addTab(ping, QStringLiteral("&Ping"));
+  connect(PageControlVantage, &QTabWidget::currentChanged, this, [this] { Podloga0Resize(); });
+}
+
+void TZormVT32::BuildStatusBar() {
+  StatusBar1 = new kx::qt::StatusPanels(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->SetPanels({-1, Scale(55), Scale(55), Scale(90), Scale(56), Scale(25), Scale(22)});
+  StatusBar1->SetPanelDrawer(2, [this](QPainter &p, const QRect &r) { VTSecureBar->TransportUpdate(p, r); });
+  StatusBar1->SetPanelDrawer(3, [this](QPainter &p, const QRect &r) { VTSecureBar->SecurityUpdate(p, r); });
+  StatusBar1->SetPanelDrawer(4, [this](QPainter &p, const QRect &r) { VTSem->Update(p, r); });
+  StatusBar1->SetPanelDrawer(5, [this](QPainter &p, const QRect &r) {
+    static kx::qt::ImageList alarm;
+    if (alarm.Count() == 0) alarm = MainImageList(QStringLiteral("STATUS_ALARM_IMAGE_LIST_MODERN"));
+    const QRect in = r.adjusted(1, 1, -1, -1);
+    if (AlarmImage() < alarm.Count())
+      alarm.Draw(p, AlarmImage(),
+                 QPoint(in.left() + Scale(3), in.top() + (in.height() - alarm.Height()) / 2));
+  });
+  StatusBar1->SetPanelText(0, QStringLiteral("Initializing..."));
+  statusBar()->addWidget(StatusBar1, 1);
+  statusBar()->setSizeGripEnabled(false);
+}
+
+// ---- results pane ------------------------------------------------------------
+
+void TZormVT32::StreamRtf(const std::string &rtf) {
+  QTextCursor cursor(RichEdit1->document());
+  cursor.movePosition(QTextCursor::End);
+  (void)kx::qt::InsertRtf(cursor, rtf);
+}
+
+void TZormVT32::MyColorWriteLn(const std::string &text, const TRichFont &font, bool newLine) {
+  writer_.MyColorWriteLn(text, font, newLine);
+}
+
+void TZormVT32::MyCWriteLn1(const std::string &text, TColor color) {
+  TRichFont font = RichEditFont_;
+  font.color = color;
+  writer_.MyColorWriteLn(text, font, true);
+}
+
+TRichFont TZormVT32::RoleFont(TQueryResultsColorsItems role) const {
+  TRichFont font = RichEditFont_;
+  const TPreferencesDlg &p = preferences_;
+  switch (role) {
+#define ROLE(suffix)                             \
+  case qrci##suffix:                             \
+    font.color = p.nQueryResultsColor##suffix(); \
+    font.style = p.nQueryResultsStyle##suffix(); \
+    break;
+    ROLE(Marker)
+    ROLE(Number)
+    ROLE(Oid)
+    ROLE(Syntax)
+    ROLE(Value)
+    ROLE(Extended)
+    ROLE(Error)
+    ROLE(NormalText)
+    ROLE(TransportInfo)
+    ROLE(Operation)
+    ROLE(ProtocolInfo)
+    ROLE(ImportantText)
+    ROLE(InformationalText)
+    ROLE(Module)
+#undef ROLE
+    default:
+      break;
+  }
+  return font;
+}
+
+void TZormVT32::MyCWrite2Role(const std::string &text, TQueryResultsColorsItems role) {
+  writer_.MyColorWriteLn(text, RoleFont(role), false);
+}
+
+void TZormVT32::MyCWriteLn2Role(const std::string &text, TQueryResultsColorsItems role) {
+  writer_.MyColorWriteLn(text, RoleFont(role), true);
+}
+
+TQueryResultsColorsItems TZormVT32::RoleOf(TQueryResultsText kind) {
+  switch (kind) {
+    case TQueryResultsText::TransportInfo:
+      return qrciTransportInfo;
+    case TQueryResultsText::ProtocolInfo:
+      return qrciProtocolInfo;
+    case TQueryResultsText::Number:
+      return qrciNumber;
+    case TQueryResultsText::Error:
+      return qrciError;
+    case TQueryResultsText::ImportantText:
+      return qrciImportantText;
+    default:
+      return qrciNormalText;
+  }
+}
+
+void TZormVT32::MyCWrite2(const std::string &text, TQueryResultsText kind) {
+  MyCWrite2Role(text, RoleOf(kind));
+}
+void TZormVT32::MyCWriteLn2(const std::string &text, TQueryResultsText kind) {
+  MyCWriteLn2Role(text, RoleOf(kind));
+}
+void TZormVT32::MyWriteLn(const std::string &text) {
+  writer_.MyColorWriteLn(text, RichEditFont_, true);
+}
+void TZormVT32::LockRichControlUpdates() {
+  (void)writer_.LockRichControlUpdates();
+}
+void TZormVT32::UnlockRichControlUpdates() {
+  (void)writer_.UnlockRichControlUpdates();
+}
+
+void TZormVT32::SnmpOutputValue(const smiOID &oid, const smiVALUE &value, bool response) {
+  const auto pieces =
+      SnmpOutputValuePieces(oid, value, response, TValueOutputOptions::FromPreferences(preferences_),
+                            FInetAddressTypeData.get(), FIeeeAssignedNumbersHwAddress.get());
+  for (const TOutputPiece &piece : pieces)
+    writer_.MyColorWriteLn(piece.text, RoleFont(piece.role), piece.newLine);
+}
+
+bool TZormVT32::LogProtocolInfo() const {
+  return preferences_.bLogProtocolInfo();
+}
+bool TZormVT32::LogProtocolSecurityKeys() const {
+  return preferences_.bLogProtocolSecurityKeys();
+}
+TSnmpProtocolVersion TZormVT32::MainFormProtocolVersion() const {
+  return MainFormAgentProfile_->dwFSnmpProtocolVersion;
+}
+TTlsPublicKeysDatabase *TZormVT32::TlsPublicKeysDatabase() {
+  return FTlsPublicKeysDatabase.get();
+}
+TMonitorHook *TZormVT32::MonitorHook() {
+  return monitor_ ? monitor_->hook.get() : nullptr;
+}
+
+void TZormVT32::ClearQueryResults() {
+  RichEdit1->clear();
+  StatusBar1->SetPanelText(1, QString());
+  BrowseCount_ = 0;
+  StatusBar1->repaint();
+}
+
+std::string TZormVT32::ResultsText() const {
+  return RichEdit1->toPlainText().toStdString();
+}
+
+void TZormVT32::CutPastePopupMenuPopup() {
+  sRichPropertiesText_.clear();
+  const QTextCursor cursor = RichEdit1->textCursor();
+  const int length = std::abs(cursor.selectionEnd() - cursor.selectionStart());
+  if (length >= 1 && length <= 254) {
+    const std::string text = cursor.selectedText().left(256).trimmed().toStdString();
+    if (!text.empty() && VltMapStrToNode(text.c_str())) sRichPropertiesText_ = text;
+  }
+  const QString suffix = sRichPropertiesText_.empty()
+                             ? QString()
+                             : QStringLiteral(" [") + QString::fromStdString(sRichPropertiesText_) + "]";
+  if (RichMenuProperties) {
+    RichMenuProperties->setText(QStringLiteral("&Properties") + suffix);
+    RichMenuProperties->setEnabled(!sRichPropertiesText_.empty());
+  }
+  if (RichMenuLocate) {
+    RichMenuLocate->setText(QStringLiteral("&Locate") + suffix);
+    RichMenuLocate->setEnabled(!sRichPropertiesText_.empty());
+  }
+}
+
+void TZormVT32::Zoom1Click() {
+  Podloga0Zgoraj->setVisible(!Podloga0Zgoraj->isVisibleTo(this));
+  if (Zoom1) Zoom1->setChecked(Podloga0Zgoraj->isVisibleTo(this));
+}
+
+int TZormVT32::SemaphoreState() const {
+  return VTSem->SemaphoreState();
+}
+bool TZormVT32::PingFragment() const {
+  return CheckBoxFragment->isChecked();
+}
+
+// ---- MIB tree ----------------------------------------------------------------
+
+std::string TZormVT32::SelectedNodeOid() const {
+  QTreeWidgetItem *item = ArborView->currentItem();
+  if (!item) return {};
+  std::string oid;
+  for (; item; item = item->parent()) {
+    const uint32_t arc = item->data(0, kTreeDataRole).toUInt();
+    oid = std::to_string(arc) + (oid.empty() ? "" : "." + oid);
+  }
+  return oid;
+}
+
+QTreeWidgetItem *TZormVT32::InsertTreePath(const std::vector<std::pair<std::string, uint32_t>> &path) {
+  QTreeWidgetItem *parent = nullptr;
+  for (const auto &[name, arc] : path) {
+    QTreeWidgetItem *found = nullptr;
+    const int count = parent ? parent->childCount() : ArborView->topLevelItemCount();
+    for (int i = 0; i < count && !found; ++i) {
+      QTreeWidgetItem *child = parent ? parent->child(i) : ArborView->topLevelItem(i);
+      if (child->data(0, kTreeDataRole).toUInt() == arc) found = child;
+    }
+    if (!found) {
+      found = new QTreeWidgetItem(QStringList{QString::fromStdString(name)});
+      found->setData(0, kTreeDataRole, arc);
+      if (parent)
+        parent->addChild(found);
+      else
+        ArborView->addTopLevelItem(found);
+    }
+    parent = found;
+  }
+  if (parent) {
+    ArborView->setCurrentItem(parent);
+    ArborView->scrollToItem(parent);
+  }
+  MibNodeRClick_ = SelectedNodeOid();
+  return parent;
+}
+
+// ---- layout ------------------------------------------------------------------
+
+void TZormVT32::resizeEvent(QResizeEvent *event) {
+  QMainWindow::resizeEvent(event);
+  LayoutQueryPanel();
+}
+
+void TZormVT32::changeEvent(QEvent *event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) ComboBoxRSnmpAgentEnter();
+}
+
+void TZormVT32::LayoutQueryPanel() {
+  if (!Podloga0) return;
+  const int w = Podloga0->width(), h = Podloga0->height();
+  const bool vertical = VerticalSplitBox->isChecked();
+  if (MainFormSizeState_ == QSS_ARBOR_FULL) {
+    GroupBoxArborView->setGeometry(0, 0, w, h);
+  } else if (MainFormSizeState_ == QSS_RESULTS_FULL) {
+    GroupBoxResults->setGeometry(0, 0, w, h);
+  } else if (vertical) {
+    const int tree = std::max(0, w / 2 + ArborWidherFor_);
+    GroupBoxArborView->setGeometry(0, 0, tree, h);
+    VerticalSplitBar->setGeometry(tree, 0, 6, h);
+    GroupBoxResults->setGeometry(tree + 6, 0, std::max(0, w - tree - 6), h);
+  } else {
+    const int tree = std::max(0, h / 2 + ArborHigherFor_);
+    GroupBoxArborView->setGeometry(0, 0, w, tree);
+    GroupBoxResults->setGeometry(0, tree, w, std::max(0, h - tree));
+  }
+  Podloga0Resize();
+}
+
+void TZormVT32::Podloga0Resize() {
+  if (!Podloga0) return;
+  const int s = Scale(2);
+  const QRect tree = GroupBoxArborView->geometry(), results = GroupBoxResults->geometry();
+  const int bw = SpeedButtonSizeMibView->width();
+  SpeedButtonSizeMibView->move(tree.right() - bw - s, tree.top() + s);
+  SpeedButtonSizeQueryWindow->move(results.right() - bw - s, results.top() + s);
+  SpeedButtonSizeMibView->setVisible(!VerticalSplitBox->isChecked() && GroupBoxArborView->isVisible());
+  SpeedButtonSizeQueryWindow->setVisible(!VerticalSplitBox->isChecked() && GroupBoxResults->isVisible());
+  SpeedButtonSizeMibView->raise();
+  SpeedButtonSizeQueryWindow->raise();
+}
+
+void TZormVT32::SpeedButtonSizeMibViewClick() {
+  if (MainFormSizeState_ == QSS_RESULTS_FULL) {
+    GroupBoxArborView->show();
+    MainFormSizeState_ = QSS_NORMAL;
+  }
+  if (MainFormSizeState_ == QSS_ARBOR_FULL) {
+    GroupBoxResults->show();
+    MainFormSizeState_ = QSS_NORMAL;
+    VerticalSplitBox->setEnabled(true);
+  } else {
+    GroupBoxResults->hide();
+    GroupBoxArborView->show();
+    MainFormSizeState_ = QSS_ARBOR_FULL;
+    VerticalSplitBox->setEnabled(false);
+  }
+  LayoutQueryPanel();
+}
+
+void TZormVT32::SpeedButtonSizeQueryWindowClick() {
+  if (MainFormSizeState_ == QSS_ARBOR_FULL) {
+    GroupBoxResults->show();
+    MainFormSizeState_ = QSS_NORMAL;
+  }
+  if (MainFormSizeState_ == QSS_RESULTS_FULL) {
+    GroupBoxArborView->show();
+    MainFormSizeState_ = QSS_NORMAL;
+    VerticalSplitBox->setEnabled(true);
+  } else {
+    GroupBoxArborView->hide();
+    GroupBoxResults->show();
+    MainFormSizeState_ = QSS_RESULTS_FULL;
+    VerticalSplitBox->setEnabled(false);
+  }
+  LayoutQueryPanel();
+}
+
+void TZormVT32::VerticalSplitBoxClick() {
+  VerticalSplitBar->setVisible(VerticalSplitBox->isChecked());
+  LayoutQueryPanel();
+}
+
+void TZormVT32::DragQuerySplitter(int32_t start, int32_t end) {
+  if (MainFormSizeState_ != QSS_NORMAL) return;
+  const int m = Scale(60);
+  if (VerticalSplitBox->isChecked())
+    ArborWidherFor_ = DragSplitterOffset(end, ArborWidherFor_, start, Podloga0->width(), m);
+  else
+    ArborHigherFor_ = DragSplitterOffset(end, ArborHigherFor_, start, Podloga0->height(), m);
+  LayoutQueryPanel();
+}
+
+void TZormVT32::SetAlarmState(TAlarmStates state, bool flush) {
+  AlarmState_ = state;
+  AlarmFlushState_ = flush;
+  StatusBar1->update();
+}
+
+bool TZormVT32::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == Podloga0 && event->type() == QEvent::Resize) LayoutQueryPanel();
+  const bool divider = (watched == GroupBoxResults && !VerticalSplitBox->isChecked()) ||
+                       (watched == VerticalSplitBar && VerticalSplitBox->isChecked());
+  if (divider && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                  event->type() == QEvent::MouseButtonRelease)) {
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const bool vertical = VerticalSplitBox->isChecked();
+    const int coordinate = vertical ? mouse->position().toPoint().x() : mouse->position().toPoint().y();
+    if (MainFormSizeState_ != QSS_NORMAL) {
+      GroupBoxResults->unsetCursor();
+    } else if (event->type() == QEvent::MouseButtonPress) {
+      if (vertical || coordinate <= 14) {
+        TabSheetSplitterStartDragY_ = coordinate;
+        TabSheetSplitterDragging_ = true;
+      }
+    } else if (event->type() == QEvent::MouseMove) {
+      if (TabSheetSplitterDragging_) {
+        DragQuerySplitter(TabSheetSplitterStartDragY_, coordinate);
+      } else if (!vertical) {
+        if (coordinate <= 14)
+          GroupBoxResults->setCursor(Qt::SplitVCursor);
+        else
+          GroupBoxResults->unsetCursor();
+      }
+    } else if (TabSheetSplitterDragging_) {
+      DragQuerySplitter(TabSheetSplitterStartDragY_, coordinate);
+      TabSheetSplitterStartDragY_ = 0;
+      TabSheetSplitterDragging_ = false;
+    }
+  }
+  if (ComboBoxRSnmpAgent && watched == ComboBoxRSnmpAgent->lineEdit()) {
+    if (event->type() == QEvent::FocusIn) ComboBoxRSnmpAgentEnter();
+    if (event->type() == QEvent::FocusOut) ComboBoxRSnmpAgentExit();
+    if (event->type() == QEvent::KeyPress) {
+      auto *key = static_cast<QKeyEvent *>(event);
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        ComboBoxRSnmpAgentExit();
+        SpeedButtonContactClick();
+        return true;
+      }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) SpeedButtonContactClick();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TZormVT32::ToolBar1EnabledMenuItemClick(bool fromMenu) {
+  (void)fromMenu;
+  const bool on = ToolBarItem ? ToolBarItem->isChecked() : !ToolBarActions->isVisible();
+  ToolBarActions->setVisible(on);
+  // The menus show the action pictures only while the tool bar shows.
+  for (QAction *a : menuBar()->actions())
+    if (a->menu())
+      for (QAction *item : a->menu()->actions()) {
+        const QVariant id = item->property("kxCommand");
+        (void)id;
+        item->setIconVisibleInMenu(on);
+      }
+}
+
+void TZormVT32::StatusBar1EnabledMenuItemClick(bool fromMenu) {
+  (void)fromMenu;
+  const bool on = StatusLineItem ? StatusLineItem->isChecked() : !statusBar()->isVisible();
+  statusBar()->setVisible(on);
+}
+
+void TZormVT32::StatusBar1Resize() {
+  StatusBar1->update();
+}

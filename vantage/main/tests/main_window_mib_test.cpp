@@ -1,0 +1,98 @@
+// The window's commands that need loaded modules, over the corpus that anvil
+// compiles for this program: single operations from the SNMP menu against
+// snmpd, and the results pane's context menu for a known name.
+#include <QAction>
+#include <QMenu>
+#include <QTextCursor>
+#include <QTreeWidget>
+
+#include "mib_test_support.h"
+#include "preferences/PreferencesDlg.h"
+#include "testsupport/tshark.h"
+#include "vantagecontrols/KxTreeView.h"
+#include "vault/vault.h"
+#include "window_support.h"
+
+namespace {
+
+using namespace wintest;
+
+TEST(MainWindowMibTest, OperationsFromTheSnmpMenuReachSnmpd) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TZormVT32 &w = v.Window();
+  w.Preferences().SetbResolvebindingName(false);
+  w.Preferences().SetbLogBindingValueSyntax(false);
+  const int port = Agent::Get()->Port();
+  UseAgent(w, "127.0.0.1", port, SPV_SNMPv2c);
+  w.AgentProfile().dwFNonRepeaters = 1;
+  w.AgentProfile().dwFMaxRepetitions = 3;
+  ASSERT_TRUE(Contact(w));
+  w.InsertTreePath({{"iso", 1},
+                    {"org", 3},
+                    {"dod", 6},
+                    {"internet", 1},
+                    {"mgmt", 2},
+                    {"mib-2", 1},
+                    {"system", 1},
+                    {"sysUpTime", 3}});
+  kxtest::TsharkCapture capture;
+  const bool capturing = capture.Start(port, 6, 15);
+  for (int command : {cmSnmpGet1, cmSnmpGetNext1, cmSnmpGetBulk1}) {
+    w.ClearQueryResults();
+    w.Commands().Update();
+    ASSERT_TRUE(w.Commands().Execute(command)) << command;
+    ASSERT_TRUE(RunUntil([&] { return w.VantageState() != VTS_SINGLE_QUERY; }, 20000));
+    EXPECT_EQ(w.VantageState(), VTS_FINISH_BROWSING);
+    const std::string text = w.ResultsText();
+    EXPECT_TRUE(Contains(text, "Request binding:")) << text;
+    EXPECT_TRUE(Contains(text, command == cmSnmpGetBulk1 ? "Response binding" : "Response binding:")) << text;
+    if (command == cmSnmpGet1) EXPECT_TRUE(Contains(text, "1.3.6.1.2.1.1.3.0 == 0 days ")) << text;
+  }
+  if (!capturing) {
+    KXTEST_REQUIRE_TOOL("tshark");
+    FAIL() << capture.Error();
+  }
+  const std::string wire = capture.Dissect();
+  EXPECT_TRUE(Contains(wire, "get-request")) << wire;
+  EXPECT_TRUE(Contains(wire, "1.3.6.1.2.1.1.3.0")) << wire;
+  EXPECT_TRUE(Contains(wire, "get-next-request"));
+  EXPECT_TRUE(Contains(wire, "non-repeaters: 1")) << wire;
+  EXPECT_TRUE(Contains(wire, "max-repetitions: 3")) << wire;
+}
+
+// ---- results pane -------------------------------------------------------------------
+
+TEST(MainWindowMibTest, ContextMenuOffersAKnownNameOnly) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TZormVT32 &w = v.Window();
+  w.ClearQueryResults();
+  w.MyWriteLn("  sysDescr  ");
+  w.MyWriteLn("notAName");
+  auto select = [&](int from, int to) {
+    QTextCursor c(w.ResultsPane()->document());
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    w.ResultsPane()->setTextCursor(c);
+    w.CutPastePopupMenuPopup();
+  };
+  auto item = [&](const char *prefix) -> QAction * {
+    for (QAction *a : w.ResultsPopup()->actions())
+      if (a->text().startsWith(prefix)) return a;
+    return nullptr;
+  };
+  select(12, 0);
+  ASSERT_NE(item("&Properties"), nullptr);
+  EXPECT_EQ(item("&Properties")->text().toStdString(), "&Properties [sysDescr]");
+  EXPECT_EQ(item("&Locate")->text().toStdString(), "&Locate [sysDescr]");
+  EXPECT_TRUE(item("&Properties")->isEnabled());
+  select(13, 21);
+  EXPECT_EQ(item("&Properties")->text().toStdString(), "&Properties");
+  EXPECT_FALSE(item("&Locate")->isEnabled());
+}
+
+}  // namespace

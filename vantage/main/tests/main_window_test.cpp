@@ -1,0 +1,584 @@
+// The main window offscreen on fresh folders: start-up and shut-down, the
+// command line and the settings that survive a restart, the contact, the
+// walk and the single operations against mimic and net-snmp's snmpd on
+// loopback, the results pane's commands, the menus and the layout.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextCursor>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+
+#include "common/RegistryIniFile.h"
+#include "common/StaticTypes.h"
+#include "kxqt/Commands.h"
+#include "kxqt/StatusPanels.h"
+#include "main/Splash.h"
+#include "main/Vantage.h"
+#include "main/VantageProgram.h"
+#include "mimic_agent.h"
+#include "platform/process.h"
+#include "preferences/PreferencesDlg.h"
+#include "query/AgentProfile.h"
+#include "query/SnmpEngineThread.h"
+#include "testsupport/peers.h"
+#include "testsupport/run_program.h"
+#include "testsupport/temp_env.h"
+#include "testsupport/tshark.h"
+#include "vantagecontrols/KxTreeView.h"
+#include "vault/vault.h"
+#include "window_support.h"
+
+namespace {
+
+using namespace wintest;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  kxtest::TempEnvironment env_;
+};
+
+// ---- start-up and shut-down ---------------------------------------------------
+
+TEST_F(MainWindowTest, StartUpOnFreshFoldersAndShutDown) {
+  int engineResult = 0;
+  std::string log;
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    for (const char *folder :
+         {"Usm", "Bookmarks", "InetAddress", "Log", "Info", "AgentProfiles", "Ieee", "Iana", "General"})
+      EXPECT_TRUE(fs::is_directory(GlobalParameters.szApplicationCurrentuserRootPath + "/" + folder))
+          << folder;
+    EXPECT_TRUE(GlobalParameters.bUpgrade_v12_to_v13);
+    TZormVT32 &w = v.Window();
+    EXPECT_EQ(w.windowTitle().toStdString(), "Korinex Vantage");
+    EXPECT_EQ(w.ResultsText(), "Welcome to Korinex Vantage\n");
+    EXPECT_EQ(Status(w), "Remote SNMP agent not contacted.");
+    EXPECT_EQ(w.VantageState(), VTS_NOT_CONTACTED);
+    ASSERT_NE(EngineThread.load(), nullptr);
+    const std::string temporary = env_.Path("scratch.tmp").string();
+    std::ofstream(temporary) << "x";
+    w.AddTemporaryFile(temporary);
+    engineResult = v.Program().ShutDown();
+    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_EQ(EngineThread.load(), nullptr);
+  }
+  EXPECT_EQ(engineResult, static_cast<int>(kEngineThreadStopped));
+  Vantage second;
+  ASSERT_TRUE(second.Started());
+  EXPECT_FALSE(GlobalParameters.bUpgrade_v12_to_v13);
+}
+
+TEST_F(MainWindowTest, SplashFollowsItsPreference) {
+  (void)TRegistryIniFile::VantageSettings().EraseSection("Preferences\\Vantage");
+  EXPECT_TRUE(ReadRegIniSplashOnStartup());
+  (void)TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Vantage", "Splash on startup", 0);
+  EXPECT_FALSE(ReadRegIniSplashOnStartup());
+  // No splash: every splash operation does nothing.
+  SplashSetStatusAndPause("Loading preferences...");
+  SplashAllowHide();
+  EXPECT_FALSE(IsSplashShown());
+  CreateSplash();
+  ASSERT_TRUE(IsSplashShown());
+  SetSplashPauseForTesting(0);
+  SplashSetStatusAndPause("Loading MIB modules...");
+  SplashAllowHide();
+  EXPECT_FALSE(Splash()->isVisible());
+  // It lives its 32 ticks and then goes by itself.
+  EXPECT_TRUE(RunUntil([] { return !IsSplashShown(); }, 10000));
+}
+
+TEST_F(MainWindowTest, FirstUseUpdateQuestionSetsTheUpdateSettings) {
+  for (int answer : {kx::qt::IDYES, kx::qt::IDNO}) {
+    kxtest::TempEnvironment env;
+    Vantage v({}, answer);
+    ASSERT_TRUE(v.Started());
+    TPreferencesDlg &p = v.Window().Preferences();
+    p.SetbGeneralCheckForUpdatesFirstUse(true);
+    p.SetbGeneralCheckForUpdatesPermitted(true);
+    ASSERT_TRUE(v.Window().AskFirstUseUpdateCheck());
+    EXPECT_EQ(v.dialogs.back(), "Korinex Vantage can automatically check for available updates.");
+    EXPECT_EQ(p.bGeneralCheckForUpdatesNoCheck(), answer == kx::qt::IDNO);
+    EXPECT_EQ(p.bGeneralCheckForUpdatesCheckEveryNDays(), answer == kx::qt::IDYES);
+    EXPECT_FALSE(p.bGeneralCheckForUpdatesCheckOncePerDay());
+    EXPECT_EQ(p.nGeneralCheckForUpdatesCheckEveryNDays(), 7);
+    EXPECT_FALSE(p.bGeneralCheckForUpdatesFirstUse());
+    EXPECT_FALSE(v.Window().AskFirstUseUpdateCheck());
+  }
+}
+
+// ---- command line and settings ------------------------------------------------
+
+TEST_F(MainWindowTest, CommandLineFillsTheProfileAndContactsAtTheFirstShow) {
+  kx::Process mimic;
+  const int port = qtest::StartMimicSample(mimic);
+  ASSERT_NE(port, 0);
+  Vantage v({"-a", "127.0.0.1", "-p", std::to_string(port), "-c", "public", "-v", "2", "-au"});
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  EXPECT_EQ(w.AgentBox()->currentText().toStdString(), "127.0.0.1");
+  EXPECT_EQ(w.AgentProfile().sFCommunity, "public");
+  EXPECT_EQ(w.AgentProfile().dwFSnmpProtocolVersion, SPV_SNMPv2c);
+  EXPECT_EQ(w.AgentProfile().dwFAgentSnmpPort, static_cast<uint32_t>(port));
+  ASSERT_TRUE(RunUntil([&] { return w.VantageState() != VTS_CONTACTING; }, 20000));
+  EXPECT_EQ(Status(w), "Remote SNMP agent 127.0.0.1 contacted.");
+  EXPECT_TRUE(Contains(w.ResultsText(), "1.3.6.1.2.1.1.3.0 ")) << w.ResultsText();
+}
+
+TEST_F(MainWindowTest, LayoutPingAndAgentHistorySurviveARestart) {
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    TZormVT32 &w = v.Window();
+    w.resize(900, 700);
+    w.VerticalSplit()->click();
+    AddComboHistoryItem(w.AgentHistory(), "192.0.2.7");
+    AddComboHistoryItem(w.AgentHistory(), "192.0.2.8");
+    w.AgentBox()->setEditText("192.0.2.8");
+    (void)TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Ping", "Fragment IP", 1);
+    w.DragQuerySplitter(100, 140);
+    (void)v.Program().ShutDown();
+  }
+  (void)TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Ping", "Fragment IP", 0);
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  EXPECT_TRUE(w.VerticalSplit()->isChecked());
+  EXPECT_EQ(w.ArborWidherFor(), 40);
+  EXPECT_EQ(w.size(), QSize(900, 700));
+  EXPECT_FALSE(w.PingFragment());
+  EXPECT_EQ(w.AgentBox()->currentText().toStdString(), "192.0.2.8");
+  ASSERT_GE(w.AgentHistory().Count(), 2);
+  EXPECT_EQ(w.AgentHistory().Item(0), "192.0.2.8");
+  EXPECT_EQ(w.AgentHistory().Item(1), "192.0.2.7");
+}
+
+TEST_F(MainWindowTest, StoredModulesReachTheLoaderSmiFirst) {
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  const std::string section = "HistoryLists\\MIB Modules";
+  (void)ini.WriteInteger(section, "MIB Module count", 3);
+  (void)ini.WriteString(section, "MIB_1", "IF-MIB");
+  (void)ini.WriteString(section, "MIB_2", "SNMPv2-SMI");
+  (void)ini.WriteString(section, "MIB_3", "RFC1155-SMI");
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  EXPECT_EQ(v.Window().ReadRegIniModules(),
+            (std::vector<std::string>{"RFC1155-SMI", "SNMPv2-SMI", "IF-MIB"}));
+}
+
+TEST_F(MainWindowTest, OlderSettingsAreCopiedOnlyWhileNoCurrentKeyExists) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Korinex\\Vantage\\1.0\\Layouts\\Vantage", 0, nullptr,
+                           0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  const TRegistryIniFile old(HKEY_CURRENT_USER, "SOFTWARE\\Korinex\\Vantage\\1.0");
+  (void)old.WriteInteger("Layouts\\Vantage", "Query horizontal splitter", 33);
+  (void)old.WriteInteger("Preferences\\Vantage", "Splash on startup", 0);
+  {
+    Vantage v({}, kx::qt::IDCANCEL, false);
+    ASSERT_TRUE(v.Started());
+    EXPECT_EQ(v.Window().ArborHigherFor(), 33);
+    (void)v.Program().ShutDown();
+  }
+  (void)old.WriteInteger("Layouts\\Vantage", "Query horizontal splitter", 55);
+  (void)TRegistryIniFile::VantageSettings().WriteInteger("Layouts\\Vantage", "Query horizontal splitter", 12);
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  EXPECT_EQ(v.Window().ArborHigherFor(), 12);
+}
+
+TEST_F(MainWindowTest, TemplateIsCopiedOncePerVersion) {
+  const TRegistryIniFile machine(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korinex\\InstallTemplate\\Vantage\\2.0");
+  (void)machine.WriteString("Preferences\\Ping", "Bytes to send", "64");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korinex\\InstallTemplate\\Vantage\\Current Version",
+                           0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueEx(key, "", 0, REG_SZ, reinterpret_cast<const BYTE *>("7"), 2);
+  RegCloseKey(key);
+  const TRegistryIniFile user = TRegistryIniFile::VantageSettings();
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    EXPECT_EQ(user.ReadString("Preferences\\Ping", "Bytes to send", ""), "64");
+  }
+  (void)user.WriteString("Preferences\\Ping", "Bytes to send", "99");
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  EXPECT_EQ(user.ReadString("Preferences\\Ping", "Bytes to send", ""), "99");
+}
+
+// ---- agent contact --------------------------------------------------------------
+
+struct TContactCase {
+  const char *name;
+  const char *address;
+  TSnmpProtocolVersion version;
+  bool v3;
+};
+
+TEST_F(MainWindowTest, ContactsSnmpdInEveryVersionOverBothFamilies) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  for (const TContactCase &c : {TContactCase{"v1", "127.0.0.1", SPV_SNMPv1, false},
+                                TContactCase{"v2c", "127.0.0.1", SPV_SNMPv2c, false},
+                                TContactCase{"v2c ipv6", "::1", SPV_SNMPv2c, false},
+                                TContactCase{"v3 authPriv", "127.0.0.1", SPV_SNMPv3, true},
+                                TContactCase{"v3 ipv6", "::1", SPV_SNMPv3, true}}) {
+    SCOPED_TRACE(c.name);
+    w.ClearQueryResults();
+    UseAgent(w, c.address, Agent::Get()->Port(), c.version);
+    if (c.v3) UseV3User(w, kxtest::kMd5User);
+    ASSERT_TRUE(Contact(w));
+    EXPECT_EQ(Status(w), std::string("Remote SNMP agent ") + c.address + " contacted.");
+    EXPECT_TRUE(Contains(w.ResultsText(), "1.3.6.1.2.1.1.3.0 ")) << w.ResultsText();
+    EXPECT_EQ(w.PendingQuery(), nullptr);
+  }
+}
+
+TEST_F(MainWindowTest, ContactSendsGetNextOfSysUpTimeWithANull) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
+  kxtest::TsharkCapture capture;
+  const bool capturing = capture.Start(Agent::Get()->Port(), 2, 10);
+  ASSERT_TRUE(Contact(w));
+  if (!capturing) {
+    KXTEST_REQUIRE_TOOL("tshark");
+    FAIL() << capture.Error();
+  }
+  const std::string wire = capture.Dissect();
+  EXPECT_TRUE(Contains(wire, "get-next-request")) << wire;
+  EXPECT_TRUE(Contains(wire, "1.3.6.1.2.1.1.3")) << wire;
+  EXPECT_TRUE(Contains(wire, "Value (Null)")) << wire;
+}
+
+TEST_F(MainWindowTest, ContactFailuresEndInTheirStates) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv3);
+  UseV3User(w, "nosuchuser");
+  ASSERT_TRUE(Contact(w));
+  EXPECT_TRUE(Contains(w.ResultsText(), "SNMPv3 report received from remote agent.")) << w.ResultsText();
+  EXPECT_NE(w.VantageState(), VTS_CONTACTED);
+
+  w.ClearQueryResults();
+  UseAgent(w, "127.0.0.1", kxtest::FreeLoopbackPort(), SPV_SNMPv2c);
+  w.AgentProfile().dwFTimeout = 1;
+  w.AgentProfile().dwFRetransmits = 0;
+  ASSERT_TRUE(Contact(w));
+  EXPECT_EQ(w.VantageState(), VTS_ERROR_CONTACT);
+  EXPECT_TRUE(Contains(w.ResultsText(), "TIMEOUT") || Contains(w.ResultsText(), "UNDELIVERABLE"))
+      << w.ResultsText();
+  EXPECT_TRUE(Contains(Status(w), "not responding!"));
+}
+
+TEST_F(MainWindowTest, ASecondContactCancelsTheFirst) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
+  w.Commands().Execute(cmActionContact);
+  TSnmpQuery *first = w.PendingQuery();
+  ASSERT_NE(first, nullptr);
+  w.Commands().Execute(cmActionContact);
+  EXPECT_NE(w.PendingQuery(), nullptr);
+  ASSERT_TRUE(RunUntil([&] { return w.VantageState() != VTS_CONTACTING; }, 20000));
+  Settle(300);
+  EXPECT_EQ(w.VantageState(), VTS_CONTACTED);
+  // One answer only: the first query's never reaches the pane.
+  const std::string text = w.ResultsText();
+  size_t lines = 0;
+  for (size_t at = 0; (at = text.find("1.3.6.1.2.1.1.3.0 ", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 1u) << text;
+}
+
+TEST_F(MainWindowTest, CertificateAnswersGiveTheFlags) {
+  struct Row {
+    int button;
+    bool accept, save, kept;
+  };
+  for (const Row &r : {Row{kx::qt::IDCANCEL, false, false, false}, Row{100, true, false, false},
+                       Row{101, true, true, true}, Row{102, false, false, false}}) {
+    kxtest::TempEnvironment env;
+    Vantage v({}, r.button);
+    ASSERT_TRUE(v.Started());
+    TZormVT32 &w = v.Window();
+    w.AgentProfile().dwFSnmpProtocolVersion = SPV_SNMPv3;
+    w.AgentProfile().dwFSecurityModel = smTsm;
+    const TCertificateAnswer a = w.AskCertificate("CN=agent", "AB:CD", "SHA256", "2026-01-01", "2027-01-01");
+    EXPECT_EQ(a.accept, r.accept) << r.button;
+    EXPECT_EQ(a.save, r.save) << r.button;
+    EXPECT_EQ(w.AgentProfile().sFTlsAgentFingerprint, r.accept ? "AB:CD" : "") << r.button;
+    // The start-up profile keeps only a fingerprint accepted and saved.
+    w.WriteRegIniFormHide();
+    TAgentProfile stored;
+    ASSERT_TRUE(stored.LoadAgentProfileXml3(GlobalParameters.szStartupAgentProfileFile));
+    EXPECT_EQ(stored.sFTlsAgentFingerprint, r.kept ? "AB:CD" : "") << r.button;
+  }
+  const auto spec = CertificateQuestion("192.0.2.1", 10161, "CN=agent", "AB:CD", "SHA256", "a", "b");
+  EXPECT_EQ(spec.defaultButton, 102);
+  EXPECT_EQ(spec.title.toStdString(), "Accept server certificate?");
+}
+
+// ---- walk -----------------------------------------------------------------------
+
+const std::vector<std::pair<std::string, uint32_t>> kSystemPath = {
+    {"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1}, {"system", 1}};
+
+TEST_F(MainWindowTest, WalkOfSystemEqualsNetSnmp) {
+  REQUIRE_SNMPD();
+  KXTEST_REQUIRE_TOOL("snmpwalk");
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  const int port = Agent::Get()->Port();
+  struct Row {
+    const char *name;
+    TSnmpProtocolVersion version;
+    bool bulk;
+    const char *tool;
+  };
+  for (const Row &r :
+       {Row{"getnext v2c", SPV_SNMPv2c, false, "snmpwalk"},
+        Row{"getbulk v2c", SPV_SNMPv2c, true, "snmpbulkwalk"}, Row{"v1", SPV_SNMPv1, false, "snmpwalk"}}) {
+    SCOPED_TRACE(r.name);
+    UseAgent(w, "127.0.0.1", port, r.version);
+    w.AgentProfile().bFUseGetBulk = r.bulk;
+    ASSERT_TRUE(Contact(w));
+    w.ClearQueryResults();
+    w.InsertTreePath(kSystemPath);
+    ASSERT_TRUE(Walk(w));
+    const std::string text = w.ResultsText();
+    EXPECT_EQ(w.VantageState(), VTS_FINISH_BROWSING);
+    EXPECT_TRUE(Contains(text, "***** SNMP QUERY STARTED *****"));
+    EXPECT_EQ(text.substr(text.size() - 32), "***** SNMP QUERY FINISHED *****\n");
+    const auto expected = NetSnmpOids({r.tool, "-On", "-Ox", r.version == SPV_SNMPv1 ? "-v1" : "-v2c", "-c",
+                                       "public", "127.0.0.1:" + std::to_string(port), ".1.3.6.1.2.1.1"});
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(PaneOids(text), expected) << text;
+    EXPECT_FALSE(Contains(text, "1.3.6.1.2.1.2"));
+    EXPECT_GT(w.BrowseCount(), 0);
+  }
+}
+
+TEST_F(MainWindowTest, WalkToTheEndOfAnSnmpV1ViewEndsAtNoSuchName) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv1);
+  ASSERT_TRUE(Contact(w));
+  w.Preferences().SetbWalkAll(true);
+  w.InsertTreePath({{"iso", 1},
+                    {"org", 3},
+                    {"dod", 6},
+                    {"internet", 1},
+                    {"snmpV2", 6},
+                    {"snmpModules", 3},
+                    {"snmpVacmMIB", 16}});
+  ASSERT_TRUE(Walk(w));
+  const std::string text = w.ResultsText();
+  EXPECT_EQ(w.VantageState(), VTS_FINISH_BROWSING);
+  EXPECT_TRUE(Contains(text, "***** SNMP QUERY FINISHED *****"));
+  EXPECT_FALSE(Contains(text, "Error")) << text;
+}
+
+TEST_F(MainWindowTest, AbortEndsTheWalkAndDropsLateAnswers) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
+  ASSERT_TRUE(Contact(w));
+  w.InsertTreePath(kSystemPath);
+  w.Commands().Update();
+  ASSERT_TRUE(w.Commands().Execute(cmActionWalk));
+  w.Commands().Update();
+  ASSERT_TRUE(w.Commands().Execute(cmActionAbort));
+  EXPECT_EQ(w.VantageState(), VTS_ABORT_BROWSING);
+  const std::string atAbort = w.ResultsText();
+  Settle(500);
+  EXPECT_EQ(w.ResultsText(), atAbort);
+  EXPECT_TRUE(Contains(atAbort, "***** SNMP QUERY ABORTED *****"));
+  EXPECT_TRUE(PaneOids(atAbort).empty());
+  EXPECT_EQ(Status(w), "Query agent 127.0.0.1 aborted.");
+}
+
+// ---- single operations ------------------------------------------------------------
+
+TEST_F(MainWindowTest, PaneShowsRtfCharactersAndClearResetsTheCount) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  w.ClearQueryResults();
+  w.MyWriteLn("a\\b {c} d");
+  w.MyCWrite2Role("first ", qrciValue);
+  w.MyCWriteLn2Role("second", qrciError);
+  EXPECT_EQ(w.ResultsText(), "a\\b {c} d\nfirst second\n");
+  w.StatusBar()->SetPanelText(1, "12");
+  w.Commands().Update();
+  ASSERT_TRUE(w.Commands().Execute(cmEditClear));
+  EXPECT_EQ(w.ResultsText(), "");
+  EXPECT_EQ(w.StatusBar()->PanelText(1).toStdString(), "");
+  EXPECT_EQ(w.BrowseCount(), 0);
+}
+
+// ---- menus and layout -------------------------------------------------------------
+
+std::vector<std::string> MenuRows(QMenu *menu, const std::string &indent = "") {
+  std::vector<std::string> rows;
+  for (QAction *a : menu->actions()) {
+    if (a->isSeparator()) {
+      rows.push_back(indent + (a->isVisible() ? "-" : "- (hidden)"));
+      continue;
+    }
+    std::string row = indent + a->text().toStdString();
+    if (!a->shortcut().isEmpty()) row += "\t" + a->shortcut().toString().toStdString();
+    if (!a->isVisible()) row += " (hidden)";
+    rows.push_back(row);
+    if (a->menu()) {
+      auto sub = MenuRows(a->menu(), indent + "  ");
+      rows.insert(rows.end(), sub.begin(), sub.end());
+    }
+  }
+  return rows;
+}
+
+TEST_F(MainWindowTest, MenusPopupsAndToolButtons) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  std::vector<std::string> titles;
+  for (QAction *a : w.menuBar()->actions()) titles.push_back(a->text().toStdString());
+  EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&View", "&SNMP", "A&ction", "&Tools",
+                                              "&Window", "&Help"}));
+  QMenu *snmp = w.menuBar()->actions()[3]->menu();
+  EXPECT_EQ(MenuRows(snmp), (std::vector<std::string>{"&Contact\tCtrl+A",
+                                                      "&Walk\tCtrl+W",
+                                                      "Pr&ompt For OID...\tCtrl+O",
+                                                      "Multiple Variable Bindings...",
+                                                      "Multiple Variable Bindings",
+                                                      "  &No Instance",
+                                                      "  &Select Instance",
+                                                      "  &Prompt For Instance...",
+                                                      "Multiple Operations...",
+                                                      "-",
+                                                      "&Get\tCtrl+G",
+                                                      "&Get",
+                                                      "  &Select Instance",
+                                                      "  &Prompt For Instance...",
+                                                      "Get &Next\tCtrl+N",
+                                                      "Get &Next",
+                                                      "  &No Instance",
+                                                      "  &Select Instance",
+                                                      "  &Prompt For Instance...",
+                                                      "Get &Bulk\tCtrl+B",
+                                                      "Get &Bulk",
+                                                      "  &No Instance",
+                                                      "  &Select Instance",
+                                                      "  &Prompt For Instance...",
+                                                      "&Set...\tCtrl+S",
+                                                      "-",
+                                                      "Statistics...",
+                                                      "-",
+                                                      "&Abort\tEsc"}));
+  QMenu *file = w.menuBar()->actions()[0]->menu();
+  EXPECT_EQ(MenuRows(file), (std::vector<std::string>{"Load Agent Snapshot...", "&Save Agent Snapshot...",
+                                                      "-", "&Print...", "-", "- (hidden)", "E&xit\tAlt+X"}));
+  QMenu *view = w.menuBar()->actions()[2]->menu();
+  EXPECT_EQ(MenuRows(view),
+            (std::vector<std::string>{
+                "MIB &Node Properties...\tCtrl+D", "MIB &Tree Properties...",
+                "&Vantage Preferences...\tCtrl+R", "SNMP &Protocol Preferences...\tCtrl+M",
+                "SNMP &Agent Profiles...\tCtrl+Q", "-", "&Toolbar", "&Status Line", "-", "&Zoom Query Tab"}));
+  // The tree's pop-up shows no shortcut texts.
+  for (const std::string &row : MenuRows(w.TreePopup())) EXPECT_EQ(row.find('\t'), std::string::npos) << row;
+  EXPECT_EQ(MenuRows(w.ResultsPopup()),
+            (std::vector<std::string>{"&Copy Query Results\tCtrl+C", "C&lear Query Results", "-",
+                                      "&Select All", "Select &All And Copy", "-", "&Find...\tCtrl+F", "-",
+                                      "&Print...", "-", "&Properties", "&Locate"}));
+  EXPECT_EQ(MenuRows(w.PingPopup()),
+            (std::vector<std::string>{"&Copy Ping Results", "-", "Select &All", "Select &All And Copy", "-",
+                                      "C&lear Ping Results"}));
+  std::vector<std::string> tips;
+  for (QAction *a : w.ToolBar()->actions()) tips.push_back(a->toolTip().toStdString());
+  ASSERT_EQ(tips.size(), 21u);
+  EXPECT_EQ(tips[0], "Contact Remote SNMP Agent");
+  EXPECT_EQ(tips[1], "Walk Remote SNMP Agent");
+  EXPECT_EQ(tips[14], "Generic SNMP Trace ");
+  EXPECT_EQ(tips[18], "Run Korinex Anvil");
+  EXPECT_EQ(tips[20], "Help Topics");
+}
+
+TEST_F(MainWindowTest, DisablingACommandDisablesAllItsViews) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  w.Commands().Update();
+  const auto views = w.Commands().Actions(cmToolsCompiler);
+  ASSERT_EQ(views.size(), 3u);  // A&ction menu, registered-modules pop-up, tool bar
+  for (QAction *a : views) EXPECT_FALSE(a->isEnabled());
+  const auto contact = w.Commands().Actions(cmActionContact);
+  for (QAction *a : contact) EXPECT_TRUE(a->isEnabled());
+}
+
+TEST_F(MainWindowTest, CtrlShiftF2WorksWithoutAnItem) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  EXPECT_TRUE(w.Commands().Actions(cmActionWindowToggle).empty());
+  EXPECT_EQ(w.Commands().Shortcut(cmActionWindowToggle), QKeySequence("Ctrl+Shift+F2"));
+  EXPECT_TRUE(w.Commands().Execute(cmActionWindowToggle));
+}
+
+TEST_F(MainWindowTest, SizeButtonsAndDividerKeepTheirFloors) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  w.resize(800, 600);
+  Settle(50);
+  const int half = w.QueryPanel()->height() / 2;
+  w.DragQuerySplitter(0, 10000);
+  EXPECT_EQ(w.ArborHigherFor(), half - 60);
+  w.DragQuerySplitter(0, -20000);
+  EXPECT_EQ(w.ArborHigherFor(), 60 - half);
+  w.SpeedButtonSizeMibViewClick();
+  EXPECT_EQ(w.MainFormSizeState(), QSS_ARBOR_FULL);
+  EXPECT_FALSE(w.VerticalSplit()->isEnabled());
+  w.SpeedButtonSizeQueryWindowClick();
+  EXPECT_EQ(w.MainFormSizeState(), QSS_RESULTS_FULL);
+  w.SpeedButtonSizeQueryWindowClick();
+  EXPECT_EQ(w.MainFormSizeState(), QSS_NORMAL);
+  EXPECT_TRUE(w.VerticalSplit()->isEnabled());
+  for (auto [state, flush, image] :
+       {std::tuple{TAS_NORMAL, false, 0}, std::tuple{TAS_RINGING, false, 3}, std::tuple{TAS_RINGING, true, 5},
+        std::tuple{TAS_ACKNOWLEDGED, false, 6}}) {
+    w.SetAlarmState(state, flush);
+    EXPECT_EQ(w.AlarmImage(), image);
+  }
+}
+
+}  // namespace
