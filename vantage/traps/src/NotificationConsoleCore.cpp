@@ -186,6 +186,11 @@ bool TNotificationConsoleCore::FinishStartReception() {
   nFDefaultPortDataIp = settings_.nDefaultPortDataIp;
   nFDefaultPortDataIp6 = settings_.nDefaultPortDataIp6;
   nFDefaultPortDataIpx = settings_.nDefaultPortDataIpx;
+  // A transport that cannot be used: its default port can never be ready.
+  for (int transport : {1, 2, 3}) {
+    uint32_t *word = transport == 1 ? &nFDefaultPortDataIp : transport == 2 ? &nFDefaultPortDataIpx : &nFDefaultPortDataIp6;
+    if (!IsTransportInstalled(transport)) *word = (*word & kPortStatusClear) | kPortNotInstalled;
+  }
   if (!settings_.bVerifyTrapOperation) return false;
   auto send = [&](const std::string &address, uint32_t word) {
     const int port = static_cast<int>(word & kPortNumberMask);
@@ -220,7 +225,6 @@ void TNotificationConsoleCore::ShutDownReception() {
     SnmpClose(se.hSnmpSession);
     se.hSnmpSession = 0;
   }
-  if (se.bInitialized || hwnd_) SnmpCleanup();
   se.bInitialized = false;
   bTrapReceptionRegistered = false;
   if (hwnd_) {

@@ -6,13 +6,14 @@
 #include <cstring>
 #include <ctime>
 
+#include <arpa/inet.h>
+
 #include "common/KxString.h"
 #include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/TimeStamps.h"
 #include "common/ValueRendering.h"
 #include "common/XmlAccess.h"
-#include "prism/prism.h"
 #include "query/AgentXml.h"
 #include "security/UsmUser.h"
 #include "snapshot/VarBindXml.h"
@@ -146,6 +147,18 @@ bool IsDelimiter(char32_t c) {
   return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c > 255);
 }
 
+// The transport of an address text: IPv4 and IPv6 literals, and IPX as
+// network:node in hexadecimal (8 and 12 digits); 0 for anything else.
+uint16_t AddressTransport(const std::string &address) {
+  unsigned char buffer[16];
+  if (inet_pton(AF_INET, address.c_str(), buffer) == 1) return kTransportUdpIpv4;
+  if (inet_pton(AF_INET6, address.c_str(), buffer) == 1) return kTransportUdpIpv6;
+  const size_t colon = address.find(':');
+  const bool ipx = address.size() == 21 && colon == 8 &&
+                   std::all_of(address.begin(), address.end(), [](char c) { return c == ':' || std::isxdigit(static_cast<unsigned char>(c)); });
+  return ipx ? kTransportIpx : 0;
+}
+
 }  // namespace
 
 int32_t ProtocolKindOf(int32_t version, int32_t pduType) {
@@ -265,11 +278,7 @@ int TSnmpMessage::AssignMessageXml(double nMessageTime, const TAgentXmlSettings 
   m_nDateTime = nMessageTime;
   m_sAgentEntity = agent.sAgentAddress;
   m_wAgentPort = static_cast<uint16_t>(agent.dwAgentPort & 0xFFFF);
-  const char *address = m_sAgentEntity.c_str();
-  m_wAgentTransport = IsIpAddress(address)    ? kTransportUdpIpv4
-                      : IsIp6Address(address) ? kTransportUdpIpv6
-                      : IsIpxAddress(address) ? kTransportIpx
-                                              : 0;
+  m_wAgentTransport = AddressTransport(m_sAgentEntity);
   m_sManagerEntity = agent.sManagerAddress;
   m_wManagerPort = static_cast<uint16_t>(agent.dwManagerPort & 0xFFFF);
   m_wManagerTransport = 0;
@@ -670,10 +679,13 @@ int TSnmpMessage::SaveXml(HQUILLDOC hXmlDoc, HQUILLNODE hXmlRootNode) {
   }
   const std::string time = DateTimeToText(m_nDateTime);
   XmlAddNode(hXmlDoc, general, u"time", std::u16string(time.begin(), time.end()));
-  XmlAddNodeInt64(hXmlDoc, general, u"time_unix", DateTimeToUnixLocal(m_nDateTime));
-  XmlAddNodeInt64(hXmlDoc, general, u"time_unix_utc", DateTimeToUnixUtc(m_nDateTime));
+  // Whole seconds (the milliseconds go into "time_unix_th").
   int ms = 0;
-  (void)BreakDown(m_nDateTime, &ms);
+  const std::tm tm = BreakDown(m_nDateTime, &ms);
+  std::tm copy = tm;
+  const int64_t local = static_cast<int64_t>(timegm(&copy));
+  XmlAddNodeInt64(hXmlDoc, general, u"time_unix", local);
+  XmlAddNodeInt64(hXmlDoc, general, u"time_unix_utc", DateTimeToUnixUtc(UnixToDateTime(local)));
   XmlAddNodeInteger(hXmlDoc, general, u"time_unix_th", ms);
   // The SNMPv3 security engine identifier has no place in the user element.
   if (m_nProtocolVersion == 3 && !m_smiSecurityEngineId.empty())

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "common/StaticFunctions.h"
+#include "platform/thread.h"
 #include "common/TimeStamps.h"
 #include "query/AgentXml.h"
 #include "traps/NotifyFiles.h"
@@ -216,7 +218,10 @@ TEST_F(Files, VariableBindingsAndOperationsFiles) {
   EXPECT_NE(text.find("<korinex_vantage_multiple_variable_bindings"), std::string::npos);
   EXPECT_NE(text.find("<!-- General -->"), std::string::npos);
   TSnmpMessageList loaded;
-  HSNMP_SESSION session = SnmpOpen(nullptr, 0);
+  MSG msg;
+  (void)PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // this thread's queue
+  HSNMP_SESSION session = SnmpOpenEx(SNMPAPI_NOTIFY_THREAD, GetCurrentThreadId(), 1234);
+  ASSERT_NE(session, 0u);
   ASSERT_TRUE(LoadNotificationFile(mvbx.string(), loaded, session));
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(loaded[0]->m_nPduType, SNMP_PDU_INFORM);

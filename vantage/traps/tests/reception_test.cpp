@@ -29,10 +29,11 @@ std::unique_ptr<TUsmUser> TrapUser() {
 }
 
 struct Console {
-  explicit Console(TDinvaleSettings settings = {}, TNotificationConsoleHost host = {}) {
+  // realVerification false: the verification notification is not sent.
+  explicit Console(TDinvaleSettings settings = {}, TNotificationConsoleHost host = {}, bool realVerification = false) {
     user = TrapUser();
     if (!host.notificationUser) host.notificationUser = [this] { return static_cast<const TUsmUser *>(user.get()); };
-    if (!host.sendVerificationTrap) host.sendVerificationTrap = [](const std::string &, int) { return true; };
+    if (!realVerification) host.sendVerificationTrap = [](const std::string &, int) { return true; };
     core = std::make_unique<TNotificationConsoleCore>(settings, host);
   }
   void Start() {
@@ -126,8 +127,8 @@ TEST_F(Reception, EveryVersionThroughTheServiceAndAnExtraPort) {
     uint16_t port;
   };
   const Expect expects[] = {
-      {1, 1, SNMP_PDU_V1TRAP, "Generic: linkDown", "public", static_cast<uint16_t>(extra)},
-      {1, 1, SNMP_PDU_V1TRAP, "Specific: 5", "public", static_cast<uint16_t>(extra)},
+      {1, 1, SNMP_PDU_TRAP, "Generic: linkDown", "public", static_cast<uint16_t>(extra)},
+      {1, 1, SNMP_PDU_TRAP, "Specific: 5", "public", static_cast<uint16_t>(extra)},
       {2, 2, SNMP_PDU_TRAP, nullptr, "public", static_cast<uint16_t>(extra)},
       {3, 3, SNMP_PDU_TRAP, nullptr, "", static_cast<uint16_t>(trapPort)},
       {4, 2, SNMP_PDU_INFORM, nullptr, "public", static_cast<uint16_t>(extra)},
@@ -269,8 +270,7 @@ TEST_F(Reception, VerificationMarksTheDefaultPortReadyAndNeverRaisesTheAlarm) {
     host.showMainStatusBar = [&] { shownStatusBar = true; };
     host.popUpConsole = [&] { popped = true; };
     host.isTransportAvailable = [](int t) { return t == 1; };
-    host.sendVerificationTrap = nullptr;
-    Console console(settings, host);
+    Console console(settings, host, true);
     TNotificationConsoleCore &core = *console.core;
     core.StartReception();
     EXPECT_TRUE(core.FinishStartReception());

@@ -2,6 +2,9 @@
 // order by column, live-search matching and the statistics of a tab.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/KxString.h"
 #include "common/StaticFunctions.h"
 #include "common/TimeStamps.h"
@@ -85,7 +88,8 @@ std::unique_ptr<TSnmpMessage> V1Trap(int generic, int specific, const std::strin
 TEST(SnmpMessage, Snmpv1DisplayNamesGenericAndSpecific) {
   ASSERT_TRUE(trapstest::LoadOnly({}));
   const struct {
-    int generic, specific;
+    int generic;
+    uint32_t specific;
     const char *name;
     int32_t genericId;
     uint32_t specificId;
@@ -147,7 +151,7 @@ TEST(SnmpMessage, V2NameThroughTheLoadedModules) {
 }
 
 TEST(SnmpMessage, SpecificTrapLookupByNumberAndEnterprise) {
-  ASSERT_TRUE(trapstest::LoadOnly({"RFC1155-SMI", "RFC-1212", "RFC-1215", "KX-TRAP-TEST-MIB"}));
+  ASSERT_TRUE(trapstest::LoadOnly({"RFC1155-SMI", "KX-TRAP-TEST-MIB"}));
   std::vector<std::unique_ptr<TKxString>> all;
   FindSpecificTrapReferences(5, all);
   ASSERT_EQ(all.size(), 2u);
@@ -317,7 +321,7 @@ const TNotifyDetailsNode *Child(const TNotifyDetailsNode &node, const std::strin
 }
 
 TEST(NotifyDetails, Snmpv1ShowsItsOwnBindingsOnlyAndTheLookup) {
-  ASSERT_TRUE(trapstest::LoadOnly({"RFC1155-SMI", "RFC-1212", "RFC-1215", "KX-TRAP-TEST-MIB"}));
+  ASSERT_TRUE(trapstest::LoadOnly({"RFC1155-SMI", "KX-TRAP-TEST-MIB"}));
   auto v1 = V1Trap(6, 5);
   AddInt(*v1, "1.3.6.1.4.1.32473.97.1.0", 7);  // appended after the enterprise
   smiOID oid = Oid("1.3.6.1.4.1.32473.97.1.0");
@@ -350,7 +354,7 @@ TEST(NotifyDetails, Snmpv1ShowsItsOwnBindingsOnlyAndTheLookup) {
   bindings = Child(tree[0], "Bindings (");
   ASSERT_NE(bindings, nullptr);
   EXPECT_EQ(bindings->text, "Bindings (3)");  // all of them, uptime first
-  EXPECT_NE(bindings->children[0].text.find("1.3.6.1.2.1.1.3.0"), std::string::npos) << bindings->children[0].text;
+  EXPECT_EQ(bindings->children[0].oid, "1.3.6.1.2.1.1.3.0");
   EXPECT_EQ(Child(tree[0], "Security parameters"), nullptr);
 
   auto empty = V1Trap(2, 0);

@@ -48,7 +48,7 @@ class TTrapsEnvironment : public ::testing::Environment {
       }
     }
     fs::copy_file(fs::path(KX_TRAPS_TEST_SOURCE_DIR) / "KX-TRAP-TEST-MIB.txt", src / "KX-TRAP-TEST-MIB.txt");
-    (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("out"));
+    anvilOutput_ = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("out"));
   }
   void TearDown() override {
     VltUnloadAllModules();
@@ -56,8 +56,10 @@ class TTrapsEnvironment : public ::testing::Environment {
     env_.reset();
   }
   static fs::path Path(const std::string &relative) { return env_->Path(relative); }
+  static const std::string &AnvilOutput() { return anvilOutput_; }
 
  private:
+  static inline std::string anvilOutput_;
   static inline std::unique_ptr<kxtest::TempEnvironment> env_;
 };
 
@@ -66,8 +68,12 @@ inline ::testing::Environment *const kTrapsEnvironment = ::testing::AddGlobalTes
 // Loads exactly these modules (after unloading all); false when one fails.
 inline bool LoadOnly(const std::vector<std::string> &modules) {
   VltUnloadAllModules();
-  for (const std::string &m : modules)
-    if (!VltLoadModule(m.c_str())) return false;
+  for (const std::string &m : modules) {
+    if (!VltLoadModule(m.c_str())) {
+      ADD_FAILURE() << m << " does not load: " << VltGetLastError() << "\n" << TTrapsEnvironment::AnvilOutput();
+      return false;
+    }
+  }
   return true;
 }
 
