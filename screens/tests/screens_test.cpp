@@ -80,6 +80,11 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormMonitorPropertiesDlg",
            "TFormMonitorPrintSetupDlg",
            "TFormMonitorPrintOptionsDlg",
+           "TNotificationConsole",
+           "TNotificationConsole_Files",
+           "TNotificationConsole_StatusReport",
+           "TFormNotifyPropertiesDlg",
+           "TPickUpPortTransportDialog",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

@@ -31,53 +31,8 @@ namespace trapstest {
 
 namespace fs = std::filesystem;
 
-class TTrapsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    env_ = std::make_unique<kxtest::TempEnvironment>();
-    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
-    ASSERT_TRUE(QuillInit());
-    InitGlobalParameters();
-    const fs::path src = env_->Path("src");
-    fs::create_directories(src);
-    for (const std::string &folder : kxtest::MibCorpusFolders()) {
-      for (const char *name : {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMPv2-MIB.mib",
-                               "RFC1155-SMI.mib", "RFC-1212.mib", "RFC-1215.mib"}) {
-        if (fs::exists(fs::path(folder) / name))
-          fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
-      }
-    }
-    fs::copy_file(fs::path(KX_TRAPS_TEST_SOURCE_DIR) / "KX-TRAP-TEST-MIB.txt", src / "KX-TRAP-TEST-MIB.txt");
-    anvilOutput_ = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("out"));
-  }
-  void TearDown() override {
-    VltUnloadAllModules();
-    SnmpCleanup();
-    env_.reset();
-  }
-  static fs::path Path(const std::string &relative) { return env_->Path(relative); }
-  static const std::string &AnvilOutput() { return anvilOutput_; }
-
- private:
-  static inline std::string anvilOutput_;
-  static inline std::unique_ptr<kxtest::TempEnvironment> env_;
-};
-
-inline ::testing::Environment *const kTrapsEnvironment = ::testing::AddGlobalTestEnvironment(new TTrapsEnvironment);
-
-// Loads exactly these modules (after unloading all); false when one fails.
-inline bool LoadOnly(const std::vector<std::string> &modules) {
-  VltUnloadAllModules();
-  for (const std::string &m : modules) {
-    if (!VltLoadModule(m.c_str())) {
-      ADD_FAILURE() << m << " does not load: " << VltGetLastError() << "\n" << TTrapsEnvironment::AnvilOutput();
-      return false;
-    }
-  }
-  return true;
-}
-
-// The trap service on a free high port, for one test.
+// The trap service on a free high port, one for the whole program (the
+// engine keeps its connection to the service between tests).
 class TBeacon {
  public:
   TBeacon() {
@@ -112,6 +67,59 @@ class TBeacon {
   int port_ = 0;
   bool started_ = false;
 };
+
+class TTrapsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    env_ = std::make_unique<kxtest::TempEnvironment>();
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+    ASSERT_TRUE(QuillInit());
+    InitGlobalParameters();
+    const fs::path src = env_->Path("src");
+    fs::create_directories(src);
+    for (const std::string &folder : kxtest::MibCorpusFolders()) {
+      for (const char *name : {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMPv2-MIB.mib",
+                               "RFC1155-SMI.mib", "RFC-1212.mib", "RFC-1215.mib"}) {
+        if (fs::exists(fs::path(folder) / name))
+          fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
+      }
+    }
+    fs::copy_file(fs::path(KX_TRAPS_TEST_SOURCE_DIR) / "KX-TRAP-TEST-MIB.txt", src / "KX-TRAP-TEST-MIB.txt");
+    anvilOutput_ = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("out"));
+  }
+  void TearDown() override {
+    beacon_.reset();
+    VltUnloadAllModules();
+    SnmpCleanup();
+    env_.reset();
+  }
+  static fs::path Path(const std::string &relative) { return env_->Path(relative); }
+  static const std::string &AnvilOutput() { return anvilOutput_; }
+  // Started on first use.
+  static TBeacon &Beacon() {
+    if (!beacon_) beacon_ = std::make_unique<TBeacon>();
+    return *beacon_;
+  }
+
+ private:
+  static inline std::string anvilOutput_;
+  static inline std::unique_ptr<TBeacon> beacon_;
+  static inline std::unique_ptr<kxtest::TempEnvironment> env_;
+};
+
+inline ::testing::Environment *const kTrapsEnvironment = ::testing::AddGlobalTestEnvironment(new TTrapsEnvironment);
+
+// Loads exactly these modules (after unloading all); false when one fails.
+inline bool LoadOnly(const std::vector<std::string> &modules) {
+  VltUnloadAllModules();
+  for (const std::string &m : modules) {
+    if (!VltLoadModule(m.c_str())) {
+      ADD_FAILURE() << m << " does not load: " << VltGetLastError() << "\n" << TTrapsEnvironment::AnvilOutput();
+      return false;
+    }
+  }
+  return true;
+}
 
 inline std::string At(int port) {
   return "127.0.0.1:" + std::to_string(port);
