@@ -62,8 +62,8 @@ Bytes Int(uint32_t v) {
 // An SNMPv2c trap: sysUpTime.0, snmpTrapOID.0 = linkDown, one counter.
 Bytes Trap(uint32_t id) {
   const Bytes upTime = Tlv(0x30, Cat({Tlv(0x06, {0x2B, 6, 1, 2, 1, 1, 3, 0}), Tlv(0x43, {0x10, 0x00})}));
-  const Bytes trapOid =
-      Tlv(0x30, Cat({Tlv(0x06, {0x2B, 6, 1, 6, 3, 1, 1, 4, 1, 0}), Tlv(0x06, {0x2B, 6, 1, 6, 3, 1, 1, 5, 3})}));
+  const Bytes trapOid = Tlv(
+      0x30, Cat({Tlv(0x06, {0x2B, 6, 1, 6, 3, 1, 1, 4, 1, 0}), Tlv(0x06, {0x2B, 6, 1, 6, 3, 1, 1, 5, 3})}));
   const Bytes counter = Tlv(0x30, Cat({Tlv(0x06, {0x2B, 6, 1, 4, 1, 0x81, 0xFD, 0x59, 97, 1, 0}), Int(id)}));
   const Bytes pdu = Tlv(0xA7, Cat({Int(id), Int(0), Int(0), Tlv(0x30, Cat({upTime, trapOid, counter}))}));
   return Tlv(0x30, Cat({Int(1), Tlv(0x04, {'p', 'u', 'b', 'l', 'i', 'c'}), pdu}));
@@ -74,7 +74,8 @@ bool Published() {
   if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korinex\\WinSNMP", 0, KEY_READ, &key) != ERROR_SUCCESS)
     return false;
   DWORD size = 0;
-  const bool found = RegQueryValueEx(key, "kxtrapd ipc port", nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
+  const bool found =
+      RegQueryValueEx(key, "kxtrapd ipc port", nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
   RegCloseKey(key);
   return found;
 }

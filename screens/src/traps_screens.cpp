@@ -84,13 +84,14 @@ TSnmpMessagePtr Message(int n, int version, int pdu, const char *trap, uint16_t 
 
 std::unique_ptr<TNotificationConsole> Console() {
   Startup();
-  auto console = std::make_unique<TNotificationConsole>(TDinvaleSettings{}, TNotificationConsoleHost{}, false);
+  auto console =
+      std::make_unique<TNotificationConsole>(TDinvaleSettings{}, TNotificationConsoleHost{}, false);
   struct Row {
     int version, pdu;
     const char *trap;
-  } rows[] = {{2, SNMP_PDU_TRAP, "1.3.6.1.6.3.1.1.5.3"}, {1, SNMP_PDU_TRAP, "1.3.6.1.6.3.1.1.5.3"},
+  } rows[] = {{2, SNMP_PDU_TRAP, "1.3.6.1.6.3.1.1.5.3"},      {1, SNMP_PDU_TRAP, "1.3.6.1.6.3.1.1.5.3"},
               {1, SNMP_PDU_TRAP, "1.3.6.1.4.1.32473.97.0.5"}, {2, SNMP_PDU_INFORM, "1.3.6.1.6.3.1.1.5.4"},
-              {3, SNMP_PDU_TRAP, "1.3.6.1.6.3.1.1.5.1"}, {3, SNMP_PDU_INFORM, "1.3.6.1.6.3.1.1.5.2"},
+              {3, SNMP_PDU_TRAP, "1.3.6.1.6.3.1.1.5.1"},      {3, SNMP_PDU_INFORM, "1.3.6.1.6.3.1.1.5.2"},
               {2, SNMP_PDU_TRAP, "1.3.6.1.6.3.1.1.5.4"}};
   int n = 0;
   for (const Row &r : rows) {

@@ -21,19 +21,27 @@ constexpr char kStartupError[] =
 
 const char *TransportAddress(int transport) {
   switch (transport) {
-    case 1: return "0.0.0.0";
-    case 2: return "00000000:000000000000";
-    case 3: return "::";
-    default: return nullptr;
+    case 1:
+      return "0.0.0.0";
+    case 2:
+      return "00000000:000000000000";
+    case 3:
+      return "::";
+    default:
+      return nullptr;
   }
 }
 
 const char *TransportText(int transport) {
   switch (transport) {
-    case 1: return "IP/UDP";
-    case 2: return "IPX";
-    case 3: return "IPv6/UDP";
-    default: return "Unknown";
+    case 1:
+      return "IP/UDP";
+    case 2:
+      return "IPX";
+    case 3:
+      return "IPv6/UDP";
+    default:
+      return "Unknown";
   }
 }
 
@@ -77,28 +85,40 @@ std::string TNotificationConsoleCore::VerificationTrapOid() {
 
 bool TNotificationConsoleCore::IsTransportInstalled(int transport) const {
   switch (transport) {
-    case 1: return bIpTransportInstalled;
-    case 2: return bIpxTransportInstalled;
-    case 3: return bIp6TransportInstalled;
-    default: return false;
+    case 1:
+      return bIpTransportInstalled;
+    case 2:
+      return bIpxTransportInstalled;
+    case 3:
+      return bIp6TransportInstalled;
+    default:
+      return false;
   }
 }
 
 int32_t TNotificationConsoleCore::StandardTrapPort(int transport) const {
   switch (transport) {
-    case 1: return nFDefaultSnmpTrapPortIp;
-    case 2: return nFDefaultSnmpTrapPortIpx;
-    case 3: return nFDefaultSnmpTrapPortIp6;
-    default: return 0;
+    case 1:
+      return nFDefaultSnmpTrapPortIp;
+    case 2:
+      return nFDefaultSnmpTrapPortIpx;
+    case 3:
+      return nFDefaultSnmpTrapPortIp6;
+    default:
+      return 0;
   }
 }
 
 uint32_t TNotificationConsoleCore::DefaultPortWord(int transport) const {
   switch (transport) {
-    case 1: return nFDefaultPortDataIp;
-    case 2: return nFDefaultPortDataIpx;
-    case 3: return nFDefaultPortDataIp6;
-    default: return 0;
+    case 1:
+      return nFDefaultPortDataIp;
+    case 2:
+      return nFDefaultPortDataIpx;
+    case 3:
+      return nFDefaultPortDataIp6;
+    default:
+      return 0;
   }
 }
 
@@ -116,14 +136,16 @@ void TNotificationConsoleCore::StartReception() {
   FreeOid(&FSnmpVerificationTrap);
   (void)SnmpStrToOid(VerificationTrapOid().c_str(), &FSnmpVerificationTrap);
   bVerificationTrapSuppressConsolePopup = true;
-  auto available = [&](int t) { return host_.isTransportAvailable ? host_.isTransportAvailable(t) : IsTransportAvailable(t); };
+  auto available = [&](int t) {
+    return host_.isTransportAvailable ? host_.isTransportAvailable(t) : IsTransportAvailable(t);
+  };
   bIpTransportInstalled = available(1);
   bIp6TransportInstalled = available(3);
   bIpxTransportInstalled = available(2);
   nFDefaultSnmpTrapPortIp = nFDefaultSnmpTrapPortIp6 = nFDefaultSnmpTrapPortIpx = 0;
 
-  if (SnmpStartup(&se.nMajorVersion, &se.nMinorVersion, &se.nLevel, &se.nTranslateMode, &se.nRetransmitMode) !=
-      SNMPAPI_SUCCESS)
+  if (SnmpStartup(&se.nMajorVersion, &se.nMinorVersion, &se.nLevel, &se.nTranslateMode,
+                  &se.nRetransmitMode) != SNMPAPI_SUCCESS)
     return;
   hwnd_ = KxCreateWindow(&ConsoleWindowProc, "TNotificationConsole");
   if (hwnd_) SetWindowLongPtr(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -188,7 +210,9 @@ bool TNotificationConsoleCore::FinishStartReception() {
   nFDefaultPortDataIpx = settings_.nDefaultPortDataIpx;
   // A transport that cannot be used: its default port can never be ready.
   for (int transport : {1, 2, 3}) {
-    uint32_t *word = transport == 1 ? &nFDefaultPortDataIp : transport == 2 ? &nFDefaultPortDataIpx : &nFDefaultPortDataIp6;
+    uint32_t *word = transport == 1   ? &nFDefaultPortDataIp
+                     : transport == 2 ? &nFDefaultPortDataIpx
+                                      : &nFDefaultPortDataIp6;
     if (!IsTransportInstalled(transport)) *word = (*word & kPortStatusClear) | kPortNotInstalled;
   }
   if (!settings_.bVerifyTrapOperation) return false;
@@ -245,7 +269,8 @@ HSNMP_ENTITY TNotificationConsoleCore::MakePortEntity(int transport, uint32_t po
 }
 
 int TNotificationConsoleCore::AddPort(uint32_t port, int transport, uint32_t *portWord) {
-  uint32_t word = (port & kPortNumberMask) | (transport >= 1 && transport <= 3 ? static_cast<uint32_t>(transport) << 24 : 0);
+  uint32_t word = (port & kPortNumberMask) |
+                  (transport >= 1 && transport <= 3 ? static_cast<uint32_t>(transport) << 24 : 0);
   HSNMP_ENTITY entity = transport >= 1 && transport <= 3 ? MakePortEntity(transport, port) : 0;
   if (entity && SnmpRegister(se.hSnmpSession, 0, entity, 0, nullptr, SNMPAPI_ON) == SNMPAPI_SUCCESS) {
     FDinvalePorts.push_back(entity);
@@ -318,17 +343,19 @@ int TNotificationConsoleCore::GetStartupStatus(std::string *text) const {
 
 int TNotificationConsoleCore::GetStartupStatusPorts(int index, std::string *text) const {
   text->clear();
-  if (!bTrapReceptionRegistered || index < 0 || index >= static_cast<int>(FStartupErrorPorts.size())) return 0;
+  if (!bTrapReceptionRegistered || index < 0 || index >= static_cast<int>(FStartupErrorPorts.size()))
+    return 0;
   const uint32_t word = FStartupErrorPorts[static_cast<size_t>(index)];
-  *text = "Failed to register trap reception on port " + std::to_string(word & kPortNumberMask) + ", transport " +
-          TransportText(TransportOfWord(word));
+  *text = "Failed to register trap reception on port " + std::to_string(word & kPortNumberMask) +
+          ", transport " + TransportText(TransportOfWord(word));
   return 1;
 }
 
 void TNotificationConsoleCore::SetDefaultPortStatus(int transport, uint32_t status) {
-  uint32_t *word = transport == 1 ? &nFDefaultPortDataIp : transport == 2 ? &nFDefaultPortDataIpx
-                                     : transport == 3                      ? &nFDefaultPortDataIp6
-                                                                          : nullptr;
+  uint32_t *word = transport == 1   ? &nFDefaultPortDataIp
+                   : transport == 2 ? &nFDefaultPortDataIpx
+                   : transport == 3 ? &nFDefaultPortDataIp6
+                                    : nullptr;
   if (!word) return;
   *word = (*word & kPortStatusClear) | status;
   if (status == kPortReady && host_.setDefaultPortWord) host_.setDefaultPortWord(transport, *word);
@@ -341,7 +368,8 @@ bool TNotificationConsoleCore::TimerDefaultPortVerification(bool splashShown) {
     if (word & (kPortReady | kPortNotInstalled)) continue;
     if (host_.writeStartupError) {
       host_.writeStartupError("Failed to register trap reception on default port " +
-                                  std::to_string(word & kPortNumberMask) + ", transport " + TransportText(transport),
+                                  std::to_string(word & kPortNumberMask) + ", transport " +
+                                  TransportText(transport),
                               !bVerificationErrorWritten);
     }
     bVerificationErrorWritten = true;
@@ -502,8 +530,10 @@ void TNotificationConsoleCore::BeeperTick() {
     if (host_.beep) host_.beep();
     bDoMessageBeep = false;
   }
-  if (host_.setMainStatusText) host_.setMainStatusText("Trap received from " + FTrapsList.back()->m_sAgentEntity + ".");
-  if (!settings_.bBeepDinvale && !settings_.bPopUpDinvale && host_.showMainStatusBar) host_.showMainStatusBar();
+  if (host_.setMainStatusText)
+    host_.setMainStatusText("Trap received from " + FTrapsList.back()->m_sAgentEntity + ".");
+  if (!settings_.bBeepDinvale && !settings_.bPopUpDinvale && host_.showMainStatusBar)
+    host_.showMainStatusBar();
   if (FAlarmState != TAS_RINGING && !bVerificationTrapSuppressConsolePopup) {
     FAlarmState = TAS_RINGING;
     bFAlarmFlushState = true;

@@ -60,9 +60,12 @@ std::vector<TNotifyDetailsNode> BuildNotificationDetails(TSnmpMessage &m, bool b
     TNotifyDetailsNode security = Node("Security parameters", 41);
     security.children.push_back(Node("Security level: " + m.GetSecurityLevel(), 44, 45));
     const std::pair<const char *, std::string> lines[] = {
-        {"Security name: ", m.GetSecurityName()},     {"Security engine ID: ", m.GetSecurityEngineId()},
-        {"Context name: ", m.GetUserContextName()},    {"Context engine ID: ", m.GetUserContextEngineId()},
-        {"Authentication protocol: ", m.GetAuthProtocol()}, {"Privacy protocol: ", m.GetPrivacyProtocol()},
+        {"Security name: ", m.GetSecurityName()},
+        {"Security engine ID: ", m.GetSecurityEngineId()},
+        {"Context name: ", m.GetUserContextName()},
+        {"Context engine ID: ", m.GetUserContextEngineId()},
+        {"Authentication protocol: ", m.GetAuthProtocol()},
+        {"Privacy protocol: ", m.GetPrivacyProtocol()},
     };
     for (const auto &[label, text] : lines)
       if (!text.empty()) security.children.push_back(Node(label + text, 44, 45));
@@ -72,7 +75,8 @@ std::vector<TNotifyDetailsNode> BuildNotificationDetails(TSnmpMessage &m, bool b
     c.push_back(Node("Community: " + m.GetCommunity(), 41));
   }
   if (m.m_nProtocolVersion == 1) {
-    if (!m.m_sTrapV1AgentAddress.empty()) c.push_back(Node("SNMPv1 agent address: " + m.m_sTrapV1AgentAddress, 46));
+    if (!m.m_sTrapV1AgentAddress.empty())
+      c.push_back(Node("SNMPv1 agent address: " + m.m_sTrapV1AgentAddress, 46));
     const std::string enterprise = m.GetTrapEnterprise();
     if (!enterprise.empty()) {
       TNotifyDetailsNode node = Node("Enterprise: " + enterprise, 39);

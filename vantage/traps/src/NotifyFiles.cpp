@@ -37,8 +37,8 @@ std::string ExtensionOf(const std::string &fileName) {
 // absent) with "time_unix_th" as its milliseconds.
 double ReadGeneralTime(HQUILLDOC doc, HQUILLNODE general, double absent) {
   if (!QuillFindChildW(doc, general, u"time_unix")) return absent;
-  const int64_t seconds = std::clamp<int64_t>(XmlFindChildInt64(doc, general, u"time_unix", 1), kEarliestUnix,
-                                              kLatestUnix);
+  const int64_t seconds =
+      std::clamp<int64_t>(XmlFindChildInt64(doc, general, u"time_unix", 1), kEarliestUnix, kLatestUnix);
   double time = UnixToDateTime(seconds);
   const int64_t th = XmlFindChildInt64(doc, general, u"time_unix_th", 0);
   if (th > 0) time += static_cast<double>(std::min<int64_t>(th, 999)) / 86400000.0;
@@ -67,20 +67,20 @@ bool WriteItems(const TVantageXmlKind &kind, const std::u16string &title, const 
   int n = 0;
   for (TSnmpMessage *message : messages) {
     ++n;
-    if (!XmlAddComment(doc, list, W(" " + itemTitle + ": " + std::to_string(n) + " - " + message->GetTrapName() + " ")))
+    if (!XmlAddComment(doc, list,
+                       W(" " + itemTitle + ": " + std::to_string(n) + " - " + message->GetTrapName() + " ")))
       return false;
     HQUILLNODE element = XmlAddNode(doc, list, item, u"");
-    if (!element || !XmlAddAttributeInteger(doc, element, u"idx", n) || !AddJobGeneral(doc, element, *message) ||
-        !message->SaveXml(doc, element))
+    if (!element || !XmlAddAttributeInteger(doc, element, u"idx", n) ||
+        !AddJobGeneral(doc, element, *message) || !message->SaveXml(doc, element))
       return false;
   }
   return XmlSaveDocument(document, fileName, true);
 }
 
 std::vector<TSnmpMessage *> InReceptionOrder(std::vector<TSnmpMessage *> messages) {
-  std::stable_sort(messages.begin(), messages.end(), [](TSnmpMessage *a, TSnmpMessage *b) {
-    return CompareSnmpMessages(*a, *b, 0) < 0;
-  });
+  std::stable_sort(messages.begin(), messages.end(),
+                   [](TSnmpMessage *a, TSnmpMessage *b) { return CompareSnmpMessages(*a, *b, 0) < 0; });
   return messages;
 }
 
@@ -94,9 +94,9 @@ TSnmpMessagePtr ReadNotification(HQUILLDOC doc, HQUILLNODE node, bool *stop) {
     return nullptr;
   }
   const double time = ReadGeneralTime(doc, general, 0);
-  const std::string operation =
-      QuillFindChildW(doc, general, u"operation") ? kx::Utf16ToUtf8(XmlFindChild(doc, general, u"operation", u"get"))
-                                                  : std::string("get");
+  const std::string operation = QuillFindChildW(doc, general, u"operation")
+                                    ? kx::Utf16ToUtf8(XmlFindChild(doc, general, u"operation", u"get"))
+                                    : std::string("get");
   if (operation != "trap" && operation != "v1_trap" && operation != "inform") return nullptr;
   HQUILLNODE protocol = QuillFindChildW(doc, node, u"protocol");
   HQUILLNODE pduNode = QuillFindChildW(doc, node, u"pdu");
@@ -138,10 +138,14 @@ TSnmpMessagePtr ReadNotification(HQUILLDOC doc, HQUILLNODE node, bool *stop) {
 
 std::string NotificationOperationText(const TSnmpMessage &message) {
   switch (message.m_nPduType) {
-    case SNMP_PDU_INFORM: return "inform";
-    case SNMP_PDU_V1TRAP: return "v1_trap";
-    case SNMP_PDU_TRAP: return message.m_nProtocolVersion == 1 ? "v1_trap" : "trap";
-    default: return "unknown";
+    case SNMP_PDU_INFORM:
+      return "inform";
+    case SNMP_PDU_V1TRAP:
+      return "v1_trap";
+    case SNMP_PDU_TRAP:
+      return message.m_nProtocolVersion == 1 ? "v1_trap" : "trap";
+    default:
+      return "unknown";
   }
 }
 
@@ -235,7 +239,8 @@ bool LoadNotificationFile(const std::string &fileName, TSnmpMessageList &list, H
   return LoadFileXmlDvfx(fileName, list);
 }
 
-std::unique_ptr<TNotifyTabDataDescriptor> MakeFileTabDescriptor(const std::string &fileName, TSnmpMessageList list) {
+std::unique_ptr<TNotifyTabDataDescriptor> MakeFileTabDescriptor(const std::string &fileName,
+                                                                TSnmpMessageList list) {
   auto d = std::make_unique<TNotifyTabDataDescriptor>();
   d->m_sFileName = fileName;
   d->m_sFileNameOnTab = fs::path(fileName).filename().string();

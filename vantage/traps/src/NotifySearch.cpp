@@ -66,8 +66,9 @@ TSnmpMessageSearchFilter AssignSnmpMessageSearchFilterStructure(const std::vecto
   return f;
 }
 
-bool RunNotificationSearch(TSnmpMessageList &list, const std::string &pattern, const TSnmpMessageSearchFilter &filter,
-                           std::vector<intptr_t> &results, const TNotifySearchHooks &hooks) {
+bool RunNotificationSearch(TSnmpMessageList &list, const std::string &pattern,
+                           const TSnmpMessageSearchFilter &filter, std::vector<intptr_t> &results,
+                           const TNotifySearchHooks &hooks) {
   bool showProgress = false;
   int lastStep = 0;
   // The count at the start: messages that arrive meanwhile are not searched.

@@ -18,10 +18,17 @@ void TNotifyTabDataDescriptor::ResetStatistics() {
 void TNotifyTabDataDescriptor::IncrementStatistics(const TSnmpMessage &message) {
   ++m_nSumAll;
   switch (message.m_nProtocolVersion) {
-    case 1: ++m_nSumSnmpV1; break;
-    case 2: ++m_nSumSnmpV2c; break;
-    case 3: ++m_nSumSnmpV3; break;
-    default: break;
+    case 1:
+      ++m_nSumSnmpV1;
+      break;
+    case 2:
+      ++m_nSumSnmpV2c;
+      break;
+    case 3:
+      ++m_nSumSnmpV3;
+      break;
+    default:
+      break;
   }
   switch (message.m_nProtocolKind) {
     case kKindTrapV1:
@@ -47,17 +54,25 @@ void TNotifyTabDataDescriptor::IncrementStatistics(const TSnmpMessage &message) 
       ++m_nSumInforms;
       ++m_nSumSnmpV3Informs;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 void TNotifyTabDataDescriptor::DecrementStatistics(const TSnmpMessage &message) {
   --m_nSumAll;
   switch (message.m_nProtocolVersion) {
-    case 1: --m_nSumSnmpV1; break;
-    case 2: --m_nSumSnmpV2c; break;
-    case 3: --m_nSumSnmpV3; break;
-    default: break;
+    case 1:
+      --m_nSumSnmpV1;
+      break;
+    case 2:
+      --m_nSumSnmpV2c;
+      break;
+    case 3:
+      --m_nSumSnmpV3;
+      break;
+    default:
+      break;
   }
   switch (message.m_nProtocolKind) {
     case kKindTrapV1:
@@ -70,7 +85,10 @@ void TNotifyTabDataDescriptor::DecrementStatistics(const TSnmpMessage &message) 
       LowerWhilePositive(m_nSumTrapsV2);
       break;
     case kKindInformV2c:
-    case kKindInformV3: LowerWhilePositive(m_nSumInforms); break;
-    default: break;
+    case kKindInformV3:
+      LowerWhilePositive(m_nSumInforms);
+      break;
+    default:
+      break;
   }
 }

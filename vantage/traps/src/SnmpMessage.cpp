@@ -1,12 +1,12 @@
 #include "traps/SnmpMessage.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <ctime>
-
-#include <arpa/inet.h>
 
 #include "common/KxString.h"
 #include "common/SnmpValueToText.h"
@@ -25,8 +25,8 @@ constexpr smiUINT32 kSysUpTime0[] = {1, 3, 6, 1, 2, 1, 1, 3, 0};
 constexpr smiUINT32 kSnmpTrapOid0[] = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
 constexpr smiUINT32 kSnmpTrapEnterprise0[] = {1, 3, 6, 1, 6, 3, 1, 1, 4, 3, 0};
 constexpr smiUINT32 kGenericTrapsPrefix[] = {1, 3, 6, 1, 6, 3, 1, 1, 5};
-constexpr const char *kGenericNames[] = {"coldStart", "warmStart", "linkDown", "linkUp", "authenticationFailure",
-                                         "egpNeighborLoss"};
+constexpr const char *kGenericNames[] = {
+    "coldStart", "warmStart", "linkDown", "linkUp", "authenticationFailure", "egpNeighborLoss"};
 
 template <size_t N>
 smiOID ConstOid(const smiUINT32 (&arcs)[N]) {
@@ -40,7 +40,8 @@ bool OidEquals(const smiOID &oid, const smiUINT32 (&arcs)[N]) {
 
 // 0-5 for the six generic trap OIDs, -1 otherwise.
 int GenericIndex(const smiOID &oid) {
-  if (oid.len != 10 || !oid.ptr || !std::equal(kGenericTrapsPrefix, kGenericTrapsPrefix + 9, oid.ptr)) return -1;
+  if (oid.len != 10 || !oid.ptr || !std::equal(kGenericTrapsPrefix, kGenericTrapsPrefix + 9, oid.ptr))
+    return -1;
   return oid.ptr[9] >= 1 && oid.ptr[9] <= 6 ? static_cast<int>(oid.ptr[9]) - 1 : -1;
 }
 
@@ -154,8 +155,10 @@ uint16_t AddressTransport(const std::string &address) {
   if (inet_pton(AF_INET, address.c_str(), buffer) == 1) return kTransportUdpIpv4;
   if (inet_pton(AF_INET6, address.c_str(), buffer) == 1) return kTransportUdpIpv6;
   const size_t colon = address.find(':');
-  const bool ipx = address.size() == 21 && colon == 8 &&
-                   std::all_of(address.begin(), address.end(), [](char c) { return c == ':' || std::isxdigit(static_cast<unsigned char>(c)); });
+  const bool ipx =
+      address.size() == 21 && colon == 8 && std::all_of(address.begin(), address.end(), [](char c) {
+        return c == ':' || std::isxdigit(static_cast<unsigned char>(c));
+      });
   return ipx ? kTransportIpx : 0;
 }
 
@@ -163,8 +166,10 @@ uint16_t AddressTransport(const std::string &address) {
 
 int32_t ProtocolKindOf(int32_t version, int32_t pduType) {
   if (version == 1) return kKindTrapV1;
-  if (version == 2) return pduType == SNMP_PDU_TRAP ? kKindTrapV2c : pduType == SNMP_PDU_INFORM ? kKindInformV2c : 0;
-  if (version == 3) return pduType == SNMP_PDU_TRAP ? kKindTrapV3 : pduType == SNMP_PDU_INFORM ? kKindInformV3 : 0;
+  if (version == 2)
+    return pduType == SNMP_PDU_TRAP ? kKindTrapV2c : pduType == SNMP_PDU_INFORM ? kKindInformV2c : 0;
+  if (version == 3)
+    return pduType == SNMP_PDU_TRAP ? kKindTrapV3 : pduType == SNMP_PDU_INFORM ? kKindInformV3 : 0;
   return kKindUnknown;
 }
 
@@ -244,8 +249,8 @@ int TSnmpMessage::AssignMessage(HSNMP_ENTITY hAgentEntity, HSNMP_ENTITY hManager
   if (m_nProtocolVersion == 3) {
     smiOCTETS name{}, contextEngine{}, securityName{}, securityEngine{}, authKey{}, privKey{};
     smiUINT32 model = 0, c1 = 0, c2 = 0, level = 0, auth = 0, priv = 0;
-    if (SnmpGetContextParameters(hViewContext, &name, &contextEngine, &securityName, &securityEngine, &model, &c1,
-                                 &c2, &level, &auth, &authKey, &priv, &privKey) == SNMPAPI_SUCCESS) {
+    if (SnmpGetContextParameters(hViewContext, &name, &contextEngine, &securityName, &securityEngine, &model,
+                                 &c1, &c2, &level, &auth, &authKey, &priv, &privKey) == SNMPAPI_SUCCESS) {
       m_smiContextName = OctetsToBytes(name);
       m_smiContextEngineId = OctetsToBytes(contextEngine);
       m_smiSecurityName = OctetsToBytes(securityName);
@@ -293,7 +298,8 @@ int TSnmpMessage::AssignMessageXml(double nMessageTime, const TAgentXmlSettings 
   m_dwTimeStamp = pdu.dwTimeStamp;
   m_bTrapV1Specific = pdu.nGenericType == 6;
   FreeOid(&m_oidEnterprise);
-  if (!pdu.sEnterpriseOid.empty() && SnmpStrToOid(pdu.sEnterpriseOid.c_str(), &m_oidEnterprise) != SNMPAPI_SUCCESS)
+  if (!pdu.sEnterpriseOid.empty() &&
+      SnmpStrToOid(pdu.sEnterpriseOid.c_str(), &m_oidEnterprise) != SNMPAPI_SUCCESS)
     m_oidEnterprise = {0, nullptr};
   m_nProtocolKind = ProtocolKindOf(m_nProtocolVersion, m_nPduType);
   ClearSecurity();
@@ -328,7 +334,8 @@ int TSnmpMessage::AssignMessageXml(double nMessageTime, const TAgentXmlSettings 
       trapText = "1.3.6.1.6.3.1.1.5." + std::to_string(pdu.nGenericType + 1);
     else if (pdu.nGenericType == 6)
       trapText = pdu.sEnterpriseOid + ".0." + std::to_string(static_cast<uint32_t>(pdu.nSpecificType));
-    if (!trapText.empty() && SnmpStrToOid(trapText.c_str(), &trapOid) != SNMPAPI_SUCCESS) trapOid = {0, nullptr};
+    if (!trapText.empty() && SnmpStrToOid(trapText.c_str(), &trapOid) != SNMPAPI_SUCCESS)
+      trapOid = {0, nullptr};
     smiVALUE trapValue{};
     trapValue.syntax = SNMP_SYNTAX_OID;
     trapValue.value.oid = trapOid;
@@ -390,39 +397,55 @@ std::string TSnmpMessage::GetMessageTime() const {
 
 std::string TSnmpMessage::GetTransport(uint16_t transport) {
   switch (transport) {
-    case kTransportUdpIpv4: return "IP/UDP";
-    case kTransportIpx: return "IPX";
-    case kTransportUdpIpv6: return "IPv6/UDP";
-    default: return "Unknown";
+    case kTransportUdpIpv4:
+      return "IP/UDP";
+    case kTransportIpx:
+      return "IPX";
+    case kTransportUdpIpv6:
+      return "IPv6/UDP";
+    default:
+      return "Unknown";
   }
 }
 
 std::string TSnmpMessage::GetPduType() const {
   switch (m_nPduType) {
-    case SNMP_PDU_V1TRAP: return "Trap(v1)";
-    case SNMP_PDU_INFORM: return "Inform";
-    case SNMP_PDU_TRAP: return m_nProtocolVersion == 1 ? "Trap(v1)" : "Notification";
-    default: return "Unknown";
+    case SNMP_PDU_V1TRAP:
+      return "Trap(v1)";
+    case SNMP_PDU_INFORM:
+      return "Inform";
+    case SNMP_PDU_TRAP:
+      return m_nProtocolVersion == 1 ? "Trap(v1)" : "Notification";
+    default:
+      return "Unknown";
   }
 }
 
 std::string TSnmpMessage::GetProtocolVersion() const {
   switch (m_nProtocolVersion) {
-    case 1: return "SNMPv1";
-    case 2: return "SNMPv2c";
-    case 3: return "SNMPv3";
-    default: return "Unknown";
+    case 1:
+      return "SNMPv1";
+    case 2:
+      return "SNMPv2c";
+    case 3:
+      return "SNMPv3";
+    default:
+      return "Unknown";
   }
 }
 
 std::string TSnmpMessage::GetProtocolKind() const {
   switch (m_nProtocolKind) {
-    case 1: return "Trap(v1)";
+    case 1:
+      return "Trap(v1)";
     case 2:
-    case 3: return "Trap";
+    case 3:
+      return "Trap";
     case 4:
-    case 5: return "Inform";
-    default: return "Unknown";
+    case 5:
+      return "Inform";
+    default:
+      return "Unknown";
   }
 }
 
@@ -449,28 +472,40 @@ std::string TSnmpMessage::GetSecurityEngineId() const {
 
 std::string TSnmpMessage::GetSecurityLevel() const {
   switch (m_nSecurityLevel) {
-    case 1: return "No Security";
-    case 2: return "Authentication";
-    case 3: return "Authentication and Privacy";
-    default: return "Unknown";
+    case 1:
+      return "No Security";
+    case 2:
+      return "Authentication";
+    case 3:
+      return "Authentication and Privacy";
+    default:
+      return "Unknown";
   }
 }
 
 std::string TSnmpMessage::GetAuthProtocol() const {
   switch (m_nAuthProtocol & 0x7FFFFFFFu) {
-    case 1: return "None";
-    case 2: return "HMAC MD5";
-    case 3: return "HMAC SHA";
-    default: return "Unknown";
+    case 1:
+      return "None";
+    case 2:
+      return "HMAC MD5";
+    case 3:
+      return "HMAC SHA";
+    default:
+      return "Unknown";
   }
 }
 
 std::string TSnmpMessage::GetPrivacyProtocol() const {
   switch (m_nPrivProtocol & 0x7FFFFFFFu) {
-    case 1: return "None";
-    case 2: return "CBC DES";
-    case 3: return "CFB AES 128";
-    default: return "Unknown";
+    case 1:
+      return "None";
+    case 2:
+      return "CBC DES";
+    case 3:
+      return "CFB AES 128";
+    default:
+      return "Unknown";
   }
 }
 
@@ -596,21 +631,36 @@ std::string TSnmpMessage::GetVbOidRaw(int nIndex) const {
 
 std::string TSnmpMessage::SyntaxRawText(smiUINT32 syntax) {
   switch (syntax) {
-    case 2: return "integer";
-    case 4: return "octet string";
-    case 5: return "null";
-    case 6: return "object identifier";
-    case 64: return "ipaddress";
-    case 65: return "counter";
-    case 66: return "gauge";
-    case 67: return "timeticks";
-    case 68: return "opaque";
-    case 69: return "nsapaddr";
-    case 70: return "counter64";
-    case 128: return "nosuchobject";
-    case 129: return "nosuchinstance";
-    case 130: return "endofmibview";
-    default: return "Unknown syntax";
+    case 2:
+      return "integer";
+    case 4:
+      return "octet string";
+    case 5:
+      return "null";
+    case 6:
+      return "object identifier";
+    case 64:
+      return "ipaddress";
+    case 65:
+      return "counter";
+    case 66:
+      return "gauge";
+    case 67:
+      return "timeticks";
+    case 68:
+      return "opaque";
+    case 69:
+      return "nsapaddr";
+    case 70:
+      return "counter64";
+    case 128:
+      return "nosuchobject";
+    case 129:
+      return "nosuchinstance";
+    case 130:
+      return "endofmibview";
+    default:
+      return "Unknown syntax";
   }
 }
 
@@ -627,8 +677,9 @@ std::string TSnmpMessage::GetVbValueRaw(int nIndex) const {
   return value;
 }
 
-int TSnmpMessage::GetVbAll(int nIndex, std::string *names, std::string *syntaxs, std::string *vals, int *leafType,
-                           std::string *namesRaw, std::string *syntaxsRaw, std::string *valsRaw) const {
+int TSnmpMessage::GetVbAll(int nIndex, std::string *names, std::string *syntaxs, std::string *vals,
+                           int *leafType, std::string *namesRaw, std::string *syntaxsRaw,
+                           std::string *valsRaw) const {
   const TSnmpValueDescriptor *vd = GetVb(nIndex);
   if (!vd) return 0;
   int kind = 0;
@@ -723,9 +774,9 @@ int TSnmpMessage::SaveXml(HQUILLDOC hXmlDoc, HQUILLNODE hXmlRootNode) {
   WriteAgentValuesXml(hXmlDoc, hXmlRootNode, agent, user.get());
 
   TPduXmlValues pdu;
-  pdu.nPduType = m_nProtocolKind == kKindTrapV1                                  ? SNMP_PDU_V1TRAP
+  pdu.nPduType = m_nProtocolKind == kKindTrapV1                                          ? SNMP_PDU_V1TRAP
                  : m_nProtocolKind == kKindInformV2c || m_nProtocolKind == kKindInformV3 ? SNMP_PDU_INFORM
-                                                                                        : SNMP_PDU_TRAP;
+                                                                                         : SNMP_PDU_TRAP;
   pdu.nErrorStatus = static_cast<smiINT32>(m_dwErrorStatus);
   pdu.nErrorIndex = static_cast<smiINT32>(m_dwErrorIndex);
   pdu.sAgentAddress = m_sTrapV1AgentAddress;
@@ -822,19 +873,21 @@ std::vector<std::string> TrapNames() {
   std::vector<std::string> names;
   char buffer[1024];
   if (!VltEnumTrap(0, buffer, sizeof buffer)) return names;
-  for (int i = 1; VltEnumTrap(i, buffer, sizeof buffer); ++i) names.emplace_back(buffer, strnlen(buffer, sizeof buffer));
+  for (int i = 1; VltEnumTrap(i, buffer, sizeof buffer); ++i)
+    names.emplace_back(buffer, strnlen(buffer, sizeof buffer));
   return names;
 }
 
-void FindReferences(uint32_t nTrapNumber, const smiOID *oidEnterprise, std::vector<std::unique_ptr<TKxString>> &list,
-                    TKxString *first) {
+void FindReferences(uint32_t nTrapNumber, const smiOID *oidEnterprise,
+                    std::vector<std::unique_ptr<TKxString>> &list, TKxString *first) {
   bool firstTaken = false;
   for (const std::string &trapName : TrapNames()) {
     hVltNode node = VltMapStrToNode(trapName.c_str());
     if (!node) continue;
     LONG kind = 0, number = 0;
     if (!VltGetNodeInt(node, VLT_ITEM_TYPE, &kind) || kind != VLT_TYPE_TRAP_TYPE) continue;
-    if (!VltGetNodeInt(node, VLT_ITEM_TRAP_NUMBER, &number) || static_cast<uint32_t>(number) != nTrapNumber) continue;
+    if (!VltGetNodeInt(node, VLT_ITEM_TRAP_NUMBER, &number) || static_cast<uint32_t>(number) != nTrapNumber)
+      continue;
     std::string name, module, enterprise;
     if (!NodeString(node, VLT_ITEM_NAME, &name)) continue;
     const bool hasModule = NodeString(node, VLT_ITEM_MODULE, &module);
@@ -880,7 +933,8 @@ void FindSpecificTrapReferences(uint32_t nTrapNumber, std::vector<std::unique_pt
 }
 
 void FindSpecificTrapReferencesEnterprise(uint32_t nTrapNumber, const smiOID &oidEnterprise,
-                                          std::vector<std::unique_ptr<TKxString>> &list, TKxString &sFirstTrapName) {
+                                          std::vector<std::unique_ptr<TKxString>> &list,
+                                          TKxString &sFirstTrapName) {
   sFirstTrapName.SetString(1, std::string());
   FindReferences(nTrapNumber, &oidEnterprise, list, &sFirstTrapName);
 }
@@ -890,15 +944,32 @@ void FindSpecificTrapReferencesEnterprise(uint32_t nTrapNumber, const smiOID &oi
 int CompareSnmpMessages(TSnmpMessage &a, TSnmpMessage &b, int nAbsoluteColumn) {
   int c = 0;
   switch (nAbsoluteColumn) {
-    case 3: c = CompareTextFolded(a.GetTrapName_SortingCache(), b.GetTrapName_SortingCache()); break;
-    case 4: c = CompareNumber(a.m_nProtocolVersion, b.m_nProtocolVersion); break;
-    case 5: c = CompareTextFolded(a.GetPduType(), b.GetPduType()); break;
-    case 6: c = CompareTextFolded(a.m_sAgentEntity, b.m_sAgentEntity); break;
-    case 7: c = CompareNumber(a.m_wAgentPort, b.m_wAgentPort); break;
-    case 8: c = CompareTextFolded(a.m_sManagerEntity, b.m_sManagerEntity); break;
-    case 9: c = CompareNumber(a.m_wManagerPort, b.m_wManagerPort); break;
-    case 10: c = CompareTextFolded(a.GetAgentTransport(), b.GetAgentTransport()); break;
-    default: break;
+    case 3:
+      c = CompareTextFolded(a.GetTrapName_SortingCache(), b.GetTrapName_SortingCache());
+      break;
+    case 4:
+      c = CompareNumber(a.m_nProtocolVersion, b.m_nProtocolVersion);
+      break;
+    case 5:
+      c = CompareTextFolded(a.GetPduType(), b.GetPduType());
+      break;
+    case 6:
+      c = CompareTextFolded(a.m_sAgentEntity, b.m_sAgentEntity);
+      break;
+    case 7:
+      c = CompareNumber(a.m_wAgentPort, b.m_wAgentPort);
+      break;
+    case 8:
+      c = CompareTextFolded(a.m_sManagerEntity, b.m_sManagerEntity);
+      break;
+    case 9:
+      c = CompareNumber(a.m_wManagerPort, b.m_wManagerPort);
+      break;
+    case 10:
+      c = CompareTextFolded(a.GetAgentTransport(), b.GetAgentTransport());
+      break;
+    default:
+      break;
   }
   return c != 0 ? c : CompareTime(a, b);
 }

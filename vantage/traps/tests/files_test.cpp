@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "common/StaticFunctions.h"
-#include "platform/thread.h"
 #include "common/TimeStamps.h"
+#include "platform/thread.h"
 #include "query/AgentXml.h"
 #include "traps/NotifyFiles.h"
 #include "traps_test_support.h"
@@ -45,7 +45,8 @@ void AddOidBinding(TSnmpMessage &m, const std::string &name, const std::string &
 void AddOctets(TSnmpMessage &m, const std::string &name, const std::string &text) {
   smiVALUE v{};
   v.syntax = SNMP_SYNTAX_OCTETS;
-  v.value.string = {static_cast<smiUINT32>(text.size()), reinterpret_cast<smiLPBYTE>(const_cast<char *>(text.data()))};
+  v.value.string = {static_cast<smiUINT32>(text.size()),
+                    reinterpret_cast<smiLPBYTE>(const_cast<char *>(text.data()))};
   AddBinding(m, name, v);
 }
 
@@ -133,7 +134,8 @@ void ExpectXmllintAccepts(const fs::path &path) {
 class Files : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = trapstest::TTrapsEnvironment::Path("files") / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder_ = trapstest::TTrapsEnvironment::Path("files") /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(folder_);
   }
   fs::path folder_;
@@ -146,7 +148,7 @@ TEST_F(Files, NotificationLogRoundTrip) {
   std::vector<TSnmpMessage *> given = {saved[2].get(), saved[0].get(), saved[1].get()};
   ASSERT_TRUE(WriteNotificationLog(path.string(), given));
   ExpectXmllintAccepts(path);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);  // communities inside
   const std::string text = ReadAll(path);
@@ -205,8 +207,10 @@ TEST_F(Files, NotificationLogRoundTrip) {
   EXPECT_EQ(tab->m_nSumTrapsV1, 1);
   EXPECT_EQ(tab->m_nSumSnmpV2cInforms, 1);
   EXPECT_EQ(tab->m_nSumSnmpV3TrapsV2, 1);
-  EXPECT_EQ(std::llround(tab->m_nDateTimeFirst * 86400000.0), std::llround(saved[0]->m_nDateTime * 86400000.0));
-  EXPECT_EQ(std::llround(tab->m_nDateTimeLast * 86400000.0), std::llround(saved[2]->m_nDateTime * 86400000.0));
+  EXPECT_EQ(std::llround(tab->m_nDateTimeFirst * 86400000.0),
+            std::llround(saved[0]->m_nDateTime * 86400000.0));
+  EXPECT_EQ(std::llround(tab->m_nDateTimeLast * 86400000.0),
+            std::llround(saved[2]->m_nDateTime * 86400000.0));
 }
 
 TEST_F(Files, VariableBindingsAndOperationsFiles) {
@@ -319,8 +323,9 @@ TEST_F(Files, DamagedFilesLoadWhatIsValid) {
                                                  "<operation>trap<", "<operation>get<", 0),
                                       "<operation>v1_trap<", "<operation>get<", 0)),
        true, 0},
-      {write("nonumber.dvfx", replaceNth(text, "<v1_trap_specific_type>5<", "<v1_trap_specific_type>five<", 0)), true,
-       3},
+      {write("nonumber.dvfx",
+             replaceNth(text, "<v1_trap_specific_type>5<", "<v1_trap_specific_type>five<", 0)),
+       true, 3},
       {(folder_ / "absent.dvfx").string(), false, 0},
   };
   for (const Case &c : cases) {

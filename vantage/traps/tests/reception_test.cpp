@@ -3,8 +3,8 @@
 // the console adds, and the port words, pause, low-memory pause,
 // verification notification, beeper and alarm.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "security/UsmUser.h"
@@ -30,9 +30,11 @@ std::unique_ptr<TUsmUser> TrapUser() {
 
 struct Console {
   // realVerification false: the verification notification is not sent.
-  explicit Console(TDinvaleSettings settings = {}, TNotificationConsoleHost host = {}, bool realVerification = false) {
+  explicit Console(TDinvaleSettings settings = {}, TNotificationConsoleHost host = {},
+                   bool realVerification = false) {
     user = TrapUser();
-    if (!host.notificationUser) host.notificationUser = [this] { return static_cast<const TUsmUser *>(user.get()); };
+    if (!host.notificationUser)
+      host.notificationUser = [this] { return static_cast<const TUsmUser *>(user.get()); };
     if (!realVerification) host.sendVerificationTrap = [](const std::string &, int) { return true; };
     core = std::make_unique<TNotificationConsoleCore>(settings, host);
   }
@@ -45,8 +47,9 @@ struct Console {
 };
 
 std::vector<std::string> V3(const char *tool, const char *password, std::vector<std::string> tail) {
-  std::vector<std::string> argv = {tool, "-v3", "-u", kxtest::kTrapUser, "-l", "authPriv", "-a", "SHA",
-                                   "-A", password, "-x", "AES", "-X", password};
+  std::vector<std::string> argv = {tool, "-v3",   "-u", kxtest::kTrapUser, "-l", "authPriv",
+                                   "-a", "SHA",   "-A", password,          "-x", "AES",
+                                   "-X", password};
   argv.insert(argv.end(), tail.begin(), tail.end());
   return argv;
 }
@@ -82,12 +85,12 @@ TEST_F(Reception, EveryVersionThroughTheServiceAndAnExtraPort) {
 
   const int trapPort = beacon_.Port();
   // SNMPv1 generic and enterprise-specific, SNMPv2c, each to the extra port.
-  ASSERT_EQ(kxtest::RunCommand({"snmptrap", "-v1", "-c", "public", At(extra), "1.3.6.1.4.1.32473.97", "10.1.2.3",
-                                "2", "0", "77"},
+  ASSERT_EQ(kxtest::RunCommand({"snmptrap", "-v1", "-c", "public", At(extra), "1.3.6.1.4.1.32473.97",
+                                "10.1.2.3", "2", "0", "77"},
                                15000),
             0);
-  ASSERT_EQ(kxtest::RunCommand({"snmptrap", "-v1", "-c", "public", At(extra), "1.3.6.1.4.1.32473.97", "10.1.2.3",
-                                "6", "5", "78", "1.3.6.1.4.1.32473.97.1.0", "i", "7"},
+  ASSERT_EQ(kxtest::RunCommand({"snmptrap", "-v1", "-c", "public", At(extra), "1.3.6.1.4.1.32473.97",
+                                "10.1.2.3", "6", "5", "78", "1.3.6.1.4.1.32473.97.1.0", "i", "7"},
                                15000),
             0);
   ASSERT_EQ(kxtest::RunCommand({"snmptrap", "-v2c", "-c", "public", At(extra), "", "1.3.6.1.6.3.1.1.5.1",
@@ -96,26 +99,29 @@ TEST_F(Reception, EveryVersionThroughTheServiceAndAnExtraPort) {
             0);
   ASSERT_TRUE(trapstest::WaitForCount(core, 3));
   // SNMPv3 authPriv under the sender's engine ID, to the service's port.
-  ASSERT_EQ(kxtest::RunCommand(V3("snmptrap", kxtest::kTrapPassword,
-                                  {"-e", kxtest::kTrapSenderEngineId, At(trapPort), "", "1.3.6.1.6.3.1.1.5.4"}),
-                               15000),
-            0);
+  ASSERT_EQ(
+      kxtest::RunCommand(V3("snmptrap", kxtest::kTrapPassword,
+                            {"-e", kxtest::kTrapSenderEngineId, At(trapPort), "", "1.3.6.1.6.3.1.1.5.4"}),
+                         15000),
+      0);
   ASSERT_TRUE(trapstest::WaitForCount(core, 4));
   // Informs are acknowledged: the tools end with 0.
   KXTEST_REQUIRE_TOOL("snmpinform");
-  EXPECT_EQ(kxtest::RunCommand({"snmpinform", "-v2c", "-c", "public", "-r1", "-t3", At(extra), "",
-                                "1.3.6.1.6.3.1.1.5.2"},
-                               20000),
-            0);
-  EXPECT_EQ(kxtest::RunCommand(V3("snmpinform", kxtest::kTrapPassword, {"-r1", "-t3", At(trapPort), "", "1.3.6.1.6.3.1.1.5.3"}),
+  EXPECT_EQ(
+      kxtest::RunCommand(
+          {"snmpinform", "-v2c", "-c", "public", "-r1", "-t3", At(extra), "", "1.3.6.1.6.3.1.1.5.2"}, 20000),
+      0);
+  EXPECT_EQ(kxtest::RunCommand(V3("snmpinform", kxtest::kTrapPassword,
+                                  {"-r1", "-t3", At(trapPort), "", "1.3.6.1.6.3.1.1.5.3"}),
                                20000),
             0);
   ASSERT_TRUE(trapstest::WaitForCount(core, 6));
   // A wrong password is listed nowhere.
-  EXPECT_EQ(kxtest::RunCommand(V3("snmptrap", "wrongpassword9",
-                                  {"-e", kxtest::kTrapSenderEngineId, At(trapPort), "", "1.3.6.1.6.3.1.1.5.5"}),
-                               15000),
-            0);
+  EXPECT_EQ(
+      kxtest::RunCommand(V3("snmptrap", "wrongpassword9",
+                            {"-e", kxtest::kTrapSenderEngineId, At(trapPort), "", "1.3.6.1.6.3.1.1.5.5"}),
+                         15000),
+      0);
   trapstest::PumpFor(core, 1500);
   TSnmpMessageList &list = core.TrapsList();
   ASSERT_EQ(list.size(), 6u);
@@ -203,7 +209,8 @@ TEST_F(Reception, PauseDropsUncountedAndLowMemoryPausesWithAMarker) {
   uint32_t word = 0;
   ASSERT_EQ(core.AddPort(static_cast<uint32_t>(extra), 1, &word), 1);
   auto send = [&] {
-    return kxtest::RunCommand({"snmptrap", "-v2c", "-c", "public", At(extra), "", "1.3.6.1.6.3.1.1.5.1"}, 15000);
+    return kxtest::RunCommand({"snmptrap", "-v2c", "-c", "public", At(extra), "", "1.3.6.1.6.3.1.1.5.1"},
+                              15000);
   };
   core.EnableNotifications(false);
   ASSERT_EQ(send(), 0);
@@ -344,7 +351,8 @@ TEST(ReceptionRules, StartupStatusWhenTheServiceIsNotReachable) {
   TNotificationConsoleCore core({}, {});
   std::string text;
   EXPECT_EQ(core.GetStartupStatus(&text), 1);
-  EXPECT_EQ(text, "Failed to register trap reception. Cause: Korinex SNMP Trap Service is probably not running.");
+  EXPECT_EQ(text,
+            "Failed to register trap reception. Cause: Korinex SNMP Trap Service is probably not running.");
   EXPECT_EQ(core.GetStartupStatusPorts(0, &text), 0);
   uint32_t st = 0x10000000;
   EXPECT_EQ(core.IsDefaultPortListenning(162, 7, &st), 1);

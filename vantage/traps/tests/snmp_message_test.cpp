@@ -65,7 +65,8 @@ std::unique_ptr<TSnmpMessage> V2Trap(const std::string &trapOid, int version = 2
 }
 
 // An SNMPv1 trap as read from a log: the three translated bindings rebuilt.
-std::unique_ptr<TSnmpMessage> V1Trap(int generic, int specific, const std::string &enterprise = "1.3.6.1.4.1.32473.97") {
+std::unique_ptr<TSnmpMessage> V1Trap(int generic, int specific,
+                                     const std::string &enterprise = "1.3.6.1.4.1.32473.97") {
   TAgentXmlSettings agent;
   agent.sAgentAddress = "10.1.2.3";
   agent.dwAgentPort = 1162;
@@ -94,8 +95,10 @@ TEST(SnmpMessage, Snmpv1DisplayNamesGenericAndSpecific) {
     int32_t genericId;
     uint32_t specificId;
   } cases[] = {
-      {0, 0, "Generic: coldStart", 0, 0},      {2, 0, "Generic: linkDown", 2, 0},
-      {5, 0, "Generic: egpNeighborLoss", 5, 0}, {6, 5, "Specific: 5", 6, 5},
+      {0, 0, "Generic: coldStart", 0, 0},
+      {2, 0, "Generic: linkDown", 2, 0},
+      {5, 0, "Generic: egpNeighborLoss", 5, 0},
+      {6, 5, "Specific: 5", 6, 5},
       {6, 4000000000u, "Specific: 4000000000", 6, 4000000000u},
   };
   for (const auto &c : cases) {
@@ -160,7 +163,8 @@ TEST(SnmpMessage, SpecificTrapLookupByNumberAndEnterprise) {
   EXPECT_EQ(names, (std::vector<std::string>{"kxOtherFive", "kxTrapFive"}));
   for (const auto &e : all) {
     EXPECT_EQ(e->GetString(3), "KX-TRAP-TEST-MIB");
-    EXPECT_EQ(e->Str(), "Name: " + e->GetString(2) + ", Module: KX-TRAP-TEST-MIB, Enterprise: " + e->GetString(4));
+    EXPECT_EQ(e->Str(),
+              "Name: " + e->GetString(2) + ", Module: KX-TRAP-TEST-MIB, Enterprise: " + e->GetString(4));
   }
   std::vector<std::unique_ptr<TKxString>> none;
   FindSpecificTrapReferences(6, none);
@@ -200,7 +204,8 @@ TEST(SnmpMessage, TextsOfCodes) {
   const struct {
     int32_t kind;
     const char *text;
-  } kinds[] = {{0, "Unknown"}, {1, "Trap(v1)"}, {2, "Trap"}, {3, "Trap"}, {4, "Inform"}, {5, "Inform"}, {14, "Unknown"}};
+  } kinds[] = {{0, "Unknown"}, {1, "Trap(v1)"}, {2, "Trap"},    {3, "Trap"},
+               {4, "Inform"},  {5, "Inform"},   {14, "Unknown"}};
   for (const auto &c : kinds) {
     m.m_nProtocolKind = c.kind;
     EXPECT_EQ(m.GetProtocolKind(), c.text);
@@ -299,7 +304,9 @@ TEST(SnmpMessage, OrderByColumnBreaksTiesByTimeAndNoKeepsReceptionOrder) {
   }
   auto ports = [&] {
     std::vector<int> out;
-    for (auto &m : list) out.push_back(m->m_wAgentPort * 10 + static_cast<int>(std::llround((m->m_nDateTime - base) * 86400000.0)));
+    for (auto &m : list)
+      out.push_back(m->m_wAgentPort * 10 +
+                    static_cast<int>(std::llround((m->m_nDateTime - base) * 86400000.0)));
     return out;
   };
   SortSnmpMessages(list, 7, true);

@@ -107,14 +107,16 @@ class TTrapsEnvironment : public ::testing::Environment {
   static inline std::unique_ptr<kxtest::TempEnvironment> env_;
 };
 
-inline ::testing::Environment *const kTrapsEnvironment = ::testing::AddGlobalTestEnvironment(new TTrapsEnvironment);
+inline ::testing::Environment *const kTrapsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TTrapsEnvironment);
 
 // Loads exactly these modules (after unloading all); false when one fails.
 inline bool LoadOnly(const std::vector<std::string> &modules) {
   VltUnloadAllModules();
   for (const std::string &m : modules) {
     if (!VltLoadModule(m.c_str())) {
-      ADD_FAILURE() << m << " does not load: " << VltGetLastError() << "\n" << TTrapsEnvironment::AnvilOutput();
+      ADD_FAILURE() << m << " does not load: " << VltGetLastError() << "\n"
+                    << TTrapsEnvironment::AnvilOutput();
       return false;
     }
   }

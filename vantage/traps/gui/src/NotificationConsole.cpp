@@ -20,8 +20,8 @@
 #include "common/TimeStamps.h"
 #include "platform/messages.h"
 #include "traps/NotifyFiles.h"
-#include "traps/NotifySearch.h"
 #include "traps/NotifyReport.h"
+#include "traps/NotifySearch.h"
 #include "trapsgui/NotifyDialogs.h"
 #include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/FormGeneralReport.h"
@@ -30,20 +30,14 @@
 
 namespace {
 
-constexpr const char *kCaptions[kNotifyColumnCount] = {"No",
-                                                       "Date",
-                                                       "Time",
-                                                       "Notification",
-                                                       "Version",
-                                                       "Message Type",
-                                                       "Source Address",
-                                                       "Source Port",
-                                                       "Destination Address",
-                                                       "Destination Port",
-                                                       "Transport"};
+constexpr const char *kCaptions[kNotifyColumnCount] = {
+    "No",           "Date",           "Time",        "Notification",        "Version",
+    "Message Type", "Source Address", "Source Port", "Destination Address", "Destination Port",
+    "Transport"};
 
 constexpr char kSaveFilter[] =
-    "Dinvale File XML (*.dvfx)|*.dvfx|Multiple Variable Bindings File XML (*.mvbx)|*.mvbx|Multiple Operations "
+    "Dinvale File XML (*.dvfx)|*.dvfx|Multiple Variable Bindings File XML (*.mvbx)|*.mvbx|Multiple "
+    "Operations "
     "File XML (*.mofx)|*.mofx|All Files (*.*)|*.*";
 
 QString Q(const std::string &text) {
@@ -52,17 +46,28 @@ QString Q(const std::string &text) {
 
 std::string CellOf(TSnmpMessage &m, int absolute) {
   switch (absolute) {
-    case 1: return m.GetMessageDate();
-    case 2: return m.GetMessageTime();
-    case 3: return m.GetTrapName_SortingCache();
-    case 4: return m.GetProtocolVersion();
-    case 5: return m.GetPduType();
-    case 6: return m.m_sAgentEntity;
-    case 7: return m.GetAgentPort();
-    case 8: return m.m_sManagerEntity;
-    case 9: return m.GetManagerPort();
-    case 10: return m.GetAgentTransport();
-    default: return {};
+    case 1:
+      return m.GetMessageDate();
+    case 2:
+      return m.GetMessageTime();
+    case 3:
+      return m.GetTrapName_SortingCache();
+    case 4:
+      return m.GetProtocolVersion();
+    case 5:
+      return m.GetPduType();
+    case 6:
+      return m.m_sAgentEntity;
+    case 7:
+      return m.GetAgentPort();
+    case 8:
+      return m.m_sManagerEntity;
+    case 9:
+      return m.GetManagerPort();
+    case 10:
+      return m.GetAgentTransport();
+    default:
+      return {};
   }
 }
 
@@ -104,7 +109,9 @@ TNotificationConsole::TNotificationConsole(TDinvaleSettings settings, TNotificat
     UpdateStatusBar();
   };
   host.messageAdded = [this](int p) {
-    if (!liveSearch_ || !liveSearch_->IsSearchActive() || liveSearch_->IsSearchPending() || SelectedTab() != 0) return;
+    if (!liveSearch_ || !liveSearch_->IsSearchActive() || liveSearch_->IsSearchPending() ||
+        SelectedTab() != 0)
+      return;
     TSnmpMessageList &list = core_->TrapsList();
     const TSnmpMessageSearchFilter f = AssignSnmpMessageSearchFilterStructure(liveSearch_->SearchFilter());
     if (list[static_cast<size_t>(p)]->Filter(p, liveSearch_->SearchPattern().toStdString(), f))
@@ -115,7 +122,8 @@ TNotificationConsole::TNotificationConsole(TDinvaleSettings settings, TNotificat
     host.popUpConsole = [this] {
       show();
       raise();
-      if (list_->Model().RowCount() > 0) list_->setCurrentIndex(list_->Model().index(list_->Model().RowCount() - 1, 0));
+      if (list_->Model().RowCount() > 0)
+        list_->setCurrentIndex(list_->Model().index(list_->Model().RowCount() - 1, 0));
     };
   if (!host.beep) host.beep = [] { QApplication::beep(); };
   core_ = std::make_unique<TNotificationConsoleCore>(std::move(settings), std::move(host));
@@ -156,7 +164,17 @@ TNotificationConsole::TNotificationConsole(TDinvaleSettings settings, TNotificat
 TNotificationConsole::~TNotificationConsole() {
   updateTimer_->stop();
   beeperTimer_->stop();
+  flashTimer_->stop();
+  verificationTimer_->stop();
   if (liveSearch_) liveSearch_->WriteRegIni("Preferences\\Dinvale");
+  // The widgets ask for rows while they go: remove them before the lists.
+  delete liveSearch_;
+  liveSearch_ = nullptr;
+  disconnect(list_->selectionModel(), nullptr, this, nullptr);
+  list_->Model().SetTextCallback({});
+  list_->Model().SetColorCallback({});
+  delete splitter_;
+  splitter_ = nullptr;
   core_->ShutDownReception();
 }
 
@@ -261,7 +279,8 @@ void TNotificationConsole::BindList() {
   });
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->SetOnColumnClick([this](TKxListView *, int column) { ColumnClick(column); });
-  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { RebuildDetails(); });
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { RebuildDetails(); });
 }
 
 void TNotificationConsole::InitializeLiveSearch() {
@@ -285,8 +304,8 @@ void TNotificationConsole::InitializeLiveSearch() {
     hooks.elapsedMs = [started] { return ElapsedMilliseconds(GetTimeStamp(), started); };
     hooks.cancelled = [sender] { return sender->IsSearchCanceled(); };
     hooks.progress = [sender](const std::string &text) { sender->UpdateSearchStatus(-2, Q(text)); };
-    if (!RunNotificationSearch(*list, pattern.toStdString(), AssignSnmpMessageSearchFilterStructure(bits), results,
-                               hooks))
+    if (!RunNotificationSearch(*list, pattern.toStdString(), AssignSnmpMessageSearchFilterStructure(bits),
+                               results, hooks))
       sender->UpdateSearchStatus(-1, QString());
   };
   liveSearch_->OnUpdateSearchStatus = [](TLiveSearch *, int results, const QString &, QString &balloon,
@@ -366,10 +385,12 @@ void TNotificationConsole::RecreateHeader(bool updateWidths) {
   }
   std::vector<kx::qt::ListColumn> columns;
   for (int c = 0; c < kNotifyColumnCount; ++c)
-    if (columns_.shown[static_cast<size_t>(c)]) columns.push_back({kCaptions[c], columns_.widths[static_cast<size_t>(c)]});
+    if (columns_.shown[static_cast<size_t>(c)])
+      columns.push_back({kCaptions[c], columns_.widths[static_cast<size_t>(c)]});
   list_->Model().SetColumns(std::move(columns));
   for (int c = 0, visible = 0; c < kNotifyColumnCount; ++c)
-    if (columns_.shown[static_cast<size_t>(c)]) list_->setColumnWidth(visible++, columns_.widths[static_cast<size_t>(c)]);
+    if (columns_.shown[static_cast<size_t>(c)])
+      list_->setColumnWidth(visible++, columns_.widths[static_cast<size_t>(c)]);
 }
 
 void TNotificationConsole::SortSelected(int visibleColumn) {
@@ -435,8 +456,10 @@ void TNotificationConsole::UpdateStatusBar() {
   statusPanels_[1]->setText(QString::number(d->m_nSumAll));
   statusPanels_[2]->setText(
       QString("v1 %1  v2c %2  v3 %3").arg(d->m_nSumSnmpV1).arg(d->m_nSumSnmpV2c).arg(d->m_nSumSnmpV3));
-  statusPanels_[3]->setText(
-      QString("Trap(v1) %1  Trap(v2) %2  Inform %3").arg(d->m_nSumTrapsV1).arg(d->m_nSumTrapsV2).arg(d->m_nSumInforms));
+  statusPanels_[3]->setText(QString("Trap(v1) %1  Trap(v2) %2  Inform %3")
+                                .arg(d->m_nSumTrapsV1)
+                                .arg(d->m_nSumTrapsV2)
+                                .arg(d->m_nSumInforms));
   statusPanels_[4]->setText(Q(core_->StatusPanel4()));
   statusPanels_[5]->setText(Q(core_->StatusPanel5()));
 }
@@ -469,13 +492,15 @@ void TNotificationConsole::RebuildDetails() {
     FillDetails({TNotifyDetailsNode{"No data.", 26, 25}});
     return;
   }
-  if (TNotifyTabDataDescriptor *d = core_->GetTabDescriptorFromTabIndex(SelectedTab())) d->m_nSelectedItemIndex = rows[0];
+  if (TNotifyTabDataDescriptor *d = core_->GetTabDescriptorFromTabIndex(SelectedTab()))
+    d->m_nSelectedItemIndex = rows[0];
   FillDetails(BuildNotificationDetails(*m, core_->Settings().bMapSnmpV1TrapsThroughEnterprise));
 }
 
 std::string TNotificationConsole::CopyDetails(bool displayedOnly) const {
   std::string out;
-  for (int i = 0; i < details_->topLevelItemCount(); ++i) CollectText(details_->topLevelItem(i), 0, displayedOnly, out);
+  for (int i = 0; i < details_->topLevelItemCount(); ++i)
+    CollectText(details_->topLevelItem(i), 0, displayedOnly, out);
   return out;
 }
 
@@ -576,7 +601,8 @@ void TNotificationConsole::ColumnClick(int visibleColumn) {
 
 int TNotificationConsole::Ask(const TNotifyQuestion &question) {
   if (ask) return ask(question);
-  QMessageBox box(QMessageBox::Question, Q(question.title), Q(question.instruction), QMessageBox::Cancel, this);
+  QMessageBox box(QMessageBox::Question, Q(question.title), Q(question.instruction), QMessageBox::Cancel,
+                  this);
   box.setInformativeText(Q(question.content));
   std::vector<QAbstractButton *> buttons;
   for (const std::string &link : question.links)
@@ -673,31 +699,37 @@ void TNotificationConsole::CloseTab(int index) {
 void TNotificationConsole::SaveMvbx(const std::string &fileName) {
   const std::vector<TSnmpMessage *> selected = RowMessages(true);
   if (selected.empty()) {
-    ShowInformationText("Nothing to do!\nNo traps or informs are selected (MVBX)\n\nNothing will be saved to file " +
-                        fileName + ".");
+    ShowInformationText(
+        "Nothing to do!\nNo traps or informs are selected (MVBX)\n\nNothing will be saved to file " +
+        fileName + ".");
     return;
   }
   if (selected.size() == 1) {
-    if (!WriteVariableBindingsFile(fileName, *selected[0])) ShowErrorText("Failed to create " + fileName + "!");
+    if (!WriteVariableBindingsFile(fileName, *selected[0]))
+      ShowErrorText("Failed to create " + fileName + "!");
     return;
   }
   auto example = [&](int n) {
     std::string name = MvbxIndexedName(fileName, n);
-    for (size_t at = name.find("\\n"); at != std::string::npos; at = name.find("\\n", at + 2)) name[at + 1] = 'N';
+    for (size_t at = name.find("\\n"); at != std::string::npos; at = name.find("\\n", at + 2))
+      name[at + 1] = 'N';
     return name;
   };
   TNotifyQuestion q;
   q.title = "Multiple file save";
   q.instruction = "Would you like to use automatic file name generation for every saved trap/inform?";
-  q.content = "There are " + std::to_string(selected.size()) +
-              " traps/informs to save. Would you like to select differend file name for each or would you like to "
-              "select one prefix file name for all that will include differend indexes?";
-  q.links = {"Differend file name\nUse differend file name for all traps/informs. File name selection dialog will "
-             "be shown for each trap/inform",
-             "Same file name prefix\nUse same file name for all traps/informs. All files will differe by index. First "
-             "file name will be \n\n\"" +
-                 example(1) + "\",\n\n second file name will be \n\n\"" + example(2) +
-                 "\"\n\nthird file name will be \n\n\"" + example(3) + "\"\n\nand so on."};
+  q.content =
+      "There are " + std::to_string(selected.size()) +
+      " traps/informs to save. Would you like to select differend file name for each or would you like to "
+      "select one prefix file name for all that will include differend indexes?";
+  q.links = {
+      "Differend file name\nUse differend file name for all traps/informs. File name selection dialog will "
+      "be shown for each trap/inform",
+      "Same file name prefix\nUse same file name for all traps/informs. All files will differe by index. "
+      "First "
+      "file name will be \n\n\"" +
+          example(1) + "\",\n\n second file name will be \n\n\"" + example(2) +
+          "\"\n\nthird file name will be \n\n\"" + example(3) + "\"\n\nand so on."};
   const int answer = Ask(q);
   if (answer != 100 && answer != 101) return;
   int index = 1;
@@ -740,10 +772,11 @@ void TNotificationConsole::SaveToFile(std::string fileName, int filterIndex) {
         TNotifyQuestion q;
         q.title = "Save all?";
         q.instruction = "Would you like to save all traps/informs or selected traps/informs?";
-        q.content = "There are " + std::to_string(selected.size()) + " (selected) and " +
-                    std::to_string(list_->Model().RowCount()) +
-                    " (all) traps/informs to save. Would you like to save only selected traps/informs or would you "
-                    "like to save all traps/informs?";
+        q.content =
+            "There are " + std::to_string(selected.size()) + " (selected) and " +
+            std::to_string(list_->Model().RowCount()) +
+            " (all) traps/informs to save. Would you like to save only selected traps/informs or would you "
+            "like to save all traps/informs?";
         q.links = {"All\nSave all traps/informs.", "Selected\nSave only selected traps/informs"};
         const int answer = Ask(q);
         if (answer != 100 && answer != 101) return;
@@ -761,20 +794,26 @@ void TNotificationConsole::SaveToFile(std::string fileName, int filterIndex) {
     case TNotifyFileKind::Mofx: {
       const std::vector<TSnmpMessage *> messages = RowMessages(true);
       if (messages.empty()) {
-        ShowInformationText("Nothing to do!\nNo traps or informs are selected (MOFX).\n\nNothing will be saved to "
-                            "file " +
-                            fileName + ".");
+        ShowInformationText(
+            "Nothing to do!\nNo traps or informs are selected (MOFX).\n\nNothing will be saved to "
+            "file " +
+            fileName + ".");
         return;
       }
       if (!WriteOperationsFile(fileName, messages)) ShowErrorText("Error saving file " + fileName + ".");
       return;
     }
-    case TNotifyFileKind::Mvbx: SaveMvbx(fileName); return;
-    case TNotifyFileKind::None: ShowErrorText("Error saving file " + fileName + "."); return;
+    case TNotifyFileKind::Mvbx:
+      SaveMvbx(fileName);
+      return;
+    case TNotifyFileKind::None:
+      ShowErrorText("Error saving file " + fileName + ".");
+      return;
   }
 }
 
-void TNotificationConsole::ApplyProperties(bool detailsPanel, const std::array<bool, kNotifyColumnCount> &shown) {
+void TNotificationConsole::ApplyProperties(bool detailsPanel,
+                                           const std::array<bool, kNotifyColumnCount> &shown) {
   RecreateHeader(true);
   bFDisplayDetailsPanel = detailsPanel;
   details_->setVisible(detailsPanel);

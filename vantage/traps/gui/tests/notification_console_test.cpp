@@ -78,7 +78,8 @@ class ConsoleWindow : public ::testing::Test {
   }
   std::vector<QString> Column(int visible) {
     std::vector<QString> out;
-    for (int r = 0; r < console_->List()->Model().RowCount(); ++r) out.push_back(console_->CellText(r, visible));
+    for (int r = 0; r < console_->List()->Model().RowCount(); ++r)
+      out.push_back(console_->CellText(r, visible));
     return out;
   }
   std::unique_ptr<TNotificationConsole> console_;
@@ -103,20 +104,22 @@ TEST_F(ConsoleWindow, TailFollowingKeepsTheNewestRowSelected) {
   EXPECT_EQ(console_->StatusPanel(1)->text(), "10");
   // One selected row shows its details; two empty them.
   ASSERT_EQ(console_->Details()->topLevelItemCount(), 1);
-  list->selectionModel()->select(list->Model().index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  list->selectionModel()->select(list->Model().index(3, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
   EXPECT_EQ(console_->Details()->topLevelItemCount(), 0);
 }
 
 TEST_F(ConsoleWindow, LiveSearchCaptionsHoldHitAndPosition) {
   Receive(40);
-  console_->SearchEdit()->setText("linkUp");
+  // No module is loaded: the names are the dotted trap OIDs.
+  console_->SearchEdit()->setText("1.1.5.4");
   console_->LiveSearch()->SearchTimerTick();
   ASSERT_TRUE(console_->LiveSearch()->IsSearchActive());
   console_->UpdateTimerTick();
-  // Odd receptions are linkDown, even ones linkUp: hit 3 is the 5th.
+  // Odd receptions are linkDown (5.3), even ones linkUp (5.4): hit 3 is the 5th.
   ASSERT_EQ(console_->List()->Model().RowCount(), 20);
   EXPECT_EQ(console_->CellText(2, 0), "3 (5)");
-  EXPECT_NE(console_->CellText(2, 2).indexOf("linkUp"), -1);
+  EXPECT_NE(console_->CellText(2, 2).indexOf("1.1.5.4"), -1);
   // A notification that arrives during the search joins the hits.
   Receive(1, 40);
   EXPECT_EQ(console_->List()->Model().RowCount(), 20);  // only searched ones
@@ -155,8 +158,10 @@ TEST_F(ConsoleWindow, DeleteLowersTheCountersAndAsksForASelection) {
   ASSERT_EQ(infos_.size(), 1u);
   EXPECT_NE(infos_[0].find("No traps / notifications selected!"), std::string::npos);
   TKxListView *list = console_->List();
-  list->selectionModel()->select(list->Model().index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  list->selectionModel()->select(list->Model().index(4, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  list->selectionModel()->select(list->Model().index(1, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  list->selectionModel()->select(list->Model().index(4, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
   console_->DeleteSelected();
   EXPECT_EQ(console_->Core().TrapsList().size(), 4u);
   EXPECT_EQ(console_->Core().Current().m_nSumAll, 4);
@@ -191,7 +196,8 @@ TEST_F(ConsoleWindow, FileTabsOpenCloseAndSaveAgain) {
   EXPECT_EQ(console_->Core().GetTrapsCountFromTabIndex(1), 4);
   // Some rows selected: "Save all?"; the answer "Selected" saves them.
   TKxListView *list = console_->List();
-  list->selectionModel()->select(list->Model().index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  list->selectionModel()->select(list->Model().index(0, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
   answer_ = 101;
   const std::string part = (folder / "part.DVFX").string();
   console_->SaveToFile(part, 1);
@@ -202,7 +208,8 @@ TEST_F(ConsoleWindow, FileTabsOpenCloseAndSaveAgain) {
   EXPECT_EQ(back.size(), 1u);
   // Same-prefix variable-bindings files, asking before overwriting.
   for (int r = 1; r < 3; ++r)
-    list->selectionModel()->select(list->Model().index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->Model().index(r, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
   std::ofstream((folder / "traps_2.mvbx").string()) << "old";
   std::vector<int> answers = {101, 101};  // same prefix, then skip traps_2
   console_->ask = [&](const TNotifyQuestion &q) {

@@ -28,13 +28,16 @@ enum class TNotifyFileKind { None, Dvfx, Mvbx, Mofx };
 [[nodiscard]] std::string MvbxIndexedName(const std::string &fileName, int index);
 
 // The writers; false (and the old file kept) when anything cannot be written.
-[[nodiscard]] bool WriteNotificationLog(const std::string &fileName, const std::vector<TSnmpMessage *> &messages);
+[[nodiscard]] bool WriteNotificationLog(const std::string &fileName,
+                                        const std::vector<TSnmpMessage *> &messages);
 [[nodiscard]] bool WriteVariableBindingsFile(const std::string &fileName, TSnmpMessage &message);
-[[nodiscard]] bool WriteOperationsFile(const std::string &fileName, const std::vector<TSnmpMessage *> &messages);
+[[nodiscard]] bool WriteOperationsFile(const std::string &fileName,
+                                       const std::vector<TSnmpMessage *> &messages);
 
 // The readers: true when the envelope was valid; what was read is appended.
 [[nodiscard]] bool LoadFileXmlDvfx(const std::string &fileName, TSnmpMessageList &list);
-[[nodiscard]] bool LoadFileXmlMvbx(const std::string &fileName, TSnmpMessageList &list, HSNMP_SESSION session);
+[[nodiscard]] bool LoadFileXmlMvbx(const std::string &fileName, TSnmpMessageList &list,
+                                   HSNMP_SESSION session);
 // Reads by extension (".mvbx" without regard to case, else a log).
 [[nodiscard]] bool LoadNotificationFile(const std::string &fileName, TSnmpMessageList &list,
                                         HSNMP_SESSION session);

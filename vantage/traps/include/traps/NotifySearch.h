@@ -37,5 +37,6 @@ struct TNotifySearchHooks {
 // Appends the indexes of the matching notifications; false when cancelled.
 // The list may shrink while messages are processed: the search then stops
 // at its new end.
-bool RunNotificationSearch(TSnmpMessageList &list, const std::string &pattern, const TSnmpMessageSearchFilter &filter,
-                           std::vector<intptr_t> &results, const TNotifySearchHooks &hooks);
+bool RunNotificationSearch(TSnmpMessageList &list, const std::string &pattern,
+                           const TSnmpMessageSearchFilter &filter, std::vector<intptr_t> &results,
+                           const TNotifySearchHooks &hooks);

@@ -34,7 +34,8 @@ inline constexpr int kNotifyColumnCount = 11;
 [[nodiscard]] const char *NotifyColumnCaption(int absoluteColumn);
 
 struct TNotifyColumns {
-  std::array<bool, kNotifyColumnCount> shown{true, false, true, true, true, true, false, false, true, true, true};
+  std::array<bool, kNotifyColumnCount> shown{true,  false, true, true, true, true,
+                                             false, false, true, true, true};
   std::array<int, kNotifyColumnCount> widths{50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50};
   // The absolute column of a visible one; 11 when beyond the shown ones.
   [[nodiscard]] int AbsoluteColumn(int visibleColumn) const;

@@ -28,7 +28,9 @@ class TFormNotifyPropertiesDlg : public QDialog {
   std::array<bool, 11> shown{true, false, false, false, false, false, false, false, false, false, false};
 
   [[nodiscard]] QCheckBox *DetailsBox() const { return details_; }
-  [[nodiscard]] QCheckBox *ColumnBox(int absoluteColumn) const { return boxes_[static_cast<size_t>(absoluteColumn)]; }
+  [[nodiscard]] QCheckBox *ColumnBox(int absoluteColumn) const {
+    return boxes_[static_cast<size_t>(absoluteColumn)];
+  }
 
  private:
   QCheckBox *details_ = nullptr;
