@@ -214,7 +214,7 @@ TEST_F(Reception, PauseDropsUncountedAndLowMemoryPausesWithAMarker) {
   };
   core.EnableNotifications(false);
   ASSERT_EQ(send(), 0);
-  trapstest::PumpFor(core, 1000);
+  trapstest::PumpFor(core, 2000);
   EXPECT_EQ(core.TrapsList().size(), 0u);
   EXPECT_EQ(core.Current().m_nSumAll, 0);
   core.BeeperTick();
@@ -281,8 +281,9 @@ TEST_F(Reception, VerificationMarksTheDefaultPortReadyAndNeverRaisesTheAlarm) {
     TNotificationConsoleCore &core = *console.core;
     core.StartReception();
     EXPECT_TRUE(core.FinishStartReception());
-    trapstest::PumpFor(core, 1500);
     uint32_t status = 0;
+    for (int i = 0; i < 500 && (core.DefaultPortWord(1) & kPortReady) == 0; ++i) trapstest::PumpFor(core, 20);
+    if (!filter) EXPECT_TRUE(trapstest::WaitForCount(core, 1));
     EXPECT_EQ(core.IsDefaultPortListenning(0, 1, &status), 1);
     EXPECT_EQ(status, kPortReady);
     ASSERT_EQ(copies.size(), 1u);

@@ -27,6 +27,7 @@
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
+#include "vantagegui/TaskMessages.h"
 
 namespace {
 
@@ -211,10 +212,32 @@ void TNotificationConsole::BuildWidgets() {
   monitor->setEnabled(false);  // the packet monitor window opens it once it exists
   addButton("Preferences", "preferences-system", [this] { ShowProperties(); });
   addButton("Load Traps From File", "document-open", [this] {
-    const QString name = QString();  // the program's open dialog supplies the name
-    (void)name;
+    TFileDialogComponent dialog;
+    dialog.Filter =
+        "Dinvale File XML (*.dvfx)|*.dvfx|Multiple Variable Bindings File XML (*.mvbx)|*.mvbx|All Files "
+        "(*.*)|*.*";
+    dialog.DefaultExt = "mvb";
+    if (ExecuteOpenDialog(dialog, this)) (void)LoadFile(dialog.FileName.toStdString());
   });
-  addButton("Save Traps To File", "document-save", [] {});
+  addButton("Save Traps To File", "document-save", [this] {
+    if (list_->Model().RowCount() == 0) {
+      ShowInformationText("No traps/informs to save.");
+      return;
+    }
+    TFileDialogComponent dialog;
+    dialog.Filter = kSaveFilter;
+    // A name without an extension takes the chosen filter's (SaveToFile).
+    dialog.FileName = Q(sFileName);
+    if (!ExecuteSaveDialog(dialog, this)) return;
+    if (!askFileName)
+      askFileName = [this] {
+        TFileDialogComponent again;
+        again.Filter = "Multiple Variable Bindings File XML (*.mvbx)|*.mvbx|All Files (*.*)|*.*";
+        again.DefaultExt = "mvb";
+        return ExecuteSaveDialog(again, this) ? again.FileName.toStdString() : std::string();
+      };
+    SaveToFile(dialog.FileName.toStdString(), dialog.FilterIndex);
+  });
   addButton("Discovery log", "x-office-document", [this] { ShowReport(); });
   toolbar->addStretch(1);
   addButton("Go to Korinex Vantage", "go-home", [this] {
