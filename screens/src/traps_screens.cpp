@@ -10,6 +10,7 @@
 #include "common/StaticTypes.h"
 #include "common/TimeStamps.h"
 #include "conduit/conduit.h"
+#include "quill/quill.h"
 #include "screens/Gallery.h"
 #include "traps/NotifyFiles.h"
 #include "traps/NotifyReport.h"
@@ -23,6 +24,7 @@ namespace {
 void Startup() {
   static const bool started = [] {
     SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
+    QuillInit();
     InitGlobalParameters();
     return true;
   }();
@@ -96,9 +98,15 @@ std::unique_ptr<TNotificationConsole> Console() {
   int n = 0;
   for (const Row &r : rows) {
     TSnmpMessagePtr m = Message(n++, r.version, r.pdu, r.trap, 162);
-    console->Core().Current().IncrementStatistics(*m);
+    TNotifyTabDataDescriptor &current = console->Core().Current();
+    current.IncrementStatistics(*m);
+    if (current.m_nDateTimeFirst == 0) current.m_nDateTimeFirst = m->m_nDateTime;
+    current.m_nDateTimeLast = m->m_nDateTime;
     console->Core().TrapsList().push_back(std::move(m));
   }
+  // Widths a user sets (the first start gives every column 50 pixels).
+  console->Columns().widths = {40, 70, 90, 200, 70, 95, 100, 80, 120, 100, 75};
+  console->RecreateHeader(false);
   console->UpdateTimerTick();
   return console;
 }
@@ -127,14 +135,15 @@ KX_SCREEN(TNotificationConsole_Files, 900, 420) {
   return console;
 }
 
-KX_SCREEN(TNotificationConsole_StatusReport, 0, 0) {
+KX_SCREEN(TNotificationConsole_StatusReport, 520, 600) {
   static std::unique_ptr<TNotificationConsole> console;
   console = Console();
   auto report = std::make_unique<TFormGeneralReport>();
   report->setWindowTitle("SNMP Dinvale Console Status Report");
   for (const TNotifyReportRow &row : NotifyReportRows(console->Core(), 0))
     report->AddItem(QString::fromStdString(row.name), QString::fromStdString(row.value), QString());
-  report->resize(420, 520);
+  report->ListViewReport()->setColumnWidth(0, 170);
+  report->ListViewReport()->setColumnWidth(1, 200);
   return report;
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -190,28 +191,32 @@ void TNotificationConsole::BuildWidgets() {
   top->setContentsMargins(2, 2, 2, 2);
   top->setSpacing(2);
   auto *toolbar = new QHBoxLayout;
-  auto addButton = [&](const QString &hint, const QString &icon, std::function<void()> click) {
+  auto addButton = [&](const QString &hint, const QString &icon, QStyle::StandardPixmap fallback,
+                       std::function<void()> click) {
     auto *b = new QToolButton(this);
     b->setToolTip(hint);
-    b->setIcon(QIcon::fromTheme(icon));
+    b->setIcon(QIcon::fromTheme(icon, style()->standardIcon(fallback)));
     b->setAutoRaise(true);
-    if (b->icon().isNull()) b->setText(hint.left(1));
     connect(b, &QToolButton::clicked, this, std::move(click));
     buttons_.push_back(b);
     toolbar->addWidget(b);
     return b;
   };
-  addButton("Clear Notifications", "edit-clear", [this] { ClearNotifications(); });
-  addButton("Acknowledge Notifications", "dialog-ok-apply", [this] { AcknowledgeAllNotifications(); });
+  addButton("Clear Notifications", "edit-clear", QStyle::SP_DialogResetButton,
+            [this] { ClearNotifications(); });
+  addButton("Acknowledge Notifications", "dialog-ok-apply", QStyle::SP_DialogApplyButton,
+            [this] { AcknowledgeAllNotifications(); });
   pause_ = new QCheckBox("&Pause", this);
   connect(pause_, &QCheckBox::clicked, this, [this](bool checked) { SetPaused(checked); });
   toolbar->addWidget(pause_);
-  QToolButton *monitor = addButton("Generic SNMP Trace ", "utilities-system-monitor", [this] {
-    if (openMonitorWindow) openMonitorWindow();
-  });
+  QToolButton *monitor =
+      addButton("Generic SNMP Trace ", "utilities-system-monitor", QStyle::SP_ComputerIcon, [this] {
+        if (openMonitorWindow) openMonitorWindow();
+      });
   monitor->setEnabled(false);  // the packet monitor window opens it once it exists
-  addButton("Preferences", "preferences-system", [this] { ShowProperties(); });
-  addButton("Load Traps From File", "document-open", [this] {
+  addButton("Preferences", "preferences-system", QStyle::SP_FileDialogDetailedView,
+            [this] { ShowProperties(); });
+  addButton("Load Traps From File", "document-open", QStyle::SP_DialogOpenButton, [this] {
     TFileDialogComponent dialog;
     dialog.Filter =
         "Dinvale File XML (*.dvfx)|*.dvfx|Multiple Variable Bindings File XML (*.mvbx)|*.mvbx|All Files "
@@ -219,7 +224,7 @@ void TNotificationConsole::BuildWidgets() {
     dialog.DefaultExt = "mvb";
     if (ExecuteOpenDialog(dialog, this)) (void)LoadFile(dialog.FileName.toStdString());
   });
-  addButton("Save Traps To File", "document-save", [this] {
+  addButton("Save Traps To File", "document-save", QStyle::SP_DialogSaveButton, [this] {
     if (list_->Model().RowCount() == 0) {
       ShowInformationText("No traps/informs to save.");
       return;
@@ -238,9 +243,9 @@ void TNotificationConsole::BuildWidgets() {
       };
     SaveToFile(dialog.FileName.toStdString(), dialog.FilterIndex);
   });
-  addButton("Discovery log", "x-office-document", [this] { ShowReport(); });
+  addButton("Discovery log", "x-office-document", QStyle::SP_FileDialogInfoView, [this] { ShowReport(); });
   toolbar->addStretch(1);
-  addButton("Go to Korinex Vantage", "go-home", [this] {
+  addButton("Go to Korinex Vantage", "go-home", QStyle::SP_ArrowUp, [this] {
     if (gotoMainWindow) gotoMainWindow();
   });
   top->addLayout(toolbar);
@@ -859,6 +864,8 @@ void TNotificationConsole::ShowReport() {
   report.setWindowTitle("SNMP Dinvale Console Status Report");
   for (const TNotifyReportRow &row : NotifyReportRows(*core_, SelectedTab()))
     report.AddItem(Q(row.name), Q(row.value), QString());
+  report.ListViewReport()->setColumnWidth(0, 170);
+  report.ListViewReport()->setColumnWidth(1, 200);
   report.exec();
 }
 
