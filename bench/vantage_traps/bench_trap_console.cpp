@@ -101,7 +101,7 @@ void BM_TrapConsoleUnderLoad(benchmark::State &state) {
     TSnmpMessageSearchFilter filter;
     filter.bVbValue = filter.bNotification = true;
     host.messageAdded = [&](int p) {
-      if (corePtr->TrapsList()[static_cast<size_t>(p)]->Filter(p, "linkDown", filter)) ++searchHits;
+      if (corePtr->TrapsList()[static_cast<size_t>(p)]->Filter(p, "1.1.5.3", filter)) ++searchHits;
     };
     TNotificationConsoleCore core(settings, host);
     corePtr = &core;
