@@ -87,6 +87,11 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormAboutDialogEx2_Welcome",
            "TFormAboutDialogEx",
            "TFormSupport",
+           "TNotificationConsole",
+           "TNotificationConsole_Files",
+           "TNotificationConsole_StatusReport",
+           "TFormNotifyPropertiesDlg",
+           "TPickUpPortTransportDialog",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

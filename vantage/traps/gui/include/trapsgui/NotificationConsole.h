@@ -1,0 +1,160 @@
+// TNotificationConsole: Vantage's notification console window. A toolbar
+// (clear, acknowledge, pause, monitor, properties, load, save, report, go
+// to the main window), a strip of closable tabs ("Current" and one per
+// loaded file, shown while files are open), the virtual list of the
+// selected tab's notifications with its live search, the details tree of
+// the selected notification and a status bar of statistics. The rules live
+// in TNotificationConsoleCore; this class binds the widgets to it.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "traps/NotificationConsoleCore.h"
+#include "traps/NotifyDetails.h"
+
+class QCheckBox;
+class QLabel;
+class QSplitter;
+class QTabBar;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TButtonedEdit;
+class TKxListView;
+class TLiveSearch;
+
+// The eleven list columns in their absolute order.
+inline constexpr int kNotifyColumnCount = 11;
+[[nodiscard]] const char *NotifyColumnCaption(int absoluteColumn);
+
+struct TNotifyColumns {
+  std::array<bool, kNotifyColumnCount> shown{true,  false, true, true, true, true,
+                                             false, false, true, true, true};
+  std::array<int, kNotifyColumnCount> widths{50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50};
+  // The absolute column of a visible one; 11 when beyond the shown ones.
+  [[nodiscard]] int AbsoluteColumn(int visibleColumn) const;
+  [[nodiscard]] int VisibleCount() const;
+};
+
+// A question with command links; the answer is the link's id (100, 101 ...)
+// or 2 for Cancel. Tests answer it themselves.
+struct TNotifyQuestion {
+  std::string title, instruction, content;
+  std::vector<std::string> links;  // "caption\nnote"
+};
+
+class TNotificationConsole : public QWidget {
+ public:
+  // startReception false: the window without an engine session (files,
+  // tests of the widgets).
+  TNotificationConsole(TDinvaleSettings settings, TNotificationConsoleHost host, bool startReception,
+                       QWidget *parent = nullptr);
+  ~TNotificationConsole() override;
+
+  [[nodiscard]] TNotificationConsoleCore &Core() { return *core_; }
+  [[nodiscard]] TNotifyColumns &Columns() { return columns_; }
+
+  // ---- widgets (tests and screens) ----
+  [[nodiscard]] QTabBar *Tabs() const { return tabs_; }
+  [[nodiscard]] TKxListView *List() const { return list_; }
+  [[nodiscard]] QTreeWidget *Details() const { return details_; }
+  [[nodiscard]] QCheckBox *Pause() const { return pause_; }
+  [[nodiscard]] TButtonedEdit *SearchEdit() const { return searchEdit_; }
+  [[nodiscard]] TLiveSearch *LiveSearch() const { return liveSearch_; }
+  [[nodiscard]] QLabel *StatusPanel(int n) const { return statusPanels_[static_cast<size_t>(n)]; }
+  [[nodiscard]] QToolButton *Button(const QString &hint) const;
+
+  // ---- the selected tab ----
+  [[nodiscard]] int SelectedTab() const;
+  [[nodiscard]] TSnmpMessageList *SelectedList();
+  // The message behind a list row and its index in the tab's list.
+  [[nodiscard]] TSnmpMessage *RowMessage(int row, int *listIndex = nullptr);
+  [[nodiscard]] QString CellText(int row, int visibleColumn);
+
+  // ---- commands ----
+  void ClearNotifications();
+  void AcknowledgeAllNotifications();
+  void DeleteSelected();
+  [[nodiscard]] std::string CopyRows(bool selectedOnly);
+  [[nodiscard]] std::string CopyDetails(bool displayedOnly) const;
+  void SetPaused(bool paused);
+  void ColumnClick(int visibleColumn);
+  // Loads a file into a tab of its own; false after "Error loading file ...".
+  bool LoadFile(const std::string &fileName);
+  // Saves to a name the save dialog gave (filterIndex: the chosen filter).
+  void SaveToFile(std::string fileName, int filterIndex);
+  void CloseTab(int index);
+  void SelectTab(int index);
+  // The properties dialog's result applied.
+  void ApplyProperties(bool detailsPanel, const std::array<bool, kNotifyColumnCount> &shown);
+  void ShowProperties();
+  void ShowReport();
+  // The 500 ms refresh and the 1 s beeper, also called by tests.
+  void UpdateTimerTick();
+  void RebuildDetails();
+  void RecreateHeader(bool updateWidths);
+  void UpdateStatusBar();
+
+  // ---- seams ----
+  std::function<int(const TNotifyQuestion &)> ask;
+  std::function<void(const std::string &)> showError;
+  std::function<void(const std::string &)> showInformation;
+  // The file dialog of further names of a multiple save; empty: cancelled.
+  std::function<std::string()> askFileName;
+  std::function<void()> gotoMainWindow;
+  std::function<void()> openMonitorWindow;
+  std::function<void()> showNodeProperties;
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+
+ private:
+  void BuildWidgets();
+  void BindList();
+  void InitializeLiveSearch();
+  void OnTabChanged(int index);
+  void RefreshTabCaptions();
+  void UpdateVisualData();
+  void UpdateNotifications(bool restartSearch, bool restartSort);
+  void SortSelected(int visibleColumn);
+  void FillDetails(const std::vector<TNotifyDetailsNode> &nodes);
+  void SaveMvbx(const std::string &fileName);
+  [[nodiscard]] std::vector<TSnmpMessage *> RowMessages(bool selectedOnly);
+  [[nodiscard]] bool SearchActive() const;
+  int Ask(const TNotifyQuestion &question);
+  void ShowErrorText(const std::string &text);
+  void ShowInformationText(const std::string &text);
+
+  std::unique_ptr<TNotificationConsoleCore> core_;
+  TNotifyColumns columns_;
+  bool bFDisplayDetailsPanel = true;
+  std::string sFileName;
+  QTabBar *tabs_ = nullptr;
+  TKxListView *list_ = nullptr;
+  QTreeWidget *details_ = nullptr;
+  QSplitter *splitter_ = nullptr;
+  QCheckBox *pause_ = nullptr;
+  TButtonedEdit *searchEdit_ = nullptr;
+  QLabel *searchStatus_ = nullptr;
+  TLiveSearch *liveSearch_ = nullptr;
+  std::array<QLabel *, 6> statusPanels_{};
+  std::vector<QToolButton *> buttons_;
+  QTimer *updateTimer_ = nullptr;
+  QTimer *beeperTimer_ = nullptr;
+  QTimer *flashTimer_ = nullptr;
+  QTimer *verificationTimer_ = nullptr;
+  QTimer *pumpTimer_ = nullptr;
+  bool changingTabs_ = false;
+};
+
+// The console's properties dialog: the details panel and the eleven columns.
+class TFormNotifyPropertiesDlg;
+// The port and transport picker of the preferences' port pages.
+class TPickUpPortTransportDialog;

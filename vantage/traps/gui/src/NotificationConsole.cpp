@@ -1,0 +1,885 @@
+#include "trapsgui/NotificationConsole.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+
+#include "common/TimeStamps.h"
+#include "platform/messages.h"
+#include "traps/NotifyFiles.h"
+#include "traps/NotifyReport.h"
+#include "traps/NotifySearch.h"
+#include "trapsgui/NotifyDialogs.h"
+#include "vantagecontrols/ButtonedEdit.h"
+#include "vantagecontrols/FormGeneralReport.h"
+#include "vantagecontrols/KxListView.h"
+#include "vantagecontrols/LiveSearch.h"
+#include "vantagegui/TaskMessages.h"
+
+namespace {
+
+constexpr const char *kCaptions[kNotifyColumnCount] = {
+    "No",           "Date",           "Time",        "Notification",        "Version",
+    "Message Type", "Source Address", "Source Port", "Destination Address", "Destination Port",
+    "Transport"};
+
+constexpr char kSaveFilter[] =
+    "Dinvale File XML (*.dvfx)|*.dvfx|Multiple Variable Bindings File XML (*.mvbx)|*.mvbx|Multiple "
+    "Operations "
+    "File XML (*.mofx)|*.mofx|All Files (*.*)|*.*";
+
+QString Q(const std::string &text) {
+  return QString::fromStdString(text);
+}
+
+std::string CellOf(TSnmpMessage &m, int absolute) {
+  switch (absolute) {
+    case 1:
+      return m.GetMessageDate();
+    case 2:
+      return m.GetMessageTime();
+    case 3:
+      return m.GetTrapName_SortingCache();
+    case 4:
+      return m.GetProtocolVersion();
+    case 5:
+      return m.GetPduType();
+    case 6:
+      return m.m_sAgentEntity;
+    case 7:
+      return m.GetAgentPort();
+    case 8:
+      return m.m_sManagerEntity;
+    case 9:
+      return m.GetManagerPort();
+    case 10:
+      return m.GetAgentTransport();
+    default:
+      return {};
+  }
+}
+
+void CollectText(const QTreeWidgetItem *item, int depth, bool displayedOnly, std::string &out) {
+  out += std::string(static_cast<size_t>(depth) * 2, ' ') + item->text(0).toStdString() + "\r\n";
+  if (displayedOnly && !item->isExpanded()) return;
+  for (int i = 0; i < item->childCount(); ++i) CollectText(item->child(i), depth + 1, displayedOnly, out);
+}
+
+}  // namespace
+
+const char *NotifyColumnCaption(int absoluteColumn) {
+  return absoluteColumn >= 0 && absoluteColumn < kNotifyColumnCount ? kCaptions[absoluteColumn] : "";
+}
+
+int TNotifyColumns::AbsoluteColumn(int visibleColumn) const {
+  int count = 0;
+  for (int c = 0; c < kNotifyColumnCount; ++c) {
+    if (shown[static_cast<size_t>(c)]) ++count;
+    if (count > visibleColumn) return c;
+  }
+  return kNotifyColumnCount;
+}
+
+int TNotifyColumns::VisibleCount() const {
+  return static_cast<int>(std::count(shown.begin(), shown.end(), true));
+}
+
+TNotificationConsole::TNotificationConsole(TDinvaleSettings settings, TNotificationConsoleHost host,
+                                           bool startReception, QWidget *parent)
+    : QWidget(parent) {
+  setWindowTitle("SNMP Dinvale Console");
+  setObjectName("TNotificationConsole");
+  host.lowMemoryPaused = [this] {
+    if (pause_) {
+      pause_->setEnabled(false);
+      pause_->setChecked(true);
+    }
+    UpdateStatusBar();
+  };
+  host.messageAdded = [this](int p) {
+    if (!liveSearch_ || !liveSearch_->IsSearchActive() || liveSearch_->IsSearchPending() ||
+        SelectedTab() != 0)
+      return;
+    TSnmpMessageList &list = core_->TrapsList();
+    const TSnmpMessageSearchFilter f = AssignSnmpMessageSearchFilterStructure(liveSearch_->SearchFilter());
+    if (list[static_cast<size_t>(p)]->Filter(p, liveSearch_->SearchPattern().toStdString(), f))
+      const_cast<TSearchList &>(liveSearch_->SearchList()).push_back(p);
+  };
+  if (!host.consoleVisible) host.consoleVisible = [this] { return isVisible(); };
+  if (!host.popUpConsole)
+    host.popUpConsole = [this] {
+      show();
+      raise();
+      if (list_->Model().RowCount() > 0)
+        list_->setCurrentIndex(list_->Model().index(list_->Model().RowCount() - 1, 0));
+    };
+  if (!host.beep) host.beep = [] { QApplication::beep(); };
+  core_ = std::make_unique<TNotificationConsoleCore>(std::move(settings), std::move(host));
+  BuildWidgets();
+  BindList();
+  if (startReception) core_->StartReception();
+  InitializeLiveSearch();
+  RecreateHeader(false);
+  beeperTimer_ = new QTimer(this);
+  beeperTimer_->setInterval(1000);
+  connect(beeperTimer_, &QTimer::timeout, this, [this] {
+    core_->BeeperTick();
+    if (core_->FlashTimerRunning() && !flashTimer_->isActive()) flashTimer_->start();
+  });
+  beeperTimer_->start();
+  flashTimer_ = new QTimer(this);
+  flashTimer_->setInterval(500);
+  connect(flashTimer_, &QTimer::timeout, this, [this] {
+    if (!core_->FlashTick()) flashTimer_->stop();
+  });
+  updateTimer_ = new QTimer(this);
+  updateTimer_->setInterval(500);
+  connect(updateTimer_, &QTimer::timeout, this, [this] { UpdateTimerTick(); });
+  verificationTimer_ = new QTimer(this);
+  verificationTimer_->setInterval(10000);
+  connect(verificationTimer_, &QTimer::timeout, this, [this] {
+    if (core_->TimerDefaultPortVerification(false)) verificationTimer_->stop();
+  });
+  if (startReception) {
+    if (core_->FinishStartReception()) verificationTimer_->start();
+    pause_->setChecked(!core_->NotificationsEnabled());
+    std::string error;
+    if (core_->GetStartupStatus(&error)) FillDetails(StartupErrorDetails(error));
+  }
+  UpdateStatusBar();
+}
+
+TNotificationConsole::~TNotificationConsole() {
+  updateTimer_->stop();
+  beeperTimer_->stop();
+  flashTimer_->stop();
+  verificationTimer_->stop();
+  if (liveSearch_) liveSearch_->WriteRegIni("Preferences\\Dinvale");
+  // The widgets ask for rows while they go: remove them before the lists.
+  delete liveSearch_;
+  liveSearch_ = nullptr;
+  disconnect(list_->selectionModel(), nullptr, this, nullptr);
+  list_->Model().SetTextCallback({});
+  list_->Model().SetColorCallback({});
+  delete splitter_;
+  splitter_ = nullptr;
+  core_->ShutDownReception();
+}
+
+QToolButton *TNotificationConsole::Button(const QString &hint) const {
+  for (QToolButton *b : buttons_)
+    if (b->toolTip() == hint) return b;
+  return nullptr;
+}
+
+void TNotificationConsole::BuildWidgets() {
+  auto *top = new QVBoxLayout(this);
+  top->setContentsMargins(2, 2, 2, 2);
+  top->setSpacing(2);
+  auto *toolbar = new QHBoxLayout;
+  auto addButton = [&](const QString &hint, const QString &icon, QStyle::StandardPixmap fallback,
+                       std::function<void()> click) {
+    auto *b = new QToolButton(this);
+    b->setToolTip(hint);
+    b->setIcon(QIcon::fromTheme(icon, style()->standardIcon(fallback)));
+    b->setAutoRaise(true);
+    connect(b, &QToolButton::clicked, this, std::move(click));
+    buttons_.push_back(b);
+    toolbar->addWidget(b);
+    return b;
+  };
+  addButton("Clear Notifications", "edit-clear", QStyle::SP_DialogResetButton,
+            [this] { ClearNotifications(); });
+  addButton("Acknowledge Notifications", "dialog-ok-apply", QStyle::SP_DialogApplyButton,
+            [this] { AcknowledgeAllNotifications(); });
+  pause_ = new QCheckBox("&Pause", this);
+  connect(pause_, &QCheckBox::clicked, this, [this](bool checked) { SetPaused(checked); });
+  toolbar->addWidget(pause_);
+  QToolButton *monitor =
+      addButton("Generic SNMP Trace ", "utilities-system-monitor", QStyle::SP_ComputerIcon, [this] {
+        if (openMonitorWindow) openMonitorWindow();
+      });
+  monitor->setEnabled(false);  // the packet monitor window opens it once it exists
+  addButton("Preferences", "preferences-system", QStyle::SP_FileDialogDetailedView,
+            [this] { ShowProperties(); });
+  addButton("Load Traps From File", "document-open", QStyle::SP_DialogOpenButton, [this] {
+    TFileDialogComponent dialog;
+    dialog.Filter =
+        "Dinvale File XML (*.dvfx)|*.dvfx|Multiple Variable Bindings File XML (*.mvbx)|*.mvbx|All Files "
+        "(*.*)|*.*";
+    dialog.DefaultExt = "mvb";
+    if (ExecuteOpenDialog(dialog, this)) (void)LoadFile(dialog.FileName.toStdString());
+  });
+  addButton("Save Traps To File", "document-save", QStyle::SP_DialogSaveButton, [this] {
+    if (list_->Model().RowCount() == 0) {
+      ShowInformationText("No traps/informs to save.");
+      return;
+    }
+    TFileDialogComponent dialog;
+    dialog.Filter = kSaveFilter;
+    // A name without an extension takes the chosen filter's (SaveToFile).
+    dialog.FileName = Q(sFileName);
+    if (!ExecuteSaveDialog(dialog, this)) return;
+    if (!askFileName)
+      askFileName = [this] {
+        TFileDialogComponent again;
+        again.Filter = "Multiple Variable Bindings File XML (*.mvbx)|*.mvbx|All Files (*.*)|*.*";
+        again.DefaultExt = "mvb";
+        return ExecuteSaveDialog(again, this) ? again.FileName.toStdString() : std::string();
+      };
+    SaveToFile(dialog.FileName.toStdString(), dialog.FilterIndex);
+  });
+  addButton("Discovery log", "x-office-document", QStyle::SP_FileDialogInfoView, [this] { ShowReport(); });
+  toolbar->addStretch(1);
+  addButton("Go to Korinex Vantage", "go-home", QStyle::SP_ArrowUp, [this] {
+    if (gotoMainWindow) gotoMainWindow();
+  });
+  top->addLayout(toolbar);
+
+  tabs_ = new QTabBar(this);
+  tabs_->setTabsClosable(true);
+  tabs_->setElideMode(Qt::ElideMiddle);
+  tabs_->setExpanding(false);
+  tabs_->setVisible(false);
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+    if (!changingTabs_) OnTabChanged(index);
+  });
+  connect(tabs_, &QTabBar::tabCloseRequested, this, [this](int index) { CloseTab(index); });
+  top->addWidget(tabs_);
+
+  splitter_ = new QSplitter(Qt::Horizontal, this);
+  auto *left = new QWidget(splitter_);
+  auto *leftLayout = new QVBoxLayout(left);
+  leftLayout->setContentsMargins(0, 0, 0, 0);
+  auto *searchRow = new QHBoxLayout;
+  searchEdit_ = new TButtonedEdit(left);
+  searchStatus_ = new QLabel(left);
+  searchRow->addWidget(searchEdit_, 1);
+  searchRow->addWidget(searchStatus_);
+  leftLayout->addLayout(searchRow);
+  list_ = new TKxListView(left);
+  leftLayout->addWidget(list_, 1);
+  details_ = new QTreeWidget(splitter_);
+  details_->setHeaderHidden(true);
+  splitter_->addWidget(left);
+  splitter_->addWidget(details_);
+  top->addWidget(splitter_, 1);
+
+  auto *status = new QHBoxLayout;
+  for (size_t i = 0; i < statusPanels_.size(); ++i) {
+    statusPanels_[i] = new QLabel(this);
+    statusPanels_[i]->setFrameShape(QFrame::StyledPanel);
+    status->addWidget(statusPanels_[i], i == 4 ? 1 : 0);
+  }
+  static const char *const kHints[] = {"Recording status",
+                                       "All SNMP notifications",
+                                       "SNMP notifications per protocol:\r\nSNMPv1, SNMPv2c, SNMPv3",
+                                       "SNMP notifications per type:\r\nTrap(v1), Trap(v2), Inform",
+                                       "",
+                                       "Memory status\r\nM: Memory used (%) L: Memory limit (%)"};
+  for (size_t i = 0; i < statusPanels_.size(); ++i) statusPanels_[i]->setToolTip(kHints[i]);
+  top->addLayout(status);
+  resize(475, 300);
+}
+
+void TNotificationConsole::BindList() {
+  kx::qt::OwnerDataListModel &model = list_->Model();
+  model.SetTextCallback([this](int row, int column) { return CellText(row, column); });
+  model.SetColorCallback([this](int row, int) {
+    kx::qt::CellColors colors;
+    TSnmpMessage *m = RowMessage(row);
+    if (m && m->IsMemoryFull()) colors.text = Qt::red;
+    return colors;
+  });
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->SetOnColumnClick([this](TKxListView *, int column) { ColumnClick(column); });
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { RebuildDetails(); });
+}
+
+void TNotificationConsole::InitializeLiveSearch() {
+  liveSearch_ = new TLiveSearch(this);
+  if (!liveSearch_->Initialize(searchEdit_, searchStatus_)) return;
+  searchEdit_->setToolTip("Search Traps and Notifications");
+  liveSearch_->sSearchedItemName = "Notification";
+  liveSearch_->sSearchedItemNamePlural = "Notifications";
+  for (const TNotifySearchOption &o : NotifySearchOptions())
+    liveSearch_->AddFilterItem(o.caption, o.registryName, o.bit, o.defaultOn);
+  liveSearch_->OnLiveSearch = [this](TLiveSearch *sender, const QString &pattern, const TBits &bits,
+                                     TSearchList &results) {
+    TSnmpMessageList *list = SelectedList();
+    if (!list) {
+      sender->UpdateSearchStatus(-1, QString());
+      return;
+    }
+    const int64_t started = GetTimeStamp();
+    TNotifySearchHooks hooks;
+    hooks.processMessages = [] { QApplication::processEvents(); };
+    hooks.elapsedMs = [started] { return ElapsedMilliseconds(GetTimeStamp(), started); };
+    hooks.cancelled = [sender] { return sender->IsSearchCanceled(); };
+    hooks.progress = [sender](const std::string &text) { sender->UpdateSearchStatus(-2, Q(text)); };
+    if (!RunNotificationSearch(*list, pattern.toStdString(), AssignSnmpMessageSearchFilterStructure(bits),
+                               results, hooks))
+      sender->UpdateSearchStatus(-1, QString());
+  };
+  liveSearch_->OnUpdateSearchStatus = [](TLiveSearch *, int results, const QString &, QString &balloon,
+                                         const TSearchList &, const TSearchList &, const TSearchList &,
+                                         const TSearchList &, bool &useDefault) {
+    useDefault = true;
+    if (results > 0) balloon = "Search Results|Notifications: " + QString::number(results) + "\n|26";
+  };
+  liveSearch_->OnVerifySearchOptions = [](TLiveSearch *) {};
+  liveSearch_->OnActivateSearch = [this](TLiveSearch *) { list_->Model().SetRowCount(0); };
+  liveSearch_->OnResetSearch = [this](TLiveSearch *) { UpdateNotifications(false, true); };
+  liveSearch_->OnFinishSearch = [this](TLiveSearch *sender) {
+    UpdateNotifications(false, true);
+    list_->SetLiveSearchEmptyStripes(sender->SearchList().empty());
+    RebuildDetails();
+  };
+  (void)liveSearch_->ReadRegIni("Preferences\\Dinvale");
+}
+
+// ---- the selected tab ----
+
+int TNotificationConsole::SelectedTab() const {
+  return tabs_->count() == 0 ? 0 : std::max(0, tabs_->currentIndex());
+}
+
+TSnmpMessageList *TNotificationConsole::SelectedList() {
+  return core_->GetTrapsListFromTabIndex(SelectedTab());
+}
+
+bool TNotificationConsole::SearchActive() const {
+  return liveSearch_ && liveSearch_->IsSearchActive();
+}
+
+TSnmpMessage *TNotificationConsole::RowMessage(int row, int *listIndex) {
+  if (listIndex) *listIndex = -1;
+  TSnmpMessageList *list = SelectedList();
+  if (!list || row < 0) return nullptr;
+  int index = row;
+  if (SearchActive()) {
+    const TSearchList &hits = liveSearch_->SearchList();
+    if (static_cast<size_t>(row) >= hits.size()) return nullptr;
+    index = static_cast<int>(hits[static_cast<size_t>(row)]);
+  }
+  if (index < 0 || static_cast<size_t>(index) >= list->size()) return nullptr;
+  if (listIndex) *listIndex = index;
+  return (*list)[static_cast<size_t>(index)].get();
+}
+
+QString TNotificationConsole::CellText(int row, int visibleColumn) {
+  int index = -1;
+  TSnmpMessage *m = RowMessage(row, &index);
+  if (!m) return {};
+  const int absolute = columns_.AbsoluteColumn(visibleColumn);
+  if (m->IsMemoryFull()) {
+    if (visibleColumn == 1) return "No more space to save incomming traps.";
+    if (visibleColumn == 2) return "Clear notifications to free space.";
+    return {};
+  }
+  if (absolute == 0) {
+    if (SearchActive()) return QString("%1 (%2)").arg(row + 1).arg(index + 1);
+    return QString::number(row + 1);
+  }
+  return Q(CellOf(*m, absolute));
+}
+
+// ---- refresh ----
+
+void TNotificationConsole::RecreateHeader(bool updateWidths) {
+  if (updateWidths) {
+    int visible = 0;
+    for (int c = 0; c < kNotifyColumnCount; ++c) {
+      if (!columns_.shown[static_cast<size_t>(c)]) continue;
+      columns_.widths[static_cast<size_t>(c)] =
+          visible < list_->Model().columnCount() ? list_->columnWidth(visible) : 50;
+      ++visible;
+    }
+  }
+  std::vector<kx::qt::ListColumn> columns;
+  for (int c = 0; c < kNotifyColumnCount; ++c)
+    if (columns_.shown[static_cast<size_t>(c)])
+      columns.push_back({kCaptions[c], columns_.widths[static_cast<size_t>(c)]});
+  list_->Model().SetColumns(std::move(columns));
+  for (int c = 0, visible = 0; c < kNotifyColumnCount; ++c)
+    if (columns_.shown[static_cast<size_t>(c)])
+      list_->setColumnWidth(visible++, columns_.widths[static_cast<size_t>(c)]);
+}
+
+void TNotificationConsole::SortSelected(int visibleColumn) {
+  TSnmpMessageList *list = SelectedList();
+  if (!list) return;
+  const int absolute = columns_.AbsoluteColumn(visibleColumn);
+  if (absolute >= kNotifyColumnCount) return;
+  SortSnmpMessages(*list, absolute, list_->SortDirection());
+  if (absolute == 0) list_->SetColumnSorted(-1);
+}
+
+void TNotificationConsole::UpdateNotifications(bool restartSearch, bool restartSort) {
+  const int sorted = list_->ColumnSorted();
+  if (restartSort && sorted >= 0 && sorted < list_->ColumnCount()) SortSelected(sorted);
+  if (SearchActive()) {
+    list_->Model().SetRowCount(static_cast<int>(liveSearch_->SearchList().size()));
+  } else {
+    int count = 0;
+    (void)core_->GetTrapsListFromTabIndex(SelectedTab(), &count);
+    list_->Model().SetRowCount(count);
+    list_->SetLiveSearchEmptyStripes(false);
+  }
+  if (restartSearch && SearchActive()) liveSearch_->RestartSearchNoDelay();
+  RebuildDetails();
+}
+
+void TNotificationConsole::UpdateVisualData() {
+  int count = 0;
+  (void)core_->GetTrapsListFromTabIndex(SelectedTab(), &count);
+  if (SearchActive()) count = static_cast<int>(liveSearch_->SearchList().size());
+  kx::qt::OwnerDataListModel &model = list_->Model();
+  if (model.RowCount() == count) return;
+  const std::vector<int> selected = list_->SelectedRows();
+  const bool lastSelected = selected.size() == 1 && selected[0] == model.RowCount() - 1;
+  if (count < model.RowCount() || model.RowCount() == 0)
+    model.SetRowCount(count);
+  else
+    model.GrowRowCount(count);
+  if (lastSelected && count > 0) {
+    const QModelIndex last = model.index(count - 1, 0);
+    list_->selectionModel()->select(last, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list_->selectionModel()->setCurrentIndex(last, QItemSelectionModel::NoUpdate);
+    list_->scrollTo(last);
+  }
+}
+
+void TNotificationConsole::UpdateTimerTick() {
+  core_->PumpMessages();
+  if (!SearchActive() && SelectedTab() == 0) {
+    const int sorted = list_->ColumnSorted();
+    if (sorted >= 0 && sorted < list_->ColumnCount()) SortSelected(sorted);
+  }
+  UpdateVisualData();
+  if (list_->Model().RowCount() > 0) list_->Model().RefreshRows(0, list_->Model().RowCount() - 1);
+  UpdateStatusBar();
+}
+
+void TNotificationConsole::UpdateStatusBar() {
+  const int tab = SelectedTab();
+  TNotifyTabDataDescriptor *d = core_->GetTabDescriptorFromTabIndex(tab);
+  if (!d) return;
+  statusPanels_[0]->setText(tab > 0 ? "File" : core_->NotificationsEnabled() ? "Recording" : "Paused");
+  statusPanels_[1]->setText(QString::number(d->m_nSumAll));
+  statusPanels_[2]->setText(
+      QString("v1 %1  v2c %2  v3 %3").arg(d->m_nSumSnmpV1).arg(d->m_nSumSnmpV2c).arg(d->m_nSumSnmpV3));
+  statusPanels_[3]->setText(QString("Trap(v1) %1  Trap(v2) %2  Inform %3")
+                                .arg(d->m_nSumTrapsV1)
+                                .arg(d->m_nSumTrapsV2)
+                                .arg(d->m_nSumInforms));
+  statusPanels_[4]->setText(Q(core_->StatusPanel4()));
+  statusPanels_[5]->setText(Q(core_->StatusPanel5()));
+}
+
+// ---- details ----
+
+void TNotificationConsole::FillDetails(const std::vector<TNotifyDetailsNode> &nodes) {
+  details_->clear();
+  std::function<void(QTreeWidgetItem *, const TNotifyDetailsNode &)> add = [&](QTreeWidgetItem *parent,
+                                                                               const TNotifyDetailsNode &n) {
+    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(details_);
+    item->setText(0, Q(n.text));
+    if (!n.oid.empty()) item->setData(0, Qt::UserRole, Q(n.oid));
+    if (!n.valueOid.empty()) item->setData(0, Qt::UserRole + 1, Q(n.valueOid));
+    for (const TNotifyDetailsNode &c : n.children) add(item, c);
+    item->setExpanded(n.expanded);
+  };
+  for (const TNotifyDetailsNode &n : nodes) add(nullptr, n);
+}
+
+void TNotificationConsole::RebuildDetails() {
+  const std::vector<int> rows = list_->SelectedRows();
+  if (rows.size() != 1) {
+    details_->clear();
+    return;
+  }
+  int index = -1;
+  TSnmpMessage *m = RowMessage(rows[0], &index);
+  if (!m) {
+    FillDetails({TNotifyDetailsNode{"No data.", 26, 25}});
+    return;
+  }
+  if (TNotifyTabDataDescriptor *d = core_->GetTabDescriptorFromTabIndex(SelectedTab()))
+    d->m_nSelectedItemIndex = rows[0];
+  FillDetails(BuildNotificationDetails(*m, core_->Settings().bMapSnmpV1TrapsThroughEnterprise));
+}
+
+std::string TNotificationConsole::CopyDetails(bool displayedOnly) const {
+  std::string out;
+  for (int i = 0; i < details_->topLevelItemCount(); ++i)
+    CollectText(details_->topLevelItem(i), 0, displayedOnly, out);
+  return out;
+}
+
+// ---- commands ----
+
+void TNotificationConsole::ClearNotifications() {
+  statusPanels_[4]->setText("Clearing ...");
+  statusPanels_[5]->clear();
+  core_->ClearLiveList();
+  if (SelectedTab() == 0) list_->Model().SetRowCount(0);
+  details_->clear();
+  if (SearchActive()) {
+    liveSearch_->RestartSearch();
+  } else {
+    searchEdit_->clear();
+    liveSearch_->ResetSearch();
+  }
+  pause_->setEnabled(core_->PauseBoxEnabled());
+  pause_->setChecked(!core_->NotificationsEnabled());
+  if (core_->FlashTimerRunning()) flashTimer_->start();
+  UpdateStatusBar();
+}
+
+void TNotificationConsole::AcknowledgeAllNotifications() {
+  core_->AcknowledgeAllNotifications();
+  flashTimer_->start();
+}
+
+void TNotificationConsole::SetPaused(bool paused) {
+  if (!pause_->isEnabled()) return;
+  core_->EnableNotifications(!paused);
+  core_->Settings().bDisableNotifications = paused;
+  UpdateStatusBar();
+}
+
+void TNotificationConsole::DeleteSelected() {
+  const std::vector<int> rows = list_->SelectedRows();
+  if (rows.empty()) {
+    ShowInformationText("No traps / notifications selected!\nSelect traps / notifications to delete.");
+    return;
+  }
+  std::vector<int> indexes;
+  for (int row : rows) {
+    int index = -1;
+    if (RowMessage(row, &index)) indexes.push_back(index);
+  }
+  // Hits of a search refer to list positions: end the search's list first.
+  if (core_->DeleteMessages(SelectedTab(), indexes) > 0) {
+    list_->clearSelection();
+    if (SearchActive()) const_cast<TSearchList &>(liveSearch_->SearchList()).clear();
+    UpdateNotifications(true, true);
+  }
+  UpdateStatusBar();
+}
+
+std::vector<TSnmpMessage *> TNotificationConsole::RowMessages(bool selectedOnly) {
+  std::vector<TSnmpMessage *> out;
+  std::vector<int> rows = list_->SelectedRows();
+  if (!selectedOnly) {
+    rows.clear();
+    for (int r = 0; r < list_->Model().RowCount(); ++r) rows.push_back(r);
+  }
+  for (int row : rows)
+    if (TSnmpMessage *m = RowMessage(row)) out.push_back(m);
+  return out;
+}
+
+std::string TNotificationConsole::CopyRows(bool selectedOnly) {
+  std::vector<int> rows = list_->SelectedRows();
+  if (!selectedOnly) {
+    rows.clear();
+    for (int r = 0; r < list_->Model().RowCount(); ++r) rows.push_back(r);
+  }
+  std::string out;
+  for (int row : rows) {
+    for (int c = 0; c < list_->Model().columnCount(); ++c)
+      out += (c ? "\t" : "") + CellText(row, c).toStdString();
+    out += "\r\n";
+  }
+  if (QClipboard *clipboard = QApplication::clipboard()) clipboard->setText(Q(out));
+  return out;
+}
+
+void TNotificationConsole::ColumnClick(int visibleColumn) {
+  list_->SetColumnSorted(-1);
+  if (!SelectedList() || visibleColumn < 0 || visibleColumn >= list_->ColumnCount()) return;
+  TNotifyTabDataDescriptor *d = core_->GetTabDescriptorFromTabIndex(SelectedTab());
+  const bool ascending = d && d->m_nColumnSortIndex == visibleColumn ? !d->m_bColumnSortDirection : true;
+  list_->SetSortDirection(ascending);
+  list_->SetColumnSorted(visibleColumn);
+  SortSelected(visibleColumn);
+  if (d) {
+    d->m_nColumnSortIndex = visibleColumn;
+    d->m_bColumnSortDirection = ascending;
+  }
+  UpdateNotifications(SearchActive(), false);
+}
+
+int TNotificationConsole::Ask(const TNotifyQuestion &question) {
+  if (ask) return ask(question);
+  QMessageBox box(QMessageBox::Question, Q(question.title), Q(question.instruction), QMessageBox::Cancel,
+                  this);
+  box.setInformativeText(Q(question.content));
+  std::vector<QAbstractButton *> buttons;
+  for (const std::string &link : question.links)
+    buttons.push_back(box.addButton(Q(link.substr(0, link.find('\n'))), QMessageBox::AcceptRole));
+  box.exec();
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (box.clickedButton() == buttons[i]) return 100 + static_cast<int>(i);
+  return 2;
+}
+
+void TNotificationConsole::ShowErrorText(const std::string &text) {
+  if (showError)
+    showError(text);
+  else
+    QMessageBox::critical(this, "Korinex Vantage - Notification Console", Q(text));
+}
+
+void TNotificationConsole::ShowInformationText(const std::string &text) {
+  if (showInformation)
+    showInformation(text);
+  else
+    QMessageBox::information(this, "Korinex Vantage - Notification Console", Q(text));
+}
+
+bool TNotificationConsole::LoadFile(const std::string &fileName) {
+  TSnmpMessageList list;
+  if (!LoadNotificationFile(fileName, list, core_->Session())) {
+    ShowErrorText("Error loading file " + fileName + ".");
+    return false;
+  }
+  sFileName = fileName;
+  changingTabs_ = true;
+  if (tabs_->count() == 0) tabs_->addTab("Current");
+  const int index = core_->AddFileTab(MakeFileTabDescriptor(fileName, std::move(list)));
+  tabs_->addTab(Q(core_->GetTabDescriptorFromTabIndex(index)->m_sFileNameOnTab));
+  tabs_->setTabToolTip(index, Q(core_->GetTabDescriptorFromTabIndex(index)->m_sHint));
+  tabs_->setVisible(true);
+  tabs_->setCurrentIndex(index);
+  changingTabs_ = false;
+  RefreshTabCaptions();
+  OnTabChanged(index);
+  return true;
+}
+
+void TNotificationConsole::RefreshTabCaptions() {
+  if (tabs_->count() == 0) return;
+  // "Current" has no close button.
+  tabs_->setTabButton(0, QTabBar::RightSide, nullptr);
+  tabs_->setTabButton(0, QTabBar::LeftSide, nullptr);
+  for (int i = 1; i < tabs_->count(); ++i) {
+    if (TNotifyTabDataDescriptor *d = core_->GetTabDescriptorFromTabIndex(i)) {
+      tabs_->setTabText(i, Q(d->m_sFileNameOnTab));
+      tabs_->setTabToolTip(i, Q(d->m_sHint));
+      d->m_nTabIndex = i;
+    }
+  }
+}
+
+void TNotificationConsole::SelectTab(int index) {
+  tabs_->setCurrentIndex(index);
+}
+
+void TNotificationConsole::OnTabChanged(int) {
+  list_->clearSelection();
+  if (TNotifyTabDataDescriptor *d = core_->GetTabDescriptorFromTabIndex(SelectedTab())) {
+    if (d->m_nColumnSortIndex > 0) {
+      list_->SetSortDirection(d->m_bColumnSortDirection);
+      list_->SetColumnSorted(d->m_nColumnSortIndex);
+    } else {
+      list_->SetColumnSorted(-1);
+      list_->SetSortDirection(true);
+    }
+  }
+  UpdateNotifications(false, SelectedTab() == 0);
+  if (SearchActive()) liveSearch_->RestartSearch();
+  UpdateStatusBar();
+}
+
+void TNotificationConsole::CloseTab(int index) {
+  if (index < 1 || index >= tabs_->count()) return;
+  changingTabs_ = true;
+  if (tabs_->currentIndex() == index) tabs_->setCurrentIndex(index - 1);
+  core_->DestroyTrapsListTabIndex(index);
+  tabs_->removeTab(index);
+  if (tabs_->count() == 1) {
+    tabs_->removeTab(0);
+    tabs_->setVisible(false);
+  }
+  changingTabs_ = false;
+  RefreshTabCaptions();
+  OnTabChanged(SelectedTab());
+}
+
+void TNotificationConsole::SaveMvbx(const std::string &fileName) {
+  const std::vector<TSnmpMessage *> selected = RowMessages(true);
+  if (selected.empty()) {
+    ShowInformationText(
+        "Nothing to do!\nNo traps or informs are selected (MVBX)\n\nNothing will be saved to file " +
+        fileName + ".");
+    return;
+  }
+  if (selected.size() == 1) {
+    if (!WriteVariableBindingsFile(fileName, *selected[0]))
+      ShowErrorText("Failed to create " + fileName + "!");
+    return;
+  }
+  auto example = [&](int n) {
+    std::string name = MvbxIndexedName(fileName, n);
+    for (size_t at = name.find("\\n"); at != std::string::npos; at = name.find("\\n", at + 2))
+      name[at + 1] = 'N';
+    return name;
+  };
+  TNotifyQuestion q;
+  q.title = "Multiple file save";
+  q.instruction = "Would you like to use automatic file name generation for every saved trap/inform?";
+  q.content =
+      "There are " + std::to_string(selected.size()) +
+      " traps/informs to save. Would you like to select differend file name for each or would you like to "
+      "select one prefix file name for all that will include differend indexes?";
+  q.links = {
+      "Differend file name\nUse differend file name for all traps/informs. File name selection dialog will "
+      "be shown for each trap/inform",
+      "Same file name prefix\nUse same file name for all traps/informs. All files will differe by index. "
+      "First "
+      "file name will be \n\n\"" +
+          example(1) + "\",\n\n second file name will be \n\n\"" + example(2) +
+          "\"\n\nthird file name will be \n\n\"" + example(3) + "\"\n\nand so on."};
+  const int answer = Ask(q);
+  if (answer != 100 && answer != 101) return;
+  int index = 1;
+  for (TSnmpMessage *m : selected) {
+    std::string name;
+    if (answer == 101) {
+      for (;;) {
+        name = MvbxIndexedName(fileName, index);
+        if (!std::filesystem::exists(name)) break;
+        TNotifyQuestion o;
+        o.title = "Overwrite";
+        o.instruction = "Would you like to overwrite existing file?";
+        o.content = "File " + name + " exists. Would you like to overwrite it?";
+        o.links = {"Overwrite\nDelete existing file.", "Skip\nSkip this file and find new index."};
+        const int choice = Ask(o);
+        if (choice == 100) break;
+        if (choice != 101) return;
+        ++index;
+      }
+    } else {
+      name = askFileName ? askFileName() : std::string();
+      if (name.empty()) return;
+    }
+    ++index;
+    if (!WriteVariableBindingsFile(name, *m)) ShowErrorText("Failed to create " + name + "!");
+  }
+}
+
+void TNotificationConsole::SaveToFile(std::string fileName, int filterIndex) {
+  if (list_->Model().RowCount() == 0) {
+    ShowInformationText("No traps/informs to save.");
+    return;
+  }
+  sFileName.clear();
+  switch (ChooseSaveKind(&fileName, filterIndex)) {
+    case TNotifyFileKind::Dvfx: {
+      const std::vector<int> selected = list_->SelectedRows();
+      bool onlySelected = false;
+      if (!selected.empty() && static_cast<int>(selected.size()) < list_->Model().RowCount()) {
+        TNotifyQuestion q;
+        q.title = "Save all?";
+        q.instruction = "Would you like to save all traps/informs or selected traps/informs?";
+        q.content =
+            "There are " + std::to_string(selected.size()) + " (selected) and " +
+            std::to_string(list_->Model().RowCount()) +
+            " (all) traps/informs to save. Would you like to save only selected traps/informs or would you "
+            "like to save all traps/informs?";
+        q.links = {"All\nSave all traps/informs.", "Selected\nSave only selected traps/informs"};
+        const int answer = Ask(q);
+        if (answer != 100 && answer != 101) return;
+        onlySelected = answer == 101;
+      }
+      const std::vector<TSnmpMessage *> messages = RowMessages(onlySelected);
+      if (messages.empty()) {
+        ShowInformationText("Nothing to do!\nNo traps or informs are in list or selected.");
+        ShowErrorText("Error saving file " + fileName + ".");
+        return;
+      }
+      if (!WriteNotificationLog(fileName, messages)) ShowErrorText("Error saving file " + fileName + ".");
+      return;
+    }
+    case TNotifyFileKind::Mofx: {
+      const std::vector<TSnmpMessage *> messages = RowMessages(true);
+      if (messages.empty()) {
+        ShowInformationText(
+            "Nothing to do!\nNo traps or informs are selected (MOFX).\n\nNothing will be saved to "
+            "file " +
+            fileName + ".");
+        return;
+      }
+      if (!WriteOperationsFile(fileName, messages)) ShowErrorText("Error saving file " + fileName + ".");
+      return;
+    }
+    case TNotifyFileKind::Mvbx:
+      SaveMvbx(fileName);
+      return;
+    case TNotifyFileKind::None:
+      ShowErrorText("Error saving file " + fileName + ".");
+      return;
+  }
+}
+
+void TNotificationConsole::ApplyProperties(bool detailsPanel,
+                                           const std::array<bool, kNotifyColumnCount> &shown) {
+  RecreateHeader(true);
+  bFDisplayDetailsPanel = detailsPanel;
+  details_->setVisible(detailsPanel);
+  if (detailsPanel) splitter_->setSizes({width() / 2, width() - width() / 2});
+  columns_.shown = shown;
+  RecreateHeader(false);
+  UpdateNotifications(false, false);
+}
+
+void TNotificationConsole::ShowProperties() {
+  TFormNotifyPropertiesDlg dialog(this);
+  dialog.bFDisplayDetailsPanel = bFDisplayDetailsPanel;
+  dialog.shown = columns_.shown;
+  dialog.ShowFlags();
+  if (dialog.exec() == QDialog::Accepted) ApplyProperties(dialog.bFDisplayDetailsPanel, dialog.shown);
+}
+
+void TNotificationConsole::ShowReport() {
+  TFormGeneralReport report(this);
+  report.setWindowTitle("SNMP Dinvale Console Status Report");
+  for (const TNotifyReportRow &row : NotifyReportRows(*core_, SelectedTab()))
+    report.AddItem(Q(row.name), Q(row.value), QString());
+  report.ListViewReport()->setColumnWidth(0, 170);
+  report.ListViewReport()->setColumnWidth(1, 200);
+  report.exec();
+}
+
+void TNotificationConsole::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  pause_->setChecked(core_->Settings().bDisableNotifications || !core_->NotificationsEnabled());
+  details_->setVisible(bFDisplayDetailsPanel);
+  RecreateHeader(false);
+  updateTimer_->start();
+  RefreshTabCaptions();
+  UpdateStatusBar();
+}
+
+void TNotificationConsole::hideEvent(QHideEvent *event) {
+  updateTimer_->stop();
+  QWidget::hideEvent(event);
+}

@@ -1,0 +1,275 @@
+// The console window offscreen: the tail of the live list, the "No" caption
+// during a live search, sorting by column, deletion, file tabs and their
+// closing, the properties dialog and the port and transport picker.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <fstream>
+
+#include "common/TimeStamps.h"
+#include "traps/NotifyFiles.h"
+#include "traps/NotifyReport.h"
+#include "traps_test_support.h"
+#include "trapsgui/NotificationConsole.h"
+#include "trapsgui/NotifyDialogs.h"
+#include "vantagecontrols/ButtonedEdit.h"
+#include "vantagecontrols/KxListView.h"
+#include "vantagecontrols/LiveSearch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A received-like SNMPv2c trap from the given source port.
+TSnmpMessagePtr Trap(int n, uint16_t sourcePort) {
+  auto m = std::make_unique<TSnmpMessage>();
+  m->m_nDateTime = UnixToDateTime(1772632987) + n / 86400000.0;
+  m->m_nProtocolVersion = 2;
+  m->m_nPduType = SNMP_PDU_TRAP;
+  m->m_nProtocolKind = 2;
+  m->m_sAgentEntity = "127.0.0.1";
+  m->m_wAgentPort = sourcePort;
+  m->m_sManagerEntity = "127.0.0.1";
+  m->m_wManagerPort = 162;
+  m->m_wAgentTransport = 1;
+  smiOID name{0, nullptr}, trap{0, nullptr};
+  smiVALUE v{};
+  SnmpStrToOid("1.3.6.1.2.1.1.3.0", &name);
+  v.syntax = SNMP_SYNTAX_TIMETICKS;
+  v.value.uNumber = static_cast<smiUINT32>(n);
+  m->AddBinding(name, v);
+  SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&name));
+  SnmpStrToOid("1.3.6.1.6.3.1.1.4.1.0", &name);
+  SnmpStrToOid(n % 2 ? "1.3.6.1.6.3.1.1.5.3" : "1.3.6.1.6.3.1.1.5.4", &trap);
+  v.syntax = SNMP_SYNTAX_OID;
+  v.value.oid = trap;
+  m->AddBinding(name, v);
+  SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&name));
+  SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&trap));
+  m->GetTrapName();
+  return m;
+}
+
+class ConsoleWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TDinvaleSettings settings;
+    console_ = std::make_unique<TNotificationConsole>(settings, TNotificationConsoleHost{}, false);
+    console_->ask = [this](const TNotifyQuestion &q) {
+      questions_.push_back(q.title);
+      return answer_;
+    };
+    console_->showError = [this](const std::string &text) { errors_.push_back(text); };
+    console_->showInformation = [this](const std::string &text) { infos_.push_back(text); };
+    console_->resize(800, 400);
+    console_->show();
+  }
+  void Receive(int count, int first = 0) {
+    for (int i = first; i < first + count; ++i) {
+      TSnmpMessagePtr m = Trap(i, static_cast<uint16_t>(2000 - i % 5));
+      console_->Core().Current().IncrementStatistics(*m);
+      console_->Core().TrapsList().push_back(std::move(m));
+    }
+    console_->UpdateTimerTick();
+  }
+  std::vector<QString> Column(int visible) {
+    std::vector<QString> out;
+    for (int r = 0; r < console_->List()->Model().RowCount(); ++r)
+      out.push_back(console_->CellText(r, visible));
+    return out;
+  }
+  std::unique_ptr<TNotificationConsole> console_;
+  std::vector<std::string> questions_, errors_, infos_;
+  int answer_ = 100;
+};
+
+TEST_F(ConsoleWindow, TailFollowingKeepsTheNewestRowSelected) {
+  Receive(5);
+  TKxListView *list = console_->List();
+  ASSERT_EQ(list->Model().RowCount(), 5);
+  EXPECT_EQ(console_->CellText(0, 0), "1");
+  list->selectionModel()->select(list->Model().index(4, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  Receive(3, 5);
+  EXPECT_EQ(list->SelectedRows(), std::vector<int>{7});
+  // An earlier row stays where it is.
+  list->selectionModel()->select(list->Model().index(2, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  Receive(2, 8);
+  EXPECT_EQ(list->SelectedRows(), std::vector<int>{2});
+  EXPECT_EQ(console_->StatusPanel(1)->text(), "10");
+  // One selected row shows its details; two empty them.
+  ASSERT_EQ(console_->Details()->topLevelItemCount(), 1);
+  list->selectionModel()->select(list->Model().index(3, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  EXPECT_EQ(console_->Details()->topLevelItemCount(), 0);
+}
+
+TEST_F(ConsoleWindow, LiveSearchCaptionsHoldHitAndPosition) {
+  Receive(40);
+  // No module is loaded: the names are the dotted trap OIDs.
+  console_->SearchEdit()->setText("1.1.5.4");
+  console_->LiveSearch()->SearchTimerTick();
+  ASSERT_TRUE(console_->LiveSearch()->IsSearchActive());
+  console_->UpdateTimerTick();
+  // Odd receptions are linkDown (5.3), even ones linkUp (5.4): hit 3 is the 5th.
+  ASSERT_EQ(console_->List()->Model().RowCount(), 20);
+  EXPECT_EQ(console_->CellText(2, 0), "3 (5)");
+  EXPECT_NE(console_->CellText(2, 2).indexOf("1.1.5.4"), -1);
+  // A notification that arrives during the search joins the hits.
+  Receive(1, 40);
+  EXPECT_EQ(console_->List()->Model().RowCount(), 20);  // only searched ones
+  // Clearing during the search leaves nothing to read past.
+  console_->ClearNotifications();
+  console_->UpdateTimerTick();
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(console_->CellText(r, 0), "");
+}
+
+TEST_F(ConsoleWindow, SortingByColumnAndNoRestoresReceptionOrder) {
+  Receive(10);
+  // Columns shown by default: No, Time, Notification, Version, Message Type,
+  // Destination Address, Destination Port, Transport. Show the source port.
+  std::array<bool, kNotifyColumnCount> shown = console_->Columns().shown;
+  shown[7] = true;
+  console_->ApplyProperties(true, shown);
+  int portColumn = -1;
+  for (int v = 0; v < console_->Columns().VisibleCount(); ++v)
+    if (console_->Columns().AbsoluteColumn(v) == 7) portColumn = v;
+  ASSERT_GE(portColumn, 0);
+  console_->ColumnClick(portColumn);
+  std::vector<QString> ports = Column(portColumn);
+  EXPECT_TRUE(std::is_sorted(ports.begin(), ports.end()));
+  console_->ColumnClick(portColumn);
+  ports = Column(portColumn);
+  EXPECT_TRUE(std::is_sorted(ports.rbegin(), ports.rend()));
+  console_->ColumnClick(0);
+  EXPECT_EQ(console_->List()->ColumnSorted(), -1);
+  const TSnmpMessageList &list = console_->Core().TrapsList();
+  for (size_t i = 1; i < list.size(); ++i) EXPECT_LT(list[i - 1]->m_nDateTime, list[i]->m_nDateTime);
+}
+
+TEST_F(ConsoleWindow, DeleteLowersTheCountersAndAsksForASelection) {
+  Receive(6);
+  console_->DeleteSelected();
+  ASSERT_EQ(infos_.size(), 1u);
+  EXPECT_NE(infos_[0].find("No traps / notifications selected!"), std::string::npos);
+  TKxListView *list = console_->List();
+  list->selectionModel()->select(list->Model().index(1, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  list->selectionModel()->select(list->Model().index(4, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  console_->DeleteSelected();
+  EXPECT_EQ(console_->Core().TrapsList().size(), 4u);
+  EXPECT_EQ(console_->Core().Current().m_nSumAll, 4);
+  EXPECT_EQ(console_->Core().Current().m_nSumSnmpV2cTrapsV2, 6);  // kept for the report
+  EXPECT_EQ(list->Model().RowCount(), 4);
+}
+
+TEST_F(ConsoleWindow, FileTabsOpenCloseAndSaveAgain) {
+  Receive(4);
+  const fs::path folder = trapstest::TTrapsEnvironment::Path("gui");
+  fs::create_directories(folder);
+  const std::string log = (folder / "a-rather-long-file-name-of-notifications-for-the-tab.dvfx").string();
+  console_->SaveToFile(log, 1);
+  ASSERT_TRUE(errors_.empty()) << errors_[0];
+  ASSERT_TRUE(console_->LoadFile(log));
+  QTabBar *tabs = console_->Tabs();
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(0), "Current");
+  EXPECT_EQ(tabs->tabButton(0, QTabBar::RightSide), nullptr);
+  EXPECT_NE(tabs->tabButton(1, QTabBar::RightSide), nullptr);
+  EXPECT_EQ(tabs->tabToolTip(1).toStdString(), "File: " + log);
+  EXPECT_EQ(tabs->elideMode(), Qt::ElideMiddle);
+  EXPECT_EQ(console_->SelectedTab(), 1);
+  EXPECT_EQ(console_->List()->Model().RowCount(), 4);
+  std::vector<TNotifyReportRow> rows = NotifyReportRows(console_->Core(), 1);
+  ASSERT_GT(rows.size(), 4u);
+  EXPECT_EQ(rows[2].name, "File:");
+  EXPECT_EQ(NotifyReportRows(console_->Core(), 0)[2].name, "First message time:");
+  // Clear on a file tab empties the live list only.
+  console_->ClearNotifications();
+  EXPECT_TRUE(console_->Core().TrapsList().empty());
+  EXPECT_EQ(console_->Core().GetTrapsCountFromTabIndex(1), 4);
+  // Some rows selected: "Save all?"; the answer "Selected" saves them.
+  TKxListView *list = console_->List();
+  list->selectionModel()->select(list->Model().index(0, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  answer_ = 101;
+  const std::string part = (folder / "part.DVFX").string();
+  console_->SaveToFile(part, 1);
+  ASSERT_EQ(questions_.size(), 1u);
+  EXPECT_EQ(questions_[0], "Save all?");
+  TSnmpMessageList back;
+  ASSERT_TRUE(LoadFileXmlDvfx(part, back));
+  EXPECT_EQ(back.size(), 1u);
+  // Same-prefix variable-bindings files, asking before overwriting.
+  for (int r = 1; r < 3; ++r)
+    list->selectionModel()->select(list->Model().index(r, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  std::ofstream((folder / "traps_2.mvbx").string()) << "old";
+  std::vector<int> answers = {101, 101};  // same prefix, then skip traps_2
+  console_->ask = [&](const TNotifyQuestion &q) {
+    questions_.push_back(q.title);
+    const int a = answers.empty() ? 100 : answers.front();
+    if (!answers.empty()) answers.erase(answers.begin());
+    return a;
+  };
+  console_->SaveToFile((folder / "traps.mvbx").string(), 2);
+  EXPECT_TRUE(fs::exists(folder / "traps_1.mvbx"));
+  EXPECT_TRUE(fs::exists(folder / "traps_3.mvbx"));
+  EXPECT_TRUE(fs::exists(folder / "traps_4.mvbx"));
+  EXPECT_EQ(questions_.back(), "Overwrite");
+  // Closing the last file tab removes the strip; the live list goes on.
+  console_->CloseTab(1);
+  EXPECT_EQ(tabs->count(), 0);
+  EXPECT_FALSE(tabs->isVisible());
+  EXPECT_EQ(console_->SelectedTab(), 0);
+  Receive(2);
+  EXPECT_EQ(console_->List()->Model().RowCount(), 2);
+  // A damaged file gives an error and no tab.
+  std::ofstream((folder / "bad.dvfx").string()) << "<korinex_vantage_dinvale";
+  EXPECT_FALSE(console_->LoadFile((folder / "bad.dvfx").string()));
+  EXPECT_EQ(errors_.back(), "Error loading file " + (folder / "bad.dvfx").string() + ".");
+  EXPECT_EQ(tabs->count(), 0);
+}
+
+TEST(NotifyDialogs, PropertiesDefaultsAndPortPicker) {
+  TFormNotifyPropertiesDlg dialog;
+  dialog.shown.fill(true);
+  dialog.ShowFlags();
+  dialog.DefaultClick();
+  EXPECT_FALSE(dialog.ColumnBox(1)->isChecked());
+  EXPECT_FALSE(dialog.ColumnBox(6)->isChecked());
+  EXPECT_FALSE(dialog.ColumnBox(7)->isChecked());
+  EXPECT_TRUE(dialog.ColumnBox(3)->isChecked());
+  EXPECT_TRUE(dialog.shown[1]);  // only O&K changes the flags
+  dialog.OkClick();
+  EXPECT_FALSE(dialog.shown[1]);
+
+  TPickUpPortTransportDialog noIpv6(nullptr, false);
+  noIpv6.nFTransport = 2;
+  noIpv6.ShowValues();
+  EXPECT_EQ(noIpv6.ComboBoxTransport()->count(), 1);
+  EXPECT_EQ(noIpv6.ComboBoxTransport()->currentText(), "IP/UDP");
+  EXPECT_EQ(noIpv6.EditPort()->text(), "");
+  TPickUpPortTransportDialog picker(nullptr, true);
+  picker.nFPort = 1162;
+  picker.nFTransport = 3;
+  picker.ShowValues();
+  EXPECT_EQ(picker.ComboBoxTransport()->currentText(), "IPv6/UDP");
+  QString error;
+  picker.showError = [&](const QString &e) { error = e; };
+  picker.EditPort()->setText("abc");
+  EXPECT_FALSE(picker.OkClick());
+  EXPECT_EQ(error, "Invalid port value");
+  picker.EditPort()->setText("20162");
+  EXPECT_TRUE(picker.OkClick());
+  EXPECT_EQ(picker.nFPort, 20162u);
+  EXPECT_EQ(picker.nFTransport, 3);
+}
+
+}  // namespace

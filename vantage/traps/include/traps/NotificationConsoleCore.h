@@ -1,0 +1,222 @@
+// The notification console without its widgets: the engine session that
+// receives every notification and those of the extra listening ports, the
+// local SNMPv3 entity, the port words the preferences describe ports with,
+// the verification notification of the default ports, the live list and
+// the file tabs with their descriptors, statistics, pause and the
+// low-memory pause, the beeper and the alarm. The console window binds its
+// widgets to it; tests drive it directly.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conduit/conduit.h"
+#include "traps/NotifyTabDataDescriptor.h"
+#include "traps/SnmpMessage.h"
+
+class TUsmUser;
+class TMonitorHook;
+
+// Port word bits (shared with the preferences).
+inline constexpr uint32_t kPortNumberMask = 0x00FFFFFF;
+inline constexpr uint32_t kPortTransportMask = 0x03000000;
+inline constexpr uint32_t kPortDefault = 0x04000000;
+inline constexpr uint32_t kPortNotInstalled = 0x08000000;
+inline constexpr uint32_t kPortReady = 0x10000000;
+inline constexpr uint32_t kPortDown = 0x20000000;
+inline constexpr uint32_t kPortDisabled = 0x40000000;
+inline constexpr uint32_t kPortStatusClear = 0x87FFFFFF;
+
+// The console's window messages.
+inline constexpr UINT kNotificationConsoleMessage = 1026;
+
+// The main window's alarm states.
+enum TAlarmState { TAS_NORMAL, TAS_RINGING, TAS_ACKNOWLEDGED };
+
+// The console's preferences ("Preferences\Dinvale" and its neighbours); the
+// program fills them from its settings store.
+struct TDinvaleSettings {
+  bool bPopUpDinvale = false;
+  bool bBeepDinvale = false;
+  bool bDisableNotifications = false;
+  bool bVerifyTrapOperation = true;
+  bool bFilterVerifyTrap = true;
+  bool bMapSnmpV1TrapsThroughEnterprise = true;
+  bool bStopRecordingOnLowMemory = false;
+  int32_t nStopRecordingOnLowMemoryLimit = 90;
+  bool bMonitorStartRecordingAtStartup = false;
+  bool bSnmpV3UserSelected = false;
+  uint32_t dwSnmpTrapEngineBoots = 0;
+  uint32_t nDefaultPortDataIp = 0x050000A2;
+  uint32_t nDefaultPortDataIp6 = 0x070000A2;
+  uint32_t nDefaultPortDataIpx = 0x06009010;
+  // The extra ports (default and disabled words are skipped).
+  std::vector<uint32_t> ports;
+};
+
+// What the console asks of the main window, the preferences and the system.
+// Each hook may be left empty.
+struct TNotificationConsoleHost {
+  // The preferences' copy of a default port word changed (transport 1, 2, 3).
+  std::function<void(int transport, uint32_t word)> setDefaultPortWord;
+  // A start-up error line for the main window's query results.
+  std::function<void(const std::string &text, bool firstError)> writeStartupError;
+  // The user the console receives SNMPv3 notifications under (may be null).
+  std::function<const TUsmUser *()> notificationUser;
+  // The engine boots the trap service keeps, read again by the preferences.
+  std::function<uint32_t()> reReadEngineBoots;
+  std::function<bool(int transport)> isTransportAvailable;
+  std::function<std::optional<uint16_t>(const std::string &service, const std::string &protocol)> servicePort;
+  std::function<int()> memoryLoadPercent;
+  std::function<void(const std::string &text)> splashStatus;
+  // The main window's status bar: panel 0 text, visibility, alarm repaint.
+  std::function<void(const std::string &text)> setMainStatusText;
+  std::function<void()> showMainStatusBar;
+  std::function<void()> updateMainStatusBar;
+  std::function<void()> beep;
+  // The console shows itself and selects its last row.
+  std::function<void()> popUpConsole;
+  std::function<bool()> consoleVisible;
+  // A notification joined the live list at position p (live search).
+  std::function<void(int p)> messageAdded;
+  // The low-memory pause began (the window disables its pause box).
+  std::function<void()> lowMemoryPaused;
+  std::function<void()> statusChanged;
+  // A verification notification arrived, for tests of the delay (at ms).
+  std::function<void(int transport)> verificationArrived;
+  // Sending the verification notification (default: the engine's sender).
+  std::function<bool(const std::string &address, int port)> sendVerificationTrap;
+};
+
+class TNotificationConsoleCore {
+ public:
+  TNotificationConsoleCore(TDinvaleSettings settings, TNotificationConsoleHost host);
+  ~TNotificationConsoleCore();
+  TNotificationConsoleCore(const TNotificationConsoleCore &) = delete;
+  TNotificationConsoleCore &operator=(const TNotificationConsoleCore &) = delete;
+
+  // ---- reception start and stop ----
+  // Steps before the window's own set-up: session, registrations, ports.
+  void StartReception();
+  // Steps after it: SNMPv3 entity, pause state, monitor hook, verification.
+  // The caller arms the verification timer (10 s) when this returns true.
+  bool FinishStartReception();
+  void ShutDownReception();
+
+  // ---- port words ----
+  int AddPort(uint32_t port, int transport, uint32_t *portWord);
+  int EditPort(uint32_t port, int transport, uint32_t oldWord, uint32_t *portWord);
+  int DeletePort(uint32_t portWord);
+  int IsPortListenning(uint32_t port, int transport, uint32_t *statusWord) const;
+  int IsDefaultPortListenning(uint32_t port, int transport, uint32_t *statusWord) const;
+  void EnableNotifications(bool enable) { bFNotificationsEnabled = enable; }
+  [[nodiscard]] bool NotificationsEnabled() const { return bFNotificationsEnabled; }
+  int GetStartupStatus(std::string *text) const;
+  int GetStartupStatusPorts(int index, std::string *text) const;
+  void ApplySetContextParameters();
+  void RemoveSetContextParameters();
+  // The verification timer's tick; true when it ran (stop the timer).
+  bool TimerDefaultPortVerification(bool splashShown);
+
+  // ---- reception ----
+  // Handles one message of the session (first parameter: 0 or an engine error).
+  void OnSnmpEvent(WPARAM wParam);
+  // Takes every message waiting on the session's window (tests and the
+  // window without a Qt loop).
+  void PumpMessages();
+
+  // ---- the beeper, alarm and commands ----
+  void BeeperTick();
+  // The flash timer's tick; false when it stops.
+  bool FlashTick();
+  void AcknowledgeAllNotifications();
+  // Empties the live list and resets its statistics; ends a low-memory pause.
+  void ClearLiveList();
+  [[nodiscard]] TAlarmState AlarmState() const { return FAlarmState; }
+  [[nodiscard]] bool AlarmFlushState() const { return bFAlarmFlushState; }
+  [[nodiscard]] bool FlashTimerRunning() const { return bFlashTimer; }
+
+  // ---- tabs ----
+  [[nodiscard]] int TabCount() const { return static_cast<int>(FTabs.size()); }
+  [[nodiscard]] TNotifyTabDataDescriptor *GetTabDescriptorFromTabIndex(int n);
+  [[nodiscard]] TSnmpMessageList *GetTrapsListFromTabIndex(int n, int *count = nullptr);
+  [[nodiscard]] int GetTrapsCountFromTabIndex(int n);
+  // Adds a file tab (its list taken over); returns its index (1 ...).
+  int AddFileTab(std::unique_ptr<TNotifyTabDataDescriptor> descriptor);
+  // Frees tab n's list and descriptor and removes it; when only "Current"
+  // is left the strip is emptied. 0 when out of range.
+  int DestroyTrapsListTabIndex(int n);
+  // Deletes the messages at the list indexes of tab n (statistics lowered).
+  int DeleteMessages(int n, std::vector<int> indexes);
+
+  [[nodiscard]] TSnmpMessageList &TrapsList() { return FTrapsList; }
+  [[nodiscard]] TNotifyTabDataDescriptor &Current() { return ntddCurrent; }
+  [[nodiscard]] const TDinvaleSettings &Settings() const { return settings_; }
+  [[nodiscard]] TDinvaleSettings &Settings() { return settings_; }
+  [[nodiscard]] bool Registered() const { return bTrapReceptionRegistered; }
+  [[nodiscard]] HSNMP_SESSION Session() const { return se.hSnmpSession; }
+  [[nodiscard]] HWND Window() const { return hwnd_; }
+  [[nodiscard]] uint32_t DefaultPortWord(int transport) const;
+  [[nodiscard]] bool PauseBoxEnabled() const { return bPauseBoxEnabled; }
+  [[nodiscard]] const std::string &StatusPanel4() const { return sStatusPanel4; }
+  [[nodiscard]] const std::string &StatusPanel5() const { return sStatusPanel5; }
+  [[nodiscard]] bool SuppressConsolePopup() const { return bVerificationTrapSuppressConsolePopup; }
+  [[nodiscard]] TMonitorHook *MonitorHook() const;
+  [[nodiscard]] int32_t StandardTrapPort(int transport) const;
+
+  // The verification notification's OID text.
+  [[nodiscard]] static std::string VerificationTrapOid();
+
+ private:
+  struct SnmpEntity {
+    smiUINT32 nMajorVersion = 0, nMinorVersion = 0, nLevel = 0, nTranslateMode = 0, nRetransmitMode = 0;
+    HWND snmpHandle = nullptr;
+    UINT snmpMessage = kNotificationConsoleMessage;
+    bool bInitialized = false;
+    HSNMP_SESSION hSnmpSession = 0;
+    HSNMP_ENTITY hAgentEntity = 0, hManagerEntity = 0;
+  };
+  struct MonitorParts;
+
+  bool IsTransportInstalled(int transport) const;
+  HSNMP_ENTITY MakePortEntity(int transport, uint32_t port);
+  bool IsVerifyTrap(HSNMP_ENTITY source, HSNMP_VBL vbl, int *transport) const;
+  void SetDefaultPortStatus(int transport, uint32_t status);
+  void AppendReceived(TSnmpMessagePtr message);
+  void CheckLowMemory();
+
+  TDinvaleSettings settings_;
+  TNotificationConsoleHost host_;
+  SnmpEntity se;
+  HWND hwnd_ = nullptr;
+  bool bFNotificationsEnabled = true;
+  bool bTrapReceptionRegistered = false;
+  std::vector<HSNMP_ENTITY> FDinvalePorts;
+  std::vector<uint32_t> FStartupErrorPorts;
+  bool bIpTransportInstalled = false, bIp6TransportInstalled = false, bIpxTransportInstalled = false;
+  int32_t nFDefaultSnmpTrapPortIp = 0, nFDefaultSnmpTrapPortIp6 = 0, nFDefaultSnmpTrapPortIpx = 0;
+  uint32_t nFDefaultPortDataIp = 0, nFDefaultPortDataIp6 = 0, nFDefaultPortDataIpx = 0;
+  smiOID FSnmpVerificationTrap{0, nullptr};
+  bool bVerificationTrapSuppressConsolePopup = true;
+  HSNMP_ENTITY m_hSnmpTrapEntity = 0;
+  HSNMP_CONTEXT m_hSnmpTrapContext = 0;
+  bool bDoMessageBeep = false;
+  std::unique_ptr<MonitorParts> monitor_;
+  bool bVerificationErrorWritten = false;
+
+  TSnmpMessageList FTrapsList;
+  TNotifyTabDataDescriptor ntddCurrent;
+  // Tab 0 ("Current") carries no descriptor; the strip is empty while no
+  // file is open.
+  std::vector<std::unique_ptr<TNotifyTabDataDescriptor>> FTabs;
+  int nFLastUpdateCounter = 0;
+  bool bPauseBoxEnabled = true;
+  std::string sStatusPanel4, sStatusPanel5;
+  TAlarmState FAlarmState = TAS_NORMAL;
+  bool bFAlarmFlushState = false;
+  bool bFlashTimer = false;
+};
