@@ -316,8 +316,8 @@ void CSnmpDisp::CountReceived(uint32_t type, int32_t model, int32_t errorStatus)
 bool CSnmpDisp::Encode(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
                        OutgoingMessage *out, int32_t *error) {
   *error = 0;
-  if (CMonitorList::Active()) ThreadMonitorRecord() = MonitorRecord{};
   *out = OutgoingMessage{};
+  if (CMonitorList::Active()) out->monitor.emplace();
   uint32_t version = destination->ProtocolVersion();
   int32_t model = version == 2 ? 1 : version == 3 ? 3 : 0;
   if (model == 3) return EncodeV3(pdu, source, destination, context, out, error);
@@ -362,11 +362,10 @@ bool CSnmpDisp::FillPdu(CommunityMessage &m, CSnmpPdu *pdu, int32_t *error) {
 
 bool CSnmpDisp::Decode(CSnmpEntity *listening, const ReceivedDatagram &datagram, CSnmpEntity *source,
                        CSnmpEntity *destination, CSnmpContext *context, bool answering, CSnmpPdu *pdu,
-                       ReceivedFollowUps *followUps, int32_t *error) {
+                       ReceivedFollowUps *followUps, int32_t *error, MonitorRecord *monitor) {
   const uint8_t *bytes = datagram.bytes;
   size_t length = datagram.length;
   *error = 0;
-  if (CMonitorList::Active()) ThreadMonitorRecord() = MonitorRecord{};
   *followUps = ReceivedFollowUps{};
   if (session_) session_->CountEvent(1);
   int32_t version = 0;
@@ -377,7 +376,8 @@ bool CSnmpDisp::Decode(CSnmpEntity *listening, const ReceivedDatagram &datagram,
     return false;
   }
   if (version == 3)
-    return DecodeV3(listening, datagram, source, destination, context, answering, pdu, followUps, error);
+    return DecodeV3(listening, datagram, source, destination, context, answering, pdu, followUps, error,
+                    monitor);
   if (version != 0 && version != 1) {
     Count(kStatInBadVersions, false);
     if (session_) session_->CountEvent(5);

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "conduit/conduit.h"
 #include "core/community_message.h"
+#include "core/monitor_record.h"
 #include "core/session_counters.h"
 
 namespace conduit {
@@ -69,6 +71,9 @@ struct OutgoingMessage {
   // state its answer is checked against.
   int32_t messageId = 0;
   std::shared_ptr<CStateReference> v3State;
+  // What the traffic monitor shows of the message, made while a monitor
+  // hook exists.
+  std::optional<MonitorRecord> monitor;
 };
 
 // What a received message asks of the session that took it in: the
@@ -95,10 +100,11 @@ class CSnmpDisp {
               OutgoingMessage *out, int32_t *error);
   // Decodes a received message into the PDU and the context (community);
   // what the message asks of the session comes back in *followUps, also
-  // when the message is refused (a report).
+  // when the message is refused (a report). A monitored message's record is
+  // filled when one is given.
   bool Decode(CSnmpEntity *listening, const ReceivedDatagram &datagram, CSnmpEntity *source,
               CSnmpEntity *destination, CSnmpContext *context, bool answering, CSnmpPdu *pdu,
-              ReceivedFollowUps *followUps, int32_t *error);
+              ReceivedFollowUps *followUps, int32_t *error, MonitorRecord *monitor = nullptr);
 
   // The session's send handles and salts.
   [[nodiscard]] SessionCounters &Counters() { return counters_; }
@@ -118,7 +124,7 @@ class CSnmpDisp {
                 OutgoingMessage *out, int32_t *error);
   bool DecodeV3(CSnmpEntity *listening, const ReceivedDatagram &datagram, CSnmpEntity *source,
                 CSnmpEntity *destination, CSnmpContext *context, bool answering, CSnmpPdu *pdu,
-                ReceivedFollowUps *followUps, int32_t *error);
+                ReceivedFollowUps *followUps, int32_t *error, MonitorRecord *monitor);
 
   SessionCounters counters_;
   CSnmpMpmV1 v1_;

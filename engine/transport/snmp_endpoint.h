@@ -121,6 +121,9 @@ class CSnmpEndpoint {
   [[nodiscard]] bool Listen();
 
   [[nodiscard]] bool GetLocalAddress(char *buffer, size_t size, uint32_t *port);
+  // The address and port that a message to the peer leaves from (asked of
+  // the system each time: for the traffic monitor only).
+  [[nodiscard]] bool SendingAddress(const std::string &peer, std::string *text, uint32_t *port);
   [[nodiscard]] bool GetMaxMessageSize(uint32_t *size);
   [[nodiscard]] uint32_t MaxMessageSize() const { return maxMessageSize_; }
   [[nodiscard]] bool SetSockOpt(int level, int option, const void *value, uint32_t length, int32_t *error);
@@ -143,7 +146,7 @@ class CSnmpEndpoint {
 
   // The socket engine's event callback for every socket of every endpoint.
   static int EndpointCallback(SockHandle inst, uint32_t event, uint32_t number, const void *bytes,
-                              const SockAddr *peer);
+                              const SockAddr *peer, const SockAddr *local);
 
  private:
   struct PendingMessage {
@@ -164,7 +167,11 @@ class CSnmpEndpoint {
   void DiscardPending();
   void Queue(const uint8_t *bytes, uint32_t length, const char *address, uint32_t port, uint32_t requestId);
   void OnAccept(SockHandle listening, int socket, const SockAddr &peer);
-  void OnData(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr *peer);
+  void OnData(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr *peer,
+              const SockAddr *local);
+  // Where a received message arrived: the datagram's local address when the
+  // system told it, else the endpoint's own socket address.
+  [[nodiscard]] TransportAddress ArrivalAddress(const SockAddr *local) const;
   // Cuts a stream's bytes into whole messages and delivers each; the
   // datagram names peer, domain and security name.
   void Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length, ReceivedDatagram &datagram,
