@@ -217,11 +217,9 @@ TEST_P(CaptureWalkTest, RowsAreTheMessagesOnTheWire) {
     TMonitorColumnTexts t;
     ASSERT_TRUE(MonitorHookDataToString(p, t));
     EXPECT_EQ(Hex(TMonitorHookData::Bytes(p.pFPacket)), f[4]) << "row " << i;
-    // The agent's side always; the manager's own address as the engine
-    // knows it (over IPv6 the engine reports its socket's wildcard "::").
-    const bool sent = t[mcDirection] == ">";
-    if (!d.ipv6 || !sent) EXPECT_EQ(t[mcSourceAddress], f[0]) << "row " << i;
-    if (!d.ipv6 || sent) EXPECT_EQ(t[mcDestinationAddress], f[2]) << "row " << i;
+    // Both sides, the manager's own as the address its message used.
+    EXPECT_EQ(t[mcSourceAddress], f[0]) << "row " << i;
+    EXPECT_EQ(t[mcDestinationAddress], f[2]) << "row " << i;
     EXPECT_EQ(t[mcSourcePort], f[1]);
     EXPECT_EQ(t[mcDestinationPort], f[3]);
     EXPECT_EQ(t[mcTransport], d.ipv6 ? "IPv6/UDP" : "IP/UDP");
