@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/engine_state.h"
+#include "core/monitor_record.h"
 #include "core/pending_request.h"
 #include "core/request_timer.h"
 #include "core/snmp_context.h"
@@ -15,8 +16,8 @@
 #include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "core/snmp_timer.h"
-#include "core/monitor_record.h"
 #include "security/v3_ber.h"
+#include "transport/snmp_endpoint.h"
 
 namespace conduit {
 
@@ -176,7 +177,8 @@ bool CSnmpMpmV3::PrepareOutgoingMessage(CSnmpPdu *pdu, CSnmpContext *context, CS
   CommunityMessage m;
   static const smiOCTETS kNone{0, nullptr};
   if (!PduToMessage(pdu, kNone, 1, &m, code)) return false;
-  uint32_t limit = session_ != nullptr && session_->MaxMessageSize() ? session_->MaxMessageSize() : 1472;
+  uint32_t limit =
+      session_ != nullptr && session_->MaxMessageSize() ? session_->MaxMessageSize() : kDefaultMessageSize;
   Octets scoped;
   if (!EncodeScopedPdu(m, contextEngineId, contextName, limit, &scoped, code)) return false;
   uint8_t flags = FlagsForLevel(user.level);

@@ -106,7 +106,8 @@ class CSnmpMpmV3 {
   // at most the requester's msgMaxSize and answerLimit bytes (what the
   // transport back carries), else tooBig (109).
   bool PrepareResponseMessage(CSnmpEntity *listening, const CStateReference *state, CSnmpPdu *pdu,
-                              uint32_t answerLimit, Octets *out, int32_t *code, MonitorRecord *monitor = nullptr);
+                              uint32_t answerLimit, Octets *out, int32_t *code,
+                              MonitorRecord *monitor = nullptr);
   // A received message: header, security, scoped PDU, role checks. On a
   // security failure that asks for it, received->report holds a report.
   // securityName is what a secure transport learned of the sender (none

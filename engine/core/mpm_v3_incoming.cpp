@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "core/engine_state.h"
+#include "core/monitor_record.h"
 #include "core/mpm_v3.h"
 #include "core/pending_request.h"
 #include "core/protocol_events.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_session.h"
 #include "core/snmp_timer.h"
-#include "core/monitor_record.h"
 #include "transport/snmp_endpoint.h"
 
 namespace conduit {

@@ -16,6 +16,7 @@
 #include "core/snmp_vbl.h"
 #include "core/traffic_monitor.h"
 #include "platform/clock.h"
+#include "transport/sock_error.h"
 
 namespace conduit {
 
@@ -295,12 +296,12 @@ void CSnmpSession::OnTimer(PendingRequestPtr request) {
 
 void CSnmpSession::OnRequestError(uint32_t error, uint32_t requestId) {
   WPARAM reason = 0;
-  if (error == 910002)
-    reason = 110;
-  else if (error == 10060)
+  if (error == korinex::kxwsock6::kErrTlsPeerRefused)
+    reason = SNMPAPI_TL_CERT_CONFIRM;
+  else if (error == korinex::kxwsock6::kErrTimedOut)
     reason = SNMPAPI_TL_TIMEOUT;
-  else if (error == 10061)
-    reason = 104;
+  else if (error == korinex::kxwsock6::kErrConnRefused)
+    reason = SNMPAPI_TL_UNDELIVERABLE;
   // Any other failure (a secure connection closed or failed mid-handshake,
   // a reset) ends the connection only: the request stays with its timer, is
   // sent again over a new connection and is reported by its time-out, rather
@@ -335,10 +336,10 @@ void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEnti
   DeliveryScope scope(this);
   EngineStatistics().Add(kStatInPkts);
   EngineStatistics().Add(kStatInMessageCount);
-  EngineStatistics().Add(kStatInMessages, datagram.length);
+  EngineStatistics().Add(kStatInOctets, datagram.length);
   statistics_.Add(kStatInPkts);
   statistics_.Add(kStatInMessageCount);
-  statistics_.Add(kStatInMessages, datagram.length);
+  statistics_.Add(kStatInOctets, datagram.length);
   CDataCarrier carrier;
   carrier.source = MakeRef<CSnmpEntity>(this);
   carrier.destination = MakeRef<CSnmpEntity>(this);

@@ -114,6 +114,9 @@ class CSnmpDisp {
   // when it has none (no endpoints of its own).
   [[nodiscard]] uint32_t SessionLimit() const;
   void Count(uint32_t number, bool sessionToo = true);
+  // One message of a PDU kind: its traffic counter and its snmp-group
+  // counter (in the process-wide set only unless groupPerSession).
+  void CountKind(uint32_t traffic, uint32_t group, bool groupPerSession);
   void CountSent(uint32_t pduType, int32_t model, int32_t errorStatus);
   void CountReceived(uint32_t pduType, int32_t model, int32_t errorStatus);
   // Fills the PDU and its list from a decoded message; the bindings are
@@ -132,10 +135,6 @@ class CSnmpDisp {
   std::unique_ptr<CSnmpMpmV3> v3_;
   CSnmpSession *session_;
 };
-
-// The size of the datagram that carries a message when the session sets
-// none (it has no endpoints of its own).
-inline constexpr uint32_t kDefaultMessageSize = 1472;
 
 // The largest answer (a Response, a Report, an Inform's acknowledgement)
 // that the transport to the destination carries: a UDP datagram of its

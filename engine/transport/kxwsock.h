@@ -64,6 +64,9 @@ enum : uint32_t {
   kEventHandshakeDone = 6,
 };
 
+// The largest datagram read whole.
+inline constexpr uint32_t kMaxDatagram = 65536;
+
 // The 28-byte socket address area (large enough for IPv6).
 using SockAddr = sockaddr_in6;
 static_assert(sizeof(SockAddr) == 28);

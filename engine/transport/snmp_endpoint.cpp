@@ -501,7 +501,8 @@ bool CSnmpEndpoint::GetLocalAddress(char *buffer, size_t size, uint32_t *port) {
 bool CSnmpEndpoint::SendingAddress(const std::string &peer, std::string *text, uint32_t *port) {
   SockHandle h = main_.load();
   int32_t bound = 0;
-  if (h == kx::kNoSocket || !GetSocketEngine()->Local()->GetInstanceSendingAddress(h, peer.c_str(), text, &bound))
+  if (h == kx::kNoSocket ||
+      !GetSocketEngine()->Local()->GetInstanceSendingAddress(h, peer.c_str(), text, &bound))
     return false;
   *port = static_cast<uint32_t>(bound);
   return true;
@@ -510,7 +511,7 @@ bool CSnmpEndpoint::SendingAddress(const std::string &peer, std::string *text, u
 bool CSnmpEndpoint::GetMaxMessageSize(uint32_t *size) {
   // The largest datagram that UDP carries over the endpoint's family.
   uint32_t largest = ipv6_ ? kMaxUdpPayloadIpv6 : kMaxUdpPayloadIpv4;
-  *size = std::max<uint32_t>(largest, 1472);
+  *size = std::max<uint32_t>(largest, kDefaultMessageSize);
   return true;
 }
 

@@ -29,6 +29,9 @@ using TransportAddress = std::array<uint8_t, 128>;
 
 // The largest datagram that UDP carries over IPv4 and over IPv6.
 inline constexpr uint32_t kMaxUdpPayloadIpv4 = 65507;
+// The size of the datagram that carries a message when the session sets
+// none (it has no endpoints of its own): an Ethernet frame's UDP payload.
+inline constexpr uint32_t kDefaultMessageSize = 1472;
 inline constexpr uint32_t kMaxUdpPayloadIpv6 = 65527;
 
 // One received message as the transport hands it up: its bytes, the peer

@@ -307,11 +307,22 @@ SockHandle CKXWSockEngineLocal::Open(const SocketParams &params, uint32_t *error
     err = LastSocketError();
     return kNoSocket;
   }
+  if (params.type == SOCK_DGRAM) {
+    // Room for the largest datagram, so that one read takes any whole.
+    int rcvbuf = 0;
+    socklen_t rcvlen = sizeof rcvbuf;
+    if (::getsockopt(s, SOL_SOCKET, SO_RCVBUF, &rcvbuf, &rcvlen) != 0 ||
+        static_cast<size_t>(rcvbuf) <= kMaxDatagram) {
+      int big = static_cast<int>(kMaxDatagram);
+      (void)::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+    }
+  }
   if (params.protocol == kProtoUdp) {
     // Each datagram tells the address it arrived at: a socket bound to any
     // address learns the one its sender used.
     bool v6 = params.family == kFamilyIpv6;
-    (void)::setsockopt(s, v6 ? IPPROTO_IPV6 : IPPROTO_IP, v6 ? IPV6_RECVPKTINFO : IP_PKTINFO, &one, sizeof one);
+    (void)::setsockopt(s, v6 ? IPPROTO_IPV6 : IPPROTO_IP, v6 ? IPV6_RECVPKTINFO : IP_PKTINFO, &one,
+                       sizeof one);
     inst->state = kStateOpen;
   }
   SockHandle h = Insert(inst, false);

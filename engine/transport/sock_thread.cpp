@@ -24,8 +24,6 @@ namespace {
 constexpr int kTlsPassMs = 10;
 // How often a waiter looks whether the loop has worked off its lists.
 constexpr auto kWorkedOffCheck = std::chrono::milliseconds(1);
-constexpr uint32_t kMaxDatagram = 65536;
-
 // The local address a received datagram arrived at, from its packet
 // information (the port is left 0).
 bool ArrivalAddress(msghdr &header, SockAddr *local) {
@@ -324,25 +322,9 @@ void CKXWSockThread::HandleRead(CKXWSockInst &inst) {
 }
 
 void CKXWSockThread::ReadDatagram(CKXWSockInst &inst) {
-  // The real size of the next datagram, whatever the buffer.
-  ssize_t size = ::recv(inst.sock, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
-  if (size < 0) {
-    if (errno == EAGAIN || errno == EINTR) return;
-    uint32_t code = SocketErrorFromErrno(errno);
-    if (code == kErrConnReset) return;
-    inst.RaiseError(code);
-    RemoveFromLoop(inst);
-    return;
-  }
-  size_t want = std::min<size_t>(static_cast<size_t>(size), kMaxDatagram);
-  GrowBuffer(std::max<size_t>(want, 1));
-  int rcvbuf = 0;
-  socklen_t len = sizeof rcvbuf;
-  if (::getsockopt(inst.sock, SOL_SOCKET, SO_RCVBUF, &rcvbuf, &len) != 0) rcvbuf = 8192;
-  if (static_cast<size_t>(rcvbuf) <= want) {
-    int big = static_cast<int>(kMaxDatagram);
-    (void)::setsockopt(inst.sock, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
-  }
+  // One read into a buffer that holds the largest datagram (the socket's
+  // receive buffer was made large enough when it opened): no size probe.
+  GrowBuffer(kMaxDatagram);
   SockAddr from{};
   iovec data{buffer_.data(), buffer_.size()};
   alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(in6_pktinfo))];
@@ -413,7 +395,8 @@ void CKXWSockThread::ReadStream(CKXWSockInst &inst) {
   if (got) Deliver(inst, static_cast<uint32_t>(got), nullptr);
 }
 
-void CKXWSockThread::Deliver(CKXWSockInst &inst, uint32_t count, const SockAddr *from, const SockAddr *local) {
+void CKXWSockThread::Deliver(CKXWSockInst &inst, uint32_t count, const SockAddr *from,
+                             const SockAddr *local) {
   if (inst.tls)
     TlsOnNetworkData(inst, *this, buffer_.data(), count, from);
   else

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <mutex>
 #include <set>
 #include <string>
@@ -292,9 +291,9 @@ TEST_F(V3AgentTest, MonitorShowsWhatTheSecurityModelWorkedOut) {
                       &enterprise, &o[15], &u[24], &u[25], &o[16]),
               SNMPAPI_SUCCESS);
     EXPECT_EQ(u[3], direction);
-    EXPECT_EQ(u[4], 3u);      // version
-    EXPECT_EQ(u[8], 3u);      // authPriv
-    EXPECT_NE(u[16], 0u);     // message identifier
+    EXPECT_EQ(u[4], 3u);   // version
+    EXPECT_EQ(u[8], 3u);   // authPriv
+    EXPECT_NE(u[16], 0u);  // message identifier
     // The encrypted scoped PDU as the message carries it: its OCTET STRING,
     // header included, is the message's last element.
     ASSERT_GT(o[1].len, 2u);

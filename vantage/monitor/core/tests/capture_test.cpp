@@ -183,7 +183,8 @@ TEST_P(CaptureWalkTest, RowsAreTheMessagesOnTheWire) {
     }
     // The walk's requests and responses under authPriv carry their PDU
     // encrypted (the discovery exchange does not).
-    const bool walkMessage = p.nFSnmpPacketType == 161 || p.nFSnmpPacketType == 162 || p.nFSnmpPacketType == 165;
+    const bool walkMessage =
+        p.nFSnmpPacketType == 161 || p.nFSnmpPacketType == 162 || p.nFSnmpPacketType == 165;
     if (d.level == 2 && walkMessage) EXPECT_FALSE(encrypted.empty()) << i;
     if (!encrypted.empty()) {
       EXPECT_TRUE(HasLine(plain.decoded, "Encrypt. Data")) << i;
