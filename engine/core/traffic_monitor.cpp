@@ -61,15 +61,17 @@ void FillAddresses(const MonitoredMessage &m, MonitorEntry *e) {
   e->destinationPort = m.destination != nullptr ? static_cast<int32_t>(m.destination->Port()) : -1;
   e->sourceAddress = Text(AddressOf(m.source));
   e->sourcePort = m.source != nullptr ? static_cast<int32_t>(m.source->Port()) : -1;
-  // The local side of a sent message is where the session's endpoint sent
-  // it from; a received message names the local address it arrived at.
-  if (m.direction != kMonitorReceived) {
-    std::string local;
-    int32_t port = -1;
-    if (LocalEndpointAddress(m.session, m.destination, &local, &port)) {
-      e->sourceAddress = Text(local);
-      e->sourcePort = port;
-    }
+  // The manager's own side is the address its endpoint uses toward the
+  // peer (the endpoint itself is bound to any address).
+  const bool received = m.direction == kMonitorReceived;
+  std::string local;
+  int32_t port = -1;
+  if (!LocalEndpointAddress(m.session, received ? m.source : m.destination, &local, &port)) return;
+  if (received) {
+    e->destinationAddress = Text(local);
+  } else {
+    e->sourceAddress = Text(local);
+    e->sourcePort = port;
   }
 }
 

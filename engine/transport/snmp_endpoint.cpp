@@ -665,7 +665,7 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
 }
 
 void CSnmpEndpoint::OnData(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr *peer,
-                           const SockAddr *local) {
+                           const SockAddr * /*local*/) {
   Ref<CSnmpEntity> listener;
   if (!HoldListener(&listener)) return;
   SockAddr from{};
@@ -688,7 +688,7 @@ void CSnmpEndpoint::OnData(SockHandle inst, const uint8_t *bytes, uint32_t lengt
   ReceivedDatagram datagram{.bytes = bytes,
                             .length = length,
                             .peer = from,
-                            .local = ArrivalAddress(local),
+                            .local = localTransport_,
                             .domain = kind_,
                             .securityName = std::nullopt};
   if (kind_ == kDomainTls || kind_ == kDomainDtls) {
@@ -708,19 +708,6 @@ void CSnmpEndpoint::OnData(SockHandle inst, const uint8_t *bytes, uint32_t lengt
   // The listener's reference goes last: when it was the entity's last, the
   // entity and with it this endpoint are destroyed here, and nothing of the
   // endpoint is used after.
-}
-
-TransportAddress CSnmpEndpoint::ArrivalAddress(const SockAddr *local) const {
-  if (local == nullptr) return localTransport_;
-  // The address the datagram arrived at, with the endpoint's own port (at
-  // the same place in both families' socket addresses).
-  SockAddr own{};
-  std::memcpy(&own, localTransport_.data(), sizeof own);
-  SockAddr arrived = *local;
-  arrived.sin6_port = own.sin6_port;
-  TransportAddress area{};
-  std::memcpy(area.data(), &arrived, sizeof arrived);
-  return area;
 }
 
 void CSnmpEndpoint::Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length,

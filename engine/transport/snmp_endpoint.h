@@ -172,9 +172,6 @@ class CSnmpEndpoint {
   void OnAccept(SockHandle listening, int socket, const SockAddr &peer);
   void OnData(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr *peer,
               const SockAddr *local);
-  // Where a received message arrived: the datagram's local address when the
-  // system told it, else the endpoint's own socket address.
-  [[nodiscard]] TransportAddress ArrivalAddress(const SockAddr *local) const;
   // Cuts a stream's bytes into whole messages and delivers each; the
   // datagram names peer, domain and security name.
   void Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length, ReceivedDatagram &datagram,
