@@ -52,9 +52,12 @@ EngineWalker::~EngineWalker() {
 
 SNMPAPI_STATUS CALLBACK EngineWalker::Callback(HSNMP_SESSION, HWND, UINT, WPARAM, LPARAM, LPVOID data) {
   auto *self = static_cast<EngineWalker *>(data);
-  std::lock_guard<std::mutex> g(self->lock_);
-  self->arrived_ = true;
-  self->cv_.notify_all();
+  {
+    std::lock_guard<std::mutex> g(self->lock_);
+    self->arrived_ = true;
+  }
+  // Told with the lock released: the waiter does not wake into a held lock.
+  self->cv_.notify_one();
   return SNMPAPI_SUCCESS;
 }
 

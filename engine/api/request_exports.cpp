@@ -93,7 +93,7 @@ KX_EXPORT SNMPAPI_STATUS SnmpRecvMsg(HSNMP_SESSION session, LPHSNMP_ENTITY srcEn
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Status();
   if (!srcEntity || !dstEntity || !context || !pdu) {
-    frame.Fail(444);
+    frame.Fail(SNMPAPI_RECV_OUTPUT_FAULT);
     return frame.Status();
   }
   *srcEntity = *dstEntity = 0;

@@ -9,7 +9,6 @@
 #include "core/snmp_pdu.h"
 #include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
-#include "core/traffic_monitor.h"
 #include "transport/snmp_endpoint.h"
 
 namespace conduit {
@@ -50,15 +49,16 @@ bool CSnmpDisp::EncodeV3(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destin
   uint32_t type = pdu->Type();
   Octets out;
   bool ok = false;
+  MonitorRecord *monitor = message->monitor ? &*message->monitor : nullptr;
   if (type == SNMP_PDU_RESPONSE || type == SNMP_PDU_REPORT) {
     CSnmpEntity *listening = source != nullptr && source->Listens() ? source : nullptr;
     ok = v3_->PrepareResponseMessage(listening, destination->v3State.get(), pdu, AnswerLimit(*destination),
-                                     &out, error);
+                                     &out, error, monitor);
   } else if (type >= SNMP_PDU_GET && type <= SNMP_PDU_TRAP) {
     message->sendHandle = counters_.NextSendHandle();
     message->messageId = NextMessageId();
     ok = v3_->PrepareOutgoingMessage(pdu, context, destination, message->messageId, message->sendHandle,
-                                     &message->v3State, &out, error);
+                                     &message->v3State, &out, error, monitor);
     message->notification = ok && type == SNMP_PDU_TRAP;
   } else {
     return true;  // nothing to encode
@@ -74,11 +74,11 @@ bool CSnmpDisp::EncodeV3(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destin
 
 bool CSnmpDisp::DecodeV3(CSnmpEntity *listening, const ReceivedDatagram &datagram, CSnmpEntity *source,
                          CSnmpEntity *destination, CSnmpContext *context, bool answering, CSnmpPdu *pdu,
-                         ReceivedFollowUps *followUps, int32_t *error) {
+                         ReceivedFollowUps *followUps, int32_t *error, MonitorRecord *monitor) {
   V3Received r;
   const std::string *securityName = datagram.securityName ? &*datagram.securityName : nullptr;
   if (!v3_->PrepareDataElements(listening, source, datagram.bytes, datagram.length, answering, securityName,
-                                &r, error)) {
+                                &r, error, monitor)) {
     if (!r.report.empty() && session_ != nullptr && source != nullptr) {
       source->SetProtocolVersion(3);
       CountSent(SNMP_PDU_REPORT, 3, 0);

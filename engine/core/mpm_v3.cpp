@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/engine_state.h"
+#include "core/monitor_record.h"
 #include "core/pending_request.h"
 #include "core/request_timer.h"
 #include "core/snmp_context.h"
@@ -15,8 +16,8 @@
 #include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "core/snmp_timer.h"
-#include "core/traffic_monitor.h"
 #include "security/v3_ber.h"
+#include "transport/snmp_endpoint.h"
 
 namespace conduit {
 
@@ -120,9 +121,11 @@ bool ParseV3Header(const uint8_t *bytes, size_t length, V3Header *h, int32_t *co
   if (!ReadTlv(msg, 0x04, &sec)) return false;
   h->secParams = sec.p;
   h->secParamsLength = sec.Left();
+  h->element = msg.p;
   if ((h->flags & kPrivFlag) && h->securityModel != static_cast<int32_t>(kTsmModel)) {
     Reader cipher{};
     if (!ReadTlv(msg, 0x04, &cipher)) return false;
+    h->elementLength = static_cast<size_t>(cipher.end - h->element);
     h->data = cipher.p;
     h->dataLength = cipher.Left();
   } else {
@@ -131,6 +134,7 @@ bool ParseV3Header(const uint8_t *bytes, size_t length, V3Header *h, int32_t *co
     if (!ReadTlv(msg, 0x30, &scoped)) return false;
     h->data = start;
     h->dataLength = static_cast<size_t>(scoped.end - start);
+    h->elementLength = h->dataLength;
   }
   *code = 0;
   return true;
@@ -141,7 +145,8 @@ CSnmpMpmV3::CSnmpMpmV3(CSnmpSession *session, SessionCounters *counters)
 
 bool CSnmpMpmV3::PrepareOutgoingMessage(CSnmpPdu *pdu, CSnmpContext *context, CSnmpEntity *destination,
                                         int32_t msgId, int32_t sendHandle,
-                                        std::shared_ptr<CStateReference> *state, Octets *out, int32_t *code) {
+                                        std::shared_ptr<CStateReference> *state, Octets *out, int32_t *code,
+                                        MonitorRecord *monitor) {
   *code = 0;
   ContextParameters numbers;
   UsmUser user;
@@ -172,7 +177,8 @@ bool CSnmpMpmV3::PrepareOutgoingMessage(CSnmpPdu *pdu, CSnmpContext *context, CS
   CommunityMessage m;
   static const smiOCTETS kNone{0, nullptr};
   if (!PduToMessage(pdu, kNone, 1, &m, code)) return false;
-  uint32_t limit = session_ != nullptr && session_->MaxMessageSize() ? session_->MaxMessageSize() : 1472;
+  uint32_t limit =
+      session_ != nullptr && session_->MaxMessageSize() ? session_->MaxMessageSize() : kDefaultMessageSize;
   Octets scoped;
   if (!EncodeScopedPdu(m, contextEngineId, contextName, limit, &scoped, code)) return false;
   uint8_t flags = FlagsForLevel(user.level);
@@ -181,12 +187,12 @@ bool CSnmpMpmV3::PrepareOutgoingMessage(CSnmpPdu *pdu, CSnmpContext *context, CS
     if (!BuildWholeMessage(msgId, flags, kTsmModel, Octets{}, scoped, limit, out, code)) return false;
   } else {
     UsmDiagnostics diagnostics;
-    bool monitored = CMonitorList::Active();
     if (!usm_.GenerateRequest(msgId, flags, user, scoped, pdu->Type(), out,
-                              monitored ? &diagnostics : nullptr, code))
+                              monitor != nullptr ? &diagnostics : nullptr, code))
       return false;
-    if (monitored) NoteSecurityView(diagnostics, user);
+    if (monitor != nullptr) NoteSecurityView(diagnostics, user, monitor);
   }
+  if (monitor != nullptr) NoteMessageParts(out->data(), out->size(), monitor);
   auto s = std::make_shared<CStateReference>();
   if (pdu->Type() != SNMP_PDU_TRAP) {
     s->msgId = msgId;
@@ -209,7 +215,8 @@ bool CSnmpMpmV3::PrepareOutgoingMessage(CSnmpPdu *pdu, CSnmpContext *context, CS
 }
 
 bool CSnmpMpmV3::PrepareResponseMessage(CSnmpEntity *listening, const CStateReference *state, CSnmpPdu *pdu,
-                                        uint32_t answerLimit, Octets *out, int32_t *code) {
+                                        uint32_t answerLimit, Octets *out, int32_t *code,
+                                        MonitorRecord *monitor) {
   *code = 0;
   if (state == nullptr || state->secState == nullptr) {
     *code = kCodeMalformed;
@@ -233,42 +240,62 @@ bool CSnmpMpmV3::PrepareResponseMessage(CSnmpEntity *listening, const CStateRefe
   if (!EncodeScopedPdu(m, state->contextEngineId, state->contextName, limit, &scoped, code)) return false;
   // Under the transport security model the connection secures the answer:
   // no security parameters, the scoped PDU as it is.
-  if (state->securityModel == kTsmModel)
-    return BuildWholeMessage(state->msgId, FlagsForLevel(user.level), kTsmModel, Octets{}, scoped, limit, out,
-                             code);
-  UsmDiagnostics diagnostics;
-  bool monitored = CMonitorList::Active();
-  if (!usm_.GenerateResponse(state->msgId, FlagsForLevel(user.level), user, scoped, listening == nullptr,
-                             listening, limit, out, monitored ? &diagnostics : nullptr, code))
-    return false;
-  if (monitored) NoteSecurityView(diagnostics, user);
+  if (state->securityModel == kTsmModel) {
+    if (!BuildWholeMessage(state->msgId, FlagsForLevel(user.level), kTsmModel, Octets{}, scoped, limit, out,
+                           code))
+      return false;
+  } else {
+    UsmDiagnostics diagnostics;
+    if (!usm_.GenerateResponse(state->msgId, FlagsForLevel(user.level), user, scoped, listening == nullptr,
+                               listening, limit, out, monitor != nullptr ? &diagnostics : nullptr, code))
+      return false;
+    if (monitor != nullptr) NoteSecurityView(diagnostics, user, monitor);
+  }
+  if (monitor != nullptr) NoteMessageParts(out->data(), out->size(), monitor);
   return true;
 }
 
-void NoteSecurityView(const UsmDiagnostics &d, const UsmUser &user) {
-  NoteSecurityView(d);
+void NoteSecurityView(const UsmDiagnostics &d, const UsmUser &user, MonitorRecord *record) {
+  NoteSecurityView(d, record);
   // The privacy key as the message was enciphered with it.
   if (user.level != kAuthPriv) return;
-  MonitorRecord &r = ThreadMonitorRecord();
   int32_t code = 0;
   if (user.privProtocol & kKeyLocalised)
-    r.localizedPrivKey = user.privKey;
-  else if (!LocaliseKey(user.authProtocol & ~kKeyLocalised, user.privKey, user.engineId, &r.localizedPrivKey,
-                        &code))
-    r.localizedPrivKey.clear();
+    record->localizedPrivKey = user.privKey;
+  else if (!LocaliseKey(user.authProtocol & ~kKeyLocalised, user.privKey, user.engineId,
+                        &record->localizedPrivKey, &code))
+    record->localizedPrivKey.clear();
 }
 
-void NoteSecurityView(const UsmDiagnostics &d) {
-  MonitorRecord &r = ThreadMonitorRecord();
+void NoteSecurityView(const UsmDiagnostics &d, MonitorRecord *record) {
+  MonitorRecord &r = *record;
   // The plaintext is kept only when the message carried it encrypted; the
-  // monitor reads a plain scoped PDU from the message itself.
-  r.decryptedPdu = d.plaintext;
+  // plain scoped PDU of another message is one of its parts.
+  if (!d.plaintext.empty()) r.decryptedPdu = d.plaintext;
   r.authPrivError = static_cast<uint32_t>(d.error);
   r.localEngineBoots = d.estimatedBoots;
   r.localEngineTime = d.estimatedTime;
   r.remoteEngineBoots = d.messageBoots;
   r.remoteEngineTime = d.messageTime;
   r.localizedAuthKey = d.localisedAuthKey;
+}
+
+void NoteMessageParts(const V3Header &header, const uint8_t *bytes, MonitorRecord *record) {
+  if (record->messageId == 0) record->messageId = static_cast<uint32_t>(header.msgId);
+  bool encrypted = (header.flags & kPrivFlag) && header.securityModel != static_cast<int32_t>(kTsmModel);
+  if (encrypted && record->encryptedPdu.empty()) {
+    record->encryptedPdu.assign(header.element, header.element + header.elementLength);
+  } else if (!encrypted && record->decryptedPdu.empty()) {
+    record->decryptedPdu.assign(header.element, header.element + header.elementLength);
+    record->decryptedPduOffset = static_cast<uint32_t>(header.element - bytes);
+  }
+}
+
+void NoteMessageParts(const uint8_t *bytes, size_t length, MonitorRecord *record) {
+  V3Header header;
+  int32_t code = 0;
+  if (bytes != nullptr && length != 0 && ParseV3Header(bytes, length, &header, &code))
+    NoteMessageParts(header, bytes, record);
 }
 
 }  // namespace conduit

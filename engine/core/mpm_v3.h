@@ -17,6 +17,7 @@ class CSnmpSession;
 class CSnmpEntity;
 class CSnmpContext;
 class CSnmpPdu;
+struct MonitorRecord;
 
 // What one SNMPv3 exchange needs to process its answer.
 struct CStateReference {
@@ -71,14 +72,23 @@ struct V3Header {
   size_t secParamsLength = 0;
   const uint8_t *data = nullptr;  // the cipher, or the scoped PDU's whole element
   size_t dataLength = 0;
+  // msgData as the message carries it: the cipher's OCTET STRING, header
+  // included, or the plain scoped PDU's element.
+  const uint8_t *element = nullptr;
+  size_t elementLength = 0;
 };
 [[nodiscard]] bool ParseV3Header(const uint8_t *bytes, size_t length, V3Header *header, int32_t *code);
 
-// Hands what the user-based security model found for one message to the
-// traffic monitor's record of this thread.
-void NoteSecurityView(const UsmDiagnostics &diagnostics);
+// Writes what the user-based security model found for one message into the
+// traffic monitor's record of it.
+void NoteSecurityView(const UsmDiagnostics &diagnostics, MonitorRecord *record);
 // The same for an outgoing message, with the privacy key it was enciphered with.
-void NoteSecurityView(const UsmDiagnostics &diagnostics, const UsmUser &user);
+void NoteSecurityView(const UsmDiagnostics &diagnostics, const UsmUser &user, MonitorRecord *record);
+// Writes the parts of a whole SNMPv3 message into the record: its message
+// identifier and its encrypted scoped PDU, or its plain scoped PDU and where
+// it lies. Parts the record holds already stay; other messages add nothing.
+void NoteMessageParts(const uint8_t *bytes, size_t length, MonitorRecord *record);
+void NoteMessageParts(const V3Header &header, const uint8_t *bytes, MonitorRecord *record);
 
 class CSnmpMpmV3 {
  public:
@@ -88,22 +98,23 @@ class CSnmpMpmV3 {
 
   // A request or notification: the context's user and context data, the
   // message identifier stamped by the dispatcher. A tracked request gets its
-  // state reference.
+  // state reference. A monitored message's record is filled when one is given.
   bool PrepareOutgoingMessage(CSnmpPdu *pdu, CSnmpContext *context, CSnmpEntity *destination, int32_t msgId,
                               int32_t sendHandle, std::shared_ptr<CStateReference> *state, Octets *out,
-                              int32_t *code);
+                              int32_t *code, MonitorRecord *monitor = nullptr);
   // A response or report to a received request, from its state reference:
   // at most the requester's msgMaxSize and answerLimit bytes (what the
   // transport back carries), else tooBig (109).
   bool PrepareResponseMessage(CSnmpEntity *listening, const CStateReference *state, CSnmpPdu *pdu,
-                              uint32_t answerLimit, Octets *out, int32_t *code);
+                              uint32_t answerLimit, Octets *out, int32_t *code,
+                              MonitorRecord *monitor = nullptr);
   // A received message: header, security, scoped PDU, role checks. On a
   // security failure that asks for it, received->report holds a report.
   // securityName is what a secure transport learned of the sender (none
   // over other transports).
   bool PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source, const uint8_t *bytes, size_t length,
                            bool answering, const std::string *securityName, V3Received *received,
-                           int32_t *code);
+                           int32_t *code, MonitorRecord *monitor = nullptr);
 
   CSnmpSm1 &Usm() { return usm_; }
 

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "core/engine_state.h"
+#include "core/monitor_record.h"
 #include "core/mpm_v3.h"
 #include "core/pending_request.h"
 #include "core/protocol_events.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_session.h"
 #include "core/snmp_timer.h"
-#include "core/traffic_monitor.h"
 #include "transport/snmp_endpoint.h"
 
 namespace conduit {
@@ -130,13 +130,14 @@ bool IsSecureTransport(const CSnmpEntity *source) {
 
 bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source, const uint8_t *bytes,
                                      size_t length, bool answering, const std::string *securityName,
-                                     V3Received *received, int32_t *code) {
+                                     V3Received *received, int32_t *code, MonitorRecord *monitor) {
   *code = 0;
   V3Header header;
   if (!ParseV3Header(bytes, length, &header, code)) {
     CountProtocolEvent(session_, kEventAsnParseErrs);
     return false;
   }
+  if (monitor != nullptr) NoteMessageParts(header, bytes, monitor);
   // msgMaxSize is INTEGER (484..2147483647): a message with less is not an
   // SNMPv3 message (RFC 3412), and no answer could be made to fit it.
   if (header.msgMaxSize < kMinMsgMaxSize) {
@@ -199,17 +200,16 @@ bool CSnmpMpmV3::PrepareDataElements(CSnmpEntity *listening, CSnmpEntity *source
   in.request = cached ? &requestUser : nullptr;
   UsmResult &security = received->security;
   UsmDiagnostics diagnostics;
-  bool monitored = CMonitorList::Active();
-  if (!usm_.ProcessIncoming(in, &security, monitored ? &diagnostics : nullptr, code)) {
+  if (!usm_.ProcessIncoming(in, &security, monitor != nullptr ? &diagnostics : nullptr, code)) {
     if (security.reportKind != 0 && (listening != nullptr || answering || in.localAuthoritative))
       (void)BuildReport(listening, header, *received, *code, &received->report);
     return false;
   }
-  if (monitored) {
-    // A plain scoped PDU is read from the message itself.
+  if (monitor != nullptr) {
+    // A plain scoped PDU is one of the message's parts, noted above.
     if (!(header.flags & kPrivFlag)) diagnostics.plaintext.clear();
-    NoteSecurityView(diagnostics);
-    if (header.flags & kPrivFlag) ThreadMonitorRecord().localizedPrivKey = security.privKey;
+    NoteSecurityView(diagnostics, monitor);
+    if (header.flags & kPrivFlag) monitor->localizedPrivKey = security.privKey;
   }
   CommunityMessage &m = received->message;
   if (!DecodeScopedPdu(security.scopedPdu.data(), security.scopedPdu.size(), &received->contextEngineId,

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/monitor_record.h"
 #include "core/rc_object.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
@@ -36,6 +38,8 @@ struct PendingRequest {
   bool silent = false;
   // SNMPv3: what the answer is checked against.
   std::shared_ptr<CStateReference> v3State;
+  // What the traffic monitor showed of its first sending, while a hook existed.
+  std::optional<MonitorRecord> monitor;
 };
 
 struct CDataCarrier {

@@ -16,6 +16,7 @@
 #include "core/snmp_vbl.h"
 #include "core/traffic_monitor.h"
 #include "platform/clock.h"
+#include "transport/sock_error.h"
 
 namespace conduit {
 
@@ -33,8 +34,8 @@ bool IsTrackedType(uint32_t type) {
 
 // Tells the traffic monitor about a pending request's message once more.
 void MonitorPending(CSnmpSession *session, PendingRequest *request, uint32_t direction) {
-  MonitorRecord record;
-  record.messageId = request->messageId;
+  MonitorRecord record = request->monitor.value_or(MonitorRecord{});
+  if (record.messageId == 0) record.messageId = request->messageId;
   MonitoredMessage m;
   m.session = session;
   m.pdu = request->pdu.get();
@@ -137,17 +138,14 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   const std::vector<uint8_t> &message = out.bytes;
   bool notification = out.notification;
   if (message.empty()) return true;
-  if (CMonitorList::Active()) {
-    MonitorRecord record = ThreadMonitorRecord();
-    if (destination->ProtocolVersion() == 3 && IsTrackedType(pdu->Type()))
-      record.messageId = static_cast<uint32_t>(out.messageId);
+  if (out.monitor) {
     MonitoredMessage m;
     m.session = this;
     m.pdu = pdu;
     m.source = source;
     m.destination = destination;
     m.context = context;
-    m.record = &record;
+    m.record = &*out.monitor;
     m.bytes = message.data();
     m.length = message.size();
     // An SNMPv2-Trap to an SNMPv1 destination left as a Trap-PDU.
@@ -194,6 +192,8 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
     request->messageId = static_cast<uint32_t>(out.messageId);
     request->v3State = std::move(v3State);
   }
+  // Its retransmissions and its time-out show what its first sending showed.
+  request->monitor = std::move(out.monitor);
   if (retransmit) {
     request->retriesLeft = static_cast<int32_t>(destination->retry);
     request->timeout = static_cast<int32_t>(destination->timeout);
@@ -296,12 +296,12 @@ void CSnmpSession::OnTimer(PendingRequestPtr request) {
 
 void CSnmpSession::OnRequestError(uint32_t error, uint32_t requestId) {
   WPARAM reason = 0;
-  if (error == 910002)
-    reason = 110;
-  else if (error == 10060)
+  if (error == korinex::kxwsock6::kErrTlsPeerRefused)
+    reason = SNMPAPI_TL_CERT_CONFIRM;
+  else if (error == korinex::kxwsock6::kErrTimedOut)
     reason = SNMPAPI_TL_TIMEOUT;
-  else if (error == 10061)
-    reason = 104;
+  else if (error == korinex::kxwsock6::kErrConnRefused)
+    reason = SNMPAPI_TL_UNDELIVERABLE;
   // Any other failure (a secure connection closed or failed mid-handshake,
   // a reset) ends the connection only: the request stays with its timer, is
   // sent again over a new connection and is reported by its time-out, rather
@@ -336,10 +336,10 @@ void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEnti
   DeliveryScope scope(this);
   EngineStatistics().Add(kStatInPkts);
   EngineStatistics().Add(kStatInMessageCount);
-  EngineStatistics().Add(kStatInMessages, datagram.length);
+  EngineStatistics().Add(kStatInOctets, datagram.length);
   statistics_.Add(kStatInPkts);
   statistics_.Add(kStatInMessageCount);
-  statistics_.Add(kStatInMessages, datagram.length);
+  statistics_.Add(kStatInOctets, datagram.length);
   CDataCarrier carrier;
   carrier.source = MakeRef<CSnmpEntity>(this);
   carrier.destination = MakeRef<CSnmpEntity>(this);
@@ -360,8 +360,11 @@ void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEnti
   auto *listening = static_cast<CSnmpEntity *>(listeningEntity);
   ReceivedFollowUps followUps;
   code = 0;
+  std::optional<MonitorRecord> record;
+  if (CMonitorList::Active()) record.emplace();
   bool ok = dispatcher_->Decode(listening, datagram, carrier.source.get(), carrier.destination.get(),
-                                carrier.context.get(), false, carrier.pdu.get(), &followUps, &code);
+                                carrier.context.get(), false, carrier.pdu.get(), &followUps, &code,
+                                record ? &*record : nullptr);
   CarryOut(followUps, listening, carrier.source.get(), carrier.pdu.get(), arrival.get());
   if (!ok || code != 0) {
     if (code == 25) Notify(25, carrier.pdu->RequestId());
@@ -370,15 +373,14 @@ void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEnti
   EngineStatistics().Add(kStatInVarBinds, list->Count());
   statistics_.Add(kStatInVarBinds, list->Count());
   if (listening) carrier.destination = Ref<CSnmpEntity>::Retain(listening);
-  if (CMonitorList::Active()) {
+  if (record) {
     MonitoredMessage m;
     m.session = this;
     m.pdu = carrier.pdu.get();
     m.source = carrier.source.get();
     m.destination = carrier.destination.get();
     m.context = carrier.context.get();
-    MonitorRecord record = ThreadMonitorRecord();
-    m.record = &record;
+    m.record = &*record;
     m.bytes = datagram.bytes;
     m.length = datagram.length;
     m.v1Trap = carrier.source->ProtocolVersion() == 1 && carrier.pdu->TranslatedMark() == 1;

@@ -3,7 +3,9 @@
 // statistics of every PDU sent and received.
 #include "core/snmp_dispatcher.h"
 
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "core/mpm_v3.h"
@@ -238,86 +240,105 @@ void CSnmpDisp::Count(uint32_t number, bool sessionToo) {
   if (sessionToo && session_) session_->Statistics().Add(number);
 }
 
-void CSnmpDisp::CountSent(uint32_t type, int32_t model, int32_t errorStatus) {
+namespace {
+
+// What one message of a PDU kind adds to: an snmp-group counter (none for
+// kinds that group does not count), whether a session's own set counts it
+// too, and the traffic counter of the kind.
+struct KindCounters {
+  uint32_t group;
+  bool groupPerSession;
+  uint32_t traffic;
+};
+
+constexpr uint32_t kNoCounter = UINT32_MAX;
+
+KindCounters SentCounters(uint32_t type) {
   switch (type) {
     case SNMP_PDU_GET:
-      Count(22), Count(16414);
-      break;
+      return {kStatOutGetRequests, true, kStatTrafficOutGets};
     case SNMP_PDU_GETNEXT:
-      Count(23), Count(16415);
-      break;
+      return {kStatOutGetNexts, true, kStatTrafficOutGetNexts};
     case SNMP_PDU_GETBULK:
-      Count(23), Count(16416);
-      break;
+      return {kStatOutGetNexts, true, kStatTrafficOutGetBulks};
     case SNMP_PDU_SET:
-      Count(24), Count(16417);
-      break;
+      return {kStatOutSetRequests, true, kStatTrafficOutSets};
     case SNMP_PDU_RESPONSE:
-      Count(25), Count(16418);
-      break;
+      return {kStatOutGetResponses, true, kStatTrafficOutResponses};
     case SNMP_PDU_REPORT:
-      Count(25), Count(16422);
-      break;
+      return {kStatOutGetResponses, true, kStatTrafficOutReports};
     case SNMP_PDU_V1TRAP:
     case SNMP_PDU_TRAP:
-      Count(26), Count(16419);
-      break;
+      return {kStatOutTraps, true, kStatTrafficOutTraps};
     case SNMP_PDU_INFORM:
-      Count(16421), Count(26, false);
-      break;
+      return {kStatOutTraps, false, kStatTrafficOutInforms};
     default:
-      break;
+      return {kNoCounter, false, kNoCounter};
   }
-  if (model == 0 && type == SNMP_PDU_RESPONSE) {
-    // tooBig, noSuchName, badValue, genErr (readOnly is not counted going out)
-    static const int32_t status[] = {1, 2, 3, 5};
-    for (int i = 0; i < 4; ++i)
-      if (errorStatus == status[i]) Count(18 + i), Count(16410 + i);
+}
+
+KindCounters ReceivedCounters(uint32_t type) {
+  switch (type) {
+    case SNMP_PDU_GET:
+      return {kStatInGetRequests, true, kStatTrafficInGets};
+    case SNMP_PDU_GETNEXT:
+      return {kStatInGetNexts, true, kStatTrafficInGetNexts};
+    case SNMP_PDU_GETBULK:
+      return {kStatInGetNexts, true, kStatTrafficInGetBulks};
+    case SNMP_PDU_SET:
+      return {kStatInSetRequests, true, kStatTrafficInSets};
+    case SNMP_PDU_RESPONSE:
+      return {kStatInGetResponses, true, kStatTrafficInResponses};
+    case SNMP_PDU_REPORT:
+      return {kStatInGetResponses, true, kStatTrafficInReports};
+    case SNMP_PDU_V1TRAP:
+      return {kStatInTraps, true, kStatTrafficInTraps};
+    case SNMP_PDU_TRAP:
+      return {kStatInTraps, false, kStatTrafficInTraps};
+    case SNMP_PDU_INFORM:
+      return {kStatInTraps, false, kStatTrafficInInforms};
+    default:
+      return {kNoCounter, false, kNoCounter};
+  }
+}
+
+// The SNMPv1 error statuses counted going out: tooBig, noSuchName,
+// badValue, genErr (readOnly is not).
+constexpr int32_t kCountedOutStatus[] = {1, 2, 3, 5};
+constexpr int32_t kLastCountedInStatus = 5;  // genErr
+
+}  // namespace
+
+void CSnmpDisp::CountKind(uint32_t traffic, uint32_t group, bool groupPerSession) {
+  if (traffic != kNoCounter) Count(traffic);
+  if (group != kNoCounter) Count(group, groupPerSession);
+}
+
+void CSnmpDisp::CountSent(uint32_t type, int32_t model, int32_t errorStatus) {
+  const KindCounters sent = SentCounters(type);
+  CountKind(sent.traffic, sent.group, sent.groupPerSession);
+  if (model != 0 || type != SNMP_PDU_RESPONSE) return;
+  for (uint32_t i = 0; i < std::size(kCountedOutStatus); ++i) {
+    if (errorStatus != kCountedOutStatus[i]) continue;
+    Count(kStatOutTooBigs + i);
+    Count(kStatTrafficOutErrorStatus + i);
   }
 }
 
 void CSnmpDisp::CountReceived(uint32_t type, int32_t model, int32_t errorStatus) {
-  if (model == 0 && errorStatus >= 1 && errorStatus <= 5) {
-    Count(6 + errorStatus - 1), Count(16394 + errorStatus - 1);
+  if (model == 0 && errorStatus >= 1 && errorStatus <= kLastCountedInStatus) {
+    Count(kStatInTooBigs + static_cast<uint32_t>(errorStatus - 1));
+    Count(kStatTrafficInErrorStatus + static_cast<uint32_t>(errorStatus - 1));
   }
-  switch (type) {
-    case SNMP_PDU_GET:
-      Count(13), Count(16401);
-      break;
-    case SNMP_PDU_GETNEXT:
-      Count(14), Count(16402);
-      break;
-    case SNMP_PDU_GETBULK:
-      Count(14), Count(16403);
-      break;
-    case SNMP_PDU_SET:
-      Count(15), Count(16404);
-      break;
-    case SNMP_PDU_RESPONSE:
-      Count(16), Count(16405);
-      break;
-    case SNMP_PDU_REPORT:
-      Count(16), Count(16409);
-      break;
-    case SNMP_PDU_V1TRAP:
-      Count(17), Count(16406);
-      break;
-    case SNMP_PDU_TRAP:
-      Count(16406), Count(17, false);
-      break;
-    case SNMP_PDU_INFORM:
-      Count(16408), Count(17, false);
-      break;
-    default:
-      break;
-  }
+  const KindCounters received = ReceivedCounters(type);
+  CountKind(received.traffic, received.group, received.groupPerSession);
 }
 
 bool CSnmpDisp::Encode(CSnmpPdu *pdu, CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
                        OutgoingMessage *out, int32_t *error) {
   *error = 0;
-  if (CMonitorList::Active()) ThreadMonitorRecord() = MonitorRecord{};
   *out = OutgoingMessage{};
+  if (CMonitorList::Active()) out->monitor.emplace();
   uint32_t version = destination->ProtocolVersion();
   int32_t model = version == 2 ? 1 : version == 3 ? 3 : 0;
   if (model == 3) return EncodeV3(pdu, source, destination, context, out, error);
@@ -362,11 +383,10 @@ bool CSnmpDisp::FillPdu(CommunityMessage &m, CSnmpPdu *pdu, int32_t *error) {
 
 bool CSnmpDisp::Decode(CSnmpEntity *listening, const ReceivedDatagram &datagram, CSnmpEntity *source,
                        CSnmpEntity *destination, CSnmpContext *context, bool answering, CSnmpPdu *pdu,
-                       ReceivedFollowUps *followUps, int32_t *error) {
+                       ReceivedFollowUps *followUps, int32_t *error, MonitorRecord *monitor) {
   const uint8_t *bytes = datagram.bytes;
   size_t length = datagram.length;
   *error = 0;
-  if (CMonitorList::Active()) ThreadMonitorRecord() = MonitorRecord{};
   *followUps = ReceivedFollowUps{};
   if (session_) session_->CountEvent(1);
   int32_t version = 0;
@@ -377,7 +397,8 @@ bool CSnmpDisp::Decode(CSnmpEntity *listening, const ReceivedDatagram &datagram,
     return false;
   }
   if (version == 3)
-    return DecodeV3(listening, datagram, source, destination, context, answering, pdu, followUps, error);
+    return DecodeV3(listening, datagram, source, destination, context, answering, pdu, followUps, error,
+                    monitor);
   if (version != 0 && version != 1) {
     Count(kStatInBadVersions, false);
     if (session_) session_->CountEvent(5);

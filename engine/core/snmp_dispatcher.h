@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "conduit/conduit.h"
 #include "core/community_message.h"
+#include "core/monitor_record.h"
 #include "core/session_counters.h"
 
 namespace conduit {
@@ -69,6 +71,9 @@ struct OutgoingMessage {
   // state its answer is checked against.
   int32_t messageId = 0;
   std::shared_ptr<CStateReference> v3State;
+  // What the traffic monitor shows of the message, made while a monitor
+  // hook exists.
+  std::optional<MonitorRecord> monitor;
 };
 
 // What a received message asks of the session that took it in: the
@@ -95,10 +100,11 @@ class CSnmpDisp {
               OutgoingMessage *out, int32_t *error);
   // Decodes a received message into the PDU and the context (community);
   // what the message asks of the session comes back in *followUps, also
-  // when the message is refused (a report).
+  // when the message is refused (a report). A monitored message's record is
+  // filled when one is given.
   bool Decode(CSnmpEntity *listening, const ReceivedDatagram &datagram, CSnmpEntity *source,
               CSnmpEntity *destination, CSnmpContext *context, bool answering, CSnmpPdu *pdu,
-              ReceivedFollowUps *followUps, int32_t *error);
+              ReceivedFollowUps *followUps, int32_t *error, MonitorRecord *monitor = nullptr);
 
   // The session's send handles and salts.
   [[nodiscard]] SessionCounters &Counters() { return counters_; }
@@ -108,6 +114,9 @@ class CSnmpDisp {
   // when it has none (no endpoints of its own).
   [[nodiscard]] uint32_t SessionLimit() const;
   void Count(uint32_t number, bool sessionToo = true);
+  // One message of a PDU kind: its traffic counter and its snmp-group
+  // counter (in the process-wide set only unless groupPerSession).
+  void CountKind(uint32_t traffic, uint32_t group, bool groupPerSession);
   void CountSent(uint32_t pduType, int32_t model, int32_t errorStatus);
   void CountReceived(uint32_t pduType, int32_t model, int32_t errorStatus);
   // Fills the PDU and its list from a decoded message; the bindings are
@@ -118,7 +127,7 @@ class CSnmpDisp {
                 OutgoingMessage *out, int32_t *error);
   bool DecodeV3(CSnmpEntity *listening, const ReceivedDatagram &datagram, CSnmpEntity *source,
                 CSnmpEntity *destination, CSnmpContext *context, bool answering, CSnmpPdu *pdu,
-                ReceivedFollowUps *followUps, int32_t *error);
+                ReceivedFollowUps *followUps, int32_t *error, MonitorRecord *monitor);
 
   SessionCounters counters_;
   CSnmpMpmV1 v1_;
@@ -126,10 +135,6 @@ class CSnmpDisp {
   std::unique_ptr<CSnmpMpmV3> v3_;
   CSnmpSession *session_;
 };
-
-// The size of the datagram that carries a message when the session sets
-// none (it has no endpoints of its own).
-inline constexpr uint32_t kDefaultMessageSize = 1472;
 
 // The largest answer (a Response, a Report, an Inform's acknowledgement)
 // that the transport to the destination carries: a UDP datagram of its

@@ -65,19 +65,19 @@ enum StatNumber : uint32_t {
   kStatOutPkts = 1,
   kStatInBadVersions = 2,
   kStatInAsnParseErrs = 5,
-  kStatInTooBigs = 6,
+  kStatInTooBigs = 6,  // to 10: tooBig, noSuchName, badValue, readOnly, genErr received
   kStatInGetRequests = 13,
   kStatInGetNexts = 14,
   kStatInSetRequests = 15,
   kStatInGetResponses = 16,
   kStatInTraps = 17,
-  kStatOutTooBigs = 18,
+  kStatOutTooBigs = 18,  // to 21: tooBig, noSuchName, badValue, genErr sent
   kStatOutGetRequests = 22,
   kStatOutGetNexts = 23,
   kStatOutSetRequests = 24,
   kStatOutGetResponses = 25,
   kStatOutTraps = 26,
-  kStatInMessages = 16384,       // octets received
+  kStatInOctets = 16384,         // octets received
   kStatOutOctets = 16385,        // octets sent
   kStatInMessageCount = 16386,   // messages received
   kStatOutMessageCount = 16387,  // messages sent
@@ -85,6 +85,25 @@ enum StatNumber : uint32_t {
   kStatOutVarBinds = 16389,
   kStatUnknownModel = 16390,
   kStatParseErrors = 16393,
+  // Received and sent messages by PDU kind, 64 bits wide.
+  kStatTrafficInErrorStatus = 16394,  // to 16398, as kStatInTooBigs
+  kStatTrafficInGets = 16401,
+  kStatTrafficInGetNexts = 16402,
+  kStatTrafficInGetBulks = 16403,
+  kStatTrafficInSets = 16404,
+  kStatTrafficInResponses = 16405,
+  kStatTrafficInTraps = 16406,  // both trap kinds
+  kStatTrafficInInforms = 16408,
+  kStatTrafficInReports = 16409,
+  kStatTrafficOutErrorStatus = 16410,  // to 16413, as kStatOutTooBigs
+  kStatTrafficOutGets = 16414,
+  kStatTrafficOutGetNexts = 16415,
+  kStatTrafficOutGetBulks = 16416,
+  kStatTrafficOutSets = 16417,
+  kStatTrafficOutResponses = 16418,
+  kStatTrafficOutTraps = 16419,
+  kStatTrafficOutInforms = 16421,
+  kStatTrafficOutReports = 16422,
   kStatStreamsDropped = 16440,  // stream connections dropped for broken framing
   // What the engine could not do, counted instead of lost without a trace
   // (traffic slots 57 to 60, read like the others):

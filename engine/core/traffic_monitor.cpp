@@ -17,9 +17,6 @@ namespace conduit {
 
 namespace {
 
-// The privacy bit of an SNMPv3 message's flags.
-constexpr uint8_t kEncryptedFlag = 2;
-
 // The list lives from the first hook creation until the library unloads
 // (Release). The process's exit handlers never destroy it: the engine's
 // threads may still record into it until the unload has stopped them.
@@ -41,8 +38,8 @@ std::string AddressOf(const CSnmpEntity *entity) {
   return entity->ResolvedAddress().empty() ? std::string(entity->AddressText()) : entity->ResolvedAddress();
 }
 
-// The local address and port of the session's endpoint for an entity's
-// transport, when the session has one.
+// The local address and port that a message to the peer left from: the
+// session's endpoint for the peer's transport, when the session has one.
 bool LocalEndpointAddress(CSnmpSession *session, const CSnmpEntity *peer, std::string *address,
                           int32_t *port) {
   if (session == nullptr || peer == nullptr) return false;
@@ -53,10 +50,8 @@ bool LocalEndpointAddress(CSnmpSession *session, const CSnmpEntity *peer, std::s
   else if (endpoint == nullptr && peer->Kind() == kKindIpv6)
     endpoint = session->Endpoint(InterfaceKind::kIpv6);
   if (endpoint == nullptr) return false;
-  char text[kAddressTextSize] = {};
   uint32_t bound = 0;
-  if (!endpoint->GetLocalAddress(text, sizeof text, &bound) || text[0] == '\0') return false;
-  *address = text;
+  if (!endpoint->SendingAddress(AddressOf(peer), address, &bound) || address->empty()) return false;
   *port = static_cast<int32_t>(bound);
   return true;
 }
@@ -66,15 +61,17 @@ void FillAddresses(const MonitoredMessage &m, MonitorEntry *e) {
   e->destinationPort = m.destination != nullptr ? static_cast<int32_t>(m.destination->Port()) : -1;
   e->sourceAddress = Text(AddressOf(m.source));
   e->sourcePort = m.source != nullptr ? static_cast<int32_t>(m.source->Port()) : -1;
-  // The local side of a sent message is where the session's endpoint sends
-  // from; a received message names the local address it arrived at already.
-  if (m.direction != kMonitorReceived) {
-    std::string local;
-    int32_t port = -1;
-    if (LocalEndpointAddress(m.session, m.destination, &local, &port)) {
-      e->sourceAddress = Text(local);
-      e->sourcePort = port;
-    }
+  // The manager's own side is the address its endpoint uses toward the
+  // peer (the endpoint itself is bound to any address).
+  const bool received = m.direction == kMonitorReceived;
+  std::string local;
+  int32_t port = -1;
+  if (!LocalEndpointAddress(m.session, received ? m.source : m.destination, &local, &port)) return;
+  if (received) {
+    e->destinationAddress = Text(local);
+  } else {
+    e->sourceAddress = Text(local);
+    e->sourcePort = port;
   }
 }
 
@@ -255,37 +252,25 @@ std::unique_ptr<MonitorEntry> CMonitorList::BuildEntry(const MonitoredMessage &m
   auto e = std::make_unique<MonitorEntry>();
   TimeStamp(e.get());
   if (m.bytes != nullptr && m.length != 0) e->message.assign(m.bytes, m.bytes + m.length);
-  if (const MonitorRecord *r = m.record) {
-    e->encryptedPdu = r->encryptedPdu;
-    e->decryptedPdu = r->decryptedPdu;
-    e->decryptedPduOffset = r->decryptedPduOffset;
-    e->authPrivError = r->authPrivError;
-    e->localEngineBoots = r->localEngineBoots;
-    e->localEngineTime = r->localEngineTime;
-    e->remoteEngineBoots = r->remoteEngineBoots;
-    e->remoteEngineTime = r->remoteEngineTime;
-    e->localizedAuthKey = r->localizedAuthKey;
-    e->localizedPrivKey = r->localizedPrivKey;
-    e->messageId = r->messageId;
+  // A message handed over without a record (an engine report) shows what
+  // its own layout tells.
+  MonitorRecord parts;
+  const MonitorRecord *r = m.record;
+  if (r == nullptr) {
+    NoteMessageParts(m.bytes, m.length, &parts);
+    r = &parts;
   }
-  if (!e->message.empty()) {
-    // An SNMPv3 message names its identifier in its header.
-    V3Header header;
-    int32_t code = 0;
-    if (ParseV3Header(e->message.data(), e->message.size(), &header, &code)) {
-      if (e->messageId == 0) e->messageId = static_cast<uint32_t>(header.msgId);
-      if (header.data != nullptr) {
-        bool encrypted =
-            (header.flags & kEncryptedFlag) && header.securityModel != static_cast<int32_t>(kTsmModel);
-        if (encrypted && e->encryptedPdu.empty()) {
-          e->encryptedPdu.assign(header.data, header.data + header.dataLength);
-        } else if (!encrypted && e->decryptedPdu.empty()) {
-          e->decryptedPdu.assign(header.data, header.data + header.dataLength);
-          e->decryptedPduOffset = static_cast<uint32_t>(header.data - e->message.data());
-        }
-      }
-    }
-  }
+  e->encryptedPdu = r->encryptedPdu;
+  e->decryptedPdu = r->decryptedPdu;
+  e->decryptedPduOffset = r->decryptedPduOffset;
+  e->authPrivError = r->authPrivError;
+  e->localEngineBoots = r->localEngineBoots;
+  e->localEngineTime = r->localEngineTime;
+  e->remoteEngineBoots = r->remoteEngineBoots;
+  e->remoteEngineTime = r->remoteEngineTime;
+  e->localizedAuthKey = r->localizedAuthKey;
+  e->localizedPrivKey = r->localizedPrivKey;
+  e->messageId = r->messageId;
   if (m.destination != nullptr) {
     e->protocolVersion = m.destination->ProtocolVersion();
     e->transportType = m.destination->Kind() != kKindUnknown ? m.destination->Kind() : kKindIpv4;
@@ -347,11 +332,6 @@ void CMonitorList::RecordTrapServiceEntry(const MonitorEntry &entry) {
   }
   for (const auto &hook : chosen)
     if (hook->Append(std::make_unique<MonitorEntry>(entry))) hook->Notify();
-}
-
-MonitorRecord &ThreadMonitorRecord() {
-  thread_local MonitorRecord record;
-  return record;
 }
 
 void MonitorSessionMessage(const MonitoredMessage &message) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "conduit/conduit.h"
+#include "core/monitor_record.h"
 #include "traps/monitor_entry.h"
 
 namespace conduit {
@@ -21,22 +22,6 @@ class CSnmpSession;
 class CSnmpEntity;
 class CSnmpContext;
 class CSnmpPdu;
-
-// What a message path worked out for one message besides the objects:
-// the security model's view and the message identifier.
-struct MonitorRecord {
-  MonitorEntry::Octets encryptedPdu;
-  MonitorEntry::Octets decryptedPdu;
-  uint32_t decryptedPduOffset = 0;
-  uint32_t authPrivError = 0;
-  uint32_t localEngineBoots = 0;
-  uint32_t localEngineTime = 0;
-  uint32_t remoteEngineBoots = 0;
-  uint32_t remoteEngineTime = 0;
-  MonitorEntry::Octets localizedAuthKey;
-  MonitorEntry::Octets localizedPrivKey;
-  uint32_t messageId = 0;
-};
 
 enum MonitorDirection : uint32_t {
   kMonitorSent = 1,
@@ -145,11 +130,6 @@ class CMonitorList {
   int32_t daylightBias_ = 0;
   uint64_t counterBase_ = 0;
 };
-
-// What the security model worked out for the message that this thread is
-// encoding or decoding now; the dispatcher clears it first, the SNMPv3 model
-// fills it, and the session hands it to the recorders.
-[[nodiscard]] MonitorRecord &ThreadMonitorRecord();
 
 // The recorders the message paths call; they do nothing while no hook exists.
 void MonitorSessionMessage(const MonitoredMessage &message);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/monitor_record.h"
 #include "core/mpm_v3.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
@@ -62,7 +63,9 @@ void Receive(CSnmpEntity *listening, const uint8_t *data, size_t size) {
   CSnmpMpmV3 model(w.session.get());
   V3Received r;
   int32_t code = 0;
-  (void)model.PrepareDataElements(listening, w.source.get(), data, size, false, nullptr, &r, &code);
+  // With a monitor's record, so that the message's parts are taken too.
+  MonitorRecord monitor;
+  (void)model.PrepareDataElements(listening, w.source.get(), data, size, false, nullptr, &r, &code, &monitor);
 }
 
 // The input as the privacy parameters (first 8 bytes) and cipher of a signed

@@ -12,6 +12,7 @@
 #include "core/snmp_session.h"
 #include "security/engine_time_map.h"
 #include "security/sec_name_map.h"
+#include "transport/snmp_endpoint.h"
 
 namespace conduit {
 
@@ -65,7 +66,7 @@ CSnmpSm1::CSnmpSm1(CSnmpSession *session, SessionCounters *counters)
 
 uint32_t CSnmpSm1::MaxSize() const {
   uint32_t size = session_ != nullptr ? session_->MaxMessageSize() : 0;
-  return size != 0 ? size : 1472;
+  return size != 0 ? size : kDefaultMessageSize;
 }
 
 bool CSnmpSm1::Encipher(const UsmUser &user, const Octets &privKey, uint32_t boots, uint32_t time,

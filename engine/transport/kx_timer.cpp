@@ -34,6 +34,9 @@ struct CKxTimer::State {
   uint32_t count = 0;
   DueTable due;
   std::map<TimerKey, DueTable::iterator> index;
+  // When the thread wakes by itself next (the due time it last waited for):
+  // only a timer due earlier needs to wake it.
+  uint64_t wakesAt = UINT64_MAX;
   mutable std::mutex lock;
 };
 
@@ -67,11 +70,16 @@ int CKxTimer::SetTimer(KxTimerCallback callback, void *userData, uint64_t first,
   TimerKey key{first, second};
   if (s.index.count(key) != 0) return 0;
   uint64_t now = GetMilliseconds();
-  auto inserted = s.due.emplace(now + delay, TimerEntry{now, callback, userData, key});
-  bool becomesFirst = inserted == s.due.begin();
+  uint64_t due = now + delay;
+  auto inserted = s.due.emplace(due, TimerEntry{now, callback, userData, key});
   s.index.emplace(key, inserted);
   ++s.count;
-  if (becomesFirst) SetEvent(s.wakeEvent);
+  // A request answered and the next one armed, again and again, leave the
+  // thread asleep: it is woken only when it would otherwise wake too late.
+  if (due < s.wakesAt) {
+    s.wakesAt = due;
+    SetEvent(s.wakeEvent);
+  }
   return 1;
 }
 
@@ -82,11 +90,11 @@ int CKxTimer::KillTimer(uint64_t first, uint64_t second, void **userData) {
   if (found == s.index.end()) return 0;
   auto entry = found->second;
   if (userData != nullptr) *userData = entry->second.userData;
-  bool wasFirst = entry == s.due.begin();
+  // The thread is not woken: at the disarmed timer's due time it finds
+  // nothing to fire and waits for the next one.
   s.due.erase(entry);
   s.index.erase(found);
   --s.count;
-  if (wasFirst) SetEvent(s.wakeEvent);
   return 1;
 }
 
@@ -94,12 +102,14 @@ void CKxTimer::GetWaitTimeout(DWORD *timeout) {
   State &s = *timers_;
   std::lock_guard lock(s.lock);
   if (s.due.empty()) {
+    s.wakesAt = UINT64_MAX;
     *timeout = INFINITE;
     return;
   }
   uint64_t now = GetMilliseconds();
   uint64_t due = s.due.begin()->first;
   *timeout = now >= due ? 0 : static_cast<DWORD>(std::min<uint64_t>(due - now, 0xFFFFFFFEu));
+  s.wakesAt = now + *timeout;
 }
 
 void CKxTimer::OnTimeout() {

@@ -64,12 +64,17 @@ enum : uint32_t {
   kEventHandshakeDone = 6,
 };
 
+// The largest datagram read whole.
+inline constexpr uint32_t kMaxDatagram = 65536;
+
 // The 28-byte socket address area (large enough for IPv6).
 using SockAddr = sockaddr_in6;
 static_assert(sizeof(SockAddr) == 28);
 
+// A received datagram names its sender (peer) and the local address it
+// arrived at (local; none when the system did not tell).
 using EventCallback = int (*)(SockHandle handle, uint32_t event, uint32_t number, const void *bytes,
-                              const SockAddr *peer);
+                              const SockAddr *peer, const SockAddr *local);
 
 struct SocketParams {
   uint32_t family = kFamilyIpv4;
@@ -139,7 +144,8 @@ class CKXWSockInst : public RCObject {
 
   [[nodiscard]] bool IsDatagram() const { return protocol == kProtoUdp || protocol == kProtoDtls; }
   // Runs the callback through the guard; 0 when the guard drops the event.
-  int RaiseEvent(uint32_t event, uint32_t number, const void *bytes, const SockAddr *peer);
+  int RaiseEvent(uint32_t event, uint32_t number, const void *bytes, const SockAddr *peer,
+                 const SockAddr *local = nullptr);
   // Stores the code and raises the error event.
   void RaiseError(uint32_t code);
   void Touch();
@@ -185,6 +191,10 @@ class CKXWSockEngineLocal {
   SockHandle AcceptInstance(SockHandle listening, int socket);
   int CloseInstance(SockHandle handle, int mode);
   int GetInstanceLocalAddress(SockHandle handle, char *buffer, int32_t *size, int32_t *port);
+  // The address and port a message to the peer leaves from: the bound
+  // address, or for a socket bound to any address the one the system
+  // picks toward the peer. 1 on success.
+  int GetInstanceSendingAddress(SockHandle handle, const char *peer, std::string *text, int32_t *port);
   int GetInstanceSockOpt(SockHandle handle, int level, int option, void *value, socklen_t *length);
   int SetInstanceSockOpt(SockHandle handle, int level, int option, const void *value, socklen_t length);
   int64_t GetInstanceLastError(SockHandle handle);

@@ -498,10 +498,20 @@ bool CSnmpEndpoint::GetLocalAddress(char *buffer, size_t size, uint32_t *port) {
   return ok != 0;
 }
 
+bool CSnmpEndpoint::SendingAddress(const std::string &peer, std::string *text, uint32_t *port) {
+  SockHandle h = main_.load();
+  int32_t bound = 0;
+  if (h == kx::kNoSocket ||
+      !GetSocketEngine()->Local()->GetInstanceSendingAddress(h, peer.c_str(), text, &bound))
+    return false;
+  *port = static_cast<uint32_t>(bound);
+  return true;
+}
+
 bool CSnmpEndpoint::GetMaxMessageSize(uint32_t *size) {
   // The largest datagram that UDP carries over the endpoint's family.
   uint32_t largest = ipv6_ ? kMaxUdpPayloadIpv6 : kMaxUdpPayloadIpv4;
-  *size = std::max<uint32_t>(largest, 1472);
+  *size = std::max<uint32_t>(largest, kDefaultMessageSize);
   return true;
 }
 
@@ -585,7 +595,7 @@ void CSnmpEndpoint::DropIdleConnections(int64_t limitSeconds) {
 // ---- events ----
 
 int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t number, const void *bytes,
-                                    const SockAddr *peer) {
+                                    const SockAddr *peer, const SockAddr *local) {
   if (event == kx::kEventAccept) {
     // Accepted and registered under the transport lock, so that the new
     // connection's first data cannot look for its endpoint before it is known.
@@ -626,7 +636,7 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
         ep->FlushPending();
       break;
     case kx::kEventData:
-      ep->OnData(inst, static_cast<const uint8_t *>(bytes), number, peer);
+      ep->OnData(inst, static_cast<const uint8_t *>(bytes), number, peer, local);
       break;
     case kx::kEventError:
       if (inst == ep->main_.load() && peer && ep->listening_) {
@@ -654,7 +664,8 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
   return 1;
 }
 
-void CSnmpEndpoint::OnData(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr *peer) {
+void CSnmpEndpoint::OnData(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr *peer,
+                           const SockAddr * /*local*/) {
   Ref<CSnmpEntity> listener;
   if (!HoldListener(&listener)) return;
   SockAddr from{};

@@ -29,6 +29,9 @@ using TransportAddress = std::array<uint8_t, 128>;
 
 // The largest datagram that UDP carries over IPv4 and over IPv6.
 inline constexpr uint32_t kMaxUdpPayloadIpv4 = 65507;
+// The size of the datagram that carries a message when the session sets
+// none (it has no endpoints of its own): an Ethernet frame's UDP payload.
+inline constexpr uint32_t kDefaultMessageSize = 1472;
 inline constexpr uint32_t kMaxUdpPayloadIpv6 = 65527;
 
 // One received message as the transport hands it up: its bytes, the peer
@@ -121,6 +124,9 @@ class CSnmpEndpoint {
   [[nodiscard]] bool Listen();
 
   [[nodiscard]] bool GetLocalAddress(char *buffer, size_t size, uint32_t *port);
+  // The address and port that a message to the peer leaves from (asked of
+  // the system each time: for the traffic monitor only).
+  [[nodiscard]] bool SendingAddress(const std::string &peer, std::string *text, uint32_t *port);
   [[nodiscard]] bool GetMaxMessageSize(uint32_t *size);
   [[nodiscard]] uint32_t MaxMessageSize() const { return maxMessageSize_; }
   [[nodiscard]] bool SetSockOpt(int level, int option, const void *value, uint32_t length, int32_t *error);
@@ -143,7 +149,7 @@ class CSnmpEndpoint {
 
   // The socket engine's event callback for every socket of every endpoint.
   static int EndpointCallback(SockHandle inst, uint32_t event, uint32_t number, const void *bytes,
-                              const SockAddr *peer);
+                              const SockAddr *peer, const SockAddr *local);
 
  private:
   struct PendingMessage {
@@ -164,7 +170,8 @@ class CSnmpEndpoint {
   void DiscardPending();
   void Queue(const uint8_t *bytes, uint32_t length, const char *address, uint32_t port, uint32_t requestId);
   void OnAccept(SockHandle listening, int socket, const SockAddr &peer);
-  void OnData(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr *peer);
+  void OnData(SockHandle inst, const uint8_t *bytes, uint32_t length, const SockAddr *peer,
+              const SockAddr *local);
   // Cuts a stream's bytes into whole messages and delivers each; the
   // datagram names peer, domain and security name.
   void Reassemble(SockHandle inst, const uint8_t *bytes, uint32_t length, ReceivedDatagram &datagram,

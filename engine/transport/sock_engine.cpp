@@ -124,7 +124,8 @@ void CKXWSockInst::Touch() {
   lastActivity.store(NowSeconds());
 }
 
-int CKXWSockInst::RaiseEvent(uint32_t event, uint32_t number, const void *bytes, const SockAddr *from) {
+int CKXWSockInst::RaiseEvent(uint32_t event, uint32_t number, const void *bytes, const SockAddr *from,
+                             const SockAddr *local) {
   {
     std::lock_guard<std::mutex> g(cbLock);
     if (cbClosed) return 0;
@@ -134,7 +135,7 @@ int CKXWSockInst::RaiseEvent(uint32_t event, uint32_t number, const void *bytes,
   tlInCallback.push_back(this);
   int result = 0;
   try {
-    result = callback ? callback(handle, event, number, bytes, from) : 0;
+    result = callback ? callback(handle, event, number, bytes, from, local) : 0;
   } catch (...) {
     result = 0;
   }
@@ -306,7 +307,24 @@ SockHandle CKXWSockEngineLocal::Open(const SocketParams &params, uint32_t *error
     err = LastSocketError();
     return kNoSocket;
   }
-  if (params.protocol == kProtoUdp) inst->state = kStateOpen;
+  if (params.type == SOCK_DGRAM) {
+    // Room for the largest datagram, so that one read takes any whole.
+    int rcvbuf = 0;
+    socklen_t rcvlen = sizeof rcvbuf;
+    if (::getsockopt(s, SOL_SOCKET, SO_RCVBUF, &rcvbuf, &rcvlen) != 0 ||
+        static_cast<size_t>(rcvbuf) <= kMaxDatagram) {
+      int big = static_cast<int>(kMaxDatagram);
+      (void)::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+    }
+  }
+  if (params.protocol == kProtoUdp) {
+    // Each datagram tells the address it arrived at: a socket bound to any
+    // address learns the one its sender used.
+    bool v6 = params.family == kFamilyIpv6;
+    (void)::setsockopt(s, v6 ? IPPROTO_IPV6 : IPPROTO_IP, v6 ? IPV6_RECVPKTINFO : IP_PKTINFO, &one,
+                       sizeof one);
+    inst->state = kStateOpen;
+  }
   SockHandle h = Insert(inst, false);
   err = h == kNoSocket ? 10055 : 0;
   return h;
@@ -384,7 +402,7 @@ int CKXWSockEngineLocal::CloseInstance(SockHandle handle, int mode) {
       std::lock_guard<std::mutex> g(inst->cbLock);
       closed = inst->cbClosed;
     }
-    if (!closed && inst->callback) inst->callback(handle, kEventClosed, 0, nullptr, nullptr);
+    if (!closed && inst->callback) inst->callback(handle, kEventClosed, 0, nullptr, nullptr, nullptr);
   }
   return 1;
 }
@@ -589,6 +607,50 @@ int CKXWSockEngineLocal::GetInstanceLocalAddress(SockHandle handle, char *buffer
   }
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   *size = static_cast<int32_t>(text.size()) + 1;
+  return 1;
+}
+
+namespace {
+
+bool IsAnyAddress(const SockAddr &a) {
+  if (a.sin6_family == AF_INET) return reinterpret_cast<const sockaddr_in &>(a).sin_addr.s_addr == INADDR_ANY;
+  return IN6_IS_ADDR_UNSPECIFIED(&a.sin6_addr);
+}
+
+std::string AddressWithScope(const SockAddr &a) {
+  std::string text = SockAddrText(a);
+  if (a.sin6_family == AF_INET6 && a.sin6_scope_id) text += "%" + std::to_string(a.sin6_scope_id);
+  return text;
+}
+
+}  // namespace
+
+int CKXWSockEngineLocal::GetInstanceSendingAddress(SockHandle handle, const char *peer, std::string *text,
+                                                   int32_t *port) {
+  Ref<CKXWSockInst> inst = Find(handle);
+  if (!inst || inst->sock < 0 || !peer || !text) return 0;
+  SockAddr own{};
+  socklen_t len = sizeof own;
+  if (::getsockname(inst->sock, reinterpret_cast<sockaddr *>(&own), &len) != 0) return 0;
+  if (port) *port = SockAddrPort(own);
+  if (!IsAnyAddress(own)) {
+    *text = AddressWithScope(own);
+    return 1;
+  }
+  // A datagram socket connected to the peer names the address the system
+  // sends from; connecting sends nothing.
+  SockAddr to{};
+  uint32_t err = 0;
+  if (!MakeSockAddr(inst->family, peer, 9, &to, &err)) return 0;
+  int probe = ::socket(SystemFamily(inst->family), SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return 0;
+  SockAddr from{};
+  len = sizeof from;
+  bool ok = ::connect(probe, reinterpret_cast<const sockaddr *>(&to), inst->addrLen) == 0 &&
+            ::getsockname(probe, reinterpret_cast<sockaddr *>(&from), &len) == 0;
+  ::close(probe);
+  if (!ok) return 0;
+  *text = AddressWithScope(from);
   return 1;
 }
 

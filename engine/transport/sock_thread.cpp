@@ -3,6 +3,7 @@
 // through the add and remove lists that the loop works off itself.
 #include "transport/sock_thread.h"
 
+#include <netinet/in.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -23,7 +24,31 @@ namespace {
 constexpr int kTlsPassMs = 10;
 // How often a waiter looks whether the loop has worked off its lists.
 constexpr auto kWorkedOffCheck = std::chrono::milliseconds(1);
-constexpr uint32_t kMaxDatagram = 65536;
+// The local address a received datagram arrived at, from its packet
+// information (the port is left 0).
+bool ArrivalAddress(msghdr &header, SockAddr *local) {
+  for (cmsghdr *c = CMSG_FIRSTHDR(&header); c != nullptr; c = CMSG_NXTHDR(&header, c)) {
+    if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+      in_pktinfo info{};
+      std::memcpy(&info, CMSG_DATA(c), sizeof info);
+      auto *v4 = reinterpret_cast<sockaddr_in *>(local);
+      v4->sin_family = AF_INET;
+      v4->sin_addr = info.ipi_addr;
+      return true;
+    }
+    if (c->cmsg_level == IPPROTO_IPV6 && c->cmsg_type == IPV6_PKTINFO) {
+      in6_pktinfo info{};
+      std::memcpy(&info, CMSG_DATA(c), sizeof info);
+      local->sin6_family = AF_INET6;
+      local->sin6_addr = info.ipi6_addr;
+      // A link-local address names its interface.
+      if (IN6_IS_ADDR_LINKLOCAL(&info.ipi6_addr)) local->sin6_scope_id = info.ipi6_ifindex;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 CKXWSockThread::CKXWSockThread()
@@ -297,31 +322,22 @@ void CKXWSockThread::HandleRead(CKXWSockInst &inst) {
 }
 
 void CKXWSockThread::ReadDatagram(CKXWSockInst &inst) {
-  // The real size of the next datagram, whatever the buffer.
-  ssize_t size = ::recv(inst.sock, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
-  if (size < 0) {
-    if (errno == EAGAIN || errno == EINTR) return;
-    uint32_t code = SocketErrorFromErrno(errno);
-    if (code == kErrConnReset) return;
-    inst.RaiseError(code);
-    RemoveFromLoop(inst);
-    return;
-  }
-  size_t want = std::min<size_t>(static_cast<size_t>(size), kMaxDatagram);
-  GrowBuffer(std::max<size_t>(want, 1));
-  int rcvbuf = 0;
-  socklen_t len = sizeof rcvbuf;
-  if (::getsockopt(inst.sock, SOL_SOCKET, SO_RCVBUF, &rcvbuf, &len) != 0) rcvbuf = 8192;
-  if (static_cast<size_t>(rcvbuf) <= want) {
-    int big = static_cast<int>(kMaxDatagram);
-    (void)::setsockopt(inst.sock, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
-  }
+  // One read into a buffer that holds the largest datagram (the socket's
+  // receive buffer was made large enough when it opened): no size probe.
+  GrowBuffer(kMaxDatagram);
   SockAddr from{};
-  socklen_t flen = sizeof from;
+  iovec data{buffer_.data(), buffer_.size()};
+  alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(in6_pktinfo))];
+  msghdr header{};
+  header.msg_name = &from;
+  header.msg_namelen = sizeof from;
+  header.msg_iov = &data;
+  header.msg_iovlen = 1;
+  header.msg_control = control;
+  header.msg_controllen = sizeof control;
   // A datagram of length 0 is taken off the socket too (else it would stay
   // readable for ever) and delivers nothing.
-  ssize_t n = ::recvfrom(inst.sock, buffer_.data(), buffer_.size(), MSG_DONTWAIT,
-                         reinterpret_cast<sockaddr *>(&from), &flen);
+  ssize_t n = ::recvmsg(inst.sock, &header, MSG_DONTWAIT);
   if (n < 0) {
     if (errno == EAGAIN || errno == EINTR) return;
     uint32_t code = SocketErrorFromErrno(errno);
@@ -331,7 +347,8 @@ void CKXWSockThread::ReadDatagram(CKXWSockInst &inst) {
     return;
   }
   if (n == 0) return;
-  Deliver(inst, static_cast<uint32_t>(n), &from);
+  SockAddr local{};
+  Deliver(inst, static_cast<uint32_t>(n), &from, ArrivalAddress(header, &local) ? &local : nullptr);
 }
 
 void CKXWSockThread::ReadStream(CKXWSockInst &inst) {
@@ -378,11 +395,12 @@ void CKXWSockThread::ReadStream(CKXWSockInst &inst) {
   if (got) Deliver(inst, static_cast<uint32_t>(got), nullptr);
 }
 
-void CKXWSockThread::Deliver(CKXWSockInst &inst, uint32_t count, const SockAddr *from) {
+void CKXWSockThread::Deliver(CKXWSockInst &inst, uint32_t count, const SockAddr *from,
+                             const SockAddr *local) {
   if (inst.tls)
     TlsOnNetworkData(inst, *this, buffer_.data(), count, from);
   else
-    inst.RaiseEvent(kEventData, count, buffer_.data(), from);
+    inst.RaiseEvent(kEventData, count, buffer_.data(), from, local);
 }
 
 void CKXWSockThread::SendQueue(CKXWSockInst &inst) {

@@ -71,7 +71,7 @@ class CKXWSockThread : public RCObject {
   void ReadStream(CKXWSockInst &inst);
   void SendQueue(CKXWSockInst &inst);
   // Hands read bytes to the callback, through the TLS steps for a secure instance.
-  void Deliver(CKXWSockInst &inst, uint32_t count, const SockAddr *from);
+  void Deliver(CKXWSockInst &inst, uint32_t count, const SockAddr *from, const SockAddr *local = nullptr);
   void WorkOffLists();
   void GrowBuffer(size_t needed);
   [[nodiscard]] bool IsArmed(int sock);

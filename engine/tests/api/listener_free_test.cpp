@@ -122,6 +122,11 @@ TEST(ListenerFree, AMessageWaitingForAFreedListenerGivesItANewHandle) {
     const uint16_t port = static_cast<uint16_t>(kxtest::FreeLoopbackPort());
     HSNMP_ENTITY listener = m.Entity("127.0.0.1", port, 2);
     ASSERT_EQ(SnmpListen(listener, SNMPAPI_ON), SNMPAPI_SUCCESS);
+    // A notice that an earlier session on this thread left behind is not
+    // this message's.
+    MSG stale;
+    while (PeekMessage(&stale, nullptr, Manager::kMessage, Manager::kMessage, PM_REMOVE) != 0) {
+    }
     rawv3::Peer sender;
     ASSERT_TRUE(sender.SendTo(LargeGet(1), port));
     // Queued once the session posts its notice.

@@ -247,6 +247,45 @@ TEST_F(TrafficMonitorTest, ExchangeRetransmissionAndTimeOutAreRecordedOldestFirs
   SnmpFreeContext(pub);
 }
 
+// The manager's own side of each message is the address the message used,
+// not the address its socket is bound to (any), over both families.
+TEST_F(TrafficMonitorTest, TheManagersOwnAddressIsTheOneItsMessagesUsed) {
+  KXTEST_REQUIRE_TOOL("snmpd");
+  kxtest::Snmpd agent{kxtest::SnmpdOptions{}};
+  ASSERT_TRUE(agent.Start()) << agent.Error();
+  const std::vector<smiUINT32> sysDescr = {1, 3, 6, 1, 2, 1, 1, 1, 0};
+  for (const char *loopback : {"127.0.0.1", "::1"}) {
+    SCOPED_TRACE(loopback);
+    Manager m(Notice::kCallback);
+    HSNMP_ENTITY self = m.Entity(loopback, 0, 2);
+    HSNMP_ENTITY peer = m.Entity(loopback, static_cast<uint16_t>(agent.Port()), 2);
+    HSNMP_CONTEXT pub = m.Community("public");
+    HSNMP_MONITOR hook = Hook(m.Session());
+    ASSERT_NE(hook, nullptr);
+    ASSERT_EQ(table_.pause(hook, 0), SNMPAPI_SUCCESS);
+    gCalls = 0;
+    ASSERT_TRUE(m.Request(self, peer, pub, SNMP_PDU_GET, {sysDescr}).ok);
+    ASSERT_TRUE(WaitCalls(2));
+    Data sent, received;
+    ASSERT_EQ(sent.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
+    ASSERT_EQ(received.Fetch(table_, hook, true), SNMPAPI_SUCCESS);
+    const Bytes own(loopback, loopback + std::strlen(loopback));
+    EXPECT_EQ(sent.direction, static_cast<smiUINT32>(KXSNMP_MONITOR_SENT));
+    EXPECT_EQ(ToBytes(sent.source), own);
+    EXPECT_EQ(ToBytes(sent.destination), own);
+    EXPECT_EQ(received.direction, static_cast<smiUINT32>(KXSNMP_MONITOR_RECEIVED));
+    EXPECT_EQ(ToBytes(received.source), own);
+    EXPECT_EQ(ToBytes(received.destination), own);
+    // The session's own port on both sides of the exchange.
+    EXPECT_GT(sent.sourcePort, 0);
+    EXPECT_EQ(received.destinationPort, sent.sourcePort);
+    EXPECT_EQ(sent.destinationPort, agent.Port());
+    SnmpFreeEntity(self);
+    SnmpFreeEntity(peer);
+    SnmpFreeContext(pub);
+  }
+}
+
 TEST_F(TrafficMonitorTest, SnmpV1TrapCarriesItsTrapFields) {
   SilentPeer silent;
   Manager m(Notice::kCallback);

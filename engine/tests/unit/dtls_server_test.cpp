@@ -30,12 +30,14 @@ std::atomic<int> gServerHandshakes{0};
 std::atomic<int> gClientReady{0};
 std::atomic<uint32_t> gClientError{0};
 
-int ServerEvents(ks::SockHandle, uint32_t event, uint32_t, const void *, const ks::SockAddr *) {
+int ServerEvents(ks::SockHandle, uint32_t event, uint32_t, const void *, const ks::SockAddr *,
+                 const ks::SockAddr *) {
   if (event == ks::kEventHandshakeDone) ++gServerHandshakes;
   return 1;
 }
 
-int ClientEvents(ks::SockHandle, uint32_t event, uint32_t number, const void *, const ks::SockAddr *) {
+int ClientEvents(ks::SockHandle, uint32_t event, uint32_t number, const void *, const ks::SockAddr *,
+                 const ks::SockAddr *) {
   if (event == ks::kEventHandshakeDone) ++gClientReady;
   if (event == ks::kEventError) gClientError = number;
   return 1;

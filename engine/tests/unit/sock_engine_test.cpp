@@ -31,17 +31,20 @@ struct Event {
   uint32_t number;
   std::vector<uint8_t> bytes;
   uint16_t peerPort;
+  std::string arrivedAt;  // the local address a datagram arrived at
 };
 
 std::mutex gLock;
 std::vector<Event> gEvents;
 std::function<int(kx::SockHandle, uint32_t, uint32_t, const void *)> gHook;
 
-int Record(kx::SockHandle h, uint32_t event, uint32_t number, const void *bytes, const kx::SockAddr *peer) {
-  Event e{h, event, number, {}, 0};
+int Record(kx::SockHandle h, uint32_t event, uint32_t number, const void *bytes, const kx::SockAddr *peer,
+           const kx::SockAddr *local) {
+  Event e{h, event, number, {}, 0, {}};
   if (event == kx::kEventData && bytes)
     e.bytes.assign(static_cast<const uint8_t *>(bytes), static_cast<const uint8_t *>(bytes) + number);
   if (peer) e.peerPort = kx::SockAddrPort(*peer);
+  if (local) e.arrivedAt = kx::SockAddrText(*local);
   {
     std::lock_guard<std::mutex> g(gLock);
     gEvents.push_back(e);
@@ -214,6 +217,30 @@ TEST_F(SockEngineTest, DatagramsOfEverySizeArriveWholeWithTheirSource) {
   EXPECT_EQ(ev[1].bytes.size(), 1500u);
   EXPECT_EQ(ev[2].bytes, big);
   EXPECT_EQ(ev[2].peerPort, LocalPort(engine_, a));
+}
+
+// A socket bound to any address learns, per datagram, the local address its
+// sender used; and names the address it sends from toward a peer.
+TEST_F(SockEngineTest, DatagramsTellTheLocalAddressTheyArrivedAt) {
+  struct Case {
+    uint32_t family;
+    const char *loopback;
+  };
+  for (const Case &c : {Case{kx::kFamilyIpv4, "127.0.0.1"}, Case{kx::kFamilyIpv6, "::1"}}) {
+    SCOPED_TRACE(c.loopback);
+    auto any = engine_.OpenInstance(Params(c.family, SOCK_DGRAM, kx::kProtoUdp, nullptr));
+    auto sender = engine_.OpenInstance(Params(c.family, SOCK_DGRAM, kx::kProtoUdp, nullptr));
+    ASSERT_NE(any, kx::kNoSocket);
+    ASSERT_NE(sender, kx::kNoSocket);
+    ASSERT_EQ(engine_.SendInstanceTo(sender, "x", 1, c.loopback, LocalPort(engine_, any)), 1);
+    ASSERT_TRUE(WaitFor([&] { return EventsOf(any, kx::kEventData).size() == 1; }));
+    EXPECT_EQ(EventsOf(any, kx::kEventData)[0].arrivedAt, c.loopback);
+    std::string from;
+    int32_t port = 0;
+    ASSERT_EQ(engine_.Local()->GetInstanceSendingAddress(sender, c.loopback, &from, &port), 1);
+    EXPECT_EQ(from, c.loopback);
+    EXPECT_EQ(port, LocalPort(engine_, sender));
+  }
 }
 
 TEST_F(SockEngineTest, TcpConnectSendReceiveAndPeerClose) {

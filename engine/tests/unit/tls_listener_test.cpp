@@ -33,7 +33,8 @@ std::map<ks::SockHandle, uint32_t> gEnded;  // handle -> error code, or 1 for a 
 std::atomic<int> gServerReady{0};
 std::atomic<int> gClientReady{0};
 
-int ServerEvents(ks::SockHandle h, uint32_t event, uint32_t number, const void *, const ks::SockAddr *) {
+int ServerEvents(ks::SockHandle h, uint32_t event, uint32_t number, const void *, const ks::SockAddr *,
+                 const ks::SockAddr *) {
   std::lock_guard<std::mutex> g(gLock);
   switch (event) {
     case ks::kEventAccept: {
@@ -57,7 +58,8 @@ int ServerEvents(ks::SockHandle h, uint32_t event, uint32_t number, const void *
   return 1;
 }
 
-int ClientEvents(ks::SockHandle, uint32_t event, uint32_t, const void *, const ks::SockAddr *) {
+int ClientEvents(ks::SockHandle, uint32_t event, uint32_t, const void *, const ks::SockAddr *,
+                 const ks::SockAddr *) {
   if (event == ks::kEventHandshakeDone) ++gClientReady;
   return 1;
 }

@@ -41,7 +41,8 @@ struct Seen {
 std::mutex gLock;
 std::map<ks::SockHandle, Seen> gSeen;
 
-int Record(ks::SockHandle h, uint32_t event, uint32_t number, const void *bytes, const ks::SockAddr *) {
+int Record(ks::SockHandle h, uint32_t event, uint32_t number, const void *bytes, const ks::SockAddr *,
+           const ks::SockAddr *) {
   std::lock_guard<std::mutex> g(gLock);
   Seen &s = gSeen[h];
   if (event == ks::kEventHandshakeDone) s.handshakeDone = true;

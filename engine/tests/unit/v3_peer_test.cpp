@@ -4,6 +4,7 @@
 // refused messages, and notifications received by snmptrapd.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <string>
@@ -99,6 +100,21 @@ Answer Exchange(Manager &m, HSNMP_ENTITY self, HSNMP_ENTITY peer, HSNMP_CONTEXT 
   Answer a = m.Receive(engineId);
   if (a.requestId != id) a.ok = false;
   return a;
+}
+
+// The size of the BER element at bytes (header and content); 0 when its
+// header does not fit.
+size_t ElementLength(const uint8_t *bytes, size_t size) {
+  if (size < 2) return 0;
+  size_t length = bytes[1], header = 2;
+  if (length & 0x80) {
+    const size_t count = length & 0x7F;
+    if (count == 0 || count > 4 || size < 2 + count) return 0;
+    length = 0;
+    for (size_t i = 0; i < count; ++i) length = (length << 8) | bytes[2 + i];
+    header += count;
+  }
+  return header + length;
 }
 
 class V3AgentTest : public ::testing::Test {
@@ -275,10 +291,16 @@ TEST_F(V3AgentTest, MonitorShowsWhatTheSecurityModelWorkedOut) {
                       &enterprise, &o[15], &u[24], &u[25], &o[16]),
               SNMPAPI_SUCCESS);
     EXPECT_EQ(u[3], direction);
-    EXPECT_EQ(u[4], 3u);      // version
-    EXPECT_EQ(u[8], 3u);      // authPriv
-    EXPECT_NE(u[16], 0u);     // message identifier
-    EXPECT_GT(o[1].len, 0u);  // the cipher
+    EXPECT_EQ(u[4], 3u);   // version
+    EXPECT_EQ(u[8], 3u);   // authPriv
+    EXPECT_NE(u[16], 0u);  // message identifier
+    // The encrypted scoped PDU as the message carries it: its OCTET STRING,
+    // header included, is the message's last element.
+    ASSERT_GT(o[1].len, 2u);
+    ASSERT_LT(o[1].len, o[0].len);
+    EXPECT_EQ(o[1].ptr[0], 0x04);
+    EXPECT_EQ(ElementLength(o[1].ptr, o[1].len), o[1].len);
+    EXPECT_TRUE(std::equal(o[1].ptr, o[1].ptr + o[1].len, o[0].ptr + (o[0].len - o[1].len)));
     ASSERT_GT(o[2].len, 2u);  // the plaintext scoped PDU
     EXPECT_EQ(o[2].ptr[0], 0x30);
     EXPECT_EQ(u[2], 0u);   // no security error

@@ -163,44 +163,7 @@ std::string AnnotatedLine(std::string text, bool v1Trap, bool resolve, int &obje
   return text;
 }
 
-// One BER header at pos: its tag, the content's start and length; false
-// when it does not fit inside end.
-bool ReadHeader(std::span<const uint8_t> m, size_t pos, size_t end, uint8_t &tag, size_t &content,
-                size_t &length) {
-  if (pos + 2 > end) return false;
-  tag = m[pos];
-  size_t at = pos + 1;
-  const uint8_t first = m[at++];
-  if (first < 0x80) {
-    length = first;
-  } else {
-    const size_t count = first & 0x7F;
-    if (count == 0 || count > 4 || at + count > end) return false;
-    length = 0;
-    for (size_t i = 0; i < count; ++i) length = (length << 8) | m[at++];
-  }
-  if (length > end - at) return false;
-  content = at;
-  return true;
-}
-
 }  // namespace
-
-std::span<const uint8_t> MessageEncryptedPdu(std::span<const uint8_t> m) {
-  uint8_t tag = 0;
-  size_t content = 0, length = 0;
-  if (!ReadHeader(m, 0, m.size(), tag, content, length) || tag != 0x30) return {};
-  const size_t end = content + length;
-  size_t pos = content;
-  // version, msgGlobalData, msgSecurityParameters, then msgData.
-  for (int field = 0; field < 3; ++field) {
-    if (!ReadHeader(m, pos, end, tag, content, length)) return {};
-    pos = content + length;
-  }
-  const size_t start = pos;
-  if (!ReadHeader(m, pos, end, tag, content, length) || tag != 0x04) return {};
-  return m.subspan(start, content + length - start);
-}
 
 std::vector<std::string> HexDumpLines(std::span<const uint8_t> message) {
   std::vector<std::string> lines;
@@ -324,10 +287,9 @@ bool PacketIsV1Trap(const TMonitorHookData &p) {
 std::vector<uint8_t> DecryptedMessage(const TMonitorHookData &p) {
   const auto message = TMonitorHookData::Bytes(p.pFPacket);
   // The encrypted PDU as the message carries it, its OCTET STRING header
-  // included (the engine's field holds only the ciphertext): put in its
-  // place, the decrypted scoped PDU reads as a plain one.
-  auto encrypted = p.nFSnmpProtocolVersion == 3 ? MessageEncryptedPdu(message) : std::span<const uint8_t>();
-  if (encrypted.empty()) encrypted = TMonitorHookData::Bytes(p.pFEncryptedPdu);
+  // included, at the message's end: put in its place, the decrypted scoped
+  // PDU reads as a plain one.
+  const auto encrypted = TMonitorHookData::Bytes(p.pFEncryptedPdu);
   const auto decrypted = TMonitorHookData::Bytes(p.pFDecryptedPdu);
   if (encrypted.empty() || decrypted.empty() || message.size() <= encrypted.size() ||
       decrypted.size() > encrypted.size())

@@ -171,7 +171,22 @@ TEST_P(CaptureWalkTest, RowsAreTheMessagesOnTheWire) {
     if (::testing::Test::HasFailure() || getenv("KX_MONITOR_DEBUG"))
       std::fprintf(stderr, "row %d type %d len %u enc %u dec %u\n", i, p.nFSnmpPacketType, p.pFPacket.len,
                    p.pFEncryptedPdu.len, p.pFDecryptedPdu.len);
-    if (d.level == 2 && !MessageEncryptedPdu(TMonitorHookData::Bytes(p.pFPacket)).empty()) {
+    // The encrypted scoped PDU comes as its own field: the message's last
+    // element, its OCTET STRING header included.
+    const auto message = TMonitorHookData::Bytes(p.pFPacket);
+    const auto encrypted = TMonitorHookData::Bytes(p.pFEncryptedPdu);
+    if (!encrypted.empty()) {
+      EXPECT_EQ(d.level, 2) << i;
+      ASSERT_LT(encrypted.size(), message.size()) << i;
+      EXPECT_EQ(encrypted.front(), 0x04) << i;
+      EXPECT_TRUE(std::equal(encrypted.begin(), encrypted.end(), message.end() - encrypted.size())) << i;
+    }
+    // The walk's requests and responses under authPriv carry their PDU
+    // encrypted (the discovery exchange does not).
+    const bool walkMessage =
+        p.nFSnmpPacketType == 161 || p.nFSnmpPacketType == 162 || p.nFSnmpPacketType == 165;
+    if (d.level == 2 && walkMessage) EXPECT_FALSE(encrypted.empty()) << i;
+    if (!encrypted.empty()) {
       EXPECT_TRUE(HasLine(plain.decoded, "Encrypt. Data")) << i;
       options.showDecrypted = true;
       const TPacketDump opened = DumpPacket(p, options);
@@ -203,11 +218,9 @@ TEST_P(CaptureWalkTest, RowsAreTheMessagesOnTheWire) {
     TMonitorColumnTexts t;
     ASSERT_TRUE(MonitorHookDataToString(p, t));
     EXPECT_EQ(Hex(TMonitorHookData::Bytes(p.pFPacket)), f[4]) << "row " << i;
-    // The agent's side always; the manager's own address as the engine
-    // knows it (over IPv6 the engine reports its socket's wildcard "::").
-    const bool sent = t[mcDirection] == ">";
-    if (!d.ipv6 || !sent) EXPECT_EQ(t[mcSourceAddress], f[0]) << "row " << i;
-    if (!d.ipv6 || sent) EXPECT_EQ(t[mcDestinationAddress], f[2]) << "row " << i;
+    // Both sides, the manager's own as the address its message used.
+    EXPECT_EQ(t[mcSourceAddress], f[0]) << "row " << i;
+    EXPECT_EQ(t[mcDestinationAddress], f[2]) << "row " << i;
     EXPECT_EQ(t[mcSourcePort], f[1]);
     EXPECT_EQ(t[mcDestinationPort], f[3]);
     EXPECT_EQ(t[mcTransport], d.ipv6 ? "IPv6/UDP" : "IP/UDP");

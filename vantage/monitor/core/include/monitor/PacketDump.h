@@ -83,10 +83,6 @@ struct TPacketDump {
 [[nodiscard]] TPacketDump DumpPacket(const TMonitorHookData &packet, TPacketDumpOptions &options);
 // The SNMPv1-trap flag the decoder is given for a packet.
 [[nodiscard]] bool PacketIsV1Trap(const TMonitorHookData &packet);
-// The encrypted scoped PDU (its OCTET STRING, header included) at the end of
-// an SNMPv3 message; empty when the message carries a plain scoped PDU or
-// does not parse.
-[[nodiscard]] std::span<const uint8_t> MessageEncryptedPdu(std::span<const uint8_t> message);
 // The message with its decrypted scoped PDU in place of the encrypted one;
 // empty when the packet does not allow it.
 [[nodiscard]] std::vector<uint8_t> DecryptedMessage(const TMonitorHookData &packet);
