@@ -80,6 +80,9 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormMonitorPropertiesDlg",
            "TFormMonitorPrintSetupDlg",
            "TFormMonitorPrintOptionsDlg",
+           "TFormMimic",
+           "TFormMimicProtocolPreferences",
+           "TFormMimic_StatusReport",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;
