@@ -123,7 +123,8 @@ std::unique_ptr<TFormMimic> RunningWindow() {
   window->resize(900, 560);
   window->show();
   window->SpeedButtonStartClick();
-  PumpFor(15000, [&] { return window->MimicState() == MCS_READY && window->Statistics().Rows().size() == 15; });
+  PumpFor(15000,
+          [&] { return window->MimicState() == MCS_READY && window->Statistics().Rows().size() == 15; });
   Traffic(port);
   PumpFor(1500);
   return window;

@@ -295,5 +295,6 @@ std::array<uint8_t, 12> BuildEngineId(const SimulatorConfig &config, uint8_t kin
 
 void ComputeEngineIdTexts(SimulatorConfig &config) {
   static const uint8_t kKinds[3] = {kSimulatorEngineIdIp, kSimulatorEngineIdIp6, kSimulatorEngineIdIpx};
-  for (int t = 0; t < 3; ++t) config.engineIdTexts[t] = SimulatorEngineIdText(BuildEngineId(config, kKinds[t]));
+  for (int t = 0; t < 3; ++t)
+    config.engineIdTexts[t] = SimulatorEngineIdText(BuildEngineId(config, kKinds[t]));
 }

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/LayoutHistory.h"
 #include "common/TimeStamps.h"
 #include "kxqt/Colors.h"
 #include "kxqt/FileDialogs.h"
@@ -68,8 +69,8 @@ void LocalAddresses(std::vector<std::string> &ipv4, std::vector<std::string> &ip
     if (!a->ifa_addr || (a->ifa_addr->sa_family != AF_INET && a->ifa_addr->sa_family != AF_INET6)) continue;
     const bool v4 = a->ifa_addr->sa_family == AF_INET;
     char text[NI_MAXHOST] = {0};
-    if (getnameinfo(a->ifa_addr, v4 ? sizeof(sockaddr_in) : sizeof(sockaddr_in6), text, sizeof text, nullptr, 0,
-                    NI_NUMERICHOST) != 0)
+    if (getnameinfo(a->ifa_addr, v4 ? sizeof(sockaddr_in) : sizeof(sockaddr_in6), text, sizeof text, nullptr,
+                    0, NI_NUMERICHOST) != 0)
       continue;
     auto &out = v4 ? ipv4 : ipv6;
     if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(text);
@@ -87,7 +88,8 @@ QToolButton *ToolButton(QWidget *parent, const QString &hint, const kx::qt::Imag
 }
 
 constexpr const char *kColumns[kMimicStatisticsColumns] = {
-    "Name", "Value", "Delta", "Average/s", "Peak Delta", "Peak Delta Time", "Peak Average/s", "Peak Average/s Time"};
+    "Name",       "Value",           "Delta",          "Average/s",
+    "Peak Delta", "Peak Delta Time", "Peak Average/s", "Peak Average/s Time"};
 
 }  // namespace
 
@@ -144,7 +146,8 @@ void TFormMimic::BuildToolBar(QVBoxLayout *layout) {
   restart_ = ToolButton(this, QStringLiteral("Restart"), actionImages_, aiSimulatorRefresh);
   report_ = ToolButton(this, QStringLiteral("Status Report"), actionImages_, aiStatus);
   reset_ = ToolButton(this, QStringLiteral("Reset All Graphs"), actionImages_, aiClear);
-  properties_ = ToolButton(this, QStringLiteral("SNMP Protocol Preferences"), actionImages_, aiProtocolPreferences);
+  properties_ =
+      ToolButton(this, QStringLiteral("SNMP Protocol Preferences"), actionImages_, aiProtocolPreferences);
   contact_ = ToolButton(this, QStringLiteral("Main Form Contact"), actionImages_, aiContact);
   contactCombo_ = new QToolButton(this);
   contactCombo_->setToolTip(QStringLiteral("Main Form Contact"));
@@ -172,8 +175,9 @@ void TFormMimic::BuildToolBar(QVBoxLayout *layout) {
   interval_->setValue(10);
   panel->addWidget(interval_);
   panel->addWidget(new QLabel(QStringLiteral("seconds"), intervalPanel_));
-  for (QWidget *w : std::initializer_list<QWidget *>{start_, stop_, restart_, report_, reset_, binding_, port_,
-                                                     properties_, intervalPanel_, contact_, contactCombo_})
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{start_, stop_, restart_, report_, reset_, binding_, port_,
+                                        properties_, intervalPanel_, contact_, contactCombo_})
     bar->addWidget(w);
   bar->addStretch(1);
   bar->addWidget(gotoMain_);
@@ -269,9 +273,8 @@ void TFormMimic::BuildList(QVBoxLayout *layout) {
   list_->SetThemesShowSortedColumnGrayed(false);
   listMenu_ = new QMenu(this);
   QAction *copy = listMenu_->addAction(QStringLiteral("&Copy"));
-  connect(listMenu_, &QMenu::aboutToShow, this, [this, copy] {
-    copy->setIcon(preferences_.menuImages ? actionImages_.Icon(aiCopy) : QIcon());
-  });
+  connect(listMenu_, &QMenu::aboutToShow, this,
+          [this, copy] { copy->setIcon(preferences_.menuImages ? actionImages_.Icon(aiCopy) : QIcon()); });
   connect(copy, &QAction::triggered, this, [this] { CopyListViewToClipboard(list_, false); });
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list_, &QWidget::customContextMenuRequested, this,
@@ -287,9 +290,11 @@ void TFormMimic::BuildStatusBar(QVBoxLayout *layout) {
   semaphore_->SetSemaphoreState(SEM_IDLE);
   secureBar_ = std::make_unique<TSecureBar>(statusBar_);
   secureBar_->ApplyDpiScalingStyle();
-  statusBar_->SetPanelDrawer(0, [this](QPainter &p, const QRect &r) { semaphore_->Update(statusBar_, p, r); });
+  statusBar_->SetPanelDrawer(0,
+                             [this](QPainter &p, const QRect &r) { semaphore_->Update(statusBar_, p, r); });
   statusBar_->SetPanelDrawer(2, [this](QPainter &p, const QRect &r) { DrawTransportPanel(p, r); });
-  statusBar_->SetPanelDrawer(4, [this](QPainter &p, const QRect &r) { secureBar_->SecurityUpdate(statusBar_, p, r); });
+  statusBar_->SetPanelDrawer(
+      4, [this](QPainter &p, const QRect &r) { secureBar_->SecurityUpdate(statusBar_, p, r); });
   layout->addWidget(statusBar_);
 }
 
@@ -300,12 +305,14 @@ LRESULT TFormMimic::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   if (message != kMimicWindowMessage) return 0;
   std::unique_ptr<kx::qt::PostedPayload> payload = kx::qt::TakePayload(hwnd, message, lParam);
   auto *typed = dynamic_cast<TMimicMessagePayload *>(payload.get());
-  if (form && typed) form->OnMimicMessage(static_cast<uint32_t>(wParam), typed->text, typed->runner, typed->last);
+  if (form && typed)
+    form->OnMimicMessage(static_cast<uint32_t>(wParam), typed->text, typed->runner, typed->last);
   return 0;
 }
 
 void TFormMimic::ForgetRunner(uint64_t runner) {
-  auto it = std::find_if(runners_.begin(), runners_.end(), [runner](const TRunnerSlot &s) { return s.id == runner; });
+  auto it = std::find_if(runners_.begin(), runners_.end(),
+                         [runner](const TRunnerSlot &s) { return s.id == runner; });
   if (it == runners_.end()) return;
   // The runner has posted its last message: its thread is ending.
   it->runner->Join();
@@ -317,7 +324,8 @@ void TFormMimic::OnMimicMessage(uint32_t code, const std::string &text, uint64_t
   if (last) ForgetRunner(runner);
   switch (code) {
     case kMimicCouldNotStart:
-      display_.SetMessagePanelText(text.empty() ? "Mimic could not start!" : "Mimic could not start! [" + text + "]");
+      display_.SetMessagePanelText(text.empty() ? "Mimic could not start!"
+                                                : "Mimic could not start! [" + text + "]");
       SetSimulatorState(MCS_ERROR);
       break;
     case kMimicStarted:
@@ -402,8 +410,8 @@ void TFormMimic::SetSimulatorState(TMimicState state) {
   const bool canContact = running && services_.mainAgentProfile && services_.contactAgent;
   contact_->setEnabled(canContact);
   contactCombo_->setEnabled(canContact);
-  for (QWidget *w : std::initializer_list<QWidget *>{binding_, port_, snapshotLabel_, snapshot_, load_, properties_,
-                                                     intervalPanel_})
+  for (QWidget *w : std::initializer_list<QWidget *>{binding_, port_, snapshotLabel_, snapshot_, load_,
+                                                     properties_, intervalPanel_})
     w->setEnabled(!running);
   edit_->setEnabled(static_cast<bool>(services_.editSnapshotFile));
   state_ = state;
@@ -442,6 +450,9 @@ void TFormMimic::closeEvent(QCloseEvent *event) {
 }
 
 void TFormMimic::ReadRegIni() {
+  int32_t top = 20, left = 20, height = this->height(), width = this->width();
+  ReadFormLayout("Mimic", &top, &left, &height, &width);
+  setGeometry(left, top, width, height);
   settings_.ReadRegIni();
   interval_->setValue(settings_.run.nFRefreshInterval);
   snapshot_->setText(Q(settings_.run.sFAgentSnapshotFile));
@@ -453,9 +464,11 @@ void TFormMimic::ReadRegIni() {
 }
 
 void TFormMimic::WriteRegIni() {
+  WriteFormLayout("Mimic", y(), x(), height(), width());
   settings_.run.sFAgentSnapshotFile = snapshot_->text().toStdString();
   settings_.run.nFRefreshInterval = interval_->value();
-  for (int c = 0; c < kMimicStatisticsColumns; ++c) settings_.columnWidths[static_cast<size_t>(c)] = list_->columnWidth(c);
+  for (int c = 0; c < kMimicStatisticsColumns; ++c)
+    settings_.columnWidths[static_cast<size_t>(c)] = list_->columnWidth(c);
   settings_.WriteRegIni();
 }
 
@@ -647,11 +660,13 @@ void TFormMimic::SpeedButtonEditClick() {
   spec.title = QStringLiteral("Restart Mimic?");
   spec.icon = kx::qt::TaskIcon::Question;
   spec.mainInstruction = QStringLiteral("Mimic configuration file has been changed.");
-  spec.content = Q("Mimic configuration file " + path + " has been changed. Would you like to restart Mimic?");
+  spec.content =
+      Q("Mimic configuration file " + path + " has been changed. Would you like to restart Mimic?");
   spec.commonButtons = kx::qt::TaskButtonCancel;
   spec.commandLinks = true;
   spec.buttons = kx::qt::CommandLinks(
-      {QStringLiteral("Restart\nRestart Mimic."), QStringLiteral("Keep\nKeep running existing Mimic.")}, {100, 101});
+      {QStringLiteral("Restart\nRestart Mimic."), QStringLiteral("Keep\nKeep running existing Mimic.")},
+      {100, 101});
   spec.defaultButton = 100;
   if (ShowTask(spec) == 100) SpeedButtonRestartClick();
 }
@@ -689,7 +704,8 @@ void TFormMimic::ComboBoxPortExit() {
   const std::string text = port_->currentText().toStdString();
   if (auto refusal = MimicPortExitRefusal(text)) {
     port_->setEditText(QString::number(settings_.run.nFAgentBindingPort));
-    ShowTask(kx::qt::MessageBoxSpec(Q(*refusal), QStringLiteral("Mimic"), kx::qt::MB_OK | kx::qt::MB_ICONERROR));
+    ShowTask(
+        kx::qt::MessageBoxSpec(Q(*refusal), QStringLiteral("Mimic"), kx::qt::MB_OK | kx::qt::MB_ICONERROR));
     return;
   }
   settings_.run.nFAgentBindingPort = MimicPortNumber(text);
@@ -709,8 +725,9 @@ bool TFormMimic::eventFilter(QObject *watched, QEvent *event) {
       const QString t = key->text();
       const bool digit = t.size() == 1 && t[0].isDigit();
       const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Left ||
-                           key->key() == Qt::Key_Right || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Delete ||
-                           key->key() == Qt::Key_Home || key->key() == Qt::Key_End || t.isEmpty();
+                           key->key() == Qt::Key_Right || key->key() == Qt::Key_Tab ||
+                           key->key() == Qt::Key_Delete || key->key() == Qt::Key_Home ||
+                           key->key() == Qt::Key_End || t.isEmpty();
       if (!digit && !editing) {
         QApplication::beep();
         return true;
@@ -738,8 +755,8 @@ void TFormMimic::DrawTransportPanel(QPainter &painter, const QRect &rect) {
   const bool shown[3] = {true, preferences_.ip6Installed, preferences_.ipxInstalled};
   for (int t = 0; t < 3; ++t) {
     if (!shown[t]) continue;
-    const TMimicStatusImage image =
-        MimicTransportImage(t, state_, f.bFTransportStatus[static_cast<size_t>(t)], preferences_.ip6Available);
+    const TMimicStatusImage image = MimicTransportImage(
+        t, state_, f.bFTransportStatus[static_cast<size_t>(t)], preferences_.ip6Available);
     const QRect imageRect(x, rect.top(), 16, rect.height());
     DrawStatusBarPanelImage(painter, imageRect, kStatusImageIndex[image], statusImages_);
     x += 16 + 2;
@@ -751,7 +768,7 @@ void TFormMimic::DrawTransportPanel(QPainter &painter, const QRect &rect) {
   }
   const int wanted = x - rect.left() + 5;
   if (statusBar_->PanelWidth(2) != wanted) {
-    QMetaObject::invokeMethod(statusBar_, [bar = statusBar_, wanted] { bar->SetPanelWidth(2, wanted); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        statusBar_, [bar = statusBar_, wanted] { bar->SetPanelWidth(2, wanted); }, Qt::QueuedConnection);
   }
 }

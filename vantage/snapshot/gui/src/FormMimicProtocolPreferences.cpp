@@ -50,7 +50,8 @@ TFormMimicProtocolPreferences::TFormMimicProtocolPreferences(QWidget *owner, TMi
 TFormMimicProtocolPreferences::~TFormMimicProtocolPreferences() = default;
 
 QWidget *TFormMimicProtocolPreferences::BuildVersionBox(int version) {
-  auto *group = new TKxCheckGroupBox(version == 1 ? QStringLiteral("SNMPv1 ") : QStringLiteral("SNMPv2c "), this);
+  auto *group =
+      new TKxCheckGroupBox(version == 1 ? QStringLiteral("SNMPv1 ") : QStringLiteral("SNMPv2c "), this);
   auto *row = new QHBoxLayout(group);
   row->setContentsMargins(10, 22, 10, 10);
   auto *check = new QCheckBox(QStringLiteral("Read community"), group);
@@ -104,7 +105,8 @@ QWidget *TFormMimicProtocolPreferences::BuildEngineBox() {
   auto *box = new QWidget(this);
   auto *grid = new QGridLayout(box);
   grid->setContentsMargins(4, 4, 4, 4);
-  const QString names[3] = {QStringLiteral("Security Engine ID (IPv4)"), QStringLiteral("Security Engine ID (IPv6)"),
+  const QString names[3] = {QStringLiteral("Security Engine ID (IPv4)"),
+                            QStringLiteral("Security Engine ID (IPv6)"),
                             QStringLiteral("Engine Boots (next run)")};
   QLabel **values[3] = {&engineIdIp_, &engineIdIp6_, &engineBoots_};
   for (int i = 0; i < 3; ++i) {
@@ -159,17 +161,20 @@ void TFormMimicProtocolPreferences::SettingsToControls() {
 
 void TFormMimicProtocolPreferences::ControlsToSettings() {
   bFProtocolEnabledSnmpv1 = groupV1_->Checked();
-  if (communityCheckV1_->isChecked()) sFProtocolReadCommunitySnmpv1 = communityV1_->currentText().toStdString();
+  if (communityCheckV1_->isChecked())
+    sFProtocolReadCommunitySnmpv1 = communityV1_->currentText().toStdString();
   bFProtocolCommunityFilterSnmpv1 = communityCheckV1_->isChecked();
   bFProtocolEnabledSnmpv2c = groupV2c_->Checked();
-  if (communityCheckV2c_->isChecked()) sFProtocolReadCommunitySnmpv2c = communityV2c_->currentText().toStdString();
+  if (communityCheckV2c_->isChecked())
+    sFProtocolReadCommunitySnmpv2c = communityV2c_->currentText().toStdString();
   bFProtocolCommunityFilterSnmpv2c = communityCheckV2c_->isChecked();
   bFProtocolEnabledSnmpv3 = groupV3_->Checked();
   for (size_t i = 0; i < 3; ++i) bFProtocolProfileFilterSnmpv3[i] = profileChecks_[i]->isChecked();
 }
 
 std::string TFormMimicProtocolPreferences::FormatEngineId(int transport) const {
-  return SimulatorEngineIdText(SimulatorEngineId(sFEngineIdBinding, nFEngineIdPort, static_cast<uint8_t>(transport)));
+  return SimulatorEngineIdText(
+      SimulatorEngineId(sFEngineIdBinding, nFEngineIdPort, static_cast<uint8_t>(transport)));
 }
 
 void TFormMimicProtocolPreferences::EditUsmUser(int profile) {

@@ -55,7 +55,8 @@ void TMimicSettings::ReadRegIni() {
   run.sFProtocolReadCommunitySnmpv1 = ini.ReadString(s, "ProtocolCommunitySnmpV1_0", "public");
   run.sFProtocolReadCommunitySnmpv2c = ini.ReadString(s, "ProtocolCommunitySnmpV2C_0", "public");
   for (int i = 0; i < 3; ++i) {
-    run.bFProtocolProfileFilterSnmpv3[i] = ini.ReadInteger(s, "ProtocolProfileFilterSnmpV3_" + Flag(i), 0) != 0;
+    run.bFProtocolProfileFilterSnmpv3[i] =
+        ini.ReadInteger(s, "ProtocolProfileFilterSnmpV3_" + Flag(i), 0) != 0;
     users[i]->ReadUserFromProfile(UserProfilePath(i), 161);
   }
   IncrementEngineBoots();
@@ -93,7 +94,8 @@ void TMimicSettings::WriteRegIni() const {
 
 uint32_t TMimicSettings::IncrementEngineBoots() {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
-  const uint32_t boots = static_cast<uint32_t>(ini.ReadInteger(kMimicPreferencesSection, "EngineBoots", 0)) + 1;
+  const uint32_t boots =
+      static_cast<uint32_t>(ini.ReadInteger(kMimicPreferencesSection, "EngineBoots", 0)) + 1;
   ini.WriteInteger(kMimicPreferencesSection, "EngineBoots", static_cast<int32_t>(boots));
   run.nFEngineBoots = boots;
   return boots;
@@ -115,11 +117,12 @@ std::string MimicBindingAddress(const std::string &listText) {
 std::vector<TMimicContactItem> TMimicSettings::ContactItems() const {
   auto community = [](bool filter, const std::string &c) { return filter ? c : std::string("public"); };
   std::vector<TMimicContactItem> items;
-  items.push_back({"SNMPv1   [" + community(run.bFProtocolCommunityFilterSnmpv1, run.sFProtocolReadCommunitySnmpv1) +
-                       "]",
-                   run.bFProtocolEnabledSnmpv1, 1});
+  items.push_back(
+      {"SNMPv1   [" + community(run.bFProtocolCommunityFilterSnmpv1, run.sFProtocolReadCommunitySnmpv1) + "]",
+       run.bFProtocolEnabledSnmpv1, 1});
   items.push_back({"SNMPv2c [" +
-                       community(run.bFProtocolCommunityFilterSnmpv2c, run.sFProtocolReadCommunitySnmpv2c) + "]",
+                       community(run.bFProtocolCommunityFilterSnmpv2c, run.sFProtocolReadCommunitySnmpv2c) +
+                       "]",
                    run.bFProtocolEnabledSnmpv2c, 2});
   for (int i = 0; i < 3; ++i)
     items.push_back({"SNMPv3   [" + users[i]->GetUserSecurityName() + "]",

@@ -163,11 +163,10 @@ bool ParseMimicStatisticsDocument(const std::string &xml, TMimicStatisticsDocume
       xmln::AttrText(q.doc, root, "version") != "1.0")
     return false;
   using TReader = void (*)(HQUILLDOC, HQUILLNODE, TMimicStatisticsDocument &);
-  static const std::pair<const char *, TReader> kParts[] = {
-      {"general", &ReadGeneral},
-      {"transport", &ReadTransport},
-      {"protocol", &ReadProtocol},
-      {"statistics", &ReadStatistics}};
+  static const std::pair<const char *, TReader> kParts[] = {{"general", &ReadGeneral},
+                                                            {"transport", &ReadTransport},
+                                                            {"protocol", &ReadProtocol},
+                                                            {"statistics", &ReadStatistics}};
   for (const auto &[name, reader] : kParts) {
     HQUILLNODE node = xmln::Find(q.doc, root, name);
     if (!node) break;
@@ -251,14 +250,11 @@ void TMimicStatisticsDisplay::ApplyStatlines(const TMimicStatisticsDocument &doc
     if (l.name.empty() || l.value.empty()) continue;
     TMimicStatisticsRow &row = rows_[i];
     const bool peakAverage = l.peakAverageS != "0.0" && l.peakAverageS != "0,0";
-    row.cells = {l.name,
-                 l.value,
-                 l.delta,
-                 l.averageS,
-                 l.peakDelta,
-                 l.peakDeltaNumber > 0 ? DateTimeTextOfUnix(l.peakDeltaTimeUnix) : std::string(),
-                 l.peakAverageS,
-                 peakAverage ? DateTimeTextOfUnix(l.peakAverageTimeUnix) : std::string()};
+    row.cells = {
+        l.name,         l.value,
+        l.delta,        l.averageS,
+        l.peakDelta,    l.peakDeltaNumber > 0 ? DateTimeTextOfUnix(l.peakDeltaTimeUnix) : std::string(),
+        l.peakAverageS, peakAverage ? DateTimeTextOfUnix(l.peakAverageTimeUnix) : std::string()};
     row.image = -1;
     row.mark = kMimicMarkNone;
     const TCounter *counter = FindCounter(l.name);
@@ -353,19 +349,21 @@ std::vector<TMimicReportRow> MimicStatusReportRows(const TMimicStatusFields &f, 
     rows.push_back(WithStatus(Row("Status", "Stopped"), msiUnavailable));
     return rows;
   }
-  rows.push_back(
-      WithAction(Row("Binary location", in.executable, "Process ID: " + std::to_string(f.nFMimicProcessId)), 68));
+  rows.push_back(WithAction(
+      Row("Binary location", in.executable, "Process ID: " + std::to_string(f.nFMimicProcessId)), 68));
   rows.push_back(Row({}));
   rows.push_back(WithStatus(Row("Status", "Working", f.bFGeneralAgentStatus ? "" : "Status: Error"), msiUp));
   rows.push_back(Row({}));
   const bool started = f.nFMimicStartupTime != 0;
   rows.push_back(WithAction(Row("Started at", started ? DateTimeToText(f.nFMimicStartupTime) : ""), 67));
-  rows.push_back(WithAction(Row("Up time", started ? MimicUpTimeText(f.nFMimicStartupTime, in.now) : ""), 67));
+  rows.push_back(
+      WithAction(Row("Up time", started ? MimicUpTimeText(f.nFMimicStartupTime, in.now) : ""), 67));
   rows.push_back(Row({}));
   rows.push_back(Row("Transport status:"));
   const bool ip = f.bFTransportStatus[0], ip6 = f.bFTransportStatus[1];
-  rows.push_back(WithStatus(Row("IPv4", UpDownText(ip), PortComment(ip, f.nFTransportPort[0], in.bindingInterface)),
-                            ip ? msiUp : msiDown));
+  rows.push_back(
+      WithStatus(Row("IPv4", UpDownText(ip), PortComment(ip, f.nFTransportPort[0], in.bindingInterface)),
+                 ip ? msiUp : msiDown));
   TMimicStatusImage ip6Image = ip6 ? msiUp : msiDown;
   if (!in.ip6Installed || (!ip6 && !in.ip6Available)) ip6Image = msiUnavailable;
   rows.push_back(WithStatus(Row("IPv6", in.ip6Installed ? UpDownText(ip6) : "Transport not available",
@@ -373,8 +371,9 @@ std::vector<TMimicReportRow> MimicStatusReportRows(const TMimicStatusFields &f, 
                             ip6Image));
   rows.push_back(Row({}));
   rows.push_back(Row("SNMP protocol status:"));
-  for (auto [name, up] : {std::pair{"SNMPv1", f.bFProtocolStatusSnmpV1}, std::pair{"SNMPv2c", f.bFProtocolStatusSnmpV2c},
-                          std::pair{"SNMPv3", f.bFProtocolStatusSnmpV3}})
+  for (auto [name, up] :
+       {std::pair{"SNMPv1", f.bFProtocolStatusSnmpV1}, std::pair{"SNMPv2c", f.bFProtocolStatusSnmpV2c},
+        std::pair{"SNMPv3", f.bFProtocolStatusSnmpV3}})
     rows.push_back(WithStatus(Row(name, UpDownText(up)), up ? msiUp : msiDown));
   TMimicReportRow level = Row("Minimum security level", LevelText(f.nFProtocolStatusSnmpMinSecurityLevel));
   level.securityImage = static_cast<int>(f.nFProtocolStatusSnmpMinSecurityLevel);

@@ -30,6 +30,7 @@
 #include "testsupport/peers.h"
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxCheckGroupBox.h"
+#include "vantagecontrols/KxHeartMachine.h"
 #include "vantagecontrols/KxListView.h"
 
 using namespace mimicgui;
@@ -112,8 +113,9 @@ class FormMimicTest : public ::testing::Test {
     return *window_;
   }
   bool WaitReady(int timeoutMs = 20000) {
-    return PumpUntil([&] { return window_->MimicState() == MCS_READY && window_->Statistics().Rows().size() == 15; },
-                     timeoutMs);
+    return PumpUntil(
+        [&] { return window_->MimicState() == MCS_READY && window_->Statistics().Rows().size() == 15; },
+        timeoutMs);
   }
   QString Message() const { return window_->PanelText(5); }
 
@@ -123,7 +125,7 @@ class FormMimicTest : public ::testing::Test {
   std::unique_ptr<TFormMimic> window_;
   std::vector<kx::qt::TaskDialogSpec> dialogs_;
   std::vector<TMimicState> states_;
-  int answer_ = IDOK;
+  int answer_ = kx::qt::IDOK;
 };
 
 }  // namespace
@@ -152,8 +154,8 @@ TEST_F(FormMimicTest, StartServesTheSnapshotStopAndRestart) {
   ASSERT_TRUE(WaitReady());
   states_.clear();
   QTest::mouseClick(w.SpeedButtonRestart(), Qt::LeftButton);
-  ASSERT_TRUE(PumpUntil([&] { return !states_.empty() && states_.back() == MCS_READY && w.RunnerCount() == 1; },
-                        20000));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return !states_.empty() && states_.back() == MCS_READY && w.RunnerCount() == 1; }, 20000));
   EXPECT_NE(std::find(states_.begin(), states_.end(), MCS_IDLE), states_.end());
   ASSERT_TRUE(WaitReady());
   EXPECT_EQ(Tool({"snmpget", "-v2c", "-c", "public", "-Oqn", Target(port_), "1.3.6.1.4.1.32473.7.2.0"}),
@@ -169,9 +171,9 @@ TEST_F(FormMimicTest, CommunityFilterAnswersOnlyThatCommunity) {
   ASSERT_TRUE(WaitReady());
   const std::string oid = "1.3.6.1.4.1.32473.7.2.0";
   EXPECT_EQ(Tool({"snmpget", "-v1", "-c", "lab-only", "-Oqn", Target(port_), oid}), "." + oid + " 42\n");
-  EXPECT_EQ(Tool({"snmpget", "-v1", "-c", "public", "-t", "1", "-r", "0", "-Oqn", Target(port_), oid})
-                .find(" 42"),
-            std::string::npos);
+  EXPECT_EQ(
+      Tool({"snmpget", "-v1", "-c", "public", "-t", "1", "-r", "0", "-Oqn", Target(port_), oid}).find(" 42"),
+      std::string::npos);
 }
 
 TEST_F(FormMimicTest, UsersMadeInTheProtocolPreferencesReadAtAuthPriv) {
@@ -264,7 +266,8 @@ TEST_F(FormMimicTest, StatisticsCountRequestsAndFillTheStatusBar) {
   const int number = w.PanelText(3).toInt();
   const int n = 3;
   for (int i = 0; i < n; ++i)
-    ASSERT_FALSE(Tool({"snmpget", "-v2c", "-c", "public", "-Oqn", Target(port_), "1.3.6.1.4.1.32473.7.2.0"}).empty());
+    ASSERT_FALSE(
+        Tool({"snmpget", "-v2c", "-c", "public", "-Oqn", Target(port_), "1.3.6.1.4.1.32473.7.2.0"}).empty());
   // The next document after the requests counts them all.
   ASSERT_TRUE(PumpUntil([&] { return w.PanelText(3).toInt() >= number + 2; }, 10000));
   EXPECT_EQ(getRequests(), start + n);
@@ -312,7 +315,8 @@ TEST_F(FormMimicTest, HidingStopsTheSimulatorAndWritesTheSettings) {
   w.hide();
   EXPECT_EQ(w.RunnerCount(), 0u);
   EXPECT_NE(kill(child, 0), 0);  // gone (and reaped)
-  EXPECT_EQ(TRegistryIniFile::VantageSettings().ReadInteger(kMimicPreferencesSection, "RefreshInterval", 0), 7);
+  EXPECT_EQ(TRegistryIniFile::VantageSettings().ReadInteger(kMimicPreferencesSection, "RefreshInterval", 0),
+            7);
 }
 
 TEST_F(FormMimicTest, PortBoxAndStartChecks) {
@@ -349,9 +353,10 @@ TEST_F(FormMimicTest, ContactPointsTheMainWindowAtTheSimulator) {
   services.mainAgentProfile = [&] { return &mainProfile; };
   // The main window's contact: a query with the profile it was given.
   services.contactAgent = [&](const std::string &address) {
-    answered = Tool({"snmpget", mainProfile.dwSnmpProtocolVersion() == SPV_SNMPv1 ? "-v1" : "-v2c", "-c",
-                     mainProfile.sCommunity(), "-Oqn", address + ":" + std::to_string(mainProfile.dwAgentSnmpPort()),
-                     "1.3.6.1.4.1.32473.7.2.0"});
+    answered =
+        Tool({"snmpget", mainProfile.dwSnmpProtocolVersion() == SPV_SNMPv1 ? "-v1" : "-v2c", "-c",
+              mainProfile.sCommunity(), "-Oqn", address + ":" + std::to_string(mainProfile.dwAgentSnmpPort()),
+              "1.3.6.1.4.1.32473.7.2.0"});
   };
   TFormMimic &w = Open(services);
   EXPECT_FALSE(w.SpeedButtonContact()->isEnabled());

@@ -101,8 +101,9 @@ class MimicRunnerTest : public ::testing::Test {
     return s;
   }
   std::unique_ptr<TThreadMimic> Runner(const TMimicRunSettings &s) {
-    return std::make_unique<TThreadMimic>(
-        s, [this](uint32_t code, std::string text, bool last) { return log_.Post(code, std::move(text), last); });
+    return std::make_unique<TThreadMimic>(s, [this](uint32_t code, std::string text, bool last) {
+      return log_.Post(code, std::move(text), last);
+    });
   }
 
   kxtest::TempEnvironment env_;
@@ -140,7 +141,8 @@ TEST(MimicArguments, SettingsBecomeOneArgumentEach) {
        "-V1-|-V2c|-CR2cpublic|-V3|-UB0|-UF/run/u|-p1161|-g|-xml|-u10"},
       {"blanks stay inside one argument", spaced, "",
        "-V1|-CR1my community|-V2c|-V3-|-UB7|-p1161|-g|-xml|-u10|-b0.0.0.0|/data/my snapshots/agent one.asfx"},
-      {"users file ignored while v3 is off", defaults, "/run/u", "-V1|-V2c|-V3-|-UB0|-p1161|-g|-xml|-u10|/tmp/x.asfx"},
+      {"users file ignored while v3 is off", defaults, "/run/u",
+       "-V1|-V2c|-V3-|-UB0|-p1161|-g|-xml|-u10|/tmp/x.asfx"},
       {"a file named like a switch", dashed, "", "-V1|-V2c|-V3-|-UB0|-p1161|-g|-xml|-u10|./-p1.asfx"},
   };
   for (const Case &c : cases) {
@@ -191,8 +193,8 @@ TEST_F(MimicRunnerTest, RunPostsStartStatisticsAndStop) {
   ASSERT_TRUE(log_.WaitFor(kMimicStarted, 5000));
   ASSERT_TRUE(log_.WaitForOutput("</korinex_mimic_statistics>", 15000));
   std::string out;
-  EXPECT_EQ(kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-Oqn", "127.0.0.1:" + std::to_string(port),
-                                "1.3.6.1.4.1.32473.7.2.0"},
+  EXPECT_EQ(kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-Oqn",
+                                "127.0.0.1:" + std::to_string(port), "1.3.6.1.4.1.32473.7.2.0"},
                                10000, &out),
             0);
   EXPECT_EQ(out, ".1.3.6.1.4.1.32473.7.2.0 42\n");

@@ -20,7 +20,9 @@ int32_t StoredBoots() {
 
 class MimicSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS); }
+  void SetUp() override {
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  }
   kxtest::TempEnvironment env_;
 };
 
@@ -86,13 +88,15 @@ TEST(MimicPortChecks, LeavingThePortBox) {
   struct Case {
     const char *text;
     bool refused;
-  } cases[] = {{"0", true},     {"70000", true}, {"65536", true}, {"abc", true}, {"", true},
-               {"-1", true},    {"1", false},    {"1161", false}, {"65535", false}};
+  } cases[] = {{"0", true},  {"70000", true}, {"65536", true}, {"abc", true},   {"", true},
+               {"-1", true}, {"1", false},    {"1161", false}, {"65535", false}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
     const auto refusal = MimicPortExitRefusal(c.text);
     EXPECT_EQ(refusal.has_value(), c.refused);
-    if (refusal) EXPECT_EQ(*refusal, "Port [" + std::string(c.text) + "] is not in limits 0 - 65535!");
+    if (refusal) {
+      EXPECT_EQ(*refusal, "Port [" + std::string(c.text) + "] is not in limits 0 - 65535!");
+    }
   }
 }
 

@@ -21,19 +21,21 @@ struct Line {
 std::string Document(int number, const std::vector<Line> &lines, const std::string &address = "any",
                      int port = 1161, const std::string &v1 = "up", const std::string &v3 = "down",
                      bool withTransport = true) {
-  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
-                  "<korinex_mimic_statistics version=\"1.0\">\n<general><process_id>4242</process_id>"
-                  "<time_unix>86400</time_unix><number>" +
-                  std::to_string(number) + "</number><interval>5</interval><agent_address>" + address +
-                  "</agent_address><agent_port>" + std::to_string(port) +
-                  "</agent_port><status>ok</status></general>\n";
+  std::string s =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+      "<korinex_mimic_statistics version=\"1.0\">\n<general><process_id>4242</process_id>"
+      "<time_unix>86400</time_unix><number>" +
+      std::to_string(number) + "</number><interval>5</interval><agent_address>" + address +
+      "</agent_address><agent_port>" + std::to_string(port) + "</agent_port><status>ok</status></general>\n";
   if (withTransport)
     s += "<transport><ip_status>up</ip_status><ip6_status>down</ip6_status><ipx_status>down</ipx_status>"
-         "<ip_port>" + std::to_string(port) + "</ip_port><ip6_port>0</ip6_port><ipx_port>0</ipx_port></transport>\n";
-  s += "<protocol><snmpv1_status>" + v1 + "</snmpv1_status><snmpv2c_status>down</snmpv2c_status><snmpv3_status>" +
-       v3 +
+         "<ip_port>" +
+         std::to_string(port) + "</ip_port><ip6_port>0</ip6_port><ipx_port>0</ipx_port></transport>\n";
+  s += "<protocol><snmpv1_status>" + v1 +
+       "</snmpv1_status><snmpv2c_status>down</snmpv2c_status><snmpv3_status>" + v3 +
        "</snmpv3_status><snmp_min_security_level_status>auth-priv</snmp_min_security_level_status>"
-       "<snmpv3_engine_boots>9</snmpv3_engine_boots><snmpv3_security_engine_id_ip>80.00.7E.D9.01.7F.00.00.01.04.89.01"
+       "<snmpv3_engine_boots>9</"
+       "snmpv3_engine_boots><snmpv3_security_engine_id_ip>80.00.7E.D9.01.7F.00.00.01.04.89.01"
        "</snmpv3_security_engine_id_ip><snmpv3_security_engine_id_ip6>X6</snmpv3_security_engine_id_ip6>"
        "<snmpv3_security_engine_id_ipx>XX</snmpv3_security_engine_id_ipx></protocol>\n<statistics>";
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -46,11 +48,11 @@ std::string Document(int number, const std::vector<Line> &lines, const std::stri
   return s + "</statistics>\n</korinex_mimic_statistics>";
 }
 
-const char *const kCounterNames[] = {"snmpInPduOctets",       "snmpOutPduOctets",     "snmpInPackets",
-                                     "snmpOutPackets",        "snmpInPduOIDs",        "snmpOutPduOIDs",
-                                     "snmpInGetRequests",     "snmpInGetNextRequests", "snmpInGetBulkRequests",
-                                     "snmpInSetRequests",     "snmpOutGetResponses",  "snmpOutTraps",
-                                     "snmpOutInforms",        "snmpInReports",        "snmpOutReports"};
+const char *const kCounterNames[] = {"snmpInPduOctets",   "snmpOutPduOctets",      "snmpInPackets",
+                                     "snmpOutPackets",    "snmpInPduOIDs",         "snmpOutPduOIDs",
+                                     "snmpInGetRequests", "snmpInGetNextRequests", "snmpInGetBulkRequests",
+                                     "snmpInSetRequests", "snmpOutGetResponses",   "snmpOutTraps",
+                                     "snmpOutInforms",    "snmpInReports",         "snmpOutReports"};
 
 std::vector<Line> AllCounters(int delta) {
   std::vector<Line> lines;
@@ -87,8 +89,10 @@ TEST_F(MimicStatisticsTest, ReassemblyHandsOutEveryCompleteDocumentInOrder) {
   const std::string startOfB = b.substr(b.find("<korinex_mimic_statistics"));
   const Case cases[] = {
       {"one document in one text", {a}, {startOfA}, ""},
-      {"one document over three texts", {a.substr(0, third), a.substr(third, third), a.substr(2 * third)},
-       {startOfA}, ""},
+      {"one document over three texts",
+       {a.substr(0, third), a.substr(third, third), a.substr(2 * third)},
+       {startOfA},
+       ""},
       {"an end mark alone is dropped", {"noise </korinex_mimic_statistics> more"}, {}, " more"},
       {"two documents in one text", {"banner\n" + a + "\n" + b}, {startOfA, startOfB}, ""},
       {"a finished one and an unfinished one", {a + b.substr(0, 100)}, {startOfA}, b.substr(0, 100)},
@@ -142,15 +146,21 @@ TEST_F(MimicStatisticsTest, CountersGetTheirImagesDirectionsAndGraphPoints) {
   struct Expected {
     int image, mark, graph, series;
   };
-  const std::map<std::string, Expected> table = {
-      {"snmpInPackets", {65, 2, mgPackets, 0}},        {"snmpOutPackets", {65, 1, mgPackets, 1}},
-      {"snmpInPduOctets", {-1, 2, mgOctets, 0}},       {"snmpOutPduOctets", {-1, 1, mgOctets, 1}},
-      {"snmpInPduOIDs", {-1, 2, mgObjects, 0}},        {"snmpOutPduOIDs", {-1, 1, mgObjects, 1}},
-      {"snmpInGetRequests", {39, 2, mgRequests, 0}},   {"snmpInGetNextRequests", {40, 2, mgRequests, 1}},
-      {"snmpInGetBulkRequests", {41, 2, mgRequests, 2}}, {"snmpInSetRequests", {42, 2, mgRequests, 3}},
-      {"snmpOutGetResponses", {46, 1, mgRequests, 4}}, {"snmpOutTraps", {44, 1, -1, 0}},
-      {"snmpOutInforms", {45, 1, -1, 0}},              {"snmpInReports", {47, 2, -1, 0}},
-      {"snmpOutReports", {47, 1, -1, 0}}};
+  const std::map<std::string, Expected> table = {{"snmpInPackets", {65, 2, mgPackets, 0}},
+                                                 {"snmpOutPackets", {65, 1, mgPackets, 1}},
+                                                 {"snmpInPduOctets", {-1, 2, mgOctets, 0}},
+                                                 {"snmpOutPduOctets", {-1, 1, mgOctets, 1}},
+                                                 {"snmpInPduOIDs", {-1, 2, mgObjects, 0}},
+                                                 {"snmpOutPduOIDs", {-1, 1, mgObjects, 1}},
+                                                 {"snmpInGetRequests", {39, 2, mgRequests, 0}},
+                                                 {"snmpInGetNextRequests", {40, 2, mgRequests, 1}},
+                                                 {"snmpInGetBulkRequests", {41, 2, mgRequests, 2}},
+                                                 {"snmpInSetRequests", {42, 2, mgRequests, 3}},
+                                                 {"snmpOutGetResponses", {46, 1, mgRequests, 4}},
+                                                 {"snmpOutTraps", {44, 1, -1, 0}},
+                                                 {"snmpOutInforms", {45, 1, -1, 0}},
+                                                 {"snmpInReports", {47, 2, -1, 0}},
+                                                 {"snmpOutReports", {47, 1, -1, 0}}};
   ASSERT_EQ(display.Rows().size(), 15u);
   size_t graphed = 0;
   for (const TMimicStatisticsRow &row : display.Rows()) {
@@ -212,7 +222,8 @@ TEST_F(MimicStatisticsTest, BrokenDocumentsChangeOnlyWhatWasRead) {
   EXPECT_FALSE(ParseMimicStatisticsDocument("<korinex_mimic_statistics version=\"2.0\"/>", doc));
   EXPECT_FALSE(ParseMimicStatisticsDocument("<other version=\"1.0\"/>", doc));
   EXPECT_FALSE(ParseMimicStatisticsDocument("<korinex_mimic_statistics", doc));
-  ASSERT_TRUE(ParseMimicStatisticsDocument(Document(5, AllCounters(1), "any", 1161, "up", "down", false), doc));
+  ASSERT_TRUE(
+      ParseMimicStatisticsDocument(Document(5, AllCounters(1), "any", 1161, "up", "down", false), doc));
   EXPECT_EQ(doc.parts, kMimicPartGeneral);
   TMimicStatisticsDisplay display;
   display.Apply(doc);

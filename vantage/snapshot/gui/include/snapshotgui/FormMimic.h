@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kxqt/Colors.h"
 #include "kxqt/ImageList.h"
 #include "kxqt/TaskDialog.h"
 #include "platform/types.h"
