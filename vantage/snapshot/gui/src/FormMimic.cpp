@@ -131,6 +131,9 @@ TFormMimic::~TFormMimic() {
   for (auto &slot : runners_) slot.runner->Stop();
   runners_.clear();
   current_ = nullptr;
+  // The list and the status bar call back into members that go before them.
+  delete list_;
+  delete statusBar_;
   SetWindowLongPtr(hwnd_, GWLP_USERDATA, 0);
   DestroyWindow(hwnd_);
 }

@@ -154,9 +154,10 @@ TEST_F(FormMimicTest, StartServesTheSnapshotStopAndRestart) {
   ASSERT_TRUE(WaitReady());
   states_.clear();
   QTest::mouseClick(w.SpeedButtonRestart(), Qt::LeftButton);
-  ASSERT_TRUE(PumpUntil(
-      [&] { return !states_.empty() && states_.back() == MCS_READY && w.RunnerCount() == 1; }, 20000));
-  EXPECT_NE(std::find(states_.begin(), states_.end(), MCS_IDLE), states_.end());
+  // The run passes idle ("Mimic stopped!") and a new one serves.
+  auto idleSeen = [&] { return std::find(states_.begin(), states_.end(), MCS_IDLE) != states_.end(); };
+  ASSERT_TRUE(
+      PumpUntil([&] { return idleSeen() && states_.back() == MCS_READY && w.RunnerCount() == 1; }, 20000));
   ASSERT_TRUE(WaitReady());
   EXPECT_EQ(Tool({"snmpget", "-v2c", "-c", "public", "-Oqn", Target(port_), "1.3.6.1.4.1.32473.7.2.0"}),
             ".1.3.6.1.4.1.32473.7.2.0 42\n");
@@ -182,16 +183,16 @@ TEST_F(FormMimicTest, UsersMadeInTheProtocolPreferencesReadAtAuthPriv) {
   // The security dialog's part: a user from passwords.
   services.userDialogs.editUser = [](QWidget *, TUsmUser &user) {
     user.SetUserSecurityName("shaaes");
-    user.SetAuthProtocol(kUsmProtocolShaOrAes);
-    user.SetPrivProtocol(kUsmProtocolShaOrAes);
+    user.SetAuthProtocol(apHmacSha);
+    user.SetPrivProtocol(ppCfbAes128);
     user.m_sUsmUserAuthPassword = "shapassword1";
     user.m_sUsmUserPrivPassword = "aespassword1";
     return user.PasswordToKeyAuth() && user.PasswordToKeyPriv();
   };
   services.userDialogs.loadUser = [](QWidget *, TUsmUser &user) {
     user.SetUserSecurityName("md5des");
-    user.SetAuthProtocol(kUsmProtocolMd5OrDes);
-    user.SetPrivProtocol(kUsmProtocolMd5OrDes);
+    user.SetAuthProtocol(apHmacMd5);
+    user.SetPrivProtocol(ppCbcDes);
     user.m_sUsmUserAuthPassword = "md5password1";
     user.m_sUsmUserPrivPassword = "despassword1";
     return user.PasswordToKeyAuth() && user.PasswordToKeyPriv();

@@ -59,7 +59,7 @@ TEST_F(MimicSettingsTest, DefaultsAndStoredValuesRoundTrip) {
   s.run.sFProtocolReadCommunitySnmpv2c = "secret";
   s.run.bFProtocolProfileFilterSnmpv3 = {false, true, false};
   s.users[1]->SetUserSecurityName("bob");
-  s.users[1]->SetAuthProtocol(kUsmProtocolShaOrAes);
+  s.users[1]->SetAuthProtocol(apHmacSha);
   s.users[1]->m_sUsmUserAuthPassword = "maplesyrup";
   ASSERT_TRUE(s.users[1]->PasswordToKeyAuth());
   s.portHistory.InsertItem(0, "20161");
@@ -155,7 +155,7 @@ TEST_F(MimicSettingsTest, ContactFillsTheAgentProfile) {
   s.run.bFProtocolCommunityFilterSnmpv2c = true;
   s.run.sFProtocolReadCommunitySnmpv2c = "readme";
   s.users[1]->SetUserSecurityName("bob");
-  s.users[1]->SetAuthProtocol(kUsmProtocolShaOrAes);
+  s.users[1]->SetAuthProtocol(apHmacSha);
   TAgentProfile profile;
   EXPECT_EQ(s.FillContactProfile(2, profile), "127.0.0.1");
   EXPECT_EQ(profile.dwSnmpProtocolVersion(), SPV_SNMPv2c);
