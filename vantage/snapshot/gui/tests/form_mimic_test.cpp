@@ -21,7 +21,9 @@
 #include "common/RegistryIniFile.h"
 #include "conduit/conduit.h"
 #include "dialog_driver.h"
+#include "kxqt/Colors.h"
 #include "kxqt/MessagePump.h"
+#include "kxqt/OwnerDataList.h"
 #include "mimic_test_support.h"
 #include "query/AgentProfile.h"
 #include "quill/quill.h"
@@ -407,4 +409,42 @@ TEST_F(FormMimicTest, SavedEditWhileRunningRestartsWithTheEditedValue) {
   ASSERT_TRUE(WaitReady());
   EXPECT_EQ(Tool({"snmpget", "-v2c", "-c", "public", "-Oqn", Target(port_), "1.3.6.1.4.1.32473.7.2.0"}),
             ".1.3.6.1.4.1.32473.7.2.0 4711\n");
+}
+
+TEST_F(FormMimicTest, DocumentsFillTheListPanelsAndGraphs) {
+  TMimicDisplayPreferences preferences;
+  TFormMimic w(nullptr, {}, preferences);
+  w.show();
+  std::string doc =
+      "<?xml version=\"1.0\"?>\n<korinex_mimic_statistics version=\"1.0\"><general><number>0</number>"
+      "<interval>1</interval><agent_address>any</agent_address><agent_port>1161</agent_port>"
+      "<status>ok</status></general><transport/><protocol/><statistics>";
+  for (const char *name : {"snmpInPackets", "snmpOutPackets", "snmpInGetRequests", "snmpOutTraps"})
+    doc += std::string("<statline><name>") + name + "</name><value>7</value><delta>3</delta></statline>";
+  doc += "</statistics></korinex_mimic_statistics>";
+  // Two pieces, as the runner may read them.
+  w.OnMimicMessage(kMimicStarted, "", 0, false);
+  w.OnMimicMessage(kMimicOutput, doc.substr(0, 200), 0, false);
+  EXPECT_EQ(w.Statistics().Rows().size(), 0u);
+  w.OnMimicMessage(kMimicOutput, doc.substr(200), 0, false);
+  EXPECT_EQ(w.PanelText(5), "Mimic started succesfully.");
+  EXPECT_EQ(w.PanelText(1), "1161");
+  EXPECT_EQ(w.PanelWidth(1), 40);
+  EXPECT_EQ(w.PanelText(3), "0");
+  kx::qt::OwnerDataListModel &model = w.ListViewSnmpStatistics()->Model();
+  ASSERT_EQ(model.RowCount(), 4);
+  auto colour = [&](int row) { return model.data(model.index(row, 0), Qt::ForegroundRole).value<QColor>(); };
+  EXPECT_EQ(colour(0), kx::qt::ColorFromRef(preferences.colorIncomingMessages));
+  EXPECT_EQ(colour(1), kx::qt::ColorFromRef(preferences.colorOutgoingMessages));
+  EXPECT_EQ(colour(3), kx::qt::ColorFromRef(preferences.colorOutgoingMessages));
+  EXPECT_FALSE(model.data(model.index(0, 0), Qt::DecorationRole).isNull());
+  EXPECT_EQ(model.data(model.index(2, 1), Qt::DisplayRole).toString(), "7");
+  // Each graph starts with a point of 0 per series; a document adds one more.
+  EXPECT_EQ(w.Graph(mgPackets)->NumOfSeries(), 2);
+  EXPECT_EQ(w.Graph(mgPackets)->Series(0)[TKxHeartMachine::kValues - 1], 3);
+  EXPECT_EQ(w.Graph(mgRequests)->Series(0)[TKxHeartMachine::kValues - 1], 3);
+  EXPECT_TRUE(w.Graph(mgOctets)->toolTip().endsWith("Right mouse click for series"));
+  w.OnMimicMessage(kMimicStopped, "", 0, true);
+  EXPECT_EQ(w.PanelText(5), "Mimic stopped!");
+  EXPECT_EQ(w.MimicState(), MCS_IDLE);
 }
