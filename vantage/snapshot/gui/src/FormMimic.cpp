@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <QCloseEvent>
+#include <QHideEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -446,10 +446,6 @@ void TFormMimic::hideEvent(QHideEvent *event) {
   runners_.clear();
   current_ = nullptr;
   WriteRegIni();
-}
-
-void TFormMimic::closeEvent(QCloseEvent *event) {
-  QWidget::closeEvent(event);
 }
 
 void TFormMimic::ReadRegIni() {
