@@ -38,7 +38,8 @@ void TMimicSettings::ReadRegIni() {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   const std::string s = kMimicPreferencesSection;
   for (size_t i = 0; i < columnWidths.size(); ++i)
-    columnWidths[i] = ini.ReadInteger(kMimicLayoutSection, "Col" + std::to_string(i), 80);
+    columnWidths[i] =
+        ini.ReadInteger(kMimicLayoutSection, "Col" + std::to_string(i), kDefaultColumnWidths[i]);
   run.nFRefreshInterval = ini.ReadInteger(s, "RefreshInterval", 10);
   // Only an absolute path names another simulator.
   const std::string exe = ini.ReadString(s, "MimicExeFile", "");

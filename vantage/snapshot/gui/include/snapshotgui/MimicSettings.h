@@ -49,7 +49,9 @@ class TMimicSettings {
   TMimicRunSettings run;
   std::array<std::unique_ptr<TUsmUser>, 3> users;
   bool bFShowSimulatorOutputWindow = false;
-  std::array<int32_t, 8> columnWidths{80, 80, 80, 80, 80, 80, 80, 80};
+  // Wide enough for the counter names and the peak times.
+  static constexpr std::array<int32_t, 8> kDefaultColumnWidths{170, 80, 70, 80, 80, 130, 100, 130};
+  std::array<int32_t, 8> columnWidths = kDefaultColumnWidths;
   TComboBoxHistory portHistory;
 
   // Reads the stored settings; the stored engine boots advance by one.
