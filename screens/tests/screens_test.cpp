@@ -92,6 +92,9 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TNotificationConsole_StatusReport",
            "TFormNotifyPropertiesDlg",
            "TPickUpPortTransportDialog",
+           "TFormMimic",
+           "TFormMimicProtocolPreferences",
+           "TFormMimic_StatusReport",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

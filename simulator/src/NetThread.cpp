@@ -355,6 +355,8 @@ bool CNetThread::OpenAgentSession() {
 }
 
 void CNetThread::AttachUsers(HSNMP_ENTITY entity, int slot, uint8_t kind) {
+  // The boots count holds with or without users (snmpEngineBoots shows it).
+  SnmpSetEngineBoots(entity, config_.engineBoots);
   if (config_.users.empty()) return;
   std::array<uint8_t, 12> engineId = BuildEngineId(config_, kind);
   smiOCTETS id{static_cast<smiUINT32>(engineId.size()), engineId.data()};
@@ -378,7 +380,6 @@ void CNetThread::AttachUsers(HSNMP_ENTITY entity, int slot, uint8_t kind) {
     }
     user.contexts[slot] = ctx;
   }
-  SnmpSetEngineBoots(entity, config_.engineBoots);
 }
 
 void CNetThread::Loop() {

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/maker.h"
+#include "snapshot/SimulatorEngineId.h"
 
 namespace {
 
@@ -289,58 +289,12 @@ std::vector<uint8_t> KeyTextToBytes(const std::string &text) {
   return bytes;
 }
 
-namespace {
-
-// The IPv4 address of the identifier: the binding address, else the host
-// name's first address, else loopback; network order.
-uint32_t EngineIdAddress(const SimulatorConfig &config) {
-  in_addr a{};
-  if (!config.bindingAddress.empty() && inet_pton(AF_INET, config.bindingAddress.c_str(), &a) == 1)
-    return a.s_addr;
-  char host[256] = {0};
-  if (gethostname(host, sizeof host - 1) == 0) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    addrinfo *res = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &res) == 0 && res) {
-      uint32_t v = reinterpret_cast<sockaddr_in *>(res->ai_addr)->sin_addr.s_addr;
-      freeaddrinfo(res);
-      return v;
-    }
-  }
-  return htonl(INADDR_LOOPBACK);
-}
-
-}  // namespace
-
 std::array<uint8_t, 12> BuildEngineId(const SimulatorConfig &config, uint8_t kind) {
-  std::array<uint8_t, 12> id{};
-  const uint32_t enterprise = kx::kEngineIdEnterprise;
-  id[0] = static_cast<uint8_t>(enterprise >> 24);
-  id[1] = static_cast<uint8_t>(enterprise >> 16);
-  id[2] = static_cast<uint8_t>(enterprise >> 8);
-  id[3] = static_cast<uint8_t>(enterprise);
-  id[4] = 1;
-  uint32_t address = EngineIdAddress(config);
-  memcpy(&id[5], &address, 4);
-  uint16_t port = config.port == 0 ? 161 : static_cast<uint16_t>(config.port);
-  id[9] = static_cast<uint8_t>(port >> 8);
-  id[10] = static_cast<uint8_t>(port);
-  id[11] = kind;
-  return id;
+  return SimulatorEngineId(config.bindingAddress, config.port, kind);
 }
 
 void ComputeEngineIdTexts(SimulatorConfig &config) {
-  static const uint8_t kKinds[3] = {1, 3, 2};
-  for (int t = 0; t < 3; ++t) {
-    std::array<uint8_t, 12> id = BuildEngineId(config, kKinds[t]);
-    std::string text;
-    char part[4];
-    for (size_t i = 0; i < id.size(); ++i) {
-      snprintf(part, sizeof part, "%02X", id[i]);
-      if (i) text += '.';
-      text += part;
-    }
-    config.engineIdTexts[t] = text;
-  }
+  static const uint8_t kKinds[3] = {kSimulatorEngineIdIp, kSimulatorEngineIdIp6, kSimulatorEngineIdIpx};
+  for (int t = 0; t < 3; ++t)
+    config.engineIdTexts[t] = SimulatorEngineIdText(BuildEngineId(config, kKinds[t]));
 }

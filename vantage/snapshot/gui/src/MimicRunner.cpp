@@ -1,0 +1,312 @@
+// The simulator's argument vector, its users file and the run loop of one
+// simulator process.
+#include "snapshotgui/MimicRunner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "platform/folders.h"
+#include "platform/process.h"
+#include "security/UsmUser.h"
+
+namespace {
+
+constexpr size_t kReadLimit = 1024 * 1024;
+constexpr int kCycleSleepMs = 10;
+constexpr int kOutputWaitMs = 100;
+constexpr int kStartPauseMs = 100;
+constexpr int kStopWaitMs = 100;
+
+void SleepMs(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::string HexText(const std::vector<uint8_t> &bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (uint8_t b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
+// One line per switch: a name or key that breaks a line would make lines of its own.
+bool OneLine(const std::string &text) {
+  return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+
+std::string UserSwitches(const TMimicUser &user) {
+  const size_t start = user.securityName.find_first_not_of(' ');
+  if (start == std::string::npos || !OneLine(user.securityName)) return {};
+  std::string lines = "-UN" + user.securityName.substr(start) + "\n";
+  const bool auth = user.authProtocol != apNone, priv = user.privProtocol != ppNone;
+  if (!auth && !priv)
+    lines += "-UlnoAuthNoPriv\n";
+  else if (auth && !priv)
+    lines += "-UlauthNoPriv\n";
+  else if (auth && priv)
+    lines += "-UlauthPriv\n";
+  if (user.authProtocol == apHmacMd5) lines += "-UaMD5\n";
+  if (user.authProtocol == apHmacSha) lines += "-UaSHA\n";
+  if (auth) lines += "-UA" + HexText(user.authKey) + "\n";
+  if (user.privProtocol == ppCbcDes) lines += "-UpDES\n";
+  if (user.privProtocol == ppCfbAes128) lines += "-UpAES\n";
+  if (priv) lines += "-UP" + HexText(user.privKey) + "\n";
+  return lines;
+}
+
+// Writes without the process-ending SIGPIPE when the reader is gone.
+void WriteIgnoringPipe(int fd, const char *data, size_t size) {
+  sigset_t pipeSet, old;
+  sigemptyset(&pipeSet);
+  sigaddset(&pipeSet, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
+  const ssize_t n = write(fd, data, size);
+  if (n < 0 && errno == EPIPE) {
+    timespec zero{0, 0};
+    sigtimedwait(&pipeSet, nullptr, &zero);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+void SetNonBlocking(int fd) {
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// Appends what fd holds now, up to the limit; false when the read failed.
+bool ReadAvailable(int fd, std::string &text) {
+  if (fd < 0) return true;
+  char buffer[65536];
+  while (text.size() < kReadLimit) {
+    const size_t want = std::min(sizeof buffer, kReadLimit - text.size());
+    const ssize_t n = read(fd, buffer, want);
+    if (n > 0) {
+      text.append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (n == 0) return true;  // the child closed it; its end is seen by the exit check
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+  }
+  return true;
+}
+
+// An owner-only file in the per-user runtime folder; empty on failure.
+std::string WriteUsersFile(const std::string &text) {
+  const std::string dir = kx::RuntimeDir();
+  if (dir.empty() || !kx::CreateFolderTree(dir, false)) return {};
+  std::string path = dir + "/mimic-users-XXXXXX";
+  std::vector<char> name(path.begin(), path.end());
+  name.push_back('\0');
+  const int fd = mkstemp(name.data());  // mode 0600
+  if (fd < 0) return {};
+  path = name.data();
+  size_t done = 0;
+  bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+  while (ok && done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (!ok) {
+    unlink(path.c_str());
+    return {};
+  }
+  return path;
+}
+
+}  // namespace
+
+TMimicUser MimicUserFromUsmUser(const TUsmUser &user) {
+  TMimicUser out;
+  out.securityName = user.GetUserSecurityName();
+  out.authProtocol = user.GetAuthProtocol();
+  out.privProtocol = user.GetPrivProtocol();
+  out.authKey = user.m_bytesUsmUserAuthKey;
+  out.privKey = user.m_bytesUsmUserPrivKey;
+  return out;
+}
+
+std::string MimicExecutablePath(const std::string &configured) {
+  if (!configured.empty() && configured[0] == '/') return configured;
+  return kx::ExecutableDir() + "/mimic";
+}
+
+std::vector<std::string> BuildMimicArguments(const TMimicRunSettings &s, const std::string &usersFile) {
+  std::vector<std::string> args;
+  if (s.bFProtocolEnabledSnmpv1) {
+    args.push_back("-V1");
+    if (s.bFProtocolCommunityFilterSnmpv1) args.push_back("-CR1" + s.sFProtocolReadCommunitySnmpv1);
+  } else {
+    args.push_back("-V1-");
+  }
+  if (s.bFProtocolEnabledSnmpv2c) {
+    args.push_back("-V2c");
+    if (s.bFProtocolCommunityFilterSnmpv2c) args.push_back("-CR2c" + s.sFProtocolReadCommunitySnmpv2c);
+  } else {
+    args.push_back("-V2c-");
+  }
+  args.push_back(s.bFProtocolEnabledSnmpv3 ? "-V3" : "-V3-");
+  args.push_back("-UB" + std::to_string(s.nFEngineBoots));
+  if (s.bFProtocolEnabledSnmpv3 && !usersFile.empty()) args.push_back("-UF" + usersFile);
+  args.push_back("-p" + std::to_string(s.nFAgentBindingPort));
+  args.push_back("-g");
+  args.push_back("-xml");
+  args.push_back("-u" + std::to_string(s.nFRefreshInterval));
+  if (!s.sFAgentBindingInterface.empty()) args.push_back("-b" + s.sFAgentBindingInterface);
+  if (!s.sFAgentSnapshotFile.empty()) {
+    // A path that begins like a switch would be read as one.
+    args.push_back(s.sFAgentSnapshotFile[0] == '-' ? "./" + s.sFAgentSnapshotFile : s.sFAgentSnapshotFile);
+  }
+  return args;
+}
+
+std::string MimicUsersFileText(const TMimicRunSettings &s) {
+  if (!s.bFProtocolEnabledSnmpv3) return {};
+  std::string text;
+  for (size_t i = 0; i < s.users.size(); ++i)
+    if (s.bFProtocolProfileFilterSnmpv3[i]) text += UserSwitches(s.users[i]);
+  return text;
+}
+
+std::string MimicExitText(int exitCode) {
+  std::string text = "Exit code: " + std::to_string(static_cast<unsigned>(exitCode));
+  if (exitCode == kMimicExitNoTransport) text += ". Port or transport not available.";
+  return text;
+}
+
+// The child process with its pipes, owned by the runner's thread alone.
+class TThreadMimic::Child {
+ public:
+  bool Start(const std::string &program, const std::vector<std::string> &args) {
+    kx::ProcessOptions options;
+    options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
+    if (!process_.Start(program, args, options)) return false;
+    SetNonBlocking(process_.StdoutFd());
+    SetNonBlocking(process_.StderrFd());
+    return true;
+  }
+  [[nodiscard]] bool Exists() const { return process_.Pid() > 0; }
+  [[nodiscard]] pid_t Pid() const { return process_.Pid(); }
+  // True with the exit code once the child has ended.
+  bool Ended(int *exitCode) {
+    if (!Exists() || process_.Running()) return false;
+    *exitCode = process_.ExitCode();
+    return true;
+  }
+  // Paces the loop on the child's end, then takes whatever both streams hold.
+  bool ReadOutput(std::string &text) {
+    if (!Exists()) return false;
+    (void)process_.Wait(kOutputWaitMs);
+    return ReadAvailable(process_.StdoutFd(), text) && ReadAvailable(process_.StderrFd(), text);
+  }
+  // Asks with "x" about every 100 ms; from the eleventh attempt on the
+  // child is also ended by signal, until it is gone.
+  void Close() {
+    if (!Exists()) return;
+    for (int attempt = 1; process_.Running(); ++attempt) {
+      if (process_.StdinFd() >= 0) WriteIgnoringPipe(process_.StdinFd(), "x\r\n", 3);
+      if (attempt > kPoliteStopAttempts) process_.Kill(SIGKILL);
+      if (process_.Wait(kStopWaitMs)) break;
+    }
+    process_.CloseStdin();
+  }
+
+ private:
+  kx::Process process_;
+};
+
+TThreadMimic::TThreadMimic(TMimicRunSettings settings, TPost post)
+    : settings_(std::move(settings)), post_(std::move(post)) {}
+
+TThreadMimic::~TThreadMimic() {
+  Stop();
+  Join();
+}
+
+void TThreadMimic::Start() {
+  if (!thread_.joinable() && !finished_) thread_ = std::thread([this] { Execute(); });
+}
+
+void TThreadMimic::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string TThreadMimic::UsersFile() const {
+  std::lock_guard<std::mutex> lock(usersFileMutex_);
+  return usersFile_;
+}
+
+bool TThreadMimic::Post(uint32_t code, std::string text, bool last) {
+  return post_ ? post_(code, std::move(text), last) : false;
+}
+
+void TThreadMimic::Execute() {
+  const std::string program = MimicExecutablePath(settings_.sFSimulatorExeFile);
+  struct stat st {};
+  if (stat(program.c_str(), &st) != 0) {
+    finished_ = true;
+    Post(kMimicCouldNotStart, "Mimic file does not exist - " + program, true);
+    return;
+  }
+  std::string usersFile;
+  const std::string usersText = MimicUsersFileText(settings_);
+  bool started = true;
+  if (!usersText.empty()) {
+    usersFile = WriteUsersFile(usersText);
+    started = !usersFile.empty();
+    std::lock_guard<std::mutex> lock(usersFileMutex_);
+    usersFile_ = usersFile;
+  }
+  Child child;
+  started = started && child.Start(program, BuildMimicArguments(settings_, usersFile));
+  childPid_ = started ? child.Pid() : 0;
+  Post(started ? kMimicStarted : kMimicCouldNotStart);
+  int exitCode = 0;
+  const bool endedByItself = RunLoop(child, started, &exitCode);
+  child.Close();
+  childPid_ = 0;
+  if (!usersFile.empty()) {
+    unlink(usersFile.c_str());
+    std::lock_guard<std::mutex> lock(usersFileMutex_);
+    usersFile_.clear();
+  }
+  finished_ = true;
+  if (endedByItself)
+    Post(kMimicEnded, MimicExitText(exitCode), true);
+  else
+    Post(kMimicStopped, {}, true);
+}
+
+bool TThreadMimic::RunLoop(Child &child, bool started, int *exitCode) {
+  SleepMs(kStartPauseMs);
+  for (;;) {
+    std::string text;
+    SleepMs(kCycleSleepMs);
+    if (started && child.Ended(exitCode)) {
+      terminated_ = true;
+      return true;
+    }
+    const bool readable = child.ReadOutput(text);
+    if (readable) Post(kMimicOutput, std::move(text));
+    if (stopRequested_) {
+      returnValue_ = 1;
+      return false;
+    }
+    if (terminated_) {
+      returnValue_ = 3;
+      return false;
+    }
+    if (!readable) return false;
+  }
+}
