@@ -88,6 +88,25 @@ TTabSheetRecord Record(const char *name, const char *caption, QWidget *sheet) {
   return record;
 }
 
+// Removes the text nodes that only lay the file out (blanks and line
+// breaks between elements), which saving lays out anew.
+void DropLayoutText(HQUILLDOC doc, HQUILLNODE element) {
+  std::vector<HQUILLNODE> layout;
+  for (HQUILLNODE child = QuillGetFirstChild(doc, element); child; child = QuillGetNextSibling(doc, child)) {
+    const WORD type = QuillGetNodeType(doc, child);
+    if (type == QUILL_ELEMENT_NODE) {
+      DropLayoutText(doc, child);
+    } else if (type == QUILL_TEXT_NODE) {
+      char text[256];
+      int capacity = sizeof text;
+      if (QuillGetNodeTextContentA(doc, child, text, &capacity) == 1 &&
+          std::string_view(text).find_first_not_of(" \t\r\n") == std::string_view::npos)
+        layout.push_back(child);
+    }
+  }
+  for (HQUILLNODE node : layout) (void)QuillRemoveNode(doc, node);
+}
+
 std::u16string W(const std::string &text) {
   return kx::Utf8ToUtf16(text);
 }
@@ -724,19 +743,18 @@ bool TFormSessionDlg::RenameAgentProfileXml3(const std::string &sFileName,
     return false;
   HQUILLNODE profile = QuillFindChildW(doc, document.Root(), u"profile");
   if (!profile || !XmlFindChildSetText(doc, profile, u"name", W(sNewAgentProfileName))) return false;
+  DropLayoutText(doc, document.Root());
   // Written beside the old file and renamed over it; owner-only as every profile.
   return XmlSaveDocument(document, sFileName, true);
 }
 
-void TFormSessionDlg::InstallInSessionsWindow() {
-  TFormSessionsDlg::SetPropertiesDialog([](TFormSessionsDlg &owner, const std::string &profileName,
-                                           const std::string &fileName, std::string &newProfileName) {
-    auto *dialog = new TFormSessionDlg(&owner);
-    dialog->SetsProfileName(profileName);
-    dialog->SetsFileName(fileName);
-    const bool ok = ShowModalWithParent(dialog, &owner, poOwnerFormCenter) == mrOk;
-    if (ok) newProfileName = dialog->sProfileName();
-    dialog->deleteLater();
-    return ok;
-  });
+bool ShowSessionPropertiesDialog(TFormSessionsDlg &owner, const std::string &profileName,
+                                 const std::string &fileName, std::string &newProfileName) {
+  auto *dialog = new TFormSessionDlg(&owner);
+  dialog->SetsProfileName(profileName);
+  dialog->SetsFileName(fileName);
+  const bool ok = ShowModalWithParent(dialog, &owner, poOwnerFormCenter) == mrOk;
+  if (ok) newProfileName = dialog->sProfileName();
+  dialog->deleteLater();
+  return ok;
 }

@@ -71,7 +71,7 @@ TEST_F(SelectMibModules, ListsEveryModuleOfBothListsSortedFromModulesAnvilCompil
   // A few modules from each source, with what they import.
   const fs::path src = env_.Path("src");
   fs::create_directories(src);
-  const std::vector<std::string> wanted = {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF",    "SNMPv2-MIB",
+  const std::vector<std::string> wanted = {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF",  "SNMPv2-MIB",
                                            "OTP-REG",    "OTP-TC",    "NET-SNMP-MIB", "NET-SNMP-TC"};
   for (const std::string &folder : folders)
     for (const std::string &name : wanted)
@@ -158,6 +158,7 @@ TEST_F(SelectMibModules, CopyPutsTheRowsShownOnTheClipboard) {
 }
 
 TEST_F(SelectMibModules, PrintingAnEmptyListSaysNothingToDo) {
+  main_.loaded.clear();
   auto &d = Show();
   Answer(1);
   d.PrintButton()->click();

@@ -305,11 +305,12 @@ TEST_F(SessionDialog, OkWritesAFileThatReloadsEqualAndIsWellFormed) {
 }
 
 TEST_F(SessionDialog, AFailedSaveKeepsTheDialogOpen) {
-  const std::string file = Profile("ro/p.apfx", "P");
+  const std::string file = Profile("gone/p.apfx", "P");
   auto &d = OpenDialog(file);
-  ASSERT_EQ(chmod(Path("ro").c_str(), 0500), 0);
+  // The folder is replaced by a file: no one can write the profile now.
+  fs::remove_all(Path("gone"));
+  std::ofstream(Path("gone")) << "not a folder";
   const std::string shown = PressOk();
-  chmod(Path("ro").c_str(), 0700);
   EXPECT_NE(shown.find("Failed to save"), std::string::npos) << shown;
   EXPECT_TRUE(d.isVisible());
   EXPECT_NE(d.result(), QDialog::Accepted);
@@ -377,7 +378,6 @@ TEST_F(SessionDialog, RenameInPlaceChangesOnlyTheNameAndTimesAndLeavesAWrongFile
 }
 
 TEST_F(SessionDialog, PropertiesCommandOfTheAgentProfilesWindowRenamesTheItem) {
-  TFormSessionDlg::InstallInSessionsWindow();
   Profile("lab.apfx", "Lab");
   TFormSessionsDlg &w = Open();
   Select("lab.apfx");

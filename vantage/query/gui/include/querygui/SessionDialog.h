@@ -43,6 +43,14 @@ struct TTabSheetRecord {
   kx::qt::TreeItem Node = kx::qt::kTreeNone;  // the node showing it, if any
 };
 
+class TFormSessionsDlg;
+
+// The agent profiles window's Properties command: the dialog for the
+// profile file, modal over the window; true for OK with the name it holds
+// then.
+bool ShowSessionPropertiesDialog(TFormSessionsDlg &owner, const std::string &profileName,
+                                 const std::string &fileName, std::string &newProfileName);
+
 class TFormSessionDlg : public QDialog {
  public:
   enum TPageSlot {
@@ -76,8 +84,6 @@ class TFormSessionDlg : public QDialog {
   // untouched, for a missing or wrong file.
   [[nodiscard]] static bool RenameAgentProfileXml3(const std::string &sFileName,
                                                    const std::string &sNewAgentProfileName);
-  // Opens the dialog from the agent profiles window: the Properties command.
-  static void InstallInSessionsWindow();
 
   // ---- what the caller sets and reads ----
   void SetsFileName(const std::string &name) { FAgentProfile->sFFileName = name; }
