@@ -123,6 +123,8 @@ std::unique_ptr<QWidget> PreferencesScreen(TSnmpProtocolVersion version, TSecuri
   ap.sFCommunity = "public";
   if (model == smUsm) {
     ap.FUsmUser->SetUserSecurityName("operator");
+    ap.FUsmUser->SetAuthProtocol(apHmacSha);
+    ap.FUsmUser->SetPrivProtocol(ppCfbAes128);
     ap.dwFSecurityLevel = slAuthPriv;
   }
   if (model == smTsm) {

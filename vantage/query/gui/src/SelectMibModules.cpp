@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -127,18 +128,21 @@ TFormSelectMibModules::TFormSelectMibModules(QWidget *owner) : QDialog(owner) {
   layout->addWidget(list_, 1);
 
   bottom_ = new TKxSizeGripPanel(this);
-  bottom_->setFixedHeight(34);
+  bottom_->setFixedHeight(46);
   bottom_->SetShowGrip(true);
-  auto *counts = new QHBoxLayout(bottom_);
-  counts->setContentsMargins(8, 0, 0, 0);
+  // The counts on the left in two rows; the buttons stand on the right.
+  auto *counts = new QGridLayout(bottom_);
+  counts->setContentsMargins(8, 4, 200, 4);
+  counts->setVerticalSpacing(2);
   LabelSelected = new QLabel("Selected MIB modules: ", bottom_);
   LabelSelectedValue = new QLabel("0", bottom_);
   LabelUnselected = new QLabel("Unselected MIB modules: ", bottom_);
   LabelUnselectedValue = new QLabel("0", bottom_);
-  for (QLabel *l : {LabelSelected, LabelSelectedValue, LabelUnselected, LabelUnselectedValue})
-    counts->addWidget(l);
-  counts->addStretch(1);
-  counts->addSpacing(180);
+  counts->addWidget(LabelSelected, 0, 0);
+  counts->addWidget(LabelSelectedValue, 0, 1);
+  counts->addWidget(LabelUnselected, 1, 0);
+  counts->addWidget(LabelUnselectedValue, 1, 1);
+  counts->setColumnStretch(2, 1);
   ok_ = new QPushButton("O&K", bottom_);
   ok_->setDefault(true);
   cancel_ = new QPushButton("&Cancel", bottom_);
