@@ -29,6 +29,7 @@
 #include "mibnode/SnmpInfoQuery.h"
 #include "platform/text.h"
 #include "querygui/AgentStatus.h"
+#include "querygui/SessionDialog.h"
 #include "querygui/SessionsExport.h"
 #include "vantagecontrols/KxSizeGripPanel.h"
 #include "vantagecontrols/KxTreeView.h"
@@ -54,7 +55,7 @@ ISessionsPreferences &DefaultPreferences() {
 ISessionsPreferences *gPreferences = nullptr;
 
 TFormSessionsDlg::PropertiesDialog &PropertiesHook() {
-  static TFormSessionsDlg::PropertiesDialog hook;
+  static TFormSessionsDlg::PropertiesDialog hook = ShowSessionPropertiesDialog;
   return hook;
 }
 
@@ -152,7 +153,7 @@ ISessionsPreferences &SessionsPreferences() {
 }
 
 void TFormSessionsDlg::SetPropertiesDialog(PropertiesDialog dialog) {
-  PropertiesHook() = std::move(dialog);
+  PropertiesHook() = dialog ? std::move(dialog) : ShowSessionPropertiesDialog;
 }
 
 TFormSessionsDlg::TFormSessionsDlg(QWidget *owner) : QDialog(owner) {

@@ -57,9 +57,9 @@ inline constexpr UINT kSessionsTreeUpdateMessage = 1149;
 
 class TFormSessionsDlg : public QDialog {
  public:
-  // The properties dialog of a profile (the agent selector's issue fills
-  // it): given the profile name and file, it returns true for OK with the
-  // possibly changed name.
+  // The properties dialog of a profile: given the profile name and file, it
+  // returns true for OK with the possibly changed name. The agent profile
+  // properties dialog unless replaced; an empty one restores it.
   using PropertiesDialog = std::function<bool(TFormSessionsDlg &owner, const std::string &profileName,
                                               const std::string &fileName, std::string &newProfileName)>;
   static void SetPropertiesDialog(PropertiesDialog dialog);
