@@ -80,6 +80,14 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormMonitorPropertiesDlg",
            "TFormMonitorPrintSetupDlg",
            "TFormMonitorPrintOptionsDlg",
+           "TFormUsmUsersDlg",
+           "TFormSnmpSecurityPreferencesDlg",
+           "TFormSnmpSecurityPreferencesTsmDlg",
+           "TFormPasswordDlg",
+           "TFormPasswordKeyDlg",
+           "TFormGeneralReportTxt_Certificate",
+           "TSessionSnmpV3Page",
+           "TSessionTlsPage",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;
