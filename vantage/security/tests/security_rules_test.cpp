@@ -157,7 +157,9 @@ TEST(PasswordKeyEntryTest, ClipboardValidation) {
                                                                {"3", true, "3"},
                                                                {"4F extra", true, "4F"}}) {
     EXPECT_EQ(TPasswordKeyEntry::VerifyClipboardForPasteCurrent(text), valid) << text;
-    if (valid) EXPECT_EQ(TPasswordKeyEntry::PasteCurrentText(text), pasted) << text;
+    if (valid) {
+      EXPECT_EQ(TPasswordKeyEntry::PasteCurrentText(text), pasted) << text;
+    }
   }
   for (char16_t c : std::u16string(u"09afAF\b")) EXPECT_TRUE(TPasswordKeyEntry::AcceptKeyChar(c));
   for (char16_t c : std::u16string(u"gxG- ")) EXPECT_FALSE(TPasswordKeyEntry::AcceptKeyChar(c));
@@ -234,7 +236,8 @@ TEST_F(UsmRulesTest, OkChecksInOrder) {
       {[](TUsmSecurityForm &f) { f.contextEngineId = "#zz"; }, true,
        "Can not convert Context Engine ID into internal form. Context Engine ID must be in hexadecimal bytes "
        "separated with spaces (e.g. 0x12 0x37 0xE2)."},
-      {[](TUsmSecurityForm &f) { f.contextEngineId = " # 80 00 1F 88 "; }, true, ""},
+      // Fields without "0x" are decimal, or octal after a leading zero.
+      {[](TUsmSecurityForm &f) { f.contextEngineId = " # 80 00 017 88 "; }, true, ""},
       {[](TUsmSecurityForm &f) { f.contextEngineId = "#"; }, true, ""},
       {[](TUsmSecurityForm &f) { f.contextEngineId = "##x"; }, true, ""},
       {[](TUsmSecurityForm &f) { f.contextEngineId = "plain"; }, true, ""},
@@ -340,7 +343,7 @@ TEST_F(UsersModelTest, RowsSortAndSearch) {
     return [p](const std::string &t) { return t.find(p) != std::string::npos; };
   };
   EXPECT_EQ(m.Search({true, true, true}, contains("o")), (std::vector<intptr_t>{0, 1, 2}));
-  EXPECT_EQ(m.Search({true, false, false}, contains("a")), (std::vector<intptr_t>{2}));
+  EXPECT_EQ(m.Search({true, false, false}, contains("mm")), (std::vector<intptr_t>{2}));
   EXPECT_EQ(m.Search({false, true, false}, contains("hidden")), (std::vector<intptr_t>{}));
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/ShellFolders.h"
 #include "security/UsmUser.h"

@@ -334,7 +334,8 @@ void TFormUsmUsersDlg::EnableSelectionActions() {
 }
 
 bool TFormUsmUsersDlg::Editing() const {
-  return ListViewUsers_->state() == QAbstractItemView::EditingState;
+  const QModelIndex current = ListViewUsers_->currentIndex();
+  return current.isValid() && ListViewUsers_->indexWidget(current.siblingAtColumn(0)) != nullptr;
 }
 
 void TFormUsmUsersDlg::Select() {

@@ -21,6 +21,7 @@
 #include "common/StaticTypes.h"
 #include "conduit/conduit.h"
 #include "dialog_driver.h"
+#include "kxqt/MessageBox.h"
 #include "kxqt/TaskDialog.h"
 #include "query/AgentProfile.h"
 #include "quill/quill.h"
@@ -319,10 +320,10 @@ TEST_F(SecurityWindowsTest, UsersDialogRenamesByCaptionAndSelects) {
   EXPECT_NE(message.find("USM User profile \"GAMMA\" already exist."), std::string::npos);
   // The caption goes back into editing; leave it.
   QTest::qWait(50);
-  ASSERT_EQ(dialog.ListViewUsers()->state(), QAbstractItemView::EditingState);
+  ASSERT_TRUE(dialog.Editing());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   QTest::qWait(20);
-  ASSERT_NE(dialog.ListViewUsers()->state(), QAbstractItemView::EditingState);
+  ASSERT_FALSE(dialog.Editing());
   EXPECT_TRUE(dialog.isVisible());
   dialog.CaptionEdited(0, "delta");
   QTest::qWait(50);
@@ -485,6 +486,14 @@ TEST_F(SecurityWindowsTest, SnmpV3PageLoadsAndNamesTheUserAfterTheProfile) {
   EXPECT_EQ(ap.FUsmUser->m_nUsmUserAuthProtocol, kUsmProtocolShaOrAes);
   EXPECT_EQ(ap.dwFSecurityLevel, slAuthPriv);
   EXPECT_EQ(ap.FUsmUser->m_bytesUsmUserContextEngineId, (Bytes{0x80, 0x00, 0x1F, 0x88}));
+  // The profile carries keys: its file is its owner's only.
+  ap.dwFSnmpProtocolVersion = SPV_SNMPv3;
+  ap.dwFSecurityModel = smUsm;
+  const std::string file = (env_.Root() / "router.apfx").string();
+  ASSERT_TRUE(ap.SaveAgentProfileXml3(file));
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace securitytest

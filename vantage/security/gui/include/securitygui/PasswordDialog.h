@@ -8,6 +8,7 @@
 
 #include "security/PasswordRules.h"
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;

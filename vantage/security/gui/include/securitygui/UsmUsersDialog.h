@@ -47,6 +47,8 @@ class TFormUsmUsersDlg : public QDialog {
   // The balloon text shown while a caption is edited (empty when hidden).
   [[nodiscard]] QString BalloonText() const { return balloon_; }
   void ShowNameBalloon();
+  // A caption is being edited.
+  [[nodiscard]] bool Editing() const;
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -57,7 +59,6 @@ class TFormUsmUsersDlg : public QDialog {
   void UpdateUsmUsers(bool bRestartSearch, bool bRestartSort);
   void ColumnClick(int column);
   void EnableSelectionActions();
-  bool Editing() const;
   void ReadSettings();
   void WriteSettings() const;
 
