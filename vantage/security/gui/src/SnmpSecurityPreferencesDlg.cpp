@@ -168,7 +168,12 @@ TFormSnmpSecurityPreferencesDlg::TFormSnmpSecurityPreferencesDlg(QWidget *owner)
 
 TFormSnmpSecurityPreferencesDlg::~TFormSnmpSecurityPreferencesDlg() = default;
 
-void TFormSnmpSecurityPreferencesDlg::showEvent(QShowEvent *event) {
+void TFormSnmpSecurityPreferencesDlg::setVisible(bool visible) {
+  if (!visible || filled_) {
+    QDialog::setVisible(visible);
+    return;
+  }
+  filled_ = true;
   if (bUserProfileNameDisabled) {
     for (QWidget *w :
          std::initializer_list<QWidget *>{EditUserName_, LabelUserName_, BevelProfileNameSeparator_}) {
@@ -179,8 +184,9 @@ void TFormSnmpSecurityPreferencesDlg::showEvent(QShowEvent *event) {
   bAllowToggleNotLocalized = false;
   Fill();
   bAllowToggleNotLocalized = true;
+  layout()->activate();
   adjustSize();
-  QDialog::showEvent(event);
+  QDialog::setVisible(visible);
 }
 
 void TFormSnmpSecurityPreferencesDlg::Fill() {

@@ -321,7 +321,9 @@ TEST_F(SecurityWindowsTest, UsersDialogRenamesByCaptionAndSelects) {
   // The caption goes back into editing; leave it.
   QTest::qWait(50);
   ASSERT_TRUE(dialog.Editing());
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QWidget *editor = dialog.ListViewUsers()->indexWidget(dialog.ListViewUsers()->currentIndex());
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_Escape);
   QTest::qWait(20);
   ASSERT_FALSE(dialog.Editing());
   EXPECT_TRUE(dialog.isVisible());

@@ -58,7 +58,9 @@ class TFormSnmpSecurityPreferencesDlg : public QDialog {
   [[nodiscard]] QString BalloonText() const { return balloon_; }
 
  protected:
-  void showEvent(QShowEvent *event) override;
+  // The controls are filled once, before the first showing, so that the
+  // dialog takes its size from what it shows.
+  void setVisible(bool visible) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
@@ -68,6 +70,7 @@ class TFormSnmpSecurityPreferencesDlg : public QDialog {
   void OkClick();
 
   bool bAllowToggleNotLocalized = false;
+  bool filled_ = false;
   QString balloon_;
   QLabel *LabelUserName_;
   QLineEdit *EditUserName_;
