@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -307,6 +308,41 @@ TEST_F(SecurityWindowsTest, UsersDialogListsSelectsAndDeletes) {
   Answer(&message, kx::qt::IDOK);
   dialog.Select();
   EXPECT_NE(message.find("No USM User Profile selected!"), std::string::npos);
+}
+
+TEST_F(SecurityWindowsTest, UsersDialogLiveSearchFiltersRowsAndNewProfilesFollowIt) {
+  WriteUser("core router", "shauser", 2, 2);
+  WriteUser("lab switch", "md5user", 1, 1);
+  WriteUser("KorinexVantageAgentProfile:core", "shauser", 0, 0);
+  TFormUsmUsersDlg dialog;
+  dialog.show();
+  auto &model = dialog.ListViewUsers()->Model();
+  QTest::keyClicks(dialog.SearchEdit(), "sha");
+  dialog.LiveSearch()->SearchTimerTick();
+  ASSERT_EQ(model.RowCount(), 1);
+  EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "core router");
+  // A new profile shows only when it matches the search.
+  WriteUser("another sha", "shauser", 2, 0);
+  WriteUser("plain", "nobody", 0, 0);
+  dialog.UpdateUsers();
+  QTest::qWait(20);
+  ASSERT_EQ(model.RowCount(), 2);
+  EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "another sha");
+  // Clicking "Security level" sorts by the level text, twice the other way.
+  dialog.SearchEdit()->clear();
+  dialog.LiveSearch()->SearchTimerTick();
+  ASSERT_EQ(model.RowCount(), 4);
+  auto column = [&](int c) {
+    std::vector<std::string> texts;
+    for (int r = 0; r < model.RowCount(); ++r)
+      texts.push_back(model.data(model.index(r, c), Qt::DisplayRole).toString().toStdString());
+    return texts;
+  };
+  dialog.ListViewUsers()->SetColumnSorted(-1);
+  emit dialog.ListViewUsers()->header()->sectionClicked(2);
+  EXPECT_EQ(column(2).front(), "Authentication");
+  emit dialog.ListViewUsers()->header()->sectionClicked(2);
+  EXPECT_EQ(column(2).front(), "No security");
 }
 
 TEST_F(SecurityWindowsTest, UsersDialogRenamesByCaptionAndSelects) {
