@@ -9,8 +9,8 @@
 #include <QLineEdit>
 
 #include "dialog_driver.h"
-#include "kxqt/MessagePump.h"
 #include "kxqt/TaskDialog.h"
+#include "query_windows_support.h"
 #include "secure_agent.h"
 #include "securitygui/SessionSecurityPages.h"
 #include "securitygui/TlsCredentialWindows.h"
@@ -20,27 +20,12 @@ namespace {
 
 using namespace qtest;
 
-class TlsPageTest : public ::testing::Test {
+class TlsPageTest : public securitytest::QueryWindowsTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
-    QuillInit();
-    InitGlobalParameters();
-    static kx::qt::MessagePump *pump = new kx::qt::MessagePump();
-    (void)pump;
-    SnmpQueryUnitInit();
-    database_ = std::make_unique<TTlsPublicKeysDatabase>();
-    window_.database = database_.get();
-    SetQueryMainWindow(&window_);
+    QueryWindowsTest::SetUp();
     KXTEST_REQUIRE_TOOL("openssl");
     ASSERT_TRUE(tlstest::Certificates().ok) << tlstest::Certificates().error;
-  }
-  void TearDown() override {
-    SetFileDialogRunner(nullptr);
-    SetQueryMainWindow(nullptr);
-    SnmpQueryUnitDone();
-    QuillCleanup();
-    SnmpCleanup();
   }
   // The open dialog answers with the next file of the list.
   void ChooseFiles(std::vector<std::string> files) {
@@ -82,9 +67,6 @@ class TlsPageTest : public ::testing::Test {
     EXPECT_TRUE(RunUntil([&] { return done; }, 30000));
     return event;
   }
-  kxtest::TempEnvironment env_;
-  RecordingWindow window_;
-  std::unique_ptr<TTlsPublicKeysDatabase> database_;
 };
 
 TEST_F(TlsPageTest, PageCredentialsReachAnAgentOverTlsAndTheFingerprintRoad) {

@@ -14,8 +14,7 @@
 
 #include "common/QueryMainWindow.h"
 #include "dialog_driver.h"
-#include "kxqt/MessagePump.h"
-#include "query_fixture.h"
+#include "query_windows_support.h"
 #include "securitygui/PasswordDialog.h"
 #include "securitygui/SessionSecurityPages.h"
 #include "securitygui/SnmpSecurityPreferencesDlg.h"
@@ -108,7 +107,7 @@ void LoadIntoProfile(TAgentProfile &ap, const char *profile) {
   ASSERT_TRUE(page.OnLeave(ap));
 }
 
-class UsersSnmpdTest : public ::testing::Test {
+class UsersSnmpdTest : public securitytest::QueryWindowsTest {
  protected:
   static void SetUpTestSuite() {
     kxtest::SnmpdOptions options;
@@ -117,22 +116,9 @@ class UsersSnmpdTest : public ::testing::Test {
   }
   static void TearDownTestSuite() { SuiteAgent::Stop(); }
   void SetUp() override {
-    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
-    QuillInit();
-    InitGlobalParameters();
-    static kx::qt::MessagePump *pump = new kx::qt::MessagePump();
-    (void)pump;
-    SnmpQueryUnitInit();
-    SetQueryMainWindow(&window_);
+    QueryWindowsTest::SetUp();
     SetSecurityWindowPreferences({true, false});
     if (!SuiteAgent::Require()) GTEST_SKIP();
-  }
-  void TearDown() override {
-    SetSecurityWindowPreferences({});
-    SetQueryMainWindow(nullptr);
-    SnmpQueryUnitDone();
-    QuillCleanup();
-    SnmpCleanup();
   }
   // A walk; a report from the agent ends it with the report's first name.
   Walk WalkAgent(TAgentProfile &ap, std::string *report = nullptr) {
@@ -159,8 +145,6 @@ class UsersSnmpdTest : public ::testing::Test {
     ap.sFAgentProfileName = "Lab agent";
     ap.dwFSecurityModel = smUsm;
   }
-  kxtest::TempEnvironment env_;
-  RecordingWindow window_;
 };
 
 class UsersSnmpdWalk : public UsersSnmpdTest, public ::testing::WithParamInterface<UserRecipe> {};
