@@ -88,6 +88,16 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormGeneralReportTxt_Certificate",
            "TSessionSnmpV3Page",
            "TSessionTlsPage",
+           "TFormSessionDlg_General",
+           "TFormSessionDlg_SNMPv1",
+           "TFormSessionDlg_SNMPv2c",
+           "TFormSessionDlg_GetBulk",
+           "TFormSessionDlg_Retransmits",
+           "TFormSessionDlg_MIBModules",
+           "TFormSnmpProtocolPreferencesDlg_SNMPv1",
+           "TFormSnmpProtocolPreferencesDlg_USM",
+           "TFormSnmpProtocolPreferencesDlg_TSM",
+           "TFormSelectMibModules",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

@@ -70,6 +70,11 @@ QVariant OwnerDataListModel::data(const QModelIndex &index, int role) const {
         if (image >= 0 && image < images_->Count()) return images_->Pixmap(image);
       }
       return {};
+    case Qt::CheckStateRole: {
+      const int state = column == 0 && check_ ? check_(row) : -1;
+      if (state < 0) return {};
+      return state ? Qt::Checked : Qt::Unchecked;
+    }
     case Qt::TextAlignmentRole:
       return static_cast<int>(columns_[static_cast<size_t>(column)].alignment);
     case Qt::ForegroundRole:
@@ -92,6 +97,11 @@ QVariant OwnerDataListModel::data(const QModelIndex &index, int role) const {
 }
 
 bool OwnerDataListModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+  if (role == Qt::CheckStateRole && index.isValid() && index.column() == 0 && toggle_) {
+    toggle_(index.row());
+    Q_EMIT dataChanged(index, index);
+    return true;
+  }
   if (role != Qt::EditRole || !index.isValid() || !edit_) return false;
   if (!edit_(index.row(), index.column(), value.toString())) return false;
   Q_EMIT dataChanged(index, index);
@@ -111,6 +121,7 @@ Qt::ItemFlags OwnerDataListModel::flags(const QModelIndex &index) const {
   Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
   if (edit_ && columns_[static_cast<size_t>(index.column())].editable) flags |= Qt::ItemIsEditable;
   if (move_) flags |= Qt::ItemIsDragEnabled;
+  if (check_ && index.column() == 0) flags |= Qt::ItemIsUserCheckable;
   return flags;
 }
 

@@ -40,6 +40,10 @@ class KXQT_API OwnerDataListModel : public QAbstractTableModel {
   using EditCallback = std::function<bool(int row, int column, const QString &text)>;
   // Moves the rows (ascending) so that they stand before destination.
   using MoveCallback = std::function<bool(const std::vector<int> &rows, int destination)>;
+  // A row's check box in the first column: -1 none, 0 clear, 1 ticked.
+  using CheckCallback = std::function<int(int row)>;
+  // The user clicked a row's check box.
+  using CheckToggleCallback = std::function<void(int row)>;
 
   explicit OwnerDataListModel(QObject *parent = nullptr);
   ~OwnerDataListModel() override;
@@ -60,6 +64,10 @@ class KXQT_API OwnerDataListModel : public QAbstractTableModel {
   void SetColorCallback(ColorCallback callback) { colors_ = std::move(callback); }
   void SetEditCallback(EditCallback callback) { edit_ = std::move(callback); }
   void SetMoveCallback(MoveCallback callback) { move_ = std::move(callback); }
+  void SetCheckCallbacks(CheckCallback check, CheckToggleCallback toggle) {
+    check_ = std::move(check);
+    toggle_ = std::move(toggle);
+  }
   void SetImageList(const ImageList *images) { images_ = images; }
 
   int rowCount(const QModelIndex &parent = {}) const override;
@@ -82,6 +90,8 @@ class KXQT_API OwnerDataListModel : public QAbstractTableModel {
   ColorCallback colors_;
   EditCallback edit_;
   MoveCallback move_;
+  CheckCallback check_;
+  CheckToggleCallback toggle_;
   const ImageList *images_ = nullptr;
 };
 

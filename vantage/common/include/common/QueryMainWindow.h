@@ -12,6 +12,8 @@
 #include "common/StaticEnums.h"
 #include "conduit/conduit.h"
 
+class IHistoryComboBox;
+class QWidget;
 class TTlsPublicKeysDatabase;
 
 // The kinds of text of the query-results pane; the main window shows each
@@ -66,6 +68,15 @@ class IQueryMainWindow {
   virtual void LoadModules(const std::vector<std::string> &modules) { (void)modules; }
   // Rebuilds the recent agent profiles menu from the history.
   virtual void UpdateRecentSessionsMenu() {}
+
+  // ---- the agent selectors of the other windows ----
+  // The main window as the owner of the dialogs they open; null before it
+  // exists.
+  [[nodiscard]] virtual QWidget *MainForm() const { return nullptr; }
+  // The main window's agent address box with its history; null without one.
+  virtual IHistoryComboBox *AgentAddressHistory() { return nullptr; }
+  // The names of the modules registered in the MIB database.
+  [[nodiscard]] virtual std::vector<std::string> RegisteredMibModules() const { return {}; }
 };
 
 // The object in force; null restores the default (which writes nowhere and

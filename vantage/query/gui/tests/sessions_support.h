@@ -44,7 +44,9 @@ struct MainWindow : IQueryMainWindow {
   std::vector<std::string> loaded = {"SNMPv2-MIB", "IF-MIB"};
   std::vector<std::string> calls;
   int recentMenuUpdates = 0;
+  std::vector<std::string> registered;
   std::vector<std::string> LoadedMibModules() const override { return loaded; }
+  std::vector<std::string> RegisteredMibModules() const override { return registered; }
   void UnLoadModules(const std::vector<std::string> &modules) override {
     for (const std::string &m : modules) calls.push_back("unload " + m);
     loaded.clear();
@@ -150,9 +152,15 @@ class SessionsTest : public ::testing::Test {
     return rect.center();
   }
   // Answers the next message box or task dialog with the button id and
-  // keeps its texts.
+  // keeps its texts. The watch ends with the test, so that one armed for a
+  // box that never came cannot answer another test's.
   void Answer(int button) {
-    kxtest::WhenModalShown([this, button](QWidget *w) {
+    auto *timer = new QTimer(&answerWatches_);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, button] {
+      QWidget *w = QApplication::activeModalWidget();
+      if (!w || !w->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
       if (auto *dialog = dynamic_cast<kx::qt::TaskDialog *>(w)) {
         const kx::qt::TaskDialogSpec &spec = dialog->Spec();
         shown_.push_back(spec.mainInstruction.toStdString() + "|" + spec.content.toStdString());
@@ -161,6 +169,11 @@ class SessionsTest : public ::testing::Test {
         w->close();
       }
     });
+    timer->start(10);
+  }
+  // Ends the watches of boxes that did not come.
+  void StopAnswering() {
+    for (QObject *watch : answerWatches_.children()) delete watch;
   }
   bool Shown(const std::string &text) const {
     for (const std::string &s : shown_)
@@ -174,6 +187,7 @@ class SessionsTest : public ::testing::Test {
   std::string root_;
   std::unique_ptr<TFormSessionsDlg> window_;
   std::vector<std::string> shown_;
+  QObject answerWatches_;
 };
 
 }  // namespace sessionstest

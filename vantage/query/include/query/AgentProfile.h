@@ -56,7 +56,7 @@ inline constexpr char kAgentProfileExtension[] = ".apfx";
 class TAgentProfile : public TTlsLocalCredentials {
  public:
   TAgentProfile();
-  ~TAgentProfile();
+  virtual ~TAgentProfile();
   TAgentProfile(const TAgentProfile &) = delete;
   TAgentProfile &operator=(const TAgentProfile &) = delete;
 
