@@ -238,13 +238,7 @@ void TSessionTlsPage::OnEnter(TAgentProfile &ap) {
   profile_ = &ap;
   settings_.sFAgentAddress = ap.sFAgentAddress;
   settings_.dwFAgentSnmpPort = ap.dwFAgentSnmpPort;
-  settings_.Certificate = {ap.sFTlsLocalCertificateFileName, ap.sFTlsLocalCertificate,
-                           static_cast<DWORD>(ap.dwFTlsLocalCertificateFormat)};
-  settings_.PrivateKey = {ap.sFTlsLocalPrivateKeyFileName, ap.sFTlsLocalPrivateKey,
-                          static_cast<DWORD>(ap.dwFTlsLocalPrivateKeyFormat)};
-  settings_.Ca = {ap.sFTlsCaCertificateFileName, ap.sFTlsCaCertificate,
-                  static_cast<DWORD>(ap.dwFTlsCaCertificateFormat)};
-  settings_.sFTlsLocalCertificatePassword = ap.sFTlsLocalCertificatePassword;
+  TlsSettingsFromCredentials(ap, settings_);
   settings_.sFTlsAgentFingerprint = ap.sFTlsAgentFingerprint;
   settings_.sFTlsAgentFingerprintAlgorithm = ap.sFTlsAgentFingerprintAlgorithm;
   if (settings_.sFTlsAgentFingerprint.empty()) {
@@ -262,15 +256,6 @@ void TSessionTlsPage::OnEnter(TAgentProfile &ap) {
 }
 
 bool TSessionTlsPage::OnLeave(TAgentProfile &ap) {
-  ap.sFTlsLocalCertificateFileName = settings_.Certificate.fileName;
-  ap.sFTlsLocalCertificate = settings_.Certificate.content;
-  ap.dwFTlsLocalCertificateFormat = static_cast<TTlsCertFormat>(settings_.Certificate.format);
-  ap.sFTlsLocalPrivateKeyFileName = settings_.PrivateKey.fileName;
-  ap.sFTlsLocalPrivateKey = settings_.PrivateKey.content;
-  ap.dwFTlsLocalPrivateKeyFormat = static_cast<TTlsKeyFormat>(settings_.PrivateKey.format);
-  ap.sFTlsCaCertificateFileName = settings_.Ca.fileName;
-  ap.sFTlsCaCertificate = settings_.Ca.content;
-  ap.dwFTlsCaCertificateFormat = static_cast<TTlsCaFormat>(settings_.Ca.format);
-  ap.sFTlsLocalCertificatePassword = settings_.sFTlsLocalCertificatePassword;
+  TlsSettingsToCredentials(settings_, ap);
   return true;
 }

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common/QueryMainWindow.h"
+#include "query/TlsCredentials.h"
 #include "securitygui/PasswordDialog.h"
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagegui/TaskMessages.h"
@@ -29,6 +30,29 @@ void ErrorBox(const TTlsMessage &m, int type) {
 }
 
 }  // namespace
+
+void TlsSettingsFromCredentials(const TTlsLocalCredentials &c, TTlsSettings &s) {
+  s.Certificate = {c.sFTlsLocalCertificateFileName, c.sFTlsLocalCertificate,
+                   static_cast<DWORD>(c.dwFTlsLocalCertificateFormat)};
+  s.PrivateKey = {c.sFTlsLocalPrivateKeyFileName, c.sFTlsLocalPrivateKey,
+                  static_cast<DWORD>(c.dwFTlsLocalPrivateKeyFormat)};
+  s.Ca = {c.sFTlsCaCertificateFileName, c.sFTlsCaCertificate,
+          static_cast<DWORD>(c.dwFTlsCaCertificateFormat)};
+  s.sFTlsLocalCertificatePassword = c.sFTlsLocalCertificatePassword;
+}
+
+void TlsSettingsToCredentials(const TTlsSettings &s, TTlsLocalCredentials &c) {
+  c.sFTlsLocalCertificateFileName = s.Certificate.fileName;
+  c.sFTlsLocalCertificate = s.Certificate.content;
+  c.dwFTlsLocalCertificateFormat = static_cast<TTlsCertFormat>(s.Certificate.format);
+  c.sFTlsLocalPrivateKeyFileName = s.PrivateKey.fileName;
+  c.sFTlsLocalPrivateKey = s.PrivateKey.content;
+  c.dwFTlsLocalPrivateKeyFormat = static_cast<TTlsKeyFormat>(s.PrivateKey.format);
+  c.sFTlsCaCertificateFileName = s.Ca.fileName;
+  c.sFTlsCaCertificate = s.Ca.content;
+  c.dwFTlsCaCertificateFormat = static_cast<TTlsCaFormat>(s.Ca.format);
+  c.sFTlsLocalCertificatePassword = s.sFTlsLocalCertificatePassword;
+}
 
 bool SelectTlsCredentialFile(TTlsCredentialKind kind, std::string &fileName, std::string &content,
                              DWORD &format, QWidget *owner) {

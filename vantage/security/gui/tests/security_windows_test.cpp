@@ -25,10 +25,13 @@
 #include "kxqt/MessageBox.h"
 #include "kxqt/TaskDialog.h"
 #include "query/AgentProfile.h"
+#include "querygui/ProtocolPreferencesDialog.h"
+#include "querygui/SessionDialog.h"
 #include "quill/quill.h"
 #include "security/TlsPublicKeysDatabase.h"
 #include "security/UsmUser.h"
 #include "securitygui/PasswordDialog.h"
+#include "securitygui/SecurityWindowsInstall.h"
 #include "securitygui/SessionSecurityPages.h"
 #include "securitygui/SnmpSecurityPreferencesDlg.h"
 #include "securitygui/TlsCredentialWindows.h"
@@ -532,6 +535,39 @@ TEST_F(SecurityWindowsTest, SnmpV3PageLoadsAndNamesTheUserAfterTheProfile) {
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// The pages fill the agent profile dialog's SNMPv3 and TLS/DTLS slots and
+// edit the dialog's working copy; the user is named after the profile.
+TEST_F(SecurityWindowsTest, InstalledPagesEditTheProfileDialogsProfile) {
+  InstallSecurityWindows();
+  TAgentProfile stored;
+  stored.sFAgentProfileName = "edge";
+  stored.dwFSnmpProtocolVersion = SPV_SNMPv3;
+  stored.dwFSecurityModel = smUsm;
+  stored.FUsmUser->SetUserSecurityName("shauser");
+  stored.FUsmUser->SetAuthProtocol(apHmacSha);
+  const std::string file = (env_.Root() / "edge.apfx").string();
+  ASSERT_TRUE(stored.SaveAgentProfileXml3(file));
+  {
+    TFormSessionDlg dialog;
+    dialog.SetsProfileName("edge");
+    dialog.SetsFileName(file);
+    dialog.show();
+    QTest::qWait(10);
+    auto *v3 = dynamic_cast<TSessionSnmpV3Page *>(dialog.Page(TFormSessionDlg::psSnmpV3).TabSheet);
+    ASSERT_NE(v3, nullptr);
+    EXPECT_NE(dynamic_cast<TSessionTlsPage *>(dialog.Page(TFormSessionDlg::psTls).TabSheet), nullptr);
+    EXPECT_EQ(dialog.Page(TFormSessionDlg::psSnmpV3).TabSheetCaption, "SNMPv3 Properties");
+    ASSERT_TRUE(dialog.SelectNode(dialog.NodeNamed("SNMPv3")));
+    EXPECT_EQ(v3->EditSecurityUserName()->text(), "shauser");
+    v3->EditSecurityUserName()->setText("other");
+    ASSERT_TRUE(dialog.SelectNode(dialog.NodeNamed("General")));
+    EXPECT_EQ(dialog.Profile().FUsmUser->GetUserSecurityName(), "other");
+    EXPECT_EQ(dialog.Profile().FUsmUser->GetUserName(), "KorinexVantageAgentProfile:edge");
+  }
+  TFormSessionDlg::SetSecurityPagesInstaller({});
+  TFormSnmpProtocolPreferencesDlg::SetSecurityDialogs({});
 }
 
 }  // namespace securitytest

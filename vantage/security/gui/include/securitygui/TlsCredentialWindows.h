@@ -13,6 +13,11 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class TTlsPublicKeysDatabase;
+struct TTlsLocalCredentials;
+
+// The three credentials and the password between a profile and the page.
+void TlsSettingsFromCredentials(const TTlsLocalCredentials &credentials, TTlsSettings &settings);
+void TlsSettingsToCredentials(const TTlsSettings &settings, TTlsLocalCredentials &credentials);
 
 // Loading: true when the three values were replaced by the chosen file.
 bool SelectTlsCredentialFile(TTlsCredentialKind kind, std::string &fileName, std::string &content,
