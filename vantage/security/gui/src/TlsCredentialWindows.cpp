@@ -180,10 +180,13 @@ const KindTexts kKindTexts[3] = {
 
 const char *const kIcons[4] = {"document-open", "document-properties", "edit-delete", "document-save"};
 
-QToolButton *ImageButton(QWidget *parent, const char *icon, const char *hint) {
+// Without the theme's image the button says what it does in a word.
+const char *const kWords[4] = {"Load", "Properties", "Delete", "Save"};
+
+QToolButton *ImageButton(QWidget *parent, int kind, const char *hint) {
   auto *b = new QToolButton(parent);
-  b->setIcon(QIcon::fromTheme(icon));
-  if (b->icon().isNull()) b->setText(QString(hint).section(' ', 0, 0));
+  b->setIcon(QIcon::fromTheme(kIcons[kind]));
+  if (b->icon().isNull()) b->setText(kWords[kind]);
   b->setToolTip(hint);
   b->setAutoRaise(true);
   return b;
@@ -211,7 +214,7 @@ TTlsCredentialsPanel::TTlsCredentialsPanel(TTlsSettings &settings, QWidget *pare
     display_[k]->setMinimumWidth(260);
     row->addWidget(display_[k], 1);
     for (int b = 0; b < 4; ++b) {
-      buttons_[k][b] = ImageButton(group, kIcons[b], kKindTexts[k].hints[b]);
+      buttons_[k][b] = ImageButton(group, b, kKindTexts[k].hints[b]);
       row->addWidget(buttons_[k][b]);
     }
     connect(buttons_[k][kLoad], &QToolButton::clicked, this, [this, kind] { Load(kind); });
@@ -227,14 +230,14 @@ TTlsCredentialsPanel::TTlsCredentialsPanel(TTlsSettings &settings, QWidget *pare
   passwordRow->addWidget(password_, 1);
   setPassword_ = new QPushButton("Set...", passwordGroup);
   passwordRow->addWidget(setPassword_);
-  deletePassword_ = ImageButton(passwordGroup, kIcons[2], "Delete password");
+  deletePassword_ = ImageButton(passwordGroup, kDelete, "Delete password");
   passwordRow->addWidget(deletePassword_);
   outer->addWidget(passwordGroup);
   auto *fingerprintGroup = new QGroupBox(" SNMP agent fingerprint ", this);
   auto *grid = new QGridLayout(fingerprintGroup);
   fingerprint_ = ReadOnlyBox(fingerprintGroup);
   algorithm_ = ReadOnlyBox(fingerprintGroup);
-  deleteFingerprint_ = ImageButton(fingerprintGroup, kIcons[2], "Delete fingerprint");
+  deleteFingerprint_ = ImageButton(fingerprintGroup, kDelete, "Delete fingerprint");
   grid->addWidget(new QLabel("Fingerprint", fingerprintGroup), 0, 0);
   grid->addWidget(fingerprint_, 0, 1);
   grid->addWidget(deleteFingerprint_, 0, 2);

@@ -180,6 +180,13 @@ TFormUsmUsersDlg::TFormUsmUsersDlg(QWidget *owner) : QDialog(owner), FUsmUser(st
 
 TFormUsmUsersDlg::~TFormUsmUsersDlg() {
   WriteSettings();
+  // The list and the live search outlive the rows while the widgets go:
+  // they may no longer reach them.
+  delete UsmUsersLiveSearch;
+  UsmUsersLiveSearch = nullptr;
+  ListViewUsers_->Model().SetTextCallback(nullptr);
+  ListViewUsers_->Model().SetEditCallback(nullptr);
+  ListViewUsers_->Model().SetRowCount(0);
 }
 
 void TFormUsmUsersDlg::ReadSettings() {

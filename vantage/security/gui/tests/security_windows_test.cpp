@@ -39,7 +39,9 @@
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 #include "vantagecontrols/KxCheckGroupBox.h"
+#include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/KxListView.h"
+#include "vantagecontrols/LiveSearch.h"
 #include "vantagegui/TaskMessages.h"
 
 namespace securitytest {
