@@ -14,3 +14,5 @@
 [[nodiscard]] bool PrismOctetsFromText(const std::string &text, int capacity, std::vector<BYTE> *octets);
 // A decimal number after leading blanks that fits 32 bits.
 [[nodiscard]] bool PrismUint32FromText(const std::string &text, uint32_t *value);
+// The same with every number at most 255.
+[[nodiscard]] bool PrismOctetsFromTextStrict(const std::string &text, int capacity, std::vector<BYTE> *octets);

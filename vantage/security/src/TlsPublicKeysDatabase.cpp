@@ -87,7 +87,8 @@ std::string TTlsPublicKeysDatabase::FindAcceptedFingerprint(const std::string &s
   sFingerprintAlgorithm.clear();
   std::lock_guard<std::mutex> g(lock_);
   const TKxString *entry = FindLocked(Key(sAddress, nPort));
-  if (!entry) return {};
+  // A denied certificate is never the peer to expect.
+  if (!entry || entry->TagInt64 != 1) return {};
   sFingerprintAlgorithm = entry->GetString(5);
   return entry->GetString(4);
 }
@@ -99,6 +100,8 @@ bool TTlsPublicKeysDatabase::DeleteAcceptedFingerprint(const std::string &sAddre
   auto *node = FTlsPublicKeysMap->Find(&probe);
   if (!node) return false;
   FTlsPublicKeysMap->Delete(node);
+  // The file loses the entry at the next save.
+  bFModified = true;
   return true;
 }
 

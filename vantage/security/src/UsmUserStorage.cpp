@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "PrismCalls.h"
@@ -415,6 +416,9 @@ bool TUsmUser::WriteUser(const std::string &sUserName, bool bTrap) {
   (void)PasswordToKeyAuth();
   (void)PasswordToKeyPriv();
   if (sUserName.empty() || folder.empty()) return false;
+  // The folder holds keys: its owner's only.
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  if (chmod(folder.c_str(), 0700) != 0) return false;
   // Written beside the old file and renamed over it: a failed write leaves
   // the old file as it was.
   return WriteUserToUufxXmlFile(folder + "/" + sUserName + ".uufx", sUserName);

@@ -75,11 +75,19 @@ TEST_F(TlsDatabaseTest, OnlyPersistentEntriesReachTheFileAndComeBack) {
   EXPECT_EQ(db.GetTlsPublicKeysCount(), 1);
   EXPECT_EQ(db.FindAcceptedFingerprint("127.0.0.1", 10161), "AB:CD");
   EXPECT_FALSE(db.bModified());
-  // A run without additions never rewrites the file.
+  // A run without changes never rewrites the file.
   std::filesystem::remove(file_);
-  EXPECT_TRUE(db.DeleteAcceptedFingerprint("127.0.0.1", 10161));
   EXPECT_TRUE(db.SaveToFileXml(file_));
   EXPECT_FALSE(std::filesystem::exists(file_));
+  // A deletion reaches the file: the next run no longer knows the endpoint.
+  std::ofstream(file_) << text;
+  EXPECT_TRUE(db.DeleteAcceptedFingerprint("127.0.0.1", 10161));
+  EXPECT_TRUE(db.bModified());
+  EXPECT_TRUE(db.SaveToFileXml(file_));
+  EXPECT_EQ(ReadText(file_).find("AB:CD"), std::string::npos);
+  TTlsPublicKeysDatabase later;
+  (void)later.LoadFromFileXml(file_);
+  EXPECT_EQ(later.FindAcceptedFingerprint("127.0.0.1", 10161), "");
 }
 
 TEST_F(TlsDatabaseTest, FileEntriesOfEveryKind) {
@@ -98,7 +106,7 @@ TEST_F(TlsDatabaseTest, FileEntriesOfEveryKind) {
   TTlsPublicKeysDatabase db;
   ASSERT_TRUE(db.LoadFromFileXml(file_));
   EXPECT_EQ(db.GetTlsPublicKeysCount(), 2);             // the port "x" entry is skipped
-  EXPECT_EQ(db.FindAcceptedFingerprint("a", 1), "F1");  // denied entries are found too
+  EXPECT_EQ(db.FindAcceptedFingerprint("a", 1), "");    // a denied entry is never the peer to expect
   EXPECT_EQ(db.FindAcceptedFingerprint("c", 3), "F3");  // the first of a key stays
   db.AddAcceptedFingerprint("d", 4, "", "F5", "sha1", true, "");
   ASSERT_TRUE(db.SaveToFileXml(file_));

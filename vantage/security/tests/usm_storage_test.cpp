@@ -301,4 +301,48 @@ TEST_F(UsmStorageTest, VersionTwelveIniUpgrade) {
   EXPECT_FALSE(TSnmpUsm::UpgradeUsm_v12_To_v13(UsmUserFolder(false), ini + ".missing", false));
 }
 
+// Damaged user files: a wrong root or version is no user file; bad hex,
+// huge or non-numeric values read as nothing, without a crash.
+TEST_F(UsmStorageTest, DamagedFilesAreIgnoredOrReadAsNothing) {
+  TUsmUser user;
+  Fill(user);
+  ASSERT_TRUE(user.WriteUser("good", false));
+  const std::string folder = UsmUserFolder(false);
+  const std::string good = ReadText(folder + "/good.uufx");
+  auto replaced = [&](const std::string &from, const std::string &to) {
+    std::string text = good;
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  auto element = [&](const std::string &name) {
+    const size_t open = good.find("<" + name);
+    const size_t close = good.find("</" + name + ">", open);
+    return good.substr(open, close + name.size() + 3 - open);
+  };
+  std::ofstream(folder + "/root.uufx") << replaced("<korinex_vantage_usm_user", "<other_root");
+  std::ofstream(folder + "/half.uufx") << good.substr(0, good.size() / 2);
+  std::ofstream(folder + "/values.uufx")
+      << replaced(element("user_auth_data"), "<user_auth_data format=\"hex\">0xZZ 0x100</user_auth_data>")
+             .replace(good.find("<user_name>good"), 15, "<user_name>values");
+  std::string values = ReadText(folder + "/values.uufx");
+  const std::string port = element("user_transport_port");
+  values.replace(values.find(port), port.size(),
+                 "<user_transport_port>99999999999999999999</user_transport_port>");
+  const std::string auth = element("user_auth_protocol");
+  values.replace(values.find(auth), auth.size(), "<user_auth_protocol>-1e9</user_auth_protocol>");
+  std::ofstream(folder + "/values.uufx", std::ios::trunc) << values;
+  std::vector<std::string> users;
+  ASSERT_TRUE(TSnmpUsm::EnumUsersXml(folder, users, nullptr));
+  std::sort(users.begin(), users.end());
+  EXPECT_EQ(users, (std::vector<std::string>{"good", "values"}));
+  TUsmUser read;
+  ASSERT_TRUE(read.ReadUser("values", false));
+  EXPECT_TRUE(read.m_bytesUsmUserAuthKey.empty());
+  EXPECT_EQ(read.GetTransportPort(), 0u);
+  EXPECT_EQ(read.m_nUsmUserAuthProtocol, kUsmProtocolNone);
+  EXPECT_EQ(read.m_bytesUsmUserPrivKey, Bytes(20, 0x5A));
+}
+
 }  // namespace
