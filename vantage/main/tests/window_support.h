@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -96,22 +97,21 @@ inline void CompileSystemModules(const kxtest::TempEnvironment &env) {
   (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), env.Path("src"), env.Path("out"));
 }
 
-// snmpd serving the system group, shared by the suite.
+// snmpd serving the system group, shared by the suite. It is stopped when the
+// program ends: a running agent would keep the test's output open, and the
+// test runner waits for that output to close.
 class Agent {
  public:
   static kxtest::Snmpd *Get() {
-    static kxtest::Snmpd *agent = [] {
-      if (kxtest::FindTool("snmpd").empty()) return static_cast<kxtest::Snmpd *>(nullptr);
+    static std::unique_ptr<kxtest::Snmpd> agent = []() -> std::unique_ptr<kxtest::Snmpd> {
+      if (kxtest::FindTool("snmpd").empty()) return nullptr;
       kxtest::SnmpdOptions options;
       options.viewSubtrees = {".1.3.6.1.2.1.1", ".1.3.6.1.6.3.15", ".1.3.6.1.6.3.16"};
-      auto *a = new kxtest::Snmpd(options);
-      if (!a->Start()) {
-        delete a;
-        return static_cast<kxtest::Snmpd *>(nullptr);
-      }
+      auto a = std::make_unique<kxtest::Snmpd>(options);
+      if (!a->Start()) return nullptr;
       return a;
     }();
-    return agent;
+    return agent.get();
   }
 };
 
