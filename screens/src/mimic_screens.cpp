@@ -47,20 +47,6 @@ struct MimicScreenEnvironment {
   }
 };
 
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof a;
-  int port = 0;
-  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length) == 0)
-    port = ntohs(a.sin_port);
-  if (fd >= 0) close(fd);
-  return port;
-}
-
 void AddText(TAgentSnapshotSide &side, const char *oid, const std::string &text) {
   smiOID o{0, nullptr};
   if (!TextToOid(oid, &o)) return;
@@ -114,7 +100,7 @@ MimicScreenEnvironment &Environment() {
 std::unique_ptr<TFormMimic> RunningWindow() {
   MimicScreenEnvironment &env = Environment();
   const std::string folder = env.folder.path().toStdString();
-  const int port = FreePort();
+  const int port = screens::FreeUdpPort();
   TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   ini.WriteString(kMimicPreferencesSection, "AgentSnapshotFile", WriteScreenSnapshot(folder));
   ini.WriteInteger(kMimicPreferencesSection, "AgentBindingPort", port);

@@ -122,20 +122,6 @@ void SaveScreenProfile(const std::string &path, const std::string &name, int por
   (void)ap.SaveAgentProfileXml3(path);
 }
 
-int FreeUdpPort() {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof a;
-  int port = 0;
-  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length) == 0)
-    port = ntohs(a.sin_port);
-  if (fd >= 0) close(fd);
-  return port;
-}
-
 }  // namespace
 
 KX_SCREEN(TFormSessionsDlg, 520, 440) {
@@ -156,14 +142,15 @@ KX_SCREEN(TFormSessionsDlg, 520, 440) {
   SnmpQueryUnitInit();
   screen->thread = std::make_unique<TSnmpEngineThread>(true);
   EngineThread = screen->thread.get();
-  const int port = FreeUdpPort();
+  const int port = screens::FreeUdpPort();
   kx::ProcessOptions options;
   options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
   (void)screen->mimic.Start(ProgramFolder() + "/mimic", {"-g", "-u3600", "-p" + std::to_string(port)},
                             options);
   const std::string root = GlobalParameters.szVantageAgentProfilesPath;
   SaveScreenProfile(root + "/Core/Routers/edge-router-01.apfx", "edge-router-01", port, SPV_SNMPv2c);
-  SaveScreenProfile(root + "/Core/Routers/edge-router-02.apfx", "edge-router-02", FreeUdpPort(), SPV_SNMPv2c);
+  SaveScreenProfile(root + "/Core/Routers/edge-router-02.apfx", "edge-router-02", screens::FreeUdpPort(),
+                    SPV_SNMPv2c);
   SaveScreenProfile(root + "/Core/core-switch.apfx", "core-switch", port, SPV_SNMPv1);
   SaveScreenProfile(root + "/Lab/lab-gateway.apfx", "lab-gateway", port, SPV_SNMPv2c);
   SaveScreenProfile(root + "/Lab/printer.apfx", "printer", port, SPV_SNMPv2c);

@@ -31,6 +31,10 @@ struct Screen {
 
 std::vector<Screen> &Gallery();
 
+// A UDP port free on 127.0.0.1 at the time of asking (0 if none), for the
+// agents some windows are shown talking to.
+int FreeUdpPort();
+
 struct Registrar {
   Registrar(const char *name, int width, int height, std::function<std::unique_ptr<QWidget>()> make) {
     Gallery().push_back({QString::fromLatin1(name), QSize(width, height), std::move(make)});
