@@ -17,7 +17,10 @@
 #include "traps/NotificationConsoleCore.h"
 #include "traps/NotifyDetails.h"
 
+class QAction;
 class QCheckBox;
+class QMenu;
+class QPoint;
 class QLabel;
 class QSplitter;
 class QTabBar;
@@ -109,7 +112,23 @@ class TNotificationConsole : public QWidget {
   std::function<std::string()> askFileName;
   std::function<void()> gotoMainWindow;
   std::function<void()> openMonitorWindow;
-  std::function<void()> showNodeProperties;
+  // The node-properties window: for an OID (dotted) when it is not empty,
+  // else for a name ("MODULE.SmiTrapType.name" or "SmiTrapType.name").
+  std::function<void(const std::string &oid, const std::string &name)> showNodeProperties;
+
+  // ---- pop-up menus (tests open them through these) ----
+  [[nodiscard]] QMenu *ListMenu() const { return listMenu_; }
+  [[nodiscard]] QMenu *DetailsMenu() const { return detailsMenu_; }
+  [[nodiscard]] QMenu *TabMenu() const { return tabMenu_; }
+  [[nodiscard]] QAction *MenuAction(const QMenu *menu, const QString &caption) const;
+  // Sets the menus' states as opening them at that point does.
+  void PrepareListMenu();
+  void PrepareDetailsMenu(const QPoint &at);
+  void PrepareTabMenu(int tabIndex);
+  // The details commands.
+  void ExpandNode(bool expand);
+  void ExpandAll(bool expand);
+  void NodeProperties(bool valueOid);
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -117,6 +136,10 @@ class TNotificationConsole : public QWidget {
 
  private:
   void BuildWidgets();
+  void BuildMenus();
+  void ReadRegIni();
+  void WriteRegIni();
+  void KeepPanelState();
   void BindList();
   void InitializeLiveSearch();
   void OnTabChanged(int index);
@@ -152,6 +175,12 @@ class TNotificationConsole : public QWidget {
   QTimer *verificationTimer_ = nullptr;
   QTimer *pumpTimer_ = nullptr;
   bool changingTabs_ = false;
+  int splitterPosition_ = 100;  // the list panel's width
+  QMenu *listMenu_ = nullptr;
+  QMenu *detailsMenu_ = nullptr;
+  QMenu *tabMenu_ = nullptr;
+  QTreeWidgetItem *treeNodeRClick_ = nullptr;
+  int tabMenuIndex_ = -1;
 };
 
 // The console's properties dialog: the details panel and the eleven columns.
