@@ -4,12 +4,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabBar>
@@ -33,7 +36,9 @@
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
 #include "vantagegui/DpiScaling.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
+#include "vantagegui/VantageImages.h"
 
 namespace {
 
@@ -78,6 +83,36 @@ std::string CellOf(TSnmpMessage &m, int absolute) {
   }
 }
 
+// The main window's MIB tree pictures (rows) and the console's own (details),
+// with the pictures of the status panels.
+struct ConsolePictures {
+  ConsolePictures() {
+    RegisterVantageImages();
+    (void)LoadImageListFromResource(tree, QStringLiteral("MIB_IMAGE_LIST_MODERN"), 0x008080);
+    (void)LoadImageListFromResource(details, QStringLiteral("MIB_IMAGE_LIST"), 0x008080);
+    (void)LoadImageListFromResource(actions, QStringLiteral("ACTIONS_IMAGE_LIST_MODERN"), 0);
+    (void)LoadImageListFromResource(buttons, QStringLiteral("BUTTONS_IMAGE_LIST_MODERN"), 0);
+    (void)LoadImageListFromResource(protocol, QStringLiteral("PROTOCOL_IMAGE_LIST"), 0x008080);
+  }
+  kx::qt::ImageList tree, details, actions, buttons, protocol;
+};
+
+const ConsolePictures &Pictures() {
+  static const ConsolePictures pictures;
+  return pictures;
+}
+
+// A details picture with its selected twin.
+QIcon DetailsIcon(int image, int selectedImage) {
+  const kx::qt::ImageList &list = Pictures().details;
+  QIcon icon;
+  if (image < 0 || image >= list.Count()) return icon;
+  icon.addPixmap(list.Pixmap(image));
+  if (selectedImage >= 0 && selectedImage < list.Count())
+    icon.addPixmap(list.Pixmap(selectedImage), QIcon::Selected);
+  return icon;
+}
+
 void CollectText(const QTreeWidgetItem *item, int depth, bool displayedOnly, std::string &out) {
   out += std::string(static_cast<size_t>(depth) * 2, ' ') + item->text(0).toStdString() + "\r\n";
   if (displayedOnly && !item->isExpanded()) return;
@@ -85,6 +120,23 @@ void CollectText(const QTreeWidgetItem *item, int depth, bool displayedOnly, std
 }
 
 }  // namespace
+
+QColor RowTextColor(const TSnmpMessage &m, const TDinvaleSettings &settings) {
+  if (m.IsMemoryFull()) return Qt::red;
+  QColor color;  // invalid: the list's own text colour
+  const int kind = m.m_nProtocolKind;
+  if (kind >= 1 && kind <= 5 && settings.bColorKind[static_cast<size_t>(kind - 1)])
+    color = kx::qt::ColorFromRef(settings.nColorKind[static_cast<size_t>(kind - 1)]);
+  if (settings.bColorInvalidFormat && !m.IsTrapConsistent())
+    color = kx::qt::ColorFromRef(settings.nColorInvalidFormat);
+  return color;
+}
+
+int RowPicture(const TSnmpMessage &m) {
+  if (m.IsMemoryFull()) return 12;
+  const int kind = m.m_nProtocolKind;
+  return kind >= 1 && kind <= 3 ? 26 : kind == 4 || kind == 5 ? 29 : -1;
+}
 
 const char *NotifyColumnCaption(int absoluteColumn) {
   return absoluteColumn >= 0 && absoluteColumn < kNotifyColumnCount ? kCaptions[absoluteColumn] : "";
@@ -221,7 +273,7 @@ void TNotificationConsole::BuildWidgets() {
       addButton("Generic SNMP Trace ", "utilities-system-monitor", QStyle::SP_ComputerIcon, [this] {
         if (openMonitorWindow) openMonitorWindow();
       });
-  monitor->setEnabled(false);  // the packet monitor window opens it once it exists
+  monitor->setEnabled(false);  // until the program gives the console its packet monitor (showEvent)
   addButton("Preferences", "preferences-system", QStyle::SP_FileDialogDetailedView,
             [this] { ShowProperties(); });
   addButton("Load Traps From File", "document-open", QStyle::SP_DialogOpenButton, [this] {
@@ -289,9 +341,19 @@ void TNotificationConsole::BuildWidgets() {
 
   auto *status = new QHBoxLayout;
   for (size_t i = 0; i < statusPanels_.size(); ++i) {
-    statusPanels_[i] = new QLabel(this);
-    statusPanels_[i]->setFrameShape(QFrame::StyledPanel);
-    status->addWidget(statusPanels_[i], i == 4 ? 1 : 0);
+    // A framed panel: a picture (panels 0 and 1) before the text.
+    auto *panel = new QFrame(this);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(3, 0, 3, 0);
+    row->setSpacing(4);
+    if (i < statusIcons_.size()) {
+      statusIcons_[i] = new QLabel(panel);
+      row->addWidget(statusIcons_[i]);
+    }
+    statusPanels_[i] = new QLabel(panel);
+    row->addWidget(statusPanels_[i], 1);
+    status->addWidget(panel, i == 4 ? 1 : 0);
   }
   static const char *const kHints[] = {"Recording status",
                                        "All SNMP notifications",
@@ -299,7 +361,7 @@ void TNotificationConsole::BuildWidgets() {
                                        "SNMP notifications per type:\r\nTrap(v1), Trap(v2), Inform",
                                        "",
                                        "Memory status\r\nM: Memory used (%) L: Memory limit (%)"};
-  for (size_t i = 0; i < statusPanels_.size(); ++i) statusPanels_[i]->setToolTip(kHints[i]);
+  for (size_t i = 0; i < statusPanels_.size(); ++i) statusPanels_[i]->parentWidget()->setToolTip(kHints[i]);
   top->addLayout(status);
   resize(475, 300);
 }
@@ -309,9 +371,13 @@ void TNotificationConsole::BindList() {
   model.SetTextCallback([this](int row, int column) { return CellText(row, column); });
   model.SetColorCallback([this](int row, int) {
     kx::qt::CellColors colors;
-    TSnmpMessage *m = RowMessage(row);
-    if (m && m->IsMemoryFull()) colors.text = Qt::red;
+    if (TSnmpMessage *m = RowMessage(row)) colors.text = RowTextColor(*m, core_->Settings());
     return colors;
+  });
+  model.SetImageList(&Pictures().tree);
+  model.SetImageCallback([this](int row) {
+    TSnmpMessage *m = RowMessage(row);
+    return m ? RowPicture(*m) : -1;
   });
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->SetOnColumnClick([this](TKxListView *, int column) { ColumnClick(column); });
@@ -489,6 +555,12 @@ void TNotificationConsole::UpdateStatusBar() {
   TNotifyTabDataDescriptor *d = core_->GetTabDescriptorFromTabIndex(tab);
   if (!d) return;
   statusPanels_[0]->setText(tab > 0 ? "File" : core_->NotificationsEnabled() ? "Recording" : "Paused");
+  const ConsolePictures &p = Pictures();
+  const QPixmap state = tab > 0                         ? p.actions.Pixmap(aiLoad)
+                        : core_->NotificationsEnabled() ? p.buttons.Pixmap(21)
+                                                        : p.buttons.Pixmap(22);
+  statusIcons_[0]->setPixmap(state);
+  statusIcons_[1]->setPixmap(p.protocol.Pixmap(4));
   statusPanels_[1]->setText(QString::number(d->m_nSumAll));
   statusPanels_[2]->setText(
       QString("v1 %1  v2c %2  v3 %3").arg(d->m_nSumSnmpV1).arg(d->m_nSumSnmpV2c).arg(d->m_nSumSnmpV3));
@@ -509,6 +581,7 @@ void TNotificationConsole::FillDetails(const std::vector<TNotifyDetailsNode> &no
                                                                                const TNotifyDetailsNode &n) {
     auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(details_);
     item->setText(0, Q(n.text));
+    item->setIcon(0, DetailsIcon(n.image, n.selectedImage));
     if (!n.oid.empty()) item->setData(0, Qt::UserRole, Q(n.oid));
     if (!n.valueOid.empty()) item->setData(0, Qt::UserRole + 1, Q(n.valueOid));
     if (!n.trapName.empty()) {
@@ -887,6 +960,7 @@ void TNotificationConsole::ShowReport() {
 void TNotificationConsole::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   pause_->setChecked(core_->Settings().bDisableNotifications || !core_->NotificationsEnabled());
+  Button("Generic SNMP Trace ")->setEnabled(static_cast<bool>(openMonitorWindow));
   details_->setVisible(bFDisplayDetailsPanel);
   if (bFDisplayDetailsPanel) {
     const int w = splitter_->width();

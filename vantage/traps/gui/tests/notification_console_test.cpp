@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <fstream>
 
@@ -378,6 +379,64 @@ TEST_F(ConsoleWindow, PopUpMenusFollowTheSelectionTheNodeAndTheTab) {
   EXPECT_EQ(close->text(), "Close file: menu.dvfx");
   close->trigger();
   EXPECT_EQ(console_->Tabs()->count(), 0);
+}
+
+TEST(NotifyRows, ColourByKindAndMalformedNotificationsWin) {
+  TDinvaleSettings settings;
+  settings.bColorKind = {true, true, false, true, true};
+  settings.nColorKind = {0x0000FF, 0x00FF00, 0xFF0000, 0x808080, 0x008080};
+  settings.nColorInvalidFormat = 0x00FFFF;
+  struct Case {
+    int kind;
+    bool consistent;
+    bool invalidSwitch;
+    QColor color;
+    int picture;
+  } cases[] = {
+      {1, true, false, QColor(255, 0, 0), 26},      // SNMPv1 trap: red (COLORREF is BGR)
+      {2, true, false, QColor(0, 255, 0), 26},      //
+      {3, true, false, QColor(), 26},               // its switch off: the list's own colour
+      {4, true, false, QColor(128, 128, 128), 29},  // inform
+      {5, true, true, QColor(128, 128, 0), 29},     // consistent: the invalid colour does not apply
+      {2, false, true, QColor(255, 255, 0), 26},    // malformed wins over the kind
+      {0, false, true, QColor(255, 255, 0), -1},    // also for an unknown kind
+      {0, false, false, QColor(), -1},
+  };
+  for (const Case &c : cases) {
+    // Without the uptime and trap-identity bindings a notification is malformed.
+    TSnmpMessagePtr m = c.consistent ? Trap(1, 2000) : std::make_unique<TSnmpMessage>();
+    m->m_nProtocolKind = c.kind;
+    settings.bColorInvalidFormat = c.invalidSwitch;
+    EXPECT_EQ(RowTextColor(*m, settings), c.color) << c.kind << c.consistent << c.invalidSwitch;
+    EXPECT_EQ(RowPicture(*m), c.picture) << c.kind;
+  }
+  TSnmpMessage full;
+  full.m_nProtocolKind = kKindMemoryFull;
+  EXPECT_EQ(RowTextColor(full, settings), QColor(Qt::red));
+  EXPECT_EQ(RowPicture(full), 12);
+}
+
+TEST_F(ConsoleWindow, RowsDetailsAndStatusCarryPictures) {
+  Receive(2);
+  TKxListView *list = console_->List();
+  EXPECT_EQ(list->Model().data(list->Model().index(0, 0), Qt::DecorationRole).isNull(), false);
+  list->selectionModel()->select(list->Model().index(0, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_GT(console_->Details()->topLevelItemCount(), 0);
+  EXPECT_FALSE(console_->Details()->topLevelItem(0)->icon(0).isNull());
+  console_->UpdateStatusBar();
+  const auto *recording = console_->StatusPanel(0)->parentWidget()->findChildren<QLabel *>().front();
+  EXPECT_FALSE(recording->pixmap().isNull());
+  // The monitor button works once the program hands the console its packet monitor.
+  QToolButton *monitor = console_->Button("Generic SNMP Trace ");
+  EXPECT_FALSE(monitor->isEnabled());
+  int opened = 0;
+  console_->openMonitorWindow = [&opened] { ++opened; };
+  console_->hide();
+  console_->show();
+  ASSERT_TRUE(monitor->isEnabled());
+  monitor->click();
+  EXPECT_EQ(opened, 1);
 }
 
 TEST(NotifyDialogs, PropertiesDefaultsAndPortPicker) {

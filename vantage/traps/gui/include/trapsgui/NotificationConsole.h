@@ -7,6 +7,7 @@
 // in TNotificationConsoleCore; this class binds the widgets to it.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -35,6 +36,11 @@ class TLiveSearch;
 // The eleven list columns in their absolute order.
 inline constexpr int kNotifyColumnCount = 11;
 [[nodiscard]] const char *NotifyColumnCaption(int absoluteColumn);
+
+// A row's text colour (invalid: the list's own) and picture (-1: none; an
+// index into the MIB tree pictures).
+[[nodiscard]] QColor RowTextColor(const TSnmpMessage &message, const TDinvaleSettings &settings);
+[[nodiscard]] int RowPicture(const TSnmpMessage &message);
 
 struct TNotifyColumns {
   std::array<bool, kNotifyColumnCount> shown{true,  false, true, true, true, true,
@@ -168,6 +174,7 @@ class TNotificationConsole : public QWidget {
   QLabel *searchStatus_ = nullptr;
   TLiveSearch *liveSearch_ = nullptr;
   std::array<QLabel *, 6> statusPanels_{};
+  std::array<QLabel *, 2> statusIcons_{};
   std::vector<QToolButton *> buttons_;
   QTimer *updateTimer_ = nullptr;
   QTimer *beeperTimer_ = nullptr;
