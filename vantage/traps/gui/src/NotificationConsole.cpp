@@ -364,6 +364,8 @@ void TNotificationConsole::BuildWidgets() {
   for (size_t i = 0; i < statusPanels_.size(); ++i) statusPanels_[i]->parentWidget()->setToolTip(kHints[i]);
   top->addLayout(status);
   resize(475, 300);
+  // The toolbar sets the least width (its buttons never overlap the right-aligned one).
+  setMinimumHeight(ScaleForDpi(150));
 }
 
 void TNotificationConsole::BindList() {
