@@ -947,6 +947,7 @@ void TZormVT32::resizeEvent(QResizeEvent *event) {
 void TZormVT32::changeEvent(QEvent *event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::PaletteChange) CMSysColorChange();
+  if (event->type() == QEvent::LocaleChange) ApplicationEventsSettingChange();
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) ComboBoxRSnmpAgentEnter();
 }
 
