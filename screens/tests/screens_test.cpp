@@ -113,6 +113,10 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormSnmpProtocolPreferencesDlg_USM",
            "TFormSnmpProtocolPreferencesDlg_TSM",
            "TFormSelectMibModules",
+           "TZormVT32",
+           "TZormVT32_Mib",
+           "TZormVT32_Ping",
+           "TFormSplash",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

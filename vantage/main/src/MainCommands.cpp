@@ -258,6 +258,14 @@ bool CommandAvailable(int id) {
     case cmRichMenuProperties:
     case cmRichMenuLocate:
     case cmAbout1:
+    case cmMenuTipOfTheDay1:
+    case cmHelpSupport:
+    case cmHelpCheckForUpdates:
+    case cmPropertiesAgentProfiles:
+    case cmPropertiesSnmpProtocolPreferences:
+    case cmActionMonitor:
+    case cmToolsMonitorMenu:
+    case cmActionSimulator:
     case cmEditPingResultsClear:
       return true;
     default:

@@ -240,3 +240,8 @@ const char *TransportSuffix(int protocol) {
 std::string BindingsHeading(const std::string &word, uint32_t count, const char *tail) {
   return word + (count == 1 ? "" : "s") + tail;
 }
+
+bool SilentUpdateCheckDue(const TUpdateCheckSettings &settings, double lastCheckAt, double now) {
+  if (settings.oncePerDay && now > lastCheckAt + 1) return true;
+  return settings.everyNDays && now > lastCheckAt + settings.everyN;
+}

@@ -32,7 +32,8 @@ bool TVantageProgram::Start() {
   }
   engineStarted_ = true;
   (void)QuillInit();
-  pump_ = std::make_unique<kx::qt::MessagePump>();
+  // One pump per thread: a host that pumps already keeps its own.
+  if (!kx::qt::MessagePump::Instance()) pump_ = std::make_unique<kx::qt::MessagePump>();
   SnmpQueryUnitInit();
   EngineThread = new TSnmpEngineThread(true);
   environment_ = CreateSystemPreferencesEnvironment();
@@ -41,6 +42,7 @@ bool TVantageProgram::Start() {
   splashWanted_ = ReadRegIniSplashOnStartup();
   if (splashWanted_) CreateSplash();
   window_->ReadRegIniRegisterOcx();
+  window_->CreateApplicationWindows(true);
   window_->show();
   window_->FirstShow(args_);
   return true;

@@ -647,28 +647,63 @@ void TZormVT32::SpeedButtonAbortClick() {
 
 // ---- single operations -------------------------------------------------------
 
-bool TZormVT32::GetStartOid(const std::string &node, uint32_t operation, std::vector<smiUINT32> *oid) {
-  oid->clear();
+bool TZormVT32::StartOids(const std::string &node, uint32_t operation, bool selectInstance,
+                          bool promptInstance, std::vector<std::vector<smiUINT32>> *oids) {
+  oids->clear();
   hVltNode found = FindMibNodeForOidText(node);
-  if (!found || !ParseOid(MibNodeOidText(found), oid)) return false;
-  const bool scalar =
-      IsLeafObjectNode(found) && !IsTableColumnNode(found) && !IsTableNode(found) && !IsTableEntryNode(found);
-  if (operation == SNMP_PDU_GET) {
-    // Columns and tables need the table-instance window, which is not part
-    // of this build: nothing is sent for them.
-    if (IsTableColumnNode(found) || IsTableEntryNode(found) || IsTableNode(found)) return false;
-    if (scalar) oid->push_back(0);
+  const std::string oidText = found ? MibNodeOidText(found) : std::string();
+  std::vector<smiUINT32> base;
+  if (!found || !ParseOid(oidText, &base)) return false;
+  const bool table = IsTableNode(found);
+  const bool tabular = IsTableColumnNode(found) || IsTableEntryNode(found) || table;
+  const bool scalar = IsLeafObjectNode(found) && !tabular;
+  // A table's instances name its entry: "1." in front.
+  auto withInstance = [&](const std::string &instance) {
+    std::vector<smiUINT32> oid;
+    if (!ParseOid(oidText + "." + (table ? "1." : "") + instance, &oid)) return false;
+    oids->push_back(std::move(oid));
+    return true;
+  };
+  const bool getNextOrBulk = operation == SNMP_PDU_GETNEXT || operation == SNMP_PDU_GETBULK;
+  if ((operation == SNMP_PDU_GET && !promptInstance) || operation == SNMP_PDU_SET ||
+      (getNextOrBulk && selectInstance)) {
+    if (!tabular) {
+      oids->push_back(base);
+      if (scalar) oids->back().push_back(0);
+      return true;
+    }
+    if (!seams_.selectTableInstances) return false;
+    TAgentProfile profile;
+    profile.Copy(*MainFormAgentProfile_);
+    profile.sFAgentAddress = ComboBoxRSnmpAgent->currentText().toStdString();
+    std::vector<std::string> instances;
+    if (!seams_.selectTableInstances(this, MibNodeRClick_, profile, &instances)) return false;
+    if (instances.empty()) oids->push_back(base);
+    // Each chosen instance becomes a binding of its own.
+    for (const std::string &instance : instances)
+      if (!withInstance(instance)) {
+        oids->clear();
+        return false;
+      }
+    return !oids->empty();
+  }
+  if (promptInstance) {
+    if (!seams_.promptInstance) return false;
+    std::string instance;
+    if (!seams_.promptInstance(this, MibNodeRClick_, &instance) || !withInstance(instance)) {
+      oids->clear();
+      return false;
+    }
     return true;
   }
-  if ((operation == SNMP_PDU_GETNEXT || operation == SNMP_PDU_GETBULK) && scalar) oid->push_back(0);
+  oids->push_back(base);
+  if (getNextOrBulk && scalar) oids->back().push_back(0);
   return true;
 }
 
 void TZormVT32::CommonQueryGet1(uint32_t operation, bool selectInstance, bool promptInstance) {
-  (void)selectInstance;
-  (void)promptInstance;
-  std::vector<smiUINT32> arcs;
-  if (!GetStartOid(MibNodeRClick_, operation, &arcs)) return;
+  std::vector<std::vector<smiUINT32>> oids;
+  if (!StartOids(MibNodeRClick_, operation, selectInstance, promptInstance, &oids)) return;
   auto *q = new TSnmpQuery();
   q->SetAgentProfileData(*MainFormAgentProfile_);
   q->sFRemoteAddress = ComboBoxRSnmpAgent->currentText().toStdString();
@@ -676,8 +711,10 @@ void TZormVT32::CommonQueryGet1(uint32_t operation, bool selectInstance, bool pr
   AttachOperationHandlers(q);
   if (preferences_.bMonitorTraceQueryResults() && MonitorHook()) q->MonitorHook = MonitorHook();
   (void)q->SnmpInitConnection();
-  smiOID oid{static_cast<smiUINT32>(arcs.size()), arcs.data()};
-  (void)q->AddBinding(oid, Null());
+  for (std::vector<smiUINT32> &arcs : oids) {
+    smiOID oid{static_cast<smiUINT32>(arcs.size()), arcs.data()};
+    (void)q->AddBinding(oid, Null());
+  }
   if (preferences_.bClearOldQueryResults()) ClearQueryResults();
   SetVantageState(VTS_SINGLE_QUERY);
   if (preferences_.bLogProtocolInfo()) q->DumpSnmpTransport();

@@ -8,8 +8,11 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <filesystem>
 
+#include "appdialogs/AboutBox.h"
+#include "appdialogs/SupportMail.h"
 #include "common/MibServices.h"
 #include "common/RegistryCopy.h"
 #include "common/RegistryIniFile.h"
@@ -29,6 +32,7 @@
 #include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
 #include "security/TlsPublicKeysDatabase.h"
+#include "snapshotgui/FormMimic.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vault/vault.h"
 
@@ -301,14 +305,20 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   SplashSetStatusAndPause("Loading preferences...");
   ReadRegIni();
   ApplyCommandLine(ParseCommandLineParameters(args));
+  UpdatePreferences(false);
   RichEdit1->clear();
   MainFormAgentProfile_->sFManagerAddress = sEditManager_;
   if (MainFormAgentProfile_->FUsmUser)
     MainFormAgentProfile_->FUsmUser->SetDiffieHellmanKeyIgnitionDone(false);
   SplashSetStatusAndPause("Refresing MIB modules...");
+  if (seams_.refreshModuleLists) seams_.refreshModuleLists();
   SplashSetStatusAndPause("Loading MIB modules...");
   for (const std::string &module : ReadRegIniModules()) (void)VltLoadModule(module.c_str());
   SplashSetStatusAndPause("");
+  if (preferences_.bArborOpenAtOid() && seams_.openTreeAtOid) {
+    ArborView->clearSelection();
+    (void)seams_.openTreeAtOid(preferences_.sArborOpenAtOid(), preferences_.bArborOpenAtOidExpand());
+  }
   SplashSetStatusAndPause("Initializing...");
   ComboBoxRSnmpAgentEnter();
   if (!ToolBarItem->isChecked()) ToolBar1EnabledMenuItemClick(false);
@@ -318,12 +328,13 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
     SpeedButtonSizeMibViewClick();
   MyCWriteLn1("Welcome to Korinex Vantage", 0xD00000);
   if (GlobalParameters.bSwitchAutoContact || preferences_.bAutoContactOnStartup()) SpeedButtonContactClick();
+  StatusBar1Resize();
+  WriteConsoleStartupStatus();
   monitor_ = std::make_unique<TMonitorHookSetup>(
       CreateOwnedMonitorHook(preferences_.bMonitorStartRecordingAtStartup()));
+  if (preferences_.bMonitorTraceNotifyWindows()) AddConsoleToMonitorHook();
   SplashAllowHide();
-  QTimer::singleShot(200, this, [this] {
-    if (!shutDown_) (void)AskFirstUseUpdateCheck();
-  });
+  QTimer::singleShot(200, this, [this] { TimerStartTipOfTheDayTimer(); });
 }
 
 bool TZormVT32::AskFirstUseUpdateCheck() {
@@ -360,6 +371,7 @@ void TZormVT32::ShutDown() {
   if (shutDown_) return;
   shutDown_ = true;
   CancelPendingQuery();
+  FAboutBox.reset();
   if (!sFLogLastQueryFile_.empty()) {
     std::error_code ec;
     fs::remove(sFLogLastQueryFile_, ec);
@@ -370,7 +382,14 @@ void TZormVT32::ShutDown() {
     fs::remove(file, ec);
   }
   sFTmpFilesForDeletionUponExit_.clear();
+  SetExitFileSink(nullptr);
+  // The child windows go before the hook they show and the engine they use.
+  delete FTraceWindow;
+  delete FMimicForm;
+  delete FNotificationConsole;
+  FNotificationConsole = nullptr;
   monitor_.reset();
+  demonstrationHook_.reset();
   if (FInetAddressTypeData) (void)FInetAddressTypeData->SaveToFileXml();
   if (FTlsPublicKeysDatabase) (void)FTlsPublicKeysDatabase->SaveToFileXml("");
   WriteRegIni();

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "MainImages.h"
+#include "appdialogs/AboutBox.h"
 #include "common/MibNodeHelpers.h"
 #include "common/SystemInfo.h"
 #include "kxqt/Colors.h"
@@ -42,6 +44,7 @@
 #include "query/SnmpQuery.h"
 #include "querygui/SecureBar.h"
 #include "security/TlsPublicKeysDatabase.h"
+#include "snapshotgui/FormMimic.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagecontrols/Semaph.h"
 #include "vantagegui/DpiScaling.h"
@@ -255,12 +258,93 @@ void TZormVT32::BuildCommands() {
         handler = [] {};
         break;
       case cmAbout1:
+        handler = [this] { About1Click(QApplication::keyboardModifiers() & Qt::ControlModifier); };
+        break;
+      case cmMenuTipOfTheDay1:
+        handler = [this] { MenuTipOfTheDay1Click(); };
+        break;
+      case cmHelpSupport:
+        handler = [this] { HelpSupportExecute(); };
+        break;
+      case cmHelpCheckForUpdates:
+        handler = [this] { HelpCheckForUpdatesExecute(); };
+        break;
+      case cmPropertiesAgentProfiles:
+        handler = [this] { SpeedButtonSessionsClick(); };
+        break;
+      case cmPropertiesSnmpProtocolPreferences:
+        handler = [this] { SNMPPreferences1Click(); };
+        break;
+      case cmPropertiesPreferences:
+        handler = [this] { Preferences1Click(); };
+        break;
+      case cmToolsDinvale:
+        handler = [this] { ToolsDinvaleExecute(); };
+        break;
+      case cmActionMonitor:
+      case cmToolsMonitorMenu:
+        handler = [this] { ActionMonitorExecute(); };
+        break;
+      case cmActionSimulator:
+        handler = [this] { ActionSimulatorExecute(); };
+        break;
+      case cmSnmpSet:
+      case cmSnmpActionSet:
+        handler = [this] { SnmpSetExecute(); };
+        break;
+      case cmSnmpGetSelectInstance:
+        handler = [this] { CommonQueryGet1(SNMP_PDU_GET, true, false); };
+        break;
+      case cmSnmpGetPromptInstance:
+        handler = [this] { CommonQueryGet1(SNMP_PDU_GET, false, true); };
+        break;
+      case cmSnmpGetNextSelectInstance:
+        handler = [this] { CommonQueryGet1(SNMP_PDU_GETNEXT, true, false); };
+        break;
+      case cmSnmpGetNextPromptInstance:
+        handler = [this] { CommonQueryGet1(SNMP_PDU_GETNEXT, false, true); };
+        break;
+      case cmSnmpGetBulkSelectInstance:
+        handler = [this] { CommonQueryGet1(SNMP_PDU_GETBULK, true, false); };
+        break;
+      case cmSnmpGetBulkPromptInstance:
+        handler = [this] { CommonQueryGet1(SNMP_PDU_GETBULK, false, true); };
+        break;
+      case cmActionTable:
+        handler = [this] { TableClick(); };
+        break;
+      case cmActionTableMenu:
         handler = [this] {
-          kx::qt::TaskDialogSpec spec;
-          spec.title = QStringLiteral("About Korinex Vantage");
-          spec.mainInstruction = QStringLiteral("Korinex Vantage");
-          spec.commonButtons = kx::qt::TaskButtonOk;
-          (void)dialogRunner_(spec);
+          MibNodeRClick_ = SelectedNodeOid();
+          TableClick();
+        };
+        break;
+      case cmActionAddTableRow:
+        handler = [this] {
+          MibNodeRClick_ = SelectedNodeOid();
+          AddTableRowClick();
+        };
+        break;
+      case cmActionPromptForOid:
+        handler = [this] { ActionPromptForOidExecute(); };
+        break;
+      case cmToolsGraph:
+      case cmToolsGraphPopupMenu1:
+      case cmToolsGraphNoInstance:
+        handler = [this] { ToolsGraphExecute(false, false); };
+        break;
+      case cmToolsGraphSelectInstance:
+        handler = [this] { ToolsGraphExecute(true, false); };
+        break;
+      case cmToolsGraphPromptForInstance:
+        handler = [this] { ToolsGraphExecute(false, true); };
+        break;
+      case cmToolsGraphPopupMenu2:
+        handler = [] {};
+        break;
+      case cmActionRefreshMibModules:
+        handler = [this] {
+          if (seams_.refreshModuleLists) seams_.refreshModuleLists();
         };
         break;
       default:
@@ -324,6 +408,57 @@ void TZormVT32::UpdateCommand(int id, kx::qt::CommandUi &ui) const {
     case cmRichMenuProperties:
     case cmRichMenuLocate:
       ui.Enable(!sRichPropertiesText_.empty());
+      return;
+    case cmSnmpSet:
+    case cmSnmpActionSet:
+      ui.Enable(view && view->operations && seams_.openSet && !MibNodeRClick_.empty());
+      return;
+    case cmSnmpGetSelectInstance:
+    case cmSnmpGetNextSelectInstance:
+      ui.Enable(view && view->operations && seams_.selectTableInstances && !MibNodeRClick_.empty());
+      return;
+    case cmSnmpGetPromptInstance:
+    case cmSnmpGetNextPromptInstance:
+      ui.Enable(view && view->operations && seams_.promptInstance && !MibNodeRClick_.empty());
+      return;
+    case cmSnmpGetBulkSelectInstance:
+      ui.Enable(view && view->operations && seams_.selectTableInstances && !MibNodeRClick_.empty() &&
+                MainFormAgentProfile_->dwFSnmpProtocolVersion != SPV_SNMPv1);
+      return;
+    case cmSnmpGetBulkPromptInstance:
+      ui.Enable(view && view->operations && seams_.promptInstance && !MibNodeRClick_.empty() &&
+                MainFormAgentProfile_->dwFSnmpProtocolVersion != SPV_SNMPv1);
+      return;
+    case cmActionTable:
+    case cmActionTableMenu:
+      ui.Enable(static_cast<bool>(seams_.openTable));
+      return;
+    case cmActionAddTableRow:
+      ui.Enable(static_cast<bool>(seams_.openAddRow));
+      return;
+    case cmActionPromptForOid:
+      ui.Enable(static_cast<bool>(seams_.openPromptForOid));
+      return;
+    case cmToolsGraph:
+    case cmToolsGraphPopupMenu1:
+    case cmToolsGraphPopupMenu2:
+    case cmToolsGraphNoInstance:
+      ui.Enable(static_cast<bool>(seams_.startGraph));
+      return;
+    case cmToolsGraphSelectInstance:
+      ui.Enable(seams_.startGraph && seams_.selectTableInstances);
+      return;
+    case cmToolsGraphPromptForInstance:
+      ui.Enable(seams_.startGraph && seams_.promptInstance);
+      return;
+    case cmPropertiesPreferences:
+      ui.Enable(static_cast<bool>(seams_.showPreferences));
+      return;
+    case cmActionRefreshMibModules:
+      ui.Enable(static_cast<bool>(seams_.refreshModuleLists));
+      return;
+    case cmToolsDinvale:
+      ui.Enable(FNotificationConsole != nullptr);
       return;
     default:
       ui.Enable(CommandAvailable(id));
@@ -468,6 +603,18 @@ void TZormVT32::BuildPages() {
   ComboBoxRSnmpAgent->setMinimumWidth(Scale(180));
   ComboBoxRSnmpAgent->setEditText(QStringLiteral("0.0.0.0"));
   agentLayout->addWidget(ComboBoxRSnmpAgent, 1);
+  // The protocol preferences and the agent profiles beside the address.
+  for (int command : {cmPropertiesSnmpProtocolPreferences, cmPropertiesAgentProfiles}) {
+    const TMainAction *a = FindMainAction(command);
+    auto *button = new QToolButton(agentGroup);
+    button->setObjectName(command == cmPropertiesAgentProfiles ? QStringLiteral("SpeedButtonSessions")
+                                                               : QStringLiteral("SpeedButtonProperties"));
+    button->setAutoRaise(true);
+    if (a->image < ActionImages().Count()) button->setIcon(ActionImages().Icon(a->image));
+    button->setToolTip(QString::fromUtf8(a->hint));
+    connect(button, &QToolButton::clicked, this, [this, command] { commands_->Execute(command); });
+    agentLayout->addWidget(button);
+  }
   agentHistory_ = std::make_unique<TAgentComboHistory>(ComboBoxRSnmpAgent);
   auto *splitGroup = new QGroupBox(QStringLiteral(" S&plit "), Podloga0Zgoraj);
   auto *splitLayout = new QHBoxLayout(splitGroup);
@@ -792,12 +939,15 @@ QTreeWidgetItem *TZormVT32::InsertTreePath(const std::vector<std::pair<std::stri
 // ---- layout ------------------------------------------------------------------
 
 void TZormVT32::resizeEvent(QResizeEvent *event) {
+  FormCanResize(event->size().width(), event->size().height());
   QMainWindow::resizeEvent(event);
   LayoutQueryPanel();
 }
 
 void TZormVT32::changeEvent(QEvent *event) {
   QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) CMSysColorChange();
+  if (event->type() == QEvent::LocaleChange) ApplicationEventsSettingChange();
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) ComboBoxRSnmpAgentEnter();
 }
 

@@ -63,6 +63,62 @@ TEST(MainWindowMibTest, OperationsFromTheSnmpMenuReachSnmpd) {
   EXPECT_TRUE(Contains(wire, "max-repetitions: 3")) << wire;
 }
 
+TEST(MainWindowMibTest, ChosenInstancesEachSendABindingAndCancelSendsNothing) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TZormVT32 &w = v.Window();
+  w.Preferences().SetbResolvebindingName(false);
+  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
+  ASSERT_TRUE(Contact(w));
+  const std::vector<std::pair<std::string, uint32_t>> system = {
+      {"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1}, {"system", 1}};
+  auto path = [&](std::vector<std::pair<std::string, uint32_t>> tail) {
+    auto full = system;
+    full.insert(full.end(), tail.begin(), tail.end());
+    return full;
+  };
+  bool answer = true;
+  std::string askedRoot;
+  w.Seams().selectTableInstances = [&](QWidget *, const std::string &root, const TAgentProfile &profile,
+                                       std::vector<std::string> *instances) {
+    askedRoot = root + " @" + profile.sFAgentAddress;
+    *instances = {"1", "2"};
+    return answer;
+  };
+  w.Seams().promptInstance = [&](QWidget *, const std::string &, std::string *instance) {
+    *instance = "5";
+    return answer;
+  };
+  auto run = [&](int command) {
+    w.ClearQueryResults();
+    w.Commands().Update();
+    if (!w.Commands().Execute(command)) return std::vector<std::string>{"not run"};
+    (void)RunUntil([&] { return w.VantageState() != VTS_SINGLE_QUERY; }, 20000);
+    return PaneOids(w.ResultsText());
+  };
+  (void)w.InsertTreePath(path({{"sysORTable", 9}, {"sysOREntry", 1}, {"sysORDescr", 3}}));
+  std::vector<std::string> oids = run(cmSnmpGet1);
+  EXPECT_EQ(askedRoot, "1.3.6.1.2.1.1.9.1.3 @127.0.0.1");
+  ASSERT_GE(oids.size(), 2u) << w.ResultsText();
+  EXPECT_EQ(oids[0], "1.3.6.1.2.1.1.9.1.3.1");
+  EXPECT_EQ(oids[1], "1.3.6.1.2.1.1.9.1.3.2");
+  EXPECT_TRUE(Contains(w.ResultsText(), "Request bindings:")) << w.ResultsText();
+  // A table's prompted instance names its entry.
+  (void)w.InsertTreePath(path({{"sysORTable", 9}}));
+  oids = run(cmSnmpGetNextPromptInstance);
+  ASSERT_FALSE(oids.empty()) << w.ResultsText();
+  EXPECT_EQ(oids[0], "1.3.6.1.2.1.1.9.1.5");
+  // Cancel sends nothing and leaves the state.
+  answer = false;
+  const TVantageState before = w.VantageState();
+  for (int command : {cmSnmpGet1, cmSnmpGetPromptInstance, cmSnmpGetBulkSelectInstance}) {
+    EXPECT_TRUE(run(command).empty()) << command;
+    EXPECT_EQ(w.VantageState(), before);
+  }
+}
+
 // ---- results pane -------------------------------------------------------------------
 
 TEST(MainWindowMibTest, ContextMenuOffersAKnownNameOnly) {

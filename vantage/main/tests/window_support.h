@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
@@ -64,6 +65,8 @@ class Vantage {
   explicit Vantage(std::vector<std::string> args = {}, int answer = kx::qt::IDCANCEL, bool noSplash = true)
       : program_(std::move(args)) {
     SetSplashPauseForTesting(0);
+    // The console's default ports are the system's: never opened by tests.
+    SetConsoleReceptionForTesting(false);
     if (noSplash)
       (void)TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Vantage", "Splash on startup", 0);
     started_ = program_.Start();
@@ -72,11 +75,22 @@ class Vantage {
         dialogs.push_back(spec.mainInstruction.toStdString());
         return answer;
       });
+    // Modal windows are recorded by their class and closed at once unless
+    // the test answers them.
+    if (started_)
+      Window().SetDialogExec([this](QDialog &dialog) {
+        windows.push_back(&dialog);
+        windowTitles.push_back(dialog.windowTitle().toStdString());
+        return answerWindow ? answerWindow(dialog) : int(QDialog::Rejected);
+      });
   }
   TZormVT32 &Window() { return *program_.MainWindow(); }
   TVantageProgram &Program() { return program_; }
   bool Started() const { return started_; }
   std::vector<std::string> dialogs;
+  std::vector<QDialog *> windows;  // valid only inside answerWindow
+  std::vector<std::string> windowTitles;
+  std::function<int(QDialog &)> answerWindow;
 
  private:
   TVantageProgram program_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/StaticEnums.h"
+#include "traps/AlarmState.h"
 
 // The main window's single state (stored in one byte).
 enum TVantageState : uint8_t {
@@ -82,7 +83,7 @@ struct TCommandLine {
                                       int32_t margin);
 
 // The status bar's alarm picture.
-enum TAlarmStates { TAS_NORMAL, TAS_RINGING, TAS_ACKNOWLEDGED };
+using TAlarmStates = TAlarmState;
 [[nodiscard]] int AlarmImageIndex(TAlarmStates state, bool flushState);
 
 // Which pane fills the query page.
@@ -102,6 +103,9 @@ struct TUpdateCheckSettings {
   bool firstUse = true;
 };
 void ApplyFirstUseUpdateAnswer(TUpdateAnswer answer, TUpdateCheckSettings &settings);
+// Whether the silent update check is due (times in days): once a day, or
+// every N days, counted from the last check.
+[[nodiscard]] bool SilentUpdateCheckDue(const TUpdateCheckSettings &settings, double lastCheckAt, double now);
 
 // The transport suffix of the contact's address lines: "/UDP" (1 and
 // unknown), "/TCP" (2), "/TCP/TLS" (3), "/UDP/DTLS" (4).

@@ -19,10 +19,12 @@
 #include "kxqt/TaskDialog.h"
 #include "main/MainCommands.h"
 #include "main/MainRules.h"
+#include "main/MainSeams.h"
 #include "main/ResultsWriter.h"
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
@@ -32,7 +34,12 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class IMibMainWindow;
+class TAboutBox;
 class TAgentProfile;
+class TFormMimic;
+class TFormMonitor;
+class TNotificationConsole;
+struct TMainConsoleSettings;
 class TKxRichEdit;
 class TPreferencesDlg;
 class TSecureBar;
@@ -60,6 +67,9 @@ struct TCertificateAnswer {
     const std::string &algorithm, const std::string &validFrom, const std::string &validTo);
 // Cancel and 102 reject, 100 accepts for the run, 101 accepts and saves.
 [[nodiscard]] TCertificateAnswer CertificateAnswerFor(int button);
+
+// The notification console receives on its ports unless a test turns it off.
+void SetConsoleReceptionForTesting(bool on);
 
 class TZormVT32 : public QMainWindow, public IQueryMainWindow {
  public:
@@ -180,6 +190,56 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   bool AskFirstUseUpdateCheck();
   // Files deleted at shut-down.
   void AddTemporaryFile(const std::string &path) { sFTmpFilesForDeletionUponExit_.push_back(path); }
+  [[nodiscard]] const std::vector<std::string> &TemporaryFiles() const {
+    return sFTmpFilesForDeletionUponExit_;
+  }
+
+  // ---- the program's other windows ----
+  // Windows of other parts of the program reach the window here.
+  [[nodiscard]] TMainWindowSeams &Seams() { return seams_; }
+  // Every modal dialog the window shows itself goes through this runner
+  // (the tests answer them); by default modal, centred on the window.
+  using DialogExec = std::function<int(QDialog &)>;
+  void SetDialogExec(DialogExec exec) { dialogExec_ = std::move(exec); }
+  // The long-lived windows of the entry sequence.
+  void CreateApplicationWindows(bool consoleReception);
+  // The start-up timer's one run (welcome, tip, update question and check,
+  // agent profiles).
+  void TimerStartTipOfTheDayTimer();
+  [[nodiscard]] bool StartupTimerDone() const { return startupTimerDone_; }
+  void About1Click(bool ctrlHeld);
+  void MenuTipOfTheDay1Click();
+  void HelpSupportExecute();
+  void HelpCheckForUpdatesExecute();
+  void SpeedButtonSessionsClick();
+  void Preferences1Click();
+  void SNMPPreferences1Click();
+  void UpdatePreferences(bool bUpdateArborView);
+  void ToolsDinvaleExecute();
+  void ActionMonitorExecute();
+  void ActionSimulatorExecute();
+  void SnmpSetExecute();
+  void TableClick();
+  void AddTableRowClick();
+  void ActionPromptForOidExecute();
+  void ToolsGraphExecute(bool selectInstance, bool promptInstance);
+  // The resize guard of the maximised window (the resize is always allowed).
+  void FormCanResize(int newWidth, int newHeight);
+  // The system's colours or date and time formats changed.
+  void CMSysColorChange();
+  void ApplicationEventsSettingChange();
+  [[nodiscard]] TAboutBox *AboutBox() const { return FAboutBox.get(); }
+  [[nodiscard]] QWidget *NotificationConsole() const { return FNotificationConsole; }
+  [[nodiscard]] QWidget *TraceWindow() const { return FTraceWindow; }
+  [[nodiscard]] TFormMimic *MimicForm() const { return FMimicForm; }
+  [[nodiscard]] QMenu *WindowSubmenu(const QString &caption) const;
+  // The OIDs GetStartOid gives for the node (one per chosen instance).
+  [[nodiscard]] bool StartOids(const std::string &node, uint32_t operation, bool selectInstance,
+                               bool promptInstance, std::vector<std::vector<smiUINT32>> *oids);
+  // ---- IQueryMainWindow, the window's parts ----
+  [[nodiscard]] QWidget *MainForm() const override { return const_cast<TZormVT32 *>(this); }
+  IHistoryComboBox *AgentAddressHistory() override { return agentHistory_.get(); }
+  [[nodiscard]] std::vector<std::string> RegisteredMibModules() const override;
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
@@ -209,7 +269,6 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void WalkFinish(TSnmpQuery *q);
   void WalkEndedByError(TSnmpQuery *q, const char *text);
   void AttachOperationHandlers(TSnmpQuery *q);
-  bool GetStartOid(const std::string &node, uint32_t operation, std::vector<smiUINT32> *oid);
   void CancelPendingQuery();
   void ShowReceived(TSnmpQuery *q);
   void ShowRequestSecurity(TSnmpQuery *q);
@@ -243,6 +302,25 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   bool shutDown_ = false;
   DialogRunner dialogRunner_;
   std::shared_ptr<IMibMainWindow> mibWindow_;
+  TMainWindowSeams seams_;
+  DialogExec dialogExec_;
+  bool startupTimerDone_ = false;
+  std::unique_ptr<TAboutBox> FAboutBox;
+  // The console and the trace window, owned by the window (their headers
+  // stay out of the files that use the settings store).
+  QWidget *FNotificationConsole = nullptr;
+  std::unique_ptr<TMonitorHook> demonstrationHook_;
+  bool bCompilerFileValid_ = false;
+  bool bHelpFileValid_ = false;
+  bool bUserManualFileValid_ = false;
+  QWidget *FTraceWindow = nullptr;
+  TFormMimic *FMimicForm = nullptr;
+  int RunDialog(QDialog &dialog);
+  void WriteConsoleStartupStatus();
+  void CreateNotificationConsole(const TMainConsoleSettings &settings, bool reception);
+  // The console's engine session joins the window's monitor hook.
+  void AddConsoleToMonitorHook();
+  void StartSessionsDialog();
 
   TMainFormSizeStates MainFormSizeState_ = QSS_NORMAL;
   int32_t ArborHigherFor_ = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "conduit/conduit.h"
+#include "traps/AlarmState.h"
 #include "traps/NotifyTabDataDescriptor.h"
 #include "traps/SnmpMessage.h"
 
@@ -34,9 +35,6 @@ inline constexpr uint32_t kPortStatusClear = 0x87FFFFFF;
 
 // The console's window messages.
 inline constexpr UINT kNotificationConsoleMessage = 1026;
-
-// The main window's alarm states.
-enum TAlarmState { TAS_NORMAL, TAS_RINGING, TAS_ACKNOWLEDGED };
 
 // The console's preferences ("Preferences\Dinvale" and its neighbours); the
 // program fills them from its settings store.

@@ -1,0 +1,122 @@
+// The main window: the query page after a walk of the system group of
+// mimic's built-in sample on loopback, the MIB and ping pages, and the
+// splash.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/RegistryIniFile.h"
+#include "common/ShellFolders.h"
+#include "kxqt/Commands.h"
+#include "kxqt/MessagePump.h"
+#include "main/Splash.h"
+#include "main/Vantage.h"
+#include "main/VantageProgram.h"
+#include "platform/process.h"
+#include "preferences/PreferencesDlg.h"
+#include "screens/Gallery.h"
+
+namespace {
+
+void Pump(int ms, const std::function<bool()> &done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms && !done()) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (auto *pump = kx::qt::MessagePump::Instance()) pump->Pump(10);
+  }
+}
+
+// The program on folders of its own, its main window shown inside the picture.
+struct MainWindowScreen : QWidget {
+  QTemporaryDir folder;
+  kx::Process mimic;
+  std::unique_ptr<TVantageProgram> program;
+  ~MainWindowScreen() override {
+    program.reset();
+    if (mimic.Running()) {
+      mimic.Kill(SIGKILL);
+      (void)mimic.Wait(5000);
+    }
+  }
+};
+
+std::unique_ptr<QWidget> MainWindowPicture(int page) {
+  auto screen = std::make_unique<MainWindowScreen>();
+  const std::string base = screen->folder.path().toStdString();
+  for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
+                               "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
+    const std::string path = base + "/main-" + variable;
+    std::filesystem::create_directories(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    setenv(variable, path.c_str(), 1);
+  }
+  std::vector<std::string> args;
+  if (page == 0) {
+    const int port = screens::FreeUdpPort();
+    kx::ProcessOptions options;
+    options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
+    (void)screen->mimic.Start(ProgramFolder() + "/mimic", {"-g", "-u3600", "-p" + std::to_string(port)},
+                              options);
+    args = {"-a", "127.0.0.1", "-p", std::to_string(port), "-v", "2", "-c", "public", "-au"};
+  }
+  TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  (void)ini.WriteInteger("Preferences\\Vantage", "Splash on startup", 0);
+  SetSplashPauseForTesting(0);
+  SetConsoleReceptionForTesting(false);
+  screen->program = std::make_unique<TVantageProgram>(args);
+  if (!screen->program->Start()) return screen;
+  TZormVT32 &w = *screen->program->MainWindow();
+  // The start-up dialogs have pictures of their own.
+  w.SetDialogExec([](QDialog &) { return 0; });
+  w.SetDialogRunner([](const kx::qt::TaskDialogSpec &) { return 2; });
+  w.Preferences().SetbGeneralCheckForUpdatesPermitted(false);
+  w.setParent(screen.get());
+  w.setWindowFlags(Qt::Widget);
+  auto *layout = new QVBoxLayout(screen.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(&w);
+  w.show();
+  Pump(3000, [&] { return w.StartupTimerDone(); });
+  if (page == 0) {
+    Pump(15000, [&] { return w.VantageState() != VTS_CONTACTING; });
+    (void)w.InsertTreePath(
+        {{"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1}, {"system", 1}});
+    w.ClearQueryResults();
+    w.Commands().Update();
+    (void)w.Commands().Execute(cmActionWalk);
+    Pump(15000, [&] { return w.VantageState() != VTS_BROWSING; });
+  }
+  w.Pages()->setCurrentIndex(page);
+  Pump(300, [] { return false; });
+  return screen;
+}
+
+}  // namespace
+
+KX_SCREEN(TZormVT32, 960, 680) {
+  return MainWindowPicture(0);
+}
+
+KX_SCREEN(TZormVT32_Mib, 960, 680) {
+  return MainWindowPicture(1);
+}
+
+KX_SCREEN(TZormVT32_Ping, 960, 680) {
+  return MainWindowPicture(2);
+}
+
+KX_SCREEN(TFormSplash, 0, 0) {
+  auto splash = std::make_unique<TFormSplash>();
+  splash->TimerSplash->stop();
+  splash->LabelOperation->setText(QStringLiteral("Loading MIB modules..."));
+  splash->LabelOperation->adjustSize();
+  return splash;
+}

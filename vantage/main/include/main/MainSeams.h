@@ -1,0 +1,41 @@
+// What the main window asks of windows that other parts of the program
+// provide: the table-instance window, the instance prompt, the Set dialog,
+// the table view, the row-creation and prompt-for-OID windows, the
+// preferences dialog and the MIB tree. Each empty member leaves the
+// commands that need it disabled (or, for the tree, does nothing).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+class TAgentProfile;
+
+struct TMainWindowSeams {
+  // The table-instance window over owner for the table (or column, or entry)
+  // rootOid, asking with a copy of the profile: false when not closed with
+  // OK; the chosen instance texts otherwise (none: the object itself).
+  std::function<bool(QWidget *owner, const std::string &rootOid, const TAgentProfile &profile,
+                     std::vector<std::string> *instances)>
+      selectTableInstances;
+  // The instance prompt with its caption's tail: false when cancelled.
+  std::function<bool(QWidget *owner, const std::string &title, std::string *instance)> promptInstance;
+  // The Set dialog for the node's OID text with a copy of the profile.
+  std::function<void(const std::string &nodeOid, const TAgentProfile &profile)> openSet;
+  // The table view, the row-creation window and the prompt-for-OID window
+  // (the OID text may be empty for the last).
+  std::function<void(const std::string &nodeOid, const TAgentProfile &profile)> openTable;
+  std::function<void(const std::string &nodeOid, const TAgentProfile &profile)> openAddRow;
+  std::function<void(const std::string &nodeOid, const TAgentProfile &profile)> openPromptForOid;
+  // The performance graph of the node (its instance already chosen).
+  std::function<void(const std::string &oid, const TAgentProfile &profile)> startGraph;
+  // The preferences dialog over owner: true when closed with OK.
+  std::function<bool(QWidget *owner)> showPreferences;
+  // The MIB tree: rebuild it after the display preferences changed, refresh
+  // the module lists, and select the node of an OID text (expanding it one
+  // level when asked); false when no node was found.
+  std::function<void()> rebuildTree;
+  std::function<void()> refreshModuleLists;
+  std::function<bool(const std::string &oid, bool expand)> openTreeAtOid;
+};

@@ -1,0 +1,59 @@
+// The notification console and the trace window as the main window makes
+// them. Their headers and the settings store's cannot meet in one source
+// file, so the main window reaches them through these plain records and
+// functions.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct TMainConsoleSettings {
+  bool popUp = false;
+  bool beep = false;
+  bool disableNotifications = false;
+  bool verifyTrapOperation = true;
+  bool filterVerifyTrap = true;
+  bool mapSnmpV1TrapsThroughEnterprise = true;
+  bool stopRecordingOnLowMemory = false;
+  int32_t stopRecordingOnLowMemoryLimit = 90;
+  bool monitorStartRecordingAtStartup = false;
+  bool snmpV3UserSelected = false;
+  uint32_t engineBoots = 0;
+  uint32_t portIp = 0, portIp6 = 0, portIpx = 0;
+  // A default port's word changed (transport 1, 2, 3).
+  std::function<void(int transport, uint32_t word)> setDefaultPortWord;
+};
+
+class QWidget;
+class TMonitorHook;
+
+// What the console asks of the main window.
+struct TMainConsoleHost {
+  // A start-up error line for the results pane (an empty line before the first).
+  std::function<void(const std::string &text, bool firstError)> writeStartupError;
+  std::function<void(const std::string &text)> setMainStatusText;
+  std::function<void()> showMainStatusBar;
+  // The alarm changed: its state (0 normal, 1 ringing, 2 acknowledged) and flash.
+  std::function<void(int state, bool flush)> alarmChanged;
+  std::function<void()> gotoMainWindow;
+  std::function<void()> openMonitorWindow;
+};
+
+// The console, a window of its own owned by owner; reception opens its ports.
+[[nodiscard]] QWidget *CreateMainConsole(QWidget *owner, const TMainConsoleSettings &settings,
+                                         TMainConsoleHost host, bool reception);
+// The console's start-up problems: the reception's, then one a port that
+// failed; empty when it receives on all of them (or does not receive).
+struct TConsoleStartupErrors {
+  std::string reception;
+  std::vector<std::string> ports;
+};
+[[nodiscard]] TConsoleStartupErrors MainConsoleStartupErrors(QWidget *console);
+// The console's engine session joins the hook.
+void AddMainConsoleSession(QWidget *console, TMonitorHook *hook);
+// The trace window of the main window's own queries, titled caption.
+[[nodiscard]] QWidget *CreateMainTraceWindow(QWidget *owner, TMonitorHook *hook, const QString &caption,
+                                             QString *menuCaption);

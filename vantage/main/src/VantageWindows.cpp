@@ -1,0 +1,456 @@
+// The main window's doors to the program's other windows: the long-lived
+// windows made at start-up, the start-up timer's dialogs, the Help
+// commands, the agent profiles and the two preference dialogs, the
+// notification console, the trace window, the simulator, and the node
+// commands whose windows other parts of the program provide.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "MainConsole.h"
+#include "appdialogs/AboutBox.h"
+#include "appdialogs/AboutDialogs.h"
+#include "appdialogs/FormSupport.h"
+#include "appdialogs/SupportMail.h"
+#include "appdialogs/TipDay.h"
+#include "common/MibServices.h"
+#include "common/QueryMainWindow.h"
+#include "kxqt/Commands.h"
+#include "kxqt/StatusPanels.h"
+#include "main/Splash.h"
+#include "main/Vantage.h"
+#include "monitor/MonitorHook.h"
+#include "platform/clock.h"
+#include "preferences/PreferencesDlg.h"
+#include "query/AgentProfile.h"
+#include "querygui/ProtocolPreferencesDialog.h"
+#include "querygui/SessionsDialog.h"
+#include "securitygui/PasswordDialog.h"
+#include "securitygui/SecurityWindowsInstall.h"
+#include "snapshotgui/FormMimic.h"
+#include "vantagegui/TaskMessages.h"
+#include "vault/vault.h"
+
+namespace {
+
+bool ConsoleReceptionForTesting = true;
+
+// Days since 1899-12-30 (the day-based date-time of the settings).
+double NowDays() {
+  return static_cast<double>(std::time(nullptr)) / 86400.0 + 25569.0;
+}
+
+bool FileExists(const std::string &path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+void SetConsoleReceptionForTesting(bool on) {
+  ConsoleReceptionForTesting = on;
+}
+
+int TZormVT32::RunDialog(QDialog &dialog) {
+  if (dialogExec_) return dialogExec_(dialog);
+  return ShowModalWithParent(&dialog, this, poMainFormCenter);
+}
+
+// ---- start-up -------------------------------------------------------------------
+
+void TZormVT32::CreateApplicationWindows(bool consoleReception) {
+  FAboutBox = std::make_unique<TAboutBox>(this, preferences_);
+  // Files the support mail leaves behind go with the window's own.
+  SetExitFileSink([this](const std::string &path) { AddTemporaryFile(path); });
+  InstallSecurityWindows();
+  SetSecurityWindowPreferences(
+      {preferences_.bEnableAuthPrivKeyEditing(), preferences_.bPasswordTlsDisplayInAgentPreferences()});
+
+  TMainConsoleSettings settings;
+  settings.popUp = preferences_.bPopUpDinvale();
+  settings.beep = preferences_.bBeepDinvale();
+  settings.disableNotifications = preferences_.bDinvaleDisableNotifications();
+  settings.verifyTrapOperation = preferences_.bDinvaleVerifyTrapOperation();
+  settings.filterVerifyTrap = preferences_.bDinvaleFilterVerifyTrap();
+  settings.mapSnmpV1TrapsThroughEnterprise = preferences_.bDinvaleMapSnmpV1TrapsThroughEnterprise();
+  settings.stopRecordingOnLowMemory = preferences_.bDinvaleStopRecordingOnLowMemory();
+  settings.stopRecordingOnLowMemoryLimit = preferences_.nDinvaleStopRecordingOnLowMemoryLimit();
+  settings.monitorStartRecordingAtStartup = preferences_.bDinvaleMonitorStartRecordingAtStartup();
+  settings.snmpV3UserSelected = preferences_.bDinvaleSnmpV3UserSelected();
+  settings.engineBoots = preferences_.dwSnmpEngineBoots();
+  settings.portIp = static_cast<uint32_t>(preferences_.nDefaultPortDataIp());
+  settings.portIp6 = static_cast<uint32_t>(preferences_.nDefaultPortDataIp6());
+  settings.portIpx = static_cast<uint32_t>(preferences_.nDefaultPortDataIpx());
+  settings.setDefaultPortWord = [this](int transport, uint32_t word) {
+    if (transport == 1) preferences_.SetnDefaultPortDataIp(static_cast<int32_t>(word));
+    if (transport == 2) preferences_.SetnDefaultPortDataIpx(static_cast<int32_t>(word));
+    if (transport == 3) preferences_.SetnDefaultPortDataIp6(static_cast<int32_t>(word));
+  };
+  CreateNotificationConsole(settings, consoleReception && ConsoleReceptionForTesting);
+}
+
+void TZormVT32::TimerStartTipOfTheDayTimer() {
+  if (startupTimerDone_ || shutDown_) return;
+  startupTimerDone_ = true;
+  const TAboutTexts texts = FAboutBox ? FAboutBox->Texts() : TAboutTexts{};
+  if (preferences_.bAboutOnStartup()) {
+    TFormAboutDialogEx2 welcome(this, texts);
+    (void)welcome.SetStartupAboutDialog();
+    (void)RunDialog(welcome);
+    if (!welcome.bFShowAboutAtStartupStatus) preferences_.SetbAboutOnStartup(false);
+  }
+  if (FAboutBox) FAboutBox->SetCaption("About Korinex Vantage");
+  {
+    TTipOfTheDay tip(this);
+    tip.SetStartUp(preferences_.bShowTipsOnStartup());
+    if (tip.ShowOnStartup()) {
+      (void)RunDialog(tip);
+      preferences_.SetbShowTipsOnStartup(tip.ShowOnStartup());
+    }
+  }
+  (void)AskFirstUseUpdateCheck();
+  if (FAboutBox && preferences_.bGeneralCheckForUpdatesPermitted()) {
+    const TUpdateCheckSettings s{preferences_.bGeneralCheckForUpdatesNoCheck(),
+                                 preferences_.bGeneralCheckForUpdatesCheckOncePerDay(),
+                                 preferences_.bGeneralCheckForUpdatesCheckEveryNDays(),
+                                 preferences_.nGeneralCheckForUpdatesCheckEveryNDays(), false};
+    if (SilentUpdateCheckDue(s, preferences_.nGeneralCheckForUpdatesLastCheckAt(), NowDays()))
+      (void)FAboutBox->CheckForUpdatesSilent();
+  }
+  if (preferences_.bShowSessionsOnStartup()) SpeedButtonSessionsClick();
+}
+
+// ---- Help -----------------------------------------------------------------------
+
+void TZormVT32::About1Click(bool ctrlHeld) {
+  const TAboutTexts texts = FAboutBox ? FAboutBox->Texts() : TAboutTexts{};
+  if (ctrlHeld) {
+    TFormAboutDialogEx dialog(this, texts);
+    (void)RunDialog(dialog);
+    return;
+  }
+  TFormAboutDialogEx2 dialog(this, texts);
+  (void)RunDialog(dialog);
+}
+
+void TZormVT32::MenuTipOfTheDay1Click() {
+  TTipOfTheDay tip(this);
+  tip.SetStartUp(preferences_.bShowTipsOnStartup());
+  (void)RunDialog(tip);
+  preferences_.SetbShowTipsOnStartup(tip.ShowOnStartup());
+}
+
+void TZormVT32::HelpSupportExecute() {
+  TFormSupport dialog(this, FAboutBox ? FAboutBox->Texts() : TAboutTexts{}, &preferences_);
+  (void)RunDialog(dialog);
+}
+
+void TZormVT32::HelpCheckForUpdatesExecute() {
+  if (FAboutBox) (void)FAboutBox->CheckForUpdates();
+}
+
+// ---- agent profiles and preferences ----------------------------------------------
+
+void TZormVT32::SpeedButtonSessionsClick() {
+  TFormSessionsDlg dialog(this);
+  dialog.Handoff.sFAgentProfileName = MainFormAgentProfile_->sFAgentProfileName;
+  dialog.Handoff.sFManagerAddress = sEditManager_;
+  dialog.Handoff.sFAgentAddress = ComboBoxRSnmpAgent->currentText().toStdString();
+  (void)dialog.ReadFromAgentProfile(*MainFormAgentProfile_);
+  if (RunDialog(dialog) == QDialog::Accepted) {
+    const TSecurityModel model = MainFormAgentProfile_->dwFSecurityModel;
+    (void)dialog.SaveToAgentProfile(*MainFormAgentProfile_);
+    // The security model stays the profile's own unless it speaks SNMPv3.
+    if (MainFormAgentProfile_->dwFSnmpProtocolVersion != SPV_SNMPv3)
+      MainFormAgentProfile_->dwFSecurityModel = model;
+    MainFormAgentProfile_->sFAgentProfileName = dialog.Handoff.sFAgentProfileName;
+    MainFormAgentProfile_->sFFileName = dialog.Handoff.sFFileName;
+    MainFormAgentProfile_->sFAgentAddress = dialog.Handoff.sFAgentAddress;
+    // The address box's own change handler would forget the profile's name.
+    RSnmpAgentInitialText_ = dialog.Handoff.sFAgentAddress;
+    ComboBoxRSnmpAgent->setEditText(QString::fromStdString(dialog.Handoff.sFAgentAddress));
+    UpdateRecentSessionsMenu();
+    SpeedButtonContactClick();
+    SetCaption();
+  }
+  ArborView->viewport()->update();
+}
+
+void TZormVT32::Preferences1Click() {
+  if (!seams_.showPreferences) return;
+  const auto treeDisplay = [this] {
+    const TPreferencesDlg &p = preferences_;
+    return std::vector<bool>{p.bShowMibIcons(),
+                             p.bMibShowSnmpV1Traps(),
+                             p.bMibShowTextualConventions(),
+                             p.bMibShowTypeAssignments(),
+                             p.bArborShowNameWithOid(),
+                             p.bArborShowNameWithLastOidNumber(),
+                             p.bArborShowOids(),
+                             p.bArborShowNameWithAccess(),
+                             p.bArborShowNameWithLastOidNumberAndAccess()};
+  };
+  const std::vector<bool> before = treeDisplay();
+  if (!seams_.showPreferences(this)) return;
+  QApplication::processEvents();
+  UpdatePreferences(treeDisplay() != before);
+}
+
+void TZormVT32::SNMPPreferences1Click() {
+  TFormSnmpProtocolPreferencesDlg dialog(this);
+  (void)dialog.ReadFromAgentProfile(*MainFormAgentProfile_);
+  dialog.SetbSetCommunityEnabled(true);
+  if (RunDialog(dialog) == QDialog::Accepted) {
+    (void)dialog.SaveToAgentProfile(*MainFormAgentProfile_);
+    SpeedButtonContactClick();
+  }
+}
+
+void TZormVT32::UpdatePreferences(bool bUpdateArborView) {
+  for (smiUINT32 transport : {1u, 2u, 3u}) (void)SnmpSelectTransportInterface(0, transport, nullptr);
+  if (!preferences_.sTransportBindingInterfaceIp().empty())
+    (void)SnmpSelectTransportInterface(0, 1, preferences_.sTransportBindingInterfaceIp().c_str());
+  if (!preferences_.sTransportBindingInterfaceIp6().empty())
+    (void)SnmpSelectTransportInterface(0, 3, preferences_.sTransportBindingInterfaceIp6().c_str());
+  if (!preferences_.sTransportBindingInterfaceIpx().empty())
+    (void)SnmpSelectTransportInterface(0, 2, preferences_.sTransportBindingInterfaceIpx().c_str());
+  if (!preferences_.LogFont().Name.empty()) RichEditFont_.face = preferences_.LogFont().Name;
+  if (preferences_.LogFont().Size > 0) RichEditFont_.pointSize = preferences_.LogFont().Size;
+  ArborView->setExpandsOnDoubleClick(!preferences_.bWalkOnArborDblClick());
+  // Pictures in the menus follow the preference; the tool bar keeps them.
+  const bool images = preferences_.bMenuImages();
+  for (QMenu *menu : findChildren<QMenu *>())
+    for (QAction *a : menu->actions()) a->setIconVisibleInMenu(images);
+  if (PollInfoItem) PollInfoItem->setChecked(preferences_.bPollInfoForms());
+  if (LogInfoItem) LogInfoItem->setChecked(preferences_.bLogInfoForms());
+  if (PollTableItem) PollTableItem->setChecked(preferences_.bPollTableForms());
+  bCompilerFileValid_ = FileExists(preferences_.sCompilerFile());
+  bHelpFileValid_ = FileExists(preferences_.sHelpFile());
+  bUserManualFileValid_ = FileExists(preferences_.sUsersGuideFile());
+  SetSecurityWindowPreferences(
+      {preferences_.bEnableAuthPrivKeyEditing(), preferences_.bPasswordTlsDisplayInAgentPreferences()});
+  if (bUpdateArborView && seams_.rebuildTree) seams_.rebuildTree();
+  commands_->Update();
+}
+
+// ---- tool windows -----------------------------------------------------------------
+
+QMenu *TZormVT32::WindowSubmenu(const QString &caption) const {
+  for (QAction *top : menuBar()->actions())
+    if (top->menu() && top->text() == QStringLiteral("&Window"))
+      for (QAction *a : top->menu()->actions())
+        if (a->menu() && a->text() == caption) return a->menu();
+  return nullptr;
+}
+
+void TZormVT32::ActionSimulatorExecute() {
+  if (FMimicForm) {
+    if (FMimicForm->isMinimized()) FMimicForm->showNormal();
+    FMimicForm->raise();
+    FMimicForm->activateWindow();
+    return;
+  }
+  TMimicWindowServices services;
+  services.mainAgentProfile = [this] { return MainFormAgentProfile_.get(); };
+  services.contactAgent = [this](const std::string &address) {
+    ComboBoxRSnmpAgent->setEditText(QString::fromStdString(address));
+    ComboBoxRSnmpAgentExit();
+    SpeedButtonContactClick();
+    raise();
+    activateWindow();
+  };
+  services.gotoMainWindow = [this] {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+  };
+  const TProtocolSecurityDialogs security = ProtocolSecurityDialogs();
+  services.userDialogs.editUser = security.EditUser;
+  services.userDialogs.loadUser = security.LoadUserProfile;
+  services.showTaskDialog = [this](const kx::qt::TaskDialogSpec &spec, QWidget *) {
+    return dialogRunner_(spec);
+  };
+  TMimicDisplayPreferences display;
+  display.useAlternateLineColor = preferences_.bUseAlternateLineColorInLists();
+  display.alternateLineColor = static_cast<COLORREF>(preferences_.nAlternateLineColorInLists());
+  display.menuImages = preferences_.bMenuImages();
+  FMimicForm = new TFormMimic(this, std::move(services), display);
+  FMimicForm->setAttribute(Qt::WA_DeleteOnClose);
+  connect(FMimicForm, &QObject::destroyed, this, [this] { FMimicForm = nullptr; });
+  FMimicForm->show();
+}
+
+// ---- node commands -------------------------------------------------------------
+
+namespace {
+
+// A copy of the window's profile with the address typed in the box.
+void CopyWithAddress(TAgentProfile &copy, const TAgentProfile &profile, const QComboBox *box) {
+  (void)copy.Copy(profile);
+  copy.sFAgentAddress = box->currentText().toStdString();
+}
+
+}  // namespace
+
+void TZormVT32::SnmpSetExecute() {
+  if (MibNodeRClick_.empty() || !seams_.openSet) return;
+  TAgentProfile profile;
+  CopyWithAddress(profile, *MainFormAgentProfile_, ComboBoxRSnmpAgent);
+  seams_.openSet(MibNodeRClick_, profile);
+}
+
+void TZormVT32::TableClick() {
+  if (MibNodeRClick_.empty() || !seams_.openTable) return;
+  TAgentProfile profile;
+  CopyWithAddress(profile, *MainFormAgentProfile_, ComboBoxRSnmpAgent);
+  seams_.openTable(MibNodeRClick_, profile);
+}
+
+void TZormVT32::AddTableRowClick() {
+  if (MibNodeRClick_.empty() || !seams_.openAddRow) return;
+  TAgentProfile profile;
+  CopyWithAddress(profile, *MainFormAgentProfile_, ComboBoxRSnmpAgent);
+  seams_.openAddRow(MibNodeRClick_, profile);
+}
+
+void TZormVT32::ActionPromptForOidExecute() {
+  if (!seams_.openPromptForOid) return;
+  TAgentProfile profile;
+  CopyWithAddress(profile, *MainFormAgentProfile_, ComboBoxRSnmpAgent);
+  seams_.openPromptForOid(MibNodeRClick_, profile);
+}
+
+void TZormVT32::ToolsGraphExecute(bool selectInstance, bool promptInstance) {
+  if (!seams_.startGraph || MibNodeRClick_.empty()) return;
+  std::vector<std::vector<smiUINT32>> oids;
+  if (!StartOids(MibNodeRClick_, SNMP_PDU_GET, selectInstance, promptInstance, &oids)) return;
+  TAgentProfile profile;
+  CopyWithAddress(profile, *MainFormAgentProfile_, ComboBoxRSnmpAgent);
+  for (const std::vector<smiUINT32> &oid : oids) {
+    std::string text;
+    for (smiUINT32 arc : oid) text += (text.empty() ? "" : ".") + std::to_string(arc);
+    seams_.startGraph(text, profile);
+  }
+}
+
+void TZormVT32::FormCanResize(int newWidth, int newHeight) {
+  if (!isMaximized()) return;
+  // The tree keeps its share of a shrinking maximised window: the extra
+  // size the user dragged it to is given up.
+  if (VerticalSplitBox->isChecked()) {
+    if (newWidth - Scale(60) < GroupBoxArborView->width()) ArborWidherFor_ = 0;
+  } else if (newHeight - Scale(100) <
+             Podloga0Zgoraj->height() + ToolBarActions->height() + GroupBoxArborView->height()) {
+    ArborHigherFor_ = 0;
+  }
+}
+
+void TZormVT32::CMSysColorChange() {
+  ArborView->viewport()->update();
+  update();
+}
+
+void TZormVT32::ApplicationEventsSettingChange() {
+  preferences_.SystemSettingsChangeUpdateDateTime();
+}
+
+std::vector<std::string> TZormVT32::RegisteredMibModules() const {
+  std::vector<std::string> names;
+  char name[256];
+  for (int i = 0; VltEnumRegisteredModule(i, name, sizeof name); ++i) names.emplace_back(name);
+  return names;
+}
+
+// ---- the notification console and the trace window --------------------------------
+
+void TZormVT32::CreateNotificationConsole(const TMainConsoleSettings &settings, bool reception) {
+  TMainConsoleHost host;
+  host.writeStartupError = [this](const std::string &text, bool firstError) {
+    if (firstError) MyWriteLn("");
+    MyCWriteLn1("Notification console startup error: " + text + ".", 0xD00000);
+  };
+  host.setMainStatusText = [this](const std::string &text) {
+    StatusBar1->SetPanelText(0, QString::fromStdString(text));
+  };
+  host.showMainStatusBar = [this] { statusBar()->show(); };
+  host.alarmChanged = [this](int state, bool flush) {
+    SetAlarmState(static_cast<TAlarmStates>(state), flush);
+  };
+  host.gotoMainWindow = [this] {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+  };
+  host.openMonitorWindow = [this] { ActionMonitorExecute(); };
+  FNotificationConsole = CreateMainConsole(this, settings, std::move(host), reception);
+}
+
+void TZormVT32::WriteConsoleStartupStatus() {
+  const TConsoleStartupErrors errors = MainConsoleStartupErrors(FNotificationConsole);
+  auto line = [this](const std::string &text) {
+    TRichFont blue = RichEditFont_, red = RichEditFont_;
+    blue.color = 0xD00000;
+    red.color = 255;
+    MyColorWriteLn("Notification console startup error: ", blue, false);
+    MyColorWriteLn(text, red, false);
+    MyColorWriteLn(".", blue, true);
+  };
+  if (!errors.reception.empty()) {
+    MyWriteLn("");
+    line(errors.reception);
+  }
+  if (!errors.ports.empty()) MyWriteLn("");
+  for (const std::string &text : errors.ports) line(text);
+}
+
+void TZormVT32::AddConsoleToMonitorHook() {
+  AddMainConsoleSession(FNotificationConsole, MonitorHook());
+}
+
+void TZormVT32::ToolsDinvaleExecute() {
+  if (!FNotificationConsole) return;
+  if (FNotificationConsole->isMinimized()) FNotificationConsole->showNormal();
+  FNotificationConsole->show();
+  FNotificationConsole->raise();
+  FNotificationConsole->activateWindow();
+}
+
+void TZormVT32::ActionMonitorExecute() {
+  if (FTraceWindow) {
+    if (FTraceWindow->isMinimized()) FTraceWindow->showNormal();
+    FTraceWindow->raise();
+    FTraceWindow->activateWindow();
+    return;
+  }
+  TMonitorHook *hook = MonitorHook();
+  if (!hook) {
+    // Without the engine's hook the window shows an empty demonstration.
+    demonstrationHook_ = std::make_unique<TMonitorHook>();
+    hook = demonstrationHook_.get();
+  }
+  QString menuCaption;
+  QWidget *window = CreateMainTraceWindow(this, hook, QStringLiteral("Query Windows"), &menuCaption);
+  FTraceWindow = window;
+  QAction *item = nullptr;
+  if (QMenu *submenu = WindowSubmenu(QStringLiteral("T&race Windows"))) {
+    item = submenu->addAction(menuCaption);
+    connect(item, &QAction::triggered, window, [window] {
+      if (window->isMinimized()) window->showNormal();
+      window->raise();
+      window->activateWindow();
+    });
+  }
+  connect(window, &QObject::destroyed, this, [this, window, item] {
+    if (FTraceWindow == window) FTraceWindow = nullptr;
+    delete item;
+  });
+  window->show();
+}

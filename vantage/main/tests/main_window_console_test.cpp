@@ -1,0 +1,54 @@
+// The main window's notification console, trace window and simulator,
+// offscreen on fresh folders: one of each, brought back by a second command.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include "snapshotgui/FormMimic.h"
+#include "window_support.h"
+
+namespace {
+
+using namespace wintest;
+
+class MainWindowConsoleTest : public ::testing::Test {
+ protected:
+  kxtest::TempEnvironment env_;
+};
+
+TEST_F(MainWindowConsoleTest, ConsoleTraceAndSimulatorOpenOnceEach) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  w.Commands().Update();
+  ASSERT_NE(w.NotificationConsole(), nullptr);
+  EXPECT_FALSE(w.NotificationConsole()->isVisible());
+  ASSERT_TRUE(w.Commands().Execute(cmToolsDinvale));
+  EXPECT_TRUE(w.NotificationConsole()->isVisible());
+
+  QMenu *traces = w.WindowSubmenu(QStringLiteral("T&race Windows"));
+  ASSERT_NE(traces, nullptr);
+  ASSERT_TRUE(w.Commands().Execute(cmActionMonitor));
+  QWidget *trace = w.TraceWindow();
+  ASSERT_NE(trace, nullptr);
+  EXPECT_TRUE(trace->isVisible());
+  EXPECT_TRUE(trace->windowTitle().contains(QStringLiteral("Query Windows")))
+      << trace->windowTitle().toStdString();
+  ASSERT_TRUE(w.Commands().Execute(cmToolsMonitorMenu));
+  EXPECT_EQ(w.TraceWindow(), trace) << "the second command brings the first window back";
+  ASSERT_EQ(traces->actions().size(), 1);
+  EXPECT_EQ(traces->actions()[0]->text().toStdString(), "Query Windows");
+  trace->close();
+  ASSERT_TRUE(RunUntil([&] { return w.TraceWindow() == nullptr; }, 5000));
+  EXPECT_TRUE(traces->actions().isEmpty());
+
+  ASSERT_TRUE(w.Commands().Execute(cmActionSimulator));
+  TFormMimic *mimic = w.MimicForm();
+  ASSERT_NE(mimic, nullptr);
+  EXPECT_TRUE(mimic->isVisible());
+  ASSERT_TRUE(w.Commands().Execute(cmActionSimulator));
+  EXPECT_EQ(w.MimicForm(), mimic);
+}
+
+}  // namespace

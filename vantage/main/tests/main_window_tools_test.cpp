@@ -1,0 +1,232 @@
+// The main window's doors to the other windows, offscreen on fresh
+// folders: the start-up timer's dialogs, the Help commands, the agent
+// profiles and protocol preferences, the notification console, the trace
+// window and the simulator (main_window_console_test.cpp), and the commands
+// whose windows other parts of the program provide, disabled until given.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "appdialogs/AboutBox.h"
+#include "appdialogs/AboutDialogs.h"
+#include "appdialogs/FormSupport.h"
+#include "appdialogs/SupportMail.h"
+#include "appdialogs/TipDay.h"
+#include "preferences/PreferencesDlg.h"
+#include "querygui/ProtocolPreferencesDialog.h"
+#include "querygui/SessionsDialog.h"
+#include "window_support.h"
+
+namespace {
+
+using namespace wintest;
+
+class MainWindowToolsTest : public ::testing::Test {
+ protected:
+  kxtest::TempEnvironment env_;
+};
+
+std::string Kind(QDialog &d) {
+  if (dynamic_cast<TFormAboutDialogEx2 *>(&d)) return "about";
+  if (dynamic_cast<TFormAboutDialogEx *>(&d)) return "about picture";
+  if (dynamic_cast<TTipOfTheDay *>(&d)) return "tip";
+  if (dynamic_cast<TFormSupport *>(&d)) return "support";
+  if (dynamic_cast<TFormSessionsDlg *>(&d)) return "profiles";
+  if (dynamic_cast<TFormSnmpProtocolPreferencesDlg *>(&d)) return "protocol";
+  return "other";
+}
+
+TEST_F(MainWindowToolsTest, StartupTimerShowsWelcomeTipAndProfilesOnce) {
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    TZormVT32 &w = v.Window();
+    TPreferencesDlg &p = w.Preferences();
+    p.SetbGeneralCheckForUpdatesPermitted(false);
+    p.SetbShowSessionsOnStartup(true);
+    ASSERT_TRUE(p.bAboutOnStartup());
+    ASSERT_TRUE(p.bShowTipsOnStartup());
+    std::vector<std::string> kinds;
+    v.answerWindow = [&](QDialog &d) {
+      kinds.push_back(Kind(d));
+      if (auto *welcome = dynamic_cast<TFormAboutDialogEx2 *>(&d)) {
+        EXPECT_EQ(welcome->windowTitle().toStdString(), "Welcome to Korinex Vantage");
+        // The user clears "Show About window at startup" and continues.
+        welcome->show();
+        welcome->CheckBoxShowAtStartup->setChecked(false);
+        welcome->ButtonOk->click();
+        return welcome->result();
+      }
+      // The tip's box shows its setting once the dialog is on the screen.
+      if (dynamic_cast<TTipOfTheDay *>(&d)) d.show();
+      d.done(QDialog::Rejected);
+      return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(RunUntil([&] { return w.StartupTimerDone(); }, 5000));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"about", "tip", "profiles"}));
+    EXPECT_FALSE(p.bAboutOnStartup());
+    EXPECT_EQ(w.AboutBox()->Texts().caption, "About Korinex Vantage");
+    Settle(300);
+    EXPECT_EQ(kinds.size(), 3u) << "the timer runs once";
+    (void)v.Program().ShutDown();
+  }
+  // The next start shows no welcome.
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  v.Window().Preferences().SetbGeneralCheckForUpdatesPermitted(false);
+  std::vector<std::string> kinds;
+  v.answerWindow = [&](QDialog &d) {
+    kinds.push_back(Kind(d));
+    return int(QDialog::Rejected);
+  };
+  ASSERT_TRUE(RunUntil([&] { return v.Window().StartupTimerDone(); }, 5000));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"tip", "profiles"}));
+}
+
+TEST(SilentUpdateCheckTest, DueOncePerDayOrEveryNDays) {
+  struct Row {
+    bool oncePerDay, everyNDays;
+    int32_t n;
+    double last, now;
+    bool due;
+  };
+  for (const Row &r : std::vector<Row>{{true, false, 7, 100, 100.5, false},
+                                       {true, false, 7, 100, 101.5, true},
+                                       {false, true, 7, 100, 106.9, false},
+                                       {false, true, 7, 100, 107.1, true},
+                                       {false, true, 3, 0, 4, true},
+                                       {false, false, 7, 0, 1000, false}}) {
+    TUpdateCheckSettings s;
+    s.oncePerDay = r.oncePerDay;
+    s.everyNDays = r.everyNDays;
+    s.everyN = r.n;
+    EXPECT_EQ(SilentUpdateCheckDue(s, r.last, r.now), r.due) << r.last << " " << r.now;
+  }
+}
+
+TEST_F(MainWindowToolsTest, HelpCommandsOpenTheirDialogs) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  w.Preferences().SetbGeneralCheckForUpdatesPermitted(false);
+  std::vector<std::string> kinds;
+  v.answerWindow = [&](QDialog &d) {
+    kinds.push_back(Kind(d));
+    if (auto *tip = dynamic_cast<TTipOfTheDay *>(&d)) {
+      tip->show();
+      tip->CheckBoxShowTips->setChecked(false);
+    }
+    d.done(QDialog::Rejected);
+    return int(QDialog::Rejected);
+  };
+  ASSERT_TRUE(RunUntil([&] { return w.StartupTimerDone(); }, 5000));
+  kinds.clear();
+  w.Commands().Update();
+  for (int command : {cmAbout1, cmMenuTipOfTheDay1, cmHelpSupport}) {
+    ASSERT_TRUE(w.Commands().Execute(command)) << command;
+  }
+  w.About1Click(true);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"about", "tip", "support", "about picture"}));
+  // The tip's box is the start-up setting.
+  EXPECT_FALSE(w.Preferences().bShowTipsOnStartup());
+  // A support mail's file is removed with the window's own temporary files.
+  const std::string report = env_.Path("report.txt").string();
+  DeleteFileAtExit(report);
+  EXPECT_NE(std::find(w.TemporaryFiles().begin(), w.TemporaryFiles().end(), report),
+            w.TemporaryFiles().end());
+}
+
+TEST_F(MainWindowToolsTest, AgentProfilesAndProtocolPreferencesContactWithTheirSettings) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  w.Preferences().SetbGeneralCheckForUpdatesPermitted(false);
+  ASSERT_TRUE(RunUntil([&] { return w.StartupTimerDone(); }, 5000));
+  const int port = Agent::Get()->Port();
+  UseAgent(w, "127.0.0.1", port, SPV_SNMPv2c);
+  std::string presetAddress;
+  v.answerWindow = [&](QDialog &d) {
+    auto *profiles = dynamic_cast<TFormSessionsDlg *>(&d);
+    if (!profiles) return int(QDialog::Rejected);
+    presetAddress = profiles->Handoff.sFAgentAddress;
+    profiles->Handoff.sFAgentProfileName = "Lab";
+    profiles->Handoff.sFAgentAddress = "::1";
+    return int(QDialog::Accepted);
+  };
+  w.Commands().Update();
+  ASSERT_TRUE(w.Commands().Execute(cmPropertiesAgentProfiles));
+  EXPECT_EQ(presetAddress, "127.0.0.1");
+  EXPECT_EQ(w.AgentBox()->currentText().toStdString(), "::1");
+  EXPECT_EQ(w.windowTitle().toStdString(), "Korinex Vantage [Lab]");
+  ASSERT_TRUE(RunUntil([&] { return w.VantageState() != VTS_CONTACTING; }, 20000));
+  EXPECT_EQ(Status(w), "Remote SNMP agent ::1 contacted.");
+
+  // The protocol preferences' OK takes the fields and contacts again.
+  v.answerWindow = [&](QDialog &d) {
+    auto *protocol = dynamic_cast<TFormSnmpProtocolPreferencesDlg *>(&d);
+    if (!protocol) return int(QDialog::Rejected);
+    // What OK takes over from the fields.
+    EXPECT_EQ(protocol->Preferences().dwFSnmpPort, static_cast<uint32_t>(port));
+    protocol->Preferences().sFCommunity = "wrong-community";
+    protocol->Preferences().dwFTimeout = 1;
+    protocol->Preferences().dwFRetransmits = 0;
+    return int(QDialog::Accepted);
+  };
+  ASSERT_TRUE(w.Commands().Execute(cmPropertiesSnmpProtocolPreferences));
+  EXPECT_EQ(w.AgentProfile().sFCommunity, "wrong-community");
+  ASSERT_TRUE(RunUntil([&] { return w.VantageState() != VTS_CONTACTING; }, 20000));
+  EXPECT_EQ(w.VantageState(), VTS_ERROR_CONTACT);
+  // Cancel changes nothing and contacts no one.
+  v.answerWindow = [&](QDialog &) { return int(QDialog::Rejected); };
+  ASSERT_TRUE(w.Commands().Execute(cmPropertiesSnmpProtocolPreferences));
+  EXPECT_EQ(w.VantageState(), VTS_ERROR_CONTACT);
+}
+
+TEST_F(MainWindowToolsTest, NodeCommandsWaitForTheirWindows) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  w.SetMibNodeRClick("1.3.6.1.2.1.1");
+  w.Commands().Update();
+  const std::vector<int> commands = {cmSnmpSet,
+                                     cmActionTable,
+                                     cmActionAddTableRow,
+                                     cmActionPromptForOid,
+                                     cmSnmpGetSelectInstance,
+                                     cmSnmpGetPromptInstance,
+                                     cmToolsGraph,
+                                     cmPropertiesPreferences,
+                                     cmActionRefreshMibModules};
+  for (int command : commands)
+    for (QAction *a : w.Commands().Actions(command)) EXPECT_FALSE(a->isEnabled()) << command;
+
+  std::vector<std::string> opened;
+  auto record = [&](const char *what) {
+    return [&, what](const std::string &oid, const TAgentProfile &profile) {
+      opened.push_back(std::string(what) + " " + oid + " @" + profile.sFAgentAddress);
+    };
+  };
+  w.Seams().openTable = record("table");
+  w.Seams().openAddRow = record("row");
+  w.Seams().openPromptForOid = record("prompt");
+  w.Seams().showPreferences = [](QWidget *) { return false; };
+  w.AgentBox()->setEditText(QStringLiteral("192.0.2.7"));
+  w.Commands().Update();
+  for (int command : {cmActionTable, cmActionAddTableRow, cmActionPromptForOid, cmPropertiesPreferences})
+    for (QAction *a : w.Commands().Actions(command))
+      if (a->isVisible()) EXPECT_TRUE(a->isEnabled()) << command;
+  ASSERT_TRUE(w.Commands().Execute(cmActionTable));
+  ASSERT_TRUE(w.Commands().Execute(cmActionPromptForOid));
+  // The Set dialog still waits: its command stays disabled.
+  for (QAction *a : w.Commands().Actions(cmSnmpSet)) EXPECT_FALSE(a->isEnabled());
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"table 1.3.6.1.2.1.1 @192.0.2.7", "prompt 1.3.6.1.2.1.1 @192.0.2.7"}));
+}
+
+}  // namespace
