@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,6 +24,12 @@ struct TMainConsoleSettings {
   bool snmpV3UserSelected = false;
   uint32_t engineBoots = 0;
   uint32_t portIp = 0, portIp6 = 0, portIpx = 0;
+  // Row colours (COLORREF) by kind, SNMPv1 trap to SNMPv3 inform, and for
+  // malformed notifications; each used only while switched on.
+  std::array<bool, 5> colorKind{};
+  std::array<uint32_t, 5> colorKindValue{};
+  bool colorInvalidFormat = false;
+  uint32_t colorInvalidFormatValue = 0;
   // A default port's word changed (transport 1, 2, 3).
   std::function<void(int transport, uint32_t word)> setDefaultPortWord;
 };

@@ -25,6 +25,10 @@ QWidget *CreateMainConsole(QWidget *owner, const TMainConsoleSettings &in, TMain
   settings.nDefaultPortDataIp = in.portIp;
   settings.nDefaultPortDataIp6 = in.portIp6;
   settings.nDefaultPortDataIpx = in.portIpx;
+  settings.bColorKind = in.colorKind;
+  settings.nColorKind = in.colorKindValue;
+  settings.bColorInvalidFormat = in.colorInvalidFormat;
+  settings.nColorInvalidFormat = in.colorInvalidFormatValue;
   TNotificationConsoleHost host;
   host.setDefaultPortWord = in.setDefaultPortWord;
   host.writeStartupError = inHost.writeStartupError;

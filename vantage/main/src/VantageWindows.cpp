@@ -89,6 +89,16 @@ void TZormVT32::CreateApplicationWindows(bool consoleReception) {
   settings.portIp = static_cast<uint32_t>(preferences_.nDefaultPortDataIp());
   settings.portIp6 = static_cast<uint32_t>(preferences_.nDefaultPortDataIp6());
   settings.portIpx = static_cast<uint32_t>(preferences_.nDefaultPortDataIpx());
+  settings.colorKind = {preferences_.bDinvaleColorSnmpV1Traps(), preferences_.bDinvaleColorSnmpV2cTraps(),
+                        preferences_.bDinvaleColorSnmpV3Traps(), preferences_.bDinvaleColorSnmpV2cInforms(),
+                        preferences_.bDinvaleColorSnmpV3Informs()};
+  settings.colorKindValue = {static_cast<uint32_t>(preferences_.nDinvaleColorSnmpV1Traps()),
+                             static_cast<uint32_t>(preferences_.nDinvaleColorSnmpV2cTraps()),
+                             static_cast<uint32_t>(preferences_.nDinvaleColorSnmpV3Traps()),
+                             static_cast<uint32_t>(preferences_.nDinvaleColorSnmpV2cInforms()),
+                             static_cast<uint32_t>(preferences_.nDinvaleColorSnmpV3Informs())};
+  settings.colorInvalidFormat = preferences_.bDinvaleColorInvalidFormat();
+  settings.colorInvalidFormatValue = static_cast<uint32_t>(preferences_.nDinvaleColorInvalidFormat());
   settings.setDefaultPortWord = [this](int transport, uint32_t word) {
     if (transport == 1) preferences_.SetnDefaultPortDataIp(static_cast<int32_t>(word));
     if (transport == 2) preferences_.SetnDefaultPortDataIpx(static_cast<int32_t>(word));
