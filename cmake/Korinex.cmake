@@ -130,10 +130,12 @@ endfunction()
 #   - any other test program: the test framework's headers.
 # A target that names one of those two Qt headers itself is given the shared
 # one instead; a target that names a header of its own keeps it. The compiler
-# takes a precompiled header only when the macros it depends on and the code
-# model agree, so every user of a shared header gets the same ones: Qt's
-# keyword macros off (QT_NO_KEYWORDS), position-independent code, and for the
-# Qt test header no per-folder test-data paths (QFINDTESTDATA is not used).
+# takes a precompiled header only when every macro its host defined is defined
+# alike for the user, the macros the header tests agree, and so does the code
+# model; so every user of a shared header gets the same ones: Qt's keyword
+# macros off (QT_NO_KEYWORDS), position-independent code, the test code's
+# optimisation, and for the Qt test header Qt's test macros without the
+# per-folder test-data paths (QFINDTESTDATA is not used).
 # The fuzz build goes without.
 # ---------------------------------------------------------------------------
 set(KX_PCH_QT ${CMAKE_SOURCE_DIR}/platform/qt/src/pch.h)
@@ -147,6 +149,9 @@ function(kx_pch_flags target flavour)
     target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
   endif()
   if(flavour STREQUAL "qt_test")
+    # Qt's test headers are part of it, also for a test that does not link them.
+    target_compile_definitions(${target} PRIVATE QT_TESTLIB_LIB)
+    target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
     target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR -UQT_NETWORK_LIB)
   endif()
 endfunction()
