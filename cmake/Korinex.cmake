@@ -149,9 +149,10 @@ function(kx_pch_flags target flavour)
     target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
   endif()
   if(flavour STREQUAL "qt_test")
-    # Qt's test headers are part of it, also for a test that does not link them.
-    target_compile_definitions(${target} PRIVATE QT_TESTLIB_LIB)
-    target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    # Qt's test library comes with its header, also for a test that did not
+    # link it (its inline functions call into it). Appended to the property,
+    # as the target's own links may use either form of target_link_libraries.
+    set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARIES Qt6::Test)
     target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR -UQT_NETWORK_LIB)
   endif()
 endfunction()
