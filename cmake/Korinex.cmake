@@ -133,7 +133,7 @@ endfunction()
 # takes a precompiled header only when every macro its host defined is defined
 # alike for the user, the macros the header tests agree, and so does the code
 # model; so every user of a shared header gets the same ones: Qt's keyword
-# macros off (QT_NO_KEYWORDS), position-independent code, the test code's
+# macros off (QT_NO_KEYWORDS: write Q_EMIT), position-independent code, the test code's
 # optimisation, and for the Qt test header Qt's test macros without the
 # per-folder test-data paths (QFINDTESTDATA is not used).
 # The fuzz build goes without.
