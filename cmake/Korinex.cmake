@@ -133,9 +133,9 @@ endfunction()
 # takes a precompiled header only when every macro its host defined is defined
 # alike for the user, the macros the header tests agree, and so does the code
 # model; so every user of a shared header gets the same ones: Qt's keyword
-# macros off (QT_NO_KEYWORDS: write Q_EMIT), position-independent code, the test code's
-# optimisation, and for the Qt test header Qt's test macros without the
-# per-folder test-data paths (QFINDTESTDATA is not used).
+# macros off (QT_NO_KEYWORDS: write Q_EMIT), position-independent code, the
+# test code's optimisation, and for the Qt test header Qt's test library
+# without the per-folder test-data paths (QFINDTESTDATA is not used).
 # The fuzz build goes without.
 # ---------------------------------------------------------------------------
 set(KX_PCH_QT ${CMAKE_SOURCE_DIR}/platform/qt/src/pch.h)
