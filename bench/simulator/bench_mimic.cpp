@@ -27,91 +27,35 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/ber_builder.h"
+
 extern char **environ;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using kxber::Bytes;
 
-// ---- a minimal SNMPv2c request encoder (short lengths only) ----
+// ---- SNMPv2c requests ----
 
-void Tlv(Bytes &out, uint8_t tag, const Bytes &content) {
-  out.push_back(tag);
-  if (content.size() < 128) {
-    out.push_back(static_cast<uint8_t>(content.size()));
-  } else {
-    out.push_back(0x82);
-    out.push_back(static_cast<uint8_t>(content.size() >> 8));
-    out.push_back(static_cast<uint8_t>(content.size()));
-  }
-  out.insert(out.end(), content.begin(), content.end());
-}
-
-Bytes Integer(int32_t v) {
-  Bytes b;
-  for (int shift = 24; shift > 0; shift -= 8) {
-    uint8_t byte = static_cast<uint8_t>(v >> shift), next = static_cast<uint8_t>(v >> (shift - 8));
-    if (b.empty() && ((byte == 0 && !(next & 0x80)) || (byte == 0xff && (next & 0x80)))) continue;
-    b.push_back(byte);
-  }
-  b.push_back(static_cast<uint8_t>(v));
-  Bytes out;
-  Tlv(out, 0x02, b);
-  return out;
-}
-
-Bytes Oid(const std::vector<uint32_t> &ids) {
-  Bytes b = {static_cast<uint8_t>(ids[0] * 40 + ids[1])};
-  for (size_t i = 2; i < ids.size(); ++i) {
-    uint32_t v = ids[i];
-    Bytes part = {static_cast<uint8_t>(v & 0x7f)};
-    for (v >>= 7; v; v >>= 7) part.insert(part.begin(), static_cast<uint8_t>(0x80 | (v & 0x7f)));
-    b.insert(b.end(), part.begin(), part.end());
-  }
-  Bytes out;
-  Tlv(out, 0x06, b);
-  return out;
+Bytes Message(uint8_t pduType, int32_t requestId, int32_t second, int32_t third, const Bytes &bindingList) {
+  using namespace kxber;
+  return Seq(
+      {Int(1), Str("public"), Tlv(pduType, Cat({Int(requestId), Int(second), Int(third), bindingList}))});
 }
 
 Bytes Request(uint8_t pduType, int32_t requestId, int32_t second, int32_t third,
               const std::vector<uint32_t> &oid) {
-  Bytes vb = Oid(oid);
-  vb.push_back(0x05);
-  vb.push_back(0x00);
-  Bytes vbSeq, list, pdu, msg, out;
-  Tlv(vbSeq, 0x30, vb);
-  Tlv(list, 0x30, vbSeq);
-  for (const Bytes &part : {Integer(requestId), Integer(second), Integer(third), list})
-    pdu.insert(pdu.end(), part.begin(), part.end());
-  Bytes version = Integer(1), community;
-  Tlv(community, 0x04, Bytes{'p', 'u', 'b', 'l', 'i', 'c'});
-  msg.insert(msg.end(), version.begin(), version.end());
-  msg.insert(msg.end(), community.begin(), community.end());
-  Tlv(msg, pduType, pdu);
-  Tlv(out, 0x30, msg);
-  return out;
+  return Message(pduType, requestId, second, third, kxber::Seq({kxber::VarBind(oid, kxber::Null())}));
 }
 
 // The costliest GetBulk one datagram can carry: 8,000 repeaters (each the
 // OID 1.3.6, 64,000 bytes of bindings) and max-repetitions 2^31-1, which
 // asks for far more than one message holds.
 Bytes WorstCaseBulk(int32_t requestId) {
-  Bytes vb = Oid({1, 3, 6});
-  vb.push_back(0x05);
-  vb.push_back(0x00);
-  Bytes one, bindings, list, pdu, msg, out;
-  Tlv(one, 0x30, vb);
+  const Bytes one = kxber::VarBind({1, 3, 6}, kxber::Null());
+  Bytes bindings;
   for (int i = 0; i < 8000; ++i) bindings.insert(bindings.end(), one.begin(), one.end());
-  Tlv(list, 0x30, bindings);
-  for (const Bytes &part : {Integer(requestId), Integer(0), Integer(INT32_MAX), list})
-    pdu.insert(pdu.end(), part.begin(), part.end());
-  Bytes version = Integer(1), community;
-  Tlv(community, 0x04, Bytes{'p', 'u', 'b', 'l', 'i', 'c'});
-  msg.insert(msg.end(), version.begin(), version.end());
-  msg.insert(msg.end(), community.begin(), community.end());
-  Tlv(msg, 0xA5, pdu);
-  Tlv(out, 0x30, msg);
-  return out;
+  return Message(0xA5, requestId, 0, INT32_MAX, kxber::Tlv(0x30, bindings));
 }
 
 // The starting points of the requests: objects both agents serve.

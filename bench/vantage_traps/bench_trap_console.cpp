@@ -21,6 +21,7 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "quill/quill.h"
+#include "testsupport/ber_builder.h"
 #include "testsupport/peers.h"
 #include "testsupport/udp_socket.h"
 #include "traps/NotificationConsoleCore.h"
@@ -28,37 +29,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Bytes = std::vector<uint8_t>;
+using kxber::Bytes;
+using kxber::Cat;
+using kxber::Int;
+using kxber::Tlv;
 
 constexpr int kTraps = 10000;
 constexpr int kPerSecond = 5000;
 
-Bytes Tlv(uint8_t tag, const Bytes &content) {
-  Bytes out = {tag};
-  if (content.size() < 128) {
-    out.push_back(static_cast<uint8_t>(content.size()));
-  } else {
-    out.push_back(0x82);
-    out.push_back(static_cast<uint8_t>(content.size() >> 8));
-    out.push_back(static_cast<uint8_t>(content.size()));
-  }
-  out.insert(out.end(), content.begin(), content.end());
-  return out;
-}
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Int(uint32_t v) {
-  Bytes out;
-  do {
-    out.insert(out.begin(), static_cast<uint8_t>(v & 0xFF));
-    v >>= 8;
-  } while (v);
-  if (out.front() & 0x80) out.insert(out.begin(), 0);
-  return Tlv(0x02, out);
-}
 // An SNMPv2c trap: sysUpTime.0, snmpTrapOID.0 = linkDown, one counter.
 Bytes Trap(uint32_t id) {
   const Bytes upTime = Tlv(0x30, Cat({Tlv(0x06, {0x2B, 6, 1, 2, 1, 1, 3, 0}), Tlv(0x43, {0x10, 0x00})}));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sieve/sieve.h"
-#include "test_messages.h"
+#include "testsupport/ber_builder.h"
 
 namespace {
 // Allocations left before the next one fails; negative: never fail.
@@ -33,7 +33,7 @@ void operator delete(void *p, size_t) noexcept {
 
 namespace {
 
-using namespace sievetest;
+using namespace kxber;
 
 TEST(DecodePacketEx, AllocationFailureAnywhereIsNotDecodable) {
   const Bytes message = V3Plain(0x04, 0xA2, -7, {VarBind("1.3.6.1.2.1.1.5.0", Str("vm"))});

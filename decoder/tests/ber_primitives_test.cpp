@@ -4,11 +4,11 @@
 #include <string>
 
 #include "BerPrimitives.h"
-#include "test_messages.h"
+#include "testsupport/ber_builder.h"
 
 namespace {
 
-using sievetest::Bytes;
+using kxber::Bytes;
 
 struct LengthCase {
   const char *name;

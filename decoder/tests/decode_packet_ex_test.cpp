@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "sieve/sieve.h"
-#include "test_messages.h"
+#include "testsupport/ber_builder.h"
 #include "testsupport/temp_env.h"
 
 namespace {
 
-using namespace sievetest;
+using namespace kxber;
 
 struct Call {
   INT result = -1;

@@ -7,11 +7,11 @@
 #include "FieldReader.h"
 #include "MessageDecoder.h"
 #include "PacketDecoder.h"
-#include "test_messages.h"
+#include "testsupport/ber_builder.h"
 
 namespace {
 
-using namespace sievetest;
+using namespace kxber;
 using sieve::Level;
 
 struct Walk {

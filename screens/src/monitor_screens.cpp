@@ -13,55 +13,17 @@
 #include "monitor/FormMonitorPrintDlgs.h"
 #include "monitor/FormMonitorPropertiesDlg.h"
 #include "screens/Gallery.h"
+#include "testsupport/ber_builder.h"
 #include "vantagecontrols/ButtonedEdit.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Tlv(uint8_t tag, const Bytes &content) {
-  Bytes out = {tag};
-  if (content.size() < 128) {
-    out.push_back(static_cast<uint8_t>(content.size()));
-  } else {
-    out.push_back(0x82);
-    out.push_back(static_cast<uint8_t>(content.size() >> 8));
-    out.push_back(static_cast<uint8_t>(content.size()));
-  }
-  out.insert(out.end(), content.begin(), content.end());
-  return out;
-}
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Int(uint32_t v) {
-  Bytes out;
-  do {
-    out.insert(out.begin(), static_cast<uint8_t>(v & 0xFF));
-    v >>= 8;
-  } while (v);
-  if (out.front() & 0x80) out.insert(out.begin(), 0);
-  return Tlv(0x02, out);
-}
-Bytes Str(const std::string &s) {
-  return Tlv(0x04, Bytes(s.begin(), s.end()));
-}
-Bytes Oid(std::initializer_list<uint32_t> arcs) {
-  std::vector<uint32_t> a(arcs);
-  Bytes out = {static_cast<uint8_t>(a[0] * 40 + a[1])};
-  for (size_t i = 2; i < a.size(); ++i) {
-    Bytes part;
-    uint32_t v = a[i];
-    do {
-      part.insert(part.begin(), static_cast<uint8_t>((v & 0x7F) | (part.empty() ? 0 : 0x80)));
-      v >>= 7;
-    } while (v);
-    out.insert(out.end(), part.begin(), part.end());
-  }
-  return Tlv(0x06, out);
-}
+using kxber::Bytes;
+using kxber::Cat;
+using kxber::Int;
+using kxber::Oid;
+using kxber::Str;
+using kxber::Tlv;
 
 Bytes Pdu(uint8_t tag, uint32_t id, const Bytes &value, uint32_t last) {
   const Bytes vb = Tlv(0x30, Cat({Oid({1, 3, 6, 1, 2, 1, 1, last, 0}), value}));

@@ -26,6 +26,7 @@
 #include "quill/quill.h"
 #include "snapshot/AgentSnapshotFile.h"
 #include "snapshot/SnapshotValues.h"
+#include "testsupport/ber_builder.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 
@@ -34,6 +35,9 @@ extern char **environ;
 using namespace mimictest;
 
 namespace {
+
+using kxber::Cat;
+using kxber::Tlv;
 
 // net-snmp's tools answer for the agent; missing, the test is skipped (or,
 // on CI, fails).
@@ -254,32 +258,17 @@ Counters ReadV3Counters(uint16_t port) {
   return values;
 }
 
-std::vector<uint8_t> Tlv(uint8_t tag, std::vector<uint8_t> content) {
-  const size_t n = content.size();
-  if (n < 0x80)
-    content.insert(content.begin(), {tag, static_cast<uint8_t>(n)});
-  else
-    content.insert(content.begin(), {tag, 0x82, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
-  return content;
-}
-
-std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts) {
-  std::vector<uint8_t> all;
-  for (const auto &p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
 // An SNMPv3 GetRequest with empty security parameters under the given
 // message flags and security model; with the privacy flag its data is an
 // (unreadable) OCTET STRING.
 std::vector<uint8_t> RawV3Get(uint8_t flags, uint8_t model) {
   std::vector<uint8_t> header =
-      Tlv(0x30, Joined({{2, 1, 1}, {2, 2, 0x05, 0xDC}, Tlv(4, {flags}), {2, 1, model}}));
+      Tlv(0x30, Cat({{2, 1, 1}, {2, 2, 0x05, 0xDC}, Tlv(4, {flags}), {2, 1, model}}));
   std::vector<uint8_t> usm = Tlv(4, Tlv(0x30, {4, 0, 2, 1, 0, 2, 1, 0, 4, 0, 4, 0, 4, 0}));
   std::vector<uint8_t> scoped =
-      Tlv(0x30, Joined({{4, 0, 4, 0}, Tlv(0xA0, {2, 1, 1, 2, 1, 0, 2, 1, 0, 0x30, 0})}));
+      Tlv(0x30, Cat({{4, 0, 4, 0}, Tlv(0xA0, {2, 1, 1, 2, 1, 0, 2, 1, 0, 0x30, 0})}));
   std::vector<uint8_t> data = (flags & 2) ? Tlv(4, std::vector<uint8_t>(8, 0)) : scoped;
-  return Tlv(0x30, Joined({{2, 1, 3}, header, usm, data}));
+  return Tlv(0x30, Cat({{2, 1, 3}, header, usm, data}));
 }
 
 sockaddr_in Loopback(uint16_t port) {
@@ -303,7 +292,7 @@ void SendDatagram(uint16_t port, const std::vector<uint8_t> &bytes) {
 std::vector<uint8_t> V2cRequest(uint8_t type, std::vector<uint8_t> fields,
                                 const std::vector<uint8_t> &bindings) {
   fields.insert(fields.end(), bindings.begin(), bindings.end());
-  return Tlv(0x30, Joined({{2, 1, 1}, Tlv(4, {'p', 'u', 'b', 'l', 'i', 'c'}), Tlv(type, fields)}));
+  return Tlv(0x30, Cat({{2, 1, 1}, Tlv(4, {'p', 'u', 'b', 'l', 'i', 'c'}), Tlv(type, fields)}));
 }
 
 // The costliest GetBulk one datagram carries: 8,000 repeaters (the OID

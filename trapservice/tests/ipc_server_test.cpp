@@ -25,6 +25,7 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "server/snmp_trap_server.h"
+#include "testsupport/ber_builder.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 #include "testsupport/wait.h"
@@ -32,27 +33,8 @@
 namespace {
 
 using namespace beacontest;
-
-// A tag-length-value of BER (short and long lengths).
-Bytes Tlv(uint8_t tag, const Bytes &value) {
-  Bytes out = {tag};
-  size_t n = value.size();
-  if (n < 128) {
-    out.push_back(static_cast<uint8_t>(n));
-  } else {
-    out.push_back(0x82);
-    out.push_back(static_cast<uint8_t>(n >> 8));
-    out.push_back(static_cast<uint8_t>(n));
-  }
-  out.insert(out.end(), value.begin(), value.end());
-  return out;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using kxber::Cat;
+using kxber::Tlv;
 
 // An SNMPv2c trap (coldStart) with community "public".
 Bytes V2cTrap(uint32_t requestId) {

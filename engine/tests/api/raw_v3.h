@@ -9,50 +9,19 @@
 #include <utility>
 #include <vector>
 
+#include "testsupport/ber_builder.h"
 #include "testsupport/udp_socket.h"
 
 namespace rawv3 {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes Tlv(uint8_t tag, const Bytes &content) {
-  Bytes out{tag};
-  size_t n = content.size();
-  if (n < 0x80) {
-    out.push_back(static_cast<uint8_t>(n));
-  } else {
-    Bytes length;
-    for (; n != 0; n >>= 8) length.insert(length.begin(), static_cast<uint8_t>(n));
-    out.push_back(static_cast<uint8_t>(0x80 | length.size()));
-    out.insert(out.end(), length.begin(), length.end());
-  }
-  out.insert(out.end(), content.begin(), content.end());
-  return out;
-}
-
-inline Bytes Int(int64_t v) {
-  Bytes content;
-  for (int i = 7; i >= 0; --i) content.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  // Minimal two's complement form.
-  while (content.size() > 1 &&
-         ((content[0] == 0 && !(content[1] & 0x80)) || (content[0] == 0xFF && (content[1] & 0x80))))
-    content.erase(content.begin());
-  return Tlv(0x02, content);
-}
+using kxber::Int;
+using kxber::Oid;
+using kxber::Tlv;
 
 inline Bytes Octets(const std::string &text) {
-  return Tlv(0x04, Bytes(text.begin(), text.end()));
-}
-
-inline Bytes Oid(const std::vector<uint32_t> &arcs) {
-  Bytes content{static_cast<uint8_t>(arcs[0] * 40 + arcs[1])};
-  for (size_t i = 2; i < arcs.size(); ++i) {
-    Bytes arc{static_cast<uint8_t>(arcs[i] & 0x7F)};
-    for (uint32_t v = arcs[i] >> 7; v != 0; v >>= 7)
-      arc.insert(arc.begin(), static_cast<uint8_t>(0x80 | (v & 0x7F)));
-    content.insert(content.end(), arc.begin(), arc.end());
-  }
-  return Tlv(0x06, content);
+  return kxber::Str(text);
 }
 
 struct Message {

@@ -219,8 +219,20 @@ void TFormGeneralReport::AddItem(const QString &sName, const QString &sValue, co
     row.image = cached->second;
   }
   rows_.push_back(std::move(row));
-  if (shown_ && (search_ == nullptr || !search_->IsSearchActive()))
-    list_->Model().SetRowCount(static_cast<int>(rows_.size()));
+  if (shown_ && (search_ == nullptr || !search_->IsSearchActive())) ShowRows(static_cast<int>(rows_.size()));
+}
+
+void TFormGeneralReport::ShowRows(int count) {
+  list_->Model().SetRowCount(count);
+  // A row with only a name heads a group of rows: its name spans the columns
+  // so that it is not cut at the width of the first one.
+  for (int r = 0; r < count; ++r) {
+    const int d = DataRow(r);
+    const bool heading = d >= 0 && rows_[static_cast<size_t>(d)].value.isEmpty() &&
+                         rows_[static_cast<size_t>(d)].comment.isEmpty() &&
+                         rows_[static_cast<size_t>(d)].image < 0;
+    if (list_->isFirstColumnSpanned(r, {}) != heading) list_->setFirstColumnSpanned(r, {}, heading);
+  }
 }
 
 int TFormGeneralReport::DataRow(int r) const {
@@ -280,13 +292,13 @@ void TFormGeneralReport::CreateLiveSearch() {
         found.push_back(static_cast<intptr_t>(k));
     }
   };
-  search_->OnActivateSearch = [this](TLiveSearch *) { list_->Model().SetRowCount(0); };
+  search_->OnActivateSearch = [this](TLiveSearch *) { ShowRows(0); };
   search_->OnResetSearch = [this](TLiveSearch *) {
-    list_->Model().SetRowCount(static_cast<int>(rows_.size()));
+    ShowRows(static_cast<int>(rows_.size()));
     list_->SetLiveSearchEmptyStripes(false);
   };
   search_->OnFinishSearch = [this](TLiveSearch *sender) {
-    list_->Model().SetRowCount(static_cast<int>(sender->SearchList().size()));
+    ShowRows(static_cast<int>(sender->SearchList().size()));
     list_->SetLiveSearchEmptyStripes(sender->SearchList().empty());
   };
   search_->OnUpdateSearchStatus = [](TLiveSearch *, int results, const QString &, QString &balloon,
@@ -307,7 +319,7 @@ void TFormGeneralReport::showEvent(QShowEvent *event) {
   widths_[2] = settings.ReadInteger(kWidthsSection, "RightWidth", ScaleForDpi(150));
   const auto fitted = FitReportColumns(list_->viewport()->width(), widths_[0], widths_[1]);
   for (int c = 0; c < 3; ++c) list_->header()->resizeSection(c, std::max(30, fitted[static_cast<size_t>(c)]));
-  list_->Model().SetRowCount(static_cast<int>(rows_.size()));
+  ShowRows(static_cast<int>(rows_.size()));
   list_->setFocus();
 }
 

@@ -109,6 +109,24 @@ TEST(GeneralReportTest, SearchOverThreeColumnsWithSevenOptionRows) {
   EXPECT_EQ(f.report.DataRow(0), 2);
 }
 
+TEST(GeneralReportTest, HeadingRowsSpanTheColumnsAlsoInSearchResults) {
+  ReportFixture f;
+  f.report.AddItem(QStringLiteral("Transport status"), QString(), QString());
+  f.report.AddItem(QStringLiteral("IPv4"), QStringLiteral("Up"), QString());
+  f.Show();
+  const TKxListView *list = f.report.ListViewReport();
+  EXPECT_FALSE(list->isFirstColumnSpanned(0, {}));
+  EXPECT_TRUE(list->isFirstColumnSpanned(3, {}));
+  EXPECT_FALSE(list->isFirstColumnSpanned(4, {}));
+  // The heading found alone moves to the first row, and so does its span.
+  f.Search(QStringLiteral("transport"));
+  ASSERT_EQ(f.report.VisibleRowCount(), 1);
+  EXPECT_TRUE(list->isFirstColumnSpanned(0, {}));
+  f.Search(QStringLiteral("ipv4"));
+  ASSERT_EQ(f.report.VisibleRowCount(), 1);
+  EXPECT_FALSE(list->isFirstColumnSpanned(0, {}));
+}
+
 TEST(GeneralReportTest, NoMatchShowsStripesAndCopiesOnlyTheCaptions) {
   ReportFixture f;
   f.Show();
@@ -185,7 +203,9 @@ class PdfCanvas : public TReportPageCanvas {
     painter_.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
   }
   QPainter &Painter() override { return painter_; }
-  QRect PrintRect() const override { return QRect(0, 0, writer_.width(), writer_.height()).adjusted(100, 100, -100, -100); }
+  QRect PrintRect() const override {
+    return QRect(0, 0, writer_.width(), writer_.height()).adjusted(100, 100, -100, -100);
+  }
   void NewPage() override {
     writer_.newPage();
     ++pages;
@@ -204,8 +224,8 @@ TEST(GeneralReportTest, PrintedTableHasCaptionsOnPageOneAndEveryRowOnceInOrder) 
   QTemporaryDir dir;
   TFormGeneralReport report;
   for (int i = 0; i < 300; ++i)
-    report.AddItem(QStringLiteral("row-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("value-%1").arg(i),
-                   QStringLiteral("comment-%1").arg(i));
+    report.AddItem(QStringLiteral("row-%1").arg(i, 3, 10, QLatin1Char('0')),
+                   QStringLiteral("value-%1").arg(i), QStringLiteral("comment-%1").arg(i));
   report.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
   const QString file = dir.filePath(QStringLiteral("table.pdf"));

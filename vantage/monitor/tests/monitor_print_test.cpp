@@ -80,16 +80,16 @@ TEST_F(MonitorPrintTest, OneMessagePerPageIsCut) {
   KXTEST_REQUIRE_TOOL("pdftotext");
   // A message long enough for its hex dump to pass a third of the page.
   auto p = monitortest::MakePacket(0, 2, 162, 2);
-  sievetest::Bytes list;
+  kxber::Bytes list;
   for (int i = 0; i < 40; ++i) {
     const auto vb =
-        sievetest::VarBind("1.3.6.1.2.1.2.2.1.2." + std::to_string(i), sievetest::Str(std::string(40, 'x')));
+        kxber::VarBind("1.3.6.1.2.1.2.2.1.2." + std::to_string(i), kxber::Str(std::string(40, 'x')));
     list.insert(list.end(), vb.begin(), vb.end());
   }
-  const auto pdu = sievetest::Tlv(0xA2, sievetest::Cat({sievetest::Int(5), sievetest::Int(0),
-                                                        sievetest::Int(0), sievetest::Tlv(0x30, list)}));
-  TMonitorHookData::AssignOctets(
-      p->pFPacket, sievetest::Tlv(0x30, sievetest::Cat({sievetest::Int(1), sievetest::Str("public"), pdu})));
+  const auto pdu =
+      kxber::Tlv(0xA2, kxber::Cat({kxber::Int(5), kxber::Int(0), kxber::Int(0), kxber::Tlv(0x30, list)}));
+  TMonitorHookData::AssignOctets(p->pFPacket,
+                                 kxber::Tlv(0x30, kxber::Cat({kxber::Int(1), kxber::Str("public"), pdu})));
   ASSERT_TRUE(hook_->AddDataDescriptor(std::move(p)));
   Print(pwMessages, prAllMessages, "", true);
   EXPECT_EQ(pages_, 1);

@@ -16,11 +16,12 @@ inline constexpr char kSysDescr[] = "secure agent";
 // sysDescr.0 over TLS.
 class SecureAgent {
  public:
-  explicit SecureAgent(int port) : session_(nettest::Notice::kCallback) {
+  // domain 3 listens over TLS, 4 over DTLS.
+  explicit SecureAgent(int port, smiUINT32 domain = 3) : session_(nettest::Notice::kCallback) {
     const auto &c = tlstest::Certificates();
-    entity_ = session_.Entity("127.0.0.1", static_cast<uint16_t>(port), 3, 3);
+    entity_ = session_.Entity("127.0.0.1", static_cast<uint16_t>(port), 3, domain);
     session_.listener = entity_;
-    EXPECT_EQ(KxSnmpSetTlsData(entity_, 3, c.File("server.crt").c_str(), nullptr, 1,
+    EXPECT_EQ(KxSnmpSetTlsData(entity_, domain, c.File("server.crt").c_str(), nullptr, 1,
                                c.File("server.key").c_str(), 1, c.File("ca.crt").c_str(), 1, nullptr),
               SNMPAPI_SUCCESS);
     session_.onCallback = [this](WPARAM w, LPARAM) {

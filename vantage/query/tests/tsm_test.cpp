@@ -2,18 +2,12 @@
 // (dtlsudp) and over TLS to an engine session in the agent role, with the
 // certificates as PEM texts of the profile; an unexpected certificate goes
 // through the owner's confirmation and the TLS public-key database.
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 
-#include "platform/process.h"
 #include "query_fixture.h"
 #include "secure_agent.h"
 #include "tls_certs.h"
-
-extern char **environ;
+#include "tsm_snmpd.h"
 
 namespace {
 
@@ -142,52 +136,14 @@ TEST_F(TsmTest, TlsToAnEngineAgentAndTheConfirmationRoad) {
   }
 }
 
-// net-snmp's agent over DTLS, set up as the engine's own tests set it up.
+// net-snmp's agent over DTLS: the engine's answer equals net-snmp's own.
 TEST_F(TsmTest, DtlsToSnmpd) {
   KXTEST_REQUIRE_TOOL("snmpd");
-  namespace fs = std::filesystem;
-  const auto &c = tlstest::Certificates();
-  const fs::path dir = env_.Root() / "agent";
-  fs::create_directories(dir / "tls" / "certs");
-  fs::create_directories(dir / "tls" / "private");
-  fs::create_directories(dir / "tls" / "ca-certs");
-  fs::copy_file(c.Path("server.crt"), dir / "tls/certs/server.crt");
-  fs::copy_file(c.Path("server.key"), dir / "tls/private/server.key");
-  fs::copy_file(c.Path("ca.crt"), dir / "tls/ca-certs/ca.crt");
-  ::chmod((dir / "tls/private/server.key").c_str(), 0600);
-  std::ofstream(dir / "openssl.cnf") << "openssl_conf = c\n[c]\nssl_conf = s\n[s]\nsystem_default = d\n[d]\n"
-                                        "MinProtocol = TLSv1\nCipherString = DEFAULT@SECLEVEL=0\n";
-  auto fingerprint = [&](const std::string &name) {
-    std::string out;
-    kxtest::RunCommand({"openssl", "x509", "-in", c.File(name + ".crt"), "-noout", "-fingerprint", "-sha256"},
-                       20000, &out);
-    std::string fp;
-    for (size_t i = out.find('=') + 1; i < out.size(); ++i)
-      if (std::isxdigit(static_cast<unsigned char>(out[i])))
-        fp.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(out[i]))));
-    return fp;
-  };
-  const int port = kxtest::FreeLoopbackPort();
-  std::ofstream(dir / "snmpd.conf") << "agentAddress dtlsudp:127.0.0.1:" << port
-                                    << "\n[snmp] localCert server\n[snmp] trustCert ca\n"
-                                    << "certSecName 9 " << fingerprint("client") << " --cn\n"
-                                    << "certSecName 10 " << fingerprint("ca") << " --cn\n"
-                                    << "rouser -s tsm client authpriv\n";
-  std::vector<std::string> environment;
-  for (char **e = environ; *e; ++e) environment.emplace_back(*e);
-  environment.push_back("OPENSSL_CONF=" + (dir / "openssl.cnf").string());
-  environment.push_back("SNMPCONFPATH=" + dir.string());
-  kx::Process snmpd;
-  kx::ProcessOptions options;
-  options.environment = environment;
-  options.pipeStdout = options.pipeStderr = true;
-  ASSERT_TRUE(snmpd.Start(
-      kxtest::FindTool("snmpd"),
-      {"-f", "-I", "-smux", "-Lf", (dir / "snmpd.log").string(), "-C", "-c", (dir / "snmpd.conf").string(),
-       "-p", (dir / "snmpd.pid").string(), "--persistentDir=" + (dir / "persist").string()},
-      options));
+  KXTEST_REQUIRE_TOOL("snmpget");
+  TsmSnmpd snmpd(env_.Root() / "agent");
+  ASSERT_TRUE(snmpd.Started());
   TAgentProfile ap;
-  TsmProfile(ap, port, tpUdp, true);
+  TsmProfile(ap, snmpd.Port(), tpUdp, true);
   ap.dwFRetransmits = 0;
   Outcome o;
   // snmpd needs a moment before its DTLS transport answers.
@@ -203,11 +159,7 @@ TEST_F(TsmTest, DtlsToSnmpd) {
   EXPECT_EQ(o.event, "success");
   ASSERT_EQ(o.bindings.size(), 1u);
   EXPECT_EQ(o.bindings[0].name, ".1.3.6.1.2.1.1.1.0");
-  snmpd.Kill(SIGTERM);
-  if (!snmpd.Wait(5000)) {
-    snmpd.Kill(SIGKILL);
-    snmpd.Wait(5000);
-  }
+  EXPECT_EQ(o.bindings, snmpd.Get(".1.3.6.1.2.1.1.1.0"));
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ class TFormGeneralReport : public QDialog {
 
  private:
   void CreateLiveSearch();
+  void ShowRows(int count);
 
   QToolButton *printButton_;
   TButtonedEdit *searchEdit_;

@@ -3,8 +3,16 @@
 // and authPriv over UDP and TCP, on 127.0.0.1 and ::1) appear packet by
 // packet as tshark sees them on the wire; a silent agent gives the
 // retransmission and time-out rows; a v1 trap reaches a listening session's
-// hook; recording off captures nothing; two windows share one hook.
+// hook; recording off captures nothing; two windows share one hook;
+// passwords, keys and communities reach no log, results pane or standard
+// error, and the monitor shows keys only with its preference on.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -312,6 +320,111 @@ TEST_F(CaptureTest, RecordingOffCapturesNothing) {
   (void)WalkSystem(Dialect{"v2c", SPV_SNMPv2c, tpUdp, false, 0, false}, SuiteAgent::Port(), Hook());
   Settle(2);
   EXPECT_GT(Hook().GetDataCount(), 0);
+}
+
+// Hex digits of a text in upper case, everything else dropped: a key shows
+// as a run of them however it is spaced or dotted.
+std::string HexDigitsOnly(const std::string &text) {
+  std::string out;
+  for (const char c : text)
+    if (std::isxdigit(static_cast<unsigned char>(c)))
+      out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  return out;
+}
+
+std::string ReadAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Walks at authPriv and with a community, with the query's log on and
+// standard error caught: no password, key or community reaches the log,
+// the results pane or standard error, and the packet monitor shows keys
+// only with its preference on.
+TEST_F(CaptureTest, SecretsReachNoLogMonitorOrStandardError) {
+  const std::string errors = (env_.Root() / "stderr.txt").string();
+  const int saved = ::dup(2);
+  const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  ::dup2(file, 2);
+  ::close(file);
+  std::vector<std::string> logs;
+  for (const Dialect &d : {Dialect{"v3", SPV_SNMPv3, tpUdp, false, 2, false},
+                           Dialect{"v2c", SPV_SNMPv2c, tpUdp, false, 0, true}}) {
+    auto q = std::make_unique<TSnmpQuery>(nullptr);
+    TAgentProfile ap;
+    ApplyDialect(ap, d, SuiteAgent::Port());
+    q->SetAgentProfileData(ap);
+    q->MonitorHook = &Hook();
+    ASSERT_TRUE(q->SnmpInitConnection());
+    q->SetLogToFile(true);
+    Oid root(".1.3.6.1.2.1.1");
+    smiOID oid = root.Get();
+    q->AddBinding(oid, NullValue());
+    Walk walk;
+    walk.Attach(q.get());
+    ASSERT_TRUE(q->DoQuery(false, false));
+    ASSERT_TRUE(RunUntil([&] { return walk.done; }, 60000));
+    EXPECT_GE(walk.bindings.size(), 6u) << d.name;
+    logs.push_back(q->sFLogFileName);
+    q->SetLogToFile(false);
+  }
+  Settle(4);
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+
+  // The keys the engine worked with, as the monitor's records carry them.
+  std::set<std::string> keys, rawKeys;
+  std::string monitorText, monitorWithKeys;
+  for (int i = 0; i < Hook().GetDataCount(); ++i) {
+    const TMonitorHookData &p = *Hook().GetDataDescriptor(i);
+    for (const smiOCTETS *k : {&p.pFAuthKey, &p.pFAuthKeyLocalized, &p.pFPrivKey, &p.pFPrivKeyLocalized})
+      if (k->len >= 16) {
+        const auto bytes = TMonitorHookData::Bytes(*k);
+        keys.insert(HexDigitsOnly(Hex(bytes)));
+        rawKeys.insert(std::string(bytes.begin(), bytes.end()));
+      }
+    TPacketDumpOptions options;
+    options.showDecrypted = true;
+    for (const bool showKeys : {false, true}) {
+      options.showKeys = showKeys;
+      const TPacketDump dump = DumpPacket(p, options);
+      std::string &into = showKeys ? monitorWithKeys : monitorText;
+      for (const std::string &line : dump.hex) into += line + "\n";
+      for (const TDecodedLine &line : dump.decoded) into += line.text + "\n";
+      std::vector<std::string> parameters;
+      DumpSnmpV3Parameters(parameters, p, showKeys);
+      for (const std::string &line : parameters) into += line + "\n";
+    }
+  }
+  ASSERT_GE(keys.size(), 2u) << "the authPriv walk's records carry no keys";
+
+  struct Place {
+    const char *name;
+    std::string text;
+    bool mayShowCommunity;  // the monitor shows the community field of the message
+  };
+  std::vector<Place> places = {{"monitor", monitorText, true},
+                               {"stderr", ReadAll(errors), false},
+                               {"results pane", window_.text, false}};
+  for (const std::string &log : logs) {
+    ASSERT_FALSE(log.empty());
+    places.push_back({"log", ReadAll(log), false});
+    EXPECT_GT(places.back().text.size(), 0u) << log;
+  }
+  for (const Place &place : places) {
+    const std::string digits = HexDigitsOnly(place.text);
+    for (const std::string &key : keys) EXPECT_EQ(digits.find(key), std::string::npos) << place.name;
+    for (const std::string &key : rawKeys) EXPECT_EQ(place.text.find(key), std::string::npos) << place.name;
+    for (const char *secret : {kxtest::kShaAuthPassword, kxtest::kAesPassword})
+      EXPECT_EQ(place.text.find(secret), std::string::npos) << place.name << ": " << secret;
+    if (!place.mayShowCommunity)
+      EXPECT_EQ(place.text.find(kxtest::kReadCommunity), std::string::npos) << place.name;
+  }
+  // With the preference on, the monitor's parameter block does show them.
+  const std::string shown = HexDigitsOnly(monitorWithKeys);
+  for (const std::string &key : keys) EXPECT_NE(shown.find(key), std::string::npos);
 }
 
 TEST_F(CaptureTest, V1TrapReachesTheListeningSessionsHook) {

@@ -13,12 +13,12 @@
 #include "engine_running.h"
 #include "monitor/MonitorTexts.h"
 #include "monitor/PacketDump.h"
-#include "test_messages.h"
+#include "testsupport/ber_builder.h"
 #include "testsupport/temp_env.h"
 
 namespace {
 
-using sievetest::Bytes;
+using kxber::Bytes;
 
 std::vector<uint8_t> Sequence(size_t n) {
   std::vector<uint8_t> bytes(n);
@@ -123,8 +123,8 @@ class DecodedPacketTest : public ::testing::Test {
 };
 
 TEST_F(DecodedPacketTest, LinesCarryTheirElementsBytes) {
-  const Bytes message = sievetest::CommunityMessage(
-      1, "public", 0xA0, 77, {sievetest::VarBind("1.3.6.1.2.1.1.5.0", sievetest::Null())});
+  const Bytes message =
+      kxber::CommunityMessage(1, "public", 0xA0, 77, {kxber::VarBind("1.3.6.1.2.1.1.5.0", kxber::Null())});
   std::vector<TDecodedLine> lines;
   TDecodeOptions options{2, false};
   ASSERT_TRUE(DumpDecodedPacket(lines, message, false, false, options));
@@ -157,13 +157,12 @@ TEST_F(DecodedPacketTest, LargeOutputIsDecodedInASecondCallWithTheSizeAskedFor) 
   Bytes list;
   for (int i = 0; i < 400; ++i) {
     const Bytes vb =
-        sievetest::VarBind("1.3.6.1.2.1.2.2.1.2." + std::to_string(i), sievetest::Str(std::string(40, 'x')));
+        kxber::VarBind("1.3.6.1.2.1.2.2.1.2." + std::to_string(i), kxber::Str(std::string(40, 'x')));
     list.insert(list.end(), vb.begin(), vb.end());
   }
-  const Bytes pdu = sievetest::Tlv(0xA2, sievetest::Cat({sievetest::Int(5), sievetest::Int(0),
-                                                         sievetest::Int(0), sievetest::Tlv(0x30, list)}));
-  const Bytes message =
-      sievetest::Tlv(0x30, sievetest::Cat({sievetest::Int(1), sievetest::Str("public"), pdu}));
+  const Bytes pdu =
+      kxber::Tlv(0xA2, kxber::Cat({kxber::Int(5), kxber::Int(0), kxber::Int(0), kxber::Tlv(0x30, list)}));
+  const Bytes message = kxber::Tlv(0x30, kxber::Cat({kxber::Int(1), kxber::Str("public"), pdu}));
   ASSERT_LT(message.size(), 65536u);
   std::vector<TDecodedLine> lines;
   TDecodeOptions options{2, false};
@@ -176,7 +175,7 @@ TEST_F(DecodedPacketTest, LargeOutputIsDecodedInASecondCallWithTheSizeAskedFor) 
 }
 
 TEST_F(DecodedPacketTest, ModesAndRefusals) {
-  const Bytes message = sievetest::CommunityMessage(0, "public", 0xA1, 1, {});
+  const Bytes message = kxber::CommunityMessage(0, "public", 0xA1, 1, {});
   std::vector<TDecodedLine> lines;
   TDecodeOptions off{0, true};
   ASSERT_TRUE(DumpDecodedPacket(lines, message, false, false, off));
@@ -194,7 +193,7 @@ TEST_F(DecodedPacketTest, ModesAndRefusals) {
 TEST_F(DecodedPacketTest, DumpOfAPacketWithAndWithoutTheDecoder) {
   TMonitorHookData p;
   p.nFSnmpProtocolVersion = 2;
-  TMonitorHookData::AssignOctets(p.pFPacket, sievetest::CommunityMessage(1, "public", 0xA0, 9, {}));
+  TMonitorHookData::AssignOctets(p.pFPacket, kxber::CommunityMessage(1, "public", 0xA0, 9, {}));
   TPacketDumpOptions options;
   options.showDecrypted = true;  // no decrypted PDU: the message as it is
   TPacketDump dump = DumpPacket(p, options);
@@ -218,8 +217,8 @@ TEST_F(DecodedPacketTest, DumpOfAPacketWithAndWithoutTheDecoder) {
 TEST(DecryptedMessageTest, ScopedPduReplacesTheCiphertext) {
   EngineRunning engine;
   TMonitorHookData p;
-  const Bytes cipher = sievetest::Tlv(0x04, Bytes(24, 0xEE));
-  const Bytes scoped = sievetest::Seq({sievetest::Str(""), sievetest::Str("")});
+  const Bytes cipher = kxber::Tlv(0x04, Bytes(24, 0xEE));
+  const Bytes scoped = kxber::Seq({kxber::Str(""), kxber::Str("")});
   TMonitorHookData::AssignOctets(p.pFPacket, Bytes{0x30, 0x20, 1, 2, 3, 4, 5, 6});
   auto message = TMonitorHookData::Bytes(p.pFPacket);
   Bytes whole(message.begin(), message.end());

@@ -12,11 +12,11 @@
 
 #include "engine_running.h"
 #include "monitor/FormMonitor.h"
-#include "test_messages.h"
+#include "testsupport/ber_builder.h"
 
 namespace monitortest {
 
-using sievetest::Bytes;
+using kxber::Bytes;
 
 // A packet of the given direction with a real message of the PDU type.
 inline std::unique_ptr<TMonitorHookData> MakePacket(int number, int version, int pduType, int direction) {
@@ -35,10 +35,10 @@ inline std::unique_ptr<TMonitorHookData> MakePacket(int number, int version, int
   TMonitorHookData::AssignOctets(p->pFSourceAddress, text("127.0.0.1"));
   TMonitorHookData::AssignOctets(p->pFDestAddress, text("127.0.0.1"));
   TMonitorHookData::AssignOctets(p->pFCommunity, text("public"));
-  const Bytes message = sievetest::CommunityMessage(
-      version == 1 ? 0 : 1, "public", static_cast<uint8_t>(pduType), 1000 + number,
-      {sievetest::VarBind("1.3.6.1.2.1.1." + std::to_string(number % 7 + 1) + ".0",
-                          pduType == 162 ? sievetest::Str("Linux agent") : sievetest::Null())});
+  const Bytes message =
+      kxber::CommunityMessage(version == 1 ? 0 : 1, "public", static_cast<uint8_t>(pduType), 1000 + number,
+                              {kxber::VarBind("1.3.6.1.2.1.1." + std::to_string(number % 7 + 1) + ".0",
+                                              pduType == 162 ? kxber::Str("Linux agent") : kxber::Null())});
   TMonitorHookData::AssignOctets(p->pFPacket, message);
   return p;
 }

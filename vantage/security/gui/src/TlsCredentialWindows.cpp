@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,7 +18,9 @@
 #include "query/TlsCredentials.h"
 #include "securitygui/PasswordDialog.h"
 #include "vantagecontrols/FormGeneralReport.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
+#include "vantagegui/VantageImages.h"
 
 namespace {
 
@@ -178,15 +181,22 @@ const KindTexts kKindTexts[3] = {
      "Delete\nDelete the CA certificate from the agent profile."},
 };
 
-const char *const kIcons[4] = {"document-open", "document-properties", "edit-delete", "document-save"};
+// Load, properties, delete and save: pictures of the main window's action list.
+const int kImages[4] = {aiLoad, aiNodeProperties, aiDelete, aiSave};
 
-// Without the theme's image the button says what it does in a word.
-const char *const kWords[4] = {"Load", "Properties", "Delete", "Save"};
+struct ButtonImages {
+  ButtonImages() {
+    RegisterVantageImages();
+    (void)LoadImageListFromResource(enabled, QStringLiteral("ACTIONS_IMAGE_LIST_MODERN"), 0);
+    (void)LoadImageListFromResource(disabled, QStringLiteral("ACTIONS_IMAGE_LIST_MODERN_DISABLED"), 0);
+  }
+  kx::qt::ImageList enabled, disabled;
+};
 
 QToolButton *ImageButton(QWidget *parent, int kind, const char *hint) {
+  static const ButtonImages images;
   auto *b = new QToolButton(parent);
-  b->setIcon(QIcon::fromTheme(kIcons[kind]));
-  if (b->icon().isNull()) b->setText(kWords[kind]);
+  ApplySpeedButtonGlyph(images.enabled, kImages[kind], images.disabled, kImages[kind], b, 0);
   b->setToolTip(hint);
   b->setAutoRaise(true);
   return b;
@@ -236,6 +246,8 @@ TTlsCredentialsPanel::TTlsCredentialsPanel(TTlsSettings &settings, QWidget *pare
   auto *fingerprintGroup = new QGroupBox(" SNMP agent fingerprint ", this);
   auto *grid = new QGridLayout(fingerprintGroup);
   fingerprint_ = ReadOnlyBox(fingerprintGroup);
+  fingerprint_->setMinimumWidth(
+      QFontMetrics(fingerprint_->font()).horizontalAdvance(QString(59, QLatin1Char('D'))) + 12);
   algorithm_ = ReadOnlyBox(fingerprintGroup);
   deleteFingerprint_ = ImageButton(fingerprintGroup, kDelete, "Delete fingerprint");
   grid->addWidget(new QLabel("Fingerprint", fingerprintGroup), 0, 0);
@@ -260,6 +272,7 @@ void TTlsCredentialsPanel::UpdateTlsControls() {
   }
   password_->setText(Q(c.password));
   fingerprint_->setText(Q(c.fingerprint));
+  fingerprint_->setCursorPosition(0);
   algorithm_->setText(Q(c.fingerprintAlgorithm));
   deletePassword_->setEnabled(c.deletePassword);
   deleteFingerprint_->setEnabled(c.deleteFingerprint);

@@ -346,7 +346,7 @@ TEST_F(SecurityWindowsTest, UsersDialogLiveSearchFiltersRowsAndNewProfilesFollow
   dialog.ListViewUsers()->SetColumnSorted(-1);
   Q_EMIT dialog.ListViewUsers()->header()->sectionClicked(2);
   EXPECT_EQ(column(2).front(), "Authentication");
-  emit dialog.ListViewUsers()->header()->sectionClicked(2);
+  Q_EMIT dialog.ListViewUsers()->header()->sectionClicked(2);
   EXPECT_EQ(column(2).front(), "No security");
 }
 

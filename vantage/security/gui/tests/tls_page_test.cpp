@@ -1,5 +1,6 @@
 // TLS credentials loaded on the agent profile dialog's TLS/DTLS page reach
-// an engine agent over TLS once the profile is saved and read back; an
+// net-snmp's agent over DTLS and an engine agent over TLS and DTLS once the
+// profile is saved and read back; an
 // agent the certificates do not vouch for goes through the confirmation,
 // its fingerprint lands in the "Tls" folder's database file, shows on the
 // page at the next opening, and "Delete fingerprint" removes it for this
@@ -14,6 +15,7 @@
 #include "secure_agent.h"
 #include "securitygui/SessionSecurityPages.h"
 #include "securitygui/TlsCredentialWindows.h"
+#include "tsm_snmpd.h"
 #include "vantagegui/TaskMessages.h"
 
 namespace {
@@ -38,7 +40,7 @@ class TlsPageTest : public securitytest::QueryWindowsTest {
     });
   }
   // A Get of sysDescr.0; an unknown agent's certificate is accepted and saved.
-  std::string Get(TAgentProfile &ap, bool *asked) {
+  std::string Get(TAgentProfile &ap, bool *asked, Bindings *answer = nullptr) {
     std::string event;
     bool done = false;
     auto q = std::make_unique<TSnmpQuery>();
@@ -52,6 +54,7 @@ class TlsPageTest : public securitytest::QueryWindowsTest {
                             HSNMP_VBL vbl) {
       const Bindings b = ListBindings(vbl);
       event = b.size() == 1 && b[0].name == ".1.3.6.1.2.1.1.1.0" ? "success" : "other";
+      if (answer != nullptr) *answer = b;
       done = true;
     };
     q->FOnSnmpError = [&](TSnmpQuery *) { event = "error", done = true; };
@@ -68,6 +71,71 @@ class TlsPageTest : public securitytest::QueryWindowsTest {
     return event;
   }
 };
+
+TEST_F(TlsPageTest, SavedProfileReachesSnmpdOverDtlsAndEngineAgentsOverTlsAndDtls) {
+  KXTEST_REQUIRE_TOOL("snmpd");
+  KXTEST_REQUIRE_TOOL("snmpget");
+  const auto &c = tlstest::Certificates();
+  TsmSnmpd snmpd(env_.Root() / "agent");
+  ASSERT_TRUE(snmpd.Started());
+
+  TAgentProfile ap;
+  LoopbackProfile(ap, snmpd.Port(), SPV_SNMPv3);
+  ap.sFAgentProfileName = "dtls";
+  ap.dwFTimeout = 3;
+  ap.dwFRetransmits = 0;
+  ap.dwFSecurityModel = smTsm;
+  ap.dwFSecurityLevel = slAuthPriv;
+  ap.dwFSnmpProtocolTransport = tpUdp;
+  {
+    TSessionTlsPage page;
+    page.OnInitialize();
+    page.OnEnter(ap);
+    page.show();
+    ChooseFiles({c.File("client.crt"), c.File("client.key"), c.File("ca.crt")});
+    page.Panel()->Load(TTlsCredentialKind::Certificate);
+    page.Panel()->Load(TTlsCredentialKind::PrivateKey);
+    page.Panel()->Load(TTlsCredentialKind::Ca);
+    EXPECT_EQ(page.Panel()->Display(TTlsCredentialKind::Ca)->text(), "ca.crt (Embedded)");
+    ASSERT_TRUE(page.OnLeave(ap));
+  }
+  const std::string file = (env_.Root() / "dtls.apfx").string();
+  ASSERT_TRUE(ap.SaveAgentProfileXml3(file));
+  TAgentProfile read;
+  ASSERT_TRUE(read.LoadAgentProfileXml3(file));
+  EXPECT_EQ(read.dwFSnmpProtocolTransport, tpUdp);
+
+  // snmpd needs a moment before its DTLS transport answers.
+  bool asked = false;
+  Bindings ours;
+  std::string event;
+  for (int attempt = 0; attempt < 20 && event != "success"; ++attempt) event = Get(read, &asked, &ours);
+  ASSERT_EQ(event, "success");
+  EXPECT_FALSE(asked);  // the authority on the page vouches for the agent
+  EXPECT_EQ(ours, snmpd.Get(".1.3.6.1.2.1.1.1.0"));
+
+  // The same profile reaches engine agents over DTLS and over TLS.
+  for (const auto &[transport, domain] : {std::pair{tpUdp, 4u}, std::pair{tpTcp, 3u}}) {
+    const int port = kxtest::FreeLoopbackPort();
+    SecureAgent agent(port, domain);
+    ASSERT_TRUE(agent.Listen()) << domain;
+    TAgentProfile to;
+    ASSERT_TRUE(to.LoadAgentProfileXml3(file));
+    to.dwFAgentSnmpPort = static_cast<uint32_t>(port);
+    to.dwFSnmpProtocolTransport = transport;
+    Bindings answer;
+    ASSERT_EQ(Get(to, &asked, &answer), "success") << domain;
+    ASSERT_EQ(answer.size(), 1u);
+    std::string expected = "X:";
+    for (const char ch : std::string(qtest::kSysDescr)) {
+      static const char digits[] = "0123456789ABCDEF";
+      expected += digits[static_cast<unsigned char>(ch) >> 4];
+      expected += digits[static_cast<unsigned char>(ch) & 15];
+    }
+    EXPECT_EQ(answer[0].value, expected) << domain;
+  }
+  EXPECT_FALSE(asked);
+}
 
 TEST_F(TlsPageTest, PageCredentialsReachAnAgentOverTlsAndTheFingerprintRoad) {
   const auto &c = tlstest::Certificates();

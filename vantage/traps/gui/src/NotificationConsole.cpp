@@ -4,10 +4,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabBar>
@@ -18,6 +23,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/LayoutHistory.h"
+#include "common/RegistryIniFile.h"
 #include "common/TimeStamps.h"
 #include "platform/messages.h"
 #include "traps/NotifyFiles.h"
@@ -28,7 +35,10 @@
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
+#include "vantagegui/DpiScaling.h"
+#include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
+#include "vantagegui/VantageImages.h"
 
 namespace {
 
@@ -73,6 +83,36 @@ std::string CellOf(TSnmpMessage &m, int absolute) {
   }
 }
 
+// The main window's MIB tree pictures (rows) and the console's own (details),
+// with the pictures of the status panels.
+struct ConsolePictures {
+  ConsolePictures() {
+    RegisterVantageImages();
+    (void)LoadImageListFromResource(tree, QStringLiteral("MIB_IMAGE_LIST_MODERN"), 0x008080);
+    (void)LoadImageListFromResource(details, QStringLiteral("MIB_IMAGE_LIST"), 0x008080);
+    (void)LoadImageListFromResource(actions, QStringLiteral("ACTIONS_IMAGE_LIST_MODERN"), 0);
+    (void)LoadImageListFromResource(buttons, QStringLiteral("BUTTONS_IMAGE_LIST_MODERN"), 0);
+    (void)LoadImageListFromResource(protocol, QStringLiteral("PROTOCOL_IMAGE_LIST"), 0x008080);
+  }
+  kx::qt::ImageList tree, details, actions, buttons, protocol;
+};
+
+const ConsolePictures &Pictures() {
+  static const ConsolePictures pictures;
+  return pictures;
+}
+
+// A details picture with its selected twin.
+QIcon DetailsIcon(int image, int selectedImage) {
+  const kx::qt::ImageList &list = Pictures().details;
+  QIcon icon;
+  if (image < 0 || image >= list.Count()) return icon;
+  icon.addPixmap(list.Pixmap(image));
+  if (selectedImage >= 0 && selectedImage < list.Count())
+    icon.addPixmap(list.Pixmap(selectedImage), QIcon::Selected);
+  return icon;
+}
+
 void CollectText(const QTreeWidgetItem *item, int depth, bool displayedOnly, std::string &out) {
   out += std::string(static_cast<size_t>(depth) * 2, ' ') + item->text(0).toStdString() + "\r\n";
   if (displayedOnly && !item->isExpanded()) return;
@@ -80,6 +120,23 @@ void CollectText(const QTreeWidgetItem *item, int depth, bool displayedOnly, std
 }
 
 }  // namespace
+
+QColor RowTextColor(const TSnmpMessage &m, const TDinvaleSettings &settings) {
+  if (m.IsMemoryFull()) return Qt::red;
+  QColor color;  // invalid: the list's own text colour
+  const int kind = m.m_nProtocolKind;
+  if (kind >= 1 && kind <= 5 && settings.bColorKind[static_cast<size_t>(kind - 1)])
+    color = kx::qt::ColorFromRef(settings.nColorKind[static_cast<size_t>(kind - 1)]);
+  if (settings.bColorInvalidFormat && !m.IsTrapConsistent())
+    color = kx::qt::ColorFromRef(settings.nColorInvalidFormat);
+  return color;
+}
+
+int RowPicture(const TSnmpMessage &m) {
+  if (m.IsMemoryFull()) return 12;
+  const int kind = m.m_nProtocolKind;
+  return kind >= 1 && kind <= 3 ? 26 : kind == 4 || kind == 5 ? 29 : -1;
+}
 
 const char *NotifyColumnCaption(int absoluteColumn) {
   return absoluteColumn >= 0 && absoluteColumn < kNotifyColumnCount ? kCaptions[absoluteColumn] : "";
@@ -130,6 +187,8 @@ TNotificationConsole::TNotificationConsole(TDinvaleSettings settings, TNotificat
   if (!host.beep) host.beep = [] { QApplication::beep(); };
   core_ = std::make_unique<TNotificationConsoleCore>(std::move(settings), std::move(host));
   BuildWidgets();
+  BuildMenus();
+  ReadRegIni();
   BindList();
   if (startReception) core_->StartReception();
   InitializeLiveSearch();
@@ -169,6 +228,7 @@ TNotificationConsole::~TNotificationConsole() {
   flashTimer_->stop();
   verificationTimer_->stop();
   if (liveSearch_) liveSearch_->WriteRegIni("Preferences\\Dinvale");
+  WriteRegIni();
   // The widgets ask for rows while they go: remove them before the lists.
   delete liveSearch_;
   liveSearch_ = nullptr;
@@ -213,7 +273,7 @@ void TNotificationConsole::BuildWidgets() {
       addButton("Generic SNMP Trace ", "utilities-system-monitor", QStyle::SP_ComputerIcon, [this] {
         if (openMonitorWindow) openMonitorWindow();
       });
-  monitor->setEnabled(false);  // the packet monitor window opens it once it exists
+  monitor->setEnabled(false);  // until the program gives the console its packet monitor (showEvent)
   addButton("Preferences", "preferences-system", QStyle::SP_FileDialogDetailedView,
             [this] { ShowProperties(); });
   addButton("Load Traps From File", "document-open", QStyle::SP_DialogOpenButton, [this] {
@@ -281,9 +341,19 @@ void TNotificationConsole::BuildWidgets() {
 
   auto *status = new QHBoxLayout;
   for (size_t i = 0; i < statusPanels_.size(); ++i) {
-    statusPanels_[i] = new QLabel(this);
-    statusPanels_[i]->setFrameShape(QFrame::StyledPanel);
-    status->addWidget(statusPanels_[i], i == 4 ? 1 : 0);
+    // A framed panel: a picture (panels 0 and 1) before the text.
+    auto *panel = new QFrame(this);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(3, 0, 3, 0);
+    row->setSpacing(4);
+    if (i < statusIcons_.size()) {
+      statusIcons_[i] = new QLabel(panel);
+      row->addWidget(statusIcons_[i]);
+    }
+    statusPanels_[i] = new QLabel(panel);
+    row->addWidget(statusPanels_[i], 1);
+    status->addWidget(panel, i == 4 ? 1 : 0);
   }
   static const char *const kHints[] = {"Recording status",
                                        "All SNMP notifications",
@@ -291,9 +361,11 @@ void TNotificationConsole::BuildWidgets() {
                                        "SNMP notifications per type:\r\nTrap(v1), Trap(v2), Inform",
                                        "",
                                        "Memory status\r\nM: Memory used (%) L: Memory limit (%)"};
-  for (size_t i = 0; i < statusPanels_.size(); ++i) statusPanels_[i]->setToolTip(kHints[i]);
+  for (size_t i = 0; i < statusPanels_.size(); ++i) statusPanels_[i]->parentWidget()->setToolTip(kHints[i]);
   top->addLayout(status);
   resize(475, 300);
+  // The toolbar sets the least width (its buttons never overlap the right-aligned one).
+  setMinimumHeight(ScaleForDpi(150));
 }
 
 void TNotificationConsole::BindList() {
@@ -301,9 +373,13 @@ void TNotificationConsole::BindList() {
   model.SetTextCallback([this](int row, int column) { return CellText(row, column); });
   model.SetColorCallback([this](int row, int) {
     kx::qt::CellColors colors;
-    TSnmpMessage *m = RowMessage(row);
-    if (m && m->IsMemoryFull()) colors.text = Qt::red;
+    if (TSnmpMessage *m = RowMessage(row)) colors.text = RowTextColor(*m, core_->Settings());
     return colors;
+  });
+  model.SetImageList(&Pictures().tree);
+  model.SetImageCallback([this](int row) {
+    TSnmpMessage *m = RowMessage(row);
+    return m ? RowPicture(*m) : -1;
   });
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->SetOnColumnClick([this](TKxListView *, int column) { ColumnClick(column); });
@@ -481,6 +557,12 @@ void TNotificationConsole::UpdateStatusBar() {
   TNotifyTabDataDescriptor *d = core_->GetTabDescriptorFromTabIndex(tab);
   if (!d) return;
   statusPanels_[0]->setText(tab > 0 ? "File" : core_->NotificationsEnabled() ? "Recording" : "Paused");
+  const ConsolePictures &p = Pictures();
+  const QPixmap state = tab > 0                         ? p.actions.Pixmap(aiLoad)
+                        : core_->NotificationsEnabled() ? p.buttons.Pixmap(21)
+                                                        : p.buttons.Pixmap(22);
+  statusIcons_[0]->setPixmap(state);
+  statusIcons_[1]->setPixmap(p.protocol.Pixmap(4));
   statusPanels_[1]->setText(QString::number(d->m_nSumAll));
   statusPanels_[2]->setText(
       QString("v1 %1  v2c %2  v3 %3").arg(d->m_nSumSnmpV1).arg(d->m_nSumSnmpV2c).arg(d->m_nSumSnmpV3));
@@ -495,13 +577,19 @@ void TNotificationConsole::UpdateStatusBar() {
 // ---- details ----
 
 void TNotificationConsole::FillDetails(const std::vector<TNotifyDetailsNode> &nodes) {
+  treeNodeRClick_ = nullptr;
   details_->clear();
   std::function<void(QTreeWidgetItem *, const TNotifyDetailsNode &)> add = [&](QTreeWidgetItem *parent,
                                                                                const TNotifyDetailsNode &n) {
     auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(details_);
     item->setText(0, Q(n.text));
+    item->setIcon(0, DetailsIcon(n.image, n.selectedImage));
     if (!n.oid.empty()) item->setData(0, Qt::UserRole, Q(n.oid));
     if (!n.valueOid.empty()) item->setData(0, Qt::UserRole + 1, Q(n.valueOid));
+    if (!n.trapName.empty()) {
+      item->setData(0, Qt::UserRole + 2, Q(n.trapName));
+      item->setData(0, Qt::UserRole + 3, Q(n.trapModule));
+    }
     for (const TNotifyDetailsNode &c : n.children) add(item, c);
     item->setExpanded(n.expanded);
   };
@@ -511,6 +599,7 @@ void TNotificationConsole::FillDetails(const std::vector<TNotifyDetailsNode> &no
 void TNotificationConsole::RebuildDetails() {
   const std::vector<int> rows = list_->SelectedRows();
   if (rows.size() != 1) {
+    treeNodeRClick_ = nullptr;
     details_->clear();
     return;
   }
@@ -539,6 +628,7 @@ void TNotificationConsole::ClearNotifications() {
   statusPanels_[5]->clear();
   core_->ClearLiveList();
   if (SelectedTab() == 0) list_->Model().SetRowCount(0);
+  treeNodeRClick_ = nullptr;
   details_->clear();
   if (SearchActive()) {
     liveSearch_->RestartSearch();
@@ -872,7 +962,13 @@ void TNotificationConsole::ShowReport() {
 void TNotificationConsole::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   pause_->setChecked(core_->Settings().bDisableNotifications || !core_->NotificationsEnabled());
+  Button("Generic SNMP Trace ")->setEnabled(static_cast<bool>(openMonitorWindow));
   details_->setVisible(bFDisplayDetailsPanel);
+  if (bFDisplayDetailsPanel) {
+    const int w = splitter_->width();
+    const int listWidth = splitterPosition_ >= 1 && splitterPosition_ < w - 1 ? splitterPosition_ : w / 2;
+    splitter_->setSizes({listWidth, std::max(1, w - listWidth)});
+  }
   RecreateHeader(false);
   updateTimer_->start();
   RefreshTabCaptions();
@@ -881,5 +977,207 @@ void TNotificationConsole::showEvent(QShowEvent *event) {
 
 void TNotificationConsole::hideEvent(QHideEvent *event) {
   updateTimer_->stop();
+  KeepPanelState();
   QWidget::hideEvent(event);
+}
+
+// ---- stored settings ----
+
+namespace {
+
+constexpr char kLayoutName[] = "Dinvale";
+constexpr char kLayoutSection[] = "Layouts\\Dinvale";
+constexpr char kPreferencesSection[] = "Preferences\\Dinvale";
+constexpr const char *kColumnKeys[kNotifyColumnCount] = {"ShowNo",
+                                                         "ShowDate",
+                                                         "ShowTime",
+                                                         "ShowName",
+                                                         "ShowSnmpVersion",
+                                                         "ShowSnmpType",
+                                                         "ShowSourceAddress",
+                                                         "ShowSourcePort",
+                                                         "ShowDestinationAddress",
+                                                         "ShowDestinationPort",
+                                                         "ShowTransport"};
+constexpr bool kColumnShownByDefault[kNotifyColumnCount] = {true,  false, true, true, true, true,
+                                                            false, false, true, true, true};
+
+}  // namespace
+
+void TNotificationConsole::ReadRegIni() {
+  int32_t top = ScaleForDpi(20), left = ScaleForDpi(20), height = ScaleForDpi(300), width = ScaleForDpi(475);
+  ReadFormLayout(kLayoutName, &top, &left, &height, &width);
+  setGeometry(left, top, width, height);
+  const auto settings = TRegistryIniFile::VantageSettings();
+  for (int c = 0; c < kNotifyColumnCount; ++c) {
+    const auto i = static_cast<size_t>(c);
+    columns_.widths[i] =
+        settings.ReadInteger(kLayoutSection, std::string(kColumnKeys[c]) + "Width", ScaleForDpi(50));
+    // "ShowNo" is only written: the No column is shown after every start.
+    columns_.shown[i] = c == 0 || settings.ReadInteger(kPreferencesSection, kColumnKeys[c],
+                                                       kColumnShownByDefault[c] ? 1 : 0) != 0;
+  }
+  bFDisplayDetailsPanel = settings.ReadInteger(kPreferencesSection, "DisplayDetailsPanel", 1) != 0;
+  splitterPosition_ = settings.ReadInteger(kPreferencesSection, "DisplayDetailsPanelSplitterPosition", 0);
+  sFileName = settings.ReadString(kPreferencesSection, "LastFileNameUsed", "");
+}
+
+void TNotificationConsole::KeepPanelState() {
+  if (bFDisplayDetailsPanel && details_->isVisible() && !splitter_->sizes().isEmpty())
+    splitterPosition_ = splitter_->sizes().front();
+  RecreateHeader(true);
+}
+
+void TNotificationConsole::WriteRegIni() {
+  if (isVisible()) KeepPanelState();
+  WriteFormLayout(kLayoutName, y(), x(), height(), width());
+  const auto settings = TRegistryIniFile::VantageSettings();
+  for (int c = 0; c < kNotifyColumnCount; ++c) {
+    const auto i = static_cast<size_t>(c);
+    settings.WriteInteger(kLayoutSection, std::string(kColumnKeys[c]) + "Width", columns_.widths[i]);
+    settings.WriteInteger(kPreferencesSection, kColumnKeys[c], columns_.shown[i] ? 1 : 0);
+  }
+  settings.WriteInteger(kPreferencesSection, "DisplayDetailsPanel", bFDisplayDetailsPanel ? 1 : 0);
+  settings.WriteInteger(kPreferencesSection, "DisplayDetailsPanelSplitterPosition", splitterPosition_);
+  settings.WriteString(kPreferencesSection, "LastFileNameUsed", sFileName);
+}
+
+// ---- pop-up menus ----
+
+void TNotificationConsole::BuildMenus() {
+  listMenu_ = new QMenu(this);
+  listMenu_->addAction("&Acknowledge All", this, [this] { AcknowledgeAllNotifications(); });
+  listMenu_->addSeparator();
+  listMenu_->addAction("Copy Selected", this, [this] { (void)CopyRows(true); });
+  listMenu_->addAction("Copy All", this, [this] { (void)CopyRows(false); });
+  listMenu_->addSeparator();
+  listMenu_->addAction("Delete", this, [this] { DeleteSelected(); });
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    PrepareListMenu();
+    listMenu_->popup(list_->viewport()->mapToGlobal(at));
+  });
+
+  auto copyTree = [this](bool displayedOnly) {
+    if (QClipboard *clipboard = QApplication::clipboard()) clipboard->setText(Q(CopyDetails(displayedOnly)));
+  };
+  detailsMenu_ = new QMenu(this);
+  detailsMenu_->addAction("E&xpand", this, [this] { ExpandNode(true); });
+  detailsMenu_->addAction("Co&llapse", this, [this] { ExpandNode(false); });
+  detailsMenu_->addSeparator();
+  detailsMenu_->addAction("Expand All", this, [this] { ExpandAll(true); });
+  detailsMenu_->addAction("Collapse All", this, [this] { ExpandAll(false); });
+  detailsMenu_->addSeparator();
+  detailsMenu_->addAction("&Copy Full Tree", this, [copyTree] { copyTree(false); });
+  QAction *copyDisplayed =
+      detailsMenu_->addAction("Copy &Displayed Tree", this, [copyTree] { copyTree(true); });
+  copyDisplayed->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  detailsMenu_->addSeparator();
+  QAction *properties =
+      detailsMenu_->addAction("MIB &Node Properties...", this, [this] { NodeProperties(false); });
+  properties->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  QAction *valueProperties =
+      detailsMenu_->addAction("MIB &Node Properties [Value OID]...", this, [this] { NodeProperties(true); });
+  valueProperties->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  // The shortcuts work in the tree without opening the menu.
+  for (QAction *a : {copyDisplayed, properties, valueProperties}) {
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    details_->addAction(a);
+  }
+  details_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(details_, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    PrepareDetailsMenu(at);
+    detailsMenu_->popup(details_->viewport()->mapToGlobal(at));
+  });
+
+  tabMenu_ = new QMenu(this);
+  tabMenu_->addAction("Close", this, [this] {
+    if (tabMenuIndex_ >= 1) CloseTab(tabMenuIndex_);
+    tabMenuIndex_ = -1;
+  });
+  tabs_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tabs_, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    const int index = tabs_->tabAt(at);
+    if (index < 0) return;
+    PrepareTabMenu(index);
+    tabMenu_->popup(tabs_->mapToGlobal(at));
+  });
+}
+
+QAction *TNotificationConsole::MenuAction(const QMenu *menu, const QString &caption) const {
+  for (QAction *a : menu->actions())
+    if (a->text() == caption) return a;
+  return nullptr;
+}
+
+void TNotificationConsole::PrepareListMenu() {
+  const bool selected = !list_->SelectedRows().empty();
+  MenuAction(listMenu_, "Copy Selected")->setEnabled(selected);
+  MenuAction(listMenu_, "Delete")->setEnabled(selected);
+}
+
+void TNotificationConsole::PrepareDetailsMenu(const QPoint &at) {
+  treeNodeRClick_ = details_->itemAt(at);
+  MenuAction(detailsMenu_, "E&xpand")->setEnabled(treeNodeRClick_ != nullptr);
+  MenuAction(detailsMenu_, "Co&llapse")->setEnabled(treeNodeRClick_ != nullptr);
+  if (treeNodeRClick_) {
+    details_->setCurrentItem(treeNodeRClick_);
+    details_->setFocus();
+  }
+  const QTreeWidgetItem *node = details_->currentItem();
+  const bool hasNode = node && (!node->data(0, Qt::UserRole).toString().isEmpty() ||
+                                !node->data(0, Qt::UserRole + 2).toString().isEmpty());
+  const bool hasValueOid = node && !node->data(0, Qt::UserRole + 1).toString().isEmpty();
+  MenuAction(detailsMenu_, "MIB &Node Properties...")->setEnabled(hasNode);
+  QAction *valueOid = MenuAction(detailsMenu_, "MIB &Node Properties [Value OID]...");
+  valueOid->setVisible(hasValueOid);
+  valueOid->setEnabled(hasValueOid);
+}
+
+void TNotificationConsole::PrepareTabMenu(int tabIndex) {
+  QAction *close = tabMenu_->actions().front();
+  close->setText("Close");
+  close->setEnabled(tabIndex > 0);
+  if (tabIndex > 0)
+    if (TNotifyTabDataDescriptor *d = core_->GetTabDescriptorFromTabIndex(tabIndex))
+      close->setText(Q("Close file: " + d->m_sFileNameOnTab));
+  tabMenuIndex_ = tabIndex;
+}
+
+void TNotificationConsole::ExpandNode(bool expand) {
+  if (!treeNodeRClick_) return;
+  details_->setUpdatesEnabled(false);
+  std::function<void(QTreeWidgetItem *)> apply = [&](QTreeWidgetItem *item) {
+    item->setExpanded(expand);
+    for (int i = 0; i < item->childCount(); ++i) apply(item->child(i));
+  };
+  apply(treeNodeRClick_);
+  details_->setUpdatesEnabled(true);
+  if (expand && details_->currentItem()) details_->scrollToItem(details_->currentItem());
+}
+
+void TNotificationConsole::ExpandAll(bool expand) {
+  if (expand)
+    details_->expandAll();
+  else
+    details_->collapseAll();
+}
+
+void TNotificationConsole::NodeProperties(bool valueOid) {
+  const QTreeWidgetItem *node = details_->currentItem();
+  if (!node || !showNodeProperties) return;
+  if (valueOid) {
+    const QString oid = node->data(0, Qt::UserRole + 1).toString();
+    if (!oid.isEmpty()) showNodeProperties(oid.toStdString(), {});
+    return;
+  }
+  const QString oid = node->data(0, Qt::UserRole).toString();
+  if (!oid.isEmpty()) {
+    showNodeProperties(oid.toStdString(), {});
+    return;
+  }
+  const std::string name = node->data(0, Qt::UserRole + 2).toString().toStdString();
+  if (name.empty()) return;
+  const std::string module = node->data(0, Qt::UserRole + 3).toString().toStdString();
+  showNodeProperties({}, (module.empty() ? std::string() : module + ".") + "SmiTrapType." + name);
 }

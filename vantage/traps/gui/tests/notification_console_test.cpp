@@ -1,15 +1,22 @@
 // The console window offscreen: the tail of the live list, the "No" caption
 // during a live search, sorting by column, deletion, file tabs and their
-// closing, the properties dialog and the port and transport picker.
+// closing, stored columns and panel, the pop-up menus, the properties
+// dialog and the port and transport picker.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <fstream>
 
+#include "common/RegistryIniFile.h"
 #include "common/TimeStamps.h"
 #include "traps/NotifyFiles.h"
 #include "traps/NotifyReport.h"
@@ -57,6 +64,13 @@ TSnmpMessagePtr Trap(int n, uint16_t sourcePort) {
 class ConsoleWindow : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Each test starts from the stored defaults.
+    const auto stored = TRegistryIniFile::VantageSettings();
+    (void)stored.EraseSection("Preferences\\Dinvale");
+    (void)stored.EraseSection("Layouts\\Dinvale");
+    Open();
+  }
+  void Open() {
     TDinvaleSettings settings;
     console_ = std::make_unique<TNotificationConsole>(settings, TNotificationConsoleHost{}, false);
     console_->ask = [this](const TNotifyQuestion &q) {
@@ -235,6 +249,194 @@ TEST_F(ConsoleWindow, FileTabsOpenCloseAndSaveAgain) {
   EXPECT_FALSE(console_->LoadFile((folder / "bad.dvfx").string()));
   EXPECT_EQ(errors_.back(), "Error loading file " + (folder / "bad.dvfx").string() + ".");
   EXPECT_EQ(tabs->count(), 0);
+}
+
+TEST_F(ConsoleWindow, ColumnsPanelAndLastFileSurviveARestart) {
+  // Stored defaults: the No column and seven others, 50 pixels each, the details shown.
+  EXPECT_EQ(console_->Columns().shown,
+            (std::array<bool, kNotifyColumnCount>{true, false, true, true, true, true, false, false, true,
+                                                  true, true}));
+  EXPECT_EQ(console_->Columns().widths[3], 50);
+  EXPECT_TRUE(console_->Details()->isVisible());
+
+  Receive(2);
+  const fs::path folder = trapstest::TTrapsEnvironment::Path("settings");
+  fs::create_directories(folder);
+  const std::string log = (folder / "kept.dvfx").string();
+  console_->SaveToFile(log, 1);
+  ASSERT_TRUE(console_->LoadFile(log));  // the last file used
+  std::array<bool, kNotifyColumnCount> shown{};
+  shown[1] = shown[3] = true;  // Date and Notification; No is asked to hide
+  console_->ApplyProperties(false, shown);
+  // Visible now: Date and Notification (No hides until the next start).
+  ASSERT_EQ(console_->List()->Model().columnCount(), 2);
+  console_->List()->setColumnWidth(0, 123);
+  console_->hide();
+  console_.reset();
+
+  const auto stored = TRegistryIniFile::VantageSettings();
+  EXPECT_EQ(stored.ReadInteger("Preferences\\Dinvale", "ShowDate", -1), 1);
+  EXPECT_EQ(stored.ReadInteger("Preferences\\Dinvale", "ShowTime", -1), 0);
+  EXPECT_EQ(stored.ReadInteger("Preferences\\Dinvale", "DisplayDetailsPanel", -1), 0);
+  EXPECT_EQ(stored.ReadInteger("Layouts\\Dinvale", "ShowDateWidth", -1), 123);
+  EXPECT_EQ(stored.ReadString("Preferences\\Dinvale", "LastFileNameUsed", ""), log);
+  // "ShowNo" is written, never read: the No column is back after a start.
+  stored.WriteInteger("Preferences\\Dinvale", "ShowNo", 0);
+
+  Open();
+  EXPECT_TRUE(console_->Columns().shown[0]);
+  EXPECT_TRUE(console_->Columns().shown[1]);
+  EXPECT_FALSE(console_->Columns().shown[2]);
+  EXPECT_TRUE(console_->Columns().shown[3]);
+  EXPECT_EQ(console_->Columns().widths[1], 123);
+  EXPECT_FALSE(console_->Details()->isVisible());
+  EXPECT_EQ(console_->List()->Model().columnCount(), 3);
+}
+
+// The first item (depth first) of a subtree or a tree that satisfies the test.
+QTreeWidgetItem *FindItem(QTreeWidgetItem *item, const std::function<bool(QTreeWidgetItem *)> &test) {
+  if (test(item)) return item;
+  for (int i = 0; i < item->childCount(); ++i)
+    if (QTreeWidgetItem *found = FindItem(item->child(i), test)) return found;
+  return nullptr;
+}
+
+QTreeWidgetItem *FindItem(QTreeWidget *tree, const std::function<bool(QTreeWidgetItem *)> &test) {
+  for (int i = 0; i < tree->topLevelItemCount(); ++i)
+    if (QTreeWidgetItem *found = FindItem(tree->topLevelItem(i), test)) return found;
+  return nullptr;
+}
+
+TEST_F(ConsoleWindow, PopUpMenusFollowTheSelectionTheNodeAndTheTab) {
+  Receive(3);
+  TKxListView *list = console_->List();
+  QMenu *menu = console_->ListMenu();
+  console_->PrepareListMenu();
+  EXPECT_FALSE(console_->MenuAction(menu, "Copy Selected")->isEnabled());
+  EXPECT_FALSE(console_->MenuAction(menu, "Delete")->isEnabled());
+  console_->MenuAction(menu, "Copy All")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text().count("\r\n"), 3);
+  list->selectionModel()->select(list->Model().index(1, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  console_->PrepareListMenu();
+  EXPECT_TRUE(console_->MenuAction(menu, "Delete")->isEnabled());
+  console_->MenuAction(menu, "Copy Selected")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text().count("\r\n"), 1);
+
+  // The details of row 1: expand everything, then pick nodes by what they lead to.
+  QTreeWidget *tree = console_->Details();
+  ASSERT_GT(tree->topLevelItemCount(), 0);
+  menu = console_->DetailsMenu();
+  console_->ExpandAll(true);
+  std::vector<std::pair<std::string, std::string>> opened;
+  console_->showNodeProperties = [&](const std::string &oid, const std::string &name) {
+    opened.emplace_back(oid, name);
+  };
+  QTreeWidgetItem *withValueOid =
+      FindItem(tree, [](QTreeWidgetItem *i) { return !i->data(0, Qt::UserRole + 1).toString().isEmpty(); });
+  ASSERT_NE(withValueOid, nullptr);
+  tree->scrollToItem(withValueOid);
+  console_->PrepareDetailsMenu(tree->visualItemRect(withValueOid).center());
+  QAction *valueProperties = console_->MenuAction(menu, "MIB &Node Properties [Value OID]...");
+  EXPECT_TRUE(valueProperties->isVisible());
+  EXPECT_TRUE(console_->MenuAction(menu, "E&xpand")->isEnabled());
+  valueProperties->trigger();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, withValueOid->data(0, Qt::UserRole + 1).toString().toStdString());
+
+  QTreeWidgetItem *plain = FindItem(tree, [](QTreeWidgetItem *i) {
+    return i->data(0, Qt::UserRole).isNull() && i->data(0, Qt::UserRole + 1).isNull() &&
+           i->data(0, Qt::UserRole + 2).isNull();
+  });
+  ASSERT_NE(plain, nullptr);
+  tree->scrollToItem(plain);
+  console_->PrepareDetailsMenu(tree->visualItemRect(plain).center());
+  EXPECT_FALSE(valueProperties->isVisible());
+  EXPECT_FALSE(console_->MenuAction(menu, "MIB &Node Properties...")->isEnabled());
+
+  // Collapse one node with its descendants; then nothing under the pointer.
+  QTreeWidgetItem *parent = FindItem(tree, [](QTreeWidgetItem *i) { return i->childCount() > 0; });
+  ASSERT_NE(parent, nullptr);
+  tree->scrollToItem(parent);
+  console_->PrepareDetailsMenu(tree->visualItemRect(parent).center());
+  console_->MenuAction(menu, "Co&llapse")->trigger();
+  EXPECT_FALSE(parent->isExpanded());
+  EXPECT_EQ(FindItem(parent, [](QTreeWidgetItem *i) { return i->isExpanded(); }), nullptr);
+  console_->PrepareDetailsMenu(QPoint(5, tree->viewport()->height() - 2));
+  EXPECT_FALSE(console_->MenuAction(menu, "E&xpand")->isEnabled());
+
+  // The tab menu closes file tabs only, naming the file.
+  const fs::path folder = trapstest::TTrapsEnvironment::Path("menus");
+  fs::create_directories(folder);
+  const std::string log = (folder / "menu.dvfx").string();
+  console_->SaveToFile(log, 1);
+  ASSERT_TRUE(console_->LoadFile(log));
+  QAction *close = console_->TabMenu()->actions().front();
+  console_->PrepareTabMenu(0);
+  EXPECT_EQ(close->text(), "Close");
+  EXPECT_FALSE(close->isEnabled());
+  console_->PrepareTabMenu(1);
+  EXPECT_EQ(close->text(), "Close file: menu.dvfx");
+  close->trigger();
+  EXPECT_EQ(console_->Tabs()->count(), 0);
+}
+
+TEST(NotifyRows, ColourByKindAndMalformedNotificationsWin) {
+  TDinvaleSettings settings;
+  settings.bColorKind = {true, true, false, true, true};
+  settings.nColorKind = {0x0000FF, 0x00FF00, 0xFF0000, 0x808080, 0x008080};
+  settings.nColorInvalidFormat = 0x00FFFF;
+  struct Case {
+    int kind;
+    bool consistent;
+    bool invalidSwitch;
+    QColor color;
+    int picture;
+  } cases[] = {
+      {1, true, false, QColor(255, 0, 0), 26},      // SNMPv1 trap: red (COLORREF is BGR)
+      {2, true, false, QColor(0, 255, 0), 26},      //
+      {3, true, false, QColor(), 26},               // its switch off: the list's own colour
+      {4, true, false, QColor(128, 128, 128), 29},  // inform
+      {5, true, true, QColor(128, 128, 0), 29},     // consistent: the invalid colour does not apply
+      {2, false, true, QColor(255, 255, 0), 26},    // malformed wins over the kind
+      {0, false, true, QColor(255, 255, 0), -1},    // also for an unknown kind
+      {0, false, false, QColor(), -1},
+  };
+  for (const Case &c : cases) {
+    // Without the uptime and trap-identity bindings a notification is malformed.
+    TSnmpMessagePtr m = c.consistent ? Trap(1, 2000) : std::make_unique<TSnmpMessage>();
+    m->m_nProtocolKind = c.kind;
+    settings.bColorInvalidFormat = c.invalidSwitch;
+    EXPECT_EQ(RowTextColor(*m, settings), c.color) << c.kind << c.consistent << c.invalidSwitch;
+    EXPECT_EQ(RowPicture(*m), c.picture) << c.kind;
+  }
+  TSnmpMessage full;
+  full.m_nProtocolKind = kKindMemoryFull;
+  EXPECT_EQ(RowTextColor(full, settings), QColor(Qt::red));
+  EXPECT_EQ(RowPicture(full), 12);
+}
+
+TEST_F(ConsoleWindow, RowsDetailsAndStatusCarryPictures) {
+  Receive(2);
+  TKxListView *list = console_->List();
+  EXPECT_EQ(list->Model().data(list->Model().index(0, 0), Qt::DecorationRole).isNull(), false);
+  list->selectionModel()->select(list->Model().index(0, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_GT(console_->Details()->topLevelItemCount(), 0);
+  EXPECT_FALSE(console_->Details()->topLevelItem(0)->icon(0).isNull());
+  console_->UpdateStatusBar();
+  const auto *recording = console_->StatusPanel(0)->parentWidget()->findChildren<QLabel *>().front();
+  EXPECT_FALSE(recording->pixmap().isNull());
+  // The monitor button works once the program hands the console its packet monitor.
+  QToolButton *monitor = console_->Button("Generic SNMP Trace ");
+  EXPECT_FALSE(monitor->isEnabled());
+  int opened = 0;
+  console_->openMonitorWindow = [&opened] { ++opened; };
+  console_->hide();
+  console_->show();
+  ASSERT_TRUE(monitor->isEnabled());
+  monitor->click();
+  EXPECT_EQ(opened, 1);
 }
 
 TEST(NotifyDialogs, PropertiesDefaultsAndPortPicker) {

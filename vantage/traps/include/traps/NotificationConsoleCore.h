@@ -7,6 +7,7 @@
 // widgets to it; tests drive it directly.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,6 +57,13 @@ struct TDinvaleSettings {
   uint32_t nDefaultPortDataIpx = 0x06009010;
   // The extra ports (default and disabled words are skipped).
   std::vector<uint32_t> ports;
+  // Row text colours (COLORREF) by kind, SNMPv1 trap to SNMPv3 inform, and
+  // for notifications without the uptime and trap-identity bindings; each
+  // used only while switched on.
+  std::array<bool, 5> bColorKind{};
+  std::array<uint32_t, 5> nColorKind{};
+  bool bColorInvalidFormat = false;
+  uint32_t nColorInvalidFormat = 0;
 };
 
 // What the console asks of the main window, the preferences and the system.

@@ -7,6 +7,7 @@
 // in TNotificationConsoleCore; this class binds the widgets to it.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -17,7 +18,10 @@
 #include "traps/NotificationConsoleCore.h"
 #include "traps/NotifyDetails.h"
 
+class QAction;
 class QCheckBox;
+class QMenu;
+class QPoint;
 class QLabel;
 class QSplitter;
 class QTabBar;
@@ -32,6 +36,11 @@ class TLiveSearch;
 // The eleven list columns in their absolute order.
 inline constexpr int kNotifyColumnCount = 11;
 [[nodiscard]] const char *NotifyColumnCaption(int absoluteColumn);
+
+// A row's text colour (invalid: the list's own) and picture (-1: none; an
+// index into the MIB tree pictures).
+[[nodiscard]] QColor RowTextColor(const TSnmpMessage &message, const TDinvaleSettings &settings);
+[[nodiscard]] int RowPicture(const TSnmpMessage &message);
 
 struct TNotifyColumns {
   std::array<bool, kNotifyColumnCount> shown{true,  false, true, true, true, true,
@@ -109,7 +118,23 @@ class TNotificationConsole : public QWidget {
   std::function<std::string()> askFileName;
   std::function<void()> gotoMainWindow;
   std::function<void()> openMonitorWindow;
-  std::function<void()> showNodeProperties;
+  // The node-properties window: for an OID (dotted) when it is not empty,
+  // else for a name ("MODULE.SmiTrapType.name" or "SmiTrapType.name").
+  std::function<void(const std::string &oid, const std::string &name)> showNodeProperties;
+
+  // ---- pop-up menus (tests open them through these) ----
+  [[nodiscard]] QMenu *ListMenu() const { return listMenu_; }
+  [[nodiscard]] QMenu *DetailsMenu() const { return detailsMenu_; }
+  [[nodiscard]] QMenu *TabMenu() const { return tabMenu_; }
+  [[nodiscard]] QAction *MenuAction(const QMenu *menu, const QString &caption) const;
+  // Sets the menus' states as opening them at that point does.
+  void PrepareListMenu();
+  void PrepareDetailsMenu(const QPoint &at);
+  void PrepareTabMenu(int tabIndex);
+  // The details commands.
+  void ExpandNode(bool expand);
+  void ExpandAll(bool expand);
+  void NodeProperties(bool valueOid);
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -117,6 +142,10 @@ class TNotificationConsole : public QWidget {
 
  private:
   void BuildWidgets();
+  void BuildMenus();
+  void ReadRegIni();
+  void WriteRegIni();
+  void KeepPanelState();
   void BindList();
   void InitializeLiveSearch();
   void OnTabChanged(int index);
@@ -145,6 +174,7 @@ class TNotificationConsole : public QWidget {
   QLabel *searchStatus_ = nullptr;
   TLiveSearch *liveSearch_ = nullptr;
   std::array<QLabel *, 6> statusPanels_{};
+  std::array<QLabel *, 2> statusIcons_{};
   std::vector<QToolButton *> buttons_;
   QTimer *updateTimer_ = nullptr;
   QTimer *beeperTimer_ = nullptr;
@@ -152,6 +182,12 @@ class TNotificationConsole : public QWidget {
   QTimer *verificationTimer_ = nullptr;
   QTimer *pumpTimer_ = nullptr;
   bool changingTabs_ = false;
+  int splitterPosition_ = 100;  // the list panel's width
+  QMenu *listMenu_ = nullptr;
+  QMenu *detailsMenu_ = nullptr;
+  QMenu *tabMenu_ = nullptr;
+  QTreeWidgetItem *treeNodeRClick_ = nullptr;
+  int tabMenuIndex_ = -1;
 };
 
 // The console's properties dialog: the details panel and the eleven columns.

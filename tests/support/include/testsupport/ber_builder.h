@@ -1,4 +1,4 @@
-// Building blocks for hand-made BER messages in the decoder's tests.
+// Building blocks for hand-made BER messages in tests, screens and benchmarks.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sievetest {
+namespace kxber {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -17,9 +17,12 @@ Bytes Seq(std::initializer_list<Bytes> parts);
 Bytes Int(int64_t value, uint8_t tag = 0x02);  // minimal two's complement
 Bytes Str(std::string_view text, uint8_t tag = 0x04);
 Bytes Oid(std::string_view dotted);
+Bytes Oid(std::initializer_list<uint32_t> arcs);
+Bytes Oid(const std::vector<uint32_t> &arcs);
 Bytes Null(uint8_t tag = 0x05);
 
 Bytes VarBind(std::string_view oid, const Bytes &value);
+Bytes VarBind(const std::vector<uint32_t> &arcs, const Bytes &value);
 // A community message (version 0 or 1) with an ordinary PDU.
 Bytes CommunityMessage(int version, std::string_view community, uint8_t pduTag, int64_t requestId,
                        std::initializer_list<Bytes> bindings, int64_t errorStatus = 0,
@@ -31,4 +34,4 @@ Bytes V3Plain(uint8_t flags, uint8_t pduTag, int64_t requestId, std::initializer
 // An SNMPv3 message whose scoped PDU is the given ciphertext.
 Bytes V3Encrypted(const Bytes &cipher);
 
-}  // namespace sievetest
+}  // namespace kxber

@@ -1,10 +1,10 @@
-// Hand-made BER messages for the decoder's tests.
-#include "test_messages.h"
+// Hand-made BER messages for tests, screens and benchmarks.
+#include "testsupport/ber_builder.h"
 
 #include <charconv>
 #include <string>
 
-namespace sievetest {
+namespace kxber {
 
 Bytes Tlv(uint8_t tag, const Bytes &content) {
   Bytes out{tag};
@@ -46,15 +46,7 @@ Bytes Str(std::string_view text, uint8_t tag) {
   return Tlv(tag, Bytes(text.begin(), text.end()));
 }
 
-Bytes Oid(std::string_view dotted) {
-  std::vector<uint32_t> arcs;
-  while (!dotted.empty()) {
-    uint32_t v = 0;
-    auto [p, ec] = std::from_chars(dotted.data(), dotted.data() + dotted.size(), v);
-    arcs.push_back(v);
-    dotted.remove_prefix(static_cast<size_t>(p - dotted.data()));
-    if (!dotted.empty()) dotted.remove_prefix(1);
-  }
+Bytes Oid(const std::vector<uint32_t> &arcs) {
   Bytes content;
   auto put = [&content](uint32_t v) {
     Bytes groups{static_cast<uint8_t>(v & 0x7F)};
@@ -68,12 +60,32 @@ Bytes Oid(std::string_view dotted) {
   return Tlv(0x06, content);
 }
 
+Bytes Oid(std::initializer_list<uint32_t> arcs) {
+  return Oid(std::vector<uint32_t>(arcs));
+}
+
+Bytes Oid(std::string_view dotted) {
+  std::vector<uint32_t> arcs;
+  while (!dotted.empty()) {
+    uint32_t v = 0;
+    auto [p, ec] = std::from_chars(dotted.data(), dotted.data() + dotted.size(), v);
+    arcs.push_back(v);
+    dotted.remove_prefix(static_cast<size_t>(p - dotted.data()));
+    if (!dotted.empty()) dotted.remove_prefix(1);
+  }
+  return Oid(arcs);
+}
+
 Bytes Null(uint8_t tag) {
   return Bytes{tag, 0x00};
 }
 
 Bytes VarBind(std::string_view oid, const Bytes &value) {
   return Seq({Oid(oid), value});
+}
+
+Bytes VarBind(const std::vector<uint32_t> &arcs, const Bytes &value) {
+  return Seq({Oid(arcs), value});
 }
 
 namespace {
@@ -115,4 +127,4 @@ Bytes V3Encrypted(const Bytes &cipher) {
   return Tlv(0x30, Cat({V3Head(3), Tlv(0x04, cipher)}));
 }
 
-}  // namespace sievetest
+}  // namespace kxber
