@@ -132,10 +132,11 @@ endfunction()
 # one instead; a target that names a header of its own keeps it. The compiler
 # takes a precompiled header only when every macro its host defined is defined
 # alike for the user, the macros the header tests agree, and so does the code
-# model; so every user of a shared header gets the same ones: Qt's keyword
-# macros off (QT_NO_KEYWORDS: write Q_EMIT), position-independent code, the
-# test code's optimisation, and for the Qt test header Qt's test library
-# without the per-folder test-data paths (QFINDTESTDATA is not used).
+# model; so every user of a shared header gets the same ones:
+# position-independent code, the test code's optimisation, and for the Qt test
+# header Qt's test library without the per-folder test-data paths
+# (QFINDTESTDATA is not used). A Qt library that turns Qt's keyword macros off
+# (QT_NO_KEYWORDS) gets a copy of the Qt header made that way.
 # The fuzz build goes without.
 # ---------------------------------------------------------------------------
 set(KX_PCH_QT ${CMAKE_SOURCE_DIR}/platform/qt/src/pch.h)
@@ -145,7 +146,7 @@ set(KX_PCH_TEST ${CMAKE_SOURCE_DIR}/tests/support/test_pch.h)
 # The flags every user of the precompiled header FLAVOUR shares with its host.
 function(kx_pch_flags target flavour)
   target_compile_options(${target} PRIVATE -fPIC)
-  if(flavour MATCHES "^qt")
+  if(flavour STREQUAL "qt_nokw")
     target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
   endif()
   if(flavour STREQUAL "qt_test")
@@ -157,7 +158,7 @@ function(kx_pch_flags target flavour)
   endif()
 endfunction()
 
-# Sets OUT to the host target of FLAVOUR (qt, qt_test, test), declaring it on first use.
+# Sets OUT to the host target of FLAVOUR (qt, qt_nokw, qt_test, test), declaring it on first use.
 function(kx_pch_host flavour out)
   set(host kx_pch_${flavour})
   set(${out} ${host} PARENT_SCOPE)
@@ -170,7 +171,7 @@ function(kx_pch_host flavour out)
   endif()
   add_library(${host} OBJECT ${source})
   kx_pch_flags(${host} ${flavour})
-  if(flavour STREQUAL "qt")
+  if(flavour MATCHES "^qt(_nokw)?$")
     target_link_libraries(${host} PRIVATE Qt6::Widgets)
     target_precompile_headers(${host} PRIVATE ${KX_PCH_QT})
   elseif(flavour STREQUAL "qt_test")
@@ -282,8 +283,11 @@ function(kx_pch_flavour target out)
   if(NOT qt AND "Qt6::Widgets" IN_LIST closure)
     kx_sources_use_qt(${target} qt)
   endif()
+  get_target_property(definitions ${target} COMPILE_DEFINITIONS)
   if(qt AND test)
     set(${out} qt_test PARENT_SCOPE)
+  elseif(qt AND "QT_NO_KEYWORDS" IN_LIST definitions)
+    set(${out} qt_nokw PARENT_SCOPE)
   elseif(qt)
     set(${out} qt PARENT_SCOPE)
   elseif(test AND "GTest::gtest" IN_LIST closure)
