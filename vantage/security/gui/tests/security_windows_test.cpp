@@ -344,9 +344,9 @@ TEST_F(SecurityWindowsTest, UsersDialogLiveSearchFiltersRowsAndNewProfilesFollow
     return texts;
   };
   dialog.ListViewUsers()->SetColumnSorted(-1);
-  emit dialog.ListViewUsers()->header()->sectionClicked(2);
+  Q_EMIT dialog.ListViewUsers()->header()->sectionClicked(2);
   EXPECT_EQ(column(2).front(), "Authentication");
-  emit dialog.ListViewUsers()->header()->sectionClicked(2);
+  Q_EMIT dialog.ListViewUsers()->header()->sectionClicked(2);
   EXPECT_EQ(column(2).front(), "No security");
 }
 
