@@ -389,7 +389,7 @@ void TMultiQueryModel::OnResponse(HSNMP_VBL vbl, int32_t status, int32_t index) 
     sStatusText = "Snmp protocol error: " + SnmpErrorStatusText(status) + ".";
     SetMultiQueryState(MQS_ERROR);
   } else {
-    sStatusText = std::string("Last ") + (nOperation == kPduInform ? "confirmed inform" : "successful poll") +
+    sStatusText = std::string("Last ") + (sq.nFSnmpOperation == kPduInform ? "confirmed inform" : "successful poll") +
                   " at " + DateTimeToText(NowDateTime());
     SetMultiQueryState(MQS_READY);
   }

@@ -126,23 +126,24 @@ TEST_F(MultiAgentTest, GetGetNextAndGetBulkGiveWhatNetSnmpPrints) {
 TEST_F(MultiAgentTest, GetNextAdvancesAndUndoBringsBackTheRequest) {
   if (!SuiteAgent::Require()) return;
   auto m = Model(SPV_SNMPv2c);
-  SetScalars(*m);
+  m->SetBindings({Bind(".1.3.6.1.2.1.1.5.0", Int(SNMP_SYNTAX_NULL, 0))});
   const TVarBindList request = m->Bindings();
   ASSERT_TRUE(m->CommonQuery(161));
   ASSERT_TRUE(Wait(*m));
-  const TVarBindList first = m->Bindings();
-  EXPECT_NE(first, request);
-  const int entries = m->UndoHistory().Count();
+  const TVarBindList next = m->Bindings();
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].OidText(), "1.3.6.1.2.1.1.6.0");  // the list advanced to sysLocation.0
   EXPECT_TRUE(m->Undo());
   EXPECT_EQ(m->Bindings(), request);
   EXPECT_EQ(m->nLastErrorStatus, 0u);
   EXPECT_TRUE(m->Redo());
-  EXPECT_EQ(m->Bindings(), first);
-  // An identical answer adds no undo entry.
-  m->SetBindings(request);
-  ASSERT_TRUE(m->CommonQuery(161));
+  EXPECT_EQ(m->Bindings(), next);
+  // A Get of the list answers the same bindings: no new undo entry.
+  const int entries = m->UndoHistory().Count();
+  ASSERT_TRUE(m->CommonQuery(160));
   ASSERT_TRUE(Wait(*m));
-  EXPECT_EQ(m->UndoHistory().Count(), entries + 1);
+  EXPECT_EQ(m->Bindings(), next);
+  EXPECT_EQ(m->UndoHistory().Count(), entries);
 }
 
 TEST_F(MultiAgentTest, SetIsReadBackByNetSnmp) {

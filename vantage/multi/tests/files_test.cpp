@@ -237,7 +237,7 @@ TEST(MofxFile, RoundTripOfKindsFlagsTrapFieldsAndTimers) {
   EXPECT_NE(text.find("idx_enabled=\"False\""), std::string::npos);
   EXPECT_NE(text.find("<timeout_ms>250</timeout_ms>"), std::string::npos);
   EXPECT_NE(text.find("name=\"enterpriseSpecific\""), std::string::npos);
-  EXPECT_NE(text.find("<!-- Job: 1 - Read OPS  -->"), std::string::npos);
+  EXPECT_NE(text.find("<!-- Job: 1 - Read OPS -->"), std::string::npos);
 
   TSnmpMultiSetList read;
   read.push_back(std::make_unique<TSnmpMultiSetDescriptor>());  // the readers append
