@@ -81,7 +81,8 @@ TEST_F(MultiWindowsTest, PromptForOidReuseWalksTheSystemGroupAsSnmpwalk) {
     ASSERT_TRUE(RunUntil([&] { return window->State() != PFO_WORKING; }, 10000));
     ASSERT_EQ(window->State(), PFO_READY) << window->StatusText().toStdString();
     const std::string oid = window->ComboBoxOid->currentText().toStdString();
-    if (oid.rfind("1.3.6.1.2.1.1.", 0) != 0) break;
+    // Past the view snmpd answers endOfMibView for the same OID.
+    if (oid.rfind("1.3.6.1.2.1.1.", 0) != 0 || (!walked.empty() && walked.back() == "." + oid)) break;
     walked.push_back("." + oid);
     // "Log only responses": no request lines, the bindings are written.
     EXPECT_GT(window_.pieces.size(), before);
