@@ -113,6 +113,11 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormSnmpProtocolPreferencesDlg_USM",
            "TFormSnmpProtocolPreferencesDlg_TSM",
            "TFormSelectMibModules",
+           "TFormSnmpMultiQuery",
+           "TFormSnmpMultiSet",
+           "TFormPromptForOid",
+           "TPromptForOidMiniDialog",
+           "TSnmpTrapProtocolPreferencesDlg",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -235,6 +236,7 @@ void TFormSnmpMultiQuery::showEvent(QShowEvent *event) {
 }
 
 void TFormSnmpMultiQuery::closeEvent(QCloseEvent *event) {
+  closing_ = true;
   model_->Abort();
   QWidget::closeEvent(event);
 }
@@ -327,7 +329,15 @@ void TFormSnmpMultiQuery::Load(const QString &fileName, bool bindingsOnly) {
     return;
   }
   if (extension == "asfx") {
-    TSnapshotObjects objects = ReadAgentSnapshotObjects(name);
+    // Pending events are served while the file is read; closing the window
+    // stops the read (the window is deleted only after this returns).
+    importing_ = true;
+    TSnapshotObjects objects = ReadAgentSnapshotObjects(name, [this](int) {
+      QCoreApplication::processEvents();
+      return !closing_;
+    });
+    importing_ = false;
+    if (objects.stopped) return;
     ok = objects.ok;
     if (ok) {
       model_->SetOperation(kPduGet);

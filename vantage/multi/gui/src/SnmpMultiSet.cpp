@@ -2,6 +2,7 @@
 #include "multigui/SnmpMultiSet.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -257,6 +258,7 @@ void TFormSnmpMultiSet::closeEvent(QCloseEvent *event) {
       return;
     }
   }
+  closing_ = true;
   if (run_->State() == MSS_WORKING) run_->Abort();
   QWidget::closeEvent(event);
 }
@@ -423,7 +425,13 @@ bool TFormSnmpMultiSet::LoadFile(const QString &fileName, TLoadMode mode) {
   bool ok = false;
   if (extension == "asfx") {
     TSnmpMultiSetList &target = mode == TLoadMode::Append ? SetsList : read;
-    const TSnapshotImport import = ImportAgentSnapshotFile(name, target, [this](int) { return isVisible() || true; });
+    // Pending events are served while the file is read; closing the window
+    // stops the import (the window is deleted only after this returns).
+    const TSnapshotImport import = ImportAgentSnapshotFile(name, target, [this](int) {
+      QCoreApplication::processEvents();
+      return !closing_;
+    });
+    if (import.stopped) return false;
     ok = import.ok;
     if (ok) StatusBar1->SetPanelText(5, QString::fromStdString("Agent snapshot file " + name + " loaded."));
   } else if (extension == "dvfx") {

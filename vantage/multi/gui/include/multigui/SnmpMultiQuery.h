@@ -70,4 +70,6 @@ class TFormSnmpMultiQuery : public QWidget {
   std::unique_ptr<TMultiQueryModel> model_;
   QLabel *trapLabels_[4] = {};
   bool shown_ = false;
+  bool closing_ = false;
+  bool importing_ = false;
 };

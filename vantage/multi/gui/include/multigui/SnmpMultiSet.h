@@ -74,6 +74,7 @@ class TFormSnmpMultiSet : public QWidget {
   bool bModified = false;
   bool shown_ = false;
   bool filling_ = false;
+  bool closing_ = false;
   QLabel *trapLabels_[4] = {};
   QLabel *trapTypeLabel_ = nullptr;
 };
