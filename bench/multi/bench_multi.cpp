@@ -49,11 +49,12 @@ const std::string &SnapshotFile() {
   if (!path.empty()) return path;
   path = dir.filePath("big.asfx").toStdString();
   std::ofstream out(path);
-  out << "<?xml version=\"1.0\"?>\n<korinex_vantage_agent_snapshot version=\"1.0\"><general><number_of_objects>"
+  out << "<?xml version=\"1.0\"?>\n<korinex_vantage_agent_snapshot "
+         "version=\"1.0\"><general><number_of_objects>"
          "10000</number_of_objects></general><objects>";
   for (int i = 0; i < 10000; ++i)
-    out << "<object idx=\"" << i + 1 << "\"><vb oid=\"1.3.6.1.4.1.32473.9." << i
-        << ".0\" syntax=\"int32\">" << i << "</vb></object>";
+    out << "<object idx=\"" << i + 1 << "\"><vb oid=\"1.3.6.1.4.1.32473.9." << i << ".0\" syntax=\"int32\">"
+        << i << "</vb></object>";
   out << "</objects></korinex_vantage_agent_snapshot>\n";
   return path;
 }
@@ -112,7 +113,8 @@ void BM_RunOfThousandGetsAgainstMimic(benchmark::State &state) {
   const int port = kxtest::FreeLoopbackPort();
   kx::ProcessOptions options;
   options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
-  if (!mimic.Start((kxtest::BinaryDir() / "mimic").string(), {"-g", "-u3600", "-p" + std::to_string(port)}, options)) {
+  if (!mimic.Start((kxtest::BinaryDir() / "mimic").string(), {"-g", "-u3600", "-p" + std::to_string(port)},
+                   options)) {
     state.SkipWithError("mimic did not start");
     return;
   }

@@ -21,10 +21,18 @@ struct TButtonRow {
 };
 
 constexpr TButtonRow kButtons[kSyntaxButtonCount] = {
-    {"Integer32", SNMP_SYNTAX_INT},     {"UInteger32", SNMP_SYNTAX_GAUGE32}, {"Counter32", SNMP_SYNTAX_CNTR32},
-    {"Gauge32", SNMP_SYNTAX_GAUGE32},   {"Timeticks", SNMP_SYNTAX_TIMETICKS}, {"IP address", SNMP_SYNTAX_IPADDR},
-    {"OID", SNMP_SYNTAX_OID},           {"Octets", SNMP_SYNTAX_OCTETS},       {"Counter64", SNMP_SYNTAX_CNTR64},
-    {"Opaque", SNMP_SYNTAX_OPAQUE},     {"Nsapaddr", SNMP_SYNTAX_NSAPADDR},   {"Bits", SNMP_SYNTAX_OCTETS},
+    {"Integer32", SNMP_SYNTAX_INT},
+    {"UInteger32", SNMP_SYNTAX_GAUGE32},
+    {"Counter32", SNMP_SYNTAX_CNTR32},
+    {"Gauge32", SNMP_SYNTAX_GAUGE32},
+    {"Timeticks", SNMP_SYNTAX_TIMETICKS},
+    {"IP address", SNMP_SYNTAX_IPADDR},
+    {"OID", SNMP_SYNTAX_OID},
+    {"Octets", SNMP_SYNTAX_OCTETS},
+    {"Counter64", SNMP_SYNTAX_CNTR64},
+    {"Opaque", SNMP_SYNTAX_OPAQUE},
+    {"Nsapaddr", SNMP_SYNTAX_NSAPADDR},
+    {"Bits", SNMP_SYNTAX_OCTETS},
 };
 
 constexpr const char *kTrapTypes[] = {"Cold start (0)",
@@ -116,8 +124,8 @@ TOidValueCheck PrepareForOk(smiUINT32 syntax, const std::string &valueText, cons
     r.status = r.message = "Syntax not selected.";
     return r;
   }
-  const bool octetKind = syntax == SNMP_SYNTAX_OCTETS || syntax == SNMP_SYNTAX_OID || syntax == SNMP_SYNTAX_OPAQUE ||
-                         syntax == SNMP_SYNTAX_NSAPADDR;
+  const bool octetKind = syntax == SNMP_SYNTAX_OCTETS || syntax == SNMP_SYNTAX_OID ||
+                         syntax == SNMP_SYNTAX_OPAQUE || syntax == SNMP_SYNTAX_NSAPADDR;
   if (valueText.empty() && octetKind) {
     *value = smiVALUE{};
     value->syntax = syntax;

@@ -56,7 +56,8 @@ void ApplyGivenValue(smiVALUE *value, int nSyntax, int64_t nValue, const std::st
     case SNMP_SYNTAX_IPADDR: {
       in_addr address{};
       if (inet_pton(AF_INET, sValue.c_str(), &address) != 1) return;
-      if (!OctetsValue(std::string(reinterpret_cast<const char *>(&address.s_addr), 4), SNMP_SYNTAX_IPADDR, &given))
+      if (!OctetsValue(std::string(reinterpret_cast<const char *>(&address.s_addr), 4), SNMP_SYNTAX_IPADDR,
+                       &given))
         return;
       break;
     }
@@ -92,7 +93,9 @@ std::string TrapOidOfV1Trap(int32_t generic, int32_t specific, const std::string
   return enterpriseOid + ".0." + std::to_string(specific);
 }
 
-TMultiQueryModel::TMultiQueryModel() { trap.sEnterpriseOid = DefaultTrapEnterpriseOid(); }
+TMultiQueryModel::TMultiQueryModel() {
+  trap.sEnterpriseOid = DefaultTrapEnterpriseOid();
+}
 
 TMultiQueryModel::~TMultiQueryModel() {
   sq.NilAllOnEventHandlers();
@@ -116,8 +119,8 @@ void TMultiQueryModel::AddInitialObject(const std::string &sOid, const std::stri
 void TMultiQueryModel::BindQueryEvents() {
   sq.FOnSnmpTimeout = [this](TSnmpQuery *) { OnTimeout(); };
   sq.FOnSnmpError = [this](TSnmpQuery *) { OnError(); };
-  sq.FOnSnmpSuccess = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                             HSNMP_VBL vbl) { OnResponse(vbl, 0, 0); };
+  sq.FOnSnmpSuccess = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL vbl) { OnResponse(vbl, 0, 0); };
   sq.FOnSnmpProtocolError = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                    HSNMP_PDU, HSNMP_VBL vbl, int32_t status,
                                    int32_t index) { OnResponse(vbl, status, index); };
@@ -133,8 +136,8 @@ void TMultiQueryModel::Show() {
   if (TMonitorHook *hook = QueryMainWindow().MonitorHook()) sq.MonitorHook = hook;
   (void)sq.SnmpInitConnection();
   const int initial = nInitialOperation;
-  SetOperation(initial == kPduGetNext || initial == kPduSet || initial == kPduGetBulk || initial == kPduInform ||
-                       initial == kPduTrap
+  SetOperation(initial == kPduGetNext || initial == kPduSet || initial == kPduGetBulk ||
+                       initial == kPduInform || initial == kPduTrap
                    ? initial
                    : kPduGet);
   if (!sFInitialObjects.empty()) {
@@ -153,8 +156,8 @@ void TMultiQueryModel::Show() {
   Changed();
 }
 
-bool TMultiQueryModel::AddObject(const std::string &sOid, const std::string &sInstance, int nSyntax, int64_t nValue,
-                                 const std::string &sValue) {
+bool TMultiQueryModel::AddObject(const std::string &sOid, const std::string &sInstance, int nSyntax,
+                                 int64_t nValue, const std::string &sValue) {
   smiOID oid{0, nullptr};
   smiVALUE value{};
   value.syntax = SNMP_SYNTAX_NULL;
@@ -163,7 +166,8 @@ bool TMultiQueryModel::AddObject(const std::string &sOid, const std::string &sIn
     const int kind = MibNodeKind(node);
     if (!nodeOid.FromNode(node) || kind < 0) return false;
     (void)SnmpOidCopy(&nodeOid.oid, &oid);
-    if (kind == 3 && !ZeroValueForSyntax(static_cast<smiUINT32>(MibNodeSyntax(node)), &value)) value.syntax = 5;
+    if (kind == 3 && !ZeroValueForSyntax(static_cast<smiUINT32>(MibNodeSyntax(node)), &value))
+      value.syntax = 5;
   } else if (!ParseOid(sOid, &oid)) {
     return false;
   }
@@ -297,7 +301,8 @@ bool TMultiQueryModel::TrapPanelVisible() const {
 bool TMultiQueryModel::CommonQuery(int code) {
   if (MultiQueryState == MQS_WORKING) return false;
   sq.nFSnmpOperation = static_cast<uint32_t>(code);
-  if (ap.dwFSnmpProtocolVersion != SPV_SNMPv3) sq.SetContext(code == kPduSet ? ap.sFSetCommunity : ap.sFCommunity);
+  if (ap.dwFSnmpProtocolVersion != SPV_SNMPv3)
+    sq.SetContext(code == kPduSet ? ap.sFSetCommunity : ap.sFCommunity);
   if (code == kPduTrap) {
     sq.nFSnmpV1TrapGenericTrapType = static_cast<uint32_t>(trap.nGenericTrap);
     sq.nFSnmpV1TrapSpecificTrapType = static_cast<uint32_t>(trap.nSpecificTrap);
@@ -318,8 +323,9 @@ bool TMultiQueryModel::CommonQuery(int code) {
     }
     if (sq.nFSnmpProtocolVersion == SPV_SNMPv3 && sq.dwFSecurityModel == smTsm) {
       if (OnRefused)
-        OnRefused("Sending " + kind + " by using SNMPv3 Transport Security Model (TSM) is currently not supported.",
-                  "Please use SNMPv3 User-based Security Model (USM) instead.");
+        OnRefused(
+            "Sending " + kind + " by using SNMPv3 Transport Security Model (TSM) is currently not supported.",
+            "Please use SNMPv3 User-based Security Model (USM) instead.");
       return false;
     }
   }
@@ -345,7 +351,8 @@ bool TMultiQueryModel::CommonQuery(int code) {
     PendingQuery = nullptr;
   } else {
     const std::string word = code == kPduInform ? "Inform" : "Query";
-    sStatusText = bindings_.empty() ? word + " ..." : word + " " + bindings_.front().OidText().substr(0, 100) + " ...";
+    sStatusText =
+        bindings_.empty() ? word + " ..." : word + " " + bindings_.front().OidText().substr(0, 100) + " ...";
   }
   Changed();
   return true;
@@ -375,9 +382,9 @@ void TMultiQueryModel::OnResponse(HSNMP_VBL vbl, int32_t status, int32_t index) 
   if (bFLogToQueryResponses) {
     IQueryMainWindow &log = QueryMainWindow();
     log.MyCWriteLn2(kResponseStart, TQueryResultsText::ImportantText);
-    log.MyCWriteLn2(std::string("Multiple variable bindings response binding") + (response.size() == 1 ? "" : "s") +
-                        ":",
-                    TQueryResultsText::ImportantText);
+    log.MyCWriteLn2(
+        std::string("Multiple variable bindings response binding") + (response.size() == 1 ? "" : "s") + ":",
+        TQueryResultsText::ImportantText);
     if (status != 0) WriteErrorStatusToResults(status, index, nullptr);
     sq.DumpSnmpBindings(vbl, index, status, 0, true, true, -1, true);
     log.MyCWriteLn2(kResponseEnd, TQueryResultsText::ImportantText);
@@ -389,8 +396,9 @@ void TMultiQueryModel::OnResponse(HSNMP_VBL vbl, int32_t status, int32_t index) 
     sStatusText = "Snmp protocol error: " + SnmpErrorStatusText(status) + ".";
     SetMultiQueryState(MQS_ERROR);
   } else {
-    sStatusText = std::string("Last ") + (sq.nFSnmpOperation == kPduInform ? "confirmed inform" : "successful poll") +
-                  " at " + DateTimeToText(NowDateTime());
+    sStatusText = std::string("Last ") +
+                  (sq.nFSnmpOperation == kPduInform ? "confirmed inform" : "successful poll") + " at " +
+                  DateTimeToText(NowDateTime());
     SetMultiQueryState(MQS_READY);
   }
   EndRequest();
@@ -445,16 +453,21 @@ std::string TMultiQueryModel::MenuCaption() const {
   std::string caption = "Multiple Variable Bindings - " + ap.sFAgentAddress;
   if (!bindings_.empty()) {
     std::string name, syntax, value;
-    SnmpValueToText(bindings_.front().Oid(), bindings_.front().Value(), &name, &syntax, &value, nullptr, false);
+    SnmpValueToText(bindings_.front().Oid(), bindings_.front().Value(), &name, &syntax, &value, nullptr,
+                    false);
     caption += ":" + name;
   }
   if (!sFileName.empty()) caption += " - " + sFileName;
   return caption;
 }
 
-std::string TMultiQueryModel::Caption() const { return MenuCaption() + (bModified ? " *" : ""); }
+std::string TMultiQueryModel::Caption() const {
+  return MenuCaption() + (bModified ? " *" : "");
+}
 
-void TMultiQueryModel::MarkModified(bool modified) { bModified = modified; }
+void TMultiQueryModel::MarkModified(bool modified) {
+  bModified = modified;
+}
 
 TMvbxContent TMultiQueryModel::MvbxContent() const {
   TMvbxContent c;
@@ -480,5 +493,6 @@ void TMultiQueryModel::TakeMvbx(const TMvbxLoadResult &loaded) {
   bindings_ = loaded.content.bindings;
   PushUndoState(0, 0);
   MarkModified(false);
-  Rebuild(static_cast<uint32_t>(loaded.content.nErrorStatus), static_cast<uint32_t>(loaded.content.nErrorIndex));
+  Rebuild(static_cast<uint32_t>(loaded.content.nErrorStatus),
+          static_cast<uint32_t>(loaded.content.nErrorIndex));
 }

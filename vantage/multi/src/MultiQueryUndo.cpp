@@ -13,7 +13,9 @@ bool TMultiQueryUndo::PushUndoState(const TVarBindList &bindings, uint32_t error
   return true;
 }
 
-bool TMultiQueryUndo::CanUndo() const { return FUndoList.size() >= 2 && nFUndoListUndoPosition > 0; }
+bool TMultiQueryUndo::CanUndo() const {
+  return FUndoList.size() >= 2 && nFUndoListUndoPosition > 0;
+}
 
 bool TMultiQueryUndo::CanRedo() const {
   return FUndoList.size() >= 2 && nFUndoListUndoPosition + 1 < static_cast<int>(FUndoList.size());
@@ -37,6 +39,7 @@ void TMultiQueryUndo::Clear() {
 }
 
 const TUndoEntry *TMultiQueryUndo::Current() const {
-  if (nFUndoListUndoPosition < 0 || nFUndoListUndoPosition >= static_cast<int>(FUndoList.size())) return nullptr;
+  if (nFUndoListUndoPosition < 0 || nFUndoListUndoPosition >= static_cast<int>(FUndoList.size()))
+    return nullptr;
   return &FUndoList[static_cast<size_t>(nFUndoListUndoPosition)];
 }

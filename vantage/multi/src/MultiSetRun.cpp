@@ -8,8 +8,12 @@ namespace {
 uint32_t gNotificationPort = 162;
 }
 
-uint32_t NotificationPort() { return gNotificationPort; }
-void SetNotificationPort(uint32_t port) { gNotificationPort = port; }
+uint32_t NotificationPort() {
+  return gNotificationPort;
+}
+void SetNotificationPort(uint32_t port) {
+  gNotificationPort = port;
+}
 
 TMultiSetRun::TMultiSetRun(TSnmpMultiSetList &list, TSnmpQuery &query, TAgentProfile &profile)
     : SetsList(list), sq(query), ap(profile) {
@@ -30,13 +34,14 @@ TMultiSetRun::~TMultiSetRun() {
 void TMultiSetRun::BindQueryEvents() {
   sq.FOnSnmpTimeout = [this](TSnmpQuery *) { OnRunTimeout(); };
   sq.FOnSnmpError = [this](TSnmpQuery *) { OnRunError(); };
-  sq.FOnSnmpSuccess = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                             HSNMP_VBL vbl) { OnRunResponse(vbl, 0, 0, false); };
+  sq.FOnSnmpSuccess = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL vbl) { OnRunResponse(vbl, 0, 0, false); };
   sq.FOnSnmpProtocolError = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                    HSNMP_PDU, HSNMP_VBL vbl, int32_t status,
                                    int32_t index) { OnRunResponse(vbl, status, index, false); };
   sq.FOnSnmpProtocolReport = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
-                                    HSNMP_PDU, HSNMP_VBL vbl, int32_t, int32_t) { OnRunResponse(vbl, 0, 0, true); };
+                                    HSNMP_PDU, HSNMP_VBL vbl, int32_t,
+                                    int32_t) { OnRunResponse(vbl, 0, 0, true); };
   sq.FOnSnmpBeforeSendMsg = nullptr;
   sq.FOnSnmpAfterSendMsg = nullptr;
 }
@@ -76,8 +81,8 @@ bool TMultiSetRun::StartRun() {
 bool TMultiSetRun::WouldRun(const TSnmpMultiSetDescriptor &op) const {
   const TSnmpProtocolVersion version = ap.dwFSnmpProtocolVersion;
   return op.FChecked && op.ExpertSystemTcpTrapNotYetSupported(version, ap.dwFSnmpProtocolTransport) &&
-         op.ExpertSystemTsmTrapNotYetSupported(version, ap.dwFSecurityModel) && op.IsCompatibleOperation(version) &&
-         (op.AnyBindings() || op.nSetOperation == SMSO_OPERATION_V1TRAP);
+         op.ExpertSystemTsmTrapNotYetSupported(version, ap.dwFSecurityModel) &&
+         op.IsCompatibleOperation(version) && (op.AnyBindings() || op.nSetOperation == SMSO_OPERATION_V1TRAP);
 }
 
 void TMultiSetRun::ExecuteNextOperation(bool first) {

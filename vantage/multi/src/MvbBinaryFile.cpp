@@ -20,7 +20,8 @@ uint32_t Get32(std::string_view bytes, size_t at) {
 }
 
 bool IsNumberSyntax(uint32_t s) {
-  return s == SNMP_SYNTAX_INT || s == SNMP_SYNTAX_CNTR32 || s == SNMP_SYNTAX_GAUGE32 || s == SNMP_SYNTAX_TIMETICKS;
+  return s == SNMP_SYNTAX_INT || s == SNMP_SYNTAX_CNTR32 || s == SNMP_SYNTAX_GAUGE32 ||
+         s == SNMP_SYNTAX_TIMETICKS;
 }
 
 bool IsKnownSyntax(uint32_t s) {
@@ -51,7 +52,8 @@ void ValueData(const smiVALUE &v, uint32_t *count, std::string *data) {
   data->clear();
   if (IsOctetSyntax(v.syntax)) {
     *count = v.value.string.len;
-    if (v.value.string.len) data->assign(reinterpret_cast<const char *>(v.value.string.ptr), v.value.string.len);
+    if (v.value.string.len)
+      data->assign(reinterpret_cast<const char *>(v.value.string.ptr), v.value.string.len);
   } else if (v.syntax == SNMP_SYNTAX_OID) {
     *count = v.value.oid.len;
     for (smiUINT32 i = 0; i < v.value.oid.len; ++i) Put32(*data, v.value.oid.ptr[i]);

@@ -28,7 +28,8 @@ struct TBuilder {
     smiOID target{0, nullptr};
     if (column || !AppendInstanceToOid(&target, oid.oid, "0")) (void)SnmpOidCopy(&oid.oid, &target);
     smiVALUE value{};
-    if (ZeroValueForSyntax(static_cast<smiUINT32>(MibNodeSyntax(node)), &value)) op.AddBinding(target, value, true);
+    if (ZeroValueForSyntax(static_cast<smiUINT32>(MibNodeSyntax(node)), &value))
+      op.AddBinding(target, value, true);
     FreeOidAndValue(&target, &value);
   }
 

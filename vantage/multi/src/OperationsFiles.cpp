@@ -36,13 +36,15 @@ bool EnabledText(const std::string &text, bool def) {
 bool WriteJob(HQUILLDOC doc, HQUILLNODE jobs, int position, const TSnmpMultiSetDescriptor &op) {
   if (!Comment(doc, jobs, " Job: " + std::to_string(position) + " - " + op.sName + " ")) return false;
   HQUILLNODE job = Add(doc, jobs, "job");
-  if (!job || !Attr(doc, job, "idx", std::to_string(position)) || !Comment(doc, job, " General ")) return false;
+  if (!job || !Attr(doc, job, "idx", std::to_string(position)) || !Comment(doc, job, " General "))
+    return false;
   HQUILLNODE general = Add(doc, job, "general");
   if (!general || !Add(doc, general, "name", op.sName) ||
       !Add(doc, general, "operation", OperationKeyword(op.nSetOperation)) ||
       !AddBool(doc, general, "enabled", op.FChecked))
     return false;
-  if (op.nSetOperation == SMSO_OPERATION_TIMER) return AddInt(doc, general, "timeout_ms", op.nMsTimeout) != nullptr;
+  if (op.nSetOperation == SMSO_OPERATION_TIMER)
+    return AddInt(doc, general, "timeout_ms", op.nMsTimeout) != nullptr;
   TPduXmlValues pdu;
   pdu.nPduType = op.GetPduType();
   pdu.nGenericType = op.nFSnmpV1TrapGenericTrap;
@@ -106,7 +108,8 @@ void ReadV1TrapFieldsXml(HQUILLDOC doc, HQUILLNODE pdu, TSnmpMultiSetDescriptor 
   op.dwFSnmpV1TrapTimeStamp = 0;
   const std::string address = Trimmed(Child(doc, pdu, "v1_trap_agent_address"));
   in_addr parsed{};
-  if (!address.empty() && inet_pton(AF_INET, address.c_str(), &parsed) == 1) op.sFSnmpV1TrapAgentAddress = address;
+  if (!address.empty() && inet_pton(AF_INET, address.c_str(), &parsed) == 1)
+    op.sFSnmpV1TrapAgentAddress = address;
   op.nFSnmpV1TrapGenericTrap = static_cast<int32_t>(ChildInt(doc, pdu, "v1_trap_generic_type", 0));
   op.nFSnmpV1TrapSpecificTrap = static_cast<int32_t>(ChildInt(doc, pdu, "v1_trap_specific_type", 0));
   op.dwFSnmpV1TrapTimeStamp = static_cast<uint32_t>(ChildInt(doc, pdu, "v1_trap_time_stamp", 0));

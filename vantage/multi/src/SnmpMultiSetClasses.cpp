@@ -35,9 +35,9 @@ const TKindRow *KindRow(int kind) {
 }
 
 // The USM statistics counters of RFC 3414 (usmStats.n.0) and their texts.
-constexpr const char *kUsmStatsTexts[] = {"Unsupported security levels", "Not in time window",
-                                          "Unknown user names", "Unknown engine ID", "Wrong digest",
-                                          "Decryption error"};
+constexpr const char *kUsmStatsTexts[] = {
+    "Unsupported security levels", "Not in time window", "Unknown user names",
+    "Unknown engine ID",           "Wrong digest",       "Decryption error"};
 constexpr smiUINT32 kUsmStatsPrefix[] = {1, 3, 6, 1, 6, 3, 15, 1, 1};
 
 bool IsFailed(const TSnmpMultiSetDescriptor *op) {
@@ -46,7 +46,9 @@ bool IsFailed(const TSnmpMultiSetDescriptor *op) {
 
 }  // namespace
 
-std::string DefaultTrapEnterpriseOid() { return kMakerEnterpriseOid; }
+std::string DefaultTrapEnterpriseOid() {
+  return kMakerEnterpriseOid;
+}
 
 std::string BindingErrorText(const smiOID &oid, const smiVALUE &value, bool bReport) {
   switch (value.syntax) {
@@ -79,7 +81,8 @@ bool TSnmpMultiSetVbDescriptor::AddBindingVbl(HSNMP_VBL hVbl, int nIndex, bool &
   FBinding = TVarBind();
   smiOID oid{0, nullptr};
   smiVALUE value{};
-  const bool read = nIndex >= 1 && SnmpGetVb(hVbl, static_cast<smiUINT32>(nIndex), &oid, &value) == SNMPAPI_SUCCESS;
+  const bool read =
+      nIndex >= 1 && SnmpGetVb(hVbl, static_cast<smiUINT32>(nIndex), &oid, &value) == SNMPAPI_SUCCESS;
   if (read) FBinding.Adopt(oid, value);
   sError = BindingErrorText(FBinding.Oid(), FBinding.Value(), bReport);
   bIsError = !sError.empty();
@@ -154,7 +157,9 @@ bool TSnmpMultiSetDescriptor::ClearResponses() {
   return true;
 }
 
-std::string TSnmpMultiSetDescriptor::GetOperation() const { return OperationDisplayName(nSetOperation); }
+std::string TSnmpMultiSetDescriptor::GetOperation() const {
+  return OperationDisplayName(nSetOperation);
+}
 
 bool TSnmpMultiSetDescriptor::IsCompatibleOperation(TSnmpProtocolVersion nProtocolVersion) const {
   const TKindRow *row = KindRow(nSetOperation);
@@ -175,8 +180,8 @@ bool TSnmpMultiSetDescriptor::IsNotification() const {
          nSetOperation == SMSO_OPERATION_INFORM;
 }
 
-bool TSnmpMultiSetDescriptor::ExpertSystemTcpTrapNotYetSupported(TSnmpProtocolVersion,
-                                                                 TTransportProtocol nProtocolTransport) const {
+bool TSnmpMultiSetDescriptor::ExpertSystemTcpTrapNotYetSupported(
+    TSnmpProtocolVersion, TTransportProtocol nProtocolTransport) const {
   return !(IsNotification() && nProtocolTransport == tpTcp);
 }
 
@@ -185,7 +190,9 @@ bool TSnmpMultiSetDescriptor::ExpertSystemTsmTrapNotYetSupported(TSnmpProtocolVe
   return !(IsNotification() && nProtocolVersion == SPV_SNMPv3 && nSecurityModel == smTsm);
 }
 
-int TSnmpMultiSetDescriptor::GetPduType() const { return OperationPduType(nSetOperation); }
+int TSnmpMultiSetDescriptor::GetPduType() const {
+  return OperationPduType(nSetOperation);
+}
 
 std::string OperationDisplayName(int kind) {
   const TKindRow *row = KindRow(kind);

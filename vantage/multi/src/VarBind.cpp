@@ -6,14 +6,18 @@
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 
-TVarBind::TVarBind() { value_.syntax = SNMP_SYNTAX_NULL; }
+TVarBind::TVarBind() {
+  value_.syntax = SNMP_SYNTAX_NULL;
+}
 
 TVarBind::TVarBind(const smiOID &oid, const smiVALUE &value) : TVarBind() {
   SetOid(oid);
   SetValue(value);
 }
 
-TVarBind::~TVarBind() { Free(); }
+TVarBind::~TVarBind() {
+  Free();
+}
 
 TVarBind::TVarBind(const TVarBind &other) : TVarBind(other.oid_, other.value_) {}
 
@@ -43,7 +47,9 @@ TVarBind &TVarBind::operator=(TVarBind &&other) noexcept {
   return *this;
 }
 
-void TVarBind::Free() { FreeOidAndValue(&oid_, &value_); }
+void TVarBind::Free() {
+  FreeOidAndValue(&oid_, &value_);
+}
 
 void TVarBind::SetOid(const smiOID &oid) {
   FreeOid(&oid_);
@@ -67,7 +73,9 @@ void TVarBind::Adopt(smiOID &oid, smiVALUE &value) {
   value.syntax = SNMP_SYNTAX_NULL;
 }
 
-std::string TVarBind::OidText() const { return OidToText(oid_); }
+std::string TVarBind::OidText() const {
+  return OidToText(oid_);
+}
 
 bool OidsEqual(const smiOID &a, const smiOID &b) {
   if (a.len != b.len) return false;
@@ -92,7 +100,8 @@ bool ValuesEqual(const smiVALUE &a, const smiVALUE &b) {
     case SNMP_SYNTAX_OID:
       return OidsEqual(a.value.oid, b.value.oid);
     case SNMP_SYNTAX_CNTR64:
-      return a.value.hNumber.hipart == b.value.hNumber.hipart && a.value.hNumber.lopart == b.value.hNumber.lopart;
+      return a.value.hNumber.hipart == b.value.hNumber.hipart &&
+             a.value.hNumber.lopart == b.value.hNumber.lopart;
     default:
       return true;
   }

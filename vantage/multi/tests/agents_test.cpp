@@ -20,8 +20,8 @@ const char *const kSystemScalars[] = {".1.3.6.1.2.1.1.1.0", ".1.3.6.1.2.1.1.2.0"
 std::vector<std::string> NetSnmpArgs(const std::string &tool, TSnmpProtocolVersion version) {
   std::vector<std::string> args = {tool, "-On", "-Ox", "-Ot", "-Oe", "-r0", "-t2"};
   if (version == SPV_SNMPv3) {
-    for (const char *a : {"-v3", "-l", "authPriv", "-u", kxtest::kShaUser, "-a", "SHA", "-A", kxtest::kShaAuthPassword,
-                          "-x", "AES", "-X", kxtest::kAesPassword})
+    for (const char *a : {"-v3", "-l", "authPriv", "-u", kxtest::kShaUser, "-a", "SHA", "-A",
+                          kxtest::kShaAuthPassword, "-x", "AES", "-X", kxtest::kAesPassword})
       args.push_back(a);
   } else {
     args.push_back(version == SPV_SNMPv1 ? "-v1" : "-v2c");
@@ -65,7 +65,8 @@ class MultiAgentTest : public ::testing::Test {
     auto m = std::make_unique<TMultiQueryModel>();
     LoopbackProfile(m->ap, port ? port : SuiteAgent::Port(), version);
     if (version == SPV_SNMPv3)
-      UsmUser(m->ap, kxtest::kShaUser, apHmacSha, kxtest::kShaAuthPassword, ppCfbAes128, kxtest::kAesPassword);
+      UsmUser(m->ap, kxtest::kShaUser, apHmacSha, kxtest::kShaAuthPassword, ppCfbAes128,
+              kxtest::kAesPassword);
     m->Show();
     return m;
   }
@@ -74,7 +75,8 @@ class MultiAgentTest : public ::testing::Test {
   }
   static Bindings ModelBindings(const TMultiQueryModel &m) {
     Bindings out;
-    for (const TVarBind &b : m.Bindings()) out.push_back({nettest::OidText(b.Oid()), nettest::ValueText(b.Value())});
+    for (const TVarBind &b : m.Bindings())
+      out.push_back({nettest::OidText(b.Oid()), nettest::ValueText(b.Value())});
     return out;
   }
   static void SetScalars(TMultiQueryModel &m) {
@@ -94,7 +96,7 @@ TEST_F(MultiAgentTest, GetGetNextAndGetBulkGiveWhatNetSnmpPrints) {
     const char *tool;
     TSnmpProtocolVersion version;
   } cases[] = {
-      {160, "snmpget", SPV_SNMPv1},     {161, "snmpgetnext", SPV_SNMPv1}, {160, "snmpget", SPV_SNMPv2c},
+      {160, "snmpget", SPV_SNMPv1},      {161, "snmpgetnext", SPV_SNMPv1},  {160, "snmpget", SPV_SNMPv2c},
       {161, "snmpgetnext", SPV_SNMPv2c}, {165, "snmpbulkget", SPV_SNMPv2c}, {160, "snmpget", SPV_SNMPv3},
       {161, "snmpgetnext", SPV_SNMPv3},  {165, "snmpbulkget", SPV_SNMPv3},
   };
@@ -150,7 +152,8 @@ TEST_F(MultiAgentTest, SetIsReadBackByNetSnmp) {
   if (!SuiteAgent::Require()) return;
   for (TSnmpProtocolVersion version : {SPV_SNMPv1, SPV_SNMPv2c}) {
     auto m = Model(version);
-    const std::string contact = "ops@" + std::to_string(version), location = "rack " + std::to_string(version);
+    const std::string contact = "ops@" + std::to_string(version),
+                      location = "rack " + std::to_string(version);
     m->SetBindings({Bind("1.3.6.1.2.1.1.4.0", Octets(contact)), Bind("1.3.6.1.2.1.1.6.0", Octets(location))});
     ASSERT_TRUE(m->CommonQuery(163));
     ASSERT_TRUE(Wait(*m));
@@ -170,8 +173,8 @@ TEST_F(MultiAgentTest, ErrorStatusMarksTheRowsFromTheErrorIndex) {
   if (!SuiteAgent::Require()) return;
   auto m = Model(SPV_SNMPv1);
   TVarBindList list;
-  for (const char *oid : {".1.3.6.1.2.1.1.1.0", ".1.3.6.1.2.1.1.2.0", ".1.3.6.1.2.1.1.99.0", ".1.3.6.1.2.1.1.5.0",
-                          ".1.3.6.1.2.1.1.3.0"})
+  for (const char *oid : {".1.3.6.1.2.1.1.1.0", ".1.3.6.1.2.1.1.2.0", ".1.3.6.1.2.1.1.99.0",
+                          ".1.3.6.1.2.1.1.5.0", ".1.3.6.1.2.1.1.3.0"})
     list.push_back(Bind(oid, Int(SNMP_SYNTAX_NULL, 0)));
   m->SetBindings(std::move(list));
   ASSERT_TRUE(m->CommonQuery(160));
@@ -199,7 +202,8 @@ TEST_F(MultiAgentTest, TimeoutAbortAndTheLogMarkers) {
   EXPECT_EQ(m->sStatusText, "Timeout.");
   EXPECT_EQ(m->State(), MQS_ERROR);
   EXPECT_NE(window_.text.find("Multiple variable bindings request:"), std::string::npos);
-  EXPECT_NE(window_.text.find("***** SNMP MULTIPLE VARIABLE BINDING-RESPONSE BEGIN *****"), std::string::npos);
+  EXPECT_NE(window_.text.find("***** SNMP MULTIPLE VARIABLE BINDING-RESPONSE BEGIN *****"),
+            std::string::npos);
   EXPECT_NE(window_.text.find(m->Caption() + ": Request timed out."), std::string::npos) << window_.text;
   EXPECT_NE(window_.text.find("***** SNMP MULTIPLE VARIABLE BINDING-RESPONSE END *****"), std::string::npos);
   // The list keeps the request bindings.
@@ -243,7 +247,8 @@ TEST_F(MultiAgentTest, NotificationsReachSnmptrapdWithTheirFields) {
   EXPECT_EQ(v1->State(), MQS_READY);
   EXPECT_EQ(v1->sStatusText.rfind("Trap sent at ", 0), 0u);
   std::string line;
-  ASSERT_TRUE(receiver_->WaitForLine("TRAP v0", 10000, &line)) << ::testing::PrintToString(receiver_->Lines());
+  ASSERT_TRUE(receiver_->WaitForLine("TRAP v0", 10000, &line))
+      << ::testing::PrintToString(receiver_->Lines());
   EXPECT_NE(line.find("|10.9.8.7|.1.3.6.1.4.1.32473.44|6|.2147483647|4321|"), std::string::npos) << line;
 
   // SNMPv2c: an SNMPv2 trap, then an inform that snmptrapd acknowledges.
@@ -275,7 +280,8 @@ TEST_F(MultiAgentTest, RefusalsAndPortQuestions) {
   m->ap.dwFSecurityModel = smTsm;
   m->sq.SetAgentProfileData(m->ap);
   EXPECT_FALSE(m->CommonQuery(167));
-  EXPECT_EQ(instruction, "Sending trap by using SNMPv3 Transport Security Model (TSM) is currently not supported.");
+  EXPECT_EQ(instruction,
+            "Sending trap by using SNMPv3 Transport Security Model (TSM) is currently not supported.");
   EXPECT_EQ(text, "Please use SNMPv3 User-based Security Model (USM) instead.");
   EXPECT_EQ(m->State(), MQS_IDLE);
 
@@ -289,8 +295,8 @@ TEST_F(MultiAgentTest, RefusalsAndPortQuestions) {
   } cases[] = {
       {"query", 162, 1, true, 161, "IP/UDP"},   {"query", 36880, 2, true, 36879, "IPX"},
       {"query", 162, 6, true, 161, "IPv6/UDP"}, {"query", 161, 1, false, 0, ""},
-      {"query", 16100, 1, false, 0, ""},         {"trap", 161, 1, true, 162, "IP/UDP"},
-      {"inform", 36879, 2, true, 36880, "IPX"},  {"trap", 162, 1, false, 0, ""},
+      {"query", 16100, 1, false, 0, ""},        {"trap", 161, 1, true, 162, "IP/UDP"},
+      {"inform", 36879, 2, true, 36880, "IPX"}, {"trap", 162, 1, false, 0, ""},
   };
   for (const Case &c : cases) {
     TPortQuestion q;
@@ -360,13 +366,16 @@ TEST_F(MultiRunTest, AllKindsWithAnSnmpV2cAndAnSnmpV1Profile) {
     Run(version);
     EXPECT_EQ(run_->State(), MSS_READY) << status_;
     const bool v2 = version == SPV_SNMPv2c;
-    const TSnmpMultiSetStatus expected[] = {
-        SMSS_SET_FINISHED_SUCCESS, SMSS_SET_FINISHED_SUCCESS, SMSS_SET_FINISHED_SUCCESS,
-        v2 ? SMSS_SET_IDLE : SMSS_SET_FINISHED_SUCCESS, v2 ? SMSS_SET_FINISHED_SUCCESS : SMSS_SET_IDLE,
-        v2 ? SMSS_SET_FINISHED_SUCCESS : SMSS_SET_IDLE, SMSS_SET_IDLE};
+    const TSnmpMultiSetStatus expected[] = {SMSS_SET_FINISHED_SUCCESS,
+                                            SMSS_SET_FINISHED_SUCCESS,
+                                            SMSS_SET_FINISHED_SUCCESS,
+                                            v2 ? SMSS_SET_IDLE : SMSS_SET_FINISHED_SUCCESS,
+                                            v2 ? SMSS_SET_FINISHED_SUCCESS : SMSS_SET_IDLE,
+                                            v2 ? SMSS_SET_FINISHED_SUCCESS : SMSS_SET_IDLE,
+                                            SMSS_SET_IDLE};
     for (size_t i = 0; i < list_.size(); ++i)
-      EXPECT_EQ(list_[i]->nSetStatus, expected[i]) << "v" << version << " operation " << i << " "
-                                                   << list_[i]->sError;
+      EXPECT_EQ(list_[i]->nSetStatus, expected[i])
+          << "v" << version << " operation " << i << " " << list_[i]->sError;
     EXPECT_EQ(list_[0]->ListVbsResponses.size(), 1u);
     std::string line;
     if (v2) {
@@ -410,8 +419,9 @@ TEST_F(MultiRunTest, TimeoutMidRunLeavesTheRestIdle) {
 
 TEST_F(MultiRunTest, ErrorResponseMarksTheOperationAndTheRunGoesOn) {
   if (!SuiteAgent::Require()) return;
-  Add(SMSO_OPERATION_GET, {Null(".1.3.6.1.2.1.1.1.0"), Null(".1.3.6.1.2.1.1.2.0"), Null(".1.3.6.1.2.1.1.99.0"),
-                           Null(".1.3.6.1.2.1.1.5.0"), Null(".1.3.6.1.2.1.1.3.0")});
+  Add(SMSO_OPERATION_GET,
+      {Null(".1.3.6.1.2.1.1.1.0"), Null(".1.3.6.1.2.1.1.2.0"), Null(".1.3.6.1.2.1.1.99.0"),
+       Null(".1.3.6.1.2.1.1.5.0"), Null(".1.3.6.1.2.1.1.3.0")});
   Add(SMSO_OPERATION_GETBULK, {Null(".1.3.6.1.2.1.1")});
   Add(SMSO_OPERATION_GET, {Null(".1.3.6.1.2.1.1.5.0")});
   Run(SPV_SNMPv1);
@@ -427,10 +437,11 @@ TEST_F(MultiRunTest, RefusedRequestEndsTheRunWithQueryError) {
   if (!SuiteAgent::Require()) return;
   Add(SMSO_OPERATION_GET, {Null(".1.3.6.1.2.1.1.5.0")});
   Add(SMSO_OPERATION_GET, {Null(".1.3.6.1.2.1.1.1.0")});
-  static const TQueryEngineCalls refuse{[](HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU) {
-                                          return static_cast<SNMPAPI_STATUS>(SNMPAPI_FAILURE);
-                                        },
-                                        SnmpRecvMsg};
+  static const TQueryEngineCalls refuse{
+      [](HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU) {
+        return static_cast<SNMPAPI_STATUS>(SNMPAPI_FAILURE);
+      },
+      SnmpRecvMsg};
   SetQueryEngineCallsForTesting(&refuse);
   Run(SPV_SNMPv2c);
   SetQueryEngineCallsForTesting(nullptr);

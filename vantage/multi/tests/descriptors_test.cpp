@@ -121,17 +121,32 @@ TEST(OperationResponses, ErrorTextsAsATable) {
   TVarBind plain = Bind("1.3.6.1.2.1.1.1.0", Octets("x"));
   TVarBind usmBinding(notInTime, Int(SNMP_SYNTAX_CNTR32, 7));
   std::vector<Case> cases;
-  cases.push_back({"status 2 index 3", {plain, plain, plain, plain, plain}, 2, 3, false, false,
+  cases.push_back({"status 2 index 3",
+                   {plain, plain, plain, plain, plain},
+                   2,
+                   3,
+                   false,
+                   false,
                    "Error(2): No such name - Index: 3"});
   cases.push_back({"first exception only",
                    {plain, Bind("1.3.6.1.2.1.1.2.0", Exception(SNMP_SYNTAX_NOSUCHINSTANCE)), plain,
                     Bind("1.3.6.1.2.1.1.4.0", Exception(SNMP_SYNTAX_ENDOFMIBVIEW))},
-                   0, 0, false, true, "Error: No such instance - Index: 2"});
-  cases.push_back({"report usm counter", {usmBinding}, 0, 0, true, true, "Error: Not in time window - Index: 1"});
+                   0,
+                   0,
+                   false,
+                   true,
+                   "Error: No such instance - Index: 2"});
+  cases.push_back(
+      {"report usm counter", {usmBinding}, 0, 0, true, true, "Error: Not in time window - Index: 1"});
   cases.push_back({"usm counter in a response", {usmBinding}, 0, 0, false, false, ""});
   cases.push_back({"status outside the texts", {plain}, 25, 1, false, false, "Error(25): 25. - Index: 1"});
-  cases.push_back({"no such object", {Bind("1.3.6.1.2.1.1.9.0", Exception(SNMP_SYNTAX_NOSUCHOBJECT))}, 0, 0, false,
-                   true, "Error: No such object - Index: 1"});
+  cases.push_back({"no such object",
+                   {Bind("1.3.6.1.2.1.1.9.0", Exception(SNMP_SYNTAX_NOSUCHOBJECT))},
+                   0,
+                   0,
+                   false,
+                   true,
+                   "Error: No such object - Index: 1"});
   for (const Case &c : cases) {
     TVblFixture fixture(c.bindings);
     TSnmpMultiSetDescriptor op;
@@ -162,8 +177,9 @@ TEST(OperationList, FindPrevNextError) {
     bool prev, next;
     int prevIndex, nextIndex;
   } cases[] = {
-      {-2, false, false, -1, -1}, {-1, false, true, -1, 1}, {0, false, true, -1, 1}, {1, false, true, -1, 3},
-      {2, true, true, 1, 3},      {4, true, false, 3, -1},  {5, false, false, -1, -1},
+      {-2, false, false, -1, -1}, {-1, false, true, -1, 1}, {0, false, true, -1, 1},
+      {1, false, true, -1, 3},    {2, true, true, 1, 3},    {4, true, false, 3, -1},
+      {5, false, false, -1, -1},
   };
   for (const Case &c : cases) {
     bool prev = true, next = true;
@@ -186,8 +202,8 @@ TEST(OperationList, FindPrevNextError) {
 }
 
 TEST(OperationList, TimerTexts) {
-  const std::pair<int, const char *> cases[] = {{0, "0 ms"},     {250, "250 ms"},   {999, "999 ms"},
-                                                {1000, "1 s "},  {2000, "2 s "},    {1050, "1.050 s"},
+  const std::pair<int, const char *> cases[] = {{0, "0 ms"},       {250, "250 ms"},  {999, "999 ms"},
+                                                {1000, "1 s "},    {2000, "2 s "},   {1050, "1.050 s"},
                                                 {1500, "1.500 s"}, {10000, "10 s "}, {61001, "61.001 s"}};
   for (const auto &[ms, text] : cases) EXPECT_EQ(TimerWaitText(ms), text) << ms;
 }
@@ -221,7 +237,8 @@ TEST(UndoHistory, EqualityByValueRedoDroppedAndBound) {
   EXPECT_NE(TVarBindList{Bind("1.3", OidValue(arcs1))}, TVarBindList{Bind("1.3", OidValue(arcs2))});
   EXPECT_NE(TVarBindList{Bind("1.3", Counter64(1, 2))}, TVarBindList{Bind("1.3", Counter64(1, 3))});
   EXPECT_EQ(TVarBindList{Bind("1.3", Counter64(1, 2))}, TVarBindList{Bind("1.3", Counter64(1, 2))});
-  EXPECT_NE(TVarBindList{Bind("1.3", Int(SNMP_SYNTAX_GAUGE32, 1))}, TVarBindList{Bind("1.3", Int(SNMP_SYNTAX_CNTR32, 1))});
+  EXPECT_NE(TVarBindList{Bind("1.3", Int(SNMP_SYNTAX_GAUGE32, 1))},
+            TVarBindList{Bind("1.3", Int(SNMP_SYNTAX_CNTR32, 1))});
 
   // 100 entries at most: the oldest goes.
   TMultiQueryUndo bounded;

@@ -62,17 +62,18 @@ TEST(MvbFile, WrittenByteForByteAsTheGoldenFile) {
 
 TEST(MvbFile, EveryKindOfValueReadsBack) {
   std::vector<smiUINT32> arcs = {1, 3, 6, 1};
-  const TVarBindList all = {Bind("1.3.6.1.2.1.1.1.0", Octets("")),
-                            Bind("1.3.6.1.2.1.1.1.0", Octets(std::string("\0\xff", 2))),
-                            Bind("1.3.6.1.2.1.4.20.1.1.1", Octets(std::string("\x7f\0\0\x01", 4), SNMP_SYNTAX_IPADDR)),
-                            Bind("1.3.6.1.2.1.1.2.0", OidValue(arcs)),
-                            Bind("1.3.6.1.2.1.2.2.1.10.1", Int(SNMP_SYNTAX_CNTR32, 0xFFFFFFFF)),
-                            Bind("1.3.6.1.2.1.2.2.1.5.1", Int(SNMP_SYNTAX_GAUGE32, 10)),
-                            Bind("1.3.6.1.2.1.1.3.0", Int(SNMP_SYNTAX_TIMETICKS, 12345)),
-                            Bind("1.3.6.1.2.1.31.1.1.1.6.1", Counter64(0x12345678, 0x9abcdef0)),
-                            Bind("1.3.6.1.4.1.1.1", Octets("op", SNMP_SYNTAX_OPAQUE)),
-                            Bind("1.3.6.1.4.1.1.2", Int(SNMP_SYNTAX_NULL, 0)),
-                            Bind("1.3.6.1.4.1.1.3", Int(SNMP_SYNTAX_NOSUCHINSTANCE, 0))};
+  const TVarBindList all = {
+      Bind("1.3.6.1.2.1.1.1.0", Octets("")),
+      Bind("1.3.6.1.2.1.1.1.0", Octets(std::string("\0\xff", 2))),
+      Bind("1.3.6.1.2.1.4.20.1.1.1", Octets(std::string("\x7f\0\0\x01", 4), SNMP_SYNTAX_IPADDR)),
+      Bind("1.3.6.1.2.1.1.2.0", OidValue(arcs)),
+      Bind("1.3.6.1.2.1.2.2.1.10.1", Int(SNMP_SYNTAX_CNTR32, 0xFFFFFFFF)),
+      Bind("1.3.6.1.2.1.2.2.1.5.1", Int(SNMP_SYNTAX_GAUGE32, 10)),
+      Bind("1.3.6.1.2.1.1.3.0", Int(SNMP_SYNTAX_TIMETICKS, 12345)),
+      Bind("1.3.6.1.2.1.31.1.1.1.6.1", Counter64(0x12345678, 0x9abcdef0)),
+      Bind("1.3.6.1.4.1.1.1", Octets("op", SNMP_SYNTAX_OPAQUE)),
+      Bind("1.3.6.1.4.1.1.2", Int(SNMP_SYNTAX_NULL, 0)),
+      Bind("1.3.6.1.4.1.1.3", Int(SNMP_SYNTAX_NOSUCHINSTANCE, 0))};
   const std::string bytes = WriteMvbBytes(all, 0, 0);
   const TMvbReadResult read = ReadMvbBytes(bytes);
   ASSERT_EQ(read.error, TMvbReadError::None);
@@ -100,7 +101,8 @@ TEST(MvbFile, HostileFilesAreRefusedAsATable) {
       {"count larger than the file", put32(good, 36, 1000000), TMvbReadError::Corrupted},
       {"count one too many", put32(good, 36, 4), TMvbReadError::Corrupted},
       {"OID size disagrees with its count", put32(good, record1 + 8, 44), TMvbReadError::Corrupted},
-      {"huge OID count", put32(put32(good, record1 + 4, 0x40000000), record1 + 8, 0), TMvbReadError::Corrupted},
+      {"huge OID count", put32(put32(good, record1 + 4, 0x40000000), record1 + 8, 0),
+       TMvbReadError::Corrupted},
       {"value size disagrees with its count", put32(good, record1 + 44, 2), TMvbReadError::Corrupted},
       {"value larger than the file", put32(put32(good, record1 + 40, 9000), record1 + 44, 9000),
        TMvbReadError::Corrupted},
@@ -138,7 +140,7 @@ TEST(MvbxFile, RoundTripWithAgentPduAndTrapFields) {
   ASSERT_TRUE(SaveMvbxFile(file.string(), agent, content));
   EXPECT_TRUE(XmlLintOk(file));
   // It carries a community: readable by its owner only.
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0077, 0u);
 
@@ -266,18 +268,19 @@ TEST(MofxFile, RoundTripOfKindsFlagsTrapFieldsAndTimers) {
 
 TEST(MofxFile, TolerantReadingOfJobs) {
   const fs::path file = TMultiEnvironment::Path("hand.mofx");
-  WriteAll(file,
-           "<?xml version=\"1.0\"?>\n<korinex_vantage_multiple_operation version=\"1.0\">"
-           "<general/><jobs>"
-           "<job><general><name>A</name><operation>Get</operation><enabled> FALSE </enabled></general>"
-           "<pdu><pdu_type>get</pdu_type><objects><object><vb oid=\"1.3.6.1.2.1.1.1.0\" syntax=\"null\">null</vb>"
-           "</object><object/></objects></pdu></job>"
-           "<other/>"
-           "<job><general><name></name><operation>walk</operation></general><pdu><objects/></pdu></job>"
-           "<job><general><name>T</name><operation>timer</operation><timeout_ms>x</timeout_ms></general></job>"
-           "<job><general><name>cut</name><operation>get</operation></general></job>"
-           "<job><general><name>never</name><operation>get</operation></general><pdu><objects/></pdu></job>"
-           "</jobs></korinex_vantage_multiple_operation>\n");
+  WriteAll(
+      file,
+      "<?xml version=\"1.0\"?>\n<korinex_vantage_multiple_operation version=\"1.0\">"
+      "<general/><jobs>"
+      "<job><general><name>A</name><operation>Get</operation><enabled> FALSE </enabled></general>"
+      "<pdu><pdu_type>get</pdu_type><objects><object><vb oid=\"1.3.6.1.2.1.1.1.0\" syntax=\"null\">null</vb>"
+      "</object><object/></objects></pdu></job>"
+      "<other/>"
+      "<job><general><name></name><operation>walk</operation></general><pdu><objects/></pdu></job>"
+      "<job><general><name>T</name><operation>timer</operation><timeout_ms>x</timeout_ms></general></job>"
+      "<job><general><name>cut</name><operation>get</operation></general></job>"
+      "<job><general><name>never</name><operation>get</operation></general><pdu><objects/></pdu></job>"
+      "</jobs></korinex_vantage_multiple_operation>\n");
   TSnmpMultiSetList list;
   ASSERT_TRUE(LoadOperationsFile(file.string(), list));
   ASSERT_EQ(list.size(), 3u);  // reading stops at the job without a pdu
@@ -301,17 +304,20 @@ TEST(MofxFile, TolerantReadingOfJobs) {
 TEST(Imports, NotificationLogKeepsTrapsAndInforms) {
   const fs::path file = TMultiEnvironment::Path("log.dvfx");
   const std::string objects =
-      "<objects><object idx=\"1\"><vb oid=\"1.3.6.1.2.1.1.3.0\" syntax=\"timeticks\">5</vb></object></objects>";
+      "<objects><object idx=\"1\"><vb oid=\"1.3.6.1.2.1.1.3.0\" "
+      "syntax=\"timeticks\">5</vb></object></objects>";
   auto notification = [&](const std::string &op, const std::string &extra) {
     return "<notification><general><name>" + op + " one</name><operation>" + op +
            "</operation><enabled>false</enabled></general><pdu>" + extra + objects + "</pdu></notification>";
   };
-  WriteAll(file, "<?xml version=\"1.0\"?>\n<korinex_vantage_dinvale version=\"1.0\"><general/><notifications>" +
-                     notification("v1_trap", "<v1_trap_generic_type>6</v1_trap_generic_type>"
-                                             "<v1_trap_specific_type>3</v1_trap_specific_type>"
-                                             "<v1_trap_agent_address>not-an-address</v1_trap_agent_address>") +
-                     notification("trap", "") + notification("inform", "") + notification("get", "") +
-                     "</notifications></korinex_vantage_dinvale>\n");
+  WriteAll(file,
+           "<?xml version=\"1.0\"?>\n<korinex_vantage_dinvale version=\"1.0\"><general/><notifications>" +
+               notification("v1_trap",
+                            "<v1_trap_generic_type>6</v1_trap_generic_type>"
+                            "<v1_trap_specific_type>3</v1_trap_specific_type>"
+                            "<v1_trap_agent_address>not-an-address</v1_trap_agent_address>") +
+               notification("trap", "") + notification("inform", "") + notification("get", "") +
+               "</notifications></korinex_vantage_dinvale>\n");
   TSnmpMultiSetList list;
   ASSERT_TRUE(ImportNotificationLogFile(file.string(), list));
   ASSERT_EQ(list.size(), 3u);

@@ -22,12 +22,14 @@ std::vector<std::string> OidTexts(const TSnmpMultiSetDescriptor &op) {
 
 void WriteSnapshot(const fs::path &file, const std::vector<std::pair<std::string, std::string>> &objects) {
   std::ofstream out(file);
-  out << "<?xml version=\"1.0\"?>\n<korinex_vantage_agent_snapshot version=\"1.0\"><general><number_of_objects>"
+  out << "<?xml version=\"1.0\"?>\n<korinex_vantage_agent_snapshot "
+         "version=\"1.0\"><general><number_of_objects>"
       << objects.size() << "</number_of_objects></general><objects>";
   int idx = 0;
   for (const auto &[oid, text] : objects)
-    out << "<object idx=\"" << ++idx << "\"><vb oid=\"" << oid << "\" syntax=\"octets\" vformat=\"asc\" vsize=\""
-        << text.size() << "\">" << text << "</vb></object>";
+    out << "<object idx=\"" << ++idx << "\"><vb oid=\"" << oid
+        << "\" syntax=\"octets\" vformat=\"asc\" vsize=\"" << text.size() << "\">" << text
+        << "</vb></object>";
   out << "</objects></korinex_vantage_agent_snapshot>\n";
 }
 
@@ -78,7 +80,8 @@ TEST(MibOperations, SnapshotImportMakesOneOperationPerScalarAndPerRow) {
                        {"1.3.6.1.2.1.2.2.1.2.2", "eth1"}});
   TSnmpMultiSetList list;
   int progressCalls = 0;
-  const TSnapshotImport import = ImportAgentSnapshotFile(file.string(), list, [&](int) { return ++progressCalls, true; });
+  const TSnapshotImport import =
+      ImportAgentSnapshotFile(file.string(), list, [&](int) { return ++progressCalls, true; });
   ASSERT_TRUE(import.ok);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0]->sName, "1 sysDescr.0");
@@ -95,8 +98,8 @@ TEST(MibOperations, SnapshotImportMakesOneOperationPerScalarAndPerRow) {
   std::vector<std::pair<std::string, std::string>> many;
   for (int i = 0; i < 40; ++i) many.push_back({"1.3.6.1.2.1.1.1." + std::to_string(i), "x"});
   WriteSnapshot(TMultiEnvironment::Path("many.asfx"), many);
-  const TSnapshotImport cut =
-      ImportAgentSnapshotFile(TMultiEnvironment::Path("many.asfx").string(), stopped, [](int) { return false; });
+  const TSnapshotImport cut = ImportAgentSnapshotFile(TMultiEnvironment::Path("many.asfx").string(), stopped,
+                                                      [](int) { return false; });
   EXPECT_TRUE(cut.stopped);
   EXPECT_EQ(stopped.size(), 16u);
   // The bindings window reads the same file as one list.

@@ -43,8 +43,9 @@ inline smiVALUE Int(smiUINT32 syntax, smiUINT32 n) {
 inline smiVALUE Octets(const std::string &text, smiUINT32 syntax = SNMP_SYNTAX_OCTETS) {
   smiVALUE v{};
   v.syntax = syntax;
-  v.value.string = smiOCTETS{static_cast<smiUINT32>(text.size()),
-                             text.empty() ? nullptr : reinterpret_cast<smiLPBYTE>(const_cast<char *>(text.data()))};
+  v.value.string =
+      smiOCTETS{static_cast<smiUINT32>(text.size()),
+                text.empty() ? nullptr : reinterpret_cast<smiLPBYTE>(const_cast<char *>(text.data()))};
   return v;
 }
 
@@ -86,8 +87,8 @@ class TMultiEnvironment : public ::testing::Environment {
     if (folders.empty()) return false;
     const fs::path src = env_->Path("mibsrc");
     fs::create_directories(src);
-    for (const char *name : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1213-MIB", "RFC1155-SMI",
-                             "RFC-1212", "RFC-1215", "INET-ADDRESS-MIB"})
+    for (const char *name : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1213-MIB",
+                             "RFC1155-SMI", "RFC-1212", "RFC-1215", "INET-ADDRESS-MIB"})
       for (const std::string &folder : folders)
         for (const char *ext : {".mib", ".txt", ""}) {
           const fs::path from = fs::path(folder) / (std::string(name) + ext);
@@ -110,12 +111,12 @@ inline ::testing::Environment *const kMultiEnvironment =
     ::testing::AddGlobalTestEnvironment(new TMultiEnvironment);
 
 // Fails in CI, skips elsewhere, when the standard modules cannot be had.
-#define MULTITEST_REQUIRE_MIB()                                                             \
-  do {                                                                                      \
-    if (!::multitest::TMultiEnvironment::LoadMib()) {                                       \
-      if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "no MIB modules";  \
-      GTEST_SKIP() << "the MIB corpus (erlang-snmp, snmp-mibs) is not installed";           \
-    }                                                                                       \
+#define MULTITEST_REQUIRE_MIB()                                                            \
+  do {                                                                                     \
+    if (!::multitest::TMultiEnvironment::LoadMib()) {                                      \
+      if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "no MIB modules"; \
+      GTEST_SKIP() << "the MIB corpus (erlang-snmp, snmp-mibs) is not installed";          \
+    }                                                                                      \
   } while (0)
 
 }  // namespace multitest

@@ -12,10 +12,18 @@ TNodeInfoHook &NodeInfo() {
 }
 }  // namespace
 
-void SetSelectOidHook(TSelectOidHook hook) { SelectOid() = std::move(hook); }
-const TSelectOidHook &SelectOidHook() { return SelectOid(); }
-void SetNodeInfoHook(TNodeInfoHook hook) { NodeInfo() = std::move(hook); }
-const TNodeInfoHook &NodeInfoHook() { return NodeInfo(); }
+void SetSelectOidHook(TSelectOidHook hook) {
+  SelectOid() = std::move(hook);
+}
+const TSelectOidHook &SelectOidHook() {
+  return SelectOid();
+}
+void SetNodeInfoHook(TNodeInfoHook hook) {
+  NodeInfo() = std::move(hook);
+}
+const TNodeInfoHook &NodeInfoHook() {
+  return NodeInfo();
+}
 
 TToolStatusBar::TToolStatusBar(QWidget *parent, const std::vector<int> &widths, int securityPanel)
     : kx::qt::StatusPanels(parent), light_(std::make_unique<TSemaphore>(this)) {

@@ -59,7 +59,8 @@ TFormPromptForOid::TFormPromptForOid(QWidget *parent) : QWidget(parent, Qt::Wind
   BitBtnGetBulk = new QPushButton("Get &Bulk", this);
   BitBtnAbort = new QPushButton("&Abort", this);
   CancelBtn = new QPushButton("C&lose", this);
-  for (QPushButton *b : {BitBtnGet, BitBtnGetNext, BitBtnGetBulk, BitBtnAbort, CancelBtn}) buttons->addWidget(b);
+  for (QPushButton *b : {BitBtnGet, BitBtnGetNext, BitBtnGetBulk, BitBtnAbort, CancelBtn})
+    buttons->addWidget(b);
   auto *options = new QGridLayout;
   CheckBoxReuse = new QCheckBox("Reuse result OID", this);
   CheckBoxCloseOnResponse = new QCheckBox("Close after response is received", this);
@@ -112,7 +113,8 @@ TFormPromptForOid::TFormPromptForOid(QWidget *parent) : QWidget(parent, Qt::Wind
                                                   {CheckBoxCloseOnResponse, &bFCloseOnResponse},
                                                   {CheckBoxLogOnlyResponse, &bFLogOnlyResponse},
                                                   {CheckBoxLogResponseMarker, &bFLogResponseMarker}};
-  for (const auto &[box, flag] : boxes) connect(box, &QCheckBox::toggled, this, [flag](bool on) { *flag = on; });
+  for (const auto &[box, flag] : boxes)
+    connect(box, &QCheckBox::toggled, this, [flag](bool on) { *flag = on; });
 }
 
 TFormPromptForOid::~TFormPromptForOid() {
@@ -155,7 +157,9 @@ void TFormPromptForOid::UpdateCaption() {
   setWindowTitle(QString::fromStdString(caption));
 }
 
-QString TFormPromptForOid::StatusText() const { return StatusBar1->PanelText(2); }
+QString TFormPromptForOid::StatusText() const {
+  return StatusBar1->PanelText(2);
+}
 
 void TFormPromptForOid::SetPromptForOidState(TPromptForOidState state) {
   PromptForOidState = state;
@@ -193,8 +197,8 @@ void TFormPromptForOid::CommonQueryGet(int pduType) {
     if (bFLogResponseMarker) log.MyCWriteLn2(kEnd, TQueryResultsText::ImportantText);
     Finish();
   };
-  m_sq.FOnSnmpSuccess = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                               HSNMP_VBL vbl) { Response(vbl, 0, 0); };
+  m_sq.FOnSnmpSuccess = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                               HSNMP_PDU, HSNMP_VBL vbl) { Response(vbl, 0, 0); };
   m_sq.FOnSnmpProtocolError = [this](TSnmpQuery *, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                      HSNMP_PDU, HSNMP_VBL vbl, int32_t status,
                                      int32_t index) { Response(vbl, status, index); };
@@ -214,7 +218,8 @@ void TFormPromptForOid::CommonQueryGet(int pduType) {
   smiOID oid{0, nullptr};
   if (!ParseOid(ComboBoxOid->currentText().toStdString(), &oid)) {
     PendingQuery = nullptr;
-    QMessageBox::critical(this, windowTitle(), "Invalid Object Identifier. Please enter the Object Identifier in dotted format.");
+    QMessageBox::critical(this, windowTitle(),
+                          "Invalid Object Identifier. Please enter the Object Identifier in dotted format.");
     return;
   }
   smiVALUE null{};

@@ -72,7 +72,8 @@ TPromptForOidMiniDialog::TPromptForOidMiniDialog(QWidget *parent) : QDialog(pare
   agentRow->addWidget(sessions);
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   StatusBar1 = new TToolStatusBar(this, {70, 110, -1}, 1);
-  for (QWidget *w : std::initializer_list<QWidget *>{oidBox, valueBox, syntaxBox, agentBox, buttons, StatusBar1})
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{oidBox, valueBox, syntaxBox, agentBox, buttons, StatusBar1})
     layout->addWidget(w);
   Agent.SetAgentComboBox(ComboBoxRSnmpAgent);
   Agent.SetPreferencesSpeedButton(preferences);
@@ -155,7 +156,8 @@ void TPromptForOidMiniDialog::UpdateCaption() {
   const std::string text = ComboBoxOid->currentText().toStdString();
   setWindowTitle(QString::fromStdString(OidValueCaption(text)));
   // The MIB's syntax wins over the one the caller gave.
-  if (hVltNode node = FindNearestMibNodeForText(text)) SetRadioSyntax(static_cast<smiUINT32>(MibNodeSyntax(node)));
+  if (hVltNode node = FindNearestMibNodeForText(text))
+    SetRadioSyntax(static_cast<smiUINT32>(MibNodeSyntax(node)));
 }
 
 void TPromptForOidMiniDialog::RadioSyntaxClick() {
@@ -163,14 +165,16 @@ void TPromptForOidMiniDialog::RadioSyntaxClick() {
   const smiUINT32 mib = node ? static_cast<smiUINT32>(MibNodeSyntax(node)) : 0;
   std::string syntaxText;
   if (node && !ReadNodeText(node, 51, 2048, &syntaxText)) syntaxText.clear();
-  StatusBar1->SetPanelText(
-      2, GetRadioSyntax() == mib ? QString() : QString::fromStdString("Syntax differs from MIB - " + syntaxText));
+  StatusBar1->SetPanelText(2, GetRadioSyntax() == mib
+                                  ? QString()
+                                  : QString::fromStdString("Syntax differs from MIB - " + syntaxText));
 }
 
 bool TPromptForOidMiniDialog::PrepareForOk() {
   StatusBar1->Light().SetSemaphoreState(SEM_PREPARE_STOP);
-  const TOidValueCheck check = ::PrepareForOk(GetRadioSyntax(), ComboBoxValue->currentText().toStdString(),
-                                            ComboBoxOid->currentText().toStdString(), &m_NewOid, &m_NewValue);
+  const TOidValueCheck check =
+      ::PrepareForOk(GetRadioSyntax(), ComboBoxValue->currentText().toStdString(),
+                     ComboBoxOid->currentText().toStdString(), &m_NewOid, &m_NewValue);
   ComboBoxValue->setEditText(QString::fromStdString(check.valueText));
   StatusBar1->SetPanelText(2, QString::fromStdString(check.status));
   if (!check.ok) {
@@ -186,7 +190,9 @@ void TPromptForOidMiniDialog::done(int result) {
   QDialog::done(result);
 }
 
-QString TPromptForOidMiniDialog::StatusText() const { return StatusBar1->PanelText(2); }
+QString TPromptForOidMiniDialog::StatusText() const {
+  return StatusBar1->PanelText(2);
+}
 
 void TPromptForOidMiniDialog::SetFomState(TFomState state) {
   FomState_ = state;
@@ -214,8 +220,9 @@ void TPromptForOidMiniDialog::CommonQueryGetRefresh() {
     smiOID first{0, nullptr};
     smiVALUE v{};
     const bool read = vbl && SnmpGetVb(vbl, 1, &first, &v) == SNMPAPI_SUCCESS;
-    StatusBar1->SetPanelText(2, QString::fromStdString(read ? "Retrieving " + OidToText(first).substr(0, 1408) + " ..."
-                                                            : "Retrieving ..."));
+    StatusBar1->SetPanelText(
+        2, QString::fromStdString(read ? "Retrieving " + OidToText(first).substr(0, 1408) + " ..."
+                                       : "Retrieving ..."));
     if (read) FreeOidAndValue(&first, &v);
     (void)s;
   };
@@ -227,7 +234,8 @@ void TPromptForOidMiniDialog::CommonQueryGetRefresh() {
       } else {
         const TVarBindList list = VarBindsFromVbl(vbl);
         if (!list.empty()) {
-          ComboBoxValue->setEditText(QString::fromStdString(OidValueDialogText(list.back().Oid(), list.back().Value())));
+          ComboBoxValue->setEditText(
+              QString::fromStdString(OidValueDialogText(list.back().Oid(), list.back().Value())));
           SetRadioSyntax(list.back().Value().syntax);
         } else {
           SetRadioSyntax(SNMP_SYNTAX_NULL);
@@ -238,10 +246,11 @@ void TPromptForOidMiniDialog::CommonQueryGetRefresh() {
     }
     EndQuery(s);
   };
-  q->FOnSnmpSuccess = [response](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                                 HSNMP_VBL vbl) { response(s, vbl, 0); };
-  q->FOnSnmpProtocolError = [response](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
-                                       HSNMP_PDU, HSNMP_VBL vbl, int32_t status, int32_t) { response(s, vbl, status); };
+  q->FOnSnmpSuccess = [response](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                 HSNMP_PDU, HSNMP_VBL vbl) { response(s, vbl, 0); };
+  q->FOnSnmpProtocolError = [response](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY,
+                                       HSNMP_CONTEXT, HSNMP_PDU, HSNMP_VBL vbl, int32_t status,
+                                       int32_t) { response(s, vbl, status); };
   q->FOnSnmpProtocolReport = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                     HSNMP_PDU, HSNMP_VBL, int32_t, int32_t) {
     StatusBar1->SetPanelText(2, "Get error");

@@ -3,8 +3,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
@@ -50,8 +50,8 @@ QToolButton *Tool(QWidget *parent, const QString &hint, const QString &text) {
   return b;
 }
 
-const char *const kGenericNames[] = {"coldStart", "warmStart", "linkDown", "linkUp", "authenticationFailure",
-                                     "egpNeighborLoss"};
+const char *const kGenericNames[] = {
+    "coldStart", "warmStart", "linkDown", "linkUp", "authenticationFailure", "egpNeighborLoss"};
 
 }  // namespace
 
@@ -89,9 +89,9 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
   auto *sessions = Tool(this, "Agent Profiles", "\u2630");
   CheckBoxLog = new QCheckBox("Log", this);
   auto *gotoMain = Tool(this, "Go to Korinex Vantage", "\u2302");
-  for (QWidget *w : std::initializer_list<QWidget *>{refresh, abort, SpeedButtonOperation, clear, undo, redo, load,
-                                                     save, trap, ComboBoxRSnmpAgent, preferences, sessions,
-                                                     CheckBoxLog})
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{refresh, abort, SpeedButtonOperation, clear, undo, redo, load, save,
+                                        trap, ComboBoxRSnmpAgent, preferences, sessions, CheckBoxLog})
     bar->addWidget(w);
   bar->addStretch();
   bar->addWidget(gotoMain);
@@ -148,12 +148,14 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
     QMessageBox::information(this, "Multiple Variable Bindings", QString::fromStdString(i + "\n\n" + t));
   };
   model_->OnSecurity = [this] {
-    StatusBar1->Security().SetAllAndUpdateEx(model_->sq.nFSnmpProtocolVersion, model_->sq.nFSnmpProtocolTransport,
-                                             model_->sq.dwFSecurityModel, model_->sq.dwFSecurityLevel, StatusBar1);
+    StatusBar1->Security().SetAllAndUpdateEx(model_->sq.nFSnmpProtocolVersion,
+                                             model_->sq.nFSnmpProtocolTransport, model_->sq.dwFSecurityModel,
+                                             model_->sq.dwFSecurityLevel, StatusBar1);
   };
   connect(refresh, &QToolButton::clicked, this, [this] { model_->CommonQuery(160); });
   connect(abort, &QToolButton::clicked, this, [this] { model_->Abort(); });
-  connect(SpeedButtonOperation, &QToolButton::clicked, this, [this] { model_->CommonQuery(model_->Operation()); });
+  connect(SpeedButtonOperation, &QToolButton::clicked, this,
+          [this] { model_->CommonQuery(model_->Operation()); });
   connect(clear, &QToolButton::clicked, this, [this] { model_->Clear(); });
   connect(undo, &QToolButton::clicked, this, [this] { model_->Undo(); });
   connect(redo, &QToolButton::clicked, this, [this] { model_->Redo(); });
@@ -186,7 +188,9 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
   undoEnabler->start(100);
 }
 
-TFormSnmpMultiQuery::~TFormSnmpMultiQuery() { model_->OnChanged = nullptr; }
+TFormSnmpMultiQuery::~TFormSnmpMultiQuery() {
+  model_->OnChanged = nullptr;
+}
 
 void TFormSnmpMultiQuery::OpenForNotification(const std::string &notificationOid,
                                               const std::vector<std::string> &objects,
@@ -204,7 +208,8 @@ void TFormSnmpMultiQuery::OpenForV1Trap(int32_t generic, int32_t specific, const
                                         const std::string &localAddress, uint32_t upTimeTicks) {
   if (convertToV2) {
     model_->AddInitialObject("1.3.6.1.2.1.1.3", "0", SNMP_SYNTAX_TIMETICKS, upTimeTicks);
-    model_->AddInitialObject("1.3.6.1.6.3.1.1.4.1", "0", SNMP_SYNTAX_OID, TrapOidOfV1Trap(generic, specific, enterprise));
+    model_->AddInitialObject("1.3.6.1.6.3.1.1.4.1", "0", SNMP_SYNTAX_OID,
+                             TrapOidOfV1Trap(generic, specific, enterprise));
   }
   for (const std::string &v : variables) model_->AddInitialObject(v, "0");
   model_->trap.nGenericTrap = generic;
@@ -229,8 +234,9 @@ void TFormSnmpMultiQuery::showEvent(QShowEvent *event) {
     Agent.sFAgentAddress = model_->ap.sFAgentAddress;
     CheckBoxLog->setChecked(model_->bFLogToQueryResponses);
     model_->Show();
-    StatusBar1->Security().SetAllAndUpdateEx(model_->ap.dwFSnmpProtocolVersion, model_->ap.dwFSnmpProtocolTransport,
-                                             model_->ap.dwFSecurityModel, model_->ap.dwFSecurityLevel, StatusBar1);
+    StatusBar1->Security().SetAllAndUpdateEx(model_->ap.dwFSnmpProtocolVersion,
+                                             model_->ap.dwFSnmpProtocolTransport, model_->ap.dwFSecurityModel,
+                                             model_->ap.dwFSecurityLevel, StatusBar1);
   }
   QWidget::showEvent(event);
 }
@@ -241,7 +247,9 @@ void TFormSnmpMultiQuery::closeEvent(QCloseEvent *event) {
   QWidget::closeEvent(event);
 }
 
-QString TFormSnmpMultiQuery::StatusText(int panel) const { return StatusBar1->PanelText(panel); }
+QString TFormSnmpMultiQuery::StatusText(int panel) const {
+  return StatusBar1->PanelText(panel);
+}
 
 void TFormSnmpMultiQuery::Refresh() {
   const TMultiQueryModel &m = *model_;
@@ -263,8 +271,9 @@ void TFormSnmpMultiQuery::Refresh() {
   for (const TVarBind &b : m.Bindings()) {
     std::string name, syntax, value;
     SnmpValueToText(b.Oid(), b.Value(), &name, &syntax, &value, nullptr, false);
-    auto *item = new QTreeWidgetItem(ListViewBindings, {QString::fromStdString(name), QString::fromStdString(syntax),
-                                                        QString::fromStdString(value)});
+    auto *item = new QTreeWidgetItem(
+        ListViewBindings,
+        {QString::fromStdString(name), QString::fromStdString(syntax), QString::fromStdString(value)});
     if (m.IsErrorRow(row))
       for (int c = 0; c < 3; ++c) item->setForeground(c, Qt::red);
     ++row;
@@ -313,8 +322,8 @@ void TFormSnmpMultiQuery::TrapParameters() {
   dialog.dwTimeStamp = t.dwTimeStamp;
   dialog.bAutoTimeStamp = t.bAutoTimeStamp;
   if (dialog.exec() == QDialog::Accepted)
-    t = {dialog.nGenericTrap, dialog.nSpecificTrap, dialog.sAgentAddress, dialog.sEnterpriseOid, dialog.dwTimeStamp,
-         dialog.bAutoTimeStamp};
+    t = {dialog.nGenericTrap,   dialog.nSpecificTrap, dialog.sAgentAddress,
+         dialog.sEnterpriseOid, dialog.dwTimeStamp,   dialog.bAutoTimeStamp};
   Refresh();
 }
 
@@ -378,7 +387,8 @@ bool TFormSnmpMultiQuery::Save(const QString &fileName) {
   const std::string name = fileName.toStdString();
   bool ok;
   if (QFileInfo(fileName).suffix().toLower() == "mvb") {
-    ok = kx::WriteFileAtomic(name, WriteMvbBytes(model_->Bindings(), model_->nLastErrorIndex, model_->nLastErrorStatus));
+    ok = kx::WriteFileAtomic(
+        name, WriteMvbBytes(model_->Bindings(), model_->nLastErrorIndex, model_->nLastErrorStatus));
   } else {
     ok = SaveMvbxFile(name, model_->ap, model_->MvbxContent());
   }

@@ -2,8 +2,8 @@
 #include "multigui/SnmpMultiSet.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
@@ -42,8 +42,8 @@ QTreeWidget *List(QWidget *parent, const QStringList &headers) {
   return l;
 }
 
-const char *const kGenericNames[] = {"coldStart", "warmStart", "linkDown", "linkUp", "authenticationFailure",
-                                     "egpNeighborLoss"};
+const char *const kGenericNames[] = {
+    "coldStart", "warmStart", "linkDown", "linkUp", "authenticationFailure", "egpNeighborLoss"};
 
 void FillBindings(QTreeWidget *list, const TSnmpMultiSetDescriptor::TVbList &bindings, bool checks,
                   const TSnmpMultiSetDescriptor &op) {
@@ -53,8 +53,8 @@ void FillBindings(QTreeWidget *list, const TSnmpMultiSetDescriptor::TVbList &bin
     ++position;
     std::string name, syntax, value;
     SnmpValueToText(b->FOid(), b->FValue(), &name, &syntax, &value, nullptr, false);
-    auto *item = new QTreeWidgetItem(list, {QString::fromStdString(name), QString::fromStdString(syntax),
-                                            QString::fromStdString(value)});
+    auto *item = new QTreeWidgetItem(
+        list, {QString::fromStdString(name), QString::fromStdString(syntax), QString::fromStdString(value)});
     if (checks) item->setCheckState(0, b->FChecked ? Qt::Checked : Qt::Unchecked);
     const smiUINT32 s = b->FValue().syntax;
     const bool marked = (s >= SNMP_SYNTAX_NOSUCHOBJECT && s <= SNMP_SYNTAX_ENDOFMIBVIEW) ||
@@ -92,9 +92,9 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
   SpeedButtonPrevError = Tool(this, "Previous Error", "\u25b2");
   SpeedButtonNextError = Tool(this, "Next Error", "\u25bc");
   auto *gotoMain = Tool(this, "Go to Korinex Vantage", "\u2302");
-  for (QWidget *w : std::initializer_list<QWidget *>{refresh, abort, clear, load, save, ComboBoxRSnmpAgent,
-                                                     preferences, sessions, trap, SpeedButtonNextError,
-                                                     SpeedButtonPrevError})
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{refresh, abort, clear, load, save, ComboBoxRSnmpAgent, preferences,
+                                        sessions, trap, SpeedButtonNextError, SpeedButtonPrevError})
     bar->addWidget(w);
   bar->addStretch();
   bar->addWidget(gotoMain);
@@ -158,7 +158,9 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
   run_->OnRefreshRow = [this](int i) { RefreshOperationRow(i); };
   run_->OnRebuildList = [this] { RefreshOperationsList(); };
   run_->OnStateChanged = [this](TMultiSetState s) { StateChanged(s); };
-  run_->OnStatusMessage = [this](const std::string &s) { StatusBar1->SetPanelText(5, QString::fromStdString(s)); };
+  run_->OnStatusMessage = [this](const std::string &s) {
+    StatusBar1->SetPanelText(5, QString::fromStdString(s));
+  };
   run_->OnErrorBox = [this](const std::string &s) { ShowError(QString::fromStdString(s)); };
   run_->OnProgress = [this](int position, int count) {
     StatusBar1->SetPanelText(1, QString("%1/%2").arg(position + 1).arg(count));
@@ -227,7 +229,9 @@ TFormSnmpMultiSet::~TFormSnmpMultiSet() {
   sq.NilAllOnEventHandlers();
 }
 
-void TFormSnmpMultiSet::SetMibNode(const std::string &MibNode) { FDottedOid = MibNode; }
+void TFormSnmpMultiSet::SetMibNode(const std::string &MibNode) {
+  FDottedOid = MibNode;
+}
 
 void TFormSnmpMultiSet::showEvent(QShowEvent *event) {
   if (!shown_) {
@@ -253,7 +257,8 @@ void TFormSnmpMultiSet::showEvent(QShowEvent *event) {
 void TFormSnmpMultiSet::closeEvent(QCloseEvent *event) {
   if (!sFileName.empty() && bModified && !SetsList.empty()) {
     const int answer = AskSave("SNMP Multiple Operations has changed. Save?");
-    if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !SaveFile(QString::fromStdString(sFileName)))) {
+    if (answer == QMessageBox::Cancel ||
+        (answer == QMessageBox::Yes && !SaveFile(QString::fromStdString(sFileName)))) {
       event->ignore();
       return;
     }
@@ -327,8 +332,9 @@ void TFormSnmpMultiSet::RefreshOperationRow(int index) {
   const TSnmpMultiSetDescriptor &op = *SetsList[static_cast<size_t>(index)];
   const bool was = filling_;
   filling_ = true;
-  item->setText(2, QString::fromStdString(op.nSetOperation == SMSO_OPERATION_TIMER ? TimerWaitText(op.nMsTimeout)
-                                                                                   : op.GetOperation()));
+  item->setText(2,
+                QString::fromStdString(op.nSetOperation == SMSO_OPERATION_TIMER ? TimerWaitText(op.nMsTimeout)
+                                                                                : op.GetOperation()));
   QString status;
   QColor colour = palette().color(QPalette::Text);
   switch (op.nSetStatus) {
@@ -375,7 +381,8 @@ void TFormSnmpMultiSet::ShowOperationBindings(int index) {
     if (op.nSetOperation == SMSO_OPERATION_V1TRAP) {
       const int g = op.nFSnmpV1TrapGenericTrap;
       trapTypeLabel_->setText(g >= 0 && g <= 5 ? "Type (Generic):" : "Type (Specific):");
-      trapLabels_[0]->setText(g >= 0 && g <= 5 ? QString(kGenericNames[g]) : QString::number(op.nFSnmpV1TrapSpecificTrap));
+      trapLabels_[0]->setText(g >= 0 && g <= 5 ? QString(kGenericNames[g])
+                                               : QString::number(op.nFSnmpV1TrapSpecificTrap));
       trapLabels_[1]->setText(QString::fromStdString(op.sFSnmpV1TrapAgentAddress));
       trapLabels_[2]->setText(QString::fromStdString(op.sFSnmpV1TrapEnterpriseOid));
       trapLabels_[3]->setText(op.bFSnmpV1TrapAutoTimeStamp ? QString("Automatic")
@@ -411,7 +418,8 @@ void TFormSnmpMultiSet::StateChanged(TMultiSetState state) {
   static const TSemaphoreState lights[] = {SEM_IDLE, SEM_WORKING, SEM_GO, SEM_ERROR};
   StatusBar1->Light().SetSemaphoreState(lights[state]);
   const bool working = state == MSS_WORKING;
-  ListViewSets->setEditTriggers(working ? QAbstractItemView::NoEditTriggers : QAbstractItemView::DoubleClicked);
+  ListViewSets->setEditTriggers(working ? QAbstractItemView::NoEditTriggers
+                                        : QAbstractItemView::DoubleClicked);
   Agent.SetEnabled(!working);
   if (!working) StatusBar1->SetPanelText(1, "Ready.");
   StatusBar1->update();

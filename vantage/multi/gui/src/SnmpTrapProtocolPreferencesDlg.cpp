@@ -94,13 +94,14 @@ TSnmpTrapProtocolPreferencesDlg::TSnmpTrapProtocolPreferencesDlg(QWidget *parent
     Visualize();
   });
   connect(CheckBoxTimeStamp, &QCheckBox::clicked, this, [this] { TimeStampClicked(); });
-  connect(EditTimeStamp, &QLineEdit::textChanged, this,
-          [this](const QString &t) { LabelTimeStamp->setText(QString::fromStdString(TimeStampLabel(t.toStdString()))); });
+  connect(EditTimeStamp, &QLineEdit::textChanged, this, [this](const QString &t) {
+    LabelTimeStamp->setText(QString::fromStdString(TimeStampLabel(t.toStdString())));
+  });
   connect(SpeedButtonRefreshTimeStamp, &QToolButton::clicked, this, [this] { RefreshTimeStamp(); });
   connect(SpeedButtonSelectAgentAddress, &QToolButton::clicked, this, [this] {
     FillLocalAddresses();
-    PopupMenuLocalAddresses->popup(SpeedButtonSelectAgentAddress->mapToGlobal(
-        QPoint(SpeedButtonSelectAgentAddress->width(), 0)));
+    PopupMenuLocalAddresses->popup(
+        SpeedButtonSelectAgentAddress->mapToGlobal(QPoint(SpeedButtonSelectAgentAddress->width(), 0)));
   });
   auto select = [this](QLineEdit *edit, bool traps) {
     QString chosen;
@@ -115,7 +116,8 @@ void TSnmpTrapProtocolPreferencesDlg::FillLocalAddresses() {
   PopupMenuLocalAddresses->clear();
   for (const std::string &address : LocalIpv4Addresses()) {
     QAction *item = PopupMenuLocalAddresses->addAction(QString::fromStdString(address));
-    connect(item, &QAction::triggered, this, [this, address] { EditAgentAddress->setText(QString::fromStdString(address)); });
+    connect(item, &QAction::triggered, this,
+            [this, address] { EditAgentAddress->setText(QString::fromStdString(address)); });
   }
 }
 

@@ -11,17 +11,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QToolButton>
-#include <QtTest/QTest>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 #include <filesystem>
 #include <fstream>
 
 #include "common/StaticFunctions.h"
-#include "common/ValueRendering.h"
 #include "common/StaticTypes.h"
+#include "common/ValueRendering.h"
 #include "kxqt/MessagePump.h"
 #include "multi/OperationsFiles.h"
 #include "multigui/PromptForOid.h"
@@ -155,7 +155,8 @@ TEST_F(MultiWindowsTest, OidValueDialogChecksAsATable) {
       EXPECT_EQ(r.valueText, "0");
       EXPECT_EQ(value.value.uNumber, 0u);
     }
-    if (c.button == TSyntaxButton::Octets && r.ok && std::string(c.value).empty()) EXPECT_EQ(value.value.string.len, 0u);
+    if (c.button == TSyntaxButton::Octets && r.ok && std::string(c.value).empty())
+      EXPECT_EQ(value.value.string.len, 0u);
     if (c.button == TSyntaxButton::Octets && r.ok && !std::string(c.value).empty()) {
       ASSERT_EQ(value.value.string.len, 2u);
       EXPECT_EQ(value.value.string.ptr[1], 0xFF);
@@ -273,7 +274,8 @@ TEST_F(MultiWindowsTest, BindingsWindowFilesAndDrop) {
   window->ShowError = [&](const QString &t) { errors.push_back(t); };
   window->Model().ap.sFAgentAddress = "127.0.0.1";
   window->Model().AddInitialObject("1.3.6.1.2.1.1.4", "0", SNMP_SYNTAX_OCTETS, std::string("ops"));
-  window->Model().AddInitialObject("1.3.6.1.2.1.4.20.1.1", "1", SNMP_SYNTAX_IPADDR, std::string("not an address"));
+  window->Model().AddInitialObject("1.3.6.1.2.1.4.20.1.1", "1", SNMP_SYNTAX_IPADDR,
+                                   std::string("not an address"));
   window->show();
   ASSERT_EQ(window->ListViewBindings->topLevelItemCount(), 2);
   // An IpAddress text that does not parse never becomes 255.255.255.255.
@@ -288,7 +290,8 @@ TEST_F(MultiWindowsTest, BindingsWindowFilesAndDrop) {
   EXPECT_EQ(window->ListViewBindings->topLevelItemCount(), 2);
   EXPECT_FALSE(window->Model().Modified());
   // A file of another kind does not become the window's file.
-  std::ofstream(Path("other.mvbx")) << "<?xml version=\"1.0\"?><korinex_vantage_multiple_operation version=\"1.0\"/>";
+  std::ofstream(Path("other.mvbx"))
+      << "<?xml version=\"1.0\"?><korinex_vantage_multiple_operation version=\"1.0\"/>";
   window->Load(QString::fromStdString(Path("other.mvbx").string()), false);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors.back().startsWith("Error loading file "));
@@ -392,8 +395,9 @@ TEST_F(MultiWindowsTest, OperationsWindowFilesAndNextError) {
   ASSERT_TRUE(window->SaveFile(file));
   EXPECT_FALSE(window->Modified());
   EXPECT_TRUE(window->windowTitle().endsWith(" - " + file)) << window->windowTitle().toStdString();
-  std::ofstream(Path("bindings.mvbx")) << "<?xml version=\"1.0\"?><korinex_vantage_multiple_variable_bindings "
-                                          "version=\"1.0\"><general/><messages/></korinex_vantage_multiple_variable_bindings>";
+  std::ofstream(Path("bindings.mvbx"))
+      << "<?xml version=\"1.0\"?><korinex_vantage_multiple_variable_bindings "
+         "version=\"1.0\"><general/><messages/></korinex_vantage_multiple_variable_bindings>";
   EXPECT_FALSE(window->LoadFile(QString::fromStdString(Path("bindings.mvbx").string()),
                                 TFormSnmpMultiSet::TLoadMode::Overwrite));
   EXPECT_EQ(window->SetsList.size(), 3u);

@@ -36,9 +36,9 @@ TSyntaxButton ButtonOfSyntax(smiUINT32 syntax);
 
 struct TOidValueCheck {
   bool ok = false;
-  std::string status;      // status panel text
-  std::string message;     // the error box text (empty on success)
-  std::string valueText;   // the value text after the check ("0" for an empty number)
+  std::string status;     // status panel text
+  std::string message;    // the error box text (empty on success)
+  std::string valueText;  // the value text after the check ("0" for an empty number)
 };
 
 // Checks and converts the input: the syntax of the checked button, the value

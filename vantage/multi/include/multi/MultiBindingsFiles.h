@@ -72,7 +72,7 @@ struct TMvbxContent {
 bool SaveMvbxFile(const std::string &path, const TAgentProfile &agent, const TMvbxContent &content);
 
 struct TMvbxLoadResult {
-  bool ok = false;          // the file is a bindings file of version 1.0
+  bool ok = false;           // the file is a bindings file of version 1.0
   bool messageRead = false;  // a message with "general" and "protocol" was there
   bool agentRead = false;    // the protocol element was read into the agent
   bool pduRead = false;      // the pdu element was read

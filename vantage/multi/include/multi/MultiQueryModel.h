@@ -36,7 +36,8 @@ struct TPortQuestion {
 };
 // The question for a kind ("query", "trap", "inform") sent to port over the
 // transport (1 IP/UDP, 2 IPX, 6 IPv6/UDP); nothing to ask when the port fits.
-[[nodiscard]] bool PortQuestion(const std::string &kind, uint32_t port, int transport, TPortQuestion *question);
+[[nodiscard]] bool PortQuestion(const std::string &kind, uint32_t port, int transport,
+                                TPortQuestion *question);
 
 // The snmpTrapOID of an SMIv1 trap converted as RFC 3584 prescribes: generic
 // traps 0-5 are snmpTraps.1-6, enterprise-specific ones enterprise.0.specific.

@@ -37,8 +37,8 @@ class TFormSnmpMultiQuery : public QWidget {
   // An SMIv1 trap, sent as it is (SNMPv1) or converted to an SMIv2
   // notification with the RFC 3584 snmpTrapOID and the three proxy objects.
   void OpenForV1Trap(int32_t generic, int32_t specific, const std::string &enterprise,
-                     const std::vector<std::string> &variables, bool convertToV2, const std::string &localAddress,
-                     uint32_t upTimeTicks);
+                     const std::vector<std::string> &variables, bool convertToV2,
+                     const std::string &localAddress, uint32_t upTimeTicks);
 
   void Refresh();
   // The commands of the window.
