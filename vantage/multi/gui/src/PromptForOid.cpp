@@ -22,12 +22,6 @@ namespace {
 constexpr char kStart[] = "***** SNMP PROMPT FOR OID-RESPONSE START *****";
 constexpr char kEnd[] = "***** SNMP PROMPT FOR OID-RESPONSE END *****";
 
-QToolButton *Button(QWidget *parent, const char *hint, const char *text) {
-  auto *b = new QToolButton(parent);
-  b->setToolTip(QString::fromUtf8(hint));
-  b->setText(QString::fromUtf8(text));
-  return b;
-}
 }  // namespace
 
 TFormPromptForOid::TFormPromptForOid(QWidget *parent) : QWidget(parent, Qt::Window), Agent(this) {
@@ -39,7 +33,7 @@ TFormPromptForOid::TFormPromptForOid(QWidget *parent) : QWidget(parent, Qt::Wind
   ComboBoxOid = new QComboBox(oidBox);
   ComboBoxOid->setEditable(true);
   ComboBoxOid->setMinimumWidth(320);
-  auto *select = Button(oidBox, "Select OID from MIB Tree", "...");
+  auto *select = ToolButton(oidBox, "Select OID from MIB Tree", QStyle::SP_FileDialogContentsView);
   oidRow->addWidget(ComboBoxOid, 1);
   oidRow->addWidget(select);
   auto *agentBox = new QGroupBox(" &Remote SNMP agent ", this);
@@ -47,8 +41,8 @@ TFormPromptForOid::TFormPromptForOid(QWidget *parent) : QWidget(parent, Qt::Wind
   ComboBoxRSnmpAgent = new QComboBox(agentBox);
   ComboBoxRSnmpAgent->setEditable(true);
   ComboBoxRSnmpAgent->setEditText("0.0.0.0");
-  auto *preferences = Button(agentBox, "SNMP Protocol Preferences", "\u2699");
-  auto *sessions = Button(agentBox, "Agent Profiles", "\u2630");
+  auto *preferences = ToolButton(agentBox, "SNMP Protocol Preferences", QStyle::SP_FileDialogDetailedView);
+  auto *sessions = ToolButton(agentBox, "Agent Profiles", QStyle::SP_FileDialogListView);
   agentRow->addWidget(ComboBoxRSnmpAgent, 1);
   agentRow->addWidget(preferences);
   agentRow->addWidget(sessions);

@@ -19,12 +19,6 @@
 #include "query/SnmpQuery.h"
 
 namespace {
-QToolButton *Button(QWidget *parent, const char *hint, const char *text) {
-  auto *b = new QToolButton(parent);
-  b->setToolTip(QString::fromUtf8(hint));
-  b->setText(QString::fromUtf8(text));
-  return b;
-}
 QComboBox *EditableCombo(QWidget *parent) {
   auto *c = new QComboBox(parent);
   c->setEditable(true);
@@ -40,16 +34,16 @@ TPromptForOidMiniDialog::TPromptForOidMiniDialog(QWidget *parent) : QDialog(pare
   auto *oidBox = new QGroupBox(" OID ", this);
   auto *oidRow = new QHBoxLayout(oidBox);
   ComboBoxOid = EditableCombo(oidBox);
-  auto *select = Button(oidBox, "Select OID from MIB Tree", "...");
-  auto *info = Button(oidBox, "Show MIB Node Info", "i");
+  auto *select = ToolButton(oidBox, "Select OID from MIB Tree", QStyle::SP_FileDialogContentsView);
+  auto *info = ToolButton(oidBox, "Show MIB Node Info", QStyle::SP_MessageBoxInformation);
   oidRow->addWidget(ComboBoxOid, 1);
   oidRow->addWidget(select);
   oidRow->addWidget(info);
   auto *valueBox = new QGroupBox(" Value ", this);
   auto *valueRow = new QHBoxLayout(valueBox);
   ComboBoxValue = EditableCombo(valueBox);
-  SpeedButtonGetCurrentValue = Button(valueBox, "Get Current Value", "\u21bb");
-  auto *pick = Button(valueBox, "Select From Value List", "\u2630");
+  SpeedButtonGetCurrentValue = ToolButton(valueBox, "Get Current Value", QStyle::SP_BrowserReload);
+  auto *pick = ToolButton(valueBox, "Select From Value List", QStyle::SP_FileDialogListView);
   pick->setEnabled(false);
   valueRow->addWidget(ComboBoxValue, 1);
   valueRow->addWidget(SpeedButtonGetCurrentValue);
@@ -65,8 +59,8 @@ TPromptForOidMiniDialog::TPromptForOidMiniDialog(QWidget *parent) : QDialog(pare
   auto *agentRow = new QHBoxLayout(agentBox);
   ComboBoxRSnmpAgent = EditableCombo(agentBox);
   ComboBoxRSnmpAgent->setEditText("0.0.0.0");
-  auto *preferences = Button(agentBox, "SNMP Protocol Preferences", "\u2699");
-  auto *sessions = Button(agentBox, "Agent Profiles", "\u2630");
+  auto *preferences = ToolButton(agentBox, "SNMP Protocol Preferences", QStyle::SP_FileDialogDetailedView);
+  auto *sessions = ToolButton(agentBox, "Agent Profiles", QStyle::SP_FileDialogListView);
   agentRow->addWidget(ComboBoxRSnmpAgent, 1);
   agentRow->addWidget(preferences);
   agentRow->addWidget(sessions);

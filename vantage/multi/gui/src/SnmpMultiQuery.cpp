@@ -42,14 +42,6 @@ const char *OperationCaption(int code) {
   return "Get";
 }
 
-QToolButton *Tool(QWidget *parent, const QString &hint, const QString &text) {
-  auto *b = new QToolButton(parent);
-  b->setToolTip(hint);
-  b->setText(text);
-  b->setAutoRaise(true);
-  return b;
-}
-
 const char *const kGenericNames[] = {
     "coldStart", "warmStart", "linkDown", "linkUp", "authenticationFailure", "egpNeighborLoss"};
 
@@ -65,9 +57,9 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
   };
   auto *layout = new QVBoxLayout(this);
   auto *bar = new QHBoxLayout;
-  auto *refresh = Tool(this, "Refresh", "\u21bb");
-  auto *abort = Tool(this, "Abort", "\u2715");
-  SpeedButtonOperation = Tool(this, "Get", "Get");
+  auto *refresh = ToolButton(this, "Refresh", QStyle::SP_BrowserReload);
+  auto *abort = ToolButton(this, "Abort", QStyle::SP_BrowserStop);
+  SpeedButtonOperation = TextToolButton(this, "Get", "Get");
   SpeedButtonOperation->setPopupMode(QToolButton::MenuButtonPopup);
   auto *operations = new QMenu(this);
   for (const TOperationItem &o : kOperations) {
@@ -75,20 +67,20 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
     operations->addAction(o.caption, this, [this, o] { model_->SetOperation(o.code); });
   }
   SpeedButtonOperation->setMenu(operations);
-  auto *clear = Tool(this, "Clear", "\u2205");
-  auto *undo = Tool(this, "Undo", "\u21b6");
-  auto *redo = Tool(this, "Redo", "\u21b7");
-  auto *load = Tool(this, "Load Bindings From File", "\U0001F4C2");
-  auto *save = Tool(this, "Save Bindings To File", "\U0001F4BE");
-  auto *trap = Tool(this, "SNMPv1 Trap Preferences", "\u2691");
+  auto *clear = ToolButton(this, "Clear", QStyle::SP_DialogResetButton);
+  auto *undo = ToolButton(this, "Undo", QStyle::SP_ArrowBack);
+  auto *redo = ToolButton(this, "Redo", QStyle::SP_ArrowForward);
+  auto *load = ToolButton(this, "Load Bindings From File", QStyle::SP_DialogOpenButton);
+  auto *save = ToolButton(this, "Save Bindings To File", QStyle::SP_DialogSaveButton);
+  auto *trap = ToolButton(this, "SNMPv1 Trap Preferences", QStyle::SP_MessageBoxWarning);
   ComboBoxRSnmpAgent = new QComboBox(this);
   ComboBoxRSnmpAgent->setEditable(true);
   ComboBoxRSnmpAgent->setEditText("0.0.0.0");
   ComboBoxRSnmpAgent->setMinimumWidth(150);
-  auto *preferences = Tool(this, "SNMP Protocol Preferences", "\u2699");
-  auto *sessions = Tool(this, "Agent Profiles", "\u2630");
+  auto *preferences = ToolButton(this, "SNMP Protocol Preferences", QStyle::SP_FileDialogDetailedView);
+  auto *sessions = ToolButton(this, "Agent Profiles", QStyle::SP_FileDialogListView);
   CheckBoxLog = new QCheckBox("Log", this);
-  auto *gotoMain = Tool(this, "Go to Korinex Vantage", "\u2302");
+  auto *gotoMain = ToolButton(this, "Go to Korinex Vantage", QStyle::SP_ComputerIcon);
   for (QWidget *w :
        std::initializer_list<QWidget *>{refresh, abort, SpeedButtonOperation, clear, undo, redo, load, save,
                                         trap, ComboBoxRSnmpAgent, preferences, sessions, CheckBoxLog})

@@ -25,14 +25,6 @@
 
 namespace {
 
-QToolButton *Tool(QWidget *parent, const QString &hint, const QString &text) {
-  auto *b = new QToolButton(parent);
-  b->setToolTip(hint);
-  b->setText(text);
-  b->setAutoRaise(true);
-  return b;
-}
-
 QTreeWidget *List(QWidget *parent, const QStringList &headers) {
   auto *l = new QTreeWidget(parent);
   l->setHeaderLabels(headers);
@@ -77,21 +69,21 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
   run_ = std::make_unique<TMultiSetRun>(SetsList, sq, ap);
   auto *layout = new QVBoxLayout(this);
   auto *bar = new QHBoxLayout;
-  auto *refresh = Tool(this, "Refresh", "\u25b6");
-  auto *abort = Tool(this, "Abort", "\u2715");
-  auto *clear = Tool(this, "Clear Results", "\u2205");
-  auto *load = Tool(this, "Load Bindings From File", "\U0001F4C2");
-  auto *save = Tool(this, "Save Bindings To File", "\U0001F4BE");
+  auto *refresh = ToolButton(this, "Refresh", QStyle::SP_MediaPlay);
+  auto *abort = ToolButton(this, "Abort", QStyle::SP_BrowserStop);
+  auto *clear = ToolButton(this, "Clear Results", QStyle::SP_DialogResetButton);
+  auto *load = ToolButton(this, "Load Bindings From File", QStyle::SP_DialogOpenButton);
+  auto *save = ToolButton(this, "Save Bindings To File", QStyle::SP_DialogSaveButton);
   ComboBoxRSnmpAgent = new QComboBox(this);
   ComboBoxRSnmpAgent->setEditable(true);
   ComboBoxRSnmpAgent->setEditText("0.0.0.0");
   ComboBoxRSnmpAgent->setMinimumWidth(150);
-  auto *preferences = Tool(this, "SNMP Protocol Preferences", "\u2699");
-  auto *sessions = Tool(this, "Agent Profiles", "\u2630");
-  auto *trap = Tool(this, "SNMPv1 Trap Preferences", "\u2691");
-  SpeedButtonPrevError = Tool(this, "Previous Error", "\u25b2");
-  SpeedButtonNextError = Tool(this, "Next Error", "\u25bc");
-  auto *gotoMain = Tool(this, "Go to Korinex Vantage", "\u2302");
+  auto *preferences = ToolButton(this, "SNMP Protocol Preferences", QStyle::SP_FileDialogDetailedView);
+  auto *sessions = ToolButton(this, "Agent Profiles", QStyle::SP_FileDialogListView);
+  auto *trap = ToolButton(this, "SNMPv1 Trap Preferences", QStyle::SP_MessageBoxWarning);
+  SpeedButtonPrevError = ToolButton(this, "Previous Error", QStyle::SP_ArrowUp);
+  SpeedButtonNextError = ToolButton(this, "Next Error", QStyle::SP_ArrowDown);
+  auto *gotoMain = ToolButton(this, "Go to Korinex Vantage", QStyle::SP_ComputerIcon);
   for (QWidget *w :
        std::initializer_list<QWidget *>{refresh, abort, clear, load, save, ComboBoxRSnmpAgent, preferences,
                                         sessions, trap, SpeedButtonNextError, SpeedButtonPrevError})
@@ -339,7 +331,7 @@ void TFormSnmpMultiSet::RefreshOperationRow(int index) {
   QColor colour = palette().color(QPalette::Text);
   switch (op.nSetStatus) {
     case SMSS_SET_FINISHED_SUCCESS:
-      status = "\u2714";
+      status = "OK";
       colour = QColor(0, 128, 0);
       break;
     case SMSS_SET_FINISHED_ERROR:
@@ -351,7 +343,7 @@ void TFormSnmpMultiSet::RefreshOperationRow(int index) {
       colour = Qt::red;
       break;
     case SMSS_SET_PENDING:
-      status = "\u231b";
+      status = "...";
       break;
     default:
       break;

@@ -39,31 +39,24 @@ std::vector<std::string> LocalIpv4Addresses() {
   return out;
 }
 
-namespace {
-QToolButton *Button(QWidget *parent, const char *hint, const char *text) {
-  auto *b = new QToolButton(parent);
-  b->setToolTip(QString::fromUtf8(hint));
-  b->setText(QString::fromUtf8(text));
-  return b;
-}
-}  // namespace
+namespace {}  // namespace
 
 TSnmpTrapProtocolPreferencesDlg::TSnmpTrapProtocolPreferencesDlg(QWidget *parent) : QDialog(parent) {
   setWindowTitle("SNMPv1 Trap Protocol Parameters");
   auto *grid = new QGridLayout(this);
   EditEnterpriseOid = new QLineEdit(this);
-  SpeedButtonSelectOid = Button(this, "Select OID from MIB Tree", "...");
+  SpeedButtonSelectOid = ToolButton(this, "Select OID from MIB Tree", QStyle::SP_FileDialogContentsView);
   EditAgentAddress = new QLineEdit(this);
-  SpeedButtonSelectAgentAddress = Button(this, "Select Local Address", "...");
+  SpeedButtonSelectAgentAddress = ToolButton(this, "Select Local Address", QStyle::SP_FileDialogContentsView);
   PopupMenuLocalAddresses = new QMenu(this);
   ComboBoxTrapType = new QComboBox(this);
   LabelSpecificTrap = new QLabel("Specific trap", this);
   EditSpecificTrap = new QLineEdit(this);
-  SpeedButtonSelectTrap = Button(this, "Select OID from MIB Tree", "...");
+  SpeedButtonSelectTrap = ToolButton(this, "Select OID from MIB Tree", QStyle::SP_FileDialogContentsView);
   CheckBoxTimeStamp = new QCheckBox("Time stamp", this);
   CheckBoxTimeStamp->setChecked(true);
   EditTimeStamp = new QLineEdit(this);
-  SpeedButtonRefreshTimeStamp = Button(this, "Refresh Time Stamp", "\u21bb");
+  SpeedButtonRefreshTimeStamp = ToolButton(this, "Refresh Time Stamp", QStyle::SP_BrowserReload);
   LabelTimeStamp = new QLabel(this);
   grid->addWidget(new QLabel("Enterprise OID", this), 0, 0);
   grid->addWidget(EditEnterpriseOid, 0, 1);

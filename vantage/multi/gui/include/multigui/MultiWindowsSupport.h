@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStyle>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "querygui/SecureBar.h"
 #include "vantagecontrols/Semaph.h"
 
+class QToolButton;
 class QWidget;
 class TAgentProfile;
 
@@ -29,6 +31,10 @@ void SetSelectOidHook(TSelectOidHook hook);
 using TNodeInfoHook = std::function<void(const QString &nameOrOid)>;
 void SetNodeInfoHook(TNodeInfoHook hook);
 [[nodiscard]] const TNodeInfoHook &NodeInfoHook();
+
+// A tool button with the hint and a standard icon of the style, or with a text.
+QToolButton *ToolButton(QWidget *parent, const QString &hint, QStyle::StandardPixmap icon);
+QToolButton *TextToolButton(QWidget *parent, const QString &hint, const QString &text);
 
 // A status bar whose first panel is the status light and whose panel
 // securityPanel is the protocol and security indicator.
