@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
@@ -152,6 +153,18 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
   connect(undo, &QToolButton::clicked, this, [this] { model_->Undo(); });
   connect(redo, &QToolButton::clicked, this, [this] { model_->Redo(); });
   connect(trap, &QToolButton::clicked, this, [this] { TrapParameters(); });
+  connect(load, &QToolButton::clicked, this, [this] {
+    const QString name = QFileDialog::getOpenFileName(
+        this, "Load Bindings From File", {},
+        "Multiple Variable Bindings File XML (*.mvbx);;Agent Snapshot File XML (*.asfx);;All Files (*)");
+    if (!name.isEmpty()) Load(name, false);
+  });
+  connect(save, &QToolButton::clicked, this, [this] {
+    const QString name =
+        QFileDialog::getSaveFileName(this, "Save Bindings To File", QString::fromStdString(model_->sFileName),
+                                     "Multiple Variable Bindings File XML (*.mvbx);;All Files (*)");
+    if (!name.isEmpty()) (void)Save(name);
+  });
   connect(CheckBoxLog, &QCheckBox::toggled, this, [this](bool on) { model_->bFLogToQueryResponses = on; });
   connect(ListViewBindings, &QTreeWidget::itemDoubleClicked, this, [this] { EditBinding(); });
   connect(ListViewBindings, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -162,6 +164,39 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
   connect(clear, &QToolButton::clicked, this, [this] {
     run_->ClearResults();
     RefreshOperationsList();
+  });
+  connect(load, &QToolButton::clicked, this, [this] {
+    const QString name =
+        QFileDialog::getOpenFileName(this, "Load Bindings From File", {},
+                                     "Multiple Operations File XML (*.mofx);;Agent Snapshot File XML "
+                                     "(*.asfx);;Dinvale File XML (*.dvfx);;All Files (*)");
+    if (name.isEmpty()) return;
+    TLoadMode mode = TLoadMode::Overwrite;
+    if (!SetsList.empty()) {
+      QMessageBox box(QMessageBox::Question, "Overwrite or append",
+                      "Would you like to overwrite or append new operations?", QMessageBox::Cancel, this);
+      box.setInformativeText(
+          QString("There are %1 existing operations. Would you like to discard them or append to "
+                  "them?")
+              .arg(SetsList.size()));
+      QPushButton *overwrite = box.addButton("Overwrite", QMessageBox::AcceptRole);
+      QPushButton *append = box.addButton("Append", QMessageBox::AcceptRole);
+      box.setDefaultButton(overwrite);
+      box.exec();
+      if (box.clickedButton() != overwrite && box.clickedButton() != append) return;
+      if (box.clickedButton() == append) mode = TLoadMode::Append;
+    }
+    (void)LoadFile(name, mode);
+  });
+  connect(save, &QToolButton::clicked, this, [this] {
+    if (SetsList.empty()) {
+      QMessageBox::information(this, "Multiple Operations", "No bindings to save.");
+      return;
+    }
+    const QString name =
+        QFileDialog::getSaveFileName(this, "Save Bindings To File", QString::fromStdString(sFileName),
+                                     "Multiple Operations File XML (*.mofx);;All Files (*)");
+    if (!name.isEmpty()) (void)SaveFile(name);
   });
   connect(trap, &QToolButton::clicked, this, [this] {
     const int index = SelectedIndex();
