@@ -117,6 +117,11 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TZormVT32_Mib",
            "TZormVT32_Ping",
            "TFormSplash",
+           "TFormSnmpMultiQuery",
+           "TFormSnmpMultiSet",
+           "TFormPromptForOid",
+           "TPromptForOidMiniDialog",
+           "TSnmpTrapProtocolPreferencesDlg",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

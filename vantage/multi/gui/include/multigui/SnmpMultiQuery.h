@@ -1,0 +1,75 @@
+// The "Multiple Variable Bindings" window: a list of bindings sent as one
+// PDU of the chosen type to the window's agent; answers replace the list.
+// Its rules live in TMultiQueryModel; this is the widget over them.
+//
+// Opening (the main window): create the window, copy the main window's
+// profile into Model().ap (with the address typed in its agent box), set
+// Model().sRootOid, add the initial objects (AddInitialObject, or
+// OpenForNotification / OpenForV1Trap for notification and trap nodes), set
+// Model().nInitialOperation and show it.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "multi/MultiQueryModel.h"
+#include "querygui/Agent.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QTreeWidget;
+class QToolButton;
+class QFrame;
+class TToolStatusBar;
+
+class TFormSnmpMultiQuery : public QWidget {
+ public:
+  explicit TFormSnmpMultiQuery(QWidget *parent = nullptr);
+  ~TFormSnmpMultiQuery() override;
+
+  TMultiQueryModel &Model() { return *model_; }
+  // A notification type: Inform with sysUpTime.0 and snmpTrapOID.0 first,
+  // then its objects (instance "0" for scalars, "1" for columns); an SNMPv1
+  // profile is raised to SNMPv2c.
+  void OpenForNotification(const std::string &notificationOid, const std::vector<std::string> &objects,
+                           const std::vector<bool> &columns, uint32_t upTimeTicks);
+  // An SMIv1 trap, sent as it is (SNMPv1) or converted to an SMIv2
+  // notification with the RFC 3584 snmpTrapOID and the three proxy objects.
+  void OpenForV1Trap(int32_t generic, int32_t specific, const std::string &enterprise,
+                     const std::vector<std::string> &variables, bool convertToV2,
+                     const std::string &localAddress, uint32_t upTimeTicks);
+
+  void Refresh();
+  // The commands of the window.
+  void NewBinding();
+  void EditBinding();
+  void TrapParameters();
+  void Load(const QString &fileName, bool bindingsOnly);
+  bool Save(const QString &fileName);
+  // A dropped MIB-tree node (null: no node); false with the error shown.
+  bool DropMibNode(const std::string *oidText, const QString &nodeText);
+  [[nodiscard]] QString StatusText(int panel) const;
+
+  QComboBox *ComboBoxRSnmpAgent;
+  QTreeWidget *ListViewBindings;
+  QFrame *PanelTrapData;
+  QCheckBox *CheckBoxLog;
+  QToolButton *SpeedButtonOperation;
+  TToolStatusBar *StatusBar1;
+  TAgent Agent;
+  // Errors and questions go through these (the tests answer them).
+  std::function<void(const QString &)> ShowError;
+  std::function<bool(const QString &)> AskYesNo;
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+
+ private:
+  std::unique_ptr<TMultiQueryModel> model_;
+  QLabel *trapLabels_[4] = {};
+  bool shown_ = false;
+  bool closing_ = false;
+  bool importing_ = false;
+};

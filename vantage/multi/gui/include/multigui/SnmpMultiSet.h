@@ -1,0 +1,80 @@
+// The "SNMP Multiple Operations" window: an ordered list of operations for
+// one agent, run one after the other (TMultiSetRun); the request and
+// response bindings of the selected operation on the right.
+//
+// Opening (the main window): create the window, copy the main window's
+// profile into ap (with the address typed in its agent box), call
+// SetMibNode with the dotted OID of the right-clicked MIB-tree node (or ""),
+// and show it.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "multi/MultiSetRun.h"
+#include "query/SnmpQuery.h"
+#include "querygui/Agent.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QTreeWidget;
+class QToolButton;
+class TToolStatusBar;
+
+class TFormSnmpMultiSet : public QWidget {
+ public:
+  explicit TFormSnmpMultiSet(QWidget *parent = nullptr);
+  ~TFormSnmpMultiSet() override;
+
+  void SetMibNode(const std::string &MibNode);
+  TAgentProfile ap;
+  TSnmpMultiSetList SetsList;
+  TMultiSetRun &Run() { return *run_; }
+
+  void RefreshOperationsList();
+  void RefreshOperationRow(int index);
+  void ShowOperationBindings(int index);
+  // The file commands; "overwrite" replaces the list only after the new
+  // file was read (a failed read changes nothing).
+  enum class TLoadMode { Overwrite, Append };
+  bool LoadFile(const QString &fileName, TLoadMode mode);
+  bool SaveFile(const QString &fileName);
+  void NextError(bool forward);
+  void SetModified(bool modified);
+  [[nodiscard]] bool Modified() const { return bModified; }
+  [[nodiscard]] QString Caption() const;
+  [[nodiscard]] int SelectedIndex() const;
+  void SelectIndex(int index);
+  // Closing a modified, non-empty list asks; true when it may close.
+  std::function<int(const QString &)> AskSave;  // QMessageBox::Yes, No or Cancel
+  std::function<void(const QString &)> ShowError;
+
+  std::string sFileName;
+  QComboBox *ComboBoxRSnmpAgent;
+  QTreeWidget *ListViewSets;
+  QTreeWidget *ListViewBindings;
+  QTreeWidget *ListViewBindingsResponses;
+  QFrame *PanelTrapData;
+  QToolButton *SpeedButtonNextError, *SpeedButtonPrevError;
+  TToolStatusBar *StatusBar1;
+  TAgent Agent;
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+
+ private:
+  void StateChanged(TMultiSetState state);
+  void UpdateErrorButtons();
+
+  TSnmpQuery sq;
+  std::unique_ptr<TMultiSetRun> run_;
+  std::string FDottedOid;
+  bool bModified = false;
+  bool shown_ = false;
+  bool filling_ = false;
+  bool closing_ = false;
+  QLabel *trapLabels_[4] = {};
+  QLabel *trapTypeLabel_ = nullptr;
+};

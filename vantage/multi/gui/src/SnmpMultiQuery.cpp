@@ -1,0 +1,418 @@
+// The Multiple Variable Bindings window.
+#include "multigui/SnmpMultiQuery.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/MibNodeHelpers.h"
+#include "common/SnmpValueToText.h"
+#include "common/StaticFunctions.h"
+#include "multi/SnmpMultiSetClasses.h"
+#include "multigui/MultiWindowsSupport.h"
+#include "multigui/PromptForOidMiniDlg.h"
+#include "multigui/SnmpTrapProtocolPreferencesDlg.h"
+#include "platform/folders.h"
+
+namespace {
+
+struct TOperationItem {
+  int code;
+  const char *caption;
+};
+constexpr TOperationItem kOperations[] = {{160, "Get"}, {161, "Get Next"}, {165, "Get Bulk"},
+                                          {163, "Set"}, {167, "Trap"},     {166, "Inform"}};
+
+const char *OperationCaption(int code) {
+  for (const TOperationItem &o : kOperations)
+    if (o.code == code) return o.caption;
+  return "Get";
+}
+
+const char *const kGenericNames[] = {
+    "coldStart", "warmStart", "linkDown", "linkUp", "authenticationFailure", "egpNeighborLoss"};
+
+}  // namespace
+
+TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
+    : QWidget(parent, Qt::Window), Agent(this), model_(std::make_unique<TMultiQueryModel>()) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(640, 420);
+  ShowError = [this](const QString &t) { QMessageBox::critical(this, "Multiple Variable Bindings", t); };
+  AskYesNo = [this](const QString &t) {
+    return QMessageBox::question(this, "Multiple Variable Bindings", t) == QMessageBox::Yes;
+  };
+  auto *layout = new QVBoxLayout(this);
+  auto *bar = new QHBoxLayout;
+  auto *refresh = ToolButton(this, "Refresh", QStyle::SP_BrowserReload);
+  auto *abort = ToolButton(this, "Abort", QStyle::SP_BrowserStop);
+  SpeedButtonOperation = TextToolButton(this, "Get", "Get");
+  SpeedButtonOperation->setPopupMode(QToolButton::MenuButtonPopup);
+  auto *operations = new QMenu(this);
+  for (const TOperationItem &o : kOperations) {
+    if (o.code == 167) operations->addSeparator();
+    operations->addAction(o.caption, this, [this, o] { model_->SetOperation(o.code); });
+  }
+  SpeedButtonOperation->setMenu(operations);
+  auto *clear = ToolButton(this, "Clear", QStyle::SP_DialogResetButton);
+  auto *undo = ToolButton(this, "Undo", QStyle::SP_ArrowBack);
+  auto *redo = ToolButton(this, "Redo", QStyle::SP_ArrowForward);
+  auto *load = ToolButton(this, "Load Bindings From File", QStyle::SP_DialogOpenButton);
+  auto *save = ToolButton(this, "Save Bindings To File", QStyle::SP_DialogSaveButton);
+  auto *trap = ToolButton(this, "SNMPv1 Trap Preferences", QStyle::SP_MessageBoxWarning);
+  ComboBoxRSnmpAgent = new QComboBox(this);
+  ComboBoxRSnmpAgent->setEditable(true);
+  ComboBoxRSnmpAgent->setEditText("0.0.0.0");
+  ComboBoxRSnmpAgent->setMinimumWidth(150);
+  auto *preferences = ToolButton(this, "SNMP Protocol Preferences", QStyle::SP_FileDialogDetailedView);
+  auto *sessions = ToolButton(this, "Agent Profiles", QStyle::SP_FileDialogListView);
+  CheckBoxLog = new QCheckBox("Log", this);
+  auto *gotoMain = ToolButton(this, "Go to Korinex Vantage", QStyle::SP_ComputerIcon);
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{refresh, abort, SpeedButtonOperation, clear, undo, redo, load, save,
+                                        trap, ComboBoxRSnmpAgent, preferences, sessions, CheckBoxLog})
+    bar->addWidget(w);
+  bar->addStretch();
+  bar->addWidget(gotoMain);
+  PanelTrapData = new QFrame(this);
+  PanelTrapData->setFrameShape(QFrame::StyledPanel);
+  auto *trapForm = new QFormLayout(PanelTrapData);
+  const char *const trapCaptions[] = {"Type:", "Agent address:", "Enterprise:", "Time stamp:"};
+  for (int i = 0; i < 4; ++i) {
+    trapLabels_[i] = new QLabel(PanelTrapData);
+    trapForm->addRow(trapCaptions[i], trapLabels_[i]);
+  }
+  ListViewBindings = new QTreeWidget(this);
+  ListViewBindings->setHeaderLabels({"Name", "Syntax", "Value"});
+  ListViewBindings->setRootIsDecorated(false);
+  ListViewBindings->setAlternatingRowColors(true);
+  ListViewBindings->header()->resizeSection(0, 170);
+  ListViewBindings->header()->resizeSection(1, 80);
+  ListViewBindings->setContextMenuPolicy(Qt::CustomContextMenu);
+  StatusBar1 = new TToolStatusBar(this, {70, 50, 110, -1}, 2);
+  layout->addLayout(bar);
+  layout->addWidget(PanelTrapData);
+  layout->addWidget(ListViewBindings, 1);
+  layout->addWidget(StatusBar1);
+
+  Agent.SetAgentComboBox(ComboBoxRSnmpAgent);
+  Agent.SetPreferencesSpeedButton(preferences);
+  Agent.SetSessionsSpeedButton(sessions);
+  Agent.SetbSetCommunityEnabled(true);
+  Agent.OnAddressChanged = [this](const void *) {
+    model_->ap.sFAgentAddress = ComboBoxRSnmpAgent->currentText().toStdString();
+    model_->sq.sFRemoteAddress = model_->ap.sFAgentAddress;
+    (void)model_->sq.SnmpUpdateConnection();
+    const int op = model_->Operation();
+    if (op == 160 || op == 161 || op == 165) model_->CommonQuery(op);
+    Refresh();
+  };
+  Agent.OnAddressChanging = [this](const void *) {
+    if (ComboBoxRSnmpAgent->currentText().toStdString() == model_->ap.sFAgentAddress) return;
+    model_->Abort();
+    model_->sStatusText.clear();
+    Refresh();
+  };
+  Agent.OnAgentPropertiesChanged = [this](const void *sender) {
+    const std::string address = model_->ap.sFAgentAddress;
+    model_->ap.Copy(Agent);
+    model_->ap.sFAgentAddress = sender == &Agent ? address : Agent.sFAgentAddress;
+    model_->sq.SetAgentProfileData(model_->ap);
+    (void)model_->sq.SnmpUpdateConnection();
+    Refresh();
+  };
+  model_->OnChanged = [this] { Refresh(); };
+  model_->OnAskPort = [this](const std::string &q) { return AskYesNo(QString::fromStdString(q)); };
+  model_->OnRefused = [this](const std::string &i, const std::string &t) {
+    QMessageBox::information(this, "Multiple Variable Bindings", QString::fromStdString(i + "\n\n" + t));
+  };
+  model_->OnSecurity = [this] {
+    StatusBar1->Security().SetAllAndUpdateEx(model_->sq.nFSnmpProtocolVersion,
+                                             model_->sq.nFSnmpProtocolTransport, model_->sq.dwFSecurityModel,
+                                             model_->sq.dwFSecurityLevel, StatusBar1);
+  };
+  connect(refresh, &QToolButton::clicked, this, [this] { model_->CommonQuery(160); });
+  connect(abort, &QToolButton::clicked, this, [this] { model_->Abort(); });
+  connect(SpeedButtonOperation, &QToolButton::clicked, this,
+          [this] { model_->CommonQuery(model_->Operation()); });
+  connect(clear, &QToolButton::clicked, this, [this] { model_->Clear(); });
+  connect(undo, &QToolButton::clicked, this, [this] { model_->Undo(); });
+  connect(redo, &QToolButton::clicked, this, [this] { model_->Redo(); });
+  connect(trap, &QToolButton::clicked, this, [this] { TrapParameters(); });
+  connect(load, &QToolButton::clicked, this, [this] {
+    const QString name = QFileDialog::getOpenFileName(
+        this, "Load Bindings From File", {},
+        "Multiple Variable Bindings File XML (*.mvbx);;Agent Snapshot File XML (*.asfx);;All Files (*)");
+    if (!name.isEmpty()) Load(name, false);
+  });
+  connect(save, &QToolButton::clicked, this, [this] {
+    const QString name =
+        QFileDialog::getSaveFileName(this, "Save Bindings To File", QString::fromStdString(model_->sFileName),
+                                     "Multiple Variable Bindings File XML (*.mvbx);;All Files (*)");
+    if (!name.isEmpty()) (void)Save(name);
+  });
+  connect(CheckBoxLog, &QCheckBox::toggled, this, [this](bool on) { model_->bFLogToQueryResponses = on; });
+  connect(ListViewBindings, &QTreeWidget::itemDoubleClicked, this, [this] { EditBinding(); });
+  connect(ListViewBindings, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    QMenu menu(this);
+    const int row = ListViewBindings->indexOfTopLevelItem(ListViewBindings->itemAt(at));
+    menu.addAction("New", this, [this] { NewBinding(); });
+    menu.addAction("Edit", this, [this] { EditBinding(); })->setEnabled(row >= 0);
+    menu.addSeparator();
+    menu.addAction("Delete", this, [this, row] { model_->DeleteBinding(row); })->setEnabled(row >= 0);
+    menu.addAction("Delete All", this, [this] { model_->Clear(); });
+    menu.addSeparator();
+    menu.addAction("Move Up", this, [this, row] { model_->MoveBinding(row, row - 1); })->setEnabled(row > 0);
+    menu.addAction("Move Down", this, [this, row] { model_->MoveBinding(row, row + 1); })
+        ->setEnabled(row >= 0 && row + 1 < ListViewBindings->topLevelItemCount());
+    menu.exec(ListViewBindings->viewport()->mapToGlobal(at));
+  });
+  auto *undoEnabler = new QTimer(this);
+  connect(undoEnabler, &QTimer::timeout, this, [=, this] {
+    undo->setEnabled(model_->CanUndo());
+    redo->setEnabled(model_->CanRedo());
+    const bool idle = model_->State() != MQS_WORKING;
+    for (QToolButton *b : {refresh, clear, load, save, trap}) b->setEnabled(idle);
+    abort->setEnabled(!idle);
+    SpeedButtonOperation->setEnabled(idle && model_->OperationEnabled(model_->Operation()));
+  });
+  undoEnabler->start(100);
+}
+
+TFormSnmpMultiQuery::~TFormSnmpMultiQuery() {
+  model_->OnChanged = nullptr;
+}
+
+void TFormSnmpMultiQuery::OpenForNotification(const std::string &notificationOid,
+                                              const std::vector<std::string> &objects,
+                                              const std::vector<bool> &columns, uint32_t upTimeTicks) {
+  model_->AddInitialObject("1.3.6.1.2.1.1.3", "0", SNMP_SYNTAX_TIMETICKS, upTimeTicks);
+  model_->AddInitialObject("1.3.6.1.6.3.1.1.4.1", "0", SNMP_SYNTAX_OID, notificationOid);
+  for (size_t i = 0; i < objects.size(); ++i)
+    model_->AddInitialObject(objects[i], i < columns.size() && columns[i] ? "1" : "0");
+  model_->nInitialOperation = kPduInform;
+  if (model_->ap.dwFSnmpProtocolVersion == SPV_SNMPv1) model_->ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+}
+
+void TFormSnmpMultiQuery::OpenForV1Trap(int32_t generic, int32_t specific, const std::string &enterprise,
+                                        const std::vector<std::string> &variables, bool convertToV2,
+                                        const std::string &localAddress, uint32_t upTimeTicks) {
+  if (convertToV2) {
+    model_->AddInitialObject("1.3.6.1.2.1.1.3", "0", SNMP_SYNTAX_TIMETICKS, upTimeTicks);
+    model_->AddInitialObject("1.3.6.1.6.3.1.1.4.1", "0", SNMP_SYNTAX_OID,
+                             TrapOidOfV1Trap(generic, specific, enterprise));
+  }
+  for (const std::string &v : variables) model_->AddInitialObject(v, "0");
+  model_->trap.nGenericTrap = generic;
+  model_->trap.nSpecificTrap = specific;
+  model_->nInitialOperation = kPduTrap;
+  if (convertToV2) {
+    model_->AddInitialObject("1.3.6.1.6.3.18.1.3", "0", SNMP_SYNTAX_IPADDR, localAddress);
+    model_->AddInitialObject("1.3.6.1.6.3.18.1.4", "0", SNMP_SYNTAX_OCTETS, std::string("public"));
+    model_->AddInitialObject("1.3.6.1.6.3.1.1.4.3", "0", SNMP_SYNTAX_OID, enterprise);
+    if (model_->ap.dwFSnmpProtocolVersion == SPV_SNMPv1) model_->ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  } else {
+    model_->ap.dwFSnmpProtocolVersion = SPV_SNMPv1;
+  }
+}
+
+void TFormSnmpMultiQuery::showEvent(QShowEvent *event) {
+  if (!shown_) {
+    shown_ = true;
+    if (model_->trap.sAgentAddress.empty()) model_->trap.sAgentAddress = model_->ap.sFManagerAddress;
+    ComboBoxRSnmpAgent->setEditText(QString::fromStdString(model_->ap.sFAgentAddress));
+    Agent.Copy(model_->ap);
+    Agent.sFAgentAddress = model_->ap.sFAgentAddress;
+    CheckBoxLog->setChecked(model_->bFLogToQueryResponses);
+    model_->Show();
+    StatusBar1->Security().SetAllAndUpdateEx(model_->ap.dwFSnmpProtocolVersion,
+                                             model_->ap.dwFSnmpProtocolTransport, model_->ap.dwFSecurityModel,
+                                             model_->ap.dwFSecurityLevel, StatusBar1);
+  }
+  QWidget::showEvent(event);
+}
+
+void TFormSnmpMultiQuery::closeEvent(QCloseEvent *event) {
+  closing_ = true;
+  model_->Abort();
+  QWidget::closeEvent(event);
+}
+
+QString TFormSnmpMultiQuery::StatusText(int panel) const {
+  return StatusBar1->PanelText(panel);
+}
+
+void TFormSnmpMultiQuery::Refresh() {
+  const TMultiQueryModel &m = *model_;
+  setWindowTitle(QString::fromStdString(m.Caption()));
+  SpeedButtonOperation->setText(OperationCaption(m.Operation()));
+  SpeedButtonOperation->setToolTip(OperationCaption(m.Operation()));
+  PanelTrapData->setVisible(m.TrapPanelVisible());
+  const TV1TrapFields &t = m.trap;
+  trapLabels_[0]->setText(t.nGenericTrap >= 0 && t.nGenericTrap <= 5
+                              ? QString("(Generic): ") + kGenericNames[t.nGenericTrap]
+                              : QString("(Specific): %1").arg(t.nSpecificTrap));
+  trapLabels_[1]->setText(QString::fromStdString(t.sAgentAddress));
+  trapLabels_[2]->setText(QString::fromStdString(t.sEnterpriseOid));
+  trapLabels_[3]->setText(t.bAutoTimeStamp ? QString("Automatic") : QString::number(t.dwTimeStamp));
+  const int selected = ListViewBindings->indexOfTopLevelItem(ListViewBindings->currentItem());
+  ListViewBindings->setUpdatesEnabled(false);
+  ListViewBindings->clear();
+  int row = 0;
+  for (const TVarBind &b : m.Bindings()) {
+    std::string name, syntax, value;
+    SnmpValueToText(b.Oid(), b.Value(), &name, &syntax, &value, nullptr, false);
+    auto *item = new QTreeWidgetItem(
+        ListViewBindings,
+        {QString::fromStdString(name), QString::fromStdString(syntax), QString::fromStdString(value)});
+    if (m.IsErrorRow(row))
+      for (int c = 0; c < 3; ++c) item->setForeground(c, Qt::red);
+    ++row;
+  }
+  if (selected >= 0 && selected < ListViewBindings->topLevelItemCount())
+    ListViewBindings->setCurrentItem(ListViewBindings->topLevelItem(selected));
+  ListViewBindings->setUpdatesEnabled(true);
+  static const TSemaphoreState lights[] = {SEM_IDLE, SEM_WORKING, SEM_GO, SEM_ERROR};
+  StatusBar1->Light().SetSemaphoreState(lights[m.State()]);
+  StatusBar1->SetPanelText(1, QString::fromStdString(m.sStatusBindings));
+  StatusBar1->SetPanelText(3, QString::fromStdString(m.sStatusText));
+  StatusBar1->update();
+}
+
+void TFormSnmpMultiQuery::NewBinding() {
+  TPromptForOidMiniDialog dialog(this);
+  dialog.SetAgentProfile(model_->ap);
+  if (dialog.exec() != QDialog::Accepted) return;
+  smiOID *oid = nullptr;
+  smiVALUE *value = nullptr;
+  dialog.GetOidValue(&oid, &value);
+  model_->AppendBinding(TVarBind(*oid, *value));
+}
+
+void TFormSnmpMultiQuery::EditBinding() {
+  const int row = ListViewBindings->indexOfTopLevelItem(ListViewBindings->currentItem());
+  if (row < 0 || row >= static_cast<int>(model_->Bindings().size())) return;
+  TPromptForOidMiniDialog dialog(this);
+  dialog.SetAgentProfile(model_->ap);
+  const TVarBind &b = model_->Bindings()[static_cast<size_t>(row)];
+  dialog.SetOidValue(&b.Oid(), &b.Value());
+  if (dialog.exec() != QDialog::Accepted) return;
+  smiOID *oid = nullptr;
+  smiVALUE *value = nullptr;
+  dialog.GetOidValue(&oid, &value);
+  model_->ReplaceBinding(row, TVarBind(*oid, *value));
+}
+
+void TFormSnmpMultiQuery::TrapParameters() {
+  TSnmpTrapProtocolPreferencesDlg dialog(this);
+  TV1TrapFields &t = model_->trap;
+  dialog.nGenericTrap = t.nGenericTrap;
+  dialog.nSpecificTrap = t.nSpecificTrap;
+  dialog.sAgentAddress = t.sAgentAddress;
+  dialog.sEnterpriseOid = t.sEnterpriseOid;
+  dialog.dwTimeStamp = t.dwTimeStamp;
+  dialog.bAutoTimeStamp = t.bAutoTimeStamp;
+  if (dialog.exec() == QDialog::Accepted)
+    t = {dialog.nGenericTrap,   dialog.nSpecificTrap, dialog.sAgentAddress,
+         dialog.sEnterpriseOid, dialog.dwTimeStamp,   dialog.bAutoTimeStamp};
+  Refresh();
+}
+
+void TFormSnmpMultiQuery::Load(const QString &fileName, bool bindingsOnly) {
+  const std::string name = fileName.toStdString();
+  const QString extension = QFileInfo(fileName).suffix().toLower();
+  bool ok = false;
+  if (extension == "mvb") {
+    // The binary form is refused on load by the old-format notice; its
+    // reader stays for checked imports.
+    ShowError(QString("Error loading file %1.").arg(fileName));
+    return;
+  }
+  if (extension == "asfx") {
+    // Pending events are served while the file is read; closing the window
+    // stops the read (the window is deleted only after this returns).
+    importing_ = true;
+    TSnapshotObjects objects = ReadAgentSnapshotObjects(name, [this](int) {
+      QCoreApplication::processEvents();
+      return !closing_;
+    });
+    importing_ = false;
+    if (objects.stopped) return;
+    ok = objects.ok;
+    if (ok) {
+      model_->SetOperation(kPduGet);
+      model_->SetBindings(std::move(objects.bindings));
+      model_->MarkModified(false);
+      model_->sStatusText = "Agent snapshot file " + name + " loaded.";
+    }
+  } else {
+    TAgentProfile agent;
+    agent.Copy(model_->ap);
+    agent.sFAgentAddress = model_->ap.sFAgentAddress;
+    const TMvbxLoadResult loaded = LoadMvbxFile(name, bindingsOnly, &agent);
+    ok = loaded.ok;
+    if (ok) {
+      if (loaded.agentRead) {
+        model_->ap.Copy(agent);
+        model_->ap.sFAgentAddress = agent.sFAgentAddress;
+        ComboBoxRSnmpAgent->setEditText(QString::fromStdString(agent.sFAgentAddress));
+      }
+      model_->TakeMvbx(loaded);
+    }
+  }
+  if (!ok) {
+    // A file of the wrong kind or version does not become the window's file.
+    ShowError(QString("Error loading file %1.").arg(fileName));
+    return;
+  }
+  model_->sFileName = name;
+  Refresh();
+}
+
+bool TFormSnmpMultiQuery::Save(const QString &fileName) {
+  const bool v1Trap = model_->Operation() == kPduTrap && model_->ap.dwFSnmpProtocolVersion == SPV_SNMPv1;
+  if (model_->Bindings().empty() && !v1Trap) {
+    QMessageBox::information(this, "Multiple Variable Bindings", "No bindings to save.");
+    return false;
+  }
+  const std::string name = fileName.toStdString();
+  bool ok;
+  if (QFileInfo(fileName).suffix().toLower() == "mvb") {
+    ok = kx::WriteFileAtomic(
+        name, WriteMvbBytes(model_->Bindings(), model_->nLastErrorIndex, model_->nLastErrorStatus));
+  } else {
+    ok = SaveMvbxFile(name, model_->ap, model_->MvbxContent());
+  }
+  if (!ok) {
+    ShowError(QString("Error saving file %1.").arg(fileName));
+    return false;
+  }
+  model_->sFileName = name;  // names are used as chosen
+  model_->MarkModified(false);
+  Refresh();
+  return true;
+}
+
+bool TFormSnmpMultiQuery::DropMibNode(const std::string *oidText, const QString &nodeText) {
+  if (!oidText || !FindMibNodeForOidText(*oidText) || !model_->AddObject(*oidText, "", 0, 0, "")) {
+    ShowError("Invalid node is dropped to Multiple Variable Bindings.\n\nNode: [" + nodeText + "]");
+    return false;
+  }
+  model_->PushUndoState(0, 0);
+  Refresh();
+  return true;
+}

@@ -1,0 +1,503 @@
+// The SNMP Multiple Operations window.
+#include "multigui/SnmpMultiSet.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/MibNodeHelpers.h"
+#include "common/SnmpValueToText.h"
+#include "multi/OperationsFiles.h"
+#include "multigui/MultiWindowsSupport.h"
+#include "multigui/SnmpTrapProtocolPreferencesDlg.h"
+
+namespace {
+
+QTreeWidget *List(QWidget *parent, const QStringList &headers) {
+  auto *l = new QTreeWidget(parent);
+  l->setHeaderLabels(headers);
+  l->setRootIsDecorated(false);
+  l->header()->resizeSection(0, 170);
+  l->header()->resizeSection(1, 80);
+  return l;
+}
+
+const char *const kGenericNames[] = {
+    "coldStart", "warmStart", "linkDown", "linkUp", "authenticationFailure", "egpNeighborLoss"};
+
+void FillBindings(QTreeWidget *list, const TSnmpMultiSetDescriptor::TVbList &bindings, bool checks,
+                  const TSnmpMultiSetDescriptor &op) {
+  list->clear();
+  int position = 0;
+  for (const auto &b : bindings) {
+    ++position;
+    std::string name, syntax, value;
+    SnmpValueToText(b->FOid(), b->FValue(), &name, &syntax, &value, nullptr, false);
+    auto *item = new QTreeWidgetItem(
+        list, {QString::fromStdString(name), QString::fromStdString(syntax), QString::fromStdString(value)});
+    if (checks) item->setCheckState(0, b->FChecked ? Qt::Checked : Qt::Unchecked);
+    const smiUINT32 s = b->FValue().syntax;
+    const bool marked = (s >= SNMP_SYNTAX_NOSUCHOBJECT && s <= SNMP_SYNTAX_ENDOFMIBVIEW) ||
+                        (op.nErrorStatus != 0 && op.nErrorIndex >= 0 && position >= op.nErrorIndex);
+    if (marked)
+      for (int c = 0; c < 3; ++c) item->setForeground(c, Qt::red);
+  }
+}
+
+}  // namespace
+
+TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Window), Agent(this) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(860, 480);
+  ShowError = [this](const QString &t) { QMessageBox::critical(this, "Multiple Operations", t); };
+  AskSave = [this](const QString &t) {
+    return static_cast<int>(QMessageBox::question(this, "SNMP Multiple Operations", t,
+                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
+  };
+  run_ = std::make_unique<TMultiSetRun>(SetsList, sq, ap);
+  auto *layout = new QVBoxLayout(this);
+  auto *bar = new QHBoxLayout;
+  auto *refresh = ToolButton(this, "Refresh", QStyle::SP_MediaPlay);
+  auto *abort = ToolButton(this, "Abort", QStyle::SP_BrowserStop);
+  auto *clear = ToolButton(this, "Clear Results", QStyle::SP_DialogResetButton);
+  auto *load = ToolButton(this, "Load Bindings From File", QStyle::SP_DialogOpenButton);
+  auto *save = ToolButton(this, "Save Bindings To File", QStyle::SP_DialogSaveButton);
+  ComboBoxRSnmpAgent = new QComboBox(this);
+  ComboBoxRSnmpAgent->setEditable(true);
+  ComboBoxRSnmpAgent->setEditText("0.0.0.0");
+  ComboBoxRSnmpAgent->setMinimumWidth(150);
+  auto *preferences = ToolButton(this, "SNMP Protocol Preferences", QStyle::SP_FileDialogDetailedView);
+  auto *sessions = ToolButton(this, "Agent Profiles", QStyle::SP_FileDialogListView);
+  auto *trap = ToolButton(this, "SNMPv1 Trap Preferences", QStyle::SP_MessageBoxWarning);
+  SpeedButtonPrevError = ToolButton(this, "Previous Error", QStyle::SP_ArrowUp);
+  SpeedButtonNextError = ToolButton(this, "Next Error", QStyle::SP_ArrowDown);
+  auto *gotoMain = ToolButton(this, "Go to Korinex Vantage", QStyle::SP_ComputerIcon);
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{refresh, abort, clear, load, save, ComboBoxRSnmpAgent, preferences,
+                                        sessions, trap, SpeedButtonNextError, SpeedButtonPrevError})
+    bar->addWidget(w);
+  bar->addStretch();
+  bar->addWidget(gotoMain);
+  auto *split = new QSplitter(Qt::Horizontal, this);
+  ListViewSets = List(split, {"Name", "Status", "Operation"});
+  ListViewSets->header()->resizeSection(0, 120);
+  ListViewSets->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  auto *right = new QSplitter(Qt::Vertical, split);
+  auto *requests = new QWidget(right);
+  auto *requestsLayout = new QVBoxLayout(requests);
+  requestsLayout->setContentsMargins(0, 0, 0, 0);
+  PanelTrapData = new QFrame(requests);
+  PanelTrapData->setFrameShape(QFrame::StyledPanel);
+  auto *trapForm = new QFormLayout(PanelTrapData);
+  trapTypeLabel_ = new QLabel("Type:", PanelTrapData);
+  const char *const captions[] = {"Type:", "Agent address:", "Enterprise:", "Time stamp:"};
+  for (int i = 0; i < 4; ++i) {
+    trapLabels_[i] = new QLabel(PanelTrapData);
+    if (i == 0)
+      trapForm->addRow(trapTypeLabel_, trapLabels_[i]);
+    else
+      trapForm->addRow(captions[i], trapLabels_[i]);
+  }
+  ListViewBindings = List(requests, {"Request name", "Request syntax", "Request value"});
+  requestsLayout->addWidget(PanelTrapData);
+  requestsLayout->addWidget(ListViewBindings, 1);
+  ListViewBindingsResponses = List(right, {"Response name", "Response syntax", "Response value"});
+  ListViewBindingsResponses->setAlternatingRowColors(true);
+  split->setSizes({260, 600});
+  StatusBar1 = new TToolStatusBar(this, {56, 93, 110, 150, 150, -1}, 2);
+  layout->addLayout(bar);
+  layout->addWidget(split, 1);
+  layout->addWidget(StatusBar1);
+
+  Agent.SetAgentComboBox(ComboBoxRSnmpAgent);
+  Agent.SetPreferencesSpeedButton(preferences);
+  Agent.SetSessionsSpeedButton(sessions);
+  Agent.SetbSetCommunityEnabled(true);
+  Agent.OnAddressChanging = [this](const void *) {
+    if (ComboBoxRSnmpAgent->currentText().toStdString() == ap.sFAgentAddress) return;
+    if (run_->State() == MSS_WORKING) run_->Abort();
+    run_->SetMultiSetState(MSS_IDLE);
+    StatusBar1->SetPanelText(5, {});
+    setWindowTitle(Caption());
+  };
+  Agent.OnAddressChanged = [this](const void *) {
+    ap.sFAgentAddress = ComboBoxRSnmpAgent->currentText().toStdString();
+    sq.sFRemoteAddress = ap.sFAgentAddress;
+    (void)sq.SnmpUpdateConnection();
+    setWindowTitle(Caption());
+  };
+  Agent.OnAgentPropertiesChanged = [this](const void *sender) {
+    const std::string address = ap.sFAgentAddress;
+    ap.Copy(Agent);
+    ap.sFAgentAddress = sender == &Agent ? address : Agent.sFAgentAddress;
+    sq.SetAgentProfileData(ap);
+    run_->BindQueryEvents();
+    (void)sq.SnmpUpdateConnection();
+    RefreshOperationsList();
+  };
+  run_->OnRefreshRow = [this](int i) { RefreshOperationRow(i); };
+  run_->OnRebuildList = [this] { RefreshOperationsList(); };
+  run_->OnStateChanged = [this](TMultiSetState s) { StateChanged(s); };
+  run_->OnStatusMessage = [this](const std::string &s) {
+    StatusBar1->SetPanelText(5, QString::fromStdString(s));
+  };
+  run_->OnErrorBox = [this](const std::string &s) { ShowError(QString::fromStdString(s)); };
+  run_->OnProgress = [this](int position, int count) {
+    StatusBar1->SetPanelText(1, QString("%1/%2").arg(position + 1).arg(count));
+  };
+  connect(refresh, &QToolButton::clicked, this, [this] { run_->StartRun(); });
+  connect(abort, &QToolButton::clicked, this, [this] { run_->Abort(); });
+  connect(clear, &QToolButton::clicked, this, [this] {
+    run_->ClearResults();
+    RefreshOperationsList();
+  });
+  connect(load, &QToolButton::clicked, this, [this] {
+    const QString name =
+        QFileDialog::getOpenFileName(this, "Load Bindings From File", {},
+                                     "Multiple Operations File XML (*.mofx);;Agent Snapshot File XML "
+                                     "(*.asfx);;Dinvale File XML (*.dvfx);;All Files (*)");
+    if (name.isEmpty()) return;
+    TLoadMode mode = TLoadMode::Overwrite;
+    if (!SetsList.empty()) {
+      QMessageBox box(QMessageBox::Question, "Overwrite or append",
+                      "Would you like to overwrite or append new operations?", QMessageBox::Cancel, this);
+      box.setInformativeText(
+          QString("There are %1 existing operations. Would you like to discard them or append to "
+                  "them?")
+              .arg(SetsList.size()));
+      QPushButton *overwrite = box.addButton("Overwrite", QMessageBox::AcceptRole);
+      QPushButton *append = box.addButton("Append", QMessageBox::AcceptRole);
+      box.setDefaultButton(overwrite);
+      box.exec();
+      if (box.clickedButton() != overwrite && box.clickedButton() != append) return;
+      if (box.clickedButton() == append) mode = TLoadMode::Append;
+    }
+    (void)LoadFile(name, mode);
+  });
+  connect(save, &QToolButton::clicked, this, [this] {
+    if (SetsList.empty()) {
+      QMessageBox::information(this, "Multiple Operations", "No bindings to save.");
+      return;
+    }
+    const QString name =
+        QFileDialog::getSaveFileName(this, "Save Bindings To File", QString::fromStdString(sFileName),
+                                     "Multiple Operations File XML (*.mofx);;All Files (*)");
+    if (!name.isEmpty()) (void)SaveFile(name);
+  });
+  connect(trap, &QToolButton::clicked, this, [this] {
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    TSnmpMultiSetDescriptor &op = *SetsList[static_cast<size_t>(index)];
+    TSnmpTrapProtocolPreferencesDlg dialog(this);
+    dialog.nGenericTrap = op.nFSnmpV1TrapGenericTrap;
+    dialog.nSpecificTrap = op.nFSnmpV1TrapSpecificTrap;
+    dialog.sAgentAddress = op.sFSnmpV1TrapAgentAddress;
+    dialog.sEnterpriseOid = op.sFSnmpV1TrapEnterpriseOid;
+    dialog.dwTimeStamp = op.dwFSnmpV1TrapTimeStamp;
+    dialog.bAutoTimeStamp = op.bFSnmpV1TrapAutoTimeStamp;
+    if (dialog.exec() == QDialog::Accepted) {
+      op.nFSnmpV1TrapGenericTrap = dialog.nGenericTrap;
+      op.nFSnmpV1TrapSpecificTrap = dialog.nSpecificTrap;
+      op.sFSnmpV1TrapAgentAddress = dialog.sAgentAddress;
+      op.sFSnmpV1TrapEnterpriseOid = dialog.sEnterpriseOid;
+      op.dwFSnmpV1TrapTimeStamp = dialog.dwTimeStamp;
+      op.bFSnmpV1TrapAutoTimeStamp = dialog.bAutoTimeStamp;
+    }
+    ShowOperationBindings(index);
+  });
+  connect(SpeedButtonNextError, &QToolButton::clicked, this, [this] { NextError(true); });
+  connect(SpeedButtonPrevError, &QToolButton::clicked, this, [this] { NextError(false); });
+  connect(ListViewSets, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (filling_) return;
+    for (int i = 0; i < ListViewSets->topLevelItemCount(); ++i)
+      SetsList[static_cast<size_t>(i)]->FSelected = ListViewSets->topLevelItem(i)->isSelected();
+    ShowOperationBindings(SelectedIndex());
+    UpdateErrorButtons();
+  });
+  connect(ListViewSets, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+    const int i = ListViewSets->indexOfTopLevelItem(item);
+    if (filling_ || i < 0) return;
+    TSnmpMultiSetDescriptor &op = *SetsList[static_cast<size_t>(i)];
+    if (column == 0 && op.sName != item->text(0).toStdString()) {
+      op.sName = item->text(0).toStdString();
+      SetModified(true);
+    }
+    op.FChecked = item->checkState(0) == Qt::Checked;
+  });
+  connect(ListViewBindings, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
+    const int index = SelectedIndex();
+    if (filling_ || index < 0) return;
+    SetsList[static_cast<size_t>(index)]->SetCheckedBinding(ListViewBindings->indexOfTopLevelItem(item),
+                                                            item->checkState(0) == Qt::Checked);
+    RefreshOperationRow(index);
+  });
+}
+
+TFormSnmpMultiSet::~TFormSnmpMultiSet() {
+  run_->OnRefreshRow = nullptr;
+  run_->OnRebuildList = nullptr;
+  run_->OnStateChanged = nullptr;
+  run_->OnStatusMessage = nullptr;
+  run_->OnProgress = nullptr;
+  sq.NilAllOnEventHandlers();
+}
+
+void TFormSnmpMultiSet::SetMibNode(const std::string &MibNode) {
+  FDottedOid = MibNode;
+}
+
+void TFormSnmpMultiSet::showEvent(QShowEvent *event) {
+  if (!shown_) {
+    shown_ = true;
+    ComboBoxRSnmpAgent->setEditText(QString::fromStdString(ap.sFAgentAddress));
+    Agent.Copy(ap);
+    Agent.sFAgentAddress = ap.sFAgentAddress;
+    sq.SetAgentProfileData(ap);
+    sq.nFSnmpOperation = kPduGet;
+    run_->BindQueryEvents();
+    if (QueryMainWindow().MonitorHook()) sq.MonitorHook = QueryMainWindow().MonitorHook();
+    (void)sq.SnmpInitConnection();
+    StatusBar1->Security().SetAllAndUpdateEx(ap.dwFSnmpProtocolVersion, ap.dwFSnmpProtocolTransport,
+                                             ap.dwFSecurityModel, ap.dwFSecurityLevel, StatusBar1);
+    run_->SetMultiSetState(MSS_IDLE);
+    if (!FDottedOid.empty())
+      if (hVltNode node = FindMibNodeForOidText(FDottedOid)) SetStartupParametersHvltNode(node, SetsList);
+    RefreshOperationsList();
+  }
+  QWidget::showEvent(event);
+}
+
+void TFormSnmpMultiSet::closeEvent(QCloseEvent *event) {
+  if (!sFileName.empty() && bModified && !SetsList.empty()) {
+    const int answer = AskSave("SNMP Multiple Operations has changed. Save?");
+    if (answer == QMessageBox::Cancel ||
+        (answer == QMessageBox::Yes && !SaveFile(QString::fromStdString(sFileName)))) {
+      event->ignore();
+      return;
+    }
+  }
+  closing_ = true;
+  if (run_->State() == MSS_WORKING) run_->Abort();
+  QWidget::closeEvent(event);
+}
+
+QString TFormSnmpMultiSet::Caption() const {
+  std::string caption = "Multiple Operations - " + ap.sFAgentAddress;
+  if (ListViewBindings->topLevelItemCount() > 0)
+    caption += ":" + ListViewBindings->topLevelItem(0)->text(0).toStdString();
+  if (!sFileName.empty()) caption += " - " + sFileName;
+  if (bModified) caption += " *";
+  return QString::fromStdString(caption);
+}
+
+void TFormSnmpMultiSet::SetModified(bool modified) {
+  bModified = modified;
+  setWindowTitle(Caption());
+}
+
+int TFormSnmpMultiSet::SelectedIndex() const {
+  const auto selected = ListViewSets->selectedItems();
+  return selected.size() == 1 ? ListViewSets->indexOfTopLevelItem(selected.front()) : -1;
+}
+
+void TFormSnmpMultiSet::SelectIndex(int index) {
+  ListViewSets->clearSelection();
+  if (QTreeWidgetItem *item = ListViewSets->topLevelItem(index)) {
+    item->setSelected(true);
+    ListViewSets->setCurrentItem(item);
+    ListViewSets->scrollToItem(item);
+  }
+}
+
+void TFormSnmpMultiSet::RefreshOperationsList() {
+  filling_ = true;
+  ListViewSets->clear();
+  int enabled = 0, disabled = 0, ok = 0, failed = 0, noBindings = 0, incompatible = 0;
+  for (size_t i = 0; i < SetsList.size(); ++i) {
+    const TSnmpMultiSetDescriptor &op = *SetsList[i];
+    auto *item = new QTreeWidgetItem(ListViewSets, {QString::fromStdString(op.sName), {}, {}});
+    item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, op.FChecked ? Qt::Checked : Qt::Unchecked);
+    item->setSelected(op.FSelected);
+    (op.FChecked ? enabled : disabled)++;
+    if (op.nSetStatus == SMSS_SET_FINISHED_SUCCESS) ++ok;
+    if (op.nSetStatus == SMSS_SET_FINISHED_ERROR || op.nSetStatus == SMSS_SET_FINISHED_TIMEOUT) ++failed;
+    if (!op.IsCompatibleOperation(ap.dwFSnmpProtocolVersion)) ++incompatible;
+    if (op.nSetOperation != SMSO_OPERATION_V1TRAP && !op.AnyBindings()) ++noBindings;
+  }
+  filling_ = false;
+  for (size_t i = 0; i < SetsList.size(); ++i) RefreshOperationRow(static_cast<int>(i));
+  StatusBar1->SetPanelText(3, QString("Enabled: %1  Disabled: %2").arg(enabled).arg(disabled));
+  StatusBar1->SetPanelText(4, QString("OK: %1  Failed: %2  No bindings: %3  Incompatible: %4")
+                                  .arg(ok)
+                                  .arg(failed)
+                                  .arg(noBindings)
+                                  .arg(incompatible));
+  ShowOperationBindings(SelectedIndex());
+  UpdateErrorButtons();
+  setWindowTitle(Caption());
+  StatusBar1->update();
+}
+
+void TFormSnmpMultiSet::RefreshOperationRow(int index) {
+  QTreeWidgetItem *item = ListViewSets->topLevelItem(index);
+  if (!item || index >= static_cast<int>(SetsList.size())) return;
+  const TSnmpMultiSetDescriptor &op = *SetsList[static_cast<size_t>(index)];
+  const bool was = filling_;
+  filling_ = true;
+  item->setText(2,
+                QString::fromStdString(op.nSetOperation == SMSO_OPERATION_TIMER ? TimerWaitText(op.nMsTimeout)
+                                                                                : op.GetOperation()));
+  QString status;
+  QColor colour = palette().color(QPalette::Text);
+  switch (op.nSetStatus) {
+    case SMSS_SET_FINISHED_SUCCESS:
+      status = "OK";
+      colour = QColor(0, 128, 0);
+      break;
+    case SMSS_SET_FINISHED_ERROR:
+      status = QString::fromStdString(op.sError);
+      colour = Qt::red;
+      break;
+    case SMSS_SET_FINISHED_TIMEOUT:
+      status = "Timeout";
+      colour = Qt::red;
+      break;
+    case SMSS_SET_PENDING:
+      status = "...";
+      break;
+    default:
+      break;
+  }
+  if (!op.IsCompatibleOperation(ap.dwFSnmpProtocolVersion)) {
+    status = "Operation not compatible.";
+    colour = QColor(160, 100, 0);
+  } else if (op.nSetOperation != SMSO_OPERATION_V1TRAP && !op.AnyBindings()) {
+    status = "No variable bindings.";
+    colour = QColor(160, 100, 0);
+  }
+  item->setText(1, status);
+  item->setForeground(1, colour);
+  item->setToolTip(0, "Name: " + item->text(0) + "\r\nStatus: " + status + "\r\nOperation: " + item->text(2));
+  filling_ = was;
+  if (index == SelectedIndex()) ShowOperationBindings(index);
+}
+
+void TFormSnmpMultiSet::ShowOperationBindings(int index) {
+  const bool was = filling_;
+  filling_ = true;
+  ListViewBindings->clear();
+  ListViewBindingsResponses->clear();
+  PanelTrapData->setVisible(false);
+  if (index >= 0 && index < static_cast<int>(SetsList.size())) {
+    const TSnmpMultiSetDescriptor &op = *SetsList[static_cast<size_t>(index)];
+    if (op.nSetOperation == SMSO_OPERATION_V1TRAP) {
+      const int g = op.nFSnmpV1TrapGenericTrap;
+      trapTypeLabel_->setText(g >= 0 && g <= 5 ? "Type (Generic):" : "Type (Specific):");
+      trapLabels_[0]->setText(g >= 0 && g <= 5 ? QString(kGenericNames[g])
+                                               : QString::number(op.nFSnmpV1TrapSpecificTrap));
+      trapLabels_[1]->setText(QString::fromStdString(op.sFSnmpV1TrapAgentAddress));
+      trapLabels_[2]->setText(QString::fromStdString(op.sFSnmpV1TrapEnterpriseOid));
+      trapLabels_[3]->setText(op.bFSnmpV1TrapAutoTimeStamp ? QString("Automatic")
+                                                           : QString::number(op.dwFSnmpV1TrapTimeStamp));
+      PanelTrapData->setVisible(true);
+    }
+    FillBindings(ListViewBindings, op.ListVbs, true, op);
+    FillBindings(ListViewBindingsResponses, op.ListVbsResponses, false, op);
+    StatusBar1->SetPanelText(5, QString::fromStdString(op.sError));
+  }
+  filling_ = was;
+}
+
+void TFormSnmpMultiSet::UpdateErrorButtons() {
+  bool prev = false, next = false;
+  int pi = -1, ni = -1;
+  FindPrevNextError(SetsList, SelectedIndex(), prev, next, pi, ni);
+  SpeedButtonPrevError->setEnabled(prev);
+  SpeedButtonNextError->setEnabled(next);
+}
+
+void TFormSnmpMultiSet::NextError(bool forward) {
+  bool prev = false, next = false;
+  int pi = -1, ni = -1;
+  FindPrevNextError(SetsList, SelectedIndex(), prev, next, pi, ni);
+  if (forward ? !next : !prev) return;
+  UnselectAllOperations(SetsList);
+  SelectIndex(forward ? ni : pi);
+  ListViewSets->setFocus();
+}
+
+void TFormSnmpMultiSet::StateChanged(TMultiSetState state) {
+  static const TSemaphoreState lights[] = {SEM_IDLE, SEM_WORKING, SEM_GO, SEM_ERROR};
+  StatusBar1->Light().SetSemaphoreState(lights[state]);
+  const bool working = state == MSS_WORKING;
+  ListViewSets->setEditTriggers(working ? QAbstractItemView::NoEditTriggers
+                                        : QAbstractItemView::DoubleClicked);
+  Agent.SetEnabled(!working);
+  if (!working) StatusBar1->SetPanelText(1, "Ready.");
+  StatusBar1->update();
+}
+
+bool TFormSnmpMultiSet::LoadFile(const QString &fileName, TLoadMode mode) {
+  const std::string name = fileName.toStdString();  // names are used as chosen
+  const QString extension = QFileInfo(fileName).suffix().toLower();
+  TSnmpMultiSetList read;
+  // Rows of the existing list take the columns of an appended snapshot.
+  bool ok = false;
+  if (extension == "asfx") {
+    TSnmpMultiSetList &target = mode == TLoadMode::Append ? SetsList : read;
+    // Pending events are served while the file is read; closing the window
+    // stops the import (the window is deleted only after this returns).
+    const TSnapshotImport import = ImportAgentSnapshotFile(name, target, [this](int) {
+      QCoreApplication::processEvents();
+      return !closing_;
+    });
+    if (import.stopped) return false;
+    ok = import.ok;
+    if (ok) StatusBar1->SetPanelText(5, QString::fromStdString("Agent snapshot file " + name + " loaded."));
+  } else if (extension == "dvfx") {
+    ok = ImportNotificationLogFile(name, read);
+  } else {
+    ok = LoadOperationsFile(name, read);
+  }
+  if (!ok) {
+    // A file of the wrong kind or version changes nothing.
+    ShowError(QString("Error loading file %1.").arg(fileName));
+    return false;
+  }
+  if (mode == TLoadMode::Overwrite) SetsList.clear();
+  for (auto &op : read) SetsList.push_back(std::move(op));
+  const bool operationsFile = extension != "asfx" && extension != "dvfx";
+  if (operationsFile) sFileName = name;
+  SetModified(!operationsFile || mode == TLoadMode::Append);
+  RefreshOperationsList();
+  return true;
+}
+
+bool TFormSnmpMultiSet::SaveFile(const QString &fileName) {
+  if (SetsList.empty()) {
+    QMessageBox::information(this, "Multiple Operations", "No bindings to save.");
+    return false;
+  }
+  if (!SaveOperationsFile(fileName.toStdString(), SetsList)) {
+    ShowError(QString("Error saving file %1.").arg(fileName));
+    return false;
+  }
+  sFileName = fileName.toStdString();  // a successful save sets the file name
+  SetModified(false);
+  return true;
+}

@@ -1,0 +1,425 @@
+// The windows driven through their widgets: Prompt For OID walking the
+// system group as snmpwalk does, the OID and value dialog's checks and its
+// current value from snmpd (and its closing while a query is out), the trap
+// dialog's limits, the bindings window's files and drop, and the operations
+// window's file commands and error navigation.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "common/StaticFunctions.h"
+#include "common/StaticTypes.h"
+#include "common/ValueRendering.h"
+#include "kxqt/MessagePump.h"
+#include "multi/OperationsFiles.h"
+#include "multigui/PromptForOid.h"
+#include "multigui/PromptForOidMiniDlg.h"
+#include "multigui/SnmpMultiQuery.h"
+#include "multigui/SnmpMultiSet.h"
+#include "multigui/SnmpTrapProtocolPreferencesDlg.h"
+#include "query_fixture.h"
+#include "quill/quill.h"
+
+namespace {
+
+using namespace qtest;
+
+class MultiWindowsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    env_ = new kxtest::TempEnvironment();
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+    QuillInit();
+    InitGlobalParameters();
+    static kx::qt::MessagePump *pump = new kx::qt::MessagePump();
+    (void)pump;
+    SnmpQueryUnitInit();
+    kxtest::SnmpdOptions options;
+    options.viewSubtrees = {".1.3.6.1.2.1.1"};
+    SuiteAgent::Start(options);
+  }
+  static void TearDownTestSuite() {
+    SuiteAgent::Stop();
+    SnmpQueryUnitDone();
+    QuillCleanup();
+    SnmpCleanup();
+    delete env_;
+  }
+  void SetUp() override { SetQueryMainWindow(&window_); }
+  void TearDown() override { SetQueryMainWindow(nullptr); }
+
+  static std::filesystem::path Path(const std::string &name) { return env_->Path(name); }
+  static inline kxtest::TempEnvironment *env_ = nullptr;
+  RecordingWindow window_;
+};
+
+TEST_F(MultiWindowsTest, PromptForOidReuseWalksTheSystemGroupAsSnmpwalk) {
+  if (!SuiteAgent::Require()) return;
+  auto *window = new TFormPromptForOid();
+  QPointer<TFormPromptForOid> alive(window);
+  LoopbackProfile(window->ap, SuiteAgent::Port(), SPV_SNMPv2c);
+  window->SetMibNode("1.3.6.1.2.1.1");
+  window->show();
+  EXPECT_TRUE(window->BitBtnGetBulk->isEnabled());
+  window->CheckBoxReuse->setChecked(true);
+  std::vector<std::string> walked;
+  for (int step = 0; step < 200; ++step) {
+    const size_t before = window_.pieces.size();
+    QTest::mouseClick(window->BitBtnGetNext, Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return window->State() != PFO_WORKING; }, 10000));
+    ASSERT_EQ(window->State(), PFO_READY) << window->StatusText().toStdString();
+    const std::string oid = window->ComboBoxOid->currentText().toStdString();
+    // Past the view snmpd answers endOfMibView for the same OID.
+    if (oid.rfind("1.3.6.1.2.1.1.", 0) != 0 || (!walked.empty() && walked.back() == "." + oid)) break;
+    walked.push_back("." + oid);
+    // "Log only responses": no request lines, the bindings are written.
+    EXPECT_GT(window_.pieces.size(), before);
+  }
+  Bindings expected = NetSnmp({"snmpwalk", "-v2c", "-c", "public", "-On", "-r0", "-t2",
+                               SuiteAgent::Agent()->Udp4(), ".1.3.6.1.2.1.1"});
+  std::vector<std::string> names;
+  for (const auto &b : expected) names.push_back(b.name);
+  EXPECT_EQ(walked, names);
+  EXPECT_EQ(window_.text.find("Prompt for OID response binding"), std::string::npos);
+  EXPECT_NE(window_.text.find("***** SNMP PROMPT FOR OID-RESPONSE START *****"), std::string::npos);
+
+  // Get Bulk reuses the last OID of the answer, not the first.
+  window->ComboBoxOid->setEditText("1.3.6.1.2.1.1.1.0");
+  window->ap.dwFMaxRepetitions = 3;
+  QTest::mouseClick(window->BitBtnGetBulk, Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] { return window->State() != PFO_WORKING; }, 10000));
+  EXPECT_EQ(window->ComboBoxOid->currentText().toStdString(), "1.3.6.1.2.1.1.4.0");
+  window->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(MultiWindowsTest, PromptForOidCaptionsAndGetBulkForSnmpV1) {
+  auto *window = new TFormPromptForOid();
+  window->ap.sFAgentAddress = "127.0.0.1";
+  window->ap.dwFSnmpProtocolVersion = SPV_SNMPv1;
+  window->SetMibNode("");
+  EXPECT_EQ(window->windowTitle(), "Prompt For OID");
+  window->show();
+  EXPECT_TRUE(window->ComboBoxOid->currentText().isEmpty());
+  EXPECT_FALSE(window->BitBtnGetBulk->isEnabled());
+  window->ComboBoxOid->setEditText("1.3.99.7");  // nothing of it is known
+  EXPECT_EQ(window->windowTitle(), "Prompt For OID - 1.3.99.7");
+  window->SetPromptForOidState(PFO_READY);
+  EXPECT_FALSE(window->BitBtnGetBulk->isEnabled());
+  window->close();
+}
+
+TEST_F(MultiWindowsTest, OidValueDialogChecksAsATable) {
+  struct Case {
+    TSyntaxButton button;
+    const char *value;
+    const char *oid;
+    bool ok;
+    const char *status;
+    const char *message;
+  } cases[] = {
+      {TSyntaxButton::None, "1", "1.3.6.1", false, "Syntax not selected.", "Syntax not selected."},
+      {TSyntaxButton::Counter32, "", "1.3.6.1", true, "Input verified...", ""},
+      {TSyntaxButton::Octets, "", "1.3.6.1", true, "Input verified...", ""},
+      {TSyntaxButton::Octets, "# 0x0A 0xFF", "1.3.6.1", true, "Input verified...", ""},
+      {TSyntaxButton::Integer32, "x1", "1.3.6.1", false, "Value conversion failed.",
+       "Could not convert value \"x1\" to internal form."},
+      {TSyntaxButton::IpAddress, "10.0.0", "1.3.6.1", false, "Value conversion failed.",
+       "Could not convert value \"10.0.0\" to internal form."},
+      {TSyntaxButton::Integer32, "5", "", false, "OID not set.", "OID not set."},
+      {TSyntaxButton::Integer32, "5", "1.x.3", false, "OID conversion failed.",
+       "Could not convert OID \"1.x.3\" to internal form."},
+      {TSyntaxButton::Counter64, "18446744073709551615", "1.3.6.1", true, "Input verified...", ""},
+  };
+  for (const Case &c : cases) {
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    const TOidValueCheck r = PrepareForOk(SyntaxOfButton(c.button), c.value, c.oid, &oid, &value);
+    EXPECT_EQ(r.ok, c.ok) << c.value;
+    EXPECT_EQ(r.status, c.status) << c.value;
+    EXPECT_EQ(r.message, c.message) << c.value;
+    if (c.button == TSyntaxButton::Counter32 && r.ok) {
+      EXPECT_EQ(r.valueText, "0");
+      EXPECT_EQ(value.value.uNumber, 0u);
+    }
+    if (c.button == TSyntaxButton::Octets && r.ok && std::string(c.value).empty())
+      EXPECT_EQ(value.value.string.len, 0u);
+    if (c.button == TSyntaxButton::Octets && r.ok && !std::string(c.value).empty()) {
+      ASSERT_EQ(value.value.string.len, 2u);
+      EXPECT_EQ(value.value.string.ptr[1], 0xFF);
+    }
+    FreeOidAndValue(&oid, &value);
+  }
+  // UInteger32 and Bits come back as Gauge32 and Octets.
+  EXPECT_EQ(ButtonOfSyntax(SyntaxOfButton(TSyntaxButton::UInteger32)), TSyntaxButton::Gauge32);
+  EXPECT_EQ(ButtonOfSyntax(SyntaxOfButton(TSyntaxButton::Bits)), TSyntaxButton::Octets);
+  EXPECT_EQ(ButtonOfSyntax(SNMP_SYNTAX_NULL), TSyntaxButton::None);
+}
+
+TEST_F(MultiWindowsTest, OidValueDialogCurrentValueAndClosingWhileAsking) {
+  if (!SuiteAgent::Require()) return;
+  TAgentProfile ap;
+  LoopbackProfile(ap, SuiteAgent::Port(), SPV_SNMPv2c);
+  {
+    TPromptForOidMiniDialog dialog;
+    dialog.SetAgentProfile(ap);
+    dialog.show();
+    dialog.ComboBoxOid->setEditText("1.3.6.1.2.1.1.5.0");
+    dialog.CommonQueryGetRefresh();
+    ASSERT_TRUE(RunUntil([&] { return dialog.FomState() != FOM_WORKING; }, 10000));
+    EXPECT_EQ(dialog.FomState(), FOM_READY);
+    EXPECT_EQ(dialog.StatusText(), "Current value retrieved successfully.");
+    std::string out;
+    ASSERT_EQ(kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-Oqv", SuiteAgent::Agent()->Udp4(),
+                                  ".1.3.6.1.2.1.1.5.0"},
+                                 10000, &out),
+              0);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '"')) out.pop_back();
+    if (!out.empty() && out.front() == '"') out.erase(0, 1);
+    EXPECT_EQ(dialog.ComboBoxValue->currentText().toStdString(), out);
+    EXPECT_TRUE(dialog.RadioButtons[static_cast<int>(TSyntaxButton::Octets)]->isChecked());
+  }
+  // Closing the dialog while its query is out: the query goes with it and
+  // no event reaches the freed dialog.
+  const int silent = kxtest::FreeLoopbackPort();
+  TAgentProfile slow;
+  LoopbackProfile(slow, silent, SPV_SNMPv2c);
+  slow.dwFTimeout = 1;
+  slow.dwFRetransmits = 0;
+  {
+    auto dialog = std::make_unique<TPromptForOidMiniDialog>();
+    dialog->SetAgentProfile(slow);
+    dialog->show();
+    dialog->ComboBoxOid->setEditText("1.3.6.1.2.1.1.5.0");
+    dialog->CommonQueryGetRefresh();
+    dialog->CommonQueryGetRefresh();
+    EXPECT_EQ(dialog->OutstandingQueries(), 2u);
+  }
+  // The timeouts would have come now.
+  QEventLoop loop;
+  QTimer::singleShot(2500, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+TEST_F(MultiWindowsTest, TrapDialogLimitsAndAutomaticTimeStamp) {
+  TSnmpTrapProtocolPreferencesDlg dialog;
+  dialog.nGenericTrap = 2;
+  dialog.nSpecificTrap = 2147483647;
+  dialog.dwTimeStamp = 500;
+  dialog.bAutoTimeStamp = true;
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), "SNMPv1 Trap Protocol Parameters");
+  EXPECT_FALSE(dialog.EditSpecificTrap->isEnabled());  // generic 0-5
+  EXPECT_FALSE(dialog.CheckBoxTimeStamp->isChecked());
+  EXPECT_EQ(dialog.EditTimeStamp->text(), "Automatic");
+  dialog.CheckBoxTimeStamp->click();
+  EXPECT_EQ(dialog.EditTimeStamp->text(), "500");
+  dialog.EditTimeStamp->setText("700");
+  dialog.CheckBoxTimeStamp->click();  // unchecked: the typed number is kept
+  EXPECT_EQ(dialog.EditTimeStamp->text(), "Automatic");
+  dialog.CheckBoxTimeStamp->click();
+  EXPECT_EQ(dialog.EditTimeStamp->text(), "700");
+  dialog.ComboBoxTrapType->setCurrentIndex(6);
+  EXPECT_TRUE(dialog.EditSpecificTrap->isEnabled());
+  dialog.CheckBoxTimeStamp->setChecked(true);
+  struct Case {
+    const char *specific, *stamp;
+    bool ok;
+    const char *message;
+  } cases[] = {
+      {"2147483647", "4294967295", true, ""},
+      {"2147483648", "1", false, "Specific trap number is out of range"},
+      {"-1", "1", false, "Specific trap number is out of range"},
+      {"", "1", false, ""},
+      {"0", "4294967296", false, "Time stamp number is invalid. Please enter a number."},
+      {"17", "12 ", true, ""},
+  };
+  for (const Case &c : cases) {
+    dialog.EditSpecificTrap->setText(c.specific);
+    dialog.EditTimeStamp->setText(c.stamp);
+    std::string message;
+    EXPECT_EQ(dialog.Accept(&message), c.ok) << c.specific << " " << c.stamp;
+    EXPECT_EQ(message, c.message);
+  }
+  EXPECT_EQ(dialog.nSpecificTrap, 17);
+  EXPECT_EQ(dialog.dwTimeStamp, 12u);
+  EXPECT_EQ(dialog.nGenericTrap, 6);
+  EXPECT_EQ(TimeStampLabel("4294967296"), "Invalid time stamp.");
+  EXPECT_NE(TimeStampLabel("8640000").find("(8640000)"), std::string::npos);
+  // "Select Local Address" lists the host's addresses.
+  dialog.FillLocalAddresses();
+  EXPECT_EQ(dialog.PopupMenuLocalAddresses->actions().size(), static_cast<int>(LocalIpv4Addresses().size()));
+  if (!dialog.PopupMenuLocalAddresses->actions().isEmpty()) {
+    dialog.PopupMenuLocalAddresses->actions().front()->trigger();
+    EXPECT_EQ(dialog.EditAgentAddress->text().toStdString(), LocalIpv4Addresses().front());
+  }
+}
+
+TEST_F(MultiWindowsTest, BindingsWindowFilesAndDrop) {
+  auto *window = new TFormSnmpMultiQuery();
+  std::vector<QString> errors;
+  window->ShowError = [&](const QString &t) { errors.push_back(t); };
+  window->Model().ap.sFAgentAddress = "127.0.0.1";
+  window->Model().AddInitialObject("1.3.6.1.2.1.1.4", "0", SNMP_SYNTAX_OCTETS, std::string("ops"));
+  window->Model().AddInitialObject("1.3.6.1.2.1.4.20.1.1", "1", SNMP_SYNTAX_IPADDR,
+                                   std::string("not an address"));
+  window->show();
+  ASSERT_EQ(window->ListViewBindings->topLevelItemCount(), 2);
+  // An IpAddress text that does not parse never becomes 255.255.255.255.
+  const smiVALUE &ip = window->Model().Bindings()[1].Value();
+  EXPECT_FALSE(ip.syntax == SNMP_SYNTAX_IPADDR && ip.value.string.len == 4 && ip.value.string.ptr[0] == 0xFF);
+  EXPECT_TRUE(window->windowTitle().endsWith(" *"));
+  const QString file = QString::fromStdString(Path("Saved.MVBX").string());
+  ASSERT_TRUE(window->Save(file));
+  EXPECT_TRUE(window->windowTitle().endsWith(" - " + file));  // names as chosen
+  window->Model().Clear();
+  window->Load(file, false);
+  EXPECT_EQ(window->ListViewBindings->topLevelItemCount(), 2);
+  EXPECT_FALSE(window->Model().Modified());
+  // A file of another kind does not become the window's file.
+  std::ofstream(Path("other.mvbx"))
+      << "<?xml version=\"1.0\"?><korinex_vantage_multiple_operation version=\"1.0\"/>";
+  window->Load(QString::fromStdString(Path("other.mvbx").string()), false);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors.back().startsWith("Error loading file "));
+  EXPECT_EQ(window->Model().sFileName, file.toStdString());
+  // The binary form is refused on load.
+  window->Load(QString::fromStdString(Path("old.mvb").string()), false);
+  EXPECT_EQ(errors.size(), 2u);
+  // A dropped node the MIB database does not know.
+  EXPECT_FALSE(window->DropMibNode(nullptr, "Folder"));
+  EXPECT_EQ(errors.back(), "Invalid node is dropped to Multiple Variable Bindings.\n\nNode: [Folder]");
+  // Drag reorder: the no-op cases and a move by two.
+  TMultiQueryModel &m = window->Model();
+  m.SetBindings({m.Bindings()[0], m.Bindings()[1], m.Bindings()[0]});
+  const TVarBindList before = m.Bindings();
+  EXPECT_FALSE(m.DropRow(1, 0, false));  // onto the lower half of the row above
+  EXPECT_FALSE(m.DropRow(1, 2, true));   // onto the upper half of the row below
+  EXPECT_FALSE(m.DropRow(1, 1, true));
+  EXPECT_EQ(m.Bindings(), before);
+  EXPECT_TRUE(m.DropRow(2, 0, true));  // two up
+  EXPECT_EQ(m.Bindings()[0], before[2]);
+  EXPECT_EQ(m.Bindings()[1], before[0]);
+  // Clear is not undoable and does not mark the window modified.
+  m.MarkModified(false);
+  const int entries = m.UndoHistory().Count();
+  m.Clear();
+  EXPECT_EQ(m.UndoHistory().Count(), entries);
+  EXPECT_FALSE(m.Modified());
+  window->close();
+}
+
+TEST_F(MultiWindowsTest, BindingsWindowOpeningRules) {
+  auto *window = new TFormSnmpMultiQuery();
+  window->Model().ap.dwFSnmpProtocolVersion = SPV_SNMPv1;
+  window->OpenForNotification("1.3.6.1.6.3.1.1.5.3", {"1.3.6.1.2.1.2.2.1.1"}, {true}, 4242);
+  window->show();
+  TMultiQueryModel &m = window->Model();
+  EXPECT_EQ(m.Operation(), 166);
+  EXPECT_EQ(m.ap.dwFSnmpProtocolVersion, SPV_SNMPv2c);
+  ASSERT_EQ(m.Bindings().size(), 3u);
+  EXPECT_EQ(m.Bindings()[0].OidText(), "1.3.6.1.2.1.1.3.0");
+  EXPECT_EQ(m.Bindings()[0].Value().value.uNumber, 4242u);
+  EXPECT_EQ(m.Bindings()[1].OidText(), "1.3.6.1.6.3.1.1.4.1.0");
+  EXPECT_EQ(m.Bindings()[2].OidText(), "1.3.6.1.2.1.2.2.1.1.1");
+  EXPECT_TRUE(window->windowTitle().endsWith(" *"));
+  window->close();
+
+  // RFC 3584: generic traps and enterprise-specific ones.
+  EXPECT_EQ(TrapOidOfV1Trap(2, 0, "1.3.6.1.6.3.1.1.5"), "1.3.6.1.6.3.1.1.5.3");  // linkDown
+  EXPECT_EQ(TrapOidOfV1Trap(0, 0, "1.3.6.1.4.1.9"), "1.3.6.1.6.3.1.1.5.1");
+  EXPECT_EQ(TrapOidOfV1Trap(6, 17, "1.3.6.1.4.1.32473"), "1.3.6.1.4.1.32473.0.17");
+  auto *converted = new TFormSnmpMultiQuery();
+  converted->OpenForV1Trap(2, 0, "1.3.6.1.2.1.11", {"1.3.6.1.2.1.2.2.1.1"}, true, "192.0.2.1", 10);
+  converted->show();
+  TMultiQueryModel &c = converted->Model();
+  EXPECT_EQ(c.Operation(), 167);
+  ASSERT_EQ(c.Bindings().size(), 6u);
+  EXPECT_EQ(c.Bindings()[1].OidText(), "1.3.6.1.6.3.1.1.4.1.0");
+  EXPECT_EQ(OidToText(c.Bindings()[1].Value().value.oid), "1.3.6.1.6.3.1.1.5.3");
+  EXPECT_EQ(c.Bindings()[3].OidText(), "1.3.6.1.6.3.18.1.3.0");
+  EXPECT_EQ(c.Bindings()[5].OidText(), "1.3.6.1.6.3.1.1.4.3.0");
+  converted->close();
+
+  // With an SNMPv1 profile Get Bulk and Inform are off, Trap stays on.
+  auto *v1 = new TFormSnmpMultiQuery();
+  v1->Model().ap.dwFSnmpProtocolVersion = SPV_SNMPv1;
+  v1->show();
+  EXPECT_TRUE(v1->Model().OperationEnabled(167));
+  EXPECT_FALSE(v1->Model().OperationEnabled(160));
+  v1->Model().SetOperation(167);
+  EXPECT_TRUE(v1->PanelTrapData->isVisible());
+  v1->Model().SetOperation(160);
+  EXPECT_FALSE(v1->PanelTrapData->isVisible());
+  v1->close();
+}
+
+TEST_F(MultiWindowsTest, OperationsWindowFilesAndNextError) {
+  auto *window = new TFormSnmpMultiSet();
+  std::vector<QString> errors;
+  window->ShowError = [&](const QString &t) { errors.push_back(t); };
+  window->ap.sFAgentAddress = "127.0.0.1";
+  window->show();
+  for (int i = 0; i < 3; ++i) {
+    window->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+    window->SetsList.back()->sName = "op " + std::to_string(i);
+    smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+    smiOID oid{9, arcs};
+    smiVALUE null{};
+    null.syntax = SNMP_SYNTAX_NULL;
+    window->SetsList.back()->AddBinding(oid, null, true);
+  }
+  window->SetsList[1]->nSetStatus = SMSS_SET_FINISHED_TIMEOUT;
+  window->RefreshOperationsList();
+  window->SelectIndex(0);
+  EXPECT_TRUE(window->SpeedButtonNextError->isEnabled());
+  QTest::mouseClick(window->SpeedButtonNextError, Qt::LeftButton);
+  EXPECT_EQ(window->SelectedIndex(), 1);
+  EXPECT_EQ(window->ListViewSets->topLevelItem(1)->text(1), "Timeout");
+  // A successful save sets the file name; Overwrite with a wrong file changes nothing.
+  const QString file = QString::fromStdString(Path("Ops.MOFX").string());
+  window->SetModified(true);
+  ASSERT_TRUE(window->SaveFile(file));
+  EXPECT_FALSE(window->Modified());
+  EXPECT_TRUE(window->windowTitle().endsWith(" - " + file)) << window->windowTitle().toStdString();
+  std::ofstream(Path("bindings.mvbx"))
+      << "<?xml version=\"1.0\"?><korinex_vantage_multiple_variable_bindings "
+         "version=\"1.0\"><general/><messages/></korinex_vantage_multiple_variable_bindings>";
+  EXPECT_FALSE(window->LoadFile(QString::fromStdString(Path("bindings.mvbx").string()),
+                                TFormSnmpMultiSet::TLoadMode::Overwrite));
+  EXPECT_EQ(window->SetsList.size(), 3u);
+  EXPECT_EQ(window->sFileName, file.toStdString());
+  ASSERT_TRUE(window->LoadFile(file, TFormSnmpMultiSet::TLoadMode::Append));
+  EXPECT_EQ(window->SetsList.size(), 6u);
+  EXPECT_TRUE(window->Modified());
+  ASSERT_TRUE(window->LoadFile(file, TFormSnmpMultiSet::TLoadMode::Overwrite));
+  EXPECT_EQ(window->SetsList.size(), 3u);
+  EXPECT_FALSE(window->Modified());
+  // Closing a modified list with a file name asks; Cancel keeps it open.
+  int asked = 0;
+  window->AskSave = [&](const QString &text) {
+    EXPECT_EQ(text, "SNMP Multiple Operations has changed. Save?");
+    ++asked;
+    return static_cast<int>(QMessageBox::Cancel);
+  };
+  window->SetModified(true);
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(asked, 1);
+  window->AskSave = [](const QString &) { return static_cast<int>(QMessageBox::No); };
+  EXPECT_TRUE(window->close());
+}
+
+}  // namespace
