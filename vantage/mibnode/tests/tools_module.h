@@ -12,12 +12,13 @@ namespace toolstest {
 inline void CompileToolsModule() {
   static bool done = [] {
     namespace fs = std::filesystem;
-    const fs::path extra = mibtest::TMibEnvironment::Path("tools-src");
-    fs::create_directories(extra);
+    const fs::path src = mibtest::TMibEnvironment::Path("src");
     fs::copy_file(fs::path(KX_MIBNODE_TEST_DATA_DIR) / "KX-NODE-TOOLS-TEST-MIB.txt",
-                  extra / "KX-NODE-TOOLS-TEST-MIB.txt", fs::copy_options::overwrite_existing);
+                  src / "KX-NODE-TOOLS-TEST-MIB.txt", fs::copy_options::overwrite_existing);
+    // The whole folder again, as the environment compiled it, with this module among them.
     const std::string anvil = (kxtest::BinaryDir() / "anvil").string();
-    std::cout << kxtest::CompileWithAnvil(anvil, extra, mibtest::TMibEnvironment::Path("out"));
+    const std::string output = kxtest::CompileWithAnvil(anvil, src, mibtest::TMibEnvironment::Path("out"));
+    if (output.find("KX-NODE-TOOLS-TEST-MIB") == std::string::npos) std::cout << output;
     return true;
   }();
   (void)done;

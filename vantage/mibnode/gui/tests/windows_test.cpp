@@ -106,7 +106,7 @@ TEST_F(NodeWindows, BitsPickerOnOddBitNumbers) {
 
 TEST_F(NodeWindows, ValuePickerNumbersAndPreselection) {
   toolstest::LoadToolsModules();
-  mibtest::LoadOnly({"SNMPv2-MIB", "IF-MIB", "SNMP-COMMUNITY-MIB", "KX-NODE-TOOLS-TEST-MIB"});
+  mibtest::LoadOnly({"SNMPv2-MIB", "RFC1213-MIB", "SNMP-COMMUNITY-MIB", "KX-NODE-TOOLS-TEST-MIB"});
   TPickUpValueDlg status;
   status.SetCurrentValue("2");
   status.SetCaptionOid("1.3.6.1.2.1.2.2.1.7.3");
@@ -182,7 +182,7 @@ TEST_F(NodeWindows, InstancePromptChecksAndRemembers) {
 // ---- OID selection --------------------------------------------------------------------------
 
 TEST_F(NodeWindows, OidSelectionPreselectsAndReturns) {
-  mibtest::LoadOnly({"SNMPv2-MIB", "IF-MIB"});
+  mibtest::LoadOnly({"SNMPv2-MIB", "RFC1213-MIB"});
   {
     TOidSelectDlg dialog;
     dialog.sOid = "1.3.6.1.2.1.2.2.1.2.3";
@@ -256,7 +256,7 @@ TEST_F(NodeWindows, TrapTreeReturnsTheTrapNumber) {
 }
 
 TEST_F(NodeWindows, FindDownUpWithoutWrap) {
-  mibtest::LoadOnly({"SNMPv2-MIB", "IF-MIB"});
+  mibtest::LoadOnly({"SNMPv2-MIB", "RFC1213-MIB"});
   TOidSelectDlg dialog;
   dialog.sOid = "1.3.6.1.2.1.1";
   dialog.show();
@@ -321,10 +321,10 @@ TEST_F(NodeWindows, NodePropertiesTextColoursAndModuleBox) {
 
 TEST_F(NodeWindows, NodePropertiesPrintToPdf) {
   KXTEST_REQUIRE_TOOL("pdftotext");
-  mibtest::LoadOnly({"SNMPv2-MIB", "IF-MIB"});
+  mibtest::LoadOnly({"SNMPv2-MIB", "SNMP-FRAMEWORK-MIB"});
   TFormNodeInfo *info = FormNodeInfo();
   info->show();
-  info->SetNodeInfo("IF-MIB.ifMIB");  // the module identity: a long text with revisions
+  info->SetNodeInfo("SNMP-FRAMEWORK-MIB.snmpFrameworkMIB");  // a long text with revisions
   const fs::path pdf = mibtest::TMibEnvironment::Path("node.pdf");
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
@@ -332,8 +332,8 @@ TEST_F(NodeWindows, NodePropertiesPrintToPdf) {
   info->Print(printer);
   ASSERT_TRUE(fs::exists(pdf));
   const std::string text = kxtest::RunProgram({"/usr/bin/pdftotext", "-layout", pdf.string(), "-"}).text;
-  EXPECT_NE(text.find("ifMIB"), std::string::npos);
-  EXPECT_NE(text.find("MIB Database: IF-MIB"), std::string::npos) << text;
+  EXPECT_NE(text.find("snmpFrameworkMIB"), std::string::npos);
+  EXPECT_NE(text.find("MIB Database: SNMP-FRAMEWORK-MIB"), std::string::npos) << text;
   EXPECT_NE(text.find("Korinex Vantage"), std::string::npos);
   EXPECT_NE(text.find("Page 1"), std::string::npos);
   EXPECT_NE(text.find("Page 2"), std::string::npos);
