@@ -259,7 +259,7 @@ void TOidSelectDlg::InitializeArborView() {
   if (sOidSelectChoice.empty() || !choice.Parse(sOidSelectChoice)) choice.Reset();
   auto *root = NewItem("MIB Tree", -1, kRootImage);
   ArborView->addTopLevelItem(root);
-  hVltNode top = VltMapStrToNode("");
+  hVltNode top = VltMapStrToNode(nullptr);
   if (!top) {
     root->addChild(NewItem("No MIB modules loaded", -1, kNoModulesImage));
     root->setExpanded(true);

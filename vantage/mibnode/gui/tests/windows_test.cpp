@@ -227,7 +227,7 @@ TEST_F(NodeWindows, OidSelectionPreselectsAndReturns) {
 }
 
 TEST_F(NodeWindows, TrapTreeReturnsTheTrapNumber) {
-  mibtest::LoadOnly({"RFC1155-SMI", "RFC-1215", "RFC1213-MIB"});
+  mibtest::LoadOnly({"RFC1155-SMI", "RFC1213-MIB", "STANDARD-MIB"});
   char name[1024];
   std::vector<std::string> traps;
   for (int i = 0; VltEnumTrap(i, name, sizeof name); ++i) traps.push_back(name);
