@@ -309,6 +309,9 @@ void TFormNodeInfo::Print(QPrinter &printer) {
   const QRect body(marginX, marginY + 2 * h, pageWidth - 2 * marginX, pageHeight - 2 * marginY - 4 * h);
   std::unique_ptr<QTextDocument> document(MibProp1->document()->clone());
   document->documentLayout()->setPaintDevice(&printer);
+  QTextOption wrap = document->defaultTextOption();
+  wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  document->setDefaultTextOption(wrap);
   document->setPageSize(body.size());
   const int pages = std::max(1, document->pageCount());
   const std::string name = m_hCurrentNode ? MibNodeName(m_hCurrentNode) : std::string();

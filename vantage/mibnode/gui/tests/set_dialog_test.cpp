@@ -154,10 +154,12 @@ TEST_F(SetDialog, SetsSysContactWithV2cAndV3AndReadsItBack) {
   }
   // One SetRequest (PDU type 3) with the value as an OCTET STRING, under the write community.
   int sets = 0;
-  for (const std::string &row : capture.Fields({"snmp.data", "snmp.community", "snmp.value.octets"})) {
+  for (std::string row : capture.Fields({"snmp.data", "snmp.community", "snmp.value.octets"})) {
     if (row.rfind("3|", 0) != 0) continue;
+    row.erase(std::remove(row.begin(), row.end(), ':'), row.end());
+    std::transform(row.begin(), row.end(), row.begin(), [](unsigned char c) { return std::toupper(c); });
     ++sets;
-    EXPECT_NE(row.find("|private|"), std::string::npos) << row;
+    EXPECT_NE(row.find("|PRIVATE|"), std::string::npos) << row;
     EXPECT_NE(row.find(Hex("node38 via v2c").substr(0, 8)), std::string::npos) << row;
   }
   EXPECT_EQ(sets, 1);

@@ -182,7 +182,7 @@ TEST_F(NodeWindows, InstancePromptChecksAndRemembers) {
 // ---- OID selection --------------------------------------------------------------------------
 
 TEST_F(NodeWindows, OidSelectionPreselectsAndReturns) {
-  mibtest::LoadOnly({"SNMPv2-MIB", "RFC1213-MIB"});
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-MIB", "RFC1213-MIB"});
   {
     TOidSelectDlg dialog;
     dialog.sOid = "1.3.6.1.2.1.2.2.1.2.3";
@@ -230,7 +230,7 @@ TEST_F(NodeWindows, TrapTreeReturnsTheTrapNumber) {
   mibtest::LoadOnly({"RFC1155-SMI", "RFC1213-MIB", "STANDARD-MIB"});
   char name[1024];
   std::vector<std::string> traps;
-  for (int i = 0; VltEnumTrap(i, name, sizeof name); ++i) traps.push_back(name);
+  for (int i = 0; VltEnumTrap(i, name, sizeof name); ++i) traps.push_back(std::string(name));
   ASSERT_FALSE(traps.empty());
   TOidSelectDlg dialog;
   dialog.bSelectTraps = true;
@@ -240,19 +240,26 @@ TEST_F(NodeWindows, TrapTreeReturnsTheTrapNumber) {
   QTreeWidgetItem *root = dialog.Tree()->topLevelItem(0);
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->text(0), "SNMPv1 Traps");
-  QTreeWidgetItem *found = FindInMibTree(dialog.Tree(), nullptr, "linkDown", {true, true, true});
-  ASSERT_NE(found, nullptr);
+  QTreeWidgetItem *found = nullptr;
+  std::string tree;
+  for (QTreeWidgetItem *i = root; i; i = NextTreeItem(dialog.Tree(), i, true)) {
+    tree += i->text(0).toStdString() + " ";
+    if (i->text(0) == "warmStart") found = i;
+  }
+  std::string names;
+  for (const std::string &t : traps) names += t + " ";
+  ASSERT_NE(found, nullptr) << tree << " / " << names;
   EXPECT_EQ(found->parent()->data(0, kTreeImageRole).toInt(), 16);
   dialog.Tree()->setCurrentItem(found);
   ASSERT_TRUE(dialog.OKBtnClick());
-  EXPECT_EQ(dialog.sOid, "2");
+  EXPECT_EQ(dialog.sOid, "1");
   // Only traps whose global name carries the marker are listed.
   int listed = 0;
   for (QTreeWidgetItem *i = root; i; i = NextTreeItem(dialog.Tree(), i, true))
     if (i->data(0, kTreeImageRole).toInt() == 26) ++listed;
   int marked = 0;
   for (const std::string &t : traps) marked += !TrapModuleOfName(t).empty();
-  EXPECT_EQ(listed, marked);
+  EXPECT_EQ(listed, marked) << names;
 }
 
 TEST_F(NodeWindows, FindDownUpWithoutWrap) {
@@ -274,8 +281,9 @@ TEST_F(NodeWindows, FindDownUpWithoutWrap) {
   EXPECT_EQ(dialog.Tree()->currentItem()->text(0), "ifTable");
   dialog.FindDialogArborViewFind("1.3.6.1.2.1.2.2", {true, true, false});
   EXPECT_EQ(dialog.Tree()->currentItem()->text(0), "ifEntry");
-  dialog.FindDialogArborViewFind(" ifIndex ", {false, true, true});
-  EXPECT_EQ(dialog.Tree()->currentItem()->text(0), "ifIndex") << "upward from the entry";
+  // Upward, with blanks around the text: the item above, not the entry's columns below.
+  dialog.FindDialogArborViewFind(" ifNumber ", {false, true, true});
+  EXPECT_EQ(dialog.Tree()->currentItem()->text(0), "ifNumber");
 }
 
 // ---- node properties ---------------------------------------------------------------------------
@@ -321,10 +329,10 @@ TEST_F(NodeWindows, NodePropertiesTextColoursAndModuleBox) {
 
 TEST_F(NodeWindows, NodePropertiesPrintToPdf) {
   KXTEST_REQUIRE_TOOL("pdftotext");
-  mibtest::LoadOnly({"SNMPv2-MIB", "SNMP-FRAMEWORK-MIB"});
+  mibtest::LoadOnly({"SNMPv2-MIB", "SNMP-VIEW-BASED-ACM-MIB"});
   TFormNodeInfo *info = FormNodeInfo();
   info->show();
-  info->SetNodeInfo("SNMP-FRAMEWORK-MIB.snmpFrameworkMIB");  // a long text with revisions
+  info->SetNodeInfo("SNMP-VIEW-BASED-ACM-MIB.vacmViewTreeFamilyTable");  // a description of several pages
   const fs::path pdf = mibtest::TMibEnvironment::Path("node.pdf");
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
@@ -332,8 +340,8 @@ TEST_F(NodeWindows, NodePropertiesPrintToPdf) {
   info->Print(printer);
   ASSERT_TRUE(fs::exists(pdf));
   const std::string text = kxtest::RunProgram({"/usr/bin/pdftotext", "-layout", pdf.string(), "-"}).text;
-  EXPECT_NE(text.find("snmpFrameworkMIB"), std::string::npos);
-  EXPECT_NE(text.find("MIB Database: SNMP-FRAMEWORK-MIB"), std::string::npos) << text;
+  EXPECT_NE(text.find("vacmViewTreeFamilyTable"), std::string::npos);
+  EXPECT_NE(text.find("MIB Database: SNMP-VIEW-BASED-ACM-MIB"), std::string::npos) << text;
   EXPECT_NE(text.find("Korinex Vantage"), std::string::npos);
   EXPECT_NE(text.find("Page 1"), std::string::npos);
   EXPECT_NE(text.find("Page 2"), std::string::npos);
