@@ -113,6 +113,16 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormSnmpProtocolPreferencesDlg_USM",
            "TFormSnmpProtocolPreferencesDlg_TSM",
            "TFormSelectMibModules",
+           "TFormNodeInfo",
+           "TFormNodeInfo_Compliance",
+           "TFormNodeInfo_Module",
+           "TFormMibSet",
+           "TPickUpValueDlg",
+           "TPickUpValueBitsDlg",
+           "TOidSelectDlg",
+           "TOidSelectDlg_Traps",
+           "TKxFindDialog",
+           "TFormPromptInstanceDlg",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

@@ -120,7 +120,8 @@ bool OidSelectionIndex(hVltNode node, std::string *index) {
   LONG kind = 0;
   if (!ReadNodeInt(node, VLT_ITEM_TYPE, &kind)) return false;
   *index = "0";
-  if ((kind == VLT_TYPE_OBJECT_TYPE && (IsTableNode(node) || IsTableEntryNode(node) || IsTableColumnNode(node))) ||
+  if ((kind == VLT_TYPE_OBJECT_TYPE &&
+       (IsTableNode(node) || IsTableEntryNode(node) || IsTableColumnNode(node))) ||
       kind == VLT_TYPE_OID_VALUE)
     index->clear();
   return true;
@@ -151,9 +152,9 @@ struct TRadioRow {
   smiUINT32 checkedBy;  // 0: never
 };
 constexpr TRadioRow kRadios[ssrCount] = {
-    {"Integer32", 2, 2},  {"UInteger32", 66, 0}, {"Counter32", 65, 65}, {"Gauge32", 66, 66},
-    {"Timeticks", 67, 67}, {"IP address", 64, 64}, {"OID", 6, 6},      {"Octets", 4, 4},
-    {"Counter64", 70, 70}, {"Opaque", 68, 68},    {"Nsapaddr", 69, 69}, {"Bits", 4, 0},
+    {"Integer32", 2, 2},   {"UInteger32", 66, 0},  {"Counter32", 65, 65}, {"Gauge32", 66, 66},
+    {"Timeticks", 67, 67}, {"IP address", 64, 64}, {"OID", 6, 6},         {"Octets", 4, 4},
+    {"Counter64", 70, 70}, {"Opaque", 68, 68},     {"Nsapaddr", 69, 69},  {"Bits", 4, 0},
 };
 
 // The syntaxes sent with length 0 when the value box is empty.
@@ -195,7 +196,8 @@ void CheckSetInput(TSetSyntaxRadio radio, const std::string &valueText, const st
   if (syntax == 0) return fail("Syntax not selected.", "Syntax not selected.");
   if (!valueText.empty()) {
     if (!TextToSnmpValue(syntax, &input->value, valueText))
-      return fail("Value conversion failed.", "Could not convert value \"" + valueText + "\" to internal form.");
+      return fail("Value conversion failed.",
+                  "Could not convert value \"" + valueText + "\" to internal form.");
   } else if (MayBeEmpty(syntax)) {
     input->value = {};
     input->value.syntax = syntax;  // zero length: no octets, no sub-identifiers
@@ -219,7 +221,9 @@ TSetMibNodeText SetMibNodeText(const std::string &dottedOid, const std::string &
   out.nodeName = node ? MibNodeName(node) : std::string();
   out.caption = out.nodeName.empty() ? "Set" : "Set - " + out.nodeName;
   if (!dottedOid.empty() && out.syntax != 0 && out.syntax != 48) {
-    const std::string suffix = !outsideIndex.empty() ? "." + outsideIndex : IsTableEntryNode(node) ? ".1" : ".0";
+    const std::string suffix = !outsideIndex.empty()    ? "." + outsideIndex
+                               : IsTableEntryNode(node) ? ".1"
+                                                        : ".0";
     out.oidText += suffix;
     out.caption = "Set - " + out.nodeName + suffix;
   }

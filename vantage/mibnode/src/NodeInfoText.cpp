@@ -32,11 +32,10 @@ std::string_view LeftTrimmed(std::string_view text) {
 }  // namespace
 
 void NodeInfoColourRgb(int colour, uint32_t windowText, int *red, int *green, int *blue) {
-  static constexpr int kTable[17][3] = {{0, 0, 0},       {128, 0, 0},     {0, 160, 0},     {128, 128, 0},
-                                        {0, 0, 160},     {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
-                                        {128, 128, 128}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
-                                        {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
-                                        {0, 0, 0}};
+  static constexpr int kTable[17][3] = {
+      {0, 0, 0},     {128, 0, 0},     {0, 160, 0},     {128, 128, 0},   {0, 0, 160}, {128, 0, 128},
+      {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+      {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}, {0, 0, 0}};
   if (colour == nicNoInformation) {
     *red = 0, *green = 0, *blue = 128;
     return;
@@ -66,7 +65,8 @@ std::string ConvertMultilineText(std::string_view text) {
     if (i < text.size() && (text[i] == '\r' || text[i] == '\n') && text[i] != c) ++i;
     out += "\n\t";
     int dropped = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t') && (indentation < 0 || dropped < indentation)) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t') &&
+           (indentation < 0 || dropped < indentation)) {
       ++i;
       ++dropped;
     }
@@ -100,7 +100,8 @@ void TNodeInfoText::Item(const std::string &keyword, const std::string &value, c
                          const TStringList *list, int flags) {
   if (!keyword.empty()) Add({keyword, flags & kKeywordError ? nicError : nicKeyword});
   if (!value.empty())
-    Add({"\t" + value, flags & kValueError ? nicError : nicValue, false, false, false, !(flags & kValueNoEnd)});
+    Add({"\t" + value, flags & kValueError ? nicError : nicValue, false, false, false,
+         !(flags & kValueNoEnd)});
   if (!description.empty()) {
     TNodeInfoRun run{description, nicDescription, false, false, true, true};
     if ((flags & kValueNoEnd) && (flags & kDescriptionKeywordFixed)) {
@@ -116,8 +117,8 @@ void TNodeInfoText::Item(const std::string &keyword, const std::string &value, c
   }
   if (list)
     for (int i = 0; i < list->Count(); ++i)
-      Add({"\t" + std::string(LeftTrimmed((*list)[i])), flags & kListError ? nicError : nicList, false, false, false,
-           true});
+      Add({"\t" + std::string(LeftTrimmed((*list)[i])), flags & kListError ? nicError : nicList, false, false,
+           false, true});
 }
 
 void TNodeInfoText::EmptyLine() {
@@ -208,7 +209,8 @@ void TNodeInfoText::PrintCommon(hVltNode node, int kind, std::string *module) {
   Value("Base syntax:", mib_.PrintNodeBaseSyntax(node, text), text);
   Value("Composed syntax:", mib_.PrintNodeComposedSyntax(node, text), text);
   bool warning = false;
-  if (mib_.PrintNodeStatus(node, text, warning)) Item("Status:", text, {}, nullptr, warning ? kValueError : 0);
+  if (mib_.PrintNodeStatus(node, text, warning))
+    Item("Status:", text, {}, nullptr, warning ? kValueError : 0);
   {
     const bool ok = mib_.PrintNodeMaxAccess(node, text);
     const bool markOk = ok && mib_.PrintNodeMaxAccessUnixFormat(node, mark);
@@ -267,11 +269,12 @@ void TNodeInfoText::PrintElementSyntaxes(hVltList element) {
   Value("          Composed syntax:", mib_.PrintNodeComposedSyntax(nullptr, text, element), text);
   List("          Size list:", mib_.PrintNodeSyntaxSizes(nullptr, list, element), list);
   List("          Value list:", mib_.PrintNodeSyntaxValues(nullptr, list, element), list);
-  Value("          Numerical write syntax:", mib_.PrintNodeNumericalSyntax(nullptr, text, element, kWriteSyntax),
+  Value("          Numerical write syntax:",
+        mib_.PrintNodeNumericalSyntax(nullptr, text, element, kWriteSyntax), text);
+  Value("          Base write syntax:", mib_.PrintNodeBaseSyntax(nullptr, text, element, kBaseWriteSyntax),
         text);
-  Value("          Base write syntax:", mib_.PrintNodeBaseSyntax(nullptr, text, element, kBaseWriteSyntax), text);
-  Value("          Composed write syntax:", mib_.PrintNodeComposedSyntax(nullptr, text, element, kWriteSyntax),
-        text);
+  Value("          Composed write syntax:",
+        mib_.PrintNodeComposedSyntax(nullptr, text, element, kWriteSyntax), text);
   List("          WSize list:", mib_.PrintNodeWriteSyntaxSizes(nullptr, list, element), list);
   List("          WVal. list:", mib_.PrintNodeWriteSyntaxVals(nullptr, list, element), list);
 }
@@ -374,9 +377,11 @@ bool TNodeInfoText::PrintModule(const std::string &module) {
         : flags & kModuleSmiV2 ? "SMI specification version 2"
                                : "SMI specification information not available");
   Value("Loaded:", true, flags & kModuleLoaded ? "Yes" : "No");
-  Value("Description info.:", true, flags & kModuleNoDescriptions ? "Suppressed from database" : "In database");
+  Value("Description info.:", true,
+        flags & kModuleNoDescriptions ? "Suppressed from database" : "In database");
   Value("Global sequences:", true,
-        (flags & kModuleLoaded) && (flags & kModuleNoDescriptions) ? "In database" : "Suppressed from database");
+        (flags & kModuleLoaded) && (flags & kModuleNoDescriptions) ? "In database"
+                                                                   : "Suppressed from database");
   Value("Nodes:", true, std::to_string(info.linkedNodes));
   Value("Database version:", true, std::to_string(info.version));
   Value("Path:", true, info.path);

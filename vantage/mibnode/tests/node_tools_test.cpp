@@ -76,7 +76,8 @@ TEST(ValuePicker, SignedAndUnsignedNumbers) {
 TEST(InstancePrompt, ValidAndInvalidInstances) {
   for (const char *valid : {"0", "1.3.6", "255.255", "", "4294967295"})
     EXPECT_TRUE(IsValidInstanceText(valid)) << valid;
-  for (const char *invalid : {"1..2", ".1", "a.b", "x"}) EXPECT_FALSE(IsValidInstanceText(invalid)) << invalid;
+  for (const char *invalid : {"1..2", ".1", "a.b", "x"})
+    EXPECT_FALSE(IsValidInstanceText(invalid)) << invalid;
 }
 
 // ---- find ---------------------------------------------------------------------------
@@ -144,8 +145,8 @@ TEST_F(NodeTools, SelectionIndexByKind) {
   mibtest::LoadOnly({"SNMPv2-MIB", "RFC1213-MIB"});
   struct Row {
     const char *name, *index;
-  } rows[] = {{"sysContact", "0"}, {"ifTable", ""}, {"ifEntry", ""}, {"ifDescr", ""}, {"system", ""},
-              {"snmpBasicCompliance", "0"}};
+  } rows[] = {{"sysContact", "0"}, {"ifTable", ""}, {"ifEntry", ""},
+              {"ifDescr", ""},     {"system", ""},  {"snmpBasicCompliance", "0"}};
   for (const Row &row : rows) {
     std::string index = "x";
     ASSERT_TRUE(OidSelectionIndex(Node(row.name), &index)) << row.name;
@@ -195,7 +196,8 @@ TEST(SetInput, ChecksInOrder) {
       {ssrIpAddress, "1.2.3", "", false, "Value conversion failed.",
        "Could not convert value \"1.2.3\" to internal form."},
       {ssrInteger32, "5", "", false, "OID not set.", "OID not set."},
-      {ssrInteger32, "5", "1..3", false, "OID conversion failed.", "Could not convert OID \"1..3\" to internal form."},
+      {ssrInteger32, "5", "1..3", false, "OID conversion failed.",
+       "Could not convert OID \"1..3\" to internal form."},
       {ssrInteger32, "-5", "1.3.6.1.2.1.1.4.0", true, "Input verified...", ""},
   };
   for (const Row &row : rows) {
@@ -254,9 +256,11 @@ TEST_F(NodeTools, SetCaptionsAndInstances) {
 
   EXPECT_EQ(CaptionWithNamedValue("Set - ifAdminStatus.3", "1.3.6.1.2.1.2.2.1.7.3", "2"),
             "Set - ifAdminStatus.3 - down(2)");
-  EXPECT_EQ(CaptionWithNamedValue("Set - ifAdminStatus.3", "1.3.6.1.2.1.2.2.1.7.3", "9"), "Set - ifAdminStatus.3");
-  EXPECT_EQ(CaptionWithNamedValue("Set - snmpCommunityStorageType.1.2.3", "1.3.6.1.6.3.18.1.1.1.7.1.2.3", "3"),
-            "Set - snmpCommunityStorag... - nonVolatile(3)");
+  EXPECT_EQ(CaptionWithNamedValue("Set - ifAdminStatus.3", "1.3.6.1.2.1.2.2.1.7.3", "9"),
+            "Set - ifAdminStatus.3");
+  EXPECT_EQ(
+      CaptionWithNamedValue("Set - snmpCommunityStorageType.1.2.3", "1.3.6.1.6.3.18.1.1.1.7.1.2.3", "3"),
+      "Set - snmpCommunityStorag... - nonVolatile(3)");
 }
 
 // ---- node properties text -------------------------------------------------------------------
@@ -296,15 +300,16 @@ TEST_F(NodeTools, ScalarLinesInOrderWithTheListOnTheKeywordLine) {
     keys.push_back(tab == std::string::npos ? line : line.substr(0, tab));
   }
   const std::vector<std::string> head(keys.begin(), keys.begin() + 17);
-  EXPECT_EQ(head, (std::vector<std::string>{"Name:", "Type:", "OID:", "Full path:", "Module:", "", "Parent:",
-                                            "Prev sibling:", "Next sibling:", "", "Numerical syntax:",
-                                            "Base syntax:", "Composed syntax:", "Status:", "Max access:",
-                                            "Value list:", ""}));
+  EXPECT_EQ(head, (std::vector<std::string>{"Name:", "Type:", "OID:", "Full path:", "Module:", "",
+                                            "Parent:", "Prev sibling:", "Next sibling:", "",
+                                            "Numerical syntax:", "Base syntax:", "Composed syntax:",
+                                            "Status:", "Max access:", "Value list:", ""}));
   EXPECT_EQ(LineOf(text, "OID:\t"), "1.3.6.1.2.1.2.2.1.7");
   EXPECT_EQ(LineOf(text, "Max access:\t"), "read-write [rw-]");
   // The first named value on the keyword's line, the next one below it.
   const std::vector<std::string> lines = Lines(text);
-  auto at = std::find_if(lines.begin(), lines.end(), [](const std::string &l) { return l.rfind("Value list:", 0) == 0; });
+  auto at = std::find_if(lines.begin(), lines.end(),
+                         [](const std::string &l) { return l.rfind("Value list:", 0) == 0; });
   ASSERT_NE(at, lines.end());
   EXPECT_NE(at->find("up"), std::string::npos);
   EXPECT_EQ((at + 1)->substr(0, 1), "\t");
@@ -411,21 +416,25 @@ TEST_F(NodeTools, SampleAgreesWithSmidump) {
                  {"SNMP-TARGET-MIB", "SNMP-TARGET-MIB", "snmpTargetAddrTimeout"},
                  {"SNMP-COMMUNITY-MIB", "SNMP-COMMUNITY-MIB", "snmpCommunityEntry"},
                  {"SNMPv2-TC", "SNMPv2-TC", "DisplayString"}};
-  mibtest::LoadOnly({"SNMPv2-TC", "SNMPv2-MIB", "SNMP-VIEW-BASED-ACM-MIB", "SNMP-TARGET-MIB", "SNMP-COMMUNITY-MIB"});
+  mibtest::LoadOnly(
+      {"SNMPv2-TC", "SNMPv2-MIB", "SNMP-VIEW-BASED-ACM-MIB", "SNMP-TARGET-MIB", "SNMP-COMMUNITY-MIB"});
   for (const Sample &s : samples) {
     std::string path;
     for (const char *ext : {".txt", ".mib", ""})
       if (fs::exists(src / (std::string(s.file) + ext))) path = (src / (std::string(s.file) + ext)).string();
     ASSERT_FALSE(path.empty()) << s.file;
-    const std::string ids = kxtest::RunProgram({"/usr/bin/smidump", "-k", "-f", "identifiers", path}, {smiPath}).text;
-    const std::string smiv2 = kxtest::RunProgram({"/usr/bin/smidump", "-k", "-f", "smiv2", path}, {smiPath}).text;
+    const std::string ids =
+        kxtest::RunProgram({"/usr/bin/smidump", "-k", "-f", "identifiers", path}, {smiPath}).text;
+    const std::string smiv2 =
+        kxtest::RunProgram({"/usr/bin/smidump", "-k", "-f", "smiv2", path}, {smiPath}).text;
     const size_t at = smiv2.find(std::string("\n") + s.name + " ");
     ASSERT_NE(at, std::string::npos) << s.name;
     const std::string block = smiv2.substr(at, smiv2.find("\n\n", at + 1) - at);
 
     const std::string node = std::string(s.module) + "." + s.name;
     hVltNode handle = VltMapStrToNode(node.c_str());
-    if (!handle) handle = VltMapStrToNode((std::string(s.module) + ".SmiTextualConvention." + s.name).c_str());
+    if (!handle)
+      handle = VltMapStrToNode((std::string(s.module) + ".SmiTextualConvention." + s.name).c_str());
     ASSERT_NE(handle, nullptr) << node;
     TNodeInfoText text;
     std::string module;
@@ -437,9 +446,9 @@ TEST_F(NodeTools, SampleAgreesWithSmidump) {
     const std::string access = Clause(block, "MAX-ACCESS");
     if (!access.empty()) EXPECT_EQ(LineOf(text, "Max access:\t").substr(0, access.size()), access) << s.name;
     const std::string hint = Clause(block, "DISPLAY-HINT");
-    if (!hint.empty()) EXPECT_NE(text.PlainText().find("Display hint:\t" + hint.substr(1, hint.size() - 2)),
-                                 std::string::npos)
-        << s.name << text.PlainText();
+    if (!hint.empty())
+      EXPECT_NE(text.PlainText().find("Display hint:\t" + hint.substr(1, hint.size() - 2)), std::string::npos)
+          << s.name << text.PlainText();
     const std::string index = Clause(block, "INDEX");
     if (!index.empty()) {
       std::string first = index.substr(index.find('{') + 1);

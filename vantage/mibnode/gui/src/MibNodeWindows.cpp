@@ -13,6 +13,7 @@
 #include "query/AgentProfile.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
+#include "vantagegui/VantageImages.h"
 
 namespace {
 
@@ -102,7 +103,8 @@ void ShowMibNodeProperties(const std::string &oidOrName) {
   info->raise();
 }
 
-void ShowMibSetDialog(const TAgentProfile &profile, const std::string &nodeOidText, const std::string &index) {
+void ShowMibSetDialog(const TAgentProfile &profile, const std::string &nodeOidText,
+                      const std::string &index) {
   TFormMibSet *set = FormMibSet();
   if (!set) return;
   set->ap->Copy(profile);
@@ -117,6 +119,7 @@ void ShowMibSetDialog(const TAgentProfile &profile, const std::string &nodeOidTe
 void ApplyMibNodeGlyph(QToolButton *button, TGlyphList list, int index) {
   static kx::qt::ImageList actions, actionsDisabled, buttons;
   if (actions.Count() == 0) {
+    RegisterVantageImages();
     (void)LoadImageListFromResource(actions, "ACTIONS_IMAGE_LIST_MODERN", clOlive);
     (void)LoadImageListFromResource(actionsDisabled, "ACTIONS_IMAGE_LIST_MODERN_DISABLED", clOlive);
     (void)LoadImageListFromResource(buttons, "BUTTONS_IMAGE_LIST_MODERN", clOlive);

@@ -70,7 +70,9 @@ TFormMibSet::TFormMibSet(QWidget *parent) : QWidget(parent, Qt::Window) {
   Agent->SetPreferencesSpeedButton(SpeedButtonSnmpPreferences);
   Agent->SetSessionsSpeedButton(SpeedButtonSessions);
   Agent->SetbSetCommunityEnabled(true);
-  Agent->OnAddressChanged = [this](const void *) { ap->sFAgentAddress = ComboBoxRSnmpAgent->currentText().toStdString(); };
+  Agent->OnAddressChanged = [this](const void *) {
+    ap->sFAgentAddress = ComboBoxRSnmpAgent->currentText().toStdString();
+  };
   Agent->OnAgentPropertiesChanged = [this](const void *sender) { AgentPropertiesChanged(sender); };
   VTSem = std::make_unique<TSemaphore>(this);
   VTSecureBar = std::make_unique<TSecureBar>(this);
@@ -105,8 +107,9 @@ void TFormMibSet::BuildWindow() {
 
   auto *body = new QVBoxLayout;
   body->setContentsMargins(6, 0, 6, 4);
-  auto group = [this, body](const char *title, QComboBox **box, std::initializer_list<QToolButton **> buttons,
-                            std::initializer_list<std::pair<const char *, std::pair<TGlyphList, int>>> specs) {
+  auto group = [this, body](
+                   const char *title, QComboBox **box, std::initializer_list<QToolButton **> buttons,
+                   std::initializer_list<std::pair<const char *, std::pair<TGlyphList, int>>> specs) {
     auto *g = new QGroupBox(title, this);
     auto *row = new QHBoxLayout(g);
     *box = new QComboBox(g);
@@ -126,14 +129,16 @@ void TFormMibSet::BuildWindow() {
         {{"SNMP Protocol Preferences", {TGlyphList::Actions, kProtocolPreferencesImage}},
          {"Agent Profiles", {TGlyphList::Actions, kAgentProfilesImage}}});
   ComboBoxRSnmpAgent->setEditText("0.0.0.0");
-  group(" OID to Set ", &EditOid, {&SpeedButtonObject}, {{"Select OID from MIB Tree", {TGlyphList::Buttons, 13}}});
+  group(" OID to Set ", &EditOid, {&SpeedButtonObject},
+        {{"Select OID from MIB Tree", {TGlyphList::Buttons, 13}}});
   group(" Value to Set ", &ComboBoxSetValue, {&SpeedButtonPickUpValue, &SpeedButtonGetCurrentValue},
         {{"Select From Value List", {TGlyphList::Buttons, 15}},
          {"Get Current Value", {TGlyphList::Actions, kGetCurrentValueImage}}});
   auto *syntax = new QGroupBox(" Syntax ", this);
   auto *grid = new QGridLayout(syntax);
   for (int i = 0; i < ssrCount; ++i) {
-    radios_[static_cast<size_t>(i)] = new QRadioButton(SyntaxRadioCaption(static_cast<TSetSyntaxRadio>(i)), syntax);
+    radios_[static_cast<size_t>(i)] =
+        new QRadioButton(SyntaxRadioCaption(static_cast<TSetSyntaxRadio>(i)), syntax);
     grid->addWidget(radios_[static_cast<size_t>(i)], i % 4, i / 4);
   }
   body->addWidget(syntax, 1);
@@ -149,7 +154,8 @@ void TFormMibSet::BuildWindow() {
   connect(SpeedButtonGotoMain, &QToolButton::clicked, this, [] { MibNodeMainToFront(); });
   connect(SpeedButtonObject, &QToolButton::clicked, this, [this] { SpeedButtonObjectClick(); });
   connect(SpeedButtonPickUpValue, &QToolButton::clicked, this, [this] { SpeedButtonPickUpValueClick(); });
-  connect(SpeedButtonGetCurrentValue, &QToolButton::clicked, this, [this] { SpeedButtonGetCurrentValueClick(); });
+  connect(SpeedButtonGetCurrentValue, &QToolButton::clicked, this,
+          [this] { SpeedButtonGetCurrentValueClick(); });
   auto changed = [this] {
     UpdateCaption();
     UpdateEnableDisableButtons();
@@ -192,10 +198,10 @@ void TFormMibSet::SetMibSetState(TSetState state) {
   SpeedButtonDoSet->setEnabled(!pending);
   SpeedButtonGetCurrentValue->setEnabled(!pending);
   SpeedButtonCancelSet->setEnabled(pending);
-  VTSem->SetSemaphoreState(pending                    ? SEM_WORKING
-                           : state == SS_SET_IDLE    ? SEM_IDLE
-                           : state == SS_SET_ERROR   ? SEM_ERROR
-                                                     : SEM_GO);
+  VTSem->SetSemaphoreState(pending                 ? SEM_WORKING
+                           : state == SS_SET_IDLE  ? SEM_IDLE
+                           : state == SS_SET_ERROR ? SEM_ERROR
+                                                   : SEM_GO);
   StatusBar1->update();
   SetState = state;
 }
@@ -259,15 +265,15 @@ void TFormMibSet::UpdateEnableDisableButtons() {
   hVltNode defining = nullptr;
   SpeedButtonPickUpValue->setEnabled(node && HasNamedNumbers(node, &defining));
   if (!SpeedButtonPickUpValue->isEnabled()) return;
-  setWindowTitle(QString::fromStdString(
-      CaptionWithNamedValue(windowTitle().toStdString(), oidText, ComboBoxSetValue->currentText().toStdString())));
+  setWindowTitle(QString::fromStdString(CaptionWithNamedValue(
+      windowTitle().toStdString(), oidText, ComboBoxSetValue->currentText().toStdString())));
 }
 
 // ---- show and hide -------------------------------------------------------------------
 
 void TFormMibSet::showEvent(QShowEvent *event) {
-  VTSecureBar->SetAllAndUpdateEx(ap->dwFSnmpProtocolVersion, ap->dwFSnmpProtocolTransport, ap->dwFSecurityModel,
-                                 ap->dwFSecurityLevel, StatusBar1);
+  VTSecureBar->SetAllAndUpdateEx(ap->dwFSnmpProtocolVersion, ap->dwFSnmpProtocolTransport,
+                                 ap->dwFSecurityModel, ap->dwFSecurityLevel, StatusBar1);
   Status("");
   SetMibSetState(SS_SET_IDLE);
   ComboBoxRSnmpAgent->setEditText(QString::fromStdString(ap->sFAgentAddress));
@@ -305,8 +311,8 @@ void TFormMibSet::AgentPropertiesChanged(const void *sender) {
     ap->sFAgentAddress = Agent->sFAgentAddress;
     ComboBoxRSnmpAgent->setEditText(QString::fromStdString(ap->sFAgentAddress));
   }
-  VTSecureBar->SetAllAndUpdateEx(ap->dwFSnmpProtocolVersion, ap->dwFSnmpProtocolTransport, ap->dwFSecurityModel,
-                                 ap->dwFSecurityLevel, StatusBar1);
+  VTSecureBar->SetAllAndUpdateEx(ap->dwFSnmpProtocolVersion, ap->dwFSnmpProtocolTransport,
+                                 ap->dwFSecurityModel, ap->dwFSecurityLevel, StatusBar1);
   ap->sFAgentAddress = ComboBoxRSnmpAgent->currentText().toStdString();
 }
 
@@ -370,8 +376,8 @@ void TFormMibSet::ShowRequest(TSnmpQuery *q) {
 }
 
 void TFormMibSet::AttachEvents(TSnmpQuery *q, bool set) {
-  q->FOnSnmpAfterSendMsg = [this, set](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
-                                       HSNMP_PDU, HSNMP_VBL vbl) {
+  q->FOnSnmpAfterSendMsg = [this, set](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY,
+                                       HSNMP_CONTEXT, HSNMP_PDU, HSNMP_VBL vbl) {
     if (s != PendingQuery) return;
     const std::string oid = FirstBindingOid(vbl);
     const std::string verb = set ? "Setting " : "Retrieving ";
@@ -385,8 +391,9 @@ void TFormMibSet::AttachEvents(TSnmpQuery *q, bool set) {
       QueryGetRefreshProcessResponse(s, vbl, 0);
     Finish(s);
   };
-  q->FOnSnmpProtocolError = [this, set](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
-                                        HSNMP_PDU, HSNMP_VBL vbl, int32_t status, int32_t index) {
+  q->FOnSnmpProtocolError = [this, set](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY,
+                                        HSNMP_CONTEXT, HSNMP_PDU, HSNMP_VBL vbl, int32_t status,
+                                        int32_t index) {
     if (set)
       QueryProcessResponse(s, vbl, status, index);
     else
@@ -552,7 +559,8 @@ void TFormMibSet::SpeedButtonObjectClick() {
   dialog.ap->Copy(*ap);
   dialog.sOid = EditOid->currentText().toStdString();
   if (RunMibNodeModal(&dialog, this) != QDialog::Accepted) return;
-  EditOid->setEditText(QString::fromStdString(dialog.sOid + (dialog.sIndex.empty() ? "" : "." + dialog.sIndex)));
+  EditOid->setEditText(
+      QString::fromStdString(dialog.sOid + (dialog.sIndex.empty() ? "" : "." + dialog.sIndex)));
   UpdateCaption();
   UpdateEnableDisableButtons();
 }

@@ -30,7 +30,8 @@ namespace {
 
 constexpr char kLayout[] = "Layouts\\Node Properties";
 constexpr char kPreferences[] = "Preferences\\Node Properties";
-const QEvent::Type kBringToFrontEvent = static_cast<QEvent::Type>(QEvent::User + kNodeInfoBringToFrontMessage);
+const QEvent::Type kBringToFrontEvent =
+    static_cast<QEvent::Type>(QEvent::User + kNodeInfoBringToFrontMessage);
 // The first tab stop, in twips.
 constexpr int kFirstTab = 2240;
 
@@ -103,8 +104,9 @@ TFormNodeInfo::TFormNodeInfo(QWidget *parent) : QWidget(parent, Qt::Window) {
     MibProp1->copy();
   });
   connect(print, &QAction::triggered, this, [this] { SpeedButtonPrintClick(); });
-  connect(MibProp1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint &at) { CopyPasteNodeInfoPopupMenu->popup(MibProp1->viewport()->mapToGlobal(at)); });
+  connect(MibProp1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    CopyPasteNodeInfoPopupMenu->popup(MibProp1->viewport()->mapToGlobal(at));
+  });
   connect(SpeedButtonPrint, &QToolButton::clicked, this, [this] { SpeedButtonPrintClick(); });
   connect(SpeedButtonGotoMain, &QToolButton::clicked, this, [] { MibNodeMainToFront(); });
   connect(ComboBoxModules, &QComboBox::currentIndexChanged, this, [this] { ComboBoxModulesChange(); });
@@ -147,13 +149,6 @@ void TFormNodeInfo::showEvent(QShowEvent *event) {
   // Fonts and tab stops of the text; showing empties it.
   QFont font = QApplication::font();
   MibProp1->document()->setDefaultFont(font);
-  const int dpi = MibProp1->logicalDpiX() > 0 ? MibProp1->logicalDpiX() : 96;
-  QTextOption option = MibProp1->document()->defaultTextOption();
-  QList<QTextOption::Tab> tabs;
-  for (int quarter = 4; quarter <= 8; ++quarter)
-    tabs.append(QTextOption::Tab(kFirstTab * quarter / 4 * dpi / 1440.0, QTextOption::LeftTab));
-  option.setTabs(tabs);
-  MibProp1->document()->setDefaultTextOption(option);
   MibProp1->clear();
   QWidget::showEvent(event);
 }
@@ -243,6 +238,14 @@ bool TFormNodeInfo::PrintMibNodeInfo(hVltNode node, const std::string &module) {
 void TFormNodeInfo::Render(const TNodeInfoText &text) {
   QTextCursor cursor(MibProp1->document());
   cursor.movePosition(QTextCursor::End);
+  // Five tab stops from the first one at 2240 twips, a quarter of it apart.
+  const int dpi = MibProp1->logicalDpiX() > 0 ? MibProp1->logicalDpiX() : 96;
+  QList<QTextOption::Tab> tabs;
+  for (int quarter = 4; quarter <= 8; ++quarter)
+    tabs.append(QTextOption::Tab(kFirstTab * quarter / 4 * dpi / 1440.0, QTextOption::LeftTab));
+  QTextBlockFormat block = cursor.blockFormat();
+  block.setTabPositions(tabs);
+  cursor.setBlockFormat(block);
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   const QFont variable = MibProp1->document()->defaultFont();
   for (const TNodeInfoRun &run : text.Runs()) {
@@ -254,10 +257,10 @@ void TFormNodeInfo::Render(const TNodeInfoText &text) {
     // Line ends inside a run are paragraph ends of the text as well.
     const QStringList lines = QString::fromStdString(run.text).split('\n');
     for (int i = 0; i < lines.size(); ++i) {
-      if (i > 0) cursor.insertBlock();
+      if (i > 0) cursor.insertBlock(block);
       cursor.insertText(lines[i], format);
     }
-    if (run.paragraphEnd) cursor.insertBlock();
+    if (run.paragraphEnd) cursor.insertBlock(block);
   }
 }
 
@@ -331,7 +334,8 @@ void TFormNodeInfo::Print(QPrinter &printer) {
     painter.drawLine(marginX, bottom, pageWidth - marginX, bottom);
     const QRect headerRect(marginX, marginY, pageWidth - 2 * marginX, h);
     painter.drawText(headerRect, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(name));
-    painter.drawText(headerRect, Qt::AlignRight | Qt::AlignTop, QString::fromStdString("MIB Database: " + module));
+    painter.drawText(headerRect, Qt::AlignRight | Qt::AlignTop,
+                     QString::fromStdString("MIB Database: " + module));
     const QRect footerRect(marginX, pageHeight - marginY - h, pageWidth - 2 * marginX, h);
     painter.drawText(footerRect, Qt::AlignLeft | Qt::AlignTop, "Korinex Vantage");
     painter.drawText(footerRect, Qt::AlignRight | Qt::AlignTop, QString("Page %1").arg(number));

@@ -19,6 +19,7 @@
 #include "mibnodegui/NodeInfo.h"
 #include "query/AgentProfile.h"
 #include "vantagegui/GlyphsAndPlacement.h"
+#include "vantagegui/VantageImages.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ TTableIndexRunner &TableIndexRunner() {
 
 const kx::qt::ImageList &TreeImages() {
   static kx::qt::ImageList images;
+  if (images.Count() == 0) RegisterVantageImages();
   if (images.Count() == 0) (void)LoadImageListFromResource(images, "MIB_IMAGE_LIST_MODERN", clOlive);
   return images;
 }
@@ -114,7 +116,7 @@ QTreeWidgetItem *FindInMibTree(QTreeWidget *tree, QTreeWidgetItem *start, const 
   std::string text = findText;
   while (!text.empty() && text.front() == ' ') text.erase(text.begin());
   while (!text.empty() && text.back() == ' ') text.pop_back();
-  QTreeWidgetItem *item = start ? NextTreeItem(tree, start, options.down)
+  QTreeWidgetItem *item = start          ? NextTreeItem(tree, start, options.down)
                           : options.down ? tree->topLevelItem(0)
                                          : LastDescendant(tree->topLevelItem(tree->topLevelItemCount() - 1));
   for (; item; item = NextTreeItem(tree, item, options.down)) {
@@ -177,8 +179,9 @@ TOidSelectDlg::TOidSelectDlg(QWidget *owner) : QDialog(owner) {
     }
     PopupMenuOidSelectDlg->popup(ArborView->viewport()->mapToGlobal(at));
   });
-  connect(ArborView, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) { ArborViewChange(current, previous); });
+  connect(
+      ArborView, &QTreeWidget::currentItemChanged, this,
+      [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) { ArborViewChange(current, previous); });
   connect(ArborView, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (OKBtnClick()) accept();
   });
@@ -188,8 +191,9 @@ TOidSelectDlg::TOidSelectDlg(QWidget *owner) : QDialog(owner) {
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
   FindDialog1 = new TKxFindDialog(this);
-  FindDialog1->SetFindHandler(
-      [this](const QString &text, const kx::qt::FindOptions &options) { FindDialogArborViewFind(text, options); });
+  FindDialog1->SetFindHandler([this](const QString &text, const kx::qt::FindOptions &options) {
+    FindDialogArborViewFind(text, options);
+  });
   setMinimumSize(370, 254);
   int32_t top = 0, left = 0, height = 400, width = 420;
   ReadFormLayout(kLayoutName, &top, &left, &height, &width);
@@ -281,7 +285,7 @@ void TOidSelectDlg::InitializeArborView() {
   };
   // Depth first from the top node and its siblings, at most kMaxDepth deep.
   std::function<void(hVltNode, QTreeWidgetItem *, int)> walk = [&](hVltNode first, QTreeWidgetItem *parent,
-                                                                    int depth) {
+                                                                   int depth) {
     for (hVltNode node = first; node; node = VltFindNodeNextSibling(node)) {
       QTreeWidgetItem *item = InsertVltNodeIntoTV(node, parent);
       offer(node, item);
@@ -336,7 +340,8 @@ bool TOidSelectDlg::OKBtnClick() {
   QTreeWidgetItem *item = ArborView->currentItem();
   if (!item) return true;
   if (ItemImage(item) == kTrapImage) {
-    const std::string module = ItemImage(item->parent()) == kModuleImage ? item->parent()->text(0).toStdString() : "";
+    const std::string module =
+        ItemImage(item->parent()) == kModuleImage ? item->parent()->text(0).toStdString() : "";
     const std::string number = TrapNumberText(module, item->text(0).toStdString());
     if (!number.empty()) sOid = number;
     return true;

@@ -62,6 +62,7 @@ void TPickUpValueDlgBase::FinishLayout(QWidget *list, int clientHeight) {
   buttons->addWidget(OKBtn);
   buttons->addWidget(CancelBtn);
   layout->addLayout(buttons);
+  setMinimumWidth(384);
   resize(384, clientHeight);
 }
 
@@ -88,8 +89,9 @@ void TPickUpValueDlgBase::FillNamedNumbers(std::vector<std::pair<std::string, in
   bSigned = syntax == 2;
   for (int i = 0; i < list.Count(); ++i) entries->emplace_back(list[i], EntryNumber(list, i));
   if (defining) {
-    LabelCaption->setText(QString::fromStdString("Values from: " + MibNodeName(defining) +
-                                                 (isConvention ? " (Textual convention)" : " (Type assignment)")));
+    LabelCaption->setText(
+        QString::fromStdString("Values from: " + MibNodeName(defining) +
+                               (isConvention ? " (Textual convention)" : " (Type assignment)")));
     hFVltInfoNode = defining;
   } else {
     LabelCaption->setText(QString::fromStdString("Values from: " + MibNodeName(FHVltNode)));
@@ -132,7 +134,8 @@ void TPickUpValueDlg::FormShow() {
   std::vector<std::pair<std::string, int>> entries;
   ComboBoxPickUpValue->clear();
   FillNamedNumbers(&entries);
-  for (const auto &[label, number] : entries) ComboBoxPickUpValue->addItem(QString::fromStdString(label), number);
+  for (const auto &[label, number] : entries)
+    ComboBoxPickUpValue->addItem(QString::fromStdString(label), number);
   if (entries.empty()) return;
   ComboBoxPickUpValue->setCurrentIndex(0);
   for (size_t i = 0; i < entries.size(); ++i)

@@ -62,12 +62,14 @@ TFormPromptInstanceDlg::TFormPromptInstanceDlg(QWidget *owner) : QDialog(owner) 
   QAction *properties = PopupMenuPromptInstance->addAction("&Properties...");
   properties->setToolTip("MIB Node Properties");
   connect(properties, &QAction::triggered, this, [this] { PopupMenuPropertiesClick(); });
-  connect(ListViewIndexes, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint &at) { PopupMenuPromptInstance->popup(ListViewIndexes->viewport()->mapToGlobal(at)); });
+  connect(ListViewIndexes, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    PopupMenuPromptInstance->popup(ListViewIndexes->viewport()->mapToGlobal(at));
+  });
   connect(OKBtn, &QPushButton::clicked, this, [this] { (void)OKBtnClick(); });
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
   connect(ComboBoxPromptInstance->lineEdit(), &QLineEdit::editingFinished, this,
           [this] { ComboBoxPromptInstanceExit(); });
+  setMinimumWidth(384);
   resize(384, 210);
   history_ = std::make_unique<TQtComboBoxHistory>(ComboBoxPromptInstance);
   ReadRegIni();
@@ -115,11 +117,13 @@ void TFormPromptInstanceDlg::ShowIndexes() {
     if (!ReadNodeText(node, VLT_ITEM_SYNTAX, 1024, &syntax)) syntax.clear();
     if (!ReadNodeText(node, VLT_ITEM_BASE_SYNTAX, 1024, &base)) base.clear();
     const std::string name = list[i] + (i + 1 == implied ? " (Implied)" : "");
-    auto *item = new QTreeWidgetItem(ListViewIndexes, {QString::fromStdString(name), QString::fromStdString(syntax),
-                                                       QString::fromStdString(base)});
+    auto *item = new QTreeWidgetItem(
+        ListViewIndexes,
+        {QString::fromStdString(name), QString::fromStdString(syntax), QString::fromStdString(base)});
     item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
   }
-  if (list.Count() == 0) new QTreeWidgetItem(ListViewIndexes, {QString::fromStdString("No indexes for " + row)});
+  if (list.Count() == 0)
+    new QTreeWidgetItem(ListViewIndexes, {QString::fromStdString("No indexes for " + row)});
 }
 
 bool TFormPromptInstanceDlg::OKBtnClick() {

@@ -27,9 +27,8 @@ class WindowsTest : public mibtest::MibTest {
     (void)pump;
     SnmpQueryUnitInit();
     SetQueryMainWindow(&window_);
-    SetMibNodeMessageRunner([this](const std::string &text, const std::string &, TMibNodeMessage) {
-      messages_.push_back(text);
-    });
+    SetMibNodeMessageRunner(
+        [this](const std::string &text, const std::string &, TMibNodeMessage) { messages_.push_back(text); });
     SetMibNodeModalRunner([this](QDialog *dialog, QWidget *) {
       if (!modal_) return static_cast<int>(QDialog::Rejected);
       dialog->show();

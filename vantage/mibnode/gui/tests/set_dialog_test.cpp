@@ -40,8 +40,9 @@ kxtest::Snmpd *SharedSnmpd() {
   std::unique_ptr<kxtest::Snmpd> &agent = SnmpdSlot();
   if (!agent) {
     kxtest::SnmpdOptions options;
-    options.extraConfig = {std::string("createUser ") + kRwUser + " SHA \"" + kRwAuth + "\" AES \"" + kRwPriv + "\"",
-                           std::string("rwuser ") + kRwUser + " priv"};
+    options.extraConfig = {
+        std::string("createUser ") + kRwUser + " SHA \"" + kRwAuth + "\" AES \"" + kRwPriv + "\"",
+        std::string("rwuser ") + kRwUser + " priv"};
     agent = std::make_unique<kxtest::Snmpd>(options);
     if (!agent->Start()) ADD_FAILURE() << agent->Error();
   }
@@ -57,8 +58,8 @@ int StartWritableMimic(kx::Process &mimic) {
                    {"-g", "-u3600", "-CW2cprivate", "-p" + std::to_string(port)}, options))
     return 0;
   for (int i = 0; i < 200; ++i)
-    if (kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2", "127.0.0.1:" + std::to_string(port),
-                            ".1.3.6.1.2.1.1.3.0"},
+    if (kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2",
+                            "127.0.0.1:" + std::to_string(port), ".1.3.6.1.2.1.1.3.0"},
                            5000) == 0)
       return port;
   return 0;
@@ -179,8 +180,8 @@ TEST_F(SetDialog, SetsSysContactWithV2cAndV3AndReadsItBack) {
   Open(v3, kSysContact);
   SetValue("node38 via v3");
   EXPECT_EQ(set_->StatusText(), "Success.");
-  EXPECT_EQ(ReadHex({"-v3", "-u", kRwUser, "-l", "authPriv", "-a", "SHA", "-A", kRwAuth, "-x", "AES", "-X", kRwPriv,
-                     agent->Udp4(), "1.3.6.1.2.1.1.4.0"}),
+  EXPECT_EQ(ReadHex({"-v3", "-u", kRwUser, "-l", "authPriv", "-a", "SHA", "-A", kRwAuth, "-x", "AES", "-X",
+                     kRwPriv, agent->Udp4(), "1.3.6.1.2.1.1.4.0"}),
             Hex("node38 via v3"));
 }
 
@@ -198,8 +199,8 @@ TEST_F(SetDialog, NonPrintableOctetsRoundTrip) {
   ASSERT_TRUE(Settle());
   const QString shown = set_->ValueBox()->currentText();
   EXPECT_TRUE(shown.startsWith("# 0x")) << shown.toStdString();
-  ASSERT_EQ(kxtest::RunCommand({"snmpset", "-v2c", "-c", "private", agent->Udp4(), "1.3.6.1.2.1.1.4.0", "s", "x"},
-                               30000),
+  ASSERT_EQ(kxtest::RunCommand(
+                {"snmpset", "-v2c", "-c", "private", agent->Udp4(), "1.3.6.1.2.1.1.4.0", "s", "x"}, 30000),
             0);
   set_->ButtonSetClick();
   ASSERT_TRUE(Settle());

@@ -81,7 +81,8 @@ TEST_F(NodeWindows, BitsPickerOnOddBitNumbers) {
   toolstest::LoadToolsModules();
   struct Row {
     const char *node, *check, *result;
-  } rows[] = {{"kxBits019", "b9(", "# 0x00 0x40"}, {"kxBits0516", "b16(", "# 0x00 0x00 0x80"},
+  } rows[] = {{"kxBits019", "b9(", "# 0x00 0x40"},
+              {"kxBits0516", "b16(", "# 0x00 0x00 0x80"},
               {"kxBits", nullptr, "# 0x00"}};
   for (const Row &row : rows) {
     TPickUpValueBitsDlg picker;

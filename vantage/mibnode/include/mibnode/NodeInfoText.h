@@ -21,7 +21,7 @@ enum TNodeInfoColour : int {
   nicDescription = 4,
   nicKeyword = 8,
   nicError = 9,
-  nicValue = 16,      // the system's window-text colour
+  nicValue = 16,         // the system's window-text colour
   nicNoInformation = 17  // dark blue (0, 0, 128)
 };
 
@@ -88,7 +88,8 @@ class TNodeInfoText {
   void Value(const std::string &keyword, bool ok, const std::string &value);
   void List(const std::string &keyword, bool ok, const TStringList &list);
   void Text(const std::string &keyword, bool ok, const std::string &text, bool emptyLineBefore = true);
-  void Access(const std::string &keyword, bool ok, const std::string &value, bool markOk, const std::string &mark);
+  void Access(const std::string &keyword, bool ok, const std::string &value, bool markOk,
+              const std::string &mark);
   void Add(TNodeInfoRun run) { runs_.push_back(std::move(run)); }
 
   TSimpleMib mib_;

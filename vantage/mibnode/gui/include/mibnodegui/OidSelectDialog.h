@@ -36,15 +36,15 @@ std::string TreeItemOidText(QTreeWidgetItem *item);
 // Finds the next item after start (none: the first or last item) whose text
 // matches; none when the end of the tree is reached. oidText gives an
 // item's dotted OID.
-QTreeWidgetItem *FindInMibTree(QTreeWidget *tree, QTreeWidgetItem *start, const std::string &findText,
-                               const TTreeFindOptions &options,
-                               const std::function<std::string(QTreeWidgetItem *)> &oidText = TreeItemOidText);
+QTreeWidgetItem *FindInMibTree(
+    QTreeWidget *tree, QTreeWidgetItem *start, const std::string &findText, const TTreeFindOptions &options,
+    const std::function<std::string(QTreeWidgetItem *)> &oidText = TreeItemOidText);
 
 // The table index window: given the table's OID and the agent, the index
 // the user picked; false when it was not closed with OK. Until the main
 // program installs it, index discovery stays disabled.
-using TTableIndexRunner =
-    std::function<bool(const std::string &rootOid, const TAgentProfile &agent, QWidget *parent, std::string *index)>;
+using TTableIndexRunner = std::function<bool(const std::string &rootOid, const TAgentProfile &agent,
+                                             QWidget *parent, std::string *index)>;
 void SetTableIndexRunner(TTableIndexRunner runner);
 
 class TOidSelectDlg : public QDialog {
