@@ -27,8 +27,10 @@ class WindowsTest : public mibtest::MibTest {
     (void)pump;
     SnmpQueryUnitInit();
     SetQueryMainWindow(&window_);
-    SetMibNodeMessageRunner(
-        [this](const std::string &text, const std::string &, TMibNodeMessage) { messages_.push_back(text); });
+    SetMibNodeMessageRunner([this](const std::string &text, const std::string &caption, TMibNodeMessage) {
+      messages_.push_back(text);
+      captions_.push_back(caption);
+    });
     SetMibNodeModalRunner([this](QDialog *dialog, QWidget *) {
       if (!modal_) return static_cast<int>(QDialog::Rejected);
       dialog->show();
@@ -49,6 +51,7 @@ class WindowsTest : public mibtest::MibTest {
 
   qtest::RecordingWindow window_;
   std::vector<std::string> messages_;
+  std::vector<std::string> captions_;
   // Answers the next modal dialog (shown, not yet executed); none: Cancel.
   std::function<int(QDialog *)> modal_;
 };
