@@ -122,6 +122,16 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormPromptForOid",
            "TPromptForOidMiniDialog",
            "TSnmpTrapProtocolPreferencesDlg",
+           "TFormNodeInfo",
+           "TFormNodeInfo_Compliance",
+           "TFormNodeInfo_Module",
+           "TFormMibSet",
+           "TPickUpValueDlg",
+           "TPickUpValueBitsDlg",
+           "TOidSelectDlg",
+           "TOidSelectDlg_Traps",
+           "TKxFindDialog",
+           "TFormPromptInstanceDlg",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

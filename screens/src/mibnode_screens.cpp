@@ -1,0 +1,156 @@
+// The MIB node tools' windows: the node properties window (an object, a
+// compliance statement, a module), the Set dialog with a value, both value
+// pickers, the OID selection dialog (MIB tree and trap tree), its find
+// dialog and the instance prompt with a row's indexes. The corpus is
+// compiled by anvil into a scratch folder of this process.
+#include <stdlib.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "common/StaticFunctions.h"
+#include "common/StaticTypes.h"
+#include "conduit/conduit.h"
+#include "mibnode/MibNodeTools.h"
+#include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/MibSet.h"
+#include "mibnodegui/NodeInfo.h"
+#include "mibnodegui/OidSelectDialog.h"
+#include "mibnodegui/PickUpValueDlg.h"
+#include "mibnodegui/PromptInstanceDlg.h"
+#include "query/AgentProfile.h"
+#include "query/SnmpQuery.h"
+#include "quill/quill.h"
+#include "screens/Gallery.h"
+#include "testsupport/run_program.h"
+#include "vault/vault.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Folders, engine and the corpus once; then exactly these modules loaded.
+void Modules(const std::vector<std::string> &load) {
+  static bool ready = [] {
+    static QTemporaryDir scratch;
+    const fs::path root = scratch.path().toStdString();
+    for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
+                                 "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
+      fs::create_directories(root / variable);
+      setenv(variable, (root / variable).c_str(), 1);
+    }
+    SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
+    QuillInit();
+    InitGlobalParameters();
+    const fs::path anvil = fs::read_symlink("/proc/self/exe").parent_path() / "anvil";
+    kxtest::CopyMibCorpus(root / "src");
+    (void)kxtest::CompileWithAnvil(anvil.string(), root / "src", root / "out");
+    SnmpQueryUnitInit();
+    return true;
+  }();
+  (void)ready;
+  VltUnloadAllModules();
+  for (const std::string &module : load) (void)VltLoadModule(module.c_str());
+}
+
+std::unique_ptr<QWidget> NodeProperties(const std::vector<std::string> &load, const std::string &node,
+                                        const std::string &caption, bool module = false) {
+  Modules(load);
+  auto info = std::make_unique<TFormNodeInfo>();
+  info->SetCaption(caption);
+  info->show();
+  if (module)
+    info->SetNodeInfoModule(node);
+  else
+    info->SetNodeInfo(node);
+  return info;
+}
+
+}  // namespace
+
+KX_SCREEN(TFormNodeInfo, 560, 520) {
+  return NodeProperties({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB", "RFC1213-MIB"}, "RFC1213-MIB.ifAdminStatus",
+                        "ifAdminStatus");
+}
+
+KX_SCREEN(TFormNodeInfo_Compliance, 560, 520) {
+  return NodeProperties({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB", "SNMP-VIEW-BASED-ACM-MIB"},
+                        "SNMP-VIEW-BASED-ACM-MIB.vacmMIBCompliance", "vacmMIBCompliance");
+}
+
+KX_SCREEN(TFormNodeInfo_Module, 560, 400) {
+  return NodeProperties({"SNMPv2-SMI", "SNMPv2-MIB", "SNMP-COMMUNITY-MIB"}, "SNMP-COMMUNITY-MIB",
+                        "SNMP-COMMUNITY-MIB", true);
+}
+
+KX_SCREEN(TFormMibSet, 0, 0) {
+  Modules({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB", "RFC1213-MIB"});
+  auto set = std::make_unique<TFormMibSet>();
+  set->SetAutoRefresh(false);
+  set->ap->sFAgentAddress = "127.0.0.1";
+  set->SetIndex("3");
+  set->SetMibNode("1.3.6.1.2.1.2.2.1.7");
+  set->show();
+  set->ValueBox()->setEditText("2");
+  return set;
+}
+
+KX_SCREEN(TPickUpValueDlg, 0, 0) {
+  Modules({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB", "RFC1213-MIB"});
+  auto picker = std::make_unique<TPickUpValueDlg>();
+  picker->SetCurrentValue("2");
+  picker->SetCaptionOid("1.3.6.1.2.1.2.2.1.7.3");
+  picker->SetNode(VltMapStrToNode("RFC1213-MIB.ifAdminStatus"));
+  picker->show();
+  return picker;
+}
+
+KX_SCREEN(TPickUpValueBitsDlg, 0, 0) {
+  Modules({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB", "NET-SNMP-MIB", "NET-SNMP-AGENT-MIB"});
+  auto picker = std::make_unique<TPickUpValueBitsDlg>();
+  picker->SetCurrentValue("# 0xA0");
+  picker->SetCaptionOid("1.3.6.1.4.1.8072.1.2.1.1.5.0.10.1.3.6.1.2.1.1.127");
+  picker->SetNode(VltMapStrToNode("NET-SNMP-AGENT-MIB.nsModuleModes"));
+  picker->show();
+  return picker;
+}
+
+KX_SCREEN(TOidSelectDlg, 420, 440) {
+  Modules({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB", "RFC1213-MIB"});
+  auto dialog = std::make_unique<TOidSelectDlg>();
+  dialog->sOid = "1.3.6.1.2.1.2.2.1.2.3";
+  dialog->resize(420, 440);
+  dialog->show();
+  return dialog;
+}
+
+KX_SCREEN(TOidSelectDlg_Traps, 420, 340) {
+  Modules({"RFC1155-SMI", "RFC1213-MIB", "STANDARD-MIB"});
+  auto dialog = std::make_unique<TOidSelectDlg>();
+  dialog->bSelectTraps = true;
+  dialog->bDisableIndexDiscovery = true;
+  dialog->sOidSelectChoice = "1.3.6.1.4.1";
+  dialog->resize(420, 340);
+  dialog->show();
+  return dialog;
+}
+
+KX_SCREEN(TKxFindDialog, 0, 0) {
+  auto dialog = std::make_unique<TKxFindDialog>();
+  dialog->SetCaption("Find Object In Mib Tree...");
+  dialog->SetFindText("sysDescr");
+  return dialog;
+}
+
+KX_SCREEN(TFormPromptInstanceDlg, 0, 0) {
+  Modules({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB", "SNMP-FRAMEWORK-MIB", "SNMP-VIEW-BASED-ACM-MIB"});
+  auto prompt = std::make_unique<TFormPromptInstanceDlg>();
+  prompt->setWindowTitle("Instance To Query - 127.0.0.1");
+  prompt->sText = "1.2.3";
+  prompt->bShowIndexes = true;
+  prompt->hVltTableEntryNode = VltMapStrToNode("SNMP-VIEW-BASED-ACM-MIB.vacmAccessEntry");
+  prompt->show();
+  return prompt;
+}

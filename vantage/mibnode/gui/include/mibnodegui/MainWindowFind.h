@@ -1,0 +1,58 @@
+// The main window's Find, Find Next and Find Prev: over its MIB tree (by
+// label or OID, as the OID selection dialog finds) or, when the query
+// results pane has the focus, forward through the pane's text. While the
+// find dialog is open the Abort action gives up its Esc shortcut.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <string>
+
+#include "mibnodegui/OidSelectDialog.h"
+
+class QAction;
+class QTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class TMainWindowFind : public QObject {
+ public:
+  struct Parts {
+    QWidget *mainWindow = nullptr;
+    QTreeWidget *tree = nullptr;
+    QTextEdit *results = nullptr;
+    QAction *abort = nullptr;     // ActionAbort: Esc while no find dialog is open
+    QAction *editFind = nullptr;  // EditFind: disabled while the dialog is open
+    // Whether the query page is the one shown; the pane has the focus.
+    std::function<bool()> queryPageShown;
+    std::function<bool()> resultsFocused;
+    // The dotted OID of a tree item.
+    std::function<std::string(QTreeWidgetItem *)> oidText = TreeItemOidText;
+  };
+  explicit TMainWindowFind(Parts parts);
+  ~TMainWindowFind() override;
+
+  void Find1Click();
+  void EditFindNextExecute();
+  void EditFindPrevExecute();
+
+  [[nodiscard]] TKxFindDialog *FindDialog() const { return FindDialog1; }
+  [[nodiscard]] const std::string &FindString() const { return sFFindDialogFindString; }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  void FindDialog1Show();
+  void FindDialog1Close();
+  void FindDialog1Find(const QString &text, const kx::qt::FindOptions &options);
+  void FindDialogArborViewFind(const QString &text, const kx::qt::FindOptions &options);
+  void NotFound(const QString &text);
+
+  Parts parts_;
+  QPointer<TKxFindDialog> FindDialog1;
+  std::string sFFindDialogFindString;
+  QTreeWidgetItem *hTvFindStartNode = nullptr;
+  bool searchesResults_ = false;
+};

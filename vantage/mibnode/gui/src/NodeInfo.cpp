@@ -1,0 +1,344 @@
+#include "mibnodegui/NodeInfo.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "MibNodeGlyphs.h"
+#include "common/MibNodeHelpers.h"
+#include "common/RegistryIniFile.h"
+#include "mibnode/NodeInfoText.h"
+#include "mibnodegui/MibNodeWindows.h"
+#include "vantagegui/VantageImages.h"
+
+namespace {
+
+constexpr char kLayout[] = "Layouts\\Node Properties";
+constexpr char kPreferences[] = "Preferences\\Node Properties";
+const QEvent::Type kBringToFrontEvent =
+    static_cast<QEvent::Type>(QEvent::User + kNodeInfoBringToFrontMessage);
+// The first tab stop, in twips.
+constexpr int kFirstTab = 2240;
+
+QColor RunColour(int colour) {
+  int r = 0, g = 0, b = 0;
+  const QColor text = QApplication::palette().color(QPalette::WindowText);
+  const uint32_t windowText = static_cast<uint32_t>(text.red()) | (static_cast<uint32_t>(text.green()) << 8) |
+                              (static_cast<uint32_t>(text.blue()) << 16);
+  NodeInfoColourRgb(colour, windowText, &r, &g, &b);
+  return QColor(r, g, b);
+}
+
+}  // namespace
+
+TFormNodeInfo::TFormNodeInfo(QWidget *parent) : QWidget(parent, Qt::Window) {
+  setObjectName("FormNodeInfo");
+  setWindowTitle("MIB Node Properties");
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto *toolbar = new QWidget(this);
+  toolbar->setObjectName("PanelToolBar");
+  auto *bar = new QHBoxLayout(toolbar);
+  bar->setContentsMargins(4, 2, 4, 2);
+  SpeedButtonPrint = new QToolButton(toolbar);
+  SpeedButtonPrint->setToolTip("Print");
+  SpeedButtonPrint->setAutoRaise(true);
+  SpeedButtonPrint->setFixedSize(25, 25);
+  ApplyMibNodeGlyph(SpeedButtonPrint, TGlyphList::Actions, aiPrint);
+  SmartUpdateBox = new QCheckBox("&Smart update", toolbar);
+  BringToFrontBox = new QCheckBox("&Bring to front", toolbar);
+  SpeedButtonGotoMain = new QToolButton(toolbar);
+  SpeedButtonGotoMain->setToolTip("Go To Korinex Vantage");
+  SpeedButtonGotoMain->setAutoRaise(true);
+  SpeedButtonGotoMain->setFixedSize(25, 25);
+  ApplyMibNodeGlyph(SpeedButtonGotoMain, TGlyphList::Buttons, 7);
+  bar->addWidget(SpeedButtonPrint);
+  bar->addSpacing(8);
+  bar->addWidget(SmartUpdateBox);
+  bar->addWidget(BringToFrontBox);
+  bar->addStretch(1);
+  bar->addWidget(SpeedButtonGotoMain);
+  layout->addWidget(toolbar);
+  auto *header = new QWidget(this);
+  header->setObjectName("PanelMibPropHeader");
+  auto *headerLayout = new QHBoxLayout(header);
+  headerLayout->setContentsMargins(4, 2, 6, 2);
+  LabelModule = new QLabel("Module:", header);
+  ComboBoxModules = new QComboBox(header);
+  headerLayout->addWidget(LabelModule);
+  headerLayout->addWidget(ComboBoxModules, 1);
+  layout->addWidget(header);
+  MibProp1 = new QTextEdit(this);
+  MibProp1->setReadOnly(true);
+  MibProp1->setLineWrapMode(QTextEdit::NoWrap);
+  MibProp1->setContextMenuPolicy(Qt::CustomContextMenu);
+  layout->addWidget(MibProp1, 1);
+
+  CopyPasteNodeInfoPopupMenu = new QMenu(this);
+  QAction *copy = CopyPasteNodeInfoPopupMenu->addAction("&Copy", QKeySequence("Ctrl+C"));
+  CopyPasteNodeInfoPopupMenu->addSeparator();
+  QAction *selectAll = CopyPasteNodeInfoPopupMenu->addAction("&Select All", QKeySequence("Ctrl+A"));
+  QAction *selectAllCopy = CopyPasteNodeInfoPopupMenu->addAction("Select &All And Copy");
+  CopyPasteNodeInfoPopupMenu->addSeparator();
+  QAction *print = CopyPasteNodeInfoPopupMenu->addAction("&Print...");
+  connect(copy, &QAction::triggered, MibProp1, &QTextEdit::copy);
+  connect(selectAll, &QAction::triggered, MibProp1, &QTextEdit::selectAll);
+  connect(selectAllCopy, &QAction::triggered, this, [this] {
+    MibProp1->selectAll();
+    MibProp1->copy();
+  });
+  connect(print, &QAction::triggered, this, [this] { SpeedButtonPrintClick(); });
+  connect(MibProp1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    CopyPasteNodeInfoPopupMenu->popup(MibProp1->viewport()->mapToGlobal(at));
+  });
+  connect(SpeedButtonPrint, &QToolButton::clicked, this, [this] { SpeedButtonPrintClick(); });
+  connect(SpeedButtonGotoMain, &QToolButton::clicked, this, [] { MibNodeMainToFront(); });
+  connect(ComboBoxModules, &QComboBox::currentIndexChanged, this, [this] { ComboBoxModulesChange(); });
+  setMinimumHeight(150);
+  resize(480, 360);
+  ReadRegIni();
+}
+
+TFormNodeInfo::~TFormNodeInfo() {
+  WriteRegIni();
+}
+
+void TFormNodeInfo::ReadRegIni() {
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  move(ini.ReadInteger(kLayout, "Left", 20), ini.ReadInteger(kLayout, "Top", 20));
+  resize(ini.ReadInteger(kLayout, "Width", 480), ini.ReadInteger(kLayout, "Height", 360));
+  SmartUpdateBox->setChecked(ini.ReadInteger(kPreferences, "Smart Update", 1) != 0);
+  BringToFrontBox->setChecked(ini.ReadInteger(kPreferences, "Bring To Front", 0) != 0);
+}
+
+void TFormNodeInfo::WriteRegIni() {
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  ini.WriteInteger(kLayout, "Left", x());
+  ini.WriteInteger(kLayout, "Top", y());
+  ini.WriteInteger(kLayout, "Width", width());
+  ini.WriteInteger(kLayout, "Height", height());
+  ini.WriteInteger(kPreferences, "Smart Update", SmartUpdateBox->isChecked() ? 1 : 0);
+  ini.WriteInteger(kPreferences, "Bring To Front", BringToFrontBox->isChecked() ? 1 : 0);
+}
+
+bool TFormNodeInfo::SmartUpdate() const {
+  return SmartUpdateBox->isChecked();
+}
+
+bool TFormNodeInfo::BringToFront() const {
+  return BringToFrontBox->isChecked();
+}
+
+void TFormNodeInfo::showEvent(QShowEvent *event) {
+  // Fonts and tab stops of the text; showing empties it.
+  QFont font = QApplication::font();
+  MibProp1->document()->setDefaultFont(font);
+  MibProp1->clear();
+  QWidget::showEvent(event);
+}
+
+void TFormNodeInfo::closeEvent(QCloseEvent *event) {
+  setWindowTitle("MIB Node Properties");
+  QWidget::closeEvent(event);
+}
+
+bool TFormNodeInfo::event(QEvent *event) {
+  if (event->type() == kBringToFrontEvent) {
+    if (isVisible()) {
+      raise();
+      activateWindow();
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void TFormNodeInfo::PostBringToFront() {
+  QCoreApplication::postEvent(this, new QEvent(kBringToFrontEvent));
+}
+
+void TFormNodeInfo::SetCaption(const std::string &caption) {
+  setWindowTitle(caption.empty() ? QString("MIB Node Properties")
+                                 : QString::fromStdString("MIB Node Properties - " + caption));
+}
+
+void TFormNodeInfo::SetFullCaption(const std::string &caption) {
+  setWindowTitle(caption.empty() ? QString("No object selected") : QString::fromStdString(caption));
+}
+
+void TFormNodeInfo::Clear() {
+  MibProp1->clear();
+}
+
+void TFormNodeInfo::SetNodeInfoHandle(hVltNode hNode) {
+  if (isVisible()) (void)PrintMibNodeInfo(hNode);
+}
+
+void TFormNodeInfo::SetNodeInfoOid(const smiOID &oid) {
+  hVltNode node = FindNearestMibNode(oid);
+  if (isVisible()) (void)PrintMibNodeInfo(node);
+}
+
+void TFormNodeInfo::SetNodeInfo(const std::string &sNode) {
+  (void)PrintMibNodeInfo(sNode.empty() ? nullptr : VltMapStrToNode(sNode.c_str()));
+}
+
+void TFormNodeInfo::SetNodeInfoModule(const std::string &sModule) {
+  m_hCurrentNode = nullptr;
+  MibProp1->clear();
+  FillModules({}, {});
+  TNodeInfoText text;
+  if (!text.PrintModule(sModule)) return;
+  Render(text);
+  FillModules({sModule}, sModule);
+}
+
+bool TFormNodeInfo::PrintMibNodeInfo(hVltNode node, const std::string &module) {
+  m_hCurrentNode = nullptr;
+  TNodeInfoText text;
+  if (!node) {
+    MibProp1->clear();
+    text.PrintNoInformation();
+    Render(text);
+    FillModules({}, {});
+    return false;
+  }
+  std::string nodeModule;
+  const bool kindRead = text.PrintNode(node, &nodeModule);
+  MibProp1->clear();
+  Render(text);
+  std::vector<std::string> modules;
+  const int kind = MibNodeKind(node);
+  if (kindRead && kind >= VLT_TYPE_MODULE_IDENTITY && kind <= VLT_TYPE_TYPE_ASSIGNMENT) {
+    modules = NodeDefiningModules(node);
+    m_hCurrentNode = node;
+  }
+  FillModules(modules, module.empty() ? nodeModule : module);
+  MibProp1->moveCursor(QTextCursor::Start);
+  MibProp1->ensureCursorVisible();
+  return kindRead;
+}
+
+void TFormNodeInfo::Render(const TNodeInfoText &text) {
+  QTextCursor cursor(MibProp1->document());
+  cursor.movePosition(QTextCursor::End);
+  // Five tab stops from the first one at 2240 twips, a quarter of it apart.
+  const int dpi = MibProp1->logicalDpiX() > 0 ? MibProp1->logicalDpiX() : 96;
+  QList<QTextOption::Tab> tabs;
+  for (int quarter = 4; quarter <= 8; ++quarter)
+    tabs.append(QTextOption::Tab(kFirstTab * quarter / 4 * dpi / 1440.0, QTextOption::LeftTab));
+  QTextBlockFormat block = cursor.blockFormat();
+  block.setTabPositions(tabs);
+  cursor.setBlockFormat(block);
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QFont variable = MibProp1->document()->defaultFont();
+  for (const TNodeInfoRun &run : text.Runs()) {
+    QTextCharFormat format;
+    format.setForeground(RunColour(run.colour));
+    format.setFont(run.fixedFont ? fixed : variable);
+    format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(run.italic);
+    // Line ends inside a run are paragraph ends of the text as well.
+    const QStringList lines = QString::fromStdString(run.text).split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+      if (i > 0) cursor.insertBlock(block);
+      cursor.insertText(lines[i], format);
+    }
+    if (run.paragraphEnd) cursor.insertBlock(block);
+  }
+}
+
+void TFormNodeInfo::FillModules(const std::vector<std::string> &modules, const std::string &select) {
+  bDisableComboBoxModulesChangeEvent = true;
+  ComboBoxModules->clear();
+  int selected = 0;
+  for (size_t i = 0; i < modules.size(); ++i) {
+    ComboBoxModules->addItem(QString::fromStdString(modules[i]));
+    if (modules[i] == select) selected = static_cast<int>(i);
+  }
+  if (!modules.empty()) ComboBoxModules->setCurrentIndex(selected);
+  ComboBoxModules->setEnabled(modules.size() >= 2);
+  m_sShownModule = modules.empty() ? std::string() : modules[static_cast<size_t>(selected)];
+  bDisableComboBoxModulesChangeEvent = false;
+}
+
+void TFormNodeInfo::ComboBoxModulesChange() {
+  if (bDisableComboBoxModulesChangeEvent || !m_hCurrentNode || ComboBoxModules->currentIndex() < 0) return;
+  const std::string module = ComboBoxModules->currentText().toStdString();
+  const int kind = MibNodeKind(m_hCurrentNode);
+  const char *marker = kind == VLT_TYPE_TEXTUAL_CONVENTION ? ".SmiTextualConvention."
+                       : kind == VLT_TYPE_TRAP_TYPE        ? ".SmiTrapType."
+                       : kind == VLT_TYPE_TYPE_ASSIGNMENT  ? ".SmiTypeAssignment."
+                                                           : nullptr;
+  hVltNode node = marker ? VltMapStrToNode((module + marker + MibNodeName(m_hCurrentNode)).c_str())
+                         : VltGetModuleNode(module.c_str(), m_hCurrentNode, 0);
+  if (node) (void)PrintMibNodeInfo(node, module);
+}
+
+void TFormNodeInfo::SpeedButtonPrintClick() {
+  QPrinter printer;
+  QPrintDialog dialog(&printer, this);
+  if (RunMibNodeModal(&dialog, this) != QDialog::Accepted) return;
+  Print(printer);
+}
+
+void TFormNodeInfo::Print(QPrinter &printer) {
+  printer.setDocName("Korinex Vantage MIB Document");
+  QPainter painter;
+  if (!painter.begin(&printer)) return;
+  // The painter works in the printable area; a tenth of an inch more on each side.
+  const int marginX = printer.resolution() / 10, marginY = printer.resolution() / 10;
+  const int pageWidth = printer.width(), pageHeight = printer.height();
+  QFont decoration = QApplication::font();
+  decoration.setPointSize(8);
+  painter.setFont(decoration);
+  const int h = painter.fontMetrics().height();
+  const QRect body(marginX, marginY + 2 * h, pageWidth - 2 * marginX, pageHeight - 2 * marginY - 4 * h);
+  std::unique_ptr<QTextDocument> document(MibProp1->document()->clone());
+  document->documentLayout()->setPaintDevice(&printer);
+  QTextOption wrap = document->defaultTextOption();
+  wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  document->setDefaultTextOption(wrap);
+  document->setPageSize(body.size());
+  const int pages = std::max(1, document->pageCount());
+  const std::string name = m_hCurrentNode ? MibNodeName(m_hCurrentNode) : std::string();
+  std::string module;
+  if (m_hCurrentNode && !ReadNodeText(m_hCurrentNode, VLT_ITEM_MODULE, 1024, &module)) module.clear();
+  if (!m_hCurrentNode) module = m_sShownModule;
+  for (int number = 1; number <= pages; ++number) {
+    if (number > 1) printer.newPage();
+    painter.save();
+    painter.translate(body.left(), body.top() - (number - 1) * body.height());
+    document->drawContents(&painter, QRectF(0, (number - 1) * body.height(), body.width(), body.height()));
+    painter.restore();
+    painter.setPen(QPen(Qt::black, 2));
+    painter.setFont(decoration);
+    const int top = marginY + 5 * h / 4, bottom = pageHeight - marginY - 5 * h / 4;
+    painter.drawLine(marginX, top, pageWidth - marginX, top);
+    painter.drawLine(marginX, bottom, pageWidth - marginX, bottom);
+    const QRect headerRect(marginX, marginY, pageWidth - 2 * marginX, h);
+    painter.drawText(headerRect, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(name));
+    painter.drawText(headerRect, Qt::AlignRight | Qt::AlignTop,
+                     QString::fromStdString("MIB Database: " + module));
+    const QRect footerRect(marginX, pageHeight - marginY - h, pageWidth - 2 * marginX, h);
+    painter.drawText(footerRect, Qt::AlignLeft | Qt::AlignTop, "Korinex Vantage");
+    painter.drawText(footerRect, Qt::AlignRight | Qt::AlignTop, QString("Page %1").arg(number));
+  }
+  painter.end();
+}

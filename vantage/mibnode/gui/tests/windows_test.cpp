@@ -1,0 +1,352 @@
+// The MIB node windows driven as a user would: the value pickers, the
+// instance prompt, the OID selection dialog with its find, and the node
+// properties window with its module box and printing.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "common/MibNodeHelpers.h"
+#include "mibnode_gui_support.h"
+#include "mibnodegui/NodeInfo.h"
+#include "mibnodegui/OidSelectDialog.h"
+#include "mibnodegui/PickUpValueDlg.h"
+#include "mibnodegui/PromptInstanceDlg.h"
+#include "testsupport/run_program.h"
+#include "tools_module.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class NodeWindows : public nodetest::WindowsTest {
+ protected:
+  void SetUp() override {
+    nodetest::WindowsTest::SetUp();
+    MIBTEST_REQUIRE_CORPUS();
+  }
+  static hVltNode Node(const std::string &name) {
+    hVltNode node = VltMapStrToNode(name.c_str());
+    EXPECT_NE(node, nullptr) << name;
+    return node;
+  }
+};
+
+std::vector<std::string> CheckedLabels(QListWidget *list) {
+  std::vector<std::string> labels;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->checkState() == Qt::Checked) labels.push_back(list->item(i)->text().toStdString());
+  return labels;
+}
+
+void Check(QListWidget *list, const QString &prefix) {
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->text().startsWith(prefix)) list->item(i)->setCheckState(Qt::Checked);
+}
+
+// ---- pickers ---------------------------------------------------------------------
+
+TEST_F(NodeWindows, BitsPickerOnNetSnmpModuleModes) {
+  mibtest::LoadOnly({"SNMPv2-MIB", "NET-SNMP-AGENT-MIB"});
+  TPickUpValueBitsDlg picker;
+  picker.SetCurrentValue("");
+  picker.SetCaptionOid("1.3.6.1.4.1.8072.1.2.1.1.5.0.10.1.3.6.1.2.1.1.127");
+  picker.SetNode(Node("nsModuleModes"));
+  picker.show();
+  EXPECT_EQ(picker.windowTitle().toStdString().rfind("Select Bits Value For nsModuleModes.", 0), 0u);
+  ASSERT_EQ(picker.List()->count(), 3);
+  EXPECT_EQ(picker.List()->item(0)->text(), "getAndGetNext(0)");
+  EXPECT_EQ(picker.Label()->text(), "Values from: nsModuleModes");
+  Check(picker.List(), "set(");
+  Check(picker.List(), "getBulk(");
+  picker.OKBtnClick();
+  EXPECT_EQ(picker.sValue, "# 0x60");
+
+  // Given its own result, a new picker checks the same bits.
+  TPickUpValueBitsDlg again;
+  again.SetCurrentValue(picker.sValue);
+  again.SetNode(Node("nsModuleModes"));
+  again.show();
+  EXPECT_EQ(CheckedLabels(again.List()), (std::vector<std::string>{"set(1)", "getBulk(2)"}));
+}
+
+TEST_F(NodeWindows, BitsPickerOnOddBitNumbers) {
+  toolstest::LoadToolsModules();
+  struct Row {
+    const char *node, *check, *result;
+  } rows[] = {{"kxBits019", "b9(", "# 0x00 0x40"},
+              {"kxBits0516", "b16(", "# 0x00 0x00 0x80"},
+              {"kxBits", nullptr, "# 0x00"}};
+  for (const Row &row : rows) {
+    TPickUpValueBitsDlg picker;
+    picker.SetNode(Node(row.node));
+    picker.show();
+    if (row.check) Check(picker.List(), row.check);
+    picker.OKBtnClick();
+    EXPECT_EQ(picker.sValue, row.result) << row.node;
+    TPickUpValueBitsDlg again;
+    again.SetCurrentValue(picker.sValue);
+    again.SetNode(Node(row.node));
+    again.show();
+    EXPECT_EQ(CheckedLabels(again.List()), CheckedLabels(picker.List())) << row.node;
+  }
+  // Names from a convention: the label says so and the info node is the convention.
+  TPickUpValueBitsDlg convention;
+  convention.SetNode(Node("kxConventionFlags"));
+  convention.show();
+  EXPECT_EQ(convention.Label()->text(), "Values from: KxToolsFlags (Textual convention)");
+  EXPECT_NE(convention.InfoNode(), Node("kxConventionFlags"));
+}
+
+TEST_F(NodeWindows, ValuePickerNumbersAndPreselection) {
+  toolstest::LoadToolsModules();
+  mibtest::LoadOnly({"SNMPv2-MIB", "RFC1213-MIB", "SNMP-COMMUNITY-MIB", "KX-NODE-TOOLS-TEST-MIB"});
+  TPickUpValueDlg status;
+  status.SetCurrentValue("2");
+  status.SetCaptionOid("1.3.6.1.2.1.2.2.1.7.3");
+  status.SetNode(Node("ifAdminStatus"));
+  status.show();
+  EXPECT_EQ(status.windowTitle(), "Select Value For ifAdminStatus.3");
+  EXPECT_EQ(status.List()->currentText(), "down(2)");
+  status.OKBtnClick();
+  EXPECT_EQ(status.sValue, "2");
+  EXPECT_EQ(status.nSyntax, 2u);
+
+  TPickUpValueDlg label;
+  label.SetCurrentValue("down");
+  label.SetNode(Node("ifAdminStatus"));
+  label.show();
+  EXPECT_EQ(label.List()->currentIndex(), 0);
+
+  TPickUpValueDlg negative;
+  negative.SetNode(Node("kxSignedEnum"));
+  negative.show();
+  negative.List()->setCurrentIndex(negative.List()->findText("minus(-5)"));
+  negative.OKBtnClick();
+  EXPECT_EQ(negative.sValue, "-5");
+
+  TPickUpValueDlg storage;
+  storage.SetNode(Node("SNMP-COMMUNITY-MIB.snmpCommunityStorageType"));
+  storage.show();
+  EXPECT_EQ(storage.Label()->text(), "Values from: StorageType (Textual convention)");
+}
+
+// ---- instance prompt ----------------------------------------------------------------------
+
+TEST_F(NodeWindows, InstancePromptChecksAndRemembers) {
+  mibtest::LoadOnly({"SNMPv2-MIB", "SNMP-FRAMEWORK-MIB", "SNMP-COMMUNITY-MIB"});
+  for (const char *text : {"1..2", ".1", "a.b"}) {
+    TFormPromptInstanceDlg prompt;
+    prompt.show();
+    prompt.TextBox()->setEditText(text);
+    messages_.clear();
+    EXPECT_FALSE(prompt.OKBtnClick()) << text;
+    EXPECT_EQ(messages_, std::vector<std::string>{kInvalidInstanceMessage});
+    EXPECT_NE(prompt.result(), QDialog::Accepted);
+  }
+  for (const char *text : {"0", "1.3.6", "255.255", ""}) {
+    TFormPromptInstanceDlg prompt;
+    prompt.show();
+    prompt.TextBox()->setEditText(text);
+    EXPECT_TRUE(prompt.OKBtnClick()) << text;
+    EXPECT_EQ(prompt.sText, text);
+  }
+  {
+    TFormPromptInstanceDlg prompt;
+    prompt.show();
+    prompt.TextBox()->setEditText("2.5");
+    prompt.reject();
+  }
+  TFormPromptInstanceDlg next;
+  next.show();
+  EXPECT_EQ(next.TextBox()->currentText(), "2.5");
+  EXPECT_FALSE(next.IndexesGroup()->isVisible());
+
+  TFormPromptInstanceDlg rows;
+  rows.bShowIndexes = true;
+  rows.hVltTableEntryNode = Node("snmpCommunityEntry");
+  rows.show();
+  EXPECT_TRUE(rows.IndexesGroup()->isVisible());
+  EXPECT_EQ(rows.IndexesGroup()->title(), " Index of snmpCommunityEntry ");
+  ASSERT_EQ(rows.Indexes()->topLevelItemCount(), 1);
+  EXPECT_EQ(rows.Indexes()->topLevelItem(0)->text(0), "snmpCommunityIndex (Implied)");
+  EXPECT_EQ(rows.Indexes()->topLevelItem(0)->text(1), "SnmpAdminString");
+}
+
+// ---- OID selection --------------------------------------------------------------------------
+
+TEST_F(NodeWindows, OidSelectionPreselectsAndReturns) {
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-MIB", "RFC1213-MIB"});
+  {
+    TOidSelectDlg dialog;
+    dialog.sOid = "1.3.6.1.2.1.2.2.1.2.3";
+    dialog.show();
+    QTreeWidgetItem *item = dialog.Tree()->currentItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(0), "ifDescr");
+    EXPECT_EQ(item->data(0, kTreeOverlayRole).toInt(), 3);
+    EXPECT_EQ(dialog.windowTitle(), "Select Object Identifier - ifDescr - 1.3.6.1.2.1.2.2.1.2");
+    // Index discovery stays off until the table index window is installed.
+    EXPECT_FALSE(dialog.RunIndexDiscovery()->isEnabled());
+    ASSERT_TRUE(dialog.OKBtnClick());
+    EXPECT_EQ(dialog.sOid, "1.3.6.1.2.1.2.2.1.2");
+    EXPECT_EQ(dialog.sIndex, "");
+  }
+  {
+    TOidSelectDlg dialog;
+    dialog.sOid = "1.3.6.1.2.1.1.4";
+    dialog.show();
+    EXPECT_EQ(dialog.Tree()->currentItem()->text(0), "sysContact");
+    EXPECT_NE(dialog.Tree()->currentItem()->data(0, kTreeOverlayRole).toInt(), 3);
+    ASSERT_TRUE(dialog.OKBtnClick());
+    EXPECT_EQ(dialog.sOid, "1.3.6.1.2.1.1.4");
+    EXPECT_EQ(dialog.sIndex, "0");
+    dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(0));
+    ASSERT_TRUE(dialog.OKBtnClick());
+    EXPECT_EQ(dialog.sOid, "0");
+  }
+  {
+    TOidSelectDlg dialog;
+    dialog.sOidSelectChoice = "1.3.6.1.4.1";
+    dialog.sOid = "1.3.6.1.2.1.2.2";
+    dialog.show();
+    EXPECT_EQ(dialog.Tree()->currentItem()->text(0), "ifTable");
+  }
+  {
+    TOidSelectDlg dialog;
+    dialog.sOidSelectChoice = "1.3.6.1.4.1";
+    dialog.show();
+    EXPECT_EQ(dialog.Tree()->currentItem()->text(0), "enterprises");
+  }
+}
+
+TEST_F(NodeWindows, TrapTreeReturnsTheTrapNumber) {
+  mibtest::LoadOnly({"RFC1155-SMI", "RFC1213-MIB", "STANDARD-MIB"});
+  char name[1024];
+  std::vector<std::string> traps;
+  for (int i = 0; VltEnumTrap(i, name, sizeof name); ++i) traps.push_back(std::string(name));
+  ASSERT_FALSE(traps.empty());
+  TOidSelectDlg dialog;
+  dialog.bSelectTraps = true;
+  dialog.bDisableIndexDiscovery = true;
+  dialog.sOidSelectChoice = "1.3.6.1.4.1";
+  dialog.show();
+  QTreeWidgetItem *root = dialog.Tree()->topLevelItem(0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->text(0), "SNMPv1 Traps");
+  QTreeWidgetItem *found = nullptr;
+  std::string tree;
+  for (QTreeWidgetItem *i = root; i; i = NextTreeItem(dialog.Tree(), i, true)) {
+    tree += i->text(0).toStdString() + " ";
+    if (i->text(0) == "warmStart") found = i;
+  }
+  std::string names;
+  for (const std::string &t : traps) names += t + " ";
+  ASSERT_NE(found, nullptr) << tree << " / " << names;
+  EXPECT_EQ(found->parent()->data(0, kTreeImageRole).toInt(), 16);
+  dialog.Tree()->setCurrentItem(found);
+  ASSERT_TRUE(dialog.OKBtnClick());
+  EXPECT_EQ(dialog.sOid, "1");
+  // Only traps whose global name carries the marker are listed.
+  int listed = 0;
+  for (QTreeWidgetItem *i = root; i; i = NextTreeItem(dialog.Tree(), i, true))
+    if (i->data(0, kTreeImageRole).toInt() == 26) ++listed;
+  int marked = 0;
+  for (const std::string &t : traps) marked += !TrapModuleOfName(t).empty();
+  EXPECT_EQ(listed, marked) << names;
+}
+
+TEST_F(NodeWindows, FindDownUpWithoutWrap) {
+  mibtest::LoadOnly({"SNMPv2-MIB", "RFC1213-MIB"});
+  TOidSelectDlg dialog;
+  dialog.sOid = "1.3.6.1.2.1.1";
+  dialog.show();
+  ASSERT_EQ(dialog.Tree()->currentItem()->text(0), "system");
+  dialog.FindDialogArborViewFind("SYSDESCR", {true, false, false});
+  EXPECT_EQ(dialog.Tree()->currentItem()->text(0), "sysDescr");
+  dialog.FindDialogArborViewFind("SYSDESCR", {true, false, false});
+  // No wrap: the last match stays selected and the message tells.
+  EXPECT_EQ(dialog.Tree()->currentItem()->text(0), "sysDescr");
+  EXPECT_EQ(messages_.back(), "Search string 'SYSDESCR' not found.");
+  dialog.FindDialogArborViewFind("system", {false, true, true});
+  EXPECT_EQ(dialog.Tree()->currentItem()->text(0), "system");
+  // OID mode, downward: the OID itself or one continuing with a dot.
+  dialog.FindDialogArborViewFind("1.3.6.1.2.1.2.2", {true, true, false});
+  EXPECT_EQ(dialog.Tree()->currentItem()->text(0), "ifTable");
+  dialog.FindDialogArborViewFind("1.3.6.1.2.1.2.2", {true, true, false});
+  EXPECT_EQ(dialog.Tree()->currentItem()->text(0), "ifEntry");
+  // Upward, with blanks around the text: the item above, not the entry's columns below.
+  dialog.FindDialogArborViewFind(" ifNumber ", {false, true, true});
+  EXPECT_EQ(dialog.Tree()->currentItem()->text(0), "ifNumber");
+}
+
+// ---- node properties ---------------------------------------------------------------------------
+
+TEST_F(NodeWindows, NodePropertiesTextColoursAndModuleBox) {
+  toolstest::LoadToolsModules();
+  TFormNodeInfo *info = FormNodeInfo();
+  ASSERT_NE(info, nullptr);
+  // A hidden window ignores the handle.
+  info->SetNodeInfoHandle(Node("kxTexts"));
+  EXPECT_EQ(info->CurrentNode(), nullptr);
+  info->show();
+  info->SetNodeInfoHandle(Node("kxTexts"));
+  const QString text = info->Text()->toPlainText();
+  EXPECT_TRUE(text.startsWith("Name:\tkxTexts\nType:\tOBJECT-TYPE\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Braces { and } and a \\ stay."));
+  // The deprecated status in red.
+  QTextDocument *document = info->Text()->document();
+  bool red = false;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    if (!block.text().startsWith("Status:")) continue;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      if (it.fragment().text().contains("deprecated"))
+        red = it.fragment().charFormat().foreground().color() == QColor(255, 0, 0);
+  }
+  EXPECT_TRUE(red);
+  EXPECT_FALSE(info->Modules()->isEnabled());
+
+  mibtest::LoadOnly({"SNMPv2-MIB", "RFC1213-MIB"});
+  info->SetNodeInfoHandle(Node("SNMPv2-MIB.sysContact"));
+  ASSERT_GE(info->Modules()->count(), 2);
+  EXPECT_TRUE(info->Modules()->isEnabled());
+  EXPECT_EQ(info->Modules()->currentText(), "SNMPv2-MIB");
+  info->Modules()->setCurrentIndex(info->Modules()->findText("RFC1213-MIB"));
+  EXPECT_TRUE(info->Text()->toPlainText().contains("Module:\tRFC1213-MIB"));
+  EXPECT_EQ(info->Modules()->count(), 2);
+
+  info->SetNodeInfo("no-such-node");
+  EXPECT_EQ(info->Text()->toPlainText(), "No information.");
+  EXPECT_FALSE(info->Modules()->isEnabled());
+  info->hide();
+}
+
+TEST_F(NodeWindows, NodePropertiesPrintToPdf) {
+  KXTEST_REQUIRE_TOOL("pdftotext");
+  mibtest::LoadOnly({"SNMPv2-MIB", "SNMP-VIEW-BASED-ACM-MIB"});
+  TFormNodeInfo *info = FormNodeInfo();
+  info->show();
+  info->SetNodeInfo("SNMP-VIEW-BASED-ACM-MIB.vacmViewTreeFamilyTable");  // a description of several pages
+  const fs::path pdf = mibtest::TMibEnvironment::Path("node.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf.string()));
+  info->Print(printer);
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string text = kxtest::RunProgram({"/usr/bin/pdftotext", "-layout", pdf.string(), "-"}).text;
+  EXPECT_NE(text.find("vacmViewTreeFamilyTable"), std::string::npos);
+  EXPECT_NE(text.find("MIB Database: SNMP-VIEW-BASED-ACM-MIB"), std::string::npos) << text;
+  EXPECT_NE(text.find("Korinex Vantage"), std::string::npos);
+  EXPECT_NE(text.find("Page 1"), std::string::npos);
+  EXPECT_NE(text.find("Page 2"), std::string::npos);
+  info->hide();
+}
+
+}  // namespace
