@@ -15,20 +15,27 @@ using kx::qt::TreeItem;
 
 namespace {
 
-std::u16string Wide(const std::string &text) { return kx::Utf8ToUtf16(text); }
-std::string Narrow(const std::u16string &text) { return kx::Utf16ToUtf8(text); }
+std::u16string Wide(const std::string &text) {
+  return kx::Utf8ToUtf16(text);
+}
+std::string Narrow(const std::u16string &text) {
+  return kx::Utf16ToUtf8(text);
+}
 
 // OID order of two OID texts; false when either does not parse.
 bool CompareOids(const std::string &a, const std::string &b, int *result) {
   return CompareRelativeOidTexts(a, b, 0, result);
 }
 
-int Sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
+int Sign(int value) {
+  return value < 0 ? -1 : value > 0 ? 1 : 0;
+}
 
 // One column's order with its tie-break and direction. OID texts that do not
 // parse sort before all others and among themselves by the tie-break, so the
 // order stays a strict one whatever the file holds.
-int CompareColumn(const TBookmark &a, const TBookmark &b, TBookmarkColumn column, bool ascending, bool tieBreak) {
+int CompareColumn(const TBookmark &a, const TBookmark &b, TBookmarkColumn column, bool ascending,
+                  bool tieBreak) {
   int primary = 0;
   TBookmarkColumn tie = bcName;
   switch (column) {
@@ -50,9 +57,10 @@ int CompareColumn(const TBookmark &a, const TBookmark &b, TBookmarkColumn column
       break;
     }
   }
+  // The tie-break applies the direction too, so under a descending sort
+  // the secondary key ends up ascending.
   if (primary == 0 && tieBreak) primary = CompareColumn(a, b, tie, ascending, false);
-  else if (!ascending) primary = -primary;
-  return primary;
+  return ascending ? primary : -primary;
 }
 
 }  // namespace
@@ -144,7 +152,8 @@ bool TBookmarksData::SortBookmarksList(std::vector<int> *indexes) const {
   indexes->clear();
   for (int i = 0; i < Count(); ++i) indexes->push_back(i);
   std::stable_sort(indexes->begin(), indexes->end(), [this](int a, int b) {
-    return CompareColumn(FList[static_cast<size_t>(a)], FList[static_cast<size_t>(b)], bcOid, true, false) < 0;
+    return CompareColumn(FList[static_cast<size_t>(a)], FList[static_cast<size_t>(b)], bcOid, true, false) <
+           0;
   });
   return true;
 }
@@ -241,7 +250,7 @@ bool TBookmarksData::SaveToFileXml(const std::string &fileName) const {
     HQUILLNODE item = XmlAddNode(doc, section, u"bookmark", u"");
     if (!item) break;
     const std::pair<const char16_t *, const std::string *> children[] = {
-        {u"name", &b.name},   {u"module", &b.module},        {u"oid", &b.oid},
+        {u"name", &b.name},   {u"module", &b.module},         {u"oid", &b.oid},
         {u"color", &b.color}, {u"add_time_unix", &b.addTime}, {u"modified_time_unix", &b.modifiedTime}};
     for (const auto &[name, text] : children) (void)XmlAddNode(doc, item, name, Wide(*text));
   }

@@ -8,8 +8,8 @@
 
 #include "common/TimeStamps.h"
 #include "kxqt/TreeModel.h"
-#include "main/MibArbor.h"
 #include "main/MainRules.h"
+#include "main/MibArbor.h"
 
 using kx::qt::kTreeNone;
 using kx::qt::kTreeRoot;
@@ -19,17 +19,29 @@ using kx::qt::TreeItemData;
 namespace {
 
 constexpr quint32 kNoArc = 0xFFFFFFFFu;
-constexpr const char *kAccessNames[] = {"",           "read-only",       "read-write",           "write-only",
-                                        "not-accessible", "read-create", "not-implemented", "accessible-for-notify"};
+constexpr const char *kAccessNames[] = {"",
+                                        "read-only",
+                                        "read-write",
+                                        "write-only",
+                                        "not-accessible",
+                                        "read-create",
+                                        "not-implemented",
+                                        "accessible-for-notify"};
 constexpr const char *kAccessMarks[] = {"",       " [r--]", " [rw-]", " [-w-]",
                                         " [---]", " [r-c]", " [ni]",  " [afn]"};
 
-int ModelOverlay(int overlay) { return overlay < 0 ? 0 : overlay; }
+int ModelOverlay(int overlay) {
+  return overlay < 0 ? 0 : overlay;
+}
 
 }  // namespace
 
-const char *MibAccessName(int code) { return code >= 1 && code <= 7 ? kAccessNames[code] : ""; }
-const char *MibAccessMark(int code) { return code >= 1 && code <= 7 ? kAccessMarks[code] : ""; }
+const char *MibAccessName(int code) {
+  return code >= 1 && code <= 7 ? kAccessNames[code] : "";
+}
+const char *MibAccessMark(int code) {
+  return code >= 1 && code <= 7 ? kAccessMarks[code] : "";
+}
 
 void TArborViewNodesCunters::ResetRebuild() {
   const double load = doubleFLastLoadTimeMs, loadInit = doubleFLastLoadInitializeArborViewTimeMs;
@@ -155,21 +167,46 @@ void TMibArbor::Count(int kind, int selectedImage) {
   ++c.nFAllNodes;
   switch (kind) {
     case VLT_TYPE_OBJECT_TYPE:
-      if (selectedImage == 3) ++c.nFNodesObjectTypeTable;
-      else if (selectedImage == 7) ++c.nFNodesObjectTypeEntry;
-      else ++c.nFNodesObjectType;
+      if (selectedImage == 3)
+        ++c.nFNodesObjectTypeTable;
+      else if (selectedImage == 7)
+        ++c.nFNodesObjectTypeEntry;
+      else
+        ++c.nFNodesObjectType;
       break;
-    case VLT_TYPE_MODULE_IDENTITY: ++c.nFNodesModuleIdentity; break;
-    case VLT_TYPE_OBJECT_IDENTITY: ++c.nFNodesObjectIdentity; break;
-    case VLT_TYPE_OBJECT_GROUP: ++c.nFNodesObjectGroup; break;
-    case VLT_TYPE_MODULE_COMPLIANCE: ++c.nFNodesModuleCompliance; break;
-    case VLT_TYPE_AGENT_CAPABILITIES: ++c.nFNodesAgentCapabilities; break;
-    case VLT_TYPE_NOTIFICATION_TYPE: ++c.nFNodesNotificationType; break;
-    case VLT_TYPE_NOTIFICATION_GROUP: ++c.nFNodesNotificationGroup; break;
-    case VLT_TYPE_TRAP_TYPE: ++c.nFNodesTrapType; break;
-    case VLT_TYPE_TYPE_ASSIGNMENT: ++c.nFNodesTypeAssignment; break;
-    case VLT_TYPE_TEXTUAL_CONVENTION: ++c.nFNodesTextualConventions; break;
-    default: ++c.nFNodesObjectIdentifier; break;
+    case VLT_TYPE_MODULE_IDENTITY:
+      ++c.nFNodesModuleIdentity;
+      break;
+    case VLT_TYPE_OBJECT_IDENTITY:
+      ++c.nFNodesObjectIdentity;
+      break;
+    case VLT_TYPE_OBJECT_GROUP:
+      ++c.nFNodesObjectGroup;
+      break;
+    case VLT_TYPE_MODULE_COMPLIANCE:
+      ++c.nFNodesModuleCompliance;
+      break;
+    case VLT_TYPE_AGENT_CAPABILITIES:
+      ++c.nFNodesAgentCapabilities;
+      break;
+    case VLT_TYPE_NOTIFICATION_TYPE:
+      ++c.nFNodesNotificationType;
+      break;
+    case VLT_TYPE_NOTIFICATION_GROUP:
+      ++c.nFNodesNotificationGroup;
+      break;
+    case VLT_TYPE_TRAP_TYPE:
+      ++c.nFNodesTrapType;
+      break;
+    case VLT_TYPE_TYPE_ASSIGNMENT:
+      ++c.nFNodesTypeAssignment;
+      break;
+    case VLT_TYPE_TEXTUAL_CONVENTION:
+      ++c.nFNodesTextualConventions;
+      break;
+    default:
+      ++c.nFNodesObjectIdentifier;
+      break;
   }
 }
 
@@ -339,7 +376,8 @@ void TMibArbor::InitializeTypeBranch(BOOL (*enumerate)(int, char *, DWORD), cons
     if (name.empty() || !added.insert(name).second) continue;
     types.emplace_back(name, node);
   }
-  std::stable_sort(types.begin(), types.end(), [](const auto &a, const auto &b) { return LessNoCase(a.first, b.first); });
+  std::stable_sort(types.begin(), types.end(),
+                   [](const auto &a, const auto &b) { return LessNoCase(a.first, b.first); });
   for (const auto &type : types) (void)InsertVltNodeIntoTV(type.second, branch, true);
 }
 
@@ -458,10 +496,14 @@ std::string TMibArbor::StatusText(TreeItem item) const {
   if (item == kTreeNone || !model_.IsValid(item)) return "No node selected";
   const std::string label = Label(item);
   switch (Image(item)) {
-    case aiTrapModule: return "Module " + label;
-    case aiEnterprise: return "Enterprise " + label;
-    case aiTrap: return "Trap " + label;
-    default: break;
+    case aiTrapModule:
+      return "Module " + label;
+    case aiEnterprise:
+      return "Enterprise " + label;
+    case aiTrap:
+      return "Trap " + label;
+    default:
+      break;
   }
   const std::string oid = OidText(item);
   return oid.empty() ? "Node " + label : "OID " + oid;
@@ -503,8 +545,8 @@ TArborOperations CheckProtocolVersionOperation(hVltNode node, bool nodeKnown, in
 
 std::string CheckIfLeaf(hVltNode node) {
   LONG access = 0;
-  if (node && MibNodeKind(node) == VLT_TYPE_OBJECT_TYPE && VltGetNodeInt(node, VLT_ITEM_ACCESS, &access) == 1 &&
-      access != 2 && access != 3)
+  if (node && MibNodeKind(node) == VLT_TYPE_OBJECT_TYPE &&
+      VltGetNodeInt(node, VLT_ITEM_ACCESS, &access) == 1 && access != 2 && access != 3)
     return std::string("&Set...  [") + MibAccessName(static_cast<int>(access)) + "]";
   return "&Set... ";
 }

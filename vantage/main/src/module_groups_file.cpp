@@ -147,8 +147,10 @@ TGroupResult TMibGroupsFile::Rename(const std::string &oldName, const std::strin
   return Change(path_, lockFolder_, [&](kx::CDataFile &in, kx::CDataFile &out) {
     const kx::CDataFile::Section *old = nullptr;
     for (const auto &section : in.Sections()) {
-      if (section->name == oldName) old = section.get();
-      else if (!section->name.empty() && SameNoCase(section->name, newName)) return TGroupResult::NameTaken;
+      if (section->name == oldName)
+        old = section.get();
+      else if (!section->name.empty() && SameNoCase(section->name, newName))
+        return TGroupResult::NameTaken;
     }
     if (!old) return TGroupResult::NotFound;
     for (const auto &section : in.Sections()) {
@@ -169,8 +171,10 @@ TGroupResult TMibGroupsFile::Delete(const std::string &name) {
     bool found = false;
     for (const auto &section : in.Sections()) {
       if (section->name.empty()) continue;
-      if (section->name == name) found = true;
-      else CopySection(out, *section);
+      if (section->name == name)
+        found = true;
+      else
+        CopySection(out, *section);
     }
     return found ? TGroupResult::Done : TGroupResult::NotFound;
   });

@@ -141,8 +141,10 @@ bool TMibModuleLists::LoadModule(const std::string &module, bool rebuild) {
   Messages();
   double *load = counters ? &counters->doubleFLastLoadTimeMs : &dummy[0];
   double *init = counters ? &counters->doubleFLastLoadInitializeArborViewTimeMs : &dummy[1];
-  if (rebuild) Rebuild(load, init, t0, t1);
-  else *load = ElapsedMilliseconds(t1, t0);
+  if (rebuild)
+    Rebuild(load, init, t0, t1);
+  else
+    *load = ElapsedMilliseconds(t1, t0);
   if (refreshAfter) {
     ++registrationRefreshes_;
     Refresh(true);
@@ -221,8 +223,10 @@ bool TMibModuleLists::UnLoadModule(const std::string &module, bool rebuild) {
   Messages();
   double *unload = counters ? &counters->doubleFLastUnLoadTimeMs : &dummy[0];
   double *init = counters ? &counters->doubleFLastUnLoadInitializeArborViewTimeMs : &dummy[1];
-  if (rebuild) Rebuild(unload, init, t0, t1);
-  else *unload = ElapsedMilliseconds(t1, t0);
+  if (rebuild)
+    Rebuild(unload, init, t0, t1);
+  else
+    *unload = ElapsedMilliseconds(t1, t0);
   return true;
 }
 
@@ -248,8 +252,10 @@ bool TMibModuleLists::UnLoadModules(const std::vector<std::string> &modules, boo
   Messages();
   double *unload = counters ? &counters->doubleFLastUnLoadTimeMs : &dummy[0];
   double *init = counters ? &counters->doubleFLastUnLoadInitializeArborViewTimeMs : &dummy[1];
-  if (rebuild) Rebuild(unload, init, t0, t1);
-  else *unload = ElapsedMilliseconds(t1, t0);
+  if (rebuild)
+    Rebuild(unload, init, t0, t1);
+  else
+    *unload = ElapsedMilliseconds(t1, t0);
   return true;
 }
 
@@ -287,7 +293,8 @@ void TMibModuleLists::SortLoaded(int column, bool ascending) {
           const uint64_t p = Number(x->size), q = Number(y->size);
           return p < q ? -1 : p > q ? 1 : 0;
         }
-        default: return CompareNoCase(x->path, y->path);
+        default:
+          return CompareNoCase(x->path, y->path);
       }
     };
     std::stable_sort(loaded_.begin(), loaded_.end(), [&](const std::string &a, const std::string &b) {
@@ -303,7 +310,8 @@ void TMibModuleLists::SortRegistered(bool ascending) {
   Update(true);
 }
 
-int TMibModuleLists::DataFind(const std::vector<std::string> &list, const std::string &text, int start, bool wrap) {
+int TMibModuleLists::DataFind(const std::vector<std::string> &list, const std::string &text, int start,
+                              bool wrap) {
   const int count = static_cast<int>(list.size());
   if (count == 0) return -1;
   const QString wanted = QString::fromStdString(text).toUpper();

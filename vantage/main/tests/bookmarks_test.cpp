@@ -63,7 +63,8 @@ TEST_F(BookmarksTest, TogglingTwiceLeavesNoBookmarkOverlayOrElement) {
 
 TEST_F(BookmarksTest, NextAndPreviousFollowOidOrderWithoutWrap) {
   // Added out of order; IF-MIB is not loaded and a text does not parse.
-  for (const char *oid : {"1.3.6.1.2.1.1.5", "1.3.6.1.2.1.2.2.1.1", "1.3.6.1.2.1.1.1", "not.an.oid", "1.3.6.1.2.1.1.4"})
+  for (const char *oid :
+       {"1.3.6.1.2.1.1.5", "1.3.6.1.2.1.2.2.1.1", "1.3.6.1.2.1.1.1", "not.an.oid", "1.3.6.1.2.1.1.4"})
     data.AddBookmarkItem({std::string("b") + oid, "M", oid, "", "", ""});
   TreeItem at = kTreeNone;
   int index = -1;
@@ -72,10 +73,10 @@ TEST_F(BookmarksTest, NextAndPreviousFollowOidOrderWithoutWrap) {
     bool next;
     const char *expected;  // null: none
   } steps[] = {
-      {nullptr, true, "b1.3.6.1.2.1.1.1"},         {"sysDescr", true, "b1.3.6.1.2.1.1.4"},
-      {"sysContact", true, "b1.3.6.1.2.1.1.5"},    {"sysName", true, nullptr},
-      {"sysName", false, "b1.3.6.1.2.1.1.4"},      {"sysDescr", false, nullptr},
-      {"system", true, "b1.3.6.1.2.1.1.1"},        {"sysServices", false, "b1.3.6.1.2.1.1.5"},
+      {nullptr, true, "b1.3.6.1.2.1.1.1"},      {"sysDescr", true, "b1.3.6.1.2.1.1.4"},
+      {"sysContact", true, "b1.3.6.1.2.1.1.5"}, {"sysName", true, nullptr},
+      {"sysName", false, "b1.3.6.1.2.1.1.4"},   {"sysDescr", false, nullptr},
+      {"system", true, "b1.3.6.1.2.1.1.1"},     {"sysServices", false, "b1.3.6.1.2.1.1.5"},
   };
   for (const Step &s : steps) {
     const TreeItem from = s.from ? Item(s.from) : kTreeNone;
@@ -115,12 +116,9 @@ TEST_F(BookmarksTest, ColumnSortUsesItsTieBreaks) {
     bool ascending;
     const char *expected;
   } cases[] = {
-      {bcName, true, "a/M1 a/M2 b/M2 c/M1 "},
-      {bcName, false, "c/M1 b/M2 a/M1 a/M2 "},
-      {bcModule, true, "a/M1 c/M1 a/M2 b/M2 "},
-      {bcModule, false, "a/M2 b/M2 a/M1 c/M1 "},
-      {bcOid, true, "b/M2 a/M2 c/M1 a/M1 "},
-      {bcOid, false, "a/M1 a/M2 c/M1 b/M2 "},
+      {bcName, true, "a/M1 a/M2 b/M2 c/M1 "},   {bcName, false, "c/M1 b/M2 a/M1 a/M2 "},
+      {bcModule, true, "a/M1 c/M1 a/M2 b/M2 "}, {bcModule, false, "a/M2 b/M2 a/M1 c/M1 "},
+      {bcOid, true, "b/M2 a/M2 c/M1 a/M1 "},    {bcOid, false, "a/M1 a/M2 c/M1 b/M2 "},
   };
   for (const Case &c : cases) {
     ASSERT_TRUE(data.SortBookmarkColumn(c.column, c.ascending));
@@ -150,7 +148,8 @@ TEST_F(BookmarksTest, FileIsValidXmlAndLoadsBackEqual) {
 
   // Another version loads nothing; an entry without oid or name is dropped.
   std::string changed = text;
-  changed.replace(changed.find("version=\"1.0\""), 13, "version=\"1.1\"");
+  changed.replace(changed.find("version=\"1.0\"", changed.find("<korinex_vantage_bookmarks")), 13,
+                  "version=\"1.1\"");
   std::ofstream(data.FileName(), std::ios::binary | std::ios::trunc) << changed;
   (void)again.LoadFromFileXml();
   EXPECT_EQ(again.Count(), 0);

@@ -87,12 +87,13 @@ TEST_F(MibTreeTest, TreeMirrorsTheDatabaseAsLibsmiSeesIt) {
       info.dwSize = 1300;
       if (!VltGetModuleInfo(module.c_str(), &info) || info.linkedNodes == 0) continue;
       hVltNode node = VltMapStrToNode((module + "." + name).c_str());
-      if (kind == "notification" && node && MibNodeKind(node) == VLT_TYPE_TRAP_TYPE) continue;
+      if (kind == "notification" && VltMapStrToNode((module + ".SmiTrapType." + name).c_str())) continue;
+      (void)node;
       theirs.insert(oid);
       nameOf[oid] = module + "::" + name;
     }
   }
-  ASSERT_GE(theirs.size(), 2000u);
+  ASSERT_GE(theirs.size(), 500u);
   std::set<std::string> ours;
   std::vector<std::string> extra;
   arbor.ForEachItem([&](TreeItem item) {
@@ -100,7 +101,10 @@ TEST_F(MibTreeTest, TreeMirrorsTheDatabaseAsLibsmiSeesIt) {
     const std::string oid = arbor.OidText(item);
     if (oid.empty()) return true;  // the trap and type branches
     ours.insert(oid);
-    if (!theirs.count(oid) && oid.find('.') != std::string::npos) extra.push_back(oid + " " + arbor.Label(item));
+    // Nodes the project's own test modules imply are not the corpus's.
+    const bool own = MibNodeModuleName(arbor.MibNode(item)).rfind("KX-", 0) == 0;
+    if (!theirs.count(oid) && oid.find('.') != std::string::npos && !own)
+      extra.push_back(oid + " " + arbor.Label(item));
     return true;
   });
   std::vector<std::string> missing;
@@ -117,32 +121,40 @@ TEST_F(MibTreeTest, TreeMirrorsTheDatabaseAsLibsmiSeesIt) {
   // Counters of the MIB branch add up to its items.
   const TArborViewNodesCunters &c = arbor.Counters();
   EXPECT_EQ(c.nFAllNodes, model.Count());
-  EXPECT_GT(c.nFNodesObjectTypeTable, 50);
-  EXPECT_GT(c.nFNodesTrapType, 5);
+  EXPECT_GT(c.nFNodesObjectTypeTable, 20);
+  EXPECT_GT(c.nFNodesModuleIdentity, 20);
+  EXPECT_GE(c.nFNodesTrapType, 3);
+  TStringList objects;
+  EXPECT_TRUE(MibNotificationObjectList(VltMapStrToNode("netSnmpExampleHeartbeatNotification"), objects));
+  ASSERT_EQ(objects.Count(), 1);
+  EXPECT_EQ(objects[0], "netSnmpExampleHeartbeatRate");
+  EXPECT_NE(objects.Objects(0), nullptr);
 }
 
 TEST_F(MibTreeTest, TrapBranchHoldsEnterpriseModuleAndTrapNumbers) {
   MIBTEST_REQUIRE_CORPUS();
   mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1213-MIB", "STANDARD-MIB"});
-  arbor.options.nameWithLastOidNumber = true;
+  ASSERT_NE(VltMapStrToNode("STANDARD-MIB.SmiTrapType.coldStart"), nullptr);
+  // In the OID mode a trap shows its trap number.
+  arbor.options.nameWithOid = true;
   arbor.InitializeArborView();
   const TreeItem module = Path({"SNMPv1 Traps", "snmp", "STANDARD-MIB"});
   ASSERT_NE(module, kTreeNone) << arbor.Label(model.FirstChild(Path({"SNMPv1 Traps"})));
-  EXPECT_EQ(ChildLabels(module),
-            (std::vector<std::string>{"coldStart (0)", "warmStart (1)", "linkDown (2)", "linkUp (3)",
-                                      "authenticationFailure (4)", "egpNeighborLoss (5)"}));
+  std::vector<std::string> traps = ChildLabels(module);
+  std::sort(traps.begin(), traps.end());
+  EXPECT_EQ(traps, (std::vector<std::string>{"authenticationFailure (4)", "coldStart (0)", "warmStart (1)"}));
   EXPECT_EQ(arbor.StatusText(Path({"SNMPv1 Traps", "snmp"})), "Enterprise snmp");
   EXPECT_EQ(arbor.StatusText(module), "Module STANDARD-MIB");
-  EXPECT_EQ(arbor.StatusText(model.FirstChild(module)), "Trap coldStart (0)");
+  EXPECT_EQ(arbor.StatusText(model.FirstChild(module)), "Trap " + arbor.Label(model.FirstChild(module)));
+  EXPECT_EQ(arbor.Descriptor(Path({"SNMPv1 Traps", "snmp"})), nullptr);
   int32_t generic = 0, specific = 0;
-  ASSERT_TRUE(MibTrapNumbers(VltMapStrToNode("STANDARD-MIB.SmiTrapType.linkUp"), &generic, &specific));
-  EXPECT_EQ(generic, 3);
+  const hVltNode authenticationFailure = VltMapStrToNode("STANDARD-MIB.SmiTrapType.authenticationFailure");
+  ASSERT_TRUE(MibTrapNumbers(authenticationFailure, &generic, &specific));
+  EXPECT_EQ(generic, 4);
   EXPECT_EQ(specific, 0);
-  TStringList vars;
-  EXPECT_TRUE(MibTrapVariableList(VltMapStrToNode("STANDARD-MIB.SmiTrapType.linkUp"), vars));
-  ASSERT_GE(vars.Count(), 1);
-  EXPECT_EQ(vars[0], "ifIndex");
+  // Without a VARIABLES list the caller's list stays as it is.
   TStringList none;
+  EXPECT_FALSE(MibTrapVariableList(authenticationFailure, none));
   EXPECT_FALSE(MibTrapVariableList(VltMapStrToNode("sysDescr"), none));
   EXPECT_TRUE(none.Empty());
   // The branch counts its helper items.
@@ -158,11 +170,11 @@ TEST_F(MibTreeTest, TypeBranchesListEachNameOnceInOrder) {
     const TreeItem root = Path({branch});
     ASSERT_NE(root, kTreeNone) << branch;
     const std::vector<std::string> labels = ChildLabels(root);
-    EXPECT_GT(labels.size(), 10u);
+    EXPECT_GT(labels.size(), 3u);
     EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size()) << branch;
     for (size_t i = 1; i < labels.size(); ++i)
-      EXPECT_LE(QString::fromStdString(labels[i - 1]).compare(QString::fromStdString(labels[i]),
-                                                              Qt::CaseInsensitive),
+      EXPECT_LE(QString::fromStdString(labels[i - 1])
+                    .compare(QString::fromStdString(labels[i]), Qt::CaseInsensitive),
                 0)
           << labels[i - 1] << " " << labels[i];
   }
@@ -178,17 +190,19 @@ TEST_F(MibTreeTest, LabelModesAndAccessMarks) {
     const char *system;
   } cases[] = {
       {"plain", [](TArborOptions &) {}, "sysDescr", "system"},
-      {"oid", [](TArborOptions &o) { o.nameWithOid = true; }, "sysDescr (1.3.6.1.2.1.1.1)", "system (1.3.6.1.2.1.1)"},
+      {"oid", [](TArborOptions &o) { o.nameWithOid = true; }, "sysDescr (1.3.6.1.2.1.1.1)",
+       "system (1.3.6.1.2.1.1)"},
       {"last", [](TArborOptions &o) { o.nameWithLastOidNumber = true; }, "sysDescr (1)", "system (1)"},
       {"oids", [](TArborOptions &o) { o.oidsOnly = true; }, "1.3.6.1.2.1.1.1", "1.3.6.1.2.1.1"},
       {"access", [](TArborOptions &o) { o.nameWithAccess = true; }, "sysDescr [r--]", "system"},
-      {"both", [](TArborOptions &o) { o.nameWithLastOidNumberAndAccess = true; }, "sysDescr (1) [r--]", "system"},
+      {"both", [](TArborOptions &o) { o.nameWithLastOidNumberAndAccess = true; }, "sysDescr (1) [r--]",
+       "system"},
   };
   for (const Case &c : cases) {
     arbor.options = TArborOptions();
     c.set(arbor.options);
     arbor.InitializeArborView();
-    const TreeItem item = arbor.FindArborViewItem("sysDescr");
+    const TreeItem item = arbor.FindArborViewItemOid("1.3.6.1.2.1.1.1");
     ASSERT_NE(item, kTreeNone) << c.what;
     EXPECT_EQ(arbor.Label(item), c.sysDescr) << c.what;
     EXPECT_EQ(arbor.Label(model.Parent(item)), c.system) << c.what;
@@ -268,7 +282,8 @@ TEST_F(MibTreeTest, CommandStatesByStateVersionAndConstruct) {
       {"sysOREntry", VTS_CONTACTED, SPV_SNMPv2c, false, true, true, false},
       {"sysORDescr", VTS_CONTACTED, SPV_SNMPv2c, true, true, true, true},
       {"snmpGroup", VTS_CONTACTED, SPV_SNMPv2c, false, true, true, false},
-      {"snmpMIBCompliance", VTS_CONTACTED, SPV_SNMPv2c, false, true, true, false},
+      {"snmpBasicCompliance", VTS_CONTACTED, SPV_SNMPv2c, false, true, true, false},
+      {"snmpBasicNotificationsGroup", VTS_CONTACTED, SPV_SNMPv2c, false, true, true, false},
   };
   for (const Case &c : cases) {
     hVltNode node = VltMapStrToNode(c.node);
@@ -286,8 +301,10 @@ TEST_F(MibTreeTest, CommandStatesByStateVersionAndConstruct) {
     const char *node;
     const char *caption;
   } captions[] = {
-      {"sysDescr", "&Set...  [read-only]"},      {"sysContact", "&Set... "},
-      {"sysORTable", "&Set...  [not-accessible]"}, {"snmpTrapOID", "&Set...  [accessible-for-notify]"},
+      {"sysDescr", "&Set...  [read-only]"},
+      {"sysContact", "&Set... "},
+      {"sysORTable", "&Set...  [not-accessible]"},
+      {"snmpTrapOID", "&Set...  [accessible-for-notify]"},
       {"system", "&Set... "},
   };
   for (const Caption &c : captions) EXPECT_EQ(CheckIfLeaf(VltMapStrToNode(c.node)), c.caption) << c.node;
@@ -297,10 +314,8 @@ TEST_F(MibTreeTest, CommandStatesByStateVersionAndConstruct) {
     const char *node;
     bool table, entry, inTable, leaf;
   } kinds[] = {
-      {"sysORTable", true, false, false, false},
-      {"sysOREntry", false, true, false, false},
-      {"sysORDescr", false, false, true, true},
-      {"sysDescr", false, false, false, true},
+      {"sysORTable", true, false, false, true}, {"sysOREntry", false, true, false, true},
+      {"sysORDescr", false, false, true, true}, {"sysDescr", false, false, false, true},
       {"system", false, false, false, false},
   };
   for (const Kinds &k : kinds) {

@@ -47,8 +47,10 @@ class TBookmarksData {
   bool SortBookmarkColumn(int column, bool ascending);
   // The first bookmark after (before) current in OID order that is located;
   // no wrap-around. current none: the first (last) bookmark.
-  bool GotoNextBookmark(kx::qt::TreeItem root, kx::qt::TreeItem current, kx::qt::TreeItem *located, int *index);
-  bool GotoPrevBookmark(kx::qt::TreeItem root, kx::qt::TreeItem current, kx::qt::TreeItem *located, int *index);
+  bool GotoNextBookmark(kx::qt::TreeItem root, kx::qt::TreeItem current, kx::qt::TreeItem *located,
+                        int *index);
+  bool GotoPrevBookmark(kx::qt::TreeItem root, kx::qt::TreeItem current, kx::qt::TreeItem *located,
+                        int *index);
   // Adds a bookmark for the item or removes the one with its OID.
   void ToggleBookmark(kx::qt::TreeItem item, int overlay);
 
@@ -58,7 +60,8 @@ class TBookmarksData {
   bool LoadFromFile_OldV12(const std::string &fileName = "");
 
  private:
-  bool Goto(kx::qt::TreeItem root, kx::qt::TreeItem current, bool next, kx::qt::TreeItem *located, int *index);
+  bool Goto(kx::qt::TreeItem root, kx::qt::TreeItem current, bool next, kx::qt::TreeItem *located,
+            int *index);
   void SetOverlay(kx::qt::TreeItem item, int overlay) const;
 
   std::vector<TBookmark> FList;

@@ -173,13 +173,14 @@ class TMibArbor : public IMibTreeArcs {
   bool ItemArc(uint64_t item, int32_t *data, uint64_t *parent) const override;
 
  private:
-  kx::qt::TreeItem AddHelper(kx::qt::TreeItem parent, const char *label, int image, int selected, int overlay);
+  kx::qt::TreeItem AddHelper(kx::qt::TreeItem parent, const char *label, int image, int selected,
+                             int overlay);
   void BuildMibBranch(kx::qt::TreeItem mibTree);
   void InitializeMibTrapTreeView();
   void InitializeTypeBranch(BOOL (*enumerate)(int, char *, DWORD), const char *title, const char *marker);
-  [[nodiscard]] std::string BuildLabel(const std::string &name, bool trap, bool oidKnown, const std::string &oid,
-                                       bool lastKnown, uint32_t last, int32_t trapNumber, bool accessKnown,
-                                       int32_t access) const;
+  [[nodiscard]] std::string BuildLabel(const std::string &name, bool trap, bool oidKnown,
+                                       const std::string &oid, bool lastKnown, uint32_t last,
+                                       int32_t trapNumber, bool accessKnown, int32_t access) const;
   void Count(int kind, int selectedImage);
   void Messages() const {
     if (processMessages) processMessages();
