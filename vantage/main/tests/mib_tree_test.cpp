@@ -73,6 +73,7 @@ TEST_F(MibTreeTest, TreeMirrorsTheDatabaseAsLibsmiSeesIt) {
   const std::string smiPath = "SMIPATH=" + src.string();
   std::set<std::string> theirs;
   std::map<std::string, std::string> nameOf;
+  std::map<std::string, std::set<std::string>> byKind;  // smidump's kind -> OIDs
   for (const auto &entry : fs::directory_iterator(src)) {
     const std::string text =
         kxtest::RunProgram({"/usr/bin/smidump", "-k", "-f", "identifiers", entry.path().string()}, {smiPath})
@@ -90,6 +91,7 @@ TEST_F(MibTreeTest, TreeMirrorsTheDatabaseAsLibsmiSeesIt) {
       if (kind == "notification" && VltMapStrToNode((module + ".SmiTrapType." + name).c_str())) continue;
       (void)node;
       theirs.insert(oid);
+      byKind[kind].insert(oid);
       nameOf[oid] = module + "::" + name;
     }
   }
@@ -124,6 +126,12 @@ TEST_F(MibTreeTest, TreeMirrorsTheDatabaseAsLibsmiSeesIt) {
   EXPECT_GT(c.nFNodesObjectTypeTable, 20);
   EXPECT_GT(c.nFNodesModuleIdentity, 20);
   EXPECT_GE(c.nFNodesTrapType, 3);
+  // The report's counts against libsmi's distinct OIDs of each kind.
+  EXPECT_EQ(static_cast<size_t>(c.nFNodesObjectTypeTable), byKind["table"].size());
+  EXPECT_EQ(static_cast<size_t>(c.nFNodesObjectTypeEntry), byKind["row"].size());
+  EXPECT_EQ(static_cast<size_t>(c.nFNodesNotificationType), byKind["notification"].size());
+  EXPECT_EQ(static_cast<size_t>(c.nFNodesObjectGroup + c.nFNodesNotificationGroup), byKind["group"].size());
+  EXPECT_EQ(static_cast<size_t>(c.nFNodesModuleCompliance), byKind["compliance"].size());
   TStringList objects;
   EXPECT_TRUE(MibNotificationObjectList(VltMapStrToNode("netSnmpExampleHeartbeatNotification"), objects));
   ASSERT_EQ(objects.Count(), 1);
