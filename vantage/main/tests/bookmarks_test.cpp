@@ -1,9 +1,13 @@
 // Bookmarks on the main window's MIB tree: toggling, next and previous in
 // OID order, the column sort, the file and the old line-based file.
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 
 #include "main/BookmarksData.h"
+#include "main/FormBookmarks.h"
 #include "main/MibArbor.h"
 #include "mib_test_support.h"
 #include "testsupport/run_program.h"
@@ -190,6 +194,114 @@ TEST_F(BookmarksTest, DeletingRemovesTheMark) {
   EXPECT_TRUE(data.DeleteAllBookmarks());
   EXPECT_EQ(model.Item(Item("sysName"))->overlay, 0);
   EXPECT_EQ(data.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the dialog ----------------------------------------------------------------
+
+class BookmarksDialogTest : public BookmarksTest {
+ protected:
+  BookmarksDialogTest() {
+    for (const char *name : {"sysName", "sysDescr", "sysContact"}) data.ToggleBookmark(Item(name), 3);
+    // A bookmark of a module that is not loaded.
+    data.AddBookmarkItem({"ifIndex", "RFC1213-MIB", "1.3.6.1.2.1.2.2.1.1", "", "", ""});
+    data.ToggleBookmark(Item("sysLocation"), 3);
+  }
+  std::unique_ptr<TFormBookmarks> Open() {
+    auto form =
+        std::make_unique<TFormBookmarks>(data, arbor, [this](TreeItem item) { went.push_back(item); });
+    form->messageRunner = [this](const QString &t) { said.push_back(t.toStdString()); };
+    return form;
+  }
+  std::string Row(TFormBookmarks &f, int row) const {
+    return f.List()->topLevelItem(row)->text(0).toStdString();
+  }
+
+  std::vector<TreeItem> went;
+  std::vector<std::string> said;
+};
+
+TEST_F(BookmarksDialogTest, GhostsUnlocatableItemsAndSkipsThem) {
+  auto f = Open();
+  ASSERT_EQ(f->List()->topLevelItemCount(), 5);
+  EXPECT_EQ(f->SelectedRow(), 0);
+  EXPECT_FALSE(f->Ghosted(2));
+  EXPECT_TRUE(f->Ghosted(3));
+  // A ghosted item is not gone to, even by Select, and the dialog stays open.
+  f->SelectRow(3);
+  f->ButtonSelectClick();
+  EXPECT_TRUE(went.empty());
+  EXPECT_EQ(f->result(), 0);
+  // Next skips it.
+  f->SelectRow(2);
+  f->ActionNextBookmarkExecute();
+  EXPECT_EQ(f->SelectedRow(), 4);
+  ASSERT_EQ(went.size(), 1u);
+  EXPECT_EQ(arbor.Label(went[0]), "sysLocation");
+  f->ActionNextBookmarkExecute();
+  EXPECT_EQ(f->SelectedRow(), 4);
+  f->ActionPrevBookmarkExecute();
+  EXPECT_EQ(f->SelectedRow(), 2);
+  // Select on a located item goes there and closes.
+  f->ButtonSelectClick();
+  EXPECT_EQ(arbor.Label(went.back()), "sysContact");
+  EXPECT_EQ(f->result(), QDialog::Accepted);
+}
+
+TEST_F(BookmarksDialogTest, NothingSelectedSaysSo) {
+  auto f = Open();
+  f->List()->clearSelection();
+  f->List()->setCurrentItem(nullptr);
+  f->ButtonSelectClick();
+  EXPECT_EQ(said, std::vector<std::string>{"Bookmark is not selected."});
+}
+
+TEST_F(BookmarksDialogTest, SortKeepsTheSelectionAndDeleteSelectsTheNewLast) {
+  auto f = Open();
+  f->SelectRow(2);  // system.sysContact
+  f->ListViewBookmarksColumnClick(0);
+  EXPECT_EQ(Row(*f, 0), "ifIndex");
+  EXPECT_EQ(Row(*f, f->SelectedRow()), "system.sysContact");
+  f->ListViewBookmarksColumnClick(0);  // the same column again: descending
+  EXPECT_EQ(Row(*f, 0), "system.sysName");
+  EXPECT_EQ(Row(*f, f->SelectedRow()), "system.sysContact");
+  f->ListViewBookmarksColumnClick(2);  // another column: ascending
+  EXPECT_EQ(Row(*f, 0), "system.sysDescr");
+  EXPECT_EQ(Row(*f, f->SelectedRow()), "system.sysContact");
+  f->SelectRow(4);
+  const std::string before = Row(*f, 3);
+  f->ActionDeleteBookmarkExecute();
+  ASSERT_EQ(f->List()->topLevelItemCount(), 4);
+  EXPECT_EQ(f->SelectedRow(), 3);
+  EXPECT_EQ(Row(*f, 3), before);
+  f->ActionDeleteAllBookmarksExecute();
+  EXPECT_EQ(f->List()->topLevelItemCount(), 0);
+  EXPECT_EQ(data.Count(), 0);
+}
+
+TEST_F(BookmarksDialogTest, FunctionKeysActInTheDialog) {
+  auto f = Open();
+  f->show();
+  f->activateWindow();
+  QApplication::processEvents();
+  f->SelectRow(0);
+  QTest::keyClick(f.get(), Qt::Key_F10);
+  EXPECT_EQ(f->SelectedRow(), 1);
+  QTest::keyClick(f.get(), Qt::Key_F8);
+  EXPECT_EQ(f->SelectedRow(), 0);
+  went.clear();
+  QTest::keyClick(f.get(), Qt::Key_F9);
+  ASSERT_EQ(went.size(), 1u);
+  EXPECT_EQ(arbor.Label(went[0]), "sysName");
+  EXPECT_TRUE(f->isVisible());
+  // Renaming stores the new name at once.
+  f->Rename(0, "renamed");
+  TBookmarksData again(data.FileName());
+  (void)again.LoadFromFileXml();
+  EXPECT_EQ(again.Items()[0].name, "renamed");
 }
 
 }  // namespace
