@@ -120,3 +120,83 @@ TEST_F(ModuleGroupsTest, ConcurrentSavesLoseNoGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the window's commands ------------------------------------------------------
+
+class GroupCommandsTest : public ModuleGroupsTest {
+ protected:
+  GroupCommandsTest() {
+    ui.ask = [this](const kx::qt::TaskDialogSpec &spec) {
+      asked.push_back((spec.mainInstruction + "|" + spec.content).toStdString());
+      const int answer = answers.empty() ? kx::qt::IDCANCEL : answers.front();
+      if (!answers.empty()) answers.erase(answers.begin());
+      return answer;
+    };
+    ui.askName = [this](const std::string &caption, std::string *name,
+                        const std::vector<std::string> &choices) {
+      proposed.push_back(*name);
+      EXPECT_EQ(caption, "Enter New MIB Group Name");
+      choicesSeen = choices;
+      if (names.empty()) return false;
+      *name = names.front();
+      names.erase(names.begin());
+      return true;
+    };
+  }
+  TGroupCommandUi ui;
+  std::vector<int> answers;
+  std::vector<std::string> names, proposed, asked, choicesSeen;
+};
+
+TEST_F(GroupCommandsTest, SaveProposesAFreeNameAndAsksBeforeOverwriting) {
+  Write("[New MIB Group]\r\nMIB_1=X\r\n[New MIB Group (1)]\r\nMIB_1=Y\r\n");
+  names = {"Mine"};
+  EXPECT_TRUE(SaveMibGroup(file, {"A", "B"}, ui));
+  EXPECT_EQ(proposed, std::vector<std::string>{"New MIB Group (2)"});
+  EXPECT_EQ(choicesSeen, (std::vector<std::string>{"New MIB Group", "New MIB Group (1)"}));
+  EXPECT_EQ(Members("Mine"), (std::vector<std::string>{"A", "B"}));
+  // A taken name: New reopens the dialog with the name typed, then Append.
+  proposed.clear();
+  names = {"mine", "Mine"};
+  answers = {100, 102};
+  EXPECT_TRUE(SaveMibGroup(file, {"C", "A"}, ui));
+  EXPECT_EQ(proposed, (std::vector<std::string>{"New MIB Group (2)", "mine"}));
+  EXPECT_EQ(Members("Mine"), (std::vector<std::string>{"A", "B", "C"}));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(
+      asked[0],
+      "Would you like to overwrite existing MIB Group?|MIB group \"mine\" already exists. Would you like to "
+      "choose different MIB Group name or overwrite existing MIB Group?");
+  // Cancel in the question stores nothing.
+  names = {"Mine"};
+  answers = {kx::qt::IDCANCEL};
+  EXPECT_FALSE(SaveMibGroup(file, {"Z"}, ui));
+  EXPECT_EQ(Members("Mine"), (std::vector<std::string>{"A", "B", "C"}));
+  // No modules: an error and nothing asked for.
+  asked.clear();
+  EXPECT_FALSE(SaveMibGroup(file, {}, ui));
+  EXPECT_EQ(asked,
+            std::vector<std::string>{
+                "No MIB modules.|To create a group from modules at least one module should be added."});
+}
+
+TEST_F(GroupCommandsTest, RenameAndDeleteTellWhyNot) {
+  Write("[One]\r\nMIB_1=A\r\n[Two]\r\nMIB_1=B\r\n");
+  EXPECT_FALSE(RenameMibGroup(file, "One", "Two", ui));
+  EXPECT_EQ(asked, std::vector<std::string>{"Group Two already exist.|"});
+  asked.clear();
+  answers = {kx::qt::IDNO};
+  EXPECT_FALSE(DeleteMibGroup(file, "One", ui));
+  EXPECT_EQ(asked, std::vector<std::string>{"Delete MIB group \"One\"?|"});
+  EXPECT_EQ(file.Read().size(), 2u);
+  asked.clear();
+  answers = {kx::qt::IDYES, kx::qt::IDOK};
+  Write("[Two]\r\nMIB_1=B\r\n");  // another program removed "One"
+  EXPECT_FALSE(DeleteMibGroup(file, "One", ui));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], "|Could not find One group.");
+}
+
+}  // namespace

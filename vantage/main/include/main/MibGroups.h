@@ -5,8 +5,11 @@
 // group-writable and never world-writable.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "kxqt/TaskDialog.h"
 
 struct TMibGroup {
   std::string name;
@@ -51,3 +54,27 @@ class TMibGroupsFile {
 
 // The members of a members text: split at "," and trimmed, empty ones dropped.
 [[nodiscard]] std::vector<std::string> SplitModuleList(const std::string &text);
+
+// ---- the window's group commands -------------------------------------------------
+
+// What the group commands ask of the window.
+struct TGroupCommandUi {
+  // Shows a task dialog and gives the button chosen.
+  std::function<int(const kx::qt::TaskDialogSpec &)> ask;
+  // The name dialog: caption, the text (in and out) and the choices; false
+  // when cancelled.
+  std::function<bool(const std::string &caption, std::string *name, const std::vector<std::string> &choices)>
+      askName;
+};
+
+// The question when the name entered is a group already.
+[[nodiscard]] kx::qt::TaskDialogSpec OverwriteGroupQuestion(const std::string &name);
+// Stores modules as a group named by the user: true when it ran to its end
+// or the name dialog was cancelled; false without modules or when the
+// overwrite question was cancelled.
+bool SaveMibGroup(TMibGroupsFile &file, const std::vector<std::string> &modules, const TGroupCommandUi &ui);
+// Renames and tells why not ("Group ... already exist."); true when renamed.
+bool RenameMibGroup(TMibGroupsFile &file, const std::string &oldName, const std::string &newName,
+                    const TGroupCommandUi &ui);
+// Asks, then deletes ("Could not find ... group." when it is gone).
+bool DeleteMibGroup(TMibGroupsFile &file, const std::string &name, const TGroupCommandUi &ui);
