@@ -259,6 +259,14 @@ bool CommandAvailable(int id) {
     case cmRichMenuLocate:
     case cmAbout1:
     case cmEditPingResultsClear:
+    case cmEditBookmarks:
+    case cmEditBookmarkToggle:
+    case cmEditBookmarkNext:
+    case cmEditBookmarkPrev:
+    case cmPropertiesTreeInfo:
+    case cmEditExpand:
+    case cmEditCollapse:
+    case cmActionRefreshMibModules:
       return true;
     default:
       return false;

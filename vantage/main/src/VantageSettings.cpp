@@ -17,6 +17,7 @@
 #include "common/StaticTypes.h"
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
+#include "main/MainMibParts.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "mibnode/InetAddressTypeData.h"
@@ -307,7 +308,7 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
     MainFormAgentProfile_->FUsmUser->SetDiffieHellmanKeyIgnitionDone(false);
   SplashSetStatusAndPause("Refresing MIB modules...");
   SplashSetStatusAndPause("Loading MIB modules...");
-  for (const std::string &module : ReadRegIniModules()) (void)VltLoadModule(module.c_str());
+  mibParts_->StartUpLoad(ReadRegIniModules(), IsSplashShown());
   SplashSetStatusAndPause("");
   SplashSetStatusAndPause("Initializing...");
   ComboBoxRSnmpAgentEnter();
