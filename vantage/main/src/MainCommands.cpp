@@ -267,6 +267,14 @@ bool CommandAvailable(int id) {
     case cmToolsMonitorMenu:
     case cmActionSimulator:
     case cmEditPingResultsClear:
+    case cmEditBookmarks:
+    case cmEditBookmarkToggle:
+    case cmEditBookmarkNext:
+    case cmEditBookmarkPrev:
+    case cmPropertiesTreeInfo:
+    case cmEditExpand:
+    case cmEditCollapse:
+    case cmActionRefreshMibModules:
       return true;
     default:
       return false;

@@ -20,6 +20,7 @@
 #include "common/StaticTypes.h"
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
+#include "main/MainMibParts.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "mibnode/InetAddressTypeData.h"
@@ -313,7 +314,7 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   SplashSetStatusAndPause("Refresing MIB modules...");
   if (seams_.refreshModuleLists) seams_.refreshModuleLists();
   SplashSetStatusAndPause("Loading MIB modules...");
-  for (const std::string &module : ReadRegIniModules()) (void)VltLoadModule(module.c_str());
+  mibParts_->StartUpLoad(ReadRegIniModules(), IsSplashShown());
   SplashSetStatusAndPause("");
   if (preferences_.bArborOpenAtOid() && seams_.openTreeAtOid) {
     ArborView->clearSelection();

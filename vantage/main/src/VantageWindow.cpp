@@ -30,6 +30,7 @@
 #include "kxqt/Colors.h"
 #include "kxqt/Commands.h"
 #include "kxqt/ImageList.h"
+#include "kxqt/MessageBox.h"
 #include "kxqt/RichText.h"
 #include "kxqt/StatusPanels.h"
 #include "main/ValueOutput.h"
@@ -256,6 +257,30 @@ void TZormVT32::BuildCommands() {
       case cmRichMenuProperties:
       case cmRichMenuLocate:
         handler = [] {};
+        break;
+      case cmEditBookmarks:
+        handler = [this] { mibParts_->EditBookmarksExecute(); };
+        break;
+      case cmEditBookmarkToggle:
+        handler = [this] { mibParts_->EditBookmarkToggleExecute(); };
+        break;
+      case cmEditBookmarkNext:
+        handler = [this] { mibParts_->EditBookmarkNextExecute(); };
+        break;
+      case cmEditBookmarkPrev:
+        handler = [this] { mibParts_->EditBookmarkPrevExecute(); };
+        break;
+      case cmPropertiesTreeInfo:
+        handler = [this] { mibParts_->PropertiesTreeInfoExecute(); };
+        break;
+      case cmEditExpand:
+        handler = [this] { mibParts_->ExpandAll(true); };
+        break;
+      case cmEditCollapse:
+        handler = [this] { mibParts_->ExpandAll(false); };
+        break;
+      case cmActionRefreshMibModules:
+        handler = [this] { mibParts_->RefreshLists(); };
         break;
       case cmAbout1:
         handler = [this] { About1Click(QApplication::keyboardModifiers() & Qt::ControlModifier); };
@@ -555,7 +580,10 @@ void TZormVT32::BuildPopups() {
           [this](const QPoint &p) { CutPastePopupMenu->popup(RichEdit1->mapToGlobal(p)); });
   ArborView->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ArborView, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-    if (QTreeWidgetItem *item = ArborView->itemAt(p)) ArborView->setCurrentItem(item);
+    const kx::qt::TreeHit hit = ArborView->HitTest(p);
+    if (hit.item &&
+        (hit.flags & (kx::qt::TVHT_ONITEMICON | kx::qt::TVHT_ONITEMLABEL | kx::qt::TVHT_ONITEMRIGHT)))
+      ArborView->SelectItem(hit.item);
     MibNodeRClick_ = SelectedNodeOid();
     PopupMenuMibNode->popup(ArborView->viewport()->mapToGlobal(p));
   });
@@ -637,8 +665,9 @@ void TZormVT32::BuildPages() {
   queryLayout->addWidget(Podloga0, 1);
   GroupBoxArborView = new QGroupBox(QStringLiteral(" &MIB tree "), Podloga0);
   auto *treeLayout = new QVBoxLayout(GroupBoxArborView);
-  ArborView = new QTreeWidget(GroupBoxArborView);
+  ArborView = new TKxTreeView(GroupBoxArborView);
   ArborView->setObjectName(QStringLiteral("ArborView"));
+  mibParts_ = std::make_unique<TMainMibParts>(*ArborView, preferences_, MibPartsWindow());
   ArborView->setHeaderHidden(true);
   treeLayout->addWidget(ArborView);
   GroupBoxResults = new QGroupBox(QStringLiteral(" &Query results "), Podloga0);
@@ -668,7 +697,8 @@ void TZormVT32::BuildPages() {
   connect(VerticalSplitBox, &QCheckBox::clicked, this, [this] { VerticalSplitBoxClick(); });
   connect(ComboBoxRSnmpAgent, &QComboBox::editTextChanged, this, [this] { ComboBoxRSnmpAgentChange(); });
   ComboBoxRSnmpAgent->lineEdit()->installEventFilter(this);
-  connect(ArborView, &QTreeWidget::currentItemChanged, this, [this] { MibNodeRClick_ = SelectedNodeOid(); });
+  connect(ArborView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { MibNodeRClick_ = SelectedNodeOid(); });
   PageControlVantage->addTab(query, QStringLiteral("&Query"));
 
   Podloga2 = new QWidget;
@@ -899,41 +929,27 @@ bool TZormVT32::PingFragment() const {
 // ---- MIB tree ----------------------------------------------------------------
 
 std::string TZormVT32::SelectedNodeOid() const {
-  QTreeWidgetItem *item = ArborView->currentItem();
-  if (!item) return {};
-  std::string oid;
-  for (; item; item = item->parent()) {
-    const uint32_t arc = item->data(0, kTreeDataRole).toUInt();
-    oid = std::to_string(arc) + (oid.empty() ? "" : "." + oid);
-  }
-  return oid;
+  return mibParts_->SelectedOid();
 }
 
-QTreeWidgetItem *TZormVT32::InsertTreePath(const std::vector<std::pair<std::string, uint32_t>> &path) {
-  QTreeWidgetItem *parent = nullptr;
-  for (const auto &[name, arc] : path) {
-    QTreeWidgetItem *found = nullptr;
-    const int count = parent ? parent->childCount() : ArborView->topLevelItemCount();
-    for (int i = 0; i < count && !found; ++i) {
-      QTreeWidgetItem *child = parent ? parent->child(i) : ArborView->topLevelItem(i);
-      if (child->data(0, kTreeDataRole).toUInt() == arc) found = child;
-    }
-    if (!found) {
-      found = new QTreeWidgetItem(QStringList{QString::fromStdString(name)});
-      found->setData(0, kTreeDataRole, arc);
-      if (parent)
-        parent->addChild(found);
-      else
-        ArborView->addTopLevelItem(found);
-    }
-    parent = found;
-  }
-  if (parent) {
-    ArborView->setCurrentItem(parent);
-    ArborView->scrollToItem(parent);
-  }
+uint64_t TZormVT32::InsertTreePath(const std::vector<std::pair<std::string, uint32_t>> &path) {
+  const uint64_t item = mibParts_->InsertTreePath(path);
   MibNodeRClick_ = SelectedNodeOid();
-  return parent;
+  return item;
+}
+
+TMainMibParts::Window TZormVT32::MibPartsWindow() {
+  TMainMibParts::Window w;
+  w.setStatusText = [this](const std::string &text) {
+    if (StatusBar1) StatusBar1->SetPanelText(0, QString::fromStdString(text));
+  };
+  w.showQueryPage = [this] { PageControlVantage->setCurrentIndex(0); };
+  w.information = [this](const QString &text) {
+    (void)dialogRunner_(kx::qt::MessageBoxSpec(text, QStringLiteral("Information"),
+                                               kx::qt::MB_OK | kx::qt::MB_ICONINFORMATION));
+  };
+  w.parent = [this] { return static_cast<QWidget *>(this); };
+  return w;
 }
 
 // ---- layout ------------------------------------------------------------------

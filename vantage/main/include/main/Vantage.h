@@ -18,6 +18,7 @@
 #include "common/QueryMainWindow.h"
 #include "kxqt/TaskDialog.h"
 #include "main/MainCommands.h"
+#include "main/MainMibParts.h"
 #include "main/MainRules.h"
 #include "main/MainSeams.h"
 #include "main/ResultsWriter.h"
@@ -31,8 +32,8 @@ class QMenu;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class TKxTreeView;
+class TMainMibParts;
 class IMibMainWindow;
 class TAboutBox;
 class TAgentProfile;
@@ -115,7 +116,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] std::string SelectedNodeOid() const;
   // Inserts the items of a path into the MIB tree (names and data words)
   // and selects the last.
-  QTreeWidgetItem *InsertTreePath(const std::vector<std::pair<std::string, uint32_t>> &path);
+  uint64_t InsertTreePath(const std::vector<std::pair<std::string, uint32_t>> &path);
+  // The MIB tree, module lists, groups and bookmarks.
+  [[nodiscard]] TMainMibParts &MibParts() const { return *mibParts_; }
 
   // ---- results pane ----
   void MyColorWriteLn(const std::string &text, const TRichFont &font, bool newLine);
@@ -253,6 +256,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void BuildPopups();
   void BuildPages();
   void BuildStatusBar();
+  TMainMibParts::Window MibPartsWindow();
   void UpdateCommand(int id, kx::qt::CommandUi &ui) const;
   void RunNotImplemented();
   [[nodiscard]] TRichFont RoleFont(TQueryResultsColorsItems role) const;
@@ -352,7 +356,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   QCheckBox *VerticalSplitBox = nullptr;
   QComboBox *ComboBoxRSnmpAgent = nullptr;
   QComboBox *ComboBoxCommandLine = nullptr;
-  QTreeWidget *ArborView = nullptr;
+  TKxTreeView *ArborView = nullptr;
+  std::unique_ptr<TMainMibParts> mibParts_;
   TKxRichEdit *RichEdit1 = nullptr;
   QWidget *Podloga2 = nullptr;
   QLineEdit *EditPingHost = nullptr;

@@ -1,0 +1,327 @@
+// The module lists: loading and unloading through the MIB database, the
+// information columns, the sorts and the keyboard search.
+#include <QString>
+#include <algorithm>
+#include <chrono>
+
+#include "common/MibModules.h"
+#include "common/MibNodeHelpers.h"
+#include "common/TimeStamps.h"
+#include "main/MibArbor.h"
+#include "main/MibModuleLists.h"
+#include "platform/text.h"
+#include "vault/vault.h"
+
+namespace {
+
+int CompareNoCase(const std::string &a, const std::string &b) {
+  return QString::compare(QString::fromStdString(a), QString::fromStdString(b), Qt::CaseInsensitive);
+}
+
+bool ReadModuleInfo(const std::string &module, VltModuleInfoW *info) {
+  *info = VltModuleInfoW{};
+  info->dwSize = sizeof(VltModuleInfoW);
+  const std::u16string wide = kx::Utf8ToUtf16(module);
+  return VltGetModuleInfoW(reinterpret_cast<const WCHAR *>(wide.c_str()), info) != 0;
+}
+
+std::string Text(const WCHAR *text, size_t capacity) {
+  size_t n = 0;
+  while (n < capacity && text[n]) ++n;
+  return kx::Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t *>(text), n));
+}
+
+void Erase(std::vector<std::string> &list, const std::string &name) {
+  list.erase(std::remove(list.begin(), list.end(), name), list.end());
+}
+
+uint64_t Number(const std::string &text) {
+  try {
+    size_t used = 0;
+    const uint64_t n = std::stoull(text, &used);
+    return used == text.size() ? n : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+bool GetExtendedModuleInfo(const std::string &module, TModuleInfoTexts *columns) {
+  VltModuleInfoW info;
+  if (!ReadModuleInfo(module, &info)) return false;
+  columns->rootOid = Text(info.rootOid, 80);
+  columns->nodes = std::to_string(info.linkedNodes);
+  columns->size = std::to_string(info.fileSizeLow) + " B";
+  columns->path = Text(info.path, 512);
+  return true;
+}
+
+bool FetchModuleInfoTexts(const std::string &module, TModuleInfoTexts *texts) {
+  if (!GetExtendedModuleInfo(module, texts)) return false;
+  if (texts->rootOid == "None") texts->rootOid.clear();
+  texts->size = texts->size.substr(0, texts->size.size() - 2);
+  return true;
+}
+
+std::vector<std::string> SplashLoadTexts(int count) {
+  std::vector<std::string> texts;
+  if (count > 10) {
+    int shown = 0;
+    for (int i = 0; i < count; ++i) {
+      const int percent = i * 100 / count;
+      if (percent > shown + 5) {
+        shown = percent / 5 * 5;
+        texts.push_back("Loading MIB modules... (" + std::to_string(shown) + "%)");
+      }
+    }
+  }
+  texts.emplace_back("Loading MIB modules... (100%)");
+  return texts;
+}
+
+TMibModuleLists::TMibModuleLists() {
+  clockMs = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+}
+
+int TMibModuleLists::RegisteredRowCount() const {
+  return RegisteredPlaceholderShown() ? 1 : static_cast<int>(registered_.size());
+}
+
+void TMibModuleLists::SortByName(std::vector<std::string> &list, bool ascending) {
+  std::stable_sort(list.begin(), list.end(), [ascending](const std::string &a, const std::string &b) {
+    return ascending ? CompareNoCase(a, b) < 0 : CompareNoCase(a, b) > 0;
+  });
+}
+
+void TMibModuleLists::Refresh(bool refresh) {
+  TMib mib;
+  TStringList loaded, registered;
+  mib.EnumerateLoadedModules(loaded);
+  mib.EnumerateNotLoadedModules(registered, refresh);
+  loaded_.clear();
+  registered_.clear();
+  for (int i = 0; i < loaded.Count(); ++i) loaded_.push_back(loaded[i]);
+  for (int i = 0; i < registered.Count(); ++i) registered_.push_back(registered[i]);
+  SortByName(loaded_, true);
+  SortByName(registered_, true);
+  info_.clear();
+  Update(true);
+}
+
+void TMibModuleLists::Rebuild(double *loadMs, double *rebuildMs, int64_t t0, int64_t t1) {
+  if (rebuildTree) rebuildTree();
+  const int64_t t2 = GetTimeStamp();
+  if (counters) *loadMs = ElapsedMilliseconds(t1, t0), *rebuildMs = ElapsedMilliseconds(t2, t1);
+}
+
+namespace {
+double dummy[2];
+}
+
+bool TMibModuleLists::LoadModule(const std::string &module, bool rebuild) {
+  const int64_t t0 = GetTimeStamp();
+  bool refreshAfter = false;
+  if (VltLoadModule(module.c_str())) {
+    loaded_.push_back(module);
+    SortByName(loaded_, true);
+    Update(true);
+    if (std::find(registered_.begin(), registered_.end(), module) != registered_.end()) {
+      Erase(registered_, module);
+      Update(true);
+    }
+  } else {
+    refreshAfter = VltGetLastError() == VLT_ERR_NOT_REGISTERED;
+  }
+  const int64_t t1 = GetTimeStamp();
+  Messages();
+  double *load = counters ? &counters->doubleFLastLoadTimeMs : &dummy[0];
+  double *init = counters ? &counters->doubleFLastLoadInitializeArborViewTimeMs : &dummy[1];
+  if (rebuild)
+    Rebuild(load, init, t0, t1);
+  else
+    *load = ElapsedMilliseconds(t1, t0);
+  if (refreshAfter) {
+    ++registrationRefreshes_;
+    Refresh(true);
+  }
+  return true;
+}
+
+bool TMibModuleLists::LoadModules(const std::vector<std::string> &modules, bool rebuild, bool showProgress,
+                                  bool delayed, bool splashActive) {
+  const int64_t t0 = GetTimeStamp();
+  const int64_t start = clockMs();
+  const int count = static_cast<int>(modules.size());
+  IModuleLoadProgress *window = (showProgress || delayed) ? progress : nullptr;
+  bool shown = window && !delayed;
+  if (window) window->Open("Loading registered MIB modules ...", count - 1, shown);
+  if (splashActive && splashText) splashText("Loading MIB modules...");
+  std::vector<bool> loadedOk(modules.size(), false);
+  bool refreshAfter = false;
+  int lastShown = 0;
+  for (int i = 0; i < count; ++i) {
+    if (window && !shown && clockMs() - start > 1000) {
+      window->Show();
+      shown = true;
+    }
+    loadedOk[static_cast<size_t>(i)] = VltLoadModule(modules[static_cast<size_t>(i)].c_str()) != 0;
+    if (!loadedOk[static_cast<size_t>(i)] && VltGetLastError() == VLT_ERR_NOT_REGISTERED) refreshAfter = true;
+    if (shown) window->SetPosition(i);
+    if (splashActive && splashText && count > 10) {
+      const int percent = i * 100 / count;
+      if (percent > lastShown + 5) {
+        lastShown = percent / 5 * 5;
+        splashText("Loading MIB modules... (" + std::to_string(lastShown) + "%)");
+      }
+    }
+    if (i % 10 == 0) Messages();
+  }
+  if (shown) window->SetPosition(count - 1);
+  if (splashActive && splashText) splashText("Loading MIB modules... (100%)");
+  for (size_t i = 0; i < modules.size(); ++i) {
+    if (!loadedOk[i]) continue;
+    if (std::find(loaded_.begin(), loaded_.end(), modules[i]) == loaded_.end()) loaded_.push_back(modules[i]);
+    Erase(registered_, modules[i]);
+  }
+  SortByName(loaded_, true);
+  Update(true);
+  if (refreshAfter) {
+    ++registrationRefreshes_;
+    Refresh(true);
+  }
+  const int64_t t1 = GetTimeStamp();
+  Messages();
+  if (rebuild) {
+    if (window) window->SetTitle("Updating MIB tree ...");
+    if (rebuildTree) rebuildTree();
+  }
+  if (window) window->Close();
+  const int64_t t2 = GetTimeStamp();
+  if (counters) {
+    counters->doubleFLastLoadTimeMs = ElapsedMilliseconds(t1, t0);
+    counters->doubleFLastLoadInitializeArborViewTimeMs = ElapsedMilliseconds(t2, t1);
+  }
+  return true;
+}
+
+bool TMibModuleLists::UnLoadModule(const std::string &module, bool rebuild) {
+  const int64_t t0 = GetTimeStamp();
+  if (VltUnloadModule(module.c_str())) {
+    registered_.push_back(module);
+    SortByName(registered_, true);
+    Update(true);
+    Erase(loaded_, module);
+    info_.erase(module);
+    Update(true);
+  }
+  const int64_t t1 = GetTimeStamp();
+  Messages();
+  double *unload = counters ? &counters->doubleFLastUnLoadTimeMs : &dummy[0];
+  double *init = counters ? &counters->doubleFLastUnLoadInitializeArborViewTimeMs : &dummy[1];
+  if (rebuild)
+    Rebuild(unload, init, t0, t1);
+  else
+    *unload = ElapsedMilliseconds(t1, t0);
+  return true;
+}
+
+bool TMibModuleLists::UnLoadModules(const std::vector<std::string> &modules, bool rebuild, bool all) {
+  const int64_t t0 = GetTimeStamp();
+  if (all) {
+    (void)VltUnloadAllModules();
+    Refresh();
+  } else {
+    for (size_t i = 0; i < modules.size(); ++i) {
+      if (VltUnloadModule(modules[i].c_str())) {
+        if (std::find(registered_.begin(), registered_.end(), modules[i]) == registered_.end())
+          registered_.push_back(modules[i]);
+        Erase(loaded_, modules[i]);
+        info_.erase(modules[i]);
+      }
+      if (i % 10 == 0) Messages();
+    }
+    SortByName(registered_, true);
+  }
+  Update(true);
+  const int64_t t1 = GetTimeStamp();
+  Messages();
+  double *unload = counters ? &counters->doubleFLastUnLoadTimeMs : &dummy[0];
+  double *init = counters ? &counters->doubleFLastUnLoadInitializeArborViewTimeMs : &dummy[1];
+  if (rebuild)
+    Rebuild(unload, init, t0, t1);
+  else
+    *unload = ElapsedMilliseconds(t1, t0);
+  return true;
+}
+
+const TModuleInfoTexts *TMibModuleLists::InfoTexts(const std::string &module) {
+  auto it = info_.find(module);
+  if (it == info_.end()) {
+    TModuleInfoTexts texts;
+    if (!FetchModuleInfoTexts(module, &texts)) return nullptr;
+    it = info_.emplace(module, texts).first;
+  }
+  return &it->second;
+}
+
+void TMibModuleLists::SortLoaded(int column, bool ascending) {
+  if (column == 0) {
+    SortByName(loaded_, ascending);
+  } else if (column >= 1 && column <= 4) {
+    for (const std::string &m : loaded_) (void)InfoTexts(m);
+    auto compare = [&](const std::string &a, const std::string &b) -> int {
+      const TModuleInfoTexts *x = InfoTexts(a), *y = InfoTexts(b);
+      if (!x || !y) return x ? 1 : y ? -1 : 0;
+      switch (column) {
+        case 1: {
+          int r = 0;
+          const bool okA = !x->rootOid.empty(), okB = !y->rootOid.empty();
+          if (okA != okB) return okA ? 1 : -1;
+          if (okA) (void)CompareRelativeOidTexts(x->rootOid, y->rootOid, 0, &r);
+          return r;
+        }
+        case 2: {
+          const uint64_t p = Number(x->nodes), q = Number(y->nodes);
+          return p < q ? -1 : p > q ? 1 : 0;
+        }
+        case 3: {
+          const uint64_t p = Number(x->size), q = Number(y->size);
+          return p < q ? -1 : p > q ? 1 : 0;
+        }
+        default:
+          return CompareNoCase(x->path, y->path);
+      }
+    };
+    std::stable_sort(loaded_.begin(), loaded_.end(), [&](const std::string &a, const std::string &b) {
+      const int r = compare(a, b);
+      return ascending ? r < 0 : r > 0;
+    });
+  }
+  Update(true);
+}
+
+void TMibModuleLists::SortRegistered(bool ascending) {
+  SortByName(registered_, ascending);
+  Update(true);
+}
+
+int TMibModuleLists::DataFind(const std::vector<std::string> &list, const std::string &text, int start,
+                              bool wrap) {
+  const int count = static_cast<int>(list.size());
+  if (count == 0) return -1;
+  const QString wanted = QString::fromStdString(text).toUpper();
+  int i = std::clamp(start, 0, count - 1);
+  for (int steps = 0; steps < count; ++steps) {
+    if (QString::fromStdString(list[static_cast<size_t>(i)]).toUpper().startsWith(wanted)) return i;
+    if (++i == count) {
+      if (!wrap) return -1;
+      i = 0;
+    }
+  }
+  return -1;
+}

@@ -1,0 +1,307 @@
+// Bookmarks on the main window's MIB tree: toggling, next and previous in
+// OID order, the column sort, the file and the old line-based file.
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "main/BookmarksData.h"
+#include "main/FormBookmarks.h"
+#include "main/MibArbor.h"
+#include "mib_test_support.h"
+#include "testsupport/run_program.h"
+#include "vantagecontrols/KxTreeView.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kx::qt::kTreeNone;
+using kx::qt::TreeItem;
+
+class BookmarksTest : public mibtest::MibTest {
+ protected:
+  BookmarksTest()
+      : arbor(model, &view), data((mibtest::TMibEnvironment::Path("bookmarks") / "Vantage.bkmx").string()) {
+    view.SetTreeModel(&model);
+    fs::create_directories(mibtest::TMibEnvironment::Path("bookmarks"));
+    fs::remove(data.FileName());
+    data.SetTree(&arbor);
+    arbor.markBookmarks = [this](TreeItem root) { data.VisualMarkAllBookmarks(root, 3); };
+    mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+    arbor.InitializeArborView();
+  }
+  std::string FileText() const {
+    std::ifstream in(data.FileName(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  TreeItem Item(const char *name) const { return arbor.FindArborViewItem(name); }
+  std::string NameAt(int index) const { return index < 0 ? "<none>" : data.Items()[index].name; }
+
+  kx::qt::TreeModel model;
+  TKxTreeView view;
+  TMibArbor arbor;
+  TBookmarksData data;
+};
+
+TEST_F(BookmarksTest, TogglingTwiceLeavesNoBookmarkOverlayOrElement) {
+  const TreeItem sysDescr = Item("sysDescr");
+  data.ToggleBookmark(sysDescr, 3);
+  ASSERT_EQ(data.Count(), 1);
+  EXPECT_EQ(data.Items()[0].name, "system.sysDescr");
+  EXPECT_EQ(data.Items()[0].module, "SNMPv2-MIB");
+  EXPECT_EQ(data.Items()[0].oid, "1.3.6.1.2.1.1.1");
+  EXPECT_EQ(model.Item(sysDescr)->overlay, 3);
+  EXPECT_NE(FileText().find("<bookmark>"), std::string::npos);
+  // A rebuild marks it again.
+  arbor.InitializeArborView();
+  EXPECT_EQ(model.Item(Item("sysDescr"))->overlay, 3);
+  data.ToggleBookmark(Item("sysDescr"), 3);
+  EXPECT_EQ(data.Count(), 0);
+  EXPECT_EQ(model.Item(Item("sysDescr"))->overlay, 0);
+  EXPECT_EQ(FileText().find("<bookmark>"), std::string::npos) << FileText();
+  // Items that stand for no node are ignored.
+  data.ToggleBookmark(arbor.Root(), 3);
+  EXPECT_EQ(data.Count(), 0);
+}
+
+TEST_F(BookmarksTest, NextAndPreviousFollowOidOrderWithoutWrap) {
+  // Added out of order; IF-MIB is not loaded and a text does not parse.
+  for (const char *oid :
+       {"1.3.6.1.2.1.1.5", "1.3.6.1.2.1.2.2.1.1", "1.3.6.1.2.1.1.1", "not.an.oid", "1.3.6.1.2.1.1.4"})
+    data.AddBookmarkItem({std::string("b") + oid, "M", oid, "", "", ""});
+  TreeItem at = kTreeNone;
+  int index = -1;
+  struct Step {
+    const char *from;  // null: no current node
+    bool next;
+    const char *expected;  // null: none
+  } steps[] = {
+      {nullptr, true, "b1.3.6.1.2.1.1.1"},      {"sysDescr", true, "b1.3.6.1.2.1.1.4"},
+      {"sysContact", true, "b1.3.6.1.2.1.1.5"}, {"sysName", true, nullptr},
+      {"sysName", false, "b1.3.6.1.2.1.1.4"},   {"sysDescr", false, nullptr},
+      {"system", true, "b1.3.6.1.2.1.1.1"},     {"sysServices", false, "b1.3.6.1.2.1.1.5"},
+  };
+  for (const Step &s : steps) {
+    const TreeItem from = s.from ? Item(s.from) : kTreeNone;
+    const bool found = s.next ? data.GotoNextBookmark(arbor.Root(), from, &at, &index)
+                              : data.GotoPrevBookmark(arbor.Root(), from, &at, &index);
+    const std::string where = std::string(s.from ? s.from : "none") + (s.next ? " next" : " prev");
+    ASSERT_EQ(found, s.expected != nullptr) << where;
+    if (!found) continue;
+    EXPECT_EQ(NameAt(index), s.expected) << where;
+    EXPECT_EQ(arbor.OidText(at), data.Items()[index].oid) << where;
+  }
+  // Neither the bookmark of the unloaded module nor the bad text is located.
+  EXPECT_FALSE(data.VisualLocateBookmark(arbor.Root(), 1, &at));
+  EXPECT_FALSE(data.VisualLocateBookmark(arbor.Root(), 3, &at));
+  EXPECT_TRUE(data.VisualLocateBookmark(arbor.Root(), 0, &at));
+  EXPECT_EQ(arbor.Label(at), "sysName");
+  // Sorting by OID with a bad text in the list keeps every bookmark.
+  ASSERT_TRUE(data.SortBookmarkColumn(bcOid, true));
+  EXPECT_EQ(data.Count(), 5);
+  EXPECT_EQ(data.Items()[0].oid, "not.an.oid");
+  EXPECT_EQ(data.Items()[1].oid, "1.3.6.1.2.1.1.1");
+  EXPECT_EQ(data.Items()[4].oid, "1.3.6.1.2.1.2.2.1.1");
+}
+
+TEST_F(BookmarksTest, ColumnSortUsesItsTieBreaks) {
+  data.AddBookmarkItem({"b", "M2", "1.3.1", "", "", ""});
+  data.AddBookmarkItem({"a", "M2", "1.3.2", "", "", ""});
+  data.AddBookmarkItem({"a", "M1", "1.3.10", "", "", ""});
+  data.AddBookmarkItem({"c", "M1", "1.3.2", "", "", ""});
+  auto order = [&] {
+    std::string s;
+    for (const TBookmark &b : data.Items()) s += b.name + "/" + b.module + " ";
+    return s;
+  };
+  struct Case {
+    TBookmarkColumn column;
+    bool ascending;
+    const char *expected;
+  } cases[] = {
+      {bcName, true, "a/M1 a/M2 b/M2 c/M1 "},   {bcName, false, "c/M1 b/M2 a/M1 a/M2 "},
+      {bcModule, true, "a/M1 c/M1 a/M2 b/M2 "}, {bcModule, false, "a/M2 b/M2 a/M1 c/M1 "},
+      {bcOid, true, "b/M2 a/M2 c/M1 a/M1 "},    {bcOid, false, "a/M1 a/M2 c/M1 b/M2 "},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(data.SortBookmarkColumn(c.column, c.ascending));
+    EXPECT_EQ(order(), c.expected) << c.column << " " << c.ascending;
+  }
+  // The sorted order is the file's order.
+  TBookmarksData again(data.FileName());
+  (void)again.LoadFromFileXml();
+  EXPECT_EQ(again.Items(), data.Items());
+}
+
+TEST_F(BookmarksTest, FileIsValidXmlAndLoadsBackEqual) {
+  data.AddBookmarkItem({"x & <y> --z-", "M\"1", "1.3.6.1.2.1.1.1", "red", "1700000000", "1700000001"});
+  data.AddBookmarkItem({"plain", "", "1.3.6.1.2.1.1.4", "", "", ""});
+  ASSERT_TRUE(data.SaveToFileXml());
+  if (kxtest::RequireTool("xmllint")) {
+    std::string err;
+    EXPECT_EQ(kxtest::RunCommand({"xmllint", "--noout", data.FileName()}, 15000, nullptr, &err), 0) << err;
+  }
+  const std::string text = FileText();
+  EXPECT_NE(text.find("<korinex_vantage_bookmarks"), std::string::npos);
+  EXPECT_NE(text.find("version=\"1.0\""), std::string::npos);
+  EXPECT_NE(text.find("<!-- Bookmark: 1 - x &"), std::string::npos) << text;
+  TBookmarksData again(data.FileName());
+  EXPECT_TRUE(again.LoadFromFileXml());
+  EXPECT_EQ(again.Items(), data.Items());
+
+  // Another version loads nothing; an entry without oid or name is dropped.
+  std::string changed = text;
+  changed.replace(changed.find("version=\"1.0\"", changed.find("<korinex_vantage_bookmarks")), 13,
+                  "version=\"1.1\"");
+  std::ofstream(data.FileName(), std::ios::binary | std::ios::trunc) << changed;
+  (void)again.LoadFromFileXml();
+  EXPECT_EQ(again.Count(), 0);
+  changed = text;
+  changed.replace(changed.find("<oid>1.3.6.1.2.1.1.4</oid>"), 26, "");
+  std::ofstream(data.FileName(), std::ios::binary | std::ios::trunc) << changed;
+  (void)again.LoadFromFileXml();
+  ASSERT_EQ(again.Count(), 1);
+  EXPECT_EQ(again.Items()[0].name, "x & <y> --z-");
+  // A missing file gives an empty list.
+  fs::remove(data.FileName());
+  EXPECT_FALSE(again.LoadFromFileXml());
+  EXPECT_EQ(again.Count(), 0);
+}
+
+TEST_F(BookmarksTest, OldFileIsRead) {
+  const std::string old = (mibtest::TMibEnvironment::Path("bookmarks") / "Vantage.bkm").string();
+  std::ofstream(old, std::ios::binary)
+      << "BK_NAME = \"system.sysDescr\" BK_MODULE=\"SNMPv2-MIB\" BK_OID=\"1.3.6.1.2.1.1.1\"\r\n"
+      << "BK_NAME=\"empty module\" BK_MODULE=\"\" BK_OID=\"1.3.6.1.2.1.1.4\"\n"
+      << "BK_NAME=\"no oid\" BK_MODULE=\"M\"\n";
+  EXPECT_TRUE(data.LoadFromFile_OldV12(old));
+  ASSERT_EQ(data.Count(), 2);
+  EXPECT_EQ(data.Items()[0], (TBookmark{"system.sysDescr", "SNMPv2-MIB", "1.3.6.1.2.1.1.1", "", "", ""}));
+  EXPECT_EQ(data.Items()[1].module, "");
+  EXPECT_FALSE(data.LoadFromFile_OldV12(old + ".missing"));
+  // Reading the old file saves nothing.
+  EXPECT_FALSE(fs::exists(data.FileName()));
+}
+
+TEST_F(BookmarksTest, DeletingRemovesTheMark) {
+  data.ToggleBookmark(Item("sysDescr"), 3);
+  data.ToggleBookmark(Item("sysName"), 3);
+  EXPECT_FALSE(data.DeleteBookmark(2));
+  EXPECT_TRUE(data.DeleteBookmark(0));
+  EXPECT_EQ(model.Item(Item("sysDescr"))->overlay, 0);
+  EXPECT_EQ(model.Item(Item("sysName"))->overlay, 3);
+  EXPECT_TRUE(data.DeleteAllBookmarks());
+  EXPECT_EQ(model.Item(Item("sysName"))->overlay, 0);
+  EXPECT_EQ(data.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the dialog ----------------------------------------------------------------
+
+class BookmarksDialogTest : public BookmarksTest {
+ protected:
+  BookmarksDialogTest() {
+    for (const char *name : {"sysName", "sysDescr", "sysContact"}) data.ToggleBookmark(Item(name), 3);
+    // A bookmark of a module that is not loaded.
+    data.AddBookmarkItem({"ifIndex", "RFC1213-MIB", "1.3.6.1.2.1.2.2.1.1", "", "", ""});
+    data.ToggleBookmark(Item("sysLocation"), 3);
+  }
+  std::unique_ptr<TFormBookmarks> Open() {
+    auto form =
+        std::make_unique<TFormBookmarks>(data, arbor, [this](TreeItem item) { went.push_back(item); });
+    form->messageRunner = [this](const QString &t) { said.push_back(t.toStdString()); };
+    return form;
+  }
+  std::string Row(TFormBookmarks &f, int row) const {
+    return f.List()->topLevelItem(row)->text(0).toStdString();
+  }
+
+  std::vector<TreeItem> went;
+  std::vector<std::string> said;
+};
+
+TEST_F(BookmarksDialogTest, GhostsUnlocatableItemsAndSkipsThem) {
+  auto f = Open();
+  ASSERT_EQ(f->List()->topLevelItemCount(), 5);
+  EXPECT_EQ(f->SelectedRow(), 0);
+  EXPECT_FALSE(f->Ghosted(2));
+  EXPECT_TRUE(f->Ghosted(3));
+  // A ghosted item is not gone to, even by Select, and the dialog stays open.
+  f->SelectRow(3);
+  f->ButtonSelectClick();
+  EXPECT_TRUE(went.empty());
+  EXPECT_EQ(f->result(), 0);
+  // Next skips it.
+  f->SelectRow(2);
+  f->ActionNextBookmarkExecute();
+  EXPECT_EQ(f->SelectedRow(), 4);
+  ASSERT_EQ(went.size(), 1u);
+  EXPECT_EQ(arbor.Label(went[0]), "sysLocation");
+  f->ActionNextBookmarkExecute();
+  EXPECT_EQ(f->SelectedRow(), 4);
+  f->ActionPrevBookmarkExecute();
+  EXPECT_EQ(f->SelectedRow(), 2);
+  // Select on a located item goes there and closes.
+  f->ButtonSelectClick();
+  EXPECT_EQ(arbor.Label(went.back()), "sysContact");
+  EXPECT_EQ(f->result(), QDialog::Accepted);
+}
+
+TEST_F(BookmarksDialogTest, NothingSelectedSaysSo) {
+  auto f = Open();
+  f->List()->clearSelection();
+  f->List()->setCurrentItem(nullptr);
+  f->ButtonSelectClick();
+  EXPECT_EQ(said, std::vector<std::string>{"Bookmark is not selected."});
+}
+
+TEST_F(BookmarksDialogTest, SortKeepsTheSelectionAndDeleteSelectsTheNewLast) {
+  auto f = Open();
+  f->SelectRow(2);  // system.sysContact
+  f->ListViewBookmarksColumnClick(0);
+  EXPECT_EQ(Row(*f, 0), "ifIndex");
+  EXPECT_EQ(Row(*f, f->SelectedRow()), "system.sysContact");
+  f->ListViewBookmarksColumnClick(0);  // the same column again: descending
+  EXPECT_EQ(Row(*f, 0), "system.sysName");
+  EXPECT_EQ(Row(*f, f->SelectedRow()), "system.sysContact");
+  f->ListViewBookmarksColumnClick(2);  // another column: ascending
+  EXPECT_EQ(Row(*f, 0), "system.sysDescr");
+  EXPECT_EQ(Row(*f, f->SelectedRow()), "system.sysContact");
+  f->SelectRow(4);
+  const std::string before = Row(*f, 3);
+  f->ActionDeleteBookmarkExecute();
+  ASSERT_EQ(f->List()->topLevelItemCount(), 4);
+  EXPECT_EQ(f->SelectedRow(), 3);
+  EXPECT_EQ(Row(*f, 3), before);
+  f->ActionDeleteAllBookmarksExecute();
+  EXPECT_EQ(f->List()->topLevelItemCount(), 0);
+  EXPECT_EQ(data.Count(), 0);
+}
+
+TEST_F(BookmarksDialogTest, FunctionKeysActInTheDialog) {
+  auto f = Open();
+  f->show();
+  f->activateWindow();
+  QApplication::processEvents();
+  f->SelectRow(0);
+  QTest::keyClick(f.get(), Qt::Key_F10);
+  EXPECT_EQ(f->SelectedRow(), 1);
+  QTest::keyClick(f.get(), Qt::Key_F8);
+  EXPECT_EQ(f->SelectedRow(), 0);
+  went.clear();
+  QTest::keyClick(f.get(), Qt::Key_F9);
+  ASSERT_EQ(went.size(), 1u);
+  EXPECT_EQ(arbor.Label(went[0]), "sysName");
+  EXPECT_TRUE(f->isVisible());
+  // Renaming stores the new name at once.
+  f->Rename(0, "renamed");
+  TBookmarksData again(data.FileName());
+  (void)again.LoadFromFileXml();
+  EXPECT_EQ(again.Items()[0].name, "renamed");
+}
+
+}  // namespace
