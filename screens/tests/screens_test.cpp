@@ -113,6 +113,8 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormSnmpProtocolPreferencesDlg_USM",
            "TFormSnmpProtocolPreferencesDlg_TSM",
            "TFormSelectMibModules",
+           "TFormTableQuery",
+           "TFormTableIndex",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;
