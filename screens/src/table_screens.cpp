@@ -62,7 +62,8 @@ struct TableScreenEnvironment {
     const fs::path src = base + "/src";
     fs::create_directories(src);
     for (const std::string &corpus : kxtest::MibCorpusFolders())
-      for (const char *name : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB"})
+      for (const char *name :
+           {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB"})
         for (const char *ext : {".mib", ".txt"})
           if (fs::exists(fs::path(corpus) / (std::string(name) + ext)))
             fs::copy_file(fs::path(corpus) / (std::string(name) + ext), src / (std::string(name) + ext),

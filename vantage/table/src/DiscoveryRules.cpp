@@ -19,8 +19,8 @@ uint32_t ParseDiscoveryAddress(const std::string &text) {
 
 std::string DiscoveryAddressText(uint32_t address) {
   char text[16];
-  std::snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF, (address >> 8) & 0xFF,
-                address & 0xFF);
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF,
+                (address >> 8) & 0xFF, address & 0xFF);
   return text;
 }
 
@@ -29,7 +29,8 @@ uint32_t GetCountAgentAddress(uint32_t first, uint32_t last) {
   const int d2 = static_cast<int>((last >> 16) & 0xFF) - static_cast<int>((first >> 16) & 0xFF);
   const int d3 = static_cast<int>((last >> 8) & 0xFF) - static_cast<int>((first >> 8) & 0xFF);
   const int d4 = static_cast<int>(last & 0xFF) - static_cast<int>(first & 0xFF);
-  if (d1 < 0 || (d1 == 0 && d2 < 0) || (d1 == 0 && d2 == 0 && d3 < 0) || (d1 == 0 && d2 == 0 && d3 == 0 && d4 < 0))
+  if (d1 < 0 || (d1 == 0 && d2 < 0) || (d1 == 0 && d2 == 0 && d3 < 0) ||
+      (d1 == 0 && d2 == 0 && d3 == 0 && d4 < 0))
     return 0;
   return static_cast<uint32_t>(d1) * 16777216u + static_cast<uint32_t>(d2) * 65536u +
          static_cast<uint32_t>(d3) * 255u + static_cast<uint32_t>(d4) + 1u;
@@ -98,14 +99,16 @@ std::string DateTimeMillisecondsToHumanTime(uint32_t ms) {
   return text;
 }
 
-std::string MaskedCommunity(const std::string &community) { return community.empty() ? std::string() : "********"; }
+std::string MaskedCommunity(const std::string &community) {
+  return community.empty() ? std::string() : "********";
+}
 
 std::string DiscoveredProfileName(const std::string &sysName, const std::string &address) {
   const std::string name = sysName.empty() ? address : sysName;
   if (name.empty() || name == "." || name == "..") return {};
   for (unsigned char c : name)
-    if (c < 32 || c == 127 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
-        c == '>' || c == '|')
+    if (c < 32 || c == 127 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
+        c == '<' || c == '>' || c == '|')
       return {};
   return name;
 }

@@ -29,7 +29,9 @@ TSnmpTableEntryDescriptor *TTableCells::Append(smiOID *oid, smiVALUE *value) {
   return record;
 }
 
-void TTableCells::Clear() { cells_.clear(); }
+void TTableCells::Clear() {
+  cells_.clear();
+}
 
 void TTableCells::RemoveRowGroup(int32_t group) {
   std::erase_if(cells_, [group](const auto &c) {

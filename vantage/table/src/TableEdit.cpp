@@ -1,10 +1,11 @@
 // The edit rules of the table window.
 #include "table/TableEdit.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <strings.h>
 
 #include "common/MibNodeHelpers.h"
 #include "common/StaticFunctions.h"
@@ -76,7 +77,8 @@ bool HexDefval(std::string text, bool ipAddress, smiVALUE *value) {
   if (text.size() % 2) text.insert(0, 1, '0');
   std::vector<BYTE> bytes;
   for (size_t i = 0; i < text.size(); i += 2) {
-    if (!std::isxdigit(static_cast<unsigned char>(text[i])) || !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
+    if (!std::isxdigit(static_cast<unsigned char>(text[i])) ||
+        !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
       return false;
     bytes.push_back(static_cast<BYTE>(std::stoul(text.substr(i, 2), nullptr, 16)));
   }
@@ -124,7 +126,9 @@ bool IsWritableAccess(LONG access) {
   return access == kAccessReadWrite || access == kAccessWriteOnly || access == kAccessReadCreate;
 }
 
-bool IsCreatableAccess(LONG access) { return access == kAccessReadCreate; }
+bool IsCreatableAccess(LONG access) {
+  return access == kAccessReadCreate;
+}
 
 hVltNode CellColumnNode(const TSnmpTableEntryDescriptor &record) {
   return FindLongestKnownPrefix(record.m_Oid, 1);
@@ -223,8 +227,8 @@ bool ApplyDefvalToSmiValue(hVltNode column, smiVALUE *value) {
   if (!column || !VltGetNodeList(column, VLT_LIST_DEFVAL, &list) || !list) return false;
   std::string text;
   LONG form = 0;
-  const bool read =
-      ReadElementText(list, VLT_ELEM_NAME, kDefvalCapacity, &text) && VltGetListElementInt(list, VLT_ELEM_DEFVAL_FORM, &form);
+  const bool read = ReadElementText(list, VLT_ELEM_NAME, kDefvalCapacity, &text) &&
+                    VltGetListElementInt(list, VLT_ELEM_DEFVAL_FORM, &form);
   VltFreeList(list);
   if (!read) return false;
   const std::string syntaxName = SyntaxName(column);
@@ -251,8 +255,10 @@ bool ApplyDefvalToSmiValue(hVltNode column, smiVALUE *value) {
         char *end = nullptr;
         const long long n = std::strtoll(text.c_str(), &end, 10);
         ok = !text.empty() && end && *end == '\0';
-        if (syntax == SNMP_SYNTAX_INT) value->value.sNumber = static_cast<smiINT32>(n);
-        else value->value.uNumber = static_cast<smiUINT32>(n);
+        if (syntax == SNMP_SYNTAX_INT)
+          value->value.sNumber = static_cast<smiINT32>(n);
+        else
+          value->value.uNumber = static_cast<smiUINT32>(n);
       }
       break;
     case 6: {
@@ -274,16 +280,18 @@ bool ApplyDefvalToSmiValue(hVltNode column, smiVALUE *value) {
   }
   if (!ok) {
     const smiUINT32 keep = value->syntax;
-    if (keep == SNMP_SYNTAX_OID) FreeOid(&value->value.oid);
-    else if (IsOctetSyntax(keep)) FreeOctets(&value->value.string);
+    if (keep == SNMP_SYNTAX_OID)
+      FreeOid(&value->value.oid);
+    else if (IsOctetSyntax(keep))
+      FreeOctets(&value->value.string);
     *value = {};
     value->syntax = keep;
   }
   return ok;
 }
 
-std::string CheckNewRowInstance(const TTableLayout &layout, const TTableGrid &grid, const std::string &instance,
-                                const std::string &caption) {
+std::string CheckNewRowInstance(const TTableLayout &layout, const TTableGrid &grid,
+                                const std::string &instance, const std::string &caption) {
   smiOID relative{0, nullptr};
   bool parsed = !instance.empty() && TextToRelativeOid(instance, &relative);
   const smiUINT32 length = relative.len;
@@ -304,12 +312,13 @@ std::string CheckNewRowInstance(const TTableLayout &layout, const TTableGrid &gr
   return {};
 }
 
-bool AddTableRowCells(const TTableLayout &layout, const std::string &instance, int32_t rowGroup, bool useDefVal,
-                      TTableCells &cells) {
+bool AddTableRowCells(const TTableLayout &layout, const std::string &instance, int32_t rowGroup,
+                      bool useDefVal, TTableCells &cells) {
   for (const TTableColumnRecord &column : layout.columns) {
     TEngineOid columnOid;
     smiOID oid{0, nullptr};
-    if (!columnOid.FromNode(column.hNode) || !AppendInstanceToOid(&oid, columnOid.oid, instance)) return false;
+    if (!columnOid.FromNode(column.hNode) || !AppendInstanceToOid(&oid, columnOid.oid, instance))
+      return false;
     const int syntax = MibNodeSyntax(column.hNode);
     smiVALUE value{};
     value.syntax = syntax ? static_cast<smiUINT32>(syntax) : SNMP_SYNTAX_NULL;
@@ -395,7 +404,8 @@ void TTableCommit::ApplyAnswer(const std::vector<std::pair<smiOID, smiVALUE>> &a
     // An error index outside the answer: the request's first record.
     if (!r && pending_ >= 0) {
       for (int k = pending_; k >= std::max(start_, 0); --k)
-        if (list_[k]->m_bCommitStarted && !list_[k]->m_bCommitSuccess && list_[k]->m_nCommitError == 0) r = list_[k];
+        if (list_[k]->m_bCommitStarted && !list_[k]->m_bCommitSuccess && list_[k]->m_nCommitError == 0)
+          r = list_[k];
     }
     if (r) {
       r->m_dwErrorStatus = static_cast<DWORD>(errorStatus);

@@ -9,7 +9,9 @@
 
 namespace {
 
-bool IsEmptyText(const std::string &text) { return text == kNotAvailable || text == kNotAccessible; }
+bool IsEmptyText(const std::string &text) {
+  return text == kNotAvailable || text == kNotAccessible;
+}
 
 // The 1-based position of column number c among the layout's columns.
 size_t ColumnPosition(const TTableLayout &layout, uint32_t c) {
@@ -20,7 +22,9 @@ size_t ColumnPosition(const TTableLayout &layout, uint32_t c) {
   return c;
 }
 
-std::string DottedText(const smiUINT32 *ids, size_t count) { return InstanceDisplayText(ids, count, false); }
+std::string DottedText(const smiUINT32 *ids, size_t count) {
+  return InstanceDisplayText(ids, count, false);
+}
 
 }  // namespace
 
@@ -63,8 +67,8 @@ int TTableGrid::FindInstance(const std::string &dotted) const {
   return it == byInstance_.end() ? -1 : it->second;
 }
 
-int TTableGrid::PlaceInstanceRow(const TTableLayout &layout, const std::string &dotted, const std::string &shown,
-                                 const std::string &previous) {
+int TTableGrid::PlaceInstanceRow(const TTableLayout &layout, const std::string &dotted,
+                                 const std::string &shown, const std::string &previous) {
   int row = FindInstance(dotted);
   if (row >= 0) {
     if (rows_[row].caption != shown) rows_[row].caption = shown;
@@ -123,8 +127,8 @@ void TTableGrid::AddInstance(const TTableLayout &layout, const std::string &dott
   if (index >= 0) instances_[index].nRowGroup = rowGroup;
 }
 
-void TTableGrid::Render(const TTableLayout &layout, const TTableCells &cells, const TTableDisplayOptions &options,
-                        bool bEditMode, TCellRenderer renderer) {
+void TTableGrid::Render(const TTableLayout &layout, const TTableCells &cells,
+                        const TTableDisplayOptions &options, bool bEditMode, TCellRenderer renderer) {
   if (direction_ == tvdEntryNone) return;
   for (TTableGridRow &row : rows_) {
     row.overlay = -1;
@@ -183,7 +187,8 @@ void TTableGrid::RemoveEmptyInstances(const TTableLayout &layout) {
     for (size_t r = 0; r < rows_.size(); ++r)
       for (size_t c = 0; c < rows_[r].cells.size() && c < keep.size(); ++c) {
         TTableGridCell &cell = rows_[r].cells[c];
-        if (layout.IsNotAccessible(static_cast<int>(r)) && cell.text == kNotAvailable) cell.text = kNotAccessible;
+        if (layout.IsNotAccessible(static_cast<int>(r)) && cell.text == kNotAvailable)
+          cell.text = kNotAccessible;
         if (cell.text != kNotAvailable) keep[c] = true;
       }
     std::vector<std::string> headers{headers_.empty() ? std::string("Object") : headers_[0]};

@@ -1,8 +1,9 @@
 // The rules of the table-index window.
 #include "table/TableIndexes.h"
 
-#include <algorithm>
 #include <strings.h>
+
+#include <algorithm>
 
 #include "common/MibNodeHelpers.h"
 
@@ -53,7 +54,8 @@ bool FindIndexColumn(const std::string &rootOid, const std::string &agentAddress
   if (root == out->hTable || root == out->hEntry) {
     for (hVltNode c = VltFindNodeChild(out->hEntry); c && !out->hColumn; c = VltFindNodeNextSibling(c)) {
       LONG access = -1;
-      if (!ReadNodeInt(c, VLT_ITEM_ACCESS, &access) || (access != kAccessWriteOnly && access != kAccessNotAccessible))
+      if (!ReadNodeInt(c, VLT_ITEM_ACCESS, &access) ||
+          (access != kAccessWriteOnly && access != kAccessNotAccessible))
         out->hColumn = c;
     }
     if (!out->hColumn) return false;
@@ -126,4 +128,6 @@ std::vector<std::string> TTableIndexRows::Chosen(const std::vector<int> &rows) c
   return out;
 }
 
-std::string TTableIndexRows::FoundText() const { return std::to_string(rows_.size()) + " indexes found."; }
+std::string TTableIndexRows::FoundText() const {
+  return std::to_string(rows_.size()) + " indexes found.";
+}

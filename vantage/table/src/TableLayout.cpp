@@ -61,7 +61,8 @@ bool HasStringIndex(hVltNode entry, const TTableLayout &layout) {
   // Without member syntaxes: the index columns' own syntax names.
   for (const TTableColumnRecord &c : layout.columns) {
     std::string syntax;
-    if (c.bIndex && ReadNodeText(c.hNode, VLT_ITEM_SYNTAX, kMibNameCapacity, &syntax) && IsStringSyntaxName(syntax))
+    if (c.bIndex && ReadNodeText(c.hNode, VLT_ITEM_SYNTAX, kMibNameCapacity, &syntax) &&
+        IsStringSyntaxName(syntax))
       return true;
   }
   return false;
@@ -120,8 +121,8 @@ bool BuildTableLayout(hVltNode root, const TTableDisplayOptions &options, TTable
     column.hNode = child;
     (void)ReadNodeText(child, VLT_ITEM_NAME, kMibNameCapacity, &column.sName);
     TEngineOid oid;
-    column.nSubId = oid.FromNode(child) && oid.oid.len > entryOid.oid.len ? oid.oid.ptr[entryOid.oid.len]
-                                                                          : previous + 1;
+    column.nSubId =
+        oid.FromNode(child) && oid.oid.len > entryOid.oid.len ? oid.oid.ptr[entryOid.oid.len] : previous + 1;
     previous = column.nSubId;
     if (!ReadNodeInt(child, VLT_ITEM_ACCESS, &column.nAccess)) column.nAccess = -1;
     if (column.nAccess == kAccessWriteOnly || column.nAccess == kAccessNotAccessible)
@@ -137,7 +138,8 @@ bool BuildTableLayout(hVltNode root, const TTableDisplayOptions &options, TTable
 std::string InstanceDisplayText(const smiUINT32 *ids, size_t count, bool asText) {
   std::string text;
   if (asText && !(count == 1 && ids[0] == 0)) {
-    for (size_t i = 0; i < count; ++i) text += ids[i] >= 32 && ids[i] <= 126 ? static_cast<char>(ids[i]) : '.';
+    for (size_t i = 0; i < count; ++i)
+      text += ids[i] >= 32 && ids[i] <= 126 ? static_cast<char>(ids[i]) : '.';
     return text;
   }
   for (size_t i = 0; i < count; ++i) text += (i ? "." : "") + std::to_string(ids[i]);

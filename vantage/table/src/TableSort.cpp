@@ -1,10 +1,11 @@
 // The row order of the table window.
 #include "table/TableSort.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
-#include <strings.h>
 
 namespace {
 

@@ -46,7 +46,9 @@ TWalkResult::TWalkResult(TWalkResult &&other) noexcept
   other.next.clear();
 }
 
-TTableWalk::~TTableWalk() { Reset(); }
+TTableWalk::~TTableWalk() {
+  Reset();
+}
 
 void TTableWalk::Reset() {
   FreeOid(&stop_);
@@ -72,7 +74,8 @@ bool TTableWalk::Start(const smiOID &root, const std::vector<smiOID> &smartColum
 bool TTableWalk::PastTable(const TWalkBinding &b) const {
   if (b.value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW) return true;
   smiINT32 result = 0;
-  if (SnmpOidCompare(const_cast<smiOID *>(&b.oid), const_cast<smiOID *>(&stop_), 0, &result) != SNMPAPI_SUCCESS)
+  if (SnmpOidCompare(const_cast<smiOID *>(&b.oid), const_cast<smiOID *>(&stop_), 0, &result) !=
+      SNMPAPI_SUCCESS)
     return true;
   return result > 0;
 }
@@ -136,8 +139,10 @@ TWalkResult TTableWalk::Process(std::vector<TWalkBinding> &bindings, int32_t err
     smiOID next;
     const bool copied = CopyOid(b.oid, &next);
     (void)cells.Append(&b.oid, &b.value);
-    if (copied && (smart_ || i + 1 == bindings.size())) result.next.push_back(next);
-    else if (copied) FreeOid(&next);
+    if (copied && (smart_ || i + 1 == bindings.size()))
+      result.next.push_back(next);
+    else if (copied)
+      FreeOid(&next);
   }
   FreeWalkBindings(bindings);
   if (ended) {

@@ -9,14 +9,17 @@
 
 namespace {
 
-uint32_t A(const char *text) { return ParseDiscoveryAddress(text); }
+uint32_t A(const char *text) {
+  return ParseDiscoveryAddress(text);
+}
 
 std::vector<std::string> Probes(const char *first, const char *last) {
   std::vector<std::string> out;
   const uint32_t stop = A(last);
   if (GetCountAgentAddress(A(first), stop) == 0) return out;
   std::optional<uint32_t> at = A(first);
-  for (; at && out.size() < 100; at = GetNextAgentAddress(*at, stop)) out.push_back(DiscoveryAddressText(*at));
+  for (; at && out.size() < 100; at = GetNextAgentAddress(*at, stop))
+    out.push_back(DiscoveryAddressText(*at));
   return out;
 }
 
@@ -24,10 +27,15 @@ TEST(DiscoveryRulesTest, RangeCountAndProbes) {
   const struct {
     const char *first, *last;
     uint32_t count;
-  } counts[] = {{"10.0.0.1", "10.0.0.254", 254}, {"10.0.0.1", "10.0.1.1", 256}, {"10.0.0.250", "10.0.1.2", 8},
-                {"10.0.0.1", "10.1.0.1", 65537}, {"10.0.0.9", "10.0.0.1", 0},   {"10.0.0.5", "10.0.0.5", 1},
+  } counts[] = {{"10.0.0.1", "10.0.0.254", 254},
+                {"10.0.0.1", "10.0.1.1", 256},
+                {"10.0.0.250", "10.0.1.2", 8},
+                {"10.0.0.1", "10.1.0.1", 65537},
+                {"10.0.0.9", "10.0.0.1", 0},
+                {"10.0.0.5", "10.0.0.5", 1},
                 {"x", "10.0.0.5", 0}};
-  for (const auto &c : counts) EXPECT_EQ(GetCountAgentAddress(A(c.first), A(c.last)), c.count) << c.first << c.last;
+  for (const auto &c : counts)
+    EXPECT_EQ(GetCountAgentAddress(A(c.first), A(c.last)), c.count) << c.first << c.last;
   EXPECT_EQ(Probes("10.0.0.250", "10.0.1.2"),
             (std::vector<std::string>{"10.0.0.250", "10.0.0.251", "10.0.0.252", "10.0.0.253", "10.0.0.254",
                                       "10.0.1.0", "10.0.1.1", "10.0.1.2"}));
@@ -63,9 +71,16 @@ TEST(DiscoveryRulesTest, Texts) {
 TEST(DiscoveryRulesTest, ProfileNamesFromRemoteNamesAreChecked) {
   const struct {
     const char *sysName, *want;
-  } cases[] = {{"edge-router", "edge-router"}, {"", "127.0.0.2"}, {"../etc/x", ""}, {"a/b", ""},
-               {"a\\b", ""},                   {".", ""},          {"..", ""},        {"bad\nname", ""},
-               {"what?", ""},                  {"c:x", ""}};
+  } cases[] = {{"edge-router", "edge-router"},
+               {"", "127.0.0.2"},
+               {"../etc/x", ""},
+               {"a/b", ""},
+               {"a\\b", ""},
+               {".", ""},
+               {"..", ""},
+               {"bad\nname", ""},
+               {"what?", ""},
+               {"c:x", ""}};
   for (const auto &c : cases) EXPECT_EQ(DiscoveredProfileName(c.sysName, "127.0.0.2"), c.want) << c.sysName;
 }
 

@@ -15,9 +15,10 @@ namespace {
 
 using namespace tabletest;
 
-const std::vector<std::string> kModules = {"SNMPv2-SMI", "SNMPv2-TC",   "SNMPv2-CONF",          "SNMPv2-MIB",
-                                           "RFC1155-SMI", "RFC1213-MIB", "SNMP-FRAMEWORK-MIB",  "SNMP-TARGET-MIB",
-                                           "SNMP-NOTIFICATION-MIB", "KX-TABLE-TEST-MIB"};
+const std::vector<std::string> kModules = {"SNMPv2-SMI",         "SNMPv2-TC",       "SNMPv2-CONF",
+                                           "SNMPv2-MIB",         "RFC1155-SMI",     "RFC1213-MIB",
+                                           "SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB", "SNMP-NOTIFICATION-MIB",
+                                           "KX-TABLE-TEST-MIB"};
 
 class TableModelTest : public ::testing::Test {
  protected:
@@ -71,11 +72,13 @@ TEST_F(TableModelTest, InstanceTexts) {
     bool asText;
     const char *want;
   } cases[] = {
-      {{3, 97, 98, 99}, true, ".abc"}, {{3, 97, 98, 99}, false, "3.97.98.99"}, {{0}, true, "0"},
-      {{7, 200, 32}, true, ".. "},      {{1, 2}, false, "1.2"},
+      {{3, 97, 98, 99}, true, ".abc"},
+      {{3, 97, 98, 99}, false, "3.97.98.99"},
+      {{0}, true, "0"},
+      {{7, 200, 32}, true, ".. "},
+      {{1, 2}, false, "1.2"},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(InstanceDisplayText(c.ids.data(), c.ids.size(), c.asText), c.want);
+  for (const auto &c : cases) EXPECT_EQ(InstanceDisplayText(c.ids.data(), c.ids.size(), c.asText), c.want);
 }
 
 // A sparse table: the second column has an instance the first lacks; a
@@ -147,31 +150,82 @@ struct WalkCase {
 TEST_F(TableModelTest, WalkSteps) {
   const std::string t = "1.3.6.1.2.1.2.2";  // ifTable; the stop OID is 1.3.6.1.2.1.2.3
   const WalkCase cases[] = {
-      {"continues_from_last", false, {{t + ".1.1.1", ""}, {t + ".1.1.2", ""}}, 0, 0, TWalkStep::Continue, 2,
+      {"continues_from_last",
+       false,
+       {{t + ".1.1.1", ""}, {t + ".1.1.2", ""}},
+       0,
+       0,
+       TWalkStep::Continue,
+       2,
        {t + ".1.1.2"}},
-      {"past_stop_ends", false, {{t + ".1.22.2", ""}, {"1.3.6.1.2.1.4.1.0", ""}}, 0, 0, TWalkStep::Finished, 1, {}},
-      {"stop_oid_itself_stored", false, {{"1.3.6.1.2.1.2.3", ""}}, 0, 0, TWalkStep::Continue, 1,
+      {"past_stop_ends",
+       false,
+       {{t + ".1.22.2", ""}, {"1.3.6.1.2.1.4.1.0", ""}},
+       0,
+       0,
+       TWalkStep::Finished,
+       1,
+       {}},
+      {"stop_oid_itself_stored",
+       false,
+       {{"1.3.6.1.2.1.2.3", ""}},
+       0,
+       0,
+       TWalkStep::Continue,
+       1,
        {"1.3.6.1.2.1.2.3"}},
-      {"end_of_mib_view", false, {{t + ".1.1.1", ""}, {t + ".1.1.1", "end"}}, 0, 0, TWalkStep::Finished, 1, {}},
+      {"end_of_mib_view",
+       false,
+       {{t + ".1.1.1", ""}, {t + ".1.1.1", "end"}},
+       0,
+       0,
+       TWalkStep::Finished,
+       1,
+       {}},
       {"no_such_name_finishes", false, {{t + ".1.1.1", ""}}, 2, 1, TWalkStep::Finished, 0, {}},
       {"too_big_index_0_is_error", false, {{t, ""}}, 1, 0, TWalkStep::Error, 0, {}},
       {"no_bindings_finishes", false, {}, 0, 0, TWalkStep::Finished, 0, {}},
-      {"smart_each_column", true, {{t + ".1.1.1", ""}, {t + ".1.2.1", ""}}, 0, 0, TWalkStep::Continue, 2,
+      {"smart_each_column",
+       true,
+       {{t + ".1.1.1", ""}, {t + ".1.2.1", ""}},
+       0,
+       0,
+       TWalkStep::Continue,
+       2,
        {t + ".1.1.1", t + ".1.2.1"}},
       // The last column left the table: dropped; the first column goes on.
-      {"smart_drops_leaving_column", true, {{t + ".1.1.2", ""}, {"1.3.6.1.2.1.3.1.1.1", ""}}, 0, 0,
-       TWalkStep::Continue, 1, {t + ".1.1.2"}},
+      {"smart_drops_leaving_column",
+       true,
+       {{t + ".1.1.2", ""}, {"1.3.6.1.2.1.3.1.1.1", ""}},
+       0,
+       0,
+       TWalkStep::Continue,
+       1,
+       {t + ".1.1.2"}},
       // Nothing left in the first column: the rest is stored and the walk ends.
-      {"smart_ends_without_first_column", true, {{t + ".1.2.5", ""}, {"1.3.6.1.2.1.3.1.1.1", ""}}, 0, 0,
-       TWalkStep::Finished, 1, {}},
-      {"smart_error_with_index_finishes", true, {{t + ".1.1.1", ""}, {t + ".1.2.1", ""}}, 1, 2,
-       TWalkStep::Finished, 0, {}},
+      {"smart_ends_without_first_column",
+       true,
+       {{t + ".1.2.5", ""}, {"1.3.6.1.2.1.3.1.1.1", ""}},
+       0,
+       0,
+       TWalkStep::Finished,
+       1,
+       {}},
+      {"smart_error_with_index_finishes",
+       true,
+       {{t + ".1.1.1", ""}, {t + ".1.2.1", ""}},
+       1,
+       2,
+       TWalkStep::Finished,
+       0,
+       {}},
   };
   for (const WalkCase &c : cases) {
     SCOPED_TRACE(c.name);
     Oid root(t), first(t + ".1.1"), second(t + ".1.2");
     TTableWalk walk;
-    ASSERT_TRUE(walk.Start(root.oid, c.smart ? std::vector<smiOID>{first.oid, second.oid} : std::vector<smiOID>{}));
+    ASSERT_TRUE(
+        walk.Start(root.oid, c.smart ? std::vector<smiOID>{first.oid, second.oid} : std::vector<smiOID>{}));
     std::vector<TWalkBinding> bindings;
     for (const auto &[oid, kind] : c.answer) {
       Oid o(oid);
@@ -192,9 +246,10 @@ TEST_F(TableModelTest, SortOrdersValuesAndPutsMissingLast) {
   TTableLayout layout = Layout("kxStrTable");
   TTableCells cells;
   // kxStrValue stands in for any column; the sort compares the records.
-  const std::vector<std::pair<std::string, smiVALUE>> rows = {
-      {"1.10", Counter64Value(4294967296ull)}, {"1.2", Counter64Value(4294967295ull)}, {"1.3", OctetsValue("x")},
-      {"1.4", Counter64Value(1)}};
+  const std::vector<std::pair<std::string, smiVALUE>> rows = {{"1.10", Counter64Value(4294967296ull)},
+                                                              {"1.2", Counter64Value(4294967295ull)},
+                                                              {"1.3", OctetsValue("x")},
+                                                              {"1.4", Counter64Value(1)}};
   for (const auto &[instance, value] : rows) Add(cells, "1.3.6.1.4.1.32473.97.2.1.2." + instance, value);
   Add(cells, "1.3.6.1.4.1.32473.97.2.1.1.5", IntValue(0));  // a row with no value in column 2
   TTableGrid grid;
@@ -256,9 +311,10 @@ TEST_F(TableModelTest, NewRowsDefaultsAndInstanceChecks) {
   grid.Build(layout, tvdEntryColumn);
   grid.AddInstance(layout, "7", 1);
   const std::string caption = "127.0.0.1:kxTblTable";
-  EXPECT_EQ(CheckNewRowInstance(layout, grid, "1.2", caption),
-            "Invalid instance. Instance \"1.2\" for 127.0.0.1:kxTblTable should be an integer type instance not "
-            "an OID type instance.");
+  EXPECT_EQ(
+      CheckNewRowInstance(layout, grid, "1.2", caption),
+      "Invalid instance. Instance \"1.2\" for 127.0.0.1:kxTblTable should be an integer type instance not "
+      "an OID type instance.");
   EXPECT_EQ(CheckNewRowInstance(layout, grid, "a", caption),
             "Invalid instance. Instance should be in integer or OID format");
   EXPECT_EQ(CheckNewRowInstance(layout, grid, "7", caption), "Instance is already in the table.");

@@ -30,7 +30,9 @@ class TTablePreferences : public IMibPreferences {
   bool LogAutoMibLookup() const override { return false; }
 };
 
-inline fs::path FixtureSource() { return fs::path(KX_TABLE_TEST_SOURCE_DIR) / "KX-TABLE-TEST-MIB.txt"; }
+inline fs::path FixtureSource() {
+  return fs::path(KX_TABLE_TEST_SOURCE_DIR) / "KX-TABLE-TEST-MIB.txt";
+}
 
 // Compiles the corpus and the fixture into a temporary environment once.
 class TTableEnvironment : public ::testing::Environment {
@@ -44,7 +46,8 @@ class TTableEnvironment : public ::testing::Environment {
     kxtest::CopyMibCorpus(env_->Path("src"));
     fs::copy_file(FixtureSource(), env_->Path("src") / FixtureSource().filename(),
                   fs::copy_options::overwrite_existing);
-    (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), env_->Path("src"), env_->Path("out"));
+    (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), env_->Path("src"),
+                                   env_->Path("out"));
     static TTablePreferences prefs;
     SetMibPreferences(&prefs);
   }
@@ -61,7 +64,8 @@ class TTableEnvironment : public ::testing::Environment {
   static inline bool corpus_ = false;
 };
 
-inline ::testing::Environment *const kTableEnvironment = ::testing::AddGlobalTestEnvironment(new TTableEnvironment);
+inline ::testing::Environment *const kTableEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TTableEnvironment);
 
 #define TABLETEST_REQUIRE_CORPUS()                                                        \
   do {                                                                                    \

@@ -31,7 +31,9 @@ constexpr UINT kQueryThreadMessageFirst = 2024;
 constexpr UINT kQueryThreadMessageLast = 63512;
 constexpr int kImageUseSelected = 0, kImageRefresh = 11, kImagePreferences = 34, kImageProfiles = 63;
 
-QString Q(const std::string &text) { return QString::fromStdString(text); }
+QString Q(const std::string &text) {
+  return QString::fromStdString(text);
+}
 
 QToolButton *ToolButton(QWidget *parent, const QString &hint, const kx::qt::ImageList &images, int image) {
   auto *button = new QToolButton(parent);
@@ -80,11 +82,9 @@ void TBlockingHandover::Cancel() {
 
 // ---- worker -----------------------------------------------------------------
 
-TThreadRetreiveTableIndexes::TThreadRetreiveTableIndexes(hVltNode start,
-                                                         std::shared_ptr<TBlockingHandover> handover,
-                                                         std::function<void(const Found &)> addIndex,
-                                                         std::function<void(const std::string &)> reportStatus,
-                                                         std::function<void(int, int)> notify)
+TThreadRetreiveTableIndexes::TThreadRetreiveTableIndexes(
+    hVltNode start, std::shared_ptr<TBlockingHandover> handover, std::function<void(const Found &)> addIndex,
+    std::function<void(const std::string &)> reportStatus, std::function<void(int, int)> notify)
     : FStartMibNode(start),
       handover_(std::move(handover)),
       addIndex_(std::move(addIndex)),
@@ -96,7 +96,9 @@ TThreadRetreiveTableIndexes::~TThreadRetreiveTableIndexes() {
   Join();
 }
 
-void TThreadRetreiveTableIndexes::Start() { thread_ = std::thread([this] { Execute(); }); }
+void TThreadRetreiveTableIndexes::Start() {
+  thread_ = std::thread([this] { Execute(); });
+}
 
 void TThreadRetreiveTableIndexes::DestroyThread() {
   stop_ = true;
@@ -121,7 +123,8 @@ void TThreadRetreiveTableIndexes::Execute() {
   Sleep(30);
   TEngineOid tableOid;
   std::string name;
-  if (stop_ || !tableOid.FromNode(FStartMibNode) || !ReadNodeText(FStartMibNode, VLT_ITEM_NAME, 2048, &name)) return;
+  if (stop_ || !tableOid.FromNode(FStartMibNode) || !ReadNodeText(FStartMibNode, VLT_ITEM_NAME, 2048, &name))
+    return;
   const std::string prefix = OidToText(tableOid.oid);
   smiOID stop{0, nullptr};
   if (prefix.empty() || SnmpOidCopy(&tableOid.oid, &stop) != SNMPAPI_SUCCESS) return;
@@ -141,9 +144,10 @@ void TThreadRetreiveTableIndexes::Execute() {
   q->FOnSnmpTimeout = [&](TSnmpQuery *s) { finish(s, kRtiFailure, kRtiTimeout); };
   q->FOnSnmpError = [&](TSnmpQuery *s) { finish(s, kRtiFailure, 0); };
   q->FOnSnmpProtocolError = [&](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
-                                HSNMP_PDU, HSNMP_VBL, int32_t, int32_t) { finish(s, kRtiFailure, kRtiProtocolError); };
-  q->FOnSnmpProtocolReport = [&](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                                 HSNMP_VBL vbl, int32_t, int32_t) {
+                                HSNMP_PDU, HSNMP_VBL, int32_t,
+                                int32_t) { finish(s, kRtiFailure, kRtiProtocolError); };
+  q->FOnSnmpProtocolReport = [&](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                 HSNMP_PDU, HSNMP_VBL vbl, int32_t, int32_t) {
     std::string binding;
     smiOID oid{0, nullptr};
     smiVALUE value{};
@@ -191,7 +195,8 @@ void TThreadRetreiveTableIndexes::Execute() {
   if (!stop_ && !q->DoQuery(false, false)) pending = nullptr;
   while (!stop_ && GetMessage(&msg, nullptr, 0, 0)) {
     if (msg.message == kRtiStopMessage) break;
-    if (msg.hwnd) (void)DispatchMessage(&msg);
+    if (msg.hwnd)
+      (void)DispatchMessage(&msg);
     else if (msg.message >= kQueryThreadMessageFirst && msg.message <= kQueryThreadMessageLast)
       (void)DispatchQueryNotification(list, nullptr, msg.message, msg.wParam, msg.lParam);
   }
@@ -223,9 +228,11 @@ TFormTableIndex::TFormTableIndex(QWidget *owner, TTableIndexServices services)
   agentBox_ = new QComboBox(bar);
   agentBox_->setEditable(true);
   agentBox_->setMinimumWidth(140);
-  prefsButton_ = ToolButton(bar, QStringLiteral("SNMP Protocol Preferences"), actionImages_, kImagePreferences);
+  prefsButton_ =
+      ToolButton(bar, QStringLiteral("SNMP Protocol Preferences"), actionImages_, kImagePreferences);
   profiles_ = ToolButton(bar, QStringLiteral("Agent Profiles"), actionImages_, kImageProfiles);
-  for (QWidget *w : std::initializer_list<QWidget *>{use_, refresh_, agentBox_, prefsButton_, profiles_}) row->addWidget(w);
+  for (QWidget *w : std::initializer_list<QWidget *>{use_, refresh_, agentBox_, prefsButton_, profiles_})
+    row->addWidget(w);
   row->addStretch(1);
   layout->addWidget(bar);
   group_ = new QGroupBox(QStringLiteral(" Choose table(es) to monitor in Info window "), this);
@@ -270,8 +277,10 @@ TFormTableIndex::TFormTableIndex(QWidget *owner, TTableIndexServices services)
   semaphore_ = new TSemaphore(this);
   secureBar_ = std::make_unique<TSecureBar>(statusBar_);
   (void)secureBar_->ApplyDpiScalingStyle();
-  statusBar_->SetPanelDrawer(0, [this](QPainter &p, const QRect &r) { semaphore_->Update(statusBar_, p, r); });
-  statusBar_->SetPanelDrawer(1, [this](QPainter &p, const QRect &r) { secureBar_->SecurityUpdate(statusBar_, p, r); });
+  statusBar_->SetPanelDrawer(0,
+                             [this](QPainter &p, const QRect &r) { semaphore_->Update(statusBar_, p, r); });
+  statusBar_->SetPanelDrawer(
+      1, [this](QPainter &p, const QRect &r) { secureBar_->SecurityUpdate(statusBar_, p, r); });
   layout->addWidget(statusBar_);
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
@@ -293,7 +302,9 @@ TFormTableIndex::TFormTableIndex(QWidget *owner, TTableIndexServices services)
   resize(520, 380);
 }
 
-TFormTableIndex::~TFormTableIndex() { StopThread(); }
+TFormTableIndex::~TFormTableIndex() {
+  StopThread();
+}
 
 void TFormTableIndex::SetRootOid(const std::string &sRootOid) {
   FTableIndexRootOid = sRootOid;
@@ -305,16 +316,26 @@ void TFormTableIndex::SetMultiSelection(bool on) {
   list_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
-QString TFormTableIndex::StatusText() const { return statusBar_->PanelText(2); }
-int TFormTableIndex::LightState() const { return semaphore_->SemaphoreState(); }
-QString TFormTableIndex::LabelText() const { return label_->text(); }
-void TFormTableIndex::SetStatus(const QString &text) { statusBar_->SetPanelText(2, text); }
+QString TFormTableIndex::StatusText() const {
+  return statusBar_->PanelText(2);
+}
+int TFormTableIndex::LightState() const {
+  return semaphore_->SemaphoreState();
+}
+QString TFormTableIndex::LabelText() const {
+  return label_->text();
+}
+void TFormTableIndex::SetStatus(const QString &text) {
+  statusBar_->SetPanelText(2, text);
+}
 
 bool TFormTableIndex::InitializeDialog() {
-  const QString base = multi_ ? QStringLiteral("Select Table Instance(s)") : QStringLiteral("Select Table Instance");
+  const QString base =
+      multi_ ? QStringLiteral("Select Table Instance(s)") : QStringLiteral("Select Table Instance");
   hVltNode root = FindMibNodeForOidText(FTableIndexRootOid);
   // Without a root text the root node's name follows the caption.
-  const std::string rootText = !FTableIndexRoot.empty() ? FTableIndexRoot : (root ? MibNodeName(root) : std::string());
+  const std::string rootText =
+      !FTableIndexRoot.empty() ? FTableIndexRoot : (root ? MibNodeName(root) : std::string());
   setWindowTitle(rootText.empty() ? base : base + " - " + Q(rootText));
   label_->setText(QStringLiteral("<none>"));
   SetStatus(QStringLiteral("Table not in the OID path"));
@@ -363,22 +384,26 @@ void TFormTableIndex::StartAttempt() {
   handover_ = std::make_shared<TBlockingHandover>();
   std::weak_ptr<TBlockingHandover> weak = handover_;
   handover_->OnQueued = [this, weak] {
-    QMetaObject::invokeMethod(this, [weak] {
-      if (auto h = weak.lock()) h->Serve();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [weak] {
+          if (auto h = weak.lock()) h->Serve();
+        },
+        Qt::QueuedConnection);
   };
   rti_ = std::make_unique<TThreadRetreiveTableIndexes>(
       column_.hColumn, handover_, [this](const TThreadRetreiveTableIndexes::Found &f) { AddIndex(f); },
       [this](const std::string &text) { SetStatus(Q(text)); },
       [this, attempt](int wParam, int lParam) {
-        QMetaObject::invokeMethod(this, [this, wParam, lParam, attempt] { OnRtiNotify(wParam, lParam, attempt); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, wParam, lParam, attempt] { OnRtiNotify(wParam, lParam, attempt); },
+            Qt::QueuedConnection);
       });
   rti_->ap.Copy(*ap_);
   rti_->ap.sFAgentAddress = ap_->sFAgentAddress;
   rti_->MonitorHook = bTraceMonitor && services_.monitorHook ? services_.monitorHook() : nullptr;
-  secureBar_->SetAllAndUpdateEx(ap_->dwFSnmpProtocolVersion, ap_->dwFSnmpProtocolTransport, ap_->dwFSecurityModel,
-                                ap_->dwFSecurityLevel, statusBar_);
+  secureBar_->SetAllAndUpdateEx(ap_->dwFSnmpProtocolVersion, ap_->dwFSnmpProtocolTransport,
+                                ap_->dwFSecurityModel, ap_->dwFSecurityLevel, statusBar_);
   FTimeout = IndexCountdownTicks(ap_->dwFRetransmits, ap_->dwFTimeout);
   Timer1->start();
   semaphore_->SetSemaphoreState(SEM_WORKING);
@@ -411,9 +436,12 @@ void TFormTableIndex::OnRtiNotify(int wParam, int lParam, uint64_t attempt) {
     semaphore_->SetSemaphoreState(SEM_GO);
     return;
   }
-  if (lParam == kRtiProtocolError) SetStatus(QStringLiteral("Index discovery canceled. Snmp protocol error occured."));
-  else if (lParam == kRtiTimeout) SetStatus(QStringLiteral("Index discovery canceled. Timeout."));
-  else if (lParam != kRtiReport) SetStatus(QStringLiteral("Index discovery failed."));
+  if (lParam == kRtiProtocolError)
+    SetStatus(QStringLiteral("Index discovery canceled. Snmp protocol error occured."));
+  else if (lParam == kRtiTimeout)
+    SetStatus(QStringLiteral("Index discovery canceled. Timeout."));
+  else if (lParam != kRtiReport)
+    SetStatus(QStringLiteral("Index discovery failed."));
   semaphore_->SetSemaphoreState(SEM_ERROR);
 }
 

@@ -40,7 +40,9 @@ enum TableImage { tiRefresh = 0, tiStop = 1, tiTable = 2, tiDelete = 6, tiPencil
 constexpr int kActionProtocolPreferences = 34;
 constexpr int kActionAgentProfiles = 63;
 
-QString Q(const std::string &text) { return QString::fromStdString(text); }
+QString Q(const std::string &text) {
+  return QString::fromStdString(text);
+}
 
 QToolButton *ToolButton(QWidget *parent, const QString &hint, const kx::qt::ImageList &images, int image) {
   auto *button = new QToolButton(parent);
@@ -74,9 +76,11 @@ TTableWindowPreferences TTableWindowPreferences::Read() {
   p.bSmartPoll = ReadBool(ini, "Preferences\\Table", "TableFormsSmartPoll", p.bSmartPoll);
   p.bExtendedValueInformation =
       ReadBool(ini, "Preferences\\Table", "TableFormsExtendedValueInformation", p.bExtendedValueInformation);
-  p.bRestorePollAfterEdit = ReadBool(ini, "Preferences\\Table", "RestorePollAfterEdit", p.bRestorePollAfterEdit);
+  p.bRestorePollAfterEdit =
+      ReadBool(ini, "Preferences\\Table", "RestorePollAfterEdit", p.bRestorePollAfterEdit);
   p.bMonitorTrace = ReadBool(ini, "Preferences\\Monitor", "MonitorTraceTableWindows", p.bMonitorTrace);
-  p.bAutoExpandComboBoxes = ReadBool(ini, "Preferences\\TableEdit", "AutoExpandComboBoxes", p.bAutoExpandComboBoxes);
+  p.bAutoExpandComboBoxes =
+      ReadBool(ini, "Preferences\\TableEdit", "AutoExpandComboBoxes", p.bAutoExpandComboBoxes);
   p.bAutoExpandHistoryComboBoxes =
       ReadBool(ini, "Preferences\\TableEdit", "AutoExpandHistoryComboBoxes", p.bAutoExpandHistoryComboBoxes);
   p.bAddRowUseDefVal = ReadBool(ini, "Preferences\\TableEdit", "AddRowUseDefVal", p.bAddRowUseDefVal);
@@ -92,7 +96,8 @@ TTableWindowPreferences TTableWindowPreferences::Read() {
   return p;
 }
 
-TFormTableQuery::TFormTableQuery(QWidget *owner, TTableWindowServices services, TTableWindowPreferences preferences)
+TFormTableQuery::TFormTableQuery(QWidget *owner, TTableWindowServices services,
+                                 TTableWindowPreferences preferences)
     : QWidget(owner, Qt::Window), services_(std::move(services)), prefs_(preferences) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowTitle(QStringLiteral("Table"));
@@ -147,7 +152,9 @@ TFormTableQuery::TFormTableQuery(QWidget *owner, TTableWindowServices services, 
     statusBar_->SetPanelText(1, QString());
     SpeedButtonRefreshClick();
   };
-  Poll->OnPollTimerIntermediate = [this](TPoll *p) { statusBar_->SetPanelText(1, QString::number(p->nTimeLeft())); };
+  Poll->OnPollTimerIntermediate = [this](TPoll *p) {
+    statusBar_->SetPanelText(1, QString::number(p->nTimeLeft()));
+  };
   Poll->OnPollStop = [this](TPoll *) {
     if (TableQueryState != TQS_WORKING) statusBar_->SetPanelText(1, QString());
   };
@@ -174,7 +181,8 @@ void TFormTableQuery::BuildToolBar(QVBoxLayout *layout) {
   agentBox_->setEditable(true);
   agentBox_->setEditText(QStringLiteral("0.0.0.0"));
   agentBox_->setMinimumWidth(140);
-  prefsButton_ = ToolButton(bar, QStringLiteral("SNMP Protocol Preferences"), actionImages_, kActionProtocolPreferences);
+  prefsButton_ =
+      ToolButton(bar, QStringLiteral("SNMP Protocol Preferences"), actionImages_, kActionProtocolPreferences);
   profiles_ = ToolButton(bar, QStringLiteral("Agent Profiles"), actionImages_, kActionAgentProfiles);
   pollBox_ = new QCheckBox(QStringLiteral("&Poll every"), bar);
   pollEdit_ = new QLineEdit(QStringLiteral("60"), bar);
@@ -224,8 +232,10 @@ void TFormTableQuery::BuildStatusBar(QVBoxLayout *layout) {
   semaphore_ = new TSemaphore(this);
   secureBar_ = std::make_unique<TSecureBar>(statusBar_);
   (void)secureBar_->ApplyDpiScalingStyle();
-  statusBar_->SetPanelDrawer(0, [this](QPainter &p, const QRect &r) { semaphore_->Update(statusBar_, p, r); });
-  statusBar_->SetPanelDrawer(3, [this](QPainter &p, const QRect &r) { secureBar_->SecurityUpdate(statusBar_, p, r); });
+  statusBar_->SetPanelDrawer(0,
+                             [this](QPainter &p, const QRect &r) { semaphore_->Update(statusBar_, p, r); });
+  statusBar_->SetPanelDrawer(
+      3, [this](QPainter &p, const QRect &r) { secureBar_->SecurityUpdate(statusBar_, p, r); });
   layout->addWidget(statusBar_);
 }
 
@@ -235,11 +245,14 @@ void TFormTableQuery::BuildPopupMenu() {
   instanceAsText_->setCheckable(true);
   connect(instanceAsText_, &QAction::triggered, this, [this] { DisplayInstanceAsTextClick(); });
   popup_->addSeparator();
-  connect(popup_->addAction(QStringLiteral("Adjust As Default")), &QAction::triggered, this, [this] { AdjustAsDefault(); });
+  connect(popup_->addAction(QStringLiteral("Adjust As Default")), &QAction::triggered, this,
+          [this] { AdjustAsDefault(); });
   connect(popup_->addAction(QStringLiteral("Adjust Header And Cell Width")), &QAction::triggered, this,
           [this] { AdjustHeaderAndCellWidth(); });
-  connect(popup_->addAction(QStringLiteral("Adjust Header Width")), &QAction::triggered, this, [this] { AdjustHeaderWidth(); });
-  connect(popup_->addAction(QStringLiteral("Adjust Cell Width")), &QAction::triggered, this, [this] { AdjustCellWidth(); });
+  connect(popup_->addAction(QStringLiteral("Adjust Header Width")), &QAction::triggered, this,
+          [this] { AdjustHeaderWidth(); });
+  connect(popup_->addAction(QStringLiteral("Adjust Cell Width")), &QAction::triggered, this,
+          [this] { AdjustCellWidth(); });
   popup_->addSeparator();
   actEdit_ = popup_->addAction(tableImages_.Icon(tiPencil), QStringLiteral("Edit"));
   connect(actEdit_, &QAction::triggered, this, [this] { SpeedButtonEditClick(); });
@@ -262,18 +275,26 @@ void TFormTableQuery::BuildPopupMenu() {
   addAction(copy);
   list_->SetPopupMenu(popup_);
   list_->FSavePopupMenu = popup_;
-  connect(popup_, &QMenu::aboutToShow, this, [this] { UpdatePopupMenu(list_->viewport()->mapFromGlobal(QCursor::pos())); });
+  connect(popup_, &QMenu::aboutToShow, this,
+          [this] { UpdatePopupMenu(list_->viewport()->mapFromGlobal(QCursor::pos())); });
 }
 
-QString TFormTableQuery::PanelText(int panel) const { return statusBar_->PanelText(panel); }
+QString TFormTableQuery::PanelText(int panel) const {
+  return statusBar_->PanelText(panel);
+}
 
-QString TFormTableQuery::Caption() const { return windowTitle(); }
+QString TFormTableQuery::Caption() const {
+  return windowTitle();
+}
 
-void TFormTableQuery::SetStatus(const std::string &text) { statusBar_->SetPanelText(4, Q(text)); }
+void TFormTableQuery::SetStatus(const std::string &text) {
+  statusBar_->SetPanelText(4, Q(text));
+}
 
 void TFormTableQuery::SetbTableGridLines(bool on) {
   bFTableGridLines = on;
-  if (list_) list_->setStyleSheet(on ? QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }") : QString());
+  if (list_)
+    list_->setStyleSheet(on ? QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }") : QString());
 }
 
 TTableDisplayOptions TFormTableQuery::DisplayOptions() const {
@@ -295,7 +316,8 @@ void TFormTableQuery::SetTableQueryState(TTableQueryState state) {
     refresh_->setEnabled(!working && !edit);
     abort_->setEnabled(working);
     Agent->SetEnabled(!working && !edit);
-    for (QWidget *w : std::initializer_list<QWidget *>{pollBox_, pollEdit_, pollUpDown_, edit_}) w->setEnabled(!edit);
+    for (QWidget *w : std::initializer_list<QWidget *>{pollBox_, pollEdit_, pollUpDown_, edit_})
+      w->setEnabled(!edit);
     actEdit_->setEnabled(!edit);
     for (QWidget *w : std::initializer_list<QWidget *>{cancelEdit_, commit_}) w->setEnabled(edit);
     for (QAction *a : {actCancelEdit_, actCommit_, actAddRow_}) a->setEnabled(edit);
@@ -335,8 +357,8 @@ void TFormTableQuery::showEvent(QShowEvent *event) {
   list_->header()->setSectionsClickable(!bFTableMirror);
   UpdateTableLayout();
   statusBar_->SetPanelText(1, QStringLiteral("..."));
-  secureBar_->SetAllAndUpdateEx(ap_->dwFSnmpProtocolVersion, ap_->dwFSnmpProtocolTransport, ap_->dwFSecurityModel,
-                                ap_->dwFSecurityLevel, statusBar_);
+  secureBar_->SetAllAndUpdateEx(ap_->dwFSnmpProtocolVersion, ap_->dwFSnmpProtocolTransport,
+                                ap_->dwFSecurityModel, ap_->dwFSecurityLevel, statusBar_);
   SpeedButtonRefreshClick();
 }
 
@@ -395,7 +417,8 @@ void TFormTableQuery::ShowGrid() {
     }
     auto copy = list_->Model().Columns();
     for (size_t i = 0; i < columns.size(); ++i) copy[i].title = columns[i].title;
-    for (size_t i = 0; i < columns.size(); ++i) copy[i].width = list_->header()->sectionSize(static_cast<int>(i));
+    for (size_t i = 0; i < columns.size(); ++i)
+      copy[i].width = list_->header()->sectionSize(static_cast<int>(i));
     list_->Model().SetColumns(copy);
   }
   list_->Model().SetRowCount(static_cast<int>(grid_.Rows().size()));
@@ -407,7 +430,8 @@ bool TFormTableQuery::RenderTable() {
   UpdateTableLayout();
   if (!layout_.Valid()) return false;
   grid_.Render(layout_, FList, DisplayOptions(), bFEditMode);
-  if (sortedColumn_ >= 0 && sortedColumn_ < static_cast<int>(grid_.Headers().size()) && grid_.Direction() == tvdEntryColumn)
+  if (sortedColumn_ >= 0 && sortedColumn_ < static_cast<int>(grid_.Headers().size()) &&
+      grid_.Direction() == tvdEntryColumn)
     SortTableGrid(grid_, sortedColumn_, sortAscending_, sortInstanceAsText_);
   ShowGrid();
   statusBar_->SetPanelText(
@@ -429,7 +453,8 @@ TSnmpQuery *TFormTableQuery::NewQuery(bool forSet) {
   q->SetAgentProfileData(*ap_);
   q->sFRemoteAddress = agentBox_->currentText().toStdString();
   if (forSet && ap_->dwFSnmpProtocolVersion != SPV_SNMPv3) q->sFViewContext = ap_->sFSetCommunity;
-  if (prefs_.bMonitorTrace && QueryMainWindow().MonitorHook()) q->MonitorHook = QueryMainWindow().MonitorHook();
+  if (prefs_.bMonitorTrace && QueryMainWindow().MonitorHook())
+    q->MonitorHook = QueryMainWindow().MonitorHook();
   return q;
 }
 
@@ -464,12 +489,11 @@ bool TFormTableQuery::StartTableQuery(uint32_t operation) {
   q->FOnSnmpTimeout = [this](TSnmpQuery *s) { RetrievalFailed(s, "Timeout.", false); };
   q->FOnSnmpUndeliverable = q->FOnSnmpTimeout;
   q->FOnSnmpError = [this](TSnmpQuery *s) { RetrievalFailed(s, "Query error.", false); };
-  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                             HSNMP_VBL vbl) { ProcessTableResponse(s, vbl, 0, 0); };
+  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL vbl) { ProcessTableResponse(s, vbl, 0, 0); };
   q->FOnSnmpProtocolError = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
-                                   HSNMP_PDU, HSNMP_VBL vbl, int32_t status, int32_t index) {
-    ProcessTableResponse(s, vbl, status, index);
-  };
+                                   HSNMP_PDU, HSNMP_VBL vbl, int32_t status,
+                                   int32_t index) { ProcessTableResponse(s, vbl, status, index); };
   q->FOnSnmpProtocolReport = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                     HSNMP_PDU, HSNMP_VBL vbl, int32_t, int32_t) {
     ReportText(vbl, "Agent reported an error");
@@ -635,7 +659,8 @@ void TFormTableQuery::AdjustCellWidth() {
   for (size_t c = 0; c < grid_.Headers().size(); ++c) {
     int width = 0;
     for (int r = 0; r < static_cast<int>(grid_.Rows().size()); ++r)
-      width = std::max(width, fm.horizontalAdvance(Q(grid_.TextAt(r, static_cast<int>(c))) + (c ? "AA" : "AAAA")));
+      width = std::max(width,
+                       fm.horizontalAdvance(Q(grid_.TextAt(r, static_cast<int>(c))) + (c ? "AA" : "AAAA")));
     list_->header()->resizeSection(static_cast<int>(c), width);
   }
 }
@@ -645,7 +670,8 @@ void TFormTableQuery::AdjustHeaderAndCellWidth() {
   AdjustCellWidth();
   for (size_t i = 0; i < grid_.Headers().size(); ++i) {
     const int header = fm.horizontalAdvance(Q(grid_.Headers()[i]) + "AAA");
-    if (list_->header()->sectionSize(static_cast<int>(i)) < header) list_->header()->resizeSection(static_cast<int>(i), header);
+    if (list_->header()->sectionSize(static_cast<int>(i)) < header)
+      list_->header()->resizeSection(static_cast<int>(i), header);
   }
 }
 
@@ -653,7 +679,8 @@ void TFormTableQuery::AdjustAsDefault() {
   AdjustHeaderWidth();
   const QFontMetrics fm(list_->font());
   int first = list_->header()->sectionSize(0);
-  for (const TTableGridRow &row : grid_.Rows()) first = std::max(first, fm.horizontalAdvance(Q(row.caption) + "AAAA"));
+  for (const TTableGridRow &row : grid_.Rows())
+    first = std::max(first, fm.horizontalAdvance(Q(row.caption) + "AAAA"));
   list_->header()->resizeSection(0, first);
 }
 
@@ -676,8 +703,8 @@ void TFormTableQuery::AgentPropertiesChanged(const void *sender) {
   ap_->Copy(*Agent);
   const bool fromProfiles = sender == profiles_;
   if (fromProfiles) agentBox_->setEditText(Q(Agent->sFAgentAddress));
-  secureBar_->SetAllAndUpdateEx(ap_->dwFSnmpProtocolVersion, ap_->dwFSnmpProtocolTransport, ap_->dwFSecurityModel,
-                                ap_->dwFSecurityLevel, statusBar_);
+  secureBar_->SetAllAndUpdateEx(ap_->dwFSnmpProtocolVersion, ap_->dwFSnmpProtocolTransport,
+                                ap_->dwFSecurityModel, ap_->dwFSecurityLevel, statusBar_);
   AddressChanging();
   if (fromProfiles) AddressChanged();
 }

@@ -29,7 +29,9 @@ constexpr int kListHistory = 1;
 constexpr int kListNamedNumbers = 2;
 constexpr int kListBits = 3;
 
-QString Q(const std::string &text) { return QString::fromStdString(text); }
+QString Q(const std::string &text) {
+  return QString::fromStdString(text);
+}
 
 // A value as the editor shows it: the raw text, octets with "0x" marked as hexadecimal.
 std::string EditText(const smiOID &oid, const smiVALUE &value) {
@@ -37,7 +39,8 @@ std::string EditText(const smiOID &oid, const smiVALUE &value) {
   SnmpBindingToTexts(oid, value, &oidText, &syntax, &text);
   if (value.syntax == SNMP_SYNTAX_OCTETS && text.find("0x") != std::string::npos) {
     std::string hex;
-    BytesToHexText(&hex, std::vector<BYTE>(value.value.string.ptr, value.value.string.ptr + value.value.string.len),
+    BytesToHexText(&hex,
+                   std::vector<BYTE>(value.value.string.ptr, value.value.string.ptr + value.value.string.len),
                    true, false, false);
     return "# " + hex;
   }
@@ -49,7 +52,8 @@ std::string EditText(const smiOID &oid, const smiVALUE &value) {
 std::string TFormTableQuery::HistoryKey(const TSnmpTableEntryDescriptor &record) const {
   hVltNode node = CellColumnNode(record);
   TEngineOid oid;
-  return "HistoryLists\\TableEdit\\" + (node && oid.FromNode(node) ? OidToText(oid.oid) : OidToText(record.m_Oid));
+  return "HistoryLists\\TableEdit\\" +
+         (node && oid.FromNode(node) ? OidToText(oid.oid) : OidToText(record.m_Oid));
 }
 
 int TFormTableQuery::Ask(const QString &text, unsigned buttons, kx::qt::TaskIcon icon) {
@@ -69,12 +73,16 @@ std::pair<QColor, QColor> TFormTableQuery::CellColors(int row, int column) const
   if (record->m_nRowGroupIndex > 0) background = kx::qt::ColorFromRef(prefs_.nColorAddRowBackground);
   LONG access = -1;
   hVltNode node = CellColumnNode(*record);
-  if (!node || !ReadNodeInt(node, VLT_ITEM_ACCESS, &access) || !IsWritableAccess(access)) return {QColor(), background};
+  if (!node || !ReadNodeInt(node, VLT_ITEM_ACCESS, &access) || !IsWritableAccess(access))
+    return {QColor(), background};
   record->m_bWritable = true;
-  QColor text = kx::qt::ColorFromRef(IsCreatableAccess(access) ? prefs_.nColorCreatableObject : prefs_.nColorWritableObject);
+  QColor text = kx::qt::ColorFromRef(IsCreatableAccess(access) ? prefs_.nColorCreatableObject
+                                                               : prefs_.nColorWritableObject);
   if (record->m_nCommitError != 0)
-    return {kx::qt::ColorFromRef(prefs_.nColorErrorCommitText), kx::qt::ColorFromRef(prefs_.nColorErrorCommitBackground)};
-  if (record->m_bEditChanged && !record->m_bCommitSuccess) text = kx::qt::ColorFromRef(prefs_.nColorEditObject);
+    return {kx::qt::ColorFromRef(prefs_.nColorErrorCommitText),
+            kx::qt::ColorFromRef(prefs_.nColorErrorCommitBackground)};
+  if (record->m_bEditChanged && !record->m_bCommitSuccess)
+    text = kx::qt::ColorFromRef(prefs_.nColorEditObject);
   return {text, background};
 }
 
@@ -85,8 +93,9 @@ void TFormTableQuery::SpeedButtonEditClick() {
     if (!ReadNodeInt(c, VLT_ITEM_ACCESS, &access)) return;
     writable = IsWritableAccess(access);
   }
-  if (!writable && Ask(QStringLiteral("Table has no writable or creatable objects. Do you wish to start editing anyway?"),
-                       kx::qt::TaskButtonYes | kx::qt::TaskButtonNo, kx::qt::TaskIcon::Question) != kx::qt::IDYES)
+  if (!writable &&
+      Ask(QStringLiteral("Table has no writable or creatable objects. Do you wish to start editing anyway?"),
+          kx::qt::TaskButtonYes | kx::qt::TaskButtonNo, kx::qt::TaskIcon::Question) != kx::qt::IDYES)
     return;
   Poll->CleanupTimer();
   bFPollingEnabledBeforeEdit = pollBox_->isChecked();
@@ -115,7 +124,9 @@ void TFormTableQuery::LeaveEditMode() {
   if (prefs_.bRestorePollAfterEdit && bFPollingEnabledBeforeEdit) EnablePolling();
 }
 
-void TFormTableQuery::SpeedButtonEditCancelClick() { LeaveEditMode(); }
+void TFormTableQuery::SpeedButtonEditCancelClick() {
+  LeaveEditMode();
+}
 
 void TFormTableQuery::AfterCellChange() {
   SetStatus(RenderTable() ? "Ready." : "Failed to update the table.");
@@ -152,11 +163,13 @@ bool TFormTableQuery::OpenCellEditor(int row, int column) {
   int namedSyntax = 0;
   bool isInteger = false, isConvention = false;
   hVltNode defining = nullptr;
-  const bool hasNames = node && GetNamedNumbers(node, named, &namedSyntax, &isInteger, &defining, &isConvention);
+  const bool hasNames =
+      node && GetNamedNumbers(node, named, &namedSyntax, &isInteger, &defining, &isConvention);
   list_->FSavePopupMenu = popup_;
   TKxEditComboBox *editor = nullptr;
   QToolButton *button = nullptr;
-  if (!list_->CreateEditControl(&editor, TEditControlClass::ComboBox, row, column, &button, false)) return false;
+  if (!list_->CreateEditControl(&editor, TEditControlClass::ComboBox, row, column, &button, false))
+    return false;
   editor_ = editor;
   editRecord_ = record;
   editRow_ = row;
@@ -171,7 +184,9 @@ bool TFormTableQuery::OpenCellEditor(int row, int column) {
     record->m_nEditComboBoxDropDownType = IsBitsSyntax(node) ? kListBits : kListNamedNumbers;
     if (!IsBitsSyntax(node))
       for (int i = 0; i < named.Count(); ++i)
-        editor->addItem(Q(named[i]), QVariant::fromValue(static_cast<qlonglong>(reinterpret_cast<intptr_t>(named.Objects(i)))));
+        editor->addItem(
+            Q(named[i]),
+            QVariant::fromValue(static_cast<qlonglong>(reinterpret_cast<intptr_t>(named.Objects(i)))));
   } else {
     record->m_nEditComboBoxDropDownType = kListHistory;
     TQtComboBoxHistory history(editor);
@@ -240,11 +255,14 @@ bool TFormTableQuery::EditorEnter(const std::string &text) {
   smiUINT32 syntax = record->m_Value.syntax;
   if (syntax == SNMP_SYNTAX_NULL) syntax = static_cast<smiUINT32>(MibNodeSyntax(CellColumnNode(*record)));
   if (!PrepareForDoCommit(syntax, text, &value, &message)) {
-    if (Ask(Q(message), kx::qt::TaskButtonOk | kx::qt::TaskButtonCancel, kx::qt::TaskIcon::Error) == kx::qt::IDOK)
+    if (Ask(Q(message), kx::qt::TaskButtonOk | kx::qt::TaskButtonCancel, kx::qt::TaskIcon::Error) ==
+        kx::qt::IDOK)
       return false;
   } else {
     stored = StoreCellNewValue(*record, MibNodeSyntax(CellColumnNode(*record)), value, &message);
-    if (!stored) (void)Ask(Q("Error: " + message), kx::qt::TaskButtonOk | kx::qt::TaskButtonCancel, kx::qt::TaskIcon::Error);
+    if (!stored)
+      (void)Ask(Q("Error: " + message), kx::qt::TaskButtonOk | kx::qt::TaskButtonCancel,
+                kx::qt::TaskIcon::Error);
   }
   FreeSnmpValue(&value);
   TQtComboBoxHistory history(editor_);
@@ -269,8 +287,10 @@ void TFormTableQuery::UpdatePopupMenu(const QPoint &pos) {
   if (!record) return;
   popupRecord_ = record;
   if (record->m_nRowGroupIndex > 0) actDeleteRow_->setEnabled(true);
-  if (record->m_bEditChanged) actUndo_->setEnabled(true);
-  else if (record->m_bWritable) actMark_->setEnabled(true);
+  if (record->m_bEditChanged)
+    actUndo_->setEnabled(true);
+  else if (record->m_bWritable)
+    actMark_->setEnabled(true);
 }
 
 void TFormTableQuery::ActionEditUndoExecute(TSnmpTableEntryDescriptor *record) {
@@ -298,7 +318,8 @@ void TFormTableQuery::ActionEditDeleteRowExecute(TSnmpTableEntryDescriptor *reco
 void TFormTableQuery::PopupMenuAddRowClick() {
   ++nFRowGroupIndex;
   if (!layout_.Valid()) {
-    (void)Ask(QStringLiteral("Could not locate the table-entry node."), kx::qt::TaskButtonOk, kx::qt::TaskIcon::Error);
+    (void)Ask(QStringLiteral("Could not locate the table-entry node."), kx::qt::TaskButtonOk,
+              kx::qt::TaskIcon::Error);
     return;
   }
   if (!services_.promptInstance) return;
@@ -307,7 +328,8 @@ void TFormTableQuery::PopupMenuAddRowClick() {
     if (!services_.promptInstance(this, "Add new table instance", layout_.hEntry, &instance)) return;
     const std::string message = CheckNewRowInstance(layout_, grid_, instance, windowTitle().toStdString());
     if (message.empty()) break;
-    if (Ask(Q(message), kx::qt::TaskButtonOk | kx::qt::TaskButtonCancel, kx::qt::TaskIcon::Error) != kx::qt::IDOK)
+    if (Ask(Q(message), kx::qt::TaskButtonOk | kx::qt::TaskButtonCancel, kx::qt::TaskIcon::Error) !=
+        kx::qt::IDOK)
       return;
   }
   list_->FreeEditControl();
@@ -342,12 +364,11 @@ bool TFormTableQuery::StartCommit() {
   q->FOnSnmpTimeout = [this](TSnmpQuery *s) { CommitFailed(s, "Commit timed out."); };
   q->FOnSnmpUndeliverable = q->FOnSnmpTimeout;
   q->FOnSnmpError = [this](TSnmpQuery *s) { CommitFailed(s, "Commit error."); };
-  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                             HSNMP_VBL vbl) { ProcessTableCommitResponse(s, vbl, 0, 0); };
+  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL vbl) { ProcessTableCommitResponse(s, vbl, 0, 0); };
   q->FOnSnmpProtocolError = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
-                                   HSNMP_PDU, HSNMP_VBL vbl, int32_t status, int32_t index) {
-    ProcessTableCommitResponse(s, vbl, status, index);
-  };
+                                   HSNMP_PDU, HSNMP_VBL vbl, int32_t status,
+                                   int32_t index) { ProcessTableCommitResponse(s, vbl, status, index); };
   q->FOnSnmpProtocolReport = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                     HSNMP_PDU, HSNMP_VBL vbl, int32_t, int32_t) {
     ReportText(vbl, "Get error");
@@ -387,7 +408,8 @@ bool TFormTableQuery::SendCommitRequest() {
   return q->DoQuery(false, false);
 }
 
-void TFormTableQuery::ProcessTableCommitResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32_t index) {
+void TFormTableQuery::ProcessTableCommitResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status,
+                                                 int32_t index) {
   if (q != PendingSetCommitQuery || TableQueryState != TQS_EDIT_COMMIT) {
     q->SetDestroyPostponed(true);
     return;
@@ -422,8 +444,10 @@ void TFormTableQuery::ProcessTableCommitResponse(TSnmpQuery *q, HSNMP_VBL vbl, i
   LeaveEditMode();
   SetStatus("Commit success.");
   SetTableQueryState(TQS_READY);
-  if (restore) EnablePolling();  // starts the retrieval itself
-  else SpeedButtonRefreshClick();
+  if (restore)
+    EnablePolling();  // starts the retrieval itself
+  else
+    SpeedButtonRefreshClick();
 }
 
 void TFormTableQuery::CommitFailed(TSnmpQuery *q, const std::string &text) {

@@ -70,7 +70,9 @@ TKxEditListView::TKxEditListView(QWidget *parent) : TKxListView(parent) {
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, reposition);
 }
 
-TKxEditListView::~TKxEditListView() { FreeEditControl(); }
+TKxEditListView::~TKxEditListView() {
+  FreeEditControl();
+}
 
 int TKxEditListView::SpeedButtonWidth() const {
   return nFDpiScalingFactor > 96 ? kSpeedButtonWidth * nFDpiScalingFactor / 96 : kSpeedButtonWidth;
@@ -116,7 +118,9 @@ bool TKxEditListView::AssignEditControl(TKxEditComboBox *EditControl, int row, i
   return true;
 }
 
-int TKxEditListView::ColumnAtX(int x) const { return header()->logicalIndexAt(x); }
+int TKxEditListView::ColumnAtX(int x) const {
+  return header()->logicalIndexAt(x);
+}
 
 bool TKxEditListView::PositionEditControl() {
   if (!FEditControl) return false;
@@ -165,7 +169,8 @@ void TKxEditListView::ReleaseEditControl() {
   nFEditControlRow = -1;
   nFEditControlColumn = -1;
   if (FEditControl) FEditControl->DetachHandlers();
-  QTimer::singleShot(0, this, [this] { OnReleaseEditControl(kReleaseEditControlMessage, kReleaseEditControlMessage); });
+  QTimer::singleShot(
+      0, this, [this] { OnReleaseEditControl(kReleaseEditControlMessage, kReleaseEditControlMessage); });
 }
 
 void TKxEditListView::OnReleaseEditControl(int message, int wParam) {
@@ -191,7 +196,8 @@ bool TKxEditListView::eventFilter(QObject *watched, QEvent *event) {
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Escape) {
       int k = Qt::Key_Escape;
-      if (event->type() == QEvent::KeyPress && editor->OnKeyDown) editor->OnKeyDown(editor, k, Qt::NoModifier);
+      if (event->type() == QEvent::KeyPress && editor->OnKeyDown)
+        editor->OnKeyDown(editor, k, Qt::NoModifier);
       if (event->type() == QEvent::KeyRelease && editor->OnKeyUp) editor->OnKeyUp(editor, k, Qt::NoModifier);
     }
   }

@@ -82,7 +82,8 @@ std::vector<std::string> WalkInstances(int port, const std::string &column) {
                                20000, &out),
             0);
   std::vector<std::string> instances;
-  for (const nettest::Binding &b : nettest::ParseNetSnmp(out)) instances.push_back(b.name.substr(column.size() + 2));
+  for (const nettest::Binding &b : nettest::ParseNetSnmp(out))
+    instances.push_back(b.name.substr(column.size() + 2));
   return instances;
 }
 
@@ -120,8 +121,10 @@ TEST_F(TableIndexTest, InstancesEqualSnmpwalkAndTheChoiceComesBack) {
   EXPECT_EQ(messages, std::vector<std::string>{"Please select one or more instances."});
   EXPECT_TRUE(w->isVisible());
   auto *selection = w->ListView()->selectionModel();
-  selection->select(w->ListView()->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  selection->select(w->ListView()->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  selection->select(w->ListView()->model()->index(1, 0),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  selection->select(w->ListView()->model()->index(0, 0),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
   w->UseSelectedInstances();
   EXPECT_EQ(w->result(), QDialog::Accepted);
   ASSERT_EQ(w->sIndexList().size(), 2u);

@@ -36,9 +36,9 @@ bool RunUntil(const std::function<bool()> &done, int timeoutMs) {
   return true;
 }
 
-const std::vector<std::string> kModules = {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB",
-                                           "RFC1155-SMI", "RFC1213-MIB", "SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB",
-                                           "SNMP-NOTIFICATION-MIB"};
+const std::vector<std::string> kModules = {"SNMPv2-SMI",         "SNMPv2-TC",       "SNMPv2-CONF",
+                                           "SNMPv2-MIB",         "RFC1155-SMI",     "RFC1213-MIB",
+                                           "SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB", "SNMP-NOTIFICATION-MIB"};
 
 // The agents of the suite: snmpd serving interfaces and the notification
 // tables, and mimic serving its sample (with an ifTable of three rows).
@@ -63,8 +63,8 @@ struct Agents {
                          options))
         return 0;
       for (int i = 0; i < 200; ++i)
-        if (kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2", "127.0.0.1:" + std::to_string(p),
-                                ".1.3.6.1.2.1.1.3.0"},
+        if (kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2",
+                                "127.0.0.1:" + std::to_string(p), ".1.3.6.1.2.1.1.3.0"},
                                5000) == 0)
           return p;
       return 0;
@@ -115,8 +115,8 @@ class TableWindowTest : public ::testing::Test {
     LoadModules(kModules);
   }
   // A window on the agent, shown (the first retrieval starts).
-  std::unique_ptr<TFormTableQuery> Open(const std::string &root, int port, TSnmpProtocolVersion version, bool bulk,
-                                        TTableWindowPreferences prefs = {}) {
+  std::unique_ptr<TFormTableQuery> Open(const std::string &root, int port, TSnmpProtocolVersion version,
+                                        bool bulk, TTableWindowPreferences prefs = {}) {
     auto w = std::make_unique<TFormTableQuery>(nullptr, services, prefs);
     w->SetsRootOid(root);
     TAgentProfile &ap = w->AgentProfile();
@@ -134,22 +134,31 @@ class TableWindowTest : public ::testing::Test {
   }
   std::vector<std::string> dialogs;
   std::string nextInstance;
-  TTableWindowServices services{
-      .showTaskDialog =
-          [this](const kx::qt::TaskDialogSpec &spec, QWidget *) {
-            dialogs.push_back(spec.mainInstruction.toStdString());
-            return static_cast<int>(kx::qt::IDOK);
-          },
-      .promptInstance =
-          [this](QWidget *, const std::string &, hVltNode, std::string *instance) {
-            *instance = nextInstance;
-            return !nextInstance.empty();
-          }};
+  TTableWindowServices services{.showTaskDialog =
+                                    [this](const kx::qt::TaskDialogSpec &spec, QWidget *) {
+                                      dialogs.push_back(spec.mainInstruction.toStdString());
+                                      return static_cast<int>(kx::qt::IDOK);
+                                    },
+                                .promptInstance =
+                                    [this](QWidget *, const std::string &, hVltNode, std::string *instance) {
+                                      *instance = nextInstance;
+                                      return !nextInstance.empty();
+                                    }};
 };
 
 std::vector<std::string> BulkWalk(int port, const std::string &root, const char *version = "-v2c") {
-  return {"snmpbulkwalk", "-On", "-Ox", "-Ot", "-Oe", version, "-c", "public", "-r1", "-t3",
-          "127.0.0.1:" + std::to_string(port), root};
+  return {"snmpbulkwalk",
+          "-On",
+          "-Ox",
+          "-Ot",
+          "-Oe",
+          version,
+          "-c",
+          "public",
+          "-r1",
+          "-t3",
+          "127.0.0.1:" + std::to_string(port),
+          root};
 }
 
 TEST_F(TableWindowTest, IfTableOfSnmpdEqualsNetSnmpInEveryRetrievalMode) {

@@ -36,13 +36,13 @@ bool ApplyDefvalToSmiValue(hVltNode column, smiVALUE *value);
 
 // Checks an added row's instance text; empty when acceptable, else the
 // message ("Invalid instance. ..." or "Instance is already in the table.").
-std::string CheckNewRowInstance(const TTableLayout &layout, const TTableGrid &grid, const std::string &instance,
-                                const std::string &caption);
+std::string CheckNewRowInstance(const TTableLayout &layout, const TTableGrid &grid,
+                                const std::string &instance, const std::string &caption);
 // Creates the cells of an added row (with DEFVAL values when asked and the
 // fixed defaults of EntryStatus, OwnerString and RowStatus); false when a
 // column's OID cannot be had.
-bool AddTableRowCells(const TTableLayout &layout, const std::string &instance, int32_t rowGroup, bool useDefVal,
-                      TTableCells &cells);
+bool AddTableRowCells(const TTableLayout &layout, const std::string &instance, int32_t rowGroup,
+                      bool useDefVal, TTableCells &cells);
 
 // The commit of the changed cells: the requests in order and the outcome.
 class TTableCommit {
@@ -62,7 +62,7 @@ class TTableCommit {
 
  private:
   std::vector<TSnmpTableEntryDescriptor *> list_;
-  int start_ = -1;     // first record sent
-  int pending_ = -1;   // last record sent
+  int start_ = -1;    // first record sent
+  int pending_ = -1;  // last record sent
   int failed_ = 0;
 };

@@ -42,7 +42,7 @@ struct TTableColumnRecord {
   bool bIndex = false;
   bool bImplied = false;
   hVltNode hNode = nullptr;
-  LONG nAccess = -1;  // maximum access, -1 unknown
+  LONG nAccess = -1;     // maximum access, -1 unknown
   std::string sCaption;  // name with its marks
 };
 
