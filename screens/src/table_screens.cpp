@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include "query/SnmpQuery.h"
 #include "quill/quill.h"
 #include "screens/Gallery.h"
+#include "tablegui/FormDiscover.h"
 #include "tablegui/FormTableIndex.h"
 #include "tablegui/FormTableQuery.h"
 #include "testsupport/run_program.h"
@@ -118,5 +120,20 @@ KX_SCREEN(TFormTableIndex, 560, 360) {
   UseMimic(window->AgentProfile());
   window->show();
   PumpUntil(15000, [&] { return !window->Running(); });
+  return window;
+}
+
+KX_SCREEN(TFormDiscover, 900, 300) {
+  (void)Environment();
+  auto window = std::make_unique<TFormDiscover>();
+  TAgentProfile &ap = window->Engine().ap;
+  UseMimic(ap);
+  ap.dwFTimeout = 1;
+  ap.dwFRetransmits = 0;
+  window->ComboBoxStartDiscover()->setEditText("127.0.0.1");
+  window->ComboBoxStopDiscover()->setEditText("127.0.0.3");
+  window->show();
+  window->SpeedButtonStartDiscoverClick();
+  PumpUntil(20000, [&] { return !window->Engine().Pending(); });
   return window;
 }

@@ -115,6 +115,7 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormSelectMibModules",
            "TFormTableQuery",
            "TFormTableIndex",
+           "TFormDiscover",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

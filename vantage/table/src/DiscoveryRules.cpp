@@ -104,11 +104,11 @@ std::string MaskedCommunity(const std::string &community) {
 }
 
 std::string DiscoveredProfileName(const std::string &sysName, const std::string &address) {
-  const std::string name = sysName.empty() ? address : sysName;
-  if (name.empty() || name == "." || name == "..") return {};
-  for (unsigned char c : name)
+  if (sysName.empty()) return address;
+  if (sysName == "." || sysName == "..") return {};
+  for (unsigned char c : sysName)
     if (c < 32 || c == 127 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
         c == '<' || c == '>' || c == '|')
       return {};
-  return name;
+  return sysName + " - " + address;
 }

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
@@ -442,4 +443,52 @@ void TDiscoveryEngine::Clear() {
   list_.clear();
   log_.clear();
   if (OnChanged) OnChanged();
+}
+
+bool TDiscoveryEngine::SetSnmpParameters(int row, TAgentProfile &target) const {
+  if (row < 0 || row >= static_cast<int>(list_.size())) return false;
+  const TAgentProfile &source = list_[static_cast<size_t>(row)]->profile;
+  (void)target.Copy(source);
+  target.sFAgentAddress = source.sFAgentAddress;
+  target.dwFAgentSnmpPort = source.dwFAgentSnmpPort;
+  return true;
+}
+
+int TDiscoveryEngine::AddToAgentProfiles(const std::vector<int> &rows, const std::string &profilesFolder,
+                                         std::string *folderName) const {
+  namespace fs = std::filesystem;
+  std::string name = "Discovery";
+  for (int n = 1;
+       n <= 1000 && TAgentProfile::SessionOrFolderExists((fs::path(profilesFolder) / name).string()); ++n)
+    name = "Discovery (" + std::to_string(n) + ")";
+  const fs::path folder = fs::path(profilesFolder) / name;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  *folderName = name;
+  int saved = 0;
+  for (int row : rows) {
+    if (row < 0 || row >= static_cast<int>(list_.size())) break;
+    const TDiscoverDescriptor &entry = *list_[static_cast<size_t>(row)];
+    // A remote name that is no safe file name is refused: nothing may land outside the folder.
+    const std::string profileName = DiscoveredProfileName(entry.sys.sysName, entry.profile.sFAgentAddress);
+    if (profileName.empty()) continue;
+    fs::path file = folder / (profileName + kAgentProfileExtension);
+    for (int k = 0; k <= 1000 && fs::exists(file); ++k)
+      file = folder / (profileName + " (" + std::to_string(k) + ")" + kAgentProfileExtension);
+    TAgentProfile profile;
+    (void)profile.Copy(entry.profile);
+    profile.sFAgentAddress = entry.profile.sFAgentAddress;
+    profile.dwFAgentSnmpPort = entry.profile.dwFAgentSnmpPort;
+    profile.sFAgentProfileName = profileName;
+    profile.sFFileName = file.string();
+    if (profile.SaveAgentProfileXml3(file.string())) ++saved;
+  }
+  return saved;
+}
+
+std::vector<std::pair<std::string, std::string>> TDiscoveryEngine::LogReportRows() const {
+  std::vector<std::pair<std::string, std::string>> rows;
+  if (log_.empty()) rows.emplace_back("No log entries.", "");
+  for (const TDiscoveryLogEntry &entry : log_) rows.emplace_back(entry.message, entry.comment);
+  return rows;
 }

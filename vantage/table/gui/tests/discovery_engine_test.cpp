@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
+#include <filesystem>
 
 #include "kxqt/MessagePump.h"
 #include "query/SnmpQuery.h"
@@ -123,6 +124,25 @@ TEST_F(DiscoveryEngineTest, FindsTheLoopbackAgentInEveryVersionAndEveryRunEnds) 
     EXPECT_TRUE(Logged(e, "Discovery finished. Number of discovered devices: 1."));
     for (const auto &entry : e.Log())
       EXPECT_EQ(entry.comment.find("public"), std::string::npos) << entry.comment;
+    // The hand-over copies the entry's profile into another window's.
+    TAgentProfile target;
+    ASSERT_TRUE(e.SetSnmpParameters(0, target));
+    EXPECT_EQ(target.dwFAgentSnmpPort, static_cast<uint32_t>(port));
+    EXPECT_EQ(target.dwFSnmpProtocolVersion, c.version);
+    EXPECT_FALSE(e.SetSnmpParameters(5, target));
+    // "Add To Agent Profiles": loadable files in a new folder each time.
+    const std::string profiles = std::string(::testing::TempDir()) + "/kx-discovery-" + c.name;
+    std::filesystem::remove_all(profiles);
+    std::string folder;
+    EXPECT_EQ(e.AddToAgentProfiles({0}, profiles, &folder), 1);
+    EXPECT_EQ(folder, "Discovery");
+    EXPECT_EQ(e.AddToAgentProfiles({0}, profiles, &folder), 1);
+    EXPECT_EQ(folder, "Discovery (1)");
+    TAgentProfile loaded;
+    ASSERT_TRUE(loaded.LoadAgentProfileXml3(profiles + "/Discovery/" + sysName + " - 127.0.0.1.apfx"));
+    EXPECT_EQ(loaded.dwFAgentSnmpPort, static_cast<uint32_t>(port));
+    EXPECT_EQ(loaded.dwFSnmpProtocolVersion, c.version);
+    std::filesystem::remove_all(profiles);
     // A rerun with the list kept: the same agent is skipped.
     ASSERT_TRUE(Run(e));
     EXPECT_EQ(e.DiscoverList().size(), 1u);

@@ -39,8 +39,8 @@ std::string DateTimeMillisecondsToHumanTime(uint32_t milliseconds);
 // A community as the log and the reports show it: masked.
 std::string MaskedCommunity(const std::string &community);
 
-// The file name a profile of a discovered agent gets: the sysName, or the
-// address when the name is empty; empty (refused) when the name holds a
-// path separator, a control character, a character not allowed in file
-// names, or is "." or "..".
+// The name a profile of a discovered agent gets: sysName + " - " + address,
+// or the address alone when the name is empty; empty (refused) when the
+// remote name holds a path separator, a control character, a character not
+// allowed in file names, or is "." or "..".
 std::string DiscoveredProfileName(const std::string &sysName, const std::string &address);

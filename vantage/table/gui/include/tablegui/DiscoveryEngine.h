@@ -83,6 +83,16 @@ class TDiscoveryEngine : public QObject {
   [[nodiscard]] uint32_t MaxQueries() const { return nFMaxQueriesToProcess; }
   [[nodiscard]] size_t Outstanding() const { return probes_.size(); }
   [[nodiscard]] int DiscoveredNodesCounter() const { return discovered_; }
+  // The hand-over: copies the entry's profile into a window's profile; false
+  // for a row without an entry.
+  bool SetSnmpParameters(int row, TAgentProfile &target) const;
+  // Saves the rows' profiles into a new folder "Discovery" or "Discovery (n)"
+  // below profilesFolder; rows whose remote name is no safe file name are
+  // passed over. The number saved; *folderName the folder's name.
+  int AddToAgentProfiles(const std::vector<int> &rows, const std::string &profilesFolder,
+                         std::string *folderName) const;
+  // The log as report rows: "Log Message" and "Extended Information".
+  [[nodiscard]] std::vector<std::pair<std::string, std::string>> LogReportRows() const;
   // Called after every change of the list, the log or the status.
   std::function<void()> OnChanged;
 
