@@ -29,16 +29,23 @@ std::string SizeNumber(const std::string &text) {
   return at != std::string::npos && at > 0 ? text.substr(0, at) : text;
 }
 
+// The node whose OID is exactly the first n sub-identifiers, or none.
+hVltNode ExactNode(const smiOID &oid, smiUINT32 n) {
+  hVltNode node = MapOidPrefixToNode(oid, n);
+  TEngineOid found;
+  return node && found.FromNode(node) && found.oid.len == n ? node : nullptr;
+}
+
 }  // namespace
 
 hVltNode FindModuleNodeForOid(const smiOID &oid) {
   const smiUINT32 length = oid.len;
   if (length <= 1) return nullptr;
   if (oid.ptr[length - 1] == 0) {
-    if (hVltNode node = MapOidPrefixToNode(oid, length - 1)) return node;
+    if (hVltNode node = ExactNode(oid, length - 1)) return node;
   }
   for (smiUINT32 k = length; k > 0; --k) {
-    hVltNode node = MapOidPrefixToNode(oid, k);
+    hVltNode node = ExactNode(oid, k);
     if (!node) continue;
     if (k == length) return node;
     LONG entry = 0;

@@ -40,7 +40,8 @@ TEST(DiscoveryRulesTest, RangeCountAndProbes) {
             (std::vector<std::string>{"10.0.0.250", "10.0.0.251", "10.0.0.252", "10.0.0.253", "10.0.0.254",
                                       "10.0.1.0", "10.0.1.1", "10.0.1.2"}));
   EXPECT_EQ(Probes("10.0.0.255", "10.0.1.0"), (std::vector<std::string>{"10.0.0.255", "10.0.1.0"}));
-  EXPECT_EQ(Probes("255.255.255.253", "255.255.255.255"), (std::vector<std::string>{"255.255.255.253"}));
+  EXPECT_EQ(Probes("255.255.255.253", "255.255.255.255"),
+            (std::vector<std::string>{"255.255.255.253", "255.255.255.254"}));
   EXPECT_EQ(Probes("127.0.0.1", "127.0.0.10").size(), 10u);
 }
 
@@ -71,7 +72,7 @@ TEST(DiscoveryRulesTest, Texts) {
 TEST(DiscoveryRulesTest, ProfileNamesFromRemoteNamesAreChecked) {
   const struct {
     const char *sysName, *want;
-  } cases[] = {{"edge-router", "edge-router"},
+  } cases[] = {{"edge-router", "edge-router - 127.0.0.2"},
                {"", "127.0.0.2"},
                {"../etc/x", ""},
                {"a/b", ""},

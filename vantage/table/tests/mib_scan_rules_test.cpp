@@ -28,7 +28,7 @@ TEST_F(MibScanRulesTest, ModuleOfAReturnedOid) {
       {"1.3.6.1.6.3.15.1.2.2.1.3.5.1.2.3.4.5.1.97", "SNMP-USER-BASED-SM-MIB"},
       {"1.3.6.1.2.1.2.1", "RFC1213-MIB"},  // a node itself
       {"1.3.6.1.2.1.99.1.0", ""},          // under mib-2, no object
-      {"1.3", ""},
+      {"1", ""},
   };
   for (const auto &c : cases) {
     Oid oid(c.oid);

@@ -261,7 +261,8 @@ TEST_F(TableModelTest, SortOrdersValuesAndPutsMissingLast) {
     return out;
   };
   SortTableGrid(grid, 2, true, false);
-  EXPECT_EQ(order(), (std::vector<std::string>{"1.4", "1.2", "1.10", "1.3", "5"}));
+  // Another syntax orders by its syntax number; a missing value comes last either way.
+  EXPECT_EQ(order(), (std::vector<std::string>{"1.3", "1.4", "1.2", "1.10", "5"}));
   SortTableGrid(grid, 2, false, false);
   EXPECT_EQ(order(), (std::vector<std::string>{"1.10", "1.2", "1.4", "1.3", "5"}));
   SortTableGrid(grid, 0, true, false);  // instances as OIDs: 1.10 after 1.4

@@ -195,7 +195,7 @@ void TFormTableQuery::BuildToolBar(QVBoxLayout *layout) {
   edit_ = ToolButton(bar, QStringLiteral("Edit"), tableImages_, tiPencil);
   edit_->setCheckable(true);
   cancelEdit_ = ToolButton(bar, QStringLiteral("Cancel editing"), tableImages_, tiDelete);
-  commit_ = ToolButton(bar, QStringLiteral("Commit"), tableImages_, tiSave);
+  commitButton_ = ToolButton(bar, QStringLiteral("Commit"), tableImages_, tiSave);
   gotoMain_ = ToolButton(bar, QStringLiteral("Go to Korinex Vantage"), tableImages_, tiTable);
   for (QWidget *w : std::initializer_list<QWidget *>{refresh_, abort_, agentBox_, prefsButton_, profiles_})
     row->addWidget(w);
@@ -207,7 +207,7 @@ void TFormTableQuery::BuildToolBar(QVBoxLayout *layout) {
   row->addSpacing(6);
   row->addWidget(mirror_);
   row->addSpacing(6);
-  for (QWidget *w : std::initializer_list<QWidget *>{edit_, cancelEdit_, commit_}) row->addWidget(w);
+  for (QWidget *w : std::initializer_list<QWidget *>{edit_, cancelEdit_, commitButton_}) row->addWidget(w);
   row->addStretch(1);
   row->addWidget(gotoMain_);
   layout->addWidget(bar);
@@ -219,7 +219,7 @@ void TFormTableQuery::BuildToolBar(QVBoxLayout *layout) {
     SpeedButtonEditClick();
   });
   connect(cancelEdit_, &QToolButton::clicked, this, [this] { SpeedButtonEditCancelClick(); });
-  connect(commit_, &QToolButton::clicked, this, [this] { SpeedButtonEditCommitClick(); });
+  connect(commitButton_, &QToolButton::clicked, this, [this] { SpeedButtonEditCommitClick(); });
   connect(gotoMain_, &QToolButton::clicked, this, [this] {
     if (services_.gotoMainWindow) services_.gotoMainWindow();
   });
@@ -319,7 +319,7 @@ void TFormTableQuery::SetTableQueryState(TTableQueryState state) {
     for (QWidget *w : std::initializer_list<QWidget *>{pollBox_, pollEdit_, pollUpDown_, edit_})
       w->setEnabled(!edit);
     actEdit_->setEnabled(!edit);
-    for (QWidget *w : std::initializer_list<QWidget *>{cancelEdit_, commit_}) w->setEnabled(edit);
+    for (QWidget *w : std::initializer_list<QWidget *>{cancelEdit_, commitButton_}) w->setEnabled(edit);
     for (QAction *a : {actCancelEdit_, actCommit_, actAddRow_}) a->setEnabled(edit);
     if (edit) {
       Poll->CleanupTimer();

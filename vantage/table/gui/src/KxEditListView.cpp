@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
@@ -19,11 +20,13 @@ constexpr int kSpeedButtonWidth = 24;
 
 TKxEditComboBox::TKxEditComboBox(QWidget *parent, bool extended) : QComboBox(parent), extended_(extended) {
   setEditable(true);
+  // Each handler runs from a copy: a handler that releases the editor
+  // detaches (destroys) the stored one while it runs.
   connect(this, &QComboBox::editTextChanged, this, [this] {
-    if (OnChange) OnChange(this);
+    if (NotifyEvent handler = OnChange) handler(this);
   });
   connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) {
-    if (OnSelect) OnSelect(this);
+    if (NotifyEvent handler = OnSelect) handler(this);
   });
 }
 
@@ -39,11 +42,12 @@ void TKxEditComboBox::DetachHandlers() {
 void TKxEditComboBox::keyPressEvent(QKeyEvent *event) {
   int key = event->key();
   // A plain combo box does not report Escape itself: the list view's filter does.
-  if (OnKeyDown && !(key == Qt::Key_Escape && !extended_)) OnKeyDown(this, key, event->modifiers());
+  if (KeyEvent handler = OnKeyDown; handler && !(key == Qt::Key_Escape && !extended_))
+    handler(this, key, event->modifiers());
   if (key == 0) return;
-  if (OnKeyPress && !event->text().isEmpty()) {
+  if (KeyEvent handler = OnKeyPress; handler && !event->text().isEmpty()) {
     int ch = event->text().at(0).unicode();
-    OnKeyPress(this, ch, event->modifiers());
+    handler(this, ch, event->modifiers());
     if (ch == 0) return;
   }
   QComboBox::keyPressEvent(event);
@@ -51,13 +55,14 @@ void TKxEditComboBox::keyPressEvent(QKeyEvent *event) {
 
 void TKxEditComboBox::keyReleaseEvent(QKeyEvent *event) {
   int key = event->key();
-  if (OnKeyUp && !(key == Qt::Key_Escape && !extended_)) OnKeyUp(this, key, event->modifiers());
+  if (KeyEvent handler = OnKeyUp; handler && !(key == Qt::Key_Escape && !extended_))
+    handler(this, key, event->modifiers());
   QComboBox::keyReleaseEvent(event);
 }
 
 void TKxEditComboBox::hidePopup() {
   QComboBox::hidePopup();
-  if (OnCloseUp) OnCloseUp(this);
+  if (NotifyEvent handler = OnCloseUp) handler(this);
 }
 
 TKxEditListView::TKxEditListView(QWidget *parent) : TKxListView(parent) {
@@ -196,9 +201,9 @@ bool TKxEditListView::eventFilter(QObject *watched, QEvent *event) {
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Escape) {
       int k = Qt::Key_Escape;
-      if (event->type() == QEvent::KeyPress && editor->OnKeyDown)
-        editor->OnKeyDown(editor, k, Qt::NoModifier);
-      if (event->type() == QEvent::KeyRelease && editor->OnKeyUp) editor->OnKeyUp(editor, k, Qt::NoModifier);
+      TKxEditComboBox::KeyEvent handler =
+          event->type() == QEvent::KeyPress ? editor->OnKeyDown : editor->OnKeyUp;
+      if (handler) handler(editor, k, Qt::NoModifier);
     }
   }
   if (event->type() == QEvent::FocusOut) {

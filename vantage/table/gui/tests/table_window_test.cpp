@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 
+#include "common/ValueRendering.h"
 #include "kxqt/MessagePump.h"
 #include "manager.h"
 #include "platform/process.h"

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "kxqt/Colors.h"
 #include "kxqt/ImageList.h"
 #include "kxqt/TaskDialog.h"
 #include "query/AgentProfile.h"
@@ -197,7 +198,7 @@ class TFormTableQuery : public QWidget {
   TKxEditListView *list_ = nullptr;
   kx::qt::StatusPanels *statusBar_ = nullptr;
   QToolButton *refresh_ = nullptr, *abort_ = nullptr, *prefsButton_ = nullptr, *profiles_ = nullptr,
-              *edit_ = nullptr, *cancelEdit_ = nullptr, *commit_ = nullptr, *gotoMain_ = nullptr;
+              *edit_ = nullptr, *cancelEdit_ = nullptr, *commitButton_ = nullptr, *gotoMain_ = nullptr;
   QComboBox *agentBox_ = nullptr;
   QCheckBox *pollBox_ = nullptr, *mirror_ = nullptr;
   QLineEdit *pollEdit_ = nullptr;
