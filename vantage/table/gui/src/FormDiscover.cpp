@@ -135,6 +135,8 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
 
 TFormDiscover::~TFormDiscover() {
   engine_->OnChanged = nullptr;
+  delete list_;  // it asks this window for its rows
+  list_ = nullptr;
 }
 
 QString TFormDiscover::PanelText(int panel) const {

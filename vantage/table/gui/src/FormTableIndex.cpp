@@ -306,6 +306,8 @@ TFormTableIndex::TFormTableIndex(QWidget *owner, TTableIndexServices services)
 
 TFormTableIndex::~TFormTableIndex() {
   StopThread();
+  delete list_;  // it asks this window for its rows
+  list_ = nullptr;
 }
 
 void TFormTableIndex::SetRootOid(const std::string &sRootOid) {

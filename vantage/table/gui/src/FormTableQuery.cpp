@@ -149,6 +149,8 @@ TFormTableQuery::TFormTableQuery(QWidget *owner, TTableWindowServices services,
   Poll->SetPollingIntervalEdit(pollEdit_);
   Poll->SetPollingIntervalUpDown(pollUpDown_);
   Poll->OnPollTimer = [this](TPoll *) {
+    // Only a checked poll box polls, and never under edits.
+    if (bFEditMode || !pollBox_->isChecked()) return;
     statusBar_->SetPanelText(1, QString());
     SpeedButtonRefreshClick();
   };
@@ -164,6 +166,9 @@ TFormTableQuery::TFormTableQuery(QWidget *owner, TTableWindowServices services,
 
 TFormTableQuery::~TFormTableQuery() {
   list_->FreeEditControl();
+  // The list asks this window for its texts: it goes before the grid does.
+  delete list_;
+  list_ = nullptr;
   FreePendingQuery(PendingQuery);
   FreePendingQuery(PendingSetCommitQuery);
   Poll.reset();
@@ -694,6 +699,9 @@ void TFormTableQuery::AddressChanging() {
 }
 
 void TFormTableQuery::AddressChanged() {
+  // Disabling the agent box for edit mode makes it lose the focus, which
+  // reports a confirmed address: no retrieval may start under the edits.
+  if (bFEditMode) return;
   ap_->sFAgentAddress = agentBox_->currentText().toStdString();
   SpeedButtonRefreshClick();
   UpdateCaption(ap_->sFAgentAddress);
