@@ -60,8 +60,8 @@ struct Agents {
       const int p = kxtest::FreeLoopbackPort();
       kx::ProcessOptions options;
       options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
-      if (!process.Start((kxtest::BinaryDir() / "mimic").string(), {"-g", "-u3600", "-p" + std::to_string(p)},
-                         options))
+      if (!process.Start((kxtest::BinaryDir() / "mimic").string(),
+                         {"-g", "-u3600", "-CW2cprivate", "-p" + std::to_string(p)}, options))
         return 0;
       for (int i = 0; i < 200; ++i)
         if (kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2",
@@ -279,7 +279,9 @@ TEST_F(TableWindowTest, EditingSnmpNotifyTableAddsChangesRefusesAndDestroysARow)
   w->SpeedButtonEditCommitClick();
   ASSERT_TRUE(Ended(*w));
   EXPECT_FALSE(w->EditMode());
-  EXPECT_EQ(NotifyTable(port)[tag], nettest::ValueText(OctetsValue("kxtag")));
+  smiVALUE kxtag = OctetsValue("kxtag");
+  EXPECT_EQ(NotifyTable(port)[tag], nettest::ValueText(kxtag));
+  FreeSnmpValue(&kxtag);
 
   // A refused value: error colours and the summary; edit mode stays.
   ASSERT_TRUE(RunUntil([&] { return w->State() == TQS_READY; }, 20000));
