@@ -59,7 +59,9 @@ bool Logged(const TDiscoveryEngine &e, const std::string &start) {
 class DiscoveryEngineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!kx::qt::MessagePump::Instance()) new kx::qt::MessagePump();
+    // Kept for the whole program, reachable through the static.
+    static kx::qt::MessagePump *pump = kx::qt::MessagePump::Instance() ? nullptr : new kx::qt::MessagePump();
+    (void)pump;
     SnmpQueryUnitInit();
   }
   void SetUp() override {

@@ -46,7 +46,9 @@ kxtest::Snmpd *IndexAgent() {
 class TableIndexTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!kx::qt::MessagePump::Instance()) new kx::qt::MessagePump();
+    // Kept for the whole program, reachable through the static.
+    static kx::qt::MessagePump *pump = kx::qt::MessagePump::Instance() ? nullptr : new kx::qt::MessagePump();
+    (void)pump;
     SnmpQueryUnitInit();
   }
   void SetUp() override {
