@@ -107,7 +107,7 @@ Cells Stable(Cells cells) {
 class TableWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static kx::qt::MessagePump *pump = new kx::qt::MessagePump();
+    static kx::qt::MessagePump *pump = kx::qt::MessagePump::Instance() ? nullptr : new kx::qt::MessagePump();
     (void)pump;
     SnmpQueryUnitInit();
   }
