@@ -132,6 +132,9 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TOidSelectDlg_Traps",
            "TKxFindDialog",
            "TFormPromptInstanceDlg",
+           "TFormTableQuery",
+           "TFormTableIndex",
+           "TFormDiscover",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

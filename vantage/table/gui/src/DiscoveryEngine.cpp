@@ -1,0 +1,494 @@
+// Agent discovery: the run, the probes and the answers.
+#include "tablegui/DiscoveryEngine.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "common/SnmpValueToText.h"
+#include "common/StaticFunctions.h"
+#include "common/ValueRendering.h"
+#include "platform/messages.h"
+
+namespace {
+
+constexpr int kAttachIntervalMs = 200;
+constexpr int kCountdownIntervalMs = 100;
+constexpr size_t kBatch = 10;
+constexpr size_t kMaxOutstanding = 256;
+constexpr int kFastAgeSeconds = 12;
+constexpr smiTIMETICKS kFastTimeout = 1000;
+constexpr int kNoSuchName = 2;
+constexpr int kReportPdu = 0xA8;
+const smiUINT32 kSysUpTime[] = {1, 3, 6, 1, 2, 1, 1, 3};
+const smiUINT32 kUnknownEngineIds[] = {1, 3, 6, 1, 6, 3, 15, 1, 1, 4, 0};
+const smiUINT32 kNotInTimeWindows[] = {1, 3, 6, 1, 6, 3, 15, 1, 1, 2, 0};
+
+bool OidIs(const smiOID &oid, const smiUINT32 *ids, size_t n) {
+  return oid.len == n && std::memcmp(oid.ptr, ids, n * sizeof(smiUINT32)) == 0;
+}
+
+LRESULT DiscoveryWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto *engine = reinterpret_cast<TDiscoveryEngine *>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+  if (engine && message == kDiscoveryMessage) engine->OnSnmpEvent(wParam, lParam);
+  return 0;
+}
+
+std::string VersionText(smiUINT32 version) {
+  switch (version) {
+    case 1:
+      return "SNMPv1";
+    case 2:
+      return "SNMPv2c";
+    case 3:
+      return "SNMPv3";
+    default:
+      return "?";
+  }
+}
+
+}  // namespace
+
+std::string TDiscoverDescriptor::sSecurityUserName() const {
+  return profile.FUsmUser ? profile.FUsmUser->GetUserSecurityName() : std::string();
+}
+
+TDiscoveryEngine::TDiscoveryEngine(QObject *owner) : QObject(owner) {
+  hwnd_ = KxCreateWindow(&DiscoveryWndProc, "Korinex_VANTAGE_DISCOVERY");
+  (void)SetWindowLongPtr(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  attach_ = new QTimer(this);
+  attach_->setInterval(kAttachIntervalMs);
+  connect(attach_, &QTimer::timeout, this, [this] { AttachTimerTick(); });
+  countdown_ = new QTimer(this);
+  countdown_->setInterval(kCountdownIntervalMs);
+  connect(countdown_, &QTimer::timeout, this, [this] { CountdownTick(); });
+}
+
+TDiscoveryEngine::~TDiscoveryEngine() {
+  if (bFDiscoveryPending) Cancel();
+  CancelProbes();
+  CloseSession();
+  (void)SetWindowLongPtr(hwnd_, GWLP_USERDATA, 0);
+  (void)DestroyWindow(hwnd_);
+}
+
+void TDiscoveryEngine::SetStatus(const std::string &text) {
+  status_ = text;
+  if (OnChanged) OnChanged();
+}
+
+void TDiscoveryEngine::LogMessage(int level, const std::string &message, const std::string &comment,
+                                  int status) {
+  if (!prefs.bLogEnabled || level < prefs.nLogLevel) return;
+  log_.push_back({message, comment, status, level});
+  if (OnChanged) OnChanged();
+}
+
+uint32_t TDiscoveryEngine::ElapsedMs(std::chrono::steady_clock::time_point since) const {
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since)
+          .count());
+}
+
+std::string TDiscoveryEngine::ProtocolText() const {
+  if (ap.dwFSnmpProtocolVersion != SPV_SNMPv3)
+    return ap.sSnmpProtocolVersion() + ", Community: [" + MaskedCommunity(ap.sFCommunity) + "]";
+  if (ap.dwFSecurityModel == smTsm) return "SNMPv3(TSM)";
+  return "SNMPv3(USM) SecUserName: [" + ap.FUsmUser->GetUserSecurityName() + "]";
+}
+
+bool TDiscoveryEngine::OpenSession() {
+  if (!session_) session_ = SnmpOpen(hwnd_, kDiscoveryMessage);
+  if (!session_) return false;
+  (void)SnmpSetRetransmitMode(SNMPAPI_ON);
+  if (manager_) SnmpFreeEntity(manager_);
+  manager_ = SnmpStrToEntity(session_, ap.sFManagerAddress.c_str());
+  if (community_) SnmpFreeContext(community_);
+  smiOCTETS octets{static_cast<smiUINT32>(ap.sFCommunity.size()),
+                   reinterpret_cast<smiLPBYTE>(const_cast<char *>(ap.sFCommunity.data()))};
+  community_ = SnmpStrToContext(session_, &octets);
+  if (manager_) {
+    (void)SnmpSetRetry(manager_, ap.dwFRetransmits);
+    (void)SnmpSetTimeout(manager_, ap.dwFTimeout * 100);
+  }
+  return true;
+}
+
+void TDiscoveryEngine::CloseSession() {
+  if (community_) SnmpFreeContext(community_);
+  if (manager_) SnmpFreeEntity(manager_);
+  if (session_) SnmpClose(session_);
+  community_ = 0;
+  manager_ = 0;
+  session_ = 0;
+}
+
+bool TDiscoveryEngine::Start(const std::string &first, const std::string &last) {
+  if (bFDiscoveryPending || !OpenSession()) return false;
+  nFStartIpAddress = ParseDiscoveryAddress(first);
+  nFStopIpAddress = ParseDiscoveryAddress(last);
+  nFCurrentIpAddress = nFStartIpAddress;
+  nFMaxQueriesToProcess = GetCountAgentAddress(nFStartIpAddress, nFStopIpAddress);
+  nFQueriesCounter = 0;
+  startTime_ = std::chrono::steady_clock::now();
+  log_.clear();
+  LogMessage(2, "Discovery started. Address range: " + first + " - " + last + ".",
+             "Number of addresses: " + std::to_string(nFMaxQueriesToProcess) +
+                 " (Skipping all addresses matching ip.ip.ip.255).",
+             4);
+  if (nFMaxQueriesToProcess == 0) {
+    LogMessage(2, "Nothing to do!", {}, 7);
+    SetStatus("Ready.");
+    return false;
+  }
+  bFDiscoveryPending = true;
+  bFLastAgentReached = false;
+  discovered_ = 0;
+  SetStatus("Sending queries ...");
+  AddNewAgentsToDiscovery(true);
+  attach_->start();
+  return true;
+}
+
+void TDiscoveryEngine::AddNewAgentsToDiscovery(bool initial) {
+  if (probes_.size() >= kMaxOutstanding || bFLastAgentReached) return;
+  std::optional<uint32_t> address = nFCurrentIpAddress;
+  if (!initial) address = GetNextAgentAddress(nFCurrentIpAddress, nFStopIpAddress);
+  for (size_t batch = 0; address; ++batch) {
+    nFCurrentIpAddress = *address;
+    Probe probe;
+    probe.address = DiscoveryAddressText(*address);
+    probe.requestId = static_cast<uint32_t>(NewRequestId());
+    probe.entity = CreateAgentEntity(session_, probe.address, ap.dwFSnmpProtocolVersion);
+    probe.started = probe.queued = std::chrono::steady_clock::now();
+    if (probe.entity) {
+      (void)SnmpSetPort(probe.entity, ap.dwFAgentSnmpPort);
+      (void)SnmpSetRetry(probe.entity, bFFastDiscovery ? 0 : ap.dwFRetransmits);
+      (void)SnmpSetTimeout(probe.entity, bFFastDiscovery ? kFastTimeout : ap.dwFTimeout * 100);
+      (void)SnmpSetTransportDomain(probe.entity, ap.dwFSnmpProtocolTransport == tpTcp ? 2 : 1);
+    }
+    ++nFQueriesCounter;
+    LogMessage(1, "Query " + probe.address + ":" + std::to_string(ap.dwFAgentSnmpPort),
+               "Protocol: " + ProtocolText(), 0);
+    auto it = probes_.emplace(probe.requestId, probe).first;
+    if (!probe.entity || !SendProbe(it->second, 0)) Retire(it, true);  // a failed send ends its probe
+    if (batch + 1 >= kBatch || probes_.size() >= kMaxOutstanding) break;
+    address = GetNextAgentAddress(nFCurrentIpAddress, nFStopIpAddress);
+  }
+  if (!GetNextAgentAddress(nFCurrentIpAddress, nFStopIpAddress)) {
+    bFLastAgentReached = true;
+    SetStatus("Waiting for replies ...");
+    const int wait = static_cast<int>((ap.dwFRetransmits + 1) * ap.dwFTimeout * 2 * 5);
+    TimeResponsesCountdown = wait > 0 ? wait : 10;
+    countdown_->start();
+  } else {
+    SetStatus("Query " + std::to_string(nFQueriesCounter) + " [" + DiscoveryAddressText(nFCurrentIpAddress) +
+              ":" + std::to_string(ap.dwFAgentSnmpPort) + "] ...");
+  }
+}
+
+bool TDiscoveryEngine::SendProbe(Probe &probe, HSNMP_CONTEXT userContext) {
+  const bool usm = ap.dwFSnmpProtocolVersion == SPV_SNMPv3 && ap.dwFSecurityModel != smTsm;
+  HSNMP_CONTEXT context = userContext ? userContext : community_;
+  HSNMP_CONTEXT discoveryContext = 0;
+  HSNMP_VBL vbl = SnmpCreateVbl(session_, nullptr, nullptr);
+  if (!vbl) return false;
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  if (usm && !userContext) {
+    discoveryContext = CreateDiscoveryContext(session_);
+    context = discoveryContext;
+  } else {
+    smiOID upTime{static_cast<smiUINT32>(std::size(kSysUpTime)), const_cast<smiUINT32 *>(kSysUpTime)};
+    (void)SnmpSetVb(vbl, 0, &upTime, &null);
+  }
+  smiUINT32 ids[8] = {1, 3, 6, 1, 2, 1, 1, 0};
+  for (smiUINT32 n = 1; n <= 7; ++n) {
+    ids[7] = n;
+    smiOID oid{8, ids};
+    (void)SnmpSetVb(vbl, 0, &oid, &null);
+  }
+  HSNMP_PDU pdu =
+      SnmpCreatePdu(session_, SNMP_PDU_GETNEXT, static_cast<smiINT32>(probe.requestId), 0, 0, vbl);
+  const bool sent = pdu && SnmpSendMsg(session_, manager_, probe.entity, context, pdu) == SNMPAPI_SUCCESS;
+  if (pdu) SnmpFreePdu(pdu);
+  SnmpFreeVbl(vbl);
+  if (discoveryContext) SnmpFreeContext(discoveryContext);
+  return sent;
+}
+
+void TDiscoveryEngine::Retire(ProbeMap::iterator it, bool byDiscovery) {
+  const Probe &p = it->second;
+  LogMessage(
+      1, "Timeout " + p.address + ":" + std::to_string(ap.dwFAgentSnmpPort),
+      "Time since query: " + std::to_string(ElapsedMs(p.started)) + " ms " + (byDiscovery ? "(D)" : "(T)"),
+      0);
+  (void)SnmpCancelMsg(session_, static_cast<smiINT32>(p.requestId));
+  if (p.entity) SnmpFreeEntity(p.entity);
+  probes_.erase(it);
+}
+
+void TDiscoveryEngine::OnSnmpEvent(WPARAM wParam, LPARAM lParam) {
+  if (!session_) return;
+  if (wParam != 0) {
+    auto it = probes_.find(static_cast<uint32_t>(lParam));
+    if (it != probes_.end()) Retire(it, false);
+    return;
+  }
+  for (;;) {
+    HSNMP_ENTITY src = 0, dst = 0;
+    HSNMP_CONTEXT ctx = 0;
+    HSNMP_PDU pdu = 0;
+    if (SnmpRecvMsg(session_, &src, &dst, &ctx, &pdu) != SNMPAPI_SUCCESS) break;
+    HandleMessage(src, dst, ctx, pdu);
+    if (pdu) SnmpFreePdu(pdu);
+    if (src) SnmpFreeEntity(src);
+    if (dst) SnmpFreeEntity(dst);
+    if (ctx) SnmpFreeContext(ctx);
+  }
+}
+
+void TDiscoveryEngine::HandleMessage(HSNMP_ENTITY src, HSNMP_ENTITY, HSNMP_CONTEXT ctx, HSNMP_PDU pdu) {
+  smiINT type = 0, status = 0, index = 0;
+  smiINT32 requestId = 0;
+  HSNMP_VBL vbl = 0;
+  if (SnmpGetPduData(pdu, &type, &requestId, &status, &index, &vbl) != SNMPAPI_SUCCESS) return;
+  auto it = probes_.find(static_cast<uint32_t>(requestId));
+  if (it == probes_.end()) {
+    if (vbl) SnmpFreeVbl(vbl);
+    return;  // a late or repeated answer
+  }
+  if (status == kNoSuchName) {
+    Retire(it, true);  // the agent will not answer this probe otherwise
+  } else {
+    Probe probe = it->second;
+    probes_.erase(it);
+    HandleAnswer(probe, src, ctx, type, vbl);
+  }
+  if (vbl) SnmpFreeVbl(vbl);
+  // The run ends once the receive loop has let go of the session's handles.
+  if (bFLastAgentReached && probes_.empty())
+    QTimer::singleShot(0, this, [this] {
+      if (bFLastAgentReached && probes_.empty()) OnStopDiscovery(false);
+    });
+}
+
+HSNMP_CONTEXT TDiscoveryEngine::MakeUserContext(HSNMP_CONTEXT answerContext) {
+  smiOCTETS engineId{0, nullptr};
+  (void)SnmpGetContextParameters(answerContext, nullptr, nullptr, nullptr, &engineId, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  smiOCTETS octets{static_cast<smiUINT32>(ap.sFCommunity.size()),
+                   reinterpret_cast<smiLPBYTE>(const_cast<char *>(ap.sFCommunity.data()))};
+  HSNMP_CONTEXT context = SnmpStrToContext(session_, &octets);
+  if (context)
+    (void)ap.FUsmUser->SetContextParameters(context, ap.sFCommunity.c_str(), ap.dwFSecurityLevel, engineId,
+                                            true);
+  FreeOctets(&engineId);
+  return context;
+}
+
+void TDiscoveryEngine::HandleAnswer(Probe probe, HSNMP_ENTITY src, HSNMP_CONTEXT ctx, int type,
+                                    HSNMP_VBL vbl) {
+  char addressText[129] = {0};
+  smiUINT32 port = 0, version = 0, family = 0, kind = 0;
+  if (SnmpEntityToStr(src, sizeof addressText - 1, addressText) != SNMPAPI_SUCCESS ||
+      SnmpGetPort(src, &port) != SNMPAPI_SUCCESS ||
+      SnmpGetProtocolVersion(src, &version) != SNMPAPI_SUCCESS) {
+    if (probe.entity) SnmpFreeEntity(probe.entity);
+    return;
+  }
+  (void)SnmpGetTransportEx(src, &family, &kind);
+  const std::string address = addressText;
+  const std::string portText = std::to_string(port);
+  const std::string versionText = VersionText(version);
+  TDiscoverySystemValues sys;
+  bool failedSync = false;
+  const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
+  for (smiUINT32 i = 1; i <= count; ++i) {
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) continue;
+    if (type == kReportPdu) {
+      const bool resync = OidIs(oid, kUnknownEngineIds, std::size(kUnknownEngineIds)) ||
+                          OidIs(oid, kNotInTimeWindows, std::size(kNotInTimeWindows));
+      FreeOidAndValue(&oid, &value);
+      if (resync && !probe.resent) {
+        HSNMP_CONTEXT user = MakeUserContext(ctx);
+        probe.requestId = static_cast<uint32_t>(NewRequestId());
+        probe.resent = true;
+        probe.queued = std::chrono::steady_clock::now();
+        auto it = probes_.emplace(probe.requestId, probe).first;
+        if (!user || !SendProbe(it->second, user)) Retire(it, true);
+        if (user) SnmpFreeContext(user);
+        return;
+      }
+      LogMessage(2,
+                 "Synchronization failed: " + probe.address + ":" + std::to_string(ap.dwFAgentSnmpPort) +
+                     " Discovery time : " + std::to_string(ElapsedMs(probe.started)) + " ms",
+                 "Protocol: " + ap.sSnmpProtocolVersion() + " (" + ap.sSecurityModel() + "), SecUserName: [" +
+                     ap.FUsmUser->GetUserSecurityName() + "]",
+                 3);
+      if (!prefs.bAddDevicesFailedSnmpv3Synchronization) {
+        if (probe.entity) SnmpFreeEntity(probe.entity);
+        return;
+      }
+      failedSync = true;
+      continue;
+    }
+    std::string name, syntax, text;
+    int kindOfObject = 0;
+    SnmpValueToText(oid, value, &name, &syntax, &text, &kindOfObject, false);
+    (void)sys.Take(OidToText(oid), text, value.syntax == SNMP_SYNTAX_TIMETICKS ? value.value.uNumber : 0);
+    FreeOidAndValue(&oid, &value);
+  }
+  if (probe.entity) SnmpFreeEntity(probe.entity);
+  const std::string userName =
+      ap.dwFSnmpProtocolVersion == SPV_SNMPv3 ? ap.FUsmUser->GetUserSecurityName() : "";
+  for (const auto &entry : list_) {
+    if (entry->profile.sFAgentAddress != address) continue;
+    bool duplicate = false;
+    if (!prefs.bAddDevicesWithSameAddressAndDifferentParameters)
+      duplicate = entry->profile.dwFAgentSnmpPort == port;
+    else if (entry->profile.dwFSnmpProtocolVersion != SPV_SNMPv3)
+      duplicate = entry->profile.sFCommunity == ap.sFCommunity && entry->profile.dwFAgentSnmpPort == port &&
+                  entry->profile.sSnmpProtocolVersion() == versionText;
+    else
+      duplicate = entry->profile.dwFAgentSnmpPort == port &&
+                  entry->profile.sSnmpProtocolVersion() == versionText &&
+                  (entry->profile.dwFSecurityModel == smTsm || entry->sSecurityUserName() == userName);
+    if (!duplicate) continue;
+    LogMessage(2,
+               "Skipped: " + address + ":" + portText + " [" + entry->sys.sysName + "] " +
+                   " Discovery time : " + std::to_string(ElapsedMs(probe.started)) + " ms",
+               "Protocol: " + versionText + ", Community: [" + MaskedCommunity(entry->profile.sFCommunity) +
+                   "], SecUserName: [" + entry->sSecurityUserName() + "]",
+               2);
+    SetStatus("Waiting for replies (skipping " + entry->sys.sysName + ":" + address + ") ...");
+    return;
+  }
+  auto entry = std::make_unique<TDiscoverDescriptor>();
+  entry->profile.Copy(ap);
+  entry->nFNo = static_cast<int>(list_.size());
+  entry->profile.sFAgentAddress = address;
+  entry->profile.dwFAgentSnmpPort = port;
+  entry->profile.dwFSnmpProtocolVersion = version == 1 ? SPV_SNMPv1 : version == 2 ? SPV_SNMPv2c : SPV_SNMPv3;
+  if (version == 3 && ap.dwFSecurityModel != smUsm) entry->profile.sFCommunity.clear();
+  entry->sFAgentTransport = DiscoveryTransportText(static_cast<int>(family), static_cast<int>(kind));
+  entry->nFImageIndex = address == prefs.sLocalAddress ? 8 : 14;
+  entry->sys = sys;
+  entry->bFFailedSnmpV3Synchronization = failedSync;
+  const std::string comment =
+      version == 3
+          ? "Protocol: " + versionText + " (" + ap.sSecurityModel() + "), SecUserName: [" + userName + "]"
+          : "Protocol: " + versionText + ", Community: [" + MaskedCommunity(ap.sFCommunity) +
+                "], SecUserName: [" + userName + "]";
+  LogMessage(2,
+             "Discovered " + address + ":" + portText + " [" + sys.sysName + "] " +
+                 " Discovery time : " + std::to_string(ElapsedMs(probe.started)) + " ms",
+             comment, 1);
+  list_.push_back(std::move(entry));
+  ++discovered_;
+  SetStatus("New: " + std::to_string(discovered_) + " /  Total discovered: " + std::to_string(list_.size()));
+}
+
+void TDiscoveryEngine::AttachTimerTick() {
+  if (!bFDiscoveryPending) return;
+  if (bFFastDiscovery) {
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = probes_.begin(); it != probes_.end();) {
+      auto next = std::next(it);
+      if (now - it->second.queued > std::chrono::seconds(kFastAgeSeconds)) Retire(it, true);
+      it = next;
+    }
+  }
+  if (!bFLastAgentReached) AddNewAgentsToDiscovery(false);
+  if (bFLastAgentReached && probes_.empty()) OnStopDiscovery(false);
+}
+
+void TDiscoveryEngine::CountdownTick() {
+  if (--TimeResponsesCountdown <= 0) OnStopDiscovery(false);
+}
+
+void TDiscoveryEngine::CancelProbes() {
+  for (auto &[id, probe] : probes_) {
+    if (session_) (void)SnmpCancelMsg(session_, static_cast<smiINT32>(id));
+    if (probe.entity) SnmpFreeEntity(probe.entity);
+  }
+  probes_.clear();
+}
+
+void TDiscoveryEngine::OnStopDiscovery(bool canceled) {
+  if (!bFDiscoveryPending) return;
+  attach_->stop();
+  countdown_->stop();
+  bFDiscoveryPending = false;
+  CancelProbes();
+  CloseSession();
+  const uint32_t ms = ElapsedMs(startTime_);
+  LogMessage(2,
+             std::string(canceled ? "Discovery canceled. " : "Discovery finished. ") +
+                 "Number of discovered devices: " + std::to_string(discovered_) + ".",
+             "Discovery time: " + DateTimeMillisecondsToHumanTime(ms) + " (" + std::to_string(ms) +
+                 " ms). Number of addresses scanned: " + std::to_string(nFQueriesCounter) + ".",
+             canceled ? 6 : 5);
+  SetStatus(canceled ? "Discovery canceled." : "Ready.");
+}
+
+void TDiscoveryEngine::Cancel() {
+  OnStopDiscovery(true);
+}
+
+void TDiscoveryEngine::Clear() {
+  list_.clear();
+  log_.clear();
+  if (OnChanged) OnChanged();
+}
+
+bool TDiscoveryEngine::SetSnmpParameters(int row, TAgentProfile &target) const {
+  if (row < 0 || row >= static_cast<int>(list_.size())) return false;
+  const TAgentProfile &source = list_[static_cast<size_t>(row)]->profile;
+  (void)target.Copy(source);
+  target.sFAgentAddress = source.sFAgentAddress;
+  target.dwFAgentSnmpPort = source.dwFAgentSnmpPort;
+  return true;
+}
+
+int TDiscoveryEngine::AddToAgentProfiles(const std::vector<int> &rows, const std::string &profilesFolder,
+                                         std::string *folderName) const {
+  namespace fs = std::filesystem;
+  std::string name = "Discovery";
+  for (int n = 1;
+       n <= 1000 && TAgentProfile::SessionOrFolderExists((fs::path(profilesFolder) / name).string()); ++n)
+    name = "Discovery (" + std::to_string(n) + ")";
+  const fs::path folder = fs::path(profilesFolder) / name;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  *folderName = name;
+  int saved = 0;
+  for (int row : rows) {
+    if (row < 0 || row >= static_cast<int>(list_.size())) break;
+    const TDiscoverDescriptor &entry = *list_[static_cast<size_t>(row)];
+    // A remote name that is no safe file name is refused: nothing may land outside the folder.
+    const std::string profileName = DiscoveredProfileName(entry.sys.sysName, entry.profile.sFAgentAddress);
+    if (profileName.empty()) continue;
+    fs::path file = folder / (profileName + kAgentProfileExtension);
+    for (int k = 0; k <= 1000 && fs::exists(file); ++k)
+      file = folder / (profileName + " (" + std::to_string(k) + ")" + kAgentProfileExtension);
+    TAgentProfile profile;
+    (void)profile.Copy(entry.profile);
+    profile.sFAgentAddress = entry.profile.sFAgentAddress;
+    profile.dwFAgentSnmpPort = entry.profile.dwFAgentSnmpPort;
+    profile.sFAgentProfileName = profileName;
+    profile.sFFileName = file.string();
+    if (profile.SaveAgentProfileXml3(file.string())) ++saved;
+  }
+  return saved;
+}
+
+std::vector<std::pair<std::string, std::string>> TDiscoveryEngine::LogReportRows() const {
+  std::vector<std::pair<std::string, std::string>> rows;
+  if (log_.empty()) rows.emplace_back("No log entries.", "");
+  for (const TDiscoveryLogEntry &entry : log_) rows.emplace_back(entry.message, entry.comment);
+  return rows;
+}

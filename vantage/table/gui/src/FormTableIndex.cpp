@@ -1,0 +1,484 @@
+// "Choose Table Index(es)" and its worker thread.
+#include "tablegui/FormTableIndex.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QLabel>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/MibNodeHelpers.h"
+#include "common/SnmpValueToText.h"
+#include "common/StaticFunctions.h"
+#include "common/ValueRendering.h"
+#include "kxqt/StatusPanels.h"
+#include "platform/messages.h"
+#include "platform/thread.h"
+#include "query/SnmpQuery.h"
+#include "querygui/Agent.h"
+#include "querygui/SecureBar.h"
+#include "vantagecontrols/KxListView.h"
+#include "vantagecontrols/Semaph.h"
+#include "vantagegui/GlyphsAndPlacement.h"
+#include "vantagegui/VantageImages.h"
+
+namespace {
+
+constexpr UINT kQueryThreadMessageFirst = 2024;
+constexpr UINT kQueryThreadMessageLast = 63512;
+constexpr int kImageUseSelected = 0, kImageRefresh = 11, kImagePreferences = 34, kImageProfiles = 63;
+
+QString Q(const std::string &text) {
+  return QString::fromStdString(text);
+}
+
+QToolButton *ToolButton(QWidget *parent, const QString &hint, const kx::qt::ImageList &images, int image) {
+  auto *button = new QToolButton(parent);
+  button->setToolTip(hint);
+  button->setAutoRaise(true);
+  button->setIcon(images.Icon(image));
+  button->setIconSize(QSize(16, 16));
+  return button;
+}
+
+}  // namespace
+
+// ---- handover ---------------------------------------------------------------
+
+bool TBlockingHandover::Call(std::function<void()> fn) {
+  std::unique_lock lock(mutex_);
+  if (cancelled_) return false;
+  const uint64_t ticket = ++next_;
+  queue_.emplace_back(std::move(fn), ticket);
+  if (OnQueued) OnQueued();
+  done_.wait(lock, [&] { return served_ >= ticket || (cancelled_ && running_ != ticket); });
+  return served_ >= ticket;
+}
+
+void TBlockingHandover::Serve() {
+  std::unique_lock lock(mutex_);
+  while (!queue_.empty()) {
+    auto [fn, ticket] = std::move(queue_.front());
+    queue_.pop_front();
+    running_ = ticket;
+    lock.unlock();
+    fn();
+    lock.lock();
+    served_ = ticket;
+    running_ = 0;
+    done_.notify_all();
+  }
+}
+
+void TBlockingHandover::Cancel() {
+  std::lock_guard lock(mutex_);
+  cancelled_ = true;
+  queue_.clear();
+  done_.notify_all();
+}
+
+// ---- worker -----------------------------------------------------------------
+
+TThreadRetreiveTableIndexes::TThreadRetreiveTableIndexes(
+    hVltNode start, std::shared_ptr<TBlockingHandover> handover, std::function<void(const Found &)> addIndex,
+    std::function<void(const std::string &)> reportStatus, std::function<void(int, int)> notify)
+    : FStartMibNode(start),
+      handover_(std::move(handover)),
+      addIndex_(std::move(addIndex)),
+      reportStatus_(std::move(reportStatus)),
+      notify_(std::move(notify)) {}
+
+TThreadRetreiveTableIndexes::~TThreadRetreiveTableIndexes() {
+  DestroyThread();
+  Join();
+}
+
+void TThreadRetreiveTableIndexes::Start() {
+  thread_ = std::thread([this] { Execute(); });
+}
+
+void TThreadRetreiveTableIndexes::DestroyThread() {
+  stop_ = true;
+  handover_->Cancel();
+  std::unique_lock lock(startMutex_);
+  if (thread_.joinable()) started_.wait(lock, [this] { return threadId_ != 0; });
+  if (threadId_ != 0) (void)PostThreadMessage(threadId_, kRtiStopMessage, 0, 0);
+}
+
+void TThreadRetreiveTableIndexes::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void TThreadRetreiveTableIndexes::Execute() {
+  MSG msg;
+  (void)PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  {
+    std::lock_guard lock(startMutex_);
+    threadId_ = GetCurrentThreadId();
+  }
+  started_.notify_all();
+  Sleep(30);
+  TEngineOid tableOid;
+  std::string name;
+  if (stop_ || !tableOid.FromNode(FStartMibNode) || !ReadNodeText(FStartMibNode, VLT_ITEM_NAME, 2048, &name))
+    return;
+  const std::string prefix = OidToText(tableOid.oid);
+  smiOID stop{0, nullptr};
+  if (prefix.empty() || SnmpOidCopy(&tableOid.oid, &stop) != SNMPAPI_SUCCESS) return;
+  stop.ptr[stop.len - 1] += 1;
+
+  TQueryList list;
+  auto *q = new TSnmpQuery(&list);
+  TSnmpQuery *pending = q;
+  q->SetAgentProfileData(ap);
+  q->nFSnmpOperation = ap.bFUseGetBulk ? SNMP_PDU_GETBULK : SNMP_PDU_GETNEXT;
+  q->MonitorHook = MonitorHook;
+  auto finish = [&](TSnmpQuery *s, int wParam, int lParam) {
+    s->SetDestroyPostponed(true);
+    pending = nullptr;
+    notify_(wParam, lParam);
+  };
+  q->FOnSnmpTimeout = [&](TSnmpQuery *s) { finish(s, kRtiFailure, kRtiTimeout); };
+  q->FOnSnmpError = [&](TSnmpQuery *s) { finish(s, kRtiFailure, 0); };
+  q->FOnSnmpProtocolError = [&](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                HSNMP_PDU, HSNMP_VBL, int32_t,
+                                int32_t) { finish(s, kRtiFailure, kRtiProtocolError); };
+  q->FOnSnmpProtocolReport = [&](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                 HSNMP_PDU, HSNMP_VBL vbl, int32_t, int32_t) {
+    std::string binding;
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    if (vbl && SnmpCountVbl(vbl) >= 1 && SnmpGetVb(vbl, 1, &oid, &value) == SNMPAPI_SUCCESS) {
+      std::string n, syntax, text;
+      int kind = 0;
+      SnmpValueToText(oid, value, &n, &syntax, &text, &kind, false);
+      binding = ": " + n + " == " + text;
+      FreeOidAndValue(&oid, &value);
+    }
+    (void)handover_->Call([this, binding] { reportStatus_("Agent reported an error" + binding + "."); });
+    finish(s, kRtiFailure, kRtiReport);
+  };
+  q->FOnSnmpSuccess = [&](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
+                          HSNMP_VBL vbl) {
+    const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
+    bool over = count == 0;
+    for (smiUINT32 i = 1; i <= count && !over && !stop_; ++i) {
+      Found found{};
+      if (SnmpGetVb(vbl, i, &found.oid, &found.value) != SNMPAPI_SUCCESS) continue;
+      smiINT32 cmp = 0;
+      if (found.value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW ||
+          (SnmpOidCompare(&found.oid, &stop, 0, &cmp) == SNMPAPI_SUCCESS && cmp > 0)) {
+        over = true;
+      } else {
+        found.oidText = OidToText(found.oid);
+        found.instance = InstanceAfterPrefix(found.oidText, prefix);
+        if (!found.instance.empty()) (void)handover_->Call([this, &found] { addIndex_(found); });
+        if (i == count) {
+          s->ClearBindings();
+          smiVALUE null{};
+          null.syntax = SNMP_SYNTAX_NULL;
+          (void)s->AddBinding(found.oid, null);
+          if (!stop_ && !s->DoQuery(false, false)) finish(s, kRtiFailure, 0);
+        }
+      }
+      FreeOidAndValue(&found.oid, &found.value);
+    }
+    if (over) finish(s, kRtiSuccess, 0);
+  };
+  (void)q->SnmpInitConnection();
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  (void)q->AddBinding(tableOid.oid, null);
+  if (!stop_ && !q->DoQuery(false, false)) pending = nullptr;
+  while (!stop_ && GetMessage(&msg, nullptr, 0, 0)) {
+    if (msg.message == kRtiStopMessage) break;
+    if (msg.hwnd)
+      (void)DispatchMessage(&msg);
+    else if (msg.message >= kQueryThreadMessageFirst && msg.message <= kQueryThreadMessageLast)
+      (void)DispatchQueryNotification(list, nullptr, msg.message, msg.wParam, msg.lParam);
+  }
+  if (pending) pending->SnmpCancelQuery();
+  for (TSnmpQuery *left : TQueryList(list)) delete left;
+  FreeOid(&stop);
+}
+
+// ---- window -----------------------------------------------------------------
+
+TFormTableIndex::TFormTableIndex(QWidget *owner, TTableIndexServices services)
+    : QDialog(owner), services_(std::move(services)) {
+  RegisterVantageImages();
+  (void)LoadImageListFromResource(actionImages_, "ACTIONS_IMAGE_LIST_MODERN", 0x808080);
+  setWindowIcon(VantageWindowIcon("MICON_SELECT_TABLE_INSTANCE_MODERN"));
+  if (!services_.showTaskDialog)
+    services_.showTaskDialog = [](const kx::qt::TaskDialogSpec &spec, QWidget *parent) {
+      return kx::qt::ShowTaskDialog(spec, parent).button;
+    };
+  ap_ = std::make_unique<TAgentProfile>();
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  auto *bar = new QWidget(this);
+  auto *row = new QHBoxLayout(bar);
+  row->setContentsMargins(2, 2, 2, 2);
+  use_ = ToolButton(bar, QStringLiteral("Use Selected Instances"), actionImages_, kImageUseSelected);
+  refresh_ = ToolButton(bar, QStringLiteral("Refresh Instances"), actionImages_, kImageRefresh);
+  agentBox_ = new QComboBox(bar);
+  agentBox_->setEditable(true);
+  agentBox_->setMinimumWidth(140);
+  prefsButton_ =
+      ToolButton(bar, QStringLiteral("SNMP Protocol Preferences"), actionImages_, kImagePreferences);
+  profiles_ = ToolButton(bar, QStringLiteral("Agent Profiles"), actionImages_, kImageProfiles);
+  for (QWidget *w : std::initializer_list<QWidget *>{use_, refresh_, agentBox_, prefsButton_, profiles_})
+    row->addWidget(w);
+  row->addStretch(1);
+  layout->addWidget(bar);
+  group_ = new QGroupBox(QStringLiteral(" Choose table(es) to monitor in Info window "), this);
+  auto *inner = new QVBoxLayout(group_);
+  label_ = new QLabel(QStringLiteral("<none>"), group_);
+  inner->addWidget(label_);
+  list_ = new TKxListView(group_);
+  list_->setRootIsDecorated(false);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->SetHideSelection(false);
+  ApplyListPreferences(*list_);
+  list_->Model().SetColumns({{QStringLiteral("No"), 40},
+                             {QStringLiteral("Instance"), 100},
+                             {QStringLiteral("Name"), 100},
+                             {QStringLiteral("Syntax"), 50},
+                             {QStringLiteral("Value"), 100}});
+  list_->SetListModel(&list_->Model());
+  list_->Model().SetTextCallback([this](int r, int c) -> QString {
+    if (r < 0 || r >= static_cast<int>(FIndexList.size())) return {};
+    const TTableIndexRow &row = FIndexList[static_cast<size_t>(r)];
+    switch (c) {
+      case 0:
+        return QString::number(r + 1);
+      case 1:
+        return Q(row.sInstance);
+      case 2:
+        return Q(row.sName);
+      case 3:
+        return Q(row.sSyntax);
+      default:
+        return Q(row.sValue);
+    }
+  });
+  list_->SetOnColumnClick([this](TKxListView *, int column) { ColumnClick(column); });
+  connect(list_, &QAbstractItemView::doubleClicked, this, [this] { UseSelectedInstances(); });
+  inner->addWidget(list_, 1);
+  layout->addWidget(group_, 1);
+  statusBar_ = new kx::qt::StatusPanels(this);
+  statusBar_->setProperty(kDoubleBufferedProperty, true);
+  statusBar_->SetPanels({56, 90, -1});
+  semaphore_ = new TSemaphore(this);
+  secureBar_ = std::make_unique<TSecureBar>(statusBar_);
+  (void)secureBar_->ApplyDpiScalingStyle();
+  statusBar_->SetPanelDrawer(0,
+                             [this](QPainter &p, const QRect &r) { semaphore_->Update(statusBar_, p, r); });
+  statusBar_->SetPanelDrawer(
+      1, [this](QPainter &p, const QRect &r) { secureBar_->SecurityUpdate(statusBar_, p, r); });
+  layout->addWidget(statusBar_);
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  connect(use_, &QToolButton::clicked, this, [this] { UseSelectedInstances(); });
+  connect(refresh_, &QToolButton::clicked, this, [this] { RefreshInstances(); });
+  Agent = std::make_unique<TAgent>(this);
+  Agent->SetAgentComboBox(agentBox_);
+  Agent->SetPreferencesSpeedButton(prefsButton_);
+  Agent->SetSessionsSpeedButton(profiles_);
+  Agent->OnAddressChanged = [this](const void *) {
+    ap_->sFAgentAddress = agentBox_->currentText().toStdString();
+    RefreshInstances();
+  };
+  Agent->OnAgentPropertiesChanged = [this](const void *) {
+    ap_->Copy(*Agent);
+    RefreshInstances();
+  };
+  resize(520, 380);
+}
+
+TFormTableIndex::~TFormTableIndex() {
+  StopThread();
+  delete list_;  // it asks this window for its rows
+  list_ = nullptr;
+}
+
+void TFormTableIndex::SetRootOid(const std::string &sRootOid) {
+  FTableIndexRootOid = sRootOid;
+  FTableIndexRoot.clear();
+}
+
+void TFormTableIndex::SetMultiSelection(bool on) {
+  multi_ = on;
+  list_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QString TFormTableIndex::StatusText() const {
+  return statusBar_->PanelText(2);
+}
+int TFormTableIndex::LightState() const {
+  return semaphore_->SemaphoreState();
+}
+QString TFormTableIndex::LabelText() const {
+  return label_->text();
+}
+void TFormTableIndex::SetStatus(const QString &text) {
+  statusBar_->SetPanelText(2, text);
+}
+
+bool TFormTableIndex::InitializeDialog() {
+  const QString base =
+      multi_ ? QStringLiteral("Select Table Instance(s)") : QStringLiteral("Select Table Instance");
+  hVltNode root = FindMibNodeForOidText(FTableIndexRootOid);
+  // Without a root text the root node's name follows the caption.
+  const std::string rootText =
+      !FTableIndexRoot.empty() ? FTableIndexRoot : (root ? MibNodeName(root) : std::string());
+  setWindowTitle(rootText.empty() ? base : base + " - " + Q(rootText));
+  label_->setText(QStringLiteral("<none>"));
+  SetStatus(QStringLiteral("Table not in the OID path"));
+  if (!FindIndexColumn(FTableIndexRootOid, ap_->sFAgentAddress, &column_)) return false;
+  label_->setText(Q(column_.sLabel));
+  FIndexPrefix = column_.sIndexPrefix;
+  return true;
+}
+
+void TFormTableIndex::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) StartAttempt();
+}
+
+void TFormTableIndex::hideEvent(QHideEvent *event) {
+  QDialog::hideEvent(event);
+  if (!event->spontaneous()) {
+    StopThread();
+    Timer1->stop();
+  }
+}
+
+void TFormTableIndex::StopThread() {
+  if (!rti_) return;
+  rti_->DestroyThread();
+  rti_->Join();
+  rti_.reset();
+}
+
+void TFormTableIndex::StartAttempt() {
+  agentBox_->setEditText(Q(ap_->sFAgentAddress));
+  Agent->Copy(*ap_);
+  semaphore_->SetSemaphoreState(SEM_IDLE);
+  SetStatus({});
+  FIndexPrefix.clear();
+  FIndexList.Clear();
+  list_->Model().SetRowCount(0);
+  if (!InitializeDialog()) {
+    semaphore_->SetSemaphoreState(SEM_ERROR);
+    return;
+  }
+  SetStatus(QStringLiteral("Running table index discovery thread..."));
+  StopThread();
+  const uint64_t attempt = ++attempt_;
+  finished_ = false;
+  handover_ = std::make_shared<TBlockingHandover>();
+  std::weak_ptr<TBlockingHandover> weak = handover_;
+  handover_->OnQueued = [this, weak] {
+    QMetaObject::invokeMethod(
+        this,
+        [weak] {
+          if (auto h = weak.lock()) h->Serve();
+        },
+        Qt::QueuedConnection);
+  };
+  rti_ = std::make_unique<TThreadRetreiveTableIndexes>(
+      column_.hColumn, handover_, [this](const TThreadRetreiveTableIndexes::Found &f) { AddIndex(f); },
+      [this](const std::string &text) { SetStatus(Q(text)); },
+      [this, attempt](int wParam, int lParam) {
+        QMetaObject::invokeMethod(
+            this, [this, wParam, lParam, attempt] { OnRtiNotify(wParam, lParam, attempt); },
+            Qt::QueuedConnection);
+      });
+  rti_->ap.Copy(*ap_);
+  rti_->ap.sFAgentAddress = ap_->sFAgentAddress;
+  rti_->MonitorHook = bTraceMonitor && services_.monitorHook ? services_.monitorHook() : nullptr;
+  secureBar_->SetAllAndUpdateEx(ap_->dwFSnmpProtocolVersion, ap_->dwFSnmpProtocolTransport,
+                                ap_->dwFSecurityModel, ap_->dwFSecurityLevel, statusBar_);
+  FTimeout = IndexCountdownTicks(ap_->dwFRetransmits, ap_->dwFTimeout);
+  Timer1->start();
+  semaphore_->SetSemaphoreState(SEM_WORKING);
+  SetStatus(QStringLiteral("Index discovery running..."));
+  FIndexes.clear();
+  FFirstSelectedIndex.clear();
+  rti_->Start();
+}
+
+void TFormTableIndex::RefreshInstances() {
+  StopThread();
+  StartAttempt();
+}
+
+void TFormTableIndex::AddIndex(const TThreadRetreiveTableIndexes::Found &found) {
+  TTableIndexRow row;
+  row.sInstance = found.instance;
+  int kind = 0;
+  SnmpValueToText(found.oid, found.value, &row.sName, &row.sSyntax, &row.sValue, &kind, true);
+  if (FIndexList.Add(std::move(row))) list_->Model().GrowRowCount(static_cast<int>(FIndexList.size()));
+}
+
+void TFormTableIndex::OnRtiNotify(int wParam, int lParam, uint64_t attempt) {
+  if (attempt != attempt_ || finished_) return;  // a late result of an earlier attempt
+  if (handover_) handover_->Serve();
+  finished_ = true;
+  Timer1->stop();
+  if (wParam == kRtiSuccess) {
+    SetStatus(Q(FIndexList.FoundText()));
+    semaphore_->SetSemaphoreState(SEM_GO);
+    return;
+  }
+  if (lParam == kRtiProtocolError)
+    SetStatus(QStringLiteral("Index discovery canceled. Snmp protocol error occured."));
+  else if (lParam == kRtiTimeout)
+    SetStatus(QStringLiteral("Index discovery canceled. Timeout."));
+  else if (lParam != kRtiReport)
+    SetStatus(QStringLiteral("Index discovery failed."));
+  semaphore_->SetSemaphoreState(SEM_ERROR);
+}
+
+void TFormTableIndex::Timer1Timer() {
+  if (handover_) handover_->Serve();
+  if (--FTimeout >= 0) return;
+  Timer1->stop();
+  SetStatus(QStringLiteral("Canceling operation."));
+  StopThread();
+  finished_ = true;
+  // The walk did not end by itself: what it found is listed, but reported as cut off.
+  SetStatus(QStringLiteral("Index discovery cut off after the time limit. ") + Q(FIndexList.FoundText()));
+  semaphore_->SetSemaphoreState(SEM_ERROR);
+}
+
+void TFormTableIndex::ColumnClick(int column) {
+  const int marked = FIndexList.ColumnClick(column);
+  list_->SetSortDirection(FIndexList.Ascending());
+  list_->SetColumnSorted(marked);
+  list_->Model().SetRowCount(static_cast<int>(FIndexList.size()));
+}
+
+void TFormTableIndex::UseSelectedInstances() {
+  FIndexes = FIndexList.Chosen(list_->SelectedRows());
+  FFirstSelectedIndex = FIndexes.empty() ? std::string() : FIndexes.front();
+  if (FIndexes.empty()) {
+    kx::qt::TaskDialogSpec spec;
+    spec.title = windowTitle();
+    spec.mainInstruction = QStringLiteral("Please select one or more instances.");
+    spec.commonButtons = kx::qt::TaskButtonOk;
+    spec.icon = kx::qt::TaskIcon::Error;
+    (void)services_.showTaskDialog(spec, this);
+    return;
+  }
+  accept();
+}

@@ -1,0 +1,175 @@
+// Agent discovery on loopback: 127.0.0.1 to 127.0.0.4 with snmpd on
+// 127.0.0.1 finds exactly that agent with its system values, for SNMPv1,
+// SNMPv2c and SNMPv3 USM (engine-ID discovery and resend), fast mode on and
+// off; a rerun logs "Skipped: "; an unknown user logs "Synchronization
+// failed: "; every run ends; communities are masked in the log.
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+
+#include "kxqt/MessagePump.h"
+#include "query/SnmpQuery.h"
+#include "table_test_support.h"
+#include "tablegui/DiscoveryEngine.h"
+#include "testsupport/snmpd.h"
+
+namespace {
+
+using namespace tabletest;
+
+bool Spin(const std::function<bool()> &done, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+kxtest::Snmpd *DiscoveryAgent() {
+  static std::unique_ptr<kxtest::Snmpd> agent = []() -> std::unique_ptr<kxtest::Snmpd> {
+    if (kxtest::FindTool("snmpd").empty()) return nullptr;
+    kxtest::SnmpdOptions options;
+    options.viewSubtrees = {".1.3.6.1.2.1.1"};
+    auto a = std::make_unique<kxtest::Snmpd>(options);
+    return a->Start() ? std::move(a) : nullptr;
+  }();
+  return agent.get();
+}
+
+std::string SnmpGet(int port, const std::string &oid) {
+  std::string out;
+  (void)kxtest::RunCommand(
+      {"snmpget", "-Oqv", "-v2c", "-c", "public", "-r1", "-t3", "127.0.0.1:" + std::to_string(port), oid},
+      10000, &out);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  if (out.size() >= 2 && out.front() == '"' && out.back() == '"') out = out.substr(1, out.size() - 2);
+  return out;
+}
+
+bool Logged(const TDiscoveryEngine &e, const std::string &start) {
+  for (const auto &entry : e.Log())
+    if (entry.message.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+class DiscoveryEngineTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Kept for the whole program, reachable through the static.
+    static kx::qt::MessagePump *pump = kx::qt::MessagePump::Instance() ? nullptr : new kx::qt::MessagePump();
+    (void)pump;
+    SnmpQueryUnitInit();
+  }
+  void SetUp() override {
+    TABLETEST_REQUIRE_CORPUS();
+    LoadModules({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  }
+  static void Profile(TDiscoveryEngine &e, int port, TSnmpProtocolVersion version) {
+    e.ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
+    e.ap.dwFSnmpProtocolVersion = version;
+    e.ap.dwFTimeout = 1;
+    e.ap.dwFRetransmits = 0;
+  }
+  static void User(TDiscoveryEngine &e, const std::string &name) {
+    e.ap.dwFSnmpProtocolVersion = SPV_SNMPv3;
+    e.ap.dwFSecurityModel = smUsm;
+    e.ap.dwFSecurityLevel = slAuthPriv;
+    e.ap.FUsmUser->SetUserSecurityName(name);
+    e.ap.FUsmUser->SetAuthProtocol(apHmacSha);
+    e.ap.FUsmUser->SetPrivProtocol(ppCfbAes128);
+    e.ap.FUsmUser->m_sUsmUserAuthPassword = kxtest::kShaAuthPassword;
+    e.ap.FUsmUser->m_sUsmUserPrivPassword = kxtest::kAesPassword;
+    ASSERT_TRUE(e.ap.FUsmUser->PasswordToKeyAuth());
+    ASSERT_TRUE(e.ap.FUsmUser->PasswordToKeyPriv());
+  }
+  static bool Run(TDiscoveryEngine &e) {
+    if (!e.Start("127.0.0.1", "127.0.0.4")) return false;
+    return Spin([&] { return !e.Pending(); }, 40000);
+  }
+};
+
+TEST_F(DiscoveryEngineTest, FindsTheLoopbackAgentInEveryVersionAndEveryRunEnds) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(DiscoveryAgent(), nullptr);
+  const int port = DiscoveryAgent()->Port();
+  const std::string sysName = SnmpGet(port, ".1.3.6.1.2.1.1.5.0");
+  const std::string sysLocation = SnmpGet(port, ".1.3.6.1.2.1.1.6.0");
+  ASSERT_FALSE(sysName.empty());
+  struct Case {
+    const char *name;
+    TSnmpProtocolVersion version;
+    bool fast;
+  } cases[] = {
+      {"v1_fast", SPV_SNMPv1, true}, {"v2c_slow", SPV_SNMPv2c, false}, {"v3_usm_fast", SPV_SNMPv3, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TDiscoveryEngine e;
+    e.bFFastDiscovery = c.fast;
+    Profile(e, port, c.version);
+    if (c.version == SPV_SNMPv3) User(e, kxtest::kShaUser);
+    ASSERT_TRUE(Run(e)) << e.StatusText();
+    ASSERT_EQ(e.DiscoverList().size(), 1u);
+    const TDiscoverDescriptor &d = *e.DiscoverList()[0];
+    EXPECT_EQ(d.profile.sFAgentAddress, "127.0.0.1");
+    EXPECT_EQ(d.profile.dwFAgentSnmpPort, static_cast<uint32_t>(port));
+    EXPECT_EQ(d.profile.dwFSnmpProtocolVersion, c.version);
+    EXPECT_EQ(d.sys.sysName, sysName);
+    EXPECT_EQ(d.sys.sysLocation, sysLocation);
+    EXPECT_GT(d.sys.sysUpTimeTicks, 0u);
+    EXPECT_EQ(d.sFAgentTransport, "IP/UDP");
+    EXPECT_EQ(e.QueriesCounter(), 4u);
+    EXPECT_TRUE(Logged(e, "Discovered 127.0.0.1:" + std::to_string(port)));
+    EXPECT_TRUE(Logged(e, "Discovery finished. Number of discovered devices: 1."));
+    for (const auto &entry : e.Log())
+      EXPECT_EQ(entry.comment.find("public"), std::string::npos) << entry.comment;
+    // The hand-over copies the entry's profile into another window's.
+    TAgentProfile target;
+    ASSERT_TRUE(e.SetSnmpParameters(0, target));
+    EXPECT_EQ(target.dwFAgentSnmpPort, static_cast<uint32_t>(port));
+    EXPECT_EQ(target.dwFSnmpProtocolVersion, c.version);
+    EXPECT_FALSE(e.SetSnmpParameters(5, target));
+    // "Add To Agent Profiles": loadable files in a new folder each time.
+    const std::string profiles = std::string(::testing::TempDir()) + "/kx-discovery-" + c.name;
+    std::filesystem::remove_all(profiles);
+    std::string folder;
+    EXPECT_EQ(e.AddToAgentProfiles({0}, profiles, &folder), 1);
+    EXPECT_EQ(folder, "Discovery");
+    EXPECT_EQ(e.AddToAgentProfiles({0}, profiles, &folder), 1);
+    EXPECT_EQ(folder, "Discovery (1)");
+    TAgentProfile loaded;
+    ASSERT_TRUE(loaded.LoadAgentProfileXml3(profiles + "/Discovery/" + sysName + " - 127.0.0.1.apfx"));
+    EXPECT_EQ(loaded.dwFAgentSnmpPort, static_cast<uint32_t>(port));
+    EXPECT_EQ(loaded.dwFSnmpProtocolVersion, c.version);
+    std::filesystem::remove_all(profiles);
+    // A rerun with the list kept: the same agent is skipped.
+    ASSERT_TRUE(Run(e));
+    EXPECT_EQ(e.DiscoverList().size(), 1u);
+    EXPECT_TRUE(Logged(e, "Skipped: 127.0.0.1:" + std::to_string(port)));
+  }
+}
+
+TEST_F(DiscoveryEngineTest, UnknownUserFailsSynchronizationAndEmptyRangesDoNothing) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(DiscoveryAgent(), nullptr);
+  TDiscoveryEngine e;
+  Profile(e, DiscoveryAgent()->Port(), SPV_SNMPv3);
+  User(e, "nosuchuser");
+  ASSERT_TRUE(Run(e));
+  EXPECT_TRUE(e.DiscoverList().empty());
+  EXPECT_TRUE(Logged(e, "Synchronization failed: 127.0.0.1:"));
+  EXPECT_FALSE(e.Start("127.0.0.9", "127.0.0.1"));
+  EXPECT_TRUE(Logged(e, "Nothing to do!"));
+  EXPECT_FALSE(e.Pending());
+  // Cancel in the middle of a run.
+  ASSERT_TRUE(e.Start("127.0.0.1", "127.0.0.60"));
+  e.Cancel();
+  EXPECT_FALSE(e.Pending());
+  EXPECT_EQ(e.Outstanding(), 0u);
+  EXPECT_TRUE(Logged(e, "Discovery canceled. Number of discovered devices: "));
+}
+
+}  // namespace

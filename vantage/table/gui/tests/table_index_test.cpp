@@ -1,0 +1,168 @@
+// "Choose Table Index(es)" against snmpd: the instances of a column equal
+// snmpwalk's, the chosen rows come back in sIndexList and sIndex, and the
+// worker stops cleanly whatever happens first (hide, refresh, destruction,
+// the countdown, an agent that never answers).
+#include <QApplication>
+#include <QEventLoop>
+#include <QItemSelectionModel>
+#include <QTimer>
+#include <chrono>
+
+#include "kxqt/MessagePump.h"
+#include "manager.h"
+#include "query/SnmpQuery.h"
+#include "table_test_support.h"
+#include "tablegui/FormTableIndex.h"
+#include "testsupport/snmpd.h"
+#include "vantagecontrols/KxListView.h"
+#include "vantagecontrols/Semaph.h"
+
+namespace {
+
+using namespace tabletest;
+
+bool Pump(const std::function<bool()> &done, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+kxtest::Snmpd *IndexAgent() {
+  static std::unique_ptr<kxtest::Snmpd> agent = []() -> std::unique_ptr<kxtest::Snmpd> {
+    if (kxtest::FindTool("snmpd").empty()) return nullptr;
+    kxtest::SnmpdOptions options;
+    options.viewSubtrees = {".1.3.6.1.2.1.2", ".1.3.6.1.6.3.15"};
+    auto a = std::make_unique<kxtest::Snmpd>(options);
+    return a->Start() ? std::move(a) : nullptr;
+  }();
+  return agent.get();
+}
+
+class TableIndexTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Kept for the whole program, reachable through the static.
+    static kx::qt::MessagePump *pump = kx::qt::MessagePump::Instance() ? nullptr : new kx::qt::MessagePump();
+    (void)pump;
+    SnmpQueryUnitInit();
+  }
+  void SetUp() override {
+    TABLETEST_REQUIRE_CORPUS();
+    LoadModules({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB",
+                 "SNMP-FRAMEWORK-MIB", "SNMP-USER-BASED-SM-MIB"});
+  }
+  std::unique_ptr<TFormTableIndex> Window(const std::string &root, int port, bool bulk) {
+    TTableIndexServices services;
+    services.showTaskDialog = [this](const kx::qt::TaskDialogSpec &spec, QWidget *) {
+      messages.push_back(spec.mainInstruction.toStdString());
+      return static_cast<int>(kx::qt::IDOK);
+    };
+    auto w = std::make_unique<TFormTableIndex>(nullptr, services);
+    w->SetRootOid(root);
+    TAgentProfile &ap = w->AgentProfile();
+    ap.sFAgentAddress = "127.0.0.1";
+    ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
+    ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+    ap.bFUseGetBulk = bulk;
+    ap.dwFTimeout = 1;
+    ap.dwFRetransmits = 0;
+    return w;
+  }
+  std::vector<std::string> messages;
+};
+
+// The instances snmpwalk lists below a column.
+std::vector<std::string> WalkInstances(int port, const std::string &column) {
+  std::string out;
+  EXPECT_EQ(kxtest::RunCommand({"snmpwalk", "-On", "-v2c", "-c", "public", "-r1", "-t3",
+                                "127.0.0.1:" + std::to_string(port), "." + column},
+                               20000, &out),
+            0);
+  std::vector<std::string> instances;
+  for (const nettest::Binding &b : nettest::ParseNetSnmp(out))
+    instances.push_back(b.name.substr(column.size() + 2));
+  return instances;
+}
+
+TEST_F(TableIndexTest, InstancesEqualSnmpwalkAndTheChoiceComesBack) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(IndexAgent(), nullptr);
+  const int port = IndexAgent()->Port();
+  struct Case {
+    const char *root, *column;
+    bool bulk;
+  } cases[] = {{"1.3.6.1.2.1.2.2", "1.3.6.1.2.1.2.2.1.1", false},
+               {"1.3.6.1.2.1.2.2.1.2", "1.3.6.1.2.1.2.2.1.2", true},
+               // usmUserTable: string indexes (engine ID and user name), first readable column.
+               {"1.3.6.1.6.3.15.1.2.2", "1.3.6.1.6.3.15.1.2.2.1.3", true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.root);
+    auto w = Window(c.root, port, c.bulk);
+    w->show();
+    ASSERT_TRUE(Pump([&] { return !w->Running(); }, 30000));
+    const std::vector<std::string> theirs = WalkInstances(port, c.column);
+    ASSERT_FALSE(theirs.empty());
+    std::vector<std::string> ours;
+    for (size_t i = 0; i < w->Rows().size(); ++i) ours.push_back(w->Rows()[i].sInstance);
+    EXPECT_EQ(ours, theirs);
+    EXPECT_EQ(w->StatusText().toStdString(), std::to_string(theirs.size()) + " indexes found.");
+    EXPECT_EQ(w->LightState(), SEM_GO);
+    w->hide();
+  }
+  // Nothing selected: the message, and the window stays; two rows: both, the topmost first.
+  auto w = Window("1.3.6.1.6.3.15.1.2.2", port, true);
+  w->show();
+  ASSERT_TRUE(Pump([&] { return !w->Running(); }, 30000));
+  ASSERT_GE(w->Rows().size(), 2u);
+  w->UseSelectedInstances();
+  EXPECT_EQ(messages, std::vector<std::string>{"Please select one or more instances."});
+  EXPECT_TRUE(w->isVisible());
+  auto *selection = w->ListView()->selectionModel();
+  selection->select(w->ListView()->model()->index(1, 0),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  selection->select(w->ListView()->model()->index(0, 0),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  w->UseSelectedInstances();
+  EXPECT_EQ(w->result(), QDialog::Accepted);
+  ASSERT_EQ(w->sIndexList().size(), 2u);
+  EXPECT_EQ(w->sIndexList()[0], w->Rows()[0].sInstance);
+  EXPECT_EQ(w->sIndex(), w->Rows()[0].sInstance);
+  EXPECT_EQ(w->sIndexPrefix(), "1.3.6.1.6.3.15.1.2.2.1");
+}
+
+TEST_F(TableIndexTest, WorkerStopsCleanlyInAnyOrder) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(IndexAgent(), nullptr);
+  const int port = IndexAgent()->Port();
+  // Hidden at once, refreshed in a row, destroyed while running.
+  for (int i = 0; i < 3; ++i) {
+    auto w = Window("1.3.6.1.2.1.2.2", port, i % 2 == 0);
+    w->show();
+    if (i == 0) w->hide();
+    if (i == 1)
+      for (int k = 0; k < 5; ++k) w->RefreshInstances();
+    QApplication::processEvents();
+  }
+  // A silent agent: the countdown cuts the attempt off, reported as such.
+  auto w = Window("1.3.6.1.2.1.2.2", kxtest::FreeLoopbackPort(), false);
+  w->AgentProfile().dwFTimeout = 30;  // the engine's own time-out comes later than the countdown here
+  w->show();
+  ASSERT_TRUE(w->Running());
+  for (int tick = 0; tick < 100 && w->Running(); ++tick) w->Timer1Timer();
+  EXPECT_FALSE(w->Running());
+  EXPECT_TRUE(w->StatusText().startsWith("Index discovery cut off")) << w->StatusText().toStdString();
+  EXPECT_EQ(w->LightState(), SEM_ERROR);
+  // No table: no worker.
+  auto none = Window("1.3.6.1.2.1.1.1", port, false);
+  none->show();
+  EXPECT_FALSE(none->Running());
+  EXPECT_EQ(none->StatusText(), "Table not in the OID path");
+  EXPECT_EQ(none->LightState(), SEM_ERROR);
+}
+
+}  // namespace

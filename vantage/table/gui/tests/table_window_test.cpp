@@ -1,0 +1,318 @@
+// The table window against real agents: ifTable of snmpd and of mimic
+// equals snmpbulkwalk's cells (get-next, get-bulk, smart poll, SNMPv1 with
+// noSuchName at the end of the view), the mirror and instance-text switches
+// re-render without a request, and editing snmpd's snmpNotifyTable: a new
+// row by one Set, a changed tag, a refused cell, destroy; snmpwalk and
+// snmpget confirm every state.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+#include <map>
+#include <set>
+
+#include "common/ValueRendering.h"
+#include "kxqt/MessagePump.h"
+#include "manager.h"
+#include "platform/process.h"
+#include "query/SnmpQuery.h"
+#include "table_test_support.h"
+#include "tablegui/FormTableQuery.h"
+#include "testsupport/snmpd.h"
+
+namespace {
+
+using namespace tabletest;
+
+bool RunUntil(const std::function<bool()> &done, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+const std::vector<std::string> kModules = {"SNMPv2-SMI",         "SNMPv2-TC",       "SNMPv2-CONF",
+                                           "SNMPv2-MIB",         "RFC1155-SMI",     "RFC1213-MIB",
+                                           "SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB", "SNMP-NOTIFICATION-MIB"};
+
+// The agents of the suite: snmpd serving interfaces and the notification
+// tables, and mimic serving its sample (with an ifTable of three rows).
+struct Agents {
+  static kxtest::Snmpd *Snmpd() {
+    static std::unique_ptr<kxtest::Snmpd> agent = []() -> std::unique_ptr<kxtest::Snmpd> {
+      if (kxtest::FindTool("snmpd").empty()) return nullptr;
+      kxtest::SnmpdOptions options;
+      options.viewSubtrees = {".1.3.6.1.2.1.2", ".1.3.6.1.6.3.13"};
+      auto a = std::make_unique<kxtest::Snmpd>(options);
+      return a->Start() ? std::move(a) : nullptr;
+    }();
+    return agent.get();
+  }
+  static int MimicPort() {
+    static kx::Process process;
+    static int port = [] {
+      const int p = kxtest::FreeLoopbackPort();
+      kx::ProcessOptions options;
+      options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
+      if (!process.Start((kxtest::BinaryDir() / "mimic").string(),
+                         {"-g", "-u3600", "-CW2cprivate", "-p" + std::to_string(p)}, options))
+        return 0;
+      for (int i = 0; i < 200; ++i)
+        if (kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2",
+                                "127.0.0.1:" + std::to_string(p), ".1.3.6.1.2.1.1.3.0"},
+                               5000) == 0)
+          return p;
+      return 0;
+    }();
+    return port;
+  }
+};
+
+// One cell as net-snmp prints it: value text in the engine tests' form.
+using Cells = std::map<std::string, std::string>;
+
+Cells NetSnmpCells(const std::vector<std::string> &args) {
+  std::string out;
+  EXPECT_EQ(kxtest::RunCommand(args, 60000, &out), 0) << out;
+  Cells cells;
+  for (const nettest::Binding &b : nettest::ParseNetSnmp(out)) cells[b.name] = b.value;
+  return cells;
+}
+
+// The records the window placed in its grid, by OID.
+Cells WindowCells(const TFormTableQuery &w) {
+  Cells cells;
+  const TTableGrid &grid = w.Grid();
+  for (int r = 0; r < static_cast<int>(grid.Rows().size()); ++r)
+    for (int c = 1; c <= static_cast<int>(grid.Rows()[r].cells.size()); ++c)
+      if (const TSnmpTableEntryDescriptor *rec = grid.RecordAt(r, c))
+        cells["." + OidToText(rec->m_Oid)] = nettest::ValueText(rec->m_Value);
+  return cells;
+}
+
+// Counters and time ticks change between two reads: their syntax only.
+Cells Stable(Cells cells) {
+  for (auto &[oid, value] : cells)
+    for (const char *prefix : {"T:", "C:", "C64:", "G:"})
+      if (value.rfind(prefix, 0) == 0) value = prefix;
+  return cells;
+}
+
+class TableWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static kx::qt::MessagePump *pump = kx::qt::MessagePump::Instance() ? nullptr : new kx::qt::MessagePump();
+    (void)pump;
+    SnmpQueryUnitInit();
+  }
+  void SetUp() override {
+    TABLETEST_REQUIRE_CORPUS();
+    LoadModules(kModules);
+  }
+  // A window on the agent, shown (the first retrieval starts).
+  std::unique_ptr<TFormTableQuery> Open(const std::string &root, int port, TSnmpProtocolVersion version,
+                                        bool bulk, TTableWindowPreferences prefs = {}) {
+    auto w = std::make_unique<TFormTableQuery>(nullptr, services, prefs);
+    w->SetsRootOid(root);
+    TAgentProfile &ap = w->AgentProfile();
+    ap.sFAgentAddress = "127.0.0.1";
+    ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
+    ap.dwFSnmpProtocolVersion = version;
+    ap.bFUseGetBulk = bulk;
+    ap.dwFTimeout = 2;
+    ap.dwFRetransmits = 1;
+    w->show();
+    return w;
+  }
+  static bool Ended(TFormTableQuery &w) {
+    return RunUntil([&] { return w.State() != TQS_WORKING && w.State() != TQS_EDIT_COMMIT; }, 60000);
+  }
+  std::vector<std::string> dialogs;
+  std::string nextInstance;
+  TTableWindowServices services{.showTaskDialog =
+                                    [this](const kx::qt::TaskDialogSpec &spec, QWidget *) {
+                                      dialogs.push_back(spec.mainInstruction.toStdString());
+                                      return static_cast<int>(kx::qt::IDOK);
+                                    },
+                                .promptInstance =
+                                    [this](QWidget *, const std::string &, hVltNode, std::string *instance) {
+                                      *instance = nextInstance;
+                                      return !nextInstance.empty();
+                                    }};
+};
+
+std::vector<std::string> BulkWalk(int port, const std::string &root, const char *version = "-v2c") {
+  return {"snmpbulkwalk",
+          "-On",
+          "-Ox",
+          "-Ot",
+          "-Oe",
+          version,
+          "-c",
+          "public",
+          "-r1",
+          "-t3",
+          "127.0.0.1:" + std::to_string(port),
+          root};
+}
+
+TEST_F(TableWindowTest, IfTableOfSnmpdEqualsNetSnmpInEveryRetrievalMode) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  const int port = Agents::Snmpd()->Port();
+  const Cells theirs = Stable(NetSnmpCells(BulkWalk(port, ".1.3.6.1.2.1.2.2")));
+  ASSERT_GT(theirs.size(), 10u);
+  struct Mode {
+    const char *name;
+    TSnmpProtocolVersion version;
+    bool bulk, smart;
+  } modes[] = {{"v1_getnext", SPV_SNMPv1, false, false},
+               {"v2c_getbulk", SPV_SNMPv2c, true, false},
+               {"v2c_smart_poll", SPV_SNMPv2c, false, true}};
+  for (const Mode &m : modes) {
+    SCOPED_TRACE(m.name);
+    TTableWindowPreferences prefs;
+    prefs.bSmartPoll = m.smart;
+    auto w = Open("1.3.6.1.2.1.2.2", port, m.version, m.bulk, prefs);
+    ASSERT_TRUE(Ended(*w));
+    // SNMPv1: the view ends after the interfaces, so the agent answers noSuchName.
+    EXPECT_EQ(w->State(), TQS_READY) << w->PanelText(4).toStdString();
+    EXPECT_EQ(Stable(WindowCells(*w)), theirs);
+    EXPECT_TRUE(w->PanelText(4).startsWith("Last successful poll at ")) << w->PanelText(4).toStdString();
+    ASSERT_EQ(w->Grid().Headers().size(), 23u);
+    EXPECT_EQ(w->Grid().Headers()[0], "Instance");
+    EXPECT_EQ(w->PanelText(2).toInt(), static_cast<int>(w->Grid().Rows().size()));
+  }
+}
+
+TEST_F(TableWindowTest, MirrorAndInstanceTextRenderWithoutARequest) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  auto w = Open("1.3.6.1.2.1.2.2.1", Agents::Snmpd()->Port(), SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  const size_t rows = w->Grid().Rows().size();
+  const int retrievals = w->RetrievalsStarted();
+  w->MirrorBox()->click();
+  EXPECT_EQ(w->Grid().Direction(), tvdEntryRow);
+  EXPECT_EQ(w->Grid().Headers()[0], "Object");
+  EXPECT_EQ(w->Grid().Headers().size(), rows + 1);
+  EXPECT_EQ(w->Grid().Rows().size(), 22u);
+  EXPECT_EQ(w->PanelText(4), "Ready.");
+  w->DisplayInstanceAsTextClick();
+  w->MirrorBox()->click();
+  EXPECT_EQ(w->Grid().Direction(), tvdEntryColumn);
+  EXPECT_EQ(w->Grid().Rows().size(), rows);
+  EXPECT_EQ(w->RetrievalsStarted(), retrievals);
+  EXPECT_EQ(w->Caption(), "127.0.0.1:ifEntry");
+}
+
+TEST_F(TableWindowTest, IfTableOfMimicEqualsNetSnmpAndAChangedCellIsReadBack) {
+  if (!kxtest::RequireTool("snmpbulkwalk")) return;
+  const int port = Agents::MimicPort();
+  ASSERT_NE(port, 0) << "mimic did not start";
+  const Cells theirs = Stable(NetSnmpCells(BulkWalk(port, ".1.3.6.1.2.1.2.2")));
+  ASSERT_GT(theirs.size(), 10u);
+  auto w = Open("1.3.6.1.2.1.2.2", port, SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  EXPECT_EQ(Stable(WindowCells(*w)), theirs);
+  // ifAdminStatus of the first row is writable: change it and commit.
+  w->SpeedButtonEditClick();
+  ASSERT_TRUE(w->EditMode());
+  const int row = w->Grid().FindInstance("1");
+  ASSERT_GE(row, 0);
+  ASSERT_TRUE(w->OpenCellEditor(row, 7)) << w->Grid().Headers()[7];
+  ASSERT_TRUE(w->EditorEnter("2"));
+  w->SpeedButtonEditCommitClick();
+  ASSERT_TRUE(Ended(*w));
+  EXPECT_FALSE(w->EditMode()) << w->PanelText(4).toStdString();
+  std::string out;
+  ASSERT_EQ(kxtest::RunCommand({"snmpget", "-On", "-Oe", "-v2c", "-c", "private", "-r1", "-t3",
+                                "127.0.0.1:" + std::to_string(port), ".1.3.6.1.2.1.2.2.1.7.1"},
+                               10000, &out),
+            0);
+  EXPECT_NE(out.find("INTEGER: 2"), std::string::npos) << out;
+}
+
+// snmpwalk of snmpNotifyTable: OID to value.
+Cells NotifyTable(int port) {
+  return NetSnmpCells({"snmpwalk", "-On", "-Ox", "-Oe", "-v2c", "-c", "private", "-r1", "-t3",
+                       "127.0.0.1:" + std::to_string(port), ".1.3.6.1.6.3.13.1.1"});
+}
+
+TEST_F(TableWindowTest, EditingSnmpNotifyTableAddsChangesRefusesAndDestroysARow) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  const int port = Agents::Snmpd()->Port();
+  const std::string tag = ".1.3.6.1.6.3.13.1.1.1.2.107.120";   // snmpNotifyTag."kx" (IMPLIED)
+  const std::string type = ".1.3.6.1.6.3.13.1.1.1.3.107.120";  // snmpNotifyType."kx"
+  const std::string status = ".1.3.6.1.6.3.13.1.1.1.5.107.120";
+  auto w = Open("1.3.6.1.6.3.13.1.1", port, SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  EXPECT_TRUE(w->Layout().bStringIndex);
+
+  // Add Row: DEFVALs and createAndGo, one Set; the refresh shows the row.
+  w->SpeedButtonEditClick();
+  ASSERT_TRUE(w->EditMode());
+  nextInstance = "107.120";
+  w->PopupMenuAddRowClick();
+  ASSERT_GE(w->Grid().FindInstance("107.120"), 0);
+  w->SpeedButtonEditCommitClick();
+  ASSERT_TRUE(Ended(*w));
+  ASSERT_TRUE(RunUntil([&] { return w->State() == TQS_READY; }, 20000));
+  EXPECT_FALSE(w->EditMode()) << w->PanelText(4).toStdString();
+  Cells table = NotifyTable(port);
+  EXPECT_EQ(table[status], "I:1");  // active
+  EXPECT_EQ(table[type], "I:1");    // DEFVAL trap
+  const int row = w->Grid().FindInstance("107.120");
+  ASSERT_GE(row, 0);
+
+  // A changed snmpNotifyTag: one Set for the cell.
+  w->SpeedButtonEditClick();
+  ASSERT_TRUE(w->OpenCellEditor(row, 2));
+  ASSERT_TRUE(w->EditorEnter("kxtag"));
+  w->SpeedButtonEditCommitClick();
+  ASSERT_TRUE(Ended(*w));
+  EXPECT_FALSE(w->EditMode());
+  smiVALUE kxtag = OctetsValue("kxtag");
+  EXPECT_EQ(NotifyTable(port)[tag], nettest::ValueText(kxtag));
+  FreeSnmpValue(&kxtag);
+
+  // A refused value: error colours and the summary; edit mode stays.
+  ASSERT_TRUE(RunUntil([&] { return w->State() == TQS_READY; }, 20000));
+  w->SpeedButtonEditClick();
+  const int row2 = w->Grid().FindInstance("107.120");
+  ASSERT_TRUE(w->OpenCellEditor(row2, 3));
+  ASSERT_TRUE(w->EditorEnter("9"));
+  w->SpeedButtonEditCommitClick();
+  ASSERT_TRUE(Ended(*w));
+  EXPECT_TRUE(w->EditMode());
+  EXPECT_EQ(w->State(), TQS_EDIT);
+  EXPECT_TRUE(w->PanelText(4).startsWith("Commit failed. 1 OID failed during SNMP set operation ("))
+      << w->PanelText(4).toStdString();
+  const auto [text, background] = w->CellColors(row2, 3);
+  EXPECT_EQ(background, kx::qt::ColorFromRef(w->Preferences().nColorErrorCommitBackground));
+  EXPECT_EQ(NotifyTable(port)[type], "I:1");
+  w->SpeedButtonEditCancelClick();
+
+  // RowStatus destroy(6) removes the row.
+  w->SpeedButtonRefreshClick();
+  ASSERT_TRUE(Ended(*w));
+  w->SpeedButtonEditClick();
+  const int row3 = w->Grid().FindInstance("107.120");
+  ASSERT_TRUE(w->OpenCellEditor(row3, 5));
+  ASSERT_TRUE(w->EditorEnter("6"));
+  w->SpeedButtonEditCommitClick();
+  ASSERT_TRUE(Ended(*w));
+  ASSERT_TRUE(RunUntil([&] { return w->State() == TQS_READY; }, 20000));
+  EXPECT_EQ(NotifyTable(port).count(status), 0u);
+  EXPECT_EQ(w->Grid().FindInstance("107.120"), -1);
+}
+
+// The agents stop when the program ends (ctest waits for their output otherwise).
+}  // namespace

@@ -1,0 +1,133 @@
+// The rules of the table-index window.
+#include "table/TableIndexes.h"
+
+#include <strings.h>
+
+#include <algorithm>
+
+#include "common/MibNodeHelpers.h"
+
+namespace {
+
+constexpr size_t kNameCapacity = 2048;
+constexpr LONG kAccessWriteOnly = 3;
+constexpr LONG kAccessNotAccessible = 4;
+
+bool Flag(hVltNode node, int item) {
+  LONG value = 0;
+  return ReadNodeInt(node, item, &value) && value == 1;
+}
+
+}  // namespace
+
+bool FindIndexColumn(const std::string &rootOid, const std::string &agentAddress, TTableIndexColumn *out) {
+  *out = TTableIndexColumn();
+  hVltNode root = FindMibNodeForOidText(rootOid);
+  if (!root) return false;
+  std::string tableName, entryName;
+  for (hVltNode n = root; n; n = VltFindNodeParent(n)) {
+    std::string name;
+    if (!ReadNodeText(n, VLT_ITEM_NAME, kNameCapacity, &name)) break;
+    if (Flag(n, VLT_ITEM_TABLE)) {
+      out->hTable = n;
+      tableName = name;
+      break;
+    }
+    if (Flag(n, VLT_ITEM_ROW)) {
+      out->hEntry = n;
+      entryName = name;
+    }
+  }
+  if (!out->hTable) return false;
+  if (!out->hEntry)
+    for (hVltNode c = VltFindNodeChild(out->hTable); c; c = VltFindNodeNextSibling(c)) {
+      std::string name;
+      if (!ReadNodeText(c, VLT_ITEM_NAME, kNameCapacity, &name)) break;
+      if (Flag(c, VLT_ITEM_ROW)) {
+        out->hEntry = c;
+        entryName = name;
+        break;
+      }
+    }
+  if (!out->hEntry) return false;
+  const std::string head = agentAddress + ":" + tableName + "." + entryName + ".";
+  if (root == out->hTable || root == out->hEntry) {
+    for (hVltNode c = VltFindNodeChild(out->hEntry); c && !out->hColumn; c = VltFindNodeNextSibling(c)) {
+      LONG access = -1;
+      if (!ReadNodeInt(c, VLT_ITEM_ACCESS, &access) ||
+          (access != kAccessWriteOnly && access != kAccessNotAccessible))
+        out->hColumn = c;
+    }
+    if (!out->hColumn) return false;
+    out->sLabel = head + "<X>";
+  } else {
+    out->hColumn = root;
+    out->sLabel = head + MibNodeName(root);
+  }
+  out->sIndexPrefix = MibNodeOidText(out->hEntry);
+  return true;
+}
+
+std::string InstanceAfterPrefix(const std::string &oidText, const std::string &prefix) {
+  if (oidText.size() < prefix.size() + 2 || oidText.compare(0, prefix.size(), prefix) != 0 ||
+      oidText[prefix.size()] != '.')
+    return {};
+  return oidText.substr(prefix.size() + 1);
+}
+
+int IndexCountdownTicks(uint32_t retries, uint32_t timeoutSeconds) {
+  return static_cast<int>((retries + 1) * timeoutSeconds + 5);
+}
+
+bool TTableIndexRows::Add(TTableIndexRow row) {
+  if (row.sInstance.empty()) return false;
+  for (const TTableIndexRow &r : rows_)
+    if (r.sInstance == row.sInstance) return false;
+  rows_.push_back(std::move(row));
+  return true;
+}
+
+void TTableIndexRows::Sort(int column, bool ascending) {
+  auto key = [column](const TTableIndexRow &r) -> const std::string & {
+    switch (column) {
+      case 2:
+        return r.sName;
+      case 3:
+        return r.sSyntax;
+      case 4:
+        return r.sValue;
+      default:
+        return r.sInstance;
+    }
+  };
+  std::stable_sort(rows_.begin(), rows_.end(), [&](const TTableIndexRow &a, const TTableIndexRow &b) {
+    const int c = strcasecmp(key(a).c_str(), key(b).c_str());
+    return ascending ? c < 0 : c > 0;
+  });
+}
+
+int TTableIndexRows::ColumnClick(int column) {
+  if (column <= 0) {
+    Sort(1, true);
+    sorted_ = -1;
+    ascending_ = true;
+    return -1;
+  }
+  ascending_ = column == sorted_ ? !ascending_ : true;
+  sorted_ = column;
+  Sort(column, ascending_);
+  return sorted_;
+}
+
+std::vector<std::string> TTableIndexRows::Chosen(const std::vector<int> &rows) const {
+  std::vector<int> sorted = rows;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::string> out;
+  for (int r : sorted)
+    if (r >= 0 && r < static_cast<int>(rows_.size())) out.push_back(rows_[r].sInstance);
+  return out;
+}
+
+std::string TTableIndexRows::FoundText() const {
+  return std::to_string(rows_.size()) + " indexes found.";
+}

@@ -1,0 +1,88 @@
+// The rules of agent discovery: the range and its iteration, the system
+// values taken only from their exact OIDs, texts of the log, and the names
+// of profiles built from remote sysName values.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "table/DiscoveryRules.h"
+
+namespace {
+
+uint32_t A(const char *text) {
+  return ParseDiscoveryAddress(text);
+}
+
+std::vector<std::string> Probes(const char *first, const char *last) {
+  std::vector<std::string> out;
+  const uint32_t stop = A(last);
+  if (GetCountAgentAddress(A(first), stop) == 0) return out;
+  std::optional<uint32_t> at = A(first);
+  for (; at && out.size() < 100; at = GetNextAgentAddress(*at, stop))
+    out.push_back(DiscoveryAddressText(*at));
+  return out;
+}
+
+TEST(DiscoveryRulesTest, RangeCountAndProbes) {
+  const struct {
+    const char *first, *last;
+    uint32_t count;
+  } counts[] = {{"10.0.0.1", "10.0.0.254", 254},
+                {"10.0.0.1", "10.0.1.1", 256},
+                {"10.0.0.250", "10.0.1.2", 8},
+                {"10.0.0.1", "10.1.0.1", 65537},
+                {"10.0.0.9", "10.0.0.1", 0},
+                {"10.0.0.5", "10.0.0.5", 1},
+                {"x", "10.0.0.5", 0}};
+  for (const auto &c : counts)
+    EXPECT_EQ(GetCountAgentAddress(A(c.first), A(c.last)), c.count) << c.first << c.last;
+  EXPECT_EQ(Probes("10.0.0.250", "10.0.1.2"),
+            (std::vector<std::string>{"10.0.0.250", "10.0.0.251", "10.0.0.252", "10.0.0.253", "10.0.0.254",
+                                      "10.0.1.0", "10.0.1.1", "10.0.1.2"}));
+  EXPECT_EQ(Probes("10.0.0.255", "10.0.1.0"), (std::vector<std::string>{"10.0.0.255", "10.0.1.0"}));
+  EXPECT_EQ(Probes("255.255.255.253", "255.255.255.255"),
+            (std::vector<std::string>{"255.255.255.253", "255.255.255.254"}));
+  EXPECT_EQ(Probes("127.0.0.1", "127.0.0.10").size(), 10u);
+}
+
+TEST(DiscoveryRulesTest, SystemValuesOnlyFromExactOids) {
+  TDiscoverySystemValues v;
+  EXPECT_TRUE(v.Take("1.3.6.1.2.1.1.5.0", "router", 0));
+  EXPECT_TRUE(v.Take(".1.3.6.1.2.1.1.3.0", "1 day", 8640000));
+  EXPECT_TRUE(v.Take("1.3.6.1.2.1.1.1.0", "descr", 0));
+  // Not the system group's scalars: no substring match.
+  EXPECT_FALSE(v.Take("1.3.6.1.2.1.1.9.1.3.5", "or-descr", 0));
+  EXPECT_FALSE(v.Take("1.3.6.1.4.1.1.3.6.1.2.1.1.5.0", "fake", 0));
+  EXPECT_FALSE(v.Take("1.3.6.1.2.1.1.5.1", "wrong instance", 0));
+  EXPECT_FALSE(v.Take("1.3.6.1.2.1.1.2.0", "oid", 0));
+  EXPECT_EQ(v.sysName, "router");
+  EXPECT_EQ(v.sysUpTimeTicks, 8640000u);
+  EXPECT_EQ(v.sysDescr, "descr");
+}
+
+TEST(DiscoveryRulesTest, Texts) {
+  EXPECT_EQ(DiscoveryTransportText(1, 1), "IP/UDP");
+  EXPECT_EQ(DiscoveryTransportText(3, 4), "IPv6/UDP/DTLS");
+  EXPECT_EQ(DiscoveryTransportText(1, 3), "IP/TCP/TLS");
+  EXPECT_EQ(DateTimeMillisecondsToHumanTime(90061001), "1 days 01h:01m:01s.001th");
+  EXPECT_EQ(MaskedCommunity("public"), "********");
+  EXPECT_EQ(MaskedCommunity(""), "");
+}
+
+TEST(DiscoveryRulesTest, ProfileNamesFromRemoteNamesAreChecked) {
+  const struct {
+    const char *sysName, *want;
+  } cases[] = {{"edge-router", "edge-router - 127.0.0.2"},
+               {"", "127.0.0.2"},
+               {"../etc/x", ""},
+               {"a/b", ""},
+               {"a\\b", ""},
+               {".", ""},
+               {"..", ""},
+               {"bad\nname", ""},
+               {"what?", ""},
+               {"c:x", ""}};
+  for (const auto &c : cases) EXPECT_EQ(DiscoveredProfileName(c.sysName, "127.0.0.2"), c.want) << c.sysName;
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The rules of "Choose Table Index(es)": the column walked for a table, an
+// entry or a column root, instance texts, unique rows, the header sorts and
+// the choice in visible order.
+#include "common/MibNodeHelpers.h"
+#include "table/TableIndexes.h"
+#include "table_test_support.h"
+
+namespace {
+
+using namespace tabletest;
+
+class TableIndexesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TABLETEST_REQUIRE_CORPUS();
+    LoadModules({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB",
+                 "SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB", "SNMP-NOTIFICATION-MIB"});
+  }
+};
+
+TEST_F(TableIndexesTest, ColumnToWalk) {
+  const struct {
+    const char *root;
+    const char *column;  // "" when there is none
+    const char *label;
+  } cases[] = {
+      {"1.3.6.1.2.1.2.2", "ifIndex", "10.0.0.1:ifTable.ifEntry.<X>"},
+      {"1.3.6.1.2.1.2.2.1", "ifIndex", "10.0.0.1:ifTable.ifEntry.<X>"},
+      {"1.3.6.1.2.1.2.2.1.5", "ifSpeed", "10.0.0.1:ifTable.ifEntry.ifSpeed"},
+      // The first columns are not-accessible: the first readable one is walked.
+      {"1.3.6.1.6.3.13.1.1", "snmpNotifyTag", "10.0.0.1:snmpNotifyTable.snmpNotifyEntry.<X>"},
+      // A root column that is itself not-accessible is walked anyway.
+      {"1.3.6.1.6.3.13.1.1.1.1", "snmpNotifyName", "10.0.0.1:snmpNotifyTable.snmpNotifyEntry.snmpNotifyName"},
+      {"1.3.6.1.2.1.1.1", "", ""},
+      {"1.3.6.1.99.99", "", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.root);
+    TTableIndexColumn column;
+    const bool found = FindIndexColumn(c.root, "10.0.0.1", &column);
+    EXPECT_EQ(found, c.column[0] != 0);
+    if (!found) continue;
+    EXPECT_EQ(MibNodeName(column.hColumn), c.column);
+    EXPECT_EQ(column.sLabel, c.label);
+  }
+  TTableIndexColumn column;
+  ASSERT_TRUE(FindIndexColumn("1.3.6.1.2.1.2.2.1.5", "a", &column));
+  EXPECT_EQ(column.sIndexPrefix, "1.3.6.1.2.1.2.2.1");
+  EXPECT_EQ(IndexCountdownTicks(1, 2), 9);
+}
+
+TEST_F(TableIndexesTest, InstancesRowsSortsAndChoice) {
+  EXPECT_EQ(InstanceAfterPrefix("1.3.6.1.2.1.2.2.1.1.12", "1.3.6.1.2.1.2.2.1.1"), "12");
+  EXPECT_EQ(InstanceAfterPrefix("1.3.6.1.2.1.2.2.1.1", "1.3.6.1.2.1.2.2.1.1"), "");
+  EXPECT_EQ(InstanceAfterPrefix("1.3.6.1.2.1.2.2.1.10.1", "1.3.6.1.2.1.2.2.1.1"), "");
+  TTableIndexRows rows;
+  EXPECT_TRUE(rows.Add({"2", "ifIndex.2", "Integer", "2"}));
+  EXPECT_TRUE(rows.Add({"10", "ifIndex.10", "Integer", "10"}));
+  EXPECT_FALSE(rows.Add({"2", "again", "Integer", "2"}));
+  EXPECT_FALSE(rows.Add({"", "none", "", ""}));
+  EXPECT_TRUE(rows.Add({"1", "ifIndex.1", "Integer", "1"}));
+  EXPECT_EQ(rows.FoundText(), "3 indexes found.");
+  auto order = [&rows] {
+    std::string s;
+    for (size_t i = 0; i < rows.size(); ++i) s += rows[i].sInstance + " ";
+    return s;
+  };
+  EXPECT_EQ(rows.ColumnClick(0), -1);  // "No": instance text ascending, no arrow
+  EXPECT_EQ(order(), "1 10 2 ");       // text, so "10" before "2"
+  EXPECT_EQ(rows.ColumnClick(1), 1);
+  EXPECT_TRUE(rows.Ascending());
+  EXPECT_EQ(rows.ColumnClick(1), 1);
+  EXPECT_FALSE(rows.Ascending());
+  EXPECT_EQ(order(), "2 10 1 ");
+  EXPECT_EQ(rows.Chosen({2, 0}), (std::vector<std::string>{"2", "1"}));
+}
+
+}  // namespace

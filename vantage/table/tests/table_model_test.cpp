@@ -1,0 +1,370 @@
+// The table window's rules without a window: the layout of real tables,
+// cells placed by instance in both arrangements, the walk's steps, the
+// sort order and the edit rules, on the modules compiled by anvil.
+#include <map>
+
+#include "common/MibNodeHelpers.h"
+#include "common/ValueRendering.h"
+#include "table/TableEdit.h"
+#include "table/TableModel.h"
+#include "table/TableSort.h"
+#include "table/TableWalk.h"
+#include "table_test_support.h"
+
+namespace {
+
+using namespace tabletest;
+
+const std::vector<std::string> kModules = {"SNMPv2-SMI",         "SNMPv2-TC",       "SNMPv2-CONF",
+                                           "SNMPv2-MIB",         "RFC1155-SMI",     "RFC1213-MIB",
+                                           "SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB", "SNMP-NOTIFICATION-MIB",
+                                           "KX-TABLE-TEST-MIB"};
+
+class TableModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TABLETEST_REQUIRE_CORPUS();
+    LoadModules(kModules);
+  }
+  static TTableLayout Layout(const std::string &name, TTableDisplayOptions options = {}) {
+    TTableLayout layout;
+    EXPECT_TRUE(BuildTableLayout(FindMibNodeForName(name), options, &layout)) << name;
+    return layout;
+  }
+  // A cell with an OID text and a value taken over.
+  static void Add(TTableCells &cells, const std::string &oid, smiVALUE value) {
+    Oid o(oid);
+    smiOID taken = o.Take();
+    (void)cells.Append(&taken, &value);
+  }
+  static std::string Plain(const smiOID &, const smiVALUE &value, bool) {
+    if (value.syntax == SNMP_SYNTAX_INT) return std::to_string(value.value.sNumber);
+    return value.syntax == SNMP_SYNTAX_OCTETS ? Bytes(value) : std::string("other");
+  }
+};
+
+TEST_F(TableModelTest, LayoutFromTableEntryOrColumnWithMarks) {
+  TTableDisplayOptions marks;
+  marks.bObjectsIncludeNumbers = marks.bMarkIndexes = marks.bMarkImplied = true;
+  for (const char *root : {"ifTable", "ifEntry", "ifDescr"}) {
+    TTableLayout layout = Layout(root, marks);
+    ASSERT_EQ(layout.columns.size(), 22u) << root;
+    EXPECT_EQ(layout.dwOidPrefixSize, 9u);
+    EXPECT_EQ(layout.columns[0].sCaption, "ifIndex(1, IDX)");
+    EXPECT_EQ(layout.columns[21].sCaption, "ifSpecific(22)");
+    EXPECT_TRUE(layout.notAccessible.empty());
+    EXPECT_FALSE(layout.bStringIndex);
+  }
+  // An IMPLIED string index that is not accessible.
+  TTableLayout notify = Layout("snmpNotifyTable", marks);
+  ASSERT_EQ(notify.columns.size(), 5u);
+  EXPECT_EQ(notify.columns[0].sCaption, "snmpNotifyName(1, IDX, IMP)");
+  EXPECT_EQ(notify.notAccessible, std::vector<int>{0});
+  EXPECT_TRUE(notify.bStringIndex);
+  TTableLayout none;
+  EXPECT_FALSE(BuildTableLayout(FindMibNodeForName("sysDescr"), {}, &none));
+  EXPECT_FALSE(none.Valid());
+}
+
+TEST_F(TableModelTest, InstanceTexts) {
+  const struct {
+    std::vector<smiUINT32> ids;
+    bool asText;
+    const char *want;
+  } cases[] = {
+      {{3, 97, 98, 99}, true, ".abc"},
+      {{3, 97, 98, 99}, false, "3.97.98.99"},
+      {{0}, true, "0"},
+      {{7, 200, 32}, true, ".. "},
+      {{1, 2}, false, "1.2"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(InstanceDisplayText(c.ids.data(), c.ids.size(), c.asText), c.want);
+}
+
+// A sparse table: the second column has an instance the first lacks; a
+// later render without an instance's cells removes its row.
+TEST_F(TableModelTest, SparseTableRowsKeepOrderAndEmptyInstancesGo) {
+  TTableLayout layout = Layout("kxStrTable");
+  TTableDisplayOptions options;
+  options.bPrintInstanceAsText = true;
+  TTableCells cells;
+  // kxStrValue (column 2) of "a" and "c"; then a value of "b" placed after "a".
+  Add(cells, "1.3.6.1.4.1.32473.97.2.1.2.1.97", IntValue(1));
+  Add(cells, "1.3.6.1.4.1.32473.97.2.1.2.1.99", IntValue(3));
+  TTableGrid grid;
+  grid.Build(layout, tvdEntryColumn);
+  grid.Render(layout, cells, options, false, Plain);
+  ASSERT_EQ(grid.Rows().size(), 2u);
+  EXPECT_EQ(grid.Headers(), (std::vector<std::string>{"Instance", "kxStrName", "kxStrValue"}));
+  EXPECT_EQ(grid.TextAt(0, 0), ".a");
+  EXPECT_EQ(grid.TextAt(0, 1), kNotAccessible);
+  EXPECT_EQ(grid.TextAt(1, 2), "3");
+  cells.Clear();
+  Add(cells, "1.3.6.1.4.1.32473.97.2.1.2.1.97", IntValue(1));
+  Add(cells, "1.3.6.1.4.1.32473.97.2.1.2.1.98", IntValue(2));
+  grid.Render(layout, cells, options, false, Plain);
+  ASSERT_EQ(grid.Rows().size(), 2u);  // "c" has no value any more
+  EXPECT_EQ(grid.Instances()[0].sInstance, "1.97");
+  EXPECT_EQ(grid.Instances()[1].sInstance, "1.98");
+  EXPECT_EQ(grid.TextAt(1, 2), "2");
+  ASSERT_NE(grid.RecordAt(1, 2), nullptr);
+  EXPECT_EQ(grid.RecordAt(1, 2)->m_Value.value.sNumber, 2);
+}
+
+TEST_F(TableModelTest, MirroredArrangementAndMissingValues) {
+  TTableLayout layout = Layout("ifTable");
+  TTableCells cells;
+  Add(cells, "1.3.6.1.2.1.2.2.1.1.1", IntValue(1));
+  Add(cells, "1.3.6.1.2.1.2.2.1.1.2", IntValue(2));
+  Add(cells, "1.3.6.1.2.1.2.2.1.2.1", OctetsValue("lo"));
+  TTableGrid column;
+  column.Build(layout, tvdEntryColumn);
+  column.Render(layout, cells, {}, false, Plain);
+  ASSERT_EQ(column.Rows().size(), 2u);
+  EXPECT_EQ(column.Rows()[0].overlay, kMissingValueOverlay);  // 20 columns without a value
+  EXPECT_EQ(column.TextAt(0, 2), "lo");
+  EXPECT_EQ(column.TextAt(1, 2), kNotAvailable);
+  TTableGrid mirrored;
+  mirrored.Build(layout, tvdEntryRow);
+  mirrored.Render(layout, cells, {}, false, Plain);
+  EXPECT_EQ(mirrored.Headers(), (std::vector<std::string>{"Object", "1", "2"}));
+  ASSERT_EQ(mirrored.Rows().size(), 22u);
+  EXPECT_EQ(mirrored.Rows()[1].caption, "ifDescr");
+  EXPECT_EQ(mirrored.Rows()[1].image, kMirroredRowImage);
+  EXPECT_EQ(mirrored.TextAt(1, 1), "lo");
+  EXPECT_EQ(mirrored.TextAt(0, 2), "2");
+}
+
+// One answer of a walk: bindings given as (OID, kind) with kind "end" for
+// endOfMibView, else an INTEGER value.
+struct WalkCase {
+  const char *name;
+  bool smart;
+  std::vector<std::pair<std::string, std::string>> answer;
+  int32_t status, index;
+  TWalkStep step;
+  size_t stored;
+  std::vector<std::string> next;
+};
+
+TEST_F(TableModelTest, WalkSteps) {
+  const std::string t = "1.3.6.1.2.1.2.2";  // ifTable; the stop OID is 1.3.6.1.2.1.2.3
+  const WalkCase cases[] = {
+      {"continues_from_last",
+       false,
+       {{t + ".1.1.1", ""}, {t + ".1.1.2", ""}},
+       0,
+       0,
+       TWalkStep::Continue,
+       2,
+       {t + ".1.1.2"}},
+      {"past_stop_ends",
+       false,
+       {{t + ".1.22.2", ""}, {"1.3.6.1.2.1.4.1.0", ""}},
+       0,
+       0,
+       TWalkStep::Finished,
+       1,
+       {}},
+      {"stop_oid_itself_stored",
+       false,
+       {{"1.3.6.1.2.1.2.3", ""}},
+       0,
+       0,
+       TWalkStep::Continue,
+       1,
+       {"1.3.6.1.2.1.2.3"}},
+      {"end_of_mib_view",
+       false,
+       {{t + ".1.1.1", ""}, {t + ".1.1.1", "end"}},
+       0,
+       0,
+       TWalkStep::Finished,
+       1,
+       {}},
+      {"no_such_name_finishes", false, {{t + ".1.1.1", ""}}, 2, 1, TWalkStep::Finished, 0, {}},
+      {"too_big_index_0_is_error", false, {{t, ""}}, 1, 0, TWalkStep::Error, 0, {}},
+      {"no_bindings_finishes", false, {}, 0, 0, TWalkStep::Finished, 0, {}},
+      {"smart_each_column",
+       true,
+       {{t + ".1.1.1", ""}, {t + ".1.2.1", ""}},
+       0,
+       0,
+       TWalkStep::Continue,
+       2,
+       {t + ".1.1.1", t + ".1.2.1"}},
+      // The last column left the table: dropped; the first column goes on.
+      {"smart_drops_leaving_column",
+       true,
+       {{t + ".1.1.2", ""}, {"1.3.6.1.2.1.3.1.1.1", ""}},
+       0,
+       0,
+       TWalkStep::Continue,
+       1,
+       {t + ".1.1.2"}},
+      // Nothing left in the first column: the rest is stored and the walk ends.
+      {"smart_ends_without_first_column",
+       true,
+       {{t + ".1.2.5", ""}, {"1.3.6.1.2.1.3.1.1.1", ""}},
+       0,
+       0,
+       TWalkStep::Finished,
+       1,
+       {}},
+      {"smart_error_with_index_finishes",
+       true,
+       {{t + ".1.1.1", ""}, {t + ".1.2.1", ""}},
+       1,
+       2,
+       TWalkStep::Finished,
+       0,
+       {}},
+  };
+  for (const WalkCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    Oid root(t), first(t + ".1.1"), second(t + ".1.2");
+    TTableWalk walk;
+    ASSERT_TRUE(
+        walk.Start(root.oid, c.smart ? std::vector<smiOID>{first.oid, second.oid} : std::vector<smiOID>{}));
+    std::vector<TWalkBinding> bindings;
+    for (const auto &[oid, kind] : c.answer) {
+      Oid o(oid);
+      bindings.push_back({o.Take(), kind == "end" ? EndOfMibView() : IntValue(7)});
+    }
+    TTableCells cells;
+    TWalkResult r = walk.Process(bindings, c.status, c.index, cells);
+    EXPECT_EQ(r.step, c.step);
+    EXPECT_EQ(cells.size(), c.stored);
+    std::vector<std::string> next;
+    for (const smiOID &o : r.next) next.push_back(OidToText(o));
+    EXPECT_EQ(next, c.next);
+    EXPECT_TRUE(bindings.empty());
+  }
+}
+
+TEST_F(TableModelTest, SortOrdersValuesAndPutsMissingLast) {
+  TTableLayout layout = Layout("kxStrTable");
+  TTableCells cells;
+  // kxStrValue stands in for any column; the sort compares the records.
+  const std::vector<std::pair<std::string, smiVALUE>> rows = {{"1.10", Counter64Value(4294967296ull)},
+                                                              {"1.2", Counter64Value(4294967295ull)},
+                                                              {"1.3", OctetsValue("x")},
+                                                              {"1.4", Counter64Value(1)}};
+  for (const auto &[instance, value] : rows) Add(cells, "1.3.6.1.4.1.32473.97.2.1.2." + instance, value);
+  Add(cells, "1.3.6.1.4.1.32473.97.2.1.1.5", IntValue(0));  // a row with no value in column 2
+  TTableGrid grid;
+  grid.Build(layout, tvdEntryColumn);
+  grid.Render(layout, cells, {}, false, Plain);
+  auto order = [&grid] {
+    std::vector<std::string> out;
+    for (const auto &i : grid.Instances()) out.push_back(i.sInstance);
+    return out;
+  };
+  SortTableGrid(grid, 2, true, false);
+  // Another syntax orders by its syntax number; a missing value comes last either way.
+  EXPECT_EQ(order(), (std::vector<std::string>{"1.3", "1.4", "1.2", "1.10", "5"}));
+  SortTableGrid(grid, 2, false, false);
+  EXPECT_EQ(order(), (std::vector<std::string>{"1.10", "1.2", "1.4", "1.3", "5"}));
+  SortTableGrid(grid, 0, true, false);  // instances as OIDs: 1.10 after 1.4
+  EXPECT_EQ(order(), (std::vector<std::string>{"1.2", "1.3", "1.4", "1.10", "5"}));
+}
+
+TEST_F(TableModelTest, TypedValuesAndStoring) {
+  smiVALUE v{};
+  std::string message;
+  EXPECT_FALSE(PrepareForDoCommit(SNMP_SYNTAX_INT, "", &v, &message));
+  EXPECT_EQ(message, "Value not set.");
+  EXPECT_TRUE(PrepareForDoCommit(SNMP_SYNTAX_OCTETS, "", &v, &message));
+  EXPECT_EQ(v.value.string.len, 0u);
+  EXPECT_FALSE(PrepareForDoCommit(SNMP_SYNTAX_INT, "x1", &v, &message));
+  EXPECT_EQ(message, "Could not convert value \"x1\" to internal form.");
+  ASSERT_TRUE(PrepareForDoCommit(SNMP_SYNTAX_INT, "42", &v, &message));
+  EXPECT_EQ(v.value.sNumber, 42);
+
+  TTableCells cells;
+  Add(cells, "1.3.6.1.4.1.32473.97.2.1.2.1.97", IntValue(5));
+  Add(cells, "1.3.6.1.4.1.32473.97.2.1.2.1.98", OctetsValue("abc"));
+  TSnmpTableEntryDescriptor &number = *cells[0];
+  TSnmpTableEntryDescriptor &text = *cells[1];
+  ASSERT_TRUE(StoreCellNewValue(number, SNMP_SYNTAX_INT, IntValue(5), &message));
+  EXPECT_FALSE(number.m_bEditChanged);  // the same INTEGER
+  ASSERT_TRUE(StoreCellNewValue(number, SNMP_SYNTAX_INT, IntValue(6), &message));
+  EXPECT_TRUE(number.m_bEditChanged);
+  smiVALUE same = OctetsValue("abc");
+  ASSERT_TRUE(StoreCellNewValue(text, SNMP_SYNTAX_OCTETS, same, &message));
+  EXPECT_TRUE(text.m_bEditChanged);  // octets are not compared
+  FreeSnmpValue(&same);
+  EXPECT_FALSE(StoreCellNewValue(number, SNMP_SYNTAX_OCTETS, IntValue(1), &message));
+  EXPECT_EQ(message, "Table cell value does not have the same base syntax as defined in MIB");
+  smiVALUE octets = OctetsValue("z");
+  EXPECT_FALSE(StoreCellNewValue(number, SNMP_SYNTAX_INT, octets, &message));
+  EXPECT_EQ(message, "New value does not have the same base syntax as current table cell value");
+  FreeSnmpValue(&octets);
+  UndoCellValue(number);
+  EXPECT_FALSE(number.m_bEditChanged);
+  EXPECT_TRUE(MarkCellModified(number));
+  EXPECT_EQ(number.m_EditValue.value.sNumber, 5);
+}
+
+TEST_F(TableModelTest, NewRowsDefaultsAndInstanceChecks) {
+  TTableLayout layout = Layout("kxTblTable");
+  TTableGrid grid;
+  grid.Build(layout, tvdEntryColumn);
+  grid.AddInstance(layout, "7", 1);
+  const std::string caption = "127.0.0.1:kxTblTable";
+  EXPECT_EQ(
+      CheckNewRowInstance(layout, grid, "1.2", caption),
+      "Invalid instance. Instance \"1.2\" for 127.0.0.1:kxTblTable should be an integer type instance not "
+      "an OID type instance.");
+  EXPECT_EQ(CheckNewRowInstance(layout, grid, "a", caption),
+            "Invalid instance. Instance should be in integer or OID format");
+  EXPECT_EQ(CheckNewRowInstance(layout, grid, "7", caption), "Instance is already in the table.");
+  EXPECT_EQ(CheckNewRowInstance(layout, grid, "8", caption), "");
+
+  TTableCells cells;
+  ASSERT_TRUE(AddTableRowCells(layout, "8", 2, true, cells));
+  ASSERT_EQ(cells.size(), 8u);
+  std::map<std::string, const TSnmpTableEntryDescriptor *> by;
+  for (size_t i = 0; i < cells.size(); ++i) by[MibNodeName(CellColumnNode(*cells[i]))] = cells[i];
+  EXPECT_EQ(OidToText(by["kxTblBits"]->m_Oid), "1.3.6.1.4.1.32473.97.1.1.2.8");
+  EXPECT_EQ(by["kxTblBits"]->m_nRowGroupIndex, 2);
+  EXPECT_EQ(Bytes(by["kxTblBits"]->m_EditValue), std::string("\x01", 1));
+  EXPECT_EQ(Bytes(by["kxTblAddr"]->m_EditValue), std::string("\xC0\xA8\x00\x01", 4));
+  EXPECT_FALSE(by["kxTblNum"]->m_bEditChanged);  // '0A'H on an INTEGER is not applied
+  EXPECT_EQ(Bytes(by["kxTblName"]->m_EditValue), "abc");
+  EXPECT_EQ(Bytes(by["kxTblOwner"]->m_EditValue), "Vantage");
+  EXPECT_EQ(by["kxTblState"]->m_EditValue.value.sNumber, 2);
+  EXPECT_EQ(by["kxTblStatus"]->m_EditValue.value.sNumber, 4);  // createAndGo
+  EXPECT_FALSE(by["kxTblIndex"]->m_bEditChanged);
+}
+
+TEST_F(TableModelTest, CommitRequestsAndSummary) {
+  TTableLayout layout = Layout("kxTblTable");
+  TTableCells cells;
+  Add(cells, "1.3.6.1.4.1.32473.97.1.1.5.1", OctetsValue("old"));
+  ASSERT_TRUE(AddTableRowCells(layout, "2", 1, false, cells));
+  ASSERT_TRUE(AddTableRowCells(layout, "3", 2, false, cells));
+  Add(cells, "1.3.6.1.4.1.32473.97.1.1.4.1", IntValue(1));
+  ASSERT_TRUE(MarkCellModified(*cells[0]));
+  ASSERT_TRUE(MarkCellModified(*cells[cells.size() - 1]));
+  TTableCommit commit;
+  ASSERT_TRUE(commit.Prepare(cells));
+  std::vector<size_t> sizes;
+  for (auto r = commit.NextRequest(); !r.empty(); r = commit.NextRequest()) {
+    sizes.push_back(r.size());
+    // The agent refuses the last request's first binding.
+    std::vector<std::pair<smiOID, smiVALUE>> answered;
+    for (auto *record : r) answered.push_back({record->m_Oid, record->m_Value});
+    commit.ApplyAnswer(answered, r[0] == cells[cells.size() - 1] ? 12 : 0, 1);
+  }
+  // One changed cell alone, each new row's three fixed cells together, the other cell alone.
+  EXPECT_EQ(sizes, (std::vector<size_t>{1, 3, 3, 1}));
+  EXPECT_EQ(commit.FailedCount(), 1);
+  EXPECT_EQ(commit.Summary("Inconsistent value"),
+            "Commit failed. 1 OID failed during SNMP set operation (Inconsistent value).");
+  EXPECT_EQ(cells[cells.size() - 1]->m_nCommitError, 12);
+  TTableCells none;
+  EXPECT_FALSE(commit.Prepare(none));
+}
+
+}  // namespace
