@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,10 +22,13 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "prefdialog/FormUrlDownloadWindow.h"
 #include "prefdialog/QueryResultsColorsPage.h"
+#include "trapsgui/NotifyDialogs.h"
 #include "vantagecontrols/KxColorBtn.h"
 #include "vantagegui/TaskMessages.h"
 
@@ -95,6 +99,15 @@ TFormPreferences::TFormPreferences(TPreferencesDlg &store, TPreferencesDialogSer
   if (!ports_.Host().isTransportAvailable)
     ports_.Host().isTransportAvailable = [&store](int transport) {
       return store.Environment().IsTransportAvailable(transport);
+    };
+  if (!ports_.Host().pickPort)
+    ports_.Host().pickPort = [this](int64_t port, int transport) -> std::optional<std::pair<int64_t, int>> {
+      TPickUpPortTransportDialog picker(this, store_.Environment().IsTransportAvailable(3));
+      picker.nFPort = static_cast<uint32_t>(port);
+      picker.nFTransport = transport;
+      picker.ShowValues();
+      if (picker.exec() != QDialog::Accepted) return std::nullopt;
+      return std::make_pair(static_cast<int64_t>(picker.nFPort), picker.nFTransport);
     };
   if (!user_.Host().askYesNo) user_.Host().askYesNo = model_.Host().askYesNo;
   colors_.confirmOldFormatLoad = services_.confirmOldFormatLoad;
@@ -277,7 +290,10 @@ QWidget *TFormPreferences::BuildGenericPage(const TTabSheetRecord &page) {
         break;
       }
       case K::Label: {
-        if (id.rfind("TransportStatus", 0) == 0) continue;
+        if (id.rfind("TransportStatus", 0) == 0) {
+          delete row;
+          continue;
+        }
         auto *label = new QLabel(caption, content);
         binding->widget = label;
         row->addWidget(label, 1);

@@ -164,6 +164,17 @@ constexpr const char *kFillOrder[] = {"General",
                                       "IeeeAssignedNumbers",
                                       "IanaAssignedNumbers"};
 
+int32_t UpdatesModeOf(const TPreferenceFields &f) {
+  return f.bFGeneralCheckForUpdatesCheckEveryNDays ? 2 : f.bFGeneralCheckForUpdatesCheckOncePerDay ? 1 : 0;
+}
+
+// The first of the five node-label flags that is set (1..5), 0 for none.
+int32_t NodeLabelOf(const TPreferenceFields &f) {
+  for (int i = 0; i < 5; ++i)
+    if (FieldByName(kNodeLabelFlags[i])->getNumber(f) != 0) return i + 1;
+  return 0;
+}
+
 }  // namespace
 
 TPreferencePagesModel::TPreferencePagesModel(TPreferencesDlg &store, TPreferencesDialogHost host)
@@ -381,10 +392,7 @@ void TPreferencePagesModel::FillCustom(const std::string &group) {
   } else if (group == "AgentSnapshot") {
     Mutable("AgentSnapshotBrowse").number = f.bFAgentSnapshotAutoBrowseLeft ? 0 : 1;
   } else if (group == "Tree") {
-    int32_t label = 0;
-    for (int i = 0; i < 5 && label == 0; ++i)
-      if (FieldByName(kNodeLabelFlags[i])->getNumber(f) != 0) label = i + 1;
-    Mutable("ArborNodeLabel").number = label;
+    Mutable("ArborNodeLabel").number = NodeLabelOf(f);
   } else if (group == "Transport") {
     FillTransport();
   } else if (group == "Query") {
@@ -435,22 +443,30 @@ void TPreferencePagesModel::FillTransport() {
 
 void TPreferencePagesModel::ApplyCustom(const std::string &group) {
   TPreferenceFields &f = store_.EditFields();
+  // The radio items that stand for several flags change them only when the
+  // user chose another item, so that OK without a change keeps every flag.
   if (group == "CheckForUpdates") {
     const int32_t mode = State("UpdatesMode").number;
-    f.bFGeneralCheckForUpdatesNoCheck = mode == 0;
-    f.bFGeneralCheckForUpdatesCheckOncePerDay = mode == 1;
-    f.bFGeneralCheckForUpdatesCheckEveryNDays = mode == 2;
+    if (mode != UpdatesModeOf(f)) {
+      f.bFGeneralCheckForUpdatesNoCheck = mode == 0;
+      f.bFGeneralCheckForUpdatesCheckOncePerDay = mode == 1;
+      f.bFGeneralCheckForUpdatesCheckEveryNDays = mode == 2;
+    }
   } else if (group == "VisualThemes") {
     const bool modern = State("VisualTheme").number == 1;
     f.nFGeneralVisualThemesVantageVisualStyle = modern ? vtvsModernXp : vtvsClassic;
     f.bFGeneralVisualThemesVantageFlatSpeedButtons =
         modern && State("bFGeneralVisualThemesVantageFlatSpeedButtonsRegistry").checked;
   } else if (group == "AgentSnapshot") {
-    f.bFAgentSnapshotAutoBrowseLeft = State("AgentSnapshotBrowse").number == 0;
-    f.bFAgentSnapshotAutoBrowseLastSession = State("AgentSnapshotBrowse").number == 1;
+    const int32_t browse = State("AgentSnapshotBrowse").number;
+    if (browse != (f.bFAgentSnapshotAutoBrowseLeft ? 0 : 1)) {
+      f.bFAgentSnapshotAutoBrowseLeft = browse == 0;
+      f.bFAgentSnapshotAutoBrowseLastSession = browse == 1;
+    }
   } else if (group == "Tree") {
     const int32_t label = State("ArborNodeLabel").number;
-    for (int i = 0; i < 5; ++i) FieldByName(kNodeLabelFlags[i])->setNumber(f, label == i + 1 ? 1 : 0);
+    if (label != NodeLabelOf(f))
+      for (int i = 0; i < 5; ++i) FieldByName(kNodeLabelFlags[i])->setNumber(f, label == i + 1 ? 1 : 0);
   } else if (group == "Transport") {
     std::string *stored[] = {&f.sFTransportBindingInterfaceIp, &f.sFTransportBindingInterfaceIp6,
                              &f.sFTransportBindingInterfaceIpx};

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "prefdialog/QueryResultsColorsModel.h"
 #include "vantagecontrols/KxColorBtn.h"

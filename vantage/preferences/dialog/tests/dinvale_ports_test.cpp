@@ -52,7 +52,9 @@ struct TFakeConsole {
       if (ok) bound[port] = std::move(holder);
       return ok ? 1 : 0;
     };
-    host.editPort = host.addPort;
+    host.editPort = [add = host.addPort](uint32_t port, int transport, uint32_t, uint32_t *word) {
+      return add(port, transport, word);
+    };
     host.deletePort = [this](uint32_t word) {
       bound.erase(word & kPortNumberMask);
       return 1;

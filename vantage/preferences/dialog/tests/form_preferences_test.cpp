@@ -79,7 +79,7 @@ TEST_F(FormPreferencesTest, TreeHoldsThirtyPagesAndReopensAtThePageLastLeft) {
   EXPECT_EQ(names[0], "General");
   EXPECT_EQ(names[8], "MIB");
   EXPECT_EQ(names[29], "IANA");
-  EXPECT_EQ(tree->topLevelItemCount(), 16);
+  EXPECT_EQ(tree->topLevelItemCount(), 15);
   EXPECT_EQ(form.ActiveTab(), "General");
   EXPECT_EQ(form.CaptionBar()->text(), "   Vantage General Preferences");
   // Every node shows its own page and caption.
@@ -248,10 +248,10 @@ TEST_F(FormPreferencesTest, EnableRulesFollowTheWidgets) {
   auto radio = [&](const char *id, int index) {
     return form.Control(id)->findChildren<QRadioButton *>()[index];
   };
-  QTest::mouseClick(radio("nFResolveOctetsMode", 2), Qt::LeftButton);  // "Force ASCII"
+  radio("nFResolveOctetsMode", 2)->click();  // "Force ASCII"
   EXPECT_TRUE(form.Control("nFResolveNonPrintableMode")->isEnabled());
   EXPECT_TRUE(form.Control("sFResolveNonPrintableMarker")->isEnabled());
-  QTest::mouseClick(radio("nFResolveOctetsMode", 0), Qt::LeftButton);
+  radio("nFResolveOctetsMode", 0)->click();
   EXPECT_FALSE(form.Control("nFResolveNonPrintableMode")->isEnabled());
   EXPECT_FALSE(form.Control("sFResolveNonPrintableMarker")->isEnabled());
   auto *mib = static_cast<QCheckBox *>(form.Control("bFResolveValueThroughMib"));

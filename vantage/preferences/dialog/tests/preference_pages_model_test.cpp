@@ -10,7 +10,7 @@ namespace {
 
 using K = TPageControlKind;
 
-class PreferencePages : public ::testing::Test {
+class PagesModel : public ::testing::Test {
  protected:
   void SetUp() override {
     smiUINT32 a, b, c, d, e;
@@ -35,7 +35,7 @@ class PreferencePages : public ::testing::Test {
   std::unique_ptr<TPreferencePagesModel> model_;
 };
 
-TEST_F(PreferencePages, TreeHoldsThirtyPagesEachWithItsOwnCaption) {
+TEST_F(PagesModel, TreeHoldsThirtyPagesEachWithItsOwnCaption) {
   auto pages = PreferencePages();
   ASSERT_EQ(pages.size(), 30u);
   EXPECT_STREQ(pages[0].TabSheetName, "General");
@@ -50,7 +50,7 @@ TEST_F(PreferencePages, TreeHoldsThirtyPagesEachWithItsOwnCaption) {
   }
 }
 
-TEST_F(PreferencePages, EveryControlShowsTheStoredNonDefaultValue) {
+TEST_F(PagesModel, EveryControlShowsTheStoredNonDefaultValue) {
   pdtest::SeedFixtureStore();
   TPreferencePagesModel &model = Open();
   int bound = 0;
@@ -77,7 +77,7 @@ TEST_F(PreferencePages, EveryControlShowsTheStoredNonDefaultValue) {
 
 // One change per control, applied alone: exactly that setting changes, and
 // the store writes exactly that value.
-TEST_F(PreferencePages, ApplyingOneChangedControlChangesExactlyItsSetting) {
+TEST_F(PagesModel, ApplyingOneChangedControlChangesExactlyItsSetting) {
   TPreferencePagesModel &model = Open();
   const TPreferenceFields baseline = store_->Fields();
   model.ApplyAll();
@@ -126,7 +126,7 @@ TEST_F(PreferencePages, ApplyingOneChangedControlChangesExactlyItsSetting) {
   }
 }
 
-TEST_F(PreferencePages, DefaultOnEveryPageThenCancelChangesNoSetting) {
+TEST_F(PagesModel, DefaultOnEveryPageThenCancelChangesNoSetting) {
   pdtest::SeedFixtureStore();
   TPreferencePagesModel &model = Open();
   const auto settings = pdtest::SettingTexts(store_->Fields());
@@ -148,7 +148,7 @@ struct TNumberCase {
   int32_t stored;
 };
 
-TEST_F(PreferencePages, NumberFieldsCheckTheirTextOnApply) {
+TEST_F(PagesModel, NumberFieldsCheckTheirTextOnApply) {
   const char *capacity = "Invalid Capacity value. Capacity will be set to default value.";
   const char *hover = "Invalid auto select time. Auto select time will be set to default value.";
   const char *tab = "Invalid first tab position. First tab position will be set to default value.";
@@ -184,7 +184,7 @@ TEST_F(PreferencePages, NumberFieldsCheckTheirTextOnApply) {
   }
 }
 
-TEST_F(PreferencePages, DefaultCascades) {
+TEST_F(PagesModel, DefaultCascades) {
   TPreferencePagesModel &model = Open();
   // Query's Default also checks the two smart-load boxes of page "MIB".
   model.SetChecked("bFLogAutoMibLookup", false);
@@ -238,7 +238,7 @@ struct TEnableCase {
   bool enabled;
 };
 
-TEST_F(PreferencePages, EnableRules) {
+TEST_F(PagesModel, EnableRules) {
   const TEnableCase cases[] = {
       {{{"nFResolveOctetsMode", 1}}, "nFResolveNonPrintableMode", false},
       {{{"nFResolveOctetsMode", 3}, {"nFResolveNonPrintableMode", 2}}, "nFResolveNonPrintableMode", true},
@@ -280,7 +280,7 @@ TEST_F(PreferencePages, EnableRules) {
   EXPECT_TRUE(store_->bResolveValueThroughTextualConvention());
 }
 
-TEST_F(PreferencePages, NodeLabelItemStandsForFiveFlags) {
+TEST_F(PagesModel, NodeLabelItemStandsForFiveFlags) {
   preftest::SetText("Preferences\\MIB Tree", "ShowArborOids", "1");
   preftest::SetText("Preferences\\MIB Tree", "ShowArborOidNumbersAndAccess", "1");
   TPreferencePagesModel &model = Open();
@@ -295,7 +295,7 @@ TEST_F(PreferencePages, NodeLabelItemStandsForFiveFlags) {
   EXPECT_FALSE(store_->bArborShowNameWithLastOidNumber());
 }
 
-TEST_F(PreferencePages, RadioItemsThatStandForSeveralSettings) {
+TEST_F(PagesModel, RadioItemsThatStandForSeveralSettings) {
   preftest::SetText("Preferences\\CheckForUpdates", "CheckOncePerDay", "1");
   preftest::SetText("Preferences\\CheckForUpdates", "CheckEveryNDays", "0");
   preftest::SetText("Preferences\\AgentSnapshot", "AgentSnapshotAutoBrowseLeft", "0");
@@ -320,7 +320,7 @@ TEST_F(PreferencePages, RadioItemsThatStandForSeveralSettings) {
   EXPECT_FALSE(model.Enabled("bFGeneralVisualThemesVantageFlatSpeedButtonsRegistry"));
 }
 
-TEST_F(PreferencePages, OidPickerTags) {
+TEST_F(PagesModel, OidPickerTags) {
   TPreferencePagesModel &model = Open();
   host_.pickResult = TPreferencesDialogHost::TOidPick{"1.3.6.1.2.1.1.5", "0"};
   model.SetText("sFSpecificContactOid", "1.3.6.1.2.1.1.3");
@@ -343,7 +343,7 @@ TEST_F(PreferencePages, OidPickerTags) {
   EXPECT_EQ(model.State("sFSpecificDiscoveryOid").text, "1.3.6.1.2.1.2.2.1.2.3");
 }
 
-TEST_F(PreferencePages, ClearAllAsksAndNoClearsNothing) {
+TEST_F(PagesModel, ClearAllAsksAndNoClearsNothing) {
   const std::string history = std::string(preftest::kRoot) + "\\HistoryLists";
   preftest::SetValue(HKEY_CURRENT_USER, history, "Agent", REG_SZ, std::string("x\0", 2));
   TPreferencePagesModel &model = Open();
@@ -364,7 +364,7 @@ TEST_F(PreferencePages, ClearAllAsksAndNoClearsNothing) {
   EXPECT_EQ(host_.historiesCleared, 2);
 }
 
-TEST_F(PreferencePages, BindingInterfaceNoticeAndStoredText) {
+TEST_F(PagesModel, BindingInterfaceNoticeAndStoredText) {
   environment_.addresses[1] = {"127.0.0.1", "192.0.2.7"};
   preftest::SetText("Preferences\\Transport", "BindingInterfaceIp", "192.0.2.7");
   environment_.transports = {{1, true}, {2, false}, {3, false}};
@@ -392,7 +392,7 @@ TEST_F(PreferencePages, BindingInterfaceNoticeAndStoredText) {
   EXPECT_EQ(store_->sTransportBindingInterfaceIp(), "");
 }
 
-TEST_F(PreferencePages, UnknownStoredCodesShowTheirFallback) {
+TEST_F(PagesModel, UnknownStoredCodesShowTheirFallback) {
   preftest::SetText("Preferences\\Vantage", "SpecificContactOidOperation", "165");
   preftest::SetText("Preferences\\Query", "ResolveOpaqueSingleStyle", "4");
   TPreferencePagesModel &model = Open();

@@ -13,6 +13,7 @@
 #include "PrefDialogTestSupport.h"
 #include "prefdialog/FormPreferences.h"
 #include "prefdialog/QueryResultsColorsPage.h"
+#include "quill/quill.h"
 #include "testsupport/peers.h"
 #include "vantagecontrols/KxColorBtn.h"
 
@@ -25,6 +26,7 @@ class QueryResultsColors : public ::testing::Test {
   void SetUp() override {
     smiUINT32 a, b, c, d, e;
     ASSERT_EQ(SnmpStartup(&a, &b, &c, &d, &e), SNMPAPI_SUCCESS);
+    ASSERT_EQ(QuillInit(), 1);
     store_ = std::make_unique<TPreferencesDlg>(environment_);
     TPreferencesDialogServices services;
     services.schemeFileDialog = [this](bool, const std::string &, const std::string &) { return chosen_; };
@@ -39,6 +41,7 @@ class QueryResultsColors : public ::testing::Test {
   void TearDown() override {
     form_.reset();
     store_.reset();
+    QuillCleanup();
     SnmpCleanup();
   }
   TQueryResultsColorsModel &Model() { return form_->Colors(); }
