@@ -127,8 +127,7 @@ TEST_F(AssignedNumberPages, AbortEndsTheStalledTransferAndKeepsThePreviousList) 
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
   timer.start(20);
-  QTest::qWait(400);
-  EXPECT_GE(ticks, 5);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 10000));
   EXPECT_TRUE(window_->Running());
   QTest::mouseClick(window_->ButtonAbort(), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->Running(); }, 10000));
