@@ -77,10 +77,18 @@ TAssignedNumbersUpdate TPreferencesDlg::UpdateIeeeList(const std::string &url, c
                                                        bool twoLineFormat) {
   if (!ieee_) return {};
   ieee_->ReloadFromDiskIfNoLongNames();
-  return UpdateList(
-      url, environment_.UserDataFolder() + "/Ieee/" + fileName,
-      [&](const std::string &path, std::string &error, TAssignedNumbersUpdate &u) {
-        ieee_->ParseIeeeFileAndMerge(path, error, u.added, u.modified, u.duplicated, twoLineFormat);
+  const std::string path = environment_.UserDataFolder() + "/Ieee/" + fileName;
+  if (!DownloadUrlToFile(url, path)) return {};
+  return MergeIeeeList(path, twoLineFormat);
+}
+
+TAssignedNumbersUpdate TPreferencesDlg::MergeIeeeList(const std::string &path, bool twoLineFormat) {
+  if (!ieee_) return {};
+  ieee_->ReloadFromDiskIfNoLongNames();
+  return MergeList(
+      path,
+      [&](const std::string &file, std::string &error, TAssignedNumbersUpdate &u) {
+        ieee_->ParseIeeeFileAndMerge(file, error, u.added, u.modified, u.duplicated, twoLineFormat);
       },
       [&] { return ieee_->SaveToFileXml(""); },
       [&](const TAssignedNumbersUpdate &u) {
@@ -91,10 +99,18 @@ TAssignedNumbersUpdate TPreferencesDlg::UpdateIeeeList(const std::string &url, c
 TAssignedNumbersUpdate TPreferencesDlg::UpdateIanaSmiPenList(const std::string &url) {
   if (!iana_) return {};
   iana_->ReloadFromDiskIfNoLongNames();
-  return UpdateList(
-      url, environment_.UserDataFolder() + "/Iana/IanaAssignedNumbersSmiPen.txt",
-      [&](const std::string &path, std::string &error, TAssignedNumbersUpdate &u) {
-        iana_->ParseIanaSmiPenFileAndMerge(path, error, u.added, u.modified, u.duplicated, false);
+  const std::string path = AssignedNumbersListFile(TAssignedNumbersList::IanaSmiPen);
+  if (!DownloadUrlToFile(url, path)) return {};
+  return MergeIanaList(path);
+}
+
+TAssignedNumbersUpdate TPreferencesDlg::MergeIanaList(const std::string &path) {
+  if (!iana_) return {};
+  iana_->ReloadFromDiskIfNoLongNames();
+  return MergeList(
+      path,
+      [&](const std::string &file, std::string &error, TAssignedNumbersUpdate &u) {
+        iana_->ParseIanaSmiPenFileAndMerge(file, error, u.added, u.modified, u.duplicated, false);
       },
       [&] { return iana_->SaveToFileXml(""); },
       [&](const TAssignedNumbersUpdate &u) {
@@ -102,14 +118,53 @@ TAssignedNumbersUpdate TPreferencesDlg::UpdateIanaSmiPenList(const std::string &
       });
 }
 
+std::string TPreferencesDlg::AssignedNumbersListFile(TAssignedNumbersList list) const {
+  switch (list) {
+    case TAssignedNumbersList::IeeeOui24:
+      return environment_.UserDataFolder() + "/Ieee/IeeeAssignedNumbersOui24.txt";
+    case TAssignedNumbersList::IeeeOui36:
+      return environment_.UserDataFolder() + "/Ieee/IeeeAssignedNumbersOui36.txt";
+    case TAssignedNumbersList::IeeeIab36:
+      return environment_.UserDataFolder() + "/Ieee/IeeeAssignedNumbersIab36.txt";
+    default:
+      return environment_.UserDataFolder() + "/Iana/IanaAssignedNumbersSmiPen.txt";
+  }
+}
+
+TAssignedNumbersUpdate TPreferencesDlg::MergeDownloadedList(TAssignedNumbersList list) {
+  const std::string path = AssignedNumbersListFile(list);
+  TAssignedNumbersUpdate update;
+  if (!FileExists(path)) {
+    environment_.ShowMessage(
+        TMessageKind::Error,
+        "Downloading URL is finished but file is not located on the disk. File: [" + path + "]");
+    return update;
+  }
+  switch (list) {
+    case TAssignedNumbersList::IeeeOui24:
+      return MergeIeeeList(path, false);
+    case TAssignedNumbersList::IeeeOui36:
+    case TAssignedNumbersList::IeeeIab36:
+      return MergeIeeeList(path, true);
+    default:
+      return MergeIanaList(path);
+  }
+}
+
+uint32_t TPreferencesDlg::IeeeEntryCount() const {
+  return ieee_ ? ieee_->Count() : 0;
+}
+
+uint32_t TPreferencesDlg::IanaEntryCount() const {
+  return iana_ ? iana_->Count() : 0;
+}
+
 // A list that cannot be read ends the update with its message; nothing is
 // saved then.
-TAssignedNumbersUpdate TPreferencesDlg::UpdateList(
-    const std::string &url, const std::string &path, const TListMergeStep &merge,
-    const std::function<bool()> &save,
+TAssignedNumbersUpdate TPreferencesDlg::MergeList(
+    const std::string &path, const TListMergeStep &merge, const std::function<bool()> &save,
     const std::function<std::string(const TAssignedNumbersUpdate &)> &show) {
   TAssignedNumbersUpdate update;
-  if (!DownloadUrlToFile(url, path)) return update;
   update.downloaded = true;
   std::string error;
   merge(path, error, update);

@@ -62,6 +62,24 @@ void TPreferencesDlg::WriteGroup(const char *name) {
   }
 }
 
+int TPreferencesDlg::WriteChangedSettings(const TPreferenceFields &before) {
+  const TPreferenceFields &fields = *this;
+  int written = 0;
+  TPreferenceRegistry registry(HKEY_CURRENT_USER, kVantageRegistryRoot, true);
+  for (const TPreferenceGroup &group : PreferenceGroups())
+    for (const TPreferenceDescriptor &setting : group.settings) {
+      if (setting.storage != S::Stored || setting.kind == K::PortList) continue;
+      const std::string now = EncodePreferenceValue(setting, fields);
+      if (now == EncodePreferenceValue(setting, before)) continue;
+      // The twelve shared trace flags stand in two groups: write them once.
+      std::string stored;
+      if (registry.ReadText(setting.subKey, setting.valueName, stored) && stored == now) continue;
+      registry.WriteText(setting.subKey, setting.valueName, now);
+      ++written;
+    }
+  return written;
+}
+
 // ---- groups that their table describes completely ------------------------------
 
 #define KX_PLAIN_READ(group)                  \

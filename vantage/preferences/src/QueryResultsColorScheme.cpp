@@ -1,6 +1,9 @@
 // Query-result colour schemes (".qcsx"): the fourteen colours and styles
 // and the query-results font of the dialog copies, as an XML document.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "common/XmlAccess.h"
 #include "platform/text.h"
@@ -58,7 +61,11 @@ std::u16string DollarHex(int value) {
 bool IsTrueText(const std::u16string &text) {
   size_t first = text.find_first_not_of(u" \t\r\n");
   size_t last = text.find_last_not_of(u" \t\r\n");
-  return first != std::u16string::npos && text.substr(first, last - first + 1) == u"true";
+  if (first == std::u16string::npos) return false;
+  std::u16string word = text.substr(first, last - first + 1);
+  for (char16_t &c : word)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return word == u"true" || word == u"1";
 }
 
 // Comments and blanks alone make no list.
@@ -112,7 +119,18 @@ bool TPreferencesDlg::SaveQueryResultsColorScheme(const std::string &path) const
     if (!WriteSchemeColorEntry(doc, colors, item.name, ColorToRgb(fields.*item.localColor),
                                fields.*item.localStyle, counter))
       return false;
-  return XmlSaveDocument(document, path);
+  // Written beside the target and renamed over it: a failed write leaves
+  // the earlier file whole.
+  const std::string temporary = path + ".tmp~" + std::to_string(getpid());
+  if (!XmlSaveDocument(document, temporary)) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool TPreferencesDlg::ReadSchemeColorEntry(HQUILLDOC doc, HQUILLNODE element, std::string &name,
@@ -143,9 +161,9 @@ bool TPreferencesDlg::LoadQueryResultsColorScheme(const std::string &path) {
   }
   if (QuillFindChildW(doc, font, u"size")) {
     const int64_t size = XmlFindChildInt64(doc, font, u"size", kSchemeFontSizeDefault);
-    FTmpLogFont.Size = size != 0 && size >= -kMaxSchemeFontSize && size <= kMaxSchemeFontSize
-                           ? static_cast<int32_t>(size)
-                           : kSchemeFontSizeDefault;
+    // A size no font can take (none, negative, huge) is the default.
+    FTmpLogFont.Size =
+        size >= 1 && size <= kMaxSchemeFontSize ? static_cast<int32_t>(size) : kSchemeFontSizeDefault;
   }
   HQUILLNODE colors = QuillFindChildW(doc, document.Root(), u"colors");
   if (!HasChildElement(doc, colors)) return false;

@@ -157,7 +157,7 @@ TEST_F(ColorScheme, EntriesAreMatchedBlindToCaseAndTheirNumbersChecked) {
   EXPECT_EQ(p.nQueryResultsLocalColorMarker(), 255);
   EXPECT_EQ(p.nQueryResultsLocalStyleMarker(), fsBold);
   EXPECT_EQ(p.nQueryResultsLocalColorError(), 0);
-  EXPECT_EQ(p.nQueryResultsLocalStyleError(), 0);  // "1" and "TRUE" are not "true"
+  EXPECT_EQ(p.nQueryResultsLocalStyleError(), fsBold | fsItalic);  // "1" and "TRUE" read as true
   EXPECT_EQ(p.nQueryResultsLocalColorOid(), 0);    // a system colour is no plain colour
   EXPECT_EQ(p.nQueryResultsLocalStyleOid(), fsUnderline);
   EXPECT_EQ(p.nQueryResultsLocalColorSyntax(), 0);

@@ -21,13 +21,14 @@ class TIeeeAssignedNumbersHwAddress;
 class TIanaAssignedNumbersSmiPen;
 
 // The thirty groups in the order of their reads and writes.
-#define KX_PREFERENCE_GROUPS_BEFORE_PORTS(X)                                                            \
-  X(General)                                                                                            \
-  X(DateTime)                                                                                           \
-  X(CheckForUpdates)                                                                                    \
-  X(VisualThemes) X(Vista) X(Lists) X(Transport) X(AgentProfiles) X(Query) X(QueryResultsColors) X(Set) \
-      X(Info) X(Discovery) X(MultipleVariableBindings) X(Format) X(FormatOpaque) X(FormatDisplayHint)   \
-          X(Table) X(TableEdit) X(AgentSnapshot) X(Monitor) X(MonitorWindows) X(Dinvale) X(DinvaleUsers)
+#define KX_PREFERENCE_GROUPS_BEFORE_PORTS(X)                                                                 \
+  X(General)                                                                                                 \
+  X(DateTime)                                                                                                \
+  X(CheckForUpdates)                                                                                         \
+  X(VisualThemes)                                                                                            \
+  X(Vista) X(Lists) X(Transport) X(AgentProfiles) X(Query) X(QueryResultsColors) X(Set) X(Info) X(Discovery) \
+      X(MultipleVariableBindings) X(Format) X(FormatOpaque) X(FormatDisplayHint) X(Table) X(TableEdit)       \
+          X(AgentSnapshot) X(Monitor) X(MonitorWindows) X(Dinvale) X(DinvaleUsers)
 #define KX_PREFERENCE_GROUPS_AFTER_PORTS(X) \
   X(Tree) X(TreeColors) X(NodeInfo) X(IeeeAssignedNumbers) X(IanaAssignedNumbers)
 #define KX_PREFERENCE_GROUPS_BUT_PORTS(X) \
@@ -118,6 +119,16 @@ class TPreferencesDlg : private TPreferenceFields {
   [[nodiscard]] const TPreferenceFields &Fields() const {
     return *this;
   }
+  // The fields the preferences dialog's OK applies its pages to.
+  [[nodiscard]] TPreferenceFields &EditFields() {
+    return *this;
+  }
+  // Writes at once every stored value whose text differs from its text in
+  // before (the notification ports excepted); returns how many were written.
+  int WriteChangedSettings(const TPreferenceFields &before);
+  [[nodiscard]] IPreferencesEnvironment &Environment() const {
+    return environment_;
+  }
 
   // ---- group operations ------------------------------------------------------
 #define X(group)            \
@@ -163,6 +174,14 @@ class TPreferencesDlg : private TPreferenceFields {
   TAssignedNumbersUpdate UpdateIeeeOui36List(const std::string &url);
   TAssignedNumbersUpdate UpdateIeeeIab36List(const std::string &url);
   TAssignedNumbersUpdate UpdateIanaSmiPenList(const std::string &url);
+  // The same in two steps, for a window that runs the transfer itself: the
+  // file a list is downloaded to, and the merge of a downloaded list.
+  enum class TAssignedNumbersList { IeeeOui24, IeeeOui36, IeeeIab36, IanaSmiPen };
+  [[nodiscard]] std::string AssignedNumbersListFile(TAssignedNumbersList list) const;
+  TAssignedNumbersUpdate MergeDownloadedList(TAssignedNumbersList list);
+  // The entry counts of the two tables (0 without a table).
+  [[nodiscard]] uint32_t IeeeEntryCount() const;
+  [[nodiscard]] uint32_t IanaEntryCount() const;
   void ViewIeeeHwAddresses();
   void ViewIanaSmiPens();
   // Fetches an address into a file through the download window; false when
@@ -179,9 +198,11 @@ class TPreferencesDlg : private TPreferenceFields {
   TAssignedNumbersUpdate UpdateIeeeList(const std::string &url, const char *fileName, bool twoLineFormat);
   using TListMergeStep =
       std::function<void(const std::string &path, std::string &error, TAssignedNumbersUpdate &)>;
-  TAssignedNumbersUpdate UpdateList(const std::string &url, const std::string &path,
-                                    const TListMergeStep &merge, const std::function<bool()> &save,
-                                    const std::function<std::string(const TAssignedNumbersUpdate &)> &show);
+  TAssignedNumbersUpdate MergeList(const std::string &path, const TListMergeStep &merge,
+                                   const std::function<bool()> &save,
+                                   const std::function<std::string(const TAssignedNumbersUpdate &)> &show);
+  TAssignedNumbersUpdate MergeIeeeList(const std::string &path, bool twoLineFormat);
+  TAssignedNumbersUpdate MergeIanaList(const std::string &path);
   [[nodiscard]] std::string ShowIeeeUpdateResult(bool saved, int32_t added, int32_t modified,
                                                  int32_t duplicated);
   [[nodiscard]] std::string ShowIanaUpdateResult(bool saved, int32_t added, int32_t modified,

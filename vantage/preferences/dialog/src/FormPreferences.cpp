@@ -1,0 +1,683 @@
+// The preferences dialog's frame and the widgets of its pages.
+#include "prefdialog/FormPreferences.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "prefdialog/FormUrlDownloadWindow.h"
+#include "prefdialog/QueryResultsColorsPage.h"
+#include "trapsgui/NotifyDialogs.h"
+#include "vantagecontrols/KxColorBtn.h"
+#include "vantagegui/TaskMessages.h"
+
+namespace {
+
+using K = TPageControlKind;
+
+QString Q(const std::string &text) {
+  return QString::fromStdString(text);
+}
+
+// A status light: red, yellow, green or grey.
+QPixmap StatusLight(int image) {
+  static const QColor colors[] = {QColor(210, 40, 40), QColor(230, 190, 30), QColor(40, 170, 60),
+                                  QColor(150, 150, 150)};
+  QPixmap pixmap(14, 14);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(colors[std::clamp(image, 0, 3)].darker(150));
+  painter.setBrush(colors[std::clamp(image, 0, 3)]);
+  painter.drawEllipse(1, 1, 12, 12);
+  return pixmap;
+}
+
+bool IsIndented(const TPageControlSpec &spec) {
+  if (!spec.enabledIf[0].id) return false;
+  const TPageControlSpec *other = PreferenceControl(spec.enabledIf[0].id);
+  return other && other->kind == K::Check;
+}
+
+bool QMessageBoxYesNo(QWidget *, const std::string &text) {
+  return ShowTaskMessage(Q(text), mtWarning, MsgButton(mbYes) | MsgButton(mbNo), 0, "Warning", "") == mrYes;
+}
+
+}  // namespace
+
+// One control's widget.
+struct TFormPreferences::TBinding {
+  const TPageControlSpec *spec = nullptr;
+  QWidget *widget = nullptr;  // the control, or the group box of radio buttons
+  QButtonGroup *radios = nullptr;
+  QLabel *light = nullptr;
+};
+
+TFormPreferences::TFormPreferences(TPreferencesDlg &store, TPreferencesDialogServices services,
+                                   QWidget *parent)
+    : QDialog(parent),
+      store_(store),
+      services_(std::move(services)),
+      model_(store, services_.pages),
+      colors_(store),
+      ports_(store, services_.ports),
+      user_(store, services_.user) {
+  setObjectName("PreferencesDlg");
+  setWindowTitle("Vantage Preferences");
+  if (!model_.Host().askYesNo)
+    model_.Host().askYesNo = [this](const std::string &text) { return QMessageBoxYesNo(this, text); };
+  if (!model_.Host().chooseFont)
+    model_.Host().chooseFont = [this](TPreferenceFont &font) {
+      bool ok = false;
+      QFont chosen = QFontDialog::getFont(&ok, QFont(Q(font.Name), std::max(6, font.Size)), this);
+      if (!ok) return false;
+      font.Name = chosen.family().toStdString();
+      font.Size = std::max(6, chosen.pointSize());
+      return true;
+    };
+  if (!ports_.Host().isTransportAvailable)
+    ports_.Host().isTransportAvailable = [&store](int transport) {
+      return store.Environment().IsTransportAvailable(transport);
+    };
+  if (!ports_.Host().pickPort)
+    ports_.Host().pickPort = [this](int64_t port, int transport) -> std::optional<std::pair<int64_t, int>> {
+      TPickUpPortTransportDialog picker(this, store_.Environment().IsTransportAvailable(3));
+      picker.nFPort = static_cast<uint32_t>(port);
+      picker.nFTransport = transport;
+      picker.ShowValues();
+      if (picker.exec() != QDialog::Accepted) return std::nullopt;
+      return std::make_pair(static_cast<int64_t>(picker.nFPort), picker.nFTransport);
+    };
+  if (!user_.Host().askYesNo) user_.Host().askYesNo = model_.Host().askYesNo;
+  colors_.confirmOldFormatLoad = services_.confirmOldFormatLoad;
+  colors_.confirmOldFormatSave = services_.confirmOldFormatSave;
+
+  tree_ = new QTreeWidget(this);
+  tree_->setObjectName("TreeViewPreferences");
+  tree_->setHeaderHidden(true);
+  tree_->setFixedWidth(170);
+  tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { TreeViewPreferencesChange(); });
+  caption_ = new QLabel(this);
+  caption_->setObjectName("PanelCaption");
+  QFont bold = caption_->font();
+  bold.setBold(true);
+  bold.setPointSize(bold.pointSize() + 2);
+  caption_->setFont(bold);
+  caption_->setAutoFillBackground(true);
+  caption_->setBackgroundRole(QPalette::Mid);
+  caption_->setMinimumHeight(26);
+  pages_ = new QStackedWidget(this);
+  ok_ = new QPushButton("&OK", this);
+  cancel_ = new QPushButton("&Cancel", this);
+  default_ = new QPushButton("&Default", this);
+  ok_->setDefault(true);
+  connect(ok_, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+  connect(default_, &QPushButton::clicked, this, [this] { DefaultClick(); });
+
+  BuildPages();
+  auto *right = new QVBoxLayout;
+  right->addWidget(caption_);
+  right->addWidget(pages_, 1);
+  auto *top = new QHBoxLayout;
+  top->addWidget(tree_);
+  top->addLayout(right, 1);
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(default_);
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(top, 1);
+  layout->addLayout(buttons);
+  resize(760, 560);
+
+  model_.onChanged = [this](const std::string &) { RefreshControls(); };
+  model_.onRefreshAll = [this] { RefreshControls(); };
+}
+
+TFormPreferences::~TFormPreferences() = default;
+
+// ---- pages ----------------------------------------------------------------------------------
+
+void TFormPreferences::BuildPages() {
+  for (const TTabSheetRecord &page : PreferencePages()) {
+    const std::string tab = page.TabSheetCaption;
+    QWidget *widget = tab == "Ports"      ? BuildPortsPage()
+                      : tab == "Users"    ? BuildUsersPage()
+                      : tab == "QRColors" ? BuildColorsPage()
+                                          : BuildGenericPage(page);
+    widget->setObjectName(Q("TabSheet" + tab));
+    pageByTab_[tab] = widget;
+    pages_->addWidget(widget);
+  }
+}
+
+QWidget *TFormPreferences::BuildGenericPage(const TTabSheetRecord &page) {
+  auto *scroll = new QScrollArea(pages_);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto *content = new QWidget(scroll);
+  auto *layout = new QVBoxLayout(content);
+  const std::string tab = page.TabSheetCaption;
+  for (const TPageControlSpec &spec : PreferenceControls()) {
+    if (tab != spec.page) continue;
+    auto binding = std::make_unique<TBinding>();
+    binding->spec = &spec;
+    const std::string id = spec.id;
+    const QString caption = Q(spec.caption);
+    auto *row = new QHBoxLayout;
+    if (IsIndented(spec)) row->addSpacing(20);
+    switch (spec.kind) {
+      case K::Check: {
+        auto *box = new QCheckBox(caption, content);
+        connect(box, &QCheckBox::toggled, this, [this, id](bool on) {
+          if (!refreshing_) model_.SetChecked(id, on);
+        });
+        binding->widget = box;
+        row->addWidget(box);
+        break;
+      }
+      case K::Text:
+      case K::Number: {
+        auto *edit = new QLineEdit(content);
+        connect(edit, &QLineEdit::textEdited, this, [this, id](const QString &text) {
+          if (!refreshing_) model_.SetText(id, text.toStdString());
+        });
+        binding->widget = edit;
+        row->addWidget(new QLabel(caption, content));
+        row->addWidget(edit, 1);
+        const int tag = id == "sFSpecificContactOid"     ? 1
+                        : id == "sFArborOpenAtOid"       ? 2
+                        : id == "sFSpecificDiscoveryOid" ? 3
+                                                         : 0;
+        if (tag) {
+          auto *select = new QPushButton("...", content);
+          select->setObjectName(Q("SpeedButtonSelectOid" + std::to_string(tag)));
+          select->setToolTip("Select OID from MIB Tree");
+          select->setFixedWidth(30);
+          connect(select, &QPushButton::clicked, this, [this, tag] { model_.SelectOid(tag); });
+          row->addWidget(select);
+        }
+        break;
+      }
+      case K::Spin: {
+        auto *spin = new QSpinBox(content);
+        spin->setRange(spec.minimum, spec.maximum);
+        connect(spin, &QSpinBox::valueChanged, this, [this, id](int value) {
+          if (!refreshing_) model_.SetNumber(id, value);
+        });
+        binding->widget = spin;
+        row->addWidget(new QLabel(caption, content));
+        row->addWidget(spin);
+        row->addStretch();
+        break;
+      }
+      case K::Radio: {
+        auto *group = new QGroupBox(caption.trimmed(), content);
+        auto *inner = new QVBoxLayout(group);
+        binding->radios = new QButtonGroup(group);
+        for (const TChoice &choice : spec.choices) {
+          auto *radio = new QRadioButton(Q(choice.caption), group);
+          binding->radios->addButton(radio, choice.code);
+          inner->addWidget(radio);
+        }
+        connect(binding->radios, &QButtonGroup::idClicked, this, [this, id](int code) {
+          if (!refreshing_) model_.SetNumber(id, code);
+        });
+        binding->widget = group;
+        row->addWidget(group, 1);
+        break;
+      }
+      case K::Combo: {
+        auto *combo = new QComboBox(content);
+        for (const TChoice &choice : spec.choices) combo->addItem(Q(choice.caption), choice.code);
+        connect(combo, &QComboBox::activated, this, [this, id, combo](int index) {
+          if (!refreshing_) model_.SetNumber(id, combo->itemData(index).toInt());
+        });
+        binding->widget = combo;
+        if (id.rfind("sFTransportBindingInterface", 0) == 0) {
+          auto *group = new QGroupBox(caption, content);
+          auto *inner = new QGridLayout(group);
+          binding->light = new QLabel(group);
+          inner->addWidget(binding->light, 0, 0);
+          auto *status = new QLabel(group);
+          status->setObjectName(Q("Status" + id));
+          inner->addWidget(status, 0, 1);
+          inner->addWidget(new QLabel("Select binding interface", group), 1, 0, 1, 2);
+          inner->addWidget(combo, 2, 0, 1, 2);
+          group->setVisible(id != "sFTransportBindingInterfaceIpx");
+          row->addWidget(group, 1);
+        } else {
+          row->addWidget(new QLabel(caption, content));
+          row->addWidget(combo);
+          row->addStretch();
+        }
+        break;
+      }
+      case K::Color: {
+        auto *button = new TKxColorButton(content);
+        button->setMinimumSize(70, 22);
+        button->OnColorChange = [this, id](TKxColorButton *sender) {
+          if (!refreshing_) model_.SetNumber(id, static_cast<int32_t>(sender->Color()));
+        };
+        binding->widget = button;
+        row->addWidget(new QLabel(caption, content));
+        row->addWidget(button);
+        row->addStretch();
+        break;
+      }
+      case K::Label: {
+        if (id.rfind("TransportStatus", 0) == 0) {
+          delete row;
+          continue;
+        }
+        auto *label = new QLabel(caption, content);
+        binding->widget = label;
+        row->addWidget(label, 1);
+        break;
+      }
+    }
+    binding->widget->setObjectName(Q(id));
+    if (spec.kind != K::Label && id == "bFAgentProfilesSaveVantage2010CompatibleFormat")
+      binding->widget->setVisible(false);
+    layout->addLayout(row);
+    bindings_.push_back(std::move(binding));
+  }
+  AddPageExtras(tab, layout, content);
+  layout->addStretch();
+  scroll->setWidget(content);
+  return scroll;
+}
+
+void TFormPreferences::AddPageExtras(const std::string &tab, QVBoxLayout *layout, QWidget *page) {
+  auto button = [&](const QString &text, const QString &name, std::function<void()> click) {
+    auto *b = new QPushButton(text, page);
+    b->setObjectName(name);
+    connect(b, &QPushButton::clicked, this, std::move(click));
+    return b;
+  };
+  auto *row = new QHBoxLayout;
+  using L = TPreferencesDlg::TAssignedNumbersList;
+  if (tab == "Other") {
+    row->addWidget(button("C&lear All", "ButtonClearAllCombos", [this] { model_.ClearAllCombos(); }));
+  } else if (tab == "DateTime") {
+    row->addWidget(button("&Refresh", "ButtonGeneralDateTimeRefreshPreview",
+                          [this] { model_.RefreshDateTimePreview(); }));
+  } else if (tab == "Node Info") {
+    row->addWidget(
+        button("&Font...", "BitBtnMibNodeInfoVariableFont", [this] { model_.SelectNodeInfoFont(false); }));
+    row->addWidget(
+        button("&Font...", "BitBtnMibNodeInfoFixedFont", [this] { model_.SelectNodeInfoFont(true); }));
+  } else if (tab == "IEEE") {
+    row->addWidget(
+        button("Update OUI", "ButtonIeeeAssignedNumbersOui24Update", [this] { UpdateList(L::IeeeOui24); }));
+    row->addWidget(button("Update OUI-36", "ButtonIeeeAssignedNumbersOui36Update",
+                          [this] { UpdateList(L::IeeeOui36); }));
+    row->addWidget(
+        button("Update IAB", "ButtonIeeeAssignedNumbersIab36Update", [this] { UpdateList(L::IeeeIab36); }));
+    row->addWidget(button("View", "ButtonIeeeAssignedNumbersHwAddressesView", [this] { ViewList(true); }));
+  } else if (tab == "IANA") {
+    row->addWidget(button("Update", "ButtonIanaAssignedNumbersSnmpEnterpriseUpdate",
+                          [this] { UpdateList(L::IanaSmiPen); }));
+    row->addWidget(button("View", "ButtonIanaAssignedNumbersPenNumbersView", [this] { ViewList(false); }));
+  }
+  row->addStretch();
+  layout->addLayout(row);
+}
+
+QWidget *TFormPreferences::BuildPortsPage() {
+  auto *page = new QWidget(pages_);
+  auto *group = new QGroupBox("Registered notification ports", page);
+  portList_ = new QTreeWidget(group);
+  portList_->setObjectName("KxListViewDinvaleAdditionalPorts");
+  portList_->setRootIsDecorated(false);
+  portList_->setAlternatingRowColors(true);
+  portList_->setHeaderLabels({"Port", "Transport", "Status"});
+  portList_->setColumnWidth(0, 100);
+  portList_->setColumnWidth(1, 80);
+  portList_->header()->setStretchLastSection(true);
+  portList_->header()->setSectionsClickable(true);
+  connect(portList_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    ports_.SortByColumn(column);
+    RefreshPorts();
+  });
+  connect(portList_, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (refreshing_) return;
+    const QList<QTreeWidgetItem *> items = portList_->selectedItems();
+    ports_.selected = items.isEmpty() ? -1 : portList_->indexOfTopLevelItem(items.first());
+  });
+  auto *inner = new QVBoxLayout(group);
+  inner->addWidget(portList_);
+  auto *buttons = new QHBoxLayout;
+  const std::pair<const char *, const char *> names[] = {{"&Add...", "ButtonDinvalePortAdd"},
+                                                         {"Ed&it...", "ButtonDinvalePortEdit"},
+                                                         {"Dele&te", "ButtonDinvalePortDelete"}};
+  for (int i = 0; i < 3; ++i) {
+    auto *b = new QPushButton(names[i].first, group);
+    b->setObjectName(names[i].second);
+    connect(b, &QPushButton::clicked, this, [this, i] {
+      if (i == 0) ports_.Add();
+      if (i == 1) ports_.Edit();
+      if (i == 2) ports_.Delete();
+      RefreshPorts();
+    });
+    buttons->addWidget(b);
+  }
+  buttons->addStretch();
+  inner->addLayout(buttons);
+  auto *layout = new QVBoxLayout(page);
+  layout->addWidget(group);
+  return page;
+}
+
+QWidget *TFormPreferences::BuildUsersPage() {
+  auto *page = new QWidget(pages_);
+  auto *grid = new QGridLayout;
+  const std::pair<const char *, const char *> rows[] = {{"UserProfileName", "User profile name:"},
+                                                        {"UserSecurityLevel", "Security level:"},
+                                                        {"UserEngineId", "Security Engine ID:"},
+                                                        {"UserEngineBoots", "Engine Boots:"}};
+  int r = 0;
+  for (const auto &[id, caption] : rows) {
+    grid->addWidget(new QLabel(caption, page), r, 0);
+    auto *value = new QLabel(page);
+    value->setObjectName(id);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(value, r++, 1);
+    userLabels_[id] = value;
+  }
+  grid->setColumnStretch(1, 1);
+  auto *buttons = new QHBoxLayout;
+  const std::pair<const char *, const char *> names[] = {{"&Load User...", "ButtonAddDinvaleUser"},
+                                                         {"&Edit User...", "ButtonEditDinvaleUser"},
+                                                         {"Delete &User...", "ButtonDeleteDinvaleUser"}};
+  for (int i = 0; i < 3; ++i) {
+    auto *b = new QPushButton(names[i].first, page);
+    b->setObjectName(names[i].second);
+    connect(b, &QPushButton::clicked, this, [this, i] {
+      if (i == 0) user_.LoadUser();
+      if (i == 1) user_.EditUser();
+      if (i == 2) user_.DeleteUser();
+      RefreshUser();
+    });
+    buttons->addWidget(b);
+  }
+  buttons->addStretch();
+  auto *layout = new QVBoxLayout(page);
+  auto *group = new QGroupBox("Notification SNMPv3 user", page);
+  group->setLayout(grid);
+  layout->addWidget(group);
+  layout->addLayout(buttons);
+  layout->addStretch();
+  return page;
+}
+
+QWidget *TFormPreferences::BuildColorsPage() {
+  colorsPage_ = new TQueryResultsColorsPage(colors_, pages_);
+  colorsPage_->chooseSchemeFile = [this](bool save) -> std::optional<std::string> {
+    const std::string folder = store_.sQueryResultsColorSchemeDirectory();
+    const std::string file = store_.sQueryResultsColorSchemeFileName();
+    if (services_.schemeFileDialog) return services_.schemeFileDialog(save, folder, file);
+    const QString filter = "Color Scheme File XML (*.qcsx);;Color Scheme File (*.qcs);;All files (*.*)";
+    const QString path =
+        save ? QFileDialog::getSaveFileName(this, "Save Query Results Scheme", Q(file), filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite)
+             : QFileDialog::getOpenFileName(this, "Load Query Results Scheme", Q(file), filter);
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+  };
+  colorsPage_->chooseFont = [this](std::string &name, int &size) {
+    TPreferenceFont font{name, size};
+    if (!model_.Host().chooseFont || !model_.Host().chooseFont(font)) return false;
+    name = font.Name;
+    size = font.Size;
+    return true;
+  };
+  return colorsPage_;
+}
+
+// ---- tree and showing ----------------------------------------------------------------------
+
+void TFormPreferences::BuildTree() {
+  QSignalBlocker block(tree_);
+  tree_->clear();
+  std::map<std::string, QTreeWidgetItem *> parents;
+  for (const TTabSheetRecord &page : PreferencePages()) {
+    QTreeWidgetItem *parent = *page.Under ? parents[page.Under] : nullptr;
+    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+    item->setText(0, page.TabSheetName);
+    item->setData(0, Qt::UserRole, QString(page.TabSheetCaption));
+    if (!parent) parents[page.TabSheetName] = item;
+  }
+  tree_->expandAll();
+}
+
+void TFormPreferences::SelectPage(const std::string &tab) {
+  QTreeWidgetItemIterator it(tree_);
+  for (; *it; ++it)
+    if ((*it)->data(0, Qt::UserRole).toString().toStdString() == tab) {
+      tree_->setCurrentItem(*it);
+      return;
+    }
+}
+
+void TFormPreferences::TreeViewPreferencesChange() {
+  if (!bInitialized) return;
+  QTreeWidgetItem *item = tree_->currentItem();
+  if (!item) return;
+  const std::string tab = item->data(0, Qt::UserRole).toString().toStdString();
+  const TTabSheetRecord *record = PreferencePageByTab(tab);
+  if (!record) return;
+  pages_->setCurrentWidget(pageByTab_[tab]);
+  caption_->setText(QString("   ") + record->CaptionBar);
+}
+
+std::string TFormPreferences::ActiveTab() const {
+  for (const auto &[tab, widget] : pageByTab_)
+    if (widget == pages_->currentWidget()) return tab;
+  return "";
+}
+
+void TFormPreferences::showEvent(QShowEvent *event) {
+  FormShow();
+  QDialog::showEvent(event);
+}
+
+void TFormPreferences::FormShow() {
+  bInitialized = false;
+  BuildTree();
+  const std::string tab = pageByTab_.count(rememberedTab_) ? rememberedTab_ : "General";
+  SelectPage(tab);
+  model_.FillAll();
+  colors_.Fill();
+  ports_.Fill();
+  user_.Fill();
+  before_ = std::make_unique<TPreferenceFields>(store_.Fields());
+  bInitialized = true;
+  TreeViewPreferencesChange();
+  RefreshControls();
+  RefreshPorts();
+  RefreshUser();
+  if (colorsPage_) colorsPage_->Refresh();
+}
+
+void TFormPreferences::RememberPage() {
+  rememberedTab_ = ActiveTab();
+}
+
+void TFormPreferences::OKBtnClick() {
+  model_.ApplyAll();
+  colors_.Apply();
+  if (services_.enableNotifications) services_.enableNotifications(!store_.bDinvaleDisableNotifications());
+  if (before_) (void)store_.WriteChangedSettings(*before_);
+  RememberPage();
+  accept();
+}
+
+void TFormPreferences::CancelBtnClick() {
+  RememberPage();
+  QDialog::reject();
+}
+
+void TFormPreferences::reject() {
+  CancelBtnClick();
+}
+
+void TFormPreferences::DefaultClick() {
+  const std::string tab = ActiveTab();
+  if (tab == "QRColors") {
+    colors_.Defaults();
+    if (colorsPage_) colorsPage_->Refresh();
+    return;
+  }
+  model_.DefaultPage(tab);
+}
+
+// ---- binding --------------------------------------------------------------------------------
+
+QWidget *TFormPreferences::Control(const std::string &id) const {
+  for (const auto &binding : bindings_)
+    if (id == binding->spec->id) return binding->widget;
+  return nullptr;
+}
+
+QPushButton *TFormPreferences::Button(const QString &name) const {
+  return findChild<QPushButton *>(name);
+}
+
+QLabel *TFormPreferences::UserLabel(const std::string &id) const {
+  auto it = userLabels_.find(id);
+  return it == userLabels_.end() ? nullptr : it->second;
+}
+
+void TFormPreferences::RefreshControls() {
+  refreshing_ = true;
+  for (const auto &binding : bindings_) {
+    const TPageControlSpec &spec = *binding->spec;
+    const TControlState &state = model_.State(spec.id);
+    QWidget *widget = binding->widget;
+    QSignalBlocker block(widget);
+    switch (spec.kind) {
+      case K::Check:
+        static_cast<QCheckBox *>(widget)->setChecked(state.checked);
+        break;
+      case K::Text:
+      case K::Number:
+        if (static_cast<QLineEdit *>(widget)->text() != Q(state.text))
+          static_cast<QLineEdit *>(widget)->setText(Q(state.text));
+        break;
+      case K::Spin:
+        static_cast<QSpinBox *>(widget)->setValue(state.number);
+        break;
+      case K::Radio:
+        if (QAbstractButton *button = binding->radios->button(state.number)) button->setChecked(true);
+        if (std::string(spec.id) == "VisualTheme") binding->radios->button(0)->setEnabled(false);
+        break;
+      case K::Combo: {
+        auto *combo = static_cast<QComboBox *>(widget);
+        if (!state.itemTexts.empty()) {
+          combo->clear();
+          for (size_t i = 0; i < state.itemTexts.size(); ++i)
+            combo->addItem(Q(state.itemTexts[i]), state.items[i].code);
+        }
+        combo->setCurrentIndex(combo->findData(state.number));
+        if (binding->light) {
+          const TControlState &status = model_.State(std::string("TransportStatus") + (spec.id + 27));
+          binding->light->setPixmap(StatusLight(status.image));
+          auto *text = findChild<QLabel *>(Q(std::string("Status") + spec.id));
+          if (text) {
+            text->setText(Q(status.text));
+            text->setStyleSheet(status.blue ? "color: blue" : "");
+          }
+        }
+        break;
+      }
+      case K::Color:
+        static_cast<TKxColorButton *>(widget)->SetColor(
+            static_cast<COLORREF>(store_.ColorToRgb(state.number)));
+        break;
+      case K::Label:
+        static_cast<QLabel *>(widget)->setText(state.text.empty() ? Q(spec.caption) : Q(state.text));
+        break;
+    }
+    widget->setEnabled(model_.Enabled(spec.id));
+  }
+  refreshing_ = false;
+}
+
+void TFormPreferences::RefreshPorts() {
+  if (!portList_) return;
+  refreshing_ = true;
+  portList_->clear();
+  for (const TPortRow &row : ports_.Rows()) {
+    auto *item = new QTreeWidgetItem(portList_, {Q(row.port), Q(row.transport), Q(row.status)});
+    if (row.statusColor != clWindowText)
+      item->setForeground(
+          2, QColor(row.statusColor & 0xFF, (row.statusColor >> 8) & 0xFF, (row.statusColor >> 16) & 0xFF));
+  }
+  if (ports_.selected >= 0 && ports_.selected < portList_->topLevelItemCount())
+    portList_->topLevelItem(ports_.selected)->setSelected(true);
+  refreshing_ = false;
+}
+
+void TFormPreferences::RefreshUser() {
+  userLabels_["UserProfileName"]->setText(Q(user_.NameLabel()));
+  userLabels_["UserProfileName"]->setStyleSheet(user_.UserAssigned() ? "" : "color: blue");
+  userLabels_["UserSecurityLevel"]->setText(Q(user_.SecurityLevelLabel()));
+  userLabels_["UserEngineId"]->setText(Q(user_.EngineIdLabel()));
+  userLabels_["UserEngineBoots"]->setText(Q(user_.EngineBootsLabel()));
+}
+
+// ---- assigned numbers -------------------------------------------------------------------------
+
+void TFormPreferences::UpdateList(TPreferencesDlg::TAssignedNumbersList list) {
+  using L = TPreferencesDlg::TAssignedNumbersList;
+  const char *edit = list == L::IeeeOui24   ? "sFUrlIeeeAssignedNumbersOui24"
+                     : list == L::IeeeOui36 ? "sFUrlIeeeAssignedNumbersOui36"
+                     : list == L::IeeeIab36 ? "sFUrlIeeeAssignedNumbersIab36"
+                                            : "sFUrlIanaAssignedNumbersSmiPrivateEnterprideNumbers";
+  if (download_ && download_->Running()) return;
+  download_ =
+      std::make_unique<TFormUrlDownloadWindow>(model_.State(edit).text, store_.AssignedNumbersListFile(list),
+                                               store_.Environment().DownloadLimits(), this);
+  download_->setWindowModality(Qt::WindowModal);
+  download_->showError = [this](const std::string &message) {
+    store_.Environment().ShowMessage(TMessageKind::Error, message);
+  };
+  download_->onFinished = [this, list](bool succeeded) {
+    if (succeeded) (void)store_.MergeDownloadedList(list);
+    model_.RefreshCounts();
+  };
+  if (services_.downloadStarted) services_.downloadStarted(download_.get());
+  download_->Start();
+}
+
+void TFormPreferences::ViewList(bool ieee) {
+  if (ieee)
+    store_.ViewIeeeHwAddresses();
+  else
+    store_.ViewIanaSmiPens();
+}
