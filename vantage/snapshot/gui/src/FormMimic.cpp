@@ -1,6 +1,8 @@
 // The simulator window: settings, runs, messages, status bar and commands.
 #include "snapshotgui/FormMimic.h"
 
+#include "snapshotgui/FormAgentSnapshotFileEditor.h"
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netdb.h>
@@ -106,6 +108,7 @@ TFormMimic::TFormMimic(QWidget *owner, TMimicWindowServices services, TMimicDisp
       return kx::qt::ShowTaskDialog(spec, parent).button;
     };
   if (!services_.localAddresses) services_.localAddresses = &LocalAddresses;
+  if (!services_.editSnapshotFile) services_.editSnapshotFile = &EditSnapshotFile;
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
