@@ -136,7 +136,8 @@ KX_SCREEN(TFormAgentSnapshotEx, 820, 480) {
   kx::ProcessOptions options;
   options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
   (void)window->mimic.Start(QApplication::applicationDirPath().toStdString() + "/mimic",
-                            {"-u3600", "-p" + std::to_string(port), WriteSide("edge-router-01.asfx", true)}, options);
+                            {"-u3600", "-p" + std::to_string(port), WriteSide("edge-router-01.asfx", true)},
+                            options);
   PumpFor(1500);
   window->ap.sFAgentAddress = "127.0.0.1";
   window->ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);

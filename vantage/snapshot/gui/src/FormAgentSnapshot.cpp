@@ -2,9 +2,12 @@
 // report, files and state.
 #include "snapshotgui/FormAgentSnapshot.h"
 
+#include <strings.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -15,11 +18,11 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <strings.h>
 
 #include "common/RegistryIniFile.h"
 #include "common/ValueRendering.h"
 #include "kxqt/StatusPanels.h"
+#include "query/SnmpQuery.h"
 #include "querygui/Agent.h"
 #include "querygui/SecureBar.h"
 #include "snapshotgui/FormAgentSnapshotEx.h"
@@ -141,7 +144,8 @@ void TFormAgentSnapshot::BuildToolBar(QVBoxLayout *layout) {
   compareMenu_ = new QMenu(this);
   static const int kTypeGlyph[] = {1, 2, 0, 1, 2, 3, 5, 3, 4};
   for (const TCompareTypeItem &item : CompareTypeItems()) {
-    QAction *action = compareMenu_->addAction(types.Icon(kTypeGlyph[item.tag]), QString::fromLatin1(item.caption));
+    QAction *action =
+        compareMenu_->addAction(types.Icon(kTypeGlyph[item.tag]), QString::fromLatin1(item.caption));
     action->setData(item.tag);
     action->setToolTip(QString::fromLatin1(item.hint));
     const int tag = item.tag;
@@ -163,9 +167,9 @@ void TFormAgentSnapshot::BuildToolBar(QVBoxLayout *layout) {
   deleteSession_ = ToolButton(this, QStringLiteral("Delete Session"), actions, aiDelete);
   gotoMain_ = ToolButton(this, QStringLiteral("Go to Korinex Vantage"), buttons, 7);
   gotoMain_->setEnabled(static_cast<bool>(SnapshotWindowServices().gotoMainWindow));
-  for (QWidget *w : std::initializer_list<QWidget *>{compareType_button_, clearBoth_, refreshBoth_, abortBoth_, report_,
-                                                     nextDiff_, prevDiff_, preferences_, sessionsBox_, saveSession_,
-                                                     saveSessionAs_, deleteSession_})
+  for (QWidget *w : std::initializer_list<QWidget *>{
+           compareType_button_, clearBoth_, refreshBoth_, abortBoth_, report_, nextDiff_, prevDiff_,
+           preferences_, sessionsBox_, saveSession_, saveSessionAs_, deleteSession_})
     bar->addWidget(w);
   bar->addStretch(1);
   bar->addWidget(gotoMain_);
@@ -206,8 +210,10 @@ void TFormAgentSnapshot::BuildSide(TCompareSideId id, QHBoxLayout *row) {
     change->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     change->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(change);
-    connect(menu->addAction(QStringLiteral("Agent")), &QAction::triggered, this, [this, id] { SwitchBar(id, false); });
-    connect(menu->addAction(QStringLiteral("File")), &QAction::triggered, this, [this, id] { SwitchBar(id, true); });
+    connect(menu->addAction(QStringLiteral("Agent")), &QAction::triggered, this,
+            [this, id] { SwitchBar(id, false); });
+    connect(menu->addAction(QStringLiteral("File")), &QAction::triggered, this,
+            [this, id] { SwitchBar(id, true); });
     change->setMenu(menu);
     h->addWidget(change);
     auto *refresh = ToolButton(bar, QStringLiteral("Refresh") + which, actions, aiRefresh);
@@ -244,7 +250,8 @@ void TFormAgentSnapshot::BuildSide(TCompareSideId id, QHBoxLayout *row) {
       s.sessions = ToolButton(bar, QStringLiteral("Agent Profiles") + which, actions, 63);
       s.saveAgent = ToolButton(bar, QStringLiteral("Save") + which, actions, aiSave);
       connect(s.saveAgent, &QToolButton::clicked, this, [this, id] { SaveSide(id); });
-      for (QWidget *w : std::initializer_list<QWidget *>{s.properties, s.sessions, s.saveAgent}) h->addWidget(w);
+      for (QWidget *w : std::initializer_list<QWidget *>{s.properties, s.sessions, s.saveAgent})
+        h->addWidget(w);
       s.changeAgent = change;
     }
     return bar;
@@ -267,7 +274,8 @@ void TFormAgentSnapshot::BuildStatusBar(QVBoxLayout *layout) {
   statusBar_->SetPanels({56, 75, 75, 90, 90, -1});
   semaphore_ = new TSemaphore(this);
   semaphore_->SetSemaphoreState(SEM_IDLE);
-  statusBar_->SetPanelDrawer(0, [this](QPainter &p, const QRect &r) { semaphore_->Update(statusBar_, p, r); });
+  statusBar_->SetPanelDrawer(0,
+                             [this](QPainter &p, const QRect &r) { semaphore_->Update(statusBar_, p, r); });
   for (TCompareSideId id : {csLeft, csRight}) {
     sides_[id].secureBar = std::make_unique<TSecureBar>(statusBar_);
     sides_[id].secureBar->ApplyDpiScalingStyle();
@@ -297,8 +305,8 @@ void TFormAgentSnapshot::OperationBoth(const std::string &text) {
 
 std::vector<QWidget *> TFormAgentSnapshot::SideGroup(TCompareSideId id) const {
   const Side &s = sides_[id];
-  return {s.refresh, s.address, s.properties, s.sessions, s.saveAgent, s.changeAgent, s.load, s.saveFile,
-          s.changeFile};
+  return {s.refresh,     s.address, s.properties, s.sessions,  s.saveAgent,
+          s.changeAgent, s.load,    s.saveFile,   s.changeFile};
 }
 
 void TFormAgentSnapshot::ApplyPendingSides() {
@@ -314,9 +322,9 @@ void TFormAgentSnapshot::SetAgentSnapshotState(TAgentSnapshotState state) {
   static const TSemaphoreState kLights[] = {SEM_IDLE, SEM_WORKING, SEM_GO, SEM_ERROR};
   semaphore_->SetSemaphoreState(kLights[state]);
   const bool working = state == ASS_WORKING;
-  for (QWidget *w : std::initializer_list<QWidget *>{compareType_button_, refreshBoth_, clearBoth_, preferences_,
-                                                     report_, nextDiff_, prevDiff_, saveSession_, saveSessionAs_,
-                                                     deleteSession_, sessionsBox_})
+  for (QWidget *w : std::initializer_list<QWidget *>{
+           compareType_button_, refreshBoth_, clearBoth_, preferences_, report_, nextDiff_, prevDiff_,
+           saveSession_, saveSessionAs_, deleteSession_, sessionsBox_})
     w->setEnabled(!working);
   abortBoth_->setEnabled(working);
   // A side that still walks keeps its own controls off and its abort on.
@@ -334,7 +342,8 @@ void TFormAgentSnapshot::SetCaption() {
   const QString caption =
       Q("Compare " + SideName(csLeft) + " to " + SideName(csRight) + " " + WalkRangeCaption(range));
   setWindowTitle(caption);
-  if (SnapshotWindowServices().windowListChanged) SnapshotWindowServices().windowListChanged(this, caption, true);
+  if (SnapshotWindowServices().windowListChanged)
+    SnapshotWindowServices().windowListChanged(this, caption, true);
 }
 
 void TFormAgentSnapshot::UpdateVisualData() {
@@ -375,7 +384,8 @@ void TFormAgentSnapshot::RefreshSide(TCompareSideId id) {
   };
   events.ended = [this, id](TSnapshotWalk::End end, const std::string &text) { WalkEnded(id, end, text); };
   const std::string address = s.address->currentText().toStdString();
-  switch (s.walk.Start(s.ap, address, TSnapshotWalk::OperationFor(s.ap), range, &s.data.list, std::move(events))) {
+  switch (s.walk.Start(s.ap, address, TSnapshotWalk::OperationFor(s.ap), range, &s.data.list,
+                       std::move(events))) {
     case TWalkRangeResult::InvalidStart:
       SnapshotError(this, QStringLiteral("Invalid start OID."));
       return;
@@ -389,8 +399,8 @@ void TFormAgentSnapshot::RefreshSide(TCompareSideId id) {
   s.data.endTime = s.walk.endTime;
   s.data.agentAddress = s.ap.sFAgentAddress;
   if (s.walk.Running()) SetAgentSnapshotState(ASS_WORKING);
-  s.secureBar->SetAllAndUpdateEx(s.ap.dwFSnmpProtocolVersion, s.ap.dwFSnmpProtocolTransport, s.ap.dwFSecurityModel,
-                                 s.ap.dwFSecurityLevel, statusBar_);
+  s.secureBar->SetAllAndUpdateEx(s.ap.dwFSnmpProtocolVersion, s.ap.dwFSnmpProtocolTransport,
+                                 s.ap.dwFSecurityModel, s.ap.dwFSecurityLevel, statusBar_);
   SetCaption();
 }
 
@@ -575,8 +585,8 @@ void TFormAgentSnapshot::PropertiesChanged(TCompareSideId id, const void *sender
   s.ap.Copy(*s.agent);
   const bool profiles = sender == s.agent->SessionsSpeedButton();
   if (profiles) s.address->setEditText(Q(s.agent->sFAgentAddress));
-  s.secureBar->SetAllAndUpdateEx(s.ap.dwFSnmpProtocolVersion, s.ap.dwFSnmpProtocolTransport, s.ap.dwFSecurityModel,
-                                 s.ap.dwFSecurityLevel, statusBar_);
+  s.secureBar->SetAllAndUpdateEx(s.ap.dwFSnmpProtocolVersion, s.ap.dwFSnmpProtocolTransport,
+                                 s.ap.dwFSecurityModel, s.ap.dwFSecurityLevel, statusBar_);
   AddressChanging(id);
   if (profiles) AddressChanged(id);
 }
@@ -589,7 +599,8 @@ void TFormAgentSnapshot::showEvent(QShowEvent *event) {
   resize(ini.ReadInteger(kLayout, "Width", width()), ini.ReadInteger(kLayout, "Height", height()));
   std::vector<int> widths;
   const int defaults[] = {300, 50, 50, 30, 300, 50, 50};
-  for (int i = 0; i < 7; ++i) widths.push_back(ini.ReadInteger(kLayout, "Col" + std::to_string(i), defaults[i]));
+  for (int i = 0; i < 7; ++i)
+    widths.push_back(ini.ReadInteger(kLayout, "Col" + std::to_string(i), defaults[i]));
   widths[3] = std::min(widths[3], 30);
   view_->SetColumnWidths(widths);
   sFSessionName = ini.ReadString(kPreferences, "DefaultSession", "");
@@ -599,9 +610,9 @@ void TFormAgentSnapshot::showEvent(QShowEvent *event) {
   SetCompareType(ctShowAll);
   UpdateVisualComponents();
   for (TCompareSideId id : {csLeft, csRight})
-    sides_[id].secureBar->SetAllAndUpdateEx(sides_[id].ap.dwFSnmpProtocolVersion,
-                                            sides_[id].ap.dwFSnmpProtocolTransport, sides_[id].ap.dwFSecurityModel,
-                                            sides_[id].ap.dwFSecurityLevel, statusBar_);
+    sides_[id].secureBar->SetAllAndUpdateEx(
+        sides_[id].ap.dwFSnmpProtocolVersion, sides_[id].ap.dwFSnmpProtocolTransport,
+        sides_[id].ap.dwFSecurityModel, sides_[id].ap.dwFSecurityLevel, statusBar_);
   const auto &prefs = SnapshotPreferences();
   if (bFDiscoveryCompareTwoAgents) {
     RefreshSide(csLeft);
@@ -630,8 +641,8 @@ void TFormAgentSnapshot::hideEvent(QHideEvent *event) {
   QWidget::hideEvent(event);
 }
 
-TFormAgentSnapshot *OpenAgentCompareWindow(QWidget *owner, const TAgentProfile &profile, const std::string &address,
-                                           bool compareAtOnce) {
+TFormAgentSnapshot *OpenAgentCompareWindow(QWidget *owner, const TAgentProfile &profile,
+                                           const std::string &address, bool compareAtOnce) {
   auto *window = new TFormAgentSnapshot(owner);
   window->setAttribute(Qt::WA_DeleteOnClose);
   for (TCompareSideId id : {csLeft, csRight}) {

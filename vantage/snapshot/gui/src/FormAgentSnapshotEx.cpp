@@ -1,6 +1,8 @@
 // The one-agent snapshot window.
 #include "snapshotgui/FormAgentSnapshotEx.h"
 
+#include <strings.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
@@ -9,13 +11,13 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <strings.h>
 
 #include "common/RegistryIniFile.h"
 #include "common/TimeStamps.h"
 #include "common/ValueRendering.h"
 #include "kxqt/FileDialogs.h"
 #include "kxqt/StatusPanels.h"
+#include "query/SnmpQuery.h"
 #include "querygui/Agent.h"
 #include "querygui/SecureBar.h"
 #include "snapshotgui/FormAgentSnapshotPreferences.h"
@@ -82,7 +84,8 @@ bool SaveSnapshotSide(QWidget *parent, TAgentSnapshotSide &side) {
   // The writers write beside the file and rename: an old file is never lost.
   if (IsBinaryName(path)) {
     const TSnapshotFileResult result = SaveFileBinary(path, side);
-    if (!result.ok) SnapshotError(parent, Q(result.message.empty() ? "Error saving file " + path + "." : result.message));
+    if (!result.ok)
+      SnapshotError(parent, Q(result.message.empty() ? "Error saving file " + path + "." : result.message));
     return result.ok;
   }
   if (!SaveAgentSnapshotXml(path, side)) {
@@ -163,8 +166,8 @@ void TFormAgentSnapshotEx::BuildToolBar(QVBoxLayout *layout) {
   load_ = ToolButton(this, QStringLiteral("Load"), actions, aiLoad);
   save_ = ToolButton(this, QStringLiteral("Save"), actions, aiSave);
   gotoMain_ = ToolButton(this, QStringLiteral("Go to Korinex Vantage"), buttons, 7);
-  for (QWidget *w : std::initializer_list<QWidget *>{refresh_, abort_, clear_, agentBox_, properties_, sessions_,
-                                                     preferences_, load_, save_})
+  for (QWidget *w : std::initializer_list<QWidget *>{refresh_, abort_, clear_, agentBox_, properties_,
+                                                     sessions_, preferences_, load_, save_})
     bar->addWidget(w);
   bar->addStretch(1);
   bar->addWidget(gotoMain_);
@@ -196,8 +199,10 @@ void TFormAgentSnapshotEx::BuildStatusBar(QVBoxLayout *layout) {
   semaphore_->SetSemaphoreState(SEM_IDLE);
   secureBar_ = std::make_unique<TSecureBar>(statusBar_);
   secureBar_->ApplyDpiScalingStyle();
-  statusBar_->SetPanelDrawer(0, [this](QPainter &p, const QRect &r) { semaphore_->Update(statusBar_, p, r); });
-  statusBar_->SetPanelDrawer(1, [this](QPainter &p, const QRect &r) { secureBar_->SecurityUpdate(statusBar_, p, r); });
+  statusBar_->SetPanelDrawer(0,
+                             [this](QPainter &p, const QRect &r) { semaphore_->Update(statusBar_, p, r); });
+  statusBar_->SetPanelDrawer(
+      1, [this](QPainter &p, const QRect &r) { secureBar_->SecurityUpdate(statusBar_, p, r); });
   layout->addWidget(statusBar_);
 }
 
@@ -226,7 +231,8 @@ void TFormAgentSnapshotEx::SetCaption() {
   const std::string source = sFFileName.empty() ? ap.sFAgentAddress : "File: " + sFFileName;
   const QString caption = Q("Agent Snapshot - " + source + " " + WalkRangeCaption(range));
   setWindowTitle(caption);
-  if (SnapshotWindowServices().windowListChanged) SnapshotWindowServices().windowListChanged(this, caption, true);
+  if (SnapshotWindowServices().windowListChanged)
+    SnapshotWindowServices().windowListChanged(this, caption, true);
 }
 
 void TFormAgentSnapshotEx::ShowProfileSecurity() {

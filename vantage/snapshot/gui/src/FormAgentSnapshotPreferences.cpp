@@ -35,7 +35,8 @@ QString TFormAgentSnapshotPreferencesDlg::GroupCaption(const QString &base, cons
   std::string name;
   (void)OidToNameText(&name, oid, false);
   SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&oid));
-  return name.empty() ? base : base + QStringLiteral("- ") + QString::fromStdString(name) + QStringLiteral(" ");
+  return name.empty() ? base
+                      : base + QStringLiteral("- ") + QString::fromStdString(name) + QStringLiteral(" ");
 }
 
 TFormAgentSnapshotPreferencesDlg::TFormAgentSnapshotPreferencesDlg(QWidget *owner) : QDialog(owner) {

@@ -57,6 +57,7 @@ TFormAgentSnapshotReport::TFormAgentSnapshotReport(QWidget *owner) : QDialog(own
   list_->setColumnCount(3);
   list_->setHeaderLabels(kCaptions);
   list_->header()->setMinimumSectionSize(30);
+  list_->header()->setStretchLastSection(false);
   list_->header()->setSectionsClickable(false);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setAlternatingRowColors(SnapshotPreferences().bUseAlternateLineColorInLists);
@@ -99,12 +100,13 @@ void TFormAgentSnapshotReport::FillList() {
       {"Objects", 0, [](const TComparisonReport &r) { return QString::number(r.nAll); }},
       {"Matches", 1, [](const TComparisonReport &r) { return QString::number(r.nMatches); }},
       {"Mismatches", 2, [](const TComparisonReport &r) { return QString::number(r.nMismatches); }},
-      {"Syntax mismatches", 5, [](const TComparisonReport &r) { return QString::number(r.nSyntaxMismatches); }},
+      {"Syntax mismatches", 5,
+       [](const TComparisonReport &r) { return QString::number(r.nSyntaxMismatches); }},
       {"Orphans", 3, [](const TComparisonReport &r) { return QString::number(r.nOrphans); }},
   };
   for (const Row &row : rows) {
-    auto *item = new QTreeWidgetItem(list_, {QString::fromLatin1(row.caption), row.value(LeftSide),
-                                             row.value(RightSide)});
+    auto *item = new QTreeWidgetItem(
+        list_, {QString::fromLatin1(row.caption), row.value(LeftSide), row.value(RightSide)});
     item->setIcon(0, images_.Icon(row.image));
   }
 }
@@ -117,6 +119,7 @@ void TFormAgentSnapshotReport::FitColumns(int w, int &name, int &left, int &righ
 
 void TFormAgentSnapshotReport::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
+  layout()->activate();
   const auto ini = TRegistryIniFile::VantageSettings();
   int name = ini.ReadInteger(kPreferences, "NameWidth", 100);
   int left = ini.ReadInteger(kPreferences, "LeftWidth", 150);

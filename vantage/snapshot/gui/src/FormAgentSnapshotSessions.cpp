@@ -46,7 +46,8 @@ void WriteSide(const TRegistryIniFile &ini, const std::string &section, const TF
   ini.WriteString(protocol, "Community", ap.sFCommunity);
   ini.WriteString(protocol, "SetCommunity", ap.sFSetCommunity);
   ini.WriteInteger(protocol, "SnmpPort", static_cast<int32_t>(ap.dwFAgentSnmpPort));
-  ini.WriteString(protocol, "ProtocolVersion", TAgentProfile::SnmpProtocolVersionText(ap.dwFSnmpProtocolVersion));
+  ini.WriteString(protocol, "ProtocolVersion",
+                  TAgentProfile::SnmpProtocolVersionText(ap.dwFSnmpProtocolVersion));
   ini.WriteInteger(protocol, "SecurityLevel", static_cast<int32_t>(ap.dwFSecurityLevel));
   ini.WriteInteger(protocol, "WalkUseGetBulk", ap.bFUseGetBulk ? 1 : 0);
   if (ap.FUsmUser) (void)ap.FUsmUser->WriteUserToProfile(ini.SectionPath(section), "");
@@ -68,7 +69,9 @@ int ReadSide(const TRegistryIniFile &ini, const std::string &section, TFormAgent
   ap.dwFAgentSnmpPort = static_cast<uint32_t>(ini.ReadInteger(protocol, "SnmpPort", 161));
   // An exact, case-sensitive match; any other text is SNMPv1.
   const std::string version = ini.ReadString(protocol, "ProtocolVersion", "SNMPv1");
-  ap.dwFSnmpProtocolVersion = version == "SNMPv3" ? SPV_SNMPv3 : version == "SNMPv2c" ? SPV_SNMPv2c : SPV_SNMPv1;
+  ap.dwFSnmpProtocolVersion = version == "SNMPv3"    ? SPV_SNMPv3
+                              : version == "SNMPv2c" ? SPV_SNMPv2c
+                                                     : SPV_SNMPv1;
   const int level = ini.ReadInteger(protocol, "SecurityLevel", 0);
   ap.dwFSecurityLevel = level >= 0 && level <= 2 ? static_cast<TSecurityLevel>(level) : slNone;
   ap.bFUseGetBulk = ini.ReadInteger(protocol, "WalkUseGetBulk", 1) != 0;
@@ -140,20 +143,21 @@ void TFormAgentSnapshot::SpeedButtonSaveSessionAsClick() {
   QString name = QStringLiteral("New session");
   for (;;) {
     const auto &input = SnapshotWindowServices().inputBox;
-    const bool ok = input ? input(QStringLiteral("New Session Name"), QStringLiteral("New Agent Compare session name"),
-                                  name, this)
+    const bool ok = input ? input(QStringLiteral("New Session Name"),
+                                  QStringLiteral("New Agent Compare session name"), name, this)
                           : ShowInputTaskDialog(QStringLiteral("New Session Name"),
                                                 QStringLiteral("New Agent Compare session name"), name, this);
     if (!ok) return;
     const QString trimmed = name.trimmed();
     if (name.contains('\\') || trimmed.isEmpty()) {
-      SnapshotError(this, QStringLiteral("Failed to create the new session. Please specify a session name without a "
-                                         "backslash (\\)."));
+      SnapshotError(
+          this, QStringLiteral("Failed to create the new session. Please specify a session name without a "
+                               "backslash (\\)."));
       continue;
     }
     if (sessionsBox_->findText(trimmed, Qt::MatchExactly) >= 0) {
-      const int answer =
-          SnapshotQuestion(this, QStringLiteral("Session \"") + trimmed + QStringLiteral("\" already exist. Overwrite session?"));
+      const int answer = SnapshotQuestion(this, QStringLiteral("Session \"") + trimmed +
+                                                    QStringLiteral("\" already exist. Overwrite session?"));
       if (answer == kx::qt::IDNO) continue;
       if (answer != kx::qt::IDYES) return;
     }

@@ -1,18 +1,16 @@
 // The simulator window: settings, runs, messages, status bar and commands.
 #include "snapshotgui/FormMimic.h"
 
-#include "snapshotgui/FormAgentSnapshotFileEditor.h"
-
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netdb.h>
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <QHideEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +32,7 @@
 #include "query/AgentProfile.h"
 #include "querygui/SecureBar.h"
 #include "security/UsmUser.h"
+#include "snapshotgui/FormAgentSnapshotFileEditor.h"
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxHeartMachine.h"
 #include "vantagecontrols/KxListView.h"

@@ -143,7 +143,8 @@ void TSnapshotTree::BuildNodes(int compareType) {
   const size_t count = rows_.size();
   for (size_t i = 0; i < count; ++i) {
     TSnmpAgentSnapshotDescriptor *row = rows_[i].get();
-    if (row->m_dwSignature != kTreeRecordSignature || row->m_nKind != lkObjects || row->m_nTvTreeNode) continue;
+    if (row->m_dwSignature != kTreeRecordSignature || row->m_nKind != lkObjects || row->m_nTvTreeNode)
+      continue;
     if (twoSided_ && !CompareTypeShows(compareType, *row)) continue;
     leftCount_ += Present(row->m_pLeftSide);
     rightCount_ += Present(row->m_pRightSide);
@@ -173,6 +174,10 @@ TSnmpAgentSnapshotDescriptor *TSnapshotTree::ParentRow(const smiOID &oid, smiUIN
   // Table instances hang under their column, whatever their index.
   if (grand->m_hVltNode && IsTableColumnNode(static_cast<hVltNode>(grand->m_hVltNode)) &&
       MibNodeLength(grand->m_hVltNode) < parentLength)
+    return grand;
+  // A scalar's instance hangs under the scalar's group, beside its siblings.
+  if (hVltNode named = MapOidPrefixToNode(oid, parentLength);
+      named && IsLeafObjectNode(named) && !IsTableColumnNode(named))
     return grand;
   if (grand->m_nNodeNonSelectedImage == 20 || !grand->m_hVltNodeExact) {
     grand->m_hVltNodeExact = nullptr;
@@ -346,14 +351,16 @@ QString TSnapshotTree::CopyText(const QStringList &captions) const {
       deepest = std::max(deepest, l.depth - 1);
     }
     const size_t w1 = 2 * static_cast<size_t>(deepest) + n + 5, w2 = w1 + s + 2;
-    auto row = [&](const std::string &indent, const std::string &a, const std::string &b, const std::string &c) {
+    auto row = [&](const std::string &indent, const std::string &a, const std::string &b,
+                   const std::string &c) {
       std::string text = indent + a;
       if (text.size() < w1) text.append(w1 - text.size(), ' ');
       text += b;
       if (text.size() < w2) text.append(w2 - text.size(), ' ');
       out += text + c + "\r\n";
     };
-    row("", captions.value(0).toStdString(), captions.value(1).toStdString(), captions.value(2).toStdString());
+    row("", captions.value(0).toStdString(), captions.value(1).toStdString(),
+        captions.value(2).toStdString());
     out += std::string(2 * static_cast<size_t>(deepest) + n + 3, '-') + "  " + std::string(s, '-') + "  " +
            std::string(v, '-') + "\r\n";
     for (const Line &l : lines)
@@ -369,8 +376,8 @@ QString TSnapshotTree::CopyText(const QStringList &captions) const {
     rs = std::max(rs, l.texts.rightSyntax.size());
     deepest = std::max(deepest, l.depth);
   }
-  const size_t t1 = 2 * static_cast<size_t>(std::max(deepest - 1, 0)) + n + 4, t2 = t1 + ls + 2, t3 = t2 + lv + 2,
-               t4 = t3 + 3 + 2, t5 = t4 + rs + 2;
+  const size_t t1 = 2 * static_cast<size_t>(std::max(deepest - 1, 0)) + n + 4, t2 = t1 + ls + 2,
+               t3 = t2 + lv + 2, t4 = t3 + 3 + 2, t5 = t4 + rs + 2;
   for (const Line &l : lines) {
     std::string text = std::string(2 * static_cast<size_t>(l.depth), ' ') + l.texts.oid;
     Pad(text, t1);
@@ -379,12 +386,23 @@ QString TSnapshotTree::CopyText(const QStringList &captions) const {
     text += l.texts.value;
     Pad(text, t3);
     switch (l.texts.status) {
-      case esEqual: text += "=="; break;
-      case esNotEqual: text += "<>"; break;
-      case esNotEqualSyntaxNotSame: text += "<>S"; break;
-      case esOnlyLeftSide: text += "<<"; break;
-      case esOnlyRightSide: text += ">>"; break;
-      default: break;
+      case esEqual:
+        text += "==";
+        break;
+      case esNotEqual:
+        text += "<>";
+        break;
+      case esNotEqualSyntaxNotSame:
+        text += "<>S";
+        break;
+      case esOnlyLeftSide:
+        text += "<<";
+        break;
+      case esOnlyRightSide:
+        text += ">>";
+        break;
+      default:
+        break;
     }
     Pad(text, t4);
     text += l.texts.rightSyntax;

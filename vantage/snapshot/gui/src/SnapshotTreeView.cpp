@@ -29,12 +29,18 @@ constexpr int kIndent = 19;
 // The compare glyphs of the status column by equality status.
 int EqualityGlyph(TEqualityStatus status) {
   switch (status) {
-    case esEqual: return 3;
-    case esNotEqual: return 4;
-    case esOnlyLeftSide: return 5;
-    case esOnlyRightSide: return 6;
-    case esNotEqualSyntaxNotSame: return 7;
-    default: return -1;
+    case esEqual:
+      return 3;
+    case esNotEqual:
+      return 4;
+    case esOnlyLeftSide:
+      return 5;
+    case esOnlyRightSide:
+      return 6;
+    case esNotEqualSyntaxNotSame:
+      return 7;
+    default:
+      return -1;
   }
 }
 
@@ -44,7 +50,8 @@ class TSnapshotTreeWidget : public TKxTreeView {
   TSnapshotTreeWidget(TSnapshotTree &tree, QWidget *parent) : TKxTreeView(parent), tree_(tree) {}
 
  protected:
-  void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+  void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
     const TSnmpAgentSnapshotDescriptor *row = tree_.Record(tree_.Model().ItemOf(index));
     const auto &prefs = SnapshotPreferences();
     if (row && (row->m_nAbsoluteIndex & 1) && prefs.bUseAlternateLineColorInLists &&
@@ -59,7 +66,8 @@ class TSnapshotTreeWidget : public TKxTreeView {
 
 }  // namespace
 
-TSnapshotTreeDelegate::TSnapshotTreeDelegate(TSnapshotTreeView *view) : QStyledItemDelegate(view), view_(view) {}
+TSnapshotTreeDelegate::TSnapshotTreeDelegate(TSnapshotTreeView *view)
+    : QStyledItemDelegate(view), view_(view) {}
 
 QSize TSnapshotTreeDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const {
   return {100, std::max(18, option.fontMetrics.height() + 4)};
@@ -75,7 +83,8 @@ void TSnapshotTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
   painter->save();
   TSnapshotRowTexts texts;
   if (!tree.RowTexts(item, texts)) {
-    painter->fillRect(QRect(rect.left(), rect.top(), right - rect.left(), rect.height()), option.palette.base());
+    painter->fillRect(QRect(rect.left(), rect.top(), right - rect.left(), rect.height()),
+                      option.palette.base());
     painter->setPen(Qt::red);
     painter->drawText(rect, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Error in control (pasd)"));
     painter->restore();
@@ -90,7 +99,8 @@ void TSnapshotTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     background = option.palette.color(focus ? QPalette::Highlight : QPalette::Button);
   else if ((row->m_nAbsoluteIndex & 1) && prefs.bUseAlternateLineColorInLists)
     background = kx::qt::ColorFromRef(prefs.nAlternateLineColorInLists);
-  painter->fillRect(QRect(rect.left(), rect.top(), std::max(0, right - rect.left() + 1), rect.height()), background);
+  painter->fillRect(QRect(rect.left(), rect.top(), std::max(0, right - rect.left() + 1), rect.height()),
+                    background);
   const bool two = tree.TwoSided();
   painter->setPen(option.palette.color(QPalette::Button));
   for (int column : two ? std::vector<int>{2, 3} : std::vector<int>{0, 1}) {
@@ -113,7 +123,8 @@ void TSnapshotTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
   const kx::qt::ImageList &images = view_->MibImages();
   auto drawOid = [&](int left, int cellRight, const std::string &text) {
     if (!text.empty() && left + images.Width() <= cellRight) {
-      const QPixmap pixmap = images.Icon(selected ? selectedImage : image).pixmap(images.Width(), images.Height());
+      const QPixmap pixmap =
+          images.Icon(selected ? selectedImage : image).pixmap(images.Width(), images.Height());
       painter->drawPixmap(left, rect.top() + (rect.height() - images.Height()) / 2, pixmap);
     }
     drawText(left + images.Width() + kMargin, cellRight, text, prefs.nQueryResultsColorOid);
@@ -158,9 +169,9 @@ TSnapshotTreeView::TSnapshotTreeView(TSnapshotTree &tree, QWidget *parent) : QWi
   layout->setSpacing(0);
   const bool two = tree.TwoSided();
   captions_ = new QStandardItemModel(0, two ? 7 : 3, this);
-  captions_->setHorizontalHeaderLabels(two ? QStringList{"MIB Tree", "Syntax", "Value", "ST", "MIB Tree", "Syntax",
-                                                         "Value"}
-                                           : QStringList{"MIB Tree", "Syntax", "Value"});
+  captions_->setHorizontalHeaderLabels(
+      two ? QStringList{"MIB Tree", "Syntax", "Value", "ST", "MIB Tree", "Syntax", "Value"}
+          : QStringList{"MIB Tree", "Syntax", "Value"});
   header_ = new QHeaderView(Qt::Horizontal, this);
   header_->setModel(captions_);
   header_->setSectionsClickable(false);
@@ -184,21 +195,23 @@ TSnapshotTreeView::TSnapshotTreeView(TSnapshotTree &tree, QWidget *parent) : QWi
   view_->setExpandsOnDoubleClick(true);
   layout->addWidget(view_, 1);
   SetColumnWidths(two ? std::vector<int>{300, 50, 50, 30, 300, 50, 50} : std::vector<int>{300, 50, 300});
-  connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) { header_->setOffset(v); });
+  connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+          [this](int v) { header_->setOffset(v); });
   connect(header_, &QHeaderView::sectionResized, this, [this] { SyncHeader(); });
   connect(view_, &QTreeView::expanded, this, [this] { Renumber(); });
   connect(view_, &QTreeView::collapsed, this, [this] { Renumber(); });
   connect(view_, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
     if (OnDoubleClick) OnDoubleClick(tree_.Model().ItemOf(index));
   });
-  connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-    const TreeItem item = tree_.Model().ItemOf(current);
-    auto &services = SnapshotWindowServices();
-    if (item != kTreeNone && services.nodePropertiesFollowSelection && services.showNodeProperties &&
-        services.nodePropertiesFollowSelection())
-      services.showNodeProperties(tree_.OidText(item));
-    if (OnSelectionChanged) OnSelectionChanged(item);
-  });
+  connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex &current) {
+            const TreeItem item = tree_.Model().ItemOf(current);
+            auto &services = SnapshotWindowServices();
+            if (item != kTreeNone && services.nodePropertiesFollowSelection && services.showNodeProperties &&
+                services.nodePropertiesFollowSelection())
+              services.showNodeProperties(tree_.OidText(item));
+            if (OnSelectionChanged) OnSelectionChanged(item);
+          });
   connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
     const bool held = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
     const QModelIndex index = view_->indexAt(at);
@@ -307,7 +320,8 @@ void TSnapshotTreeView::CopyOid() {
 
 void TSnapshotTreeView::Properties() {
   const std::string oid = tree_.OidText(Selected());
-  if (!oid.empty() && SnapshotWindowServices().showNodeProperties) SnapshotWindowServices().showNodeProperties(oid);
+  if (!oid.empty() && SnapshotWindowServices().showNodeProperties)
+    SnapshotWindowServices().showNodeProperties(oid);
 }
 
 void TSnapshotTreeView::ExpandSelected(bool expand) {

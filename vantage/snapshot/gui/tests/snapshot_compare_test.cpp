@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QTreeWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "common/RegistryIniFile.h"
 #include "common/ValueRendering.h"
@@ -127,10 +127,14 @@ TEST_F(SnapshotCompareTest, FileSidesLoadAndRefreshBothReloadsThem) {
     return path;
   };
   const std::string p = "1.3.6.1.2.1.1.";
-  const std::string left = write("a.asfx", {{p + "1.0", false, "same", 0}, {p + "2.0", true, "", 1},
-                                            {p + "3.0", true, "", 5}, {p + "4.0", true, "", 7}});
-  const std::string right = write("b.asfx", {{p + "1.0", false, "same", 0}, {p + "2.0", true, "", 2},
-                                             {p + "3.0", false, "5", 0}, {p + "5.0", true, "", 9}});
+  const std::string left = write("a.asfx", {{p + "1.0", false, "same", 0},
+                                            {p + "2.0", true, "", 1},
+                                            {p + "3.0", true, "", 5},
+                                            {p + "4.0", true, "", 7}});
+  const std::string right = write("b.asfx", {{p + "1.0", false, "same", 0},
+                                             {p + "2.0", true, "", 2},
+                                             {p + "3.0", false, "5", 0},
+                                             {p + "5.0", true, "", 9}});
   TFormAgentSnapshot w;
   w.show();
   for (auto [id, path] : {std::pair{csLeft, left}, std::pair{csRight, right}}) {
@@ -252,8 +256,8 @@ TEST_F(SnapshotCompareTest, SessionsRoundTripThroughTheRegistry) {
   EXPECT_EQ(w.range.sFStopOid, "1.3.6.1.2.1.2");
   EXPECT_EQ(w.range.nFStopOidType, sotOid);
   // A version text that differs only in case reads as SNMPv1.
-  TRegistryIniFile::VantageSettings().WriteString("Preferences\\AgentSnapshot\\Sessions\\lab\\Right\\Protocol",
-                                                  "ProtocolVersion", "snmpv3");
+  TRegistryIniFile::VantageSettings().WriteString(
+      "Preferences\\AgentSnapshot\\Sessions\\lab\\Right\\Protocol", "ProtocolVersion", "snmpv3");
   w.ReadRegIniSession("lab");
   EXPECT_EQ(right.ap.dwFSnmpProtocolVersion, SPV_SNMPv1);
   // Save Session writes to the current one; Delete asks and empties the name.
@@ -304,8 +308,9 @@ TEST_F(SnapshotCompareTest, ReportRowsCopyAndPdf) {
   ASSERT_TRUE(preview->PrintPreview()->SaveAsPDF(QString::fromStdString(pdf.string())));
   std::string text;
   ASSERT_EQ(kxtest::RunCommand({"pdftotext", "-layout", pdf.string(), "-"}, 20000, &text), 0);
-  for (const char *expected : {"Korinex Vantage", "Agent Snapshot Report", "Compare", "Left side", "Right side",
-                               "192.0.2.1", "192.0.2.2", "/tmp/right.asfx", "Syntax mismatches"})
+  for (const char *expected :
+       {"Korinex Vantage", "Agent Snapshot Report", "Compare", "Left side", "Right side", "192.0.2.1",
+        "192.0.2.2", "/tmp/right.asfx", "Syntax mismatches"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   std::string check;
   EXPECT_EQ(kxtest::RunCommand({"qpdf", "--check", pdf.string()}, 20000, &check), 0) << check;

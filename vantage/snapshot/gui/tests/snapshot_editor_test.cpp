@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -123,8 +124,8 @@ TEST_F(SnapshotEditorTest, TwoEditsRewriteTheFileOnceAndMimicAnswersThem) {
   Mimic mimic(env_.Path(""), file_.string());
   ASSERT_TRUE(mimic.WaitReady());
   std::string out;
-  EXPECT_EQ(kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-On", mimic.Target(), "1.3.6.1.4.1.32473.7.1.0",
-                                "1.3.6.1.4.1.32473.7.2.0"},
+  EXPECT_EQ(kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-On", mimic.Target(),
+                                "1.3.6.1.4.1.32473.7.1.0", "1.3.6.1.4.1.32473.7.2.0"},
                                20000, &out),
             0);
   EXPECT_NE(out.find("STRING: \"edited host\""), std::string::npos) << out;

@@ -150,9 +150,14 @@ TEST(SnapshotWalkRangeTest, DerivedOidsAndEnds) {
     const char *start, *stop;
   } cases[] = {
       {{}, TWalkRangeResult::Ok, "1", ""},
-      {{true, "1.3.6.1.2.1.1", true, sotSubTree, "9"}, TWalkRangeResult::Ok, "1.3.6.1.2.1.1", "1.3.6.1.2.1.2"},
+      {{true, "1.3.6.1.2.1.1", true, sotSubTree, "9"},
+       TWalkRangeResult::Ok,
+       "1.3.6.1.2.1.1",
+       "1.3.6.1.2.1.2"},
       {{true, "1.3.6.1.2.1.1", false, sotSubTree, "9"}, TWalkRangeResult::Ok, "1.3.6.1.2.1.1", ""},
-      {{true, "1.3.6.1.2.1.1", true, sotOid, "1.3.6.1.2.1.1.7"}, TWalkRangeResult::Ok, "1.3.6.1.2.1.1",
+      {{true, "1.3.6.1.2.1.1", true, sotOid, "1.3.6.1.2.1.1.7"},
+       TWalkRangeResult::Ok,
+       "1.3.6.1.2.1.1",
        "1.3.6.1.2.1.1.7"},
       {{true, "1.3.6.x", false, sotEndOfMibView, "2"}, TWalkRangeResult::InvalidStart, "", ""},
       {{false, "1.3.6.x", false, sotEndOfMibView, "2"}, TWalkRangeResult::Ok, "1", ""},
@@ -167,11 +172,15 @@ TEST(SnapshotWalkRangeTest, DerivedOidsAndEnds) {
     EXPECT_EQ(OidToText(oids.stop), c.stop);
   }
   // The stop OID itself is recorded; what comes after it ends the walk.
+  {
   TWalkOids oids;
-  ASSERT_EQ(DeriveWalkRange({true, "1.3.6.1.2.1.1", true, sotOid, "1.3.6.1.2.1.1.7"}, oids), TWalkRangeResult::Ok);
+  ASSERT_EQ(DeriveWalkRange({true, "1.3.6.1.2.1.1", true, sotOid, "1.3.6.1.2.1.1.7"}, oids),
+            TWalkRangeResult::Ok);
   smiVALUE value = Int(1);
-  for (const auto &[oid, ends] : std::vector<std::pair<const char *, bool>>{
-           {"1.3.6.1.2.1.1.6.0", false}, {"1.3.6.1.2.1.1.7", false}, {"1.3.6.1.2.1.1.7.0", true}, {"1.3.6.1.2.1.2.1.0", true}}) {
+  for (const auto &[oid, ends] : std::vector<std::pair<const char *, bool>>{{"1.3.6.1.2.1.1.6.0", false},
+                                                                            {"1.3.6.1.2.1.1.7", false},
+                                                                            {"1.3.6.1.2.1.1.7.0", true},
+                                                                            {"1.3.6.1.2.1.2.1.0", true}}) {
     smiOID o{0, nullptr};
     ASSERT_TRUE(TextToOid(oid, &o));
     EXPECT_EQ(WalkEndsAt(oids.stop, o, value), ends) << oid;
@@ -180,6 +189,7 @@ TEST(SnapshotWalkRangeTest, DerivedOidsAndEnds) {
   smiVALUE end{};
   end.syntax = SNMP_SYNTAX_ENDOFMIBVIEW;
   EXPECT_TRUE(WalkEndsAt(smiOID{0, nullptr}, oids.start, end));
+  }
   SnmpCleanup();
 }
 
@@ -214,8 +224,8 @@ TEST_F(SnapshotTreeTest, ShapesOfTheSystemGroupTablesAndAnUnknownEnterprise) {
   std::vector<std::string> top;
   for (kx::qt::TreeItem at = items.front(); at != kx::qt::kTreeNone; at = tree.Model().FirstChild(at))
     top.push_back(tree.OidText(at));
-  EXPECT_EQ(top, (std::vector<std::string>{"1", "1.3", "1.3.6", "1.3.6.1", "1.3.6.1.2", "1.3.6.1.2.1", "1.3.6.1.2.1.1",
-                                           "1.3.6.1.2.1.1.1.0"}));
+  EXPECT_EQ(top, (std::vector<std::string>{"1", "1.3", "1.3.6", "1.3.6.1", "1.3.6.1.2", "1.3.6.1.2.1",
+                                           "1.3.6.1.2.1.1", "1.3.6.1.2.1.1.1.0"}));
   // The scalar instance gets image 50, the column instance 49.
   int image = 0, selected = 0;
   tree.RowImages(tree.Node(tree.Record(items.back())), image, selected);
@@ -238,7 +248,8 @@ TEST_F(SnapshotTreeTest, ShapesOfTheSystemGroupTablesAndAnUnknownEnterprise) {
   EXPECT_TRUE(lines[3].startsWith("  org"));
   EXPECT_TRUE(lines.last().isEmpty());
   const int syntaxColumn = lines[0].indexOf("Syntax");
-  for (int i = 2; i < lines.size() - 1; ++i) EXPECT_EQ(lines[i].at(syntaxColumn - 1), ' ') << lines[i].toStdString();
+  for (int i = 2; i < lines.size() - 1; ++i)
+    EXPECT_EQ(lines[i].at(syntaxColumn - 1), ' ') << lines[i].toStdString();
 }
 
 TEST(SnapshotReportColumnsTest, WidthRules) {

@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
-#include <QPointer>
 #include <map>
 
 #include "common/ValueRendering.h"
@@ -25,26 +25,38 @@ namespace {
 
 const char *TypeName(smiUINT32 syntax) {
   switch (syntax) {
-    case SNMP_SYNTAX_INT: return "INTEGER";
-    case SNMP_SYNTAX_OCTETS: return "STRING";
-    case SNMP_SYNTAX_OID: return "OID";
-    case SNMP_SYNTAX_TIMETICKS: return "Timeticks";
-    case SNMP_SYNTAX_GAUGE32: return "Gauge32";
-    case SNMP_SYNTAX_CNTR32: return "Counter32";
-    default: return "?";
+    case SNMP_SYNTAX_INT:
+      return "INTEGER";
+    case SNMP_SYNTAX_OCTETS:
+      return "STRING";
+    case SNMP_SYNTAX_OID:
+      return "OID";
+    case SNMP_SYNTAX_TIMETICKS:
+      return "Timeticks";
+    case SNMP_SYNTAX_GAUGE32:
+      return "Gauge32";
+    case SNMP_SYNTAX_CNTR32:
+      return "Counter32";
+    default:
+      return "?";
   }
 }
 
 std::string ValueText(const smiVALUE &v) {
   switch (v.syntax) {
-    case SNMP_SYNTAX_INT: return std::to_string(v.value.sNumber);
+    case SNMP_SYNTAX_INT:
+      return std::to_string(v.value.sNumber);
     case SNMP_SYNTAX_TIMETICKS:
     case SNMP_SYNTAX_GAUGE32:
-    case SNMP_SYNTAX_CNTR32: return std::to_string(v.value.uNumber);
-    case SNMP_SYNTAX_OID: return "." + OidToText(v.value.oid);
+    case SNMP_SYNTAX_CNTR32:
+      return std::to_string(v.value.uNumber);
+    case SNMP_SYNTAX_OID:
+      return "." + OidToText(v.value.oid);
     case SNMP_SYNTAX_OCTETS:
-      return "\"" + std::string(reinterpret_cast<const char *>(v.value.string.ptr), v.value.string.len) + "\"";
-    default: return "?";
+      return "\"" + std::string(reinterpret_cast<const char *>(v.value.string.ptr), v.value.string.len) +
+             "\"";
+    default:
+      return "?";
   }
 }
 
@@ -57,9 +69,9 @@ std::vector<std::string> Records(const TAgentSnapshotSide &side) {
 }
 
 // The same of net-snmp's walk: the types of "-On", the values of "-Oqn".
-std::vector<std::string> NetSnmp(const std::string &tool, const std::string &version, const std::string &target,
-                                 const std::string &start) {
-  const auto typed = NetSnmpWalk({tool, version, "-c", "public", "-On", "-Ot", "-Oe", target, start});
+std::vector<std::string> NetSnmp(const std::string &tool, const std::string &version,
+                                 const std::string &target, const std::string &start) {
+  const auto typed = NetSnmpWalk({tool, version, "-c", "public", "-On", "-Oe", target, start});
   const auto valued = NetSnmpWalk({tool, version, "-c", "public", "-Oqn", "-Ot", "-Oe", target, start});
   std::vector<std::string> lines;
   for (size_t i = 0; i < typed.size() && i < valued.size(); ++i) {
@@ -87,7 +99,8 @@ TEST_F(SnapshotWindowTest, OpeningWalksSnmpdLikeNetSnmpWithGetNextAndGetBulk) {
     TSnmpProtocolVersion version;
     bool bulk;
     const char *tool, *flag;
-  } cases[] = {{SPV_SNMPv1, false, "snmpwalk", "-v1"}, {SPV_SNMPv2c, true, "snmpbulkwalk", "-v2c"},
+  } cases[] = {{SPV_SNMPv1, false, "snmpwalk", "-v1"},
+               {SPV_SNMPv2c, true, "snmpbulkwalk", "-v2c"},
                {SPV_SNMPv2c, false, "snmpwalk", "-v2c"}};
   for (const auto &c : cases) {
     TAgentProfile profile;
@@ -104,6 +117,8 @@ TEST_F(SnapshotWindowTest, OpeningWalksSnmpdLikeNetSnmpWithGetNextAndGetBulk) {
     ASSERT_GT(expected.size(), 5u);
     EXPECT_EQ(Records(w->Side()), expected) << c.flag << (c.bulk ? " bulk" : "");
     EXPECT_EQ(w->PanelText(2), QString::number(expected.size()));
+    for (const auto &row : w->Tree().Rows())
+      if (row->m_nKind == lkObjects && !row->m_nTvTreeNode) ADD_FAILURE() << "no node: " << OidToText(row->m_Oid);
     EXPECT_EQ(w->windowTitle(), "Agent Snapshot - 127.0.0.1 ");
     w->close();
     Pump(20);
@@ -168,8 +183,10 @@ TEST_F(SnapshotWindowTest, SavedSnapshotLoadsAndMimicServesTheSameValues) {
   }
   Mimic mimic(env_.Path(""), file.string());
   ASSERT_TRUE(mimic.WaitReady());
-  const auto fromAgent = NetSnmpWalk({"snmpwalk", "-v2c", "-c", "public", "-Oqn", "-Ot", agent.Udp4(), ".1.3.6.1.2.1.1"});
-  const auto fromMimic = NetSnmpWalk({"snmpwalk", "-v2c", "-c", "public", "-Oqn", "-Ot", mimic.Target(), ".1.3.6.1.2.1.1"});
+  const auto fromAgent =
+      NetSnmpWalk({"snmpwalk", "-v2c", "-c", "public", "-Oqn", "-Ot", agent.Udp4(), ".1.3.6.1.2.1.1"});
+  const auto fromMimic =
+      NetSnmpWalk({"snmpwalk", "-v2c", "-c", "public", "-Oqn", "-Ot", mimic.Target(), ".1.3.6.1.2.1.1"});
   ASSERT_FALSE(fromAgent.empty());
   EXPECT_EQ(fromMimic, fromAgent);
   // Loaded into another window: the caption names the file, the box keeps its text.

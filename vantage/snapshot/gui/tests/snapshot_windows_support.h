@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/QueryMainWindow.h"
+#include "common/RegistryIniFile.h"
 #include "common/StaticFunctions.h"
 #include "conduit/conduit.h"
 #include "kxqt/MessagePump.h"
@@ -78,16 +79,17 @@ class SystemAgent {
   }
 };
 
-#define REQUIRE_SYSTEM_AGENT()                                                       \
-  do {                                                                               \
-    if (!kxtest::RequireTool("snmpd")) return;                                       \
-    ASSERT_NE(::snaptest::SystemAgent::Get(), nullptr) << "snmpd did not start";     \
+#define REQUIRE_SYSTEM_AGENT()                                                   \
+  do {                                                                           \
+    if (!kxtest::RequireTool("snmpd")) return;                                   \
+    ASSERT_NE(::snaptest::SystemAgent::Get(), nullptr) << "snmpd did not start"; \
   } while (0)
 
 // One mimic process on a snapshot file, on loopback.
 class Mimic {
  public:
-  Mimic(const fs::path &dir, const std::string &snapshot) : out_(dir / ("mimic" + std::to_string(++count_) + ".out")) {
+  Mimic(const fs::path &dir, const std::string &snapshot)
+      : out_(dir / ("mimic" + std::to_string(++count_) + ".out")) {
     port_ = kxtest::FreeLoopbackPort();
     std::vector<std::string> args = {(kxtest::BinaryDir() / "mimic").string(), "-p" + std::to_string(port_),
                                      "-u3600", snapshot};
@@ -137,8 +139,28 @@ class Mimic {
 // The engine, Quill, the query unit, the system-group modules, and the
 // dialogs of the snapshot windows answered by the test.
 class SnapshotTest : public ::testing::Test {
+ public:
+  // A profile for an agent on loopback.
+  static void Loopback(TAgentProfile &ap, int port, TSnmpProtocolVersion version, bool bulk = true) {
+    ap.sFAgentAddress = "127.0.0.1";
+    ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
+    ap.dwFSnmpProtocolVersion = version;
+    ap.sFCommunity = "public";
+    ap.dwFTimeout = 2;
+    ap.dwFRetransmits = 1;
+    ap.bFUseGetBulk = bulk;
+    ap.dwFMaxRepetitions = 5;
+  }
+
  protected:
   void SetUp() override {
+    // One set of folders for the program, where the modules are compiled
+    // once; each test gets a fresh folder of its own and fresh settings.
+    static unsigned count = 0;
+    env_.base = Shared().Path("case" + std::to_string(++count));
+    fs::create_directories(env_.base);
+    const auto ini = TRegistryIniFile::VantageSettings();
+    for (const char *section : {"Layouts", "Preferences", "HistoryLists"}) (void)ini.EraseSection(section);
     ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
     QuillInit();
     InitGlobalParameters();
@@ -174,33 +196,35 @@ class SnapshotTest : public ::testing::Test {
     SnmpCleanup();
   }
 
-  void LoadSystemModules() {
-    const auto folders = kxtest::MibCorpusFolders();
-    if (folders.empty()) return;
-    fs::create_directories(env_.Path("src"));
+  static kxtest::TempEnvironment &Shared() {
+    static std::unique_ptr<kxtest::TempEnvironment> shared = [] {
+      auto env = std::make_unique<kxtest::TempEnvironment>();
+      const auto folders = kxtest::MibCorpusFolders();
+      fs::create_directories(env->Path("src"));
+      for (const char *name : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"})
+        for (const std::string &folder : folders)
+          for (const char *ext : {"", ".mib", ".txt"})
+            if (fs::exists(fs::path(folder) / (std::string(name) + ext)))
+              fs::copy_file(fs::path(folder) / (std::string(name) + ext),
+                            env->Path("src") / (std::string(name) + ".txt"), fs::copy_options::skip_existing);
+      if (!folders.empty())
+        (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), env->Path("src"),
+                                       env->Path("out"));
+      return env;
+    }();
+    return *shared;
+  }
+
+  static void LoadSystemModules() {
     for (const char *name : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"})
-      for (const std::string &folder : folders)
-        for (const char *ext : {"", ".mib", ".txt"})
-          if (fs::exists(fs::path(folder) / (std::string(name) + ext)))
-            fs::copy_file(fs::path(folder) / (std::string(name) + ext), env_.Path("src") / (std::string(name) + ".txt"),
-                          fs::copy_options::skip_existing);
-    (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), env_.Path("src"), env_.Path("out"));
-    for (const char *name : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"}) (void)VltLoadModule(name);
+      (void)VltLoadModule(name);
   }
 
-  // A profile for an agent on loopback.
-  static void Loopback(TAgentProfile &ap, int port, TSnmpProtocolVersion version, bool bulk = true) {
-    ap.sFAgentAddress = "127.0.0.1";
-    ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
-    ap.dwFSnmpProtocolVersion = version;
-    ap.sFCommunity = "public";
-    ap.dwFTimeout = 2;
-    ap.dwFRetransmits = 1;
-    ap.bFUseGetBulk = bulk;
-    ap.dwFMaxRepetitions = 5;
-  }
-
-  kxtest::TempEnvironment env_;
+  // The test's own folder.
+  struct Folder {
+    fs::path base;
+    fs::path Path(const std::string &name) const { return name.empty() ? base : base / name; }
+  } env_;
   IQueryMainWindow window_;
   std::vector<std::string> dialogs;
   std::vector<int> answers;
@@ -215,7 +239,8 @@ inline std::vector<std::string> NetSnmpWalk(const std::vector<std::string> &args
   std::vector<std::string> lines;
   std::istringstream in(out);
   for (std::string l; std::getline(in, l);)
-    if (!l.empty() && l[0] == '.') lines.push_back(l.substr(1));
+    if (!l.empty() && l[0] == '.' && l.find("No more variables") == std::string::npos)
+      lines.push_back(l.substr(1));
   return lines;
 }
 

@@ -11,6 +11,7 @@
 
 #include "common/StaticEnums.h"
 #include "conduit/conduit.h"
+#include "kxqt/Colors.h"
 #include "kxqt/TaskDialog.h"
 #include "platform/types.h"
 
