@@ -164,7 +164,8 @@ class SnapshotTest : public ::testing::Test {
     ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
     QuillInit();
     InitGlobalParameters();
-    static kx::qt::MessagePump *pump = new kx::qt::MessagePump();
+    // One pump for the program, shared with the simulator window's tests.
+    static kx::qt::MessagePump *pump = kx::qt::MessagePump::Instance() ? nullptr : new kx::qt::MessagePump();
     (void)pump;
     SnmpQueryUnitInit();
     SetQueryMainWindow(&window_);
