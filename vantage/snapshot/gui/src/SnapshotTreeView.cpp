@@ -178,6 +178,7 @@ TSnapshotTreeView::TSnapshotTreeView(TSnapshotTree &tree, QWidget *parent) : QWi
   header_->setStretchLastSection(false);
   header_->setMinimumSectionSize(10);
   header_->setSectionResizeMode(QHeaderView::Interactive);
+  header_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   layout->addWidget(header_);
   view_ = new TSnapshotTreeWidget(tree, this);
   view_->SetTreeModel(&tree.Model());
