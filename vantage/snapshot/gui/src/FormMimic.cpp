@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <QHideEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +32,7 @@
 #include "query/AgentProfile.h"
 #include "querygui/SecureBar.h"
 #include "security/UsmUser.h"
+#include "snapshotgui/FormAgentSnapshotFileEditor.h"
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxHeartMachine.h"
 #include "vantagecontrols/KxListView.h"
@@ -106,6 +107,7 @@ TFormMimic::TFormMimic(QWidget *owner, TMimicWindowServices services, TMimicDisp
       return kx::qt::ShowTaskDialog(spec, parent).button;
     };
   if (!services_.localAddresses) services_.localAddresses = &LocalAddresses;
+  if (!services_.editSnapshotFile) services_.editSnapshotFile = &EditSnapshotFile;
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);

@@ -50,7 +50,7 @@ struct TMimicWindowServices {
   std::function<void(const std::string &address)> contactAgent;
   std::function<void()> gotoMainWindow;
   // The snapshot file editor, modal over parent; true when it closed with OK
-  // and the file was changed.
+  // and the file was changed. Unset: the snapshot file editor of this folder.
   std::function<bool(QWidget *parent, const std::string &path)> editSnapshotFile;
   // The SNMPv3 user dialogs of the protocol preferences.
   TMimicUserDialogs userDialogs;

@@ -1,0 +1,75 @@
+// The walk of one snapshot side: GetNext or GetBulk requests through a query
+// object from the range's start OID to the end of the agent's view or the
+// stop OID, each answered binding appended to the side's list. The one-agent
+// window and each side of the compare window run one.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "conduit/conduit.h"
+#include "snapshot/SnapshotRecords.h"
+#include "snapshotgui/SnapshotServices.h"
+
+class TAgentProfile;
+class TSnmpQuery;
+
+// The start and stop OIDs of a walk (engine memory, freed with the object).
+struct TWalkOids {
+  smiOID start{0, nullptr};
+  smiOID stop{0, nullptr};
+  TWalkOids() = default;
+  ~TWalkOids();
+  TWalkOids(const TWalkOids &) = delete;
+  TWalkOids &operator=(const TWalkOids &) = delete;
+};
+
+enum class TWalkRangeResult { Ok, InvalidStart, InvalidStop };
+// Derives the walk's OIDs from the range: start "1" or the start text; the
+// stop empty, the start's next sibling (sub-tree) or the stop text (OID).
+TWalkRangeResult DeriveWalkRange(const TWalkRange &range, TWalkOids &oids);
+// Whether a received binding ends the walk without being recorded: the
+// endOfMibView exception, or an OID after a non-empty stop OID.
+bool WalkEndsAt(const smiOID &stop, const smiOID &oid, const smiVALUE &value);
+
+class TSnapshotWalk {
+ public:
+  enum class End { Ready, ProtocolError, Timeout, Error, Report, Stalled };
+  struct Events {
+    // Each request sent: the dotted first OID of the request (empty when none).
+    std::function<void(const std::string &oidText)> sent;
+    // A response arrived: the received version, transport and level.
+    std::function<void(TSnmpQuery *query)> received;
+    // The walk ended; text: the error status text, the report's detail
+    // (": name == value" or empty) or the reason a walk stalled.
+    std::function<void(End end, const std::string &text)> ended;
+  };
+
+  TSnapshotWalk() = default;
+  ~TSnapshotWalk();
+  TSnapshotWalk(const TSnapshotWalk &) = delete;
+  TSnapshotWalk &operator=(const TSnapshotWalk &) = delete;
+
+  // The operation a profile walks with: GetNext for SNMPv1 and without bulk.
+  static UINT OperationFor(const TAgentProfile &ap);
+  // Starts a walk recording into list (emptied first by the caller). An
+  // invalid range starts nothing and says which text failed.
+  TWalkRangeResult Start(const TAgentProfile &ap, const std::string &address, UINT operation,
+                         const TWalkRange &range, TDataSideList *list, Events events);
+  // Cancels the running walk: nothing more is sent and no event follows.
+  void Abort();
+  [[nodiscard]] bool Running() const { return query_ != nullptr; }
+  [[nodiscard]] TSnmpQuery *Query() const { return query_; }
+  double startTime = 0;
+  double endTime = 0;
+
+ private:
+  void Attach(TSnmpQuery *q);
+  void Response(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32_t index);
+  void Finish(TSnmpQuery *q, End end, const std::string &text);
+
+  TSnmpQuery *query_ = nullptr;
+  TDataSideList *list_ = nullptr;
+  TWalkOids oids_;
+  Events events_;
+};

@@ -1,0 +1,209 @@
+// The walk of one snapshot side and the rules of its range.
+#include "snapshotgui/SnapshotWalk.h"
+
+#include <vector>
+
+#include "common/SnmpValueToText.h"
+#include "common/StaticFunctions.h"
+#include "common/TimeStamps.h"
+#include "common/ValueRendering.h"
+#include "query/AgentProfile.h"
+#include "query/SnmpQuery.h"
+#include "snapshot/SnapshotValues.h"
+
+namespace {
+
+constexpr int32_t kNoSuchName = 2;
+
+void FreeOid(smiOID &oid) {
+  if (oid.ptr) SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&oid));
+  oid = {0, nullptr};
+}
+
+smiVALUE NullValue() {
+  smiVALUE v{};
+  v.syntax = SNMP_SYNTAX_NULL;
+  return v;
+}
+
+}  // namespace
+
+TWalkOids::~TWalkOids() {
+  FreeOid(start);
+  FreeOid(stop);
+}
+
+TWalkRangeResult DeriveWalkRange(const TWalkRange &range, TWalkOids &oids) {
+  FreeOid(oids.start);
+  FreeOid(oids.stop);
+  if (!TextToOid(range.bFUseStartOid ? range.sFStartOid : std::string("1"), &oids.start) ||
+      oids.start.len == 0)
+    return TWalkRangeResult::InvalidStart;
+  if (!range.bFUseStopOid || range.nFStopOidType == sotEndOfMibView) return TWalkRangeResult::Ok;
+  if (range.nFStopOidType == sotSubTree) {
+    if (SnmpOidCopy(&oids.start, &oids.stop) != SNMPAPI_SUCCESS) return TWalkRangeResult::InvalidStop;
+    oids.stop.ptr[oids.stop.len - 1] += 1;
+    return TWalkRangeResult::Ok;
+  }
+  if (!TextToOid(range.sFStopOid, &oids.stop) || oids.stop.len == 0) {
+    FreeOid(oids.stop);
+    return TWalkRangeResult::InvalidStop;
+  }
+  return TWalkRangeResult::Ok;
+}
+
+bool WalkEndsAt(const smiOID &stop, const smiOID &oid, const smiVALUE &value) {
+  if (value.syntax == SNMP_SYNTAX_ENDOFMIBVIEW) return true;
+  if (stop.len == 0) return false;
+  smiINT result = 0;
+  return SnmpOidCompare(&stop, &oid, 0, &result) == SNMPAPI_SUCCESS && result == -1;
+}
+
+TSnapshotWalk::~TSnapshotWalk() {
+  Abort();
+}
+
+UINT TSnapshotWalk::OperationFor(const TAgentProfile &ap) {
+  return ap.dwFSnmpProtocolVersion != SPV_SNMPv1 && ap.bFUseGetBulk ? SNMP_PDU_GETBULK : SNMP_PDU_GETNEXT;
+}
+
+TWalkRangeResult TSnapshotWalk::Start(const TAgentProfile &ap, const std::string &address, UINT operation,
+                                      const TWalkRange &range, TDataSideList *list, Events events) {
+  Abort();
+  const TWalkRangeResult derived = DeriveWalkRange(range, oids_);
+  if (derived != TWalkRangeResult::Ok) return derived;
+  list_ = list;
+  events_ = std::move(events);
+  auto *q = new TSnmpQuery();
+  q->SetAgentProfileData(ap);
+  q->sFRemoteAddress = address;
+  q->nFSnmpOperation = operation;
+  Attach(q);
+  (void)q->SnmpInitConnection();
+  (void)q->AddBinding(oids_.start, NullValue());
+  startTime = endTime = NowDateTime();
+  query_ = q;
+  if (!q->DoQuery(false, false) && query_ == q) {
+    query_ = nullptr;
+    delete q;
+    if (events_.ended) events_.ended(End::Error, {});
+  }
+  return TWalkRangeResult::Ok;
+}
+
+void TSnapshotWalk::Abort() {
+  TSnmpQuery *q = query_;
+  query_ = nullptr;
+  if (!q || q->nSignature != kSnmpQuerySignature) return;
+  q->SnmpCancelQuery();
+  if (q->bInCallback) {
+    q->SetDestroyPostponed(true);
+  } else {
+    delete q;
+  }
+}
+
+void TSnapshotWalk::Attach(TSnmpQuery *q) {
+  q->FOnSnmpAfterSendMsg = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                  HSNMP_PDU, HSNMP_VBL vbl) {
+    if (s != query_ || !events_.sent) return;
+    std::string text;
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    if (vbl && SnmpGetVb(vbl, 1, &oid, &value) == SNMPAPI_SUCCESS) {
+      text = OidToText(oid).substr(0, 100);
+      FreeOidAndValue(&oid, &value);
+    }
+    events_.sent(text);
+  };
+  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL vbl) { Response(s, vbl, 0, 0); };
+  q->FOnSnmpProtocolError = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                   HSNMP_PDU, HSNMP_VBL vbl, int32_t status,
+                                   int32_t index) { Response(s, vbl, status, index); };
+  q->FOnSnmpProtocolReport = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                    HSNMP_PDU, HSNMP_VBL vbl, int32_t, int32_t) {
+    if (s != query_) return s->SetDestroyPostponed(true);
+    if (events_.received) events_.received(s);
+    std::string detail;
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    if (vbl && SnmpCountVbl(vbl) > 0 && SnmpGetVb(vbl, 1, &oid, &value) == SNMPAPI_SUCCESS) {
+      std::string name, syntax, text;
+      int kind = 0;
+      SnmpValueToText(oid, value, &name, &syntax, &text, &kind, false);
+      detail = ": " + name + " == " + text;
+      FreeOidAndValue(&oid, &value);
+    }
+    Finish(s, End::Report, detail);
+  };
+  q->FOnSnmpTimeout = [this](TSnmpQuery *s) {
+    if (s != query_) return s->SetDestroyPostponed(true);
+    Finish(s, End::Timeout, {});
+  };
+  q->FOnSnmpError = [this](TSnmpQuery *s) {
+    if (s != query_) return s->SetDestroyPostponed(true);
+    Finish(s, End::Error, {});
+  };
+}
+
+void TSnapshotWalk::Finish(TSnmpQuery *q, End end, const std::string &text) {
+  q->SetDestroyPostponed(true);
+  if (query_ == q) query_ = nullptr;
+  if (end == End::Ready) endTime = NowDateTime();
+  // The handler may close the window that owns this walk: nothing after it.
+  if (events_.ended) events_.ended(end, text);
+}
+
+void TSnapshotWalk::Response(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32_t index) {
+  if (q != query_ || !list_) return q->SetDestroyPostponed(true);
+  if (events_.received) events_.received(q);
+  const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
+  if (count == 0) {
+    if (status == kNoSuchName) return Finish(q, End::Ready, {});
+    if (status != 0) return Finish(q, End::ProtocolError, SnmpErrorStatusText(status));
+    return Finish(q, End::Stalled, "The agent answered without bindings.");
+  }
+  // The OID asked for: every answer must move past it.
+  smiOID asked{0, nullptr};
+  smiVALUE askedValue{};
+  const bool haveAsked = q->GetBinding(1, &asked, &askedValue);
+  for (smiUINT32 i = 1; i <= count; ++i) {
+    if (status != 0 && static_cast<int32_t>(i) >= index) {
+      if (haveAsked) FreeOidAndValue(&asked, &askedValue);
+      if (status == kNoSuchName) return Finish(q, End::Ready, {});
+      return Finish(q, End::ProtocolError, SnmpErrorStatusText(status));
+    }
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) continue;
+    if (WalkEndsAt(oids_.stop, oid, value)) {
+      FreeOidAndValue(&oid, &value);
+      if (haveAsked) FreeOidAndValue(&asked, &askedValue);
+      return Finish(q, End::Ready, {});
+    }
+    if (i == count && haveAsked) {
+      smiINT result = 0;
+      if (SnmpOidCompare(&oid, &asked, 0, &result) != SNMPAPI_SUCCESS || result <= 0) {
+        FreeOidAndValue(&oid, &value);
+        FreeOidAndValue(&asked, &askedValue);
+        return Finish(q, End::Stalled, "The agent returned an OID that does not increase.");
+      }
+    }
+    TSnmpAgentSnapshotDataSideDescriptor *record = nullptr;
+    if (!AddDataSideNode(*list_, &oid, &value, &record)) {
+      FreeOidAndValue(&oid, &value);
+      continue;
+    }
+    if (i == count) {
+      if (haveAsked) FreeOidAndValue(&asked, &askedValue);
+      (void)q->ClearBindings();
+      (void)q->AddBinding(record->m_Oid, NullValue());
+      if (!q->DoQuery(false, false)) Finish(q, End::Error, {});
+      return;
+    }
+  }
+  // The last binding could not be read: nothing to continue from.
+  if (haveAsked) FreeOidAndValue(&asked, &askedValue);
+  Finish(q, End::Stalled, "The last binding of the answer could not be read.");
+}

@@ -1,0 +1,317 @@
+// The compare window: snmpd against mimic on snmpd's own snapshot, a change
+// found as the one difference, file sides, per-side abort and the state
+// table, sessions, and the comparison report with its PDF.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "common/RegistryIniFile.h"
+#include "common/ValueRendering.h"
+#include "mimic_test_support.h"
+#include "security/UsmUser.h"
+#include "snapshot/SnapshotValues.h"
+#include "snapshot_windows_support.h"
+#include "snapshotgui/FormAgentSnapshot.h"
+#include "snapshotgui/FormAgentSnapshotReport.h"
+#include "vantagecontrols/FormPrintPreview.h"
+
+using namespace snaptest;
+
+namespace {
+
+bool WaitIdle(TFormAgentSnapshot &w) {
+  return PumpUntil([&] { return !w.GetSide(csLeft).walk.Running() && !w.GetSide(csRight).walk.Running(); },
+                   60000);
+}
+
+std::vector<std::string> ShownObjects(TFormAgentSnapshot &w) {
+  std::vector<std::string> out;
+  for (kx::qt::TreeItem item : w.Tree().AllItems()) {
+    const TSnmpAgentSnapshotDescriptor *row = w.Tree().Record(item);
+    if (row && row->m_nKind == lkObjects) out.push_back(OidToText(row->m_Oid));
+  }
+  return out;
+}
+
+void UseAgent(TFormAgentSnapshot &w, TCompareSideId id, int port) {
+  TFormAgentSnapshot::Side &s = w.GetSide(id);
+  SnapshotTest::Loopback(s.ap, port, SPV_SNMPv2c, true);
+  s.address->setEditText(QStringLiteral("127.0.0.1"));
+}
+
+}  // namespace
+
+class SnapshotCompareTest : public SnapshotTest {
+ protected:
+  void SetUp() override {
+    SnapshotTest::SetUp();
+    WriteWalkRange("Preferences\\AgentSnapshot", {true, "1.3.6.1.2.1.1", true, sotSubTree, "2"});
+  }
+};
+
+TEST_F(SnapshotCompareTest, SnmpdAgainstMimicOnItsSnapshotThenOneChangedObject) {
+  REQUIRE_SYSTEM_AGENT();
+  KXTEST_REQUIRE_TOOL("snmpset");
+  kxtest::Snmpd &agent = *SystemAgent::Get();
+  TFormAgentSnapshot w;
+  w.show();
+  UseAgent(w, csLeft, agent.Port());
+  w.RefreshSide(csLeft);
+  ASSERT_TRUE(WaitIdle(w));
+  EXPECT_EQ(w.State(), ASS_READY);
+  const fs::path file = env_.Path("left.asfx");
+  files = {file.string()};
+  w.SaveSide(csLeft);
+  ASSERT_TRUE(fs::exists(file));
+  Mimic mimic(env_.Path(""), file.string());
+  ASSERT_TRUE(mimic.WaitReady());
+  UseAgent(w, csRight, mimic.Port());
+  w.RefreshSide(csRight);
+  ASSERT_TRUE(WaitIdle(w));
+  EXPECT_EQ(w.PanelText(5), "L: Ready. | R: Ready.");
+  EXPECT_EQ(w.windowTitle().toStdString().rfind("Compare 127.0.0.1 to 127.0.0.1 [", 0), 0u)
+      << w.windowTitle().toStdString();
+  const size_t objects = w.GetSide(csLeft).data.list.size();
+  ASSERT_GT(objects, 5u);
+  EXPECT_EQ(w.GetSide(csRight).data.list.size(), objects);
+  for (int type : {ctOnlyMismatches, ctMismatchesAndOrphans}) {
+    w.SetCompareType(type);
+    EXPECT_TRUE(ShownObjects(w).empty()) << type;
+  }
+  w.SetCompareType(ctShowAll);
+  {
+    TFormAgentSnapshotReport report;
+    w.FillReport(report);
+    for (const TComparisonReport *side : {&report.LeftSide, &report.RightSide}) {
+      EXPECT_EQ(side->nAll, static_cast<int>(objects));
+      EXPECT_EQ(side->nMatches, side->nAll);
+      EXPECT_EQ(side->nMismatches, 0);
+      EXPECT_EQ(side->nOrphans, 0);
+    }
+  }
+  std::string out;
+  ASSERT_EQ(kxtest::RunCommand({"snmpset", "-v2c", "-c", "private", agent.Udp4(), "1.3.6.1.2.1.1.4.0", "s",
+                                "changed contact"},
+                               20000, &out),
+            0)
+      << out;
+  w.RefreshSide(csLeft);
+  ASSERT_TRUE(WaitIdle(w));
+  std::vector<std::string> differences;
+  for (kx::qt::TreeItem at = w.Tree().Difference(kx::qt::kTreeNone, true, true); at != kx::qt::kTreeNone;
+       at = w.Tree().Difference(at, true, true)) {
+    differences.push_back(w.Tree().OidText(at));
+    EXPECT_EQ(CompareSmiValues(w.Tree().Record(at)), esNotEqual);
+  }
+  EXPECT_EQ(differences, std::vector<std::string>{"1.3.6.1.2.1.1.4.0"});
+  w.SelectPrevNextDifference(true);
+  EXPECT_EQ(w.Tree().OidText(w.TreeView()->Selected()), "1.3.6.1.2.1.1.4.0");
+  dialogs.clear();
+  w.SelectPrevNextDifference(true);
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0], "Next difference not found. Do you wish to start searching at the beginning?");
+  TFormAgentSnapshotReport report;
+  w.FillReport(report);
+  EXPECT_EQ(report.LeftSide.nMismatches, 1);
+  EXPECT_EQ(report.RightSide.nMismatches, 1);
+}
+
+TEST_F(SnapshotCompareTest, FileSidesLoadAndRefreshBothReloadsThem) {
+  auto write = [&](const std::string &name, std::vector<mimicgui::SnapshotObject> objects) {
+    const std::string path = env_.Path(name).string();
+    EXPECT_TRUE(mimicgui::WriteSnapshot(path, objects));
+    return path;
+  };
+  const std::string p = "1.3.6.1.2.1.1.";
+  const std::string left = write("a.asfx", {{p + "1.0", false, "same", 0},
+                                            {p + "2.0", true, "", 1},
+                                            {p + "3.0", true, "", 5},
+                                            {p + "4.0", true, "", 7}});
+  const std::string right = write("b.asfx", {{p + "1.0", false, "same", 0},
+                                             {p + "2.0", true, "", 2},
+                                             {p + "3.0", false, "5", 0},
+                                             {p + "5.0", true, "", 9}});
+  TFormAgentSnapshot w;
+  w.show();
+  for (auto [id, path] : {std::pair{csLeft, left}, std::pair{csRight, right}}) {
+    w.SwitchBar(id, true);
+    files = {path};
+    w.LoadSide(id);
+  }
+  EXPECT_EQ(w.windowTitle().toStdString(), "Compare " + left + " to " + right + " [system - Subtree]");
+  EXPECT_EQ(ShownObjects(w).size(), 5u);
+  EXPECT_EQ(w.PanelText(1), "Left: 4");
+  EXPECT_EQ(w.PanelText(2), "Right: 4");
+  TFormAgentSnapshotReport report;
+  w.FillReport(report);
+  EXPECT_EQ(report.LeftSide.sFileName, left);
+  for (const TComparisonReport *side : {&report.LeftSide, &report.RightSide}) {
+    EXPECT_EQ(side->nAll, 4);
+    EXPECT_EQ(side->nMatches, 1);
+    EXPECT_EQ(side->nMismatches, 2);
+    EXPECT_EQ(side->nSyntaxMismatches, 1);
+    EXPECT_EQ(side->nOrphans, 1);
+  }
+  w.SetCompareType(ctOnlySyntaxMismatches);
+  EXPECT_EQ(ShownObjects(w), std::vector<std::string>{p + "3.0"});
+  EXPECT_EQ(w.SpeedButtonCompareType()->text(), "Only Syntax Mismatches");
+  // Refresh (both sides) reads the files again.
+  (void)write("a.asfx", {{p + "1.0", false, "changed", 0}});
+  w.SetCompareType(ctShowAll);
+  w.SpeedButtonRefreshClick();
+  EXPECT_EQ(w.PanelText(1), "Left: 1");
+  EXPECT_EQ(w.PanelText(2), "Right: 4");
+}
+
+TEST_F(SnapshotCompareTest, AbortOfOneSideAndTheStateTable) {
+  TFormAgentSnapshot w;
+  w.show();
+  for (TCompareSideId id : {csLeft, csRight}) {
+    UseAgent(w, id, kxtest::FreeLoopbackPort());
+    w.GetSide(id).ap.dwFTimeout = 5;
+    w.RefreshSide(id);
+  }
+  EXPECT_EQ(w.State(), ASS_WORKING);
+  EXPECT_FALSE(w.SpeedButtonCompareType()->isEnabled());
+  EXPECT_TRUE(w.SpeedButtonAbort()->isEnabled());
+  EXPECT_FALSE(w.GetSide(csLeft).address->isEnabled());
+  w.AbortSide(csLeft);
+  EXPECT_EQ(w.State(), ASS_IDLE);
+  EXPECT_TRUE(w.SpeedButtonCompareType()->isEnabled());
+  EXPECT_FALSE(w.SpeedButtonAbort()->isEnabled());
+  EXPECT_TRUE(w.GetSide(csLeft).address->isEnabled());
+  EXPECT_FALSE(w.GetSide(csLeft).abort->isEnabled());
+  EXPECT_FALSE(w.GetSide(csRight).address->isEnabled());
+  EXPECT_TRUE(w.GetSide(csRight).abort->isEnabled());
+  EXPECT_TRUE(w.GetSide(csRight).walk.Running());
+  EXPECT_EQ(w.PanelText(5).toStdString().rfind("L: Operation aborted. | R: Right query", 0), 0u)
+      << w.PanelText(5).toStdString();
+  w.SpeedButtonAbortClick();
+  EXPECT_FALSE(w.GetSide(csRight).walk.Running());
+  EXPECT_EQ(w.PanelText(5), "Operation aborted.");
+  EXPECT_TRUE(w.GetSide(csRight).address->isEnabled());
+}
+
+TEST_F(SnapshotCompareTest, SessionsRoundTripThroughTheRegistry) {
+  std::vector<QString> names;
+  SnapshotWindowServices().inputBox = [&](const QString &caption, const QString &instruction, QString &text,
+                                          QWidget *) {
+    EXPECT_EQ(caption, "New Session Name");
+    EXPECT_EQ(instruction, "New Agent Compare session name");
+    if (names.empty()) return false;
+    text = names.front();
+    names.erase(names.begin());
+    return true;
+  };
+  TFormAgentSnapshot w;
+  w.show();
+  ASSERT_EQ(w.ComboBoxSessions()->itemText(0), "<untitled>");
+  TFormAgentSnapshot::Side &left = w.GetSide(csLeft);
+  TFormAgentSnapshot::Side &right = w.GetSide(csRight);
+  left.data.fileName = env_.Path("left.asfx").string();
+  w.SwitchBar(csLeft, true);
+  Loopback(right.ap, 16100, SPV_SNMPv3, false);
+  right.ap.sFCommunity = "c2";
+  right.ap.FUsmUser->SetUserSecurityName("bob");
+  w.range = {true, "1.3.6.1.2.1", true, sotOid, "1.3.6.1.2.1.2"};
+  // A backslash and an empty name are refused and asked again; blanks go.
+  names = {"a\\b", "   ", "  lab  "};
+  w.SpeedButtonSaveSessionAsClick();
+  ASSERT_EQ(dialogs.size(), 2u);
+  for (const std::string &d : dialogs)
+    EXPECT_EQ(d, "Failed to create the new session. Please specify a session name without a backslash (\\).");
+  EXPECT_EQ(w.sFSessionName, "lab");
+  EXPECT_EQ(w.ComboBoxSessions()->count(), 1);
+  EXPECT_EQ(w.ComboBoxSessions()->currentText(), "lab");
+  // An existing name asks: No asks for another name, then Cancel.
+  dialogs.clear();
+  names = {"lab"};
+  answers = {kx::qt::IDNO};
+  w.SpeedButtonSaveSessionAsClick();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0], "Session \"lab\" already exist. Overwrite session?");
+  // Another set-up, then the session chosen again.
+  w.SwitchBar(csLeft, false);
+  left.data.fileName.clear();
+  right.ap.dwFAgentSnmpPort = 161;
+  right.ap.dwFSnmpProtocolVersion = SPV_SNMPv1;
+  right.ap.FUsmUser->SetUserSecurityName("nobody");
+  w.range = {};
+  w.ComboBoxSessions()->setCurrentIndex(0);
+  w.ComboBoxSessionsChange();
+  w.SpeedButtonAbortClick();
+  EXPECT_TRUE(left.fileBar);
+  EXPECT_EQ(left.data.fileName, env_.Path("left.asfx").string());
+  EXPECT_FALSE(right.fileBar);
+  EXPECT_EQ(right.ap.dwFAgentSnmpPort, 16100u);
+  EXPECT_EQ(right.ap.sFCommunity, "c2");
+  EXPECT_EQ(right.ap.dwFSnmpProtocolVersion, SPV_SNMPv3);
+  EXPECT_FALSE(right.ap.bFUseGetBulk);
+  EXPECT_EQ(right.ap.FUsmUser->m_sUsmUserSecurityName, "bob");
+  EXPECT_TRUE(w.range.bFUseStartOid);
+  EXPECT_EQ(w.range.sFStopOid, "1.3.6.1.2.1.2");
+  EXPECT_EQ(w.range.nFStopOidType, sotOid);
+  // A version text that differs only in case reads as SNMPv1.
+  TRegistryIniFile::VantageSettings().WriteString(
+      "Preferences\\AgentSnapshot\\Sessions\\lab\\Right\\Protocol", "ProtocolVersion", "snmpv3");
+  w.ReadRegIniSession("lab");
+  EXPECT_EQ(right.ap.dwFSnmpProtocolVersion, SPV_SNMPv1);
+  // Save Session writes to the current one; Delete asks and empties the name.
+  dialogs.clear();
+  answers = {kx::qt::IDYES};
+  w.SpeedButtonDeleteSessionClick();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0], "Delete session \"lab\"?");
+  EXPECT_TRUE(w.sFSessionName.empty());
+  EXPECT_EQ(w.ComboBoxSessions()->count(), 1);
+  EXPECT_EQ(w.ComboBoxSessions()->itemText(0), "<untitled>");
+  dialogs.clear();
+  w.SpeedButtonDeleteSessionClick();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0], "Nothing to do.");
+}
+
+TEST_F(SnapshotCompareTest, ReportRowsCopyAndPdf) {
+  KXTEST_REQUIRE_TOOL("pdftotext");
+  KXTEST_REQUIRE_TOOL("qpdf");
+  TFormAgentSnapshotReport report;
+  report.LeftSide.sAgentName = "192.0.2.1";
+  report.LeftSide.nAll = 12;
+  report.LeftSide.nMatches = 10;
+  report.LeftSide.nMismatches = 2;
+  report.RightSide.sAgentName = "192.0.2.2";
+  report.RightSide.sFileName = "/tmp/right.asfx";
+  report.RightSide.nAll = 13;
+  report.RightSide.nOrphans = 1;
+  report.show();
+  QTreeWidget *list = report.ListViewReport();
+  ASSERT_EQ(list->topLevelItemCount(), 9);
+  const char *captions[] = {"Agent",   "File",       "Start snapshot",    "End snapshot", "Objects",
+                            "Matches", "Mismatches", "Syntax mismatches", "Orphans"};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(list->topLevelItem(i)->text(0), captions[i]);
+  EXPECT_EQ(list->topLevelItem(2)->text(1), "") << "a side never walked has no times";
+  EXPECT_EQ(list->topLevelItem(4)->text(2), "13");
+  EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2), list->width() - 22);
+  report.MenuItemCopyClick();
+  const QStringList lines = QApplication::clipboard()->text().split("\r\n");
+  ASSERT_GE(lines.size(), 11);
+  EXPECT_TRUE(lines[0].startsWith("Compare"));
+  EXPECT_TRUE(lines[0].contains("Left side"));
+  EXPECT_TRUE(lines[1].startsWith("---"));
+  EXPECT_TRUE(lines[2].startsWith("Agent"));
+  const fs::path pdf = env_.Path("report.pdf");
+  auto preview = report.PreparePreview();
+  ASSERT_TRUE(preview->PrintPreview()->SaveAsPDF(QString::fromStdString(pdf.string())));
+  std::string text;
+  ASSERT_EQ(kxtest::RunCommand({"pdftotext", "-layout", pdf.string(), "-"}, 20000, &text), 0);
+  for (const char *expected :
+       {"Korinex Vantage", "Agent Snapshot Report", "Compare", "Left side", "Right side", "192.0.2.1",
+        "192.0.2.2", "/tmp/right.asfx", "Syntax mismatches"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  std::string check;
+  EXPECT_EQ(kxtest::RunCommand({"qpdf", "--check", pdf.string()}, 20000, &check), 0) << check;
+}

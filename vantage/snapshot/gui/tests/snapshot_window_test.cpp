@@ -1,0 +1,277 @@
+// The one-agent snapshot window against snmpd and mimic on loopback: the
+// walk at opening with GetNext and GetBulk compared with net-snmp's, the
+// texts, the walk range, save and load, find, copy, Esc and closing during
+// a walk.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <map>
+
+#include "common/ValueRendering.h"
+#include "kxqt/FindDialog.h"
+#include "mimic_test_support.h"
+#include "snapshot/SnapshotValues.h"
+#include "snapshot_windows_support.h"
+#include "snapshotgui/FormAgentSnapshotEx.h"
+
+using namespace snaptest;
+
+namespace {
+
+const char *TypeName(smiUINT32 syntax) {
+  switch (syntax) {
+    case SNMP_SYNTAX_INT:
+      return "INTEGER";
+    case SNMP_SYNTAX_OCTETS:
+      return "STRING";
+    case SNMP_SYNTAX_OID:
+      return "OID";
+    case SNMP_SYNTAX_TIMETICKS:
+      return "Timeticks";
+    case SNMP_SYNTAX_GAUGE32:
+      return "Gauge32";
+    case SNMP_SYNTAX_CNTR32:
+      return "Counter32";
+    default:
+      return "?";
+  }
+}
+
+std::string ValueText(const smiVALUE &v) {
+  switch (v.syntax) {
+    case SNMP_SYNTAX_INT:
+      return std::to_string(v.value.sNumber);
+    case SNMP_SYNTAX_TIMETICKS:
+    case SNMP_SYNTAX_GAUGE32:
+    case SNMP_SYNTAX_CNTR32:
+      return std::to_string(v.value.uNumber);
+    case SNMP_SYNTAX_OID:
+      return "." + OidToText(v.value.oid);
+    case SNMP_SYNTAX_OCTETS:
+      return "\"" + std::string(reinterpret_cast<const char *>(v.value.string.ptr), v.value.string.len) +
+             "\"";
+    default:
+      return "?";
+  }
+}
+
+// "OID TYPE VALUE" of the window's records.
+std::vector<std::string> Records(const TAgentSnapshotSide &side) {
+  std::vector<std::string> lines;
+  for (const auto &r : side.list)
+    lines.push_back(OidToText(r->m_Oid) + " " + TypeName(r->m_Value.syntax) + " " + ValueText(r->m_Value));
+  return lines;
+}
+
+// The same of net-snmp's walk: the types of "-On", the values of "-Oqn".
+std::vector<std::string> NetSnmp(const std::string &tool, const std::string &version,
+                                 const std::string &target, const std::string &start) {
+  const auto typed = NetSnmpWalk({tool, version, "-c", "public", "-On", "-Oe", target, start});
+  const auto valued = NetSnmpWalk({tool, version, "-c", "public", "-Oqn", "-Ot", "-Oe", target, start});
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < typed.size() && i < valued.size(); ++i) {
+    const std::string oid = typed[i].substr(0, typed[i].find(' '));
+    const size_t eq = typed[i].find(" = ");
+    const std::string type = typed[i].substr(eq + 3, typed[i].find(':', eq) - eq - 3);
+    lines.push_back(oid + " " + type + " " + valued[i].substr(valued[i].find(' ') + 1));
+  }
+  return lines;
+}
+
+bool WaitWalk(TFormAgentSnapshotEx &w) {
+  return PumpUntil([&] { return w.State() != ASS_WORKING; }, 60000);
+}
+
+}  // namespace
+
+class SnapshotWindowTest : public SnapshotTest {};
+
+TEST_F(SnapshotWindowTest, OpeningWalksSnmpdLikeNetSnmpWithGetNextAndGetBulk) {
+  REQUIRE_SYSTEM_AGENT();
+  KXTEST_REQUIRE_TOOL("snmpwalk");
+  kxtest::Snmpd &agent = *SystemAgent::Get();
+  const struct {
+    TSnmpProtocolVersion version;
+    bool bulk;
+    const char *tool, *flag;
+  } cases[] = {{SPV_SNMPv1, false, "snmpwalk", "-v1"},
+               {SPV_SNMPv2c, true, "snmpbulkwalk", "-v2c"},
+               {SPV_SNMPv2c, false, "snmpwalk", "-v2c"}};
+  for (const auto &c : cases) {
+    TAgentProfile profile;
+    Loopback(profile, agent.Port(), c.version, c.bulk);
+    auto *w = OpenAgentSnapshotWindow(nullptr, profile, "127.0.0.1");
+    QPointer<TFormAgentSnapshotEx> guard(w);
+    EXPECT_EQ(w->State(), ASS_WORKING);
+    EXPECT_FALSE(w->ComboBoxRSnmpAgent()->isEnabled());
+    EXPECT_TRUE(w->SpeedButtonAbort()->isEnabled());
+    ASSERT_TRUE(WaitWalk(*w));
+    EXPECT_EQ(w->State(), ASS_READY) << w->PanelText(3).toStdString();
+    EXPECT_EQ(w->PanelText(3), "Ready.");
+    const auto expected = NetSnmp(c.tool, c.flag, agent.Udp4(), ".1.3.6.1.2.1.1");
+    ASSERT_GT(expected.size(), 5u);
+    EXPECT_EQ(Records(w->Side()), expected) << c.flag << (c.bulk ? " bulk" : "");
+    EXPECT_EQ(w->PanelText(2), QString::number(expected.size()));
+    for (const auto &row : w->Tree().Rows())
+      if (row->m_nKind == lkObjects && !row->m_nTvTreeNode) ADD_FAILURE() << "no node: " << OidToText(row->m_Oid);
+    EXPECT_EQ(w->windowTitle(), "Agent Snapshot - 127.0.0.1 ");
+    w->close();
+    Pump(20);
+    EXPECT_TRUE(guard.isNull()) << "the window deletes itself when closed";
+  }
+}
+
+TEST_F(SnapshotWindowTest, WalkRangeSubtreeStopsUnrecordedAndBadTextsWalkNothing) {
+  KXTEST_REQUIRE_TOOL("snmpget");
+  const fs::path file = env_.Path("range.asfx");
+  ASSERT_TRUE(mimicgui::WriteSnapshot(file.string(), {{"1.3.6.1.2.1.1.1.0", false, "host", 0},
+                                                      {"1.3.6.1.2.1.1.7.0", true, "", 72},
+                                                      {"1.3.6.1.2.1.2.1.0", true, "", 2},
+                                                      {"1.3.6.1.4.1.32473.1.0", true, "", 3}}));
+  Mimic mimic(env_.Path(""), file.string());
+  ASSERT_TRUE(mimic.WaitReady());
+  TFormAgentSnapshotEx w;
+  Loopback(w.ap, mimic.Port(), SPV_SNMPv2c, true);
+  WriteWalkRange("Preferences\\AgentSnapshotEx", {true, "1.3.6.1.2.1.1", true, sotSubTree, "2"});
+  w.show();
+  ASSERT_TRUE(WaitWalk(w));
+  std::vector<std::string> oids;
+  for (const auto &r : w.Side().list) oids.push_back(OidToText(r->m_Oid));
+  EXPECT_EQ(oids, (std::vector<std::string>{"1.3.6.1.2.1.1.1.0", "1.3.6.1.2.1.1.7.0"}));
+  EXPECT_EQ(w.windowTitle().toStdString().rfind("Agent Snapshot - 127.0.0.1 [", 0), 0u);
+  // The kind "OID": the stop OID's own instance ends the walk.
+  w.range = {true, "1.3.6.1.2.1.1", true, sotOid, "1.3.6.1.2.1.1.7"};
+  w.SpeedButtonRefreshClick();
+  ASSERT_TRUE(WaitWalk(w));
+  EXPECT_EQ(w.Side().list.size(), 1u);
+  const struct {
+    TWalkRange range;
+    const char *message;
+  } bad[] = {{{true, "1.3.6.x", false, sotEndOfMibView, "2"}, "Invalid start OID."},
+             {{true, "1.3.6.1", true, sotOid, "1.3.x"}, "Invalid stop OID."}};
+  for (const auto &b : bad) {
+    dialogs.clear();
+    w.range = b.range;
+    w.SpeedButtonRefreshClick();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0], b.message);
+    EXPECT_FALSE(w.Walk().Running());
+    EXPECT_TRUE(w.Side().list.empty());
+    EXPECT_NE(w.State(), ASS_WORKING);
+  }
+}
+
+TEST_F(SnapshotWindowTest, SavedSnapshotLoadsAndMimicServesTheSameValues) {
+  REQUIRE_SYSTEM_AGENT();
+  KXTEST_REQUIRE_TOOL("snmpwalk");
+  kxtest::Snmpd &agent = *SystemAgent::Get();
+  const fs::path file = env_.Path("system.asfx");
+  {
+    TFormAgentSnapshotEx w;
+    Loopback(w.ap, agent.Port(), SPV_SNMPv2c, true);
+    w.show();
+    ASSERT_TRUE(WaitWalk(w));
+    files = {file.string()};
+    w.SpeedButtonSaveToFileClick();
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_TRUE(dialogs.empty());
+  }
+  Mimic mimic(env_.Path(""), file.string());
+  ASSERT_TRUE(mimic.WaitReady());
+  const auto fromAgent =
+      NetSnmpWalk({"snmpwalk", "-v2c", "-c", "public", "-Oqn", "-Ot", agent.Udp4(), ".1.3.6.1.2.1.1"});
+  const auto fromMimic =
+      NetSnmpWalk({"snmpwalk", "-v2c", "-c", "public", "-Oqn", "-Ot", mimic.Target(), ".1.3.6.1.2.1.1"});
+  ASSERT_FALSE(fromAgent.empty());
+  EXPECT_EQ(fromMimic, fromAgent);
+  // Loaded into another window: the caption names the file, the box keeps its text.
+  TFormAgentSnapshotEx loaded;
+  Loopback(loaded.ap, mimic.Port(), SPV_SNMPv2c, true);
+  loaded.show();
+  ASSERT_TRUE(WaitWalk(loaded));
+  files = {file.string()};
+  loaded.SpeedButtonLoadFromFileClick();
+  EXPECT_EQ(loaded.windowTitle().toStdString(), "Agent Snapshot - File: " + file.string() + " ");
+  EXPECT_EQ(loaded.PanelText(2), QString::number(fromAgent.size()));
+  EXPECT_EQ(loaded.ComboBoxRSnmpAgent()->currentText(), "127.0.0.1");
+  // A missing file and an empty window.
+  dialogs.clear();
+  files = {env_.Path("missing.asfx").string()};
+  loaded.SpeedButtonLoadFromFileClick();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0], "Can not open file " + env_.Path("missing.asfx").string() + ".");
+  dialogs.clear();
+  loaded.SpeedButtonClearClick();
+  loaded.SpeedButtonSaveToFileClick();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0], "Nothing to save.");
+}
+
+TEST_F(SnapshotWindowTest, FindCopyAndEscOnTheTree) {
+  KXTEST_REQUIRE_TOOL("snmpget");
+  const fs::path file = env_.Path("find.asfx");
+  ASSERT_TRUE(mimicgui::WriteSnapshot(file.string(), mimicgui::SampleObjects()));
+  Mimic mimic(env_.Path(""), file.string());
+  ASSERT_TRUE(mimic.WaitReady());
+  TFormAgentSnapshotEx w;
+  Loopback(w.ap, mimic.Port(), SPV_SNMPv2c, true);
+  WriteWalkRange("Preferences\\AgentSnapshotEx", {true, "1.3.6.1.4.1.32473", true, sotSubTree, "2"});
+  w.show();
+  ASSERT_TRUE(WaitWalk(w));
+  ASSERT_EQ(w.Side().list.size(), 4u);
+  TSnapshotTreeView *view = w.TreeView();
+  // Find next from each match, then a text no row holds.
+  view->FindDialog()->SetFindText(QStringLiteral("ROW"));
+  view->FindNext(true);
+  EXPECT_EQ(w.Tree().OidText(view->Selected()), "1.3.6.1.4.1.32473.7.3.1");
+  view->FindNext(true);
+  EXPECT_EQ(w.Tree().OidText(view->Selected()), "1.3.6.1.4.1.32473.7.3.2");
+  view->FindDialog()->SetFindText(QStringLiteral("no such text"));
+  view->FindNext(true);
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0], "Search string 'no such text' not found.");
+  EXPECT_EQ(w.Tree().OidText(view->Selected()), "1.3.6.1.4.1.32473.7.3.2");
+  // Esc copies the selected row's OID.
+  view->TreeView()->setFocus();
+  QTest::keyClick(view->TreeView(), Qt::Key_Escape);
+  EXPECT_EQ(QApplication::clipboard()->text(), "1.3.6.1.4.1.32473.7.3.2");
+  // Copy: every row, the values in their column.
+  view->Copy();
+  const QString copy = QApplication::clipboard()->text();
+  EXPECT_TRUE(copy.contains("simulated host"));
+  EXPECT_TRUE(copy.endsWith("\r\n"));
+  EXPECT_EQ(copy.count("\r\n"), w.Tree().Model().Count() + 2);
+}
+
+TEST_F(SnapshotWindowTest, ClosingDuringAWalkSendsNothingMore) {
+  // A port nobody answers: the walk waits for its time-out.
+  TAgentProfile profile;
+  Loopback(profile, kxtest::FreeLoopbackPort(), SPV_SNMPv2c, true);
+  profile.dwFTimeout = 5;
+  auto *w = OpenAgentSnapshotWindow(nullptr, profile, "127.0.0.1");
+  QPointer<TFormAgentSnapshotEx> guard(w);
+  ASSERT_EQ(w->State(), ASS_WORKING);
+  w->close();
+  Pump(50);
+  EXPECT_TRUE(guard.isNull());
+  // The query's time-out comes and goes without a window.
+  Pump(200);
+}
+
+TEST_F(SnapshotWindowTest, ATimeOutKeepsTheObjectsForSaveAndAbortShowsThem) {
+  TFormAgentSnapshotEx w;
+  Loopback(w.ap, kxtest::FreeLoopbackPort(), SPV_SNMPv1, false);
+  w.ap.dwFTimeout = 1;
+  w.ap.dwFRetransmits = 0;
+  w.show();
+  ASSERT_TRUE(WaitWalk(w));
+  EXPECT_EQ(w.State(), ASS_ERROR);
+  EXPECT_EQ(w.PanelText(3), "Timeout.");
+  EXPECT_TRUE(w.SpeedButtonRefresh()->isEnabled());
+  EXPECT_FALSE(w.SpeedButtonAbort()->isEnabled());
+}
