@@ -267,6 +267,8 @@ bool CommandAvailable(int id) {
     case cmToolsMonitorMenu:
     case cmActionSimulator:
     case cmEditPingResultsClear:
+    case cmPropertiesNodeInfo:
+    case cmProperties2Menu:
     case cmEditBookmarks:
     case cmEditBookmarkToggle:
     case cmEditBookmarkNext:

@@ -389,6 +389,7 @@ void TZormVT32::ShutDown() {
   delete FMimicForm;
   delete FNotificationConsole;
   FNotificationConsole = nullptr;
+  RemoveNodeTools();
   monitor_.reset();
   demonstrationHook_.reset();
   if (FInetAddressTypeData) (void)FInetAddressTypeData->SaveToFileXml();

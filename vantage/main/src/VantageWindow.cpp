@@ -255,8 +255,17 @@ void TZormVT32::BuildCommands() {
         handler = [] {};
         break;
       case cmRichMenuProperties:
+        handler = [this] { NodePropertiesExecute(sRichPropertiesText_); };
+        break;
       case cmRichMenuLocate:
         handler = [] {};
+        break;
+      case cmPropertiesNodeInfo:
+      case cmProperties2Menu:
+        handler = [this] {
+          MibNodeRClick_ = SelectedNodeOid();
+          NodePropertiesExecute(MibNodeRClick_);
+        };
         break;
       case cmEditBookmarks:
         handler = [this] { mibParts_->EditBookmarksExecute(); };

@@ -71,6 +71,7 @@ void TZormVT32::CreateApplicationWindows(bool consoleReception) {
   // Files the support mail leaves behind go with the window's own.
   SetExitFileSink([this](const std::string &path) { AddTemporaryFile(path); });
   InstallSecurityWindows();
+  InstallNodeTools();
   SetSecurityWindowPreferences(
       {preferences_.bEnableAuthPrivKeyEditing(), preferences_.bPasswordTlsDisplayInAgentPreferences()});
 

@@ -17,6 +17,7 @@
 #include "appdialogs/FormSupport.h"
 #include "appdialogs/SupportMail.h"
 #include "appdialogs/TipDay.h"
+#include "mibnodegui/MibNodeWindows.h"
 #include "preferences/PreferencesDlg.h"
 #include "querygui/ProtocolPreferencesDialog.h"
 #include "querygui/SessionsDialog.h"
@@ -194,15 +195,8 @@ TEST_F(MainWindowToolsTest, NodeCommandsWaitForTheirWindows) {
   TZormVT32 &w = v.Window();
   w.SetMibNodeRClick("1.3.6.1.2.1.1");
   w.Commands().Update();
-  const std::vector<int> commands = {cmSnmpSet,
-                                     cmActionTable,
-                                     cmActionAddTableRow,
-                                     cmActionPromptForOid,
-                                     cmSnmpGetSelectInstance,
-                                     cmSnmpGetPromptInstance,
-                                     cmToolsGraph,
-                                     cmPropertiesPreferences,
-                                     cmActionRefreshMibModules};
+  const std::vector<int> commands = {cmActionTable,           cmActionAddTableRow, cmActionPromptForOid,
+                                     cmSnmpGetSelectInstance, cmToolsGraph,        cmPropertiesPreferences};
   for (int command : commands)
     for (QAction *a : w.Commands().Actions(command)) EXPECT_FALSE(a->isEnabled()) << command;
 
@@ -223,8 +217,12 @@ TEST_F(MainWindowToolsTest, NodeCommandsWaitForTheirWindows) {
       if (a->isVisible()) EXPECT_TRUE(a->isEnabled()) << command;
   ASSERT_TRUE(w.Commands().Execute(cmActionTable));
   ASSERT_TRUE(w.Commands().Execute(cmActionPromptForOid));
-  // The Set dialog still waits: its command stays disabled.
-  for (QAction *a : w.Commands().Actions(cmSnmpSet)) EXPECT_FALSE(a->isEnabled());
+  // The node tools and the tree are given at start-up.
+  EXPECT_TRUE(w.Seams().openSet);
+  EXPECT_TRUE(w.Seams().promptInstance);
+  EXPECT_TRUE(w.Seams().openTreeAtOid);
+  ASSERT_NE(FormNodeInfo(), nullptr);
+  ASSERT_NE(FormMibSet(), nullptr);
   EXPECT_EQ(opened,
             (std::vector<std::string>{"table 1.3.6.1.2.1.1 @192.0.2.7", "prompt 1.3.6.1.2.1.1 @192.0.2.7"}));
 }

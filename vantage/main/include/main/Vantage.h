@@ -222,6 +222,10 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void ActionMonitorExecute();
   void ActionSimulatorExecute();
   void SnmpSetExecute();
+  // The node tools' windows and the tree behind the seams (VantageNodeTools.cpp).
+  void InstallNodeTools();
+  void RemoveNodeTools();
+  void NodePropertiesExecute(const std::string &oidOrName);
   void TableClick();
   void AddTableRowClick();
   void ActionPromptForOidExecute();

@@ -1,0 +1,50 @@
+// The main window's node tools and MIB tree as the seams its commands use:
+// the node properties window and the Set dialog (created once for the run),
+// the instance prompt, and the tree's rebuild, list refresh and opening at
+// an OID.
+#include <QApplication>
+
+#include "main/MainMibParts.h"
+#include "main/MibArbor.h"
+#include "main/Vantage.h"
+#include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/PromptInstanceDlg.h"
+
+void TZormVT32::InstallNodeTools() {
+  CreateMibNodeWindows(this);
+  SetMibNodeMainToFront([this] {
+    show();
+    raise();
+    activateWindow();
+  });
+  seams_.openSet = [](const std::string &nodeOid, const TAgentProfile &profile) {
+    ShowMibSetDialog(profile, nodeOid, "");
+  };
+  seams_.promptInstance = [this](QWidget *owner, const std::string &title, std::string *instance) {
+    TFormPromptInstanceDlg dialog(owner);
+    dialog.setWindowTitle(dialog.windowTitle() + " - " + QString::fromStdString(title));
+    if (RunDialog(dialog) != QDialog::Accepted) return false;
+    *instance = dialog.sText;
+    return true;
+  };
+  seams_.rebuildTree = [this] {
+    mibParts_->ApplyPreferences();
+    mibParts_->Arbor().InitializeArborView();
+  };
+  seams_.refreshModuleLists = [this] { mibParts_->RefreshLists(); };
+  seams_.openTreeAtOid = [this](const std::string &oid, bool expand) {
+    const kx::qt::TreeItem item = mibParts_->Arbor().FindArborViewItemOid(oid);
+    if (item == kx::qt::kTreeNone) return false;
+    mibParts_->GoToItem(item);
+    if (expand) ArborView->Expand(item);
+    return true;
+  };
+}
+
+void TZormVT32::RemoveNodeTools() {
+  DestroyMibNodeWindows();
+}
+
+void TZormVT32::NodePropertiesExecute(const std::string &oidOrName) {
+  if (!oidOrName.empty()) ShowMibNodeProperties(oidOrName);
+}
