@@ -390,6 +390,7 @@ void TZormVT32::ShutDown() {
   delete FNotificationConsole;
   FNotificationConsole = nullptr;
   RemoveNodeTools();
+  RemovePreferencesDialog();
   monitor_.reset();
   demonstrationHook_.reset();
   if (FInetAddressTypeData) (void)FInetAddressTypeData->SaveToFileXml();

@@ -72,6 +72,7 @@ void TZormVT32::CreateApplicationWindows(bool consoleReception) {
   SetExitFileSink([this](const std::string &path) { AddTemporaryFile(path); });
   InstallSecurityWindows();
   InstallNodeTools();
+  InstallPreferencesDialog();
   SetSecurityWindowPreferences(
       {preferences_.bEnableAuthPrivKeyEditing(), preferences_.bPasswordTlsDisplayInAgentPreferences()});
 

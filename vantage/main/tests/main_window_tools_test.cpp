@@ -221,6 +221,7 @@ TEST_F(MainWindowToolsTest, NodeCommandsWaitForTheirWindows) {
   EXPECT_TRUE(w.Seams().openSet);
   EXPECT_TRUE(w.Seams().promptInstance);
   EXPECT_TRUE(w.Seams().openTreeAtOid);
+  EXPECT_TRUE(w.Seams().showPreferences);
   ASSERT_NE(FormNodeInfo(), nullptr);
   ASSERT_NE(FormMibSet(), nullptr);
   EXPECT_EQ(opened,

@@ -226,6 +226,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void InstallNodeTools();
   void RemoveNodeTools();
   void NodePropertiesExecute(const std::string &oidOrName);
+  // The preferences dialog behind "Preferences..." (VantagePreferencesDialog.cpp).
+  void InstallPreferencesDialog();
+  void RemovePreferencesDialog();
   void TableClick();
   void AddTableRowClick();
   void ActionPromptForOidExecute();
@@ -322,6 +325,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   bool bHelpFileValid_ = false;
   bool bUserManualFileValid_ = false;
   QWidget *FTraceWindow = nullptr;
+  QDialog *FPreferencesForm = nullptr;
   TFormMimic *FMimicForm = nullptr;
   int RunDialog(QDialog &dialog);
   void WriteConsoleStartupStatus();
