@@ -1,6 +1,6 @@
 // The main window's node tools and MIB tree as the seams its commands use:
 // the node properties window and the Set dialog (created once for the run),
-// the instance prompt, and the tree's rebuild, list refresh and opening at
+// the instance prompt, the Prompt For OID window, and the tree's rebuild, list refresh and opening at
 // an OID.
 #include <QApplication>
 
@@ -9,6 +9,7 @@
 #include "main/Vantage.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/PromptInstanceDlg.h"
+#include "multigui/PromptForOid.h"
 
 void TZormVT32::InstallNodeTools() {
   CreateMibNodeWindows(this);
@@ -26,6 +27,13 @@ void TZormVT32::InstallNodeTools() {
     if (RunDialog(dialog) != QDialog::Accepted) return false;
     *instance = dialog.sText;
     return true;
+  };
+  // Prompt For OID: a window of its own for each command, gone when closed.
+  seams_.openPromptForOid = [this](const std::string &nodeOid, const TAgentProfile &profile) {
+    auto *window = new TFormPromptForOid(this);
+    (void)window->ap.Copy(profile);
+    window->SetMibNode(nodeOid);
+    window->show();
   };
   seams_.rebuildTree = [this] {
     mibParts_->ApplyPreferences();

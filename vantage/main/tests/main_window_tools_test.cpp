@@ -195,10 +195,19 @@ TEST_F(MainWindowToolsTest, NodeCommandsWaitForTheirWindows) {
   TZormVT32 &w = v.Window();
   w.SetMibNodeRClick("1.3.6.1.2.1.1");
   w.Commands().Update();
-  const std::vector<int> commands = {cmActionTable,           cmActionAddTableRow, cmActionPromptForOid,
-                                     cmSnmpGetSelectInstance, cmToolsGraph,        cmPropertiesPreferences};
+  const std::vector<int> commands = {cmActionTable, cmActionAddTableRow, cmSnmpGetSelectInstance,
+                                     cmToolsGraph};
   for (int command : commands)
     for (QAction *a : w.Commands().Actions(command)) EXPECT_FALSE(a->isEnabled()) << command;
+
+  // The node tools and the tree are given at start-up.
+  EXPECT_TRUE(w.Seams().openSet);
+  EXPECT_TRUE(w.Seams().promptInstance);
+  EXPECT_TRUE(w.Seams().openTreeAtOid);
+  EXPECT_TRUE(w.Seams().showPreferences);
+  EXPECT_TRUE(w.Seams().openPromptForOid);
+  ASSERT_NE(FormNodeInfo(), nullptr);
+  ASSERT_NE(FormMibSet(), nullptr);
 
   std::vector<std::string> opened;
   auto record = [&](const char *what) {
@@ -217,13 +226,6 @@ TEST_F(MainWindowToolsTest, NodeCommandsWaitForTheirWindows) {
       if (a->isVisible()) EXPECT_TRUE(a->isEnabled()) << command;
   ASSERT_TRUE(w.Commands().Execute(cmActionTable));
   ASSERT_TRUE(w.Commands().Execute(cmActionPromptForOid));
-  // The node tools and the tree are given at start-up.
-  EXPECT_TRUE(w.Seams().openSet);
-  EXPECT_TRUE(w.Seams().promptInstance);
-  EXPECT_TRUE(w.Seams().openTreeAtOid);
-  EXPECT_TRUE(w.Seams().showPreferences);
-  ASSERT_NE(FormNodeInfo(), nullptr);
-  ASSERT_NE(FormMibSet(), nullptr);
   EXPECT_EQ(opened,
             (std::vector<std::string>{"table 1.3.6.1.2.1.1 @192.0.2.7", "prompt 1.3.6.1.2.1.1 @192.0.2.7"}));
 }
