@@ -1,7 +1,7 @@
 // The main window's node tools and MIB tree as the seams its commands use:
 // the node properties window and the Set dialog (created once for the run),
-// the instance prompt, the Prompt For OID window, and the tree's rebuild, list refresh and opening at
-// an OID.
+// the instance prompt, the table and Prompt For OID windows, and the tree's rebuild, list refresh and opening
+// at an OID.
 #include <QApplication>
 
 #include "main/MainMibParts.h"
@@ -10,6 +10,7 @@
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/PromptInstanceDlg.h"
 #include "multigui/PromptForOid.h"
+#include "tablegui/FormTableQuery.h"
 
 void TZormVT32::InstallNodeTools() {
   CreateMibNodeWindows(this);
@@ -33,6 +34,37 @@ void TZormVT32::InstallNodeTools() {
     auto *window = new TFormPromptForOid(this);
     (void)window->ap.Copy(profile);
     window->SetMibNode(nodeOid);
+    window->show();
+  };
+  // Table View: a window of its own for each command, retrieving at once.
+  seams_.openTable = [this](const std::string &nodeOid, const TAgentProfile &profile) {
+    TTableWindowServices services;
+    services.gotoMainWindow = [this] {
+      show();
+      raise();
+      activateWindow();
+    };
+    services.promptInstance = [this](QWidget *parent, const std::string &caption, hVltNode entry,
+                                     std::string *instance) {
+      TFormPromptInstanceDlg dialog(parent);
+      dialog.setWindowTitle(dialog.windowTitle() + " - " + QString::fromStdString(caption));
+      dialog.bShowIndexes = entry != nullptr;
+      dialog.hVltTableEntryNode = entry;
+      if (RunDialog(dialog) != QDialog::Accepted) return false;
+      *instance = dialog.sText;
+      return true;
+    };
+    auto *window = new TFormTableQuery(this, std::move(services));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->SetbTableGridLines(preferences_.bTableGridLines());
+    window->bFTablePrintInstanceAsText = preferences_.bTablePrintInstanceAsText();
+    window->bFTableSmartInstanceAsText = preferences_.bTableSmartInstanceAsText();
+    window->bFTableObjectsIncludeNumbers = preferences_.bTableObjectsIncludeNumbers();
+    window->bFTableMarkIndexes = preferences_.bTableMarkIndexes();
+    window->bFTableMarkImplied = preferences_.bTableMarkImplied();
+    window->bFTableMirror = preferences_.bTableMirror();
+    window->SetsRootOid(nodeOid);
+    (void)window->AgentProfile().Copy(profile);
     window->show();
   };
   seams_.rebuildTree = [this] {

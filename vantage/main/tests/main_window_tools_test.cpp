@@ -195,8 +195,7 @@ TEST_F(MainWindowToolsTest, NodeCommandsWaitForTheirWindows) {
   TZormVT32 &w = v.Window();
   w.SetMibNodeRClick("1.3.6.1.2.1.1");
   w.Commands().Update();
-  const std::vector<int> commands = {cmActionTable, cmActionAddTableRow, cmSnmpGetSelectInstance,
-                                     cmToolsGraph};
+  const std::vector<int> commands = {cmActionAddTableRow, cmSnmpGetSelectInstance, cmToolsGraph};
   for (int command : commands)
     for (QAction *a : w.Commands().Actions(command)) EXPECT_FALSE(a->isEnabled()) << command;
 
@@ -206,6 +205,7 @@ TEST_F(MainWindowToolsTest, NodeCommandsWaitForTheirWindows) {
   EXPECT_TRUE(w.Seams().openTreeAtOid);
   EXPECT_TRUE(w.Seams().showPreferences);
   EXPECT_TRUE(w.Seams().openPromptForOid);
+  EXPECT_TRUE(w.Seams().openTable);
   ASSERT_NE(FormNodeInfo(), nullptr);
   ASSERT_NE(FormMibSet(), nullptr);
 
