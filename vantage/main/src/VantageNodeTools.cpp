@@ -10,7 +10,9 @@
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/PromptInstanceDlg.h"
 #include "multigui/PromptForOid.h"
+#include "preferences/PreferencesDlg.h"
 #include "tablegui/FormTableQuery.h"
+#include "vantagecontrols/KxTreeView.h"
 
 void TZormVT32::InstallNodeTools() {
   CreateMibNodeWindows(this);

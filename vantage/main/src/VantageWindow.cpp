@@ -376,11 +376,6 @@ void TZormVT32::BuildCommands() {
       case cmToolsGraphPopupMenu2:
         handler = [] {};
         break;
-      case cmActionRefreshMibModules:
-        handler = [this] {
-          if (seams_.refreshModuleLists) seams_.refreshModuleLists();
-        };
-        break;
       default:
         break;
     }

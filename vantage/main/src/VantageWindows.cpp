@@ -36,6 +36,7 @@
 #include "securitygui/PasswordDialog.h"
 #include "securitygui/SecurityWindowsInstall.h"
 #include "snapshotgui/FormMimic.h"
+#include "vantagecontrols/KxTreeView.h"
 #include "vantagegui/TaskMessages.h"
 #include "vault/vault.h"
 

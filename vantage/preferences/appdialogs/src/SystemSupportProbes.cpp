@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <clocale>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <map>
