@@ -3,6 +3,7 @@
 
 #include <QDataStream>
 #include <QHeaderView>
+#include <QIODevice>
 #include <QMimeData>
 #include <QPainter>
 #include <algorithm>
