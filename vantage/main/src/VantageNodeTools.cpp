@@ -73,7 +73,6 @@ void TZormVT32::InstallNodeTools() {
     mibParts_->ApplyPreferences();
     mibParts_->Arbor().InitializeArborView();
   };
-  seams_.refreshModuleLists = [this] { mibParts_->RefreshLists(); };
   seams_.openTreeAtOid = [this](const std::string &oid, bool expand) {
     const kx::qt::TreeItem item = mibParts_->Arbor().FindArborViewItemOid(oid);
     if (item == kx::qt::kTreeNone) return false;

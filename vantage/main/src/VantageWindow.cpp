@@ -484,7 +484,7 @@ void TZormVT32::UpdateCommand(int id, kx::qt::CommandUi &ui) const {
       ui.Enable(static_cast<bool>(seams_.showPreferences));
       return;
     case cmActionRefreshMibModules:
-      ui.Enable(static_cast<bool>(seams_.refreshModuleLists));
+      ui.Enable();
       return;
     case cmToolsDinvale:
       ui.Enable(FNotificationConsole != nullptr);
