@@ -173,6 +173,18 @@ class TMibEnvironment : public ::testing::Environment {
 inline ::testing::Environment *const kMibEnvironment =
     ::testing::AddGlobalTestEnvironment(new TMibEnvironment);
 
+// The engine has no count of starts: the first SnmpCleanup of any user (a
+// test that runs the whole program and shuts it down) stops it for the
+// process. Every test starts with it running, as the environment left it.
+class TEngineKeeper : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo &) override {
+    smiUINT32 major, minor, level, translate, retransmit;
+    (void)SnmpStartup(&major, &minor, &level, &translate, &retransmit);
+  }
+};
+inline const bool kEngineKept =
+    (::testing::UnitTest::GetInstance()->listeners().Append(new TEngineKeeper), true);
+
 // Fails in CI, skips elsewhere, when the MIB corpus is not installed.
 #define MIBTEST_REQUIRE_CORPUS()                                                          \
   do {                                                                                    \
