@@ -295,6 +295,11 @@ void TZormVT32::ActionSimulatorExecute() {
   display.useAlternateLineColor = preferences_.bUseAlternateLineColorInLists();
   display.alternateLineColor = static_cast<COLORREF>(preferences_.nAlternateLineColorInLists());
   display.menuImages = preferences_.bMenuImages();
+  // Statistics rows take the packet monitor's direction colours.
+  display.colorOutgoing = preferences_.bMonitorColorOutgoingMessages();
+  display.colorOutgoingMessages = static_cast<COLORREF>(preferences_.nMonitorColorOutgoingMessages());
+  display.colorIncoming = preferences_.bMonitorColorIncommingMessages();
+  display.colorIncomingMessages = static_cast<COLORREF>(preferences_.nMonitorColorIncommingMessages());
   FMimicForm = new TFormMimic(this, std::move(services), display);
   FMimicForm->setAttribute(Qt::WA_DeleteOnClose);
   connect(FMimicForm, &QObject::destroyed, this, [this] { FMimicForm = nullptr; });

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "preferences/PreferencesDlg.h"
 #include "snapshotgui/FormMimic.h"
 #include "window_support.h"
 
@@ -43,10 +44,17 @@ TEST_F(MainWindowConsoleTest, ConsoleTraceAndSimulatorOpenOnceEach) {
   ASSERT_TRUE(RunUntil([&] { return w.TraceWindow() == nullptr; }, 5000));
   EXPECT_TRUE(traces->actions().isEmpty());
 
+  // The simulator's statistics rows take the packet monitor's colours.
+  w.Preferences().SetbMonitorColorOutgoingMessages(true);
+  w.Preferences().SetnMonitorColorOutgoingMessages(0x0000FF);
+  w.Preferences().SetbMonitorColorIncommingMessages(false);
   ASSERT_TRUE(w.Commands().Execute(cmActionSimulator));
   TFormMimic *mimic = w.MimicForm();
   ASSERT_NE(mimic, nullptr);
   EXPECT_TRUE(mimic->isVisible());
+  EXPECT_TRUE(mimic->DisplayPreferences().colorOutgoing);
+  EXPECT_EQ(mimic->DisplayPreferences().colorOutgoingMessages, 0x0000FFu);
+  EXPECT_FALSE(mimic->DisplayPreferences().colorIncoming);
   ASSERT_TRUE(w.Commands().Execute(cmActionSimulator));
   EXPECT_EQ(w.MimicForm(), mimic);
 }

@@ -97,6 +97,7 @@ class TFormMimic : public QWidget {
   void OnMimicMessage(uint32_t code, const std::string &text, uint64_t runner, bool last);
 
   [[nodiscard]] TMimicState MimicState() const { return state_; }
+  [[nodiscard]] const TMimicDisplayPreferences &DisplayPreferences() const { return preferences_; }
   // Called after every change of the run state.
   std::function<void(TMimicState)> OnStateChanged;
   [[nodiscard]] TMimicSettings &Settings() { return settings_; }
