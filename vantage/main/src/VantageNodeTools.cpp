@@ -4,9 +4,12 @@
 // at an OID.
 #include <QApplication>
 
+#include "kxqt/Commands.h"
 #include "main/MainMibParts.h"
 #include "main/MibArbor.h"
 #include "main/Vantage.h"
+#include "mibnode/MibNodeTools.h"
+#include "mibnodegui/MainWindowFind.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/PromptInstanceDlg.h"
 #include "multigui/PromptForOid.h"
@@ -83,7 +86,88 @@ void TZormVT32::InstallNodeTools() {
 }
 
 void TZormVT32::RemoveNodeTools() {
+  mainFind_.reset();
   DestroyMibNodeWindows();
+}
+
+// ---- find in the tree and the results pane ------------------------------------
+
+namespace {
+
+using kx::qt::kTreeNone;
+using kx::qt::kTreeRoot;
+using kx::qt::TreeItem;
+
+TreeItem LastDescendant(const kx::qt::TreeModel &model, TreeItem item) {
+  for (;;) {
+    TreeItem child = model.FirstChild(item);
+    if (child == kTreeNone) return item;
+    for (TreeItem next = model.NextSibling(child); next != kTreeNone; next = model.NextSibling(next))
+      child = next;
+    item = child;
+  }
+}
+
+// The item after (down) or before (up) in tree order, expanded or not.
+TreeItem NextInTreeOrder(const kx::qt::TreeModel &model, TreeItem item, bool down) {
+  if (down) {
+    if (TreeItem child = model.FirstChild(item); child != kTreeNone) return child;
+    for (; item != kTreeNone; item = model.Parent(item))
+      if (TreeItem next = model.NextSibling(item); next != kTreeNone) return next;
+    return kTreeNone;
+  }
+  if (TreeItem previous = model.PrevSibling(item); previous != kTreeNone)
+    return LastDescendant(model, previous);
+  return model.Parent(item);
+}
+
+}  // namespace
+
+kx::qt::TreeItem FindInArbor(const TMibArbor &arbor, kx::qt::TreeItem start, const std::string &findText,
+                             const TTreeFindOptions &options) {
+  const kx::qt::TreeModel &model = arbor.Model();
+  const bool oidMode = IsOidFindText(findText);
+  std::string text = findText;
+  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  TreeItem item = start != kTreeNone ? NextInTreeOrder(model, start, options.down)
+                  : options.down     ? model.FirstChild(kTreeRoot)
+                                     : LastDescendant(model, kTreeRoot);
+  if (item == kTreeRoot) return kTreeNone;
+  for (; item != kTreeNone; item = NextInTreeOrder(model, item, options.down)) {
+    const std::string itemText = oidMode ? arbor.OidText(item) : arbor.Label(item);
+    if (TreeFindMatches(itemText, text, oidMode, options.matchCase, options.wholeWord)) return item;
+  }
+  return kTreeNone;
+}
+
+TMainWindowFind &TZormVT32::MainFind() {
+  if (mainFind_) return *mainFind_;
+  TMainWindowFind::Parts parts;
+  parts.mainWindow = this;
+  parts.treeWidget = ArborView;
+  parts.results = RichEdit1;
+  const std::vector<QAction *> abort = commands_->Actions(cmActionAbort);
+  const std::vector<QAction *> find = commands_->Actions(cmEditFind);
+  parts.abort = abort.empty() ? nullptr : abort.front();
+  parts.editFind = find.empty() ? nullptr : find.front();
+  parts.queryPageShown = [this] { return PageControlVantage->currentIndex() == 0; };
+  parts.resultsFocused = [this] { return RichEdit1->hasFocus(); };
+  // A search goes on from the selected item, else from the last one found.
+  parts.findInTree = [this, last = kx::qt::TreeItem(kTreeNone)](const std::string &text,
+                                                                const TTreeFindOptions &options) mutable {
+    TMibArbor &arbor = mibParts_->Arbor();
+    TreeItem start = ArborView->CurrentItem();
+    if (start == kTreeNone && arbor.Model().IsValid(last)) start = last;
+    const TreeItem found = FindInArbor(arbor, start, text, options);
+    if (found == kTreeNone) return false;
+    last = found;
+    mibParts_->GoToItem(found);
+    ArborView->setFocus();
+    return true;
+  };
+  mainFind_ = std::make_unique<TMainWindowFind>(std::move(parts));
+  return *mainFind_;
 }
 
 void TZormVT32::NodePropertiesExecute(const std::string &oidOrName) {

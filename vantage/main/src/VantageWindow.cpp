@@ -36,6 +36,7 @@
 #include "main/ValueOutput.h"
 #include "main/Vantage.h"
 #include "mibnode/InetAddressTypeData.h"
+#include "mibnodegui/MainWindowFind.h"
 #include "monitor/MonitorHook.h"
 #include "platform/clock.h"
 #include "preferences/IanaAssignedNumbersSmiPen.h"
@@ -259,6 +260,15 @@ void TZormVT32::BuildCommands() {
         break;
       case cmRichMenuLocate:
         handler = [] {};
+        break;
+      case cmEditFind:
+        handler = [this] { MainFind().Find1Click(); };
+        break;
+      case cmEditFindNext:
+        handler = [this] { MainFind().EditFindNextExecute(); };
+        break;
+      case cmEditFindPrev:
+        handler = [this] { MainFind().EditFindPrevExecute(); };
         break;
       case cmPropertiesNodeInfo:
       case cmProperties2Menu:
@@ -488,6 +498,14 @@ void TZormVT32::UpdateCommand(int id, kx::qt::CommandUi &ui) const {
       return;
     case cmToolsDinvale:
       ui.Enable(FNotificationConsole != nullptr);
+      return;
+    case cmEditFind:
+      // Off while a find dialog is open.
+      ui.Enable(!mainFind_ || !mainFind_->FindDialog() || !mainFind_->FindDialog()->isVisible());
+      return;
+    case cmEditFindNext:
+    case cmEditFindPrev:
+      ui.Enable();
       return;
     default:
       ui.Enable(CommandAvailable(id));

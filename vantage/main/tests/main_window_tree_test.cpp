@@ -3,7 +3,10 @@
 #include <QTest>
 
 #include "main/MainMibParts.h"
+#include "main/MibArbor.h"
 #include "mib_test_support.h"
+#include "mibnode/MibNodeTools.h"
+#include "mibnodegui/MainWindowFind.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "window_support.h"
 
@@ -80,3 +83,60 @@ TEST(MainWindowTreeTest, LoadingThreeGroupsRebuildsTheTreeOnce) {
 }
 
 }  // namespace
+
+// Find over the window's tree: by label and by OID, down and up, no wrap.
+TEST(MainWindowTreeTest, FindWalksTheTreeInOrder) {
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  kx::qt::TreeModel model;
+  TMibArbor arbor(model);
+  arbor.InitializeArborView();
+  const kx::qt::TreeItem system = arbor.FindArborViewItem("system");
+  const kx::qt::TreeItem sysDescr = arbor.FindArborViewItem("sysDescr");
+  const kx::qt::TreeItem sysName = arbor.FindArborViewItem("sysName");
+  ASSERT_NE(sysName, kx::qt::kTreeNone);
+  const kx::qt::TreeItem none = kx::qt::kTreeNone;
+  struct Case {
+    const char *what;
+    kx::qt::TreeItem start;
+    const char *text;
+    TTreeFindOptions options;
+    kx::qt::TreeItem expected;
+  } cases[] = {
+      {"first from nothing", none, "sysname", {}, sysName},
+      {"match case", none, "sysname", {true, true, false}, none},
+      {"oid, from the top", none, "1.3.6.1.2.1.1", {}, system},
+      {"oid, the next item after", system, "1.3.6.1.2.1.1", {}, sysDescr},
+      {"up from below", sysName, "system", {false, false, false}, system},
+      {"no wrap at the end", sysName, "sysName", {}, none},
+      {"no wrap at the top", system, "sysName", {false, false, false}, none},
+  };
+  for (const Case &c : cases) EXPECT_EQ(FindInArbor(arbor, c.start, c.text, c.options), c.expected) << c.what;
+}
+
+TEST(MainWindowTreeTest, FindCommandsSelectInTheWindowsTree) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TMainMibParts &parts = w.MibParts();
+  parts.Arbor().InitializeArborView();
+  w.Commands().Update();
+  ASSERT_TRUE(w.Commands().Execute(cmEditFind));
+  TKxFindDialog *dialog = w.MainFind().FindDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle(), "Find Object In Mib Tree...");
+  w.Commands().Update();
+  EXPECT_FALSE(w.Commands().Execute(cmEditFind)) << "off while the dialog is open";
+  dialog->SetFindText("sysContact");
+  dialog->FindNextButton()->click();
+  EXPECT_EQ(w.SelectedNodeOid(), "1.3.6.1.2.1.1.4");
+  // Find Next goes on down from the selection; Find Prev back up.
+  dialog = w.MainFind().FindDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->SetFindText("1.3.6.1.2.1.1");
+  w.Commands().Update();
+  ASSERT_TRUE(w.Commands().Execute(cmEditFindNext));
+  EXPECT_EQ(w.SelectedNodeOid(), "1.3.6.1.2.1.1.5");
+  ASSERT_TRUE(w.Commands().Execute(cmEditFindPrev));
+  EXPECT_EQ(w.SelectedNodeOid(), "1.3.6.1.2.1.1.4");
+}

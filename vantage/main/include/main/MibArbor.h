@@ -217,3 +217,9 @@ struct TArborOperations {
 [[nodiscard]] std::string CheckIfLeaf(hVltNode node);
 // The same for a name (the text up to its first ".").
 [[nodiscard]] std::string CheckIfLeafString(const std::string &nodeName);
+
+struct TTreeFindOptions;
+// The next item after start (none: the first or the last item) whose label,
+// or dotted OID for an OID text, matches; none at the end of the tree.
+kx::qt::TreeItem FindInArbor(const TMibArbor &arbor, kx::qt::TreeItem start, const std::string &findText,
+                             const TTreeFindOptions &options);

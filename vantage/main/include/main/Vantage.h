@@ -33,6 +33,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class TKxTreeView;
+class TMainWindowFind;
 class TMainMibParts;
 class IMibMainWindow;
 class TAboutBox;
@@ -226,6 +227,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void InstallNodeTools();
   void RemoveNodeTools();
   void NodePropertiesExecute(const std::string &oidOrName);
+  // Find, Find Next and Find Prev over the MIB tree and the results pane.
+  TMainWindowFind &MainFind();
   // The preferences dialog behind "Preferences..." (VantagePreferencesDialog.cpp).
   void InstallPreferencesDialog();
   void RemovePreferencesDialog();
@@ -317,6 +320,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   DialogExec dialogExec_;
   bool startupTimerDone_ = false;
   std::unique_ptr<TAboutBox> FAboutBox;
+  std::unique_ptr<TMainWindowFind> mainFind_;
   // The console and the trace window, owned by the window (their headers
   // stay out of the files that use the settings store).
   QWidget *FNotificationConsole = nullptr;

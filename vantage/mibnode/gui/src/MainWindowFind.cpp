@@ -34,7 +34,9 @@ void TMainWindowFind::Find1Click() {
   kx::qt::FindOptions options = FindDialog1->Options();
   options.hideUpDown = searchesResults_;
   FindDialog1->SetOptions(options);
-  QWidget *by = searchesResults_ ? static_cast<QWidget *>(parts_.results) : parts_.tree;
+  QWidget *by = searchesResults_ ? static_cast<QWidget *>(parts_.results)
+                : parts_.tree    ? static_cast<QWidget *>(parts_.tree)
+                                 : parts_.treeWidget;
   if (by) FindDialog1->move(by->mapToGlobal(QPoint(0, 0)));
   if (searchesResults_) {
     FindDialog1->SetCaption("Find In Query Results...");
@@ -107,6 +109,12 @@ void TMainWindowFind::FindDialog1Find(const QString &text, const kx::qt::FindOpt
 }
 
 void TMainWindowFind::FindDialogArborViewFind(const QString &text, const kx::qt::FindOptions &options) {
+  if (parts_.findInTree) {
+    if (!parts_.findInTree(text.toStdString(), {options.down, options.matchCase, options.wholeWord}))
+      return NotFound(text);
+    if (FindDialog1) FindDialog1->CloseDialog();
+    return;
+  }
   QTreeWidget *tree = parts_.tree;
   if (!tree) return;
   QTreeWidgetItem *start = tree->currentItem() ? tree->currentItem() : hTvFindStartNode;

@@ -21,6 +21,7 @@ class TMainWindowFind : public QObject {
   struct Parts {
     QWidget *mainWindow = nullptr;
     QTreeWidget *tree = nullptr;
+    QWidget *treeWidget = nullptr;  // where the dialog opens when tree is unset
     QTextEdit *results = nullptr;
     QAction *abort = nullptr;     // ActionAbort: Esc while no find dialog is open
     QAction *editFind = nullptr;  // EditFind: disabled while the dialog is open
@@ -29,6 +30,10 @@ class TMainWindowFind : public QObject {
     std::function<bool()> resultsFocused;
     // The dotted OID of a tree item.
     std::function<std::string(QTreeWidgetItem *)> oidText = TreeItemOidText;
+    // A tree of another kind: finds the next match after the current item
+    // (none: after the last one found), selects, shows and focuses it;
+    // false when there is none. Used instead of tree when set.
+    std::function<bool(const std::string &text, const TTreeFindOptions &options)> findInTree;
   };
   explicit TMainWindowFind(Parts parts);
   ~TMainWindowFind() override;
