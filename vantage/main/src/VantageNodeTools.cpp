@@ -14,6 +14,7 @@
 #include "mibnodegui/PromptInstanceDlg.h"
 #include "multigui/PromptForOid.h"
 #include "preferences/PreferencesDlg.h"
+#include "tablegui/FormTableIndex.h"
 #include "tablegui/FormTableQuery.h"
 #include "vantagecontrols/KxTreeView.h"
 
@@ -72,6 +73,35 @@ void TZormVT32::InstallNodeTools() {
     (void)window->AgentProfile().Copy(profile);
     window->show();
   };
+  // The program's one table-index window: instances for the select-instance
+  // operations and for index discovery in the OID selection dialog.
+  TTableIndexServices indexServices;
+  indexServices.showTaskDialog = [this](const kx::qt::TaskDialogSpec &spec, QWidget *) {
+    return dialogRunner_(spec);
+  };
+  tableIndex_ = new TFormTableIndex(this, std::move(indexServices));
+  auto runIndexWindow = [this](const std::string &rootOid, const TAgentProfile &profile, const char *caption,
+                               bool several) {
+    if (tableIndex_->isVisible()) tableIndex_->hide();
+    (void)tableIndex_->AgentProfile().Copy(profile);
+    tableIndex_->SetRootOid(rootOid);
+    tableIndex_->GroupBox1()->setTitle(QString::fromUtf8(caption));
+    tableIndex_->SetMultiSelection(several);
+    return RunDialog(*tableIndex_) == QDialog::Accepted;
+  };
+  seams_.selectTableInstances = [this, runIndexWindow](QWidget *, const std::string &rootOid,
+                                                       const TAgentProfile &profile,
+                                                       std::vector<std::string> *instances) {
+    if (!runIndexWindow(rootOid, profile, " Select Table Instance(s) to Query ", true)) return false;
+    *instances = tableIndex_->sIndexList();
+    return true;
+  };
+  SetTableIndexRunner([this, runIndexWindow](const std::string &rootOid, const TAgentProfile &agent,
+                                             QWidget *, std::string *index) {
+    if (!runIndexWindow(rootOid, agent, " Select Table Index ", false)) return false;
+    *index = tableIndex_->sIndex();
+    return true;
+  });
   seams_.rebuildTree = [this] {
     mibParts_->ApplyPreferences();
     mibParts_->Arbor().InitializeArborView();
@@ -87,6 +117,9 @@ void TZormVT32::InstallNodeTools() {
 
 void TZormVT32::RemoveNodeTools() {
   mainFind_.reset();
+  SetTableIndexRunner(nullptr);
+  delete tableIndex_;
+  tableIndex_ = nullptr;
   DestroyMibNodeWindows();
 }
 

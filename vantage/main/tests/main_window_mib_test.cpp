@@ -5,10 +5,13 @@
 #include <QMenu>
 #include <QTextCursor>
 #include <QTreeWidget>
+#include <set>
 
 #include "mib_test_support.h"
 #include "preferences/PreferencesDlg.h"
+#include "tablegui/FormTableIndex.h"
 #include "testsupport/tshark.h"
+#include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vault/vault.h"
 #include "window_support.h"
@@ -117,6 +120,54 @@ TEST(MainWindowMibTest, ChosenInstancesEachSendABindingAndCancelSendsNothing) {
     EXPECT_TRUE(run(command).empty()) << command;
     EXPECT_EQ(w.VantageState(), before);
   }
+}
+
+// The real table-index window reads sysORTable from snmpd; the rows picked
+// there each become a binding.
+TEST(MainWindowMibTest, SelectInstanceReadsTheTableFromTheAgent) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TZormVT32 &w = v.Window();
+  w.Preferences().SetbResolvebindingName(false);
+  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
+  ASSERT_TRUE(Contact(w));
+  std::string caption;
+  size_t listed = 0;
+  v.answerWindow = [&](QDialog &dialog) {
+    auto *index = dynamic_cast<TFormTableIndex *>(&dialog);
+    if (!index) return int(QDialog::Rejected);
+    caption = index->GroupBox1()->title().toStdString();
+    index->show();
+    if (!RunUntil([&] { return index->Rows().size() >= 2 && !index->Running(); }, 20000))
+      return int(QDialog::Rejected);
+    listed = index->Rows().size();
+    index->ListView()->selectAll();
+    index->UseSelectedInstances();
+    return index->result();
+  };
+  (void)w.InsertTreePath({{"iso", 1},
+                          {"org", 3},
+                          {"dod", 6},
+                          {"internet", 1},
+                          {"mgmt", 2},
+                          {"mib-2", 1},
+                          {"system", 1},
+                          {"sysORTable", 9},
+                          {"sysOREntry", 1},
+                          {"sysORDescr", 3}});
+  w.ClearQueryResults();
+  w.Commands().Update();
+  ASSERT_TRUE(w.Commands().Execute(cmSnmpGetSelectInstance));
+  ASSERT_TRUE(RunUntil([&] { return w.VantageState() != VTS_SINGLE_QUERY; }, 20000));
+  EXPECT_EQ(caption, " Select Table Instance(s) to Query ");
+  const std::vector<std::string> oids = PaneOids(w.ResultsText());
+  ASSERT_GE(listed, 2u);
+  // Each binding shows in the request and in the response.
+  ASSERT_EQ(std::set<std::string>(oids.begin(), oids.end()).size(), listed) << w.ResultsText();
+  EXPECT_EQ(oids[0], "1.3.6.1.2.1.1.9.1.3.1");
+  EXPECT_EQ(oids[1], "1.3.6.1.2.1.1.9.1.3.2");
 }
 
 // ---- results pane -------------------------------------------------------------------

@@ -34,6 +34,7 @@ class QToolBar;
 class QToolButton;
 class TKxTreeView;
 class TMainWindowFind;
+class TFormTableIndex;
 class TMainMibParts;
 class IMibMainWindow;
 class TAboutBox;
@@ -229,6 +230,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void NodePropertiesExecute(const std::string &oidOrName);
   // Find, Find Next and Find Prev over the MIB tree and the results pane.
   TMainWindowFind &MainFind();
+  [[nodiscard]] TFormTableIndex *TableIndexWindow() const { return tableIndex_; }
   // The preferences dialog behind "Preferences..." (VantagePreferencesDialog.cpp).
   void InstallPreferencesDialog();
   void RemovePreferencesDialog();
@@ -321,6 +323,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   bool startupTimerDone_ = false;
   std::unique_ptr<TAboutBox> FAboutBox;
   std::unique_ptr<TMainWindowFind> mainFind_;
+  TFormTableIndex *tableIndex_ = nullptr;  // a child of the window
   // The console and the trace window, owned by the window (their headers
   // stay out of the files that use the settings store).
   QWidget *FNotificationConsole = nullptr;
