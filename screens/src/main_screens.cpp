@@ -16,12 +16,16 @@
 #include "common/ShellFolders.h"
 #include "kxqt/Commands.h"
 #include "kxqt/MessagePump.h"
+#include "main/MainMibParts.h"
+#include "main/MibArbor.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "main/VantageProgram.h"
 #include "platform/process.h"
 #include "preferences/PreferencesDlg.h"
 #include "screens/Gallery.h"
+#include "testsupport/run_program.h"
+#include "vault/vault.h"
 
 namespace {
 
@@ -67,6 +71,18 @@ std::unique_ptr<QWidget> MainWindowPicture(int page) {
                               options);
     args = {"-a", "127.0.0.1", "-p", std::to_string(port), "-v", "2", "-c", "public", "-au"};
   }
+  // The SNMPv2 modules of the system group, compiled and registered in the
+  // picture's own folders.
+  const std::vector<std::string> modules = {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"};
+  const std::filesystem::path src = base + "/src";
+  std::filesystem::create_directories(src);
+  for (const std::string &name : modules)
+    for (const std::string &folder : kxtest::MibCorpusFolders())
+      for (const char *ext : {".mib", ".txt"})
+        if (std::filesystem::exists(std::filesystem::path(folder) / (name + ext)))
+          std::filesystem::copy_file(std::filesystem::path(folder) / (name + ext), src / (name + ext),
+                                     std::filesystem::copy_options::skip_existing);
+  (void)kxtest::CompileWithAnvil(ProgramFolder() + "/anvil", src, base + "/out");
   TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   (void)ini.WriteInteger("Preferences\\Vantage", "Splash on startup", 0);
   SetSplashPauseForTesting(0);
@@ -85,6 +101,9 @@ std::unique_ptr<QWidget> MainWindowPicture(int page) {
   layout->addWidget(&w);
   w.show();
   Pump(3000, [&] { return w.StartupTimerDone(); });
+  for (const std::string &name : modules) (void)VltLoadModule(name.c_str());
+  w.MibParts().RefreshLists();
+  w.MibParts().Arbor().InitializeArborView();
   if (page == 0) {
     Pump(15000, [&] { return w.VantageState() != VTS_CONTACTING; });
     (void)w.InsertTreePath(

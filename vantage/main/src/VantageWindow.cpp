@@ -723,24 +723,7 @@ void TZormVT32::BuildPages() {
           [this] { MibNodeRClick_ = SelectedNodeOid(); });
   PageControlVantage->addTab(query, QStringLiteral("&Query"));
 
-  Podloga2 = new QWidget;
-  auto *mibLayout = new QVBoxLayout(Podloga2);
-  auto *loaded = new QGroupBox(QStringLiteral(" &Loaded MIB modules "), Podloga2);
-  auto *loadedLayout = new QVBoxLayout(loaded);
-  auto *loadedList = new QTreeWidget(loaded);
-  loadedList->setHeaderLabels({QStringLiteral("Module"), QStringLiteral("Nodes"),
-                               QStringLiteral("Last updated"), QStringLiteral("Language"),
-                               QStringLiteral("File")});
-  loadedLayout->addWidget(loadedList);
-  mibLayout->addWidget(loaded, 1);
-  auto *mibTabs = new QTabWidget(Podloga2);
-  auto *registered = new QTreeWidget;
-  registered->setHeaderLabels({QStringLiteral("Registered MIB modules")});
-  mibTabs->addTab(registered, QStringLiteral("MIB M&odules"));
-  auto *groups = new QTreeWidget;
-  groups->setHeaderLabels({QStringLiteral("Group"), QStringLiteral("Modules")});
-  mibTabs->addTab(groups, QStringLiteral("MIB &Groups"));
-  mibLayout->addWidget(mibTabs, 1);
+  Podloga2 = BuildMibPage();
   PageControlVantage->addTab(Podloga2, QStringLiteral("M&IB"));
 
   auto *ping = new QWidget;

@@ -1,6 +1,8 @@
 // The main window with its real MIB tree: the tree after the modules load,
 // the status text of a selection and the bookmark keys.
 #include <QTest>
+#include <QTreeWidget>
+#include <set>
 
 #include "main/MainMibParts.h"
 #include "main/MibArbor.h"
@@ -139,4 +141,45 @@ TEST(MainWindowTreeTest, FindCommandsSelectInTheWindowsTree) {
   EXPECT_EQ(w.SelectedNodeOid(), "1.3.6.1.2.1.1.5");
   ASSERT_TRUE(w.Commands().Execute(cmEditFindPrev));
   EXPECT_EQ(w.SelectedNodeOid(), "1.3.6.1.2.1.1.4");
+}
+
+// The MIB page lists what is loaded and registered; its buttons and
+// double-clicks load and unload.
+TEST(MainWindowTreeTest, MibPageListsLoadAndUnload) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  w.MibParts().RefreshLists();
+  auto *loaded = w.findChild<QTreeWidget *>(QStringLiteral("ListViewLoadedMibModules"));
+  auto *registered = w.findChild<QTreeWidget *>(QStringLiteral("ListViewRegisteredMibModules"));
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(registered, nullptr);
+  auto names = [](QTreeWidget *list) {
+    std::set<std::string> texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      texts.insert(list->topLevelItem(i)->text(0).toStdString());
+    return texts;
+  };
+  EXPECT_EQ(names(loaded), (std::set<std::string>{"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"}));
+  EXPECT_FALSE(names(registered).count("SNMPv2-MIB"));
+  QTreeWidgetItem *mib = loaded->findItems(QStringLiteral("SNMPv2-MIB"), Qt::MatchExactly).value(0);
+  ASSERT_NE(mib, nullptr);
+  EXPECT_TRUE(mib->text(1).startsWith(QStringLiteral("1.3.6.1."))) << mib->text(1).toStdString();
+  EXPECT_TRUE(mib->text(3).endsWith(QStringLiteral(" B"))) << mib->text(3).toStdString();
+  // A double-click unloads the row and the tree loses its nodes.
+  loaded->clearSelection();
+  mib->setSelected(true);
+  emit loaded->itemDoubleClicked(mib, 0);
+  EXPECT_FALSE(names(loaded).count("SNMPv2-MIB"));
+  EXPECT_TRUE(names(registered).count("SNMPv2-MIB"));
+  EXPECT_EQ(w.MibParts().Arbor().FindArborViewItem("sysDescr"), kx::qt::kTreeNone);
+  // Loading the registered row brings it back.
+  QTreeWidgetItem *back = registered->findItems(QStringLiteral("SNMPv2-MIB"), Qt::MatchExactly).value(0);
+  ASSERT_NE(back, nullptr);
+  registered->clearSelection();
+  back->setSelected(true);
+  emit registered->itemDoubleClicked(back, 0);
+  EXPECT_TRUE(names(loaded).count("SNMPv2-MIB"));
+  EXPECT_NE(w.MibParts().Arbor().FindArborViewItem("sysDescr"), kx::qt::kTreeNone);
 }

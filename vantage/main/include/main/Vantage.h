@@ -30,6 +30,7 @@ class QGroupBox;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
+class QTreeWidget;
 class QToolBar;
 class QToolButton;
 class TKxTreeView;
@@ -267,6 +268,13 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void BuildToolBar();
   void BuildPopups();
   void BuildPages();
+  // The MIB page (mib_page.cpp).
+  QWidget *BuildMibPage();
+  void FillMibLists();
+  void MibTabChanged();
+  void LoadSelectedModules();
+  void LoadAllModules();
+  void UnloadSelectedModules();
   void BuildStatusBar();
   TMainMibParts::Window MibPartsWindow();
   void UpdateCommand(int id, kx::qt::CommandUi &ui) const;
@@ -375,6 +383,15 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   std::unique_ptr<TMainMibParts> mibParts_;
   TKxRichEdit *RichEdit1 = nullptr;
   QWidget *Podloga2 = nullptr;
+  QTreeWidget *ListViewLoadedMibModules = nullptr;
+  QTreeWidget *ListViewRegisteredMibModules = nullptr;
+  QTreeWidget *ListViewRegisteredMibGroups = nullptr;
+  QTabWidget *PageControlMibs = nullptr;
+  QToolButton *SpeedButtonLoadModule = nullptr;
+  QToolButton *SpeedButtonLoadAllModule = nullptr;
+  int loadedSortColumn_ = -1;
+  bool loadedSortAscending_ = true;
+  bool registeredSortAscending_ = true;
   QLineEdit *EditPingHost = nullptr;
   QLineEdit *EditPingBytes = nullptr;
   QLineEdit *EditPingCount = nullptr;
