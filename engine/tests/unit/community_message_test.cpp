@@ -84,12 +84,13 @@ TEST(CommunityMessage, PduAloneIsTheMessageTail) {
     EXPECT_EQ(fromPdu.third, fromWhole.third);
     EXPECT_EQ(fromPdu.varbinds, fromWhole.varbinds);
   }
-  // A v1 PDU cannot be an SNMPv2-Trap; a PDU cut short is refused.
-  CommunityMessage trap = GetSysDescr();
-  trap.pduType = 0xA7;
+  // A v1 PDU cannot be an InformRequest; a PDU cut short is refused.
+  CommunityMessage inform = GetSysDescr();
+  inform.pduType = 0xA6;
   std::vector<uint8_t> pdu;
   int32_t code = 0;
-  EXPECT_FALSE(conduit::EncodePdu(trap, 0, 1472, &pdu, &code));
+  EXPECT_FALSE(conduit::EncodePdu(inform, 0, 1472, &pdu, &code));
+  EXPECT_EQ(code, conduit::kCodePduType);
   ASSERT_TRUE(conduit::EncodePdu(GetSysDescr(), 1, 1472, &pdu, &code));
   CommunityMessage back;
   EXPECT_FALSE(conduit::DecodePdu(pdu.data(), pdu.size() - 1, 1, &back, &code));
