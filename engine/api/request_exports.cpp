@@ -156,7 +156,7 @@ KX_EXPORT SNMPAPI_STATUS SnmpEncodeMsg(HSNMP_SESSION session, HSNMP_ENTITY srcEn
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Status();
   if (!msgBufDesc) {
-    frame.Fail(79);
+    frame.Fail(SNMPAPI_CONTEXT_OUTPUT_NULL);
     return frame.Status();
   }
   SendObjects o;
@@ -186,7 +186,7 @@ KX_EXPORT SNMPAPI_STATUS SnmpDecodeMsg(HSNMP_SESSION session, LPHSNMP_ENTITY src
   ExportFrame frame;
   if (!frame.BindSession(session)) return frame.Status();
   if (!msgPtr || !msgPtr->ptr) {
-    frame.Fail(1030);
+    frame.Fail(SNMPAPI_DESCRIPTOR_INVALID);
     return frame.Status();
   }
   CSnmpSession *s = frame.Session();

@@ -7,51 +7,16 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/ber_reader.h"
+
 namespace conduit {
 
 namespace {
 
 // ---- reading ----
 
-struct Reader {
-  const uint8_t *p;
-  const uint8_t *end;
-  [[nodiscard]] size_t Left() const { return static_cast<size_t>(end - p); }
-};
-
-// Reads a tag and a definite length whose content lies inside the reader.
-bool ReadHeader(Reader &r, uint8_t *tag, size_t *length, int32_t *code) {
-  if (r.Left() < 2) {
-    *code = kCodeMalformed;
-    return false;
-  }
-  *tag = *r.p++;
-  uint8_t first = *r.p++;
-  uint64_t len = first;
-  if (first & 0x80) {
-    size_t n = first & 0x7f;
-    if (n == 0 || n > 4) {
-      *code = kCodeOther;
-      return false;
-    }
-    if (r.Left() < n) {
-      *code = kCodeMalformed;
-      return false;
-    }
-    len = 0;
-    for (size_t i = 0; i < n; ++i) len = (len << 8) | *r.p++;
-    if (len > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-      *code = kCodeOther;
-      return false;
-    }
-  }
-  if (len > r.Left()) {
-    *code = kCodeMalformed;
-    return false;
-  }
-  *length = static_cast<size_t>(len);
-  return true;
-}
+using ber::Reader;
+using ber::ReadHeader;
 
 bool Expect(Reader &r, uint8_t want, Reader *content, int32_t *code) {
   uint8_t tag;
@@ -216,27 +181,13 @@ bool DecodeTrapPdu(Reader &pdu, CommunityMessage *m, int32_t *code) {
   return ReadVarBinds(list, &m->varbinds, code);
 }
 
-bool DecodeBody(const uint8_t *bytes, size_t length, int32_t version, CommunityMessage *m, int32_t *code) {
-  if (!bytes || length == 0) {
-    *code = kCodeOther;
-    return false;
-  }
-  Reader all{bytes, bytes + length};
-  Reader msg{};
-  if (!Expect(all, 0x30, &msg, code)) return false;  // octets after the message are ignored
-  if (msg.Left() < 3 || msg.p[0] != 0x02 || msg.p[1] != 0x01 || msg.p[2] != version) {
-    *code = kCodeOther;
-    return false;
-  }
-  msg.p += 3;
-  m->version = version;
-  Reader community{};
-  if (!Expect(msg, 0x04, &community, code)) return false;
-  m->community.assign(community.p, community.end);
+// Reads one PDU (tag, length and content) of the given version; octets after
+// it are ignored.
+bool ReadPdu(Reader &r, int32_t version, CommunityMessage *m, int32_t *code) {
   uint8_t tag;
   size_t len;
-  if (!ReadHeader(msg, &tag, &len, code)) return false;
-  Reader pdu{msg.p, msg.p + len};
+  if (!ReadHeader(r, &tag, &len, code)) return false;
+  Reader pdu{r.p, r.p + len};
   m->pduType = tag;
   if (version == 0 && tag == 0xA4) {
     if (!DecodeTrapPdu(pdu, m, code)) return false;
@@ -257,6 +208,39 @@ bool DecodeBody(const uint8_t *bytes, size_t length, int32_t version, CommunityM
   Reader list{};
   if (!Expect(pdu, 0x30, &list, code)) return false;
   return ReadVarBinds(list, &m->varbinds, code);
+}
+
+bool DecodeBody(const uint8_t *bytes, size_t length, int32_t version, CommunityMessage *m, int32_t *code) {
+  if (!bytes || length == 0) {
+    *code = kCodeOther;
+    return false;
+  }
+  Reader all{bytes, bytes + length};
+  Reader msg{};
+  if (!Expect(all, 0x30, &msg, code)) return false;  // octets after the message are ignored
+  if (msg.Left() < 3 || msg.p[0] != 0x02 || msg.p[1] != 0x01 || msg.p[2] != version) {
+    *code = kCodeOther;
+    return false;
+  }
+  msg.p += 3;
+  m->version = version;
+  Reader community{};
+  if (!Expect(msg, 0x04, &community, code)) return false;
+  m->community.assign(community.p, community.end);
+  return ReadPdu(msg, version, m, code);
+}
+
+// What the decoders leave behind: on failure no community and no varbinds
+// (SNMPv1 failures report 99); on success code 0, or the v1 Trap-PDU mark.
+bool FinishDecoding(bool ok, int32_t version, CommunityMessage *message, int32_t *code) {
+  if (!ok) {
+    message->community.clear();
+    message->varbinds.clear();
+    if (version == 0) *code = kCodeOther;
+    return false;
+  }
+  if (*code != kCodeV1Trap) *code = 0;
+  return true;
 }
 
 // ---- writing, back to front ----
@@ -372,6 +356,45 @@ void WriteVarBinds(BackWriter &w, const std::vector<WireVarBind> &list) {
   w.Wrap(0x30, listMark);
 }
 
+// Writes the PDU of the given version. A v1 GetBulkRequest leaves as
+// GetNextRequest with both INTEGERs 0; a v1 Trap-PDU from the trap fields; a
+// v1 SNMPv2-Trap cannot be written (code 10).
+bool WritePdu(BackWriter &w, const CommunityMessage &m, int32_t version, int32_t *code) {
+  if (version == 0 && m.pduType == 0xA6) {
+    *code = kCodePduType;
+    return false;
+  }
+  size_t pduMark = w.Size();
+  WriteVarBinds(w, m.varbinds);
+  uint8_t tag = static_cast<uint8_t>(m.pduType);
+  if (version == 0 && m.pduType == 0xA4) {
+    w.Unsigned(0x43, m.timeStamp);
+    w.Signed(0x02, m.specificTrap);
+    w.Signed(0x02, m.genericTrap);
+    std::vector<uint8_t> agent = m.agentAddress;
+    if (agent.size() != 4) agent.assign(4, 0);
+    w.Octets(0x40, agent);
+    w.Oid(m.enterprise);
+  } else {
+    bool bulkAsNext = version == 0 && m.pduType == 0xA5;
+    if (bulkAsNext) tag = 0xA1;
+    w.Signed(0x02, bulkAsNext ? 0 : m.third);
+    w.Signed(0x02, bulkAsNext ? 0 : m.second);
+    w.Signed(0x02, m.requestId);
+  }
+  w.Wrap(tag, pduMark);
+  return true;
+}
+
+bool FinishEncoding(BackWriter &w, std::vector<uint8_t> *out, int32_t *code) {
+  if (!w.Ok()) {
+    *code = kCodeTooBig;
+    return false;
+  }
+  w.Finish(out);
+  return true;
+}
+
 }  // namespace
 
 bool ReadMessageVersion(const uint8_t *bytes, size_t length, int32_t *version, size_t *headerLength,
@@ -404,53 +427,36 @@ bool DecodeCommunityMessage(const uint8_t *bytes, size_t length, int32_t version
                             int32_t *code) {
   *code = 0;
   *message = CommunityMessage{};
-  bool ok = DecodeBody(bytes, length, version, message, code);
-  if (!ok) {
-    message->community.clear();
-    message->varbinds.clear();
-    if (version == 0) *code = kCodeOther;
-    return false;
-  }
-  if (*code != kCodeV1Trap) *code = 0;
-  return true;
+  return FinishDecoding(DecodeBody(bytes, length, version, message, code), version, message, code);
+}
+
+bool DecodePdu(const uint8_t *bytes, size_t length, int32_t version, CommunityMessage *message,
+               int32_t *code) {
+  *code = 0;
+  *message = CommunityMessage{};
+  message->version = version;
+  Reader r{bytes, bytes + length};
+  bool ok = bytes != nullptr && ReadPdu(r, version, message, code);
+  return FinishDecoding(ok, version, message, code);
 }
 
 bool EncodeCommunityMessage(const CommunityMessage &m, uint32_t maxSize, std::vector<uint8_t> *out,
                             int32_t *code) {
   *code = 0;
   BackWriter w(maxSize);
-  if (m.version == 0 && m.pduType == 0xA6) {
-    *code = kCodePduType;
-    return false;
-  }
-  size_t pduMark = w.Size();
-  WriteVarBinds(w, m.varbinds);
-  uint8_t tag = static_cast<uint8_t>(m.pduType);
-  if (m.version == 0 && m.pduType == 0xA4) {
-    w.Unsigned(0x43, m.timeStamp);
-    w.Signed(0x02, m.specificTrap);
-    w.Signed(0x02, m.genericTrap);
-    std::vector<uint8_t> agent = m.agentAddress;
-    if (agent.size() != 4) agent.assign(4, 0);
-    w.Octets(0x40, agent);
-    w.Oid(m.enterprise);
-  } else {
-    bool bulkAsNext = m.version == 0 && m.pduType == 0xA5;
-    if (bulkAsNext) tag = 0xA1;
-    w.Signed(0x02, bulkAsNext ? 0 : m.third);
-    w.Signed(0x02, bulkAsNext ? 0 : m.second);
-    w.Signed(0x02, m.requestId);
-  }
-  w.Wrap(tag, pduMark);
+  if (!WritePdu(w, m, m.version, code)) return false;
   w.Octets(0x04, m.community);
   w.Signed(0x02, m.version);
   w.Wrap(0x30, 0);
-  if (!w.Ok()) {
-    *code = kCodeTooBig;
-    return false;
-  }
-  w.Finish(out);
-  return true;
+  return FinishEncoding(w, out, code);
+}
+
+bool EncodePdu(const CommunityMessage &m, int32_t version, uint32_t maxSize, std::vector<uint8_t> *out,
+               int32_t *code) {
+  *code = 0;
+  BackWriter w(maxSize);
+  if (!WritePdu(w, m, version, code)) return false;
+  return FinishEncoding(w, out, code);
 }
 
 }  // namespace conduit

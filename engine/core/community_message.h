@@ -68,11 +68,21 @@ inline constexpr size_t kMaxWireArcs = 128;
 [[nodiscard]] bool DecodeCommunityMessage(const uint8_t *bytes, size_t length, int32_t version,
                                           CommunityMessage *message, int32_t *code);
 
+// Decodes one PDU alone (its tag, length and content, as a scoped PDU of
+// SNMPv3 carries it) with the rules of the given version; the record's
+// version is set and its community left empty. Failures as above.
+[[nodiscard]] bool DecodePdu(const uint8_t *bytes, size_t length, int32_t version, CommunityMessage *message,
+                             int32_t *code);
+
 // Encodes a community message, checking the running length against
 // maxSize after every element (reaching it: code 109). A v1 GetBulkRequest
 // leaves as GetNextRequest with both INTEGERs 0; pduType 0xA4 is written as
 // a Trap-PDU from the trap fields.
 [[nodiscard]] bool EncodeCommunityMessage(const CommunityMessage &message, uint32_t maxSize,
                                           std::vector<uint8_t> *out, int32_t *code);
+// Encodes the PDU alone with the rules of the given version (the record's
+// own version and community are not used), under the same size check.
+[[nodiscard]] bool EncodePdu(const CommunityMessage &message, int32_t version, uint32_t maxSize,
+                             std::vector<uint8_t> *out, int32_t *code);
 
 }  // namespace conduit

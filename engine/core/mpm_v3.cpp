@@ -48,22 +48,12 @@ bool IsConfirmed(uint32_t type) {
 
 bool EncodeScopedPdu(const CommunityMessage &pdu, const Octets &contextEngineId, const Octets &contextName,
                      uint32_t maxSize, Octets *out, int32_t *code) {
-  CommunityMessage m = pdu;
-  m.version = 1;
-  m.community.clear();
-  std::vector<uint8_t> whole;
-  if (!EncodeCommunityMessage(m, maxSize, &whole, code)) return false;
-  // 30 L 02 01 01 04 00, then the PDU.
-  Reader r{whole.data(), whole.data() + whole.size()};
-  Reader body{};
-  if (!ReadTlv(r, 0x30, &body) || body.Left() < 5) {
-    *code = kCodeMalformed;
-    return false;
-  }
+  std::vector<uint8_t> encodedPdu;
+  if (!EncodePdu(pdu, 1, maxSize, &encodedPdu, code)) return false;
   Octets content;
   PutTlv(content, 0x04, contextEngineId);
   PutTlv(content, 0x04, contextName);
-  content.insert(content.end(), body.p + 5, body.end);
+  content.insert(content.end(), encodedPdu.begin(), encodedPdu.end());
   out->clear();
   PutTlv(*out, 0x30, content);
   if (out->size() >= maxSize) {
@@ -88,18 +78,13 @@ bool DecodeScopedPdu(const uint8_t *bytes, size_t length, Octets *contextEngineI
   Reader engine{}, name{}, body{};
   if (!ReadTlv(scoped, 0x04, &engine) || !ReadTlv(scoped, 0x04, &name) || scoped.Left() < 2) return false;
   const uint8_t *pduStart = scoped.p;
-  size_t header = 0;
-  if (!ReadTlv(scoped, scoped.p[0], &body, &header)) return false;
+  if (!ReadTlv(scoped, scoped.p[0], &body)) return false;
   // Up to 8 bytes of cipher padding may follow the PDU.
   if (static_cast<size_t>(bytes + length - body.end) > 8) return false;
   contextEngineId->assign(engine.p, engine.end);
   contextName->assign(name.p, name.end);
-  // The PDU as a community message without a community, for the shared decoder.
-  Octets content = {0x02, 0x01, 0x01, 0x04, 0x00};
-  content.insert(content.end(), pduStart, body.end);
-  Octets wrapped;
-  PutTlv(wrapped, 0x30, content);
-  if (!DecodeCommunityMessage(wrapped.data(), wrapped.size(), 1, pdu, code)) {
+  // The PDU itself follows the rules of SNMPv2c.
+  if (!DecodePdu(pduStart, static_cast<size_t>(body.end - pduStart), 1, pdu, code)) {
     if (*code == 0) *code = kCodeMalformed;
     return false;
   }

@@ -30,7 +30,7 @@ struct PendingRequest {
   uint32_t addressKind = kKindIpv4;
   std::vector<uint8_t> message;
   std::string address;
-  uint16_t port = 161;
+  uint16_t port = kAgentPort;
   uint32_t domain = kDomainUdp;
   int32_t sendHandle = 0;
   int32_t requestId = 0;

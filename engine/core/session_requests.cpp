@@ -154,7 +154,7 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
     MonitorSessionMessage(m);
   }
   uint32_t length = static_cast<uint32_t>(message.size());
-  uint32_t port = destination->Port() ? destination->Port() : 161;
+  uint32_t port = destination->Port() ? destination->Port() : kAgentPort;
   bool connection = destination->TransportDomain() != kDomainUdp;
   uint32_t requestId = static_cast<uint32_t>(pdu->RequestId());
   auto sendOnce = [&](uint32_t to, uint32_t id) {
@@ -166,7 +166,7 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
     return false;
   };
   // Notifications to the standard agent port go to the notification port.
-  if (notification) return sendOnce(port == 161 ? 162 : port, 0);
+  if (notification) return sendOnce(port == kAgentPort ? kNotificationPort : port, 0);
   if (informAck || !IsTrackedType(pdu->Type())) return sendOnce(port, 0);
   bool retransmit = Engine().retransmitMode == SNMPAPI_ON;
   // Without retransmission an SNMPv3 request is still kept (silently, for

@@ -278,7 +278,7 @@ bool CSnmpSession::SendOverConnection(CSnmpEntity *source, CSnmpEntity *destinat
   }
   std::string address =
       destination->ResolvedAddress().empty() ? destination->AddressText() : destination->ResolvedAddress();
-  uint32_t port = destination->Port() ? destination->Port() : 161;
+  uint32_t port = destination->Port() ? destination->Port() : kAgentPort;
   uint32_t domain = destination->TransportDomain();
   // Entities with other TLS settings never share a secure connection: the
   // peer knows this side by the certificate, and the handshake judged the

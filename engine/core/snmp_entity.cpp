@@ -173,7 +173,7 @@ bool CSnmpEntity::SetAddress(const char *text, int32_t *code) {
     port_ = 0;
     return true;
   }
-  port_ = kind_ == kKindIpx ? 36879 : 161;
+  port_ = kind_ == kKindIpx ? kIpxAgentSocket : kAgentPort;
   CSnmpSession *session = Session();
   if (session == nullptr || !session->HasTransport(InterfaceOf(kind_))) {
     *code = SNMPAPI_TL_NOT_AVAILABLE;

@@ -25,6 +25,13 @@ enum : uint32_t { kDomainUdp = 1, kDomainTcp = 2, kDomainTls = 3, kDomainDtls = 
 
 constexpr size_t kAddressTextSize = 128;
 
+// Well-known ports: agents and notification receivers over UDP and TCP, and
+// the IPX sockets of the same two roles.
+constexpr uint32_t kAgentPort = 161;
+constexpr uint32_t kNotificationPort = 162;
+constexpr uint32_t kIpxAgentSocket = 36879;
+constexpr uint32_t kIpxTrapSocket = 36880;
+
 // The TLS settings of an entity.
 struct TlsSettings {
   std::string localCertificate;

@@ -72,7 +72,7 @@ bool CSnmpSession::Open(DWORD flags, DWORD_PTR target, UINT message, int32_t *co
   userData_ = nullptr;
   callback_ = nullptr;
   if ((flags & kNotifyBits) != 0 && static_cast<uint64_t>(target) != UINT64_MAX) {
-    maxMessageSize_ = 1472;
+    maxMessageSize_ = kDefaultMessageSize;
     OpenEndpoints();
   }
   if (static_cast<uint64_t>(target) == 0xFFFFFFFFu) target_ = 0;

@@ -3,24 +3,6 @@
 
 namespace conduit::v3ber {
 
-bool ReadTlv(Reader &r, uint8_t tag, Reader *content, size_t *headerLength) {
-  if (r.Left() < 2 || r.p[0] != tag) return false;
-  const uint8_t *q = r.p + 1;
-  size_t len = *q++;
-  if (len & 0x80) {
-    size_t count = len & 0x7F;
-    if (count == 0 || count > 4 || static_cast<size_t>(r.end - q) < count) return false;
-    len = 0;
-    for (size_t i = 0; i < count; ++i) len = (len << 8) | *q++;
-  }
-  if (static_cast<size_t>(r.end - q) < len) return false;
-  if (headerLength != nullptr) *headerLength = static_cast<size_t>(q - r.p);
-  content->p = q;
-  content->end = q + len;
-  r.p = q + len;
-  return true;
-}
-
 bool ReadInt(Reader &r, int32_t *value) {
   Reader c{};
   if (!ReadTlv(r, 0x02, &c) || c.Left() == 0 || c.Left() > 5) return false;

@@ -6,20 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/ber_reader.h"
 #include "security/usm.h"
 
 namespace conduit::v3ber {
 
-// A bounded reader over BER input.
-struct Reader {
-  const uint8_t *p;
-  const uint8_t *end;
-  [[nodiscard]] size_t Left() const { return static_cast<size_t>(end - p); }
-};
+// The engine's bounded reader.
+using ber::Reader;
+using ber::ReadTlv;
 
-// Reads a tag and a definite length whose content lies inside the reader;
-// headerLength, when given, receives the size of tag and length.
-[[nodiscard]] bool ReadTlv(Reader &r, uint8_t tag, Reader *content, size_t *headerLength = nullptr);
 // An INTEGER of at most five content octets that fits in 32 bits.
 [[nodiscard]] bool ReadInt(Reader &r, int32_t *value);
 // An OCTET STRING.

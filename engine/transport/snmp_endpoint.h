@@ -196,7 +196,7 @@ class CSnmpEndpoint {
   CSnmpEntity *listener_ = nullptr;
   bool hadListener_ = false;
   TransportAddress localTransport_{};
-  uint32_t maxMessageSize_ = 1472;
+  uint32_t maxMessageSize_ = kDefaultMessageSize;
   struct AddressCache {
     std::string text;
     int64_t time = 0;

@@ -14,9 +14,6 @@
 
 namespace conduit {
 
-// Ports of agents: SNMP over UDP and the IPX socket of SNMP.
-constexpr uint32_t kAgentPort = 161;
-constexpr uint32_t kIpxAgentSocket = 36879;
 // The error of a registration that the service or the engine refused.
 constexpr int32_t kRegistrationRefused = 99;
 

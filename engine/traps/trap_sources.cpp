@@ -20,10 +20,10 @@ namespace conduit {
 
 uint16_t TrapPort() {
   const char *text = std::getenv("KORINEX_TRAP_PORT");
-  if (text == nullptr || *text == '\0') return 162;
+  if (text == nullptr || *text == '\0') return kNotificationPort;
   char *end = nullptr;
   unsigned long port = std::strtoul(text, &end, 10);
-  if (*end != '\0' || port == 0 || port > 65535) return 162;
+  if (*end != '\0' || port == 0 || port > 65535) return kNotificationPort;
   return static_cast<uint16_t>(port);
 }
 

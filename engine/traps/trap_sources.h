@@ -16,8 +16,6 @@ namespace conduit {
 // The port that the own endpoints open: 162, or KORINEX_TRAP_PORT when it
 // holds another port number (test set-ups run beside a system trap receiver).
 [[nodiscard]] uint16_t TrapPort();
-// The IPX socket of traps.
-constexpr uint32_t kIpxTrapSocket = 36880;
 
 class CSnmpTrapCatcher;
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +46,56 @@ TEST(CommunityMessage, EncodesAndDecodesAKnownGet) {
   ASSERT_TRUE(conduit::ReadMessageVersion(out.data(), out.size(), &version, &header, &code));
   EXPECT_EQ(version, 1);
   EXPECT_EQ(header, 5u);
+}
+
+// The PDU alone is the message's tail after version and community, and reads
+// back to the same record; the record's own version and community play no
+// part, the version given does (a v1 GetBulk leaves as GetNext).
+TEST(CommunityMessage, PduAloneIsTheMessageTail) {
+  struct Case {
+    int32_t version;
+    uint32_t pduType;
+    uint32_t wirePduType;
+  };
+  const Case cases[] = {{1, 0xA0, 0xA0}, {1, 0xA5, 0xA5}, {1, 0xA7, 0xA7}, {0, 0xA0, 0xA0}, {0, 0xA5, 0xA1}};
+  for (const Case &c : cases) {
+    CommunityMessage m = GetSysDescr();
+    m.version = c.version;
+    m.pduType = c.pduType;
+    m.second = 2;
+    m.third = 9;
+    std::vector<uint8_t> whole, pdu;
+    int32_t code = -1;
+    ASSERT_TRUE(conduit::EncodeCommunityMessage(m, 1472, &whole, &code));
+    CommunityMessage other = m;
+    other.version = 1 - c.version;
+    other.community = {'x'};
+    ASSERT_TRUE(conduit::EncodePdu(other, c.version, 1472, &pdu, &code)) << c.pduType;
+    ASSERT_LT(pdu.size(), whole.size());
+    EXPECT_TRUE(std::equal(pdu.begin(), pdu.end(), whole.end() - static_cast<std::ptrdiff_t>(pdu.size())));
+    EXPECT_EQ(pdu[0], c.wirePduType);
+    CommunityMessage fromPdu, fromWhole;
+    ASSERT_TRUE(conduit::DecodePdu(pdu.data(), pdu.size(), c.version, &fromPdu, &code));
+    ASSERT_TRUE(conduit::DecodeCommunityMessage(whole.data(), whole.size(), c.version, &fromWhole, &code));
+    fromWhole.community.clear();
+    EXPECT_EQ(fromPdu.version, c.version);
+    EXPECT_EQ(fromPdu.pduType, fromWhole.pduType);
+    EXPECT_EQ(fromPdu.second, fromWhole.second);
+    EXPECT_EQ(fromPdu.third, fromWhole.third);
+    EXPECT_EQ(fromPdu.varbinds, fromWhole.varbinds);
+  }
+  // A v1 PDU cannot be an InformRequest; a PDU cut short is refused.
+  CommunityMessage inform = GetSysDescr();
+  inform.pduType = 0xA6;
+  std::vector<uint8_t> pdu;
+  int32_t code = 0;
+  EXPECT_FALSE(conduit::EncodePdu(inform, 0, 1472, &pdu, &code));
+  EXPECT_EQ(code, conduit::kCodePduType);
+  ASSERT_TRUE(conduit::EncodePdu(GetSysDescr(), 1, 1472, &pdu, &code));
+  CommunityMessage back;
+  EXPECT_FALSE(conduit::DecodePdu(pdu.data(), pdu.size() - 1, 1, &back, &code));
+  EXPECT_NE(code, 0);
+  EXPECT_TRUE(back.varbinds.empty());
 }
 
 TEST(CommunityMessage, EveryValueTypeRoundTrips) {

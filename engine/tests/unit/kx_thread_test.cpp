@@ -165,7 +165,9 @@ TEST(KxTimer, KillAndLongDelays) {
 
 // A full table (1,000,000 timers) armed latest first and disarmed in a
 // scattered order: each arm and each disarm finds its place without a walk
-// of the table, so the whole takes seconds where a walk would take hours.
+// of the table, so the whole takes seconds where a walk would take hours
+// (the bound leaves room for a sanitizer build on a loaded machine, where it
+// took 84 s).
 TEST(KxTimer, AFullTableArmedInReverseOrderAndDisarmed) {
   TestClockScope clock;
   CKxTimer timer;
@@ -183,7 +185,7 @@ TEST(KxTimer, AFullTableArmedInReverseOrderAndDisarmed) {
     ASSERT_EQ(timer.KillTimer(4, key, nullptr), 1) << key;
   }
   EXPECT_EQ(timer.Count(), 0u);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(240));
 }
 
 TEST(KxTimer, CallbacksRunOnTheTimerThread) {

@@ -333,6 +333,35 @@ TEST_F(MpmV3Test, EachRefusalIsCountedOnceInEveryTable) {
   }
 }
 
+// A scoped PDU on the wire: SEQUENCE of the context engine identifier, the
+// context name and the PDU in its SNMPv2c form.
+TEST(ScopedPdu, KnownEncoding) {
+  CommunityMessage pdu;
+  pdu.pduType = SNMP_PDU_GET;
+  pdu.requestId = 1;
+  pdu.varbinds.push_back({{1, 3, 6, 1, 2, 1, 1, 1, 0}, WireValue{}});
+  const Octets engine = {0x80, 0x00, 0x1f, 0x88, 0x04}, name = {'c', 'x'};
+  const Octets known = {0x30, 0x26, 0x04, 0x05, 0x80, 0x00, 0x1f, 0x88, 0x04, 0x04, 0x02, 'c',  'x',  0xa0,
+                        0x19, 0x02, 0x01, 0x01, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x0e, 0x30, 0x0c,
+                        0x06, 0x08, 0x2b, 0x06, 0x01, 0x02, 0x01, 0x01, 0x01, 0x00, 0x05, 0x00};
+  Octets scoped;
+  int32_t code = -1;
+  ASSERT_TRUE(EncodeScopedPdu(pdu, engine, name, 1472, &scoped, &code));
+  EXPECT_EQ(scoped, known);
+  // The size limit counts the whole scoped PDU.
+  EXPECT_FALSE(EncodeScopedPdu(pdu, engine, name, static_cast<uint32_t>(known.size()), &scoped, &code));
+  EXPECT_EQ(code, kCodeTooBig);
+  ASSERT_TRUE(EncodeScopedPdu(pdu, engine, name, static_cast<uint32_t>(known.size()) + 1, &scoped, &code));
+  Octets e, n;
+  CommunityMessage back;
+  ASSERT_TRUE(DecodeScopedPdu(known.data(), known.size(), &e, &n, &back, &code));
+  EXPECT_EQ(e, engine);
+  EXPECT_EQ(n, name);
+  EXPECT_EQ(back.pduType, static_cast<uint32_t>(SNMP_PDU_GET));
+  EXPECT_EQ(back.version, 1);
+  EXPECT_EQ(back.varbinds, pdu.varbinds);
+}
+
 TEST(ScopedPdu, CipherPaddingUpToEightBytes) {
   CommunityMessage pdu;
   pdu.pduType = SNMP_PDU_RESPONSE;
