@@ -81,7 +81,7 @@ void TDiscoveryEngine::SetStatus(const std::string &text) {
 void TDiscoveryEngine::LogMessage(int level, const std::string &message, const std::string &comment,
                                   int status) {
   if (!prefs.bLogEnabled || level < prefs.nLogLevel) return;
-  log_.push_back({message, comment, status, level});
+  log_.push_back({message, comment, status, level, QDateTime::currentDateTime()});
   if (OnChanged) OnChanged();
 }
 

@@ -11,6 +11,7 @@
 // than 12 s in fast mode, or at the end of the final wait.
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <chrono>
 #include <functional>
@@ -46,6 +47,7 @@ struct TDiscoveryLogEntry {
   std::string comment;
   int status = 0;
   int level = 2;
+  QDateTime time;  // local time of the entry; invalid for none
 };
 
 struct TDiscoveryPreferences {
