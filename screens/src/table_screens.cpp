@@ -143,8 +143,8 @@ KX_SCREEN(TFormDiscoverMibModules, 640, 300) {
   (void)Environment();
   TMibScanServices services;
   services.registeredModules = [] {
-    return std::vector<std::string>{"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI",
-                                    "RFC1213-MIB"};
+    return std::vector<std::string>{"SNMPv2-SMI", "SNMPv2-TC",   "SNMPv2-CONF",
+                                    "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB"};
   };
   auto window = std::make_unique<TFormDiscoverMibModules>(nullptr, services);
   UseMimic(window->AgentProfile());

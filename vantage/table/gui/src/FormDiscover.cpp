@@ -16,10 +16,10 @@
 #include <numeric>
 
 #include "kxqt/StatusPanels.h"
+#include "querygui/Agent.h"
 #include "table/DiscoveryRules.h"
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/FormPrintPreview.h"
-#include "querygui/Agent.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/VantageImages.h"
@@ -29,19 +29,19 @@ namespace {
 constexpr int kImageStart = 57, kImageRefresh = 11, kImageClear = 35, kImageAbort = 2, kImagePreferences = 34,
               kImageGoto = 63;
 const char *const kColumnCaptions[] = {"No",
-                                "System Name",
-                                "System Address",
-                                "Port",
-                                "Transport",
-                                "Protocol",
-                                "Security Model",
-                                "Community",
-                                "Security User Name",
-                                "Up Time",
-                                "Contact Person",
-                                "System Location",
-                                "System Description",
-                                "Order Discovered"};
+                                       "System Name",
+                                       "System Address",
+                                       "Port",
+                                       "Transport",
+                                       "Protocol",
+                                       "Security Model",
+                                       "Community",
+                                       "Security User Name",
+                                       "Up Time",
+                                       "Contact Person",
+                                       "System Location",
+                                       "System Description",
+                                       "Order Discovered"};
 
 QString Q(const std::string &text) {
   return QString::fromStdString(text);
@@ -122,8 +122,8 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   report_ = ToolButton(bar, QStringLiteral("Discovery log"), actionImages_, aiLog);
   print_ = ToolButton(bar, QStringLiteral("Print..."), actionImages_, aiPrint);
   gotoMain_ = ToolButton(bar, QStringLiteral("Go to Korinex Vantage"), actionImages_, kImageGoto);
-  for (QWidget *w : std::initializer_list<QWidget *>{start_, refresh_, clear_, abort_, first_, last_, prefs_, fast_,
-                                                     report_, print_})
+  for (QWidget *w : std::initializer_list<QWidget *>{start_, refresh_, clear_, abort_, first_, last_, prefs_,
+                                                     fast_, report_, print_})
     row->addWidget(w);
   row->addStretch(1);
   row->addWidget(gotoMain_);
@@ -134,7 +134,8 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ApplyListPreferences(*list_);
   std::vector<kx::qt::ListColumn> columns;
-  for (const char *c : kColumnCaptions) columns.push_back({QString::fromLatin1(c), c == kColumnCaptions[0] ? 40 : 110});
+  for (const char *c : kColumnCaptions)
+    columns.push_back({QString::fromLatin1(c), c == kColumnCaptions[0] ? 40 : 110});
   list_->Model().SetColumns(columns);
   list_->SetListModel(&list_->Model());
   list_->Model().SetTextCallback([this](int r, int c) { return CellText(r, c); });
@@ -404,11 +405,6 @@ void TFormDiscover::SpeedButtonPrintPreviewClick() {
 void TFormDiscover::PrintPreviewReport(TFormPrintPreview &form) {
   TPrintPreview *preview = form.PrintPreview();
   QPainter &canvas = preview->Canvas();
-  // The print rectangle: 200 units in from each edge of the paper.
-  const QRect area(QPoint(200, 200), QPoint(preview->PaperWidth() - 200, preview->PaperHeight() - 200));
-  const QFontMetrics metrics = canvas.fontMetrics();
-  const int h = metrics.height();
-  const int s = metrics.height() * 3 / 2;
   constexpr int kPrinted = 9;
   // The community is masked here as in the log.
   auto text = [this](int row, int column) {
@@ -418,32 +414,58 @@ void TFormDiscover::PrintPreviewReport(TFormPrintPreview &form) {
     return Q(MaskedCommunity(d.profile.sFCommunity));
   };
   const int rows = static_cast<int>(order_.size());
+  const int left = 200, right = preview->PaperWidth() - 200;
+  // Each column as wide as its widest text or caption and a gap; a table
+  // wider than the page is printed in a font made smaller to fit.
   int widths[kPrinted];
-  for (int c = 0; c < kPrinted; ++c) {
-    int widest = 0;
-    for (int r = 0; r < rows; ++r) widest = std::max(widest, metrics.horizontalAdvance(text(r, c)));
-    widths[c] = widest + s * 150 / 100 + metrics.horizontalAdvance(QStringLiteral("XXX"));
+  auto measure = [&](const QFontMetrics &metrics) {
+    const int s = metrics.height() * 3 / 2;
+    int total = 0;
+    for (int c = 0; c < kPrinted; ++c) {
+      int widest = metrics.horizontalAdvance(QString::fromLatin1(kColumnCaptions[c]));
+      for (int r = 0; r < rows; ++r) widest = std::max(widest, metrics.horizontalAdvance(text(r, c)));
+      widths[c] = widest + (c == 0 ? s * 150 / 100 : 0) + metrics.horizontalAdvance(QStringLiteral("XX"));
+      total += widths[c];
+    }
+    return total;
+  };
+  QFont font = form.PageFont;
+  const int total = measure(canvas.fontMetrics());
+  if (total > right - left) {
+    font.setPointSizeF(std::max(4.0, font.pointSizeF() * (right - left) / total * 0.98));
+    TPrintPreview::SetCanvasFont(canvas, font);
+    (void)measure(canvas.fontMetrics());
   }
-  auto draw = [&canvas, &metrics](int x, int y, const QString &t) { canvas.drawText(x, y + metrics.ascent(), t); };
-  int x = area.left();
+  const QFontMetrics metrics = canvas.fontMetrics();
+  const int h = metrics.height();
+  const int s = h * 3 / 2;
+  // The table starts below the page's logo.
+  const int top = std::max(200, 102 + VantagePrintLogo().height() + h / 2);
+  const int bottom = preview->PaperHeight() - 200;
+  const int gap = metrics.horizontalAdvance(QStringLiteral("X"));
+  auto draw = [&canvas, &metrics, gap](int x, int y, int width, const QString &t) {
+    canvas.drawText(x, y + metrics.ascent(), metrics.elidedText(t, Qt::ElideRight, std::max(0, width - gap)));
+  };
+  int x = left;
   for (int c = 0; c < kPrinted; ++c) {
-    draw(x, area.top(), QString::fromLatin1(kColumnCaptions[c]));
+    draw(x, top, widths[c], QString::fromLatin1(kColumnCaptions[c]));
     x += widths[c];
   }
-  int y = area.top() + h * 3 / 2;
+  int y = top + h * 3 / 2;
   const QIcon rowIcon = VantageWindowIcon("MICON_DISCOVER_MODERN");
   for (int r = 0; r < rows; ++r) {
     y += h;
-    if (y + h > area.bottom()) {
+    if (y + h > bottom) {
       preview->NewPage();
-      y = area.top() + h;
+      TPrintPreview::SetCanvasFont(canvas, font);
+      y = top + h;
     }
-    x = area.left();
+    x = left;
     canvas.drawPixmap(QRect(x, y, s, s), rowIcon.pixmap(16, 16));
-    draw(x + s * 150 / 100, y, text(r, 0));
+    draw(x + s * 150 / 100, y, widths[0] - s * 150 / 100, text(r, 0));
     x += widths[0];
     for (int c = 1; c < kPrinted; ++c) {
-      draw(x, y, text(r, c));
+      draw(x, y, widths[c], text(r, c));
       x += widths[c];
     }
   }

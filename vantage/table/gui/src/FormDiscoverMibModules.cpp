@@ -18,11 +18,11 @@
 #include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
-#include "table/TableModel.h"
 #include "kxqt/StatusPanels.h"
 #include "query/SnmpQuery.h"
 #include "querygui/Agent.h"
 #include "querygui/SecureBar.h"
+#include "table/TableModel.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/Semaph.h"
 #include "vantagegui/GlyphsAndPlacement.h"
@@ -35,10 +35,12 @@ namespace {
 constexpr char kCaption[] = "Scan Agent For Implemented MIB Modules";
 constexpr char kLayoutSection[] = "Layouts\\MibScan";
 constexpr char kPreferencesSection[] = "Preferences\\MibScan";
-constexpr int kImageStart = 57, kImageAbort = 2, kImageProtocol = 34, kImageProfiles = 63, kImagePreferences = 10,
-              kImageClear = 6, kImageGoto = 7;
-constexpr int kImageCheckAll = 55, kImageUncheckAll = 56, kImageLoad = 37, kImageCopy = 23, kImageProperties = 9;
-const char *const kWidthKeys[] = {"ModuleIdentityWidth", "RootOidWidth", "NodesWidth", "SizeWidth", "PathWidth"};
+constexpr int kImageStart = 57, kImageAbort = 2, kImageProtocol = 34, kImageProfiles = 63,
+              kImagePreferences = 10, kImageClear = 6, kImageGoto = 7;
+constexpr int kImageCheckAll = 55, kImageUncheckAll = 56, kImageLoad = 37, kImageCopy = 23,
+              kImageProperties = 9;
+const char *const kWidthKeys[] = {"ModuleIdentityWidth", "RootOidWidth", "NodesWidth", "SizeWidth",
+                                  "PathWidth"};
 constexpr int kDefaultWidths[] = {170, 80, 80, 50, 80};
 
 QString Q(const std::string &text) {
@@ -99,7 +101,8 @@ class TPercentSteps {
 
 // ---- the preferences dialog ----
 
-TFormDiscoverMibModulesPreferencesDlg::TFormDiscoverMibModulesPreferencesDlg(QWidget *owner) : QDialog(owner) {
+TFormDiscoverMibModulesPreferencesDlg::TFormDiscoverMibModulesPreferencesDlg(QWidget *owner)
+    : QDialog(owner) {
   setWindowTitle(QStringLiteral("Preferences"));
   auto *layout = new QVBoxLayout(this);
   all_ = new QCheckBox(QStringLiteral("Scan for all MIB modules that resolve OID"), this);
@@ -173,11 +176,12 @@ TFormDiscoverMibModules::TFormDiscoverMibModules(QWidget *owner, TMibScanService
   agentBox_ = new QComboBox(bar);
   agentBox_->setEditable(true);
   agentBox_->setMinimumWidth(140);
-  protocolPrefs_ = ToolButton(bar, QStringLiteral("SNMP Protocol Preferences"), actionImages_, kImageProtocol);
+  protocolPrefs_ =
+      ToolButton(bar, QStringLiteral("SNMP Protocol Preferences"), actionImages_, kImageProtocol);
   profiles_ = ToolButton(bar, QStringLiteral("Agent Profiles"), actionImages_, kImageProfiles);
   gotoMain_ = ToolButton(bar, QStringLiteral("Go to Korinex Vantage"), buttonImages, kImageGoto);
-  for (QWidget *w : std::initializer_list<QWidget *>{start_, abort_, clear_, prefs_, agentBox_, protocolPrefs_,
-                                                     profiles_})
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{start_, abort_, clear_, prefs_, agentBox_, protocolPrefs_, profiles_})
     row->addWidget(w);
   row->addStretch(1);
   row->addWidget(gotoMain_);
@@ -206,7 +210,8 @@ TFormDiscoverMibModules::TFormDiscoverMibModules(QWidget *owner, TMibScanService
   list_->Model().SetCheckCallbacks(
       [this](int r) {
         const auto &rows = modules_.Rows();
-        return r >= 0 && r < static_cast<int>(rows.size()) ? (rows[static_cast<size_t>(r)].checked ? 1 : 0) : -1;
+        return r >= 0 && r < static_cast<int>(rows.size()) ? (rows[static_cast<size_t>(r)].checked ? 1 : 0)
+                                                           : -1;
       },
       [this](int r) { modules_.ToggleChecked(r); });
   list_->SetOnColumnClick([this](TKxListView *, int column) { ColumnClick(column); });
@@ -282,13 +287,15 @@ void TFormDiscoverMibModules::BuildPopupMenu() {
   add(QStringLiteral("Ch&eck All"), kImageCheckAll, [this] { CheckAll(true); });
   add(QStringLiteral("&Uncheck All"), kImageUncheckAll, [this] { CheckAll(false); });
   popup_->addSeparator();
-  QAction *load = add(QStringLiteral("&Load Checked Modules..."), kImageLoad, [this] { LoadCheckedModules(); });
+  QAction *load =
+      add(QStringLiteral("&Load Checked Modules..."), kImageLoad, [this] { LoadCheckedModules(); });
   QAction *save = add(QStringLiteral("&Save MIB Group..."), -1, [this] { SaveMibGroup(); });
   popup_->addSeparator();
   QAction *copy = add(QStringLiteral("&Copy"), kImageCopy, [this] { CopyToClipboard(); });
   copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
   popup_->addSeparator();
-  QAction *properties = add(QStringLiteral("&Properties"), kImageProperties, [this] { ShowProperties(true); });
+  QAction *properties =
+      add(QStringLiteral("&Properties"), kImageProperties, [this] { ShowProperties(true); });
   connect(popup_, &QMenu::aboutToShow, this, [this, load, save, properties] {
     const bool checked = !CheckedNames().empty();
     load->setEnabled(checked);
@@ -320,7 +327,8 @@ void TFormDiscoverMibModules::SetDiscoveryState(TMibDiscoveryState state) {
   start_->setEnabled(!working);
   abort_->setEnabled(working);
   prefs_->setEnabled(!working);
-  for (QWidget *w : std::initializer_list<QWidget *>{agentBox_, protocolPrefs_, profiles_}) w->setEnabled(!working);
+  for (QWidget *w : std::initializer_list<QWidget *>{agentBox_, protocolPrefs_, profiles_})
+    w->setEnabled(!working);
   statusBar_->update();
 }
 
@@ -365,8 +373,8 @@ bool TFormDiscoverMibModules::StartScanQuery() {
   q->FOnSnmpTimeout = [failed](TSnmpQuery *s) { failed(s, "Timeout."); };
   q->FOnSnmpUndeliverable = q->FOnSnmpTimeout;
   q->FOnSnmpError = [failed](TSnmpQuery *s) { failed(s, "Query error."); };
-  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                             HSNMP_VBL vbl) { ProcessScanResponse(s, vbl, 0, 0); };
+  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL vbl) { ProcessScanResponse(s, vbl, 0, 0); };
   q->FOnSnmpProtocolError = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                    HSNMP_PDU, HSNMP_VBL vbl, int32_t status,
                                    int32_t index) { ProcessScanResponse(s, vbl, status, index); };
@@ -414,7 +422,8 @@ bool TFormDiscoverMibModules::StartScanQuery() {
   return true;
 }
 
-void TFormDiscoverMibModules::ProcessScanResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32_t index) {
+void TFormDiscoverMibModules::ProcessScanResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status,
+                                                  int32_t index) {
   if (q != PendingQuery) {
     q->SetDestroyPostponed(true);
     return;
@@ -659,13 +668,14 @@ void TFormDiscoverMibModules::showEvent(QShowEvent *event) {
   resize(std::max(width, minimumWidth()), std::max(height, minimumHeight()));
   for (int c = 0; c < 5; ++c)
     list_->setColumnWidth(c, std::max(8, ini.ReadInteger(kLayoutSection, kWidthKeys[c], kDefaultWidths[c])));
-  bFOnlyFirstModuleThatResolvesTheOid = ini.ReadInteger(kPreferencesSection, "DisplayOnlyFirstModule", 0) != 0;
+  bFOnlyFirstModuleThatResolvesTheOid =
+      ini.ReadInteger(kPreferencesSection, "DisplayOnlyFirstModule", 0) != 0;
   SetDiscoveryState(DMM_IDLE);
   agentBox_->setEditText(Q(ap_->sFAgentAddress));
   Agent->Copy(*ap_);
   UpdateScanCaption();
-  secureBar_->SetAllAndUpdateEx(ap_->dwFSnmpProtocolVersion, ap_->dwFSnmpProtocolTransport, ap_->dwFSecurityModel,
-                                ap_->dwFSecurityLevel, statusBar_);
+  secureBar_->SetAllAndUpdateEx(ap_->dwFSnmpProtocolVersion, ap_->dwFSnmpProtocolTransport,
+                                ap_->dwFSecurityModel, ap_->dwFSecurityLevel, statusBar_);
   statusBar_->SetPanelText(2, QString());
   QWidget::showEvent(event);
 }

@@ -51,13 +51,22 @@ kxtest::Snmpd *ScanAgent() {
 // Loaded before the scan: they must stay loaded.
 const std::vector<std::string> kLoadedBefore = {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"};
 // The registered modules the scan loads: some define the agent's
-// instances, some (targets, notifications, host resources, UDP) do not.
-const std::vector<std::string> kRegistered = {
-    "SNMPv2-SMI",          "SNMPv2-TC",       "SNMPv2-CONF",
-    "SNMPv2-MIB",          "IANAifType-MIB",  "IF-MIB",
-    "SNMP-FRAMEWORK-MIB",  "SNMP-USER-BASED-SM-MIB", "SNMP-VIEW-BASED-ACM-MIB",
-    "SNMP-TARGET-MIB",     "SNMP-NOTIFICATION-MIB",  "HOST-RESOURCES-MIB",
-    "UDP-MIB"};
+// instances, some (targets, notifications, communities, message
+// processing, address conventions) do not.
+const std::vector<std::string> kRegistered = {"SNMPv2-SMI",
+                                              "SNMPv2-TC",
+                                              "SNMPv2-CONF",
+                                              "SNMPv2-MIB",
+                                              "RFC1155-SMI",
+                                              "RFC1213-MIB",
+                                              "SNMP-FRAMEWORK-MIB",
+                                              "SNMP-USER-BASED-SM-MIB",
+                                              "SNMP-VIEW-BASED-ACM-MIB",
+                                              "SNMP-TARGET-MIB",
+                                              "SNMP-NOTIFICATION-MIB",
+                                              "SNMP-COMMUNITY-MIB",
+                                              "SNMP-MPD-MIB",
+                                              "INET-ADDRESS-MIB"};
 
 std::set<std::string> LoadedNow() {
   std::set<std::string> names;
@@ -76,7 +85,7 @@ std::set<std::string> NetSnmpModules(int port) {
   std::string out;
   EXPECT_EQ(kxtest::RunCommand({"snmpbulkwalk", "-v2c", "-c", "public", "-r1", "-t3", "-M",
                                 TTableEnvironment::SourceFolder().string(), "-m", list,
-                                "127.0.0.1:" + std::to_string(port), ".0"},
+                                "127.0.0.1:" + std::to_string(port), ".1"},
                                60000, &out),
             0);
   std::set<std::string> modules;
@@ -138,7 +147,7 @@ TEST_F(MibScanWindowTest, ListsEachDefiningModuleOnceAndUnloadsWhatItLoaded) {
   ASSERT_NE(ScanAgent(), nullptr);
   const int port = ScanAgent()->Port();
   const std::set<std::string> expected = NetSnmpModules(port);
-  ASSERT_TRUE(expected.count("IF-MIB")) << "the view holds the interfaces";
+  ASSERT_TRUE(expected.count("RFC1213-MIB")) << "the view holds the interfaces";
   const std::set<std::string> before = LoadedNow();
   const struct {
     const char *name;
@@ -193,8 +202,9 @@ TEST_F(MibScanWindowTest, SavingAGroupNeedsACheckedModule) {
   auto w = Window(1, SPV_SNMPv2c, false);
   w->SaveMibGroup();
   ASSERT_EQ(dialogs.size(), 1u);
-  EXPECT_EQ(dialogs[0],
-            "No modules checked. To create a group from loaded modules at least one module should be checked.");
+  EXPECT_EQ(
+      dialogs[0],
+      "No modules checked. To create a group from loaded modules at least one module should be checked.");
   EXPECT_TRUE(saved.empty());
 }
 
