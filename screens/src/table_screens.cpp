@@ -16,6 +16,7 @@
 #include "quill/quill.h"
 #include "screens/Gallery.h"
 #include "tablegui/FormDiscover.h"
+#include "tablegui/FormDiscoverMibModules.h"
 #include "tablegui/FormTableIndex.h"
 #include "tablegui/FormTableQuery.h"
 #include "testsupport/run_program.h"
@@ -135,5 +136,20 @@ KX_SCREEN(TFormDiscover, 900, 300) {
   window->show();
   window->SpeedButtonStartDiscoverClick();
   PumpUntil(20000, [&] { return !window->Engine().Pending(); });
+  return window;
+}
+
+KX_SCREEN(TFormDiscoverMibModules, 640, 300) {
+  (void)Environment();
+  TMibScanServices services;
+  services.registeredModules = [] {
+    return std::vector<std::string>{"SNMPv2-SMI", "SNMPv2-TC",   "SNMPv2-CONF",
+                                    "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB"};
+  };
+  auto window = std::make_unique<TFormDiscoverMibModules>(nullptr, services);
+  UseMimic(window->AgentProfile());
+  window->show();
+  window->SpeedButtonStartClick();
+  PumpUntil(20000, [&] { return window->State() != DMM_WORKING; });
   return window;
 }

@@ -100,12 +100,27 @@ void TScanModules::ColumnClick(int column) {
   const bool ascending = !flags_[column];
   std::fill(std::begin(flags_), std::end(flags_), false);
   flags_[column] = ascending;
+  sorted_ = column;
   std::stable_sort(rows_.begin(), rows_.end(), [&](const TScanModuleRow &a, const TScanModuleRow &b) {
     int c = CompareModuleColumn(a, b, column);
     for (int k = 0; c == 0 && k < 4; ++k)
       if (k != column) c = CompareModuleColumn(a, b, k);
     return ascending ? c < 0 : c > 0;
   });
+}
+
+void TScanModules::Resort() {
+  if (sorted_ < 0) return;
+  flags_[sorted_] = !flags_[sorted_];
+  ColumnClick(sorted_);
+}
+
+void TScanModules::ToggleChecked(int row) {
+  if (row >= 0 && row < static_cast<int>(rows_.size())) rows_[static_cast<size_t>(row)].checked ^= true;
+}
+
+void TScanModules::SetAllChecked(bool checked) {
+  for (TScanModuleRow &row : rows_) row.checked = checked;
 }
 
 TScanStep ScanWalkStep(const std::vector<std::string> &oids, const std::vector<bool> &endOfMibView,

@@ -58,6 +58,12 @@ TEST_F(MibScanRulesTest, ModulesOnceAndTheirOrder) {
   EXPECT_EQ(names(), "B-MIB C-MIB a-MIB ");
   list.ColumnClick(0);
   EXPECT_EQ(names(), "a-MIB B-MIB C-MIB ");
+  // A row found later joins the sorted list in the same direction.
+  list.ColumnClick(0);
+  EXPECT_TRUE(list.Add({"D-MIB", "", "", "", ""}));
+  list.Resort();
+  EXPECT_FALSE(list.Ascending(0));
+  EXPECT_EQ(names(), "D-MIB C-MIB B-MIB a-MIB ");
 }
 
 TEST_F(MibScanRulesTest, WalkSteps) {

@@ -58,6 +58,8 @@ class TTableEnvironment : public ::testing::Environment {
     env_.reset();
   }
   static bool Corpus() { return corpus_; }
+  // The module sources the databases were compiled from.
+  static fs::path SourceFolder() { return env_->Path("src"); }
 
  private:
   static inline std::unique_ptr<kxtest::TempEnvironment> env_;

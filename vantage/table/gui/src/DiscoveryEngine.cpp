@@ -81,7 +81,7 @@ void TDiscoveryEngine::SetStatus(const std::string &text) {
 void TDiscoveryEngine::LogMessage(int level, const std::string &message, const std::string &comment,
                                   int status) {
   if (!prefs.bLogEnabled || level < prefs.nLogLevel) return;
-  log_.push_back({message, comment, status, level});
+  log_.push_back({message, comment, status, level, QDateTime::currentDateTime()});
   if (OnChanged) OnChanged();
 }
 
@@ -172,7 +172,8 @@ void TDiscoveryEngine::AddNewAgentsToDiscovery(bool initial) {
     LogMessage(1, "Query " + probe.address + ":" + std::to_string(ap.dwFAgentSnmpPort),
                "Protocol: " + ProtocolText(), 0);
     auto it = probes_.emplace(probe.requestId, probe).first;
-    if (!probe.entity || !SendProbe(it->second, 0)) Retire(it, true);  // a failed send ends its probe
+    // A failed send ends its probe.
+    if (!probe.entity || !SendProbe(it->second, 0, !prefs.bSpecificDiscoveryOid)) Retire(it, true);
     if (batch + 1 >= kBatch || probes_.size() >= kMaxOutstanding) break;
     address = GetNextAgentAddress(nFCurrentIpAddress, nFStopIpAddress);
   }
@@ -188,7 +189,7 @@ void TDiscoveryEngine::AddNewAgentsToDiscovery(bool initial) {
   }
 }
 
-bool TDiscoveryEngine::SendProbe(Probe &probe, HSNMP_CONTEXT userContext) {
+bool TDiscoveryEngine::SendProbe(Probe &probe, HSNMP_CONTEXT userContext, bool defaultQuery) {
   const bool usm = ap.dwFSnmpProtocolVersion == SPV_SNMPv3 && ap.dwFSecurityModel != smTsm;
   HSNMP_CONTEXT context = userContext ? userContext : community_;
   HSNMP_CONTEXT discoveryContext = 0;
@@ -199,23 +200,47 @@ bool TDiscoveryEngine::SendProbe(Probe &probe, HSNMP_CONTEXT userContext) {
   if (usm && !userContext) {
     discoveryContext = CreateDiscoveryContext(session_);
     context = discoveryContext;
-  } else {
+  } else if (defaultQuery) {
     smiOID upTime{static_cast<smiUINT32>(std::size(kSysUpTime)), const_cast<smiUINT32 *>(kSysUpTime)};
     (void)SnmpSetVb(vbl, 0, &upTime, &null);
   }
-  smiUINT32 ids[8] = {1, 3, 6, 1, 2, 1, 1, 0};
-  for (smiUINT32 n = 1; n <= 7; ++n) {
-    ids[7] = n;
-    smiOID oid{8, ids};
-    (void)SnmpSetVb(vbl, 0, &oid, &null);
+  smiINT operation = SNMP_PDU_GETNEXT;
+  bool built = true;
+  if (defaultQuery) {
+    smiUINT32 ids[8] = {1, 3, 6, 1, 2, 1, 1, 0};
+    for (smiUINT32 n = 1; n <= 7; ++n) {
+      ids[7] = n;
+      smiOID oid{8, ids};
+      (void)SnmpSetVb(vbl, 0, &oid, &null);
+    }
+  } else {
+    // The specific query: the preference's OID alone.
+    smiOID oid{0, nullptr};
+    built = SnmpStrToOid(prefs.sSpecificDiscoveryOid.c_str(), &oid) == SNMPAPI_SUCCESS;
+    if (built) {
+      (void)SnmpSetVb(vbl, 0, &oid, &null);
+      FreeOid(&oid);
+    }
+    operation = prefs.nSpecificDiscoveryOperation == SNMP_PDU_GET ? SNMP_PDU_GET : SNMP_PDU_GETNEXT;
   }
   HSNMP_PDU pdu =
-      SnmpCreatePdu(session_, SNMP_PDU_GETNEXT, static_cast<smiINT32>(probe.requestId), 0, 0, vbl);
+      built ? SnmpCreatePdu(session_, operation, static_cast<smiINT32>(probe.requestId), 0, 0, vbl) : 0;
   const bool sent = pdu && SnmpSendMsg(session_, manager_, probe.entity, context, pdu) == SNMPAPI_SUCCESS;
   if (pdu) SnmpFreePdu(pdu);
   SnmpFreeVbl(vbl);
   if (discoveryContext) SnmpFreeContext(discoveryContext);
   return sent;
+}
+
+void TDiscoveryEngine::SendSecondQuery(Probe probe, HSNMP_CONTEXT ctx, int entry, smiUINT32 version) {
+  HSNMP_CONTEXT user = version == 3 ? MakeUserContext(ctx) : 0;
+  probe.requestId = static_cast<uint32_t>(NewRequestId());
+  probe.secondQuery = true;
+  probe.firstEntry = entry;
+  probe.queued = std::chrono::steady_clock::now();
+  auto it = probes_.emplace(probe.requestId, probe).first;
+  if ((version == 3 && !user) || !SendProbe(it->second, user, true)) Retire(it, true);
+  if (user) SnmpFreeContext(user);
 }
 
 void TDiscoveryEngine::Retire(ProbeMap::iterator it, bool byDiscovery) {
@@ -319,7 +344,7 @@ void TDiscoveryEngine::HandleAnswer(Probe probe, HSNMP_ENTITY src, HSNMP_CONTEXT
         probe.resent = true;
         probe.queued = std::chrono::steady_clock::now();
         auto it = probes_.emplace(probe.requestId, probe).first;
-        if (!user || !SendProbe(it->second, user)) Retire(it, true);
+        if (!user || !SendProbe(it->second, user, !prefs.bSpecificDiscoveryOid)) Retire(it, true);
         if (user) SnmpFreeContext(user);
         return;
       }
@@ -342,10 +367,12 @@ void TDiscoveryEngine::HandleAnswer(Probe probe, HSNMP_ENTITY src, HSNMP_CONTEXT
     (void)sys.Take(OidToText(oid), text, value.syntax == SNMP_SYNTAX_TIMETICKS ? value.value.uNumber : 0);
     FreeOidAndValue(&oid, &value);
   }
-  if (probe.entity) SnmpFreeEntity(probe.entity);
   const std::string userName =
       ap.dwFSnmpProtocolVersion == SPV_SNMPv3 ? ap.FUsmUser->GetUserSecurityName() : "";
+  const bool update =
+      probe.secondQuery && probe.firstEntry >= 0 && probe.firstEntry < static_cast<int>(list_.size());
   for (const auto &entry : list_) {
+    if (probe.secondQuery) break;  // an answer to a second query updates its entry
     if (entry->profile.sFAgentAddress != address) continue;
     bool duplicate = false;
     if (!prefs.bAddDevicesWithSameAddressAndDifferentParameters)
@@ -365,11 +392,14 @@ void TDiscoveryEngine::HandleAnswer(Probe probe, HSNMP_ENTITY src, HSNMP_CONTEXT
                    "], SecUserName: [" + entry->sSecurityUserName() + "]",
                2);
     SetStatus("Waiting for replies (skipping " + entry->sys.sysName + ":" + address + ") ...");
+    if (probe.entity) SnmpFreeEntity(probe.entity);
     return;
   }
-  auto entry = std::make_unique<TDiscoverDescriptor>();
-  entry->profile.Copy(ap);
-  entry->nFNo = static_cast<int>(list_.size());
+  auto fresh = update ? nullptr : std::make_unique<TDiscoverDescriptor>();
+  TDiscoverDescriptor *entry = update ? list_[static_cast<size_t>(probe.firstEntry)].get() : fresh.get();
+  (void)entry->profile.Copy(ap);
+  // An updated entry keeps the place it was discovered in.
+  if (!update) entry->nFNo = static_cast<int>(list_.size());
   entry->profile.sFAgentAddress = address;
   entry->profile.dwFAgentSnmpPort = port;
   entry->profile.dwFSnmpProtocolVersion = version == 1 ? SPV_SNMPv1 : version == 2 ? SPV_SNMPv2c : SPV_SNMPv3;
@@ -378,18 +408,34 @@ void TDiscoveryEngine::HandleAnswer(Probe probe, HSNMP_ENTITY src, HSNMP_CONTEXT
   entry->nFImageIndex = address == prefs.sLocalAddress ? 8 : 14;
   entry->sys = sys;
   entry->bFFailedSnmpV3Synchronization = failedSync;
-  const std::string comment =
-      version == 3
-          ? "Protocol: " + versionText + " (" + ap.sSecurityModel() + "), SecUserName: [" + userName + "]"
-          : "Protocol: " + versionText + ", Community: [" + MaskedCommunity(ap.sFCommunity) +
-                "], SecUserName: [" + userName + "]";
-  LogMessage(2,
-             "Discovered " + address + ":" + portText + " [" + sys.sysName + "] " +
-                 " Discovery time : " + std::to_string(ElapsedMs(probe.started)) + " ms",
-             comment, 1);
-  list_.push_back(std::move(entry));
-  ++discovered_;
-  SetStatus("New: " + std::to_string(discovered_) + " /  Total discovered: " + std::to_string(list_.size()));
+  if (update) {
+    LogMessage(2, "Updated " + address + ":" + portText + " [" + sys.sysName + "]",
+               "Protocol: " + versionText + ", Community: [" + MaskedCommunity(entry->profile.sFCommunity) +
+                   "], SecUserName: [" + entry->sSecurityUserName() + "]",
+               1);
+  } else {
+    const std::string comment =
+        version == 3
+            ? "Protocol: " + versionText + " (" + ap.sSecurityModel() + "), SecUserName: [" + userName + "]"
+            : "Protocol: " + versionText + ", Community: [" + MaskedCommunity(ap.sFCommunity) +
+                  "], SecUserName: [" + userName + "]";
+    LogMessage(2,
+               "Discovered " + address + ":" + portText + " [" + sys.sysName + "] " +
+                   " Discovery time : " + std::to_string(ElapsedMs(probe.started)) + " ms",
+               comment, 1);
+    list_.push_back(std::move(fresh));
+    ++discovered_;
+    SetStatus("New: " + std::to_string(discovered_) +
+              " /  Total discovered: " + std::to_string(list_.size()));
+  }
+  // With a specific discovery OID the agent is asked for its system group next.
+  if (prefs.bSpecificDiscoveryOid && !probe.secondQuery) {
+    const int at = update ? probe.firstEntry : static_cast<int>(list_.size()) - 1;
+    SendSecondQuery(probe, ctx, at, version);
+    return;
+  }
+  if (probe.entity) SnmpFreeEntity(probe.entity);
+  if (OnChanged) OnChanged();
 }
 
 void TDiscoveryEngine::AttachTimerTick() {

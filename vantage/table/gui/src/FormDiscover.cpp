@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -14,6 +17,9 @@
 
 #include "kxqt/StatusPanels.h"
 #include "querygui/Agent.h"
+#include "table/DiscoveryRules.h"
+#include "vantagecontrols/FormGeneralReport.h"
+#include "vantagecontrols/FormPrintPreview.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/VantageImages.h"
@@ -22,24 +28,43 @@ namespace {
 
 constexpr int kImageStart = 57, kImageRefresh = 11, kImageClear = 35, kImageAbort = 2, kImagePreferences = 34,
               kImageGoto = 63;
-const char *const kColumns[] = {"No",
-                                "System Name",
-                                "System Address",
-                                "Port",
-                                "Transport",
-                                "Protocol",
-                                "Security Model",
-                                "Community",
-                                "Security User Name",
-                                "Up Time",
-                                "Contact Person",
-                                "System Location",
-                                "System Description",
-                                "Order Discovered"};
+const char *const kColumnCaptions[] = {"No",
+                                       "System Name",
+                                       "System Address",
+                                       "Port",
+                                       "Transport",
+                                       "Protocol",
+                                       "Security Model",
+                                       "Community",
+                                       "Security User Name",
+                                       "Up Time",
+                                       "Contact Person",
+                                       "System Location",
+                                       "System Description",
+                                       "Order Discovered"};
 
 QString Q(const std::string &text) {
   return QString::fromStdString(text);
 }
+
+// The time of a log entry: short date, two blanks, long time with the
+// milliseconds before " AM" or " PM" (else at the end).
+QString LogTimeText(const QDateTime &time) {
+  if (!time.isValid()) return {};
+  const QLocale locale;
+  QString clock = locale.toString(time.time(), QLocale::LongFormat);
+  const QString ms = QString::asprintf(".%03d", time.time().msec());
+  int at = clock.indexOf(QStringLiteral(" AM"));
+  if (at < 0) at = clock.indexOf(QStringLiteral(" PM"));
+  if (at >= 0)
+    clock.insert(at, ms);
+  else
+    clock += ms;
+  return locale.toString(time.date(), QLocale::ShortFormat) + QStringLiteral("  ") + clock;
+}
+
+// The log report's picture of each entry status.
+constexpr int kLogStatusImages[] = {-1, 3, 2, 0, 6, 8, 7, 1};
 
 QToolButton *ToolButton(QWidget *parent, const QString &hint, const kx::qt::ImageList &images, int image) {
   auto *button = new QToolButton(parent);
@@ -71,6 +96,12 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
     services_.showTaskDialog = [](const kx::qt::TaskDialogSpec &spec, QWidget *parent) {
       return kx::qt::ShowTaskDialog(spec, parent).button;
     };
+  if (!services_.execDialog) services_.execDialog = [](QDialog &dialog) { return dialog.exec(); };
+  if (!services_.printDialog)
+    services_.printDialog = [](QPrinter &printer, QWidget *parent) {
+      QPrintDialog dialog(&printer, parent);
+      return dialog.exec() == QDialog::Accepted;
+    };
   engine_ = std::make_unique<TDiscoveryEngine>(this);
   engine_->OnChanged = [this] { Refresh(); };
   auto *layout = new QVBoxLayout(this);
@@ -88,9 +119,11 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   prefs_ = ToolButton(bar, QStringLiteral("SNMP Protocol Preferences"), actionImages_, kImagePreferences);
   fast_ = new QCheckBox(QStringLiteral("Fast discovery"), bar);
   fast_->setChecked(true);
+  report_ = ToolButton(bar, QStringLiteral("Discovery log"), actionImages_, aiLog);
+  print_ = ToolButton(bar, QStringLiteral("Print..."), actionImages_, aiPrint);
   gotoMain_ = ToolButton(bar, QStringLiteral("Go to Korinex Vantage"), actionImages_, kImageGoto);
-  for (QWidget *w :
-       std::initializer_list<QWidget *>{start_, refresh_, clear_, abort_, first_, last_, prefs_, fast_})
+  for (QWidget *w : std::initializer_list<QWidget *>{start_, refresh_, clear_, abort_, first_, last_, prefs_,
+                                                     fast_, report_, print_})
     row->addWidget(w);
   row->addStretch(1);
   row->addWidget(gotoMain_);
@@ -101,7 +134,8 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ApplyListPreferences(*list_);
   std::vector<kx::qt::ListColumn> columns;
-  for (const char *c : kColumns) columns.push_back({QString::fromLatin1(c), c == kColumns[0] ? 40 : 110});
+  for (const char *c : kColumnCaptions)
+    columns.push_back({QString::fromLatin1(c), c == kColumnCaptions[0] ? 40 : 110});
   list_->Model().SetColumns(columns);
   list_->SetListModel(&list_->Model());
   list_->Model().SetTextCallback([this](int r, int c) { return CellText(r, c); });
@@ -126,6 +160,8 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
     SpeedButtonClearDiscoverListViewClick();
     SpeedButtonStartDiscoverClick();
   });
+  connect(report_, &QToolButton::clicked, this, [this] { SpeedButtonReportClick(); });
+  connect(print_, &QToolButton::clicked, this, [this] { SpeedButtonPrintPreviewClick(); });
   connect(gotoMain_, &QToolButton::clicked, this, [this] {
     if (services_.gotoMainWindow) services_.gotoMainWindow();
   });
@@ -311,4 +347,126 @@ void TFormDiscover::AddToAgentProfiles() {
             .arg(Q(name));
   }
   (void)services_.showTaskDialog(spec, this);
+}
+
+void TFormDiscover::SpeedButtonReportClick() {
+  TFormGeneralReport report(this);
+  report.setWindowTitle(QStringLiteral("Discovery Log"));
+  report.SetNewColumnNames(QStringLiteral("Time"), QStringLiteral("Log Message"),
+                           QStringLiteral("Extended Information"));
+  kx::qt::ImageList statusImages(16, 16);
+  (void)LoadImageListFromResource(statusImages, "STATUS_CENTER_IMAGE_LIST_MODERN", 32896);
+  const auto &log = engine_->Log();
+  if (log.empty()) report.AddItem(QStringLiteral("No log entries."), QString(), QString());
+  for (const TDiscoveryLogEntry &entry : log) {
+    const int status = entry.status >= 0 && entry.status < 8 ? entry.status : 0;
+    report.AddItem(LogTimeText(entry.time), Q(entry.message), Q(entry.comment), &statusImages,
+                   kLogStatusImages[status]);
+  }
+  (void)services_.execDialog(report);
+}
+
+void TFormDiscover::SpeedButtonPrintPreviewClick() {
+  if (order_.empty()) {
+    kx::qt::TaskDialogSpec spec;
+    spec.title = QStringLiteral("Discovery");
+    spec.mainInstruction = QStringLiteral("Nothing to do.");
+    spec.commonButtons = kx::qt::TaskButtonOk;
+    spec.icon = kx::qt::TaskIcon::Information;
+    (void)services_.showTaskDialog(spec, this);
+    return;
+  }
+  QPrinter printer;
+  if (!services_.printDialog(printer, this)) return;
+  TFormPrintPreview form(this);
+  TPrintPreview *preview = form.PrintPreview();
+  preview->Printer().setPrinterName(printer.printerName());
+  preview->Printer().setPageLayout(printer.pageLayout());
+  preview->UsePrinterOptions(preview->Printer().pageLayout());
+  preview->SetZoom(100);
+  preview->Title = QStringLiteral("Korinex Vantage Agent Discovery Report");
+  form.sHeaderLeft = QStringLiteral("Korinex Vantage");
+  form.sHeaderRight = QStringLiteral("Discover Agents Report");
+  form.sFooterLeft.clear();
+  form.sFooterRight.clear();
+  QFont font = list_->font();
+  font.setPointSizeF(preview->font().pointSizeF());
+  form.HeaderFont = form.FooterFont = form.PageFont = font;
+  form.bPrintHeader = form.bPrintHeaderSeparatorLine = true;
+  form.bPrintFooter = form.bPrintFooterSeparatorLine = true;
+  form.bPrintLogoImage = true;
+  form.bPrintSeparatorRectangle = false;
+  preview->BeginDoc();
+  PrintPreviewReport(form);
+  preview->EndDoc();
+  (void)services_.execDialog(form);
+}
+
+void TFormDiscover::PrintPreviewReport(TFormPrintPreview &form) {
+  TPrintPreview *preview = form.PrintPreview();
+  QPainter &canvas = preview->Canvas();
+  constexpr int kPrinted = 9;
+  // The community is masked here as in the log.
+  auto text = [this](int row, int column) {
+    if (column != 7) return CellText(row, column);
+    const auto &agents = engine_->DiscoverList();
+    const TDiscoverDescriptor &d = *agents[static_cast<size_t>(order_[static_cast<size_t>(row)])];
+    return Q(MaskedCommunity(d.profile.sFCommunity));
+  };
+  const int rows = static_cast<int>(order_.size());
+  const int left = 200, right = preview->PaperWidth() - 200;
+  // Each column as wide as its widest text or caption and a gap; a table
+  // wider than the page is printed in a font made smaller to fit.
+  int widths[kPrinted];
+  auto measure = [&](const QFontMetrics &metrics) {
+    const int s = metrics.height() * 3 / 2;
+    int total = 0;
+    for (int c = 0; c < kPrinted; ++c) {
+      int widest = metrics.horizontalAdvance(QString::fromLatin1(kColumnCaptions[c]));
+      for (int r = 0; r < rows; ++r) widest = std::max(widest, metrics.horizontalAdvance(text(r, c)));
+      widths[c] = widest + (c == 0 ? s * 150 / 100 : 0) + metrics.horizontalAdvance(QStringLiteral("XX"));
+      total += widths[c];
+    }
+    return total;
+  };
+  QFont font = form.PageFont;
+  const int total = measure(canvas.fontMetrics());
+  if (total > right - left) {
+    font.setPointSizeF(std::max(4.0, font.pointSizeF() * (right - left) / total * 0.98));
+    TPrintPreview::SetCanvasFont(canvas, font);
+    (void)measure(canvas.fontMetrics());
+  }
+  const QFontMetrics metrics = canvas.fontMetrics();
+  const int h = metrics.height();
+  const int s = h * 3 / 2;
+  // The table starts below the page's logo.
+  const int top = std::max(200, 102 + VantagePrintLogo().height() + h / 2);
+  const int bottom = preview->PaperHeight() - 200;
+  const int gap = metrics.horizontalAdvance(QStringLiteral("X"));
+  auto draw = [&canvas, &metrics, gap](int x, int y, int width, const QString &t) {
+    canvas.drawText(x, y + metrics.ascent(), metrics.elidedText(t, Qt::ElideRight, std::max(0, width - gap)));
+  };
+  int x = left;
+  for (int c = 0; c < kPrinted; ++c) {
+    draw(x, top, widths[c], QString::fromLatin1(kColumnCaptions[c]));
+    x += widths[c];
+  }
+  int y = top + h * 3 / 2;
+  const QIcon rowIcon = VantageWindowIcon("MICON_DISCOVER_MODERN");
+  for (int r = 0; r < rows; ++r) {
+    y += h;
+    if (y + h > bottom) {
+      preview->NewPage();
+      TPrintPreview::SetCanvasFont(canvas, font);
+      y = top + h;
+    }
+    x = left;
+    canvas.drawPixmap(QRect(x, y, s, s), rowIcon.pixmap(16, 16));
+    draw(x + s * 150 / 100, y, widths[0] - s * 150 / 100, text(r, 0));
+    x += widths[0];
+    for (int c = 1; c < kPrinted; ++c) {
+      draw(x, y, widths[c], text(r, c));
+      x += widths[c];
+    }
+  }
 }

@@ -2,7 +2,10 @@
 // 127.0.0.1 finds exactly that agent with its system values, for SNMPv1,
 // SNMPv2c and SNMPv3 USM (engine-ID discovery and resend), fast mode on and
 // off; a rerun logs "Skipped: "; an unknown user logs "Synchronization
-// failed: "; every run ends; communities are masked in the log.
+// failed: "; every run ends; communities are masked in the log. With a
+// specific discovery OID (GetRequest) the SNMPv2c agent is listed from its
+// exception answer and updated by the second query; the SNMPv1 agent
+// answers noSuchName, is not listed and the run still ends.
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
@@ -170,6 +173,38 @@ TEST_F(DiscoveryEngineTest, UnknownUserFailsSynchronizationAndEmptyRangesDoNothi
   EXPECT_FALSE(e.Pending());
   EXPECT_EQ(e.Outstanding(), 0u);
   EXPECT_TRUE(Logged(e, "Discovery canceled. Number of discovered devices: "));
+}
+
+TEST_F(DiscoveryEngineTest, SpecificOidListsThenUpdatesAndNoSuchNameEndsTheRun) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(DiscoveryAgent(), nullptr);
+  const int port = DiscoveryAgent()->Port();
+  const std::string sysName = SnmpGet(port, ".1.3.6.1.2.1.1.5.0");
+  for (bool fast : {true, false}) {
+    SCOPED_TRACE(fast ? "fast" : "slow");
+    // ifNumber.0 lies outside the agent's view.
+    TDiscoveryEngine v2;
+    v2.bFFastDiscovery = fast;
+    Profile(v2, port, SPV_SNMPv2c);
+    v2.prefs.bSpecificDiscoveryOid = true;
+    v2.prefs.sSpecificDiscoveryOid = "1.3.6.1.2.1.2.1.0";
+    v2.prefs.nSpecificDiscoveryOperation = SNMP_PDU_GET;
+    ASSERT_TRUE(Run(v2)) << v2.StatusText();
+    ASSERT_EQ(v2.DiscoverList().size(), 1u);
+    EXPECT_EQ(v2.DiscoverList()[0]->sys.sysName, sysName);
+    EXPECT_EQ(v2.DiscoverList()[0]->nFNo, 0);
+    EXPECT_TRUE(Logged(v2, "Discovered 127.0.0.1:" + std::to_string(port) + " [] "));
+    EXPECT_TRUE(Logged(v2, "Updated 127.0.0.1:" + std::to_string(port) + " [" + sysName + "]"));
+    EXPECT_EQ(v2.Outstanding(), 0u);
+
+    TDiscoveryEngine v1;
+    v1.bFFastDiscovery = fast;
+    Profile(v1, port, SPV_SNMPv1);
+    v1.prefs = v2.prefs;
+    ASSERT_TRUE(Run(v1)) << v1.StatusText();
+    EXPECT_TRUE(v1.DiscoverList().empty());
+    EXPECT_TRUE(Logged(v1, "Discovery finished. Number of discovered devices: 0."));
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "manager.h"
 #include "platform/process.h"
 #include "query/SnmpQuery.h"
+#include "querygui/Poll.h"
 #include "table_test_support.h"
 #include "tablegui/FormTableQuery.h"
 #include "testsupport/snmpd.h"
@@ -210,6 +211,29 @@ TEST_F(TableWindowTest, MirrorAndInstanceTextRenderWithoutARequest) {
   EXPECT_EQ(w->Grid().Rows().size(), rows);
   EXPECT_EQ(w->RetrievalsStarted(), retrievals);
   EXPECT_EQ(w->Caption(), "127.0.0.1:ifEntry");
+}
+
+TEST_F(TableWindowTest, PollingRetrievesAgainUntilItIsSwitchedOff) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  auto w = Open("1.3.6.1.2.1.2.2", Agents::Snmpd()->Port(), SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  // The shortest interval the window's up-down allows.
+  std::vector<TUpDown *> upDowns;
+  for (QWidget *child : w->findChildren<QWidget *>())
+    if (auto *upDown = dynamic_cast<TUpDown *>(child)) upDowns.push_back(upDown);
+  ASSERT_EQ(upDowns.size(), 1u);
+  upDowns.front()->SetPosition(upDowns.front()->Min());
+  ASSERT_LE(upDowns.front()->Position(), 5);
+  const int first = w->RetrievalsStarted();
+  w->EnablePolling();
+  EXPECT_TRUE(RunUntil([&] { return w->RetrievalsStarted() >= first + 2; }, 60000));
+  ASSERT_TRUE(Ended(*w));
+  EXPECT_EQ(w->State(), TQS_READY) << w->PanelText(4).toStdString();
+  w->DisablePolling();
+  const int stopped = w->RetrievalsStarted();
+  (void)RunUntil([] { return false; }, 2500);
+  EXPECT_EQ(w->RetrievalsStarted(), stopped);
 }
 
 TEST_F(TableWindowTest, IfTableOfMimicEqualsNetSnmpAndAChangedCellIsReadBack) {

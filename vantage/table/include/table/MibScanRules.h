@@ -35,11 +35,17 @@ class TScanModules {
   // columns 0 to 3.
   void ColumnClick(int column);
   [[nodiscard]] bool Ascending(int column) const { return column >= 0 && column < 5 && flags_[column]; }
+  // Sorts again by the last clicked column in its direction (after a row
+  // was added); nothing when no column was clicked.
+  void Resort();
+  void ToggleChecked(int row);
+  void SetAllChecked(bool checked);
 
  private:
   std::vector<TScanModuleRow> rows_;
   std::unordered_set<std::string> names_;
   bool flags_[5] = {false, false, false, false, false};
+  int sorted_ = -1;
 };
 
 // Compares two rows on one column in ascending terms (negative, 0, positive).

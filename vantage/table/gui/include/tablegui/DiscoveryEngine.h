@@ -11,6 +11,7 @@
 // than 12 s in fast mode, or at the end of the final wait.
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <chrono>
 #include <functional>
@@ -46,6 +47,7 @@ struct TDiscoveryLogEntry {
   std::string comment;
   int status = 0;
   int level = 2;
+  QDateTime time;  // local time of the entry; invalid for none
 };
 
 struct TDiscoveryPreferences {
@@ -54,6 +56,12 @@ struct TDiscoveryPreferences {
   bool bLogEnabled = true;
   int nLogLevel = 2;
   std::string sLocalAddress = "127.0.0.1";  // the main window's manager address (row image 8)
+  // A specific discovery OID: the first probe asks only for it (GetRequest
+  // 160 or GetNextRequest 161); every agent that answers is listed and then
+  // asked for its system group by a second query that updates its entry.
+  bool bSpecificDiscoveryOid = false;
+  std::string sSpecificDiscoveryOid;
+  int nSpecificDiscoveryOperation = 160;
 };
 
 class TDiscoveryEngine : public QObject {
@@ -107,16 +115,19 @@ class TDiscoveryEngine : public QObject {
     std::chrono::steady_clock::time_point started;
     std::chrono::steady_clock::time_point queued;
     bool resent = false;
+    bool secondQuery = false;
+    int firstEntry = -1;  // the list entry a second query updates
   };
   using ProbeMap = std::map<uint32_t, Probe>;
 
   bool OpenSession();
   void CloseSession();
   void AddNewAgentsToDiscovery(bool initial);
-  bool SendProbe(Probe &probe, HSNMP_CONTEXT userContext);
+  bool SendProbe(Probe &probe, HSNMP_CONTEXT userContext, bool defaultQuery);
   void Retire(ProbeMap::iterator it, bool byDiscovery);
   void HandleMessage(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT ctx, HSNMP_PDU pdu);
   void HandleAnswer(Probe probe, HSNMP_ENTITY src, HSNMP_CONTEXT ctx, int type, HSNMP_VBL vbl);
+  void SendSecondQuery(Probe probe, HSNMP_CONTEXT ctx, int entry, smiUINT32 version);
   HSNMP_CONTEXT MakeUserContext(HSNMP_CONTEXT answerContext);
   void AttachTimerTick();
   void CountdownTick();

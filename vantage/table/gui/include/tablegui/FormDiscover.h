@@ -19,6 +19,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
+class QPainter;
+class QPrinter;
+class TFormPrintPreview;
 class QToolButton;
 class TAgent;
 class TKxListView;
@@ -31,6 +35,10 @@ struct TDiscoverWindowServices {
   std::function<int(const kx::qt::TaskDialogSpec &spec, QWidget *parent)> showTaskDialog;
   // The folder of the agent profiles (the program's global parameters).
   std::function<std::string()> agentProfilesFolder;
+  // Runs a report or preview window modally (default: exec over this window).
+  std::function<int(QDialog &dialog)> execDialog;
+  // The print dialog; false when cancelled (default: the system dialog).
+  std::function<bool(QPrinter &printer, QWidget *parent)> printDialog;
 };
 
 class TFormDiscover : public QWidget {
@@ -48,6 +56,11 @@ class TFormDiscover : public QWidget {
   void SpeedButtonCancelDiscoverClick();
   void SpeedButtonClearDiscoverListViewClick();
   void AddToAgentProfiles();
+  // "Discovery log": the log as a report window.
+  void SpeedButtonReportClick();
+  // "Print...": the list's first nine columns through the print preview.
+  void SpeedButtonPrintPreviewClick();
+  void PrintPreviewReport(TFormPrintPreview &form);
   // The hand-over of Part of the main window's commands.
   bool DiscoverFormStartInfoFormPending = false;
   bool DiscoverFormStartInfoFormWholeArbor = false;
@@ -67,7 +80,7 @@ class TFormDiscover : public QWidget {
   std::unique_ptr<TAgent> Agent;
   kx::qt::ImageList actionImages_;
   QToolButton *start_ = nullptr, *refresh_ = nullptr, *clear_ = nullptr, *abort_ = nullptr, *prefs_ = nullptr,
-              *gotoMain_ = nullptr;
+              *gotoMain_ = nullptr, *report_ = nullptr, *print_ = nullptr;
   QComboBox *first_ = nullptr, *last_ = nullptr;
   QCheckBox *fast_ = nullptr;
   TKxListView *list_ = nullptr;
