@@ -260,6 +260,8 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
 }
 
 TFormSnmpMultiSet::~TFormSnmpMultiSet() {
+  if (editor_) editor_->removeEventFilter(this);
+  editor_ = nullptr;
   run_->OnRefreshRow = nullptr;
   run_->OnRebuildList = nullptr;
   run_->OnStateChanged = nullptr;
@@ -671,7 +673,9 @@ void TFormSnmpMultiSet::EditOperationCell(int row) {
   QTreeWidgetItem *item = ListViewSets->topLevelItem(row);
   const TSnmpMultiSetDescriptor &op = *SetsList[static_cast<size_t>(row)];
   const bool timer = op.nSetOperation == SMSO_OPERATION_TIMER;
-  editor_ = new QComboBox;
+  // Over the cell, not an index widget: the view would delete an index
+  // widget at once, while its own signal or key event is still running.
+  editor_ = new QComboBox(ListViewSets->viewport());
   editor_->setContextMenuPolicy(Qt::NoContextMenu);
   editor_->setEditable(timer);
   editor_->setInsertPolicy(QComboBox::NoInsert);
@@ -694,7 +698,10 @@ void TFormSnmpMultiSet::EditOperationCell(int row) {
     RefreshOperationRow(editedRow);
     SetModified(true);
   });
-  ListViewSets->setItemWidget(item, 2, editor_);
+  const QRect row = ListViewSets->visualItemRect(item);
+  editor_->setGeometry(ListViewSets->header()->sectionViewportPosition(2), row.y(),
+                       ListViewSets->columnWidth(2), std::max(row.height(), editor_->sizeHint().height()));
+  editor_->show();
   editor_->setFocus();
   if (isVisible()) editor_->showPopup();
 }
@@ -703,15 +710,12 @@ void TFormSnmpMultiSet::ReleaseEditor() {
   if (!editor_) return;
   QComboBox *editor = editor_;
   editor_ = nullptr;
-  const int row = editorRow_;
   editorRow_ = -1;
   editor->removeEventFilter(this);
   if (editor->lineEdit()) editor->lineEdit()->removeEventFilter(this);
   editor->hidePopup();
-  if (QTreeWidgetItem *item = ListViewSets->topLevelItem(row))
-    ListViewSets->removeItemWidget(item, 2);  // deletes the editor later
-  else
-    editor->deleteLater();
+  editor->hide();
+  editor->deleteLater();
 }
 
 bool TFormSnmpMultiSet::eventFilter(QObject *watched, QEvent *event) {
