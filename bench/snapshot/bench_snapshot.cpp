@@ -20,6 +20,7 @@
 #include "query/SnmpQuery.h"
 #include "quill/quill.h"
 #include "snapshot/AgentSnapshotFile.h"
+#include "snapshot/SnapshotValues.h"
 #include "snapshotgui/FormAgentSnapshot.h"
 #include "snapshotgui/FormAgentSnapshotEx.h"
 #include "snapshotgui/SnapshotTree.h"
