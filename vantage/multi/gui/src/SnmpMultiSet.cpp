@@ -698,9 +698,9 @@ void TFormSnmpMultiSet::EditOperationCell(int row) {
     RefreshOperationRow(editedRow);
     SetModified(true);
   });
-  const QRect row = ListViewSets->visualItemRect(item);
-  editor_->setGeometry(ListViewSets->header()->sectionViewportPosition(2), row.y(),
-                       ListViewSets->columnWidth(2), std::max(row.height(), editor_->sizeHint().height()));
+  const QRect cell = ListViewSets->visualItemRect(item);
+  editor_->setGeometry(ListViewSets->header()->sectionViewportPosition(2), cell.y(),
+                       ListViewSets->columnWidth(2), std::max(cell.height(), editor_->sizeHint().height()));
   editor_->show();
   editor_->setFocus();
   if (isVisible()) editor_->showPopup();
