@@ -8,6 +8,7 @@
 #include "multi/DialogRules.h"
 #include "multi/MultiQueryModel.h"
 #include "multi/OperationsFiles.h"
+#include "multi/OperationsListEdit.h"
 #include "multi_test_support.h"
 
 using namespace multitest;
@@ -143,4 +144,32 @@ TEST(MibCaptions, PromptForOidAndOidValueDialog) {
   EXPECT_EQ(item, "10.0.0.1:sysName.0.4");
   EXPECT_EQ(OidValueCaption("1.3.6.1.2.1.1.4.0"), "Select - sysContact.0");
   EXPECT_EQ(OidValueCaption(""), "Select");
+}
+
+TEST(MibOperations, DroppedTreeNodeBecomesABindingOfTheSelectedOperation) {
+  MULTITEST_REQUIRE_MIB();
+  TSnmpMultiSetDescriptor op;
+  struct TDrop {
+    const char *oid;
+    bool known;
+    smiUINT32 syntax;  // of the new binding
+  };
+  const TDrop drops[] = {
+      {"1.3.6.1.2.1.1.4", true, SNMP_SYNTAX_OCTETS},  // sysContact: its syntax, no instance
+      {"1.3.6.1.2.1.1.2", true, SNMP_SYNTAX_OID},     // sysObjectID: 0.0
+      {"1.3.6.1.2.1.1", true, SNMP_SYNTAX_NULL},      // a group: NULL
+      {"1.3.6.1.4.1.32473.77.1", false, 0},
+  };
+  size_t count = 0;
+  for (const TDrop &d : drops) {
+    EXPECT_EQ(DropMibNodeOnOperation(&op, d.oid), d.known) << d.oid;
+    if (!d.known) continue;
+    ASSERT_EQ(op.ListVbs.size(), ++count) << d.oid;
+    EXPECT_EQ(op.ListVbs.back()->FBinding.OidText(), d.oid);
+    EXPECT_EQ(op.ListVbs.back()->FValue().syntax, d.syntax) << d.oid;
+    EXPECT_TRUE(op.ListVbs.back()->FChecked);
+  }
+  EXPECT_EQ(op.ListVbs[1]->FValue().value.oid.len, 2u);
+  // Without a selected operation a known node adds nothing and is no error.
+  EXPECT_TRUE(DropMibNodeOnOperation(nullptr, "1.3.6.1.2.1.1.4"));
 }

@@ -10,7 +10,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,10 +22,15 @@
 #include <QVBoxLayout>
 
 #include "common/MibNodeHelpers.h"
+#include "common/RegistryIniFile.h"
 #include "common/SnmpValueToText.h"
+#include "kxqt/LayoutMemory.h"
 #include "multi/OperationsFiles.h"
+#include "multi/OperationsListEdit.h"
 #include "multigui/MultiWindowsSupport.h"
+#include "multigui/PromptForOidMiniDlg.h"
 #include "multigui/SnmpTrapProtocolPreferencesDlg.h"
+#include "vantagegui/ListTreeClipboard.h"
 
 namespace {
 
@@ -92,11 +99,11 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
     bar->addWidget(w);
   bar->addStretch();
   bar->addWidget(gotoMain);
-  auto *split = new QSplitter(Qt::Horizontal, this);
+  auto *split = split_ = new QSplitter(Qt::Horizontal, this);
   ListViewSets = List(split, {"Name", "Status", "Operation"});
   ListViewSets->header()->resizeSection(0, 120);
   ListViewSets->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  auto *right = new QSplitter(Qt::Vertical, split);
+  auto *right = right_ = new QSplitter(Qt::Vertical, split);
   auto *requests = new QWidget(right);
   auto *requestsLayout = new QVBoxLayout(requests);
   requestsLayout->setContentsMargins(0, 0, 0, 0);
@@ -228,6 +235,11 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
     ShowOperationBindings(SelectedIndex());
     UpdateErrorButtons();
   });
+  BuildOperationsMenu();
+  BuildBindingsMenu();
+  connect(ListViewSets, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int column) {
+    if (column == 2) EditOperationCell(ListViewSets->indexOfTopLevelItem(item));
+  });
   connect(ListViewSets, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
     const int i = ListViewSets->indexOfTopLevelItem(item);
     if (filling_ || i < 0) return;
@@ -248,6 +260,8 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
 }
 
 TFormSnmpMultiSet::~TFormSnmpMultiSet() {
+  if (editor_) editor_->removeEventFilter(this);
+  editor_ = nullptr;
   run_->OnRefreshRow = nullptr;
   run_->OnRebuildList = nullptr;
   run_->OnStateChanged = nullptr;
@@ -263,6 +277,7 @@ void TFormSnmpMultiSet::SetMibNode(const std::string &MibNode) {
 void TFormSnmpMultiSet::showEvent(QShowEvent *event) {
   if (!shown_) {
     shown_ = true;
+    ReadSettings();
     ComboBoxRSnmpAgent->setEditText(QString::fromStdString(ap.sFAgentAddress));
     Agent.Copy(ap);
     Agent.sFAgentAddress = ap.sFAgentAddress;
@@ -295,6 +310,69 @@ void TFormSnmpMultiSet::closeEvent(QCloseEvent *event) {
   QWidget::closeEvent(event);
 }
 
+void TFormSnmpMultiSet::hideEvent(QHideEvent *event) {
+  if (shown_) WriteSettings();
+  QWidget::hideEvent(event);
+}
+
+namespace {
+
+constexpr char kLayout[] = "Layouts\\MultiOperations";
+constexpr char kPreferences[] = "Preferences\\MultiOperations";
+
+struct TColumnSetting {
+  const char *name;
+  int column;
+  int defaultWidth;
+};
+constexpr TColumnSetting kOperationColumns[] = {
+    {"OName width", 0, 100}, {"OStatus width", 1, 50}, {"OOperation width", 2, 60}};
+constexpr TColumnSetting kRequestColumns[] = {{"Name width", 0, 170}, {"Syntax width", 1, 80}};
+constexpr TColumnSetting kResponseColumns[] = {{"Name width responses", 0, 170},
+                                               {"Syntax width responses", 1, 80}};
+
+}  // namespace
+
+void TFormSnmpMultiSet::ReadSettings() {
+  const auto ini = TRegistryIniFile::VantageSettings();
+  move(ini.ReadInteger(kLayout, "Left", 20), ini.ReadInteger(kLayout, "Top", 20));
+  resize(std::max(200, ini.ReadInteger(kLayout, "Width", width())),
+         std::max(150, ini.ReadInteger(kLayout, "Height", height())));
+  kx::qt::MoveOntoVisibleScreen(this);
+  auto columns = [&](QTreeWidget *list, const auto &table) {
+    for (const TColumnSetting &c : table)
+      list->setColumnWidth(c.column, std::max(10, ini.ReadInteger(kPreferences, c.name, c.defaultWidth)));
+  };
+  columns(ListViewSets, kOperationColumns);
+  columns(ListViewBindings, kRequestColumns);
+  columns(ListViewBindingsResponses, kResponseColumns);
+  // A stored size larger than the window takes half of it.
+  int operations = ini.ReadInteger(kPreferences, "PanelOperationsWidth", 250);
+  if (operations <= 0 || operations >= width()) operations = width() / 2;
+  split_->setSizes({operations, std::max(1, width() - operations)});
+  int requests = ini.ReadInteger(kPreferences, "PanelIBindingsHeight", 180);
+  if (requests <= 0 || requests >= height()) requests = height() / 2;
+  right_->setSizes({requests, std::max(1, height() - requests)});
+}
+
+void TFormSnmpMultiSet::WriteSettings() const {
+  const auto ini = TRegistryIniFile::VantageSettings();
+  ini.WriteInteger(kLayout, "Left", x());
+  ini.WriteInteger(kLayout, "Top", y());
+  ini.WriteInteger(kLayout, "Width", width());
+  ini.WriteInteger(kLayout, "Height", height());
+  auto columns = [&](const QTreeWidget *list, const auto &table) {
+    for (const TColumnSetting &c : table) ini.WriteInteger(kPreferences, c.name, list->columnWidth(c.column));
+  };
+  columns(ListViewSets, kOperationColumns);
+  columns(ListViewBindings, kRequestColumns);
+  columns(ListViewBindingsResponses, kResponseColumns);
+  ini.WriteInteger(kPreferences, "Value width", ListViewBindings->columnWidth(2));
+  ini.WriteInteger(kPreferences, "Value width responses", ListViewBindingsResponses->columnWidth(2));
+  ini.WriteInteger(kPreferences, "PanelOperationsWidth", split_->sizes().value(0));
+  ini.WriteInteger(kPreferences, "PanelIBindingsHeight", right_->sizes().value(0));
+}
+
 QString TFormSnmpMultiSet::Caption() const {
   std::string caption = "Multiple Operations - " + ap.sFAgentAddress;
   if (ListViewBindings->topLevelItemCount() > 0)
@@ -324,6 +402,7 @@ void TFormSnmpMultiSet::SelectIndex(int index) {
 }
 
 void TFormSnmpMultiSet::RefreshOperationsList() {
+  ReleaseEditor();
   filling_ = true;
   ListViewSets->clear();
   int enabled = 0, disabled = 0, ok = 0, failed = 0, noBindings = 0, incompatible = 0;
@@ -421,6 +500,256 @@ void TFormSnmpMultiSet::ShowOperationBindings(int index) {
     StatusBar1->SetPanelText(5, QString::fromStdString(op.sError));
   }
   filling_ = was;
+}
+
+void TFormSnmpMultiSet::BuildOperationsMenu() {
+  PopupMenuSets = new QMenu(this);
+  ListViewSets->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ListViewSets, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    UpdateOperationsMenu();
+    PopupMenuSets->popup(ListViewSets->viewport()->mapToGlobal(at));
+  });
+  PopupMenuSets->addAction("Copy", this, [this] { CopyListViewToClipboard(ListViewSets, false); });
+  PopupMenuSets->addAction("New Operation", this, [this] {
+    (void)InsertNewOperation(SetsList, false);
+    ListCommand(true);
+  });
+  QMenu *kinds = PopupMenuSets->addMenu("Set Operation");
+  for (const TSnmpMultiSetOperation kind :
+       {SMSO_OPERATION_GET, SMSO_OPERATION_GETNEXT, SMSO_OPERATION_GETBULK, SMSO_OPERATION_SET,
+        SMSO_OPERATION_V1TRAP, SMSO_OPERATION_TRAP, SMSO_OPERATION_INFORM})
+    kinds->addAction(QString::fromStdString(OperationDisplayName(kind)), this,
+                     [this, kind] { ListCommand(SetKindOfSelected(SetsList, kind)); });
+  PopupMenuSets->addAction("Rename", this, [this] {
+    const auto selected = ListViewSets->selectedItems();
+    if (!selected.empty()) ListViewSets->editItem(selected.front(), 0);
+  });
+  PopupMenuSets->addAction("New Timer", this, [this] {
+    (void)InsertNewOperation(SetsList, true);
+    ListCommand(true);
+  });
+  PopupMenuSets->addAction("Delete", this, [this] {
+    const int lowest = DeleteSelected(SetsList);
+    ListCommand(lowest >= 0);
+    if (lowest >= 0) SelectIndex(std::min(lowest, static_cast<int>(SetsList.size()) - 1));
+  });
+  PopupMenuSets->addAction("Delete All", this, [this] {
+    SetsList.clear();
+    ListCommand(true);
+  });
+  for (const bool up : {true, false})
+    PopupMenuSets->addAction(up ? "Move Up" : "Move Down", this, [this, up] {
+      const int index = SelectedIndex();
+      if (!MoveOperation(SetsList, index, up)) return;
+      ListCommand(true);
+      SelectIndex(up ? index - 1 : index + 1);
+    });
+  for (const bool enable : {true, false})
+    PopupMenuSets->addAction(enable ? "Enable" : "Disable", this,
+                             [this, enable] { ListCommand(EnableSelected(SetsList, enable)); });
+  QAction *all = PopupMenuSets->addAction("Select All", this, [this] { ListViewSets->selectAll(); });
+  all->setShortcut(QKeySequence("Ctrl+A"));
+}
+
+void TFormSnmpMultiSet::BuildBindingsMenu() {
+  PopupMenuBindings = new QMenu(this);
+  ListViewBindings->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ListViewBindings, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    const int index = SelectedIndex();
+    if (run_->State() == MSS_WORKING || index < 0 ||
+        SetsList[static_cast<size_t>(index)]->nSetOperation == SMSO_OPERATION_TIMER)
+      return;
+    UpdateBindingsMenu(ListViewBindings->indexOfTopLevelItem(ListViewBindings->itemAt(at)));
+    PopupMenuBindings->popup(ListViewBindings->viewport()->mapToGlobal(at));
+  });
+  connect(ListViewBindings, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+    menuRow_ = ListViewBindings->indexOfTopLevelItem(item);
+    if (run_->State() != MSS_WORKING) NewOrEditBinding(true);
+  });
+  PopupMenuBindings->addAction("Copy", this, [this] { CopyListViewToClipboard(ListViewBindings, false); });
+  PopupMenuBindings->addAction("New", this, [this] { NewOrEditBinding(false); });
+  PopupMenuBindings->addAction("Edit", this, [this] { NewOrEditBinding(true); });
+  PopupMenuBindings->addAction("Delete", this, [this] {
+    BindingCommand([row = menuRow_](TSnmpMultiSetDescriptor &op) {
+      if (row >= 0 && row < static_cast<int>(op.ListVbs.size())) op.ListVbs.erase(op.ListVbs.begin() + row);
+    });
+  });
+  PopupMenuBindings->addAction("Delete All", this, [this] {
+    BindingCommand([](TSnmpMultiSetDescriptor &op) { op.DeleteAllBindings(); });
+  });
+  for (const bool up : {true, false})
+    PopupMenuBindings->addAction(up ? "Move Up" : "Move Down", this, [this, up] {
+      const int row = menuRow_, other = up ? row - 1 : row + 1;
+      BindingCommand(
+          [row, other](TSnmpMultiSetDescriptor &op) {
+            if (row >= 0 && other >= 0 && row < static_cast<int>(op.ListVbs.size()) &&
+                other < static_cast<int>(op.ListVbs.size()))
+              std::swap(op.ListVbs[static_cast<size_t>(row)], op.ListVbs[static_cast<size_t>(other)]);
+          },
+          other);
+    });
+  for (const bool enable : {true, false})
+    PopupMenuBindings->addAction(enable ? "Enable All" : "Disable All", this, [this, enable] {
+      BindingCommand([enable](TSnmpMultiSetDescriptor &op) {
+        for (auto &b : op.ListVbs) b->FChecked = enable;
+      });
+    });
+}
+
+void TFormSnmpMultiSet::UpdateBindingsMenu(int row) {
+  menuRow_ = row;
+  const int last = ListViewBindings->topLevelItemCount() - 1;
+  for (QAction *action : PopupMenuBindings->actions()) {
+    const QString text = action->text();
+    bool enabled = true;
+    if (text == "Edit" || text == "Delete") enabled = row >= 0;
+    if (text == "Move Up") enabled = row > 0;
+    if (text == "Move Down") enabled = row >= 0 && row < last;
+    action->setEnabled(enabled);
+  }
+}
+
+// The binding commands change the selected operation's request list and
+// show it again; they do not mark the list modified.
+void TFormSnmpMultiSet::BindingCommand(const std::function<void(TSnmpMultiSetDescriptor &op)> &change,
+                                       int select) {
+  const int index = SelectedIndex();
+  if (index < 0) return;
+  change(*SetsList[static_cast<size_t>(index)]);
+  RefreshOperationRow(index);
+  ShowOperationBindings(index);
+  if (QTreeWidgetItem *item = ListViewBindings->topLevelItem(select)) ListViewBindings->setCurrentItem(item);
+}
+
+void TFormSnmpMultiSet::NewOrEditBinding(bool edit) {
+  const int index = SelectedIndex();
+  if (index < 0) return;
+  const int row = menuRow_;
+  TSnmpMultiSetDescriptor &op = *SetsList[static_cast<size_t>(index)];
+  if (edit && (row < 0 || row >= static_cast<int>(op.ListVbs.size()))) return;
+  TPromptForOidMiniDialog dialog(this);
+  dialog.SetAgentProfile(ap);
+  if (edit)
+    dialog.SetOidValue(&op.ListVbs[static_cast<size_t>(row)]->FOid(),
+                       &op.ListVbs[static_cast<size_t>(row)]->FValue());
+  if (dialog.exec() != QDialog::Accepted || SelectedIndex() != index) return;
+  smiOID *oid = nullptr;
+  smiVALUE *value = nullptr;
+  dialog.GetOidValue(&oid, &value);
+  if (!oid || !value) return;
+  if (edit && row < static_cast<int>(op.ListVbs.size()))
+    op.ListVbs[static_cast<size_t>(row)] = std::make_unique<TSnmpMultiSetVbDescriptor>(*oid, *value, true);
+  else if (!edit)
+    op.AddBinding(*oid, *value, true);
+  SetModified(true);
+  RefreshOperationRow(index);
+  ShowOperationBindings(index);
+}
+
+void TFormSnmpMultiSet::UpdateOperationsMenu() {
+  const bool working = run_->State() == MSS_WORKING;
+  const int selected = static_cast<int>(ListViewSets->selectedItems().size());
+  const int index = SelectedIndex();
+  const int last = static_cast<int>(SetsList.size()) - 1;
+  for (QAction *action : PopupMenuSets->actions()) {
+    const QString text = action->text();
+    bool enabled = !working;
+    if (text == "Delete") enabled = enabled && selected > 0;
+    if (text == "Move Up") enabled = enabled && index > 0;
+    if (text == "Move Down") enabled = enabled && index >= 0 && index < last;
+    action->setEnabled(enabled);
+  }
+}
+
+void TFormSnmpMultiSet::ListCommand(bool changed) {
+  ReleaseEditor();
+  if (changed) SetModified(true);
+  RefreshOperationsList();
+}
+
+void TFormSnmpMultiSet::EditOperationCell(int row) {
+  ReleaseEditor();
+  if (run_->State() == MSS_WORKING || row < 0 || row >= static_cast<int>(SetsList.size())) return;
+  QTreeWidgetItem *item = ListViewSets->topLevelItem(row);
+  const TSnmpMultiSetDescriptor &op = *SetsList[static_cast<size_t>(row)];
+  const bool timer = op.nSetOperation == SMSO_OPERATION_TIMER;
+  // Over the cell, not an index widget: the view would delete an index
+  // widget at once, while its own signal or key event is still running.
+  editor_ = new QComboBox(ListViewSets->viewport());
+  editor_->setContextMenuPolicy(Qt::NoContextMenu);
+  editor_->setEditable(timer);
+  editor_->setInsertPolicy(QComboBox::NoInsert);
+  for (const TOperationEditItem &e : OperationEditItems(op))
+    editor_->addItem(QString::fromStdString(e.text), e.value);
+  if (timer)
+    editor_->setEditText(QString::number(op.nMsTimeout));
+  else
+    editor_->setCurrentIndex(editor_->findData(static_cast<int>(op.nSetOperation)));
+  editorRow_ = row;
+  editor_->installEventFilter(this);
+  if (timer) editor_->lineEdit()->installEventFilter(this);
+  connect(editor_, &QComboBox::activated, this, [this](int chosen) {
+    if (!editor_ || editorRow_ < 0 || chosen < 0) return;
+    const int editedRow = editorRow_;
+    TSnmpMultiSetDescriptor &edited = *SetsList[static_cast<size_t>(editedRow)];
+    ApplyOperationEditItem(edited,
+                           {editor_->itemText(chosen).toStdString(), editor_->itemData(chosen).toInt()});
+    ReleaseEditor();
+    RefreshOperationRow(editedRow);
+    SetModified(true);
+  });
+  const QRect cell = ListViewSets->visualItemRect(item);
+  editor_->setGeometry(ListViewSets->header()->sectionViewportPosition(2), cell.y(),
+                       ListViewSets->columnWidth(2), std::max(cell.height(), editor_->sizeHint().height()));
+  editor_->show();
+  editor_->setFocus();
+  if (isVisible()) editor_->showPopup();
+}
+
+void TFormSnmpMultiSet::ReleaseEditor() {
+  if (!editor_) return;
+  QComboBox *editor = editor_;
+  editor_ = nullptr;
+  editorRow_ = -1;
+  editor->removeEventFilter(this);
+  if (editor->lineEdit()) editor->lineEdit()->removeEventFilter(this);
+  editor->hidePopup();
+  editor->hide();
+  editor->deleteLater();
+}
+
+bool TFormSnmpMultiSet::eventFilter(QObject *watched, QEvent *event) {
+  if (editor_ && event->type() == QEvent::KeyPress &&
+      (watched == editor_ || watched == editor_->lineEdit())) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Escape) {
+      ReleaseEditor();
+      return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      const int row = editorRow_;
+      std::string error;
+      if (!ApplyOperationEditText(*SetsList[static_cast<size_t>(row)], editor_->currentText().toStdString(),
+                                  &error))
+        ShowError(QString::fromStdString(error));
+      ReleaseEditor();
+      RefreshOperationRow(row);
+      SetModified(true);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TFormSnmpMultiSet::DropMibNode(const std::string *oidText, const QString &nodeText) {
+  const int index = SelectedIndex();
+  TSnmpMultiSetDescriptor *selected = index >= 0 ? SetsList[static_cast<size_t>(index)].get() : nullptr;
+  if (!oidText || !DropMibNodeOnOperation(selected, *oidText)) {
+    ShowError("Invalid node is dropped to Multiple Operations.\n\nNode: [" + nodeText + "]");
+    return false;
+  }
+  RefreshOperationsList();  // a drop does not mark the list modified
+  return true;
 }
 
 void TFormSnmpMultiSet::UpdateErrorButtons() {

@@ -422,4 +422,206 @@ TEST_F(MultiWindowsTest, OperationsWindowFilesAndNextError) {
   EXPECT_TRUE(window->close());
 }
 
+QAction *MenuItem(QMenu *menu, const QString &text) {
+  for (QAction *a : menu->actions()) {
+    if (a->text() == text) return a;
+    if (a->menu())
+      if (QAction *inner = MenuItem(a->menu(), text)) return inner;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> Names(const TFormSnmpMultiSet &window) {
+  std::vector<std::string> names;
+  for (const auto &op : window.SetsList) names.push_back(op->sName);
+  return names;
+}
+
+TEST_F(MultiWindowsTest, OperationsWindowMenuCommands) {
+  auto *window = new TFormSnmpMultiSet();
+  window->ap.sFAgentAddress = "127.0.0.1";
+  window->show();
+  QMenu *menu = window->PopupMenuSets;
+  auto run = [&](const QString &text) {
+    window->UpdateOperationsMenu();
+    QAction *action = MenuItem(menu, text);
+    ASSERT_NE(action, nullptr) << text.toStdString();
+    ASSERT_TRUE(action->isEnabled()) << text.toStdString();
+    action->trigger();
+  };
+  // Appended with no selection, inserted before the selected row otherwise.
+  run("New Operation");
+  run("New Timer");
+  EXPECT_EQ(Names(*window), (std::vector<std::string>{"New timer", "New operation"}));
+  EXPECT_TRUE(window->windowTitle().endsWith(" *"));
+  window->ListViewSets->clearSelection();
+  run("New Operation");
+  EXPECT_EQ(Names(*window), (std::vector<std::string>{"New timer", "New operation", "New operation"}));
+  EXPECT_EQ(window->SelectedIndex(), 2);
+  EXPECT_EQ(window->ListViewSets->topLevelItem(0)->text(2), "100 ms");
+  // Move Up/Down follow the single selected row; the first cannot go up.
+  window->SelectIndex(0);
+  window->UpdateOperationsMenu();
+  EXPECT_FALSE(MenuItem(menu, "Move Up")->isEnabled());
+  run("Move Down");
+  EXPECT_EQ(window->SetsList[1]->sName, "New timer");
+  EXPECT_EQ(window->SelectedIndex(), 1);
+  // A kind change leaves timers alone.
+  window->ListViewSets->selectAll();
+  run("Set");
+  EXPECT_EQ(window->SetsList[0]->nSetOperation, SMSO_OPERATION_SET);
+  EXPECT_EQ(window->SetsList[1]->nSetOperation, SMSO_OPERATION_TIMER);
+  EXPECT_EQ(window->SetsList[2]->nSetOperation, SMSO_OPERATION_SET);
+  run("Disable");
+  for (const auto &op : window->SetsList) EXPECT_FALSE(op->FChecked);
+  EXPECT_EQ(window->ListViewSets->topLevelItem(0)->checkState(0), Qt::Unchecked);
+  // Delete selects the row now at the lowest deleted position.
+  window->ListViewSets->clearSelection();
+  window->ListViewSets->topLevelItem(1)->setSelected(true);
+  window->ListViewSets->topLevelItem(2)->setSelected(true);
+  run("Delete");
+  ASSERT_EQ(window->SetsList.size(), 1u);
+  EXPECT_EQ(window->SelectedIndex(), 0);
+  window->ListViewSets->clearSelection();
+  window->UpdateOperationsMenu();
+  EXPECT_FALSE(MenuItem(menu, "Delete")->isEnabled());
+  // The request menu works on the selected operation's bindings and does
+  // not mark the list modified.
+  window->SelectIndex(0);
+  smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 4, 0};
+  smiOID oid{9, arcs};
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  for (smiUINT32 sub : {4u, 5u, 6u}) {
+    arcs[7] = sub;
+    window->SetsList[0]->AddBinding(oid, null, true);
+  }
+  window->RefreshOperationsList();
+  window->SelectIndex(0);
+  window->SetModified(false);
+  auto request = [&](int row, const QString &text) {
+    window->UpdateBindingsMenu(row);
+    QAction *action = MenuItem(window->PopupMenuBindings, text);
+    ASSERT_NE(action, nullptr) << text.toStdString();
+    ASSERT_TRUE(action->isEnabled()) << text.toStdString() << " " << row;
+    action->trigger();
+  };
+  auto arcsOf = [&] {
+    std::vector<smiUINT32> subs;
+    for (const auto &b : window->SetsList[0]->ListVbs) subs.push_back(b->FOid().ptr[7]);
+    return subs;
+  };
+  window->UpdateBindingsMenu(-1);
+  EXPECT_FALSE(MenuItem(window->PopupMenuBindings, "Delete")->isEnabled());
+  window->UpdateBindingsMenu(2);
+  EXPECT_FALSE(MenuItem(window->PopupMenuBindings, "Move Down")->isEnabled());
+  request(0, "Move Down");
+  EXPECT_EQ(arcsOf(), (std::vector<smiUINT32>{5, 4, 6}));
+  EXPECT_EQ(window->ListViewBindings->currentItem(), window->ListViewBindings->topLevelItem(1));
+  request(1, "Delete");
+  EXPECT_EQ(arcsOf(), (std::vector<smiUINT32>{5, 6}));
+  request(-1, "Disable All");
+  EXPECT_FALSE(window->SetsList[0]->AnyBindings());
+  EXPECT_EQ(window->ListViewSets->topLevelItem(0)->text(1), "No variable bindings.");
+  request(-1, "Delete All");
+  EXPECT_TRUE(window->SetsList[0]->ListVbs.empty());
+  EXPECT_FALSE(window->Modified());
+  // A tree node without a database node.
+  std::vector<QString> errors;
+  window->ShowError = [&](const QString &t) { errors.push_back(t); };
+  EXPECT_FALSE(window->DropMibNode(nullptr, "Folder"));
+  EXPECT_EQ(errors, std::vector<QString>{"Invalid node is dropped to Multiple Operations.\n\nNode: [Folder]"});
+  run("Delete All");
+  EXPECT_TRUE(window->SetsList.empty());
+  window->SetModified(false);
+  window->close();
+}
+
+TEST_F(MultiWindowsTest, OperationsWindowInPlaceEditor) {
+  auto *window = new TFormSnmpMultiSet();
+  std::vector<QString> errors;
+  window->ShowError = [&](const QString &t) { errors.push_back(t); };
+  window->ap.sFAgentAddress = "127.0.0.1";
+  window->show();
+  window->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+  window->SetsList.back()->nSetOperation = SMSO_OPERATION_TIMER;
+  window->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+  window->RefreshOperationsList();
+  struct TTyped {
+    const char *text;
+    int wait;
+    const char *cell;
+    bool refused;
+  };
+  const TTyped typed[] = {{"2500", 2500, "2.500 s", false},
+                          {"2 s", 2500, "2.500 s", true},
+                          {"999", 999, "999 ms", false},
+                          {"-5", 999, "999 ms", true}};
+  for (const TTyped &t : typed) {
+    window->SetModified(false);
+    errors.clear();
+    window->EditOperationCell(0);
+    QComboBox *editor = window->OperationEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isEditable());
+    EXPECT_EQ(editor->count(), 5);
+    editor->setEditText(t.text);
+    QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(window->OperationEditor(), nullptr);
+    EXPECT_EQ(window->SetsList[0]->nMsTimeout, t.wait) << t.text;
+    EXPECT_EQ(window->ListViewSets->topLevelItem(0)->text(2), t.cell) << t.text;
+    EXPECT_TRUE(window->Modified()) << t.text;  // marked modified all the same
+    EXPECT_EQ(errors, t.refused
+                          ? std::vector<QString>{"Timeout not in miliseconds without additional characters!"}
+                          : std::vector<QString>{})
+        << t.text;
+  }
+  // A timer's list item sets the wait; another kind lists the seven kinds.
+  window->EditOperationCell(0);
+  emit window->OperationEditor()->activated(3);
+  EXPECT_EQ(window->SetsList[0]->nMsTimeout, 1000);
+  EXPECT_EQ(window->ListViewSets->topLevelItem(0)->text(2), "1 s ");
+  window->EditOperationCell(1);
+  QComboBox *editor = window->OperationEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(editor->isEditable());
+  QStringList items;
+  for (int i = 0; i < editor->count(); ++i) items << editor->itemText(i);
+  EXPECT_EQ(items, (QStringList{"Get", "Get Next", "Get Bulk", "Trap (v1)", "Trap (v2)", "Inform", "Set"}));
+  EXPECT_EQ(editor->currentText(), "Get");
+  emit editor->activated(6);
+  EXPECT_EQ(window->SetsList[1]->nSetOperation, SMSO_OPERATION_SET);
+  EXPECT_EQ(window->ListViewSets->topLevelItem(1)->text(2), "Set");
+  // Esc leaves the operation as it was.
+  window->EditOperationCell(1);
+  window->OperationEditor()->setCurrentIndex(0);
+  QTest::keyClick(window->OperationEditor(), Qt::Key_Escape);
+  EXPECT_EQ(window->OperationEditor(), nullptr);
+  EXPECT_EQ(window->SetsList[1]->nSetOperation, SMSO_OPERATION_SET);
+  QCoreApplication::processEvents();
+  window->SetModified(false);
+  window->close();
+}
+
+TEST_F(MultiWindowsTest, OperationsWindowKeepsItsLayout) {
+  auto *first = new TFormSnmpMultiSet();
+  first->show();
+  first->resize(640, 420);
+  first->ListViewSets->setColumnWidth(0, 140);
+  first->ListViewSets->setColumnWidth(2, 75);
+  first->ListViewBindings->setColumnWidth(1, 95);
+  first->ListViewBindingsResponses->setColumnWidth(0, 210);
+  ASSERT_TRUE(first->close());
+  QCoreApplication::processEvents();
+  auto *second = new TFormSnmpMultiSet();
+  second->show();
+  EXPECT_EQ(second->size(), QSize(640, 420));
+  EXPECT_EQ(second->ListViewSets->columnWidth(0), 140);
+  EXPECT_EQ(second->ListViewSets->columnWidth(1), 50);  // never changed: the default
+  EXPECT_EQ(second->ListViewSets->columnWidth(2), 75);
+  EXPECT_EQ(second->ListViewBindings->columnWidth(1), 95);
+  EXPECT_EQ(second->ListViewBindingsResponses->columnWidth(0), 210);
+  second->close();
+}
+
 }  // namespace

@@ -28,6 +28,7 @@
 
 #include "prefdialog/FormUrlDownloadWindow.h"
 #include "prefdialog/QueryResultsColorsPage.h"
+#include "prefdialog/ThemePreview.h"
 #include "trapsgui/NotifyDialogs.h"
 #include "vantagecontrols/KxColorBtn.h"
 #include "vantagegui/TaskMessages.h"
@@ -321,7 +322,23 @@ void TFormPreferences::AddPageExtras(const std::string &tab, QVBoxLayout *layout
   };
   auto *row = new QHBoxLayout;
   using L = TPreferencesDlg::TAssignedNumbersList;
-  if (tab == "Other") {
+  if (tab == "Theme") {
+    // The toolbar images as each theme shows them.
+    for (const bool classic : {false, true}) {
+      auto *strip = new QLabel(page);
+      strip->setObjectName(classic ? "ImageThemeClassicPreview" : "ImageThemeModernPreview");
+      strip->setPixmap(QPixmap::fromImage(ThemePreviewStrip(classic)));
+      strip->setFrameShape(QFrame::StyledPanel);
+      strip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+      auto *line = new QHBoxLayout;
+      auto *caption = new QLabel(classic ? "16 colors:" : "True color:", page);
+      caption->setMinimumWidth(80);
+      line->addWidget(caption);
+      line->addWidget(strip);
+      line->addStretch();
+      layout->addLayout(line);
+    }
+  } else if (tab == "Other") {
     row->addWidget(button("C&lear All", "ButtonClearAllCombos", [this] { model_.ClearAllCombos(); }));
   } else if (tab == "DateTime") {
     row->addWidget(button("&Refresh", "ButtonGeneralDateTimeRefreshPreview",

@@ -15,9 +15,11 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <set>
 
 #include "PrefDialogTestSupport.h"
 #include "prefdialog/FormPreferences.h"
+#include "prefdialog/ThemePreview.h"
 #include "vantagecontrols/KxColorBtn.h"
 
 namespace {
@@ -96,6 +98,34 @@ TEST_F(FormPreferencesTest, TreeHoldsThirtyPagesAndReopensAtThePageLastLeft) {
   EXPECT_EQ(tree->currentItem()->text(0), "Ports");
   EXPECT_EQ(tree->currentItem()->parent()->text(0), "Dinvale");
   EXPECT_EQ(form.CaptionBar()->text(), "   Notification Port Preferences");
+}
+
+std::set<QRgb> Colors(const QImage &image) {
+  std::set<QRgb> colors;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) colors.insert(image.pixel(x, y) | 0xFF000000u);
+  return colors;
+}
+
+TEST_F(FormPreferencesTest, ThemePageShowsTrueColorAndSixteenColorStrips) {
+  TFormPreferences &form = Open();
+  Click("Theme");
+  auto *modern = form.findChild<QLabel *>("ImageThemeModernPreview");
+  auto *classic = form.findChild<QLabel *>("ImageThemeClassicPreview");
+  ASSERT_NE(modern, nullptr);
+  ASSERT_NE(classic, nullptr);
+  EXPECT_TRUE(modern->isVisible());
+  const QImage full = modern->pixmap().toImage();
+  const QImage reduced = classic->pixmap().toImage();
+  ASSERT_FALSE(full.isNull());
+  EXPECT_EQ(full.size(), reduced.size());
+  EXPECT_GE(full.width(), 10 * full.height());  // a row of images, not one
+  // The reduced strip holds only palette colours; the true-colour one more.
+  const std::set<QRgb> palette(ClassicSixteenColors().begin(), ClassicSixteenColors().end());
+  const std::set<QRgb> used = Colors(reduced);
+  EXPECT_GT(used.size(), 3u);
+  for (const QRgb c : used) EXPECT_TRUE(palette.count(c)) << std::hex << c;
+  EXPECT_GT(Colors(full).size(), 16u);
 }
 
 TEST_F(FormPreferencesTest, EveryControlShowsTheStoredValue) {

@@ -461,6 +461,7 @@ void TFormAgentSnapshot::Clear(int side) {
 void TFormAgentSnapshot::ReloadFile(TCompareSideId id) {
   Side &s = sides_[id];
   if (s.data.fileName.empty()) return;
+  if (s.file) s.file->setText(Q(s.data.fileName));
   tree_.Clear();
   std::string error;
   if (!ReadSnapshotFile(s.data.fileName, s.data, &error)) SnapshotError(this, Q(error));

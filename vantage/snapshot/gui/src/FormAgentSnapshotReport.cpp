@@ -109,6 +109,11 @@ void TFormAgentSnapshotReport::FillList() {
         list_, {QString::fromLatin1(row.caption), row.value(LeftSide), row.value(RightSide)});
     item->setIcon(0, images_.Icon(row.image));
   }
+  // All nine rows show without scrolling, whatever size was stored.
+  const int rowHeight = std::max(list_->sizeHintForRow(0), list_->fontMetrics().height() + 4);
+  list_->setMinimumHeight(list_->header()->sizeHint().height() + rowHeight * list_->topLevelItemCount() +
+                          2 * list_->frameWidth() + 4);
+  resize(size().expandedTo(minimumSizeHint()));
 }
 
 void TFormAgentSnapshotReport::FitColumns(int w, int &name, int &left, int &right) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -149,6 +150,15 @@ TEST_F(SnapshotCompareTest, FileSidesLoadAndRefreshBothReloadsThem) {
   TFormAgentSnapshotReport report;
   w.FillReport(report);
   EXPECT_EQ(report.LeftSide.sFileName, left);
+  // Shown at its default size, every row is in view.
+  report.show();
+  QCoreApplication::processEvents();
+  QTreeWidget *rows = report.ListViewReport();
+  ASSERT_EQ(rows->topLevelItemCount(), 9);
+  for (int i = 0; i < 9; ++i)
+    EXPECT_TRUE(rows->viewport()->rect().contains(rows->visualItemRect(rows->topLevelItem(i))))
+        << rows->topLevelItem(i)->text(0).toStdString();
+  report.hide();
   for (const TComparisonReport *side : {&report.LeftSide, &report.RightSide}) {
     EXPECT_EQ(side->nAll, 4);
     EXPECT_EQ(side->nMatches, 1);
@@ -165,6 +175,16 @@ TEST_F(SnapshotCompareTest, FileSidesLoadAndRefreshBothReloadsThem) {
   w.SpeedButtonRefreshClick();
   EXPECT_EQ(w.PanelText(1), "Left: 1");
   EXPECT_EQ(w.PanelText(2), "Right: 4");
+  // Names given without Load (a session, the screens) show in the file boxes once read.
+  TFormAgentSnapshot named;
+  named.show();
+  for (auto [id, path] : {std::pair{csLeft, left}, std::pair{csRight, right}}) {
+    named.SwitchBar(id, true);
+    named.GetSide(id).data.fileName = path;
+  }
+  named.SpeedButtonRefreshClick();
+  EXPECT_EQ(named.GetSide(csLeft).file->text().toStdString(), left);
+  EXPECT_EQ(named.GetSide(csRight).file->text().toStdString(), right);
 }
 
 TEST_F(SnapshotCompareTest, AbortOfOneSideAndTheStateTable) {

@@ -18,6 +18,7 @@
 class QComboBox;
 class QFrame;
 class QLabel;
+class QMenu;
 class QTreeWidget;
 class QToolButton;
 class TToolStatusBar;
@@ -41,6 +42,25 @@ class TFormSnmpMultiSet : public QWidget {
   bool LoadFile(const QString &fileName, TLoadMode mode);
   bool SaveFile(const QString &fileName);
   void NextError(bool forward);
+  // A MIB-tree node dropped on the request list (null: a tree node without
+  // a database node); false with the error shown.
+  bool DropMibNode(const std::string *oidText, const QString &nodeText);
+  // The operations list's context menu ("Copy", "New Operation", "Set
+  // Operation", "Rename", "New Timer", "Delete", "Delete All", "Move Up",
+  // "Move Down", "Enable", "Disable", "Select All"); UpdateOperationsMenu
+  // sets the items' enabled states as opening the menu does.
+  QMenu *PopupMenuSets;
+  void UpdateOperationsMenu();
+  // The request list's context menu for the selected operation ("Copy",
+  // "New", "Edit", "Delete", "Delete All", "Move Up", "Move Down", "Enable
+  // All", "Disable All"); UpdateBindingsMenu(row) sets the enabled states
+  // for the request row under the pointer (-1 for none).
+  QMenu *PopupMenuBindings;
+  void UpdateBindingsMenu(int row);
+  // The in-place editor of the Operation column: opens on row's third
+  // cell (a click there does the same); nullptr when none is open.
+  void EditOperationCell(int row);
+  [[nodiscard]] QComboBox *OperationEditor() const { return editor_; }
   void SetModified(bool modified);
   [[nodiscard]] bool Modified() const { return bModified; }
   [[nodiscard]] QString Caption() const;
@@ -63,10 +83,20 @@ class TFormSnmpMultiSet : public QWidget {
  protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
  private:
   void StateChanged(TMultiSetState state);
   void UpdateErrorButtons();
+  void ReadSettings();
+  void WriteSettings() const;
+  void BuildOperationsMenu();
+  void BuildBindingsMenu();
+  void BindingCommand(const std::function<void(TSnmpMultiSetDescriptor &op)> &change, int select = -1);
+  void NewOrEditBinding(bool edit);
+  void ListCommand(bool changed);
+  void ReleaseEditor();
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
   TSnmpQuery sq;
   std::unique_ptr<TMultiSetRun> run_;
@@ -76,5 +106,9 @@ class TFormSnmpMultiSet : public QWidget {
   bool filling_ = false;
   bool closing_ = false;
   QLabel *trapLabels_[4] = {};
+  class QSplitter *split_ = nullptr, *right_ = nullptr;
   QLabel *trapTypeLabel_ = nullptr;
+  QComboBox *editor_ = nullptr;
+  int editorRow_ = -1;
+  int menuRow_ = -1;
 };

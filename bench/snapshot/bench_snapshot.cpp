@@ -1,0 +1,188 @@
+// The agent snapshot windows over 100,000 objects: the one-agent window's
+// GetBulk walk of mimic beside snmpbulkwalk's time in the same run
+// ("ratio_to_snmpbulkwalk", aim: under 1.5), building the one-sided tree
+// (aim: under 1 s), comparing two files with "Show All" (aim: under 2 s) and
+// switching the compare type (aim: under 1 s).
+//
+//   QT_QPA_PLATFORM=offscreen bench_snapshot [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstring>
+
+#include "common/StaticFunctions.h"
+#include "common/StaticTypes.h"
+#include "kxqt/MessagePump.h"
+#include "platform/process.h"
+#include "query/SnmpQuery.h"
+#include "quill/quill.h"
+#include "snapshot/AgentSnapshotFile.h"
+#include "snapshot/SnapshotValues.h"
+#include "snapshotgui/FormAgentSnapshot.h"
+#include "snapshotgui/FormAgentSnapshotEx.h"
+#include "snapshotgui/SnapshotTree.h"
+#include "testsupport/peers.h"
+#include "testsupport/temp_env.h"
+
+namespace {
+
+constexpr int kObjects = 100000;
+
+void Start() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  static kxtest::TempEnvironment *env = new kxtest::TempEnvironment();
+  (void)env;
+  (void)SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
+  QuillInit();
+  InitGlobalParameters();
+  static kx::qt::MessagePump *pump = new kx::qt::MessagePump();
+  (void)pump;
+  SnmpQueryUnitInit();
+}
+
+void Add(TAgentSnapshotSide &side, const std::string &oid, int32_t number, smiUINT32 syntax) {
+  smiOID o{0, nullptr};
+  if (!TextToOid(oid.c_str(), &o)) return;
+  smiVALUE v{};
+  v.syntax = syntax;
+  v.value.sNumber = number;
+  (void)AddDataSideNode(side.list, &o, &v);
+}
+
+// 100,000 scalars under one enterprise; the changed side differs in every
+// hundredth value and every thousandth syntax.
+const std::string &SnapshotFile(bool changed) {
+  static QTemporaryDir dir;
+  static std::string paths[2];
+  std::string &path = paths[changed ? 1 : 0];
+  if (!path.empty()) return path;
+  TAgentSnapshotSide side;
+  side.agentAddress = "127.0.0.1";
+  for (int i = 0; i < kObjects; ++i) {
+    const int32_t value = changed && i % 100 == 0 ? i + 1 : i;
+    const smiUINT32 syntax = changed && i % 1000 == 0 ? SNMP_SYNTAX_GAUGE32 : SNMP_SYNTAX_INT;
+    Add(side,
+        "1.3.6.1.4.1.32473.9." + std::to_string(i / 1000 + 1) + "." + std::to_string(i % 1000 + 1) + ".0",
+        value, syntax);
+  }
+  path = dir.filePath(changed ? "right.asfx" : "left.asfx").toStdString();
+  (void)SaveAgentSnapshotXml(path, side);
+  return path;
+}
+
+void Pump() {
+  QApplication::processEvents(QEventLoop::AllEvents, 10);
+  if (auto *pump = kx::qt::MessagePump::Instance()) pump->Pump(10);
+}
+
+void BM_GetBulkWalkOfMimic(benchmark::State &state) {
+  Start();
+  kx::Process mimic;
+  const int port = kxtest::FreeLoopbackPort();
+  kx::ProcessOptions options;
+  options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
+  if (!mimic.Start((kxtest::BinaryDir() / "mimic").string(),
+                   {"-u3600", "-p" + std::to_string(port), SnapshotFile(false)}, options)) {
+    state.SkipWithError("mimic did not start");
+    return;
+  }
+  const std::string agent = "127.0.0.1:" + std::to_string(port);
+  for (int i = 0; i < 200 && kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2", agent,
+                                                 ".1.3.6.1.4.1.32473.9.1.1.0"},
+                                                5000) != 0;
+       ++i) {
+  }
+  double walkSeconds = 0, toolSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto toolStart = std::chrono::steady_clock::now();
+    (void)kxtest::RunCommand(
+        {"snmpbulkwalk", "-v2c", "-c", "public", "-Cr10", "-On", agent, ".1.3.6.1.4.1.32473.9"}, 120000);
+    toolSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - toolStart).count();
+    state.ResumeTiming();
+    const auto walkStart = std::chrono::steady_clock::now();
+    TFormAgentSnapshotEx window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.ap.sFAgentAddress = "127.0.0.1";
+    window.ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
+    window.ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+    window.ap.bFUseGetBulk = true;
+    window.ap.dwFMaxRepetitions = 10;
+    window.ap.dwFTimeout = 2;
+    window.ap.dwFRetransmits = 1;
+    window.show();
+    QElapsedTimer limit;
+    limit.start();
+    while (window.State() == ASS_WORKING && limit.elapsed() < 120000) Pump();
+    walkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
+    if (window.State() != ASS_READY) state.SkipWithError("the walk did not finish");
+    window.close();
+  }
+  state.counters["ratio_to_snmpbulkwalk"] = toolSeconds > 0 ? walkSeconds / toolSeconds : 0;
+  mimic.Kill(9);
+  mimic.Wait(5000);
+}
+BENCHMARK(BM_GetBulkWalkOfMimic)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_BuildOneSidedTree(benchmark::State &state) {
+  Start();
+  TAgentSnapshotSide side;
+  std::string error;
+  if (!ReadSnapshotFile(SnapshotFile(false), side, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    TSnapshotTree tree(false);
+    tree.Build(&side.list, nullptr);
+    if (tree.LeftCount() != kObjects) state.SkipWithError("not every object became a row");
+  }
+}
+BENCHMARK(BM_BuildOneSidedTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+std::unique_ptr<TFormAgentSnapshot> CompareWindow() {
+  auto window = std::make_unique<TFormAgentSnapshot>();
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  window->show();
+  for (auto [id, changed] : {std::pair{csLeft, false}, std::pair{csRight, true}}) {
+    window->SwitchBar(id, true);
+    window->GetSide(id).data.fileName = SnapshotFile(changed);
+  }
+  return window;
+}
+
+void BM_CompareTwoFilesShowAll(benchmark::State &state) {
+  Start();
+  (void)SnapshotFile(false);
+  (void)SnapshotFile(true);
+  for (auto _ : state) {
+    std::unique_ptr<TFormAgentSnapshot> window = CompareWindow();
+    window->SetCompareType(ctShowAll);
+    window->SpeedButtonRefreshClick();
+    QApplication::processEvents();
+    if (window->Tree().LeftCount() != kObjects) state.SkipWithError("not every object was compared");
+    window->close();
+  }
+}
+BENCHMARK(BM_CompareTwoFilesShowAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SwitchCompareType(benchmark::State &state) {
+  Start();
+  std::unique_ptr<TFormAgentSnapshot> window = CompareWindow();
+  window->SpeedButtonRefreshClick();
+  int type = ctOnlyMismatches;
+  for (auto _ : state) {
+    window->SetCompareType(type);
+    QApplication::processEvents();
+    type = type == ctOnlyMismatches ? ctShowAll : ctOnlyMismatches;
+  }
+  window->close();
+}
+BENCHMARK(BM_SwitchCompareType)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+}  // namespace
