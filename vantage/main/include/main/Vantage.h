@@ -33,6 +33,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class TKxTreeView;
+class TPingPage;
 class TMainMibParts;
 class IMibMainWindow;
 class TAboutBox;
@@ -109,6 +110,14 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void SpeedButtonQueryClick();
   void SpeedButtonAbortClick();
   void CommonQueryGet1(uint32_t operation, bool selectInstance, bool promptInstance);
+  // Sends one operation for the OIDs (the single operation's handlers).
+  void SendSingleOperation(uint32_t operation, const std::vector<std::vector<smiUINT32>> &oids);
+  // ---- command-line box (command_line.cpp) ----
+  void ComboBoxCommandLineKeyPress();
+  void RichEdit1KeyPress();
+  void ProcessScriptCommand(const std::string &sCommandLine);
+  void CommonQueryCommandLine(uint32_t nOperation, const std::vector<std::string> &sObjects);
+  [[nodiscard]] QComboBox *CommandLineBox() const;
   // The OID the single operations and the walk start from; empty: none.
   void SetMibNodeRClick(const std::string &oidText) { MibNodeRClick_ = oidText; }
   [[nodiscard]] const std::string &MibNodeRClick() const { return MibNodeRClick_; }
@@ -167,6 +176,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] QMenu *TreePopup() const { return PopupMenuMibNode; }
   [[nodiscard]] QMenu *ResultsPopup() const { return CutPastePopupMenu; }
   [[nodiscard]] QMenu *PingPopup() const { return PopupMenuPingResults; }
+  [[nodiscard]] TPingPage *PingPage() const { return PingPage_; }
   [[nodiscard]] QMenu *LoadedModulesPopup() const { return PopupMenuUnloadMIB; }
   [[nodiscard]] QMenu *RegisteredModulesPopup() const { return PopupMenuLoadMIB; }
   [[nodiscard]] QToolBar *ToolBar() const { return ToolBarActions; }
@@ -263,6 +273,10 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void BuildPopups();
   void BuildPages();
   void BuildStatusBar();
+  void InstallCommandLine();
+  void BuildPingPage();
+  void WriteCommandError(int code, const std::string &parameter);
+  void WriteScriptHelp();
   TMainMibParts::Window MibPartsWindow();
   void UpdateCommand(int id, kx::qt::CommandUi &ui) const;
   void RunNotImplemented();
@@ -368,7 +382,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   std::unique_ptr<TMainMibParts> mibParts_;
   TKxRichEdit *RichEdit1 = nullptr;
   QWidget *Podloga2 = nullptr;
-  QLineEdit *EditPingHost = nullptr;
+  QComboBox *EditPingHost = nullptr;
+  TPingPage *PingPage_ = nullptr;
   QLineEdit *EditPingBytes = nullptr;
   QLineEdit *EditPingCount = nullptr;
   QLineEdit *EditPingTimeout = nullptr;
