@@ -160,6 +160,7 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
   BuildPopups();
   BuildStatusBar();
   InstallCommandLine();
+  InstallStatistics();
   commands_->AttachShortcuts(this);
   SetVantageState(VTS_NOT_INITIALIZED);
   sEditManager_ = LocalIpv4AddressText();

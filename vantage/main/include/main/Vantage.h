@@ -34,6 +34,8 @@ class QToolBar;
 class QToolButton;
 class TKxTreeView;
 class TPingPage;
+class TSnmpStatisticsData;
+class TSnmpStatisticsDlg;
 class TMainMibParts;
 class IMibMainWindow;
 class TAboutBox;
@@ -177,6 +179,10 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] QMenu *ResultsPopup() const { return CutPastePopupMenu; }
   [[nodiscard]] QMenu *PingPopup() const { return PopupMenuPingResults; }
   [[nodiscard]] TPingPage *PingPage() const { return PingPage_; }
+  // "Statistics...": brings the one statistics window to the front or makes it.
+  void SnmpStatisticsExecute();
+  [[nodiscard]] TSnmpStatisticsDlg *StatisticsForm() const;
+  [[nodiscard]] TSnmpStatisticsData *StatisticsData() const { return FStatisticsMonitorData; }
   [[nodiscard]] QMenu *LoadedModulesPopup() const { return PopupMenuUnloadMIB; }
   [[nodiscard]] QMenu *RegisteredModulesPopup() const { return PopupMenuLoadMIB; }
   [[nodiscard]] QToolBar *ToolBar() const { return ToolBarActions; }
@@ -275,6 +281,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void BuildStatusBar();
   void InstallCommandLine();
   void BuildPingPage();
+  void InstallStatistics();
   void WriteCommandError(int code, const std::string &parameter);
   void WriteScriptHelp();
   TMainMibParts::Window MibPartsWindow();
@@ -384,6 +391,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   QWidget *Podloga2 = nullptr;
   QComboBox *EditPingHost = nullptr;
   TPingPage *PingPage_ = nullptr;
+  TSnmpStatisticsData *FStatisticsMonitorData = nullptr;  // a child of the window
+  QPointer<TSnmpStatisticsDlg> FSnmpStatisticsForm;
   QLineEdit *EditPingBytes = nullptr;
   QLineEdit *EditPingCount = nullptr;
   QLineEdit *EditPingTimeout = nullptr;
