@@ -2,6 +2,9 @@
 // mimic's built-in sample on loopback, the MIB and ping pages, and the
 // splash.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTabWidget>
@@ -16,6 +19,7 @@
 #include "common/ShellFolders.h"
 #include "kxqt/Commands.h"
 #include "kxqt/MessagePump.h"
+#include "main/PingPage.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "main/VantageProgram.h"
@@ -95,6 +99,15 @@ std::unique_ptr<QWidget> MainWindowPicture(int page) {
     Pump(15000, [&] { return w.VantageState() != VTS_BROWSING; });
   }
   w.Pages()->setCurrentIndex(page);
+  if (page == 2) {
+    // A ping and a trace route of loopback.
+    TPingPage &ping = *w.PingPage();
+    ping.CheckBoxPingResolveAddress->setChecked(false);
+    ping.SetSleepForTesting([](int) {});
+    ping.EditPingHost->setEditText(QStringLiteral("127.0.0.1"));
+    ping.ButtonStartPingClick();
+    ping.ButtonTraceRouteClick();
+  }
   Pump(300, [] { return false; });
   return screen;
 }

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdint>
 
 #include "common/LayoutHistory.h"
 #include "common/RegistryIniFile.h"
@@ -69,7 +71,7 @@ TSnmpStatisticsDlg::TSnmpStatisticsDlg(TSnmpStatisticsData &data, TPreferencesDl
   setWindowTitle(QStringLiteral("SNMP Statistics"));
   setAttribute(Qt::WA_DeleteOnClose);
   BuildControls();
-  const TRegistryIniFile &ini = TRegistryIniFile::VantageSettings();
+  TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   int32_t top = 20, left = 20, height = 520, width = 760;
   ReadFormLayout("SnmpStatistics", &top, &left, &height, &width);
   setGeometry(left, top, width, height);
@@ -182,7 +184,7 @@ void TSnmpStatisticsDlg::FormShow() {
 
 void TSnmpStatisticsDlg::FormHide() {
   TimerSnmpStatistics->stop();
-  const TRegistryIniFile &ini = TRegistryIniFile::VantageSettings();
+  TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   WriteFormLayout("SnmpStatistics", y(), x(), height(), width());
   for (int i = 0; i < ListViewSnmpStatistics->columnCount(); ++i)
     (void)ini.WriteInteger(kLayout, "Col" + std::to_string(i), ListViewSnmpStatistics->columnWidth(i));

@@ -2,6 +2,8 @@
 // tables, samples and resets.
 #include "main/SnmpStatisticsData.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "conduit/conduit.h"

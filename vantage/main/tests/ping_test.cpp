@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <arpa/inet.h>
+#include <algorithm>
 #include <deque>
+#include <sstream>
 #include <regex>
 
 #include "main/PingCore.h"
