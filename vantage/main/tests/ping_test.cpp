@@ -18,6 +18,7 @@
 #include "main/PingCore.h"
 #include "main/PingPage.h"
 #include "testsupport/run_program.h"
+#include "testsupport/tshark.h"
 #include "window_support.h"
 
 namespace {
@@ -296,6 +297,44 @@ TEST_F(PingLoopbackTest, PingAndTraceOnLoopback) {
   page.EditPingHost->setEditText("::1");
   page.ButtonTraceRouteClick();
   EXPECT_EQ(page.ResultsText(), "\nTrace route is not supported for IPv6.\n");
+}
+
+// What the requests carry on the wire: TTL 32, don't-fragment as ticked,
+// 32 data bytes that start with "Korinex" in UTF-16.
+TEST_F(PingLoopbackTest, WireShowsTtlDontFragmentAndTheData) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TPingPage &page = *v.Window().PingPage();
+  page.CheckBoxPingResolveAddress->setChecked(false);
+  page.SetSleepForTesting([](int) {});
+  page.EditPingHost->setEditText("127.0.0.1");
+  for (const bool df : {true, false}) {
+    SCOPED_TRACE(df);
+    page.CheckBoxPingDontFragment->setChecked(df);
+    page.EditPingRequests->setText("2");
+    kxtest::TsharkCapture capture;
+    const bool capturing = capture.StartIcmpEchoRequests(2, 15);
+    page.ButtonStartPingClick();
+    if (!capturing) {
+      KXTEST_REQUIRE_TOOL("tshark");
+      FAIL() << capture.Error();
+    }
+    int ours = 0;
+    for (const std::string &row : capture.Fields({"ip.ttl", "ip.flags.df", "data.len", "data.data"})) {
+      // Other programs' pings on the machine are not ours.
+      if (row.find("|4b006f0072006900") == std::string::npos) continue;
+      ++ours;
+      std::vector<std::string> f;
+      std::istringstream in(row);
+      for (std::string part; std::getline(in, part, '|');) f.push_back(part);
+      ASSERT_EQ(f.size(), 4u) << row;
+      EXPECT_EQ(f[0], "32") << row;
+      EXPECT_TRUE(df ? (f[1] == "1" || f[1] == "True") : (f[1] == "0" || f[1] == "False")) << row;
+      EXPECT_EQ(f[2], "32") << row;
+      EXPECT_EQ(f[3].substr(0, 32), "4b006f0072006900" "6e00650078000000") << row;
+    }
+    EXPECT_EQ(ours, 2);
+  }
 }
 
 }  // namespace
