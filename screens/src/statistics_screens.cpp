@@ -31,8 +31,10 @@ KX_SCREEN(TSnmpStatisticsDlg, 860, 560) {
   auto screen = std::make_unique<TStatisticsScreen>();
   TStatisticsScreen *s = screen.get();
   s->data = std::make_unique<TSnmpStatisticsData>(
-      nullptr, TSnmpStatisticsData::Tables{s->general.data(), 29, s->counters.data(), 81}, [s] { return s->now; });
-  auto *dialog = new TSnmpStatisticsDlg(*s->data, *s->store, [] {}, screen.get());
+      nullptr, TSnmpStatisticsData::Tables{s->general.data(), 29, s->counters.data(), 81},
+      [s] { return s->now; });
+  auto *dialog = new TSnmpStatisticsDlg(
+      *s->data, *s->store, [] {}, screen.get());
   dialog->setWindowFlags(Qt::Widget);
   auto *layout = new QVBoxLayout(screen.get());
   layout->setContentsMargins(0, 0, 0, 0);
@@ -42,14 +44,14 @@ KX_SCREEN(TSnmpStatisticsDlg, 860, 560) {
   const std::array<int, 12> walk = {3, 7, 9, 8, 4, 6, 9, 5, 2, 7, 8, 6};
   for (size_t step = 0; step < walk.size(); ++step) {
     const uint64_t n = static_cast<uint64_t>(walk[step]);
-    s->counters[31] += n;          // GetNext requests
-    s->counters[21] += n;          // responses
-    s->counters[3] += n;           // packets out
-    s->counters[2] += n;           // packets in
-    s->counters[5] += n;           // objects out
-    s->counters[4] += n;           // objects in
-    s->counters[1] += n * 43;      // octets out
-    s->counters[0] += n * 71;      // octets in
+    s->counters[31] += n;                     // GetNext requests
+    s->counters[21] += n;                     // responses
+    s->counters[3] += n;                      // packets out
+    s->counters[2] += n;                      // packets in
+    s->counters[5] += n;                      // objects out
+    s->counters[4] += n;                      // objects in
+    s->counters[1] += n * 43;                 // octets out
+    s->counters[0] += n * 71;                 // octets in
     if (step % 4 == 0) s->counters[35] += 2;  // traps out
     s->now += std::chrono::seconds(1);
     dialog->TimerSnmpStatisticsTimer();

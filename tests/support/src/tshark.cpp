@@ -82,17 +82,17 @@ bool AttachPortFilter(int fd, int port) {
 // A kernel filter that passes only unfragmented IPv4 ICMP echo requests.
 bool AttachIcmpEchoFilter(int fd) {
   sock_filter code[] = {
-      BPF_STMT(BPF_LD | BPF_H | BPF_ABS, 12),                    // 0: EtherType
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ETHERTYPE_IP, 0, 7),   // 1: IPv4, else drop
-      BPF_STMT(BPF_LD | BPF_B | BPF_ABS, 23),                    // 2: protocol
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, IPPROTO_ICMP, 0, 5),   // 3: ICMP, else drop
-      BPF_STMT(BPF_LD | BPF_H | BPF_ABS, 20),                    // 4: fragment offset
-      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, 0x1FFF, 3, 0),        // 5: later fragment: drop
-      BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 14),                   // 6: X = IPv4 header length
-      BPF_STMT(BPF_LD | BPF_B | BPF_IND, 14),                    // 7: ICMP type
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 8, 0, 1),              // 8: echo request
-      BPF_STMT(BPF_RET | BPF_K, 65535),                          // 9: take it
-      BPF_STMT(BPF_RET | BPF_K, 0),                              // 10: drop it
+      BPF_STMT(BPF_LD | BPF_H | BPF_ABS, 12),                   // 0: EtherType
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ETHERTYPE_IP, 0, 7),  // 1: IPv4, else drop
+      BPF_STMT(BPF_LD | BPF_B | BPF_ABS, 23),                   // 2: protocol
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, IPPROTO_ICMP, 0, 5),  // 3: ICMP, else drop
+      BPF_STMT(BPF_LD | BPF_H | BPF_ABS, 20),                   // 4: fragment offset
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, 0x1FFF, 3, 0),       // 5: later fragment: drop
+      BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 14),                  // 6: X = IPv4 header length
+      BPF_STMT(BPF_LD | BPF_B | BPF_IND, 14),                   // 7: ICMP type
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 8, 0, 1),             // 8: echo request
+      BPF_STMT(BPF_RET | BPF_K, 65535),                         // 9: take it
+      BPF_STMT(BPF_RET | BPF_K, 0),                             // 10: drop it
   };
   sock_fprog program{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
   return setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) == 0;

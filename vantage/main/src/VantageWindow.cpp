@@ -167,7 +167,8 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
   if (!sEditManager_.empty() && sEditManager_ != "0.0.0.0") {
     if (ComboBoxRSnmpAgent->currentText() == "0.0.0.0")
       ComboBoxRSnmpAgent->setEditText(QString::fromStdString(sEditManager_));
-    if (EditPingHost->currentText() == "0.0.0.0") EditPingHost->setEditText(QString::fromStdString(sEditManager_));
+    if (EditPingHost->currentText() == "0.0.0.0")
+      EditPingHost->setEditText(QString::fromStdString(sEditManager_));
   }
   resize(Scale(800), Scale(600));
   ReadRegIniFormCreate();

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 
 #include "common/MibNodeHelpers.h"
-#include "main/CommandLineBox.h"
-#include "main/Vantage.h"
 #include "common/StaticFunctions.h"
 #include "conduit/conduit.h"
+#include "main/CommandLineBox.h"
+#include "main/Vantage.h"
 #include "preferences/PreferenceTypes.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vault/vault.h"
@@ -24,8 +24,8 @@ struct TCommandEntry {
 };
 
 constexpr TCommandEntry kCommands[] = {
-    {"clear", "cl", nullptr, scClear},      {"help", "h", "?", scHelp},        {"contact", "c", nullptr, scContact},
-    {"walk", "w", nullptr, scWalk},         {"get", "g", nullptr, scGet},      {"getnext", "gn", "n", scGetNext},
+    {"clear", "cl", nullptr, scClear}, {"help", "h", "?", scHelp},   {"contact", "c", nullptr, scContact},
+    {"walk", "w", nullptr, scWalk},    {"get", "g", nullptr, scGet}, {"getnext", "gn", "n", scGetNext},
     {"getbulk", "gb", "b", scGetBulk},
 };
 
@@ -52,7 +52,11 @@ class TCommandKeys : public QObject {
  public:
   TCommandKeys(QObject *parent, std::function<void()> box, std::function<void()> pane, QObject *boxEdit,
                QObject *paneWidget)
-      : QObject(parent), box_(std::move(box)), pane_(std::move(pane)), boxEdit_(boxEdit), pane_w_(paneWidget) {}
+      : QObject(parent),
+        box_(std::move(box)),
+        pane_(std::move(pane)),
+        boxEdit_(boxEdit),
+        pane_w_(paneWidget) {}
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override {

@@ -1,8 +1,6 @@
 // Ping, IPv6 ping and trace route without the window: ICMP echo on Linux
 // ICMP datagram sockets (raw sockets where the process may open them), the
 // settings rules and the three runs.
-#include "main/PingCore.h"
-
 #include <arpa/inet.h>
 #include <linux/errqueue.h>
 #include <netdb.h>
@@ -18,6 +16,7 @@
 #include <cstring>
 
 #include "common/StaticFunctions.h"
+#include "main/PingCore.h"
 #include "platform/icmp.h"
 
 namespace {
@@ -51,9 +50,10 @@ uint32_t StatusOfIcmpError(bool v6, uint8_t type, uint8_t code) {
   if (v6) {
     switch (type) {
       case ICMP6_DST_UNREACH:
-        return code == ICMP6_DST_UNREACH_NOROUTE ? 11002 : code == ICMP6_DST_UNREACH_ADMIN ? 11004
-                                                       : code == ICMP6_DST_UNREACH_NOPORT  ? 11005
-                                                                                           : 11003;
+        return code == ICMP6_DST_UNREACH_NOROUTE  ? 11002
+               : code == ICMP6_DST_UNREACH_ADMIN  ? 11004
+               : code == ICMP6_DST_UNREACH_NOPORT ? 11005
+                                                  : 11003;
       case ICMP6_PACKET_TOO_BIG:
         return kTooBig;
       case ICMP6_TIME_EXCEEDED:
@@ -104,8 +104,8 @@ class TSystemIcmp : public IIcmpEcho {
       if (raw_) {
         icmp6_filter filter;
         ICMP6_FILTER_SETBLOCKALL(&filter);
-        for (int type :
-             {ICMP6_ECHO_REPLY, ICMP6_DST_UNREACH, ICMP6_PACKET_TOO_BIG, ICMP6_TIME_EXCEEDED, ICMP6_PARAM_PROB})
+        for (int type : {ICMP6_ECHO_REPLY, ICMP6_DST_UNREACH, ICMP6_PACKET_TOO_BIG, ICMP6_TIME_EXCEEDED,
+                         ICMP6_PARAM_PROB})
           ICMP6_FILTER_SETPASS(type, &filter);
         (void)setsockopt(fd_, IPPROTO_ICMPV6, ICMP6_FILTER, &filter, sizeof filter);
       }
@@ -139,10 +139,12 @@ class TSystemIcmp : public IIcmpEcho {
     DrainErrors();
     const uint64_t start = NowMs();
     const socklen_t length = family_ == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
-    if (sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr *>(&destination), length) <
-        0) {
-      result.error = errno == EMSGSIZE ? kTooBig : errno == ENETUNREACH ? 11002 : errno == EHOSTUNREACH ? 11003
-                                                                                                         : kGeneralFailure;
+    if (sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr *>(&destination),
+               length) < 0) {
+      result.error = errno == EMSGSIZE       ? kTooBig
+                     : errno == ENETUNREACH  ? 11002
+                     : errno == EHOSTUNREACH ? 11003
+                                             : kGeneralFailure;
       return result;
     }
     for (;;) {
@@ -196,7 +198,8 @@ class TSystemIcmp : public IIcmpEcho {
     msg.msg_controllen = sizeof control;
     const ssize_t n = recvmsg(fd_, &msg, MSG_ERRQUEUE | MSG_DONTWAIT);
     if (n < 0) return false;
-    if (sequence > 0xFFFF || static_cast<size_t>(n) < kEchoHeader || Get16(quoted + 6) != sequence) return false;
+    if (sequence > 0xFFFF || static_cast<size_t>(n) < kEchoHeader || Get16(quoted + 6) != sequence)
+      return false;
     for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
       const bool v4 = c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_RECVERR;
       const bool v6 = c->cmsg_level == IPPROTO_IPV6 && c->cmsg_type == IPV6_RECVERR;
@@ -523,7 +526,8 @@ void TPingRunner::Ping(const std::string &hostText, const TPingSettings &setting
   }
   const std::string sizeText = std::to_string(size);
   if (resolved)
-    page_.writeLn("Pinging " + hostText + " [" + AddressText(address) + "] with " + sizeText + " bytes of data:");
+    page_.writeLn("Pinging " + hostText + " [" + AddressText(address) + "] with " + sizeText +
+                  " bytes of data:");
   else if (!name.empty())
     page_.writeLn("Pinging " + name + " [" + hostText + "] with " + sizeText + " bytes of data:");
   else
@@ -683,7 +687,8 @@ void TPingRunner::TraceRoute(const std::string &hostText, const TPingSettings &s
   }
   page_.addHistory();
   if (resolved)
-    page_.writeLn("Tracing route to " + hostText + " [" + AddressText(address) + "] over a maximum of 255 hops:");
+    page_.writeLn("Tracing route to " + hostText + " [" + AddressText(address) +
+                  "] over a maximum of 255 hops:");
   else
     page_.writeLn("Tracing route to " + hostText + " over a maximum of 255 hops:");
   page_.writeLn("");

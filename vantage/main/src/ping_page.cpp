@@ -1,7 +1,5 @@
 // The main window's "Ping" page: controls, the output box with its line
 // limits, the buttons' states during a run and the host history.
-#include "main/PingPage.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -20,6 +18,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "main/PingPage.h"
 #include "querygui/ComboHistory.h"
 
 namespace {
@@ -99,7 +98,8 @@ void TPingPage::BuildControls() {
   EditPingTimeout = edit(2, QStringLiteral("Timeout [ms]"), QStringLiteral("1000"));
   CheckBoxPingDontFragment = new QCheckBox(QStringLiteral("IP don't fragment flag"), PingSettingsBox);
   CheckBoxPingDontFragment->setChecked(true);
-  CheckBoxPingResolveAddress = new QCheckBox(QStringLiteral("Resolve addresses to host names"), PingSettingsBox);
+  CheckBoxPingResolveAddress =
+      new QCheckBox(QStringLiteral("Resolve addresses to host names"), PingSettingsBox);
   CheckBoxPingResolveAddress->setChecked(true);
   grid->addWidget(CheckBoxPingDontFragment, 0, 3);
   grid->addWidget(CheckBoxPingResolveAddress, 1, 3);
@@ -112,10 +112,9 @@ void TPingPage::BuildControls() {
   EditPingHost->lineEdit()->installEventFilter(this);
   if (window_.popup) {
     MemoPingResults->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(MemoPingResults, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) {
-              if (QMenu *menu = window_.popup()) menu->popup(MemoPingResults->mapToGlobal(p));
-            });
+    connect(MemoPingResults, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+      if (QMenu *menu = window_.popup()) menu->popup(MemoPingResults->mapToGlobal(p));
+    });
   }
 }
 

@@ -1,7 +1,5 @@
 // The SNMP statistics window: the counter list, the four graphs, the
 // refresh timer and interval, copy, and its layout in the settings.
-#include "main/SnmpStatistics.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTime>
@@ -22,6 +20,7 @@
 #include "common/LayoutHistory.h"
 #include "common/RegistryIniFile.h"
 #include "kxqt/Colors.h"
+#include "main/SnmpStatistics.h"
 #include "main/SnmpStatisticsData.h"
 #include "preferences/PreferencesDlg.h"
 #include "vantagecontrols/KxHeartMachine.h"
@@ -46,8 +45,8 @@ const std::array<TGraphDefinition, 4> &GraphDefinitions() {
       {"Objects", {"snmpInPduOIDs", "snmpOutPduOIDs"}, true},
       {"Requests",
        {"snmpOutGetRequests", "snmpOutGetNextRequests", "snmpOutGetBulkRequests", "snmpOutSetRequests",
-        "snmpInGetResponses", "snmpOutTraps", "snmpInTraps", "snmpOutInforms", "snmpInInforms", "snmpOutReports",
-        "snmpInReports"},
+        "snmpInGetResponses", "snmpOutTraps", "snmpInTraps", "snmpOutInforms", "snmpInInforms",
+        "snmpOutReports", "snmpInReports"},
        true},
   }};
   return graphs;
@@ -177,7 +176,8 @@ void TSnmpStatisticsDlg::FormShow() {
       graphs_[i]->AddPoint(static_cast<int>(s), 0, QString::fromUtf8(def.series[s]));
       names << QString::fromUtf8(def.series[s]);
     }
-    graphs_[i]->setToolTip(names.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nRight mouse click for series"));
+    graphs_[i]->setToolTip(names.join(QStringLiteral("\r\n")) +
+                           QStringLiteral("\r\nRight mouse click for series"));
   }
   Restart(false);
 }
@@ -199,14 +199,16 @@ void TSnmpStatisticsDlg::RebuildColumns() {
   ListViewSnmpStatistics->setHeaderLabels(captions);
   for (int i = 0; i < captions.size(); ++i)
     ListViewSnmpStatistics->setColumnWidth(i, SnmpStatisticsListViewColumnsWidth[static_cast<size_t>(i)] > 0
-                                                   ? SnmpStatisticsListViewColumnsWidth[static_cast<size_t>(i)]
-                                                   : 80);
+                                                  ? SnmpStatisticsListViewColumnsWidth[static_cast<size_t>(i)]
+                                                  : 80);
   ListViewSnmpStatistics->setColumnWidth(0, std::max(ListViewSnmpStatistics->columnWidth(0), 170));
 }
 
 void TSnmpStatisticsDlg::UpdateList() {
-  const QColor outColor = kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nMonitorColorOutgoingMessages()));
-  const QColor inColor = kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nMonitorColorIncommingMessages()));
+  const QColor outColor =
+      kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nMonitorColorOutgoingMessages()));
+  const QColor inColor =
+      kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nMonitorColorIncommingMessages()));
   TSnmpStatisticsData::Row row;
   for (int i = 0; data_.GetData(i, &row); ++i) {
     while (ListViewSnmpStatistics->topLevelItemCount() <= i)
@@ -242,11 +244,14 @@ void TSnmpStatisticsDlg::TimerSnmpStatisticsTimer() {
       const auto &series = GraphDefinitions()[g].series;
       for (size_t s = 0; s < series.size(); ++s)
         if (row.name == series[s])
-          graphs_[g]->AddPoint(static_cast<int>(s), static_cast<int32_t>(std::clamp<int64_t>(row.delta, INT32_MIN, INT32_MAX)),
+          graphs_[g]->AddPoint(static_cast<int>(s),
+                               static_cast<int32_t>(std::clamp<int64_t>(row.delta, INT32_MIN, INT32_MAX)),
                                QString::fromUtf8(series[s]));
     }
-  StatusBar1->showMessage(QStringLiteral("Last updated: ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
-                          QStringLiteral(", Interval: ") + QString::number(data_.Interval()) + QStringLiteral(" sec."));
+  StatusBar1->showMessage(QStringLiteral("Last updated: ") +
+                          QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
+                          QStringLiteral(", Interval: ") + QString::number(data_.Interval()) +
+                          QStringLiteral(" sec."));
 }
 
 std::string TSnmpStatisticsDlg::StatusText() const {

@@ -1,12 +1,11 @@
 // The statistics window's counters: readings from the engine's counter
 // tables, samples and resets.
-#include "main/SnmpStatisticsData.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "conduit/conduit.h"
+#include "main/SnmpStatisticsData.h"
 
 namespace {
 
@@ -20,19 +19,27 @@ struct TCounterDefinition {
 
 constexpr int32_t kOut = 1, kIn = 2;
 constexpr TCounterDefinition kDefinitions[TSnmpStatisticsData::kCounters] = {
-    {"snmpOutPduOctets", -1, 1, kOut, -1},       {"snmpInPduOctets", -1, 0, kIn, -1},
-    {"snmpOutPackets", 1, 3, kOut, 65},          {"snmpInPackets", 0, 2, kIn, 65},
-    {"snmpOutPduOIDs", -1, 5, kOut, -1},         {"snmpInPduOIDs", -1, 4, kIn, -1},
-    {"snmpOutGetRequests", 22, 30, kOut, 39},    {"snmpOutGetNextRequests", 23, 31, kOut, 40},
-    {"snmpOutGetBulkRequests", -1, 32, kOut, 41}, {"snmpOutSetRequests", -1, 33, kOut, 42},
-    {"snmpInGetResponses", 16, 21, kIn, 46},     {"snmpOutTraps", 26, 35, kOut, 44},
-    {"snmpInTraps", 17, 22, kIn, 44},            {"snmpOutInforms", -1, 37, kOut, 45},
-    {"snmpInInforms", -1, 24, kIn, 45},          {"snmpOutReports", -1, 38, kOut, 47},
+    {"snmpOutPduOctets", -1, 1, kOut, -1},
+    {"snmpInPduOctets", -1, 0, kIn, -1},
+    {"snmpOutPackets", 1, 3, kOut, 65},
+    {"snmpInPackets", 0, 2, kIn, 65},
+    {"snmpOutPduOIDs", -1, 5, kOut, -1},
+    {"snmpInPduOIDs", -1, 4, kIn, -1},
+    {"snmpOutGetRequests", 22, 30, kOut, 39},
+    {"snmpOutGetNextRequests", 23, 31, kOut, 40},
+    {"snmpOutGetBulkRequests", -1, 32, kOut, 41},
+    {"snmpOutSetRequests", -1, 33, kOut, 42},
+    {"snmpInGetResponses", 16, 21, kIn, 46},
+    {"snmpOutTraps", 26, 35, kOut, 44},
+    {"snmpInTraps", 17, 22, kIn, 44},
+    {"snmpOutInforms", -1, 37, kOut, 45},
+    {"snmpInInforms", -1, 24, kIn, 45},
+    {"snmpOutReports", -1, 38, kOut, 47},
     {"snmpInReports", -1, 25, kIn, 47}};
 
 constexpr const char *kColumnNames[TSnmpStatisticsData::kColumns] = {
-    "Name", "Value", "Delta", "Average/s", "Peak Delta", "Peak Delta Time", "Peak Average/s",
-    "Peak Average/s Time"};
+    "Name",       "Value",           "Delta",          "Average/s",
+    "Peak Delta", "Peak Delta Time", "Peak Average/s", "Peak Average/s Time"};
 
 // The engine's tables: 29 entries of 20 bytes and 81 64-bit counters.
 TSnmpStatisticsData::Tables EngineTables() {

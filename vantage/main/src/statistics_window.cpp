@@ -18,11 +18,14 @@ void TZormVT32::SnmpStatisticsExecute() {
     FSnmpStatisticsForm->activateWindow();
     return;
   }
-  FSnmpStatisticsForm = new TSnmpStatisticsDlg(*FStatisticsMonitorData, preferences_, [this] {
-    show();
-    raise();
-    activateWindow();
-  }, this);
+  FSnmpStatisticsForm = new TSnmpStatisticsDlg(
+      *FStatisticsMonitorData, preferences_,
+      [this] {
+        show();
+        raise();
+        activateWindow();
+      },
+      this);
   FSnmpStatisticsForm->show();
 }
 

@@ -23,19 +23,21 @@ TEST(CommandLineRulesTest, WordsAndCommandTable) {
     bool ok;
     std::vector<std::string> words;
   };
-  for (const Case &c : std::vector<Case>{{"get  sysDescr.0   sysUpTime.0", true, {"get", "sysDescr.0", "sysUpTime.0"}},
-                                         {"  ", true, {}},
-                                         {"get \"a b\" c", true, {"get", "a b", "c"}},
-                                         {"get \"open", false, {}}}) {
+  for (const Case &c :
+       std::vector<Case>{{"get  sysDescr.0   sysUpTime.0", true, {"get", "sysDescr.0", "sysUpTime.0"}},
+                         {"  ", true, {}},
+                         {"get \"a b\" c", true, {"get", "a b", "c"}},
+                         {"get \"open", false, {}}}) {
     std::vector<std::string> words;
     EXPECT_EQ(SplitScriptWords(c.line, &words), c.ok) << c.line;
     EXPECT_EQ(words, c.words) << c.line;
   }
   const std::vector<std::pair<std::string, TScriptCommand>> names = {
-      {"clear", scClear}, {"cl", scClear},   {"help", scHelp},       {"h", scHelp},       {"?", scHelp},
-      {"contact", scContact}, {"c", scContact}, {"walk", scWalk},   {"w", scWalk},       {"get", scGet},
-      {"g", scGet},       {"getnext", scGetNext}, {"gn", scGetNext}, {"n", scGetNext},  {"getbulk", scGetBulk},
-      {"gb", scGetBulk},  {"b", scGetBulk},  {"GET", scUnknown},    {"Help", scUnknown}, {"gets", scUnknown}};
+      {"clear", scClear}, {"cl", scClear},        {"help", scHelp},       {"h", scHelp},
+      {"?", scHelp},      {"contact", scContact}, {"c", scContact},       {"walk", scWalk},
+      {"w", scWalk},      {"get", scGet},         {"g", scGet},           {"getnext", scGetNext},
+      {"gn", scGetNext},  {"n", scGetNext},       {"getbulk", scGetBulk}, {"gb", scGetBulk},
+      {"b", scGetBulk},   {"GET", scUnknown},     {"Help", scUnknown},    {"gets", scUnknown}};
   for (const auto &[word, code] : names) EXPECT_EQ(LookUpScriptCommand(word), code) << word;
   int shown = 0;
   EXPECT_EQ(ScriptCommandErrorText(9, &shown), "Internal error");
@@ -44,14 +46,13 @@ TEST(CommandLineRulesTest, WordsAndCommandTable) {
 
 TEST(CommandLineRulesTest, ObjectNamesBecomeOids) {
   mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "IANAifType-MIB", "IF-MIB"});
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"1.3.6", "1.3.6"},
-      {"sysDescr", "1.3.6.1.2.1.1.1"},
-      {"sysDescr.0", "1.3.6.1.2.1.1.1.0"},
-      {"ifDescr.2", "1.3.6.1.2.1.2.2.1.2.2"},
-      {"foo.0", ""},
-      {"foo", ""},
-      {"sysDescr.x", ""}};
+  const std::vector<std::pair<std::string, std::string>> cases = {{"1.3.6", "1.3.6"},
+                                                                  {"sysDescr", "1.3.6.1.2.1.1.1"},
+                                                                  {"sysDescr.0", "1.3.6.1.2.1.1.1.0"},
+                                                                  {"ifDescr.2", "1.3.6.1.2.1.2.2.1.2.2"},
+                                                                  {"foo.0", ""},
+                                                                  {"foo", ""},
+                                                                  {"sysDescr.x", ""}};
   for (const auto &[parameter, oid] : cases) {
     std::string text;
     EXPECT_EQ(ScriptObjectToOidText(parameter, &text), !oid.empty()) << parameter;

@@ -1,6 +1,7 @@
 // The ping page: the runs through a scripted echo layer (lines, pauses,
 // settings, marks, stop, trimming, no socket), and ping and trace route on
 // loopback through the system's ICMP sockets, TTL as the system ping shows.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -9,11 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <arpa/inet.h>
 #include <algorithm>
 #include <deque>
-#include <sstream>
 #include <regex>
+#include <sstream>
 
 #include "main/PingCore.h"
 #include "main/PingPage.h"
@@ -34,8 +34,7 @@ struct TSent {
 // An echo layer that answers from a script and records the requests.
 class TScriptedIcmp : public IIcmpEcho {
  public:
-  TScriptedIcmp(std::vector<TSent> *sent, std::deque<TEchoResult> *answers,
-                std::function<void()> *onEcho)
+  TScriptedIcmp(std::vector<TSent> *sent, std::deque<TEchoResult> *answers, std::function<void()> *onEcho)
       : sent_(sent), answers_(answers), onEcho_(onEcho) {}
   TEchoResult Echo(const sockaddr_storage &, const std::vector<uint8_t> &data, const TEchoOptions &options,
                    uint32_t timeoutMs) override {
@@ -126,8 +125,8 @@ TEST_F(PingFakeTest, FourRepliesWithPausesBetweenThem) {
 }
 
 TEST_F(PingFakeTest, ATimeOutSkipsThePausesUntilAnAnswer) {
-  answers_ = {TScriptedIcmp::Failure(11010), TScriptedIcmp::Failure(11010), TScriptedIcmp::Reply("127.0.0.1", 0, 2),
-              TScriptedIcmp::Failure(11009)};
+  answers_ = {TScriptedIcmp::Failure(11010), TScriptedIcmp::Failure(11010),
+              TScriptedIcmp::Reply("127.0.0.1", 0, 2), TScriptedIcmp::Failure(11009)};
   page_->CheckBoxPingDontFragment->setChecked(false);
   page_->ButtonStartPingClick();
   const std::vector<std::string> lines = Lines();
@@ -146,10 +145,10 @@ TEST_F(PingFakeTest, SettingsOutOfRangeFallBack) {
     uint32_t sentTimeout;
     const char *bytesAfter, *timeoutAfter;
   };
-  for (const Case &c : {Case{"0", "0", "0", 32, 4, 1000, "32", "1000"},
-                        Case{"1401", "2", "5", 32, 2, 5, "32", "5"},
-                        Case{"1400", "1", "1000", 1400, 1, 1000, "1400", "1000"},
-                        Case{"abc", "x", "y", 32, 4, 1000, "abc", "y"}}) {
+  for (const Case &c :
+       {Case{"0", "0", "0", 32, 4, 1000, "32", "1000"}, Case{"1401", "2", "5", 32, 2, 5, "32", "5"},
+        Case{"1400", "1", "1000", 1400, 1, 1000, "1400", "1000"},
+        Case{"abc", "x", "y", 32, 4, 1000, "abc", "y"}}) {
     SCOPED_TRACE(c.bytes);
     sent_.clear();
     page_->EditPingBytes->setText(c.bytes);
@@ -193,19 +192,21 @@ TEST_F(PingFakeTest, NoSecondRunWhileOneRuns) {
 }
 
 TEST_F(PingFakeTest, TraceMarksReportsAndTheEnd) {
-  answers_ = {TScriptedIcmp::Failure(11002), TScriptedIcmp::Failure(11003), TScriptedIcmp::Failure(11010),
-              TScriptedIcmp::Failure(11010), TScriptedIcmp::Failure(11010), TScriptedIcmp::Failure(11010),
-              TScriptedIcmp::Reply("10.0.0.1", 11013, 5), TScriptedIcmp::Reply("10.0.0.1", 11013, 0),
+  answers_ = {TScriptedIcmp::Failure(11002),
+              TScriptedIcmp::Failure(11003),
+              TScriptedIcmp::Failure(11010),
+              TScriptedIcmp::Failure(11010),
+              TScriptedIcmp::Failure(11010),
+              TScriptedIcmp::Failure(11010),
+              TScriptedIcmp::Reply("10.0.0.1", 11013, 5),
+              TScriptedIcmp::Reply("10.0.0.1", 11013, 0),
               TScriptedIcmp::Failure(11004),
               TScriptedIcmp::Reply("10.0.0.2", 11003, 3)};
   page_->EditPingHost->setEditText("127.0.0.9");
   page_->ButtonTraceRouteClick();
-  const std::vector<std::string> expected = {
-      "Tracing route to 127.0.0.9 over a maximum of 255 hops:",
-      "",
-      "1: \t!N\t!H\t*\t\t",
-      "2: \t*\t*\t*\t\t\tRequest timed out",
-      "3: \t5 ms\t<10 ms\t!P\t10.0.0.1"};
+  const std::vector<std::string> expected = {"Tracing route to 127.0.0.9 over a maximum of 255 hops:", "",
+                                             "1: \t!N\t!H\t*\t\t", "2: \t*\t*\t*\t\t\tRequest timed out",
+                                             "3: \t5 ms\t<10 ms\t!P\t10.0.0.1"};
   // Hop 4: the first probe reports; the script's default reply answers the
   // next two, so the hop's address is the last answer's.
   std::vector<std::string> lines = Lines();
@@ -289,7 +290,8 @@ TEST_F(PingLoopbackTest, PingAndTraceOnLoopback) {
   page.EditPingHost->setEditText("127.0.0.1");
   page.ButtonTraceRouteClick();
   std::string text = page.ResultsText();
-  EXPECT_TRUE(std::regex_search(text, std::regex(R"(\n1: \t[^\t]+ ms\t[^\t]+ ms\t[^\t]+ ms\t127\.0\.0\.1\n)")))
+  EXPECT_TRUE(
+      std::regex_search(text, std::regex(R"(\n1: \t[^\t]+ ms\t[^\t]+ ms\t[^\t]+ ms\t127\.0\.0\.1\n)")))
       << text;
   EXPECT_TRUE(Contains(text, "\nTrace complete.\n")) << text;
   EXPECT_FALSE(Contains(text, "\n2: ")) << text;
@@ -331,7 +333,10 @@ TEST_F(PingLoopbackTest, WireShowsTtlDontFragmentAndTheData) {
       EXPECT_EQ(f[0], "32") << row;
       EXPECT_TRUE(df ? (f[1] == "1" || f[1] == "True") : (f[1] == "0" || f[1] == "False")) << row;
       EXPECT_EQ(f[2], "32") << row;
-      EXPECT_EQ(f[3].substr(0, 32), "4b006f0072006900" "6e00650078000000") << row;
+      EXPECT_EQ(f[3].substr(0, 32),
+                "4b006f0072006900"
+                "6e00650078000000")
+          << row;
     }
     EXPECT_EQ(ours, 2);
   }

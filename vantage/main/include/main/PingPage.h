@@ -23,7 +23,7 @@ class TPingPage : public QWidget {
  public:
   // What the page needs from the main window.
   struct Window {
-    std::function<void(const std::string &)> status;  // first status panel, repainted at once
+    std::function<void(const std::string &)> status;   // first status panel, repainted at once
     std::function<IHistoryComboBox *()> agentHistory;  // the agent address box's history
     std::function<std::string()> source6;              // IPv6 binding preference
     std::function<QMenu *()> popup;                    // the output's pop-up menu

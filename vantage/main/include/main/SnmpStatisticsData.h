@@ -13,8 +13,8 @@
 
 struct TStatisticsCounter {
   std::string name;
-  int32_t index30 = -1;  // entry of the engine's general table, -1 none
-  int32_t index64 = -1;  // entry of the 64-bit table, -1 none
+  int32_t index30 = -1;   // entry of the engine's general table, -1 none
+  int32_t index64 = -1;   // entry of the 64-bit table, -1 none
   int32_t direction = 0;  // 1 out, 2 in
   int32_t image = -1;
   uint64_t current = 0;
