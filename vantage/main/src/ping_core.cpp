@@ -376,7 +376,7 @@ bool SameAddress(const sockaddr_storage &a, const sockaddr_storage &b) {
 }  // namespace
 
 std::unique_ptr<IIcmpEcho> OpenSystemIcmp(int family) {
-  const int protocol = family == AF_INET ? IPPROTO_ICMP : IPPROTO_ICMPV6;
+  const int protocol = family == AF_INET ? static_cast<int>(IPPROTO_ICMP) : static_cast<int>(IPPROTO_ICMPV6);
   int fd = socket(family, SOCK_DGRAM | SOCK_CLOEXEC, protocol);
   bool raw = false;
   if (fd < 0) {
