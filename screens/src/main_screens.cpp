@@ -2,8 +2,11 @@
 // mimic's built-in sample on loopback, the MIB and ping pages, and the
 // splash.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -18,6 +21,7 @@
 #include "kxqt/MessagePump.h"
 #include "main/MainMibParts.h"
 #include "main/MibArbor.h"
+#include "main/PingPage.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "main/VantageProgram.h"
@@ -114,6 +118,15 @@ std::unique_ptr<QWidget> MainWindowPicture(int page) {
     Pump(15000, [&] { return w.VantageState() != VTS_BROWSING; });
   }
   w.Pages()->setCurrentIndex(page);
+  if (page == 2) {
+    // A ping and a trace route of loopback.
+    TPingPage &ping = *w.PingPage();
+    ping.CheckBoxPingResolveAddress->setChecked(false);
+    ping.SetSleepForTesting([](int) {});
+    ping.EditPingHost->setEditText(QStringLiteral("127.0.0.1"));
+    ping.ButtonStartPingClick();
+    ping.ButtonTraceRouteClick();
+  }
   Pump(300, [] { return false; });
   return screen;
 }

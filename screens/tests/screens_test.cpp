@@ -127,6 +127,7 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TZormVT32",
            "TZormVT32_Mib",
            "TZormVT32_Ping",
+           "TSnmpStatisticsDlg",
            "TFormSplash",
            "TFormSnmpMultiQuery",
            "TFormSnmpMultiSet",

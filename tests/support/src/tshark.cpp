@@ -79,6 +79,25 @@ bool AttachPortFilter(int fd, int port) {
   return setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) == 0;
 }
 
+// A kernel filter that passes only unfragmented IPv4 ICMP echo requests.
+bool AttachIcmpEchoFilter(int fd) {
+  sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_H | BPF_ABS, 12),                   // 0: EtherType
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ETHERTYPE_IP, 0, 7),  // 1: IPv4, else drop
+      BPF_STMT(BPF_LD | BPF_B | BPF_ABS, 23),                   // 2: protocol
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, IPPROTO_ICMP, 0, 5),  // 3: ICMP, else drop
+      BPF_STMT(BPF_LD | BPF_H | BPF_ABS, 20),                   // 4: fragment offset
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, 0x1FFF, 3, 0),       // 5: later fragment: drop
+      BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 14),                  // 6: X = IPv4 header length
+      BPF_STMT(BPF_LD | BPF_B | BPF_IND, 14),                   // 7: ICMP type
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 8, 0, 1),             // 8: echo request
+      BPF_STMT(BPF_RET | BPF_K, 65535),                         // 9: take it
+      BPF_STMT(BPF_RET | BPF_K, 0),                             // 10: drop it
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  return setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) == 0;
+}
+
 }  // namespace
 
 TsharkCapture::TsharkCapture() {
@@ -96,6 +115,15 @@ TsharkCapture::~TsharkCapture() {
 
 bool TsharkCapture::Start(int port, int packets, int seconds) {
   port_ = port;
+  return Open([port](int fd) { return AttachPortFilter(fd, port); }, packets, seconds);
+}
+
+bool TsharkCapture::StartIcmpEchoRequests(int packets, int seconds) {
+  icmp_ = true;
+  return Open(AttachIcmpEchoFilter, packets, seconds);
+}
+
+bool TsharkCapture::Open(const std::function<bool(int fd)> &filter, int packets, int seconds) {
   if (FindTool("tshark").empty() || folder_.empty()) {
     error_ = "tshark or a temporary folder is missing";
     return false;
@@ -108,7 +136,7 @@ bool TsharkCapture::Start(int port, int packets, int seconds) {
   }
   const int buffer = 4 << 20;
   setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-  if (!AttachPortFilter(socket_, port)) {
+  if (!filter(socket_)) {
     error_ = std::string("cannot filter the capture: ") + std::strerror(errno);
     return false;
   }
@@ -139,8 +167,8 @@ void TsharkCapture::Run(int packets, int seconds) {
     if (n <= 0 || from.sll_pkttype == PACKET_OUTGOING) continue;
     int source = 0, destination = 0;
     const auto *frame = reinterpret_cast<const uint8_t *>(buffer.data());
-    if (!UdpPorts(frame, static_cast<size_t>(n), &source, &destination) ||
-        (source != port_ && destination != port_))
+    if (!icmp_ && (!UdpPorts(frame, static_cast<size_t>(n), &source, &destination) ||
+                   (source != port_ && destination != port_)))
       continue;
     timeval now{};
     gettimeofday(&now, nullptr);

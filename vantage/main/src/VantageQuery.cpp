@@ -704,6 +704,10 @@ bool TZormVT32::StartOids(const std::string &node, uint32_t operation, bool sele
 void TZormVT32::CommonQueryGet1(uint32_t operation, bool selectInstance, bool promptInstance) {
   std::vector<std::vector<smiUINT32>> oids;
   if (!StartOids(MibNodeRClick_, operation, selectInstance, promptInstance, &oids)) return;
+  SendSingleOperation(operation, oids);
+}
+
+void TZormVT32::SendSingleOperation(uint32_t operation, const std::vector<std::vector<smiUINT32>> &oids) {
   auto *q = new TSnmpQuery();
   q->SetAgentProfileData(*MainFormAgentProfile_);
   q->sFRemoteAddress = ComboBoxRSnmpAgent->currentText().toStdString();
@@ -711,8 +715,8 @@ void TZormVT32::CommonQueryGet1(uint32_t operation, bool selectInstance, bool pr
   AttachOperationHandlers(q);
   if (preferences_.bMonitorTraceQueryResults() && MonitorHook()) q->MonitorHook = MonitorHook();
   (void)q->SnmpInitConnection();
-  for (std::vector<smiUINT32> &arcs : oids) {
-    smiOID oid{static_cast<smiUINT32>(arcs.size()), arcs.data()};
+  for (const std::vector<smiUINT32> &arcs : oids) {
+    smiOID oid{static_cast<smiUINT32>(arcs.size()), const_cast<smiUINT32 *>(arcs.data())};
     (void)q->AddBinding(oid, Null());
   }
   if (preferences_.bClearOldQueryResults()) ClearQueryResults();

@@ -194,7 +194,7 @@ void TZormVT32::ReadRegIni() {
   EditPingTimeout->setText(QString::fromStdString(ini.ReadString(kPing, "Timeout in miliseconds", "1000")));
   CheckBoxFragment->setChecked(ini.ReadInteger(kPing, "Fragment IP", 1) != 0);
   CheckBoxResolve->setChecked(ini.ReadInteger(kPing, "ResolveIpToHostName", 1) != 0);
-  EditPingHost->setText(QString::fromStdString(ini.ReadString(kPing, "Ping host", sEditManager_)));
+  EditPingHost->setEditText(QString::fromStdString(ini.ReadString(kPing, "Ping host", sEditManager_)));
   ReadComboHistory(ini, "HistoryLists\\Agent IPs", "AgentIP_", *agentHistory_, sEditManager_);
   HKEY key = nullptr;
   if (RegOpenKeyEx(HKEY_CURRENT_USER, kPlacementKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
@@ -262,7 +262,7 @@ void TZormVT32::WriteRegIni() {
   (void)ini.WriteString(kPing, "Timeout in miliseconds", EditPingTimeout->text().toStdString());
   (void)ini.WriteInteger(kPing, "Fragment IP", CheckBoxFragment->isChecked() ? 1 : 0);
   (void)ini.WriteInteger(kPing, "ResolveIpToHostName", CheckBoxResolve->isChecked() ? 1 : 0);
-  (void)ini.WriteString(kPing, "Ping host", EditPingHost->text().toStdString());
+  (void)ini.WriteString(kPing, "Ping host", EditPingHost->currentText().toStdString());
   WriteComboHistory(ini, "HistoryLists\\Agent IPs", "AgentIP_", *agentHistory_, true);
   (void)ini.EraseSection(kModules);
   std::vector<std::string> loaded;

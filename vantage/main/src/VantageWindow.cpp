@@ -160,13 +160,16 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
   BuildToolBar();
   BuildPopups();
   BuildStatusBar();
+  InstallCommandLine();
+  InstallStatistics();
   commands_->AttachShortcuts(this);
   SetVantageState(VTS_NOT_INITIALIZED);
   sEditManager_ = LocalIpv4AddressText();
   if (!sEditManager_.empty() && sEditManager_ != "0.0.0.0") {
     if (ComboBoxRSnmpAgent->currentText() == "0.0.0.0")
       ComboBoxRSnmpAgent->setEditText(QString::fromStdString(sEditManager_));
-    if (EditPingHost->text() == "0.0.0.0") EditPingHost->setText(QString::fromStdString(sEditManager_));
+    if (EditPingHost->currentText() == "0.0.0.0")
+      EditPingHost->setEditText(QString::fromStdString(sEditManager_));
   }
   resize(Scale(800), Scale(600));
   ReadRegIniFormCreate();
@@ -726,31 +729,7 @@ void TZormVT32::BuildPages() {
   Podloga2 = BuildMibPage();
   PageControlVantage->addTab(Podloga2, QStringLiteral("M&IB"));
 
-  auto *ping = new QWidget;
-  auto *pingLayout = new QVBoxLayout(ping);
-  auto *pingSettings = new QGroupBox(QStringLiteral(" Ping settings "), ping);
-  auto *pingGrid = new QHBoxLayout(pingSettings);
-  auto edit = [&](const QString &label, const QString &text) {
-    pingGrid->addWidget(new QLabel(label, pingSettings));
-    auto *e = new QLineEdit(text, pingSettings);
-    pingGrid->addWidget(e);
-    return e;
-  };
-  EditPingHost = edit(QStringLiteral("&Host:"), QStringLiteral("0.0.0.0"));
-  EditPingBytes = edit(QStringLiteral("&Bytes to send:"), QStringLiteral("32"));
-  EditPingCount = edit(QStringLiteral("&Number of requests:"), QStringLiteral("4"));
-  EditPingTimeout = edit(QStringLiteral("&Timeout in miliseconds:"), QStringLiteral("1000"));
-  CheckBoxFragment = new QCheckBox(QStringLiteral("&Fragment IP"), pingSettings);
-  CheckBoxFragment->setChecked(true);
-  CheckBoxResolve = new QCheckBox(QStringLiteral("&Resolve IP to host name"), pingSettings);
-  CheckBoxResolve->setChecked(true);
-  pingGrid->addWidget(CheckBoxFragment);
-  pingGrid->addWidget(CheckBoxResolve);
-  pingLayout->addWidget(pingSettings);
-  auto *pingResults = new QTextEdit(ping);
-  pingResults->setReadOnly(true);
-  pingLayout->addWidget(pingResults, 1);
-  PageControlVantage->addTab(ping, QStringLiteral("&Ping"));
+  BuildPingPage();
   connect(PageControlVantage, &QTabWidget::currentChanged, this, [this] { Podloga0Resize(); });
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,8 @@ class TsharkCapture {
   // until packets of them were seen or seconds passed. False (reason in
   // Error()) when the capture cannot be had.
   [[nodiscard]] bool Start(int port, int packets, int seconds);
+  // Starts capturing the ICMP echo requests (IPv4) on loopback instead.
+  [[nodiscard]] bool StartIcmpEchoRequests(int packets, int seconds);
   // Waits for the capture to end and returns tshark's verbose dissection of
   // it; empty when tshark could not read it.
   std::string Dissect();
@@ -35,10 +38,12 @@ class TsharkCapture {
 
  private:
   void Run(int packets, int seconds);
+  [[nodiscard]] bool Open(const std::function<bool(int fd)> &filter, int packets, int seconds);
 
   std::filesystem::path folder_;
   int socket_ = -1;
   int port_ = 0;
+  bool icmp_ = false;
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::string frames_;  // pcap records, written by the capture thread

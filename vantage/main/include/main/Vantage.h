@@ -36,6 +36,9 @@ class QToolButton;
 class TKxTreeView;
 class TMainWindowFind;
 class TFormTableIndex;
+class TPingPage;
+class TSnmpStatisticsData;
+class TSnmpStatisticsDlg;
 class TMainMibParts;
 class IMibMainWindow;
 class TAboutBox;
@@ -112,6 +115,14 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void SpeedButtonQueryClick();
   void SpeedButtonAbortClick();
   void CommonQueryGet1(uint32_t operation, bool selectInstance, bool promptInstance);
+  // Sends one operation for the OIDs (the single operation's handlers).
+  void SendSingleOperation(uint32_t operation, const std::vector<std::vector<smiUINT32>> &oids);
+  // ---- command-line box (command_line.cpp) ----
+  void ComboBoxCommandLineKeyPress();
+  void RichEdit1KeyPress();
+  void ProcessScriptCommand(const std::string &sCommandLine);
+  void CommonQueryCommandLine(uint32_t nOperation, const std::vector<std::string> &sObjects);
+  [[nodiscard]] QComboBox *CommandLineBox() const;
   // The OID the single operations and the walk start from; empty: none.
   void SetMibNodeRClick(const std::string &oidText) { MibNodeRClick_ = oidText; }
   [[nodiscard]] const std::string &MibNodeRClick() const { return MibNodeRClick_; }
@@ -170,6 +181,11 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] QMenu *TreePopup() const { return PopupMenuMibNode; }
   [[nodiscard]] QMenu *ResultsPopup() const { return CutPastePopupMenu; }
   [[nodiscard]] QMenu *PingPopup() const { return PopupMenuPingResults; }
+  [[nodiscard]] TPingPage *PingPage() const { return PingPage_; }
+  // "Statistics...": brings the one statistics window to the front or makes it.
+  void SnmpStatisticsExecute();
+  [[nodiscard]] TSnmpStatisticsDlg *StatisticsForm() const;
+  [[nodiscard]] TSnmpStatisticsData *StatisticsData() const { return FStatisticsMonitorData; }
   [[nodiscard]] QMenu *LoadedModulesPopup() const { return PopupMenuUnloadMIB; }
   [[nodiscard]] QMenu *RegisteredModulesPopup() const { return PopupMenuLoadMIB; }
   [[nodiscard]] QToolBar *ToolBar() const { return ToolBarActions; }
@@ -276,6 +292,11 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void LoadAllModules();
   void UnloadSelectedModules();
   void BuildStatusBar();
+  void InstallCommandLine();
+  void BuildPingPage();
+  void InstallStatistics();
+  void WriteCommandError(int code, const std::string &parameter);
+  void WriteScriptHelp();
   TMainMibParts::Window MibPartsWindow();
   void UpdateCommand(int id, kx::qt::CommandUi &ui) const;
   void RunNotImplemented();
@@ -392,7 +413,10 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   int loadedSortColumn_ = -1;
   bool loadedSortAscending_ = true;
   bool registeredSortAscending_ = true;
-  QLineEdit *EditPingHost = nullptr;
+  QComboBox *EditPingHost = nullptr;
+  TPingPage *PingPage_ = nullptr;
+  TSnmpStatisticsData *FStatisticsMonitorData = nullptr;  // a child of the window
+  QPointer<TSnmpStatisticsDlg> FSnmpStatisticsForm;
   QLineEdit *EditPingBytes = nullptr;
   QLineEdit *EditPingCount = nullptr;
   QLineEdit *EditPingTimeout = nullptr;
