@@ -54,7 +54,8 @@ TKeptVarBind::~TKeptVarBind() {
 
 namespace agentusm {
 
-TAgentUserDescriptor::TAgentUserDescriptor(std::vector<smiUINT32> instance) : oidInstance(std::move(instance)) {
+TAgentUserDescriptor::TAgentUserDescriptor(std::vector<smiUINT32> instance)
+    : oidInstance(std::move(instance)) {
   if (oidInstance.empty()) return;
   const size_t n = oidInstance[0];
   if (n + 1 < oidInstance.size())
@@ -113,7 +114,7 @@ std::string ProtocolOidText(const smiOID &oid) {
   static const struct {
     const char *oid;
     const char *text;
-  } kTexts[] = {{"1.3.6.1.6.3.10.1.1.1", "None"},    {"1.3.6.1.6.3.10.1.1.2", "HMAC-MD5"},
+  } kTexts[] = {{"1.3.6.1.6.3.10.1.1.1", "None"},     {"1.3.6.1.6.3.10.1.1.2", "HMAC-MD5"},
                 {"1.3.6.1.6.3.10.1.1.3", "HMAC-SHA"}, {"1.3.6.1.6.3.10.1.2.1", "None"},
                 {"1.3.6.1.6.3.10.1.2.2", "CBC-DES"},  {"1.3.6.1.6.3.10.1.2.4", "CFB-AES"}};
   for (const auto &entry : kTexts) {
@@ -129,8 +130,8 @@ std::string StorageTypeText(int32_t value) {
 }
 
 std::string RowStatusText(int32_t value) {
-  static const char *const kNames[] = {"active",       "notInService",    "notReady",
-                                       "createAndGo",  "createAndWait",   "destroy"};
+  static const char *const kNames[] = {"active",      "notInService",  "notReady",
+                                       "createAndGo", "createAndWait", "destroy"};
   return NumberedText(value, kNames, 6);
 }
 
@@ -141,7 +142,8 @@ std::string NameIndexText(const std::string &name) {
 }
 
 std::vector<TUsmCommitBinding> UsmCommitBindings(int operation, const agentusm::TAgentUserDescriptor &row,
-                                                 const std::string &newName, const std::vector<BYTE> &keyChange) {
+                                                 const std::string &newName,
+                                                 const std::vector<BYTE> &keyChange) {
   const std::string entry = kUsmUserEntryOid;
   const std::string instance = row.InstanceText();
   if (instance.empty()) return {};

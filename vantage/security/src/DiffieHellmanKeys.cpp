@@ -49,27 +49,52 @@ bool GenerateDiffieHellmanPair(std::vector<BYTE> *random, std::vector<BYTE> *pub
 
 std::string DhFormatEntryText(int format) {
   static const char *const kEntries[kDhFormatCount] = {
-      "(hex) 12 13 14 ...",        "(hex) 12, 13, 14, ...",   "(hex) 0x12 0x13 0x14 ... ",
-      "(hex) 0x12, 0x13, 0x14, ...", "(hex) $12 $13 $14 ...",   "(hex) $12, $13, $14, ...",
-      "(hex) 121314 ...",          "(hex) 0x121314 ...",      "(dec) 12 13 14 ...",
-      "(dec) 12, 13, 14, ..."};
+      "(hex) 12 13 14 ...",        "(hex) 12, 13, 14, ...",
+      "(hex) 0x12 0x13 0x14 ... ", "(hex) 0x12, 0x13, 0x14, ...",
+      "(hex) $12 $13 $14 ...",     "(hex) $12, $13, $14, ...",
+      "(hex) 121314 ...",          "(hex) 0x121314 ...",
+      "(dec) 12 13 14 ...",        "(dec) 12, 13, 14, ..."};
   return format >= 1 && format <= kDhFormatCount ? kEntries[format - 1] : std::string();
 }
 
 bool ByteFormatForChoice(int format, TDhByteFormat *out) {
   TDhByteFormat f;
   switch (format) {
-    case 1: f.blank = true; break;
-    case 2: f.comma = f.blank = true; break;
-    case 3: f.prefix = "0x"; f.blank = true; break;
-    case 4: f.prefix = "0x"; f.comma = f.blank = true; break;
-    case 5: f.prefix = "$"; f.blank = true; break;
-    case 6: f.prefix = "$"; f.comma = f.blank = true; break;
-    case 7: break;
-    case 8: f.leadingHex = true; break;
-    case 9: f.decimal = f.blank = true; break;
-    case 10: f.decimal = f.comma = f.blank = true; break;
-    default: return false;
+    case 1:
+      f.blank = true;
+      break;
+    case 2:
+      f.comma = f.blank = true;
+      break;
+    case 3:
+      f.prefix = "0x";
+      f.blank = true;
+      break;
+    case 4:
+      f.prefix = "0x";
+      f.comma = f.blank = true;
+      break;
+    case 5:
+      f.prefix = "$";
+      f.blank = true;
+      break;
+    case 6:
+      f.prefix = "$";
+      f.comma = f.blank = true;
+      break;
+    case 7:
+      break;
+    case 8:
+      f.leadingHex = true;
+      break;
+    case 9:
+      f.decimal = f.blank = true;
+      break;
+    case 10:
+      f.decimal = f.comma = f.blank = true;
+      break;
+    default:
+      return false;
   }
   *out = f;
   return true;

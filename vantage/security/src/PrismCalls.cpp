@@ -75,7 +75,8 @@ bool PrismDigest(int hash, const std::vector<BYTE> &data, std::vector<BYTE> *dig
   std::vector<BYTE> buffer(kResultCapacity);
   DWORD length = 0;
   int error = 0;
-  if (!PrismGenerateHash(hash, data.data(), DWORD(data.size()), buffer.data(), kResultCapacity, &length, &error))
+  if (!PrismGenerateHash(hash, data.data(), DWORD(data.size()), buffer.data(), kResultCapacity, &length,
+                         &error))
     return false;
   return TakeResult(buffer, length, digest);
 }
@@ -89,7 +90,8 @@ bool PrismDiffieHellmanPair(const std::vector<BYTE> &prime, std::vector<BYTE> *r
                       publicBuffer.data(), kResultCapacity, &publicLength, &error))
     return false;
   std::vector<BYTE> r, p;
-  if (!TakeResult(randomBuffer, randomLength, &r) || !TakeResult(publicBuffer, publicLength, &p)) return false;
+  if (!TakeResult(randomBuffer, randomLength, &r) || !TakeResult(publicBuffer, publicLength, &p))
+    return false;
   *random = std::move(r);
   *publicValue = std::move(p);
   return true;

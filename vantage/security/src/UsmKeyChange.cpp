@@ -81,7 +81,8 @@ bool KeyChangeValueWithRandom(int kind, int protocol, const std::vector<BYTE> &o
   const size_t digest = DigestLength(protocol);
   if (digest == 0 || oldKey.size() != digest || newKey.size() != digest) return false;
   std::vector<BYTE> oldLocal, newLocal;
-  if (!LocalizeKey(protocol, oldKey, engineId, &oldLocal) || !LocalizeKey(protocol, newKey, engineId, &newLocal))
+  if (!LocalizeKey(protocol, oldKey, engineId, &oldLocal) ||
+      !LocalizeKey(protocol, newKey, engineId, &newLocal))
     return false;
   const size_t length = KeyChangeKeyLength(kind, protocol);
   bool ok = random.size() == length;
@@ -101,8 +102,9 @@ bool KeyChangeValueWithRandom(int kind, int protocol, const std::vector<BYTE> &o
   return ok;
 }
 
-bool ComputeKeyChangeValue(int kind, int protocol, const std::vector<BYTE> &oldKey, const std::vector<BYTE> &newKey,
-                           const std::vector<BYTE> &engineId, smiOCTETS *value) {
+bool ComputeKeyChangeValue(int kind, int protocol, const std::vector<BYTE> &oldKey,
+                           const std::vector<BYTE> &newKey, const std::vector<BYTE> &engineId,
+                           smiOCTETS *value) {
   const size_t length = KeyChangeKeyLength(kind, protocol);
   std::vector<BYTE> random, result;
   if (length == 0 || !PrismRandomOctets(uint32_t(length), &random)) return false;

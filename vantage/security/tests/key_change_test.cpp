@@ -42,7 +42,8 @@ std::string ToHex(const Bytes &bytes) {
 Bytes Digest(int protocol, const Bytes &data) {
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  EVP_Digest(data.data(), data.size(), out, &length, protocol == kKeyProtocolMd5 ? EVP_md5() : EVP_sha1(), nullptr);
+  EVP_Digest(data.data(), data.size(), out, &length, protocol == kKeyProtocolMd5 ? EVP_md5() : EVP_sha1(),
+             nullptr);
   return Bytes(out, out + length);
 }
 
@@ -51,7 +52,9 @@ const Bytes kRfcEngine = FromHex("000000000000000000000002");
 
 class KeyChangeTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS); }
+  void SetUp() override {
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  }
   void TearDown() override { SnmpCleanup(); }
 
   static Bytes Key(int protocol, const std::string &password) {
@@ -73,7 +76,8 @@ TEST_F(KeyChangeTest, PasswordsAndLocalizationFollowTheRfcVectors) {
     const char *kul;
   } kCases[] = {
       {kKeyProtocolMd5, "9faf3283884e92834ebc9847d8edd963", "526f5eed9fcce26f8964c2930787d82b"},
-      {kKeyProtocolSha, "9fb5cc0381497b3793528939ff788d5d79145211", "6695febc9288e36282235fc7151f128497b38f3f"},
+      {kKeyProtocolSha, "9fb5cc0381497b3793528939ff788d5d79145211",
+       "6695febc9288e36282235fc7151f128497b38f3f"},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.protocol);
@@ -156,8 +160,8 @@ TEST_F(KeyChangeTest, EncodeKeychangeGivesTheSameValueForItsRandomPart) {
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.type);
     std::string out;
-    ASSERT_EQ(kxtest::RunCommand({"encode_keychange", "-t", c.type, "-O", "maplesyrup", "-N", "newsyrup12", "-E",
-                                  "0x000000000000000000000002"},
+    ASSERT_EQ(kxtest::RunCommand({"encode_keychange", "-t", c.type, "-O", "maplesyrup", "-N", "newsyrup12",
+                                  "-E", "0x000000000000000000000002"},
                                  20000, &out),
               0);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
@@ -181,7 +185,8 @@ TEST_F(KeyChangeTest, WrongLengthsAndMissingEngineIdsGiveNoValue) {
   EXPECT_FALSE(ComputeKeyChangeValue(kKeyChangeAuth, kKeyProtocolNone, md5, md5, kRfcEngine, &value));
   EXPECT_FALSE(ComputeKeyChangeValue(3, kKeyProtocolMd5, md5, md5, kRfcEngine, &value));
   Bytes out;
-  EXPECT_FALSE(KeyChangeValueWithRandom(kKeyChangeAuth, kKeyProtocolSha, sha, sha, kRfcEngine, Bytes(16), &out));
+  EXPECT_FALSE(
+      KeyChangeValueWithRandom(kKeyChangeAuth, kKeyProtocolSha, sha, sha, kRfcEngine, Bytes(16), &out));
   EXPECT_EQ(value.ptr, nullptr);
 }
 
@@ -244,7 +249,8 @@ TEST_F(AgentUsmUserRows, CommitBindingsOfEachOperation) {
   EXPECT_EQ(auth[0].octets, value);
   EXPECT_TRUE(UsmCommitBindings(uuoAuthKeyChange, bob, "", {}).empty());
   EXPECT_TRUE(UsmCommitBindings(uuoClone, bob, "", {}).empty());
-  EXPECT_TRUE(UsmCommitBindings(uuoClone, agentusm::TAgentUserDescriptor(Ids({12, 1, 2})), "alice", {}).empty());
+  EXPECT_TRUE(
+      UsmCommitBindings(uuoClone, agentusm::TAgentUserDescriptor(Ids({12, 1, 2})), "alice", {}).empty());
   EXPECT_TRUE(UsmCommitBindings(2, bob, "alice", value).empty());
 }
 
@@ -266,7 +272,7 @@ TEST_F(AgentUsmUserRows, OneRowPerInstanceWhateverTheOrderOfColumns) {
   KeepBinding(rows, entry + "12.2.1.2.1.98", 4);
   KeepBinding(rows, entry + "13.2.1.2.1.98", 1);
   KeepBinding(rows, entry + "13.2.1.2.1.97", 2);
-  KeepBinding(rows, entry + "14.2.1.2.1.97", 9);  // no such column
+  KeepBinding(rows, entry + "14.2.1.2.1.97", 9);   // no such column
   KeepBinding(rows, "1.3.6.1.6.3.15.1.2.2.1", 0);  // no column at all
   ASSERT_TRUE(rows.Build());
   ASSERT_EQ(rows.Rows().size(), 2u);
@@ -288,8 +294,10 @@ TEST_F(AgentUsmUserRows, BuiltInTexts) {
   const struct {
     const char *oid;
     const char *text;
-  } kProtocols[] = {{"1.3.6.1.6.3.10.1.1.3", "HMAC-SHA"}, {"1.3.6.1.6.3.10.1.2.2", "CBC-DES"},
-                    {"1.3.6.1.6.3.10.1.2.4", "CFB-AES"},  {"1.3.6.1.6.3.10.1.2.1", "None"},
+  } kProtocols[] = {{"1.3.6.1.6.3.10.1.1.3", "HMAC-SHA"},
+                    {"1.3.6.1.6.3.10.1.2.2", "CBC-DES"},
+                    {"1.3.6.1.6.3.10.1.2.4", "CFB-AES"},
+                    {"1.3.6.1.6.3.10.1.2.1", "None"},
                     {"1.3.6.1.6.3.10.1.2.3", "Unknown"}};
   for (const auto &c : kProtocols) {
     smiOID oid{0, nullptr};
@@ -304,10 +312,18 @@ TEST(DiffieHellmanKeys, TenFormats) {
   const struct {
     int format;
     const char *text;
-  } kCases[] = {{1, "0A AB FF"},          {2, "0A, AB, FF"},       {3, "0x0A 0xAB 0xFF"},
-                {4, "0x0A, 0xAB, 0xFF"},  {5, "$0A $AB $FF"},      {6, "$0A, $AB, $FF"},
-                {7, "0AABFF"},            {8, "0x0AABFF"},         {9, "10 171 255"},
-                {10, "10, 171, 255"},     {0, ""},                 {11, ""}};
+  } kCases[] = {{1, "0A AB FF"},
+                {2, "0A, AB, FF"},
+                {3, "0x0A 0xAB 0xFF"},
+                {4, "0x0A, 0xAB, 0xFF"},
+                {5, "$0A $AB $FF"},
+                {6, "$0A, $AB, $FF"},
+                {7, "0AABFF"},
+                {8, "0x0AABFF"},
+                {9, "10 171 255"},
+                {10, "10, 171, 255"},
+                {0, ""},
+                {11, ""}};
   for (const auto &c : kCases) EXPECT_EQ(DhOctetsText(c.format, octets), c.text) << c.format;
   EXPECT_EQ(DhFormatEntryText(3), "(hex) 0x12 0x13 0x14 ... ");
   EXPECT_EQ(DhFormatEntryText(11), "");
@@ -343,7 +359,8 @@ TEST(DiffieHellmanKeys, PublicValueIsTwoToTheRandomModuloTheOakleyPrime) {
   ASSERT_TRUE(GenerateDiffieHellmanPair(&second, &secondPublic));
   EXPECT_NE(second, random);
   EXPECT_EQ(DhOctetsText(8, publicValue).size(), 2u + 256u);
-  EXPECT_EQ(DhOctetsText(7, publicValue), ToHex(publicValue).size() ? DhOctetsText(8, publicValue).substr(2) : "");
+  EXPECT_EQ(DhOctetsText(7, publicValue),
+            ToHex(publicValue).size() ? DhOctetsText(8, publicValue).substr(2) : "");
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ std::string RenderedValue(const TKeptVarBind &kept) {
 
 std::string ProtocolCell(const TKeptVarBind *kept) {
   if (!kept) return {};
-  if (kept->value.syntax == SNMP_SYNTAX_OID && FindMibNodeForOidTextEx(OidToText(kept->value.value.oid), true))
+  if (kept->value.syntax == SNMP_SYNTAX_OID &&
+      FindMibNodeForOidTextEx(OidToText(kept->value.value.oid), true))
     return RenderedValue(*kept);
   return kept->value.syntax == SNMP_SYNTAX_OID ? ProtocolOidText(kept->value.value.oid) : "Unknown";
 }
@@ -265,20 +266,18 @@ void TFormRemoteUsmUsers::StartUsmUserTableWalk() {
   const UINT operation =
       ap.dwFSnmpProtocolVersion != SPV_SNMPv1 && ap.bFUseGetBulk ? SNMP_PDU_GETBULK : SNMP_PDU_GETNEXT;
   TSnmpQuery *q = NewQuery(operation);
-  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                             HSNMP_VBL vbl) { ProcessUsmUserTableResponse(s, vbl, 0, 0); };
+  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL vbl) { ProcessUsmUserTableResponse(s, vbl, 0, 0); };
   q->FOnSnmpProtocolError = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
-                                   HSNMP_PDU, HSNMP_VBL vbl, int32_t status, int32_t index) {
-    ProcessUsmUserTableResponse(s, vbl, status, index);
-  };
+                                   HSNMP_PDU, HSNMP_VBL vbl, int32_t status,
+                                   int32_t index) { ProcessUsmUserTableResponse(s, vbl, status, index); };
   q->FOnSnmpTimeout = [this](TSnmpQuery *s) { EndWalk(s, AUUS_ERROR, "Timeout."); };
   q->FOnSnmpError = [this](TSnmpQuery *s) { EndWalk(s, AUUS_ERROR, "Query error."); };
   q->FOnSnmpProtocolReport = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                     HSNMP_PDU, HSNMP_VBL vbl, int32_t, int32_t) {
     if (s != PendingQuery) return s->SetDestroyPostponed(true);
     (void)BuildUsmUserList();
-    EndWalk(s, AUUS_ERROR,
-            "Agent reported an error: " + QString::fromStdString(FirstBindingText(vbl)) + ".");
+    EndWalk(s, AUUS_ERROR, "Agent reported an error: " + QString::fromStdString(FirstBindingText(vbl)) + ".");
   };
   (void)q->SnmpInitConnection();
   OidHolder start(kUsmUserTableOid);
@@ -314,8 +313,9 @@ void TFormRemoteUsmUsers::ProcessUsmUserTableResponse(TSnmpQuery *query, HSNMP_V
         break;
       }
       (void)BuildUsmUserList();
-      return EndWalk(query, AUUS_ERROR,
-                     "Snmp protocol error: " + QString::fromStdString(SnmpErrorStatusText(errorStatus)) + ".");
+      return EndWalk(
+          query, AUUS_ERROR,
+          "Snmp protocol error: " + QString::fromStdString(SnmpErrorStatusText(errorStatus)) + ".");
     }
     smiOID oid{0, nullptr};
     smiVALUE value{};
@@ -344,8 +344,9 @@ void TFormRemoteUsmUsers::ProcessUsmUserTableResponse(TSnmpQuery *query, HSNMP_V
     }
   }
   (void)BuildUsmUserList();
-  EndWalk(query, AUUS_READY,
-          "Last successful poll at " + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+  EndWalk(
+      query, AUUS_READY,
+      "Last successful poll at " + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
 }
 
 bool TFormRemoteUsmUsers::BuildUsmUserList() {
@@ -365,7 +366,8 @@ bool TFormRemoteUsmUsers::BuildUsmUserList() {
         QString::fromStdString(ProtocolCell(row->Column(uucPrivProtocol))),
         QString::fromStdString(
             NumberCell(row->Column(uucStorageType), "SmiTextualConvention.StorageType", &StorageTypeText)),
-        QString::fromStdString(NumberCell(row->Column(uucStatus), "SmiTextualConvention.RowStatus", &RowStatusText))};
+        QString::fromStdString(
+            NumberCell(row->Column(uucStatus), "SmiTextualConvention.RowStatus", &RowStatusText))};
     auto *item = new QTreeWidgetItem(ListViewAgentUsers_, cells);
     item->setData(0, Qt::UserRole, number - 1);
   }
@@ -427,9 +429,9 @@ void TFormRemoteUsmUsers::SpeedButtonAbortClick() {
 void TFormRemoteUsmUsers::ActionCloneUserExecute() {
   if (!NeedSelection()) return;
   QString name = "New user";
-  if (!ShowInputTaskDialog("Clone user",
-                           "Clone new user from user \"" + QString::fromStdString(SelectedSecurityName()) + "\"",
-                           name, this))
+  if (!ShowInputTaskDialog(
+          "Clone user", "Clone new user from user \"" + QString::fromStdString(SelectedSecurityName()) + "\"",
+          name, this))
     return;
   (void)CommitUsmUserChange(uuoClone, name.toStdString(), {});
 }
@@ -444,10 +446,10 @@ void TFormRemoteUsmUsers::ActionDisableUserExecute() {
 
 void TFormRemoteUsmUsers::ActionDeleteUserExecute() {
   if (!NeedSelection()) return;
-  const int answer = ShowTaskMessage("Are you sure you want to delete \"" +
-                                         QString::fromStdString(SelectedSecurityName()) +
-                                         "\" user from remote SNMP agent?",
-                                     mtConfirmation, MsgButton(mbYes) | MsgButton(mbNo), 0, QString(), QString());
+  const int answer =
+      ShowTaskMessage("Are you sure you want to delete \"" + QString::fromStdString(SelectedSecurityName()) +
+                          "\" user from remote SNMP agent?",
+                      mtConfirmation, MsgButton(mbYes) | MsgButton(mbNo), 0, QString(), QString());
   // Only an explicit Yes deletes; a dismissed box deletes nothing.
   if (answer == mrYes) (void)CommitUsmUserChange(uuoDelete, {}, {});
 }
@@ -469,10 +471,11 @@ bool TFormRemoteUsmUsers::CommitUsmUserChange(int operation, const std::string &
   sRetainSelectionUserName = newName.empty() ? SelectedSecurityName() : newName;
   nCommitOperation = operation;
   TSnmpQuery *q = NewQuery(SNMP_PDU_SET);
-  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                             HSNMP_VBL) { ProcessCommitResponse(s, 0); };
+  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL) { ProcessCommitResponse(s, 0); };
   q->FOnSnmpProtocolError = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
-                                   HSNMP_PDU, HSNMP_VBL, int32_t status, int32_t) { ProcessCommitResponse(s, status); };
+                                   HSNMP_PDU, HSNMP_VBL, int32_t status,
+                                   int32_t) { ProcessCommitResponse(s, status); };
   q->FOnSnmpTimeout = [this](TSnmpQuery *s) { EndCommit(s, "Commit timed out."); };
   q->FOnSnmpError = [this](TSnmpQuery *s) { EndCommit(s, "User cloning error."); };
   q->FOnSnmpProtocolReport = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
@@ -518,8 +521,8 @@ void TFormRemoteUsmUsers::ProcessCommitResponse(TSnmpQuery *query, int32_t error
     const QString status = QString::fromStdString(SnmpErrorStatusText(errorStatus));
     EndCommit(query, "Error: " + status);
     // The box names the operation that failed.
-    (void)ShowTaskMessage(OperationName(nCommitOperation) + " Error: " + status + ".", mtError, MsgButton(mbOK), 0,
-                          QString(), QString());
+    (void)ShowTaskMessage(OperationName(nCommitOperation) + " Error: " + status + ".", mtError,
+                          MsgButton(mbOK), 0, QString(), QString());
     return;
   }
   query->SetDestroyPostponed(true);
@@ -550,8 +553,8 @@ bool TFormRemoteUsmUsers::StartKeyVerification() {
   q->sFRemoteAddress = ComboBoxRSnmpAgent->currentText().trimmed().toStdString();
   q->nFSnmpOperation = SNMP_PDU_GET;
   // Any answer proves the key; a report (a wrong digest) or silence does not.
-  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                             HSNMP_VBL) { EndVerification(s, true, {}); };
+  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL) { EndVerification(s, true, {}); };
   q->FOnSnmpProtocolError = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                    HSNMP_PDU, HSNMP_VBL, int32_t, int32_t) { EndVerification(s, true, {}); };
   q->FOnSnmpProtocolReport = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
@@ -582,8 +585,9 @@ void TFormRemoteUsmUsers::EndVerification(TSnmpQuery *query, bool ok, const QStr
   if (!ok) {
     SetPanel(3, "The new key does not work.");
     SetAgentUsmUsersState(AUUS_ERROR);
-    (void)ShowTaskMessage("The agent does not accept the new key: the old password was probably wrong. " + detail,
-                          mtError, MsgButton(mbOK), 0, QString(), QString());
+    (void)ShowTaskMessage(
+        "The agent does not accept the new key: the old password was probably wrong. " + detail, mtError,
+        MsgButton(mbOK), 0, QString(), QString());
   } else {
     SetAgentUsmUsersState(AUUS_READY);
   }
@@ -621,7 +625,8 @@ void TFormRemoteUsmUsers::ChangeUserPassword(int kind) {
   const agentusm::TAgentUserDescriptor *row = SelectedRow();
   const TKeptVarBind *auth = row ? row->Column(uucAuthProtocol) : nullptr;
   int protocol = 0;
-  if (!auth || auth->value.syntax != SNMP_SYNTAX_OID || !AuthProtocolFromOid(auth->value.value.oid, &protocol))
+  if (!auth || auth->value.syntax != SNMP_SYNTAX_OID ||
+      !AuthProtocolFromOid(auth->value.value.oid, &protocol))
     return;
   const QString word = kind == kKeyChangeAuth ? "Authentication" : "Privacy";
   std::vector<BYTE> keys[2];

@@ -31,7 +31,9 @@ class DiffieHellmanDialogTest : public ::testing::Test {
     QuillCleanup();
     SnmpCleanup();
   }
-  static int StoredFormat() { return TRegistryIniFile::VantageSettings().ReadInteger(kDhSection, "Format", -1); }
+  static int StoredFormat() {
+    return TRegistryIniFile::VantageSettings().ReadInteger(kDhSection, "Format", -1);
+  }
   kxtest::TempEnvironment env_;
 };
 

@@ -61,26 +61,46 @@ class RemoteUsmSnmpdTest : public securitytest::QueryWindowsTest {
   std::string Cell(const std::string &user, int column) {
     auto *list = window_->ListViewAgentUsers();
     for (int i = 0; i < list->topLevelItemCount(); ++i)
-      if (list->topLevelItem(i)->text(1).toStdString() == user) return list->topLevelItem(i)->text(column).toStdString();
+      if (list->topLevelItem(i)->text(1).toStdString() == user)
+        return list->topLevelItem(i)->text(column).toStdString();
     return "(missing)";
   }
   // snmpwalk of one usmUserTable column as the agent shows it.
   std::string WalkColumn(int column) {
     std::string out;
-    kxtest::RunCommand({"snmpwalk", "-v3", "-l", "authPriv", "-u", "shauser", "-a", "SHA", "-A", "shapassword1", "-x",
-                        "AES", "-X", "aespassword1", "-On", "127.0.0.1:" + std::to_string(SuiteAgent::Port()),
-                        "1.3.6.1.6.3.15.1.2.2.1." + std::to_string(column)},
-                       30000, &out);
+    kxtest::RunCommand(
+        {"snmpwalk", "-v3", "-l", "authPriv", "-u", "shauser", "-a", "SHA", "-A", "shapassword1", "-x", "AES",
+         "-X", "aespassword1", "-On", "127.0.0.1:" + std::to_string(SuiteAgent::Port()),
+         "1.3.6.1.6.3.15.1.2.2.1." + std::to_string(column)},
+        30000, &out);
     return out;
   }
   // snmpget of sysUpTime.0 as a user; true when the agent answered with a value.
   bool GetAs(const std::string &user, const char *authType, const std::string &auth, const char *privType,
              const std::string &priv) {
     std::string out, err;
-    const int rc = kxtest::RunCommand(
-        {"snmpget", "-v3", "-l", "authPriv", "-u", user, "-a", authType, "-A", auth, "-x", privType, "-X", priv,
-         "-r", "0", "-t", "2", "-On", "127.0.0.1:" + std::to_string(SuiteAgent::Port()), "1.3.6.1.2.1.1.3.0"},
-        30000, &out, &err);
+    const int rc = kxtest::RunCommand({"snmpget",
+                                       "-v3",
+                                       "-l",
+                                       "authPriv",
+                                       "-u",
+                                       user,
+                                       "-a",
+                                       authType,
+                                       "-A",
+                                       auth,
+                                       "-x",
+                                       privType,
+                                       "-X",
+                                       priv,
+                                       "-r",
+                                       "0",
+                                       "-t",
+                                       "2",
+                                       "-On",
+                                       "127.0.0.1:" + std::to_string(SuiteAgent::Port()),
+                                       "1.3.6.1.2.1.1.3.0"},
+                                      30000, &out, &err);
     return rc == 0 && out.find("1.3.6.1.2.1.1.3.0 = Timeticks") != std::string::npos;
   }
   // Types the password twice into the password dialog that opens next; then
@@ -164,6 +184,15 @@ TEST_P(RemoteUsmRoad, CloneChangeKeysEnableDisableDelete) {
   EXPECT_TRUE(GetAs(r.name, r.authType, r.newAuth, r.privType, r.newPriv));
   EXPECT_FALSE(GetAs(r.name, r.authType, r.oldAuth, r.privType, r.oldPriv));
 
+  // A wrong old password gives the agent a key nobody knows: the check under
+  // the new key fails and the user is told at once, not shown success.
+  ASSERT_TRUE(window_->SelectUser(r.name));
+  std::string error;
+  ChangePassword(kKeyChangeAuth, "notthepassword", "anotherpassword1", &error);
+  EXPECT_NE(error.find("does not accept the new key"), std::string::npos) << error;
+  WaitIdle();
+  EXPECT_FALSE(GetAs(r.name, r.authType, "anotherpassword1", r.privType, r.newPriv));
+
   ASSERT_TRUE(window_->SelectUser(r.name));
   window_->ActionDisableUserExecute();
   WaitIdle();
@@ -188,21 +217,9 @@ TEST_P(RemoteUsmRoad, CloneChangeKeysEnableDisableDelete) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, RemoteUsmRoad,
-                         ::testing::Values(Road{"shauser", "alice", "SHA", "shapassword1", "alicepassword1", "AES",
-                                                "aespassword1", "aliceprivacy1"},
-                                           Road{"md5user", "carol", "MD5", "md5password1", "carolpassword1", "DES",
-                                                "despassword1", "carolprivacy1"}));
-
-// A wrong old password gives the agent a key nobody knows: the check under
-// the new key fails and the user is told at once.
-TEST_F(RemoteUsmSnmpdTest, AWrongOldPasswordIsReportedNotSuccess) {
-  OpenWindow();
-  ASSERT_TRUE(window_->SelectUser("lonely"));
-  std::string error;
-  ChangePassword(kKeyChangeAuth, "notthepassword", "lonelypassword2", &error);
-  EXPECT_EQ(window_->State(), AUUS_ERROR);
-  EXPECT_EQ(window_->PanelText(3).toStdString(), "The new key does not work.");
-  EXPECT_NE(error.find("does not accept the new key"), std::string::npos) << error;
-}
+                         ::testing::Values(Road{"shauser", "alice", "SHA", "shapassword1", "alicepassword1",
+                                                "AES", "aespassword1", "aliceprivacy1"},
+                                           Road{"md5user", "carol", "MD5", "md5password1", "carolpassword1",
+                                                "DES", "despassword1", "carolprivacy1"}));
 
 }  // namespace

@@ -85,7 +85,9 @@ class TAgentUsmUserRows {
   // Builds the rows from every binding kept; false when none was kept.
   [[nodiscard]] bool Build();
   void Clear();
-  [[nodiscard]] const std::vector<std::unique_ptr<agentusm::TAgentUserDescriptor>> &Rows() const { return users_; }
+  [[nodiscard]] const std::vector<std::unique_ptr<agentusm::TAgentUserDescriptor>> &Rows() const {
+    return users_;
+  }
   [[nodiscard]] size_t KeptCount() const { return kept_.size(); }
 
  private:
@@ -123,6 +125,7 @@ struct TUsmCommitBinding {
 
 // The bindings of an operation on the row, in the order sent; empty when the
 // operation is unknown or a clone lacks a name or the row an engine index.
-[[nodiscard]] std::vector<TUsmCommitBinding> UsmCommitBindings(int operation, const agentusm::TAgentUserDescriptor &row,
+[[nodiscard]] std::vector<TUsmCommitBinding> UsmCommitBindings(int operation,
+                                                               const agentusm::TAgentUserDescriptor &row,
                                                                const std::string &newName,
                                                                const std::vector<BYTE> &keyChange);

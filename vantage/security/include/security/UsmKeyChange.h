@@ -30,7 +30,8 @@ enum : int { kKeyChangeAuth = 1, kKeyChangePriv = 2 };
 // with the random part given: r must have the key length (16 for MD5 and for
 // privacy keys, 20 for an SHA authentication key).
 [[nodiscard]] bool KeyChangeValueWithRandom(int kind, int protocol, const std::vector<BYTE> &oldKey,
-                                            const std::vector<BYTE> &newKey, const std::vector<BYTE> &engineId,
+                                            const std::vector<BYTE> &newKey,
+                                            const std::vector<BYTE> &engineId,
                                             const std::vector<BYTE> &random, std::vector<BYTE> *value);
 
 // The KeyChange value of two unlocalized keys with r from the random source;
