@@ -12,6 +12,7 @@
 #include "quill/quill.h"
 #include "screens/Gallery.h"
 #include "security/UsmUser.h"
+#include "securitygui/DiffieHellmanKeyGenDialog.h"
 #include "securitygui/PasswordDialog.h"
 #include "securitygui/SessionSecurityPages.h"
 #include "securitygui/SnmpSecurityPreferencesDlg.h"
@@ -168,4 +169,11 @@ KX_SCREEN(TSessionTlsPage, 520, 420) {
   window->page->OnInitialize();
   window->page->OnEnter(window->profile);
   return window;
+}
+
+KX_SCREEN(TFormDiffieHellmanKeyGenDlg, 493, 304) {
+  Prepare();
+  auto dialog = std::make_unique<TFormDiffieHellmanKeyGenDlg>();
+  dialog->show();
+  return dialog;
 }

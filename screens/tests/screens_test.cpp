@@ -148,6 +148,7 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormTableIndex",
            "TFormDiscover",
            "TFormDiscoverMibModules",
+           "TFormDiffieHellmanKeyGenDlg",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

@@ -1,0 +1,105 @@
+// "Manage Agent SNMPv3 Users": an agent's usmUserTable, read with get-next or
+// get-bulk, and the operations on its rows (clone, enable, disable, delete
+// and the authentication and privacy key changes), each one SET followed by
+// a fresh read.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "query/AgentProfile.h"
+#include "security/AgentUsmUsers.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QToolButton;
+class QTreeWidget;
+class TSnmpQuery;
+
+enum TAgentUsmUsersState { AUUS_IDLE, AUUS_WORKING, AUUS_READY, AUUS_ERROR, AUUS_EDIT_COMMIT, AUUS_VERIFY };
+
+class TFormRemoteUsmUsers : public QWidget {
+ public:
+  // The window on a copy of the main window's profile and agent address.
+  explicit TFormRemoteUsmUsers(const TAgentProfile &profile, const std::string &agentAddress,
+                               QWidget *parent = nullptr);
+  ~TFormRemoteUsmUsers() override;
+
+  void SpeedButtonRefreshClick();
+  void SpeedButtonAbortClick();
+  void ActionCloneUserExecute();
+  void ActionEnableUserExecute();
+  void ActionDisableUserExecute();
+  void ActionDeleteUserExecute();
+  void ActionSetAuthPasswordExecute();
+  void ActionSetPrivPasswordExecute();
+
+  // Sends the SET of an operation on the selected row; false when nothing was sent.
+  bool CommitUsmUserChange(int operation, const std::string &newName, const std::vector<BYTE> &keyChange);
+
+  [[nodiscard]] TAgentUsmUsersState State() const { return AgentUsmUsersState; }
+  [[nodiscard]] QTreeWidget *ListViewAgentUsers() const { return ListViewAgentUsers_; }
+  [[nodiscard]] QString PanelText(int panel) const;
+  [[nodiscard]] QMenu *PopupMenu() const { return PopupMenu_; }
+  [[nodiscard]] const TAgentUsmUserRows &Rows() const { return rows_; }
+  // Selects the row with this security name; false when there is none.
+  bool SelectUser(const std::string &securityName);
+  [[nodiscard]] std::string SelectedSecurityName() const;
+
+  // The main window fills these: bring itself to the front; the window closed.
+  std::function<void()> OnGotoMain;
+  std::function<void(TFormRemoteUsmUsers *)> OnClosed;
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+
+ private:
+  void SetAgentUsmUsersState(TAgentUsmUsersState state);
+  void StartUsmUserTableWalk();
+  void ProcessUsmUserTableResponse(TSnmpQuery *query, HSNMP_VBL vbl, int32_t errorStatus, int32_t errorIndex);
+  void EndWalk(TSnmpQuery *query, TAgentUsmUsersState state, const QString &text);
+  bool BuildUsmUserList();
+  void ProcessCommitResponse(TSnmpQuery *query, int32_t errorStatus);
+  void EndCommit(TSnmpQuery *query, const QString &text);
+  void ChangeUserPassword(int kind);
+  bool StartKeyVerification();
+  void EndVerification(TSnmpQuery *query, bool ok, const QString &detail);
+  TSnmpQuery *NewQuery(UINT operation);
+  void FreeQuery(TSnmpQuery *&query);
+  [[nodiscard]] const agentusm::TAgentUserDescriptor *SelectedRow() const;
+  [[nodiscard]] bool NeedSelection() const;
+  void SetPanel(int panel, const QString &text);
+
+  TAgentProfile ap;
+  TAgentUsmUsersState AgentUsmUsersState = AUUS_IDLE;
+  TSnmpQuery *PendingQuery = nullptr;
+  TSnmpQuery *PendingSetCommitQuery = nullptr;
+  TSnmpQuery *PendingVerifyQuery = nullptr;
+  TAgentUsmUserRows rows_;
+  std::string sSelectAgentUserAfterRefresh;
+  std::string sRetainSelectionUserName;
+  int nCommitOperation = 0;
+  // The user whose key was changed and its new keys, for the one Get that
+  // checks the change.
+  struct TVerification {
+    std::string securityName;
+    int authProtocol = 0;
+    std::vector<BYTE> authKey;
+  } verify_;
+  QString sCommitOperationName;
+
+  QToolButton *SpeedButtonRefresh = nullptr;
+  QToolButton *SpeedButtonAbort = nullptr;
+  QToolButton *SpeedButtonGotoMain = nullptr;
+  QComboBox *ComboBoxRSnmpAgent = nullptr;
+  QTreeWidget *ListViewAgentUsers_ = nullptr;
+  QMenu *PopupMenu_ = nullptr;
+  std::vector<QAction *> rowActions_;
+  QLabel *panels_[4] = {};
+};

@@ -1,0 +1,655 @@
+// The remote USM user manager window.
+#include "securitygui/RemoteUsmUsersWindow.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "common/MibNodeHelpers.h"
+#include "common/SnmpValueToText.h"
+#include "common/StaticFunctions.h"
+#include "common/ValueRendering.h"
+#include "query/SnmpQuery.h"
+#include "security/UsmKeyChange.h"
+#include "security/UsmUser.h"
+#include "securitygui/PasswordDialog.h"
+#include "vantagegui/TaskMessages.h"
+
+namespace {
+
+constexpr int32_t kNoSuchName = 2;
+constexpr smiUINT32 kEndOfMibView = 0x82;
+// snmpEngineID.0: what the check of a changed key reads.
+constexpr char kSnmpEngineIdInstance[] = "1.3.6.1.6.3.10.2.1.1.0";
+
+struct OidHolder {
+  smiOID oid{0, nullptr};
+  explicit OidHolder(const std::string &text) { (void)SnmpStrToOid(text.c_str(), &oid); }
+  ~OidHolder() { FreeOid(&oid); }
+  OidHolder(const OidHolder &) = delete;
+  OidHolder &operator=(const OidHolder &) = delete;
+};
+
+smiVALUE NullValue() {
+  smiVALUE value{};
+  value.syntax = SNMP_SYNTAX_NULL;
+  return value;
+}
+
+// The first binding of a PDU as "name == value", for reports.
+std::string FirstBindingText(HSNMP_VBL vbl) {
+  smiOID oid{0, nullptr};
+  smiVALUE value{};
+  if (!vbl || SnmpCountVbl(vbl) == 0 || SnmpGetVb(vbl, 1, &oid, &value) != SNMPAPI_SUCCESS) return {};
+  std::string name, syntax, text;
+  int kind = 0;
+  SnmpValueToText(oid, value, &name, &syntax, &text, &kind, false);
+  FreeOidAndValue(&oid, &value);
+  return name + " == " + text;
+}
+
+std::string FirstOidText(HSNMP_VBL vbl, size_t limit) {
+  smiOID oid{0, nullptr};
+  smiVALUE value{};
+  if (!vbl || SnmpGetVb(vbl, 1, &oid, &value) != SNMPAPI_SUCCESS) return {};
+  std::string text = OidToText(oid).substr(0, limit);
+  FreeOidAndValue(&oid, &value);
+  return text;
+}
+
+// A value as the loaded MIB modules render it.
+std::string RenderedValue(const TKeptVarBind &kept) {
+  std::string name, syntax, text;
+  int kind = 0;
+  SnmpValueToText(kept.oid, kept.value, &name, &syntax, &text, &kind, false);
+  return text;
+}
+
+std::string ProtocolCell(const TKeptVarBind *kept) {
+  if (!kept) return {};
+  if (kept->value.syntax == SNMP_SYNTAX_OID &&
+      FindMibNodeForOidTextEx(OidToText(kept->value.value.oid), true))
+    return RenderedValue(*kept);
+  return kept->value.syntax == SNMP_SYNTAX_OID ? ProtocolOidText(kept->value.value.oid) : "Unknown";
+}
+
+std::string NumberCell(const TKeptVarBind *kept, const char *textualConvention,
+                       std::string (*builtIn)(int32_t)) {
+  if (!kept) return {};
+  if (FindMibNodeForOidText(textualConvention)) return RenderedValue(*kept);
+  return builtIn(kept->value.value.sNumber);
+}
+
+QString OperationName(int operation) {
+  switch (operation) {
+    case uuoClone:
+      return "Failed to clone the user!";
+    case uuoDelete:
+      return "Failed to delete the user!";
+    case uuoEnable:
+      return "Failed to enable the user!";
+    case uuoDisable:
+      return "Failed to disable the user!";
+    case uuoAuthKeyChange:
+      return "Failed to change the authentication password!";
+    case uuoPrivKeyChange:
+      return "Failed to change the privacy password!";
+    default:
+      return "Failed to change the user!";
+  }
+}
+
+}  // namespace
+
+TFormRemoteUsmUsers::TFormRemoteUsmUsers(const TAgentProfile &profile, const std::string &agentAddress,
+                                         QWidget *parent)
+    : QWidget(parent, Qt::Window) {
+  setObjectName("FormRemoteUsmUsers");
+  setWindowTitle("Manage Agent SNMPv3 Users");
+  (void)ap.Copy(profile);
+  ap.sFAgentAddress = agentAddress;
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto *bar = new QHBoxLayout;
+  bar->setContentsMargins(4, 4, 4, 0);
+  auto button = [this, bar](const char *text, const char *icon) {
+    auto *b = new QToolButton(this);
+    b->setToolTip(text);
+    b->setText(text);
+    b->setIcon(QIcon::fromTheme(icon));
+    b->setAutoRaise(true);
+    bar->addWidget(b);
+    return b;
+  };
+  SpeedButtonRefresh = button("Refresh", "view-refresh");
+  SpeedButtonAbort = button("Abort", "process-stop");
+  ComboBoxRSnmpAgent = new QComboBox(this);
+  ComboBoxRSnmpAgent->setEditable(true);
+  ComboBoxRSnmpAgent->setMinimumWidth(220);
+  ComboBoxRSnmpAgent->setEditText(QString::fromStdString(agentAddress.empty() ? "0.0.0.0" : agentAddress));
+  bar->addWidget(ComboBoxRSnmpAgent);
+  bar->addStretch(1);
+  SpeedButtonGotoMain = button("Go to Korinex Vantage", "go-home");
+  layout->addLayout(bar);
+  connect(SpeedButtonRefresh, &QToolButton::clicked, this, [this] { SpeedButtonRefreshClick(); });
+  connect(SpeedButtonAbort, &QToolButton::clicked, this, [this] { SpeedButtonAbortClick(); });
+  connect(SpeedButtonGotoMain, &QToolButton::clicked, this, [this] {
+    if (OnGotoMain) OnGotoMain();
+  });
+
+  ListViewAgentUsers_ = new QTreeWidget(this);
+  ListViewAgentUsers_->setObjectName("ListViewAgentUsers");
+  ListViewAgentUsers_->setRootIsDecorated(false);
+  ListViewAgentUsers_->setAlternatingRowColors(true);
+  ListViewAgentUsers_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ListViewAgentUsers_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListViewAgentUsers_->setHeaderLabels(
+      {"No.", "User security name", "Authentication protocol", "Privacy protocol", "Storage", "Status"});
+  const int widths[] = {35, 200, 130, 130, 110, 110};
+  for (int i = 0; i < 6; ++i) ListViewAgentUsers_->setColumnWidth(i, widths[i]);
+  ListViewAgentUsers_->setSortingEnabled(false);
+  layout->addWidget(ListViewAgentUsers_, 1);
+
+  PopupMenu_ = new QMenu(this);
+  auto add = [this](const char *text, void (TFormRemoteUsmUsers::*handler)()) {
+    QAction *a = PopupMenu_->addAction(text, this, [this, handler] { (this->*handler)(); });
+    rowActions_.push_back(a);
+    return a;
+  };
+  add("Clone User...", &TFormRemoteUsmUsers::ActionCloneUserExecute)->setToolTip("Clone USM User");
+  PopupMenu_->addSeparator();
+  add("Enable User", &TFormRemoteUsmUsers::ActionEnableUserExecute);
+  add("Disable User", &TFormRemoteUsmUsers::ActionDisableUserExecute);
+  PopupMenu_->addSeparator();
+  add("Change Authentication Password...", &TFormRemoteUsmUsers::ActionSetAuthPasswordExecute);
+  add("Change Privacy Password...", &TFormRemoteUsmUsers::ActionSetPrivPasswordExecute);
+  PopupMenu_->addSeparator();
+  add("Delete User", &TFormRemoteUsmUsers::ActionDeleteUserExecute)->setIcon(QIcon::fromTheme("edit-delete"));
+  ListViewAgentUsers_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ListViewAgentUsers_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &p) { PopupMenu_->popup(ListViewAgentUsers_->viewport()->mapToGlobal(p)); });
+
+  auto *status = new QStatusBar(this);
+  const int panelWidths[] = {56, 35, 90, 75};
+  for (int i = 0; i < 4; ++i) {
+    panels_[i] = new QLabel(this);
+    panels_[i]->setMinimumWidth(panelWidths[i]);
+    if (i < 3)
+      status->addWidget(panels_[i]);
+    else
+      status->addWidget(panels_[i], 1);
+  }
+  layout->addWidget(status);
+  resize(642, 374);
+  SetAgentUsmUsersState(AUUS_IDLE);
+}
+
+TFormRemoteUsmUsers::~TFormRemoteUsmUsers() {
+  FreeQuery(PendingQuery);
+  FreeQuery(PendingSetCommitQuery);
+  FreeQuery(PendingVerifyQuery);
+}
+
+QString TFormRemoteUsmUsers::PanelText(int panel) const {
+  return panel >= 0 && panel < 4 ? panels_[panel]->text() : QString();
+}
+
+void TFormRemoteUsmUsers::SetPanel(int panel, const QString &text) {
+  panels_[panel]->setText(text);
+}
+
+void TFormRemoteUsmUsers::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (AgentUsmUsersState != AUUS_IDLE || PendingQuery) return;
+  SetPanel(2, QString::fromStdString(ProtocolVersionText(int(ap.dwFSnmpProtocolVersion))));
+  StartUsmUserTableWalk();
+}
+
+void TFormRemoteUsmUsers::closeEvent(QCloseEvent *event) {
+  SpeedButtonAbortClick();
+  QWidget::closeEvent(event);
+  if (OnClosed) OnClosed(this);
+}
+
+void TFormRemoteUsmUsers::SetAgentUsmUsersState(TAgentUsmUsersState state) {
+  const bool busy = state == AUUS_WORKING || state == AUUS_EDIT_COMMIT || state == AUUS_VERIFY;
+  SpeedButtonRefresh->setEnabled(!busy);
+  SpeedButtonAbort->setEnabled(busy);
+  ComboBoxRSnmpAgent->setEnabled(!busy);
+  // The row operations wait while a walk or a SET runs, so that every SET's
+  // answer is shown and followed by its own refresh.
+  for (QAction *a : rowActions_) a->setEnabled(!busy);
+  static const char *const kLights[] = {"Idle", "Working", "Ready", "Error", "Working", "Working"};
+  SetPanel(0, kLights[state]);
+  AgentUsmUsersState = state;
+}
+
+TSnmpQuery *TFormRemoteUsmUsers::NewQuery(UINT operation) {
+  auto *q = new TSnmpQuery();
+  q->SetAgentProfileData(ap);
+  q->sFRemoteAddress = ComboBoxRSnmpAgent->currentText().trimmed().toStdString();
+  q->nFSnmpOperation = operation;
+  q->FOnSnmpAfterSendMsg = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                  HSNMP_PDU, HSNMP_VBL vbl) {
+    const bool commit = s == PendingSetCommitQuery;
+    const std::string oid = FirstOidText(vbl, commit ? 1408 : 100);
+    const QString word = commit ? "Comitting " : "Query ";
+    SetPanel(3, oid.empty() ? word + "..." : word + QString::fromStdString(oid) + " ...");
+  };
+  return q;
+}
+
+void TFormRemoteUsmUsers::FreeQuery(TSnmpQuery *&query) {
+  TSnmpQuery *q = query;
+  query = nullptr;
+  if (!q || q->nSignature != kSnmpQuerySignature) return;
+  q->SnmpCancelQuery();
+  if (q->bInCallback)
+    q->SetDestroyPostponed(true);
+  else
+    delete q;
+}
+
+void TFormRemoteUsmUsers::StartUsmUserTableWalk() {
+  rows_.Clear();
+  ListViewAgentUsers_->clear();
+  const UINT operation =
+      ap.dwFSnmpProtocolVersion != SPV_SNMPv1 && ap.bFUseGetBulk ? SNMP_PDU_GETBULK : SNMP_PDU_GETNEXT;
+  TSnmpQuery *q = NewQuery(operation);
+  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL vbl) { ProcessUsmUserTableResponse(s, vbl, 0, 0); };
+  q->FOnSnmpProtocolError = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                   HSNMP_PDU, HSNMP_VBL vbl, int32_t status,
+                                   int32_t index) { ProcessUsmUserTableResponse(s, vbl, status, index); };
+  q->FOnSnmpTimeout = [this](TSnmpQuery *s) { EndWalk(s, AUUS_ERROR, "Timeout."); };
+  q->FOnSnmpError = [this](TSnmpQuery *s) { EndWalk(s, AUUS_ERROR, "Query error."); };
+  q->FOnSnmpProtocolReport = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                    HSNMP_PDU, HSNMP_VBL vbl, int32_t, int32_t) {
+    if (s != PendingQuery) return s->SetDestroyPostponed(true);
+    (void)BuildUsmUserList();
+    EndWalk(s, AUUS_ERROR, "Agent reported an error: " + QString::fromStdString(FirstBindingText(vbl)) + ".");
+  };
+  (void)q->SnmpInitConnection();
+  OidHolder start(kUsmUserTableOid);
+  (void)q->AddBinding(start.oid, NullValue());
+  SetAgentUsmUsersState(AUUS_WORKING);
+  PendingQuery = q;
+  if (!q->DoQuery(false, false) && PendingQuery == q) {
+    PendingQuery = nullptr;
+    delete q;
+    SetPanel(3, "Query error.");
+    SetAgentUsmUsersState(AUUS_ERROR);
+  }
+}
+
+void TFormRemoteUsmUsers::EndWalk(TSnmpQuery *query, TAgentUsmUsersState state, const QString &text) {
+  query->SetDestroyPostponed(true);
+  if (query != PendingQuery) return;
+  PendingQuery = nullptr;
+  SetPanel(3, text);
+  SetAgentUsmUsersState(state);
+}
+
+void TFormRemoteUsmUsers::ProcessUsmUserTableResponse(TSnmpQuery *query, HSNMP_VBL vbl, int32_t errorStatus,
+                                                      int32_t errorIndex) {
+  if (query != PendingQuery) return query->SetDestroyPostponed(true);
+  static const OidHolder stop(kUsmUserTableStopOid);
+  const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
+  bool ended = count == 0;
+  for (smiUINT32 i = 1; i <= count && !ended; ++i) {
+    if (errorStatus != 0 && int32_t(i) >= errorIndex) {
+      if (errorStatus == kNoSuchName) {
+        ended = true;
+        break;
+      }
+      (void)BuildUsmUserList();
+      return EndWalk(
+          query, AUUS_ERROR,
+          "Snmp protocol error: " + QString::fromStdString(SnmpErrorStatusText(errorStatus)) + ".");
+    }
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    if (SnmpGetVb(vbl, i, &oid, &value) != SNMPAPI_SUCCESS) {
+      ended = true;
+      break;
+    }
+    smiINT beyond = 0;
+    if (value.syntax == kEndOfMibView ||
+        (SnmpOidCompare(&oid, &stop.oid, 0, &beyond) == SNMPAPI_SUCCESS && beyond > 0)) {
+      FreeOidAndValue(&oid, &value);
+      ended = true;
+      break;
+    }
+    rows_.Keep(&oid, &value);
+    if (i == count) {
+      // Next request from the last binding kept.
+      smiOID last{0, nullptr};
+      smiVALUE lastValue{};
+      (void)SnmpGetVb(vbl, i, &last, &lastValue);
+      (void)query->ClearBindings();
+      (void)query->AddBinding(last, NullValue());
+      FreeOidAndValue(&last, &lastValue);
+      if (!query->DoQuery(false, false)) return EndWalk(query, AUUS_ERROR, "Query error.");
+      return;
+    }
+  }
+  (void)BuildUsmUserList();
+  EndWalk(
+      query, AUUS_READY,
+      "Last successful poll at " + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+}
+
+bool TFormRemoteUsmUsers::BuildUsmUserList() {
+  ListViewAgentUsers_->clear();
+  if (!rows_.Build()) {
+    SetPanel(1, {});
+    SetPanel(3, "No USM Users.");
+    return false;
+  }
+  int number = 0;
+  for (const auto &row : rows_.Rows()) {
+    const TKeptVarBind *name = row->Column(uucSecurityName);
+    const QStringList cells = {
+        QString::number(++number),
+        QString::fromStdString(name ? RenderedValue(*name) : std::string()),
+        QString::fromStdString(ProtocolCell(row->Column(uucAuthProtocol))),
+        QString::fromStdString(ProtocolCell(row->Column(uucPrivProtocol))),
+        QString::fromStdString(
+            NumberCell(row->Column(uucStorageType), "SmiTextualConvention.StorageType", &StorageTypeText)),
+        QString::fromStdString(
+            NumberCell(row->Column(uucStatus), "SmiTextualConvention.RowStatus", &RowStatusText))};
+    auto *item = new QTreeWidgetItem(ListViewAgentUsers_, cells);
+    item->setData(0, Qt::UserRole, number - 1);
+  }
+  for (int i = 0; i < 6; ++i) ListViewAgentUsers_->resizeColumnToContents(i);
+  if (sSelectAgentUserAfterRefresh.empty() || !SelectUser(sSelectAgentUserAfterRefresh))
+    if (ListViewAgentUsers_->topLevelItemCount() > 0)
+      ListViewAgentUsers_->setCurrentItem(ListViewAgentUsers_->topLevelItem(0));
+  SetPanel(1, QString::number(ListViewAgentUsers_->topLevelItemCount()));
+  return true;
+}
+
+bool TFormRemoteUsmUsers::SelectUser(const std::string &securityName) {
+  for (int i = 0; i < ListViewAgentUsers_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem *item = ListViewAgentUsers_->topLevelItem(i);
+    if (item->text(1).toStdString() == securityName) {
+      ListViewAgentUsers_->setCurrentItem(item);
+      return true;
+    }
+  }
+  return false;
+}
+
+const agentusm::TAgentUserDescriptor *TFormRemoteUsmUsers::SelectedRow() const {
+  QTreeWidgetItem *item = ListViewAgentUsers_->currentItem();
+  if (!item) return nullptr;
+  const int index = item->data(0, Qt::UserRole).toInt();
+  return index >= 0 && size_t(index) < rows_.Rows().size() ? rows_.Rows()[size_t(index)].get() : nullptr;
+}
+
+std::string TFormRemoteUsmUsers::SelectedSecurityName() const {
+  QTreeWidgetItem *item = ListViewAgentUsers_->currentItem();
+  return item ? item->text(1).toStdString() : std::string();
+}
+
+bool TFormRemoteUsmUsers::NeedSelection() const {
+  if (SelectedRow()) return true;
+  (void)ShowTaskMessage("No USM user selected!", mtInformation, MsgButton(mbOK), 0, QString(), QString());
+  return false;
+}
+
+void TFormRemoteUsmUsers::SpeedButtonRefreshClick() {
+  if (!SpeedButtonRefresh->isEnabled()) return;
+  sSelectAgentUserAfterRefresh = SelectedSecurityName();
+  SetPanel(1, {});
+  StartUsmUserTableWalk();
+}
+
+void TFormRemoteUsmUsers::SpeedButtonAbortClick() {
+  FreeQuery(PendingQuery);
+  FreeQuery(PendingSetCommitQuery);
+  FreeQuery(PendingVerifyQuery);
+  rows_.Clear();
+  ListViewAgentUsers_->clear();
+  sSelectAgentUserAfterRefresh.clear();
+  SetPanel(3, "Operation aborted.");
+  SetAgentUsmUsersState(AUUS_IDLE);
+}
+
+void TFormRemoteUsmUsers::ActionCloneUserExecute() {
+  if (!NeedSelection()) return;
+  QString name = "New user";
+  if (!ShowInputTaskDialog(
+          "Clone user", "Clone new user from user \"" + QString::fromStdString(SelectedSecurityName()) + "\"",
+          name, this))
+    return;
+  (void)CommitUsmUserChange(uuoClone, name.toStdString(), {});
+}
+
+void TFormRemoteUsmUsers::ActionEnableUserExecute() {
+  if (NeedSelection()) (void)CommitUsmUserChange(uuoEnable, {}, {});
+}
+
+void TFormRemoteUsmUsers::ActionDisableUserExecute() {
+  if (NeedSelection()) (void)CommitUsmUserChange(uuoDisable, {}, {});
+}
+
+void TFormRemoteUsmUsers::ActionDeleteUserExecute() {
+  if (!NeedSelection()) return;
+  const int answer =
+      ShowTaskMessage("Are you sure you want to delete \"" + QString::fromStdString(SelectedSecurityName()) +
+                          "\" user from remote SNMP agent?",
+                      mtConfirmation, MsgButton(mbYes) | MsgButton(mbNo), 0, QString(), QString());
+  // Only an explicit Yes deletes; a dismissed box deletes nothing.
+  if (answer == mrYes) (void)CommitUsmUserChange(uuoDelete, {}, {});
+}
+
+void TFormRemoteUsmUsers::ActionSetAuthPasswordExecute() {
+  if (NeedSelection()) ChangeUserPassword(kKeyChangeAuth);
+}
+
+void TFormRemoteUsmUsers::ActionSetPrivPasswordExecute() {
+  if (NeedSelection()) ChangeUserPassword(kKeyChangePriv);
+}
+
+bool TFormRemoteUsmUsers::CommitUsmUserChange(int operation, const std::string &newName,
+                                              const std::vector<BYTE> &keyChange) {
+  const agentusm::TAgentUserDescriptor *row = SelectedRow();
+  if (!row || PendingSetCommitQuery) return false;
+  const std::vector<TUsmCommitBinding> bindings = UsmCommitBindings(operation, *row, newName, keyChange);
+  if (bindings.empty()) return false;
+  sRetainSelectionUserName = newName.empty() ? SelectedSecurityName() : newName;
+  nCommitOperation = operation;
+  TSnmpQuery *q = NewQuery(SNMP_PDU_SET);
+  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL) { ProcessCommitResponse(s, 0); };
+  q->FOnSnmpProtocolError = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                   HSNMP_PDU, HSNMP_VBL, int32_t status,
+                                   int32_t) { ProcessCommitResponse(s, status); };
+  q->FOnSnmpTimeout = [this](TSnmpQuery *s) { EndCommit(s, "Commit timed out."); };
+  q->FOnSnmpError = [this](TSnmpQuery *s) { EndCommit(s, "User cloning error."); };
+  q->FOnSnmpProtocolReport = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                    HSNMP_PDU, HSNMP_VBL vbl, int32_t, int32_t) {
+    EndCommit(s, "Get error: " + QString::fromStdString(FirstBindingText(vbl)));
+  };
+  (void)q->SnmpInitConnection();
+  for (const TUsmCommitBinding &b : bindings) {
+    OidHolder oid(b.oid);
+    smiVALUE value{};
+    value.syntax = b.syntax;
+    OidHolder oidValue(b.oidValue.empty() ? std::string("0.0") : b.oidValue);
+    if (b.syntax == SNMP_SYNTAX_INT) value.value.sNumber = b.integer;
+    if (b.syntax == SNMP_SYNTAX_OID) value.value.oid = oidValue.oid;
+    if (b.syntax == SNMP_SYNTAX_OCTETS)
+      value.value.string = smiOCTETS{smiUINT32(b.octets.size()), const_cast<BYTE *>(b.octets.data())};
+    (void)q->AddBinding(oid.oid, value);
+  }
+  SetAgentUsmUsersState(AUUS_EDIT_COMMIT);
+  PendingSetCommitQuery = q;
+  if (!q->DoQuery(false, false) && PendingSetCommitQuery == q) {
+    PendingSetCommitQuery = nullptr;
+    delete q;
+    SetPanel(3, "Query error.");
+    SetAgentUsmUsersState(AUUS_ERROR);
+    return false;
+  }
+  return true;
+}
+
+void TFormRemoteUsmUsers::EndCommit(TSnmpQuery *query, const QString &text) {
+  query->SetDestroyPostponed(true);
+  if (query != PendingSetCommitQuery) return;
+  PendingSetCommitQuery = nullptr;
+  verify_ = {};
+  SetPanel(3, text);
+  SetAgentUsmUsersState(AUUS_ERROR);
+}
+
+void TFormRemoteUsmUsers::ProcessCommitResponse(TSnmpQuery *query, int32_t errorStatus) {
+  if (query != PendingSetCommitQuery) return query->SetDestroyPostponed(true);
+  if (errorStatus != 0) {
+    const QString status = QString::fromStdString(SnmpErrorStatusText(errorStatus));
+    EndCommit(query, "Error: " + status);
+    // The box names the operation that failed.
+    (void)ShowTaskMessage(OperationName(nCommitOperation) + " Error: " + status + ".", mtError,
+                          MsgButton(mbOK), 0, QString(), QString());
+    return;
+  }
+  query->SetDestroyPostponed(true);
+  PendingSetCommitQuery = nullptr;
+  // A changed authentication key is read back once under the new key before
+  // anything reports success.
+  if (nCommitOperation == uuoAuthKeyChange && StartKeyVerification()) return;
+  verify_ = {};
+  SetAgentUsmUsersState(AUUS_READY);
+  StartUsmUserTableWalk();
+  sSelectAgentUserAfterRefresh = sRetainSelectionUserName;
+}
+
+bool TFormRemoteUsmUsers::StartKeyVerification() {
+  if (verify_.authKey.empty()) return false;
+  TAgentProfile checkProfile;
+  (void)checkProfile.Copy(ap);
+  checkProfile.dwFSnmpProtocolVersion = SPV_SNMPv3;
+  checkProfile.dwFSecurityModel = smUsm;
+  checkProfile.dwFSecurityLevel = slAuth;
+  checkProfile.FUsmUser->SetUserSecurityName(verify_.securityName);
+  checkProfile.FUsmUser->SetUserName(verify_.securityName);
+  checkProfile.FUsmUser->SetAuthProtocol(verify_.authProtocol);
+  checkProfile.FUsmUser->SetPrivProtocol(0);
+  checkProfile.FUsmUser->m_bytesUsmUserAuthKey = verify_.authKey;
+  auto *q = new TSnmpQuery();
+  q->SetAgentProfileData(checkProfile);
+  q->sFRemoteAddress = ComboBoxRSnmpAgent->currentText().trimmed().toStdString();
+  q->nFSnmpOperation = SNMP_PDU_GET;
+  // Any answer proves the key; a report (a wrong digest) or silence does not.
+  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL) { EndVerification(s, true, {}); };
+  q->FOnSnmpProtocolError = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                   HSNMP_PDU, HSNMP_VBL, int32_t, int32_t) { EndVerification(s, true, {}); };
+  q->FOnSnmpProtocolReport = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                                    HSNMP_PDU, HSNMP_VBL vbl, int32_t, int32_t) {
+    EndVerification(s, false, QString::fromStdString(FirstBindingText(vbl)));
+  };
+  q->FOnSnmpTimeout = [this](TSnmpQuery *s) { EndVerification(s, false, "Timeout."); };
+  q->FOnSnmpError = [this](TSnmpQuery *s) { EndVerification(s, false, "Query error."); };
+  (void)q->SnmpInitConnection();
+  OidHolder oid(kSnmpEngineIdInstance);
+  (void)q->AddBinding(oid.oid, NullValue());
+  SetAgentUsmUsersState(AUUS_VERIFY);
+  PendingVerifyQuery = q;
+  SetPanel(3, "Checking the new key ...");
+  if (!q->DoQuery(false, false) && PendingVerifyQuery == q) {
+    PendingVerifyQuery = nullptr;
+    delete q;
+    return false;
+  }
+  return true;
+}
+
+void TFormRemoteUsmUsers::EndVerification(TSnmpQuery *query, bool ok, const QString &detail) {
+  query->SetDestroyPostponed(true);
+  if (query != PendingVerifyQuery) return;
+  PendingVerifyQuery = nullptr;
+  verify_ = {};
+  if (!ok) {
+    SetPanel(3, "The new key does not work.");
+    SetAgentUsmUsersState(AUUS_ERROR);
+    (void)ShowTaskMessage(
+        "The agent does not accept the new key: the old password was probably wrong. " + detail, mtError,
+        MsgButton(mbOK), 0, QString(), QString());
+  } else {
+    SetAgentUsmUsersState(AUUS_READY);
+  }
+  StartUsmUserTableWalk();
+  sSelectAgentUserAfterRefresh = sRetainSelectionUserName;
+}
+
+namespace {
+
+// The key the password dialog gives: a password or a hex dump becomes the
+// unlocalized key; a binary key is taken as the unlocalized key itself.
+bool DialogKey(const TFormPasswordDlg &dialog, int protocol, std::vector<BYTE> *key) {
+  switch (dialog.nPasswordType()) {
+    case ksBinarykey:
+      return dialog.GetCurrentKeyAsBytes(key) && !key->empty();
+    case ksHexPassword: {
+      std::vector<BYTE> octets(1024);
+      int length = 0;
+      if (!dialog.GetHexPassword(octets.data(), &length, int(octets.size())) || length <= 0) return false;
+      octets.resize(size_t(length));
+      const bool ok = PasswordToUnlocalizedKey(protocol, octets, key);
+      std::fill(octets.begin(), octets.end(), BYTE(0));
+      return ok;
+    }
+    default: {
+      const std::string &text = dialog.sPassword();
+      return PasswordToUnlocalizedKey(protocol, std::vector<BYTE>(text.begin(), text.end()), key);
+    }
+  }
+}
+
+}  // namespace
+
+void TFormRemoteUsmUsers::ChangeUserPassword(int kind) {
+  const agentusm::TAgentUserDescriptor *row = SelectedRow();
+  const TKeptVarBind *auth = row ? row->Column(uucAuthProtocol) : nullptr;
+  int protocol = 0;
+  if (!auth || auth->value.syntax != SNMP_SYNTAX_OID ||
+      !AuthProtocolFromOid(auth->value.value.oid, &protocol))
+    return;
+  const QString word = kind == kKeyChangeAuth ? "Authentication" : "Privacy";
+  std::vector<BYTE> keys[2];
+  const char *const kCaptions[] = {"Old Password For ", "New Password For "};
+  for (int i = 0; i < 2; ++i) {
+    TFormPasswordDlg dialog(this);
+    (void)dialog.SetAuthProtocol(protocol);
+    dialog.SetCaption(kCaptions[i] + word + " Protocol", kind == kKeyChangeAuth);
+    dialog.EditPassword()->clear();
+    dialog.EditPasswordConfirmation()->clear();
+    if (ShowModalWithParent(&dialog, this, poOwnerFormCenter) != QDialog::Accepted) return;
+    if (!DialogKey(dialog, protocol, &keys[i])) return;
+  }
+  smiOCTETS value{0, nullptr};
+  if (!ComputeKeyChangeValue(kind, protocol, keys[0], keys[1], row->octetsEngineId, &value)) return;
+  const std::vector<BYTE> keyChange(value.ptr, value.ptr + value.len);
+  std::fill(value.ptr, value.ptr + value.len, BYTE(0));
+  SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, &value);
+  // Only an active user can answer the check (the agent knows no other).
+  const TKeptVarBind *status = row->Column(uucStatus);
+  if (kind == kKeyChangeAuth && status && status->value.value.sNumber == 1)
+    verify_ = {SelectedSecurityName(), protocol, keys[1]};
+  if (!CommitUsmUserChange(kind == kKeyChangeAuth ? uuoAuthKeyChange : uuoPrivKeyChange, {}, keyChange))
+    verify_ = {};
+  for (auto &key : keys) std::fill(key.begin(), key.end(), BYTE(0));
+}
