@@ -146,6 +146,7 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormTableQuery",
            "TFormTableIndex",
            "TFormDiscover",
+           "TInfoForm",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

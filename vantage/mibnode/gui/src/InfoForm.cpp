@@ -94,7 +94,8 @@ TInfoForm::TInfoForm(QWidget *parent, int selfIndex)
   };
   Agent->OnAgentPropertiesChanged = [this](const void *sender) {
     model_->Profile().Copy(*Agent);
-    if (sender == SpeedButtonSessions) ComboBoxRSnmpAgent->setEditText(QString::fromStdString(Agent->sFAgentAddress));
+    if (sender == SpeedButtonSessions)
+      ComboBoxRSnmpAgent->setEditText(QString::fromStdString(Agent->sFAgentAddress));
     model_->Profile().sFAgentAddress = ComboBoxRSnmpAgent->currentText().toStdString();
     model_->Run();
   };
@@ -143,10 +144,10 @@ void TInfoForm::BuildWindow() {
   auto *seconds = new QLabel("seconds", toolbar);
   LogToFileCB = new QCheckBox("&Log", toolbar);
   SpeedButtonGotoMain = SpeedButton(toolbar, "Go to Korinex Vantage", TGlyphList::Buttons, 7);
-  for (QWidget *w : std::initializer_list<QWidget *>{SpeedButtonRefresh, SpeedButtonAbort, SpeedButtonProperties,
-                                                      ComboBoxRSnmpAgent, SpeedButtonSnmpPreferences,
-                                                      SpeedButtonSessions, CheckBoxPoll, EditPollingInterval,
-                                                      seconds, LogToFileCB})
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{SpeedButtonRefresh, SpeedButtonAbort, SpeedButtonProperties,
+                                        ComboBoxRSnmpAgent, SpeedButtonSnmpPreferences, SpeedButtonSessions,
+                                        CheckBoxPoll, EditPollingInterval, seconds, LogToFileCB})
     bar->addWidget(w);
   bar->addStretch(1);
   bar->addWidget(SpeedButtonGotoMain);
@@ -189,7 +190,8 @@ void TInfoForm::BuildWindow() {
     if (settingBox_ || !shown_) return;
     if (!model_->SetLogging(on)) SetLogBox(false);
   });
-  connect(InfoListView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { ShowPopup(at); });
+  connect(InfoListView, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &at) { ShowPopup(at); });
   StatusBar1->SetPanelClickHandler([](int) {});
 }
 
@@ -245,7 +247,8 @@ void TInfoForm::ModelChanged() {
   SpeedButtonSnmpPreferences->setEnabled(idle);
   SpeedButtonSessions->setEnabled(idle);
   VTSem->SetSemaphoreState(LightOf(state));
-  for (int panel : {1, 2, 4, 5, 6}) StatusBar1->SetPanelText(panel, QString::fromStdString(model_->Panel(panel)));
+  for (int panel : {1, 2, 4, 5, 6})
+    StatusBar1->SetPanelText(panel, QString::fromStdString(model_->Panel(panel)));
   const int rows = static_cast<int>(model_->Shown().size());
   if (idle && (rows != shownRows_ || state == IS_READY)) {
     listModel_->SetRowCount(rows);

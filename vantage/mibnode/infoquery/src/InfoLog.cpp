@@ -30,7 +30,8 @@ bool IsNumber(const std::string &text) {
 bool LooksLikeFormula(const std::string &text) {
   if (text.empty()) return false;
   const char first = text[0];
-  const bool trigger = first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
+  const bool trigger =
+      first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
   return trigger && !IsNumber(text);
 }
 
@@ -45,8 +46,8 @@ std::string JoinCells(const std::vector<std::string> &cells) {
 
 // Characters, not bytes, so that UTF-8 texts line up.
 size_t Width(const std::string &text) {
-  return static_cast<size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 void AppendCell(std::string &line, const std::string &text, size_t width) {
@@ -75,7 +76,8 @@ std::string CsvCell(const std::string &text) {
   return cell + "\"";
 }
 
-std::string CsvHeaderLine(const std::vector<TInfoRow> &rows, const std::string &address, const std::string &port) {
+std::string CsvHeaderLine(const std::vector<TInfoRow> &rows, const std::string &address,
+                          const std::string &port) {
   std::vector<std::string> cells{"Time"};
   for (const TInfoRow &row : rows) cells.push_back(row.name);
   cells.push_back(address);

@@ -56,8 +56,9 @@ void TInfoWindowModel::SetRootNode(const std::string &root) {
   scratch.FQuerySetList.clear();
 }
 
-void TInfoWindowModel::SetRootNodeForTableWithSelectedInstances(const std::string &root, const std::string &prefix,
-                                                                 const TStringList &instances) {
+void TInfoWindowModel::SetRootNodeForTableWithSelectedInstances(const std::string &root,
+                                                                const std::string &prefix,
+                                                                const TStringList &instances) {
   TSnmpInfoQuery scratch(nullptr, 0);
   scratch.SetRootNodeForTableWithSelectedInstances(root, prefix, instances);
   querySet_.insert(querySet_.end(), scratch.FQuerySetList.begin(), scratch.FQuerySetList.end());

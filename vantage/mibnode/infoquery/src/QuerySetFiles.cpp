@@ -63,7 +63,8 @@ void ReadXmlQuery(HQUILLDOC doc, HQUILLNODE query, TQueryEntryList &list) {
   if (IsTableKind(static_cast<DWORD>(kind))) {
     prefix = kx::Utf16ToUtf8(XmlFindChild(doc, query, u"instance_prefix", u""));
     XmlForEachElement(doc, query, [&](HQUILLNODE child) {
-      if (XmlGetNodeName(doc, child, u"") == u"instance") instances.Add(XmlGetNodeText(doc, child, std::string()));
+      if (XmlGetNodeName(doc, child, u"") == u"instance")
+        instances.Add(XmlGetNodeText(doc, child, std::string()));
     });
   }
   // Subtree and table kinds compute their stop from the start.
@@ -114,7 +115,8 @@ bool ParsesAsOid(const std::string &text) {
 
 TMqsStatus ReadHeader(std::string_view bytes, uint32_t *count) {
   if (bytes.size() < kMqsHeaderSize) return TMqsStatus::ShortHeader;
-  if (Get32(bytes, 0) != kMqsMagicBegin || Get32(bytes, kHeaderEnd) != kMqsMagicEnd) return TMqsStatus::Corrupted;
+  if (Get32(bytes, 0) != kMqsMagicBegin || Get32(bytes, kHeaderEnd) != kMqsMagicEnd)
+    return TMqsStatus::Corrupted;
   if (Get32(bytes, 4) != kMqsVersion) return TMqsStatus::BadVersion;
   std::string signature;
   if (!GetText(bytes.substr(kSignatureAt, 24), 0, &signature) || signature != kMqsSignature)
@@ -134,7 +136,8 @@ TMqsStatus ReadRecord(std::string_view bytes, size_t *at, TMqsRecord *record) {
   if (bytes.size() - *at < kMqsQueryRecordSize) return TMqsStatus::Corrupted;
   const std::string_view r = bytes.substr(*at, kMqsQueryRecordSize);
   if (Get32(r, 0) != kMqsMagicBegin || Get32(r, kRecordEnd) != kMqsMagicEnd) return TMqsStatus::Corrupted;
-  if (!GetText(r, kStartAt, &record->start) || !GetText(r, kStopAt, &record->stop)) return TMqsStatus::Corrupted;
+  if (!GetText(r, kStartAt, &record->start) || !GetText(r, kStopAt, &record->stop))
+    return TMqsStatus::Corrupted;
   record->kind = Get32(r, kKindAt);
   const uint32_t instances = Get32(r, kInstanceCountAt);
   *at += kMqsQueryRecordSize;

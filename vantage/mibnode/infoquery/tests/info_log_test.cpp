@@ -32,10 +32,18 @@ TEST_F(InfoLog, CellsAreQuotedAndFormulasDefused) {
     const char *text, *cell;
   };
   const Case cases[] = {
-      {"plain", "\"plain\""},       {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"a,b", "\"a,b\""},
-      {"=1+2", "\"'=1+2\""},        {"+cmd", "\"'+cmd\""},                {"-x", "\"'-x\""},
-      {"@SUM(A1)", "\"'@SUM(A1)\""}, {"-5", "\"-5\""},                    {"+3.25", "\"+3.25\""},
-      {"42", "\"42\""},             {"", "\"\""},                          {"-", "\"'-\""},
+      {"plain", "\"plain\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"a,b", "\"a,b\""},
+      {"=1+2", "\"'=1+2\""},
+      {"+cmd", "\"'+cmd\""},
+      {"-x", "\"'-x\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""},
+      {"-5", "\"-5\""},
+      {"+3.25", "\"+3.25\""},
+      {"42", "\"42\""},
+      {"", "\"\""},
+      {"-", "\"'-\""},
   };
   for (const Case &c : cases) EXPECT_EQ(CsvCell(c.text), c.cell) << c.text;
 }
@@ -46,8 +54,9 @@ TEST_F(InfoLog, PythonReadsTheLogBack) {
   const fs::path path = env_.Path("made/on/demand/INFO_01.CSV");
   TInfoLogFile log;
   ASSERT_TRUE(log.Open(path.string()));
-  const std::vector<TInfoRow> rows = {
-      {"sysDescr.0", "OCTET STRING", "Linux \"box\", v1"}, {"ifNumber.0", "INTEGER", "-2"}, {"x", "y", "=cmd"}};
+  const std::vector<TInfoRow> rows = {{"sysDescr.0", "OCTET STRING", "Linux \"box\", v1"},
+                                      {"ifNumber.0", "INTEGER", "-2"},
+                                      {"x", "y", "=cmd"}};
   ASSERT_TRUE(log.WriteRun(rows, "2026-12-14 17:00:00", "127.0.0.1", "161"));
   ASSERT_TRUE(log.WriteRun(rows, "2026-12-14 17:00:05", "127.0.0.1", "161"));
   ASSERT_TRUE(log.WriteRun({}, "2026-12-14 17:00:10", "127.0.0.1", "161"));  // an empty run ends its line
@@ -57,12 +66,13 @@ TEST_F(InfoLog, PythonReadsTheLogBack) {
   EXPECT_EQ(text.find("public"), std::string::npos);
   if (!kxtest::RequireTool("python3")) return;
   std::string out, err;
-  ASSERT_EQ(kxtest::RunCommand({"python3", "-c",
-                                "import csv,sys\n"
-                                "for r in csv.reader(open(sys.argv[1], newline='')): print(len(r), '|'.join(r))",
-                                path.string()},
-                               15000, &out, &err),
-            0)
+  ASSERT_EQ(
+      kxtest::RunCommand({"python3", "-c",
+                          "import csv,sys\n"
+                          "for r in csv.reader(open(sys.argv[1], newline='')): print(len(r), '|'.join(r))",
+                          path.string()},
+                         15000, &out, &err),
+      0)
       << err;
   EXPECT_EQ(out,
             "7 Time|sysDescr.0|ifNumber.0|x|127.0.0.1||161\n"

@@ -98,8 +98,9 @@ TEST_F(InfoWindowModelTest, FactorySetShowsWhatNetSnmpWalks) {
   ASSERT_TRUE(RunToEnd());
   ASSERT_EQ(m.State(), IS_READY);
   Bindings want = Walk(".1.3.6.1.2.1.1");
-  const Bindings ifNumber = NetSnmp({"snmpget", "-On", "-Ox", "-v2c", "-c", "public",
-                                     "127.0.0.1:" + std::to_string(SuiteAgent::Port()), ".1.3.6.1.2.1.2.1.0"});
+  const Bindings ifNumber =
+      NetSnmp({"snmpget", "-On", "-Ox", "-v2c", "-c", "public",
+               "127.0.0.1:" + std::to_string(SuiteAgent::Port()), ".1.3.6.1.2.1.2.1.0"});
   want.insert(want.end(), ifNumber.begin(), ifNumber.end());
   for (const char *column :
        {".1.3.6.1.2.1.2.2.1.2", ".1.3.6.1.2.1.2.2.1.7", ".1.3.6.1.2.1.2.2.1.10", ".1.3.6.1.2.1.2.2.1.16"}) {
@@ -113,7 +114,8 @@ TEST_F(InfoWindowModelTest, FactorySetShowsWhatNetSnmpWalks) {
   EXPECT_EQ(m.Panel(2), "127.0.0.1");
   EXPECT_EQ(m.Panel(6).rfind("Last successful poll at ", 0), 0u) << m.Panel(6);
   // One "Query ... ..." per request before the end.
-  EXPECT_NE(std::find(statusTexts_.begin(), statusTexts_.end(), "Query 1.3.6.1.2.1.1 ..."), statusTexts_.end());
+  EXPECT_NE(std::find(statusTexts_.begin(), statusTexts_.end(), "Query 1.3.6.1.2.1.1 ..."),
+            statusTexts_.end());
   EXPECT_EQ(m.TitleText(), "Info 1  -  127.0.0.1  -  6 OID groups");
   // The copy table holds one line per row under its two header lines.
   const std::string copy = m.CopyText();
@@ -131,7 +133,7 @@ TEST_F(InfoWindowModelTest, GetErrorStatusShowsItsText) {
   ASSERT_EQ(m.Shown().size(), 1u);
   const TInfoRow row = m.Row(0);
   EXPECT_EQ(row.syntax, "");
-  EXPECT_EQ(row.value, SnmpErrorStatusText(SNMP_ERROR_NOSUCHNAME));
+  EXPECT_EQ(row.value, SnmpErrorStatusText(2)  // noSuchName);
   EXPECT_EQ(m.Row(5).name, "???");
 }
 

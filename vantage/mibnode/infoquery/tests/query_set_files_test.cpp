@@ -64,8 +64,8 @@ void AddEveryKind(TQueryEntryList &list) {
   ASSERT_TRUE(AddQueryEntryFromText(list, "1.3.6.1.2.1.4", "", kQueryTree, "", nullptr));
   ASSERT_TRUE(AddQueryEntryFromText(list, "1.3.6.1.2.1.1", "", kQuerySubtree, "", nullptr));
   ASSERT_TRUE(AddQueryEntryFromText(list, "1.3.6.1.2.1.1.1", "1.3.6.1.2.1.1.4", kQueryRange, "", nullptr));
-  ASSERT_TRUE(AddQueryEntryFromText(list, "1.3.6.1.2.1.2.2.1.2", "", kQueryTableIndexes, "1.3.6.1.2.1.2.2.1.2",
-                                    &instances));
+  ASSERT_TRUE(AddQueryEntryFromText(list, "1.3.6.1.2.1.2.2.1.2", "", kQueryTableIndexes,
+                                    "1.3.6.1.2.1.2.2.1.2", &instances));
   ASSERT_TRUE(AddQueryEntryFromText(list, "1.3.6.1.2.1.2.2.1.2", "1.3.6.1.2.1.2.2.1.8", kQueryIndexesRange,
                                     "1.3.6.1.2.1.2.2.1.2", &instances));
 }
@@ -91,8 +91,9 @@ TEST_F(QuerySetFiles, FactorySetAsXml) {
     modes.push_back(text.substr(at + 6, text.find('<', at + 6) - at - 6));
   for (size_t at = 0; (at = text.find("<idx>", at)) != std::string::npos; ++at)
     idx.push_back(text.substr(at + 5, text.find('<', at + 5) - at - 5));
-  EXPECT_EQ(modes, (std::vector<std::string>{"query_whole_subtree", "query_leaf", "query_whole_subtree",
-                                             "query_whole_subtree", "query_whole_subtree", "query_whole_subtree"}));
+  EXPECT_EQ(modes,
+            (std::vector<std::string>{"query_whole_subtree", "query_leaf", "query_whole_subtree",
+                                      "query_whole_subtree", "query_whole_subtree", "query_whole_subtree"}));
   EXPECT_EQ(idx, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
   EXPECT_NE(text.find("<korinex_vantage_query_set"), std::string::npos);
   EXPECT_NE(text.find("version=\"1.0\""), std::string::npos);
@@ -142,15 +143,19 @@ TEST_F(QuerySetFiles, XmlReaderRules) {
       {"subtree stop computed", file("1.0", subtree), true, {{3, "1.3.6.1.2.1.1", "1.3.6.1.2.1.2", "", {}}}},
       {"version 1.1", file("1.1", subtree), false, {}},
       {"empty queries", file("1.0", ""), false, {}},
-      {"mode_id 7", file("1.0", "<query><oid_begin>1.3.6.1</oid_begin><mode_id>7</mode_id></query>"), true, {}},
+      {"mode_id 7",
+       file("1.0", "<query><oid_begin>1.3.6.1</oid_begin><mode_id>7</mode_id></query>"),
+       true,
+       {}},
       {"no mode_id", file("1.0", "<query><oid_begin>1.3.6.1</oid_begin></query>"), true, {}},
       {"item element",
        file("1.0", "<item><oid_begin>1.3.6.1.2.1.1.5.0</oid_begin><mode_id>1</mode_id></item>"),
        true,
        {{1, "1.3.6.1.2.1.1.5.0", "", "", {}}}},
       {"range keeps its stop",
-       file("1.0", "<query><oid_begin>1.3.6.1.2.1.1.1</oid_begin><oid_end>1.3.6.1.2.1.1.3</oid_end>"
-                   "<mode_id>4</mode_id></query>"),
+       file("1.0",
+            "<query><oid_begin>1.3.6.1.2.1.1.1</oid_begin><oid_end>1.3.6.1.2.1.1.3</oid_end>"
+            "<mode_id>4</mode_id></query>"),
        true,
        {{4, "1.3.6.1.2.1.1.1", "1.3.6.1.2.1.1.3", "", {}}}},
       {"older table entry without instances",
@@ -158,8 +163,10 @@ TEST_F(QuerySetFiles, XmlReaderRules) {
        true,
        {{5, "1.3.6.1.2.1.2.2.1.2", "1.3.6.1.2.1.2.2.1.3", "", {}}}},
       {"not XML", "<korinex_vantage_query_set", false, {}},
-      {"other root", "<?xml version=\"1.0\"?><other version=\"1.0\"><general/><queries><q/></queries></other>",
-       false, {}},
+      {"other root",
+       "<?xml version=\"1.0\"?><other version=\"1.0\"><general/><queries><q/></queries></other>",
+       false,
+       {}},
   };
   for (const Case &c : cases) {
     const std::string path = Path("rules.mqsx");
@@ -237,14 +244,16 @@ TEST_F(QuerySetFiles, DamagedAndHostileMqsFilesAreRefusedWhole) {
       {"record end magic", [&](std::string &b) { b[q + 2844] ^= 1; }, TMqsStatus::Corrupted},
       {"instance magic", [&](std::string &b) { b[inst] ^= 1; }, TMqsStatus::Corrupted},
       {"instance end magic", [&](std::string &b) { b[inst + 1428] ^= 1; }, TMqsStatus::Corrupted},
-      {"unterminated start", [&](std::string &b) { b.replace(q + 4, 1409, 1409, '1'); }, TMqsStatus::Corrupted},
+      {"unterminated start", [&](std::string &b) { b.replace(q + 4, 1409, 1409, '1'); },
+       TMqsStatus::Corrupted},
       {"unterminated instance", [&](std::string &b) { b.replace(inst + 4, 1409, 1409, '1'); },
        TMqsStatus::Corrupted},
       {"hostile record count", [](std::string &b) { Put32(b, 32, 0xFFFFFFFF); }, TMqsStatus::Corrupted},
-      {"hostile instance count", [&](std::string &b) { Put32(b, q + 4 * kMqsQueryRecordSize + 2828, 0xFFFFFFFF); },
+      {"hostile instance count",
+       [&](std::string &b) { Put32(b, q + 4 * kMqsQueryRecordSize + 2828, 0xFFFFFFFF); },
        TMqsStatus::Corrupted},
-      {"instance count one too many", [&](std::string &b) { Put32(b, q + 4 * kMqsQueryRecordSize + 2828, 3); },
-       TMqsStatus::Corrupted},
+      {"instance count one too many",
+       [&](std::string &b) { Put32(b, q + 4 * kMqsQueryRecordSize + 2828, 3); }, TMqsStatus::Corrupted},
   };
   for (const Case &c : cases) {
     std::string bytes = good;

@@ -23,7 +23,8 @@ class TInfoPropertiesModel {
   // Appends an entry of the condition dialog's data; the set is modified.
   bool Add(DWORD kind, const std::string &start, const std::string &range, const TStringList *instances);
   // Replaces the entry; instances are kept unless the kind takes them.
-  bool Edit(int index, DWORD kind, const std::string &start, const std::string &range, const TStringList *instances);
+  bool Edit(int index, DWORD kind, const std::string &start, const std::string &range,
+            const TStringList *instances);
   // Removes the entry; returns the index to select (-1 when none is left).
   int Delete(int index);
   // Moves the entry one place; false at the ends.

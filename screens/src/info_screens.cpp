@@ -1,0 +1,89 @@
+// The info window after a run of the factory set against mimic on loopback.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <csignal>
+#include <filesystem>
+
+#include "common/ShellFolders.h"
+#include "common/StaticTypes.h"
+#include "kxqt/MessagePump.h"
+#include "mibnodegui/InfoForm.h"
+#include "platform/process.h"
+#include "query/SnmpEngineThread.h"
+#include "query/SnmpQuery.h"
+#include "quill/quill.h"
+#include "screens/Gallery.h"
+
+namespace {
+
+struct InfoScreen : QWidget {
+  QTemporaryDir folder;
+  kx::Process mimic;
+  std::unique_ptr<TSnmpEngineThread> thread;
+  std::unique_ptr<kx::qt::MessagePump> pump;
+  std::unique_ptr<TInfoForm> window;
+  ~InfoScreen() override {
+    window.reset();
+    if (thread) {
+      thread->Stop();
+      EngineThread = nullptr;
+    }
+    if (mimic.Running()) {
+      mimic.Kill(SIGKILL);
+      (void)mimic.Wait(5000);
+    }
+  }
+};
+
+void PumpUntil(int ms, const std::function<bool()> &done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms && !done()) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (auto *p = kx::qt::MessagePump::Instance()) p->Pump(10);
+  }
+}
+
+}  // namespace
+
+KX_SCREEN(TInfoForm, 560, 360) {
+  auto screen = std::make_unique<InfoScreen>();
+  const std::string base = screen->folder.path().toStdString();
+  for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
+                               "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
+    const std::string path = base + "/info-" + variable;
+    std::filesystem::create_directories(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    setenv(variable, path.c_str(), 1);
+  }
+  SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
+  QuillInit();
+  InitGlobalParameters();
+  if (!kx::qt::MessagePump::Instance()) screen->pump = std::make_unique<kx::qt::MessagePump>();
+  SnmpQueryUnitInit();
+  screen->thread = std::make_unique<TSnmpEngineThread>(true);
+  EngineThread = screen->thread.get();
+  const int port = screens::FreeUdpPort();
+  kx::ProcessOptions options;
+  options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
+  (void)screen->mimic.Start(ProgramFolder() + "/mimic", {"-g", "-u3600", "-p" + std::to_string(port)},
+                            options);
+  PumpUntil(500, [] { return false; });
+  screen->window = std::make_unique<TInfoForm>(nullptr, 0);
+  TInfoForm &w = *screen->window;
+  TAgentProfile ap;
+  ap.sFAgentAddress = "127.0.0.1";
+  ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
+  ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  w.SetAgentProfile(ap);
+  w.AddStandardInfo();
+  w.setParent(screen.get());
+  w.setWindowFlags(Qt::Widget);
+  w.resize(560, 360);
+  w.show();
+  w.SpeedButtonRefreshClick();
+  PumpUntil(15000, [&] { return w.Model().State() != IS_WORKING; });
+  PumpUntil(200, [] { return false; });
+  return screen;
+}
