@@ -143,6 +143,8 @@ void TInfoForm::BuildWindow() {
   EditPollingInterval->setValue(60);
   auto *seconds = new QLabel("seconds", toolbar);
   LogToFileCB = new QCheckBox("&Log", toolbar);
+  LogToFileCB->setObjectName("LogToFileCB");
+  CheckBoxPoll->setObjectName("CheckBoxPoll");
   SpeedButtonGotoMain = SpeedButton(toolbar, "Go to Korinex Vantage", TGlyphList::Buttons, 7);
   for (QWidget *w :
        std::initializer_list<QWidget *>{SpeedButtonRefresh, SpeedButtonAbort, SpeedButtonProperties,
