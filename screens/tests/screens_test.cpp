@@ -147,6 +147,8 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormTableIndex",
            "TFormDiscover",
            "TInfoForm",
+           "TFormInfoProperties",
+           "TFormStartStopConditionDlg",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

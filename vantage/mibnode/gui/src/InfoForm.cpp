@@ -18,6 +18,7 @@
 #include "common/StaticTypes.h"
 #include "kxqt/OwnerDataList.h"
 #include "kxqt/StatusPanels.h"
+#include "mibnodegui/InfoProperties.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "querygui/Agent.h"
 #include "querygui/SecureBar.h"
@@ -29,11 +30,6 @@ namespace {
 
 constexpr int kAgentProfilesImage = 63;
 constexpr int kProtocolPreferencesImage = 34;
-
-TInfoForm::TPropertiesRunner &PropertiesRunner() {
-  static TInfoForm::TPropertiesRunner runner;
-  return runner;
-}
 
 QToolButton *SpeedButton(QWidget *parent, const char *hint, TGlyphList list, int image) {
   auto *button = new QToolButton(parent);
@@ -73,10 +69,6 @@ std::vector<std::pair<std::string, std::string>> NodePath(const std::string &nam
 }
 
 }  // namespace
-
-void TInfoForm::SetPropertiesRunner(TPropertiesRunner runner) {
-  PropertiesRunner() = std::move(runner);
-}
 
 TInfoForm::TInfoForm(QWidget *parent, int selfIndex)
     : QWidget(parent, Qt::Window), model_(std::make_unique<TInfoWindowModel>(selfIndex)) {
@@ -262,8 +254,13 @@ void TInfoForm::ModelChanged() {
 }
 
 void TInfoForm::SpeedButtonPropertiesClick() {
-  if (!PropertiesRunner()) return;
-  (void)PropertiesRunner()(this);
+  TFormInfoProperties dialog(this);
+  dialog.sInfoFolder = GlobalParameters.szVantageInfoPath;
+  dialog.SetQueryList(model_->QuerySet());
+  dialog.SetLogFileName(model_->LogFileName());
+  if (RunMibNodeModal(&dialog, this) != QDialog::Accepted) return;
+  model_->SwitchLogFile(dialog.LogFileName());
+  model_->ReplaceQuerySet(dialog.GetQueryList());
 }
 
 void TInfoForm::SpeedButtonCopyClick() {

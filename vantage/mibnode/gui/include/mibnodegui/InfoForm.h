@@ -50,6 +50,7 @@ class TInfoForm : public QWidget {
   void DisableLogging() { SetLogBox(false); }
   void SpeedButtonRefreshClick() { model_->Run(); }
   void SpeedButtonAbortClick() { model_->Abort(); }
+  // The properties dialog, modal over the window; OK takes its set and log file and runs.
   void SpeedButtonPropertiesClick();
   // A MIB tree node dropped on the results: the root adds the whole tree.
   void DropTreeNode(const std::string &oidText, bool isRoot) { model_->DropTreeNode(oidText, isRoot); }
@@ -58,11 +59,6 @@ class TInfoForm : public QWidget {
 
   // Builds the results popup for a row (-1: none under the mouse).
   void BuildPopup(QMenu *menu, int row);
-
-  // The properties dialog seam: shows it for this window and returns true on
-  // OK (the default opens TFormInfoProperties).
-  using TPropertiesRunner = std::function<bool(TInfoForm *form)>;
-  static void SetPropertiesRunner(TPropertiesRunner runner);
 
   // Called when the window is destroyed (the main window frees its slot and menu item).
   std::function<void(TInfoForm *)> OnDestroyed;
