@@ -301,9 +301,12 @@ bool SaveMqsFile(const std::string &fileName, const TQueryEntryList &list) {
 }
 
 std::string QuerySetFileName(const std::string &chosen) {
+  // Only the file's own name: the folders of a case-sensitive file system
+  // keep their letters.
   std::string name = chosen;
-  for (char &c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const size_t slash = name.rfind('/');
+  for (size_t i = slash == std::string::npos ? 0 : slash + 1; i < name.size(); ++i)
+    if (name[i] >= 'A' && name[i] <= 'Z') name[i] = static_cast<char>(name[i] - 'A' + 'a');
   return name;
 }
 

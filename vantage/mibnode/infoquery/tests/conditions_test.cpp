@@ -33,22 +33,22 @@ TEST_F(Conditions, InstancesAreOrderedAsOids) {
 
 TEST_F(Conditions, AddAndEditKeepOneRowPerText) {
   TConditionInstances rows;
-  rows.Assign({"1", "2", "3"});
-  rows.Add("2");  // already listed: nothing changes
-  EXPECT_EQ(rows.Rows(), (std::vector<std::string>{"1", "2", "3"}));
+  rows.Assign({"1.1", "1.2", "1.3"});
+  rows.Add("1.2");  // already listed: nothing changes
+  EXPECT_EQ(rows.Rows(), (std::vector<std::string>{"1.1", "1.2", "1.3"}));
   EXPECT_EQ(rows.Selected(), -1);
-  rows.Add("1.5");
-  EXPECT_EQ(rows.Rows(), (std::vector<std::string>{"1", "1.5", "2", "3"}));
+  rows.Add("1.1.5");
+  EXPECT_EQ(rows.Rows(), (std::vector<std::string>{"1.1", "1.1.5", "1.2", "1.3"}));
   EXPECT_EQ(rows.Selected(), 1);
-  // Editing "3" onto "1" leaves one "1", selected.
+  // Editing "1.3" onto "1.1" leaves one "1.1", selected.
   rows.Select(3);
-  rows.Edit("1");
-  EXPECT_EQ(rows.Rows(), (std::vector<std::string>{"1", "1.5", "2"}));
+  rows.Edit("1.1");
+  EXPECT_EQ(rows.Rows(), (std::vector<std::string>{"1.1", "1.1.5", "1.2"}));
   EXPECT_EQ(rows.Selected(), 0);
   // Renaming re-sorts and keeps the row selected.
   rows.Select(0);
   rows.Edit("2.1");
-  EXPECT_EQ(rows.Rows(), (std::vector<std::string>{"1.5", "2", "2.1"}));
+  EXPECT_EQ(rows.Rows(), (std::vector<std::string>{"1.1.5", "1.2", "2.1"}));
   EXPECT_EQ(rows.Selected(), 2);
   // Editing without a selection appends.
   rows.Select(-1);
@@ -59,12 +59,12 @@ TEST_F(Conditions, AddAndEditKeepOneRowPerText) {
 
 TEST_F(Conditions, DeleteSelectsTheNextRowElseTheLast) {
   TConditionInstances rows;
-  rows.Assign({"1", "2", "3"});
+  rows.Assign({"1.1", "1.2", "1.3"});
   rows.DeleteSelected();  // no selection: nothing
   EXPECT_EQ(rows.Rows().size(), 3u);
   rows.Select(1);
   rows.DeleteSelected();
-  EXPECT_EQ(rows.Rows(), (std::vector<std::string>{"1", "3"}));
+  EXPECT_EQ(rows.Rows(), (std::vector<std::string>{"1.1", "1.3"}));
   EXPECT_EQ(rows.Selected(), 1);
   rows.DeleteSelected();
   EXPECT_EQ(rows.Selected(), 0);

@@ -193,7 +193,8 @@ TEST_F(QuerySetFiles, EmptyListWritesNothingAndDeleteCountsMissingFiles) {
 TEST_F(QuerySetFiles, MqsByteLayout) {
   TStringList instances;
   instances.Add("7");
-  ASSERT_TRUE(AddQueryEntryFromText(list_, "1.3.6.1.2.1.2.2.1.2", "", kQueryTableIndexes, "", &instances));
+  ASSERT_TRUE(AddQueryEntryFromText(list_, "1.3.6.1.2.1.2.2.1.2", "", kQueryTableIndexes,
+                                    "1.3.6.1.2.1.2.2.1.2", &instances));
   ASSERT_TRUE(AddQueryEntryFromText(list_, "1.3.6.1.2.1.1.5.0", "", kQuerySingleObject, "", nullptr));
   const std::string bytes = WriteMqsBytes(list_);
   ASSERT_EQ(bytes.size(), kMqsHeaderSize + 2 * kMqsQueryRecordSize + kMqsInstanceRecordSize);
@@ -297,7 +298,8 @@ TEST_F(QuerySetFiles, MqsRecordWithoutOidIsPassedOverWithItsInstances) {
 }
 
 TEST_F(QuerySetFiles, ChosenNamesAreLoweredAndMqsIsBinary) {
-  EXPECT_EQ(QuerySetFileName("/Tmp/Sets.MQS"), "/tmp/sets.mqs");
+  EXPECT_EQ(QuerySetFileName("/Tmp/Sets.MQS"), "/Tmp/sets.mqs");
+  EXPECT_EQ(QuerySetFileName("Sets.MQSX"), "sets.mqsx");
   EXPECT_TRUE(IsMqsFileName("Sets.MQS"));
   EXPECT_FALSE(IsMqsFileName("sets.mqsx"));
   AddEveryKind(list_);

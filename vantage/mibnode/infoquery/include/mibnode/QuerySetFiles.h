@@ -56,7 +56,8 @@ std::string WriteMqsBytes(const TQueryEntryList &list);
 // False when the file cannot be created or written.
 [[nodiscard]] bool SaveMqsFile(const std::string &fileName, const TQueryEntryList &list);
 
-// The name a chosen file is saved or loaded under: letters A to Z lowered.
+// The name a chosen file is saved or loaded under: the letters A to Z of
+// its file name lowered (not those of its folders).
 [[nodiscard]] std::string QuerySetFileName(const std::string &chosen);
 // Whether the name is written and read as the binary ".mqs" (any letter case).
 [[nodiscard]] bool IsMqsFileName(const std::string &fileName);
