@@ -31,15 +31,6 @@ namespace {
 constexpr int kAgentProfilesImage = 63;
 constexpr int kProtocolPreferencesImage = 34;
 
-QToolButton *SpeedButton(QWidget *parent, const char *hint, TGlyphList list, int image) {
-  auto *button = new QToolButton(parent);
-  button->setToolTip(hint);
-  button->setAutoRaise(true);
-  button->setFixedSize(25, 25);
-  ApplyMibNodeGlyph(button, list, image);
-  return button;
-}
-
 TSemaphoreState LightOf(TInfoState state) {
   switch (state) {
     case IS_WORKING:
@@ -118,17 +109,17 @@ void TInfoForm::BuildWindow() {
   toolbar->setObjectName("PanelToolbar");
   auto *bar = new QHBoxLayout(toolbar);
   bar->setContentsMargins(4, 2, 4, 2);
-  SpeedButtonRefresh = SpeedButton(toolbar, "Refresh", TGlyphList::Actions, aiRefresh);
-  SpeedButtonAbort = SpeedButton(toolbar, "Abort", TGlyphList::Actions, aiAbort);
-  SpeedButtonProperties = SpeedButton(toolbar, "Info Window Properties", TGlyphList::Actions, 10);
+  SpeedButtonRefresh = MibNodeSpeedButton(toolbar, "Refresh", TGlyphList::Actions, aiRefresh);
+  SpeedButtonAbort = MibNodeSpeedButton(toolbar, "Abort", TGlyphList::Actions, aiAbort);
+  SpeedButtonProperties = MibNodeSpeedButton(toolbar, "Info Window Properties", TGlyphList::Actions, 10);
   ComboBoxRSnmpAgent = new QComboBox(toolbar);
   ComboBoxRSnmpAgent->setEditable(true);
   ComboBoxRSnmpAgent->setInsertPolicy(QComboBox::NoInsert);
   ComboBoxRSnmpAgent->setEditText("0.0.0.0");
   ComboBoxRSnmpAgent->setMinimumWidth(110);
   SpeedButtonSnmpPreferences =
-      SpeedButton(toolbar, "SNMP Protocol Preferences", TGlyphList::Actions, kProtocolPreferencesImage);
-  SpeedButtonSessions = SpeedButton(toolbar, "Agent Profiles", TGlyphList::Actions, kAgentProfilesImage);
+      MibNodeSpeedButton(toolbar, "SNMP Protocol Preferences", TGlyphList::Actions, kProtocolPreferencesImage);
+  SpeedButtonSessions = MibNodeSpeedButton(toolbar, "Agent Profiles", TGlyphList::Actions, kAgentProfilesImage);
   CheckBoxPoll = new QCheckBox("&Poll every", toolbar);
   EditPollingInterval = new QSpinBox(toolbar);
   EditPollingInterval->setRange(kInfoMinPollingInterval, kInfoMaxPollingInterval);
@@ -137,7 +128,7 @@ void TInfoForm::BuildWindow() {
   LogToFileCB = new QCheckBox("&Log", toolbar);
   LogToFileCB->setObjectName("LogToFileCB");
   CheckBoxPoll->setObjectName("CheckBoxPoll");
-  SpeedButtonGotoMain = SpeedButton(toolbar, "Go to Korinex Vantage", TGlyphList::Buttons, 7);
+  SpeedButtonGotoMain = MibNodeSpeedButton(toolbar, "Go to Korinex Vantage", TGlyphList::Buttons, 7);
   for (QWidget *w :
        std::initializer_list<QWidget *>{SpeedButtonRefresh, SpeedButtonAbort, SpeedButtonProperties,
                                         ComboBoxRSnmpAgent, SpeedButtonSnmpPreferences, SpeedButtonSessions,
