@@ -289,3 +289,20 @@ void TInfoForm::ShowPopup(const QPoint &at) {
   BuildPopup(&menu, index.isValid() ? index.row() : -1);
   menu.exec(InfoListView->viewport()->mapToGlobal(at));
 }
+
+TInfoForm *OpenInfoWindow(QWidget *owner, int selfIndex, const TAgentProfile &profile, const std::string &root,
+                          bool poll, bool log, std::function<void(TInfoForm *)> onDestroyed) {
+  auto *form = new TInfoForm(owner, selfIndex);
+  form->OnDestroyed = std::move(onDestroyed);
+  form->SetAgentProfile(profile);
+  if (root.empty())
+    form->AddStandardInfo();
+  else
+    form->SetRootNode(root);
+  form->show();
+  if (poll) form->EnablePolling();
+  if (log) form->EnableLogging();
+  // Polling and logging run the set themselves.
+  if (!poll && !log) form->SpeedButtonRefreshClick();
+  return form;
+}

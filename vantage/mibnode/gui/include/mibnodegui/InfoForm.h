@@ -96,3 +96,11 @@ class TInfoForm : public QWidget {
   int shownRows_ = -1;
   std::string SelfCaption;
 };
+
+// What the main window's "&New Info Window" and "I&nfo Window" commands
+// call: a shown info window in slot selfIndex for the profile's agent,
+// running the default set (root empty), a node's subtree (its OID text) or
+// the whole tree ("VANTAGE_INFO_FULL_TREE"). The window deletes itself when
+// closed; onDestroyed frees the caller's slot and menu item.
+TInfoForm *OpenInfoWindow(QWidget *owner, int selfIndex, const TAgentProfile &profile, const std::string &root,
+                          bool poll, bool log, std::function<void(TInfoForm *)> onDestroyed);
