@@ -117,9 +117,10 @@ void TInfoForm::BuildWindow() {
   ComboBoxRSnmpAgent->setInsertPolicy(QComboBox::NoInsert);
   ComboBoxRSnmpAgent->setEditText("0.0.0.0");
   ComboBoxRSnmpAgent->setMinimumWidth(110);
-  SpeedButtonSnmpPreferences =
-      MibNodeSpeedButton(toolbar, "SNMP Protocol Preferences", TGlyphList::Actions, kProtocolPreferencesImage);
-  SpeedButtonSessions = MibNodeSpeedButton(toolbar, "Agent Profiles", TGlyphList::Actions, kAgentProfilesImage);
+  SpeedButtonSnmpPreferences = MibNodeSpeedButton(toolbar, "SNMP Protocol Preferences", TGlyphList::Actions,
+                                                  kProtocolPreferencesImage);
+  SpeedButtonSessions =
+      MibNodeSpeedButton(toolbar, "Agent Profiles", TGlyphList::Actions, kAgentProfilesImage);
   CheckBoxPoll = new QCheckBox("&Poll every", toolbar);
   EditPollingInterval = new QSpinBox(toolbar);
   EditPollingInterval->setRange(kInfoMinPollingInterval, kInfoMaxPollingInterval);
@@ -290,8 +291,9 @@ void TInfoForm::ShowPopup(const QPoint &at) {
   menu.exec(InfoListView->viewport()->mapToGlobal(at));
 }
 
-TInfoForm *OpenInfoWindow(QWidget *owner, int selfIndex, const TAgentProfile &profile, const std::string &root,
-                          bool poll, bool log, std::function<void(TInfoForm *)> onDestroyed) {
+TInfoForm *OpenInfoWindow(QWidget *owner, int selfIndex, const TAgentProfile &profile,
+                          const std::string &root, bool poll, bool log,
+                          std::function<void(TInfoForm *)> onDestroyed) {
   auto *form = new TInfoForm(owner, selfIndex);
   form->OnDestroyed = std::move(onDestroyed);
   form->SetAgentProfile(profile);

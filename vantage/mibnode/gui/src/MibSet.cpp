@@ -85,9 +85,11 @@ void TFormMibSet::BuildWindow() {
   auto *toolbar = new QWidget(this);
   auto *bar = new QHBoxLayout(toolbar);
   bar->setContentsMargins(4, 2, 4, 2);
-  SpeedButtonDoSet = MibNodeSpeedButton(toolbar, "Set Value in Remote SNMP Agent", TGlyphList::Actions, kSetImage);
+  SpeedButtonDoSet =
+      MibNodeSpeedButton(toolbar, "Set Value in Remote SNMP Agent", TGlyphList::Actions, kSetImage);
   SpeedButtonCancelSet = MibNodeSpeedButton(toolbar, "Abort", TGlyphList::Actions, aiAbort);
-  SpeedButtonMibNodeInfo = MibNodeSpeedButton(toolbar, "Show MIB Node Info", TGlyphList::Actions, aiNodeProperties);
+  SpeedButtonMibNodeInfo =
+      MibNodeSpeedButton(toolbar, "Show MIB Node Info", TGlyphList::Actions, aiNodeProperties);
   SpeedButtonGotoMain = MibNodeSpeedButton(toolbar, "Go to Korinex Vantage", TGlyphList::Buttons, 7);
   bar->addWidget(SpeedButtonDoSet);
   bar->addWidget(SpeedButtonCancelSet);

@@ -103,8 +103,8 @@ TEST_F(InfoFormTest, FactorySetAgainstMimicEqualsSnmpwalk) {
   Bindings got;
   for (PSnmpTableEntryDescriptor item : f.Model().Shown())
     got.push_back({nettest::OidText(item->m_Oid), nettest::ValueText(item->m_Value)});
-  // mimic's values do not move: the rows equal the walk value by value, in order.
-  EXPECT_EQ(got, want);
+  // OID by OID and value by value, in order (the uptime moves between reads).
+  EXPECT_EQ(qtest::Stable(got), qtest::Stable(want));
   EXPECT_EQ(f.findChild<QWidget *>("InfoListView") != nullptr, true);
   EXPECT_EQ(f.windowTitle().toStdString(), "Info 1  -  127.0.0.1  -  6 OID groups");
 }

@@ -102,5 +102,6 @@ class TInfoForm : public QWidget {
 // running the default set (root empty), a node's subtree (its OID text) or
 // the whole tree ("VANTAGE_INFO_FULL_TREE"). The window deletes itself when
 // closed; onDestroyed frees the caller's slot and menu item.
-TInfoForm *OpenInfoWindow(QWidget *owner, int selfIndex, const TAgentProfile &profile, const std::string &root,
-                          bool poll, bool log, std::function<void(TInfoForm *)> onDestroyed);
+TInfoForm *OpenInfoWindow(QWidget *owner, int selfIndex, const TAgentProfile &profile,
+                          const std::string &root, bool poll, bool log,
+                          std::function<void(TInfoForm *)> onDestroyed);
