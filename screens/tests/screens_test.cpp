@@ -149,6 +149,9 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormDiscover",
            "TFormDiscoverMibModules",
            "TFormDiffieHellmanKeyGenDlg",
+           "TInfoForm",
+           "TFormInfoProperties",
+           "TFormStartStopConditionDlg",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

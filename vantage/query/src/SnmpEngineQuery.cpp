@@ -196,7 +196,9 @@ void TSnmpEngineQuery::QueryOnSnmpTimeout(TSnmpQuery *) {
 
 void TSnmpEngineQuery::QueryOnSnmpError(TSnmpQuery *Sender) {
   if (Sender) Sender->SetDestroyPostponed(false);
-  PendingQuery = nullptr;
+  const bool wasPending = PendingQuery.exchange(nullptr) != nullptr;
+  // The run ends here: its window hears of it.
+  if (wasPending) OnQueryInternalError();
 }
 
 void TSnmpEngineQuery::QueryOnSnmpProtocolError(TSnmpQuery *Sender, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY,

@@ -116,6 +116,15 @@ void ShowMibSetDialog(const TAgentProfile &profile, const std::string &nodeOidTe
   set->raise();
 }
 
+QToolButton *MibNodeSpeedButton(QWidget *parent, const char *hint, TGlyphList list, int image) {
+  auto *button = new QToolButton(parent);
+  button->setToolTip(hint);
+  button->setAutoRaise(true);
+  button->setFixedSize(25, 25);
+  ApplyMibNodeGlyph(button, list, image);
+  return button;
+}
+
 void ApplyMibNodeGlyph(QToolButton *button, TGlyphList list, int index) {
   static kx::qt::ImageList actions, actionsDisabled, buttons;
   if (actions.Count() == 0) {

@@ -39,15 +39,6 @@ constexpr int kSetImage = 42;
 constexpr int kAgentProfilesImage = 63;
 constexpr int kProtocolPreferencesImage = 34;
 
-QToolButton *SpeedButton(QWidget *parent, const char *hint, TGlyphList list, int image) {
-  auto *button = new QToolButton(parent);
-  button->setToolTip(hint);
-  button->setAutoRaise(true);
-  button->setFixedSize(25, 25);
-  ApplyMibNodeGlyph(button, list, image);
-  return button;
-}
-
 std::string FirstBindingOid(HSNMP_VBL vbl) {
   smiOID oid{0, nullptr};
   smiVALUE value{};
@@ -94,10 +85,12 @@ void TFormMibSet::BuildWindow() {
   auto *toolbar = new QWidget(this);
   auto *bar = new QHBoxLayout(toolbar);
   bar->setContentsMargins(4, 2, 4, 2);
-  SpeedButtonDoSet = SpeedButton(toolbar, "Set Value in Remote SNMP Agent", TGlyphList::Actions, kSetImage);
-  SpeedButtonCancelSet = SpeedButton(toolbar, "Abort", TGlyphList::Actions, aiAbort);
-  SpeedButtonMibNodeInfo = SpeedButton(toolbar, "Show MIB Node Info", TGlyphList::Actions, aiNodeProperties);
-  SpeedButtonGotoMain = SpeedButton(toolbar, "Go to Korinex Vantage", TGlyphList::Buttons, 7);
+  SpeedButtonDoSet =
+      MibNodeSpeedButton(toolbar, "Set Value in Remote SNMP Agent", TGlyphList::Actions, kSetImage);
+  SpeedButtonCancelSet = MibNodeSpeedButton(toolbar, "Abort", TGlyphList::Actions, aiAbort);
+  SpeedButtonMibNodeInfo =
+      MibNodeSpeedButton(toolbar, "Show MIB Node Info", TGlyphList::Actions, aiNodeProperties);
+  SpeedButtonGotoMain = MibNodeSpeedButton(toolbar, "Go to Korinex Vantage", TGlyphList::Buttons, 7);
   bar->addWidget(SpeedButtonDoSet);
   bar->addWidget(SpeedButtonCancelSet);
   bar->addWidget(SpeedButtonMibNodeInfo);
@@ -119,7 +112,7 @@ void TFormMibSet::BuildWindow() {
     row->addWidget(*box, 1);
     auto spec = specs.begin();
     for (QToolButton **button : buttons) {
-      *button = SpeedButton(g, spec->first, spec->second.first, spec->second.second);
+      *button = MibNodeSpeedButton(g, spec->first, spec->second.first, spec->second.second);
       row->addWidget(*button);
       ++spec;
     }

@@ -99,6 +99,14 @@ bool TSnmpInfoQuery::OnQueryProtocolSynchronize() {
   return true;
 }
 
+bool TSnmpInfoQuery::OnQueryInternalError() {
+  auto payload = std::make_unique<TInfoQueryText>();
+  payload->text = nFSnmpLastError ? "Error " + std::to_string(nFSnmpLastError) + " occured" : "Query failed.";
+  (void)kx::qt::PostPayload(m_hWnd, kInfoQueryInternalErrorMessage, static_cast<WPARAM>(m_nId),
+                            std::move(payload));
+  return true;
+}
+
 bool TSnmpInfoQuery::OnUpdateSecureBar(TSnmpProtocolVersion version, TSnmpProtocolTransport transport,
                                        TSecurityLevel level) {
   PostMessage(m_hWnd, kInfoQuerySecureBarMessage, static_cast<BYTE>(version),

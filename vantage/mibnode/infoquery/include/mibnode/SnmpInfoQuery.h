@@ -7,11 +7,12 @@
 //        payload);
 //   1126 time-out (wParam 0, lParam the identifier);
 //   1127 an SNMPv3 report or time synchronisation (wParam 0, lParam the identifier);
+//   1128 the run ended by an engine error: the text naming it (a TInfoQueryText);
 //   1129 a response arrived: wParam its protocol version, lParam its
 //        transport shifted left by 16 with its security level in the low byte.
 // A payload travels in lParam and belongs to the receiver (taken with
 // kx::qt::TakePayloadAs, freed with the message when not taken); for 1124
-// and 1125 the identifier is in wParam.
+// 1125 and 1128 the identifier is in wParam.
 #pragma once
 
 #include <string>
@@ -64,7 +65,8 @@ class TSnmpInfoQuery : public TSnmpEngineQuery {
   bool OnQueryTimeout() override;
   bool OnQueryProtocolReport() override;
   bool OnQueryProtocolSynchronize() override;
-  bool OnQueryInternalError() override { return true; }
+  // Posts 1128 with a text naming the failure.
+  bool OnQueryInternalError() override;
   bool OnUpdateSecureBar(TSnmpProtocolVersion version, TSnmpProtocolTransport transport,
                          TSecurityLevel level) override;
   void QueryOnAfterSendMsg(TSnmpQuery *Sender, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,

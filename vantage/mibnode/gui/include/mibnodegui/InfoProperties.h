@@ -1,0 +1,72 @@
+// The info window properties dialog ("Info Window Properties"): the query
+// set as a list with add, edit, delete and moves, query-set files, the
+// default and factory sets, and the CSV log file name.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+#include "mibnode/InfoProperties.h"
+
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class TFormStartStopConditionDlg;
+
+class TFormInfoProperties : public QDialog {
+ public:
+  explicit TFormInfoProperties(QWidget *owner = nullptr);
+  ~TFormInfoProperties() override;
+
+  void SetQueryList(const TQueryEntryList &list);
+  [[nodiscard]] const TQueryEntryList &GetQueryList() const { return model_.QueryList(); }
+  [[nodiscard]] TInfoPropertiesModel &Model() { return model_; }
+  void SetLogFileName(const std::string &name);
+  [[nodiscard]] const std::string &LogFileName() const { return sFLogFileName; }
+  [[nodiscard]] const std::string &FileName() const { return model_.FileName(); }
+  // The program's information folder ("default.mqsx").
+  std::string sInfoFolder;
+
+  void ButtonAddClick();
+  void ButtonEditClick();
+  void ButtonDeleteClick();
+  void MoveUpClick();
+  void MoveDownClick();
+  void ButtonSaveClick();
+  void ButtonLoadClick();
+  void ButtonDefaultClick();
+  void ButtonFactoryClick();
+  void VisualizeQueryList();
+
+  // Seams the tests answer: the condition dialog (true on OK), the file
+  // chosen for save or load (empty: cancelled), the save question on close
+  // (QMessageBox::Yes, No or Cancel) and messages.
+  std::function<bool(TFormStartStopConditionDlg *dialog)> RunCondition;
+  std::function<std::string(bool save)> ChooseFile;
+  std::function<int()> AskSave;
+
+  [[nodiscard]] QTreeWidget *List() const { return ListViewOidSets; }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void done(int result) override;
+
+ private:
+  void BuildWindow();
+  void MarkModified();
+  void Select(int row);
+  [[nodiscard]] int Selected() const;
+  void Message(const std::string &text, bool error);
+
+  TInfoPropertiesModel model_;
+  std::string sFLogFileName;
+  QTreeWidget *ListViewOidSets = nullptr;
+  QLineEdit *LogFileEdit = nullptr;
+  QPushButton *ButtonEdit = nullptr;
+  QPushButton *ButtonDelete = nullptr;
+  QToolButton *SpeedButtonMoveUp = nullptr;
+  QToolButton *SpeedButtonMoveDown = nullptr;
+  bool asking_ = false;
+};

@@ -1,0 +1,302 @@
+// The info window properties dialog bound to its rules.
+#include "mibnodegui/InfoProperties.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/SnmpValueToText.h"
+#include "common/ValueRendering.h"
+#include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/StartStopConditionDlg.h"
+
+namespace {
+
+constexpr char kFilter[] =
+    "Vantage Query Set File XML (*.mqsx);;Vantage Query Set File (*.mqs);;All Files (*)";
+
+std::vector<std::string> Instances(const TQueryEntry &entry) {
+  std::vector<std::string> out;
+  if (entry.m_Indexes)
+    for (int i = 0; i < entry.m_Indexes->Count(); ++i) out.push_back((*entry.m_Indexes)[i]);
+  return out;
+}
+
+TStringList ToList(const std::vector<std::string> &texts) {
+  TStringList list;
+  for (const std::string &t : texts) list.Add(t);
+  return list;
+}
+
+}  // namespace
+
+TFormInfoProperties::TFormInfoProperties(QWidget *owner) : QDialog(owner) {
+  setObjectName("FormInfoProperties");
+  BuildWindow();
+  RunCondition = [this](TFormStartStopConditionDlg *dialog) {
+    return RunMibNodeModal(dialog, this) == QDialog::Accepted;
+  };
+  ChooseFile = [this](bool save) {
+    const QString name = save ? QFileDialog::getSaveFileName(this, "Save", QString(), kFilter)
+                              : QFileDialog::getOpenFileName(this, "Load", QString(), kFilter);
+    return name.toStdString();
+  };
+  AskSave = [this] {
+    return static_cast<int>(QMessageBox::question(this, "Confirm", "Query set has changed. Save?",
+                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
+  };
+  MarkModified();
+}
+
+TFormInfoProperties::~TFormInfoProperties() = default;
+
+void TFormInfoProperties::BuildWindow() {
+  auto *layout = new QVBoxLayout(this);
+  auto *group = new QGroupBox(" OID options ", this);
+  auto *grid = new QGridLayout(group);
+  ListViewOidSets = new QTreeWidget(group);
+  ListViewOidSets->setObjectName("ListViewOidSets");
+  ListViewOidSets->installEventFilter(this);
+  ListViewOidSets->setHeaderLabels({"OID", "Query Operation Type"});
+  ListViewOidSets->setRootIsDecorated(false);
+  ListViewOidSets->setColumnWidth(0, 160);
+  grid->addWidget(ListViewOidSets, 0, 0, 8, 1);
+  auto *add = new QPushButton("&Add...", group);
+  ButtonDelete = new QPushButton("&Delete", group);
+  ButtonEdit = new QPushButton("&Edit...", group);
+  auto *load = new QPushButton("&Load...", group);
+  auto *save = new QPushButton("&Save...", group);
+  SpeedButtonMoveUp = new QToolButton(group);
+  SpeedButtonMoveUp->setArrowType(Qt::UpArrow);
+  SpeedButtonMoveDown = new QToolButton(group);
+  SpeedButtonMoveDown->setArrowType(Qt::DownArrow);
+  int row = 0;
+  for (QWidget *w : std::initializer_list<QWidget *>{add, ButtonDelete, ButtonEdit, load, save})
+    grid->addWidget(w, row++, 1);
+  auto *moves = new QHBoxLayout;
+  moves->addWidget(SpeedButtonMoveUp);
+  moves->addWidget(SpeedButtonMoveDown);
+  grid->addLayout(moves, row, 1);
+  auto *defaults = new QHBoxLayout;
+  auto *setDefault = new QPushButton("&Set As Default", group);
+  auto *factory = new QPushButton("&Factory Default", group);
+  defaults->addWidget(setDefault);
+  defaults->addWidget(factory);
+  defaults->addStretch(1);
+  grid->addLayout(defaults, 8, 0, 1, 2);
+  layout->addWidget(group, 1);
+
+  auto *logGroup = new QGroupBox(" &Log file ", this);
+  auto *logRow = new QHBoxLayout(logGroup);
+  LogFileEdit = new QLineEdit(logGroup);
+  auto *browse = new QPushButton("&Browse...", logGroup);
+  logRow->addWidget(LogFileEdit, 1);
+  logRow->addWidget(browse);
+  layout->addWidget(logGroup);
+
+  auto *buttons = new QDialogButtonBox(this);
+  auto *ok = buttons->addButton("O&K", QDialogButtonBox::AcceptRole);
+  ok->setDefault(true);
+  buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(add, &QPushButton::clicked, this, [this] { ButtonAddClick(); });
+  connect(ButtonEdit, &QPushButton::clicked, this, [this] { ButtonEditClick(); });
+  connect(ButtonDelete, &QPushButton::clicked, this, [this] { ButtonDeleteClick(); });
+  connect(load, &QPushButton::clicked, this, [this] { ButtonLoadClick(); });
+  connect(save, &QPushButton::clicked, this, [this] { ButtonSaveClick(); });
+  connect(SpeedButtonMoveUp, &QToolButton::clicked, this, [this] { MoveUpClick(); });
+  connect(SpeedButtonMoveDown, &QToolButton::clicked, this, [this] { MoveDownClick(); });
+  connect(setDefault, &QPushButton::clicked, this, [this] { ButtonDefaultClick(); });
+  connect(factory, &QPushButton::clicked, this, [this] { ButtonFactoryClick(); });
+  connect(browse, &QPushButton::clicked, this, [this] {
+    const QString name = QFileDialog::getSaveFileName(this, "Log file", LogFileEdit->text(),
+                                                      "Comma Sepatrated Values (*.CSV);;All files (*)");
+    if (!name.isEmpty()) LogFileEdit->setText(name);
+  });
+  connect(ListViewOidSets, &QTreeWidget::currentItemChanged, this, [this] {
+    const bool selected = Selected() >= 0;
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ButtonEdit, ButtonDelete, SpeedButtonMoveUp, SpeedButtonMoveDown})
+      w->setEnabled(selected);
+  });
+  resize(620, 420);
+}
+
+void TFormInfoProperties::SetQueryList(const TQueryEntryList &list) {
+  model_.SetQueryList(list);
+  VisualizeQueryList();
+  MarkModified();
+}
+
+void TFormInfoProperties::SetLogFileName(const std::string &name) {
+  sFLogFileName = name;
+  LogFileEdit->setText(QString::fromStdString(name));
+}
+
+int TFormInfoProperties::Selected() const {
+  const QTreeWidgetItem *item = ListViewOidSets->currentItem();
+  return item ? ListViewOidSets->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item)) : -1;
+}
+
+void TFormInfoProperties::Select(int row) {
+  if (row >= 0 && row < ListViewOidSets->topLevelItemCount()) {
+    ListViewOidSets->setCurrentItem(ListViewOidSets->topLevelItem(row));
+    ListViewOidSets->scrollToItem(ListViewOidSets->topLevelItem(row));
+  } else {
+    ListViewOidSets->setCurrentItem(nullptr);
+  }
+  ListViewOidSets->setFocus();
+}
+
+void TFormInfoProperties::VisualizeQueryList() {
+  const int selected = Selected();
+  ListViewOidSets->clear();
+  for (int i = 0; i < model_.Count(); ++i) {
+    const PQueryEntry entry = model_.Entry(i);
+    const std::string start = OidToText(entry->m_StartOid);
+    std::string name = OidTextToResolvedName(start);
+    if (name.empty()) name = start;
+    auto *item = new QTreeWidgetItem(ListViewOidSets, {QString::fromStdString(name),
+                                                       TInfoPropertiesModel::KindText(entry->m_dwOperation)});
+    (void)item;
+  }
+  Select(selected);
+}
+
+void TFormInfoProperties::MarkModified() {
+  setWindowTitle(QString::fromStdString(model_.Caption()));
+}
+
+void TFormInfoProperties::Message(const std::string &text, bool error) {
+  ShowMibNodeMessage(this, text, error ? "Error" : "Information",
+                     error ? TMibNodeMessage::Error : TMibNodeMessage::Information);
+}
+
+void TFormInfoProperties::ButtonAddClick() {
+  TFormStartStopConditionDlg dialog(this);
+  if (RunCondition && RunCondition(&dialog)) {
+    const TStringList instances = ToList(dialog.GetInstances());
+    if (model_.Add(dialog.GetMode(), dialog.GetStartOidString(), dialog.GetRangeOidString(), &instances)) {
+      VisualizeQueryList();
+      Select(model_.Count() - 1);
+      MarkModified();
+    }
+  }
+  ListViewOidSets->setFocus();
+}
+
+void TFormInfoProperties::ButtonEditClick() {
+  const int index = Selected();
+  const PQueryEntry entry = model_.Entry(index);
+  if (!entry) return;
+  TFormStartStopConditionDlg dialog(this);
+  dialog.SetMode(entry->m_dwOperation);
+  dialog.SetStartOid(OidToText(entry->m_StartOid));
+  dialog.SetRangeOid(OidToText(entry->m_StopOid));
+  dialog.SetInstances(Instances(*entry));
+  if (!RunCondition || !RunCondition(&dialog)) return;
+  const TStringList instances = ToList(dialog.GetInstances());
+  if (model_.Edit(index, dialog.GetMode(), dialog.GetStartOidString(), dialog.GetRangeOidString(),
+                  &instances)) {
+    VisualizeQueryList();
+    Select(index);
+    MarkModified();
+  }
+}
+
+void TFormInfoProperties::ButtonDeleteClick() {
+  const int next = model_.Delete(Selected());
+  VisualizeQueryList();
+  Select(next);
+  MarkModified();
+}
+
+void TFormInfoProperties::MoveUpClick() {
+  const int index = Selected();
+  if (!model_.MoveUp(index)) return;
+  VisualizeQueryList();
+  Select(index - 1);
+  MarkModified();
+}
+
+void TFormInfoProperties::MoveDownClick() {
+  const int index = Selected();
+  if (!model_.MoveDown(index)) return;
+  VisualizeQueryList();
+  Select(index + 1);
+  MarkModified();
+}
+
+void TFormInfoProperties::ButtonSaveClick() {
+  if (model_.Count() == 0) return Message("Nothing to save.", false);
+  const std::string chosen = ChooseFile ? ChooseFile(true) : std::string();
+  if (chosen.empty()) return;
+  const std::string error = model_.Save(chosen);
+  if (!error.empty()) Message(error, true);
+  MarkModified();
+}
+
+void TFormInfoProperties::ButtonLoadClick() {
+  const std::string chosen = ChooseFile ? ChooseFile(false) : std::string();
+  if (chosen.empty()) return;
+  const std::string error = model_.Load(chosen);
+  if (!error.empty()) {
+    Message(error, true);
+    return;
+  }
+  VisualizeQueryList();
+  Select(0);
+  MarkModified();
+}
+
+void TFormInfoProperties::ButtonDefaultClick() {
+  const std::string error = model_.SetAsDefault(sInfoFolder);
+  if (error == "Nothing to save.") return Message(error, false);
+  if (!error.empty()) Message(error, true);
+}
+
+void TFormInfoProperties::ButtonFactoryClick() {
+  const std::string error = model_.FactoryDefault(sInfoFolder);
+  if (!error.empty()) return Message(error, true);
+  VisualizeQueryList();
+}
+
+bool TFormInfoProperties::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == ListViewOidSets && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Delete || key == Qt::Key_D) {
+      ButtonDeleteClick();
+      return true;
+    }
+    if (key == Qt::Key_Insert) {
+      ButtonAddClick();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFormInfoProperties::done(int result) {
+  if (asking_) return;
+  if (model_.AskSaveOnClose() && AskSave) {
+    asking_ = true;
+    const int answer = AskSave();
+    asking_ = false;
+    if (answer == QMessageBox::Cancel) return;
+    if (answer == QMessageBox::Yes) ButtonSaveClick();
+  }
+  if (result == QDialog::Accepted) sFLogFileName = LogFileEdit->text().toStdString();
+  QDialog::done(result);
+}

@@ -1,0 +1,190 @@
+// The info window's two dialogs driven through their widgets: the start/stop
+// condition dialog (enabling by kind, instance order, duplicates, index
+// discovery's messages) and the properties dialog (keys, the modified mark,
+// the save question, default and factory sets).
+#include <QComboBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "mibnode_gui_support.h"
+#include "mibnodegui/InfoProperties.h"
+#include "mibnodegui/StartStopConditionDlg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Rows(QListWidget *list) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < list->count(); ++i) rows.push_back(list->item(i)->text().toStdString());
+  return rows;
+}
+
+class InfoDialogs : public nodetest::WindowsTest {
+ protected:
+  void SetUp() override {
+    nodetest::WindowsTest::SetUp();
+    MIBTEST_REQUIRE_CORPUS();
+    mibtest::LoadOnly({"SNMPv2-MIB", "RFC1213-MIB"});
+  }
+  QTemporaryDir tmp_;
+};
+
+TEST_F(InfoDialogs, ConditionDialogEnablesByKind) {
+  TFormStartStopConditionDlg d;
+  d.show();
+  EXPECT_TRUE(d.ModeRadio(3)->isChecked());
+  EXPECT_TRUE(d.StartBox()->currentText().isEmpty());
+  EXPECT_TRUE(d.RangeBox()->currentText().isEmpty());
+  EXPECT_FALSE(d.RangeBox()->isEnabled());
+  EXPECT_FALSE(d.Instances()->isEnabled());
+  EXPECT_FALSE(d.AddButton()->isEnabled());
+  struct Case {
+    int kind;
+    bool range, instances;
+  };
+  for (const Case c :
+       {Case{1, false, false}, Case{4, true, false}, Case{5, false, true}, Case{6, true, true}}) {
+    d.ModeRadio(c.kind)->click();
+    EXPECT_EQ(d.GetMode(), static_cast<DWORD>(c.kind));
+    EXPECT_EQ(d.RangeBox()->isEnabled(), c.range) << c.kind;
+    EXPECT_EQ(d.Instances()->isEnabled(), c.instances) << c.kind;
+    EXPECT_EQ(d.DiscoveryButton()->isEnabled(), c.instances) << c.kind;
+    EXPECT_FALSE(d.EditButton()->isEnabled());
+  }
+}
+
+TEST_F(InfoDialogs, ConditionDialogInstances) {
+  TFormStartStopConditionDlg d;
+  d.SetMode(kQueryTableIndexes);
+  d.SetStartOid("1.3.6.1.2.1.2.2.1.2");
+  d.show();
+  std::string answer;
+  d.PromptInstance = [&](const std::string &, std::string *text) {
+    *text = answer;
+    return true;
+  };
+  for (const char *text : {"1.10", "1.9", "1.2", "1.9"}) {
+    answer = text;
+    d.AddButton()->click();
+  }
+  EXPECT_EQ(Rows(d.Instances()), (std::vector<std::string>{"1.2", "1.9", "1.10"}));
+  // Editing 1.10 into 1.2 leaves one 1.2, selected.
+  d.Instances()->setCurrentRow(2);
+  answer = "1.2";
+  d.EditButton()->click();
+  EXPECT_EQ(Rows(d.Instances()), (std::vector<std::string>{"1.2", "1.9"}));
+  EXPECT_EQ(d.Instances()->currentRow(), 0);
+  d.ApplyInternalData();
+  EXPECT_EQ(d.GetInstances(), (std::vector<std::string>{"1.2", "1.9"}));
+  // The Delete key in the list.
+  d.Instances()->setFocus();
+  QTest::keyClick(d.Instances(), Qt::Key_Delete);
+  EXPECT_EQ(Rows(d.Instances()), (std::vector<std::string>{"1.9"}));
+}
+
+TEST_F(InfoDialogs, ConditionDialogOkOnSubtreeHasNoRange) {
+  TFormStartStopConditionDlg d;
+  d.SetMode(kQueryRange);
+  d.SetStartOid("1.3.6.1.2.1.1.1");
+  d.SetRangeOid("1.3.6.1.2.1.1.4");
+  d.show();
+  EXPECT_EQ(d.RangeBox()->currentText(), "1.3.6.1.2.1.1.4");
+  d.ModeRadio(3)->click();
+  d.ApplyInternalData();
+  EXPECT_EQ(d.GetMode(), static_cast<DWORD>(kQuerySubtree));
+  EXPECT_EQ(d.GetRangeOidString(), "");
+  EXPECT_EQ(d.GetStartOidString(), "1.3.6.1.2.1.1.1");
+}
+
+TEST_F(InfoDialogs, IndexDiscoveryNeedsATable) {
+  TFormStartStopConditionDlg d;
+  d.SetMode(kQueryTableIndexes);
+  d.show();
+  d.StartBox()->setEditText("1.3.6.1.2.1.1");
+  d.DiscoveryButton()->click();
+  d.StartBox()->setEditText("1.3.6.1.2.1.2.2");  // a table: no message
+  d.DiscoveryButton()->click();
+  d.StartBox()->setEditText("1.3.6.1.99.99");
+  d.DiscoveryButton()->click();
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(
+      messages_[0],
+      "\"1.3.6.1.2.1.1\" is not a valid table, entry or table-entry-leaf node. Correct the Start Object to "
+      "table, entry or table-entry-leaf Object Identifier.");
+  EXPECT_EQ(messages_[1].rfind("\"1.3.6.1.99.99\" can not be mapped to a valid name", 0), 0u) << messages_[1];
+}
+
+TEST_F(InfoDialogs, PropertiesDialogEditsTheSet) {
+  TQueryEntryList factory;
+  ASSERT_TRUE(AddStandardQueryEntries(factory));
+  TFormInfoProperties d;
+  d.sInfoFolder = (fs::path(tmp_.path().toStdString()) / "info").string();
+  fs::create_directories(d.sInfoFolder);
+  d.SetQueryList(factory);
+  ClearQueryEntryList(factory);
+  d.show();
+  EXPECT_EQ(d.windowTitle(), "Info Window Properties");
+  ASSERT_EQ(d.List()->topLevelItemCount(), 6);
+  EXPECT_EQ(d.List()->topLevelItem(0)->text(0), "system");
+  EXPECT_EQ(d.List()->topLevelItem(1)->text(1), "Query object with get-request");
+  // The D key deletes the selected entry.
+  d.List()->setCurrentItem(d.List()->topLevelItem(1));
+  d.List()->setFocus();
+  QTest::keyClick(d.List(), Qt::Key_D);
+  EXPECT_EQ(d.List()->topLevelItemCount(), 5);
+  EXPECT_EQ(d.windowTitle(), "Info Window Properties *");
+  // Add through the condition dialog.
+  d.RunCondition = [](TFormStartStopConditionDlg *c) {
+    c->SetMode(kQuerySingleObject);
+    c->SetStartOid("1.3.6.1.2.1.1.5.0");
+    return true;
+  };
+  d.ButtonAddClick();
+  ASSERT_EQ(d.Model().Count(), 6);
+  EXPECT_EQ(d.List()->currentItem(), d.List()->topLevelItem(5));
+  // Cancel on a modified set asks; Cancel keeps the dialog open, No closes.
+  int asked = 0;
+  int answer = QMessageBox::Cancel;
+  d.AskSave = [&] {
+    ++asked;
+    return answer;
+  };
+  d.reject();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(d.isVisible());
+  answer = QMessageBox::No;
+  d.reject();
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(d.isVisible());
+}
+
+TEST_F(InfoDialogs, PropertiesDialogDefaultAndFactory) {
+  TFormInfoProperties d;
+  d.sInfoFolder = (fs::path(tmp_.path().toStdString()) / "info").string();
+  fs::create_directories(d.sInfoFolder);
+  const fs::path file = fs::path(d.sInfoFolder) / "default.mqsx";
+  d.ButtonDefaultClick();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], "Nothing to save.");
+  ASSERT_TRUE(d.Model().Add(kQuerySubtree, "1.3.6.1.2.1.4", "", nullptr));
+  d.ButtonDefaultClick();
+  EXPECT_TRUE(fs::exists(file));
+  d.ButtonFactoryClick();
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(d.List()->topLevelItemCount(), 6);
+  // Saving through the chosen name: Sets.MQS is written as sets.mqs.
+  d.ChooseFile = [&](bool) { return (fs::path(d.sInfoFolder) / "Sets.MQS").string(); };
+  d.ButtonSaveClick();
+  EXPECT_TRUE(fs::exists(fs::path(d.sInfoFolder) / "sets.mqs"));
+  EXPECT_EQ(d.FileName(), (fs::path(d.sInfoFolder) / "sets.mqs").string());
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The info window against the suite's mimic: its rows equal net-snmp's walk
+// of the factory set, the list shows them, the popup offers Set and the
+// node path, and a log file that cannot be opened unticks "&Log".
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <csignal>
+
+#include "common/StaticTypes.h"
+#include "mibnode_gui_support.h"
+#include "mibnodegui/InfoForm.h"
+#include "mibnodegui/MibSet.h"
+#include "platform/process.h"
+#include "query/SnmpEngineThread.h"
+
+namespace {
+
+using qtest::Bindings;
+
+class InfoFormTest : public nodetest::WindowsTest {
+ protected:
+  void SetUp() override {
+    nodetest::WindowsTest::SetUp();
+    MIBTEST_REQUIRE_CORPUS();
+    mibtest::LoadOnly({"SNMPv2-MIB", "RFC1213-MIB"});
+    thread_ = new TSnmpEngineThread(true);
+    EngineThread = thread_;
+  }
+  void TearDown() override {
+    form_.reset();
+    if (FormMibSet()) {
+      qtest::RunUntil([] { return FormMibSet()->State() != SS_SET_PENDING; }, 15000);
+      FormMibSet()->hide();
+    }
+    EXPECT_EQ(thread_->Stop(), static_cast<int>(kEngineThreadStopped));
+    EngineThread = nullptr;
+    delete thread_;
+    if (mimic_.Running()) {
+      mimic_.Kill(SIGKILL);
+      (void)mimic_.Wait(5000);
+    }
+    nodetest::WindowsTest::TearDown();
+  }
+  // mimic with its built-in sample; the port, or 0.
+  int StartMimic() {
+    const int port = kxtest::FreeLoopbackPort();
+    kx::ProcessOptions options;
+    options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
+    if (!mimic_.Start((kxtest::BinaryDir() / "mimic").string(), {"-g", "-u3600", "-p" + std::to_string(port)},
+                      options))
+      return 0;
+    for (int i = 0; i < 200; ++i)
+      if (kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2",
+                              "127.0.0.1:" + std::to_string(port), ".1.3.6.1.2.1.1.3.0"},
+                             5000) == 0)
+        return port;
+    return 0;
+  }
+  TInfoForm &Form(int port) {
+    form_ = std::make_unique<TInfoForm>(nullptr, 0);
+    form_->setAttribute(Qt::WA_DeleteOnClose, false);
+    TAgentProfile ap;
+    qtest::LoopbackProfile(ap, port, SPV_SNMPv2c);
+    form_->SetAgentProfile(ap);
+    form_->AddStandardInfo();
+    form_->show();
+    return *form_;
+  }
+  bool RunToEnd() {
+    return qtest::RunUntil([this] { return form_->Model().State() != IS_WORKING; }, 60000);
+  }
+  static Bindings Walk(int port, const std::string &root, const char *tool = "snmpwalk") {
+    return qtest::NetSnmp({tool, "-On", "-Ox", "-Ot", "-Oe", "-v2c", "-c", "public",
+                           "127.0.0.1:" + std::to_string(port), root});
+  }
+  int Row(const std::string &name) const {
+    for (size_t i = 0; i < form_->Model().Shown().size(); ++i)
+      if (form_->Model().Row(i).name == name) return static_cast<int>(i);
+    return -1;
+  }
+
+  TSnmpEngineThread *thread_ = nullptr;
+  kx::Process mimic_;
+  std::unique_ptr<TInfoForm> form_;
+};
+
+TEST_F(InfoFormTest, FactorySetAgainstMimicEqualsSnmpwalk) {
+  KXTEST_REQUIRE_TOOL("snmpwalk");
+  const int port = StartMimic();
+  ASSERT_NE(port, 0);
+  TInfoForm &f = Form(port);
+  f.SpeedButtonRefreshClick();
+  ASSERT_TRUE(RunToEnd());
+  ASSERT_EQ(f.Model().State(), IS_READY) << f.Model().Panel(6);
+  Bindings want = Walk(port, ".1.3.6.1.2.1.1");
+  const Bindings ifNumber = Walk(port, ".1.3.6.1.2.1.2.1.0", "snmpget");
+  want.insert(want.end(), ifNumber.begin(), ifNumber.end());
+  for (const char *column :
+       {".1.3.6.1.2.1.2.2.1.2", ".1.3.6.1.2.1.2.2.1.7", ".1.3.6.1.2.1.2.2.1.10", ".1.3.6.1.2.1.2.2.1.16"}) {
+    const Bindings b = Walk(port, column);
+    want.insert(want.end(), b.begin(), b.end());
+  }
+  Bindings got;
+  for (PSnmpTableEntryDescriptor item : f.Model().Shown())
+    got.push_back({nettest::OidText(item->m_Oid), nettest::ValueText(item->m_Value)});
+  // OID by OID and value by value, in order (the uptime moves between reads).
+  EXPECT_EQ(qtest::Stable(got), qtest::Stable(want));
+  EXPECT_EQ(f.findChild<QWidget *>("InfoListView") != nullptr, true);
+  EXPECT_EQ(f.windowTitle().toStdString(), "Info 1  -  127.0.0.1  -  6 OID groups");
+}
+
+TEST_F(InfoFormTest, PopupOffersSetAndTheNodePath) {
+  KXTEST_REQUIRE_TOOL("snmpget");
+  const int port = StartMimic();
+  ASSERT_NE(port, 0);
+  TInfoForm &f = Form(port);
+  f.SpeedButtonRefreshClick();
+  ASSERT_TRUE(RunToEnd());
+  const int row = Row("ifDescr.1");
+  ASSERT_GE(row, 0);
+  QMenu menu;
+  f.BuildPopup(&menu, row);
+  std::vector<std::string> items;
+  for (QAction *a : menu.actions())
+    if (!a->isSeparator()) items.push_back(a->text().toStdString());
+  ASSERT_GE(items.size(), 5u);
+  EXPECT_EQ(items.front(), "&Set...");
+  EXPECT_EQ(items[1], "(2) ifDescr");
+  EXPECT_EQ(items[2], "(1) ifEntry");
+  EXPECT_EQ(items[items.size() - 2], "&Copy");
+  EXPECT_EQ(items.back(), "&Properties...");
+  menu.actions().front()->trigger();
+  TFormMibSet *set = FormMibSet();
+  ASSERT_NE(set, nullptr);
+  EXPECT_TRUE(set->isVisible());
+  EXPECT_NE(set->OidBox()->currentText().toStdString().find("1.3.6.1.2.1.2.2.1.2"), std::string::npos)
+      << set->OidBox()->currentText().toStdString();
+  // Away from a result: only Copy and Properties.
+  QMenu empty;
+  f.BuildPopup(&empty, -1);
+  EXPECT_EQ(empty.actions().size(), 3);
+}
+
+TEST_F(InfoFormTest, LogThatCannotBeOpenedUnticksTheBox) {
+  TInfoForm &f = Form(161);
+  const std::string bad = "/proc/no-such-folder/INFO_01.CSV";
+  f.Model().SetLogFileName(bad);
+  f.EnableLogging();
+  auto *box = f.findChild<QCheckBox *>("LogToFileCB");
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->isChecked());
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], "Failed to open log file " + bad + " for writing.");
+  EXPECT_FALSE(f.Model().Logging());
+}
+
+}  // namespace
