@@ -156,11 +156,9 @@ void TFormMonitor::BuildToolbar(QWidget *bar) {
     return b;
   };
   auto gap = [&] { row->addSpacing(ScaleForDpi(8)); };
-  SpeedButtonLoadFromFile = button("SpeedButtonLoadFromFile", "Load", [] {});
-  SpeedButtonSaveToFile = button("SpeedButtonSaveToFile", "Save", [] {});
-  // Capture files come later: both stay disabled.
-  SpeedButtonLoadFromFile->setEnabled(false);
-  SpeedButtonSaveToFile->setEnabled(false);
+  SpeedButtonLoadFromFile =
+      button("SpeedButtonLoadFromFile", "Load", [this] { SpeedButtonLoadFromFileClick(); });
+  SpeedButtonSaveToFile = button("SpeedButtonSaveToFile", "Save", [this] { SpeedButtonSaveToFileClick(); });
   SpeedButtonPrintPreview =
       button("SpeedButtonPrintPreview", "Print...", [this] { SpeedButtonPrintPreviewClick(); });
   gap();

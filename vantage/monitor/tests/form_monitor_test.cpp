@@ -39,8 +39,8 @@ TEST_F(MonitorWindowTest, ShowsThePacketsWithDefaultColumnsAndCounts) {
   EXPECT_EQ(w.StatusPanelText(1), "6");
   EXPECT_EQ(w.StatusPanelText(2), "0 6 0");
   EXPECT_EQ(w.StatusPanelText(3), "0 3 0 0 3 0 0 0 0");
-  EXPECT_FALSE(w.SpeedButtonLoadFromFile->isEnabled());
-  EXPECT_FALSE(w.SpeedButtonSaveToFile->isEnabled());
+  EXPECT_TRUE(w.SpeedButtonLoadFromFile->isEnabled());
+  EXPECT_TRUE(w.SpeedButtonSaveToFile->isEnabled());
   EXPECT_EQ(w.ComboBoxDecodeMode->currentText(), "Compact decoding level");
   // Saved heights missing: list and hex dump a third each.
   const QList<int> sizes = w.Splitter->sizes();

@@ -74,6 +74,13 @@ class TFormMonitor : public QWidget, public IMonitorRecordingListener {
   void SpeedButtonRecordClick();
   void SpeedButtonPauseClick();
   void SpeedButtonClearClick();
+  // Capture files: "Save" writes ".vtmx" (or the old binary ".vtm"),
+  // "Load" reads ".vtmx" and refuses ".vtm".
+  void SpeedButtonSaveToFileClick();
+  void SpeedButtonLoadFromFileClick();
+  bool SaveMonitorXml(const QString &sFileName);
+  bool LoadMonitorXml(const QString &sFileName);
+  [[nodiscard]] QString FileName() const { return sFileName; }
   [[nodiscard]] bool IsRecording() const { return bFRecording; }
   [[nodiscard]] QString StatusPanelText(int panel) const;
 
@@ -203,6 +210,8 @@ class TFormMonitor : public QWidget, public IMonitorRecordingListener {
   bool bFDecodingShowDecrypted = false;
   bool bFRecording = false;
   QString sFLoadPath;
+  QString sFileName;
+  bool SaveMonitorBinary(const QString &name);
   int nFMonitorCounterSnmpAll = 0;
   std::array<int, 12> nFMonitorCounters{};
   TLiveSearch *MonitorLiveSearch = nullptr;

@@ -1,0 +1,339 @@
+// Graph series: the sample computation for raw values, deltas and rates
+// (first samples, statistics, counter wraps), the minimum/maximum ring, the
+// legend comparers, the creation order, rounding of shown numbers, and the
+// hand-over of the descriptor to a polling thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "graph/GraphFifo.h"
+#include "graph/GraphLineDescriptor.h"
+#include "graph/GraphNumbers.h"
+#include "platform/clock.h"
+
+namespace {
+
+uint64_t g_now = 0;
+uint64_t TestClock() {
+  return g_now;
+}
+
+class GraphSeriesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_now = 1000;
+    kx::SetClockForTesting(&TestClock);
+  }
+  void TearDown() override { kx::ResetClockForTesting(); }
+
+  // One polled value at the test clock's time ms.
+  static void Poll(TGraphLineDescriptor &series, uint32_t syntax, uint64_t value, uint64_t ms) {
+    g_now = ms;
+    smiVALUE v{};
+    v.syntax = syntax;
+    if (syntax == SNMP_SYNTAX_CNTR64) {
+      v.value.hNumber.hipart = static_cast<smiUINT32>(value >> 32);
+      v.value.hNumber.lopart = static_cast<smiUINT32>(value);
+    } else if (syntax == SNMP_SYNTAX_INT) {
+      v.value.sNumber = static_cast<smiINT>(static_cast<int64_t>(value));
+    } else {
+      v.value.uNumber = static_cast<smiUINT32>(value);
+    }
+    series.Descriptor()->SetValue(v);
+  }
+  static double Sample(TGraphLineDescriptor &series) {
+    double out = -1;
+    int64_t actual = 0;
+    uint32_t syntax = 0;
+    EXPECT_TRUE(series.CalculateValues(out, actual, syntax));
+    return out;
+  }
+};
+
+struct SampleCase {
+  const char *name;
+  TNormalizes normalize;
+  uint32_t syntax;
+  std::vector<uint64_t> values;  // one poll per calculation, 2000 ms apart
+  std::vector<double> samples;
+};
+
+TEST_F(GraphSeriesTest, SamplesByCalculation) {
+  const uint64_t k32 = uint64_t{1} << 32;
+  const SampleCase cases[] = {
+      {"raw from the first sample", GPS_NORM_NONE, SNMP_SYNTAX_GAUGE32, {9, 1, 2, 4}, {9, 1, 2, 4}},
+      {"raw negative integer",
+       GPS_NORM_NONE,
+       SNMP_SYNTAX_INT,
+       {static_cast<uint64_t>(-7), static_cast<uint64_t>(-3)},
+       {-7, -3}},
+      {"delta: two zeros first", GPS_NORM_DELTA, SNMP_SYNTAX_CNTR32, {10, 15, 25, 30}, {0, 0, 10, 5}},
+      {"delta of a falling gauge is negative",
+       GPS_NORM_DELTA,
+       SNMP_SYNTAX_GAUGE32,
+       {50, 40, 30},
+       {0, 0, -10}},
+      {"rate over 2000 ms", GPS_NORM_DELTA_DIV_SECOND, SNMP_SYNTAX_CNTR32, {0, 100, 250}, {0, 0, 75}},
+      {"Counter32 wrap", GPS_NORM_DELTA, SNMP_SYNTAX_CNTR32, {1, k32 - 6, 5}, {0, 0, 11}},
+      {"Counter64 wrap", GPS_NORM_DELTA, SNMP_SYNTAX_CNTR64, {1, ~uint64_t{0} - 2, 4}, {0, 0, 7}},
+      {"Counter64 above 2^53 exact",
+       GPS_NORM_DELTA,
+       SNMP_SYNTAX_CNTR64,
+       {1, (uint64_t{1} << 60), (uint64_t{1} << 60) + 3},
+       {0, 0, 3}},
+      {"Counter32 wrap per second",
+       GPS_NORM_DELTA_DIV_SECOND,
+       SNMP_SYNTAX_CNTR32,
+       {1, k32 - 1000, 3000},
+       {0, 0, 2000}},
+  };
+  for (const SampleCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    TGraphLineDescriptor series;
+    series.nNormalize = c.normalize;
+    for (size_t i = 0; i < c.values.size(); ++i) {
+      Poll(series, c.syntax, c.values[i], 2000 * (i + 1));
+      EXPECT_DOUBLE_EQ(Sample(series), c.samples[i]) << "sample " << i;
+    }
+  }
+}
+
+TEST_F(GraphSeriesTest, NoPollGivesZeroAndLeavesStatistics) {
+  TGraphLineDescriptor series;
+  EXPECT_EQ(Sample(series), 0);
+  EXPECT_EQ(Sample(series), 0);  // a calculation without value
+  EXPECT_EQ(series.nGetValueCount, 0);
+  Poll(series, SNMP_SYNTAX_GAUGE32, 5, 3000);
+  EXPECT_EQ(Sample(series), 5);
+  EXPECT_EQ(series.doubleMin, 5);
+  EXPECT_EQ(series.doubleMax, 5);
+}
+
+TEST_F(GraphSeriesTest, RateWithSamePollTimeIsThePlainDifference) {
+  TGraphLineDescriptor series;
+  series.nNormalize = GPS_NORM_DELTA_DIV_SECOND;
+  Poll(series, SNMP_SYNTAX_CNTR32, 10, 5000);
+  Sample(series);
+  Poll(series, SNMP_SYNTAX_CNTR32, 20, 6000);
+  Sample(series);
+  // A calculation that finds the same poll time (no new value) again.
+  Poll(series, SNMP_SYNTAX_CNTR32, 50, 6000);
+  EXPECT_EQ(Sample(series), 30);
+}
+
+TEST_F(GraphSeriesTest, StatisticsSkipTheFirstSampleAndTruncateTheAverage) {
+  TGraphLineDescriptor series;
+  const uint64_t values[] = {9, 1, 2, 4};
+  for (size_t i = 0; i < 4; ++i) {
+    Poll(series, SNMP_SYNTAX_GAUGE32, values[i], 1000 * (i + 1));
+    Sample(series);
+  }
+  EXPECT_EQ(series.doubleAverage, 2);  // 7 / 3
+  EXPECT_EQ(series.doubleMin, 1);
+  EXPECT_EQ(series.doubleMax, 4);
+  EXPECT_EQ(series.doubleLast, 4);
+
+  // Negative averages truncate toward zero; all-negative samples give a
+  // negative maximum.
+  TGraphLineDescriptor negative;
+  negative.nNormalize = GPS_NORM_NONE;
+  const int64_t neg[] = {-1, -4, -3};
+  for (size_t i = 0; i < 3; ++i) {
+    Poll(negative, SNMP_SYNTAX_INT, static_cast<uint64_t>(neg[i]), 1000 * (i + 1));
+    Sample(negative);
+  }
+  EXPECT_EQ(negative.doubleAverage, -3);  // -7 / 2 = -3.5
+  EXPECT_EQ(negative.doubleMax, -3);
+  EXPECT_EQ(negative.doubleMin, -4);
+}
+
+TEST_F(GraphSeriesTest, InitializeValuesStartsAfresh) {
+  TGraphLineDescriptor series;
+  series.nNormalize = GPS_NORM_DELTA;
+  for (uint64_t i = 1; i <= 3; ++i) {
+    Poll(series, SNMP_SYNTAX_CNTR32, i * 100, i * 1000);
+    Sample(series);
+  }
+  EXPECT_EQ(series.doubleLast, 100);
+  series.InitializeValues();
+  EXPECT_TRUE(series.bFirstRun);
+  EXPECT_EQ(series.Descriptor()->nPollCount(), 0);
+  EXPECT_EQ(series.Descriptor()->dwLastPollTime(), 0u);
+  Poll(series, SNMP_SYNTAX_CNTR32, 1000, 9000);
+  EXPECT_EQ(Sample(series), 0);
+  Poll(series, SNMP_SYNTAX_CNTR32, 1100, 10000);
+  EXPECT_EQ(Sample(series), 0);
+  Poll(series, SNMP_SYNTAX_CNTR32, 1300, 11000);
+  EXPECT_EQ(Sample(series), 200);
+}
+
+TEST_F(GraphSeriesTest, SetValueBySyntax) {
+  struct Row {
+    uint32_t syntax;
+    smiUINT32 hi, lo;
+    bool ok;
+    int64_t signedValue;
+    uint64_t unsignedValue;
+    double value;
+  };
+  const Row rows[] = {
+      {SNMP_SYNTAX_INT, 0, static_cast<smiUINT32>(-1), true, -1, 1, -1},
+      {SNMP_SYNTAX_CNTR32, 0, 0xFFFFFFFFu, true, 0xFFFFFFFFll, 0xFFFFFFFFull, 4294967295.0},
+      {SNMP_SYNTAX_TIMETICKS, 0, 12345, true, 12345, 12345, 12345},
+      {SNMP_SYNTAX_CNTR64, 0xFFFFFFFFu, 0xFFFFFFFFu, true, -1, ~uint64_t{0}, 18446744073709551615.0},
+      {SNMP_SYNTAX_OCTETS, 0, 0, true, 0, 0, 0},
+      {SNMP_SYNTAX_NOSUCHOBJECT, 0, 0, false, 0, 0, 0},
+      {3, 0, 0, false, 0, 0, 0},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.syntax);
+    TSnmpDescriptor d;
+    smiVALUE v{};
+    v.syntax = r.syntax;
+    if (r.syntax == SNMP_SYNTAX_CNTR64) {
+      v.value.hNumber = {r.hi, r.lo};
+    } else if (r.syntax != SNMP_SYNTAX_OCTETS) {
+      v.value.uNumber = r.lo;
+    }
+    g_now = 4242;
+    EXPECT_EQ(d.SetValue(v), r.ok);
+    EXPECT_EQ(d.n64CurrentValue(), r.signedValue);
+    EXPECT_EQ(d.dw64CurrentValue(), r.unsignedValue);
+    EXPECT_DOUBLE_EQ(d.doubleCurrentValue(), r.value);
+    EXPECT_EQ(d.dwCurrentValueSyntax(), r.syntax);
+    EXPECT_EQ(d.nPollCount(), 1);
+    EXPECT_EQ(d.dwLastPollTime(), 4242u);
+  }
+}
+
+TEST(GraphFifoTest, RangeStartsFromTheFirstSlot) {
+  TGraphFifo fifo;
+  double lo = 1, hi = 1;
+  EXPECT_FALSE(fifo.GetMinMax(lo, hi));
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 0);
+  fifo.Insert(-5, -1);
+  EXPECT_TRUE(fifo.GetMinMax(lo, hi));
+  EXPECT_EQ(lo, -5);
+  EXPECT_EQ(hi, -1);  // all-negative values keep their true maximum
+  fifo.Insert(3e12, 5e12);
+  EXPECT_EQ(fifo.GetMin(), -5);
+  EXPECT_EQ(fifo.GetMax(), 5e12);  // above 2^31
+}
+
+TEST(GraphFifoTest, WrapsAfterItsSizeAndForgetsOldTicks) {
+  TGraphFifo fifo;
+  EXPECT_EQ(fifo.Size(), 101);
+  fifo.Insert(-100, 100);
+  for (int i = 1; i < 101; ++i) fifo.Insert(i, i);
+  EXPECT_EQ(fifo.Index(), 0);
+  EXPECT_TRUE(fifo.Overlapped());
+  EXPECT_EQ(fifo.GetMin(), -100);  // all 101 slots count
+  fifo.Insert(1, 1);               // overwrites the oldest
+  EXPECT_EQ(fifo.GetMin(), 1);
+  EXPECT_EQ(fifo.GetMax(), 100);
+  fifo.SetSize(3);
+  EXPECT_EQ(fifo.Size(), 3);
+  EXPECT_FALSE(fifo.Overlapped());
+  EXPECT_EQ(fifo.GetMax(), 0);
+}
+
+TEST(GraphNumbersTest, RoundHalfToEven) {
+  const std::pair<double, int64_t> rows[] = {
+      {0.5, 0}, {1.5, 2},  {2.5, 2},           {-2.5, -2},          {-3.5, -4}, {2.4, 2},
+      {2.6, 3}, {-0.4, 0}, {1e300, INT64_MAX}, {-1e300, INT64_MIN}, {NAN, 0}};
+  for (const auto &[in, out] : rows) EXPECT_EQ(RoundHalfEven(in), out) << in;
+}
+
+TEST(GraphNumbersTest, SyntaxTexts) {
+  EXPECT_EQ(GraphSyntaxText(65), "cntr32");
+  EXPECT_EQ(GraphSyntaxText(70), "cntr64");
+  EXPECT_EQ(GraphSyntaxText(3), "");
+  EXPECT_EQ(GraphSyntaxText(128), "");
+}
+
+TEST(GraphComparersTest, KeysThenTitles) {
+  TGraphLineDescriptor a, b;
+  a.sGraphLineTitle = "alpha";
+  b.sGraphLineTitle = "Beta";
+  EXPECT_LT(CompareByLine(&a, &b), 0);  // equal line: by title, without case
+  EXPECT_GT(CompareByLineDesc(&a, &b), 0);
+  EXPECT_LT(CompareByOrderAdded(&a, &b), 0);
+  EXPECT_EQ(CompareByOrderAdded(&a, &a), 0);
+  EXPECT_EQ(CompareByTitle(&a, &a), 0);
+  EXPECT_EQ(CompareByTitle(nullptr, &a), -1);
+  EXPECT_EQ(CompareByTitleDesc(nullptr, &a), 1);
+  a.nColor = 0x00FF00;
+  EXPECT_GT(CompareByLine(&a, &b), 0);
+  a.ap->SetdwAgentSnmpPort(1161);
+  b.ap->SetdwAgentSnmpPort(161);
+  EXPECT_EQ(CompareByAgentPort(&a, &b), 1);
+  EXPECT_EQ(CompareByAgentPortDesc(&a, &b), -1);
+  a.ap->SetdwSnmpProtocolVersion(SPV_SNMPv3);
+  EXPECT_EQ(CompareBySnmpVersion(&a, &b), 1);
+  a.SetPollingState(PS_DOWN);
+  b.SetPollingState(PS_UP);
+  EXPECT_EQ(CompareByPollingState(&a, &b), 1);
+  a.SetsStatus("Error: Request timed out.");
+  b.SetsStatus("");
+  EXPECT_GT(CompareByStatus(&a, &b), 0);
+}
+
+TEST(GraphComparersTest, CreationOrderIsConsecutive) {
+  TGraphLineDescriptor first;
+  TGraphLineDescriptor second;
+  EXPECT_EQ(second.nOrderAdded(), first.nOrderAdded() + 1);
+  EXPECT_GE(first.nOrderAdded(), 1);
+}
+
+class RecordingThread : public IGraphPollingThread {
+ public:
+  bool AddDescriptor(TSnmpDescriptor *sdd) override {
+    calls.push_back("add");
+    object = sdd->sFObject + "/" + sdd->sFIndex;
+    fingerprint = sdd->ap->sTlsAgentFingerprint();
+    return true;
+  }
+  bool UpdateDescriptor(TSnmpDescriptor *) override {
+    calls.push_back("update");
+    return true;
+  }
+  bool RemoveDescriptor(TSnmpDescriptor *) override {
+    calls.push_back("remove");
+    return true;
+  }
+  std::vector<std::string> calls;
+  std::string object, fingerprint;
+};
+
+TEST(GraphThreadHandOverTest, CopiesSettingsAndFingerprintAndRemovesOnDestruction) {
+  RecordingThread thread;
+  SetGraphFingerprintLookup([](const std::string &address, uint32_t port, std::string &fp, std::string &alg) {
+    if (address != "127.0.0.1" || port != 10161) return false;
+    fp = "AB:CD";
+    alg = "SHA-256";
+    return true;
+  });
+  {
+    TGraphLineDescriptor series;
+    EXPECT_FALSE(series.AddDataDescriptorToThread(nullptr));
+    EXPECT_FALSE(series.UpdateDataDescriptorInThread());
+    EXPECT_FALSE(series.RemoveDataDescriptorFromThread());
+    series.sObject = "1.3.6.1.2.1.2.2.1.10";
+    series.sIndex = "1";
+    series.ap->SetsAgentAddress("127.0.0.1");
+    series.ap->SetdwAgentSnmpPort(10161);
+    series.ap->SetdwSnmpProtocolVersion(SPV_SNMPv3);
+    series.ap->SetdwSecurityModel(smTsm);
+    EXPECT_TRUE(series.AddDataDescriptorToThread(&thread));
+    EXPECT_EQ(thread.object, "1.3.6.1.2.1.2.2.1.10/1");
+    EXPECT_EQ(thread.fingerprint, "AB:CD");
+    EXPECT_TRUE(series.UpdateDataDescriptorInThread());
+  }
+  SetGraphFingerprintLookup(nullptr);
+  EXPECT_EQ(thread.calls, (std::vector<std::string>{"add", "update", "remove"}));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The packet monitor's capture-file commands: "Save" and "Load".
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "kxqt/MessageBox.h"
+#include "monitor/CaptureFiles.h"
+#include "monitor/FormMonitor.h"
+#include "vantagecontrols/KxListView.h"
+#include "vantagegui/OldFileFormats.h"
+#include "vantagegui/TaskMessages.h"
+
+namespace {
+
+constexpr char kCaptureFilter[] =
+    "Vantage Monitor File XML (*.vtmx)|*.vtmx|Vantage Monitor File (*.vtm)|*.vtm|All Files (*.*)|*.*";
+
+bool IsBinaryCaptureName(const QString &name) {
+  return QFileInfo(name).suffix().compare("vtm", Qt::CaseInsensitive) == 0;
+}
+
+QString FolderOf(const QString &name) {
+  return QFileInfo(name).absolutePath();
+}
+
+// The busy cursor for the life of the object.
+struct TBusyCursor {
+  TBusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+  TBusyCursor(const TBusyCursor &) = delete;
+  TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+}  // namespace
+
+void TFormMonitor::SpeedButtonSaveToFileClick() {
+  using namespace kx::qt;
+  if (!MonitorHook || ListViewMonitor->Model().RowCount() == 0) {
+    (void)ShowMessage("Nothing to save.", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  for (;;) {
+    TFileDialogComponent dialog;
+    dialog.Filter = kCaptureFilter;
+    dialog.DefaultExt = "vtm";
+    dialog.InitialDir = sFLoadPath;
+    if (!ExecuteSaveDialog(dialog, this)) return;
+    sFileName.clear();
+    QString name = dialog.FileName;
+    if (!ConfirmSaveOldFileFormat(this, name, "vtmx")) continue;
+    if (!IsBinaryCaptureName(name)) {
+      if (!SaveMonitorXml(name))
+        (void)ShowMessage("Error occured while writing into file" + name + ".", MB_OK | MB_ICONERROR);
+      return;
+    }
+    if (QFileInfo::exists(name)) {
+      const int answer = ShowMessage("Overwrite " + name + "?", MB_YESNOCANCEL | MB_ICONWARNING);
+      if (answer == IDNO) continue;
+      if (answer != IDYES) return;
+      std::remove(name.toLocal8Bit().constData());
+    }
+    if (SaveMonitorBinary(name)) {
+      sFileName = name;
+      sFLoadPath = FolderOf(name);
+    }
+    return;
+  }
+}
+
+bool TFormMonitor::SaveMonitorBinary(const QString &name) {
+  using namespace kx::qt;
+  std::FILE *file = std::fopen(name.toLocal8Bit().constData(), "wbx");
+  if (!file) {
+    (void)ShowMessage("Can not open file " + name + " for writing.", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  const int count = MonitorHook->GetDataCount();
+  const std::vector<uint8_t> header = CaptureBinaryHeader(static_cast<uint32_t>(count));
+  if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) {
+    (void)ShowMessage("Error occured while writing into file" + name + ".", MB_OK | MB_ICONERROR);
+    std::fclose(file);
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    const TMonitorHookData *packet = MonitorHook->GetDataDescriptor(i);
+    if (!packet || !SaveToFileBinary(*packet, file, i))
+      (void)ShowMessage("Error saving to file.", MB_OK | MB_ICONINFORMATION);
+  }
+  return std::fclose(file) == 0;
+}
+
+bool TFormMonitor::SaveMonitorXml(const QString &name) {
+  TBusyCursor busy;
+  return ::SaveMonitorXml(*MonitorHook, name.toStdString(), [this](const std::string &message) {
+    (void)ShowMessage(QString::fromStdString(message), kx::qt::MB_OK | kx::qt::MB_ICONINFORMATION);
+  });
+}
+
+bool TFormMonitor::LoadMonitorXml(const QString &name) {
+  TBusyCursor busy;
+  // The hook's packets are replaced only once the whole file was read.
+  return ::LoadMonitorXml(*MonitorHook, name.toStdString(), [this](const std::string &message) {
+    (void)ShowMessage(QString::fromStdString(message), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
+  });
+}
+
+void TFormMonitor::SpeedButtonLoadFromFileClick() {
+  using namespace kx::qt;
+  SpeedButtonPauseClick();
+  if (!MonitorHook) {
+    (void)ShowMessage("Can not open file.", MB_OK | MB_ICONERROR);
+    return;
+  }
+  for (;;) {
+    TFileDialogComponent dialog;
+    dialog.Filter = kCaptureFilter;
+    dialog.DefaultExt = "vtm";
+    dialog.InitialDir = sFLoadPath;
+    if (!ExecuteOpenDialog(dialog, this)) return;
+    sFileName.clear();
+    // The name is used as chosen (file names differ by letter case here).
+    const QString name = dialog.FileName;
+    if (!QFileInfo::exists(name)) {
+      (void)ShowMessage("Can not open file " + name + ".", MB_OK | MB_ICONERROR);
+      return;
+    }
+    if (IsBinaryCaptureName(name)) {
+      if (!WarnOldFileFormat(this, name, QFileInfo(name).suffix())) continue;
+    }
+    // Clear the window's views; the hook's packets go when the file was read.
+    const bool loaded = LoadMonitorXml(name);
+    if (!loaded) (void)ShowMessage("Error loading file " + name + ".", MB_OK | MB_ICONERROR);
+    cachedPacket_ = -1;
+    SetRows(0);
+    MyWriteClear();
+    MyWriteClearDecode();
+    if (MonitorLiveSearch) (void)MonitorLiveSearch->ClearData();
+    nFLastSelectedAbsoluteItemIndex = -1;
+    nFLastUpdateVisualDataCount = 0;
+    UpdateVisualData();
+    setWindowTitle(sStartCaption + " - " + name);
+    sFLoadPath = FolderOf(name);
+    if (loaded) sFileName = name;
+    return;
+  }
+}

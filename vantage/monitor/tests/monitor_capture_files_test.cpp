@@ -1,0 +1,117 @@
+// The monitor window's "Save" and "Load": a capture saved as ".vtmx" comes
+// back in a fresh window with its rows; "Nothing to save." for an empty
+// list; a ".vtm" choice on Load is refused as not supported and the open
+// dialog comes back; a file that is not a capture keeps the packets that
+// were there.
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+
+#include "dialog_driver.h"
+#include "kxqt/TaskDialog.h"
+#include "monitor_window_fixture.h"
+#include "quill/quill.h"
+#include "vantagecontrols/KxListView.h"
+#include "vantagegui/TaskMessages.h"
+
+namespace {
+
+using monitortest::MonitorWindowTest;
+
+class MonitorCaptureFilesTest : public MonitorWindowTest {
+ protected:
+  void SetUp() override {
+    MonitorWindowTest::SetUp();
+    QuillInit();
+    folder_ = std::filesystem::path(engine_.env.Root()) / "captures";
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    SetFileDialogRunner(nullptr);
+    MonitorWindowTest::TearDown();
+  }
+  // Answers every file dialog with the next name (empty: Cancel).
+  void AnswerDialogs(std::vector<QString> names) {
+    answers_ = std::move(names);
+    SetFileDialogRunner([this](TFileDialogComponent &dialog, QWidget *, bool save) {
+      saves_.push_back(save);
+      if (answers_.empty() || answers_.front().isEmpty()) return false;
+      dialog.FileName = answers_.front();
+      answers_.erase(answers_.begin());
+      return true;
+    });
+  }
+  void RecordMessages(TFormMonitor &window) {
+    window.ShowMessage = [this](const QString &text, UINT) {
+      messages_.push_back(text.toStdString());
+      return static_cast<int>(kx::qt::IDOK);
+    };
+  }
+  QString Path(const char *name) const { return QString::fromStdString((folder_ / name).string()); }
+
+  std::filesystem::path folder_;
+  std::vector<QString> answers_;
+  std::vector<bool> saves_;
+  std::vector<std::string> messages_;
+};
+
+TEST_F(MonitorCaptureFilesTest, SaveThenLoadInAnotherWindow) {
+  AddWalk(4);
+  TFormMonitor &window = Window();
+  RecordMessages(window);
+  ASSERT_TRUE(window.findChild<QToolButton *>("SpeedButtonSaveToFile")->isEnabled());
+  AnswerDialogs({Path("walk.vtmx")});
+  window.SpeedButtonSaveToFileClick();
+  EXPECT_TRUE(messages_.empty());
+  ASSERT_TRUE(std::filesystem::exists(folder_ / "walk.vtmx"));
+
+  window.SpeedButtonClearClick();
+  EXPECT_EQ(hook_->GetDataCount(), 0);
+  AnswerDialogs({Path("walk.vtmx")});
+  window.SpeedButtonLoadFromFileClick();
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_FALSE(window.IsRecording());  // loading pauses
+  ASSERT_EQ(hook_->GetDataCount(), 4);
+  EXPECT_EQ(window.ListViewMonitor->Model().RowCount(), 4);
+  EXPECT_EQ(hook_->GetDataDescriptor(3)->dwFRequestId, 1003u);
+  EXPECT_TRUE(window.windowTitle().endsWith(" - " + Path("walk.vtmx")));
+  EXPECT_EQ(window.FileName(), Path("walk.vtmx"));
+}
+
+TEST_F(MonitorCaptureFilesTest, NothingToSave) {
+  TFormMonitor &window = Window();
+  RecordMessages(window);
+  AnswerDialogs({Path("never.vtmx")});
+  window.SpeedButtonSaveToFileClick();
+  EXPECT_EQ(messages_, std::vector<std::string>{"Nothing to save."});
+  EXPECT_TRUE(saves_.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "never.vtmx"));
+}
+
+TEST_F(MonitorCaptureFilesTest, LoadRefusesBinaryAndKeepsPacketsOnABadFile) {
+  AddWalk(2);
+  std::ofstream(folder_ / "old.vtm") << "binary";
+  std::ofstream(folder_ / "bad.vtmx") << "<not a capture/>";
+  TFormMonitor &window = Window();
+  RecordMessages(window);
+  // The old format is refused and the dialog comes back; Cancel then ends.
+  AnswerDialogs({Path("old.vtm"), QString()});
+  QString notice;
+  kxtest::WhenModalShown([&](QWidget *w) {
+    notice = w->windowTitle();
+    QTest::mouseClick(static_cast<kx::qt::TaskDialog *>(w)->Button(kx::qt::IDOK), Qt::LeftButton);
+  });
+  window.SpeedButtonLoadFromFileClick();
+  EXPECT_EQ(notice, "Error");
+  EXPECT_EQ(saves_.size(), 2u);
+  EXPECT_EQ(hook_->GetDataCount(), 2);
+
+  AnswerDialogs({Path("bad.vtmx")});
+  window.SpeedButtonLoadFromFileClick();
+  EXPECT_EQ(messages_.back(), "Error loading file " + Path("bad.vtmx").toStdString() + ".");
+  EXPECT_EQ(hook_->GetDataCount(), 2);
+  EXPECT_TRUE(window.FileName().isEmpty());
+}
+
+}  // namespace
