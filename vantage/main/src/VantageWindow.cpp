@@ -379,6 +379,7 @@ void TZormVT32::BuildCommands() {
       default:
         break;
     }
+    if (auto tool = ToolCommandHandler(a.id)) handler = std::move(tool);
     commands_->Add(a.id, handler, [this](kx::qt::CommandUi &ui) { UpdateCommand(ui.Id(), ui); });
     if (*a.shortcut) commands_->SetShortcut(a.id, QKeySequence(QString::fromUtf8(a.shortcut)));
   }

@@ -251,6 +251,22 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   IHistoryComboBox *AgentAddressHistory() override { return agentHistory_.get(); }
   [[nodiscard]] std::vector<std::string> RegisteredMibModules() const override;
 
+  // ---- agent snapshot files (agent_snapshot_commands.cpp) ----
+  void FileSaveExecute();
+  void FileLoadExecute();
+  // The last snapshot log as an ".asfx" file; true when it was written.
+  bool SaveAgentSnapshotXml(const std::string &fileName);
+  // An ".asfx" file shown in the results, becoming the last log; true on success.
+  bool LoadAgentSnapshotXml(const std::string &fileName);
+  void LoadAgentSnapshotBinary(const std::string &fileName);
+  // The handlers of the file, window-list and tool commands kept beside
+  // their own code (tool_commands.cpp); empty for the others.
+  [[nodiscard]] std::function<void()> ToolCommandHandler(int id);
+
+ private:
+  void SnapshotMessage(const std::string &text, bool error);
+  void ReplaceLastSnapshotLog(const std::string &path);
+
  protected:
   void resizeEvent(QResizeEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
