@@ -11,6 +11,8 @@
 
 #include "common/StaticFunctions.h"
 #include "common/TimeStamps.h"
+#include "kxqt/Commands.h"
+#include "kxqt/FileDialogs.h"
 #include "kxqt/MessageBox.h"
 #include "main/AgentSnapshotLoad.h"
 #include "main/Vantage.h"

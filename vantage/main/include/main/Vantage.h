@@ -23,6 +23,7 @@
 #include "main/MainSeams.h"
 #include "main/ResultsWriter.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDialog;
@@ -263,8 +264,17 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // their own code (tool_commands.cpp); empty for the others.
   [[nodiscard]] std::function<void()> ToolCommandHandler(int id);
 
+  // ---- recent agent profiles of the "File" menu (recent_sessions.cpp) ----
+  void ClearRecentSessionsMenu();
+  void UpdateRecentSessionsMenu() override;
+  void PopupMenuItemRecentSessionsClick(const std::string &path);
+  [[nodiscard]] std::vector<std::string> RecentSessionCaptions() const;
+  [[nodiscard]] QMenu *FileMenu() const;
+  [[nodiscard]] QAction *RecentSessionsBottom() const;
+
  private:
   void SnapshotMessage(const std::string &text, bool error);
+  std::vector<QAction *> recentSessionItems_;
   void ReplaceLastSnapshotLog(const std::string &path);
 
  protected:
