@@ -171,6 +171,7 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
   ReadRegIniFormCreate();
   VerticalSplitBar->hide();
   SetVantageState(VTS_NOT_CONTACTED);
+  InstallWindowList();
   MIBSplitterTop_ = Scale(150);
   setMinimumSize(Scale(460), Scale(460));
 }
@@ -396,6 +397,7 @@ void TZormVT32::RunNotImplemented() {
 
 void TZormVT32::UpdateCommand(int id, kx::qt::CommandUi &ui) const {
   const auto view = VantageStateView(VantageState_, VantageState_, "");
+  if (UpdateToolCommand(id, ui)) return;
   switch (id) {
     case cmActionContact:
       ui.Enable(view && view->contact);
