@@ -128,6 +128,7 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TZormVT32_Mib",
            "TZormVT32_Ping",
            "TFormSplash",
+           "TFormWindowsDlg",
            "TFormSnmpMultiQuery",
            "TFormSnmpMultiSet",
            "TFormPromptForOid",
