@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const bool started = SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr) == SNMPAPI_SUCCESS;
   (void)started;
   TNullView view;
-  (void)ShowAgentSnapshotBinary(std::string_view(reinterpret_cast<const char *>(data), size), "f.asf", true, view);
+  (void)ShowAgentSnapshotBinary(std::string_view(reinterpret_cast<const char *>(data), size), "f.asf", true,
+                                view);
   return 0;
 }

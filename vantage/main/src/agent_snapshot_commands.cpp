@@ -14,6 +14,7 @@
 #include "kxqt/Commands.h"
 #include "kxqt/FileDialogs.h"
 #include "kxqt/MessageBox.h"
+#include "kxqt/StatusPanels.h"
 #include "main/AgentSnapshotLoad.h"
 #include "main/Vantage.h"
 #include "monitor/SearchDlg.h"
@@ -23,7 +24,6 @@
 #include "quill/quill.h"
 #include "snapshot/AsfReader.h"
 #include "snapshot/VarBindXml.h"
-#include "kxqt/StatusPanels.h"
 #include "vantagegui/OldFileFormats.h"
 #include "vantagegui/TaskMessages.h"
 
@@ -92,10 +92,10 @@ class TMainSnapshotView : public IAgentSnapshotLoadView {
     w_.MyCWrite2Role(label, qrciNormalText);
     w_.MyCWriteLn2Role(value, qrciInformationalText);
   }
-  void WriteNumber(uint32_t number) override {
-    w_.MyCWrite2Role(std::to_string(number) + ": ", qrciNumber);
+  void WriteNumber(uint32_t number) override { w_.MyCWrite2Role(std::to_string(number) + ": ", qrciNumber); }
+  void WriteBinding(const smiOID &oid, const smiVALUE &value) override {
+    w_.SnmpOutputValue(oid, value, true);
   }
-  void WriteBinding(const smiOID &oid, const smiVALUE &value) override { w_.SnmpOutputValue(oid, value, true); }
   void Progress(uint32_t index) override {
     if (progress_) progress_->SetProgress(static_cast<int>(std::min<uint32_t>(index, INT32_MAX)));
     QCoreApplication::processEvents();
@@ -124,9 +124,9 @@ class TMainSnapshotView : public IAgentSnapshotLoadView {
 }  // namespace
 
 void TZormVT32::SnapshotMessage(const std::string &text, bool error) {
-  (void)dialogRunner_(kx::qt::MessageBoxSpec(
-      Q(text), error ? QStringLiteral("Error") : QStringLiteral("Information"),
-      kx::qt::MB_OK | (error ? kx::qt::MB_ICONERROR : kx::qt::MB_ICONINFORMATION)));
+  (void)dialogRunner_(
+      kx::qt::MessageBoxSpec(Q(text), error ? QStringLiteral("Error") : QStringLiteral("Information"),
+                             kx::qt::MB_OK | (error ? kx::qt::MB_ICONERROR : kx::qt::MB_ICONINFORMATION)));
 }
 
 void TZormVT32::ReplaceLastSnapshotLog(const std::string &path) {
@@ -270,8 +270,10 @@ bool TZormVT32::LoadAgentSnapshotXml(const std::string &fileName) {
     return !t.empty() && end && *end == 0 ? v : fallback;
   };
   const std::string address = text("agent_address", "127.0.0.1");
-  const double start = QuillFindChildA(doc, general, "start_time_unix") ? UnixToDateTime(number("start_time_unix", 1)) : 1.0;
-  const double end = QuillFindChildA(doc, general, "end_time_unix") ? UnixToDateTime(number("end_time_unix", 1)) : 1.0;
+  const double start =
+      QuillFindChildA(doc, general, "start_time_unix") ? UnixToDateTime(number("start_time_unix", 1)) : 1.0;
+  const double end =
+      QuillFindChildA(doc, general, "end_time_unix") ? UnixToDateTime(number("end_time_unix", 1)) : 1.0;
   const long long stated = number("number_of_objects", 0);
   const uint32_t count = stated < 0 || stated > INT32_MAX ? 0 : static_cast<uint32_t>(stated);
 
@@ -288,8 +290,8 @@ bool TZormVT32::LoadAgentSnapshotXml(const std::string &fileName) {
     for (HQUILLNODE child = objects ? QuillGetFirstChild(doc, objects) : nullptr; child;
          child = QuillGetNextSibling(doc, child)) {
       capacity = sizeof name;
-      if (QuillGetNodeType(doc, child) != QUILL_ELEMENT_NODE || !QuillGetNodeNameA(doc, child, name, &capacity) ||
-          std::string(name) != "object")
+      if (QuillGetNodeType(doc, child) != QUILL_ELEMENT_NODE ||
+          !QuillGetNodeNameA(doc, child, name, &capacity) || std::string(name) != "object")
         continue;
       smiOID oid{0, nullptr};
       smiVALUE value{};

@@ -1,12 +1,12 @@
 // Showing an ".asf" file in the query results through the view.
-#include "main/AgentSnapshotLoad.h"
-
 #include "common/StaticFunctions.h"
 #include "common/TimeStamps.h"
+#include "main/AgentSnapshotLoad.h"
 #include "snapshot/AsfReader.h"
 
 void WriteAgentSnapshotHeader(IAgentSnapshotLoadView &view, const std::string &fileName,
-                              const std::string &agentAddress, double startTime, double endTime, uint32_t count) {
+                              const std::string &agentAddress, double startTime, double endTime,
+                              uint32_t count) {
   view.WriteMarker(kSnapshotStartedLine);
   view.WriteField("File name: ", fileName);
   view.WriteField("Agent address: ", agentAddress);
@@ -32,7 +32,8 @@ TAgentSnapshotLoadOutcome ShowAgentSnapshotBinary(std::string_view bytes, const 
     return outcome;
   }
   view.BeginLoad(fileName, header.count);
-  WriteAgentSnapshotHeader(view, fileName, header.agentAddress, header.startTime, header.endTime, header.count);
+  WriteAgentSnapshotHeader(view, fileName, header.agentAddress, header.startTime, header.endTime,
+                           header.count);
   for (uint32_t i = 0; i < header.count; ++i) {
     AgentSnapshotLoadStep(view, i);
     if (!view.StillLoading()) {

@@ -1,25 +1,24 @@
 // The recent agent profiles of the "File" menu: the plan from the history,
 // and the menu items the main window rebuilds from it.
-#include "main/RecentSessions.h"
-
-#include <algorithm>
-
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 
 #include "common/LayoutHistory.h"
 #include "common/RegistryIniFile.h"
 #include "common/StaticTypes.h"
 #include "common/StringList.h"
 #include "kxqt/Commands.h"
+#include "main/RecentSessions.h"
 #include "main/Vantage.h"
 #include "query/AgentProfile.h"
 
-TRecentSessionsPlan PlanRecentSessions(const std::vector<std::string> &history, const std::string &folder,
-                                       const std::function<bool(const std::string &path)> &exists,
-                                       const std::function<std::string(const std::string &path)> &displayName) {
+TRecentSessionsPlan PlanRecentSessions(
+    const std::vector<std::string> &history, const std::string &folder,
+    const std::function<bool(const std::string &path)> &exists,
+    const std::function<std::string(const std::string &path)> &displayName) {
   TRecentSessionsPlan plan;
   for (size_t i = 0; i < history.size() && i < kRecentSessionItems; ++i) {
     const std::string &path = history[i];

@@ -30,7 +30,8 @@ namespace {
 bool IsListedWindow(QWidget *w) {
   if (!w || !w->isWindow()) return false;
   const Qt::WindowType type = w->windowType();
-  if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) return false;
+  if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
+    return false;
   return !w->isModal();
 }
 
@@ -118,7 +119,8 @@ void TZormVT32::OpenKindWindow(TWindowKindList kind, QWidget *window, const QStr
   QAction *item = nullptr;
   if (QMenu *submenu = WindowSubmenu(QString::fromUtf8(WindowKindSubmenu(kind)))) {
     item = new QAction(menuCaption.isEmpty() ? QStringLiteral("Window") : menuCaption, submenu);
-    const int at = KindMenuItemPosition(static_cast<int>(submenu->actions().size()), static_cast<int>(list.size()));
+    const int at =
+        KindMenuItemPosition(static_cast<int>(submenu->actions().size()), static_cast<int>(list.size()));
     const QList<QAction *> items = submenu->actions();
     if (at < 0 || at >= items.size())
       submenu->addAction(item);
@@ -146,8 +148,9 @@ void TZormVT32::MinimizeMaximizeAllWindows(bool minimise, bool close) {
       CloseAllWindowsOf(list);
       continue;
     }
-    list.erase(std::remove_if(list.begin(), list.end(), [](const QPointer<QWidget> &w) { return w.isNull(); }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [](const QPointer<QWidget> &w) { return w.isNull(); }),
+        list.end());
     for (const QPointer<QWidget> &w : list) minimise ? w->showMinimized() : w->showNormal();
   }
   // The single windows: the trace window of the main window and the simulator.

@@ -1,12 +1,12 @@
 // The list of open windows, the kind table and the lists by kind.
-#include "main/WindowList.h"
-
 #include <cxxabi.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+
+#include "main/WindowList.h"
 
 bool TWindowList::Push(QWidget *window) {
   if (!window) return false;
@@ -25,8 +25,9 @@ bool TWindowList::Remove(QWidget *window) {
 }
 
 void TWindowList::Prune() {
-  items_.erase(std::remove_if(items_.begin(), items_.end(), [](const QPointer<QWidget> &w) { return w.isNull(); }),
-               items_.end());
+  items_.erase(
+      std::remove_if(items_.begin(), items_.end(), [](const QPointer<QWidget> &w) { return w.isNull(); }),
+      items_.end());
 }
 
 std::vector<QWidget *> TWindowList::Windows() const {
@@ -74,9 +75,9 @@ constexpr TWindowKind kKinds[] = {
 };
 
 constexpr const char *kSubmenus[wlCount] = {
-    "Agent USM Users Windows", "Agent VACM Windows",  "Age&nt Compare Windows",   "Agent &Snapshot Windows",
-    "A&gent Scan Windows",     "T&race Windows",      "&Table Windows",           "Set Windows",
-    "&Prompt For OID Windows", "M&ulti Binding Windows", "Multi Set Windows",     "Graph Windows",
+    "Agent USM Users Windows", "Agent VACM Windows",     "Age&nt Compare Windows", "Agent &Snapshot Windows",
+    "A&gent Scan Windows",     "T&race Windows",         "&Table Windows",         "Set Windows",
+    "&Prompt For OID Windows", "M&ulti Binding Windows", "Multi Set Windows",      "Graph Windows",
 };
 
 }  // namespace

@@ -1,6 +1,4 @@
 // The "Windows" dialog and the helpers of the window commands.
-#include "main/FormWindowsDlg.h"
-
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,6 +8,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "main/FormWindowsDlg.h"
 #include "main/WindowList.h"
 #include "vantagegui/VantageImages.h"
 

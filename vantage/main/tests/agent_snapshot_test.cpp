@@ -73,7 +73,8 @@ class AgentSnapshotTest : public ::testing::Test {
   // Message boxes are recorded by their text.
   void Record(TZormVT32 &w) {
     w.SetDialogRunner([this](const kx::qt::TaskDialogSpec &spec) {
-      messages_.push_back(spec.content.isEmpty() ? spec.mainInstruction.toStdString() : spec.content.toStdString());
+      messages_.push_back(spec.content.isEmpty() ? spec.mainInstruction.toStdString()
+                                                 : spec.content.toStdString());
       return int(kx::qt::IDOK);
     });
   }
@@ -224,7 +225,8 @@ TEST_F(AgentSnapshotTest, DamagedFilesAreCorruptedAndNeverBecomeTheLastLog) {
        [&](std::string &b) { put32(b, second + 40, 0x7FFFFFFF), put32(b, second + 44, 0x7FFFFFFF); },
        " is corrupted.", 1},
       {"OID count wraps to its byte count",
-       [&](std::string &b) { put32(b, second + 4, 0x40000002), put32(b, second + 8, 8); }, " is corrupted.", 1},
+       [&](std::string &b) { put32(b, second + 4, 0x40000002), put32(b, second + 8, 8); }, " is corrupted.",
+       1},
       {"count above the records", [&](std::string &b) { put32(b, 36, 1000000); }, " is corrupted.", 3},
       {"trailer version", [&](std::string &b) { put32(b, b.size() - kAsfTrailerSize + 4, 7); },
        "Bad file version ", 3},
@@ -301,7 +303,8 @@ TEST_F(AgentSnapshotTest, XmlFilesWithWrongCountsAndBadObjects) {
   EXPECT_EQ(PaneOids(w.ResultsText()).size(), 2u) << w.ResultsText();
   EXPECT_TRUE(Contains(w.ResultsText(), "Objects : 9\n"));
 
-  Write(Path("other.asfx"), "<korinex_vantage_agent_snapshot version=\"1.1\"><general/></korinex_vantage_agent_snapshot>");
+  Write(Path("other.asfx"),
+        "<korinex_vantage_agent_snapshot version=\"1.1\"><general/></korinex_vantage_agent_snapshot>");
   w.ClearQueryResults();
   EXPECT_FALSE(w.LoadAgentSnapshotXml(Path("other.asfx")));
   EXPECT_EQ(w.ResultsText(), "");

@@ -90,11 +90,13 @@ class RecentSessionsTest : public ::testing::Test {
   static void SetHistory(const std::vector<std::string> &paths) {
     TStringList list;
     for (const auto &p : paths) list.Add(p);
-    WriteStringsHistory(TRegistryIniFile::VantageSettings(), "HistoryLists\\RecentSessions", "Session_", list);
+    WriteStringsHistory(TRegistryIniFile::VantageSettings(), "HistoryLists\\RecentSessions", "Session_",
+                        list);
   }
   static std::vector<std::string> History() {
     TStringList list;
-    ReadStringsHistory(TRegistryIniFile::VantageSettings(), "HistoryLists\\RecentSessions", "Session_", list, "");
+    ReadStringsHistory(TRegistryIniFile::VantageSettings(), "HistoryLists\\RecentSessions", "Session_", list,
+                       "");
     std::vector<std::string> out;
     for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
     return out;

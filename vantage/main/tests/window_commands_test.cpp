@@ -274,12 +274,12 @@ TEST_F(WindowCommandsTest, RunAnvilHandsTheRecordingProgramItsArguments) {
   const fs::path marker = env_.Path("marker");
   {
     std::ofstream script(recorder);
-    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out.string() << ".tmp'\nmv '"
-           << out.string() << ".tmp' '" << out.string() << "'\n";
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out.string()
+           << ".tmp'\nmv '" << out.string() << ".tmp' '" << out.string() << "'\n";
   }
   fs::permissions(recorder, fs::perms::owner_all);
-  w.Preferences().SetsCompilerFile("\"" + recorder.string() + "\" -m \"two words\" ;touch \"" + marker.string() +
-                                   "\" $(id)");
+  w.Preferences().SetsCompilerFile("\"" + recorder.string() + "\" -m \"two words\" ;touch \"" +
+                                   marker.string() + "\" $(id)");
   w.Commands().Update();
   EXPECT_TRUE(w.CompilerAvailable());
   ASSERT_TRUE(w.Commands().Execute(cmToolsCompiler));

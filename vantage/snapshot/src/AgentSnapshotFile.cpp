@@ -166,7 +166,8 @@ TSnapshotFileResult LoadFileBinary(const std::string &sFileName, TAgentSnapshotS
   for (DWORD i = 0; i < header.count; ++i) {
     smiOID oid{0, nullptr};
     smiVALUE value{};
-    if (!reader.ReadRecord(oid, value)) return Fail(TSnapshotFileResult::Error, "File " + name + " is corrupted.");
+    if (!reader.ReadRecord(oid, value))
+      return Fail(TSnapshotFileResult::Error, "File " + name + " is corrupted.");
     if (oid.ptr && !AddDataSideNode(side.list, &oid, &value)) FreeOidAndValue(&oid, &value);
   }
   if (TSnapshotFileResult r = reader.ReadTrailer(name); !r.ok) return r;

@@ -55,7 +55,8 @@ TSnapshotFileResult TAsfReader::ReadHeader(const std::string &name, TAsfHeader &
   if (!block) return Failed("Error reading file " + name + ".");
   if (!MarksSound(block, 348)) return Failed("File " + name + " is corrupted.");
   if (Get32(block + 4) != 1) return Failed("Bad file version " + name + ".");
-  if (memcmp(block + 8, kSignature, sizeof kSignature) != 0) return Failed("Bad file signature " + name + ".");
+  if (memcmp(block + 8, kSignature, sizeof kSignature) != 0)
+    return Failed("Bad file signature " + name + ".");
   const char *address = reinterpret_cast<const char *>(block + 56);
   header.agentAddress.assign(address, strnlen(address, kAddressBytes));
   header.count = Get32(block + 36);

@@ -47,12 +47,14 @@ struct TAgentSnapshotLoadOutcome {
 };
 
 // Shows the bytes of the file fileName in the view.
-[[nodiscard]] TAgentSnapshotLoadOutcome ShowAgentSnapshotBinary(std::string_view bytes, const std::string &fileName,
-                                                                 bool numbering, IAgentSnapshotLoadView &view);
+[[nodiscard]] TAgentSnapshotLoadOutcome ShowAgentSnapshotBinary(std::string_view bytes,
+                                                                const std::string &fileName, bool numbering,
+                                                                IAgentSnapshotLoadView &view);
 
 // The header lines of a snapshot shown in the results.
 void WriteAgentSnapshotHeader(IAgentSnapshotLoadView &view, const std::string &fileName,
-                              const std::string &agentAddress, double startTime, double endTime, uint32_t count);
+                              const std::string &agentAddress, double startTime, double endTime,
+                              uint32_t count);
 
 // The progress and batch steps before binding index (from 0).
 void AgentSnapshotLoadStep(IAgentSnapshotLoadView &view, uint32_t index);

@@ -304,7 +304,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void SetInfoWindowSwitches(std::function<void(bool poll, bool log)> apply) {
     infoWindowSwitches_ = std::move(apply);
   }
-  void SetTableWindowPolling(std::function<void(QWidget *, bool)> apply) { tableWindowPolling_ = std::move(apply); }
+  void SetTableWindowPolling(std::function<void(QWidget *, bool)> apply) {
+    tableWindowPolling_ = std::move(apply);
+  }
   // "&Run Anvil": the preference's words, the first an absolute path.
   [[nodiscard]] std::vector<std::string> CompilerCommand() const;
   [[nodiscard]] bool CompilerAvailable() const;
