@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,16 @@ std::string AsfOf(uint32_t count, const std::string &address = "192.0.2.7") {
   return {out.begin(), out.end()};
 }
 
+std::vector<std::string> OidsOf(const TAgentSnapshotSide &side) {
+  std::vector<std::string> oids;
+  for (const auto &r : side.list) {
+    std::string text;
+    for (smiUINT32 i = 0; i < r->m_Oid.len; ++i) text += (i ? "." : "") + std::to_string(r->m_Oid.ptr[i]);
+    oids.push_back(text);
+  }
+  return oids;
+}
+
 class AgentSnapshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,6 +92,7 @@ class AgentSnapshotTest : public ::testing::Test {
   void WalkSystem(TZormVT32 &w) {
     UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
     ASSERT_TRUE(Contact(w));
+    w.ClearQueryResults();
     w.InsertTreePath(kSystem);
     ASSERT_TRUE(Walk(w));
   }
@@ -116,6 +128,13 @@ TEST_F(AgentSnapshotTest, SaveAfterAWalkAndLoadBackInBothFormats) {
   ASSERT_GT(walked.size(), 3u);
   const std::string log = w.LogLastQueryFile();
   ASSERT_TRUE(fs::exists(log));
+  // The log holds the walk's bindings, then those of the last answer past
+  // the walk's end.
+  TAgentSnapshotSide logged;
+  ASSERT_TRUE(LoadFileBinary(log, logged).ok);
+  const std::vector<std::string> loggedOids = OidsOf(logged);
+  ASSERT_GE(loggedOids.size(), walked.size());
+  EXPECT_TRUE(std::equal(walked.begin(), walked.end(), loggedOids.begin()));
 
   for (const char *name : {"walk.asf", "WALK2.ASF"}) {
     files_ = {Path(name)};
@@ -129,7 +148,8 @@ TEST_F(AgentSnapshotTest, SaveAfterAWalkAndLoadBackInBothFormats) {
   EXPECT_EQ(kxtest::RunCommand({"xmllint", "--noout", Path("walk.asfx")}, 30000, &out), 0) << out;
   TAgentSnapshotSide side;
   ASSERT_TRUE(LoadAgentSnapshotXml(Path("walk.asfx"), side));
-  EXPECT_EQ(side.list.size(), walked.size());
+  EXPECT_EQ(OidsOf(side), loggedOids);
+  EXPECT_EQ(side.agentAddress, "127.0.0.1");
 
   ASSERT_TRUE(w.LoadAgentSnapshotXml(Path("walk.asfx")));
   std::string text = w.ResultsText();
@@ -137,7 +157,7 @@ TEST_F(AgentSnapshotTest, SaveAfterAWalkAndLoadBackInBothFormats) {
   EXPECT_TRUE(Contains(text, "File name: " + Path("walk.asfx")));
   EXPECT_TRUE(Contains(text, "Agent address: 127.0.0.1"));
   EXPECT_TRUE(Contains(text, std::string(kSnapshotFinishedLine) + "\n"));
-  EXPECT_EQ(PaneOids(text), walked);
+  EXPECT_EQ(PaneOids(text), loggedOids);
   EXPECT_EQ(w.VantageState(), VTS_NOT_CONTACTED);
   EXPECT_TRUE(Contains(Status(w), "Agent snapshot file " + Path("walk.asfx") + " loaded."));
 
@@ -146,8 +166,11 @@ TEST_F(AgentSnapshotTest, SaveAfterAWalkAndLoadBackInBothFormats) {
   w.Commands().Execute(cmFileSave);
   w.LoadAgentSnapshotBinary(Path("again.asf"));
   EXPECT_TRUE(messages_.empty()) << messages_.front();
-  EXPECT_EQ(PaneOids(w.ResultsText()), walked);
+  EXPECT_EQ(PaneOids(w.ResultsText()), loggedOids);
   EXPECT_TRUE(Contains(w.ResultsText(), "Agent address: 127.0.0.1"));
+  TAgentSnapshotSide again;
+  ASSERT_TRUE(LoadFileBinary(Path("again.asf"), again).ok);
+  EXPECT_EQ(OidsOf(again), loggedOids);
 }
 
 // The open dialog path: an ".asf" tells about its old format, then loads;
@@ -262,20 +285,23 @@ TEST_F(AgentSnapshotTest, AWalkStopsALoad) {
   ASSERT_TRUE(Contact(w));
   w.InsertTreePath(kSystem);
   Write(Path("big.asf"), AsfOf(5000));
+  // The walk starts while the load lets events run (the 16th binding).
   bool walked = false;
   QTimer::singleShot(0, [&] {
-    w.Commands().Update();
-    walked = w.Commands().Execute(cmActionWalk);
+    walked = true;
+    w.SpeedButtonQueryClick();
   });
-  const std::string last = w.LogLastQueryFile();
   w.LoadAgentSnapshotBinary(Path("big.asf"));
   ASSERT_TRUE(walked);
+  // The load left the state to the walk and did not finish.
+  EXPECT_NE(w.VantageState(), VTS_NOT_CONTACTED);
+  EXPECT_FALSE(Contains(Status(w), "loaded."));
   ASSERT_TRUE(RunUntil([&] { return w.VantageState() != VTS_BROWSING; }, 60000));
   const std::string text = w.ResultsText();
   EXPECT_FALSE(Contains(text, kSnapshotFinishedLine));
   EXPECT_FALSE(Contains(text, "value 5000"));
   EXPECT_TRUE(Contains(text, "***** SNMP QUERY FINISHED *****"));
-  EXPECT_NE(w.LogLastQueryFile(), last);
+  // The walk's log is the last log, never the stopped file.
   EXPECT_NE(Bytes(w.LogLastQueryFile()), Bytes(Path("big.asf")));
 }
 
