@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "common/RegistryIniFile.h"
+#include "platform/registry.h"
 #include "kxqt/Commands.h"
 #include "main/AgentSnapshotLoad.h"
 #include "main/Vantage.h"
@@ -70,8 +71,15 @@ class AgentSnapshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Saving in the old format asks nothing while the notice is off.
-    (void)TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\AuthPriv",
-                                                           "EnableOldFileFormatNotification", 0);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Korinex\\Vantage\\2.0\\Preferences\\AuthPriv", 0,
+                             nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD off = 0;
+    EXPECT_EQ(RegSetValueEx(key, "EnableOldFileFormatNotification", 0, REG_DWORD,
+                            reinterpret_cast<const BYTE *>(&off), sizeof off),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
     SetFileDialogRunner([this](TFileDialogComponent &dialog, QWidget *, bool) {
       if (files_.empty()) return false;
       dialog.FileName = QString::fromStdString(files_.front());
