@@ -129,6 +129,7 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TZormVT32_Ping",
            "TSnmpStatisticsDlg",
            "TFormSplash",
+           "TFormWindowsDlg",
            "TFormSnmpMultiQuery",
            "TFormSnmpMultiSet",
            "TFormPromptForOid",

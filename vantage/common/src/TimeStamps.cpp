@@ -49,8 +49,13 @@ std::string RegionalDecimalSeparator() {
 
 namespace {
 
-// Milliseconds since 1970 as if the local clock were UTC.
+// Milliseconds since 1970 as if the local clock were UTC. Date-times from
+// files may be anything: they are held to the years 1 to 9999 (not a number
+// counts as the first day), so the arithmetic below never overflows.
 int64_t LocalMilliseconds(double dateTime) {
+  constexpr double kFirstDay = -693593.0, kLastDay = 2958466.0;
+  if (!(dateTime >= kFirstDay)) dateTime = kFirstDay;
+  if (dateTime > kLastDay) dateTime = kLastDay;
   return std::llround((dateTime - kUnixEpochDays) * 86400000.0);
 }
 

@@ -3,6 +3,7 @@
 // the memory load.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -142,3 +143,16 @@ TEST(TimeStamps, MemoryLoad) {
 }
 
 }  // namespace
+
+// Date-times read from files may be anything: texts of values outside the
+// years 1 to 9999 are those of the nearest end, never an overflow.
+TEST(TimeStamps, TextsOfDateTimesOutsideTheCalendar) {
+  const double cases[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300, 9.2e18};
+  const std::string first = DateTimeToText(-693593.0), last = DateTimeToText(2958466.0);
+  EXPECT_FALSE(first.empty());
+  for (double v : cases) {
+    const std::string text = DateTimeToTextMs(v);
+    EXPECT_FALSE(text.empty()) << v;
+    EXPECT_EQ(DateTimeToText(v), v > 0 ? last : first) << v;
+  }
+}

@@ -232,6 +232,18 @@ const std::vector<int> &ToolBarButtons() {
 
 bool CommandAvailable(int id) {
   switch (id) {
+    case cmFileSave:
+    case cmFileLoad:
+    case cmActionWindowNext:
+    case cmActionWindowPrev:
+    case cmActionWindows:
+    case cmMinimizeAll1:
+    case cmMaximizaAll1:
+    case cmCloseall1:
+    case cmEditCopyOid:
+    case cmPolling1:
+    case cmLogInfoForms1:
+    case cmPollingTables1:
     case cmExit1:
     case cmEditCopy:
     case cmEditClear:

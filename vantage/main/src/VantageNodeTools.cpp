@@ -40,7 +40,7 @@ void TZormVT32::InstallNodeTools() {
     auto *window = new TFormPromptForOid(this);
     (void)window->ap.Copy(profile);
     window->SetMibNode(nodeOid);
-    window->show();
+    OpenKindWindow(wlPromptForOid, window, window->windowTitle());
   };
   // Table View: a window of its own for each command, retrieving at once.
   seams_.openTable = [this](const std::string &nodeOid, const TAgentProfile &profile) {
@@ -71,7 +71,15 @@ void TZormVT32::InstallNodeTools() {
     window->bFTableMirror = preferences_.bTableMirror();
     window->SetsRootOid(nodeOid);
     (void)window->AgentProfile().Copy(profile);
-    window->show();
+    OpenKindWindow(wlTable, window, window->windowTitle());
+    if (preferences_.bPollTableForms())
+      window->EnablePolling();
+    else
+      window->DisablePolling();
+  };
+  tableWindowPolling_ = [](QWidget *window, bool on) {
+    if (auto *table = dynamic_cast<TFormTableQuery *>(window))
+      on ? table->EnablePolling() : table->DisablePolling();
   };
   // The program's one table-index window: instances for the select-instance
   // operations and for index discovery in the OID selection dialog.

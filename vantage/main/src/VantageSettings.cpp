@@ -321,6 +321,7 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
     (void)seams_.openTreeAtOid(preferences_.sArborOpenAtOid(), preferences_.bArborOpenAtOidExpand());
   }
   SplashSetStatusAndPause("Initializing...");
+  UpdateRecentSessionsMenu();
   ComboBoxRSnmpAgentEnter();
   if (!ToolBarItem->isChecked()) ToolBar1EnabledMenuItemClick(false);
   if (!StatusLineItem->isChecked()) StatusBar1EnabledMenuItemClick(false);

@@ -175,6 +175,7 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
   ReadRegIniFormCreate();
   VerticalSplitBar->hide();
   SetVantageState(VTS_NOT_CONTACTED);
+  InstallWindowList();
   MIBSplitterTop_ = Scale(150);
   setMinimumSize(Scale(460), Scale(460));
 }
@@ -392,6 +393,7 @@ void TZormVT32::BuildCommands() {
       default:
         break;
     }
+    if (auto tool = ToolCommandHandler(a.id)) handler = std::move(tool);
     commands_->Add(a.id, handler, [this](kx::qt::CommandUi &ui) { UpdateCommand(ui.Id(), ui); });
     if (*a.shortcut) commands_->SetShortcut(a.id, QKeySequence(QString::fromUtf8(a.shortcut)));
   }
@@ -408,6 +410,7 @@ void TZormVT32::RunNotImplemented() {
 
 void TZormVT32::UpdateCommand(int id, kx::qt::CommandUi &ui) const {
   const auto view = VantageStateView(VantageState_, VantageState_, "");
+  if (UpdateToolCommand(id, ui)) return;
   switch (id) {
     case cmActionContact:
       ui.Enable(view && view->contact);

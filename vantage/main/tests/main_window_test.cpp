@@ -537,6 +537,8 @@ TEST_F(MainWindowTest, DisablingACommandDisablesAllItsViews) {
   Vantage v;
   ASSERT_TRUE(v.Started());
   TZormVT32 &w = v.Window();
+  // "&Run Anvil" is disabled while its program is missing.
+  w.Preferences().SetsCompilerFile("/nonexistent/loom");
   w.Commands().Update();
   const auto views = w.Commands().Actions(cmToolsCompiler);
   ASSERT_EQ(views.size(), 3u);  // A&ction menu, registered-modules pop-up, tool bar

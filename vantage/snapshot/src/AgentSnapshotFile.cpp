@@ -14,6 +14,7 @@
 
 #include "platform/folders.h"
 #include "quill/quill.h"
+#include "snapshot/AsfReader.h"
 #include "snapshot/SnapshotValues.h"
 #include "snapshot/VarBindXml.h"
 
@@ -26,20 +27,10 @@ constexpr DWORD kMaxBlockBytes = 10240;
 void Put32(std::vector<BYTE> &b, size_t at, DWORD v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<BYTE>(v >> (8 * i));
 }
-DWORD Get32(const BYTE *p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24);
-}
 void PutDouble(std::vector<BYTE> &b, size_t at, double d) {
   uint64_t bits;
   memcpy(&bits, &d, 8);
   for (int i = 0; i < 8; ++i) b[at + i] = static_cast<BYTE>(bits >> (8 * i));
-}
-double GetDouble(const BYTE *p) {
-  uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(p[i]) << (8 * i);
-  double d;
-  memcpy(&d, &bits, 8);
-  return d;
 }
 
 TSnapshotFileResult Fail(TSnapshotFileResult::Kind kind, std::string message) {
@@ -125,81 +116,11 @@ std::vector<BYTE> AsfClosingRecord() {
 
 namespace {
 
-// Sequential reader over a whole file; every read is checked against the end.
-class Reader {
- public:
-  explicit Reader(std::vector<BYTE> data) : data_(std::move(data)) {}
-  const BYTE *Take(size_t n) {
-    if (data_.size() - pos_ < n) return nullptr;
-    const BYTE *p = data_.data() + pos_;
-    pos_ += n;
-    return p;
-  }
-
- private:
-  std::vector<BYTE> data_;
-  size_t pos_ = 0;
-};
-
 bool ReadWholeFile(const std::string &name, std::vector<BYTE> &out) {
   std::ifstream in(name, std::ios::binary);
   if (!in) return false;
   out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
-}
-
-// Builds the OID and value of one record group; false marks the file corrupted.
-bool ReadRecord(Reader &reader, smiOID &oid, smiVALUE &value) {
-  const BYTE *block = reader.Take(kAsfRecordSize);
-  if (!block || Get32(block) != kAsfMagic || Get32(block + 64) != kAsfEndMark) return false;
-  const DWORD n = Get32(block + 4), oidBytes = Get32(block + 8), syntax = Get32(block + 12);
-  const DWORD elements = Get32(block + 40), bytes = Get32(block + 44);
-  if (oidBytes >= kMaxBlockBytes || bytes >= kMaxBlockBytes || oidBytes != 4 * n) return false;
-  const bool isOid = syntax == SNMP_SYNTAX_OID;
-  const bool octets = IsOctetSyntax(syntax);
-  if ((isOid && bytes != 4 * elements) || (octets && bytes != elements) || (!isOid && !octets && bytes != 0))
-    return false;
-  const BYTE *ids = reader.Take(oidBytes);
-  const BYTE *payload = reader.Take(bytes);
-  if ((oidBytes && !ids) || (bytes && !payload)) return false;
-  std::vector<smiUINT32> sub(n);
-  for (DWORD i = 0; i < n; ++i) sub[i] = Get32(ids + 4 * i);
-  oid = {n, n ? sub.data() : nullptr};
-  value = smiVALUE{};
-  value.syntax = syntax;
-  static thread_local std::vector<smiUINT32> valueIds;
-  switch (syntax) {
-    case SNMP_SYNTAX_INT:
-    case SNMP_SYNTAX_CNTR32:
-    case SNMP_SYNTAX_GAUGE32:
-    case SNMP_SYNTAX_TIMETICKS:
-      value.value.uNumber = Get32(block + 24);
-      break;
-    case SNMP_SYNTAX_CNTR64:
-      value.value.hNumber = {Get32(block + 24), Get32(block + 28)};
-      break;
-    default:
-      if (isOid) {
-        valueIds.resize(elements);
-        for (DWORD i = 0; i < elements; ++i) valueIds[i] = Get32(payload + 4 * i);
-        value.value.oid = {elements, elements ? valueIds.data() : nullptr};
-      } else if (octets) {
-        value.value.string = {elements, elements ? const_cast<BYTE *>(payload) : nullptr};
-      }
-      break;
-  }
-  // Copy into engine memory before the temporaries go away; a binding whose
-  // memory cannot be had is dropped and the rest of the file still loads.
-  smiOID oidCopy{0, nullptr};
-  smiVALUE valueCopy{};
-  if (n == 0 || SnmpOidCopy(&oid, &oidCopy) != SNMPAPI_SUCCESS) return oid = {0, nullptr}, true;
-  if (!SnmpValueCopy(&value, &valueCopy)) {
-    FreeOidAndValue(&oidCopy, nullptr);
-    return oid = {0, nullptr}, true;
-  }
-  oid = oidCopy;
-  value = valueCopy;
-  return true;
 }
 
 std::string LocalTimeText(double dateTime) {
@@ -238,34 +159,22 @@ TSnapshotFileResult LoadFileBinary(const std::string &sFileName, TAgentSnapshotS
   const std::string name = bReload ? side.fileName : sFileName;
   std::vector<BYTE> data;
   if (!ReadWholeFile(name, data)) return Fail(TSnapshotFileResult::Error, "Can not open file " + name + ".");
-  Reader reader(std::move(data));
-  const std::string corrupted = "File " + name + " is corrupted.";
-  const BYTE *header = reader.Take(kAsfHeaderSize);
-  if (!header) return Fail(TSnapshotFileResult::Error, "Error reading file " + name + ".");
-  if (Get32(header) != kAsfMagic || Get32(header + 348) != kAsfEndMark)
-    return Fail(TSnapshotFileResult::Error, corrupted);
-  if (Get32(header + 4) != 1) return Fail(TSnapshotFileResult::Error, "Bad file version " + name + ".");
-  if (memcmp(header + 8, kSignature, sizeof kSignature) != 0)
-    return Fail(TSnapshotFileResult::Error, "Bad file signature " + name + ".");
-  const char *address = reinterpret_cast<const char *>(header + 56);
-  const std::string agentAddress(address, strnlen(address, 26));
-  const double start = GetDouble(header + 40), end = GetDouble(header + 48);
-  const DWORD count = Get32(header + 36);
-  for (DWORD i = 0; i < count; ++i) {
+  TAsfReader reader(std::string_view(reinterpret_cast<const char *>(data.data()), data.size()),
+                    kMaxBlockBytes);
+  TAsfHeader header;
+  if (TSnapshotFileResult r = reader.ReadHeader(name, header); !r.ok) return r;
+  for (DWORD i = 0; i < header.count; ++i) {
     smiOID oid{0, nullptr};
     smiVALUE value{};
-    if (!ReadRecord(reader, oid, value)) return Fail(TSnapshotFileResult::Error, corrupted);
+    if (!reader.ReadRecord(oid, value))
+      return Fail(TSnapshotFileResult::Error, "File " + name + " is corrupted.");
     if (oid.ptr && !AddDataSideNode(side.list, &oid, &value)) FreeOidAndValue(&oid, &value);
   }
-  const BYTE *trailer = reader.Take(kAsfTrailerSize);
-  if (!trailer) return Fail(TSnapshotFileResult::Error, "Error reading file " + name + ".");
-  if (Get32(trailer) != kAsfMagic || Get32(trailer + 24) != kAsfEndMark)
-    return Fail(TSnapshotFileResult::Error, corrupted);
-  if (Get32(trailer + 4) != 1) return Fail(TSnapshotFileResult::Error, "Bad file version " + name + ".");
+  if (TSnapshotFileResult r = reader.ReadTrailer(name); !r.ok) return r;
   side.fileName = name;
-  side.agentAddress = agentAddress;
-  side.startTime = start;
-  side.endTime = end;
+  side.agentAddress = header.agentAddress;
+  side.startTime = header.startTime;
+  side.endTime = header.endTime;
   TSnapshotFileResult ok;
   ok.ok = true;
   return ok;

@@ -151,6 +151,10 @@ TEST_F(SnapshotFile, DamagedBinaryFilesAreRefused) {
       {"oid byte count 10240", [&](std::string &b) { put32(b, firstRecord + 8, 10240); }, " is corrupted."},
       {"oid count disagrees with bytes", [&](std::string &b) { put32(b, firstRecord + 4, 50); },
        " is corrupted."},
+      // 4 x 0x40000001 wraps to 4 in 32 bits: the count must not pass as 4 bytes.
+      {"oid count wraps to its byte count",
+       [&](std::string &b) { put32(b, firstRecord + 4, 0x40000001), put32(b, firstRecord + 8, 4); },
+       " is corrupted."},
       {"value sizes disagree", [&](std::string &b) { put32(b, firstRecord + 40, 9); }, " is corrupted."},
       {"count past the end", [&](std::string &b) { put32(b, 36, 1000000); }, " is corrupted."},
       {"trailer version 2", [&](std::string &b) { put32(b, b.size() - kAsfTrailerSize + 4, 2); },

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,7 +23,9 @@
 #include "main/MainRules.h"
 #include "main/MainSeams.h"
 #include "main/ResultsWriter.h"
+#include "main/WindowList.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDialog;
@@ -273,8 +276,84 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   IHistoryComboBox *AgentAddressHistory() override { return agentHistory_.get(); }
   [[nodiscard]] std::vector<std::string> RegisteredMibModules() const override;
 
+  // ---- agent snapshot files (agent_snapshot_commands.cpp) ----
+  void FileSaveExecute();
+  void FileLoadExecute();
+  // The last snapshot log as an ".asfx" file; true when it was written.
+  bool SaveAgentSnapshotXml(const std::string &fileName);
+  // An ".asfx" file shown in the results, becoming the last log; true on success.
+  bool LoadAgentSnapshotXml(const std::string &fileName);
+  void LoadAgentSnapshotBinary(const std::string &fileName);
+  // The handlers of the file, window-list and tool commands kept beside
+  // their own code (tool_commands.cpp); empty for the others.
+  [[nodiscard]] std::function<void()> ToolCommandHandler(int id);
+
+  // ---- recent agent profiles of the "File" menu (recent_sessions.cpp) ----
+  void ClearRecentSessionsMenu();
+  void UpdateRecentSessionsMenu() override;
+  void PopupMenuItemRecentSessionsClick(const std::string &path);
+  [[nodiscard]] std::vector<std::string> RecentSessionCaptions() const;
+  [[nodiscard]] QMenu *FileMenu() const;
+  [[nodiscard]] QAction *RecentSessionsBottom() const;
+
+  // ---- window list, navigation and arrangement (window_commands.cpp) ----
+  bool PushLastWindow(QWidget *window);
+  bool DeleteLastWindow(QWidget *window);
+  void MainToFront1Click();
+  void ActionWindowNextExecute();
+  void ActionWindowPrevExecute();
+  void ActionWindowToggleExecute();
+  void ActionWindowsExecute();
+  void MinimizeMaximizeAllWindows(bool minimise, bool close);
+  // The open windows, the last activated first.
+  [[nodiscard]] std::vector<QWidget *> OpenWindows() const;
+  // Steps 4 to 6 of opening a window of a listed kind: the list, the menu
+  // item in the kind's "Window" submenu, the show.
+  void OpenKindWindow(TWindowKindList kind, QWidget *window, const QString &menuCaption);
+  [[nodiscard]] TKindWindows &KindWindows(TWindowKindList kind);
+  // Windows of other parts that live as long as the program (hidden, never
+  // freed, by "Close All Windows").
+  void SetLongLivedWindows(std::function<std::vector<QWidget *>()> windows) {
+    longLivedWindows_ = std::move(windows);
+  }
+  [[nodiscard]] std::vector<QWidget *> LongLivedWindows() const;
+  // ---- tool commands ----
+  void EditCopyOidExecute();
+  void Polling1Click();
+  void LogInfoForms1Click();
+  void PollingTables1Click();
+  // The switches reach the info windows (poll, log) and each table window.
+  void SetInfoWindowSwitches(std::function<void(bool poll, bool log)> apply) {
+    infoWindowSwitches_ = std::move(apply);
+  }
+  void SetTableWindowPolling(std::function<void(QWidget *, bool)> apply) {
+    tableWindowPolling_ = std::move(apply);
+  }
+  // "&Run Anvil": the preference's words, the first an absolute path.
+  [[nodiscard]] std::vector<std::string> CompilerCommand() const;
+  [[nodiscard]] bool CompilerAvailable() const;
+  void ButtonRunMibCompilerClick();
+  // The exit confirmation; true when the window may close.
+  bool FormCloseQuery();
+
+ private:
+  void InstallWindowList();
+  [[nodiscard]] bool UpdateToolCommand(int id, kx::qt::CommandUi &ui) const;
+  TWindowList FWindowsList_;
+  std::array<TKindWindows, wlCount> kindWindows_;
+  bool Shuffling_ = false;
+  int toggleTag_ = 0;
+  std::unique_ptr<QObject> windowWatcher_;
+  std::function<std::vector<QWidget *>()> longLivedWindows_;
+  std::function<void(bool, bool)> infoWindowSwitches_;
+  std::function<void(QWidget *, bool)> tableWindowPolling_;
+  void SnapshotMessage(const std::string &text, bool error);
+  std::vector<QAction *> recentSessionItems_;
+  void ReplaceLastSnapshotLog(const std::string &path);
+
  protected:
   void resizeEvent(QResizeEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   void changeEvent(QEvent *event) override;
 

@@ -1,0 +1,37 @@
+// The handlers of the main window's file, window-list and tool commands.
+#include "main/Vantage.h"
+
+std::function<void()> TZormVT32::ToolCommandHandler(int id) {
+  switch (id) {
+    case cmFileSave:
+      return [this] { FileSaveExecute(); };
+    case cmFileLoad:
+      return [this] { FileLoadExecute(); };
+    case cmActionWindowNext:
+      return [this] { ActionWindowNextExecute(); };
+    case cmActionWindowPrev:
+      return [this] { ActionWindowPrevExecute(); };
+    case cmActionWindowToggle:
+      return [this] { ActionWindowToggleExecute(); };
+    case cmActionWindows:
+      return [this] { ActionWindowsExecute(); };
+    case cmMinimizeAll1:
+      return [this] { MinimizeMaximizeAllWindows(true, false); };
+    case cmMaximizaAll1:
+      return [this] { MinimizeMaximizeAllWindows(false, false); };
+    case cmCloseall1:
+      return [this] { MinimizeMaximizeAllWindows(false, true); };
+    case cmEditCopyOid:
+      return [this] { EditCopyOidExecute(); };
+    case cmPolling1:
+      return [this] { Polling1Click(); };
+    case cmLogInfoForms1:
+      return [this] { LogInfoForms1Click(); };
+    case cmPollingTables1:
+      return [this] { PollingTables1Click(); };
+    case cmToolsCompiler:
+      return [this] { ButtonRunMibCompilerClick(); };
+    default:
+      return {};
+  }
+}
