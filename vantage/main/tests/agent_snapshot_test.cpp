@@ -13,10 +13,10 @@
 #include <fstream>
 
 #include "common/RegistryIniFile.h"
-#include "platform/registry.h"
 #include "kxqt/Commands.h"
 #include "main/AgentSnapshotLoad.h"
 #include "main/Vantage.h"
+#include "platform/registry.h"
 #include "preferences/PreferencesDlg.h"
 #include "snapshot/AgentSnapshotFile.h"
 #include "testsupport/run_program.h"
@@ -92,6 +92,9 @@ class AgentSnapshotTest : public ::testing::Test {
   // Message boxes are recorded by their text.
   void Record(TZormVT32 &w) {
     w.SetDialogRunner([this](const kx::qt::TaskDialogSpec &spec) {
+      // Only the error and information boxes; start-up questions are not the test's.
+      if (spec.title != QStringLiteral("Error") && spec.title != QStringLiteral("Information"))
+        return int(kx::qt::IDCANCEL);
       messages_.push_back(spec.content.isEmpty() ? spec.mainInstruction.toStdString()
                                                  : spec.content.toStdString());
       return int(kx::qt::IDOK);
@@ -181,27 +184,39 @@ TEST_F(AgentSnapshotTest, SaveAfterAWalkAndLoadBackInBothFormats) {
   EXPECT_EQ(OidsOf(again), loggedOids);
 }
 
-// The open dialog path: an ".asf" tells about its old format, then loads;
-// Cancel changes nothing; a missing file cannot be opened.
+// The open dialog path: an ".asfx" loads and becomes the last log; an
+// ".asf" meets the old-format notice (this version refuses to open the old
+// format there) and loads nothing; Cancel changes nothing; a missing file
+// cannot be opened.
 TEST_F(AgentSnapshotTest, LoadCommandThroughTheOpenDialog) {
   Vantage v;
   ASSERT_TRUE(v.Started());
   TZormVT32 &w = v.Window();
   Record(w);
   Write(Path("three.asf"), AsfOf(3));
+  TAgentSnapshotSide side;
+  ASSERT_TRUE(LoadFileBinary(Path("three.asf"), side).ok);
+  ASSERT_TRUE(SaveAgentSnapshotXml(Path("three.asfx"), side));
   // The old-format notice is a modal box of its own: answered when it shows.
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [] {
     if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->done(kx::qt::IDOK);
   });
   closer.start(20);
-  files_ = {Path("three.asf")};
+  files_ = {Path("three.asfx")};
   w.Commands().Execute(cmFileLoad);
   EXPECT_EQ(PaneOids(w.ResultsText()).size(), 3u) << w.ResultsText();
   const std::string last = w.LogLastQueryFile();
-  EXPECT_EQ(Bytes(last), Bytes(Path("three.asf")));
+  TAgentSnapshotSide logged;
+  ASSERT_TRUE(LoadFileBinary(last, logged).ok);
+  EXPECT_EQ(OidsOf(logged), OidsOf(side));
 
   w.ClearQueryResults();
+  files_ = {Path("three.asf")};
+  w.Commands().Execute(cmFileLoad);
+  EXPECT_EQ(PaneOids(w.ResultsText()).size(), 0u);
+  EXPECT_EQ(w.LogLastQueryFile(), last);
+
   files_.clear();
   w.Commands().Execute(cmFileLoad);
   EXPECT_EQ(w.ResultsText(), "");
