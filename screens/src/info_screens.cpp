@@ -104,7 +104,6 @@ KX_SCREEN(TFormInfoProperties, 620, 420) {
   dialog->SetQueryList(set);
   ClearQueryEntryList(set);
   dialog->SetLogFileName("/home/user/.local/state/Korinex/Vantage/Logs/INFO_01.CSV");
-  (void)dialog->Model().MoveDown(0);
   dialog->VisualizeQueryList();
   dialog->show();
   dialog->setWindowTitle(QString::fromStdString(dialog->Model().Caption()));

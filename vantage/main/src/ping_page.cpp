@@ -203,7 +203,15 @@ void TPingPage::TrimOutput() {
 
 void TPingPage::PingWriteLn(const std::string &text) {
   TrimOutput();
-  MemoPingResults->appendPlainText(QString::fromStdString(text));
+  // An empty memo holds one empty line already: the first line goes there,
+  // so an empty first line still counts as a line.
+  QTextCursor cursor(MemoPingResults->document());
+  cursor.movePosition(QTextCursor::End);
+  if (linesWritten_ || !MemoPingResults->document()->isEmpty()) cursor.insertBlock();
+  cursor.insertText(QString::fromStdString(text));
+  linesWritten_ = true;
+  MemoPingResults->moveCursor(QTextCursor::End);
+  MemoPingResults->ensureCursorVisible();
 }
 
 void TPingPage::PingWrite(const std::string &text) {
@@ -232,4 +240,5 @@ void TPingPage::EditPingResultsSelectAllAndCopyExecute() {
 
 void TPingPage::EditPingResultsClearExecute() {
   MemoPingResults->clear();
+  linesWritten_ = false;
 }

@@ -46,7 +46,7 @@ TEST(CommandLineRulesTest, WordsAndCommandTable) {
 
 TEST(CommandLineRulesTest, ObjectNamesBecomeOids) {
   MIBTEST_REQUIRE_CORPUS();
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC-1212", "RFC1213-MIB"});
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB"});
   const std::vector<std::pair<std::string, std::string>> cases = {{"1.3.6", "1.3.6"},
                                                                   {"sysDescr", "1.3.6.1.2.1.1.1"},
                                                                   {"sysDescr.0", "1.3.6.1.2.1.1.1.0"},

@@ -56,6 +56,7 @@ class TPingPage : public QWidget {
   QPushButton *ButtonTraceRoute = nullptr;
   QGroupBox *PingResultsBox = nullptr;
   QPlainTextEdit *MemoPingResults = nullptr;
+  bool linesWritten_ = false;  // the memo's first line was written
   QGroupBox *PingSettingsBox = nullptr;
   QLineEdit *EditPingBytes = nullptr;
   QLineEdit *EditPingRequests = nullptr;

@@ -303,7 +303,7 @@ void TFormRemoteUsmUsers::EndWalk(TSnmpQuery *query, TAgentUsmUsersState state, 
 void TFormRemoteUsmUsers::ProcessUsmUserTableResponse(TSnmpQuery *query, HSNMP_VBL vbl, int32_t errorStatus,
                                                       int32_t errorIndex) {
   if (query != PendingQuery) return query->SetDestroyPostponed(true);
-  static const OidHolder stop(kUsmUserTableStopOid);
+  const OidHolder stop(kUsmUserTableStopOid);
   const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
   bool ended = count == 0;
   for (smiUINT32 i = 1; i <= count && !ended; ++i) {

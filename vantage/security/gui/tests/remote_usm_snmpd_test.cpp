@@ -42,6 +42,11 @@ class RemoteUsmSnmpdTest : public securitytest::QueryWindowsTest {
     QueryWindowsTest::SetUp();
     if (!SuiteAgent::Require() || !kxtest::RequireTool("snmpget")) GTEST_SKIP();
   }
+  // The window (and the bindings it keeps) goes before the engine stops.
+  void TearDown() override {
+    window_.reset();
+    QueryWindowsTest::TearDown();
+  }
   void OpenWindow() {
     LoopbackProfile(ap_, SuiteAgent::Port(), SPV_SNMPv3);
     UsmUser(ap_, "shauser", apHmacSha, "shapassword1", ppCfbAes128, "aespassword1");
