@@ -46,6 +46,7 @@
 #include "query/SnmpQuery.h"
 #include "querygui/SecureBar.h"
 #include "security/TlsPublicKeysDatabase.h"
+#include "securitygui/DiffieHellmanKeyGenDialog.h"
 #include "snapshotgui/FormMimic.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagecontrols/Semaph.h"
@@ -273,6 +274,12 @@ void TZormVT32::BuildCommands() {
         break;
       case cmEditFindPrev:
         handler = [this] { MainFind().EditFindPrevExecute(); };
+        break;
+      case cmToolsDiffieHellmanKeyGen:
+        handler = [this] {
+          TFormDiffieHellmanKeyGenDlg dialog(this);
+          (void)RunDialog(dialog);
+        };
         break;
       case cmPropertiesNodeInfo:
       case cmProperties2Menu:
@@ -511,6 +518,7 @@ void TZormVT32::UpdateCommand(int id, kx::qt::CommandUi &ui) const {
       return;
     case cmEditFindNext:
     case cmEditFindPrev:
+    case cmToolsDiffieHellmanKeyGen:
       ui.Enable();
       return;
     default:

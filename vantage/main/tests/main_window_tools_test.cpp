@@ -230,6 +230,10 @@ TEST_F(MainWindowToolsTest, NodeCommandsWaitForTheirWindows) {
   ASSERT_TRUE(w.Commands().Execute(cmActionPromptForOid));
   EXPECT_EQ(opened,
             (std::vector<std::string>{"table 1.3.6.1.2.1.1 @192.0.2.7", "prompt 1.3.6.1.2.1.1 @192.0.2.7"}));
+  // The key generator opens over the window, modal.
+  ASSERT_TRUE(w.Commands().Execute(cmToolsDiffieHellmanKeyGen));
+  ASSERT_FALSE(v.windowTitles.empty());
+  EXPECT_EQ(v.windowTitles.back(), "Diffie-Hellman Key Generator");
 }
 
 }  // namespace
