@@ -549,13 +549,21 @@ void TPingRunner::Ping(const std::string &hostText, const TPingSettings &setting
       return;
     }
     *timedOut = false;
-    const std::string time = r.roundTripMs < 1 ? "<10" : "=" + std::to_string(r.roundTripMs);
-    if (r.status == 0)
-      page_.writeLn(prefix + "Reply from " + AddressText(r.source) + ": bytes=" + std::to_string(r.dataSize) +
-                    ", time" + time + "ms, TTL=" + std::to_string(r.ttl));
-    else
-      page_.writeLn(prefix + "Reply from " + AddressText(r.source) + ": " + StatusTextOr(r.status) + ".");
+    WriteReply(prefix, r);
   });
+  EndPing();
+}
+
+void TPingRunner::WriteReply(const std::string &prefix, const TEchoResult &r) {
+  const std::string time = r.roundTripMs < 1 ? "<10" : "=" + std::to_string(r.roundTripMs);
+  if (r.status == 0)
+    page_.writeLn(prefix + "Reply from " + AddressText(r.source) + ": bytes=" + std::to_string(r.dataSize) +
+                  ", time" + time + "ms, TTL=" + std::to_string(r.ttl));
+  else
+    page_.writeLn(prefix + "Reply from " + AddressText(r.source) + ": " + StatusTextOr(r.status) + ".");
+}
+
+void TPingRunner::EndPing() {
   EndRun();
   page_.writeLn("");
   page_.writeLn(stop_ ? "Pinging aborted." : "OK.");
@@ -643,19 +651,10 @@ void TPingRunner::PingIPv6(const std::string &hostText, const TPingSettings &set
       return;
     }
     *timedOut = false;
-    const std::string time = r.roundTripMs < 1 ? "<10" : "=" + std::to_string(r.roundTripMs);
     // The reply's own data size and hop limit.
-    if (r.status == 0)
-      page_.writeLn(prefix + "Reply from " + AddressText(r.source) + ": bytes=" + std::to_string(r.dataSize) +
-                    ", time" + time + "ms, TTL=" + std::to_string(r.ttl));
-    else
-      page_.writeLn(prefix + "Reply from " + AddressText(r.source) + ": " + StatusTextOr(r.status) + ".");
+    WriteReply(prefix, r);
   });
-  EndRun();
-  page_.writeLn("");
-  page_.writeLn(stop_ ? "Pinging aborted." : "OK.");
-  page_.writeLn("");
-  page_.status("Ready.");
+  EndPing();
 }
 
 void TPingRunner::TraceRoute(const std::string &hostText, const TPingSettings &settings) {

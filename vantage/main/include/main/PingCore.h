@@ -90,6 +90,9 @@ class TPingRunner {
   bool PumpAndStopped();
   void BeginRun();
   void EndRun();
+  // "n: Reply from ..." for an answered request; the lines that end a ping.
+  void WriteReply(const std::string &prefix, const TEchoResult &r);
+  void EndPing();
   void Requests(const TPingSettings &settings, const std::function<void(uint32_t n, bool *timedOut)> &send);
   [[nodiscard]] uint32_t DataSize(const TPingSettings &settings);
   [[nodiscard]] uint32_t Timeout(const TPingSettings &settings);
