@@ -42,7 +42,9 @@ function(kx_add_test name)
     set(A_TIMEOUT 300)
   endif()
   if(A_WHOLE)
-    add_test(NAME ${name} COMMAND ${name})
+    # Brief output: only failing cases print, so a failure is not lost in the
+    # middle of a long log.
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${A_LABELS}")
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

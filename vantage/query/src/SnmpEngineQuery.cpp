@@ -64,7 +64,8 @@ void TSnmpEngineQuery::PointHandlers() {
     QueryOnSnmpProtocolError(s, a, b, c, d, e, f, status, index);
   };
   FOnSnmpProtocolReport = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
-                                 HSNMP_PDU, HSNMP_VBL, int32_t, int32_t) { QueryOnSnmpProtocolReport(s); };
+                                 HSNMP_PDU, HSNMP_VBL vbl, int32_t,
+                                 int32_t) { QueryOnSnmpProtocolReport(s, vbl); };
   FOnSnmpSynchronize = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                               HSNMP_PDU, HSNMP_VBL, int32_t, int32_t) { QueryOnSnmpSynchronize(s); };
   FOnSnmpAfterSendMsg = [this](TSnmpQuery *s, HSNMP_SESSION a, HSNMP_ENTITY b, HSNMP_ENTITY c,
@@ -171,6 +172,7 @@ void TSnmpEngineQuery::CommonQueryGet() {
     FResponseList = std::make_unique<TResponseList>();
   PointHandlers();
   nCurrentOidSetIndex = 0;
+  sFLastFailure.clear();
   PQueryEntry first = nullptr;
   if (!GetNewOidSet(0, &first) || !first) return;  // nothing to do: the query stays idle
   SnmpInitConnection();
@@ -207,8 +209,35 @@ void TSnmpEngineQuery::QueryOnSnmpProtocolError(TSnmpQuery *Sender, HSNMP_SESSIO
   QueryProcessResponse(Sender, hVbl, nErrorStatus, nErrorIndex);
 }
 
-void TSnmpEngineQuery::QueryOnSnmpProtocolReport(TSnmpQuery *) {
+void TSnmpEngineQuery::QueryOnSnmpProtocolReport(TSnmpQuery *Sender, HSNMP_VBL hVbl) {
   OnQueryProtocolReport();
+  // The engine sends nothing again after a report it did not synchronise
+  // on (an unknown user, a wrong digest, ...): the run ends here, naming it.
+  if (Sender) Sender->SetDestroyPostponed(false);
+  if (PendingQuery.exchange(nullptr) == nullptr) return;
+  sFLastFailure = ReportFailureText(hVbl);
+  OnQueryInternalError();
+}
+
+std::string TSnmpEngineQuery::ReportFailureText(HSNMP_VBL hVbl) {
+  static const char *const kUsmStatsNames[] = {"usmStatsUnsupportedSecLevels", "usmStatsNotInTimeWindows",
+                                               "usmStatsUnknownUserNames",     "usmStatsUnknownEngineIDs",
+                                               "usmStatsWrongDigests",         "usmStatsDecryptionErrors"};
+  static const smiUINT32 kUsmStats[] = {1, 3, 6, 1, 6, 3, 15, 1, 1};
+  smiOID oid{0, nullptr};
+  smiVALUE value{};
+  if (!hVbl || SnmpCountVbl(hVbl) < 1 || SnmpGetVb(hVbl, 1, &oid, &value) != SNMPAPI_SUCCESS)
+    return "Report received.";
+  std::string name;
+  if (oid.len == std::size(kUsmStats) + 2 && oid.ptr[oid.len - 1] == 0 &&
+      std::equal(std::begin(kUsmStats), std::end(kUsmStats), oid.ptr) && oid.ptr[9] >= 1 &&
+      oid.ptr[9] <= std::size(kUsmStatsNames)) {
+    name = std::string(kUsmStatsNames[oid.ptr[9] - 1]) + ".0";
+  } else {
+    name = OidText(oid);
+  }
+  FreeOidAndValue(&oid, &value);
+  return "Report received: " + name;
 }
 
 void TSnmpEngineQuery::QueryOnSnmpSynchronize(TSnmpQuery *) {
@@ -248,9 +277,16 @@ void TSnmpEngineQuery::QueryProcessResponse(TSnmpQuery *Sender, HSNMP_VBL hVbl, 
   OnUpdateSecureBar(Sender->nFRcvSnmpProtocolVersion, Sender->nFRcvTransportDomain,
                     Sender->nFRcvSecurityLevel);
   const smiUINT32 count = hVbl ? SnmpCountVbl(hVbl) : 0;
-  // A response without bindings, or whose last binding cannot be read,
-  // cannot continue the walk: the entry ends.
-  bool finished = count == 0;
+  // A response without bindings cannot continue the walk nor answer a
+  // Get: the run ends, naming it.
+  if (count == 0) {
+    PendingQuery = nullptr;
+    sFLastFailure = "Response without bindings.";
+    OnQueryInternalError();
+    return;
+  }
+  // A response whose last binding cannot be read ends the entry.
+  bool finished = false;
   for (smiUINT32 i = 1; i <= count && !finished; ++i) {
     if (nErrorStatus != 0 && static_cast<int32_t>(i) >= nErrorIndex &&
         Sender->nFSnmpOperation != SNMP_PDU_GET) {

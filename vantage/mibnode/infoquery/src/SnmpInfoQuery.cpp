@@ -101,7 +101,11 @@ bool TSnmpInfoQuery::OnQueryProtocolSynchronize() {
 
 bool TSnmpInfoQuery::OnQueryInternalError() {
   auto payload = std::make_unique<TInfoQueryText>();
-  payload->text = nFSnmpLastError ? "Error " + std::to_string(nFSnmpLastError) + " occured" : "Query failed.";
+  if (!sFLastFailure.empty())
+    payload->text = sFLastFailure;
+  else
+    payload->text =
+        nFSnmpLastError ? "Error " + std::to_string(nFSnmpLastError) + " occured" : "Query failed.";
   (void)kx::qt::PostPayload(m_hWnd, kInfoQueryInternalErrorMessage, static_cast<WPARAM>(m_nId),
                             std::move(payload));
   return true;

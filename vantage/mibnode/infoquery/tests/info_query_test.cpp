@@ -8,6 +8,9 @@
 #include "mibnode/SnmpInfoQuery.h"
 #include "query/SnmpEngineThread.h"
 #include "query_fixture.h"
+#include "testsupport/ber_builder.h"
+#include "testsupport/tshark.h"
+#include "testsupport/udp_socket.h"
 #include "testsupport/wait.h"
 
 namespace {
@@ -78,6 +81,14 @@ class InfoQueryTest : public QueryTest {
   static Bindings Walk(const std::string &root) {
     return NetSnmp({"snmpwalk", "-On", "-Ox", "-Ot", "-Oe", "-v2c", "-c", "public",
                     "127.0.0.1:" + std::to_string(SuiteAgent::Port()), root});
+  }
+
+  // The texts of the 1128 messages received.
+  static std::vector<std::string> Failures() {
+    std::vector<std::string> texts;
+    for (const Received &r : gReceived)
+      if (r.message == kInfoQueryInternalErrorMessage) texts.push_back(r.text);
+    return texts;
   }
 
   HWND window_ = nullptr;
@@ -222,6 +233,127 @@ TEST_F(InfoQueryTest, RootNodes) {
   ASSERT_TRUE(q.StartQuery());
   ASSERT_TRUE(RunUntilMessage(kInfoQueryCompleteMessage, 10000));
   EXPECT_TRUE(gReceived.back().bindings.empty());
+}
+
+// The request ID of a community message: the first INTEGER of its PDU.
+int64_t RequestIdOf(const std::vector<uint8_t> &m) {
+  size_t at = 0;
+  // One TLV header: returns the content's length, leaves `at` on the content.
+  auto header = [&](size_t &pos) -> size_t {
+    if (pos + 2 > m.size()) return 0;
+    ++pos;
+    size_t length = m[pos++];
+    if (length & 0x80) {
+      const size_t octets = length & 0x7F;
+      length = 0;
+      for (size_t i = 0; i < octets && pos < m.size(); ++i) length = (length << 8) | m[pos++];
+    }
+    return length;
+  };
+  (void)header(at);                  // message
+  at += header(at);                  // version
+  at += header(at);                  // community
+  (void)header(at);                  // PDU
+  const size_t length = header(at);  // request ID
+  int64_t id = 0;
+  for (size_t i = 0; i < length && at + i < m.size(); ++i) id = (id << 8) | m[at + i];
+  return id;
+}
+
+// Walks send GetBulk only when an SNMPv2c profile asks for it, else GetNext.
+TEST_F(InfoQueryTest, WalksUseGetBulkOnlyWhenSnmpV2cAsks) {
+  if (!SuiteAgent::Require()) return;
+  struct Case {
+    TSnmpProtocolVersion version;
+    bool bulk;
+    const char *request;  // snmp.data: 1 get-next, 5 get-bulk
+    int packets;          // sysDescr alone: two requests by GetNext, one by GetBulk, and their answers
+  };
+  for (const Case &c :
+       {Case{SPV_SNMPv1, true, "1", 4}, Case{SPV_SNMPv2c, false, "1", 4}, Case{SPV_SNMPv2c, true, "5", 2}}) {
+    SCOPED_TRACE(std::to_string(c.version) + (c.bulk ? " bulk" : " no bulk"));
+    gReceived.clear();
+    TSnmpInfoQuery &q = Query(c.version, 0, c.bulk);
+    ASSERT_TRUE(AddQueryEntryFromText(q.FQuerySetList, "1.3.6.1.2.1.1.1", "", kQuerySubtree, "", nullptr));
+    kxtest::TsharkCapture capture;
+    const bool capturing = capture.Start(SuiteAgent::Port(), c.packets, 20);
+    ASSERT_TRUE(q.StartQuery());
+    ASSERT_TRUE(RunUntilMessage(kInfoQueryCompleteMessage));
+    EXPECT_EQ(gReceived.back().bindings.size(), 1u);
+    if (!capturing) {
+      KXTEST_REQUIRE_TOOL("tshark");
+      FAIL() << capture.Error();
+    }
+    int requests = 0;
+    for (const std::string &type : capture.Fields({"snmp.data"})) {
+      if (type == "2") continue;  // the agent's responses
+      EXPECT_EQ(type, c.request);
+      ++requests;
+    }
+    EXPECT_GT(requests, 0);
+  }
+}
+
+// Crafted answers from a hand-played agent: a walk keeps the bindings
+// before the error index and ends its entry; a response without bindings
+// ends the run with a text naming it.
+TEST_F(InfoQueryTest, ErrorIndexKeepsTheBindingsBeforeItAndAnEmptyResponseEndsTheRun) {
+  struct Case {
+    const char *name;
+    bool empty;
+  };
+  for (const Case &c : {Case{"error index 3", false}, Case{"no bindings", true}}) {
+    SCOPED_TRACE(c.name);
+    gReceived.clear();
+    kxtest::LoopbackUdpSocket agent;
+    TSnmpInfoQuery &q = Query(SPV_SNMPv2c, agent.Port(), true);
+    q.nFTimeout = 5;
+    ASSERT_TRUE(AddQueryEntryFromText(q.FQuerySetList, "1.3.6.1.2.1.1", "", kQuerySubtree, "", nullptr));
+    ASSERT_TRUE(q.StartQuery());
+    const std::vector<uint8_t> request = agent.Receive(20000);
+    ASSERT_FALSE(request.empty());
+    const int64_t id = RequestIdOf(request);
+    if (c.empty) {
+      ASSERT_TRUE(agent.Reply(kxber::CommunityMessage(1, "public", 0xA2, id, {})));
+      ASSERT_TRUE(RunUntilMessage(kInfoQueryInternalErrorMessage, 20000));
+      EXPECT_EQ(Failures(), (std::vector<std::string>{"Response without bindings."}));
+    } else {
+      ASSERT_TRUE(agent.Reply(
+          kxber::CommunityMessage(1, "public", 0xA2, id,
+                                  {kxber::VarBind("1.3.6.1.2.1.1.1.0", kxber::Str("box")),
+                                   kxber::VarBind("1.3.6.1.2.1.1.2.0", kxber::Oid("1.3.6.1.4.1.8072")),
+                                   kxber::VarBind("1.3.6.1.2.1.1.3.0", kxber::Int(7, 0x43))},
+                                  5, 3)));
+      ASSERT_TRUE(RunUntilMessage(kInfoQueryCompleteMessage, 20000));
+      const Bindings &got = gReceived.back().bindings;
+      ASSERT_EQ(got.size(), 2u);
+      EXPECT_EQ(got[0].name, ".1.3.6.1.2.1.1.1.0");
+      EXPECT_EQ(got[1].name, ".1.3.6.1.2.1.1.2.0");
+      EXPECT_TRUE(Failures().empty());
+      // The entry ended there: nothing more was asked.
+      EXPECT_TRUE(agent.Receive(300).empty());
+    }
+    EXPECT_FALSE(q.Pending());
+  }
+}
+
+// An SNMPv3 report the engine does not answer with a resend (an unknown
+// user) ends the run with a text naming the report.
+TEST_F(InfoQueryTest, ReportWithoutResendEndsTheRun) {
+  if (!SuiteAgent::Require()) return;
+  query_ = std::make_unique<TSnmpInfoQuery>(window_, 7);
+  TAgentProfile ap;
+  LoopbackProfile(ap, SuiteAgent::Port(), SPV_SNMPv3);
+  UsmUser(ap, "nobodyKnowsMe", apHmacSha, kxtest::kShaAuthPassword, ppCfbAes128, kxtest::kAesPassword);
+  query_->SetAgentProfileData(ap);
+  ASSERT_TRUE(
+      AddQueryEntryFromText(query_->FQuerySetList, "1.3.6.1.2.1.1.5.0", "", kQuerySingleObject, "", nullptr));
+  ASSERT_TRUE(query_->StartQuery());
+  ASSERT_TRUE(RunUntilMessage(kInfoQueryInternalErrorMessage, 30000));
+  EXPECT_EQ(Failures(), (std::vector<std::string>{"Report received: usmStatsUnknownUserNames.0"}));
+  EXPECT_EQ(gReceived.back().wParam, 7u);
+  EXPECT_FALSE(query_->Pending());
+  for (const Received &r : gReceived) EXPECT_NE(r.message, kInfoQueryCompleteMessage);
 }
 
 }  // namespace

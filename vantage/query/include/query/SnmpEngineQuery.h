@@ -46,7 +46,10 @@ class TSnmpEngineQuery : public TSnmpQuery {
   void QueryOnSnmpError(TSnmpQuery *Sender);
   void QueryOnSnmpProtocolError(TSnmpQuery *Sender, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                 HSNMP_PDU, HSNMP_VBL hVbl, int32_t nErrorStatus, int32_t nErrorIndex);
-  void QueryOnSnmpProtocolReport(TSnmpQuery *Sender);
+  // A report without a resend ends the run as an internal error.
+  void QueryOnSnmpProtocolReport(TSnmpQuery *Sender, HSNMP_VBL hVbl);
+  // "Report received: " and the report's first OID (usmStats counters by name).
+  [[nodiscard]] static std::string ReportFailureText(HSNMP_VBL hVbl);
   void QueryOnSnmpSynchronize(TSnmpQuery *Sender);
   void QueryOnSnmpSuccess(TSnmpQuery *Sender, HSNMP_VBL hVbl);
   virtual void QueryOnAfterSendMsg(TSnmpQuery *Sender, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY,
@@ -69,6 +72,8 @@ class TSnmpEngineQuery : public TSnmpQuery {
   // Set once the query was handed to the engine thread: freeing it then
   // waits for the engine thread to let go, even before the start arrived.
   std::atomic<bool> bFHandedToEngine{false};
+  // What ended the last run when it was not an engine error (else empty).
+  std::string sFLastFailure;
   HANDLE hEvent = nullptr;
 
  private:
