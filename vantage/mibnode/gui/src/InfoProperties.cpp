@@ -10,7 +10,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -39,6 +42,29 @@ TStringList ToList(const std::vector<std::string> &texts) {
 }
 
 }  // namespace
+
+// The red line with an arrow head at each end that shows where a dragged
+// entry will land.
+class TDropSeparator : public QWidget {
+ public:
+  explicit TDropSeparator(QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+  }
+  static constexpr int kArrow = 4;
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setPen(Qt::red);
+    painter.setBrush(Qt::red);
+    const int y = height() / 2;
+    painter.drawLine(0, y, width() - 1, y);
+    painter.drawPolygon(QPolygon({QPoint(0, y - kArrow), QPoint(kArrow, y), QPoint(0, y + kArrow)}));
+    const int r = width() - 1;
+    painter.drawPolygon(QPolygon({QPoint(r, y - kArrow), QPoint(r - kArrow, y), QPoint(r, y + kArrow)}));
+  }
+};
 
 TFormInfoProperties::TFormInfoProperties(QWidget *owner) : QDialog(owner) {
   setObjectName("FormInfoProperties");
@@ -70,6 +96,8 @@ void TFormInfoProperties::BuildWindow() {
   ListViewOidSets->setHeaderLabels({"OID", "Query Operation Type"});
   ListViewOidSets->setRootIsDecorated(false);
   ListViewOidSets->setColumnWidth(0, 160);
+  ListViewOidSets->viewport()->installEventFilter(this);
+  separator_ = new TDropSeparator(ListViewOidSets->viewport());
   grid->addWidget(ListViewOidSets, 0, 0, 8, 1);
   auto *add = new QPushButton("&Add...", group);
   ButtonDelete = new QPushButton("&Delete", group);
@@ -273,7 +301,110 @@ void TFormInfoProperties::ButtonFactoryClick() {
   VisualizeQueryList();
 }
 
+QTreeWidgetItem *TFormInfoProperties::DropTargetAt(int y, bool *above) const {
+  const int count = ListViewOidSets->topLevelItemCount();
+  if (count == 0) return nullptr;
+  QTreeWidgetItem *target = nullptr;
+  if (y < 0) {
+    target = ListViewOidSets->itemAt(0, 0);
+    if (!target) target = ListViewOidSets->topLevelItem(0);
+  } else {
+    const int indent = ListViewOidSets->indentation() + 16;
+    target = ListViewOidSets->itemAt(indent, y);
+    if (!target) {
+      // Between or below the items: the nearest one.
+      int best = -1;
+      for (int i = 0; i < count; ++i) {
+        const QRect r = ListViewOidSets->visualItemRect(ListViewOidSets->topLevelItem(i));
+        if (!r.isValid() || r.bottom() < 0 || r.top() > ListViewOidSets->viewport()->height()) continue;
+        const int distance = y < r.top() ? r.top() - y : y > r.bottom() ? y - r.bottom() : 0;
+        if (best < 0 || distance <= best) {
+          best = distance;
+          target = ListViewOidSets->topLevelItem(i);
+        }
+      }
+    }
+  }
+  if (!target) return nullptr;
+  const QRect r = ListViewOidSets->visualItemRect(target);
+  *above = y < r.top() + r.height() / 2;
+  return target;
+}
+
+void TFormInfoProperties::DragMove(const QPoint &at) {
+  const int itemHeight = ListViewOidSets->topLevelItemCount()
+                             ? ListViewOidSets->visualItemRect(ListViewOidSets->topLevelItem(0)).height()
+                             : 16;
+  const int height = ListViewOidSets->viewport()->height();
+  QScrollBar *bar = ListViewOidSets->verticalScrollBar();
+  if (at.y() > height + 10) bar->setValue(bar->value() + 1);
+  if (at.y() < -(itemHeight + 10)) bar->setValue(bar->value() - 1);
+  bool above = true;
+  QTreeWidgetItem *target = DropTargetAt(at.y(), &above);
+  dropTarget_ = target ? ListViewOidSets->indexOfTopLevelItem(target) : -1;
+  dropAbove_ = above;
+  if (!target) {
+    separator_->hide();
+    return;
+  }
+  const QRect r = ListViewOidSets->visualItemRect(target);
+  const int edge = above ? r.top() : r.bottom() + 1;
+  separator_->setGeometry(0, edge - TDropSeparator::kArrow, ListViewOidSets->viewport()->width(),
+                          2 * TDropSeparator::kArrow + 1);
+  separator_->show();
+  separator_->raise();
+}
+
+void TFormInfoProperties::DragEnd() {
+  separator_->hide();
+  const int source = dragSource_;
+  const bool dragging = dragging_;
+  dragSource_ = -1;
+  dragging_ = false;
+  if (!dragging || dropTarget_ < 0) return;
+  const int moved = model_.MoveTo(source, dropTarget_, dropAbove_);
+  if (moved == source) return;
+  VisualizeQueryList();
+  Select(moved);
+  MarkModified();
+}
+
+bool TFormInfoProperties::ViewportMouse(QMouseEvent *mouse) {
+  switch (mouse->type()) {
+    case QEvent::MouseButtonPress:
+      if (mouse->button() == Qt::LeftButton) {
+        const QTreeWidgetItem *item = ListViewOidSets->itemAt(mouse->position().toPoint());
+        dragSource_ = item ? ListViewOidSets->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item)) : -1;
+        dragging_ = false;
+      }
+      return false;
+    case QEvent::MouseMove:
+      if (dragSource_ < 0 || !(mouse->buttons() & Qt::LeftButton)) return false;
+      if (!dragging_) {
+        if (!ListViewOidSets->itemAt(mouse->position().toPoint())) return false;
+        dragging_ = true;
+        ListViewOidSets->viewport()->grabMouse();
+      }
+      DragMove(mouse->position().toPoint());
+      return true;
+    case QEvent::MouseButtonRelease:
+      if (mouse->button() != Qt::LeftButton || dragSource_ < 0) return false;
+      if (dragging_) ListViewOidSets->viewport()->releaseMouse();
+      {
+        const bool wasDragging = dragging_;
+        DragEnd();
+        return wasDragging;
+      }
+    default:
+      return false;
+  }
+}
+
 bool TFormInfoProperties::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == ListViewOidSets->viewport() &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+       event->type() == QEvent::MouseButtonRelease))
+    return ViewportMouse(static_cast<QMouseEvent *>(event));
   if (watched == ListViewOidSets && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_Delete || key == Qt::Key_D) {

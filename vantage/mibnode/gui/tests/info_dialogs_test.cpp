@@ -166,6 +166,58 @@ TEST_F(InfoDialogs, PropertiesDialogEditsTheSet) {
   EXPECT_FALSE(d.isVisible());
 }
 
+// Dragging an entry inside the list moves it above or below the target, as
+// the half of the target under the mouse says; a drop where it stands
+// changes nothing.
+TEST_F(InfoDialogs, PropertiesDialogDragReordersTheList) {
+  TQueryEntryList factory;
+  ASSERT_TRUE(AddStandardQueryEntries(factory));
+  TFormInfoProperties d;
+  d.SetQueryList(factory);
+  ClearQueryEntryList(factory);
+  d.resize(600, 500);
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  QTreeWidget *list = d.List();
+  QWidget *viewport = list->viewport();
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      out.push_back(list->topLevelItem(i)->text(0).toStdString());
+    return out;
+  };
+  auto point = [&](int row, bool upper) {
+    const QRect r = list->visualItemRect(list->topLevelItem(row));
+    return QPoint(r.left() + 30, upper ? r.top() + 1 : r.bottom() - 1);
+  };
+  auto drag = [&](int from, int to, bool upper) {
+    QTest::mousePress(viewport, Qt::LeftButton, {}, point(from, true));
+    QTest::mouseMove(viewport, point(to, upper));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, point(to, upper));
+  };
+  const std::vector<std::string> before = names();
+  ASSERT_EQ(before.size(), 6u);
+  // Onto its own place, or the upper half of the entry after it: no change.
+  drag(2, 2, true);
+  drag(2, 3, true);
+  EXPECT_EQ(names(), before);
+  EXPECT_EQ(d.windowTitle(), "Info Window Properties");
+  // The first entry below the fourth.
+  drag(0, 3, false);
+  std::vector<std::string> want = {before[1], before[2], before[3], before[0], before[4], before[5]};
+  EXPECT_EQ(names(), want);
+  EXPECT_EQ(list->currentItem(), list->topLevelItem(3));
+  EXPECT_EQ(d.windowTitle(), "Info Window Properties *");
+  // The last entry above the first.
+  drag(5, 0, true);
+  want.insert(want.begin(), want.back());
+  want.pop_back();
+  EXPECT_EQ(names(), want);
+  EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+  d.Model().SetModified(false);
+  d.AskSave = [] { return int(QMessageBox::No); };
+}
+
 TEST_F(InfoDialogs, PropertiesDialogDefaultAndFactory) {
   TFormInfoProperties d;
   d.sInfoFolder = (fs::path(tmp_.path().toStdString()) / "info").string();

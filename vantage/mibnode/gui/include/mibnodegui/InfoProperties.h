@@ -10,9 +10,13 @@
 #include "mibnode/InfoProperties.h"
 
 class QLineEdit;
+class QMouseEvent;
+class QPoint;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
+class TDropSeparator;
 class TFormStartStopConditionDlg;
 
 class TFormInfoProperties : public QDialog {
@@ -59,6 +63,13 @@ class TFormInfoProperties : public QDialog {
   void Select(int row);
   [[nodiscard]] int Selected() const;
   void Message(const std::string &text, bool error);
+  // Dragging an entry inside the list: the press remembers the source, a
+  // move over an entry starts the drag and shows the separator at the
+  // target's upper or lower half, the release moves the entry there.
+  bool ViewportMouse(QMouseEvent *mouse);
+  QTreeWidgetItem *DropTargetAt(int y, bool *above) const;
+  void DragMove(const QPoint &at);
+  void DragEnd();
 
   TInfoPropertiesModel model_;
   std::string sFLogFileName;
@@ -69,4 +80,9 @@ class TFormInfoProperties : public QDialog {
   QToolButton *SpeedButtonMoveUp = nullptr;
   QToolButton *SpeedButtonMoveDown = nullptr;
   bool asking_ = false;
+  TDropSeparator *separator_ = nullptr;
+  int dragSource_ = -1;
+  bool dragging_ = false;
+  int dropTarget_ = -1;
+  bool dropAbove_ = true;
 };
