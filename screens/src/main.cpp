@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <filesystem>
 
 #include "screens/Gallery.h"
 
@@ -67,6 +69,16 @@ int main(int argc, char **argv) {
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Settings, data and run-time folders of the run's own, so that no picture
+  // depends on (or writes into) the user's folders.
+  QTemporaryDir home;
+  for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
+                               "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
+    const std::filesystem::path path = std::filesystem::path(home.path().toStdString()) / variable;
+    std::filesystem::create_directories(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    setenv(variable, path.c_str(), 1);
+  }
   QApplication app(argc, argv);
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   QApplication::setPalette(QApplication::style()->standardPalette());

@@ -75,7 +75,7 @@ TSnmpStatisticsDlg::TSnmpStatisticsDlg(TSnmpStatisticsData &data, TPreferencesDl
   ReadFormLayout("SnmpStatistics", &top, &left, &height, &width);
   setGeometry(left, top, width, height);
   for (size_t i = 0; i < SnmpStatisticsListViewColumnsWidth.size(); ++i)
-    SnmpStatisticsListViewColumnsWidth[i] = ini.ReadInteger(kLayout, "Col" + std::to_string(i), 80);
+    SnmpStatisticsListViewColumnsWidth[i] = ini.ReadInteger(kLayout, "Col" + std::to_string(i), 0);
   nFRefreshInterval = ini.ReadInteger(kPreferences, "RefreshInterval", 10);
   if (nFRefreshInterval < 1) nFRefreshInterval = 10;
   UpDownPollingInterval->setValue(nFRefreshInterval);
@@ -197,10 +197,12 @@ void TSnmpStatisticsDlg::RebuildColumns() {
   for (int i = 0; data_.GetColumn(i, &name); ++i) captions << QString::fromStdString(name);
   ListViewSnmpStatistics->setColumnCount(static_cast<int>(captions.size()));
   ListViewSnmpStatistics->setHeaderLabels(captions);
-  for (int i = 0; i < captions.size(); ++i)
-    ListViewSnmpStatistics->setColumnWidth(i, SnmpStatisticsListViewColumnsWidth[static_cast<size_t>(i)] > 0
-                                                  ? SnmpStatisticsListViewColumnsWidth[static_cast<size_t>(i)]
-                                                  : 80);
+  // A column without a kept width is as wide as its caption, at least 80.
+  for (int i = 0; i < captions.size(); ++i) {
+    const int kept = SnmpStatisticsListViewColumnsWidth[static_cast<size_t>(i)];
+    ListViewSnmpStatistics->setColumnWidth(
+        i, kept > 0 ? kept : std::max(80, ListViewSnmpStatistics->header()->sectionSizeHint(i)));
+  }
   ListViewSnmpStatistics->setColumnWidth(0, std::max(ListViewSnmpStatistics->columnWidth(0), 170));
 }
 
