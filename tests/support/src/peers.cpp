@@ -94,13 +94,16 @@ const unsigned char kProbe[] = {0x30, 0x26, 0x02, 0x01, 0x01, 0x04, 0x06, 'p',  
                                 0x2b, 0x06, 0x01, 0x02, 0x01, 0x01, 0x01, 0x00, 0x05, 0x00};
 
 // Sends the probe to 127.0.0.1:port and waits up to waitMs for any answer.
-bool AgentAnswers(int port, int waitMs) {
+bool AgentAnswers(int port, int waitMs, const std::string &address = "127.0.0.1") {
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1) {
+    close(fd);
+    return false;
+  }
   bool answered = false;
   if (sendto(fd, kProbe, sizeof kProbe, 0, reinterpret_cast<sockaddr *>(&a), sizeof a) == sizeof kProbe) {
     pollfd p{fd, POLLIN, 0};
@@ -243,7 +246,7 @@ Snmpd::~Snmpd() {
 }
 
 std::string Snmpd::Udp4() const {
-  return "127.0.0.1:" + std::to_string(port_);
+  return (options_.address.empty() ? "127.0.0.1" : options_.address) + ":" + std::to_string(port_);
 }
 std::string Snmpd::Udp6() const {
   return "udp6:[::1]:" + std::to_string(port_);
@@ -281,17 +284,23 @@ bool Snmpd::StartOnce() {
     return false;
   }
   folder_ = MakeFolder("kx-snmpd");
-  port_ = FreeLoopbackPort();
-  std::string conf = "agentAddress " + LoopbackList("udp", "udp6", port_, true) + "\n";
+  port_ = options_.port ? options_.port : FreeLoopbackPort();
+  const bool oneAddress = !options_.address.empty();
+  std::string conf = "agentAddress " +
+                     (oneAddress ? "udp:" + options_.address + ":" + std::to_string(port_)
+                                 : LoopbackList("udp", "udp6", port_, true)) +
+                     "\n";
+  // An agent on another loopback address hears managers from any of them.
+  const std::string managers = oneAddress ? "127.0.0.0/8" : "127.0.0.1";
   if (options_.defaultAccess) {
     std::string view;
     if (!options_.viewSubtrees.empty()) {
       for (const auto &oid : options_.viewSubtrees) conf += "view kxview included " + oid + "\n";
       view = " -V kxview";
     }
-    conf += "rocommunity public 127.0.0.1" + view + "\n";
+    conf += "rocommunity public " + managers + view + "\n";
     conf += "rocommunity6 public ::1" + view + "\n";
-    conf += "rwcommunity private 127.0.0.1" + view + "\n";
+    conf += "rwcommunity private " + managers + view + "\n";
     conf += "rwcommunity6 private ::1" + view + "\n";
     conf += std::string("createUser ") + kShaUser + " SHA \"" + kShaAuthPassword + "\" AES \"" +
             kAesPassword + "\"\n";
@@ -327,7 +336,9 @@ bool Snmpd::StartOnce() {
     }
     // Without the default community the probe gets no answer: the ports
     // being bound (tcp6 is opened last) has to do.
-    if (options_.defaultAccess ? AgentAnswers(port_, 50) : PortBound("/proc/net/tcp6", port_)) return true;
+    if (options_.defaultAccess ? AgentAnswers(port_, 50, oneAddress ? options_.address : "127.0.0.1")
+                               : PortBound(oneAddress ? "/proc/net/udp" : "/proc/net/tcp6", port_))
+      return true;
     if (!options_.defaultAccess) Sleep(50);
   }
   error_ = "snmpd did not answer within 10 s: " + LogText();

@@ -65,6 +65,11 @@ struct SnmpdOptions {
   std::vector<std::string> viewSubtrees;
   // False leaves out the communities and users (extraConfig then grants access).
   bool defaultAccess = true;
+  // When not empty, the agent listens on this IPv4 loopback address alone
+  // (UDP), and answers managers on any loopback address.
+  std::string address;
+  // The port; 0 picks a free one.
+  int port = 0;
 };
 
 // net-snmp's agent on udp/udp6/tcp/tcp6 loopback.

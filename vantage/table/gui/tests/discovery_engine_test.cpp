@@ -9,9 +9,13 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "kxqt/MessagePump.h"
+#include "platform/process.h"
 #include "query/SnmpQuery.h"
 #include "table_test_support.h"
 #include "tablegui/DiscoveryEngine.h"
@@ -204,6 +208,103 @@ TEST_F(DiscoveryEngineTest, SpecificOidListsThenUpdatesAndNoSuchNameEndsTheRun) 
     ASSERT_TRUE(Run(v1)) << v1.StatusText();
     EXPECT_TRUE(v1.DiscoverList().empty());
     EXPECT_TRUE(Logged(v1, "Discovery finished. Number of discovered devices: 0."));
+  }
+}
+
+// A mimic with its built-in sample on one loopback address and port.
+class AddressedMimic {
+ public:
+  bool Start(const std::string &address, int port) {
+    kx::ProcessOptions options;
+    options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
+    if (!process_.Start((kxtest::BinaryDir() / "mimic").string(),
+                        {"-g", "-u3600", "-b" + address, "-p" + std::to_string(port)}, options))
+      return false;
+    for (int i = 0; i < 200; ++i)
+      if (kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2",
+                              address + ":" + std::to_string(port), ".1.3.6.1.2.1.1.3.0"},
+                             5000) == 0)
+        return true;
+    return false;
+  }
+  ~AddressedMimic() {
+    if (process_.Running()) {
+      process_.Kill(SIGKILL);
+      (void)process_.Wait(5000);
+    }
+  }
+
+ private:
+  kx::Process process_;
+};
+
+// Two snmpd and two mimic on 127.0.0.2 to 127.0.0.5 share one port; a run
+// over 127.0.0.1 to 127.0.0.10 probes that port and finds exactly them (the
+// SNMPv3 run only the two snmpd, mimic has no users), with their system
+// values; a rerun skips them.
+TEST_F(DiscoveryEngineTest, AgentsSharingOnePortOnFourAddressesAreFoundExactly) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  const int port = kxtest::FreeLoopbackPort();
+  std::vector<std::unique_ptr<kxtest::Snmpd>> snmpds;
+  for (const char *address : {"127.0.0.2", "127.0.0.3"}) {
+    kxtest::SnmpdOptions options;
+    options.address = address;
+    options.port = port;
+    options.viewSubtrees = {".1.3.6.1.2.1.1"};
+    options.extraConfig = {std::string("sysName kx-agent-") + address};
+    snmpds.push_back(std::make_unique<kxtest::Snmpd>(options));
+    ASSERT_TRUE(snmpds.back()->Start()) << snmpds.back()->Error();
+  }
+  AddressedMimic mimics[2];
+  ASSERT_TRUE(mimics[0].Start("127.0.0.4", port));
+  ASSERT_TRUE(mimics[1].Start("127.0.0.5", port));
+  auto sysName = [&](const std::string &address) {
+    std::string out;
+    (void)kxtest::RunCommand({"snmpget", "-Oqv", "-v2c", "-c", "public", "-r1", "-t3",
+                              address + ":" + std::to_string(port), ".1.3.6.1.2.1.1.5.0"},
+                             10000, &out);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '"')) out.pop_back();
+    if (!out.empty() && out.front() == '"') out.erase(0, 1);
+    return out;
+  };
+  std::map<std::string, std::string> names;
+  for (const char *address : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+    names[address] = sysName(address);
+    ASSERT_FALSE(names[address].empty()) << address;
+  }
+  EXPECT_EQ(names["127.0.0.2"], "kx-agent-127.0.0.2");
+  struct Case {
+    const char *name;
+    TSnmpProtocolVersion version;
+    bool fast;
+    std::set<std::string> found;
+  };
+  const Case cases[] = {
+      {"v1_fast", SPV_SNMPv1, true, {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}},
+      {"v2c_slow", SPV_SNMPv2c, false, {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}},
+      {"v3_usm_fast", SPV_SNMPv3, true, {"127.0.0.2", "127.0.0.3"}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TDiscoveryEngine e;
+    e.bFFastDiscovery = c.fast;
+    Profile(e, port, c.version);
+    if (c.version == SPV_SNMPv3) User(e, kxtest::kShaUser);
+    ASSERT_TRUE(e.Start("127.0.0.1", "127.0.0.10"));
+    ASSERT_TRUE(Spin([&] { return !e.Pending(); }, 60000)) << e.StatusText();
+    std::set<std::string> found;
+    for (const auto &d : e.DiscoverList()) {
+      found.insert(d->profile.sFAgentAddress);
+      EXPECT_EQ(d->profile.dwFAgentSnmpPort, static_cast<uint32_t>(port));
+      EXPECT_EQ(d->sys.sysName, names[d->profile.sFAgentAddress]) << d->profile.sFAgentAddress;
+    }
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(e.DiscoverList().size(), c.found.size());
+    EXPECT_TRUE(Logged(
+        e, "Discovery finished. Number of discovered devices: " + std::to_string(c.found.size()) + "."));
+    ASSERT_TRUE(e.Start("127.0.0.1", "127.0.0.10"));
+    ASSERT_TRUE(Spin([&] { return !e.Pending(); }, 60000)) << e.StatusText();
+    EXPECT_EQ(e.DiscoverList().size(), c.found.size());
+    EXPECT_TRUE(Logged(e, "Skipped: 127.0.0.2:" + std::to_string(port)));
   }
 }
 
