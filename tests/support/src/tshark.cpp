@@ -118,8 +118,9 @@ bool TsharkCapture::Start(int port, int packets, int seconds) {
   return Open([port](int fd) { return AttachPortFilter(fd, port); }, packets, seconds);
 }
 
-bool TsharkCapture::StartIcmpEchoRequests(int packets, int seconds) {
+bool TsharkCapture::StartIcmpEchoRequests(int packets, int seconds, const std::string &dataPrefix) {
   icmp_ = true;
+  icmpDataPrefix_ = dataPrefix;
   return Open(AttachIcmpEchoFilter, packets, seconds);
 }
 
@@ -170,6 +171,14 @@ void TsharkCapture::Run(int packets, int seconds) {
     if (!icmp_ && (!UdpPorts(frame, static_cast<size_t>(n), &source, &destination) ||
                    (source != port_ && destination != port_)))
       continue;
+    if (icmp_ && !icmpDataPrefix_.empty()) {
+      // The kernel filter passed an IPv4 echo request: its data follows the
+      // IPv4 header and the 8 bytes of the ICMP header.
+      const size_t data = kEthernetHeader + static_cast<size_t>(frame[kEthernetHeader] & 0x0F) * 4 + 8;
+      if (static_cast<size_t>(n) < data + icmpDataPrefix_.size() ||
+          std::memcmp(frame + data, icmpDataPrefix_.data(), icmpDataPrefix_.size()) != 0)
+        continue;
+    }
     timeval now{};
     gettimeofday(&now, nullptr);
     Put32(frames_, static_cast<uint32_t>(now.tv_sec));

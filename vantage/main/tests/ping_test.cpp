@@ -315,7 +315,8 @@ TEST_F(PingLoopbackTest, WireShowsTtlDontFragmentAndTheData) {
     page.CheckBoxPingDontFragment->setChecked(df);
     page.EditPingRequests->setText("2");
     kxtest::TsharkCapture capture;
-    const bool capturing = capture.StartIcmpEchoRequests(2, 15);
+    // Only this program's pings: their data starts with "Korinex" in UTF-16.
+    const bool capturing = capture.StartIcmpEchoRequests(2, 15, std::string("K\0o\0r\0i\0", 8));
     page.ButtonStartPingClick();
     if (!capturing) {
       KXTEST_REQUIRE_TOOL("tshark");

@@ -26,7 +26,9 @@ class TsharkCapture {
   // Error()) when the capture cannot be had.
   [[nodiscard]] bool Start(int port, int packets, int seconds);
   // Starts capturing the ICMP echo requests (IPv4) on loopback instead.
-  [[nodiscard]] bool StartIcmpEchoRequests(int packets, int seconds);
+  // With a data prefix, only echo requests whose data begins with it are
+  // taken (other programs on the machine may ping too).
+  [[nodiscard]] bool StartIcmpEchoRequests(int packets, int seconds, const std::string &dataPrefix = {});
   // Waits for the capture to end and returns tshark's verbose dissection of
   // it; empty when tshark could not read it.
   std::string Dissect();
@@ -44,6 +46,7 @@ class TsharkCapture {
   int socket_ = -1;
   int port_ = 0;
   bool icmp_ = false;
+  std::string icmpDataPrefix_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::string frames_;  // pcap records, written by the capture thread
