@@ -3,16 +3,27 @@
 // that move, one request outstanding per series, time-outs, refusals, the
 // SNMPv3 engine-ID discovery, updates, bounded removal and the stop.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
+#include <cctype>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/StaticFunctions.h"
 #include "graph/ThreadSnmpEngine.h"
+#include "platform/process.h"
 #include "testsupport/peers.h"
+#include "testsupport/temp_env.h"
 #include "testsupport/udp_socket.h"
 #include "testsupport/wait.h"
+#include "tls_certs.h"
+
+extern char **environ;
 
 namespace {
 
@@ -337,6 +348,140 @@ TEST_F(PollingThreadTest, RemoveIsBoundedAndTheDescriptorCanGoAtOnce) {
   EXPECT_LT(MsSince(start), 100);
   b.series.reset();
   EXPECT_FALSE(thread.RemoveDescriptor(nullptr));
+}
+
+// ---- DTLS ------------------------------------------------------------------
+
+std::string Lower(std::string text) {
+  for (char &ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+std::string Sha256Fingerprint(const tlstest::CertSet &c, const std::string &name) {
+  std::string out;
+  kxtest::RunCommand({"openssl", "x509", "-in", c.File(name + ".crt"), "-noout", "-fingerprint", "-sha256"},
+                     20000, &out);
+  std::string fp;
+  for (size_t i = out.find('=') + 1; i < out.size(); ++i)
+    if (std::isxdigit(static_cast<unsigned char>(out[i]))) fp.push_back(out[i]);
+  return fp;
+}
+
+// snmpd on DTLS with the test authority's server certificate; the client
+// certificate's name is the security name.
+class DtlsPollingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KXTEST_REQUIRE_TOOL("snmpd");
+    KXTEST_REQUIRE_TOOL("openssl");
+    const tlstest::CertSet &c = tlstest::Certificates();
+    ASSERT_TRUE(c.ok) << c.error;
+    dir_ = env_.Path("agent");
+    namespace fs = std::filesystem;
+    for (const char *sub : {"tls/certs", "tls/private", "tls/ca-certs"}) fs::create_directories(dir_ / sub);
+    fs::copy_file(c.Path("server.crt"), dir_ / "tls/certs/server.crt");
+    fs::copy_file(c.Path("server.key"), dir_ / "tls/private/server.key");
+    fs::copy_file(c.Path("ca.crt"), dir_ / "tls/ca-certs/ca.crt");
+    chmod((dir_ / "tls/private/server.key").c_str(), 0600);
+    std::ofstream(dir_ / "openssl.cnf")
+        << "openssl_conf = c\n[c]\nssl_conf = s\n[s]\nsystem_default = d\n[d]\n"
+           "MinProtocol = TLSv1\nCipherString = DEFAULT@SECLEVEL=0\n";
+    port_ = kxtest::FreeLoopbackPort();
+    std::ofstream(dir_ / "snmpd.conf")
+        << "agentAddress dtlsudp:127.0.0.1:" << port_ << "\n[snmp] localCert server\n[snmp] trustCert ca\n"
+        << "certSecName 9 " << Lower(Sha256Fingerprint(c, "client")) << " --cn\n"
+        << "certSecName 10 " << Lower(Sha256Fingerprint(c, "ca")) << " --cn\n"
+        << "rouser -s tsm client authpriv\n";
+    std::vector<std::string> environment;
+    for (char **e = environ; *e; ++e) {
+      const std::string v = *e;
+      if (v.rfind("OPENSSL_CONF=", 0) != 0 && v.rfind("SNMPCONFPATH=", 0) != 0) environment.push_back(v);
+    }
+    environment.push_back("OPENSSL_CONF=" + (dir_ / "openssl.cnf").string());
+    environment.push_back("SNMPCONFPATH=" + dir_.string());
+    kx::ProcessOptions o;
+    o.environment = environment;
+    o.pipeStdout = o.pipeStderr = true;
+    ASSERT_TRUE(agent_.Start(kxtest::FindTool("snmpd"),
+                             {"-f", "-I", "-smux", "-Lf", (dir_ / "snmpd.log").string(), "-C", "-c",
+                              (dir_ / "snmpd.conf").string(), "-p", (dir_ / "snmpd.pid").string(),
+                              "--persistentDir=" + (dir_ / "persist").string()},
+                             o));
+    started_ = true;
+  }
+  void TearDown() override {
+    SetGraphFingerprintLookup(nullptr);
+    if (!started_) return;
+    agent_.Kill(SIGTERM);
+    if (!agent_.Wait(5000)) agent_.Kill(SIGKILL);
+  }
+
+  // A series over DTLS with the client's credentials and no authorities, so
+  // the agent's certificate is judged by its fingerprint alone.
+  PolledSeries DtlsSeries() const {
+    const tlstest::CertSet &c = tlstest::Certificates();
+    PolledSeries s = Series(kSysUpTime, "0", port_, SPV_SNMPv3, "", 2);
+    TAgentProfile &ap = *s.series->ap;
+    ap.SetdwSecurityModel(smTsm);
+    ap.SetdwSecurityLevel(slAuthPriv);
+    ap.SetdwSnmpProtocolTransport(tpUdp);
+    ap.SetsTlsLocalCertificate(c.Text("client.crt"));
+    ap.SetsTlsLocalPrivateKey(c.Text("client.key"));
+    return s;
+  }
+
+  kxtest::TempEnvironment env_;
+  std::filesystem::path dir_;
+  kx::Process agent_;
+  bool started_ = false;
+  int port_ = 0;
+};
+
+TEST_F(DtlsPollingTest, OnlyTheFingerprintOfTheDatabasePolls) {
+  std::mutex lock;
+  std::string accepted;  // the database's fingerprint for the agent
+  SetGraphFingerprintLookup(
+      [&](const std::string &address, uint32_t port, std::string &fingerprint, std::string &algorithm) {
+        std::lock_guard<std::mutex> g(lock);
+        if (address != "127.0.0.1" || port != static_cast<uint32_t>(port_) || accepted.empty()) return false;
+        fingerprint = accepted;
+        algorithm = "SHA256";
+        return true;
+      });
+  TThreadSnmpEngine thread(nullptr, 1156);
+  PolledSeries unknown = DtlsSeries();
+  ASSERT_TRUE(unknown.series->AddDataDescriptorToThread(&thread));
+  TSnmpDescriptor &d = unknown.sdd();
+  // Unknown to the database: the engine's error for the certificate
+  // question, no value.
+  ASSERT_TRUE(kxtest::WaitFor([&] { return d.sStatus().rfind("Error: [110]", 0) == 0; }, 8000))
+      << d.sStatus();
+  EXPECT_EQ(d.nPollCount(), 0);
+  TTlsPeerCertificateInfo info;
+  ASSERT_TRUE(GetTlsPeerCertificateInfo("127.0.0.1", port_, &info));
+  ASSERT_FALSE(info.fingerprint.empty());
+  // Another certificate's fingerprint in the database changes nothing.
+  {
+    std::lock_guard<std::mutex> g(lock);
+    accepted = tlstest::Sha1Fingerprint(tlstest::Certificates(), "stranger");
+  }
+  EXPECT_FALSE(kxtest::WaitFor([&] { return d.PollingState() == PS_UP; }, 2500));
+  EXPECT_NE(d.sStatus(), "Normal");
+  // Once the database holds the agent's own fingerprint, the series polls.
+  {
+    std::lock_guard<std::mutex> g(lock);
+    accepted = info.fingerprint;
+  }
+  ASSERT_TRUE(kxtest::WaitFor([&] { return d.nPollCount() >= 1 && d.PollingState() == PS_UP; }, 8000))
+      << d.sStatus();
+  EXPECT_EQ(d.sStatus(), "Normal");
+  EXPECT_GT(d.n64CurrentValue(), 0);
+  // A series handed over with the known fingerprint polls from the start.
+  PolledSeries known = DtlsSeries();
+  ASSERT_TRUE(known.series->AddDataDescriptorToThread(&thread));
+  EXPECT_EQ(known.sdd().ap->sTlsAgentFingerprint(), info.fingerprint);
+  EXPECT_TRUE(kxtest::WaitFor([&] { return known.sdd().nPollCount() >= 1; }, 8000)) << known.sdd().sStatus();
+  EXPECT_EQ(known.sdd().PollingState(), PS_UP);
 }
 
 }  // namespace
