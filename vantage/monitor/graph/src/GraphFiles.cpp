@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "common/TimeStamps.h"
 #include "common/XmlAccess.h"
@@ -207,7 +208,7 @@ void ReadGeneral(HQUILLDOC doc, HQUILLNODE general, TGraphFileContents *contents
   contents->generalRead = true;
 }
 
-bool ReadProtocol1(HQUILLDOC doc, HQUILLNODE protocol, TAgentProfile &ap) {
+void ReadProtocol1(HQUILLDOC doc, HQUILLNODE protocol, TAgentProfile &ap) {
   ap.sFAgentAddress = xmln::Child(doc, protocol, "agent_address", ap.sFAgentAddress);
   ap.dwFAgentSnmpPort = static_cast<uint32_t>(
       xmln::ChildInt(doc, protocol, "agent_port", static_cast<int64_t>(ap.dwFAgentSnmpPort)));
@@ -224,7 +225,6 @@ bool ReadProtocol1(HQUILLDOC doc, HQUILLNODE protocol, TAgentProfile &ap) {
   } else if (access) {
     ap.sFCommunity = xmln::Child(doc, access, "community", ap.sFCommunity);
   }
-  return true;
 }
 
 }  // namespace
@@ -267,8 +267,13 @@ bool SaveGraphFileXml2(const std::string &fileName, const TGraphFileGeneral &gen
   return XmlSaveDocument(document, fileName, true);
 }
 
-bool LoadGraphFileXml3(const std::string &fileName, TGraphFileContents *contents) {
-  TXmlDocument document = XmlLoadVantageDocument(fileName, vantage_xml::GraphFile, u"2.0");
+namespace {
+
+// Reads a file of the kind and version: the general settings, then each
+// "serie" child of "series" that readSerie accepts.
+bool LoadGraphFile(const std::string &fileName, const TVantageXmlKind &kind, TGraphFileContents *contents,
+                   const std::function<bool(HQUILLDOC, HQUILLNODE, TGraphLineDescriptor &)> &readSerie) {
+  TXmlDocument document = XmlLoadVantageDocument(fileName, kind, kind.version);
   if (!document || !contents) return false;
   HQUILLDOC doc = document.Doc();
   ReadGeneral(doc, document.General(), contents);
@@ -277,33 +282,36 @@ bool LoadGraphFileXml3(const std::string &fileName, TGraphFileContents *contents
   XmlForEachElement(doc, list, [&](HQUILLNODE serie) {
     if (xmln::Name(doc, serie) != "serie") return;
     auto s = std::make_unique<TGraphLineDescriptor>();
-    ReadSerieValues(doc, serie, true, *s);
-    if (HQUILLNODE protocol = xmln::Find(doc, serie, "protocol")) {
-      TAgentXmlSettings values;
-      std::unique_ptr<TUsmUser> user;
-      if (!ReadAgentSettingsXml(doc, protocol, &values, user)) return;  // skipped
-      ApplyAgentSettings(values, user.get(), *s->ap);
-    }
-    contents->series.push_back(std::move(s));
+    if (readSerie(doc, serie, *s)) contents->series.push_back(std::move(s));
   });
   return true;
 }
 
+}  // namespace
+
+bool LoadGraphFileXml3(const std::string &fileName, TGraphFileContents *contents) {
+  return LoadGraphFile(fileName, vantage_xml::GraphFile, contents,
+                       [](HQUILLDOC doc, HQUILLNODE serie, TGraphLineDescriptor &s) {
+                         ReadSerieValues(doc, serie, true, s);
+                         HQUILLNODE protocol = xmln::Find(doc, serie, "protocol");
+                         if (!protocol) return true;
+                         TAgentXmlSettings values;
+                         std::unique_ptr<TUsmUser> user;
+                         // A serie whose agent cannot be read is skipped.
+                         if (!ReadAgentSettingsXml(doc, protocol, &values, user)) return false;
+                         ApplyAgentSettings(values, user.get(), *s.ap);
+                         return true;
+                       });
+}
+
 bool LoadGraphFileXml2(const std::string &fileName, TGraphFileContents *contents) {
-  TXmlDocument document = XmlLoadVantageDocument(fileName, kGraphFile1, u"1.0");
-  if (!document || !contents) return false;
-  HQUILLDOC doc = document.Doc();
-  ReadGeneral(doc, document.General(), contents);
-  HQUILLNODE list = xmln::Find(doc, document.Root(), "series");
-  if (!list) return false;
-  XmlForEachElement(doc, list, [&](HQUILLNODE serie) {
-    if (xmln::Name(doc, serie) != "serie") return;
-    auto s = std::make_unique<TGraphLineDescriptor>();
-    ReadSerieValues(doc, serie, false, *s);
-    if (HQUILLNODE protocol = xmln::Find(doc, serie, "protocol")) ReadProtocol1(doc, protocol, *s->ap);
-    contents->series.push_back(std::move(s));
-  });
-  return true;
+  return LoadGraphFile(fileName, kGraphFile1, contents,
+                       [](HQUILLDOC doc, HQUILLNODE serie, TGraphLineDescriptor &s) {
+                         ReadSerieValues(doc, serie, false, s);
+                         if (HQUILLNODE protocol = xmln::Find(doc, serie, "protocol"))
+                           ReadProtocol1(doc, protocol, *s.ap);
+                         return true;
+                       });
 }
 
 std::string GraphPictureFormat(const std::string &fileName) {

@@ -9,6 +9,7 @@
 #include "common/RegistryIniFile.h"
 #include "common/StaticFunctions.h"
 #include "conduit/conduit.h"
+#include "graph/GraphNumbers.h"
 #include "platform/registry.h"
 
 const std::vector<uint32_t> &GraphPalette() {
@@ -34,34 +35,9 @@ uint32_t GetNextNewColor(const std::vector<uint32_t> &usedColors) {
 }
 
 std::string MapSyntax(uint32_t smiSyntax) {
-  switch (smiSyntax) {
-    case 2:
-      return "int32";
-    case 4:
-      return "octets";
-    case 5:
-      return "null";
-    case 6:
-      return "oid";
-    case 48:
-      return "Sequence of";
-    case 64:
-      return "ipaddr";
-    case 65:
-      return "cntr32";
-    case 66:
-      return "gauge32";
-    case 67:
-      return "timeticks";
-    case 68:
-      return "opaque";
-    case 69:
-      return "nsapaddr";
-    case 70:
-      return "cntr64";
-    default:
-      return "<Not available>";
-  }
+  if (smiSyntax == 48) return "Sequence of";
+  const std::string text = GraphSyntaxText(smiSyntax);
+  return text.empty() ? "<Not available>" : text;
 }
 
 std::string ComposeGraphSeriesName(const std::string &agent, const std::string &object,
