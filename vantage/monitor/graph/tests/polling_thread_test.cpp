@@ -157,6 +157,11 @@ class Relay {
 
 class PollingThreadTest : public ::testing::Test {
  protected:
+  // The users' keys are made by the engine, which the polling threads start
+  // only once they run.
+  void SetUp() override {
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  }
   // snmpd with a community whose text is not ASCII.
   bool StartSnmpd() {
     if (!kxtest::RequireTool("snmpd")) return false;
