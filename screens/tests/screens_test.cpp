@@ -153,6 +153,7 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TInfoForm",
            "TFormInfoProperties",
            "TFormStartStopConditionDlg",
+           "TFormGraphProperties",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

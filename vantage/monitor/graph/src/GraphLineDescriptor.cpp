@@ -36,6 +36,11 @@ void SetGraphFingerprintLookup(TGraphFingerprintLookup lookup) {
   FingerprintLookup() = std::move(lookup);
 }
 
+bool GraphLookupFingerprint(const std::string &address, uint32_t port, std::string &fingerprint,
+                            std::string &algorithm) {
+  return FingerprintLookup() && FingerprintLookup()(address, port, fingerprint, algorithm);
+}
+
 TGraphLineDescriptor::TGraphLineDescriptor()
     : ap(std::make_unique<TAgentProfile>()),
       nFOrderAdded(g_nextOrderAdded++),
@@ -148,9 +153,10 @@ void TGraphLineDescriptor::CopySettingsToDescriptor() {
   sdd->Lock();
   if (!sdd->ap) sdd->ap = std::make_unique<TAgentProfile>();
   sdd->ap->Copy(*ap);
-  if (sdd->ap->sTlsAgentFingerprint().empty() && FingerprintLookup()) {
+  if (sdd->ap->sTlsAgentFingerprint().empty()) {
     std::string fingerprint, algorithm;
-    if (FingerprintLookup()(sdd->ap->sAgentAddress(), sdd->ap->dwAgentSnmpPort(), fingerprint, algorithm)) {
+    if (GraphLookupFingerprint(sdd->ap->sAgentAddress(), sdd->ap->dwAgentSnmpPort(), fingerprint,
+                               algorithm)) {
       sdd->ap->SetsTlsAgentFingerprint(fingerprint);
       sdd->ap->SetsTlsAgentFingerprintAlgorithm(algorithm);
     }

@@ -32,6 +32,9 @@ class IGraphPollingThread {
 using TGraphFingerprintLookup = std::function<bool(const std::string &address, uint32_t port,
                                                    std::string &fingerprint, std::string &algorithm)>;
 void SetGraphFingerprintLookup(TGraphFingerprintLookup lookup);
+// Asks the installed lookup; false when none is installed or it knows none.
+bool GraphLookupFingerprint(const std::string &address, uint32_t port, std::string &fingerprint,
+                            std::string &algorithm);
 
 class TGraphLogDescriptor {
  public:
