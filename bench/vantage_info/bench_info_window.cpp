@@ -10,9 +10,6 @@
 //
 //   bench_info_window [benchmark flags]
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -30,6 +27,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_walks.h"
 #include "common/StaticFunctions.h"
 #include "common/StaticTypes.h"
 #include "kxqt/MessagePump.h"
@@ -38,47 +36,18 @@
 #include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
 #include "quill/quill.h"
-#include "testsupport/peers.h"
+#include "testsupport/udp_socket.h"
 
 namespace {
 
 constexpr uint32_t kMaxRepetitions = 10;
 constexpr int kShownRows = 100000;
 
-kxtest::Snmpd &TheAgent() {
-  static kxtest::Snmpd agent;
-  static const bool started = agent.Start();
-  (void)started;
-  return agent;
-}
+using kxbench::TheAgent;
 
 double gNetSnmpRate = 0, gWindowRate = 0;
 double gNetSnmpPerWalk = 0, gWindowPerWalk = 0;
 double gShowMeanMs = 0, gShowWorstMs = 0, gPaintWorstMs = 0;
-
-// A UDP port on loopback that never answers.
-class SilentPort {
- public:
-  SilentPort() : port_(kxtest::FreeLoopbackPort()), sock_(socket(AF_INET, SOCK_DGRAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port_));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bound_ = sock_ >= 0 && bind(sock_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-  }
-  ~SilentPort() {
-    if (sock_ >= 0) close(sock_);
-  }
-  SilentPort(const SilentPort &) = delete;
-  SilentPort &operator=(const SilentPort &) = delete;
-  [[nodiscard]] int Port() const { return port_; }
-  [[nodiscard]] bool Bound() const { return bound_; }
-
- private:
-  int port_;
-  int sock_;
-  bool bound_ = false;
-};
 
 // A shown info window whose query set is the whole tree, counting the runs
 // it was asked for: the model numbers its runs from 1, one number per run
@@ -128,62 +97,16 @@ int64_t WindowWalk(InfoWindow &w) {
   return static_cast<int64_t>(m.Shown().size());
 }
 
-template <class Walk>
-double Measure(benchmark::State &state, Walk walk, double *perWalk) {
-  int64_t bindings = 0;
-  const auto begin = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    const int64_t n = walk();
-    if (n <= 0) {
-      state.SkipWithError("walk failed");
-      return 0;
-    }
-    bindings += n;
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  state.SetItemsProcessed(bindings);
-  const double rate = static_cast<double>(bindings) / seconds;
-  *perWalk = static_cast<double>(bindings) / static_cast<double>(state.iterations());
-  state.counters["varbinds_per_s"] = rate;
-  state.counters["varbinds_per_walk"] = *perWalk;
-  return rate;
-}
-
 void BM_NetSnmpBulkWalk(benchmark::State &state) {
-  if (TheAgent().Port() == 0 || !TheAgent().Error().empty()) {
-    state.SkipWithError("snmpd did not start");
-    return;
-  }
-  gNetSnmpRate = Measure(
-      state,
-      [] {
-        std::string out;
-        if (kxtest::RunCommand({"snmpbulkwalk", "-v2c", "-c", "public", "-Cr10", "-On", "-Ox", "-Ot", "-Oe",
-                                TheAgent().Udp4(), ".1"},
-                               60000, &out) != 0)
-          return int64_t{-1};
-        // One binding a line that starts with its OID (long hex values go
-        // on over further lines).
-        int64_t lines = 0;
-        for (size_t at = 0; at < out.size();) {
-          if (out[at] == '.') ++lines;
-          const size_t end = out.find('\n', at);
-          if (end == std::string::npos) break;
-          at = end + 1;
-        }
-        return lines;
-      },
-      &gNetSnmpPerWalk);
+  gNetSnmpRate = kxbench::MeasureNetSnmpBulkWalk(state);
+  gNetSnmpPerWalk = state.counters["varbinds_per_walk"];
 }
 
 void BM_InfoWindowWalksWholeTree(benchmark::State &state) {
-  if (TheAgent().Port() == 0 || !TheAgent().Error().empty()) {
-    state.SkipWithError("snmpd did not start");
-    return;
-  }
+  if (!kxbench::RequireAgent(state)) return;
   InfoWindow w(TheAgent().Port(), 2, 1);
-  gWindowRate = Measure(
-      state, [&w] { return WindowWalk(w); }, &gWindowPerWalk);
+  gWindowRate = kxbench::MeasureWalks(state, [&w] { return WindowWalk(w); });
+  gWindowPerWalk = state.counters["varbinds_per_walk"];
   if (gNetSnmpRate > 0) state.counters["vs_snmpbulkwalk"] = gWindowRate / gNetSnmpRate;
 }
 
@@ -281,8 +204,9 @@ class FirstPaint : public QObject {
 };
 
 void BM_InfoWindowShows100kRows(benchmark::State &state) {
-  SilentPort silent;
-  if (!silent.Bound()) {
+  // A port on loopback that never answers.
+  kxtest::LoopbackUdpSocket silent;
+  if (silent.Port() == 0) {
     state.SkipWithError("no silent port");
     return;
   }
