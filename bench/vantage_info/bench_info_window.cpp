@@ -22,20 +22,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "bench_walks.h"
+#include "bench_support.h"
 #include "common/StaticFunctions.h"
 #include "common/StaticTypes.h"
 #include "kxqt/MessagePump.h"
 #include "mibnode/SnmpInfoQuery.h"
 #include "mibnodegui/InfoForm.h"
-#include "query/SnmpEngineThread.h"
-#include "query/SnmpQuery.h"
-#include "quill/quill.h"
 #include "testsupport/udp_socket.h"
 
 namespace {
@@ -254,31 +250,16 @@ BENCHMARK(BM_NetSnmpBulkWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_InfoWindowWalksWholeTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_InfoWindowShows100kRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// Folders of the bench's own for the program's settings, logs and query sets.
-void UseOwnFolders(const std::string &base) {
-  for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
-                               "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
-    const std::string path = base + "/" + variable;
-    std::filesystem::create_directories(path);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    setenv(variable, path.c_str(), 1);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   QTemporaryDir folder;
-  UseOwnFolders(folder.path().toStdString());
+  kxbench::UseOwnFolders(folder.path().toStdString());
   kx::qt::MessagePump pump;
-  SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
-  QuillInit();
+  kxbench::EngineThreadScope engine;
   InitGlobalParameters();
-  SnmpQueryUnitInit();
-  auto *thread = new TSnmpEngineThread(true);
-  EngineThread = thread;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (gNetSnmpRate > 0 && gWindowRate > 0)
@@ -292,11 +273,5 @@ int main(int argc, char **argv) {
         "under 1000 ms)\n",
         kShownRows, gShowMeanMs, gShowWorstMs, gPaintWorstMs);
   benchmark::Shutdown();
-  thread->Stop();
-  EngineThread = nullptr;
-  delete thread;
-  SnmpQueryUnitDone();
-  QuillCleanup();
-  SnmpCleanup();
   return 0;
 }

@@ -18,10 +18,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
-#include "bench_walks.h"
+#include "bench_support.h"
 #include "common/RegistryIniFile.h"
 #include "kxqt/Commands.h"
 #include "main/Splash.h"
@@ -44,14 +43,7 @@ struct Program {
   QTemporaryDir folder;
   std::unique_ptr<TVantageProgram> program;
   Program() {
-    const std::string base = folder.path().toStdString();
-    for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
-                                 "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
-      const std::string path = base + "/" + variable;
-      std::filesystem::create_directories(path);
-      std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-      setenv(variable, path.c_str(), 1);
-    }
+    kxbench::UseOwnFolders(folder.path().toStdString());
     (void)TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Vantage", "Splash on startup", 0);
     SetSplashPauseForTesting(0);
     SetConsoleReceptionForTesting(false);

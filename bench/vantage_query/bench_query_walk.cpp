@@ -18,15 +18,13 @@
 #include <mutex>
 #include <optional>
 
-#include "bench_walks.h"
+#include "bench_support.h"
 #include "common/QueryEntries.h"
 #include "common/StaticTypes.h"
 #include "kxqt/MessagePump.h"
 #include "query/AgentProfile.h"
 #include "query/SnmpEngineQuery.h"
-#include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
-#include "quill/quill.h"
 
 namespace {
 
@@ -154,11 +152,7 @@ int main(int argc, char **argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QCoreApplication app(argc, argv);
   kx::qt::MessagePump pump;
-  SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
-  QuillInit();
-  SnmpQueryUnitInit();
-  auto *thread = new TSnmpEngineThread(true);
-  EngineThread = thread;
+  kxbench::EngineThreadScope engine;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (gNetSnmpRate > 0)
@@ -166,11 +160,5 @@ int main(int argc, char **argv) {
         "snmpbulkwalk %.0f varbinds/s; engine-thread query ratio %.2f, window-thread query ratio %.2f\n",
         gNetSnmpRate, gEngineRate / gNetSnmpRate, gWindowRate / gNetSnmpRate);
   benchmark::Shutdown();
-  thread->Stop();
-  EngineThread = nullptr;
-  delete thread;
-  SnmpQueryUnitDone();
-  QuillCleanup();
-  SnmpCleanup();
   return 0;
 }

@@ -1,4 +1,5 @@
-// What the walk benchmarks share: the snmpd of the program, the rate of a
+// What the benchmarks of the query windows share: folders of the program's
+// own, the engine with its thread, the snmpd of the program, the rate of a
 // benchmark's walks, and net-snmp's snmpbulkwalk -Cr10 of the whole tree
 // measured in the same run as the walks it is compared with.
 #pragma once
@@ -7,10 +8,31 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "testsupport/peers.h"
 
+class TSnmpEngineThread;
+
 namespace kxbench {
+
+// Points the program's settings, logs and caches (the XDG folders and the
+// program's shared and machine folders) at folders under base.
+void UseOwnFolders(const std::string &base);
+
+// The engine, Quill and the query unit started, and the engine thread the
+// queries run on, for the life of the object; made on the GUI thread after
+// the Qt application and the message pump.
+class EngineThreadScope {
+ public:
+  EngineThreadScope();
+  ~EngineThreadScope();
+  EngineThreadScope(const EngineThreadScope &) = delete;
+  EngineThreadScope &operator=(const EngineThreadScope &) = delete;
+
+ private:
+  TSnmpEngineThread *thread_;
+};
 
 // The program's snmpd on loopback, started at the first call.
 kxtest::Snmpd &TheAgent();

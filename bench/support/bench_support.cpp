@@ -1,12 +1,45 @@
-// The snmpd, the walk rates and snmpbulkwalk of the walk benchmarks.
-#include "bench_walks.h"
+// The folders, the engine, the snmpd, the walk rates and snmpbulkwalk of the
+// query windows' benchmarks.
+#include "bench_support.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <filesystem>
+
+#include "conduit/conduit.h"
+#include "query/SnmpEngineThread.h"
+#include "query/SnmpQuery.h"
+#include "quill/quill.h"
 
 namespace kxbench {
+
+void UseOwnFolders(const std::string &base) {
+  for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
+                               "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
+    const std::string path = base + "/" + variable;
+    std::filesystem::create_directories(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    setenv(variable, path.c_str(), 1);
+  }
+}
+
+EngineThreadScope::EngineThreadScope() {
+  (void)SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
+  (void)QuillInit();
+  SnmpQueryUnitInit();
+  thread_ = new TSnmpEngineThread(true);
+  EngineThread = thread_;
+}
+
+EngineThreadScope::~EngineThreadScope() {
+  (void)thread_->Stop();
+  EngineThread = nullptr;
+  delete thread_;
+  SnmpQueryUnitDone();
+  QuillCleanup();
+  SnmpCleanup();
+}
 
 kxtest::Snmpd &TheAgent() {
   static kxtest::Snmpd agent;
