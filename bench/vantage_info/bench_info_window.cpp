@@ -2,7 +2,8 @@
 //  - bindings per second of a window whose query set walks the whole tree
 //    ("VANTAGE_INFO_FULL_TREE": SNMPv2c, GetBulk with max-repetitions 10),
 //    measured in the same run as net-snmp's snmpbulkwalk -Cr10 of the same
-//    tree; the aim: at least half snmpbulkwalk's rate;
+//    tree; the aim: at least half snmpbulkwalk's rate (the same runs by the
+//    window's model alone show what the widgets cost besides the query);
 //  - the window thread's time from the arrival of a completed run of 100,000
 //    bindings (posted for the window's pending run, which waits on a port
 //    that never answers) until the window shows them: the model holds them
@@ -45,6 +46,17 @@ double gNetSnmpRate = 0, gWindowRate = 0;
 double gNetSnmpPerWalk = 0, gWindowPerWalk = 0;
 double gShowMeanMs = 0, gShowWorstMs = 0, gPaintWorstMs = 0;
 
+// SNMPv2c with GetBulk of max-repetitions 10 to a port on loopback.
+void BulkProfile(TAgentProfile &ap, int port, uint32_t timeoutSeconds, uint32_t retransmits) {
+  ap.sFAgentAddress = "127.0.0.1";
+  ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
+  ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  ap.bFUseGetBulk = true;
+  ap.dwFMaxRepetitions = kMaxRepetitions;
+  ap.dwFTimeout = timeoutSeconds;
+  ap.dwFRetransmits = retransmits;
+}
+
 // A shown info window whose query set is the whole tree, counting the runs
 // it was asked for: the model numbers its runs from 1, one number per run
 // started, and takes a completed run only under the pending run's number.
@@ -55,13 +67,7 @@ struct InfoWindow {
   InfoWindow(int port, uint32_t timeoutSeconds, uint32_t retransmits) {
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     TAgentProfile ap;
-    ap.sFAgentAddress = "127.0.0.1";
-    ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
-    ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
-    ap.bFUseGetBulk = true;
-    ap.dwFMaxRepetitions = kMaxRepetitions;
-    ap.dwFTimeout = timeoutSeconds;
-    ap.dwFRetransmits = retransmits;
+    BulkProfile(ap, port, timeoutSeconds, retransmits);
     form.SetAgentProfile(ap);
     form.SetRootNode(kInfoFullTreeRoot);
     form.show();
@@ -85,10 +91,10 @@ bool RunLoop(const std::function<bool()> &done, int timeoutMs) {
   return true;
 }
 
-// One run of the window's set; the number of bindings shown, -1 on failure.
-int64_t WindowWalk(InfoWindow &w) {
-  w.Run();
-  const TInfoWindowModel &m = w.form.Model();
+// One run of the set (what the window's Refresh does); the number of
+// bindings shown, -1 on failure.
+int64_t WindowWalk(TInfoWindowModel &m) {
+  m.Run();
   if (!RunLoop([&] { return m.State() != IS_WORKING; }, 120000) || m.State() != IS_READY) return -1;
   return static_cast<int64_t>(m.Shown().size());
 }
@@ -101,9 +107,20 @@ void BM_NetSnmpBulkWalk(benchmark::State &state) {
 void BM_InfoWindowWalksWholeTree(benchmark::State &state) {
   if (!kxbench::RequireAgent(state)) return;
   InfoWindow w(TheAgent().Port(), 2, 1);
-  gWindowRate = kxbench::MeasureWalks(state, [&w] { return WindowWalk(w); });
+  gWindowRate = kxbench::MeasureWalks(state, [&w] { return WindowWalk(w.form.Model()); });
   gWindowPerWalk = state.counters["varbinds_per_walk"];
   if (gNetSnmpRate > 0) state.counters["vs_snmpbulkwalk"] = gWindowRate / gNetSnmpRate;
+}
+
+// The same runs by the window's model alone, without widgets to repaint:
+// what the window's status texts and list cost besides the query.
+void BM_InfoModelWalksWholeTree(benchmark::State &state) {
+  if (!kxbench::RequireAgent(state)) return;
+  TInfoWindowModel m(0);
+  BulkProfile(m.Profile(), TheAgent().Port(), 2, 1);
+  m.SetRootNode(kInfoFullTreeRoot);
+  const double rate = kxbench::MeasureWalks(state, [&m] { return WindowWalk(m); });
+  if (gNetSnmpRate > 0) state.counters["vs_snmpbulkwalk"] = rate / gNetSnmpRate;
 }
 
 // An engine OID of the interface table: column, row.
@@ -248,6 +265,7 @@ void BM_InfoWindowShows100kRows(benchmark::State &state) {
 
 BENCHMARK(BM_NetSnmpBulkWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_InfoWindowWalksWholeTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_InfoModelWalksWholeTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_InfoWindowShows100kRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
