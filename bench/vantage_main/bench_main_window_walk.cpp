@@ -16,12 +16,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
+#include "bench_support.h"
 #include "common/RegistryIniFile.h"
 #include "kxqt/Commands.h"
 #include "main/Splash.h"
@@ -29,16 +28,10 @@
 #include "main/VantageProgram.h"
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
-#include "testsupport/peers.h"
 
 namespace {
 
-kxtest::Snmpd &TheAgent() {
-  static kxtest::Snmpd agent;
-  static const bool started = agent.Start();
-  (void)started;
-  return agent;
-}
+using kxbench::TheAgent;
 
 double gNetSnmpRate = 0, gWindowRate = 0;
 int64_t gLongestStallMs = 0;
@@ -50,14 +43,7 @@ struct Program {
   QTemporaryDir folder;
   std::unique_ptr<TVantageProgram> program;
   Program() {
-    const std::string base = folder.path().toStdString();
-    for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
-                                 "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
-      const std::string path = base + "/" + variable;
-      std::filesystem::create_directories(path);
-      std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-      setenv(variable, path.c_str(), 1);
-    }
+    kxbench::UseOwnFolders(folder.path().toStdString());
     (void)TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Vantage", "Splash on startup", 0);
     SetSplashPauseForTesting(0);
     SetConsoleReceptionForTesting(false);
@@ -118,47 +104,8 @@ int64_t WindowWalk(TZormVT32 &w) {
   return lines;
 }
 
-template <class Walk>
-double Measure(benchmark::State &state, Walk walk) {
-  int64_t bindings = 0;
-  const auto begin = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    const int64_t n = walk();
-    if (n <= 0) {
-      state.SkipWithError("walk failed");
-      return 0;
-    }
-    bindings += n;
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  state.SetItemsProcessed(bindings);
-  const double rate = static_cast<double>(bindings) / seconds;
-  state.counters["varbinds_per_s"] = rate;
-  state.counters["varbinds_per_walk"] =
-      static_cast<double>(bindings) / static_cast<double>(state.iterations());
-  return rate;
-}
-
 void BM_NetSnmpBulkWalk(benchmark::State &state) {
-  if (TheAgent().Port() == 0 || !TheAgent().Error().empty()) {
-    state.SkipWithError("snmpd did not start");
-    return;
-  }
-  gNetSnmpRate = Measure(state, [] {
-    std::string out;
-    if (kxtest::RunCommand({"snmpbulkwalk", "-v2c", "-c", "public", "-Cr10", "-On", "-Ox", "-Ot", "-Oe",
-                            TheAgent().Udp4(), ".1"},
-                           60000, &out) != 0)
-      return int64_t{-1};
-    int64_t lines = 0;
-    for (size_t at = 0; at < out.size();) {
-      if (out[at] == '.') ++lines;
-      const size_t end = out.find('\n', at);
-      if (end == std::string::npos) break;
-      at = end + 1;
-    }
-    return lines;
-  });
+  gNetSnmpRate = kxbench::MeasureNetSnmpBulkWalk(state);
 }
 
 void BM_MainWindowWalkIntoPane(benchmark::State &state) {
@@ -169,7 +116,7 @@ void BM_MainWindowWalkIntoPane(benchmark::State &state) {
     return;
   }
   gLongestStallMs = 0;
-  gWindowRate = Measure(state, [w] { return WindowWalk(*w); });
+  gWindowRate = kxbench::MeasureWalks(state, [w] { return WindowWalk(*w); });
   if (gNetSnmpRate > 0) state.counters["vs_snmpbulkwalk"] = gWindowRate / gNetSnmpRate;
   state.counters["longest_stall_ms"] = static_cast<double>(gLongestStallMs);
 }

@@ -18,26 +18,20 @@
 #include <mutex>
 #include <optional>
 
+#include "bench_support.h"
 #include "common/QueryEntries.h"
 #include "common/StaticTypes.h"
 #include "kxqt/MessagePump.h"
 #include "query/AgentProfile.h"
 #include "query/SnmpEngineQuery.h"
-#include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
-#include "quill/quill.h"
-#include "testsupport/peers.h"
 
 namespace {
 
 constexpr uint32_t kMaxRepetitions = 10;
 
-kxtest::Snmpd &TheAgent() {
-  static kxtest::Snmpd agent;
-  static const bool started = agent.Start();
-  (void)started;
-  return agent;
-}
+using kxbench::MeasureWalks;
+using kxbench::TheAgent;
 
 void Profile(TSnmpQuery &q) {
   TAgentProfile ap;
@@ -132,63 +126,19 @@ int64_t WindowWalk() {
 
 double gEngineRate = 0, gWindowRate = 0, gNetSnmpRate = 0;
 
-template <class Walk>
-double Measure(benchmark::State &state, Walk walk) {
-  int64_t bindings = 0;
-  const auto begin = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    const int64_t n = walk();
-    if (n <= 0) {
-      state.SkipWithError("walk failed");
-      return 0;
-    }
-    bindings += n;
-    if (std::getenv("KX_BENCH_VERBOSE"))
-      std::fprintf(stderr, "walk: %lld bindings\n", static_cast<long long>(n));
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  state.SetItemsProcessed(bindings);
-  const double rate = static_cast<double>(bindings) / seconds;
-  state.counters["varbinds_per_s"] = rate;
-  state.counters["varbinds_per_walk"] =
-      static_cast<double>(bindings) / static_cast<double>(state.iterations());
-  return rate;
-}
-
 void BM_NetSnmpBulkWalk(benchmark::State &state) {
-  if (TheAgent().Port() == 0 || !TheAgent().Error().empty()) {
-    state.SkipWithError("snmpd did not start");
-    return;
-  }
-  // snmpbulkwalk's bindings are counted from its own output.
-  gNetSnmpRate = Measure(state, [] {
-    std::string out;
-    if (kxtest::RunCommand({"snmpbulkwalk", "-v2c", "-c", "public", "-Cr10", "-On", "-Ox", "-Ot", "-Oe",
-                            TheAgent().Udp4(), ".1"},
-                           60000, &out) != 0)
-      return int64_t{-1};
-    // One binding a line that starts with its OID (long hex values go on
-    // over further lines).
-    int64_t lines = 0;
-    for (size_t at = 0; at < out.size();) {
-      if (out[at] == '.') ++lines;
-      const size_t end = out.find('\n', at);
-      if (end == std::string::npos) break;
-      at = end + 1;
-    }
-    return lines;
-  });
+  gNetSnmpRate = kxbench::MeasureNetSnmpBulkWalk(state);
 }
 
 void BM_EngineThreadQueryWalk(benchmark::State &state) {
   TreeQuery query;
   Profile(query);
-  gEngineRate = Measure(state, [&] { return query.Walk(); });
+  gEngineRate = MeasureWalks(state, [&] { return query.Walk(); });
   if (gNetSnmpRate > 0) state.counters["vs_snmpbulkwalk"] = gEngineRate / gNetSnmpRate;
 }
 
 void BM_WindowThreadQueryWalk(benchmark::State &state) {
-  gWindowRate = Measure(state, [] { return WindowWalk(); });
+  gWindowRate = MeasureWalks(state, [] { return WindowWalk(); });
   if (gNetSnmpRate > 0) state.counters["vs_snmpbulkwalk"] = gWindowRate / gNetSnmpRate;
 }
 
@@ -202,11 +152,7 @@ int main(int argc, char **argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QCoreApplication app(argc, argv);
   kx::qt::MessagePump pump;
-  SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
-  QuillInit();
-  SnmpQueryUnitInit();
-  auto *thread = new TSnmpEngineThread(true);
-  EngineThread = thread;
+  kxbench::EngineThreadScope engine;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (gNetSnmpRate > 0)
@@ -214,11 +160,5 @@ int main(int argc, char **argv) {
         "snmpbulkwalk %.0f varbinds/s; engine-thread query ratio %.2f, window-thread query ratio %.2f\n",
         gNetSnmpRate, gEngineRate / gNetSnmpRate, gWindowRate / gNetSnmpRate);
   benchmark::Shutdown();
-  thread->Stop();
-  EngineThread = nullptr;
-  delete thread;
-  SnmpQueryUnitDone();
-  QuillCleanup();
-  SnmpCleanup();
   return 0;
 }
