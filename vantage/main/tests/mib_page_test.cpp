@@ -89,6 +89,13 @@ class MibPageTest : public ::testing::Test {
       return answer;
     });
     w().Preferences().SetbGeneralCheckForUpdatesPermitted(false);
+    // The groups file and the lock of its folder live in the shared modules
+    // folder, which tests run before this one may have removed.
+    std::error_code ec;
+    std::filesystem::create_directories(
+        std::filesystem::path(w().MibParts().GroupsFile().Path()).parent_path(), ec);
+    std::filesystem::create_directories(
+        GlobalParameters.szApplicationLocalMachineSmiModulesRootPath + "/Module Registrations", ec);
   }
   TZormVT32 &w() { return v.Window(); }
   void Load(const std::vector<std::string> &modules) {
@@ -144,7 +151,7 @@ TEST_F(MibPageTest, PopupItemsFollowTheRowUnderTheMouseAndTheTab) {
   }
   // On the groups tab the group items and their separator show; the module
   // properties stay off.
-  w().MibParts().GroupsFile().Save("Core", {"SNMPv2-SMI"}, TGroupWrite::New);
+  ASSERT_EQ(w().MibParts().GroupsFile().Save("Core", {"SNMPv2-SMI"}, TGroupWrite::New), TGroupResult::Done);
   w().MibParts().RefreshLists();
   QTreeWidget *groups = List(w(), "ListViewRegisteredMibGroups");
   tabs->setCurrentWidget(groups);
