@@ -163,7 +163,7 @@ KX_SCREEN(TFormPromptInstanceDlg, 0, 0) {
 
 // The main window's row-creation window over the group table of the
 // view-based access control model, with a row filled in.
-KX_SCREEN(TFormMibSetEx, 660, 300) {
+KX_SCREEN(TFormMibSetEx, 780, 300) {
   Modules({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMP-FRAMEWORK-MIB", "SNMP-VIEW-BASED-ACM-MIB"});
   auto form = std::make_unique<TFormMibSetEx>();
   form->ap->sFAgentAddress = "192.0.2.10";

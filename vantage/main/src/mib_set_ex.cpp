@@ -87,6 +87,7 @@ TFormMibSetEx::TFormMibSetEx(QWidget *parent)
   bar->addWidget(instanceLabel);
   EditInstance = new QLineEdit(PanelToolBar);
   EditInstance->setObjectName(QStringLiteral("EditInstance"));
+  EditInstance->setMinimumWidth(180);
   instanceLabel->setBuddy(EditInstance);
   bar->addWidget(EditInstance, 1);
   auto *statusLabel = new QLabel(QStringLiteral("&Row status:"), PanelToolBar);
