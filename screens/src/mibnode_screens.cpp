@@ -1,18 +1,24 @@
 // The MIB node tools' windows: the node properties window (an object, a
 // compliance statement, a module), the Set dialog with a value, both value
 // pickers, the OID selection dialog (MIB tree and trap tree), its find
-// dialog and the instance prompt with a row's indexes. The corpus is
+// dialog and the instance prompt with a row's indexes; the main window's
+// row-creation window and Bookmarks dialog. The corpus is
 // compiled by anvil into a scratch folder of this process.
 #include <stdlib.h>
 
 #include <QComboBox>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <filesystem>
 
 #include "common/StaticFunctions.h"
 #include "common/StaticTypes.h"
 #include "conduit/conduit.h"
+#include "main/BookmarksData.h"
+#include "main/FormBookmarks.h"
+#include "main/FormMibSetEx.h"
+#include "main/MibArbor.h"
 #include "mibnode/MibNodeTools.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/MibSet.h"
@@ -153,4 +159,50 @@ KX_SCREEN(TFormPromptInstanceDlg, 0, 0) {
   prompt->hVltTableEntryNode = VltMapStrToNode("SNMP-VIEW-BASED-ACM-MIB.vacmAccessEntry");
   prompt->show();
   return prompt;
+}
+
+// The main window's row-creation window over the group table of the
+// view-based access control model, with a row filled in.
+KX_SCREEN(TFormMibSetEx, 780, 300) {
+  Modules({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMP-FRAMEWORK-MIB", "SNMP-VIEW-BASED-ACM-MIB"});
+  auto form = std::make_unique<TFormMibSetEx>();
+  form->ap->sFAgentAddress = "192.0.2.10";
+  form->SetMibNode("1.3.6.1.6.3.16.1.2");
+  form->SetInstance("2.6.107.120.117.115.101.114");
+  (void)form->SetColumnValue("vacmGroupName", "kxgroup");
+  (void)form->SetColumnValue("vacmSecurityToGroupStorageType", "volatile(2)");
+  form->show();
+  return form;
+}
+
+namespace {
+
+// The main window's Bookmarks dialog over a tree of the system group: three
+// bookmarks found in the tree and one of a module that is not loaded.
+struct BookmarksScreen : QWidget {
+  kx::qt::TreeModel model;
+  TMibArbor arbor{model};
+  TBookmarksData data{GlobalParameters.szApplicationCurrentuserRootPath + "/screens-bookmarks.bkmx"};
+};
+
+}  // namespace
+
+KX_SCREEN(TFormBookmarks, 520, 300) {
+  Modules({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  auto screen = std::make_unique<BookmarksScreen>();
+  screen->arbor.InitializeArborView();
+  screen->data.SetTree(&screen->arbor);
+  (void)screen->data.DeleteAllBookmarks();
+  for (const char *name : {"sysDescr", "sysUpTime", "sysORTable"})
+    screen->data.ToggleBookmark(screen->arbor.FindArborViewItem(name), 3);
+  (void)screen->data.AddBookmarkItem({"ifDescr", "IF-MIB", "1.3.6.1.2.1.2.2.1.2", "", "", ""});
+  auto *dialog = new TFormBookmarks(
+      screen->data, screen->arbor, [](kx::qt::TreeItem) {}, screen.get());
+  dialog->setWindowFlags(Qt::Widget);
+  auto *layout = new QVBoxLayout(screen.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(dialog);
+  dialog->Visualize();
+  dialog->SelectRow(0);
+  return screen;
 }

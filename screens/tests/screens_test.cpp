@@ -133,6 +133,8 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormSnmpMultiQuery",
            "TFormSnmpMultiSet",
            "TFormPromptForOid",
+           "TFormMibSetEx",
+           "TFormBookmarks",
            "TPromptForOidMiniDialog",
            "TSnmpTrapProtocolPreferencesDlg",
            "TFormNodeInfo",

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "kxqt/Commands.h"
+#include "main/FormMibSetEx.h"
 #include "main/MainMibParts.h"
 #include "main/MibArbor.h"
 #include "main/Vantage.h"
@@ -41,6 +42,13 @@ void TZormVT32::InstallNodeTools() {
     (void)window->ap.Copy(profile);
     window->SetMibNode(nodeOid);
     OpenKindWindow(wlPromptForOid, window, window->windowTitle());
+  };
+  // Add Row: a row-creation window of its own for each command.
+  seams_.openAddRow = [this](const std::string &nodeOid, const TAgentProfile &profile) {
+    auto *window = new TFormMibSetEx(this);
+    (void)window->ap->Copy(profile);
+    window->SetMibNode(nodeOid);
+    OpenKindWindow(wlSet, window, window->windowTitle());
   };
   // Table View: a window of its own for each command, retrieving at once.
   seams_.openTable = [this](const std::string &nodeOid, const TAgentProfile &profile) {

@@ -35,6 +35,7 @@
 #include "security/TlsPublicKeysDatabase.h"
 #include "snapshotgui/FormMimic.h"
 #include "vantagecontrols/KxTreeView.h"
+#include "vantagecontrols/LiveSearch.h"
 #include "vault/vault.h"
 
 namespace {
@@ -264,6 +265,7 @@ void TZormVT32::WriteRegIni() {
   (void)ini.WriteInteger(kPing, "ResolveIpToHostName", CheckBoxResolve->isChecked() ? 1 : 0);
   (void)ini.WriteString(kPing, "Ping host", EditPingHost->currentText().toStdString());
   WriteComboHistory(ini, "HistoryLists\\Agent IPs", "AgentIP_", *agentHistory_, true);
+  if (mibPage_.MibModulesLiveSearch) (void)mibPage_.MibModulesLiveSearch->WriteRegIni(kMibSearchSection);
   (void)ini.EraseSection(kModules);
   std::vector<std::string> loaded;
   char name[256];

@@ -401,6 +401,7 @@ void TZormVT32::BuildCommands() {
         break;
     }
     if (auto tool = ToolCommandHandler(a.id)) handler = std::move(tool);
+    if (auto page = MibPageCommandHandler(a.id)) handler = std::move(page);
     commands_->Add(a.id, handler, [this](kx::qt::CommandUi &ui) { UpdateCommand(ui.Id(), ui); });
     if (*a.shortcut) commands_->SetShortcut(a.id, QKeySequence(QString::fromUtf8(a.shortcut)));
   }
@@ -418,6 +419,7 @@ void TZormVT32::RunNotImplemented() {
 void TZormVT32::UpdateCommand(int id, kx::qt::CommandUi &ui) const {
   const auto view = VantageStateView(VantageState_, VantageState_, "");
   if (UpdateToolCommand(id, ui)) return;
+  if (UpdateMibPageCommand(id, ui)) return;
   switch (id) {
     case cmActionContact:
       ui.Enable(view && view->contact);
@@ -603,6 +605,7 @@ void TZormVT32::BuildPopups() {
   PopupMenuPingResults = make(PingPopupDefinition(), true);
   PopupMenuUnloadMIB = make(LoadedModulesPopupDefinition(), true);
   PopupMenuLoadMIB = make(RegisteredModulesPopupDefinition(), true);
+  connect(PopupMenuMibNode, &QMenu::aboutToShow, this, [this] { PopupMenuMibNodePopup(); });
   for (QAction *a : CutPastePopupMenu->actions()) {
     if (a->property("kxCommand").isValid()) continue;
   }

@@ -98,6 +98,8 @@ void TMainMibParts::ApplyPreferences() {
 void TMainMibParts::RefreshLists() {
   lists_.Refresh();
   groups_ = groupsFile_.Read();
+  // The group rows follow the file (and an active search runs again).
+  if (lists_.updateViews) lists_.updateViews(true);
 }
 
 void TMainMibParts::StartUpLoad(const std::vector<std::string> &modules, bool splash) {

@@ -1,31 +1,112 @@
-// The main window's MIB page: the loaded modules above, the registered
-// modules and the module groups below, and the row of buttons that loads,
-// unloads and refreshes. The lists show what the MIB parts hold; every load
-// or unload goes through them and ends with one rebuild of the tree.
+// The main window's MIB page: the live search box, the loaded modules above,
+// the registered modules and the module groups below, and the row of
+// buttons that loads, unloads and refreshes. The lists show what the MIB
+// parts hold (filtered by an active search); every load or unload goes
+// through them and ends with one rebuild of the tree. Rows are dragged
+// between the lists to load or unload them.
+#include <QDragEnterEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "MainImages.h"
 #include "main/MainMibParts.h"
 #include "main/Vantage.h"
+#include "preferences/PreferencesDlg.h"
+#include "vantagecontrols/ButtonedEdit.h"
+#include "vantagecontrols/LiveSearch.h"
 
 namespace {
 
 // Picture numbers of the button image list.
 enum : int { kRefreshImage = 1, kUnloadImage = 2, kLoadImage = 3, kUnloadAllImage = 4, kLoadAllImage = 5 };
+// Picture numbers of the tree's image list used by the rows.
+enum : int { kModuleImage = 16, kNoModulesImage = 12, kGroupImage = 31 };
+// The data role holding the entry a row shows (module or group index).
+constexpr int kEntryRole = Qt::UserRole + 1;
 
-QTreeWidget *ModuleList(QWidget *parent, const QStringList &headers) {
-  auto *list = new QTreeWidget(parent);
+// A module list: drags its rows under its own name, takes drops from the
+// lists it is told, and paints its empty area striped when a search found
+// nothing in it.
+class TMibModuleListView : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+
+  std::vector<QString> acceptFrom;  // object names of the lists it takes rows from
+  std::function<void()> dropped;
+  bool striped = false;
+
+ protected:
+  QStringList mimeTypes() const override { return {QString::fromUtf8(kMibListDragFormat)}; }
+  QMimeData *mimeData(const QList<QTreeWidgetItem *> &) const override {
+    auto *data = new QMimeData;
+    data->setData(QString::fromUtf8(kMibListDragFormat), objectName().toUtf8());
+    return data;
+  }
+  void dragEnterEvent(QDragEnterEvent *event) override { Accept(event); }
+  void dragMoveEvent(QDragMoveEvent *event) override { Accept(event); }
+  void dropEvent(QDropEvent *event) override {
+    if (!Accepts(event)) {
+      event->ignore();
+      return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (dropped) dropped();
+  }
+  void paintEvent(QPaintEvent *event) override {
+    QTreeWidget::paintEvent(event);
+    if (!striped) return;
+    int top = 0;
+    if (topLevelItemCount() > 0) top = visualItemRect(topLevelItem(topLevelItemCount() - 1)).bottom() + 1;
+    QPainter painter(viewport());
+    const QRect empty(0, std::max(top, 0), viewport()->width(), viewport()->height() - std::max(top, 0));
+    painter.fillRect(empty, QBrush(palette().color(QPalette::Midlight), Qt::BDiagPattern));
+  }
+
+ private:
+  [[nodiscard]] bool Accepts(const QDropEvent *event) const {
+    const QMimeData *data = event->mimeData();
+    if (!data || !data->hasFormat(QString::fromUtf8(kMibListDragFormat))) return false;
+    const QString from = QString::fromUtf8(data->data(QString::fromUtf8(kMibListDragFormat)));
+    // A drag from another program that names one of these lists is not ours.
+    if (event->source() && event->source()->objectName() != from) return false;
+    return std::find(acceptFrom.begin(), acceptFrom.end(), from) != acceptFrom.end();
+  }
+  template <typename Event>
+  void Accept(Event *event) {
+    if (Accepts(event)) {
+      event->setDropAction(Qt::CopyAction);
+      event->accept();
+    } else {
+      event->ignore();
+    }
+  }
+};
+
+TMibModuleListView *ModuleList(QWidget *parent, const QString &name, const QStringList &headers) {
+  auto *list = new TMibModuleListView(parent);
+  list->setObjectName(name);
   list->setHeaderLabels(headers);
   list->setRootIsDecorated(false);
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list->setUniformRowHeights(true);
   list->setSortingEnabled(false);
+  list->setDragEnabled(true);
+  list->setAcceptDrops(true);
+  list->setDragDropMode(QAbstractItemView::DragDrop);
+  list->setDefaultDropAction(Qt::CopyAction);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
   list->header()->setSectionsClickable(true);
   return list;
 }
@@ -37,17 +118,31 @@ std::vector<std::string> SelectedTexts(const QTreeWidget *list) {
   return names;
 }
 
+void SetStriped(QTreeWidget *list, bool striped) {
+  if (auto *view = dynamic_cast<TMibModuleListView *>(list)) view->striped = striped;
+}
+
 }  // namespace
 
 QWidget *TZormVT32::BuildMibPage() {
   auto *page = new QWidget;
   auto *layout = new QVBoxLayout(page);
+  auto *searchRow = new QHBoxLayout;
+  mibPage_.SearchEdit = new TButtonedEdit(page);
+  mibPage_.SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
+  mibPage_.PanelSearchStatus = new QLabel(page);
+  mibPage_.PanelSearchStatus->setObjectName(QStringLiteral("PanelSearchStatus"));
+  mibPage_.PanelSearchStatus->setMinimumWidth(Scale(140));
+  searchRow->addWidget(mibPage_.SearchEdit, 1);
+  searchRow->addWidget(mibPage_.PanelSearchStatus);
+  layout->addLayout(searchRow);
+
   auto *loaded = new QGroupBox(QStringLiteral(" &Loaded MIB modules "), page);
   auto *loadedLayout = new QVBoxLayout(loaded);
   ListViewLoadedMibModules =
-      ModuleList(loaded, {QStringLiteral("Module identity"), QStringLiteral("Root OID"),
-                          QStringLiteral("Nodes"), QStringLiteral("Size"), QStringLiteral("Path")});
-  ListViewLoadedMibModules->setObjectName(QStringLiteral("ListViewLoadedMibModules"));
+      ModuleList(loaded, QStringLiteral("ListViewLoadedMibModules"),
+                 {QStringLiteral("Module identity"), QStringLiteral("Root OID"), QStringLiteral("Nodes"),
+                  QStringLiteral("Size"), QStringLiteral("Path")});
   ListViewLoadedMibModules->setColumnWidth(0, Scale(120));
   loadedLayout->addWidget(ListViewLoadedMibModules);
   layout->addWidget(loaded, 1);
@@ -76,76 +171,170 @@ QWidget *TZormVT32::BuildMibPage() {
   layout->addLayout(buttons);
 
   PageControlMibs = new QTabWidget(page);
-  ListViewRegisteredMibModules = ModuleList(PageControlMibs, {QStringLiteral("Module identity")});
-  ListViewRegisteredMibModules->setObjectName(QStringLiteral("ListViewRegisteredMibModules"));
+  ListViewRegisteredMibModules = ModuleList(PageControlMibs, QStringLiteral("ListViewRegisteredMibModules"),
+                                            {QStringLiteral("Module identity")});
   ListViewRegisteredMibModules->setColumnWidth(0, Scale(200));
   PageControlMibs->addTab(ListViewRegisteredMibModules, QStringLiteral("MIB M&odules"));
-  ListViewRegisteredMibGroups =
-      ModuleList(PageControlMibs, {QStringLiteral("Group"), QStringLiteral("Modules")});
-  ListViewRegisteredMibGroups->setObjectName(QStringLiteral("ListViewRegisteredMibGroups"));
+  ListViewRegisteredMibGroups = ModuleList(PageControlMibs, QStringLiteral("ListViewRegisteredMibGroups"),
+                                           {QStringLiteral("Group"), QStringLiteral("Members")});
   ListViewRegisteredMibGroups->setColumnWidth(0, Scale(160));
   PageControlMibs->addTab(ListViewRegisteredMibGroups, QStringLiteral("MIB &Groups"));
   layout->addWidget(PageControlMibs, 1);
   connect(PageControlMibs, &QTabWidget::currentChanged, this, [this] { MibTabChanged(); });
 
+  // Drops: the loaded list takes modules and groups, the registered list
+  // takes loaded modules.
+  auto *loadedView = static_cast<TMibModuleListView *>(ListViewLoadedMibModules);
+  loadedView->acceptFrom = {ListViewRegisteredMibModules->objectName(),
+                            ListViewRegisteredMibGroups->objectName()};
+  loadedView->dropped = [this] { LoadSelectedModules(); };
+  auto *registeredView = static_cast<TMibModuleListView *>(ListViewRegisteredMibModules);
+  registeredView->acceptFrom = {ListViewLoadedMibModules->objectName()};
+  registeredView->dropped = [this] { UnloadSelectedModules(); };
+
   // Double-clicks load what is below and unload what is above.
   connect(ListViewRegisteredMibModules, &QTreeWidget::itemDoubleClicked, this, [this] {
-    if (!mibParts_->Lists().RegisteredPlaceholderShown()) LoadSelectedModules();
+    if (mibParts_->Lists().RegisteredPlaceholderShown())
+      ButtonRunMibCompilerClick();
+    else
+      LoadSelectedModules();
   });
   connect(ListViewRegisteredMibGroups, &QTreeWidget::itemDoubleClicked, this,
           [this] { LoadSelectedModules(); });
   connect(ListViewLoadedMibModules, &QTreeWidget::itemDoubleClicked, this,
           [this] { UnloadSelectedModules(); });
+  for (QTreeWidget *list :
+       {ListViewLoadedMibModules, ListViewRegisteredMibModules, ListViewRegisteredMibGroups})
+    connect(list, &QWidget::customContextMenuRequested, this,
+            [this, list](const QPoint &p) { MibListPopup(list, p); });
   connect(ListViewLoadedMibModules->header(), &QHeaderView::sectionClicked, this, [this](int column) {
     loadedSortAscending_ = column == loadedSortColumn_ ? !loadedSortAscending_ : true;
     loadedSortColumn_ = column;
+    ListViewLoadedMibModules->header()->setSortIndicatorShown(true);
+    ListViewLoadedMibModules->header()->setSortIndicator(
+        column, loadedSortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
     mibParts_->Lists().SortLoaded(column, loadedSortAscending_);
-    FillMibLists();
+    mibPage_.search->UpdateMibModules(true);
   });
   connect(ListViewRegisteredMibModules->header(), &QHeaderView::sectionClicked, this, [this] {
     registeredSortAscending_ = !registeredSortAscending_;
     mibParts_->Lists().SortRegistered(registeredSortAscending_);
-    FillMibLists();
+    mibPage_.search->UpdateMibModules(true);
   });
-  mibParts_->Lists().updateViews = [this](bool) { FillMibLists(); };
+  connect(ListViewRegisteredMibGroups->header(), &QHeaderView::sectionClicked, this,
+          [this](int column) { SortMibGroups(column); });
+  connect(ListViewRegisteredMibGroups, &QTreeWidget::itemChanged, this,
+          [this](QTreeWidgetItem *item, int column) {
+            if (mibPage_.filling || column != 0) return;
+            ListViewRegisteredMibGroupsEdited(ListViewRegisteredMibGroups->indexOfTopLevelItem(item),
+                                              item->text(0).toStdString());
+          });
+  BindMibModulesLiveSearch();
   return page;
 }
 
+void TZormVT32::BindMibModulesLiveSearch() {
+  mibPage_.treeImages = MainImageList(QStringLiteral("MIB_IMAGE_LIST_MODERN"));
+  mibPage_.MibModulesLiveSearch = new TLiveSearch(this);
+  TLiveSearch &search = *mibPage_.MibModulesLiveSearch;
+  mibPage_.search = std::make_unique<TMibModulesSearch>(search, mibParts_->Lists(), mibParts_->Groups());
+  if (search.Initialize(mibPage_.SearchEdit, mibPage_.PanelSearchStatus)) {
+    mibPage_.SearchEdit->setToolTip(QStringLiteral("Search MIB Modules and Groups"));
+    search.SetBalloonHintImages(&mibPage_.treeImages);
+    mibPage_.search->Initialize();
+    (void)search.ReadRegIni(kMibSearchSection);
+  }
+  mibPage_.search->repaintLists = [this] { FillMibLists(); };
+  mibParts_->Lists().updateViews = [this](bool restart) { mibPage_.search->UpdateMibModules(restart); };
+}
+
 void TZormVT32::FillMibLists() {
-  if (!ListViewLoadedMibModules) return;
+  if (!ListViewLoadedMibModules || !mibPage_.search) return;
   TMibModuleLists &lists = mibParts_->Lists();
+  const TMibModulesSearch &search = *mibPage_.search;
+  const kx::qt::ImageList &icons = mibPage_.treeImages;
+  auto icon = [&](int image) { return image < icons.Count() ? icons.Icon(image) : QIcon(); };
+  mibPage_.filling = true;
   ListViewLoadedMibModules->clear();
   QList<QTreeWidgetItem *> rows;
-  for (const std::string &module : lists.Loaded()) {
-    auto *row = new QTreeWidgetItem({QString::fromStdString(module)});
+  for (int row = 0; row < search.LoadedRows(); ++row) {
+    const int index = search.LoadedIndex(row);
+    if (index < 0) continue;
+    const std::string &module = lists.Loaded()[static_cast<size_t>(index)];
+    auto *item = new QTreeWidgetItem({QString::fromStdString(module)});
+    item->setIcon(0, icon(kModuleImage));
+    item->setData(0, kEntryRole, index);
     if (TModuleInfoTexts info; GetExtendedModuleInfo(module, &info)) {
-      row->setText(1, QString::fromStdString(info.rootOid));
-      row->setText(2, QString::fromStdString(info.nodes));
-      row->setText(3, QString::fromStdString(info.size));
-      row->setText(4, QString::fromStdString(info.path));
-      row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-      row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+      item->setText(1, QString::fromStdString(info.rootOid));
+      item->setText(2, QString::fromStdString(info.nodes));
+      item->setText(3, QString::fromStdString(info.size));
+      item->setText(4, QString::fromStdString(info.path));
+      item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+      item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     }
-    rows.push_back(row);
+    rows.push_back(item);
   }
   ListViewLoadedMibModules->addTopLevelItems(rows);
 
   ListViewRegisteredMibModules->clear();
   rows.clear();
-  if (lists.RegisteredPlaceholderShown()) {
-    rows.push_back(new QTreeWidgetItem({QString::fromUtf8(kNoCompiledModules)}));
+  if (lists.RegisteredPlaceholderShown() && search.RegisteredRows() > 0) {
+    auto *item = new QTreeWidgetItem({QString::fromUtf8(kNoCompiledModules)});
+    item->setIcon(0, icon(kNoModulesImage));
+    rows.push_back(item);
   } else {
-    for (const std::string &module : lists.Registered())
-      rows.push_back(new QTreeWidgetItem({QString::fromStdString(module)}));
+    for (int row = 0; row < search.RegisteredRows(); ++row) {
+      const int index = search.RegisteredIndex(row);
+      if (index < 0) continue;
+      auto *item =
+          new QTreeWidgetItem({QString::fromStdString(lists.Registered()[static_cast<size_t>(index)])});
+      item->setIcon(0, icon(kModuleImage));
+      item->setData(0, kEntryRole, index);
+      rows.push_back(item);
+    }
   }
   ListViewRegisteredMibModules->addTopLevelItems(rows);
 
   ListViewRegisteredMibGroups->clear();
   rows.clear();
-  for (const TMibGroup &group : mibParts_->Groups())
-    rows.push_back(new QTreeWidgetItem(
-        {QString::fromStdString(group.name), QString::fromStdString(group.MembersText())}));
+  const std::vector<TMibGroup> &groups = mibParts_->Groups();
+  for (int row = 0; row < search.GroupRows(); ++row) {
+    const int index = search.GroupIndex(row);
+    if (index < 0) continue;
+    const TMibGroup &group = groups[static_cast<size_t>(index)];
+    auto *item = new QTreeWidgetItem(
+        {QString::fromStdString(group.name), QString::fromStdString(group.MembersText())});
+    item->setIcon(0, icon(kGroupImage));
+    item->setData(0, kEntryRole, index);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    rows.push_back(item);
+  }
   ListViewRegisteredMibGroups->addTopLevelItems(rows);
+  SetStriped(ListViewLoadedMibModules, search.Striped(0));
+  SetStriped(ListViewRegisteredMibModules, search.Striped(1));
+  SetStriped(ListViewRegisteredMibGroups, search.Striped(2));
+  for (QTreeWidget *list :
+       {ListViewLoadedMibModules, ListViewRegisteredMibModules, ListViewRegisteredMibGroups})
+    list->viewport()->update();
+  mibPage_.filling = false;
+}
+
+void TZormVT32::SortMibGroups(int column) {
+  mibPage_.groupSortAscending = column == mibPage_.groupSortColumn ? !mibPage_.groupSortAscending : true;
+  mibPage_.groupSortColumn = column;
+  ListViewRegisteredMibGroups->header()->setSortIndicatorShown(true);
+  ListViewRegisteredMibGroups->header()->setSortIndicator(
+      column, mibPage_.groupSortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  const bool ascending = mibPage_.groupSortAscending;
+  auto key = [column](const TMibGroup &g) {
+    return QString::fromStdString(column == 0 ? g.name : g.MembersText());
+  };
+  std::stable_sort(mibParts_->Groups().begin(), mibParts_->Groups().end(),
+                   [&](const TMibGroup &a, const TMibGroup &b) {
+                     const int c = QString::compare(key(a), key(b), Qt::CaseInsensitive);
+                     return ascending ? c < 0 : c > 0;
+                   });
+  mibPage_.search->UpdateMibModules(true);
 }
 
 void TZormVT32::MibTabChanged() {
@@ -154,13 +343,23 @@ void TZormVT32::MibTabChanged() {
                                            : QStringLiteral("Load Selected MIB Modules"));
   SpeedButtonLoadAllModule->setToolTip(groups ? QStringLiteral("Load All Groups of MIB Modules")
                                               : QStringLiteral("Load All Available MIB Modules"));
+  QTreeWidget *list = groups ? ListViewRegisteredMibGroups : ListViewRegisteredMibModules;
+  list->setFocus();
+  if (list->selectedItems().isEmpty() && list->topLevelItemCount() > 0)
+    list->topLevelItem(0)->setSelected(true);
+  if (groups) {
+    list->setAlternatingRowColors(preferences_.bUseAlternateLineColorInLists());
+    list->viewport()->update();
+  }
 }
 
 void TZormVT32::LoadSelectedModules() {
   if (PageControlMibs->currentWidget() == ListViewRegisteredMibGroups) {
     std::vector<int> groups;
-    for (int i = 0; i < ListViewRegisteredMibGroups->topLevelItemCount(); ++i)
-      if (ListViewRegisteredMibGroups->topLevelItem(i)->isSelected()) groups.push_back(i);
+    for (int i = 0; i < ListViewRegisteredMibGroups->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem *item = ListViewRegisteredMibGroups->topLevelItem(i);
+      if (item->isSelected()) groups.push_back(item->data(0, kEntryRole).toInt());
+    }
     if (!groups.empty()) mibParts_->LoadGroups(groups);
     return;
   }
@@ -175,8 +374,9 @@ void TZormVT32::LoadSelectedModules() {
 
 void TZormVT32::LoadAllModules() {
   if (PageControlMibs->currentWidget() == ListViewRegisteredMibGroups) {
-    std::vector<int> groups(mibParts_->Groups().size());
-    for (size_t i = 0; i < groups.size(); ++i) groups[i] = static_cast<int>(i);
+    std::vector<int> groups;
+    for (int i = 0; i < ListViewRegisteredMibGroups->topLevelItemCount(); ++i)
+      groups.push_back(ListViewRegisteredMibGroups->topLevelItem(i)->data(0, kEntryRole).toInt());
     if (!groups.empty()) mibParts_->LoadGroups(groups);
     return;
   }
@@ -190,6 +390,6 @@ void TZormVT32::UnloadSelectedModules() {
   TMibModuleLists &lists = mibParts_->Lists();
   if (names.size() == 1)
     (void)lists.UnLoadModule(names.front(), true);
-  else if (!names.empty())
+  else
     (void)lists.UnLoadModules(names, true, false);
 }

@@ -241,6 +241,9 @@ TreeItem TMibArbor::InsertVltNodeIntoTV(hVltNode node, TreeItem parent, bool chi
                                              static_cast<int32_t>(access)));
   d.data = lastKnown ? last : kNoArc;
   d.image = info.image, d.selectedImage = info.selectedImage, d.overlay = ModelOverlay(info.overlay);
+  // Painted in its access's colour when that colour is switched on.
+  if (options.colorsEnabled && accessKnown && access >= 1 && access <= 7 && options.accessColorOn[access])
+    d.textColor = options.accessColor[access];
   const TreeItem under = child ? parent : model_.Parent(parent);
   const TreeItem item = model_.AppendItem(under == kTreeNone ? kTreeRoot : under, d);
   if (item == kTreeNone) return kTreeNone;

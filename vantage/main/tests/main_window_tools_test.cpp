@@ -195,7 +195,7 @@ TEST_F(MainWindowToolsTest, NodeCommandsWaitForTheirWindows) {
   TZormVT32 &w = v.Window();
   w.SetMibNodeRClick("1.3.6.1.2.1.1");
   w.Commands().Update();
-  const std::vector<int> commands = {cmActionAddTableRow, cmToolsGraph};
+  const std::vector<int> commands = {cmToolsGraph};
   for (int command : commands)
     for (QAction *a : w.Commands().Actions(command)) EXPECT_FALSE(a->isEnabled()) << command;
 
@@ -206,6 +206,7 @@ TEST_F(MainWindowToolsTest, NodeCommandsWaitForTheirWindows) {
   EXPECT_TRUE(w.Seams().showPreferences);
   EXPECT_TRUE(w.Seams().openPromptForOid);
   EXPECT_TRUE(w.Seams().openTable);
+  EXPECT_TRUE(w.Seams().openAddRow);
   EXPECT_TRUE(w.Seams().selectTableInstances);
   EXPECT_NE(w.TableIndexWindow(), nullptr);
   ASSERT_NE(FormNodeInfo(), nullptr);

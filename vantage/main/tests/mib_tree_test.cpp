@@ -254,7 +254,13 @@ TEST_F(MibTreeTest, AccessColoursComeFromTheNodeData) {
   EXPECT_FALSE(arbor.ItemColor(arbor.FindArborViewItem("sysContact")).isValid());
   EXPECT_FALSE(arbor.ItemColor(arbor.Root()).isValid());
   EXPECT_EQ(arbor.Descriptor(arbor.Root()), nullptr);
+  // The view paints these colours; an access whose switch is off keeps the window text.
+  EXPECT_EQ(model.Item(sysDescr)->textColor, QColor(Qt::red));
+  EXPECT_FALSE(model.Item(arbor.FindArborViewItem("sysContact"))->textColor.isValid());
+  EXPECT_FALSE(model.Item(arbor.Root())->textColor.isValid());
   arbor.options.colorsEnabled = false;
+  arbor.InitializeArborView();
+  EXPECT_FALSE(model.Item(arbor.FindArborViewItem("sysDescr"))->textColor.isValid());
   EXPECT_FALSE(arbor.ItemColor(sysDescr).isValid());
 }
 

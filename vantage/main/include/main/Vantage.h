@@ -22,6 +22,7 @@
 #include "main/MainMibParts.h"
 #include "main/MainRules.h"
 #include "main/MainSeams.h"
+#include "main/MibPage.h"
 #include "main/ResultsWriter.h"
 #include "main/WindowList.h"
 
@@ -136,6 +137,14 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   uint64_t InsertTreePath(const std::vector<std::pair<std::string, uint32_t>> &path);
   // The MIB tree, module lists, groups and bookmarks.
   [[nodiscard]] TMainMibParts &MibParts() const { return *mibParts_; }
+  // The MIB page's search and pop-up state (mib_page.cpp, mib_page_commands.cpp).
+  [[nodiscard]] TMibPageState &MibPage() { return mibPage_; }
+  // A right press on a module list: its pop-up at pos (list coordinates).
+  void MibListPopup(QTreeWidget *list, const QPoint &pos);
+  // The tree pop-up's variants and states for MibNodeRClick.
+  void PopupMenuMibNodePopup();
+  // A group row's in-place rename ended with its new text.
+  void ListViewRegisteredMibGroupsEdited(int row, const std::string &newName);
 
   // ---- results pane ----
   void MyColorWriteLn(const std::string &text, const TRichFont &font, bool newLine);
@@ -370,6 +379,16 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void LoadSelectedModules();
   void LoadAllModules();
   void UnloadSelectedModules();
+  void BindMibModulesLiveSearch();
+  void SortMibGroups(int column);
+  [[nodiscard]] std::function<void()> MibPageCommandHandler(int id);
+  [[nodiscard]] bool UpdateMibPageCommand(int id, kx::qt::CommandUi &ui) const;
+  void PopupMenuLoadMIBPopup();
+  void PopupMenuUnloadMIBPopup();
+  void AddToGroup1Click();
+  void SaveMibsToSessionClick();
+  void ShowModuleProperties(const std::string &module, bool registered);
+  [[nodiscard]] TGroupCommandUi GroupCommandUi();
   void BuildStatusBar();
   void InstallCommandLine();
   void BuildPingPage();
@@ -427,6 +446,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   DialogRunner dialogRunner_;
   std::shared_ptr<IMibMainWindow> mibWindow_;
   TMainWindowSeams seams_;
+  TMibPageState mibPage_;
   DialogExec dialogExec_;
   bool startupTimerDone_ = false;
   std::unique_ptr<TAboutBox> FAboutBox;

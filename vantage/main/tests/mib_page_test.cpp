@@ -1,0 +1,457 @@
+// The MIB page of the main window over modules compiled from the corpus:
+// the lists' pop-up menus and their commands, group save, rename and
+// delete, drag and drop between the lists, the live search box, the tree
+// pop-up's variants, and the row-creation window against snmpd.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <cstring>
+#include <set>
+
+#include "common/StaticTypes.h"
+#include "main/FormMibSetEx.h"
+#include "main/MainMibParts.h"
+#include "main/MibArbor.h"
+#include "main/SimpleTextInputDlg.h"
+#include "mib_test_support.h"
+#include "preferences/PreferencesDlg.h"
+#include "vantagecontrols/ButtonedEdit.h"
+#include "vantagecontrols/KxTreeView.h"
+#include "vantagecontrols/LiveSearch.h"
+#include "window_support.h"
+
+namespace {
+
+using namespace wintest;
+
+const std::vector<std::string> kSystemModules = {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"};
+
+QTreeWidget *List(TZormVT32 &w, const char *name) {
+  return w.findChild<QTreeWidget *>(QString::fromUtf8(name));
+}
+
+std::vector<std::string> Rows(QTreeWidget *list, int column = 0) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    rows.push_back(list->topLevelItem(i)->text(column).toStdString());
+  return rows;
+}
+
+QAction *MenuAction(QMenu *menu, int command) {
+  for (QAction *a : menu->actions())
+    if (a->property("kxCommandId").toInt() == command) return a;
+  return nullptr;
+}
+
+QMenu *Menu(TZormVT32 &w, const char *name) {
+  return w.findChild<QMenu *>(QString::fromUtf8(name));
+}
+
+// The row-creation windows open over the main window.
+std::vector<TFormMibSetEx *> AddRowWindows(TZormVT32 &w) {
+  std::vector<TFormMibSetEx *> forms;
+  for (QWidget *child : w.findChildren<QWidget *>())
+    if (auto *form = dynamic_cast<TFormMibSetEx *>(child)) forms.push_back(form);
+  return forms;
+}
+
+// Opens a list's pop-up over a row (or below the rows) and closes it again.
+void OpenPopup(TZormVT32 &w, QTreeWidget *list, int row, QMenu *menu) {
+  // Below the rows lies nothing.
+  const QPoint at = row >= 0 ? list->visualItemRect(list->topLevelItem(row)).center() : QPoint(5, 100000);
+  w.MibListPopup(list, at);
+  menu->hide();
+}
+
+// A drop of rows dragged from the list named source onto target.
+void Drop(QTreeWidget *target, const QString &source) {
+  QMimeData data;
+  data.setData(QString::fromUtf8(kMibListDragFormat), source.toUtf8());
+  // The drop goes to the list that took the drag's entry, as in a real drag.
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target->viewport(), &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target->viewport(), &drop);
+}
+
+class MibPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(v.Started());
+    w().SetDialogRunner([this](const kx::qt::TaskDialogSpec &spec) {
+      said.push_back((spec.mainInstruction.isEmpty() ? spec.content : spec.mainInstruction).toStdString());
+      return answer;
+    });
+    w().Preferences().SetbGeneralCheckForUpdatesPermitted(false);
+    // The groups file and the lock of its folder live in the shared modules
+    // folder, which tests run before this one may have removed.
+    std::error_code ec;
+    std::filesystem::create_directories(
+        std::filesystem::path(w().MibParts().GroupsFile().Path()).parent_path(), ec);
+    std::filesystem::create_directories(
+        GlobalParameters.szApplicationLocalMachineSmiModulesRootPath + "/Module Registrations", ec);
+  }
+  TZormVT32 &w() { return v.Window(); }
+  void Load(const std::vector<std::string> &modules) {
+    mibtest::LoadOnly(modules);
+    w().MibParts().RefreshLists();
+    w().MibParts().Arbor().InitializeArborView();
+  }
+
+  Vantage v;
+  std::vector<std::string> said;
+  int answer = kx::qt::IDOK;
+};
+
+TEST_F(MibPageTest, PopupItemsFollowTheRowUnderTheMouseAndTheTab) {
+  MIBTEST_REQUIRE_CORPUS();
+  Load(kSystemModules);
+  QTreeWidget *loaded = List(w(), "ListViewLoadedMibModules");
+  QTreeWidget *registered = List(w(), "ListViewRegisteredMibModules");
+  QMenu *unload = Menu(w(), "PopupMenuUnloadMIB");
+  QMenu *load = Menu(w(), "PopupMenuLoadMIB");
+  ASSERT_TRUE(loaded && registered && unload && load);
+  auto *tabs = qobject_cast<QTabWidget *>(registered->parentWidget()->parentWidget());
+  ASSERT_NE(tabs, nullptr);
+  w().AgentProfile().sFFileName.clear();
+  struct Case {
+    QTreeWidget *list;
+    int tab;  // 0 modules, 1 groups
+    int row;
+    QMenu *menu;
+    int command;
+    bool enabled, visible;
+  };
+  const Case cases[] = {
+      {loaded, 0, 0, unload, cmSpeedButtonUnloadModule, true, true},
+      {loaded, 0, -1, unload, cmSpeedButtonUnloadModule, false, true},
+      {loaded, 0, 0, unload, cmProperties2Menu, true, true},
+      {loaded, 0, -1, unload, cmProperties2Menu, false, true},
+      {loaded, 0, -1, unload, cmAddToGroup1, true, true},
+      {loaded, 0, 0, unload, cmSaveMibsToSession, false, false},  // the profile has no file
+      {registered, 0, 0, load, cmSpeedButtonLoadModule, true, true},
+      {registered, 0, -1, load, cmSpeedButtonLoadModule, false, true},
+      {registered, 0, 0, load, cmRegisteredMIBModuleProperties1, true, true},
+      {registered, 0, 0, load, cmRenameMIBGroup1, false, false},
+      {registered, 0, 0, load, cmDeleteMIBGroup1, false, false},
+  };
+  for (const Case &c : cases) {
+    tabs->setCurrentIndex(c.tab);
+    OpenPopup(w(), c.list, c.row, c.menu);
+    QAction *a = MenuAction(c.menu, c.command);
+    ASSERT_NE(a, nullptr) << c.command;
+    EXPECT_EQ(a->isEnabled(), c.enabled) << c.command << " row " << c.row;
+    EXPECT_EQ(a->isVisible(), c.visible) << c.command << " row " << c.row;
+  }
+  // On the groups tab the group items and their separator show; the module
+  // properties stay off.
+  ASSERT_EQ(w().MibParts().GroupsFile().Save("Core", {"SNMPv2-SMI"}, TGroupWrite::New), TGroupResult::Done);
+  w().MibParts().RefreshLists();
+  QTreeWidget *groups = List(w(), "ListViewRegisteredMibGroups");
+  tabs->setCurrentWidget(groups);
+  OpenPopup(w(), groups, 0, load);
+  EXPECT_TRUE(MenuAction(load, cmRenameMIBGroup1)->isVisible());
+  EXPECT_TRUE(MenuAction(load, cmRenameMIBGroup1)->isEnabled());
+  EXPECT_TRUE(MenuAction(load, cmDeleteMIBGroup1)->isEnabled());
+  EXPECT_FALSE(MenuAction(load, cmRegisteredMIBModuleProperties1)->isEnabled());
+  const QList<QAction *> items = load->actions();
+  const int rename = static_cast<int>(items.indexOf(MenuAction(load, cmRenameMIBGroup1)));
+  ASSERT_GT(rename, 0);
+  EXPECT_TRUE(items[rename - 1]->isSeparator() && items[rename - 1]->isVisible());
+  tabs->setCurrentIndex(0);
+  OpenPopup(w(), registered, 0, load);
+  EXPECT_FALSE(items[rename - 1]->isVisible());
+
+  // A profile with a file names itself in the caption.
+  const std::string file =
+      GlobalParameters.szApplicationCurrentuserRootPath + "/Agent Profiles/Lab/router.apfx";
+  w().AgentProfile().sFFileName = file;
+  OpenPopup(w(), loaded, 0, unload);
+  QAction *save = MenuAction(unload, cmSaveMibsToSession);
+  EXPECT_TRUE(save->isVisible());
+  EXPECT_TRUE(save->text().startsWith("S&ave selected MIBs to [")) << save->text().toStdString();
+  EXPECT_TRUE(save->text().endsWith("] Agent Profile")) << save->text().toStdString();
+  w().AgentProfile().sFFileName.clear();
+}
+
+TEST_F(MibPageTest, SavingSelectedModulesToTheProfileAddsOnlyMissingOnes) {
+  MIBTEST_REQUIRE_CORPUS();
+  Load(kSystemModules);
+  const std::string file = GlobalParameters.szApplicationCurrentuserRootPath + "/kx-page-test.apfx";
+  TAgentProfile stored;
+  stored.sFAgentProfileName = "page";
+  stored.FMibModules->Add("SNMPv2-MIB", TAgentProfile::LoadFlag(true));
+  ASSERT_TRUE(stored.SaveAgentProfileXml3(file));
+  w().AgentProfile().sFFileName = file;
+  QTreeWidget *loaded = List(w(), "ListViewLoadedMibModules");
+  loaded->clearSelection();
+  for (QTreeWidgetItem *row : loaded->findItems("SNMPv2-", Qt::MatchStartsWith)) row->setSelected(true);
+  OpenPopup(w(), loaded, 0, Menu(w(), "PopupMenuUnloadMIB"));
+  ASSERT_TRUE(w().Commands().Execute(cmSaveMibsToSession));
+  TAgentProfile back;
+  ASSERT_TRUE(back.LoadAgentProfileXml3(file));
+  std::multiset<std::string> modules;
+  for (int i = 0; i < back.FMibModules->Count(); ++i) modules.insert(back.FMibModules->Strings(i));
+  EXPECT_EQ(modules, (std::multiset<std::string>(kSystemModules.begin(), kSystemModules.end())));
+  w().AgentProfile().sFFileName.clear();
+}
+
+TEST_F(MibPageTest, GroupsAreSavedRenamedInPlaceAndDeleted) {
+  MIBTEST_REQUIRE_CORPUS();
+  Load(kSystemModules);
+  TMibGroupsFile &file = w().MibParts().GroupsFile();
+  for (const TMibGroup &g : file.Read()) (void)file.Delete(g.name);
+  (void)file.Save("Other", {"SNMPv2-SMI"}, TGroupWrite::New);
+  std::string proposed;
+  v.answerWindow = [&](QDialog &dialog) {
+    auto *input = dynamic_cast<TSimpleTextInputDlg *>(&dialog);
+    if (!input) return int(QDialog::Rejected);
+    proposed = input->sEditText;
+    input->show();
+    input->ComboBoxText()->setEditText(QStringLiteral("Core"));
+    input->done(QDialog::Accepted);
+    return input->result();
+  };
+  ASSERT_TRUE(w().Commands().Execute(cmAddToGroup1));
+  EXPECT_EQ(proposed, "New MIB Group");
+  std::vector<TMibGroup> groups = file.Read();
+  const int core = TMibGroupsFile::Find(groups, "Core");
+  ASSERT_GE(core, 0);
+  // Every row of the loaded list, in its order.
+  const std::vector<std::string> rows = Rows(List(w(), "ListViewLoadedMibModules"));
+  EXPECT_EQ(groups[static_cast<size_t>(core)].members, rows);
+  EXPECT_EQ(rows.size(), kSystemModules.size());
+  QTreeWidget *list = List(w(), "ListViewRegisteredMibGroups");
+  std::vector<std::string> names = Rows(list);
+  ASSERT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"Core", "Other"}));
+
+  // The rename edits the row in place; another group's name is refused and
+  // the old name comes back.
+  const int row = static_cast<int>(std::find(names.begin(), names.end(), "Core") - names.begin());
+  auto *tabs = qobject_cast<QTabWidget *>(list->parentWidget()->parentWidget());
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentWidget(list);
+  QMenu *popup = Menu(w(), "PopupMenuLoadMIB");
+  OpenPopup(w(), list, row, popup);
+  ASSERT_TRUE(w().Commands().Execute(cmRenameMIBGroup1));
+  list->topLevelItem(row)->setText(0, QStringLiteral("Other"));
+  Settle(50);
+  EXPECT_EQ(said, std::vector<std::string>{"Group Other already exist."});
+  names = Rows(list);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"Core", "Other"}));
+  const int at = static_cast<int>(std::find(names.begin(), names.end(), "Core") - names.begin());
+  list->topLevelItem(at)->setText(0, QStringLiteral("Base"));
+  Settle(50);
+  groups = file.Read();
+  EXPECT_LT(TMibGroupsFile::Find(groups, "Core"), 0);
+  ASSERT_GE(TMibGroupsFile::Find(groups, "Base"), 0);
+  EXPECT_EQ(groups[static_cast<size_t>(TMibGroupsFile::Find(groups, "Base"))].members, rows);
+
+  // Delete asks first; No keeps the group, Yes removes it.
+  names = Rows(list);
+  OpenPopup(w(), list, static_cast<int>(std::find(names.begin(), names.end(), "Base") - names.begin()),
+            popup);
+  said.clear();
+  answer = kx::qt::IDNO;
+  ASSERT_TRUE(w().Commands().Execute(cmDeleteMIBGroup1));
+  EXPECT_EQ(said, std::vector<std::string>{"Delete MIB group \"Base\"?"});
+  EXPECT_GE(TMibGroupsFile::Find(file.Read(), "Base"), 0);
+  answer = kx::qt::IDYES;
+  names = Rows(list);
+  list->setCurrentItem(
+      list->topLevelItem(static_cast<int>(std::find(names.begin(), names.end(), "Base") - names.begin())));
+  list->currentItem()->setSelected(true);
+  ASSERT_TRUE(w().Commands().Execute(cmDeleteMIBGroup1));
+  EXPECT_LT(TMibGroupsFile::Find(file.Read(), "Base"), 0);
+  EXPECT_EQ(Rows(list), std::vector<std::string>{"Other"});
+  // Without a selected row the commands say so.
+  OpenPopup(w(), list, 0, popup);
+  list->clearSelection();
+  said.clear();
+  ASSERT_TRUE(w().Commands().Execute(cmRenameMIBGroup1));
+  ASSERT_TRUE(w().Commands().Execute(cmDeleteMIBGroup1));
+  EXPECT_EQ(said, (std::vector<std::string>{"MIB Group is not selected.", "MIB Group is not selected."}));
+  (void)file.Delete("Other");
+}
+
+TEST_F(MibPageTest, DroppingRowsLoadsOrUnloadsThem) {
+  MIBTEST_REQUIRE_CORPUS();
+  Load({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF"});
+  QTreeWidget *loaded = List(w(), "ListViewLoadedMibModules");
+  QTreeWidget *registered = List(w(), "ListViewRegisteredMibModules");
+  QTreeWidgetItem *mib = registered->findItems("SNMPv2-MIB", Qt::MatchExactly).value(0);
+  ASSERT_NE(mib, nullptr);
+  registered->clearSelection();
+  mib->setSelected(true);
+  // A drop from the list itself, or naming another program's list, does nothing.
+  Drop(registered, registered->objectName());
+  Drop(loaded, QStringLiteral("SomethingElse"));
+  std::vector<std::string> rows = Rows(loaded);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "SNMPv2-MIB"), 0);
+  Drop(loaded, registered->objectName());
+  rows = Rows(loaded);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "SNMPv2-MIB"), 1);
+  EXPECT_NE(w().MibParts().Arbor().FindArborViewItem("sysDescr"), kx::qt::kTreeNone);
+  rows = Rows(registered);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "SNMPv2-MIB"), 0);
+  // And back: a loaded row dropped on the registered list is unloaded.
+  loaded->clearSelection();
+  loaded->findItems("SNMPv2-MIB", Qt::MatchExactly).value(0)->setSelected(true);
+  Drop(registered, loaded->objectName());
+  rows = Rows(registered);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "SNMPv2-MIB"), 1);
+  EXPECT_EQ(w().MibParts().Arbor().FindArborViewItem("sysDescr"), kx::qt::kTreeNone);
+}
+
+TEST_F(MibPageTest, SearchBoxFiltersTheListsAndSortsRerunIt) {
+  MIBTEST_REQUIRE_CORPUS();
+  Load({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "SNMP-FRAMEWORK-MIB"});
+  TMibGroupsFile &file = w().MibParts().GroupsFile();
+  for (const TMibGroup &g : file.Read()) (void)file.Delete(g.name);
+  (void)file.Save("Core", {"SNMPv2-SMI"}, TGroupWrite::New);
+  w().MibParts().RefreshLists();
+  TMibPageState &page = w().MibPage();
+  ASSERT_NE(page.SearchEdit, nullptr);
+  EXPECT_EQ(page.SearchEdit->toolTip(), "Search MIB Modules and Groups");
+  QTreeWidget *loaded = List(w(), "ListViewLoadedMibModules");
+  QTreeWidget *registered = List(w(), "ListViewRegisteredMibModules");
+  QTreeWidget *groups = List(w(), "ListViewRegisteredMibGroups");
+  EXPECT_EQ(Rows(groups), std::vector<std::string>{"Core"});
+  page.SearchEdit->setText(QStringLiteral("SNMPv2"));
+  (void)page.MibModulesLiveSearch->RestartSearchNoDelay();
+  EXPECT_EQ(Rows(loaded), (std::vector<std::string>{"SNMPv2-CONF", "SNMPv2-MIB", "SNMPv2-SMI", "SNMPv2-TC"}));
+  for (const std::string &row : Rows(registered)) EXPECT_NE(row.find("SNMPv2"), std::string::npos) << row;
+  EXPECT_TRUE(Rows(groups).empty());  // groups are not searched by default
+  // A sort runs the search again: the rows follow the new order.
+  emit loaded->header()->sectionClicked(0);
+  emit loaded->header()->sectionClicked(0);
+  EXPECT_EQ(Rows(loaded), (std::vector<std::string>{"SNMPv2-TC", "SNMPv2-SMI", "SNMPv2-MIB", "SNMPv2-CONF"}));
+  // An unload runs it again too.
+  ASSERT_TRUE(w().MibParts().Lists().UnLoadModule("SNMPv2-MIB", true));
+  EXPECT_EQ(Rows(loaded), (std::vector<std::string>{"SNMPv2-TC", "SNMPv2-SMI", "SNMPv2-CONF"}));
+  // Emptying the box shows every entry again.
+  page.SearchEdit->clear();
+  (void)page.MibModulesLiveSearch->ResetSearch();
+  EXPECT_EQ(Rows(loaded).size(), 4u);
+  EXPECT_EQ(Rows(groups), std::vector<std::string>{"Core"});
+  (void)file.Delete("Core");
+}
+
+TEST_F(MibPageTest, TreePopupShowsTheVariantsOfTheNode) {
+  MIBTEST_REQUIRE_CORPUS();
+  Load(kSystemModules);
+  TMainMibParts &parts = w().MibParts();
+  QMenu *popup = w().TreePopup();
+  ASSERT_NE(popup, nullptr);
+  struct Case {
+    const char *node;
+    bool tabular;
+    const char *setCaption;
+  };
+  const Case cases[] = {
+      {"sysDescr", false, "&Set...  [read-only]"},
+      {"sysContact", false, "&Set... "},
+      {"sysORTable", true, "&Set...  [not-accessible]"},
+      {"sysORDescr", true, "&Set...  [read-only]"},
+      {"system", false, "&Set... "},
+  };
+  for (const Case &c : cases) {
+    parts.GoToItem(parts.Arbor().FindArborViewItem(c.node));
+    emit popup->aboutToShow();
+    EXPECT_EQ(MenuAction(popup, cmSnmpGet1)->isVisible(), !c.tabular) << c.node;
+    EXPECT_EQ(MenuAction(popup, cmSnmpGet2)->isVisible(), c.tabular) << c.node;
+    EXPECT_EQ(MenuAction(popup, cmSnmpGetNext2)->isVisible(), c.tabular) << c.node;
+    EXPECT_EQ(MenuAction(popup, cmActionMultiQuery2)->isVisible(), std::string(c.node) == "sysORDescr")
+        << c.node;
+    EXPECT_EQ(MenuAction(popup, cmSnmpSet)->text().toStdString(), c.setCaption) << c.node;
+    // Not contacted: no operation.
+    EXPECT_FALSE(MenuAction(popup, cmSnmpGet1)->isEnabled()) << c.node;
+    EXPECT_FALSE(MenuAction(popup, cmSnmpSet)->isEnabled()) << c.node;
+    popup->hide();
+  }
+}
+
+// Rows of snmpd's vacmSecurityToGroupTable (write access through the
+// "private" community) created by the window and read back with snmpget.
+TEST_F(MibPageTest, AddRowCreatesTheRowOnTheAgent) {
+  MIBTEST_REQUIRE_CORPUS();
+  REQUIRE_SNMPD();
+  Load({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "SNMP-FRAMEWORK-MIB",
+        "SNMP-VIEW-BASED-ACM-MIB"});
+  const int port = Agent::Get()->Port();
+  UseAgent(w(), "127.0.0.1", port, SPV_SNMPv2c);
+  w().AgentProfile().sFSetCommunity = "private";
+  const std::string table = "1.3.6.1.6.3.16.1.2";  // vacmSecurityToGroupTable
+  const std::string status = "1.3.6.1.6.3.16.1.2.1.5";
+  TMainMibParts &parts = w().MibParts();
+  // "Add Row" on the selected table opens a window of its own.
+  auto open = [&]() -> TFormMibSetEx * {
+    const std::vector<TFormMibSetEx *> before = AddRowWindows(w());
+    parts.GoToItem(parts.Arbor().FindArborViewItemOid(table));
+    w().Commands().Update();
+    if (!w().Commands().Execute(cmActionAddTableRow)) return nullptr;
+    for (TFormMibSetEx *f : AddRowWindows(w()))
+      if (std::find(before.begin(), before.end(), f) == before.end()) return f;
+    return nullptr;
+  };
+  auto snmpget = [&](const std::string &oid) {
+    std::string out;
+    (void)kxtest::RunCommand(
+        {"snmpget", "-v2c", "-c", "public", "-On", "-Oq", "-Oe", "127.0.0.1:" + std::to_string(port), oid},
+        20000, &out);
+    return out;
+  };
+  struct Case {
+    int rowStatus;
+    const char *name;   // vacmSecurityName, also the instance
+    const char *group;  // vacmGroupName ("" leaves it unset)
+    const char *outcome;
+    const char *readBack;  // the status column snmpget shows
+  };
+  const Case cases[] = {
+      {kRowStatusCreateAndGo, "kxgo", "kxgroup", "Success.", " 1"},
+      {kRowStatusCreateAndWait, "kxwait", "kxgroup", "Success.", " 2"},
+      {kRowStatusCreateAndGo, "kxnogroup", "", "Error: ", "No Such Instance"},
+  };
+  for (const Case &c : cases) {
+    TFormMibSetEx *form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "Set - vacmSecurityToGroupEntry");
+    std::vector<std::string> names;
+    for (const TRowColumn &col : form->Columns()) names.push_back(col.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"vacmGroupName", "vacmSecurityToGroupStorageType",
+                                               "vacmSecurityToGroupStatus"}));
+    // Instance: security model 2, then the name with its length.
+    std::string instance = "2." + std::to_string(std::strlen(c.name));
+    for (const char *p = c.name; *p; ++p) instance += "." + std::to_string(static_cast<unsigned char>(*p));
+    form->SetInstance(instance);
+    form->SetRowStatus(c.rowStatus);
+    if (*c.group) ASSERT_TRUE(form->SetColumnValue("vacmGroupName", c.group));
+    ASSERT_TRUE(form->SetColumnValue("vacmSecurityToGroupStorageType", "volatile(2)"));
+    ASSERT_TRUE(form->ButtonSetClick()) << form->StatusText();
+    ASSERT_TRUE(RunUntil([&] { return !form->Pending(); }, 20000));
+    EXPECT_EQ(form->StatusText().rfind(c.outcome, 0), 0u) << c.name << ": " << form->StatusText();
+    const std::string got = snmpget(status + "." + instance);
+    EXPECT_NE(got.find(c.readBack), std::string::npos) << c.name << ": " << got;
+    delete form;
+  }
+  // A node outside any table offers nothing to create.
+  const std::vector<TFormMibSetEx *> before = AddRowWindows(w());
+  w().Seams().openAddRow("1.3.6.1.2.1.1.1", w().AgentProfile());
+  TFormMibSetEx *none = nullptr;
+  for (TFormMibSetEx *f : AddRowWindows(w()))
+    if (std::find(before.begin(), before.end(), f) == before.end()) none = f;
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->Columns().empty());
+  EXPECT_FALSE(none->ButtonSetClick());
+  EXPECT_EQ(none->StatusText(), "No table row can be created here.");
+  delete none;
+}
+
+}  // namespace
