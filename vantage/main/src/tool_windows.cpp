@@ -43,9 +43,11 @@ bool DiscoveryHandOver(const TFormDiscover *discover, TAgentProfile &target) {
 
 // The column width of an arranged info window: its first three status panels.
 int InfoColumnWidth(const QWidget *form) {
-  const auto *panels = form->findChild<kx::qt::StatusPanels *>();
-  if (!panels) return form->width();
-  return panels->PanelWidth(0) + panels->PanelWidth(1) + panels->PanelWidth(2) + 3;
+  // The panels class has no meta-object of its own: found by its C++ type.
+  for (const QWidget *child : form->findChildren<QWidget *>())
+    if (const auto *panels = dynamic_cast<const kx::qt::StatusPanels *>(child))
+      return panels->PanelWidth(0) + panels->PanelWidth(1) + panels->PanelWidth(2) + 3;
+  return form->width();
 }
 
 TStringList StringListOf(const std::vector<std::string> &texts) {
@@ -169,8 +171,9 @@ void TZormVT32::ShowInfoForm(TInfoForm *form, bool log) {
   const int slot = form->SelfIndex();
   QAction *item = nullptr;
   if (QMenu *submenu = WindowSubmenu(QStringLiteral("&Info Windows"))) {
-    item = new QAction(
-        form->windowTitle() + "  " + QString::fromStdString(form->Model().Profile().sFAgentAddress), submenu);
+    item = new QAction(QStringLiteral("Info %1  ").arg(slot + 1) +
+                           QString::fromStdString(form->Model().Profile().sFAgentAddress),
+                       submenu);
     // The slots below the new one are all taken: its place is its slot.
     const QList<QAction *> items = submenu->actions();
     if (slot < items.size())

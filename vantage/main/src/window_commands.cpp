@@ -125,7 +125,10 @@ void TZormVT32::OpenKindWindow(TWindowKindList kind, QWidget *window, const QStr
   list.emplace_back(window);
   QAction *item = nullptr;
   if (QMenu *submenu = WindowSubmenu(QString::fromUtf8(WindowKindSubmenu(kind)))) {
-    item = new QAction(menuCaption.isEmpty() ? QStringLiteral("Window") : menuCaption, submenu);
+    const QString caption = !menuCaption.isEmpty()             ? menuCaption
+                            : !window->windowTitle().isEmpty() ? window->windowTitle()
+                                                               : QStringLiteral("Window");
+    item = new QAction(caption, submenu);
     // Without a caption of its own the item follows the window's.
     if (menuCaption.isEmpty())
       connect(window, &QWidget::windowTitleChanged, item,

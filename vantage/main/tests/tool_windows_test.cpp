@@ -28,6 +28,7 @@
 #include "securitygui/RemoteUsmUsersWindow.h"
 #include "snapshotgui/FormAgentSnapshot.h"
 #include "snapshotgui/FormAgentSnapshotEx.h"
+#include "tablegui/FormDiscover.h"
 #include "tablegui/FormDiscoverMibModules.h"
 #include "testsupport/temp_env.h"
 #include "window_support.h"
@@ -37,25 +38,25 @@ namespace {
 using namespace wintest;
 
 TEST(InfoSlots, FirstFreeSlotLimitAndReuse) {
-  TInfoSlots slots;
+  TInfoSlots infoSlots;
   std::vector<std::unique_ptr<QWidget>> windows;
   for (int i = 0; i < kInfoFormsLimit; ++i) {
-    const int slot = slots.FirstFree();
+    const int slot = infoSlots.FirstFree();
     ASSERT_EQ(slot, i);
     windows.push_back(std::make_unique<QWidget>());
-    slots.Set(slot, windows.back().get());
+    infoSlots.Set(slot, windows.back().get());
   }
-  EXPECT_EQ(slots.Count(), 60);
-  EXPECT_EQ(slots.FirstFree(), -1);  // 60 open: none more, though slot 60 is free
-  slots.Clear(2);
-  EXPECT_EQ(slots.Count(), 59);
-  EXPECT_EQ(slots.FirstFree(), 2);  // the third window's number comes back
-  slots.Clear(2);                   // a second clear changes nothing
-  EXPECT_EQ(slots.Count(), 59);
-  slots.Clear(-1);
-  slots.Clear(kInfoFormSlots);
-  EXPECT_EQ(slots.At(kInfoFormSlots), nullptr);
-  const std::vector<int> up = slots.Slots(true), down = slots.Slots(false);
+  EXPECT_EQ(infoSlots.Count(), 60);
+  EXPECT_EQ(infoSlots.FirstFree(), -1);  // 60 open: none more, though slot 60 is free
+  infoSlots.Clear(2);
+  EXPECT_EQ(infoSlots.Count(), 59);
+  EXPECT_EQ(infoSlots.FirstFree(), 2);  // the third window's number comes back
+  infoSlots.Clear(2);                   // a second clear changes nothing
+  EXPECT_EQ(infoSlots.Count(), 59);
+  infoSlots.Clear(-1);
+  infoSlots.Clear(kInfoFormSlots);
+  EXPECT_EQ(infoSlots.At(kInfoFormSlots), nullptr);
+  const std::vector<int> up = infoSlots.Slots(true), down = infoSlots.Slots(false);
   ASSERT_EQ(up.size(), 59u);
   EXPECT_EQ(up.front(), 0);
   EXPECT_EQ(up[2], 3);
@@ -77,9 +78,9 @@ TEST(ArrangeInfoWindows, ColumnsFromTheBottomLeft) {
       {"none", {}, {}},
       {"one stack", {{300, 400}, {300, 400}, {300, 400}}, {{0, 460}, {0, 440}, {0, 420}}},
       // The third window would reach above the top: a new column.
-      {"second column", {{700, 400}, {700, 400}, {700, 400}}, {{0, 60}, {0, 40}, {400, 60}}},
+      {"second column", {{730, 400}, {730, 400}, {730, 400}}, {{0, 30}, {0, 10}, {400, 30}}},
       // A column that would not fit returns to the first.
-      {"back to the first column", {{700, 450}, {700, 450}, {700, 450}}, {{0, 60}, {0, 40}, {0, 60}}},
+      {"back to the first column", {{730, 600}, {730, 600}, {730, 600}}, {{0, 30}, {0, 10}, {0, 30}}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,6 +121,8 @@ class ToolWindowsTest : public ::testing::Test {
     const std::vector<QAction *> actions = W().Commands().Actions(id);
     return !actions.empty() && actions.front()->isEnabled();
   }
+  // The windows closed with delete-on-close go now.
+  static void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
   static const TQueryEntry *Entry(TInfoForm *form, size_t i) {
     const TQueryEntryList &set = form->Model().QuerySet();
     return i < set.size() ? AsQueryEntry(set[i]) : nullptr;
@@ -139,7 +142,8 @@ TEST_F(ToolWindowsTest, InfoWindowsLimitAndReuseOfAClosedNumber) {
   ASSERT_EQ(w.InfoFormsCount(), 4);
   TInfoForm *first = w.InfoForm(0);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->windowTitle().toStdString(), "Info 1");
+  EXPECT_TRUE(first->windowTitle().startsWith(QStringLiteral("Info 1 ")))
+      << first->windowTitle().toStdString();
   EXPECT_EQ(first->Model().Profile().sFAgentAddress, "127.0.0.1");
   EXPECT_EQ(first->Model().Profile().dwFAgentSnmpPort, 9u);
   EXPECT_EQ(first->Model().QuerySet().size(), 6u);  // the factory set
@@ -148,18 +152,19 @@ TEST_F(ToolWindowsTest, InfoWindowsLimitAndReuseOfAClosedNumber) {
                                                                   "Info 3  127.0.0.1", "Info 4  127.0.0.1"}));
 
   w.InfoForm(2)->close();  // the window deletes itself
-  ASSERT_TRUE(RunUntil([&] { return w.InfoFormsCount() == 3; }, 5000));
+  DeleteClosed();
+  ASSERT_EQ(w.InfoFormsCount(), 3);
   EXPECT_EQ(w.InfoForm(2), nullptr);
   EXPECT_EQ(MenuTexts("&Info Windows").size(), 3u);
   w.AgentBox()->setEditText(QStringLiteral("127.0.0.2"));
   ASSERT_TRUE(w.Commands().Execute(cmToolsInfoStandard));
   ASSERT_NE(w.InfoForm(2), nullptr);
-  EXPECT_EQ(w.InfoForm(2)->windowTitle().toStdString(), "Info 3");
+  EXPECT_TRUE(w.InfoForm(2)->windowTitle().startsWith(QStringLiteral("Info 3 ")));
   EXPECT_EQ(MenuTexts("&Info Windows"), (std::vector<std::string>{"Info 1  127.0.0.1", "Info 2  127.0.0.1",
                                                                   "Info 3  127.0.0.2", "Info 4  127.0.0.1"}));
 
   while (w.InfoFormsCount() < kInfoFormsLimit) w.ToolsInfoStandardExecute();
-  EXPECT_EQ(w.InfoForm(59)->windowTitle().toStdString(), "Info 60");
+  EXPECT_TRUE(w.InfoForm(59)->windowTitle().startsWith(QStringLiteral("Info 60 ")));
   for (int id : {cmToolsInfoStandard, cmToolsInfo1, cmToolsInfo2, cmToolsInfo1Menu})
     EXPECT_FALSE(Enabled(id)) << id;
   w.ToolsInfoStandardExecute();
@@ -193,9 +198,8 @@ TEST_F(ToolWindowsTest, InfoWindowQueriesTheSelectedNode) {
   EXPECT_EQ(Entry(whole, 0)->m_dwOperation, static_cast<DWORD>(kQueryTree));
   EXPECT_EQ(OidToText(Entry(whole, 0)->m_StartOid), "0");
 
-  const kx::qt::TreeItem child = arbor.Model().FirstChild(arbor.Root());
-  ASSERT_NE(child, kx::qt::kTreeNone);
-  w.MibParts().GoToItem(child);
+  (void)w.InsertTreePath({{"iso", 1}, {"org", 3}, {"dod", 6}});
+  ASSERT_EQ(w.SelectedNodeOid(), "1.3.6");
   ASSERT_TRUE(w.Commands().Execute(cmToolsInfo1Menu));
   TInfoForm *subtree = w.InfoForm(1);
   ASSERT_NE(subtree, nullptr);
@@ -271,7 +275,7 @@ TEST_F(ToolWindowsTest, ToolCommandsOpenTheirWindowsWithTheTypedAddress) {
   for (int id : {cmToolsDiscoverMibModules, cmToolsAgentSnapshot, cmToolsAgentSnapshotEx,
                  cmToolsAgentUsmUsers, cmActionMultipleOperations})
     ASSERT_TRUE(Enabled(id)) << id;
-  EXPECT_FALSE(Enabled(cmToolsAgentVacm));  // until its window is given
+  EXPECT_FALSE(w.Commands().Execute(cmToolsAgentVacm));  // disabled until its window is given
 
   ASSERT_TRUE(w.Commands().Execute(cmToolsDiscoverMibModules));
   ASSERT_EQ(w.KindWindows(wlAgentScan).size(), 1u);
@@ -319,7 +323,6 @@ TEST_F(ToolWindowsTest, ToolCommandsOpenTheirWindowsWithTheTypedAddress) {
     vacm->setAttribute(Qt::WA_DeleteOnClose);
     return vacm.data();
   };
-  ASSERT_TRUE(Enabled(cmToolsAgentVacm));
   ASSERT_TRUE(w.Commands().Execute(cmToolsAgentVacm));
   EXPECT_EQ(vacmAddress, "127.0.0.9");
   ASSERT_FALSE(vacm.isNull());
@@ -328,7 +331,8 @@ TEST_F(ToolWindowsTest, ToolCommandsOpenTheirWindowsWithTheTypedAddress) {
 
   // A closed window leaves its list and its menu item.
   vacm->close();
-  ASSERT_TRUE(RunUntil([&] { return vacm.isNull(); }, 5000));
+  DeleteClosed();
+  ASSERT_TRUE(vacm.isNull());
   EXPECT_TRUE(w.KindWindows(wlVacm).empty());
   EXPECT_TRUE(MenuTexts("Agent VACM Windows").empty());
 
@@ -336,6 +340,56 @@ TEST_F(ToolWindowsTest, ToolCommandsOpenTheirWindowsWithTheTypedAddress) {
   for (TWindowKindList kind : {wlAgentScan, wlAgentCompare, wlAgentSnapshot, wlUsmUsers, wlMultiSet})
     EXPECT_TRUE(w.KindWindows(kind).empty()) << kind;
   EXPECT_TRUE(MenuTexts("Agent &Snapshot Windows").empty());
+}
+
+// A window the discovery window asks for gets the discovered agent's
+// parameters instead of the main window's; the whole-tree flag makes an info
+// window walk the whole tree. Without the request the main profile stays.
+TEST_F(ToolWindowsTest, DiscoveryHandOverGivesTheDiscoveredAgent) {
+  REQUIRE_SNMPD();
+  const uint32_t port = static_cast<uint32_t>(Agent::Get()->Port());
+  TZormVT32 &w = W();
+  TFormDiscover *discover = w.DiscoverForm();
+  ASSERT_NE(discover, nullptr);
+  TAgentProfile &ap = discover->Engine().ap;
+  ap.dwFAgentSnmpPort = port;
+  ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  ap.sFCommunity = "public";
+  ap.dwFTimeout = 1;
+  ap.dwFRetransmits = 0;
+  discover->ComboBoxStartDiscover()->setEditText(QStringLiteral("127.0.0.1"));
+  discover->ComboBoxStopDiscover()->setEditText(QStringLiteral("127.0.0.1"));
+  discover->SpeedButtonStartDiscoverClick();
+  ASSERT_TRUE(RunUntil([&] { return !discover->Engine().Pending(); }, 40000));
+  ASSERT_EQ(discover->Engine().DiscoverList().size(), 1u);
+
+  discover->DiscoverFormStartInfoFormPending = true;
+  discover->DiscoverFormStartInfoFormWholeArbor = true;
+  discover->nHandOverRow = 0;
+  w.SpeedButtonInfoClick();
+  ASSERT_NE(w.InfoForm(0), nullptr);
+  EXPECT_EQ(w.InfoForm(0)->Model().Profile().dwFAgentSnmpPort, port);
+  ASSERT_EQ(w.InfoForm(0)->Model().QuerySet().size(), 1u);
+  EXPECT_EQ(Entry(w.InfoForm(0), 0)->m_dwOperation, static_cast<DWORD>(kQueryTree));
+  w.ToolsAgentSnapshotExMenuExecute();
+  w.ToolsDiscoverMibModulesExecute();
+  w.ToolButtonAgentSnapshotClick();
+  auto *snapshot = dynamic_cast<TFormAgentSnapshotEx *>(w.KindWindows(wlAgentSnapshot).at(0).data());
+  auto *scan = dynamic_cast<TFormDiscoverMibModules *>(w.KindWindows(wlAgentScan).at(0).data());
+  auto *compare = dynamic_cast<TFormAgentSnapshot *>(w.KindWindows(wlAgentCompare).at(0).data());
+  ASSERT_TRUE(snapshot && scan && compare);
+  EXPECT_EQ(snapshot->ap.dwFAgentSnmpPort, port);
+  EXPECT_EQ(scan->AgentProfile().dwFAgentSnmpPort, port);
+  EXPECT_EQ(compare->GetSide(csRight).ap.dwFAgentSnmpPort, port);
+  EXPECT_TRUE(compare->bFDiscoveryCompareTwoAgents);
+
+  discover->DiscoverFormStartInfoFormPending = false;
+  discover->DiscoverFormStartInfoFormWholeArbor = false;
+  w.ToolsAgentSnapshotExMenuExecute();
+  auto *plain = dynamic_cast<TFormAgentSnapshotEx *>(w.KindWindows(wlAgentSnapshot).at(1).data());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->ap.dwFAgentSnmpPort, 9u);
+  EXPECT_EQ(plain->ap.sFAgentAddress, "127.0.0.1");
 }
 
 // The statistics window joins the window list when activated and shows in
