@@ -35,6 +35,7 @@ void BringWindowToFront(QWidget *window) {
 TFormWindowsDlg::TFormWindowsDlg(QWidget *owner, const std::vector<QWidget *> &windows) : QDialog(owner) {
   setWindowTitle(QStringLiteral("Windows"));
   setWindowIcon(VantageWindowIcon(QStringLiteral("MICON_WINDOWS_MODERN")));
+  RegisterVantageImages();
   (void)LoadImageListFromResource(images_, QStringLiteral("WINDOWS_IMAGE_LIST_MODERN"), 0x808080);
   MinWidth = ScaleForDpi(270);
   MinHeight = ScaleForDpi(254);
