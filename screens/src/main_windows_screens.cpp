@@ -15,6 +15,10 @@ class TInfoForm : public QWidget {};
 class TFormTableQuery : public QWidget {};
 class TFormMonitor : public QWidget {};
 class TNotificationConsole : public QWidget {};
+class TSnmpStatisticsDlg : public QWidget {};
+class TFormAgentSnapshotEx : public QWidget {};
+class TFormRemoteUsmUsers : public QWidget {};
+class TFormSnmpMultiSet : public QWidget {};
 
 struct WindowsScreen : QWidget {
   std::vector<std::unique_ptr<QWidget>> windows;
@@ -33,10 +37,13 @@ KX_SCREEN(TFormWindowsDlg, 0, 0) {
   add(std::make_unique<TFormTableQuery>(), "ifTable - 192.0.2.10");
   add(std::make_unique<TFormMonitor>(), "Query Windows - Generic SNMP Trace");
   add(std::make_unique<TNotificationConsole>(), "SNMP Dinvale");
+  add(std::make_unique<TSnmpStatisticsDlg>(), "SNMP Statistics");
+  add(std::make_unique<TFormAgentSnapshotEx>(), "Agent Snapshot - 192.0.2.10 ");
+  add(std::make_unique<TFormRemoteUsmUsers>(), "Manage Agent SNMPv3 Users - 192.0.2.10");
+  add(std::make_unique<TFormSnmpMultiSet>(), "SNMP Multiple Operations - untitled.mofx");
   std::vector<QWidget *> list;
   for (const auto &w : owner->windows) list.push_back(w.get());
   auto dialog = std::make_unique<TFormWindowsDlg>(nullptr, list);
-  dialog->resize(600, 400);
   // The stand-ins live as long as the picture.
   owner->setParent(dialog.get());
   owner->hide();

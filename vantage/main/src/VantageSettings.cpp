@@ -392,6 +392,7 @@ void TZormVT32::ShutDown() {
   delete FMimicForm;
   delete FNotificationConsole;
   FNotificationConsole = nullptr;
+  RemoveToolWindows();
   RemoveNodeTools();
   RemovePreferencesDialog();
   monitor_.reset();

@@ -73,6 +73,7 @@ void TZormVT32::CreateApplicationWindows(bool consoleReception) {
   SetExitFileSink([this](const std::string &path) { AddTemporaryFile(path); });
   InstallSecurityWindows();
   InstallNodeTools();
+  InstallToolWindows();
   InstallPreferencesDialog();
   SetSecurityWindowPreferences(
       {preferences_.bEnableAuthPrivKeyEditing(), preferences_.bPasswordTlsDisplayInAgentPreferences()});

@@ -31,6 +31,40 @@ std::function<void()> TZormVT32::ToolCommandHandler(int id) {
       return [this] { PollingTables1Click(); };
     case cmToolsCompiler:
       return [this] { ButtonRunMibCompilerClick(); };
+    case cmToolsInfoStandard:
+      return [this] { ToolsInfoStandardExecute(); };
+    case cmToolsInfo1:
+    case cmToolsInfo1Menu:
+    case cmToolsInfoNoInstance:
+      return [this] { SpeedButtonInfoClick(); };
+    case cmToolsInfo2:
+      return [] {};
+    case cmToolsInfoTable:
+    case cmToolsInfoTableMenu:
+    case cmToolsInfoSelectInstance:
+      return [this] { InfoTable1Click(); };
+    case cmToolsInfoPromptInstance:
+      return [this] { ToolsInfoPromptInstanceExecute(); };
+    case cmCascade1:
+      return [this] { CascadeWindows(true); };
+    case cmCascade2:
+      return [this] { CascadeWindows(false); };
+    case cmToolsDiscover:
+      return [this] { ToolsDiscoverExecute(); };
+    case cmToolsDiscoverMibModules:
+      return [this] { ToolsDiscoverMibModulesExecute(); };
+    case cmToolsAgentSnapshot:
+    case cmToolsAgentSnapshotMenu:
+      return [this] { ToolButtonAgentSnapshotClick(); };
+    case cmToolsAgentSnapshotEx:
+    case cmToolsAgentSnapshotExMenu:
+      return [this] { ToolsAgentSnapshotExMenuExecute(); };
+    case cmToolsAgentUsmUsers:
+      return [this] { ToolsAgentUsmUsersExecute(); };
+    case cmToolsAgentVacm:
+      return [this] { ToolsAgentVacmExecute(); };
+    case cmActionMultipleOperations:
+      return [this] { ActionMultipleOperationsExecute(); };
     default:
       return {};
   }

@@ -13,8 +13,10 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "kxqt/Colors.h"
 #include "kxqt/Commands.h"
 #include "main/FormWindowsDlg.h"
+#include "main/SnmpStatistics.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "platform/errors.h"
@@ -22,6 +24,8 @@
 #include "platform/process.h"
 #include "preferences/PreferencesDlg.h"
 #include "snapshotgui/FormMimic.h"
+#include "tablegui/FormDiscover.h"
+#include "tablegui/FormTableIndex.h"
 
 namespace {
 
@@ -106,6 +110,9 @@ void TZormVT32::ActionWindowToggleExecute() {
 
 void TZormVT32::ActionWindowsExecute() {
   TFormWindowsDlg dialog(this, FWindowsList_.Windows());
+  dialog.SetAlternateLineColor(
+      preferences_.bUseAlternateLineColorInLists(),
+      kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nAlternateLineColorInLists())));
   (void)RunDialog(dialog);
 }
 
@@ -118,7 +125,14 @@ void TZormVT32::OpenKindWindow(TWindowKindList kind, QWidget *window, const QStr
   list.emplace_back(window);
   QAction *item = nullptr;
   if (QMenu *submenu = WindowSubmenu(QString::fromUtf8(WindowKindSubmenu(kind)))) {
-    item = new QAction(menuCaption.isEmpty() ? QStringLiteral("Window") : menuCaption, submenu);
+    const QString caption = !menuCaption.isEmpty()             ? menuCaption
+                            : !window->windowTitle().isEmpty() ? window->windowTitle()
+                                                               : QStringLiteral("Window");
+    item = new QAction(caption, submenu);
+    // Without a caption of its own the item follows the window's.
+    if (menuCaption.isEmpty())
+      connect(window, &QWidget::windowTitleChanged, item,
+              [item](const QString &title) { item->setText(title); });
     const int at =
         KindMenuItemPosition(static_cast<int>(submenu->actions().size()), static_cast<int>(list.size()));
     const QList<QAction *> items = submenu->actions();
@@ -153,8 +167,17 @@ void TZormVT32::MinimizeMaximizeAllWindows(bool minimise, bool close) {
         list.end());
     for (const QPointer<QWidget> &w : list) minimise ? w->showMinimized() : w->showNormal();
   }
-  // The single windows: the trace window of the main window and the simulator.
-  for (QWidget *single : std::vector<QWidget *>{FTraceWindow, FMimicForm}) {
+  // The info windows; closing frees each, its destruction clears its slot.
+  for (int slot : InfoForms_.Slots(true)) {
+    QWidget *info = InfoForms_.At(slot);
+    if (close)
+      delete info;
+    else
+      minimise ? info->showMinimized() : info->showNormal();
+  }
+  // The single windows: the trace window of the main window, the statistics
+  // window and the simulator.
+  for (QWidget *single : std::vector<QWidget *>{FTraceWindow, FSnmpStatisticsForm.data(), FMimicForm}) {
     if (!single) continue;
     if (close)
       delete single;
@@ -174,7 +197,7 @@ void TZormVT32::MinimizeMaximizeAllWindows(bool minimise, bool close) {
 }
 
 std::vector<QWidget *> TZormVT32::LongLivedWindows() const {
-  std::vector<QWidget *> windows{FNotificationConsole};
+  std::vector<QWidget *> windows{FNotificationConsole, FormDiscover_, tableIndex_};
   if (longLivedWindows_) {
     const std::vector<QWidget *> more = longLivedWindows_();
     windows.insert(windows.end(), more.begin(), more.end());
@@ -264,6 +287,7 @@ void TZormVT32::closeEvent(QCloseEvent *event) {
 }
 
 bool TZormVT32::UpdateToolCommand(int id, kx::qt::CommandUi &ui) const {
+  if (UpdateToolWindowCommand(id, ui)) return true;
   switch (id) {
     case cmToolsCompiler:
       ui.Enable(CompilerAvailable());

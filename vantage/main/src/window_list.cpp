@@ -121,3 +121,54 @@ void CloseAllWindowsOf(TKindWindows &list) {
 int KindMenuItemPosition(int itemCount, int listCount) {
   return itemCount < listCount ? -1 : std::max(0, listCount - 1);
 }
+
+int TInfoSlots::FirstFree() const {
+  if (count_ >= kInfoFormsLimit) return -1;
+  for (int slot = 0; slot < kInfoFormSlots; ++slot)
+    if (!slots_[slot]) return slot;
+  return -1;
+}
+
+void TInfoSlots::Set(int slot, QWidget *window) {
+  if (slot < 0 || slot >= kInfoFormSlots || slots_[slot]) return;
+  slots_[slot] = window;
+  ++count_;
+}
+
+void TInfoSlots::Clear(int slot) {
+  if (slot < 0 || slot >= kInfoFormSlots || !slots_[slot]) return;
+  slots_[slot] = nullptr;
+  --count_;
+}
+
+QWidget *TInfoSlots::At(int slot) const {
+  return slot >= 0 && slot < kInfoFormSlots ? slots_[slot].data() : nullptr;
+}
+
+std::vector<int> TInfoSlots::Slots(bool upward) const {
+  std::vector<int> out;
+  for (int i = 0; i < kInfoFormSlots; ++i) {
+    const int slot = upward ? i : kInfoFormSlots - 1 - i;
+    if (slots_[slot]) out.push_back(slot);
+  }
+  return out;
+}
+
+std::vector<QPoint> ArrangeInfoWindows(const TArrangeArea &area,
+                                       const std::vector<TArrangedWindow> &windows) {
+  std::vector<QPoint> corners;
+  int x = area.left, y = area.screenHeight - area.bottom, column = 0, columnWidth = 0;
+  const int workWidth = area.screenWidth - area.left - area.right;
+  for (const TArrangedWindow &w : windows) {
+    if (y - w.height < area.top) {
+      ++column;
+      columnWidth = w.columnWidth;
+      if (workWidth < 2 * columnWidth + x) column = 0;
+      x = column * columnWidth + area.left;
+      y = area.screenHeight - area.bottom;
+    }
+    corners.emplace_back(x, y - w.height);
+    y -= area.step;
+  }
+  return corners;
+}

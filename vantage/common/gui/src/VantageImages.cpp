@@ -216,9 +216,15 @@ const std::vector<ListSpec> &Lists() {
       {"MIB_COMPARE_IMAGE_LIST_MODERN",
        {"folder", "folder-open", "leaf", "equal", "not-equal", "left-only", "right-only", "syntax-differs"}},
       {"MIB_COMPARE_FILE_COMPUTER_MODERN", {"computer", "computer-file"}},
+      // The kinds of the Windows dialog: 0 main, 1 table, 2 agent compare, 3 info,
+      // 4 discovery, 5 trace, 6 graph, 7 node info, 8 multi query, 9 prompt for
+      // OID, 10 notification console, 11 bookmarks, 12 agent scan, 13 set,
+      // 14 agent snapshot, 15 statistics, 16 multiple operations, 17 simulator,
+      // 18 agent USM users.
       {"WINDOWS_IMAGE_LIST_MODERN",
-       {"window", "table", "chart", "wave", "camera", "compare", "radar", "info", "users", "lock", "stack",
-        "gears", "server", "console", "magnifier", "tag"}},
+       {"window", "table", "compare", "agent+info", "radar", "wave", "chart", "properties", "stack", "tag",
+        "console", "bookmark", "books+magnifier", "envelope+pencil", "camera", "chart+stack", "gears",
+        "server", "users"}},
       {"BOOKMARKS_IMAGE_LIST_MODERN",
        {"bookmark", "bookmark+star", "pencil", "delete", "arrow-up", "arrow-down", "bookmark-next",
         "bookmark-previous"}},

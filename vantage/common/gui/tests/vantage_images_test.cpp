@@ -53,6 +53,7 @@ TEST(VantageImagesTest, IndexesTheWindowsUseExist) {
       {"STATUS_CENTER_IMAGE_LIST_MODERN", 3},
       {"CHECK_STATE_IMAGES_MODERN", 3},
       {"ACTIONS_IMAGE_LIST", 19},
+      {"WINDOWS_IMAGE_LIST_MODERN", 18},
   };
   for (const auto &c : cases) {
     kx::qt::ImageList list;

@@ -30,6 +30,10 @@ struct TMainWindowSeams {
   std::function<void(const std::string &nodeOid, const TAgentProfile &profile)> openPromptForOid;
   // The performance graph of the node (its instance already chosen).
   std::function<void(const std::string &oid, const TAgentProfile &profile)> startGraph;
+  // "Manage View-based ACM": a new VACM wizard owned by owner on a copy of
+  // the profile (its own address kept), not yet shown; the main window lists
+  // and shows it. Empty: the command stays disabled.
+  std::function<QWidget *(QWidget *owner, const TAgentProfile &profile)> openVacm;
   // The preferences dialog over owner: true when closed with OK.
   std::function<bool(QWidget *owner)> showPreferences;
   // The MIB tree: rebuild it after the display preferences changed, refresh

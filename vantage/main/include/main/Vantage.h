@@ -48,6 +48,8 @@ class IMibMainWindow;
 class TAboutBox;
 class TAgentProfile;
 class TFormMimic;
+class TFormDiscover;
+class TInfoForm;
 class TFormMonitor;
 class TNotificationConsole;
 struct TMainConsoleSettings;
@@ -326,6 +328,26 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
     longLivedWindows_ = std::move(windows);
   }
   [[nodiscard]] std::vector<QWidget *> LongLivedWindows() const;
+  // ---- windows the tool commands open (tool_windows.cpp) ----
+  // The info windows: "&New Info Window" (standard set), the node's info
+  // window, the table-instance and prompted-instance ones; each opens in the
+  // first free slot, none while 60 are open.
+  void ToolsInfoStandardExecute();
+  void SpeedButtonInfoClick();
+  void InfoTable1Click();
+  void ToolsInfoPromptInstanceExecute();
+  // "&Arrange 1 .. Max" (upward) and "Arrange &Max .. 1".
+  void CascadeWindows(bool upward);
+  [[nodiscard]] TInfoForm *InfoForm(int slot) const;
+  [[nodiscard]] int InfoFormsCount() const { return InfoForms_.Count(); }
+  void ToolsDiscoverExecute();
+  void ToolsDiscoverMibModulesExecute();
+  void ToolButtonAgentSnapshotClick();
+  void ToolsAgentSnapshotExMenuExecute();
+  void ToolsAgentUsmUsersExecute();
+  void ToolsAgentVacmExecute();
+  void ActionMultipleOperationsExecute();
+  [[nodiscard]] TFormDiscover *DiscoverForm() const { return FormDiscover_; }
   // ---- tool commands ----
   void EditCopyOidExecute();
   void Polling1Click();
@@ -347,6 +369,16 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
 
  private:
   void InstallWindowList();
+  void InstallToolWindows();
+  void RemoveToolWindows();
+  [[nodiscard]] bool UpdateToolWindowCommand(int id, kx::qt::CommandUi &ui) const;
+  void WindowProfile(TAgentProfile &copy, bool addressFromBox) const;
+  // A new info window in the first free slot on the window's profile (a
+  // discovered agent's when the discovery window asks); null when none may open.
+  TInfoForm *NewInfoForm(bool *handedOver = nullptr);
+  void ShowInfoForm(TInfoForm *form, bool log);
+  TInfoSlots InfoForms_;
+  TFormDiscover *FormDiscover_ = nullptr;
   [[nodiscard]] bool UpdateToolCommand(int id, kx::qt::CommandUi &ui) const;
   TWindowList FWindowsList_;
   std::array<TKindWindows, wlCount> kindWindows_;

@@ -65,3 +65,41 @@ void CloseAllWindowsOf(TKindWindows &list);
 // Where a new window's menu item goes in a submenu of itemCount items for a
 // list of listCount windows: -1 appends, otherwise the index to insert at.
 [[nodiscard]] int KindMenuItemPosition(int itemCount, int listCount);
+
+// The program's info window slots: a new window takes the first free slot;
+// none opens while kInfoFormsLimit windows exist.
+inline constexpr int kInfoFormSlots = 61;
+inline constexpr int kInfoFormsLimit = 60;
+class TInfoSlots {
+ public:
+  // The first free slot; -1 at the limit or with no free slot.
+  [[nodiscard]] int FirstFree() const;
+  void Set(int slot, QWidget *window);
+  void Clear(int slot);
+  [[nodiscard]] QWidget *At(int slot) const;
+  [[nodiscard]] int Count() const { return count_; }
+  // The live windows' slots, upward (0 .. 60) or downward.
+  [[nodiscard]] std::vector<int> Slots(bool upward) const;
+
+ private:
+  QPointer<QWidget> slots_[kInfoFormSlots];
+  int count_ = 0;
+};
+
+// The placement of arranged info windows in the work area (the screen less
+// its insets): from the bottom left upward, each window stepping up by the
+// main window's status bar height; a window that would reach above the
+// work area starts a new column as wide as its column width, the columns
+// returning to the first when the next would not fit.
+struct TArrangeArea {
+  int screenWidth = 0, screenHeight = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;  // insets
+  int step = 0;                                  // the main window's status bar height
+};
+struct TArrangedWindow {
+  int height = 0;
+  int columnWidth = 0;  // the first three status panels' widths plus 3
+};
+// The top-left corner of each window, in the order given.
+[[nodiscard]] std::vector<QPoint> ArrangeInfoWindows(const TArrangeArea &area,
+                                                     const std::vector<TArrangedWindow> &windows);

@@ -1,0 +1,477 @@
+// The windows the main window's tool commands open: info windows in their
+// slots (the limit, the reuse of a closed one's number and menu place, the
+// arrangement, the poll and log switches), the agent scan, compare,
+// snapshot, USM users, VACM and multiple operations windows with the
+// profile they get, the window list and the Windows dialog.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTreeWidget>
+
+#include "common/RegistryIniFile.h"
+#include "common/StaticTypes.h"
+#include "common/StringList.h"
+#include "common/ValueRendering.h"
+#include "conduit/conduit.h"
+#include "kxqt/Commands.h"
+#include "main/FormWindowsDlg.h"
+#include "main/MainMibParts.h"
+#include "main/MibArbor.h"
+#include "main/SnmpStatistics.h"
+#include "main/Vantage.h"
+#include "main/WindowList.h"
+#include "mibnodegui/InfoForm.h"
+#include "multigui/SnmpMultiSet.h"
+#include "preferences/PreferencesDlg.h"
+#include "securitygui/RemoteUsmUsersWindow.h"
+#include "snapshotgui/FormAgentSnapshot.h"
+#include "snapshotgui/FormAgentSnapshotEx.h"
+#include "tablegui/FormDiscover.h"
+#include "tablegui/FormDiscoverMibModules.h"
+#include "testsupport/temp_env.h"
+#include "window_support.h"
+
+namespace {
+
+using namespace wintest;
+
+TEST(InfoSlots, FirstFreeSlotLimitAndReuse) {
+  TInfoSlots infoSlots;
+  std::vector<std::unique_ptr<QWidget>> windows;
+  for (int i = 0; i < kInfoFormsLimit; ++i) {
+    const int slot = infoSlots.FirstFree();
+    ASSERT_EQ(slot, i);
+    windows.push_back(std::make_unique<QWidget>());
+    infoSlots.Set(slot, windows.back().get());
+  }
+  EXPECT_EQ(infoSlots.Count(), 60);
+  EXPECT_EQ(infoSlots.FirstFree(), -1);  // 60 open: none more, though slot 60 is free
+  infoSlots.Clear(2);
+  EXPECT_EQ(infoSlots.Count(), 59);
+  EXPECT_EQ(infoSlots.FirstFree(), 2);  // the third window's number comes back
+  infoSlots.Clear(2);                   // a second clear changes nothing
+  EXPECT_EQ(infoSlots.Count(), 59);
+  infoSlots.Clear(-1);
+  infoSlots.Clear(kInfoFormSlots);
+  EXPECT_EQ(infoSlots.At(kInfoFormSlots), nullptr);
+  const std::vector<int> up = infoSlots.Slots(true), down = infoSlots.Slots(false);
+  ASSERT_EQ(up.size(), 59u);
+  EXPECT_EQ(up.front(), 0);
+  EXPECT_EQ(up[2], 3);
+  EXPECT_EQ(down.front(), 59);
+  EXPECT_EQ(down.back(), 0);
+}
+
+TEST(ArrangeInfoWindows, ColumnsFromTheBottomLeft) {
+  TArrangeArea area;
+  area.screenWidth = 1000;
+  area.screenHeight = 800;
+  area.bottom = 40;  // a task bar at the bottom
+  area.step = 20;
+  const struct {
+    const char *name;
+    std::vector<TArrangedWindow> windows;
+    std::vector<QPoint> corners;
+  } cases[] = {
+      {"none", {}, {}},
+      {"one stack", {{300, 400}, {300, 400}, {300, 400}}, {{0, 460}, {0, 440}, {0, 420}}},
+      // The third window would reach above the top: a new column.
+      {"second column", {{730, 400}, {730, 400}, {730, 400}}, {{0, 30}, {0, 10}, {400, 30}}},
+      // A column that would not fit returns to the first.
+      {"back to the first column", {{730, 600}, {730, 600}, {730, 600}}, {{0, 30}, {0, 10}, {0, 30}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ArrangeInfoWindows(area, c.windows), c.corners);
+  }
+  // Insets move the work area.
+  area.left = 50;
+  area.top = 30;
+  EXPECT_EQ(ArrangeInfoWindows(area, {{100, 200}}), (std::vector<QPoint>{{50, 660}}));
+}
+
+class ToolWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    v_ = std::make_unique<Vantage>();
+    ASSERT_TRUE(v_->Started());
+    TZormVT32 &w = v_->Window();
+    w.Preferences().SetbPollInfoForms(false);
+    w.Preferences().SetbLogInfoForms(false);
+    // An address typed into the box but never contacted; nobody answers there.
+    w.AgentProfile().sFAgentAddress = "127.0.0.9";
+    w.AgentProfile().dwFAgentSnmpPort = 9;
+    w.AgentProfile().dwFTimeout = 1;
+    w.AgentProfile().dwFRetransmits = 0;
+    w.AgentBox()->setEditText(QStringLiteral("127.0.0.1"));
+    w.Commands().Update();
+  }
+  void TearDown() override { v_.reset(); }
+  TZormVT32 &W() { return v_->Window(); }
+  std::vector<std::string> MenuTexts(const char *submenu) {
+    std::vector<std::string> texts;
+    if (QMenu *menu = W().WindowSubmenu(QString::fromUtf8(submenu)))
+      for (QAction *a : menu->actions()) texts.push_back(a->text().toStdString());
+    return texts;
+  }
+  bool Enabled(int id) {
+    W().Commands().Update();
+    const std::vector<QAction *> actions = W().Commands().Actions(id);
+    return !actions.empty() && actions.front()->isEnabled();
+  }
+  // The windows closed with delete-on-close go now.
+  static void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  static const TQueryEntry *Entry(TInfoForm *form, size_t i) {
+    const TQueryEntryList &set = form->Model().QuerySet();
+    return i < set.size() ? AsQueryEntry(set[i]) : nullptr;
+  }
+
+  kxtest::TempEnvironment env_;
+  std::unique_ptr<Vantage> v_;
+};
+
+// "&New Info Window": the standard set on the typed address in the first
+// free slot; 60 at most; a closed third window's number and menu place are
+// taken again by the next one.
+TEST_F(ToolWindowsTest, InfoWindowsLimitAndReuseOfAClosedNumber) {
+  TZormVT32 &w = W();
+  ASSERT_TRUE(Enabled(cmToolsInfoStandard));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(w.Commands().Execute(cmToolsInfoStandard));
+  ASSERT_EQ(w.InfoFormsCount(), 4);
+  TInfoForm *first = w.InfoForm(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->windowTitle().startsWith(QStringLiteral("Info 1 ")))
+      << first->windowTitle().toStdString();
+  EXPECT_EQ(first->Model().Profile().sFAgentAddress, "127.0.0.1");
+  EXPECT_EQ(first->Model().Profile().dwFAgentSnmpPort, 9u);
+  EXPECT_EQ(first->Model().QuerySet().size(), 6u);  // the factory set
+  EXPECT_FALSE(first->Model().Polling());
+  EXPECT_EQ(MenuTexts("&Info Windows"), (std::vector<std::string>{"Info 1  127.0.0.1", "Info 2  127.0.0.1",
+                                                                  "Info 3  127.0.0.1", "Info 4  127.0.0.1"}));
+
+  w.InfoForm(2)->close();  // the window deletes itself
+  DeleteClosed();
+  ASSERT_EQ(w.InfoFormsCount(), 3);
+  EXPECT_EQ(w.InfoForm(2), nullptr);
+  EXPECT_EQ(MenuTexts("&Info Windows").size(), 3u);
+  w.AgentBox()->setEditText(QStringLiteral("127.0.0.2"));
+  ASSERT_TRUE(w.Commands().Execute(cmToolsInfoStandard));
+  ASSERT_NE(w.InfoForm(2), nullptr);
+  EXPECT_TRUE(w.InfoForm(2)->windowTitle().startsWith(QStringLiteral("Info 3 ")));
+  EXPECT_EQ(MenuTexts("&Info Windows"), (std::vector<std::string>{"Info 1  127.0.0.1", "Info 2  127.0.0.1",
+                                                                  "Info 3  127.0.0.2", "Info 4  127.0.0.1"}));
+
+  while (w.InfoFormsCount() < kInfoFormsLimit) w.ToolsInfoStandardExecute();
+  EXPECT_TRUE(w.InfoForm(59)->windowTitle().startsWith(QStringLiteral("Info 60 ")));
+  for (int id : {cmToolsInfoStandard, cmToolsInfo1, cmToolsInfo2, cmToolsInfo1Menu})
+    EXPECT_FALSE(Enabled(id)) << id;
+  w.ToolsInfoStandardExecute();
+  w.SpeedButtonInfoClick();
+  EXPECT_EQ(w.InfoFormsCount(), kInfoFormsLimit);
+  EXPECT_EQ(w.InfoForm(60), nullptr);
+  // Only the prompt command says why.
+  v_->dialogs.clear();
+  w.SetMibNodeRClick("1.3.6.1.2.1.2.2.1.2");
+  w.ToolsInfoPromptInstanceExecute();
+  EXPECT_EQ(v_->dialogs, std::vector<std::string>{"Number of Info windows limit is riched."});
+
+  // "Close All Windows" frees them all and empties the menu.
+  ASSERT_TRUE(w.Commands().Execute(cmCloseall1));
+  EXPECT_EQ(w.InfoFormsCount(), 0);
+  EXPECT_TRUE(MenuTexts("&Info Windows").empty());
+  EXPECT_TRUE(Enabled(cmToolsInfoStandard));
+}
+
+// "I&nfo Window" queries what the tree has selected: nothing selected the
+// standard set, the root the whole tree, another node its subtree.
+TEST_F(ToolWindowsTest, InfoWindowQueriesTheSelectedNode) {
+  TZormVT32 &w = W();
+  TMibArbor &arbor = w.MibParts().Arbor();
+  ASSERT_NE(arbor.Root(), kx::qt::kTreeNone);
+  w.MibParts().GoToItem(arbor.Root());
+  ASSERT_TRUE(w.Commands().Execute(cmToolsInfo1Menu));
+  TInfoForm *whole = w.InfoForm(0);
+  ASSERT_NE(whole, nullptr);
+  ASSERT_EQ(whole->Model().QuerySet().size(), 1u);
+  EXPECT_EQ(Entry(whole, 0)->m_dwOperation, static_cast<DWORD>(kQueryTree));
+  EXPECT_EQ(OidToText(Entry(whole, 0)->m_StartOid), "0");
+
+  (void)w.InsertTreePath({{"iso", 1}, {"org", 3}, {"dod", 6}});
+  ASSERT_EQ(w.SelectedNodeOid(), "1.3.6");
+  ASSERT_TRUE(w.Commands().Execute(cmToolsInfo1Menu));
+  TInfoForm *subtree = w.InfoForm(1);
+  ASSERT_NE(subtree, nullptr);
+  ASSERT_EQ(subtree->Model().QuerySet().size(), 1u);
+  EXPECT_EQ(Entry(subtree, 0)->m_dwOperation, static_cast<DWORD>(kQuerySubtree));
+
+  // The prompted instance: a cancelled prompt opens nothing, an answer one
+  // window for that instance of the node.
+  w.SetMibNodeRClick("1.3.6.1.2.1.2.2.1.2");
+  ASSERT_TRUE(Enabled(cmToolsInfoPromptInstance));
+  w.Seams().promptInstance = [](QWidget *, const std::string &, std::string *) { return false; };
+  w.ToolsInfoPromptInstanceExecute();
+  EXPECT_EQ(w.InfoFormsCount(), 2);
+  w.Seams().promptInstance = [](QWidget *, const std::string &, std::string *instance) {
+    *instance = "2";
+    return true;
+  };
+  w.ToolsInfoPromptInstanceExecute();
+  ASSERT_EQ(w.InfoFormsCount(), 3);
+  const TQueryEntry *prompted = Entry(w.InfoForm(2), 0);
+  ASSERT_NE(prompted, nullptr);
+  EXPECT_EQ(prompted->m_dwOperation, static_cast<DWORD>(kQueryTableIndexes));
+  EXPECT_EQ(prompted->m_sIndexPrefix, "1.3.6.1.2.1.2.2.1.2");
+  ASSERT_TRUE(prompted->m_Indexes);
+  ASSERT_EQ(prompted->m_Indexes->Count(), 1);
+  EXPECT_EQ(prompted->m_Indexes->Strings(0), "2");
+}
+
+// The poll and log switches reach the open info windows and new ones.
+TEST_F(ToolWindowsTest, PollSwitchReachesInfoWindows) {
+  TZormVT32 &w = W();
+  ASSERT_TRUE(w.Commands().Execute(cmToolsInfoStandard));
+  ASSERT_TRUE(w.Commands().Execute(cmPolling1));
+  EXPECT_TRUE(w.Preferences().bPollInfoForms());
+  EXPECT_TRUE(w.InfoForm(0)->Model().Polling());
+  ASSERT_TRUE(w.Commands().Execute(cmToolsInfoStandard));
+  EXPECT_TRUE(w.InfoForm(1)->Model().Polling());
+  ASSERT_TRUE(w.Commands().Execute(cmPolling1));
+  EXPECT_FALSE(w.InfoForm(0)->Model().Polling());
+  EXPECT_FALSE(w.InfoForm(1)->Model().Polling());
+}
+
+// "&Arrange 1 .. Max" stacks the info windows upward from slot 0, "Arrange
+// &Max .. 1" from the last; minimised windows are not moved.
+TEST_F(ToolWindowsTest, ArrangeStacksTheInfoWindowsBySlot) {
+  TZormVT32 &w = W();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(w.Commands().Execute(cmToolsInfoStandard));
+  for (int i = 0; i < 3; ++i) w.InfoForm(i)->resize(300, 200);
+  Settle(50);
+  ASSERT_TRUE(w.Commands().Execute(cmCascade1));
+  const int y0 = w.InfoForm(0)->y(), y1 = w.InfoForm(1)->y(), y2 = w.InfoForm(2)->y();
+  EXPECT_GT(y0, y1);
+  EXPECT_GT(y1, y2);
+  EXPECT_EQ(w.InfoForm(0)->x(), w.InfoForm(1)->x());
+  ASSERT_TRUE(w.Commands().Execute(cmCascade2));
+  EXPECT_EQ(w.InfoForm(2)->y(), y0);
+  EXPECT_EQ(w.InfoForm(0)->y(), y2);
+
+  for (int i = 0; i < 3; ++i) w.InfoForm(i)->move(10 + i, 10 + i);
+  ASSERT_TRUE(w.Commands().Execute(cmMinimizeAll1));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(w.InfoForm(i)->isMinimized());
+  ASSERT_TRUE(w.Commands().Execute(cmCascade1));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(w.InfoForm(i)->pos(), QPoint(10 + i, 10 + i));
+  ASSERT_TRUE(w.Commands().Execute(cmMaximizaAll1));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(w.InfoForm(i)->isMinimized());
+}
+
+// Each tool command opens its window on a copy of the profile with the
+// typed address (the VACM window keeps the profile's own), lists it by kind
+// with its item in the kind's submenu.
+TEST_F(ToolWindowsTest, ToolCommandsOpenTheirWindowsWithTheTypedAddress) {
+  TZormVT32 &w = W();
+  for (int id : {cmToolsDiscoverMibModules, cmToolsAgentSnapshot, cmToolsAgentSnapshotEx,
+                 cmToolsAgentUsmUsers, cmActionMultipleOperations})
+    ASSERT_TRUE(Enabled(id)) << id;
+  EXPECT_FALSE(w.Commands().Execute(cmToolsAgentVacm));  // disabled until its window is given
+
+  ASSERT_TRUE(w.Commands().Execute(cmToolsDiscoverMibModules));
+  ASSERT_EQ(w.KindWindows(wlAgentScan).size(), 1u);
+  auto *scan = dynamic_cast<TFormDiscoverMibModules *>(w.KindWindows(wlAgentScan)[0].data());
+  ASSERT_NE(scan, nullptr);
+  EXPECT_EQ(scan->AgentProfile().sFAgentAddress, "127.0.0.1");
+  EXPECT_EQ(scan->AgentProfile().dwFAgentSnmpPort, 9u);
+  ASSERT_EQ(MenuTexts("A&gent Scan Windows").size(), 1u);
+  EXPECT_EQ(MenuTexts("A&gent Scan Windows")[0], scan->windowTitle().toStdString());
+
+  ASSERT_TRUE(w.Commands().Execute(cmToolsAgentSnapshotMenu));
+  auto *compare = dynamic_cast<TFormAgentSnapshot *>(w.KindWindows(wlAgentCompare).at(0).data());
+  ASSERT_NE(compare, nullptr);
+  EXPECT_EQ(compare->GetSide(csLeft).ap.sFAgentAddress, "127.0.0.1");
+  EXPECT_EQ(compare->GetSide(csRight).ap.sFAgentAddress, "127.0.0.1");
+  EXPECT_FALSE(compare->bFDiscoveryCompareTwoAgents);
+  EXPECT_EQ(MenuTexts("Age&nt Compare Windows").size(), 1u);
+
+  ASSERT_TRUE(w.Commands().Execute(cmToolsAgentSnapshotExMenu));
+  ASSERT_TRUE(w.Commands().Execute(cmToolsAgentSnapshotEx));
+  ASSERT_EQ(w.KindWindows(wlAgentSnapshot).size(), 2u);
+  auto *snapshot = dynamic_cast<TFormAgentSnapshotEx *>(w.KindWindows(wlAgentSnapshot)[1].data());
+  ASSERT_NE(snapshot, nullptr);
+  EXPECT_EQ(snapshot->ap.sFAgentAddress, "127.0.0.1");
+  EXPECT_EQ(MenuTexts("Agent &Snapshot Windows").size(), 2u);
+
+  ASSERT_TRUE(w.Commands().Execute(cmToolsAgentUsmUsers));
+  ASSERT_EQ(w.KindWindows(wlUsmUsers).size(), 1u);
+  EXPECT_NE(dynamic_cast<TFormRemoteUsmUsers *>(w.KindWindows(wlUsmUsers)[0].data()), nullptr);
+  EXPECT_EQ(MenuTexts("Agent USM Users Windows"), std::vector<std::string>{"127.0.0.1"});
+
+  w.SetMibNodeRClick("1.3.6.1.2.1.1");
+  ASSERT_TRUE(w.Commands().Execute(cmActionMultipleOperations));
+  auto *multi = dynamic_cast<TFormSnmpMultiSet *>(w.KindWindows(wlMultiSet).at(0).data());
+  ASSERT_NE(multi, nullptr);
+  EXPECT_EQ(multi->ap.sFAgentAddress, "127.0.0.1");
+  EXPECT_EQ(MenuTexts("Multi Set Windows").size(), 1u);
+  EXPECT_EQ(multi->ListViewSets->alternatingRowColors(), w.Preferences().bUseAlternateLineColorInLists());
+
+  std::string vacmAddress;
+  QPointer<QWidget> vacm;
+  w.Seams().openVacm = [&](QWidget *owner, const TAgentProfile &profile) {
+    vacmAddress = profile.sFAgentAddress;
+    vacm = new QWidget(owner, Qt::Window);
+    vacm->setAttribute(Qt::WA_DeleteOnClose);
+    return vacm.data();
+  };
+  ASSERT_TRUE(w.Commands().Execute(cmToolsAgentVacm));
+  EXPECT_EQ(vacmAddress, "127.0.0.9");
+  ASSERT_FALSE(vacm.isNull());
+  EXPECT_TRUE(vacm->isVisible());
+  EXPECT_EQ(MenuTexts("Agent VACM Windows"), std::vector<std::string>{"127.0.0.9"});
+
+  // A closed window leaves its list and its menu item.
+  vacm->close();
+  DeleteClosed();
+  ASSERT_TRUE(vacm.isNull());
+  EXPECT_TRUE(w.KindWindows(wlVacm).empty());
+  EXPECT_TRUE(MenuTexts("Agent VACM Windows").empty());
+
+  ASSERT_TRUE(w.Commands().Execute(cmCloseall1));
+  for (TWindowKindList kind : {wlAgentScan, wlAgentCompare, wlAgentSnapshot, wlUsmUsers, wlMultiSet})
+    EXPECT_TRUE(w.KindWindows(kind).empty()) << kind;
+  EXPECT_TRUE(MenuTexts("Agent &Snapshot Windows").empty());
+}
+
+// A window the discovery window asks for gets the discovered agent's
+// parameters instead of the main window's; the whole-tree flag makes an info
+// window walk the whole tree. Without the request the main profile stays.
+TEST_F(ToolWindowsTest, DiscoveryHandOverGivesTheDiscoveredAgent) {
+  REQUIRE_SNMPD();
+  const uint32_t port = static_cast<uint32_t>(Agent::Get()->Port());
+  TZormVT32 &w = W();
+  TFormDiscover *discover = w.DiscoverForm();
+  ASSERT_NE(discover, nullptr);
+  TAgentProfile &ap = discover->Engine().ap;
+  ap.dwFAgentSnmpPort = port;
+  ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  ap.sFCommunity = "public";
+  ap.dwFTimeout = 1;
+  ap.dwFRetransmits = 0;
+  discover->ComboBoxStartDiscover()->setEditText(QStringLiteral("127.0.0.1"));
+  discover->ComboBoxStopDiscover()->setEditText(QStringLiteral("127.0.0.1"));
+  discover->SpeedButtonStartDiscoverClick();
+  ASSERT_TRUE(RunUntil([&] { return !discover->Engine().Pending(); }, 40000));
+  ASSERT_EQ(discover->Engine().DiscoverList().size(), 1u);
+
+  discover->DiscoverFormStartInfoFormPending = true;
+  discover->DiscoverFormStartInfoFormWholeArbor = true;
+  discover->nHandOverRow = 0;
+  w.SpeedButtonInfoClick();
+  ASSERT_NE(w.InfoForm(0), nullptr);
+  EXPECT_EQ(w.InfoForm(0)->Model().Profile().dwFAgentSnmpPort, port);
+  ASSERT_EQ(w.InfoForm(0)->Model().QuerySet().size(), 1u);
+  EXPECT_EQ(Entry(w.InfoForm(0), 0)->m_dwOperation, static_cast<DWORD>(kQueryTree));
+  w.ToolsAgentSnapshotExMenuExecute();
+  w.ToolsDiscoverMibModulesExecute();
+  w.ToolButtonAgentSnapshotClick();
+  auto *snapshot = dynamic_cast<TFormAgentSnapshotEx *>(w.KindWindows(wlAgentSnapshot).at(0).data());
+  auto *scan = dynamic_cast<TFormDiscoverMibModules *>(w.KindWindows(wlAgentScan).at(0).data());
+  auto *compare = dynamic_cast<TFormAgentSnapshot *>(w.KindWindows(wlAgentCompare).at(0).data());
+  ASSERT_TRUE(snapshot && scan && compare);
+  EXPECT_EQ(snapshot->ap.dwFAgentSnmpPort, port);
+  EXPECT_EQ(scan->AgentProfile().dwFAgentSnmpPort, port);
+  EXPECT_EQ(compare->GetSide(csRight).ap.dwFAgentSnmpPort, port);
+  EXPECT_TRUE(compare->bFDiscoveryCompareTwoAgents);
+
+  discover->DiscoverFormStartInfoFormPending = false;
+  discover->DiscoverFormStartInfoFormWholeArbor = false;
+  w.ToolsAgentSnapshotExMenuExecute();
+  auto *plain = dynamic_cast<TFormAgentSnapshotEx *>(w.KindWindows(wlAgentSnapshot).at(1).data());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->ap.dwFAgentSnmpPort, 9u);
+  EXPECT_EQ(plain->ap.sFAgentAddress, "127.0.0.1");
+}
+
+// The statistics window joins the window list when activated and shows in
+// the Windows dialog with its kind; "Close All Windows" frees it.
+TEST_F(ToolWindowsTest, StatisticsWindowInTheWindowList) {
+  TZormVT32 &w = W();
+  w.SnmpStatisticsExecute();
+  QPointer<TSnmpStatisticsDlg> statistics = w.StatisticsForm();
+  ASSERT_FALSE(statistics.isNull());
+  statistics->activateWindow();
+  (void)w.PushLastWindow(statistics);  // where the platform reports no activation
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const std::vector<QWidget *> open = w.OpenWindows();
+        return std::find(open.begin(), open.end(), statistics.data()) != open.end();
+      },
+      5000));
+  TFormWindowsDlg dialog(&w, w.OpenWindows());
+  bool found = false;
+  for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i)
+    found = found || dialog.List()->topLevelItem(i)->text(0) == QStringLiteral("SNMP Statistics");
+  EXPECT_TRUE(found);
+  ASSERT_TRUE(w.Commands().Execute(cmCloseall1));
+  EXPECT_TRUE(statistics.isNull());
+  EXPECT_EQ(w.StatisticsForm(), nullptr);
+}
+
+// Stand-ins named as the real window classes.
+namespace standin {
+class TFormTableQuery : public QWidget {};
+class TInfoForm : public QWidget {};
+class TFormMimic : public QWidget {};
+class TFormRemoteUsmUsers : public QWidget {};
+}  // namespace standin
+
+// The Windows dialog: its kinds' pictures, sorting by a column without
+// regard to case with the direction flipping, the size and column widths
+// kept in the settings.
+TEST(WindowsDialog, KindPicturesSortingAndSettings) {
+  kxtest::TempEnvironment env;
+  standin::TFormTableQuery table;
+  standin::TInfoForm info;
+  standin::TFormMimic mimic;
+  standin::TFormRemoteUsmUsers users;
+  table.setWindowTitle("b table");
+  info.setWindowTitle("Info 1");
+  mimic.setWindowTitle("a mimic");
+  users.setWindowTitle("C users");
+  {
+    TFormWindowsDlg dialog(nullptr, {&table, &info, &mimic, &users});
+    EXPECT_EQ(dialog.sizeHint(), QSize(600, 400));
+    QTreeWidget *list = dialog.List();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(list->topLevelItem(i)->icon(0).isNull()) << i;
+    EXPECT_EQ(list->topLevelItem(2)->text(0).toStdString(), "Mimic");
+    EXPECT_EQ(list->topLevelItem(3)->text(0).toStdString(), "Agent USM Users");
+    auto column = [&](int c) {
+      std::vector<std::string> texts;
+      for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts.push_back(list->topLevelItem(i)->text(c).toStdString());
+      return texts;
+    };
+    dialog.ListViewWindowsColumnClick(1);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"a mimic", "b table", "C users", "Info 1"}));
+    dialog.ListViewWindowsColumnClick(1);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"Info 1", "C users", "b table", "a mimic"}));
+    dialog.ListViewWindowsColumnClick(0);
+    EXPECT_EQ(column(0), (std::vector<std::string>{"Agent USM Users", "Info", "Mimic", "Table"}));
+    dialog.resize(700, 450);
+    list->setColumnWidth(0, 123);
+  }
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  EXPECT_EQ(ini.ReadInteger("Layouts\\WindowsDialog", "Width", 0), 700);
+  EXPECT_EQ(ini.ReadInteger("Layouts\\WindowsDialog", "Height", 0), 450);
+  EXPECT_EQ(ini.ReadInteger("Preferences\\WindowsDialog", "NameWidth", 0), 123);
+  EXPECT_EQ(ini.ReadInteger("Preferences\\WindowsDialog", "InitialColumnSorted", -1), 0);
+  EXPECT_EQ(ini.ReadInteger("Preferences\\WindowsDialog", "InitialSortDirection", -1), 0);
+  TFormWindowsDlg again(nullptr, {&table});
+  EXPECT_EQ(again.sizeHint(), QSize(700, 450));
+  EXPECT_EQ(again.List()->columnWidth(0), 123);
+  // Opened unsorted: the list order stays.
+  EXPECT_FALSE(again.List()->header()->isSortIndicatorShown());
+}
+
+}  // namespace
