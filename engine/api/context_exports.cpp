@@ -2,7 +2,7 @@
 #include "api/export_frame.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
-#include "security/sec_name_map.h"
+#include "core/sec_name_map.h"
 
 using namespace conduit;
 

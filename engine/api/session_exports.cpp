@@ -1,7 +1,7 @@
 // Exports that open and close sessions.
 #include "api/export_frame.h"
 #include "core/engine_state.h"
-#include "core/snmp_session.h"
+#include "session/snmp_session.h"
 #include "platform/messages.h"
 
 using namespace conduit;

@@ -39,7 +39,7 @@ class CSnmpVb {
 
 class CSnmpVbl : public CSnmpObject {
  public:
-  explicit CSnmpVbl(CSnmpSession *session) : CSnmpObject(session) {}
+  explicit CSnmpVbl(CSessionBase *session) : CSnmpObject(session) {}
   ~CSnmpVbl() override = default;
 
   [[nodiscard]] uint32_t Count() const { return static_cast<uint32_t>(bindings_.size()); }

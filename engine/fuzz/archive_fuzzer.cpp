@@ -7,7 +7,7 @@
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_session.h"
+#include "session/snmp_session.h"
 #include "core/snmp_vbl.h"
 #include "traps/kx_archive.h"
 

@@ -29,9 +29,6 @@ using TransportAddress = std::array<uint8_t, 128>;
 
 // The largest datagram that UDP carries over IPv4 and over IPv6.
 inline constexpr uint32_t kMaxUdpPayloadIpv4 = 65507;
-// The size of the datagram that carries a message when the session sets
-// none (it has no endpoints of its own): an Ethernet frame's UDP payload.
-inline constexpr uint32_t kDefaultMessageSize = 1472;
 inline constexpr uint32_t kMaxUdpPayloadIpv6 = 65527;
 
 // One received message as the transport hands it up: its bytes, the peer
@@ -73,7 +70,7 @@ class IEndpointOwner {
   virtual void ReleaseAfterCallback() {}
 };
 
-class CSnmpEndpoint {
+class CSnmpEndpoint : public CListeningPoint {
  public:
   // A stream whose next message would need more than this is broken: its
   // connection is dropped rather than buffered without bound.
@@ -87,7 +84,7 @@ class CSnmpEndpoint {
   static void SetMaxAcceptedConnections(size_t limit);
 
   CSnmpEndpoint();
-  ~CSnmpEndpoint();
+  ~CSnmpEndpoint() override;
 
   // The socket engine's callbacks in progress on this endpoint: its
   // destruction waits for those on other threads, also when one of them has
@@ -103,7 +100,7 @@ class CSnmpEndpoint {
   // entity goes: a delivery holds a reference to the entity from before it
   // reads the entity until it ends, and an endpoint whose entity has gone
   // delivers nothing more.
-  void SetListeningEntity(CSnmpEntity *entity);
+  void SetListeningEntity(CSnmpEntity *entity) override;
   void SetLocalTransportAddress(const TransportAddress &a) { localTransport_ = a; }
   [[nodiscard]] const TransportAddress &LocalTransportAddress() const { return localTransport_; }
 
@@ -241,5 +238,10 @@ void ReleaseSocketEngine();
 [[nodiscard]] bool ParseIpxAddress(const char *text, uint8_t network[4], uint8_t node[6]);
 [[nodiscard]] bool FormatIpxAddress(const uint8_t network[4], const uint8_t node[6], char *buffer,
                                     size_t size);
+
+// The entity's own listening endpoint while it listens, else none.
+[[nodiscard]] inline std::shared_ptr<CSnmpEndpoint> ListeningEndpoint(const CSnmpEntity &entity) {
+  return std::static_pointer_cast<CSnmpEndpoint>(entity.ListeningPoint());
+}
 
 }  // namespace conduit

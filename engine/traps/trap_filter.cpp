@@ -3,7 +3,7 @@
 
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
-#include "security/sec_name_map.h"
+#include "core/sec_name_map.h"
 #include "security/usm.h"
 #include "traps/trap_catcher.h"
 #include "traps/trap_client.h"

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/snmp_session.h"
+#include "session/snmp_session.h"
 #include "core/snmp_statistics.h"
-#include "core/snmp_timer.h"
+#include "session/snmp_timer.h"
 #include "traps/trap_catcher.h"
 #include "traps/trap_filter.h"
 

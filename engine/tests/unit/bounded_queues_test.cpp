@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/snmp_session.h"
+#include "session/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "traps/trap_catcher.h"
 #include "traps/trap_sources.h"

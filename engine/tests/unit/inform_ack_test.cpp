@@ -11,9 +11,9 @@
 #include "conduit/conduit.h"
 #include "core/engine_state.h"
 #include "core/snmp_context.h"
-#include "core/snmp_session.h"
+#include "session/snmp_session.h"
 #include "core/snmp_statistics.h"
-#include "security/sec_name_map.h"
+#include "core/sec_name_map.h"
 #include "security/usm.h"
 #include "testsupport/temp_env.h"
 

@@ -9,9 +9,9 @@
 #include "core/engine_state.h"
 #include "core/snmp_context.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_session.h"
+#include "session/snmp_session.h"
 #include "core/snmp_vbl.h"
-#include "security/sec_name_map.h"
+#include "core/sec_name_map.h"
 
 using namespace conduit;
 

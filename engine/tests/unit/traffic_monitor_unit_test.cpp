@@ -2,7 +2,7 @@
 // the millisecond clock and the bound on a hook's unread entries.
 #include <gtest/gtest.h>
 
-#include "core/traffic_monitor.h"
+#include "session/traffic_monitor.h"
 #include "platform/clock.h"
 
 namespace conduit {

@@ -11,9 +11,10 @@
 
 #include "core/engine_state.h"
 #include "core/snmp_context.h"
-#include "core/snmp_session.h"
+#include "session/snmp_session.h"
 #include "security/engine_time_map.h"
-#include "security/sec_name_map.h"
+#include "session/engine_time_sweep.h"
+#include "core/sec_name_map.h"
 
 using namespace conduit;
 
@@ -568,7 +569,7 @@ TEST(EngineTimeMap, SweepIsArmedOnEachStartedEngine) {
       std::lock_guard lock(EngineTimeMap().Lock());
       EXPECT_NE(EngineTimeMap().FindOrCreate(id, sizeof id, &code), nullptr);
     }
-    EXPECT_TRUE(CEngineTimeNotionMap::SweepArmed()) << run;
+    EXPECT_TRUE(EngineTimeSweepArmed()) << run;
     EngineTimeMap().Remove(id, sizeof id);
     SnmpCleanup();
   }

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/snmp_session.h"
+#include "session/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "platform/messages.h"
 
@@ -143,7 +143,7 @@ bool CSnmpSession::Notify(WPARAM wParam, LPARAM lParam) {
   SNMPAPI_CALLBACK callback = callback_ ? callback_ : reinterpret_cast<SNMPAPI_CALLBACK>(target_);
   if ((flags_ & SNMPAPI_NOTIFY_CALLBACK) && callback) {
     try {
-      callback(number_, reinterpret_cast<HWND>(target_), message_, wParam, lParam, userData_);
+      callback(Number(), reinterpret_cast<HWND>(target_), message_, wParam, lParam, userData_);
     } catch (...) {
     }
   }

@@ -1,22 +1,22 @@
 // The dispatcher and the SNMPv1 and SNMPv2c models: PDU objects to BER
 // messages and back, trap translation between the two versions, and the
 // statistics of every PDU sent and received.
-#include "core/snmp_dispatcher.h"
+#include "session/snmp_dispatcher.h"
 
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
 
-#include "core/mpm_v3.h"
+#include "session/mpm_v3.h"
 #include "core/protocol_events.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_session.h"
+#include "session/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "core/snmp_vbl.h"
-#include "core/traffic_monitor.h"
+#include "session/traffic_monitor.h"
 #include "transport/snmp_endpoint.h"
 
 namespace conduit {

@@ -7,7 +7,7 @@
 
 #include "core/engine_state.h"
 #include "core/snmp_entity.h"
-#include "core/snmp_session.h"
+#include "session/snmp_session.h"
 
 namespace conduit {
 
@@ -266,7 +266,7 @@ void CSnmpSession::OnStreamDropped() {
 bool CSnmpSession::SendOverConnection(CSnmpEntity *source, CSnmpEntity *destination, const uint8_t *message,
                                       uint32_t length, uint32_t requestId, bool *pending) {
   *pending = false;
-  if (std::shared_ptr<CSnmpEndpoint> listening = source ? source->ListeningEndpoint() : nullptr) {
+  if (std::shared_ptr<CSnmpEndpoint> listening = source ? ListeningEndpoint(*source) : nullptr) {
     CSnmpEndpoint &ep = *listening;
     // A secure listener answers over the connection (TLS) or the peer
     // (DTLS) that the request came from.
