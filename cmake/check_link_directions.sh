@@ -1,12 +1,13 @@
 #!/bin/sh
 # Fails when a layer's static library uses a symbol that only a layer above
 # it defines. Arguments: the stamp file to touch on success, then the
-# layers' archives from the lowest to the highest. Only symbols of the
-# namespace given in LINK_CHECK_NAMESPACE (mangled, e.g. N7conduit) count.
+# layers' archives from the lowest to the highest. Only the engine's own
+# symbols count: those of its namespace (mangled N7conduit) and the exported
+# interface's (Snmp..., KxSnmp..., DllGetVersion).
 set -eu
 stamp=$1
 shift
-pattern=${LINK_CHECK_NAMESPACE:-N7conduit}
+pattern='N7conduit|^Snmp|^KxSnmp|^DllGetVersion$'
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 i=0

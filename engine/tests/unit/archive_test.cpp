@@ -14,6 +14,7 @@
 #include "core/snmp_pdu.h"
 #include "session/snmp_session.h"
 #include "core/snmp_vbl.h"
+#include "api/object_clone.h"
 #include "traps/kx_archive.h"
 
 using namespace conduit;

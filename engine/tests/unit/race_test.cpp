@@ -22,6 +22,7 @@
 #include "session/snmp_timer.h"
 #include "platform/thread.h"
 #include "security/usm.h"
+#include "api/object_clone.h"
 #include "traps/kx_archive.h"
 
 namespace {
