@@ -10,12 +10,12 @@
 #include "api/wide_text.h"
 #include "core/engine_state.h"
 #include "core/snmp_entity.h"
+#include "platform/text.h"
 #include "session/snmp_session.h"
 #include "session/snmp_timer.h"
 #include "session/traffic_monitor.h"
-#include "platform/text.h"
-#include "traps/trap_catcher.h"
 #include "transport/snmp_endpoint.h"
+#include "traps/trap_catcher.h"
 
 using namespace conduit;
 

@@ -12,8 +12,8 @@
 
 #include "core/engine_heap.h"
 #include "core/engine_state.h"
-#include "core/session_base.h"
 #include "core/sec_name_map.h"
+#include "core/session_base.h"
 
 namespace conduit {
 

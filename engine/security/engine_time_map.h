@@ -9,7 +9,6 @@
 #include <mutex>
 #include <vector>
 
-
 namespace conduit {
 
 // What the engine knows of one remote engine's clock.

@@ -7,11 +7,11 @@
 
 #include "core/engine_state.h"
 #include "core/protocol_events.h"
+#include "core/sec_name_map.h"
+#include "core/session_base.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
-#include "core/session_base.h"
 #include "security/engine_time_map.h"
-#include "core/sec_name_map.h"
 
 namespace conduit {
 

@@ -7,16 +7,16 @@
 
 #include "core/engine_state.h"
 #include "core/monitor_record.h"
-#include "session/pending_request.h"
-#include "session/request_timer.h"
 #include "core/snmp_context.h"
-#include "session/snmp_dispatcher.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "session/snmp_session.h"
 #include "core/snmp_statistics.h"
-#include "session/snmp_timer.h"
 #include "security/v3_ber.h"
+#include "session/pending_request.h"
+#include "session/request_timer.h"
+#include "session/snmp_dispatcher.h"
+#include "session/snmp_session.h"
+#include "session/snmp_timer.h"
 #include "transport/snmp_endpoint.h"
 
 namespace conduit {

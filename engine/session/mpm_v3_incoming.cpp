@@ -6,10 +6,10 @@
 
 #include "core/engine_state.h"
 #include "core/monitor_record.h"
-#include "session/mpm_v3.h"
-#include "session/pending_request.h"
 #include "core/protocol_events.h"
 #include "core/snmp_entity.h"
+#include "session/mpm_v3.h"
+#include "session/pending_request.h"
 #include "session/snmp_session.h"
 #include "session/snmp_timer.h"
 #include "transport/snmp_endpoint.h"

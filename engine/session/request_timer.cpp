@@ -3,8 +3,8 @@
 // identifier of its own.
 #include "session/request_timer.h"
 
-#include "session/pending_request.h"
 #include "core/snmp_pdu.h"
+#include "session/pending_request.h"
 #include "session/snmp_session.h"
 #include "session/snmp_timer.h"
 

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "session/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "platform/messages.h"
+#include "session/snmp_session.h"
 
 namespace conduit {
 

@@ -6,16 +6,16 @@
 
 #include "core/engine_state.h"
 #include "core/protocol_events.h"
-#include "session/request_timer.h"
 #include "core/snmp_context.h"
-#include "session/snmp_dispatcher.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
+#include "core/snmp_vbl.h"
+#include "platform/clock.h"
+#include "session/request_timer.h"
+#include "session/snmp_dispatcher.h"
 #include "session/snmp_session.h"
 #include "session/snmp_timer.h"
-#include "core/snmp_vbl.h"
 #include "session/traffic_monitor.h"
-#include "platform/clock.h"
 #include "transport/sock_error.h"
 
 namespace conduit {
@@ -318,7 +318,7 @@ void CSnmpSession::OnEndpointReceive(const ReceivedDatagram &datagram, void *lis
 }
 
 void CSnmpSession::ReceiveCaughtDatagram(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
-                                         const TransportAddress &local, int32_t kind,
+                                         const SockAddr &local, int32_t kind,
                                          const std::shared_ptr<CSnmpEndpoint> &arrival) {
   Receive({.bytes = bytes,
            .length = length,
@@ -348,12 +348,10 @@ void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEnti
   auto list = MakeRef<CSnmpVbl>(this);
   carrier.pdu->AttachList(list.get());
   int32_t code = 0;
-  SockAddr localAddr{};
-  std::memcpy(&localAddr, datagram.local.data(), sizeof localAddr);
   if (!carrier.source->SetAddressFromSockaddr(reinterpret_cast<const sockaddr *>(&datagram.peer), &code))
     return;
-  if (localAddr.sin6_family != 0 &&
-      !carrier.destination->SetAddressFromSockaddr(reinterpret_cast<const sockaddr *>(&localAddr), &code))
+  if (datagram.local.sin6_family != 0 && !carrier.destination->SetAddressFromSockaddr(
+                                             reinterpret_cast<const sockaddr *>(&datagram.local), &code))
     return;
   carrier.source->SetTransportDomain(static_cast<uint32_t>(datagram.domain));
   carrier.destination->SetTransportDomain(static_cast<uint32_t>(datagram.domain));

@@ -18,13 +18,10 @@ constexpr DWORD kNotifyBits = SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD | SN
 // The endpoint's own socket address, handed along with every message it
 // receives (the destination of received messages).
 void FillLocalTransport(CSnmpEndpoint &ep, bool ipv6, const char *text, uint32_t port) {
-  TransportAddress area{};
   SockAddr addr{};
   if (MakeSocketAddress(ipv6 ? korinex::kxwsock6::kFamilyIpv6 : korinex::kxwsock6::kFamilyIpv4, text,
-                        static_cast<uint16_t>(port), &addr)) {
-    std::memcpy(area.data(), &addr, sizeof addr);
-    ep.SetLocalTransportAddress(area);
-  }
+                        static_cast<uint16_t>(port), &addr))
+    ep.SetLocalTransportAddress(addr);
 }
 
 // Reads an endpoint's local address into the session and the endpoint.

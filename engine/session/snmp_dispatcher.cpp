@@ -8,14 +8,14 @@
 #include <iterator>
 #include <memory>
 
-#include "session/mpm_v3.h"
 #include "core/protocol_events.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "session/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "core/snmp_vbl.h"
+#include "session/mpm_v3.h"
+#include "session/snmp_session.h"
 #include "session/traffic_monitor.h"
 #include "transport/snmp_endpoint.h"
 

@@ -6,11 +6,11 @@
 
 #include "core/engine_state.h"
 #include "core/snmp_context.h"
-#include "session/snmp_dispatcher.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "session/snmp_timer.h"
 #include "core/snmp_vbl.h"
+#include "session/snmp_dispatcher.h"
+#include "session/snmp_timer.h"
 
 namespace conduit {
 

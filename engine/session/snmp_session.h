@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "conduit/conduit.h"
-#include "session/pending_request.h"
 #include "core/rc_object.h"
 #include "core/session_base.h"
 #include "core/snmp_statistics.h"
+#include "session/pending_request.h"
 #include "session/timer_handler.h"
 #include "transport/snmp_endpoint.h"
 
@@ -227,7 +227,7 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   // and an Inform is answered from the endpoint it arrived on (the session
   // may have no endpoint of its own).
   void ReceiveCaughtDatagram(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
-                             const TransportAddress &local, int32_t kind,
+                             const SockAddr &local, int32_t kind,
                              const std::shared_ptr<CSnmpEndpoint> &arrival);
   // Queues a message handed over by the trap catcher; gives the queue count,
   // 0 when the queue was full and the message was dropped.

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/engine_state.h"
+#include "platform/sync.h"
 #include "session/engine_time_sweep.h"
 #include "session/snmp_session.h"
-#include "platform/sync.h"
 
 namespace conduit {
 

@@ -5,13 +5,13 @@
 #include <ctime>
 
 #include "core/engine_state.h"
-#include "session/mpm_v3.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "session/snmp_session.h"
 #include "core/snmp_vbl.h"
 #include "platform/clock.h"
+#include "session/mpm_v3.h"
+#include "session/snmp_session.h"
 
 namespace conduit {
 

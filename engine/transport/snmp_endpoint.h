@@ -24,9 +24,6 @@ namespace conduit {
 using korinex::kxwsock6::SockAddr;
 using korinex::kxwsock6::SockHandle;
 
-// The 128-byte local transport address area handed along with every message.
-using TransportAddress = std::array<uint8_t, 128>;
-
 // The largest datagram that UDP carries over IPv4 and over IPv6.
 inline constexpr uint32_t kMaxUdpPayloadIpv4 = 65507;
 inline constexpr uint32_t kMaxUdpPayloadIpv6 = 65527;
@@ -39,7 +36,7 @@ struct ReceivedDatagram {
   const uint8_t *bytes = nullptr;
   uint32_t length = 0;
   SockAddr peer{};
-  TransportAddress local{};
+  SockAddr local{};  // the endpoint's own address (family 0 when unknown)
   int32_t domain = 0;
   std::optional<std::string> securityName;
 };
@@ -101,8 +98,8 @@ class CSnmpEndpoint : public CListeningPoint {
   // reads the entity until it ends, and an endpoint whose entity has gone
   // delivers nothing more.
   void SetListeningEntity(CSnmpEntity *entity) override;
-  void SetLocalTransportAddress(const TransportAddress &a) { localTransport_ = a; }
-  [[nodiscard]] const TransportAddress &LocalTransportAddress() const { return localTransport_; }
+  void SetLocalTransportAddress(const SockAddr &a) { localTransport_ = a; }
+  [[nodiscard]] const SockAddr &LocalTransportAddress() const { return localTransport_; }
 
   // Opens by protocol name ("udp", "tcp", "ipx", "spx").
   [[nodiscard]] bool Open(const char *protocol, const char *port, const char *localAddress, bool ipv6);
@@ -192,7 +189,7 @@ class CSnmpEndpoint : public CListeningPoint {
   std::mutex listenerLock_;
   CSnmpEntity *listener_ = nullptr;
   bool hadListener_ = false;
-  TransportAddress localTransport_{};
+  SockAddr localTransport_{};
   uint32_t maxMessageSize_ = kDefaultMessageSize;
   struct AddressCache {
     std::string text;

@@ -10,16 +10,16 @@
 #include <chrono>
 
 #include "core/engine_state.h"
+#include "core/monitor_entry.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "session/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "core/snmp_vbl.h"
-#include "session/traffic_monitor.h"
 #include "platform/folders.h"
 #include "platform/process.h"
-#include "core/monitor_entry.h"
+#include "session/snmp_session.h"
+#include "session/traffic_monitor.h"
 #include "traps/trap_filter.h"
 #include "traps/trap_sources.h"
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "conduit/conduit.h"
-#include "session/pending_request.h"
 #include "core/rc_object.h"
+#include "session/pending_request.h"
 #include "session/snmp_timer.h"
 #include "traps/trap_client.h"
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "core/engine_state.h"
+#include "core/sec_name_map.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "session/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "core/snmp_vbl.h"
 #include "security/engine_time_map.h"
-#include "core/sec_name_map.h"
+#include "session/snmp_session.h"
 
 using namespace conduit;
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/ber.h"
 #include "core/engine_state.h"
+#include "core/sec_name_map.h"
 #include "core/snmp_context.h"
 #include "core/snmp_pdu.h"
-#include "session/snmp_session.h"
-#include "core/ber.h"
 #include "core/snmp_vbl.h"
-#include "core/sec_name_map.h"
+#include "session/snmp_session.h"
 
 using namespace conduit;
 

@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "api/object_clone.h"
 #include "conduit/conduit.h"
+#include "platform/thread.h"
+#include "security/usm.h"
 #include "session/request_timer.h"
 #include "session/snmp_session.h"
 #include "session/snmp_timer.h"
-#include "platform/thread.h"
-#include "security/usm.h"
-#include "api/object_clone.h"
 #include "traps/kx_archive.h"
 
 namespace {
@@ -119,7 +119,8 @@ TEST(Races, AClearedMessageHookIsNoLongerRunningAndMayBeFreed) {
     auto hook = std::make_unique<BusyHook>();
     timer->SetMessageHook(hook.get());
     ASSERT_EQ(timer->PostToThread(WM_USER + 501, 0, 0, 10), 1);
-    for (int i = 0; i < 500 && !hook->entered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !hook->entered; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(hook->entered);
     timer->ClearMessageHook();
     EXPECT_FALSE(hook->running);

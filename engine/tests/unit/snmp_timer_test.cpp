@@ -7,9 +7,9 @@
 #include <atomic>
 #include <vector>
 
+#include "platform/clock.h"
 #include "session/pending_request.h"
 #include "session/snmp_session.h"
-#include "platform/clock.h"
 
 using namespace conduit;
 

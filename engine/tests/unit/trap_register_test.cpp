@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "fake_trap_service.h"
 #include "session/snmp_session.h"
 #include "session/snmp_timer.h"
-#include "fake_trap_service.h"
 #include "testsupport/temp_env.h"
 #include "testsupport/udp_socket.h"
 #include "traps/trap_catcher.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/engine_state.h"
+#include "core/sec_name_map.h"
 #include "core/snmp_context.h"
-#include "session/snmp_session.h"
 #include "security/engine_time_map.h"
 #include "session/engine_time_sweep.h"
-#include "core/sec_name_map.h"
+#include "session/snmp_session.h"
 
 using namespace conduit;
 
