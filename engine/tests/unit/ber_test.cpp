@@ -101,7 +101,7 @@ TEST(Ber, EncodedBytes) {
       {"Counter64 0x7FFF", Encoded(Number(SNMP_SYNTAX_CNTR64, 0x7FFF)), {0x46, 0x02, 0x7F, 0xFF}},
       {"Counter64 0x8000", Encoded(Number(SNMP_SYNTAX_CNTR64, 0x8000)), {0x46, 0x03, 0x00, 0x80, 0x00}},
       {"OID 1.3.6.1", Encoded(Oid({1, 3, 6, 1})), {0x06, 0x03, 0x2B, 0x06, 0x01}},
-      {"OID 1.50", Encoded(Oid({1, 50})), {0x06, 0x01, 79}},
+      {"OID 1.50", Encoded(Oid({1, 50})), {0x06, 0x01, 90}},
       {"OID 3.5", Encoded(Oid({3, 5})), {0x06, 0x01, 85}},
       {"OID 1", Encoded(Oid({1})), {0x06, 0x01, 0x28}},
       {"OID none", Encoded(Oid({})), {0x06, 0x01, 0x00}},
