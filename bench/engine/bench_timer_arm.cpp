@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/snmp_session.h"
-#include "core/snmp_timer.h"
+#include "session/snmp_session.h"
+#include "session/snmp_timer.h"
 #include "transport/kx_timer.h"
 
 namespace {

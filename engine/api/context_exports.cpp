@@ -1,8 +1,8 @@
 // Exports for contexts: community strings and SNMPv3 parameters.
 #include "api/export_frame.h"
+#include "core/sec_name_map.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
-#include "security/sec_name_map.h"
 
 using namespace conduit;
 

@@ -6,7 +6,7 @@
 
 #include "conduit/conduit.h"
 #include "core/rc_object.h"
-#include "core/snmp_session.h"
+#include "session/snmp_session.h"
 
 namespace conduit {
 

@@ -10,15 +10,29 @@
 #include "api/wide_text.h"
 #include "core/engine_state.h"
 #include "core/snmp_entity.h"
-#include "core/snmp_session.h"
-#include "core/snmp_timer.h"
 #include "platform/text.h"
+#include "session/snmp_session.h"
+#include "session/snmp_timer.h"
+#include "session/traffic_monitor.h"
 #include "transport/snmp_endpoint.h"
+#include "traps/trap_catcher.h"
 
 using namespace conduit;
 
 namespace {
 constexpr smiUINT32 kMaxTranslateMode = SNMPAPI_UNTRANSLATED_V3;
+
+// Unload: stop an engine that is still started, then release what lives
+// for the whole time the library is loaded. It runs after the process's
+// exit handlers, so every object it touches is one that those never destroy.
+__attribute__((destructor)) void OnLibraryUnload() {
+  EngineState &engine = Engine();
+  engine.unloading = true;
+  if (engine.started) SnmpCleanup();
+  CMonitorList::Release();
+  StopNotificationRetries();
+  engine.unloading = false;
+}
 }  // namespace
 
 KX_EXPORT DWORD DllGetVersion(DLLVERSIONINFO *info) {
@@ -45,6 +59,7 @@ KX_EXPORT SNMPAPI_STATUS SnmpStartup(smiLPUINT32 nMajorVersion, smiLPUINT32 nMin
     frame.Fail(SNMPAPI_OTHER_ERROR);
     return frame.Status();
   }
+  CreateTrapCatcher();
   engine.systemLibraries = BindSystemLibraries();
   CloseAllSnmpSessions();
   engine.started = true;
@@ -60,6 +75,7 @@ KX_EXPORT SNMPAPI_STATUS SnmpCleanup(void) {
     engine.started = false;
     CloseAllSnmpSessions();
     ReleaseSocketEngine();
+    DestroyTrapCatcher();
     StopSnmpTimer();
     engine.systemLibraries.reset();
   } else {

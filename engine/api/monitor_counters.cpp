@@ -1,8 +1,8 @@
 // The counter-table exports: the process-wide tables read in place and a
 // copy of one session's tables.
 #include "api/export_frame.h"
-#include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
+#include "session/snmp_session.h"
 
 using namespace conduit;
 

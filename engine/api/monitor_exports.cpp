@@ -5,8 +5,8 @@
 
 #include "api/export_frame.h"
 #include "core/engine_heap.h"
-#include "core/snmp_session.h"
-#include "core/traffic_monitor.h"
+#include "session/snmp_session.h"
+#include "session/traffic_monitor.h"
 #include "traps/trap_catcher.h"
 #include "traps/trap_client.h"
 #include "traps/trap_packets.h"

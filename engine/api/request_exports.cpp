@@ -8,11 +8,11 @@
 #include "core/engine_heap.h"
 #include "core/engine_state.h"
 #include "core/snmp_context.h"
-#include "core/snmp_dispatcher.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_session.h"
 #include "core/snmp_vbl.h"
+#include "session/snmp_dispatcher.h"
+#include "session/snmp_session.h"
 
 using namespace conduit;
 

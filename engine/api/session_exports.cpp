@@ -1,8 +1,8 @@
 // Exports that open and close sessions.
 #include "api/export_frame.h"
 #include "core/engine_state.h"
-#include "core/snmp_session.h"
 #include "platform/messages.h"
+#include "session/snmp_session.h"
 
 using namespace conduit;
 

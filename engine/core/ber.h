@@ -1,5 +1,5 @@
-// BER (X.690) primitives for SNMP: lengths, integers, 64-bit counters,
-// object identifiers and typed values; and the engine's value descriptors.
+// The engine's value descriptors: their buffers, checks and kinds. The wire
+// forms of values live with the community codec (core/community_message.h).
 #pragma once
 
 #include <cstddef>
@@ -10,29 +10,10 @@
 
 namespace conduit {
 
-// Largest content of an object identifier that the decoder reads, and the
-// most sub-identifiers a decoded identifier may have.
-constexpr uint32_t kMaxOidContent = 640;
+// The most sub-identifiers an identifier from outside may have.
 constexpr uint32_t kMaxDecodedOidArcs = 128;
 // The engine's largest object identifier (copy and text conversion).
 constexpr uint32_t kMaxOidArcs = 1408;
-
-// The encoders write forward at out and return the octets written; the
-// caller provides room (at most 3 length octets, 6 for an integer, 10 for a
-// counter, 3 + 5 x arcs for an identifier).
-size_t EncodeBerLength(uint8_t *out, uint32_t length);
-[[nodiscard]] int32_t DecodeBerInt32(const uint8_t *content, uint32_t length);
-size_t EncodeBerInt32(int32_t value, uint8_t *out, uint32_t syntax);
-[[nodiscard]] uint64_t DecodeBerUInt64(const uint8_t *content, uint32_t length);
-size_t EncodeBerUInt64(uint64_t value, uint8_t *out);
-// On success the descriptor owns a new engine-heap array.
-[[nodiscard]] bool DecodeBerOid(const uint8_t *content, uint32_t length, smiOID *oid);
-size_t EncodeBerOid(uint8_t *out, const smiOID &oid);
-// Decodes the content of one value of the given syntax (the tag read).
-[[nodiscard]] bool DecodeBerValue(smiVALUE *value, uint32_t syntax, uint32_t length, const uint8_t *content);
-size_t EncodeBerValue(const smiVALUE &value, uint8_t *out);
-// Length octets and the bytes, without a tag.
-size_t EncodeBerOctetValue(const smiOCTETS &octets, uint8_t *out);
 
 // Replaces the descriptor's buffer with a copy of length bytes; on failure
 // the descriptor is left empty.

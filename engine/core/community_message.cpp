@@ -459,4 +459,22 @@ bool EncodePdu(const CommunityMessage &m, int32_t version, uint32_t maxSize, std
   return FinishEncoding(w, out, code);
 }
 
+bool DecodeValue(const uint8_t *bytes, size_t length, WireValue *value, int32_t *code) {
+  *code = 0;
+  *value = WireValue{};
+  Reader r{bytes, bytes + length};
+  if (!ReadValue(r, value, code)) return false;
+  if (r.Left() != 0) {
+    *code = kCodeOther;
+    return false;
+  }
+  return true;
+}
+
+void EncodeValue(const WireValue &value, std::vector<uint8_t> *out) {
+  BackWriter w(std::numeric_limits<uint32_t>::max());
+  WriteValue(w, value);
+  w.Finish(out);
+}
+
 }  // namespace conduit

@@ -85,4 +85,10 @@ inline constexpr size_t kMaxWireArcs = 128;
 [[nodiscard]] bool EncodePdu(const CommunityMessage &message, int32_t version, uint32_t maxSize,
                              std::vector<uint8_t> *out, int32_t *code);
 
+// Decodes one value element (tag, length and content) that fills the bytes
+// exactly, as a binding carries it (code 8 or 99 when malformed).
+[[nodiscard]] bool DecodeValue(const uint8_t *bytes, size_t length, WireValue *value, int32_t *code);
+// Encodes one value element.
+void EncodeValue(const WireValue &value, std::vector<uint8_t> *out);
+
 }  // namespace conduit

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <utility>
 
-#include "core/snmp_session.h"
-#include "core/traffic_monitor.h"
 #include "platform/maker.h"
 
 namespace conduit {
@@ -146,21 +144,5 @@ int64_t GetReportStatistic(int kind) {
   if (kind < 1 || kind > kReportStatisticCount) return -1;
   return Engine().reportStatistics[kind - 1].counter;
 }
-
-namespace {
-
-// Unload: stop an engine that is still started, then release what lives
-// for the whole time the library is loaded. It runs after the process's
-// exit handlers, so every object it touches is one that those never destroy.
-__attribute__((destructor)) void OnLibraryUnload() {
-  EngineState &engine = Engine();
-  engine.unloading = true;
-  if (engine.started) SnmpCleanup();
-  CMonitorList::Release();
-  StopNotificationRetries();
-  engine.unloading = false;
-}
-
-}  // namespace
 
 }  // namespace conduit

@@ -2,7 +2,7 @@
 #include "core/protocol_events.h"
 
 #include "core/engine_state.h"
-#include "core/snmp_session.h"
+#include "core/session_base.h"
 #include "core/snmp_statistics.h"
 
 namespace conduit {
@@ -34,7 +34,7 @@ constexpr EventNumbers kNumbers[kReportStatisticCount] = {
 
 }  // namespace
 
-uint32_t CountProtocolEvent(CSnmpSession *session, int kind) {
+uint32_t CountProtocolEvent(CSessionBase *session, int kind) {
   if (kind < 1 || kind > kReportStatisticCount) return 0;
   const uint32_t value = ++Engine().reportStatistics[kind - 1].counter;
   const EventNumbers &n = kNumbers[kind - 1];

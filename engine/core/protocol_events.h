@@ -7,7 +7,7 @@
 
 namespace conduit {
 
-class CSnmpSession;
+class CSessionBase;
 
 // Event kinds, numbered as the report statistics.
 enum ProtocolEvent : int {
@@ -29,6 +29,6 @@ enum ProtocolEvent : int {
 // numbers of the statistics tables that the kind names, process-wide and in
 // the session's set when there is a session. Returns the report statistic
 // after the increment; 0 for an unknown kind, which counts nothing.
-uint32_t CountProtocolEvent(CSnmpSession *session, int kind);
+uint32_t CountProtocolEvent(CSessionBase *session, int kind);
 
 }  // namespace conduit

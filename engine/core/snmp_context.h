@@ -22,7 +22,7 @@ struct ContextParameters {
 
 class CSnmpContext : public CSnmpObject {
  public:
-  explicit CSnmpContext(CSnmpSession *session) : CSnmpObject(session) {}
+  explicit CSnmpContext(CSessionBase *session) : CSnmpObject(session) {}
   ~CSnmpContext() override;
 
   // Replaces the name (code 2 on allocation failure).

@@ -12,9 +12,8 @@
 
 #include "core/engine_heap.h"
 #include "core/engine_state.h"
-#include "core/snmp_session.h"
-#include "security/sec_name_map.h"
-#include "transport/snmp_endpoint.h"
+#include "core/sec_name_map.h"
+#include "core/session_base.h"
 
 namespace conduit {
 
@@ -78,7 +77,7 @@ std::string LookupIpv6(const SystemLibraries &libraries, const char *text) {
 
 }  // namespace
 
-CSnmpEntity::CSnmpEntity(CSnmpSession *session)
+CSnmpEntity::CSnmpEntity(CSessionBase *session)
     : CSnmpObject(session),
       translateMode_(Engine().translateMode),
       version_(ProtocolOfMode(translateMode_)) {}
@@ -90,13 +89,13 @@ CSnmpEntity::~CSnmpEntity() {
   EngineFree(engineId_.ptr);
 }
 
-std::shared_ptr<CSnmpEndpoint> CSnmpEntity::ListeningEndpoint() const {
+std::shared_ptr<CListeningPoint> CSnmpEntity::ListeningPoint() const {
   MutexLock g(listeningLock_);
   return listeningEndpoint_;
 }
 
-std::shared_ptr<CSnmpEndpoint> CSnmpEntity::ReplaceListeningEndpoint(
-    std::shared_ptr<CSnmpEndpoint> endpoint) {
+std::shared_ptr<CListeningPoint> CSnmpEntity::ReplaceListeningEndpoint(
+    std::shared_ptr<CListeningPoint> endpoint) {
   MutexLock g(listeningLock_);
   listeningEndpoint_.swap(endpoint);
   return endpoint;
@@ -115,7 +114,7 @@ bool CSnmpEntity::SetTranslateMode(uint32_t mode) {
 }
 
 bool CSnmpEntity::SetLocalForm(uint32_t kind, int32_t *code) {
-  CSnmpSession *session = Session();
+  CSessionBase *session = Session();
   InterfaceKind which = InterfaceOf(kind);
   if (session == nullptr || !session->HasTransport(which)) {
     *code = SNMPAPI_TL_NOT_AVAILABLE;
@@ -145,7 +144,7 @@ uint32_t CSnmpEntity::Classify(const char *text) {
     resolved_ = resolved;
     return kKindIpv4;
   }
-  CSnmpSession *session = Session();
+  CSessionBase *session = Session();
   if (session != nullptr && session->HasTransport(InterfaceKind::kIpv6) && libraries->nameResolutionBound) {
     resolved = LookupIpv6(*libraries, text);
     if (resolved.empty()) return kKindUnknown;
@@ -174,7 +173,7 @@ bool CSnmpEntity::SetAddress(const char *text, int32_t *code) {
     return true;
   }
   port_ = kind_ == kKindIpx ? kIpxAgentSocket : kAgentPort;
-  CSnmpSession *session = Session();
+  CSessionBase *session = Session();
   if (session == nullptr || !session->HasTransport(InterfaceOf(kind_))) {
     *code = SNMPAPI_TL_NOT_AVAILABLE;
     return false;

@@ -15,8 +15,17 @@
 
 namespace conduit {
 
-class CSnmpEndpoint;
+class CSnmpEntity;
 struct CStateReference;
+
+// The endpoint an entity listens on, as the entity sees it (the endpoints
+// themselves live in the transport layer): the entity's destructor tells it
+// to stop handing the entity to deliveries.
+class CListeningPoint {
+ public:
+  virtual ~CListeningPoint() = default;
+  virtual void SetListeningEntity(CSnmpEntity *entity) = 0;
+};
 
 // Transport kinds of an entity's address.
 enum : uint32_t { kKindUnknown = 0, kKindIpv4 = 1, kKindIpx = 2, kKindIpv6 = 3 };
@@ -49,7 +58,7 @@ class CSecName2ContextMap;
 
 class CSnmpEntity : public CSnmpObject {
  public:
-  explicit CSnmpEntity(CSnmpSession *session);
+  explicit CSnmpEntity(CSessionBase *session);
   ~CSnmpEntity() override;
 
   // Parses an address text (codes 6, 102).
@@ -84,13 +93,14 @@ class CSnmpEntity : public CSnmpObject {
   // none. Users hold the copy they get: the application may switch listening
   // off on another thread meanwhile, and the endpoint then goes with the
   // last copy.
-  [[nodiscard]] std::shared_ptr<CSnmpEndpoint> ListeningEndpoint() const;
-  [[nodiscard]] bool Listens() const { return ListeningEndpoint() != nullptr; }
+  // (transport/snmp_endpoint.h: ListeningEndpoint gives it as an endpoint).
+  [[nodiscard]] std::shared_ptr<CListeningPoint> ListeningPoint() const;
+  [[nodiscard]] bool Listens() const { return ListeningPoint() != nullptr; }
   // Puts an endpoint in place (none: listening ends) and returns the one it
   // replaces, for the caller to drop with no lock held (closing an endpoint
   // waits for its deliveries, which may read this one).
-  [[nodiscard]] std::shared_ptr<CSnmpEndpoint> ReplaceListeningEndpoint(
-      std::shared_ptr<CSnmpEndpoint> endpoint);
+  [[nodiscard]] std::shared_ptr<CListeningPoint> ReplaceListeningEndpoint(
+      std::shared_ptr<CListeningPoint> endpoint);
   // SNMPv3: the state of the request received from this entity, for its answer.
   std::shared_ptr<CStateReference> v3State;
 
@@ -112,7 +122,7 @@ class CSnmpEntity : public CSnmpObject {
   bool SetLocalForm(uint32_t kind, int32_t *code);
 
   mutable Mutex listeningLock_;
-  std::shared_ptr<CSnmpEndpoint> listeningEndpoint_ KX_GUARDED_BY(listeningLock_);
+  std::shared_ptr<CListeningPoint> listeningEndpoint_ KX_GUARDED_BY(listeningLock_);
   std::string resolved_;
   std::unique_ptr<CSecName2ContextMap> nameMap_;
   smiOCTETS engineId_{0, nullptr};

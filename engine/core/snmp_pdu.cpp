@@ -11,7 +11,7 @@
 
 #include "core/ber.h"
 #include "core/engine_state.h"
-#include "core/snmp_session.h"
+#include "core/session_base.h"
 
 namespace conduit {
 
@@ -59,7 +59,7 @@ int32_t NextMessageId() {
   return gMessageCounter;
 }
 
-CSnmpPdu::CSnmpPdu(CSnmpSession *session) : CSnmpObject(session) {
+CSnmpPdu::CSnmpPdu(CSessionBase *session) : CSnmpObject(session) {
   if (session == nullptr) return;
   in_addr address{};
   if (inet_aton(session->LocalAddress(InterfaceKind::kIpv4).c_str(), &address) != 0)

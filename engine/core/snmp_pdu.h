@@ -28,7 +28,7 @@ struct V1TrapView {
 
 class CSnmpPdu : public CSnmpObject {
  public:
-  explicit CSnmpPdu(CSnmpSession *session);
+  explicit CSnmpPdu(CSessionBase *session);
   ~CSnmpPdu() override = default;
 
   // Type 0 or 0xA0 to 0xA8 (else 12); request identifier 0 draws one; the

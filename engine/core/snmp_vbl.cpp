@@ -49,7 +49,57 @@ CSnmpVb::CSnmpVb() {
   value_.syntax = SNMP_SYNTAX_NULL;
 }
 
+namespace {
+
+uint32_t *ArcsOf(std::vector<uint32_t> &arcs) {
+  return arcs.empty() ? nullptr : arcs.data();
+}
+
+}  // namespace
+
+CSnmpVb::CSnmpVb(WireVarBind &&decoded)
+    : decoded_(true),
+      nameArcs_(std::move(decoded.name)),
+      valueOctets_(std::move(decoded.value.octets)),
+      valueArcs_(std::move(decoded.value.oid)) {
+  name_ = smiOID{static_cast<smiUINT32>(nameArcs_.size()), ArcsOf(nameArcs_)};
+  const uint32_t syntax = decoded.value.syntax;
+  const int64_t number = decoded.value.number;
+  value_.syntax = syntax;
+  if (syntax == SNMP_SYNTAX_INT) {
+    value_.value.sNumber = static_cast<smiINT>(number);
+  } else if (IsNumberSyntax(syntax)) {
+    value_.value.uNumber = static_cast<smiUINT32>(number);
+  } else if (IsOctetSyntax(syntax)) {
+    value_.value.string.len = static_cast<smiUINT32>(valueOctets_.size());
+    value_.value.string.ptr = valueOctets_.empty() ? nullptr : valueOctets_.data();
+  } else if (syntax == SNMP_SYNTAX_OID) {
+    value_.value.oid = smiOID{static_cast<smiUINT32>(valueArcs_.size()), ArcsOf(valueArcs_)};
+  } else if (syntax == SNMP_SYNTAX_CNTR64) {
+    value_.value.hNumber.hipart = static_cast<smiUINT32>(static_cast<uint64_t>(number) >> 32);
+    value_.value.hNumber.lopart = static_cast<smiUINT32>(number);
+  } else if (syntax == SNMP_SYNTAX_NOSUCHOBJECT || syntax == SNMP_SYNTAX_NOSUCHINSTANCE ||
+             syntax == SNMP_SYNTAX_ENDOFMIBVIEW) {
+    value_.value.empty = 0;
+  } else {
+    value_.syntax = SNMP_SYNTAX_NULL;
+  }
+}
+
 CSnmpVb::~CSnmpVb() {
+  Release();
+}
+
+void CSnmpVb::Release() {
+  if (decoded_) {
+    decoded_ = false;
+    nameArcs_ = {};
+    valueOctets_ = {};
+    valueArcs_ = {};
+    name_ = smiOID{0, nullptr};
+    value_ = smiVALUE{};
+    return;
+  }
   FreeOid(&name_);
   FreeValue(&value_);
 }
@@ -59,8 +109,7 @@ bool CSnmpVb::Set(const smiOID *name, const smiVALUE *value, int32_t *code) {
     *code = SNMPAPI_OID_INVALID;
     return false;
   }
-  FreeOid(&name_);
-  FreeValue(&value_);
+  Release();
   value_ = smiVALUE{};
   value_.syntax = SNMP_SYNTAX_NULL;
   if (!CopyOid(*name, &name_)) {

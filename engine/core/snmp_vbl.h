@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "conduit/conduit.h"
+#include "core/community_message.h"
 #include "core/rc_object.h"
 
 namespace conduit {
@@ -13,6 +14,9 @@ namespace conduit {
 class CSnmpVb {
  public:
   CSnmpVb();
+  // Takes a decoded binding's arcs and bytes as they are, without copying
+  // them; the value reads as Set would store it.
+  explicit CSnmpVb(WireVarBind &&decoded);
   CSnmpVb(const CSnmpVb &) = delete;
   CSnmpVb &operator=(const CSnmpVb &) = delete;
   virtual ~CSnmpVb();
@@ -27,8 +31,17 @@ class CSnmpVb {
   [[nodiscard]] const smiVALUE &Value() const { return value_; }
 
  private:
+  // Frees the name and value unless they point into the decoded vectors.
+  void Release();
+
   smiOID name_{0, nullptr};
   smiVALUE value_{};
+  // A decoded binding's storage, which name_ and value_ point into while
+  // decoded_ is set (else they are engine-heap copies).
+  bool decoded_ = false;
+  std::vector<uint32_t> nameArcs_;
+  std::vector<uint8_t> valueOctets_;
+  std::vector<uint32_t> valueArcs_;
 };
 
 // Copies a value into new engine-heap buffers; false (target emptied) when
@@ -39,7 +52,7 @@ class CSnmpVb {
 
 class CSnmpVbl : public CSnmpObject {
  public:
-  explicit CSnmpVbl(CSnmpSession *session) : CSnmpObject(session) {}
+  explicit CSnmpVbl(CSessionBase *session) : CSnmpObject(session) {}
   ~CSnmpVbl() override = default;
 
   [[nodiscard]] uint32_t Count() const { return static_cast<uint32_t>(bindings_.size()); }

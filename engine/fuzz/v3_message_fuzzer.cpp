@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "core/monitor_record.h"
-#include "core/mpm_v3.h"
+#include "core/sec_name_map.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
-#include "core/snmp_session.h"
 #include "security/engine_time_map.h"
-#include "security/sec_name_map.h"
+#include "session/mpm_v3.h"
+#include "session/snmp_session.h"
 
 using namespace conduit;
 

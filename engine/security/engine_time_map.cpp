@@ -5,18 +5,10 @@
 #include <utility>
 
 #include "core/engine_state.h"
-#include "core/pending_request.h"
-#include "core/rc_object.h"
-#include "core/snmp_session.h"
-#include "core/snmp_timer.h"
 
 namespace conduit {
 
 namespace {
-
-// Key of the sweep in the timer's index (no session, no message identifier).
-constexpr int32_t kSweepRequestId = 0x7E7E0001;
-constexpr uint32_t kSweepMessageId = 0x7E7E0001;
 
 std::mutex gClockLock;
 
@@ -46,7 +38,6 @@ EngineTimeNotion *CEngineTimeNotionMap::FindOrCreate(const uint8_t *engineId, ui
                                                      int32_t *code) {
   *code = 0;
   if (engineId == nullptr || length == 0) return nullptr;
-  ArmSweep();
   std::lock_guard lock(lock_);
   Entry *entry = Locate(engineId, length);
   if (entry == nullptr) {
@@ -88,27 +79,6 @@ size_t CEngineTimeNotionMap::Size() {
 void CEngineTimeNotionMap::Sweep() {
   std::lock_guard lock(lock_);
   for (auto &bucket : buckets_) bucket.remove_if([](Entry &e) { return e.notion.life-- <= 1; });
-}
-
-bool CEngineTimeNotionMap::SweepArmed() {
-  std::shared_ptr<CSnmpTimer> timer = EngineTimer();
-  return timer != nullptr && timer->Armed(kSweepMessageId, nullptr);
-}
-
-void CEngineTimeNotionMap::ArmSweep() {
-  std::shared_ptr<CSnmpTimer> timer = EngineTimer();
-  if (timer == nullptr) return;
-  // Armed again on each timer thread the engine starts: the entry, which
-  // carries no request, is found in the timer's index by its own key.
-  std::lock_guard lock(armLock_);
-  if (timer->Armed(kSweepMessageId, nullptr)) return;
-  (void)timer->Schedule(this, nullptr, kSweepRequestId, kSweepMessageId, nullptr, kSweepPeriodMs,
-                        Ref<CSnmpSession>());
-}
-
-void CEngineTimeNotionMap::OnTimer(PendingRequestPtr) {
-  Sweep();
-  ArmSweep();
 }
 
 CEngineTimeNotionMap &EngineTimeMap() {

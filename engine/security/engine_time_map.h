@@ -1,6 +1,6 @@
 // The boots and time that remote SNMPv3 engines last announced, the local
-// engine's own boots and time, and the periodic sweep that forgets engines
-// no longer heard from or sent to.
+// engine's own boots and time, and the sweep that forgets engines no longer
+// heard from or sent to (the timer thread runs it: session/engine_time_sweep.h).
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/timer_handler.h"
-
 namespace conduit {
-
-class CSnmpTimer;
 
 // What the engine knows of one remote engine's clock.
 struct EngineTimeNotion {
@@ -25,14 +21,14 @@ struct EngineTimeNotion {
   [[nodiscard]] bool Empty() const { return boots == 0 && time == 0 && latestTime == 0 && localTime == 0; }
 };
 
-class CEngineTimeNotionMap : public CTimerHandler {
+class CEngineTimeNotionMap {
  public:
   static constexpr int32_t kLife = 6;
   static constexpr uint64_t kSweepPeriodMs = 60000;
   static constexpr uint32_t kBuckets = 10;
 
   CEngineTimeNotionMap() : buckets_(kBuckets) {}
-  ~CEngineTimeNotionMap() override = default;
+  ~CEngineTimeNotionMap() = default;
 
   // The entry of an engine ID, created all zero when missing; its life starts
   // again. None, without an error, for an empty engine ID. Callers hold
@@ -51,21 +47,15 @@ class CEngineTimeNotionMap : public CTimerHandler {
   // The map's own lock (inside EngineTimeLock()).
   [[nodiscard]] std::recursive_mutex &Lock() { return lock_; }
 
-  void OnTimer(PendingRequestPtr request) override;
-  // True while the sweep is armed on the engine's timer thread.
-  [[nodiscard]] static bool SweepArmed();
-
  private:
   struct Entry {
     std::vector<uint8_t> engineId;
     EngineTimeNotion notion;
   };
-  void ArmSweep();
   Entry *Locate(const uint8_t *engineId, uint32_t length);
 
   std::vector<std::list<Entry>> buckets_;
   std::recursive_mutex lock_;
-  std::mutex armLock_;
 };
 
 // The process's map and the engine-time lock held around every use of it

@@ -7,12 +7,11 @@
 
 #include "core/engine_state.h"
 #include "core/protocol_events.h"
+#include "core/sec_name_map.h"
+#include "core/session_base.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
-#include "core/snmp_session.h"
 #include "security/engine_time_map.h"
-#include "security/sec_name_map.h"
-#include "transport/snmp_endpoint.h"
 
 namespace conduit {
 
@@ -59,7 +58,7 @@ CSecName2ContextMap &ProcessSecurityNameMap() {
   return *map;
 }
 
-CSnmpSm1::CSnmpSm1(CSnmpSession *session, SessionCounters *counters)
+CSnmpSm1::CSnmpSm1(CSessionBase *session, SessionCounters *counters)
     : session_(session),
       ownCounters_(counters ? nullptr : std::make_unique<SessionCounters>()),
       counters_(counters ? counters : ownCounters_.get()) {}

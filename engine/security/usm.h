@@ -16,7 +16,7 @@
 
 namespace conduit {
 
-class CSnmpSession;
+class CSessionBase;
 class CSnmpEntity;
 class CSnmpContext;
 class CSecName2ContextMap;
@@ -55,7 +55,7 @@ enum UsmCode : int32_t {
   kUsmException = 1099,
 };
 
-// Report statistics kinds (CSnmpSession::CountEvent) that the model counts.
+// Report statistics kinds (CountProtocolEvent) that the model counts.
 enum : int {
   kReportAsnParseErrs = 2,
   kReportUnknownSecurityModels = 6,
@@ -190,7 +190,7 @@ class CSnmpSm1 {
  public:
   // Draws salts from the session's counters; with none (a model used on its
   // own) from counters of its own.
-  explicit CSnmpSm1(CSnmpSession *session, SessionCounters *counters = nullptr);
+  explicit CSnmpSm1(CSessionBase *session, SessionCounters *counters = nullptr);
   virtual ~CSnmpSm1() = default;
   [[nodiscard]] static uint32_t Model() { return kUsmModel; }
 
@@ -225,7 +225,7 @@ class CSnmpSm1 {
   [[nodiscard]] static uint32_t ReferenceTime(const UsmIncoming &in);
   [[nodiscard]] uint32_t MaxSize() const;
 
-  CSnmpSession *session_;
+  CSessionBase *session_;
   std::unique_ptr<SessionCounters> ownCounters_;
   SessionCounters *counters_;
   std::list<Ref<CSnmpContext>> candidates_;
@@ -235,13 +235,13 @@ class CSnmpSm1 {
 // parameters of its own.
 class CSnmpTSm {
  public:
-  explicit CSnmpTSm(CSnmpSession *session) : session_(session) {}
+  explicit CSnmpTSm(CSessionBase *session) : session_(session) {}
   virtual ~CSnmpTSm() = default;
   [[nodiscard]] static uint32_t Model() { return kTsmModel; }
-  CSnmpSession *Session() const { return session_; }
+  CSessionBase *Session() const { return session_; }
 
  private:
-  CSnmpSession *session_;
+  CSessionBase *session_;
 };
 
 // The process's own users (the local engine is authoritative for them).

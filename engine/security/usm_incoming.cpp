@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "core/engine_state.h"
+#include "core/sec_name_map.h"
+#include "core/session_base.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
-#include "core/snmp_session.h"
 #include "security/engine_time_map.h"
-#include "security/sec_name_map.h"
 #include "security/usm.h"
 
 namespace conduit {

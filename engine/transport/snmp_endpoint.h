@@ -24,14 +24,8 @@ namespace conduit {
 using korinex::kxwsock6::SockAddr;
 using korinex::kxwsock6::SockHandle;
 
-// The 128-byte local transport address area handed along with every message.
-using TransportAddress = std::array<uint8_t, 128>;
-
 // The largest datagram that UDP carries over IPv4 and over IPv6.
 inline constexpr uint32_t kMaxUdpPayloadIpv4 = 65507;
-// The size of the datagram that carries a message when the session sets
-// none (it has no endpoints of its own): an Ethernet frame's UDP payload.
-inline constexpr uint32_t kDefaultMessageSize = 1472;
 inline constexpr uint32_t kMaxUdpPayloadIpv6 = 65527;
 
 // One received message as the transport hands it up: its bytes, the peer
@@ -42,7 +36,7 @@ struct ReceivedDatagram {
   const uint8_t *bytes = nullptr;
   uint32_t length = 0;
   SockAddr peer{};
-  TransportAddress local{};
+  SockAddr local{};  // the endpoint's own address (family 0 when unknown)
   int32_t domain = 0;
   std::optional<std::string> securityName;
 };
@@ -73,7 +67,7 @@ class IEndpointOwner {
   virtual void ReleaseAfterCallback() {}
 };
 
-class CSnmpEndpoint {
+class CSnmpEndpoint : public CListeningPoint {
  public:
   // A stream whose next message would need more than this is broken: its
   // connection is dropped rather than buffered without bound.
@@ -87,7 +81,7 @@ class CSnmpEndpoint {
   static void SetMaxAcceptedConnections(size_t limit);
 
   CSnmpEndpoint();
-  ~CSnmpEndpoint();
+  ~CSnmpEndpoint() override;
 
   // The socket engine's callbacks in progress on this endpoint: its
   // destruction waits for those on other threads, also when one of them has
@@ -103,9 +97,9 @@ class CSnmpEndpoint {
   // entity goes: a delivery holds a reference to the entity from before it
   // reads the entity until it ends, and an endpoint whose entity has gone
   // delivers nothing more.
-  void SetListeningEntity(CSnmpEntity *entity);
-  void SetLocalTransportAddress(const TransportAddress &a) { localTransport_ = a; }
-  [[nodiscard]] const TransportAddress &LocalTransportAddress() const { return localTransport_; }
+  void SetListeningEntity(CSnmpEntity *entity) override;
+  void SetLocalTransportAddress(const SockAddr &a) { localTransport_ = a; }
+  [[nodiscard]] const SockAddr &LocalTransportAddress() const { return localTransport_; }
 
   // Opens by protocol name ("udp", "tcp", "ipx", "spx").
   [[nodiscard]] bool Open(const char *protocol, const char *port, const char *localAddress, bool ipv6);
@@ -195,7 +189,7 @@ class CSnmpEndpoint {
   std::mutex listenerLock_;
   CSnmpEntity *listener_ = nullptr;
   bool hadListener_ = false;
-  TransportAddress localTransport_{};
+  SockAddr localTransport_{};
   uint32_t maxMessageSize_ = kDefaultMessageSize;
   struct AddressCache {
     std::string text;
@@ -241,5 +235,10 @@ void ReleaseSocketEngine();
 [[nodiscard]] bool ParseIpxAddress(const char *text, uint8_t network[4], uint8_t node[6]);
 [[nodiscard]] bool FormatIpxAddress(const uint8_t network[4], const uint8_t node[6], char *buffer,
                                     size_t size);
+
+// The entity's own listening endpoint while it listens, else none.
+[[nodiscard]] inline std::shared_ptr<CSnmpEndpoint> ListeningEndpoint(const CSnmpEntity &entity) {
+  return std::static_pointer_cast<CSnmpEndpoint>(entity.ListeningPoint());
+}
 
 }  // namespace conduit

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "conduit/conduit.h"
+#include "core/snmp_context.h"
 #include "kx_frame_archive.h"
 
 namespace conduit {
@@ -61,14 +62,12 @@ class CKxSerializable {
 // Loads the object; false when an archive exception escapes.
 [[nodiscard]] bool LoadSafely(CKxSerializable &object, CKxArchive &archive);
 
-// Stores an entity into a storing archive, or re-creates it in the session
-// from a loading one (handle out).
-void CloneEntityIntoSession(CKxArchive &archive, HSNMP_ENTITY *entity, HSNMP_SESSION session);
-// Stores a context (with the protocol version it concerns) or re-creates it
-// in the session; when loading, the two engine identifiers given replace
-// those of the archive.
-void StoreOrCloneContext(CKxArchive &archive, HSNMP_CONTEXT *context, uint32_t *version,
-                         HSNMP_SESSION session, const smiOCTETS *contextEngineId,
-                         const smiOCTETS *securityEngineId);
+// The twelve SNMPv3 values of a context's archive form.
+struct ContextForm {
+  ContextParameters numbers;
+  smiOCTETS name{}, contextEngineId{}, securityName{}, securityEngineId{}, authKey{}, privKey{};
+};
+// Reads them from a loading archive.
+void ReadContextForm(CKxArchive &archive, ContextForm *form);
 
 }  // namespace conduit

@@ -10,16 +10,16 @@
 #include <chrono>
 
 #include "core/engine_state.h"
+#include "core/monitor_entry.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "core/snmp_vbl.h"
-#include "core/traffic_monitor.h"
 #include "platform/folders.h"
 #include "platform/process.h"
-#include "traps/monitor_entry.h"
+#include "session/snmp_session.h"
+#include "session/traffic_monitor.h"
 #include "traps/trap_filter.h"
 #include "traps/trap_sources.h"
 
@@ -85,18 +85,16 @@ CSnmpTrapCatcher *TrapCatcher() {
   return gCatcher.load();
 }
 
-CSnmpTrapCatcher *CreateTrapCatcher() {
-  auto *catcher = new CSnmpTrapCatcher();
-  gCatcher = catcher;
-  return catcher;
-}
-
-void DestroyTrapCatcher(CSnmpTrapCatcher *catcher) {
+void DestroyTrapCatcher() {
+  CSnmpTrapCatcher *catcher = gCatcher.exchange(nullptr);
   if (catcher == nullptr) return;
-  CSnmpTrapCatcher *expected = catcher;
-  (void)gCatcher.compare_exchange_strong(expected, nullptr);
   catcher->Stop();
   delete catcher;
+}
+
+void CreateTrapCatcher() {
+  DestroyTrapCatcher();
+  gCatcher = new CSnmpTrapCatcher();
 }
 
 CSnmpTrapCatcher::CSnmpTrapCatcher() {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "conduit/conduit.h"
-#include "core/pending_request.h"
 #include "core/rc_object.h"
-#include "core/snmp_timer.h"
+#include "session/pending_request.h"
+#include "session/snmp_timer.h"
 #include "traps/trap_client.h"
 
 namespace conduit {
@@ -107,12 +107,12 @@ class CSnmpTrapCatcher : public CMessageHook, public CTrapFrameSink {
   std::unique_ptr<CTrapSources> sources_;
 };
 
-// The process's catcher while the engine's timer thread runs, else null.
+// The process's catcher while the engine is started, else null.
 [[nodiscard]] CSnmpTrapCatcher *TrapCatcher();
-// Made and ended by the timer thread that owns it; a timer thread that
-// outlived its engine ends only its own catcher, not that of a later start.
-[[nodiscard]] CSnmpTrapCatcher *CreateTrapCatcher();
-void DestroyTrapCatcher(CSnmpTrapCatcher *catcher);
+// SnmpStartup makes the catcher once the timer thread runs; SnmpCleanup
+// ends it before the timer thread stops.
+void CreateTrapCatcher();
+void DestroyTrapCatcher();
 
 // Queues a caught notification on a session and tells it: always by
 // callback, by message only when the queue was empty.

@@ -1,9 +1,9 @@
 // Registrations of listening ports and SNMPv3 users with the trap service.
 #include "traps/trap_filter.h"
 
+#include "core/sec_name_map.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
-#include "security/sec_name_map.h"
 #include "security/usm.h"
 #include "traps/trap_catcher.h"
 #include "traps/trap_client.h"

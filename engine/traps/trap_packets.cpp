@@ -3,13 +3,13 @@
 
 #include <cstring>
 
+#include "core/monitor_entry.h"
+#include "core/sec_name_map.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
 #include "core/snmp_vbl.h"
-#include "security/sec_name_map.h"
 #include "security/usm.h"
-#include "traps/monitor_entry.h"
 
 namespace conduit {
 

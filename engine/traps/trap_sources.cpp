@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
-#include "core/snmp_timer.h"
+#include "session/snmp_session.h"
+#include "session/snmp_timer.h"
 #include "traps/trap_catcher.h"
 #include "traps/trap_filter.h"
 
@@ -43,7 +43,7 @@ std::shared_ptr<CSnmpEndpoint> CTrapSources::OpenUdp(uint32_t port, bool ipv6) {
   if (!endpoint->Open("udp", text.c_str(), nullptr, ipv6)) return nullptr;
   // What the endpoint hands along as the destination of every message: its
   // family, port and local address.
-  TransportAddress local{};
+  SockAddr local{};
   char address[INET6_ADDRSTRLEN + 8] = {};
   uint32_t boundPort = 0;
   if (!endpoint->GetLocalAddress(address, sizeof address, &boundPort)) address[0] = '\0';
@@ -52,13 +52,13 @@ std::shared_ptr<CSnmpEndpoint> CTrapSources::OpenUdp(uint32_t port, bool ipv6) {
     in6.sin6_family = AF_INET6;
     in6.sin6_port = htons(static_cast<uint16_t>(port));
     if (inet_pton(AF_INET6, address, &in6.sin6_addr) != 1) in6.sin6_addr = in6addr_any;
-    std::memcpy(local.data(), &in6, sizeof in6);
+    std::memcpy(&local, &in6, sizeof in6);
   } else {
     sockaddr_in in4{};
     in4.sin_family = AF_INET;
     in4.sin_port = htons(static_cast<uint16_t>(port));
     if (inet_pton(AF_INET, address, &in4.sin_addr) != 1) in4.sin_addr.s_addr = htonl(INADDR_ANY);
-    std::memcpy(local.data(), &in4, sizeof in4);
+    std::memcpy(&local, &in4, sizeof in4);
   }
   endpoint->SetLocalTransportAddress(local);
   return endpoint;
@@ -78,12 +78,11 @@ bool CTrapSources::Start(int32_t *code) {
   return true;
 }
 
-std::shared_ptr<CSnmpEndpoint> CTrapSources::EndpointOf(const TransportAddress &local) {
-  sockaddr_storage address{};
-  std::memcpy(&address, local.data(), std::min(sizeof address, local.size()));
-  bool ipv6 = address.ss_family == AF_INET6;
-  uint16_t port = ipv6 ? ntohs(reinterpret_cast<const sockaddr_in6 *>(&address)->sin6_port)
-                       : ntohs(reinterpret_cast<const sockaddr_in *>(&address)->sin_port);
+std::shared_ptr<CSnmpEndpoint> CTrapSources::EndpointOf(const SockAddr &local) {
+  // An IPv4 address sits in the same storage with its own layout.
+  bool ipv6 = local.sin6_family == AF_INET6;
+  uint16_t port =
+      ipv6 ? ntohs(local.sin6_port) : ntohs(reinterpret_cast<const sockaddr_in *>(&local)->sin_port);
   if (port == TrapPort() && own_[ipv6 ? 1 : 0]) return own_[ipv6 ? 1 : 0];
   uint32_t transport = ipv6 ? kKindIpv6 : kKindIpv4;
   std::lock_guard lock(listenersLock_);

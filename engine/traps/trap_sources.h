@@ -42,7 +42,7 @@ class CTrapSources : public IEndpointOwner {
   struct Datagram {
     std::vector<uint8_t> bytes;
     SockAddr peer{};
-    TransportAddress local{};
+    SockAddr local{};
     int32_t kind = 1;
     std::shared_ptr<CSnmpEndpoint> endpoint;  // the one it arrived on
   };
@@ -53,7 +53,7 @@ class CTrapSources : public IEndpointOwner {
   };
   [[nodiscard]] std::shared_ptr<CSnmpEndpoint> OpenUdp(uint32_t port, bool ipv6);
   // The endpoint bound to a local family and port (own endpoints first).
-  [[nodiscard]] std::shared_ptr<CSnmpEndpoint> EndpointOf(const TransportAddress &local);
+  [[nodiscard]] std::shared_ptr<CSnmpEndpoint> EndpointOf(const SockAddr &local);
 
   CSnmpTrapCatcher *catcher_;
   uint16_t target_ = 0;

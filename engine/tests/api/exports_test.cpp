@@ -26,6 +26,6 @@ TEST(Exports, EveryOrdinalNameResolves) {
 TEST(Exports, InternalSymbolsStayHidden) {
   void *library = dlopen("libconduit.so", RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(library, nullptr);
-  EXPECT_EQ(dlsym(library, "_ZN7conduit15EncodeBerLengthEPhj"), nullptr);
+  EXPECT_EQ(dlsym(library, "_ZN7conduit22DecodeCommunityMessageEPKhmiPNS_16CommunityMessageEPi"), nullptr);
   dlclose(library);
 }

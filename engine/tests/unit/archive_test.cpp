@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "api/object_clone.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_session.h"
 #include "core/snmp_vbl.h"
+#include "session/snmp_session.h"
 #include "traps/kx_archive.h"
 
 using namespace conduit;

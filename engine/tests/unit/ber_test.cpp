@@ -1,12 +1,15 @@
-// BER primitives: the encoded bytes of lengths, integers, counters and
-// identifiers, and the decoders' limits.
+// Values on the wire: the encoded bytes of lengths, integers, counters and
+// identifiers, the decoder's limits; and the value descriptors' helpers.
 #include "core/ber.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
+#include "core/community_message.h"
 #include "core/engine_heap.h"
 
 using namespace conduit;
@@ -15,24 +18,51 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-template <class F>
-Bytes Encode(F &&encoder) {
-  uint8_t buffer[64 * 1024];
-  size_t length = encoder(buffer);
-  return Bytes(buffer, buffer + length);
+Bytes Encoded(const WireValue &value) {
+  Bytes out;
+  EncodeValue(value, &out);
+  return out;
 }
 
-Bytes OidBytes(std::vector<smiUINT32> arcs) {
-  smiOID oid{static_cast<smiUINT32>(arcs.size()), arcs.data()};
-  return Encode([&](uint8_t *out) { return EncodeBerOid(out, oid); });
+Bytes Head(const Bytes &bytes, size_t n) {
+  return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(n, bytes.size())));
 }
 
-std::vector<smiUINT32> DecodeOid(const Bytes &content, bool *ok) {
-  smiOID oid{};
-  *ok = DecodeBerOid(content.data(), static_cast<uint32_t>(content.size()), &oid);
-  std::vector<smiUINT32> arcs(oid.ptr, oid.ptr + oid.len);
-  FreeOid(&oid);
-  return arcs;
+WireValue Number(uint32_t syntax, int64_t number) {
+  WireValue v;
+  v.syntax = syntax;
+  v.number = number;
+  return v;
+}
+
+WireValue Oid(std::vector<uint32_t> arcs) {
+  WireValue v;
+  v.syntax = SNMP_SYNTAX_OID;
+  v.oid = std::move(arcs);
+  return v;
+}
+
+// Decodes a value element; ok tells whether it was accepted.
+WireValue Decoded(const Bytes &bytes, bool *ok) {
+  WireValue v;
+  int32_t code = 0;
+  *ok = DecodeValue(bytes.data(), bytes.size(), &v, &code);
+  if (!*ok) EXPECT_NE(code, 0);
+  return v;
+}
+
+// An identifier element of the given content.
+Bytes OidElement(const Bytes &content) {
+  Bytes element{0x06};
+  if (content.size() < 0x80) {
+    element.push_back(static_cast<uint8_t>(content.size()));
+  } else {
+    element.push_back(0x82);
+    element.push_back(static_cast<uint8_t>(content.size() >> 8));
+    element.push_back(static_cast<uint8_t>(content.size()));
+  }
+  element.insert(element.end(), content.begin(), content.end());
+  return element;
 }
 
 }  // namespace
@@ -43,136 +73,125 @@ TEST(Ber, EncodedBytes) {
     Bytes bytes;
     Bytes expected;
   };
-  auto length = [](uint32_t n) { return Encode([&](uint8_t *out) { return EncodeBerLength(out, n); }); };
-  auto integer = [](int32_t v, uint32_t syntax) {
-    return Encode([&](uint8_t *out) { return EncodeBerInt32(v, out, syntax); });
-  };
-  auto counter64 = [](uint64_t v) { return Encode([&](uint8_t *out) { return EncodeBerUInt64(v, out); }); };
+  Bytes long128(128, 'x');
+  WireValue octets128;
+  octets128.syntax = SNMP_SYNTAX_OCTETS;
+  octets128.octets = long128;
+  Bytes octets128Head{0x04, 0x81, 0x80};
+  WireValue octets256 = octets128;
+  octets256.octets.resize(256, 'y');
+  Bytes octets256Head{0x04, 0x82, 0x01, 0x00};
   const Case cases[] = {
-      {"length 127", length(127), {0x7F}},
-      {"length 128", length(128), {0x81, 0x80}},
-      {"length 255", length(255), {0x81, 0xFF}},
-      {"length 256", length(256), {0x82, 0x01, 0x00}},
-      {"length 65535", length(65535), {0x82, 0xFF, 0xFF}},
-      {"INTEGER -128", integer(-128, 2), {0x01, 0x80}},
-      {"INTEGER -129", integer(-129, 2), {0x02, 0xFF, 0x7F}},
-      {"INTEGER 127", integer(127, 2), {0x01, 0x7F}},
-      {"INTEGER 128", integer(128, 2), {0x02, 0x00, 0x80}},
-      {"INTEGER -1", integer(-1, 2), {0x01, 0xFF}},
-      {"INTEGER min", integer(INT32_MIN, 2), {0x04, 0x80, 0x00, 0x00, 0x00}},
-      {"Counter32 max", integer(-1, 65), {0x05, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}},
-      {"Gauge32 0x8000", integer(0x8000, 66), {0x03, 0x00, 0x80, 0x00}},
-      {"Counter64 2^63", counter64(uint64_t{1} << 63), {0x09, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0}},
-      {"Counter64 0", counter64(0), {0x01, 0x00}},
-      {"Counter64 0x7FFF", counter64(0x7FFF), {0x02, 0x7F, 0xFF}},
-      {"Counter64 0x8000", counter64(0x8000), {0x03, 0x00, 0x80, 0x00}},
-      {"OID 1.3.6.1", OidBytes({1, 3, 6, 1}), {0x03, 0x2B, 0x06, 0x01}},
-      {"OID 1.50", OidBytes({1, 50}), {0x01, 79}},
-      {"OID 3.5", OidBytes({3, 5}), {0x01, 85}},
-      {"OID 1", OidBytes({1}), {0x01, 0x28}},
-      {"OID none", OidBytes({}), {0x00}},
-      {"OID 2.999", OidBytes({2, 999}), {0x02, 0x88, 0x37}},
-      {"OID big arc", OidBytes({1, 3, 0xFFFFFFFF}), {0x06, 0x2B, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}},
+      {"length 128", Head(Encoded(octets128), 3), octets128Head},
+      {"length 256", Head(Encoded(octets256), 4), octets256Head},
+      {"INTEGER -128", Encoded(Number(SNMP_SYNTAX_INT, -128)), {0x02, 0x01, 0x80}},
+      {"INTEGER -129", Encoded(Number(SNMP_SYNTAX_INT, -129)), {0x02, 0x02, 0xFF, 0x7F}},
+      {"INTEGER 127", Encoded(Number(SNMP_SYNTAX_INT, 127)), {0x02, 0x01, 0x7F}},
+      {"INTEGER 128", Encoded(Number(SNMP_SYNTAX_INT, 128)), {0x02, 0x02, 0x00, 0x80}},
+      {"INTEGER -1", Encoded(Number(SNMP_SYNTAX_INT, -1)), {0x02, 0x01, 0xFF}},
+      {"INTEGER min", Encoded(Number(SNMP_SYNTAX_INT, INT32_MIN)), {0x02, 0x04, 0x80, 0x00, 0x00, 0x00}},
+      {"Counter32 max",
+       Encoded(Number(SNMP_SYNTAX_CNTR32, 0xFFFFFFFF)),
+       {0x41, 0x05, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"Gauge32 0x8000", Encoded(Number(SNMP_SYNTAX_GAUGE32, 0x8000)), {0x42, 0x03, 0x00, 0x80, 0x00}},
+      {"Counter64 2^63",
+       Encoded(Number(SNMP_SYNTAX_CNTR64, INT64_MIN)),
+       {0x46, 0x09, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0}},
+      {"Counter64 0", Encoded(Number(SNMP_SYNTAX_CNTR64, 0)), {0x46, 0x01, 0x00}},
+      {"Counter64 0x7FFF", Encoded(Number(SNMP_SYNTAX_CNTR64, 0x7FFF)), {0x46, 0x02, 0x7F, 0xFF}},
+      {"Counter64 0x8000", Encoded(Number(SNMP_SYNTAX_CNTR64, 0x8000)), {0x46, 0x03, 0x00, 0x80, 0x00}},
+      {"OID 1.3.6.1", Encoded(Oid({1, 3, 6, 1})), {0x06, 0x03, 0x2B, 0x06, 0x01}},
+      {"OID 1.50", Encoded(Oid({1, 50})), {0x06, 0x01, 90}},
+      {"OID 3.5", Encoded(Oid({3, 5})), {0x06, 0x01, 85}},
+      {"OID 1", Encoded(Oid({1})), {0x06, 0x01, 0x28}},
+      {"OID none", Encoded(Oid({})), {0x06, 0x01, 0x00}},
+      {"OID 2.999", Encoded(Oid({2, 999})), {0x06, 0x02, 0x88, 0x37}},
+      {"OID big arc", Encoded(Oid({1, 3, 0xFFFFFFFF})), {0x06, 0x06, 0x2B, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}},
+      {"NULL", Encoded(Number(SNMP_SYNTAX_NULL, 0)), {0x05, 0x00}},
+      {"endOfMibView", Encoded(Number(SNMP_SYNTAX_ENDOFMIBVIEW, 0)), {0x82, 0x00}},
   };
   for (const Case &c : cases) EXPECT_EQ(c.bytes, c.expected) << c.what;
 }
 
 TEST(Ber, DecodeIntegers) {
   struct Case {
-    Bytes content;
-    int32_t value;
+    const char *what;
+    Bytes element;
+    bool ok;
+    int64_t number;
   };
   const Case cases[] = {
-      {{0x80}, -128},
-      {{0xFF, 0x7F}, -129},
-      {{0x00, 0x80}, 128},
-      {{0xFF}, -1},
-      {{0x00, 0xFF, 0xFF, 0xFF, 0xFF}, -1},  // unsigned 4294967295 with its pad
-      {{0x80, 0x00, 0x00, 0x00}, INT32_MIN},
-      {{0x01, 0x02, 0x03, 0x04, 0x05, 0x06}, 0},  // too long
-      {{}, 0},
+      {"-128", {0x02, 0x01, 0x80}, true, -128},
+      {"-129", {0x02, 0x02, 0xFF, 0x7F}, true, -129},
+      {"128", {0x02, 0x02, 0x00, 0x80}, true, 128},
+      {"-1", {0x02, 0x01, 0xFF}, true, -1},
+      {"min", {0x02, 0x04, 0x80, 0x00, 0x00, 0x00}, true, INT32_MIN},
+      {"above 32 bits", {0x02, 0x05, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}, false, 0},
+      {"empty", {0x02, 0x00}, false, 0},
+      {"Counter32 with its pad", {0x41, 0x05, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}, true, 0xFFFFFFFF},
+      {"negative Counter32", {0x41, 0x01, 0x80}, false, 0},
+      {"Counter64 2^63", {0x46, 0x09, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0}, true, INT64_MIN},
+      {"Counter64 too long", {0x46, 0x0A, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, false, 0},
+      {"content past the element", {0x02, 0x01, 0x05, 0x00}, false, 0},
+      {"content missing", {0x02, 0x04, 0x01}, false, 0},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(DecodeBerInt32(c.content.data(), static_cast<uint32_t>(c.content.size())), c.value);
-  Bytes pad64{0x00, 0x80, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(DecodeBerUInt64(pad64.data(), 9), uint64_t{1} << 63);
-  Bytes tooLong(10, 0x01);
-  EXPECT_EQ(DecodeBerUInt64(tooLong.data(), 10), 0u);
+  for (const Case &c : cases) {
+    bool ok = false;
+    WireValue v = Decoded(c.element, &ok);
+    EXPECT_EQ(ok, c.ok) << c.what;
+    if (c.ok) EXPECT_EQ(v.number, c.number) << c.what;
+  }
 }
 
 TEST(Ber, DecodeIdentifiers) {
   bool ok = false;
-  EXPECT_EQ(DecodeOid({0x2B}, &ok), (std::vector<smiUINT32>{1, 3}));
+  EXPECT_EQ(Decoded(OidElement({0x2B}), &ok).oid, (std::vector<uint32_t>{1, 3}));
   EXPECT_TRUE(ok);
-  EXPECT_EQ(DecodeOid({0x50}, &ok), (std::vector<smiUINT32>{2, 0}));
+  EXPECT_EQ(Decoded(OidElement({0x50}), &ok).oid, (std::vector<uint32_t>{2, 0}));
   EXPECT_TRUE(ok);
-  EXPECT_EQ(DecodeOid({}, &ok), (std::vector<smiUINT32>{0}));
+  EXPECT_EQ(Decoded(OidElement({0x88, 0x37}), &ok).oid, (std::vector<uint32_t>{2, 999}));
   EXPECT_TRUE(ok);
-  EXPECT_EQ(DecodeOid({0x88, 0x37}, &ok), (std::vector<smiUINT32>{2, 999}));
-  EXPECT_TRUE(ok);
-  // A sub-identifier whose last octet is missing.
-  DecodeOid({0x2B, 0x86}, &ok);
+  // No content, or a sub-identifier whose last octet is missing.
+  (void)Decoded(OidElement({}), &ok);
+  EXPECT_FALSE(ok);
+  (void)Decoded(OidElement({0x2B, 0x86}), &ok);
   EXPECT_FALSE(ok);
   // 127 encoded sub-identifiers (128 arcs) decode; 128 do not.
-  Bytes arcs127(127, 0x01);
-  EXPECT_EQ(DecodeOid(arcs127, &ok).size(), 128u);
+  EXPECT_EQ(Decoded(OidElement(Bytes(127, 0x01)), &ok).oid.size(), 128u);
   EXPECT_TRUE(ok);
-  Bytes arcs128(128, 0x01);
-  DecodeOid(arcs128, &ok);
+  (void)Decoded(OidElement(Bytes(128, 0x01)), &ok);
   EXPECT_FALSE(ok);
-  // 641 content octets fail even when they hold few sub-identifiers.
-  Bytes longContent(641, 0x81);
-  longContent.back() = 0x01;
-  DecodeOid(longContent, &ok);
+  // A sub-identifier beyond 32 bits.
+  (void)Decoded(OidElement({0x2B, 0x90, 0x80, 0x80, 0x80, 0x00}), &ok);
   EXPECT_FALSE(ok);
 }
 
 TEST(Ber, ValuesRoundTrip) {
-  std::vector<smiUINT32> arcs{1, 3, 6, 1, 4, 1, 99};
-  uint8_t bytes[] = {0xDE, 0xAD};
-  smiVALUE values[6]{};
-  values[0].syntax = SNMP_SYNTAX_INT;
-  values[0].value.sNumber = -5;
-  values[1].syntax = SNMP_SYNTAX_CNTR32;
-  values[1].value.uNumber = 0x80000000u;
-  values[2].syntax = SNMP_SYNTAX_OCTETS;
-  values[2].value.string = smiOCTETS{2, bytes};
-  values[3].syntax = SNMP_SYNTAX_OID;
-  values[3].value.oid = smiOID{7, arcs.data()};
-  values[4].syntax = SNMP_SYNTAX_CNTR64;
-  values[4].value.hNumber = smiCNTR64{0x12345678, 0x9ABCDEF0};
-  values[5].syntax = SNMP_SYNTAX_NOSUCHINSTANCE;
-  for (const smiVALUE &value : values) {
-    uint8_t buffer[64];
-    size_t length = EncodeBerValue(value, buffer);
-    ASSERT_GE(length, 2u);
-    EXPECT_EQ(buffer[0], value.syntax);
-    smiVALUE decoded{};
-    ASSERT_TRUE(DecodeBerValue(&decoded, buffer[0], buffer[1], buffer + 2)) << value.syntax;
-    EXPECT_EQ(decoded.syntax, value.syntax);
-    if (value.syntax == SNMP_SYNTAX_OCTETS) {
-      ASSERT_EQ(decoded.value.string.len, 2u);
-      EXPECT_EQ(std::memcmp(decoded.value.string.ptr, bytes, 2), 0);
-    } else if (value.syntax == SNMP_SYNTAX_OID) {
-      EXPECT_EQ(std::vector<smiUINT32>(decoded.value.oid.ptr, decoded.value.oid.ptr + decoded.value.oid.len),
-                arcs);
-    } else if (value.syntax == SNMP_SYNTAX_CNTR64) {
-      EXPECT_EQ(decoded.value.hNumber.hipart, 0x12345678u);
-      EXPECT_EQ(decoded.value.hNumber.lopart, 0x9ABCDEF0u);
-    } else if (value.syntax != SNMP_SYNTAX_NOSUCHINSTANCE) {
-      EXPECT_EQ(decoded.value.uNumber, value.value.uNumber);
-    }
-    FreeValue(&decoded);
+  WireValue octets;
+  octets.syntax = SNMP_SYNTAX_OCTETS;
+  octets.octets = {0xDE, 0xAD};
+  WireValue emptyOpaque;
+  emptyOpaque.syntax = SNMP_SYNTAX_OPAQUE;
+  const WireValue values[] = {
+      Number(SNMP_SYNTAX_INT, -5),
+      Number(SNMP_SYNTAX_CNTR32, 0x80000000),
+      octets,
+      emptyOpaque,
+      Oid({1, 3, 6, 1, 4, 1, 99}),
+      Number(SNMP_SYNTAX_CNTR64, 0x123456789ABCDEF0),
+      Number(SNMP_SYNTAX_NOSUCHINSTANCE, 0),
+  };
+  for (const WireValue &value : values) {
+    bool ok = false;
+    EXPECT_EQ(Decoded(Encoded(value), &ok), value) << value.syntax;
+    EXPECT_TRUE(ok) << value.syntax;
   }
-  smiVALUE refused{};
-  uint8_t content[] = {1};
-  EXPECT_FALSE(DecodeBerValue(&refused, 71, 1, content));
-  EXPECT_EQ(refused.syntax, 0u);
-  // An empty octet string still gets a buffer.
-  smiVALUE empty{};
-  ASSERT_TRUE(DecodeBerValue(&empty, SNMP_SYNTAX_OPAQUE, 0, content));
-  EXPECT_NE(empty.value.string.ptr, nullptr);
-  FreeValue(&empty);
+  // UInteger32 reads as Unsigned32; an unknown tag is refused.
+  bool ok = false;
+  EXPECT_EQ(Decoded({0x47, 0x01, 0x07}, &ok), Number(SNMP_SYNTAX_GAUGE32, 7));
+  EXPECT_TRUE(ok);
+  (void)Decoded({0x48, 0x01, 0x07}, &ok);
+  EXPECT_FALSE(ok);
 }
 
 TEST(Ber, HelperChecks) {

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
+#include "session/snmp_session.h"
 #include "traps/trap_catcher.h"
 #include "traps/trap_sources.h"
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "core/snmp_context.h"
-#include "core/snmp_dispatcher.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "core/snmp_vbl.h"
+#include "session/snmp_dispatcher.h"
+#include "session/snmp_session.h"
 
 namespace {
 

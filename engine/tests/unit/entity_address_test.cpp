@@ -9,7 +9,7 @@
 
 #include "core/engine_state.h"
 #include "core/snmp_entity.h"
-#include "core/snmp_session.h"
+#include "session/snmp_session.h"
 
 using namespace conduit;
 

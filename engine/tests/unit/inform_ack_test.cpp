@@ -10,11 +10,11 @@
 #include "../api/raw_v3.h"
 #include "conduit/conduit.h"
 #include "core/engine_state.h"
+#include "core/sec_name_map.h"
 #include "core/snmp_context.h"
-#include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
-#include "security/sec_name_map.h"
 #include "security/usm.h"
+#include "session/snmp_session.h"
 #include "testsupport/temp_env.h"
 
 namespace {

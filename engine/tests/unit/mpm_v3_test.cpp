@@ -1,7 +1,7 @@
 // The SNMPv3 message model on its own: an agent's view of requests, the
 // reports it builds for refused ones, role checks, refused flag and model
 // combinations, and scoped-PDU parsing with cipher padding.
-#include "core/mpm_v3.h"
+#include "session/mpm_v3.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "core/engine_state.h"
+#include "core/sec_name_map.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "core/snmp_vbl.h"
 #include "security/engine_time_map.h"
-#include "security/sec_name_map.h"
+#include "session/snmp_session.h"
 
 using namespace conduit;
 

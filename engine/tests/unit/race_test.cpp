@@ -12,15 +12,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "api/object_clone.h"
 #include "conduit/conduit.h"
-#include "core/request_timer.h"
-#include "core/snmp_session.h"
-#include "core/snmp_timer.h"
 #include "platform/thread.h"
 #include "security/usm.h"
+#include "session/request_timer.h"
+#include "session/snmp_session.h"
+#include "session/snmp_timer.h"
 #include "traps/kx_archive.h"
 
 namespace {
@@ -91,6 +93,44 @@ TEST(Races, ATimerWhoseThreadDoesNotStopInTimeIsNotFreedUnderIt) {
   ASSERT_TRUE(hook.left);
   // The thread goes on with its loop and ends; it must find its object.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
+
+// A hook that is still running when its owner clears it: clearing waits for
+// the call to end, so that the owner may free the hook right after.
+class BusyHook : public CMessageHook {
+ public:
+  int OnThreadMessage(MSG *) override {
+    running = true;
+    entered = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ++calls;
+    running = false;
+    return 1;
+  }
+  std::atomic<bool> entered{false};
+  std::atomic<bool> running{false};
+  int calls = 0;
+};
+
+TEST(Races, AClearedMessageHookIsNoLongerRunningAndMayBeFreed) {
+  ASSERT_TRUE(StartSnmpTimer());
+  {
+    std::shared_ptr<CSnmpTimer> timer = EngineTimer();
+    auto hook = std::make_unique<BusyHook>();
+    timer->SetMessageHook(hook.get());
+    ASSERT_EQ(timer->PostToThread(WM_USER + 501, 0, 0, 10), 1);
+    for (int i = 0; i < 500 && !hook->entered; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(hook->entered);
+    timer->ClearMessageHook();
+    EXPECT_FALSE(hook->running);
+    EXPECT_EQ(hook->calls, 1);
+    hook.reset();
+    // Messages after the clearing reach no hook.
+    ASSERT_EQ(timer->PostToThread(WM_USER + 501, 0, 0, 10), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  StopSnmpTimer();
 }
 
 TEST(Races, LoadingAnArchivedEntityLeavesTheProcessTranslateModeAlone) {

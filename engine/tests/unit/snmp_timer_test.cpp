@@ -1,15 +1,15 @@
 // The engine timer's request index: scheduling, cancelling by request and
 // message identifier, expiry and the taking back of a session's entries.
-#include "core/snmp_timer.h"
+#include "session/snmp_timer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <vector>
 
-#include "core/pending_request.h"
-#include "core/snmp_session.h"
 #include "platform/clock.h"
+#include "session/pending_request.h"
+#include "session/snmp_session.h"
 
 using namespace conduit;
 

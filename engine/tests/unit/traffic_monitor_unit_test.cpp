@@ -2,8 +2,8 @@
 // the millisecond clock and the bound on a hook's unread entries.
 #include <gtest/gtest.h>
 
-#include "core/traffic_monitor.h"
 #include "platform/clock.h"
+#include "session/traffic_monitor.h"
 
 namespace conduit {
 namespace {

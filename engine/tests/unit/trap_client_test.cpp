@@ -10,11 +10,11 @@
 #include <string>
 #include <thread>
 
-#include "core/snmp_session.h"
+#include "core/monitor_entry.h"
 #include "fake_trap_service.h"
+#include "session/snmp_session.h"
 #include "testsupport/temp_env.h"
 #include "testsupport/trap_frames.h"
-#include "traps/monitor_entry.h"
 #include "traps/trap_packets.h"
 
 using namespace conduit;

@@ -13,8 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/snmp_session.h"
 #include "fake_trap_service.h"
+#include "session/snmp_session.h"
+#include "session/snmp_timer.h"
 #include "testsupport/temp_env.h"
 #include "testsupport/udp_socket.h"
 #include "traps/trap_catcher.h"
@@ -110,6 +111,21 @@ class Registration : public ::testing::Test {
   kxtest::TempEnvironment env_;
   std::unique_ptr<traptest::FakeTrapService> service_;
 };
+
+// The catcher lives from SnmpStartup to SnmpCleanup; the timer thread alone
+// makes none.
+TEST(TrapCatcherLife, SnmpStartupMakesTheCatcherAndSnmpCleanupEndsIt) {
+  ASSERT_EQ(TrapCatcher(), nullptr);
+  ASSERT_TRUE(StartSnmpTimer());
+  EXPECT_EQ(TrapCatcher(), nullptr);
+  StopSnmpTimer();
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+    EXPECT_NE(TrapCatcher(), nullptr) << run;
+    ASSERT_EQ(SnmpCleanup(), SNMPAPI_SUCCESS);
+    EXPECT_EQ(TrapCatcher(), nullptr) << run;
+  }
+}
 
 TEST_F(Registration, ArgumentsAreChecked) {
   HSNMP_SESSION s = Open();

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/engine_state.h"
-#include "core/mpm_v3.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_session.h"
 #include "core/snmp_vbl.h"
+#include "session/mpm_v3.h"
+#include "session/snmp_session.h"
 #include "transport/snmp_endpoint.h"
 
 using namespace conduit;

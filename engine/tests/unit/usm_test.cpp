@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "core/engine_state.h"
+#include "core/sec_name_map.h"
 #include "core/snmp_context.h"
-#include "core/snmp_session.h"
 #include "security/engine_time_map.h"
-#include "security/sec_name_map.h"
+#include "session/engine_time_sweep.h"
+#include "session/snmp_session.h"
 
 using namespace conduit;
 
@@ -568,7 +569,7 @@ TEST(EngineTimeMap, SweepIsArmedOnEachStartedEngine) {
       std::lock_guard lock(EngineTimeMap().Lock());
       EXPECT_NE(EngineTimeMap().FindOrCreate(id, sizeof id, &code), nullptr);
     }
-    EXPECT_TRUE(CEngineTimeNotionMap::SweepArmed()) << run;
+    EXPECT_TRUE(EngineTimeSweepArmed()) << run;
     EngineTimeMap().Remove(id, sizeof id);
     SnmpCleanup();
   }

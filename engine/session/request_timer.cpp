@@ -1,12 +1,12 @@
 // The session side of the engine's timer thread: pending requests keyed by
 // (request identifier, session) in the timer's index, each with a message
 // identifier of its own.
-#include "core/request_timer.h"
+#include "session/request_timer.h"
 
-#include "core/pending_request.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_session.h"
-#include "core/snmp_timer.h"
+#include "session/pending_request.h"
+#include "session/snmp_session.h"
+#include "session/snmp_timer.h"
 
 namespace conduit {
 

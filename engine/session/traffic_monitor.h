@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "conduit/conduit.h"
+#include "core/monitor_entry.h"
 #include "core/monitor_record.h"
-#include "traps/monitor_entry.h"
 
 namespace conduit {
 

@@ -7,7 +7,7 @@
 
 #include "core/engine_state.h"
 #include "core/snmp_entity.h"
-#include "core/snmp_session.h"
+#include "session/snmp_session.h"
 
 namespace conduit {
 
@@ -18,13 +18,10 @@ constexpr DWORD kNotifyBits = SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD | SN
 // The endpoint's own socket address, handed along with every message it
 // receives (the destination of received messages).
 void FillLocalTransport(CSnmpEndpoint &ep, bool ipv6, const char *text, uint32_t port) {
-  TransportAddress area{};
   SockAddr addr{};
   if (MakeSocketAddress(ipv6 ? korinex::kxwsock6::kFamilyIpv6 : korinex::kxwsock6::kFamilyIpv4, text,
-                        static_cast<uint16_t>(port), &addr)) {
-    std::memcpy(area.data(), &addr, sizeof addr);
-    ep.SetLocalTransportAddress(area);
-  }
+                        static_cast<uint16_t>(port), &addr))
+    ep.SetLocalTransportAddress(addr);
 }
 
 // Reads an endpoint's local address into the session and the endpoint.
@@ -266,7 +263,7 @@ void CSnmpSession::OnStreamDropped() {
 bool CSnmpSession::SendOverConnection(CSnmpEntity *source, CSnmpEntity *destination, const uint8_t *message,
                                       uint32_t length, uint32_t requestId, bool *pending) {
   *pending = false;
-  if (std::shared_ptr<CSnmpEndpoint> listening = source ? source->ListeningEndpoint() : nullptr) {
+  if (std::shared_ptr<CSnmpEndpoint> listening = source ? ListeningEndpoint(*source) : nullptr) {
     CSnmpEndpoint &ep = *listening;
     // A secure listener answers over the connection (TLS) or the peer
     // (DTLS) that the request came from.

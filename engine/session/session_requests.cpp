@@ -6,16 +6,16 @@
 
 #include "core/engine_state.h"
 #include "core/protocol_events.h"
-#include "core/request_timer.h"
 #include "core/snmp_context.h"
-#include "core/snmp_dispatcher.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_session.h"
-#include "core/snmp_timer.h"
 #include "core/snmp_vbl.h"
-#include "core/traffic_monitor.h"
 #include "platform/clock.h"
+#include "session/request_timer.h"
+#include "session/snmp_dispatcher.h"
+#include "session/snmp_session.h"
+#include "session/snmp_timer.h"
+#include "session/traffic_monitor.h"
 #include "transport/sock_error.h"
 
 namespace conduit {
@@ -101,7 +101,7 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
       *code = SNMPAPI_TL_NOT_SUPPORTED;
       return false;
   }
-  std::shared_ptr<CSnmpEndpoint> listening = source ? source->ListeningEndpoint() : nullptr;
+  std::shared_ptr<CSnmpEndpoint> listening = source ? ListeningEndpoint(*source) : nullptr;
   if (listening)
     ep = listening.get();
   else if (replyVia != nullptr)
@@ -128,7 +128,7 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
 bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
                            CSnmpPdu *pdu, int32_t *code, bool informAck, CSnmpEndpoint *replyVia) {
   *code = 0;
-  Ref<CSnmpSession> self = FindSnmpSession(number_);
+  Ref<CSnmpSession> self = FindSnmpSession(Number());
   if (!self) self = Ref<CSnmpSession>::Retain(this);
   OutgoingMessage out;
   if (!dispatcher_->Encode(pdu, source, destination, context, &out, code)) {
@@ -237,7 +237,7 @@ bool CSnmpSession::SendPending(const PendingRequest &request) {
                               static_cast<uint32_t>(request.requestId), &pending);
   }
   std::shared_ptr<CSnmpEndpoint> listening =
-      request.ownEndpoint && source ? source->ListeningEndpoint() : nullptr;
+      request.ownEndpoint && source ? ListeningEndpoint(*source) : nullptr;
   CSnmpEndpoint *ep = listening ? listening.get()
                                 : Endpoint(request.addressKind == kKindIpv6  ? InterfaceKind::kIpv6
                                            : request.addressKind == kKindIpx ? InterfaceKind::kIpx
@@ -255,7 +255,7 @@ void CSnmpSession::OnTimer(PendingRequestPtr request) {
   if (!request) {
     // Housekeeping: listening endpoints drop connections idle for 10 minutes.
     ForEachEntity([](CSnmpEntity *e) {
-      if (std::shared_ptr<CSnmpEndpoint> ep = e->ListeningEndpoint()) ep->DropIdleConnections(600);
+      if (std::shared_ptr<CSnmpEndpoint> ep = ListeningEndpoint(*e)) ep->DropIdleConnections(600);
     });
     ScheduleHousekeeping();
     return;
@@ -318,7 +318,7 @@ void CSnmpSession::OnEndpointReceive(const ReceivedDatagram &datagram, void *lis
 }
 
 void CSnmpSession::ReceiveCaughtDatagram(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
-                                         const TransportAddress &local, int32_t kind,
+                                         const SockAddr &local, int32_t kind,
                                          const std::shared_ptr<CSnmpEndpoint> &arrival) {
   Receive({.bytes = bytes,
            .length = length,
@@ -331,7 +331,7 @@ void CSnmpSession::ReceiveCaughtDatagram(const uint8_t *bytes, uint32_t length, 
 
 void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEntity,
                            const std::shared_ptr<CSnmpEndpoint> &arrival) {
-  Ref<CSnmpSession> self = FindSnmpSession(number_);
+  Ref<CSnmpSession> self = FindSnmpSession(Number());
   if (!self || self.get() != this) return;
   DeliveryScope scope(this);
   EngineStatistics().Add(kStatInPkts);
@@ -348,12 +348,10 @@ void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEnti
   auto list = MakeRef<CSnmpVbl>(this);
   carrier.pdu->AttachList(list.get());
   int32_t code = 0;
-  SockAddr localAddr{};
-  std::memcpy(&localAddr, datagram.local.data(), sizeof localAddr);
   if (!carrier.source->SetAddressFromSockaddr(reinterpret_cast<const sockaddr *>(&datagram.peer), &code))
     return;
-  if (localAddr.sin6_family != 0 &&
-      !carrier.destination->SetAddressFromSockaddr(reinterpret_cast<const sockaddr *>(&localAddr), &code))
+  if (datagram.local.sin6_family != 0 && !carrier.destination->SetAddressFromSockaddr(
+                                             reinterpret_cast<const sockaddr *>(&datagram.local), &code))
     return;
   carrier.source->SetTransportDomain(static_cast<uint32_t>(datagram.domain));
   carrier.destination->SetTransportDomain(static_cast<uint32_t>(datagram.domain));

@@ -9,13 +9,12 @@
 #include <mutex>
 
 #include "core/rc_object.h"
-#include "core/timer_handler.h"
+#include "session/timer_handler.h"
 #include "transport/kx_timer.h"
 
 namespace conduit {
 
 class CSnmpSession;
-class CSnmpTrapCatcher;
 
 // Request identifier and message identifier of a session's periodic entry.
 constexpr int32_t kHousekeepingRequestId = 43981;
@@ -62,6 +61,9 @@ class CSnmpTimer : public CKxTimer {
   // Enters an owner's handle into the thread's wait list with its handler.
   bool AddHandleHandler(void *owner, HANDLE handle, CHandleHandler *handler);
   bool RemoveHandleHandler(void *owner);
+  // Puts a hook in place (none: no hook). It waits for a call of the hook
+  // under way on the timer thread to end: once the hook is cleared, its
+  // owner may free it.
   void SetMessageHook(CMessageHook *hook);
   void ClearMessageHook();
 
@@ -85,7 +87,7 @@ class CSnmpTimer : public CKxTimer {
   PendingRequestPtr Unindex(Entry *entry);
 
   HANDLE startEvent_;
-  CSnmpTrapCatcher *catcher_ = nullptr;  // made and ended on the thread
+  std::recursive_mutex hookLock_;  // held while the hook is called or changed
   CMessageHook *hook_ = nullptr;
   std::map<RequestKey, std::unique_ptr<Entry>> requests_;
   std::multimap<CSnmpSession *, Entry *> sessions_;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/timer_handler.h"
+#include "session/timer_handler.h"
 
 namespace conduit {
 

@@ -6,12 +6,12 @@
 
 #include "core/engine_state.h"
 #include "core/monitor_record.h"
-#include "core/mpm_v3.h"
-#include "core/pending_request.h"
 #include "core/protocol_events.h"
 #include "core/snmp_entity.h"
-#include "core/snmp_session.h"
-#include "core/snmp_timer.h"
+#include "session/mpm_v3.h"
+#include "session/pending_request.h"
+#include "session/snmp_session.h"
+#include "session/snmp_timer.h"
 #include "transport/snmp_endpoint.h"
 
 namespace conduit {

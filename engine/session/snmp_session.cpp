@@ -1,16 +1,16 @@
 // Sessions: numbering, the sessions map, opening, closing and the object tables.
-#include "core/snmp_session.h"
+#include "session/snmp_session.h"
 
 #include <chrono>
 #include <thread>
 
 #include "core/engine_state.h"
 #include "core/snmp_context.h"
-#include "core/snmp_dispatcher.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_timer.h"
 #include "core/snmp_vbl.h"
+#include "session/snmp_dispatcher.h"
+#include "session/snmp_timer.h"
 
 namespace conduit {
 
@@ -39,10 +39,6 @@ uint16_t DrawObjectNumber() {
     uint16_t next = current == 0 ? 1 : static_cast<uint16_t>(current + 1);
     if (gObjectCounter.compare_exchange_weak(current, next)) return drawn;
   }
-}
-
-uint32_t CSnmpObject::Handle() const {
-  return (static_cast<uint32_t>(number_) << 16) | (session_ ? session_->Number() : 0);
 }
 
 CSnmpSession::CSnmpSession()
@@ -187,7 +183,7 @@ bool CSnmpSession::EraseEntity(uint16_t number) {
   // that still waits for the application with it as the destination gets it
   // a new number when taken, rather than the freed one.
   erased->SetNumber(0);
-  if (std::shared_ptr<CSnmpEndpoint> ep = erased->ListeningEndpoint()) ep->SetListeningEntity(nullptr);
+  if (std::shared_ptr<CSnmpEndpoint> ep = ListeningEndpoint(*erased)) ep->SetListeningEntity(nullptr);
   return true;
 }
 bool CSnmpSession::EraseContext(uint16_t number) {

@@ -1,5 +1,5 @@
 // Security-name maps.
-#include "security/sec_name_map.h"
+#include "core/sec_name_map.h"
 
 #include "core/snmp_context.h"
 

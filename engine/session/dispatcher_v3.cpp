@@ -1,14 +1,14 @@
 // The dispatcher's SNMPv3 roads: PDUs to the v3 model and back, the state
 // that answers need, the context a received message fills, and the reports
 // that go back to the sender of a message refused by its security checks.
-#include "core/mpm_v3.h"
 #include "core/protocol_events.h"
 #include "core/snmp_context.h"
-#include "core/snmp_dispatcher.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
+#include "session/mpm_v3.h"
+#include "session/snmp_dispatcher.h"
+#include "session/snmp_session.h"
 #include "transport/snmp_endpoint.h"
 
 namespace conduit {

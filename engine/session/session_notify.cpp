@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "platform/messages.h"
+#include "session/snmp_session.h"
 
 namespace conduit {
 
@@ -143,7 +143,7 @@ bool CSnmpSession::Notify(WPARAM wParam, LPARAM lParam) {
   SNMPAPI_CALLBACK callback = callback_ ? callback_ : reinterpret_cast<SNMPAPI_CALLBACK>(target_);
   if ((flags_ & SNMPAPI_NOTIFY_CALLBACK) && callback) {
     try {
-      callback(number_, reinterpret_cast<HWND>(target_), message_, wParam, lParam, userData_);
+      callback(Number(), reinterpret_cast<HWND>(target_), message_, wParam, lParam, userData_);
     } catch (...) {
     }
   }

@@ -1,14 +1,14 @@
 // The engine's timer thread and its request index.
-#include "core/snmp_timer.h"
+#include "session/snmp_timer.h"
 
 #include <ctime>
 #include <utility>
 #include <vector>
 
 #include "core/engine_state.h"
-#include "core/snmp_session.h"
 #include "platform/sync.h"
-#include "traps/trap_catcher.h"
+#include "session/engine_time_sweep.h"
+#include "session/snmp_session.h"
 
 namespace conduit {
 
@@ -166,7 +166,7 @@ bool CSnmpTimer::RemoveHandleHandler(void *owner) {
 }
 
 void CSnmpTimer::SetMessageHook(CMessageHook *hook) {
-  std::lock_guard lock(lock_);
+  std::lock_guard lock(hookLock_);
   hook_ = hook;
 }
 
@@ -176,12 +176,10 @@ void CSnmpTimer::ClearMessageHook() {
 
 void CSnmpTimer::OnStart() {
   CKxTimer::OnStart();
-  catcher_ = CreateTrapCatcher();
   SetEvent(startEvent_);
 }
 
 int CSnmpTimer::OnExit() {
-  DestroyTrapCatcher(std::exchange(catcher_, nullptr));
   return 0;
 }
 
@@ -202,12 +200,11 @@ void CSnmpTimer::OnHandleSignalled(HANDLE *entry) {
 }
 
 int CSnmpTimer::OnThreadMessage(MSG *message) {
-  CMessageHook *hook;
-  {
-    std::lock_guard lock(lock_);
-    hook = hook_;
-  }
-  return hook != nullptr ? hook->OnThreadMessage(message) : 0;
+  // The hook runs under its lock, so that whoever clears it knows, once the
+  // clearing returns, that no call of it is under way and may free it. The
+  // hook may change the hook itself (the lock is recursive).
+  std::lock_guard lock(hookLock_);
+  return hook_ != nullptr ? hook_->OnThreadMessage(message) : 0;
 }
 
 std::shared_ptr<CSnmpTimer> EngineTimer() {
@@ -217,6 +214,7 @@ std::shared_ptr<CSnmpTimer> EngineTimer() {
 bool StartSnmpTimer() {
   auto timer = std::make_shared<CSnmpTimer>();
   if (timer->Start() == 0) return false;
+  ArmEngineTimeSweep(*timer);
   Engine().SetTimer(std::move(timer));
   return true;
 }

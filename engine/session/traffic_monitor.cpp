@@ -1,17 +1,17 @@
 // The traffic monitor's hooks, the recording of messages into their queues
 // and the notification of their owners.
-#include "core/traffic_monitor.h"
+#include "session/traffic_monitor.h"
 
 #include <ctime>
 
 #include "core/engine_state.h"
-#include "core/mpm_v3.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_session.h"
 #include "core/snmp_vbl.h"
 #include "platform/clock.h"
+#include "session/mpm_v3.h"
+#include "session/snmp_session.h"
 
 namespace conduit {
 
@@ -43,7 +43,7 @@ std::string AddressOf(const CSnmpEntity *entity) {
 bool LocalEndpointAddress(CSnmpSession *session, const CSnmpEntity *peer, std::string *address,
                           int32_t *port) {
   if (session == nullptr || peer == nullptr) return false;
-  std::shared_ptr<CSnmpEndpoint> listening = peer->ListeningEndpoint();
+  std::shared_ptr<CSnmpEndpoint> listening = ListeningEndpoint(*peer);
   CSnmpEndpoint *endpoint = listening.get();
   if (endpoint == nullptr && peer->Kind() == kKindIpv4)
     endpoint = session->Endpoint(InterfaceKind::kIpv4);

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "conduit/conduit.h"
-#include "core/pending_request.h"
 #include "core/rc_object.h"
+#include "core/session_base.h"
 #include "core/snmp_statistics.h"
-#include "core/timer_handler.h"
+#include "session/pending_request.h"
+#include "session/timer_handler.h"
 #include "transport/snmp_endpoint.h"
 
 namespace conduit {
@@ -87,13 +88,10 @@ inline constexpr size_t kReceiveQueueLimit = 10000;
 // without TLS settings).
 [[nodiscard]] std::string ConnectionIdentity(const CSnmpEntity &entity);
 
-class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwner {
+class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler, public IEndpointOwner {
  public:
   CSnmpSession();
   ~CSnmpSession() override;
-
-  [[nodiscard]] uint16_t Number() const { return number_; }
-  void SetNumber(uint16_t number) { number_ = number; }
 
   // Prepares a new session: flags, notification target and message
   // (Open flags: SNMPAPI_NOTIFY_*, SNMPAPI_OPEN_*).
@@ -111,16 +109,16 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   [[nodiscard]] int32_t LastError() const { return lastError_; }
   void SetLastError(int32_t code) { lastError_ = code; }
 
-  [[nodiscard]] uint32_t MaxMessageSize() const { return maxMessageSize_; }
+  [[nodiscard]] uint32_t MaxMessageSize() const override { return maxMessageSize_; }
   void SetMaxMessageSize(uint32_t size) { maxMessageSize_ = size; }
 
   // The datagram transports of the session: whether each is usable, the
   // local address text of its endpoint and the endpoint's local port.
-  [[nodiscard]] bool HasTransport(InterfaceKind kind) const;
+  [[nodiscard]] bool HasTransport(InterfaceKind kind) const override;
   void SetTransportUsable(InterfaceKind kind, bool usable);
-  [[nodiscard]] std::string LocalAddress(InterfaceKind kind) const;
+  [[nodiscard]] std::string LocalAddress(InterfaceKind kind) const override;
   void SetLocalAddress(InterfaceKind kind, std::string text);
-  [[nodiscard]] uint32_t EndpointPort(InterfaceKind kind) const;
+  [[nodiscard]] uint32_t EndpointPort(InterfaceKind kind) const override;
   void SetEndpointPort(InterfaceKind kind, uint32_t port);
 
   // The four object tables, guarded by the tables lock.
@@ -136,7 +134,7 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   Ref<CSnmpEntity> NewEntity();
   Ref<CSnmpContext> NewContext();
   Ref<CSnmpPdu> NewPdu();
-  Ref<CSnmpVbl> NewVbl();
+  Ref<CSnmpVbl> NewVbl() override;
   bool EraseEntity(uint16_t number);
   bool EraseContext(uint16_t number);
   bool ErasePdu(uint16_t number);
@@ -150,7 +148,7 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
 
   // The session's handle for an object number of it.
   [[nodiscard]] uint32_t HandleOf(uint16_t objectNumber) const {
-    return (static_cast<uint32_t>(objectNumber) << 16) | number_;
+    return (static_cast<uint32_t>(objectNumber) << 16) | Number();
   }
 
   // Timer expiry: with no request the periodic housekeeping.
@@ -211,7 +209,7 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   void CloseConnections();
   [[nodiscard]] size_t QueuedCount();
   CSnmpDisp &Dispatcher() { return *dispatcher_; }
-  SnmpStatistics &Statistics() { return statistics_; }
+  SnmpStatistics &Statistics() override { return statistics_; }
   // Counts one protocol event of kind 1 to 12 (CountProtocolEvent).
   void CountEvent(int kind);
 
@@ -229,7 +227,7 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   // and an Inform is answered from the endpoint it arrived on (the session
   // may have no endpoint of its own).
   void ReceiveCaughtDatagram(const uint8_t *bytes, uint32_t length, const SockAddr &peer,
-                             const TransportAddress &local, int32_t kind,
+                             const SockAddr &local, int32_t kind,
                              const std::shared_ptr<CSnmpEndpoint> &arrival);
   // Queues a message handed over by the trap catcher; gives the queue count,
   // 0 when the queue was full and the message was dropped.
@@ -270,7 +268,6 @@ class CSnmpSession : public RCObject, public CTimerHandler, public IEndpointOwne
   ObjectTable<CSnmpContext> contexts_;
   ObjectTable<CSnmpPdu> pdus_;
   ObjectTable<CSnmpVbl> vbls_;
-  uint16_t number_ = 0;
   uint32_t maxMessageSize_ = 0;
 
   mutable std::mutex transportLock_;

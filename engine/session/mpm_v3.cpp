@@ -1,22 +1,22 @@
 // The SNMPv3 message-processing model: outgoing requests, notifications,
 // responses and reports, and the processing of received messages.
-#include "core/mpm_v3.h"
+#include "session/mpm_v3.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/engine_state.h"
 #include "core/monitor_record.h"
-#include "core/pending_request.h"
-#include "core/request_timer.h"
 #include "core/snmp_context.h"
-#include "core/snmp_dispatcher.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
-#include "core/snmp_timer.h"
 #include "security/v3_ber.h"
+#include "session/pending_request.h"
+#include "session/request_timer.h"
+#include "session/snmp_dispatcher.h"
+#include "session/snmp_session.h"
+#include "session/snmp_timer.h"
 #include "transport/snmp_endpoint.h"
 
 namespace conduit {

@@ -1,22 +1,22 @@
 // The dispatcher and the SNMPv1 and SNMPv2c models: PDU objects to BER
 // messages and back, trap translation between the two versions, and the
 // statistics of every PDU sent and received.
-#include "core/snmp_dispatcher.h"
+#include "session/snmp_dispatcher.h"
 
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
 
-#include "core/mpm_v3.h"
 #include "core/protocol_events.h"
 #include "core/snmp_context.h"
 #include "core/snmp_entity.h"
 #include "core/snmp_pdu.h"
-#include "core/snmp_session.h"
 #include "core/snmp_statistics.h"
 #include "core/snmp_vbl.h"
-#include "core/traffic_monitor.h"
+#include "session/mpm_v3.h"
+#include "session/snmp_session.h"
+#include "session/traffic_monitor.h"
 #include "transport/snmp_endpoint.h"
 
 namespace conduit {
@@ -55,56 +55,15 @@ WireValue ToWire(const smiVALUE &v) {
   return w;
 }
 
-// Fills a value whose octets or identifier point into the wire record.
-smiVALUE FromWire(WireValue &w) {
-  smiVALUE v{};
-  v.syntax = w.syntax;
-  switch (w.syntax) {
-    case SNMP_SYNTAX_INT:
-      v.value.sNumber = static_cast<smiINT>(w.number);
-      break;
-    case SNMP_SYNTAX_CNTR32:
-    case SNMP_SYNTAX_GAUGE32:
-    case SNMP_SYNTAX_TIMETICKS:
-      v.value.uNumber = static_cast<smiUINT32>(w.number);
-      break;
-    case SNMP_SYNTAX_CNTR64:
-      v.value.hNumber.hipart = static_cast<smiUINT32>(static_cast<uint64_t>(w.number) >> 32);
-      v.value.hNumber.lopart = static_cast<smiUINT32>(w.number);
-      break;
-    case SNMP_SYNTAX_OCTETS:
-    case SNMP_SYNTAX_IPADDR:
-    case SNMP_SYNTAX_OPAQUE:
-    case SNMP_SYNTAX_NSAPADDR:
-      v.value.string.len = static_cast<smiUINT32>(w.octets.size());
-      v.value.string.ptr = w.octets.empty() ? nullptr : w.octets.data();
-      break;
-    case SNMP_SYNTAX_OID:
-      v.value.oid.len = static_cast<smiUINT32>(w.oid.size());
-      v.value.oid.ptr = w.oid.empty() ? nullptr : w.oid.data();
-      break;
-    default:
-      v.value.empty = 0;
-      break;
-  }
-  return v;
-}
-
 smiOID OidOf(std::vector<uint32_t> &arcs) {
   return smiOID{static_cast<smiUINT32>(arcs.size()), arcs.empty() ? nullptr : arcs.data()};
 }
 
-// Builds the PDU's list from the message's bindings.
-bool FillList(CommunityMessage &m, CSnmpVbl *list, int32_t *error) {
+// Builds the PDU's list from the message's bindings, which it takes over.
+void FillList(CommunityMessage &m, CSnmpVbl *list) {
   list->Clear();
-  for (WireVarBind &b : m.varbinds) {
-    auto vb = std::make_unique<CSnmpVb>();
-    smiOID name = OidOf(b.name);
-    smiVALUE value = FromWire(b.value);
-    if (!vb->Set(&name, &value, error)) return false;
-    list->Append(std::move(vb));
-  }
-  return true;
+  for (WireVarBind &b : m.varbinds) list->Append(std::make_unique<CSnmpVb>(std::move(b)));
+  m.varbinds.clear();
 }
 
 // The SNMPv1 Trap-PDU fields of an SNMPv2-Trap list (RFC 3584 3.2).
@@ -366,7 +325,7 @@ bool CSnmpDisp::FillPdu(CommunityMessage &m, CSnmpPdu *pdu, int32_t *error) {
     list = MakeRef<CSnmpVbl>(session_);
     pdu->AttachList(list.get());
   }
-  if (!FillList(m, list.get(), error)) return false;
+  FillList(m, list.get());
   if (m.pduType == SNMP_PDU_V1TRAP) {
     if (!pdu->Init(SNMP_PDU_TRAP, 0, 0, 0, list.get(), error)) return false;
     smiOID enterprise = OidOf(m.enterprise);
