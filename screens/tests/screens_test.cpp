@@ -130,6 +130,8 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TSnmpStatisticsDlg",
            "TFormSplash",
            "TFormWindowsDlg",
+           "TFormVantagePrintSetupDlg",
+           "TFormVantagePrintOptionsDlg",
            "TFormSnmpMultiQuery",
            "TFormSnmpMultiSet",
            "TFormPromptForOid",
