@@ -2,6 +2,7 @@
 // window of multiple bindings starts with for a table entry, a group, a
 // notification and an SMIv1 trap, and nothing when the instance is
 // cancelled. A recording stand-in takes the window's place.
+#include <deque>
 #include <fstream>
 
 #include "main/MainMibParts.h"
@@ -76,7 +77,7 @@ class MultiQueryTest : public ::testing::Test {
       auto *window = new QWidget;
       window->setWindowTitle(QStringLiteral("Stand-in"));
       window->setAttribute(Qt::WA_DeleteOnClose);
-      recorded_.push_back({});
+      recorded_.emplace_back();
       recorded_.back().profile.Copy(profile);
       recorded_.back().profile.sFAgentAddress = profile.sFAgentAddress;
       recorded_.back().fill = fill;
@@ -89,9 +90,10 @@ class MultiQueryTest : public ::testing::Test {
     for (auto &w : windows_) delete w.data();
   }
   void Load(TZormVT32 &w) {
-    mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC-1212",
-                       "RFC-1215", "RFC1213-MIB", "KX-MULTI-V2-TEST-MIB", "KX-MULTI-V1-TEST-MIB"});
+    mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB",
+                       "RFC1213-MIB", "KX-MULTI-V2-TEST-MIB", "KX-MULTI-V1-TEST-MIB"});
     w.MibParts().RefreshLists();
+    w.MibParts().Arbor().options.showTraps = true;
     w.MibParts().Arbor().InitializeArborView();
   }
   void Select(TZormVT32 &w, const std::string &name) {
@@ -107,7 +109,7 @@ class MultiQueryTest : public ::testing::Test {
   }
 
   static inline std::string compilerOutput_;
-  std::vector<TRecorded> recorded_;
+  std::deque<TRecorded> recorded_;
   std::vector<QPointer<QWidget>> windows_;
 };
 

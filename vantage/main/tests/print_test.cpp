@@ -1,12 +1,15 @@
 // The main window's printing: the print setup and options dialogs, their
 // stored choices, and each subject drawn into the preview and saved as PDF.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include "common/RegistryIniFile.h"
@@ -246,21 +249,21 @@ TEST_F(MainPrintTest, QueryResultsWholeOrSelected) {
   ASSERT_TRUE(v.Started());
   TZormVT32 &w = v.Window();
   w.ClearQueryResults();
-  w.MyWriteLn("first printed line");
-  w.MyWriteLn("second printed line");
+  w.MyWriteLn("alpha printed line");
+  w.MyWriteLn("beta printed line");
   std::string text = Print(v, pwQueryResults, prAll);
   EXPECT_TRUE(Contains(text, "Korinex Vantage")) << text;
   EXPECT_TRUE(Contains(text, "Query results")) << text;
-  EXPECT_TRUE(Contains(text, "first printed line")) << text;
-  EXPECT_TRUE(Contains(text, "second printed line")) << text;
+  EXPECT_TRUE(Contains(text, "alpha printed line")) << text;
+  EXPECT_TRUE(Contains(text, "beta printed line")) << text;
   // A selection ending inside a line prints up to its end only.
   QTextCursor c = w.ResultsPane()->document()->find("printed line");
   c.setPosition(c.selectionStart() + 7, QTextCursor::KeepAnchor);
   w.ResultsPane()->setTextCursor(c);
   text = Print(v, pwQueryResults, prSelected);
   EXPECT_TRUE(Contains(text, "printed")) << text;
-  EXPECT_FALSE(Contains(text, "first")) << text;
-  EXPECT_FALSE(Contains(text, "second")) << text;
+  EXPECT_FALSE(Contains(text, "alpha")) << text;
+  EXPECT_FALSE(Contains(text, "beta")) << text;
   // Long results run over several pages, beside the logo on each.
   for (int i = 0; i < 80; ++i) w.MyWriteLn("line number " + std::to_string(i));
   text = Print(v, pwQueryResults, prAll, true);
