@@ -3,8 +3,12 @@
 #include <QPrinter>
 #include <memory>
 
+#include "main/MainMibParts.h"
 #include "main/PrintSetupDlg.h"
+#include "main/Vantage.h"
 #include "screens/Gallery.h"
+#include "screens/MainWindowPicture.h"
+#include "vantagecontrols/FormPrintPreview.h"
 
 namespace {
 
@@ -19,10 +23,9 @@ struct SetupScreen : TFormVantagePrintSetupDlg {
 
 KX_SCREEN(TFormVantagePrintSetupDlg, 0, 0) {
   auto printer = std::make_unique<QPrinter>();
-  printer->setOutputFormat(QPrinter::PdfFormat);
   printer->setPageSize(QPageSize(QPageSize::A4));
-  printer->setPrinterName(QStringLiteral("Office LaserJet"));
   auto dialog = std::make_unique<SetupScreen>(std::move(printer));
+  dialog->LabelPrinterNameValue->setText(QStringLiteral("Office LaserJet"));
   dialog->printerSelected = [](const QPrinter &) { return true; };
   dialog->nFPrintWhat = pwArbor;
   dialog->nFPrintRange = prDisplayedTree;
@@ -39,4 +42,41 @@ KX_SCREEN(TFormVantagePrintOptionsDlg, 0, 0) {
                          {QStringLiteral("Print page footer separator line"), 4 | on},
                          {QStringLiteral("Print Vantage logo"), 5 | kOptionChecked}});
   return dialog;
+}
+
+namespace {
+
+// The preview of one subject of the main window; the window lives, hidden,
+// as long as the picture.
+std::unique_ptr<QWidget> MainPrintPreview(int page, TPrintWhat what, TPrintRange range) {
+  std::unique_ptr<QWidget> screen = MainWindowPicture(page);
+  auto *window = screen->findChild<TZormVT32 *>();
+  if (!window) return screen;
+  // The tree as displayed: the system group open, its neighbours closed.
+  if (what == pwArbor) window->MibParts().GoToItem(window->MibParts().Arbor().FindArborViewItem("sysDescr"));
+  TPrintPageOptions options;
+  options.logo = what == pwQueryResults;
+  std::unique_ptr<TFormPrintPreview> preview = window->MakePrintPreview(nullptr, what, range, options);
+  if (!preview) return screen;
+  screen->setParent(preview.get());
+  screen->hide();
+  return preview;
+}
+
+}  // namespace
+
+KX_SCREEN(TFormPrintPreview_QueryResults, 900, 680) {
+  return MainPrintPreview(0, pwQueryResults, prAll);
+}
+
+KX_SCREEN(TFormPrintPreview_MibTree, 900, 680) {
+  return MainPrintPreview(1, pwArbor, prDisplayedTree);
+}
+
+KX_SCREEN(TFormPrintPreview_MibModules, 900, 680) {
+  return MainPrintPreview(1, pwMibModules, prAll);
+}
+
+KX_SCREEN(TFormPrintPreview_PingResults, 900, 680) {
+  return MainPrintPreview(2, pwPingResults, prAll);
 }

@@ -2,7 +2,6 @@
 // query results, the MIB tree, the loaded modules or the ping output drawn
 // page by page into the print preview.
 #include <QAbstractTextDocumentLayout>
-#include "kxqt/MessageBox.h"
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTabWidget>
@@ -16,8 +15,9 @@
 #include <memory>
 
 #include "MainImages.h"
-#include "main/MainPrint.h"
 #include "common/MibNodeHelpers.h"
+#include "kxqt/MessageBox.h"
+#include "main/MainPrint.h"
 #include "main/MibModuleLists.h"
 #include "main/PingPage.h"
 #include "main/PrintSetupDlg.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kLogoGap = 40;   // the band beside the logo ends this far below it
+constexpr int kLogoGap = 40;  // the band beside the logo ends this far below it
 constexpr int kMaxColumns = 256;
 
 const char *Subject(TPrintWhat what) {
@@ -165,7 +165,8 @@ QPrinter &VantagePrinter() {
 }
 
 void TZormVT32::PrintMessage(const QString &text) {
-  (void)dialogRunner_(kx::qt::MessageBoxSpec(text, QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR));
+  (void)dialogRunner_(
+      kx::qt::MessageBoxSpec(text, QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONERROR));
 }
 
 void TZormVT32::Print1Click() {
@@ -178,49 +179,63 @@ void TZormVT32::Print1Click() {
   else if (dialog.nFPrintWhat == pwMibModules || dialog.nFPrintWhat == pwPingResults)
     dialog.nFPrintWhat = pwQueryResults;
   if (RunDialog(dialog) != QDialog::Accepted) return;
+  TPrintPageOptions options;
+  options.header = dialog.bFPrintOptHeader;
+  options.headerLine = dialog.bFPrintOptHeaderSeparatorLine;
+  options.footer = dialog.bFPrintOptFooter;
+  options.footerLine = dialog.bFPrintOptFooterSeparatorLine;
+  options.logo = dialog.bFPrintOptLogo;
+  const std::unique_ptr<TFormPrintPreview> form =
+      MakePrintPreview(this, dialog.nFPrintWhat, dialog.nFPrintRange, options);
+  if (form) (void)RunDialog(*form);
+}
 
-  TFormPrintPreview form(this);
-  TPrintPreview *preview = form.PrintPreview();
+std::unique_ptr<TFormPrintPreview> TZormVT32::MakePrintPreview(QWidget *owner, TPrintWhat what,
+                                                               TPrintRange range,
+                                                               const TPrintPageOptions &options) {
+  auto form = std::make_unique<TFormPrintPreview>(owner);
+  TPrintPreview *preview = form->PrintPreview();
   preview->Printer().setPrinterName(VantagePrinter().printerName());
   preview->Printer().setPageLayout(VantagePrinter().pageLayout());
   preview->UsePrinterOptions(preview->Printer().pageLayout());
   preview->SetZoom(100);
-  const QString subject = QString::fromUtf8(Subject(dialog.nFPrintWhat));
+  const QString subject = QString::fromUtf8(Subject(what));
   preview->Title = QStringLiteral("Korinex Vantage ") + subject;
-  form.sHeaderLeft = QStringLiteral("Korinex Vantage");
-  form.sHeaderRight = subject;
-  form.sFooterLeft.clear();
-  form.sFooterRight.clear();
+  form->sHeaderLeft = QStringLiteral("Korinex Vantage");
+  form->sHeaderRight = subject;
+  form->sFooterLeft.clear();
+  form->sFooterRight.clear();
   QFont font = ArborView->font();
   font.setPointSizeF(preview->font().pointSizeF());
-  form.HeaderFont = form.FooterFont = form.PageFont = font;
-  form.nPrintRectangle = preview->PageBounds().adjusted(200, 200, -200, -200);
-  form.bPrintHeader = dialog.bFPrintOptHeader;
-  form.bPrintHeaderSeparatorLine = dialog.bFPrintOptHeaderSeparatorLine;
-  form.bPrintFooter = dialog.bFPrintOptFooter;
-  form.bPrintFooterSeparatorLine = dialog.bFPrintOptFooterSeparatorLine;
-  form.bPrintLogoImage = dialog.bFPrintOptLogo;
-  form.bPrintSeparatorRectangle = false;
+  form->HeaderFont = form->FooterFont = form->PageFont = font;
+  form->nPrintRectangle = preview->PageBounds().adjusted(200, 200, -200, -200);
+  form->bPrintHeader = options.header;
+  form->bPrintHeaderSeparatorLine = options.headerLine;
+  form->bPrintFooter = options.footer;
+  form->bPrintFooterSeparatorLine = options.footerLine;
+  form->bPrintLogoImage = options.logo;
+  form->bPrintSeparatorRectangle = false;
 
   preview->BeginDoc();
   bool produced = false;
-  const TPrintRange range = dialog.nFPrintRange;
-  switch (dialog.nFPrintWhat) {
+  const bool list = range == prAll || range == prSelected;
+  switch (what) {
     case pwQueryResults:
-      if (range == prAll || range == prSelected) produced = PrintPreviewQueryResults(form, range == prSelected);
+      produced = list && PrintPreviewQueryResults(*form, range == prSelected);
       break;
     case pwArbor:
-      if (range == prFullTree || range == prDisplayedTree) produced = PrintPreviewArbor(form, range == prFullTree);
+      produced = !list && PrintPreviewArbor(*form, range == prFullTree);
       break;
     case pwMibModules:
-      if (range == prAll || range == prSelected) produced = PrintPreviewMibModules(form, range == prSelected);
+      produced = list && PrintPreviewMibModules(*form, range == prSelected);
       break;
     case pwPingResults:
-      if (range == prAll || range == prSelected) produced = PrintPreviewPingResults(form, range == prSelected);
+      produced = list && PrintPreviewPingResults(*form, range == prSelected);
       break;
   }
   preview->EndDoc();
-  if (produced) (void)RunDialog(form);
+  if (!produced) form.reset();
+  return form;
 }
 
 namespace {

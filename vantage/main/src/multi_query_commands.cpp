@@ -169,7 +169,8 @@ void TZormVT32::MultiQuery1Click(bool selectInstance, bool promptInstance) {
     const kx::qt::TreeItem parent = model.Parent(item);
     const std::string module = parent != kx::qt::kTreeNone ? arbor.Label(parent) : std::string();
     hVltNode definition = VltMapStrToNode(("SmiTrapType." + name).c_str());
-    if (!definition && !module.empty()) definition = VltMapStrToNode((module + ".SmiTrapType." + name).c_str());
+    if (!definition && !module.empty())
+      definition = VltMapStrToNode((module + ".SmiTrapType." + name).c_str());
     if (definition) {
       std::string enterprise = "0";
       const std::string enterpriseName = MibNodeStringValue(definition, VLT_ITEM_ENTERPRISE);
@@ -180,7 +181,8 @@ void TZormVT32::MultiQuery1Click(bool selectInstance, bool promptInstance) {
       (void)MibTrapNumbers(definition, &generic, &specific);
       if (v2) {
         fill.objects.push_back(Valued(kSysUpTime, SNMP_SYNTAX_TIMETICKS, "", UpTicks()));
-        fill.objects.push_back(Valued(kSnmpTrapOid, SNMP_SYNTAX_OID, ConvertedTrapOid(generic, specific, enterprise)));
+        fill.objects.push_back(
+            Valued(kSnmpTrapOid, SNMP_SYNTAX_OID, ConvertedTrapOid(generic, specific, enterprise)));
       }
       TStringList variables;
       if (MibTrapVariableList(definition, variables)) AddListObjects(variables, module, &fill);
@@ -200,10 +202,12 @@ void TZormVT32::MultiQuery1Click(bool selectInstance, bool promptInstance) {
   } else if (kind == VLT_TYPE_OBJECT_TYPE && image == aiTableEntry) {
     for (kx::qt::TreeItem c = firstChild; c != kx::qt::kTreeNone; c = model.NextSibling(c))
       fill.objects.push_back(Plain(arbor.OidText(c), instance));
-  } else if ((kind == VLT_TYPE_OID_VALUE || kind == VLT_TYPE_OBJECT_IDENTITY) && firstChild != kx::qt::kTreeNone &&
+  } else if ((kind == VLT_TYPE_OID_VALUE || kind == VLT_TYPE_OBJECT_IDENTITY) &&
+             firstChild != kx::qt::kTreeNone &&
              MibNodeKind(arbor.MibNode(firstChild)) == VLT_TYPE_OBJECT_TYPE) {
     for (kx::qt::TreeItem c = firstChild; c != kx::qt::kTreeNone; c = model.NextSibling(c))
-      if (MibNodeKind(arbor.MibNode(c)) == VLT_TYPE_OBJECT_TYPE) fill.objects.push_back(Plain(arbor.OidText(c), ""));
+      if (MibNodeKind(arbor.MibNode(c)) == VLT_TYPE_OBJECT_TYPE)
+        fill.objects.push_back(Plain(arbor.OidText(c), ""));
   } else if (kind == VLT_TYPE_NOTIFICATION_TYPE) {
     fill.objects.push_back(Valued(kSysUpTime, SNMP_SYNTAX_TIMETICKS, "", UpTicks()));
     fill.objects.push_back(Valued(kSnmpTrapOid, SNMP_SYNTAX_OID, MibNodeOidText(node)));

@@ -449,17 +449,16 @@ void TFormVantagePrintSetupDlg::GetPaperActive(QString *paperSize, QString *orie
   } else {
     *paperSize = PaperSizeName(layout.pageSize().windowsId());
     *orientation = layout.orientation() == QPageLayout::Landscape ? QStringLiteral("Landscape")
-                                                                   : QStringLiteral("Portrait");
+                                                                  : QStringLiteral("Portrait");
   }
-  ImageOrientation->setPixmap(
-      ImageOf(ButtonImages(), *orientation == QStringLiteral("Landscape") ? 24 : 25));
+  ImageOrientation->setPixmap(ImageOf(ButtonImages(), *orientation == QStringLiteral("Landscape") ? 24 : 25));
 }
 
 void TFormVantagePrintSetupDlg::UpdateCaptions() {
   LabelPageSizeValue->setText(QStringLiteral("Unknown"));
   LabelPageOrientationValue->setText(QStringLiteral("Unknown"));
   if (printerSelected && printerSelected(printer_)) {
-    LabelPrinterNameValue->setText(printer_.printerName());
+    if (!printer_.printerName().isEmpty()) LabelPrinterNameValue->setText(printer_.printerName());
     QString size, orientation;
     GetPaperActive(&size, &orientation);
     LabelPageSizeValue->setText(size);

@@ -90,8 +90,8 @@ class MultiQueryTest : public ::testing::Test {
     for (auto &w : windows_) delete w.data();
   }
   void Load(TZormVT32 &w) {
-    mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB",
-                       "RFC1213-MIB", "KX-MULTI-V2-TEST-MIB", "KX-MULTI-V1-TEST-MIB"});
+    mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1213-MIB",
+                       "KX-MULTI-V2-TEST-MIB", "KX-MULTI-V1-TEST-MIB"});
     w.MibParts().RefreshLists();
     w.MibParts().Arbor().options.showTraps = true;
     w.MibParts().Arbor().InitializeArborView();
@@ -194,8 +194,9 @@ TEST_F(MultiQueryTest, NotificationBecomesAnInform) {
   ASSERT_TRUE(w.Commands().Execute(cmActionMultiQueryNoInstance));
   ASSERT_EQ(recorded_.size(), 1u);
   const TMultiQueryPrefill &fill = recorded_[0].fill;
-  EXPECT_EQ(Objects(fill), (std::vector<std::string>{"1.3.6.1.2.1.1.3.0", "1.3.6.1.6.3.1.1.4.1.0",
-                                                     "1.3.6.1.4.1.99917.1.1.0", "1.3.6.1.4.1.99917.1.2.1.2.1"}));
+  EXPECT_EQ(Objects(fill),
+            (std::vector<std::string>{"1.3.6.1.2.1.1.3.0", "1.3.6.1.6.3.1.1.4.1.0", "1.3.6.1.4.1.99917.1.1.0",
+                                      "1.3.6.1.4.1.99917.1.2.1.2.1"}));
   ASSERT_GE(fill.objects.size(), 2u);
   EXPECT_EQ(fill.objects[0].nSyntax, SNMP_SYNTAX_TIMETICKS);
   EXPECT_EQ(fill.objects[1].nSyntax, SNMP_SYNTAX_OID);
@@ -224,8 +225,7 @@ TEST_F(MultiQueryTest, SmiV1TrapSentAsItIsOrConverted) {
     asked.push_back(spec.title.toStdString() + ": " + spec.mainInstruction.toStdString());
     return answer;
   });
-  const kx::qt::TreeItem module =
-      w.MibParts().Arbor().FindArborViewItem("KX-MULTI-V1-TEST-MIB");
+  const kx::qt::TreeItem module = w.MibParts().Arbor().FindArborViewItem("KX-MULTI-V1-TEST-MIB");
   ASSERT_NE(module, kx::qt::kTreeNone);
   const kx::qt::TreeItem trap = w.MibParts().Model().FirstChild(module);
   ASSERT_NE(trap, kx::qt::kTreeNone);

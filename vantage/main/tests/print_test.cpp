@@ -32,8 +32,8 @@ void StoreSetup(int what, int range, int logo = 0) {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   (void)ini.WriteInteger(kSection, "PrintWhat", what);
   (void)ini.WriteInteger(kSection, "PrintRange", range);
-  for (const char *key : {"PrintOptHeader", "PrintOptHeaderSeparatorLine", "PrintOptFooter",
-                          "PrintOptFooterSeparatorLine"})
+  for (const char *key :
+       {"PrintOptHeader", "PrintOptHeaderSeparatorLine", "PrintOptFooter", "PrintOptFooterSeparatorLine"})
     (void)ini.WriteInteger(kSection, key, 1);
   (void)ini.WriteInteger(kSection, "PrintOptLogo", logo);
 }
@@ -158,8 +158,9 @@ TEST(PrintSetupTest, OptionsDialogDefaultsAndWritesBack) {
   d.show();
   d.ButtonOptions->click();
   EXPECT_EQ(caption, "Print Options (MIB Tree)");
-  EXPECT_EQ(boxes, (std::vector<std::string>{"OptionsCheckBox0 on", "OptionsCheckBox1 on", "OptionsCheckBox2 on",
-                                             "OptionsCheckBox3 on", "OptionsCheckBox4 on"}));
+  EXPECT_EQ(boxes,
+            (std::vector<std::string>{"OptionsCheckBox0 on", "OptionsCheckBox1 on", "OptionsCheckBox2 on",
+                                      "OptionsCheckBox3 on", "OptionsCheckBox4 on"}));
   EXPECT_TRUE(d.bFPrintOptHeader);
   EXPECT_TRUE(d.bFPrintOptFooter);
   EXPECT_FALSE(d.bFPrintOptFooterSeparatorLine);
@@ -209,7 +210,8 @@ class MainPrintTest : public ::testing::Test {
         presetShown_ = setup->ComboBoxPrintWhat->currentText().toStdString();
         if (what >= 0) Choose(*setup, static_cast<TPrintWhat>(what));
         QRadioButton *const buttons[] = {setup->RadioButtonPrintAll, setup->RadioButtonPrintSelected,
-                                         setup->RadioButtonPrintFullTree, setup->RadioButtonPrintDisplayedTree};
+                                         setup->RadioButtonPrintFullTree,
+                                         setup->RadioButtonPrintDisplayedTree};
         buttons[range]->click();
         setup->bFPrintOptLogo = logo;
         setup->ButtonOk->click();
@@ -224,7 +226,8 @@ class MainPrintTest : public ::testing::Test {
     };
     messages_.clear();
     v.Window().SetDialogRunner([this](const kx::qt::TaskDialogSpec &spec) {
-      messages_.push_back(spec.content.isEmpty() ? spec.mainInstruction.toStdString() : spec.content.toStdString());
+      messages_.push_back(spec.content.isEmpty() ? spec.mainInstruction.toStdString()
+                                                 : spec.content.toStdString());
       return int(kx::qt::IDOK);
     });
     v.Window().Commands().Update();
@@ -273,6 +276,43 @@ TEST_F(MainPrintTest, QueryResultsWholeOrSelected) {
   w.ResultsPane()->moveCursor(QTextCursor::End);
   EXPECT_TRUE(Print(v, pwQueryResults, prSelected).empty());
   EXPECT_EQ(messages_, std::vector<std::string>{"Nothing is selected for printing."});
+}
+
+// The right ends of the PDF's text lines on its first page, in points.
+std::vector<double> LineRightEdges(const std::string &pdf) {
+  std::string html;
+  EXPECT_EQ(kxtest::RunCommand({"pdftotext", "-bbox-layout", "-f", "1", "-l", "1", pdf, "-"}, 30000, &html), 0);
+  std::vector<double> edges;
+  static const std::regex line(R"re(<line xMin="[0-9.]+" yMin="[0-9.]+" xMax="([0-9.]+)")re");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), line); it != std::sregex_iterator(); ++it)
+    edges.push_back(std::stod((*it)[1]));
+  return edges;
+}
+
+TEST_F(MainPrintTest, FirstLinesRunBesideTheLogo) {
+  KXTEST_REQUIRE_TOOL("pdftotext");
+  StoreSetup(pwQueryResults, prAll);
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  w.ClearQueryResults();
+  std::string words;
+  for (int i = 0; i < 120; ++i) words += "word" + std::to_string(i) + " ";
+  w.MyWriteLn(words);
+  ASSERT_FALSE(Print(v, pwQueryResults, prAll, true).empty());
+  // A4: the body is 20 mm in from each side, the logo 22.4 mm wide at its
+  // right; in points the band ends at 475 and the full width at 539.
+  std::vector<double> edges = LineRightEdges(pdf_);
+  // The page header is the first line of text.
+  ASSERT_GT(edges.size(), 4u);
+  edges.erase(edges.begin());
+  EXPECT_LT(edges[0], 476.0);
+  EXPECT_GT(*std::max_element(edges.begin(), edges.end()), 480.0);
+  // Without the logo the first line takes the full width.
+  ASSERT_FALSE(Print(v, pwQueryResults, prAll, false).empty());
+  edges = LineRightEdges(pdf_);
+  ASSERT_GT(edges.size(), 2u);
+  EXPECT_GT(edges[1], 480.0);
 }
 
 TEST_F(MainPrintTest, PresetFollowsTheActivePage) {

@@ -39,7 +39,9 @@ class TFormVantagePrintOptionsDlg : public QDialog {
 
   // Copies the option strings (the boxes are built when the dialog shows).
   void SetCheckBoxes(const std::vector<TPrintOptionString> &strings) { FCheckBoxesStrings = strings; }
-  [[nodiscard]] const std::vector<TPrintOptionString> &CheckBoxesStrings() const { return FCheckBoxesStrings; }
+  [[nodiscard]] const std::vector<TPrintOptionString> &CheckBoxesStrings() const {
+    return FCheckBoxesStrings;
+  }
   [[nodiscard]] const std::vector<QCheckBox *> &CheckBoxes() const { return FCheckBoxes; }
 
   void ButtonDefaultClick();

@@ -20,8 +20,10 @@
 #include "kxqt/TaskDialog.h"
 #include "main/MainCommands.h"
 #include "main/MainMibParts.h"
+#include "main/MainPrint.h"
 #include "main/MainRules.h"
 #include "main/MainSeams.h"
+#include "main/PrintSetupDlg.h"
 #include "main/ResultsWriter.h"
 #include "main/WindowList.h"
 
@@ -294,6 +296,10 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void MultiQuery1Click(bool selectInstance, bool promptInstance);
   // ---- printing (main_print.cpp) ----
   void Print1Click();
+  // The preview of a subject over owner; null when it produced no pages.
+  [[nodiscard]] std::unique_ptr<TFormPrintPreview> MakePrintPreview(QWidget *owner, TPrintWhat what,
+                                                                    TPrintRange range,
+                                                                    const TPrintPageOptions &options);
   // Each draws its subject on the preview's pages; true when it produced pages.
   bool PrintPreviewQueryResults(TFormPrintPreview &form, bool selectedOnly);
   bool PrintPreviewArbor(TFormPrintPreview &form, bool fullTree);
