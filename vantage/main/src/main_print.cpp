@@ -279,6 +279,10 @@ bool TZormVT32::PrintPreviewQueryResults(TFormPrintPreview &form, bool selectedO
   double y = rect.top();
   for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
     QTextLayout *layout = block.layout();
+    // Lines break between words, and inside a word longer than the line.
+    QTextOption wrap = layout->textOption();
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(wrap);
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
       const bool inBand = withLogo && y < bandBottom;

@@ -278,14 +278,23 @@ TEST_F(MainPrintTest, QueryResultsWholeOrSelected) {
   EXPECT_EQ(messages_, std::vector<std::string>{"Nothing is selected for printing."});
 }
 
-// The right ends of the PDF's text lines on its first page, in points.
+std::string DumpBoxes(const std::string &pdf) {
+  std::string html;
+  (void)kxtest::RunCommand({"pdftotext", "-bbox-layout", "-f", "1", "-l", "1", pdf, "-"}, 30000, &html);
+  return html.substr(0, 4000);
+}
+
+// The right ends of the PDF's text lines on its first page that hold the
+// printed words, in points.
 std::vector<double> LineRightEdges(const std::string &pdf) {
   std::string html;
-  EXPECT_EQ(kxtest::RunCommand({"pdftotext", "-bbox-layout", "-f", "1", "-l", "1", pdf, "-"}, 30000, &html), 0);
+  EXPECT_EQ(kxtest::RunCommand({"pdftotext", "-bbox-layout", "-f", "1", "-l", "1", pdf, "-"}, 30000, &html),
+            0);
   std::vector<double> edges;
-  static const std::regex line(R"re(<line xMin="[0-9.]+" yMin="[0-9.]+" xMax="([0-9.]+)")re");
+  static const std::regex line(
+      R"re(<line xMin="[0-9.]+" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([\s\S]*?)</line>)re");
   for (auto it = std::sregex_iterator(html.begin(), html.end(), line); it != std::sregex_iterator(); ++it)
-    edges.push_back(std::stod((*it)[1]));
+    if ((*it)[2].str().find(">word") != std::string::npos) edges.push_back(std::stod((*it)[1]));
   return edges;
 }
 
@@ -303,16 +312,14 @@ TEST_F(MainPrintTest, FirstLinesRunBesideTheLogo) {
   // A4: the body is 20 mm in from each side, the logo 22.4 mm wide at its
   // right; in points the band ends at 475 and the full width at 539.
   std::vector<double> edges = LineRightEdges(pdf_);
-  // The page header is the first line of text.
-  ASSERT_GT(edges.size(), 4u);
-  edges.erase(edges.begin());
+  ASSERT_GT(edges.size(), 4u) << DumpBoxes(pdf_);
   EXPECT_LT(edges[0], 476.0);
   EXPECT_GT(*std::max_element(edges.begin(), edges.end()), 480.0);
   // Without the logo the first line takes the full width.
   ASSERT_FALSE(Print(v, pwQueryResults, prAll, false).empty());
   edges = LineRightEdges(pdf_);
   ASSERT_GT(edges.size(), 2u);
-  EXPECT_GT(edges[1], 480.0);
+  EXPECT_GT(edges[0], 480.0);
 }
 
 TEST_F(MainPrintTest, PresetFollowsTheActivePage) {
