@@ -119,6 +119,18 @@ TEST(PrintSetupTest, StoredOrPresetSubjectShowsWithPrintAll) {
   d.reject();
 }
 
+TEST(PrintSetupTest, StoredValuesOutsideTheListsAreIgnored) {
+  StoreSetup(7, -2);
+  QPrinter printer;
+  TFormVantagePrintSetupDlg d(printer);
+  EXPECT_EQ(d.nFPrintWhat, pwQueryResults);
+  EXPECT_EQ(d.nFPrintRange, prAll);
+  d.show();
+  EXPECT_EQ(d.ComboBoxPrintWhat->currentText(), "Query results");
+  EXPECT_TRUE(d.RadioButtonPrintAll->isChecked());
+  d.reject();
+}
+
 TEST(PrintSetupTest, CancelledDialogKeepsItsChoices) {
   StoreSetup(pwQueryResults, prAll);
   QPrinter printer;
