@@ -28,6 +28,7 @@
 #include "platform/process.h"
 #include "preferences/PreferencesDlg.h"
 #include "screens/Gallery.h"
+#include "screens/MainWindowPicture.h"
 #include "testsupport/run_program.h"
 #include "vault/vault.h"
 
@@ -55,6 +56,8 @@ struct MainWindowScreen : QWidget {
     }
   }
 };
+
+}  // namespace
 
 std::unique_ptr<QWidget> MainWindowPicture(int page) {
   auto screen = std::make_unique<MainWindowScreen>();
@@ -130,8 +133,6 @@ std::unique_ptr<QWidget> MainWindowPicture(int page) {
   Pump(300, [] { return false; });
   return screen;
 }
-
-}  // namespace
 
 KX_SCREEN(TZormVT32, 960, 680) {
   return MainWindowPicture(0);

@@ -7,6 +7,28 @@ std::function<void()> TZormVT32::ToolCommandHandler(int id) {
       return [this] { FileSaveExecute(); };
     case cmFileLoad:
       return [this] { FileLoadExecute(); };
+    case cmFilePrint:
+      return [this] { Print1Click(); };
+    case cmActionMultiQuery1:
+    case cmActionMultiQueryToolbar:
+      return [this] { MultiQuery1Click(false, false); };
+    case cmActionMultiQuery2:
+      return [] {};
+    case cmActionMultiQueryNoInstance:
+      return [this] {
+        MibNodeRClick_ = SelectedNodeOid();
+        MultiQuery1Click(false, false);
+      };
+    case cmActionMultiQuerySelectInstance:
+      return [this] {
+        MibNodeRClick_ = SelectedNodeOid();
+        MultiQuery1Click(true, false);
+      };
+    case cmActionMultiQueryPromptInstance:
+      return [this] {
+        MibNodeRClick_ = SelectedNodeOid();
+        MultiQuery1Click(false, true);
+      };
     case cmActionWindowNext:
       return [this] { ActionWindowNextExecute(); };
     case cmActionWindowPrev:

@@ -289,6 +289,19 @@ void TZormVT32::closeEvent(QCloseEvent *event) {
 bool TZormVT32::UpdateToolCommand(int id, kx::qt::CommandUi &ui) const {
   if (UpdateToolWindowCommand(id, ui)) return true;
   switch (id) {
+    case cmFilePrint:
+    case cmActionMultiQuery1:
+    case cmActionMultiQuery2:
+    case cmActionMultiQueryToolbar:
+    case cmActionMultiQueryNoInstance:
+      ui.Enable();
+      return true;
+    case cmActionMultiQuerySelectInstance:
+      ui.Enable(static_cast<bool>(seams_.selectTableInstances));
+      return true;
+    case cmActionMultiQueryPromptInstance:
+      ui.Enable(static_cast<bool>(seams_.promptInstance));
+      return true;
     case cmToolsCompiler:
       ui.Enable(CompilerAvailable());
       return true;

@@ -20,9 +20,11 @@
 #include "kxqt/TaskDialog.h"
 #include "main/MainCommands.h"
 #include "main/MainMibParts.h"
+#include "main/MainPrint.h"
 #include "main/MainRules.h"
 #include "main/MainSeams.h"
 #include "main/MibPage.h"
+#include "main/PrintSetupDlg.h"
 #include "main/ResultsWriter.h"
 #include "main/WindowList.h"
 
@@ -40,6 +42,7 @@ class QToolButton;
 class TKxTreeView;
 class TMainWindowFind;
 class TFormTableIndex;
+class TFormPrintPreview;
 class TPingPage;
 class TSnmpStatisticsData;
 class TSnmpStatisticsDlg;
@@ -299,6 +302,23 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // their own code (tool_commands.cpp); empty for the others.
   [[nodiscard]] std::function<void()> ToolCommandHandler(int id);
 
+  // ---- multiple query (multi_query_commands.cpp) ----
+  // Opens the multiple-bindings window pre-filled from the tree node.
+  void MultiQuery1Click(bool selectInstance, bool promptInstance);
+  // ---- printing (main_print.cpp) ----
+  void Print1Click();
+  // The preview of a subject over owner; null when it produced no pages.
+  [[nodiscard]] std::unique_ptr<TFormPrintPreview> MakePrintPreview(QWidget *owner, TPrintWhat what,
+                                                                    TPrintRange range,
+                                                                    const TPrintPageOptions &options);
+  // Each draws its subject on the preview's pages; true when it produced pages.
+  bool PrintPreviewQueryResults(TFormPrintPreview &form, bool selectedOnly);
+  bool PrintPreviewArbor(TFormPrintPreview &form, bool fullTree);
+  bool PrintPreviewMibModules(TFormPrintPreview &form, bool selectedOnly);
+  bool PrintPreviewPingResults(TFormPrintPreview &form, bool selectedOnly);
+  [[nodiscard]] QTreeWidget *LoadedModulesList() const { return ListViewLoadedMibModules; }
+  [[nodiscard]] TKxTreeView *TreeView() const { return ArborView; }
+
   // ---- recent agent profiles of the "File" menu (recent_sessions.cpp) ----
   void ClearRecentSessionsMenu();
   void UpdateRecentSessionsMenu() override;
@@ -389,6 +409,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   std::function<void(bool, bool)> infoWindowSwitches_;
   std::function<void(QWidget *, bool)> tableWindowPolling_;
   void SnapshotMessage(const std::string &text, bool error);
+  void PrintMessage(const QString &text);
   std::vector<QAction *> recentSessionItems_;
   void ReplaceLastSnapshotLog(const std::string &path);
 
