@@ -22,6 +22,8 @@
 #include "query/SnmpQuery.h"
 #include "security/UsmKeyChange.h"
 #include "security/UsmUser.h"
+#include "SetBindings.h"
+#include "security/AgentVacm.h"
 #include "securitygui/PasswordDialog.h"
 #include "vantagegui/TaskMessages.h"
 
@@ -46,18 +48,6 @@ smiVALUE NullValue() {
   return value;
 }
 
-// The first binding of a PDU as "name == value", for reports.
-std::string FirstBindingText(HSNMP_VBL vbl) {
-  smiOID oid{0, nullptr};
-  smiVALUE value{};
-  if (!vbl || SnmpCountVbl(vbl) == 0 || SnmpGetVb(vbl, 1, &oid, &value) != SNMPAPI_SUCCESS) return {};
-  std::string name, syntax, text;
-  int kind = 0;
-  SnmpValueToText(oid, value, &name, &syntax, &text, &kind, false);
-  FreeOidAndValue(&oid, &value);
-  return name + " == " + text;
-}
-
 std::string FirstOidText(HSNMP_VBL vbl, size_t limit) {
   smiOID oid{0, nullptr};
   smiVALUE value{};
@@ -65,29 +55,6 @@ std::string FirstOidText(HSNMP_VBL vbl, size_t limit) {
   std::string text = OidToText(oid).substr(0, limit);
   FreeOidAndValue(&oid, &value);
   return text;
-}
-
-// A value as the loaded MIB modules render it.
-std::string RenderedValue(const TKeptVarBind &kept) {
-  std::string name, syntax, text;
-  int kind = 0;
-  SnmpValueToText(kept.oid, kept.value, &name, &syntax, &text, &kind, false);
-  return text;
-}
-
-std::string ProtocolCell(const TKeptVarBind *kept) {
-  if (!kept) return {};
-  if (kept->value.syntax == SNMP_SYNTAX_OID &&
-      FindMibNodeForOidTextEx(OidToText(kept->value.value.oid), true))
-    return RenderedValue(*kept);
-  return kept->value.syntax == SNMP_SYNTAX_OID ? ProtocolOidText(kept->value.value.oid) : "Unknown";
-}
-
-std::string NumberCell(const TKeptVarBind *kept, const char *textualConvention,
-                       std::string (*builtIn)(int32_t)) {
-  if (!kept) return {};
-  if (FindMibNodeForOidText(textualConvention)) return RenderedValue(*kept);
-  return builtIn(kept->value.value.sNumber);
 }
 
 QString OperationName(int operation) {
@@ -358,16 +325,8 @@ bool TFormRemoteUsmUsers::BuildUsmUserList() {
   }
   int number = 0;
   for (const auto &row : rows_.Rows()) {
-    const TKeptVarBind *name = row->Column(uucSecurityName);
-    const QStringList cells = {
-        QString::number(++number),
-        QString::fromStdString(name ? RenderedValue(*name) : std::string()),
-        QString::fromStdString(ProtocolCell(row->Column(uucAuthProtocol))),
-        QString::fromStdString(ProtocolCell(row->Column(uucPrivProtocol))),
-        QString::fromStdString(
-            NumberCell(row->Column(uucStorageType), "SmiTextualConvention.StorageType", &StorageTypeText)),
-        QString::fromStdString(
-            NumberCell(row->Column(uucStatus), "SmiTextualConvention.RowStatus", &RowStatusText))};
+    QStringList cells = {QString::number(++number)};
+    for (const std::string &cell : UsmUserCells(*row)) cells << QString::fromStdString(cell);
     auto *item = new QTreeWidgetItem(ListViewAgentUsers_, cells);
     item->setData(0, Qt::UserRole, number - 1);
   }
@@ -465,7 +424,8 @@ void TFormRemoteUsmUsers::ActionSetPrivPasswordExecute() {
 bool TFormRemoteUsmUsers::CommitUsmUserChange(int operation, const std::string &newName,
                                               const std::vector<BYTE> &keyChange) {
   const agentusm::TAgentUserDescriptor *row = SelectedRow();
-  if (!row || PendingSetCommitQuery) return false;
+  // Operations wait while a walk, a SET or a key check runs.
+  if (!row || PendingSetCommitQuery || PendingQuery || PendingVerifyQuery) return false;
   const std::vector<TUsmCommitBinding> bindings = UsmCommitBindings(operation, *row, newName, keyChange);
   if (bindings.empty()) return false;
   sRetainSelectionUserName = newName.empty() ? SelectedSecurityName() : newName;
@@ -476,24 +436,15 @@ bool TFormRemoteUsmUsers::CommitUsmUserChange(int operation, const std::string &
   q->FOnSnmpProtocolError = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                    HSNMP_PDU, HSNMP_VBL, int32_t status,
                                    int32_t) { ProcessCommitResponse(s, status); };
-  q->FOnSnmpTimeout = [this](TSnmpQuery *s) { EndCommit(s, "Commit timed out."); };
-  q->FOnSnmpError = [this](TSnmpQuery *s) { EndCommit(s, "User cloning error."); };
+  q->FOnSnmpTimeout = [this](TSnmpQuery *s) { EndCommit(s, "Commit timed out.", "Commit timed out."); };
+  q->FOnSnmpError = [this](TSnmpQuery *s) { EndCommit(s, "User cloning error.", "Query error."); };
   q->FOnSnmpProtocolReport = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                     HSNMP_PDU, HSNMP_VBL vbl, int32_t, int32_t) {
-    EndCommit(s, "Get error: " + QString::fromStdString(FirstBindingText(vbl)));
+    const QString binding = QString::fromStdString(FirstBindingText(vbl));
+    EndCommit(s, "Get error: " + binding, "Agent reported an error: " + binding + ".");
   };
   (void)q->SnmpInitConnection();
-  for (const TUsmCommitBinding &b : bindings) {
-    OidHolder oid(b.oid);
-    smiVALUE value{};
-    value.syntax = b.syntax;
-    OidHolder oidValue(b.oidValue.empty() ? std::string("0.0") : b.oidValue);
-    if (b.syntax == SNMP_SYNTAX_INT) value.value.sNumber = b.integer;
-    if (b.syntax == SNMP_SYNTAX_OID) value.value.oid = oidValue.oid;
-    if (b.syntax == SNMP_SYNTAX_OCTETS)
-      value.value.string = smiOCTETS{smiUINT32(b.octets.size()), const_cast<BYTE *>(b.octets.data())};
-    (void)q->AddBinding(oid.oid, value);
-  }
+  AddSetBindings(*q, bindings);
   SetAgentUsmUsersState(AUUS_EDIT_COMMIT);
   PendingSetCommitQuery = q;
   if (!q->DoQuery(false, false) && PendingSetCommitQuery == q) {
@@ -506,24 +457,27 @@ bool TFormRemoteUsmUsers::CommitUsmUserChange(int operation, const std::string &
   return true;
 }
 
-void TFormRemoteUsmUsers::EndCommit(TSnmpQuery *query, const QString &text) {
+void TFormRemoteUsmUsers::EndCommit(TSnmpQuery *query, const QString &text, const QString &detail) {
   query->SetDestroyPostponed(true);
   if (query != PendingSetCommitQuery) return;
   PendingSetCommitQuery = nullptr;
   verify_ = {};
+  const std::string selected = SelectedSecurityName();
   SetPanel(3, text);
   SetAgentUsmUsersState(AUUS_ERROR);
+  // The box names the operation that failed; the table is then read again,
+  // so that the list shows what the agent has after the refused change.
+  (void)ShowTaskMessage(OperationName(nCommitOperation) + " " + detail, mtError, MsgButton(mbOK), 0, QString(),
+                        QString());
+  StartUsmUserTableWalk();
+  sSelectAgentUserAfterRefresh = selected;
 }
 
 void TFormRemoteUsmUsers::ProcessCommitResponse(TSnmpQuery *query, int32_t errorStatus) {
   if (query != PendingSetCommitQuery) return query->SetDestroyPostponed(true);
   if (errorStatus != 0) {
     const QString status = QString::fromStdString(SnmpErrorStatusText(errorStatus));
-    EndCommit(query, "Error: " + status);
-    // The box names the operation that failed.
-    (void)ShowTaskMessage(OperationName(nCommitOperation) + " Error: " + status + ".", mtError,
-                          MsgButton(mbOK), 0, QString(), QString());
-    return;
+    return EndCommit(query, "Error: " + status, "Error: " + status + ".");
   }
   query->SetDestroyPostponed(true);
   PendingSetCommitQuery = nullptr;

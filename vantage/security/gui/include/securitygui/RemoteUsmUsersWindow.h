@@ -66,7 +66,7 @@ class TFormRemoteUsmUsers : public QWidget {
   void EndWalk(TSnmpQuery *query, TAgentUsmUsersState state, const QString &text);
   bool BuildUsmUserList();
   void ProcessCommitResponse(TSnmpQuery *query, int32_t errorStatus);
-  void EndCommit(TSnmpQuery *query, const QString &text);
+  void EndCommit(TSnmpQuery *query, const QString &text, const QString &detail);
   void ChangeUserPassword(int kind);
   bool StartKeyVerification();
   void EndVerification(TSnmpQuery *query, bool ok, const QString &detail);
