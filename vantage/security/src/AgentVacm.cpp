@@ -14,7 +14,8 @@ namespace {
 std::vector<BYTE> IndexOctets(const std::vector<smiUINT32> &instance, size_t first, size_t count) {
   std::vector<BYTE> octets;
   octets.reserve(count);
-  for (size_t i = first; i < first + count && i < instance.size(); ++i) octets.push_back(BYTE(instance[i] & 0xFF));
+  for (size_t i = first; i < first + count && i < instance.size(); ++i)
+    octets.push_back(BYTE(instance[i] & 0xFF));
   return octets;
 }
 
@@ -25,9 +26,12 @@ std::string ValueText(const smiOID &oid, const smiVALUE &value) {
   return text;
 }
 
-std::string RenderedValue(const TKeptVarBind *kept) { return kept ? ValueText(kept->oid, kept->value) : std::string(); }
+std::string RenderedValue(const TKeptVarBind *kept) {
+  return kept ? ValueText(kept->oid, kept->value) : std::string();
+}
 
-std::string NumberCell(const TKeptVarBind *kept, const char *textualConvention, std::string (*builtIn)(int32_t)) {
+std::string NumberCell(const TKeptVarBind *kept, const char *textualConvention,
+                       std::string (*builtIn)(int32_t)) {
   if (!kept) return {};
   if (FindMibNodeForOidText(textualConvention)) return RenderedValue(kept);
   return builtIn(kept->value.value.sNumber);
@@ -65,11 +69,13 @@ bool IsBareNumber(const std::string &text) {
 }
 
 std::string NumberedText(int32_t value, const char *const *names, int32_t first, int32_t count) {
-  if (value >= first && value < first + count) return std::string(names[value - first]) + "(" + std::to_string(value) + ")";
+  if (value >= first && value < first + count)
+    return std::string(names[value - first]) + "(" + std::to_string(value) + ")";
   return "Unknown(" + std::to_string(value) + ")";
 }
 
-std::unique_ptr<agentvacm::TAgentVacmRowDescriptor> NewRow(TVacmTable table, std::vector<smiUINT32> instance) {
+std::unique_ptr<agentvacm::TAgentVacmRowDescriptor> NewRow(TVacmTable table,
+                                                           std::vector<smiUINT32> instance) {
   switch (table) {
     case vtTreeFamily:
       return std::make_unique<agentvacm::TAgentVacmTreeFamilyDescriptor>(std::move(instance));
@@ -93,7 +99,8 @@ const char *EntryOid(TVacmTable table) {
 
 // A binding the proposed row owns: the column OID with the instance, and a value.
 std::unique_ptr<TKeptVarBind> OwnBinding(int column, const std::string &instance, const smiVALUE &value) {
-  const std::string text = std::string(kVacmSecurityToGroupEntryOid) + "." + std::to_string(column) + "." + instance;
+  const std::string text =
+      std::string(kVacmSecurityToGroupEntryOid) + "." + std::to_string(column) + "." + instance;
   smiOID oid{0, nullptr};
   if (SnmpStrToOid(text.c_str(), &oid) == SNMPAPI_FAILURE) return nullptr;
   smiVALUE copy{};
@@ -130,7 +137,8 @@ TAgentVacmTreeFamilyDescriptor::TAgentVacmTreeFamilyDescriptor(std::vector<smiUI
   octetsViewName = IndexOctets(oidInstance, 1, n);
   const size_t k = oidInstance[n + 1];
   if (n + k + 1 < length)
-    oidSubtree.assign(oidInstance.begin() + long(n + 2), oidInstance.begin() + long(std::min(length, n + 2 + k)));
+    oidSubtree.assign(oidInstance.begin() + long(n + 2),
+                      oidInstance.begin() + long(std::min(length, n + 2 + k)));
 }
 
 TAgentVacmAccessDescriptor::TAgentVacmAccessDescriptor(std::vector<smiUINT32> instance)
@@ -183,8 +191,8 @@ void TAgentVacmRows::Build() {
     if (oid.len <= entry.size() + 1 || !std::equal(entry.begin(), entry.end(), oid.ptr)) continue;
     const int column = int(oid.ptr[entry.size()]);
     std::vector<smiUINT32> instance(oid.ptr + entry.size() + 1, oid.ptr + oid.len);
-    auto found =
-        std::find_if(rows_.begin(), rows_.end(), [&](const auto &row) { return row->oidInstance == instance; });
+    auto found = std::find_if(rows_.begin(), rows_.end(),
+                              [&](const auto &row) { return row->oidInstance == instance; });
     if (found == rows_.end()) {
       rows_.push_back(NewRow(table_, std::move(instance)));
       found = rows_.end() - 1;
@@ -197,7 +205,8 @@ void TAgentVacmRows::Build() {
   for (auto &row : rows_) {
     if (!row->sDisplayName.empty()) continue;
     const std::vector<std::string> cells = VacmRowCells(table_, *row);
-    row->sDisplayName = "Security-To-Group  Model:" + cells[0] + " Security name:" + cells[1] + " Group:" + cells[2];
+    row->sDisplayName =
+        "Security-To-Group  Model:" + cells[0] + " Security name:" + cells[1] + " Group:" + cells[2];
   }
 }
 
@@ -270,10 +279,10 @@ std::vector<std::string> VacmRowCells(TVacmTable table, const agentvacm::TAgentV
   using namespace agentvacm;
   if (table == vtTreeFamily) {
     const auto &r = static_cast<const TAgentVacmTreeFamilyDescriptor &>(row);
-    const std::string subtree =
-        r.oidSubtree.empty()
-            ? std::string()
-            : OidTextToResolvedName(JoinSubIds(r.oidSubtree.data(), r.oidSubtree.data() + r.oidSubtree.size()));
+    const std::string subtree = r.oidSubtree.empty()
+                                    ? std::string()
+                                    : OidTextToResolvedName(JoinSubIds(
+                                          r.oidSubtree.data(), r.oidSubtree.data() + r.oidSubtree.size()));
     return {r.octetsViewName.empty() ? std::string() : OctetsCell(r.octetsViewName),
             subtree,
             RenderedValue(r.Column(3)),
@@ -297,9 +306,7 @@ std::vector<std::string> VacmRowCells(TVacmTable table, const agentvacm::TAgentV
   const auto &r = static_cast<const TAgentVacmSecurityToGroupDescriptor &>(row);
   return {SecurityModelCell(r.nSecurityModel),
           r.octetsSecurityName.empty() ? std::string() : OctetsCell(r.octetsSecurityName),
-          RenderedValue(r.Column(3)),
-          StorageCell(r.Column(4)),
-          StatusCell(r.Column(5))};
+          RenderedValue(r.Column(3)), StorageCell(r.Column(4)), StatusCell(r.Column(5))};
 }
 
 std::vector<std::string> UsmUserCells(const agentusm::TAgentUserDescriptor &row) {
@@ -318,7 +325,8 @@ std::vector<TUsmCommitBinding> VacmCreateBindings(const agentvacm::TAgentVacmSec
   TUsmCommitBinding name;
   name.oid = entry + ".3." + instance;
   name.syntax = SNMP_SYNTAX_OCTETS;
-  name.octets.assign(group->value.value.string.ptr, group->value.value.string.ptr + group->value.value.string.len);
+  name.octets.assign(group->value.value.string.ptr,
+                     group->value.value.string.ptr + group->value.value.string.len);
   TUsmCommitBinding storageType;
   storageType.oid = entry + ".4." + instance;
   storageType.integer = storage->value.value.sNumber;

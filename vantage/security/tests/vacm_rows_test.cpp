@@ -18,11 +18,15 @@ using agentvacm::TAgentVacmTreeFamilyDescriptor;
 
 class VacmRows : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS); }
+  void SetUp() override {
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+  }
   void TearDown() override { SnmpCleanup(); }
 };
 
-std::vector<BYTE> Bytes(const std::string &text) { return std::vector<BYTE>(text.begin(), text.end()); }
+std::vector<BYTE> Bytes(const std::string &text) {
+  return std::vector<BYTE>(text.begin(), text.end());
+}
 
 void Keep(TAgentVacmRows &rows, const std::string &oidText, const std::string *octets, int32_t number = 0) {
   smiOID oid{0, nullptr};

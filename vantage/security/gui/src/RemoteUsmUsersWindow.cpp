@@ -15,15 +15,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "SetBindings.h"
 #include "common/MibNodeHelpers.h"
 #include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 #include "query/SnmpQuery.h"
+#include "security/AgentVacm.h"
 #include "security/UsmKeyChange.h"
 #include "security/UsmUser.h"
-#include "SetBindings.h"
-#include "security/AgentVacm.h"
 #include "securitygui/PasswordDialog.h"
 #include "vantagegui/TaskMessages.h"
 
@@ -467,8 +467,8 @@ void TFormRemoteUsmUsers::EndCommit(TSnmpQuery *query, const QString &text, cons
   SetAgentUsmUsersState(AUUS_ERROR);
   // The box names the operation that failed; the table is then read again,
   // so that the list shows what the agent has after the refused change.
-  (void)ShowTaskMessage(OperationName(nCommitOperation) + " " + detail, mtError, MsgButton(mbOK), 0, QString(),
-                        QString());
+  (void)ShowTaskMessage(OperationName(nCommitOperation) + " " + detail, mtError, MsgButton(mbOK), 0,
+                        QString(), QString());
   StartUsmUserTableWalk();
   sSelectAgentUserAfterRefresh = selected;
 }

@@ -62,13 +62,14 @@ void SizeColumns(QTreeWidget *list) {
 }
 
 const QStringList &PageColumns(TVacmTabSheets page) {
-  static const QStringList kUsers = {"No.", "User security name", "Authentication protocol", "Privacy protocol",
-                                     "Storage", "Status"};
+  static const QStringList kUsers = {
+      "No.", "User security name", "Authentication protocol", "Privacy protocol", "Storage", "Status"};
   static const QStringList kFamilies = {"No.", "Name", "OID", "Mask", "Type", "Storage", "Status"};
-  static const QStringList kAccess = {"No.",        "Group name", "Context prefix", "Security model",
-                                      "Security level", "Context match", "Read view", "Write view",
-                                      "Notify view",    "Storage",       "Status"};
-  static const QStringList kGroups = {"No.", "Security model", "Security name", "Group name", "Storage", "Status"};
+  static const QStringList kAccess = {
+      "No.",       "Group name", "Context prefix", "Security model", "Security level", "Context match",
+      "Read view", "Write view", "Notify view",    "Storage",        "Status"};
+  static const QStringList kGroups = {"No.",        "Security model", "Security name",
+                                      "Group name", "Storage",        "Status"};
   switch (page) {
     case tvsUsmUsers:
       return kUsers;
@@ -116,7 +117,8 @@ class TVacmInfoQuery : public TSnmpInfoQuery {
   bool OnQueryProtocolReport() override {
     auto payload = std::make_unique<TVacmReport>();
     payload->text = report_;
-    (void)kx::qt::PostPayload(m_hWnd, kInfoQueryReportMessage, static_cast<WPARAM>(m_nId), std::move(payload));
+    (void)kx::qt::PostPayload(m_hWnd, kInfoQueryReportMessage, static_cast<WPARAM>(m_nId),
+                              std::move(payload));
     return true;
   }
 
@@ -124,7 +126,8 @@ class TVacmInfoQuery : public TSnmpInfoQuery {
   std::string report_;
 };
 
-TFormRemoteVacm::TFormRemoteVacm(const TAgentProfile &profile, QWidget *parent) : QWidget(parent, Qt::Window) {
+TFormRemoteVacm::TFormRemoteVacm(const TAgentProfile &profile, QWidget *parent)
+    : QWidget(parent, Qt::Window) {
   setObjectName("FormRemoteVacm");
   setWindowTitle("Manage View-based ACM");
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -253,7 +256,9 @@ QTreeWidget *TFormRemoteVacm::PageList(TVacmTabSheets page) const {
   return page >= tvsUsmUsers && page <= tvsSecurityToGroup ? tables_[size_t(page)].list : nullptr;
 }
 
-QString TFormRemoteVacm::CaptionText() const { return PanelTabSheetCaption->text(); }
+QString TFormRemoteVacm::CaptionText() const {
+  return PanelTabSheetCaption->text();
+}
 
 void TFormRemoteVacm::FillPageTable() {
   auto table = [this](TVacmTabSheets page, const char *caption, TVacmTabSheets next, TVacmTabSheets prev,
@@ -296,14 +301,16 @@ void TFormRemoteVacm::FillPageTable() {
   finish.TabSheet = LabelFinish;
   finish.OnEnter = [this] { EnterFinishPage(); };
   finish.OnLeave = [] { return true; };
-  for (TVacmTabSheets page : {tvsFirst, tvsContextName, tvsLast}) FTabSheetPages[size_t(page)] = TTabSheetRecord{};
+  for (TVacmTabSheets page : {tvsFirst, tvsContextName, tvsLast})
+    FTabSheetPages[size_t(page)] = TTabSheetRecord{};
 }
 
 void TFormRemoteVacm::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   if (bStarted) return;
   bStarted = true;
-  ComboBoxRSnmpAgent->setEditText(QString::fromStdString(ap.sFAgentAddress.empty() ? "0.0.0.0" : ap.sFAgentAddress));
+  ComboBoxRSnmpAgent->setEditText(
+      QString::fromStdString(ap.sFAgentAddress.empty() ? "0.0.0.0" : ap.sFAgentAddress));
   FillPageTable();
   for (auto &r : FTabSheetPages)
     if (r.OnReadRegIni) r.OnReadRegIni();
@@ -475,7 +482,8 @@ void TFormRemoteVacm::BuildList(TVacmTabSheets page) {
     item->setData(0, Qt::UserRole, int(i));
   }
   SizeColumns(t.list);
-  if (!t.list->currentItem() && t.list->topLevelItemCount() > 0) t.list->setCurrentItem(t.list->topLevelItem(0));
+  if (!t.list->currentItem() && t.list->topLevelItemCount() > 0)
+    t.list->setCurrentItem(t.list->topLevelItem(0));
 }
 
 bool TFormRemoteVacm::SelectRow(TVacmTabSheets page, int column, const QString &text) {
@@ -494,8 +502,10 @@ bool TFormRemoteVacm::LeaveTablePage(TVacmTabSheets page, const char *error) {
   QTreeWidgetItem *item = t.list->currentItem();
   const int index = item && item->isSelected() ? item->data(0, Qt::UserRole).toInt() : -1;
   const void *row = nullptr;
-  if (index >= 0 && t.users && size_t(index) < t.users->Rows().size()) row = t.users->Rows()[size_t(index)].get();
-  if (index >= 0 && t.vacm && size_t(index) < t.vacm->Rows().size()) row = t.vacm->Rows()[size_t(index)].get();
+  if (index >= 0 && t.users && size_t(index) < t.users->Rows().size())
+    row = t.users->Rows()[size_t(index)].get();
+  if (index >= 0 && t.vacm && size_t(index) < t.vacm->Rows().size())
+    row = t.vacm->Rows()[size_t(index)].get();
   if (!row) {
     (void)ShowTaskMessage(error, mtError, MsgButton(mbOK), 0, QString(), QString());
     return false;
@@ -521,14 +531,15 @@ void TFormRemoteVacm::ProposeSecurityToGroupRow() {
   TTablePage &t = tables_[tvsSecurityToGroup];
   if (!t.vacm) return;
   const auto *access = static_cast<const agentvacm::TAgentVacmAccessDescriptor *>(tables_[tvsAccess].chosen);
-  t.chosen = t.vacm->ProposeUsmMember(ChosenSecurityName(),
-                                      access ? access->octetsGroupName : std::vector<BYTE>());
+  t.chosen =
+      t.vacm->ProposeUsmMember(ChosenSecurityName(), access ? access->octetsGroupName : std::vector<BYTE>());
   BuildList(tvsSecurityToGroup);
 }
 
 void TFormRemoteVacm::EnterApplyPage() {
   ListViewApply->clear();
-  const auto *row = static_cast<const agentvacm::TAgentVacmRowDescriptor *>(tables_[tvsSecurityToGroup].chosen);
+  const auto *row =
+      static_cast<const agentvacm::TAgentVacmRowDescriptor *>(tables_[tvsSecurityToGroup].chosen);
   if (row) new QTreeWidgetItem(ListViewApply, {"1", "Create", QString::fromStdString(row->sDisplayName)});
   SizeColumns(ListViewApply);
   ButtonNext_->setText("Apply");
@@ -543,9 +554,11 @@ bool TFormRemoteVacm::LeaveApplyPage() {
   if (PendingApplyQuery) return false;
   const auto *row =
       static_cast<const agentvacm::TAgentVacmSecurityToGroupDescriptor *>(tables_[tvsSecurityToGroup].chosen);
-  const std::vector<TUsmCommitBinding> bindings = row ? VacmCreateBindings(*row) : std::vector<TUsmCommitBinding>{};
+  const std::vector<TUsmCommitBinding> bindings =
+      row ? VacmCreateBindings(*row) : std::vector<TUsmCommitBinding>{};
   if (bindings.empty()) {
-    (void)ShowTaskMessage("There is no modification to apply.", mtError, MsgButton(mbOK), 0, QString(), QString());
+    (void)ShowTaskMessage("There is no modification to apply.", mtError, MsgButton(mbOK), 0, QString(),
+                          QString());
     return false;
   }
   // One SET creates the row; the finish page follows only the agent's yes.
@@ -553,8 +566,8 @@ bool TFormRemoteVacm::LeaveApplyPage() {
   q->SetAgentProfileData(ap);
   q->sFRemoteAddress = ComboBoxRSnmpAgent->currentText().trimmed().toStdString();
   q->nFSnmpOperation = SNMP_PDU_SET;
-  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT, HSNMP_PDU,
-                             HSNMP_VBL) { EndApply(s, true, {}); };
+  q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
+                             HSNMP_PDU, HSNMP_VBL) { EndApply(s, true, {}); };
   q->FOnSnmpProtocolError = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                    HSNMP_PDU, HSNMP_VBL, int32_t status, int32_t) {
     EndApply(s, false, "Error: " + QString::fromStdString(SnmpErrorStatusText(status)) + ".");
@@ -573,8 +586,8 @@ bool TFormRemoteVacm::LeaveApplyPage() {
     PendingApplyQuery = nullptr;
     delete q;
     SetRemoteVacmState(RVS_READY);
-    (void)ShowTaskMessage("Failed to apply VACM table modifications. Query error.", mtError, MsgButton(mbOK), 0,
-                          QString(), QString());
+    (void)ShowTaskMessage("Failed to apply VACM table modifications. Query error.", mtError, MsgButton(mbOK),
+                          0, QString(), QString());
   }
   return false;
 }
@@ -628,7 +641,9 @@ void TFormRemoteVacm::ButtonBackClick() {
   if (r.Prev != tvsFirst) EnterWizardPage(r.Prev);
 }
 
-void TFormRemoteVacm::ButtonCancelClick() { close(); }
+void TFormRemoteVacm::ButtonCancelClick() {
+  close();
+}
 
 void TFormRemoteVacm::SpeedButtonRefreshClick() {
   TTabSheetRecord &r = FTabSheetPages[size_t(FActiveTabSheetPage)];
@@ -663,7 +678,8 @@ void TFormRemoteVacm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       auto payload = kx::qt::TakePayload(hwnd_, message, lParam);
       auto *report = dynamic_cast<TVacmReport *>(payload.get());
       if (report && wParam >= 1 && wParam <= 4 && tables_[wParam].query)
-        OnTableRetrieved(true, false, "Agent reported an error: " + QString::fromStdString(report->text) + ".");
+        OnTableRetrieved(true, false,
+                         "Agent reported an error: " + QString::fromStdString(report->text) + ".");
       return;
     }
     default:

@@ -93,8 +93,8 @@ class TAgentVacmRows {
   // Removes every proposed row and appends the row of a new USM member: the
   // security name's octets as index and, with a group, the three bindings
   // that create it. Returns the new row.
-  const agentvacm::TAgentVacmSecurityToGroupDescriptor *ProposeUsmMember(const std::vector<BYTE> &securityName,
-                                                                        const std::vector<BYTE> &groupName);
+  const agentvacm::TAgentVacmSecurityToGroupDescriptor *ProposeUsmMember(
+      const std::vector<BYTE> &securityName, const std::vector<BYTE> &groupName);
   void RemoveProposed();
 
  private:
@@ -104,7 +104,8 @@ class TAgentVacmRows {
 };
 
 // The list cells of a row after the "No." column, as the wizard shows them.
-[[nodiscard]] std::vector<std::string> VacmRowCells(TVacmTable table, const agentvacm::TAgentVacmRowDescriptor &row);
+[[nodiscard]] std::vector<std::string> VacmRowCells(TVacmTable table,
+                                                    const agentvacm::TAgentVacmRowDescriptor &row);
 // The list cells of a usmUserTable row after "No.": security name, the two
 // protocols, storage and status.
 [[nodiscard]] std::vector<std::string> UsmUserCells(const agentusm::TAgentUserDescriptor &row);

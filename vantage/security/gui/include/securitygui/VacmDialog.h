@@ -39,23 +39,23 @@ enum TVacmTabSheets {
 
 enum TRemoteVacmState { RVS_IDLE, RVS_WORKING, RVS_READY, RVS_ERROR };
 
-// One wizard page: its sheet, its handlers (a missing one is skipped) and
-// its neighbours (tvsFirst: none).
-struct TTabSheetRecord {
-  QString TabSheetName;
-  QString TabSheetCaption;
-  QWidget *TabSheet = nullptr;
-  std::function<void()> OnReadRegIni, OnWriteRegIni, OnInitialize, OnDestroy, OnEnter;
-  std::function<bool()> OnLeave;
-  std::function<void()> OnApply, OnCancel, OnRefresh, OnAbort;
-  std::function<void(WPARAM, LPARAM)> OnMsgQueryOnAfterSendMsg, OnMsgQueryComplete, OnMsgQueryTimeout,
-      OnMsgQueryInternalError, OnMsgQueryUpdateSecureBar;
-  TVacmTabSheets Next = tvsFirst;
-  TVacmTabSheets Prev = tvsFirst;
-};
-
 class TFormRemoteVacm : public QWidget {
  public:
+  // One wizard page (nested: other windows have page records of their own): its sheet, its handlers (a
+  // missing one is skipped) and its neighbours (tvsFirst: none).
+  struct TTabSheetRecord {
+    QString TabSheetName;
+    QString TabSheetCaption;
+    QWidget *TabSheet = nullptr;
+    std::function<void()> OnReadRegIni, OnWriteRegIni, OnInitialize, OnDestroy, OnEnter;
+    std::function<bool()> OnLeave;
+    std::function<void()> OnApply, OnCancel, OnRefresh, OnAbort;
+    std::function<void(WPARAM, LPARAM)> OnMsgQueryOnAfterSendMsg, OnMsgQueryComplete, OnMsgQueryTimeout,
+        OnMsgQueryInternalError, OnMsgQueryUpdateSecureBar;
+    TVacmTabSheets Next = tvsFirst;
+    TVacmTabSheets Prev = tvsFirst;
+  };
+
   // The window on a copy of the profile (its own agent address).
   explicit TFormRemoteVacm(const TAgentProfile &profile, QWidget *parent = nullptr);
   ~TFormRemoteVacm() override;
