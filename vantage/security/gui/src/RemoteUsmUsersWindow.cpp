@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 
 #include "SetBindings.h"
 #include "common/MibNodeHelpers.h"
+#include "common/RegistryIniFile.h"
 #include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
@@ -55,6 +57,24 @@ std::string FirstOidText(HSNMP_VBL vbl, size_t limit) {
   std::string text = OidToText(oid).substr(0, limit);
   FreeOidAndValue(&oid, &value);
   return text;
+}
+
+constexpr char kLayoutSection[] = "Layouts\\AgentUsmUsers";
+constexpr char kPreferencesSection[] = "Preferences\\AgentUsmUsers";
+
+// The sort direction of every user manager: 1 sorts ascending.
+int gSortDirection = 1;
+
+// The list's comparison: "No." as numbers, the other columns as texts
+// without regard to case, each ascending when the direction is 1.
+bool SortsBefore(const QTreeWidgetItem *a, const QTreeWidgetItem *b, int column, int direction) {
+  int result = 0;
+  if (column == 0)
+    result = b->text(0).toInt() - a->text(0).toInt();
+  else
+    result = -QString::compare(a->text(column), b->text(column), Qt::CaseInsensitive);
+  if (direction == 1) result = -result;
+  return result < 0;
 }
 
 QString OperationName(int operation) {
@@ -125,6 +145,9 @@ TFormRemoteUsmUsers::TFormRemoteUsmUsers(const TAgentProfile &profile, const std
   const int widths[] = {35, 200, 130, 130, 110, 110};
   for (int i = 0; i < 6; ++i) ListViewAgentUsers_->setColumnWidth(i, widths[i]);
   ListViewAgentUsers_->setSortingEnabled(false);
+  ListViewAgentUsers_->header()->setSectionsClickable(true);
+  connect(ListViewAgentUsers_->header(), &QHeaderView::sectionClicked, this,
+          [this](int column) { ListViewAgentUsersColumnClick(column); });
   layout->addWidget(ListViewAgentUsers_, 1);
 
   PopupMenu_ = new QMenu(this);
@@ -178,8 +201,71 @@ void TFormRemoteUsmUsers::SetPanel(int panel, const QString &text) {
 void TFormRemoteUsmUsers::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   if (AgentUsmUsersState != AUUS_IDLE || PendingQuery) return;
+  ReadSettings();
+  // The list opens unsorted, whatever was stored.
+  nSortedColumn = -1;
+  std::fill(sortMarks_.begin(), sortMarks_.end(), false);
+  ListViewAgentUsers_->header()->setSortIndicatorShown(false);
   SetPanel(2, QString::fromStdString(ProtocolVersionText(int(ap.dwFSnmpProtocolVersion))));
   StartUsmUserTableWalk();
+}
+
+void TFormRemoteUsmUsers::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) WriteSettings();
+}
+
+void TFormRemoteUsmUsers::ReadSettings() {
+  const TRegistryIniFile settings = TRegistryIniFile::VantageSettings();
+  const QRect g = geometry();
+  const int left = settings.ReadInteger(kLayoutSection, "Left", 20);
+  const int top = settings.ReadInteger(kLayoutSection, "Top", 20);
+  const int width = settings.ReadInteger(kLayoutSection, "Width", g.width());
+  const int height = settings.ReadInteger(kLayoutSection, "Height", g.height());
+  setGeometry(left, top, std::max(width, minimumWidth()), std::max(height, 150));
+  bInitialColumnSortDirection = settings.ReadInteger(kPreferencesSection, "InitialSortDirection", 0) != 0;
+  nInitialColumnSorted = settings.ReadInteger(kPreferencesSection, "InitialColumnSorted", 0);
+}
+
+void TFormRemoteUsmUsers::WriteSettings() {
+  const TRegistryIniFile settings = TRegistryIniFile::VantageSettings();
+  const QRect g = geometry();
+  (void)settings.WriteInteger(kLayoutSection, "Left", g.x());
+  (void)settings.WriteInteger(kLayoutSection, "Top", g.y());
+  (void)settings.WriteInteger(kLayoutSection, "Width", g.width());
+  (void)settings.WriteInteger(kLayoutSection, "Height", g.height());
+  const bool sorted = nSortedColumn >= 0 && nSortedColumn < int(sortMarks_.size());
+  (void)settings.WriteInteger(kPreferencesSection, "InitialSortDirection",
+                              sorted && sortMarks_[size_t(nSortedColumn)] ? 0 : 1);
+  (void)settings.WriteInteger(kPreferencesSection, "InitialColumnSorted", sorted ? nSortedColumn : 0);
+}
+
+void TFormRemoteUsmUsers::ListViewAgentUsersColumnClick(int column) {
+  if (column < 0 || column >= int(sortMarks_.size())) return;
+  const bool mark = !sortMarks_[size_t(column)];
+  std::fill(sortMarks_.begin(), sortMarks_.end(), false);
+  sortMarks_[size_t(column)] = mark;
+  nSortedColumn = column;
+  gSortDirection = mark ? 1 : 0;
+  SortRows();
+}
+
+void TFormRemoteUsmUsers::SortRows() {
+  QTreeWidgetItem *current = ListViewAgentUsers_->currentItem();
+  std::vector<QTreeWidgetItem *> items;
+  while (ListViewAgentUsers_->topLevelItemCount() > 0)
+    items.push_back(ListViewAgentUsers_->takeTopLevelItem(0));
+  const int column = nSortedColumn < 0 ? 0 : nSortedColumn;
+  const int direction = nSortedColumn < 0 ? 1 : gSortDirection;
+  std::stable_sort(items.begin(), items.end(), [&](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
+    return SortsBefore(a, b, column, direction);
+  });
+  for (QTreeWidgetItem *item : items) ListViewAgentUsers_->addTopLevelItem(item);
+  if (current) ListViewAgentUsers_->setCurrentItem(current);
+  QHeaderView *header = ListViewAgentUsers_->header();
+  header->setSortIndicatorShown(nSortedColumn >= 0);
+  if (nSortedColumn >= 0)
+    header->setSortIndicator(nSortedColumn, direction == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void TFormRemoteUsmUsers::closeEvent(QCloseEvent *event) {
@@ -334,6 +420,7 @@ bool TFormRemoteUsmUsers::BuildUsmUserList() {
   if (sSelectAgentUserAfterRefresh.empty() || !SelectUser(sSelectAgentUserAfterRefresh))
     if (ListViewAgentUsers_->topLevelItemCount() > 0)
       ListViewAgentUsers_->setCurrentItem(ListViewAgentUsers_->topLevelItem(0));
+  SortRows();
   SetPanel(1, QString::number(ListViewAgentUsers_->topLevelItemCount()));
   return true;
 }
@@ -444,6 +531,7 @@ bool TFormRemoteUsmUsers::CommitUsmUserChange(int operation, const std::string &
     EndCommit(s, "Get error: " + binding, "Agent reported an error: " + binding + ".");
   };
   (void)q->SnmpInitConnection();
+  UseSetCommunity(*q, ap);
   AddSetBindings(*q, bindings);
   SetAgentUsmUsersState(AUUS_EDIT_COMMIT);
   PendingSetCommitQuery = q;

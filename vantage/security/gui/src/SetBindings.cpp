@@ -3,6 +3,7 @@
 
 #include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
+#include "query/AgentProfile.h"
 #include "query/SnmpQuery.h"
 
 namespace {
@@ -16,6 +17,10 @@ struct OidHolder {
 };
 
 }  // namespace
+
+void UseSetCommunity(TSnmpQuery &query, const TAgentProfile &profile) {
+  if (profile.dwFSnmpProtocolVersion != SPV_SNMPv3) query.SetContext(profile.sFSetCommunity);
+}
 
 void AddSetBindings(TSnmpQuery &query, const std::vector<TUsmCommitBinding> &bindings) {
   for (const TUsmCommitBinding &b : bindings) {

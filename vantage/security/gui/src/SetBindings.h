@@ -10,7 +10,10 @@
 #include "security/AgentUsmUsers.h"
 
 class TSnmpQuery;
+class TAgentProfile;
 
+// SNMPv1 and SNMPv2c SETs go with the profile's write community.
+void UseSetCommunity(TSnmpQuery &query, const TAgentProfile &profile);
 // Appends the bindings (INTEGER, OBJECT IDENTIFIER or OCTET STRING values).
 void AddSetBindings(TSnmpQuery &query, const std::vector<TUsmCommitBinding> &bindings);
 // The first binding of a PDU as "name == value"; empty when there is none.

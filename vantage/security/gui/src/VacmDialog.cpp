@@ -579,6 +579,7 @@ bool TFormRemoteVacm::LeaveApplyPage() {
   q->FOnSnmpTimeout = [this](TSnmpQuery *s) { EndApply(s, false, "Timeout."); };
   q->FOnSnmpError = [this](TSnmpQuery *s) { EndApply(s, false, "Query error."); };
   (void)q->SnmpInitConnection();
+  UseSetCommunity(*q, ap);
   AddSetBindings(*q, bindings);
   PendingApplyQuery = q;
   SetRemoteVacmState(RVS_WORKING);
