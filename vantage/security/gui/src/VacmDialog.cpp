@@ -617,7 +617,10 @@ void TFormRemoteVacm::EnterFinishPage() {
 
 void TFormRemoteVacm::EnterWizardPage(TVacmTabSheets page) {
   TTabSheetRecord &r = FTabSheetPages[size_t(page)];
-  if (r.TabSheet) VacmControl->setCurrentWidget(r.TabSheet);
+  if (r.TabSheet) {
+    VacmControl->setCurrentWidget(r.TabSheet);
+    r.TabSheet->setFocus();
+  }
   FActiveTabSheetPage = page;
   PanelTabSheetCaption->setText("   " + r.TabSheetCaption);
   if (RemoteVacmState != RVS_WORKING) {
