@@ -55,7 +55,10 @@ struct AgentScreen : QWidget {
     window = w;
     w->setParent(this);
     w->setWindowFlags(Qt::Widget);
-    w->resize(width, height);
+    w->setGeometry(0, 0, width, height);
+    // The window starts its work when it is really shown.
+    resize(width, height);
+    show();
     w->show();
   }
 };
