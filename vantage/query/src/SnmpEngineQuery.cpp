@@ -64,8 +64,10 @@ void TSnmpEngineQuery::PointHandlers() {
     QueryOnSnmpProtocolError(s, a, b, c, d, e, f, status, index);
   };
   FOnSnmpProtocolReport = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
-                                 HSNMP_PDU, HSNMP_VBL vbl, int32_t,
-                                 int32_t) { QueryOnSnmpProtocolReport(s, vbl); };
+                                 HSNMP_PDU, HSNMP_VBL vbl, int32_t, int32_t) {
+    OnQueryReportBindings(vbl);
+    QueryOnSnmpProtocolReport(s, vbl);
+  };
   FOnSnmpSynchronize = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                               HSNMP_PDU, HSNMP_VBL, int32_t, int32_t) { QueryOnSnmpSynchronize(s); };
   FOnSnmpAfterSendMsg = [this](TSnmpQuery *s, HSNMP_SESSION a, HSNMP_ENTITY b, HSNMP_ENTITY c,
@@ -241,7 +243,7 @@ std::string TSnmpEngineQuery::ReportFailureText(HSNMP_VBL hVbl) {
 }
 
 void TSnmpEngineQuery::QueryOnSnmpSynchronize(TSnmpQuery *) {
-  OnQueryProtocolReport();
+  OnQueryProtocolSynchronize();
 }
 
 void TSnmpEngineQuery::QueryOnSnmpSuccess(TSnmpQuery *Sender, HSNMP_VBL hVbl) {

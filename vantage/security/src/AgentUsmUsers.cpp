@@ -7,8 +7,6 @@
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 
-namespace {
-
 std::string JoinSubIds(const smiUINT32 *first, const smiUINT32 *last) {
   std::string text;
   for (const smiUINT32 *p = first; p != last; ++p) {
@@ -18,7 +16,7 @@ std::string JoinSubIds(const smiUINT32 *first, const smiUINT32 *last) {
   return text;
 }
 
-std::vector<smiUINT32> ParseOid(const char *text) {
+std::vector<smiUINT32> ParseDottedOid(const char *text) {
   std::vector<smiUINT32> ids;
   smiUINT32 value = 0;
   for (const char *p = text;; ++p) {
@@ -32,6 +30,8 @@ std::vector<smiUINT32> ParseOid(const char *text) {
   }
   return ids;
 }
+
+namespace {
 
 std::string NumberedText(int32_t value, const char *const *names, int count) {
   if (value >= 1 && value <= count) return std::string(names[value - 1]) + "(" + std::to_string(value) + ")";
@@ -93,7 +93,7 @@ void TAgentUsmUserRows::Clear() {
 bool TAgentUsmUserRows::Build() {
   users_.clear();
   if (kept_.empty()) return false;
-  static const std::vector<smiUINT32> entry = ParseOid(kUsmUserEntryOid);
+  static const std::vector<smiUINT32> entry = ParseDottedOid(kUsmUserEntryOid);
   for (const auto &kept : kept_) {
     const smiOID &oid = kept->oid;
     if (oid.len <= entry.size() + 1 || !std::equal(entry.begin(), entry.end(), oid.ptr)) continue;

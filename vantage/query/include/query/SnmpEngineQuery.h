@@ -29,6 +29,8 @@ class TSnmpEngineQuery : public TSnmpQuery {
   virtual bool OnQueryTimeout() { return true; }
   virtual bool OnQueryProtocolReport() { return true; }
   virtual bool OnQueryProtocolSynchronize() { return true; }
+  // The bindings of a report, just before OnQueryProtocolReport (engine thread).
+  virtual void OnQueryReportBindings(HSNMP_VBL) {}
   virtual bool OnQueryInternalError() { return true; }
   virtual bool OnUpdateSecureBar(TSnmpProtocolVersion, TSnmpProtocolTransport, TSecurityLevel) {
     return true;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,11 +16,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "SetBindings.h"
 #include "common/MibNodeHelpers.h"
+#include "common/RegistryIniFile.h"
 #include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 #include "query/SnmpQuery.h"
+#include "security/AgentVacm.h"
 #include "security/UsmKeyChange.h"
 #include "security/UsmUser.h"
 #include "securitygui/PasswordDialog.h"
@@ -46,18 +50,6 @@ smiVALUE NullValue() {
   return value;
 }
 
-// The first binding of a PDU as "name == value", for reports.
-std::string FirstBindingText(HSNMP_VBL vbl) {
-  smiOID oid{0, nullptr};
-  smiVALUE value{};
-  if (!vbl || SnmpCountVbl(vbl) == 0 || SnmpGetVb(vbl, 1, &oid, &value) != SNMPAPI_SUCCESS) return {};
-  std::string name, syntax, text;
-  int kind = 0;
-  SnmpValueToText(oid, value, &name, &syntax, &text, &kind, false);
-  FreeOidAndValue(&oid, &value);
-  return name + " == " + text;
-}
-
 std::string FirstOidText(HSNMP_VBL vbl, size_t limit) {
   smiOID oid{0, nullptr};
   smiVALUE value{};
@@ -67,27 +59,22 @@ std::string FirstOidText(HSNMP_VBL vbl, size_t limit) {
   return text;
 }
 
-// A value as the loaded MIB modules render it.
-std::string RenderedValue(const TKeptVarBind &kept) {
-  std::string name, syntax, text;
-  int kind = 0;
-  SnmpValueToText(kept.oid, kept.value, &name, &syntax, &text, &kind, false);
-  return text;
-}
+constexpr char kLayoutSection[] = "Layouts\\AgentUsmUsers";
+constexpr char kPreferencesSection[] = "Preferences\\AgentUsmUsers";
 
-std::string ProtocolCell(const TKeptVarBind *kept) {
-  if (!kept) return {};
-  if (kept->value.syntax == SNMP_SYNTAX_OID &&
-      FindMibNodeForOidTextEx(OidToText(kept->value.value.oid), true))
-    return RenderedValue(*kept);
-  return kept->value.syntax == SNMP_SYNTAX_OID ? ProtocolOidText(kept->value.value.oid) : "Unknown";
-}
+// The sort direction of every user manager: 1 sorts ascending.
+int gSortDirection = 1;
 
-std::string NumberCell(const TKeptVarBind *kept, const char *textualConvention,
-                       std::string (*builtIn)(int32_t)) {
-  if (!kept) return {};
-  if (FindMibNodeForOidText(textualConvention)) return RenderedValue(*kept);
-  return builtIn(kept->value.value.sNumber);
+// The list's comparison: "No." as numbers, the other columns as texts
+// without regard to case, each ascending when the direction is 1.
+bool SortsBefore(const QTreeWidgetItem *a, const QTreeWidgetItem *b, int column, int direction) {
+  int result = 0;
+  if (column == 0)
+    result = b->text(0).toInt() - a->text(0).toInt();
+  else
+    result = -QString::compare(a->text(column), b->text(column), Qt::CaseInsensitive);
+  if (direction == 1) result = -result;
+  return result < 0;
 }
 
 QString OperationName(int operation) {
@@ -158,6 +145,9 @@ TFormRemoteUsmUsers::TFormRemoteUsmUsers(const TAgentProfile &profile, const std
   const int widths[] = {35, 200, 130, 130, 110, 110};
   for (int i = 0; i < 6; ++i) ListViewAgentUsers_->setColumnWidth(i, widths[i]);
   ListViewAgentUsers_->setSortingEnabled(false);
+  ListViewAgentUsers_->header()->setSectionsClickable(true);
+  connect(ListViewAgentUsers_->header(), &QHeaderView::sectionClicked, this,
+          [this](int column) { ListViewAgentUsersColumnClick(column); });
   layout->addWidget(ListViewAgentUsers_, 1);
 
   PopupMenu_ = new QMenu(this);
@@ -211,8 +201,71 @@ void TFormRemoteUsmUsers::SetPanel(int panel, const QString &text) {
 void TFormRemoteUsmUsers::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   if (AgentUsmUsersState != AUUS_IDLE || PendingQuery) return;
+  ReadSettings();
+  // The list opens unsorted, whatever was stored.
+  nSortedColumn = -1;
+  std::fill(sortMarks_.begin(), sortMarks_.end(), false);
+  ListViewAgentUsers_->header()->setSortIndicatorShown(false);
   SetPanel(2, QString::fromStdString(ProtocolVersionText(int(ap.dwFSnmpProtocolVersion))));
   StartUsmUserTableWalk();
+}
+
+void TFormRemoteUsmUsers::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) WriteSettings();
+}
+
+void TFormRemoteUsmUsers::ReadSettings() {
+  const TRegistryIniFile settings = TRegistryIniFile::VantageSettings();
+  const QRect g = geometry();
+  const int left = settings.ReadInteger(kLayoutSection, "Left", 20);
+  const int top = settings.ReadInteger(kLayoutSection, "Top", 20);
+  const int width = settings.ReadInteger(kLayoutSection, "Width", g.width());
+  const int height = settings.ReadInteger(kLayoutSection, "Height", g.height());
+  setGeometry(left, top, std::max(width, minimumWidth()), std::max(height, 150));
+  bInitialColumnSortDirection = settings.ReadInteger(kPreferencesSection, "InitialSortDirection", 0) != 0;
+  nInitialColumnSorted = settings.ReadInteger(kPreferencesSection, "InitialColumnSorted", 0);
+}
+
+void TFormRemoteUsmUsers::WriteSettings() {
+  const TRegistryIniFile settings = TRegistryIniFile::VantageSettings();
+  const QRect g = geometry();
+  (void)settings.WriteInteger(kLayoutSection, "Left", g.x());
+  (void)settings.WriteInteger(kLayoutSection, "Top", g.y());
+  (void)settings.WriteInteger(kLayoutSection, "Width", g.width());
+  (void)settings.WriteInteger(kLayoutSection, "Height", g.height());
+  const bool sorted = nSortedColumn >= 0 && nSortedColumn < int(sortMarks_.size());
+  (void)settings.WriteInteger(kPreferencesSection, "InitialSortDirection",
+                              sorted && sortMarks_[size_t(nSortedColumn)] ? 0 : 1);
+  (void)settings.WriteInteger(kPreferencesSection, "InitialColumnSorted", sorted ? nSortedColumn : 0);
+}
+
+void TFormRemoteUsmUsers::ListViewAgentUsersColumnClick(int column) {
+  if (column < 0 || column >= int(sortMarks_.size())) return;
+  const bool mark = !sortMarks_[size_t(column)];
+  std::fill(sortMarks_.begin(), sortMarks_.end(), false);
+  sortMarks_[size_t(column)] = mark;
+  nSortedColumn = column;
+  gSortDirection = mark ? 1 : 0;
+  SortRows();
+}
+
+void TFormRemoteUsmUsers::SortRows() {
+  QTreeWidgetItem *current = ListViewAgentUsers_->currentItem();
+  std::vector<QTreeWidgetItem *> items;
+  while (ListViewAgentUsers_->topLevelItemCount() > 0)
+    items.push_back(ListViewAgentUsers_->takeTopLevelItem(0));
+  const int column = nSortedColumn < 0 ? 0 : nSortedColumn;
+  const int direction = nSortedColumn < 0 ? 1 : gSortDirection;
+  std::stable_sort(items.begin(), items.end(), [&](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
+    return SortsBefore(a, b, column, direction);
+  });
+  for (QTreeWidgetItem *item : items) ListViewAgentUsers_->addTopLevelItem(item);
+  if (current) ListViewAgentUsers_->setCurrentItem(current);
+  QHeaderView *header = ListViewAgentUsers_->header();
+  header->setSortIndicatorShown(nSortedColumn >= 0);
+  if (nSortedColumn >= 0)
+    header->setSortIndicator(nSortedColumn, direction == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void TFormRemoteUsmUsers::closeEvent(QCloseEvent *event) {
@@ -358,16 +411,8 @@ bool TFormRemoteUsmUsers::BuildUsmUserList() {
   }
   int number = 0;
   for (const auto &row : rows_.Rows()) {
-    const TKeptVarBind *name = row->Column(uucSecurityName);
-    const QStringList cells = {
-        QString::number(++number),
-        QString::fromStdString(name ? RenderedValue(*name) : std::string()),
-        QString::fromStdString(ProtocolCell(row->Column(uucAuthProtocol))),
-        QString::fromStdString(ProtocolCell(row->Column(uucPrivProtocol))),
-        QString::fromStdString(
-            NumberCell(row->Column(uucStorageType), "SmiTextualConvention.StorageType", &StorageTypeText)),
-        QString::fromStdString(
-            NumberCell(row->Column(uucStatus), "SmiTextualConvention.RowStatus", &RowStatusText))};
+    QStringList cells = {QString::number(++number)};
+    for (const std::string &cell : UsmUserCells(*row)) cells << QString::fromStdString(cell);
     auto *item = new QTreeWidgetItem(ListViewAgentUsers_, cells);
     item->setData(0, Qt::UserRole, number - 1);
   }
@@ -375,6 +420,7 @@ bool TFormRemoteUsmUsers::BuildUsmUserList() {
   if (sSelectAgentUserAfterRefresh.empty() || !SelectUser(sSelectAgentUserAfterRefresh))
     if (ListViewAgentUsers_->topLevelItemCount() > 0)
       ListViewAgentUsers_->setCurrentItem(ListViewAgentUsers_->topLevelItem(0));
+  SortRows();
   SetPanel(1, QString::number(ListViewAgentUsers_->topLevelItemCount()));
   return true;
 }
@@ -465,7 +511,8 @@ void TFormRemoteUsmUsers::ActionSetPrivPasswordExecute() {
 bool TFormRemoteUsmUsers::CommitUsmUserChange(int operation, const std::string &newName,
                                               const std::vector<BYTE> &keyChange) {
   const agentusm::TAgentUserDescriptor *row = SelectedRow();
-  if (!row || PendingSetCommitQuery) return false;
+  // Operations wait while a walk, a SET or a key check runs.
+  if (!row || PendingSetCommitQuery || PendingQuery || PendingVerifyQuery) return false;
   const std::vector<TUsmCommitBinding> bindings = UsmCommitBindings(operation, *row, newName, keyChange);
   if (bindings.empty()) return false;
   sRetainSelectionUserName = newName.empty() ? SelectedSecurityName() : newName;
@@ -476,24 +523,16 @@ bool TFormRemoteUsmUsers::CommitUsmUserChange(int operation, const std::string &
   q->FOnSnmpProtocolError = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                    HSNMP_PDU, HSNMP_VBL, int32_t status,
                                    int32_t) { ProcessCommitResponse(s, status); };
-  q->FOnSnmpTimeout = [this](TSnmpQuery *s) { EndCommit(s, "Commit timed out."); };
-  q->FOnSnmpError = [this](TSnmpQuery *s) { EndCommit(s, "User cloning error."); };
+  q->FOnSnmpTimeout = [this](TSnmpQuery *s) { EndCommit(s, "Commit timed out.", "Commit timed out."); };
+  q->FOnSnmpError = [this](TSnmpQuery *s) { EndCommit(s, "User cloning error.", "Query error."); };
   q->FOnSnmpProtocolReport = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                     HSNMP_PDU, HSNMP_VBL vbl, int32_t, int32_t) {
-    EndCommit(s, "Get error: " + QString::fromStdString(FirstBindingText(vbl)));
+    const QString binding = QString::fromStdString(FirstBindingText(vbl));
+    EndCommit(s, "Get error: " + binding, "Agent reported an error: " + binding + ".");
   };
   (void)q->SnmpInitConnection();
-  for (const TUsmCommitBinding &b : bindings) {
-    OidHolder oid(b.oid);
-    smiVALUE value{};
-    value.syntax = b.syntax;
-    OidHolder oidValue(b.oidValue.empty() ? std::string("0.0") : b.oidValue);
-    if (b.syntax == SNMP_SYNTAX_INT) value.value.sNumber = b.integer;
-    if (b.syntax == SNMP_SYNTAX_OID) value.value.oid = oidValue.oid;
-    if (b.syntax == SNMP_SYNTAX_OCTETS)
-      value.value.string = smiOCTETS{smiUINT32(b.octets.size()), const_cast<BYTE *>(b.octets.data())};
-    (void)q->AddBinding(oid.oid, value);
-  }
+  UseSetCommunity(*q, ap);
+  AddSetBindings(*q, bindings);
   SetAgentUsmUsersState(AUUS_EDIT_COMMIT);
   PendingSetCommitQuery = q;
   if (!q->DoQuery(false, false) && PendingSetCommitQuery == q) {
@@ -506,24 +545,27 @@ bool TFormRemoteUsmUsers::CommitUsmUserChange(int operation, const std::string &
   return true;
 }
 
-void TFormRemoteUsmUsers::EndCommit(TSnmpQuery *query, const QString &text) {
+void TFormRemoteUsmUsers::EndCommit(TSnmpQuery *query, const QString &text, const QString &detail) {
   query->SetDestroyPostponed(true);
   if (query != PendingSetCommitQuery) return;
   PendingSetCommitQuery = nullptr;
   verify_ = {};
+  const std::string selected = SelectedSecurityName();
   SetPanel(3, text);
   SetAgentUsmUsersState(AUUS_ERROR);
+  // The box names the operation that failed; the table is then read again,
+  // so that the list shows what the agent has after the refused change.
+  (void)ShowTaskMessage(OperationName(nCommitOperation) + " " + detail, mtError, MsgButton(mbOK), 0,
+                        QString(), QString());
+  StartUsmUserTableWalk();
+  sSelectAgentUserAfterRefresh = selected;
 }
 
 void TFormRemoteUsmUsers::ProcessCommitResponse(TSnmpQuery *query, int32_t errorStatus) {
   if (query != PendingSetCommitQuery) return query->SetDestroyPostponed(true);
   if (errorStatus != 0) {
     const QString status = QString::fromStdString(SnmpErrorStatusText(errorStatus));
-    EndCommit(query, "Error: " + status);
-    // The box names the operation that failed.
-    (void)ShowTaskMessage(OperationName(nCommitOperation) + " Error: " + status + ".", mtError,
-                          MsgButton(mbOK), 0, QString(), QString());
-    return;
+    return EndCommit(query, "Error: " + status, "Error: " + status + ".");
   }
   query->SetDestroyPostponed(true);
   PendingSetCommitQuery = nullptr;

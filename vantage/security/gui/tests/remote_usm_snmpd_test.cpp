@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "common/RegistryIniFile.h"
 #include "dialog_driver.h"
 #include "kxqt/TaskDialog.h"
 #include "query_windows_support.h"
@@ -16,6 +17,7 @@
 #include "securitygui/PasswordDialog.h"
 #include "securitygui/RemoteUsmUsersWindow.h"
 #include "testsupport/snmpd.h"
+#include "testsupport/tshark.h"
 
 namespace {
 
@@ -34,6 +36,10 @@ class RemoteUsmSnmpdTest : public securitytest::QueryWindowsTest {
         "rwuser md5user priv",
         "rwuser alice priv",
         "rwuser carol priv",
+        "rocommunity public 127.0.0.1",
+        "rwcommunity private 127.0.0.1",
+        // A community that sees nothing past usmUserTable.
+        "rocommunity usmonly 127.0.0.1 .1.3.6.1.6.3.15.1.2.2",
     };
     SuiteAgent::Start(options);
   }
@@ -47,10 +53,15 @@ class RemoteUsmSnmpdTest : public securitytest::QueryWindowsTest {
     window_.reset();
     QueryWindowsTest::TearDown();
   }
-  void OpenWindow() {
-    LoopbackProfile(ap_, SuiteAgent::Port(), SPV_SNMPv3);
-    UsmUser(ap_, "shauser", apHmacSha, "shapassword1", ppCfbAes128, "aespassword1");
-    window_ = std::make_unique<TFormRemoteUsmUsers>(ap_, "127.0.0.1");
+  void OpenWindow(TSnmpProtocolVersion version = SPV_SNMPv3) {
+    LoopbackProfile(ap_, SuiteAgent::Port(), version);
+    if (version == SPV_SNMPv3)
+      UsmUser(ap_, "shauser", apHmacSha, "shapassword1", ppCfbAes128, "aespassword1");
+    OpenWith(ap_);
+  }
+  void OpenWith(const TAgentProfile &ap) {
+    window_.reset();
+    window_ = std::make_unique<TFormRemoteUsmUsers>(ap, "127.0.0.1");
     window_->show();
     WaitIdle();
     ASSERT_EQ(window_->State(), AUUS_READY) << window_->PanelText(3).toStdString();
@@ -219,6 +230,155 @@ TEST_P(RemoteUsmRoad, CloneChangeKeysEnableDisableDelete) {
   EXPECT_EQ(Cell(r.name, 1), "(missing)");
   const std::string names = WalkColumn(3);
   EXPECT_EQ(names.find(std::string("\"") + r.name + "\""), std::string::npos) << names;
+}
+
+// The walk ends cleanly at noSuchName (SNMPv1), endOfMibView and the first
+// OID past the table, also when get-bulk splits the table over many answers.
+TEST_F(RemoteUsmSnmpdTest, WalksEndCleanlyAndAssembleSplitAnswers) {
+  const struct {
+    TSnmpProtocolVersion version;
+    const char *community;
+    bool bulk;
+    uint32_t repetitions;
+  } cases[] = {
+      {SPV_SNMPv1, "public", false, 10},   // next OID past the table
+      {SPV_SNMPv1, "usmonly", false, 10},  // noSuchName
+      {SPV_SNMPv2c, "usmonly", true, 10},  // endOfMibView
+      {SPV_SNMPv2c, "public", true, 3},    // many answers, columns split between them
+      {SPV_SNMPv2c, "usmonly", false, 10},
+  };
+  const std::string statuses = WalkColumn(13);
+  const int rows = int(std::count(statuses.begin(), statuses.end(), '\n'));
+  ASSERT_GT(rows, 2);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.community) + (c.bulk ? " bulk " : " next ") + std::to_string(c.version));
+    TAgentProfile ap;
+    LoopbackProfile(ap, SuiteAgent::Port(), c.version);
+    ap.sFCommunity = c.community;
+    ap.bFUseGetBulk = c.bulk;
+    ap.dwFMaxRepetitions = c.repetitions;
+    OpenWith(ap);
+    ASSERT_EQ(window_->State(), AUUS_READY) << window_->PanelText(3).toStdString();
+    EXPECT_TRUE(window_->PanelText(3).startsWith("Last successful poll at "))
+        << window_->PanelText(3).toStdString();
+    auto *list = window_->ListViewAgentUsers();
+    ASSERT_EQ(list->topLevelItemCount(), rows);
+    for (int i = 0; i < rows; ++i)
+      for (int column = 1; column <= 5; ++column) EXPECT_FALSE(list->topLevelItem(i)->text(column).isEmpty());
+    EXPECT_EQ(Cell("md5user", 2), "HMAC-MD5");
+    EXPECT_EQ(Cell("shauser", 4), "nonVolatile(3)");
+  }
+}
+
+// A refused SET: the box names the operation and the agent's error, and the
+// table is read again with the row that was selected.
+TEST_F(RemoteUsmSnmpdTest, ARefusedSetIsShownAndFollowedByARefresh) {
+  OpenWindow();
+  const int rows = window_->ListViewAgentUsers()->topLevelItemCount();
+  ASSERT_TRUE(window_->SelectUser("md5user"));
+  std::string box;
+  kxtest::WhenModalShown(
+      [&box](QWidget *w) {
+        if (auto *t = dynamic_cast<kx::qt::TaskDialog *>(w))
+          box = (t->Spec().mainInstruction + "|" + t->Spec().content).toStdString();
+        QTest::keyClick(w, Qt::Key_Escape);
+      },
+      30000);
+  // The row of an existing user cannot be created again.
+  ASSERT_TRUE(window_->CommitUsmUserChange(uuoClone, "shauser", {}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !box.empty(); }, 30000));
+  WaitIdle();
+  EXPECT_EQ(box.rfind("Failed to clone the user! Error: ", 0), 0u) << box;
+  EXPECT_EQ(window_->State(), AUUS_READY) << window_->PanelText(3).toStdString();
+  EXPECT_TRUE(window_->PanelText(3).startsWith("Last successful poll at "));
+  EXPECT_EQ(window_->ListViewAgentUsers()->topLevelItemCount(), rows);
+  EXPECT_EQ(window_->SelectedSecurityName(), "md5user");
+}
+
+// The clone is one SET with the write community: usmUserStatus
+// createAndWait(5) and usmUserCloneFrom, both under snmpd's engine ID.
+TEST_F(RemoteUsmSnmpdTest, TheCloneIsOneSetOnTheWire) {
+  OpenWindow(SPV_SNMPv2c);
+  ASSERT_TRUE(window_->SelectUser("shauser"));
+  std::string engine;
+  const std::string hex = SuiteAgent::Agent()->EngineIdHex();
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    engine += "." + std::to_string(std::stoi(hex.substr(i, 2), nullptr, 16));
+  engine = std::to_string(hex.size() / 2) + engine;
+  kxtest::TsharkCapture capture;
+  const bool capturing = capture.Start(SuiteAgent::Port(), 8, 20);
+  ASSERT_TRUE(window_->CommitUsmUserChange(uuoClone, "dave", {}));
+  WaitIdle();
+  EXPECT_EQ(window_->SelectedSecurityName(), "dave");
+  EXPECT_EQ(Cell("dave", 5), "notInService(2)");
+  if (!capturing) {
+    KXTEST_REQUIRE_TOOL("tshark");
+    FAIL() << capture.Error();
+  }
+  const std::string wire = capture.Dissect();
+  size_t sets = 0;
+  const std::string pdu = "data: set-request";
+  for (size_t at = wire.find(pdu); at != std::string::npos; at = wire.find(pdu, at + 1)) ++sets;
+  EXPECT_EQ(sets, 1u) << wire;
+  const std::string entry = "1.3.6.1.6.3.15.1.2.2.1.";
+  const size_t status = wire.find(entry + "13." + engine + ".4.100.97.118.101");
+  const size_t clone = wire.find(entry + "4." + engine + ".4.100.97.118.101");
+  EXPECT_NE(status, std::string::npos) << engine << "\n" << wire;
+  EXPECT_NE(clone, std::string::npos) << wire;
+  EXPECT_LT(status, clone);
+  EXPECT_NE(wire.find(entry + "3." + engine + ".7.115.104.97.117.115.101.114"), std::string::npos) << wire;
+  EXPECT_NE(wire.find("community: private"), std::string::npos);
+  // The new row goes again.
+  kxtest::WhenModalShown([](QWidget *w) {
+    if (auto *t = dynamic_cast<kx::qt::TaskDialog *>(w)) t->Button(kx::qt::IDYES)->click();
+  });
+  window_->ActionDeleteUserExecute();
+  WaitIdle();
+  EXPECT_EQ(Cell("dave", 1), "(missing)");
+}
+
+// Header clicks sort ascending, then descending; the sort and the layout are
+// stored when the window hides and the next window opens unsorted.
+TEST_F(RemoteUsmSnmpdTest, SortingAndStoredLayout) {
+  OpenWindow();
+  auto names = [&] {
+    auto *list = window_->ListViewAgentUsers();
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(1);
+    return texts;
+  };
+  auto sorted = [](QStringList texts, bool ascending) {
+    std::stable_sort(texts.begin(), texts.end(), [&](const QString &a, const QString &b) {
+      const int c = QString::compare(a, b, Qt::CaseInsensitive);
+      return ascending ? c < 0 : c > 0;
+    });
+    return texts;
+  };
+  const QStringList original = names();
+  window_->ListViewAgentUsersColumnClick(1);
+  EXPECT_EQ(names(), sorted(original, true));
+  window_->ListViewAgentUsersColumnClick(1);
+  EXPECT_EQ(names(), sorted(original, false));
+  window_->ListViewAgentUsersColumnClick(0);
+  EXPECT_EQ(window_->ListViewAgentUsers()->topLevelItem(0)->text(0), "1");
+  window_->ListViewAgentUsersColumnClick(1);
+  window_->ListViewAgentUsersColumnClick(1);
+  // A refresh keeps the order.
+  window_->SpeedButtonRefreshClick();
+  WaitIdle();
+  EXPECT_EQ(names(), sorted(original, false));
+  window_->setGeometry(40, 50, 700, 420);
+  window_->close();
+  const TRegistryIniFile settings = TRegistryIniFile::VantageSettings();
+  EXPECT_EQ(settings.ReadInteger("Preferences\\AgentUsmUsers", "InitialColumnSorted", -1), 1);
+  EXPECT_EQ(settings.ReadInteger("Preferences\\AgentUsmUsers", "InitialSortDirection", -1), 1);
+  EXPECT_EQ(settings.ReadInteger("Layouts\\AgentUsmUsers", "Width", -1), 700);
+  EXPECT_EQ(settings.ReadInteger("Layouts\\AgentUsmUsers", "Height", -1), 420);
+  OpenWindow();
+  EXPECT_EQ(window_->SortedColumn(), -1);
+  EXPECT_EQ(window_->nInitialColumnSorted, 1);
+  EXPECT_EQ(window_->size(), QSize(700, 420));
+  EXPECT_EQ(names(), original);
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, RemoteUsmRoad,

@@ -17,6 +17,11 @@ inline constexpr char kUsmUserTableOid[] = "1.3.6.1.6.3.15.1.2.2";
 inline constexpr char kUsmUserTableStopOid[] = "1.3.6.1.6.3.15.1.2.3";
 inline constexpr char kUsmUserEntryOid[] = "1.3.6.1.6.3.15.1.2.2.1";
 
+// Dotted text of sub-identifiers, and the sub-identifiers of a dotted text
+// of digits.
+[[nodiscard]] std::string JoinSubIds(const smiUINT32 *first, const smiUINT32 *last);
+[[nodiscard]] std::vector<smiUINT32> ParseDottedOid(const char *text);
+
 // One received binding that a walk keeps; owns its OID and value.
 class TKeptVarBind {
  public:

@@ -50,6 +50,13 @@ class TFormRemoteUsmUsers : public QWidget {
   // Selects the row with this security name; false when there is none.
   bool SelectUser(const std::string &securityName);
   [[nodiscard]] std::string SelectedSecurityName() const;
+  // A click on a column header: sorts by it, reversing on each further click.
+  void ListViewAgentUsersColumnClick(int column);
+  // -1 when no column is sorted.
+  [[nodiscard]] int SortedColumn() const { return nSortedColumn; }
+  // The stored sort settings, read when the window is shown.
+  bool bInitialColumnSortDirection = false;
+  int nInitialColumnSorted = 0;
 
   // The main window fills these: bring itself to the front; the window closed.
   std::function<void()> OnGotoMain;
@@ -58,6 +65,7 @@ class TFormRemoteUsmUsers : public QWidget {
  protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
  private:
   void SetAgentUsmUsersState(TAgentUsmUsersState state);
@@ -66,7 +74,7 @@ class TFormRemoteUsmUsers : public QWidget {
   void EndWalk(TSnmpQuery *query, TAgentUsmUsersState state, const QString &text);
   bool BuildUsmUserList();
   void ProcessCommitResponse(TSnmpQuery *query, int32_t errorStatus);
-  void EndCommit(TSnmpQuery *query, const QString &text);
+  void EndCommit(TSnmpQuery *query, const QString &text, const QString &detail);
   void ChangeUserPassword(int kind);
   bool StartKeyVerification();
   void EndVerification(TSnmpQuery *query, bool ok, const QString &detail);
@@ -75,6 +83,9 @@ class TFormRemoteUsmUsers : public QWidget {
   [[nodiscard]] const agentusm::TAgentUserDescriptor *SelectedRow() const;
   [[nodiscard]] bool NeedSelection() const;
   void SetPanel(int panel, const QString &text);
+  void SortRows();
+  void ReadSettings();
+  void WriteSettings();
 
   TAgentProfile ap;
   TAgentUsmUsersState AgentUsmUsersState = AUUS_IDLE;
@@ -85,6 +96,8 @@ class TFormRemoteUsmUsers : public QWidget {
   std::string sSelectAgentUserAfterRefresh;
   std::string sRetainSelectionUserName;
   int nCommitOperation = 0;
+  int nSortedColumn = -1;
+  std::vector<bool> sortMarks_ = std::vector<bool>(6, false);
   // The user whose key was changed and its new keys, for the one Get that
   // checks the change.
   struct TVerification {
