@@ -25,6 +25,7 @@
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
 #include "securitygui/RemoteUsmUsersWindow.h"
+#include "securitygui/VacmDialog.h"
 #include "snapshotgui/FormAgentSnapshot.h"
 #include "snapshotgui/FormAgentSnapshotEx.h"
 #include "snapshotgui/SnapshotServices.h"
@@ -72,6 +73,12 @@ void TZormVT32::InstallToolWindows() {
   };
   snapshot.showNodeProperties = [](const std::string &oid) { ShowMibNodeProperties(oid); };
   snapshot.gotoMainWindow = [this] { MainToFront1Click(); };
+  // The VACM wizard shows itself and frees itself when closed.
+  seams_.openVacm = [this](QWidget *owner, const TAgentProfile &profile) -> QWidget * {
+    TFormRemoteVacm *wizard = ShowVacmWizard(owner, profile);
+    wizard->OnGotoMain = [this] { MainToFront1Click(); };
+    return wizard;
+  };
   TSnapshotPreferences &shown = SnapshotPreferences();
   shown.bUseAlternateLineColorInLists = preferences_.bUseAlternateLineColorInLists();
   shown.nAlternateLineColorInLists = static_cast<COLORREF>(preferences_.nAlternateLineColorInLists());

@@ -275,7 +275,13 @@ TEST_F(ToolWindowsTest, ToolCommandsOpenTheirWindowsWithTheTypedAddress) {
   for (int id : {cmToolsDiscoverMibModules, cmToolsAgentSnapshot, cmToolsAgentSnapshotEx,
                  cmToolsAgentUsmUsers, cmActionMultipleOperations})
     ASSERT_TRUE(Enabled(id)) << id;
-  EXPECT_FALSE(w.Commands().Execute(cmToolsAgentVacm));  // disabled until its window is given
+  // The program gives the VACM wizard; without a window to open the command is off.
+  EXPECT_TRUE(Enabled(cmToolsAgentVacm));
+  auto wizard = w.Seams().openVacm;
+  w.Seams().openVacm = nullptr;
+  w.Commands().Update();
+  EXPECT_FALSE(w.Commands().Execute(cmToolsAgentVacm));
+  w.Seams().openVacm = wizard;
 
   ASSERT_TRUE(w.Commands().Execute(cmToolsDiscoverMibModules));
   ASSERT_EQ(w.KindWindows(wlAgentScan).size(), 1u);
