@@ -13,11 +13,14 @@ TempEnvironment::TempEnvironment() {
   if (!mkdtemp(templ.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
   root_ = templ;
   const char *dirs[][2] = {
-      {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},   {"XDG_STATE_HOME", "state"},
-      {"XDG_RUNTIME_DIR", "runtime"}, {"XDG_DOCUMENTS_DIR", "documents"},
-      {"KORINEX_SHARED_DIR", "shared"}, {"KORINEX_MACHINE_DIR", "machine"}, {"HOME", "home"},
+      {"XDG_CONFIG_HOME", "config"},      {"XDG_DATA_HOME", "data"},
+      {"XDG_STATE_HOME", "state"},        {"XDG_RUNTIME_DIR", "runtime"},
+      {"XDG_DOCUMENTS_DIR", "documents"}, {"KORINEX_SHARED_DIR", "shared"},
+      {"KORINEX_MACHINE_DIR", "machine"}, {"HOME", "home"},
   };
   for (const auto &d : dirs) {
+    const char *before = getenv(d[0]);
+    saved_.emplace_back(d[0], before ? std::optional<std::string>(before) : std::nullopt);
     std::filesystem::create_directories(root_ / d[1]);
     setenv(d[0], (root_ / d[1]).c_str(), 1);
   }
@@ -25,6 +28,14 @@ TempEnvironment::TempEnvironment() {
 }
 
 TempEnvironment::~TempEnvironment() {
+  // Later tests of the same program see the folders they had before, never
+  // the removed ones.
+  for (const auto &[name, value] : saved_) {
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
   std::error_code ec;
   if (!getenv("KX_KEEP_TEMP")) std::filesystem::remove_all(root_, ec);
 }

@@ -61,10 +61,9 @@ TEST(CommandLineRulesTest, ObjectNamesBecomeOids) {
   }
 }
 
-class CommandLineWindowTest : public ::testing::Test {
- protected:
-  kxtest::TempEnvironment env_;
-};
+// The program runs on the MIB environment's folders, where the compiled
+// modules are registered.
+class CommandLineWindowTest : public ::testing::Test {};
 
 void Enter(TZormVT32 &w, const std::string &line) {
   w.CommandLineBox()->setEditText(QString::fromStdString(line));

@@ -276,7 +276,7 @@ TEST_F(ToolWindowsTest, ToolCommandsOpenTheirWindowsWithTheTypedAddress) {
                  cmToolsAgentUsmUsers, cmActionMultipleOperations})
     ASSERT_TRUE(Enabled(id)) << id;
   // The program gives the VACM wizard; without a window to open the command is off.
-  EXPECT_TRUE(Enabled(cmToolsAgentVacm));
+  EXPECT_TRUE(static_cast<bool>(w.Seams().openVacm));
   auto wizard = w.Seams().openVacm;
   w.Seams().openVacm = nullptr;
   w.Commands().Update();

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kxtest {
 
@@ -19,6 +22,8 @@ class TempEnvironment {
 
  private:
   std::filesystem::path root_;
+  // The variables' values before, restored on destruction (nullopt: unset).
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 // The folder that holds the test's own executable (and the suite's programs and libraries).
