@@ -18,6 +18,7 @@
 #include "main/PingPage.h"
 #include "main/PrintSetupDlg.h"
 #include "mib_test_support.h"
+#include "monitor/MonitorViewRules.h"
 #include "vantagecontrols/FormPrintPreview.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "window_support.h"
@@ -58,7 +59,7 @@ TEST(PrintSetupTest, PaperNamesFollowTheCodeTable) {
                                                 {119, "Unknown paper size"},
                                                 {0, "Unknown paper size"},
                                                 {-1, "Unknown paper size"}};
-  for (const auto &[code, name] : cases) EXPECT_EQ(PaperSizeName(code).toStdString(), name) << code;
+  for (const auto &[code, name] : cases) EXPECT_EQ(PaperSizeName(code), name) << code;
 }
 
 TEST(PrintSetupTest, ModuleSizesReadInBytesKilobytesOrMegabytes) {

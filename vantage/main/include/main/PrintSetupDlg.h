@@ -22,10 +22,6 @@ class QRadioButton;
 enum TPrintWhat { pwQueryResults, pwArbor, pwMibModules, pwPingResults };
 enum TPrintRange { prAll, prSelected, prFullTree, prDisplayedTree };
 
-// The name of a printer paper size code; "Unknown paper size" for codes
-// without one.
-[[nodiscard]] QString PaperSizeName(int code);
-
 // One option of the options dialog: its caption and its packed integer
 // (bits 0-15 the identifier, bit 16 checked, bit 17 checked by default).
 using TPrintOptionString = std::pair<QString, uint32_t>;
