@@ -78,8 +78,10 @@ TFormMibSetEx::TFormMibSetEx(QWidget *parent)
   PanelToolBar = new QWidget(this);
   auto *bar = new QHBoxLayout(PanelToolBar);
   bar->setContentsMargins(0, 0, 0, 0);
-  bar->addWidget(new QLabel(QStringLiteral("A&gent:"), PanelToolBar));
+  auto *agentLabel = new QLabel(QStringLiteral("A&gent:"), PanelToolBar);
+  bar->addWidget(agentLabel);
   ComboBoxRSnmpAgent = new QComboBox(PanelToolBar);
+  agentLabel->setBuddy(ComboBoxRSnmpAgent);
   ComboBoxRSnmpAgent->setEditable(true);
   ComboBoxRSnmpAgent->setMinimumWidth(140);
   bar->addWidget(ComboBoxRSnmpAgent, 1);
