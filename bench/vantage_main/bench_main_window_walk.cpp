@@ -37,6 +37,7 @@ double gNetSnmpRate = 0, gWindowRate = 0;
 int64_t gLongestStallMs = 0;
 struct Program;
 std::unique_ptr<Program> gProgram;
+void RunLoop(const std::function<bool()> &done);
 
 // The program on folders of its own, its main window walking from the root.
 struct Program {
@@ -65,6 +66,9 @@ struct Program {
     ap.dwFTimeout = 2;
     ap.dwFRetransmits = 1;
     (void)w.InsertTreePath({{"iso", 1}});
+    // The walk command is enabled once the agent has answered.
+    (void)w.Commands().Execute(cmActionContact);
+    RunLoop([&] { return w.VantageState() != VTS_CONTACTING; });
   }
   TZormVT32 *Window() const { return program ? program->MainWindow() : nullptr; }
 };

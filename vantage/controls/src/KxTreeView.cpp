@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
@@ -76,6 +77,21 @@ bool TKxRichEdit::IsOpenableLink(const QString &linkText) {
   const QString scheme = url.scheme().toLower();
   if (scheme == "mailto") return !url.path().isEmpty();
   return (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+}
+
+void TKxRichEdit::DeferRepaint(int interval) {
+  if (repaintDeferred_) return;
+  if (!lastRepaint_.isValid() || lastRepaint_.elapsed() >= interval || !updatesEnabled()) {
+    lastRepaint_.start();
+    return;
+  }
+  repaintDeferred_ = true;
+  setUpdatesEnabled(false);
+  QTimer::singleShot(static_cast<int>(interval - lastRepaint_.elapsed()), this, [this] {
+    repaintDeferred_ = false;
+    setUpdatesEnabled(true);  // repaints what changed meanwhile
+    lastRepaint_.start();
+  });
 }
 
 void TKxRichEdit::mousePressEvent(QMouseEvent *event) {

@@ -163,4 +163,29 @@ TEST(KxRichEditTest, TransparentIsStoredWhileAStyleIsInEffect) {
   EXPECT_FALSE(edit.Transparent());
 }
 
+// Quick appends share one repaint: the first is painted as usual, the ones
+// that follow within the interval wait for it; the text is there at once.
+TEST(KxRichEditTest, QuickAppendsShareOneRepaintAndTheTextIsThereAtOnce) {
+  TKxRichEdit edit;
+  edit.resize(300, 200);
+  edit.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+  edit.append("first");
+  edit.DeferRepaint(200);
+  EXPECT_TRUE(edit.updatesEnabled());
+  edit.append("second");
+  edit.DeferRepaint(200);
+  EXPECT_FALSE(edit.updatesEnabled());
+  edit.append("third");
+  edit.DeferRepaint(200);
+  EXPECT_EQ(edit.toPlainText(), "first\nsecond\nthird");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return edit.updatesEnabled(); }, 5000));
+  // A widget whose updates someone else turned off is left as it is.
+  edit.setUpdatesEnabled(false);
+  QTest::qWait(250);
+  edit.DeferRepaint(200);
+  QTest::qWait(300);
+  EXPECT_FALSE(edit.updatesEnabled());
+}
+
 }  // namespace

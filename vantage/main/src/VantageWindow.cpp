@@ -773,6 +773,9 @@ void TZormVT32::StreamRtf(const std::string &rtf) {
   QTextCursor cursor(RichEdit1->document());
   cursor.movePosition(QTextCursor::End);
   (void)kx::qt::InsertRtf(cursor, rtf);
+  // A walk streams an answer every fraction of a millisecond; painting the
+  // pane after each would cost more than the walk itself.
+  RichEdit1->DeferRepaint(50);
 }
 
 void TZormVT32::MyColorWriteLn(const std::string &text, const TRichFont &font, bool newLine) {

@@ -4,6 +4,7 @@
 // and mail addresses only) and that can let its parent's background show.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTextEdit>
 #include <functional>
 
@@ -52,6 +53,13 @@ class TKxRichEdit : public QTextEdit {
   // and mailto only, never a file, a program or a command.
   [[nodiscard]] static bool IsOpenableLink(const QString &linkText);
 
+  // Called after text was added: when the last repaint was less than
+  // `interval` ms ago, the next one waits until the interval has passed, so
+  // that a stream of quick appends (a walk's answers) shares one repaint
+  // instead of repainting after each. The text itself is in the document at
+  // once.
+  void DeferRepaint(int interval);
+
  protected:
   void mousePressEvent(QMouseEvent *event) override;
   void changeEvent(QEvent *event) override;
@@ -59,4 +67,6 @@ class TKxRichEdit : public QTextEdit {
  private:
   bool FTransparent = false;
   LinkOpener opener_;
+  QElapsedTimer lastRepaint_;
+  bool repaintDeferred_ = false;
 };
