@@ -120,8 +120,12 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
     limit.start();
     while (window.State() == ASS_WORKING && limit.elapsed() < 120000) Pump();
     walkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
-    if (window.State() != ASS_READY) state.SkipWithError("the walk did not finish");
+    const int ended = window.State();
     window.close();
+    if (ended != ASS_READY) {
+      state.SkipWithError(("the walk did not finish (state " + std::to_string(ended) + ")").c_str());
+      break;
+    }
   }
   state.counters["ratio_to_snmpbulkwalk"] = toolSeconds > 0 ? walkSeconds / toolSeconds : 0;
   mimic.Kill(9);

@@ -37,26 +37,45 @@ bool TOidBucketList::FindItem(const smiOID &item, int &bucket, int &index) const
   return false;
 }
 
+size_t TOidBucketList::OidHash::operator()(const smiOID *oid) const {
+  uint64_t hash = 1469598103934665603ull;
+  for (smiUINT32 i = 0; i < oid->len && oid->ptr; ++i) hash = (hash ^ oid->ptr[i]) * 1099511628211ull;
+  return static_cast<size_t>(hash);
+}
+
+bool TOidBucketList::OidEqual::operator()(const smiOID *a, const smiOID *b) const {
+  return a->len == b->len &&
+         (a->len == 0 || (a->ptr && b->ptr && std::memcmp(a->ptr, b->ptr, a->len * sizeof *a->ptr) == 0));
+}
+
 void TOidBucketList::Add(const smiOID *item, TSnmpAgentSnapshotDescriptor *data) {
   buckets_[BucketFor(*item)].emplace_back(item, data);
+  if (item->len > 0 && item->ptr) index_.emplace(item, data);
 }
 
 bool TOidBucketList::Find(const smiOID &item, TSnmpAgentSnapshotDescriptor *&data) const {
-  int bucket = 0, index = 0;
-  if (!FindItem(item, bucket, index)) return false;
-  data = buckets_[bucket][index].second;
+  if (item.len == 0 || !item.ptr) return false;
+  const auto found = index_.find(&item);
+  if (found == index_.end()) return false;
+  data = found->second;
   return true;
 }
 
 bool TOidBucketList::Remove(const smiOID &item) {
   int bucket = 0, index = 0;
   if (!FindItem(item, bucket, index)) return false;
-  buckets_[bucket].erase(buckets_[bucket].begin() + index);
+  auto &entries = buckets_[bucket];
+  entries.erase(entries.begin() + index);
+  index_.erase(&item);
+  // An equal item added later now comes first.
+  int next = 0;
+  if (FindItem(item, bucket, next)) index_.emplace(entries[next].first, entries[next].second);
   return true;
 }
 
 void TOidBucketList::Clear() {
   for (auto &b : buckets_) b.clear();
+  index_.clear();
 }
 
 int TOidBucketList::GetCount() const {

@@ -66,6 +66,47 @@ TEST_F(SnapshotRecords, BucketListFindsEqualOidsInOtherMemory) {
   EXPECT_EQ(bucket.BucketCount(), 256);
 }
 
+// Every row of a large list is found by an equal OID in other memory; a
+// removed item uncovers an equal one added after it, as a bucket search would.
+TEST_F(SnapshotRecords, BucketListFindsEveryRowOfALargeListAndRemoveUncoversTheNextEqualItem) {
+  constexpr int kRows = 20000;
+  std::vector<smiOID> oids;
+  std::vector<TSnmpAgentSnapshotDescriptor> rows(kRows + 1);
+  for (int i = 0; i < kRows; ++i)
+    oids.push_back(Oid(("1.3.6.1.4.1.32473.9.1." + std::to_string(i) + ".0").c_str()));
+  TOidBucketList bucket(bl256);
+  for (int i = 0; i < kRows; ++i) bucket.Add(&oids[static_cast<size_t>(i)], &rows[static_cast<size_t>(i)]);
+  smiOID again = Oid("1.3.6.1.4.1.32473.9.1.7.0");
+  bucket.Add(&again, &rows[kRows]);
+  EXPECT_EQ(bucket.GetCount(), kRows + 1);
+  for (int i = 0; i < kRows; i += 997) {
+    smiOID probe = Oid(("1.3.6.1.4.1.32473.9.1." + std::to_string(i) + ".0").c_str());
+    TSnmpAgentSnapshotDescriptor *row = nullptr;
+    ASSERT_TRUE(bucket.Find(probe, row)) << i;
+    EXPECT_EQ(row, &rows[static_cast<size_t>(i)]);
+    int b = 0, index = 0;
+    EXPECT_TRUE(bucket.FindItem(probe, b, index));
+    EXPECT_EQ(b, bucket.BucketFor(probe));
+    FreeOidAndValue(&probe, nullptr);
+  }
+  smiOID seven = Oid("1.3.6.1.4.1.32473.9.1.7.0");
+  TSnmpAgentSnapshotDescriptor *row = nullptr;
+  ASSERT_TRUE(bucket.Remove(seven));
+  ASSERT_TRUE(bucket.Find(seven, row));
+  EXPECT_EQ(row, &rows[kRows]);
+  ASSERT_TRUE(bucket.Remove(seven));
+  EXPECT_FALSE(bucket.Find(seven, row));
+  EXPECT_FALSE(bucket.Remove(seven));
+  smiOID outside = Oid("1.3.6.1.4.1.32473.9.1.0");
+  EXPECT_FALSE(bucket.Find(outside, row));
+  bucket.Clear();
+  EXPECT_EQ(bucket.GetCount(), 0);
+  smiOID first = Oid("1.3.6.1.4.1.32473.9.1.0.0");
+  EXPECT_FALSE(bucket.Find(first, row));
+  for (smiOID *oid : {&again, &seven, &outside, &first}) FreeOidAndValue(oid, nullptr);
+  for (smiOID &oid : oids) FreeOidAndValue(&oid, nullptr);
+}
+
 TEST_F(SnapshotRecords, MergeKeepsLeftOrderThenRightOnlyAndSharesRows) {
   TDataSideList left, right;
   Add(left, "1.3.6.1.2", Int(1));

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,7 +73,10 @@ using TTreeList = std::vector<std::unique_ptr<TSnmpAgentSnapshotDescriptor>>;
 enum TOidBucketListSizes { bl2, bl4, bl8, bl16, bl32, bl64, bl128, bl256 };
 
 // Finds a tree row by its OID. Items are pointers to the rows' OIDs; the list
-// owns nothing.
+// owns nothing. Beside the buckets it keeps a hash index of the items' OIDs,
+// so that finding a row costs the same with 100,000 rows as with 100 (the
+// buckets alone hold hundreds of rows each at that size, and building a
+// tree looks up every prefix of every OID).
 class TOidBucketList {
  public:
   explicit TOidBucketList(TOidBucketListSizes buckets);
@@ -90,8 +94,16 @@ class TOidBucketList {
 
  private:
   using Entry = std::pair<const smiOID *, TSnmpAgentSnapshotDescriptor *>;
+  struct OidHash {
+    size_t operator()(const smiOID *oid) const;
+  };
+  struct OidEqual {
+    bool operator()(const smiOID *a, const smiOID *b) const;
+  };
   BYTE FBucketMask;
   std::vector<std::vector<Entry>> buckets_;
+  // The first item added for each OID, as a bucket search would find it.
+  std::unordered_map<const smiOID *, TSnmpAgentSnapshotDescriptor *, OidHash, OidEqual> index_;
 };
 
 // Takes over the OID and value descriptors (the caller's copies are left
