@@ -6,12 +6,14 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_snapshot [benchmark flags]
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "common/StaticFunctions.h"
 #include "common/StaticTypes.h"
@@ -85,12 +87,19 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
   kx::Process mimic;
   const int port = kxtest::FreeLoopbackPort();
   kx::ProcessOptions options;
-  options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
+  options.pipeStdin = options.pipeStdout = true;
   if (!mimic.Start((kxtest::BinaryDir() / "mimic").string(),
                    {"-u3600", "-p" + std::to_string(port), SnapshotFile(false)}, options)) {
     state.SkipWithError("mimic did not start");
     return;
   }
+  // mimic prints every OID it is asked for: its output is read away, or a
+  // full pipe stops it in the middle of the walk.
+  std::thread drain([fd = mimic.StdoutFd()] {
+    char buffer[65536];
+    while (read(fd, buffer, sizeof buffer) > 0) {
+    }
+  });
   const std::string agent = "127.0.0.1:" + std::to_string(port);
   for (int i = 0; i < 200 && kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2", agent,
                                                  ".1.3.6.1.4.1.32473.9.1.1.0"},
@@ -111,6 +120,7 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
     window.ap.sFAgentAddress = "127.0.0.1";
     window.ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
     window.ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+    window.ap.sFCommunity = "public";
     window.ap.bFUseGetBulk = true;
     window.ap.dwFMaxRepetitions = 10;
     window.ap.dwFTimeout = 2;
@@ -121,15 +131,17 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
     while (window.State() == ASS_WORKING && limit.elapsed() < 120000) Pump();
     walkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
     const int ended = window.State();
+    const std::string status = window.PanelText(3).toStdString();
     window.close();
     if (ended != ASS_READY) {
-      state.SkipWithError(("the walk did not finish (state " + std::to_string(ended) + ")").c_str());
+      state.SkipWithError(("the walk did not finish: " + status).c_str());
       break;
     }
   }
   state.counters["ratio_to_snmpbulkwalk"] = toolSeconds > 0 ? walkSeconds / toolSeconds : 0;
   mimic.Kill(9);
   mimic.Wait(5000);
+  drain.join();
 }
 BENCHMARK(BM_GetBulkWalkOfMimic)->Unit(benchmark::kMillisecond)->Iterations(2);
 
