@@ -240,9 +240,12 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
   connect(ListViewSets, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int column) {
     if (column == 2) EditOperationCell(ListViewSets->indexOfTopLevelItem(item));
   });
+  // Filling the lists changes every item: the handlers return before looking
+  // an item up (a search through all rows for each one).
   connect(ListViewSets, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+    if (filling_) return;
     const int i = ListViewSets->indexOfTopLevelItem(item);
-    if (filling_ || i < 0) return;
+    if (i < 0) return;
     TSnmpMultiSetDescriptor &op = *SetsList[static_cast<size_t>(i)];
     if (column == 0 && op.sName != item->text(0).toStdString()) {
       op.sName = item->text(0).toStdString();
@@ -251,8 +254,9 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
     op.FChecked = item->checkState(0) == Qt::Checked;
   });
   connect(ListViewBindings, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
+    if (filling_) return;
     const int index = SelectedIndex();
-    if (filling_ || index < 0) return;
+    if (index < 0) return;
     SetsList[static_cast<size_t>(index)]->SetCheckedBinding(ListViewBindings->indexOfTopLevelItem(item),
                                                             item->checkState(0) == Qt::Checked);
     RefreshOperationRow(index);
