@@ -166,6 +166,9 @@ TInfoForm *TZormVT32::NewInfoForm(bool *handedOver) {
   if (slot < 0) return nullptr;
   auto *form = new TInfoForm(this, slot);
   InfoForms_.Set(slot, form);
+  form->Model().MonitorHookProvider = [this] {
+    return preferences_.bMonitorTraceInfoWindows() ? MonitorHook() : nullptr;
+  };
   TAgentProfile profile;
   WindowProfile(profile, true);
   if (handedOver) *handedOver = DiscoveryHandOver(FormDiscover_, profile);

@@ -23,6 +23,7 @@
 #include "main/Vantage.h"
 #include "main/WindowList.h"
 #include "mibnodegui/InfoForm.h"
+#include "monitor/MonitorHook.h"
 #include "multigui/SnmpMultiSet.h"
 #include "preferences/PreferencesDlg.h"
 #include "securitygui/RemoteUsmUsersWindow.h"
@@ -240,6 +241,38 @@ TEST_F(ToolWindowsTest, PollSwitchReachesInfoWindows) {
   ASSERT_TRUE(w.Commands().Execute(cmPolling1));
   EXPECT_FALSE(w.InfoForm(0)->Model().Polling());
   EXPECT_FALSE(w.InfoForm(1)->Model().Polling());
+}
+
+// With "Info windows" traced, an info window's requests and answers reach
+// the main window's packet monitor; without, they do not.
+TEST_F(ToolWindowsTest, InfoWindowTrafficReachesThePacketMonitorWhenTraced) {
+  REQUIRE_SNMPD();
+  TZormVT32 &w = W();
+  TMonitorHook *hook = w.MonitorHook();
+  ASSERT_NE(hook, nullptr);
+  ASSERT_TRUE(hook->DoRecord(true));
+  w.AgentProfile().sFAgentAddress = "127.0.0.1";
+  w.AgentProfile().dwFAgentSnmpPort = static_cast<uint32_t>(Agent::Get()->Port());
+  w.AgentProfile().dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  w.AgentProfile().dwFTimeout = 2;
+  w.AgentProfile().dwFRetransmits = 1;
+  for (const bool traced : {false, true}) {
+    SCOPED_TRACE(traced ? "traced" : "not traced");
+    w.Preferences().SetbMonitorTraceInfoWindows(traced);
+    const int before = hook->GetDataCount();
+    ASSERT_TRUE(w.Commands().Execute(cmToolsInfoStandard));
+    TInfoForm *form = w.InfoForm(traced ? 1 : 0);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Model().MonitorHookProvider(), traced ? hook : nullptr);
+    ASSERT_TRUE(RunUntil([&] { return form->Model().State() != IS_WORKING; }, 30000));
+    if (traced) {
+      // A request and its answer at least, delivered through the hook's window.
+      EXPECT_TRUE(RunUntil([&] { return hook->GetDataCount() >= before + 2; }, 10000));
+    } else {
+      RunUntil([] { return false; }, 300);
+      EXPECT_EQ(hook->GetDataCount(), before);
+    }
+  }
 }
 
 // "&Arrange 1 .. Max" stacks the info windows upward from slot 0, "Arrange

@@ -113,6 +113,7 @@ void TInfoWindowModel::Run() {
   // messages of an earlier run (other identifier) are dropped.
   query_ = std::make_unique<TSnmpInfoQuery>(hwnd_, ++runId_);
   query_->SetAgentProfileData(profile_);
+  query_->MonitorHook = MonitorHookProvider ? MonitorHookProvider() : nullptr;
   (void)CopyQueryEntryList(query_->FQuerySetList, querySet_);
   SetState(IS_WORKING);
   if (!query_->StartQuery()) {

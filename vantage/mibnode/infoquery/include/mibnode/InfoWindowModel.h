@@ -21,6 +21,8 @@ inline constexpr int kInfoPanelCount = 7;
 inline constexpr int kInfoMinPollingInterval = 1;
 inline constexpr int kInfoMaxPollingInterval = 32767;
 
+class TMonitorHook;
+
 class TInfoWindowModel {
  public:
   explicit TInfoWindowModel(int selfIndex);
@@ -33,6 +35,9 @@ class TInfoWindowModel {
   std::function<void()> OnChanged;
   // Shows a log file error ("Failed to open log file ... for writing.").
   std::function<void(const std::string &)> OnLogError;
+  // The packet monitor that sees each run's traffic, asked when a run starts
+  // (none: the traffic is not traced).
+  std::function<TMonitorHook *()> MonitorHookProvider;
 
   [[nodiscard]] int SelfIndex() const { return selfIndex_; }
   [[nodiscard]] TQueryEntryList &QuerySet() { return querySet_; }
