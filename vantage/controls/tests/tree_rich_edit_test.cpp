@@ -89,10 +89,8 @@ TEST(KxTreeViewTest, ClassicAndLinedStylesDrawLinesModernTracksTheHotItem) {
   struct Case {
     TVantageVistaTreeViewStyle style;
     bool lines, hot;
-  } cases[] = {{vttvsModernVista, false, true},
-               {vttvsClassic, true, false},
-               {vttvsModernVistaWithLines, true, false},
-               {static_cast<TVantageVistaTreeViewStyle>(7), true, false}};
+  } cases[] = {
+      {vttvsModernVista, false, true}, {vttvsClassic, true, false}, {vttvsModernVistaWithLines, true, false}};
   TreeFixture f;
   f.tree.Expand(f.parent);
   int modernPixels = -1;

@@ -158,7 +158,7 @@ void TZormVT32::InstallPreferencesDialog() {
     if (run(picker) != QDialog::Accepted) return std::nullopt;
     return std::make_pair(static_cast<int64_t>(picker.nFPort), picker.nFTransport);
   };
-  services.ports = MainConsolePorts(FNotificationConsole, std::move(ports));
+  services.ports = std::move(ports);
   services.user = NotificationUserDialogs(this, run);
   services.user.askYesNo = askYesNo;
   services.user.applyContext = [this] { MainConsoleApplyContext(FNotificationConsole); };
@@ -191,7 +191,12 @@ void TZormVT32::InstallPreferencesDialog() {
   };
 
   seams_.showPreferences = [this, services = std::move(services)](QWidget *) {
-    if (!FPreferencesForm) FPreferencesForm = new TFormPreferences(preferences_, services, this);
+    // The console is made after the dialog's services: its ports join here.
+    if (!FPreferencesForm) {
+      TPreferencesDialogServices withConsole = services;
+      withConsole.ports = MainConsolePorts(FNotificationConsole, services.ports);
+      FPreferencesForm = new TFormPreferences(preferences_, std::move(withConsole), this);
+    }
     return RunDialog(*FPreferencesForm) == QDialog::Accepted;
   };
 }

@@ -57,9 +57,10 @@ TNotificationUserHost NotificationUserDialogs(QWidget *owner, std::function<int(
     (void)user.Copy(*dialog.FUsmUser);
     return StoreNotificationUser(user);
   };
+  // The user is read first: deleting names the file of the user held.
   host.deleteUserFile = [](const std::string &name) {
     TUsmUser user;
-    (void)user.DeleteUser(name, true);
+    if (user.ReadUser(name, true)) (void)user.DeleteUser(name, true);
   };
   host.securityLevel = [](const std::string &name) -> std::string {
     TUsmUser user;

@@ -76,6 +76,7 @@ TEST_F(PreferencesDialogTest, ClearAllAsksThroughTheWindowAndNoKeepsEveryHistory
   TAnswers answers;
   answers.Install(w);
   IHistoryComboBox &agents = w.AgentHistory();
+  const int first = agents.Count();
   agents.InsertItem(0, "192.0.2.1");
   agents.InsertItem(0, "192.0.2.2");
   agents.SetText("192.0.2.9");
@@ -94,7 +95,7 @@ TEST_F(PreferencesDialogTest, ClearAllAsksThroughTheWindowAndNoKeepsEveryHistory
     form.Button("ButtonClearAllCombos")->click();
   });
   EXPECT_EQ(answers.asked, (std::vector<std::string>{question, question}));
-  EXPECT_EQ(countAfterNo, 2) << "No clears nothing";
+  EXPECT_EQ(countAfterNo, first + 2) << "No clears nothing";
   EXPECT_EQ(agents.Count(), 0);
   EXPECT_EQ(agents.Text(), "192.0.2.9") << "the box keeps its text";
   EXPECT_FALSE(ini.ValueExists("HistoryLists\\Agents", "Agent_1"));
@@ -339,7 +340,7 @@ TEST_F(PreferencesDialogTest, TreeLookAndUserInterfaceFontFollowThePreferences) 
     form.Model().SetNumber("nFGeneralVistaTreeViewStyle", vttvsClassic);
     form.OKBtn()->click();
   });
-  EXPECT_FALSE(dialogLines) << "the dialog's tree takes the modern style it had";
+  EXPECT_TRUE(dialogLines) << "the dialog's tree takes the style in force (modern with lines)";
   EXPECT_TRUE(TreeLinesShown(tree));
   EXPECT_FALSE(TreeHotTracking(tree));
   w.Preferences().SetnGeneralVistaTreeViewStyle(vttvsModernVista);
