@@ -2,13 +2,20 @@
 #include "vantagecontrols/KxTreeView.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTextBlock>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+
+#include "vantagecontrols/TreeLookStyle.h"
 
 TKxTreeView::TKxTreeView(QWidget *parent) : kx::qt::TreeView(parent) {}
 
@@ -17,15 +24,78 @@ void TKxTreeView::mouseDoubleClickEvent(QMouseEvent *event) {
   kx::qt::TreeView::mouseDoubleClickEvent(event);
 }
 
+namespace {
+
+constexpr char kTreeLinesProperty[] = "kxTreeLines";
+
+// The branch indicators of the application's style, with dotted lines
+// joining the items below trees that ask for them.
+class TTreeLinesStyle : public QProxyStyle {
+ public:
+  // Over a copy of the application's own style (the proxy owns it).
+  TTreeLinesStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+  void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+    if (element == PE_IndicatorBranch && widget && widget->property(kTreeLinesProperty).toBool())
+      DrawLines(*option, *painter);
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+
+ private:
+  static void DrawLines(const QStyleOption &option, QPainter &painter) {
+    const QRect r = option.rect;
+    const int x = r.center().x(), y = r.center().y();
+    // The expand button covers the middle of an item with children.
+    const int gap = option.state.testFlag(State_Children) ? 5 : 0;
+    painter.save();
+    painter.setPen(QPen(option.palette.color(QPalette::Mid), 1, Qt::DotLine));
+    if (option.state.testFlag(State_Item)) {
+      painter.drawLine(x + gap, y, r.right(), y);
+      painter.drawLine(x, r.top(), x, y - gap);
+      if (option.state.testFlag(State_Sibling)) painter.drawLine(x, y + gap, x, r.bottom());
+    } else if (option.state.testFlag(State_Sibling)) {
+      painter.drawLine(x, r.top(), x, r.bottom());
+    }
+    painter.restore();
+  }
+};
+
+QStyle *TreeLinesStyle() {
+  static QPointer<TTreeLinesStyle> style;
+  if (!style) {
+    style = new TTreeLinesStyle;
+    style->setParent(qApp);
+  }
+  return style;
+}
+
+}  // namespace
+
+void ApplyTreeLookStyle(QTreeView &tree, TVantageVistaTreeViewStyle style) {
+  const bool modern = style == vttvsModernVista;
+  const bool lines = !modern;
+  if (tree.style() != TreeLinesStyle()) tree.setStyle(TreeLinesStyle());
+  tree.setProperty(kTreeLinesProperty, lines);
+  // Hot tracking (modern only): the item under the pointer shows.
+  tree.setMouseTracking(modern);
+  tree.viewport()->setAttribute(Qt::WA_Hover, modern);
+  tree.viewport()->update();
+}
+
+bool TreeLinesShown(const QTreeView &tree) {
+  return tree.style() == TreeLinesStyle() && tree.property(kTreeLinesProperty).toBool();
+}
+
+bool TreeHotTracking(const QTreeView &tree) {
+  return tree.viewport()->testAttribute(Qt::WA_Hover);
+}
+
 void ApplyTreeViewStyle(TKxTreeView &tree, TVantageVistaTreeViewStyle style) {
   const bool modern = style == vttvsModernVista;
   const bool themed = modern || style == vttvsModernVistaWithLines;
   tree.SetEnableVistaTheme(themed);
   tree.SetEnableVistaThemeFadeEfect(modern);
-  // Hot tracking (modern only): the item under the pointer shows. Tree
-  // lines are the style's own branch drawing.
-  tree.setMouseTracking(modern);
-  tree.viewport()->setAttribute(Qt::WA_Hover, modern);
+  ApplyTreeLookStyle(tree, style);
 }
 
 TKxRichEdit::TKxRichEdit(QWidget *parent) : QTextEdit(parent) {

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "vantagecontrols/KxTreeView.h"
+#include "vantagecontrols/TreeLookStyle.h"
 
 namespace {
 
@@ -69,6 +72,42 @@ TEST(KxTreeViewTest, TheTreeStylesSetTheTwoSwitches) {
     EXPECT_EQ(f.tree.bEnableVistaTheme(), c.theme) << c.style;
     EXPECT_EQ(f.tree.bEnableVistaThemeFadeEfect(), c.fade) << c.style;
   }
+}
+
+// The pixels of the lines' colour in the indentation of a shown tree.
+int LinePixels(QTreeView &tree) {
+  const QImage image = tree.viewport()->grab().toImage();
+  const QRgb mid = tree.palette().color(QPalette::Mid).rgb();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < std::min(image.width(), tree.indentation() * 2); ++x)
+      if (image.pixel(x, y) == mid) ++count;
+  return count;
+}
+
+TEST(KxTreeViewTest, ClassicAndLinedStylesDrawLinesModernTracksTheHotItem) {
+  struct Case {
+    TVantageVistaTreeViewStyle style;
+    bool lines, hot;
+  } cases[] = {
+      {vttvsModernVista, false, true}, {vttvsClassic, true, false}, {vttvsModernVistaWithLines, true, false}};
+  TreeFixture f;
+  f.tree.Expand(f.parent);
+  int modernPixels = -1;
+  for (const auto &c : cases) {
+    ApplyTreeViewStyle(f.tree, c.style);
+    EXPECT_EQ(TreeLinesShown(f.tree), c.lines) << c.style;
+    EXPECT_EQ(TreeHotTracking(f.tree), c.hot) << c.style;
+    EXPECT_EQ(f.tree.hasMouseTracking(), c.hot) << c.style;
+    const int pixels = LinePixels(f.tree);
+    if (modernPixels < 0)
+      modernPixels = pixels;
+    else
+      EXPECT_GT(pixels, modernPixels + 8) << "dotted lines join the items, style " << c.style;
+  }
+  // Back to modern: the lines go again.
+  ApplyTreeViewStyle(f.tree, vttvsModernVista);
+  EXPECT_EQ(LinePixels(f.tree), modernPixels);
 }
 
 // A rich text of four lines with links on the first and third.

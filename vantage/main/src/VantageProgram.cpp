@@ -7,6 +7,7 @@
 #include "common/StaticTypes.h"
 #include "conduit/conduit.h"
 #include "kxqt/MessagePump.h"
+#include "main/MainPreferencesEnvironment.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "preferences/PreferencesDlg.h"
@@ -36,7 +37,7 @@ bool TVantageProgram::Start() {
   if (!kx::qt::MessagePump::Instance()) pump_ = std::make_unique<kx::qt::MessagePump>();
   SnmpQueryUnitInit();
   EngineThread = new TSnmpEngineThread(true);
-  environment_ = CreateSystemPreferencesEnvironment();
+  environment_ = CreateMainPreferencesEnvironment();
   preferences_ = std::make_unique<TPreferencesDlg>(*environment_);
   window_ = std::make_unique<TZormVT32>(*preferences_);
   splashWanted_ = ReadRegIniSplashOnStartup();

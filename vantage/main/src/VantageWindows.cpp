@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "MainConsole.h"
+#include "PreferencesServices.h"
 #include "appdialogs/AboutBox.h"
 #include "appdialogs/AboutDialogs.h"
 #include "appdialogs/FormSupport.h"
@@ -229,6 +230,7 @@ void TZormVT32::SNMPPreferences1Click() {
 }
 
 void TZormVT32::UpdatePreferences(bool bUpdateArborView) {
+  ApplyMainWindowVistaStyle(*this);
   for (smiUINT32 transport : {1u, 2u, 3u}) (void)SnmpSelectTransportInterface(0, transport, nullptr);
   if (!preferences_.sTransportBindingInterfaceIp().empty())
     (void)SnmpSelectTransportInterface(0, 1, preferences_.sTransportBindingInterfaceIp().c_str());

@@ -124,29 +124,38 @@ bool OldFileFormatCheckEnabled() {
   return rc != ERROR_SUCCESS || type != REG_DWORD || value != 0;
 }
 
-bool WarnOldFileFormat(QWidget *, const QString &, const QString &extension) {
+bool WarnOldFileFormat(QWidget *, const QString &, const QString &extension,
+                       const TOldFormatDialogRunner &run) {
   bool mayLoad = true;
   TOldFormatNotice notice = LoadNotice(extension, &mayLoad);
   if (notice.kind == TOldFormatNotice::None) return true;
   int type = notice.kind == TOldFormatNotice::Information ? mtInformation : mtError;
-  ShowTaskMessage(notice.instruction, type, MsgButton(mbOK), 0, notice.caption, notice.text);
+  if (run)
+    (void)run(TaskMessageSpec(notice.instruction, type, MsgButton(mbOK), notice.caption, notice.text));
+  else
+    ShowTaskMessage(notice.instruction, type, MsgButton(mbOK), 0, notice.caption, notice.text);
   return mayLoad;
 }
 
-bool ConfirmSaveOldFileFormat(QWidget *form, QString &fileName, const QString &currentExtension) {
+bool ConfirmSaveOldFileFormat(QWidget *form, QString &fileName, const QString &currentExtension,
+                              const TOldFormatDialogRunner &run) {
   TOldFormatNotice notice = SaveNotice(fileName, currentExtension, OldFileFormatCheckEnabled());
   switch (notice.kind) {
     case TOldFormatNotice::None:
     case TOldFormatNotice::Information:
       return true;
     case TOldFormatNotice::Error:
-      ShowTaskMessage(notice.instruction, mtError, MsgButton(mbOK), 0, notice.caption, notice.text);
+      if (run)
+        (void)run(TaskMessageSpec(notice.instruction, mtError, MsgButton(mbOK), notice.caption, notice.text));
+      else
+        ShowTaskMessage(notice.instruction, mtError, MsgButton(mbOK), 0, notice.caption, notice.text);
       return false;
     case TOldFormatNotice::SaveQuestion:
       break;
   }
   const TOldFileFormat *f = FindOldFileFormat(QFileInfo(fileName).suffix());
-  int choice = kx::qt::ShowTaskDialog(SaveQuestionSpec(*f), form).button;
+  const int choice =
+      run ? run(SaveQuestionSpec(*f)) : kx::qt::ShowTaskDialog(SaveQuestionSpec(*f), form).button;
   if (choice == 100) {
     fileName += 'x';
     return true;

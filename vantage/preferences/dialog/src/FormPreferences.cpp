@@ -31,6 +31,8 @@
 #include "prefdialog/ThemePreview.h"
 #include "trapsgui/NotifyDialogs.h"
 #include "vantagecontrols/KxColorBtn.h"
+#include "vantagecontrols/KxTreeView.h"
+#include "vantagecontrols/TreeLookStyle.h"
 #include "vantagegui/TaskMessages.h"
 
 namespace {
@@ -523,8 +525,32 @@ void TFormPreferences::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
 }
 
+TListViewStylePreferences ListStylePreferences(const TPreferencesDlg &store) {
+  return {store.nGeneralVistaListViewStyle() == vtlvsModernVista, store.bGeneralListsAutoSelect(),
+          store.nGeneralListsAutoSelectTime()};
+}
+
+void TFormPreferences::ApplyVistaStyle() {
+  const TListViewStylePreferences lists = ListStylePreferences(store_);
+  if (!store_.bIsWindowsVista()) {
+    if (portList_) ApplyListViewHotTrack(portList_, lists);
+    return;
+  }
+  ApplyTreeLookStyle(*tree_, store_.nGeneralVistaTreeViewStyle());
+  if (portList_) ApplyListViewExplorerStyle(portList_, lists);
+  QFont dialogFont = font();
+  SetSystemUiFont(dialogFont, store_.bGeneralVistaDefaultUiFont());
+  setFont(dialogFont);
+  // The caption bar: bold, two points larger than the dialog's font.
+  QFont bold = dialogFont;
+  bold.setBold(true);
+  if (dialogFont.pointSize() > 0) bold.setPointSize(dialogFont.pointSize() + 2);
+  caption_->setFont(bold);
+}
+
 void TFormPreferences::FormShow() {
   bInitialized = false;
+  ApplyVistaStyle();
   BuildTree();
   const std::string tab = pageByTab_.count(rememberedTab_) ? rememberedTab_ : "General";
   SelectPage(tab);

@@ -11,7 +11,8 @@ namespace {
 
 class TReportWindowAdapter : public IReportWindow {
  public:
-  explicit TReportWindowAdapter(QWidget *owner) : form_(owner) {}
+  TReportWindowAdapter(QWidget *owner, std::function<int(QDialog &)> run)
+      : form_(owner), run_(std::move(run)) {}
   void SetCaption(const std::string &caption) override {
     form_.setWindowTitle(QString::fromStdString(caption));
   }
@@ -24,15 +25,25 @@ class TReportWindowAdapter : public IReportWindow {
     form_.AddItem(QString::fromStdString(name), QString::fromStdString(value),
                   QString::fromStdString(comment));
   }
-  void ShowModal() override { form_.exec(); }
+  void ShowModal() override {
+    if (run_)
+      (void)run_(form_);
+    else
+      form_.exec();
+  }
 
  private:
   TFormGeneralReport form_;
+  std::function<int(QDialog &)> run_;
 };
 
 class TWindowedEnvironment : public IPreferencesEnvironment {
  public:
   TWindowedEnvironment(IPreferencesEnvironment &inner, QWidget *owner) : inner_(inner), owner_(owner) {}
+  TWindowedEnvironment(std::unique_ptr<IPreferencesEnvironment> inner,
+                       std::shared_ptr<TWindowedEnvironmentHooks> hooks)
+      : owned_(std::move(inner)), inner_(*owned_), hooks_(std::move(hooks)) {}
+  [[nodiscard]] TWindowedEnvironmentHooks *Hooks() const { return hooks_.get(); }
 
   bool SplashWindowExists() const override { return inner_.SplashWindowExists(); }
   bool UpgradeFromOlderVersion() const override { return inner_.UpgradeFromOlderVersion(); }
@@ -56,23 +67,34 @@ class TWindowedEnvironment : public IPreferencesEnvironment {
     return inner_.ServicePort(service, protocol);
   }
   std::unique_ptr<INotificationUser> CreateNotificationUser() const override {
+    if (hooks_ && hooks_->notificationUser) return hooks_->notificationUser();
     return inner_.CreateNotificationUser();
   }
   void ShowMessage(TMessageKind kind, const std::string &text) override {
     static const char *captions[] = {"Warning", "Error", "Information", "Confirm"};
     inner_.ShowMessage(kind, text);
-    ShowTaskMessage(QString::fromStdString(text), static_cast<int>(kind), MsgButton(mbOK), 0,
-                    captions[static_cast<int>(kind)], "");
+    const QString caption = captions[static_cast<int>(kind)];
+    if (!hooks_) {
+      ShowTaskMessage(QString::fromStdString(text), static_cast<int>(kind), MsgButton(mbOK), 0, caption, "");
+      return;
+    }
+    // Before the program's window gives its runner the message stays with the inner environment.
+    if (hooks_->taskDialog)
+      (void)hooks_->taskDialog(TaskMessageSpec(QString::fromStdString(text), static_cast<int>(kind),
+                                               MsgButton(mbOK), caption, ""));
   }
   std::unique_ptr<IReportWindow> CreateReportWindow() override {
-    return std::make_unique<TReportWindowAdapter>(owner_);
+    if (hooks_) return std::make_unique<TReportWindowAdapter>(hooks_->owner, hooks_->dialog);
+    return std::make_unique<TReportWindowAdapter>(owner_, nullptr);
   }
   void ProcessMessages() override { inner_.ProcessMessages(); }
   TUrlDownloadLimits DownloadLimits() const override { return inner_.DownloadLimits(); }
 
  private:
+  std::unique_ptr<IPreferencesEnvironment> owned_;
   IPreferencesEnvironment &inner_;
   QPointer<QWidget> owner_;
+  std::shared_ptr<TWindowedEnvironmentHooks> hooks_;
 };
 
 }  // namespace
@@ -80,4 +102,14 @@ class TWindowedEnvironment : public IPreferencesEnvironment {
 std::unique_ptr<IPreferencesEnvironment> CreateWindowedPreferencesEnvironment(IPreferencesEnvironment &inner,
                                                                               QWidget *owner) {
   return std::make_unique<TWindowedEnvironment>(inner, owner);
+}
+
+std::unique_ptr<IPreferencesEnvironment> CreateWindowedPreferencesEnvironment(
+    std::unique_ptr<IPreferencesEnvironment> inner, std::shared_ptr<TWindowedEnvironmentHooks> hooks) {
+  return std::make_unique<TWindowedEnvironment>(std::move(inner), std::move(hooks));
+}
+
+TWindowedEnvironmentHooks *WindowedEnvironmentHooks(IPreferencesEnvironment &environment) {
+  auto *windowed = dynamic_cast<TWindowedEnvironment *>(&environment);
+  return windowed ? windowed->Hooks() : nullptr;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "kxqt/TaskDialog.h"
 
@@ -38,5 +39,9 @@ kx::qt::TaskDialogSpec SaveQuestionSpec(const TOldFileFormat &format);
 // The preference "EnableOldFileFormatNotification" (default on).
 bool OldFileFormatCheckEnabled();
 
-bool WarnOldFileFormat(QWidget *form, const QString &data, const QString &extension);
-bool ConfirmSaveOldFileFormat(QWidget *form, QString &fileName, const QString &currentExtension);
+// The boxes go through run when given (a window that answers its own dialogs).
+using TOldFormatDialogRunner = std::function<int(const kx::qt::TaskDialogSpec &spec)>;
+bool WarnOldFileFormat(QWidget *form, const QString &data, const QString &extension,
+                       const TOldFormatDialogRunner &run = {});
+bool ConfirmSaveOldFileFormat(QWidget *form, QString &fileName, const QString &currentExtension,
+                              const TOldFormatDialogRunner &run = {});

@@ -17,6 +17,7 @@
 #include "prefdialog/PreferencePagesModel.h"
 #include "prefdialog/QueryResultsColorsModel.h"
 #include "preferences/PreferencesDlg.h"
+#include "vantagegui/TaskMessages.h"
 
 class QLabel;
 class QPushButton;
@@ -43,6 +44,9 @@ struct TPreferencesDialogServices {
   // A download window was opened (tests reach it here).
   std::function<void(TFormUrlDownloadWindow *window)> downloadStarted;
 };
+
+// The list look the preferences ask for (modern style, automatic selection).
+[[nodiscard]] TListViewStylePreferences ListStylePreferences(const TPreferencesDlg &store);
 
 class TFormPreferences : public QDialog {
  public:
@@ -85,6 +89,8 @@ class TFormPreferences : public QDialog {
  private:
   struct TBinding;
   void FormShow();
+  // The tree style, the port list's look and the dialog's font.
+  void ApplyVistaStyle();
   void BuildPages();
   QWidget *BuildGenericPage(const TTabSheetRecord &page);
   void AddPageExtras(const std::string &tab, class QVBoxLayout *layout, QWidget *page);

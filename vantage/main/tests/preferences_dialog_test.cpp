@@ -1,0 +1,349 @@
+// The preferences dialog opened from the main window, offscreen on fresh
+// folders: its questions, pickers, font and file dialogs, the notification
+// console's ports and the notification user all reach the window's own
+// runners, which the test answers.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "common/RegistryIniFile.h"
+#include "mibnodegui/OidSelectDialog.h"
+#include "prefdialog/FormPreferences.h"
+#include "preferences/PreferencesDlg.h"
+#include "security/UsmUser.h"
+#include "securitygui/UsmUsersDialog.h"
+#include "trapsgui/NotifyDialogs.h"
+#include "vantagecontrols/ControlSupport.h"
+#include "vantagecontrols/KxTreeView.h"
+#include "vantagecontrols/TreeLookStyle.h"
+#include "vantagegui/TaskMessages.h"
+#include "window_support.h"
+
+namespace {
+
+using namespace wintest;
+
+// The window's task dialogs: the main instructions asked, answered in turn
+// from a queue (Cancel once it is empty).
+struct TAnswers {
+  std::vector<std::string> asked;
+  std::vector<int> queue;
+  void Install(TZormVT32 &w) {
+    w.SetDialogRunner([this](const kx::qt::TaskDialogSpec &spec) {
+      asked.push_back(spec.mainInstruction.toStdString());
+      if (queue.empty()) return int(kx::qt::IDCANCEL);
+      const int answer = queue.front();
+      queue.erase(queue.begin());
+      return answer;
+    });
+  }
+};
+
+class PreferencesDialogTest : public ::testing::Test {
+ protected:
+  // Opens "Preferences..." and runs body on the shown dialog; the dialogs it
+  // opens go to nested (by their class), Cancel when nested leaves them.
+  void WithDialog(Vantage &v, const std::function<void(TFormPreferences &)> &body,
+                  const std::function<int(QDialog &)> &nested = {}) {
+    bool ran = false;
+    v.answerWindow = [&](QDialog &dialog) {
+      if (auto *form = dynamic_cast<TFormPreferences *>(&dialog)) {
+        form->show();
+        body(*form);
+        ran = true;
+        if (form->isVisible()) form->CancelBtn()->click();
+        return form->result();
+      }
+      return nested ? nested(dialog) : int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(v.Window().Commands().Execute(cmPropertiesPreferences));
+    EXPECT_TRUE(ran);
+  }
+
+  kxtest::TempEnvironment env_;
+};
+
+TEST_F(PreferencesDialogTest, ClearAllAsksThroughTheWindowAndNoKeepsEveryHistory) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  TAnswers answers;
+  answers.Install(w);
+  IHistoryComboBox &agents = w.AgentHistory();
+  const int first = agents.Count();
+  agents.InsertItem(0, "192.0.2.1");
+  agents.InsertItem(0, "192.0.2.2");
+  agents.SetText("192.0.2.9");
+  const TRegistryIniFile &ini = TRegistryIniFile::VantageSettings();
+  ASSERT_TRUE(ini.WriteString("HistoryLists\\Agents", "Agent_1", "192.0.2.1"));
+  const std::string question = "This will clear all drop down history lists. Do you want to proceed?";
+
+  int countAfterNo = -1;
+  WithDialog(v, [&](TFormPreferences &form) {
+    form.SelectPage("Other");
+    form.Model().SetChecked("bFWarnBeforeClearDropDown", true);
+    answers.queue = {int(kx::qt::IDNO)};
+    form.Button("ButtonClearAllCombos")->click();
+    countAfterNo = agents.Count();
+    answers.queue = {int(kx::qt::IDYES)};
+    form.Button("ButtonClearAllCombos")->click();
+  });
+  EXPECT_EQ(answers.asked, (std::vector<std::string>{question, question}));
+  EXPECT_EQ(countAfterNo, first + 2) << "No clears nothing";
+  EXPECT_EQ(agents.Count(), 0);
+  EXPECT_EQ(agents.Text(), "192.0.2.9") << "the box keeps its text";
+  EXPECT_FALSE(ini.ValueExists("HistoryLists\\Agents", "Agent_1"));
+}
+
+TEST_F(PreferencesDialogTest, OidPickerOpensOnTheWindowsAgentAndFillsTheEdits) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  w.AgentBox()->setEditText(QStringLiteral("192.0.2.7"));
+  struct Pick {
+    std::string oid, agent;
+    bool noIndex;
+  };
+  std::vector<Pick> picks;
+  bool accept = true;
+  std::map<std::string, std::string> texts;
+  WithDialog(
+      v,
+      [&](TFormPreferences &form) {
+        form.Model().SetText("sFSpecificContactOid", "1.3.6.1.2.1.1.3");
+        form.Model().SetText("sFArborOpenAtOid", "1.3.6.1.2.1.1");
+        form.Model().SetText("sFSpecificDiscoveryOid", "1.3.6.1.2.1.1.2");
+        for (int tag : {1, 2, 3}) form.Button(QString("SpeedButtonSelectOid%1").arg(tag))->click();
+        accept = false;
+        form.Button("SpeedButtonSelectOid1")->click();
+        for (const char *id : {"sFSpecificContactOid", "sFArborOpenAtOid", "sFSpecificDiscoveryOid"})
+          texts[id] = static_cast<QLineEdit *>(form.Control(id))->text().toStdString();
+      },
+      [&](QDialog &dialog) {
+        auto *picker = dynamic_cast<TOidSelectDlg *>(&dialog);
+        if (!picker) return int(QDialog::Rejected);
+        picks.push_back({picker->sOid, picker->ap->sFAgentAddress, picker->bDisableIndexDiscovery});
+        if (!accept) return int(QDialog::Rejected);
+        picker->sOid = "1.3.6.1.2.1.1.5";
+        picker->sIndex = "0";
+        return int(QDialog::Accepted);
+      });
+  ASSERT_EQ(picks.size(), 4u);
+  EXPECT_EQ(picks[0].oid, "1.3.6.1.2.1.1.3");
+  EXPECT_EQ(picks[1].oid, "1.3.6.1.2.1.1");
+  EXPECT_EQ(picks[2].oid, "1.3.6.1.2.1.1.2");
+  for (const Pick &p : picks) EXPECT_EQ(p.agent, "192.0.2.7");
+  EXPECT_FALSE(picks[0].noIndex);
+  EXPECT_TRUE(picks[1].noIndex) << "the start-up OID asks for no index discovery";
+  EXPECT_EQ(texts["sFSpecificContactOid"], "1.3.6.1.2.1.1.5.0") << "a cancelled picker keeps the edit";
+  EXPECT_EQ(texts["sFArborOpenAtOid"], "1.3.6.1.2.1.1.5") << "no instance on the start-up OID";
+  EXPECT_EQ(texts["sFSpecificDiscoveryOid"], "1.3.6.1.2.1.1.5.0");
+}
+
+TEST_F(PreferencesDialogTest, FontDialogAndOkReachTheSettings) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  const TPreferenceFont before = w.Preferences().LogFont();
+  bool accept = false;
+  WithDialog(
+      v,
+      [&](TFormPreferences &form) {
+        form.SelectPage("QRColors");
+        auto *font = form.findChild<QPushButton *>("ButtonSelectFont");
+        ASSERT_NE(font, nullptr);
+        font->click();  // cancelled
+        EXPECT_EQ(form.findChild<QLabel *>("LabelQueryResultsFont")->text().toStdString(),
+                  before.Name + ", " + std::to_string(before.Size));
+        accept = true;
+        font->click();
+        form.OKBtn()->click();
+      },
+      [&](QDialog &dialog) {
+        auto *fonts = dynamic_cast<QFontDialog *>(&dialog);
+        if (!fonts || !accept) return int(QDialog::Rejected);
+        fonts->setCurrentFont(QFont("DejaVu Sans Mono", 14));
+        return int(QDialog::Accepted);
+      });
+  EXPECT_EQ(w.Preferences().LogFont().Name, "DejaVu Sans Mono");
+  EXPECT_EQ(w.Preferences().LogFont().Size, 14);
+}
+
+TEST_F(PreferencesDialogTest, SchemeFilesGoThroughTheFileDialogAndTheOldFormatQuestions) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  TAnswers answers;
+  answers.Install(w);
+  const std::filesystem::path folder = env_.Path("schemes");
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> titles;
+  std::string chosen;
+  SetFileDialogRunner([&](TFileDialogComponent &dialog, QWidget *, bool) {
+    titles.push_back(dialog.Title.toStdString());
+    EXPECT_EQ(dialog.Filter.toStdString(),
+              "Color Scheme File XML (*.qcsx)|*.qcsx|Color Scheme File (*.qcs)|*.qcs|All files (*.*)|*.*");
+    dialog.FileName = QString::fromStdString(chosen);
+    return true;
+  });
+  WithDialog(v, [&](TFormPreferences &form) {
+    form.SelectPage("QRColors");
+    auto click = [&](const char *name) { form.findChild<QPushButton *>(name)->click(); };
+    // An old-format save: 100 takes the current format instead.
+    chosen = (folder / "first.qcs").string();
+    answers.queue = {100};
+    click("ButtonQueryResultsColorSaveScheme");
+    // 101 keeps the old format.
+    chosen = (folder / "second.qcs").string();
+    answers.queue = {101};
+    click("ButtonQueryResultsColorSaveScheme");
+    // Loading the old form tells it will go.
+    answers.queue = {int(kx::qt::IDOK)};
+    click("ButtonQueryResultsColorLoadScheme");
+  });
+  SetFileDialogRunner(nullptr);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Save Query Results Scheme", "Save Query Results Scheme",
+                                              "Load Query Results Scheme"}));
+  EXPECT_TRUE(std::filesystem::exists(folder / "first.qcsx"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "first.qcs"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "second.qcs"));
+  ASSERT_EQ(answers.asked.size(), 3u);
+  EXPECT_EQ(answers.asked[0], "You are about to save a file in old file format.");
+  EXPECT_EQ(answers.asked[2],
+            "File format (qcs) will not be supported in future versions of Korinex Vantage.");
+  EXPECT_EQ(w.Preferences().sQueryResultsColorSchemeFileName(), (folder / "second.qcs").string());
+}
+
+TEST_F(PreferencesDialogTest, PortsGoToTheConsoleAndItsMessagesToTheWindow) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  TAnswers answers;
+  answers.Install(w);
+  int64_t pickedPort = 0;
+  std::vector<std::string> statuses;
+  WithDialog(
+      v,
+      [&](TFormPreferences &form) {
+        form.SelectPage("Ports");
+        const int rows = form.PortList()->topLevelItemCount();
+        form.Ports().selected = -1;
+        form.Button("ButtonDinvalePortDelete")->click();
+        form.Ports().selected = 0;
+        form.Button("ButtonDinvalePortDelete")->click();
+        // The console here does not receive: the port it is given stays down.
+        pickedPort = 20000 + (::getpid() % 20000);
+        form.Button("ButtonDinvalePortAdd")->click();
+        ASSERT_EQ(form.PortList()->topLevelItemCount(), rows + 1);
+        statuses.push_back(form.PortList()->topLevelItem(rows)->text(2).toStdString());
+        form.Button("ButtonDinvalePortAdd")->click();
+      },
+      [&](QDialog &dialog) {
+        auto *picker = dynamic_cast<TPickUpPortTransportDialog *>(&dialog);
+        if (!picker) return int(QDialog::Rejected);
+        EXPECT_EQ(picker->nFPort, 162u) << "the picker starts at the standard port";
+        picker->nFPort = static_cast<uint32_t>(pickedPort);
+        picker->nFTransport = 1;
+        return int(QDialog::Accepted);
+      });
+  EXPECT_EQ(answers.asked,
+            (std::vector<std::string>{"Port is not selected.", "Default port cannot be deleted.",
+                                      "Port is occupied.", "Port is already set."}));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Down"}));
+}
+
+TEST_F(PreferencesDialogTest, NotificationUserIsLoadedAndDeletedThroughTheWindow) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  TAnswers answers;
+  answers.Install(w);
+  std::vector<std::string> names;
+  bool userFileAfterLoad = false;
+  WithDialog(
+      v,
+      [&](TFormPreferences &form) {
+        form.SelectPage("Users");
+        auto name = [&] { return form.UserLabel("UserProfileName")->text().toStdString(); };
+        names.push_back(name());
+        form.Button("ButtonDeleteDinvaleUser")->click();
+        form.Button("ButtonAddDinvaleUser")->click();
+        names.push_back(name());
+        TUsmUser stored;
+        userFileAfterLoad = stored.ReadUser("trapwatch", true);
+        answers.queue = {int(kx::qt::IDNO)};
+        form.Button("ButtonDeleteDinvaleUser")->click();
+        names.push_back(name());
+        answers.queue = {int(kx::qt::IDYES)};
+        form.Button("ButtonDeleteDinvaleUser")->click();
+        names.push_back(name());
+      },
+      [&](QDialog &dialog) {
+        auto *users = dynamic_cast<TFormUsmUsersDlg *>(&dialog);
+        if (!users) return int(QDialog::Rejected);
+        users->FUsmUser->SetUserName("trapwatch");
+        users->FUsmUser->SetUserSecurityName("trapwatch");
+        return int(QDialog::Accepted);
+      });
+  EXPECT_EQ(names, (std::vector<std::string>{"No user profile selected", "trapwatch", "trapwatch",
+                                             "No user profile selected"}));
+  EXPECT_TRUE(userFileAfterLoad) << "the loaded user is written to the notification users";
+  EXPECT_EQ(answers.asked,
+            (std::vector<std::string>{"No user profile is currently assigned.", "Delete user 'trapwatch'?",
+                                      "Delete user 'trapwatch'?"}));
+  TUsmUser gone;
+  EXPECT_FALSE(gone.ReadUser("trapwatch", true));
+}
+
+TEST_F(PreferencesDialogTest, TreeLookAndUserInterfaceFontFollowThePreferences) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  TKxTreeView &tree = *w.TreeView();
+  struct Case {
+    TVantageVistaTreeViewStyle style;
+    bool lines, hot, theme;
+  } cases[] = {{vttvsClassic, true, false, false},
+               {vttvsModernVista, false, true, true},
+               {vttvsModernVistaWithLines, true, false, true}};
+  for (const Case &c : cases) {
+    w.Preferences().SetnGeneralVistaTreeViewStyle(c.style);
+    w.UpdatePreferences(false);
+    EXPECT_EQ(TreeLinesShown(tree), c.lines) << c.style;
+    EXPECT_EQ(TreeHotTracking(tree), c.hot) << c.style;
+    EXPECT_EQ(tree.bEnableVistaTheme(), c.theme) << c.style;
+    EXPECT_EQ(ControlPreferences().nGeneralVistaTreeViewStyle, c.style) << "the other windows follow";
+  }
+
+  // The system's interface font, or the window's own default.
+  SetMainWindowDefaultFont(QFont("DejaVu Serif", 9));
+  w.Preferences().SetbGeneralVistaDefaultUiFont(false);
+  w.UpdatePreferences(false);
+  EXPECT_EQ(w.font().family(), QStringLiteral("DejaVu Serif"));
+  EXPECT_EQ(tree.font().family(), QStringLiteral("DejaVu Serif")) << "the tree follows the window";
+  w.Preferences().SetbGeneralVistaDefaultUiFont(true);
+  w.UpdatePreferences(false);
+  EXPECT_EQ(w.font().family(), QApplication::font().family());
+  EXPECT_TRUE(ControlPreferences().bGeneralVistaDefaultUiFont);
+
+  // Changed in the dialog, applied at OK to the window's tree and the dialog's own.
+  bool dialogLines = true;
+  WithDialog(v, [&](TFormPreferences &form) {
+    dialogLines = TreeLinesShown(*form.TreeViewPreferences());
+    form.SelectPage("Vista");
+    form.Model().SetNumber("nFGeneralVistaTreeViewStyle", vttvsClassic);
+    form.OKBtn()->click();
+  });
+  EXPECT_TRUE(dialogLines) << "the dialog's tree takes the style in force (modern with lines)";
+  EXPECT_TRUE(TreeLinesShown(tree));
+  EXPECT_FALSE(TreeHotTracking(tree));
+  w.Preferences().SetnGeneralVistaTreeViewStyle(vttvsModernVista);
+}
+
+}  // namespace
