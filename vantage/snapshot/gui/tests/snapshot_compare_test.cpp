@@ -19,6 +19,7 @@
 #include "snapshotgui/FormAgentSnapshot.h"
 #include "snapshotgui/FormAgentSnapshotReport.h"
 #include "vantagecontrols/FormPrintPreview.h"
+#include "vantagecontrols/KxCompareCanvas.h"
 
 using namespace snaptest;
 
@@ -111,6 +112,14 @@ TEST_F(SnapshotCompareTest, SnmpdAgainstMimicOnItsSnapshotThenOneChangedObject) 
   EXPECT_EQ(differences, std::vector<std::string>{"1.3.6.1.2.1.1.4.0"});
   w.SelectPrevNextDifference(true);
   EXPECT_EQ(w.Tree().OidText(w.TreeView()->Selected()), "1.3.6.1.2.1.1.4.0");
+  // The canvases show both sides of the selected row: the OIDs alike, the
+  // values marked from where they differ.
+  TKxCompareCanvas *oid = w.CompareCanvas(0), *value = w.CompareCanvas(2);
+  EXPECT_EQ(oid->TextLeft(), oid->TextRight());
+  EXPECT_TRUE(oid->TextLeft().contains("sysContact"));
+  EXPECT_TRUE(value->TextLeft().contains("changed contact"));
+  EXPECT_NE(value->TextRight(), value->TextLeft());
+  EXPECT_GT(FirstDifference(value->TextLeft(), value->TextRight()), 0);
   dialogs.clear();
   w.SelectPrevNextDifference(true);
   ASSERT_EQ(dialogs.size(), 1u);
