@@ -124,9 +124,11 @@ TFormAgentSnapshot::TFormAgentSnapshot(QWidget *owner) : QWidget(owner, Qt::Wind
   };
   auto *bars = new QHBoxLayout;
   bars->setContentsMargins(2, 0, 2, 0);
+  barsRow_ = bars;
   BuildSide(csLeft, bars);
   BuildSide(csRight, bars);
   layout->addLayout(bars);
+  connect(view_->Header(), &QHeaderView::sectionResized, this, [this] { LayoutBars(); });
   BuildStatusBar(layout);
   resize(900, 520);
 }
@@ -607,6 +609,26 @@ void TFormAgentSnapshot::PropertiesChanged(TCompareSideId id, const void *sender
                                  s.ap.dwFSecurityModel, s.ap.dwFSecurityLevel, statusBar_);
   AddressChanging(id);
   if (profiles) AddressChanged(id);
+}
+
+void TFormAgentSnapshot::LayoutBars() {
+  const std::vector<int> w = view_->ColumnWidths();
+  if (w.size() < 4 || !barsRow_) return;
+  QWidget *left = sides_[csLeft].bars, *right = sides_[csRight].bars;
+  const int minimum = std::max(left->minimumSizeHint().width(), right->minimumSizeHint().width());
+  const int available = width() - 4;
+  int leftWidth = std::max(w[0] + w[1] + w[2] + 3, minimum);
+  int gap = w[0] + w[1] + w[2] + w[3] + 3 - leftWidth - 1;
+  if (gap <= 0) gap = 20;
+  if (available - leftWidth - gap < minimum) leftWidth = std::max(minimum, available - minimum - gap - 4);
+  left->setFixedWidth(leftWidth);
+  barsRow_->setSpacing(gap);
+  setMinimumWidth(2 * minimum + 35);
+}
+
+void TFormAgentSnapshot::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  LayoutBars();
 }
 
 void TFormAgentSnapshot::showEvent(QShowEvent *event) {

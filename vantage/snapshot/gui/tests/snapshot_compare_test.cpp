@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -343,4 +344,26 @@ TEST_F(SnapshotCompareTest, ReportRowsCopyAndPdf) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   std::string check;
   EXPECT_EQ(kxtest::RunCommand({"qpdf", "--check", pdf.string()}, 20000, &check), 0) << check;
+}
+
+TEST_F(SnapshotCompareTest, AddressBarsFollowTheColumns) {
+  TFormAgentSnapshot w;
+  w.show();
+  w.resize(1100, 520);
+  w.TreeView()->SetColumnWidths({300, 50, 50, 30, 300, 50, 50});
+  QApplication::processEvents();
+  QWidget *left = w.GetSide(csLeft).bars;
+  QWidget *right = w.GetSide(csRight).bars;
+  EXPECT_EQ(left->width(), 403);
+  // The right bar starts after the status column.
+  EXPECT_EQ(right->x() - left->x(), 403 + 29);
+  // A wider value column moves the right bar with it.
+  w.TreeView()->SetColumnWidths({300, 50, 90, 30, 300, 50, 50});
+  QApplication::processEvents();
+  EXPECT_EQ(left->width(), 443);
+  // A left side too narrow for its buttons keeps their room.
+  w.TreeView()->SetColumnWidths({30, 10, 10, 30, 300, 50, 50});
+  QApplication::processEvents();
+  EXPECT_GE(left->width(), left->minimumSizeHint().width());
+  EXPECT_GE(right->width(), right->minimumSizeHint().width());
 }

@@ -111,6 +111,13 @@ class TFormAgentSnapshot : public QWidget {
  protected:
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+
+ public:
+  // The address bars under the columns: the left one as wide as the left
+  // side's three columns, a gap as wide as the status column, the right one
+  // takes the rest; neither narrower than its buttons need.
+  void LayoutBars();
 
  private:
   void BuildToolBar(class QVBoxLayout *layout);
@@ -140,6 +147,7 @@ class TFormAgentSnapshot : public QWidget {
   QMenu *compareMenu_ = nullptr;
   QComboBox *sessionsBox_ = nullptr;
   std::array<TKxCompareCanvas *, 3> canvases_{};
+  class QHBoxLayout *barsRow_ = nullptr;
   kx::qt::StatusPanels *statusBar_ = nullptr;
   TSemaphore *semaphore_ = nullptr;
   bool shown_ = false;
