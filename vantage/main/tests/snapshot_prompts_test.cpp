@@ -3,6 +3,7 @@
 // binding, the one-line text prompt.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
