@@ -156,7 +156,8 @@ KX_SCREEN(TFormAgentSnapshot, 980, 560) {
   return CompareWindow();
 }
 
-KX_SCREEN(TFormAgentSnapshotReport, 0, 0) {
+// At the size the window opens with (its natural size would hide the right side).
+KX_SCREEN(TFormAgentSnapshotReport, 532, 300) {
   (void)Environment();
   std::unique_ptr<TFormAgentSnapshot> window = CompareWindow();
   auto report = std::make_unique<TFormAgentSnapshotReport>();

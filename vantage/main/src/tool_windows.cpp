@@ -17,6 +17,7 @@
 #include "kxqt/StatusPanels.h"
 #include "main/FormWindowsDlg.h"
 #include "main/MibArbor.h"
+#include "main/SnapshotPrompts.h"
 #include "main/Vantage.h"
 #include "mibnode/SnmpInfoQuery.h"
 #include "mibnodegui/InfoForm.h"
@@ -73,6 +74,7 @@ void TZormVT32::InstallToolWindows() {
   };
   snapshot.showNodeProperties = [](const std::string &oid) { ShowMibNodeProperties(oid); };
   snapshot.gotoMainWindow = [this] { MainToFront1Click(); };
+  FillSnapshotPrompts(snapshot);
   // The VACM wizard shows itself and frees itself when closed.
   seams_.openVacm = [this](QWidget *owner, const TAgentProfile &profile) -> QWidget * {
     TFormRemoteVacm *wizard = ShowVacmWizard(owner, profile);
@@ -83,6 +85,8 @@ void TZormVT32::InstallToolWindows() {
   shown.bUseAlternateLineColorInLists = preferences_.bUseAlternateLineColorInLists();
   shown.nAlternateLineColorInLists = static_cast<COLORREF>(preferences_.nAlternateLineColorInLists());
   shown.bMenuImages = preferences_.bMenuImages();
+  shown.bMonitorTraceAgentSnapshotWindows = preferences_.bMonitorTraceAgentSnapshotWindows();
+  shown.bMonitorTraceAgentSnapshotExWindows = preferences_.bMonitorTraceAgentSnapshotExWindows();
 
   infoWindowSwitches_ = [this](bool poll, bool log) {
     for (int slot : InfoForms_.Slots(true)) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -226,7 +228,8 @@ bool SaveAgentSnapshotXml(const std::string &sFileName, const TAgentSnapshotSide
   return ok;
 }
 
-bool LoadAgentSnapshotXml(const std::string &sFileName, TAgentSnapshotSide &side, TOidBucketList *bucket) {
+bool LoadAgentSnapshotXml(const std::string &sFileName, TAgentSnapshotSide &side, TOidBucketList *bucket,
+                          const std::function<void(int count, int maximum)> &progress) {
   DeleteAllDataSideNodes(side.list, bucket);
   HQUILLDOC doc = QuillCreateDocument();
   if (!doc) return false;
@@ -254,6 +257,12 @@ bool LoadAgentSnapshotXml(const std::string &sFileName, TAgentSnapshotSide &side
     if (HQUILLNODE a = QuillFindChildA(doc, general, "agent_address")) address = XmlGetNodeText(doc, a);
     readTime("start_time_unix", start);
     readTime("end_time_unix", end);
+    int maximum = 0;
+    if (HQUILLNODE n = QuillFindChildA(doc, general, "number_of_objects")) {
+      const long long v = strtoll(XmlGetNodeText(doc, n).c_str(), nullptr, 10);
+      maximum = v > 0 && v < INT32_MAX ? static_cast<int>(v) : 0;
+    }
+    int count = 0;
     HQUILLNODE objects = QuillFindChildA(doc, root, "objects");
     ok = objects != nullptr;
     for (HQUILLNODE child = ok ? QuillGetFirstChild(doc, objects) : nullptr; child;
@@ -266,6 +275,7 @@ bool LoadAgentSnapshotXml(const std::string &sFileName, TAgentSnapshotSide &side
       smiVALUE value{};
       if (!ReadVarBindXmlDefault(doc, child, &oid, &value)) continue;
       if (!AddDataSideNode(side.list, &oid, &value)) FreeOidAndValue(&oid, &value);
+      if (++count % 16 == 0 && progress) progress(count, maximum);
     }
   }
   side.fileName = sFileName;

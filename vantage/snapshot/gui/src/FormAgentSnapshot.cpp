@@ -28,6 +28,7 @@
 #include "snapshotgui/FormAgentSnapshotEx.h"
 #include "snapshotgui/FormAgentSnapshotPreferences.h"
 #include "snapshotgui/FormAgentSnapshotReport.h"
+#include "vantagecontrols/KxCompareCanvas.h"
 #include "vantagecontrols/Semaph.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
@@ -96,28 +97,38 @@ TFormAgentSnapshot::TFormAgentSnapshot(QWidget *owner) : QWidget(owner, Qt::Wind
   // The expand and collapse items belong to the one-sided windows.
   menu->removeAction(view_->ActionExpand);
   menu->removeAction(view_->ActionCollapse);
-  auto *canvasBox = new QVBoxLayout;
+  // OID, syntax and value of the selected row side by side: the left
+  // side's text above the right side's, marked from where they differ.
+  auto *canvasBox = new QHBoxLayout;
   canvasBox->setContentsMargins(2, 0, 2, 0);
-  for (QLabel *&canvas : canvases_) {
-    canvas = new QLabel(this);
-    canvas->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    canvas->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    canvas->setFrameShape(QFrame::StyledPanel);
-    canvasBox->addWidget(canvas);
+  canvasBox->setSpacing(2);
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  for (TKxCompareCanvas *&canvas : canvases_) {
+    canvas = new TKxCompareCanvas(this);
+    canvas->setFont(fixed);
+    canvas->SetBevelOuter(TKxCompareCanvas::bvLowered);
+    canvas->SetScrollBars(TKxCompareCanvas::ssHorizontal);
+    canvas->setMinimumHeight(2 * QFontMetrics(fixed).height() + 6);
+    canvasBox->addWidget(canvas, 1);
   }
   layout->addLayout(canvasBox);
   view_->OnSelectionChanged = [this](kx::qt::TreeItem item) {
     TSnapshotRowTexts t;
     (void)tree_.RowTexts(item, t);
-    canvases_[0]->setText(Q(t.oid) + QStringLiteral("  |  ") + Q(t.rightOid));
-    canvases_[1]->setText(Q(t.syntax) + QStringLiteral("  |  ") + Q(t.rightSyntax));
-    canvases_[2]->setText(Q(t.value) + QStringLiteral("  |  ") + Q(t.rightValue));
+    const std::array<std::pair<std::string, std::string>, 3> texts = {
+        {{t.oid, t.rightOid}, {t.syntax, t.rightSyntax}, {t.value, t.rightValue}}};
+    for (size_t i = 0; i < canvases_.size(); ++i) {
+      canvases_[i]->SetTextLeft(Q(texts[i].first));
+      canvases_[i]->SetTextRight(Q(texts[i].second));
+    }
   };
   auto *bars = new QHBoxLayout;
   bars->setContentsMargins(2, 0, 2, 0);
+  barsRow_ = bars;
   BuildSide(csLeft, bars);
   BuildSide(csRight, bars);
   layout->addLayout(bars);
+  connect(view_->Header(), &QHeaderView::sectionResized, this, [this] { LayoutBars(); });
   BuildStatusBar(layout);
   resize(900, 520);
 }
@@ -126,6 +137,13 @@ TFormAgentSnapshot::~TFormAgentSnapshot() {
   for (Side &side : sides_) side.walk.Abort();
   tree_.Clear();
   if (SnapshotWindowServices().windowListChanged) SnapshotWindowServices().windowListChanged(this, {}, false);
+}
+
+void TFormAgentSnapshot::ClearCanvases() {
+  for (TKxCompareCanvas *canvas : canvases_) {
+    canvas->SetTextLeft({});
+    canvas->SetTextRight({});
+  }
 }
 
 void TFormAgentSnapshot::BuildToolBar(QVBoxLayout *layout) {
@@ -347,7 +365,7 @@ void TFormAgentSnapshot::SetCaption() {
 }
 
 void TFormAgentSnapshot::UpdateVisualData() {
-  for (QLabel *canvas : canvases_) canvas->clear();
+  ClearCanvases();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   tree_.Build(&sides_[csLeft].data.list, &sides_[csRight].data.list, compareType_);
   view_->ShowBuilt();
@@ -385,7 +403,8 @@ void TFormAgentSnapshot::RefreshSide(TCompareSideId id) {
   events.ended = [this, id](TSnapshotWalk::End end, const std::string &text) { WalkEnded(id, end, text); };
   const std::string address = s.address->currentText().toStdString();
   switch (s.walk.Start(s.ap, address, TSnapshotWalk::OperationFor(s.ap), range, &s.data.list,
-                       std::move(events))) {
+                       std::move(events),
+                       SnapshotMonitorHook(SnapshotPreferences().bMonitorTraceAgentSnapshotWindows))) {
     case TWalkRangeResult::InvalidStart:
       SnapshotError(this, QStringLiteral("Invalid start OID."));
       return;
@@ -554,7 +573,7 @@ void TFormAgentSnapshot::SpeedButtonReportClick() {
 }
 
 void TFormAgentSnapshot::UpdateVisualComponents() {
-  for (QLabel *canvas : canvases_) canvas->clear();
+  ClearCanvases();
   SetAgentSnapshotState(ASS_IDLE);
   for (Side &s : sides_) {
     s.address->setEditText(Q(s.ap.sFAgentAddress));
@@ -590,6 +609,26 @@ void TFormAgentSnapshot::PropertiesChanged(TCompareSideId id, const void *sender
                                  s.ap.dwFSecurityModel, s.ap.dwFSecurityLevel, statusBar_);
   AddressChanging(id);
   if (profiles) AddressChanged(id);
+}
+
+void TFormAgentSnapshot::LayoutBars() {
+  const std::vector<int> w = view_->ColumnWidths();
+  if (w.size() < 4 || !barsRow_) return;
+  QWidget *left = sides_[csLeft].bars, *right = sides_[csRight].bars;
+  const int minimum = std::max(left->minimumSizeHint().width(), right->minimumSizeHint().width());
+  const int available = width() - 4;
+  int leftWidth = std::max(w[0] + w[1] + w[2] + 3, minimum);
+  int gap = w[0] + w[1] + w[2] + w[3] + 3 - leftWidth - 1;
+  if (gap <= 0) gap = 20;
+  if (available - leftWidth - gap < minimum) leftWidth = std::max(minimum, available - minimum - gap - 4);
+  left->setFixedWidth(leftWidth);
+  barsRow_->setSpacing(gap);
+  setMinimumWidth(2 * minimum + 35);
+}
+
+void TFormAgentSnapshot::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  LayoutBars();
 }
 
 void TFormAgentSnapshot::showEvent(QShowEvent *event) {

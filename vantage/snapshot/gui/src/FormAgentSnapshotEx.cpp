@@ -4,16 +4,19 @@
 #include <strings.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "common/RegistryIniFile.h"
 #include "common/TimeStamps.h"
+#include "common/UnloadedMibResolving.h"
 #include "common/ValueRendering.h"
 #include "kxqt/FileDialogs.h"
 #include "kxqt/StatusPanels.h"
@@ -137,6 +140,7 @@ TFormAgentSnapshotEx::TFormAgentSnapshotEx(QWidget *owner) : QWidget(owner, Qt::
   BuildStatusBar(layout);
   resize(782, 451);
   range = TWalkRange{};
+  resolver_ = std::make_shared<TUnloadedMibResolving>();
 }
 
 TFormAgentSnapshotEx::~TFormAgentSnapshotEx() {
@@ -269,8 +273,12 @@ void TFormAgentSnapshotEx::SpeedButtonRefreshClick() {
                                   statusBar_);
   };
   events.ended = [this](TSnapshotWalk::End end, const std::string &text) { WalkEnded(end, text); };
+  events.recorded = [this](const smiOID &oid, const smiVALUE &value) { return CheckResolver(oid, value); };
+  if (!resolver_) resolver_ = std::make_shared<TUnloadedMibResolving>();
+  resolver_->ResetWalk();
   const std::string address = agentBox_->currentText().toStdString();
-  switch (walk_.Start(ap, address, TSnapshotWalk::OperationFor(ap), range, &side_.list, std::move(events))) {
+  switch (walk_.Start(ap, address, TSnapshotWalk::OperationFor(ap), range, &side_.list, std::move(events),
+                      SnapshotMonitorHook(SnapshotPreferences().bMonitorTraceAgentSnapshotExWindows))) {
     case TWalkRangeResult::InvalidStart:
       SnapshotError(this, QStringLiteral("Invalid start OID."));
       return;
@@ -318,7 +326,39 @@ void TFormAgentSnapshotEx::WalkEnded(TSnapshotWalk::End end, const std::string &
   SetAgentSnapshotState(ASS_ERROR);
 }
 
+bool TFormAgentSnapshotEx::CheckResolver(const smiOID &oid, const smiVALUE &value) {
+  // The resolver may prompt and search in nested message loops, during
+  // which the user may close the window: it stays alive until they return.
+  std::shared_ptr<TUnloadedMibResolving> resolver = resolver_;
+  if (!resolver) return false;
+  TNestedLoopScope scope(*this);
+  (void)resolver->Check(oid, value, this);
+  return resolver_ == resolver && !resolver->IsCanceled() && !freeAfterNested_;
+}
+
+TFormAgentSnapshotEx::TNestedLoopScope::TNestedLoopScope(TFormAgentSnapshotEx &window) : window_(window) {
+  ++window_.nested_;
+}
+
+TFormAgentSnapshotEx::TNestedLoopScope::~TNestedLoopScope() {
+  // A close during the loop freed nothing: the window goes now, once the
+  // handler that ran the loop has returned.
+  if (--window_.nested_ > 0 || !window_.freeAfterNested_) return;
+  // Freed from the event loop, whatever level the handler runs at.
+  TFormAgentSnapshotEx *window = &window_;
+  QTimer::singleShot(0, window, [window] { delete window; });
+}
+
+void TFormAgentSnapshotEx::closeEvent(QCloseEvent *event) {
+  if (nested_ > 0 && testAttribute(Qt::WA_DeleteOnClose)) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    freeAfterNested_ = true;
+  }
+  QWidget::closeEvent(event);
+}
+
 void TFormAgentSnapshotEx::SpeedButtonAbortClick(bool fromButton) {
+  if (resolver_) resolver_->CancelResolving();
   walk_.Abort();
   if (fromButton && !side_.list.empty()) UpdateVisualData();
   Operation(QStringLiteral("Operation aborted."));
@@ -336,7 +376,12 @@ void TFormAgentSnapshotEx::SpeedButtonPreferencesClick() {
 
 void TFormAgentSnapshotEx::SpeedButtonSaveToFileClick() {
   side_.agentAddress = ap.sFAgentAddress;
-  if (SaveSnapshotSide(this, side_) && !side_.fileName.empty()) sFFileName = side_.fileName;
+  // Only the binary writer names the file (and forgets the old name first).
+  const std::string before = side_.fileName;
+  (void)SaveSnapshotSide(this, side_);
+  if (side_.fileName == before) return;
+  sFFileName = side_.fileName;
+  SetCaption();
 }
 
 void TFormAgentSnapshotEx::SpeedButtonLoadFromFileClick() {
@@ -393,6 +438,13 @@ void TFormAgentSnapshotEx::showEvent(QShowEvent *event) {
 
 void TFormAgentSnapshotEx::hideEvent(QHideEvent *event) {
   if (!shown_) return QWidget::hideEvent(event);
+  // A response handler waits in the resolver's prompt or search: the
+  // resolver goes with the query, and the handler stops when it returns.
+  if (walk_.Running() && resolver_ && resolver_->IsCheckPending()) {
+    resolver_->CancelResolving();
+    walk_.Query()->UMibRes = resolver_;
+    resolver_.reset();
+  }
   SpeedButtonAbortClick(false);
   const auto ini = TRegistryIniFile::VantageSettings();
   ini.WriteInteger(kLayout, "Width", width());

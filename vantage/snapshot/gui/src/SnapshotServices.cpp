@@ -2,6 +2,7 @@
 // boxes and the walk range's registry values and caption.
 #include "snapshotgui/SnapshotServices.h"
 
+#include "common/QueryMainWindow.h"
 #include "common/RegistryIniFile.h"
 #include "common/ValueRendering.h"
 #include "kxqt/MessageBox.h"
@@ -14,6 +15,10 @@ TSnapshotWindowServices &SnapshotWindowServices() {
 TSnapshotPreferences &SnapshotPreferences() {
   static TSnapshotPreferences preferences;
   return preferences;
+}
+
+TMonitorHook *SnapshotMonitorHook(bool traced) {
+  return traced ? QueryMainWindow().MonitorHook() : nullptr;
 }
 
 int SnapshotTask(const kx::qt::TaskDialogSpec &spec, QWidget *parent) {

@@ -6,10 +6,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "kxqt/Colors.h"
 #include "kxqt/FindDialog.h"
@@ -65,6 +67,14 @@ class TSnapshotTreeWidget : public TKxTreeView {
 };
 
 }  // namespace
+
+TPairWidths PairResizeWidths(int wanted, int left, int nextRight, int nextStart, bool nextMayGrow,
+                             int minimum) {
+  const int total = nextRight - left;
+  int width = std::clamp(wanted, minimum, std::max(minimum, total - minimum));
+  if (!nextMayGrow) width = std::max(width, total - nextStart);
+  return {width, total - width};
+}
 
 TSnapshotTreeDelegate::TSnapshotTreeDelegate(TSnapshotTreeView *view)
     : QStyledItemDelegate(view), view_(view) {}
@@ -178,7 +188,9 @@ TSnapshotTreeView::TSnapshotTreeView(TSnapshotTree &tree, QWidget *parent) : QWi
   header_->setStretchLastSection(false);
   header_->setMinimumSectionSize(10);
   header_->setSectionResizeMode(QHeaderView::Interactive);
-  header_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // A header in a layout would take a scroll area's minimum height (three
+  // rows tall): it keeps the height its captions need.
+  header_->setFixedHeight(header_->sizeHint().height());
   layout->addWidget(header_);
   view_ = new TSnapshotTreeWidget(tree, this);
   view_->SetTreeModel(&tree.Model());
@@ -198,7 +210,9 @@ TSnapshotTreeView::TSnapshotTreeView(TSnapshotTree &tree, QWidget *parent) : QWi
   SetColumnWidths(two ? std::vector<int>{300, 50, 50, 30, 300, 50, 50} : std::vector<int>{300, 50, 300});
   connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
           [this](int v) { header_->setOffset(v); });
-  connect(header_, &QHeaderView::sectionResized, this, [this] { SyncHeader(); });
+  header_->setMaximumSectionSize(10000);
+  header_->viewport()->installEventFilter(this);
+  connect(header_, &QHeaderView::sectionResized, this, &TSnapshotTreeView::SectionResized);
   connect(view_, &QTreeView::expanded, this, [this] { Renumber(); });
   connect(view_, &QTreeView::collapsed, this, [this] { Renumber(); });
   connect(view_, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -282,6 +296,44 @@ void TSnapshotTreeView::SyncHeader() {
   view_->header()->resizeSection(0, header_->length());
   header_->setOffset(view_->horizontalScrollBar()->value());
   view_->viewport()->update();
+}
+
+bool TSnapshotTreeView::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == header_->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      ctrlDrag_ = static_cast<QMouseEvent *>(event)->modifiers() & Qt::ControlModifier;
+      pairSection_ = -1;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      ctrlDrag_ = false;
+      pairSection_ = -1;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TSnapshotTreeView::SectionResized(int section, int oldSize, int newSize) {
+  if (pairResizing_) return;
+  const bool two = tree_.TwoSided();
+  const bool ctrl = ctrlDrag_ || (QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+  // The status column keeps its width; the value column before it and the
+  // last column have no partner.
+  const bool paired = ctrl && section + 1 < header_->count() && !(two && (section == 2 || section == 3));
+  pairResizing_ = true;
+  if (ctrl && two && section == 3) {
+    header_->resizeSection(3, 30);
+  } else if (paired) {
+    if (pairSection_ != section) {
+      pairSection_ = section;
+      pairLeft_ = header_->sectionPosition(section);
+      pairNextStart_ = header_->sectionSize(section + 1);
+      pairNextRight_ = pairLeft_ + oldSize + pairNextStart_;
+    }
+    const TPairWidths w = PairResizeWidths(newSize, pairLeft_, pairNextRight_, pairNextStart_, section != 1);
+    if (w.section != newSize) header_->resizeSection(section, w.section);
+    header_->resizeSection(section + 1, w.next);
+  }
+  pairResizing_ = false;
+  SyncHeader();
 }
 
 void TSnapshotTreeView::Renumber() {

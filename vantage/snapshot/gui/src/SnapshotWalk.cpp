@@ -68,7 +68,8 @@ UINT TSnapshotWalk::OperationFor(const TAgentProfile &ap) {
 }
 
 TWalkRangeResult TSnapshotWalk::Start(const TAgentProfile &ap, const std::string &address, UINT operation,
-                                      const TWalkRange &range, TDataSideList *list, Events events) {
+                                      const TWalkRange &range, TDataSideList *list, Events events,
+                                      TMonitorHook *monitorHook) {
   Abort();
   const TWalkRangeResult derived = DeriveWalkRange(range, oids_);
   if (derived != TWalkRangeResult::Ok) return derived;
@@ -78,6 +79,7 @@ TWalkRangeResult TSnapshotWalk::Start(const TAgentProfile &ap, const std::string
   q->SetAgentProfileData(ap);
   q->sFRemoteAddress = address;
   q->nFSnmpOperation = operation;
+  q->MonitorHook = monitorHook;
   Attach(q);
   (void)q->SnmpInitConnection();
   (void)q->AddBinding(oids_.start, NullValue());
@@ -194,6 +196,12 @@ void TSnapshotWalk::Response(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32
     if (!AddDataSideNode(*list_, &oid, &value, &record)) {
       FreeOidAndValue(&oid, &value);
       continue;
+    }
+    // The check may run nested message loops (a prompt, a search): the walk
+    // may be aborted meanwhile, or the owner may stop it.
+    if (events_.recorded && (!events_.recorded(record->m_Oid, record->m_Value) || q != query_)) {
+      if (haveAsked) FreeOidAndValue(&asked, &askedValue);
+      return;
     }
     if (i == count) {
       if (haveAsked) FreeOidAndValue(&asked, &askedValue);

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -19,6 +20,7 @@
 #include "snapshotgui/FormAgentSnapshot.h"
 #include "snapshotgui/FormAgentSnapshotReport.h"
 #include "vantagecontrols/FormPrintPreview.h"
+#include "vantagecontrols/KxCompareCanvas.h"
 
 using namespace snaptest;
 
@@ -111,6 +113,14 @@ TEST_F(SnapshotCompareTest, SnmpdAgainstMimicOnItsSnapshotThenOneChangedObject) 
   EXPECT_EQ(differences, std::vector<std::string>{"1.3.6.1.2.1.1.4.0"});
   w.SelectPrevNextDifference(true);
   EXPECT_EQ(w.Tree().OidText(w.TreeView()->Selected()), "1.3.6.1.2.1.1.4.0");
+  // The canvases show both sides of the selected row: the OIDs alike, the
+  // values marked from where they differ.
+  TKxCompareCanvas *oid = w.CompareCanvas(0), *value = w.CompareCanvas(2);
+  EXPECT_EQ(oid->TextLeft(), oid->TextRight());
+  EXPECT_TRUE(oid->TextLeft().contains("sysContact"));
+  EXPECT_TRUE(value->TextLeft().contains("changed contact"));
+  EXPECT_NE(value->TextRight(), value->TextLeft());
+  EXPECT_GT(FirstDifference(value->TextLeft(), value->TextRight()), 0);
   dialogs.clear();
   w.SelectPrevNextDifference(true);
   ASSERT_EQ(dialogs.size(), 1u);
@@ -334,4 +344,26 @@ TEST_F(SnapshotCompareTest, ReportRowsCopyAndPdf) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   std::string check;
   EXPECT_EQ(kxtest::RunCommand({"qpdf", "--check", pdf.string()}, 20000, &check), 0) << check;
+}
+
+TEST_F(SnapshotCompareTest, AddressBarsFollowTheColumns) {
+  TFormAgentSnapshot w;
+  w.show();
+  w.resize(1100, 520);
+  w.TreeView()->SetColumnWidths({300, 50, 50, 30, 300, 50, 50});
+  QApplication::processEvents();
+  QWidget *left = w.GetSide(csLeft).bars;
+  QWidget *right = w.GetSide(csRight).bars;
+  EXPECT_EQ(left->width(), 403);
+  // The right bar starts after the status column.
+  EXPECT_EQ(right->x() - left->x(), 403 + 29);
+  // A wider value column moves the right bar with it.
+  w.TreeView()->SetColumnWidths({300, 50, 90, 30, 300, 50, 50});
+  QApplication::processEvents();
+  EXPECT_EQ(left->width(), 443);
+  // A left side too narrow for its buttons keeps their room.
+  w.TreeView()->SetColumnWidths({30, 10, 10, 30, 300, 50, 50});
+  QApplication::processEvents();
+  EXPECT_GE(left->width(), left->minimumSizeHint().width());
+  EXPECT_GE(right->width(), right->minimumSizeHint().width());
 }

@@ -13,6 +13,7 @@
 
 #include "dialog_driver.h"
 #include "mimic_test_support.h"
+#include "monitor/SearchDlg.h"
 #include "snapshot_windows_support.h"
 #include "snapshotgui/FormAgentSnapshotFileEditor.h"
 #include "snapshotgui/FormMimic.h"
@@ -211,4 +212,20 @@ TEST_F(SnapshotEditorTest, TheSimulatorWindowOpensTheEditor) {
   });
   mimic.SpeedButtonEditClick();
   EXPECT_EQ(caption, QString::fromStdString("Agent Snapshot File Editor - " + file_.string()));
+}
+
+TEST_F(SnapshotEditorTest, LoadingAThousandObjectsMovesTheProgressEverySixteenth) {
+  std::vector<mimicgui::SnapshotObject> objects;
+  for (int i = 1; i <= 1000; ++i)
+    objects.push_back({"1.3.6.1.4.1.32473.9." + std::to_string(i), true, "", i});
+  const fs::path big = env_.Path("big.asfx");
+  ASSERT_TRUE(mimicgui::WriteSnapshot(big.string(), objects));
+  TFormAgentSnapshotFileEditorDlg editor;
+  editor.sFFileName = big.string();
+  editor.show();
+  EXPECT_TRUE(dialogs.empty());
+  EXPECT_EQ(editor.Side().list.size(), 1000u);
+  EXPECT_EQ(editor.ProgressSteps(), 62);
+  // The progress window went with the load.
+  for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(dynamic_cast<TSearchDlg *>(w), nullptr);
 }

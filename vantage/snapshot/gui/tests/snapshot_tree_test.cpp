@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QTest>
+#include <QTreeWidget>
 #include <cstring>
 #include <map>
 
@@ -173,22 +176,22 @@ TEST(SnapshotWalkRangeTest, DerivedOidsAndEnds) {
   }
   // The stop OID itself is recorded; what comes after it ends the walk.
   {
-  TWalkOids oids;
-  ASSERT_EQ(DeriveWalkRange({true, "1.3.6.1.2.1.1", true, sotOid, "1.3.6.1.2.1.1.7"}, oids),
-            TWalkRangeResult::Ok);
-  smiVALUE value = Int(1);
-  for (const auto &[oid, ends] : std::vector<std::pair<const char *, bool>>{{"1.3.6.1.2.1.1.6.0", false},
-                                                                            {"1.3.6.1.2.1.1.7", false},
-                                                                            {"1.3.6.1.2.1.1.7.0", true},
-                                                                            {"1.3.6.1.2.1.2.1.0", true}}) {
-    smiOID o{0, nullptr};
-    ASSERT_TRUE(TextToOid(oid, &o));
-    EXPECT_EQ(WalkEndsAt(oids.stop, o, value), ends) << oid;
-    SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&o));
-  }
-  smiVALUE end{};
-  end.syntax = SNMP_SYNTAX_ENDOFMIBVIEW;
-  EXPECT_TRUE(WalkEndsAt(smiOID{0, nullptr}, oids.start, end));
+    TWalkOids oids;
+    ASSERT_EQ(DeriveWalkRange({true, "1.3.6.1.2.1.1", true, sotOid, "1.3.6.1.2.1.1.7"}, oids),
+              TWalkRangeResult::Ok);
+    smiVALUE value = Int(1);
+    for (const auto &[oid, ends] : std::vector<std::pair<const char *, bool>>{{"1.3.6.1.2.1.1.6.0", false},
+                                                                              {"1.3.6.1.2.1.1.7", false},
+                                                                              {"1.3.6.1.2.1.1.7.0", true},
+                                                                              {"1.3.6.1.2.1.2.1.0", true}}) {
+      smiOID o{0, nullptr};
+      ASSERT_TRUE(TextToOid(oid, &o));
+      EXPECT_EQ(WalkEndsAt(oids.stop, o, value), ends) << oid;
+      SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&o));
+    }
+    smiVALUE end{};
+    end.syntax = SNMP_SYNTAX_ENDOFMIBVIEW;
+    EXPECT_TRUE(WalkEndsAt(smiOID{0, nullptr}, oids.start, end));
   }
   SnmpCleanup();
 }
@@ -266,5 +269,69 @@ TEST(SnapshotReportColumnsTest, WidthRules) {
     EXPECT_EQ(name, c.expName);
     EXPECT_EQ(left, c.expLeft);
     EXPECT_EQ(right, c.expRight);
+  }
+}
+
+TEST(SnapshotHeaderTest, PairResizeKeepsTheTotalWithinItsLimits) {
+  // A section from 100 to 400 whose next section ended at 400 and was 100 wide.
+  struct Case {
+    int wanted;
+    bool nextMayGrow;
+    int section, next;
+  } cases[] = {
+      {250, true, 250, 50},    // grows, the next one gives way
+      {295, true, 290, 10},    // until 10 before the next one's right edge
+      {5, true, 10, 290},      // shrinks to 10, the next one takes the rest
+      {150, false, 200, 100},  // after section 1 the next one does not grow
+      {260, false, 260, 40},
+  };
+  for (const Case &c : cases) {
+    const TPairWidths w = PairResizeWidths(c.wanted, 100, 400, 100, c.nextMayGrow);
+    EXPECT_EQ(w.section, c.section) << c.wanted;
+    EXPECT_EQ(w.next, c.next) << c.wanted;
+    EXPECT_EQ(w.section + w.next, 300);
+  }
+}
+
+TEST_F(SnapshotTreeTest, CtrlDragResizesASectionWithItsNeighbour) {
+  TSnapshotTree tree(true);
+  TSnapshotTreeView view(tree);
+  view.resize(900, 300);
+  view.show();
+  QHeaderView *header = view.Header();
+  auto drag = [&](int section, int by, Qt::KeyboardModifiers modifiers) {
+    const int edge = header->sectionViewportPosition(section) + header->sectionSize(section) - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, modifiers, QPoint(edge, y));
+    for (int step = 1; step <= 4; ++step) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(edge + by * step / 4, y),
+                       header->viewport()->mapToGlobal(QPointF(edge + by * step / 4, y)), Qt::NoButton,
+                       Qt::LeftButton, modifiers);
+      QApplication::sendEvent(header->viewport(), &move);
+    }
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, modifiers, QPoint(edge + by, y));
+  };
+  // With Ctrl: the OID column grows by what the syntax column gives.
+  drag(0, 20, Qt::ControlModifier);
+  EXPECT_EQ(view.ColumnWidths(), (std::vector<int>{320, 30, 50, 30, 300, 50, 50}));
+  // Without Ctrl only the dragged column changes.
+  drag(4, -40, Qt::NoModifier);
+  EXPECT_EQ(view.ColumnWidths(), (std::vector<int>{320, 30, 50, 30, 260, 50, 50}));
+  // The status column keeps its width under Ctrl.
+  drag(3, 25, Qt::ControlModifier);
+  EXPECT_EQ(view.ColumnWidths()[3], 30);
+}
+
+TEST_F(SnapshotTreeTest, TheHeaderIsAsTallAsAListsHeader) {
+  QTreeWidget list;
+  list.setHeaderLabels({QStringLiteral("MIB Tree"), QStringLiteral("Syntax")});
+  const int expected = list.header()->sizeHint().height();
+  for (const bool two : {false, true}) {
+    TSnapshotTree tree(two);
+    TSnapshotTreeView view(tree);
+    view.resize(800, 400);
+    view.show();
+    QApplication::processEvents();
+    EXPECT_EQ(view.Header()->height(), expected) << two;
   }
 }

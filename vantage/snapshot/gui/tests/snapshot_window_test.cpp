@@ -10,14 +10,22 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <atomic>
 #include <map>
 
+#include "common/MibServices.h"
+#include "common/UnloadedMibResolving.h"
 #include "common/ValueRendering.h"
+#include "dialog_driver.h"
 #include "kxqt/FindDialog.h"
+#include "kxqt/TaskDialog.h"
 #include "mimic_test_support.h"
+#include "monitor/MonitorHook.h"
+#include "platform/registry.h"
 #include "snapshot/SnapshotValues.h"
 #include "snapshot_windows_support.h"
 #include "snapshotgui/FormAgentSnapshotEx.h"
+#include "vantagegui/OldFileFormats.h"
 
 using namespace snaptest;
 
@@ -118,7 +126,8 @@ TEST_F(SnapshotWindowTest, OpeningWalksSnmpdLikeNetSnmpWithGetNextAndGetBulk) {
     EXPECT_EQ(Records(w->Side()), expected) << c.flag << (c.bulk ? " bulk" : "");
     EXPECT_EQ(w->PanelText(2), QString::number(expected.size()));
     for (const auto &row : w->Tree().Rows())
-      if (row->m_nKind == lkObjects && !row->m_nTvTreeNode) ADD_FAILURE() << "no node: " << OidToText(row->m_Oid);
+      if (row->m_nKind == lkObjects && !row->m_nTvTreeNode)
+        ADD_FAILURE() << "no node: " << OidToText(row->m_Oid);
     EXPECT_EQ(w->windowTitle(), "Agent Snapshot - 127.0.0.1 ");
     w->close();
     Pump(20);
@@ -274,4 +283,187 @@ TEST_F(SnapshotWindowTest, ATimeOutKeepsTheObjectsForSaveAndAbortShowsThem) {
   EXPECT_EQ(w.PanelText(3), "Timeout.");
   EXPECT_TRUE(w.SpeedButtonRefresh()->isEnabled());
   EXPECT_FALSE(w.SpeedButtonAbort()->isEnabled());
+}
+
+namespace {
+
+// "EnableOldFileFormatNotification": the check that refuses the old formats.
+void SetOldFormatCheck(bool on) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Korinex\\Vantage\\2.0\\Preferences\\AuthPriv", 0,
+                           nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  DWORD value = on ? 1 : 0;
+  ASSERT_EQ(RegSetValueEx(key, "EnableOldFileFormatNotification", 0, REG_DWORD,
+                          reinterpret_cast<BYTE *>(&value), sizeof value),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  ASSERT_EQ(OldFileFormatCheckEnabled(), on);
+}
+
+// Walks mimic's sample objects into the window.
+bool WalkSample(TFormAgentSnapshotEx &w, const Mimic &mimic, TSnmpProtocolVersion version = SPV_SNMPv2c) {
+  SnapshotTest::Loopback(w.ap, mimic.Port(), version, version != SPV_SNMPv1);
+  WriteWalkRange("Preferences\\AgentSnapshotEx", {true, "1.3.6.1.4.1.32473", true, sotSubTree, "2"});
+  w.show();
+  return WaitWalk(w);
+}
+
+}  // namespace
+
+TEST_F(SnapshotWindowTest, SavingAsAsfWritesTheBinaryFormOnlyWhenOldFormatsAreAllowed) {
+  const fs::path sample = env_.Path("sample.asfx");
+  ASSERT_TRUE(mimicgui::WriteSnapshot(sample.string(), mimicgui::SampleObjects()));
+  Mimic mimic(env_.Path(""), sample.string());
+  ASSERT_TRUE(mimic.WaitReady());
+  TFormAgentSnapshotEx w;
+  ASSERT_TRUE(WalkSample(w, mimic));
+  ASSERT_EQ(w.Side().list.size(), 4u);
+  // The check refuses the old format: its error box, then the dialog again
+  // (cancelled here), and no file.
+  const fs::path refused = env_.Path("refused.asf");
+  SetOldFormatCheck(true);
+  QString errorTitle;
+  kxtest::WhenModalShown([&](QWidget *box) {
+    errorTitle = box->windowTitle();
+    QTest::mouseClick(static_cast<kx::qt::TaskDialog *>(box)->Button(kx::qt::IDOK), Qt::LeftButton);
+  });
+  files = {refused.string()};
+  w.SpeedButtonSaveToFileClick();
+  EXPECT_EQ(errorTitle, "Error");
+  EXPECT_FALSE(fs::exists(refused));
+  EXPECT_TRUE(w.FileName().empty());
+  // Allowed: an upper-case extension writes the binary form, which reads
+  // back with the same objects, and the window names the file.
+  SetOldFormatCheck(false);
+  const fs::path binary = env_.Path("agent.ASF");
+  files = {binary.string()};
+  w.SpeedButtonSaveToFileClick();
+  SetOldFormatCheck(true);
+  ASSERT_TRUE(fs::exists(binary));
+  EXPECT_TRUE(dialogs.empty());
+  const std::string bytes = ReadText(binary);
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\xC2\x4C\x5A\x2F", 4));
+  TAgentSnapshotSide back;
+  std::string error;
+  ASSERT_TRUE(ReadSnapshotFile(binary.string(), back, &error)) << error;
+  EXPECT_EQ(Records(back), Records(w.Side()));
+  EXPECT_EQ(back.agentAddress, "127.0.0.1");
+  EXPECT_EQ(w.FileName(), binary.string());
+  EXPECT_EQ(w.windowTitle().toStdString(),
+            "Agent Snapshot - File: " + binary.string() + " " + WalkRangeCaption(w.range));
+  DeleteAllDataSideNodes(back.list);
+}
+
+namespace {
+
+// Counts the requests the engine is asked to send.
+std::atomic<int> gSent{0};
+SNMPAPI_STATUS CountingSend(HSNMP_SESSION s, HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT c,
+                            HSNMP_PDU p) {
+  ++gSent;
+  return SnmpSendMsg(s, src, dst, c, p);
+}
+
+// A registered module that is not loaded, so that unknown OIDs are offered
+// to the resolver.
+class UnloadedModules : public IMibMainWindow {
+ public:
+  UnloadedModules() { (void)RegisteredMibModules().Add("KX-UNLOADED-MIB"); }
+};
+
+// The resolver's prompt, answered by the test.
+class PromptAnswers : public IMibResolvingUi {
+ public:
+  std::function<int()> answer;
+  int shown = 0;
+  int ShowPrompt(QWidget *, const std::string &, const std::string &, bool *) override {
+    ++shown;
+    return answer ? answer() : lprNo;
+  }
+};
+
+class ResolverWindowTest : public SnapshotWindowTest {
+ protected:
+  void SetUp() override {
+    SnapshotWindowTest::SetUp();
+    SetMibMainWindow(&modules_);
+    SetMibResolvingUi(&prompt_);
+    static const TQueryEngineCalls calls{CountingSend, SnmpRecvMsg};
+    SetQueryEngineCallsForTesting(&calls);
+    gSent = 0;
+  }
+  void TearDown() override {
+    SetQueryEngineCallsForTesting(nullptr);
+    SetMibResolvingUi(nullptr);
+    SetMibMainWindow(nullptr);
+    SnapshotWindowTest::TearDown();
+  }
+  UnloadedModules modules_;
+  PromptAnswers prompt_;
+};
+
+}  // namespace
+
+TEST_F(ResolverWindowTest, NoToAllAsksOnceAndTheWalkGoesOn) {
+  const fs::path sample = env_.Path("sample.asfx");
+  ASSERT_TRUE(mimicgui::WriteSnapshot(sample.string(), mimicgui::SampleObjects()));
+  Mimic mimic(env_.Path(""), sample.string());
+  ASSERT_TRUE(mimic.WaitReady());
+  prompt_.answer = [] { return lprNoToAll; };
+  TFormAgentSnapshotEx w;
+  ASSERT_TRUE(WalkSample(w, mimic, SPV_SNMPv1));
+  EXPECT_EQ(w.State(), ASS_READY);
+  EXPECT_EQ(w.Side().list.size(), 4u);
+  EXPECT_EQ(prompt_.shown, 1);
+}
+
+TEST_F(ResolverWindowTest, ClosingInThePromptSendsNothingMoreAndFreesTheWindowAfterIt) {
+  const fs::path sample = env_.Path("sample.asfx");
+  ASSERT_TRUE(mimicgui::WriteSnapshot(sample.string(), mimicgui::SampleObjects()));
+  Mimic mimic(env_.Path(""), sample.string());
+  ASSERT_TRUE(mimic.WaitReady());
+  TAgentProfile profile;
+  Loopback(profile, mimic.Port(), SPV_SNMPv1, false);
+  WriteWalkRange("Preferences\\AgentSnapshotEx", {true, "1.3.6.1.4.1.32473", true, sotSubTree, "2"});
+  QPointer<TFormAgentSnapshotEx> guard;
+  bool aliveAfterClose = false;
+  int sentAtClose = -1;
+  prompt_.answer = [&] {
+    // The user closes the window while the prompt's loop runs.
+    sentAtClose = gSent;
+    guard->close();
+    Pump(100);
+    aliveAfterClose = !guard.isNull();
+    return lprNo;
+  };
+  guard = OpenAgentSnapshotWindow(nullptr, profile, "127.0.0.1");
+  ASSERT_TRUE(PumpUntil([&] { return prompt_.shown > 0; }, 10000));
+  EXPECT_TRUE(aliveAfterClose);
+  EXPECT_TRUE(PumpUntil([&] { return guard.isNull(); }, 5000));
+  Pump(300);
+  EXPECT_EQ(prompt_.shown, 1);
+  EXPECT_EQ(gSent.load(), sentAtClose);
+}
+
+TEST_F(SnapshotWindowTest, WalksReachThePacketMonitorWhenThePreferenceSaysSo) {
+  struct MainWithHook : IQueryMainWindow {
+    TMonitorHook hook;
+    TMonitorHook *MonitorHook() override { return &hook; }
+  } main;
+  SetQueryMainWindow(&main);
+  for (const bool traced : {false, true}) {
+    SnapshotPreferences().bMonitorTraceAgentSnapshotExWindows = traced;
+    SnapshotPreferences().bMonitorTraceAgentSnapshotWindows = !traced;
+    // A port nobody answers keeps the walk's query waiting.
+    TFormAgentSnapshotEx one;
+    Loopback(one.ap, kxtest::FreeLoopbackPort(), SPV_SNMPv2c, true);
+    one.ap.dwFTimeout = 5;
+    one.show();
+    ASSERT_TRUE(one.Walk().Running());
+    EXPECT_EQ(one.Walk().Query()->MonitorHook, traced ? &main.hook : nullptr) << traced;
+    one.SpeedButtonAbortClick();
+  }
+  SetQueryMainWindow(&window_);
 }

@@ -3,6 +3,7 @@
 // the agent's address and the walk's start and end times).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,5 +56,8 @@ bool SaveAgentSnapshotXml(const std::string &sFileName, const TAgentSnapshotSide
 
 // Replaces the side's list by the content of an ".asfx" file; true when the
 // objects were read.
+// progress is told after every 16th object read: the count so far and the
+// file's "number_of_objects".
 bool LoadAgentSnapshotXml(const std::string &sFileName, TAgentSnapshotSide &side,
-                          TOidBucketList *bucket = nullptr);
+                          TOidBucketList *bucket = nullptr,
+                          const std::function<void(int count, int maximum)> &progress = {});

@@ -23,6 +23,7 @@
 
 class QComboBox;
 class QLabel;
+class TKxCompareCanvas;
 class QLineEdit;
 class QMenu;
 class QStackedWidget;
@@ -104,10 +105,19 @@ class TFormAgentSnapshot : public QWidget {
   [[nodiscard]] QToolButton *SpeedButtonCompareType() const { return compareType_button_; }
   [[nodiscard]] QToolButton *SpeedButtonAbort() const { return abortBoth_; }
   [[nodiscard]] QToolButton *SpeedButtonRefresh() const { return refreshBoth_; }
+  // The OID, syntax and value canvases under the tree.
+  [[nodiscard]] TKxCompareCanvas *CompareCanvas(int i) const { return canvases_.at(static_cast<size_t>(i)); }
 
  protected:
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+
+ public:
+  // The address bars under the columns: the left one as wide as the left
+  // side's three columns, a gap as wide as the status column, the right one
+  // takes the rest; neither narrower than its buttons need.
+  void LayoutBars();
 
  private:
   void BuildToolBar(class QVBoxLayout *layout);
@@ -123,6 +133,7 @@ class TFormAgentSnapshot : public QWidget {
   [[nodiscard]] std::string SideName(TCompareSideId id) const;
   [[nodiscard]] std::vector<QWidget *> SideGroup(TCompareSideId id) const;
   void ApplyPendingSides();
+  void ClearCanvases();
 
   std::array<Side, 2> sides_;
   TSnapshotTree tree_{true};
@@ -135,7 +146,8 @@ class TFormAgentSnapshot : public QWidget {
               *deleteSession_ = nullptr, *gotoMain_ = nullptr;
   QMenu *compareMenu_ = nullptr;
   QComboBox *sessionsBox_ = nullptr;
-  std::array<QLabel *, 3> canvases_{};
+  std::array<TKxCompareCanvas *, 3> canvases_{};
+  class QHBoxLayout *barsRow_ = nullptr;
   kx::qt::StatusPanels *statusBar_ = nullptr;
   TSemaphore *semaphore_ = nullptr;
   bool shown_ = false;

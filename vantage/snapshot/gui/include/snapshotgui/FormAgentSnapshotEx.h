@@ -24,6 +24,7 @@ class QToolButton;
 class TAgent;
 class TSecureBar;
 class TSemaphore;
+class TUnloadedMibResolving;
 namespace kx::qt {
 class StatusPanels;
 }
@@ -64,8 +65,23 @@ class TFormAgentSnapshotEx : public QWidget {
  protected:
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
 
  private:
+  // Counts the nested message loops this window's handlers run.
+  class TNestedLoopScope {
+   public:
+    explicit TNestedLoopScope(TFormAgentSnapshotEx &window);
+    ~TNestedLoopScope();
+    TNestedLoopScope(const TNestedLoopScope &) = delete;
+    TNestedLoopScope &operator=(const TNestedLoopScope &) = delete;
+
+   private:
+    TFormAgentSnapshotEx &window_;
+  };
+  // Each recorded object goes past the resolver of unloaded modules; false
+  // when the walk must stop (the user cancelled, or the window is closing).
+  bool CheckResolver(const smiOID &oid, const smiVALUE &value);
   void BuildToolBar(class QVBoxLayout *layout);
   void BuildStatusBar(class QVBoxLayout *layout);
   void Operation(const QString &text);
@@ -91,6 +107,9 @@ class TFormAgentSnapshotEx : public QWidget {
   TSemaphore *semaphore_ = nullptr;
   std::unique_ptr<TSecureBar> secureBar_;
   bool shown_ = false;
+  std::shared_ptr<TUnloadedMibResolving> resolver_;
+  int nested_ = 0;
+  bool freeAfterNested_ = false;
 };
 
 // Opens a one-agent snapshot window on a copy of the profile and the address.

@@ -42,6 +42,8 @@ class TFormAgentSnapshotFileEditorDlg : public QDialog {
   [[nodiscard]] QPushButton *ButtonCancel() const { return cancel_; }
   [[nodiscard]] QAction *PopupMenuEdit() const { return menuEdit_; }
   [[nodiscard]] const TAgentSnapshotSide &Side() const { return side_; }
+  // How often the load's progress moved.
+  [[nodiscard]] int ProgressSteps() const { return progressSteps_; }
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -60,6 +62,7 @@ class TFormAgentSnapshotFileEditorDlg : public QDialog {
   QPushButton *cancel_ = nullptr;
   QAction *menuEdit_ = nullptr;
   bool shownOnce_ = false;
+  int progressSteps_ = 0;
 };
 
 // Opens the editor modally over parent on a file; true when it closed with

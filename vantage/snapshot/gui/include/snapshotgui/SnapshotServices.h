@@ -58,11 +58,19 @@ struct TSnapshotPreferences {
   bool bAgentSnapshotAutoBrowseLastSession = false;
   bool bLogValuePrintExtendedInfo = false;
   bool bMenuImages = true;
+  // The walks' traffic shown in the main window's packet monitor: of the
+  // compare windows, and of the one-agent windows.
+  bool bMonitorTraceAgentSnapshotWindows = false;
+  bool bMonitorTraceAgentSnapshotExWindows = false;
 };
 
 // The services and preferences every snapshot window reads when it opens.
 TSnapshotWindowServices &SnapshotWindowServices();
 TSnapshotPreferences &SnapshotPreferences();
+
+// The main window's packet-monitor hook when the preference asks for it.
+class TMonitorHook;
+TMonitorHook *SnapshotMonitorHook(bool traced);
 
 // Shows a task dialog through the services (or the platform); the button.
 int SnapshotTask(const kx::qt::TaskDialogSpec &spec, QWidget *parent);

@@ -125,6 +125,18 @@ class TSnapshotTree {
 
 class TSnapshotTreeView;
 
+// A Ctrl drag of a header section resizes it with the next one as a pair:
+// their total stays. left is the section's left edge and nextRight the next
+// section's right edge when the drag began, nextStart the next section's
+// width then; both keep at least minimum, and the next one grows beyond its
+// start width only when nextMayGrow.
+struct TPairWidths {
+  int section;
+  int next;
+};
+[[nodiscard]] TPairWidths PairResizeWidths(int wanted, int left, int nextRight, int nextStart,
+                                           bool nextMayGrow, int minimum = 10);
+
 // Paints a row's columns from the header's sections.
 class TSnapshotTreeDelegate : public QStyledItemDelegate {
  public:
@@ -182,6 +194,8 @@ class TSnapshotTreeView : public QWidget {
 
  private:
   void SyncHeader();
+  void SectionResized(int section, int oldSize, int newSize);
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void Renumber();
   void BuildMenu();
 
@@ -194,4 +208,8 @@ class TSnapshotTreeView : public QWidget {
   kx::qt::TreeItem findStart_ = kx::qt::kTreeNone;
   kx::qt::ImageList mibImages_{16, 16};
   kx::qt::ImageList compareImages_{16, 16};
+  // The Ctrl drag in progress: its section (-1 none) and the edges at its start.
+  bool ctrlDrag_ = false;
+  bool pairResizing_ = false;
+  int pairSection_ = -1, pairLeft_ = 0, pairNextRight_ = 0, pairNextStart_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "snapshotgui/SnapshotServices.h"
 
 class TAgentProfile;
+class TMonitorHook;
 class TSnmpQuery;
 
 // The start and stop OIDs of a walk (engine memory, freed with the object).
@@ -43,6 +44,10 @@ class TSnapshotWalk {
     // The walk ended; text: the error status text, the report's detail
     // (": name == value" or empty) or the reason a walk stalled.
     std::function<void(End end, const std::string &text)> ended;
+    // Each object recorded (the record's own OID and value). False stops
+    // the handling of this response: nothing more is sent, and the walk
+    // stays running until it is aborted.
+    std::function<bool(const smiOID &oid, const smiVALUE &value)> recorded;
   };
 
   TSnapshotWalk() = default;
@@ -53,9 +58,11 @@ class TSnapshotWalk {
   // The operation a profile walks with: GetNext for SNMPv1 and without bulk.
   static UINT OperationFor(const TAgentProfile &ap);
   // Starts a walk recording into list (emptied first by the caller). An
-  // invalid range starts nothing and says which text failed.
+  // invalid range starts nothing and says which text failed. With a hook
+  // the walk's traffic shows in that packet monitor.
   TWalkRangeResult Start(const TAgentProfile &ap, const std::string &address, UINT operation,
-                         const TWalkRange &range, TDataSideList *list, Events events);
+                         const TWalkRange &range, TDataSideList *list, Events events,
+                         TMonitorHook *monitorHook = nullptr);
   // Cancels the running walk: nothing more is sent and no event follows.
   void Abort();
   [[nodiscard]] bool Running() const { return query_ != nullptr; }
