@@ -28,7 +28,6 @@
 #include "graph/GraphNumbers.h"
 #include "graph/GraphRange.h"
 #include "graph/ThreadSnmpEngine.h"
-#include "kxqt/MessageBox.h"
 #include "kxqt/OwnerDataList.h"
 #include "kxqt/StatusPanels.h"
 #include "platform/clock.h"
@@ -103,6 +102,17 @@ const char *GraphStateText(TPerformanceGraphState state) {
       return "Error.";
   }
   return "";
+}
+
+kx::qt::TaskDialogSpec GraphMessageSpec(const QString &instruction, kx::qt::TaskIcon icon, unsigned buttons,
+                                        const QString &content) {
+  kx::qt::TaskDialogSpec spec;
+  spec.title = "Performance Graph";
+  spec.mainInstruction = instruction;
+  spec.content = content;
+  spec.icon = icon;
+  spec.commonButtons = buttons;
+  return spec;
 }
 
 std::string GraphCaption(const std::string &fileName, const std::string &firstTitle, bool modified) {
@@ -418,8 +428,9 @@ void TGraphForm::ResetChart() {
 
 void TGraphForm::closeEvent(QCloseEvent *event) {
   if (bFModified && !FLegendList.empty()) {
-    const int answer = RunTaskDialog(kx::qt::MessageBoxSpec("Save graph changes?", "Performance Graph",
-                                                            kx::qt::MB_YESNOCANCEL | kx::qt::MB_ICONQUESTION));
+    const int answer = RunTaskDialog(GraphMessageSpec(
+        "Save graph changes?", kx::qt::TaskIcon::Question,
+        kx::qt::TaskButtonYes | kx::qt::TaskButtonNo | kx::qt::TaskButtonCancel));
     if (answer == kx::qt::IDCANCEL) {
       event->ignore();
       return;

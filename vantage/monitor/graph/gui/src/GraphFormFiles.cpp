@@ -8,20 +8,18 @@
 #include "graph/GraphFiles.h"
 #include "graphgui/GraphForm.h"
 #include "graphgui/GraphPicture.h"
-#include "kxqt/MessageBox.h"
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxDynChart3.h"
 #include "vantagegui/OldFileFormats.h"
 #include "vantagegui/TaskMessages.h"
 
 void TGraphForm::ShowError(const QString &instruction) {
-  (void)RunTaskDialog(kx::qt::MessageBoxSpec(instruction, "Performance Graph", kx::qt::MB_OK | kx::qt::MB_ICONERROR));
+  (void)RunTaskDialog(GraphMessageSpec(instruction, kx::qt::TaskIcon::Error, kx::qt::TaskButtonOk));
 }
 
 void TGraphForm::SpeedButtonGraphSaveClick() {
   if (FLegendList.empty()) {
-    (void)RunTaskDialog(
-        kx::qt::MessageBoxSpec("Nothing to save.", "Performance Graph", kx::qt::MB_OK | kx::qt::MB_ICONINFORMATION));
+    (void)RunTaskDialog(GraphMessageSpec("Nothing to save.", kx::qt::TaskIcon::Information, kx::qt::TaskButtonOk));
     return;
   }
   (void)GraphSave();

@@ -469,12 +469,9 @@ void TGraphForm::AddDroppedSeries(const std::string &oid, const std::string &nam
 void TGraphForm::ListViewLegendDragDrop(const std::string &nodeOid) {
   hVltNode node = FindMibNodeForOidText(nodeOid);
   if (!node) {
-    kx::qt::TaskDialogSpec spec;
-    spec.title = "Performance Graph";
-    spec.mainInstruction = "Invalid node is dropped to Performance Graph.";
-    spec.content = QString::fromStdString("Node: [" + nodeOid + "]");
-    spec.icon = kx::qt::TaskIcon::Error;
-    spec.commonButtons = kx::qt::TaskButtonOk;
+    const kx::qt::TaskDialogSpec spec =
+        GraphMessageSpec("Invalid node is dropped to Performance Graph.", kx::qt::TaskIcon::Error,
+                         kx::qt::TaskButtonOk, QString::fromStdString("Node: [" + nodeOid + "]"));
     (void)RunTaskDialog(spec);
     ShowDropState();
     return;
@@ -589,13 +586,7 @@ void TGraphForm::New1Click() {
 }
 
 int TGraphForm::ShowInformation(const QString &instruction, const QString &content) {
-  kx::qt::TaskDialogSpec spec;
-  spec.title = "Performance Graph";
-  spec.mainInstruction = instruction;
-  spec.content = content;
-  spec.icon = kx::qt::TaskIcon::Information;
-  spec.commonButtons = kx::qt::TaskButtonOk;
-  return RunTaskDialog(spec);
+  return RunTaskDialog(GraphMessageSpec(instruction, kx::qt::TaskIcon::Information, kx::qt::TaskButtonOk, content));
 }
 
 void TGraphForm::Edit1Click() {

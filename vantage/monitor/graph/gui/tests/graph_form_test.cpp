@@ -36,6 +36,7 @@ class GraphFormTest : public mibtest::MibTest {
  protected:
   void SetUp() override {
     MibTest::SetUp();
+    mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB"});
     TRegistryIniFile::VantageSettings().EraseSection("Preferences\\Graph Console");
     TRegistryIniFile::VantageSettings().EraseSection("Layouts\\Graph Console");
     folder_ = fs::temp_directory_path() / ("graph_form_test_" + std::to_string(getpid()));
@@ -293,6 +294,7 @@ TEST_F(GraphFormTest, PauseResetAndTheSamplingTick) {
   SilentAgent(w);
   w.show();
   DropSysUpTime(w);
+  ASSERT_EQ(w.LegendList().size(), 1u);
   w.Timer1->stop();
   uint32_t now = 5000;
   w.TickCount = [&] { return now; };

@@ -65,6 +65,10 @@ struct TGraphFormServices {
                                        bool modified);
 // The legend's "Transport" text of a profile ("IPv4/UDP", "IPv6/TCP/TLS", ...).
 [[nodiscard]] std::string GraphTransportText(const TAgentProfile &profile);
+// A message of the window: its instruction, icon and common buttons, titled
+// "Performance Graph".
+[[nodiscard]] kx::qt::TaskDialogSpec GraphMessageSpec(const QString &instruction, kx::qt::TaskIcon icon,
+                                                      unsigned buttons, const QString &content = {});
 // True for a syntax text that cannot be plotted ("octets", "oid", ...).
 [[nodiscard]] bool IsGraphInvalidSyntax(const std::string &syntaxText);
 
