@@ -47,7 +47,8 @@ struct GraphScreenEnvironment {
         for (const std::string &name : modules)
           for (const char *ext : {".mib", ".txt"})
             if (fs::exists(fs::path(corpus) / (name + ext)))
-              fs::copy_file(fs::path(corpus) / (name + ext), src / (name + ext), fs::copy_options::skip_existing);
+              fs::copy_file(fs::path(corpus) / (name + ext), src / (name + ext),
+                            fs::copy_options::skip_existing);
       const fs::path anvil = fs::read_symlink("/proc/self/exe").parent_path() / "anvil";
       (void)kxtest::CompileWithAnvil(anvil.string(), src, folder.path().toStdString() + "/out");
     }
@@ -128,12 +129,14 @@ KX_SCREEN(GraphLog, 0, 0) {
   const double start = NowDateTime();
   const uint64_t counts[] = {1198870, 1204512, 1209931, 1215877, 1220004, 1226390};
   for (int i = 0; i < 6; ++i)
-    (void)series.AddLog(start + i * 5.0 / 86400.0, i == 0 ? 0.0 : static_cast<double>(counts[i] - counts[i - 1]) / 5.0,
+    (void)series.AddLog(start + i * 5.0 / 86400.0,
+                        i == 0 ? 0.0 : static_cast<double>(counts[i] - counts[i - 1]) / 5.0,
                         static_cast<int64_t>(counts[i]), true);
   auto report = std::make_unique<TFormGeneralReport>();
   report->setWindowTitle(QString::fromStdString("Graph Log - " + series.sGraphLineTitle));
   report->SetNewColumnNames("Time", "Value", "Actual value");
   for (const auto &row : GraphLogRows(series))
-    report->AddItem(QString::fromStdString(row[0]), QString::fromStdString(row[1]), QString::fromStdString(row[2]));
+    report->AddItem(QString::fromStdString(row[0]), QString::fromStdString(row[1]),
+                    QString::fromStdString(row[2]));
   return report;
 }

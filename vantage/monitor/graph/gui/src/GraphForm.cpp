@@ -130,7 +130,9 @@ TGraphForm::TGraphForm(QWidget *parent, TGraphFormServices services)
   setObjectName("GraphForm");
   setWindowTitle("Performance Graph");
   resize(ScaleForDpi(480), ScaleForDpi(320));
-  RunTaskDialog = [this](const kx::qt::TaskDialogSpec &spec) { return kx::qt::ShowTaskDialog(spec, this).button; };
+  RunTaskDialog = [this](const kx::qt::TaskDialogSpec &spec) {
+    return kx::qt::ShowTaskDialog(spec, this).button;
+  };
   ExecDialog = [](QDialog &dialog) { return dialog.exec(); };
   TickCount = [] { return static_cast<uint32_t>(GetTickCount()); };
   RegisterVantageImages();
@@ -170,7 +172,9 @@ TGraphForm::TGraphForm(QWidget *parent, TGraphFormServices services)
   BuildMenu();
   connect(Chart2, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &p) { GraphMenu->popup(Chart2->mapToGlobal(p)); });
-  Chart2->OnGetTickLabelX = [this](double v, double lo, double, QString &label) { label = XAxisLabel(v, lo); };
+  Chart2->OnGetTickLabelX = [this](double v, double lo, double, QString &label) {
+    label = XAxisLabel(v, lo);
+  };
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
@@ -214,9 +218,9 @@ void TGraphForm::BuildToolbar() {
   SpeedButtonReset = SpeedButton(PanelToolBar, "SpeedButtonReset", "Reset All Graphs");
   // Printing the chart has no action: the button stays disabled.
   SpeedButtonPrint->setEnabled(false);
-  for (QToolButton *b : {SpeedButtonGraphLoad, SpeedButtonGraphSave, SpeedButtonNew, SpeedButtonEdit,
-                         SpeedButtonDelete, SpeedButtonReport, SpeedButtonPrint, SpeedButtonCopy,
-                         SpeedButtonSaveGraph, SpeedButtonReset})
+  for (QToolButton *b :
+       {SpeedButtonGraphLoad, SpeedButtonGraphSave, SpeedButtonNew, SpeedButtonEdit, SpeedButtonDelete,
+        SpeedButtonReport, SpeedButtonPrint, SpeedButtonCopy, SpeedButtonSaveGraph, SpeedButtonReset})
     row->addWidget(b);
   connect(SpeedButtonGraphLoad, &QToolButton::clicked, this, &TGraphForm::SpeedButtonGraphLoadClick);
   connect(SpeedButtonGraphSave, &QToolButton::clicked, this, &TGraphForm::SpeedButtonGraphSaveClick);
@@ -284,7 +288,8 @@ void TGraphForm::BuildMenu() {
   }
   GraphMenu->addSeparator();
   FixYAxisLowerMargin = add("&Fix Y Axis Lower Margin To 0", &TGraphForm::ToggleFixYAxisZero);
-  FixYAxisLowerMargin10Percent = add("Fix &Y Axis Lower Margin To -10%", &TGraphForm::ToggleFixYAxisMinusTenPercent);
+  FixYAxisLowerMargin10Percent =
+      add("Fix &Y Axis Lower Margin To -10%", &TGraphForm::ToggleFixYAxisMinusTenPercent);
   FixYAxisLowerMargin->setCheckable(true);
   FixYAxisLowerMargin10Percent->setCheckable(true);
   connect(GraphMenu, &QMenu::aboutToShow, this, &TGraphForm::EnableDisableToolbarButtons);
@@ -294,14 +299,15 @@ void TGraphForm::BuildStatusBar() {
   StatusBar1 = new kx::qt::StatusPanels(this);
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->SetPanels({ScaleForDpi(56), ScaleForDpi(200), -1});
-  StatusBar1->SetPanelDrawer(0, [this](QPainter &painter, const QRect &rect) { VTSem->Update(painter, rect); });
-  StatusBar1->SetPanelDrawer(1, [this](QPainter &painter, const QRect &rect) { DrawLinePanel(painter, rect); });
+  StatusBar1->SetPanelDrawer(0,
+                             [this](QPainter &painter, const QRect &rect) { VTSem->Update(painter, rect); });
+  StatusBar1->SetPanelDrawer(1,
+                             [this](QPainter &painter, const QRect &rect) { DrawLinePanel(painter, rect); });
 }
 
 void TGraphForm::ApplyVisualStyle() {
-  auto glyph = [](QToolButton *b, const kx::qt::ImageList &list, const kx::qt::ImageList &disabled, int index) {
-    ApplySpeedButtonGlyph(list, index, disabled, index, b, clNone);
-  };
+  auto glyph = [](QToolButton *b, const kx::qt::ImageList &list, const kx::qt::ImageList &disabled,
+                  int index) { ApplySpeedButtonGlyph(list, index, disabled, index, b, clNone); };
   glyph(SpeedButtonGraphLoad, imageListActions_, imageListActionsDisabled_, aiLoad);
   glyph(SpeedButtonGraphSave, imageListActions_, imageListActionsDisabled_, aiSave);
   glyph(SpeedButtonNew, imageListActions_, imageListActionsDisabled_, kActionNew);
@@ -348,7 +354,8 @@ void TGraphForm::ReadRegIni() {
     const int def = ScaleForDpi(kColumnWidths[c]);
     ListViewLegend->setColumnWidth(c, ini.ReadInteger(kLayoutSection, "C" + std::to_string(c), def));
   }
-  EditPollingInterval->setText(QString::fromStdString(ini.ReadString(kPreferencesSection, "Polling Interval", "5")));
+  EditPollingInterval->setText(
+      QString::fromStdString(ini.ReadString(kPreferencesSection, "Polling Interval", "5")));
   const int interval = GraphPollingInterval(EditPollingInterval->text().toStdString());
   if (EditPollingInterval->text().toInt() <= 0) EditPollingInterval->setText("1");
   nFPollingInterval = interval;
@@ -356,7 +363,8 @@ void TGraphForm::ReadRegIni() {
   CheckBoxPoll->setChecked(ini.ReadInteger(kPreferencesSection, "Poll", 1) != 0);
   CheckBoxPollClick();
   FixYAxisLowerMargin->setChecked(ini.ReadInteger(kPreferencesSection, "FixYAxisZero", 0) != 0);
-  FixYAxisLowerMargin10Percent->setChecked(ini.ReadInteger(kPreferencesSection, "FixYAxisMinusTenPercent", 0) != 0);
+  FixYAxisLowerMargin10Percent->setChecked(
+      ini.ReadInteger(kPreferencesSection, "FixYAxisMinusTenPercent", 0) != 0);
   if (FixYAxisLowerMargin->isChecked()) FixYAxisLowerMargin10Percent->setChecked(false);
 }
 
@@ -428,9 +436,9 @@ void TGraphForm::ResetChart() {
 
 void TGraphForm::closeEvent(QCloseEvent *event) {
   if (bFModified && !FLegendList.empty()) {
-    const int answer = RunTaskDialog(GraphMessageSpec(
-        "Save graph changes?", kx::qt::TaskIcon::Question,
-        kx::qt::TaskButtonYes | kx::qt::TaskButtonNo | kx::qt::TaskButtonCancel));
+    const int answer = RunTaskDialog(
+        GraphMessageSpec("Save graph changes?", kx::qt::TaskIcon::Question,
+                         kx::qt::TaskButtonYes | kx::qt::TaskButtonNo | kx::qt::TaskButtonCancel));
     if (answer == kx::qt::IDCANCEL) {
       event->ignore();
       return;
@@ -462,9 +470,11 @@ void TGraphForm::SetPerformanceGraphState(TPerformanceGraphState state) {
 
 void TGraphForm::SetCaption(const std::string &sCaption) {
   const std::string caption =
-      !sCaption.empty() ? sCaption
-                        : GraphCaption(sFFileName, FLegendList.empty() ? std::string() : FLegendList.front()->sGraphLineTitle,
-                                       bFModified);
+      !sCaption.empty()
+          ? sCaption
+          : GraphCaption(sFFileName,
+                         FLegendList.empty() ? std::string() : FLegendList.front()->sGraphLineTitle,
+                         bFModified);
   setWindowTitle(QString::fromStdString(caption));
 }
 
@@ -541,9 +551,10 @@ void TGraphForm::Timer1Timer() {
   dwFLastRun = tick == 0 ? 1 : tick;
   double minimum = kTwoTo63, maximum = -kTwoTo63;
   std::vector<TGraphLineDescriptor *> ordered = FLegendList;
-  std::stable_sort(ordered.begin(), ordered.end(), [](const TGraphLineDescriptor *a, const TGraphLineDescriptor *b) {
-    return a->nOrderAdded() < b->nOrderAdded();
-  });
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const TGraphLineDescriptor *a, const TGraphLineDescriptor *b) {
+                     return a->nOrderAdded() < b->nOrderAdded();
+                   });
   if (ordered.size() > static_cast<size_t>(kMaxSampled)) ordered.resize(kMaxSampled);
   std::vector<double> values(ordered.size(), 0.0);
   bool repaint = false;
@@ -651,10 +662,11 @@ QString TGraphForm::XAxisLabel(double val, double fMinRange) {
 }
 
 int TGraphForm::FindNearestSeries(const QPoint &point, double *value) {
-  int id = 0, offset = 0;
+  // A line counts within 20 pixels above or below the point.
+  int id = -1, offset = 20;
   double x = 0, y = 0;
   *value = 0;
-  if (!Chart2->GetNearestDataDesc(point.x(), point.y(), id, offset, x, y)) return -1;
+  if (!Chart2->GetNearestDataDesc(point.x(), point.y(), id, offset, x, y) || id < 0) return -1;
   for (size_t i = 0; i < FLegendList.size(); ++i)
     if (FLegendList[i]->nPropertyId == id) {
       *value = y;
@@ -683,7 +695,8 @@ void TGraphForm::ChartMouseMove(const QPoint &point) {
 }
 
 void TGraphForm::DrawLinePanel(QPainter &painter, const QRect &rect) {
-  if (nFStatusPanelgraphLineIndex < 0 || nFStatusPanelgraphLineIndex >= static_cast<int>(FLegendList.size())) return;
+  if (nFStatusPanelgraphLineIndex < 0 || nFStatusPanelgraphLineIndex >= static_cast<int>(FLegendList.size()))
+    return;
   const TGraphLineDescriptor &gld = *FLegendList[static_cast<size_t>(nFStatusPanelgraphLineIndex)];
   static const Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                          Qt::DashDotDotLine};
@@ -699,7 +712,8 @@ void TGraphForm::DrawLinePanel(QPainter &painter, const QRect &rect) {
     painter.fillRect(QRect(sample.left(), sample.center().y() - h / 2, sample.width(), h), color);
   }
   painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawText(QRect(rect.left() + ScaleForDpi(75), rect.top(), rect.width() - ScaleForDpi(75), rect.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   QString::number(RoundHalfEven(doubleFStatusPanelgraphPointValue)));
+  painter.drawText(
+      QRect(rect.left() + ScaleForDpi(75), rect.top(), rect.width() - ScaleForDpi(75), rect.height()),
+      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+      QString::number(RoundHalfEven(doubleFStatusPanelgraphPointValue)));
 }

@@ -19,7 +19,8 @@ void TGraphForm::ShowError(const QString &instruction) {
 
 void TGraphForm::SpeedButtonGraphSaveClick() {
   if (FLegendList.empty()) {
-    (void)RunTaskDialog(GraphMessageSpec("Nothing to save.", kx::qt::TaskIcon::Information, kx::qt::TaskButtonOk));
+    (void)RunTaskDialog(
+        GraphMessageSpec("Nothing to save.", kx::qt::TaskIcon::Information, kx::qt::TaskButtonOk));
     return;
   }
   (void)GraphSave();
@@ -78,15 +79,18 @@ bool TGraphForm::GraphLoad() {
                        .arg(FLegendList.size());
     spec.icon = kx::qt::TaskIcon::Question;
     spec.commandLinks = true;
-    spec.buttons = {{kOverwrite, "Overwrite\nDelete existing series."}, {kAppend, "Append\nAppend to existing series."}};
+    spec.buttons = {{kOverwrite, "Overwrite\nDelete existing series."},
+                    {kAppend, "Append\nAppend to existing series."}};
     if (bFModified) {
       spec.buttons.push_back({kSave, "Save\nSave existing series and overwrite."});
-      spec.buttons.push_back({kSaveAndAppend, "Save and append\nSave existing series and append new series."});
+      spec.buttons.push_back(
+          {kSaveAndAppend, "Save and append\nSave existing series and append new series."});
     }
     spec.commonButtons = kx::qt::TaskButtonCancel;
     spec.defaultButton = kOverwrite;
     choice = RunTaskDialog(spec);
-    if (choice != kOverwrite && choice != kAppend && choice != kSave && choice != kSaveAndAppend) return false;
+    if (choice != kOverwrite && choice != kAppend && choice != kSave && choice != kSaveAndAppend)
+      return false;
   }
   bool keep = choice == kAppend || choice == kSaveAndAppend;
   if (choice == kSave || choice == kSaveAndAppend) {
@@ -105,7 +109,7 @@ bool TGraphForm::GraphLoad() {
     TGraphFileContents contents;
     const std::string file = name.toStdString();
     const bool read = IsGraphFileVersion1Name(file) ? LoadGraphFileXml2(file, &contents)
-                                                   : LoadGraphFileXml3(file, &contents);
+                                                    : LoadGraphFileXml3(file, &contents);
     if (contents.generalRead) ApplyGeneral(contents.general);
     if (read) {
       // The window's series go only now that the new file was read.
@@ -142,6 +146,7 @@ void TGraphForm::SpeedButtonReportClick() {
   report.setWindowTitle(QString::fromStdString("Graph Log - " + gld.sGraphLineTitle));
   report.SetNewColumnNames("Time", "Value", "Actual value");
   for (const auto &row : GraphLogRows(gld))
-    report.AddItem(QString::fromStdString(row[0]), QString::fromStdString(row[1]), QString::fromStdString(row[2]));
+    report.AddItem(QString::fromStdString(row[0]), QString::fromStdString(row[1]),
+                   QString::fromStdString(row[2]));
   (void)ExecDialog(report);
 }

@@ -22,14 +22,24 @@
 
 namespace {
 
-const char *const kColumnTitles[TGraphForm::kColumnCount] = {"No",       "Graph",     "S",        "Name",
-                                                             "Agent",    "Port",      "Transport", "Protocol",
-                                                             "Syntax",   "Status"};
-enum : int { kColNo, kColGraph, kColLight, kColName, kColAgent, kColPort, kColTransport, kColProtocol,
-             kColSyntax, kColStatus };
+const char *const kColumnTitles[TGraphForm::kColumnCount] = {
+    "No", "Graph", "S", "Name", "Agent", "Port", "Transport", "Protocol", "Syntax", "Status"};
+enum : int {
+  kColNo,
+  kColGraph,
+  kColLight,
+  kColName,
+  kColAgent,
+  kColPort,
+  kColTransport,
+  kColProtocol,
+  kColSyntax,
+  kColStatus
+};
 
 QColor FromColorRef(uint32_t c) {
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
 }
 
 const char *VersionText(TSnmpProtocolVersion version) {
@@ -119,9 +129,9 @@ class TLegendDelegate : public QStyledItemDelegate {
       const bool selected = (option.state & QStyle::State_Selected) != 0;
       painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
       const QRect text = r.adjusted(size + 2 * ScaleForDpi(3), 0, -6, 0);
-      painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                        option.fontMetrics.elidedText(form_->LegendCellText(row, column), Qt::ElideRight,
-                                                      text.width()));
+      painter->drawText(
+          text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+          option.fontMetrics.elidedText(form_->LegendCellText(row, column), Qt::ElideRight, text.width()));
     }
     painter->restore();
   }
@@ -155,7 +165,8 @@ int CompareColumn(int column, const TGraphLineDescriptor &a, const TGraphLineDes
     case kColTransport:
       return GraphCompareText(GraphTransportText(*a.ap), GraphTransportText(*b.ap));
     case kColProtocol:
-      return three(static_cast<int>(a.ap->dwSnmpProtocolVersion()), static_cast<int>(b.ap->dwSnmpProtocolVersion()));
+      return three(static_cast<int>(a.ap->dwSnmpProtocolVersion()),
+                   static_cast<int>(b.ap->dwSnmpProtocolVersion()));
     case kColSyntax:
       return GraphCompareText(a.sValueSyntax(), b.sValueSyntax());
     case kColStatus:
@@ -179,7 +190,8 @@ std::string GraphTransportText(const TAgentProfile &profile) {
 
 bool IsGraphInvalidSyntax(const std::string &syntaxText) {
   static const char *const kInvalid[] = {"octets", "oid", "null", "ipaddr", "opaque", "nsapaddr"};
-  return std::any_of(std::begin(kInvalid), std::end(kInvalid), [&](const char *s) { return syntaxText == s; });
+  return std::any_of(std::begin(kInvalid), std::end(kInvalid),
+                     [&](const char *s) { return syntaxText == s; });
 }
 
 void TGraphForm::BuildLegend(QWidget *parent) {
@@ -320,8 +332,8 @@ void TGraphForm::SelectItem(int item) {
     return;
   }
   const QModelIndex index = legendModel_->index(item, 0);
-  ListViewLegend->selectionModel()->select(
-      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ListViewLegend->selectionModel()->select(index,
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   ListViewLegend->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
   ListViewLegend->scrollTo(index);
 }
@@ -393,8 +405,8 @@ COLORREF TGraphForm::GetNextNewColor() const {
 
 bool TGraphForm::AddSeries(std::unique_ptr<TGraphLineDescriptor> gld) {
   gld->nPropertyId = GetNextPropertyId();
-  if (!Chart2->AddDataDesc(gld->nPropertyId, QString::fromStdString(gld->sGraphLineTitle), ChartLineSize(*gld),
-                           gld->nColor, ChartStyle(gld->nStyle), true))
+  if (!Chart2->AddDataDesc(gld->nPropertyId, QString::fromStdString(gld->sGraphLineTitle),
+                           ChartLineSize(*gld), gld->nColor, ChartStyle(gld->nStyle), true))
     return false;
   (void)gld->AddDataDescriptorToThread(tse.get());
   FLegendList.push_back(gld.get());
@@ -422,10 +434,13 @@ bool TGraphForm::AskNormalize(const std::string &name, const std::string &instan
   kx::qt::TaskDialogSpec spec;
   spec.title = "Graph Line Type";
   spec.mainInstruction = "Choose graph line calculation method";
-  spec.content = QString::fromStdString("Choose graph line calculation method for " + name + "." + instance + ".");
+  spec.content =
+      QString::fromStdString("Choose graph line calculation method for " + name + "." + instance + ".");
   spec.icon = kx::qt::TaskIcon::Question;
   spec.commandLinks = true;
-  spec.buttons = {{100, "Value\nRaw value."}, {101, "Delta\nDelta per interval."}, {102, "Delta / Sec\nDelta per second."}};
+  spec.buttons = {{100, "Value\nRaw value."},
+                  {101, "Delta\nDelta per interval."},
+                  {102, "Delta / Sec\nDelta per second."}};
   spec.commonButtons = kx::qt::TaskButtonCancel;
   spec.defaultButton = 100;
   switch (RunTaskDialog(spec)) {
@@ -444,7 +459,8 @@ bool TGraphForm::AskNormalize(const std::string &name, const std::string &instan
 }
 
 void TGraphForm::AddDroppedSeries(const std::string &oid, const std::string &name,
-                                  const std::vector<std::string> &instances, TNormalizes normalize, int scaleIndex) {
+                                  const std::vector<std::string> &instances, TNormalizes normalize,
+                                  int scaleIndex) {
   for (const std::string &instance : instances) {
     auto gld = std::make_unique<TGraphLineDescriptor>();
     (void)gld->ap->Copy(*Agent);
@@ -557,8 +573,8 @@ bool TGraphForm::NewEditPreferences(bool bNewOperation, int item) {
     gld->nWidth = static_cast<int32_t>(dialog.GraphPropertyWidth);
     gld->nStyle = gld->nShape >= 1 && gld->nShape <= 4 ? gld->nShape : 0;
     if (!bNewOperation) {
-      (void)Chart2->SetDataDesc(gld->nPropertyId, QString::fromStdString(gld->sGraphLineTitle), ChartLineSize(*gld),
-                                gld->nColor, ChartStyle(gld->nStyle), true);
+      (void)Chart2->SetDataDesc(gld->nPropertyId, QString::fromStdString(gld->sGraphLineTitle),
+                                ChartLineSize(*gld), gld->nColor, ChartStyle(gld->nStyle), true);
       (void)gld->UpdateDataDescriptorInThread();
       UpdateLegend();
       MarkModified(true);
@@ -586,7 +602,8 @@ void TGraphForm::New1Click() {
 }
 
 int TGraphForm::ShowInformation(const QString &instruction, const QString &content) {
-  return RunTaskDialog(GraphMessageSpec(instruction, kx::qt::TaskIcon::Information, kx::qt::TaskButtonOk, content));
+  return RunTaskDialog(
+      GraphMessageSpec(instruction, kx::qt::TaskIcon::Information, kx::qt::TaskButtonOk, content));
 }
 
 void TGraphForm::Edit1Click() {
@@ -610,7 +627,8 @@ void TGraphForm::Delete1Click() {
   (void)Chart2->DeleteDataDesc(gld->nPropertyId);
   (void)gld->RemoveDataDescriptorFromThread();
   FLegendList.erase(FLegendList.begin() + item);
-  series_.erase(std::find_if(series_.begin(), series_.end(), [gld](const auto &s) { return s.get() == gld; }));
+  series_.erase(
+      std::find_if(series_.begin(), series_.end(), [gld](const auto &s) { return s.get() == gld; }));
   UpdateLegend();
   if (FLegendList.empty()) {
     ResetChart();
@@ -620,7 +638,8 @@ void TGraphForm::Delete1Click() {
   } else {
     SelectItem(std::min(item, static_cast<int>(FLegendList.size()) - 1));
     QList<int> sizes = Splitter1->sizes();
-    if (FLegendList.size() < 3 && sizes.size() == 2 && ListViewLegend->height() > nFListViewLegendItemHeight &&
+    if (FLegendList.size() < 3 && sizes.size() == 2 &&
+        ListViewLegend->height() > nFListViewLegendItemHeight &&
         sizes[1] - nFListViewLegendItemHeight >= ScaleForDpi(50)) {
       sizes[0] += nFListViewLegendItemHeight;
       sizes[1] -= nFListViewLegendItemHeight;

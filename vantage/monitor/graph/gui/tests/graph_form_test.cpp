@@ -4,13 +4,14 @@
 // edit and delete, the legend's cells, lights, colours and sorting, the
 // caption and modified mark, graph files saved and loaded with their
 // questions, the graph log and the close question.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -154,11 +155,12 @@ TEST_F(GraphFormTest, SysUpTimeDeltaPerSecondFromSnmpdReadsAHundred) {
   EXPECT_GE(w.Chart2->RangeYMax(), 100.0);
   EXPECT_EQ(w.LegendLightImage(0), 2);
   const std::vector<std::pair<int, std::string>> cells = {
-      {0, "1"},        {3, "127.0.0.1:system.sysUpTime.0"},
+      {0, "1"},         {3, "127.0.0.1:system.sysUpTime.0"},
       {4, "127.0.0.1"}, {5, std::to_string(snmpd_->Port())},
       {6, "IPv4/UDP"},  {7, "SNMPv2c"},
       {8, "timeticks"}};
-  for (const auto &[column, text] : cells) EXPECT_EQ(w.LegendCellText(0, column).toStdString(), text) << column;
+  for (const auto &[column, text] : cells)
+    EXPECT_EQ(w.LegendCellText(0, column).toStdString(), text) << column;
   EXPECT_FALSE(w.LegendCellRed(0, 9));
   w.SelectItem(0);
   w.UpdateLegendEdits();
@@ -245,8 +247,9 @@ TEST_F(GraphFormTest, TableColumnAsksForInstances) {
   EXPECT_EQ(w.LegendList()[0]->nNormalize, GPS_NORM_DELTA_DIV_INTERVAL);
   chosen = {"2", "3"};
   w.ListViewLegendDragDrop(kIfInOctets);
-  EXPECT_EQ(Column(w, 3), (std::vector<std::string>{"127.0.0.1:ifEntry.ifInOctets.0", "127.0.0.1:ifEntry.ifInOctets.2",
-                                                    "127.0.0.1:ifEntry.ifInOctets.3"}));
+  EXPECT_EQ(Column(w, 3),
+            (std::vector<std::string>{"127.0.0.1:ifEntry.ifInOctets.0", "127.0.0.1:ifEntry.ifInOctets.2",
+                                      "127.0.0.1:ifEntry.ifInOctets.3"}));
   // Cancelling the calculation question of a first drop adds nothing.
   w.DeleteAllSeries();
   answers_ = {kx::qt::IDCANCEL};
@@ -266,9 +269,11 @@ TEST_F(GraphFormTest, PollingIntervalLimits) {
     const char *shown;
     int interval;
   };
-  const Case cases[] = {{"0", "1", 1}, {"-5", "1", 1}, {"text", "1", 1}, {"30", "30", 30}, {"9999", "7200", 7200}};
+  const Case cases[] = {
+      {"0", "1", 1}, {"-5", "1", 1}, {"text", "1", 1}, {"30", "30", 30}, {"9999", "7200", 7200}};
   for (const Case &c : cases) {
-    TRegistryIniFile::VantageSettings().WriteString("Preferences\\Graph Console", "Polling Interval", c.stored);
+    TRegistryIniFile::VantageSettings().WriteString("Preferences\\Graph Console", "Polling Interval",
+                                                    c.stored);
     TGraphForm &w = Window();
     EXPECT_EQ(w.EditPollingInterval->text().toStdString(), c.shown) << c.stored;
     EXPECT_EQ(w.nPollingInterval(), c.interval) << c.stored;
@@ -311,6 +316,26 @@ TEST_F(GraphFormTest, PauseResetAndTheSamplingTick) {
   EXPECT_EQ(series.GraphLog().size(), 2u);
   EXPECT_FALSE(w.Chart2->DataDescs().At(0).samples.empty());
   EXPECT_EQ(w.Fifo().Index(), 1);
+
+  // A double click near the line edits its series; far from it, nothing.
+  now += 1000;
+  for (int i = 0; i < w.nPollingInterval(); ++i) w.Timer1Timer();
+  w.Chart2->Layout();
+  const TRect frame = w.Chart2->Frame();
+  int edits = 0;
+  dialogAction_ = [&](QDialog &dialog) {
+    auto *d = dynamic_cast<TFormGraphProperties *>(&dialog);
+    if (d && d->PropFormStyle == GPFS_EDIT && d->SeriesName() == series.sGraphLineTitle) ++edits;
+    return 0;
+  };
+  w.SelectItem(-1);
+  EXPECT_FALSE(w.ChartDoubleClick(QPoint(frame.left + 1, frame.top + 1)));
+  bool hit = false;
+  for (int x = frame.left; x < frame.right && !hit; ++x)
+    hit = w.ChartDoubleClick(QPoint(x, frame.bottom - 5));
+  EXPECT_TRUE(hit);
+  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(w.SelectedItem(), 0);
 
   // Pause: every series disabled, the state paused, the timer off.
   w.CheckBoxPoll->click();
@@ -459,7 +484,8 @@ TEST_F(GraphFormTest, SaveAndLoadWithTheirQuestions) {
   asked_.clear();
   AnswerFiles({Path("no/such/folder/x.vtgx")});
   w.SpeedButtonGraphSaveClick();
-  EXPECT_EQ(asked_, std::vector<std::string>{"Error saving file " + Path("no/such/folder/x.vtgx").toStdString() + "."});
+  EXPECT_EQ(asked_, std::vector<std::string>{"Error saving file " +
+                                             Path("no/such/folder/x.vtgx").toStdString() + "."});
   EXPECT_TRUE(w.bModified());
 
   // A second window with two series appends the three: five, marked.
@@ -532,6 +558,23 @@ TEST_F(GraphFormTest, GraphLogAndTheCloseQuestion) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][1], "0");
 
+  // The chart as a picture: on the clipboard, and in the format its name asks for.
+  QApplication::clipboard()->clear();
+  w.SpeedButtonCopyClick();
+  EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+  AnswerFiles({Path("chart.PNG"), Path("chart.jpeg")});
+  w.SpeedButtonSaveGraphClick();
+  w.SpeedButtonSaveGraphClick();
+  auto head = [&](const char *name) {
+    std::ifstream in(folder_ / name, std::ios::binary);
+    std::string bytes(4, '\0');
+    in.read(bytes.data(), 4);
+    return bytes;
+  };
+  EXPECT_EQ(head("chart.PNG"), "\x89PNG");
+  EXPECT_EQ(head("chart.jpeg").substr(0, 2), "\xFF\xD8");
+  EXPECT_EQ(QImage(Path("chart.PNG")).size(), w.Chart2->size());
+
   // Closing a modified window with series asks; Cancel keeps it open, No closes.
   answers_ = {kx::qt::IDCANCEL};
   EXPECT_FALSE(w.close());
@@ -558,8 +601,10 @@ TEST(GraphFormRules, CaptionStateAndTransportTexts) {
     TSecurityModel model;
     const char *text;
   };
-  const Case cases[] = {{"10.1.1.1", tpUdp, smUsm, "IPv4/UDP"},   {"::1", tpUdp, smNone, "IPv6/UDP"},
-                        {"10.1.1.1", tpTcp, smUsm, "IPv4/TCP"},   {"10.1.1.1", tpTcp, smTsm, "IPv4/TCP/TLS"},
+  const Case cases[] = {{"10.1.1.1", tpUdp, smUsm, "IPv4/UDP"},
+                        {"::1", tpUdp, smNone, "IPv6/UDP"},
+                        {"10.1.1.1", tpTcp, smUsm, "IPv4/TCP"},
+                        {"10.1.1.1", tpTcp, smTsm, "IPv4/TCP/TLS"},
                         {"fe80::1", tpUdp, smTsm, "IPv6/UDP/DTLS"}};
   for (const Case &c : cases) {
     TAgentProfile p;
@@ -568,7 +613,8 @@ TEST(GraphFormRules, CaptionStateAndTransportTexts) {
     p.SetdwSecurityModel(c.model);
     EXPECT_EQ(GraphTransportText(p), c.text) << c.address;
   }
-  for (const char *s : {"octets", "oid", "null", "ipaddr", "opaque", "nsapaddr"}) EXPECT_TRUE(IsGraphInvalidSyntax(s));
+  for (const char *s : {"octets", "oid", "null", "ipaddr", "opaque", "nsapaddr"})
+    EXPECT_TRUE(IsGraphInvalidSyntax(s));
   for (const char *s : {"cntr32", "int32", "timeticks", ""}) EXPECT_FALSE(IsGraphInvalidSyntax(s));
 }
 

@@ -20,9 +20,9 @@
 #include "graph/GraphFifo.h"
 #include "graph/GraphFiles.h"
 #include "graph/GraphLineDescriptor.h"
+#include "kxqt/Colors.h"
 #include "kxqt/ImageList.h"
 #include "kxqt/TaskDialog.h"
-#include "kxqt/Colors.h"
 
 class QAction;
 class QCheckBox;
@@ -120,7 +120,7 @@ class TGraphForm : public QWidget {
   [[nodiscard]] bool bFixYAxisZero() const;
   [[nodiscard]] bool bFixYAxisMinusTenPercent() const;
   // The X axis label of a chart value.
-  [[nodiscard]] QString XAxisLabel(double val, double fMinRange) ;
+  [[nodiscard]] QString XAxisLabel(double val, double fMinRange);
   // Double click on the chart at a point of the chart: edits the series
   // whose line passes within 20 pixels.
   bool ChartDoubleClick(const QPoint &point);
@@ -209,9 +209,10 @@ class TGraphForm : public QWidget {
   bool AddSeries(std::unique_ptr<TGraphLineDescriptor> gld);
   void GrowLegendForNewRow();
   [[nodiscard]] int FindNearestSeries(const QPoint &point, double *value);
-  [[nodiscard]] bool AskNormalize(const std::string &name, const std::string &instance, TNormalizes *normalize);
-  void AddDroppedSeries(const std::string &oid, const std::string &name, const std::vector<std::string> &instances,
-                        TNormalizes normalize, int scaleIndex);
+  [[nodiscard]] bool AskNormalize(const std::string &name, const std::string &instance,
+                                  TNormalizes *normalize);
+  void AddDroppedSeries(const std::string &oid, const std::string &name,
+                        const std::vector<std::string> &instances, TNormalizes normalize, int scaleIndex);
   [[nodiscard]] int ShowInformation(const QString &instruction, const QString &content);
   void ShowError(const QString &instruction);
   bool WriteGraphFile(const std::string &fileName);
@@ -221,7 +222,8 @@ class TGraphForm : public QWidget {
   std::unique_ptr<TSemaphore> VTSem;
   TPerformanceGraphState FPerformanceGraphState = PGS_IDLE;
   kx::qt::ImageList ImageListLights, ImageListSecurity;
-  kx::qt::ImageList imageListActions_, imageListActionsDisabled_, imageListButtons_, imageListButtonsDisabled_;
+  kx::qt::ImageList imageListActions_, imageListActionsDisabled_, imageListButtons_,
+      imageListButtonsDisabled_;
   kx::qt::OwnerDataListModel *legendModel_ = nullptr;
   int nFStatusPanelgraphLineIndex = -1;
   int nFLastStatusPanelgraphLineIndex = -2;
