@@ -698,19 +698,8 @@ void TGraphForm::DrawLinePanel(QPainter &painter, const QRect &rect) {
   if (nFStatusPanelgraphLineIndex < 0 || nFStatusPanelgraphLineIndex >= static_cast<int>(FLegendList.size()))
     return;
   const TGraphLineDescriptor &gld = *FLegendList[static_cast<size_t>(nFStatusPanelgraphLineIndex)];
-  static const Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
-                                         Qt::DashDotDotLine};
-  const QRect sample(rect.left() + 2, rect.top() + 2, ScaleForDpi(70) - 4, rect.height() - 4);
-  const QColor color(static_cast<int>(gld.nColor & 0xFF), static_cast<int>((gld.nColor >> 8) & 0xFF),
-                     static_cast<int>((gld.nColor >> 16) & 0xFF));
-  if (gld.nWidth <= 1) {
-    QPen pen(color, 1, gld.nShape >= 0 && gld.nShape <= 4 ? kStyles[gld.nShape] : Qt::SolidLine);
-    painter.setPen(pen);
-    painter.drawLine(sample.left(), sample.center().y(), sample.right(), sample.center().y());
-  } else {
-    const int h = ScaleForDpi(gld.nWidth);
-    painter.fillRect(QRect(sample.left(), sample.center().y() - h / 2, sample.width(), h), color);
-  }
+  DrawGraphLineSample(painter, QRect(rect.left() + 2, rect.top() + 2, ScaleForDpi(70) - 4, rect.height() - 4),
+                      gld.nColor, gld.nShape, gld.nWidth);
   painter.setPen(palette().color(QPalette::WindowText));
   painter.drawText(
       QRect(rect.left() + ScaleForDpi(75), rect.top(), rect.width() - ScaleForDpi(75), rect.height()),

@@ -37,11 +37,6 @@ enum : int {
   kColStatus
 };
 
-QColor FromColorRef(uint32_t c) {
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                static_cast<int>((c >> 16) & 0xFF));
-}
-
 const char *VersionText(TSnmpProtocolVersion version) {
   switch (version) {
     case SPV_SNMPv1:
@@ -103,17 +98,7 @@ class TLegendDelegate : public QStyledItemDelegate {
       painter->setPen(option.palette.color(QPalette::Dark));
       painter->setBrush(option.palette.color(QPalette::Base));
       painter->drawRect(box.adjusted(0, 0, -1, -1));
-      static const Qt::PenStyle kPens[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
-                                           Qt::DashDotDotLine};
-      if (gld.nWidth <= 1) {
-        painter->setPen(QPen(FromColorRef(gld.nColor), 1,
-                             gld.nShape >= 0 && gld.nShape <= 4 ? kPens[gld.nShape] : Qt::SolidLine));
-        painter->drawLine(box.left() + 1, box.center().y(), box.right() - 1, box.center().y());
-      } else {
-        const int h = std::min(ScaleForDpi(gld.nWidth), box.height() - 2);
-        painter->fillRect(QRect(box.left() + 1, box.center().y() - h / 2, box.width() - 2, h),
-                          FromColorRef(gld.nColor));
-      }
+      DrawGraphLineSample(*painter, box.adjusted(1, 1, -1, -1), gld.nColor, gld.nShape, gld.nWidth);
     } else if (column == kColLight) {
       const int image = form_->LegendLightImage(row);
       const int size = ScaleForDpi(13);
@@ -177,6 +162,19 @@ int CompareColumn(int column, const TGraphLineDescriptor &a, const TGraphLineDes
 }
 
 }  // namespace
+
+void DrawGraphLineSample(QPainter &painter, const QRect &box, COLORREF color, int shape, int width) {
+  static const Qt::PenStyle kPens[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                       Qt::DashDotDotLine};
+  const QColor line = kx::qt::ColorFromRef(color);
+  if (width <= 1) {
+    painter.setPen(QPen(line, 1, shape >= 0 && shape <= 4 ? kPens[shape] : Qt::SolidLine));
+    painter.drawLine(box.left(), box.center().y(), box.right(), box.center().y());
+    return;
+  }
+  const int h = std::min(ScaleForDpi(width), box.height());
+  painter.fillRect(QRect(box.left(), box.center().y() - h / 2, box.width(), h), line);
+}
 
 std::string GraphTransportText(const TAgentProfile &profile) {
   std::string text = profile.sAgentAddress().find(':') != std::string::npos ? "IPv6" : "IPv4";

@@ -29,6 +29,8 @@ class QCheckBox;
 class QDialog;
 class QLineEdit;
 class QMenu;
+class QPainter;
+class QRect;
 class QSplitter;
 class QTimer;
 class QToolButton;
@@ -69,6 +71,9 @@ struct TGraphFormServices {
 // "Performance Graph".
 [[nodiscard]] kx::qt::TaskDialogSpec GraphMessageSpec(const QString &instruction, kx::qt::TaskIcon icon,
                                                       unsigned buttons, const QString &content = {});
+// A series' line sample in box: the line in its colour and shape for width
+// 1, else a bar of its (scaled) width, centred vertically.
+void DrawGraphLineSample(QPainter &painter, const QRect &box, COLORREF color, int shape, int width);
 // True for a syntax text that cannot be plotted ("octets", "oid", ...).
 [[nodiscard]] bool IsGraphInvalidSyntax(const std::string &syntaxText);
 
