@@ -123,7 +123,7 @@ KX_SCREEN(TGraphForm, 760, 460) {
   return window;
 }
 
-KX_SCREEN(GraphLog, 0, 0) {
+KX_SCREEN(GraphLog, 520, 360) {
   TGraphLineDescriptor series;
   series.sGraphLineTitle = "127.0.0.1:ifEntry.ifInOctets.1";
   const double start = NowDateTime();
@@ -133,10 +133,6 @@ KX_SCREEN(GraphLog, 0, 0) {
                         i == 0 ? 0.0 : static_cast<double>(counts[i] - counts[i - 1]) / 5.0,
                         static_cast<int64_t>(counts[i]), true);
   auto report = std::make_unique<TFormGeneralReport>();
-  report->setWindowTitle(QString::fromStdString("Graph Log - " + series.sGraphLineTitle));
-  report->SetNewColumnNames("Time", "Value", "Actual value");
-  for (const auto &row : GraphLogRows(series))
-    report->AddItem(QString::fromStdString(row[0]), QString::fromStdString(row[1]),
-                    QString::fromStdString(row[2]));
+  FillGraphLogReport(*report, series);
   return report;
 }

@@ -43,7 +43,8 @@ namespace {
 
 constexpr char kLayoutSection[] = "Layouts\\Graph Console";
 constexpr char kPreferencesSection[] = "Preferences\\Graph Console";
-constexpr int kColumnWidths[TGraphForm::kColumnCount] = {30, 60, 25, 200, 100, 50, 50, 100, 50, 150};
+// "Transport" starts at its designed width, wide enough for "IPv6/UDP/DTLS".
+constexpr int kColumnWidths[TGraphForm::kColumnCount] = {30, 60, 25, 200, 100, 50, 100, 100, 70, 150};
 constexpr double kTwoTo63 = 9223372036854775808.0;
 // Graph status-light images of the light list.
 constexpr int kButtonGraphLog = 10, kButtonSaveImage = 9, kButtonReset = 6, kButtonGotoMain = 7;

@@ -4,12 +4,14 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
 
 #include "graph/GraphFiles.h"
 #include "graphgui/GraphForm.h"
 #include "graphgui/GraphPicture.h"
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxDynChart3.h"
+#include "vantagegui/DpiScaling.h"
 #include "vantagegui/OldFileFormats.h"
 #include "vantagegui/TaskMessages.h"
 
@@ -134,6 +136,16 @@ void TGraphForm::SpeedButtonSaveGraphClick() {
   (void)SaveGraphPicture(Chart2->RenderImage(), dialog.FileName.toStdString());
 }
 
+void FillGraphLogReport(TFormGeneralReport &report, const TGraphLineDescriptor &series) {
+  report.setWindowTitle(QString::fromStdString("Graph Log - " + series.sGraphLineTitle));
+  report.SetNewColumnNames("Time", "Value", "Actual value");
+  for (const auto &row : GraphLogRows(series))
+    report.AddItem(QString::fromStdString(row[0]), QString::fromStdString(row[1]),
+                   QString::fromStdString(row[2]));
+  // Room for the date and time, the value and a 64-bit actual value.
+  report.resize(std::max(report.width(), ScaleForDpi(520)), std::max(report.height(), ScaleForDpi(360)));
+}
+
 void TGraphForm::SpeedButtonReportClick() {
   const int item = SelectedItem();
   if (item < 0) {
@@ -143,10 +155,6 @@ void TGraphForm::SpeedButtonReportClick() {
   }
   const TGraphLineDescriptor &gld = *FLegendList[static_cast<size_t>(item)];
   TFormGeneralReport report(this);
-  report.setWindowTitle(QString::fromStdString("Graph Log - " + gld.sGraphLineTitle));
-  report.SetNewColumnNames("Time", "Value", "Actual value");
-  for (const auto &row : GraphLogRows(gld))
-    report.AddItem(QString::fromStdString(row[0]), QString::fromStdString(row[1]),
-                   QString::fromStdString(row[2]));
+  FillGraphLogReport(report, gld);
   (void)ExecDialog(report);
 }

@@ -225,7 +225,7 @@ void TGraphForm::BuildLegend(QWidget *parent) {
     col.width = ScaleForDpi(kColumnTitles[c] == std::string("Transport") ? 100 : 0);
     columns.push_back(col);
   }
-  static const int kDesign[kColumnCount] = {30, 60, 25, 200, 100, 50, 100, 100, 50, 150};
+  static const int kDesign[kColumnCount] = {30, 60, 25, 200, 100, 50, 100, 100, 70, 150};
   for (int c = 0; c < kColumnCount; ++c) columns[static_cast<size_t>(c)].width = ScaleForDpi(kDesign[c]);
   legendModel_->SetColumns(columns);
   legendModel_->SetTextCallback([this](int row, int col) {
@@ -417,8 +417,10 @@ void TGraphForm::GrowLegendForNewRow() {
   if (FLegendList.size() > 3) return;
   QList<int> sizes = Splitter1->sizes();
   if (sizes.size() != 2) return;
+  if (legendModel_->RowCount() > 0 && ListViewLegend->sizeHintForRow(0) > 0)
+    nFListViewLegendItemHeight = ListViewLegend->sizeHintForRow(0);
   const int row = nFListViewLegendItemHeight;
-  if (ListViewLegend->height() >= 3 * row) return;
+  if (ListViewLegend->viewport()->height() >= 3 * row) return;
   sizes[0] = std::max(sizes[0] - row, ScaleForDpi(50));
   sizes[1] += row;
   Splitter1->setSizes(sizes);
@@ -474,7 +476,9 @@ void TGraphForm::AddDroppedSeries(const std::string &oid, const std::string &nam
     gld->sIndex = instance;
     gld->sGraphLineTitle = Agent->sAgentAddress() + ":" + name + "." + instance;
     const bool first = FLegendList.empty();
-    if (AddSeries(std::move(gld)) && first) nFPollingDownCounter = 2;
+    if (!AddSeries(std::move(gld))) continue;
+    GrowLegendForNewRow();
+    if (first) nFPollingDownCounter = 2;
   }
   EnableDisableToolbarButtons();
   MarkModified(true);

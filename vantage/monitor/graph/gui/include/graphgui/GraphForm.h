@@ -35,6 +35,7 @@ class QSplitter;
 class QTimer;
 class QToolButton;
 class TAgentProfile;
+class TFormGeneralReport;
 class TFormGraphProperties;
 class TKxDynChart3;
 class TSemaphore;
@@ -74,6 +75,8 @@ struct TGraphFormServices {
 // A series' line sample in box: the line in its colour and shape for width
 // 1, else a bar of its (scaled) width, centred vertically.
 void DrawGraphLineSample(QPainter &painter, const QRect &box, COLORREF color, int shape, int width);
+// The graph log report of a series: caption, columns and one row per sample.
+void FillGraphLogReport(TFormGeneralReport &report, const TGraphLineDescriptor &series);
 // True for a syntax text that cannot be plotted ("octets", "oid", ...).
 [[nodiscard]] bool IsGraphInvalidSyntax(const std::string &syntaxText);
 
