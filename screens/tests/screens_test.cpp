@@ -169,6 +169,8 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormInfoProperties",
            "TFormStartStopConditionDlg",
            "TFormGraphProperties",
+           "TGraphForm",
+           "GraphLog",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

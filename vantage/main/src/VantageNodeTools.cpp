@@ -4,6 +4,7 @@
 // at an OID.
 #include <QApplication>
 
+#include "graphgui/GraphForm.h"
 #include "kxqt/Commands.h"
 #include "main/FormMibSetEx.h"
 #include "main/MainMibParts.h"
@@ -42,6 +43,24 @@ void TZormVT32::InstallNodeTools() {
     (void)window->ap.Copy(profile);
     window->SetMibNode(nodeOid);
     OpenKindWindow(wlPromptForOid, window, window->windowTitle());
+  };
+  // Performance Graph: a window of its own for each command, graphing the
+  // chosen instances.
+  seams_.startGraph = [this](const std::vector<std::string> &oids, const TAgentProfile &profile) {
+    TGraphFormServices services;
+    services.selectTableInstances = seams_.selectTableInstances;
+    services.gotoMainWindow = [this] {
+      show();
+      raise();
+      activateWindow();
+    };
+    auto *window = new TGraphForm(this, std::move(services));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->RunTaskDialog = [this](const kx::qt::TaskDialogSpec &spec) { return dialogRunner_(spec); };
+    window->ExecDialog = [this](QDialog &dialog) { return RunDialog(dialog); };
+    (void)window->AgentProfile().Copy(profile);
+    OpenKindWindow(wlGraph, window, {});
+    window->AddSeriesForInstanceOids(oids);
   };
   // Add Row: a row-creation window of its own for each command.
   seams_.openAddRow = [this](const std::string &nodeOid, const TAgentProfile &profile) {

@@ -355,11 +355,13 @@ void TZormVT32::ToolsGraphExecute(bool selectInstance, bool promptInstance) {
   if (!StartOids(MibNodeRClick_, SNMP_PDU_GET, selectInstance, promptInstance, &oids)) return;
   TAgentProfile profile;
   CopyWithAddress(profile, *MainFormAgentProfile_, ComboBoxRSnmpAgent);
+  std::vector<std::string> texts;
   for (const std::vector<smiUINT32> &oid : oids) {
     std::string text;
     for (smiUINT32 arc : oid) text += (text.empty() ? "" : ".") + std::to_string(arc);
-    seams_.startGraph(text, profile);
+    texts.push_back(text);
   }
+  seams_.startGraph(texts, profile);
 }
 
 void TZormVT32::FormCanResize(int newWidth, int newHeight) {

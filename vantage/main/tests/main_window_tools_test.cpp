@@ -194,6 +194,9 @@ TEST_F(MainWindowToolsTest, NodeCommandsWaitForTheirWindows) {
   ASSERT_TRUE(v.Started());
   TZormVT32 &w = v.Window();
   w.SetMibNodeRClick("1.3.6.1.2.1.1");
+  // The graph window is given at start-up; without it the command waits.
+  EXPECT_TRUE(w.Seams().startGraph);
+  w.Seams().startGraph = nullptr;
   w.Commands().Update();
   const std::vector<int> commands = {cmToolsGraph};
   for (int command : commands)

@@ -6,6 +6,7 @@
 #include "kxqt/MessageBox.h"
 #include "monitor/CaptureFiles.h"
 #include "monitor/FormMonitor.h"
+#include "monitor/SearchDlg.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagegui/OldFileFormats.h"
 #include "vantagegui/TaskMessages.h"
@@ -89,19 +90,66 @@ bool TFormMonitor::SaveMonitorBinary(const QString &name) {
   return std::fclose(file) == 0;
 }
 
+namespace {
+
+// The progress window of a save or load of more than 100 packets: the
+// window's one progress dialog, shown centred on it with the packet count as
+// its maximum and hidden when the job ends.
+class TCaptureProgressWindow {
+ public:
+  TCaptureProgressWindow(QWidget *owner, QString caption) : owner_(owner), caption_(std::move(caption)) {}
+  ~TCaptureProgressWindow() {
+    if (dialog_) dialog_->hide();
+  }
+  TCaptureProgressWindow(const TCaptureProgressWindow &) = delete;
+  TCaptureProgressWindow &operator=(const TCaptureProgressWindow &) = delete;
+  void Step(int done, int total) {
+    if (done == 0) {
+      if (total <= 100) return;
+      dialog_ = owner_->findChild<TSearchDlg *>("CaptureProgress", Qt::FindDirectChildrenOnly);
+      if (!dialog_) {
+        dialog_ = new TSearchDlg(owner_);
+        dialog_->setObjectName("CaptureProgress");
+      }
+      dialog_->nMaxModulesCount = total;
+      dialog_->SetProgress(0);
+      dialog_->CenterOn(owner_);
+      dialog_->show();
+      dialog_->SetCaption(caption_);
+      return;
+    }
+    if (dialog_) dialog_->SetProgress(done);
+  }
+
+ private:
+  QWidget *owner_;
+  QString caption_;
+  TSearchDlg *dialog_ = nullptr;
+};
+
+}  // namespace
+
 bool TFormMonitor::SaveMonitorXml(const QString &name) {
   TBusyCursor busy;
-  return ::SaveMonitorXml(*MonitorHook, name.toStdString(), [this](const std::string &message) {
-    (void)ShowMessage(QString::fromStdString(message), kx::qt::MB_OK | kx::qt::MB_ICONINFORMATION);
-  });
+  TCaptureProgressWindow progress(this, "Saving file " + name + " ...");
+  return ::SaveMonitorXml(
+      *MonitorHook, name.toStdString(),
+      [this](const std::string &message) {
+        (void)ShowMessage(QString::fromStdString(message), kx::qt::MB_OK | kx::qt::MB_ICONINFORMATION);
+      },
+      [&progress](int done, int total) { progress.Step(done, total); });
 }
 
 bool TFormMonitor::LoadMonitorXml(const QString &name) {
   TBusyCursor busy;
+  TCaptureProgressWindow progress(this, "Loading file " + name + " ...");
   // The hook's packets are replaced only once the whole file was read.
-  return ::LoadMonitorXml(*MonitorHook, name.toStdString(), [this](const std::string &message) {
-    (void)ShowMessage(QString::fromStdString(message), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
-  });
+  return ::LoadMonitorXml(
+      *MonitorHook, name.toStdString(),
+      [this](const std::string &message) {
+        (void)ShowMessage(QString::fromStdString(message), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
+      },
+      [&progress](int done, int total) { progress.Step(done, total); });
 }
 
 void TFormMonitor::SpeedButtonLoadFromFileClick() {

@@ -3,6 +3,7 @@
 // list; a ".vtm" choice on Load is refused as not supported and the open
 // dialog comes back; a file that is not a capture keeps the packets that
 // were there.
+#include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "dialog_driver.h"
 #include "kxqt/TaskDialog.h"
+#include "monitor/SearchDlg.h"
 #include "monitor_window_fixture.h"
 #include "quill/quill.h"
 #include "vantagecontrols/KxListView.h"
@@ -77,6 +79,34 @@ TEST_F(MonitorCaptureFilesTest, SaveThenLoadInAnotherWindow) {
   EXPECT_EQ(hook_->GetDataDescriptor(3)->dwFRequestId, 1003u);
   EXPECT_TRUE(window.windowTitle().endsWith(" - " + Path("walk.vtmx")));
   EXPECT_EQ(window.FileName(), Path("walk.vtmx"));
+}
+
+TEST_F(MonitorCaptureFilesTest, LargeCapturesShowTheirProgress) {
+  // Up to 100 packets go without the progress window.
+  AddWalk(100);
+  TFormMonitor &window = Window();
+  RecordMessages(window);
+  AnswerDialogs({Path("hundred.vtmx")});
+  window.SpeedButtonSaveToFileClick();
+  EXPECT_EQ(window.findChild<TSearchDlg *>("CaptureProgress"), nullptr);
+  // Above 100: the window's progress dialog counts the packets and hides
+  // when the job ends, for saving and for loading.
+  AddWalk(30);
+  AnswerDialogs({Path("large.vtmx")});
+  window.SpeedButtonSaveToFileClick();
+  auto *progress = window.findChild<TSearchDlg *>("CaptureProgress");
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->nMaxModulesCount, 130);
+  EXPECT_EQ(progress->sFCaption, "Saving file " + Path("large.vtmx") + " ...");
+  EXPECT_EQ(progress->ProgressBar1->value(), 98);  // 128 of 130 packets
+  EXPECT_FALSE(progress->isVisible());
+  AnswerDialogs({Path("large.vtmx")});
+  window.SpeedButtonLoadFromFileClick();
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(hook_->GetDataCount(), 130);
+  EXPECT_EQ(window.findChild<TSearchDlg *>("CaptureProgress"), progress);
+  EXPECT_EQ(progress->sFCaption, "Loading file " + Path("large.vtmx") + " ...");
+  EXPECT_FALSE(progress->isVisible());
 }
 
 TEST_F(MonitorCaptureFilesTest, NothingToSave) {

@@ -28,8 +28,8 @@ struct TMainWindowSeams {
   std::function<void(const std::string &nodeOid, const TAgentProfile &profile)> openTable;
   std::function<void(const std::string &nodeOid, const TAgentProfile &profile)> openAddRow;
   std::function<void(const std::string &nodeOid, const TAgentProfile &profile)> openPromptForOid;
-  // The performance graph of the node (its instance already chosen).
-  std::function<void(const std::string &oid, const TAgentProfile &profile)> startGraph;
+  // A performance graph of the chosen instances' OID texts.
+  std::function<void(const std::vector<std::string> &oids, const TAgentProfile &profile)> startGraph;
   // "Manage View-based ACM": a new VACM wizard owned by owner on a copy of
   // the profile (its own address kept), not yet shown; the main window lists
   // and shows it. Empty: the command stays disabled.

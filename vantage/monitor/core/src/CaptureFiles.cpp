@@ -359,8 +359,9 @@ bool SaveMonitorXml(const TMonitorHook &hook, const std::string &sFileName,
   if (!XmlAddNodeInteger(doc, document.General(), u"number_of_packets", count)) return false;
   HQUILLNODE packets = XmlAddSection(doc, document.Root(), u"Packets", u"packets");
   if (!packets) return false;
+  if (progress) progress(0, count);
   for (int i = 0; i < count; ++i) {
-    if ((i & 15) == 15 && progress) progress(i + 1);
+    if ((i & 15) == 15 && progress) progress(i + 1, count);
     const TMonitorHookData *packet = hook.GetDataDescriptor(i);
     if (!packet || !SaveToFileXml(*packet, doc, packets, i)) {
       if (messages) messages("Error saving to file.");
@@ -379,11 +380,12 @@ bool ReadMonitorXmlDocument(const TXmlDocument &document,
   const int32_t declared = XmlFindChildInteger(doc, document.General(), u"number_of_packets", -1);
   HQUILLNODE list = QuillFindChildW(doc, document.Root(), u"packets");
   if (!list) return false;
+  if (progress) progress(0, declared);
   XmlForEachElement(doc, list, [&](HQUILLNODE node) {
     if (XmlGetNodeName(doc, node, u"") != u"packet") return;
     auto packet = std::make_unique<TMonitorHookData>();
     const int next = static_cast<int>(packets.size()) + 1;
-    if ((next & 15) == 0 && progress) progress(next);
+    if ((next & 15) == 0 && progress) progress(next, declared);
     if (LoadFromFileXml(*packet, doc, node, next, messages)) packets.push_back(std::move(packet));
   });
   if (static_cast<int64_t>(packets.size()) != declared && messages)

@@ -21,8 +21,10 @@ inline constexpr size_t kCaptureBlockSize = 448;
 
 // Messages of a load, shown by the window as error boxes.
 using TCaptureMessageSink = std::function<void(const std::string &message)>;
-// Progress of a long save or load: the number of packets done.
-using TCaptureProgress = std::function<void(int done)>;
+// Progress of a save or load: (0, total) before the first packet, then the
+// number of packets done every 16 packets (total: the packets saved, or the
+// number the file declares, -1 when it declares none).
+using TCaptureProgress = std::function<void(int done, int total)>;
 
 // The 40-byte binary header for count packets.
 [[nodiscard]] std::vector<uint8_t> CaptureBinaryHeader(uint32_t count);
