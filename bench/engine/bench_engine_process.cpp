@@ -125,19 +125,24 @@ BENCHMARK_CAPTURE(BM_SnmpWalkProcess, one_binding, kOneBinding)
 BENCHMARK_CAPTURE(BM_EngineWalkProcess, system, kSystem)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SnmpWalkProcess, system, kSystem)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-double ProcessCpuSeconds(long *switches) {
+struct OwnCost {
+  double user = 0;    // seconds in user mode, all threads
+  double system = 0;  // seconds in the kernel, all threads
+  long voluntary = 0;
+  long involuntary = 0;
+};
+
+OwnCost OwnProcessCost() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  *switches = usage.ru_nvcsw + usage.ru_nivcsw;
-  return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  return {Seconds(usage.ru_utime), Seconds(usage.ru_stime), usage.ru_nvcsw, usage.ru_nivcsw};
 }
 
 // CPU of this whole process (all engine threads) per GetNext request.
 void BM_EngineGetNextCpu(benchmark::State &state) {
   if (!Ready(state)) return;
   korinex::bench::EngineWalker walker(static_cast<uint16_t>(BenchAgent()->Port()));
-  long switchesBefore = 0;
-  double cpuBefore = ProcessCpuSeconds(&switchesBefore);
+  const OwnCost costBefore = OwnProcessCost();
   int64_t before = walker.Requests();
   for (auto _ : state) {
     if (walker.Walk(kMib2, 0) < 0) {
@@ -145,12 +150,17 @@ void BM_EngineGetNextCpu(benchmark::State &state) {
       return;
     }
   }
-  long switchesAfter = 0;
-  double cpu = ProcessCpuSeconds(&switchesAfter) - cpuBefore;
+  const OwnCost costAfter = OwnProcessCost();
   const auto requests = static_cast<double>(walker.Requests() - before);
+  const double user = costAfter.user - costBefore.user;
+  const double system = costAfter.system - costBefore.system;
+  const long voluntary = costAfter.voluntary - costBefore.voluntary;
+  const long involuntary = costAfter.involuntary - costBefore.involuntary;
   state.counters["requests"] = requests / static_cast<double>(state.iterations());
-  state.counters["cpu_us_per_request"] = cpu * 1e6 / requests;
-  state.counters["switches_per_request"] = static_cast<double>(switchesAfter - switchesBefore) / requests;
+  state.counters["cpu_us_per_request"] = (user + system) * 1e6 / requests;
+  state.counters["user_us_per_request"] = user * 1e6 / requests;
+  state.counters["switches_per_request"] = static_cast<double>(voluntary + involuntary) / requests;
+  state.counters["involuntary_per_request"] = static_cast<double>(involuntary) / requests;
 }
 
 // snmpwalk's CPU per request: a walk of mib-2 less a walk of one binding,

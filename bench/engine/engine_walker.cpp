@@ -1,6 +1,11 @@
 #include "engine_walker.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <ctime>
 #include <sstream>
 
 namespace korinex::bench {
@@ -52,13 +57,25 @@ EngineWalker::~EngineWalker() {
 
 SNMPAPI_STATUS CALLBACK EngineWalker::Callback(HSNMP_SESSION, HWND, UINT, WPARAM, LPARAM, LPVOID data) {
   auto *self = static_cast<EngineWalker *>(data);
-  {
-    std::lock_guard<std::mutex> g(self->lock_);
-    self->arrived_ = true;
-  }
-  // Told with the lock released: the waiter does not wake into a held lock.
-  self->cv_.notify_one();
+  // One futex word, no mutex: the waiter is woken with one system call and
+  // takes no lock on waking (a condition variable's mutex costs another).
+  self->arrived_.store(1, std::memory_order_release);
+  syscall(SYS_futex, &self->arrived_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
   return SNMPAPI_SUCCESS;
+}
+
+bool EngineWalker::WaitArrival(std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (arrived_.load(std::memory_order_acquire) == 0) {
+    const auto left = end - std::chrono::steady_clock::now();
+    if (left <= std::chrono::nanoseconds::zero()) return false;
+    const auto s = std::chrono::duration_cast<std::chrono::seconds>(left);
+    timespec wait{static_cast<time_t>(s.count()),
+                  static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - s).count())};
+    // Returns at once when the word is no longer 0.
+    syscall(SYS_futex, &arrived_, FUTEX_WAIT_PRIVATE, 0, &wait, nullptr, 0);
+  }
+  return true;
 }
 
 bool EngineWalker::Exchange(const std::vector<smiUINT32> &start, int maxRepetitions,
@@ -71,19 +88,13 @@ bool EngineWalker::Exchange(const std::vector<smiUINT32> &start, int maxRepetiti
   SnmpSetVb(vbl, 0, &name, &null);
   HSNMP_PDU pdu = maxRepetitions > 0 ? SnmpCreatePdu(session_, SNMP_PDU_GETBULK, 0, 0, maxRepetitions, vbl)
                                      : SnmpCreatePdu(session_, SNMP_PDU_GETNEXT, 0, 0, 0, vbl);
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    arrived_ = false;
-  }
+  arrived_.store(0, std::memory_order_relaxed);
   SNMPAPI_STATUS sent = SnmpSendMsg(session_, self_, agent_, context_, pdu);
   SnmpFreePdu(pdu);
   SnmpFreeVbl(vbl);
   if (sent != SNMPAPI_SUCCESS) return false;
   ++requests_;
-  {
-    std::unique_lock<std::mutex> g(lock_);
-    if (!cv_.wait_for(g, std::chrono::seconds(5), [&] { return arrived_; })) return false;
-  }
+  if (!WaitArrival(std::chrono::seconds(5))) return false;
   HSNMP_ENTITY src, dst;
   HSNMP_CONTEXT ctx;
   HSNMP_PDU answer;

@@ -3,9 +3,9 @@
 // and the one-walk program share it.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,9 +37,10 @@ class EngineWalker {
   HSNMP_SESSION session_ = 0;
   HSNMP_ENTITY self_ = 0, agent_ = 0;
   HSNMP_CONTEXT context_ = 0;
-  std::mutex lock_;
-  std::condition_variable cv_;
-  bool arrived_ = false;
+  // Waits until the callback has told of an arrival (false after limit).
+  bool WaitArrival(std::chrono::milliseconds limit);
+  // 1 once the callback told of the answer (or of a failure): a futex word.
+  std::atomic<uint32_t> arrived_{0};
   int64_t requests_ = 0;
 };
 

@@ -28,7 +28,7 @@ enum class Told { kFailed, kNotRegistered, kDone };
 // Asks the trap service to start (3) or stop (4) sending the monitor data of
 // a session registered there.
 Told TellTrapService(CSnmpSession *session, uint8_t operation) {
-  SessionRegistration &registration = session->Registration();
+  SessionRegistration &registration = RegistrationOf(*session);
   uint32_t trapSessionId;
   {
     std::lock_guard lock(registration.lock);

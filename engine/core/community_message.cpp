@@ -69,6 +69,9 @@ bool ReadInt32(Reader &r, int32_t *out, int32_t *code) {
 bool DecodeOid(const Reader &c, std::vector<uint32_t> *oid) {
   oid->clear();
   if (c.Left() == 0) return false;
+  // Room for every arc at once (each octet ends at most one, the first two):
+  // one allocation rather than one per doubling.
+  oid->reserve(std::min<size_t>(c.Left() + 1, kMaxWireArcs + 1));
   uint64_t arc = 0;
   size_t digits = 0;
   for (const uint8_t *p = c.p; p < c.end; ++p) {
@@ -245,9 +248,14 @@ bool FinishDecoding(bool ok, int32_t version, CommunityMessage *message, int32_t
 
 // ---- writing, back to front ----
 
+constexpr uint32_t kUsualMessage = 512;
+
 class BackWriter {
  public:
-  explicit BackWriter(uint32_t limit) : limit_(limit) { out_.reserve(std::min<uint32_t>(limit, 65536)); }
+  // Room for a usual message; a larger one grows the buffer as it goes.
+  explicit BackWriter(uint32_t limit) : limit_(limit) {
+    out_.reserve(std::min<uint32_t>(limit, kUsualMessage));
+  }
   [[nodiscard]] size_t Size() const { return out_.size(); }
   [[nodiscard]] bool Ok() const { return ok_; }
 

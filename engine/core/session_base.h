@@ -4,6 +4,7 @@
 // it only through this interface.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,9 @@ class CSessionBase {
   [[nodiscard]] virtual bool HasTransport(InterfaceKind kind) const = 0;
   [[nodiscard]] virtual std::string LocalAddress(InterfaceKind kind) const = 0;
   [[nodiscard]] virtual uint32_t EndpointPort(InterfaceKind kind) const = 0;
+  // The local IPv4 address as four bytes in network order (all zero when
+  // its text is no IPv4 address): each new PDU's agent address.
+  [[nodiscard]] virtual std::array<uint8_t, 4> LocalIpv4() const = 0;
   // A new binding list numbered into the session's table.
   virtual Ref<CSnmpVbl> NewVbl() = 0;
   // The session's own statistics tables.

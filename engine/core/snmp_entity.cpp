@@ -43,6 +43,21 @@ bool IsIpxAddress(std::string_view text) {
   return IsHexRun(text.substr(0, 8)) && IsHexRun(text.substr(9));
 }
 
+// The dotted text of an IPv4 address: what inet_ntop writes, without its
+// formatting machinery (this runs once per received datagram).
+void Ipv4Text(const in_addr &address, char text[INET_ADDRSTRLEN]) {
+  uint8_t bytes[4];
+  std::memcpy(bytes, &address, 4);
+  char *out = text;
+  for (int i = 0; i < 4; ++i) {
+    const uint8_t b = bytes[i];
+    if (b >= 100) *out++ = static_cast<char>('0' + b / 100);
+    if (b >= 10) *out++ = static_cast<char>('0' + b / 10 % 10);
+    *out++ = static_cast<char>('0' + b % 10);
+    *out++ = i < 3 ? '.' : '\0';
+  }
+}
+
 // The text of an IPv6 socket address, with "%scope" when it has a scope.
 bool Ipv6Text(const sockaddr_in6 &address, std::string *text) {
   char buffer[INET6_ADDRSTRLEN] = {};
@@ -172,6 +187,10 @@ bool CSnmpEntity::SetAddress(const char *text, int32_t *code) {
     port_ = 0;
     return true;
   }
+  return TakeKnownKind(code);
+}
+
+bool CSnmpEntity::TakeKnownKind(int32_t *code) {
   port_ = kind_ == kKindIpx ? kIpxAgentSocket : kAgentPort;
   CSessionBase *session = Session();
   if (session == nullptr || !session->HasTransport(InterfaceOf(kind_))) {
@@ -189,11 +208,17 @@ bool CSnmpEntity::SetAddressFromSockaddr(const sockaddr *address, int32_t *code)
   if (address->sa_family == AF_INET) {
     const auto *in = reinterpret_cast<const sockaddr_in *>(address);
     char text[INET_ADDRSTRLEN] = {};
-    if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) == nullptr) {
-      *code = SNMPAPI_TL_INVALID_PARAM;
-      return false;
+    Ipv4Text(in->sin_addr, text);
+    // The unspecified address names the session's own interface, as its
+    // text does; any other is an IPv4 address with no need to classify.
+    if (in->sin_addr.s_addr == INADDR_ANY) {
+      if (!SetAddress(text, code)) return false;
+    } else {
+      resolved_.clear();
+      std::memcpy(address_, text, sizeof text);
+      kind_ = kKindIpv4;
+      if (!TakeKnownKind(code)) return false;
     }
-    if (!SetAddress(text, code)) return false;
     port_ = ntohs(in->sin_port);
     return true;
   }

@@ -120,6 +120,9 @@ class CSnmpEntity : public CSnmpObject {
   // Kind of an address text that is none of the special local forms.
   uint32_t Classify(const char *text);
   bool SetLocalForm(uint32_t kind, int32_t *code);
+  // Gives the address of kind_ (IPv4, IPv6 or IPX) the kind's agent port
+  // and checks that the session has that transport (code 102).
+  bool TakeKnownKind(int32_t *code);
 
   mutable Mutex listeningLock_;
   std::shared_ptr<CListeningPoint> listeningEndpoint_ KX_GUARDED_BY(listeningLock_);

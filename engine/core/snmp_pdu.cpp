@@ -1,8 +1,6 @@
 // PDUs, request and message identifiers, and the SNMPv1 trap mapping of RFC 3584.
 #include "core/snmp_pdu.h"
 
-#include <arpa/inet.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -61,9 +59,8 @@ int32_t NextMessageId() {
 
 CSnmpPdu::CSnmpPdu(CSessionBase *session) : CSnmpObject(session) {
   if (session == nullptr) return;
-  in_addr address{};
-  if (inet_aton(session->LocalAddress(InterfaceKind::kIpv4).c_str(), &address) != 0)
-    std::memcpy(agentAddress_, &address, 4);
+  const std::array<uint8_t, 4> address = session->LocalIpv4();
+  std::memcpy(agentAddress_, address.data(), 4);
 }
 
 int32_t CSnmpPdu::SecondValue() const {

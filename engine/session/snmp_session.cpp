@@ -1,7 +1,10 @@
 // Sessions: numbering, the sessions map, opening, closing and the object tables.
 #include "session/snmp_session.h"
 
+#include <arpa/inet.h>
+
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "core/engine_state.h"
@@ -99,9 +102,24 @@ std::string CSnmpSession::LocalAddress(InterfaceKind kind) const {
   return localAddress_[static_cast<int>(kind)];
 }
 
+std::array<uint8_t, 4> CSnmpSession::LocalIpv4() const {
+  std::lock_guard lock(transportLock_);
+  return localIpv4_;
+}
+
 void CSnmpSession::SetLocalAddress(InterfaceKind kind, std::string text) {
   std::lock_guard lock(transportLock_);
+  if (kind == InterfaceKind::kIpv4) {
+    in_addr address{};
+    localIpv4_ = {};
+    if (inet_aton(text.c_str(), &address) != 0) std::memcpy(localIpv4_.data(), &address, 4);
+  }
   localAddress_[static_cast<int>(kind)] = std::move(text);
+}
+
+SessionRegistration &CSnmpSession::Registration(RegistrationMaker make) {
+  std::call_once(registrationOnce_, [this, make] { registration_ = make(); });
+  return *registration_;
 }
 
 uint32_t CSnmpSession::EndpointPort(InterfaceKind kind) const {

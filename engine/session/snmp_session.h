@@ -3,6 +3,7 @@
 // all open sessions with the engine-wide object numbering.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -117,6 +118,7 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   [[nodiscard]] bool HasTransport(InterfaceKind kind) const override;
   void SetTransportUsable(InterfaceKind kind, bool usable);
   [[nodiscard]] std::string LocalAddress(InterfaceKind kind) const override;
+  [[nodiscard]] std::array<uint8_t, 4> LocalIpv4() const override;
   void SetLocalAddress(InterfaceKind kind, std::string text);
   [[nodiscard]] uint32_t EndpointPort(InterfaceKind kind) const override;
   void SetEndpointPort(InterfaceKind kind, uint32_t port);
@@ -232,8 +234,11 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   // Queues a message handed over by the trap catcher; gives the queue count,
   // 0 when the queue was full and the message was dropped.
   size_t QueueCarrier(CDataCarrier carrier);
-  // Notification registrations (made on first use; traps/trap_catcher.cpp).
-  [[nodiscard]] SessionRegistration &Registration();
+  // The trap layer's registration state of this session: made by make on
+  // first use and kept as long as the session (the type is the trap layer's;
+  // it reaches it through RegistrationOf in traps/trap_catcher.h).
+  using RegistrationMaker = std::shared_ptr<SessionRegistration> (*)();
+  [[nodiscard]] SessionRegistration &Registration(RegistrationMaker make);
 
   // The session's own engine boots and time base as an authoritative engine.
   [[nodiscard]] uint32_t EngineBoots() const { return engineBoots_; }
@@ -273,6 +278,7 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   mutable std::mutex transportLock_;
   bool usable_[3] = {true, true, true};
   std::string localAddress_[3] = {"127.0.0.1", "::1", "00000000:0000000000"};
+  std::array<uint8_t, 4> localIpv4_ = {127, 0, 0, 1};  // localAddress_[IPv4] as bytes
   uint32_t endpointPort_[3] = {0, 0, 0};
 
   DWORD flags_ = 0;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "transport/sock_error.h"
 #include "transport/tls_link.h"
@@ -189,6 +190,7 @@ void CKXWSockThread::RemoveFromLoop(CKXWSockInst &inst) {
 
 void CKXWSockThread::Run() {
   std::vector<pollfd> fds;
+  std::vector<std::pair<Ref<CKXWSockInst>, short>> pass;
   while (IsRunning()) {
     // The wake descriptor comes last, after one entry per served instance.
     const size_t served = served_.size();
@@ -210,12 +212,14 @@ void CKXWSockThread::Run() {
       --ready;
     }
     if (ready != 0 && served != 0) {
-      // Copy the references: a callback may close instances meanwhile.
-      std::vector<Ref<CKXWSockInst>> pass = served_;
-      for (size_t i = 0; i < pass.size(); ++i) {
+      // Hold references to the ready instances only: a callback may close
+      // instances meanwhile. The list keeps its room from pass to pass.
+      for (size_t i = 0; i < served; ++i) {
         short rev = ready < 0 ? static_cast<short>(POLLIN | POLLOUT) : fds[i].revents;
-        if (rev) ServeInstance(*pass[i], rev);
+        if (rev) pass.emplace_back(served_[i], rev);
       }
+      for (auto &[inst, rev] : pass) ServeInstance(*inst, rev);
+      pass.clear();
     }
     bool idle;
     bool changes;

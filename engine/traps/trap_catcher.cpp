@@ -76,9 +76,8 @@ std::string TrapServiceProgram() {
 SessionRegistration::SessionRegistration() = default;
 SessionRegistration::~SessionRegistration() = default;
 
-SessionRegistration &CSnmpSession::Registration() {
-  std::call_once(registrationOnce_, [this] { registration_ = std::make_shared<SessionRegistration>(); });
-  return *registration_;
+SessionRegistration &RegistrationOf(CSnmpSession &session) {
+  return session.Registration([] { return std::make_shared<SessionRegistration>(); });
 }
 
 CSnmpTrapCatcher *TrapCatcher() {
@@ -268,7 +267,7 @@ void CSnmpTrapCatcher::ReregisterSessions() {
 
 void CSnmpTrapCatcher::NotifyRegistered(LPARAM lParam) {
   for (const Ref<CSnmpSession> &session : AllSnmpSessions()) {
-    if (session->Registration().registered) session->Notify(kServiceConnectionReason, lParam);
+    if (RegistrationOf(*session).registered) session->Notify(kServiceConnectionReason, lParam);
   }
 }
 
@@ -324,7 +323,7 @@ void CSnmpTrapCatcher::DeliverPacket(const std::vector<uint8_t> &frame) {
   for (const Ref<CSnmpSession> &session : AllSnmpSessions()) {
     // Read without the registration lock, which a registration that waits
     // for the service holds.
-    if (!session->Registration().registered) continue;
+    if (!RegistrationOf(*session).registered) continue;
     // Each session gets objects of its own, numbered in its own tables
     // when the application takes the message.
     CDataCarrier carrier;
@@ -353,7 +352,7 @@ void CSnmpTrapCatcher::DeliverPacket(const std::vector<uint8_t> &frame) {
 namespace {
 
 bool RegisterGeneral(CSnmpSession *session, uint32_t state, int32_t *code) {
-  SessionRegistration &registration = session->Registration();
+  SessionRegistration &registration = RegistrationOf(*session);
   std::lock_guard lock(registration.lock);
   registration.filters.clear();  // discarded without telling the service
   CSnmpTrapCatcher *catcher = TrapCatcher();
@@ -389,7 +388,7 @@ bool RegisterSession(CSnmpSession *session, CSnmpEntity *source, CSnmpEntity *de
   *code = 0;
   if (source == nullptr && destination == nullptr && context == nullptr && notification == nullptr)
     return RegisterGeneral(session, state, code);
-  SessionRegistration &registration = session->Registration();
+  SessionRegistration &registration = RegistrationOf(*session);
   std::lock_guard lock(registration.lock);
   auto &filters = registration.filters;
   auto found = std::find_if(filters.begin(), filters.end(), [&](const std::unique_ptr<CSnmpTrapFilter> &f) {
@@ -411,7 +410,7 @@ bool RegisterSession(CSnmpSession *session, CSnmpEntity *source, CSnmpEntity *de
 }
 
 void ReRegisterSession(CSnmpSession *session) {
-  SessionRegistration &registration = session->Registration();
+  SessionRegistration &registration = RegistrationOf(*session);
   std::lock_guard lock(registration.lock);
   if (!registration.registered) return;
   CTrapSessionPacket open(NextRequestId(RequestSpace::kSession), kSessionOpen, 0);

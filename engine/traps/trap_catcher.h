@@ -47,6 +47,9 @@ struct SessionRegistration {
   ~SessionRegistration();
 };
 
+// The registration state of a session, made on first use.
+[[nodiscard]] SessionRegistration &RegistrationOf(CSnmpSession &session);
+
 class CSnmpTrapCatcher : public CMessageHook, public CTrapFrameSink {
  public:
   CSnmpTrapCatcher();

@@ -9,6 +9,7 @@
 
 #include "core/engine_state.h"
 #include "core/snmp_entity.h"
+#include "core/snmp_pdu.h"
 #include "session/snmp_session.h"
 
 using namespace conduit;
@@ -127,4 +128,54 @@ TEST_F(EntityAddress, FromSocketAddresses) {
   EXPECT_EQ(code, SNMPAPI_TL_NOT_SUPPORTED);
   EXPECT_FALSE(entity->SetAddressFromSockaddr(nullptr, &code));
   EXPECT_EQ(code, SNMPAPI_TL_INVALID_PARAM);
+}
+
+// A received IPv4 source is written out as inet_ntop writes it, with no
+// name resolution left over from the entity's previous address.
+TEST_F(EntityAddress, Ipv4SocketAddressesReadAsInetNtopWritesThem) {
+  const char *const texts[] = {"1.2.3.4",     "10.0.0.1",        "127.0.0.1",    "192.0.2.255",
+                               "100.99.10.9", "255.255.255.255", "9.90.199.200", "0.0.0.1"};
+  for (const char *text : texts) {
+    Ref<CSnmpEntity> entity = session->NewEntity();
+    int32_t code = 0;
+    ASSERT_TRUE(entity->SetAddress("router.example", &code));
+    ASSERT_EQ(entity->ResolvedAddress(), "192.0.2.7");
+    sockaddr_in v4{};
+    v4.sin_family = AF_INET;
+    v4.sin_port = htons(40162);
+    ASSERT_EQ(inet_pton(AF_INET, text, &v4.sin_addr), 1) << text;
+    ASSERT_TRUE(entity->SetAddressFromSockaddr(reinterpret_cast<sockaddr *>(&v4), &code)) << text;
+    EXPECT_STREQ(entity->AddressText(), text);
+    EXPECT_EQ(entity->Kind(), kKindIpv4) << text;
+    EXPECT_EQ(entity->Port(), 40162u) << text;
+    EXPECT_EQ(entity->ResolvedAddress(), "") << text;
+  }
+  // The unspecified address stays the session's own interface; without
+  // IPv4 no IPv4 source is taken.
+  session->SetLocalAddress(InterfaceKind::kIpv4, "192.0.2.1");
+  Ref<CSnmpEntity> entity = session->NewEntity();
+  sockaddr_in any{};
+  any.sin_family = AF_INET;
+  any.sin_port = htons(40163);
+  int32_t code = 0;
+  ASSERT_TRUE(entity->SetAddressFromSockaddr(reinterpret_cast<sockaddr *>(&any), &code));
+  EXPECT_STREQ(entity->AddressText(), "192.0.2.1");
+  EXPECT_EQ(entity->Port(), 40163u);
+  session->SetTransportUsable(InterfaceKind::kIpv4, false);
+  inet_pton(AF_INET, "10.0.0.1", &any.sin_addr);
+  EXPECT_FALSE(entity->SetAddressFromSockaddr(reinterpret_cast<sockaddr *>(&any), &code));
+  EXPECT_EQ(code, SNMPAPI_TL_NOT_AVAILABLE);
+}
+
+// A new PDU's agent address is the session's local IPv4 address, and zero
+// when that is no IPv4 address.
+TEST_F(EntityAddress, NewPdusCarryTheLocalIpv4Address) {
+  const uint8_t loopback[4] = {127, 0, 0, 1};
+  EXPECT_EQ(std::memcmp(session->NewPdu()->AgentAddress(), loopback, 4), 0);
+  session->SetLocalAddress(InterfaceKind::kIpv4, "192.0.2.33");
+  const uint8_t own[4] = {192, 0, 2, 33};
+  EXPECT_EQ(std::memcmp(session->NewPdu()->AgentAddress(), own, 4), 0);
+  session->SetLocalAddress(InterfaceKind::kIpv4, "no address");
+  const uint8_t none[4] = {};
+  EXPECT_EQ(std::memcmp(session->NewPdu()->AgentAddress(), none, 4), 0);
 }
