@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/ShellFolders.h"
+#include "kxqt/Commands.h"
 #include "main/Vantage.h"
 #include "preferences/PreferencesDlg.h"
 

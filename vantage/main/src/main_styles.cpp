@@ -1,6 +1,7 @@
 // The main window's DPI pass: the program-wide resolution values from the
 // screen, the status bar's height and the widths of its picture panels.
 // The window's picture sets follow the resolution class (MainImageList).
+#include "kxqt/StatusPanels.h"
 #include "main/Vantage.h"
 #include "vantagegui/DpiScaling.h"
 

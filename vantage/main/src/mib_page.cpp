@@ -192,6 +192,8 @@ QWidget *TZormVT32::BuildMibPage() {
   ListViewRegisteredMibGroups = ModuleList(PageControlMibs, QStringLiteral("ListViewRegisteredMibGroups"),
                                            {QStringLiteral("Group"), QStringLiteral("Members")});
   ListViewRegisteredMibGroups->setColumnWidth(0, Scale(160));
+  // The columns keep the widths their texts give them.
+  ListViewRegisteredMibGroups->header()->setStretchLastSection(false);
   PageControlMibs->addTab(ListViewRegisteredMibGroups, QStringLiteral("MIB &Groups"));
   panel->SetParts(loaded, divider, PageControlMibs);
   connect(PageControlMibs, &QTabWidget::currentChanged, this, [this] { MibTabChanged(); });

@@ -80,7 +80,10 @@ TEST_F(AgentBoxTest, TypingAnAddressLeavesTheProfileAndLeavingTheBoxStoresIt) {
   EXPECT_TRUE(profile.sFAgentProfileName.empty());
   Focus(w, QEvent::FocusOut);
   EXPECT_EQ(profile.sFAgentAddress, "192.0.2.2");
-  EXPECT_EQ(w.AgentHistory().Item(0), "192.0.2.2");
+  // The history holds each address once.
+  int copies = 0;
+  for (int i = 0; i < w.AgentHistory().Count(); ++i) copies += w.AgentHistory().Item(i) == "192.0.2.2";
+  EXPECT_EQ(copies, 1);
 }
 
 }  // namespace

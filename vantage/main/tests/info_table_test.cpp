@@ -75,8 +75,8 @@ TEST_F(InfoTableTest, TableCommandsFollowTheNodeAndOpenAnInfoWindowForTheChosenR
   const int port = Agent::Get()->Port();
   UseAgent(w(), "127.0.0.1", port, SPV_SNMPv2c);
 
-  // Table, entry and column nodes offer both commands; a scalar, a group
-  // and the root do not.
+  // Table, entry and column nodes offer the commands ("Info Ta&ble" itself
+  // has no menu item); a scalar and a group do not.
   struct Case {
     const char *oid;
     bool on;
@@ -86,7 +86,7 @@ TEST_F(InfoTableTest, TableCommandsFollowTheNodeAndOpenAnInfoWindowForTheChosenR
         Case{"1.3.6.1.2.1.1.1", false}, Case{"1.3.6.1.2.1.1", false}}) {
     SCOPED_TRACE(c.oid);
     Select(c.oid);
-    EXPECT_EQ(Enabled(cmToolsInfoTable), c.on);
+    EXPECT_EQ(Enabled(cmToolsInfoTableMenu), c.on);
     EXPECT_EQ(Enabled(cmToolsInfoSelectInstance), c.on);
   }
 
@@ -103,7 +103,7 @@ TEST_F(InfoTableTest, TableCommandsFollowTheNodeAndOpenAnInfoWindowForTheChosenR
     index->show();
     if (!RunUntil([&] { return !index->Running(); }, 30000)) return int(QDialog::Rejected);
     listed.clear();
-    for (const auto &row : index->Rows()) listed.push_back(row.sInstance);
+    for (size_t i = 0; i < index->Rows().size(); ++i) listed.push_back(index->Rows()[i].sInstance);
     if (!choose) {
       index->hide();
       return int(QDialog::Rejected);

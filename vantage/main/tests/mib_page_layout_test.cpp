@@ -90,6 +90,10 @@ TEST_F(MibPageLayoutTest, RefreshClearsTheSortMarksAndFitsTheGroupColumns) {
   (void)w().MibParts().GroupsFile().Delete(longName);
   w().MibParts().RefreshLists();
   EXPECT_EQ(groups->columnWidth(0), metrics.horizontalAdvance(QStringLiteral("GroupAAAA")));
+  // "B" is narrower than the caption, its members text wider.
+  EXPECT_EQ(groups->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("SNMPv2-MIBAAAA")));
+  (void)w().MibParts().GroupsFile().Delete("B");
+  w().MibParts().RefreshLists();
   EXPECT_EQ(groups->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("MembersAAAA")));
 
   // The first click on the registered list sorts it ascending, the second
@@ -125,7 +129,7 @@ TEST_F(MibPageLayoutTest, DoubleClickOnAnEmptyGroupListStartsTheCompiler) {
   MIBTEST_REQUIRE_CORPUS();
   const fs::path marker = mibtest::TMibEnvironment::Path("compiler-started");
   fs::remove(marker);
-  w().Preferences().SetsCompilerFile(MarkerProgram("fake-compiler", marker).string() + " -x");
+  w().Preferences().SetsCompilerFile("\"" + MarkerProgram("fake-compiler", marker).string() + "\" -x");
   w().MibParts().RefreshLists();
   QTreeWidget *groups = List(w(), "ListViewRegisteredMibGroups");
   ASSERT_EQ(groups->topLevelItemCount(), 0);
@@ -197,8 +201,9 @@ TEST_F(MibPageLayoutTest, TheDividerKeepsBothListsAtLeastTheMarginHigh) {
   Mouse(panel->Divider(), QEvent::MouseMove, -100);
   EXPECT_EQ(panel->SplitterTop(), now);
   // A smaller window keeps the limits too.
+  const int tall = panel->height();
   w().resize(900, 500);
-  ASSERT_TRUE(RunUntil([&] { return panel->height() < 300; }, 5000));
+  ASSERT_TRUE(RunUntil([&] { return panel->height() < tall - 200; }, 5000));
   EXPECT_LE(panel->SplitterTop(), panel->height() - margin);
   EXPECT_GE(panel->SplitterTop(), margin + dividerHeight);
   consistent();
@@ -273,7 +278,7 @@ TEST_F(MibPageLayoutTest, HelpCommandsFollowTheirFiles) {
   // The compiler's flag: an absolute program with its arguments.
   const fs::path program = MarkerProgram("fake-anvil", mibtest::TMibEnvironment::Path("unused"));
   for (const auto &[text, valid] : std::vector<std::pair<std::string, bool>>{
-           {program.string() + " --gui", true}, {"loom", false}, {"/nonexistent/loom", false}, {"", false}}) {
+           {"\"" + program.string() + "\" --gui", true}, {"loom", false}, {"/nonexistent/loom", false}, {"", false}}) {
     SCOPED_TRACE(text);
     p.SetsCompilerFile(text);
     w().UpdatePreferences(false);
