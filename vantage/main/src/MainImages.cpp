@@ -1,5 +1,6 @@
 #include "MainImages.h"
 
+#include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/VantageImages.h"
 
@@ -12,6 +13,12 @@ const kx::qt::ImageList &MainActionImages() {
 kx::qt::ImageList MainImageList(const QString &resourceName) {
   RegisterVantageImages();
   kx::qt::ImageList list;
-  (void)LoadImageListFromResource(list, resourceName, 0x808080);
+  // The set drawn for the program's resolution class; from 168 dots per
+  // inch up the largest set is enlarged to the screen.
+  if (LoadImageListFromResource(list, kx::qt::FamilyResourceName(resourceName, DpiClass), 0x808080)) {
+    if (DpiClass == 2) RescaleImageListForDpi(list);
+  } else {
+    (void)LoadImageListFromResource(list, resourceName, 0x808080);
+  }
   return list;
 }

@@ -139,6 +139,7 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
   setObjectName(QStringLiteral("ZormVT32"));
   setWindowTitle(QStringLiteral("Korinex Vantage"));
   RegisterVantageImages();
+  (void)ApplyDpiScalingStyle();
   commands_ = std::make_unique<kx::qt::CommandTable>(this);
   VTSem = std::make_unique<TSemaphore>(this);
   VTSecureBar = std::make_unique<TSecureBar>(this);
@@ -161,6 +162,7 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
   BuildToolBar();
   BuildPopups();
   BuildStatusBar();
+  (void)ApplyDpiScalingStyle();
   InstallCommandLine();
   InstallStatistics();
   commands_->AttachShortcuts(this);
@@ -402,6 +404,7 @@ void TZormVT32::BuildCommands() {
     }
     if (auto tool = ToolCommandHandler(a.id)) handler = std::move(tool);
     if (auto page = MibPageCommandHandler(a.id)) handler = std::move(page);
+    if (auto help = HelpCommandHandler(a.id)) handler = std::move(help);
     commands_->Add(a.id, handler, [this](kx::qt::CommandUi &ui) { UpdateCommand(ui.Id(), ui); });
     if (*a.shortcut) commands_->SetShortcut(a.id, QKeySequence(QString::fromUtf8(a.shortcut)));
   }
@@ -420,6 +423,7 @@ void TZormVT32::UpdateCommand(int id, kx::qt::CommandUi &ui) const {
   const auto view = VantageStateView(VantageState_, VantageState_, "");
   if (UpdateToolCommand(id, ui)) return;
   if (UpdateMibPageCommand(id, ui)) return;
+  if (UpdateHelpCommand(id, ui)) return;
   switch (id) {
     case cmActionContact:
       ui.Enable(view && view->contact);

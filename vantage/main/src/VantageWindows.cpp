@@ -50,11 +50,6 @@ double NowDays() {
   return static_cast<double>(std::time(nullptr)) / 86400.0 + 25569.0;
 }
 
-bool FileExists(const std::string &path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
 }  // namespace
 
 void SetConsoleReceptionForTesting(bool on) {
@@ -248,9 +243,7 @@ void TZormVT32::UpdatePreferences(bool bUpdateArborView) {
   if (PollInfoItem) PollInfoItem->setChecked(preferences_.bPollInfoForms());
   if (LogInfoItem) LogInfoItem->setChecked(preferences_.bLogInfoForms());
   if (PollTableItem) PollTableItem->setChecked(preferences_.bPollTableForms());
-  bCompilerFileValid_ = FileExists(preferences_.sCompilerFile());
-  bHelpFileValid_ = FileExists(preferences_.sHelpFile());
-  bUserManualFileValid_ = FileExists(preferences_.sUsersGuideFile());
+  UpdateHelpFileFlags();
   SetSecurityWindowPreferences(
       {preferences_.bEnableAuthPrivKeyEditing(), preferences_.bPasswordTlsDisplayInAgentPreferences()});
   if (bUpdateArborView && seams_.rebuildTree) seams_.rebuildTree();

@@ -100,6 +100,7 @@ void TMainMibParts::RefreshLists() {
   groups_ = groupsFile_.Read();
   // The group rows follow the file (and an active search runs again).
   if (lists_.updateViews) lists_.updateViews(true);
+  if (listsRefreshed) listsRefreshed();
 }
 
 void TMainMibParts::StartUpLoad(const std::vector<std::string> &modules, bool splash) {

@@ -20,6 +20,7 @@
 
 #include "MainImages.h"
 #include "main/MainMibParts.h"
+#include "main/MibPageLayout.h"
 #include "main/Vantage.h"
 #include "preferences/PreferencesDlg.h"
 #include "vantagecontrols/ButtonedEdit.h"
@@ -43,6 +44,8 @@ class TMibModuleListView : public QTreeWidget {
 
   std::vector<QString> acceptFrom;  // object names of the lists it takes rows from
   std::function<void()> dropped;
+  // A double-click while the list has no rows.
+  std::function<void()> emptyDoubleClick;
   bool striped = false;
 
  protected:
@@ -62,6 +65,13 @@ class TMibModuleListView : public QTreeWidget {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     if (dropped) dropped();
+  }
+  void mouseDoubleClickEvent(QMouseEvent *event) override {
+    if (topLevelItemCount() == 0 && emptyDoubleClick) {
+      emptyDoubleClick();
+      return;
+    }
+    QTreeWidget::mouseDoubleClickEvent(event);
   }
   void paintEvent(QPaintEvent *event) override {
     QTreeWidget::paintEvent(event);
@@ -137,7 +147,10 @@ QWidget *TZormVT32::BuildMibPage() {
   searchRow->addWidget(mibPage_.PanelSearchStatus);
   layout->addLayout(searchRow);
 
-  auto *loaded = new QGroupBox(QStringLiteral(" &Loaded MIB modules "), page);
+  auto *panel = new TMibListsPanel(page, &MIBSplitterTop_, Scale(60));
+  mibPage_.listsPanel = panel;
+  layout->addWidget(panel, 1);
+  auto *loaded = new QGroupBox(QStringLiteral(" &Loaded MIB modules "), panel);
   auto *loadedLayout = new QVBoxLayout(loaded);
   ListViewLoadedMibModules =
       ModuleList(loaded, QStringLiteral("ListViewLoadedMibModules"),
@@ -145,12 +158,14 @@ QWidget *TZormVT32::BuildMibPage() {
                   QStringLiteral("Size"), QStringLiteral("Path")});
   ListViewLoadedMibModules->setColumnWidth(0, Scale(120));
   loadedLayout->addWidget(ListViewLoadedMibModules);
-  layout->addWidget(loaded, 1);
 
-  auto *buttons = new QHBoxLayout;
+  auto *divider = new TMibListSplitterPanel(panel);
+  auto *buttons = new QHBoxLayout(divider);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->addStretch(1);
   const kx::qt::ImageList images = MainImageList(QStringLiteral("BUTTONS_IMAGE_LIST_MODERN"));
   auto button = [&](int image, const char *hint, std::function<void()> click) {
-    auto *b = new QToolButton(page);
+    auto *b = new QToolButton(divider);
     b->setAutoRaise(true);
     if (image < images.Count()) b->setIcon(images.Icon(image));
     b->setToolTip(QString::fromUtf8(hint));
@@ -168,9 +183,8 @@ QWidget *TZormVT32::BuildMibPage() {
     (void)lists.UnLoadModules(lists.Loaded(), true, true);
   });
   buttons->addStretch(1);
-  layout->addLayout(buttons);
 
-  PageControlMibs = new QTabWidget(page);
+  PageControlMibs = new QTabWidget(panel);
   ListViewRegisteredMibModules = ModuleList(PageControlMibs, QStringLiteral("ListViewRegisteredMibModules"),
                                             {QStringLiteral("Module identity")});
   ListViewRegisteredMibModules->setColumnWidth(0, Scale(200));
@@ -178,8 +192,10 @@ QWidget *TZormVT32::BuildMibPage() {
   ListViewRegisteredMibGroups = ModuleList(PageControlMibs, QStringLiteral("ListViewRegisteredMibGroups"),
                                            {QStringLiteral("Group"), QStringLiteral("Members")});
   ListViewRegisteredMibGroups->setColumnWidth(0, Scale(160));
+  // The columns keep the widths their texts give them.
+  ListViewRegisteredMibGroups->header()->setStretchLastSection(false);
   PageControlMibs->addTab(ListViewRegisteredMibGroups, QStringLiteral("MIB &Groups"));
-  layout->addWidget(PageControlMibs, 1);
+  panel->SetParts(loaded, divider, PageControlMibs);
   connect(PageControlMibs, &QTabWidget::currentChanged, this, [this] { MibTabChanged(); });
 
   // Drops: the loaded list takes modules and groups, the registered list
@@ -201,6 +217,10 @@ QWidget *TZormVT32::BuildMibPage() {
   });
   connect(ListViewRegisteredMibGroups, &QTreeWidget::itemDoubleClicked, this,
           [this] { LoadSelectedModules(); });
+  // With no group to load, the double-click starts the compiler instead.
+  static_cast<TMibModuleListView *>(ListViewRegisteredMibGroups)->emptyDoubleClick = [this] {
+    ButtonRunMibCompilerClick();
+  };
   connect(ListViewLoadedMibModules, &QTreeWidget::itemDoubleClicked, this,
           [this] { UnloadSelectedModules(); });
   for (QTreeWidget *list :
@@ -217,7 +237,10 @@ QWidget *TZormVT32::BuildMibPage() {
     mibPage_.search->UpdateMibModules(true);
   });
   connect(ListViewRegisteredMibModules->header(), &QHeaderView::sectionClicked, this, [this] {
-    registeredSortAscending_ = !registeredSortAscending_;
+    QHeaderView *header = ListViewRegisteredMibModules->header();
+    registeredSortAscending_ = header->isSortIndicatorShown() ? !registeredSortAscending_ : true;
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(0, registeredSortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
     mibParts_->Lists().SortRegistered(registeredSortAscending_);
     mibPage_.search->UpdateMibModules(true);
   });
@@ -246,6 +269,32 @@ void TZormVT32::BindMibModulesLiveSearch() {
   }
   mibPage_.search->repaintLists = [this] { FillMibLists(); };
   mibParts_->Lists().updateViews = [this](bool restart) { mibPage_.search->UpdateMibModules(restart); };
+  mibParts_->listsRefreshed = [this] { MibListsRefreshed(); };
+}
+
+void TZormVT32::MibListsRefreshed() {
+  // The lists are in name order again: no column is marked as sorted.
+  loadedSortColumn_ = -1;
+  loadedSortAscending_ = true;
+  registeredSortAscending_ = true;
+  mibPage_.groupSortColumn = -1;
+  mibPage_.groupSortAscending = true;
+  for (QTreeWidget *list :
+       {ListViewLoadedMibModules, ListViewRegisteredMibModules, ListViewRegisteredMibGroups}) {
+    list->header()->setSortIndicatorShown(false);
+    list->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    list->viewport()->update();
+  }
+  // The group columns fit their caption and every group's texts.
+  std::vector<QString> names, members;
+  for (const TMibGroup &group : mibParts_->Groups()) {
+    names.push_back(QString::fromStdString(group.name));
+    members.push_back(QString::fromStdString(group.MembersText()));
+  }
+  const QFontMetrics metrics = ListViewRegisteredMibGroups->fontMetrics();
+  const QTreeWidgetItem *header = ListViewRegisteredMibGroups->headerItem();
+  ListViewRegisteredMibGroups->setColumnWidth(0, PaddedColumnWidth(metrics, header->text(0), names));
+  ListViewRegisteredMibGroups->setColumnWidth(1, PaddedColumnWidth(metrics, header->text(1), members));
 }
 
 void TZormVT32::FillMibLists() {

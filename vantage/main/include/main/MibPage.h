@@ -13,6 +13,7 @@ class QLabel;
 class QTreeWidget;
 class TButtonedEdit;
 class TLiveSearch;
+class TMibListsPanel;
 
 // The MIME type a module list drags: the object name of the list the rows
 // come from.
@@ -20,6 +21,8 @@ inline constexpr char kMibListDragFormat[] = "application/x-kx-vantage-mib-list"
 
 struct TMibPageState {
   TButtonedEdit *SearchEdit = nullptr;
+  // The loaded box, the divider and the lower lists (a child of the page).
+  TMibListsPanel *listsPanel = nullptr;
   QLabel *PanelSearchStatus = nullptr;
   TLiveSearch *MibModulesLiveSearch = nullptr;  // a child of the window
   std::unique_ptr<TMibModulesSearch> search;

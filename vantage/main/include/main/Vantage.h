@@ -254,6 +254,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void Preferences1Click();
   void SNMPPreferences1Click();
   void UpdatePreferences(bool bUpdateArborView);
+  // The program's resolution values, the status bar and its picture panels (main_styles.cpp).
+  bool ApplyDpiScalingStyle();
   void ToolsDinvaleExecute();
   void ActionMonitorExecute();
   void ActionSimulatorExecute();
@@ -384,6 +386,17 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] std::vector<std::string> CompilerCommand() const;
   [[nodiscard]] bool CompilerAvailable() const;
   void ButtonRunMibCompilerClick();
+  // ---- help commands (help_commands.cpp) ----
+  // Opens a file with the viewer registered for its extension (findOnly:
+  // only whether there is one); tests give their own.
+  using ViewerOpener = std::function<bool(const std::string &ext, const std::string &path, bool findOnly)>;
+  void SetViewerOpener(ViewerOpener open);
+  void Helptopics1Click();
+  void HelpUserManualExecute();
+  [[nodiscard]] QWidget *HelpTopicsWindow() const { return helpWindow_.data(); }
+  [[nodiscard]] bool HelpFileValid() const { return bHelpFileValid_; }
+  [[nodiscard]] bool UserManualFileValid() const { return bUserManualFileValid_; }
+  [[nodiscard]] bool CompilerFileValid() const { return bCompilerFileValid_; }
   // The exit confirmation; true when the window may close.
   bool FormCloseQuery();
 
@@ -434,6 +447,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void UnloadSelectedModules();
   void BindMibModulesLiveSearch();
   void SortMibGroups(int column);
+  // After a refresh of the lists: sort marks off, group columns fitted.
+  void MibListsRefreshed();
   [[nodiscard]] std::function<void()> MibPageCommandHandler(int id);
   [[nodiscard]] bool UpdateMibPageCommand(int id, kx::qt::CommandUi &ui) const;
   void PopupMenuLoadMIBPopup();
@@ -512,6 +527,12 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   bool bCompilerFileValid_ = false;
   bool bHelpFileValid_ = false;
   bool bUserManualFileValid_ = false;
+  ViewerOpener openWithViewer_;
+  QPointer<QWidget> helpWindow_;
+  [[nodiscard]] bool OpenWithViewer(const std::string &ext, const std::string &path, bool findOnly) const;
+  void UpdateHelpFileFlags();
+  [[nodiscard]] std::function<void()> HelpCommandHandler(int id);
+  [[nodiscard]] bool UpdateHelpCommand(int id, kx::qt::CommandUi &ui) const;
   QWidget *FTraceWindow = nullptr;
   QDialog *FPreferencesForm = nullptr;
   TFormMimic *FMimicForm = nullptr;

@@ -1,0 +1,146 @@
+// "Info Ta&ble" and "&Select Instance" of the main window on a table of
+// modules loaded into the tree: the commands follow the selected node's
+// kind, the table index window lists what snmpd holds, and the chosen
+// instances become one info window's entries.
+#include <QItemSelectionModel>
+#include <sstream>
+
+#include "common/QueryEntries.h"
+#include "common/StaticTypes.h"
+#include "common/StringList.h"
+#include "main/MainMibParts.h"
+#include "main/MibArbor.h"
+#include "mib_test_support.h"
+#include "mibnodegui/InfoForm.h"
+#include "preferences/PreferencesDlg.h"
+#include "tablegui/FormTableIndex.h"
+#include "vantagecontrols/KxListView.h"
+#include "window_support.h"
+
+namespace {
+
+using namespace wintest;
+
+const char kUsmUserTable[] = "1.3.6.1.6.3.15.1.2.2";
+const char kUsmUserEntry[] = "1.3.6.1.6.3.15.1.2.2.1";
+const char kUsmUserSecurityName[] = "1.3.6.1.6.3.15.1.2.2.1.3";
+
+// The instances of a column as snmpwalk shows them (numeric OIDs).
+std::vector<std::string> WalkInstances(int port, const std::string &column) {
+  std::string out;
+  EXPECT_EQ(kxtest::RunCommand({"snmpwalk", "-v2c", "-c", "public", "-On", "-Oq",
+                                "127.0.0.1:" + std::to_string(port), column},
+                               30000, &out),
+            0)
+      << out;
+  std::vector<std::string> instances;
+  std::istringstream in(out);
+  const std::string prefix = "." + column + ".";
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0)
+      instances.push_back(line.substr(prefix.size(), line.find(' ') - prefix.size()));
+  return instances;
+}
+
+class InfoTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(v.Started());
+    w().Preferences().SetbPollInfoForms(false);
+    w().Preferences().SetbLogInfoForms(false);
+  }
+  TZormVT32 &w() { return v.Window(); }
+  bool Enabled(int id) {
+    w().Commands().Update();
+    const std::vector<QAction *> actions = w().Commands().Actions(id);
+    return !actions.empty() && actions.front()->isEnabled();
+  }
+  void Select(const std::string &oid) {
+    TMainMibParts &parts = w().MibParts();
+    const kx::qt::TreeItem item = parts.Arbor().FindArborViewItemOid(oid);
+    ASSERT_NE(item, kx::qt::kTreeNone) << oid;
+    parts.GoToItem(item);
+  }
+
+  Vantage v;
+};
+
+TEST_F(InfoTableTest, TableCommandsFollowTheNodeAndOpenAnInfoWindowForTheChosenRows) {
+  MIBTEST_REQUIRE_CORPUS();
+  REQUIRE_SNMPD();
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "SNMP-FRAMEWORK-MIB",
+                     "SNMP-USER-BASED-SM-MIB"});
+  w().MibParts().RefreshLists();
+  w().MibParts().Arbor().InitializeArborView();
+  const int port = Agent::Get()->Port();
+  UseAgent(w(), "127.0.0.1", port, SPV_SNMPv2c);
+
+  // Table, entry and column nodes offer the commands ("Info Ta&ble" itself
+  // has no menu item); a scalar and a group do not.
+  struct Case {
+    const char *oid;
+    bool on;
+  };
+  for (const Case &c :
+       {Case{kUsmUserTable, true}, Case{kUsmUserEntry, true}, Case{kUsmUserSecurityName, true},
+        Case{"1.3.6.1.2.1.1.1", false}, Case{"1.3.6.1.2.1.1", false}}) {
+    SCOPED_TRACE(c.oid);
+    Select(c.oid);
+    EXPECT_EQ(Enabled(cmToolsInfoTableMenu), c.on);
+    EXPECT_EQ(Enabled(cmToolsInfoSelectInstance), c.on);
+  }
+
+  const std::vector<std::string> theirs = WalkInstances(port, kUsmUserSecurityName);
+  ASSERT_GE(theirs.size(), 2u);
+  std::vector<std::string> listed;
+  std::string address;
+  // The index window: cancelled once, then the last two rows are chosen.
+  bool choose = false;
+  v.answerWindow = [&](QDialog &dialog) {
+    auto *index = dynamic_cast<TFormTableIndex *>(&dialog);
+    if (!index) return int(QDialog::Rejected);
+    address = index->AgentProfile().sFAgentAddress;
+    index->show();
+    if (!RunUntil([&] { return !index->Running(); }, 30000)) return int(QDialog::Rejected);
+    listed.clear();
+    for (size_t i = 0; i < index->Rows().size(); ++i) listed.push_back(index->Rows()[i].sInstance);
+    if (!choose) {
+      index->hide();
+      return int(QDialog::Rejected);
+    }
+    QItemSelectionModel *selection = index->ListView()->selectionModel();
+    const int last = static_cast<int>(index->Rows().size()) - 1;
+    for (int row : {last - 1, last})
+      selection->select(index->ListView()->model()->index(row, 0),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    index->UseSelectedInstances();
+    index->hide();
+    return index->result();
+  };
+
+  Select(kUsmUserTable);
+  ASSERT_TRUE(w().Commands().Execute(cmToolsInfoTable));
+  EXPECT_EQ(listed, theirs);
+  EXPECT_EQ(address, "127.0.0.1");
+  EXPECT_EQ(w().InfoFormsCount(), 0);  // cancelled: no window
+
+  choose = true;
+  Select(kUsmUserSecurityName);
+  ASSERT_TRUE(w().Commands().Execute(cmToolsInfoSelectInstance));
+  EXPECT_EQ(listed, theirs);
+  ASSERT_EQ(w().InfoFormsCount(), 1);
+  TInfoForm *form = w().InfoForm(0);
+  ASSERT_NE(form, nullptr);
+  const TQueryEntryList &set = form->Model().QuerySet();
+  ASSERT_EQ(set.size(), 1u);
+  const TQueryEntry *entry = AsQueryEntry(set[0]);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->m_dwOperation, static_cast<DWORD>(kQueryTableIndexes));
+  EXPECT_EQ(entry->m_sIndexPrefix, kUsmUserEntry);
+  ASSERT_TRUE(entry->m_Indexes);
+  ASSERT_EQ(entry->m_Indexes->Count(), 2);
+  EXPECT_EQ(entry->m_Indexes->Strings(0), theirs[theirs.size() - 2]);
+  EXPECT_EQ(entry->m_Indexes->Strings(1), theirs.back());
+}
+
+}  // namespace
