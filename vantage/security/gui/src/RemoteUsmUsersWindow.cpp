@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "AgentToolBar.h"
 #include "SetBindings.h"
 #include "common/MibNodeHelpers.h"
 #include "common/MonitorTracing.h"
@@ -111,26 +112,14 @@ TFormRemoteUsmUsers::TFormRemoteUsmUsers(const TAgentProfile &profile, const std
   layout->setContentsMargins(0, 0, 0, 0);
   auto *bar = new QHBoxLayout;
   bar->setContentsMargins(4, 4, 4, 0);
-  auto button = [this, bar](const char *text, const char *icon) {
-    auto *b = new QToolButton(this);
-    b->setToolTip(text);
-    b->setText(text);
-    b->setIcon(QIcon::fromTheme(icon));
-    b->setAutoRaise(true);
-    bar->addWidget(b);
-    return b;
-  };
-  SpeedButtonRefresh = button("Refresh", "view-refresh");
-  SpeedButtonAbort = button("Abort", "process-stop");
-  ComboBoxRSnmpAgent = new QComboBox(this);
-  ComboBoxRSnmpAgent->setEditable(true);
-  ComboBoxRSnmpAgent->setMinimumWidth(220);
+  const TAgentToolBar tools = BuildAgentToolBar(this, bar, 220);
+  SpeedButtonRefresh = tools.refresh;
+  SpeedButtonAbort = tools.abort;
+  ComboBoxRSnmpAgent = tools.agentBox;
   ComboBoxRSnmpAgent->setEditText(QString::fromStdString(agentAddress.empty() ? "0.0.0.0" : agentAddress));
-  bar->addWidget(ComboBoxRSnmpAgent);
-  SpeedButtonSnmpPreferences = button("SNMP Protocol Preferences", "preferences-system");
-  SpeedButtonSessions = button("Agent Profiles", "folder-remote");
-  bar->addStretch(1);
-  SpeedButtonGotoMain = button("Go to Korinex Vantage", "go-home");
+  SpeedButtonSnmpPreferences = tools.preferences;
+  SpeedButtonSessions = tools.sessions;
+  SpeedButtonGotoMain = tools.gotoMain;
   layout->addLayout(bar);
   Agent = std::make_unique<TAgent>(this);
   Agent->SetbSetCommunityEnabled(true);

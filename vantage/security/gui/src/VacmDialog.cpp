@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "AgentToolBar.h"
 #include "SetBindings.h"
 #include "common/MonitorTracing.h"
 #include "common/RegistryIniFile.h"
@@ -142,26 +143,13 @@ TFormRemoteVacm::TFormRemoteVacm(const TAgentProfile &profile, QWidget *parent)
   layout->setSpacing(0);
   auto *bar = new QHBoxLayout;
   bar->setContentsMargins(4, 4, 4, 4);
-  auto button = [this, bar](const char *text, const char *icon) {
-    auto *b = new QToolButton(this);
-    b->setToolTip(text);
-    b->setText(text);
-    b->setIcon(QIcon::fromTheme(icon));
-    b->setAutoRaise(true);
-    bar->addWidget(b);
-    return b;
-  };
-  SpeedButtonRefresh_ = button("Refresh", "view-refresh");
-  SpeedButtonAbort = button("Abort", "process-stop");
-  ComboBoxRSnmpAgent = new QComboBox(this);
-  ComboBoxRSnmpAgent->setEditable(true);
-  ComboBoxRSnmpAgent->setMinimumWidth(200);
-  ComboBoxRSnmpAgent->setEditText("0.0.0.0");
-  bar->addWidget(ComboBoxRSnmpAgent);
-  SpeedButtonSnmpPreferences = button("SNMP Protocol Preferences", "preferences-system");
-  SpeedButtonSessions = button("Agent Profiles", "folder-remote");
-  bar->addStretch(1);
-  SpeedButtonGotoMain = button("Go to Korinex Vantage", "go-home");
+  const TAgentToolBar tools = BuildAgentToolBar(this, bar, 200);
+  SpeedButtonRefresh_ = tools.refresh;
+  SpeedButtonAbort = tools.abort;
+  ComboBoxRSnmpAgent = tools.agentBox;
+  SpeedButtonSnmpPreferences = tools.preferences;
+  SpeedButtonSessions = tools.sessions;
+  SpeedButtonGotoMain = tools.gotoMain;
   layout->addLayout(bar);
   Agent = std::make_unique<TAgent>(this);
   Agent->SetbSetCommunityEnabled(true);

@@ -3,6 +3,9 @@
 // profiles window and a port set in the protocol preferences move the user
 // manager and the VACM wizard to the other agent; the tracing switches of
 // both windows decide whether their traffic reaches the packet monitor.
+// The file name keeps these tests after the MIB test of this program: the
+// MIB database takes its registrations folder from the first test that
+// uses it.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
