@@ -23,6 +23,7 @@ QToolButton *Button(QWidget *owner, const char *hint, const kx::qt::ImageList &i
 }  // namespace
 
 TAgentToolBar BuildAgentToolBar(QWidget *owner, QHBoxLayout *bar, int boxWidth) {
+  RegisterVantageImages();
   kx::qt::ImageList actions(16, 16), buttons(16, 16);
   (void)LoadImageListFromResource(actions, "ACTIONS_IMAGE_LIST_MODERN", 0x808080);
   (void)LoadImageListFromResource(buttons, "BUTTONS_IMAGE_LIST_MODERN", 0x808080);
