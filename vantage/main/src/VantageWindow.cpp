@@ -51,6 +51,7 @@
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagecontrols/Semaph.h"
 #include "vantagegui/DpiScaling.h"
+#include "vantagegui/MibTreeDrag.h"
 #include "vantagegui/VantageImages.h"
 #include "vault/vault.h"
 
@@ -712,6 +713,12 @@ void TZormVT32::BuildPages() {
   ArborView->setObjectName(QStringLiteral("ArborView"));
   mibParts_ = std::make_unique<TMainMibParts>(*ArborView, preferences_, MibPartsWindow());
   ArborView->setHeaderHidden(true);
+  // Tree nodes are dragged into the windows that take MIB objects.
+  (void)new TMibTreeDragSource(ArborView, [this](kx::qt::TreeItem item) {
+    const kx::qt::TreeItemData *data = ArborView->Model()->Item(item);
+    const hVltNode node = mibParts_->Arbor().MibNode(item);
+    return TMibTreeNodeDrag{data ? data->text : QString(), node ? MibNodeOidText(node) : std::string()};
+  });
   treeLayout->addWidget(ArborView);
   GroupBoxResults = new QGroupBox(QStringLiteral(" &Query results "), Podloga0);
   GroupBoxResults->setMouseTracking(true);

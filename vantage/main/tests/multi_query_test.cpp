@@ -2,6 +2,12 @@
 // window of multiple bindings starts with for a table entry, a group, a
 // notification and an SMIv1 trap, and nothing when the instance is
 // cancelled. A recording stand-in takes the window's place.
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTreeWidget>
+#include <QtTest/QTest>
 #include <deque>
 #include <fstream>
 
@@ -10,6 +16,8 @@
 #include "mib_test_support.h"
 #include "multi/SnmpMultiSetClasses.h"
 #include "multigui/SnmpMultiQuery.h"
+#include "vantagecontrols/KxTreeView.h"
+#include "vantagegui/MibTreeDrag.h"
 #include "window_support.h"
 
 namespace {
@@ -262,6 +270,62 @@ TEST_F(MultiQueryTest, SmiV1TrapSentAsItIsOrConverted) {
   answer = kx::qt::IDCANCEL;
   ASSERT_TRUE(w.Commands().Execute(cmActionMultiQueryNoInstance));
   EXPECT_EQ(recorded_.size(), 2u);
+}
+
+// A node dragged from the main window's MIB tree carries its text and its
+// OID; dropped on the bindings window it becomes a binding there. A folder
+// of the tree has no database node and is refused.
+TEST_F(MultiQueryTest, TreeNodesDragIntoTheBindingsWindow) {
+  MIBTEST_REQUIRE_CORPUS();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  Load(w);
+  auto *window = new TFormSnmpMultiQuery();
+  QPointer<TFormSnmpMultiQuery> alive(window);
+  std::vector<QString> errors;
+  window->ShowError = [&](const QString &t) { errors.push_back(t); };
+  window->Model().ap.sFAgentAddress = "127.0.0.1";
+  window->show();
+  std::vector<TMibTreeNodeDrag> dragged;
+  TMibTreeDragSource::SetDragRunner([&](QWidget *, QMimeData *data) {
+    std::unique_ptr<QMimeData> owned(data);
+    if (auto drag = ReadMibTreeNodeDrag(data)) dragged.push_back(*drag);
+    QWidget *surface = window->ListViewBindings->viewport();
+    const QPoint at = surface->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &drop);
+  });
+  auto drag = [&](const kx::qt::TreeItem item) {
+    w.MibParts().GoToItem(item);
+    QTreeView *tree = w.TreeView();
+    const QRect r = tree->visualRect(w.MibParts().Model().IndexOf(item));
+    ASSERT_TRUE(r.isValid());
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, r.center());
+    const QPointF to(r.center() + QPoint(30, 30));
+    QMouseEvent move(QEvent::MouseMove, to, tree->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &move);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, r.center());
+  };
+  drag(w.MibParts().Arbor().FindArborViewItem("sysContact"));
+  ASSERT_EQ(dragged.size(), 1u);
+  EXPECT_TRUE(dragged[0].nodeText.contains("sysContact")) << dragged[0].nodeText.toStdString();
+  EXPECT_EQ(dragged[0].oid, "1.3.6.1.2.1.1.4");
+  ASSERT_EQ(window->Model().Bindings().size(), 1u);
+  EXPECT_EQ(window->Model().Bindings()[0].OidText(), "1.3.6.1.2.1.1.4");
+  drag(w.MibParts().Arbor().FindArborViewItem("KX-MULTI-V1-TEST-MIB"));
+  ASSERT_EQ(dragged.size(), 2u);
+  EXPECT_EQ(dragged[1].oid, "");
+  EXPECT_EQ(window->Model().Bindings().size(), 1u);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].startsWith("Invalid node is dropped to Multiple Variable Bindings."))
+      << errors[0].toStdString();
+  TMibTreeDragSource::SetDragRunner(nullptr);
+  window->Model().MarkModified(false);
+  delete alive.data();
 }
 
 TEST(MultiQueryTrapOidTest, GenericTrapsMapToSnmpTraps) {

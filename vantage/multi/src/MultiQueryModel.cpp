@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/MibNodeHelpers.h"
+#include "common/MonitorTracing.h"
 #include "common/QueryMainWindow.h"
 #include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
@@ -133,7 +134,7 @@ void TMultiQueryModel::Show() {
   sq.SetAgentProfileData(ap);
   sq.nFSnmpOperation = kPduGet;
   BindQueryEvents();
-  if (TMonitorHook *hook = QueryMainWindow().MonitorHook()) sq.MonitorHook = hook;
+  sq.MonitorHook = TracedMonitorHook("MonitorTraceMultipleVariableBindingsWindows");
   (void)sq.SnmpInitConnection();
   const int initial = nInitialOperation;
   SetOperation(initial == kPduGetNext || initial == kPduSet || initial == kPduGetBulk ||

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/MonitorTracing.h"
 #include "common/QueryMainWindow.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
@@ -207,7 +208,7 @@ void TFormPromptForOid::CommonQueryGet(int pduType) {
                                     HSNMP_PDU, HSNMP_VBL) {
     StatusBar1->SetPanelText(2, QString::fromStdString("Retrieving " + sFDottedOid.substr(0, 1408) + " ..."));
   };
-  if (QueryMainWindow().MonitorHook()) m_sq.MonitorHook = QueryMainWindow().MonitorHook();
+  m_sq.MonitorHook = TracedMonitorHook("MonitorTracePromptForOidWindows");
   (void)m_sq.SnmpInitConnection();
   smiOID oid{0, nullptr};
   if (!ParseOid(ComboBoxOid->currentText().toStdString(), &oid)) {

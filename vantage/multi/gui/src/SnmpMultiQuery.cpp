@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "common/MibNodeHelpers.h"
+#include "common/MonitorTracing.h"
 #include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "multi/SnmpMultiSetClasses.h"
@@ -27,6 +28,7 @@
 #include "multigui/PromptForOidMiniDlg.h"
 #include "multigui/SnmpTrapProtocolPreferencesDlg.h"
 #include "platform/folders.h"
+#include "vantagegui/MibTreeDrag.h"
 
 namespace {
 
@@ -103,6 +105,9 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
   ListViewBindings->header()->resizeSection(0, 170);
   ListViewBindings->header()->resizeSection(1, 80);
   ListViewBindings->setContextMenuPolicy(Qt::CustomContextMenu);
+  AcceptMibTreeDrops(ListViewBindings, [this](const TMibTreeNodeDrag &drag) {
+    (void)DropMibNode(drag.oid.empty() ? nullptr : &drag.oid, drag.nodeText);
+  });
   StatusBar1 = new TToolStatusBar(this, {70, 50, 110, -1}, 2);
   layout->addLayout(bar);
   layout->addWidget(PanelTrapData);
@@ -296,6 +301,7 @@ void TFormSnmpMultiQuery::Refresh() {
 void TFormSnmpMultiQuery::NewBinding() {
   TPromptForOidMiniDialog dialog(this);
   dialog.SetAgentProfile(model_->ap);
+  dialog.hMonitorHook = TracedMonitorHook("MonitorTraceMultipleVariableBindingsWindows");
   if (dialog.exec() != QDialog::Accepted) return;
   smiOID *oid = nullptr;
   smiVALUE *value = nullptr;
@@ -308,6 +314,7 @@ void TFormSnmpMultiQuery::EditBinding() {
   if (row < 0 || row >= static_cast<int>(model_->Bindings().size())) return;
   TPromptForOidMiniDialog dialog(this);
   dialog.SetAgentProfile(model_->ap);
+  dialog.hMonitorHook = TracedMonitorHook("MonitorTraceMultipleVariableBindingsWindows");
   const TVarBind &b = model_->Bindings()[static_cast<size_t>(row)];
   dialog.SetOidValue(&b.Oid(), &b.Value());
   if (dialog.exec() != QDialog::Accepted) return;

@@ -22,17 +22,24 @@
 #include <QVBoxLayout>
 
 #include "common/MibNodeHelpers.h"
+#include "common/MonitorTracing.h"
 #include "common/RegistryIniFile.h"
 #include "common/SnmpValueToText.h"
 #include "kxqt/LayoutMemory.h"
+#include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/NodeInfo.h"
 #include "multi/OperationsFiles.h"
 #include "multi/OperationsListEdit.h"
 #include "multigui/MultiWindowsSupport.h"
 #include "multigui/PromptForOidMiniDlg.h"
 #include "multigui/SnmpTrapProtocolPreferencesDlg.h"
 #include "vantagegui/ListTreeClipboard.h"
+#include "vantagegui/MibTreeDrag.h"
 
 namespace {
+
+// The tracing switch of this kind of window among the monitor preferences.
+constexpr char kTracePreference[] = "MonitorTraceMultipleOperationsWindows";
 
 QTreeWidget *List(QWidget *parent, const QStringList &headers) {
   auto *l = new QTreeWidget(parent);
@@ -122,6 +129,9 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
   ListViewBindings = List(requests, {"Request name", "Request syntax", "Request value"});
   requestsLayout->addWidget(PanelTrapData);
   requestsLayout->addWidget(ListViewBindings, 1);
+  AcceptMibTreeDrops(ListViewBindings, [this](const TMibTreeNodeDrag &drag) {
+    (void)DropMibNode(drag.oid.empty() ? nullptr : &drag.oid, drag.nodeText);
+  });
   ListViewBindingsResponses = List(right, {"Response name", "Response syntax", "Response value"});
   ListViewBindingsResponses->setAlternatingRowColors(true);
   split->setSizes({260, 600});
@@ -288,7 +298,7 @@ void TFormSnmpMultiSet::showEvent(QShowEvent *event) {
     sq.SetAgentProfileData(ap);
     sq.nFSnmpOperation = kPduGet;
     run_->BindQueryEvents();
-    if (QueryMainWindow().MonitorHook()) sq.MonitorHook = QueryMainWindow().MonitorHook();
+    sq.MonitorHook = TracedMonitorHook(kTracePreference);
     (void)sq.SnmpInitConnection();
     StatusBar1->Security().SetAllAndUpdateEx(ap.dwFSnmpProtocolVersion, ap.dwFSnmpProtocolTransport,
                                              ap.dwFSecurityModel, ap.dwFSecurityLevel, StatusBar1);
@@ -598,6 +608,42 @@ void TFormSnmpMultiSet::BuildBindingsMenu() {
         for (auto &b : op.ListVbs) b->FChecked = enable;
       });
     });
+  ActionBindingProperties =
+      PopupMenuBindings->addAction("Properties", this, [this] { ActionBindingPropertiesExecute(); });
+}
+
+// The node a request row names: its name up to the first ".", looked up as
+// a MIB node name.
+QString TFormSnmpMultiSet::BindingNodeName(int row) const {
+  const QTreeWidgetItem *item = ListViewBindings->topLevelItem(row);
+  if (!item) return {};
+  const std::string name = item->text(0).section('.', 0, 0).toStdString();
+  const hVltNode node = name.empty() ? nullptr : FindMibNodeForName(name);
+  return node ? QString::fromStdString(MibNodeName(node)) : QString();
+}
+
+void TFormSnmpMultiSet::ActionBindingPropertiesExecute() {
+  const QString caption = ActionBindingProperties->text();
+  const qsizetype open = caption.lastIndexOf('['), close = caption.lastIndexOf(']');
+  const std::string name =
+      open < 0 ? std::string("<none>") : caption.mid(open + 1, close - open - 1).toStdString();
+  // The binding's OID, shortened until the database knows it.
+  hVltNode node = nullptr;
+  const int index = SelectedIndex();
+  if (index >= 0 && menuRow_ >= 0) {
+    const TSnmpMultiSetDescriptor &op = *SetsList[static_cast<size_t>(index)];
+    if (menuRow_ < static_cast<int>(op.ListVbs.size()))
+      node = FindNearestMibNode(op.ListVbs[static_cast<size_t>(menuRow_)]->FOid());
+  }
+  TFormNodeInfo *info = FormNodeInfo();
+  if (!info) return;
+  info->SetCaption(name);
+  info->show();
+  if (node)
+    info->SetNodeInfoHandle(node);
+  else
+    info->SetNodeInfo(name);
+  info->raise();
 }
 
 void TFormSnmpMultiSet::UpdateBindingsMenu(int row) {
@@ -611,6 +657,9 @@ void TFormSnmpMultiSet::UpdateBindingsMenu(int row) {
     if (text == "Move Down") enabled = row >= 0 && row < last;
     action->setEnabled(enabled);
   }
+  const QString node = BindingNodeName(row);
+  ActionBindingProperties->setText(node.isEmpty() ? QString("Properties") : "Properties [" + node + "]");
+  ActionBindingProperties->setEnabled(!node.isEmpty());
 }
 
 // The binding commands change the selected operation's request list and
@@ -633,6 +682,7 @@ void TFormSnmpMultiSet::NewOrEditBinding(bool edit) {
   if (edit && (row < 0 || row >= static_cast<int>(op.ListVbs.size()))) return;
   TPromptForOidMiniDialog dialog(this);
   dialog.SetAgentProfile(ap);
+  dialog.hMonitorHook = TracedMonitorHook(kTracePreference);
   if (edit)
     dialog.SetOidValue(&op.ListVbs[static_cast<size_t>(row)]->FOid(),
                        &op.ListVbs[static_cast<size_t>(row)]->FValue());

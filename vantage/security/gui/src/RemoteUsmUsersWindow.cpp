@@ -16,13 +16,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "AgentToolBar.h"
 #include "SetBindings.h"
 #include "common/MibNodeHelpers.h"
+#include "common/MonitorTracing.h"
 #include "common/RegistryIniFile.h"
 #include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 #include "query/SnmpQuery.h"
+#include "querygui/Agent.h"
 #include "security/AgentVacm.h"
 #include "security/UsmKeyChange.h"
 #include "security/UsmUser.h"
@@ -109,25 +112,23 @@ TFormRemoteUsmUsers::TFormRemoteUsmUsers(const TAgentProfile &profile, const std
   layout->setContentsMargins(0, 0, 0, 0);
   auto *bar = new QHBoxLayout;
   bar->setContentsMargins(4, 4, 4, 0);
-  auto button = [this, bar](const char *text, const char *icon) {
-    auto *b = new QToolButton(this);
-    b->setToolTip(text);
-    b->setText(text);
-    b->setIcon(QIcon::fromTheme(icon));
-    b->setAutoRaise(true);
-    bar->addWidget(b);
-    return b;
-  };
-  SpeedButtonRefresh = button("Refresh", "view-refresh");
-  SpeedButtonAbort = button("Abort", "process-stop");
-  ComboBoxRSnmpAgent = new QComboBox(this);
-  ComboBoxRSnmpAgent->setEditable(true);
-  ComboBoxRSnmpAgent->setMinimumWidth(220);
+  const TAgentToolBar tools = BuildAgentToolBar(this, bar, 220);
+  SpeedButtonRefresh = tools.refresh;
+  SpeedButtonAbort = tools.abort;
+  ComboBoxRSnmpAgent = tools.agentBox;
   ComboBoxRSnmpAgent->setEditText(QString::fromStdString(agentAddress.empty() ? "0.0.0.0" : agentAddress));
-  bar->addWidget(ComboBoxRSnmpAgent);
-  bar->addStretch(1);
-  SpeedButtonGotoMain = button("Go to Korinex Vantage", "go-home");
+  SpeedButtonSnmpPreferences = tools.preferences;
+  SpeedButtonSessions = tools.sessions;
+  SpeedButtonGotoMain = tools.gotoMain;
   layout->addLayout(bar);
+  Agent = std::make_unique<TAgent>(this);
+  Agent->SetbSetCommunityEnabled(true);
+  Agent->SetAgentComboBox(ComboBoxRSnmpAgent);
+  Agent->SetPreferencesSpeedButton(SpeedButtonSnmpPreferences);
+  Agent->SetSessionsSpeedButton(SpeedButtonSessions);
+  Agent->OnAddressChanged = [this](const void *) { AgentAddressChanged(); };
+  Agent->OnAddressChanging = [this](const void *) { AgentAddressChanging(); };
+  Agent->OnAgentPropertiesChanged = [this](const void *sender) { AgentPropertiesChanged(sender); };
   connect(SpeedButtonRefresh, &QToolButton::clicked, this, [this] { SpeedButtonRefreshClick(); });
   connect(SpeedButtonAbort, &QToolButton::clicked, this, [this] { SpeedButtonAbortClick(); });
   connect(SpeedButtonGotoMain, &QToolButton::clicked, this, [this] {
@@ -206,6 +207,10 @@ void TFormRemoteUsmUsers::showEvent(QShowEvent *event) {
   nSortedColumn = -1;
   std::fill(sortMarks_.begin(), sortMarks_.end(), false);
   ListViewAgentUsers_->header()->setSortIndicatorShown(false);
+  ComboBoxRSnmpAgent->setEditText(
+      QString::fromStdString(ap.sFAgentAddress.empty() ? "0.0.0.0" : ap.sFAgentAddress));
+  (void)Agent->Copy(ap);
+  Agent->sFPrevAgentAddress = ComboBoxRSnmpAgent->currentText().toStdString();
   SetPanel(2, QString::fromStdString(ProtocolVersionText(int(ap.dwFSnmpProtocolVersion))));
   StartUsmUserTableWalk();
 }
@@ -278,7 +283,7 @@ void TFormRemoteUsmUsers::SetAgentUsmUsersState(TAgentUsmUsersState state) {
   const bool busy = state == AUUS_WORKING || state == AUUS_EDIT_COMMIT || state == AUUS_VERIFY;
   SpeedButtonRefresh->setEnabled(!busy);
   SpeedButtonAbort->setEnabled(busy);
-  ComboBoxRSnmpAgent->setEnabled(!busy);
+  Agent->SetEnabled(!busy);
   // The row operations wait while a walk or a SET runs, so that every SET's
   // answer is shown and followed by its own refresh.
   for (QAction *a : rowActions_) a->setEnabled(!busy);
@@ -292,6 +297,7 @@ TSnmpQuery *TFormRemoteUsmUsers::NewQuery(UINT operation) {
   q->SetAgentProfileData(ap);
   q->sFRemoteAddress = ComboBoxRSnmpAgent->currentText().trimmed().toStdString();
   q->nFSnmpOperation = operation;
+  q->MonitorHook = TracedMonitorHook("MonitorTraceAgentUsmUsersWindows");
   q->FOnSnmpAfterSendMsg = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                   HSNMP_PDU, HSNMP_VBL vbl) {
     const bool commit = s == PendingSetCommitQuery;
@@ -470,6 +476,38 @@ void TFormRemoteUsmUsers::SpeedButtonAbortClick() {
   sSelectAgentUserAfterRefresh.clear();
   SetPanel(3, "Operation aborted.");
   SetAgentUsmUsersState(AUUS_IDLE);
+}
+
+QAbstractButton *TFormRemoteUsmUsers::PreferencesButton() const {
+  return SpeedButtonSnmpPreferences;
+}
+
+QAbstractButton *TFormRemoteUsmUsers::SessionsButton() const {
+  return SpeedButtonSessions;
+}
+
+// A confirmed address: the window reads that agent's table.
+void TFormRemoteUsmUsers::AgentAddressChanged() {
+  ap.sFAgentAddress = ComboBoxRSnmpAgent->currentText().trimmed().toStdString();
+  SpeedButtonRefreshClick();
+}
+
+// The address is being edited: whatever runs for the old agent stops.
+void TFormRemoteUsmUsers::AgentAddressChanging() {
+  if (ComboBoxRSnmpAgent->currentText().trimmed().toStdString() == ap.sFAgentAddress) return;
+  SpeedButtonAbortClick();
+  SetPanel(3, {});
+}
+
+// The protocol preferences or a chosen agent profile changed the agent; a
+// profile also brings its address, which the window then reads.
+void TFormRemoteUsmUsers::AgentPropertiesChanged(const void *sender) {
+  (void)ap.Copy(*Agent);
+  const bool fromProfiles = sender == SpeedButtonSessions;
+  if (fromProfiles) ComboBoxRSnmpAgent->setEditText(QString::fromStdString(Agent->sFAgentAddress));
+  SetPanel(2, QString::fromStdString(ProtocolVersionText(int(ap.dwFSnmpProtocolVersion))));
+  AgentAddressChanging();
+  if (fromProfiles) AgentAddressChanged();
 }
 
 void TFormRemoteUsmUsers::ActionCloneUserExecute() {

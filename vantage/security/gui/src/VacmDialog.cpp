@@ -14,13 +14,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "AgentToolBar.h"
 #include "SetBindings.h"
+#include "common/MonitorTracing.h"
 #include "common/RegistryIniFile.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 #include "mibnode/SnmpInfoQuery.h"
 #include "monitor/SearchDlg.h"
 #include "query/SnmpQuery.h"
+#include "querygui/Agent.h"
 #include "vantagegui/TaskMessages.h"
 
 namespace {
@@ -140,25 +143,22 @@ TFormRemoteVacm::TFormRemoteVacm(const TAgentProfile &profile, QWidget *parent)
   layout->setSpacing(0);
   auto *bar = new QHBoxLayout;
   bar->setContentsMargins(4, 4, 4, 4);
-  auto button = [this, bar](const char *text, const char *icon) {
-    auto *b = new QToolButton(this);
-    b->setToolTip(text);
-    b->setText(text);
-    b->setIcon(QIcon::fromTheme(icon));
-    b->setAutoRaise(true);
-    bar->addWidget(b);
-    return b;
-  };
-  SpeedButtonRefresh_ = button("Refresh", "view-refresh");
-  SpeedButtonAbort = button("Abort", "process-stop");
-  ComboBoxRSnmpAgent = new QComboBox(this);
-  ComboBoxRSnmpAgent->setEditable(true);
-  ComboBoxRSnmpAgent->setMinimumWidth(200);
-  ComboBoxRSnmpAgent->setEditText("0.0.0.0");
-  bar->addWidget(ComboBoxRSnmpAgent);
-  bar->addStretch(1);
-  SpeedButtonGotoMain = button("Go to Korinex Vantage", "go-home");
+  const TAgentToolBar tools = BuildAgentToolBar(this, bar, 200);
+  SpeedButtonRefresh_ = tools.refresh;
+  SpeedButtonAbort = tools.abort;
+  ComboBoxRSnmpAgent = tools.agentBox;
+  SpeedButtonSnmpPreferences = tools.preferences;
+  SpeedButtonSessions = tools.sessions;
+  SpeedButtonGotoMain = tools.gotoMain;
   layout->addLayout(bar);
+  Agent = std::make_unique<TAgent>(this);
+  Agent->SetbSetCommunityEnabled(true);
+  Agent->SetAgentComboBox(ComboBoxRSnmpAgent);
+  Agent->SetPreferencesSpeedButton(SpeedButtonSnmpPreferences);
+  Agent->SetSessionsSpeedButton(SpeedButtonSessions);
+  Agent->OnAddressChanged = [this](const void *) { AgentAddressChanged(); };
+  Agent->OnAddressChanging = [this](const void *) { AgentAddressChanging(); };
+  Agent->OnAgentPropertiesChanged = [this](const void *sender) { AgentPropertiesChanged(sender); };
   connect(SpeedButtonRefresh_, &QToolButton::clicked, this, [this] { SpeedButtonRefreshClick(); });
   connect(SpeedButtonAbort, &QToolButton::clicked, this, [this] { SpeedButtonAbortClick(); });
   connect(SpeedButtonGotoMain, &QToolButton::clicked, this, [this] {
@@ -311,6 +311,8 @@ void TFormRemoteVacm::showEvent(QShowEvent *event) {
   bStarted = true;
   ComboBoxRSnmpAgent->setEditText(
       QString::fromStdString(ap.sFAgentAddress.empty() ? "0.0.0.0" : ap.sFAgentAddress));
+  (void)Agent->Copy(ap);
+  Agent->sFPrevAgentAddress = ComboBoxRSnmpAgent->currentText().toStdString();
   FillPageTable();
   for (auto &r : FTabSheetPages)
     if (r.OnReadRegIni) r.OnReadRegIni();
@@ -341,7 +343,7 @@ void TFormRemoteVacm::changeEvent(QEvent *event) {
 void TFormRemoteVacm::SetRemoteVacmState(TRemoteVacmState state) {
   const bool working = state == RVS_WORKING;
   SpeedButtonRefresh_->setEnabled(!working);
-  ComboBoxRSnmpAgent->setEnabled(!working);
+  Agent->SetEnabled(!working);
   ButtonCancel_->setEnabled(!working);
   ButtonNext_->setEnabled(!working);
   ButtonBack_->setEnabled(!working);
@@ -427,6 +429,7 @@ void TFormRemoteVacm::RefreshTablePage(TVacmTabSheets page) {
   ap.sFAgentAddress = ComboBoxRSnmpAgent->currentText().trimmed().toStdString();
   t.query->SetAgentProfileData(ap);
   t.query->sFRemoteAddress = ap.sFAgentAddress;
+  t.query->MonitorHook = TracedMonitorHook("MonitorTraceAgentVacmWindows");
   if (!t.query->StartQuery()) OnTableRetrieved(true, false);
 }
 
@@ -566,6 +569,7 @@ bool TFormRemoteVacm::LeaveApplyPage() {
   q->SetAgentProfileData(ap);
   q->sFRemoteAddress = ComboBoxRSnmpAgent->currentText().trimmed().toStdString();
   q->nFSnmpOperation = SNMP_PDU_SET;
+  q->MonitorHook = TracedMonitorHook("MonitorTraceAgentVacmWindows");
   q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                              HSNMP_PDU, HSNMP_VBL) { EndApply(s, true, {}); };
   q->FOnSnmpProtocolError = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
@@ -663,7 +667,35 @@ void TFormRemoteVacm::SpeedButtonAbortClick() {
     if (r.OnAbort) r.OnAbort();
   SpeedButtonRefresh_->setEnabled(true);
   SpeedButtonAbort->setEnabled(false);
-  ComboBoxRSnmpAgent->setEnabled(true);
+  Agent->SetEnabled(true);
+}
+
+QAbstractButton *TFormRemoteVacm::PreferencesButton() const {
+  return SpeedButtonSnmpPreferences;
+}
+
+QAbstractButton *TFormRemoteVacm::SessionsButton() const {
+  return SpeedButtonSessions;
+}
+
+// A confirmed address: the shown page reads that agent's table.
+void TFormRemoteVacm::AgentAddressChanged() {
+  ap.sFAgentAddress = ComboBoxRSnmpAgent->currentText().trimmed().toStdString();
+  SpeedButtonRefreshClick();
+}
+
+void TFormRemoteVacm::AgentAddressChanging() {
+  if (ComboBoxRSnmpAgent->currentText().trimmed().toStdString() != ap.sFAgentAddress) SpeedButtonAbortClick();
+}
+
+// The protocol preferences or a chosen agent profile changed the agent; a
+// profile also brings its address, which the shown page then reads.
+void TFormRemoteVacm::AgentPropertiesChanged(const void *sender) {
+  (void)ap.Copy(*Agent);
+  const bool fromProfiles = sender == SpeedButtonSessions;
+  if (fromProfiles) ComboBoxRSnmpAgent->setEditText(QString::fromStdString(Agent->sFAgentAddress));
+  AgentAddressChanging();
+  if (fromProfiles) AgentAddressChanged();
 }
 
 void TFormRemoteVacm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -15,6 +15,7 @@
 #include "query/SnmpQuery.h"
 #include "querygui/Agent.h"
 
+class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -53,10 +54,14 @@ class TFormSnmpMultiSet : public QWidget {
   void UpdateOperationsMenu();
   // The request list's context menu for the selected operation ("Copy",
   // "New", "Edit", "Delete", "Delete All", "Move Up", "Move Down", "Enable
-  // All", "Disable All"); UpdateBindingsMenu(row) sets the enabled states
-  // for the request row under the pointer (-1 for none).
+  // All", "Disable All", "Properties"); UpdateBindingsMenu(row) sets the
+  // enabled states for the request row under the pointer (-1 for none) and
+  // names that row's MIB node in "Properties [name]".
   QMenu *PopupMenuBindings;
+  QAction *ActionBindingProperties = nullptr;
   void UpdateBindingsMenu(int row);
+  // "Properties": the node properties window for the menu's request row.
+  void ActionBindingPropertiesExecute();
   // The in-place editor of the Operation column: opens on row's third
   // cell (a click there does the same); nullptr when none is open.
   void EditOperationCell(int row);
@@ -92,6 +97,7 @@ class TFormSnmpMultiSet : public QWidget {
   void WriteSettings() const;
   void BuildOperationsMenu();
   void BuildBindingsMenu();
+  [[nodiscard]] QString BindingNodeName(int row) const;
   void BindingCommand(const std::function<void(TSnmpMultiSetDescriptor &op)> &change, int select = -1);
   void NewOrEditBinding(bool edit);
   void ListCommand(bool changed);

@@ -15,6 +15,8 @@
 
 class QAction;
 class QComboBox;
+class QAbstractButton;
+class TAgent;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -43,6 +45,11 @@ class TFormRemoteUsmUsers : public QWidget {
   bool CommitUsmUserChange(int operation, const std::string &newName, const std::vector<BYTE> &keyChange);
 
   [[nodiscard]] TAgentUsmUsersState State() const { return AgentUsmUsersState; }
+  // The profile the window talks with, and the agent controls that change it.
+  [[nodiscard]] const TAgentProfile &Profile() const { return ap; }
+  [[nodiscard]] QComboBox *AgentBox() const { return ComboBoxRSnmpAgent; }
+  [[nodiscard]] QAbstractButton *PreferencesButton() const;
+  [[nodiscard]] QAbstractButton *SessionsButton() const;
   [[nodiscard]] QTreeWidget *ListViewAgentUsers() const { return ListViewAgentUsers_; }
   [[nodiscard]] QString PanelText(int panel) const;
   [[nodiscard]] QMenu *PopupMenu() const { return PopupMenu_; }
@@ -83,11 +90,16 @@ class TFormRemoteUsmUsers : public QWidget {
   [[nodiscard]] const agentusm::TAgentUserDescriptor *SelectedRow() const;
   [[nodiscard]] bool NeedSelection() const;
   void SetPanel(int panel, const QString &text);
+  void AgentAddressChanged();
+  void AgentAddressChanging();
+  void AgentPropertiesChanged(const void *sender);
   void SortRows();
   void ReadSettings();
   void WriteSettings();
 
   TAgentProfile ap;
+  // Binds ap to the agent box and the preferences and agent profiles buttons.
+  std::unique_ptr<TAgent> Agent;
   TAgentUsmUsersState AgentUsmUsersState = AUUS_IDLE;
   TSnmpQuery *PendingQuery = nullptr;
   TSnmpQuery *PendingSetCommitQuery = nullptr;
@@ -110,6 +122,8 @@ class TFormRemoteUsmUsers : public QWidget {
   QToolButton *SpeedButtonRefresh = nullptr;
   QToolButton *SpeedButtonAbort = nullptr;
   QToolButton *SpeedButtonGotoMain = nullptr;
+  QToolButton *SpeedButtonSnmpPreferences = nullptr;
+  QToolButton *SpeedButtonSessions = nullptr;
   QComboBox *ComboBoxRSnmpAgent = nullptr;
   QTreeWidget *ListViewAgentUsers_ = nullptr;
   QMenu *PopupMenu_ = nullptr;

@@ -15,12 +15,14 @@
 #include "query/AgentProfile.h"
 #include "security/AgentVacm.h"
 
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
+class TAgent;
 class TSearchDlg;
 class TSnmpQuery;
 class TVacmInfoQuery;
@@ -69,6 +71,11 @@ class TFormRemoteVacm : public QWidget {
   void HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   [[nodiscard]] TRemoteVacmState State() const { return RemoteVacmState; }
+  // The profile the wizard talks with, and the agent controls that change it.
+  [[nodiscard]] const TAgentProfile &Profile() const { return ap; }
+  [[nodiscard]] QComboBox *AgentBox() const { return ComboBoxRSnmpAgent; }
+  [[nodiscard]] QAbstractButton *PreferencesButton() const;
+  [[nodiscard]] QAbstractButton *SessionsButton() const;
   [[nodiscard]] TVacmTabSheets ActivePage() const { return FActiveTabSheetPage; }
   [[nodiscard]] QTreeWidget *PageList(TVacmTabSheets page) const;
   [[nodiscard]] QString CaptionText() const;
@@ -127,8 +134,13 @@ class TFormRemoteVacm : public QWidget {
   [[nodiscard]] std::vector<BYTE> ChosenSecurityName() const;
   void ReadLayout();
   void WriteLayout();
+  void AgentAddressChanged();
+  void AgentAddressChanging();
+  void AgentPropertiesChanged(const void *sender);
 
   TAgentProfile ap;
+  // Binds ap to the agent box and the preferences and agent profiles buttons.
+  std::unique_ptr<TAgent> Agent;
   HWND hwnd_ = nullptr;
   std::array<TTabSheetRecord, tvsLast + 1> FTabSheetPages;
   std::array<TTablePage, tvsSecurityToGroup + 1> tables_;
@@ -146,6 +158,8 @@ class TFormRemoteVacm : public QWidget {
   QToolButton *SpeedButtonRefresh_ = nullptr;
   QToolButton *SpeedButtonAbort = nullptr;
   QToolButton *SpeedButtonGotoMain = nullptr;
+  QToolButton *SpeedButtonSnmpPreferences = nullptr;
+  QToolButton *SpeedButtonSessions = nullptr;
   QComboBox *ComboBoxRSnmpAgent = nullptr;
   QLabel *PanelTabSheetCaption = nullptr;
   QStackedWidget *VacmControl = nullptr;

@@ -1,0 +1,365 @@
+// What the multiple bindings windows take from the main window, with the
+// standard modules compiled by anvil: MIB-tree nodes dragged from a tree view
+// with the main tree's drag data and dropped on their request lists, the
+// operations window's "Properties" of a request row, and each window's
+// tracing switch deciding whether its traffic with snmpd reaches the packet
+// monitor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+#include <filesystem>
+
+#include "common/MibNodeHelpers.h"
+#include "common/RegistryIniFile.h"
+#include "kxqt/MessagePump.h"
+#include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/NodeInfo.h"
+#include "monitor/ConduitMonitor.h"
+#include "monitor/MonitorHook.h"
+#include "multigui/PromptForOid.h"
+#include "multigui/SnmpMultiQuery.h"
+#include "multigui/SnmpMultiSet.h"
+#include "query_fixture.h"
+#include "quill/quill.h"
+#include "testsupport/run_program.h"
+#include "vantagegui/MibTreeDrag.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qtest;
+
+// The main window of these tests also owns a packet-monitor hook.
+struct MonitoringWindow : RecordingWindow {
+  TMonitorHook *hook = nullptr;
+  TMonitorHook *MonitorHook() override { return hook; }
+};
+
+class MultiTreeMonitorTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    env_ = new kxtest::TempEnvironment();
+    ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+    QuillInit();
+    InitGlobalParameters();
+    static kx::qt::MessagePump *pump = new kx::qt::MessagePump();
+    (void)pump;
+    SnmpQueryUnitInit();
+    kxtest::SnmpdOptions options;
+    options.viewSubtrees = {".1.3.6.1.2.1.1"};
+    SuiteAgent::Start(options);
+    mibLoaded_ = LoadMib();
+    CreateMibNodeWindows(nullptr);
+  }
+  static void TearDownTestSuite() {
+    DestroyMibNodeWindows();
+    VltUnloadAllModules();
+    SuiteAgent::Stop();
+    SnmpQueryUnitDone();
+    QuillCleanup();
+    SnmpCleanup();
+    delete env_;
+  }
+  static bool LoadMib() {
+    const auto folders = kxtest::MibCorpusFolders();
+    if (folders.empty()) return false;
+    const fs::path src = env_->Path("mibsrc");
+    fs::create_directories(src);
+    for (const char *name : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"})
+      for (const std::string &folder : folders)
+        for (const char *ext : {".mib", ".txt", ""}) {
+          const fs::path from = fs::path(folder) / (std::string(name) + ext);
+          if (fs::exists(from) && !fs::exists(src / from.filename()))
+            fs::copy_file(from, src / from.filename());
+        }
+    (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("mibout"));
+    for (const char *m : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB"}) (void)VltLoadModule(m);
+    return VltMapStrToNode("sysContact") != nullptr;
+  }
+  void SetUp() override {
+    if (!mibLoaded_) {
+      if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "no MIB modules";
+      GTEST_SKIP() << "the MIB corpus is not installed";
+    }
+    SetQueryMainWindow(&window_);
+  }
+  void TearDown() override {
+    TMibTreeDragSource::SetDragRunner(nullptr);
+    SetQueryMainWindow(nullptr);
+    if (monitor_.hook) {
+      window_.hook = nullptr;
+      monitor_ = {};
+      (void)UnloadProtocolDecoder();
+      FinalizeConduitMonitor();
+    }
+  }
+
+  // A tree view whose items carry the drag data the main tree gives: the
+  // item's text and its database node's OID (none for "Folder").
+  struct Tree {
+    kx::qt::TreeModel model;
+    kx::qt::TreeView view;
+    TMibTreeDragSource *source;
+    Tree() {
+      view.SetTreeModel(&model);
+      for (const char *text : {"system", "sysContact", "Folder"}) {
+        kx::qt::TreeItemData data;
+        data.text = text;
+        (void)model.AppendItem(kx::qt::kTreeRoot, data);
+      }
+      source = new TMibTreeDragSource(&view, [this](kx::qt::TreeItem item) {
+        const QString text = model.Item(item)->text;
+        const hVltNode node = FindMibNodeForName(text.toStdString());
+        return TMibTreeNodeDrag{text, node ? MibNodeOidText(node) : std::string()};
+      });
+      view.resize(200, 200);
+      view.show();
+    }
+    // Presses on the row's item and moves the mouse far enough to drag it.
+    void DragRow(int row) {
+      const QRect r = view.visualRect(model.index(row, 0));
+      QWidget *surface = view.viewport();
+      QTest::mousePress(surface, Qt::LeftButton, {}, r.center());
+      QMouseEvent move(QEvent::MouseMove, QPointF(r.center() + QPoint(0, 40)),
+                       surface->mapToGlobal(QPointF(r.center() + QPoint(0, 40))), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(surface, &move);
+      QTest::mouseRelease(surface, Qt::LeftButton, {}, r.center());
+    }
+  };
+
+  // The drag ends over the list: enter, move and drop at its centre.
+  static void DropOn(QTreeWidget *list, const QMimeData *data) {
+    QWidget *surface = list->viewport();
+    const QPoint at = surface->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+  }
+  // Runs the drags of the tree onto the list.
+  static void DragsGoTo(QTreeWidget *list) {
+    TMibTreeDragSource::SetDragRunner([list](QWidget *, QMimeData *data) {
+      std::unique_ptr<QMimeData> owned(data);
+      DropOn(list, owned.get());
+    });
+  }
+  static std::string OidOf(const smiOID &oid) {
+    std::string text;
+    for (smiUINT32 i = 0; i < oid.len; ++i) text += (i ? "." : "") + std::to_string(oid.ptr[i]);
+    return text;
+  }
+
+  void StartMonitor() {
+    monitor_ = CreateOwnedMonitorHook(true);
+    ASSERT_TRUE(monitor_.created);
+    window_.hook = monitor_.hook.get();
+  }
+  int Packets() const {
+    int count = 0;
+    for (int i = 0; i < monitor_.hook->GetDataCount(); ++i) {
+      const TMonitorHookData *p = monitor_.hook->GetDataDescriptor(i);
+      if (p->nFDestPort == SuiteAgent::Port() || p->nFSourcePort == SuiteAgent::Port()) ++count;
+    }
+    return count;
+  }
+
+  static inline kxtest::TempEnvironment *env_ = nullptr;
+  static inline bool mibLoaded_ = false;
+  MonitoringWindow window_;
+  TMonitorHookSetup monitor_;
+};
+
+TEST_F(MultiTreeMonitorTest, TreeNodesDraggedOntoTheBindingsWindow) {
+  Tree tree;
+  auto *window = new TFormSnmpMultiQuery();
+  std::vector<QString> errors;
+  window->ShowError = [&](const QString &t) { errors.push_back(t); };
+  window->Model().ap.sFAgentAddress = "127.0.0.1";
+  window->show();
+  DragsGoTo(window->ListViewBindings);
+  const int undoEntries = window->Model().UndoHistory().Count();
+  tree.DragRow(1);
+  ASSERT_EQ(window->Model().Bindings().size(), 1u);
+  // The node's OID, no instance added; the drop can be undone.
+  EXPECT_EQ(OidOf(window->Model().Bindings()[0].Oid()), "1.3.6.1.2.1.1.4");
+  EXPECT_EQ(window->Model().UndoHistory().Count(), undoEntries + 1);
+  EXPECT_EQ(window->ListViewBindings->topLevelItemCount(), 1);
+  tree.DragRow(2);
+  EXPECT_EQ(window->Model().Bindings().size(), 1u);
+  EXPECT_EQ(errors,
+            std::vector<QString>{"Invalid node is dropped to Multiple Variable Bindings.\n\nNode: [Folder]"});
+  // Another kind of drag is not taken.
+  QMimeData text;
+  text.setText("sysContact");
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  enter.ignore();
+  QApplication::sendEvent(window->ListViewBindings->viewport(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  window->Model().MarkModified(false);
+  window->close();
+}
+
+TEST_F(MultiTreeMonitorTest, TreeNodesDraggedOntoTheSelectedOperation) {
+  Tree tree;
+  auto *window = new TFormSnmpMultiSet();
+  std::vector<QString> errors;
+  window->ShowError = [&](const QString &t) { errors.push_back(t); };
+  window->ap.sFAgentAddress = "127.0.0.1";
+  window->show();
+  window->UpdateOperationsMenu();
+  for (QAction *a : window->PopupMenuSets->actions())
+    if (a->text() == "New Operation") a->trigger();
+  ASSERT_EQ(window->SetsList.size(), 1u);
+  window->SelectIndex(0);
+  window->SetModified(false);
+  DragsGoTo(window->ListViewBindings);
+  tree.DragRow(0);
+  tree.DragRow(1);
+  ASSERT_EQ(window->SetsList[0]->ListVbs.size(), 2u);
+  EXPECT_EQ(OidOf(window->SetsList[0]->ListVbs[0]->FOid()), "1.3.6.1.2.1.1");
+  EXPECT_EQ(OidOf(window->SetsList[0]->ListVbs[1]->FOid()), "1.3.6.1.2.1.1.4");
+  // A scalar takes its own syntax, a group NULL.
+  EXPECT_EQ(window->SetsList[0]->ListVbs[0]->FValue().syntax, smiUINT32(SNMP_SYNTAX_NULL));
+  EXPECT_EQ(window->SetsList[0]->ListVbs[1]->FValue().syntax, smiUINT32(SNMP_SYNTAX_OCTETS));
+  EXPECT_FALSE(window->Modified());
+  tree.DragRow(2);
+  EXPECT_EQ(window->SetsList[0]->ListVbs.size(), 2u);
+  EXPECT_EQ(errors,
+            std::vector<QString>{"Invalid node is dropped to Multiple Operations.\n\nNode: [Folder]"});
+  window->SetModified(false);
+  window->close();
+}
+
+TEST_F(MultiTreeMonitorTest, RequestRowPropertiesShowItsNode) {
+  auto *window = new TFormSnmpMultiSet();
+  window->ap.sFAgentAddress = "127.0.0.1";
+  window->show();
+  for (QAction *a : window->PopupMenuSets->actions())
+    if (a->text() == "New Operation") a->trigger();
+  window->SelectIndex(0);
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  // A scalar's instance, a row under a known node, an OID outside every
+  // loaded module.
+  const std::vector<std::vector<smiUINT32>> oids = {
+      {1, 3, 6, 1, 2, 1, 1, 4, 0}, {1, 3, 6, 1, 4, 1, 99999, 7}, {2, 999, 1}};
+  for (auto arcs : oids) {
+    smiOID oid{smiUINT32(arcs.size()), arcs.data()};
+    window->SetsList[0]->AddBinding(oid, null, true);
+  }
+  window->RefreshOperationsList();
+  window->SelectIndex(0);
+  window->SetModified(false);
+  QAction *properties = window->ActionBindingProperties;
+  ASSERT_NE(properties, nullptr);
+  const struct {
+    int row;
+    QString caption;
+    bool enabled;
+  } cases[] = {
+      {-1, "Properties", false},
+      {0, "Properties [sysContact]", true},
+      {1, "Properties [enterprises]", true},
+      {2, "Properties", false},
+  };
+  for (const auto &c : cases) {
+    window->UpdateBindingsMenu(c.row);
+    EXPECT_EQ(properties->text(), c.caption) << c.row;
+    EXPECT_EQ(properties->isEnabled(), c.enabled) << c.row;
+  }
+  window->UpdateBindingsMenu(0);
+  properties->trigger();
+  TFormNodeInfo *info = FormNodeInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->isVisible());
+  EXPECT_EQ(info->CurrentNode(), FindMibNodeForName("sysContact"));
+  EXPECT_TRUE(info->Text()->toPlainText().contains("sysContact"));
+  info->hide();
+  window->close();
+}
+
+// Each window kind's tracing switch, on and off, with one Get of
+// sysUpTime.0: the monitor holds the request and its answer only when on.
+TEST_F(MultiTreeMonitorTest, TracingSwitchesDecideWhetherTheMonitorSeesTheTraffic) {
+  if (!SuiteAgent::Require()) return;
+  StartMonitor();
+  enum Kind { kBindings, kOperations, kPrompt };
+  const struct {
+    Kind kind;
+    const char *preference;
+  } kinds[] = {
+      {kBindings, "MonitorTraceMultipleVariableBindingsWindows"},
+      {kOperations, "MonitorTraceMultipleOperationsWindows"},
+      {kPrompt, "MonitorTracePromptForOidWindows"},
+  };
+  const TRegistryIniFile settings = TRegistryIniFile::VantageSettings();
+  for (const auto &k : kinds)
+    for (const bool on : {false, true}) {
+      SCOPED_TRACE(std::string(k.preference) + (on ? " on" : " off"));
+      for (const auto &other : kinds)
+        (void)settings.WriteInteger("Preferences\\Monitor", other.preference, 1);
+      (void)settings.WriteInteger("Preferences\\Monitor", k.preference, on ? 1 : 0);
+      (void)monitor_.hook->ClearData();
+      bool done = false;
+      QPointer<QWidget> opened;
+      if (k.kind == kBindings) {
+        auto *w = new TFormSnmpMultiQuery();
+        opened = w;
+        LoopbackProfile(w->Model().ap, SuiteAgent::Port(), SPV_SNMPv2c);
+        w->Model().AddInitialObject("1.3.6.1.2.1.1.3", "0");
+        w->show();
+        ASSERT_TRUE(w->Model().CommonQuery(SNMP_PDU_GET));
+        done = QTest::qWaitFor([w] { return w->Model().State() != MQS_WORKING; }, 20000);
+        w->Model().MarkModified(false);
+      } else if (k.kind == kOperations) {
+        auto *w = new TFormSnmpMultiSet();
+        opened = w;
+        LoopbackProfile(w->ap, SuiteAgent::Port(), SPV_SNMPv2c);
+        w->show();
+        for (QAction *a : w->PopupMenuSets->actions())
+          if (a->text() == "New Operation") a->trigger();
+        smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 3, 0};
+        smiOID oid{9, arcs};
+        smiVALUE null{};
+        null.syntax = SNMP_SYNTAX_NULL;
+        w->SetsList[0]->AddBinding(oid, null, true);
+        w->RefreshOperationsList();
+        ASSERT_TRUE(w->Run().StartRun());
+        done = QTest::qWaitFor([w] { return w->Run().State() != MSS_WORKING; }, 20000);
+        w->SetModified(false);
+      } else {
+        auto *w = new TFormPromptForOid();
+        opened = w;
+        LoopbackProfile(w->ap, SuiteAgent::Port(), SPV_SNMPv2c);
+        w->SetMibNode("1.3.6.1.2.1.1.3.0");
+        w->show();
+        const size_t before = window_.pieces.size();
+        QTest::mouseClick(w->BitBtnGet, Qt::LeftButton);
+        done = QTest::qWaitFor([&] { return window_.pieces.size() > before && w->BitBtnGet->isEnabled(); },
+                               20000);
+      }
+      EXPECT_TRUE(done);
+      QTest::qWait(300);
+      if (on)
+        EXPECT_GE(Packets(), 2);
+      else
+        EXPECT_EQ(Packets(), 0);
+      if (opened) opened->close();
+      delete opened.data();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// The remote administration windows' tool bar.
+#include "AgentToolBar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+#include "kxqt/ImageList.h"
+#include "vantagegui/GlyphsAndPlacement.h"
+#include "vantagegui/VantageImages.h"
+
+namespace {
+
+QToolButton *Button(QWidget *owner, const char *hint, const kx::qt::ImageList &images, int image) {
+  auto *b = new QToolButton(owner);
+  b->setToolTip(hint);
+  b->setAutoRaise(true);
+  b->setIcon(images.Icon(image));
+  b->setIconSize(QSize(16, 16));
+  return b;
+}
+
+}  // namespace
+
+TAgentToolBar BuildAgentToolBar(QWidget *owner, QHBoxLayout *bar, int boxWidth) {
+  RegisterVantageImages();
+  kx::qt::ImageList actions(16, 16), buttons(16, 16);
+  (void)LoadImageListFromResource(actions, "ACTIONS_IMAGE_LIST_MODERN", 0x808080);
+  (void)LoadImageListFromResource(buttons, "BUTTONS_IMAGE_LIST_MODERN", 0x808080);
+  TAgentToolBar t;
+  t.refresh = Button(owner, "Refresh", actions, aiRefresh);
+  t.abort = Button(owner, "Abort", actions, aiAbort);
+  t.agentBox = new QComboBox(owner);
+  t.agentBox->setEditable(true);
+  t.agentBox->setMinimumWidth(boxWidth);
+  t.agentBox->setEditText("0.0.0.0");
+  t.preferences = Button(owner, "SNMP Protocol Preferences", actions, aiProtocolPreferences);
+  t.sessions = Button(owner, "Agent Profiles", actions, aiAgentProfiles);
+  t.gotoMain = Button(owner, "Go to Korinex Vantage", buttons, 7);
+  for (QWidget *w : {static_cast<QWidget *>(t.refresh), static_cast<QWidget *>(t.abort),
+                     static_cast<QWidget *>(t.agentBox), static_cast<QWidget *>(t.preferences),
+                     static_cast<QWidget *>(t.sessions)})
+    bar->addWidget(w);
+  bar->addStretch(1);
+  bar->addWidget(t.gotoMain);
+  return t;
+}
