@@ -379,6 +379,8 @@ TEST_F(ToolWindowsTest, DiscoveryHandOverGivesTheDiscoveredAgent) {
   EXPECT_EQ(Entry(w.InfoForm(0), 0)->m_dwOperation, static_cast<DWORD>(kQueryTree));
   w.ToolsAgentSnapshotExMenuExecute();
   w.ToolsDiscoverMibModulesExecute();
+  discover->nFLeftSideCompareAbsoluteIndex = 0;
+  discover->nFRightSideCompareAbsoluteIndex = 0;
   w.ToolButtonAgentSnapshotClick();
   auto *snapshot = dynamic_cast<TFormAgentSnapshotEx *>(w.KindWindows(wlAgentSnapshot).at(0).data());
   auto *scan = dynamic_cast<TFormDiscoverMibModules *>(w.KindWindows(wlAgentScan).at(0).data());
@@ -386,6 +388,7 @@ TEST_F(ToolWindowsTest, DiscoveryHandOverGivesTheDiscoveredAgent) {
   ASSERT_TRUE(snapshot && scan && compare);
   EXPECT_EQ(snapshot->ap.dwFAgentSnmpPort, port);
   EXPECT_EQ(scan->AgentProfile().dwFAgentSnmpPort, port);
+  EXPECT_EQ(compare->GetSide(csLeft).ap.dwFAgentSnmpPort, port);
   EXPECT_EQ(compare->GetSide(csRight).ap.dwFAgentSnmpPort, port);
   EXPECT_TRUE(compare->bFDiscoveryCompareTwoAgents);
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 
+#include "common/RegistryIniFile.h"
 #include "common/ValueRendering.h"
 #include "kxqt/MessagePump.h"
 #include "manager.h"
@@ -234,6 +235,39 @@ TEST_F(TableWindowTest, PollingRetrievesAgainUntilItIsSwitchedOff) {
   const int stopped = w->RetrievalsStarted();
   (void)RunUntil([] { return false; }, 2500);
   EXPECT_EQ(w->RetrievalsStarted(), stopped);
+}
+
+// The window's place, size and polling interval are stored when it is
+// hidden and read when it is shown again.
+TEST_F(TableWindowTest, LayoutAndPollingIntervalAreKept) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  (void)ini.EraseSection("Layouts\\Table");
+  auto upDownOf = [](TFormTableQuery &w) {
+    for (QWidget *child : w.findChildren<QWidget *>())
+      if (auto *upDown = dynamic_cast<TUpDown *>(child)) return upDown;
+    return static_cast<TUpDown *>(nullptr);
+  };
+  {
+    auto w = Open("1.3.6.1.2.1.2.2", Agents::Snmpd()->Port(), SPV_SNMPv2c, true);
+    ASSERT_TRUE(Ended(*w));
+    ASSERT_NE(upDownOf(*w), nullptr);
+    EXPECT_EQ(upDownOf(*w)->Position(), 60);
+    upDownOf(*w)->SetPosition(7);
+    w->resize(720, 345);
+    w->hide();
+  }
+  EXPECT_EQ(ini.ReadInteger("Layouts\\Table", "Width", 0), 720);
+  EXPECT_EQ(ini.ReadInteger("Layouts\\Table", "Height", 0), 345);
+  EXPECT_EQ(ini.ReadInteger("Layouts\\Table", "Polling interval", 0), 7);
+  auto w = Open("1.3.6.1.2.1.2.2", Agents::Snmpd()->Port(), SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  EXPECT_EQ(w->width(), 720);
+  EXPECT_EQ(w->height(), 345);
+  EXPECT_EQ(upDownOf(*w)->Position(), 7);
+  w->hide();
+  (void)ini.EraseSection("Layouts\\Table");
 }
 
 TEST_F(TableWindowTest, IfTableOfMimicEqualsNetSnmpAndAChangedCellIsReadBack) {
