@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -107,6 +108,7 @@ TFormTableQuery::TFormTableQuery(QWidget *owner, TTableWindowServices services,
   (void)LoadImageListFromResource(tableImages_, "TABLE_IMAGE_LIST_MODERN", 0x808080);
   (void)LoadImageListFromResource(actionImages_, "ACTIONS_IMAGE_LIST_MODERN", 0x808080);
   setWindowIcon(VantageWindowIcon("MICON_TABLE_MODERN"));
+  if (!services_.execDialog) services_.execDialog = [](QDialog &dialog) { return dialog.exec(); };
   if (!services_.showTaskDialog)
     services_.showTaskDialog = [](const kx::qt::TaskDialogSpec &spec, QWidget *parent) {
       return kx::qt::ShowTaskDialog(spec, parent).button;
