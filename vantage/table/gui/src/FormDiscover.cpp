@@ -23,6 +23,7 @@
 #include "querygui/Agent.h"
 #include "querygui/ComboHistory.h"
 #include "table/DiscoveryRules.h"
+#include "tablegui/LiveSearchView.h"
 #include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/FormPrintPreview.h"
@@ -329,20 +330,8 @@ void TFormDiscover::InitializeDiscoverLiveSearch() {
         }
     }
   };
-  search_->OnActivateSearch = [this](TLiveSearch *) {
-    view_.clear();
-    list_->Model().SetRowCount(0);
-  };
-  search_->OnResetSearch = [this](TLiveSearch *) { UpdateView(); };
-  search_->OnFinishSearch = [this](TLiveSearch *sender) {
-    UpdateView();
-    list_->SetLiveSearchEmptyStripes(sender->SearchList().empty());
-  };
-  search_->OnUpdateSearchStatus = [](TLiveSearch *, int results, const QString &, QString &balloon,
-                                     const TSearchList &, const TSearchList &, const TSearchList &,
-                                     const TSearchList &, bool &) {
-    if (results > 0) balloon = QStringLiteral("Search Results|Agents|39");
-  };
+  BindLiveSearchToList(
+      *search_, *list_, [this] { view_.clear(); }, [this] { UpdateView(); }, QStringLiteral("Agents"));
 }
 
 // The rows the view shows: every entry in sorted order, or with an active

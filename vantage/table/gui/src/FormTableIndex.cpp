@@ -24,6 +24,7 @@
 #include "query/SnmpQuery.h"
 #include "querygui/Agent.h"
 #include "querygui/SecureBar.h"
+#include "tablegui/LiveSearchView.h"
 #include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
@@ -386,20 +387,8 @@ void TFormTableIndex::InitializeLiveSearch() {
         }
     }
   };
-  search_->OnActivateSearch = [this](TLiveSearch *) {
-    view_.clear();
-    list_->Model().SetRowCount(0);
-  };
-  search_->OnResetSearch = [this](TLiveSearch *) { UpdateView(); };
-  search_->OnFinishSearch = [this](TLiveSearch *sender) {
-    UpdateView();
-    list_->SetLiveSearchEmptyStripes(sender->SearchList().empty());
-  };
-  search_->OnUpdateSearchStatus = [](TLiveSearch *, int results, const QString &, QString &balloon,
-                                     const TSearchList &, const TSearchList &, const TSearchList &,
-                                     const TSearchList &, bool &) {
-    if (results > 0) balloon = QStringLiteral("Search Results|Instances|39");
-  };
+  BindLiveSearchToList(
+      *search_, *list_, [this] { view_.clear(); }, [this] { UpdateView(); }, QStringLiteral("Instances"));
 }
 
 // All rows, or with an active search its hits, in row-list order.

@@ -86,6 +86,20 @@ class DiscoveryWindowTest : public ::testing::Test {
     };
   }
   void TearDown() override { std::filesystem::remove(pdf_); }
+  // A SNMPv2c run from 127.0.0.1 to the last address that lists the agents.
+  static void Discover(TFormDiscover &w, int port, const char *last, size_t agents) {
+    TAgentProfile &ap = w.Engine().ap;
+    ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
+    ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+    ap.sFCommunity = "public";
+    ap.dwFTimeout = 1;
+    ap.dwFRetransmits = 0;
+    w.ComboBoxStartDiscover()->setEditText(QStringLiteral("127.0.0.1"));
+    w.ComboBoxStopDiscover()->setEditText(QString::fromLatin1(last));
+    w.SpeedButtonStartDiscoverClick();
+    ASSERT_TRUE(Wait([&] { return !w.Engine().Pending(); }, 40000));
+    ASSERT_EQ(w.Engine().DiscoverList().size(), agents);
+  }
   std::string PdfText(bool firstPageOnly) {
     std::string out;
     std::vector<std::string> args = {"pdftotext", "-layout"};
@@ -119,17 +133,8 @@ TEST_F(DiscoveryWindowTest, LogReportPrintedReportAndHandOver) {
   EXPECT_EQ(dialogs_, std::vector<std::string>{"Nothing to do."});
   EXPECT_FALSE(std::filesystem::exists(pdf_));
 
-  TAgentProfile &ap = w.Engine().ap;
-  ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
-  ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
-  ap.sFCommunity = "public";
-  ap.dwFTimeout = 1;
-  ap.dwFRetransmits = 0;
-  w.ComboBoxStartDiscover()->setEditText(QStringLiteral("127.0.0.1"));
-  w.ComboBoxStopDiscover()->setEditText(QStringLiteral("127.0.0.2"));
-  w.SpeedButtonStartDiscoverClick();
-  ASSERT_TRUE(Wait([&] { return !w.Engine().Pending(); }, 40000));
-  ASSERT_EQ(w.Engine().DiscoverList().size(), 1u);
+  Discover(w, port, "127.0.0.2", 1);
+  ASSERT_FALSE(HasFatalFailure());
   const std::string sysName = w.Engine().DiscoverList()[0]->sys.sysName;
   ASSERT_FALSE(sysName.empty());
 
@@ -236,19 +241,6 @@ class DiscoveryActionsTest : public DiscoveryWindowTest {
     services_.traceRoute = [this](const std::string &a) { traced_.push_back(a); };
     services_.localAddress = [] { return std::string("10.1.2.3"); };
   }
-  static void Discover(TFormDiscover &w, int port) {
-    TAgentProfile &ap = w.Engine().ap;
-    ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
-    ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
-    ap.sFCommunity = "public";
-    ap.dwFTimeout = 1;
-    ap.dwFRetransmits = 0;
-    w.ComboBoxStartDiscover()->setEditText(QStringLiteral("127.0.0.1"));
-    w.ComboBoxStopDiscover()->setEditText(QStringLiteral("127.0.0.4"));
-    w.SpeedButtonStartDiscoverClick();
-    ASSERT_TRUE(Wait([&] { return !w.Engine().Pending(); }, 40000));
-    ASSERT_EQ(w.Engine().DiscoverList().size(), 2u);
-  }
   // Sorts by "System Address" ascending: .2 in view row 0, .3 in row 1.
   static void SortByAddress(TFormDiscover &w) {
     w.ListView()->SetColumnSorted(-1);
@@ -279,7 +271,8 @@ TEST_F(DiscoveryActionsTest, PopupActionsHandOverTheAgentsTheRowsShow) {
   TFormDiscover w(nullptr, services_);
   window = &w;
   w.show();
-  Discover(w, agents.Port());
+  Discover(w, agents.Port(), "127.0.0.4", 2);
+  ASSERT_FALSE(HasFatalFailure());
   SortByAddress(w);
   ASSERT_EQ(w.GetDiscoveryDescriptorFromItemIndependentAndSafe(0)->profile.sFAgentAddress, "127.0.0.2");
   EXPECT_EQ(w.GetAbsoluteItemIndexFromItemIndependentAndSafe(2), -1);
@@ -399,7 +392,9 @@ TEST_F(DiscoveryActionsTest, LiveSearchColumnsOptionsAndStoredSettings) {
     // No history stored: the local network's first and last address.
     EXPECT_EQ(w.ComboBoxStartDiscover()->currentText(), "10.1.2.1");
     EXPECT_EQ(w.ComboBoxStopDiscover()->currentText(), "10.1.2.254");
-    Discover(w, agents.Port());
+    Discover(w, agents.Port(), "127.0.0.4", 2);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(HasFatalFailure());
     SortByAddress(w);
     struct Case {
       const char *name;
