@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
+#include "DiscoveryActions.h"
 #include "common/StaticTypes.h"
 #include "common/StringList.h"
 #include "kxqt/Colors.h"
@@ -29,7 +30,6 @@
 #include "snapshotgui/FormAgentSnapshot.h"
 #include "snapshotgui/FormAgentSnapshotEx.h"
 #include "snapshotgui/SnapshotServices.h"
-#include "DiscoveryActions.h"
 #include "tablegui/FormDiscover.h"
 #include "tablegui/FormDiscoverMibModules.h"
 #include "tablegui/FormTableIndex.h"
