@@ -131,9 +131,10 @@ KX_SCREEN(TFormDiscover, 900, 300) {
   UseMimic(ap);
   ap.dwFTimeout = 1;
   ap.dwFRetransmits = 0;
+  // Showing reads the address histories: the range is set after it.
+  window->show();
   window->ComboBoxStartDiscover()->setEditText("127.0.0.1");
   window->ComboBoxStopDiscover()->setEditText("127.0.0.3");
-  window->show();
   window->SpeedButtonStartDiscoverClick();
   PumpUntil(20000, [&] { return !window->Engine().Pending(); });
   return window;

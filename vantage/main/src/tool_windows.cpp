@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
+#include "DiscoveryActions.h"
 #include "common/StaticTypes.h"
 #include "common/StringList.h"
 #include "kxqt/Colors.h"
@@ -102,6 +103,7 @@ void TZormVT32::InstallToolWindows() {
     return dialogRunner_(spec);
   };
   discover.agentProfilesFolder = [] { return std::string(GlobalParameters.szVantageAgentProfilesPath); };
+  InstallDiscoveryActions(*this, discover);
   FormDiscover_ = new TFormDiscover(this, std::move(discover));
 }
 
@@ -333,8 +335,9 @@ void TZormVT32::ToolButtonAgentSnapshotClick() {
   auto *window = new TFormAgentSnapshot(this);
   window->setAttribute(Qt::WA_DeleteOnClose);
   for (TCompareSideId side : {csLeft, csRight}) WindowProfile(window->GetSide(side).ap, true);
-  // A discovered agent is compared on the right side, both sides walking at once.
-  if (DiscoveryHandOver(FormDiscover_, window->GetSide(csRight).ap))
+  // Two discovered agents are compared side by side, both walking at once.
+  if (FormDiscover_ && FormDiscover_->DiscoverFormStartInfoFormPending &&
+      FormDiscover_->SetCompareParameters(window->GetSide(csLeft).ap, window->GetSide(csRight).ap))
     window->bFDiscoveryCompareTwoAgents = true;
   OpenKindWindow(wlAgentCompare, window, QString());
 }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -32,6 +34,7 @@
 #include "tablegui/FormDiscover.h"
 #include "tablegui/FormDiscoverMibModules.h"
 #include "testsupport/temp_env.h"
+#include "vantagecontrols/KxListView.h"
 #include "window_support.h"
 
 namespace {
@@ -412,6 +415,8 @@ TEST_F(ToolWindowsTest, DiscoveryHandOverGivesTheDiscoveredAgent) {
   EXPECT_EQ(Entry(w.InfoForm(0), 0)->m_dwOperation, static_cast<DWORD>(kQueryTree));
   w.ToolsAgentSnapshotExMenuExecute();
   w.ToolsDiscoverMibModulesExecute();
+  discover->nFLeftSideCompareAbsoluteIndex = 0;
+  discover->nFRightSideCompareAbsoluteIndex = 0;
   w.ToolButtonAgentSnapshotClick();
   auto *snapshot = dynamic_cast<TFormAgentSnapshotEx *>(w.KindWindows(wlAgentSnapshot).at(0).data());
   auto *scan = dynamic_cast<TFormDiscoverMibModules *>(w.KindWindows(wlAgentScan).at(0).data());
@@ -419,11 +424,35 @@ TEST_F(ToolWindowsTest, DiscoveryHandOverGivesTheDiscoveredAgent) {
   ASSERT_TRUE(snapshot && scan && compare);
   EXPECT_EQ(snapshot->ap.dwFAgentSnmpPort, port);
   EXPECT_EQ(scan->AgentProfile().dwFAgentSnmpPort, port);
+  EXPECT_EQ(compare->GetSide(csLeft).ap.dwFAgentSnmpPort, port);
   EXPECT_EQ(compare->GetSide(csRight).ap.dwFAgentSnmpPort, port);
   EXPECT_TRUE(compare->bFDiscoveryCompareTwoAgents);
 
   discover->DiscoverFormStartInfoFormPending = false;
   discover->DiscoverFormStartInfoFormWholeArbor = false;
+  // The discovery window's own actions reach the main window: an info
+  // window and a scan window for the selected agent, its address in the
+  // agent-address history; "Contact" makes it the main window's agent.
+  discover->ListView()->selectionModel()->select(discover->ListView()->model()->index(0, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  discover->PopupMenuDiscoveryPopup(0);
+  discover->DiscoverListViewDblClick();
+  ASSERT_NE(w.InfoForm(1), nullptr);
+  EXPECT_EQ(w.InfoForm(1)->Model().Profile().dwFAgentSnmpPort, port);
+  discover->DiscoveryScanAgentForMibsClick();
+  ASSERT_EQ(w.KindWindows(wlAgentScan).size(), 2u);
+  auto *scanned = dynamic_cast<TFormDiscoverMibModules *>(w.KindWindows(wlAgentScan).at(1).data());
+  ASSERT_NE(scanned, nullptr);
+  EXPECT_EQ(scanned->AgentProfile().dwFAgentSnmpPort, port);
+  bool listed = false;
+  for (int i = 0; i < w.AgentHistory().Count(); ++i)
+    listed = listed || w.AgentHistory().Item(i) == "127.0.0.1";
+  EXPECT_TRUE(listed);
+  discover->DiscoveryContactClick();
+  EXPECT_EQ(w.AgentProfile().dwFAgentSnmpPort, port);
+  EXPECT_EQ(w.AgentBox()->currentText(), "127.0.0.1");
+  EXPECT_FALSE(discover->DiscoverFormStartInfoFormPending);
+  w.AgentProfile().dwFAgentSnmpPort = 9;
   w.ToolsAgentSnapshotExMenuExecute();
   auto *plain = dynamic_cast<TFormAgentSnapshotEx *>(w.KindWindows(wlAgentSnapshot).at(1).data());
   ASSERT_NE(plain, nullptr);

@@ -75,9 +75,15 @@ int CompareCellValues(const smiVALUE &a, const smiVALUE &b) {
     case SNMP_SYNTAX_NSAPADDR:
       return CompareOctets(a.value.string, b.value.string);
     case SNMP_SYNTAX_OID: {
-      smiINT32 r = 0;
-      if (SnmpOidCompare(&a.value.oid, &b.value.oid, 0, &r) != SNMPAPI_SUCCESS) return 0;
-      return Three(r, 0);
+      // Arc by arc, a prefix first; an empty OID (a new row's unset cell)
+      // is below every other.
+      const smiUINT32 *x = a.value.oid.len ? a.value.oid.ptr : nullptr;
+      const smiUINT32 *y = b.value.oid.len ? b.value.oid.ptr : nullptr;
+      if (std::lexicographical_compare(x, x + (x ? a.value.oid.len : 0), y, y + (y ? b.value.oid.len : 0)))
+        return -1;
+      return std::lexicographical_compare(y, y + (y ? b.value.oid.len : 0), x, x + (x ? a.value.oid.len : 0))
+                 ? 1
+                 : 0;
     }
     default:
       return 0;

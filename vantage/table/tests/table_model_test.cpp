@@ -306,6 +306,32 @@ TEST_F(TableModelTest, TypedValuesAndStoring) {
   EXPECT_EQ(number.m_EditValue.value.sNumber, 5);
 }
 
+// OID values compare arc by arc; an empty OID (a new row's unset cell) is
+// below every other, so picking any OID for it is a change.
+TEST_F(TableModelTest, OidValuesCompareArcByArcAndEmptyOnesFirst) {
+  smiUINT32 udp[] = {1, 3, 6, 1, 6, 1, 1}, clns[] = {1, 3, 6, 1, 6, 1, 2}, prefix[] = {1, 3, 6, 1, 6, 1};
+  auto oid = [](smiUINT32 *arcs, smiUINT32 len) {
+    smiVALUE v{};
+    v.syntax = SNMP_SYNTAX_OID;
+    v.value.oid = {len, len ? arcs : nullptr};
+    return v;
+  };
+  const struct {
+    smiVALUE a, b;
+    int order;
+  } cases[] = {
+      {oid(udp, 7), oid(udp, 7), 0},     {oid(udp, 7), oid(clns, 7), -1}, {oid(clns, 7), oid(udp, 7), 1},
+      {oid(prefix, 6), oid(udp, 7), -1}, {oid(udp, 0), oid(udp, 7), -1},  {oid(udp, 7), oid(udp, 0), 1},
+      {oid(udp, 0), oid(clns, 0), 0},
+  };
+  for (const auto &c : cases) EXPECT_EQ(CompareCellValues(c.a, c.b), c.order);
+  TTableCells cells;
+  Add(cells, "1.3.6.1.6.3.12.1.2.1.2.107.120", oid(udp, 0));
+  std::string message;
+  ASSERT_TRUE(StoreCellNewValue(*cells[0], SNMP_SYNTAX_OID, oid(clns, 7), &message));
+  EXPECT_TRUE(cells[0]->m_bEditChanged);
+}
+
 TEST_F(TableModelTest, NewRowsDefaultsAndInstanceChecks) {
   TTableLayout layout = Layout("kxTblTable");
   TTableGrid grid;

@@ -3,13 +3,18 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
+#include "common/QueryMainWindow.h"
 #include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 #include "platform/messages.h"
+#include "platform/text.h"
+#include "security/TlsPublicKeysDatabase.h"
+#include "security/UsmUser.h"
 
 namespace {
 
@@ -46,6 +51,16 @@ std::string VersionText(smiUINT32 version) {
     default:
       return "?";
   }
+}
+
+// Two fingerprint texts name the same certificate when their hex digits
+// agree, whatever the separators and the case.
+std::string FingerprintDigits(const std::string &text) {
+  std::string digits;
+  for (char ch : text)
+    if (std::isxdigit(static_cast<unsigned char>(ch)))
+      digits.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(ch))));
+  return digits;
 }
 
 }  // namespace
@@ -89,6 +104,10 @@ uint32_t TDiscoveryEngine::ElapsedMs(std::chrono::steady_clock::time_point since
   return static_cast<uint32_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since)
           .count());
+}
+
+bool TDiscoveryEngine::Tsm() const {
+  return ap.dwFSnmpProtocolVersion == SPV_SNMPv3 && ap.dwFSecurityModel == smTsm;
 }
 
 std::string TDiscoveryEngine::ProtocolText() const {
@@ -166,14 +185,16 @@ void TDiscoveryEngine::AddNewAgentsToDiscovery(bool initial) {
       (void)SnmpSetPort(probe.entity, ap.dwFAgentSnmpPort);
       (void)SnmpSetRetry(probe.entity, bFFastDiscovery ? 0 : ap.dwFRetransmits);
       (void)SnmpSetTimeout(probe.entity, bFFastDiscovery ? kFastTimeout : ap.dwFTimeout * 100);
-      (void)SnmpSetTransportDomain(probe.entity, ap.dwFSnmpProtocolTransport == tpTcp ? 2 : 1);
+      if (!Tsm()) (void)SnmpSetTransportDomain(probe.entity, ap.dwFSnmpProtocolTransport == tpTcp ? 2 : 1);
     }
     ++nFQueriesCounter;
     LogMessage(1, "Query " + probe.address + ":" + std::to_string(ap.dwFAgentSnmpPort),
                "Protocol: " + ProtocolText(), 0);
     auto it = probes_.emplace(probe.requestId, probe).first;
     // A failed send ends its probe.
-    if (!probe.entity || !SendProbe(it->second, 0, !prefs.bSpecificDiscoveryOid)) Retire(it, true);
+    if (!probe.entity || (Tsm() && !SetTlsData(it->second)) ||
+        !SendProbe(it->second, 0, !prefs.bSpecificDiscoveryOid))
+      Retire(it, true);
     if (batch + 1 >= kBatch || probes_.size() >= kMaxOutstanding) break;
     address = GetNextAgentAddress(nFCurrentIpAddress, nFStopIpAddress);
   }
@@ -189,9 +210,36 @@ void TDiscoveryEngine::AddNewAgentsToDiscovery(bool initial) {
   }
 }
 
+// The TSM credentials of a probe's agent entity: TLS over TCP or DTLS over
+// UDP, the profile's certificate, key and authorities as PEM texts, and the
+// profile's expected peer fingerprint when it names one.
+bool TDiscoveryEngine::SetTlsData(const Probe &probe) const {
+  const smiINT32 domain = ap.dwFSnmpProtocolTransport == tpTcp ? 3 : 4;
+  const std::u16string certificate = kx::Utf8ToUtf16(ap.sFTlsLocalCertificate);
+  const std::u16string password = kx::Utf8ToUtf16(ap.sFTlsLocalCertificatePassword);
+  const std::u16string key = kx::Utf8ToUtf16(ap.sFTlsLocalPrivateKey);
+  const std::u16string authority = kx::Utf8ToUtf16(ap.sFTlsCaCertificate);
+  // The engine's order: certificate, password, format, key, format, authorities, format.
+  if (KxSnmpSetTlsDataW(probe.entity, domain, certificate.c_str(), password.c_str(), 3, key.c_str(), 3,
+                        authority.c_str(), 3, nullptr) != SNMPAPI_SUCCESS)
+    return false;
+  if (ap.sFTlsAgentFingerprint.empty()) return true;
+  const std::u16string fingerprint = kx::Utf8ToUtf16(ap.sFTlsAgentFingerprint);
+  return KxSnmpSetTlsPeerW(probe.entity, fingerprint.c_str(), 2) == SNMPAPI_SUCCESS;
+}
+
 bool TDiscoveryEngine::SendProbe(Probe &probe, HSNMP_CONTEXT userContext, bool defaultQuery) {
   const bool usm = ap.dwFSnmpProtocolVersion == SPV_SNMPv3 && ap.dwFSecurityModel != smTsm;
   HSNMP_CONTEXT context = userContext ? userContext : community_;
+  if (Tsm() && !userContext) {
+    // The probe's own TSM context, made once and kept until the probe ends.
+    if (!probe.tls) {
+      smiOCTETS empty{0, nullptr};
+      probe.tls = SnmpStrToContext(session_, &empty);
+      if (!probe.tls || !ap.FUsmUser->SetContextParametersTls(probe.tls)) return false;
+    }
+    context = probe.tls;
+  }
   HSNMP_CONTEXT discoveryContext = 0;
   HSNMP_VBL vbl = SnmpCreateVbl(session_, nullptr, nullptr);
   if (!vbl) return false;
@@ -233,13 +281,15 @@ bool TDiscoveryEngine::SendProbe(Probe &probe, HSNMP_CONTEXT userContext, bool d
 }
 
 void TDiscoveryEngine::SendSecondQuery(Probe probe, HSNMP_CONTEXT ctx, int entry, smiUINT32 version) {
-  HSNMP_CONTEXT user = version == 3 ? MakeUserContext(ctx) : 0;
+  // A TSM probe asks again under its own TSM context.
+  const bool userNeeded = version == 3 && !Tsm();
+  HSNMP_CONTEXT user = userNeeded ? MakeUserContext(ctx) : 0;
   probe.requestId = static_cast<uint32_t>(NewRequestId());
   probe.secondQuery = true;
   probe.firstEntry = entry;
   probe.queued = std::chrono::steady_clock::now();
   auto it = probes_.emplace(probe.requestId, probe).first;
-  if ((version == 3 && !user) || !SendProbe(it->second, user, true)) Retire(it, true);
+  if ((userNeeded && !user) || !SendProbe(it->second, user, true)) Retire(it, true);
   if (user) SnmpFreeContext(user);
 }
 
@@ -249,16 +299,72 @@ void TDiscoveryEngine::Retire(ProbeMap::iterator it, bool byDiscovery) {
       1, "Timeout " + p.address + ":" + std::to_string(ap.dwFAgentSnmpPort),
       "Time since query: " + std::to_string(ElapsedMs(p.started)) + " ms " + (byDiscovery ? "(D)" : "(T)"),
       0);
-  (void)SnmpCancelMsg(session_, static_cast<smiINT32>(p.requestId));
-  if (p.entity) SnmpFreeEntity(p.entity);
+  Drop(it);
+}
+
+void TDiscoveryEngine::Drop(ProbeMap::iterator it) {
+  (void)SnmpCancelMsg(session_, static_cast<smiINT32>(it->second.requestId));
+  FreeProbe(it->second);
   probes_.erase(it);
+}
+
+void TDiscoveryEngine::FreeProbe(Probe &probe) {
+  if (probe.entity) SnmpFreeEntity(probe.entity);
+  if (probe.tls) SnmpFreeContext(probe.tls);
+  probe.entity = 0;
+  probe.tls = 0;
+}
+
+// The engine could not verify the peer's certificate (code 110). The probe
+// is repeated only when the TLS public-key database holds exactly this
+// certificate's fingerprint as accepted for the endpoint; discovery never
+// accepts an unknown certificate by itself.
+void TDiscoveryEngine::AcceptTlsPeer(ProbeMap::iterator it) {
+  Probe probe = it->second;
+  const std::string endpoint = probe.address + ":" + std::to_string(ap.dwFAgentSnmpPort);
+  TTlsPeerCertificateInfo info;
+  (void)GetTlsPeerCertificateInfo(probe.address, static_cast<int>(ap.dwFAgentSnmpPort), &info);
+  TTlsPublicKeysDatabase *database = QueryMainWindow().TlsPublicKeysDatabase();
+  const std::string accepted =
+      database ? database->FindAcceptedFingerprint(probe.address, static_cast<int32_t>(ap.dwFAgentSnmpPort))
+               : std::string();
+  const std::string digits = FingerprintDigits(info.fingerprint);
+  if (probe.tlsAccepted || digits.empty() || FingerprintDigits(accepted) != digits) {
+    LogMessage(2, "Certificate not accepted: " + endpoint,
+               "Issuer: [" + info.issuer + "], Fingerprint: [" + info.fingerprint + "] (" +
+                   info.fingerprintAlgorithm + ")",
+               3);
+    Drop(it);
+    return;
+  }
+  // The working copy takes the agent entity; the old TSM context goes.
+  probes_.erase(it);
+  if (probe.tls) SnmpFreeContext(probe.tls);
+  probe.tls = 0;
+  probe.tlsAccepted = true;
+  const std::u16string fingerprint = kx::Utf8ToUtf16(info.fingerprint);
+  const bool pinned = KxSnmpSetTlsPeerW(probe.entity, fingerprint.c_str(), 2) == SNMPAPI_SUCCESS;
+  probe.requestId = static_cast<uint32_t>(NewRequestId());
+  probe.queued = std::chrono::steady_clock::now();
+  auto again = probes_.emplace(probe.requestId, probe).first;
+  const std::string comment = "Protocol: " + ap.sSnmpProtocolVersion() + " (TSM).";
+  LogMessage(2, "Accepting TSM certificate: " + endpoint, comment, 2);
+  if (!pinned || !SendProbe(again->second, 0, !prefs.bSpecificDiscoveryOid)) {
+    Retire(again, true);
+    return;
+  }
+  LogMessage(2, "Query TSM (again): " + endpoint, comment, 0);
 }
 
 void TDiscoveryEngine::OnSnmpEvent(WPARAM wParam, LPARAM lParam) {
   if (!session_) return;
   if (wParam != 0) {
     auto it = probes_.find(static_cast<uint32_t>(lParam));
-    if (it != probes_.end()) Retire(it, false);
+    if (it == probes_.end()) return;
+    if (wParam == SNMPAPI_TL_CERT_CONFIRM)
+      AcceptTlsPeer(it);
+    else
+      Retire(it, false);
     return;
   }
   for (;;) {
@@ -320,7 +426,7 @@ void TDiscoveryEngine::HandleAnswer(Probe probe, HSNMP_ENTITY src, HSNMP_CONTEXT
   if (SnmpEntityToStr(src, sizeof addressText - 1, addressText) != SNMPAPI_SUCCESS ||
       SnmpGetPort(src, &port) != SNMPAPI_SUCCESS ||
       SnmpGetProtocolVersion(src, &version) != SNMPAPI_SUCCESS) {
-    if (probe.entity) SnmpFreeEntity(probe.entity);
+    FreeProbe(probe);
     return;
   }
   (void)SnmpGetTransportEx(src, &family, &kind);
@@ -355,7 +461,7 @@ void TDiscoveryEngine::HandleAnswer(Probe probe, HSNMP_ENTITY src, HSNMP_CONTEXT
                      ap.FUsmUser->GetUserSecurityName() + "]",
                  3);
       if (!prefs.bAddDevicesFailedSnmpv3Synchronization) {
-        if (probe.entity) SnmpFreeEntity(probe.entity);
+        FreeProbe(probe);
         return;
       }
       failedSync = true;
@@ -388,11 +494,9 @@ void TDiscoveryEngine::HandleAnswer(Probe probe, HSNMP_ENTITY src, HSNMP_CONTEXT
     LogMessage(2,
                "Skipped: " + address + ":" + portText + " [" + entry->sys.sysName + "] " +
                    " Discovery time : " + std::to_string(ElapsedMs(probe.started)) + " ms",
-               "Protocol: " + versionText + ", Community: [" + MaskedCommunity(entry->profile.sFCommunity) +
-                   "], SecUserName: [" + entry->sSecurityUserName() + "]",
-               2);
+               SkippedComment(*entry, versionText), 2);
     SetStatus("Waiting for replies (skipping " + entry->sys.sysName + ":" + address + ") ...");
-    if (probe.entity) SnmpFreeEntity(probe.entity);
+    FreeProbe(probe);
     return;
   }
   auto fresh = update ? nullptr : std::make_unique<TDiscoverDescriptor>();
@@ -414,11 +518,11 @@ void TDiscoveryEngine::HandleAnswer(Probe probe, HSNMP_ENTITY src, HSNMP_CONTEXT
                    "], SecUserName: [" + entry->sSecurityUserName() + "]",
                1);
   } else {
-    const std::string comment =
-        version == 3
-            ? "Protocol: " + versionText + " (" + ap.sSecurityModel() + "), SecUserName: [" + userName + "]"
-            : "Protocol: " + versionText + ", Community: [" + MaskedCommunity(ap.sFCommunity) +
-                  "], SecUserName: [" + userName + "]";
+    std::string comment = "Protocol: " + versionText + ", Community: [" + MaskedCommunity(ap.sFCommunity) +
+                          "], SecUserName: [" + userName + "]";
+    if (version == 3)
+      comment = Tsm() ? "Protocol: " + versionText + " (TSM)"
+                      : "Protocol: " + versionText + " (USM), SecUserName: [" + userName + "]";
     LogMessage(2,
                "Discovered " + address + ":" + portText + " [" + sys.sysName + "] " +
                    " Discovery time : " + std::to_string(ElapsedMs(probe.started)) + " ms",
@@ -434,8 +538,21 @@ void TDiscoveryEngine::HandleAnswer(Probe probe, HSNMP_ENTITY src, HSNMP_CONTEXT
     SendSecondQuery(probe, ctx, at, version);
     return;
   }
-  if (probe.entity) SnmpFreeEntity(probe.entity);
+  FreeProbe(probe);
   if (OnChanged) OnChanged();
+}
+
+// The extended information of a skipped answer, by the rule that matched.
+std::string TDiscoveryEngine::SkippedComment(const TDiscoverDescriptor &entry,
+                                             const std::string &versionText) const {
+  const std::string user = "SecUserName: [" + entry.sSecurityUserName() + "]";
+  const std::string model = entry.profile.sSecurityModel();
+  if (!prefs.bAddDevicesWithSameAddressAndDifferentParameters)
+    return "Protocol: " + versionText + ", (" + model + "), " + user;
+  if (entry.profile.dwFSnmpProtocolVersion == SPV_SNMPv3 && entry.profile.dwFSecurityModel == smTsm)
+    return "Protocol: " + versionText + " (" + model + "), " + user;
+  return "Protocol: " + versionText + ", Community: [" + MaskedCommunity(entry.profile.sFCommunity) + "], " +
+         user;
 }
 
 void TDiscoveryEngine::AttachTimerTick() {
@@ -459,7 +576,7 @@ void TDiscoveryEngine::CountdownTick() {
 void TDiscoveryEngine::CancelProbes() {
   for (auto &[id, probe] : probes_) {
     if (session_) (void)SnmpCancelMsg(session_, static_cast<smiINT32>(id));
-    if (probe.entity) SnmpFreeEntity(probe.entity);
+    FreeProbe(probe);
   }
   probes_.clear();
 }

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
@@ -15,13 +17,21 @@
 #include <algorithm>
 #include <numeric>
 
+#include "common/LayoutHistory.h"
+#include "common/RegistryIniFile.h"
 #include "kxqt/StatusPanels.h"
 #include "querygui/Agent.h"
+#include "querygui/ComboHistory.h"
 #include "table/DiscoveryRules.h"
+#include "tablegui/LiveSearchView.h"
+#include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/FormPrintPreview.h"
 #include "vantagecontrols/KxListView.h"
+#include "vantagecontrols/LiveSearch.h"
+#include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
+#include "vantagegui/ListTreeClipboard.h"
 #include "vantagegui/VantageImages.h"
 
 namespace {
@@ -42,6 +52,45 @@ const char *const kColumnCaptions[] = {"No",
                                        "System Location",
                                        "System Description",
                                        "Order Discovered"};
+
+constexpr int kColumns = 14;
+constexpr int kStoredWidths = 12;
+constexpr char kLayoutName[] = "Discovery";
+constexpr char kPreferencesSection[] = "Preferences\\Discovery";
+constexpr char kStartHistorySection[] = "HistoryLists\\Start Discovery";
+constexpr char kStopHistorySection[] = "HistoryLists\\Stop Discovery";
+
+// The live search's columns: caption, registry value, filter bit, and the
+// list column it searches.
+struct TSearchColumn {
+  const char *caption;
+  const char *registryName;
+  int bit;
+  int column;
+};
+constexpr TSearchColumn kSearchColumns[] = {
+    {"System Name", "LiveSearch_02_SysName", 1, 1},
+    {"System Address", "LiveSearch_03_AgentAddress", 2, 2},
+    {"Port", "LiveSearch_04_AgentPort", 7, 3},
+    {"Transport", "LiveSearch_04a_Transport", 8, 4},
+    {"Protocol", "LiveSearch_05_Protocol", 5, 5},
+    {"Security Model", "LiveSearch_05a_SecurityModel", 6, 6},
+    {"Community", "LiveSearch_06_Community", 3, 7},
+    {"Security User Name", "LiveSearch_07_SecurityUserName", 4, 8},
+    {"System UpTime", "LiveSearch_08_SysUpTime", 9, 9},
+    {"Contact Person", "LiveSearch_09_SysContact", 10, 10},
+    {"System Location", "LiveSearch_10_SysLocation", 11, 11},
+    {"System Description", "LiveSearch_11_SysDescription", 12, 12},
+    {"Order Discovered", "LiveSearch_12_OrderDiscovered", 13, 13},
+};
+constexpr int kSearchCaseBit = 14, kSearchWholeWordBit = 15;
+
+// The default of an address box: the local address with its last number
+// replaced (the address itself when it has no dot).
+std::string LocalNetworkAddress(const std::string &local, int last) {
+  const size_t dot = local.rfind('.');
+  return dot == std::string::npos ? local : local.substr(0, dot + 1) + std::to_string(last);
+}
 
 QString Q(const std::string &text) {
   return QString::fromStdString(text);
@@ -123,7 +172,7 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   print_ = ToolButton(bar, QStringLiteral("Print..."), actionImages_, aiPrint);
   gotoMain_ = ToolButton(bar, QStringLiteral("Go to Korinex Vantage"), actionImages_, kImageGoto);
   for (QWidget *w : std::initializer_list<QWidget *>{start_, refresh_, clear_, abort_, first_, last_, prefs_,
-                                                     fast_, report_, print_})
+                                                     report_, print_})
     row->addWidget(w);
   row->addStretch(1);
   row->addWidget(gotoMain_);
@@ -140,12 +189,26 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   list_->SetListModel(&list_->Model());
   list_->Model().SetTextCallback([this](int r, int c) { return CellText(r, c); });
   list_->SetOnColumnClick([this](TKxListView *, int column) { SortBy(column); });
-  auto *menu = new QMenu(this);
-  connect(menu->addAction(QStringLiteral("Add To Agent Profiles")), &QAction::triggered, this,
-          [this] { AddToAgentProfiles(); });
+  BuildPopupMenu();
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(list_, &QWidget::customContextMenuRequested, this,
-          [this, menu](const QPoint &p) { menu->popup(list_->viewport()->mapToGlobal(p)); });
+  connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+    const QModelIndex at = list_->indexAt(p);
+    PopupMenuDiscoveryPopup(at.isValid() ? at.row() : -1);
+    popup_->popup(list_->viewport()->mapToGlobal(p));
+  });
+  connect(list_, &QAbstractItemView::doubleClicked, this, [this] { DiscoverListViewDblClick(); });
+  auto *searchPanel = new QWidget(this);
+  auto *searchRow = new QHBoxLayout(searchPanel);
+  searchRow->setContentsMargins(2, 0, 2, 2);
+  searchRow->addWidget(fast_);
+  searchRow->addStretch(1);
+  searchStatus_ = new QLabel(searchPanel);
+  searchStatus_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  searchRow->addWidget(searchStatus_);
+  searchEdit_ = new TButtonedEdit(searchPanel);
+  searchEdit_->setFixedWidth(160);
+  searchRow->addWidget(searchEdit_);
+  layout->addWidget(searchPanel);
   layout->addWidget(list_, 1);
   statusBar_ = new kx::qt::StatusPanels(this);
   statusBar_->SetPanels({120, 60, 200, -1});
@@ -165,14 +228,126 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   connect(gotoMain_, &QToolButton::clicked, this, [this] {
     if (services_.gotoMainWindow) services_.gotoMainWindow();
   });
+  firstHistory_ = std::make_unique<TQtComboBoxHistory>(first_);
+  lastHistory_ = std::make_unique<TQtComboBoxHistory>(last_);
+  InitializeDiscoverLiveSearch();
   resize(900, 420);
   Refresh();
 }
 
 TFormDiscover::~TFormDiscover() {
   engine_->OnChanged = nullptr;
-  delete list_;  // it asks this window for its rows
+  // The search and the list call back into this window: they go first.
+  delete search_;
+  search_ = nullptr;
+  delete list_;
   list_ = nullptr;
+}
+
+void TFormDiscover::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  ReadRegIni();
+}
+
+void TFormDiscover::hideEvent(QHideEvent *event) {
+  WriteRegIni();
+  QWidget::hideEvent(event);
+}
+
+void TFormDiscover::ReadRegIni() {
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  const std::string layout = LayoutKeyPath(kLayoutName);
+  move(ini.ReadInteger(layout, "Left", ScaleForDpi(20)), ini.ReadInteger(layout, "Top", ScaleForDpi(20)));
+  resize(std::max(ScaleForDpi(150), ini.ReadInteger(layout, "Width", ScaleForDpi(600))),
+         std::max(ScaleForDpi(150), ini.ReadInteger(layout, "Height", ScaleForDpi(250))));
+  // A zero among the stored widths resets all twelve to caption + "AAA".
+  int widths[kStoredWidths];
+  bool anyZero = false;
+  for (int c = 0; c < kStoredWidths; ++c) {
+    widths[c] = ini.ReadInteger(kPreferencesSection, "C" + std::to_string(c), 0);
+    anyZero = anyZero || widths[c] <= 0;
+  }
+  const QFontMetrics metrics(list_->font());
+  for (int c = 0; c < kStoredWidths; ++c)
+    list_->setColumnWidth(c, anyZero ? metrics.horizontalAdvance(QString::fromLatin1(kColumnCaptions[c]) +
+                                                                 QStringLiteral("AAA"))
+                                     : widths[c]);
+  fast_->setChecked(ini.ReadInteger(kPreferencesSection, "FastDiscovery", 1) != 0);
+  engine_->bFFastDiscovery = fast_->isChecked();
+  if (search_) (void)search_->ReadRegIni(kPreferencesSection);
+  const std::string local = services_.localAddress ? services_.localAddress() : engine_->prefs.sLocalAddress;
+  ReadComboHistory(ini, kStartHistorySection, "StartIP_", *firstHistory_, LocalNetworkAddress(local, 1));
+  ReadComboHistory(ini, kStopHistorySection, "StopIP_", *lastHistory_, LocalNetworkAddress(local, 254));
+  settingsRead_ = true;
+}
+
+void TFormDiscover::WriteRegIni() {
+  // Nothing was read yet: the stored settings stay as they are.
+  if (!settingsRead_) return;
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  const std::string layout = LayoutKeyPath(kLayoutName);
+  (void)ini.WriteInteger(layout, "Top", y());
+  (void)ini.WriteInteger(layout, "Left", x());
+  (void)ini.WriteInteger(layout, "Width", width());
+  (void)ini.WriteInteger(layout, "Height", height());
+  for (int c = 0; c < kStoredWidths; ++c)
+    (void)ini.WriteInteger(kPreferencesSection, "C" + std::to_string(c), list_->columnWidth(c));
+  (void)ini.WriteInteger(kPreferencesSection, "FastDiscovery", fast_->isChecked() ? 1 : 0);
+  if (search_) (void)search_->WriteRegIni(kPreferencesSection);
+  AddComboHistoryItem(*firstHistory_, firstHistory_->Text());
+  AddComboHistoryItem(*lastHistory_, lastHistory_->Text());
+  WriteComboHistory(ini, kStartHistorySection, "StartIP_", *firstHistory_, true);
+  WriteComboHistory(ini, kStopHistorySection, "StopIP_", *lastHistory_, true);
+}
+
+void TFormDiscover::InitializeDiscoverLiveSearch() {
+  search_ = new TLiveSearch(this);
+  if (!search_->Initialize(searchEdit_, searchStatus_)) return;
+  searchEdit_->SetTextHint("Search Discovered Devices");
+  search_->sSearchedItemName = "Agent";
+  search_->sSearchedItemNamePlural = "Agents";
+  search_->SetBalloonHintImages(&actionImages_);
+  (void)search_->AddFilterItem("Search Columns", QString(), -1, true);
+  for (const TSearchColumn &c : kSearchColumns)
+    (void)search_->AddFilterItem(QString::fromLatin1(c.caption), QString::fromLatin1(c.registryName), c.bit,
+                                 true);
+  (void)search_->AddFilterItem("Search Options", QString(), -1, true);
+  (void)search_->AddFilterItem("Match Case", "LiveSearch_13_OPT_CaseSensitive", kSearchCaseBit, false);
+  (void)search_->AddFilterItem("Match Whole Word Only", "LiveSearch_14_OPT_WholeWordOnly",
+                               kSearchWholeWordBit, false);
+  search_->OnLiveSearch = [this](TLiveSearch *sender, const QString &pattern, const TBits &,
+                                 TSearchList &found) {
+    const bool matchCase = sender->GetSearchFilterOption(kSearchCaseBit);
+    const bool wholeWord = sender->GetSearchFilterOption(kSearchWholeWordBit);
+    const auto &agents = engine_->DiscoverList();
+    for (int position : order_) {
+      const TDiscoverDescriptor &d = *agents[static_cast<size_t>(position)];
+      for (const TSearchColumn &c : kSearchColumns)
+        if (sender->GetSearchFilterOption(c.bit) &&
+            TLiveSearch::CompareString(pattern, EntryText(d, c.column), matchCase, wholeWord)) {
+          found.push_back(position);
+          break;
+        }
+    }
+  };
+  BindLiveSearchToList(
+      *search_, *list_, [this] { view_.clear(); }, [this] { UpdateView(); }, QStringLiteral("Agents"));
+}
+
+// The rows the view shows: every entry in sorted order, or with an active
+// search its hits in that order.
+void TFormDiscover::UpdateView() {
+  view_ = order_;
+  if (search_ && search_->IsSearchActive()) {
+    const TSearchList &hits = search_->SearchList();
+    std::vector<bool> hit(engine_->DiscoverList().size(), false);
+    for (intptr_t h : hits)
+      if (h >= 0 && h < static_cast<intptr_t>(hit.size())) hit[static_cast<size_t>(h)] = true;
+    std::erase_if(view_, [&hit](int position) { return !hit[static_cast<size_t>(position)]; });
+  } else {
+    list_->SetLiveSearchEmptyStripes(false);
+  }
+  list_->Model().SetRowCount(static_cast<int>(view_.size()));
 }
 
 QString TFormDiscover::PanelText(int panel) const {
@@ -220,8 +395,15 @@ void TFormDiscover::Refresh() {
       ascending_ = !ascending_;
       SortBy(column);
     }
+    // New agents show up filtered: an active search runs again.
+    if (search_ && search_->IsSearchActive()) (void)search_->RestartSearchNoDelay();
+    if (agents.empty()) {
+      nFLeftSideCompareAbsoluteIndex = nFRightSideCompareAbsoluteIndex = -1;
+      compareTo_->setVisible(false);
+      MibNodeRClick = -1;
+    }
   }
-  list_->Model().SetRowCount(static_cast<int>(agents.size()));
+  UpdateView();
   statusBar_->SetPanelText(
       0, running ? QString("%1 / %2").arg(engine_->QueriesCounter()).arg(engine_->MaxQueries())
                  : QStringLiteral("Ready."));
@@ -232,12 +414,13 @@ void TFormDiscover::Refresh() {
 }
 
 QString TFormDiscover::CellText(int row, int column) const {
-  const auto &agents = engine_->DiscoverList();
-  if (row < 0 || row >= static_cast<int>(order_.size())) return {};
-  const TDiscoverDescriptor &d = *agents[static_cast<size_t>(order_[static_cast<size_t>(row)])];
+  const TDiscoverDescriptor *d = GetDiscoveryDescriptorFromItemIndependentAndSafe(row);
+  if (!d) return {};
+  return column == 0 ? QString::number(row + 1) : EntryText(*d, column);
+}
+
+QString TFormDiscover::EntryText(const TDiscoverDescriptor &d, int column) const {
   switch (column) {
-    case 0:
-      return QString::number(row + 1);
     case 1:
       return Q(d.sys.sysName);
     case 2:
@@ -279,9 +462,14 @@ void TFormDiscover::SortBy(int column) {
     else if (column == 3)
       c = (x.profile.dwFAgentSnmpPort > y.profile.dwFAgentSnmpPort) -
           (x.profile.dwFAgentSnmpPort < y.profile.dwFAgentSnmpPort);
-    else if (column == 9)
+    else if (column == 2) {
+      // The address as a signed 32-bit number: 128.0.0.0 and up sort first.
+      const auto x2 = static_cast<int32_t>(ParseDiscoveryAddress(x.profile.sFAgentAddress));
+      const auto y2 = static_cast<int32_t>(ParseDiscoveryAddress(y.profile.sFAgentAddress));
+      c = (x2 > y2) - (x2 < y2);
+    } else if (column == 9)
       c = (x.sys.sysUpTimeTicks > y.sys.sysUpTimeTicks) - (x.sys.sysUpTimeTicks < y.sys.sysUpTimeTicks);
-    if (c == 0 && column != 0 && column != 13 && column != 3 && column != 9) {
+    if (c == 0 && column != 0 && column != 13 && column != 2 && column != 3 && column != 9) {
       // Text columns compare without regard to case.
       auto text = [&](const TDiscoverDescriptor &d) -> std::string {
         switch (column) {
@@ -310,7 +498,7 @@ void TFormDiscover::SortBy(int column) {
       const int t = strcasecmp(text(x).c_str(), text(y).c_str());
       c = (t > 0) - (t < 0);
     }
-    if (c == 0 && column != 0 && column != 13) {
+    if (c == 0 && column != 0 && column != 2 && column != 13) {
       const int t = strcasecmp(x.sys.sysName.c_str(), y.sys.sysName.c_str());
       c = (t > 0) - (t < 0);
     }
@@ -318,13 +506,13 @@ void TFormDiscover::SortBy(int column) {
   });
   list_->SetSortDirection(ascending_);
   list_->SetColumnSorted(column);
-  list_->Model().SetRowCount(static_cast<int>(order_.size()));
+  if (search_ && search_->IsSearchActive()) (void)search_->RestartSearchNoDelay();
+  UpdateView();
 }
 
 void TFormDiscover::AddToAgentProfiles() {
   std::vector<int> rows;
-  for (int r : list_->SelectedRows())
-    if (r >= 0 && r < static_cast<int>(order_.size())) rows.push_back(order_[static_cast<size_t>(r)]);
+  for (int r : SelectedRows()) rows.push_back(GetAbsoluteItemIndexFromItemIndependentAndSafe(r));
   const std::string folder = services_.agentProfilesFolder ? services_.agentProfilesFolder() : std::string();
   std::string name;
   const int saved = folder.empty() ? 0 : engine_->AddToAgentProfiles(rows, folder, &name);
@@ -367,7 +555,7 @@ void TFormDiscover::SpeedButtonReportClick() {
 }
 
 void TFormDiscover::SpeedButtonPrintPreviewClick() {
-  if (order_.empty()) {
+  if (view_.empty()) {
     kx::qt::TaskDialogSpec spec;
     spec.title = QStringLiteral("Discovery");
     spec.mainInstruction = QStringLiteral("Nothing to do.");
@@ -409,11 +597,10 @@ void TFormDiscover::PrintPreviewReport(TFormPrintPreview &form) {
   // The community is masked here as in the log.
   auto text = [this](int row, int column) {
     if (column != 7) return CellText(row, column);
-    const auto &agents = engine_->DiscoverList();
-    const TDiscoverDescriptor &d = *agents[static_cast<size_t>(order_[static_cast<size_t>(row)])];
-    return Q(MaskedCommunity(d.profile.sFCommunity));
+    const TDiscoverDescriptor *d = GetDiscoveryDescriptorFromItemIndependentAndSafe(row);
+    return d ? Q(MaskedCommunity(d->profile.sFCommunity)) : QString();
   };
-  const int rows = static_cast<int>(order_.size());
+  const int rows = static_cast<int>(view_.size());
   const int left = 200, right = preview->PaperWidth() - 200;
   // Each column as wide as its widest text or caption and a gap; a table
   // wider than the page is printed in a font made smaller to fit.
@@ -469,4 +656,185 @@ void TFormDiscover::PrintPreviewReport(TFormPrintPreview &form) {
       x += widths[c];
     }
   }
+}
+
+// ---- the pop-up menu and the hand-over ------------------------------------------
+
+void TFormDiscover::BuildPopupMenu() {
+  popup_ = new QMenu(this);
+  auto item = [this](const QString &caption, void (TFormDiscover::*handler)()) {
+    QAction *action = popup_->addAction(caption);
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    return action;
+  };
+  item(QStringLiteral("Standard Info &Window"), &TFormDiscover::DiscoverListViewDblClick);
+  item(QStringLiteral("Cont&act"), &TFormDiscover::DiscoveryContactClick);
+  item(QStringLiteral("Query Whole MIB &Tree"), &TFormDiscover::QueryWholeMibTreeClick);
+  popup_->addSeparator();
+  item(QStringLiteral("S&can Agent For MIBs"), &TFormDiscover::DiscoveryScanAgentForMibsClick);
+  item(QStringLiteral("Agent Snapshot"), &TFormDiscover::PopupMenuItemAgentSnapshotClick);
+  popup_->addSeparator();
+  item(QStringLiteral("Select Left Side To Compare"), &TFormDiscover::PopupMenuItemLeftSideCompareClick);
+  compareTo_ = item(QStringLiteral("Compare To"), &TFormDiscover::PopupMenuItemCompareToClick);
+  compareTo_->setVisible(false);
+  compareTwo_ =
+      item(QStringLiteral("Compare Two Agents"), &TFormDiscover::PopupMenuItemCompareTwoAgentsClick);
+  popup_->addSeparator();
+  item(QStringLiteral("Add To Agent Profiles"), &TFormDiscover::AddToAgentProfiles);
+  popup_->addSeparator();
+  item(QStringLiteral("Trace &Route"), &TFormDiscover::TraceRoute1Click);
+  item(QStringLiteral("IP To &History List"), &TFormDiscover::IPToClipboard1Click)
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+  popup_->addSeparator();
+  QAction *copy = popup_->addAction(QStringLiteral("&Copy"));
+  copy->setShortcut(QKeySequence::Copy);
+  connect(copy, &QAction::triggered, this, [this] { CopyListViewToClipboard(list_, false); });
+}
+
+QAction *TFormDiscover::MenuItem(const QString &caption) const {
+  for (QAction *action : popup_->actions())
+    if (action->text() == caption) return action;
+  return nullptr;
+}
+
+int TFormDiscover::GetAbsoluteItemIndexFromItemIndependentAndSafe(int row) const {
+  if (row < 0 || row >= static_cast<int>(view_.size())) return -1;
+  const int position = view_[static_cast<size_t>(row)];
+  return position < static_cast<int>(engine_->DiscoverList().size()) ? position : -1;
+}
+
+const TDiscoverDescriptor *TFormDiscover::GetDiscoveryDescriptorFromItemIndependentAndSafe(int row) const {
+  const int position = GetAbsoluteItemIndexFromItemIndependentAndSafe(row);
+  return position < 0 ? nullptr : engine_->DiscoverList()[static_cast<size_t>(position)].get();
+}
+
+std::vector<int> TFormDiscover::SelectedRows() const {
+  std::vector<int> rows = list_->SelectedRows();
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void TFormDiscover::PopupMenuDiscoveryPopup(int row) {
+  const std::vector<int> selected = SelectedRows();
+  compareTwo_->setVisible(selected.size() == 2);
+  if (selected.size() == 2) {
+    const TDiscoverDescriptor *first = GetDiscoveryDescriptorFromItemIndependentAndSafe(selected[0]);
+    const TDiscoverDescriptor *second = GetDiscoveryDescriptorFromItemIndependentAndSafe(selected[1]);
+    compareTwo_->setText(
+        QStringLiteral("Compare \"%1\" to \"%2\"")
+            .arg(first ? Q(first->sys.sysName) : QString(), second ? Q(second->sys.sysName) : QString()));
+  }
+  MibNodeRClick = GetAbsoluteItemIndexFromItemIndependentAndSafe(row) >= 0 ? row : -1;
+  // The row gets the focus; the selection stays as it is.
+  if (MibNodeRClick >= 0)
+    list_->selectionModel()->setCurrentIndex(list_->model()->index(MibNodeRClick, 0),
+                                             QItemSelectionModel::NoUpdate);
+  for (const char *caption : {"Cont&act", "Standard Info &Window", "IP To &History List"})
+    if (QAction *action = MenuItem(QString::fromLatin1(caption))) action->setEnabled(MibNodeRClick >= 0);
+}
+
+void TFormDiscover::HandOver(const std::vector<int> &positions, const std::function<void()> &action) {
+  if (!action) return;
+  DiscoverFormStartInfoFormPending = true;
+  for (int position : positions) {
+    nHandOverRow = position;
+    action();
+  }
+  DiscoverFormStartInfoFormPending = false;
+  DiscoverFormStartInfoFormWholeArbor = false;
+  nHandOverRow = -1;
+}
+
+bool TFormDiscover::SetCompareParameters(TAgentProfile &left, TAgentProfile &right) const {
+  if (!engine_->SetSnmpParameters(nFLeftSideCompareAbsoluteIndex, left)) return false;
+  return engine_->SetSnmpParameters(nFRightSideCompareAbsoluteIndex, right);
+}
+
+void TFormDiscover::DiscoverListViewDblClick() {
+  const std::vector<int> rows = SelectedRows();
+  const TDiscoverDescriptor *first =
+      rows.empty() ? nullptr : GetDiscoveryDescriptorFromItemIndependentAndSafe(rows[0]);
+  if (!first) return;
+  if (services_.addAgentAddressHistory) services_.addAgentAddressHistory(first->profile.sFAgentAddress);
+  std::vector<int> positions;
+  for (int r : rows) positions.push_back(GetAbsoluteItemIndexFromItemIndependentAndSafe(r));
+  const bool wholeTree = DiscoverFormStartInfoFormWholeArbor;
+  HandOver(positions, services_.openInfoWindow);
+  if ((wholeTree || positions.size() > 1) && services_.cascadeWindows) services_.cascadeWindows();
+}
+
+void TFormDiscover::QueryWholeMibTreeClick() {
+  if (SelectedRows().empty()) return;
+  DiscoverFormStartInfoFormWholeArbor = true;
+  DiscoverListViewDblClick();
+  DiscoverFormStartInfoFormWholeArbor = false;
+}
+
+void TFormDiscover::DiscoveryContactClick() {
+  const std::vector<int> rows = SelectedRows();
+  const TDiscoverDescriptor *d =
+      rows.empty() ? nullptr : GetDiscoveryDescriptorFromItemIndependentAndSafe(rows[0]);
+  if (!d) return;
+  if (services_.addAgentAddressHistory) services_.addAgentAddressHistory(d->profile.sFAgentAddress);
+  if (services_.contactAgent) services_.contactAgent(d->profile);
+}
+
+void TFormDiscover::DiscoveryScanAgentForMibsClick() {
+  std::vector<int> positions;
+  for (int r : SelectedRows()) positions.push_back(GetAbsoluteItemIndexFromItemIndependentAndSafe(r));
+  HandOver(positions, services_.openScanWindow);
+}
+
+void TFormDiscover::PopupMenuItemAgentSnapshotClick() {
+  std::vector<int> positions;
+  for (int r : SelectedRows()) positions.push_back(GetAbsoluteItemIndexFromItemIndependentAndSafe(r));
+  HandOver(positions, services_.openSnapshotWindow);
+}
+
+void TFormDiscover::PopupMenuItemLeftSideCompareClick() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty() || MibNodeRClick < 0) {
+    nFLeftSideCompareAbsoluteIndex = nFRightSideCompareAbsoluteIndex = -1;
+    compareTo_->setVisible(false);
+    return;
+  }
+  nFLeftSideCompareAbsoluteIndex = GetAbsoluteItemIndexFromItemIndependentAndSafe(MibNodeRClick);
+  const TDiscoverDescriptor *d = GetDiscoveryDescriptorFromItemIndependentAndSafe(MibNodeRClick);
+  const bool selected = std::find(rows.begin(), rows.end(), MibNodeRClick) != rows.end();
+  compareTo_->setVisible(d && selected);
+  if (d && selected) compareTo_->setText(QStringLiteral("Compare To \"%1\"").arg(Q(d->sys.sysName)));
+}
+
+void TFormDiscover::PopupMenuItemCompareToClick() {
+  const int count = static_cast<int>(engine_->DiscoverList().size());
+  if (SelectedRows().empty() || nFLeftSideCompareAbsoluteIndex < 0 || nFLeftSideCompareAbsoluteIndex >= count)
+    return;
+  nFRightSideCompareAbsoluteIndex = GetAbsoluteItemIndexFromItemIndependentAndSafe(MibNodeRClick);
+  if (nFRightSideCompareAbsoluteIndex < 0) return;
+  HandOver({nFRightSideCompareAbsoluteIndex}, services_.openCompareWindow);
+}
+
+void TFormDiscover::PopupMenuItemCompareTwoAgentsClick() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() != 2) return;
+  nFLeftSideCompareAbsoluteIndex = GetAbsoluteItemIndexFromItemIndependentAndSafe(rows[0]);
+  nFRightSideCompareAbsoluteIndex = GetAbsoluteItemIndexFromItemIndependentAndSafe(rows[1]);
+  if (nFLeftSideCompareAbsoluteIndex < 0 || nFRightSideCompareAbsoluteIndex < 0) return;
+  HandOver({nFRightSideCompareAbsoluteIndex}, services_.openCompareWindow);
+}
+
+void TFormDiscover::TraceRoute1Click() {
+  const std::vector<int> rows = SelectedRows();
+  const TDiscoverDescriptor *d =
+      rows.empty() ? nullptr : GetDiscoveryDescriptorFromItemIndependentAndSafe(rows[0]);
+  if (!d) return;
+  if (services_.addAgentAddressHistory) services_.addAgentAddressHistory(d->profile.sFAgentAddress);
+  if (services_.traceRoute) services_.traceRoute(d->profile.sFAgentAddress);
+}
+
+void TFormDiscover::IPToClipboard1Click() {
+  const std::vector<int> rows = SelectedRows();
+  const TDiscoverDescriptor *d =
+      rows.empty() ? nullptr : GetDiscoveryDescriptorFromItemIndependentAndSafe(rows[0]);
+  if (d && services_.addAgentAddressHistory) services_.addAgentAddressHistory(d->profile.sFAgentAddress);
 }

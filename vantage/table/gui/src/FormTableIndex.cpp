@@ -12,7 +12,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/LayoutHistory.h"
 #include "common/MibNodeHelpers.h"
+#include "common/RegistryIniFile.h"
 #include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
@@ -22,8 +24,12 @@
 #include "query/SnmpQuery.h"
 #include "querygui/Agent.h"
 #include "querygui/SecureBar.h"
+#include "tablegui/LiveSearchView.h"
+#include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/KxListView.h"
+#include "vantagecontrols/LiveSearch.h"
 #include "vantagecontrols/Semaph.h"
+#include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/VantageImages.h"
 
@@ -31,6 +37,10 @@ namespace {
 
 constexpr UINT kQueryThreadMessageFirst = 2024;
 constexpr UINT kQueryThreadMessageLast = 63512;
+constexpr char kLayoutName[] = "Table Index";
+constexpr char kPreferencesSection[] = "Preferences\\Table Index";
+constexpr int kDesignedWidths[] = {40, 100, 100, 50, 100};
+constexpr int kSearchCaseBit = 5, kSearchWholeWordBit = 6;
 constexpr int kImageUseSelected = 0, kImageRefresh = 11, kImagePreferences = 34, kImageProfiles = 63;
 
 QString Q(const std::string &text) {
@@ -236,6 +246,12 @@ TFormTableIndex::TFormTableIndex(QWidget *owner, TTableIndexServices services)
   for (QWidget *w : std::initializer_list<QWidget *>{use_, refresh_, agentBox_, prefsButton_, profiles_})
     row->addWidget(w);
   row->addStretch(1);
+  searchStatus_ = new QLabel(bar);
+  searchStatus_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  row->addWidget(searchStatus_);
+  searchEdit_ = new TButtonedEdit(bar);
+  searchEdit_->setFixedWidth(140);
+  row->addWidget(searchEdit_);
   layout->addWidget(bar);
   group_ = new QGroupBox(QStringLiteral(" Choose table(es) to monitor in Info window "), this);
   auto *inner = new QVBoxLayout(group_);
@@ -254,8 +270,9 @@ TFormTableIndex::TFormTableIndex(QWidget *owner, TTableIndexServices services)
                              {QStringLiteral("Value"), 100}});
   list_->SetListModel(&list_->Model());
   list_->Model().SetTextCallback([this](int r, int c) -> QString {
-    if (r < 0 || r >= static_cast<int>(FIndexList.size())) return {};
-    const TTableIndexRow &row = FIndexList[static_cast<size_t>(r)];
+    const int at = RowOfViewRow(r);
+    if (at < 0) return {};
+    const TTableIndexRow &row = FIndexList[static_cast<size_t>(at)];
     switch (c) {
       case 0:
         return QString::number(r + 1);
@@ -302,12 +319,95 @@ TFormTableIndex::TFormTableIndex(QWidget *owner, TTableIndexServices services)
     RefreshInstances();
   };
   resize(520, 380);
+  InitializeLiveSearch();
+  ReadRegIni();
 }
 
 TFormTableIndex::~TFormTableIndex() {
   StopThread();
+  WriteRegIni();
+  // The search and the list call back into this window: they go first.
+  delete search_;
+  search_ = nullptr;
   delete list_;  // it asks this window for its rows
   list_ = nullptr;
+}
+
+void TFormTableIndex::ReadRegIni() {
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  const std::string layout = LayoutKeyPath(kLayoutName);
+  move(ini.ReadInteger(layout, "Left", ScaleForDpi(20)), ini.ReadInteger(layout, "Top", ScaleForDpi(20)));
+  resize(std::max(ScaleForDpi(150), ini.ReadInteger(layout, "Width", width())),
+         std::max(ScaleForDpi(150), ini.ReadInteger(layout, "Height", height())));
+  for (int c = 0; c < 5; ++c)
+    list_->setColumnWidth(
+        c, std::max(0, ini.ReadInteger(layout, "C" + std::to_string(c), ScaleForDpi(kDesignedWidths[c]))));
+  if (search_) (void)search_->ReadRegIni(kPreferencesSection);
+}
+
+void TFormTableIndex::WriteRegIni() const {
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  const std::string layout = LayoutKeyPath(kLayoutName);
+  (void)ini.WriteInteger(layout, "Top", y());
+  (void)ini.WriteInteger(layout, "Left", x());
+  (void)ini.WriteInteger(layout, "Width", width());
+  (void)ini.WriteInteger(layout, "Height", height());
+  for (int c = 0; c < 5; ++c) (void)ini.WriteInteger(layout, "C" + std::to_string(c), list_->columnWidth(c));
+  if (search_) (void)search_->WriteRegIni(kPreferencesSection);
+}
+
+void TFormTableIndex::InitializeLiveSearch() {
+  search_ = new TLiveSearch(this);
+  if (!search_->Initialize(searchEdit_, searchStatus_)) return;
+  searchEdit_->SetTextHint("Search Instances");
+  search_->sSearchedItemName = "Instance";
+  search_->sSearchedItemNamePlural = "Instances";
+  search_->SetBalloonHintImages(&actionImages_);
+  (void)search_->AddFilterItem("Search Columns", QString(), -1, true);
+  (void)search_->AddFilterItem("Instance", "LiveSearch_02_Instance", 1, true);
+  (void)search_->AddFilterItem("Name", "LiveSearch_03_Name", 2, true);
+  (void)search_->AddFilterItem("Syntax", "LiveSearch_04_Syntax", 3, true);
+  (void)search_->AddFilterItem("Value", "LiveSearch_05_Value", 4, true);
+  (void)search_->AddFilterItem("Search Options", QString(), -1, true);
+  (void)search_->AddFilterItem("Match Case", "LiveSearch_13_OPT_CaseSensitive", kSearchCaseBit, false);
+  (void)search_->AddFilterItem("Match Whole Word Only", "LiveSearch_14_OPT_WholeWordOnly",
+                               kSearchWholeWordBit, false);
+  search_->OnLiveSearch = [this](TLiveSearch *sender, const QString &pattern, const TBits &,
+                                 TSearchList &found) {
+    const bool matchCase = sender->GetSearchFilterOption(kSearchCaseBit);
+    const bool wholeWord = sender->GetSearchFilterOption(kSearchWholeWordBit);
+    for (size_t i = 0; i < FIndexList.size(); ++i) {
+      const TTableIndexRow &row = FIndexList[i];
+      const std::string *texts[] = {&row.sInstance, &row.sName, &row.sSyntax, &row.sValue};
+      for (int bit = 1; bit <= 4; ++bit)
+        if (sender->GetSearchFilterOption(bit) &&
+            TLiveSearch::CompareString(pattern, Q(*texts[bit - 1]), matchCase, wholeWord)) {
+          found.push_back(static_cast<intptr_t>(i));
+          break;
+        }
+    }
+  };
+  BindLiveSearchToList(
+      *search_, *list_, [this] { view_.clear(); }, [this] { UpdateView(); }, QStringLiteral("Instances"));
+}
+
+// All rows, or with an active search its hits, in row-list order.
+void TFormTableIndex::UpdateView() {
+  view_.clear();
+  if (search_ && search_->IsSearchActive()) {
+    for (intptr_t hit : search_->SearchList())
+      if (hit >= 0 && hit < static_cast<intptr_t>(FIndexList.size())) view_.push_back(static_cast<int>(hit));
+  } else {
+    for (size_t i = 0; i < FIndexList.size(); ++i) view_.push_back(static_cast<int>(i));
+    list_->SetLiveSearchEmptyStripes(false);
+  }
+  list_->Model().SetRowCount(static_cast<int>(view_.size()));
+}
+
+int TFormTableIndex::RowOfViewRow(int viewRow) const {
+  if (viewRow < 0 || viewRow >= static_cast<int>(view_.size())) return -1;
+  const int row = view_[static_cast<size_t>(viewRow)];
+  return row < static_cast<int>(FIndexList.size()) ? row : -1;
 }
 
 void TFormTableIndex::SetRootOid(const std::string &sRootOid) {
@@ -376,6 +476,7 @@ void TFormTableIndex::StartAttempt() {
   SetStatus({});
   FIndexPrefix.clear();
   FIndexList.Clear();
+  view_.clear();
   list_->Model().SetRowCount(0);
   if (!InitializeDialog()) {
     semaphore_->SetSemaphoreState(SEM_ERROR);
@@ -427,7 +528,11 @@ void TFormTableIndex::AddIndex(const TThreadRetreiveTableIndexes::Found &found) 
   row.sInstance = found.instance;
   int kind = 0;
   SnmpValueToText(found.oid, found.value, &row.sName, &row.sSyntax, &row.sValue, &kind, true);
-  if (FIndexList.Add(std::move(row))) list_->Model().GrowRowCount(static_cast<int>(FIndexList.size()));
+  if (!FIndexList.Add(std::move(row))) return;
+  // While a search is active the new row waits for the search's next run.
+  if (search_ && search_->IsSearchActive()) return;
+  view_.push_back(static_cast<int>(FIndexList.size()) - 1);
+  list_->Model().GrowRowCount(static_cast<int>(view_.size()));
 }
 
 void TFormTableIndex::OnRtiNotify(int wParam, int lParam, uint64_t attempt) {
@@ -435,6 +540,7 @@ void TFormTableIndex::OnRtiNotify(int wParam, int lParam, uint64_t attempt) {
   if (handover_) handover_->Serve();
   finished_ = true;
   Timer1->stop();
+  if (search_ && search_->IsSearchActive()) (void)search_->RestartSearchNoDelay();
   if (wParam == kRtiSuccess) {
     SetStatus(Q(FIndexList.FoundText()));
     semaphore_->SetSemaphoreState(SEM_GO);
@@ -465,11 +571,16 @@ void TFormTableIndex::ColumnClick(int column) {
   const int marked = FIndexList.ColumnClick(column);
   list_->SetSortDirection(FIndexList.Ascending());
   list_->SetColumnSorted(marked);
-  list_->Model().SetRowCount(static_cast<int>(FIndexList.size()));
+  // The hits are rows of the list: a sort runs the search again.
+  if (search_ && search_->IsSearchActive()) (void)search_->RestartSearchNoDelay();
+  UpdateView();
 }
 
 void TFormTableIndex::UseSelectedInstances() {
-  FIndexes = FIndexList.Chosen(list_->SelectedRows());
+  std::vector<int> rows;
+  for (int r : list_->SelectedRows())
+    if (RowOfViewRow(r) >= 0) rows.push_back(RowOfViewRow(r));
+  FIndexes = FIndexList.Chosen(rows);
   FFirstSelectedIndex = FIndexes.empty() ? std::string() : FIndexes.front();
   if (FIndexes.empty()) {
     kx::qt::TaskDialogSpec spec;

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/MibNodeHelpers.h"
 #include "common/QueryMainWindow.h"
@@ -29,6 +31,7 @@
 #include "table/TableSort.h"
 #include "tablegui/KxEditListView.h"
 #include "vantagecontrols/Semaph.h"
+#include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/VantageImages.h"
 
@@ -105,6 +108,7 @@ TFormTableQuery::TFormTableQuery(QWidget *owner, TTableWindowServices services,
   (void)LoadImageListFromResource(tableImages_, "TABLE_IMAGE_LIST_MODERN", 0x808080);
   (void)LoadImageListFromResource(actionImages_, "ACTIONS_IMAGE_LIST_MODERN", 0x808080);
   setWindowIcon(VantageWindowIcon("MICON_TABLE_MODERN"));
+  if (!services_.execDialog) services_.execDialog = [](QDialog &dialog) { return dialog.exec(); };
   if (!services_.showTaskDialog)
     services_.showTaskDialog = [](const kx::qt::TaskDialogSpec &spec, QWidget *parent) {
       return kx::qt::ShowTaskDialog(spec, parent).button;
@@ -348,6 +352,10 @@ void TFormTableQuery::showEvent(QShowEvent *event) {
   shownOnce_ = true;
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   pollUpDown_->SetPosition(ini.ReadInteger(kLayoutSection, "Polling interval", kDefaultPollingInterval));
+  move(ini.ReadInteger(kLayoutSection, "Left", ScaleForDpi(20)),
+       ini.ReadInteger(kLayoutSection, "Top", ScaleForDpi(20)));
+  resize(std::max(ScaleForDpi(150), ini.ReadInteger(kLayoutSection, "Width", width())),
+         std::max(ScaleForDpi(150), ini.ReadInteger(kLayoutSection, "Height", height())));
   SetTableQueryState(TQS_IDLE);
   SetbTableGridLines(bFTableGridLines);
   instanceAsText_->setChecked(bFTablePrintInstanceAsText);
@@ -374,6 +382,10 @@ void TFormTableQuery::hideEvent(QHideEvent *event) {
   if (TableQueryState == TQS_WORKING || PendingSetCommitQuery) SpeedButtonAbortClick();
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   (void)ini.WriteInteger(kLayoutSection, "Polling interval", pollUpDown_->Position());
+  (void)ini.WriteInteger(kLayoutSection, "Top", y());
+  (void)ini.WriteInteger(kLayoutSection, "Left", x());
+  (void)ini.WriteInteger(kLayoutSection, "Width", width());
+  (void)ini.WriteInteger(kLayoutSection, "Height", height());
 }
 
 void TFormTableQuery::changeEvent(QEvent *event) {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
 
@@ -16,6 +17,9 @@
 #include "common/ValueRendering.h"
 #include "kxqt/Colors.h"
 #include "kxqt/StatusPanels.h"
+#include "mibnode/MibNodeTools.h"
+#include "mibnodegui/OidSelectDialog.h"
+#include "mibnodegui/PickUpValueDlg.h"
 #include "query/SnmpQuery.h"
 #include "querygui/ComboHistory.h"
 #include "querygui/Poll.h"
@@ -29,6 +33,8 @@ constexpr char kHistoryPrefix[] = "TEdit_";
 constexpr int kListHistory = 1;
 constexpr int kListNamedNumbers = 2;
 constexpr int kListBits = 3;
+constexpr int kGlyphValueList = 15, kGlyphOidTree = 13;
+constexpr size_t kMaxPickedOctets = 1022;
 
 QString Q(const std::string &text) {
   return QString::fromStdString(text);
@@ -166,12 +172,25 @@ bool TFormTableQuery::OpenCellEditor(int row, int column) {
   hVltNode defining = nullptr;
   const bool hasNames =
       node && GetNamedNumbers(node, named, &namedSyntax, &isInteger, &defining, &isConvention);
+  // The picker: the value list for named numbers or bits, the OID tree for
+  // an OBJECT IDENTIFIER column, else none.
+  const bool oidTree = !hasNames && node && MibNodeSyntax(node) == SNMP_SYNTAX_OID;
   list_->FSavePopupMenu = popup_;
   TKxEditComboBox *editor = nullptr;
   QToolButton *button = nullptr;
-  if (!list_->CreateEditControl(&editor, TEditControlClass::ComboBox, row, column, &button, false))
+  if (!list_->CreateEditControl(&editor, TEditControlClass::ComboBox, row, column, &button,
+                                hasNames || oidTree))
     return false;
   editor_ = editor;
+  editButton_ = button;
+  if (button) {
+    button->setIcon(actionImages_.Icon(hasNames ? kGlyphValueList : kGlyphOidTree));
+    button->setToolTip(hasNames ? QStringLiteral("Select From Value List")
+                                : QStringLiteral("Select OID from MIB Tree"));
+    connect(button, &QToolButton::clicked, this, [this, hasNames] {
+      hasNames ? SpeedButtonEditCellSyntaxValuesOnClick() : SpeedButtonEditCellSelectOidOnClick();
+    });
+  }
   editRecord_ = record;
   editRow_ = row;
   editColumn_ = column;
@@ -460,4 +479,88 @@ void TFormTableQuery::CommitFailed(TSnmpQuery *q, const std::string &text) {
   SetTableQueryState(TQS_EDIT);
   q->SetDestroyPostponed(true);
   PendingSetCommitQuery = nullptr;
+}
+
+// ---- the picker buttons ----------------------------------------------------------
+
+QToolButton *TFormTableQuery::EditCellButton() const {
+  return editor_ ? editButton_ : nullptr;
+}
+
+void TFormTableQuery::StorePickedValue(TSnmpTableEntryDescriptor *record, const smiVALUE &value) {
+  std::string message;
+  if (record->m_dwSignature == kSnmpTableEntrySignature &&
+      StoreCellNewValue(*record, MibNodeSyntax(CellColumnNode(*record)), value, &message))
+    AfterCellChange();
+}
+
+void TFormTableQuery::SpeedButtonEditCellSyntaxValuesOnClick() {
+  TSnmpTableEntryDescriptor *record = editRecord_;
+  if (!editor_ || !record || record->m_dwSignature != kSnmpTableEntrySignature) return;
+  hVltNode node = CellColumnNode(*record);
+  const smiVALUE &shown = record->m_bEditChanged ? record->m_EditValue : record->m_Value;
+  // The dialog takes the focus: the editor goes first, the record stays.
+  record->m_EditItem = nullptr;
+  record->m_nEditSubItem = 0;
+  list_->ReleaseEditControl();
+  editor_ = nullptr;
+  smiVALUE value{};
+  value.syntax = record->m_Value.syntax;
+  if (IsBitsSyntax(node)) {
+    TPickUpValueBitsDlg dialog(this);
+    std::string hex;
+    if (shown.syntax == SNMP_SYNTAX_OCTETS)
+      BytesToHexText(
+          &hex, std::vector<BYTE>(shown.value.string.ptr, shown.value.string.ptr + shown.value.string.len),
+          true, false, false);
+    dialog.SetCurrentValue("# " + hex);
+    dialog.SetCaptionOid(OidToText(record->m_Oid));
+    dialog.SetNode(node);
+    if (services_.execDialog(dialog) != QDialog::Accepted) return;
+    const std::vector<uint8_t> octets = BitsOctetsOfText(dialog.sValue);
+    if (octets.empty() || octets.size() > kMaxPickedOctets) return;
+    value.syntax = SNMP_SYNTAX_OCTETS;
+    if (!TextToSnmpValue(SNMP_SYNTAX_OCTETS, &value, dialog.sValue)) return;
+  } else {
+    TPickUpValueDlg dialog(this);
+    if (shown.syntax == SNMP_SYNTAX_INT32)
+      dialog.SetCurrentValue(std::to_string(shown.value.sNumber));
+    else if (shown.syntax != SNMP_SYNTAX_NULL)
+      dialog.SetCurrentValue(std::to_string(shown.value.uNumber));
+    dialog.SetCaptionOid(OidToText(record->m_Oid));
+    dialog.SetNode(node);
+    if (services_.execDialog(dialog) != QDialog::Accepted || dialog.sValue.empty()) return;
+    value.value.uNumber = dialog.nValue;
+  }
+  StorePickedValue(record, value);
+  FreeSnmpValue(&value);
+}
+
+void TFormTableQuery::SpeedButtonEditCellSelectOidOnClick() {
+  TSnmpTableEntryDescriptor *record = editRecord_;
+  if (!editor_ || !record || record->m_dwSignature != kSnmpTableEntrySignature) return;
+  const smiVALUE &shown = record->m_bEditChanged ? record->m_EditValue : record->m_Value;
+  record->m_EditItem = nullptr;
+  record->m_nEditSubItem = 0;
+  list_->ReleaseEditControl();
+  editor_ = nullptr;
+  TOidSelectDlg dialog(this);
+  dialog.ap = std::make_unique<TAgentProfile>();
+  (void)dialog.ap->Copy(*ap_);
+  dialog.ap->sFAgentAddress = ap_->sFAgentAddress;
+  dialog.ap->dwFAgentSnmpPort = ap_->dwFAgentSnmpPort;
+  if (shown.syntax == SNMP_SYNTAX_OID) dialog.sOid = OidToText(shown.value.oid);
+  if (services_.execDialog(dialog) != QDialog::Accepted) return;
+  const std::string text = dialog.sIndex.empty() ? dialog.sOid : dialog.sOid + "." + dialog.sIndex;
+  smiVALUE value{};
+  value.syntax = SNMP_SYNTAX_OID;
+  if (!TextToSnmpValue(SNMP_SYNTAX_OID, &value, text)) return;
+  // The chosen OID joins the column's history.
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  TComboBoxHistory history;
+  ReadComboHistory(ini, HistoryKey(*record), kHistoryPrefix, history, text);
+  AddComboHistoryItem(history, text);
+  WriteComboHistory(ini, HistoryKey(*record), kHistoryPrefix, history, true);
+  StorePickedValue(record, value);
+  FreeSnmpValue(&value);
 }

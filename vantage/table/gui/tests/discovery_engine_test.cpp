@@ -5,14 +5,18 @@
 // failed: "; every run ends; communities are masked in the log. With a
 // specific discovery OID (GetRequest) the SNMPv2c agent is listed from its
 // exception answer and updated by the second query; the SNMPv1 agent
-// answers noSuchName, is not listed and the run still ends.
+// answers noSuchName, is not listed and the run still ends. SNMPv3 TSM over
+// DTLS to snmpd: an unverified certificate is followed only when the TLS
+// public-key database holds its fingerprint for the agent.
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "kxqt/MessagePump.h"
 #include "platform/process.h"
@@ -20,6 +24,8 @@
 #include "table_test_support.h"
 #include "tablegui/DiscoveryEngine.h"
 #include "testsupport/snmpd.h"
+#include "tls_certs.h"
+#include "tsm_snmpd.h"
 
 namespace {
 
@@ -306,6 +312,124 @@ TEST_F(DiscoveryEngineTest, AgentsSharingOnePortOnFourAddressesAreFoundExactly) 
     EXPECT_EQ(e.DiscoverList().size(), c.found.size());
     EXPECT_TRUE(Logged(e, "Skipped: 127.0.0.2:" + std::to_string(port)));
   }
+}
+
+// The main window's TLS public-key database as the engine sees it.
+class DatabaseWindow : public IQueryMainWindow {
+ public:
+  TTlsPublicKeysDatabase *TlsPublicKeysDatabase() override { return &database; }
+  TTlsPublicKeysDatabase database;
+};
+
+// snmpd serves TSM over DTLS; the probes carry the client's certificate and
+// key but no authority, so the engine cannot verify the agent by itself
+// (code 110). Discovery follows the certificate only when the database
+// holds its very fingerprint for that agent; otherwise it logs issuer and
+// fingerprint, lists nothing and the run still ends.
+TEST_F(DiscoveryEngineTest, TsmOverDtlsFollowsOnlyTheFingerprintOfTheDatabase) {
+  if (!kxtest::RequireTool("snmpd") || !kxtest::RequireTool("openssl")) return;
+  const tlstest::CertSet &certs = tlstest::Certificates();
+  ASSERT_TRUE(certs.ok) << certs.error;
+  kxtest::TempEnvironment env;
+  qtest::TsmSnmpd agent(env.Path("tsm-agent"));
+  ASSERT_TRUE(agent.Started());
+  const int port = agent.Port();
+  // snmpd logs its version once it listens.
+  ASSERT_TRUE(Spin(
+      [&] {
+        std::ifstream log(env.Path("tsm-agent") / "snmpd.log");
+        std::stringstream text;
+        text << log.rdbuf();
+        return text.str().find("NET-SNMP version") != std::string::npos;
+      },
+      20000));
+  // net-snmp's own client reads the name the entry must show.
+  const qtest::Bindings name = agent.Get(".1.3.6.1.2.1.1.5.0");
+  ASSERT_EQ(name.size(), 1u);
+  const std::string serverPrint = tlstest::Sha1Fingerprint(certs, "server");
+  DatabaseWindow window;
+  SetQueryMainWindow(&window);
+  struct Case {
+    const char *name;
+    std::string held;  // the database's fingerprint for 127.0.0.1:port
+    bool fast;
+    bool found;
+  };
+  const Case cases[] = {
+      {"unknown_fast", "", true, false},
+      {"other_certificate_slow", tlstest::Sha1Fingerprint(certs, "stranger"), false, false},
+      {"held_fast", serverPrint, true, true},
+      {"held_lower_case_with_colons_slow", "", false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string held = c.held;
+    if (std::string(c.name).rfind("held_lower", 0) == 0)
+      for (size_t i = 0; i < serverPrint.size(); i += 2) {
+        if (i) held += ":";
+        for (char ch : serverPrint.substr(i, 2)) held += static_cast<char>(std::tolower(ch));
+      }
+    (void)window.database.DeleteAcceptedFingerprint("127.0.0.1", port);
+    if (!held.empty())
+      ASSERT_TRUE(window.database.AddAcceptedFingerprint("127.0.0.1", port, "", held, "SHA1", false, ""));
+    TDiscoveryEngine e;
+    e.bFFastDiscovery = c.fast;
+    Profile(e, port, SPV_SNMPv3);
+    e.ap.dwFTimeout = 3;
+    e.ap.dwFSecurityModel = smTsm;
+    e.ap.dwFSecurityLevel = slAuthPriv;
+    e.ap.dwFSnmpProtocolTransport = tpUdp;
+    e.ap.sFTlsLocalCertificate = certs.Text("client.crt");
+    e.ap.sFTlsLocalPrivateKey = certs.Text("client.key");
+    ASSERT_TRUE(e.Start("127.0.0.1", "127.0.0.1"));
+    ASSERT_TRUE(Spin([&] { return !e.Pending(); }, 60000)) << e.StatusText();
+    const std::string endpoint = "127.0.0.1:" + std::to_string(port);
+    EXPECT_EQ(e.Outstanding(), 0u);
+    if (!c.found) {
+      EXPECT_TRUE(e.DiscoverList().empty());
+      EXPECT_FALSE(Logged(e, "Accepting TSM certificate: "));
+      bool logged = false;
+      for (const auto &entry : e.Log())
+        if (entry.message == "Certificate not accepted: " + endpoint) {
+          logged = true;
+          EXPECT_NE(entry.comment.find("Fingerprint: [" + serverPrint + "]"), std::string::npos)
+              << entry.comment;
+          EXPECT_NE(entry.comment.find("Issuer: [/CN=ca]"), std::string::npos) << entry.comment;
+        }
+      EXPECT_TRUE(logged);
+      EXPECT_TRUE(Logged(e, "Discovery finished. Number of discovered devices: 0."));
+      continue;
+    }
+    EXPECT_TRUE(Logged(e, "Accepting TSM certificate: " + endpoint));
+    EXPECT_TRUE(Logged(e, "Query TSM (again): " + endpoint));
+    ASSERT_EQ(e.DiscoverList().size(), 1u);
+    const TDiscoverDescriptor &d = *e.DiscoverList()[0];
+    EXPECT_EQ(d.profile.sFAgentAddress, "127.0.0.1");
+    EXPECT_EQ(d.profile.dwFSecurityModel, smTsm);
+    EXPECT_EQ(d.sFAgentTransport, "IP/UDP/DTLS");
+    std::string hexName = "X:";
+    for (unsigned char ch : d.sys.sysName) {
+      char two[3];
+      std::snprintf(two, sizeof two, "%02X", ch);
+      hexName += two;
+    }
+    EXPECT_EQ(hexName, name[0].value);
+    EXPECT_GT(d.sys.sysUpTimeTicks, 0u);
+    EXPECT_TRUE(d.profile.sFCommunity.empty());
+    bool discovered = false;
+    for (const auto &entry : e.Log())
+      if (entry.message.rfind("Discovered " + endpoint, 0) == 0) {
+        discovered = true;
+        EXPECT_EQ(entry.comment, "Protocol: SNMPv3 (TSM)");
+      }
+    EXPECT_TRUE(discovered);
+    // A rerun finds the agent listed already.
+    ASSERT_TRUE(e.Start("127.0.0.1", "127.0.0.1"));
+    ASSERT_TRUE(Spin([&] { return !e.Pending(); }, 60000)) << e.StatusText();
+    EXPECT_EQ(e.DiscoverList().size(), 1u);
+    EXPECT_TRUE(Logged(e, "Skipped: " + endpoint));
+  }
+  SetQueryMainWindow(nullptr);
 }
 
 }  // namespace

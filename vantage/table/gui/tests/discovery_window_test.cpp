@@ -3,21 +3,31 @@
 // message and extended information per entry, communities masked), the
 // printed report as a PDF (captions on page 1, the agent's row, the
 // community masked; "Nothing to do." for an empty list), and the hand-over
-// of a discovered agent's profile into a MIB-module scan window.
+// of a discovered agent's profile into a MIB-module scan window. Two snmpd
+// on 127.0.0.2 and 127.0.0.3: the pop-up actions hand the right agents over
+// (also while a live search shows a subset), the compare window gets both
+// sides; the live search's columns and options; the settings are stored
+// when the window is hidden and read back when it is shown.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
 
+#include "common/RegistryIniFile.h"
 #include "kxqt/MessagePump.h"
 #include "query/SnmpQuery.h"
 #include "table_test_support.h"
 #include "tablegui/FormDiscover.h"
 #include "tablegui/FormDiscoverMibModules.h"
 #include "testsupport/snmpd.h"
+#include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/FormPrintPreview.h"
+#include "vantagecontrols/KxListView.h"
+#include "vantagecontrols/LiveSearch.h"
 
 namespace {
 
@@ -76,6 +86,20 @@ class DiscoveryWindowTest : public ::testing::Test {
     };
   }
   void TearDown() override { std::filesystem::remove(pdf_); }
+  // A SNMPv2c run from 127.0.0.1 to the last address that lists the agents.
+  static void Discover(TFormDiscover &w, int port, const char *last, size_t agents) {
+    TAgentProfile &ap = w.Engine().ap;
+    ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
+    ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+    ap.sFCommunity = "public";
+    ap.dwFTimeout = 1;
+    ap.dwFRetransmits = 0;
+    w.ComboBoxStartDiscover()->setEditText(QStringLiteral("127.0.0.1"));
+    w.ComboBoxStopDiscover()->setEditText(QString::fromLatin1(last));
+    w.SpeedButtonStartDiscoverClick();
+    ASSERT_TRUE(Wait([&] { return !w.Engine().Pending(); }, 40000));
+    ASSERT_EQ(w.Engine().DiscoverList().size(), agents);
+  }
   std::string PdfText(bool firstPageOnly) {
     std::string out;
     std::vector<std::string> args = {"pdftotext", "-layout"};
@@ -109,17 +133,8 @@ TEST_F(DiscoveryWindowTest, LogReportPrintedReportAndHandOver) {
   EXPECT_EQ(dialogs_, std::vector<std::string>{"Nothing to do."});
   EXPECT_FALSE(std::filesystem::exists(pdf_));
 
-  TAgentProfile &ap = w.Engine().ap;
-  ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
-  ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
-  ap.sFCommunity = "public";
-  ap.dwFTimeout = 1;
-  ap.dwFRetransmits = 0;
-  w.ComboBoxStartDiscover()->setEditText(QStringLiteral("127.0.0.1"));
-  w.ComboBoxStopDiscover()->setEditText(QStringLiteral("127.0.0.2"));
-  w.SpeedButtonStartDiscoverClick();
-  ASSERT_TRUE(Wait([&] { return !w.Engine().Pending(); }, 40000));
-  ASSERT_EQ(w.Engine().DiscoverList().size(), 1u);
+  Discover(w, port, "127.0.0.2", 1);
+  ASSERT_FALSE(HasFatalFailure());
   const std::string sysName = w.Engine().DiscoverList()[0]->sys.sysName;
   ASSERT_FALSE(sysName.empty());
 
@@ -154,6 +169,305 @@ TEST_F(DiscoveryWindowTest, LogReportPrintedReportAndHandOver) {
   EXPECT_EQ(scan.AgentProfile().sFAgentAddress, "127.0.0.1");
   EXPECT_EQ(scan.AgentProfile().dwFAgentSnmpPort, static_cast<uint32_t>(port));
   EXPECT_EQ(scan.AgentProfile().dwFSnmpProtocolVersion, SPV_SNMPv2c);
+}
+
+// Two snmpd sharing one port on 127.0.0.2 and 127.0.0.3, named after their address.
+class TwoAgents {
+ public:
+  TwoAgents() : port_(kxtest::FreeLoopbackPort()) {
+    for (const char *address : {"127.0.0.2", "127.0.0.3"}) {
+      kxtest::SnmpdOptions options;
+      options.address = address;
+      options.port = port_;
+      options.viewSubtrees = {".1.3.6.1.2.1.1"};
+      options.extraConfig = {std::string("sysName kx-agent-") + address};
+      agents_.push_back(std::make_unique<kxtest::Snmpd>(options));
+      started_ = agents_.back()->Start() && started_;
+    }
+  }
+  [[nodiscard]] bool Started() const { return started_; }
+  [[nodiscard]] int Port() const { return port_; }
+
+ private:
+  int port_;
+  bool started_ = true;
+  std::vector<std::unique_ptr<kxtest::Snmpd>> agents_;
+};
+
+// What the main window's actions saw of the hand-over: one entry per opened
+// window, with the profile the window got.
+struct HandedOver {
+  std::string kind;
+  bool pending = false;
+  bool wholeTree = false;
+  std::string address;      // the window's agent (the compare window: its right side)
+  std::string leftAddress;  // the compare window's left side
+  bool twoAgents = false;
+};
+
+class DiscoveryActionsTest : public DiscoveryWindowTest {
+ protected:
+  void SetUp() override {
+    DiscoveryWindowTest::SetUp();
+    const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+    for (const char *section : {"Layouts\\Discovery", "Preferences\\Discovery",
+                                "HistoryLists\\Start Discovery", "HistoryLists\\Stop Discovery"})
+      (void)ini.EraseSection(section);
+  }
+  void Bind(TFormDiscover *&window) {
+    auto open = [this, &window](const char *kind) {
+      return [this, &window, kind] {
+        HandedOver h;
+        h.kind = kind;
+        h.pending = window->DiscoverFormStartInfoFormPending;
+        h.wholeTree = window->DiscoverFormStartInfoFormWholeArbor;
+        TAgentProfile profile, left;
+        if (std::string(kind) == "compare")
+          h.twoAgents = window->SetCompareParameters(left, profile);
+        else
+          (void)window->SetSnmpParameters(profile);
+        h.address = profile.sFAgentAddress;
+        h.leftAddress = left.sFAgentAddress;
+        opened_.push_back(h);
+      };
+    };
+    services_.openInfoWindow = open("info");
+    services_.openScanWindow = open("scan");
+    services_.openSnapshotWindow = open("snapshot");
+    services_.openCompareWindow = open("compare");
+    services_.cascadeWindows = [this] { ++cascades_; };
+    services_.addAgentAddressHistory = [this](const std::string &a) { history_.push_back(a); };
+    services_.contactAgent = [this](const TAgentProfile &p) { contacted_.push_back(p.sFAgentAddress); };
+    services_.traceRoute = [this](const std::string &a) { traced_.push_back(a); };
+    services_.localAddress = [] { return std::string("10.1.2.3"); };
+  }
+  // Sorts by "System Address" ascending: .2 in view row 0, .3 in row 1.
+  static void SortByAddress(TFormDiscover &w) {
+    w.ListView()->SetColumnSorted(-1);
+    emit w.ListView()->header()->sectionClicked(2);
+    ASSERT_EQ(w.ListView()->Model().RowCount(), 2);
+  }
+  static void Select(TFormDiscover &w, std::initializer_list<int> rows) {
+    w.ListView()->clearSelection();
+    for (int r : rows)
+      w.ListView()->selectionModel()->select(w.ListView()->model()->index(r, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  static void Search(TFormDiscover &w, const QString &pattern) {
+    w.SearchEdit()->setText(pattern);
+    w.DiscoverLiveSearch()->SearchTimerTick();
+  }
+  std::vector<HandedOver> opened_;
+  std::vector<std::string> history_, contacted_, traced_;
+  int cascades_ = 0;
+};
+
+TEST_F(DiscoveryActionsTest, PopupActionsHandOverTheAgentsTheRowsShow) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  TwoAgents agents;
+  ASSERT_TRUE(agents.Started());
+  TFormDiscover *window = nullptr;
+  Bind(window);
+  TFormDiscover w(nullptr, services_);
+  window = &w;
+  w.show();
+  Discover(w, agents.Port(), "127.0.0.4", 2);
+  ASSERT_FALSE(HasFatalFailure());
+  SortByAddress(w);
+  ASSERT_EQ(w.GetDiscoveryDescriptorFromItemIndependentAndSafe(0)->profile.sFAgentAddress, "127.0.0.2");
+  EXPECT_EQ(w.GetAbsoluteItemIndexFromItemIndependentAndSafe(2), -1);
+  EXPECT_EQ(w.GetDiscoveryDescriptorFromItemIndependentAndSafe(-1), nullptr);
+
+  // Without a row under the mouse the row actions are disabled; "Copy" is not.
+  Select(w, {});
+  w.PopupMenuDiscoveryPopup(-1);
+  EXPECT_FALSE(w.MenuItem("Cont&act")->isEnabled());
+  EXPECT_FALSE(w.MenuItem("Standard Info &Window")->isEnabled());
+  EXPECT_FALSE(w.MenuItem("IP To &History List")->isEnabled());
+  EXPECT_TRUE(w.MenuItem("&Copy")->isEnabled());
+  EXPECT_FALSE(w.CompareToItem()->isVisible());
+  // Actions without a selected row do nothing.
+  w.DiscoverListViewDblClick();
+  w.DiscoveryScanAgentForMibsClick();
+  w.PopupMenuItemCompareTwoAgentsClick();
+  w.DiscoveryContactClick();
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(contacted_.empty());
+
+  // Two rows: "Compare Two Agents" names both; it opens one compare window
+  // with .2 on the left and .3 on the right.
+  Select(w, {0, 1});
+  w.PopupMenuDiscoveryPopup(1);
+  QAction *two = w.CompareTwoAgentsItem();
+  EXPECT_TRUE(two->isVisible());
+  EXPECT_EQ(two->text(), QStringLiteral("Compare \"kx-agent-127.0.0.2\" to \"kx-agent-127.0.0.3\""));
+  EXPECT_TRUE(w.MenuItem("Cont&act")->isEnabled());
+  two->trigger();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].kind, "compare");
+  EXPECT_TRUE(opened_[0].pending);
+  EXPECT_TRUE(opened_[0].twoAgents);
+  EXPECT_EQ(opened_[0].leftAddress, "127.0.0.2");
+  EXPECT_EQ(opened_[0].address, "127.0.0.3");
+  EXPECT_FALSE(w.DiscoverFormStartInfoFormPending);
+
+  // "Standard Info Window" on both: two info windows in view order, cascaded;
+  // the first address goes to the history. The whole tree: one more cascade.
+  opened_.clear();
+  w.DiscoverListViewDblClick();
+  ASSERT_EQ(opened_.size(), 2u);
+  EXPECT_EQ(opened_[0].address, "127.0.0.2");
+  EXPECT_EQ(opened_[1].address, "127.0.0.3");
+  EXPECT_FALSE(opened_[0].wholeTree);
+  EXPECT_EQ(cascades_, 1);
+  EXPECT_EQ(history_, std::vector<std::string>{"127.0.0.2"});
+  Select(w, {1});
+  opened_.clear();
+  w.QueryWholeMibTreeClick();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_TRUE(opened_[0].wholeTree);
+  EXPECT_EQ(opened_[0].address, "127.0.0.3");
+  EXPECT_EQ(cascades_, 2);
+  EXPECT_FALSE(w.DiscoverFormStartInfoFormWholeArbor);
+
+  // Left side and "Compare To": shown only for a selected right-clicked row.
+  opened_.clear();
+  Select(w, {0});
+  w.PopupMenuDiscoveryPopup(0);
+  w.PopupMenuItemLeftSideCompareClick();
+  EXPECT_EQ(w.CompareToItem()->text(), QStringLiteral("Compare To \"kx-agent-127.0.0.2\""));
+  EXPECT_TRUE(w.CompareToItem()->isVisible());
+  Select(w, {1});
+  w.PopupMenuDiscoveryPopup(1);
+  EXPECT_FALSE(w.CompareTwoAgentsItem()->isVisible());
+  w.PopupMenuItemCompareToClick();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].leftAddress, "127.0.0.2");
+  EXPECT_EQ(opened_[0].address, "127.0.0.3");
+  EXPECT_TRUE(opened_[0].twoAgents);
+
+  // With a live search showing only .3, view row 0 is .3 for every action.
+  Search(w, QStringLiteral("127.0.0.3"));
+  ASSERT_TRUE(w.DiscoverLiveSearch()->IsSearchActive());
+  ASSERT_EQ(w.ListView()->Model().RowCount(), 1);
+  EXPECT_EQ(w.GetAbsoluteItemIndexFromItemIndependentAndSafe(1), -1);
+  opened_.clear();
+  history_.clear();
+  Select(w, {0});
+  w.PopupMenuDiscoveryPopup(0);
+  w.DiscoveryContactClick();
+  w.DiscoveryScanAgentForMibsClick();
+  w.PopupMenuItemAgentSnapshotClick();
+  w.TraceRoute1Click();
+  w.IPToClipboard1Click();
+  EXPECT_EQ(contacted_, std::vector<std::string>{"127.0.0.3"});
+  EXPECT_EQ(traced_, std::vector<std::string>{"127.0.0.3"});
+  EXPECT_EQ(history_, std::vector<std::string>(3, "127.0.0.3"));
+  ASSERT_EQ(opened_.size(), 2u);
+  EXPECT_EQ(opened_[0].kind, "scan");
+  EXPECT_EQ(opened_[0].address, "127.0.0.3");
+  EXPECT_EQ(opened_[1].kind, "snapshot");
+  EXPECT_EQ(opened_[1].address, "127.0.0.3");
+
+  // Clear forgets the compare positions.
+  w.SpeedButtonClearDiscoverListViewClick();
+  EXPECT_EQ(w.nFLeftSideCompareAbsoluteIndex, -1);
+  EXPECT_EQ(w.nFRightSideCompareAbsoluteIndex, -1);
+  EXPECT_EQ(w.ListView()->Model().RowCount(), 0);
+}
+
+// The live search: every column by default, "Order Discovered" as shown
+// (the number + 1), the case option; the options stored with the window.
+TEST_F(DiscoveryActionsTest, LiveSearchColumnsOptionsAndStoredSettings) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  TwoAgents agents;
+  ASSERT_TRUE(agents.Started());
+  TFormDiscover *window = nullptr;
+  Bind(window);
+  {
+    TFormDiscover w(nullptr, services_);
+    window = &w;
+    EXPECT_EQ(w.SearchEdit()->placeholderText(), "Search Discovered Devices");
+    w.show();
+    // No history stored: the local network's first and last address.
+    EXPECT_EQ(w.ComboBoxStartDiscover()->currentText(), "10.1.2.1");
+    EXPECT_EQ(w.ComboBoxStopDiscover()->currentText(), "10.1.2.254");
+    Discover(w, agents.Port(), "127.0.0.4", 2);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(HasFatalFailure());
+    SortByAddress(w);
+    struct Case {
+      const char *name;
+      QString pattern;
+      std::vector<int> onlyBits;  // empty: the defaults
+      bool matchCase;
+      std::vector<std::string> shown;
+    };
+    const int second = w.Engine().DiscoverList()[1]->nFNo + 1;
+    const std::string secondAddress = w.Engine().DiscoverList()[1]->profile.sFAgentAddress;
+    const Case cases[] = {
+        {"name_any_case", "KX-AGENT-127.0.0.2", {}, false, {"127.0.0.2"}},
+        {"name_match_case", "KX-AGENT-127.0.0.2", {}, true, {}},
+        {"port_column", QString::number(agents.Port()), {7}, false, {"127.0.0.2", "127.0.0.3"}},
+        {"order_discovered_as_shown", QString::number(second), {13}, false, {secondAddress}},
+        {"other_columns_off", "127.0.0.3", {5}, false, {}},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      TLiveSearch &search = *w.DiscoverLiveSearch();
+      for (int bit = 1; bit <= 13; ++bit)
+        (void)search.SetSearchFilterOption(
+            bit,
+            c.onlyBits.empty() || std::find(c.onlyBits.begin(), c.onlyBits.end(), bit) != c.onlyBits.end());
+      (void)search.SetSearchFilterOption(14, c.matchCase);
+      Search(w, c.pattern);
+      std::vector<std::string> shown;
+      for (int r = 0; r < w.ListView()->Model().RowCount(); ++r)
+        shown.push_back(w.GetDiscoveryDescriptorFromItemIndependentAndSafe(r)->profile.sFAgentAddress);
+      EXPECT_EQ(shown, c.shown);
+      EXPECT_EQ(w.ListView()->bLiveSearchEmptyStripes(), c.shown.empty());
+    }
+    // Ending the search shows every agent again.
+    Search(w, QString());
+    EXPECT_EQ(w.ListView()->Model().RowCount(), 2);
+    // Settings written when the window is hidden.
+    w.CheckBoxFastDiscovery()->setChecked(false);
+    w.ListView()->setColumnWidth(1, 123);
+    w.resize(640, 300);
+    w.hide();
+  }
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  EXPECT_EQ(ini.ReadInteger("Preferences\\Discovery", "C1", 0), 123);
+  EXPECT_EQ(ini.ReadInteger("Preferences\\Discovery", "FastDiscovery", 1), 0);
+  EXPECT_EQ(ini.ReadString("HistoryLists\\Start Discovery", "StartIP_0", ""), "127.0.0.1");
+  EXPECT_EQ(ini.ReadString("HistoryLists\\Stop Discovery", "StopIP_0", ""), "127.0.0.4");
+  EXPECT_EQ(ini.ReadString("Preferences\\Discovery", "LiveSearch_02_SysName", ""), "1");
+  EXPECT_EQ(ini.ReadString("Preferences\\Discovery", "LiveSearch_13_OPT_CaseSensitive", ""), "0");
+  // The search options as the options popup leaves them.
+  (void)ini.WriteString("Preferences\\Discovery", "LiveSearch_13_OPT_CaseSensitive", "1");
+  (void)ini.WriteString("Preferences\\Discovery", "LiveSearch_02_SysName", "0");
+  {
+    TFormDiscover w(nullptr, services_);
+    window = &w;
+    w.show();
+    EXPECT_EQ(w.ListView()->columnWidth(1), 123);
+    EXPECT_EQ(w.width(), 640);
+    EXPECT_FALSE(w.CheckBoxFastDiscovery()->isChecked());
+    EXPECT_TRUE(w.DiscoverLiveSearch()->GetSearchFilterOption(14));
+    EXPECT_FALSE(w.DiscoverLiveSearch()->GetSearchFilterOption(1));
+    EXPECT_TRUE(w.DiscoverLiveSearch()->GetSearchFilterOption(2));
+    EXPECT_EQ(w.ComboBoxStartDiscover()->currentText(), "127.0.0.1");
+    EXPECT_EQ(w.ComboBoxStopDiscover()->currentText(), "127.0.0.4");
+    w.hide();
+  }
+  // One stored width of zero resets the first twelve to their captions' widths.
+  (void)ini.WriteInteger("Preferences\\Discovery", "C5", 0);
+  TFormDiscover w(nullptr, services_);
+  window = &w;
+  w.show();
+  const QFontMetrics metrics(w.ListView()->font());
+  EXPECT_EQ(w.ListView()->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("System NameAAA")));
+  w.hide();
 }
 
 }  // namespace

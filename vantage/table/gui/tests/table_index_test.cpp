@@ -1,21 +1,27 @@
 // "Choose Table Index(es)" against snmpd: the instances of a column equal
 // snmpwalk's, the chosen rows come back in sIndexList and sIndex, and the
 // worker stops cleanly whatever happens first (hide, refresh, destruction,
-// the countdown, an agent that never answers).
+// the countdown, an agent that never answers). The live search narrows the
+// rows (the choice follows the rows shown); the layout and the search's
+// options are stored when the window goes and read when it is made.
 #include <QApplication>
 #include <QEventLoop>
 #include <QItemSelectionModel>
 #include <QTimer>
 #include <chrono>
 
+#include "common/RegistryIniFile.h"
 #include "kxqt/MessagePump.h"
 #include "manager.h"
 #include "query/SnmpQuery.h"
 #include "table_test_support.h"
 #include "tablegui/FormTableIndex.h"
 #include "testsupport/snmpd.h"
+#include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/KxListView.h"
+#include "vantagecontrols/LiveSearch.h"
 #include "vantagecontrols/Semaph.h"
+#include "vantagegui/DpiScaling.h"
 
 namespace {
 
@@ -163,6 +169,69 @@ TEST_F(TableIndexTest, WorkerStopsCleanlyInAnyOrder) {
   EXPECT_FALSE(none->Running());
   EXPECT_EQ(none->StatusText(), "Table not in the OID path");
   EXPECT_EQ(none->LightState(), SEM_ERROR);
+}
+
+TEST_F(TableIndexTest, LiveSearchNarrowsTheRowsAndTheLayoutIsKept) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(IndexAgent(), nullptr);
+  const int port = IndexAgent()->Port();
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  (void)ini.EraseSection("Layouts\\Table Index");
+  (void)ini.EraseSection("Preferences\\Table Index");
+  {
+    auto w = Window("1.3.6.1.2.1.2.2.1.2", port, true);
+    EXPECT_EQ(w->SearchEdit()->placeholderText(), "Search Instances");
+    EXPECT_EQ(w->ListView()->columnWidth(3), ScaleForDpi(50));
+    w->show();
+    ASSERT_TRUE(Pump([&] { return !w->Running(); }, 30000));
+    ASSERT_GE(w->Rows().size(), 1u);
+    const std::string last = w->Rows()[w->Rows().size() - 1].sInstance;
+    TLiveSearch &search = *w->TableIndexLiveSearch();
+    auto run = [&](const QString &pattern) {
+      w->SearchEdit()->setText(pattern);
+      search.SearchTimerTick();
+    };
+    // The last instance alone (instance column only): one row, and the choice is that row.
+    for (int bit = 2; bit <= 4; ++bit) (void)search.SetSearchFilterOption(bit, false);
+    (void)search.SetSearchFilterOption(6, true);  // whole word: "1" does not find "10"
+    run(QString::fromStdString(last));
+    ASSERT_TRUE(search.IsSearchActive());
+    ASSERT_EQ(w->ListView()->Model().RowCount(), 1);
+    EXPECT_EQ(w->ListView()->model()->index(0, 1).data().toString().toStdString(), last);
+    w->ListView()->selectionModel()->select(w->ListView()->model()->index(0, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w->UseSelectedInstances();
+    EXPECT_EQ(w->sIndexList(), std::vector<std::string>{last});
+    // A pattern nothing holds: no rows, the empty area striped.
+    run(QStringLiteral("no-such-instance"));
+    EXPECT_EQ(w->ListView()->Model().RowCount(), 0);
+    EXPECT_TRUE(w->ListView()->bLiveSearchEmptyStripes());
+    // The value column ticked again: an interface name finds its row.
+    (void)search.SetSearchFilterOption(4, true);
+    (void)search.SetSearchFilterOption(6, false);
+    const std::string value = w->Rows()[0].sValue;
+    ASSERT_FALSE(value.empty());
+    run(QString::fromStdString(value));
+    EXPECT_GE(w->ListView()->Model().RowCount(), 1);
+    run(QString());
+    EXPECT_EQ(w->ListView()->Model().RowCount(), static_cast<int>(w->Rows().size()));
+    EXPECT_FALSE(w->ListView()->bLiveSearchEmptyStripes());
+    w->hide();
+    w->ListView()->setColumnWidth(3, 77);
+    w->resize(610, 333);
+  }
+  EXPECT_EQ(ini.ReadInteger("Layouts\\Table Index", "C3", 0), 77);
+  EXPECT_EQ(ini.ReadInteger("Layouts\\Table Index", "Width", 0), 610);
+  EXPECT_EQ(ini.ReadString("Preferences\\Table Index", "LiveSearch_05_Value", ""), "1");
+  EXPECT_EQ(ini.ReadString("Preferences\\Table Index", "LiveSearch_14_OPT_WholeWordOnly", ""), "0");
+  // The options as the search's options popup leaves them.
+  (void)ini.WriteString("Preferences\\Table Index", "LiveSearch_03_Name", "0");
+  auto again = Window("1.3.6.1.2.1.2.2.1.2", port, true);
+  EXPECT_EQ(again->ListView()->columnWidth(3), 77);
+  EXPECT_EQ(again->width(), 610);
+  EXPECT_EQ(again->height(), 333);
+  EXPECT_FALSE(again->TableIndexLiveSearch()->GetSearchFilterOption(2));
+  EXPECT_TRUE(again->TableIndexLiveSearch()->GetSearchFilterOption(4));
 }
 
 }  // namespace

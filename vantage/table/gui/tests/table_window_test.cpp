@@ -9,13 +9,17 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QTimer>
+#include <QToolButton>
 #include <chrono>
 #include <map>
 #include <set>
 
+#include "common/RegistryIniFile.h"
 #include "common/ValueRendering.h"
 #include "kxqt/MessagePump.h"
 #include "manager.h"
+#include "mibnodegui/OidSelectDialog.h"
+#include "mibnodegui/PickUpValueDlg.h"
 #include "platform/process.h"
 #include "query/SnmpQuery.h"
 #include "querygui/Poll.h"
@@ -234,6 +238,119 @@ TEST_F(TableWindowTest, PollingRetrievesAgainUntilItIsSwitchedOff) {
   const int stopped = w->RetrievalsStarted();
   (void)RunUntil([] { return false; }, 2500);
   EXPECT_EQ(w->RetrievalsStarted(), stopped);
+}
+
+// The window's place, size and polling interval are stored when it is
+// hidden and read when it is shown again.
+TEST_F(TableWindowTest, LayoutAndPollingIntervalAreKept) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  (void)ini.EraseSection("Layouts\\Table");
+  auto upDownOf = [](TFormTableQuery &w) {
+    for (QWidget *child : w.findChildren<QWidget *>())
+      if (auto *upDown = dynamic_cast<TUpDown *>(child)) return upDown;
+    return static_cast<TUpDown *>(nullptr);
+  };
+  {
+    auto w = Open("1.3.6.1.2.1.2.2", Agents::Snmpd()->Port(), SPV_SNMPv2c, true);
+    ASSERT_TRUE(Ended(*w));
+    ASSERT_NE(upDownOf(*w), nullptr);
+    EXPECT_EQ(upDownOf(*w)->Position(), 60);
+    upDownOf(*w)->SetPosition(7);
+    w->resize(720, 345);
+    w->hide();
+  }
+  EXPECT_EQ(ini.ReadInteger("Layouts\\Table", "Width", 0), 720);
+  EXPECT_EQ(ini.ReadInteger("Layouts\\Table", "Height", 0), 345);
+  EXPECT_EQ(ini.ReadInteger("Layouts\\Table", "Polling interval", 0), 7);
+  auto w = Open("1.3.6.1.2.1.2.2", Agents::Snmpd()->Port(), SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  EXPECT_EQ(w->width(), 720);
+  EXPECT_EQ(w->height(), 345);
+  EXPECT_EQ(upDownOf(*w)->Position(), 7);
+  w->hide();
+  (void)ini.EraseSection("Layouts\\Table");
+}
+
+// The grid column whose cells in the row lie below the column OID; -1 for none.
+int ColumnOf(const TFormTableQuery &w, int row, const std::string &column) {
+  const TTableGrid &grid = w.Grid();
+  for (int c = 1; c <= static_cast<int>(grid.Rows()[static_cast<size_t>(row)].cells.size()); ++c)
+    if (const TSnmpTableEntryDescriptor *rec = grid.RecordAt(row, c))
+      if (OidToText(rec->m_Oid).rfind(column + ".", 0) == 0) return c;
+  return -1;
+}
+
+// The editor's picker: the value list for an enumerated column, the OID
+// tree for an OBJECT IDENTIFIER column, none for others; a picked value
+// becomes the cell's new value. Nothing is committed.
+TEST_F(TableWindowTest, PickerButtonsStoreThePickedValue) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  const int port = Agents::Snmpd()->Port();
+  int pickedNumber = 2;
+  std::string pickedOid = "1.3.6.1.6.1.2";  // not the new row's snmpUDPDomain
+  int dialogs = 0;
+  services.execDialog = [&](QDialog &dialog) {
+    ++dialogs;
+    if (auto *pick = dynamic_cast<TPickUpValueDlg *>(&dialog)) {
+      pick->FormShow();
+      const int at = pick->List()->findData(pickedNumber);
+      if (at < 0) return static_cast<int>(QDialog::Rejected);
+      pick->List()->setCurrentIndex(at);
+      pick->OKBtnClick();
+      return static_cast<int>(QDialog::Accepted);
+    }
+    if (auto *tree = dynamic_cast<TOidSelectDlg *>(&dialog)) {
+      tree->sOid = pickedOid;
+      return static_cast<int>(QDialog::Accepted);
+    }
+    return static_cast<int>(QDialog::Rejected);
+  };
+  struct Case {
+    const char *table, *column;
+    QString hint;  // empty: no picker
+  } cases[] = {
+      {"1.3.6.1.6.3.13.1.1", "1.3.6.1.6.3.13.1.1.1.3",
+       QStringLiteral("Select From Value List")},                   // snmpNotifyType
+      {"1.3.6.1.6.3.13.1.1", "1.3.6.1.6.3.13.1.1.1.2", QString()},  // snmpNotifyTag
+      {"1.3.6.1.6.3.12.1.2", "1.3.6.1.6.3.12.1.2.1.2",
+       QStringLiteral("Select OID from MIB Tree")},  // TDomain
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.column);
+    auto w = Open(c.table, port, SPV_SNMPv2c, true);
+    ASSERT_TRUE(Ended(*w));
+    w->SpeedButtonEditClick();
+    ASSERT_TRUE(w->EditMode());
+    nextInstance = "107.121";
+    w->PopupMenuAddRowClick();
+    const int row = w->Grid().FindInstance("107.121");
+    ASSERT_GE(row, 0);
+    const int column = ColumnOf(*w, row, c.column);
+    ASSERT_GE(column, 1);
+    ASSERT_TRUE(w->OpenCellEditor(row, column));
+    if (c.hint.isEmpty()) {
+      EXPECT_EQ(w->EditCellButton(), nullptr);
+      w->SpeedButtonEditCancelClick();
+      continue;
+    }
+    ASSERT_NE(w->EditCellButton(), nullptr);
+    EXPECT_EQ(w->EditCellButton()->toolTip(), c.hint);
+    const int before = dialogs;
+    w->EditCellButton()->click();
+    EXPECT_EQ(dialogs, before + 1);
+    QApplication::processEvents();
+    const TSnmpTableEntryDescriptor *record = w->Grid().RecordAt(row, column);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->m_bEditChanged);
+    if (record->m_EditValue.syntax == SNMP_SYNTAX_OID)
+      EXPECT_EQ(OidToText(record->m_EditValue.value.oid), pickedOid);
+    else
+      EXPECT_EQ(record->m_EditValue.value.sNumber, pickedNumber);
+    w->SpeedButtonEditCancelClick();
+  }
 }
 
 TEST_F(TableWindowTest, IfTableOfMimicEqualsNetSnmpAndAChangedCellIsReadBack) {

@@ -9,6 +9,12 @@
 // Every run ends: a probe is retired when its send fails, when the engine
 // reports an error for it, when its answer is noSuchName, when it is older
 // than 12 s in fast mode, or at the end of the final wait.
+//
+// SNMPv3 TSM probes go over TLS (TCP) or DTLS (UDP) with the profile's
+// certificates. A peer certificate the engine cannot verify by itself is
+// never pinned on trust: the probe is repeated only when the TLS public-key
+// database holds that very fingerprint as accepted for the endpoint;
+// otherwise its issuer and fingerprint are logged and the probe retired.
 #pragma once
 
 #include <QDateTime>
@@ -116,7 +122,9 @@ class TDiscoveryEngine : public QObject {
     std::chrono::steady_clock::time_point queued;
     bool resent = false;
     bool secondQuery = false;
-    int firstEntry = -1;  // the list entry a second query updates
+    int firstEntry = -1;       // the list entry a second query updates
+    HSNMP_CONTEXT tls = 0;     // the TSM context of the probe, made at its first send
+    bool tlsAccepted = false;  // the peer certificate was accepted once already
   };
   using ProbeMap = std::map<uint32_t, Probe>;
 
@@ -125,6 +133,11 @@ class TDiscoveryEngine : public QObject {
   void AddNewAgentsToDiscovery(bool initial);
   bool SendProbe(Probe &probe, HSNMP_CONTEXT userContext, bool defaultQuery);
   void Retire(ProbeMap::iterator it, bool byDiscovery);
+  void Drop(ProbeMap::iterator it);
+  void FreeProbe(Probe &probe);
+  [[nodiscard]] bool SetTlsData(const Probe &probe) const;
+  void AcceptTlsPeer(ProbeMap::iterator it);
+  [[nodiscard]] bool Tsm() const;
   void HandleMessage(HSNMP_ENTITY src, HSNMP_ENTITY dst, HSNMP_CONTEXT ctx, HSNMP_PDU pdu);
   void HandleAnswer(Probe probe, HSNMP_ENTITY src, HSNMP_CONTEXT ctx, int type, HSNMP_VBL vbl);
   void SendSecondQuery(Probe probe, HSNMP_CONTEXT ctx, int entry, smiUINT32 version);
@@ -136,6 +149,8 @@ class TDiscoveryEngine : public QObject {
   void LogMessage(int level, const std::string &message, const std::string &comment, int status);
   void SetStatus(const std::string &text);
   [[nodiscard]] std::string ProtocolText() const;
+  [[nodiscard]] std::string SkippedComment(const TDiscoverDescriptor &entry,
+                                           const std::string &versionText) const;
   [[nodiscard]] uint32_t ElapsedMs(std::chrono::steady_clock::time_point since) const;
 
   HWND hwnd_ = nullptr;

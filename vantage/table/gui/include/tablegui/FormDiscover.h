@@ -4,9 +4,11 @@
 // reads the discovery log.
 //
 // The main window creates it once at start-up and shows it on demand. To
-// open a window for a discovered agent it asks DiscoverFormStartInfoFormPending
-// and, after creating the window with its own settings, calls
-// SetSnmpParameters(row, thatWindowsProfile).
+// open a window for a discovered agent this window sets
+// DiscoverFormStartInfoFormPending, puts the agent's list position into
+// nHandOverRow and runs the main window's action; the main window creates
+// the window with its own settings and then calls SetSnmpParameters (a
+// compare window: SetCompareParameters) with the new window's profile.
 #pragma once
 
 #include <QWidget>
@@ -17,8 +19,14 @@
 #include "kxqt/TaskDialog.h"
 #include "tablegui/DiscoveryEngine.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
+class QLabel;
+class QMenu;
+class TButtonedEdit;
+class TLiveSearch;
+class TQtComboBoxHistory;
 class QDialog;
 class QPainter;
 class QPrinter;
@@ -39,6 +47,22 @@ struct TDiscoverWindowServices {
   std::function<int(QDialog &dialog)> execDialog;
   // The print dialog; false when cancelled (default: the system dialog).
   std::function<bool(QPrinter &printer, QWidget *parent)> printDialog;
+  // The main window's actions for discovered agents; each opening action
+  // makes one window, which takes the agent through the hand-over.
+  std::function<void()> openInfoWindow;
+  std::function<void()> openScanWindow;
+  std::function<void()> openSnapshotWindow;
+  std::function<void()> openCompareWindow;
+  std::function<void()> cascadeWindows;
+  // Puts an address at the head of the main window's agent-address history.
+  std::function<void(const std::string &address)> addAgentAddressHistory;
+  // The main window takes the agent's address and profile, contacts the
+  // agent and comes to the front.
+  std::function<void(const TAgentProfile &profile)> contactAgent;
+  // The main window's ping page traces the route to the address.
+  std::function<void(const std::string &address)> traceRoute;
+  // The local host address (the default range is its network).
+  std::function<std::string()> localAddress;
 };
 
 class TFormDiscover : public QWidget {
@@ -68,12 +92,61 @@ class TFormDiscover : public QWidget {
   bool SetSnmpParameters(TAgentProfile &target) const {
     return engine_->SetSnmpParameters(nHandOverRow, target);
   }
+  // The compare window's two sides: the left side from the left compare
+  // position, the right side from the right one; true when both were set
+  // (the window then compares the two agents).
+  bool SetCompareParameters(TAgentProfile &left, TAgentProfile &right) const;
   [[nodiscard]] QString PanelText(int panel) const;
+
+  // ---- the pop-up menu of the list (view rows) ----
+  // Prepares the menu for the row under the mouse (-1: none) and the selection.
+  void PopupMenuDiscoveryPopup(int row);
+  [[nodiscard]] QMenu *PopupMenuDiscovery() const { return popup_; }
+  [[nodiscard]] QAction *MenuItem(const QString &caption) const;
+  [[nodiscard]] QAction *CompareToItem() const { return compareTo_; }
+  [[nodiscard]] QAction *CompareTwoAgentsItem() const { return compareTwo_; }
+  void DiscoverListViewDblClick();  // also "Standard Info &Window"
+  void QueryWholeMibTreeClick();
+  void DiscoveryContactClick();
+  void DiscoveryScanAgentForMibsClick();
+  void PopupMenuItemAgentSnapshotClick();
+  void PopupMenuItemLeftSideCompareClick();
+  void PopupMenuItemCompareToClick();
+  void PopupMenuItemCompareTwoAgentsClick();
+  void TraceRoute1Click();
+  void IPToClipboard1Click();
+  // The list position of a view row (through the live search's result while
+  // a search is active); -1 for none.
+  [[nodiscard]] int GetAbsoluteItemIndexFromItemIndependentAndSafe(int row) const;
+  [[nodiscard]] const TDiscoverDescriptor *GetDiscoveryDescriptorFromItemIndependentAndSafe(int row) const;
+  int nFLeftSideCompareAbsoluteIndex = -1;
+  int nFRightSideCompareAbsoluteIndex = -1;
+  int MibNodeRClick = -1;  // the view row under the mouse when the menu opened
+
+  // ---- live search and settings ----
+  [[nodiscard]] TLiveSearch *DiscoverLiveSearch() const { return search_; }
+  [[nodiscard]] TButtonedEdit *SearchEdit() const { return searchEdit_; }
+  // Settings under "Layouts\Discovery", "Preferences\Discovery" and the two
+  // address histories; read when the window is shown, written when hidden.
+  void ReadRegIni();
+  void WriteRegIni();
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
  private:
   void Refresh();
+  void UpdateView();
   QString CellText(int row, int column) const;
+  QString EntryText(const TDiscoverDescriptor &d, int column) const;
   void SortBy(int column);
+  void BuildPopupMenu();
+  void InitializeDiscoverLiveSearch();
+  // The selected view rows in view order.
+  [[nodiscard]] std::vector<int> SelectedRows() const;
+  // Opens one window per list position through the main window's action.
+  void HandOver(const std::vector<int> &positions, const std::function<void()> &action);
 
   TDiscoverWindowServices services_;
   std::unique_ptr<TDiscoveryEngine> engine_;
@@ -85,7 +158,15 @@ class TFormDiscover : public QWidget {
   QCheckBox *fast_ = nullptr;
   TKxListView *list_ = nullptr;
   kx::qt::StatusPanels *statusBar_ = nullptr;
-  std::vector<int> order_;
+  std::vector<int> order_;  // list positions in sorted order
+  std::vector<int> view_;   // the list positions the view shows (the search's hits)
+  QMenu *popup_ = nullptr;
+  QAction *compareTo_ = nullptr, *compareTwo_ = nullptr;
+  TLiveSearch *search_ = nullptr;
+  TButtonedEdit *searchEdit_ = nullptr;
+  QLabel *searchStatus_ = nullptr;
+  std::unique_ptr<TQtComboBoxHistory> firstHistory_, lastHistory_;
+  bool settingsRead_ = false;
   int sorted_ = -1;
   bool ascending_ = true;
 };

@@ -25,6 +25,8 @@
 #include "table/TableIndexes.h"
 
 class QComboBox;
+class TButtonedEdit;
+class TLiveSearch;
 class QGroupBox;
 class QLabel;
 class QTimer;
@@ -133,6 +135,10 @@ class TFormTableIndex : public QDialog {
   [[nodiscard]] int LightState() const;
   [[nodiscard]] bool Running() const { return rti_ != nullptr && !finished_; }
   [[nodiscard]] QString LabelText() const;
+  [[nodiscard]] TLiveSearch *TableIndexLiveSearch() const { return search_; }
+  [[nodiscard]] TButtonedEdit *SearchEdit() const { return searchEdit_; }
+  // The row of FIndexList a view row shows (through an active search); -1 for none.
+  [[nodiscard]] int RowOfViewRow(int viewRow) const;
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -145,6 +151,10 @@ class TFormTableIndex : public QDialog {
   void AddIndex(const TThreadRetreiveTableIndexes::Found &found);
   void OnRtiNotify(int wParam, int lParam, uint64_t attempt);
   void SetStatus(const QString &text);
+  void InitializeLiveSearch();
+  void UpdateView();
+  void ReadRegIni();
+  void WriteRegIni() const;
 
   TTableIndexServices services_;
   std::unique_ptr<TAgentProfile> ap_;
@@ -156,6 +166,10 @@ class TFormTableIndex : public QDialog {
   QComboBox *agentBox_ = nullptr;
   QGroupBox *group_ = nullptr;
   QLabel *label_ = nullptr;
+  QLabel *searchStatus_ = nullptr;
+  TButtonedEdit *searchEdit_ = nullptr;
+  TLiveSearch *search_ = nullptr;
+  std::vector<int> view_;  // the rows the view shows, in row-list order
   TKxListView *list_ = nullptr;
   kx::qt::StatusPanels *statusBar_ = nullptr;
   QTimer *Timer1 = nullptr;

@@ -38,6 +38,8 @@ class TSecureBar;
 class TSemaphore;
 class TSnmpQuery;
 class TUpDown;
+class QDialog;
+class QToolButton;
 namespace kx::qt {
 class StatusPanels;
 }
@@ -77,6 +79,8 @@ struct TTableWindowServices {
   std::function<void(QWidget *window)> windowDestroyed;
   // The caption changed (the "&Table Windows" entry follows it).
   std::function<void(QWidget *window, const QString &caption)> captionChanged;
+  // Runs a picker dialog modally (default: exec over the window).
+  std::function<int(QDialog &dialog)> execDialog;
 };
 
 class TFormTableQuery : public QWidget {
@@ -129,6 +133,11 @@ class TFormTableQuery : public QWidget {
   bool OpenCellEditor(int row, int column);
   // Stores a typed value in the open editor as Enter does; false when it failed.
   bool EditorEnter(const std::string &text);
+  // The open editor's picker button (none without a picker) and its two kinds:
+  // the value list of the column's named numbers or bits, and the OID tree.
+  [[nodiscard]] QToolButton *EditCellButton() const;
+  void SpeedButtonEditCellSyntaxValuesOnClick();
+  void SpeedButtonEditCellSelectOidOnClick();
 
   // ---- what tests and the main window read ----
   [[nodiscard]] TTableQueryState State() const { return TableQueryState; }
@@ -184,6 +193,8 @@ class TFormTableQuery : public QWidget {
   void ListMouseDown(const QPoint &pos, Qt::MouseButton button);
   void EditorKeyDown(TKxEditComboBox *editor, int &key);
   void EditorSelect(TKxEditComboBox *editor);
+  // Releases the editor and stores a picked value in the cell record.
+  void StorePickedValue(TSnmpTableEntryDescriptor *record, const smiVALUE &value);
   [[nodiscard]] TTableDisplayOptions DisplayOptions() const;
   [[nodiscard]] std::string HistoryKey(const TSnmpTableEntryDescriptor &record) const;
 
@@ -229,6 +240,7 @@ class TFormTableQuery : public QWidget {
   int32_t nFRowGroupIndex = 0;
   std::string lastCommitError_;
   TKxEditComboBox *editor_ = nullptr;
+  QToolButton *editButton_ = nullptr;
   TSnmpTableEntryDescriptor *editRecord_ = nullptr;
   int editRow_ = -1, editColumn_ = -1;
   int sortedColumn_ = -1;

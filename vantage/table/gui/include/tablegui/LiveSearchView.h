@@ -1,0 +1,15 @@
+// How a window's list follows its live search.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class TKxListView;
+class TLiveSearch;
+
+// Starting a search empties the list (clear forgets the window's rows
+// shown); resetting or finishing it shows the rows again (update); a
+// finished search without hits stripes the empty list; a search with hits
+// shows the balloon hint "Search Results|" + items + "|39".
+void BindLiveSearchToList(TLiveSearch &search, TKxListView &list, std::function<void()> clear,
+                          std::function<void()> update, const QString &items);
