@@ -635,9 +635,15 @@ int CSnmpEndpoint::EndpointCallback(SockHandle inst, uint32_t event, uint32_t nu
       else if (inst == ep->main_.load() && !peer)
         ep->FlushPending();
       break;
-    case kx::kEventData:
+    case kx::kEventData: {
+      // The answer to a delivered message may drop the last other reference
+      // to a shared endpoint (a listener closed meanwhile) while the
+      // endpoint still has messages of the same read to deliver: it stays
+      // alive until the whole read is delivered.
+      const std::shared_ptr<CSnmpEndpoint> keep = ep->weak_from_this().lock();
       ep->OnData(inst, static_cast<const uint8_t *>(bytes), number, peer, local);
       break;
+    }
     case kx::kEventError:
       if (inst == ep->main_.load() && peer && ep->listening_) {
         // One peer of a DTLS server failed; the server goes on.

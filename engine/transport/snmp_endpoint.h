@@ -67,7 +67,7 @@ class IEndpointOwner {
   virtual void ReleaseAfterCallback() {}
 };
 
-class CSnmpEndpoint : public CListeningPoint {
+class CSnmpEndpoint : public CListeningPoint, public std::enable_shared_from_this<CSnmpEndpoint> {
  public:
   // A stream whose next message would need more than this is broken: its
   // connection is dropped rather than buffered without bound.

@@ -84,10 +84,9 @@ class SecureAgent {
       if (w == 0) Serve();
     };
   }
-  ~SecureAgent() {
-    SnmpListen(entity_, SNMPAPI_OFF);
-    manager_.onCallback = nullptr;
-  }
+  // The session is declared last, so that it is closed (no callback runs
+  // after) before the tables a running callback writes to are freed.
+  ~SecureAgent() { SnmpListen(entity_, SNMPAPI_OFF); }
   bool Listen() { return SnmpListen(entity_, SNMPAPI_ON) == SNMPAPI_SUCCESS; }
   HSNMP_ENTITY Entity() const { return entity_; }
   Manager &Session() { return manager_; }
@@ -186,12 +185,12 @@ class SecureAgent {
     SnmpFreeEntity(src);
   }
 
-  Manager manager_;
   HSNMP_ENTITY entity_ = 0;
   std::mutex lock_;
   std::map<Oid, std::string> mib_;
   std::vector<std::pair<std::string, smiUINT32>> askers_;
   std::vector<std::string> issuers_;
+  Manager manager_;
 };
 
 class TlsServerTest : public ::testing::Test {
