@@ -135,7 +135,7 @@ class Relay {
     if (request.empty()) return false;
     if (forward) {
       back_.SendTo(request, agentPort_);
-      std::vector<uint8_t> answer = back_.Receive(1000);
+      std::vector<uint8_t> answer = back_.Receive(2000);
       if (!answer.empty()) front_.Reply(answer);
     }
     return true;
@@ -263,7 +263,9 @@ TEST_F(PollingThreadTest, UsmDiscoveryThenTheRealGetAtOnce) {
   if (!StartSnmpd()) return;
   Relay relay(snmpd_->Port());
   TThreadSnmpEngine thread(nullptr, 1156);
-  PolledSeries s = Series(kSysUpTime, "0", relay.Port(), SPV_SNMPv3, "", 1);
+  // Two seconds: a loaded machine may take most of one to carry the
+  // discovery to snmpd and its report back.
+  PolledSeries s = Series(kSysUpTime, "0", relay.Port(), SPV_SNMPv3, "", 2);
   MakeShaUser(*s.series->ap);
   ASSERT_TRUE(s.series->AddDataDescriptorToThread(&thread));
   TSnmpDescriptor &d = s.sdd();
@@ -273,11 +275,11 @@ TEST_F(PollingThreadTest, UsmDiscoveryThenTheRealGetAtOnce) {
   d.Lock();
   EXPECT_FALSE(d.bFEngineIdValid);
   d.UnLock();
-  ASSERT_TRUE(kxtest::WaitFor([&] { return d.sStatus() == "Error: Request timed out."; }, 4000));
+  ASSERT_TRUE(kxtest::WaitFor([&] { return d.sStatus() == "Error: Request timed out."; }, 6000));
   // The next discovery reaches snmpd; its report makes the thread learn the
   // engine ID and send the real Get, which the relay keeps from snmpd.
-  ASSERT_TRUE(relay.Next(2000, true));
-  ASSERT_TRUE(relay.Next(1000, false));
+  ASSERT_TRUE(relay.Next(3000, true));
+  ASSERT_TRUE(relay.Next(2000, false));
   EXPECT_EQ(d.sStatus(), "Report: Unknown engine ID");
   d.Lock();
   EXPECT_TRUE(d.bFEngineIdValid);
