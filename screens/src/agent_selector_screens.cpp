@@ -30,12 +30,7 @@ struct ScreenFolders {
   QTemporaryDir folder;
   ScreenFolders() {
     const std::string base = folder.path().toStdString();
-    for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
-                                 "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
-      const std::string path = base + "/" + variable;
-      std::filesystem::create_directories(path);
-      setenv(variable, path.c_str(), 1);
-    }
+    screens::UsePrivateFolders(base + "/");
     SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
     QuillInit();
     InitGlobalParameters();

@@ -53,13 +53,7 @@ void PumpUntil(int ms, const std::function<bool()> &done) {
 KX_SCREEN(TInfoForm, 560, 360) {
   auto screen = std::make_unique<InfoScreen>();
   const std::string base = screen->folder.path().toStdString();
-  for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
-                               "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
-    const std::string path = base + "/info-" + variable;
-    std::filesystem::create_directories(path);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    setenv(variable, path.c_str(), 1);
-  }
+  screens::UsePrivateFolders(base + "/info-");
   SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
   QuillInit();
   InitGlobalParameters();

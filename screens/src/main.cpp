@@ -27,6 +27,16 @@ std::vector<Screen> &Gallery() {
   return gallery;
 }
 
+void UsePrivateFolders(const std::string &prefix) {
+  for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
+                               "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
+    const std::string path = prefix + variable;
+    std::filesystem::create_directories(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    setenv(variable, path.c_str(), 1);
+  }
+}
+
 int FreeUdpPort() {
   const int fd = socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in a{};
@@ -72,13 +82,7 @@ int main(int argc, char **argv) {
   // Settings, data and run-time folders of the run's own, so that no picture
   // depends on (or writes into) the user's folders.
   QTemporaryDir home;
-  for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
-                               "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
-    const std::filesystem::path path = std::filesystem::path(home.path().toStdString()) / variable;
-    std::filesystem::create_directories(path);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    setenv(variable, path.c_str(), 1);
-  }
+  screens::UsePrivateFolders(home.path().toStdString() + "/");
   QApplication app(argc, argv);
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   QApplication::setPalette(QApplication::style()->standardPalette());

@@ -62,13 +62,7 @@ struct MainWindowScreen : QWidget {
 std::unique_ptr<QWidget> MainWindowPicture(int page) {
   auto screen = std::make_unique<MainWindowScreen>();
   const std::string base = screen->folder.path().toStdString();
-  for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
-                               "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
-    const std::string path = base + "/main-" + variable;
-    std::filesystem::create_directories(path);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    setenv(variable, path.c_str(), 1);
-  }
+  screens::UsePrivateFolders(base + "/main-");
   std::vector<std::string> args;
   if (page == 0) {
     const int port = screens::FreeUdpPort();

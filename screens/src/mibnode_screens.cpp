@@ -42,11 +42,7 @@ void Modules(const std::vector<std::string> &load) {
   static bool ready = [] {
     static QTemporaryDir scratch;
     const fs::path root = scratch.path().toStdString();
-    for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
-                                 "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
-      fs::create_directories(root / variable);
-      setenv(variable, (root / variable).c_str(), 1);
-    }
+    screens::UsePrivateFolders(root.string() + "/");
     SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
     QuillInit();
     InitGlobalParameters();

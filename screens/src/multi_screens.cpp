@@ -25,12 +25,7 @@ void Prepare() {
   done = true;
   static QTemporaryDir folder;
   const std::string base = folder.path().toStdString();
-  for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
-                               "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
-    const std::string path = base + "/multi/" + variable;
-    std::filesystem::create_directories(path);
-    setenv(variable, path.c_str(), 1);
-  }
+  screens::UsePrivateFolders(base + "/multi/");
   (void)SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
   QuillInit();
   InitGlobalParameters();

@@ -32,13 +32,7 @@ struct SnapshotScreenEnvironment {
   std::unique_ptr<kx::qt::MessagePump> pump;
   SnapshotScreenEnvironment() {
     const std::string base = folder.path().toStdString();
-    for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR",
-                                 "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
-      const std::string path = base + "/snapshot-" + variable;
-      std::filesystem::create_directories(path);
-      std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-      setenv(variable, path.c_str(), 1);
-    }
+    screens::UsePrivateFolders(base + "/snapshot-");
     SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
     QuillInit();
     InitGlobalParameters();

@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace screens {
@@ -34,6 +35,11 @@ std::vector<Screen> &Gallery();
 // A UDP port free on 127.0.0.1 at the time of asking (0 if none), for the
 // agents some windows are shown talking to.
 int FreeUdpPort();
+
+// Points the settings, data, run-time and shared folders at folders of
+// their own, named prefix + the variable's name (made, owner only), so that
+// a picture neither reads nor writes the user's folders.
+void UsePrivateFolders(const std::string &prefix);
 
 struct Registrar {
   Registrar(const char *name, int width, int height, std::function<std::unique_ptr<QWidget>()> make) {
