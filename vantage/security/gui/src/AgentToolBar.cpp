@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "kxqt/ImageList.h"
+#include "querygui/Agent.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/VantageImages.h"
 
@@ -44,4 +45,17 @@ TAgentToolBar BuildAgentToolBar(QWidget *owner, QHBoxLayout *bar, int boxWidth) 
   bar->addStretch(1);
   bar->addWidget(t.gotoMain);
   return t;
+}
+
+std::unique_ptr<TAgent> BindToolBarAgent(QWidget *owner, const TAgentToolBar &tools,
+                                         TAgentToolBarEvents events) {
+  auto agent = std::make_unique<TAgent>(owner);
+  agent->SetbSetCommunityEnabled(true);
+  agent->SetAgentComboBox(tools.agentBox);
+  agent->SetPreferencesSpeedButton(tools.preferences);
+  agent->SetSessionsSpeedButton(tools.sessions);
+  agent->OnAddressChanged = [changed = std::move(events.addressChanged)](const void *) { changed(); };
+  agent->OnAddressChanging = [changing = std::move(events.addressChanging)](const void *) { changing(); };
+  agent->OnAgentPropertiesChanged = std::move(events.propertiesChanged);
+  return agent;
 }

@@ -151,14 +151,9 @@ TFormRemoteVacm::TFormRemoteVacm(const TAgentProfile &profile, QWidget *parent)
   SpeedButtonSessions = tools.sessions;
   SpeedButtonGotoMain = tools.gotoMain;
   layout->addLayout(bar);
-  Agent = std::make_unique<TAgent>(this);
-  Agent->SetbSetCommunityEnabled(true);
-  Agent->SetAgentComboBox(ComboBoxRSnmpAgent);
-  Agent->SetPreferencesSpeedButton(SpeedButtonSnmpPreferences);
-  Agent->SetSessionsSpeedButton(SpeedButtonSessions);
-  Agent->OnAddressChanged = [this](const void *) { AgentAddressChanged(); };
-  Agent->OnAddressChanging = [this](const void *) { AgentAddressChanging(); };
-  Agent->OnAgentPropertiesChanged = [this](const void *sender) { AgentPropertiesChanged(sender); };
+  Agent = BindToolBarAgent(this, tools,
+                           {[this] { AgentAddressChanged(); }, [this] { AgentAddressChanging(); },
+                            [this](const void *sender) { AgentPropertiesChanged(sender); }});
   connect(SpeedButtonRefresh_, &QToolButton::clicked, this, [this] { SpeedButtonRefreshClick(); });
   connect(SpeedButtonAbort, &QToolButton::clicked, this, [this] { SpeedButtonAbortClick(); });
   connect(SpeedButtonGotoMain, &QToolButton::clicked, this, [this] {
