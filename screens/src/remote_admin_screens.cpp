@@ -60,6 +60,9 @@ struct AgentScreen : QWidget {
     resize(width, height);
     show();
     w->show();
+    // Showing places the window where its stored layout says: in the
+    // picture it fills the frame.
+    w->setGeometry(0, 0, width, height);
   }
 };
 
