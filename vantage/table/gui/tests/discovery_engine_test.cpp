@@ -21,6 +21,7 @@
 #include "kxqt/MessagePump.h"
 #include "platform/process.h"
 #include "query/SnmpQuery.h"
+#include "table_gui_support.h"
 #include "table_test_support.h"
 #include "tablegui/DiscoveryEngine.h"
 #include "testsupport/snmpd.h"
@@ -32,24 +33,11 @@ namespace {
 using namespace tabletest;
 
 bool Spin(const std::function<bool()> &done, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
+  return RunLoopUntil(done, timeoutMs);
 }
 
 kxtest::Snmpd *DiscoveryAgent() {
-  static std::unique_ptr<kxtest::Snmpd> agent = []() -> std::unique_ptr<kxtest::Snmpd> {
-    if (kxtest::FindTool("snmpd").empty()) return nullptr;
-    kxtest::SnmpdOptions options;
-    options.viewSubtrees = {".1.3.6.1.2.1.1"};
-    auto a = std::make_unique<kxtest::Snmpd>(options);
-    return a->Start() ? std::move(a) : nullptr;
-  }();
+  static std::unique_ptr<kxtest::Snmpd> agent = StartSnmpd({".1.3.6.1.2.1.1"});
   return agent.get();
 }
 
@@ -71,12 +59,7 @@ bool Logged(const TDiscoveryEngine &e, const std::string &start) {
 
 class DiscoveryEngineTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // Kept for the whole program, reachable through the static.
-    static kx::qt::MessagePump *pump = kx::qt::MessagePump::Instance() ? nullptr : new kx::qt::MessagePump();
-    (void)pump;
-    SnmpQueryUnitInit();
-  }
+  static void SetUpTestSuite() { StartQueryUnit(); }
   void SetUp() override {
     TABLETEST_REQUIRE_CORPUS();
     LoadModules({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});

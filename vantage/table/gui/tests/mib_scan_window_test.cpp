@@ -17,6 +17,7 @@
 #include "kxqt/MessagePump.h"
 #include "manager.h"
 #include "query/SnmpQuery.h"
+#include "table_gui_support.h"
 #include "table_test_support.h"
 #include "tablegui/FormDiscoverMibModules.h"
 #include "testsupport/snmpd.h"
@@ -26,25 +27,12 @@ namespace {
 using namespace tabletest;
 
 bool Pump(const std::function<bool()> &done, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
+  return RunLoopUntil(done, timeoutMs);
 }
 
 kxtest::Snmpd *ScanAgent() {
-  static std::unique_ptr<kxtest::Snmpd> agent = []() -> std::unique_ptr<kxtest::Snmpd> {
-    if (kxtest::FindTool("snmpd").empty()) return nullptr;
-    kxtest::SnmpdOptions options;
-    options.viewSubtrees = {".1.3.6.1.2.1.1", ".1.3.6.1.2.1.2", ".1.3.6.1.6.3.10", ".1.3.6.1.6.3.15",
-                            ".1.3.6.1.6.3.16"};
-    auto a = std::make_unique<kxtest::Snmpd>(options);
-    return a->Start() ? std::move(a) : nullptr;
-  }();
+  static std::unique_ptr<kxtest::Snmpd> agent = StartSnmpd(
+      {".1.3.6.1.2.1.1", ".1.3.6.1.2.1.2", ".1.3.6.1.6.3.10", ".1.3.6.1.6.3.15", ".1.3.6.1.6.3.16"});
   return agent.get();
 }
 
@@ -103,11 +91,7 @@ std::set<std::string> NetSnmpModules(int port) {
 
 class MibScanWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static kx::qt::MessagePump *pump = kx::qt::MessagePump::Instance() ? nullptr : new kx::qt::MessagePump();
-    (void)pump;
-    SnmpQueryUnitInit();
-  }
+  static void SetUpTestSuite() { StartQueryUnit(); }
   void SetUp() override {
     TABLETEST_REQUIRE_CORPUS();
     LoadModules(kLoadedBefore);

@@ -14,6 +14,7 @@
 #include "kxqt/MessagePump.h"
 #include "manager.h"
 #include "query/SnmpQuery.h"
+#include "table_gui_support.h"
 #include "table_test_support.h"
 #include "tablegui/FormTableIndex.h"
 #include "testsupport/snmpd.h"
@@ -28,35 +29,17 @@ namespace {
 using namespace tabletest;
 
 bool Pump(const std::function<bool()> &done, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
+  return RunLoopUntil(done, timeoutMs);
 }
 
 kxtest::Snmpd *IndexAgent() {
-  static std::unique_ptr<kxtest::Snmpd> agent = []() -> std::unique_ptr<kxtest::Snmpd> {
-    if (kxtest::FindTool("snmpd").empty()) return nullptr;
-    kxtest::SnmpdOptions options;
-    options.viewSubtrees = {".1.3.6.1.2.1.2", ".1.3.6.1.6.3.15"};
-    auto a = std::make_unique<kxtest::Snmpd>(options);
-    return a->Start() ? std::move(a) : nullptr;
-  }();
+  static std::unique_ptr<kxtest::Snmpd> agent = StartSnmpd({".1.3.6.1.2.1.2", ".1.3.6.1.6.3.15"});
   return agent.get();
 }
 
 class TableIndexTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // Kept for the whole program, reachable through the static.
-    static kx::qt::MessagePump *pump = kx::qt::MessagePump::Instance() ? nullptr : new kx::qt::MessagePump();
-    (void)pump;
-    SnmpQueryUnitInit();
-  }
+  static void SetUpTestSuite() { StartQueryUnit(); }
   void SetUp() override {
     TABLETEST_REQUIRE_CORPUS();
     LoadModules({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB",

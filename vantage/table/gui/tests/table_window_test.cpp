@@ -23,6 +23,7 @@
 #include "platform/process.h"
 #include "query/SnmpQuery.h"
 #include "querygui/Poll.h"
+#include "table_gui_support.h"
 #include "table_test_support.h"
 #include "tablegui/FormTableQuery.h"
 #include "testsupport/snmpd.h"
@@ -32,14 +33,7 @@ namespace {
 using namespace tabletest;
 
 bool RunUntil(const std::function<bool()> &done, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
+  return RunLoopUntil(done, timeoutMs);
 }
 
 const std::vector<std::string> kModules = {"SNMPv2-SMI",         "SNMPv2-TC",       "SNMPv2-CONF",
@@ -50,13 +44,7 @@ const std::vector<std::string> kModules = {"SNMPv2-SMI",         "SNMPv2-TC",   
 // tables, and mimic serving its sample (with an ifTable of three rows).
 struct Agents {
   static kxtest::Snmpd *Snmpd() {
-    static std::unique_ptr<kxtest::Snmpd> agent = []() -> std::unique_ptr<kxtest::Snmpd> {
-      if (kxtest::FindTool("snmpd").empty()) return nullptr;
-      kxtest::SnmpdOptions options;
-      options.viewSubtrees = {".1.3.6.1.2.1.2", ".1.3.6.1.6.3.13"};
-      auto a = std::make_unique<kxtest::Snmpd>(options);
-      return a->Start() ? std::move(a) : nullptr;
-    }();
+    static std::unique_ptr<kxtest::Snmpd> agent = StartSnmpd({".1.3.6.1.2.1.2", ".1.3.6.1.6.3.13"});
     return agent.get();
   }
   static int MimicPort() {
@@ -111,11 +99,7 @@ Cells Stable(Cells cells) {
 
 class TableWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static kx::qt::MessagePump *pump = kx::qt::MessagePump::Instance() ? nullptr : new kx::qt::MessagePump();
-    (void)pump;
-    SnmpQueryUnitInit();
-  }
+  static void SetUpTestSuite() { StartQueryUnit(); }
   void SetUp() override {
     TABLETEST_REQUIRE_CORPUS();
     LoadModules(kModules);
