@@ -128,8 +128,9 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
 bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
                            CSnmpPdu *pdu, int32_t *code, bool informAck, CSnmpEndpoint *replyVia) {
   *code = 0;
-  Ref<CSnmpSession> self = FindSnmpSession(Number());
-  if (!self) self = Ref<CSnmpSession>::Retain(this);
+  // The session stays for the whole send, also when a callback that the
+  // send sets off closes it; the caller holds a reference already.
+  Ref<CSnmpSession> self = Ref<CSnmpSession>::Retain(this);
   OutgoingMessage out;
   if (!dispatcher_->Encode(pdu, source, destination, context, &out, code)) {
     if (*code == 0) *code = SNMPAPI_OTHER_ERROR;
@@ -331,8 +332,10 @@ void CSnmpSession::ReceiveCaughtDatagram(const uint8_t *bytes, uint32_t length, 
 
 void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEntity,
                            const std::shared_ptr<CSnmpEndpoint> &arrival) {
-  Ref<CSnmpSession> self = FindSnmpSession(Number());
-  if (!self || self.get() != this) return;
+  // A session whose close has begun (or whose last reference is going)
+  // takes in nothing more; the reference keeps it for the delivery.
+  Ref<CSnmpSession> self = Ref<CSnmpSession>::TryRetain(this);
+  if (!self || !Listed()) return;
   DeliveryScope scope(this);
   EngineStatistics().Add(kStatInPkts);
   EngineStatistics().Add(kStatInMessageCount);
