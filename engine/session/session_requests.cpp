@@ -22,11 +22,6 @@ namespace conduit {
 
 namespace {
 
-// The address a message to this entity goes to.
-std::string DestinationAddress(const CSnmpEntity *e) {
-  return e->ResolvedAddress().empty() ? e->AddressText() : e->ResolvedAddress();
-}
-
 bool IsTrackedType(uint32_t type) {
   return type != SNMP_PDU_RESPONSE && type != SNMP_PDU_V1TRAP && type != SNMP_PDU_TRAP &&
          type != SNMP_PDU_REPORT;
@@ -106,8 +101,8 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
     ep = listening.get();
   else if (replyVia != nullptr)
     ep = replyVia;
-  std::string address = DestinationAddress(destination);
-  if (!ep || address.empty()) return true;
+  const char *address = destination->DestinationText();
+  if (!ep || *address == '\0') return true;
   EngineStatistics().Add(kStatOutPkts);
   EngineStatistics().Add(kStatOutMessageCount);
   EngineStatistics().Add(kStatOutOctets, length);
@@ -118,7 +113,7 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
     EngineStatistics().Add(kStatOutVarBinds, pdu->List()->Count());
     statistics_.Add(kStatOutVarBinds, pdu->List()->Count());
   }
-  if (ep->Send(message, length, address.c_str(), port, requestId) != 1) {
+  if (ep->Send(message, length, address, destination->DestinationAddress(), port, requestId) != 1) {
     *code = SNMPAPI_TL_RESOURCE_ERROR;
     return false;
   }
@@ -181,7 +176,8 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   request->destination = Ref<CSnmpEntity>::Retain(destination);
   request->context = Ref<CSnmpContext>::Retain(context);
   request->pdu = Ref<CSnmpPdu>::Retain(pdu);
-  request->address = DestinationAddress(destination).substr(0, 127);
+  const char *address = destination->DestinationText();
+  request->address.assign(address, strnlen(address, 127));
   request->addressKind = destination->Kind();
   request->port = static_cast<uint16_t>(port);
   request->domain = destination->TransportDomain();

@@ -201,6 +201,8 @@ class CKXWSockEngineLocal {
   int ConnectInstance(SockHandle handle, const char *address, int32_t port);
   int ListenInstance(SockHandle handle);
   int SendInstanceTo(SockHandle handle, const void *bytes, int32_t length, const char *address, int32_t port);
+  int SendInstanceToAddress(SockHandle handle, const void *bytes, int32_t length, const SockAddr &address,
+                            int32_t port);
   int SendInstance(SockHandle handle, const void *bytes, int32_t length);
   void Start();
   void Stop();
@@ -249,6 +251,10 @@ class CKXWSockEngine {
   int ConnectInstance(SockHandle handle, const char *address, int32_t port);
   int ListenInstance(SockHandle handle);
   int SendInstanceTo(SockHandle handle, const void *bytes, int32_t length, const char *address, int32_t port);
+  // The same with the peer's binary address (its port is replaced by port),
+  // of the socket's own family.
+  int SendInstanceToAddress(SockHandle handle, const void *bytes, int32_t length, const SockAddr &address,
+                            int32_t port);
   int SendInstance(SockHandle handle, const void *bytes, int32_t length);
 
   CKXWSockEngineLocal *Local() { return local_.get(); }
