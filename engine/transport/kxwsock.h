@@ -222,6 +222,9 @@ class CKXWSockEngineLocal {
   void ReleaseFromThread(const Ref<CKXWSockInst> &inst);
   SockHandle Open(const SocketParams &params, uint32_t *error, std::shared_ptr<TlsLink> tls);
   int SendDirect(CKXWSockInst &inst, const void *bytes, int32_t length, const SockAddr *to);
+  // The instance of a handle that sends datagrams to an address (UDP, or a
+  // DTLS server), touched; none (with the error stored) for any other.
+  Ref<CKXWSockInst> DatagramInstance(SockHandle handle);
 
   std::mutex lock_;
   std::map<SockHandle, Ref<CKXWSockInst>> instances_;

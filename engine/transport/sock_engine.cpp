@@ -537,15 +537,21 @@ int CKXWSockEngineLocal::SendInstance(SockHandle handle, const void *bytes, int3
   return SendDirect(*inst, bytes, length, nullptr);
 }
 
-int CKXWSockEngineLocal::SendInstanceTo(SockHandle handle, const void *bytes, int32_t length,
-                                        const char *address, int32_t port) {
+Ref<CKXWSockInst> CKXWSockEngineLocal::DatagramInstance(SockHandle handle) {
   Ref<CKXWSockInst> inst = Find(handle);
-  if (!inst) return 0;
+  if (!inst) return nullptr;
   inst->Touch();
   if (inst->protocol != kProtoUdp && !(inst->protocol == kProtoDtls && inst->tls)) {
     inst->lastError = kErrNotSupported;
-    return 0;
+    return nullptr;
   }
+  return inst;
+}
+
+int CKXWSockEngineLocal::SendInstanceTo(SockHandle handle, const void *bytes, int32_t length,
+                                        const char *address, int32_t port) {
+  Ref<CKXWSockInst> inst = DatagramInstance(handle);
+  if (!inst) return 0;
   SockAddr to{};
   uint32_t err = 0;
   if (!MakeSockAddr(inst->family, address, static_cast<uint16_t>(port), &to, &err)) {
@@ -558,13 +564,8 @@ int CKXWSockEngineLocal::SendInstanceTo(SockHandle handle, const void *bytes, in
 
 int CKXWSockEngineLocal::SendInstanceToAddress(SockHandle handle, const void *bytes, int32_t length,
                                                const SockAddr &address, int32_t port) {
-  Ref<CKXWSockInst> inst = Find(handle);
+  Ref<CKXWSockInst> inst = DatagramInstance(handle);
   if (!inst) return 0;
-  inst->Touch();
-  if (inst->protocol != kProtoUdp && !(inst->protocol == kProtoDtls && inst->tls)) {
-    inst->lastError = kErrNotSupported;
-    return 0;
-  }
   const sa_family_t family = inst->family == kFamilyIpv4 ? AF_INET : inst->family == kFamilyIpv6 ? AF_INET6 : 0;
   if (family == 0 || address.sin6_family != family) {
     inst->lastError = kErrInvalid;
