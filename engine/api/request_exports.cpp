@@ -107,11 +107,7 @@ KX_EXPORT SNMPAPI_STATUS SnmpRecvMsg(HSNMP_SESSION session, LPHSNMP_ENTITY srcEn
     return frame.Status();
   }
   // The objects join the session's tables and belong to the application now.
-  s->InsertEntity(carrier.source.get());
-  if (carrier.destination->Number() == 0) s->InsertEntity(carrier.destination.get());
-  s->InsertContext(carrier.context.get());
-  s->InsertPdu(carrier.pdu.get());
-  if (carrier.pdu->List() && carrier.pdu->List()->Number() == 0) s->InsertVbl(carrier.pdu->List());
+  s->InsertTaken(carrier);
   *srcEntity = s->HandleOf(carrier.source->Number());
   *dstEntity = s->HandleOf(carrier.destination->Number());
   *context = s->HandleOf(carrier.context->Number());

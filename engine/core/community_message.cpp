@@ -305,13 +305,18 @@ class BackWriter {
   }
   void Oid(const std::vector<uint32_t> &arcs) {
     size_t mark = out_.size();
-    std::vector<uint32_t> a = arcs;
-    if (a.size() < 2) a.resize(2, 0);
-    for (size_t i = a.size(); i > 2; --i) Arc(a[i - 1]);
-    Arc(static_cast<uint64_t>(std::min<uint32_t>(a[0], 2)) * 40 + a[1]);
+    // Fewer than two arcs are written as if the missing ones were 0.
+    for (size_t i = arcs.size(); i > 2; --i) Arc(arcs[i - 1]);
+    const uint32_t first = arcs.empty() ? 0 : arcs[0];
+    const uint32_t second = arcs.size() < 2 ? 0 : arcs[1];
+    Arc(static_cast<uint64_t>(std::min<uint32_t>(first, 2)) * 40 + second);
     Wrap(0x06, mark);
   }
-  void Finish(std::vector<uint8_t> *out) { out->assign(out_.rbegin(), out_.rend()); }
+  // Hands the bytes over in wire order (the writer is spent).
+  void Finish(std::vector<uint8_t> *out) {
+    std::reverse(out_.begin(), out_.end());
+    out->swap(out_);
+  }
 
  private:
   void Arc(uint64_t v) {

@@ -83,7 +83,6 @@ class EngineState {
   ReportStatistic reportStatistics[kReportStatisticCount];
 
   std::mutex startupLock;
-  std::mutex identifierLock;
   std::mutex sessionsLock;
 
   // Present only while the engine is started.

@@ -105,6 +105,7 @@ CSnmpEntity::~CSnmpEntity() {
 }
 
 std::shared_ptr<CListeningPoint> CSnmpEntity::ListeningPoint() const {
+  if (!listens_.load(std::memory_order_acquire)) return nullptr;
   MutexLock g(listeningLock_);
   return listeningEndpoint_;
 }
@@ -113,6 +114,7 @@ std::shared_ptr<CListeningPoint> CSnmpEntity::ReplaceListeningEndpoint(
     std::shared_ptr<CListeningPoint> endpoint) {
   MutexLock g(listeningLock_);
   listeningEndpoint_.swap(endpoint);
+  listens_.store(listeningEndpoint_ != nullptr, std::memory_order_release);
   return endpoint;
 }
 
@@ -143,7 +145,25 @@ bool CSnmpEntity::SetLocalForm(uint32_t kind, int32_t *code) {
     return false;
   }
   std::memcpy(address_, text.c_str(), text.size() + 1);
+  UpdateDestinationAddress();
   return true;
+}
+
+void CSnmpEntity::UpdateDestinationAddress() {
+  destination_ = sockaddr_in6{};
+  const char *text = DestinationText();
+  in_addr address4{};
+  in6_addr address6{};
+  // The forms a send would read the same way: dotted IPv4, and IPv6 with
+  // neither brackets nor a scope.
+  if (inet_pton(AF_INET, text, &address4) == 1) {
+    auto *in = reinterpret_cast<sockaddr_in *>(&destination_);
+    in->sin_family = AF_INET;
+    in->sin_addr = address4;
+  } else if (std::strchr(text, '%') == nullptr && inet_pton(AF_INET6, text, &address6) == 1) {
+    destination_.sin6_family = AF_INET6;
+    destination_.sin6_addr = address6;
+  }
 }
 
 uint32_t CSnmpEntity::Classify(const char *text) {
@@ -171,6 +191,7 @@ uint32_t CSnmpEntity::Classify(const char *text) {
 
 bool CSnmpEntity::SetAddress(const char *text, int32_t *code) {
   resolved_.clear();
+  UpdateDestinationAddress();
   while (*text == ' ') ++text;
   std::string_view view(text);
   if (view == "0.0.0.0") return SetLocalForm(kKindIpv4, code);
@@ -183,6 +204,7 @@ bool CSnmpEntity::SetAddress(const char *text, int32_t *code) {
   }
   std::memcpy(address_, text, view.size() + 1);
   kind_ = Classify(address_);
+  UpdateDestinationAddress();
   if (kind_ == kKindUnknown) {
     port_ = 0;
     return true;
@@ -217,6 +239,10 @@ bool CSnmpEntity::SetAddressFromSockaddr(const sockaddr *address, int32_t *code)
       resolved_.clear();
       std::memcpy(address_, text, sizeof text);
       kind_ = kKindIpv4;
+      destination_ = sockaddr_in6{};
+      auto *destination = reinterpret_cast<sockaddr_in *>(&destination_);
+      destination->sin_family = AF_INET;
+      destination->sin_addr = in->sin_addr;
       if (!TakeKnownKind(code)) return false;
     }
     port_ = ntohs(in->sin_port);

@@ -2,8 +2,10 @@
 // transport kind, protocol version, time-out and retry policy and TLS settings.
 #pragma once
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,6 +72,15 @@ class CSnmpEntity : public CSnmpObject {
 
   [[nodiscard]] const char *AddressText() const { return address_; }
   [[nodiscard]] const std::string &ResolvedAddress() const { return resolved_; }
+  // The text a message to this entity goes to: the resolved address of a
+  // name, else the address text.
+  [[nodiscard]] const char *DestinationText() const {
+    return resolved_.empty() ? address_ : resolved_.c_str();
+  }
+  // That destination as a socket address with port 0, worked out when the
+  // address is set, so that a send needs no text; family 0 when the text is
+  // no plain numeric IPv4 or IPv6 address (a send then reads the text).
+  [[nodiscard]] const sockaddr_in6 &DestinationAddress() const { return destination_; }
   [[nodiscard]] uint32_t Kind() const { return kind_; }
   [[nodiscard]] uint32_t Port() const { return port_; }
   void SetPort(uint32_t port) { port_ = port; }
@@ -95,7 +106,7 @@ class CSnmpEntity : public CSnmpObject {
   // last copy.
   // (transport/snmp_endpoint.h: ListeningEndpoint gives it as an endpoint).
   [[nodiscard]] std::shared_ptr<CListeningPoint> ListeningPoint() const;
-  [[nodiscard]] bool Listens() const { return ListeningPoint() != nullptr; }
+  [[nodiscard]] bool Listens() const { return listens_.load(std::memory_order_acquire); }
   // Puts an endpoint in place (none: listening ends) and returns the one it
   // replaces, for the caller to drop with no lock held (closing an endpoint
   // waits for its deliveries, which may read this one).
@@ -123,14 +134,20 @@ class CSnmpEntity : public CSnmpObject {
   // Gives the address of kind_ (IPv4, IPv6 or IPX) the kind's agent port
   // and checks that the session has that transport (code 102).
   bool TakeKnownKind(int32_t *code);
+  // Works out destination_ from the address text.
+  void UpdateDestinationAddress();
 
   mutable Mutex listeningLock_;
   std::shared_ptr<CListeningPoint> listeningEndpoint_ KX_GUARDED_BY(listeningLock_);
+  // Whether listeningEndpoint_ is set, readable without the lock: most
+  // entities never listen, and every send asks.
+  std::atomic<bool> listens_{false};
   std::string resolved_;
   std::unique_ptr<CSecName2ContextMap> nameMap_;
   smiOCTETS engineId_{0, nullptr};
   uint32_t translateMode_;
   char address_[kAddressTextSize] = "0.0.0.0";
+  sockaddr_in6 destination_{};
   uint32_t kind_ = kKindIpv4;
   uint32_t port_ = 0;
   uint32_t version_;

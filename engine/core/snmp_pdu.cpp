@@ -16,7 +16,7 @@ namespace conduit {
 namespace {
 
 std::atomic<int32_t> gRequestCounter{1};
-int32_t gMessageCounter = 1;
+std::atomic<int32_t> gMessageCounter{1};
 
 bool ValidType(uint32_t type) {
   return type >= SNMP_PDU_GET && type <= SNMP_PDU_REPORT;
@@ -51,10 +51,13 @@ int32_t NextRequestId() {
 }
 
 int32_t NextMessageId() {
-  std::lock_guard lock(Engine().identifierLock);
-  int64_t next = int64_t{gMessageCounter} + 1;
-  gMessageCounter = next > INT32_MAX ? 1 : static_cast<int32_t>(next);
-  return gMessageCounter;
+  // The counter after the last one drawn; INT32_MAX is followed by 1.
+  int32_t current = gMessageCounter.load(std::memory_order_relaxed);
+  int32_t next;
+  do {
+    next = current == INT32_MAX ? 1 : current + 1;
+  } while (!gMessageCounter.compare_exchange_weak(current, next, std::memory_order_relaxed));
+  return next;
 }
 
 CSnmpPdu::CSnmpPdu(CSessionBase *session) : CSnmpObject(session) {

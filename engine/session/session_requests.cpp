@@ -22,11 +22,6 @@ namespace conduit {
 
 namespace {
 
-// The address a message to this entity goes to.
-std::string DestinationAddress(const CSnmpEntity *e) {
-  return e->ResolvedAddress().empty() ? e->AddressText() : e->ResolvedAddress();
-}
-
 bool IsTrackedType(uint32_t type) {
   return type != SNMP_PDU_RESPONSE && type != SNMP_PDU_V1TRAP && type != SNMP_PDU_TRAP &&
          type != SNMP_PDU_REPORT;
@@ -106,8 +101,8 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
     ep = listening.get();
   else if (replyVia != nullptr)
     ep = replyVia;
-  std::string address = DestinationAddress(destination);
-  if (!ep || address.empty()) return true;
+  const char *address = destination->DestinationText();
+  if (!ep || *address == '\0') return true;
   EngineStatistics().Add(kStatOutPkts);
   EngineStatistics().Add(kStatOutMessageCount);
   EngineStatistics().Add(kStatOutOctets, length);
@@ -118,7 +113,7 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
     EngineStatistics().Add(kStatOutVarBinds, pdu->List()->Count());
     statistics_.Add(kStatOutVarBinds, pdu->List()->Count());
   }
-  if (ep->Send(message, length, address.c_str(), port, requestId) != 1) {
+  if (ep->Send(message, length, address, destination->DestinationAddress(), port, requestId) != 1) {
     *code = SNMPAPI_TL_RESOURCE_ERROR;
     return false;
   }
@@ -128,8 +123,9 @@ bool CSnmpSession::SendDatagram(CSnmpEntity *source, CSnmpEntity *destination, C
 bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context,
                            CSnmpPdu *pdu, int32_t *code, bool informAck, CSnmpEndpoint *replyVia) {
   *code = 0;
-  Ref<CSnmpSession> self = FindSnmpSession(Number());
-  if (!self) self = Ref<CSnmpSession>::Retain(this);
+  // The session stays for the whole send, also when a callback that the
+  // send sets off closes it; the caller holds a reference already.
+  Ref<CSnmpSession> self = Ref<CSnmpSession>::Retain(this);
   OutgoingMessage out;
   if (!dispatcher_->Encode(pdu, source, destination, context, &out, code)) {
     if (*code == 0) *code = SNMPAPI_OTHER_ERROR;
@@ -180,7 +176,8 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   request->destination = Ref<CSnmpEntity>::Retain(destination);
   request->context = Ref<CSnmpContext>::Retain(context);
   request->pdu = Ref<CSnmpPdu>::Retain(pdu);
-  request->address = DestinationAddress(destination).substr(0, 127);
+  const char *address = destination->DestinationText();
+  request->address.assign(address, strnlen(address, 127));
   request->addressKind = destination->Kind();
   request->port = static_cast<uint16_t>(port);
   request->domain = destination->TransportDomain();
@@ -331,8 +328,10 @@ void CSnmpSession::ReceiveCaughtDatagram(const uint8_t *bytes, uint32_t length, 
 
 void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEntity,
                            const std::shared_ptr<CSnmpEndpoint> &arrival) {
-  Ref<CSnmpSession> self = FindSnmpSession(Number());
-  if (!self || self.get() != this) return;
+  // A session whose close has begun (or whose last reference is going)
+  // takes in nothing more; the reference keeps it for the delivery.
+  Ref<CSnmpSession> self = Ref<CSnmpSession>::TryRetain(this);
+  if (!self || !Listed()) return;
   DeliveryScope scope(this);
   EngineStatistics().Add(kStatInPkts);
   EngineStatistics().Add(kStatInMessageCount);

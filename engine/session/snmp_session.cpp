@@ -45,7 +45,9 @@ uint16_t DrawObjectNumber() {
 }
 
 CSnmpSession::CSnmpSession()
-    : dispatcher_(std::make_unique<CSnmpDisp>(this)), engineTimeBase_(CSnmpTimer::Now()) {}
+    : dispatcher_(std::make_unique<CSnmpDisp>(this)), engineTimeBase_(CSnmpTimer::Now()) {
+  localIpv4_.store(htonl(INADDR_LOOPBACK), std::memory_order_relaxed);
+}
 
 CSnmpSession::~CSnmpSession() {
   CloseConnections();
@@ -88,13 +90,11 @@ void CSnmpSession::ScheduleHousekeeping() {
 }
 
 bool CSnmpSession::HasTransport(InterfaceKind kind) const {
-  std::lock_guard lock(transportLock_);
-  return usable_[static_cast<int>(kind)];
+  return usable_[static_cast<int>(kind)].load(std::memory_order_relaxed);
 }
 
 void CSnmpSession::SetTransportUsable(InterfaceKind kind, bool usable) {
-  std::lock_guard lock(transportLock_);
-  usable_[static_cast<int>(kind)] = usable;
+  usable_[static_cast<int>(kind)].store(usable, std::memory_order_relaxed);
 }
 
 std::string CSnmpSession::LocalAddress(InterfaceKind kind) const {
@@ -103,16 +103,17 @@ std::string CSnmpSession::LocalAddress(InterfaceKind kind) const {
 }
 
 std::array<uint8_t, 4> CSnmpSession::LocalIpv4() const {
-  std::lock_guard lock(transportLock_);
-  return localIpv4_;
+  const uint32_t bytes = localIpv4_.load(std::memory_order_relaxed);
+  std::array<uint8_t, 4> address;
+  std::memcpy(address.data(), &bytes, 4);
+  return address;
 }
 
 void CSnmpSession::SetLocalAddress(InterfaceKind kind, std::string text) {
   std::lock_guard lock(transportLock_);
   if (kind == InterfaceKind::kIpv4) {
     in_addr address{};
-    localIpv4_ = {};
-    if (inet_aton(text.c_str(), &address) != 0) std::memcpy(localIpv4_.data(), &address, 4);
+    localIpv4_.store(inet_aton(text.c_str(), &address) != 0 ? address.s_addr : 0, std::memory_order_relaxed);
   }
   localAddress_[static_cast<int>(kind)] = std::move(text);
 }
@@ -164,6 +165,15 @@ void CSnmpSession::InsertPdu(CSnmpPdu *pdu) {
 void CSnmpSession::InsertVbl(CSnmpVbl *vbl) {
   std::lock_guard lock(tablesLock_);
   vbls_.Insert(vbl);
+}
+
+void CSnmpSession::InsertTaken(const CDataCarrier &carrier) {
+  std::lock_guard lock(tablesLock_);
+  entities_.Insert(carrier.source.get());
+  if (carrier.destination->Number() == 0) entities_.Insert(carrier.destination.get());
+  contexts_.Insert(carrier.context.get());
+  pdus_.Insert(carrier.pdu.get());
+  if (carrier.pdu->List() && carrier.pdu->List()->Number() == 0) vbls_.Insert(carrier.pdu->List());
 }
 
 Ref<CSnmpEntity> CSnmpSession::NewEntity() {
@@ -230,10 +240,10 @@ bool CSnmpSession::EraseVbl(uint16_t number) {
 }
 
 void CSnmpSession::ClearTables() {
-  std::map<uint16_t, Ref<CSnmpEntity>> entities;
-  std::map<uint16_t, Ref<CSnmpContext>> contexts;
-  std::map<uint16_t, Ref<CSnmpPdu>> pdus;
-  std::map<uint16_t, Ref<CSnmpVbl>> vbls;
+  std::vector<Ref<CSnmpEntity>> entities;
+  std::vector<Ref<CSnmpContext>> contexts;
+  std::vector<Ref<CSnmpPdu>> pdus;
+  std::vector<Ref<CSnmpVbl>> vbls;
   {
     std::lock_guard lock(tablesLock_);
     entities = entities_.TakeAll();
@@ -256,6 +266,7 @@ Ref<CSnmpSession> CreateSnmpSession() {
     uint16_t number = DrawObjectNumber();
     if (sessions.emplace(number, session).second) {
       session->SetNumber(number);
+      session->SetListed(true);
       return session;
     }
   }
@@ -277,6 +288,7 @@ bool CloseSnmpSession(uint16_t number) {
     if (it == sessions.end()) return false;
     session = std::move(it->second);
     sessions.erase(it);
+    session->SetListed(false);
   }
   session->MarkClosing();
   session->CloseEndpoints();

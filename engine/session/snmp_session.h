@@ -38,41 +38,83 @@ struct SessionRegistration;
 [[nodiscard]] uint16_t DrawObjectNumber();
 
 // The objects of one kind in a session, by number; the table holds a
-// reference to each.
+// reference to each. The numbers index pages of 256 slots, made when a
+// number of theirs is first taken and dropped when their last object goes
+// (one empty page is kept for the next): finding, inserting and erasing an
+// object allocate nothing in the steady state, where the engine-wide
+// counter moves through the pages one after the other.
 template <class T>
 class ObjectTable {
  public:
   [[nodiscard]] Ref<T> Find(uint16_t number) const {
-    auto it = objects_.find(number);
-    return it == objects_.end() ? nullptr : it->second;
+    const Page *page = pages_[number >> 8].get();
+    return page == nullptr ? nullptr : page->slots[number & 0xff];
   }
   // Numbers the object into the table, drawing again while a number is taken.
   void Insert(T *object) {
     for (;;) {
       uint16_t number = DrawObjectNumber();
-      if (objects_.emplace(number, Ref<T>::Retain(object)).second) {
-        object->SetNumber(number);
-        return;
-      }
+      Page &page = PageOf(number);
+      Ref<T> &slot = page.slots[number & 0xff];
+      if (slot) continue;
+      slot = Ref<T>::Retain(object);
+      ++page.used;
+      ++size_;
+      object->SetNumber(number);
+      return;
     }
   }
   // Removes the entry; the caller drops the returned reference outside the lock.
   [[nodiscard]] Ref<T> Erase(uint16_t number) {
-    auto it = objects_.find(number);
-    if (it == objects_.end()) return nullptr;
-    Ref<T> object = std::move(it->second);
-    objects_.erase(it);
+    std::unique_ptr<Page> &page = pages_[number >> 8];
+    if (!page) return nullptr;
+    Ref<T> object = std::move(page->slots[number & 0xff]);
+    if (!object) return nullptr;
+    --size_;
+    if (--page->used == 0) {
+      if (!spare_) spare_ = std::move(page);
+      page.reset();
+    }
     return object;
   }
-  [[nodiscard]] size_t Size() const { return objects_.size(); }
-  [[nodiscard]] std::map<uint16_t, Ref<T>> TakeAll() { return std::exchange(objects_, {}); }
+  [[nodiscard]] size_t Size() const { return size_; }
+  // Every object in number order; the table is empty afterwards.
+  [[nodiscard]] std::vector<Ref<T>> TakeAll() {
+    std::vector<Ref<T>> all;
+    all.reserve(size_);
+    for (auto &page : pages_) {
+      if (!page) continue;
+      for (Ref<T> &slot : page->slots)
+        if (slot) all.push_back(std::move(slot));
+      page.reset();
+    }
+    size_ = 0;
+    return all;
+  }
+  // Runs function on every object in number order.
   template <class F>
   void ForEach(F &&function) const {
-    for (const auto &entry : objects_) function(entry.second.get());
+    for (const auto &page : pages_) {
+      if (!page) continue;
+      for (const Ref<T> &slot : page->slots)
+        if (slot) function(slot.get());
+    }
   }
 
  private:
-  std::map<uint16_t, Ref<T>> objects_;
+  struct Page {
+    std::array<Ref<T>, 256> slots;
+    uint32_t used = 0;
+  };
+  Page &PageOf(uint16_t number) {
+    std::unique_ptr<Page> &page = pages_[number >> 8];
+    if (!page) page = spare_ ? std::move(spare_) : std::make_unique<Page>();
+    return *page;
+  }
+
+  std::array<std::unique_ptr<Page>, 256> pages_;
+  std::unique_ptr<Page> spare_;
+  size_t size_ = 0;
 };
 
 // The most messages a session's receive queue holds. An application that
@@ -132,6 +174,10 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   void InsertContext(CSnmpContext *context);
   void InsertPdu(CSnmpPdu *pdu);
   void InsertVbl(CSnmpVbl *vbl);
+  // Numbers a taken message's objects into the tables under one lock, in
+  // this order: the source, the destination unless it has a number, the
+  // context, the PDU and its list unless it has one.
+  void InsertTaken(const CDataCarrier &carrier);
   // Create an object bound to the session and number it into its table.
   Ref<CSnmpEntity> NewEntity();
   Ref<CSnmpContext> NewContext();
@@ -159,6 +205,10 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   // Set when the session is being closed: nothing is scheduled for it any more.
   void MarkClosing() { closing_ = true; }
   [[nodiscard]] bool Closing() const { return closing_; }
+  // Whether the session is in the sessions map (from its creation until its
+  // close begins): only such a session takes in messages.
+  void SetListed(bool listed) { listed_.store(listed, std::memory_order_release); }
+  [[nodiscard]] bool Listed() const { return listed_.load(std::memory_order_acquire); }
 
   // Closes the datagram endpoints (transport layer).
   void CloseEndpoints();
@@ -276,9 +326,12 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   uint32_t maxMessageSize_ = 0;
 
   mutable std::mutex transportLock_;
-  bool usable_[3] = {true, true, true};
+  // Read for every received message and every new PDU: single values that
+  // need no lock.
+  std::atomic<bool> usable_[3] = {true, true, true};
   std::string localAddress_[3] = {"127.0.0.1", "::1", "00000000:0000000000"};
-  std::array<uint8_t, 4> localIpv4_ = {127, 0, 0, 1};  // localAddress_[IPv4] as bytes
+  // localAddress_[IPv4] as bytes in network order (127.0.0.1 at first).
+  std::atomic<uint32_t> localIpv4_{0};
   uint32_t endpointPort_[3] = {0, 0, 0};
 
   DWORD flags_ = 0;
@@ -291,6 +344,7 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   std::shared_ptr<SessionRegistration> registration_;
   std::atomic<int32_t> lastError_{0};
   std::atomic<bool> closing_{false};
+  std::atomic<bool> listed_{false};
   uint32_t engineBoots_ = 200;
   uint32_t engineTimeBase_;
 };

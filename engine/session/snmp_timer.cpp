@@ -60,14 +60,34 @@ bool CSnmpTimer::Schedule(CTimerHandler *handler, PendingRequestPtr request, int
   Entry *entry;
   {
     std::lock_guard lock(lock_);
-    auto value = std::make_unique<Entry>(
-        Entry{requestId, messageId, session, handler, std::move(request), {}, std::move(sessionRef)});
-    entry = value.get();
-    if (!requests_.try_emplace(RequestKey{messageId, session}, std::move(value)).second) {
-      refused = std::move(entry->request);
+    const RequestKey key{messageId, session};
+    if (requests_.count(key) != 0) {
+      refused = std::move(request);
       return false;
     }
-    entry->sessionPosition = sessions_.emplace(session, entry);
+    // A kept node brings the entry it held, emptied when it was unindexed.
+    RequestTable::node_type node = requestNodes_.Take();
+    std::unique_ptr<Entry> value = node ? std::move(node.mapped()) : nullptr;
+    if (value)
+      *value = Entry{requestId, messageId, session, handler, std::move(request), {}, std::move(sessionRef)};
+    else
+      value = std::make_unique<Entry>(
+          Entry{requestId, messageId, session, handler, std::move(request), {}, std::move(sessionRef)});
+    entry = value.get();
+    if (node) {
+      node.key() = key;
+      node.mapped() = std::move(value);
+      (void)requests_.insert(std::move(node));
+    } else {
+      requests_.emplace(key, std::move(value));
+    }
+    if (SessionTable::node_type position = sessionNodes_.Take()) {
+      position.key() = session;
+      position.mapped() = entry;
+      entry->sessionPosition = sessions_.insert(std::move(position));
+    } else {
+      entry->sessionPosition = sessions_.emplace(session, entry);
+    }
   }
   if (SetTimer(&CSnmpTimer::OnRequestTimer, entry, KeyOf(requestId), KeyOf(session), delayMs) != 0)
     return true;
@@ -78,8 +98,12 @@ bool CSnmpTimer::Schedule(CTimerHandler *handler, PendingRequestPtr request, int
 
 PendingRequestPtr CSnmpTimer::Unindex(Entry *entry) {
   PendingRequestPtr request = std::move(entry->request);
-  sessions_.erase(entry->sessionPosition);
-  requests_.erase(RequestKey{entry->messageId, entry->session});  // frees the entry
+  // The entry lets go of its session here, as if it were freed; its node
+  // and the emptied entry are kept for the next request.
+  entry->sessionRef.Reset();
+  sessionNodes_.Erase(sessions_, entry->sessionPosition);
+  if (auto found = requests_.find(RequestKey{entry->messageId, entry->session}); found != requests_.end())
+    requestNodes_.Erase(requests_, found);
   return request;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/node_reserve.h"
 #include "core/rc_object.h"
 #include "session/timer_handler.h"
 #include "transport/kx_timer.h"
@@ -89,8 +90,14 @@ class CSnmpTimer : public CKxTimer {
   HANDLE startEvent_;
   std::recursive_mutex hookLock_;  // held while the hook is called or changed
   CMessageHook *hook_ = nullptr;
-  std::map<RequestKey, std::unique_ptr<Entry>> requests_;
-  std::multimap<CSnmpSession *, Entry *> sessions_;
+  using RequestTable = std::map<RequestKey, std::unique_ptr<Entry>>;
+  using SessionTable = std::multimap<CSnmpSession *, Entry *>;
+  RequestTable requests_;
+  SessionTable sessions_;
+  // Nodes (with their emptied entries) of requests answered or expired, for
+  // the next ones scheduled.
+  NodeReserve<RequestTable> requestNodes_;
+  NodeReserve<SessionTable> sessionNodes_;
   struct HandleEntry {
     HANDLE handle;
     CHandleHandler *handler;

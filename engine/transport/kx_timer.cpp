@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "core/node_reserve.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
 
@@ -33,7 +34,11 @@ struct CKxTimer::State {
   HANDLE wakeEvent = nullptr;
   uint32_t count = 0;
   DueTable due;
-  std::map<TimerKey, DueTable::iterator> index;
+  using IndexTable = std::map<TimerKey, DueTable::iterator>;
+  IndexTable index;
+  // Nodes of disarmed and fired timers, for the next ones armed.
+  NodeReserve<DueTable> dueNodes;
+  NodeReserve<IndexTable> indexNodes;
   // When the thread wakes by itself next (the due time it last waited for):
   // only a timer due earlier needs to wake it.
   uint64_t wakesAt = UINT64_MAX;
@@ -71,8 +76,21 @@ int CKxTimer::SetTimer(KxTimerCallback callback, void *userData, uint64_t first,
   if (s.index.count(key) != 0) return 0;
   uint64_t now = GetMilliseconds();
   uint64_t due = now + delay;
-  auto inserted = s.due.emplace(due, TimerEntry{now, callback, userData, key});
-  s.index.emplace(key, inserted);
+  DueTable::iterator inserted;
+  if (auto node = s.dueNodes.Take()) {
+    node.key() = due;
+    node.mapped() = TimerEntry{now, callback, userData, key};
+    inserted = s.due.insert(std::move(node));
+  } else {
+    inserted = s.due.emplace(due, TimerEntry{now, callback, userData, key});
+  }
+  if (auto node = s.indexNodes.Take()) {
+    node.key() = key;
+    node.mapped() = inserted;
+    (void)s.index.insert(std::move(node));
+  } else {
+    s.index.emplace(key, inserted);
+  }
   ++s.count;
   // A request answered and the next one armed, again and again, leave the
   // thread asleep: it is woken only when it would otherwise wake too late.
@@ -92,8 +110,8 @@ int CKxTimer::KillTimer(uint64_t first, uint64_t second, void **userData) {
   if (userData != nullptr) *userData = entry->second.userData;
   // The thread is not woken: at the disarmed timer's due time it finds
   // nothing to fire and waits for the next one.
-  s.due.erase(entry);
-  s.index.erase(found);
+  s.dueNodes.Erase(s.due, entry);
+  s.indexNodes.Erase(s.index, found);
   --s.count;
   return 1;
 }
@@ -122,8 +140,9 @@ void CKxTimer::OnTimeout() {
     if (first->first > limit || fired >= kFireLimit) break;
     KxTimerCallback callback = first->second.callback;
     void *userData = first->second.userData;
-    s.index.erase(first->second.key);
-    s.due.erase(first);
+    if (auto indexed = s.index.find(first->second.key); indexed != s.index.end())
+      s.indexNodes.Erase(s.index, indexed);
+    s.dueNodes.Erase(s.due, first);
     --s.count;
     ++fired;
     // Callbacks run without the lock, so they may arm and disarm timers.

@@ -201,6 +201,8 @@ class CKXWSockEngineLocal {
   int ConnectInstance(SockHandle handle, const char *address, int32_t port);
   int ListenInstance(SockHandle handle);
   int SendInstanceTo(SockHandle handle, const void *bytes, int32_t length, const char *address, int32_t port);
+  int SendInstanceToAddress(SockHandle handle, const void *bytes, int32_t length, const SockAddr &address,
+                            int32_t port);
   int SendInstance(SockHandle handle, const void *bytes, int32_t length);
   void Start();
   void Stop();
@@ -220,6 +222,9 @@ class CKXWSockEngineLocal {
   void ReleaseFromThread(const Ref<CKXWSockInst> &inst);
   SockHandle Open(const SocketParams &params, uint32_t *error, std::shared_ptr<TlsLink> tls);
   int SendDirect(CKXWSockInst &inst, const void *bytes, int32_t length, const SockAddr *to);
+  // The instance of a handle that sends datagrams to an address (UDP, or a
+  // DTLS server), touched; none (with the error stored) for any other.
+  Ref<CKXWSockInst> DatagramInstance(SockHandle handle);
 
   std::mutex lock_;
   std::map<SockHandle, Ref<CKXWSockInst>> instances_;
@@ -249,6 +254,10 @@ class CKXWSockEngine {
   int ConnectInstance(SockHandle handle, const char *address, int32_t port);
   int ListenInstance(SockHandle handle);
   int SendInstanceTo(SockHandle handle, const void *bytes, int32_t length, const char *address, int32_t port);
+  // The same with the peer's binary address (its port is replaced by port),
+  // of the socket's own family.
+  int SendInstanceToAddress(SockHandle handle, const void *bytes, int32_t length, const SockAddr &address,
+                            int32_t port);
   int SendInstance(SockHandle handle, const void *bytes, int32_t length);
 
   CKXWSockEngineLocal *Local() { return local_.get(); }

@@ -356,15 +356,21 @@ void CSnmpEndpoint::Queue(const uint8_t *bytes, uint32_t length, const char *add
 
 int CSnmpEndpoint::Send(const uint8_t *bytes, uint32_t length, const char *address, uint32_t port,
                         uint32_t requestId) {
+  return Send(bytes, length, address, SockAddr{}, port, requestId);
+}
+
+int CSnmpEndpoint::Send(const uint8_t *bytes, uint32_t length, const char *address, const SockAddr &binary,
+                        uint32_t port, uint32_t requestId) {
   if (!HasSocket()) {
     if (!OpenSocket()) return 0;
     // A DTLS connection opened again starts its handshake at once, as at
     // its first open; its messages wait for it.
     if (kind_ == kDomainDtls && !peerText_.empty() && !Connect()) return 0;
   }
-  {
+  if (ready_.load() == 0) {
     // Checked and queued under the pending lock, so that a connection coming
     // up meanwhile cannot flush the queue just before this message joins it.
+    // A ready endpoint (every datagram endpoint) needs no lock to send.
     std::lock_guard<std::mutex> g(pendingLock_);
     if (!ready_) {
       Queue(bytes, length, address ? address : "", port, requestId);
@@ -373,6 +379,9 @@ int CSnmpEndpoint::Send(const uint8_t *bytes, uint32_t length, const char *addre
   }
   SockHandle h = main_.load();
   if (h == kx::kNoSocket) return 0;
+  if (binary.sin6_family == (ipv6_ ? AF_INET6 : AF_INET) && kind_ == kDomainUdp)
+    return GetSocketEngine()->SendInstanceToAddress(h, bytes, static_cast<int32_t>(length), binary,
+                                                    static_cast<int32_t>(port));
   return GetSocketEngine()->SendInstanceTo(h, bytes, static_cast<int32_t>(length), address,
                                            static_cast<int32_t>(port));
 }

@@ -112,6 +112,11 @@ class CSnmpEndpoint : public CListeningPoint, public std::enable_shared_from_thi
 
   // Results: 1 sent or handed to the socket engine, 0 not sent (queued or failed).
   int Send(const uint8_t *bytes, uint32_t length, const char *address, uint32_t port, uint32_t requestId);
+  // The same with the peer's binary address as well (port not used; family
+  // 0 when unknown): a datagram endpoint of that family sends to it without
+  // reading the text.
+  int Send(const uint8_t *bytes, uint32_t length, const char *address, const SockAddr &binary, uint32_t port,
+           uint32_t requestId);
   int SendConnected(const uint8_t *bytes, uint32_t length, uint32_t requestId);
   int Reply(const uint8_t *bytes, uint32_t length, const char *address, uint32_t port);
   [[nodiscard]] bool Connect();

@@ -537,21 +537,42 @@ int CKXWSockEngineLocal::SendInstance(SockHandle handle, const void *bytes, int3
   return SendDirect(*inst, bytes, length, nullptr);
 }
 
-int CKXWSockEngineLocal::SendInstanceTo(SockHandle handle, const void *bytes, int32_t length,
-                                        const char *address, int32_t port) {
+Ref<CKXWSockInst> CKXWSockEngineLocal::DatagramInstance(SockHandle handle) {
   Ref<CKXWSockInst> inst = Find(handle);
-  if (!inst) return 0;
+  if (!inst) return nullptr;
   inst->Touch();
   if (inst->protocol != kProtoUdp && !(inst->protocol == kProtoDtls && inst->tls)) {
     inst->lastError = kErrNotSupported;
-    return 0;
+    return nullptr;
   }
+  return inst;
+}
+
+int CKXWSockEngineLocal::SendInstanceTo(SockHandle handle, const void *bytes, int32_t length,
+                                        const char *address, int32_t port) {
+  Ref<CKXWSockInst> inst = DatagramInstance(handle);
+  if (!inst) return 0;
   SockAddr to{};
   uint32_t err = 0;
   if (!MakeSockAddr(inst->family, address, static_cast<uint16_t>(port), &to, &err)) {
     inst->lastError = err;
     return 0;
   }
+  if (inst->tls) return TlsQueuePlain(*inst, bytes, length, &to);
+  return SendDirect(*inst, bytes, length, &to);
+}
+
+int CKXWSockEngineLocal::SendInstanceToAddress(SockHandle handle, const void *bytes, int32_t length,
+                                               const SockAddr &address, int32_t port) {
+  Ref<CKXWSockInst> inst = DatagramInstance(handle);
+  if (!inst) return 0;
+  const sa_family_t family = inst->family == kFamilyIpv4 ? AF_INET : inst->family == kFamilyIpv6 ? AF_INET6 : 0;
+  if (family == 0 || address.sin6_family != family) {
+    inst->lastError = kErrInvalid;
+    return 0;
+  }
+  SockAddr to = address;
+  to.sin6_port = htons(static_cast<uint16_t>(port));  // sin_port lies at the same place
   if (inst->tls) return TlsQueuePlain(*inst, bytes, length, &to);
   return SendDirect(*inst, bytes, length, &to);
 }
@@ -727,6 +748,9 @@ int CKXWSockEngine::ListenInstance(SockHandle h) {
 }
 int CKXWSockEngine::SendInstanceTo(SockHandle h, const void *b, int32_t n, const char *a, int32_t p) {
   KX_FORWARD(SendInstanceTo(h, b, n, a, p), 0);
+}
+int CKXWSockEngine::SendInstanceToAddress(SockHandle h, const void *b, int32_t n, const SockAddr &a, int32_t p) {
+  KX_FORWARD(SendInstanceToAddress(h, b, n, a, p), 0);
 }
 int CKXWSockEngine::SendInstance(SockHandle h, const void *b, int32_t n) {
   KX_FORWARD(SendInstance(h, b, n), 0);

@@ -164,6 +164,11 @@ class Manager {
   explicit Manager(Notice notice, DWORD extraFlags = 0) : notice_(notice) {
     MSG m;
     PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);  // this thread's queue
+    // Notices that an earlier manager on this thread left unread are not
+    // this one's: a session tells again while its queue holds more, so one
+    // that drained its queue in a loop leaves notices for messages taken.
+    while (PeekMessage(&m, nullptr, kMessage, kMessage, PM_REMOVE)) {
+    }
     switch (notice) {
       case Notice::kWindow:
         window_ = KxCreateWindow(&Manager::WindowProc, "manager");
