@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "query/AgentProfile.h"
 #include "snapshot/AgentSnapshotFile.h"
@@ -118,6 +119,8 @@ class TFormAgentSnapshot : public QWidget {
   // side's three columns, a gap as wide as the status column, the right one
   // takes the rest; neither narrower than its buttons need.
   void LayoutBars();
+  // The width an address bar needs at least.
+  [[nodiscard]] int AddressBarMinimum() const;
 
  private:
   void BuildToolBar(class QVBoxLayout *layout);
@@ -127,6 +130,8 @@ class TFormAgentSnapshot : public QWidget {
   void OperationBoth(const std::string &text);
   void WalkEnded(TCompareSideId id, TSnapshotWalk::End end, const std::string &text);
   void ReloadFile(TCompareSideId id);
+  // Reads the named files of the sides (two at once) and builds the tree once.
+  void ReloadFiles(const std::vector<TCompareSideId> &ids);
   void AddressChanging(TCompareSideId id);
   void AddressChanged(TCompareSideId id);
   void PropertiesChanged(TCompareSideId id, const void *sender);
