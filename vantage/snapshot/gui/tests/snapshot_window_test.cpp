@@ -517,7 +517,9 @@ TEST_F(SnapshotWindowTest, TheTraceSwitchSendsTheNextWalksPacketsToThePacketMoni
     EXPECT_EQ(p->nFSnmpProtocolVersion, 2) << i;
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(p->pFCommunity.ptr), p->pFCommunity.len), "public")
         << i;
-    if (request) EXPECT_EQ(p->nFMaxRepetitions, 2) << i;
+    if (request) {
+      EXPECT_EQ(p->nFMaxRepetitions, 2) << i;
+    }
   }
   EXPECT_EQ(monitor.hook->nMonitorCounterGetBulkRequests(), 3);
   EXPECT_EQ(monitor.hook->nMonitorCounterGetResponses(), 3);
