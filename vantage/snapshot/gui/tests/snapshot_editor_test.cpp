@@ -215,11 +215,8 @@ TEST_F(SnapshotEditorTest, TheSimulatorWindowOpensTheEditor) {
 }
 
 TEST_F(SnapshotEditorTest, LoadingAThousandObjectsMovesTheProgressEverySixteenthAndFlushesEvery256th) {
-  std::vector<mimicgui::SnapshotObject> objects;
-  for (int i = 1; i <= 1000; ++i)
-    objects.push_back({"1.3.6.1.4.1.32473.9." + std::to_string(i), true, "", i});
   const fs::path big = env_.Path("big.asfx");
-  ASSERT_TRUE(mimicgui::WriteSnapshot(big.string(), objects));
+  ASSERT_TRUE(mimicgui::WriteSnapshot(big.string(), mimicgui::NumberedObjects(1000)));
   // The main window's batched output: each flush is an unlock followed by
   // a lock, so the batching depth ends where it started.
   struct BatchingMain : IQueryMainWindow {

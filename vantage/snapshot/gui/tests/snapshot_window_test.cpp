@@ -531,11 +531,8 @@ TEST_F(SnapshotWindowTest, TheTraceSwitchSendsTheNextWalksPacketsToThePacketMoni
 // close during the load leaves the window alive until the load has
 // returned, and frees it afterwards.
 TEST_F(SnapshotWindowTest, LoadingShowsItsProgressAndAClosingMeanwhileFreesTheWindowAfterTheLoad) {
-  std::vector<mimicgui::SnapshotObject> objects;
-  for (int i = 1; i <= 1000; ++i)
-    objects.push_back({"1.3.6.1.4.1.32473.9." + std::to_string(i), true, "", i});
   const fs::path big = env_.Path("big.asfx");
-  ASSERT_TRUE(mimicgui::WriteSnapshot(big.string(), objects));
+  ASSERT_TRUE(mimicgui::WriteSnapshot(big.string(), mimicgui::NumberedObjects(1000)));
   auto *window = new TFormAgentSnapshotEx();
   window->setAttribute(Qt::WA_DeleteOnClose);
   // A port nobody answers: the walk at opening is aborted at once.
