@@ -312,10 +312,10 @@ QString TFormAgentSnapshot::PanelText(int panel) const {
   return statusBar_->PanelText(panel);
 }
 
-void TFormAgentSnapshot::Operation(TCompareSideId id, const std::string &text) {
+void TFormAgentSnapshot::Operation(TCompareSideId id, const std::string &text, bool paintNow) {
   sides_[id].operation = text;
   statusBar_->SetPanelText(5, Q("L: " + sides_[csLeft].operation + " | R: " + sides_[csRight].operation));
-  statusBar_->repaint();
+  if (paintNow) statusBar_->repaint();
 }
 
 void TFormAgentSnapshot::OperationBoth(const std::string &text) {
@@ -397,8 +397,9 @@ void TFormAgentSnapshot::RefreshSide(TCompareSideId id) {
   DeleteAllDataSideNodes(s.data.list);
   TSnapshotWalk::Events events;
   const std::string who = id == csLeft ? "Left" : "Right";
+  // A walk of thousands of requests does not wait for a paint per request.
   events.sent = [this, id, who](const std::string &oid) {
-    Operation(id, oid.empty() ? who + " query ..." : who + " query " + oid + " ...");
+    Operation(id, oid.empty() ? who + " query ..." : who + " query " + oid + " ...", false);
   };
   events.received = [this, id](TSnmpQuery *q) {
     sides_[id].secureBar->SetAllAndUpdateEx(q->nFRcvSnmpProtocolVersion, q->nFRcvTransportDomain,

@@ -126,7 +126,9 @@ class TFormAgentSnapshot : public QWidget {
   void BuildToolBar(class QVBoxLayout *layout);
   void BuildSide(TCompareSideId id, class QHBoxLayout *row);
   void BuildStatusBar(class QVBoxLayout *layout);
-  void Operation(TCompareSideId id, const std::string &text);
+  // The side's operation text in the status bar; painted at once unless
+  // paintNow is false (then with the next paint).
+  void Operation(TCompareSideId id, const std::string &text, bool paintNow = true);
   void OperationBoth(const std::string &text);
   void WalkEnded(TCompareSideId id, TSnapshotWalk::End end, const std::string &text);
   void ReloadFile(TCompareSideId id);
