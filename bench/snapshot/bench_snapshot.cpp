@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -77,9 +78,14 @@ const std::string &SnapshotFile(bool changed) {
   return path;
 }
 
+// Waits for the next events and handles them, as the program's event loop
+// does (the engine's messages wake it through the pump's notifier); a
+// second's timer bounds the wait.
 void Pump() {
-  QApplication::processEvents(QEventLoop::AllEvents, 10);
-  if (auto *pump = kx::qt::MessagePump::Instance()) pump->Pump(10);
+  QTimer bound;
+  bound.setSingleShot(true);
+  bound.start(1000);
+  QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void BM_GetBulkWalkOfMimic(benchmark::State &state) {

@@ -102,6 +102,15 @@ class Events : public xml::DefaultHandler {
     text_ = kx::Utf16ToUtf8(std::u16string_view(chars, length));
     reader_.Text(text_);
   }
+  void ignorableWhitespace(const XMLCh *const chars, const XMLSize_t length) override {
+    text_ = kx::Utf16ToUtf8(std::u16string_view(chars, length));
+    reader_.IgnorableWhitespace(text_);
+  }
+  void processingInstruction(const XMLCh *const target, const XMLCh *const data) override {
+    reader_.ProcessingInstruction(kx::Utf16ToUtf8(target), data ? kx::Utf16ToUtf8(data) : std::string());
+  }
+  void startEntity(const XMLCh *const name) override { reader_.StartEntity(kx::Utf16ToUtf8(name)); }
+  void endEntity(const XMLCh *const) override { reader_.EndEntity(); }
   void error(const xml::SAXParseException &e) override {
     failed_ = true;
     throw e;
@@ -135,6 +144,7 @@ bool Stream(const xml::InputSource &source, CQuillStreamReader &reader) {
     parser->setProperty(xml::XMLUni::fgXercesSecurityManager, &security);
     parser->setEntityResolver(&events);
     parser->setContentHandler(&events);
+    parser->setLexicalHandler(&events);
     parser->setErrorHandler(&events);
     parser->parse(source);
     return !events.Failed();

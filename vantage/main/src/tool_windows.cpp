@@ -76,6 +76,10 @@ void TZormVT32::InstallToolWindows() {
   snapshot.showNodeProperties = [](const std::string &oid) { ShowMibNodeProperties(oid); };
   snapshot.gotoMainWindow = [this] { MainToFront1Click(); };
   FillSnapshotPrompts(snapshot);
+  snapshot.monitorTrace = [this](bool oneAgent) {
+    return oneAgent ? preferences_.bMonitorTraceAgentSnapshotExWindows()
+                    : preferences_.bMonitorTraceAgentSnapshotWindows();
+  };
   // The VACM wizard shows itself and frees itself when closed.
   seams_.openVacm = [this](QWidget *owner, const TAgentProfile &profile) -> QWidget * {
     TFormRemoteVacm *wizard = ShowVacmWizard(owner, profile);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/folders.h"
+#include "quill/QuillStream.h"
 #include "quill/quill.h"
 #include "snapshot/AsfReader.h"
 #include "snapshot/SnapshotValues.h"
@@ -228,60 +229,204 @@ bool SaveAgentSnapshotXml(const std::string &sFileName, const TAgentSnapshotSide
   return ok;
 }
 
+namespace {
+
+// Reads an ".asfx" document as it streams, without building its tree, by
+// the rules that tree gives the file: "general" and "objects" are the first
+// nodes of those names below the root, each field the first node of its
+// name below "general", and an object's binding its first node named "vb",
+// where a node is an element, a processing instruction or the content of an
+// entity reference (which the tree keeps below a node named after the
+// entity). A text is a node's character data with that of its descendants.
+class AsfxStreamReader : public quill::CQuillStreamReader {
+ public:
+  static constexpr const char *kFields[] = {"agent_address", "start_time_unix", "end_time_unix",
+                                            "number_of_objects"};
+  enum Field { fAddress, fStart, fEnd, fCount, fNone };
+
+  explicit AsfxStreamReader(const std::function<void(int count, int maximum)> &progress)
+      : progress_(progress) {}
+
+  void StartElement(std::string_view name, const quill::CQuillStreamAttributes &attributes) override {
+    if (stack_.empty()) {
+      std::string version;
+      rootOk_ = name == "korinex_vantage_agent_snapshot" && attributes.Get(u"version", &version) &&
+                version == "1.0";
+      stack_.push_back({rootOk_ ? Role::Root : Role::None, {}});
+      return;
+    }
+    const Role role = Open(name, true);
+    if (role == Role::Vb) {
+      vb_ = {};
+      vb_.found = true;
+      (void)attributes.Get(u"oid", &vb_.oid);
+      (void)attributes.Get(u"syntax", &vb_.syntax);
+      (void)attributes.Get(u"vformat", &vb_.vformat);
+      sink_ = &vb_.text;
+    }
+  }
+  void EndElement() override { Close(); }
+  // Entities outside the root element (those of the DTD) are no nodes of
+  // the content.
+  void StartEntity(std::string_view name) override {
+    if (!stack_.empty()) (void)Open(name, false);
+  }
+  void EndEntity() override { Close(); }
+  void Text(std::string_view text) override {
+    if (sink_) sink_->append(text);
+  }
+  void IgnorableWhitespace(std::string_view text) override { Text(text); }
+  void ProcessingInstruction(std::string_view target, std::string_view data) override {
+    if (stack_.empty()) return;
+    Node &parent = stack_.back();
+    if (!First(parent, target)) return;
+    switch (parent.role) {
+      case Role::Root:
+        generalFound_ = generalFound_ || target == "general";
+        objectsFound_ = objectsFound_ || target == "objects";
+        break;
+      case Role::General:
+        if (const Field f = FieldNamed(target); f != fNone) {
+          present_[f] = true;
+          fields_[f].assign(data);
+          if (f == fCount) Maximum();
+        }
+        break;
+      case Role::Object:
+        vb_.bad = vb_.bad || target == "vb";
+        break;
+      default:
+        break;
+    }
+  }
+
+  bool rootOk_ = false, generalFound_ = false, objectsFound_ = false;
+  bool present_[fNone] = {};
+  std::string fields_[fNone];
+  TDataSideList records;
+
+ private:
+  enum class Role { None, Root, General, Field, Objects, Object, Vb };
+  struct Node {
+    Role role;
+    std::vector<std::string> seen;  // the names of the child nodes met so far
+  };
+  struct Binding {
+    bool found = false, bad = false;
+    std::string oid, syntax, vformat, text;
+  };
+
+  static Field FieldNamed(std::string_view name) {
+    for (int i = 0; i < fNone; ++i)
+      if (name == kFields[i]) return static_cast<Field>(i);
+    return fNone;
+  }
+  // True for the first child node of that name.
+  static bool First(Node &parent, std::string_view name) {
+    for (const std::string &seen : parent.seen)
+      if (seen == name) return false;
+    parent.seen.emplace_back(name);
+    return true;
+  }
+
+  Role Open(std::string_view name, bool element) {
+    Node &parent = stack_.back();
+    Role role = Role::None;
+    switch (parent.role) {
+      case Role::Root:
+        if (!First(parent, name)) break;
+        if (name == "general") role = Role::General, generalFound_ = true;
+        if (name == "objects") role = Role::Objects, objectsFound_ = true;
+        break;
+      case Role::General:
+        if (!First(parent, name)) break;
+        if (const Field f = FieldNamed(name); f != fNone) {
+          role = Role::Field;
+          field_ = f;
+          present_[f] = true;
+          fields_[f].clear();
+          sink_ = &fields_[f];
+        }
+        break;
+      case Role::Objects:
+        if (element && name == "object") {
+          role = Role::Object;
+          vb_ = {};
+        }
+        break;
+      case Role::Object:
+        if (!First(parent, name) || name != "vb") break;
+        if (element)
+          role = Role::Vb;
+        else
+          vb_.bad = true;
+        break;
+      default:
+        break;
+    }
+    stack_.push_back({role, {}});
+    return role;
+  }
+
+  void Close() {
+    if (stack_.empty()) return;
+    const Role role = stack_.back().role;
+    stack_.pop_back();
+    if (role == Role::Field || role == Role::Vb) sink_ = nullptr;
+    if (role == Role::Field && field_ == fCount) Maximum();
+    if (role != Role::Object || !vb_.found || vb_.bad) return;
+    smiOID oid{0, nullptr};
+    smiVALUE value{};
+    if (!ReadVarBindTexts(vb_.oid, vb_.syntax, vb_.vformat, vb_.text, &oid, &value)) return;
+    if (!AddDataSideNode(records, &oid, &value)) FreeOidAndValue(&oid, &value);
+    if (++count_ % 16 == 0 && progress_) progress_(count_, maximum_);
+  }
+
+  void Maximum() {
+    const long long v = strtoll(fields_[fCount].c_str(), nullptr, 10);
+    maximum_ = v > 0 && v < INT32_MAX ? static_cast<int>(v) : 0;
+  }
+
+  const std::function<void(int count, int maximum)> &progress_;
+  std::vector<Node> stack_;
+  std::string *sink_ = nullptr;
+  Field field_ = fNone;
+  Binding vb_;
+  int count_ = 0;
+  int maximum_ = 0;
+};
+
+}  // namespace
+
 bool LoadAgentSnapshotXml(const std::string &sFileName, TAgentSnapshotSide &side, TOidBucketList *bucket,
                           const std::function<void(int count, int maximum)> &progress) {
   DeleteAllDataSideNodes(side.list, bucket);
-  HQUILLDOC doc = QuillCreateDocument();
-  if (!doc) return false;
-  bool ok = QuillLoadFromFileA(doc, sFileName.c_str()) != 0;
-  HQUILLNODE root = ok ? QuillGetRootNode(doc) : nullptr;
-  char name[64] = {0};
-  int capacity = sizeof name;
-  ok = root && QuillGetNodeNameA(doc, root, name, &capacity) &&
-       strcmp(name, "korinex_vantage_agent_snapshot") == 0 && XmlReadAttribute(doc, root, "version") == "1.0";
-  HQUILLNODE general = ok ? QuillFindChildA(doc, root, "general") : nullptr;
-  ok = general != nullptr;
+  AsfxStreamReader reader(progress);
+  std::string bytes;
+  const bool parsed = kx::ReadRegularFile(sFileName, QUILL_MAX_FILE_BYTES, bytes) &&
+                      quill::QuillStreamBuffer(bytes, reader);
+  bool ok = parsed && reader.rootOk_ && reader.generalFound_;
   std::string address;
   double start = 0, end = 0;
   if (ok) {
     address = "127.0.0.1";
     start = end = 1.0;
-    auto readTime = [&](const char *element, double &out) {
-      HQUILLNODE node = QuillFindChildA(doc, general, element);
-      if (!node) return;
+    auto readTime = [&reader](AsfxStreamReader::Field field, double &out) {
+      if (!reader.present_[field]) return;
       char *endp = nullptr;
-      const std::string text = XmlGetNodeText(doc, node);
+      const std::string &text = reader.fields_[field];
       long long v = strtoll(text.c_str(), &endp, 10);
       out = UnixToDateTime(endp && endp != text.c_str() && *endp == 0 ? v : 1);
     };
-    if (HQUILLNODE a = QuillFindChildA(doc, general, "agent_address")) address = XmlGetNodeText(doc, a);
-    readTime("start_time_unix", start);
-    readTime("end_time_unix", end);
-    int maximum = 0;
-    if (HQUILLNODE n = QuillFindChildA(doc, general, "number_of_objects")) {
-      const long long v = strtoll(XmlGetNodeText(doc, n).c_str(), nullptr, 10);
-      maximum = v > 0 && v < INT32_MAX ? static_cast<int>(v) : 0;
-    }
-    int count = 0;
-    HQUILLNODE objects = QuillFindChildA(doc, root, "objects");
-    ok = objects != nullptr;
-    for (HQUILLNODE child = ok ? QuillGetFirstChild(doc, objects) : nullptr; child;
-         child = QuillGetNextSibling(doc, child)) {
-      capacity = sizeof name;
-      if (QuillGetNodeType(doc, child) != QUILL_ELEMENT_NODE ||
-          !QuillGetNodeNameA(doc, child, name, &capacity) || strcmp(name, "object") != 0)
-        continue;
-      smiOID oid{0, nullptr};
-      smiVALUE value{};
-      if (!ReadVarBindXmlDefault(doc, child, &oid, &value)) continue;
-      if (!AddDataSideNode(side.list, &oid, &value)) FreeOidAndValue(&oid, &value);
-      if (++count % 16 == 0 && progress) progress(count, maximum);
-    }
+    if (reader.present_[AsfxStreamReader::fAddress]) address = reader.fields_[AsfxStreamReader::fAddress];
+    readTime(AsfxStreamReader::fStart, start);
+    readTime(AsfxStreamReader::fEnd, end);
+    ok = reader.objectsFound_;
+    if (ok) side.list = std::move(reader.records);
   }
   side.fileName = sFileName;
   side.agentAddress = address;
   side.startTime = start;
   side.endTime = end;
-  QuillReleaseDocument(doc);
   return ok;
 }

@@ -287,13 +287,19 @@ bool ReadVarBindXml(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *val
   const std::string oidText = XmlReadAttribute(doc, vb, "oid");
   const std::string syntaxName = XmlReadAttribute(doc, vb, "syntax");
   if (oidText.empty() || syntaxName.empty()) return false;
+  return ReadVarBindTexts(oidText, syntaxName, XmlReadAttribute(doc, vb, "vformat"), XmlGetNodeText(doc, vb),
+                          oid, value);
+}
+
+bool ReadVarBindTexts(const std::string &oidText, const std::string &syntaxName, const std::string &vformat,
+                      const std::string &text, smiOID *oid, smiVALUE *value) {
+  if (oidText.empty() || syntaxName.empty()) return false;
   smiOID parsed{0, nullptr};
   if (!TextToOid(oidText, &parsed)) return false;
   smiUINT32 syntax = SNMP_SYNTAX_NULL;
   smiVALUE filled{};
   filled.syntax = SNMP_SYNTAX_NULL;
-  if (NameToSyntax(syntaxName, syntax) &&
-      !FillValue(syntax, XmlGetNodeText(doc, vb), XmlReadAttribute(doc, vb, "vformat"), &filled)) {
+  if (NameToSyntax(syntaxName, syntax) && !FillValue(syntax, text, vformat, &filled)) {
     FreeOidAndValue(&parsed, &filled);
     return false;
   }

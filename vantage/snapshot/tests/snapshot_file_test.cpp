@@ -213,4 +213,67 @@ TEST_F(SnapshotFile, XmlReaderDefaultsAndRefusals) {
   EXPECT_EQ(side.list[2]->m_Value.syntax, static_cast<smiUINT32>(SNMP_SYNTAX_NULL));
 }
 
+// The reader streams the document and keeps the rules of its tree: the
+// first node of a name counts (elements, processing instructions and entity
+// references alike), a binding is the object's own first "vb" child, a text
+// is all character data below its element, and objects written inside an
+// entity reference are not the list's children.
+TEST_F(SnapshotFile, XmlReaderFollowsTheDocumentTree) {
+  const std::string path = env_.Path("tree.asfx");
+  const std::string head = "<korinex_vantage_agent_snapshot version=\"1.0\">";
+  const std::string tail = "</korinex_vantage_agent_snapshot>";
+  auto vb = [](int n, const std::string &text) {
+    return "<vb oid=\"1.3.6.1.4.1.32473." + std::to_string(n) + "\" syntax=\"int32\">" + text + "</vb>";
+  };
+  struct Case {
+    std::string xml;
+    bool ok;
+    std::string address;
+    std::vector<std::string> records;  // "last sub-identifier=value"
+  } cases[] = {
+      // Comments left out, CDATA, entities and nested elements in.
+      {"<!DOCTYPE korinex_vantage_agent_snapshot [<!ENTITY two \"2\">]>" + head +
+           "<general><agent_address>a<!-- x -->b<![CDATA[c]]></agent_address></general><objects>"
+           "<object>" + vb(1, "1<!-- 9 --><i>&two;</i>3") + "</object></objects>" + tail,
+       true, "abc", {"1=123"}},
+      // The first node of a name: a second "vb", a second field, a "vb"
+      // below another element, a processing instruction named "vb".
+      {head + "<general><agent_address>first</agent_address><agent_address>second</agent_address>"
+              "</general><objects>"
+              "<object>" + vb(1, "5") + vb(2, "6") + "</object>"
+              "<object><x>" + vb(3, "7") + "</x></object>"
+              "<object><?vb data?>" + vb(4, "8") + "</object>"
+              "<object>" + vb(5, " 9 ") + "</object></objects>" + tail,
+       true, "first", {"1=5", "5=9"}},
+      // "objects" before "general"; objects inside an entity reference are
+      // below that reference, not below "objects".
+      {"<!DOCTYPE korinex_vantage_agent_snapshot [<!ENTITY more '<object>" + vb(7, "7") + "</object>'>]>" +
+           head + "<objects>&more;<object>" + vb(6, "6") + "</object></objects>"
+           "<general><agent_address>late</agent_address></general>" + tail,
+       true, "late", {"6=6"}},
+      // A processing instruction named "general" comes first: no fields.
+      {head + "<?general x?><general><agent_address>b</agent_address></general><objects/>" + tail, true,
+       "127.0.0.1", {}},
+      // The first "objects" is a processing instruction: no objects, no failure.
+      {head + "<general/><?objects x?><objects><object>" + vb(1, "1") + "</object></objects>" + tail, true,
+       "127.0.0.1", {}},
+      // Without "objects" the fields are still taken; without "general" nothing is.
+      {head + "<general><agent_address>c</agent_address></general>" + tail, false, "c", {}},
+      {head + "<objects><object>" + vb(1, "1") + "</object></objects>" + tail, false, "", {}},
+      // A document that is not well-formed after its objects loads nothing.
+      {head + "<general/><objects><object>" + vb(1, "1") + "</object></objects>", false, "", {}},
+  };
+  for (const Case &c : cases) {
+    std::ofstream(path, std::ios::trunc) << c.xml;
+    TAgentSnapshotSide side;
+    EXPECT_EQ(LoadAgentSnapshotXml(path, side), c.ok) << c.xml;
+    EXPECT_EQ(side.agentAddress, c.address) << c.xml;
+    std::vector<std::string> records;
+    for (const auto &r : side.list)
+      records.push_back(std::to_string(r->m_Oid.ptr[r->m_Oid.len - 1]) + "=" +
+                        std::to_string(r->m_Value.value.sNumber));
+    EXPECT_EQ(records, c.records) << c.xml;
+  }
+}
+
 }  // namespace

@@ -30,6 +30,15 @@ class CQuillStreamReader {
   // Character data (text, CDATA sections, expanded entities) of the element
   // last started and not yet ended; one text may come in several pieces.
   virtual void Text(std::string_view text) = 0;
+  // Whitespace that the document's DTD marks as ignorable (a document tree
+  // keeps it as text).
+  virtual void IgnorableWhitespace(std::string_view) {}
+  // A processing instruction in the content: its target and data.
+  virtual void ProcessingInstruction(std::string_view /*target*/, std::string_view /*data*/) {}
+  // The replacement text of an entity reference starts and ends (a document
+  // tree keeps it below a node of its own, named after the entity).
+  virtual void StartEntity(std::string_view /*name*/) {}
+  virtual void EndEntity() {}
 };
 
 // Reads a regular file. True when the whole document was read and is

@@ -4,6 +4,9 @@
 
 #include <strings.h>
 
+#include <array>
+#include <thread>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -129,6 +132,7 @@ TFormAgentSnapshot::TFormAgentSnapshot(QWidget *owner) : QWidget(owner, Qt::Wind
   BuildSide(csRight, bars);
   layout->addLayout(bars);
   connect(view_->Header(), &QHeaderView::sectionResized, this, [this] { LayoutBars(); });
+  view_->AddressBarMinimum = [this] { return AddressBarMinimum(); };
   BuildStatusBar(layout);
   resize(900, 520);
 }
@@ -308,10 +312,10 @@ QString TFormAgentSnapshot::PanelText(int panel) const {
   return statusBar_->PanelText(panel);
 }
 
-void TFormAgentSnapshot::Operation(TCompareSideId id, const std::string &text) {
+void TFormAgentSnapshot::Operation(TCompareSideId id, const std::string &text, bool paintNow) {
   sides_[id].operation = text;
   statusBar_->SetPanelText(5, Q("L: " + sides_[csLeft].operation + " | R: " + sides_[csRight].operation));
-  statusBar_->repaint();
+  if (paintNow) statusBar_->repaint();
 }
 
 void TFormAgentSnapshot::OperationBoth(const std::string &text) {
@@ -393,8 +397,9 @@ void TFormAgentSnapshot::RefreshSide(TCompareSideId id) {
   DeleteAllDataSideNodes(s.data.list);
   TSnapshotWalk::Events events;
   const std::string who = id == csLeft ? "Left" : "Right";
+  // A walk of thousands of requests does not wait for a paint per request.
   events.sent = [this, id, who](const std::string &oid) {
-    Operation(id, oid.empty() ? who + " query ..." : who + " query " + oid + " ...");
+    Operation(id, oid.empty() ? who + " query ..." : who + " query " + oid + " ...", false);
   };
   events.received = [this, id](TSnmpQuery *q) {
     sides_[id].secureBar->SetAllAndUpdateEx(q->nFRcvSnmpProtocolVersion, q->nFRcvTransportDomain,
@@ -404,7 +409,7 @@ void TFormAgentSnapshot::RefreshSide(TCompareSideId id) {
   const std::string address = s.address->currentText().toStdString();
   switch (s.walk.Start(s.ap, address, TSnapshotWalk::OperationFor(s.ap), range, &s.data.list,
                        std::move(events),
-                       SnapshotMonitorHook(SnapshotPreferences().bMonitorTraceAgentSnapshotWindows))) {
+                       SnapshotWalkMonitorHook(false))) {
     case TWalkRangeResult::InvalidStart:
       SnapshotError(this, QStringLiteral("Invalid start OID."));
       return;
@@ -478,19 +483,38 @@ void TFormAgentSnapshot::Clear(int side) {
 }
 
 void TFormAgentSnapshot::ReloadFile(TCompareSideId id) {
-  Side &s = sides_[id];
-  if (s.data.fileName.empty()) return;
-  if (s.file) s.file->setText(Q(s.data.fileName));
+  ReloadFiles({id});
+}
+
+void TFormAgentSnapshot::ReloadFiles(const std::vector<TCompareSideId> &ids) {
+  std::vector<TCompareSideId> named;
+  for (TCompareSideId id : ids)
+    if (!sides_[id].data.fileName.empty()) named.push_back(id);
+  if (named.empty()) return;
+  for (TCompareSideId id : named)
+    if (sides_[id].file) sides_[id].file->setText(Q(sides_[id].data.fileName));
   tree_.Clear();
-  std::string error;
-  if (!ReadSnapshotFile(s.data.fileName, s.data, &error)) SnapshotError(this, Q(error));
+  // Two files are read at once, the second on a thread of its own (each
+  // reader fills only its own side), and the tree is built once for both.
+  std::array<std::string, 2> errors;
+  std::array<bool, 2> read{true, true};
+  auto readSide = [this, &errors, &read](TCompareSideId id) {
+    read[id] = ReadSnapshotFile(sides_[id].data.fileName, sides_[id].data, &errors[id]);
+  };
+  std::thread second;
+  if (named.size() > 1) second = std::thread(readSide, named[1]);
+  readSide(named[0]);
+  if (second.joinable()) second.join();
+  for (TCompareSideId id : named)
+    if (!read[id]) SnapshotError(this, Q(errors[id]));
   UpdateVisualData();
-  Operation(id, "Ready.");
+  for (TCompareSideId id : named) Operation(id, "Ready.");
   SetCaption();
 }
 
 void TFormAgentSnapshot::SpeedButtonRefreshClick() {
   Clear(-1);
+  if (sides_[csLeft].fileBar && sides_[csRight].fileBar) return ReloadFiles({csLeft, csRight});
   for (TCompareSideId id : {csLeft, csRight}) {
     if (sides_[id].fileBar)
       ReloadFile(id);
@@ -611,11 +635,17 @@ void TFormAgentSnapshot::PropertiesChanged(TCompareSideId id, const void *sender
   if (profiles) AddressChanged(id);
 }
 
+int TFormAgentSnapshot::AddressBarMinimum() const {
+  if (!sides_[csLeft].bars || !sides_[csRight].bars) return 0;
+  return std::max(sides_[csLeft].bars->minimumSizeHint().width(),
+                  sides_[csRight].bars->minimumSizeHint().width());
+}
+
 void TFormAgentSnapshot::LayoutBars() {
   const std::vector<int> w = view_->ColumnWidths();
   if (w.size() < 4 || !barsRow_) return;
-  QWidget *left = sides_[csLeft].bars, *right = sides_[csRight].bars;
-  const int minimum = std::max(left->minimumSizeHint().width(), right->minimumSizeHint().width());
+  QWidget *left = sides_[csLeft].bars;
+  const int minimum = AddressBarMinimum();
   const int available = width() - 4;
   int leftWidth = std::max(w[0] + w[1] + w[2] + 3, minimum);
   int gap = w[0] + w[1] + w[2] + w[3] + 3 - leftWidth - 1;

@@ -14,12 +14,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/QueryMainWindow.h"
 #include "common/RegistryIniFile.h"
 #include "common/TimeStamps.h"
 #include "common/UnloadedMibResolving.h"
 #include "common/ValueRendering.h"
 #include "kxqt/FileDialogs.h"
 #include "kxqt/StatusPanels.h"
+#include "monitor/SearchDlg.h"
 #include "query/SnmpQuery.h"
 #include "querygui/Agent.h"
 #include "querygui/SecureBar.h"
@@ -56,13 +58,39 @@ QToolButton *ToolButton(QWidget *parent, const QString &hint, const kx::qt::Imag
 
 }  // namespace
 
-bool ReadSnapshotFile(const std::string &path, TAgentSnapshotSide &side, std::string *error) {
+TSnapshotLoadProgress::TSnapshotLoadProgress(QWidget *owner, const std::string &fileName)
+    : dialog_(std::make_unique<TSearchDlg>(owner)) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  dialog_->SetCaption(Q("Loading file " + fileName + " ..."));
+  dialog_->CenterOn(owner);
+  dialog_->move(dialog_->pos() + QPoint(0, dialog_->height()));
+  dialog_->show();
+}
+
+TSnapshotLoadProgress::~TSnapshotLoadProgress() {
+  QApplication::restoreOverrideCursor();
+}
+
+void TSnapshotLoadProgress::Step(int count, int maximum) {
+  dialog_->nMaxModulesCount = maximum;
+  dialog_->SetProgress(count);
+  // Every 256th object the main window's batched output is shown, and
+  // batching starts again once the messages are handled.
+  const bool flush = count % 256 == 0;
+  if (flush) QueryMainWindow().UnlockRichControlUpdates();
+  QApplication::processEvents();
+  if (flush) QueryMainWindow().LockRichControlUpdates();
+  ++steps_;
+}
+
+bool ReadSnapshotFile(const std::string &path, TAgentSnapshotSide &side, std::string *error,
+                      const std::function<void(int count, int maximum)> &progress) {
   if (IsBinaryName(path)) {
     const TSnapshotFileResult result = LoadFileBinary(path, side);
     if (!result.ok && error) *error = result.message;
     return result.ok;
   }
-  const bool ok = LoadAgentSnapshotXml(path, side);
+  const bool ok = LoadAgentSnapshotXml(path, side, nullptr, progress);
   if (!ok && error) *error = "Error loading file " + path + ".";
   return ok;
 }
@@ -99,7 +127,8 @@ bool SaveSnapshotSide(QWidget *parent, TAgentSnapshotSide &side) {
   return true;
 }
 
-int LoadSnapshotSide(QWidget *parent, TAgentSnapshotSide &side, const std::function<void()> &beforeRead) {
+int LoadSnapshotSide(QWidget *parent, TAgentSnapshotSide &side, const std::function<void()> &beforeRead,
+                     bool progress) {
   TFileDialogComponent dialog;
   dialog.DefaultExt = QStringLiteral("asfx");
   dialog.Filter = kSnapshotFilter;
@@ -114,7 +143,13 @@ int LoadSnapshotSide(QWidget *parent, TAgentSnapshotSide &side, const std::funct
     if (IsBinaryName(path) && !WarnOldFileFormat(parent, dialog.FileName, QStringLiteral("asf"))) continue;
     if (beforeRead) beforeRead();
     std::string error;
-    if (!ReadSnapshotFile(path, side, &error)) {
+    std::unique_ptr<TSnapshotLoadProgress> shown;
+    if (progress && !IsBinaryName(path)) shown = std::make_unique<TSnapshotLoadProgress>(parent, path);
+    const bool read = ReadSnapshotFile(path, side, &error, [&shown](int count, int maximum) {
+      if (shown) shown->Step(count, maximum);
+    });
+    shown.reset();
+    if (!read) {
       SnapshotError(parent, Q(error));
       return 0;
     }
@@ -265,8 +300,10 @@ void TFormAgentSnapshotEx::SpeedButtonRefreshClick() {
   statusBar_->SetPanelText(2, {});
   ClearObjects();
   TSnapshotWalk::Events events;
+  // Each request's text is painted with the next paint of the status bar:
+  // a walk of thousands of requests does not wait for a paint per request.
   events.sent = [this](const std::string &oid) {
-    Operation(oid.empty() ? QStringLiteral("Query ...") : Q("Query " + oid + " ..."));
+    statusBar_->SetPanelText(3, oid.empty() ? QStringLiteral("Query ...") : Q("Query " + oid + " ..."));
   };
   events.received = [this](TSnmpQuery *q) {
     secureBar_->SetAllAndUpdateEx(q->nFRcvSnmpProtocolVersion, q->nFRcvTransportDomain, q->nFRcvSecurityLevel,
@@ -278,7 +315,7 @@ void TFormAgentSnapshotEx::SpeedButtonRefreshClick() {
   resolver_->ResetWalk();
   const std::string address = agentBox_->currentText().toStdString();
   switch (walk_.Start(ap, address, TSnapshotWalk::OperationFor(ap), range, &side_.list, std::move(events),
-                      SnapshotMonitorHook(SnapshotPreferences().bMonitorTraceAgentSnapshotExWindows))) {
+                      SnapshotWalkMonitorHook(true))) {
     case TWalkRangeResult::InvalidStart:
       SnapshotError(this, QStringLiteral("Invalid start OID."));
       return;
@@ -385,8 +422,15 @@ void TFormAgentSnapshotEx::SpeedButtonSaveToFileClick() {
 }
 
 void TFormAgentSnapshotEx::SpeedButtonLoadFromFileClick() {
-  // The rows point at the records the reader replaces: they go first.
-  const int loaded = LoadSnapshotSide(this, side_, [this] { tree_.Clear(); });
+  // The rows point at the records the reader replaces: they go first. The
+  // load handles messages while it reads: a close meanwhile frees the
+  // window once the load has returned.
+  int loaded = -1;
+  {
+    TNestedLoopScope scope(*this);
+    loaded = LoadSnapshotSide(this, side_, [this] { tree_.Clear(); }, true);
+    if (freeAfterNested_) return;
+  }
   if (loaded < 0) return;
   UpdateVisualData();
   if (loaded == 0 && side_.fileName.empty()) return;

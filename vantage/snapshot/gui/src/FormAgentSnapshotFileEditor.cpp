@@ -14,7 +14,7 @@
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 #include "kxqt/ImageList.h"
-#include "monitor/SearchDlg.h"
+#include "snapshotgui/FormAgentSnapshotEx.h"
 #include "snapshotgui/SnapshotServices.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/VantageImages.h"
@@ -92,21 +92,11 @@ bool TFormAgentSnapshotFileEditorDlg::LoadFile() {
   tree_.Clear();
   bool ok = false;
   if (!sFFileName.empty()) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The progress window below the editor's centre; the messages between
-    // steps keep the program painted.
-    TSearchDlg progress(this);
-    progress.SetCaption(Q("Loading file " + sFFileName + " ..."));
-    progress.CenterOn(this);
-    progress.move(progress.pos() + QPoint(0, progress.height()));
-    progress.show();
-    ok = LoadAgentSnapshotXml(sFFileName, side_, nullptr, [this, &progress](int count, int maximum) {
-      progress.nMaxModulesCount = maximum;
-      progress.SetProgress(count);
-      QApplication::processEvents();
-      ++progressSteps_;
-    });
-    QApplication::restoreOverrideCursor();
+    // The messages between steps keep the program painted.
+    TSnapshotLoadProgress progress(this, sFFileName);
+    ok = LoadAgentSnapshotXml(sFFileName, side_, nullptr,
+                              [&progress](int count, int maximum) { progress.Step(count, maximum); });
+    progressSteps_ += progress.Steps();
   }
   if (!ok) DeleteAllDataSideNodes(side_.list);
   tree_.Build(&side_.list, nullptr);

@@ -21,6 +21,14 @@ TMonitorHook *SnapshotMonitorHook(bool traced) {
   return traced ? QueryMainWindow().MonitorHook() : nullptr;
 }
 
+TMonitorHook *SnapshotWalkMonitorHook(bool oneAgent) {
+  const auto &trace = SnapshotWindowServices().monitorTrace;
+  const TSnapshotPreferences &p = SnapshotPreferences();
+  return SnapshotMonitorHook(trace ? trace(oneAgent)
+                             : oneAgent ? p.bMonitorTraceAgentSnapshotExWindows
+                                        : p.bMonitorTraceAgentSnapshotWindows);
+}
+
 int SnapshotTask(const kx::qt::TaskDialogSpec &spec, QWidget *parent) {
   const auto &services = SnapshotWindowServices();
   if (services.showTaskDialog) return services.showTaskDialog(spec, parent);

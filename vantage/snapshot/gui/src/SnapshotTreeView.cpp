@@ -302,10 +302,12 @@ bool TSnapshotTreeView::eventFilter(QObject *watched, QEvent *event) {
   if (watched == header_->viewport()) {
     if (event->type() == QEvent::MouseButtonPress) {
       ctrlDrag_ = static_cast<QMouseEvent *>(event)->modifiers() & Qt::ControlModifier;
-      pairSection_ = -1;
+      pairSection_ = ctrlSection_ = -1;
     } else if (event->type() == QEvent::MouseButtonRelease) {
+      const int section = ctrlSection_;
       ctrlDrag_ = false;
-      pairSection_ = -1;
+      pairSection_ = ctrlSection_ = -1;
+      if (section >= 0) EndCtrlDrag(section);
     }
   }
   return QWidget::eventFilter(watched, event);
@@ -318,6 +320,7 @@ void TSnapshotTreeView::SectionResized(int section, int oldSize, int newSize) {
   // The status column keeps its width; the value column before it and the
   // last column have no partner.
   const bool paired = ctrl && section + 1 < header_->count() && !(two && (section == 2 || section == 3));
+  if (ctrl) ctrlSection_ = section;
   pairResizing_ = true;
   if (ctrl && two && section == 3) {
     header_->resizeSection(3, 30);
@@ -332,6 +335,18 @@ void TSnapshotTreeView::SectionResized(int section, int oldSize, int newSize) {
     if (w.section != newSize) header_->resizeSection(section, w.section);
     header_->resizeSection(section + 1, w.next);
   }
+  pairResizing_ = false;
+  SyncHeader();
+}
+
+void TSnapshotTreeView::EndCtrlDrag(int section) {
+  if (!tree_.TwoSided() || section > 2 || !AddressBarMinimum) return;
+  const int minimum = AddressBarMinimum();
+  const int edge = header_->sectionSize(0) + header_->sectionSize(1) + header_->sectionSize(2) + 3;
+  if (edge >= minimum) return;
+  const int widened = section < 2 ? section + 1 : 2;
+  pairResizing_ = true;
+  header_->resizeSection(widened, header_->sectionSize(widened) + minimum - edge);
   pairResizing_ = false;
   SyncHeader();
 }

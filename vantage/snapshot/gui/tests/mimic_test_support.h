@@ -90,6 +90,12 @@ inline std::vector<SnapshotObject> SampleObjects() {
           {"1.3.6.1.4.1.32473.7.3.1", false, "row one", 0},
           {"1.3.6.1.4.1.32473.7.3.2", false, "row two", 0}};
 }
+// count integers 1.3.6.1.4.1.32473.9.<n> = n, n from 1.
+inline std::vector<SnapshotObject> NumberedObjects(int count) {
+  std::vector<SnapshotObject> objects;
+  for (int i = 1; i <= count; ++i) objects.push_back({"1.3.6.1.4.1.32473.9." + std::to_string(i), true, "", i});
+  return objects;
+}
 inline bool WriteSnapshot(const std::string &path, const std::vector<SnapshotObject> &objects) {
   TAgentSnapshotSide side;
   side.agentAddress = "192.0.2.7";

@@ -214,18 +214,25 @@ TEST_F(SnapshotEditorTest, TheSimulatorWindowOpensTheEditor) {
   EXPECT_EQ(caption, QString::fromStdString("Agent Snapshot File Editor - " + file_.string()));
 }
 
-TEST_F(SnapshotEditorTest, LoadingAThousandObjectsMovesTheProgressEverySixteenth) {
-  std::vector<mimicgui::SnapshotObject> objects;
-  for (int i = 1; i <= 1000; ++i)
-    objects.push_back({"1.3.6.1.4.1.32473.9." + std::to_string(i), true, "", i});
+TEST_F(SnapshotEditorTest, LoadingAThousandObjectsMovesTheProgressEverySixteenthAndFlushesEvery256th) {
   const fs::path big = env_.Path("big.asfx");
-  ASSERT_TRUE(mimicgui::WriteSnapshot(big.string(), objects));
+  ASSERT_TRUE(mimicgui::WriteSnapshot(big.string(), mimicgui::NumberedObjects(1000)));
+  // The main window's batched output: each flush is an unlock followed by
+  // a lock, so the batching depth ends where it started.
+  struct BatchingMain : IQueryMainWindow {
+    std::vector<char> calls;
+    void LockRichControlUpdates() override { calls.push_back('L'); }
+    void UnlockRichControlUpdates() override { calls.push_back('U'); }
+  } main;
+  SetQueryMainWindow(&main);
   TFormAgentSnapshotFileEditorDlg editor;
   editor.sFFileName = big.string();
   editor.show();
+  SetQueryMainWindow(&window_);
   EXPECT_TRUE(dialogs.empty());
   EXPECT_EQ(editor.Side().list.size(), 1000u);
   EXPECT_EQ(editor.ProgressSteps(), 62);
+  EXPECT_EQ(main.calls, (std::vector<char>{'U', 'L', 'U', 'L', 'U', 'L'}));
   // The progress window went with the load.
   for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(dynamic_cast<TSearchDlg *>(w), nullptr);
 }

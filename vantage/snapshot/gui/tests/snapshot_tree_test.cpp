@@ -320,6 +320,18 @@ TEST_F(SnapshotTreeTest, CtrlDragResizesASectionWithItsNeighbour) {
   // The status column keeps its width under Ctrl.
   drag(3, 25, Qt::ControlModifier);
   EXPECT_EQ(view.ColumnWidths()[3], 30);
+  // The first three columns end where the left address bar (400 wide at
+  // least) can end: a Ctrl drag below that is widened back at its end.
+  view.AddressBarMinimum = [] { return 400; };
+  view.SetColumnWidths({300, 50, 50, 30, 300, 50, 50});
+  drag(2, -30, Qt::ControlModifier);
+  EXPECT_EQ(view.ColumnWidths()[2], 47);
+  drag(2, -30, Qt::NoModifier);
+  EXPECT_EQ(view.ColumnWidths()[2], 17);
+  // After the first column the second one is widened, not the dragged one.
+  view.SetColumnWidths({100, 50, 50, 30, 300, 50, 50});
+  drag(0, 10, Qt::ControlModifier);
+  EXPECT_EQ(view.ColumnWidths(), (std::vector<int>{110, 237, 50, 30, 300, 50, 50}));
 }
 
 TEST_F(SnapshotTreeTest, TheHeaderIsAsTallAsAListsHeader) {

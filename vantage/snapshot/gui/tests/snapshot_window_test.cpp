@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QPointer>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <atomic>
@@ -21,6 +22,7 @@
 #include "kxqt/TaskDialog.h"
 #include "mimic_test_support.h"
 #include "monitor/MonitorHook.h"
+#include "monitor/SearchDlg.h"
 #include "platform/registry.h"
 #include "snapshot/SnapshotValues.h"
 #include "snapshot_windows_support.h"
@@ -466,4 +468,101 @@ TEST_F(SnapshotWindowTest, WalksReachThePacketMonitorWhenThePreferenceSaysSo) {
     one.SpeedButtonAbortClick();
   }
   SetQueryMainWindow(&window_);
+}
+
+// A walk of mimic under the real packet monitor: with the trace switch off
+// the monitor sees nothing; switched on in the preferences while the window
+// stays open, the next walk's packets are all there: GetBulk requests to
+// mimic's port with the profile's community and repetitions, each answered
+// by a response from that port.
+TEST_F(SnapshotWindowTest, TheTraceSwitchSendsTheNextWalksPacketsToThePacketMonitor) {
+  const fs::path sample = env_.Path("sample.asfx");
+  ASSERT_TRUE(mimicgui::WriteSnapshot(sample.string(), mimicgui::SampleObjects()));
+  Mimic mimic(env_.Path(""), sample.string());
+  ASSERT_TRUE(mimic.WaitReady());
+  struct MainWithHook : IQueryMainWindow {
+    TMonitorHook *hook = nullptr;
+    TMonitorHook *MonitorHook() override { return hook; }
+  } main;
+  TMonitorHookSetup monitor = CreateOwnedMonitorHook(true);
+  ASSERT_TRUE(monitor.created);
+  main.hook = monitor.hook.get();
+  SetQueryMainWindow(&main);
+  bool traced = false;
+  SnapshotWindowServices().monitorTrace = [&traced](bool oneAgent) { return oneAgent && traced; };
+  WriteWalkRange("Preferences\\AgentSnapshotEx", {true, "1.3.6.1.4.1.32473", true, sotSubTree, "2"});
+  TFormAgentSnapshotEx one;
+  one.setAttribute(Qt::WA_DeleteOnClose, false);
+  Loopback(one.ap, mimic.Port(), SPV_SNMPv2c, true);
+  one.ap.dwFMaxRepetitions = 2;
+  one.show();
+  ASSERT_TRUE(PumpUntil([&] { return one.State() != ASS_WORKING; }, 15000));
+  ASSERT_EQ(one.State(), ASS_READY) << one.PanelText(3).toStdString();
+  ASSERT_EQ(one.Side().list.size(), 4u);
+  Pump(200);
+  EXPECT_EQ(monitor.hook->GetDataCount(), 0);
+  traced = true;
+  one.SpeedButtonRefreshClick();
+  ASSERT_TRUE(PumpUntil([&] { return one.State() != ASS_WORKING; }, 15000));
+  ASSERT_EQ(one.State(), ASS_READY) << one.PanelText(3).toStdString();
+  // Four objects two at a time, then the answer that leaves the sub-tree.
+  ASSERT_TRUE(PumpUntil([&] { return monitor.hook->GetDataCount() >= 6; }, 5000));
+  Pump(200);
+  ASSERT_EQ(monitor.hook->GetDataCount(), 6);
+  for (int i = 0; i < monitor.hook->GetDataCount(); ++i) {
+    const TMonitorHookData *p = monitor.hook->GetDataDescriptor(i);
+    const bool request = i % 2 == 0;
+    EXPECT_EQ(p->nFSnmpPacketType, request ? SNMP_PDU_GETBULK : SNMP_PDU_RESPONSE) << i;
+    EXPECT_EQ(request ? p->nFDestPort : p->nFSourcePort, mimic.Port()) << i;
+    EXPECT_EQ(p->nFSnmpProtocolVersion, 2) << i;
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(p->pFCommunity.ptr), p->pFCommunity.len), "public")
+        << i;
+    if (request) {
+      EXPECT_EQ(p->nFMaxRepetitions, 2) << i;
+    }
+  }
+  EXPECT_EQ(monitor.hook->nMonitorCounterGetBulkRequests(), 3);
+  EXPECT_EQ(monitor.hook->nMonitorCounterGetResponses(), 3);
+  one.close();
+  SetQueryMainWindow(&window_);
+}
+
+// Loading an XML file shows its progress and handles messages meanwhile; a
+// close during the load leaves the window alive until the load has
+// returned, and frees it afterwards.
+TEST_F(SnapshotWindowTest, LoadingShowsItsProgressAndAClosingMeanwhileFreesTheWindowAfterTheLoad) {
+  const fs::path big = env_.Path("big.asfx");
+  ASSERT_TRUE(mimicgui::WriteSnapshot(big.string(), mimicgui::NumberedObjects(1000)));
+  auto *window = new TFormAgentSnapshotEx();
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  // A port nobody answers: the walk at opening is aborted at once.
+  Loopback(window->ap, kxtest::FreeLoopbackPort(), SPV_SNMPv2c, true);
+  window->show();
+  window->SpeedButtonAbortClick(false);
+  QPointer<TFormAgentSnapshotEx> guard(window);
+  auto progressShown = [] {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *progress = dynamic_cast<TSearchDlg *>(w); progress && progress->isVisible())
+        return progress->LabelDialog->text().startsWith("Loading file ");
+    return false;
+  };
+  bool shown = false;
+  QTimer::singleShot(0, [&] { shown = progressShown(); });
+  files = {big.string()};
+  window->SpeedButtonLoadFromFileClick();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(progressShown());
+  EXPECT_EQ(window->Side().list.size(), 1000u);
+  EXPECT_EQ(window->PanelText(3), "Ready.");
+  bool aliveAfterClose = false;
+  QTimer::singleShot(0, [&] {
+    guard->close();
+    Pump(50);
+    aliveAfterClose = !guard.isNull();
+  });
+  files = {big.string()};
+  window->SpeedButtonLoadFromFileClick();
+  EXPECT_TRUE(aliveAfterClose);
+  EXPECT_TRUE(PumpUntil([&] { return guard.isNull(); }, 5000));
+  EXPECT_TRUE(dialogs.empty());
 }

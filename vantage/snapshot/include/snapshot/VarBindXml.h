@@ -18,3 +18,7 @@ bool ReadVarBindXml(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *val
 // Reads one "object" element. On success the OID and the value's memory are
 // the caller's (engine memory); false when it holds no readable binding.
 bool ReadVarBindXmlDefault(HQUILLDOC doc, HQUILLNODE object, smiOID *oid, smiVALUE *value);
+// The same from the texts of a "vb" element: its "oid", "syntax" and
+// "vformat" attributes and its text.
+bool ReadVarBindTexts(const std::string &oidText, const std::string &syntaxName, const std::string &vformat,
+                      const std::string &text, smiOID *oid, smiVALUE *value);

@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "query/AgentProfile.h"
 #include "snapshot/AgentSnapshotFile.h"
@@ -118,15 +119,21 @@ class TFormAgentSnapshot : public QWidget {
   // side's three columns, a gap as wide as the status column, the right one
   // takes the rest; neither narrower than its buttons need.
   void LayoutBars();
+  // The width an address bar needs at least.
+  [[nodiscard]] int AddressBarMinimum() const;
 
  private:
   void BuildToolBar(class QVBoxLayout *layout);
   void BuildSide(TCompareSideId id, class QHBoxLayout *row);
   void BuildStatusBar(class QVBoxLayout *layout);
-  void Operation(TCompareSideId id, const std::string &text);
+  // The side's operation text in the status bar; painted at once unless
+  // paintNow is false (then with the next paint).
+  void Operation(TCompareSideId id, const std::string &text, bool paintNow = true);
   void OperationBoth(const std::string &text);
   void WalkEnded(TCompareSideId id, TSnapshotWalk::End end, const std::string &text);
   void ReloadFile(TCompareSideId id);
+  // Reads the named files of the sides (two at once) and builds the tree once.
+  void ReloadFiles(const std::vector<TCompareSideId> &ids);
   void AddressChanging(TCompareSideId id);
   void AddressChanged(TCompareSideId id);
   void PropertiesChanged(TCompareSideId id, const void *sender);

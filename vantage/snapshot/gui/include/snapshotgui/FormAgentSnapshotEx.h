@@ -116,13 +116,35 @@ class TFormAgentSnapshotEx : public QWidget {
 TFormAgentSnapshotEx *OpenAgentSnapshotWindow(QWidget *owner, const TAgentProfile &profile,
                                               const std::string &address);
 
+// The progress of an XML snapshot file's load over a window: the progress
+// window "Loading file " + name + " ..." below the owner's centre, moved
+// with each step the reader reports (every 16th object) while the messages
+// are handled, and the main window's batched output shown every 256th.
+class TSnapshotLoadProgress {
+ public:
+  TSnapshotLoadProgress(QWidget *owner, const std::string &fileName);
+  ~TSnapshotLoadProgress();
+  TSnapshotLoadProgress(const TSnapshotLoadProgress &) = delete;
+  TSnapshotLoadProgress &operator=(const TSnapshotLoadProgress &) = delete;
+  void Step(int count, int maximum);
+  [[nodiscard]] int Steps() const { return steps_; }
+
+ private:
+  std::unique_ptr<class TSearchDlg> dialog_;
+  int steps_ = 0;
+};
+
 // The save and load roads both snapshot windows share: the file dialogs with
 // the snapshot filter, the old-format checks, the writers and readers. The
 // texts of failures go to error boxes over parent.
 bool SaveSnapshotSide(QWidget *parent, TAgentSnapshotSide &side);
 // Loads into the side: -1 cancelled (nothing changed), 0 failed, 1 loaded.
-// beforeRead runs just before the reader replaces the side's records.
-int LoadSnapshotSide(QWidget *parent, TAgentSnapshotSide &side, const std::function<void()> &beforeRead);
+// beforeRead runs just before the reader replaces the side's records. With
+// progress an XML file's load shows its progress over parent (handling
+// messages meanwhile).
+int LoadSnapshotSide(QWidget *parent, TAgentSnapshotSide &side, const std::function<void()> &beforeRead,
+                     bool progress = false);
 // Reads a named file by its extension (".asf" binary, else XML); the error
-// text on failure.
-bool ReadSnapshotFile(const std::string &path, TAgentSnapshotSide &side, std::string *error);
+// text on failure. progress is told of an XML file's reading.
+bool ReadSnapshotFile(const std::string &path, TAgentSnapshotSide &side, std::string *error,
+                      const std::function<void(int count, int maximum)> &progress = {});

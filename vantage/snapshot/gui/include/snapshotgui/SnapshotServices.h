@@ -43,6 +43,11 @@ struct TSnapshotWindowServices {
   // Called when a snapshot window opens or closes and when its caption changes
   // (the main window's menu of snapshot windows follows it).
   std::function<void(QWidget *window, const QString &caption, bool open)> windowListChanged;
+  // The packet monitor's trace switch as it stands now, of the one-agent
+  // windows (oneAgent) or of the compare windows: each walk asks when it
+  // starts, so a changed preference holds from the next walk on. Unset: the
+  // switches of the preferences below.
+  std::function<bool(bool oneAgent)> monitorTrace;
 };
 
 struct TSnapshotPreferences {
@@ -71,6 +76,9 @@ TSnapshotPreferences &SnapshotPreferences();
 // The main window's packet-monitor hook when the preference asks for it.
 class TMonitorHook;
 TMonitorHook *SnapshotMonitorHook(bool traced);
+// The hook of a walk starting now in a one-agent window (oneAgent) or in a
+// compare window: the trace switch is read at this moment.
+TMonitorHook *SnapshotWalkMonitorHook(bool oneAgent);
 
 // Shows a task dialog through the services (or the platform); the button.
 int SnapshotTask(const kx::qt::TaskDialogSpec &spec, QWidget *parent);

@@ -183,6 +183,12 @@ class TSnapshotTreeView : public QWidget {
   std::function<void(kx::qt::TreeItem)> OnSelectionChanged;
   // Called on a double click on a node.
   std::function<void(kx::qt::TreeItem)> OnDoubleClick;
+  // Two sides: the width the left address bar needs at least. At the end of
+  // a Ctrl drag of the first three columns their right edge (their widths
+  // plus 3) is kept at that width or beyond: after a drag of the first or
+  // second column the column after it is widened, after a drag of the value
+  // column that column itself.
+  std::function<int()> AddressBarMinimum;
 
   QAction *ActionFind = nullptr, *ActionFindNext = nullptr, *ActionFindPrev = nullptr;
   QAction *ActionCopy = nullptr, *ActionCopyOid = nullptr, *ActionProperties = nullptr;
@@ -195,6 +201,7 @@ class TSnapshotTreeView : public QWidget {
  private:
   void SyncHeader();
   void SectionResized(int section, int oldSize, int newSize);
+  void EndCtrlDrag(int section);
   bool eventFilter(QObject *watched, QEvent *event) override;
   void Renumber();
   void BuildMenu();
@@ -211,5 +218,6 @@ class TSnapshotTreeView : public QWidget {
   // The Ctrl drag in progress: its section (-1 none) and the edges at its start.
   bool ctrlDrag_ = false;
   bool pairResizing_ = false;
+  int ctrlSection_ = -1;  // the section a Ctrl drag resized last
   int pairSection_ = -1, pairLeft_ = 0, pairNextRight_ = 0, pairNextStart_ = 0;
 };
