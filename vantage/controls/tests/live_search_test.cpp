@@ -163,12 +163,23 @@ TEST(LiveSearchTest, TheMatchingRule) {
       {"net", "network", false, false, true},    {"NET", "my network", false, false, true},
       {"NET", "my network", true, false, false}, {"straße", "STRASSE", false, false, true},
       {"abc", "", false, false, false},
+      // The byte-wise comparison of ASCII texts: a later occurrence, overlapping
+      // ones, the ends of the text, a non-ASCII neighbour, a text folding longer.
+      {"aa", "aaa aa", false, true, true},       {"aa", "aaa", false, true, false},
+      {"1", "10 11 1", false, true, true},       {"1", "1.3.6", false, true, true},
+      {"GETNEXT", "GetNext", false, false, true}, {"GetNext", "getnext", true, false, false},
+      {"net", "énet", false, true, false},       {"ss", "straße", false, false, true},
+      {"xt)", "(next)", false, false, true},     {"ab", "a", false, false, false},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(TLiveSearch::CompareString(QString::fromUtf8(c.pattern), QString::fromUtf8(c.text),
-                                         c.caseSensitive, c.wholeWord),
+  // The matcher, made once for a pattern, finds what CompareString finds.
+  for (const auto &c : cases) {
+    const QString pattern = QString::fromUtf8(c.pattern);
+    EXPECT_EQ(TLiveSearch::CompareString(pattern, QString::fromUtf8(c.text), c.caseSensitive, c.wholeWord),
               c.match)
         << c.pattern << " / " << c.text << " case " << c.caseSensitive << " word " << c.wholeWord;
+    EXPECT_EQ(TLiveSearchMatcher(pattern, c.caseSensitive, c.wholeWord).Matches(c.text), c.match)
+        << c.pattern << " / " << c.text << " case " << c.caseSensitive << " word " << c.wholeWord;
+  }
 }
 
 TEST(LiveSearchTest, WholeWordOnlyFindsNetInMyNetAndNet1ButNotNetwork) {
