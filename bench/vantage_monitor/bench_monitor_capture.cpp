@@ -221,11 +221,13 @@ void BM_MonitorCapture(benchmark::State &state) {
     const double searchMs = search.nsecsElapsed() / 1e6;
 
     double selectMax = 0;
+    std::vector<double> selections;
     for (int row = 0; row < 200; ++row) {
       QElapsedTimer t;
       t.start();
       window.SelectRow(row * (window.RowCount() / 200));
-      selectMax = std::max(selectMax, t.nsecsElapsed() / 1e6);
+      selections.push_back(t.nsecsElapsed() / 1e6);
+      selectMax = std::max(selectMax, selections.back());
     }
     state.counters["packets"] = setup.hook->GetDataCount();
     state.counters["lost"] = lost;
@@ -233,6 +235,7 @@ void BM_MonitorCapture(benchmark::State &state) {
     state.counters["stall_max_ms"] = stallMax;
     state.counters["search_ms"] = searchMs;
     state.counters["select_max_ms"] = selectMax;
+    state.counters["select_median_ms"] = Spread(selections).median;
     const struct {
       const char *name;
       std::vector<double> &samples;
