@@ -6,7 +6,7 @@
 //   refresh_max_ms  the longest 1 s refresh of the window, 20 ms
 //   stall_max_ms    the longest delay of a 10 ms timer on the window thread, 100 ms
 //   search_ms       a new live search over all packets, 1000 ms
-//   select_max_ms   the longest selection of a packet (hex dump and decode), 10 ms
+//   select_max_ms   the longest selection of a packet (hex dump, decode and paint), 10 ms
 // Each refresh is also taken apart: the filtering of the second's new
 // packets, the list's rows, the status bar, and the paint of what it
 // changed (done at once after the refresh); medians and maxima of each, with the
@@ -226,6 +226,7 @@ void BM_MonitorCapture(benchmark::State &state) {
       QElapsedTimer t;
       t.start();
       window.SelectRow(row * (window.RowCount() / 200));
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);  // and its paint
       selections.push_back(t.nsecsElapsed() / 1e6);
       selectMax = std::max(selectMax, selections.back());
     }
@@ -319,6 +320,33 @@ void BM_MonitorLiveSearchFilter(benchmark::State &state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MonitorLiveSearchFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Selecting a packet: its hex dump and its decoded lines (the paint follows
+// in the event loop). Args: packets, a live search active.
+void BM_MonitorSelectPacket(benchmark::State &state) {
+  const int kPackets = static_cast<int>(state.range(0));
+  if (!LoadProtocolDecoder()) {
+    state.SkipWithError("no decoder");
+    return;
+  }
+  TMonitorHook hook;
+  for (int i = 0; i < kPackets; ++i) (void)hook.AddDataDescriptor(WalkPacket(i));
+  TFormMonitor window;
+  window.MonitorHook = &hook;
+  window.show();
+  if (state.range(1)) {
+    window.SearchEdit->setText("GetNext");
+    (void)window.LiveSearch()->RestartSearchNoDelay();
+  }
+  int row = 0;
+  for (auto _ : state) {
+    window.SelectRow(row);
+    row = (row + 37) % window.RowCount();
+  }
+  state.counters["decoded_lines"] = static_cast<double>(window.DecodedLines().size());
+  (void)UnloadProtocolDecoder();
+}
+BENCHMARK(BM_MonitorSelectPacket)->Args({2000, 0})->Args({20000, 1})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
