@@ -14,6 +14,7 @@
 //
 // BM_MonitorLiveSearchFilter: the live search's test of one packet, over
 // captured GetNext requests and responses, without the network.
+// BM_MonitorSelectPacket: selecting a packet, with and without a live search.
 //
 //   bench_monitor_capture [benchmark flags]   (mimic and libsieve.so beside this program)
 #include <benchmark/benchmark.h>
@@ -240,8 +241,8 @@ void BM_MonitorCapture(benchmark::State &state) {
     const struct {
       const char *name;
       std::vector<double> &samples;
-    } parts[] = {{"refresh", totals}, {"filter", filters}, {"rows", rows},
-                 {"status", statuses}, {"paint", paints}, {"new_packets", arrivals}};
+    } parts[] = {{"refresh", totals},  {"filter", filters}, {"rows", rows},
+                 {"status", statuses}, {"paint", paints},   {"new_packets", arrivals}};
     for (const auto &part : parts) {
       const TSpread spread = Spread(part.samples);
       const std::string unit = part.samples.data() == arrivals.data() ? "" : "_ms";
@@ -250,7 +251,9 @@ void BM_MonitorCapture(benchmark::State &state) {
         state.counters[std::string(part.name) + "_max" + unit] = spread.max;
     }
     for (size_t i = 0; i < totals.size(); ++i)
-      std::fprintf(stderr, "refresh %2zu: %6.0f packets  total %6.2f  filter %6.2f  rows %5.2f  status %5.2f  paint %6.2f ms\n",
+      std::fprintf(stderr,
+                   "refresh %2zu: %6.0f packets  total %6.2f  filter %6.2f  rows %5.2f  status %5.2f  paint "
+                   "%6.2f ms\n",
                    i, arrivals[i], totals[i], filters[i], rows[i], statuses[i], paints[i]);
     if (lost != 0 || refreshMax >= 20 || stallMax > 100 || searchMs >= 1000 || selectMax >= 10)
       std::fprintf(stderr, "bench_monitor_capture: a limit was passed\n");
@@ -278,11 +281,10 @@ std::unique_ptr<TMonitorHookData> WalkPacket(int number) {
   TMonitorHookData::AssignOctets(p->pFDestAddress, text("127.0.0.1"));
   TMonitorHookData::AssignOctets(p->pFCommunity, text("public"));
   TMonitorHookData::AssignOctets(
-      p->pFPacket, kxber::CommunityMessage(1, "public", static_cast<uint8_t>(p->nFSnmpPacketType),
-                                           1000 + number / 2,
-                                           {kxber::VarBind("1.3.6.1.2.1.1.1.0", response
-                                                                                    ? kxber::Str("Linux agent")
-                                                                                    : kxber::Null())}));
+      p->pFPacket,
+      kxber::CommunityMessage(
+          1, "public", static_cast<uint8_t>(p->nFSnmpPacketType), 1000 + number / 2,
+          {kxber::VarBind("1.3.6.1.2.1.1.1.0", response ? kxber::Str("Linux agent") : kxber::Null())}));
   return p;
 }
 
@@ -312,7 +314,8 @@ void BM_MonitorLiveSearchFilter(benchmark::State &state) {
   int hits = 0;
   for (auto _ : state) {
     hits = 0;
-    for (int i = 0; i < kPackets; ++i) hits += (state.range(0) ? plain(i) : window.Filter(i, matcher, filter)) ? 1 : 0;
+    for (int i = 0; i < kPackets; ++i)
+      hits += (state.range(0) ? plain(i) : window.Filter(i, matcher, filter)) ? 1 : 0;
   }
   state.counters["hits"] = hits;
   state.counters["time_per_packet"] =
@@ -346,7 +349,11 @@ void BM_MonitorSelectPacket(benchmark::State &state) {
   state.counters["decoded_lines"] = static_cast<double>(window.DecodedLines().size());
   (void)UnloadProtocolDecoder();
 }
-BENCHMARK(BM_MonitorSelectPacket)->Args({2000, 0})->Args({20000, 1})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonitorSelectPacket)
+    ->Args({2000, 0})
+    ->Args({20000, 1})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

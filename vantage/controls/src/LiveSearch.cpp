@@ -248,7 +248,8 @@ bool TLiveSearchMatcher::Matches(std::string_view utf8) const {
   const bool ascii =
       !ascii_.empty() && std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
   if (!ascii)
-    return TLiveSearch::CompareString(pattern_, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
+    return TLiveSearch::CompareString(pattern_,
+                                      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
                                       caseSensitive_, wholeWordOnly_);
   if (wholeWordOnly_ && utf8.empty()) return false;
   if (caseSensitive_) return FindAscii(utf8, ascii_, wholeWordOnly_, [](char c) { return c; });

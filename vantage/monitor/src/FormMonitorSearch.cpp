@@ -102,12 +102,14 @@ bool TFormMonitor::AssignMonitorHookSearchFilterStructure(TMonitorHookSearchFilt
 }
 
 bool TFormMonitor::Filter(int nIndex, const QString &sSearchPattern, const TMonitorHookSearchFilter &mhsf) {
-  return Filter(nIndex,
-                TLiveSearchMatcher(sSearchPattern, mhsf.bSearchOptionCaseSensitive, mhsf.bSearchOptionWholeWordOnly),
-                mhsf);
+  return Filter(
+      nIndex,
+      TLiveSearchMatcher(sSearchPattern, mhsf.bSearchOptionCaseSensitive, mhsf.bSearchOptionWholeWordOnly),
+      mhsf);
 }
 
-bool TFormMonitor::Filter(int nIndex, const TLiveSearchMatcher &matcher, const TMonitorHookSearchFilter &mhsf) {
+bool TFormMonitor::Filter(int nIndex, const TLiveSearchMatcher &matcher,
+                          const TMonitorHookSearchFilter &mhsf) {
   if (!MonitorHook) return false;
   const TMonitorHookData *p = MonitorHook->GetDataDescriptor(nIndex);
   if (!p) return false;
@@ -130,7 +132,8 @@ void TFormMonitor::OnLiveSearch(const QString &pattern, TSearchList &list) {
   const int64_t started = Clock();
   TMonitorHookSearchFilter filter;
   (void)AssignMonitorHookSearchFilterStructure(filter);
-  const TLiveSearchMatcher matcher(pattern, filter.bSearchOptionCaseSensitive, filter.bSearchOptionWholeWordOnly);
+  const TLiveSearchMatcher matcher(pattern, filter.bSearchOptionCaseSensitive,
+                                   filter.bSearchOptionWholeWordOnly);
   const int n = MonitorHook ? MonitorHook->GetDataCount() : 0;
   nFSearchedCount = 0;
   bool progress = false;

@@ -104,15 +104,15 @@ TEST_F(LiveSearchTest, ArrivalsAreTestedByTheSearchsOwnRule) {
   AddWalk(20);
   TFormMonitor &w = Window();
   w.SpeedButtonRecordClick();
-  std::initializer_list<int> every = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+  std::initializer_list<int> every = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                      11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
   struct Row {
     std::initializer_list<int> bits;
     const char *pattern;
   } rows[] = {
-      {every, "Response"},      {{mcType}, "response"},      {{mcType, 22}, "Response"},
-      {{mcType, 23}, "Get"},    {{mcNo}, "2"},               {{mcNo, 23}, "25"},
-      {{mcRequestId}, "102"},   {{mcTime}, ".03"},           {{mcData}, "a1"},
-      {{mcDirection}, "<"},     {{mcCommunity, 22}, "PUB"},  {{mcErrorIndex, 23}, "0"},
+      {every, "Response"}, {{mcType}, "response"}, {{mcType, 22}, "Response"}, {{mcType, 23}, "Get"},
+      {{mcNo}, "2"},       {{mcNo, 23}, "25"},     {{mcRequestId}, "102"},     {{mcTime}, ".03"},
+      {{mcData}, "a1"},    {{mcDirection}, "<"},   {{mcCommunity, 22}, "PUB"}, {{mcErrorIndex, 23}, "0"},
   };
   for (const Row &r : rows) {
     Only(r.bits);
