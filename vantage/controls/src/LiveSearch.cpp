@@ -200,6 +200,62 @@ bool TLiveSearch::CompareString(const QString &pattern, const QString &text, boo
   return wholeWordOnly ? ContainsWholeWord(t, p) : t.indexOf(p) >= 0;
 }
 
+TLiveSearchMatcher::TLiveSearchMatcher(const QString &pattern, bool caseSensitive, bool wholeWordOnly)
+    : pattern_(pattern), caseSensitive_(caseSensitive), wholeWordOnly_(wholeWordOnly) {
+  for (const QChar c : pattern) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80) {
+      ascii_.clear();
+      return;
+    }
+    ascii_ += static_cast<char>(!caseSensitive && u >= 'a' && u <= 'z' ? u - ('a' - 'A') : u);
+  }
+}
+
+namespace {
+
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+bool IsAsciiWordCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Every occurrence of pattern in text (each byte passed through fold), in
+// order, until one has no letter or digit on either side when wholeWord.
+template <typename Fold>
+bool FindAscii(std::string_view text, std::string_view pattern, bool wholeWord, Fold fold) {
+  const size_t m = pattern.size();
+  if (m > text.size()) return false;
+  const char first = pattern[0];
+  for (size_t at = 0, last = text.size() - m; at <= last; ++at) {
+    if (fold(text[at]) != first) continue;
+    size_t i = 1;
+    while (i < m && fold(text[at + i]) == pattern[i]) ++i;
+    if (i < m) continue;
+    if (!wholeWord) return true;
+    const bool before = at == 0 || !IsAsciiWordCharacter(text[at - 1]);
+    const bool after = at + m >= text.size() || !IsAsciiWordCharacter(text[at + m]);
+    if (before && after) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TLiveSearchMatcher::Matches(std::string_view utf8) const {
+  const bool ascii =
+      !ascii_.empty() && std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
+  if (!ascii)
+    return TLiveSearch::CompareString(pattern_,
+                                      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
+                                      caseSensitive_, wholeWordOnly_);
+  if (wholeWordOnly_ && utf8.empty()) return false;
+  if (caseSensitive_) return FindAscii(utf8, ascii_, wholeWordOnly_, [](char c) { return c; });
+  return FindAscii(utf8, ascii_, wholeWordOnly_, AsciiUpper);
+}
+
 bool TLiveSearch::RestartSearch() {
   nFLastSearchFilter.clear();
   ResetSearch();

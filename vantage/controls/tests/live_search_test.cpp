@@ -150,6 +150,9 @@ TEST(LiveSearchTest, BlanksActivateButTheTickResetsAndAllRowsReturn) {
   EXPECT_EQ(w.panel->text(), "");
 }
 
+// From {"aa", "aaa aa"} on, the rows try the matcher's byte-wise comparison
+// of ASCII texts: a later occurrence, overlapping ones, the ends of the
+// text, a non-ASCII neighbour, a text folding longer.
 TEST(LiveSearchTest, TheMatchingRule) {
   struct Case {
     const char *pattern, *text;
@@ -162,13 +165,22 @@ TEST(LiveSearchTest, TheMatchingRule) {
       {"net", "", false, true, false},           {"net", "éneté", false, true, false},
       {"net", "network", false, false, true},    {"NET", "my network", false, false, true},
       {"NET", "my network", true, false, false}, {"straße", "STRASSE", false, false, true},
-      {"abc", "", false, false, false},
+      {"abc", "", false, false, false},          {"aa", "aaa aa", false, true, true},
+      {"aa", "aaa", false, true, false},         {"1", "10 11 1", false, true, true},
+      {"1", "1.3.6", false, true, true},         {"GETN", "GetNext", false, false, true},
+      {"GetN", "getnext", true, false, false},   {"net", "énet", false, true, false},
+      {"ss", "straße", false, false, true},      {"xt)", "(next)", false, false, true},
+      {"ab", "a", false, false, false},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(TLiveSearch::CompareString(QString::fromUtf8(c.pattern), QString::fromUtf8(c.text),
-                                         c.caseSensitive, c.wholeWord),
+  // The matcher, made once for a pattern, finds what CompareString finds.
+  for (const auto &c : cases) {
+    const QString pattern = QString::fromUtf8(c.pattern);
+    EXPECT_EQ(TLiveSearch::CompareString(pattern, QString::fromUtf8(c.text), c.caseSensitive, c.wholeWord),
               c.match)
         << c.pattern << " / " << c.text << " case " << c.caseSensitive << " word " << c.wholeWord;
+    EXPECT_EQ(TLiveSearchMatcher(pattern, c.caseSensitive, c.wholeWord).Matches(c.text), c.match)
+        << c.pattern << " / " << c.text << " case " << c.caseSensitive << " word " << c.wholeWord;
+  }
 }
 
 TEST(LiveSearchTest, WholeWordOnlyFindsNetInMyNetAndNet1ButNotNetwork) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -256,10 +257,7 @@ void TFormMonitor::BuildViews() {
   ApplyListPreferences(*ListViewMonitor);
   auto &model = ListViewMonitor->Model();
   model.SetImageList(&imageListActions_);
-  model.SetTextCallback([this](int row, int column) -> QString {
-    const QStringList texts = RowTexts(row);
-    return column < texts.size() ? texts[column] : QString();
-  });
+  model.SetTextCallback([this](int row, int column) { return CellText(row, column); });
   model.SetImageCallback([this](int row) {
     const TMonitorHookData *p =
         MonitorHook ? MonitorHook->GetDataDescriptor(GetAbsoluteItemIndexFromItemIndependentAndSafe(row))
@@ -519,8 +517,11 @@ void TFormMonitor::TimerUpdateTimer() {
 
 void TFormMonitor::UpdateVisualData() {
   if (!MonitorHook) return;
-  const int previous = nFLastUpdateVisualDataCount;
+  QElapsedTimer clock;
+  clock.start();
+  refreshTimes_ = {};
   const int count = MonitorHook->GetDataCount();
+  refreshTimes_.newPackets = count - nFLastUpdateVisualDataCount;
   nFLastUpdateVisualDataCount = count;
   nFMonitorCounterSnmpAll = count;
   nFMonitorCounters = {
@@ -532,24 +533,40 @@ void TFormMonitor::UpdateVisualData() {
       MonitorHook->nMonitorCounterTraps(),           MonitorHook->nMonitorCounterInforms()};
   auto &model = ListViewMonitor->Model();
   const bool searching = MonitorLiveSearch && MonitorLiveSearch->IsSearchActive();
+  if (count < nFSearchedCount) {
+    // Another window on the hook cleared it: the hits name packets that are
+    // gone, and the packets there are now are new.
+    nFSearchedCount = 0;
+    cachedPacket_ = -1;
+    searchCounters_ = {};
+    if (MonitorLiveSearch) (void)MonitorLiveSearch->ClearData();
+  }
   if (count == 0 && model.RowCount() != 0) {
     cachedPacket_ = -1;
     SetRows(0);
   } else if (!searching && model.RowCount() != count) {
     model.GrowRowCount(count);
-  } else if (searching && !MonitorLiveSearch->IsSearchPending() && count > previous) {
+  } else if (searching && !MonitorLiveSearch->IsSearchPending() && count > nFSearchedCount) {
+    // The packets the hits do not cover yet, by the search's own rule.
     TMonitorHookSearchFilter filter;
     (void)AssignMonitorHookSearchFilterStructure(filter);
+    const TLiveSearchMatcher matcher(MonitorLiveSearch->SearchPattern(), filter.bSearchOptionCaseSensitive,
+                                     filter.bSearchOptionWholeWordOnly);
     auto &hits = const_cast<TSearchList &>(MonitorLiveSearch->SearchList());
     const size_t before = hits.size();
-    for (int i = previous; i < count; ++i)
-      if (Filter(i, MonitorLiveSearch->SearchPattern(), filter)) hits.push_back(i);
+    for (int i = nFSearchedCount; i < count; ++i)
+      if (Filter(i, matcher, filter)) hits.push_back(i);
+    nFSearchedCount = count;
+    refreshTimes_.filterMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     model.GrowRowCount(static_cast<int>(hits.size()));
     if (hits.size() != before)
       (void)MonitorLiveSearch->UpdateSearchStatus(static_cast<int>(hits.size()), QString());
   }
   ListViewMonitor->viewport()->update();
+  refreshTimes_.rowsMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 - refreshTimes_.filterMs;
   RefreshStatusBar();
+  refreshTimes_.statusMs =
+      static_cast<double>(clock.nsecsElapsed()) / 1e6 - refreshTimes_.filterMs - refreshTimes_.rowsMs;
 }
 
 void TFormMonitor::SpeedButtonClearClick() {
@@ -562,6 +579,7 @@ void TFormMonitor::SpeedButtonClearClick() {
   if (MonitorLiveSearch) (void)MonitorLiveSearch->ClearData();
   nFLastSelectedAbsoluteItemIndex = -1;
   nFLastUpdateVisualDataCount = 0;
+  nFSearchedCount = 0;
   UpdateVisualData();
 }
 
@@ -628,14 +646,18 @@ QString TFormMonitor::RowNumberText(int row, int packet) const {
   return QString::number(packet + 1);
 }
 
+QString TFormMonitor::CellText(int row, int shownColumn) const {
+  const TMonitorColumnTexts *texts = TextsOfRow(row);
+  if (!texts || shownColumn < 0 || shownColumn >= static_cast<int>(shownColumns_.size())) return QString();
+  const int c = shownColumns_[static_cast<size_t>(shownColumn)];
+  return c == mcNo ? RowNumberText(row, GetAbsoluteItemIndexFromItemIndependentAndSafe(row))
+                   : QString::fromStdString((*texts)[static_cast<size_t>(c)]);
+}
+
 QStringList TFormMonitor::RowTexts(int row) const {
   QStringList out;
-  const TMonitorColumnTexts *texts = TextsOfRow(row);
-  if (!texts) return out;
-  const int packet = GetAbsoluteItemIndexFromItemIndependentAndSafe(row);
-  for (int c : shownColumns_)
-    out << (c == mcNo ? RowNumberText(row, packet)
-                      : QString::fromStdString((*texts)[static_cast<size_t>(c)]));
+  if (!TextsOfRow(row)) return out;
+  for (int i = 0; i < static_cast<int>(shownColumns_.size()); ++i) out << CellText(row, i);
   return out;
 }
 

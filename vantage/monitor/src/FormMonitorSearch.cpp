@@ -102,16 +102,25 @@ bool TFormMonitor::AssignMonitorHookSearchFilterStructure(TMonitorHookSearchFilt
 }
 
 bool TFormMonitor::Filter(int nIndex, const QString &sSearchPattern, const TMonitorHookSearchFilter &mhsf) {
+  return Filter(
+      nIndex,
+      TLiveSearchMatcher(sSearchPattern, mhsf.bSearchOptionCaseSensitive, mhsf.bSearchOptionWholeWordOnly),
+      mhsf);
+}
+
+bool TFormMonitor::Filter(int nIndex, const TLiveSearchMatcher &matcher,
+                          const TMonitorHookSearchFilter &mhsf) {
   if (!MonitorHook) return false;
   const TMonitorHookData *p = MonitorHook->GetDataDescriptor(nIndex);
   if (!p) return false;
-  TMonitorColumnTexts texts;
-  if (!MonitorHookDataToString(*p, texts)) return false;
-  texts[mcNo] = std::to_string(nIndex + 1);
+  // Only the searched columns' texts are made, in column order, until one matches.
   for (int c = 0; c < kMonitorColumnCount; ++c) {
     if (!mhsf.columns[static_cast<size_t>(c)]) continue;
-    if (TLiveSearch::CompareString(sSearchPattern, QString::fromStdString(texts[static_cast<size_t>(c)]),
-                                   mhsf.bSearchOptionCaseSensitive, mhsf.bSearchOptionWholeWordOnly)) {
+    if (c == mcNo)
+      filterText_ = std::to_string(nIndex + 1);
+    else
+      MonitorColumnText(*p, c, filterText_);
+    if (matcher.Matches(filterText_)) {
       searchCounters_.Count(p->nFSnmpProtocolVersion, p->nFSnmpPacketType);
       return true;
     }
@@ -123,7 +132,10 @@ void TFormMonitor::OnLiveSearch(const QString &pattern, TSearchList &list) {
   const int64_t started = Clock();
   TMonitorHookSearchFilter filter;
   (void)AssignMonitorHookSearchFilterStructure(filter);
+  const TLiveSearchMatcher matcher(pattern, filter.bSearchOptionCaseSensitive,
+                                   filter.bSearchOptionWholeWordOnly);
   const int n = MonitorHook ? MonitorHook->GetDataCount() : 0;
+  nFSearchedCount = 0;
   bool progress = false;
   int shownStep = 0;
   QPointer<TLiveSearch> search(MonitorLiveSearch);
@@ -148,11 +160,14 @@ void TFormMonitor::OnLiveSearch(const QString &pattern, TSearchList &list) {
       }
     }
     if (!MonitorHook || !MonitorHook->GetDataDescriptor(i)) return;
-    if (Filter(i, pattern, filter)) list.push_back(i);
+    if (Filter(i, matcher, filter)) list.push_back(i);
   }
+  // Packets that arrived while it ran are the next refresh's.
+  nFSearchedCount = n;
 }
 
 void TFormMonitor::OnLiveSearchActivateSearch() {
+  nFSearchedCount = 0;
   cachedPacket_ = -1;
   SetRows(0);
   MyWriteClear();

@@ -33,7 +33,12 @@ void TFormMonitor::MyWriteLn(const QString &s) {
 }
 
 void TFormMonitor::MyWriteClear() {
+  // The cleared view is painted with the window's next paint, not at once:
+  // a selection clears the views before it fills them.
+  const bool updates = LogViewHexDump->updatesEnabled();
+  LogViewHexDump->setUpdatesEnabled(false);
   LogViewHexDump->Clear();
+  LogViewHexDump->setUpdatesEnabled(updates);
   hexTexts_.clear();
   hexStyles_.clear();
   sLogViewHexDumpLineText.clear();
@@ -110,16 +115,21 @@ void TFormMonitor::FillDecodedView(const std::vector<TDecodedLine> &lines) {
 }
 
 void TFormMonitor::DumpPacket(const TMonitorHookData *packet) {
+  // The hex dump is painted with the window's next paint, once, with the
+  // new packet's lines (its own repaint would paint the window at once).
+  LogViewHexDump->setUpdatesEnabled(false);
+  LogViewHexDump->Lock();
   MyWriteClear();
   MyWriteClearDecode();
-  if (!packet || !packet->pFPacket.ptr || packet->pFPacket.len == 0) return;
-  TPacketDumpOptions options = DumpOptions();
-  const TPacketDump dump = ::DumpPacket(*packet, options);
-  nFDecodingMode = options.decode.decodingMode;
-  FillDecodedView(dump.decoded);
-  LogViewHexDump->Lock();
-  for (const std::string &line : dump.hex) MyWriteLn(QString::fromStdString(line));
+  if (packet && packet->pFPacket.ptr && packet->pFPacket.len != 0) {
+    TPacketDumpOptions options = DumpOptions();
+    const TPacketDump dump = ::DumpPacket(*packet, options);
+    nFDecodingMode = options.decode.decodingMode;
+    FillDecodedView(dump.decoded);
+    for (const std::string &line : dump.hex) MyWriteLn(QString::fromStdString(line));
+  }
   LogViewHexDump->Unlock();
+  LogViewHexDump->setUpdatesEnabled(true);
 }
 
 void TFormMonitor::SetRows(int rows) {

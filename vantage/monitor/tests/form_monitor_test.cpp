@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "monitor/FormMonitorPropertiesDlg.h"
 #include "monitor/MonitorPreferences.h"
 #include "monitor_window_fixture.h"
+#include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/KxListView.h"
 
 namespace {
@@ -286,6 +288,30 @@ TEST_F(MonitorWindowTest, TwoWindowsOnOneHookAndClear) {
   other.TimerUpdateTimer();  // paused: no refresh
   EXPECT_EQ(other.RowCount(), 0);
   EXPECT_EQ(other.StatusPanelText(0), "Paused");
+}
+
+// The other window on the hook clears it while this one's search is active:
+// the hits of the packets that went are dropped and the new packets are
+// tested from the first.
+TEST_F(MonitorWindowTest, ClearedByTheOtherWindowWhileSearching) {
+  AddWalk(10);
+  TFormMonitor &w = Window();
+  TFormMonitor other;
+  other.MonitorHook = hook_.get();
+  other.show();
+  w.SpeedButtonRecordClick();
+  for (int b = 0; b < 24; ++b) (void)w.LiveSearch()->SetSearchFilterOption(b, b == mcType);
+  w.SearchEdit->setText("Response");
+  (void)w.LiveSearch()->RestartSearchNoDelay();
+  ASSERT_EQ(w.RowCount(), 5);
+  other.SpeedButtonClearClick();
+  AddWalk(4);
+  w.TimerUpdateTimer();
+  ASSERT_EQ(w.RowCount(), 2);
+  EXPECT_EQ(w.GetAbsoluteItemIndexFromItemIndependentAndSafe(0), 1);
+  EXPECT_EQ(w.GetAbsoluteItemIndexFromItemIndependentAndSafe(1), 3);
+  EXPECT_EQ(w.LiveSearchCounters().response, 2);
+  EXPECT_EQ(w.PanelSearchStatus->text(), "2 Messages");
 }
 
 TEST_F(MonitorWindowTest, RecordingFollowsTheEngineHook) {

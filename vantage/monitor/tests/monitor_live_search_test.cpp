@@ -97,6 +97,77 @@ TEST_F(LiveSearchTest, CountersBalloonAndArrivals) {
   EXPECT_EQ(Window().GetAbsoluteItemIndexFromItemIndependentAndSafe(13), 27);
 }
 
+// A packet that arrives after the search ran is tested by the same rule as
+// the ones the search tested: the list and the counters after a refresh are
+// those of a new search over all the packets.
+TEST_F(LiveSearchTest, ArrivalsAreTestedByTheSearchsOwnRule) {
+  AddWalk(20);
+  TFormMonitor &w = Window();
+  w.SpeedButtonRecordClick();
+  std::initializer_list<int> every = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                      11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+  struct Row {
+    std::initializer_list<int> bits;
+    const char *pattern;
+  } rows[] = {
+      {every, "Response"}, {{mcType}, "response"}, {{mcType, 22}, "Response"}, {{mcType, 23}, "Get"},
+      {{mcNo}, "2"},       {{mcNo, 23}, "25"},     {{mcRequestId}, "102"},     {{mcTime}, ".03"},
+      {{mcData}, "a1"},    {{mcDirection}, "<"},   {{mcCommunity, 22}, "PUB"}, {{mcErrorIndex, 23}, "0"},
+  };
+  for (const Row &r : rows) {
+    Only(r.bits);
+    Search("");
+    Search(r.pattern);
+    AddWalk(7);
+    w.TimerUpdateTimer();
+    const std::vector<int> arrived = ShownPackets();
+    const QString balloon = w.LiveSearch()->BalloonHint();
+    Search("");
+    Search(r.pattern);
+    EXPECT_EQ(arrived, ShownPackets()) << r.pattern;
+    EXPECT_EQ(balloon, w.LiveSearch()->BalloonHint()) << r.pattern;
+  }
+}
+
+// Packets captured after the last refresh are in the search's hits: the
+// next refresh does not test and list them a second time.
+TEST_F(LiveSearchTest, PacketsTheSearchCoveredAreNotListedTwice) {
+  AddWalk(10);
+  TFormMonitor &w = Window();
+  w.SpeedButtonRecordClick();
+  w.TimerUpdateTimer();
+  AddWalk(4);  // not refreshed yet
+  Only({mcType});
+  Search("Response");
+  w.TimerUpdateTimer();
+  EXPECT_EQ(ShownPackets(), (std::vector<int>{1, 3, 5, 7, 9, 11, 13}));
+  EXPECT_EQ(w.PanelSearchStatus->text(), "7 Messages");
+  EXPECT_EQ(w.LiveSearchCounters().response, 7);
+}
+
+// A refresh while a long search runs (its events let the timer in) leaves
+// the packets that arrived meanwhile to the refresh after the search.
+TEST_F(LiveSearchTest, PacketsArrivingDuringTheSearchAreTestedAfterIt) {
+  AddWalk(300);
+  TFormMonitor &w = Window();
+  w.SpeedButtonRecordClick();
+  int readings = 0;
+  w.Clock = [&] {
+    if (++readings == 3) {  // at packet 100
+      (void)hook_->AddDataDescriptor(MakePacket(300, 2, 161, 1));
+      (void)hook_->AddDataDescriptor(MakePacket(301, 2, 162, 2));
+      w.TimerUpdateTimer();
+    }
+    return int64_t{0};
+  };
+  Only({mcType});
+  Search("Response");
+  EXPECT_EQ(w.RowCount(), 150);
+  w.TimerUpdateTimer();
+  EXPECT_EQ(w.RowCount(), 151);
+  EXPECT_EQ(w.GetAbsoluteItemIndexFromItemIndependentAndSafe(150), 301);
+}
+
 TEST_F(LiveSearchTest, ClearingTheSearchSelectsTheLastPacketAgain) {
   AddWalk(30);
   TFormMonitor &w = Window();

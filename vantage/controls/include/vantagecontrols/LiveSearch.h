@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kxqt/ImageList.h"
@@ -45,6 +46,25 @@ struct TSearchStatusText {
 [[nodiscard]] std::optional<TSearchStatusText> SearchStatusText(int results, const QString &extendedInfo,
                                                                 const QString &itemName,
                                                                 const QString &itemNamePlural);
+
+// One pattern tested against many texts by the rule of
+// TLiveSearch::CompareString. The pattern's folded form is made once; a
+// UTF-8 text of plain ASCII, against an ASCII pattern, is compared byte by
+// byte with no conversion and no allocation; any other text goes through
+// CompareString itself, so the results are the same.
+class TLiveSearchMatcher {
+ public:
+  TLiveSearchMatcher(const QString &pattern, bool caseSensitive, bool wholeWordOnly);
+  [[nodiscard]] bool Matches(std::string_view utf8) const;
+
+ private:
+  QString pattern_;
+  bool caseSensitive_;
+  bool wholeWordOnly_;
+  // The pattern's bytes (upper-case unless case-sensitive); empty when the
+  // pattern is empty or not plain ASCII.
+  std::string ascii_;
+};
 
 class TLiveSearch : public QObject {
  public:

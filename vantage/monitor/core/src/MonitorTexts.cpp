@@ -2,7 +2,6 @@
 #include "monitor/MonitorTexts.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 
 #include "common/TimeStamps.h"
@@ -106,26 +105,43 @@ void MonitorDateTimeTexts(uint32_t dateTime, int32_t reserved1, std::string &dat
   date.clear();
   time.clear();
   if (dateTime == 0) return;
-  // The value counts local time as if it were UTC.
-  const std::time_t seconds = static_cast<std::time_t>(dateTime);
-  std::tm tm{};
-  gmtime_r(&seconds, &tm);
+  // Packets come many to a second: the texts of the last second are kept
+  // (for the formats they were made with) and only the milliseconds change.
+  struct TSecondTexts {
+    uint32_t seconds = 0;
+    TFormatSettings formats;
+    std::string date, time;
+    size_t fractionAt = 0;  // before " AM" or " PM" in a 12-hour format, else at the end
+  };
+  thread_local TSecondTexts last;
   const TFormatSettings formats = FormatSettings();
-  date = FormatTime(formats.ShortDateFormat.empty() ? "%x" : formats.ShortDateFormat.c_str(), tm);
-  time = FormatTime(formats.LongTimeFormat.empty() ? "%X" : formats.LongTimeFormat.c_str(), tm);
+  if (last.seconds != dateTime || last.formats.ShortDateFormat != formats.ShortDateFormat ||
+      last.formats.LongTimeFormat != formats.LongTimeFormat) {
+    // The value counts local time as if it were UTC.
+    const std::time_t seconds = static_cast<std::time_t>(dateTime);
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    last.date = FormatTime(formats.ShortDateFormat.empty() ? "%x" : formats.ShortDateFormat.c_str(), tm);
+    last.time = FormatTime(formats.LongTimeFormat.empty() ? "%X" : formats.LongTimeFormat.c_str(), tm);
+    last.fractionAt = last.time.size();
+    for (const char *marker : {" AM", " PM"}) {
+      const size_t at = last.time.find(marker);
+      if (at != std::string::npos) {
+        last.fractionAt = at;
+        break;
+      }
+    }
+    last.formats = formats;
+    last.seconds = dateTime;
+  }
+  date = last.date;
+  time = last.time;
   if (!(reserved1 & kMonitorMillisecondsValid)) return;
   int ms = reserved1 & 0x3FF;
   if (ms >= 1000) ms = 0;
-  char fraction[8];
-  std::snprintf(fraction, sizeof fraction, ".%03d", ms);
-  for (const char *marker : {" AM", " PM"}) {
-    const size_t at = time.find(marker);
-    if (at != std::string::npos) {
-      time.insert(at, fraction);
-      return;
-    }
-  }
-  time += fraction;
+  const char fraction[] = {'.', static_cast<char>('0' + ms / 100), static_cast<char>('0' + ms / 10 % 10),
+                           static_cast<char>('0' + ms % 10)};
+  time.insert(last.fractionAt, fraction, sizeof fraction);
 }
 
 std::string MonitorOctetsText(const smiOCTETS &octets) {
@@ -146,36 +162,84 @@ std::string MonitorDataText(const smiOCTETS &packet) {
   return text;
 }
 
+void MonitorColumnText(const TMonitorHookData &p, int column, std::string &text) {
+  const bool v3 = p.nFSnmpProtocolVersion == 3;
+  const bool bulk = p.nFSnmpPacketType == 165;
+  const auto number = [&text](auto value) { text = std::to_string(value); };
+  text.clear();
+  switch (column) {
+    case mcDate:
+    case mcTime: {
+      thread_local std::string other;
+      MonitorDateTimeTexts(p.dwFDateTime, p.nFReserved1, column == mcDate ? text : other,
+                           column == mcDate ? other : text);
+      break;
+    }
+    case mcDirection:
+      text = MonitorDirectionText(p.nFDirection);
+      break;
+    case mcVersion:
+      text = MonitorVersionText(p.nFSnmpProtocolVersion);
+      break;
+    case mcType:
+      text = MonitorPacketTypeText(p.nFSnmpPacketType);
+      break;
+    case mcSourceAddress:
+      OctetsToText(&text, p.pFSourceAddress, false, true, false);
+      break;
+    case mcSourcePort:
+      number(p.nFSourcePort);
+      break;
+    case mcDestinationAddress:
+      OctetsToText(&text, p.pFDestAddress, false, true, false);
+      break;
+    case mcDestinationPort:
+      number(p.nFDestPort);
+      break;
+    case mcTransport:
+      text = MonitorTransportText(p.nFTlType, p.nFTlDomain);
+      break;
+    case mcCommunity:
+      if (!v3) OctetsToText(&text, p.pFCommunity, false, true, false);
+      break;
+    case mcRequestId:
+      number(p.dwFRequestId);
+      break;
+    case mcMessageId:
+      if (v3 && p.dwFMessageId != 0) number(p.dwFMessageId);
+      break;
+    // A v1 trap has no error fields; a GetBulk has its two fields instead.
+    case mcErrorStatus:
+      if (!bulk && !p.bFSnmpV1Trap) number(p.nFErrorStatus);
+      break;
+    case mcErrorIndex:
+      if (!bulk && !p.bFSnmpV1Trap) number(p.nFErrorIndex);
+      break;
+    case mcNonRepeaters:
+      if (bulk) number(p.nFNonRepeaters);
+      break;
+    case mcMaxRepetitions:
+      if (bulk) number(p.nFMaxRepetitions);
+      break;
+    case mcGenericTrap:
+      if (p.bFSnmpV1Trap) number(p.nFTrapGenericType);
+      break;
+    case mcSpecificTrap:
+      if (p.bFSnmpV1Trap) number(p.nFTrapSpecificType);
+      break;
+    case mcSize:
+      number(p.pFPacket.ptr ? p.pFPacket.len : 0);
+      break;
+    case mcData:
+      text = MonitorDataText(p.pFPacket);
+      break;
+    default:  // mcNo: the window numbers its rows
+      break;
+  }
+}
+
 bool MonitorHookDataToString(const TMonitorHookData &p, TMonitorColumnTexts &texts) {
-  for (std::string &t : texts) t.clear();
-  MonitorDateTimeTexts(p.dwFDateTime, p.nFReserved1, texts[mcDate], texts[mcTime]);
-  texts[mcDirection] = MonitorDirectionText(p.nFDirection);
-  texts[mcVersion] = MonitorVersionText(p.nFSnmpProtocolVersion);
-  texts[mcType] = MonitorPacketTypeText(p.nFSnmpPacketType);
-  texts[mcSourceAddress] = MonitorOctetsText(p.pFSourceAddress);
-  texts[mcSourcePort] = std::to_string(p.nFSourcePort);
-  texts[mcDestinationAddress] = MonitorOctetsText(p.pFDestAddress);
-  texts[mcDestinationPort] = std::to_string(p.nFDestPort);
-  texts[mcTransport] = MonitorTransportText(p.nFTlType, p.nFTlDomain);
-  if (p.nFSnmpProtocolVersion != 3) texts[mcCommunity] = MonitorOctetsText(p.pFCommunity);
-  texts[mcRequestId] = std::to_string(p.dwFRequestId);
-  if (p.nFSnmpProtocolVersion == 3 && p.dwFMessageId != 0)
-    texts[mcMessageId] = std::to_string(p.dwFMessageId);
-  if (p.nFSnmpPacketType == 165) {
-    texts[mcNonRepeaters] = std::to_string(p.nFNonRepeaters);
-    texts[mcMaxRepetitions] = std::to_string(p.nFMaxRepetitions);
-  } else {
-    texts[mcErrorStatus] = std::to_string(p.nFErrorStatus);
-    texts[mcErrorIndex] = std::to_string(p.nFErrorIndex);
-  }
-  if (p.bFSnmpV1Trap) {
-    texts[mcGenericTrap] = std::to_string(p.nFTrapGenericType);
-    texts[mcSpecificTrap] = std::to_string(p.nFTrapSpecificType);
-    texts[mcErrorStatus].clear();
-    texts[mcErrorIndex].clear();
-  }
-  texts[mcSize] = std::to_string(p.pFPacket.ptr ? p.pFPacket.len : 0);
-  texts[mcData] = MonitorDataText(p.pFPacket);
+  for (int c = 0; c < kMonitorColumnCount; ++c) MonitorColumnText(p, c, texts[static_cast<size_t>(c)]);
   return true;
 }
 

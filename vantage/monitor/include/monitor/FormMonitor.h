@@ -45,6 +45,15 @@ struct TMonitorHookSearchFilter {
   bool bSearchOptionWholeWordOnly = false;
 };
 
+// How long the last refresh took in its parts: testing the new packets
+// against an active live search, growing the list's rows, the status bar.
+struct TMonitorRefreshTimes {
+  double filterMs = 0;
+  double rowsMs = 0;
+  double statusMs = 0;
+  int newPackets = 0;
+};
+
 // The window's view options and columns (what the options dialog edits).
 struct TMonitorViewOptions {
   bool bFDisplayHexDumpWindow = true;
@@ -71,6 +80,7 @@ class TFormMonitor : public QWidget, public IMonitorRecordingListener {
   [[nodiscard]] TMonitorHook *ListenerMonitorHook() const override { return MonitorHook; }
   void UpdateVisualData();
   void TimerUpdateTimer();
+  [[nodiscard]] const TMonitorRefreshTimes &LastRefreshTimes() const { return refreshTimes_; }
   void SpeedButtonRecordClick();
   void SpeedButtonPauseClick();
   void SpeedButtonClearClick();
@@ -136,6 +146,8 @@ class TFormMonitor : public QWidget, public IMonitorRecordingListener {
   [[nodiscard]] TLiveSearch *LiveSearch() const { return MonitorLiveSearch; }
   bool AssignMonitorHookSearchFilterStructure(TMonitorHookSearchFilter &mhsf) const;
   bool Filter(int nIndex, const QString &sSearchPattern, const TMonitorHookSearchFilter &mhsf);
+  // The same test with the pattern prepared once for many packets.
+  bool Filter(int nIndex, const TLiveSearchMatcher &matcher, const TMonitorHookSearchFilter &mhsf);
   void UpdateMessages(bool bRestartSearch);
   void SelectAbsoluteItemIndexOrFirstOne(int nAbsoluteItemIndex);
   [[nodiscard]] const TLiveSearchCounters &LiveSearchCounters() const { return searchCounters_; }
@@ -196,6 +208,8 @@ class TFormMonitor : public QWidget, public IMonitorRecordingListener {
   void FillDecodedView(const std::vector<TDecodedLine> &lines);
   void RefreshStatusBar();
   const TMonitorColumnTexts *TextsOfRow(int row) const;
+  // The text of a row in its shown column (0: the first shown).
+  QString CellText(int row, int shownColumn) const;
   void OnLiveSearch(const QString &pattern, TSearchList &list);
   void OnLiveSearchActivateSearch();
   void OnLiveSearchResetSearch();
@@ -218,6 +232,11 @@ class TFormMonitor : public QWidget, public IMonitorRecordingListener {
   TLiveSearchCounters searchCounters_;
   int nFLastSelectedAbsoluteItemIndex = -1;
   int nFLastUpdateVisualDataCount = 0;
+  // The packets an active search's hits cover: the search covers those
+  // there were when it ran, each refresh the ones that arrived since.
+  int nFSearchedCount = 0;
+  TMonitorRefreshTimes refreshTimes_;
+  std::string filterText_;
   bool bFDisplayHexDumpWindow = true;
   bool bFDisplayDecoderWindow = true;
   bool bFDisplaySnmpV3Parameters = true;

@@ -50,6 +50,9 @@ struct TMonitorColumnInfo {
 // The column texts of one packet ("No" stays empty: the window numbers rows).
 using TMonitorColumnTexts = std::array<std::string, kMonitorColumnCount>;
 bool MonitorHookDataToString(const TMonitorHookData &packet, TMonitorColumnTexts &texts);
+// The text of one column of a packet, the same as MonitorHookDataToString's,
+// into text (its buffer is reused: testing many packets allocates little).
+void MonitorColumnText(const TMonitorHookData &packet, int column, std::string &text);
 
 [[nodiscard]] std::string MonitorDirectionText(int direction);
 [[nodiscard]] std::string MonitorVersionText(int version);
