@@ -65,16 +65,16 @@ void ApplyMainWindowVistaStyle(TZormVT32 &w) {
   controls.nGeneralVistaTreeViewStyle = p.nGeneralVistaTreeViewStyle();
   SetControlPreferences(controls);
   const TListViewStylePreferences lists = ListStylePreferences(p);
-  std::vector<QTreeWidget *> moduleLists;
+  std::vector<QAbstractItemView *> moduleLists;
   for (const char *name :
        {"ListViewLoadedMibModules", "ListViewRegisteredMibModules", "ListViewRegisteredMibGroups"})
-    if (auto *list = w.findChild<QTreeWidget *>(name)) moduleLists.push_back(list);
+    if (auto *list = w.findChild<QAbstractItemView *>(name)) moduleLists.push_back(list);
   if (!p.bIsWindowsVista()) {
-    for (QTreeWidget *list : moduleLists) ApplyListViewHotTrack(list, lists);
+    for (QAbstractItemView *list : moduleLists) ApplyListViewHotTrack(list, lists);
     return;
   }
   if (w.TreeView()) ApplyTreeViewStyle(*w.TreeView(), p.nGeneralVistaTreeViewStyle());
-  for (QTreeWidget *list : moduleLists) ApplyListViewExplorerStyle(list, lists);
+  for (QAbstractItemView *list : moduleLists) ApplyListViewExplorerStyle(list, lists);
   QFont windowFont = w.font();
   SetSystemUiFont(windowFont, p.bGeneralVistaDefaultUiFont());
   w.setFont(windowFont);

@@ -77,9 +77,10 @@ class TLinePen {
   int h_ = 0, ascent_ = 0, y_;
 };
 
-QImage ItemIcon(const QTreeWidgetItem *item) {
-  const QIcon icon = item->icon(0);
-  return icon.isNull() ? QImage() : icon.pixmap(32, 32).toImage();
+// The picture of a list row.
+QImage RowIcon(const TMibModuleListView &list, int row) {
+  const QVariant picture = list.Model().index(row, 0).data(Qt::DecorationRole);
+  return picture.canConvert<QPixmap>() ? picture.value<QPixmap>().toImage() : QImage();
 }
 
 QImage TreeImage(const kx::qt::ImageList &images, int image, int overlay) {
@@ -319,14 +320,13 @@ bool TZormVT32::PrintPreviewArbor(TFormPrintPreview &form, bool fullTree) {
   pen.Down();
   pen.Text(left, QStringLiteral("MIB modules:"));
   pen.Down();
-  if (ListViewLoadedMibModules->topLevelItemCount() == 0) {
+  if (ListViewLoadedMibModules->RowCount() == 0) {
     NoModules(pen);
   } else {
-    for (int i = 0; i < ListViewLoadedMibModules->topLevelItemCount(); ++i) {
-      const QTreeWidgetItem *item = ListViewLoadedMibModules->topLevelItem(i);
-      pen.Icon(left + h, ItemIcon(item));
+    for (int i = 0; i < ListViewLoadedMibModules->RowCount(); ++i) {
+      pen.Icon(left + h, RowIcon(*ListViewLoadedMibModules, i));
       pen.Break();
-      pen.Text(left + h + h * 3 / 2, item->text(0));
+      pen.Text(left + h + h * 3 / 2, ListViewLoadedMibModules->RowText(i));
       pen.Down();
     }
   }
@@ -370,7 +370,7 @@ bool TZormVT32::PrintPreviewArbor(TFormPrintPreview &form, bool fullTree) {
 }
 
 bool TZormVT32::PrintPreviewMibModules(TFormPrintPreview &form, bool selectedOnly) {
-  if (selectedOnly && ListViewLoadedMibModules->selectedItems().isEmpty()) {
+  if (selectedOnly && ListViewLoadedMibModules->SelectedRows().empty()) {
     PrintMessage(QStringLiteral("Nothing is selected for printing."));
     return false;
   }
@@ -384,16 +384,16 @@ bool TZormVT32::PrintPreviewMibModules(TFormPrintPreview &form, bool selectedOnl
   const QString rootLabel = QStringLiteral("Root OID:");
   const int labelX = left + 2 * h + h;
   const int valueX = labelX + pen.Canvas().fontMetrics().horizontalAdvance(rootLabel) + h;
-  for (int i = 0; i < ListViewLoadedMibModules->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem *item = ListViewLoadedMibModules->topLevelItem(i);
-    if (selectedOnly && !item->isSelected()) continue;
-    pen.Icon(left + h, ItemIcon(item));
+  for (int i = 0; i < ListViewLoadedMibModules->RowCount(); ++i) {
+    if (selectedOnly && !ListViewLoadedMibModules->IsRowSelected(i)) continue;
+    const QString module = ListViewLoadedMibModules->RowText(i);
+    pen.Icon(left + h, RowIcon(*ListViewLoadedMibModules, i));
     pen.Break();
-    pen.Text(left + h + h * 3 / 2, item->text(0));
+    pen.Text(left + h + h * 3 / 2, module);
     pen.Down();
     pen.Break();
     TModuleInfoTexts info;
-    if (!FetchModuleInfoTexts(item->text(0).toStdString(), &info)) continue;
+    if (!FetchModuleInfoTexts(module.toStdString(), &info)) continue;
     const hVltNode root = info.rootOid.empty() ? nullptr : FindMibNodeForOidTextEx(info.rootOid, true);
     const std::string rootName = root ? MibNodeName(root) : std::string();
     const std::pair<QString, std::string> lines[] = {
@@ -409,7 +409,7 @@ bool TZormVT32::PrintPreviewMibModules(TFormPrintPreview &form, bool selectedOnl
     }
     pen.Down(0.5);
   }
-  if (ListViewLoadedMibModules->topLevelItemCount() == 0) NoModules(pen);
+  if (ListViewLoadedMibModules->RowCount() == 0) NoModules(pen);
   return true;
 }
 

@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -32,107 +32,152 @@ namespace {
 enum : int { kRefreshImage = 1, kUnloadImage = 2, kLoadImage = 3, kUnloadAllImage = 4, kLoadAllImage = 5 };
 // Picture numbers of the tree's image list used by the rows.
 enum : int { kModuleImage = 16, kNoModulesImage = 12, kGroupImage = 31 };
-// The data role holding the entry a row shows (module or group index).
-constexpr int kEntryRole = Qt::UserRole + 1;
 
-// A module list: drags its rows under its own name, takes drops from the
-// lists it is told, and paints its empty area striped when a search found
-// nothing in it.
-class TMibModuleListView : public QTreeWidget {
+// The model of a module list: the owner-data model whose rows drag under
+// the list's name, and which counts the texts its view asks for.
+class TMibModuleListModel final : public kx::qt::OwnerDataListModel {
  public:
-  using QTreeWidget::QTreeWidget;
+  explicit TMibModuleListModel(QWidget *list) : kx::qt::OwnerDataListModel(list), list_(list) {}
 
-  std::vector<QString> acceptFrom;  // object names of the lists it takes rows from
-  std::function<void()> dropped;
-  // A double-click while the list has no rows.
-  std::function<void()> emptyDoubleClick;
-  bool striped = false;
+  mutable int64_t textRequests = 0;
 
- protected:
+  QVariant data(const QModelIndex &index, int role) const override {
+    if (role == Qt::DisplayRole) ++textRequests;
+    return kx::qt::OwnerDataListModel::data(index, role);
+  }
+  Qt::ItemFlags flags(const QModelIndex &index) const override {
+    Qt::ItemFlags flags = kx::qt::OwnerDataListModel::flags(index);
+    return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags;
+  }
+  Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
   QStringList mimeTypes() const override { return {QString::fromUtf8(kMibListDragFormat)}; }
-  QMimeData *mimeData(const QList<QTreeWidgetItem *> &) const override {
+  QMimeData *mimeData(const QModelIndexList &) const override {
     auto *data = new QMimeData;
-    data->setData(QString::fromUtf8(kMibListDragFormat), objectName().toUtf8());
+    data->setData(QString::fromUtf8(kMibListDragFormat), list_->objectName().toUtf8());
     return data;
-  }
-  void dragEnterEvent(QDragEnterEvent *event) override { Accept(event); }
-  void dragMoveEvent(QDragMoveEvent *event) override { Accept(event); }
-  void dropEvent(QDropEvent *event) override {
-    if (!Accepts(event)) {
-      event->ignore();
-      return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    if (dropped) dropped();
-  }
-  void mouseDoubleClickEvent(QMouseEvent *event) override {
-    if (topLevelItemCount() == 0 && emptyDoubleClick) {
-      emptyDoubleClick();
-      return;
-    }
-    QTreeWidget::mouseDoubleClickEvent(event);
-  }
-  void paintEvent(QPaintEvent *event) override {
-    QTreeWidget::paintEvent(event);
-    if (!striped) return;
-    int top = 0;
-    if (topLevelItemCount() > 0) top = visualItemRect(topLevelItem(topLevelItemCount() - 1)).bottom() + 1;
-    QPainter painter(viewport());
-    const QRect empty(0, std::max(top, 0), viewport()->width(), viewport()->height() - std::max(top, 0));
-    painter.fillRect(empty, QBrush(palette().color(QPalette::Midlight), Qt::BDiagPattern));
   }
 
  private:
-  [[nodiscard]] bool Accepts(const QDropEvent *event) const {
-    const QMimeData *data = event->mimeData();
-    if (!data || !data->hasFormat(QString::fromUtf8(kMibListDragFormat))) return false;
-    const QString from = QString::fromUtf8(data->data(QString::fromUtf8(kMibListDragFormat)));
-    // A drag from another program that names one of these lists is not ours.
-    if (event->source() && event->source()->objectName() != from) return false;
-    return std::find(acceptFrom.begin(), acceptFrom.end(), from) != acceptFrom.end();
-  }
-  template <typename Event>
-  void Accept(Event *event) {
-    if (Accepts(event)) {
-      event->setDropAction(Qt::CopyAction);
-      event->accept();
-    } else {
-      event->ignore();
-    }
-  }
+  QWidget *list_;
 };
 
-TMibModuleListView *ModuleList(QWidget *parent, const QString &name, const QStringList &headers) {
-  auto *list = new TMibModuleListView(parent);
-  list->setObjectName(name);
-  list->setHeaderLabels(headers);
-  list->setRootIsDecorated(false);
-  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list->setUniformRowHeights(true);
-  list->setSortingEnabled(false);
-  list->setDragEnabled(true);
-  list->setAcceptDrops(true);
-  list->setDragDropMode(QAbstractItemView::DragDrop);
-  list->setDefaultDropAction(Qt::CopyAction);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->setContextMenuPolicy(Qt::CustomContextMenu);
-  list->header()->setSectionsClickable(true);
-  return list;
-}
-
-std::vector<std::string> SelectedTexts(const QTreeWidget *list) {
+std::vector<std::string> SelectedTexts(const TMibModuleListView *list) {
   std::vector<std::string> names;
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    if (list->topLevelItem(i)->isSelected()) names.push_back(list->topLevelItem(i)->text(0).toStdString());
+  for (int row : list->SelectedRows()) names.push_back(list->RowText(row).toStdString());
   return names;
 }
 
-void SetStriped(QTreeWidget *list, bool striped) {
-  if (auto *view = dynamic_cast<TMibModuleListView *>(list)) view->striped = striped;
+}  // namespace
+
+// ---- the module list view -------------------------------------------------------
+
+TMibModuleListView::TMibModuleListView(QWidget *parent, const QString &name,
+                                       std::vector<kx::qt::ListColumn> columns)
+    : kx::qt::OwnerDataListView(parent) {
+  setObjectName(name);
+  auto *model = new TMibModuleListModel(this);
+  model->SetColumns(std::move(columns));
+  SetListModel(model);
+  SetStripedEmptyArea(false);
+  header()->setStretchLastSection(true);
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::CopyAction);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
-}  // namespace
+TMibModuleListView::~TMibModuleListView() = default;
+
+kx::qt::OwnerDataListModel &TMibModuleListView::Model() const {
+  return *ListModel();
+}
+
+int TMibModuleListView::RowCount() const {
+  return ListModel()->RowCount();
+}
+
+QString TMibModuleListView::RowText(int row, int column) const {
+  return ListModel()->index(row, column).data().toString();
+}
+
+int TMibModuleListView::FindRow(const QString &text) const {
+  for (int row = 0; row < RowCount(); ++row)
+    if (RowText(row) == text) return row;
+  return -1;
+}
+
+bool TMibModuleListView::IsRowSelected(int row) const {
+  return selectionModel() && selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+void TMibModuleListView::SelectRow(int row, bool only) {
+  const QModelIndex index = ListModel()->index(row, 0);
+  if (!index.isValid()) return;
+  QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+  if (only) flags |= QItemSelectionModel::Clear;
+  selectionModel()->setCurrentIndex(index, flags);
+}
+
+int TMibModuleListView::SelectedCurrentRow() const {
+  const int row = currentIndex().row();
+  return row >= 0 && IsRowSelected(row) ? row : -1;
+}
+
+int64_t TMibModuleListView::TextRequests() const {
+  return static_cast<const TMibModuleListModel *>(ListModel())->textRequests;
+}
+
+bool TMibModuleListView::Accepts(const QDropEvent *event) const {
+  const QMimeData *data = event->mimeData();
+  if (!data || !data->hasFormat(QString::fromUtf8(kMibListDragFormat))) return false;
+  const QString from = QString::fromUtf8(data->data(QString::fromUtf8(kMibListDragFormat)));
+  // A drag from another program that names one of these lists is not ours.
+  if (event->source() && event->source()->objectName() != from) return false;
+  return std::find(acceptFrom.begin(), acceptFrom.end(), from) != acceptFrom.end();
+}
+
+void TMibModuleListView::dragEnterEvent(QDragEnterEvent *event) {
+  dragMoveEvent(event);
+}
+
+void TMibModuleListView::dragMoveEvent(QDragMoveEvent *event) {
+  if (Accepts(event)) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TMibModuleListView::dropEvent(QDropEvent *event) {
+  if (!Accepts(event)) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  if (dropped) dropped();
+}
+
+void TMibModuleListView::mouseDoubleClickEvent(QMouseEvent *event) {
+  if (RowCount() == 0 && emptyDoubleClick) {
+    emptyDoubleClick();
+    return;
+  }
+  kx::qt::OwnerDataListView::mouseDoubleClickEvent(event);
+}
+
+void TMibModuleListView::paintEvent(QPaintEvent *event) {
+  kx::qt::OwnerDataListView::paintEvent(event);
+  if (!striped) return;
+  int top = 0;
+  if (RowCount() > 0) top = visualRect(ListModel()->index(RowCount() - 1, 0)).bottom() + 1;
+  QPainter painter(viewport());
+  const QRect empty(0, std::max(top, 0), viewport()->width(), viewport()->height() - std::max(top, 0));
+  painter.fillRect(empty, QBrush(palette().color(QPalette::Midlight), Qt::BDiagPattern));
+}
 
 QWidget *TZormVT32::BuildMibPage() {
   auto *page = new QWidget;
@@ -152,11 +197,13 @@ QWidget *TZormVT32::BuildMibPage() {
   layout->addWidget(panel, 1);
   auto *loaded = new QGroupBox(QStringLiteral(" &Loaded MIB modules "), panel);
   auto *loadedLayout = new QVBoxLayout(loaded);
-  ListViewLoadedMibModules =
-      ModuleList(loaded, QStringLiteral("ListViewLoadedMibModules"),
-                 {QStringLiteral("Module identity"), QStringLiteral("Root OID"), QStringLiteral("Nodes"),
-                  QStringLiteral("Size"), QStringLiteral("Path")});
-  ListViewLoadedMibModules->setColumnWidth(0, Scale(120));
+  const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+  ListViewLoadedMibModules = new TMibModuleListView(loaded, QStringLiteral("ListViewLoadedMibModules"),
+                                                    {{QStringLiteral("Module identity"), Scale(120)},
+                                                     {QStringLiteral("Root OID")},
+                                                     {QStringLiteral("Nodes"), 100, right},
+                                                     {QStringLiteral("Size"), 100, right},
+                                                     {QStringLiteral("Path")}});
   loadedLayout->addWidget(ListViewLoadedMibModules);
 
   auto *divider = new TMibListSplitterPanel(panel);
@@ -185,13 +232,15 @@ QWidget *TZormVT32::BuildMibPage() {
   buttons->addStretch(1);
 
   PageControlMibs = new QTabWidget(panel);
-  ListViewRegisteredMibModules = ModuleList(PageControlMibs, QStringLiteral("ListViewRegisteredMibModules"),
-                                            {QStringLiteral("Module identity")});
-  ListViewRegisteredMibModules->setColumnWidth(0, Scale(200));
+  ListViewRegisteredMibModules =
+      new TMibModuleListView(PageControlMibs, QStringLiteral("ListViewRegisteredMibModules"),
+                             {{QStringLiteral("Module identity"), Scale(200)}});
   PageControlMibs->addTab(ListViewRegisteredMibModules, QStringLiteral("MIB M&odules"));
-  ListViewRegisteredMibGroups = ModuleList(PageControlMibs, QStringLiteral("ListViewRegisteredMibGroups"),
-                                           {QStringLiteral("Group"), QStringLiteral("Members")});
-  ListViewRegisteredMibGroups->setColumnWidth(0, Scale(160));
+  // A group is renamed in place in its first column.
+  ListViewRegisteredMibGroups =
+      new TMibModuleListView(PageControlMibs, QStringLiteral("ListViewRegisteredMibGroups"),
+                             {{QStringLiteral("Group"), Scale(160), Qt::AlignLeft | Qt::AlignVCenter, true},
+                              {QStringLiteral("Members")}});
   // The columns keep the widths their texts give them.
   ListViewRegisteredMibGroups->header()->setStretchLastSection(false);
   PageControlMibs->addTab(ListViewRegisteredMibGroups, QStringLiteral("MIB &Groups"));
@@ -200,30 +249,26 @@ QWidget *TZormVT32::BuildMibPage() {
 
   // Drops: the loaded list takes modules and groups, the registered list
   // takes loaded modules.
-  auto *loadedView = static_cast<TMibModuleListView *>(ListViewLoadedMibModules);
-  loadedView->acceptFrom = {ListViewRegisteredMibModules->objectName(),
-                            ListViewRegisteredMibGroups->objectName()};
-  loadedView->dropped = [this] { LoadSelectedModules(); };
-  auto *registeredView = static_cast<TMibModuleListView *>(ListViewRegisteredMibModules);
-  registeredView->acceptFrom = {ListViewLoadedMibModules->objectName()};
-  registeredView->dropped = [this] { UnloadSelectedModules(); };
+  ListViewLoadedMibModules->acceptFrom = {ListViewRegisteredMibModules->objectName(),
+                                          ListViewRegisteredMibGroups->objectName()};
+  ListViewLoadedMibModules->dropped = [this] { LoadSelectedModules(); };
+  ListViewRegisteredMibModules->acceptFrom = {ListViewLoadedMibModules->objectName()};
+  ListViewRegisteredMibModules->dropped = [this] { UnloadSelectedModules(); };
 
   // Double-clicks load what is below and unload what is above.
-  connect(ListViewRegisteredMibModules, &QTreeWidget::itemDoubleClicked, this, [this] {
+  connect(ListViewRegisteredMibModules, &QAbstractItemView::doubleClicked, this, [this] {
     if (mibParts_->Lists().RegisteredPlaceholderShown())
       ButtonRunMibCompilerClick();
     else
       LoadSelectedModules();
   });
-  connect(ListViewRegisteredMibGroups, &QTreeWidget::itemDoubleClicked, this,
+  connect(ListViewRegisteredMibGroups, &QAbstractItemView::doubleClicked, this,
           [this] { LoadSelectedModules(); });
   // With no group to load, the double-click starts the compiler instead.
-  static_cast<TMibModuleListView *>(ListViewRegisteredMibGroups)->emptyDoubleClick = [this] {
-    ButtonRunMibCompilerClick();
-  };
-  connect(ListViewLoadedMibModules, &QTreeWidget::itemDoubleClicked, this,
+  ListViewRegisteredMibGroups->emptyDoubleClick = [this] { ButtonRunMibCompilerClick(); };
+  connect(ListViewLoadedMibModules, &QAbstractItemView::doubleClicked, this,
           [this] { UnloadSelectedModules(); });
-  for (QTreeWidget *list :
+  for (TMibModuleListView *list :
        {ListViewLoadedMibModules, ListViewRegisteredMibModules, ListViewRegisteredMibGroups})
     connect(list, &QWidget::customContextMenuRequested, this,
             [this, list](const QPoint &p) { MibListPopup(list, p); });
@@ -246,13 +291,8 @@ QWidget *TZormVT32::BuildMibPage() {
   });
   connect(ListViewRegisteredMibGroups->header(), &QHeaderView::sectionClicked, this,
           [this](int column) { SortMibGroups(column); });
-  connect(ListViewRegisteredMibGroups, &QTreeWidget::itemChanged, this,
-          [this](QTreeWidgetItem *item, int column) {
-            if (mibPage_.filling || column != 0) return;
-            ListViewRegisteredMibGroupsEdited(ListViewRegisteredMibGroups->indexOfTopLevelItem(item),
-                                              item->text(0).toStdString());
-          });
   BindMibModulesLiveSearch();
+  BindMibListRows();
   return page;
 }
 
@@ -279,7 +319,7 @@ void TZormVT32::MibListsRefreshed() {
   registeredSortAscending_ = true;
   mibPage_.groupSortColumn = -1;
   mibPage_.groupSortAscending = true;
-  for (QTreeWidget *list :
+  for (TMibModuleListView *list :
        {ListViewLoadedMibModules, ListViewRegisteredMibModules, ListViewRegisteredMibGroups}) {
     list->header()->setSortIndicatorShown(false);
     list->header()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -292,80 +332,72 @@ void TZormVT32::MibListsRefreshed() {
     members.push_back(QString::fromStdString(group.MembersText()));
   }
   const QFontMetrics metrics = ListViewRegisteredMibGroups->fontMetrics();
-  const QTreeWidgetItem *header = ListViewRegisteredMibGroups->headerItem();
-  ListViewRegisteredMibGroups->setColumnWidth(0, PaddedColumnWidth(metrics, header->text(0), names));
-  ListViewRegisteredMibGroups->setColumnWidth(1, PaddedColumnWidth(metrics, header->text(1), members));
+  const std::vector<kx::qt::ListColumn> &header = ListViewRegisteredMibGroups->Model().Columns();
+  ListViewRegisteredMibGroups->setColumnWidth(0, PaddedColumnWidth(metrics, header[0].title, names));
+  ListViewRegisteredMibGroups->setColumnWidth(1, PaddedColumnWidth(metrics, header[1].title, members));
+}
+
+void TZormVT32::BindMibListRows() {
+  // The rows come from the lists (through an active search) when the view
+  // asks for them.
+  for (TMibModuleListView *list :
+       {ListViewLoadedMibModules, ListViewRegisteredMibModules, ListViewRegisteredMibGroups})
+    list->Model().SetImageList(&mibPage_.treeImages);
+  kx::qt::OwnerDataListModel &loaded = ListViewLoadedMibModules->Model();
+  loaded.SetTextCallback([this](int row, int column) {
+    TMibModuleLists &lists = mibParts_->Lists();
+    const int index = mibPage_.search->LoadedIndex(row);
+    if (index < 0) return QString();
+    const std::string &module = lists.Loaded()[static_cast<size_t>(index)];
+    if (column == 0) return QString::fromStdString(module);
+    const TModuleInfoTexts *info = lists.ColumnTexts(module);
+    if (!info) return QString();
+    const std::string *texts[] = {&info->rootOid, &info->nodes, &info->size, &info->path};
+    return column <= 4 ? QString::fromStdString(*texts[column - 1]) : QString();
+  });
+  loaded.SetImageCallback([](int) { return int(kModuleImage); });
+
+  kx::qt::OwnerDataListModel &registered = ListViewRegisteredMibModules->Model();
+  registered.SetTextCallback([this](int row, int) {
+    const TMibModuleLists &lists = mibParts_->Lists();
+    if (lists.RegisteredPlaceholderShown()) return row == 0 ? QString::fromUtf8(kNoCompiledModules) : QString();
+    const int index = mibPage_.search->RegisteredIndex(row);
+    return index < 0 ? QString() : QString::fromStdString(lists.Registered()[static_cast<size_t>(index)]);
+  });
+  registered.SetImageCallback([this](int) {
+    return int(mibParts_->Lists().RegisteredPlaceholderShown() ? kNoModulesImage : kModuleImage);
+  });
+
+  kx::qt::OwnerDataListModel &groups = ListViewRegisteredMibGroups->Model();
+  groups.SetTextCallback([this](int row, int column) {
+    const int index = mibPage_.search->GroupIndex(row);
+    if (index < 0) return QString();
+    const TMibGroup &group = mibParts_->Groups()[static_cast<size_t>(index)];
+    return QString::fromStdString(column == 0 ? group.name : group.MembersText());
+  });
+  groups.SetImageCallback([](int) { return int(kGroupImage); });
+  // The rows are built again once the edit has ended: the model keeps no text.
+  groups.SetEditCallback([this](int row, int column, const QString &text) {
+    if (column == 0) ListViewRegisteredMibGroupsEdited(row, text.toStdString());
+    return false;
+  });
+  FillMibLists();
 }
 
 void TZormVT32::FillMibLists() {
   if (!ListViewLoadedMibModules || !mibPage_.search) return;
-  TMibModuleLists &lists = mibParts_->Lists();
   const TMibModulesSearch &search = *mibPage_.search;
-  const kx::qt::ImageList &icons = mibPage_.treeImages;
-  auto icon = [&](int image) { return image < icons.Count() ? icons.Icon(image) : QIcon(); };
-  mibPage_.filling = true;
-  ListViewLoadedMibModules->clear();
-  QList<QTreeWidgetItem *> rows;
-  for (int row = 0; row < search.LoadedRows(); ++row) {
-    const int index = search.LoadedIndex(row);
-    if (index < 0) continue;
-    const std::string &module = lists.Loaded()[static_cast<size_t>(index)];
-    auto *item = new QTreeWidgetItem({QString::fromStdString(module)});
-    item->setIcon(0, icon(kModuleImage));
-    item->setData(0, kEntryRole, index);
-    if (TModuleInfoTexts info; GetExtendedModuleInfo(module, &info)) {
-      item->setText(1, QString::fromStdString(info.rootOid));
-      item->setText(2, QString::fromStdString(info.nodes));
-      item->setText(3, QString::fromStdString(info.size));
-      item->setText(4, QString::fromStdString(info.path));
-      item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-      item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    rows.push_back(item);
+  const bool placeholder = mibParts_->Lists().RegisteredPlaceholderShown();
+  ListViewLoadedMibModules->Model().SetRowCount(search.LoadedRows());
+  ListViewRegisteredMibModules->Model().SetRowCount(placeholder ? std::min(search.RegisteredRows(), 1)
+                                                                : search.RegisteredRows());
+  ListViewRegisteredMibGroups->Model().SetRowCount(search.GroupRows());
+  TMibModuleListView *lists[] = {ListViewLoadedMibModules, ListViewRegisteredMibModules,
+                                 ListViewRegisteredMibGroups};
+  for (int i = 0; i < 3; ++i) {
+    lists[i]->striped = search.Striped(i);
+    lists[i]->viewport()->update();
   }
-  ListViewLoadedMibModules->addTopLevelItems(rows);
-
-  ListViewRegisteredMibModules->clear();
-  rows.clear();
-  if (lists.RegisteredPlaceholderShown() && search.RegisteredRows() > 0) {
-    auto *item = new QTreeWidgetItem({QString::fromUtf8(kNoCompiledModules)});
-    item->setIcon(0, icon(kNoModulesImage));
-    rows.push_back(item);
-  } else {
-    for (int row = 0; row < search.RegisteredRows(); ++row) {
-      const int index = search.RegisteredIndex(row);
-      if (index < 0) continue;
-      auto *item =
-          new QTreeWidgetItem({QString::fromStdString(lists.Registered()[static_cast<size_t>(index)])});
-      item->setIcon(0, icon(kModuleImage));
-      item->setData(0, kEntryRole, index);
-      rows.push_back(item);
-    }
-  }
-  ListViewRegisteredMibModules->addTopLevelItems(rows);
-
-  ListViewRegisteredMibGroups->clear();
-  rows.clear();
-  const std::vector<TMibGroup> &groups = mibParts_->Groups();
-  for (int row = 0; row < search.GroupRows(); ++row) {
-    const int index = search.GroupIndex(row);
-    if (index < 0) continue;
-    const TMibGroup &group = groups[static_cast<size_t>(index)];
-    auto *item = new QTreeWidgetItem(
-        {QString::fromStdString(group.name), QString::fromStdString(group.MembersText())});
-    item->setIcon(0, icon(kGroupImage));
-    item->setData(0, kEntryRole, index);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    rows.push_back(item);
-  }
-  ListViewRegisteredMibGroups->addTopLevelItems(rows);
-  SetStriped(ListViewLoadedMibModules, search.Striped(0));
-  SetStriped(ListViewRegisteredMibModules, search.Striped(1));
-  SetStriped(ListViewRegisteredMibGroups, search.Striped(2));
-  for (QTreeWidget *list :
-       {ListViewLoadedMibModules, ListViewRegisteredMibModules, ListViewRegisteredMibGroups})
-    list->viewport()->update();
-  mibPage_.filling = false;
 }
 
 void TZormVT32::SortMibGroups(int column) {
@@ -392,10 +424,9 @@ void TZormVT32::MibTabChanged() {
                                            : QStringLiteral("Load Selected MIB Modules"));
   SpeedButtonLoadAllModule->setToolTip(groups ? QStringLiteral("Load All Groups of MIB Modules")
                                               : QStringLiteral("Load All Available MIB Modules"));
-  QTreeWidget *list = groups ? ListViewRegisteredMibGroups : ListViewRegisteredMibModules;
+  TMibModuleListView *list = groups ? ListViewRegisteredMibGroups : ListViewRegisteredMibModules;
   list->setFocus();
-  if (list->selectedItems().isEmpty() && list->topLevelItemCount() > 0)
-    list->topLevelItem(0)->setSelected(true);
+  if (list->SelectedRows().empty() && list->RowCount() > 0) list->SelectRow(0);
   if (groups) {
     list->setAlternatingRowColors(preferences_.bUseAlternateLineColorInLists());
     list->viewport()->update();
@@ -405,10 +436,8 @@ void TZormVT32::MibTabChanged() {
 void TZormVT32::LoadSelectedModules() {
   if (PageControlMibs->currentWidget() == ListViewRegisteredMibGroups) {
     std::vector<int> groups;
-    for (int i = 0; i < ListViewRegisteredMibGroups->topLevelItemCount(); ++i) {
-      const QTreeWidgetItem *item = ListViewRegisteredMibGroups->topLevelItem(i);
-      if (item->isSelected()) groups.push_back(item->data(0, kEntryRole).toInt());
-    }
+    for (int row : ListViewRegisteredMibGroups->SelectedRows())
+      if (const int index = mibPage_.search->GroupIndex(row); index >= 0) groups.push_back(index);
     if (!groups.empty()) mibParts_->LoadGroups(groups);
     return;
   }
@@ -424,8 +453,8 @@ void TZormVT32::LoadSelectedModules() {
 void TZormVT32::LoadAllModules() {
   if (PageControlMibs->currentWidget() == ListViewRegisteredMibGroups) {
     std::vector<int> groups;
-    for (int i = 0; i < ListViewRegisteredMibGroups->topLevelItemCount(); ++i)
-      groups.push_back(ListViewRegisteredMibGroups->topLevelItem(i)->data(0, kEntryRole).toInt());
+    for (int row = 0; row < ListViewRegisteredMibGroups->RowCount(); ++row)
+      if (const int index = mibPage_.search->GroupIndex(row); index >= 0) groups.push_back(index);
     if (!groups.empty()) mibParts_->LoadGroups(groups);
     return;
   }

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "common/MibNodeHelpers.h"
 #include "kxqt/Commands.h"
@@ -21,8 +21,6 @@
 #include "vault/vault.h"
 
 namespace {
-
-constexpr int kEntryRole = Qt::UserRole + 1;
 
 int ActionCommand(const QAction *action) {
   bool ok = false;
@@ -44,14 +42,11 @@ kx::qt::TaskDialogSpec ErrorTask(const QString &instruction, const QString &cont
 
 // ---- pop-ups of the lists ------------------------------------------------------
 
-void TZormVT32::MibListPopup(QTreeWidget *list, const QPoint &pos) {
+void TZormVT32::MibListPopup(TMibModuleListView *list, const QPoint &pos) {
   mibPage_.popupList = list;
-  const QTreeWidgetItem *row = list->itemAt(pos);
-  mibPage_.popupRow = row ? list->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(row)) : -1;
-  if (row && !row->isSelected()) {
-    list->clearSelection();
-    list->setCurrentItem(const_cast<QTreeWidgetItem *>(row));
-  }
+  const QModelIndex under = list->indexAt(pos);
+  mibPage_.popupRow = under.isValid() ? under.row() : -1;
+  if (under.isValid() && !list->IsRowSelected(under.row())) list->SelectRow(under.row());
   QMenu *menu = list == ListViewLoadedMibModules ? PopupMenuUnloadMIB : PopupMenuLoadMIB;
   if (!menu) return;
   if (menu == PopupMenuUnloadMIB)
@@ -136,36 +131,37 @@ std::function<void()> TZormVT32::MibPageCommandHandler(int id) {
       return [this] { SaveMibsToSessionClick(); };
     case cmProperties2Menu:
       return [this] {
-        const QTreeWidgetItem *row = ListViewLoadedMibModules->currentItem();
-        if (row && row->isSelected()) ShowModuleProperties(row->text(0).toStdString(), false);
+        const int row = ListViewLoadedMibModules->SelectedCurrentRow();
+        if (row >= 0) ShowModuleProperties(ListViewLoadedMibModules->RowText(row).toStdString(), false);
       };
     case cmRegisteredMIBModuleProperties1:
       return [this] {
         if (PageControlMibs->currentWidget() != ListViewRegisteredMibModules ||
             mibParts_->Lists().RegisteredPlaceholderShown())
           return;
-        const QTreeWidgetItem *row = ListViewRegisteredMibModules->currentItem();
-        if (row) ShowModuleProperties(row->text(0).toStdString(), true);
+        const int row = ListViewRegisteredMibModules->currentIndex().row();
+        if (row >= 0) ShowModuleProperties(ListViewRegisteredMibModules->RowText(row).toStdString(), true);
       };
     case cmRenameMIBGroup1:
       return [this] {
-        QTreeWidgetItem *row = ListViewRegisteredMibGroups->currentItem();
-        if (!row || !row->isSelected()) {
+        const int row = ListViewRegisteredMibGroups->SelectedCurrentRow();
+        if (row < 0) {
           (void)dialogRunner_(kx::qt::MessageBoxSpec(QStringLiteral("MIB Group is not selected."),
                                                      QStringLiteral("Error"),
                                                      kx::qt::MB_OK | kx::qt::MB_ICONERROR));
           return;
         }
-        ListViewRegisteredMibGroups->editItem(row, 0);
+        ListViewRegisteredMibGroups->edit(ListViewRegisteredMibGroups->Model().index(row, 0));
       };
     case cmDeleteMIBGroup1:
       return [this] {
-        const QTreeWidgetItem *row = ListViewRegisteredMibGroups->currentItem();
-        if (!row || !row->isSelected()) {
+        const int row = ListViewRegisteredMibGroups->SelectedCurrentRow();
+        if (row < 0) {
           (void)dialogRunner_(ErrorTask(QStringLiteral("MIB Group is not selected."), QString()));
           return;
         }
-        (void)DeleteMibGroup(mibParts_->GroupsFile(), row->text(0).toStdString(), GroupCommandUi());
+        (void)DeleteMibGroup(mibParts_->GroupsFile(), ListViewRegisteredMibGroups->RowText(row).toStdString(),
+                             GroupCommandUi());
         mibParts_->RefreshLists();
       };
     default:
@@ -193,8 +189,8 @@ TGroupCommandUi TZormVT32::GroupCommandUi() {
 
 void TZormVT32::AddToGroup1Click() {
   std::vector<std::string> modules;
-  for (int i = 0; i < ListViewLoadedMibModules->topLevelItemCount(); ++i)
-    modules.push_back(ListViewLoadedMibModules->topLevelItem(i)->text(0).toStdString());
+  for (int row = 0; row < ListViewLoadedMibModules->RowCount(); ++row)
+    modules.push_back(ListViewLoadedMibModules->RowText(row).toStdString());
   if (modules.empty()) {
     (void)dialogRunner_(ErrorTask(
         QStringLiteral("No MIB modules loaded."),
@@ -207,9 +203,7 @@ void TZormVT32::AddToGroup1Click() {
 }
 
 void TZormVT32::ListViewRegisteredMibGroupsEdited(int row, const std::string &newName) {
-  QTreeWidgetItem *item = ListViewRegisteredMibGroups->topLevelItem(row);
-  if (!item) return;
-  const int index = item->data(0, kEntryRole).toInt();
+  const int index = mibPage_.search->GroupIndex(row);
   if (index < 0 || static_cast<size_t>(index) >= mibParts_->Groups().size()) return;
   const std::string oldName = mibParts_->Groups()[static_cast<size_t>(index)].name;
   if (newName == oldName) return;
@@ -241,8 +235,8 @@ void TZormVT32::SaveMibsToSessionClick() {
   if (file.empty() || !TAgentProfile::AgentProfileExists(file)) return;
   TAgentProfile profile;
   if (!profile.LoadAgentProfileXml3(file)) return;
-  for (const QTreeWidgetItem *row : ListViewLoadedMibModules->selectedItems()) {
-    const std::string module = row->text(0).toStdString();
+  for (int row : ListViewLoadedMibModules->SelectedRows()) {
+    const std::string module = ListViewLoadedMibModules->RowText(row).toStdString();
     if (profile.FMibModules->IndexOf(module) < 0)
       (void)profile.FMibModules->Add(module, TAgentProfile::LoadFlag(true));
   }

@@ -45,6 +45,13 @@ uint64_t Number(const std::string &text) {
   }
 }
 
+// The texts the sorts compare from the texts the columns show.
+TModuleInfoTexts CompareForm(TModuleInfoTexts texts) {
+  if (texts.rootOid == "None") texts.rootOid.clear();
+  texts.size = texts.size.substr(0, texts.size.size() - 2);
+  return texts;
+}
+
 }  // namespace
 
 bool GetExtendedModuleInfo(const std::string &module, TModuleInfoTexts *columns) {
@@ -59,8 +66,7 @@ bool GetExtendedModuleInfo(const std::string &module, TModuleInfoTexts *columns)
 
 bool FetchModuleInfoTexts(const std::string &module, TModuleInfoTexts *texts) {
   if (!GetExtendedModuleInfo(module, texts)) return false;
-  if (texts->rootOid == "None") texts->rootOid.clear();
-  texts->size = texts->size.substr(0, texts->size.size() - 2);
+  *texts = CompareForm(*texts);
   return true;
 }
 
@@ -259,14 +265,25 @@ bool TMibModuleLists::UnLoadModules(const std::vector<std::string> &modules, boo
   return true;
 }
 
-const TModuleInfoTexts *TMibModuleLists::InfoTexts(const std::string &module) {
+const TMibModuleLists::TModuleInfo *TMibModuleLists::Info(const std::string &module) {
   auto it = info_.find(module);
   if (it == info_.end()) {
-    TModuleInfoTexts texts;
-    if (!FetchModuleInfoTexts(module, &texts)) return nullptr;
-    it = info_.emplace(module, texts).first;
+    TModuleInfo info;
+    if (!GetExtendedModuleInfo(module, &info.shown)) return nullptr;
+    info.compared = CompareForm(info.shown);
+    it = info_.emplace(module, std::move(info)).first;
   }
   return &it->second;
+}
+
+const TModuleInfoTexts *TMibModuleLists::InfoTexts(const std::string &module) {
+  const TModuleInfo *info = Info(module);
+  return info ? &info->compared : nullptr;
+}
+
+const TModuleInfoTexts *TMibModuleLists::ColumnTexts(const std::string &module) {
+  const TModuleInfo *info = Info(module);
+  return info ? &info->shown : nullptr;
 }
 
 void TMibModuleLists::SortLoaded(int column, bool ascending) {

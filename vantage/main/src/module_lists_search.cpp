@@ -190,8 +190,13 @@ void TMibModulesSearch::UpdateMibModules(bool restart) {
 int TMibModulesSearch::Index(int row, bool searched, const TSearchList &results, size_t entries) const {
   const bool filtered = search_.IsSearchActive() &&
                         (searched || !IsSearchOptionShowAllItemsForDisabledSearches(search_.SearchFilter()));
+  // Results of a search over an earlier state of the list may point past
+  // its end until the search has run again: they show no entry.
   if (filtered)
-    return row >= 0 && static_cast<size_t>(row) < results.size() ? static_cast<int>(results[row]) : -1;
+    return row >= 0 && static_cast<size_t>(row) < results.size() && results[row] >= 0 &&
+                   static_cast<size_t>(results[row]) < entries
+               ? static_cast<int>(results[row])
+               : -1;
   return row >= 0 && static_cast<size_t>(row) < entries ? row : -1;
 }
 

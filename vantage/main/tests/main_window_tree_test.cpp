@@ -151,35 +151,32 @@ TEST(MainWindowTreeTest, MibPageListsLoadAndUnload) {
   TZormVT32 &w = v.Window();
   mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
   w.MibParts().RefreshLists();
-  auto *loaded = w.findChild<QTreeWidget *>(QStringLiteral("ListViewLoadedMibModules"));
-  auto *registered = w.findChild<QTreeWidget *>(QStringLiteral("ListViewRegisteredMibModules"));
+  auto *loaded = w.findChild<TMibModuleListView *>(QStringLiteral("ListViewLoadedMibModules"));
+  auto *registered = w.findChild<TMibModuleListView *>(QStringLiteral("ListViewRegisteredMibModules"));
   ASSERT_NE(loaded, nullptr);
   ASSERT_NE(registered, nullptr);
-  auto names = [](QTreeWidget *list) {
+  auto names = [](const TMibModuleListView *list) {
     std::set<std::string> texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-      texts.insert(list->topLevelItem(i)->text(0).toStdString());
+    for (int i = 0; i < list->RowCount(); ++i) texts.insert(list->RowText(i).toStdString());
     return texts;
   };
   EXPECT_EQ(names(loaded), (std::set<std::string>{"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"}));
   EXPECT_FALSE(names(registered).count("SNMPv2-MIB"));
-  QTreeWidgetItem *mib = loaded->findItems(QStringLiteral("SNMPv2-MIB"), Qt::MatchExactly).value(0);
-  ASSERT_NE(mib, nullptr);
-  EXPECT_TRUE(mib->text(1).startsWith(QStringLiteral("1.3.6.1."))) << mib->text(1).toStdString();
-  EXPECT_TRUE(mib->text(3).endsWith(QStringLiteral(" B"))) << mib->text(3).toStdString();
+  const int mib = loaded->FindRow(QStringLiteral("SNMPv2-MIB"));
+  ASSERT_GE(mib, 0);
+  EXPECT_TRUE(loaded->RowText(mib, 1).startsWith(QStringLiteral("1.3.6.1."))) << loaded->RowText(mib, 1).toStdString();
+  EXPECT_TRUE(loaded->RowText(mib, 3).endsWith(QStringLiteral(" B"))) << loaded->RowText(mib, 3).toStdString();
   // A double-click unloads the row and the tree loses its nodes.
-  loaded->clearSelection();
-  mib->setSelected(true);
-  emit loaded->itemDoubleClicked(mib, 0);
+  loaded->SelectRow(mib);
+  emit loaded->doubleClicked(loaded->Model().index(mib, 0));
   EXPECT_FALSE(names(loaded).count("SNMPv2-MIB"));
   EXPECT_TRUE(names(registered).count("SNMPv2-MIB"));
   EXPECT_EQ(w.MibParts().Arbor().FindArborViewItem("sysDescr"), kx::qt::kTreeNone);
   // Loading the registered row brings it back.
-  QTreeWidgetItem *back = registered->findItems(QStringLiteral("SNMPv2-MIB"), Qt::MatchExactly).value(0);
-  ASSERT_NE(back, nullptr);
-  registered->clearSelection();
-  back->setSelected(true);
-  emit registered->itemDoubleClicked(back, 0);
+  const int back = registered->FindRow(QStringLiteral("SNMPv2-MIB"));
+  ASSERT_GE(back, 0);
+  registered->SelectRow(back);
+  emit registered->doubleClicked(registered->Model().index(back, 0));
   EXPECT_TRUE(names(loaded).count("SNMPv2-MIB"));
   EXPECT_NE(w.MibParts().Arbor().FindArborViewItem("sysDescr"), kx::qt::kTreeNone);
 }

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTextBrowser>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <fstream>
 
 #include "../src/MainImages.h"
@@ -21,14 +21,13 @@ namespace {
 
 using namespace wintest;
 
-QTreeWidget *List(TZormVT32 &w, const char *name) {
-  return w.findChild<QTreeWidget *>(QString::fromUtf8(name));
+TMibModuleListView *List(TZormVT32 &w, const char *name) {
+  return w.findChild<TMibModuleListView *>(QString::fromUtf8(name));
 }
 
-std::vector<std::string> Rows(QTreeWidget *list) {
+std::vector<std::string> Rows(const TMibModuleListView *list) {
   std::vector<std::string> rows;
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    rows.push_back(list->topLevelItem(i)->text(0).toStdString());
+  for (int i = 0; i < list->RowCount(); ++i) rows.push_back(list->RowText(i).toStdString());
   return rows;
 }
 
@@ -78,9 +77,9 @@ TEST_F(MibPageLayoutTest, RefreshClearsTheSortMarksAndFitsTheGroupColumns) {
   (void)w().MibParts().GroupsFile().Save(longName, {"SNMPv2-SMI", "SNMPv2-TC"}, TGroupWrite::New);
   (void)w().MibParts().GroupsFile().Save("B", {"SNMPv2-MIB"}, TGroupWrite::New);
   w().MibParts().RefreshLists();
-  QTreeWidget *loaded = List(w(), "ListViewLoadedMibModules");
-  QTreeWidget *registered = List(w(), "ListViewRegisteredMibModules");
-  QTreeWidget *groups = List(w(), "ListViewRegisteredMibGroups");
+  TMibModuleListView *loaded = List(w(), "ListViewLoadedMibModules");
+  TMibModuleListView *registered = List(w(), "ListViewRegisteredMibModules");
+  TMibModuleListView *groups = List(w(), "ListViewRegisteredMibGroups");
   ASSERT_TRUE(loaded && registered && groups);
 
   // The group columns: caption or widest text, each followed by "AAAA".
@@ -114,7 +113,7 @@ TEST_F(MibPageLayoutTest, RefreshClearsTheSortMarksAndFitsTheGroupColumns) {
 
   // A refresh puts every list back in name order with no column marked.
   w().MibParts().RefreshLists();
-  for (QTreeWidget *list : {loaded, registered, groups}) {
+  for (TMibModuleListView *list : {loaded, registered, groups}) {
     SCOPED_TRACE(list->objectName().toStdString());
     EXPECT_FALSE(list->header()->isSortIndicatorShown());
   }
@@ -131,8 +130,8 @@ TEST_F(MibPageLayoutTest, DoubleClickOnAnEmptyGroupListStartsTheCompiler) {
   fs::remove(marker);
   w().Preferences().SetsCompilerFile("\"" + MarkerProgram("fake-compiler", marker).string() + "\" -x");
   w().MibParts().RefreshLists();
-  QTreeWidget *groups = List(w(), "ListViewRegisteredMibGroups");
-  ASSERT_EQ(groups->topLevelItemCount(), 0);
+  TMibModuleListView *groups = List(w(), "ListViewRegisteredMibGroups");
+  ASSERT_EQ(groups->RowCount(), 0);
   auto doubleClick = [&] {
     QWidget *viewport = groups->viewport();
     const QPointF at(10, 10);
@@ -148,7 +147,7 @@ TEST_F(MibPageLayoutTest, DoubleClickOnAnEmptyGroupListStartsTheCompiler) {
   fs::remove(marker);
   (void)w().MibParts().GroupsFile().Save("Core", {"SNMPv2-SMI"}, TGroupWrite::New);
   w().MibParts().RefreshLists();
-  ASSERT_EQ(groups->topLevelItemCount(), 1);
+  ASSERT_EQ(groups->RowCount(), 1);
   groups->resize(400, 300);
   doubleClick();
   Settle(300);

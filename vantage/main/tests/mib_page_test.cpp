@@ -7,12 +7,16 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTest>
 #include <cstring>
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 
 #include "common/StaticTypes.h"
 #include "main/FormMibSetEx.h"
@@ -32,15 +36,23 @@ using namespace wintest;
 
 const std::vector<std::string> kSystemModules = {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"};
 
-QTreeWidget *List(TZormVT32 &w, const char *name) {
-  return w.findChild<QTreeWidget *>(QString::fromUtf8(name));
+TMibModuleListView *List(TZormVT32 &w, const char *name) {
+  return w.findChild<TMibModuleListView *>(QString::fromUtf8(name));
 }
 
-std::vector<std::string> Rows(QTreeWidget *list, int column = 0) {
+std::vector<std::string> Rows(const TMibModuleListView *list, int column = 0) {
   std::vector<std::string> rows;
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    rows.push_back(list->topLevelItem(i)->text(column).toStdString());
+  for (int i = 0; i < list->RowCount(); ++i) rows.push_back(list->RowText(i, column).toStdString());
   return rows;
+}
+
+// Types a new name into the editor of a row being renamed in place and
+// presses Enter.
+void TypeIntoEditor(TMibModuleListView *list, const QString &text) {
+  auto *editor = list->viewport()->findChild<QLineEdit *>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText(text);
+  QTest::keyClick(editor, Qt::Key_Return);
 }
 
 QAction *MenuAction(QMenu *menu, int command) {
@@ -62,15 +74,15 @@ std::vector<TFormMibSetEx *> AddRowWindows(TZormVT32 &w) {
 }
 
 // Opens a list's pop-up over a row (or below the rows) and closes it again.
-void OpenPopup(TZormVT32 &w, QTreeWidget *list, int row, QMenu *menu) {
+void OpenPopup(TZormVT32 &w, TMibModuleListView *list, int row, QMenu *menu) {
   // Below the rows lies nothing.
-  const QPoint at = row >= 0 ? list->visualItemRect(list->topLevelItem(row)).center() : QPoint(5, 100000);
+  const QPoint at = row >= 0 ? list->visualRect(list->Model().index(row, 0)).center() : QPoint(5, 100000);
   w.MibListPopup(list, at);
   menu->hide();
 }
 
 // A drop of rows dragged from the list named source onto target.
-void Drop(QTreeWidget *target, const QString &source) {
+void Drop(QAbstractItemView *target, const QString &source) {
   QMimeData data;
   data.setData(QString::fromUtf8(kMibListDragFormat), source.toUtf8());
   // The drop goes to the list that took the drag's entry, as in a real drag.
@@ -112,8 +124,8 @@ class MibPageTest : public ::testing::Test {
 TEST_F(MibPageTest, PopupItemsFollowTheRowUnderTheMouseAndTheTab) {
   MIBTEST_REQUIRE_CORPUS();
   Load(kSystemModules);
-  QTreeWidget *loaded = List(w(), "ListViewLoadedMibModules");
-  QTreeWidget *registered = List(w(), "ListViewRegisteredMibModules");
+  TMibModuleListView *loaded = List(w(), "ListViewLoadedMibModules");
+  TMibModuleListView *registered = List(w(), "ListViewRegisteredMibModules");
   QMenu *unload = Menu(w(), "PopupMenuUnloadMIB");
   QMenu *load = Menu(w(), "PopupMenuLoadMIB");
   ASSERT_TRUE(loaded && registered && unload && load);
@@ -121,7 +133,7 @@ TEST_F(MibPageTest, PopupItemsFollowTheRowUnderTheMouseAndTheTab) {
   ASSERT_NE(tabs, nullptr);
   w().AgentProfile().sFFileName.clear();
   struct Case {
-    QTreeWidget *list;
+    TMibModuleListView *list;
     int tab;  // 0 modules, 1 groups
     int row;
     QMenu *menu;
@@ -153,7 +165,7 @@ TEST_F(MibPageTest, PopupItemsFollowTheRowUnderTheMouseAndTheTab) {
   // properties stay off.
   ASSERT_EQ(w().MibParts().GroupsFile().Save("Core", {"SNMPv2-SMI"}, TGroupWrite::New), TGroupResult::Done);
   w().MibParts().RefreshLists();
-  QTreeWidget *groups = List(w(), "ListViewRegisteredMibGroups");
+  TMibModuleListView *groups = List(w(), "ListViewRegisteredMibGroups");
   tabs->setCurrentWidget(groups);
   OpenPopup(w(), groups, 0, load);
   EXPECT_TRUE(MenuAction(load, cmRenameMIBGroup1)->isVisible());
@@ -189,9 +201,10 @@ TEST_F(MibPageTest, SavingSelectedModulesToTheProfileAddsOnlyMissingOnes) {
   stored.FMibModules->Add("SNMPv2-MIB", TAgentProfile::LoadFlag(true));
   ASSERT_TRUE(stored.SaveAgentProfileXml3(file));
   w().AgentProfile().sFFileName = file;
-  QTreeWidget *loaded = List(w(), "ListViewLoadedMibModules");
+  TMibModuleListView *loaded = List(w(), "ListViewLoadedMibModules");
   loaded->clearSelection();
-  for (QTreeWidgetItem *row : loaded->findItems("SNMPv2-", Qt::MatchStartsWith)) row->setSelected(true);
+  for (int row = 0; row < loaded->RowCount(); ++row)
+    if (loaded->RowText(row).startsWith("SNMPv2-")) loaded->SelectRow(row, false);
   OpenPopup(w(), loaded, 0, Menu(w(), "PopupMenuUnloadMIB"));
   ASSERT_TRUE(w().Commands().Execute(cmSaveMibsToSession));
   TAgentProfile back;
@@ -227,7 +240,7 @@ TEST_F(MibPageTest, GroupsAreSavedRenamedInPlaceAndDeleted) {
   const std::vector<std::string> rows = Rows(List(w(), "ListViewLoadedMibModules"));
   EXPECT_EQ(groups[static_cast<size_t>(core)].members, rows);
   EXPECT_EQ(rows.size(), kSystemModules.size());
-  QTreeWidget *list = List(w(), "ListViewRegisteredMibGroups");
+  TMibModuleListView *list = List(w(), "ListViewRegisteredMibGroups");
   std::vector<std::string> names = Rows(list);
   ASSERT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"Core", "Other"}));
 
@@ -240,13 +253,15 @@ TEST_F(MibPageTest, GroupsAreSavedRenamedInPlaceAndDeleted) {
   QMenu *popup = Menu(w(), "PopupMenuLoadMIB");
   OpenPopup(w(), list, row, popup);
   ASSERT_TRUE(w().Commands().Execute(cmRenameMIBGroup1));
-  list->topLevelItem(row)->setText(0, QStringLiteral("Other"));
+  TypeIntoEditor(list, QStringLiteral("Other"));
   Settle(50);
   EXPECT_EQ(said, std::vector<std::string>{"Group Other already exist."});
   names = Rows(list);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"Core", "Other"}));
   const int at = static_cast<int>(std::find(names.begin(), names.end(), "Core") - names.begin());
-  list->topLevelItem(at)->setText(0, QStringLiteral("Base"));
+  list->SelectRow(at);
+  ASSERT_TRUE(w().Commands().Execute(cmRenameMIBGroup1));
+  TypeIntoEditor(list, QStringLiteral("Base"));
   Settle(50);
   groups = file.Read();
   EXPECT_LT(TMibGroupsFile::Find(groups, "Core"), 0);
@@ -264,9 +279,7 @@ TEST_F(MibPageTest, GroupsAreSavedRenamedInPlaceAndDeleted) {
   EXPECT_GE(TMibGroupsFile::Find(file.Read(), "Base"), 0);
   answer = kx::qt::IDYES;
   names = Rows(list);
-  list->setCurrentItem(
-      list->topLevelItem(static_cast<int>(std::find(names.begin(), names.end(), "Base") - names.begin())));
-  list->currentItem()->setSelected(true);
+  list->SelectRow(static_cast<int>(std::find(names.begin(), names.end(), "Base") - names.begin()));
   ASSERT_TRUE(w().Commands().Execute(cmDeleteMIBGroup1));
   EXPECT_LT(TMibGroupsFile::Find(file.Read(), "Base"), 0);
   EXPECT_EQ(Rows(list), std::vector<std::string>{"Other"});
@@ -283,12 +296,11 @@ TEST_F(MibPageTest, GroupsAreSavedRenamedInPlaceAndDeleted) {
 TEST_F(MibPageTest, DroppingRowsLoadsOrUnloadsThem) {
   MIBTEST_REQUIRE_CORPUS();
   Load({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF"});
-  QTreeWidget *loaded = List(w(), "ListViewLoadedMibModules");
-  QTreeWidget *registered = List(w(), "ListViewRegisteredMibModules");
-  QTreeWidgetItem *mib = registered->findItems("SNMPv2-MIB", Qt::MatchExactly).value(0);
-  ASSERT_NE(mib, nullptr);
-  registered->clearSelection();
-  mib->setSelected(true);
+  TMibModuleListView *loaded = List(w(), "ListViewLoadedMibModules");
+  TMibModuleListView *registered = List(w(), "ListViewRegisteredMibModules");
+  const int mib = registered->FindRow("SNMPv2-MIB");
+  ASSERT_GE(mib, 0);
+  registered->SelectRow(mib);
   // A drop from the list itself, or naming another program's list, does nothing.
   Drop(registered, registered->objectName());
   Drop(loaded, QStringLiteral("SomethingElse"));
@@ -301,8 +313,8 @@ TEST_F(MibPageTest, DroppingRowsLoadsOrUnloadsThem) {
   rows = Rows(registered);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "SNMPv2-MIB"), 0);
   // And back: a loaded row dropped on the registered list is unloaded.
-  loaded->clearSelection();
-  loaded->findItems("SNMPv2-MIB", Qt::MatchExactly).value(0)->setSelected(true);
+  ASSERT_GE(loaded->FindRow("SNMPv2-MIB"), 0);
+  loaded->SelectRow(loaded->FindRow("SNMPv2-MIB"));
   Drop(registered, loaded->objectName());
   rows = Rows(registered);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "SNMPv2-MIB"), 1);
@@ -319,9 +331,9 @@ TEST_F(MibPageTest, SearchBoxFiltersTheListsAndSortsRerunIt) {
   TMibPageState &page = w().MibPage();
   ASSERT_NE(page.SearchEdit, nullptr);
   EXPECT_EQ(page.SearchEdit->toolTip(), "Search MIB Modules and Groups");
-  QTreeWidget *loaded = List(w(), "ListViewLoadedMibModules");
-  QTreeWidget *registered = List(w(), "ListViewRegisteredMibModules");
-  QTreeWidget *groups = List(w(), "ListViewRegisteredMibGroups");
+  TMibModuleListView *loaded = List(w(), "ListViewLoadedMibModules");
+  TMibModuleListView *registered = List(w(), "ListViewRegisteredMibModules");
+  TMibModuleListView *groups = List(w(), "ListViewRegisteredMibGroups");
   EXPECT_EQ(Rows(groups), std::vector<std::string>{"Core"});
   page.SearchEdit->setText(QStringLiteral("SNMPv2"));
   (void)page.MibModulesLiveSearch->RestartSearchNoDelay();
@@ -341,6 +353,74 @@ TEST_F(MibPageTest, SearchBoxFiltersTheListsAndSortsRerunIt) {
   EXPECT_EQ(Rows(loaded).size(), 4u);
   EXPECT_EQ(Rows(groups), std::vector<std::string>{"Core"});
   (void)file.Delete("Core");
+}
+
+// Thousands of registered modules (copies of one registration under other
+// names): the list shows them all without an object per row, asks only for
+// the texts of the rows on screen, and sorts and searches every one.
+TEST_F(MibPageTest, ThousandsOfRegisteredModulesFillSortAndSearch) {
+  MIBTEST_REQUIRE_CORPUS();
+  Load(kSystemModules);
+  const fs::path folder = GlobalParameters.szApplicationLocalMachineSmiModulesRootPath + "/Module Registrations";
+  std::ifstream original(folder / "SNMPv2-MIB.ini");
+  ASSERT_TRUE(original.good());
+  std::stringstream text;
+  text << original.rdbuf();
+  const std::regex identity("(Module Identity\\s*=\\s*)SNMPv2-MIB");
+  ASSERT_TRUE(std::regex_search(text.str(), identity)) << text.str();
+  constexpr int kMany = 3000;
+  std::vector<fs::path> written;
+  for (int i = 0; i < kMany; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "KX-MANY-%04d-MIB", i);
+    written.push_back(folder / (std::string(name) + ".ini"));
+    std::ofstream(written.back()) << std::regex_replace(text.str(), identity, std::string("$1") + name);
+  }
+  TMibModuleLists &lists = w().MibParts().Lists();
+  lists.Refresh(true);
+  TMibModuleListView *registered = List(w(), "ListViewRegisteredMibModules");
+  registered->resize(300, 400);
+  const int64_t asked = registered->TextRequests();
+  w().MibParts().RefreshLists();
+  (void)registered->grab();
+  const int rows = registered->RowCount();
+  ASSERT_GE(rows, kMany);
+  EXPECT_EQ(static_cast<size_t>(rows), lists.Registered().size());
+  // Filled and painted: only the rows a 400 pixel high list shows were asked for.
+  EXPECT_LT(registered->TextRequests() - asked, 200) << rows << " rows";
+
+  // Name order; the first click keeps it, the second reverses it.
+  const std::vector<std::string> byName = Rows(registered);
+  std::vector<std::string> sorted = byName;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const std::string &a, const std::string &b) {
+    return QString::compare(QString::fromStdString(a), QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+  });
+  EXPECT_EQ(byName, sorted);
+  EXPECT_LT(std::find(byName.begin(), byName.end(), "KX-MANY-0999-MIB"),
+            std::find(byName.begin(), byName.end(), "KX-MANY-1000-MIB"));
+  emit registered->header()->sectionClicked(0);
+  EXPECT_EQ(Rows(registered), byName);
+  emit registered->header()->sectionClicked(0);
+  EXPECT_EQ(Rows(registered), std::vector<std::string>(byName.rbegin(), byName.rend()));
+
+  // A search finds exactly its hundred modules, in the list's order.
+  TMibPageState &page = w().MibPage();
+  page.SearchEdit->setText(QStringLiteral("KX-MANY-01"));
+  (void)page.MibModulesLiveSearch->RestartSearchNoDelay();
+  std::vector<std::string> expected;
+  for (int i = 199; i >= 100; --i) expected.push_back("KX-MANY-0" + std::to_string(i) + "-MIB");
+  EXPECT_EQ(Rows(registered), expected);
+  // A selected row of the search results is the module it shows.
+  registered->SelectRow(registered->FindRow(QStringLiteral("KX-MANY-0150-MIB")));
+  EXPECT_EQ(registered->SelectedRows(), std::vector<int>{49});
+  page.SearchEdit->clear();
+  (void)page.MibModulesLiveSearch->ResetSearch();
+  EXPECT_EQ(registered->RowCount(), rows);
+
+  for (const fs::path &file : written) fs::remove(file);
+  lists.Refresh(true);
+  w().MibParts().RefreshLists();
+  EXPECT_LT(registered->RowCount(), kMany);
 }
 
 TEST_F(MibPageTest, TreePopupShowsTheVariantsOfTheNode) {

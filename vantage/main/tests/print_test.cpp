@@ -421,9 +421,8 @@ TEST_F(MainPrintTest, TreeFullOrDisplayedAndModules) {
   w.LoadedModulesList()->clearSelection();
   EXPECT_TRUE(Print(v, pwMibModules, prSelected).empty());
   EXPECT_EQ(messages_, std::vector<std::string>{"Nothing is selected for printing."});
-  for (int i = 0; i < w.LoadedModulesList()->topLevelItemCount(); ++i)
-    if (w.LoadedModulesList()->topLevelItem(i)->text(0) == "SNMPv2-TC")
-      w.LoadedModulesList()->topLevelItem(i)->setSelected(true);
+  ASSERT_GE(w.LoadedModulesList()->FindRow(QStringLiteral("SNMPv2-TC")), 0);
+  w.LoadedModulesList()->SelectRow(w.LoadedModulesList()->FindRow(QStringLiteral("SNMPv2-TC")));
   text = Print(v, pwMibModules, prSelected);
   EXPECT_TRUE(Contains(text, "SNMPv2-TC")) << text;
   EXPECT_FALSE(Contains(text, "SNMPv2-SMI")) << text;

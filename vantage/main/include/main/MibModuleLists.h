@@ -79,8 +79,11 @@ class TMibModuleLists {
   // text (letter case ignored); -1 when none.
   [[nodiscard]] static int DataFind(const std::vector<std::string> &list, const std::string &text, int start,
                                     bool wrap);
-  // The information texts of a loaded module (fetched once).
+  // The information texts of a loaded module as the sorts and the search
+  // compare them (fetched once).
   [[nodiscard]] const TModuleInfoTexts *InfoTexts(const std::string &module);
+  // The same module's texts as its columns show them (GetExtendedModuleInfo).
+  [[nodiscard]] const TModuleInfoTexts *ColumnTexts(const std::string &module);
 
  private:
   void Update(bool restart) {
@@ -92,7 +95,13 @@ class TMibModuleLists {
   void Rebuild(double *loadMs, double *rebuildMs, int64_t t0, int64_t t1);
   void SortByName(std::vector<std::string> &list, bool ascending);
 
+  // Both forms of a module's information, read with one database call.
+  struct TModuleInfo {
+    TModuleInfoTexts compared, shown;
+  };
+  [[nodiscard]] const TModuleInfo *Info(const std::string &module);
+
   std::vector<std::string> loaded_, registered_;
-  std::map<std::string, TModuleInfoTexts> info_;
+  std::map<std::string, TModuleInfo> info_;
   int registrationRefreshes_ = 0;
 };

@@ -37,6 +37,7 @@ class QLineEdit;
 class QMenu;
 class QTabWidget;
 class QTreeWidget;
+class TMibModuleListView;
 class QToolBar;
 class QToolButton;
 class TKxTreeView;
@@ -145,7 +146,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // The MIB page's search and pop-up state (mib_page.cpp, mib_page_commands.cpp).
   [[nodiscard]] TMibPageState &MibPage() { return mibPage_; }
   // A right press on a module list: its pop-up at pos (list coordinates).
-  void MibListPopup(QTreeWidget *list, const QPoint &pos);
+  void MibListPopup(TMibModuleListView *list, const QPoint &pos);
   // The tree pop-up's variants and states for MibNodeRClick.
   void PopupMenuMibNodePopup();
   // A group row's in-place rename ended with its new text.
@@ -318,7 +319,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   bool PrintPreviewArbor(TFormPrintPreview &form, bool fullTree);
   bool PrintPreviewMibModules(TFormPrintPreview &form, bool selectedOnly);
   bool PrintPreviewPingResults(TFormPrintPreview &form, bool selectedOnly);
-  [[nodiscard]] QTreeWidget *LoadedModulesList() const { return ListViewLoadedMibModules; }
+  [[nodiscard]] TMibModuleListView *LoadedModulesList() const { return ListViewLoadedMibModules; }
   [[nodiscard]] TKxTreeView *TreeView() const { return ArborView; }
 
   // ---- recent agent profiles of the "File" menu (recent_sessions.cpp) ----
@@ -446,6 +447,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void LoadAllModules();
   void UnloadSelectedModules();
   void BindMibModulesLiveSearch();
+  void BindMibListRows();
   void SortMibGroups(int column);
   // After a refresh of the lists: sort marks off, group columns fitted.
   void MibListsRefreshed();
@@ -577,9 +579,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   std::unique_ptr<TMainMibParts> mibParts_;
   TKxRichEdit *RichEdit1 = nullptr;
   QWidget *Podloga2 = nullptr;
-  QTreeWidget *ListViewLoadedMibModules = nullptr;
-  QTreeWidget *ListViewRegisteredMibModules = nullptr;
-  QTreeWidget *ListViewRegisteredMibGroups = nullptr;
+  TMibModuleListView *ListViewLoadedMibModules = nullptr;
+  TMibModuleListView *ListViewRegisteredMibModules = nullptr;
+  TMibModuleListView *ListViewRegisteredMibGroups = nullptr;
   QTabWidget *PageControlMibs = nullptr;
   QToolButton *SpeedButtonLoadModule = nullptr;
   QToolButton *SpeedButtonLoadAllModule = nullptr;
