@@ -205,15 +205,23 @@ TEST(KxRichEditTest, TransparentIsStoredWhileAStyleIsInEffect) {
   EXPECT_FALSE(edit.Transparent());
 }
 
+// A shown pane whose first line was just painted as usual.
+struct ShownPane {
+  ShownPane() {
+    edit.resize(300, 200);
+    edit.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    edit.appendPlainText("first");
+    edit.DeferRepaint(200);
+  }
+  TKxRichEdit edit;
+};
+
 // Quick appends share one repaint: the first is painted as usual, the ones
 // that follow within the interval wait for it; the text is there at once.
 TEST(KxRichEditTest, QuickAppendsShareOneRepaintAndTheTextIsThereAtOnce) {
-  TKxRichEdit edit;
-  edit.resize(300, 200);
-  edit.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
-  edit.appendPlainText("first");
-  edit.DeferRepaint(200);
+  ShownPane pane;
+  TKxRichEdit &edit = pane.edit;
   EXPECT_TRUE(edit.updatesEnabled());
   edit.appendPlainText("second");
   edit.DeferRepaint(200);
@@ -230,17 +238,12 @@ TEST(KxRichEditTest, QuickAppendsShareOneRepaintAndTheTextIsThereAtOnce) {
   EXPECT_FALSE(edit.updatesEnabled());
 }
 
-
 // Lines appended while a repaint waits are in the document at once, in
 // order and with their colours, but laid out only when they are shown: the
 // pane takes the new length in once, at the repaint.
 TEST(KxRichEditTest, LinesAppendedWhileARepaintWaitsAreLaidOutWhenShown) {
-  TKxRichEdit edit;
-  edit.resize(300, 200);
-  edit.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
-  edit.appendPlainText("first");
-  edit.DeferRepaint(200);
+  ShownPane pane;
+  TKxRichEdit &edit = pane.edit;
   const QColor colours[] = {Qt::blue, Qt::red, Qt::darkGreen};
   constexpr int kLines = 1000;
   for (int i = 0; i < kLines; ++i) {
