@@ -98,9 +98,10 @@ void ApplyTreeViewStyle(TKxTreeView &tree, TVantageVistaTreeViewStyle style) {
   ApplyTreeLookStyle(tree, style);
 }
 
-TKxRichEdit::TKxRichEdit(QWidget *parent) : QTextEdit(parent) {
+TKxRichEdit::TKxRichEdit(QWidget *parent) : QPlainTextEdit(parent) {
   opener_ = [](const QString &text) { QDesktopServices::openUrl(QUrl(text, QUrl::StrictMode)); };
   viewport()->setMouseTracking(true);
+  setLineWrapMode(QPlainTextEdit::NoWrap);
 }
 
 void TKxRichEdit::SetTransparent(bool transparent) {
@@ -115,13 +116,25 @@ void TKxRichEdit::SetTransparent(bool transparent) {
 }
 
 QString TKxRichEdit::LinkTextAt(const QPoint &viewportPoint) const {
-  if (anchorAt(viewportPoint).isEmpty()) return {};
-  const QPoint documentPoint =
-      viewportPoint + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
-  const int position = document()->documentLayout()->hitTest(documentPoint, Qt::ExactHit);
+  // The character under the point: of the two beside the nearest cursor
+  // position, the one whose box holds the point.
+  const QTextCursor nearest = cursorForPosition(viewportPoint);
+  const QTextBlock block = nearest.block();
+  auto caret = [this, &block](int position) {
+    QTextCursor c(block);
+    c.setPosition(position);
+    return cursorRect(c);
+  };
+  int position = -1;
+  for (const int candidate : {nearest.position() - 1, nearest.position()}) {
+    if (candidate < block.position() || candidate >= block.position() + block.length() - 1) continue;
+    const QRect from = caret(candidate), to = caret(candidate + 1);
+    if (viewportPoint.y() >= from.top() && viewportPoint.y() <= from.bottom() &&
+        viewportPoint.x() >= from.left() && viewportPoint.x() < to.left())
+      position = candidate;
+  }
   if (position < 0) return {};
   std::vector<QTextFragment> fragments;
-  const QTextBlock block = document()->findBlock(position);
   for (auto it = block.begin(); !it.atEnd(); ++it) fragments.push_back(it.fragment());
   auto hit = std::find_if(fragments.begin(), fragments.end(), [position](const QTextFragment &f) {
     return position >= f.position() && position < f.position() + f.length();
@@ -149,6 +162,18 @@ bool TKxRichEdit::IsOpenableLink(const QString &linkText) {
   return (scheme == "http" || scheme == "https") && !url.host().isEmpty();
 }
 
+// The pane learns the document's size and changed areas from its layout.
+// While those notices are held, appended lines are not laid out (the layout
+// lays a line out when it is first asked for it); letting them go again
+// tells the pane the new size and repaints it.
+void TKxRichEdit::FollowDocumentSize(bool follow) {
+  QAbstractTextDocumentLayout *layout = document()->documentLayout();
+  layout->blockSignals(!follow);
+  if (!follow) return;
+  emit layout->documentSizeChanged(layout->documentSize());
+  if (auto *plain = qobject_cast<QPlainTextDocumentLayout *>(layout)) plain->requestUpdate();
+}
+
 void TKxRichEdit::DeferRepaint(int interval) {
   if (repaintDeferred_) return;
   if (!lastRepaint_.isValid() || lastRepaint_.elapsed() >= interval || !updatesEnabled()) {
@@ -157,8 +182,10 @@ void TKxRichEdit::DeferRepaint(int interval) {
   }
   repaintDeferred_ = true;
   setUpdatesEnabled(false);
+  FollowDocumentSize(false);
   QTimer::singleShot(static_cast<int>(interval - lastRepaint_.elapsed()), this, [this] {
     repaintDeferred_ = false;
+    FollowDocumentSize(true);
     setUpdatesEnabled(true);  // repaints what changed meanwhile
     lastRepaint_.start();
   });
@@ -169,10 +196,10 @@ void TKxRichEdit::mousePressEvent(QMouseEvent *event) {
     const QString link = LinkTextAt(event->position().toPoint());
     if (!link.isEmpty() && IsOpenableLink(link) && opener_) opener_(link.trimmed());
   }
-  QTextEdit::mousePressEvent(event);
+  QPlainTextEdit::mousePressEvent(event);
 }
 
 void TKxRichEdit::changeEvent(QEvent *event) {
-  QTextEdit::changeEvent(event);
+  QPlainTextEdit::changeEvent(event);
   if (event->type() == QEvent::PaletteChange) viewport()->update();
 }

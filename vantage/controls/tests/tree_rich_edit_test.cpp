@@ -3,8 +3,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "vantagecontrols/KxTreeView.h"
@@ -202,20 +205,28 @@ TEST(KxRichEditTest, TransparentIsStoredWhileAStyleIsInEffect) {
   EXPECT_FALSE(edit.Transparent());
 }
 
+// A shown pane whose first line was just painted as usual.
+struct ShownPane {
+  ShownPane() {
+    edit.resize(300, 200);
+    edit.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    edit.appendPlainText("first");
+    edit.DeferRepaint(200);
+  }
+  TKxRichEdit edit;
+};
+
 // Quick appends share one repaint: the first is painted as usual, the ones
 // that follow within the interval wait for it; the text is there at once.
 TEST(KxRichEditTest, QuickAppendsShareOneRepaintAndTheTextIsThereAtOnce) {
-  TKxRichEdit edit;
-  edit.resize(300, 200);
-  edit.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
-  edit.append("first");
-  edit.DeferRepaint(200);
+  ShownPane pane;
+  TKxRichEdit &edit = pane.edit;
   EXPECT_TRUE(edit.updatesEnabled());
-  edit.append("second");
+  edit.appendPlainText("second");
   edit.DeferRepaint(200);
   EXPECT_FALSE(edit.updatesEnabled());
-  edit.append("third");
+  edit.appendPlainText("third");
   edit.DeferRepaint(200);
   EXPECT_EQ(edit.toPlainText(), "first\nsecond\nthird");
   EXPECT_TRUE(QTest::qWaitFor([&] { return edit.updatesEnabled(); }, 5000));
@@ -225,6 +236,43 @@ TEST(KxRichEditTest, QuickAppendsShareOneRepaintAndTheTextIsThereAtOnce) {
   edit.DeferRepaint(200);
   QTest::qWait(300);
   EXPECT_FALSE(edit.updatesEnabled());
+}
+
+// Lines appended while a repaint waits are in the document at once, in
+// order and with their colours, but laid out only when they are shown: the
+// pane takes the new length in once, at the repaint.
+TEST(KxRichEditTest, LinesAppendedWhileARepaintWaitsAreLaidOutWhenShown) {
+  ShownPane pane;
+  TKxRichEdit &edit = pane.edit;
+  const QColor colours[] = {Qt::blue, Qt::red, Qt::darkGreen};
+  constexpr int kLines = 1000;
+  for (int i = 0; i < kLines; ++i) {
+    QTextCursor cursor(edit.document());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    format.setForeground(colours[i % 3]);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("line %1").arg(i), format);
+    edit.DeferRepaint(200);
+  }
+  EXPECT_FALSE(edit.updatesEnabled());
+  QTextDocument &document = *edit.document();
+  ASSERT_EQ(document.blockCount(), kLines + 1);
+  for (int i : {0, 1, 2, 500, kLines - 1}) {
+    const QTextBlock block = document.findBlockByNumber(i + 1);
+    EXPECT_EQ(block.text(), QStringLiteral("line %1").arg(i));
+    EXPECT_EQ(block.begin().fragment().charFormat().foreground().color(), colours[i % 3]) << i;
+  }
+  EXPECT_EQ(document.findBlockByNumber(500).layout()->lineCount(), 0);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit.updatesEnabled(); }, 5000));
+  QScrollBar *bar = edit.verticalScrollBar();
+  EXPECT_GT(bar->maximum(), kLines - 20);
+  bar->setValue(bar->maximum());
+  (void)edit.grab();
+  EXPECT_GT(document.lastBlock().layout()->lineCount(), 0);
+  EXPECT_GT(edit.cursorForPosition(QPoint(5, 5)).blockNumber(), kLines - 20);
+  EXPECT_EQ(document.findBlockByNumber(500).layout()->lineCount(), 0);
 }
 
 }  // namespace

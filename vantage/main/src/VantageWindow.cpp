@@ -727,7 +727,9 @@ void TZormVT32::BuildPages() {
   RichEdit1 = new TKxRichEdit(GroupBoxResults);
   RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
   RichEdit1->setReadOnly(true);
-  RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
+  // An append-only log: nothing to undo, and an undo history would keep a
+  // copy of every answer.
+  RichEdit1->setUndoRedoEnabled(false);
   resultsLayout->addWidget(RichEdit1);
   VerticalSplitBar = new QWidget(Podloga0);
   VerticalSplitBar->setCursor(Qt::SplitHCursor);

@@ -3,10 +3,12 @@
 // The help file is HTML shown in a browser window of the program; links to
 // outside pages open in the user's browser only when clicked. The manual
 // opens with the viewer registered for ".pdf".
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 #include <filesystem>
 
+#include "appdialogs/AboutBox.h"
 #include "common/ShellFolders.h"
 #include "kxqt/Commands.h"
 #include "main/Vantage.h"
@@ -33,6 +35,7 @@ bool TZormVT32::OpenWithViewer(const std::string &extension, const std::string &
 void TZormVT32::UpdateHelpFileFlags() {
   bCompilerFileValid_ = CompilerAvailable();
   bHelpFileValid_ = IsFile(preferences_.sHelpFile());
+  if (FAboutBox) FAboutBox->HelpButton()->setEnabled(bHelpFileValid_);
   bUserManualFileValid_ = IsFile(preferences_.sUsersGuideFile()) && OpenWithViewer(".pdf", "", true);
 }
 

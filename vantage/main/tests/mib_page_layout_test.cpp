@@ -1,15 +1,18 @@
 // The MIB page's divider, the refresh of its lists (sort marks, group
 // column widths), the double-click on an empty group list, and the Help
-// menu's commands with the flags that enable them.
+// menu's commands and the about box's Help button with the flags that
+// enable them.
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTreeView>
 #include <fstream>
 
 #include "../src/MainImages.h"
+#include "appdialogs/AboutBox.h"
 #include "main/MainMibParts.h"
 #include "main/MibPageLayout.h"
 #include "mib_test_support.h"
@@ -254,6 +257,7 @@ TEST_F(MibPageLayoutTest, HelpCommandsFollowTheirFiles) {
     EXPECT_EQ(w().HelpFileValid(), c.helpOn);
     EXPECT_EQ(w().UserManualFileValid(), c.manualOn);
     EXPECT_EQ(enabled(cmHelpTopics), c.helpOn);
+    EXPECT_EQ(w().AboutBox()->HelpButton()->isEnabled(), c.helpOn);
     EXPECT_EQ(enabled(cmHelpUserManual), c.manualOn);
   }
 

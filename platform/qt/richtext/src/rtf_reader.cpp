@@ -146,6 +146,7 @@ struct CharacterState {
   bool bold = false;
   bool italic = false;
   bool underline = false;
+  bool operator==(const CharacterState &) const = default;
 };
 
 struct GroupState {
@@ -204,7 +205,8 @@ class Reader {
   void Flush();
   void ApplyParagraph();
   void EndParagraph();
-  QTextCharFormat CurrentFormat() const;
+  QTextCharFormat CurrentFormat();
+  QTextCharFormat BuildFormat(const CharacterState &chars) const;
 
   void CommitFont();
   void CommitColor();
@@ -234,6 +236,12 @@ class Reader {
   std::vector<QColor> colors_;
   int red_ = 0, green_ = 0, blue_ = 0;
   bool colorSeen_ = false;
+
+  // The formats built so far, by character state: a document's runs use a
+  // handful of states over and over, and a format used again is not built
+  // (nor hashed by the document) again. Emptied when a table changes.
+  std::vector<std::pair<CharacterState, QTextCharFormat>> formats_;
+  int defaultFontOfFormats_ = 0;
 };
 
 void Reader::Read() {
@@ -574,8 +582,19 @@ void Reader::EndParagraph() {
   cursor_.insertBlock(cursor_.blockFormat(), CurrentFormat());
 }
 
-QTextCharFormat Reader::CurrentFormat() const {
+QTextCharFormat Reader::CurrentFormat() {
   const CharacterState &chars = stack_.back().chars;
+  if (defaultFontOfFormats_ != defaultFont_) {
+    formats_.clear();
+    defaultFontOfFormats_ = defaultFont_;
+  }
+  for (const auto &[state, format] : formats_)
+    if (state == chars) return format;
+  formats_.emplace_back(chars, BuildFormat(chars));
+  return formats_.back().second;
+}
+
+QTextCharFormat Reader::BuildFormat(const CharacterState &chars) const {
   QTextCharFormat format;
   auto font = fonts_.find(chars.font >= 0 ? chars.font : defaultFont_);
   if (font != fonts_.end()) {
@@ -597,6 +616,7 @@ QTextCharFormat Reader::CurrentFormat() const {
 }
 
 void Reader::CommitFont() {
+  formats_.clear();
   if (fontNumber_ >= 0 && (fonts_.size() < kMaxTableEntries || fonts_.count(fontNumber_) > 0)) {
     font_.name =
         QString::fromUtf8(fontNameBytes_.data(), static_cast<qsizetype>(fontNameBytes_.size())).trimmed();
@@ -609,6 +629,7 @@ void Reader::CommitFont() {
 
 // An entry without components is the automatic colour (the control's default).
 void Reader::CommitColor() {
+  formats_.clear();
   if (colors_.size() < kMaxTableEntries)
     colors_.push_back(colorSeen_ ? QColor(red_, green_, blue_) : QColor());
   red_ = green_ = blue_ = 0;

@@ -1,11 +1,13 @@
 // TKxTreeView: the adapter's tree with the explorer-look switches and a
 // switch that stops a double click from expanding or collapsing a node.
-// TKxRichEdit: a rich text control whose links open on a left click (web
-// and mail addresses only) and that can let its parent's background show.
+// TKxRichEdit: a rich text log whose links open on a left click (web and
+// mail addresses only) and that can let its parent's background show. Its
+// lines do not wrap, and it lays out only the lines it shows, so that
+// appending stays cheap however long the log grows.
 #pragma once
 
 #include <QElapsedTimer>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <functional>
 
 #include "kxqt/TreeModel.h"
@@ -36,7 +38,7 @@ class TKxTreeView : public kx::qt::TreeView {
 // switches, tree lines and hot tracking.
 void ApplyTreeViewStyle(TKxTreeView &tree, TVantageVistaTreeViewStyle style);
 
-class TKxRichEdit : public QTextEdit {
+class TKxRichEdit : public QPlainTextEdit {
  public:
   // Opens a link's text; the default hands it to the desktop's URL handler.
   using LinkOpener = std::function<void(const QString &linkText)>;
@@ -57,7 +59,9 @@ class TKxRichEdit : public QTextEdit {
   // `interval` ms ago, the next one waits until the interval has passed, so
   // that a stream of quick appends (a walk's answers) shares one repaint
   // instead of repainting after each. The text itself is in the document at
-  // once.
+  // once; meanwhile the pane does not follow the document's size, so the
+  // lines that arrive are laid out only when they are shown, and the
+  // scroll bars catch up once at the repaint.
   void DeferRepaint(int interval);
 
  protected:
@@ -65,6 +69,8 @@ class TKxRichEdit : public QTextEdit {
   void changeEvent(QEvent *event) override;
 
  private:
+  void FollowDocumentSize(bool follow);
+
   bool FTransparent = false;
   LinkOpener opener_;
   QElapsedTimer lastRepaint_;

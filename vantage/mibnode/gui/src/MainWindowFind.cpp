@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include "mibnode/MibNodeTools.h"
@@ -94,7 +94,7 @@ void TMainWindowFind::NotFound(const QString &text) {
 }
 
 void TMainWindowFind::FindDialog1Find(const QString &text, const kx::qt::FindOptions &options) {
-  QTextEdit *pane = parts_.results;
+  QPlainTextEdit *pane = parts_.results;
   if (!pane) return;
   QTextCursor from = pane->textCursor();
   if (!from.hasSelection()) from.movePosition(QTextCursor::Start);

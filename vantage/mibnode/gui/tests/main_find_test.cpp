@@ -4,7 +4,7 @@
 #include <QAction>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include "mibnode_gui_support.h"
@@ -47,7 +47,7 @@ class MainFind : public nodetest::WindowsTest {
   }
   QWidget window_widget_;
   QTreeWidget tree_;
-  QTextEdit results_;
+  QPlainTextEdit results_;
   QAction abort_{"&Abort"};
   QAction editFind_{"&Find"};
   bool queryPage_ = true;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 #include "appdialogs/FormTimeProgress.h"
@@ -14,6 +15,10 @@ TAboutBox::TAboutBox(QWidget *mainWindow, TPreferencesDlg &settings, TAboutBoxSe
     : QWidget(mainWindow, Qt::Window), texts_(BuildAboutTexts(seams.probes)), seams_(std::move(seams)) {
   setObjectName("TAboutBox");
   setWindowTitle(QString::fromStdString(texts_.caption));
+  // Disabled until the main window has found the help file; no hint.
+  help_ = new QPushButton(QStringLiteral("&Help"), this);
+  help_->setObjectName(QStringLiteral("HelpButton"));
+  help_->setEnabled(false);
   const TMakerTexts &maker = MakerTexts();
   checker_ = std::make_unique<TCheckForUpdates>(
       settings, static_cast<ICheckForUpdatesUi &>(*this),

@@ -12,7 +12,7 @@
 #include "mibnodegui/OidSelectDialog.h"
 
 class QAction;
-class QTextEdit;
+class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -22,7 +22,7 @@ class TMainWindowFind : public QObject {
     QWidget *mainWindow = nullptr;
     QTreeWidget *tree = nullptr;
     QWidget *treeWidget = nullptr;  // where the dialog opens when tree is unset
-    QTextEdit *results = nullptr;
+    QPlainTextEdit *results = nullptr;
     QAction *abort = nullptr;     // ActionAbort: Esc while no find dialog is open
     QAction *editFind = nullptr;  // EditFind: disabled while the dialog is open
     // Whether the query page is the one shown; the pane has the focus.

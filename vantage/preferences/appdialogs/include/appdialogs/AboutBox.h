@@ -11,6 +11,7 @@
 #include "appdialogs/AboutIdentity.h"
 #include "appdialogs/CheckForUpdates.h"
 
+class QPushButton;
 class TFormTimeProgressDlg;
 class TPreferencesDlg;
 
@@ -36,6 +37,8 @@ class TAboutBox : public QWidget, private ICheckForUpdatesUi {
   [[nodiscard]] const TAboutTexts &Texts() const { return texts_; }
   // The main window sets "About " + name and edition at the end of start-up.
   void SetCaption(const std::string &caption) { texts_.caption = caption; }
+  // The Help button: the main window enables it while the help file exists.
+  [[nodiscard]] QPushButton *HelpButton() const { return help_; }
 
   // The Help menu's "&Check for Updates" and the start-up timer's check.
   int CheckForUpdates() { return checker_->CheckForUpdates(); }
@@ -56,4 +59,5 @@ class TAboutBox : public QWidget, private ICheckForUpdatesUi {
   TAboutBoxSeams seams_;
   std::unique_ptr<TFormTimeProgressDlg> progress_;
   std::unique_ptr<TCheckForUpdates> checker_;
+  QPushButton *help_ = nullptr;
 };
