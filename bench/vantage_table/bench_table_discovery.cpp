@@ -265,7 +265,8 @@ TableAgent *IfTableAgent() {
   return agent.get();
 }
 
-double gToolSeconds = 0, gWindowSeconds = 0, gRenderMs = 0, gSortMs = 0, gFillCpuS = 0;
+double gToolSeconds = 0, gWindowSeconds = 0, gRenderMs = 0, gSortMs = 0, gFillCpuS = 0, gRenderCpuMs = 0,
+       gSortCpuMs = 0;
 int gToolRuns = 0, gWindowRuns = 0;
 
 bool Prepared(benchmark::State &state) {
@@ -361,27 +362,36 @@ void BM_TableWindowFillsIfTable(benchmark::State &state) {
 
   // The window thread's rendering of the walked records: the grid built
   // again from them (what the end of a walk does) and the list painted.
+  // Wall time and the thread's CPU time (the machine may be loaded).
   QWidget *viewport = w->ListViewTable()->viewport();
-  double worstRender = 0;
+  double worstRender = 0, worstRenderCpu = 0;
   for (int i = 0; i < 4; ++i) {
+    const double cpuStart = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     w->DisplayInstanceAsTextClick();
     viewport->repaint();
     worstRender = std::max(worstRender, Since(start) * 1000);
+    worstRenderCpu = std::max(worstRenderCpu, (ThreadCpuSeconds() - cpuStart) * 1000);
   }
   gRenderMs = worstRender;
+  gRenderCpuMs = worstRenderCpu;
   state.counters["render_ms"] = worstRender;
+  state.counters["render_cpu_ms"] = worstRenderCpu;
 
   // A header click on ifDescr, then on ifInOctets, then on ifInOctets again.
-  double worstSort = 0;
+  double worstSort = 0, worstSortCpu = 0;
   for (int column : {2, 10, 10}) {
+    const double cpuStart = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     w->ColumnClick(column);
     viewport->repaint();
     worstSort = std::max(worstSort, Since(start) * 1000);
+    worstSortCpu = std::max(worstSortCpu, (ThreadCpuSeconds() - cpuStart) * 1000);
   }
   gSortMs = worstSort;
+  gSortCpuMs = worstSortCpu;
   state.counters["sort_ms"] = worstSort;
+  state.counters["sort_cpu_ms"] = worstSortCpu;
   w->close();
 }
 
@@ -528,10 +538,11 @@ int main(int argc, char **argv) {
   if (gWindowRuns > 0 && gToolRuns > 0)
     std::printf(
         "ifTable of %u rows: table window %.2f s a fill, snmpbulkwalk %.2f s a walk, ratio %.2f (aim: 2 or "
-        "less); window-thread CPU %.2f s a fill; rendering %.0f ms at worst (aim: under 500 ms); header-click "
-        "sort %.0f ms at worst (aim: under 200 ms)\n",
+        "less); window-thread CPU %.2f s a fill; rendering %.0f ms at worst, %.0f ms of CPU (aim: under 500 "
+        "ms); header-click sort %.0f ms at worst, %.0f ms of CPU (aim: under 200 ms)\n",
         kRows, gWindowSeconds / gWindowRuns, gToolSeconds / gToolRuns,
-        (gWindowSeconds / gWindowRuns) / (gToolSeconds / gToolRuns), gFillCpuS, gRenderMs, gSortMs);
+        (gWindowSeconds / gWindowRuns) / (gToolSeconds / gToolRuns), gFillCpuS, gRenderMs, gRenderCpuMs,
+        gSortMs, gSortCpuMs);
   if (gLastListedS > 0)
     std::printf(
         "discovery of %d agents in 254 addresses: the last listed %.2f s after Start (aim: %.2f s); "
