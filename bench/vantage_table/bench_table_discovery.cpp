@@ -78,14 +78,15 @@ double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Runs the event loop until done or the time is up; false on time-out.
-bool RunLoop(const std::function<bool()> &done, int timeoutMs) {
+// Runs the event loop until done or the time is up, looking every tickMs;
+// false on time-out.
+bool RunLoop(const std::function<bool()> &done, int timeoutMs, int tickMs = 2) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {
     if (clock.elapsed() > timeoutMs) return false;
     QEventLoop loop;
-    QTimer::singleShot(2, &loop, &QEventLoop::quit);
+    QTimer::singleShot(tickMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::WaitForMoreEvents);
   }
   return true;
@@ -465,7 +466,7 @@ bool Discover(int port, size_t expected, DiscoveryRun *run) {
         }
         return listed && !w.Engine().Pending();
       },
-      60000);
+      60000, 10);
   run->runSeconds = Since(start);
   run->cpuSeconds = ThreadCpuSeconds() - cpuStart;
   run->listed = w.Engine().DiscoverList().size();

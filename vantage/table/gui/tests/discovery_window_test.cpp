@@ -587,9 +587,7 @@ TEST_F(DiscoveryActionsTest, StatusBarShowsProgressCountersAndSecurity) {
   QProgressBar *bar = w.DiscoverProgressBar();
   EXPECT_TRUE(bar->isVisible());
   EXPECT_EQ(bar->maximum(), 60);
-  auto *panels = w.findChild<kx::qt::StatusPanels *>();
-  ASSERT_NE(panels, nullptr);
-  EXPECT_EQ(bar->geometry(), panels->PanelRect(0).translated(-1, -1));
+  EXPECT_EQ(bar->geometry(), w.StatusBar1()->PanelRect(0).translated(-1, -1));
   EXPECT_EQ(w.PanelText(0), "");
   int seen = 0;
   ASSERT_TRUE(Wait(

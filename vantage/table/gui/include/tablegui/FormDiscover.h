@@ -83,6 +83,7 @@ class TFormDiscover : public QWidget {
   // The protocol and security indicator of status panel 1; none while hidden.
   [[nodiscard]] TSecureBar *VTSecureBar() const { return secureBar_.get(); }
   [[nodiscard]] QTimer *TimerUpdate() const { return timerUpdate_; }
+  [[nodiscard]] kx::qt::StatusPanels *StatusBar1() const { return statusBar_; }
 
   // The once-a-second list refresh: new agents show up, sorted and filtered.
   void TimerUpdateTimer();
