@@ -7,7 +7,10 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "common/StaticTypes.h"
 #include "kxqt/MessagePump.h"
@@ -15,11 +18,13 @@
 #include "query/SnmpQuery.h"
 #include "quill/quill.h"
 #include "screens/Gallery.h"
+#include "snapshot/AgentSnapshotFile.h"
 #include "tablegui/FormDiscover.h"
 #include "tablegui/FormDiscoverMibModules.h"
 #include "tablegui/FormTableIndex.h"
 #include "tablegui/FormTableQuery.h"
 #include "testsupport/run_program.h"
+#include "vantagecontrols/KxListView.h"
 #include "vault/vault.h"
 
 namespace {
@@ -90,6 +95,86 @@ void PumpUntil(int ms, const std::function<bool()> &done) {
   }
 }
 
+// The system group of one agent as an ".asf" snapshot for mimic.
+struct SystemGroup {
+  const char *descr, *contact, *name, *location;
+  uint32_t upTime;
+};
+
+bool WriteSystemSnapshot(const std::string &path, const SystemGroup &g) {
+  std::vector<BYTE> records;
+  auto add = [&records](smiUINT32 n, smiVALUE v) {
+    smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, n, 0};
+    const smiOID oid{9, arcs};
+    AppendAsfRecord(records, oid, v);
+  };
+  auto text = [](const char *t) {
+    smiVALUE v{};
+    v.syntax = SNMP_SYNTAX_OCTETS;
+    v.value.string = {static_cast<smiUINT32>(strlen(t)), reinterpret_cast<smiLPBYTE>(const_cast<char *>(t))};
+    return v;
+  };
+  smiUINT32 enterprise[] = {1, 3, 6, 1, 4, 1, 8072, 3, 2, 10};
+  smiVALUE id{};
+  id.syntax = SNMP_SYNTAX_OID;
+  id.value.oid = {10, enterprise};
+  smiVALUE up{};
+  up.syntax = SNMP_SYNTAX_TIMETICKS;
+  up.value.uNumber = g.upTime;
+  smiVALUE services{};
+  services.syntax = SNMP_SYNTAX_INT;
+  services.value.sNumber = 72;
+  add(1, text(g.descr));
+  add(2, id);
+  add(3, up);
+  add(4, text(g.contact));
+  add(5, text(g.name));
+  add(6, text(g.location));
+  add(7, services);
+  std::vector<BYTE> file = AsfHeader(7, 45000.5, 45000.75, "127.0.0.1");
+  file.insert(file.end(), records.begin(), records.end());
+  const std::vector<BYTE> trailer = AsfClosingRecord();
+  file.insert(file.end(), trailer.begin(), trailer.end());
+  FILE *f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = fwrite(file.data(), 1, file.size(), f) == file.size();
+  fclose(f);
+  return ok;
+}
+
+// Three more agents beside the environment's mimic, on 127.0.0.2 to .4 and
+// the same port, each serving a system group of its own.
+struct DiscoveryAgents {
+  kx::Process mimics[3];
+  DiscoveryAgents() {
+    static const SystemGroup groups[] = {
+        {"Linux core-rtr-01 6.1.0-18-amd64 #1 SMP x86_64", "noc@example.net", "core-rtr-01",
+         "Building A, rack 4", 31536000},
+        {"Edge switch 48x1G, firmware 7.2.1", "netops@example.net", "edge-sw-12", "Building B, floor 2",
+         8640000},
+        {"Network printer, PCL 6", "helpdesk@example.net", "print-lab-3", "Lab 3", 42000},
+    };
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "mimic";
+    for (int i = 0; i < 3; ++i) {
+      const std::string file = Environment().folder.filePath(QString("agent-%1.asf").arg(i + 2)).toStdString();
+      if (!WriteSystemSnapshot(file, groups[i])) continue;
+      kx::ProcessOptions options;
+      options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
+      (void)mimics[i].Start(program.string(),
+                            {"-g", "-u3600", "-b127.0.0." + std::to_string(i + 2),
+                             "-p" + std::to_string(Environment().port), file},
+                            options);
+    }
+  }
+  ~DiscoveryAgents() {
+    for (kx::Process &m : mimics)
+      if (m.Running()) {
+        m.Kill(SIGKILL);
+        m.Wait(5000);
+      }
+  }
+};
+
 void UseMimic(TAgentProfile &ap) {
   ap.sFAgentAddress = "127.0.0.1";
   ap.dwFAgentSnmpPort = static_cast<uint32_t>(Environment().port);
@@ -131,12 +216,21 @@ KX_SCREEN(TFormDiscover, 900, 300) {
   UseMimic(ap);
   ap.dwFTimeout = 1;
   ap.dwFRetransmits = 0;
+  static DiscoveryAgents agents;
   // Showing reads the address histories: the range is set after it.
   window->show();
   window->ComboBoxStartDiscover()->setEditText("127.0.0.1");
-  window->ComboBoxStopDiscover()->setEditText("127.0.0.3");
-  window->SpeedButtonStartDiscoverClick();
-  PumpUntil(20000, [&] { return !window->Engine().Pending(); });
+  window->ComboBoxStopDiscover()->setEditText("127.0.0.10");
+  // The agents may still be starting: a run that missed one is repeated.
+  for (int run = 0; run < 4 && window->Engine().DiscoverList().size() < 4; ++run) {
+    window->SpeedButtonClearDiscoverListViewClick();
+    window->SpeedButtonStartDiscoverClick();
+    PumpUntil(20000, [&] { return !window->Engine().Pending(); });
+  }
+  // The list follows the run at the refresh timer's next tick.
+  PumpUntil(3000, [&] {
+    return window->ListView()->model()->rowCount() == static_cast<int>(window->Engine().DiscoverList().size());
+  });
   return window;
 }
 

@@ -29,9 +29,10 @@ std::string DottedText(const smiUINT32 *ids, size_t count) {
 }  // namespace
 
 std::string RenderCellValue(const smiOID &oid, const smiVALUE &value, bool extended) {
-  std::string name, syntax, text;
-  int kind = 0;
-  SnmpValueToText(oid, value, &name, &syntax, &text, &kind, extended);
+  // The syntax is worked out (it records InetAddressType values for the
+  // InetAddress cells that follow); the object's name is not needed.
+  std::string syntax, text;
+  SnmpValueToText(oid, value, nullptr, &syntax, &text, nullptr, extended);
   return text;
 }
 
@@ -145,14 +146,14 @@ void TTableGrid::Render(const TTableLayout &layout, const TTableCells &cells,
     const size_t position = ColumnPosition(layout, oid.ptr[prefix]);
     const smiUINT32 *ids = oid.ptr + prefix + 1;
     const size_t count = oid.len - prefix - 1;
-    const std::string dotted = DottedText(ids, count);
-    const std::string shown = InstanceDisplayText(ids, count, options.bPrintInstanceAsText);
+    std::string dotted = DottedText(ids, count);
+    const std::string shown = options.bPrintInstanceAsText ? InstanceDisplayText(ids, count, true) : dotted;
     const bool edited = bEditMode && record->m_bEditChanged;
     const std::string text =
         renderer(oid, edited ? record->m_EditValue : record->m_Value, options.bExtendedValueInformation);
     if (direction_ == tvdEntryColumn) {
       const int row = PlaceInstanceRow(layout, dotted, shown, previous);
-      previous = dotted;
+      previous = std::move(dotted);
       if (position >= 1 && position <= columnCount) rows_[row].cells[position - 1] = {text, record};
     } else {
       const int column = PlaceInstanceColumn(layout, dotted, shown);

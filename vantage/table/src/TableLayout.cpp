@@ -2,6 +2,7 @@
 // one record per columnar object with its sub-identifier, index marks and
 // access, and the header captions with their marks.
 #include <algorithm>
+#include <charconv>
 
 #include "common/MibNodeHelpers.h"
 #include "table/TableModel.h"
@@ -142,6 +143,12 @@ std::string InstanceDisplayText(const smiUINT32 *ids, size_t count, bool asText)
       text += ids[i] >= 32 && ids[i] <= 126 ? static_cast<char>(ids[i]) : '.';
     return text;
   }
-  for (size_t i = 0; i < count; ++i) text += (i ? "." : "") + std::to_string(ids[i]);
+  text.reserve(count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    if (i) text.push_back('.');
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, ids[i]).ptr;
+    text.append(digits, end);
+  }
   return text;
 }

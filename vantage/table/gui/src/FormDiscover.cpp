@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "kxqt/StatusPanels.h"
 #include "querygui/Agent.h"
 #include "querygui/ComboHistory.h"
+#include "querygui/SecureBar.h"
 #include "table/DiscoveryRules.h"
 #include "tablegui/LiveSearchView.h"
 #include "vantagecontrols/ButtonedEdit.h"
@@ -152,11 +155,13 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
       return dialog.exec() == QDialog::Accepted;
     };
   engine_ = std::make_unique<TDiscoveryEngine>(this);
-  engine_->OnChanged = [this] { Refresh(); };
+  // The engine's changes update the buttons and the status bar at once; the
+  // list follows once a second (TimerUpdateTimer).
+  engine_->OnChanged = [this] { UpdateStatusPanel(); };
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto *bar = new QWidget(this);
+  auto *bar = toolBar_ = new QWidget(this);
   auto *row = new QHBoxLayout(bar);
   row->setContentsMargins(2, 2, 2, 2);
   start_ = ToolButton(bar, QStringLiteral("Start Remote SNMP Agent Discovery"), actionImages_, kImageStart);
@@ -211,15 +216,28 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   layout->addWidget(searchPanel);
   layout->addWidget(list_, 1);
   statusBar_ = new kx::qt::StatusPanels(this);
-  statusBar_->SetPanels({120, 60, 200, -1});
+  statusBar_->SetPanels({ScaleForDpi(93), ScaleForDpi(90), ScaleForDpi(250), -1});
+  statusBar_->SetPanelDrawer(1, [this](QPainter &p, const QRect &r) {
+    if (secureBar_) secureBar_->SecurityUpdate(statusBar_, p, r);
+  });
   layout->addWidget(statusBar_);
+  // The progress of a run covers status panel 0.
+  progress_ = new QProgressBar(statusBar_);
+  progress_->setRange(0, 80);
+  progress_->setTextVisible(false);
+  progress_->hide();
+  timerUpdate_ = new QTimer(this);
+  timerUpdate_->setInterval(1000);
+  connect(timerUpdate_, &QTimer::timeout, this, [this] { TimerUpdateTimer(); });
   Agent = std::make_unique<TAgent>(this);
   Agent->SetPreferencesSpeedButton(prefs_);
-  Agent->OnAgentPropertiesChanged = [this](const void *) { engine_->ap.Copy(*Agent); };
+  Agent->OnAgentPropertiesChanged = [this](const void *) { AgentPropertiesChanged(); };
   connect(start_, &QToolButton::clicked, this, [this] { SpeedButtonStartDiscoverClick(); });
   connect(abort_, &QToolButton::clicked, this, [this] { SpeedButtonCancelDiscoverClick(); });
   connect(clear_, &QToolButton::clicked, this, [this] { SpeedButtonClearDiscoverListViewClick(); });
   connect(refresh_, &QToolButton::clicked, this, [this] {
+    abort_->setEnabled(false);
+    UpdateStatusPanel();
     SpeedButtonClearDiscoverListViewClick();
     SpeedButtonStartDiscoverClick();
   });
@@ -232,7 +250,8 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   lastHistory_ = std::make_unique<TQtComboBoxHistory>(last_);
   InitializeDiscoverLiveSearch();
   resize(900, 420);
-  Refresh();
+  UpdateStatusPanel();
+  UpdateDiscoverResults(false, false);
 }
 
 TFormDiscover::~TFormDiscover() {
@@ -247,11 +266,56 @@ TFormDiscover::~TFormDiscover() {
 void TFormDiscover::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   ReadRegIni();
+  secureBar_ = std::make_unique<TSecureBar>(statusBar_);
+  (void)secureBar_->ApplyDpiScalingStyle();
+  secureBar_->SetBackgroundColor(palette().color(QPalette::Window));
+  Agent->Copy(engine_->ap);
+  const TAgentProfile &ap = engine_->ap;
+  secureBar_->SetAllAndUpdateEx(ap.dwFSnmpProtocolVersion, ap.dwFSnmpProtocolTransport, ap.dwFSecurityModel,
+                                ap.dwFSecurityLevel, statusBar_);
+  // The go-to-main button keeps the start button's distance from the right
+  // edge (the layout's margins) but stays right of the print button; the
+  // window is never narrower than that.
+  toolBar_->layout()->activate();
+  SpeedButtonGotoMainLeftLimit = print_->geometry().right() + 1 + ScaleForDpi(4);
+  MinWidth = SpeedButtonGotoMainLeftLimit + ScaleForDpi(11) + gotoMain_->width();
+  setMinimumSize(MinWidth, ScaleForDpi(150));
+  if (width() < MinWidth) resize(MinWidth, height());
+  UpdateStatusPanel();
+  if (!engine_->Pending()) statusBar_->SetPanelText(3, QStringLiteral("Ready."));
+  timerUpdate_->start();
 }
 
 void TFormDiscover::hideEvent(QHideEvent *event) {
+  timerUpdate_->stop();
+  secureBar_.reset();
   WriteRegIni();
   QWidget::hideEvent(event);
+}
+
+void TFormDiscover::closeEvent(QCloseEvent *event) {
+  SpeedButtonCancelDiscoverClick();
+  QWidget::closeEvent(event);
+}
+
+void TFormDiscover::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  PlaceProgressBar();
+}
+
+void TFormDiscover::AgentPropertiesChanged() {
+  engine_->ap.Copy(*Agent);
+  const TAgentProfile &ap = engine_->ap;
+  if (secureBar_)
+    secureBar_->SetAllAndUpdateEx(ap.dwFSnmpProtocolVersion, ap.dwFSnmpProtocolTransport, ap.dwFSecurityModel,
+                                  ap.dwFSecurityLevel, statusBar_);
+}
+
+void TFormDiscover::TimerUpdateTimer() {
+  const int count = static_cast<int>(engine_->DiscoverList().size());
+  if (count == nLastUpdateItemsCounter) return;
+  UpdateDiscoverResults(search_ && search_->IsSearchActive(), true);
+  nLastUpdateItemsCounter = count;
 }
 
 void TFormDiscover::ReadRegIni() {
@@ -366,51 +430,71 @@ void TFormDiscover::SpeedButtonStartDiscoverClick() {
     spec.icon = kx::qt::TaskIcon::Information;
     (void)services_.showTaskDialog(spec, this);
   }
-  Refresh();
+  UpdateStatusPanel();
 }
 
 void TFormDiscover::SpeedButtonCancelDiscoverClick() {
   engine_->Cancel();
-  Refresh();
+  UpdateStatusPanel();
 }
 
 void TFormDiscover::SpeedButtonClearDiscoverListViewClick() {
   engine_->Clear();
+  nLastUpdateItemsCounter = -1;
+  UpdateDiscoverResults(false, false);
   statusBar_->SetPanelText(2, QString());
   statusBar_->SetPanelText(3, QStringLiteral("Ready."));
 }
 
-void TFormDiscover::Refresh() {
+void TFormDiscover::UpdateStatusPanel() {
   const bool running = engine_->Pending();
   for (QWidget *w : std::initializer_list<QWidget *>{start_, refresh_, clear_, first_, last_, prefs_})
     w->setEnabled(!running);
   abort_->setEnabled(running);
-  const auto &agents = engine_->DiscoverList();
-  if (order_.size() != agents.size()) {
-    order_.resize(agents.size());
-    std::iota(order_.begin(), order_.end(), 0);
-    if (sorted_ >= 0) {
-      const int column = sorted_;
-      sorted_ = -1;
-      ascending_ = !ascending_;
-      SortBy(column);
-    }
-    // New agents show up filtered: an active search runs again.
-    if (search_ && search_->IsSearchActive()) (void)search_->RestartSearchNoDelay();
-    if (agents.empty()) {
-      nFLeftSideCompareAbsoluteIndex = nFRightSideCompareAbsoluteIndex = -1;
-      compareTo_->setVisible(false);
-      MibNodeRClick = -1;
-    }
+  if (running) {
+    progress_->setRange(0, static_cast<int>(std::max<uint32_t>(1, engine_->MaxQueries())));
+    progress_->setValue(static_cast<int>(std::min(engine_->QueriesCounter(), engine_->MaxQueries())));
+    statusBar_->SetPanelText(0, QString());
+    statusBar_->SetPanelText(2, QString("New: %1 /  Total discovered: %2")
+                                    .arg(engine_->DiscoveredNodesCounter())
+                                    .arg(engine_->DiscoverList().size()));
+  } else {
+    progress_->setValue(0);
+    statusBar_->SetPanelText(0, QStringLiteral("Ready."));
   }
-  UpdateView();
-  statusBar_->SetPanelText(
-      0, running ? QString("%1 / %2").arg(engine_->QueriesCounter()).arg(engine_->MaxQueries())
-                 : QStringLiteral("Ready."));
-  statusBar_->SetPanelText(
-      2,
-      QString("New: %1 /  Total discovered: %2").arg(engine_->DiscoveredNodesCounter()).arg(agents.size()));
+  if (progress_->isVisible() != running) {
+    progress_->setVisible(running);
+    PlaceProgressBar();
+  }
   statusBar_->SetPanelText(3, Q(engine_->StatusText()));
+}
+
+void TFormDiscover::PlaceProgressBar() {
+  // Over panel 0: one pixel up and left of its inner rectangle, its size.
+  if (progress_->isVisible()) progress_->setGeometry(statusBar_->PanelRect(0).translated(-1, -1));
+}
+
+bool TFormDiscover::SyncOrder() {
+  const size_t count = engine_->DiscoverList().size();
+  if (order_.size() == count) return false;
+  order_.resize(count);
+  std::iota(order_.begin(), order_.end(), 0);
+  return true;
+}
+
+void TFormDiscover::UpdateDiscoverResults(bool bRestartSearch, bool bRestartSort) {
+  // A grown list starts in discovery order: it is sorted again by the
+  // marked column whatever the caller asked.
+  const bool changed = SyncOrder();
+  if ((bRestartSort || changed) && sorted_ >= 0) SortColumnIndex(sorted_);
+  if (engine_->DiscoverList().empty()) {
+    nFLeftSideCompareAbsoluteIndex = nFRightSideCompareAbsoluteIndex = -1;
+    compareTo_->setVisible(false);
+    MibNodeRClick = -1;
+  }
+  if (bRestartSearch && search_ && search_->IsSearchActive()) (void)search_->RestartSearchNoDelay();
+  UpdateView();
+  list_->viewport()->update();
 }
 
 QString TFormDiscover::CellText(int row, int column) const {
@@ -451,8 +535,19 @@ QString TFormDiscover::EntryText(const TDiscoverDescriptor &d, int column) const
 }
 
 void TFormDiscover::SortBy(int column) {
+  (void)SyncOrder();
   ascending_ = column == sorted_ ? !ascending_ : true;
   sorted_ = column;
+  list_->SetSortDirection(ascending_);
+  list_->SetColumnSorted(column);
+  SortColumnIndex(column);
+  UpdateDiscoverResults(true, false);
+}
+
+void TFormDiscover::SortColumnIndex(int column) {
+  // "No" sorts by discovery order, ascending in both directions, and leaves
+  // no mark: the next click sorts ascending again, the refresh does not.
+  const bool ascending = column == 0 || ascending_;
   const auto &agents = engine_->DiscoverList();
   std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
     const TDiscoverDescriptor &x = *agents[static_cast<size_t>(a)], &y = *agents[static_cast<size_t>(b)];
@@ -502,12 +597,13 @@ void TFormDiscover::SortBy(int column) {
       const int t = strcasecmp(x.sys.sysName.c_str(), y.sys.sysName.c_str());
       c = (t > 0) - (t < 0);
     }
-    return ascending_ ? c < 0 : c > 0;
+    return ascending ? c < 0 : c > 0;
   });
-  list_->SetSortDirection(ascending_);
-  list_->SetColumnSorted(column);
-  if (search_ && search_->IsSearchActive()) (void)search_->RestartSearchNoDelay();
-  UpdateView();
+  if (column == 0) {
+    sorted_ = -1;
+    ascending_ = true;
+    list_->SetColumnSorted(-1);
+  }
 }
 
 void TFormDiscover::AddToAgentProfiles() {

@@ -8,17 +8,22 @@
 // (also while a live search shows a subset), the compare window gets both
 // sides; the live search's columns and options; the settings are stored
 // when the window is hidden and read back when it is shown.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QProgressBar>
 #include <QTimer>
+#include <QToolButton>
 #include <chrono>
 #include <filesystem>
 
 #include "common/RegistryIniFile.h"
 #include "kxqt/MessagePump.h"
+#include "kxqt/StatusPanels.h"
 #include "query/SnmpQuery.h"
+#include "querygui/SecureBar.h"
 #include "table_gui_support.h"
 #include "table_test_support.h"
 #include "tablegui/FormDiscover.h"
@@ -29,6 +34,7 @@
 #include "vantagecontrols/FormPrintPreview.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
+#include "vantagegui/DpiScaling.h"
 
 namespace {
 
@@ -83,6 +89,8 @@ class DiscoveryWindowTest : public ::testing::Test {
     w.SpeedButtonStartDiscoverClick();
     ASSERT_TRUE(Wait([&] { return !w.Engine().Pending(); }, 40000));
     ASSERT_EQ(w.Engine().DiscoverList().size(), agents);
+    // The list follows at the next tick of the window's one-second timer.
+    ASSERT_TRUE(Wait([&] { return w.ListView()->Model().RowCount() == static_cast<int>(agents); }, 3000));
   }
   std::string PdfText(bool firstPageOnly) {
     std::string out;
@@ -451,6 +459,179 @@ TEST_F(DiscoveryActionsTest, LiveSearchColumnsOptionsAndStoredSettings) {
   w.show();
   const QFontMetrics metrics(w.ListView()->font());
   EXPECT_EQ(w.ListView()->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("System NameAAA")));
+  w.hide();
+}
+
+// The addresses the view shows, in view order.
+std::vector<std::string> Shown(const TFormDiscover &w) {
+  std::vector<std::string> shown;
+  for (int r = 0; r < w.ListView()->Model().RowCount(); ++r)
+    if (const TDiscoverDescriptor *d = w.GetDiscoveryDescriptorFromItemIndependentAndSafe(r))
+      shown.push_back(d->profile.sFAgentAddress);
+  return shown;
+}
+
+// Starts a SNMPv2c run from 127.0.0.1 to last without waiting for it.
+void StartRun(TFormDiscover &w, int port, const char *last) {
+  TAgentProfile &ap = w.Engine().ap;
+  ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
+  ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  ap.sFCommunity = "public";
+  ap.dwFTimeout = 1;
+  ap.dwFRetransmits = 0;
+  w.ComboBoxStartDiscover()->setEditText(QStringLiteral("127.0.0.1"));
+  w.ComboBoxStopDiscover()->setEditText(QString::fromLatin1(last));
+  w.SpeedButtonStartDiscoverClick();
+}
+
+// The list is refreshed by the one-second timer, not by each answer: until
+// the tick the view keeps its rows; the tick shows every new agent in the
+// marked column's order; a search active during a run shows only matching
+// new agents; Clear empties the view at once. "No" clicked twice keeps the
+// discovery order and leaves no mark.
+TEST_F(DiscoveryActionsTest, TheTimerShowsNewAgentsSortedAndFiltered) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  TwoAgents agents;
+  ASSERT_TRUE(agents.Started());
+  TFormDiscover w(nullptr, services_);
+  w.show();
+  ASSERT_TRUE(w.TimerUpdate()->isActive());
+  EXPECT_EQ(w.TimerUpdate()->interval(), 1000);
+  w.TimerUpdate()->stop();
+  // "System Address" descending, before any agent is known.
+  emit w.ListView()->header()->sectionClicked(2);
+  emit w.ListView()->header()->sectionClicked(2);
+  EXPECT_EQ(w.ListView()->ColumnSorted(), 2);
+  StartRun(w, agents.Port(), "127.0.0.4");
+  ASSERT_TRUE(Wait([&] { return !w.Engine().Pending(); }, 40000));
+  ASSERT_EQ(w.Engine().DiscoverList().size(), 2u);
+  EXPECT_EQ(w.ListView()->Model().RowCount(), 0) << "the answers refreshed the list";
+  w.TimerUpdateTimer();
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"127.0.0.3", "127.0.0.2"}));
+  w.TimerUpdateTimer();  // nothing new: the same rows
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"127.0.0.3", "127.0.0.2"}));
+
+  // "No" twice: discovery order both times, no sort mark.
+  std::vector<std::string> discovered;
+  for (const auto &d : w.Engine().DiscoverList()) discovered.push_back(d->profile.sFAgentAddress);
+  for (int click = 0; click < 2; ++click) {
+    emit w.ListView()->header()->sectionClicked(0);
+    EXPECT_EQ(Shown(w), discovered);
+    EXPECT_EQ(w.ListView()->ColumnSorted(), -1);
+  }
+
+  // Clear empties the view at once; a run with an active search shows, at
+  // the timer's tick, only the new agent that matches.
+  w.SpeedButtonClearDiscoverListViewClick();
+  EXPECT_EQ(w.ListView()->Model().RowCount(), 0);
+  w.SearchEdit()->setText(QStringLiteral("kx-agent-127.0.0.3"));
+  w.DiscoverLiveSearch()->SearchTimerTick();
+  w.TimerUpdate()->start();
+  StartRun(w, agents.Port(), "127.0.0.4");
+  ASSERT_TRUE(Wait([&] { return !w.Engine().Pending(); }, 40000));
+  ASSERT_EQ(w.Engine().DiscoverList().size(), 2u);
+  EXPECT_TRUE(Wait([&] { return Shown(w) == std::vector<std::string>{"127.0.0.3"}; }, 3000)) << Shown(w).size();
+  // The search ended: both again.
+  w.SearchEdit()->setText(QString());
+  w.DiscoverLiveSearch()->SearchTimerTick();
+  EXPECT_EQ(w.ListView()->Model().RowCount(), 2);
+  w.hide();
+  EXPECT_FALSE(w.TimerUpdate()->isActive());
+}
+
+// Status panel 0 holds the run's progress bar (as many steps as addresses,
+// over the panel) and "Ready." otherwise; panel 1 the indicator of the
+// profile's protocol and security, made when the window is shown and
+// freed when it is hidden; panel 2 the counters.
+TEST_F(DiscoveryActionsTest, StatusBarShowsProgressCountersAndSecurity) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  TwoAgents agents;
+  ASSERT_TRUE(agents.Started());
+  TFormDiscover w(nullptr, services_);
+  EXPECT_EQ(w.VTSecureBar(), nullptr);
+  TAgentProfile &ap = w.Engine().ap;
+  ap.dwFSnmpProtocolVersion = SPV_SNMPv3;
+  ap.dwFSecurityModel = smUsm;
+  ap.dwFSecurityLevel = slAuthPriv;
+  w.show();
+  ASSERT_NE(w.VTSecureBar(), nullptr);
+  EXPECT_EQ(w.VTSecureBar()->dwSnmpProtocolVersion(), SPV_SNMPv3);
+  EXPECT_EQ(w.VTSecureBar()->SecurityIconIndex(), TSecureBar::kIconAuthPriv);
+  w.hide();
+  EXPECT_EQ(w.VTSecureBar(), nullptr);
+  ap.dwFSecurityLevel = slNone;
+  w.show();
+  EXPECT_EQ(w.VTSecureBar()->SecurityIconIndex(), TSecureBar::kIconNone);
+  EXPECT_EQ(w.PanelText(0), "Ready.");
+  EXPECT_FALSE(w.DiscoverProgressBar()->isVisible());
+
+  // 60 addresses take a few batches: the bar is seen while the run goes on.
+  StartRun(w, agents.Port(), "127.0.0.60");
+  ASSERT_TRUE(w.Engine().Pending());
+  QProgressBar *bar = w.DiscoverProgressBar();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->maximum(), 60);
+  EXPECT_EQ(bar->geometry(), w.StatusBar1()->PanelRect(0).translated(-1, -1));
+  EXPECT_EQ(w.PanelText(0), "");
+  int seen = 0;
+  ASSERT_TRUE(Wait(
+      [&] {
+        if (w.Engine().Pending()) seen = std::max(seen, bar->value());
+        return !w.Engine().Pending();
+      },
+      40000));
+  EXPECT_GT(seen, 0);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(w.PanelText(0), "Ready.");
+  EXPECT_EQ(w.PanelText(2), "New: 2 /  Total discovered: 2");
+  EXPECT_EQ(w.PanelText(3), "Ready.");
+  w.SpeedButtonClearDiscoverListViewClick();
+  EXPECT_EQ(w.PanelText(2), "");
+  // Closing during a run cancels it with the summary and hides the window.
+  StartRun(w, agents.Port(), "127.0.0.60");
+  ASSERT_TRUE(w.Engine().Pending());
+  w.close();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(w.Engine().Pending());
+  ASSERT_FALSE(w.Engine().Log().empty());
+  EXPECT_EQ(w.Engine().Log().back().message.rfind("Discovery canceled. Number of discovered devices: ", 0), 0u)
+      << w.Engine().Log().back().message;
+  EXPECT_FALSE(w.DiscoverProgressBar()->isVisible());
+}
+
+// The go-to-main button keeps the start button's distance from the right
+// edge and stays right of the print button; the window is never narrower
+// than the tool bar needs nor lower than 150 pixels.
+TEST_F(DiscoveryActionsTest, GoToMainButtonAndMinimumSize) {
+  int toMain = 0;
+  services_.gotoMainWindow = [&toMain] { ++toMain; };
+  TFormDiscover w(nullptr, services_);
+  w.show();
+  QToolButton *gotoMain = w.SpeedButtonGotoMain();
+  QToolButton *start = nullptr, *print = nullptr;
+  for (QToolButton *b : w.findChildren<QToolButton *>()) {
+    if (b->toolTip() == "Start Remote SNMP Agent Discovery") start = b;
+    if (b->toolTip() == "Print...") print = b;
+  }
+  ASSERT_TRUE(start && print);
+  EXPECT_EQ(gotoMain->toolTip(), "Go to Korinex Vantage");
+  const int limit = print->geometry().right() + 1 + ScaleForDpi(4);
+  EXPECT_EQ(w.GotoMainLeftLimit(), limit);
+  EXPECT_GE(w.MinimumTrackingWidth(), limit + gotoMain->width());
+  for (int width : {900, 1400, 10}) {
+    SCOPED_TRACE(width);
+    w.resize(width, 10);
+    QApplication::processEvents();
+    EXPECT_GE(w.width(), w.MinimumTrackingWidth());
+    EXPECT_GE(w.height(), ScaleForDpi(150));
+    const int bar = gotoMain->parentWidget()->width();
+    EXPECT_GE(gotoMain->x(), limit);
+    if (width > w.MinimumTrackingWidth()) {
+      EXPECT_EQ(gotoMain->x(), bar - start->x() - gotoMain->width());
+    }
+  }
+  gotoMain->click();
+  EXPECT_EQ(toMain, 1);
   w.hide();
 }
 

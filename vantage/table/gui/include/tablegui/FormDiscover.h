@@ -30,6 +30,9 @@ class TQtComboBoxHistory;
 class QDialog;
 class QPainter;
 class QPrinter;
+class QProgressBar;
+class QTimer;
+class TSecureBar;
 class TFormPrintPreview;
 class QToolButton;
 class TAgent;
@@ -75,7 +78,20 @@ class TFormDiscover : public QWidget {
   [[nodiscard]] QComboBox *ComboBoxStopDiscover() const { return last_; }
   [[nodiscard]] QCheckBox *CheckBoxFastDiscovery() const { return fast_; }
   [[nodiscard]] TKxListView *ListView() const { return list_; }
+  [[nodiscard]] QToolButton *SpeedButtonGotoMain() const { return gotoMain_; }
+  [[nodiscard]] QProgressBar *DiscoverProgressBar() const { return progress_; }
+  // The protocol and security indicator of status panel 1; none while hidden.
+  [[nodiscard]] TSecureBar *VTSecureBar() const { return secureBar_.get(); }
+  [[nodiscard]] QTimer *TimerUpdate() const { return timerUpdate_; }
+  [[nodiscard]] kx::qt::StatusPanels *StatusBar1() const { return statusBar_; }
 
+  // The once-a-second list refresh: new agents show up, sorted and filtered.
+  void TimerUpdateTimer();
+  // Brings the view up to the list: re-sorts by the marked column and runs
+  // an active search again when asked.
+  void UpdateDiscoverResults(bool bRestartSearch, bool bRestartSort);
+  // The protocol settings changed through the settings button.
+  void AgentPropertiesChanged();
   void SpeedButtonStartDiscoverClick();
   void SpeedButtonCancelDiscoverClick();
   void SpeedButtonClearDiscoverListViewClick();
@@ -134,13 +150,23 @@ class TFormDiscover : public QWidget {
  protected:
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  // Closing cancels a run and hides the window.
+  void closeEvent(QCloseEvent *event) override;
 
  private:
-  void Refresh();
+  // Buttons, progress and status panels as the engine's state says.
+  void UpdateStatusPanel();
+  void PlaceProgressBar();
   void UpdateView();
   QString CellText(int row, int column) const;
   QString EntryText(const TDiscoverDescriptor &d, int column) const;
+  // A header click: the direction, the mark, the sort and the view.
   void SortBy(int column);
+  // Sorts the list positions by a column in the marked direction.
+  void SortColumnIndex(int nColumnIndex);
+  // Brings the sorted positions up to the list's size; true when it grew or shrank.
+  bool SyncOrder();
   void BuildPopupMenu();
   void InitializeDiscoverLiveSearch();
   // The selected view rows in view order.
@@ -154,6 +180,7 @@ class TFormDiscover : public QWidget {
   kx::qt::ImageList actionImages_;
   QToolButton *start_ = nullptr, *refresh_ = nullptr, *clear_ = nullptr, *abort_ = nullptr, *prefs_ = nullptr,
               *gotoMain_ = nullptr, *report_ = nullptr, *print_ = nullptr;
+  QWidget *toolBar_ = nullptr;
   QComboBox *first_ = nullptr, *last_ = nullptr;
   QCheckBox *fast_ = nullptr;
   TKxListView *list_ = nullptr;
@@ -169,4 +196,16 @@ class TFormDiscover : public QWidget {
   bool settingsRead_ = false;
   int sorted_ = -1;
   bool ascending_ = true;
+  QTimer *timerUpdate_ = nullptr;
+  int nLastUpdateItemsCounter = -1;
+  QProgressBar *progress_ = nullptr;
+  std::unique_ptr<TSecureBar> secureBar_;
+  // The tool bar's layout: the go-to-main button's leftmost place and the
+  // window's minimum width.
+  int SpeedButtonGotoMainLeftLimit = 0;
+  int MinWidth = 0;
+
+ public:
+  [[nodiscard]] int MinimumTrackingWidth() const { return MinWidth; }
+  [[nodiscard]] int GotoMainLeftLimit() const { return SpeedButtonGotoMainLeftLimit; }
 };
