@@ -321,8 +321,9 @@ void TFormGeneralReport::showEvent(QShowEvent *event) {
   for (int c = 0; c < 3; ++c) list_->header()->resizeSection(c, std::max(30, fitted[static_cast<size_t>(c)]));
   ShowRows(static_cast<int>(rows_.size()));
   if (nameFitsText_) {
-    const int need = std::max(list_->sizeHintForColumn(0), list_->header()->sectionSizeHint(0));
-    if (need > list_->header()->sectionSize(0)) list_->header()->resizeSection(0, need);
+    const int stored = list_->header()->sectionSize(0);
+    list_->resizeColumnToContents(0);
+    if (list_->header()->sectionSize(0) < stored) list_->header()->resizeSection(0, stored);
   }
   list_->setFocus();
 }
