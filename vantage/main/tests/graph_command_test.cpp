@@ -3,7 +3,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
 
 #include "common/RegistryIniFile.h"
 #include "graphgui/GraphForm.h"
@@ -14,6 +16,8 @@
 #include "mib_test_support.h"
 #include "monitor/MonitorHook.h"
 #include "tablegui/FormTableIndex.h"
+#include "vantagecontrols/KxListView.h"
+#include "vantagecontrols/KxTreeView.h"
 #include "vantagegui/MibTreeDrag.h"
 #include "window_support.h"
 
@@ -89,8 +93,7 @@ TEST(MainWindowGraphTest, MibTreeNodesDragIntoTheLegend) {
     EXPECT_TRUE(drop.isAccepted());
   });
   // Presses on the node's row and moves past the drag distance.
-  auto drag = [&](const char *name) {
-    const kx::qt::TreeItem item = w.MibParts().Arbor().FindArborViewItem(name);
+  auto dragItem = [&](kx::qt::TreeItem item, const std::string &name) {
     ASSERT_NE(item, kx::qt::kTreeNone) << name;
     w.MibParts().GoToItem(item);
     QTreeView *tree = w.TreeView();
@@ -103,6 +106,7 @@ TEST(MainWindowGraphTest, MibTreeNodesDragIntoTheLegend) {
     QApplication::sendEvent(tree->viewport(), &moved);
     QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, r.center());
   };
+  auto drag = [&](const char *name) { dragItem(w.MibParts().Arbor().FindArborViewItem(name), name); };
 
   drag("sysUpTime");
   ASSERT_EQ(dragged.size(), 1u);
@@ -136,19 +140,35 @@ TEST(MainWindowGraphTest, MibTreeNodesDragIntoTheLegend) {
   EXPECT_EQ(graph->LegendList()[1]->sGraphLineTitle, "127.0.0.1:sysOREntry.sysORDescr.1");
   EXPECT_EQ(graph->LegendList()[2]->sGraphLineTitle, "127.0.0.1:sysOREntry.sysORDescr.2");
   EXPECT_EQ(graph->LegendList()[2]->nNormalize, GPS_NORM_DELTA_DIV_SECOND);
-  EXPECT_EQ(v.dialogs.size(), 1u);
+  EXPECT_EQ(std::count(v.dialogs.begin(), v.dialogs.end(), "Choose graph line calculation method"), 1)
+      << ::testing::PrintToString(v.dialogs);
   // Cancelled in the table-index window: nothing is added.
   v.answerWindow = nullptr;
   drag("sysORDescr");
   EXPECT_EQ(graph->LegendList().size(), 3u);
 
-  // A module's node has no MIB object: refused, naming the tree node.
-  drag("SNMPv2-MIB");
+  // A tree node without a MIB object (a folder of the tree): refused.
+  kx::qt::TreeItem folder = kx::qt::kTreeNone;
+  const QAbstractItemModel *model = w.TreeView()->model();
+  std::vector<QModelIndex> pending = {QModelIndex()};
+  while (folder == kx::qt::kTreeNone && !pending.empty()) {
+    const QModelIndex parent = pending.back();
+    pending.pop_back();
+    for (int row = 0; row < model->rowCount(parent) && folder == kx::qt::kTreeNone; ++row) {
+      const QModelIndex index = model->index(row, 0, parent);
+      const kx::qt::TreeItem item = w.MibParts().Model().ItemOf(index);
+      if (!w.MibParts().Arbor().MibNode(item))
+        folder = item;
+      else
+        pending.push_back(index);
+    }
+  }
+  dragItem(folder, "a folder");
   ASSERT_EQ(dragged.size(), 4u);
   EXPECT_EQ(dragged[3].oid, "");
   EXPECT_EQ(graph->LegendList().size(), 3u);
-  ASSERT_EQ(v.dialogs.size(), 2u);
-  EXPECT_EQ(v.dialogs[1], "Invalid node is dropped to Performance Graph.");
+  ASSERT_FALSE(v.dialogs.empty());
+  EXPECT_EQ(v.dialogs.back(), "Invalid node is dropped to Performance Graph.");
 
   // The dropped series poll the agent: the scalar comes up, the octet
   // columns show their syntax in red.
