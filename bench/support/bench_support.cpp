@@ -9,6 +9,7 @@
 
 #include "conduit/conduit.h"
 #include "platform/process.h"
+#include "testsupport/temp_env.h"
 #include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
 #include "quill/quill.h"
