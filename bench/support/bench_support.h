@@ -13,6 +13,9 @@
 #include "testsupport/peers.h"
 
 class TSnmpEngineThread;
+namespace kx {
+class Process;
+}
 
 namespace kxbench {
 
@@ -38,6 +41,10 @@ class EngineThreadScope {
 kxtest::Snmpd &TheAgent();
 // False (and the benchmark skipped with an error) when snmpd did not start.
 bool RequireAgent(benchmark::State &state);
+
+// mimic from beside the benchmark serving its built-in sample on a free
+// loopback port; the port once it answers, 0 when it did not start.
+int StartMimic(kx::Process &mimic);
 
 // Runs walk once an iteration; walk returns the bindings it got, 0 or less
 // on failure, which skips the benchmark with an error. Sets the counters

@@ -320,10 +320,19 @@ void TFormGeneralReport::showEvent(QShowEvent *event) {
   const auto fitted = FitReportColumns(list_->viewport()->width(), widths_[0], widths_[1]);
   for (int c = 0; c < 3; ++c) list_->header()->resizeSection(c, std::max(30, fitted[static_cast<size_t>(c)]));
   ShowRows(static_cast<int>(rows_.size()));
+  if (nameFitsText_) {
+    const int stored = list_->header()->sectionSize(0);
+    list_->resizeColumnToContents(0);
+    if (list_->header()->sectionSize(0) < stored) list_->header()->resizeSection(0, stored);
+  }
   list_->setFocus();
 }
 
 void TFormGeneralReport::hideEvent(QHideEvent *event) {
+  if (nameFitsText_) {
+    QDialog::hideEvent(event);
+    return;
+  }
   const auto settings = TRegistryIniFile::VantageSettings();
   settings.WriteInteger(kWidthsSection, "NameWidth", list_->header()->sectionSize(0));
   settings.WriteInteger(kWidthsSection, "LeftWidth", list_->header()->sectionSize(1));

@@ -1,10 +1,24 @@
 // The main window's graph command: a performance graph window of the node
 // for the agent of the main window, listed under "Graph Windows", polling.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
 
+#include "common/RegistryIniFile.h"
 #include "graphgui/GraphForm.h"
+#include "kxqt/OwnerDataList.h"
+#include "main/MainMibParts.h"
+#include "main/MibArbor.h"
 #include "main/WindowList.h"
 #include "mib_test_support.h"
+#include "monitor/MonitorHook.h"
+#include "tablegui/FormTableIndex.h"
+#include "vantagecontrols/KxListView.h"
+#include "vantagecontrols/KxTreeView.h"
+#include "vantagegui/MibTreeDrag.h"
 #include "window_support.h"
 
 namespace {
@@ -37,6 +51,181 @@ TEST(MainWindowGraphTest, TheGraphCommandGraphsTheNodeOfTheAgent) {
   EXPECT_TRUE(graph->close());
   QTest::qWaitFor([&] { return w.KindWindows(wlGraph).empty(); }, 5000);
   EXPECT_TRUE(w.KindWindows(wlGraph).empty());
+}
+
+// An empty graph window of the main window for its agent (snmpd).
+TGraphForm *OpenEmptyGraph(TZormVT32 &w) {
+  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
+  w.Seams().startGraph({}, w.AgentProfile());
+  if (w.KindWindows(wlGraph).size() != 1) return nullptr;
+  return dynamic_cast<TGraphForm *>(w.KindWindows(wlGraph).front().data());
+}
+
+// Nodes of the main window's MIB tree dragged with the mouse onto the
+// graph's legend: a scalar becomes a series (the calculation asked once), a
+// table column asks the table-index window for its instances (a series
+// each), a module node is refused with the invalid-node message.
+TEST(MainWindowGraphTest, MibTreeNodesDragIntoTheLegend) {
+  REQUIRE_SNMPD();
+  Vantage v({}, 102);  // the calculation question: "Delta / Sec"
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TZormVT32 &w = v.Window();
+  w.MibParts().RefreshLists();
+  w.MibParts().Arbor().InitializeArborView();
+  TGraphForm *graph = OpenEmptyGraph(w);
+  ASSERT_NE(graph, nullptr);
+  ASSERT_TRUE(graph->LegendList().empty());
+  std::vector<TMibTreeNodeDrag> dragged;
+  // The drag ends over the legend: enter, move and drop at its centre.
+  TMibTreeDragSource::SetDragRunner([&](QWidget *, QMimeData *data) {
+    std::unique_ptr<QMimeData> owned(data);
+    if (auto drag = ReadMibTreeNodeDrag(data)) dragged.push_back(*drag);
+    QWidget *surface = graph->ListViewLegend->viewport();
+    const QPoint at = surface->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+  });
+  // Presses on the node's row and moves past the drag distance.
+  auto dragItem = [&](kx::qt::TreeItem item, const std::string &name) {
+    ASSERT_NE(item, kx::qt::kTreeNone) << name;
+    w.MibParts().GoToItem(item);
+    QTreeView *tree = w.TreeView();
+    const QRect r = tree->visualRect(w.MibParts().Model().IndexOf(item));
+    ASSERT_TRUE(r.isValid()) << name;
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, r.center());
+    const QPointF to(r.center() + QPoint(30, 30));
+    QMouseEvent moved(QEvent::MouseMove, to, tree->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &moved);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, r.center());
+  };
+  auto drag = [&](const char *name) { dragItem(w.MibParts().Arbor().FindArborViewItem(name), name); };
+
+  drag("sysUpTime");
+  ASSERT_EQ(dragged.size(), 1u);
+  EXPECT_EQ(dragged[0].oid, "1.3.6.1.2.1.1.3");
+  EXPECT_EQ(v.dialogs, std::vector<std::string>{"Choose graph line calculation method"});
+  ASSERT_EQ(graph->LegendList().size(), 1u);
+  EXPECT_EQ(graph->LegendList()[0]->sGraphLineTitle, "127.0.0.1:system.sysUpTime.0");
+  EXPECT_EQ(graph->LegendList()[0]->nNormalize, GPS_NORM_DELTA_DIV_SECOND);
+  EXPECT_EQ(graph->PerformanceGraphState(), PGS_WORKING);
+
+  // The real table-index window reads sysORTable from snmpd; the two first
+  // rows picked there become two series, with the first series' calculation.
+  std::string caption;
+  v.answerWindow = [&](QDialog &dialog) {
+    auto *index = dynamic_cast<TFormTableIndex *>(&dialog);
+    if (!index) return int(QDialog::Rejected);
+    caption = index->GroupBox1()->title().toStdString();
+    index->show();
+    if (!RunUntil([&] { return index->Rows().size() >= 2 && !index->Running(); }, 20000))
+      return int(QDialog::Rejected);
+    index->ListView()->selectionModel()->select(
+        QItemSelection(index->ListView()->model()->index(0, 0), index->ListView()->model()->index(1, 0)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    index->UseSelectedInstances();
+    return index->result();
+  };
+  drag("sysORDescr");
+  ASSERT_EQ(dragged.size(), 2u);
+  EXPECT_EQ(caption, " Select Table Instance(s) to Query ");
+  ASSERT_EQ(graph->LegendList().size(), 3u);
+  EXPECT_EQ(graph->LegendList()[1]->sGraphLineTitle, "127.0.0.1:sysOREntry.sysORDescr.1");
+  EXPECT_EQ(graph->LegendList()[2]->sGraphLineTitle, "127.0.0.1:sysOREntry.sysORDescr.2");
+  EXPECT_EQ(graph->LegendList()[2]->nNormalize, GPS_NORM_DELTA_DIV_SECOND);
+  EXPECT_EQ(std::count(v.dialogs.begin(), v.dialogs.end(), "Choose graph line calculation method"), 1)
+      << ::testing::PrintToString(v.dialogs);
+  // Cancelled in the table-index window: nothing is added.
+  v.answerWindow = nullptr;
+  drag("sysORDescr");
+  EXPECT_EQ(graph->LegendList().size(), 3u);
+
+  // A tree node without a MIB object (a folder of the tree): refused.
+  kx::qt::TreeItem folder = kx::qt::kTreeNone;
+  const QAbstractItemModel *model = w.TreeView()->model();
+  std::vector<QModelIndex> pending = {QModelIndex()};
+  while (folder == kx::qt::kTreeNone && !pending.empty()) {
+    const QModelIndex parent = pending.back();
+    pending.pop_back();
+    for (int row = 0; row < model->rowCount(parent) && folder == kx::qt::kTreeNone; ++row) {
+      const QModelIndex index = model->index(row, 0, parent);
+      const kx::qt::TreeItem item = w.MibParts().Model().ItemOf(index);
+      if (!w.MibParts().Arbor().MibNode(item))
+        folder = item;
+      else
+        pending.push_back(index);
+    }
+  }
+  dragItem(folder, "a folder");
+  ASSERT_EQ(dragged.size(), 4u);
+  EXPECT_EQ(dragged[3].oid, "");
+  EXPECT_EQ(graph->LegendList().size(), 3u);
+  ASSERT_FALSE(v.dialogs.empty());
+  EXPECT_EQ(v.dialogs.back(), "Invalid node is dropped to Performance Graph.");
+
+  // The dropped series poll the agent: the scalar comes up, the octet
+  // columns show their syntax in red.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return graph->LegendList()[0]->PollingState() == PS_UP; }, 15000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return graph->LegendCellRed(1, 9); }, 15000));
+  TMibTreeDragSource::SetDragRunner(nullptr);
+  graph->MarkModified(false);
+  EXPECT_TRUE(graph->close());
+}
+
+// With "Performance graph window" traced, the graph's polls and the agent's
+// answers reach the main window's packet monitor; without, they do not.
+TEST(MainWindowGraphTest, GraphTrafficReachesThePacketMonitorWhenTraced) {
+  REQUIRE_SNMPD();
+  Vantage v({}, 100);
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TZormVT32 &w = v.Window();
+  TMonitorHook *hook = w.MonitorHook();
+  ASSERT_NE(hook, nullptr);
+  ASSERT_TRUE(hook->DoRecord(true));
+  const int port = Agent::Get()->Port();
+  auto agentPackets = [&] {
+    int count = 0;
+    for (int i = 0; i < hook->GetDataCount(); ++i) {
+      const TMonitorHookData *p = hook->GetDataDescriptor(i);
+      if (p->nFDestPort == port || p->nFSourcePort == port) ++count;
+    }
+    return count;
+  };
+  for (const bool traced : {false, true}) {
+    SCOPED_TRACE(traced ? "traced" : "not traced");
+    TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Monitor", "MonitorTracePerformanceGraphWindows",
+                                                     traced ? 1 : 0);
+    const int before = agentPackets();
+    TGraphForm *graph = OpenEmptyGraph(w);
+    ASSERT_NE(graph, nullptr);
+    graph->ListViewLegendDragDrop("1.3.6.1.2.1.1.3");
+    ASSERT_EQ(graph->LegendList().size(), 1u);
+    TGraphLineDescriptor &series = *graph->LegendList()[0];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return series.PollingState() == PS_UP; }, 15000));
+    // Two polls and their answers at least.
+    const int polled = series.Descriptor()->nPollCount();
+    QTest::qWaitFor([&] { return series.Descriptor()->nPollCount() >= polled + 1; }, 5000);
+    if (traced) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return agentPackets() >= before + 4; }, 10000)) << agentPackets();
+      const TMonitorHookData *last = hook->GetDataDescriptor(hook->GetDataCount() - 1);
+      EXPECT_TRUE(last->nFSnmpPacketType == 160 || last->nFSnmpPacketType == 162) << last->nFSnmpPacketType;
+    } else {
+      QTest::qWait(300);
+      EXPECT_EQ(agentPackets(), before);
+    }
+    graph->MarkModified(false);
+    EXPECT_TRUE(graph->close());
+    QTest::qWaitFor([&] { return w.KindWindows(wlGraph).empty(); }, 5000);
+    ASSERT_TRUE(w.KindWindows(wlGraph).empty());
+  }
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ class TFormGeneralReport : public QDialog {
   ~TFormGeneralReport() override;
 
   void SetNewColumnNames(const QString &sName, const QString &sValue, const QString &sComment);
+  // The name column widens to its longest text when shown; the window then
+  // keeps the stored column widths of the other report windows as they are.
+  void SetNameColumnFitsText(bool on) { nameFitsText_ = on; }
   void AddItem(const QString &sName, const QString &sValue, const QString &sComment,
                const kx::qt::ImageList *images = nullptr, int nImage = -1);
 
@@ -104,6 +107,7 @@ class TFormGeneralReport : public QDialog {
   kx::qt::ImageList images_{16, 16};
   std::map<std::pair<const kx::qt::ImageList *, int>, int> imageCache_;
   bool shown_ = false;
+  bool nameFitsText_ = false;
 };
 
 class TFormGeneralReportTxt : public QDialog {

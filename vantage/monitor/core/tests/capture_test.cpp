@@ -17,6 +17,8 @@
 #include <set>
 #include <sstream>
 
+#include "capture_compare.h"
+#include "monitor/CaptureFiles.h"
 #include "monitor/MonitorHook.h"
 #include "monitor/MonitorTexts.h"
 #include "monitor/PacketDump.h"
@@ -279,6 +281,93 @@ INSTANTIATE_TEST_SUITE_P(Dialects, CaptureWalkTest,
                                            Dialect{"v3_authpriv_udp4", SPV_SNMPv3, tpUdp, false, 2, true},
                                            Dialect{"v3_authpriv_tcp4", SPV_SNMPv3, tpTcp, false, 2, false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A capture of real exchanges with snmpd (an SNMPv2c GetBulk walk over IPv6
+// and an SNMPv3 authPriv walk with its discovery report) saved as ".vtmx"
+// (xmllint accepts it) and loaded into another hook gives back the same
+// packets field by field, keys left out. The same packets written in the old
+// binary format hold each message's bytes and addresses in their records.
+TEST_F(CaptureTest, RealCaptureRoundTripsThroughTheCaptureFiles) {
+  const int port = SuiteAgent::Port();
+  (void)WalkSystem(Dialect{"v2c", SPV_SNMPv2c, tpUdp, true, 0, true}, port, Hook());
+  (void)WalkSystem(Dialect{"v3", SPV_SNMPv3, tpUdp, false, 2, true}, port, Hook());
+  Settle(8);
+  const int count = Hook().GetDataCount();
+  ASSERT_GE(count, 8);
+  std::set<int> versions, types;
+  for (int i = 0; i < count; ++i) {
+    versions.insert(Hook().GetDataDescriptor(i)->nFSnmpProtocolVersion);
+    types.insert(Hook().GetDataDescriptor(i)->nFSnmpPacketType);
+  }
+  EXPECT_EQ(versions, (std::set<int>{2, 3}));
+  EXPECT_TRUE(types.count(165) && types.count(162) && types.count(168)) << types.size();
+
+  const std::string path = (env_.Root() / "real.vtmx").string();
+  std::vector<std::string> messages;
+  ASSERT_TRUE(SaveMonitorXml(Hook(), path, [&](const std::string &m) { messages.push_back(m); }));
+  EXPECT_TRUE(messages.empty());
+  if (kxtest::RequireTool("xmllint")) {
+    std::string err;
+    EXPECT_EQ(kxtest::RunCommand({"xmllint", "--noout", path}, 15000, nullptr, &err), 0) << err;
+  }
+  TMonitorHook loaded;
+  ASSERT_TRUE(LoadMonitorXml(loaded, path, [&](const std::string &m) { messages.push_back(m); }));
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  ASSERT_EQ(loaded.GetDataCount(), count);
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    const TMonitorHookData &back = *loaded.GetDataDescriptor(i);
+    ExpectSamePacket(back, *Hook().GetDataDescriptor(i));
+    for (const smiOCTETS *key : {&back.pFAuthKey, &back.pFAuthKeyLocalized, &back.pFPrivKey,
+                                 &back.pFPrivKeyLocalized})
+      EXPECT_EQ(key->len, 0u);
+  }
+  EXPECT_EQ(loaded.nMonitorCounterSnmpV2c(), Hook().nMonitorCounterSnmpV2c());
+  EXPECT_EQ(loaded.nMonitorCounterSnmpV3(), Hook().nMonitorCounterSnmpV3());
+  EXPECT_EQ(loaded.nMonitorCounterReports(), Hook().nMonitorCounterReports());
+
+  // The old format: header, then one record per packet whose slots point
+  // at the message and the addresses in its data area.
+  std::vector<uint8_t> file = CaptureBinaryHeader(static_cast<uint32_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::vector<uint8_t> record =
+        CaptureBinaryPacket(*Hook().GetDataDescriptor(i), static_cast<uint32_t>(i));
+    file.insert(file.end(), record.begin(), record.end());
+  }
+  auto u32 = [&](size_t at) {
+    return file[at] | (file[at + 1] << 8) | (file[at + 2] << 16) | (static_cast<uint32_t>(file[at + 3]) << 24);
+  };
+  auto slot = [&](size_t block, size_t at) {
+    const size_t data = block + kCaptureBlockSize;
+    const size_t offset = u32(block + at + 8);
+    return std::vector<uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(data + offset),
+                                file.begin() + static_cast<std::ptrdiff_t>(data + offset + u32(block + at)));
+  };
+  auto bytes = [](const smiOCTETS &o) {
+    const auto span = TMonitorHookData::Bytes(o);
+    return std::vector<uint8_t>(span.begin(), span.end());
+  };
+  ASSERT_EQ(u32(32), static_cast<uint32_t>(count));
+  size_t at = kCaptureHeaderSize;
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    const TMonitorHookData &p = *Hook().GetDataDescriptor(i);
+    ASSERT_LE(at + kCaptureBlockSize, file.size());
+    ASSERT_EQ(u32(at), kCaptureBlockMark);
+    EXPECT_EQ(u32(at + 12), static_cast<uint32_t>(i));
+    EXPECT_EQ(slot(at, 24), bytes(p.pFPacket));
+    EXPECT_EQ(slot(at, 112), bytes(p.pFDestAddress));
+    EXPECT_EQ(slot(at, 136), bytes(p.pFSourceAddress));
+    EXPECT_EQ(u32(at + 272), 0u);  // the key slots stay empty
+    EXPECT_EQ(u32(at + 312), 0u);
+    const size_t data = u32(at + 8);
+    at += kCaptureBlockSize + data;
+    EXPECT_EQ(u32(at), static_cast<uint32_t>(i));
+    EXPECT_EQ(u32(at + 4), kCaptureBlockMark);
+    at += 8;
+  }
+  EXPECT_EQ(at, file.size());
+}
 
 TEST_F(CaptureTest, SilentAgentGivesRetransmitAndTimeoutRows) {
   const int port = kxtest::FreeLoopbackPort();  // nobody answers there

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "common/MonitorTracing.h"
+#include "common/QueryMainWindow.h"
 #include "common/RegistryIniFile.h"
 #include "common/TimeStamps.h"
 #include "graph/GraphNumbers.h"
@@ -30,6 +32,7 @@
 #include "graph/ThreadSnmpEngine.h"
 #include "kxqt/OwnerDataList.h"
 #include "kxqt/StatusPanels.h"
+#include "monitor/MonitorHook.h"
 #include "platform/clock.h"
 #include "query/AgentProfile.h"
 #include "querygui/Poll.h"
@@ -43,6 +46,8 @@ namespace {
 
 constexpr char kLayoutSection[] = "Layouts\\Graph Console";
 constexpr char kPreferencesSection[] = "Preferences\\Graph Console";
+// The packet monitor's tracing switch of graph windows.
+constexpr char kTracePreference[] = "MonitorTracePerformanceGraphWindows";
 // "Transport" starts at its designed width, wide enough for "IPv6/UDP/DTLS".
 constexpr int kColumnWidths[TGraphForm::kColumnCount] = {30, 60, 25, 200, 100, 50, 100, 100, 70, 150};
 constexpr double kTwoTo63 = 9223372036854775808.0;
@@ -195,6 +200,7 @@ TGraphForm::TGraphForm(QWidget *parent, TGraphFormServices services)
 
 TGraphForm::~TGraphForm() {
   Timer1->stop();
+  UnhookThreadSession();
   FLegendList.clear();
   // The series leave the thread before it stops; then the thread goes.
   series_.clear();
@@ -401,6 +407,7 @@ void TGraphForm::FormShow() {
   SetPerformanceGraphState(PGS_IDLE);
   (void)Agent->Copy(*ap);
   nFPollingDownCounter = 0;
+  HookThreadSession();
   (void)tse->UpdatePollingInterval(nFPollingInterval);
   tse->SetMute(!CheckBoxPoll->isChecked());
   dwFLastRun = 0;
@@ -457,6 +464,36 @@ void TGraphForm::hideEvent(QHideEvent *event) {
   bGraphCreated = false;
   WriteRegIni();
   if (testAttribute(Qt::WA_DeleteOnClose)) return;
+}
+
+void TGraphForm::HookThreadSession() {
+  TMonitorHook *hook = QueryMainWindow().MonitorHook();
+  if (!tse || !hook || !hook->VerifySignature()) return;
+  const HSNMP_SESSION session = tse->hHookSnmpSession();
+  if (!session) {
+    // The thread opens its session as it starts; look again soon.
+    if (!tse->Finished()) QTimer::singleShot(50, this, [this] { HookThreadSession(); });
+    return;
+  }
+  if (TracedMonitorHook(kTracePreference)) {
+    if (hookedMonitor_ == hook && hookedSession_ == session) return;
+    if (hook->AddSession(session)) {
+      hookedMonitor_ = hook;
+      hookedSession_ = session;
+    }
+  } else {
+    (void)hook->RemoveSession(session);
+    if (hookedMonitor_ == hook) hookedMonitor_ = nullptr;
+  }
+}
+
+void TGraphForm::UnhookThreadSession() {
+  // The main window's hook may be gone or replaced by now.
+  TMonitorHook *hook = QueryMainWindow().MonitorHook();
+  if (hookedMonitor_ && hook == hookedMonitor_ && hook->VerifySignature() && hookedSession_)
+    (void)hook->RemoveSession(hookedSession_);
+  hookedMonitor_ = nullptr;
+  hookedSession_ = 0;
 }
 
 // ---- states and caption ------------------------------------------------------

@@ -139,6 +139,8 @@ void TGraphForm::SpeedButtonSaveGraphClick() {
 void FillGraphLogReport(TFormGeneralReport &report, const TGraphLineDescriptor &series) {
   report.setWindowTitle(QString::fromStdString("Graph Log - " + series.sGraphLineTitle));
   report.SetNewColumnNames("Time", "Value", "Actual value");
+  // The whole date and time shows, whatever width the other reports keep.
+  report.SetNameColumnFitsText(true);
   for (const auto &row : GraphLogRows(series))
     report.AddItem(QString::fromStdString(row[0]), QString::fromStdString(row[1]),
                    QString::fromStdString(row[2]));

@@ -17,8 +17,10 @@
 #include "graphgui/GraphProperties.h"
 #include "kxqt/OwnerDataList.h"
 #include "query/AgentProfile.h"
+#include "vantagecontrols/ControlSupport.h"
 #include "vantagecontrols/KxDynChart3.h"
 #include "vantagegui/DpiScaling.h"
+#include "vantagegui/MibTreeDrag.h"
 
 namespace {
 
@@ -253,6 +255,16 @@ void TGraphForm::BuildLegend(QWidget *parent) {
     UpdateLegendEdits();
   });
   connect(ListViewLegend, &QAbstractItemView::doubleClicked, this, [this] { Edit1Click(); });
+  // Rows alternate in the colour of the user's list preference.
+  const TControlPreferences &preferences = ControlPreferences();
+  ListViewLegend->SetAlternateRowColor(preferences.bUseAlternateLineColorInLists
+                                           ? kx::qt::ColorFromRef(preferences.nAlternateLineColorInLists)
+                                           : QColor());
+  // Nodes dragged from the main window's MIB tree become series, on the
+  // legend as on the chart.
+  auto dropped = [this](const TMibTreeNodeDrag &drag) { ListViewLegendDragDrop(drag.oid, drag.nodeText); };
+  AcceptMibTreeDrops(ListViewLegend, dropped);
+  AcceptMibTreeDrops(Chart2, dropped);
   column->addWidget(ListViewLegend, 1);
 }
 
@@ -484,12 +496,13 @@ void TGraphForm::AddDroppedSeries(const std::string &oid, const std::string &nam
   MarkModified(true);
 }
 
-void TGraphForm::ListViewLegendDragDrop(const std::string &nodeOid) {
-  hVltNode node = FindMibNodeForOidText(nodeOid);
+void TGraphForm::ListViewLegendDragDrop(const std::string &nodeOid, const QString &nodeText) {
+  hVltNode node = nodeOid.empty() ? nullptr : FindMibNodeForOidText(nodeOid);
   if (!node) {
+    const QString shown = nodeText.isEmpty() ? QString::fromStdString(nodeOid) : nodeText;
     const kx::qt::TaskDialogSpec spec =
         GraphMessageSpec("Invalid node is dropped to Performance Graph.", kx::qt::TaskIcon::Error,
-                         kx::qt::TaskButtonOk, QString::fromStdString("Node: [" + nodeOid + "]"));
+                         kx::qt::TaskButtonOk, "Node: [" + shown + "]");
     (void)RunTaskDialog(spec);
     ShowDropState();
     return;

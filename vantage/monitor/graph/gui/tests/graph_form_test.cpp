@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -23,8 +25,10 @@
 #include "graphgui/GraphProperties.h"
 #include "mib_test_support.h"
 #include "query/AgentProfile.h"
+#include "vantagecontrols/ControlSupport.h"
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxDynChart3.h"
+#include "vantagecontrols/KxListView.h"
 #include "vantagegui/TaskMessages.h"
 
 namespace {
@@ -533,6 +537,22 @@ TEST_F(GraphFormTest, SaveAndLoadWithTheirQuestions) {
   EXPECT_EQ(other.PerformanceGraphState(), PGS_WORKING);
 }
 
+// The legend's rows alternate in the list colour of the user's preferences,
+// or not at all when that preference is off.
+TEST_F(GraphFormTest, LegendRowsAlternateAsThePreferenceSays) {
+  const TControlPreferences saved = ControlPreferences();
+  for (const bool on : {true, false}) {
+    TControlPreferences preferences = saved;
+    preferences.bUseAlternateLineColorInLists = on;
+    preferences.nAlternateLineColorInLists = 0x00E0D0C0;  // BGR
+    SetControlPreferences(preferences);
+    TGraphForm &w = Window();
+    EXPECT_EQ(w.ListViewLegend->AlternateRowColor(), on ? QColor(0xC0, 0xD0, 0xE0) : QColor()) << on;
+    EXPECT_EQ(w.ListViewLegend->alternatingRowColors(), on);
+  }
+  SetControlPreferences(saved);
+}
+
 TEST_F(GraphFormTest, GraphLogAndTheCloseQuestion) {
   TGraphForm &w = Window();
   SilentAgent(w);
@@ -551,9 +571,19 @@ TEST_F(GraphFormTest, GraphLogAndTheCloseQuestion) {
     for (const auto &row : report->Rows()) rows.push_back({row.name.toStdString(), row.value.toStdString()});
     EXPECT_EQ(report->ColumnCaption(0), "Time");
     EXPECT_EQ(report->ColumnCaption(2), "Actual value");
+    // Shown, the Time column fits the whole date and time however narrow
+    // the reports' stored name column is, and that stored width stays.
+    report->show();
+    const QTreeView *list = report->ListViewReport();
+    if (!report->Rows().empty())
+      EXPECT_GE(list->header()->sectionSize(0),
+                list->fontMetrics().horizontalAdvance(report->Rows()[0].name) + 4);
+    report->hide();
     return 1;
   };
+  TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\GeneralReport", "NameWidth", 60);
   w.SpeedButtonReportClick();
+  EXPECT_EQ(TRegistryIniFile::VantageSettings().ReadInteger("Preferences\\GeneralReport", "NameWidth", 0), 60);
   EXPECT_EQ(title, "Graph Log - 127.0.0.1:system.sysUpTime.0");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][1], "0");

@@ -134,9 +134,11 @@ class TGraphForm : public QWidget {
   bool ChartDoubleClick(const QPoint &point);
 
   // ---- legend and series ----
-  // Drops a MIB node (by its OID text) as the main window's graph command
-  // does: one series per instance.
-  void ListViewLegendDragDrop(const std::string &nodeOid);
+  // Drops a MIB node (by its OID text; nodeText is the tree node's text the
+  // refusal names, the OID when empty) as the main window's graph command
+  // does: one series per instance. Drags of the main window's MIB tree onto
+  // the legend or the chart end here.
+  void ListViewLegendDragDrop(const std::string &nodeOid, const QString &nodeText = {});
   // Adds a series for an instance OID already chosen (object node and
   // instance found in the MIB); the calculation is asked as for a drop.
   void AddSeriesForInstanceOids(const std::vector<std::string> &oids);
@@ -225,6 +227,11 @@ class TGraphForm : public QWidget {
   void ShowError(const QString &instruction);
   bool WriteGraphFile(const std::string &fileName);
   void ApplyGeneral(const TGraphFileGeneral &general);
+  // The polling thread's session joins the main window's packet monitor
+  // while the "Performance graph window" tracing switch is on, and leaves it
+  // otherwise; tried again shortly while the thread is still opening it.
+  void HookThreadSession();
+  void UnhookThreadSession();
 
   TGraphFormServices services_;
   std::unique_ptr<TSemaphore> VTSem;
@@ -248,6 +255,9 @@ class TGraphForm : public QWidget {
   bool bFListViewLegendSortDirection = true;
   int nFListViewLegendColumnSorted = -1;
   std::unique_ptr<TThreadSnmpEngine> tse;
+  // The packet-monitor hook the thread's session was added to, if any.
+  class TMonitorHook *hookedMonitor_ = nullptr;
+  HSNMP_SESSION hookedSession_ = 0;
   bool bGraphCreated = false;
   bool bFModified = false;
   std::string sFFileName;
