@@ -312,6 +312,8 @@ TEST_F(PingLoopbackTest, WireShowsTtlDontFragmentAndTheData) {
   page.EditPingHost->setEditText("127.0.0.1");
   for (const bool df : {true, false}) {
     SCOPED_TRACE(df);
+    // A start while the last run still waits for its end is ignored.
+    ASSERT_TRUE(RunUntil([&] { return !page.Running(); }, 20000));
     page.CheckBoxPingDontFragment->setChecked(df);
     page.EditPingRequests->setText("2");
     kxtest::TsharkCapture capture;
