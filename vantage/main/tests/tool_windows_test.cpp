@@ -404,6 +404,10 @@ TEST_F(ToolWindowsTest, DiscoveryHandOverGivesTheDiscoveredAgent) {
   discover->SpeedButtonStartDiscoverClick();
   ASSERT_TRUE(RunUntil([&] { return !discover->Engine().Pending(); }, 40000));
   ASSERT_EQ(discover->Engine().DiscoverList().size(), 1u);
+  // The list shows what was found at its once-a-second refresh (the window
+  // is not shown here, so its timer does not run).
+  discover->TimerUpdateTimer();
+  ASSERT_EQ(discover->ListView()->model()->rowCount(), 1);
 
   discover->DiscoverFormStartInfoFormPending = true;
   discover->DiscoverFormStartInfoFormWholeArbor = true;

@@ -26,6 +26,7 @@
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "main/VantageProgram.h"
+#include "qt_wait.h"
 #include "query/AgentProfile.h"
 #include "testsupport/peers.h"
 #include "testsupport/run_program.h"
@@ -36,14 +37,7 @@ namespace wintest {
 namespace fs = std::filesystem;
 
 inline bool RunUntil(const std::function<bool()> &done, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
+  return kxtest::RunLoopUntil(done, timeoutMs);
 }
 
 inline void Settle(int ms) {

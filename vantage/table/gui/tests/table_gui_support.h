@@ -3,32 +3,19 @@
 // program's message pump.
 #pragma once
 
-#include <QEventLoop>
-#include <QTimer>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kxqt/MessagePump.h"
+#include "qt_wait.h"
 #include "query/SnmpQuery.h"
 #include "testsupport/snmpd.h"
 
 namespace tabletest {
 
-// Runs the Qt loop in 10 ms slices until done() holds; false when timeoutMs
-// passed first.
-inline bool RunLoopUntil(const std::function<bool()> &done, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
+using kxtest::RunLoopUntil;
 
 // snmpd on loopback serving the given subtrees; null when snmpd is not
 // installed or does not start.
