@@ -49,6 +49,19 @@ kxtest::Snmpd *ReportAgent() {
   return agent.get();
 }
 
+// Starts a SNMPv2c run from 127.0.0.1 to last without waiting for it.
+void StartRun(TFormDiscover &w, int port, const char *last) {
+  TAgentProfile &ap = w.Engine().ap;
+  ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
+  ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  ap.sFCommunity = "public";
+  ap.dwFTimeout = 1;
+  ap.dwFRetransmits = 0;
+  w.ComboBoxStartDiscover()->setEditText(QStringLiteral("127.0.0.1"));
+  w.ComboBoxStopDiscover()->setEditText(QString::fromLatin1(last));
+  w.SpeedButtonStartDiscoverClick();
+}
+
 class DiscoveryWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { StartQueryUnit(); }
@@ -78,15 +91,7 @@ class DiscoveryWindowTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove(pdf_); }
   // A SNMPv2c run from 127.0.0.1 to the last address that lists the agents.
   static void Discover(TFormDiscover &w, int port, const char *last, size_t agents) {
-    TAgentProfile &ap = w.Engine().ap;
-    ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
-    ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
-    ap.sFCommunity = "public";
-    ap.dwFTimeout = 1;
-    ap.dwFRetransmits = 0;
-    w.ComboBoxStartDiscover()->setEditText(QStringLiteral("127.0.0.1"));
-    w.ComboBoxStopDiscover()->setEditText(QString::fromLatin1(last));
-    w.SpeedButtonStartDiscoverClick();
+    StartRun(w, port, last);
     ASSERT_TRUE(Wait([&] { return !w.Engine().Pending(); }, 40000));
     ASSERT_EQ(w.Engine().DiscoverList().size(), agents);
     // The list follows at the next tick of the window's one-second timer.
@@ -471,19 +476,6 @@ std::vector<std::string> Shown(const TFormDiscover &w) {
   return shown;
 }
 
-// Starts a SNMPv2c run from 127.0.0.1 to last without waiting for it.
-void StartRun(TFormDiscover &w, int port, const char *last) {
-  TAgentProfile &ap = w.Engine().ap;
-  ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
-  ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
-  ap.sFCommunity = "public";
-  ap.dwFTimeout = 1;
-  ap.dwFRetransmits = 0;
-  w.ComboBoxStartDiscover()->setEditText(QStringLiteral("127.0.0.1"));
-  w.ComboBoxStopDiscover()->setEditText(QString::fromLatin1(last));
-  w.SpeedButtonStartDiscoverClick();
-}
-
 // The list is refreshed by the one-second timer, not by each answer: until
 // the tick the view keeps its rows; the tick shows every new agent in the
 // marked column's order; a search active during a run shows only matching
@@ -530,7 +522,8 @@ TEST_F(DiscoveryActionsTest, TheTimerShowsNewAgentsSortedAndFiltered) {
   StartRun(w, agents.Port(), "127.0.0.4");
   ASSERT_TRUE(Wait([&] { return !w.Engine().Pending(); }, 40000));
   ASSERT_EQ(w.Engine().DiscoverList().size(), 2u);
-  EXPECT_TRUE(Wait([&] { return Shown(w) == std::vector<std::string>{"127.0.0.3"}; }, 3000)) << Shown(w).size();
+  EXPECT_TRUE(Wait([&] { return Shown(w) == std::vector<std::string>{"127.0.0.3"}; }, 3000))
+      << Shown(w).size();
   // The search ended: both again.
   w.SearchEdit()->setText(QString());
   w.DiscoverLiveSearch()->SearchTimerTick();
@@ -594,7 +587,8 @@ TEST_F(DiscoveryActionsTest, StatusBarShowsProgressCountersAndSecurity) {
   EXPECT_FALSE(w.isVisible());
   EXPECT_FALSE(w.Engine().Pending());
   ASSERT_FALSE(w.Engine().Log().empty());
-  EXPECT_EQ(w.Engine().Log().back().message.rfind("Discovery canceled. Number of discovered devices: ", 0), 0u)
+  EXPECT_EQ(w.Engine().Log().back().message.rfind("Discovery canceled. Number of discovered devices: ", 0),
+            0u)
       << w.Engine().Log().back().message;
   EXPECT_FALSE(w.DiscoverProgressBar()->isVisible());
 }
