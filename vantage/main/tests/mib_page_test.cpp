@@ -49,8 +49,16 @@ std::vector<std::string> Rows(const TMibModuleListView *list, int column = 0) {
 // Types a new name into the editor of a row being renamed in place and
 // presses Enter.
 void TypeIntoEditor(TMibModuleListView *list, const QString &text) {
-  auto *editor = list->viewport()->findChild<QLineEdit *>();
-  ASSERT_NE(editor, nullptr);
+  // A closed editor stays a hidden child until its deletion is handled:
+  // the open one is the editor not hidden.
+  QLineEdit *editor = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (QLineEdit *e : list->viewport()->findChildren<QLineEdit *>())
+          if (!e->isHidden()) editor = e;
+        return editor != nullptr;
+      },
+      5000));
   editor->setText(text);
   QTest::keyClick(editor, Qt::Key_Return);
 }
@@ -361,7 +369,8 @@ TEST_F(MibPageTest, SearchBoxFiltersTheListsAndSortsRerunIt) {
 TEST_F(MibPageTest, ThousandsOfRegisteredModulesFillSortAndSearch) {
   MIBTEST_REQUIRE_CORPUS();
   Load(kSystemModules);
-  const fs::path folder = GlobalParameters.szApplicationLocalMachineSmiModulesRootPath + "/Module Registrations";
+  const fs::path folder =
+      GlobalParameters.szApplicationLocalMachineSmiModulesRootPath + "/Module Registrations";
   std::ifstream original(folder / "SNMPv2-MIB.ini");
   ASSERT_TRUE(original.good());
   std::stringstream text;
