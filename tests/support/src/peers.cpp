@@ -319,6 +319,10 @@ bool Snmpd::StartOnce() {
   }
   kx::ProcessOptions po;
   po.environment = PeerEnvironment(folder_);
+  // The agent logs to its file. It does not hold the test's own output: an
+  // agent outliving a test program that crashed would keep the test runner
+  // waiting for that output to close until its time-out.
+  po.pipeStdout = po.pipeStderr = true;
   process_ = std::make_unique<kx::Process>();
   if (!process_->Start(snmpd,
                        {"-f", "-I", "-smux", "-Lf", (folder_ / "snmpd.log").string(), "-C", "-c",

@@ -187,6 +187,10 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
 TZormVT32::~TZormVT32() {
   ShutDown();
   if (&QueryMainWindow() == this) SetQueryMainWindow(nullptr);
+  // A window still shown is hidden by the base class after this object's
+  // members are gone, and its lists lay their rows out again while hiding,
+  // reading the module lists through their callbacks: hide it while they live.
+  hide();
 }
 
 int TZormVT32::Scale(int pixels) const {

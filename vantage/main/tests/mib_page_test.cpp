@@ -521,7 +521,9 @@ TEST_F(MibPageTest, AddRowCreatesTheRowOnTheAgent) {
     for (const char *p = c.name; *p; ++p) instance += "." + std::to_string(static_cast<unsigned char>(*p));
     form->SetInstance(instance);
     form->SetRowStatus(c.rowStatus);
-    if (*c.group) ASSERT_TRUE(form->SetColumnValue("vacmGroupName", c.group));
+    if (*c.group) {
+      ASSERT_TRUE(form->SetColumnValue("vacmGroupName", c.group));
+    }
     ASSERT_TRUE(form->SetColumnValue("vacmSecurityToGroupStorageType", "volatile(2)"));
     ASSERT_TRUE(form->ButtonSetClick()) << form->StatusText();
     ASSERT_TRUE(RunUntil([&] { return !form->Pending(); }, 20000));
@@ -541,6 +543,32 @@ TEST_F(MibPageTest, AddRowCreatesTheRowOnTheAgent) {
   EXPECT_FALSE(none->ButtonSetClick());
   EXPECT_EQ(none->StatusText(), "No table row can be created here.");
   delete none;
+}
+
+}  // namespace
+
+namespace {
+
+// A window that goes while shown hides its lists last: a list whose rows
+// are laid out again then must not read the module lists already gone.
+TEST(MibPageShutDownTest, ClosingAShownWindowReadsNoRowsOfGoneLists) {
+  MIBTEST_REQUIRE_CORPUS();
+  auto program = std::make_unique<Vantage>();
+  ASSERT_TRUE(program->Started());
+  TZormVT32 &w = program->Window();
+  mibtest::LoadOnly(kSystemModules);
+  w.MibParts().RefreshLists();
+  TMibModuleListView *loaded = List(w, "ListViewLoadedMibModules");
+  ASSERT_NE(loaded, nullptr);
+  // Every tab page on the way to the list is the current one.
+  for (QWidget *child = loaded; child->parentWidget(); child = child->parentWidget())
+    if (auto *tabs = qobject_cast<QTabWidget *>(child->parentWidget()->parentWidget()))
+      if (tabs->indexOf(child) >= 0) tabs->setCurrentWidget(child);
+  w.show();
+  ASSERT_TRUE(RunUntil([&] { return loaded->isVisible() && loaded->RowCount() > 0; }, 5000));
+  // The rows are laid out again at the next need: the hiding of the window.
+  loaded->reset();
+  program.reset();
 }
 
 }  // namespace
