@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "crypto/hashes.h"
+#include "hash_blocks.h"
 
 namespace korinexcrypt {
 
@@ -32,10 +33,13 @@ void Md5Context::Init() {
   bytes_ = 0;
 }
 
-void Md5Context::Block(const uint8_t *p) {
+namespace {
+
+// One 64-byte block into the state words.
+void Md5Block(uint32_t *state, const uint8_t *p) {
   uint32_t x[16];
   for (int i = 0; i < 16; ++i) x[i] = LoadLe32(p + 4 * i);
-  uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+  uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
   MD5_STEP(MD5_F, a, b, c, d, x[0], 0xd76aa478, 7)
   MD5_STEP(MD5_F, d, a, b, c, x[1], 0xe8c7b756, 12)
   MD5_STEP(MD5_F, c, d, a, b, x[2], 0x242070db, 17)
@@ -100,39 +104,20 @@ void Md5Context::Block(const uint8_t *p) {
   MD5_STEP(MD5_I, d, a, b, c, x[11], 0xbd3af235, 10)
   MD5_STEP(MD5_I, c, d, a, b, x[2], 0x2ad7d2bb, 15)
   MD5_STEP(MD5_I, b, c, d, a, x[9], 0xeb86d391, 21)
-  state_[0] += a;
-  state_[1] += b;
-  state_[2] += c;
-  state_[3] += d;
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
 }
 
+}  // namespace
+
 void Md5Context::Update(const uint8_t *data, size_t n) {
-  size_t used = bytes_ % kHashBlockSize;
-  bytes_ += n;
-  if (used) {
-    size_t take = kHashBlockSize - used;
-    if (n < take) {
-      std::memcpy(buffer_ + used, data, n);
-      return;
-    }
-    std::memcpy(buffer_ + used, data, take);
-    Block(buffer_);
-    data += take;
-    n -= take;
-  }
-  for (; n >= kHashBlockSize; n -= kHashBlockSize, data += kHashBlockSize) Block(data);
-  if (n) std::memcpy(buffer_, data, n);
+  FeedHashBlocks(state_, buffer_, bytes_, data, n, Md5Block);
 }
 
 void Md5Context::Final(uint8_t digest[kMd5DigestSize]) {
-  const uint64_t bits = bytes_ * 8;
-  uint8_t pad[kHashBlockSize + 8] = {0x80};
-  size_t used = bytes_ % kHashBlockSize;
-  size_t padLength = (used < 56 ? 56 : 120) - used;
-  uint8_t length[8];
-  for (int i = 0; i < 8; ++i) length[i] = uint8_t(bits >> (8 * i));
-  Update(pad, padLength);
-  Update(length, 8);
+  PadHashBlocks(state_, buffer_, bytes_, Md5Block, false);
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) digest[4 * i + j] = uint8_t(state_[i] >> (8 * j));
 }

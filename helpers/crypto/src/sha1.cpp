@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "crypto/hashes.h"
+#include "hash_blocks.h"
 
 namespace korinexcrypt {
 
@@ -51,10 +52,13 @@ void Sha1Context::Init() {
   R(c, d, e, a, b, (i) + 3); \
   R(b, c, d, e, a, (i) + 4);
 
-void Sha1Context::Block(const uint8_t *p) {
+namespace {
+
+// One 64-byte block into the state words.
+void Sha1Block(uint32_t *state, const uint8_t *p) {
   uint32_t w[16];
   for (int i = 0; i < 16; ++i) w[i] = LoadBe32(p + 4 * i);
-  uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3], e = state_[4];
+  uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
   SHA1_FIVE(SHA1_R0, 0)
   SHA1_FIVE(SHA1_R0, 5)
   SHA1_FIVE(SHA1_R0, 10)
@@ -75,40 +79,21 @@ void Sha1Context::Block(const uint8_t *p) {
   SHA1_FIVE(SHA1_R4, 65)
   SHA1_FIVE(SHA1_R4, 70)
   SHA1_FIVE(SHA1_R4, 75)
-  state_[0] += a;
-  state_[1] += b;
-  state_[2] += c;
-  state_[3] += d;
-  state_[4] += e;
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+  state[4] += e;
 }
 
+}  // namespace
+
 void Sha1Context::Update(const uint8_t *data, size_t n) {
-  size_t used = bytes_ % kHashBlockSize;
-  bytes_ += n;
-  if (used) {
-    size_t take = kHashBlockSize - used;
-    if (n < take) {
-      std::memcpy(buffer_ + used, data, n);
-      return;
-    }
-    std::memcpy(buffer_ + used, data, take);
-    Block(buffer_);
-    data += take;
-    n -= take;
-  }
-  for (; n >= kHashBlockSize; n -= kHashBlockSize, data += kHashBlockSize) Block(data);
-  if (n) std::memcpy(buffer_, data, n);
+  FeedHashBlocks(state_, buffer_, bytes_, data, n, Sha1Block);
 }
 
 void Sha1Context::Final(uint8_t digest[kSha1DigestSize]) {
-  const uint64_t bits = bytes_ * 8;
-  uint8_t pad[kHashBlockSize + 8] = {0x80};
-  size_t used = bytes_ % kHashBlockSize;
-  size_t padLength = (used < 56 ? 56 : 120) - used;
-  uint8_t length[8];
-  for (int i = 0; i < 8; ++i) length[i] = uint8_t(bits >> (56 - 8 * i));
-  Update(pad, padLength);
-  Update(length, 8);
+  PadHashBlocks(state_, buffer_, bytes_, Sha1Block, true);
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 4; ++j) digest[4 * i + j] = uint8_t(state_[i] >> (24 - 8 * j));
 }

@@ -23,7 +23,6 @@ class Md5Context {
   void Final(uint8_t digest[kMd5DigestSize]);
 
  private:
-  void Block(const uint8_t *p);
   uint32_t state_[4];
   uint64_t bytes_;
   uint8_t buffer_[kHashBlockSize];
@@ -38,7 +37,6 @@ class Sha1Context {
   void Final(uint8_t digest[kSha1DigestSize]);
 
  private:
-  void Block(const uint8_t *p);
   uint32_t state_[5];
   uint64_t bytes_;
   uint8_t buffer_[kHashBlockSize];
