@@ -67,12 +67,6 @@ struct GraphScreenEnvironment {
   }
 };
 
-void Pump(int ms, const std::function<bool()> &done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms && !done()) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 }  // namespace
 
 KX_SCREEN(TFormGraphProperties, 0, 0) {
@@ -112,7 +106,7 @@ KX_SCREEN(TGraphForm, 760, 460) {
   window->AddSeriesForInstanceOids(
       {"1.3.6.1.2.1.2.2.1.10.1", "1.3.6.1.2.1.2.2.1.16.1", "1.3.6.1.2.1.2.2.1.10.2"});
   TGraphForm *raw = window.get();
-  Pump(9000, [raw] {
+  screens::PumpUntil(9000, [raw] {
     for (const TGraphLineDescriptor *s : raw->LegendList())
       if (s->nGetValueCount < 7) return false;
     return true;

@@ -8,6 +8,7 @@
 #include "common/QueryEntries.h"
 #include "common/ShellFolders.h"
 #include "common/StaticTypes.h"
+#include "engine_screen.h"
 #include "kxqt/MessagePump.h"
 #include "mibnodegui/InfoForm.h"
 #include "mibnodegui/InfoProperties.h"
@@ -20,53 +21,17 @@
 
 namespace {
 
-struct InfoScreen : QWidget {
-  QTemporaryDir folder;
-  kx::Process mimic;
-  std::unique_ptr<TSnmpEngineThread> thread;
-  std::unique_ptr<kx::qt::MessagePump> pump;
+struct InfoScreen : screens::EngineScreen {
   std::unique_ptr<TInfoForm> window;
-  ~InfoScreen() override {
-    window.reset();
-    if (thread) {
-      thread->Stop();
-      EngineThread = nullptr;
-    }
-    if (mimic.Running()) {
-      mimic.Kill(SIGKILL);
-      (void)mimic.Wait(5000);
-    }
-  }
 };
-
-void PumpUntil(int ms, const std::function<bool()> &done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms && !done()) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (auto *p = kx::qt::MessagePump::Instance()) p->Pump(10);
-  }
-}
 
 }  // namespace
 
 KX_SCREEN(TInfoForm, 560, 360) {
   auto screen = std::make_unique<InfoScreen>();
-  const std::string base = screen->folder.path().toStdString();
-  screens::UsePrivateFolders(base + "/info-");
-  SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
-  QuillInit();
-  InitGlobalParameters();
-  if (!kx::qt::MessagePump::Instance()) screen->pump = std::make_unique<kx::qt::MessagePump>();
-  SnmpQueryUnitInit();
-  screen->thread = std::make_unique<TSnmpEngineThread>(true);
-  EngineThread = screen->thread.get();
-  const int port = screens::FreeUdpPort();
-  kx::ProcessOptions options;
-  options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
-  (void)screen->mimic.Start(ProgramFolder() + "/mimic", {"-g", "-u3600", "-p" + std::to_string(port)},
-                            options);
-  PumpUntil(500, [] { return false; });
+  screen->StartEngine("info-");
+  const int port = screen->StartMimic();
+  screens::PumpUntil(500, [] { return false; });
   screen->window = std::make_unique<TInfoForm>(nullptr, 0);
   TInfoForm &w = *screen->window;
   TAgentProfile ap;
@@ -80,8 +45,8 @@ KX_SCREEN(TInfoForm, 560, 360) {
   w.resize(560, 360);
   w.show();
   w.SpeedButtonRefreshClick();
-  PumpUntil(15000, [&] { return w.Model().State() != IS_WORKING; });
-  PumpUntil(200, [] { return false; });
+  screens::PumpUntil(15000, [&] { return w.Model().State() != IS_WORKING; });
+  screens::PumpUntil(200, [] { return false; });
   return screen;
 }
 

@@ -13,11 +13,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <filesystem>
 
+#include "kxqt/MessagePump.h"
 #include "screens/Gallery.h"
 
 namespace screens {
@@ -25,6 +27,15 @@ namespace screens {
 std::vector<Screen> &Gallery() {
   static std::vector<Screen> gallery;
   return gallery;
+}
+
+void PumpUntil(int ms, const std::function<bool()> &done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms && !(done && done())) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (auto *pump = kx::qt::MessagePump::Instance()) pump->Pump(10);
+  }
 }
 
 void UsePrivateFolders(const std::string &prefix) {

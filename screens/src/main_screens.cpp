@@ -34,15 +34,6 @@
 
 namespace {
 
-void Pump(int ms, const std::function<bool()> &done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms && !done()) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (auto *pump = kx::qt::MessagePump::Instance()) pump->Pump(10);
-  }
-}
-
 // The program on folders of its own, its main window shown inside the picture.
 struct MainWindowScreen : QWidget {
   QTemporaryDir folder;
@@ -101,18 +92,18 @@ std::unique_ptr<QWidget> MainWindowPicture(int page) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(&w);
   w.show();
-  Pump(3000, [&] { return w.StartupTimerDone(); });
+  screens::PumpUntil(3000, [&] { return w.StartupTimerDone(); });
   for (const std::string &name : modules) (void)VltLoadModule(name.c_str());
   w.MibParts().RefreshLists();
   w.MibParts().Arbor().InitializeArborView();
   if (page == 0) {
-    Pump(15000, [&] { return w.VantageState() != VTS_CONTACTING; });
+    screens::PumpUntil(15000, [&] { return w.VantageState() != VTS_CONTACTING; });
     (void)w.InsertTreePath(
         {{"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1}, {"system", 1}});
     w.ClearQueryResults();
     w.Commands().Update();
     (void)w.Commands().Execute(cmActionWalk);
-    Pump(15000, [&] { return w.VantageState() != VTS_BROWSING; });
+    screens::PumpUntil(15000, [&] { return w.VantageState() != VTS_BROWSING; });
   }
   w.Pages()->setCurrentIndex(page);
   if (page == 2) {
@@ -124,7 +115,7 @@ std::unique_ptr<QWidget> MainWindowPicture(int page) {
     ping.ButtonStartPingClick();
     ping.ButtonTraceRouteClick();
   }
-  Pump(300, [] { return false; });
+  screens::PumpUntil(300, [] { return false; });
   return screen;
 }
 

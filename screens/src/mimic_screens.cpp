@@ -64,15 +64,6 @@ std::string WriteScreenSnapshot(const std::string &folder) {
   return path;
 }
 
-void PumpFor(int ms, const std::function<bool()> &done = {}) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms && !(done && done())) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (auto *pump = kx::qt::MessagePump::Instance()) pump->Pump(10);
-  }
-}
-
 // Requests against the simulator, so that the graphs and counters move.
 void Traffic(int port) {
   const std::string tool = "/usr/bin/snmpwalk";
@@ -81,7 +72,7 @@ void Traffic(int port) {
     kx::Process walk;
     if (walk.Start(tool, {"-v2c", "-c", "public", "127.0.0.1:" + std::to_string(port), "1.3.6.1.2.1.1"}))
       (void)walk.Wait(5000);
-    PumpFor(400);
+    screens::PumpUntil(400);
   }
 }
 
@@ -103,10 +94,10 @@ std::unique_ptr<TFormMimic> RunningWindow() {
   window->resize(900, 560);
   window->show();
   window->SpeedButtonStartClick();
-  PumpFor(15000,
-          [&] { return window->MimicState() == MCS_READY && window->Statistics().Rows().size() == 15; });
+  screens::PumpUntil(
+      15000, [&] { return window->MimicState() == MCS_READY && window->Statistics().Rows().size() == 15; });
   Traffic(port);
-  PumpFor(1500);
+  screens::PumpUntil(1500);
   return window;
 }
 

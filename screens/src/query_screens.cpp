@@ -21,6 +21,7 @@
 
 #include "common/ShellFolders.h"
 #include "common/StaticTypes.h"
+#include "engine_screen.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/StatusPanels.h"
 #include "platform/process.h"
@@ -91,23 +92,8 @@ KX_SCREEN(PollingControls, 0, 0) {
 // a silent port), a report and a contact in progress, and an item in rename.
 namespace {
 
-struct SessionsScreen : QWidget {
-  QTemporaryDir folder;
-  kx::Process mimic;
-  std::unique_ptr<TSnmpEngineThread> thread;
-  std::unique_ptr<kx::qt::MessagePump> pump;
+struct SessionsScreen : screens::EngineScreen {
   std::unique_ptr<TFormSessionsDlg> window;
-  ~SessionsScreen() override {
-    window.reset();
-    if (thread) {
-      thread->Stop();
-      EngineThread = nullptr;
-    }
-    if (mimic.Running()) {
-      mimic.Kill(SIGKILL);
-      mimic.Wait(5000);
-    }
-  }
 };
 
 void SaveScreenProfile(const std::string &path, const std::string &name, int port,
@@ -128,20 +114,8 @@ KX_SCREEN(TFormSessionsDlg, 520, 440) {
   auto screen = std::make_unique<SessionsScreen>();
   // Every folder of the run inside a temporary folder: the picture never
   // touches the user's profiles or settings.
-  const std::string base = screen->folder.path().toStdString();
-  screens::UsePrivateFolders(base + "/");
-  SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
-  QuillInit();
-  InitGlobalParameters();
-  if (!kx::qt::MessagePump::Instance()) screen->pump = std::make_unique<kx::qt::MessagePump>();
-  SnmpQueryUnitInit();
-  screen->thread = std::make_unique<TSnmpEngineThread>(true);
-  EngineThread = screen->thread.get();
-  const int port = screens::FreeUdpPort();
-  kx::ProcessOptions options;
-  options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
-  (void)screen->mimic.Start(ProgramFolder() + "/mimic", {"-g", "-u3600", "-p" + std::to_string(port)},
-                            options);
+  screen->StartEngine("");
+  const int port = screen->StartMimic();
   const std::string root = GlobalParameters.szVantageAgentProfilesPath;
   SaveScreenProfile(root + "/Core/Routers/edge-router-01.apfx", "edge-router-01", port, SPV_SNMPv2c);
   SaveScreenProfile(root + "/Core/Routers/edge-router-02.apfx", "edge-router-02", screens::FreeUdpPort(),

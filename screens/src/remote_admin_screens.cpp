@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "common/StaticTypes.h"
+#include "engine_screen.h"
 #include "kxqt/MessagePump.h"
 #include "platform/process.h"
 #include "query/SnmpEngineThread.h"
@@ -21,36 +22,13 @@
 
 namespace {
 
-void PumpUntil(int ms, const std::function<bool()> &done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms && !done()) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (auto *p = kx::qt::MessagePump::Instance()) p->Pump(10);
-  }
-}
-
 // The agent, the engine thread and the window shown inside this widget;
 // everything stops with it.
-struct AgentScreen : QWidget {
-  QTemporaryDir folder;
-  kx::Process snmpd;
+struct AgentScreen : screens::EngineScreen {
   int port = 0;
   bool ready = false;
-  std::unique_ptr<TSnmpEngineThread> thread;
-  std::unique_ptr<kx::qt::MessagePump> pump;
   QPointer<QWidget> window;
-  ~AgentScreen() override {
-    delete window.data();
-    if (thread) {
-      thread->Stop();
-      EngineThread = nullptr;
-    }
-    if (snmpd.Running()) {
-      snmpd.Kill(SIGKILL);
-      (void)snmpd.Wait(5000);
-    }
-  }
+  ~AgentScreen() override { delete window.data(); }
   void Show(QWidget *w, int width, int height) {
     window = w;
     w->setParent(this);
@@ -70,14 +48,7 @@ struct AgentScreen : QWidget {
 std::unique_ptr<AgentScreen> StartAgent() {
   auto screen = std::make_unique<AgentScreen>();
   const std::string base = screen->folder.path().toStdString();
-  screens::UsePrivateFolders(base + "/admin-");
-  SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
-  QuillInit();
-  InitGlobalParameters();
-  if (!kx::qt::MessagePump::Instance()) screen->pump = std::make_unique<kx::qt::MessagePump>();
-  SnmpQueryUnitInit();
-  screen->thread = std::make_unique<TSnmpEngineThread>(true);
-  EngineThread = screen->thread.get();
+  screen->StartEngine("admin-");
   screen->port = screens::FreeUdpPort();
   const std::string address = "udp:127.0.0.1:" + std::to_string(screen->port);
   std::ofstream(base + "/snmpd.conf") << "agentAddress " << address << "\n"
@@ -91,7 +62,7 @@ std::unique_ptr<AgentScreen> StartAgent() {
   kx::ProcessOptions options;
   options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
   if (!std::filesystem::exists("/usr/sbin/snmpd") ||
-      !screen->snmpd.Start("/usr/sbin/snmpd",
+      !screen->agent.Start("/usr/sbin/snmpd",
                            {"-f", "-I", "-smux", "-Lf", base + "/snmpd.log", "-C", "-c", base + "/snmpd.conf",
                             "-p", base + "/snmpd.pid", "--persistentDir=" + base + "/persist"},
                            options))
@@ -132,7 +103,7 @@ std::unique_ptr<QWidget> Wizard(TVacmTabSheets page) {
   Profile(*screen, ap);
   auto *w = new TFormRemoteVacm(ap);
   screen->Show(w, 640, 400);
-  PumpUntil(20000, [&] { return w->State() != RVS_WORKING; });
+  screens::PumpUntil(20000, [&] { return w->State() != RVS_WORKING; });
   // A row that is missing stops the walk (Next would open an error box).
   auto next = [&](TVacmTabSheets from, int column, const char *text) {
     if (w->ActivePage() != from || page == from) return;
@@ -144,8 +115,8 @@ std::unique_ptr<QWidget> Wizard(TVacmTabSheets page) {
   next(tvsAccess, 1, "operators");
   next(tvsSecurityToGroup, 0, nullptr);
   next(tvsApply, 0, nullptr);
-  PumpUntil(20000, [&] { return w->State() != RVS_WORKING; });
-  PumpUntil(200, [] { return false; });
+  screens::PumpUntil(20000, [&] { return w->State() != RVS_WORKING; });
+  screens::PumpUntil(200, [] { return false; });
   return screen;
 }
 
@@ -157,9 +128,9 @@ KX_SCREEN(TFormRemoteUsmUsers, 642, 374) {
   Profile(*screen, ap);
   auto *w = new TFormRemoteUsmUsers(ap, "127.0.0.1");
   screen->Show(w, 642, 374);
-  PumpUntil(20000, [&] { return w->State() != AUUS_WORKING; });
+  screens::PumpUntil(20000, [&] { return w->State() != AUUS_WORKING; });
   (void)w->SelectUser("md5user");
-  PumpUntil(200, [] { return false; });
+  screens::PumpUntil(200, [] { return false; });
   return screen;
 }
 

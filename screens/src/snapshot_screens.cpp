@@ -47,15 +47,6 @@ SnapshotScreenEnvironment &Environment() {
   return *env;
 }
 
-void PumpFor(int ms, const std::function<bool()> &done = {}) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms && !(done && done())) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (auto *pump = kx::qt::MessagePump::Instance()) pump->Pump(10);
-  }
-}
-
 void Add(TAgentSnapshotSide &side, const char *oid, const std::string &text) {
   smiOID o{0, nullptr};
   if (!TextToOid(oid, &o)) return;
@@ -117,7 +108,7 @@ std::unique_ptr<TFormAgentSnapshot> CompareWindow() {
   }
   window->SpeedButtonRefreshClick();
   window->SelectPrevNextDifference(true);
-  PumpFor(200);
+  screens::PumpUntil(200);
   return window;
 }
 
@@ -132,7 +123,7 @@ KX_SCREEN(TFormAgentSnapshotEx, 820, 480) {
   (void)window->mimic.Start(QApplication::applicationDirPath().toStdString() + "/mimic",
                             {"-u3600", "-p" + std::to_string(port), WriteSide("edge-router-01.asfx", true)},
                             options);
-  PumpFor(1500);
+  screens::PumpUntil(1500);
   window->ap.sFAgentAddress = "127.0.0.1";
   window->ap.dwFAgentSnmpPort = static_cast<uint32_t>(port);
   window->ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
@@ -141,7 +132,7 @@ KX_SCREEN(TFormAgentSnapshotEx, 820, 480) {
   window->ap.dwFTimeout = 2;
   window->ap.dwFRetransmits = 1;
   window->show();
-  PumpFor(10000, [&] { return window->State() != ASS_WORKING; });
+  screens::PumpUntil(10000, [&] { return window->State() != ASS_WORKING; });
   return window;
 }
 
@@ -174,6 +165,6 @@ KX_SCREEN(TFormAgentSnapshotFileEditorDlg, 820, 480) {
   auto editor = std::make_unique<TFormAgentSnapshotFileEditorDlg>();
   editor->sFFileName = WriteSide("edge-router-01-edit.asfx", false);
   editor->show();
-  PumpFor(100);
+  screens::PumpUntil(100);
   return editor;
 }

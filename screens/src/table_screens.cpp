@@ -86,15 +86,6 @@ TableScreenEnvironment &Environment() {
   return *env;
 }
 
-void PumpUntil(int ms, const std::function<bool()> &done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms && !done()) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (auto *pump = kx::qt::MessagePump::Instance()) pump->Pump(10);
-  }
-}
-
 // The system group of one agent as an ".asf" snapshot for mimic.
 struct SystemGroup {
   const char *descr, *contact, *name, *location;
@@ -156,7 +147,8 @@ struct DiscoveryAgents {
     };
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "mimic";
     for (int i = 0; i < 3; ++i) {
-      const std::string file = Environment().folder.filePath(QString("agent-%1.asf").arg(i + 2)).toStdString();
+      const std::string file =
+          Environment().folder.filePath(QString("agent-%1.asf").arg(i + 2)).toStdString();
       if (!WriteSystemSnapshot(file, groups[i])) continue;
       kx::ProcessOptions options;
       options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
@@ -194,7 +186,7 @@ KX_SCREEN(TFormTableQuery, 900, 300) {
   window->SetsRootOid("1.3.6.1.2.1.2.2");
   UseMimic(window->AgentProfile());
   window->show();
-  PumpUntil(15000, [&] { return window->State() != TQS_WORKING; });
+  screens::PumpUntil(15000, [&] { return window->State() != TQS_WORKING; });
   window->AdjustHeaderAndCellWidth();
   return window;
 }
@@ -205,7 +197,7 @@ KX_SCREEN(TFormTableIndex, 560, 360) {
   window->SetRootOid("1.3.6.1.2.1.2.2.1.2");
   UseMimic(window->AgentProfile());
   window->show();
-  PumpUntil(15000, [&] { return !window->Running(); });
+  screens::PumpUntil(15000, [&] { return !window->Running(); });
   return window;
 }
 
@@ -225,11 +217,12 @@ KX_SCREEN(TFormDiscover, 900, 300) {
   for (int run = 0; run < 4 && window->Engine().DiscoverList().size() < 4; ++run) {
     window->SpeedButtonClearDiscoverListViewClick();
     window->SpeedButtonStartDiscoverClick();
-    PumpUntil(20000, [&] { return !window->Engine().Pending(); });
+    screens::PumpUntil(20000, [&] { return !window->Engine().Pending(); });
   }
   // The list follows the run at the refresh timer's next tick.
-  PumpUntil(3000, [&] {
-    return window->ListView()->model()->rowCount() == static_cast<int>(window->Engine().DiscoverList().size());
+  screens::PumpUntil(3000, [&] {
+    return window->ListView()->model()->rowCount() ==
+           static_cast<int>(window->Engine().DiscoverList().size());
   });
   return window;
 }
@@ -245,6 +238,6 @@ KX_SCREEN(TFormDiscoverMibModules, 640, 300) {
   UseMimic(window->AgentProfile());
   window->show();
   window->SpeedButtonStartClick();
-  PumpUntil(20000, [&] { return window->State() != DMM_WORKING; });
+  screens::PumpUntil(20000, [&] { return window->State() != DMM_WORKING; });
   return window;
 }

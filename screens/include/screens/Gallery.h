@@ -36,6 +36,10 @@ std::vector<Screen> &Gallery();
 // agents some windows are shown talking to.
 int FreeUdpPort();
 
+// Runs the window system's events and the program's message pump until
+// done() says so or ms milliseconds have passed (without done: ms pass).
+void PumpUntil(int ms, const std::function<bool()> &done = {});
+
 // Points the settings, data, run-time and shared folders at folders of
 // their own, named prefix + the variable's name (made, owner only), so that
 // a picture neither reads nor writes the user's folders.
