@@ -26,7 +26,7 @@
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "main/VantageProgram.h"
-#include "qt_wait.h"
+#include "testsupport/qt_wait.h"
 #include "query/AgentProfile.h"
 #include "testsupport/peers.h"
 #include "testsupport/run_program.h"

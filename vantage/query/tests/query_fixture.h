@@ -28,6 +28,7 @@
 #include "security/TlsPublicKeysDatabase.h"
 #include "security/UsmUser.h"
 #include "testsupport/peers.h"
+#include "testsupport/qt_wait.h"
 #include "testsupport/temp_env.h"
 
 namespace qtest {
@@ -123,14 +124,7 @@ inline void EnsureQtLoop() {
 
 // Runs the window thread's event loop until done() or the time is up.
 inline bool RunUntil(const std::function<bool()> &done, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
+  return kxtest::RunLoopUntil(done, timeoutMs);
 }
 
 class QueryTest : public ::testing::Test {

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <QEventLoop>
-#include <QTimer>
-#include <chrono>
 #include <filesystem>
 
 #include "AppDialogsTestSupport.h"
@@ -20,6 +17,7 @@
 #include "quill/quill.h"
 #include "security/UsmUser.h"
 #include "testsupport/peers.h"
+#include "testsupport/qt_wait.h"
 
 namespace fs = std::filesystem;
 
@@ -224,13 +222,7 @@ TEST_F(UpgradeTest, UpgradedSnmpV3ProfileReadsSysDescrFromSnmpd) {
     event = "protocol error " + std::to_string(status), done = true;
   };
   ASSERT_TRUE(query.DoQuery(false, false));
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done && std::chrono::steady_clock::now() < end) {
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  ASSERT_TRUE(done);
+  ASSERT_TRUE(kxtest::RunLoopUntil([&] { return done; }, 30000));
   std::string theirs;
   ASSERT_EQ(
       kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-Oqv", snmpd.Udp4(), ".1.3.6.1.2.1.1.1.0"},

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kxqt/MessagePump.h"
-#include "qt_wait.h"
+#include "testsupport/qt_wait.h"
 #include "query/SnmpQuery.h"
 #include "testsupport/snmpd.h"
 
