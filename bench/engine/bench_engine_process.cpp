@@ -42,7 +42,8 @@ std::string OwnFolder() {
 struct ProcessCost {
   bool ok = false;
   double seconds = 0;     // wall time, spawn to exit
-  double cpuSeconds = 0;  // user + system of the child
+  double cpuSeconds = 0;   // user + system of the child
+  double userSeconds = 0;  // user of the child
   long switches = 0;      // voluntary + involuntary
 };
 
@@ -69,7 +70,8 @@ ProcessCost RunProcess(const std::vector<std::string> &args) {
   if (wait4(pid, &status, 0, &usage) != pid) return cost;
   cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  cost.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  cost.userSeconds = Seconds(usage.ru_utime);
+  cost.cpuSeconds = cost.userSeconds + Seconds(usage.ru_stime);
   cost.switches = usage.ru_nvcsw + usage.ru_nivcsw;
   return cost;
 }
@@ -138,14 +140,16 @@ OwnCost OwnProcessCost() {
   return {Seconds(usage.ru_utime), Seconds(usage.ru_stime), usage.ru_nvcsw, usage.ru_nivcsw};
 }
 
-// CPU of this whole process (all engine threads) per GetNext request.
-void BM_EngineGetNextCpu(benchmark::State &state) {
+// CPU of this whole process (all engine threads) per GetNext request, with
+// the application's thread waiting for each answer ("waiting") or with the
+// walk driven from the engine's callback ("from_callback").
+void BM_EngineGetNextCpu(benchmark::State &state, bool fromCallback) {
   if (!Ready(state)) return;
   korinex::bench::EngineWalker walker(static_cast<uint16_t>(BenchAgent()->Port()));
   const OwnCost costBefore = OwnProcessCost();
   int64_t before = walker.Requests();
   for (auto _ : state) {
-    if (walker.Walk(kMib2, 0) < 0) {
+    if ((fromCallback ? walker.WalkFromCallback(kMib2, 0) : walker.Walk(kMib2, 0)) < 0) {
       state.SkipWithError("the walk failed");
       return;
     }
@@ -172,7 +176,7 @@ void BM_SnmpWalkGetNextCpu(benchmark::State &state) {
     korinex::bench::EngineWalker counter(static_cast<uint16_t>(BenchAgent()->Port()));
     requests = counter.Walk(kMib2, 0);  // one request per binding and one past the end
   }
-  double cpu = 0;
+  double cpu = 0, user = 0;
   long switches = 0;
   for (auto _ : state) {
     ProcessCost whole = RunProcess(SnmpWalkCommand(kMib2));
@@ -182,16 +186,19 @@ void BM_SnmpWalkGetNextCpu(benchmark::State &state) {
       return;
     }
     cpu += whole.cpuSeconds - one.cpuSeconds;
+    user += whole.userSeconds - one.userSeconds;
     switches += whole.switches - one.switches;
   }
   const auto runs = static_cast<double>(state.iterations());
   state.counters["requests"] = static_cast<double>(requests + 1);
   state.counters["cpu_us_per_request"] = cpu * 1e6 / runs / static_cast<double>(requests - 1);
+  state.counters["user_us_per_request"] = user * 1e6 / runs / static_cast<double>(requests - 1);
   state.counters["switches_per_request"] =
       static_cast<double>(switches) / runs / static_cast<double>(requests - 1);
 }
 
-BENCHMARK(BM_EngineGetNextCpu)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_EngineGetNextCpu, waiting, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_EngineGetNextCpu, from_callback, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SnmpWalkGetNextCpu)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
