@@ -117,6 +117,17 @@ TEST_F(AgentTest, EveryRequestKindOnEveryRoad) {
   }
 }
 
+// The arcs of a name written ".1.3.6".
+std::vector<smiUINT32> Arcs(const std::string &name) {
+  std::vector<smiUINT32> arcs;
+  for (size_t p = 1; p < name.size();) {
+    size_t q = name.find('.', p);
+    arcs.push_back(static_cast<smiUINT32>(std::stoul(name.substr(p, q - p))));
+    p = q == std::string::npos ? name.size() : q + 1;
+  }
+  return arcs;
+}
+
 // Walks the agent's whole view through the engine.
 std::vector<Binding> Walk(Manager &m, HSNMP_ENTITY self, HSNMP_ENTITY agent, HSNMP_CONTEXT ctx, bool bulk) {
   std::vector<Binding> out;
@@ -138,12 +149,7 @@ std::vector<Binding> Walk(Manager &m, HSNMP_ENTITY self, HSNMP_ENTITY agent, HSN
     std::string next = a.bindings.back().name;
     if (next == last) break;
     last = next;
-    start.clear();
-    for (size_t p = 1; p < next.size();) {
-      size_t q = next.find('.', p);
-      start.push_back(static_cast<smiUINT32>(std::stoul(next.substr(p, q - p))));
-      p = q == std::string::npos ? next.size() : q + 1;
-    }
+    start = Arcs(next);
   }
   return out;
 }
@@ -203,13 +209,7 @@ TEST_F(AgentTest, WalkDrivenFromTheCallbackMatchesNetSnmp) {
       const Binding &b = a.bindings[0];
       if (b.value == "endOfMibView") return end("");
       walked.push_back(b);
-      std::vector<smiUINT32> next;
-      for (size_t p = 1; p < b.name.size();) {
-        size_t q = b.name.find('.', p);
-        next.push_back(static_cast<smiUINT32>(std::stoul(b.name.substr(p, q - p))));
-        p = q == std::string::npos ? b.name.size() : q + 1;
-      }
-      if (m.Send(self, agent, pub, SNMP_PDU_GETNEXT, {next}) != SNMPAPI_SUCCESS) end("not sent");
+      if (m.Send(self, agent, pub, SNMP_PDU_GETNEXT, {Arcs(b.name)}) != SNMPAPI_SUCCESS) end("not sent");
     };
     ASSERT_EQ(m.Send(self, agent, pub, SNMP_PDU_GETNEXT, {{1}}), SNMPAPI_SUCCESS);
     for (int i = 0; i < 2000 && !ended.load(std::memory_order_acquire); ++i)
