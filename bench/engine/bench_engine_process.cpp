@@ -3,8 +3,11 @@
 //  - whole-process walks (engine_walk_once against snmpwalk) of a subtree of
 //    one binding and of the system group: start-up, the walk, shut-down;
 //  - CPU time and context switches per GetNext request of an in-process walk
-//    of mib-2, against snmpwalk's per-request CPU for the same walk (the
-//    CPU of a one-binding snmpwalk is taken off as its start-up).
+//    of mib-2, the application's thread waiting for each answer or the walk
+//    driven from the engine's callback;
+//  - the same per request of whole walking processes measured alike:
+//    snmpwalk and engine_walk_once in both ways (a walk of mib-2 less a walk
+//    of one binding, which takes off start-up and shut-down).
 //
 //   bench_engine_process [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -78,6 +81,13 @@ ProcessCost RunProcess(const std::vector<std::string> &args) {
 
 std::vector<std::string> EngineWalkCommand(const char *root) {
   return {OwnFolder() + "/engine_walk_once", std::to_string(BenchAgent()->Port()), root};
+}
+
+// The same walk driven from the engine's callback.
+std::vector<std::string> EngineCallbackWalkCommand(const char *root) {
+  std::vector<std::string> command = EngineWalkCommand(root);
+  command.emplace_back("callback");
+  return command;
 }
 
 std::vector<std::string> SnmpWalkCommand(const char *root) {
@@ -167,9 +177,10 @@ void BM_EngineGetNextCpu(benchmark::State &state, bool fromCallback) {
   state.counters["involuntary_per_request"] = static_cast<double>(involuntary) / requests;
 }
 
-// snmpwalk's CPU per request: a walk of mib-2 less a walk of one binding,
-// over the requests between them.
-void BM_SnmpWalkGetNextCpu(benchmark::State &state) {
+// CPU per request of a walking process (snmpwalk, or engine_walk_once with
+// either way of waiting): a walk of mib-2 less a walk of one binding, over
+// the requests between them. The same measure for every walker.
+void BM_ProcessGetNextCpu(benchmark::State &state, std::vector<std::string> (*command)(const char *)) {
   if (!Ready(state)) return;
   int64_t requests = 0;
   {
@@ -179,10 +190,10 @@ void BM_SnmpWalkGetNextCpu(benchmark::State &state) {
   double cpu = 0, user = 0;
   long switches = 0;
   for (auto _ : state) {
-    ProcessCost whole = RunProcess(SnmpWalkCommand(kMib2));
-    ProcessCost one = RunProcess(SnmpWalkCommand(kOneBinding));
+    ProcessCost whole = RunProcess(command(kMib2));
+    ProcessCost one = RunProcess(command(kOneBinding));
     if (!whole.ok || !one.ok || requests <= 0) {
-      state.SkipWithError("snmpwalk failed");
+      state.SkipWithError("the walk failed");
       return;
     }
     cpu += whole.cpuSeconds - one.cpuSeconds;
@@ -199,7 +210,15 @@ void BM_SnmpWalkGetNextCpu(benchmark::State &state) {
 
 BENCHMARK_CAPTURE(BM_EngineGetNextCpu, waiting, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_EngineGetNextCpu, from_callback, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SnmpWalkGetNextCpu)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ProcessGetNextCpu, snmpwalk, SnmpWalkCommand)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ProcessGetNextCpu, engine_waiting, EngineWalkCommand)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ProcessGetNextCpu, engine_from_callback, EngineCallbackWalkCommand)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
