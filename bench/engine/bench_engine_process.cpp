@@ -3,8 +3,11 @@
 //  - whole-process walks (engine_walk_once against snmpwalk) of a subtree of
 //    one binding and of the system group: start-up, the walk, shut-down;
 //  - CPU time and context switches per GetNext request of an in-process walk
-//    of mib-2, against snmpwalk's per-request CPU for the same walk (the
-//    CPU of a one-binding snmpwalk is taken off as its start-up).
+//    of mib-2, the application's thread waiting for each answer or the walk
+//    driven from the engine's callback;
+//  - the same per request of whole walking processes measured alike:
+//    snmpwalk and engine_walk_once in both ways (a walk of mib-2 less a walk
+//    of one binding, which takes off start-up and shut-down).
 //
 //   bench_engine_process [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -42,7 +45,8 @@ std::string OwnFolder() {
 struct ProcessCost {
   bool ok = false;
   double seconds = 0;     // wall time, spawn to exit
-  double cpuSeconds = 0;  // user + system of the child
+  double cpuSeconds = 0;   // user + system of the child
+  double userSeconds = 0;  // user of the child
   long switches = 0;      // voluntary + involuntary
 };
 
@@ -69,13 +73,21 @@ ProcessCost RunProcess(const std::vector<std::string> &args) {
   if (wait4(pid, &status, 0, &usage) != pid) return cost;
   cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  cost.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  cost.userSeconds = Seconds(usage.ru_utime);
+  cost.cpuSeconds = cost.userSeconds + Seconds(usage.ru_stime);
   cost.switches = usage.ru_nvcsw + usage.ru_nivcsw;
   return cost;
 }
 
 std::vector<std::string> EngineWalkCommand(const char *root) {
   return {OwnFolder() + "/engine_walk_once", std::to_string(BenchAgent()->Port()), root};
+}
+
+// The same walk driven from the engine's callback.
+std::vector<std::string> EngineCallbackWalkCommand(const char *root) {
+  std::vector<std::string> command = EngineWalkCommand(root);
+  command.emplace_back("callback");
+  return command;
 }
 
 std::vector<std::string> SnmpWalkCommand(const char *root) {
@@ -138,14 +150,16 @@ OwnCost OwnProcessCost() {
   return {Seconds(usage.ru_utime), Seconds(usage.ru_stime), usage.ru_nvcsw, usage.ru_nivcsw};
 }
 
-// CPU of this whole process (all engine threads) per GetNext request.
-void BM_EngineGetNextCpu(benchmark::State &state) {
+// CPU of this whole process (all engine threads) per GetNext request, with
+// the application's thread waiting for each answer ("waiting") or with the
+// walk driven from the engine's callback ("from_callback").
+void BM_EngineGetNextCpu(benchmark::State &state, bool fromCallback) {
   if (!Ready(state)) return;
   korinex::bench::EngineWalker walker(static_cast<uint16_t>(BenchAgent()->Port()));
   const OwnCost costBefore = OwnProcessCost();
   int64_t before = walker.Requests();
   for (auto _ : state) {
-    if (walker.Walk(kMib2, 0) < 0) {
+    if ((fromCallback ? walker.WalkFromCallback(kMib2, 0) : walker.Walk(kMib2, 0)) < 0) {
       state.SkipWithError("the walk failed");
       return;
     }
@@ -163,36 +177,48 @@ void BM_EngineGetNextCpu(benchmark::State &state) {
   state.counters["involuntary_per_request"] = static_cast<double>(involuntary) / requests;
 }
 
-// snmpwalk's CPU per request: a walk of mib-2 less a walk of one binding,
-// over the requests between them.
-void BM_SnmpWalkGetNextCpu(benchmark::State &state) {
+// CPU per request of a walking process (snmpwalk, or engine_walk_once with
+// either way of waiting): a walk of mib-2 less a walk of one binding, over
+// the requests between them. The same measure for every walker.
+void BM_ProcessGetNextCpu(benchmark::State &state, std::vector<std::string> (*command)(const char *)) {
   if (!Ready(state)) return;
   int64_t requests = 0;
   {
     korinex::bench::EngineWalker counter(static_cast<uint16_t>(BenchAgent()->Port()));
     requests = counter.Walk(kMib2, 0);  // one request per binding and one past the end
   }
-  double cpu = 0;
+  double cpu = 0, user = 0;
   long switches = 0;
   for (auto _ : state) {
-    ProcessCost whole = RunProcess(SnmpWalkCommand(kMib2));
-    ProcessCost one = RunProcess(SnmpWalkCommand(kOneBinding));
+    ProcessCost whole = RunProcess(command(kMib2));
+    ProcessCost one = RunProcess(command(kOneBinding));
     if (!whole.ok || !one.ok || requests <= 0) {
-      state.SkipWithError("snmpwalk failed");
+      state.SkipWithError("the walk failed");
       return;
     }
     cpu += whole.cpuSeconds - one.cpuSeconds;
+    user += whole.userSeconds - one.userSeconds;
     switches += whole.switches - one.switches;
   }
   const auto runs = static_cast<double>(state.iterations());
   state.counters["requests"] = static_cast<double>(requests + 1);
   state.counters["cpu_us_per_request"] = cpu * 1e6 / runs / static_cast<double>(requests - 1);
+  state.counters["user_us_per_request"] = user * 1e6 / runs / static_cast<double>(requests - 1);
   state.counters["switches_per_request"] =
       static_cast<double>(switches) / runs / static_cast<double>(requests - 1);
 }
 
-BENCHMARK(BM_EngineGetNextCpu)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SnmpWalkGetNextCpu)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_EngineGetNextCpu, waiting, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_EngineGetNextCpu, from_callback, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ProcessGetNextCpu, snmpwalk, SnmpWalkCommand)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ProcessGetNextCpu, engine_waiting, EngineWalkCommand)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ProcessGetNextCpu, engine_from_callback, EngineCallbackWalkCommand)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

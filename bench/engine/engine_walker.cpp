@@ -55,13 +55,20 @@ EngineWalker::~EngineWalker() {
   SnmpCleanup();
 }
 
-SNMPAPI_STATUS CALLBACK EngineWalker::Callback(HSNMP_SESSION, HWND, UINT, WPARAM, LPARAM, LPVOID data) {
+SNMPAPI_STATUS CALLBACK EngineWalker::Callback(HSNMP_SESSION, HWND, UINT, WPARAM wParam, LPARAM, LPVOID data) {
   auto *self = static_cast<EngineWalker *>(data);
+  if (self->driven_)
+    self->Step(wParam);
+  else
+    self->Tell();
+  return SNMPAPI_SUCCESS;
+}
+
+void EngineWalker::Tell() {
   // One futex word, no mutex: the waiter is woken with one system call and
   // takes no lock on waking (a condition variable's mutex costs another).
-  self->arrived_.store(1, std::memory_order_release);
-  syscall(SYS_futex, &self->arrived_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-  return SNMPAPI_SUCCESS;
+  arrived_.store(1, std::memory_order_release);
+  syscall(SYS_futex, &arrived_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 bool EngineWalker::WaitArrival(std::chrono::milliseconds limit) {
@@ -78,8 +85,7 @@ bool EngineWalker::WaitArrival(std::chrono::milliseconds limit) {
   return true;
 }
 
-bool EngineWalker::Exchange(const std::vector<smiUINT32> &start, int maxRepetitions,
-                            std::vector<std::pair<std::vector<smiUINT32>, smiUINT32>> *bindings) {
+bool EngineWalker::Send(const std::vector<smiUINT32> &start, int maxRepetitions) {
   HSNMP_VBL vbl = SnmpCreateVbl(session_, nullptr, nullptr);
   std::vector<smiUINT32> arcs = start;
   smiOID name{static_cast<smiUINT32>(arcs.size()), arcs.data()};
@@ -88,13 +94,15 @@ bool EngineWalker::Exchange(const std::vector<smiUINT32> &start, int maxRepetiti
   SnmpSetVb(vbl, 0, &name, &null);
   HSNMP_PDU pdu = maxRepetitions > 0 ? SnmpCreatePdu(session_, SNMP_PDU_GETBULK, 0, 0, maxRepetitions, vbl)
                                      : SnmpCreatePdu(session_, SNMP_PDU_GETNEXT, 0, 0, 0, vbl);
-  arrived_.store(0, std::memory_order_relaxed);
   SNMPAPI_STATUS sent = SnmpSendMsg(session_, self_, agent_, context_, pdu);
   SnmpFreePdu(pdu);
   SnmpFreeVbl(vbl);
   if (sent != SNMPAPI_SUCCESS) return false;
   ++requests_;
-  if (!WaitArrival(std::chrono::seconds(5))) return false;
+  return true;
+}
+
+bool EngineWalker::Collect(Bindings *bindings) {
   HSNMP_ENTITY src, dst;
   HSNMP_CONTEXT ctx;
   HSNMP_PDU answer;
@@ -118,20 +126,56 @@ bool EngineWalker::Exchange(const std::vector<smiUINT32> &start, int maxRepetiti
   return true;
 }
 
-int64_t EngineWalker::Walk(const std::string &root, int maxRepetitions) {
-  const std::vector<smiUINT32> base = ParseOid(root);
-  std::vector<smiUINT32> start = base;
-  int64_t count = 0;
-  for (;;) {
-    std::vector<std::pair<std::vector<smiUINT32>, smiUINT32>> bindings;
-    if (!Exchange(start, maxRepetitions, &bindings)) return -1;
-    if (bindings.empty()) return count;
-    for (auto &b : bindings) {
-      if (b.second == SNMP_SYNTAX_ENDOFMIBVIEW || !IsUnder(b.first, base)) return count;
-      ++count;
-      start = std::move(b.first);
-    }
+bool EngineWalker::Advance(const Bindings &bindings) {
+  if (bindings.empty()) return false;
+  for (const auto &b : bindings) {
+    if (b.second == SNMP_SYNTAX_ENDOFMIBVIEW || !IsUnder(b.first, base_)) return false;
+    ++count_;
+    start_ = b.first;
   }
+  return true;
+}
+
+int64_t EngineWalker::Walk(const std::string &root, int maxRepetitions) {
+  base_ = ParseOid(root);
+  start_ = base_;
+  count_ = 0;
+  driven_ = false;
+  for (;;) {
+    arrived_.store(0, std::memory_order_relaxed);
+    if (!Send(start_, maxRepetitions)) return -1;
+    if (!WaitArrival(std::chrono::seconds(5))) return -1;
+    Bindings bindings;
+    if (!Collect(&bindings)) return -1;
+    if (!Advance(bindings)) return count_;
+  }
+}
+
+int64_t EngineWalker::WalkFromCallback(const std::string &root, int maxRepetitions) {
+  base_ = ParseOid(root);
+  start_ = base_;
+  count_ = 0;
+  failed_ = false;
+  maxRepetitions_ = maxRepetitions;
+  driven_ = true;
+  arrived_.store(0, std::memory_order_relaxed);
+  if (!Send(start_, maxRepetitions)) return -1;
+  // The walk's end is the one arrival this thread waits for; the time limit
+  // covers the whole walk.
+  if (!WaitArrival(std::chrono::seconds(60))) return -1;
+  driven_ = false;
+  return failed_ ? -1 : count_;
+}
+
+void EngineWalker::Step(WPARAM error) {
+  Bindings bindings;
+  if (error != 0 || !Collect(&bindings)) {
+    failed_ = true;
+  } else if (Advance(bindings)) {
+    if (Send(start_, maxRepetitions_)) return;
+    failed_ = true;
+  }
+  Tell();
 }
 
 }  // namespace korinex::bench

@@ -22,17 +22,32 @@ class EngineWalker {
   EngineWalker &operator=(const EngineWalker &) = delete;
 
   // The bindings of one walk of root ("1.3.6.1.2.1.1"), with GetBulk when
-  // maxRepetitions > 0, else with GetNext; -1 when a request failed.
+  // maxRepetitions > 0, else with GetNext; -1 when a request failed. The
+  // calling thread waits for each answer, woken by the engine's callback.
   int64_t Walk(const std::string &root, int maxRepetitions);
+  // The same walk driven from the engine's callback: it takes each answer
+  // and sends the next request on the engine's thread, so only that thread
+  // wakes per request; the calling thread waits for the walk's end.
+  int64_t WalkFromCallback(const std::string &root, int maxRepetitions);
   // The requests the walks sent so far.
   [[nodiscard]] int64_t Requests() const { return requests_; }
 
  private:
-  static SNMPAPI_STATUS CALLBACK Callback(HSNMP_SESSION, HWND, UINT, WPARAM, LPARAM, LPVOID data);
-  // Sends one request for start and returns the answer's bindings in order
-  // (false when none came).
-  bool Exchange(const std::vector<smiUINT32> &start, int maxRepetitions,
-                std::vector<std::pair<std::vector<smiUINT32>, smiUINT32>> *bindings);
+  using Bindings = std::vector<std::pair<std::vector<smiUINT32>, smiUINT32>>;
+
+  static SNMPAPI_STATUS CALLBACK Callback(HSNMP_SESSION, HWND, UINT, WPARAM wParam, LPARAM, LPVOID data);
+  // Sends one request for start (false when it could not be sent).
+  bool Send(const std::vector<smiUINT32> &start, int maxRepetitions);
+  // Takes the answer that arrived: its bindings in order (false when none).
+  bool Collect(Bindings *bindings);
+  // Counts the bindings under the walk's root and moves its start to the
+  // last; false when the walk has ended.
+  bool Advance(const Bindings &bindings);
+  // The callback's step of a walk driven from it: take the answer (or the
+  // failure the notice tells of), then send the next request or end.
+  void Step(WPARAM error);
+  // Sets the futex word and wakes its waiter.
+  void Tell();
 
   HSNMP_SESSION session_ = 0;
   HSNMP_ENTITY self_ = 0, agent_ = 0;
@@ -42,6 +57,12 @@ class EngineWalker {
   // 1 once the callback told of the answer (or of a failure): a futex word.
   std::atomic<uint32_t> arrived_{0};
   int64_t requests_ = 0;
+  // The walk under way.
+  std::vector<smiUINT32> base_, start_;
+  int64_t count_ = 0;
+  int maxRepetitions_ = 0;
+  bool driven_ = false;  // driven from the callback
+  bool failed_ = false;
 };
 
 }  // namespace korinex::bench

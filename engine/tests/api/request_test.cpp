@@ -117,6 +117,17 @@ TEST_F(AgentTest, EveryRequestKindOnEveryRoad) {
   }
 }
 
+// The arcs of a name written ".1.3.6".
+std::vector<smiUINT32> Arcs(const std::string &name) {
+  std::vector<smiUINT32> arcs;
+  for (size_t p = 1; p < name.size();) {
+    size_t q = name.find('.', p);
+    arcs.push_back(static_cast<smiUINT32>(std::stoul(name.substr(p, q - p))));
+    p = q == std::string::npos ? name.size() : q + 1;
+  }
+  return arcs;
+}
+
 // Walks the agent's whole view through the engine.
 std::vector<Binding> Walk(Manager &m, HSNMP_ENTITY self, HSNMP_ENTITY agent, HSNMP_CONTEXT ctx, bool bulk) {
   std::vector<Binding> out;
@@ -138,12 +149,7 @@ std::vector<Binding> Walk(Manager &m, HSNMP_ENTITY self, HSNMP_ENTITY agent, HSN
     std::string next = a.bindings.back().name;
     if (next == last) break;
     last = next;
-    start.clear();
-    for (size_t p = 1; p < next.size();) {
-      size_t q = next.find('.', p);
-      start.push_back(static_cast<smiUINT32>(std::stoul(next.substr(p, q - p))));
-      p = q == std::string::npos ? next.size() : q + 1;
-    }
+    start = Arcs(next);
   }
   return out;
 }
@@ -167,6 +173,51 @@ TEST_F(AgentTest, WalksMatchNetSnmp) {
   ASSERT_GT(expectWalk.size(), 50u);
   EXPECT_EQ(Walk(m, self, agent, pub, false), expectWalk);
   EXPECT_EQ(Walk(m, self, agent, pub, true), expectBulk);
+}
+
+// A walk driven from the session's callback: on the engine's own thread the
+// callback takes each answer and sends the next GetNext, so no other thread
+// takes part; over UDP and TCP it yields net-snmp's walk.
+TEST_F(AgentTest, WalkDrivenFromTheCallbackMatchesNetSnmp) {
+  std::string target = "127.0.0.1:" + std::to_string(agent_->Port());
+  std::string walkText;
+  ASSERT_EQ(kxtest::RunCommand({"snmpwalk", "-v2c", "-c", "public", "-On", "-Ox", "-Ot", "-Oe", target, ".1"},
+                               20000, &walkText),
+            0);
+  const std::vector<Binding> expected = ParseNetSnmp(walkText);
+  ASSERT_GT(expected.size(), 50u);
+  for (const auto &[address, domain] : {std::pair<const char *, smiUINT32>{"127.0.0.1", 1}, {"127.0.0.1", 2},
+                                        {"::1", 1}}) {
+    SCOPED_TRACE(std::string(address) + (domain == 1 ? "/udp" : "/tcp"));
+    // Made before the session, so they outlive its callbacks.
+    std::vector<Binding> walked;
+    std::string failure;
+    std::atomic<bool> ended{false};
+    Manager m(Notice::kCallback);
+    HSNMP_ENTITY self = m.Entity(address, 0, 2);
+    HSNMP_ENTITY agent = m.Entity(address, agent_->Port(), 2, domain);
+    HSNMP_CONTEXT pub = m.Community("public");
+    auto end = [&](std::string why) {
+      failure = std::move(why);
+      ended.store(true, std::memory_order_release);
+    };
+    m.onCallback = [&](WPARAM w, LPARAM) {
+      if (ended.load(std::memory_order_acquire)) return;
+      if (w != 0) return end("notice " + std::to_string(w));
+      Answer a = m.Receive();
+      if (!a.ok || a.errorStatus != 0 || a.bindings.empty()) return end("no answer");
+      const Binding &b = a.bindings[0];
+      if (b.value == "endOfMibView") return end("");
+      walked.push_back(b);
+      if (m.Send(self, agent, pub, SNMP_PDU_GETNEXT, {Arcs(b.name)}) != SNMPAPI_SUCCESS) end("not sent");
+    };
+    ASSERT_EQ(m.Send(self, agent, pub, SNMP_PDU_GETNEXT, {{1}}), SNMPAPI_SUCCESS);
+    for (int i = 0; i < 2000 && !ended.load(std::memory_order_acquire); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(ended.load(std::memory_order_acquire));
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(walked, expected);
+  }
 }
 
 // ---- time-outs, cancel and bursts against a port that never answers ----
