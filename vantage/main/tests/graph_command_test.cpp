@@ -49,7 +49,7 @@ TEST(MainWindowGraphTest, TheGraphCommandGraphsTheNodeOfTheAgent) {
   // Closing unmarked frees the window and its list entry.
   graph->MarkModified(false);
   EXPECT_TRUE(graph->close());
-  QTest::qWaitFor([&] { return w.KindWindows(wlGraph).empty(); }, 5000);
+  (void)QTest::qWaitFor([&] { return w.KindWindows(wlGraph).empty(); }, 5000);
   EXPECT_TRUE(w.KindWindows(wlGraph).empty());
 }
 
@@ -212,7 +212,7 @@ TEST(MainWindowGraphTest, GraphTrafficReachesThePacketMonitorWhenTraced) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return series.PollingState() == PS_UP; }, 15000));
     // Two polls and their answers at least.
     const int polled = series.Descriptor()->nPollCount();
-    QTest::qWaitFor([&] { return series.Descriptor()->nPollCount() >= polled + 1; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return series.Descriptor()->nPollCount() >= polled + 1; }, 5000));
     if (traced) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return agentPackets() >= before + 4; }, 10000)) << agentPackets();
       const TMonitorHookData *last = hook->GetDataDescriptor(hook->GetDataCount() - 1);
@@ -223,7 +223,7 @@ TEST(MainWindowGraphTest, GraphTrafficReachesThePacketMonitorWhenTraced) {
     }
     graph->MarkModified(false);
     EXPECT_TRUE(graph->close());
-    QTest::qWaitFor([&] { return w.KindWindows(wlGraph).empty(); }, 5000);
+    (void)QTest::qWaitFor([&] { return w.KindWindows(wlGraph).empty(); }, 5000);
     ASSERT_TRUE(w.KindWindows(wlGraph).empty());
   }
 }

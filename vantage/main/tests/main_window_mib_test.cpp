@@ -52,7 +52,9 @@ TEST(MainWindowMibTest, OperationsFromTheSnmpMenuReachSnmpd) {
     const std::string text = w.ResultsText();
     EXPECT_TRUE(Contains(text, "Request binding:")) << text;
     EXPECT_TRUE(Contains(text, command == cmSnmpGetBulk1 ? "Response binding" : "Response binding:")) << text;
-    if (command == cmSnmpGet1) EXPECT_TRUE(Contains(text, "1.3.6.1.2.1.1.3.0 == 0 days ")) << text;
+    if (command == cmSnmpGet1) {
+      EXPECT_TRUE(Contains(text, "1.3.6.1.2.1.1.3.0 == 0 days ")) << text;
+    }
   }
   if (!capturing) {
     KXTEST_REQUIRE_TOOL("tshark");

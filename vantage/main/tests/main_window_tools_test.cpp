@@ -229,7 +229,9 @@ TEST_F(MainWindowToolsTest, NodeCommandsWaitForTheirWindows) {
   w.Commands().Update();
   for (int command : {cmActionTable, cmActionAddTableRow, cmActionPromptForOid, cmPropertiesPreferences})
     for (QAction *a : w.Commands().Actions(command))
-      if (a->isVisible()) EXPECT_TRUE(a->isEnabled()) << command;
+      if (a->isVisible()) {
+        EXPECT_TRUE(a->isEnabled()) << command;
+      }
   ASSERT_TRUE(w.Commands().Execute(cmActionTable));
   ASSERT_TRUE(w.Commands().Execute(cmActionPromptForOid));
   EXPECT_EQ(opened,
