@@ -25,37 +25,23 @@ using namespace nettest;
 class AgentTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (kxtest::FindTool("snmpd").empty()) return;
-    env_ = new kxtest::TempEnvironment();
     // Subtrees whose values do not change between two walks.
     kxtest::SnmpdOptions options;
     options.viewSubtrees = {".1.3.6.1.2.1.1", ".1.3.6.1.6.3"};
     options.extraConfig = {"view kxview excluded .1.3.6.1.2.1.1.3",
                            "view kxview excluded .1.3.6.1.6.3.10.2.1.3"};
-    agent_ = new kxtest::Snmpd(options);
-    started_ = agent_->Start();
+    suite_.Start(options);
   }
-  static void TearDownTestSuite() {
-    delete agent_;
-    delete env_;
-    agent_ = nullptr;
-    env_ = nullptr;
-  }
+  static void TearDownTestSuite() { suite_.Stop(); }
   void SetUp() override {
     KXTEST_REQUIRE_TOOL("snmpd");
-    ASSERT_TRUE(started_) << "snmpd did not start: " << (agent_ ? agent_->Error() : "");
+    ASSERT_TRUE(suite_.started) << "snmpd did not start: " << suite_.Error();
     ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
   }
   void TearDown() override { SnmpCleanup(); }
 
-  static kxtest::TempEnvironment *env_;
-  static kxtest::Snmpd *agent_;
-  static bool started_;
+  static inline kxtest::SuiteSnmpd suite_;
 };
-
-kxtest::TempEnvironment *AgentTest::env_ = nullptr;
-kxtest::Snmpd *AgentTest::agent_ = nullptr;
-bool AgentTest::started_ = false;
 
 struct Road {
   smiUINT32 version;  // 1 SNMPv1, 2 SNMPv2c
@@ -81,7 +67,7 @@ TEST_F(AgentTest, EveryRequestKindOnEveryRoad) {
     Manager m(r.notice);
     ASSERT_NE(m.Session(), 0u);
     HSNMP_ENTITY self = m.Entity(r.address, 0, r.version);
-    HSNMP_ENTITY agent = m.Entity(r.address, agent_->Port(), r.version, r.domain);
+    HSNMP_ENTITY agent = m.Entity(r.address, suite_.agent->Port(), r.version, r.domain);
     HSNMP_CONTEXT pub = m.Community("public");
     HSNMP_CONTEXT priv = m.Community("private");
     ASSERT_NE(agent, 0u);
@@ -157,9 +143,9 @@ std::vector<Binding> Walk(Manager &m, HSNMP_ENTITY self, HSNMP_ENTITY agent, HSN
 TEST_F(AgentTest, WalksMatchNetSnmp) {
   Manager m(Notice::kThread);
   HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
-  HSNMP_ENTITY agent = m.Entity("127.0.0.1", agent_->Port(), 2);
+  HSNMP_ENTITY agent = m.Entity("127.0.0.1", suite_.agent->Port(), 2);
   HSNMP_CONTEXT pub = m.Community("public");
-  std::string target = "127.0.0.1:" + std::to_string(agent_->Port());
+  std::string target = "127.0.0.1:" + std::to_string(suite_.agent->Port());
   std::string walkText, bulkText;
   ASSERT_EQ(kxtest::RunCommand({"snmpwalk", "-v2c", "-c", "public", "-On", "-Ox", "-Ot", "-Oe", target, ".1"},
                                20000, &walkText),
@@ -179,15 +165,15 @@ TEST_F(AgentTest, WalksMatchNetSnmp) {
 // callback takes each answer and sends the next GetNext, so no other thread
 // takes part; over UDP and TCP it yields net-snmp's walk.
 TEST_F(AgentTest, WalkDrivenFromTheCallbackMatchesNetSnmp) {
-  std::string target = "127.0.0.1:" + std::to_string(agent_->Port());
+  std::string target = "127.0.0.1:" + std::to_string(suite_.agent->Port());
   std::string walkText;
   ASSERT_EQ(kxtest::RunCommand({"snmpwalk", "-v2c", "-c", "public", "-On", "-Ox", "-Ot", "-Oe", target, ".1"},
                                20000, &walkText),
             0);
   const std::vector<Binding> expected = ParseNetSnmp(walkText);
   ASSERT_GT(expected.size(), 50u);
-  for (const auto &[address, domain] : {std::pair<const char *, smiUINT32>{"127.0.0.1", 1}, {"127.0.0.1", 2},
-                                        {"::1", 1}}) {
+  for (const auto &[address, domain] :
+       {std::pair<const char *, smiUINT32>{"127.0.0.1", 1}, {"127.0.0.1", 2}, {"::1", 1}}) {
     SCOPED_TRACE(std::string(address) + (domain == 1 ? "/udp" : "/tcp"));
     // Made before the session, so they outlive its callbacks.
     std::vector<Binding> walked;
@@ -195,7 +181,7 @@ TEST_F(AgentTest, WalkDrivenFromTheCallbackMatchesNetSnmp) {
     std::atomic<bool> ended{false};
     Manager m(Notice::kCallback);
     HSNMP_ENTITY self = m.Entity(address, 0, 2);
-    HSNMP_ENTITY agent = m.Entity(address, agent_->Port(), 2, domain);
+    HSNMP_ENTITY agent = m.Entity(address, suite_.agent->Port(), 2, domain);
     HSNMP_CONTEXT pub = m.Community("public");
     auto end = [&](std::string why) {
       failure = std::move(why);
@@ -275,7 +261,7 @@ TEST_F(EngineTest, CancelledRequestIsNeitherRetriedNorReported) {
 TEST_F(AgentTest, BurstOfAnswersGivesOneNotice) {
   Manager m(Notice::kThread);
   HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
-  HSNMP_ENTITY agent = m.Entity("127.0.0.1", agent_->Port(), 2);
+  HSNMP_ENTITY agent = m.Entity("127.0.0.1", suite_.agent->Port(), 2);
   HSNMP_CONTEXT pub = m.Community("public");
   for (int i = 0; i < 3; ++i) ASSERT_EQ(m.Send(self, agent, pub, SNMP_PDU_GET, {kSysDescr}), SNMPAPI_SUCCESS);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -305,7 +291,7 @@ TEST_F(AgentTest, AWindowThatTakesNoMessagesHoldsUpNoOtherSession) {
   DestroyWindow(gone);  // every post to it fails and is retried for seconds
   for (Manager *m : {&stuck, &quick, &other}) {
     HSNMP_ENTITY self = m->Entity("127.0.0.1", 0, 2);
-    HSNMP_ENTITY agent = m->Entity("127.0.0.1", agent_->Port(), 2);
+    HSNMP_ENTITY agent = m->Entity("127.0.0.1", suite_.agent->Port(), 2);
     HSNMP_CONTEXT pub = m->Community("public");
     auto start = std::chrono::steady_clock::now();
     if (m == &stuck) {
@@ -324,7 +310,7 @@ TEST_F(AgentTest, AWindowThatTakesNoMessagesHoldsUpNoOtherSession) {
 TEST_F(AgentTest, SessionClosedFromItsOwnCallback) {
   Manager m(Notice::kCallback);
   HSNMP_ENTITY self = m.Entity("127.0.0.1", 0, 2);
-  HSNMP_ENTITY agent = m.Entity("127.0.0.1", agent_->Port(), 2);
+  HSNMP_ENTITY agent = m.Entity("127.0.0.1", suite_.agent->Port(), 2);
   HSNMP_CONTEXT pub = m.Community("public");
   std::atomic<int> closed{-1};
   HSNMP_SESSION session = m.Session();

@@ -120,8 +120,6 @@ size_t ElementLength(const uint8_t *bytes, size_t size) {
 class V3AgentTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (kxtest::FindTool("snmpd").empty()) return;
-    env_ = new kxtest::TempEnvironment();
     kxtest::SnmpdOptions options;
     options.defaultAccess = false;
     // Stable subtrees only: no clocks and no statistics that the test's own
@@ -151,23 +149,17 @@ class V3AgentTest : public ::testing::Test {
         "rouser noauthuser noauth -V v3",
         "rwuser setuser priv -V v3",
     };
-    agent_ = new kxtest::Snmpd(options);
-    started_ = agent_->Start();
+    suite_.Start(options);
   }
-  static void TearDownTestSuite() {
-    delete agent_;
-    delete env_;
-    agent_ = nullptr;
-    env_ = nullptr;
-  }
+  static void TearDownTestSuite() { suite_.Stop(); }
   void SetUp() override {
     KXTEST_REQUIRE_TOOL("snmpd");
-    ASSERT_TRUE(started_) << agent_->Error();
+    ASSERT_TRUE(suite_.started) << suite_.Error();
     ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
     KxSnmpResetEngineBootsTime(nullptr);
     manager_ = std::make_unique<Manager>(Notice::kThread);
     self_ = manager_->Entity("127.0.0.1", 0, 3);
-    agent = manager_->Entity("127.0.0.1", static_cast<uint16_t>(agent_->Port()), 3);
+    agent = manager_->Entity("127.0.0.1", static_cast<uint16_t>(suite_.agent->Port()), 3);
   }
   void TearDown() override {
     manager_.reset();
@@ -188,7 +180,7 @@ class V3AgentTest : public ::testing::Test {
     if (!report.bindings.empty()) {
       EXPECT_EQ(report.bindings[0].name, kUnknownEngineIds);
     }
-    EXPECT_EQ(Hex(*engineId), agent_->EngineIdHex());
+    EXPECT_EQ(Hex(*engineId), suite_.agent->EngineIdHex());
     EXPECT_TRUE(SetUser(ctx, u, *engineId));
     return ctx;
   }
@@ -203,24 +195,18 @@ class V3AgentTest : public ::testing::Test {
       argv.insert(argv.end(), {"-a", u.auth == 2 ? "MD5" : "SHA", "-A", u.authPassword});
     }
     if (u.level == 3) argv.insert(argv.end(), {"-x", u.priv == 2 ? "DES" : "AES", "-X", u.privPassword});
-    argv.push_back(agent_->Udp4());
+    argv.push_back(suite_.agent->Udp4());
     argv.insert(argv.end(), extra.begin(), extra.end());
     std::string out;
     EXPECT_EQ(kxtest::RunCommand(argv, 20000, &out), 0);
     return ParseNetSnmp(out);
   }
 
-  static kxtest::TempEnvironment *env_;
-  static kxtest::Snmpd *agent_;
-  static bool started_;
+  static inline kxtest::SuiteSnmpd suite_;
   std::unique_ptr<Manager> manager_;
   HSNMP_ENTITY self_ = 0;
   HSNMP_ENTITY agent = 0;
 };
-
-kxtest::TempEnvironment *V3AgentTest::env_ = nullptr;
-kxtest::Snmpd *V3AgentTest::agent_ = nullptr;
-bool V3AgentTest::started_ = false;
 
 const User kShaAes{"shauser", 3, 3, 3, "shapassword1", "aespassword1"};
 

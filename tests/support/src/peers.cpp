@@ -268,6 +268,19 @@ void Snmpd::Stop() {
   folder_.clear();
 }
 
+void SuiteSnmpd::Start(const SnmpdOptions &options) {
+  if (FindTool("snmpd").empty()) return;
+  env = std::make_unique<TempEnvironment>();
+  agent = std::make_unique<Snmpd>(options);
+  started = agent->Start();
+}
+
+void SuiteSnmpd::Stop() {
+  agent.reset();
+  env.reset();
+  started = false;
+}
+
 bool Snmpd::Start() {
   // A port taken between the check and snmpd's bind ends snmpd at once: try another.
   for (int attempt = 0; attempt < 3; ++attempt) {

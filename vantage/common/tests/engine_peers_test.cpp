@@ -90,26 +90,16 @@ class Preferences : public IVantagePreferences {
 
 class AgentPeer : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (kxtest::FindTool("snmpd").empty()) return;
-    env_ = new kxtest::TempEnvironment();
-    agent_ = new kxtest::Snmpd();
-    started_ = agent_->Start();
-  }
-  static void TearDownTestSuite() {
-    delete agent_;
-    delete env_;
-    agent_ = nullptr;
-    env_ = nullptr;
-  }
+  static void SetUpTestSuite() { suite_.Start(); }
+  static void TearDownTestSuite() { suite_.Stop(); }
   void SetUp() override {
     KXTEST_REQUIRE_TOOL("snmpd");
-    ASSERT_TRUE(started_) << agent_->Error();
+    ASSERT_TRUE(suite_.started) << suite_.Error();
     ASSERT_EQ(SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
     KxSnmpResetEngineBootsTime(nullptr);
     manager_ = std::make_unique<Manager>(Notice::kThread);
     self_ = Agent(*manager_, "127.0.0.1", 0, kSnmpVersionCodeV3);
-    agent = Agent(*manager_, "127.0.0.1", agent_->Port(), kSnmpVersionCodeV3);
+    agent = Agent(*manager_, "127.0.0.1", suite_.agent->Port(), kSnmpVersionCodeV3);
   }
   void TearDown() override {
     SetVantagePreferences(nullptr);
@@ -117,17 +107,11 @@ class AgentPeer : public ::testing::Test {
     SnmpCleanup();
   }
 
-  static kxtest::TempEnvironment *env_;
-  static kxtest::Snmpd *agent_;
-  static bool started_;
+  static inline kxtest::SuiteSnmpd suite_;
   std::unique_ptr<Manager> manager_;
   HSNMP_ENTITY self_ = 0;
   HSNMP_ENTITY agent = 0;
 };
-
-kxtest::TempEnvironment *AgentPeer::env_ = nullptr;
-kxtest::Snmpd *AgentPeer::agent_ = nullptr;
-bool AgentPeer::started_ = false;
 
 TEST_F(AgentPeer, DiscoveryContextLearnsTheAgentsEngineId) {
   smiUINT32 version = 0;
@@ -141,7 +125,7 @@ TEST_F(AgentPeer, DiscoveryContextLearnsTheAgentsEngineId) {
   EXPECT_EQ(report.type, SNMP_PDU_REPORT);
   ASSERT_FALSE(report.bindings.empty());
   EXPECT_EQ(report.bindings[0].name, ".1.3.6.1.6.3.15.1.1.4.0");  // usmStatsUnknownEngineIDs
-  EXPECT_EQ(Hex(engineId), agent_->EngineIdHex());
+  EXPECT_EQ(Hex(engineId), suite_.agent->EngineIdHex());
   SnmpFreeContext(discovery);
 }
 
@@ -162,7 +146,7 @@ TEST_F(AgentPeer, PreparedUserContextReadsSysDescr) {
   std::string out;
   ASSERT_EQ(kxtest::RunCommand({"snmpget", "-v3", "-u", kxtest::kShaUser, "-l", "authPriv", "-a", "SHA", "-A",
                                 kxtest::kShaAuthPassword, "-x", "AES", "-X", kxtest::kAesPassword, "-On",
-                                "-Ox", agent_->Udp4(), ".1.3.6.1.2.1.1.1.0"},
+                                "-Ox", suite_.agent->Udp4(), ".1.3.6.1.2.1.1.1.0"},
                                20000, &out),
             0);
   EXPECT_EQ(get.bindings, ParseNetSnmp(out));
@@ -212,7 +196,7 @@ TEST_F(AgentPeer, TrapFlagTakesTheNotificationEngineIdAndTheTrapArrives) {
 TEST_F(AgentPeer, KickstartGetNextOnTheWire) {
   KXTEST_REQUIRE_TOOL("tshark");
   kxtest::TsharkCapture capture;
-  ASSERT_TRUE(capture.Start(agent_->Port(), 2, 10)) << capture.Error();
+  ASSERT_TRUE(capture.Start(suite_.agent->Port(), 2, 10)) << capture.Error();
   HSNMP_CONTEXT kickstart = CreateDhKickstartContext(manager_->Session());
   HSNMP_VBL vbl = CreateDhKickstartVbl(manager_->Session());
   ASSERT_NE(kickstart, 0u);

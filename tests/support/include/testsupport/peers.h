@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "testsupport/temp_env.h"
 
 namespace kxtest {
 
@@ -105,6 +106,20 @@ class Snmpd {
   int port_ = 0;
   std::string error_;
   std::string engineId_;
+};
+
+// snmpd shared by the tests of one suite, in a temporary environment of the
+// suite's own: Start from SetUpTestSuite (nothing when snmpd is missing),
+// Stop from TearDownTestSuite.
+struct SuiteSnmpd {
+  std::unique_ptr<TempEnvironment> env;
+  std::unique_ptr<Snmpd> agent;
+  bool started = false;
+
+  void Start(const SnmpdOptions &options = {});
+  // The agent first, then the environment it ran in.
+  void Stop();
+  std::string Error() const { return agent ? agent->Error() : "snmpd was not started"; }
 };
 
 struct SnmptrapdOptions {
