@@ -163,7 +163,7 @@ class TCapturePacketTexts {
   void Clear() {
     for (Field &f : fields_) f.present = false;
   }
-  // Starts the field's text; an octets element's attributes come with it.
+  // Marks the field present and returns its text, emptied, to be filled.
   std::string &Start(TCaptureField field) {
     Field &f = fields_[field];
     f.present = true;
@@ -305,7 +305,8 @@ void GatherTexts(HQUILLDOC doc, HQUILLNODE node, TCapturePacketTexts &texts) {
 // Messages wait until the document was read whole.
 class TVtmxStreamReader : public quill::CQuillStreamReader {
  public:
-  explicit TVtmxStreamReader(const TCaptureProgress &progress) : progress_(progress) {}
+  explicit TVtmxStreamReader(const TCaptureProgress &progress)
+      : progress_(progress), collect_([this](const std::string &m) { messages.push_back(m); }) {}
 
   void StartElement(std::string_view name, const quill::CQuillStreamAttributes &attributes) override {
     if (stack_.empty()) {
@@ -416,11 +417,12 @@ class TVtmxStreamReader : public quill::CQuillStreamReader {
     if (role != Role::Packet) return;
     auto packet = std::make_unique<TMonitorHookData>();
     const int index = static_cast<int>(packets.size()) + 1;
-    texts_.Fill(*packet, index, [this](const std::string &m) { messages.push_back(m); });
+    texts_.Fill(*packet, index, collect_);
     packets.push_back(std::move(packet));
   }
 
   const TCaptureProgress &progress_;
+  const TCaptureMessageSink collect_;
   std::vector<Role> stack_;
   std::string *sink_ = nullptr;
   TCaptureField field_ = cfNone;
