@@ -261,6 +261,10 @@ TEST_F(CaptureReaderTest, StreamReadsEveryDocumentAsTheTreeDoes) {
        Doc(1, "<packet idx=\"1\"><community format=\"asc\" size=\"5\">\n <b>ab</b> </community></packet>",
            "<!ELEMENT community (b)*><!ELEMENT b (#PCDATA)>"),
        {true, {"community=0A20616220"}, {}}},  // kept as text
+      {"an XML declaration of version 1.1", "<?xml version=\"1.1\"?>" + Doc(1, "<packet idx=\"1\"/>"),
+       {true, {"-"}, {}}},
+      {"an XML declaration of another version", "<?xml version=\"1.2\"?>" + Doc(1, "<packet idx=\"1\"/>"),
+       {false, {}, {}}},
       {"no \"packets\"", head + "<general/>" + kRootEnd, {false, {}, {}}},
       {"no \"general\"", head + "<packets><packet idx=\"1\"/></packets>" + kRootEnd, {false, {}, {}}},
       {"another version",
