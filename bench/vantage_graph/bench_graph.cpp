@@ -9,6 +9,10 @@
 //   tick_median_ms the median of the same
 // BM_CaptureFiles100k: 100,000 packets of a Get/Response exchange saved as
 // ".vtmx" and loaded back. Reported: save_ms and load_ms, each under 10,000.
+// BM_CaptureLoad2k: 2,000 of those packets loaded from ".vtmx" five times,
+// the load only (load_ms), small enough to count its instructions:
+//   valgrind --tool=callgrind --toggle-collect='LoadMonitorXml*' \
+//     bench_graph --benchmark_filter=CaptureLoad2k
 //
 //   bench_graph [benchmark flags]   (mimic beside this program)
 #include <benchmark/benchmark.h>
@@ -199,5 +203,31 @@ void BM_CaptureFiles100k(benchmark::State &state) {
   state.counters["load_max_ms"] = *std::max_element(loads.begin(), loads.end());
 }
 BENCHMARK(BM_CaptureFiles100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CaptureLoad2k(benchmark::State &state) {
+  constexpr int kSmall = 2000;
+  Start();
+  TMonitorHook hook;
+  for (int i = 0; i < kSmall; ++i) (void)hook.AddDataDescriptor(Packet(i));
+  QTemporaryDir folder;
+  const std::string path = (folder.path() + "/capture.vtmx").toStdString();
+  if (!SaveMonitorXml(hook, path)) {
+    state.SkipWithError("the save failed");
+    return;
+  }
+  std::vector<double> loads;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    TMonitorHook loaded;
+    if (!LoadMonitorXml(loaded, path, [](const std::string &) {}) || loaded.GetDataCount() != kSmall) {
+      state.SkipWithError("the load failed");
+      return;
+    }
+    loads.push_back(clock.nsecsElapsed() / 1e6);
+  }
+  state.counters["load_ms"] = Median(loads);
+}
+BENCHMARK(BM_CaptureLoad2k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <memory>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLDocumentHandler.hpp>
 #include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -18,6 +19,7 @@
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 #include "platform/text.h"
@@ -129,12 +131,40 @@ class Events : public xml::DefaultHandler {
   std::string name_, text_;
 };
 
+// A document load refuses an XML declaration of any version but "1.0" and
+// "1.1", where the event parser would read "1.x" as "1.0"; this handler,
+// told of the declaration alongside the reader, refuses it as well.
+class Declaration : public xml::XMLDocumentHandler {
+ public:
+  [[nodiscard]] bool Refused() const { return refused_; }
+  void XMLDecl(const XMLCh *const version, const XMLCh *const, const XMLCh *const, const XMLCh *const) override {
+    refused_ = version && !xml::XMLString::equals(version, xml::XMLUni::fgVersion1_0) &&
+               !xml::XMLString::equals(version, xml::XMLUni::fgVersion1_1);
+  }
+  void docCharacters(const XMLCh *const, const XMLSize_t, const bool) override {}
+  void docComment(const XMLCh *const) override {}
+  void docPI(const XMLCh *const, const XMLCh *const) override {}
+  void endDocument() override {}
+  void endElement(const xml::XMLElementDecl &, const unsigned int, const bool, const XMLCh *const) override {}
+  void endEntityReference(const xml::XMLEntityDecl &) override {}
+  void ignorableWhitespace(const XMLCh *const, const XMLSize_t, const bool) override {}
+  void resetDocument() override {}
+  void startDocument() override {}
+  void startElement(const xml::XMLElementDecl &, const unsigned int, const XMLCh *const,
+                    const xml::RefVectorOf<xml::XMLAttr> &, const XMLSize_t, const bool, const bool) override {}
+  void startEntityReference(const xml::XMLEntityDecl &) override {}
+
+ private:
+  bool refused_ = false;
+};
+
 bool Stream(const xml::InputSource &source, CQuillStreamReader &reader) {
   try {
     std::unique_ptr<xml::SAX2XMLReader> parser(xml::XMLReaderFactory::createXMLReader());
     xml::SecurityManager security;
     security.setEntityExpansionLimit(kEntityExpansionLimit);
     Events events(reader);
+    Declaration declaration;
     parser->setFeature(xml::XMLUni::fgSAX2CoreNameSpaces, true);
     parser->setFeature(xml::XMLUni::fgSAX2CoreValidation, false);
     parser->setFeature(xml::XMLUni::fgXercesLoadExternalDTD, false);
@@ -146,8 +176,9 @@ bool Stream(const xml::InputSource &source, CQuillStreamReader &reader) {
     parser->setContentHandler(&events);
     parser->setLexicalHandler(&events);
     parser->setErrorHandler(&events);
+    parser->installAdvDocHandler(&declaration);
     parser->parse(source);
-    return !events.Failed();
+    return !events.Failed() && !declaration.Refused();
   } catch (...) {
     return false;
   }

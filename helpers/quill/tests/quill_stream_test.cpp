@@ -69,10 +69,16 @@ TEST_F(QuillStreamTest, RefusesWhatADocumentLoadRefuses) {
     bomb += "\">";
   }
   bomb += "]><r>&a9;</r>";
-  const std::string malformed[] = {"", "<r>", "<r></s>", "<r/><r/>", "<x:r/>", "<r a=\"1\" a=\"2\"/>", bomb};
+  const std::string malformed[] = {"", "<r>", "<r></s>", "<r/><r/>", "<x:r/>", "<r a=\"1\" a=\"2\"/>", bomb,
+                                   "<?xml version=\"1.2\"?><r/>"};
   for (const std::string &xml : malformed) {
     Recorder r;
     EXPECT_FALSE(quill::QuillStreamBuffer(xml, r)) << xml;
+  }
+  // The two versions a document load takes.
+  for (const char *version : {"1.0", "1.1"}) {
+    Recorder r;
+    EXPECT_TRUE(quill::QuillStreamBuffer("<?xml version=\"" + std::string(version) + "\"?><r/>", r)) << version;
   }
   // An external entity or DTD is never read, whether or not the document is
   // then accepted.

@@ -63,41 +63,12 @@ std::string LowerAscii(std::string text) {
   return text;
 }
 
-// Decimal, or hexadecimal after "$" or "0x"; leading blanks and a sign allowed.
 bool ParseInt64(const std::u16string &wide, int64_t &out) {
-  std::string text = kx::Utf16ToUtf8(wide);
-  size_t at = text.find_first_not_of(' ');
-  if (at == std::string::npos) return false;
-  bool negative = false;
-  if (text[at] == '-' || text[at] == '+') negative = text[at++] == '-';
-  int base = 10;
-  if (at < text.size() && text[at] == '$') {
-    base = 16;
-    ++at;
-  } else if (text.size() - at > 2 && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) {
-    base = 16;
-    at += 2;
-  }
-  uint64_t magnitude = 0;
-  const char *first = text.data() + at, *last = text.data() + text.size();
-  auto [end, error] = std::from_chars(first, last, magnitude, base);
-  if (error != std::errc() || end != last || first == last) return false;
-  if (negative) {
-    if (magnitude > uint64_t(INT64_MAX) + 1) return false;
-    out = static_cast<int64_t>(0 - magnitude);
-  } else {
-    if (magnitude > uint64_t(INT64_MAX)) return false;
-    out = static_cast<int64_t>(magnitude);
-  }
-  return true;
+  return XmlTextToInt64(kx::Utf16ToUtf8(wide), out);
 }
 
 bool ParseBool(const std::u16string &wide, bool &out) {
-  const std::string raw = kx::Utf16ToUtf8(wide);
-  const std::string trimmed = LowerAscii(TrimBlanks(raw));
-  if (trimmed == "true" || raw == "1") return out = true, true;
-  if (trimmed == "false" || raw == "0") return out = false, true;
-  return false;
+  return XmlTextToBool(kx::Utf16ToUtf8(wide), out);
 }
 
 std::u16string Wide(const std::string &text) {
@@ -114,29 +85,28 @@ bool Printable(const BYTE *bytes, int count) {
   return true;
 }
 
-bool IsHexTokenChar(char16_t c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f') || c == u'x' ||
-         c == u'X';
+bool IsHexTokenChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'x' || c == 'X';
 }
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
 
 // The "0xHH 0xHH" form: each token at most four characters, "0x" and at
 // least one digit; a digit string that is not hexadecimal gives 0. After
 // each stored byte the count plus one must stay below the capacity.
-bool ParseHexOctets(const std::u16string &text, BYTE *buffer, int capacity, int *count) {
+bool ParseHexOctets(std::string_view text, BYTE *buffer, int capacity, int *count) {
   size_t at = 0;
   for (;;) {
-    while (at < text.size() && text[at] == u' ') ++at;
+    while (at < text.size() && text[at] == ' ') ++at;
     size_t end = at;
     while (end < text.size() && end - at < 4 && IsHexTokenChar(text[end])) ++end;
     const size_t length = end - at;
-    if (length <= 2 || text[at] != u'0' || (text[at + 1] != u'x' && text[at + 1] != u'X')) return false;
+    if (length <= 2 || text[at] != '0' || (text[at + 1] != 'x' && text[at + 1] != 'X')) return false;
     int value = 0;
     for (size_t i = at + 2; i < end; ++i) {
       const int digit = HexDigit(text[i]);
@@ -176,6 +146,63 @@ bool PrepareOwnerOnlyFile(const std::string &path, bool *created) {
 }
 
 }  // namespace
+
+// ---- texts ------------------------------------------------------------------
+
+// Decimal, or hexadecimal after "$" or "0x"; leading blanks and a sign allowed.
+bool XmlTextToInt64(std::string_view text, int64_t &out) {
+  size_t at = text.find_first_not_of(' ');
+  if (at == std::string_view::npos) return false;
+  bool negative = false;
+  if (text[at] == '-' || text[at] == '+') negative = text[at++] == '-';
+  int base = 10;
+  if (at < text.size() && text[at] == '$') {
+    base = 16;
+    ++at;
+  } else if (text.size() - at > 2 && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) {
+    base = 16;
+    at += 2;
+  }
+  uint64_t magnitude = 0;
+  const char *first = text.data() + at, *last = text.data() + text.size();
+  auto [end, error] = std::from_chars(first, last, magnitude, base);
+  if (error != std::errc() || end != last || first == last) return false;
+  if (negative) {
+    if (magnitude > uint64_t(INT64_MAX) + 1) return false;
+    out = static_cast<int64_t>(0 - magnitude);
+  } else {
+    if (magnitude > uint64_t(INT64_MAX)) return false;
+    out = static_cast<int64_t>(magnitude);
+  }
+  return true;
+}
+
+bool XmlTextToInt32(std::string_view text, int32_t &out) {
+  int64_t value = 0;
+  if (!XmlTextToInt64(text, value) || value < INT32_MIN || value > INT32_MAX) return false;
+  out = static_cast<int32_t>(value);
+  return true;
+}
+
+bool XmlTextToBool(std::string_view raw, bool &out) {
+  const std::string trimmed = LowerAscii(TrimBlanks(std::string(raw)));
+  if (trimmed == "true" || raw == "1") return out = true, true;
+  if (trimmed == "false" || raw == "0") return out = false, true;
+  return false;
+}
+
+bool XmlTextToOctets(std::string_view text, std::string_view format, BYTE *buffer, int capacity, int *count) {
+  if (!count) return false;
+  *count = 0;
+  if (text.empty()) return true;
+  if (!buffer) return false;
+  if (format == "hex") return ParseHexOctets(text, buffer, capacity, count);
+  if (format != "asc") return false;
+  if (capacity < 0 || text.size() >= static_cast<size_t>(capacity)) return false;
+  std::copy(text.begin(), text.end(), buffer);
+  *count = static_cast<int>(text.size());
+  return true;
+}
 
 // ---- readers ---------------------------------------------------------------
 
@@ -248,14 +275,7 @@ bool XmlReadOctets(HQUILLDOC doc, HQUILLNODE node, BYTE *buffer, int capacity, i
   if (text.empty()) return true;
   *size = XmlReadAttributeInteger(doc, node, u"size", -1);
   const std::u16string format = XmlReadAttribute(doc, node, u"format", u"asc");
-  if (!buffer) return false;
-  if (format == u"hex") return ParseHexOctets(text, buffer, capacity, count);
-  if (format != u"asc") return false;
-  const std::string bytes = kx::Utf16ToUtf8(text);
-  if (capacity < 0 || bytes.size() >= static_cast<size_t>(capacity)) return false;
-  std::copy(bytes.begin(), bytes.end(), buffer);
-  *count = static_cast<int>(bytes.size());
-  return true;
+  return XmlTextToOctets(kx::Utf16ToUtf8(text), kx::Utf16ToUtf8(format), buffer, capacity, count);
 }
 
 std::u16string XmlFindChild(HQUILLDOC doc, HQUILLNODE parent, const std::u16string &name,

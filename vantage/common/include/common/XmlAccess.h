@@ -12,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "quill/quill.h"
 
@@ -59,6 +60,15 @@ std::u16string XmlReadAttribute(HQUILLDOC doc, HQUILLNODE element, const std::u1
 int32_t XmlReadAttributeInteger(HQUILLDOC doc, HQUILLNODE element, const std::u16string &name, int32_t def);
 int64_t XmlReadAttributeInt64(HQUILLDOC doc, HQUILLNODE element, const std::u16string &name, int64_t def);
 bool XmlReadAttributeBool(HQUILLDOC doc, HQUILLNODE element, const std::u16string &name, bool def);
+
+// The same rules on a text (UTF-8) that the caller gathered itself, such as
+// a reader streaming a document: false when the text is no such value.
+bool XmlTextToInt64(std::string_view text, int64_t &value);
+bool XmlTextToInt32(std::string_view text, int32_t &value);
+bool XmlTextToBool(std::string_view text, bool &value);
+// An octet text of that "format" ("hex" or "asc"; an empty text is no
+// bytes), as XmlReadOctets decodes it.
+bool XmlTextToOctets(std::string_view text, std::string_view format, BYTE *buffer, int capacity, int *count);
 
 // ---- writers ---------------------------------------------------------------
 

@@ -1,4 +1,5 @@
-// Capture files: the binary ".vtm" records and the XML ".vtmx" documents.
+// Capture files: the binary ".vtm" records and the XML ".vtmx" writer (the
+// reader is CaptureXmlReader.cpp).
 #include "monitor/CaptureFiles.h"
 
 #include <cstring>
@@ -77,75 +78,11 @@ std::string OidText(const smiOID &oid) {
   return text;
 }
 
-// Dotted decimal into sub-identifiers; empty when the text is not one.
-std::vector<smiUINT32> ParseOid(const std::string &text) {
-  std::vector<smiUINT32> ids;
-  uint64_t value = 0;
-  bool digit = false;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') {
-      value = value * 10 + static_cast<uint64_t>(c - '0');
-      if (value > 0xFFFFFFFFull) return {};
-      digit = true;
-    } else if (c == '.' && digit) {
-      ids.push_back(static_cast<smiUINT32>(value));
-      value = 0;
-      digit = false;
-    } else {
-      return {};
-    }
-  }
-  if (!digit) return text.empty() ? ids : std::vector<smiUINT32>{};
-  ids.push_back(static_cast<smiUINT32>(value));
-  return ids;
-}
-
 int64_t ZoneBiasSeconds() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   return -static_cast<int64_t>(local.tm_gmtoff);
-}
-
-struct TXmlPacketReader {
-  HQUILLDOC doc;
-  HQUILLNODE node;
-  int index;
-  const TCaptureMessageSink &messages;
-
-  int32_t Int(const char16_t *name) const { return XmlFindChildInteger(doc, node, name, 0); }
-  bool Bool(const char16_t *name) const { return XmlFindChildBool(doc, node, name, false); }
-  // Reads an octets element whole, whatever its size: the buffer is sized by
-  // the element's text, so every byte the file holds comes back.
-  void Octets(const char16_t *name, smiOCTETS &field) const {
-    TMonitorHookData::AssignOctets(field, {});
-    std::vector<HQUILLNODE> found;
-    XmlForEachElement(doc, node, [&](HQUILLNODE child) {
-      if (found.empty() && XmlGetNodeName(doc, child, u"") == name) found.push_back(child);
-    });
-    if (found.empty()) return;
-    HQUILLNODE child = found.front();
-    const std::string text = XmlGetNodeText(doc, child, std::string());
-    std::vector<BYTE> buffer(text.size() + 2);
-    int count = 0, ignored = -1;
-    const int size = XmlReadAttributeInteger(doc, child, u"size", -1);
-    if (XmlReadOctets(doc, child, buffer.data(), static_cast<int>(buffer.size()), &count, &ignored) &&
-        count > 0)
-      TMonitorHookData::AssignOctets(field,
-                                     std::span<const uint8_t>(buffer.data(), static_cast<size_t>(count)));
-    else
-      count = 0;
-    if (count != size && messages)
-      messages("Attribute length is not same as data length [IDX=" + std::to_string(index) +
-               ", TAG=" + kx::Utf16ToUtf8(name) + "].");
-  }
-};
-
-bool CheckCaptureRoot(const TXmlDocument &document) {
-  HQUILLNODE root = document.Root();
-  return root &&
-         XmlGetNodeName(document.Doc(), root, u"") == XmlRootName(vantage_xml::GenericSnmpTraceFile) &&
-         XmlReadAttribute(document.Doc(), root, u"version", u"") == u"1.0" && document.General();
 }
 
 }  // namespace
@@ -294,62 +231,6 @@ bool SaveToFileXml(const TMonitorHookData &p, HQUILLDOC doc, HQUILLNODE packets,
   return true;
 }
 
-bool LoadFromFileXml(TMonitorHookData &p, HQUILLDOC doc, HQUILLNODE node, int nIndex,
-                     const TCaptureMessageSink &messages) {
-  if (XmlReadAttributeInteger(doc, node, u"idx", -1) != nIndex) return false;
-  const TXmlPacketReader r{doc, node, nIndex, messages};
-  p.dwFDateTime = static_cast<uint32_t>(XmlFindChildInt64(doc, node, u"time_unix", 0));
-  const int32_t ms = XmlFindChildInteger(doc, node, u"time_unix_th", -1);
-  if (ms >= 0 && ms <= 999) p.nFReserved1 = ms + kMonitorMillisecondsValid;
-  r.Octets(u"packet_pdu", p.pFPacket);
-  r.Octets(u"packet_encrypted_pdu", p.pFEncryptedPdu);
-  r.Octets(u"packet_decrypted_pdu", p.pFDecryptedPdu);
-  p.nFDecryptedPduOffset = r.Int(u"packet_decrypted_pdu_offset");
-  p.nFAuthPrivError = r.Int(u"auth_priv_error");
-  r.Octets(u"community", p.pFCommunity);
-  p.nFDirection = r.Int(u"direction");
-  p.nFSnmpProtocolVersion = r.Int(u"snmp_protocol_version");
-  p.nFSnmpPacketType = r.Int(u"snmp_pdu_type");
-  p.nFTlType = r.Int(u"transport_type");
-  r.Octets(u"dst_address", p.pFDestAddress);
-  p.nFDestPort = r.Int(u"dst_port");
-  r.Octets(u"src_address", p.pFSourceAddress);
-  p.nFSourcePort = r.Int(u"src_port");
-  p.nFSecurityModel = r.Int(u"security_model");
-  p.nFSecurityLevel = r.Int(u"security_level");
-  p.dwFLocalEngineBoots = static_cast<uint32_t>(r.Int(u"local_engine_boots"));
-  p.dwFLocalEngineTime = static_cast<uint32_t>(r.Int(u"local_engine_time"));
-  p.dwFRemoteEngineBoots = static_cast<uint32_t>(r.Int(u"remote_engine_boots"));
-  p.dwFRemoteEngineTime = static_cast<uint32_t>(r.Int(u"remote_engine_time"));
-  r.Octets(u"context_name", p.pFContextName);
-  r.Octets(u"context_engine_id", p.pFContextEngineId);
-  r.Octets(u"security_name", p.pFSecurityName);
-  r.Octets(u"security_engine_id", p.pFSecurityEngineId);
-  r.Octets(u"local_security_engine_id", p.pFLocalSecurityEngineId);
-  p.nFAuthProtocol = r.Int(u"auth_protocol");
-  r.Octets(u"auth_protocol_data", p.pFAuthKey);
-  r.Octets(u"auth_protocol_loc_data", p.pFAuthKeyLocalized);
-  p.nFPrivProtocol = r.Int(u"priv_protocol");
-  r.Octets(u"priv_protocol_data", p.pFPrivKey);
-  r.Octets(u"priv_protocol_loc_data", p.pFPrivKeyLocalized);
-  p.bFSnmpV1Trap = r.Bool(u"v1_trap");
-  p.bFRetransmit = r.Bool(u"retransmit");
-  p.dwFRequestId = static_cast<uint32_t>(r.Int(u"request_id"));
-  p.dwFMessageId = static_cast<uint32_t>(r.Int(u"message_id"));
-  p.nFNonRepeaters = r.Int(u"non_repeaters");
-  p.nFMaxRepetitions = r.Int(u"max_repetitions");
-  p.nFErrorStatus = r.Int(u"error_status");
-  p.nFErrorIndex = r.Int(u"error_index");
-  p.nFTrapGenericType = r.Int(u"v1_trap_generic_type");
-  p.nFTrapSpecificType = r.Int(u"v1_trap_specific_type");
-  p.dwFTrapTimeStamp = static_cast<uint32_t>(r.Int(u"v1_trap_time_stamp"));
-  const std::vector<smiUINT32> enterprise =
-      ParseOid(kx::Utf16ToUtf8(XmlFindChild(doc, node, u"v1_trap_enterprise_oid", u"")));
-  TMonitorHookData::AssignOid(p.pFTrapEnterpriseOid, enterprise);
-  r.Octets(u"v1_trap_agent_address", p.pFTrapAddress);
-  return true;
-}
-
 bool SaveMonitorXml(const TMonitorHook &hook, const std::string &sFileName,
                     const TCaptureMessageSink &messages, const TCaptureProgress &progress) {
   TXmlDocument document = XmlCreateVantageDocument(vantage_xml::GenericSnmpTraceFile, false);
@@ -369,43 +250,4 @@ bool SaveMonitorXml(const TMonitorHook &hook, const std::string &sFileName,
     }
   }
   return XmlSaveDocument(document, sFileName);
-}
-
-bool ReadMonitorXmlDocument(const TXmlDocument &document,
-                            std::vector<std::unique_ptr<TMonitorHookData>> &packets,
-                            const TCaptureMessageSink &messages, const TCaptureProgress &progress) {
-  packets.clear();
-  if (!CheckCaptureRoot(document)) return false;
-  HQUILLDOC doc = document.Doc();
-  const int32_t declared = XmlFindChildInteger(doc, document.General(), u"number_of_packets", -1);
-  HQUILLNODE list = QuillFindChildW(doc, document.Root(), u"packets");
-  if (!list) return false;
-  if (progress) progress(0, declared);
-  XmlForEachElement(doc, list, [&](HQUILLNODE node) {
-    if (XmlGetNodeName(doc, node, u"") != u"packet") return;
-    auto packet = std::make_unique<TMonitorHookData>();
-    const int next = static_cast<int>(packets.size()) + 1;
-    if ((next & 15) == 0 && progress) progress(next, declared);
-    if (LoadFromFileXml(*packet, doc, node, next, messages)) packets.push_back(std::move(packet));
-  });
-  if (static_cast<int64_t>(packets.size()) != declared && messages)
-    messages("Read packets does not match number of packets declared in general section [Read=" +
-             std::to_string(packets.size()) + ", number_of_packets=" + std::to_string(declared) + "].");
-  return true;
-}
-
-bool ReadMonitorXml(const std::string &sFileName, std::vector<std::unique_ptr<TMonitorHookData>> &packets,
-                    const TCaptureMessageSink &messages, const TCaptureProgress &progress) {
-  const TXmlDocument document = XmlLoadVantageDocument(sFileName, vantage_xml::GenericSnmpTraceFile, u"1.0");
-  if (!document) return false;
-  return ReadMonitorXmlDocument(document, packets, messages, progress);
-}
-
-bool LoadMonitorXml(TMonitorHook &hook, const std::string &sFileName, const TCaptureMessageSink &messages,
-                    const TCaptureProgress &progress) {
-  std::vector<std::unique_ptr<TMonitorHookData>> packets;
-  if (!ReadMonitorXml(sFileName, packets, messages, progress)) return false;
-  hook.ClearData();
-  for (auto &packet : packets) hook.AddDataDescriptor(std::move(packet));
-  return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/XmlAccess.h"
@@ -47,13 +48,23 @@ bool LoadFromFileXml(TMonitorHookData &packet, HQUILLDOC doc, HQUILLNODE node, i
 // that of writing the file.
 bool SaveMonitorXml(const TMonitorHook &hook, const std::string &sFileName,
                     const TCaptureMessageSink &messages = {}, const TCaptureProgress &progress = {});
-// Reads into packets; false when the file is not a capture file.
+// Reads a regular file of at most QUILL_MAX_FILE_BYTES into packets as it
+// streams, without building the document's tree but reading it as that
+// tree reads (ReadMonitorXmlDocument); false when it is not a capture file.
+// Messages come once the whole document was read, and only when it was
+// accepted; progress comes while it is read, with the count that "general"
+// declared before "packets" (-1 when it comes after).
 bool ReadMonitorXml(const std::string &sFileName, std::vector<std::unique_ptr<TMonitorHookData>> &packets,
                     const TCaptureMessageSink &messages, const TCaptureProgress &progress = {});
+// The same over a document's bytes in memory (the fuzzer's way in).
+bool ReadMonitorXmlBuffer(std::string_view bytes, std::vector<std::unique_ptr<TMonitorHookData>> &packets,
+                          const TCaptureMessageSink &messages, const TCaptureProgress &progress = {});
 // Reads and, on success, replaces the hook's packets with the file's.
 bool LoadMonitorXml(TMonitorHook &hook, const std::string &sFileName, const TCaptureMessageSink &messages,
                     const TCaptureProgress &progress = {});
-// The same reader over a document already in memory (the fuzzer's way in).
+// The reader over a document tree already loaded: "packets" and "general"
+// are the root's first child nodes of those names, each "packet" element
+// below "packets" is read with LoadFromFileXml.
 bool ReadMonitorXmlDocument(const TXmlDocument &document,
                             std::vector<std::unique_ptr<TMonitorHookData>> &packets,
                             const TCaptureMessageSink &messages, const TCaptureProgress &progress = {});
