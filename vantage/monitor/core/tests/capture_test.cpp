@@ -160,7 +160,9 @@ TEST_P(CaptureWalkTest, RowsAreTheMessagesOnTheWire) {
   const int port = SuiteAgent::Port();
   kxtest::TsharkCapture capture;
   const bool udp = d.transport == tpUdp;
-  if (udp) ASSERT_TRUE(capture.Start(port, 400, 4)) << capture.Error();
+  if (udp) {
+    ASSERT_TRUE(capture.Start(port, 400, 4)) << capture.Error();
+  }
   const Bindings walked = WalkSystem(d, port, Hook());
   ASSERT_GE(walked.size(), 6u);
   Settle(2);
@@ -195,7 +197,9 @@ TEST_P(CaptureWalkTest, RowsAreTheMessagesOnTheWire) {
     // encrypted (the discovery exchange does not).
     const bool walkMessage =
         p.nFSnmpPacketType == 161 || p.nFSnmpPacketType == 162 || p.nFSnmpPacketType == 165;
-    if (d.level == 2 && walkMessage) EXPECT_FALSE(encrypted.empty()) << i;
+    if (d.level == 2 && walkMessage) {
+      EXPECT_FALSE(encrypted.empty()) << i;
+    }
     if (!encrypted.empty()) {
       EXPECT_TRUE(HasLine(plain.decoded, "Encrypt. Data")) << i;
       options.showDecrypted = true;
@@ -239,7 +243,9 @@ TEST_P(CaptureWalkTest, RowsAreTheMessagesOnTheWire) {
     const int wireVersion = std::stoi(f[5].empty() ? f[15] : f[5]);
     EXPECT_EQ(p.nFSnmpProtocolVersion, wireVersion == 0 ? 1 : wireVersion == 1 ? 2 : 3);
     ++versions[wireVersion == 0 ? 1 : wireVersion == 1 ? 2 : 3];
-    if (d.version != SPV_SNMPv3) EXPECT_EQ(t[mcCommunity], f[6]);
+    if (d.version != SPV_SNMPv3) {
+      EXPECT_EQ(t[mcCommunity], f[6]);
+    }
     if (!f[7].empty()) {
       EXPECT_EQ(p.nFSnmpPacketType, 160 + std::stoi(f[7])) << "row " << i;
       ++types[160 + std::stoi(f[7])];
@@ -262,7 +268,9 @@ TEST_P(CaptureWalkTest, RowsAreTheMessagesOnTheWire) {
     } else {
       ++types[p.nFSnmpPacketType];
     }
-    if (d.version == SPV_SNMPv3) EXPECT_EQ(t[mcMessageId], f[13]) << "row " << i;
+    if (d.version == SPV_SNMPv3) {
+      EXPECT_EQ(t[mcMessageId], f[13]) << "row " << i;
+    }
   }
   EXPECT_EQ(Hook().nMonitorCounterSnmpV1(), versions[1]);
   EXPECT_EQ(Hook().nMonitorCounterSnmpV2c(), versions[2]);
@@ -318,8 +326,8 @@ TEST_F(CaptureTest, RealCaptureRoundTripsThroughTheCaptureFiles) {
     SCOPED_TRACE(i);
     const TMonitorHookData &back = *loaded.GetDataDescriptor(i);
     ExpectSamePacket(back, *Hook().GetDataDescriptor(i));
-    for (const smiOCTETS *key : {&back.pFAuthKey, &back.pFAuthKeyLocalized, &back.pFPrivKey,
-                                 &back.pFPrivKeyLocalized})
+    for (const smiOCTETS *key :
+         {&back.pFAuthKey, &back.pFAuthKeyLocalized, &back.pFPrivKey, &back.pFPrivKeyLocalized})
       EXPECT_EQ(key->len, 0u);
   }
   EXPECT_EQ(loaded.nMonitorCounterSnmpV2c(), Hook().nMonitorCounterSnmpV2c());
@@ -335,7 +343,8 @@ TEST_F(CaptureTest, RealCaptureRoundTripsThroughTheCaptureFiles) {
     file.insert(file.end(), record.begin(), record.end());
   }
   auto u32 = [&](size_t at) {
-    return file[at] | (file[at + 1] << 8) | (file[at + 2] << 16) | (static_cast<uint32_t>(file[at + 3]) << 24);
+    return file[at] | (file[at + 1] << 8) | (file[at + 2] << 16) |
+           (static_cast<uint32_t>(file[at + 3]) << 24);
   };
   auto slot = [&](size_t block, size_t at) {
     const size_t data = block + kCaptureBlockSize;
@@ -508,8 +517,9 @@ TEST_F(CaptureTest, SecretsReachNoLogMonitorOrStandardError) {
     for (const std::string &key : rawKeys) EXPECT_EQ(place.text.find(key), std::string::npos) << place.name;
     for (const char *secret : {kxtest::kShaAuthPassword, kxtest::kAesPassword})
       EXPECT_EQ(place.text.find(secret), std::string::npos) << place.name << ": " << secret;
-    if (!place.mayShowCommunity)
+    if (!place.mayShowCommunity) {
       EXPECT_EQ(place.text.find(kxtest::kReadCommunity), std::string::npos) << place.name;
+    }
   }
   // With the preference on, the monitor's parameter block does show them.
   const std::string shown = HexDigitsOnly(monitorWithKeys);
