@@ -440,8 +440,23 @@ struct DiscoveryRun {
   size_t listed = 0;
 };
 
+// A discovery window shown and closed once before the first measured run:
+// what the program does once (fonts, images, styles) is no run's cost.
+void WarmUpDiscoveryWindow() {
+  static const bool done = [] {
+    TFormDiscover w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    (void)RunLoop([] { return false; }, 300, 10);
+    w.close();
+    return true;
+  }();
+  (void)done;
+}
+
 // One SNMPv2c run over 127.0.0.1-127.0.0.254 in a shown discovery window.
 bool Discover(int port, size_t expected, DiscoveryRun *run) {
+  WarmUpDiscoveryWindow();
   TFormDiscover w;
   w.setAttribute(Qt::WA_DeleteOnClose, false);
   w.show();
@@ -520,7 +535,7 @@ void BM_DiscoveryOf32Mimics(benchmark::State &state) {
   agents->mimics.StopAll();
 }
 
-BENCHMARK(BM_DiscoveryNoAgents)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DiscoveryNoAgents)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DiscoveryOf32Mimics)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
