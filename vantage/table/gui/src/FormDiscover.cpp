@@ -458,9 +458,10 @@ void TFormDiscover::SpeedButtonClearDiscoverListViewClick() {
 }
 
 void TFormDiscover::EngineChanged() {
-  // A run's start and end show at once; the changes during a run (each
-  // answer, each batch of queries) are shown together a moment later.
-  if (engine_->Pending() != statusRunning_ || !isVisible()) {
+  // A run's start and end and every change outside a run show at once; the
+  // changes during a run (each answer, each batch of queries) are shown
+  // together a moment later.
+  if (!engine_->Pending() || !statusRunning_ || !isVisible()) {
     UpdateStatusPanel();
     return;
   }
