@@ -15,7 +15,8 @@
 //    shows all 32, the last within 254/50 s + 1 s of Start
 //    ("last_listed_s"); under 1 ms of window-thread time per answer
 //    ("gui_cpu_ms_per_answer": the thread's CPU time of the run less that of
-//    the same run on a port where nobody answers, divided by the answers).
+//    the same run on a port where nobody answers, divided by the answers;
+//    medians of five runs each, after one window was shown and closed).
 //
 //   bench_table_discovery [benchmark flags]   (offscreen)
 #include <benchmark/benchmark.h>
@@ -491,20 +492,27 @@ bool Discover(int port, size_t expected, DiscoveryRun *run) {
 
 double gNoAgentsCpuS = -1, gAgentsCpuS = 0, gLastListedS = 0;
 
+// The median of the runs' CPU times: a busy machine only ever adds time, so
+// the middle run is nearer the window's own cost than the mean.
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void BM_DiscoveryNoAgents(benchmark::State &state) {
   // A port where nobody listens: every probe goes out and none is answered.
   const int port = kxtest::FreeLoopbackPort();
-  double cpu = 0;
+  std::vector<double> cpu;
   for (auto _ : state) {
     DiscoveryRun run;
     if (!Discover(port, 0, &run)) {
       state.SkipWithError("the run did not end");
       return;
     }
-    cpu += run.cpuSeconds;
+    cpu.push_back(run.cpuSeconds);
     state.counters["run_s"] = run.runSeconds;
   }
-  gNoAgentsCpuS = cpu / static_cast<double>(state.iterations());
+  gNoAgentsCpuS = Median(cpu);
   state.counters["gui_cpu_ms"] = gNoAgentsCpuS * 1000;
 }
 
@@ -514,18 +522,19 @@ void BM_DiscoveryOf32Mimics(benchmark::State &state) {
     state.SkipWithError(gError.c_str());
     return;
   }
-  double cpu = 0, worstLast = 0;
+  std::vector<double> cpu;
+  double worstLast = 0;
   for (auto _ : state) {
     DiscoveryRun run;
     if (!Discover(agents->port, kAgents, &run)) {
       state.SkipWithError(("listed " + std::to_string(run.listed) + " of 32").c_str());
       return;
     }
-    cpu += run.cpuSeconds;
+    cpu.push_back(run.cpuSeconds);
     worstLast = std::max(worstLast, run.lastListed);
     state.counters["run_s"] = run.runSeconds;
   }
-  gAgentsCpuS = cpu / static_cast<double>(state.iterations());
+  gAgentsCpuS = Median(cpu);
   gLastListedS = worstLast;
   state.counters["last_listed_s"] = worstLast;
   state.counters["aim_s"] = 254.0 / 50 + 1;
@@ -535,8 +544,8 @@ void BM_DiscoveryOf32Mimics(benchmark::State &state) {
   agents->mimics.StopAll();
 }
 
-BENCHMARK(BM_DiscoveryNoAgents)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DiscoveryOf32Mimics)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DiscoveryNoAgents)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DiscoveryOf32Mimics)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -562,7 +571,7 @@ int main(int argc, char **argv) {
   if (gLastListedS > 0)
     std::printf(
         "discovery of %d agents in 254 addresses: the last listed %.2f s after Start (aim: %.2f s); "
-        "window-thread CPU %.1f ms a run (%.1f ms without answers), %.3f ms an answer (aim: under 1 ms)\n",
+        "window-thread CPU %.1f ms a run (%.1f ms without answers; medians), %.3f ms an answer (aim: under 1 ms)\n",
         kAgents, gLastListedS, 254.0 / 50 + 1, gAgentsCpuS * 1000, gNoAgentsCpuS * 1000,
         std::max(0.0, gAgentsCpuS - gNoAgentsCpuS) * 1000 / kAgents);
   benchmark::Shutdown();
