@@ -3,9 +3,9 @@
 #include "vantagecontrols/KxListView.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QPaintEngine>
-#include <QHash>
 #include <QPainter>
 #include <QStaticText>
 #include <QStyledItemDelegate>
@@ -61,8 +61,10 @@ class CellDelegate final : public QStyledItemDelegate {
   // text out anew several times for every paint. False for any other cell.
   bool PaintTextCell(QPainter *painter, const QStyleOptionViewItem &opt, QStyle *style) const {
     constexpr auto kTextOnly = QStyleOptionViewItem::HasDisplay;
-    if ((opt.features & ~QStyleOptionViewItem::ViewItemFeatures(QStyleOptionViewItem::Alternate)) != kTextOnly ||
-        opt.direction != Qt::LeftToRight || (opt.displayAlignment & Qt::AlignHorizontal_Mask) != Qt::AlignLeft ||
+    if ((opt.features & ~QStyleOptionViewItem::ViewItemFeatures(QStyleOptionViewItem::Alternate)) !=
+            kTextOnly ||
+        opt.direction != Qt::LeftToRight ||
+        (opt.displayAlignment & Qt::AlignHorizontal_Mask) != Qt::AlignLeft ||
         opt.text.contains(QChar::LineFeed) || (opt.state & QStyle::State_Editing))
       return false;
     const QWidget *widget = opt.widget;
@@ -71,16 +73,15 @@ class CellDelegate final : public QStyledItemDelegate {
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
     QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
-    painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                 : QPalette::Text));
+    painter->setPen(opt.palette.color(
+        group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
     if (!opt.text.isEmpty() && textRect.width() > 0) {
       const QFontMetricsF metrics(opt.font);
       const int height = qCeil(metrics.ascent() + metrics.descent());
-      QRect line(textRect.x(), 0, textRect.width(), height);
-      line = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask, line.size(),
-                                 textRect);
+      const QRect line = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                             QSize(textRect.width(), height), textRect);
       painter->drawStaticText(line.topLeft(), LaidOutText(opt, textRect.width()));
     }
     if (opt.state & QStyle::State_HasFocus) {
@@ -88,7 +89,8 @@ class CellDelegate final : public QStyledItemDelegate {
       focus.QStyleOption::operator=(opt);
       focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget);
       focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-      const QPalette::ColorGroup focusGroup = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+      const QPalette::ColorGroup focusGroup =
+          opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
       focus.backgroundColor = opt.palette.color(
           focusGroup, opt.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
       style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
@@ -120,7 +122,9 @@ class CellDelegate final : public QStyledItemDelegate {
     int width;
     int elide;
     bool operator==(const TextKey &) const = default;
-    friend size_t qHash(const TextKey &key, size_t seed) { return qHashMulti(seed, key.text, key.width, key.elide); }
+    friend size_t qHash(const TextKey &key, size_t seed) {
+      return qHashMulti(seed, key.text, key.width, key.elide);
+    }
   };
   static constexpr qsizetype kMaxCachedTexts = 4096;
 
