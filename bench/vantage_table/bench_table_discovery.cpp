@@ -15,7 +15,9 @@
 //    shows all 32, the last within 254/50 s + 1 s of Start
 //    ("last_listed_s"); under 1 ms of window-thread time per answer
 //    ("gui_cpu_ms_per_answer": the thread's CPU time of the run less that of
-//    the same run on a port where nobody answers, divided by the answers).
+//    the same run on a port where nobody answers, run just before it,
+//    divided by the answers; the median of five such pairs, after one window
+//    was shown and closed).
 //
 //   bench_table_discovery [benchmark flags]   (offscreen)
 #include <benchmark/benchmark.h>
@@ -440,8 +442,23 @@ struct DiscoveryRun {
   size_t listed = 0;
 };
 
+// A discovery window shown and closed once before the first measured run:
+// what the program does once (fonts, images, styles) is no run's cost.
+void WarmUpDiscoveryWindow() {
+  static const bool done = [] {
+    TFormDiscover w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    (void)RunLoop([] { return false; }, 300, 10);
+    w.close();
+    return true;
+  }();
+  (void)done;
+}
+
 // One SNMPv2c run over 127.0.0.1-127.0.0.254 in a shown discovery window.
 bool Discover(int port, size_t expected, DiscoveryRun *run) {
+  WarmUpDiscoveryWindow();
   TFormDiscover w;
   w.setAttribute(Qt::WA_DeleteOnClose, false);
   w.show();
@@ -474,54 +491,55 @@ bool Discover(int port, size_t expected, DiscoveryRun *run) {
   return ended && run->listed == expected;
 }
 
-double gNoAgentsCpuS = -1, gAgentsCpuS = 0, gLastListedS = 0;
+double gNoAgentsCpuS = -1, gAgentsCpuS = 0, gPerAnswerMs = 0, gLastListedS = 0;
 
-void BM_DiscoveryNoAgents(benchmark::State &state) {
-  // A port where nobody listens: every probe goes out and none is answered.
-  const int port = kxtest::FreeLoopbackPort();
-  double cpu = 0;
-  for (auto _ : state) {
-    DiscoveryRun run;
-    if (!Discover(port, 0, &run)) {
-      state.SkipWithError("the run did not end");
-      return;
-    }
-    cpu += run.cpuSeconds;
-    state.counters["run_s"] = run.runSeconds;
-  }
-  gNoAgentsCpuS = cpu / static_cast<double>(state.iterations());
-  state.counters["gui_cpu_ms"] = gNoAgentsCpuS * 1000;
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// Each iteration runs the discovery twice, back to back: on a port where
+// nobody listens (every probe goes out, none is answered) and on the
+// agents' port. The machine's load changes slowly, so it weighs on both runs
+// of a pair alike; the median of the pairs' differences is the answers' cost.
 void BM_DiscoveryOf32Mimics(benchmark::State &state) {
   DiscoveryAgents *agents = ThirtyTwoAgents();
   if (!agents) {
     state.SkipWithError(gError.c_str());
     return;
   }
-  double cpu = 0, worstLast = 0;
+  const int silentPort = kxtest::FreeLoopbackPort();
+  std::vector<double> silent, answered, difference;
+  double worstLast = 0;
   for (auto _ : state) {
-    DiscoveryRun run;
+    DiscoveryRun quiet, run;
+    if (!Discover(silentPort, 0, &quiet)) {
+      state.SkipWithError("the run without answers did not end");
+      return;
+    }
     if (!Discover(agents->port, kAgents, &run)) {
       state.SkipWithError(("listed " + std::to_string(run.listed) + " of 32").c_str());
       return;
     }
-    cpu += run.cpuSeconds;
+    silent.push_back(quiet.cpuSeconds);
+    answered.push_back(run.cpuSeconds);
+    difference.push_back(run.cpuSeconds - quiet.cpuSeconds);
     worstLast = std::max(worstLast, run.lastListed);
     state.counters["run_s"] = run.runSeconds;
   }
-  gAgentsCpuS = cpu / static_cast<double>(state.iterations());
+  gNoAgentsCpuS = Median(silent);
+  gAgentsCpuS = Median(answered);
+  gPerAnswerMs = std::max(0.0, Median(difference)) * 1000 / kAgents;
   gLastListedS = worstLast;
   state.counters["last_listed_s"] = worstLast;
   state.counters["aim_s"] = 254.0 / 50 + 1;
   state.counters["gui_cpu_ms"] = gAgentsCpuS * 1000;
-  if (gNoAgentsCpuS >= 0)
-    state.counters["gui_cpu_ms_per_answer"] = std::max(0.0, gAgentsCpuS - gNoAgentsCpuS) * 1000 / kAgents;
+  state.counters["gui_cpu_ms_no_answers"] = gNoAgentsCpuS * 1000;
+  state.counters["gui_cpu_ms_per_answer"] = gPerAnswerMs;
   agents->mimics.StopAll();
 }
 
-BENCHMARK(BM_DiscoveryNoAgents)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_DiscoveryOf32Mimics)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DiscoveryOf32Mimics)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -547,9 +565,10 @@ int main(int argc, char **argv) {
   if (gLastListedS > 0)
     std::printf(
         "discovery of %d agents in 254 addresses: the last listed %.2f s after Start (aim: %.2f s); "
-        "window-thread CPU %.1f ms a run (%.1f ms without answers), %.3f ms an answer (aim: under 1 ms)\n",
+        "window-thread CPU %.1f ms a run (%.1f ms without answers), %.3f ms an answer (aim: under 1 ms; medians of "
+        "pairs)\n",
         kAgents, gLastListedS, 254.0 / 50 + 1, gAgentsCpuS * 1000, gNoAgentsCpuS * 1000,
-        std::max(0.0, gAgentsCpuS - gNoAgentsCpuS) * 1000 / kAgents);
+        gPerAnswerMs);
   benchmark::Shutdown();
   return 0;
 }

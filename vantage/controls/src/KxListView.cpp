@@ -3,10 +3,13 @@
 #include "vantagecontrols/KxListView.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QStaticText>
 #include <QStyledItemDelegate>
+#include <QtMath>
 #include <algorithm>
 
 #include "kxqt/ImageList.h"
@@ -48,11 +51,86 @@ class CellDelegate final : public QStyledItemDelegate {
     }
     const QWidget *widget = opt.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
+    if (list_->CachedTextCells() && PaintTextCell(painter, opt, style)) return;
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
   }
 
  private:
+  // A cell of one left-aligned line of text and nothing else, drawn as the
+  // style draws it but from a text laid out once: the style lays a cell's
+  // text out anew several times for every paint. False for any other cell.
+  bool PaintTextCell(QPainter *painter, const QStyleOptionViewItem &opt, QStyle *style) const {
+    constexpr auto kTextOnly = QStyleOptionViewItem::HasDisplay;
+    if ((opt.features & ~QStyleOptionViewItem::ViewItemFeatures(QStyleOptionViewItem::Alternate)) !=
+            kTextOnly ||
+        opt.direction != Qt::LeftToRight ||
+        (opt.displayAlignment & Qt::AlignHorizontal_Mask) != Qt::AlignLeft ||
+        opt.text.contains(QChar::LineFeed) || (opt.state & QStyle::State_Editing))
+      return false;
+    const QWidget *widget = opt.widget;
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
+    painter->setPen(opt.palette.color(
+        group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    if (!opt.text.isEmpty() && textRect.width() > 0) {
+      const QFontMetricsF metrics(opt.font);
+      const int height = qCeil(metrics.ascent() + metrics.descent());
+      const QRect line = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                             QSize(textRect.width(), height), textRect);
+      painter->drawStaticText(line.topLeft(), LaidOutText(opt, textRect.width()));
+    }
+    if (opt.state & QStyle::State_HasFocus) {
+      QStyleOptionFocusRect focus;
+      focus.QStyleOption::operator=(opt);
+      focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget);
+      focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+      const QPalette::ColorGroup focusGroup =
+          opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+      focus.backgroundColor = opt.palette.color(
+          focusGroup, opt.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
+      style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+    painter->restore();
+    return true;
+  }
+
+  // The cell's text, elided to the width as the style elides it, laid out
+  // in the cell's font; kept for the next paints.
+  const QStaticText &LaidOutText(const QStyleOptionViewItem &opt, int width) const {
+    if (opt.font != cacheFont_ || texts_.size() >= kMaxCachedTexts) {
+      texts_.clear();
+      cacheFont_ = opt.font;
+    }
+    const TextKey key{opt.text, width, opt.textElideMode};
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+      QStaticText text(QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, width));
+      text.setTextFormat(Qt::PlainText);
+      text.prepare(QTransform(), opt.font);
+      it = texts_.insert(key, text);
+    }
+    return *it;
+  }
+
+  struct TextKey {
+    QString text;
+    int width;
+    int elide;
+    bool operator==(const TextKey &) const = default;
+    friend size_t qHash(const TextKey &key, size_t seed) {
+      return qHashMulti(seed, key.text, key.width, key.elide);
+    }
+  };
+  static constexpr qsizetype kMaxCachedTexts = 4096;
+
   TKxListView *list_;
+  mutable QFont cacheFont_;
+  mutable QHash<TextKey, QStaticText> texts_;
 };
 
 QImage StripePattern(const QColor &window) {

@@ -285,4 +285,32 @@ TEST(KxListViewTest, ThePreferencesGiveColouringAndWatermark) {
   EXPECT_TRUE(f.list.IsWatermarkDisplayed());
 }
 
+// Cells drawn from kept texts look exactly as the style draws them: short,
+// empty, elided and non-ASCII texts, a selected row, the focus frame of the
+// current cell, a custom colour, and a second paint from the kept texts.
+TEST(KxListViewTest, CachedTextCellsPaintAsTheStyleDraws) {
+  const QString texts[] = {QStringLiteral("127.0.0.14"), QString(),
+                           QStringLiteral("A system description far too long for its column of 100 pixels"),
+                           QStringLiteral("Gr\u00FC\u00DFe \u00E9t\u00E9"), QStringLiteral("  padded  ")};
+  ListFixture f(8, 4);
+  f.list.Model().SetTextCallback([&texts](int row, int column) { return texts[(row + column) % 5]; });
+  f.list.SetOnCustomDrawSubItem([](TKxListView *, int row, int column, TCustomDrawCanvas &canvas) {
+    if (row == 4 && column == 2) canvas.fontColor = QColor(200, 0, 0);
+  });
+  f.list.Model().SetRowCount(8);
+  f.list.setFocus();
+  f.list.selectionModel()->setCurrentIndex(f.list.Model().index(2, 1),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QApplication::processEvents();
+  const QImage styled = f.Viewport();
+  f.list.SetCachedTextCells(true);
+  EXPECT_EQ(f.Viewport(), styled);
+  EXPECT_EQ(f.Viewport(), styled) << "drawn again from the kept texts";
+  f.list.setColumnWidth(0, 40);
+  f.list.SetCachedTextCells(false);
+  const QImage narrow = f.Viewport();
+  f.list.SetCachedTextCells(true);
+  EXPECT_EQ(f.Viewport(), narrow) << "a narrower column elides anew";
+}
+
 }  // namespace

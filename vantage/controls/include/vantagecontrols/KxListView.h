@@ -90,6 +90,10 @@ class TKxListView : public kx::qt::OwnerDataListView {
   // colour leaves the style's own, as for a selected row while alternate
   // colouring is off).
   [[nodiscard]] kx::qt::CellColors PaintedCellColors(int row, int column, bool selected) const;
+  // Cells of one line of text keep their laid-out texts between paints (for
+  // lists painted again and again while their texts stay).
+  [[nodiscard]] bool CachedTextCells() const { return cachedTextCells_; }
+  void SetCachedTextCells(bool on) { cachedTextCells_ = on; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -117,6 +121,7 @@ class TKxListView : public kx::qt::OwnerDataListView {
   QPixmap FDisplayedWatermarkBitmap;
   bool hideSelection_ = true;
   int selectedColumn_ = -1;
+  bool cachedTextCells_ = false;
   std::vector<kx::qt::ListColumn> shownColumns_;
   ColumnClickEvent onColumnClick_;
   CustomDrawItemEvent onCustomDrawItem_;

@@ -467,9 +467,9 @@ void TDiscoveryEngine::HandleAnswer(Probe probe, HSNMP_ENTITY src, HSNMP_CONTEXT
       failedSync = true;
       continue;
     }
-    std::string name, syntax, text;
-    int kindOfObject = 0;
-    SnmpValueToText(oid, value, &name, &syntax, &text, &kindOfObject, false);
+    // Only the value's text is kept: the name and syntax texts are not asked for.
+    std::string text;
+    SnmpValueToText(oid, value, nullptr, nullptr, &text, nullptr, false);
     (void)sys.Take(OidToText(oid), text, value.syntax == SNMP_SYNTAX_TIMETICKS ? value.value.uNumber : 0);
     FreeOidAndValue(&oid, &value);
   }

@@ -57,6 +57,8 @@ const char *const kColumnCaptions[] = {"No",
                                        "Order Discovered"};
 
 constexpr int kColumns = 14;
+// The status bar follows a run at most this often (milliseconds).
+constexpr int kStatusIntervalMs = 250;
 constexpr int kStoredWidths = 12;
 constexpr char kLayoutName[] = "Discovery";
 constexpr char kPreferencesSection[] = "Preferences\\Discovery";
@@ -157,7 +159,11 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   engine_ = std::make_unique<TDiscoveryEngine>(this);
   // The engine's changes update the buttons and the status bar at once; the
   // list follows once a second (TimerUpdateTimer).
-  engine_->OnChanged = [this] { UpdateStatusPanel(); };
+  engine_->OnChanged = [this] { EngineChanged(); };
+  statusTimer_ = new QTimer(this);
+  statusTimer_->setSingleShot(true);
+  statusTimer_->setInterval(kStatusIntervalMs);
+  connect(statusTimer_, &QTimer::timeout, this, [this] { UpdateStatusPanel(); });
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -187,6 +193,8 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ApplyListPreferences(*list_);
+  // The list is painted again at every refresh during a run, its texts mostly unchanged.
+  list_->SetCachedTextCells(true);
   std::vector<kx::qt::ListColumn> columns;
   for (const char *c : kColumnCaptions)
     columns.push_back({QString::fromLatin1(c), c == kColumnCaptions[0] ? 40 : 110});
@@ -412,6 +420,9 @@ void TFormDiscover::UpdateView() {
     list_->SetLiveSearchEmptyStripes(false);
   }
   list_->Model().SetRowCount(static_cast<int>(view_.size()));
+  // The new rows are laid out now: a layout left to the next paint would ask
+  // for a second paint of the whole list.
+  if (list_->isVisible()) list_->doItemsLayout();
 }
 
 QString TFormDiscover::PanelText(int panel) const {
@@ -446,27 +457,43 @@ void TFormDiscover::SpeedButtonClearDiscoverListViewClick() {
   statusBar_->SetPanelText(3, QStringLiteral("Ready."));
 }
 
+void TFormDiscover::EngineChanged() {
+  // A run's start and end and every change outside a run show at once; the
+  // changes during a run (each answer, each batch of queries) are shown
+  // together a moment later.
+  if (!engine_->Pending() || !statusRunning_ || !isVisible()) {
+    UpdateStatusPanel();
+    return;
+  }
+  if (!statusTimer_->isActive()) statusTimer_->start();
+}
+
 void TFormDiscover::UpdateStatusPanel() {
-  const bool running = engine_->Pending();
+  statusTimer_->stop();
+  const bool running = statusRunning_ = engine_->Pending();
   for (QWidget *w : std::initializer_list<QWidget *>{start_, refresh_, clear_, first_, last_, prefs_})
     w->setEnabled(!running);
   abort_->setEnabled(running);
+  // A panel is painted again only when its text changed.
+  auto panel = [this](int index, const QString &text) {
+    if (statusBar_->PanelText(index) != text) statusBar_->SetPanelText(index, text);
+  };
   if (running) {
     progress_->setRange(0, static_cast<int>(std::max<uint32_t>(1, engine_->MaxQueries())));
     progress_->setValue(static_cast<int>(std::min(engine_->QueriesCounter(), engine_->MaxQueries())));
-    statusBar_->SetPanelText(0, QString());
-    statusBar_->SetPanelText(2, QString("New: %1 /  Total discovered: %2")
-                                    .arg(engine_->DiscoveredNodesCounter())
-                                    .arg(engine_->DiscoverList().size()));
+    panel(0, QString());
+    panel(2, QString("New: %1 /  Total discovered: %2")
+                 .arg(engine_->DiscoveredNodesCounter())
+                 .arg(engine_->DiscoverList().size()));
   } else {
     progress_->setValue(0);
-    statusBar_->SetPanelText(0, QStringLiteral("Ready."));
+    panel(0, QStringLiteral("Ready."));
   }
   if (progress_->isVisible() != running) {
     progress_->setVisible(running);
     PlaceProgressBar();
   }
-  statusBar_->SetPanelText(3, Q(engine_->StatusText()));
+  panel(3, Q(engine_->StatusText()));
 }
 
 void TFormDiscover::PlaceProgressBar() {

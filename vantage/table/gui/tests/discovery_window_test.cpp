@@ -566,6 +566,9 @@ TEST_F(DiscoveryActionsTest, StatusBarShowsProgressCountersAndSecurity) {
   EXPECT_EQ(bar->maximum(), 60);
   EXPECT_EQ(bar->geometry(), w.StatusBar1()->PanelRect(0).translated(-1, -1));
   EXPECT_EQ(w.PanelText(0), "");
+  // The counters follow the answers while the run still goes on.
+  ASSERT_TRUE(Wait([&] { return w.PanelText(2) == "New: 2 /  Total discovered: 2"; }, 20000));
+  EXPECT_TRUE(w.Engine().Pending());
   int seen = 0;
   ASSERT_TRUE(Wait(
       [&] {

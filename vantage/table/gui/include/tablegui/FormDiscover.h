@@ -157,6 +157,8 @@ class TFormDiscover : public QWidget {
  private:
   // Buttons, progress and status panels as the engine's state says.
   void UpdateStatusPanel();
+  // The engine changed its list, log or status.
+  void EngineChanged();
   void PlaceProgressBar();
   void UpdateView();
   QString CellText(int row, int column) const;
@@ -197,6 +199,8 @@ class TFormDiscover : public QWidget {
   int sorted_ = -1;
   bool ascending_ = true;
   QTimer *timerUpdate_ = nullptr;
+  QTimer *statusTimer_ = nullptr;  // the status bar's next update during a run
+  bool statusRunning_ = false;     // the run state the status bar shows
   int nLastUpdateItemsCounter = -1;
   QProgressBar *progress_ = nullptr;
   std::unique_ptr<TSecureBar> secureBar_;
