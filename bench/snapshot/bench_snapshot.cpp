@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <sys/resource.h>
+#include <cstdio>
 #include <thread>
 
 #include "common/StaticFunctions.h"
@@ -78,6 +81,12 @@ const std::string &SnapshotFile(bool changed) {
   return path;
 }
 
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // Waits for the next events and handles them, as the program's event loop
 // does (the engine's messages wake it through the pump's notifier); a
 // second's timer bounds the wait.
@@ -112,7 +121,7 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
                                                 5000) != 0;
        ++i) {
   }
-  double walkSeconds = 0, toolSeconds = 0;
+  double walkSeconds = 0, toolSeconds = 0, guiCpuSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const auto toolStart = std::chrono::steady_clock::now();
@@ -121,6 +130,7 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
     toolSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - toolStart).count();
     state.ResumeTiming();
     const auto walkStart = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     TFormAgentSnapshotEx window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.ap.sFAgentAddress = "127.0.0.1";
@@ -136,6 +146,8 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
     limit.start();
     while (window.State() == ASS_WORKING && limit.elapsed() < 120000) Pump();
     walkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
+    guiCpuSeconds += ThreadCpuSeconds() - cpuStart;
+    { rusage u{}; getrusage(RUSAGE_THREAD, &u); fprintf(stderr, "TMP user %ld.%06ld sys %ld.%06ld nvcsw %ld nivcsw %ld\n", u.ru_utime.tv_sec, u.ru_utime.tv_usec, u.ru_stime.tv_sec, u.ru_stime.tv_usec, u.ru_nvcsw, u.ru_nivcsw); }
     const int ended = window.State();
     const std::string status = window.PanelText(3).toStdString();
     window.close();
@@ -145,6 +157,10 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
     }
   }
   state.counters["ratio_to_snmpbulkwalk"] = toolSeconds > 0 ? walkSeconds / toolSeconds : 0;
+  // The GUI thread's CPU time per walk, the tree included (less bound to the
+  // machine's load than the ratio).
+  state.counters["gui_cpu_ms"] =
+      state.iterations() > 0 ? 1000 * guiCpuSeconds / static_cast<double>(state.iterations()) : 0;
   mimic.Kill(9);
   mimic.Wait(5000);
   drain.join();

@@ -1,6 +1,9 @@
 // The walk of one snapshot side and the rules of its range.
 #include "snapshotgui/SnapshotWalk.h"
 
+#include <QTimer>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "common/SnmpValueToText.h"
@@ -59,8 +62,37 @@ bool WalkEndsAt(const smiOID &stop, const smiOID &oid, const smiVALUE &value) {
   return SnmpOidCompare(&stop, &oid, 0, &result) == SNMPAPI_SUCCESS && result == -1;
 }
 
+TSnapshotWalk::TSnapshotWalk() : sentTimer_(std::make_unique<QTimer>()) {
+  sentTimer_->setSingleShot(true);
+  QObject::connect(sentTimer_.get(), &QTimer::timeout, [this] {
+    if (!query_ || !events_.sent) return;
+    sentShown_.start();
+    // The handler may end the walk: nothing after it.
+    events_.sent(std::exchange(pendingSent_, {}));
+  });
+}
+
 TSnapshotWalk::~TSnapshotWalk() {
   Abort();
+}
+
+void TSnapshotWalk::Sent(std::string text) {
+  if (!sentShown_.isValid() || sentShown_.elapsed() >= kSentInterval) {
+    sentTimer_->stop();
+    pendingSent_.clear();
+    sentShown_.start();
+    events_.sent(text);
+    return;
+  }
+  pendingSent_ = std::move(text);
+  if (!sentTimer_->isActive())
+    sentTimer_->start(static_cast<int>(std::max<qint64>(1, kSentInterval - sentShown_.elapsed())));
+}
+
+void TSnapshotWalk::StopSentTexts() {
+  sentTimer_->stop();
+  pendingSent_.clear();
+  sentShown_.invalidate();
 }
 
 UINT TSnapshotWalk::OperationFor(const TAgentProfile &ap) {
@@ -75,6 +107,7 @@ TWalkRangeResult TSnapshotWalk::Start(const TAgentProfile &ap, const std::string
   if (derived != TWalkRangeResult::Ok) return derived;
   list_ = list;
   events_ = std::move(events);
+  StopSentTexts();
   auto *q = new TSnmpQuery();
   q->SetAgentProfileData(ap);
   q->sFRemoteAddress = address;
@@ -96,6 +129,7 @@ TWalkRangeResult TSnapshotWalk::Start(const TAgentProfile &ap, const std::string
 void TSnapshotWalk::Abort() {
   TSnmpQuery *q = query_;
   query_ = nullptr;
+  StopSentTexts();
   if (!q || q->nSignature != kSnmpQuerySignature) return;
   q->SnmpCancelQuery();
   if (q->bInCallback) {
@@ -116,7 +150,7 @@ void TSnapshotWalk::Attach(TSnmpQuery *q) {
       text = OidToText(oid).substr(0, 100);
       FreeOidAndValue(&oid, &value);
     }
-    events_.sent(text);
+    Sent(std::move(text));
   };
   q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                              HSNMP_PDU, HSNMP_VBL vbl) { Response(s, vbl, 0, 0); };
@@ -151,7 +185,10 @@ void TSnapshotWalk::Attach(TSnmpQuery *q) {
 
 void TSnapshotWalk::Finish(TSnmpQuery *q, End end, const std::string &text) {
   q->SetDestroyPostponed(true);
-  if (query_ == q) query_ = nullptr;
+  if (query_ == q) {
+    query_ = nullptr;
+    StopSentTexts();
+  }
   if (end == End::Ready) endTime = NowDateTime();
   // The handler may close the window that owns this walk: nothing after it.
   if (events_.ended) events_.ended(end, text);
