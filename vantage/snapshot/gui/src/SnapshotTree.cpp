@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "common/MibNodeHelpers.h"
 #include "common/SnmpValueToText.h"
@@ -175,9 +176,8 @@ void TSnapshotTree::ForgetPrefixes(size_t from) {
   prefixes_.resize(from);
 }
 
-void *TSnapshotTree::PrefixNode(const smiOID &oid, smiUINT32 length) {
-  if (length == 0 || !oid.ptr || length > oid.len) return nullptr;
-  TPrefixEntry &entry = Prefix(oid, length);
+void *TSnapshotTree::KnownNode(const smiOID &oid, smiUINT32 length) {
+  TPrefixEntry &entry = prefixes_[length - 1];
   if (!entry.nodeKnown) {
     entry.node = MapOidPrefixToNode(oid, length);
     entry.nodeKnown = true;
@@ -185,15 +185,36 @@ void *TSnapshotTree::PrefixNode(const smiOID &oid, smiUINT32 length) {
   return entry.node;
 }
 
-void *TSnapshotTree::LongestPrefixNode(const smiOID &oid, smiUINT32 *matched) {
-  *matched = 0;
-  for (smiUINT32 m = oid.ptr ? oid.len : 0; m > 0; --m) {
-    if (void *node = PrefixNode(oid, m)) {
-      *matched = m;
-      return node;
-    }
+void *TSnapshotTree::PrefixNode(const smiOID &oid, smiUINT32 length) {
+  if (length == 0 || !oid.ptr || length > oid.len) return nullptr;
+  (void)Prefix(oid, length);
+  return KnownNode(oid, length);
+}
+
+std::string TSnapshotTree::NameText(const smiOID &oid, void **node, bool *exact) {
+  *node = nullptr;
+  *exact = false;
+  if (!oid.ptr || oid.len == 0) return {};
+  (void)Prefix(oid, oid.len);
+  smiUINT32 matched = oid.len;
+  while (matched > 0 && !KnownNode(oid, matched)) --matched;
+  const bool withNumber = SnapshotPreferences().bArborShowNumbers;
+  if (matched == 0) return NameRendering(nullptr, oid, 0, withNumber);
+  // The node's part of the name once per prefix, then the arcs below it.
+  TPrefixEntry &entry = prefixes_[matched - 1];
+  *node = entry.node;
+  *exact = matched == oid.len;
+  if (!entry.nameKnown) {
+    entry.name = NameRendering(static_cast<hVltNode>(entry.node), {matched, oid.ptr}, matched, withNumber);
+    entry.nameKnown = true;
   }
-  return nullptr;
+  std::string name = entry.name;
+  for (smiUINT32 i = matched; i < oid.len; ++i) {
+    char digits[16];
+    digits[0] = '.';
+    name.append(digits, std::to_chars(digits + 1, digits + sizeof digits, oid.ptr[i]).ptr);
+  }
+  return name;
 }
 
 smiUINT32 TSnapshotTree::MibNodeLength(void *node) {
@@ -274,12 +295,11 @@ TreeItem TSnapshotTree::AddNode(TSnmpAgentSnapshotDescriptor *row, TreeItem pare
   const TreeItem item = model_.InsertItem(parent, after, data);
   row->m_nTvTreeNode = reinterpret_cast<void *>(static_cast<uintptr_t>(item));
   if (row->m_sOid.empty() || !row->m_hVltNode) {
-    // As OidToNameText names it, with the build's remembered lookups.
-    smiUINT32 matched = 0;
-    auto node = static_cast<hVltNode>(LongestPrefixNode(row->m_Oid, &matched));
+    void *node = nullptr;
+    bool exact = false;
+    row->m_sOid = NameText(row->m_Oid, &node, &exact);
     row->m_hVltNode = node;
-    row->m_hVltNodeExact = node && matched == row->m_Oid.len ? node : nullptr;
-    row->m_sOid = NameRendering(node, row->m_Oid, matched, SnapshotPreferences().bArborShowNumbers);
+    row->m_hVltNodeExact = exact ? node : nullptr;
   }
   return item;
 }

@@ -107,10 +107,13 @@ class TSnapshotTree {
   // root), remembered per prefix; FindParentRow works it out.
   TSnmpAgentSnapshotDescriptor *ParentRow(const smiOID &oid, smiUINT32 length);
   TSnmpAgentSnapshotDescriptor *FindParentRow(const smiOID &oid, smiUINT32 length);
-  // The MIB node of exactly the OID's first length arcs, and of its longest
-  // known prefix (of at least one arc; matched its length, 0 when none).
+  // The MIB node of exactly the OID's first length arcs (KnownNode: of a
+  // prefix the entries hold already).
   void *PrefixNode(const smiOID &oid, smiUINT32 length);
-  void *LongestPrefixNode(const smiOID &oid, smiUINT32 *matched);
+  void *KnownNode(const smiOID &oid, smiUINT32 length);
+  // The OID's name as OidToNameText gives it; node: the MIB node of its
+  // longest known prefix, exact when that is the whole OID.
+  std::string NameText(const smiOID &oid, void **node, bool *exact);
   TSnmpAgentSnapshotDescriptor *AddAggregate(const smiOID &oid, smiUINT32 length,
                                              TSnmpAgentSnapshotDescriptor *parent);
   kx::qt::TreeItem AddNode(TSnmpAgentSnapshotDescriptor *row, kx::qt::TreeItem parent, bool sorted);
@@ -137,6 +140,8 @@ class TSnapshotTree {
     bool nodeKnown = false;
     TSnmpAgentSnapshotDescriptor *childParent = nullptr;
     bool childParentKnown = false;
+    std::string name;  // the node's part of a name (with a node only)
+    bool nameKnown = false;
   };
   TPrefixEntry &Prefix(const smiOID &oid, smiUINT32 length);
   void ForgetPrefixes(size_t from);
