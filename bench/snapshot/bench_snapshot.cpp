@@ -1,6 +1,7 @@
 // The agent snapshot windows over 100,000 objects: the one-agent window's
 // GetBulk walk of mimic beside snmpbulkwalk's time in the same run
-// ("ratio_to_snmpbulkwalk", aim: under 1.5), building the one-sided tree
+// ("ratio_to_snmpbulkwalk", aim: under 1.5; "gui_cpu_ms": the GUI thread's
+// CPU time per walk, the tree included), building the one-sided tree
 // (aim: under 1 s), comparing two files with "Show All" (aim: under 2 s) and
 // switching the compare type (aim: under 1 s).
 //
@@ -15,8 +16,6 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <sys/resource.h>
-#include <cstdio>
 #include <thread>
 
 #include "common/StaticFunctions.h"
@@ -147,7 +146,6 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
     while (window.State() == ASS_WORKING && limit.elapsed() < 120000) Pump();
     walkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
     guiCpuSeconds += ThreadCpuSeconds() - cpuStart;
-    { rusage u{}; getrusage(RUSAGE_THREAD, &u); fprintf(stderr, "TMP user %ld.%06ld sys %ld.%06ld nvcsw %ld nivcsw %ld\n", u.ru_utime.tv_sec, u.ru_utime.tv_usec, u.ru_stime.tv_sec, u.ru_stime.tv_usec, u.ru_nvcsw, u.ru_nivcsw); }
     const int ended = window.State();
     const std::string status = window.PanelText(3).toStdString();
     window.close();
@@ -157,15 +155,14 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
     }
   }
   state.counters["ratio_to_snmpbulkwalk"] = toolSeconds > 0 ? walkSeconds / toolSeconds : 0;
-  // The GUI thread's CPU time per walk, the tree included (less bound to the
-  // machine's load than the ratio).
+  // Less bound to the machine's load than the ratio.
   state.counters["gui_cpu_ms"] =
       state.iterations() > 0 ? 1000 * guiCpuSeconds / static_cast<double>(state.iterations()) : 0;
   mimic.Kill(9);
   mimic.Wait(5000);
   drain.join();
 }
-BENCHMARK(BM_GetBulkWalkOfMimic)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GetBulkWalkOfMimic)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_BuildOneSidedTree(benchmark::State &state) {
   Start();
