@@ -23,6 +23,18 @@ void FreeOid(smiOID &oid) {
   oid = {0, nullptr};
 }
 
+// The dotted first OID of a request's bindings (empty when none).
+std::string FirstOidText(HSNMP_VBL vbl) {
+  std::string text;
+  smiOID oid{0, nullptr};
+  smiVALUE value{};
+  if (vbl && SnmpGetVb(vbl, 1, &oid, &value) == SNMPAPI_SUCCESS) {
+    text = OidToText(oid).substr(0, 100);
+    FreeOidAndValue(&oid, &value);
+  }
+  return text;
+}
+
 smiVALUE NullValue() {
   smiVALUE v{};
   v.syntax = SNMP_SYNTAX_NULL;
@@ -68,7 +80,7 @@ TSnapshotWalk::TSnapshotWalk() : sentTimer_(std::make_unique<QTimer>()) {
     if (!query_ || !events_.sent) return;
     sentShown_.start();
     // The handler may end the walk: nothing after it.
-    events_.sent(std::exchange(pendingSent_, {}));
+    events_.sent(FirstOidText(query_->GetBindingsHandle()));
   });
 }
 
@@ -76,22 +88,21 @@ TSnapshotWalk::~TSnapshotWalk() {
   Abort();
 }
 
-void TSnapshotWalk::Sent(std::string text) {
+void TSnapshotWalk::Sent(HSNMP_VBL vbl) {
   if (!sentShown_.isValid() || sentShown_.elapsed() >= kSentInterval) {
     sentTimer_->stop();
-    pendingSent_.clear();
     sentShown_.start();
-    events_.sent(text);
+    events_.sent(FirstOidText(vbl));
     return;
   }
-  pendingSent_ = std::move(text);
+  // Told when the interval is over, from the query's bindings: the request
+  // sent last then (a held-back text is not even made).
   if (!sentTimer_->isActive())
     sentTimer_->start(static_cast<int>(std::max<qint64>(1, kSentInterval - sentShown_.elapsed())));
 }
 
 void TSnapshotWalk::StopSentTexts() {
   sentTimer_->stop();
-  pendingSent_.clear();
   sentShown_.invalidate();
 }
 
@@ -142,15 +153,7 @@ void TSnapshotWalk::Abort() {
 void TSnapshotWalk::Attach(TSnmpQuery *q) {
   q->FOnSnmpAfterSendMsg = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                   HSNMP_PDU, HSNMP_VBL vbl) {
-    if (s != query_ || !events_.sent) return;
-    std::string text;
-    smiOID oid{0, nullptr};
-    smiVALUE value{};
-    if (vbl && SnmpGetVb(vbl, 1, &oid, &value) == SNMPAPI_SUCCESS) {
-      text = OidToText(oid).substr(0, 100);
-      FreeOidAndValue(&oid, &value);
-    }
-    Sent(std::move(text));
+    if (s == query_ && events_.sent) Sent(vbl);
   };
   q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                              HSNMP_PDU, HSNMP_VBL vbl) { Response(s, vbl, 0, 0); };

@@ -83,15 +83,14 @@ class TSnapshotWalk {
   void Attach(TSnmpQuery *q);
   void Response(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32_t index);
   void Finish(TSnmpQuery *q, End end, const std::string &text);
-  void Sent(std::string text);
+  void Sent(HSNMP_VBL vbl);
   void StopSentTexts();
 
   TSnmpQuery *query_ = nullptr;
   TDataSideList *list_ = nullptr;
   TWalkOids oids_;
   Events events_;
-  // The request text not yet told, and when one was told last.
+  // When a request was told last; the timer tells the one held back.
   std::unique_ptr<QTimer> sentTimer_;
-  std::string pendingSent_;
   QElapsedTimer sentShown_;
 };
