@@ -1,6 +1,7 @@
 // The agent snapshot windows over 100,000 objects: the one-agent window's
 // GetBulk walk of mimic beside snmpbulkwalk's time in the same run
-// ("ratio_to_snmpbulkwalk", aim: under 1.5), building the one-sided tree
+// ("ratio_to_snmpbulkwalk", aim: under 1.5; "gui_cpu_ms": the GUI thread's
+// CPU time per walk, the tree included), building the one-sided tree
 // (aim: under 1 s), comparing two files with "Show All" (aim: under 2 s) and
 // switching the compare type (aim: under 1 s).
 //
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "common/StaticFunctions.h"
@@ -78,6 +80,12 @@ const std::string &SnapshotFile(bool changed) {
   return path;
 }
 
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // Waits for the next events and handles them, as the program's event loop
 // does (the engine's messages wake it through the pump's notifier); a
 // second's timer bounds the wait.
@@ -112,7 +120,7 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
                                                 5000) != 0;
        ++i) {
   }
-  double walkSeconds = 0, toolSeconds = 0;
+  double walkSeconds = 0, toolSeconds = 0, guiCpuSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const auto toolStart = std::chrono::steady_clock::now();
@@ -121,6 +129,7 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
     toolSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - toolStart).count();
     state.ResumeTiming();
     const auto walkStart = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     TFormAgentSnapshotEx window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.ap.sFAgentAddress = "127.0.0.1";
@@ -136,6 +145,7 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
     limit.start();
     while (window.State() == ASS_WORKING && limit.elapsed() < 120000) Pump();
     walkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
+    guiCpuSeconds += ThreadCpuSeconds() - cpuStart;
     const int ended = window.State();
     const std::string status = window.PanelText(3).toStdString();
     window.close();
@@ -145,11 +155,14 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
     }
   }
   state.counters["ratio_to_snmpbulkwalk"] = toolSeconds > 0 ? walkSeconds / toolSeconds : 0;
+  // Less bound to the machine's load than the ratio.
+  state.counters["gui_cpu_ms"] =
+      state.iterations() > 0 ? 1000 * guiCpuSeconds / static_cast<double>(state.iterations()) : 0;
   mimic.Kill(9);
   mimic.Wait(5000);
   drain.join();
 }
-BENCHMARK(BM_GetBulkWalkOfMimic)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GetBulkWalkOfMimic)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_BuildOneSidedTree(benchmark::State &state) {
   Start();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "common/MibNodeHelpers.h"
 #include "common/SnmpValueToText.h"
@@ -139,6 +140,8 @@ void TSnapshotTree::BuildNodes(int compareType) {
   nodeRows_.clear();
   leftCount_ = rightCount_ = 0;
   for (auto &row : rows_) row->m_nTvTreeNode = nullptr;
+  // Modules may have been loaded since the last pass.
+  ForgetPrefixes(0);
   kx::qt::TreeModel::BulkUpdate bulk(model_);
   const size_t count = rows_.size();
   for (size_t i = 0; i < count; ++i) {
@@ -150,7 +153,68 @@ void TSnapshotTree::BuildNodes(int compareType) {
     rightCount_ += Present(row->m_pRightSide);
     TSnmpAgentSnapshotDescriptor *parent = ParentRow(row->m_Oid, row->m_Oid.len);
     AddNode(row, parent && parent->m_nTvTreeNode ? Node(parent) : kTreeRoot, false);
+    if (row->m_Oid.len > 0) ForgetPrefixes(row->m_Oid.len - 1);
   }
+  ForgetPrefixes(0);
+}
+
+TSnapshotTree::TPrefixEntry &TSnapshotTree::Prefix(const smiOID &oid, smiUINT32 length) {
+  const size_t shared = std::min<size_t>(length, prefixArcs_.size());
+  size_t same = 0;
+  while (same < shared && prefixArcs_[same] == oid.ptr[same]) ++same;
+  if (same < shared) ForgetPrefixes(same);
+  for (size_t i = prefixArcs_.size(); i < length; ++i) {
+    prefixArcs_.push_back(oid.ptr[i]);
+    prefixes_.emplace_back();
+  }
+  return prefixes_[length - 1];
+}
+
+void TSnapshotTree::ForgetPrefixes(size_t from) {
+  if (from >= prefixArcs_.size()) return;
+  prefixArcs_.resize(from);
+  prefixes_.resize(from);
+}
+
+void *TSnapshotTree::KnownNode(const smiOID &oid, smiUINT32 length) {
+  TPrefixEntry &entry = prefixes_[length - 1];
+  if (!entry.nodeKnown) {
+    entry.node = MapOidPrefixToNode(oid, length);
+    entry.nodeKnown = true;
+  }
+  return entry.node;
+}
+
+void *TSnapshotTree::PrefixNode(const smiOID &oid, smiUINT32 length) {
+  if (length == 0 || !oid.ptr || length > oid.len) return nullptr;
+  (void)Prefix(oid, length);
+  return KnownNode(oid, length);
+}
+
+std::string TSnapshotTree::NameText(const smiOID &oid, void **node, bool *exact) {
+  *node = nullptr;
+  *exact = false;
+  if (!oid.ptr || oid.len == 0) return {};
+  (void)Prefix(oid, oid.len);
+  smiUINT32 matched = oid.len;
+  while (matched > 0 && !KnownNode(oid, matched)) --matched;
+  const bool withNumber = SnapshotPreferences().bArborShowNumbers;
+  if (matched == 0) return NameRendering(nullptr, oid, 0, withNumber);
+  // The node's part of the name once per prefix, then the arcs below it.
+  TPrefixEntry &entry = prefixes_[matched - 1];
+  *node = entry.node;
+  *exact = matched == oid.len;
+  if (!entry.nameKnown) {
+    entry.name = NameRendering(static_cast<hVltNode>(entry.node), {matched, oid.ptr}, matched, withNumber);
+    entry.nameKnown = true;
+  }
+  std::string name = entry.name;
+  for (smiUINT32 i = matched; i < oid.len; ++i) {
+    char digits[16];
+    digits[0] = '.';
+    name.append(digits, std::to_chars(digits + 1, digits + sizeof digits, oid.ptr[i]).ptr);
+  }
+  return name;
 }
 
 smiUINT32 TSnapshotTree::MibNodeLength(void *node) {
@@ -163,7 +227,16 @@ smiUINT32 TSnapshotTree::MibNodeLength(void *node) {
 }
 
 TSnmpAgentSnapshotDescriptor *TSnapshotTree::ParentRow(const smiOID &oid, smiUINT32 length) {
-  if (length <= 1) return nullptr;
+  if (length <= 1 || !oid.ptr || length > oid.len) return nullptr;
+  if (const TPrefixEntry &known = Prefix(oid, length - 1); known.childParentKnown) return known.childParent;
+  TSnmpAgentSnapshotDescriptor *parent = FindParentRow(oid, length);
+  TPrefixEntry &entry = Prefix(oid, length - 1);
+  entry.childParent = parent;
+  entry.childParentKnown = true;
+  return parent;
+}
+
+TSnmpAgentSnapshotDescriptor *TSnapshotTree::FindParentRow(const smiOID &oid, smiUINT32 length) {
   const smiUINT32 parentLength = length - 1;
   const smiOID parentOid{parentLength, oid.ptr};
   TSnmpAgentSnapshotDescriptor *found = nullptr;
@@ -176,7 +249,7 @@ TSnmpAgentSnapshotDescriptor *TSnapshotTree::ParentRow(const smiOID &oid, smiUIN
       MibNodeLength(grand->m_hVltNode) < parentLength)
     return grand;
   // A scalar's instance hangs under the scalar's group, beside its siblings.
-  if (hVltNode named = MapOidPrefixToNode(oid, parentLength);
+  if (auto named = static_cast<hVltNode>(PrefixNode(oid, parentLength));
       named && IsLeafObjectNode(named) && !IsTableColumnNode(named))
     return grand;
   if (grand->m_nNodeNonSelectedImage == 20 || !grand->m_hVltNodeExact) {
@@ -222,12 +295,11 @@ TreeItem TSnapshotTree::AddNode(TSnmpAgentSnapshotDescriptor *row, TreeItem pare
   const TreeItem item = model_.InsertItem(parent, after, data);
   row->m_nTvTreeNode = reinterpret_cast<void *>(static_cast<uintptr_t>(item));
   if (row->m_sOid.empty() || !row->m_hVltNode) {
+    void *node = nullptr;
     bool exact = false;
-    std::string name;
-    hVltNode node = OidToNameText(&name, row->m_Oid, SnapshotPreferences().bArborShowNumbers, &exact);
+    row->m_sOid = NameText(row->m_Oid, &node, &exact);
     row->m_hVltNode = node;
     row->m_hVltNodeExact = exact ? node : nullptr;
-    row->m_sOid = name;
   }
   return item;
 }

@@ -360,7 +360,22 @@ void TSnapshotTreeView::ShowBuilt() {
   const TreeItem first = tree_.Model().FirstChild(kx::qt::kTreeRoot);
   if (first != kTreeNone) {
     const QSignalBlocker block(view_);
-    view_->expandRecursively(tree_.Model().IndexOf(first));
+    // The first node lays the view out once, after all expansions; below it
+    // only nodes with children are expanded (the view's own recursion also
+    // remembers every leaf as expanded, which shows nothing and costs a
+    // persistent index per row).
+    const kx::qt::TreeModel &model = tree_.Model();
+    view_->expandRecursively(model.IndexOf(first), 0);
+    std::vector<TreeItem> branches{first};
+    while (!branches.empty()) {
+      const TreeItem parent = branches.back();
+      branches.pop_back();
+      for (TreeItem c = model.FirstChild(parent); c != kTreeNone; c = model.NextSibling(c)) {
+        if (model.FirstChild(c) == kTreeNone) continue;
+        view_->expand(model.IndexOf(c));
+        branches.push_back(c);
+      }
+    }
   }
   Renumber();
   if (first != kTreeNone) view_->scrollTo(tree_.Model().IndexOf(first));

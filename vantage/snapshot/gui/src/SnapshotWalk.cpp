@@ -1,6 +1,9 @@
 // The walk of one snapshot side and the rules of its range.
 #include "snapshotgui/SnapshotWalk.h"
 
+#include <QTimer>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "common/SnmpValueToText.h"
@@ -18,6 +21,18 @@ constexpr int32_t kNoSuchName = 2;
 void FreeOid(smiOID &oid) {
   if (oid.ptr) SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&oid));
   oid = {0, nullptr};
+}
+
+// The dotted first OID of a request's bindings (empty when none).
+std::string FirstOidText(HSNMP_VBL vbl) {
+  std::string text;
+  smiOID oid{0, nullptr};
+  smiVALUE value{};
+  if (vbl && SnmpGetVb(vbl, 1, &oid, &value) == SNMPAPI_SUCCESS) {
+    text = OidToText(oid).substr(0, 100);
+    FreeOidAndValue(&oid, &value);
+  }
+  return text;
 }
 
 smiVALUE NullValue() {
@@ -59,8 +74,36 @@ bool WalkEndsAt(const smiOID &stop, const smiOID &oid, const smiVALUE &value) {
   return SnmpOidCompare(&stop, &oid, 0, &result) == SNMPAPI_SUCCESS && result == -1;
 }
 
+TSnapshotWalk::TSnapshotWalk() : sentTimer_(std::make_unique<QTimer>()) {
+  sentTimer_->setSingleShot(true);
+  QObject::connect(sentTimer_.get(), &QTimer::timeout, [this] {
+    if (!query_ || !events_.sent) return;
+    sentShown_.start();
+    // The handler may end the walk: nothing after it.
+    events_.sent(FirstOidText(query_->GetBindingsHandle()));
+  });
+}
+
 TSnapshotWalk::~TSnapshotWalk() {
   Abort();
+}
+
+void TSnapshotWalk::Sent(HSNMP_VBL vbl) {
+  if (!sentShown_.isValid() || sentShown_.elapsed() >= kSentInterval) {
+    sentTimer_->stop();
+    sentShown_.start();
+    events_.sent(FirstOidText(vbl));
+    return;
+  }
+  // Told when the interval is over, from the query's bindings: the request
+  // sent last then (a held-back text is not even made).
+  if (!sentTimer_->isActive())
+    sentTimer_->start(static_cast<int>(std::max<qint64>(1, kSentInterval - sentShown_.elapsed())));
+}
+
+void TSnapshotWalk::StopSentTexts() {
+  sentTimer_->stop();
+  sentShown_.invalidate();
 }
 
 UINT TSnapshotWalk::OperationFor(const TAgentProfile &ap) {
@@ -75,6 +118,7 @@ TWalkRangeResult TSnapshotWalk::Start(const TAgentProfile &ap, const std::string
   if (derived != TWalkRangeResult::Ok) return derived;
   list_ = list;
   events_ = std::move(events);
+  StopSentTexts();
   auto *q = new TSnmpQuery();
   q->SetAgentProfileData(ap);
   q->sFRemoteAddress = address;
@@ -96,6 +140,7 @@ TWalkRangeResult TSnapshotWalk::Start(const TAgentProfile &ap, const std::string
 void TSnapshotWalk::Abort() {
   TSnmpQuery *q = query_;
   query_ = nullptr;
+  StopSentTexts();
   if (!q || q->nSignature != kSnmpQuerySignature) return;
   q->SnmpCancelQuery();
   if (q->bInCallback) {
@@ -108,15 +153,7 @@ void TSnapshotWalk::Abort() {
 void TSnapshotWalk::Attach(TSnmpQuery *q) {
   q->FOnSnmpAfterSendMsg = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                                   HSNMP_PDU, HSNMP_VBL vbl) {
-    if (s != query_ || !events_.sent) return;
-    std::string text;
-    smiOID oid{0, nullptr};
-    smiVALUE value{};
-    if (vbl && SnmpGetVb(vbl, 1, &oid, &value) == SNMPAPI_SUCCESS) {
-      text = OidToText(oid).substr(0, 100);
-      FreeOidAndValue(&oid, &value);
-    }
-    events_.sent(text);
+    if (s == query_ && events_.sent) Sent(vbl);
   };
   q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                              HSNMP_PDU, HSNMP_VBL vbl) { Response(s, vbl, 0, 0); };
@@ -151,7 +188,10 @@ void TSnapshotWalk::Attach(TSnmpQuery *q) {
 
 void TSnapshotWalk::Finish(TSnmpQuery *q, End end, const std::string &text) {
   q->SetDestroyPostponed(true);
-  if (query_ == q) query_ = nullptr;
+  if (query_ == q) {
+    query_ = nullptr;
+    StopSentTexts();
+  }
   if (end == End::Ready) endTime = NowDateTime();
   // The handler may close the window that owns this walk: nothing after it.
   if (events_.ended) events_.ended(end, text);

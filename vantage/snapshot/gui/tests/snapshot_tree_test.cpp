@@ -71,6 +71,17 @@ std::vector<std::string> Objects(const TSnapshotTree &tree) {
   return out;
 }
 
+// Each object's parent row and name.
+std::map<std::string, std::pair<std::string, std::string>> ParentsAndNames(const TSnapshotTree &tree) {
+  std::map<std::string, std::pair<std::string, std::string>> out;
+  for (kx::qt::TreeItem item : tree.AllItems()) {
+    const TSnmpAgentSnapshotDescriptor *row = tree.Record(item);
+    if (row->m_nKind == lkObjects)
+      out[OidToText(row->m_Oid)] = {tree.OidText(tree.Model().Parent(item)), row->m_sOid};
+  }
+  return out;
+}
+
 }  // namespace
 
 class SnapshotTreeTest : public SnapshotTest {};
@@ -112,6 +123,22 @@ TEST_F(SnapshotTreeTest, NineCompareTypesOnACraftedPair) {
   EXPECT_EQ(stops, (std::vector<std::string>{p + "2.0", p + "3.0", p + "4.0", p + "5.0"}));
   tree.Build(&pair.left, &pair.right, ctOnlyOrphans);
   EXPECT_EQ(tree.Difference(kx::qt::kTreeNone, true, false), kx::qt::kTreeNone);
+}
+
+// Two-sided rows are found by OID: an object recorded after an object
+// below it is the parent of the objects below it that come later.
+TEST_F(SnapshotTreeTest, AnObjectIsTheParentOfLaterObjectsBelowIt) {
+  const std::string x = "1.3.6.1.4.1.32473.7";
+  TDataSideList left, right;
+  for (const std::string &oid : {x + ".1.2.0", x + ".1", x + ".1.3.0", x + ".2.0"}) Add(left, oid, Int(1));
+  TSnapshotTree tree(true);
+  tree.Build(&left, &right);
+  ASSERT_EQ(tree.LeftCount(), 4);
+  std::map<std::string, std::string> parents;
+  for (const auto &[oid, parentAndName] : ParentsAndNames(tree)) parents[oid] = parentAndName.first;
+  EXPECT_EQ(parents[x + ".1.3.0"], x + ".1");
+  EXPECT_NE(parents[x + ".1"], x + ".1");
+  EXPECT_EQ(parents[x + ".2.0"], parents[x + ".1"]);
 }
 
 TEST_F(SnapshotTreeTest, EmptySidesGiveAnEmptyTree) {
@@ -199,23 +226,27 @@ TEST(SnapshotWalkRangeTest, DerivedOidsAndEnds) {
 TEST_F(SnapshotTreeTest, ShapesOfTheSystemGroupTablesAndAnUnknownEnterprise) {
   if (kxtest::MibCorpusFolders().empty()) GTEST_SKIP() << "no MIB corpus";
   ASSERT_NE(FindMibNodeForName("sysDescr"), nullptr);
+  const std::vector<std::string> oids{"1.3.6.1.2.1.1.1.0",     "1.3.6.1.2.1.1.2.0",
+                                      "1.3.6.1.2.1.1.9.1.2.1", "1.3.6.1.2.1.1.9.1.2.2",
+                                      "1.3.6.1.4.1.99999.1.2.0", "1.3.6.1.4.1.99999.3.0"};
   TDataSideList list;
-  Add(list, "1.3.6.1.2.1.1.1.0", Text("host"));
-  Add(list, "1.3.6.1.2.1.1.2.0", Int(0));
-  Add(list, "1.3.6.1.2.1.1.9.1.2.1", Int(1));
-  Add(list, "1.3.6.1.2.1.1.9.1.2.2", Int(2));
-  Add(list, "1.3.6.1.4.1.99999.1.2.0", Int(7));
-  Add(list, "1.3.6.1.4.1.99999.3.0", Int(8));
+  for (size_t i = 0; i < oids.size(); ++i) Add(list, oids[i], Int(static_cast<int32_t>(i)));
   TSnapshotTree tree(false);
   tree.Build(&list, nullptr);
   EXPECT_EQ(tree.LeftCount(), 6);
-  // Each object's parent row.
+  const auto named = ParentsAndNames(tree);
   std::map<std::string, std::string> parents;
-  for (kx::qt::TreeItem item : tree.AllItems()) {
-    const TSnmpAgentSnapshotDescriptor *row = tree.Record(item);
-    if (row->m_nKind != lkObjects) continue;
-    parents[OidToText(row->m_Oid)] = tree.OidText(tree.Model().Parent(item));
-  }
+  for (const auto &[oid, parentAndName] : named) parents[oid] = parentAndName.first;
+  EXPECT_EQ(named.at("1.3.6.1.2.1.1.1.0").second, "sysDescr.0");
+  EXPECT_EQ(named.at("1.3.6.1.4.1.99999.3.0").second, "enterprises.99999.3.0");
+  // A build remembers the lookups of each OID's prefixes: records in
+  // another order, sharing fewer prefixes with the one before, give the
+  // same parents and names.
+  TDataSideList reversed;
+  for (size_t i = oids.size(); i-- > 0;) Add(reversed, oids[i], Int(static_cast<int32_t>(i)));
+  TSnapshotTree other(false);
+  other.Build(&reversed, nullptr);
+  EXPECT_EQ(ParentsAndNames(other), named);
   EXPECT_EQ(parents["1.3.6.1.2.1.1.1.0"], "1.3.6.1.2.1.1");
   EXPECT_EQ(parents["1.3.6.1.2.1.1.2.0"], "1.3.6.1.2.1.1");
   EXPECT_EQ(parents["1.3.6.1.2.1.1.9.1.2.1"], "1.3.6.1.2.1.1.9.1.2");

@@ -118,10 +118,15 @@ TEST_F(SnapshotWindowTest, OpeningWalksSnmpdLikeNetSnmpWithGetNextAndGetBulk) {
     auto *w = OpenAgentSnapshotWindow(nullptr, profile, "127.0.0.1");
     QPointer<TFormAgentSnapshotEx> guard(w);
     EXPECT_EQ(w->State(), ASS_WORKING);
+    // The first request's text shows at once.
+    EXPECT_EQ(w->PanelText(3), "Query 1 ...");
     EXPECT_FALSE(w->ComboBoxRSnmpAgent()->isEnabled());
     EXPECT_TRUE(w->SpeedButtonAbort()->isEnabled());
     ASSERT_TRUE(WaitWalk(*w));
     EXPECT_EQ(w->State(), ASS_READY) << w->PanelText(3).toStdString();
+    EXPECT_EQ(w->PanelText(3), "Ready.");
+    // A request text held back while the walk ran never follows its end.
+    Pump(3 * TSnapshotWalk::kSentInterval);
     EXPECT_EQ(w->PanelText(3), "Ready.");
     const auto expected = NetSnmp(c.tool, c.flag, agent.Udp4(), ".1.3.6.1.2.1.1");
     ASSERT_GT(expected.size(), 5u);

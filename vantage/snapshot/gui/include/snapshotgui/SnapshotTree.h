@@ -103,7 +103,17 @@ class TSnapshotTree {
   [[nodiscard]] static bool IsDifference(TEqualityStatus status, bool orphanIsDifference);
 
  private:
+  // The row a node of the OID's first length arcs hangs under (nullptr: the
+  // root), remembered per prefix; FindParentRow works it out.
   TSnmpAgentSnapshotDescriptor *ParentRow(const smiOID &oid, smiUINT32 length);
+  TSnmpAgentSnapshotDescriptor *FindParentRow(const smiOID &oid, smiUINT32 length);
+  // The MIB node of exactly the OID's first length arcs (KnownNode: of a
+  // prefix the entries hold already).
+  void *PrefixNode(const smiOID &oid, smiUINT32 length);
+  void *KnownNode(const smiOID &oid, smiUINT32 length);
+  // The OID's name as OidToNameText gives it; node: the MIB node of its
+  // longest known prefix, exact when that is the whole OID.
+  std::string NameText(const smiOID &oid, void **node, bool *exact);
   TSnmpAgentSnapshotDescriptor *AddAggregate(const smiOID &oid, smiUINT32 length,
                                              TSnmpAgentSnapshotDescriptor *parent);
   kx::qt::TreeItem AddNode(TSnmpAgentSnapshotDescriptor *row, kx::qt::TreeItem parent, bool sorted);
@@ -119,6 +129,24 @@ class TSnapshotTree {
   int compareType_ = ctShowAll;
   int leftCount_ = 0, rightCount_ = 0;
   std::unordered_map<void *, smiUINT32> nodeLengths_;
+  // What one pass of BuildNodes worked out for the prefixes of the OID it
+  // looked at last (entry i: the first i + 1 arcs): rows in OID order share
+  // most of their prefixes, so each row asks the MIB and the bucket list
+  // about its last arcs only. Entries of prefixes a new OID does not share
+  // go; an object's row, once added, may be the parent of its own OID's
+  // children, so entries from its full OID on go after it.
+  struct TPrefixEntry {
+    void *node = nullptr;
+    bool nodeKnown = false;
+    TSnmpAgentSnapshotDescriptor *childParent = nullptr;
+    bool childParentKnown = false;
+    std::string name;  // the node's part of a name (with a node only)
+    bool nameKnown = false;
+  };
+  TPrefixEntry &Prefix(const smiOID &oid, smiUINT32 length);
+  void ForgetPrefixes(size_t from);
+  std::vector<smiUINT32> prefixArcs_;
+  std::vector<TPrefixEntry> prefixes_;
   // The row of each node: a node's data word is its position here plus 1.
   std::vector<TSnmpAgentSnapshotDescriptor *> nodeRows_;
 };

@@ -4,7 +4,9 @@
 // window and each side of the compare window run one.
 #pragma once
 
+#include <QElapsedTimer>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "conduit/conduit.h"
@@ -14,6 +16,7 @@
 class TAgentProfile;
 class TMonitorHook;
 class TSnmpQuery;
+class QTimer;
 
 // The start and stop OIDs of a walk (engine memory, freed with the object).
 struct TWalkOids {
@@ -37,7 +40,11 @@ class TSnapshotWalk {
  public:
   enum class End { Ready, ProtocolError, Timeout, Error, Report, Stalled };
   struct Events {
-    // Each request sent: the dotted first OID of the request (empty when none).
+    // A request sent: the dotted first OID of the request (empty when none).
+    // A walk sends thousands of requests a second, more than anyone can
+    // read: the first request is told at once, later ones at most every
+    // kSentInterval ms (the last of a burst once the interval is over), so
+    // a window does not paint its status for each.
     std::function<void(const std::string &oidText)> sent;
     // A response arrived: the received version, transport and level.
     std::function<void(TSnmpQuery *query)> received;
@@ -50,7 +57,9 @@ class TSnapshotWalk {
     std::function<bool(const smiOID &oid, const smiVALUE &value)> recorded;
   };
 
-  TSnapshotWalk() = default;
+  static constexpr int kSentInterval = 50;
+
+  TSnapshotWalk();
   ~TSnapshotWalk();
   TSnapshotWalk(const TSnapshotWalk &) = delete;
   TSnapshotWalk &operator=(const TSnapshotWalk &) = delete;
@@ -74,9 +83,14 @@ class TSnapshotWalk {
   void Attach(TSnmpQuery *q);
   void Response(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32_t index);
   void Finish(TSnmpQuery *q, End end, const std::string &text);
+  void Sent(HSNMP_VBL vbl);
+  void StopSentTexts();
 
   TSnmpQuery *query_ = nullptr;
   TDataSideList *list_ = nullptr;
   TWalkOids oids_;
   Events events_;
+  // When a request was told last; the timer tells the one held back.
+  std::unique_ptr<QTimer> sentTimer_;
+  QElapsedTimer sentShown_;
 };
