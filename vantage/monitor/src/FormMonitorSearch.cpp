@@ -191,7 +191,6 @@ void TFormMonitor::OnLiveSearchFinishedSearch() {
 
 void TFormMonitor::UpdateMessages(bool bRestartSearch) {
   cachedPacket_ = -1;
-  auto &model = ListViewMonitor->Model();
   if (MonitorLiveSearch && MonitorLiveSearch->IsSearchActive()) {
     SetRows(static_cast<int>(MonitorLiveSearch->SearchList().size()));
     ListViewMonitor->viewport()->update();
