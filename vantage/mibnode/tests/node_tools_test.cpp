@@ -208,8 +208,12 @@ TEST(SetInput, ChecksInOrder) {
     EXPECT_EQ(input.message, row.message);
     if (!row.ok) continue;
     EXPECT_EQ(input.value.syntax, SyntaxRadioCode(row.radio));
-    if (std::string(row.value).empty() && row.radio != ssrOid) EXPECT_EQ(input.value.value.string.len, 0u);
-    if (row.radio == ssrOid) EXPECT_EQ(input.value.value.oid.len, 0u);
+    if (std::string(row.value).empty() && row.radio != ssrOid) {
+      EXPECT_EQ(input.value.value.string.len, 0u);
+    }
+    if (row.radio == ssrOid) {
+      EXPECT_EQ(input.value.value.oid.len, 0u);
+    }
   }
 }
 
@@ -334,7 +338,9 @@ TEST_F(NodeTools, StatusTimeAndLiteralTexts) {
   const std::string updated = LineOf(identity, "Last updated:\t");
   EXPECT_NE(updated.find(" (Bad UTC time format)"), std::string::npos) << identity.PlainText();
   for (size_t i = 0; i + 1 < identity.Runs().size(); ++i)
-    if (identity.Runs()[i].text == "Last updated:") EXPECT_EQ(identity.Runs()[i + 1].colour, nicError);
+    if (identity.Runs()[i].text == "Last updated:") {
+      EXPECT_EQ(identity.Runs()[i + 1].colour, nicError);
+    }
 
   TNodeInfoText capabilities;
   ASSERT_TRUE(capabilities.PrintNode(Node("kxToolsCapabilities"), &module));
@@ -440,15 +446,22 @@ TEST_F(NodeTools, SampleAgreesWithSmidump) {
     std::string module;
     ASSERT_TRUE(text.PrintNode(handle, &module));
     const std::string oid = IdentifierOid(ids, s.name);
-    if (!oid.empty()) EXPECT_EQ(LineOf(text, "OID:\t"), oid) << s.name;
+    if (!oid.empty()) {
+      EXPECT_EQ(LineOf(text, "OID:\t"), oid) << s.name;
+    }
     const std::string status = Clause(block, "STATUS");
-    if (!status.empty()) EXPECT_EQ(LineOf(text, "Status:\t"), status) << s.name;
+    if (!status.empty()) {
+      EXPECT_EQ(LineOf(text, "Status:\t"), status) << s.name;
+    }
     const std::string access = Clause(block, "MAX-ACCESS");
-    if (!access.empty()) EXPECT_EQ(LineOf(text, "Max access:\t").substr(0, access.size()), access) << s.name;
+    if (!access.empty()) {
+      EXPECT_EQ(LineOf(text, "Max access:\t").substr(0, access.size()), access) << s.name;
+    }
     const std::string hint = Clause(block, "DISPLAY-HINT");
-    if (!hint.empty())
+    if (!hint.empty()) {
       EXPECT_NE(text.PlainText().find("Display hint:\t" + hint.substr(1, hint.size() - 2)), std::string::npos)
           << s.name << text.PlainText();
+    }
     const std::string index = Clause(block, "INDEX");
     if (!index.empty()) {
       std::string first = index.substr(index.find('{') + 1);

@@ -133,7 +133,8 @@ class TableWindowTest : public ::testing::Test {
                                     [this](QWidget *, const std::string &, hVltNode, std::string *instance) {
                                       *instance = nextInstance;
                                       return !nextInstance.empty();
-                                    }};
+                                    },
+                                .execDialog = {}};
 };
 
 std::vector<std::string> BulkWalk(int port, const std::string &root, const char *version = "-v2c") {

@@ -606,7 +606,11 @@ void TNotificationConsole::RebuildDetails() {
   int index = -1;
   TSnmpMessage *m = RowMessage(rows[0], &index);
   if (!m) {
-    FillDetails({TNotifyDetailsNode{"No data.", 26, 25}});
+    TNotifyDetailsNode none;
+    none.text = "No data.";
+    none.image = 26;
+    none.selectedImage = 25;
+    FillDetails({none});
     return;
   }
   if (TNotifyTabDataDescriptor *d = core_->GetTabDescriptorFromTabIndex(SelectedTab()))

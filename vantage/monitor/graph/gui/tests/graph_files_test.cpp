@@ -144,7 +144,9 @@ void ExpectSameSeries(const TGraphLineDescriptor &a, const TGraphLineDescriptor 
   if (p.dwFSnmpProtocolVersion == SPV_SNMPv3) {
     EXPECT_EQ(q.dwFSecurityModel, p.dwFSecurityModel);
     // Over TLS the level is the transport's; the agent element keeps it for USM.
-    if (p.dwFSecurityModel == smUsm) EXPECT_EQ(q.dwFSecurityLevel, p.dwFSecurityLevel);
+    if (p.dwFSecurityModel == smUsm) {
+      EXPECT_EQ(q.dwFSecurityLevel, p.dwFSecurityLevel);
+    }
     EXPECT_EQ(q.dwFNonRepeaters, p.dwFNonRepeaters);
     EXPECT_EQ(q.dwFMaxRepetitions, p.dwFMaxRepetitions);
     EXPECT_EQ(q.FUsmUser->GetUserSecurityName(), p.FUsmUser->GetUserSecurityName());

@@ -10,10 +10,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QHeaderView>
-#include <QTreeView>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -152,7 +152,7 @@ TEST_F(GraphFormTest, SysUpTimeDeltaPerSecondFromSnmpdReadsAHundred) {
 
   // The one-second timer samples; after a few samples the value is the
   // agent's 100 ticks per second and the chart holds points.
-  QTest::qWaitFor([&] { return series.nGetValueCount >= 4; }, 15000);
+  (void)QTest::qWaitFor([&] { return series.nGetValueCount >= 4; }, 15000);
   ASSERT_GE(series.nGetValueCount, 4);
   EXPECT_NEAR(series.doubleLast, 100.0, 5.0);
   EXPECT_FALSE(w.Chart2->DataDescs().At(0).samples.empty());
@@ -210,7 +210,7 @@ TEST_F(GraphFormTest, IfInOctetsValueLiesBetweenTwoReadings) {
   };
   const unsigned long long before = read();
   // The first sample is taken at once, from the thread's first answer.
-  QTest::qWaitFor([&] { return series.PollingState() == PS_UP; }, 10000);
+  (void)QTest::qWaitFor([&] { return series.PollingState() == PS_UP; }, 10000);
   ASSERT_EQ(series.PollingState(), PS_UP);
   double value = 0;
   int64_t actual = 0;
@@ -575,15 +575,17 @@ TEST_F(GraphFormTest, GraphLogAndTheCloseQuestion) {
     // the reports' stored name column is, and that stored width stays.
     report->show();
     const QTreeView *list = report->ListViewReport();
-    if (!report->Rows().empty())
+    if (!report->Rows().empty()) {
       EXPECT_GE(list->header()->sectionSize(0),
                 list->fontMetrics().horizontalAdvance(report->Rows()[0].name) + 4);
+    }
     report->hide();
     return 1;
   };
   TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\GeneralReport", "NameWidth", 60);
   w.SpeedButtonReportClick();
-  EXPECT_EQ(TRegistryIniFile::VantageSettings().ReadInteger("Preferences\\GeneralReport", "NameWidth", 0), 60);
+  EXPECT_EQ(TRegistryIniFile::VantageSettings().ReadInteger("Preferences\\GeneralReport", "NameWidth", 0),
+            60);
   EXPECT_EQ(title, "Graph Log - 127.0.0.1:system.sysUpTime.0");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][1], "0");
