@@ -2,6 +2,7 @@
 #include "kxqt/StatusPanels.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOption>
 
@@ -38,6 +39,10 @@ void StatusPanels::SetPanelText(int panel, const QString &text) {
   if (panel < 0 || panel >= PanelCount()) return;
   panels_[static_cast<size_t>(panel)].text = text;
   update(PanelRect(panel));
+}
+
+void StatusPanels::StorePanelText(int panel, const QString &text) {
+  if (panel >= 0 && panel < PanelCount()) panels_[static_cast<size_t>(panel)].text = text;
 }
 
 QString StatusPanels::PanelText(int panel) const {
@@ -88,12 +93,13 @@ QSize StatusPanels::sizeHint() const {
   return {width, fontMetrics().height() + 8};
 }
 
-void StatusPanels::paintEvent(QPaintEvent *) {
+void StatusPanels::paintEvent(QPaintEvent *event) {
   QPainter painter(this);
   auto rects = Layout();
   for (size_t i = 0; i < rects.size(); ++i) {
     const QRect &r = rects[i];
-    if (r.width() <= 0) continue;
+    // Panels outside the region being painted keep their pixels.
+    if (r.width() <= 0 || !event->rect().intersects(r)) continue;
     // A sunken frame around each panel.
     QStyleOptionFrame frame;
     frame.initFrom(this);

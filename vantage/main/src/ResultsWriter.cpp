@@ -78,7 +78,7 @@ void TResultsWriter::MyColorWriteLn(const std::string &text, const TRichFont &fo
   }
   sRichLockText +=
       opening + "\\cf" + std::to_string(index) + " " + escaped + closing + (newLine ? sRichParagraph : "");
-  sRichLockPrefix = Head(font, sRichLockedColorTable);
+  lockFont_ = font;
   sRichLockPostfix = "}";
 }
 
@@ -97,6 +97,7 @@ bool TResultsWriter::UnlockRichControlUpdates() {
   if (!bRichLocked) return false;
   bRichLocked = false;
   if (!sRichLockText.empty()) {
+    sRichLockPrefix = Head(lockFont_, sRichLockedColorTable);
     const std::string document =
         sRichLockPrefix + sRichLockText + (bDoubleRichParagraph ? "\\par " : "") + sRichLockPostfix;
     if (stream_) stream_(document);

@@ -510,10 +510,12 @@ void TZormVT32::AttachWalkHandlers(TSnmpQuery *q) {
     }
     (void)s;
     if (VantageState_ != VTS_BROWSING) return;
-    StatusBar1->SetPanelText(0, QString::fromStdString(text));
+    // A walk sends a request every fraction of a millisecond: the texts are
+    // painted with every tenth, not each on its own, and only their panels.
+    StatusBar1->StorePanelText(0, QString::fromStdString(text));
     ++BrowseCount_;
-    StatusBar1->SetPanelText(1, QString::number(BrowseCount_));
-    if (BrowseCount_ % 10 == 0) StatusBar1->repaint();
+    StatusBar1->StorePanelText(1, QString::number(BrowseCount_));
+    if (BrowseCount_ % 10 == 0) StatusBar1->repaint(StatusBar1->PanelRect(0).united(StatusBar1->PanelRect(1)));
   };
   q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                              HSNMP_PDU, HSNMP_VBL vbl) { WalkQueryProcessResponse(s, vbl, 0, 0, false); };
@@ -571,6 +573,35 @@ void TZormVT32::WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t s
     WalkFinish(q);
     return;
   }
+  // How the walk goes on: the next request from the answer's last binding,
+  // or the end (no binding, a cancelled answer, an unreadable or
+  // non-increasing last OID).
+  enum class Next { kRequest, kFinish, kNotIncreasing } next = Next::kFinish;
+  smiOID last{0, nullptr};
+  smiVALUE value{};
+  if (count != 0 && !cancel && SnmpGetVb(vbl, count, &last, &value) == SNMPAPI_SUCCESS) {
+    // An agent whose answer does not move forward would keep the walk going
+    // for ever: the walk ends with an error line instead.
+    next = Next::kRequest;
+    smiOID previous{0, nullptr};
+    smiVALUE previousValue{};
+    if (q->GetBinding(1, &previous, &previousValue)) {
+      smiINT result = 0;
+      if (SnmpOidCompare(&last, &previous, 0, &result) == SNMPAPI_SUCCESS && result <= 0)
+        next = Next::kNotIncreasing;
+      FreeOidAndValue(&previous, &previousValue);
+    }
+  }
+  // The next request goes out before this answer is written into the pane,
+  // so that the agent works on it meanwhile; its answer is handled only after
+  // this call has returned, so the pane's lines keep their order.
+  bool sent = true;
+  if (next == Next::kRequest) {
+    (void)q->ClearBindings();
+    (void)q->AddBinding(last, Null());
+    sent = q->DoQuery(false, false);
+  }
+  FreeOidAndValue(&last, &value);
   q->DumpSnmpBindings(vbl, 0, 0, start, preferences_.bLogNumbering(), true, 0, walkBulk_);
   if (!walkBulk_) {
     const uint64_t now = GetTickCount();
@@ -580,37 +611,18 @@ void TZormVT32::WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t s
       dwLastLogViewUpdateTime_ = now;
     }
   }
-  if (count == 0 || cancel) {
-    WalkFinish(q);
-    return;
+  switch (next) {
+    case Next::kRequest:
+      if (!sent) WalkEndedByError(q, nullptr);
+      return;
+    case Next::kNotIncreasing:
+      MyCWriteLn2Role("Error: the agent returned an OID that does not increase; the walk ends here.",
+                      qrciError);
+      [[fallthrough]];
+    case Next::kFinish:
+      WalkFinish(q);
+      return;
   }
-  smiOID last{0, nullptr};
-  smiVALUE value{};
-  if (SnmpGetVb(vbl, count, &last, &value) != SNMPAPI_SUCCESS) {
-    WalkFinish(q);
-    return;
-  }
-  // An agent whose answer does not move forward would keep the walk going
-  // for ever: the walk ends with an error line instead.
-  smiOID previous{0, nullptr};
-  smiVALUE previousValue{};
-  bool increases = true;
-  if (q->GetBinding(1, &previous, &previousValue)) {
-    smiINT result = 0;
-    if (SnmpOidCompare(&last, &previous, 0, &result) == SNMPAPI_SUCCESS && result <= 0) increases = false;
-    FreeOidAndValue(&previous, &previousValue);
-  }
-  if (!increases) {
-    FreeOidAndValue(&last, &value);
-    MyCWriteLn2Role("Error: the agent returned an OID that does not increase; the walk ends here.",
-                    qrciError);
-    WalkFinish(q);
-    return;
-  }
-  (void)q->ClearBindings();
-  (void)q->AddBinding(last, Null());
-  FreeOidAndValue(&last, &value);
-  if (!q->DoQuery(false, false)) WalkEndedByError(q, nullptr);
 }
 
 void TZormVT32::WalkFinish(TSnmpQuery *q) {

@@ -788,8 +788,12 @@ void TZormVT32::BuildStatusBar() {
 
 void TZormVT32::StreamRtf(const std::string &rtf) {
   QTextCursor cursor(RichEdit1->document());
+  // Inside an edit block the cursor moved to the end does not lay out the
+  // last line to learn its horizontal position.
+  cursor.beginEditBlock();
   cursor.movePosition(QTextCursor::End);
   (void)kx::qt::InsertRtf(cursor, rtf);
+  cursor.endEditBlock();
   // A walk streams an answer every fraction of a millisecond; painting the
   // pane after each would cost more than the walk itself.
   RichEdit1->DeferRepaint(50);

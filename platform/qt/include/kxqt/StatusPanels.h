@@ -27,6 +27,10 @@ class KXQT_API StatusPanels : public QWidget {
   int PanelWidth(int panel) const;
   void SetPanelText(int panel, const QString &text);
   QString PanelText(int panel) const;
+  // Keeps a panel's text for the next paint without asking for one: for a
+  // text that changes faster than it is worth painting, whose owner
+  // repaints at a pace of its own.
+  void StorePanelText(int panel, const QString &text);
   // An owner-drawn panel: the drawer paints inside the panel's frame.
   void SetPanelDrawer(int panel, Drawer drawer);
   // The rectangle inside a panel's frame; empty for a bad index.

@@ -58,6 +58,9 @@ class TResultsWriter {
   bool bRichLocked = false;
   std::string sRichLockText;
   std::string sRichLockPrefix;
+  // The font of the batch's last text, whose face and size the head names;
+  // the head is made once, when the batch is streamed.
+  TRichFont lockFont_;
   std::string sRichLockPostfix;
   std::string sRichLockedColorTable;
   TColor RichLockedColors[kMaxBatchColors] = {};
