@@ -22,6 +22,9 @@ namespace kx = korinex::kxwsock6;
 
 namespace {
 
+// How long a local or sending address found for a socket is used again.
+constexpr int64_t kAddressCacheSeconds = 60;
+
 // The lock and the registry are never destroyed: the library's unload
 // handler closes endpoints after the process has begun running its exit
 // handlers, when function-local statics may already be gone.
@@ -486,7 +489,7 @@ bool CSnmpEndpoint::GetLocalAddress(char *buffer, size_t size, uint32_t *port) {
   int64_t now = NowSeconds();
   {
     std::lock_guard<std::mutex> g(TransportLock());
-    if (now <= cache.time + 60 && !cache.text.empty() && cache.text.size() < size) {
+    if (now <= cache.time + kAddressCacheSeconds && !cache.text.empty() && cache.text.size() < size) {
       std::memcpy(buffer, cache.text.c_str(), cache.text.size() + 1);
       if (port) *port = cache.port;
       return true;
@@ -509,11 +512,24 @@ bool CSnmpEndpoint::GetLocalAddress(char *buffer, size_t size, uint32_t *port) {
 
 bool CSnmpEndpoint::SendingAddress(const std::string &peer, std::string *text, uint32_t *port) {
   SockHandle h = main_.load();
+  if (h == kx::kNoSocket) return false;
+  // Working the address out asks the system with a socket of its own; the
+  // answer is kept for a peer as long as the local address is.
+  const int64_t now = NowSeconds();
+  {
+    std::lock_guard<std::mutex> g(TransportLock());
+    const SendingCache &c = sendingCache_;
+    if (c.socket == h && c.peer == peer && now <= c.time + kAddressCacheSeconds) {
+      *text = c.text;
+      *port = c.port;
+      return true;
+    }
+  }
   int32_t bound = 0;
-  if (h == kx::kNoSocket ||
-      !GetSocketEngine()->Local()->GetInstanceSendingAddress(h, peer.c_str(), text, &bound))
-    return false;
+  if (!GetSocketEngine()->Local()->GetInstanceSendingAddress(h, peer.c_str(), text, &bound)) return false;
   *port = static_cast<uint32_t>(bound);
+  std::lock_guard<std::mutex> g(TransportLock());
+  sendingCache_ = SendingCache{h, peer, *text, now, *port};
   return true;
 }
 

@@ -201,6 +201,14 @@ class CSnmpEndpoint : public CListeningPoint, public std::enable_shared_from_thi
     int64_t time = 0;
     uint32_t port = 0;
   } cacheV4_, cacheV6_;
+  // The address the main socket last sent from towards one peer: the packet
+  // monitor asks for it with every message it records.
+  struct SendingCache {
+    SockHandle socket = korinex::kxwsock6::kNoSocket;
+    std::string peer, text;
+    int64_t time = 0;
+    uint32_t port = 0;
+  } sendingCache_;
   korinex::kxwsock6::SocketParams params_;
   std::atomic<SockHandle> main_{korinex::kxwsock6::kNoSocket};
   bool ipv6_ = false;
