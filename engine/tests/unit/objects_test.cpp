@@ -135,7 +135,9 @@ TEST(DecodedBinding, TakesTheDecodedStorageAndReadsAsASetBinding) {
     WireVarBind same = decoded;
     CSnmpVb taken(std::move(decoded));
     EXPECT_EQ(taken.Name().ptr, arcsBefore) << c.what;
-    if (octetsBefore != nullptr) EXPECT_EQ(taken.Value().value.string.ptr, octetsBefore) << c.what;
+    if (octetsBefore != nullptr) {
+      EXPECT_EQ(taken.Value().value.string.ptr, octetsBefore) << c.what;
+    }
 
     // The binding the application sets from the same value.
     smiVALUE value{};
