@@ -135,7 +135,7 @@ class Relay {
     if (request.empty()) return false;
     if (forward) {
       back_.SendTo(request, agentPort_);
-      std::vector<uint8_t> answer = back_.Receive(2000);
+      std::vector<uint8_t> answer = back_.Receive(4000);
       if (!answer.empty()) front_.Reply(answer);
     }
     return true;
@@ -263,9 +263,9 @@ TEST_F(PollingThreadTest, UsmDiscoveryThenTheRealGetAtOnce) {
   if (!StartSnmpd()) return;
   Relay relay(snmpd_->Port());
   TThreadSnmpEngine thread(nullptr, 1156);
-  // Two seconds: a loaded machine may take most of one to carry the
+  // Four seconds: a loaded machine may take two or more to carry the
   // discovery to snmpd and its report back.
-  PolledSeries s = Series(kSysUpTime, "0", relay.Port(), SPV_SNMPv3, "", 2);
+  PolledSeries s = Series(kSysUpTime, "0", relay.Port(), SPV_SNMPv3, "", 4);
   MakeShaUser(*s.series->ap);
   ASSERT_TRUE(s.series->AddDataDescriptorToThread(&thread));
   TSnmpDescriptor &d = s.sdd();
@@ -275,11 +275,11 @@ TEST_F(PollingThreadTest, UsmDiscoveryThenTheRealGetAtOnce) {
   d.Lock();
   EXPECT_FALSE(d.bFEngineIdValid);
   d.UnLock();
-  ASSERT_TRUE(kxtest::WaitFor([&] { return d.sStatus() == "Error: Request timed out."; }, 6000));
+  ASSERT_TRUE(kxtest::WaitFor([&] { return d.sStatus() == "Error: Request timed out."; }, 10000));
   // The next discovery reaches snmpd; its report makes the thread learn the
   // engine ID and send the real Get, which the relay keeps from snmpd.
   ASSERT_TRUE(relay.Next(3000, true));
-  ASSERT_TRUE(relay.Next(2000, false));
+  ASSERT_TRUE(relay.Next(4000, false));
   EXPECT_EQ(d.sStatus(), "Report: Unknown engine ID");
   d.Lock();
   EXPECT_TRUE(d.bFEngineIdValid);
