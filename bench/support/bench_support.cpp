@@ -9,10 +9,10 @@
 
 #include "conduit/conduit.h"
 #include "platform/process.h"
-#include "testsupport/temp_env.h"
 #include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
 #include "quill/quill.h"
+#include "testsupport/temp_env.h"
 
 namespace kxbench {
 
@@ -57,18 +57,7 @@ bool RequireAgent(benchmark::State &state) {
 }
 
 int StartMimic(kx::Process &mimic) {
-  const int port = kxtest::FreeLoopbackPort();
-  kx::ProcessOptions options;
-  options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
-  if (!mimic.Start((kxtest::BinaryDir() / "mimic").string(), {"-g", "-u3600", "-p" + std::to_string(port)},
-                   options))
-    return 0;
-  for (int i = 0; i < 200; ++i)
-    if (kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2",
-                            "127.0.0.1:" + std::to_string(port), ".1.3.6.1.2.1.1.3.0"},
-                           5000) == 0)
-      return port;
-  return 0;
+  return kxtest::StartMimicSample(mimic);
 }
 
 double MeasureWalks(benchmark::State &state, const std::function<int64_t()> &walk) {

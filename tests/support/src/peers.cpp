@@ -19,6 +19,7 @@
 
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "testsupport/temp_env.h"
 
 extern char **environ;
 
@@ -266,6 +267,22 @@ void Snmpd::Stop() {
   StopProcess(process_);
   RemoveFolder(folder_);
   folder_.clear();
+}
+
+int StartMimicSample(kx::Process &mimic, const std::vector<std::string> &extraArgs) {
+  const int port = FreeLoopbackPort();
+  std::vector<std::string> args = {"-g", "-u3600"};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  args.push_back("-p" + std::to_string(port));
+  kx::ProcessOptions options;
+  options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
+  if (!mimic.Start((BinaryDir() / "mimic").string(), args, options)) return 0;
+  for (int i = 0; i < 200; ++i)
+    if (RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2", "127.0.0.1:" + std::to_string(port),
+                    ".1.3.6.1.2.1.1.3.0"},
+                   5000) == 0)
+      return port;
+  return 0;
 }
 
 void SuiteSnmpd::Start(const SnmpdOptions &options) {

@@ -29,7 +29,6 @@
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "main/VantageProgram.h"
-#include "mimic_agent.h"
 #include "platform/process.h"
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
@@ -125,7 +124,7 @@ TEST_F(MainWindowTest, FirstUseUpdateQuestionSetsTheUpdateSettings) {
 
 TEST_F(MainWindowTest, CommandLineFillsTheProfileAndContactsAtTheFirstShow) {
   kx::Process mimic;
-  const int port = qtest::StartMimicSample(mimic);
+  const int port = kxtest::StartMimicSample(mimic);
   ASSERT_NE(port, 0);
   Vantage v({"-a", "127.0.0.1", "-p", std::to_string(port), "-c", "public", "-v", "2", "-au"});
   ASSERT_TRUE(v.Started());

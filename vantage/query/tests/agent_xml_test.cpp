@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "common/VantageServices.h"
-#include "mimic_agent.h"
 #include "platform/thread.h"
 #include "query/AgentXml.h"
 #include "query_fixture.h"
@@ -444,7 +443,7 @@ TEST_F(AgentXml, MibModulesElement) {
 TEST_F(AgentXml, EveryBindingOfAWalkOfMimicsSampleRoundTrips) {
   KXTEST_REQUIRE_TOOL("snmpget");
   kx::Process mimic;
-  const int port = qtest::StartMimicSample(mimic);
+  const int port = kxtest::StartMimicSample(mimic);
   ASSERT_NE(port, 0);
 
   HSNMP_VBL walked = NewList();

@@ -108,6 +108,10 @@ class Snmpd {
   std::string engineId_;
 };
 
+// Starts mimic serving its built-in sample on a free loopback port (extra
+// switches added) and waits until it answers; the port, or 0 when it did not.
+int StartMimicSample(kx::Process &mimic, const std::vector<std::string> &extraArgs = {});
+
 // snmpd shared by the tests of one suite, in a temporary environment of the
 // suite's own: Start from SetUpTestSuite (nothing when snmpd is missing),
 // Stop from TearDownTestSuite.

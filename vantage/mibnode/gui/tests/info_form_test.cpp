@@ -42,20 +42,7 @@ class InfoFormTest : public nodetest::WindowsTest {
     nodetest::WindowsTest::TearDown();
   }
   // mimic with its built-in sample; the port, or 0.
-  int StartMimic() {
-    const int port = kxtest::FreeLoopbackPort();
-    kx::ProcessOptions options;
-    options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
-    if (!mimic_.Start((kxtest::BinaryDir() / "mimic").string(), {"-g", "-u3600", "-p" + std::to_string(port)},
-                      options))
-      return 0;
-    for (int i = 0; i < 200; ++i)
-      if (kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2",
-                              "127.0.0.1:" + std::to_string(port), ".1.3.6.1.2.1.1.3.0"},
-                             5000) == 0)
-        return port;
-    return 0;
-  }
+  int StartMimic() { return kxtest::StartMimicSample(mimic_); }
   TInfoForm &Form(int port) {
     form_ = std::make_unique<TInfoForm>(nullptr, 0);
     form_->setAttribute(Qt::WA_DeleteOnClose, false);

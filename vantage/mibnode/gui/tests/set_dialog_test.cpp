@@ -51,18 +51,7 @@ kxtest::Snmpd *SharedSnmpd() {
 
 // mimic serving its built-in sample, writable with "private"; the port, or 0.
 int StartWritableMimic(kx::Process &mimic) {
-  const int port = kxtest::FreeLoopbackPort();
-  kx::ProcessOptions options;
-  options.pipeStdin = options.pipeStdout = options.pipeStderr = true;
-  if (!mimic.Start((kxtest::BinaryDir() / "mimic").string(),
-                   {"-g", "-u3600", "-CW2cprivate", "-p" + std::to_string(port)}, options))
-    return 0;
-  for (int i = 0; i < 200; ++i)
-    if (kxtest::RunCommand({"snmpget", "-v2c", "-c", "public", "-r0", "-t0.2",
-                            "127.0.0.1:" + std::to_string(port), ".1.3.6.1.2.1.1.3.0"},
-                           5000) == 0)
-      return port;
-  return 0;
+  return kxtest::StartMimicSample(mimic, {"-CW2cprivate"});
 }
 
 // The octets of a value as snmpget prints them with -Ox, upper-case, no blanks.

@@ -155,8 +155,9 @@ TEST_F(MultiWindowsTest, OidValueDialogChecksAsATable) {
       EXPECT_EQ(r.valueText, "0");
       EXPECT_EQ(value.value.uNumber, 0u);
     }
-    if (c.button == TSyntaxButton::Octets && r.ok && std::string(c.value).empty())
+    if (c.button == TSyntaxButton::Octets && r.ok && std::string(c.value).empty()) {
       EXPECT_EQ(value.value.string.len, 0u);
+    }
     if (c.button == TSyntaxButton::Octets && r.ok && !std::string(c.value).empty()) {
       ASSERT_EQ(value.value.string.len, 2u);
       EXPECT_EQ(value.value.string.ptr[1], 0xFF);
@@ -530,7 +531,8 @@ TEST_F(MultiWindowsTest, OperationsWindowMenuCommands) {
   std::vector<QString> errors;
   window->ShowError = [&](const QString &t) { errors.push_back(t); };
   EXPECT_FALSE(window->DropMibNode(nullptr, "Folder"));
-  EXPECT_EQ(errors, std::vector<QString>{"Invalid node is dropped to Multiple Operations.\n\nNode: [Folder]"});
+  EXPECT_EQ(errors,
+            std::vector<QString>{"Invalid node is dropped to Multiple Operations.\n\nNode: [Folder]"});
   run("Delete All");
   EXPECT_TRUE(window->SetsList.empty());
   window->SetModified(false);

@@ -67,7 +67,9 @@ TEST(SupportReport, SectionsFromGivenFacts) {
     auto it = std::find(lines.begin(), lines.end(), heading);
     ASSERT_NE(it, lines.end()) << heading;
     EXPECT_EQ(*(it + 1), std::string(std::strlen(heading), '-')) << heading;
-    if (std::string(heading) != "Program:") EXPECT_EQ(*(it - 1), "") << heading;
+    if (std::string(heading) != "Program:") {
+      EXPECT_EQ(*(it - 1), "") << heading;
+    }
   }
   EXPECT_EQ(Section(report, "Program:"),
             (std::vector<std::string>{"--------", "    Korinex Vantage 2016", "    Professional Edition",
@@ -173,9 +175,10 @@ TEST_F(SupportDialogTest, RealProbesFillEverySectionAndErrorsOnlyForMissingPaths
     const std::string path = line.substr(open + 1, close - open - 1);
     const bool error = line.find("(ERROR(") != std::string::npos;
     EXPECT_EQ(error, !fs::exists(path)) << line;
-    if (error)
+    if (error) {
       EXPECT_TRUE(line.find("(ERROR(2)") != std::string::npos || line.find("(ERROR(3)") != std::string::npos)
           << line;
+    }
   }
   const std::vector<std::string> memory = Section(report, "Memory:");
   EXPECT_NE(memory.at(1).find(" KB"), std::string::npos);

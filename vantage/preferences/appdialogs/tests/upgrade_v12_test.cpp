@@ -136,8 +136,9 @@ TEST_F(UpgradeTest, TreeBecomesProfileFilesThatLoadAndPassXmllint) {
                                              "__/.._.._outside.apfx", "bare.apfx", "lower case.apfx",
                                              "nameless/inner.apfx"}));
   for (const std::string &file : files) {
-    if (kxtest::RequireTool("xmllint"))
+    if (kxtest::RequireTool("xmllint")) {
       EXPECT_EQ(kxtest::RunCommand({"xmllint", "--noout", (root_ / file).string()}, 20000), 0) << file;
+    }
     struct stat st {};
     ASSERT_EQ(stat((root_ / file).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << file;

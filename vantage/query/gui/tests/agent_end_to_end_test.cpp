@@ -10,12 +10,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "mimic_agent.h"
 #include "platform/process.h"
 #include "querygui/Agent.h"
 #include "querygui/ProtocolPreferencesDialog.h"
 #include "querygui/SessionDialog.h"
 #include "sessions_support.h"
+#include "testsupport/peers.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ class AgentEndToEnd : public SessionsTest {
 
 TEST_F(AgentEndToEnd, AgentSetInTheProtocolPreferencesReadsMimicsSysDescr) {
   KXTEST_REQUIRE_TOOL("snmpget");
-  port_ = qtest::StartMimicSample(mimic_);
+  port_ = kxtest::StartMimicSample(mimic_);
   ASSERT_NE(port_, 0);
   Window w;
   kxtest::WhenModalShown([this](QWidget *shown) {
@@ -126,7 +126,7 @@ TEST_F(AgentEndToEnd, AgentSetInTheProtocolPreferencesReadsMimicsSysDescr) {
 
 TEST_F(AgentEndToEnd, ProfileMadeInThePropertiesDialogAndPickedInTheProfilesWindowReadsMimicsSysDescr) {
   KXTEST_REQUIRE_TOOL("snmpget");
-  port_ = qtest::StartMimicSample(mimic_);
+  port_ = kxtest::StartMimicSample(mimic_);
   ASSERT_NE(port_, 0);
   const std::string file = Profile("mimic.apfx", "mimic");
   {

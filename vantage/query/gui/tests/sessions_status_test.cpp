@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "mibnode/SnmpInfoQuery.h"
-#include "mimic_agent.h"
 #include "platform/process.h"
 #include "sessions_support.h"
 #include "testsupport/peers.h"
@@ -40,7 +39,7 @@ class SessionsStatus : public SessionsTest {
   }
   // mimic serving its sample on loopback.
   int StartMimic() {
-    const int port = qtest::StartMimicSample(mimic_);
+    const int port = kxtest::StartMimicSample(mimic_);
     EXPECT_NE(port, 0);
     return port;
   }
