@@ -6,6 +6,7 @@
 #include "common/MibNodeHelpers.h"
 #include "common/StaticFunctions.h"
 #include "common/TimeStamps.h"
+#include "common/UnloadedMibResolving.h"
 #include "common/ValueRendering.h"
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
@@ -84,6 +85,9 @@ void TZormVT32::SetVantageState(int state) {
     MyCWriteLn2Role(view->banner, qrciMarker);
   }
   if (state == VTS_NOT_INITIALIZED) BrowseCount_ = 0;
+  // The answers given to the resolver's prompt hold for one contact, walk or operation.
+  if ((previous == VTS_CONTACTING || previous == VTS_BROWSING || previous == VTS_SINGLE_QUERY) && UMibRes_)
+    UMibRes_->ResetWalk();
   if (state == VTS_NOT_CONTACTED && MainFormAgentProfile_->FUsmUser)
     MainFormAgentProfile_->FUsmUser->SetDiffieHellmanKeyIgnitionDone(false);
   ComboBoxRSnmpAgent->setEnabled(view->agentBox);
@@ -515,7 +519,8 @@ void TZormVT32::AttachWalkHandlers(TSnmpQuery *q) {
     StatusBar1->StorePanelText(0, QString::fromStdString(text));
     ++BrowseCount_;
     StatusBar1->StorePanelText(1, QString::number(BrowseCount_));
-    if (BrowseCount_ % 10 == 0) StatusBar1->repaint(StatusBar1->PanelRect(0).united(StatusBar1->PanelRect(1)));
+    if (BrowseCount_ % 10 == 0)
+      StatusBar1->repaint(StatusBar1->PanelRect(0).united(StatusBar1->PanelRect(1)));
   };
   q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                              HSNMP_PDU, HSNMP_VBL vbl) { WalkQueryProcessResponse(s, vbl, 0, 0, false); };
@@ -642,6 +647,7 @@ void TZormVT32::WalkFinish(TSnmpQuery *q) {
 }
 
 void TZormVT32::SpeedButtonAbortClick() {
+  if (UMibRes_) UMibRes_->CancelResolving();
   if (IsLiveQuery(PendingQuery_)) {
     PendingQuery_->CancelDump();
     if (PendingQuery_->bInCallback) {

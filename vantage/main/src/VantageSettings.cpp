@@ -18,11 +18,13 @@
 #include "common/RegistryIniFile.h"
 #include "common/ShellFolders.h"
 #include "common/StaticTypes.h"
+#include "common/UnloadedMibResolving.h"
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
 #include "main/MainMibParts.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
+#include "mibgui/MibResolvingWindows.h"
 #include "mibnode/InetAddressTypeData.h"
 #include "monitor/MonitorHook.h"
 #include "platform/registry.h"
@@ -42,7 +44,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The helpers' view of the main window: their lines go to the results pane.
+// The helpers' view of the main window: their lines go to the results pane;
+// the module lists, loading and the resolver are the window's own.
 class TMibWindowAdapter : public IMibMainWindow {
  public:
   explicit TMibWindowAdapter(TZormVT32 &window) : window_(window) {}
@@ -52,8 +55,30 @@ class TMibWindowAdapter : public IMibMainWindow {
   void MyCWriteLn2(const std::string &text, TResultsRole role) override {
     window_.MyCWriteLn2Role(text, Role(role));
   }
+  // Copies of the window's lists as they stand (a load changes them).
+  TStringList &RegisteredMibModules() override {
+    return Copy(window_.MibParts().Lists().Registered(), registered_);
+  }
+  TStringList &LoadedMibModules() override { return Copy(window_.MibParts().Lists().Loaded(), loaded_); }
+  bool RegisteredMibModulesPlaceholderShown() override {
+    return window_.MibParts().Lists().RegisteredPlaceholderShown();
+  }
+  bool LoadModule(const std::string &name, bool rebuildTree) override {
+    return window_.MibParts().Lists().LoadModule(name, rebuildTree);
+  }
+  TUnloadedMibResolving *UMibRes() override { return window_.UMibRes(); }
+
+ protected:
+  void RefreshModuleLists() override { window_.MibParts().RefreshLists(); }
 
  private:
+  static TStringList &Copy(const std::vector<std::string> &from, TStringList &to) {
+    to.Clear();
+    for (const std::string &name : from) to.Add(name);
+    return to;
+  }
+  TStringList registered_, loaded_;
+
   static TQueryResultsColorsItems Role(TResultsRole role) {
     switch (role) {
       case TResultsRole::Error:
@@ -305,6 +330,7 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   SetQueryMainWindow(this);
   mibWindow_ = std::make_shared<TMibWindowAdapter>(*this);
   SetMibMainWindow(mibWindow_.get());
+  SetMibResolvingUi(mibResolvingUi_.get());
   SplashSetStatusAndPause("Loading preferences...");
   ReadRegIni();
   ApplyCommandLine(ParseCommandLineParameters(args));
@@ -402,4 +428,5 @@ void TZormVT32::ShutDown() {
   WriteRegIni();
   if (&QueryMainWindow() == this) SetQueryMainWindow(nullptr);
   if (mibWindow_ && &MibMainWindow() == mibWindow_.get()) SetMibMainWindow(nullptr);
+  if (&MibResolvingUi() == mibResolvingUi_.get()) SetMibResolvingUi(nullptr);
 }

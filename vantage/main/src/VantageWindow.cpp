@@ -27,6 +27,7 @@
 #include "appdialogs/AboutBox.h"
 #include "common/MibNodeHelpers.h"
 #include "common/SystemInfo.h"
+#include "common/UnloadedMibResolving.h"
 #include "kxqt/Colors.h"
 #include "kxqt/Commands.h"
 #include "kxqt/ImageList.h"
@@ -35,6 +36,7 @@
 #include "kxqt/StatusPanels.h"
 #include "main/ValueOutput.h"
 #include "main/Vantage.h"
+#include "mibgui/MibResolvingWindows.h"
 #include "mibnode/InetAddressTypeData.h"
 #include "mibnodegui/MainWindowFind.h"
 #include "monitor/MonitorHook.h"
@@ -146,6 +148,9 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
   VTSecureBar = std::make_unique<TSecureBar>(this);
   FInetAddressTypeData = std::make_unique<TInetAddressTypeData>();
   (void)FInetAddressTypeData->LoadFromFileXml();
+  UMibRes_ = std::make_unique<TUnloadedMibResolving>();
+  mibResolvingUi_ = std::make_unique<TQtMibResolvingUi>();
+  mibResolvingUi_->runModal = [this](QDialog &dialog) { return RunDialog(dialog); };
   FIeeeAssignedNumbersHwAddress = std::make_unique<TIeeeAssignedNumbersHwAddress>();
   FIanaAssignedNumbersSmiPen = std::make_unique<TIanaAssignedNumbersSmiPen>();
   (void)FIeeeAssignedNumbersHwAddress->LoadFromFileXml("", false);
@@ -881,6 +886,12 @@ void TZormVT32::UnlockRichControlUpdates() {
 }
 
 void TZormVT32::SnmpOutputValue(const smiOID &oid, const smiVALUE &value, bool response) {
+  // The modules that name the binding may be registered but not loaded: the
+  // resolver offers to load them first; a search the user stopped shows nothing.
+  if (UMibRes_) {
+    (void)UMibRes_->Check(oid, value, this);
+    if (UMibRes_->IsCanceled()) return;
+  }
   const auto pieces =
       SnmpOutputValuePieces(oid, value, response, TValueOutputOptions::FromPreferences(preferences_),
                             FInetAddressTypeData.get(), FIeeeAssignedNumbersHwAddress.get());

@@ -66,6 +66,8 @@ class TInetAddressTypeData;
 class TIeeeAssignedNumbersHwAddress;
 class TIanaAssignedNumbersSmiPen;
 class TTlsPublicKeysDatabase;
+class TUnloadedMibResolving;
+class TQtMibResolvingUi;
 struct TMonitorHookSetup;
 namespace kx::qt {
 class CommandTable;
@@ -143,6 +145,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   uint64_t InsertTreePath(const std::vector<std::pair<std::string, uint32_t>> &path);
   // The MIB tree, module lists, groups and bookmarks.
   [[nodiscard]] TMainMibParts &MibParts() const { return *mibParts_; }
+  // The resolver of received OIDs through registered but unloaded modules,
+  // whose exclusions every resolver of the program shares.
+  [[nodiscard]] TUnloadedMibResolving *UMibRes() const { return UMibRes_.get(); }
   // The MIB page's search and pop-up state (mib_page.cpp, mib_page_commands.cpp).
   [[nodiscard]] TMibPageState &MibPage() { return mibPage_; }
   // A right press on a module list: its pop-up at pos (list coordinates).
@@ -559,6 +564,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   std::unique_ptr<TSecureBar> VTSecureBar;
   std::unique_ptr<TMonitorHookSetup> monitor_;
   std::unique_ptr<TInetAddressTypeData> FInetAddressTypeData;
+  std::unique_ptr<TUnloadedMibResolving> UMibRes_;
+  // The resolver's prompt and progress windows, installed while the window runs.
+  std::unique_ptr<TQtMibResolvingUi> mibResolvingUi_;
   std::unique_ptr<TIeeeAssignedNumbersHwAddress> FIeeeAssignedNumbersHwAddress;
   std::unique_ptr<TIanaAssignedNumbersSmiPen> FIanaAssignedNumbersSmiPen;
   std::unique_ptr<TTlsPublicKeysDatabase> FTlsPublicKeysDatabase;
