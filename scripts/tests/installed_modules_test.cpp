@@ -21,6 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace wintest;
 
 // The values of one registration file ("Module Identity", "Database Path", ...).
 std::map<std::string, std::string> Registration(const fs::path &file) {
@@ -67,7 +68,8 @@ class InstalledModulesTest : public ::testing::Test {
 // modules whose imports Debian ships too are compiled, each with its database.
 TEST_F(InstalledModulesTest, ShippedModulesAreRegisteredWithTheirSourcesAndDatabases) {
   ASSERT_EQ(first_.exitCode, 0) << first_.text;
-  ASSERT_FALSE(kxtest::MibCorpusFolders().empty()) << "erlang-snmp and snmp are installed by scripts/install-deps";
+  ASSERT_FALSE(kxtest::MibCorpusFolders().empty())
+      << "erlang-snmp and snmp are installed by scripts/install-deps";
   std::vector<std::string> shipped;
   for (const std::string &folder : kxtest::MibCorpusFolders())
     for (const auto &entry : fs::directory_iterator(folder)) {
@@ -80,11 +82,27 @@ TEST_F(InstalledModulesTest, ShippedModulesAreRegisteredWithTheirSourcesAndDatab
     ASSERT_EQ(values.count("Source Path"), 1u) << module << "\n" << first_.text;
     EXPECT_EQ(fs::path(values.at("Source Path")).parent_path(), Modules() / "MIB Modules" / "SMI") << module;
   }
-  for (const char *module :
-       {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "SNMPv2-TM", "RFC1155-SMI", "RFC1213-MIB",
-        "SNMP-FRAMEWORK-MIB", "SNMP-MPD-MIB", "SNMP-TARGET-MIB", "SNMP-NOTIFICATION-MIB", "SNMP-USER-BASED-SM-MIB",
-        "SNMP-VIEW-BASED-ACM-MIB", "SNMP-COMMUNITY-MIB", "INET-ADDRESS-MIB", "TRANSPORT-ADDRESS-MIB", "NET-SNMP-MIB",
-        "NET-SNMP-TC", "NET-SNMP-AGENT-MIB", "NET-SNMP-EXTEND-MIB", "NET-SNMP-VACM-MIB"}) {
+  for (const char *module : {"SNMPv2-SMI",
+                             "SNMPv2-TC",
+                             "SNMPv2-CONF",
+                             "SNMPv2-MIB",
+                             "SNMPv2-TM",
+                             "RFC1155-SMI",
+                             "RFC1213-MIB",
+                             "SNMP-FRAMEWORK-MIB",
+                             "SNMP-MPD-MIB",
+                             "SNMP-TARGET-MIB",
+                             "SNMP-NOTIFICATION-MIB",
+                             "SNMP-USER-BASED-SM-MIB",
+                             "SNMP-VIEW-BASED-ACM-MIB",
+                             "SNMP-COMMUNITY-MIB",
+                             "INET-ADDRESS-MIB",
+                             "TRANSPORT-ADDRESS-MIB",
+                             "NET-SNMP-MIB",
+                             "NET-SNMP-TC",
+                             "NET-SNMP-AGENT-MIB",
+                             "NET-SNMP-EXTEND-MIB",
+                             "NET-SNMP-VACM-MIB"}) {
     SCOPED_TRACE(module);
     const auto values = Registration(Registrations() / (std::string(module) + ".ini"));
     EXPECT_EQ(values.count("Root OID"), 1u);
@@ -131,13 +149,21 @@ TEST_F(InstalledModulesTest, TheFirstStartListsThemAndAWalkShowsNames) {
   EXPECT_FALSE(w.MibParts().Lists().Loaded().empty());
 }
 
-TEST_F(InstalledModulesTest, RunningItAgainChangesNothing) {
+// A second run leaves every registration and database as it was; a
+// database that went missing is compiled again.
+TEST_F(InstalledModulesTest, RunningItAgainCompilesOnlyWhatIsMissing) {
   const auto before = Stamps();
   ASSERT_FALSE(before.empty());
   const kxtest::ProgramOutput again = Install();
   EXPECT_EQ(again.exitCode, 0) << again.text;
   EXPECT_NE(again.text.find("already registered"), std::string::npos) << again.text;
   EXPECT_EQ(Stamps(), before);
+
+  const fs::path database = Modules() / "MIB Modules" / "SMIDB" / "NET-SNMP-MIB.smidb";
+  ASSERT_TRUE(fs::remove(database));
+  const kxtest::ProgramOutput repaired = Install();
+  EXPECT_EQ(repaired.exitCode, 0) << repaired.text;
+  EXPECT_TRUE(fs::exists(database)) << repaired.text;
 }
 
 }  // namespace
