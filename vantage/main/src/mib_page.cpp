@@ -61,6 +61,20 @@ class TMibModuleListModel final : public kx::qt::OwnerDataListModel {
   QWidget *list_;
 };
 
+// The columns but the last (which takes the rest) grow to show the caption
+// and every row's text, up to limit; none shrinks.
+void WidenColumnsToTheirTexts(TMibModuleListView &list, int limit) {
+  const QFontMetrics metrics = list.fontMetrics();
+  const std::vector<kx::qt::ListColumn> &columns = list.Model().Columns();
+  for (int c = 0; c + 1 < static_cast<int>(columns.size()); ++c) {
+    std::vector<QString> texts;
+    for (int row = 0; row < list.RowCount(); ++row) texts.push_back(list.RowText(row, c));
+    const int width =
+        std::min(PaddedColumnWidth(metrics, columns[static_cast<size_t>(c)].title, texts), limit);
+    if (list.columnWidth(c) < width) list.setColumnWidth(c, width);
+  }
+}
+
 std::vector<std::string> SelectedTexts(const TMibModuleListView *list) {
   std::vector<std::string> names;
   for (int row : list->SelectedRows()) names.push_back(list->RowText(row).toStdString());
@@ -360,7 +374,8 @@ void TZormVT32::BindMibListRows() {
   kx::qt::OwnerDataListModel &registered = ListViewRegisteredMibModules->Model();
   registered.SetTextCallback([this](int row, int) {
     const TMibModuleLists &lists = mibParts_->Lists();
-    if (lists.RegisteredPlaceholderShown()) return row == 0 ? QString::fromUtf8(kNoCompiledModules) : QString();
+    if (lists.RegisteredPlaceholderShown())
+      return row == 0 ? QString::fromUtf8(kNoCompiledModules) : QString();
     const int index = mibPage_.search->RegisteredIndex(row);
     return index < 0 ? QString() : QString::fromStdString(lists.Registered()[static_cast<size_t>(index)]);
   });
@@ -398,6 +413,7 @@ void TZormVT32::FillMibLists() {
     lists[i]->striped = search.Striped(i);
     lists[i]->viewport()->update();
   }
+  WidenColumnsToTheirTexts(*ListViewLoadedMibModules, Scale(400));
 }
 
 void TZormVT32::SortMibGroups(int column) {
