@@ -66,11 +66,12 @@ TEST_F(MonitorWindowTest, ColumnsShowThePacketsTexts) {
   }
   const int time = static_cast<int>(captions.indexOf(QStringLiteral("Time")));
   ASSERT_GE(time, 0);
-  header->resizeSection(time, 20);
+  header->resizeSection(time, header->minimumSectionSize());
+  const int chosen = header->sectionSize(time);
   AddWalk(4);
   w.UpdateVisualData();
   EXPECT_EQ(w.RowCount(), 10);
-  EXPECT_EQ(header->sectionSize(time), 20);
+  EXPECT_EQ(header->sectionSize(time), chosen);
 }
 
 TEST_F(MonitorWindowTest, StoredDecodingModeZeroSelectsNoDecoder) {
