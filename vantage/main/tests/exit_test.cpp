@@ -9,6 +9,8 @@
 #include "main/WindowList.h"
 #include "mib_test_support.h"
 #include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/MibSet.h"
+#include "mibnodegui/NodeInfo.h"
 #include "preferences/PreferencesDlg.h"
 #include "window_support.h"
 

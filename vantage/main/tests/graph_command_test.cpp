@@ -1,10 +1,14 @@
 // The main window's graph command: a performance graph window of the node
 // for the agent of the main window, listed under "Graph Windows", polling.
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <sstream>
 
