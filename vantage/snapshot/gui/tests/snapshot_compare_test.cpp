@@ -378,13 +378,20 @@ TEST_F(SnapshotCompareTest, AddressBarsFollowTheColumns) {
   QApplication::processEvents();
   QWidget *left = w.GetSide(csLeft).bars;
   QWidget *right = w.GetSide(csRight).bars;
-  EXPECT_EQ(left->width(), 403);
+  // The columns as shown: the value columns share what the window leaves.
+  QHeaderView *header = w.TreeView()->Header();
+  auto leftColumns = [&] {
+    return header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2) + 3;
+  };
+  EXPECT_EQ(left->width(), leftColumns());
   // The right bar starts after the status column.
-  EXPECT_EQ(right->x() - left->x(), 403 + 29);
+  EXPECT_EQ(right->x() - left->x(), leftColumns() + 29);
   // A wider value column moves the right bar with it.
-  w.TreeView()->SetColumnWidths({300, 50, 90, 30, 300, 50, 50});
+  const int before = leftColumns();
+  w.TreeView()->SetColumnWidths({300, 50, 130, 30, 300, 50, 50});
   QApplication::processEvents();
-  EXPECT_EQ(left->width(), 443);
+  EXPECT_GT(leftColumns(), before);
+  EXPECT_EQ(left->width(), leftColumns());
   // A left side too narrow for its buttons keeps their room.
   w.TreeView()->SetColumnWidths({30, 10, 10, 30, 300, 50, 50});
   QApplication::processEvents();
