@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -34,6 +36,7 @@
 #include "query/AgentProfile.h"
 #include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
+#include "querygui/SecureBar.h"
 #include "security/TlsPublicKeysDatabase.h"
 #include "snapshotgui/FormMimic.h"
 #include "vantagecontrols/KxTreeView.h"
@@ -127,7 +130,28 @@ void TZormVT32::ReadRegIniFormCreate() {
   const int width = ini.ReadInteger(kLayout, "Width", Scale(800));
   const int height = ini.ReadInteger(kLayout, "Height", Scale(600));
   resize(width, height);
-  if (top > 0 && left > 0) move(left, top);
+  if (top > 0 && left > 0) {
+    move(left, top);
+  } else if (!ini.ValueExists(kLayout, "Top") && QGuiApplication::primaryScreen()) {
+    // A first start: the middle of the screen (no window manager may place it).
+    QRect frame(QPoint(), size());
+    frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void TZormVT32::RestoreStoredPosition(const TRegistryIniFile &ini) {
+  // The placement record restores the maximised state and the screen; its
+  // check that a title bar stays on the screen moves a window at the top
+  // edge lower on every start where no window manager draws a frame. The
+  // corner and size written at the end of the run are taken as they are,
+  // while the corner lies on a screen.
+  if (isMaximized() || isFullScreen()) return;
+  const int top = ini.ReadInteger(kLayout, "Top", -1), left = ini.ReadInteger(kLayout, "Left", -1);
+  const int width = ini.ReadInteger(kLayout, "Width", 0), height = ini.ReadInteger(kLayout, "Height", 0);
+  if (width <= 0 || height <= 0 || !QGuiApplication::screenAt(QPoint(left, top))) return;
+  move(left, top);
+  resize(width, height);
 }
 
 void TZormVT32::ReadRegIniRegisterOcx() {
@@ -234,6 +258,7 @@ void TZormVT32::ReadRegIni() {
     }
     RegCloseKey(key);
   }
+  RestoreStoredPosition(ini);
   MainFormSizeState_ = QSS_NORMAL;
   VerticalSplitBoxClick();
   if (state == QSS_ARBOR_FULL) SpeedButtonSizeMibViewClick();
@@ -335,6 +360,12 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   ReadRegIni();
   ApplyCommandLine(ParseCommandLineParameters(args));
   UpdatePreferences(false);
+  // The status bar names the protocol of the profile the window starts
+  // with, before any contact; a security level counts for SNMPv3 only.
+  const TAgentProfile &profile = *MainFormAgentProfile_;
+  VTSecureBar->SetAllAndUpdateEx(
+      profile.dwFSnmpProtocolVersion, profile.dwFSnmpProtocolTransport, profile.dwFSecurityModel,
+      profile.dwFSnmpProtocolVersion == SPV_SNMPv3 ? profile.dwFSecurityLevel : slNone, StatusBar1);
   RichEdit1->clear();
   MainFormAgentProfile_->sFManagerAddress = sEditManager_;
   if (MainFormAgentProfile_->FUsmUser)

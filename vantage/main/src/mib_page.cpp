@@ -62,6 +62,20 @@ class TMibModuleListModel final : public kx::qt::OwnerDataListModel {
   QWidget *list_;
 };
 
+// The columns but the last (which takes the rest) grow to show the caption
+// and every row's text, up to limit; none shrinks.
+void WidenColumnsToTheirTexts(TMibModuleListView &list, int limit) {
+  const QFontMetrics metrics = list.fontMetrics();
+  const std::vector<kx::qt::ListColumn> &columns = list.Model().Columns();
+  for (int c = 0; c + 1 < static_cast<int>(columns.size()); ++c) {
+    std::vector<QString> texts;
+    for (int row = 0; row < list.RowCount(); ++row) texts.push_back(list.RowText(row, c));
+    const int width =
+        std::min(PaddedColumnWidth(metrics, columns[static_cast<size_t>(c)].title, texts), limit);
+    if (list.columnWidth(c) < width) list.setColumnWidth(c, width);
+  }
+}
+
 std::vector<std::string> SelectedTexts(const TMibModuleListView *list) {
   std::vector<std::string> names;
   for (int row : list->SelectedRows()) names.push_back(list->RowText(row).toStdString());
@@ -403,6 +417,7 @@ void TZormVT32::FillMibLists() {
     lists[i]->striped = search.Striped(i);
     lists[i]->viewport()->update();
   }
+  WidenColumnsToTheirTexts(*ListViewLoadedMibModules, Scale(400));
 }
 
 void TZormVT32::SortMibGroups(int column) {
