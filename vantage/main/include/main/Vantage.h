@@ -400,6 +400,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] bool CompilerFileValid() const { return bCompilerFileValid_; }
   // The exit confirmation; true when the window may close.
   bool FormCloseQuery();
+  // Closes the window as File > Exit does, without the exit confirmation:
+  // the session ends and nobody is there to answer.
+  void CloseWithoutQuestion();
 
  private:
   void InstallWindowList();
@@ -513,6 +516,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   std::string temporaryFingerprint_;
   std::vector<std::string> sFTmpFilesForDeletionUponExit_;
   bool shutDown_ = false;
+  bool closeWithoutQuestion_ = false;
   DialogRunner dialogRunner_;
   std::shared_ptr<IMibMainWindow> mibWindow_;
   TMainWindowSeams seams_;
