@@ -17,14 +17,8 @@ namespace fs = std::filesystem;
 using loom::CBuild;
 using loom::CCompile;
 using loomtest::BuildTest;
+using loomtest::CheckDialog;
 using loomtest::PumpUntil;
-
-// Tells the test when a check job has ended.
-class CheckDialog : public loom::CCallbackDialog {
- public:
-  void CheckFinished(int value) override { finished = value; }
-  int finished = -1;
-};
 
 class Commands : public BuildTest {
  protected:

@@ -21,13 +21,8 @@ using loom::CCompile;
 using loom::CListOfOutputDatabases;
 using loom::MissingModuleAnswer;
 using loomtest::BuildTest;
+using loomtest::CheckDialog;
 using loomtest::PumpUntil;
-
-class CheckDialog : public loom::CCallbackDialog {
- public:
-  void CheckFinished(int value) override { finished = value; }
-  int finished = -1;
-};
 
 // The lines of a file.
 std::string Lines(const std::string &path) {

@@ -32,6 +32,22 @@ class Runner : public BuildTest {
     size_t at = output.find(word + " ");
     return at == std::string::npos ? 0 : static_cast<pid_t>(std::stol(output.substr(at + word.size() + 1)));
   }
+  // Starts a compile job with the fake compiler of that mode, waits for its
+  // first line ("working PID") and stops it; the compiler's process id once
+  // the job list has stopped, 0 when something went wrong on the way.
+  pid_t StartAndStop(const std::string &mode) {
+    NewBuild();
+    build_->settings.compilerPath = FakeCompiler(mode);
+    build_->settings.displayCmd = 0;
+    if (!build_->CreateCompilerPipes()) return 0;
+    build_->Jobs().Append(CompileJob());
+    build_->Jobs().Start();
+    if (!PumpUntil([&] { return host_.output.find('\n') != std::string::npos; })) return 0;
+    const pid_t compiler = PidAfter(host_.output, "working");
+    build_->StopCompiler();
+    if (!PumpUntil([&] { return !build_->Jobs().IsRunning(); })) return 0;
+    return compiler;
+  }
   // Gone, or a zombie nobody reaps yet.
   static bool Ended(pid_t pid) {
     std::string stat;
@@ -121,17 +137,8 @@ TEST_F(Runner, MissingCompilerReportsAndEndsTheList) {
 }
 
 TEST_F(Runner, StopEndsTheRunAndTheNextBuildRuns) {
-  NewBuild();
-  build_->settings.compilerPath = FakeCompiler("hang");
-  build_->settings.displayCmd = 0;
-  ASSERT_TRUE(build_->CreateCompilerPipes());
-  build_->Jobs().Append(CompileJob());
-  build_->Jobs().Start();
-  ASSERT_TRUE(PumpUntil([&] { return host_.output.find('\n') != std::string::npos; }));
-  const pid_t compiler = PidAfter(host_.output, "working");
+  const pid_t compiler = StartAndStop("hang");
   ASSERT_GT(compiler, 0);
-  build_->StopCompiler();
-  ASSERT_TRUE(PumpUntil([&] { return !build_->Jobs().IsRunning(); }));
   EXPECT_TRUE(host_.output.ends_with("\n\nProcess terminated by user.")) << host_.output;
   EXPECT_EQ(host_.LastStatus(), "Ready");
   EXPECT_TRUE(PumpUntil([&] { return Ended(compiler); }));
@@ -145,17 +152,8 @@ TEST_F(Runner, StopEndsTheRunAndTheNextBuildRuns) {
 }
 
 TEST_F(Runner, StopKillsACompilerThatIgnoresTheRequest) {
-  NewBuild();
-  build_->settings.compilerPath = FakeCompiler("stubborn");
-  build_->settings.displayCmd = 0;
-  ASSERT_TRUE(build_->CreateCompilerPipes());
-  build_->Jobs().Append(CompileJob());
-  build_->Jobs().Start();
-  ASSERT_TRUE(PumpUntil([&] { return host_.output.find('\n') != std::string::npos; }));
-  const pid_t compiler = PidAfter(host_.output, "working");
+  const pid_t compiler = StartAndStop("stubborn");
   ASSERT_GT(compiler, 0);
-  build_->StopCompiler();
-  ASSERT_TRUE(PumpUntil([&] { return !build_->Jobs().IsRunning(); }));
   // Stopped at once for the user, ended for good a little later.
   EXPECT_FALSE(Ended(compiler));
   EXPECT_TRUE(PumpUntil([&] { return Ended(compiler); }));
@@ -211,6 +209,22 @@ TEST_F(Runner, NoStaleReaderTakesTheNextRunsOutput) {
   EXPECT_EQ(build_->OutputText(), expected);
   EXPECT_EQ(host_.output, expected + "\n\n");
   if (descendant > 0) kill(descendant, SIGKILL);
+}
+
+// Messages still on their way when the program shuts the runner down are
+// freed with it (the leak check of the test build sees any that are not).
+TEST_F(Runner, ShutDownFreesMessagesOnTheirWay) {
+  NewBuild();
+  build_->settings.compilerPath = FakeCompiler("big");
+  ASSERT_TRUE(build_->CreateCompilerPipes());
+  build_->Jobs().Append(CompileJob());
+  build_->Jobs().Start();
+  ASSERT_TRUE(PumpUntil([&] { return host_.output.size() > 4096; }));
+  build_->ShutDownCompiler();
+  const size_t seen = host_.output.size();
+  loomtest::PumpFor(200);
+  EXPECT_EQ(host_.output.size(), seen);
+  EXPECT_FALSE(build_->IsCompilerRunning());
 }
 
 // A run started while another is current replaces it: the first is ended

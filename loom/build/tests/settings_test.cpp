@@ -146,6 +146,7 @@ TEST_F(Settings, TemplateCopiedOnceWhenItsVersionDiffers) {
     RecordingHost host;
     const CProfile profile;
     (void)profile.WriteString("Settings", "Number Of Errors", "7");
+    (void)profile.WriteInt("Settings", "Theme", 3);  // the template lacks it
     (void)CProfile(HKEY_CURRENT_USER, "Software\\Korinex\\Anvil\\6.0").WriteString("Settings", "Old", "kept");
     if (c.profileVersion) (void)profile.WriteString("Current Version", "", c.profileVersion);
     if (c.templateVersion) {
@@ -157,6 +158,7 @@ TEST_F(Settings, TemplateCopiedOnceWhenItsVersionDiffers) {
       build.InitPaths((env.Path("bin") / "loom").string());
       build.LoadSettings();
       EXPECT_EQ(build.settings.numberOfErrors, c.copied ? "42" : "7");
+      EXPECT_EQ(build.settings.theme, 3);
       EXPECT_TRUE(host.messages.empty());
     }
     EXPECT_EQ(profile.GetString("Current Version", "", "none"), c.copied           ? c.templateVersion

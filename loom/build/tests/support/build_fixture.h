@@ -85,6 +85,13 @@ class RecordingHost : public loom::IBuildHost {
   bool lineNumbers = false;
 };
 
+// A dialog that ran a check job: what it was told when the check ended.
+class CheckDialog : public loom::CCallbackDialog {
+ public:
+  void CheckFinished(int value) override { finished = value; }
+  int finished = -1;  // not told yet
+};
+
 // Serves the test thread's messages (the runner posts to it) until done()
 // holds or timeoutMs pass; true when done() held.
 bool PumpUntil(const std::function<bool()> &done, int timeoutMs = 20000);
