@@ -75,6 +75,22 @@ int CComponentNode::BuildOid(const CComponentNode *parent, int arc) {
   return 1;
 }
 
+CComponentNode::OidState CComponentNode::SaveOidState() const {
+  OidState state;
+  state.text = oidText_;
+  if (!oid_.Empty()) state.oid.CopyFrom(oid_.Get());
+  state.subId = subId_;
+  state.flags = flags_;
+  return state;
+}
+
+void CComponentNode::RestoreOidState(OidState state) {
+  oidText_ = std::move(state.text);
+  oid_ = std::move(state.oid);
+  subId_ = state.subId;
+  flags_ = state.flags;
+}
+
 int CComponentNode::IsDifferent(const CComponentNode *other) const {
   if (other == nullptr) return 0;
   if (kind_ != other->kind_ || creationType_ != other->creationType_ || subId_ != other->subId_ ||

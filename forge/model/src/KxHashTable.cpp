@@ -76,6 +76,22 @@ int CKxStringHashTable::Drop(KeyRef key) {
   return 0;
 }
 
+int CKxStringHashTable::DropData(KeyRef key, uint64_t data) {
+  if (key.narrow == nullptr && key.wide == nullptr) return 0;
+  std::list<Entry> &bucket = buckets_[BucketOf(key)];
+  for (auto it = bucket.begin(); it != bucket.end(); ++it) {
+    if (!Matches(*it, key) || it->data != data) continue;
+    bucket.erase(it);
+    --count_;
+    return 1;
+  }
+  return 0;
+}
+
+int CKxStringHashTableEx::RemoveKeyData(const char *key, uint64_t data) {
+  return DropData(Key(key), data);
+}
+
 int CKxStringHashTableEx::SetAt(const char *key, uint64_t data) {
   Entry *entry = Add(Key(key));
   if (entry == nullptr) return 0;

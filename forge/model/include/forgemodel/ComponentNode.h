@@ -54,6 +54,16 @@ class CComponentNode {
   // arc; arc -1 keeps the present sub-identifier.
   int BuildOid(const CComponentNode *parent, int arc);
   const EngineOid &GetOid() const { return oid_; }
+  // The OID text, engine OID, sub-identifier and flags, to put back after
+  // a numbering that was refused.
+  struct OidState {
+    std::string text;
+    EngineOid oid;
+    int subId = -1;
+    uint8_t flags = 0;
+  };
+  OidState SaveOidState() const;
+  void RestoreOidState(OidState state);
   int GetSubId() const { return subId_; }
   void SetSubId(int subId) { subId_ = subId; }
 

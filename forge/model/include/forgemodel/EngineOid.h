@@ -30,6 +30,7 @@ class EngineOid {
   bool Empty() const { return oid_.len == 0 || oid_.ptr == nullptr; }
   // The last arc; only for a non-empty OID.
   smiUINT32 LastArc() const { return oid_.ptr[oid_.len - 1]; }
+  void SetLastArc(smiUINT32 arc) { oid_.ptr[oid_.len - 1] = arc; }
   // A copy of another OID made by the engine; false (and empty) when the
   // engine refuses it.
   bool CopyFrom(const smiOID &source);

@@ -55,6 +55,8 @@ class CKxStringHashTable {
   Entry *Add(KeyRef key);
   const Entry *Find(KeyRef key) const;
   int Drop(KeyRef key);
+  // As Drop, for the first matching entry that holds data.
+  int DropData(KeyRef key, uint64_t data);
 
  private:
   uint32_t BucketOf(KeyRef key) const;
@@ -73,6 +75,8 @@ class CKxStringHashTableEx : public CKxStringHashTable {
   // The data of the first entry of the key; false when there is none.
   bool Lookup(const char *key, uint64_t *data) const;
   int RemoveKey(const char *key) { return Remove(key); }
+  // Removes the first entry of the key that holds data; 0 when none.
+  int RemoveKeyData(const char *key, uint64_t data);
 };
 
 }  // namespace forge
