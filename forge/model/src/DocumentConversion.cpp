@@ -53,6 +53,37 @@ std::string TranslatedBaseName(const std::string &name, int sourceVersion) {
   return name;
 }
 
+// The base types that map one to one between the versions; simple: the
+// refinement is dropped.
+struct TypeRule {
+  int direction, from, to;
+  bool simple;
+};
+
+const TypeRule *FindTypeRule(int direction, int from) {
+  static const TypeRule kRules[] = {
+      {kToSmiV2, kTypeGauge, kTypeGauge32, true},
+      {kToSmiV2, kTypeCounter, kTypeCounter32, true},
+      {kToSmiV2, kTypeNetworkAddress, kTypeIpAddress, false},
+      {kToSmiV1, kTypeInteger, kTypeInteger, false},
+      {kToSmiV1, kTypeInteger32, kTypeInteger, false},
+      {kToSmiV1, kTypeUnsigned32, kTypeGauge, true},
+      {kToSmiV1, kTypeGauge32, kTypeGauge, true},
+      {kToSmiV1, kTypeCounter32, kTypeCounter, true},
+  };
+  static const TypeRule kSame[] = {{0, kTypeOctetString, kTypeOctetString, false},
+                                   {0, kTypeObjectIdentifier, kTypeObjectIdentifier, false},
+                                   {0, kTypeTimeTicks, kTypeTimeTicks, false},
+                                   {0, kTypeIpAddress, kTypeIpAddress, false},
+                                   {0, kTypeOpaque, kTypeOpaque, false}};
+  for (const TypeRule &rule : kRules)
+    if (rule.direction == direction && rule.from == from) return &rule;
+  // These keep their type and refinement in both directions.
+  for (const TypeRule &rule : kSame)
+    if (rule.from == from && (direction == kToSmiV1 || direction == kToSmiV2)) return &rule;
+  return nullptr;
+}
+
 bool IsScalarOrColumn(const CComponentNode *component) {
   return component != nullptr && (component->GetKind() == kKindScalar || component->GetKind() == kKindColumn);
 }
@@ -121,55 +152,24 @@ int CForgeDoc::ConvertSyntax(CComponentNode *owner, CSyntax *syntax, int directi
     return 1;
   }
   int kind = syntax->GetKind();
-  if (direction == kToSmiV2) {
-    switch (sourceType) {
-      case kTypeInteger:
-        syntax->SetBaseType(syntax->RangeCount() + syntax->EnumCount() > 0 ? kTypeInteger : kTypeInteger32,
-                            kind, list);
-        break;
-      case kTypeOctetString:
-      case kTypeObjectIdentifier:
-      case kTypeTimeTicks:
-      case kTypeIpAddress:
-      case kTypeOpaque:
-        syntax->SetBaseType(sourceType, kind, list);
-        break;
-      case kTypeGauge:
-        syntax->SetBaseType(kTypeGauge32, kSyntaxSimple, list);
-        break;
-      case kTypeCounter:
-        syntax->SetBaseType(kTypeCounter32, kSyntaxSimple, list);
-        break;
-      case kTypeNetworkAddress:
-        syntax->SetBaseType(kTypeIpAddress, kind, list);
-        break;
-      default:
-        break;
-    }
+  if (direction == kToSmiV2 && sourceType == kTypeInteger) {
+    syntax->SetBaseType(syntax->RangeCount() + syntax->EnumCount() > 0 ? kTypeInteger : kTypeInteger32, kind,
+                        list);
+    return 1;
+  }
+  if (const TypeRule *rule = FindTypeRule(direction, sourceType)) {
+    syntax->SetBaseType(rule->to, rule->simple ? kSyntaxSimple : kind, list);
     return 1;
   }
   if (direction != kToSmiV1) return 1;
   switch (sourceType) {
-    case kTypeInteger:
-    case kTypeInteger32:
-      syntax->SetBaseType(kTypeInteger, kind, list);
-      break;
-    case kTypeOctetString:
-    case kTypeObjectIdentifier:
-    case kTypeTimeTicks:
-    case kTypeIpAddress:
-    case kTypeOpaque:
-      syntax->SetBaseType(sourceType, kind, list);
-      break;
-    case kTypeUnsigned32:
-    case kTypeGauge32:
-      syntax->SetBaseType(kTypeGauge, kSyntaxSimple, list);
-      break;
-    case kTypeCounter32:
-      syntax->SetBaseType(kTypeCounter, kSyntaxSimple, list);
-      break;
     case kTypeCounter64:
-      if (options_.convertCounter64 != 1) break;
+      if (options_.convertCounter64 != 1) {
+        // Kept as Counter64, which the SMIv1 list lacks: unresolved rather
+        // than the SMIv1 type at the same position.
+        syntax->SetBaseTypePosition(-1);
+        break;
+      }
       if (options_.counterToTypeAssignment == 1) {
         syntax->RemoveAll();
         syntax->SetKind(kSyntaxSimple);

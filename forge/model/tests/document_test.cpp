@@ -328,12 +328,14 @@ TEST_F(ConversionTest, Counter64FollowsBothSettings) {
   v1.SetOptions(options);
   EXPECT_EQ(Convert(v2, v1, SyntaxOf(v2, kTypeCounter64))->GetBaseType(), -1);
 
-  // Conversion of Counter64 switched off: unchanged.
+  // Conversion of Counter64 switched off: the syntax keeps its type, which
+  // the SMIv1 list lacks, so it stays unresolved instead of naming the
+  // SMIv1 type at Counter64's position.
   options.convertCounter64 = 0;
   v1.SetOptions(options);
-  auto kept = SyntaxOf(v2, kTypeCounter64);
-  int before = kept->GetBaseType();
-  EXPECT_EQ(Convert(v2, v1, std::move(kept))->GetBaseType(), before);
+  auto kept = Convert(v2, v1, SyntaxOf(v2, kTypeCounter64));
+  EXPECT_EQ(kept->GetBaseType(), -1);
+  EXPECT_EQ(kept->TypeName(), "Counter64");
 }
 
 TEST_F(ConversionTest, BitsLoseTheirLabelsAndTheDefault) {
