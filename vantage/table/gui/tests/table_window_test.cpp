@@ -27,6 +27,7 @@
 #include "table_gui_support.h"
 #include "table_test_support.h"
 #include "tablegui/FormTableQuery.h"
+#include "tablegui/KxEditListView.h"
 #include "testsupport/snmpd.h"
 #include "vantagegui/DpiScaling.h"
 
