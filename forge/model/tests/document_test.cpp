@@ -429,13 +429,24 @@ ItemId BuildAddressTable(CForgeDoc &doc, int addressType) {
 TEST_F(ConversionTest, NetworkAddressIndexGetsOneGeneratedColumnOnTheWayToSmiV2) {
   BuildAddressTable(v1, kTypeNetworkAddress);
   ItemId acme = BuildAddressTable(v2, kTypeIpAddress);
+  // A second, not-accessible index leaves the conformance lists.
+  {
+    ComponentTree &t = *v2.GetTreeView();
+    ItemId rowItem = t.FindItemByName("hostEntry");
+    ComponentAs<CObjectTypeComponent>(t.GetTreeItemComponent(rowItem))->InsertIndex("hostKind", -1);
+    Add<CObjectTypeComponent>(v2, rowItem, kKindColumn, "hostKind", SyntaxOf(v2, kTypeInteger32))
+        ->SetAccess(kAccessNotAccessible);
+    t.RenumberItem(t.FindItemByName("hostKind"), false, true, -1);
+  }
   ConformanceObjectLists conformance;
   conformance.lists[0].Add("hostAddress");
+  conformance.lists[1].Add("hostKind");
+  conformance.lists[2].Add("hostKind");
   ASSERT_EQ(v1.FixIndexObjects(acme, v2, kToSmiV2, kAccessReadOnly, false, &conformance), 1);
 
   ComponentTree &tree = *v2.GetTreeView();
   auto *row = ComponentAs<CObjectTypeComponent>(tree.GetTreeItemComponent(tree.FindItemByName("hostEntry")));
-  ASSERT_EQ(row->GetIndexCount(), 2);
+  ASSERT_EQ(row->GetIndexCount(), 3);
   std::string generated = row->GetIndex(0);
   EXPECT_EQ(generated.rfind("hostAddress", 0), 0u);
   EXPECT_EQ(std::string(row->GetIndex(1)), "hostAddress");
@@ -448,11 +459,13 @@ TEST_F(ConversionTest, NetworkAddressIndexGetsOneGeneratedColumnOnTheWayToSmiV2)
   EXPECT_EQ(v2.BaseTypeOf(column->GetSyntax()), kTypeInteger);
   ASSERT_EQ(column->GetSyntax()->RangeCount(), 1);
   EXPECT_EQ(column->GetSyntax()->GetRange(0)->GetUpper(), 1);
-  EXPECT_STREQ(column->GetOidString(), "1.3.6.1.4.1.9999.1.1.2");
+  EXPECT_STREQ(column->GetOidString(), "1.3.6.1.4.1.9999.1.1.3");
   auto *address =
       ComponentAs<CObjectTypeComponent>(tree.GetTreeItemComponent(tree.FindItemByName("hostAddress")));
   EXPECT_EQ(address->GetAccess(), kAccessReadOnly);  // read-write index becomes read-only
   EXPECT_EQ(conformance.lists[0].Count(), 1);        // still accessible: stays in the lists
+  EXPECT_EQ(conformance.lists[1].Count(), 0);
+  EXPECT_EQ(conformance.lists[2].Count(), 0);
 
   // And back to SMIv1: no column is added, a not-accessible index takes the given access.
   CForgeDoc back;
