@@ -1,12 +1,45 @@
 // Temporary folder and environment overrides for tests.
 #include "testsupport/temp_env.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <system_error>
+#include <thread>
 
 namespace kxtest {
+
+namespace {
+
+// Ends the trap services that engine processes of this test started on its
+// folders: they are started detached, to outlive their starter, and would
+// otherwise stay after the test.
+void EndServicesStartedIn(const std::filesystem::path &root) {
+  std::error_code ec;
+  const std::string marker = "HOME=" + (root / "home").string();
+  std::vector<pid_t> ended;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto exe = std::filesystem::read_symlink(entry.path() / "exe", ec);
+    if (ec || exe.filename() != "beacon") continue;
+    std::ifstream environ(entry.path() / "environ", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
+    if (text.find(marker + '\0') == std::string::npos) continue;
+    const auto pid = static_cast<pid_t>(std::stol(name));
+    if (kill(pid, SIGTERM) == 0) ended.push_back(pid);
+  }
+  for (pid_t pid : ended) {
+    for (int i = 0; i < 100 && kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    (void)kill(pid, SIGKILL);
+  }
+}
+
+}  // namespace
 
 TempEnvironment::TempEnvironment() {
   std::string templ = (std::filesystem::temp_directory_path() / "kxtest-XXXXXX").string();
@@ -36,6 +69,7 @@ TempEnvironment::~TempEnvironment() {
     else
       unsetenv(name.c_str());
   }
+  EndServicesStartedIn(root_);
   std::error_code ec;
   if (!getenv("KX_KEEP_TEMP")) std::filesystem::remove_all(root_, ec);
 }
