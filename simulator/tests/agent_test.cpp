@@ -30,6 +30,7 @@
 #include "snapshot/SnapshotValues.h"
 #include "testsupport/ber_builder.h"
 #include "testsupport/peers.h"
+#include "testsupport/resident.h"
 #include "testsupport/temp_env.h"
 
 extern char **environ;
@@ -329,15 +330,6 @@ ssize_t Receive(int s, std::vector<uint8_t> *into, int timeoutMs) {
   return recv(s, into->data(), into->size(), 0);
 }
 
-// The resident memory of a process in KiB.
-long ResidentKiB(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return 0;
-}
-
 // The value of the last statistics line of that name in Mimic's XML stream; -1 when none.
 long long LastStatistic(const std::string &output, const std::string &name) {
   size_t at = output.rfind("<name>" + name + "</name>");
@@ -484,7 +476,7 @@ TEST_F(MimicAgent, StaysResponsiveUnderAFloodOfTheCostliestGetBulk) {
   const ssize_t n = Receive(s, &answer, 30000);
   EXPECT_GT(n, 60000);
   EXPECT_LE(n, 65507);
-  const long before = ResidentKiB(m.Pid());
+  const long before = kxtest::ResidentKiB(m.Pid());
   // Two senders for three seconds, as fast as loopback takes them.
   auto flood = [&] {
     std::vector<std::thread> senders;
@@ -507,7 +499,7 @@ TEST_F(MimicAgent, StaysResponsiveUnderAFloodOfTheCostliestGetBulk) {
   }
   close(s);
   EXPECT_TRUE(answered) << "no answer to a Get within 30 s of the flood";
-  EXPECT_LT(ResidentKiB(m.Pid()) - before, 512 * 1024);
+  EXPECT_LT(kxtest::ResidentKiB(m.Pid()) - before, 512 * 1024);
   // Stopped at once after another flood, with whatever is still queued.
   flood();
   m.Type("x");
@@ -541,7 +533,7 @@ TEST_F(MimicAgent, MemoryAfterAFloodOfWideGetBulksReturnsToIdle) {
   ASSERT_EQ(send(s, bulk.data(), bulk.size(), 0), static_cast<ssize_t>(bulk.size()));
   ASSERT_GT(Receive(s, &answer, 30000), 60000) << "a wide GetBulk gets a full answer";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const long idle = ResidentKiB(m.Pid());
+  const long idle = kxtest::ResidentKiB(m.Pid());
   long peak = idle;
   // Eight seconds of them, as fast as loopback takes them, from one socket:
   // without a bound in bytes its queue would grow all the time.
@@ -550,16 +542,16 @@ TEST_F(MimicAgent, MemoryAfterAFloodOfWideGetBulksReturnsToIdle) {
   while (std::chrono::steady_clock::now() < end) {
     (void)send(s, bulk.data(), bulk.size(), MSG_DONTWAIT);
     if (std::chrono::steady_clock::now() >= nextSample) {
-      peak = std::max(peak, ResidentKiB(m.Pid()));
+      peak = std::max(peak, kxtest::ResidentKiB(m.Pid()));
       nextSample += std::chrono::milliseconds(50);
     }
   }
   // Within ten seconds of the flood's end its memory is back near the idle figure.
-  long after = ResidentKiB(m.Pid());
+  long after = kxtest::ResidentKiB(m.Pid());
   for (int i = 0; i < 100 && after > 2 * idle; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     peak = std::max(peak, after);
-    after = ResidentKiB(m.Pid());
+    after = kxtest::ResidentKiB(m.Pid());
   }
   close(s);
   EXPECT_LT(peak - idle, 88L * 1024) << "idle " << idle << " KiB, peak " << peak << " KiB";
