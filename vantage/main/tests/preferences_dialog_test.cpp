@@ -63,7 +63,11 @@ class PreferencesDialogTest : public ::testing::Test {
       }
       return nested ? nested(dialog) : int(QDialog::Rejected);
     };
-    ASSERT_TRUE(v.Window().Commands().Execute(cmPropertiesPreferences));
+    const bool executed = v.Window().Commands().Execute(cmPropertiesPreferences);
+    // The answer refers to this call's arguments: a window opened later (the
+    // tip of the day, on a timer) must not reach it.
+    v.answerWindow = {};
+    ASSERT_TRUE(executed);
     EXPECT_TRUE(ran);
   }
 
