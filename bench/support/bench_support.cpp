@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <thread>
 
 #include "conduit/conduit.h"
 #include "platform/process.h"
+#include "platform/registry.h"
 #include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
 #include "quill/quill.h"
@@ -53,6 +56,25 @@ kxtest::Snmpd &TheAgent() {
 bool RequireAgent(benchmark::State &state) {
   if (TheAgent().Port() != 0 && TheAgent().Error().empty()) return true;
   state.SkipWithError("snmpd did not start");
+  return false;
+}
+
+bool StartTrapService(kx::Process &beacon) {
+  setenv("KORINEX_TRAP_PORT", std::to_string(kxtest::FreeLoopbackPort()).c_str(), 1);
+  const std::string dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  if (!beacon.Start(dir + "/beacon", {"c"}, {})) return false;
+  // Ready once its address is in the machine's settings.
+  for (int i = 0; i < 200; ++i) {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korinex\\WinSNMP", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+      DWORD size = 0;
+      const bool found =
+          RegQueryValueEx(key, "kxtrapd ipc port", nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
+      RegCloseKey(key);
+      if (found) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   return false;
 }
 

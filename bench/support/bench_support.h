@@ -42,6 +42,10 @@ kxtest::Snmpd &TheAgent();
 // False (and the benchmark skipped with an error) when snmpd did not start.
 bool RequireAgent(benchmark::State &state);
 
+// beacon from beside the benchmark as the trap service of this process, on a
+// free high port; true once it has published itself.
+bool StartTrapService(kx::Process &beacon);
+
 // mimic from beside the benchmark serving its built-in sample on a free
 // loopback port; the port once it answers, 0 when it did not start.
 int StartMimic(kx::Process &mimic);

@@ -10,10 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -25,13 +23,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "common/RegistryIniFile.h"
+#include "bench_window.h"
 #include "main/MainMibParts.h"
 #include "main/MibArbor.h"
-#include "main/Splash.h"
 #include "main/Vantage.h"
-#include "main/VantageProgram.h"
-#include "preferences/PreferencesDlg.h"
 #include "testsupport/run_program.h"
 #include "vault/vault.h"
 
@@ -78,38 +73,27 @@ std::string LargeModule() {
 
 // The folders, the compiled modules and the running program.
 struct Program {
-  QTemporaryDir folder;
   std::vector<std::string> corpus;
-  std::unique_ptr<TVantageProgram> program;
   std::string compileOutput;
-
-  Program() {
-    const fs::path base = folder.path().toStdString();
-    kxbench::UseOwnFolders(base.string());
+  kxbench::WindowProgram program{[this](const std::string &folder) {
+    const fs::path base = folder;
     (void)kxtest::CopyMibCorpus(base / "src");
     std::ofstream(base / "src" / (std::string(kLargeModule) + ".mib")) << LargeModule();
     const std::string anvil = (fs::read_symlink("/proc/self/exe").parent_path() / "anvil").string();
     compileOutput = kxtest::CompileWithAnvil(anvil, base / "src", base / "out");
-    (void)TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Vantage", "Splash on startup", 0);
-    SetSplashPauseForTesting(0);
-    SetConsoleReceptionForTesting(false);
-    program = std::make_unique<TVantageProgram>(std::vector<std::string>{});
-    if (!program->Start()) {
-      program.reset();
-      return;
-    }
-    TZormVT32 &w = *program->MainWindow();
-    w.SetDialogExec([](QDialog &) { return 0; });
-    w.SetDialogRunner([](const kx::qt::TaskDialogSpec &) { return 2; });
-    w.Preferences().SetbGeneralCheckForUpdatesPermitted(false);
-    w.resize(1000, 700);
-    w.show();
+  }};
+
+  Program() {
+    TZormVT32 *w = program.Window();
+    if (!w) return;
+    w->resize(1000, 700);
+    w->show();
     char name[256];
     if (VltEnumRegisteredModule(0, name, sizeof name))
       for (int i = 1; VltEnumRegisteredModule(i, name, sizeof name); ++i)
         if (std::string(name) != kLargeModule) corpus.emplace_back(name);
   }
-  TZormVT32 *Window() const { return program ? program->MainWindow() : nullptr; }
+  TZormVT32 *Window() const { return program.Window(); }
 };
 
 std::unique_ptr<Program> gProgram;
@@ -125,7 +109,8 @@ TZormVT32 *UseSet(benchmark::State &state, int set) {
   if (!gProgram) gProgram = std::make_unique<Program>();
   TZormVT32 *w = gProgram->Window();
   if (!w || gProgram->corpus.empty()) {
-    state.SkipWithError(("the program did not start or nothing compiled: " + gProgram->compileOutput).c_str());
+    state.SkipWithError(
+        ("the program did not start or nothing compiled: " + gProgram->compileOutput).c_str());
     return nullptr;
   }
   if (gLoadedSet != set) {

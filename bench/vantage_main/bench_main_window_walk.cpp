@@ -10,10 +10,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -21,11 +19,9 @@
 #include <memory>
 
 #include "bench_support.h"
-#include "common/RegistryIniFile.h"
+#include "bench_window.h"
 #include "kxqt/Commands.h"
-#include "main/Splash.h"
 #include "main/Vantage.h"
-#include "main/VantageProgram.h"
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
 
@@ -41,19 +37,11 @@ void RunLoop(const std::function<bool()> &done);
 
 // The program on folders of its own, its main window walking from the root.
 struct Program {
-  QTemporaryDir folder;
-  std::unique_ptr<TVantageProgram> program;
+  kxbench::WindowProgram program;
   Program() {
-    kxbench::UseOwnFolders(folder.path().toStdString());
-    (void)TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Vantage", "Splash on startup", 0);
-    SetSplashPauseForTesting(0);
-    SetConsoleReceptionForTesting(false);
-    program = std::make_unique<TVantageProgram>(std::vector<std::string>{});
-    if (!program->Start()) return;
-    TZormVT32 &w = *program->MainWindow();
-    w.SetDialogExec([](QDialog &) { return 0; });
-    w.SetDialogRunner([](const kx::qt::TaskDialogSpec &) { return 2; });
-    w.Preferences().SetbGeneralCheckForUpdatesPermitted(false);
+    TZormVT32 *window = program.Window();
+    if (!window) return;
+    TZormVT32 &w = *window;
     w.Preferences().SetbClearOldQueryResults(true);
     w.Preferences().SetbLogNumbering(false);
     w.Preferences().SetbResolvebindingName(false);
@@ -70,7 +58,7 @@ struct Program {
     (void)w.Commands().Execute(cmActionContact);
     RunLoop([&] { return w.VantageState() != VTS_CONTACTING; });
   }
-  TZormVT32 *Window() const { return program ? program->MainWindow() : nullptr; }
+  TZormVT32 *Window() const { return program.Window(); }
 };
 
 // Runs the loop until done (or 120 s), noting the longest wait of a 10 ms timer.

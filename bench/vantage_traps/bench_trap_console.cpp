@@ -13,13 +13,12 @@
 #include <signal.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
+#include "bench_support.h"
 #include "common/StaticTypes.h"
 #include "conduit/conduit.h"
 #include "platform/process.h"
-#include "platform/registry.h"
 #include "quill/quill.h"
 #include "testsupport/ber_builder.h"
 #include "testsupport/peers.h"
@@ -47,26 +46,12 @@ Bytes Trap(uint32_t id) {
   return Tlv(0x30, Cat({Int(1), Tlv(0x04, {'p', 'u', 'b', 'l', 'i', 'c'}), pdu}));
 }
 
-bool Published() {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korinex\\WinSNMP", 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  DWORD size = 0;
-  const bool found =
-      RegQueryValueEx(key, "kxtrapd ipc port", nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
-  RegCloseKey(key);
-  return found;
-}
-
 void BM_TrapConsoleUnderLoad(benchmark::State &state) {
-  setenv("KORINEX_TRAP_PORT", std::to_string(kxtest::FreeLoopbackPort()).c_str(), 1);
   kx::Process beacon;
-  const std::string dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-  if (!beacon.Start(dir + "/beacon", {"c"}, {})) {
+  if (!kxbench::StartTrapService(beacon)) {
     state.SkipWithError("beacon did not start");
     return;
   }
-  for (int i = 0; i < 200 && !Published(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
   QuillInit();
   InitGlobalParameters();

@@ -138,6 +138,33 @@ bool CSnmpVb::Get(smiOID *name, smiVALUE *value, int32_t *code) const {
   return true;
 }
 
+namespace {
+
+// What the allocator adds to every block it hands out.
+constexpr size_t kBlockOverhead = 16;
+
+size_t Block(size_t bytes) {
+  return bytes == 0 ? 0 : bytes + kBlockOverhead;
+}
+
+}  // namespace
+
+size_t CSnmpVb::Footprint() const {
+  size_t bytes = Block(sizeof(CSnmpVb)) + sizeof(std::unique_ptr<CSnmpVb>);
+  bytes += Block(size_t{name_.len} * sizeof(smiUINT32));
+  if (IsOctetSyntax(value_.syntax))
+    bytes += Block(value_.value.string.len);
+  else if (value_.syntax == SNMP_SYNTAX_OID)
+    bytes += Block(size_t{value_.value.oid.len} * sizeof(smiUINT32));
+  return bytes;
+}
+
+size_t CSnmpVbl::Footprint() const {
+  size_t bytes = Block(sizeof(CSnmpVbl));
+  for (const auto &binding : bindings_) bytes += binding->Footprint();
+  return bytes;
+}
+
 const CSnmpVb *CSnmpVbl::At(uint32_t index) const {
   if (index < 1 || index > bindings_.size()) return nullptr;
   return bindings_[index - 1].get();

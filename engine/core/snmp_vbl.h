@@ -29,6 +29,9 @@ class CSnmpVb {
 
   [[nodiscard]] const smiOID &Name() const { return name_; }
   [[nodiscard]] const smiVALUE &Value() const { return value_; }
+  // The heap memory the binding takes: the object, its place in a list and
+  // its name and value, each block with the allocator's own overhead.
+  [[nodiscard]] size_t Footprint() const;
 
  private:
   // Frees the name and value unless they point into the decoded vectors.
@@ -61,6 +64,8 @@ class CSnmpVbl : public CSnmpObject {
   bool SetEntry(uint32_t index, const smiOID *name, const smiVALUE *value, int32_t *code);
   bool DeleteEntry(uint32_t index, int32_t *code);
   void Clear() { bindings_.clear(); }
+  // The heap memory the list and its bindings take.
+  [[nodiscard]] size_t Footprint() const;
   // The binding at index 1 to Count(), or null.
   [[nodiscard]] const CSnmpVb *At(uint32_t index) const;
   // Hands the bindings out and leaves the list empty; Append takes them back.

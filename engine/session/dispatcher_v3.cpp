@@ -100,7 +100,11 @@ bool CSnmpDisp::DecodeV3(CSnmpEntity *listening, const ReceivedDatagram &datagra
   if (r.matched) {
     followUps->endsRequest = true;
     followUps->requestId = r.cachedRequestId;
+  } else {
+    followUps->requestId = r.message.requestId;
   }
+  followUps->response = r.message.pduType == SNMP_PDU_RESPONSE;
+  followUps->v3 = true;
   return true;
 }
 

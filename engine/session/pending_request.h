@@ -48,6 +48,7 @@ struct CDataCarrier {
   Ref<CSnmpEntity> destination;
   Ref<CSnmpContext> context;
   Ref<CSnmpPdu> pdu;
+  size_t footprint = 0;  // MessageFootprint, noted while it waits in a receive queue
 };
 
 }  // namespace conduit

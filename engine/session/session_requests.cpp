@@ -60,6 +60,13 @@ struct DeliveryScope {
 
 }  // namespace
 
+size_t MessageFootprint(const CDataCarrier &carrier) {
+  size_t bytes = 2 * sizeof(CSnmpEntity) + sizeof(CSnmpContext) + sizeof(CSnmpPdu);
+  if (carrier.context) bytes += carrier.context->Name().len;
+  if (carrier.pdu && carrier.pdu->List()) bytes += carrier.pdu->List()->Footprint();
+  return bytes;
+}
+
 int32_t ReferencesHeldByThisThread(const CSnmpSession *session) {
   int32_t n = 0;
   for (const CSnmpSession *s : tlDelivering)
@@ -169,7 +176,12 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   // the v3 hold time): its answer can only be matched with the state kept.
   std::shared_ptr<CStateReference> v3State =
       destination->ProtocolVersion() == 3 ? std::move(out.v3State) : nullptr;
-  if (!retransmit && !v3State) return sendOnce(port, requestId);
+  if (!retransmit && !v3State) {
+    // Kept in mind all the same: retransmission may be switched on before
+    // the answer comes, which must then still reach the application.
+    RememberUntracked(pdu->RequestId());
+    return sendOnce(port, requestId);
+  }
   PendingRequestPtr request(new PendingRequest());
   request->ownEndpoint = source && source->Listens();
   request->source = Ref<CSnmpEntity>::Retain(source);
@@ -205,6 +217,7 @@ bool CSnmpSession::SendPdu(CSnmpEntity *source, CSnmpEntity *destination, CSnmpC
   // refused connection) must find the request to end it.
   int32_t timeout = request->timeout;
   bool owned = ScheduleRequest(this, std::move(request), pdu->RequestId(), static_cast<uint32_t>(timeout));
+  if (!owned) RememberUntracked(pdu->RequestId());
   if (!sendOnce(port, requestId)) {
     if (owned) TakePendingRequest(static_cast<int32_t>(requestId), false, nullptr, 1);
     return false;
@@ -362,9 +375,23 @@ void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEnti
   bool ok = dispatcher_->Decode(listening, datagram, carrier.source.get(), carrier.destination.get(),
                                 carrier.context.get(), false, carrier.pdu.get(), &followUps, &code,
                                 record ? &*record : nullptr);
-  CarryOut(followUps, listening, carrier.source.get(), carrier.pdu.get(), arrival.get());
+  const AnswerMatch match =
+      CarryOut(followUps, listening, carrier.source.get(), carrier.pdu.get(), arrival.get());
   if (!ok || code != 0) {
     if (code == 25) Notify(25, carrier.pdu->RequestId());
+    return;
+  }
+  // A Response that no request of this session asked for (a late or stray
+  // answer, a flood of made-up ones) goes no further: neither the traffic
+  // monitor nor the application holds it.
+  if (followUps.response && match == AnswerMatch::kOtherCommunity) {
+    EngineStatistics().Add(kStatCommunityMismatchDrops);
+    statistics_.Add(kStatCommunityMismatchDrops);
+    return;
+  }
+  if (followUps.response && match != AnswerMatch::kMatched && DropsUnmatchedAnswer(followUps)) {
+    EngineStatistics().Add(kStatUnmatchedAnswerDrops);
+    statistics_.Add(kStatUnmatchedAnswerDrops);
     return;
   }
   EngineStatistics().Add(kStatInVarBinds, list->Count());
@@ -392,6 +419,7 @@ void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEnti
                             carrier.pdu.get(), &ackCode, arrival.get());
   }
   int32_t requestId = carrier.pdu->RequestId();
+  carrier.footprint = MessageFootprint(carrier);
   size_t before;
   uint32_t previous, now = GetTickCount();
   {
@@ -406,8 +434,8 @@ void CSnmpSession::Receive(const ReceivedDatagram &datagram, void *listeningEnti
   if (byCallback || before == 0 || now - previous > 1000) Notify(0, requestId);
 }
 
-void CSnmpSession::CarryOut(const ReceivedFollowUps &followUps, CSnmpEntity *listening, CSnmpEntity *source,
-                            CSnmpPdu *pdu, CSnmpEndpoint *replyVia) {
+AnswerMatch CSnmpSession::CarryOut(const ReceivedFollowUps &followUps, CSnmpEntity *listening,
+                                   CSnmpEntity *source, CSnmpPdu *pdu, CSnmpEndpoint *replyVia) {
   if (!followUps.report.empty() && source != nullptr) {
     int32_t code = 0;
     auto size = static_cast<uint32_t>(followUps.report.size());
@@ -428,7 +456,47 @@ void CSnmpSession::CarryOut(const ReceivedFollowUps &followUps, CSnmpEntity *lis
     m.pduType = SNMP_PDU_REPORT;
     MonitorEngineMessage(m);
   }
-  if (followUps.endsRequest) TakePendingRequest(followUps.requestId, true, pdu, 1);
+  return MatchAnswer(followUps, pdu);
+}
+
+AnswerMatch CSnmpSession::MatchAnswer(const ReceivedFollowUps &followUps, CSnmpPdu *pdu) {
+  if (!followUps.endsRequest) return followUps.response ? AnswerMatch::kUnmatched : AnswerMatch::kNotAnAnswer;
+  std::shared_ptr<CSnmpTimer> timer = EngineTimer();
+  if (!timer) return AnswerMatch::kUnmatched;
+  {
+    // Looked at under the timer lock, where the request cannot go away; it
+    // is taken (and freed) with the lock released.
+    std::lock_guard<std::recursive_mutex> g(timer->Lock());
+    const PendingRequest *request = timer->FindByRequestId(followUps.requestId, this);
+    if (request == nullptr) return AnswerMatch::kUnmatched;
+    if (followUps.community) {
+      static const smiOCTETS kNone{0, nullptr};
+      const smiOCTETS &sent = request->context ? request->context->Name() : kNone;
+      const std::vector<uint8_t> &received = *followUps.community;
+      if (sent.len != received.size() ||
+          (sent.len != 0 && std::memcmp(sent.ptr, received.data(), sent.len) != 0))
+        return AnswerMatch::kOtherCommunity;
+    }
+  }
+  TakePendingRequest(followUps.requestId, true, pdu, 1);
+  return AnswerMatch::kMatched;
+}
+
+bool CSnmpSession::DropsUnmatchedAnswer(const ReceivedFollowUps &followUps) {
+  if (!followUps.v3 && Engine().retransmitMode != SNMPAPI_ON) return false;
+  std::lock_guard<std::mutex> g(untrackedLock_);
+  for (auto it = untracked_.begin(); it != untracked_.end(); ++it) {
+    if (*it != followUps.requestId) continue;
+    untracked_.erase(it);
+    return false;
+  }
+  return true;
+}
+
+void CSnmpSession::RememberUntracked(int32_t requestId) {
+  std::lock_guard<std::mutex> g(untrackedLock_);
+  if (untracked_.size() >= kUntrackedRequestMemory) untracked_.pop_front();
+  untracked_.push_back(requestId);
 }
 
 bool CSnmpSession::PopMessage(CDataCarrier *carrier, int32_t *code) {
@@ -442,6 +510,7 @@ bool CSnmpSession::PopMessage(CDataCarrier *carrier, int32_t *code) {
     }
     *carrier = std::move(queue_.front());
     queue_.pop_front();
+    queuedBytes_ -= carrier->footprint;
     bool byCallback = !(flags_ & (SNMPAPI_NOTIFY_WINDOW | SNMPAPI_NOTIFY_THREAD));
     if (!byCallback && !queue_.empty()) {
       renotify = true;
@@ -476,16 +545,20 @@ bool CSnmpSession::AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destinati
 
 bool CSnmpSession::AppendLocked(CDataCarrier &&carrier, size_t *before) {
   *before = queue_.size();
-  if (queue_.size() >= kReceiveQueueLimit) {
+  // One message always fits an empty queue, however large it is decoded.
+  if (queue_.size() >= kReceiveQueueLimit ||
+      (!queue_.empty() && queuedBytes_ + carrier.footprint > kReceiveQueueByteLimit)) {
     EngineStatistics().Add(kStatReceiveQueueDrops);
     statistics_.Add(kStatReceiveQueueDrops);
     return false;
   }
+  queuedBytes_ += carrier.footprint;
   queue_.push_back(std::move(carrier));
   return true;
 }
 
 size_t CSnmpSession::QueueCarrier(CDataCarrier carrier) {
+  carrier.footprint = MessageFootprint(carrier);
   std::lock_guard<std::mutex> g(queueLock_);
   size_t before = 0;
   return AppendLocked(std::move(carrier), &before) ? before + 1 : 0;

@@ -379,6 +379,8 @@ bool CSnmpDisp::Decode(CSnmpEntity *listening, const ReceivedDatagram &datagram,
     followUps->endsRequest = true;
     followUps->requestId = m.requestId;
   }
+  followUps->response = m.pduType == SNMP_PDU_RESPONSE;
+  followUps->community = m.community;
   CountReceived(m.pduType, version, m.second);
   followUps->acknowledgeInform = m.pduType == SNMP_PDU_INFORM;
   uint32_t normalised = version == 1 ? 2 : 1;

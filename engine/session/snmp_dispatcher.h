@@ -84,6 +84,13 @@ struct ReceivedFollowUps {
   // An answer, which ends the pending request with this request identifier.
   bool endsRequest = false;
   int32_t requestId = 0;
+  // A Response PDU: one that matches no pending request is not the
+  // application's (see CSnmpSession::DropsUnmatchedAnswer).
+  bool response = false;
+  bool v3 = false;
+  // SNMPv1 and SNMPv2c: the community the message carried, which must be
+  // the one its request was sent with.
+  std::optional<std::vector<uint8_t>> community;
   // SNMPv3: the report that answers a refused message, for its sender.
   std::vector<uint8_t> report;
 };

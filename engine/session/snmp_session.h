@@ -125,6 +125,29 @@ class ObjectTable {
 // threads fill (the monitor hooks', source mode's datagrams, notifications
 // waiting to be posted).
 inline constexpr size_t kReceiveQueueLimit = 10000;
+// The most memory the decoded messages of a session's receive queue take,
+// counted as MessageFootprint gives it. A decoded binding takes far more
+// room than on the wire (a name of four arcs is 6 bytes there and some 200
+// here), so 10000 messages of a thousand bindings each would hold about two
+// gigabytes; the queue also ends where these bytes do, and drops and counts
+// like a full queue.
+inline constexpr size_t kReceiveQueueByteLimit = size_t{32} << 20;
+// Requests sent without a pending request kept for them (the timer refused
+// it: an identifier already pending, the housekeeping one, a full table)
+// whose answers are still let through; the oldest is forgotten first.
+inline constexpr size_t kUntrackedRequestMemory = 64;
+
+// The heap memory a received message's objects take: the entities, the
+// context with its name, the PDU and every binding of its list.
+[[nodiscard]] size_t MessageFootprint(const CDataCarrier &carrier);
+
+// What a received answer found among the session's pending requests.
+enum class AnswerMatch {
+  kNotAnAnswer,     // no request identifier to match (a notification, a v1 Trap)
+  kMatched,         // it ended the pending request it answers
+  kUnmatched,       // no request of the session is pending under its identifier
+  kOtherCommunity,  // its request is pending, but was sent with another community
+};
 
 // What tells a session's connections to one peer apart: the TLS settings of
 // the entity that opens one (empty for plain domains and for an entity
@@ -247,9 +270,10 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   void TakePendingRequest(int32_t requestId, bool recordActuals, CSnmpPdu *pdu, int mode);
   // Carries out what a decoded message asks (other than an Inform's
   // acknowledgement): the report that answers a refused message goes back
-  // to its sender, and an answer ends the pending request it matches.
-  void CarryOut(const ReceivedFollowUps &followUps, CSnmpEntity *listening, CSnmpEntity *source,
-                CSnmpPdu *pdu, CSnmpEndpoint *replyVia = nullptr);
+  // to its sender, and an answer ends the pending request it matches (an
+  // SNMPv1 or SNMPv2c answer only when it carries its request's community).
+  AnswerMatch CarryOut(const ReceivedFollowUps &followUps, CSnmpEntity *listening, CSnmpEntity *source,
+                       CSnmpPdu *pdu, CSnmpEndpoint *replyVia = nullptr);
   bool PopMessage(CDataCarrier *carrier, int32_t *code);
   bool AcknowledgeInform(CSnmpEntity *source, CSnmpEntity *destination, CSnmpContext *context, CSnmpPdu *pdu,
                          int32_t *code, CSnmpEndpoint *replyVia = nullptr);
@@ -301,6 +325,13 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   void Receive(const ReceivedDatagram &datagram, void *listeningEntity,
                const std::shared_ptr<CSnmpEndpoint> &arrival);
   bool SendPending(const PendingRequest &request);
+  // Ends the pending request a received answer matches (see CarryOut).
+  AnswerMatch MatchAnswer(const ReceivedFollowUps &followUps, CSnmpPdu *pdu);
+  // Whether a received Response that matched nothing is dropped: when the
+  // session keeps its requests (retransmission on, or SNMPv3, whose requests
+  // are always kept), unless the request was sent without being kept.
+  [[nodiscard]] bool DropsUnmatchedAnswer(const ReceivedFollowUps &followUps);
+  void RememberUntracked(int32_t requestId);
   // Appends a carrier unless the queue is full (then it is dropped and
   // counted); gives the count before and whether it was queued. Under the
   // queue lock.
@@ -314,6 +345,9 @@ class CSnmpSession : public RCObject, public CSessionBase, public CTimerHandler,
   std::map<ConnectionKey, std::unique_ptr<CSnmpEndpoint>> connections_;
   std::mutex queueLock_;
   std::deque<CDataCarrier> queue_;
+  size_t queuedBytes_ = 0;  // MessageFootprint of everything in queue_
+  std::mutex untrackedLock_;
+  std::deque<int32_t> untracked_;  // at most kUntrackedRequestMemory
   uint32_t lastArrival_ = 0;
   std::unique_ptr<CSnmpDisp> dispatcher_;
   SnmpStatistics statistics_;

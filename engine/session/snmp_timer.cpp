@@ -166,6 +166,14 @@ PendingRequest *CSnmpTimer::FindByMessageId(uint32_t messageId, CSnmpSession *se
   return found == requests_.end() ? nullptr : found->second->request.get();
 }
 
+PendingRequest *CSnmpTimer::FindByRequestId(int32_t requestId, CSnmpSession *session) {
+  std::lock_guard lock(lock_);
+  // The entry of an armed timer is indexed: the timer's own table finds it
+  // without a walk of the session's entries.
+  auto *entry = static_cast<Entry *>(ArmedUserData(KeyOf(requestId), KeyOf(session)));
+  return entry == nullptr ? nullptr : entry->request.get();
+}
+
 bool CSnmpTimer::AddHandleHandler(void *owner, HANDLE handle, CHandleHandler *handler) {
   {
     std::lock_guard lock(lock_);

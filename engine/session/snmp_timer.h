@@ -58,6 +58,10 @@ class CSnmpTimer : public CKxTimer {
   // The pending request of (message identifier, session), left in place:
   // valid while the caller holds Lock().
   [[nodiscard]] PendingRequest *FindByMessageId(uint32_t messageId, CSnmpSession *session);
+  // The pending request of (request identifier, session), left in place
+  // (none for the periodic entry, which has no request): valid while the
+  // caller holds Lock().
+  [[nodiscard]] PendingRequest *FindByRequestId(int32_t requestId, CSnmpSession *session);
 
   // Enters an owner's handle into the thread's wait list with its handler.
   bool AddHandleHandler(void *owner, HANDLE handle, CHandleHandler *handler);

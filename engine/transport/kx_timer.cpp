@@ -116,6 +116,13 @@ int CKxTimer::KillTimer(uint64_t first, uint64_t second, void **userData) {
   return 1;
 }
 
+void *CKxTimer::ArmedUserData(uint64_t first, uint64_t second) const {
+  const State &s = *timers_;
+  std::lock_guard lock(s.lock);
+  auto found = s.index.find(TimerKey{first, second});
+  return found == s.index.end() ? nullptr : found->second->second.userData;
+}
+
 void CKxTimer::GetWaitTimeout(DWORD *timeout) {
   State &s = *timers_;
   std::lock_guard lock(s.lock);

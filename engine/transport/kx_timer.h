@@ -27,6 +27,8 @@ class CKxTimer : public CKxWThread {
                const uint64_t &delay);
   // Disarms the timer of the key and hands out its user data; 0 when none is armed.
   int KillTimer(uint64_t first, uint64_t second, void **userData);
+  // The user data of the timer armed under the key, left armed; null when none is.
+  [[nodiscard]] void *ArmedUserData(uint64_t first, uint64_t second) const;
 
   void OnStart() override;
   void GetWaitTimeout(DWORD *timeout) override;

@@ -236,7 +236,7 @@ bool CSnmpEndpoint::Open(const char *protocol, const char *port, const char *loc
   params_.localAddress = localAddress ? localAddress : "";
   params_.localPort = static_cast<uint16_t>(p);
   params_.callback = &CSnmpEndpoint::EndpointCallback;
-  params_.outputLimit = kOutputLimit;
+  params_.outputLimit = entry.protocol == kx::kProtoUdp ? kDatagramOutputLimit : kOutputLimit;
   params_.idleLimit = static_cast<int32_t>(idleLimit_);
   return OpenSocket();
 }
@@ -276,7 +276,7 @@ bool CSnmpEndpoint::OpenDomain(const char *peerAddress, uint32_t peerPort, int32
   params_.localAddress = localAddress ? localAddress : "";
   params_.localPort = static_cast<uint16_t>(localPort);
   params_.callback = &CSnmpEndpoint::EndpointCallback;
-  params_.outputLimit = kOutputLimit;
+  params_.outputLimit = entry.protocol == kx::kProtoUdp ? kDatagramOutputLimit : kOutputLimit;
   params_.idleLimit = static_cast<int32_t>(idleLimit);
   if (!OpenSocket()) return false;
   // A DTLS endpoint has no connect of its own: its handshake starts now.

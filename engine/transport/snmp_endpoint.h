@@ -73,6 +73,11 @@ class CSnmpEndpoint : public CListeningPoint, public std::enable_shared_from_thi
   // connection is dropped rather than buffered without bound.
   static constexpr uint32_t kMaxStreamMessage = 4u << 20;
   static constexpr int32_t kOutputLimit = 1000000;
+  // UDP datagrams waiting for a socket that cannot take them (each at most
+  // kMaxDatagram bytes): 16 MiB at most, so that the answers to a peer that
+  // floods requests and never reads cannot pile up; one more is not sent.
+  static constexpr int32_t kDatagramOutputLimit =
+      static_cast<int32_t>((uint32_t{16} << 20) / korinex::kxwsock6::kMaxDatagram);
   // Most connections a listener keeps at once; one more is turned away, so
   // that clients that connect and never finish cannot use up the process's
   // descriptors and memory.

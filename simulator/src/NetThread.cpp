@@ -2,6 +2,7 @@
 // Mimic's network thread.
 #include "NetThread.h"
 
+#include <malloc.h>
 #include <netdb.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -29,6 +30,14 @@ constexpr size_t kMessageOverhead = 512;
 
 // Longest run of requests between two looks at the stop event and the timer.
 constexpr uint64_t kBatchMs = 100;
+
+// After this many requests, the first quiet spell of kQuietMs hands the
+// memory their messages took back to the system. The C library keeps freed
+// blocks in its arenas for reuse: what a flood held (its queued requests and
+// the answers built meanwhile) would stay with an agent that then idles for
+// hours.
+constexpr uint32_t kRequestsBeforeTrim = 100;
+constexpr DWORD kQuietMs = 200;
 
 // The bytes a GetBulk answer's bindings may take.
 size_t BulkBudget(const std::string &community) {
@@ -383,11 +392,18 @@ void CNetThread::AttachUsers(HSNMP_ENTITY entity, int slot, uint8_t kind) {
 }
 
 void CNetThread::Loop() {
+  uint32_t handledSinceTrim = 0;
   for (;;) {
     const uint64_t now = GetTickCount64();
     DWORD timeout = nextStatistics_ > now ? static_cast<DWORD>(nextStatistics_ - now) : 0;
+    const bool trimDue = handledSinceTrim >= kRequestsBeforeTrim;
+    if (trimDue) timeout = std::min(timeout, kQuietMs);
     DWORD r = MsgWaitForMultipleObjects(1, &stopEvent_, FALSE, timeout, QS_ALLINPUT);
     if (r == WAIT_OBJECT_0) return;
+    if (r == WAIT_TIMEOUT && trimDue) {
+      (void)malloc_trim(0);
+      handledSinceTrim = 0;
+    }
     MSG msg;
     // A batch bounded in count and time, so that the stop event and the
     // timer are seen under load.
@@ -398,6 +414,7 @@ void CNetThread::Loop() {
         DispatchMessage(&msg);
       } else if (msg.message == kAgentSessionMessage) {
         HandleAgentRequest(msg.wParam);
+        ++handledSinceTrim;
       } else if (msg.message == kNotificationSessionMessage) {
         HandleNotification(msg.wParam);
       }

@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <map>
@@ -28,6 +30,7 @@
 #include "snapshot/SnapshotValues.h"
 #include "testsupport/ber_builder.h"
 #include "testsupport/peers.h"
+#include "testsupport/resident.h"
 #include "testsupport/temp_env.h"
 
 extern char **environ;
@@ -304,6 +307,15 @@ std::vector<uint8_t> CostliestGetBulk() {
   return V2cRequest(0xA5, {2, 1, 1, 2, 1, 0, 2, 4, 0x7f, 0xff, 0xff, 0xff}, Tlv(0x30, all));
 }
 
+// A GetBulk of 1,000 repeaters of 1.3.6.1 (some 9 KB) with max-repetitions
+// 2^31-1: each asks for a full answer and takes some 200 KB decoded.
+std::vector<uint8_t> WideGetBulk() {
+  const std::vector<uint8_t> one = Tlv(0x30, {6, 3, 0x2b, 6, 1, 5, 0});
+  std::vector<uint8_t> all;
+  for (int i = 0; i < 1000; ++i) all.insert(all.end(), one.begin(), one.end());
+  return V2cRequest(0xA5, {2, 1, 1, 2, 1, 0, 2, 4, 0x7f, 0xff, 0xff, 0xff}, Tlv(0x30, all));
+}
+
 // A GetRequest of sysName.0 with request identifier 7.
 std::vector<uint8_t> GetSysName() {
   return V2cRequest(0xA0, {2, 1, 7, 2, 1, 0, 2, 1, 0},
@@ -316,15 +328,6 @@ ssize_t Receive(int s, std::vector<uint8_t> *into, int timeoutMs) {
   if (poll(&p, 1, timeoutMs) <= 0) return -1;
   into->resize(65536);
   return recv(s, into->data(), into->size(), 0);
-}
-
-// The resident memory of a process in KiB.
-long ResidentKiB(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return 0;
 }
 
 // The value of the last statistics line of that name in Mimic's XML stream; -1 when none.
@@ -473,7 +476,7 @@ TEST_F(MimicAgent, StaysResponsiveUnderAFloodOfTheCostliestGetBulk) {
   const ssize_t n = Receive(s, &answer, 30000);
   EXPECT_GT(n, 60000);
   EXPECT_LE(n, 65507);
-  const long before = ResidentKiB(m.Pid());
+  const long before = kxtest::ResidentKiB(m.Pid());
   // Two senders for three seconds, as fast as loopback takes them.
   auto flood = [&] {
     std::vector<std::thread> senders;
@@ -496,9 +499,63 @@ TEST_F(MimicAgent, StaysResponsiveUnderAFloodOfTheCostliestGetBulk) {
   }
   close(s);
   EXPECT_TRUE(answered) << "no answer to a Get within 30 s of the flood";
-  EXPECT_LT(ResidentKiB(m.Pid()) - before, 512 * 1024);
+  EXPECT_LT(kxtest::ResidentKiB(m.Pid()) - before, 512 * 1024);
   // Stopped at once after another flood, with whatever is still queued.
   flood();
+  m.Type("x");
+  EXPECT_EQ(m.Wait(), 0);
+}
+
+// A flood of wide GetBulks from one socket: Mimic's memory stays within a
+// bound while they come (its receive queue ends at 32 MiB of decoded
+// messages), and what they took goes back once they stop. In the sanitizer
+// build Mimic's allocator is told to keep no quarantine and to hand freed
+// memory back at once, as the C library's does once Mimic trims it.
+TEST_F(MimicAgent, MemoryAfterAFloodOfWideGetBulksReturnsToIdle) {
+  uint16_t port = FreePort();
+  Mimic m(env_.Root());
+  const char *sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string kept = sanitizer ? sanitizer : "";
+  setenv("ASAN_OPTIONS", (kept + ":quarantine_size_mb=0:allocator_release_to_os_interval_ms=100").c_str(), 1);
+  const bool started = m.Start({"-p" + std::to_string(port), "-u3600"});
+  if (sanitizer)
+    setenv("ASAN_OPTIONS", kept.c_str(), 1);
+  else
+    unsetenv("ASAN_OPTIONS");
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(m.WaitReady());
+  const sockaddr_in to = Loopback(port);
+  const std::vector<uint8_t> bulk = WideGetBulk();
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(s, 0);
+  ASSERT_EQ(connect(s, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
+  std::vector<uint8_t> answer;
+  ASSERT_EQ(send(s, bulk.data(), bulk.size(), 0), static_cast<ssize_t>(bulk.size()));
+  ASSERT_GT(Receive(s, &answer, 30000), 60000) << "a wide GetBulk gets a full answer";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const long idle = kxtest::ResidentKiB(m.Pid());
+  long peak = idle;
+  // Eight seconds of them, as fast as loopback takes them, from one socket:
+  // without a bound in bytes its queue would grow all the time.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  auto nextSample = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < end) {
+    (void)send(s, bulk.data(), bulk.size(), MSG_DONTWAIT);
+    if (std::chrono::steady_clock::now() >= nextSample) {
+      peak = std::max(peak, kxtest::ResidentKiB(m.Pid()));
+      nextSample += std::chrono::milliseconds(50);
+    }
+  }
+  // Within ten seconds of the flood's end its memory is back near the idle figure.
+  long after = kxtest::ResidentKiB(m.Pid());
+  for (int i = 0; i < 100 && after > 2 * idle; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    peak = std::max(peak, after);
+    after = kxtest::ResidentKiB(m.Pid());
+  }
+  close(s);
+  EXPECT_LT(peak - idle, 88L * 1024) << "idle " << idle << " KiB, peak " << peak << " KiB";
+  EXPECT_LE(after, 2 * idle) << "idle " << idle << " KiB, peak " << peak << " KiB, after " << after << " KiB";
   m.Type("x");
   EXPECT_EQ(m.Wait(), 0);
 }

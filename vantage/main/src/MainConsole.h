@@ -51,6 +51,8 @@ struct TMainConsoleHost {
   std::function<void(int state, bool flush)> alarmChanged;
   std::function<void()> gotoMainWindow;
   std::function<void()> openMonitorWindow;
+  // The most notifications the live list keeps (the preference, read at every arrival).
+  std::function<int32_t()> maxNotifications;
 };
 
 // The console, a window of its own owned by owner; reception opens its ports.

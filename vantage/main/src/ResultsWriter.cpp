@@ -53,6 +53,7 @@ std::string TResultsWriter::Head(const TRichFont &font, const std::string &color
 void TResultsWriter::MyColorWriteLn(const std::string &text, const TRichFont &font, bool newLine) {
   const std::string escaped = EscapeRtf(text);
   const std::string opening = StyleOpening(font.style), closing = StyleClosing(font.style);
+  if (newLine) ++linesWritten_;
   if (!bRichLocked) {
     std::string paragraph;
     if (newLine) paragraph = bDoubleRichParagraph ? "\\par\\par " : sRichParagraph;

@@ -2,6 +2,8 @@
 // state, the walk with its abort, and the single operations of the menus.
 #include <QComboBox>
 #include <QTreeWidget>
+#include <algorithm>
+#include <string>
 
 #include "common/MibNodeHelpers.h"
 #include "common/StaticFunctions.h"
@@ -508,6 +510,7 @@ void TZormVT32::CommonQueryWalk() {
   ShowRequestSecurity(q);
   walkStartTick_ = static_cast<uint64_t>(GetTimeStamp());
   walkStartTime_ = NowDateTime();
+  walkStartLines_ = writer_.LinesWritten();
   PendingQuery_ = q;
   if (!q->DoQuery(false, false) && PendingQuery_ == q) WalkEndedByError(q, nullptr);
 }
@@ -628,7 +631,10 @@ void TZormVT32::WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t s
   }
   switch (next) {
     case Next::kRequest:
-      if (!sent) WalkEndedByError(q, nullptr);
+      if (!sent)
+        WalkEndedByError(q, nullptr);
+      else
+        (void)WalkStoppedAtLineLimit(q);
       return;
     case Next::kNotIncreasing:
       MyCWriteLn2Role("Error: the agent returned an OID that does not increase; the walk ends here.",
@@ -638,6 +644,18 @@ void TZormVT32::WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t s
       WalkFinish(q);
       return;
   }
+}
+
+bool TZormVT32::WalkStoppedAtLineLimit(TSnmpQuery *q) {
+  const auto limit = static_cast<uint64_t>(std::max(preferences_.nQueryResultsMaxLines(), 1));
+  if (writer_.LinesWritten() - walkStartLines_ < limit) return false;
+  // The request for the next answer is out already: it is taken back.
+  (void)q->SnmpCancelQuery();
+  MyCWriteLn2Role("***** WALK STOPPED: the Query results reached their limit of " + std::to_string(limit) +
+                      " lines (Preferences, Query Results) *****",
+                  qrciError);
+  WalkFinish(q);
+  return true;
 }
 
 void TZormVT32::WalkFinish(TSnmpQuery *q) {

@@ -40,6 +40,7 @@ QWidget *CreateMainConsole(QWidget *owner, const TMainConsoleSettings &in, TMain
   host.splashStatus = [](const std::string &text) { SplashSetStatusAndPause(text); };
   host.setMainStatusText = inHost.setMainStatusText;
   host.showMainStatusBar = inHost.showMainStatusBar;
+  host.maxNotifications = inHost.maxNotifications;
   // The alarm reaches the main window's status bar.
   auto made = std::make_shared<TNotificationConsole *>(nullptr);
   host.updateMainStatusBar = [made, alarm = inHost.alarmChanged] {

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
 
 #include "MainImages.h"
 #include "appdialogs/AboutBox.h"
@@ -809,6 +811,11 @@ void TZormVT32::BuildStatusBar() {
 // ---- results pane ------------------------------------------------------------
 
 void TZormVT32::StreamRtf(const std::string &rtf) {
+  // The pane keeps the newest lines up to the preference's limit (a line
+  // is one paragraph, or two where line ends need a second mark).
+  const int lines = std::max(preferences_.nQueryResultsMaxLines(), 1);
+  RichEdit1->document()->setMaximumBlockCount(writer_.bDoubleRichParagraph && lines < INT_MAX / 2 ? 2 * lines
+                                                                                                  : lines);
   QTextCursor cursor(RichEdit1->document());
   // Inside an edit block the cursor moved to the end does not lay out the
   // last line to learn its horizontal position.

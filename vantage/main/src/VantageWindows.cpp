@@ -421,6 +421,7 @@ void TZormVT32::CreateNotificationConsole(const TMainConsoleSettings &settings, 
     activateWindow();
   };
   host.openMonitorWindow = [this] { ActionMonitorExecute(); };
+  host.maxNotifications = [this] { return preferences_.nDinvaleMaxNotifications(); };
   FNotificationConsole = CreateMainConsole(this, settings, std::move(host), reception);
 }
 

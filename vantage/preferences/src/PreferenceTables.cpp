@@ -225,6 +225,9 @@ const TPreferenceDescriptor kQueryGroup[] = {
     Bool(kQuery, "ResolveValuePrintExtendedInfo", true, NUM(bFLogValuePrintExtendedInfo)),
     Bool(kQuery, "LogSyntaxMibComplianceErrors", false, NUM(bFLogSyntaxMibComplianceErrors)),
     Bool(kQuery, "LogValuePhysAddressVendorCode", true, NUM(bFLogValuePhysAddressVendorCode)),
+    // The most lines the results pane keeps (the oldest go first); a walk
+    // ends once it has written this many.
+    Ranged(kQuery, "QueryResultsMaxLines", 100000, 1000, 100000000, 100000, NUM(nFQueryResultsMaxLines)),
     Text(kQuery, "LogFontName", "MS Sans Serif", TEXT(FLogFont.Name)),
     Int(kQuery, "LogFontSize", 10, NUM(FLogFont.Size)),
 };
@@ -433,6 +436,8 @@ const TPreferenceDescriptor kDinvaleGroup[] = {
     Bool(kDinvale, "StopRecordingOnLowMemory", true, NUM(bFDinvaleStopRecordingOnLowMemory)),
     Ranged(kDinvale, "StopRecordingOnLowMemoryLimit", 95, 1, 99, 95,
            NUM(nFDinvaleStopRecordingOnLowMemoryLimit)),
+    // The most notifications the console's live list keeps; the oldest go first.
+    Ranged(kDinvale, "MaxNotifications", 20000, 100, 10000000, 20000, NUM(nFDinvaleMaxNotifications)),
     Bool(kDinvale, "DinvaleMonitorStartRecordingAtStartup", true,
          NUM(bFDinvaleMonitorStartRecordingAtStartup)),
     KX_DINVALE_COLOR(SnmpV1Traps, clBlue),

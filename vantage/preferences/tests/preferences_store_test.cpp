@@ -266,6 +266,8 @@ TEST_F(PreferencesStore, DamagedValuesReadAsTheirDefaultAndAreWrittenBackValid) 
   auto tree = [](const TPreferencesDlg &p) { return double(p.nGeneralVistaTreeViewStyle()); };
   auto operation = [](const TPreferencesDlg &p) { return double(p.nSpecificContactOperation()); };
   auto opaque = [](const TPreferencesDlg &p) { return double(p.nFormatOpaqueSingleStyle()); };
+  auto lines = [](const TPreferencesDlg &p) { return double(p.nQueryResultsMaxLines()); };
+  auto rows = [](const TPreferencesDlg &p) { return double(p.nDinvaleMaxNotifications()); };
   const char *vantage = "Preferences\\Vantage";
   const char *query = "Preferences\\Query";
   const TDamage cases[] = {
@@ -304,6 +306,13 @@ TEST_F(PreferencesStore, DamagedValuesReadAsTheirDefaultAndAreWrittenBackValid) 
       {"Preferences\\Vista", "TreeViewStyle", REG_SZ, Text("3"), tree, vttvsModernVistaWithLines, "3"},
       {vantage, "SpecificContactOidOperation", REG_SZ, Text("99999999999"), operation, 161, "161"},
       {query, "ResolveOpaqueSingleStyle", REG_SZ, Text("300"), opaque, ffGeneral, "0"},
+      {query, "QueryResultsMaxLines", REG_SZ, Text("999"), lines, 100000, "100000"},
+      {query, "QueryResultsMaxLines", REG_SZ, Text("-1"), lines, 100000, "100000"},
+      {query, "QueryResultsMaxLines", REG_SZ, Text("1000"), lines, 1000, "1000"},
+      {query, "QueryResultsMaxLines", REG_SZ, Text("100000000"), lines, 100000000, "100000000"},
+      {"Preferences\\Dinvale", "MaxNotifications", REG_SZ, Text("99"), rows, 20000, "20000"},
+      {"Preferences\\Dinvale", "MaxNotifications", REG_SZ, Text("10000001"), rows, 20000, "20000"},
+      {"Preferences\\Dinvale", "MaxNotifications", REG_SZ, Text("100"), rows, 100, "100"},
   };
   for (const TDamage &damage : cases) {
     SCOPED_TRACE(std::string(damage.valueName) + " = " + damage.stored.c_str());

@@ -492,8 +492,32 @@ void TNotificationConsoleCore::AppendReceived(TSnmpMessagePtr message) {
   if (p == 0) ntddCurrent.m_nDateTimeFirst = m.m_nDateTime;
   ntddCurrent.m_nDateTimeLast = m.m_nDateTime;
   if (host_.messageAdded) host_.messageAdded(p);
+  DropOldestAtLimit();
   CheckLowMemory();
   if (!bVerificationTrapSuppressConsolePopup && settings_.bBeepDinvale) bDoMessageBeep = true;
+}
+
+int32_t TNotificationConsoleCore::MaxNotifications() const {
+  return std::max<int32_t>(host_.maxNotifications ? host_.maxNotifications() : kDefaultMaxNotifications, 1);
+}
+
+void TNotificationConsoleCore::DropOldestAtLimit() {
+  const int32_t limit = MaxNotifications();
+  const size_t size = FTrapsList.size();
+  if (size <= static_cast<size_t>(limit)) return;
+  const size_t keep = std::max<size_t>(static_cast<size_t>(limit) - static_cast<size_t>(limit) / 10, 1);
+  const size_t count = size - keep;
+  for (size_t i = 0; i < count; ++i)
+    if (!FTrapsList[i]->IsMemoryFull())
+      ntddCurrent.DecrementStatistics(*FTrapsList[i]);  // markers are not counted
+  FTrapsList.erase(FTrapsList.begin(), FTrapsList.begin() + static_cast<std::ptrdiff_t>(count));
+  ntddCurrent.m_nDateTimeFirst = FTrapsList.front()->m_nDateTime;
+  nDroppedOldest_ += static_cast<int64_t>(count);
+  if (bPauseBoxEnabled)
+    sStatusPanel4 =
+        "Oldest " + std::to_string(nDroppedOldest_) + " dropped (limit " + std::to_string(limit) + ")";
+  if (host_.messagesDropped) host_.messagesDropped(static_cast<int>(count));
+  if (host_.statusChanged) host_.statusChanged();
 }
 
 void TNotificationConsoleCore::CheckLowMemory() {
@@ -564,6 +588,7 @@ void TNotificationConsoleCore::AcknowledgeAllNotifications() {
 
 void TNotificationConsoleCore::ClearLiveList() {
   FTrapsList.clear();
+  nDroppedOldest_ = 0;
   ntddCurrent.ResetStatistics();
   ntddCurrent.m_nDateTimeFirst = ntddCurrent.m_nDateTimeLast = 0;
   sStatusPanel4.clear();

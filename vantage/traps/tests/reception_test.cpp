@@ -7,7 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "security/UsmUser.h"
+#include "testsupport/ber_builder.h"
+#include "testsupport/udp_socket.h"
 #include "traps/NotificationConsoleCore.h"
 #include "traps_test_support.h"
 
@@ -255,6 +261,75 @@ TEST_F(Reception, PauseDropsUncountedAndLowMemoryPausesWithAMarker) {
   load = 10;
   ASSERT_EQ(send(), 0);
   ASSERT_TRUE(trapstest::WaitForCount(core, 1));
+}
+
+// An SNMPv2c trap whose request identifier numbers it.
+std::vector<uint8_t> NumberedTrap(int id) {
+  return kxber::CommunityMessage(
+      1, "public", 0xA7, id,
+      {kxber::VarBind("1.3.6.1.2.1.1.3.0", kxber::Int(id, 0x43)),
+       kxber::VarBind("1.3.6.1.6.3.1.1.4.1.0", kxber::Oid("1.3.6.1.6.3.1.1.5.1"))});
+}
+
+TEST_F(Reception, TheLiveListKeepsItsLimitByDroppingTheOldest) {
+  TDinvaleSettings settings;
+  settings.bVerifyTrapOperation = false;
+  int32_t limit = 100;
+  std::vector<int> dropped;
+  TNotificationConsoleHost host;
+  host.maxNotifications = [&] { return limit; };
+  host.messagesDropped = [&](int count) { dropped.push_back(count); };
+  Console console(settings, host);
+  console.Start();
+  TNotificationConsoleCore &core = *console.core;
+  const int extra = kxtest::FreeLoopbackPort();
+  uint32_t word = 0;
+  ASSERT_EQ(core.AddPort(static_cast<uint32_t>(extra), 1, &word), 1);
+  kxtest::LoopbackUdpSocket sender;
+  int sent = 0;
+  // Sends traps up to number last, each waited for, so that none is lost on the way.
+  auto sendUpTo = [&](int last) {
+    for (; sent < last; ++sent) {
+      const size_t before = core.TrapsList().size();
+      const int64_t droppedBefore = core.DroppedOldest();
+      ASSERT_TRUE(sender.SendTo(NumberedTrap(sent + 1), static_cast<uint16_t>(extra)));
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (core.TrapsList().size() == before && core.DroppedOldest() == droppedBefore &&
+             std::chrono::steady_clock::now() < end) {
+        core.PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+  };
+  auto ids = [&] {
+    std::vector<uint32_t> out;
+    for (const auto &m : core.TrapsList()) out.push_back(m->m_dwRequestId);
+    return out;
+  };
+  sendUpTo(250);
+  // Each time the list reached 101 it went down to 90: 14 times by 11, the
+  // newest 96 kept in order.
+  std::vector<uint32_t> listed = ids();
+  EXPECT_EQ(dropped, std::vector<int>(14, 11));
+  ASSERT_EQ(listed.size(), 96u);
+  EXPECT_EQ(listed.front(), 155u);
+  for (size_t i = 1; i < listed.size(); ++i) EXPECT_EQ(listed[i], listed[i - 1] + 1);
+  EXPECT_EQ(core.DroppedOldest(), 154);
+  EXPECT_EQ(core.Current().m_nSumAll, 96);
+  EXPECT_EQ(core.StatusPanel4(), "Oldest 154 dropped (limit 100)");
+
+  // A larger limit is read at the next arrival: nothing more is dropped.
+  limit = 1000;
+  sendUpTo(500);
+  EXPECT_EQ(ids().size(), 96u + 250u);
+  EXPECT_EQ(core.DroppedOldest(), 154);
+  // A smaller one cuts the list at the next arrival.
+  limit = 50;
+  sendUpTo(501);
+  EXPECT_EQ(ids().size(), 45u);
+  EXPECT_EQ(ids().back(), 501u);
+  core.ClearLiveList();
+  EXPECT_EQ(core.DroppedOldest(), 0);
 }
 
 TEST_F(Reception, VerificationMarksTheDefaultPortReadyAndNeverRaisesTheAlarm) {

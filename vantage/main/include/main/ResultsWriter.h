@@ -37,6 +37,8 @@ class TResultsWriter {
   // Streams the batch; false (and nothing written) when none is open.
   bool UnlockRichControlUpdates();
   [[nodiscard]] bool Locked() const { return bRichLocked; }
+  // Lines ended so far (each write with newLine), streamed or still in a batch.
+  [[nodiscard]] uint64_t LinesWritten() const { return linesWritten_; }
 
   // Set by the start-up probe: line ends need a second paragraph mark.
   bool bDoubleRichParagraph = false;
@@ -65,4 +67,5 @@ class TResultsWriter {
   std::string sRichLockedColorTable;
   TColor RichLockedColors[kMaxBatchColors] = {};
   int nRichLockedColorsUsed = 0;
+  uint64_t linesWritten_ = 0;
 };

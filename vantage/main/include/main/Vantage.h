@@ -503,6 +503,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void WalkQueryProcessResponse(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32_t index, bool cancel);
   void WalkFinish(TSnmpQuery *q);
   void WalkEndedByError(TSnmpQuery *q, const char *text);
+  // True (the walk ended with a line that says so) once the walk has written
+  // as many lines as the results pane keeps.
+  bool WalkStoppedAtLineLimit(TSnmpQuery *q);
   void AttachOperationHandlers(TSnmpQuery *q);
   void CancelPendingQuery();
   void ShowReceived(TSnmpQuery *q);
@@ -525,6 +528,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   int32_t BrowseCount_ = 0;
   uint64_t dwLastLogViewUpdateTime_ = 0;
   uint64_t walkStartTick_ = 0;
+  uint64_t walkStartLines_ = 0;  // the writer's LinesWritten when the walk began
   double walkStartTime_ = 0;
   bool walkBulk_ = false;
   std::string MibNodeRClick_;

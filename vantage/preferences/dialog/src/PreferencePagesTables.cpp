@@ -253,6 +253,8 @@ const TPageControlSpec kControls[] = {
           true),
     Check("bFWalkAll", "Query Results", "Query", "Until No-Such or End-Of-Mib-View", false),
     Check("bFWalkOnArborDblClick", "Query Results", "Query", "Walk on MIB tree node Dbl-Click", false),
+    Spin("nFQueryResultsMaxLines", "Query Results", "Query", "Most lines kept in Query results", 100000, 1000,
+         100000000),
     Label("LogFontLabel", "Query Results", "Query", "Font:"),
     // ---- Set, Info, Discovery, MVB ----
     Check("bFSetAutoRefresh", "Set", "Set", "Auto retrieve current value", false),
@@ -380,6 +382,8 @@ const TPageControlSpec kControls[] = {
           "Map SNMPv1 traps through enterprise", true),
     Check("bFDinvaleStopRecordingOnLowMemory", "Dinvale", "Dinvale", "Stop recording on low memory", true),
     Spin("nFDinvaleStopRecordingOnLowMemoryLimit", "Dinvale", "Dinvale", "% of mem usage", 95, 1, 99),
+    Spin("nFDinvaleMaxNotifications", "Dinvale", "Dinvale", "Most notifications kept (oldest dropped)", 20000,
+         100, 10000000),
     Check("bFDinvaleMonitorStartRecordingAtStartup", "Dinvale", "Dinvale", "Start recording at startup",
           true),
     DINVALE_COLOR("SNMPv1 Traps", SnmpV1Traps),

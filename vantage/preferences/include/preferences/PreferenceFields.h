@@ -14,12 +14,13 @@
 #include "preferences/PreferenceTypes.h"
 
 // Fourteen query-result colour items: X(suffix).
-#define KX_QUERY_RESULTS_COLOR_ITEMS(X)                                                               \
-  X(Marker)                                                                                           \
-  X(Number)                                                                                           \
-  X(Oid)                                                                                              \
-  X(Syntax) X(Value) X(Extended) X(Error) X(NormalText) X(TransportInfo) X(Operation) X(ProtocolInfo) \
-      X(ImportantText) X(InformationalText) X(Module)
+#define KX_QUERY_RESULTS_COLOR_ITEMS(X)                                                                      \
+  X(Marker)                                                                                                  \
+  X(Number)                                                                                                  \
+  X(Oid)                                                                                                     \
+  X(Syntax)                                                                                                  \
+  X(Value) X(Extended) X(Error) X(NormalText) X(TransportInfo) X(Operation) X(ProtocolInfo) X(ImportantText) \
+      X(InformationalText) X(Module)
 
 #define KX_QUERY_RESULTS_COLOR_FIELDS(suffix)                                  \
   X(TColor, nFQueryResultsColor##suffix, nQueryResultsColor##suffix)           \
@@ -114,6 +115,7 @@
   X(bool, bFLogValuePrintExtendedInfo, bLogValuePrintExtendedInfo)                                       \
   X(bool, bFLogSyntaxMibComplianceErrors, bLogSyntaxMibComplianceErrors)                                 \
   X(bool, bFLogValuePhysAddressVendorCode, bLogValuePhysAddressVendorCode)                               \
+  X(int32_t, nFQueryResultsMaxLines, nQueryResultsMaxLines)                                              \
   /* QueryResultsColors */                                                                               \
   X(std::string, sFQueryResultsColorSchemeDirectory, sQueryResultsColorSchemeDirectory)                  \
   X(std::string, sFQueryResultsColorSchemeFileName, sQueryResultsColorSchemeFileName)                    \
@@ -226,6 +228,7 @@
   X(bool, bFDinvaleMapSnmpV1TrapsThroughEnterprise, bDinvaleMapSnmpV1TrapsThroughEnterprise)             \
   X(bool, bFDinvaleStopRecordingOnLowMemory, bDinvaleStopRecordingOnLowMemory)                           \
   X(int32_t, nFDinvaleStopRecordingOnLowMemoryLimit, nDinvaleStopRecordingOnLowMemoryLimit)              \
+  X(int32_t, nFDinvaleMaxNotifications, nDinvaleMaxNotifications)                                        \
   X(bool, bFDinvaleMonitorStartRecordingAtStartup, bDinvaleMonitorStartRecordingAtStartup)               \
   X(bool, bFDinvaleColorSnmpV1Traps, bDinvaleColorSnmpV1Traps)                                           \
   X(TColor, nFDinvaleColorSnmpV1Traps, nDinvaleColorSnmpV1Traps)                                         \

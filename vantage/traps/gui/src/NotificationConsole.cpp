@@ -176,6 +176,13 @@ TNotificationConsole::TNotificationConsole(TDinvaleSettings settings, TNotificat
     if (list[static_cast<size_t>(p)]->Filter(p, liveSearch_->SearchPattern().toStdString(), f))
       const_cast<TSearchList &>(liveSearch_->SearchList()).push_back(p);
   };
+  host.messagesDropped = [this](int count) {
+    // The live search's hits are positions in the live list.
+    if (!liveSearch_ || !liveSearch_->IsSearchActive() || SelectedTab() != 0) return;
+    auto &hits = const_cast<TSearchList &>(liveSearch_->SearchList());
+    std::erase_if(hits, [count](intptr_t p) { return p < count; });
+    for (intptr_t &p : hits) p -= count;
+  };
   if (!host.consoleVisible) host.consoleVisible = [this] { return isVisible(); };
   if (!host.popUpConsole)
     host.popUpConsole = [this] {

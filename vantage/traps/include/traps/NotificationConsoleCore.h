@@ -36,6 +36,9 @@ inline constexpr uint32_t kPortStatusClear = 0x87FFFFFF;
 // The console's window messages.
 inline constexpr UINT kNotificationConsoleMessage = 1026;
 
+// The most notifications the live list keeps when the host does not say.
+inline constexpr int32_t kDefaultMaxNotifications = 20000;
+
 // The console's preferences ("Preferences\Dinvale" and its neighbours); the
 // program fills them from its settings store.
 struct TDinvaleSettings {
@@ -89,6 +92,13 @@ struct TNotificationConsoleHost {
   std::function<bool()> consoleVisible;
   // A notification joined the live list at position p (live search).
   std::function<void(int p)> messageAdded;
+  // The most notifications the live list keeps (read at every arrival); once
+  // it holds more, the oldest go, down to nine tenths of the limit, so that
+  // a flood costs one move of the list per tenth of it.
+  std::function<int32_t()> maxNotifications;
+  // The oldest count notifications left the live list: positions after them
+  // moved down by count.
+  std::function<void(int count)> messagesDropped;
   // The low-memory pause began (the window disables its pause box).
   std::function<void()> lowMemoryPaused;
   std::function<void()> statusChanged;
@@ -169,6 +179,10 @@ class TNotificationConsoleCore {
   [[nodiscard]] uint32_t DefaultPortWord(int transport) const;
   [[nodiscard]] bool PauseBoxEnabled() const { return bPauseBoxEnabled; }
   [[nodiscard]] const std::string &StatusPanel4() const { return sStatusPanel4; }
+  // The most notifications the live list keeps now (the host's, else the default).
+  [[nodiscard]] int32_t MaxNotifications() const;
+  // Notifications dropped from the live list at its limit since it was last cleared.
+  [[nodiscard]] int64_t DroppedOldest() const { return nDroppedOldest_; }
   [[nodiscard]] const std::string &StatusPanel5() const { return sStatusPanel5; }
   [[nodiscard]] bool SuppressConsolePopup() const { return bVerificationTrapSuppressConsolePopup; }
   [[nodiscard]] TMonitorHook *MonitorHook() const;
@@ -194,6 +208,7 @@ class TNotificationConsoleCore {
   void SetDefaultPortStatus(int transport, uint32_t status);
   void AppendReceived(TSnmpMessagePtr message);
   void CheckLowMemory();
+  void DropOldestAtLimit();
 
   TDinvaleSettings settings_;
   TNotificationConsoleHost host_;
@@ -221,6 +236,7 @@ class TNotificationConsoleCore {
   std::vector<std::unique_ptr<TNotifyTabDataDescriptor>> FTabs;
   int nFLastUpdateCounter = 0;
   bool bPauseBoxEnabled = true;
+  int64_t nDroppedOldest_ = 0;
   std::string sStatusPanel4, sStatusPanel5;
   TAlarmState FAlarmState = TAS_NORMAL;
   bool bFAlarmFlushState = false;
