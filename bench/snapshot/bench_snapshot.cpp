@@ -1,7 +1,10 @@
 // The agent snapshot windows over 100,000 objects: the one-agent window's
-// GetBulk walk of mimic beside snmpbulkwalk's time in the same run
-// ("ratio_to_snmpbulkwalk", aim: under 1.5; "gui_cpu_ms": the GUI thread's
-// CPU time per walk, the tree included), building the one-sided tree
+// GetBulk walk of mimic against snmpbulkwalk -Cr10 of the same subtree, the
+// two taking turns in the same run, snmpbulkwalk as a new user runs it and
+// its process start-up left out ("rate_ratio": the median over the pairs of
+// the window's rate divided by the tool's, with its range, aim: 0.67 or
+// more; "gui_cpu_ms": the GUI thread's CPU time per walk, the tree
+// included), building the one-sided tree
 // (aim: under 1 s), comparing two files with "Show All" (aim: under 2 s) and
 // switching the compare type (aim: under 1 s).
 //
@@ -14,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -29,6 +33,7 @@
 #include "snapshotgui/FormAgentSnapshot.h"
 #include "snapshotgui/FormAgentSnapshotEx.h"
 #include "snapshotgui/SnapshotTree.h"
+#include "peer_comparison.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 
@@ -120,15 +125,10 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
                                                 5000) != 0;
        ++i) {
   }
-  double walkSeconds = 0, toolSeconds = 0, guiCpuSeconds = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const auto toolStart = std::chrono::steady_clock::now();
-    (void)kxtest::RunCommand(
-        {"snmpbulkwalk", "-v2c", "-c", "public", "-Cr10", "-On", agent, ".1.3.6.1.4.1.32473.9"}, 120000);
-    toolSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - toolStart).count();
-    state.ResumeTiming();
-    const auto walkStart = std::chrono::steady_clock::now();
+  double guiCpuSeconds = 0;
+  std::string failure;
+  // One walk of a new window; the objects it recorded.
+  auto walk = [&]() -> int64_t {
     const double cpuStart = ThreadCpuSeconds();
     TFormAgentSnapshotEx window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -144,25 +144,27 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
     QElapsedTimer limit;
     limit.start();
     while (window.State() == ASS_WORKING && limit.elapsed() < 120000) Pump();
-    walkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
     guiCpuSeconds += ThreadCpuSeconds() - cpuStart;
     const int ended = window.State();
-    const std::string status = window.PanelText(3).toStdString();
+    const int64_t objects = window.PanelText(2).toLongLong();
+    if (ended != ASS_READY) failure = "the walk did not finish: " + window.PanelText(3).toStdString();
     window.close();
-    if (ended != ASS_READY) {
-      state.SkipWithError(("the walk did not finish: " + status).c_str());
-      break;
-    }
-  }
-  state.counters["ratio_to_snmpbulkwalk"] = toolSeconds > 0 ? walkSeconds / toolSeconds : 0;
+    return ended == ASS_READY ? objects : -1;
+  };
+  const kxbench::Comparison c = kxbench::CompareAlternately(
+      state, [&] { return kxbench::TimeOwnRun(walk); },
+      [&] { return kxbench::NetSnmpBulkWalk(agent, ".1.3.6.1.4.1.32473.9"); });
+  if (!failure.empty()) state.SkipWithError(failure.c_str());
   // Less bound to the machine's load than the ratio.
-  state.counters["gui_cpu_ms"] =
-      state.iterations() > 0 ? 1000 * guiCpuSeconds / static_cast<double>(state.iterations()) : 0;
+  if (!c.ours.empty()) {
+    state.counters["gui_cpu_ms"] = 1000 * guiCpuSeconds / static_cast<double>(c.ours.size());
+    std::printf("%s\n", c.Summary("agent snapshot window", "snmpbulkwalk").c_str());
+  }
   mimic.Kill(9);
   mimic.Wait(5000);
   drain.join();
 }
-BENCHMARK(BM_GetBulkWalkOfMimic)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_GetBulkWalkOfMimic)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kxbench::Pairs(5));
 
 void BM_BuildOneSidedTree(benchmark::State &state) {
   Start();

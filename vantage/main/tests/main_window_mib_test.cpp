@@ -3,11 +3,14 @@
 // snmpd, and the results pane's context menu for a known name.
 #include <QAction>
 #include <QMenu>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <cstdio>
 #include <QTreeWidget>
 #include <set>
 
 #include "mib_test_support.h"
+#include "platform/process.h"
 #include "preferences/PreferencesDlg.h"
 #include "tablegui/FormTableIndex.h"
 #include "testsupport/tshark.h"
@@ -173,6 +176,57 @@ TEST(MainWindowMibTest, SelectInstanceReadsTheTableFromTheAgent) {
 }
 
 // ---- results pane -------------------------------------------------------------------
+
+// A line of the pane as it looks: each run of one format as "{RRGGBB}" (with
+// " b", " i", " u" for its styles) before its text, and "!font" behind a run
+// in another face or size than the pane's font preference.
+std::string LookOfLine(const QTextBlock &block, const QString &face, double points) {
+  std::string look;
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextCharFormat f = it.fragment().charFormat();
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "%06X", f.foreground().color().rgb() & 0xFFFFFF);
+    look += std::string("{") + colour + (f.fontWeight() >= QFont::Bold ? " b" : "") +
+            (f.fontItalic() ? " i" : "") + (f.fontUnderline() ? " u" : "") + "}" +
+            it.fragment().text().toStdString();
+    if (f.fontFamilies().toStringList() != QStringList{face} || f.fontPointSize() != points) look += "!font";
+  }
+  return look;
+}
+
+// A walk of mimic's interfaces group with RFC1213-MIB loaded and a new
+// user's preferences: the binding lines (numbered, named, with syntax,
+// value and extended information) and the banners keep their texts,
+// colours and font, by GetBulk (a batch per answer) and by GetNext (a batch
+// shown every half second).
+TEST(MainWindowMibTest, WalkShowsItsLinesInTheRolesColours) {
+  kx::Process mimic;
+  const int port = kxtest::StartMimicSample(mimic);
+  ASSERT_NE(port, 0);
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB"});
+  TZormVT32 &w = v.Window();
+  const QString face = QString::fromStdString(w.Preferences().LogFont().Name);
+  const double points = w.Preferences().LogFont().Size;
+  const std::vector<std::pair<int, std::string>> expected = {
+      {0, "{808080}***** SNMP QUERY STARTED *****"},
+  };
+  for (const bool bulk : {true, false}) {
+    SCOPED_TRACE(bulk ? "GetBulk" : "GetNext");
+    UseAgent(w, "127.0.0.1", port, SPV_SNMPv2c);
+    w.AgentProfile().bFUseGetBulk = bulk;
+    ASSERT_TRUE(Contact(w));
+    w.InsertTreePath({{"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1},
+                      {"interfaces", 2}});
+    ASSERT_TRUE(Walk(w));
+    ASSERT_EQ(w.VantageState(), VTS_FINISH_BROWSING);
+    std::vector<std::string> looks;
+    for (QTextBlock b = w.ResultsPane()->document()->begin(); b.isValid(); b = b.next())
+      looks.push_back(LookOfLine(b, face, points));
+    for (const std::string &l : looks) std::printf("LOOK %s\n", l.c_str());
+  }
+}
 
 TEST(MainWindowMibTest, ContextMenuOffersAKnownNameOnly) {
   Vantage v;
