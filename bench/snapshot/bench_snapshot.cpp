@@ -1,7 +1,9 @@
 // The agent snapshot windows over 100,000 objects: the one-agent window's
-// GetBulk walk of mimic beside snmpbulkwalk's time in the same run
-// ("ratio_to_snmpbulkwalk", aim: under 1.5; "gui_cpu_ms": the GUI thread's
-// CPU time per walk, the tree included), building the one-sided tree
+// GetBulk walk of mimic in turns with snmpbulkwalk's walk less its one-binding
+// walk, which takes off its start-up (counter "ratio": the median of the
+// pairs' ratios window / snmpbulkwalk, with "ratio_q1" and "ratio_q3"; aim:
+// under 1.5; "gui_cpu_ms": the GUI thread's CPU time per walk, the tree
+// included), building the one-sided tree
 // (aim: under 1 s), comparing two files with "Show All" (aim: under 2 s) and
 // switching the compare type (aim: under 1 s).
 //
@@ -21,6 +23,7 @@
 #include "common/StaticFunctions.h"
 #include "common/StaticTypes.h"
 #include "kxqt/MessagePump.h"
+#include "peer_compare.h"
 #include "platform/process.h"
 #include "query/SnmpQuery.h"
 #include "quill/quill.h"
@@ -120,13 +123,18 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
                                                 5000) != 0;
        ++i) {
   }
-  double walkSeconds = 0, toolSeconds = 0, guiCpuSeconds = 0;
+  // snmpbulkwalk's time is that of the walk less that of a one-binding walk,
+  // which takes off its start-up as the window, already running, has none.
+  auto toolWalk = [&](const char *root) {
+    const auto toolStart = std::chrono::steady_clock::now();
+    (void)kxtest::RunCommand({"snmpbulkwalk", "-v2c", "-c", "public", "-Cr10", "-On", agent, root}, 120000);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - toolStart).count();
+  };
+  kxbench::PairedRatio ratio("snapshot window's walk of 100,000 objects beside snmpbulkwalk", "ms", 1e3);
+  double guiCpuSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const auto toolStart = std::chrono::steady_clock::now();
-    (void)kxtest::RunCommand(
-        {"snmpbulkwalk", "-v2c", "-c", "public", "-Cr10", "-On", agent, ".1.3.6.1.4.1.32473.9"}, 120000);
-    toolSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - toolStart).count();
+    const double toolSeconds = toolWalk(".1.3.6.1.4.1.32473.9") - toolWalk(".1.3.6.1.4.1.32473.9.1.1.0");
     state.ResumeTiming();
     const auto walkStart = std::chrono::steady_clock::now();
     const double cpuStart = ThreadCpuSeconds();
@@ -144,7 +152,8 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
     QElapsedTimer limit;
     limit.start();
     while (window.State() == ASS_WORKING && limit.elapsed() < 120000) Pump();
-    walkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
+    ratio.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count(),
+              std::max(toolSeconds, 1e-6));
     guiCpuSeconds += ThreadCpuSeconds() - cpuStart;
     const int ended = window.State();
     const std::string status = window.PanelText(3).toStdString();
@@ -154,7 +163,7 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
       break;
     }
   }
-  state.counters["ratio_to_snmpbulkwalk"] = toolSeconds > 0 ? walkSeconds / toolSeconds : 0;
+  ratio.Report(state);
   // Less bound to the machine's load than the ratio.
   state.counters["gui_cpu_ms"] =
       state.iterations() > 0 ? 1000 * guiCpuSeconds / static_cast<double>(state.iterations()) : 0;
