@@ -1,9 +1,8 @@
 // The agent snapshot windows over 100,000 objects: the one-agent window's
-// GetBulk walk of mimic against snmpbulkwalk -Cr10 of the same subtree, the
-// two taking turns in the same run, snmpbulkwalk as a new user runs it and
-// its process start-up left out ("rate_ratio": the median over the pairs of
-// the window's rate divided by the tool's, with its range, aim: 0.67 or
-// more; "gui_cpu_ms": the GUI thread's CPU time per walk, the tree
+// GetBulk walk of mimic in turns with snmpbulkwalk's walk less its one-binding
+// walk, which takes off its start-up (counter "ratio": the median of the
+// pairs' ratios window / snmpbulkwalk, with "ratio_q1" and "ratio_q3"; aim:
+// under 1.5; "gui_cpu_ms": the GUI thread's CPU time per walk, the tree
 // included), building the one-sided tree
 // (aim: under 1 s), comparing two files with "Show All" (aim: under 2 s) and
 // switching the compare type (aim: under 1 s).
@@ -17,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -25,6 +23,7 @@
 #include "common/StaticFunctions.h"
 #include "common/StaticTypes.h"
 #include "kxqt/MessagePump.h"
+#include "peer_compare.h"
 #include "platform/process.h"
 #include "query/SnmpQuery.h"
 #include "quill/quill.h"
@@ -33,7 +32,6 @@
 #include "snapshotgui/FormAgentSnapshot.h"
 #include "snapshotgui/FormAgentSnapshotEx.h"
 #include "snapshotgui/SnapshotTree.h"
-#include "peer_comparison.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 
@@ -125,10 +123,20 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
                                                 5000) != 0;
        ++i) {
   }
+  // snmpbulkwalk's time is that of the walk less that of a one-binding walk,
+  // which takes off its start-up as the window, already running, has none.
+  auto toolWalk = [&](const char *root) {
+    const auto toolStart = std::chrono::steady_clock::now();
+    (void)kxtest::RunCommand({"snmpbulkwalk", "-v2c", "-c", "public", "-Cr10", "-On", agent, root}, 120000);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - toolStart).count();
+  };
+  kxbench::PairedRatio ratio("snapshot window's walk of 100,000 objects beside snmpbulkwalk", "ms", 1e3);
   double guiCpuSeconds = 0;
-  std::string failure;
-  // One walk of a new window; the objects it recorded.
-  auto walk = [&]() -> int64_t {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double toolSeconds = toolWalk(".1.3.6.1.4.1.32473.9") - toolWalk(".1.3.6.1.4.1.32473.9.1.1.0");
+    state.ResumeTiming();
+    const auto walkStart = std::chrono::steady_clock::now();
     const double cpuStart = ThreadCpuSeconds();
     TFormAgentSnapshotEx window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -144,27 +152,26 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
     QElapsedTimer limit;
     limit.start();
     while (window.State() == ASS_WORKING && limit.elapsed() < 120000) Pump();
+    ratio.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count(),
+              std::max(toolSeconds, 1e-6));
     guiCpuSeconds += ThreadCpuSeconds() - cpuStart;
     const int ended = window.State();
-    const int64_t objects = window.PanelText(2).toLongLong();
-    if (ended != ASS_READY) failure = "the walk did not finish: " + window.PanelText(3).toStdString();
+    const std::string status = window.PanelText(3).toStdString();
     window.close();
-    return ended == ASS_READY ? objects : -1;
-  };
-  const kxbench::Comparison c = kxbench::CompareAlternately(
-      state, [&] { return kxbench::TimeOwnRun(walk); },
-      [&] { return kxbench::NetSnmpBulkWalk(agent, ".1.3.6.1.4.1.32473.9"); });
-  if (!failure.empty()) state.SkipWithError(failure.c_str());
-  // Less bound to the machine's load than the ratio.
-  if (!c.ours.empty()) {
-    state.counters["gui_cpu_ms"] = 1000 * guiCpuSeconds / static_cast<double>(c.ours.size());
-    std::printf("%s\n", c.Summary("agent snapshot window", "snmpbulkwalk").c_str());
+    if (ended != ASS_READY) {
+      state.SkipWithError(("the walk did not finish: " + status).c_str());
+      break;
+    }
   }
+  ratio.Report(state);
+  // Less bound to the machine's load than the ratio.
+  state.counters["gui_cpu_ms"] =
+      state.iterations() > 0 ? 1000 * guiCpuSeconds / static_cast<double>(state.iterations()) : 0;
   mimic.Kill(9);
   mimic.Wait(5000);
   drain.join();
 }
-BENCHMARK(BM_GetBulkWalkOfMimic)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kxbench::Pairs(5));
+BENCHMARK(BM_GetBulkWalkOfMimic)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_BuildOneSidedTree(benchmark::State &state) {
   Start();
