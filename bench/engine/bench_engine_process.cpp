@@ -36,6 +36,7 @@
 #include "engine_walker.h"
 #include "peer_compare.h"
 #include "testsupport/peers.h"
+#include "testsupport/temp_env.h"
 
 namespace {
 
@@ -48,10 +49,6 @@ constexpr int kPairs = 9;
 using korinex::bench::BenchAgent;
 using kxbench::PairedRatio;
 using kxbench::ProcessCost;
-
-std::string OwnFolder() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-}
 
 // Where a walker's output goes, to count its bindings.
 std::string OutputFile() {
@@ -67,9 +64,9 @@ std::vector<std::string> WalkCommand(Walker walker, const char *root) {
   const std::string port = std::to_string(BenchAgent()->Port());
   switch (walker) {
     case Walker::kEngineCallback:
-      return {OwnFolder() + "/engine_walk_once", port, root, "callback"};
+      return {kxtest::TestHelper("engine_walk_once"), port, root, "callback"};
     case Walker::kEngineWaiting:
-      return {OwnFolder() + "/engine_walk_once", port, root};
+      return {kxtest::TestHelper("engine_walk_once"), port, root};
     case Walker::kSnmpWalk:
       break;
   }

@@ -19,15 +19,12 @@
 #include "bench_agent.h"
 #include "peer_compare.h"
 #include "testsupport/peers.h"
+#include "testsupport/temp_env.h"
 
 namespace {
 
 constexpr int kPairs = 9;
 constexpr const char *kMaxRepetitions = "20";
-
-std::string OwnFolder() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-}
 
 std::string OutputFile() {
   static const std::string path =
@@ -60,7 +57,7 @@ void BM_V3BulkWalkProcess(benchmark::State &state) {
     return;
   }
   setenv("MIBS", "", 1);
-  const std::vector<std::string> ours = {OwnFolder() + "/engine_walk_once",
+  const std::vector<std::string> ours = {kxtest::TestHelper("engine_walk_once"),
                                          "-v3",
                                          kxtest::kShaUser,
                                          kxtest::kShaAuthPassword,
