@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -51,6 +52,23 @@ struct Summary {
 Summary &TheSummary() {
   static Summary summary;
   return summary;
+}
+
+// One snmpbulkwalk run: the bindings of its -Cp count, its wall and CPU time.
+ItemRun OneBulkWalk(const std::string &agent, const std::string &subtree, int repetitions) {
+  static const std::string out =
+      (std::filesystem::temp_directory_path() / ("kx-bench-snmpbulkwalk." + std::to_string(getpid())))
+          .string();
+  const ProcessCost cost = RunProcess({FindProgram("snmpbulkwalk"), "-v2c", "-c", "public",
+                                       "-Cr" + std::to_string(repetitions), "-Cp", agent, subtree},
+                                      out);
+  ItemRun run{-1, cost.wall, cost.cpu};
+  std::ifstream in(out);
+  std::string line;
+  while (cost.ok && std::getline(in, line))
+    if (line.rfind("Variables found: ", 0) == 0) run.items = std::atoll(line.c_str() + 17);
+  std::filesystem::remove(out);
+  return run;
 }
 
 }  // namespace
@@ -187,6 +205,65 @@ void PrintSummary() {
   double load[3] = {0, 0, 0};
   if (getloadavg(load, 3) == 3) std::printf("  load average: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   std::fflush(stdout);
+}
+
+int Pairs(int fallback) {
+  const char *pairs = std::getenv("KX_BENCH_PAIRS");
+  const int n = pairs ? std::atoi(pairs) : 0;
+  return n > 0 ? n : fallback;
+}
+
+std::string FindProgram(const std::string &name) {
+  for (const char *dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    std::string path = std::string(dir) + "/" + name;
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return {};
+}
+
+ItemRun TimeOwnRun(const std::function<int64_t()> &work) {
+  ItemRun run;
+  const double cpuBefore = OwnCpuSeconds();
+  const auto begin = std::chrono::steady_clock::now();
+  run.items = work();
+  run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  run.cpu = OwnCpuSeconds() - cpuBefore;
+  return run;
+}
+
+ItemRun NetSnmpBulkWalk(const std::string &agent, const std::string &subtree, int repetitions) {
+  ItemRun walk = OneBulkWalk(agent, subtree, repetitions);
+  if (walk.items <= 0) return walk;
+  const ItemRun startUp = OneBulkWalk(agent, subtree + ".0", repetitions);
+  if (startUp.items < 0) return ItemRun{-1, 0, 0};
+  walk.wall = std::max(walk.wall - startUp.wall, 1e-6);
+  walk.cpu = std::max(walk.cpu - startUp.cpu, 0.0);
+  return walk;
+}
+
+bool ComparePerItem(benchmark::State &state, PairedRatio &time, PairedRatio &cpu,
+                    const std::function<ItemRun()> &ours, const std::function<ItemRun()> &peer) {
+  for (auto _ : state) {
+    const ItemRun mine = ours();
+    const ItemRun theirs = peer();
+    if (mine.items <= 0 || theirs.items <= 0) {
+      state.SkipWithError(mine.items <= 0 ? "our run failed" : "the peer's run failed");
+      return false;
+    }
+    if (std::getenv("KX_BENCH_VERBOSE"))
+      std::fprintf(stderr, "pair: ours %lld in %.3f s, peer %lld in %.3f s\n",
+                   static_cast<long long>(mine.items), mine.wall, static_cast<long long>(theirs.items),
+                   theirs.wall);
+    state.SetIterationTime(mine.wall);
+    const auto each = [](double seconds, const ItemRun &run) {
+      return seconds / static_cast<double>(run.items);
+    };
+    time.Add(each(mine.wall, mine), each(theirs.wall, theirs));
+    cpu.Add(each(mine.cpu, mine), each(theirs.cpu, theirs));
+  }
+  time.Report(state);
+  cpu.Report(state, "cpu_");
+  return true;
 }
 
 }  // namespace kxbench

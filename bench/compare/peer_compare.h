@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,5 +78,40 @@ int Alternate(int pairs, PairedRatio &ratio, const std::function<double()> &ours
 
 // Prints every remembered line (main calls it after the runs).
 void PrintSummary();
+
+// The number of pairs a comparison runs: KX_BENCH_PAIRS when it is set (one
+// pair under a profiler, say), else fallback.
+int Pairs(int fallback);
+
+// The path of a program in /usr/bin, /usr/local/bin or /bin; empty when
+// there is none.
+std::string FindProgram(const std::string &name);
+
+// One run that handled items (bindings, names): its wall and CPU seconds;
+// items 0 or less when it failed.
+struct ItemRun {
+  int64_t items = 0;
+  double wall = 0;
+  double cpu = 0;
+};
+
+// Runs work (which returns its items) in this process, timed by the clock
+// and by this process's CPU time, all its threads.
+ItemRun TimeOwnRun(const std::function<int64_t()> &work);
+
+// snmpbulkwalk -v2c -c public -Cr<repetitions> -Cp of the subtree at the
+// agent ("127.0.0.1:port") as a new user runs it: the tool's default output
+// and the MIB modules the system's configuration loads. Its start-up is
+// taken off: the wall and CPU time of a walk of the empty subtree
+// <subtree>.0 (two requests) are subtracted. items: the bindings it counted.
+ItemRun NetSnmpBulkWalk(const std::string &agent, const std::string &subtree, int repetitions = 10);
+
+// Runs ours and the peer in turns (ours, the peer's, ...) once an iteration
+// of state, adding each pair's wall seconds per item to time and CPU seconds
+// per item to cpu, and reports both (cpu under the prefix "cpu_"). Our wall
+// time is the iteration's time (use UseManualTime). False, the benchmark
+// skipped with an error, when a run of either side failed.
+bool ComparePerItem(benchmark::State &state, PairedRatio &time, PairedRatio &cpu,
+                    const std::function<ItemRun()> &ours, const std::function<ItemRun()> &peer);
 
 }  // namespace kxbench

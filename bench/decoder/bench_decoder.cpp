@@ -39,16 +39,8 @@ std::string g_capture = SIEVE_BENCH_CAPTURE;
 std::string g_longCapture;  // the capture kRepeats times over
 std::vector<std::vector<uint8_t>> g_messages;
 
-std::string FindTool(const char *name) {
-  for (const char *dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    std::string path = std::string(dir) + "/" + name;
-    if (access(path.c_str(), X_OK) == 0) return path;
-  }
-  return {};
-}
-
 std::vector<std::string> TsharkArgs(const std::string &capture, std::vector<std::string> extra) {
-  std::vector<std::string> args = {FindTool("tshark"), "-r", capture};
+  std::vector<std::string> args = {kxbench::FindProgram("tshark"), "-r", capture};
   args.insert(args.end(), std::begin(kDecodeAs), std::end(kDecodeAs));
   args.insert(args.end(), extra.begin(), extra.end());
   return args;
@@ -74,7 +66,7 @@ bool LoadMessages() {
 
 // The capture kRepeats times over, made with mergecap; false without it.
 bool MakeLongCapture() {
-  const std::string mergecap = FindTool("mergecap");
+  const std::string mergecap = kxbench::FindProgram("mergecap");
   if (mergecap.empty()) return false;
   g_longCapture =
       (std::filesystem::temp_directory_path() / ("sieve-bench-" + std::to_string(getpid()) + ".pcapng"))
@@ -171,7 +163,7 @@ int main(int argc, char **argv) {
   }
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());
-  if (FindTool("tshark").empty() || !LoadMessages()) {
+  if (kxbench::FindProgram("tshark").empty() || !LoadMessages()) {
     std::fprintf(stderr, "bench_decoder: cannot read the capture %s with tshark\n", g_capture.c_str());
     return 1;
   }

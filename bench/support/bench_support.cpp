@@ -28,7 +28,8 @@ void UseOwnFolders(const std::string &base) {
 std::string CompileCorpus(const std::string &base) {
   const std::filesystem::path folder = base;
   (void)kxtest::CopyMibCorpus(folder / "src");
-  const std::string anvil = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "anvil").string();
+  const std::string anvil =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "anvil").string();
   return kxtest::CompileWithAnvil(anvil, folder / "src", folder / "out");
 }
 
@@ -75,8 +76,17 @@ int StartMimic(kx::Process &mimic) {
   return kxtest::StartMimicSample(mimic);
 }
 
-SideRun NetSnmpBulkWalkOfTheAgent() {
+ItemRun NetSnmpBulkWalkOfTheAgent() {
   return NetSnmpBulkWalk(TheAgent().Udp4(), ".1");
+}
+
+bool CompareWithSnmpBulkWalk(benchmark::State &state, const std::string &name,
+                             const std::function<int64_t()> &walk) {
+  if (!RequireAgent(state)) return false;
+  PairedRatio time(name + " beside snmpbulkwalk, time per varbind", "us", 1e6);
+  PairedRatio cpu(name + " beside snmpbulkwalk, CPU per varbind", "us", 1e6);
+  return ComparePerItem(
+      state, time, cpu, [&] { return TimeOwnRun(walk); }, [] { return NetSnmpBulkWalkOfTheAgent(); });
 }
 
 }  // namespace kxbench

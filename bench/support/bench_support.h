@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "peer_comparison.h"
+#include "peer_compare.h"
 #include "testsupport/peers.h"
 
 class TSnmpEngineThread;
@@ -59,6 +59,13 @@ int StartMimic(kx::Process &mimic);
 
 // snmpbulkwalk of TheAgent()'s whole tree with max-repetitions 10 (see
 // NetSnmpBulkWalk).
-SideRun NetSnmpBulkWalkOfTheAgent();
+ItemRun NetSnmpBulkWalkOfTheAgent();
+
+// Runs walk (which returns its bindings) in turns with
+// NetSnmpBulkWalkOfTheAgent, once each an iteration, and reports the median
+// ratios of time and CPU per binding, ours / snmpbulkwalk's, under "name
+// beside snmpbulkwalk" (printed by PrintSummary). False when a run failed.
+bool CompareWithSnmpBulkWalk(benchmark::State &state, const std::string &name,
+                             const std::function<int64_t()> &walk);
 
 }  // namespace kxbench

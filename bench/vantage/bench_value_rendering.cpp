@@ -10,10 +10,10 @@
 //                       with the same modules on the same list, the two
 //                       taking turns in the same run; snmptranslate's start-up
 //                       and MIB loading (a run with one OID, next to each
-//                       batch of names) is left out. The counter rate_ratio
-//                       is the median over the pairs of our names per second
-//                       divided by snmptranslate's (above 1: faster), with
-//                       rate_ratio_low and rate_ratio_high its range.
+//                       batch of names) is left out. The counter ratio
+//                       is the median over the pairs of our time per name
+//                       divided by snmptranslate's (above 1: slower), with
+//                       ratio_q1 and ratio_q3 its quartiles.
 //
 //   bench_value_rendering [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -37,9 +37,9 @@
 #include "common/StaticTypes.h"
 #include "common/ValueRendering.h"
 #include "corpus_support.h"
-#include "peer_comparison.h"
 #include "fixture_values.h"
 #include "mibnode/InetAddressTypeData.h"
+#include "peer_compare.h"
 #include "quill/quill.h"
 #include "testsupport/peers.h"
 #include "vault/vault.h"
@@ -145,34 +145,23 @@ bool ParseLine(const std::string &line, TBinding *b) {
   return true;
 }
 
-// One run of a program: its wall and CPU seconds.
-kxbench::SideRun TimedRun(const std::vector<std::string> &args) {
-  kxbench::SideRun run;
-  const double cpuBefore = kxbench::ChildrenCpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  run.items = kxtest::RunProgram(args, {"MIBS="}).text.empty() ? -1 : 1;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.cpuSeconds = kxbench::ChildrenCpuSeconds() - cpuBefore;
-  return run;
-}
-
 // snmptranslate naming every OID in batches (the command line holds ten
 // thousand at a time), less its start-up and loading: the time of a run
 // with one OID is taken off each batch's.
-kxbench::SideRun TranslateNames() {
+kxbench::ItemRun TranslateNames() {
   const std::vector<std::string> base = {
       kxtest::FindTool("snmptranslate"), "-M", (g.root / "src").string(), "-m", "ALL", "-Ob"};
-  kxbench::SideRun names;
+  kxbench::ItemRun names;
   for (size_t first = 0; first < g.oidTexts.size(); first += kTranslateBatch) {
     std::vector<std::string> one = base, args = base;
     one.push_back(g.oidTexts[first]);
     for (size_t i = first; i < std::min(g.oidTexts.size(), first + kTranslateBatch); ++i)
       args.push_back(g.oidTexts[i]);
-    const kxbench::SideRun load = TimedRun(one), batch = TimedRun(args);
-    if (load.items <= 0 || batch.items <= 0) return {};
+    const kxbench::ProcessCost load = kxbench::RunProcess(one), batch = kxbench::RunProcess(args);
+    if (!load.ok || !batch.ok) return {};
     names.items += static_cast<int64_t>(args.size() - base.size());
-    names.seconds += std::max(batch.seconds - load.seconds, 0.0);
-    names.cpuSeconds += std::max(batch.cpuSeconds - load.cpuSeconds, 0.0);
+    names.wall += std::max(batch.wall - load.wall, 0.0);
+    names.cpu += std::max(batch.cpu - load.cpu, 0.0);
   }
   return names;
 }
@@ -295,8 +284,10 @@ void BM_OidToNameText(benchmark::State &state) {
   if (!Ready(state)) return;
   std::string text;
   size_t exact = 0;
-  const kxbench::Comparison c = kxbench::CompareAlternately(
-      state,
+  kxbench::PairedRatio time("OidToNameText beside snmptranslate -Ob, time per name", "us", 1e6);
+  kxbench::PairedRatio cpu("OidToNameText beside snmptranslate -Ob, CPU per name", "us", 1e6);
+  (void)kxbench::ComparePerItem(
+      state, time, cpu,
       [&] {
         return kxbench::TimeOwnRun([&] {
           for (const std::vector<smiUINT32> &o : g.oids) {
@@ -311,10 +302,15 @@ void BM_OidToNameText(benchmark::State &state) {
       [] { return TranslateNames(); });
   benchmark::DoNotOptimize(exact);
   state.counters["oids"] = static_cast<double>(g.oids.size());
-  if (!c.ours.empty()) std::printf("%s\n", c.Summary("OidToNameText", "snmptranslate", "name").c_str());
 }
 BENCHMARK(BM_OidToNameText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kxbench::Pairs(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  kxbench::PrintSummary();
+  return 0;
+}

@@ -4,9 +4,9 @@
 //    against net-snmp's snmpbulkwalk -Cr10 of the same tree, the two taking
 //    turns in the same run, with the real-module corpus loaded as a new
 //    installation has it; snmpbulkwalk runs as a new user runs it, its
-//    process start-up left out (see NetSnmpBulkWalk). The counter
-//    "rate_ratio" is the median over the pairs of the window's rate divided
-//    by snmpbulkwalk's, with its range; the aim: 0.5 or more (the same runs
+//    process start-up taken off (see NetSnmpBulkWalk). The counter "ratio"
+//    is the median over the pairs of the window's time per binding divided
+//    by snmpbulkwalk's, with its quartiles; the aim: 2 or less (the same runs
 //    by the window's model alone show what the widgets cost besides the
 //    query);
 //  - the window thread's time from the arrival of a completed run of 100,000
@@ -48,7 +48,6 @@ constexpr int kShownRows = 100000;
 
 using kxbench::TheAgent;
 
-std::vector<std::string> gSummaries;
 double gShowMeanMs = 0, gShowWorstMs = 0, gPaintWorstMs = 0;
 
 // SNMPv2c with GetBulk of max-repetitions 10 to a port on loopback.
@@ -104,16 +103,10 @@ int64_t WindowWalk(TInfoWindowModel &m) {
   return static_cast<int64_t>(m.Shown().size());
 }
 
-void Compare(benchmark::State &state, const char *name, const std::function<int64_t()> &walk) {
-  const kxbench::Comparison c = kxbench::CompareAlternately(
-      state, [&] { return kxbench::TimeOwnRun(walk); }, [] { return kxbench::NetSnmpBulkWalkOfTheAgent(); });
-  if (!c.ours.empty()) gSummaries.push_back(c.Summary(name, "snmpbulkwalk"));
-}
-
 void BM_InfoWindowWalksWholeTree(benchmark::State &state) {
   if (!kxbench::RequireAgent(state)) return;
   InfoWindow w(TheAgent().Port(), 2, 1);
-  Compare(state, "info window", [&w] { return WindowWalk(w.form.Model()); });
+  (void)kxbench::CompareWithSnmpBulkWalk(state, "info window", [&w] { return WindowWalk(w.form.Model()); });
 }
 
 // The same runs by the window's model alone, without widgets to repaint:
@@ -123,7 +116,7 @@ void BM_InfoModelWalksWholeTree(benchmark::State &state) {
   TInfoWindowModel m(0);
   BulkProfile(m.Profile(), TheAgent().Port(), 2, 1);
   m.SetRootNode(kInfoFullTreeRoot);
-  Compare(state, "info window model", [&m] { return WindowWalk(m); });
+  (void)kxbench::CompareWithSnmpBulkWalk(state, "info window model", [&m] { return WindowWalk(m); });
 }
 
 // An engine OID of the interface table: column, row.
@@ -266,8 +259,14 @@ void BM_InfoWindowShows100kRows(benchmark::State &state) {
   state.counters["worst_paint_ms"] = worstPaintMs;
 }
 
-BENCHMARK(BM_InfoWindowWalksWholeTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kxbench::Pairs(9));
-BENCHMARK(BM_InfoModelWalksWholeTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kxbench::Pairs(9));
+BENCHMARK(BM_InfoWindowWalksWholeTree)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kxbench::Pairs(9));
+BENCHMARK(BM_InfoModelWalksWholeTree)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kxbench::Pairs(9));
 BENCHMARK(BM_InfoWindowShows100kRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
@@ -287,7 +286,7 @@ int main(int argc, char **argv) {
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  for (const std::string &line : gSummaries) std::printf("%s (aim: 0.50 or more)\n", line.c_str());
+  kxbench::PrintSummary();
   if (gShowWorstMs > 0)
     std::printf(
         "%d rows shown in %.1f ms on average, %.1f ms at worst (first paint %.1f ms at worst) (aim: "

@@ -8,8 +8,9 @@
 // runs as a new user runs it; its process start-up is left out (see
 // NetSnmpBulkWalk), and the window's walk starts in a running program, so
 // neither side pays for starting. Reported: the median over the pairs of the
-// window's rate divided by snmpbulkwalk's with its range (aim: 1.0 or more),
-// both sides' CPU time per binding, and the longest stall of the event loop
+// window's time per binding divided by snmpbulkwalk's, with its quartiles
+// and range (aim: 1.0 or less), the same for CPU time per binding, and the
+// longest stall of the event loop
 // during the window's walks (the time a 10 ms timer waited beyond its
 // interval; aim: at most 50 ms).
 //
@@ -47,7 +48,7 @@ namespace fs = std::filesystem;
 using kxbench::TheAgent;
 
 int64_t gLongestStallMs = 0;
-std::string gSummary;
+std::string gStall;
 struct Program;
 std::unique_ptr<Program> gProgram;
 void RunLoop(const std::function<bool()> &done);
@@ -77,8 +78,8 @@ struct Program {
     w.Preferences().SetbGeneralCheckForUpdatesPermitted(false);
     TMibModuleLists &lists = w.MibParts().Lists();
     lists.Refresh(true);
-    if (lists.Registered().empty() ||
-        !lists.LoadModules(lists.Registered(), true, false, false, false) || lists.Loaded().empty()) {
+    if (lists.Registered().empty() || !lists.LoadModules(lists.Registered(), true, false, false, false) ||
+        lists.Loaded().empty()) {
       error = "the corpus did not compile or load: " + compiled;
       program.reset();
       return;
@@ -139,7 +140,6 @@ int64_t WindowWalk(TZormVT32 &w) {
 }
 
 void BM_MainWindowWalkAgainstSnmpBulkWalk(benchmark::State &state) {
-  if (!kxbench::RequireAgent(state)) return;
   if (!gProgram) gProgram = std::make_unique<Program>();
   TZormVT32 *w = gProgram->Window();
   if (!w) {
@@ -147,16 +147,17 @@ void BM_MainWindowWalkAgainstSnmpBulkWalk(benchmark::State &state) {
     return;
   }
   gLongestStallMs = 0;
-  const kxbench::Comparison c = kxbench::CompareAlternately(
-      state, [w] { return kxbench::TimeOwnRun([w] { return WindowWalk(*w); }); },
-      [] { return kxbench::NetSnmpBulkWalkOfTheAgent(); });
+  if (kxbench::CompareWithSnmpBulkWalk(state, "main window's walk into the results pane",
+                                       [w] { return WindowWalk(*w); }))
+    gStall = "longest stall of the event loop during the window's walks: " + std::to_string(gLongestStallMs) +
+             " ms (aim: at most 50 ms)";
   state.counters["longest_stall_ms"] = static_cast<double>(gLongestStallMs);
-  if (!c.ours.empty())
-    gSummary = c.Summary("main window", "snmpbulkwalk") + "; longest stall " + std::to_string(gLongestStallMs) +
-               " ms";
 }
 
-BENCHMARK(BM_MainWindowWalkAgainstSnmpBulkWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kxbench::Pairs(9));
+BENCHMARK(BM_MainWindowWalkAgainstSnmpBulkWalk)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kxbench::Pairs(9));
 
 }  // namespace
 
@@ -165,8 +166,9 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (!gSummary.empty()) std::printf("%s\n", gSummary.c_str());
   benchmark::Shutdown();
+  kxbench::PrintSummary();
+  if (!gStall.empty()) std::printf("  %s\n", gStall.c_str());
   gProgram.reset();
   return 0;
 }

@@ -2,10 +2,11 @@
 // (SNMPv2c, max-repetitions 10) by a query on the engine thread and by a
 // query on the window thread (served by the Qt loop), each against net-snmp's
 // snmpbulkwalk -Cr10 of the same tree, the two taking turns in the same run.
-// snmpbulkwalk runs as a new user runs it, its process start-up left out (see
-// NetSnmpBulkWalk); the queries run in a started program. The "rate_ratio"
-// counters are the medians over the pairs of the query's rate divided by
-// snmpbulkwalk's (above 1: the query is faster), with their range.
+// snmpbulkwalk runs as a new user runs it, its process start-up taken off
+// (see NetSnmpBulkWalk); the queries run in a started program. The "ratio"
+// counters are the medians over the pairs of the query's time per binding
+// divided by snmpbulkwalk's (above 1: the query is slower), with their
+// quartiles; "cpu_ratio" the same for CPU time.
 //
 //   bench_query_walk [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -128,27 +129,24 @@ int64_t WindowWalk() {
   return failed || !done ? -1 : count;
 }
 
-std::vector<std::string> gSummaries;
-
-void Compare(benchmark::State &state, const char *name, const std::function<int64_t()> &walk) {
-  if (!kxbench::RequireAgent(state)) return;
-  const kxbench::Comparison c = kxbench::CompareAlternately(
-      state, [&] { return kxbench::TimeOwnRun(walk); }, [] { return kxbench::NetSnmpBulkWalkOfTheAgent(); });
-  if (!c.ours.empty()) gSummaries.push_back(c.Summary(name, "snmpbulkwalk"));
-}
-
 void BM_EngineThreadQueryWalk(benchmark::State &state) {
   TreeQuery query;
   Profile(query);
-  Compare(state, "engine-thread query", [&] { return query.Walk(); });
+  (void)kxbench::CompareWithSnmpBulkWalk(state, "engine-thread query", [&] { return query.Walk(); });
 }
 
 void BM_WindowThreadQueryWalk(benchmark::State &state) {
-  Compare(state, "window-thread query", [] { return WindowWalk(); });
+  (void)kxbench::CompareWithSnmpBulkWalk(state, "window-thread query", [] { return WindowWalk(); });
 }
 
-BENCHMARK(BM_EngineThreadQueryWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kxbench::Pairs(9));
-BENCHMARK(BM_WindowThreadQueryWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kxbench::Pairs(9));
+BENCHMARK(BM_EngineThreadQueryWalk)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kxbench::Pairs(9));
+BENCHMARK(BM_WindowThreadQueryWalk)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kxbench::Pairs(9));
 
 }  // namespace
 
@@ -159,7 +157,7 @@ int main(int argc, char **argv) {
   kxbench::EngineThreadScope engine;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  for (const std::string &line : gSummaries) std::printf("%s\n", line.c_str());
   benchmark::Shutdown();
+  kxbench::PrintSummary();
   return 0;
 }

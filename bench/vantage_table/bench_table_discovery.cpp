@@ -5,10 +5,10 @@
 //    The table window's Refresh with GetBulk of max-repetitions 10 until the
 //    walk has ended and the grid is ready, against snmpbulkwalk -Cr10 of the
 //    subtree, the two taking turns in the same run; snmpbulkwalk runs as a
-//    new user runs it, its process start-up left out (see NetSnmpBulkWalk).
-//    Aims: the window's rate at least half snmpbulkwalk's ("rate_ratio", the
-//    median over the pairs of the window's rate divided by the tool's, with
-//    its range); the window thread's rendering (the grid built from the
+//    new user runs it, its process start-up taken off (see NetSnmpBulkWalk).
+//    Aims: the window's time per binding at most twice snmpbulkwalk's
+//    ("ratio", the median over the pairs of the window's time divided by the
+//    tool's, with its quartiles); the window thread's rendering (the grid built from the
 //    walk's records, the list painted) under 0.5 s ("render_ms"); a header
 //    click sorting the 10,000 rows and painting under 0.2 s ("sort_ms").
 //  - BM_DiscoveryOf32Mimics: 32 mimic agents, one process each (mimic binds
@@ -104,7 +104,8 @@ bool LoadModules() {
       return false;
     }
     (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), gRoot / "src", gRoot / "out");
-    for (const char *m : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB"})
+    for (const char *m :
+         {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB"})
       if (!VltLoadModule(m)) {
         gError = std::string("cannot load ") + m;
         return false;
@@ -147,9 +148,11 @@ void AppendCell(std::vector<BYTE> &out, uint32_t column, uint32_t row) {
         v.value.uNumber = (row * 2654435761u) ^ (column * 40503u);
       } else {
         v.syntax = SNMP_SYNTAX_INT;
-        v.value.sNumber = column == 1 ? static_cast<smiINT>(row) : column == 3 ? 6 : column == 4 ? 1500
-                                                               : column == 8   ? static_cast<smiINT>(1 + row % 2)
-                                                                               : 1;
+        v.value.sNumber = column == 1   ? static_cast<smiINT>(row)
+                          : column == 3 ? 6
+                          : column == 4 ? 1500
+                          : column == 8 ? static_cast<smiINT>(1 + row % 2)
+                                        : 1;
       }
       break;
   }
@@ -211,7 +214,8 @@ class Mimics {
       while (open > 0 && !stop_) {
         if (poll(set.data(), set.size(), 100) <= 0) continue;
         for (pollfd &p : set)
-          if (p.fd >= 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) && read(p.fd, buffer, sizeof buffer) <= 0) {
+          if (p.fd >= 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) &&
+              read(p.fd, buffer, sizeof buffer) <= 0) {
             p.fd = -1;
             --open;
           }
@@ -271,7 +275,6 @@ TableAgent *IfTableAgent() {
 }
 
 double gRenderMs = 0, gSortMs = 0, gFillCpuS = 0, gRenderCpuMs = 0, gSortCpuMs = 0;
-std::string gFillSummary;
 
 bool Prepared(benchmark::State &state) {
   if (!LoadModules() || !IfTableAgent()) {
@@ -313,11 +316,13 @@ void BM_TableWindowFillsIfTable(benchmark::State &state) {
   }
   double cpu = 0;
   bool failed = false;
-  const kxbench::Comparison c = kxbench::CompareAlternately(
-      state,
+  kxbench::PairedRatio time("table window's ifTable fill beside snmpbulkwalk, time per varbind", "us", 1e6);
+  kxbench::PairedRatio allCpu("table window's ifTable fill beside snmpbulkwalk, CPU per varbind", "us", 1e6);
+  const bool compared = kxbench::ComparePerItem(
+      state, time, allCpu,
       [&] {
         const double cpuStart = ThreadCpuSeconds();
-        const kxbench::SideRun run = kxbench::TimeOwnRun([&]() -> int64_t {
+        const kxbench::ItemRun run = kxbench::TimeOwnRun([&]() -> int64_t {
           w->SpeedButtonRefreshClick();
           if (Filled(*w)) return static_cast<int64_t>(kRows) * kColumns;
           failed = true;
@@ -327,15 +332,15 @@ void BM_TableWindowFillsIfTable(benchmark::State &state) {
         return run;
       },
       [] {
-        return kxbench::NetSnmpBulkWalk(IfTableAgent()->agent, ".1.3.6.1.2.1.2.2", static_cast<int>(kMaxRepetitions));
+        return kxbench::NetSnmpBulkWalk(IfTableAgent()->agent, ".1.3.6.1.2.1.2.2",
+                                        static_cast<int>(kMaxRepetitions));
       });
   if (failed) {
     state.SkipWithError(("the fill did not end: " + w->PanelText(4).toStdString()).c_str());
     return;
   }
-  if (c.ours.empty()) return;
-  gFillCpuS = cpu / static_cast<double>(c.ours.size());
-  gFillSummary = c.Summary("table window", "snmpbulkwalk");
+  if (!compared) return;
+  gFillCpuS = cpu / static_cast<double>(time.Pairs());
   state.counters["gui_thread_cpu_s"] = gFillCpuS;
 
   // The window thread's rendering of the walked records: the grid built
@@ -373,7 +378,10 @@ void BM_TableWindowFillsIfTable(benchmark::State &state) {
   w->close();
 }
 
-BENCHMARK(BM_TableWindowFillsIfTable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kxbench::Pairs(5));
+BENCHMARK(BM_TableWindowFillsIfTable)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kxbench::Pairs(5));
 
 // ---- discovery -------------------------------------------------------------
 
@@ -392,8 +400,7 @@ DiscoveryAgents *ThirtyTwoAgents() {
     auto a = std::make_unique<DiscoveryAgents>();
     a->port = kxtest::FreeLoopbackPort();
     for (int i = 0; i < kAgents; ++i)
-      if (!a->mimics.Start(
-              {"-b127.0.0." + std::to_string(AgentHost(i)), "-p" + std::to_string(a->port)})) {
+      if (!a->mimics.Start({"-b127.0.0." + std::to_string(AgentHost(i)), "-p" + std::to_string(a->port)})) {
         gError = "mimic did not start";
         return nullptr;
       }
@@ -528,19 +535,22 @@ int main(int argc, char **argv) {
   InitGlobalParameters();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (!gFillSummary.empty())
+  kxbench::PrintSummary();
+  if (gFillCpuS > 0)
     std::printf(
-        "ifTable of %u rows: %s (aim: 0.50 or more); window-thread CPU %.2f s a fill; rendering %.0f ms at "
-        "worst, %.0f ms of CPU (aim: under 500 ms); header-click sort %.0f ms at worst, %.0f ms of CPU (aim: "
-        "under 200 ms)\n",
-        kRows, gFillSummary.c_str(), gFillCpuS, gRenderMs, gRenderCpuMs, gSortMs, gSortCpuMs);
+        "ifTable of %u rows (aim: the fill's time ratio 2 or less): window-thread CPU %.2f s a fill; "
+        "rendering "
+        "%.0f ms at worst, %.0f ms of CPU (aim: under 500 ms); header-click sort %.0f ms at worst, %.0f ms "
+        "of "
+        "CPU (aim: under 200 ms)\n",
+        kRows, gFillCpuS, gRenderMs, gRenderCpuMs, gSortMs, gSortCpuMs);
   if (gLastListedS > 0)
     std::printf(
         "discovery of %d agents in 254 addresses: the last listed %.2f s after Start (aim: %.2f s); "
-        "window-thread CPU %.1f ms a run (%.1f ms without answers), %.3f ms an answer (aim: under 1 ms; medians of "
+        "window-thread CPU %.1f ms a run (%.1f ms without answers), %.3f ms an answer (aim: under 1 ms; "
+        "medians of "
         "pairs)\n",
-        kAgents, gLastListedS, 254.0 / 50 + 1, gAgentsCpuS * 1000, gNoAgentsCpuS * 1000,
-        gPerAnswerMs);
+        kAgents, gLastListedS, 254.0 / 50 + 1, gAgentsCpuS * 1000, gNoAgentsCpuS * 1000, gPerAnswerMs);
   benchmark::Shutdown();
   return 0;
 }

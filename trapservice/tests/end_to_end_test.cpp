@@ -201,11 +201,14 @@ ThreadActivity ActivityOf(pid_t pid) {
 
 // With no client and no traffic the service sleeps: no thread of it wakes by
 // itself (a loop polling every few milliseconds would wake hundreds of
-// times), and it spends next to no CPU time.
+// times), and its CPU time stays under a tenth of a second per ten idle
+// minutes, scaled to the seconds watched.
 TEST_F(BeaconEndToEnd, IdleServiceSleeps) {
+  constexpr int kWatchedSeconds = 3;
+  constexpr double kCpuPerTenMinutes = 0.1;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the start-up's own work ends
   const ThreadActivity before = ActivityOf(beacon_.Pid());
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  std::this_thread::sleep_for(std::chrono::seconds(kWatchedSeconds));
   const ThreadActivity after = ActivityOf(beacon_.Pid());
   std::string threads;
   for (const auto &[name, count] : after.wakeUpsByThread) {
@@ -214,7 +217,7 @@ TEST_F(BeaconEndToEnd, IdleServiceSleeps) {
     threads.append(1, ' ').append(name).append(1, ':').append(std::to_string(since));
   }
   EXPECT_LE(after.wakeUps - before.wakeUps, 5) << "wake-ups in 3 s by thread:" << threads;
-  EXPECT_LT(after.cpuSeconds - before.cpuSeconds, 0.05);
+  EXPECT_LT(after.cpuSeconds - before.cpuSeconds, kCpuPerTenMinutes * kWatchedSeconds / 600);
 }
 
 }  // namespace
