@@ -33,6 +33,7 @@
 
 #include "bench_support.h"
 #include "common/RegistryIniFile.h"
+#include "common/UnloadedMibResolving.h"
 #include "kxqt/Commands.h"
 #include "main/MainMibParts.h"
 #include "main/MibModuleLists.h"
@@ -73,7 +74,12 @@ struct Program {
       return;
     }
     TZormVT32 &w = *program->MainWindow();
-    w.SetDialogExec([](QDialog &) { return 0; });
+    // A new user asked, during the walk, whether to search the registered
+    // modules for an OID none of the loaded ones names answers "No to All"
+    // once; any other dialog is closed.
+    w.SetDialogExec([](QDialog &dialog) {
+      return dialog.windowTitle() == QString::fromUtf8(kLookupPromptTitle) ? int{lprNoToAll} : 0;
+    });
     w.SetDialogRunner([](const kx::qt::TaskDialogSpec &) { return 2; });
     w.Preferences().SetbGeneralCheckForUpdatesPermitted(false);
     TMibModuleLists &lists = w.MibParts().Lists();
