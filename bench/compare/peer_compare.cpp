@@ -207,6 +207,14 @@ void PrintSummary() {
   std::fflush(stdout);
 }
 
+int RunWithSummary(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintSummary();
+  return 0;
+}
+
 int Pairs(int fallback) {
   const char *pairs = std::getenv("KX_BENCH_PAIRS");
   const int n = pairs ? std::atoi(pairs) : 0;

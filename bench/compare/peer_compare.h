@@ -78,6 +78,9 @@ int Alternate(int pairs, PairedRatio &ratio, const std::function<double()> &ours
 
 // Prints every remembered line (main calls it after the runs).
 void PrintSummary();
+// A benchmark program's main: the benchmarks the arguments select, then the
+// summary; the exit status.
+int RunWithSummary(int argc, char **argv);
 
 // The number of pairs a comparison runs: KX_BENCH_PAIRS when it is set (one
 // pair under a profiler, say), else fallback.

@@ -449,9 +449,5 @@ BENCHMARK(BM_LargeModule)
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  kxbench::PrintSummary();
-  return 0;
+  return kxbench::RunWithSummary(argc, argv);
 }

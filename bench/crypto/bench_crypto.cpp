@@ -182,9 +182,5 @@ BENCHMARK(BM_PasswordToKey)->Iterations(kPairs)->UseManualTime()->Unit(benchmark
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  kxbench::PrintSummary();
-  return 0;
+  return kxbench::RunWithSummary(argc, argv);
 }

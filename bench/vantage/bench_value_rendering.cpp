@@ -308,9 +308,5 @@ BENCHMARK(BM_OidToNameText)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  kxbench::PrintSummary();
-  return 0;
+  return kxbench::RunWithSummary(argc, argv);
 }

@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <cstdio>
 #include <QTreeWidget>
+#include <cstdio>
 #include <set>
 
 #include "mib_test_support.h"
@@ -209,22 +209,46 @@ TEST(MainWindowMibTest, WalkShowsItsLinesInTheRolesColours) {
   TZormVT32 &w = v.Window();
   const QString face = QString::fromStdString(w.Preferences().LogFont().Name);
   const double points = w.Preferences().LogFont().Size;
-  const std::vector<std::pair<int, std::string>> expected = {
-      {0, "{808080}***** SNMP QUERY STARTED *****"},
+  // Binding n stands on line n + 1, behind an empty line and the banner.
+  const std::vector<std::pair<size_t, std::string>> expected = {
+      {1, "{808080}***** SNMP QUERY STARTED *****"},
+      {2, "{000000}1: ifNumber.0{008000} (INTEGER) {000080}3"},
+      {6, "{000000}5: ifDescr.1{008000} (DisplayString) {000080}lo{000000} [6C.6F (hex)]"},
+      {9, "{000000}8: ifType.1{008000} (INTEGER) {000080}softwareLoopback(24)"},
+      {18, "{000000}17: ifPhysAddress.1{008000} (PhysAddress) {000080}(zero-length) "},
+      {19,
+       "{000000}18: ifPhysAddress.2{008000} (PhysAddress) {000080}02:42:AC:1F:00:07{000000} "
+       "[02.42.AC.1F.00.07 (hex)]"},
+      {27, "{000000}26: ifLastChange.1{008000} (TimeTicks) {000080}0 days 00h:00m:12s.01th (1201)"},
+      {66, "{000000}65: ifSpecific.1{008000} (OBJECT IDENTIFIER) {000080}(null-oid) zeroDotZero"},
+      {72, "{808080}***** SNMP QUERY FINISHED *****"},
   };
+  std::vector<std::string> bulkLooks;
   for (const bool bulk : {true, false}) {
     SCOPED_TRACE(bulk ? "GetBulk" : "GetNext");
     UseAgent(w, "127.0.0.1", port, SPV_SNMPv2c);
     w.AgentProfile().bFUseGetBulk = bulk;
     ASSERT_TRUE(Contact(w));
-    w.InsertTreePath({{"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1},
-                      {"interfaces", 2}});
+    w.InsertTreePath(
+        {{"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1}, {"interfaces", 2}});
     ASSERT_TRUE(Walk(w));
     ASSERT_EQ(w.VantageState(), VTS_FINISH_BROWSING);
     std::vector<std::string> looks;
     for (QTextBlock b = w.ResultsPane()->document()->begin(); b.isValid(); b = b.next())
       looks.push_back(LookOfLine(b, face, points));
-    for (const std::string &l : looks) std::printf("LOOK %s\n", l.c_str());
+    ASSERT_GT(looks.size(), size_t{72});
+    for (const auto &[line, look] : expected) EXPECT_EQ(looks[line], look) << "line " << line;
+    // The walk's times: the label in the normal text's colour, the time in
+    // the informational text's.
+    for (size_t line = 69; line <= 71; ++line) EXPECT_EQ(looks[line].rfind("{000000}", 0), 0u) << looks[line];
+    EXPECT_TRUE(Contains(looks[69], "Start time : {000080}")) << looks[69];
+    EXPECT_TRUE(Contains(looks[71], "Duration : {000080}")) << looks[71];
+    // Both ways of walking show the same lines, the times aside.
+    for (size_t line = 69; line <= 71; ++line) looks[line].clear();
+    if (bulk)
+      bulkLooks = looks;
+    else
+      EXPECT_EQ(looks, bulkLooks);
   }
 }
 
