@@ -203,6 +203,10 @@ TEST(MainWindowMibTest, WalkShowsItsLinesInTheRolesColours) {
   kx::Process mimic;
   const int port = kxtest::StartMimicSample(mimic);
   ASSERT_NE(port, 0);
+  // A new user's preferences, whatever the tests before this one chose.
+  for (const char *section : {"Preferences\\Query", "Preferences\\SNMP Walk", "Preferences\\DisplayHint",
+                              "Preferences\\IeeeAssignedNumbers", "Preferences\\DateTime"})
+    (void)TRegistryIniFile::VantageSettings().EraseSection(section);
   Vantage v;
   ASSERT_TRUE(v.Started());
   mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB"});
