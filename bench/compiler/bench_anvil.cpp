@@ -1,7 +1,9 @@
-// Compile times of the anvil program against libsmi's smilint -l 6 on the same
-// files in the same run. Every benchmark reports anvil's time as its time and
-// the counters anvil_s, smilint_s and anvil_per_smilint (below 1: anvil is
-// faster):
+// Compile times of the anvil program against libsmi's smilint on the same
+// files in the same run, each as a new user runs it (smilint at its default
+// level). The two programs run in turns (anvil, smilint, anvil, ...), both
+// paying their start-up; every benchmark reports anvil's time as its time,
+// and the median of the pairs' ratios anvil / smilint of wall and CPU time
+// with their spread (counters ratio*, below 1: anvil is faster):
 //   BM_ProcessStart        a run that does no work (anvil -h, smilint -V): the cost of
 //                          starting the program, which a compile per file pays each time;
 //   BM_CorpusPerFile       each module of erlang-snmp and net-snmp, one process per file;
@@ -24,34 +26,21 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "peer_compare.h"
 #include "testsupport/run_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 std::string Anvil() {
   return (fs::read_symlink("/proc/self/exe").parent_path() / "anvil").string();
-}
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// Runs a program and answers how long it took.
-double Timed(const std::vector<std::string> &args) {
-  auto start = Clock::now();
-  kxtest::RunProgram(args);
-  return Seconds(start);
 }
 
 void WriteText(const fs::path &path, const std::string &text) {
@@ -285,33 +274,52 @@ Setup &Prepared() {
   return s;
 }
 
-void Report(benchmark::State &state, double anvilSeconds, double smilintSeconds) {
-  state.counters["anvil_s"] = benchmark::Counter(anvilSeconds, benchmark::Counter::kAvgIterations);
-  state.counters["smilint_s"] = benchmark::Counter(smilintSeconds, benchmark::Counter::kAvgIterations);
-  state.counters["anvil_per_smilint"] = smilintSeconds > 0 ? anvilSeconds / smilintSeconds : 0;
-}
+// Anvil's and smilint's runs of one benchmark, in turns.
+class Race {
+ public:
+  explicit Race(const std::string &name)
+      : wall_(name + ", wall", "ms", 1e3), cpu_(name + ", CPU", "ms", 1e3) {}
 
-struct Times {
-  double anvil = 0, smilint = 0;
+  // One run of each, anvil first; anvil's wall seconds.
+  double Pair(const std::vector<std::string> &anvil, const std::vector<std::string> &smilint) {
+    const kxbench::ProcessCost a = kxbench::RunProcess(anvil);
+    anvil_ += a.wall;
+    if (smilint.empty()) return a.wall;
+    const kxbench::ProcessCost b = kxbench::RunProcess(smilint);
+    Add(a, b);
+    return a.wall;
+  }
+  // Sums of runs of each side taken in turns, as one pair.
+  void Add(const kxbench::ProcessCost &anvil, const kxbench::ProcessCost &smilint) {
+    wall_.Add(anvil.wall, smilint.wall);
+    cpu_.Add(anvil.cpu, smilint.cpu);
+  }
+  void Report(benchmark::State &state) const {
+    state.counters["anvil_s"] = benchmark::Counter(anvil_, benchmark::Counter::kAvgIterations);
+    if (wall_.Pairs() == 0) return;
+    wall_.Report(state, "wall_");
+    cpu_.Report(state, "cpu_");
+  }
+  [[nodiscard]] double AnvilSeconds() const { return anvil_; }
+
+ private:
+  kxbench::PairedRatio wall_, cpu_;
+  double anvil_ = 0;
 };
 
 // Runs anvil and then smilint (when given) once per iteration; anvil's time is the iteration's.
-Times Race(benchmark::State &state, const std::vector<std::string> &anvilArgs,
-           const std::vector<std::string> &smilintArgs) {
-  Times t;
-  for (auto _ : state) {
-    double a = Timed(anvilArgs);
-    if (!smilintArgs.empty()) t.smilint += Timed(smilintArgs);
-    t.anvil += a;
-    state.SetIterationTime(a);
-  }
-  return t;
+void RunRace(benchmark::State &state, Race &race, const std::vector<std::string> &anvilArgs,
+             const std::vector<std::string> &smilintArgs) {
+  for (auto _ : state) state.SetIterationTime(race.Pair(anvilArgs, smilintArgs));
+  race.Report(state);
 }
+
+const char *const kSmilint = "/usr/bin/smilint";
 
 void BM_ProcessStart(benchmark::State &state) {
   Prepared();
-  Times t = Race(state, {Anvil(), "-h"}, {"/usr/bin/smilint", "-V"});
-  Report(state, t.anvil, t.smilint);
+  Race race("start without work");
+  RunRace(state, race, {Anvil(), "-h"}, {kSmilint, "-V"});
 }
 BENCHMARK(BM_ProcessStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -321,18 +329,22 @@ void BM_CorpusPerFile(benchmark::State &state) {
     state.SkipWithError("no MIB sources installed");
     return;
   }
-  double anvil = 0, smilint = 0;
+  Race race("corpus, one process per file");
   for (auto _ : state) {
-    double a = 0;
+    kxbench::ProcessCost anvil, smilint;
     for (const auto &file : s.corpusFiles) {
-      a += Timed({Anvil(), file, "-Rr"});
-      smilint += Timed({"/usr/bin/smilint", "-l", "6", file});
+      const kxbench::ProcessCost a = kxbench::RunProcess({Anvil(), file, "-Rr"});
+      const kxbench::ProcessCost b = kxbench::RunProcess({kSmilint, file});
+      anvil.wall += a.wall;
+      anvil.cpu += a.cpu;
+      smilint.wall += b.wall;
+      smilint.cpu += b.cpu;
     }
-    anvil += a;
-    state.SetIterationTime(a);
+    race.Add(anvil, smilint);
+    state.SetIterationTime(anvil.wall);
   }
   state.counters["files"] = static_cast<double>(s.corpusFiles.size());
-  Report(state, anvil, smilint);
+  race.Report(state);
 }
 BENCHMARK(BM_CorpusPerFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -346,11 +358,11 @@ void BM_CorpusBatch(benchmark::State &state) {
   std::string text;
   for (const auto &file : s.corpusFiles) text += file + "\n";
   WriteText(list, text);
-  std::vector<std::string> smilint{"/usr/bin/smilint", "-l", "6"};
+  std::vector<std::string> smilint{kSmilint};
   smilint.insert(smilint.end(), s.corpusFiles.begin(), s.corpusFiles.end());
-  Times t = Race(state, {Anvil(), list.string(), "-B", "-F", "-Rr"}, smilint);
+  Race race("corpus in one batch");
+  RunRace(state, race, {Anvil(), list.string(), "-B", "-F", "-Rr"}, smilint);
   state.counters["files"] = static_cast<double>(s.corpusFiles.size());
-  Report(state, t.anvil, t.smilint);
 }
 BENCHMARK(BM_CorpusBatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -372,13 +384,13 @@ void BM_GeneratedBatch(benchmark::State &state) {
   std::vector<std::string> files;
   for (const auto &e : fs::directory_iterator(folder)) files.push_back(e.path().string());
   std::sort(files.begin(), files.end());
-  std::vector<std::string> smilint{"/usr/bin/smilint", "-l", "6"};
+  std::vector<std::string> smilint{kSmilint};
   smilint.insert(smilint.end(), files.begin(), files.end());
-  Times t = Race(state, {Anvil(), (folder / "*.mib").string(), "-B", "-Rr"}, smilint);
+  Race race(std::to_string(n) + " generated modules in one batch");
+  RunRace(state, race, {Anvil(), (folder / "*.mib").string(), "-B", "-Rr"}, smilint);
   state.counters["modules"] = static_cast<double>(n);
-  state.counters["per_module_ms"] =
-      benchmark::Counter(t.anvil * 1000 / static_cast<double>(n), benchmark::Counter::kAvgIterations);
-  Report(state, t.anvil, t.smilint);
+  state.counters["per_module_ms"] = benchmark::Counter(race.AnvilSeconds() * 1000 / static_cast<double>(n),
+                                                       benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GeneratedBatch)
     ->Arg(250)
@@ -398,10 +410,10 @@ void BM_CompileWithRegistered(benchmark::State &state) {
   FillerRegistrations(s, fillers);
   const std::string source = (s.generated / (ModuleName(12) + ".mib")).string();
   const std::string database = "-Sc" + (s.out / "compiled.smidb").string();
-  Times t = Race(state, {Anvil(), source, "-Rr", database, "-Rdo"}, {"/usr/bin/smilint", "-l", "6", source});
+  Race race("one compile with " + std::to_string(fillers) + " fillers registered");
+  RunRace(state, race, {Anvil(), source, "-Rr", database, "-Rdo"}, {kSmilint, source});
   state.counters["registered"] =
       static_cast<double>(std::distance(fs::directory_iterator(s.registrations), fs::directory_iterator()));
-  Report(state, t.anvil, t.smilint);
 }
 BENCHMARK(BM_CompileWithRegistered)
     ->Arg(0)
@@ -417,16 +429,13 @@ void BM_LargeModule(benchmark::State &state) {
   const std::string source = (s.large / (LargeModuleName(count, namedNumbers) + ".mib")).string();
   const bool withSmilint = count <= 10000;
   std::vector<std::string> smilint;
-  if (withSmilint) smilint = {"/usr/bin/smilint", "-l", "6", source};
-  Times t = Race(state, {Anvil(), source, "-Rr"}, smilint);
-  state.SetLabel(std::to_string(count) + (namedNumbers ? " named numbers" : " sibling nodes"));
-  state.counters["per_1000_ms"] = benchmark::Counter(t.anvil * 1000 * 1000 / static_cast<double>(count),
-                                                     benchmark::Counter::kAvgIterations);
-  if (withSmilint) {
-    Report(state, t.anvil, t.smilint);
-  } else {
-    state.counters["anvil_s"] = benchmark::Counter(t.anvil, benchmark::Counter::kAvgIterations);
-  }
+  if (withSmilint) smilint = {kSmilint, source};
+  const std::string label = std::to_string(count) + (namedNumbers ? " named numbers" : " sibling nodes");
+  Race race("a module of " + label);
+  RunRace(state, race, {Anvil(), source, "-Rr"}, smilint);
+  state.SetLabel(label);
+  state.counters["per_1000_ms"] = benchmark::Counter(
+      race.AnvilSeconds() * 1000 * 1000 / static_cast<double>(count), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LargeModule)
     ->Args({10000, 0})
@@ -439,4 +448,6 @@ BENCHMARK(BM_LargeModule)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  return kxbench::RunWithSummary(argc, argv);
+}

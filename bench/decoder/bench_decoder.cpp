@@ -1,13 +1,17 @@
-// Messages per second that Sieve decodes from a capture of real SNMP traffic
-// (net-snmp v1, v2c and v3 gets, walks, sets, traps and informs), measured in
-// the same run as tshark's full dissection (-V) of the same capture; the
-// "vs_tshark" counter is Sieve's rate divided by tshark's.
+// Sieve's decoding of a capture of real SNMP traffic (net-snmp v1, v2c and v3
+// gets, walks, sets, traps and informs) next to tshark's full dissection
+// (-V) of the same messages. Neither side pays a start-up: Sieve decodes in
+// this started process, and tshark's time is that of a capture holding the
+// messages kRepeats times less that of the capture itself, which takes off
+// its start-up (about two seconds) and its reading of the one capture.
+// Sieve decodes the same number of messages, kRepeats - 1 passes over them.
+//   BM_SieveDetailed / BM_SieveCompact: Sieve's rate at either level alone;
+//   BM_SieveBesideTshark: the two in turns (Sieve, tshark, Sieve, ...), the
+//     median of the pairs' ratios of their times, Sieve / tshark (below 1:
+//     Sieve is faster), with its spread.
 //
 //   bench_decoder [--capture=FILE.pcapng[.gz]] [benchmark flags]
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,54 +19,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "peer_compare.h"
 #include "sieve/sieve.h"
-
-extern char **environ;
 
 namespace {
 
 // The agent and trap receiver ports of the stored capture, dissected as SNMP.
 const char *const kDecodeAs[] = {"-d", "udp.port==17261,snmp", "-d", "udp.port==17262,snmp"};
+// Copies of the capture in the long capture of the comparison.
+constexpr int kRepeats = 8;
+constexpr int kPairs = 5;
 
 std::string g_capture = SIEVE_BENCH_CAPTURE;
+std::string g_longCapture;  // the capture kRepeats times over
 std::vector<std::vector<uint8_t>> g_messages;
-double g_tsharkRate = 0;  // messages per second of tshark -r -V
 
-std::string FindTshark() {
-  for (const char *dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    std::string path = std::string(dir) + "/tshark";
-    if (access(path.c_str(), X_OK) == 0) return path;
-  }
-  return {};
-}
-
-// Runs tshark with the given arguments, its standard output into a file; returns the exit status.
-int RunTshark(const std::vector<std::string> &args, const std::string &out) {
-  std::vector<std::string> argv = {FindTshark()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char *> argp;
-  for (std::string &a : argv) argp.push_back(a.data());
-  argp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argp.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<std::string> CaptureArgs(std::vector<std::string> extra) {
-  std::vector<std::string> args = {"-r", g_capture};
+std::vector<std::string> TsharkArgs(const std::string &capture, std::vector<std::string> extra) {
+  std::vector<std::string> args = {kxbench::FindProgram("tshark"), "-r", capture};
   args.insert(args.end(), std::begin(kDecodeAs), std::end(kDecodeAs));
   args.insert(args.end(), extra.begin(), extra.end());
   return args;
@@ -73,7 +51,7 @@ bool LoadMessages() {
   int fd = mkstemp(path);
   if (fd < 0) return false;
   close(fd);
-  bool ok = RunTshark(CaptureArgs({"-T", "fields", "-e", "udp.payload"}), path) == 0;
+  bool ok = kxbench::RunProcess(TsharkArgs(g_capture, {"-T", "fields", "-e", "udp.payload"}), path).ok;
   std::ifstream in(path);
   std::string hex;
   while (ok && std::getline(in, hex)) {
@@ -86,17 +64,24 @@ bool LoadMessages() {
   return ok && !g_messages.empty();
 }
 
-double TimeTsharkDissection() {
-  auto start = std::chrono::steady_clock::now();
-  if (RunTshark(CaptureArgs({"-V"}), "/dev/null") != 0) return 0;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The capture kRepeats times over, made with mergecap; false without it.
+bool MakeLongCapture() {
+  const std::string mergecap = kxbench::FindProgram("mergecap");
+  if (mergecap.empty()) return false;
+  g_longCapture =
+      (std::filesystem::temp_directory_path() / ("sieve-bench-" + std::to_string(getpid()) + ".pcapng"))
+          .string();
+  std::vector<std::string> args = {mergecap, "-a", "-w", g_longCapture};
+  for (int i = 0; i < kRepeats; ++i) args.push_back(g_capture);
+  return kxbench::RunProcess(args).ok;
 }
 
-void DecodeAll(benchmark::State &state, BYTE level) {
-  std::vector<uint8_t> buffer(1 << 18);
-  size_t elements = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
+// Decodes every message passes times at the level; the elements decoded, or
+// -1 when a message did not decode.
+int64_t Decode(BYTE level, int passes) {
+  static std::vector<uint8_t> buffer(1 << 18);
+  int64_t elements = 0;
+  for (int pass = 0; pass < passes; ++pass) {
     for (const std::vector<uint8_t> &message : g_messages) {
       DecodePacketExParams p{};
       p.size = kSieveParamsSize;
@@ -105,21 +90,30 @@ void DecodeAll(benchmark::State &state, BYTE level) {
       p.output = buffer.data();
       p.outputSize = static_cast<DWORD>(buffer.size());
       p.levelOption = level;
-      if (decodePacketEx(&p) != 1 || p.status != SIEVE_STATUS_COMPLETE) {
-        state.SkipWithError("a captured message did not decode");
-        return;
-      }
+      if (decodePacketEx(&p) != 1 || p.status != SIEVE_STATUS_COMPLETE) return -1;
       elements += p.elementCount;
       benchmark::DoNotOptimize(buffer.data());
     }
+  }
+  return elements;
+}
+
+void DecodeAll(benchmark::State &state, BYTE level) {
+  int64_t elements = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const int64_t n = Decode(level, 1);
+    if (n < 0) {
+      state.SkipWithError("a captured message did not decode");
+      return;
+    }
+    elements += n;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double messages = static_cast<double>(state.iterations() * g_messages.size());
   state.SetItemsProcessed(static_cast<int64_t>(messages));
   state.counters["messages/s"] = messages / seconds;
   state.counters["elements/msg"] = static_cast<double>(elements) / messages;
-  // How many times faster than tshark's dissection of the same capture.
-  if (g_tsharkRate > 0) state.counters["vs_tshark"] = messages / seconds / g_tsharkRate;
 }
 
 void BM_SieveDetailed(benchmark::State &state) {
@@ -129,19 +123,31 @@ void BM_SieveCompact(benchmark::State &state) {
   DecodeAll(state, 1);
 }
 
-void BM_TsharkDissect(benchmark::State &state) {
-  double seconds = 0;
+// Sieve's detailed decoding of (kRepeats - 1) passes, then tshark's
+// dissection of the long capture less that of the capture itself.
+void BM_SieveBesideTshark(benchmark::State &state) {
+  kxbench::PairedRatio time(
+      "decoding " + std::to_string((kRepeats - 1) * g_messages.size()) + " messages without start-up, time",
+      "ms", 1e3);
   for (auto _ : state) {
-    double t = TimeTsharkDissection();
-    if (t <= 0) {
+    const auto start = std::chrono::steady_clock::now();
+    if (Decode(2, kRepeats - 1) < 0) {
+      state.SkipWithError("a captured message did not decode");
+      return;
+    }
+    const double sieve = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const kxbench::ProcessCost full = kxbench::RunProcess(TsharkArgs(g_longCapture, {"-V"}));
+    const kxbench::ProcessCost once = kxbench::RunProcess(TsharkArgs(g_capture, {"-V"}));
+    if (!full.ok || !once.ok) {
       state.SkipWithError("tshark -r failed");
       return;
     }
-    seconds += t;
+    time.Add(sieve, std::max(full.wall - once.wall, 1e-6));
   }
-  const double messages = static_cast<double>(state.iterations() * g_messages.size());
-  state.counters["messages/s"] = messages / seconds;
-  state.SetItemsProcessed(static_cast<int64_t>(messages));
+  time.Report(state);
+  const double messages = static_cast<double>((kRepeats - 1) * g_messages.size());
+  state.counters["sieve_messages/s"] = messages / time.Ours().median;
+  state.counters["tshark_messages/s"] = messages / time.Peer().median;
 }
 
 }  // namespace
@@ -157,26 +163,24 @@ int main(int argc, char **argv) {
   }
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());
-  if (FindTshark().empty() || !LoadMessages()) {
+  if (kxbench::FindProgram("tshark").empty() || !LoadMessages()) {
     std::fprintf(stderr, "bench_decoder: cannot read the capture %s with tshark\n", g_capture.c_str());
     return 1;
   }
-  // tshark's rate: the best of three full dissections of the same capture.
-  double best = 0;
-  for (int i = 0; i < 3; ++i) {
-    double t = TimeTsharkDissection();
-    if (t > 0 && (best == 0 || t < best)) best = t;
-  }
-  if (best > 0) g_tsharkRate = static_cast<double>(g_messages.size()) / best;
-  std::fprintf(stderr, "capture: %s, %zu messages; tshark -r -V: %.0f messages/s\n", g_capture.c_str(),
-               g_messages.size(), g_tsharkRate);
+  std::fprintf(stderr, "capture: %s, %zu messages\n", g_capture.c_str(), g_messages.size());
   benchmark::RegisterBenchmark("BM_SieveDetailed", BM_SieveDetailed)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_SieveCompact", BM_SieveCompact)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_TsharkDissect", BM_TsharkDissect)
-      ->Iterations(3)
-      ->UseRealTime()
-      ->Unit(benchmark::kMillisecond);
+  if (MakeLongCapture()) {
+    benchmark::RegisterBenchmark("BM_SieveBesideTshark", BM_SieveBesideTshark)
+        ->Iterations(kPairs)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  } else {
+    std::fprintf(stderr, "bench_decoder: mergecap could not make the long capture\n");
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  kxbench::PrintSummary();
+  if (!g_longCapture.empty()) std::filesystem::remove(g_longCapture);
   return 0;
 }

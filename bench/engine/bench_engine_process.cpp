@@ -1,150 +1,177 @@
-// The engine's fixed costs next to net-snmp's, in the same run against the
-// same local snmpd:
-//  - whole-process walks (engine_walk_once against snmpwalk) of a subtree of
-//    one binding and of the system group: start-up, the walk, shut-down;
-//  - CPU time and context switches per GetNext request of an in-process walk
-//    of mib-2, the application's thread waiting for each answer or the walk
-//    driven from the engine's callback;
-//  - the same per request of whole walking processes measured alike:
-//    snmpwalk and engine_walk_once in both ways (a walk of mib-2 less a walk
-//    of one binding, which takes off start-up and shut-down).
+// The engine's walks as whole processes next to net-snmp's tools, against the
+// same local snmpd, the two run in turns (ours, the tool, ours, ...); every
+// comparison prints the median of the pairs' ratios ours / the tool's and
+// its spread (above 1: the engine costs more).
+//  - BM_OneBindingProcess, BM_SystemWalkProcess: "engine_walk_once PORT ROOT"
+//    against "snmpwalk -v2c -c public"; both pay their start-up and
+//    shut-down; wall time and CPU time (user + system, all threads).
+//  - BM_GetNextPerRequest/{callback,waiting}: CPU time per GetNext request
+//    of a walk of the whole tree (.1): a whole-tree walk less a one-binding
+//    walk of the same program, over the bindings between them, which takes
+//    start-up and shut-down off both sides. "callback": engine_walk_once
+//    sends each next request from the engine's callback; "waiting": the
+//    main thread waits for each answer and sends the next one itself (one
+//    more thread woken per request).
+//  - BM_EngineGetNextCpu/{waiting,from_callback}: the same walk of mib-2 in
+//    this process, CPU time and context switches per request (no peer).
+//
+// System calls per GetNext request (strace -c -f of a whole-tree walk,
+// 9,300 requests): engine_walk_once driven from the callback, 3 (poll,
+// recvmsg, sendto); waiting on its own thread, 5 (futex twice besides); the
+// engine itself asks for no timer or other thread per request. snmpwalk: 4
+// (pselect6, recvmsg, sendmsg, getsockname).
 //
 //   bench_engine_process [benchmark flags]
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench_agent.h"
 #include "engine_walker.h"
+#include "peer_compare.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 
-extern char **environ;
-
 namespace {
 
-constexpr const char *kOneBinding = "1.3.6.1.2.1.1.1";
-constexpr const char *kSystem = "1.3.6.1.2.1.1";
-constexpr const char *kMib2 = "1.3.6.1.2.1";
+constexpr const char *kOneBinding = ".1.3.6.1.2.1.1.1";
+constexpr const char *kSystem = ".1.3.6.1.2.1.1";
+constexpr const char *kMib2 = ".1.3.6.1.2.1";
+constexpr const char *kWholeTree = ".1";
+constexpr int kPairs = 9;
 
 using korinex::bench::BenchAgent;
+using kxbench::PairedRatio;
+using kxbench::ProcessCost;
 
-struct ProcessCost {
-  bool ok = false;
-  double seconds = 0;      // wall time, spawn to exit
-  double cpuSeconds = 0;   // user + system of the child
-  double userSeconds = 0;  // user of the child
-  long switches = 0;       // voluntary + involuntary
-};
-
-double Seconds(const timeval &t) {
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+// Where a walker's output goes, to count its bindings.
+std::string OutputFile() {
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / ("bench_engine_process." + std::to_string(getpid())))
+          .string();
+  return path;
 }
 
-// Runs argv with its output thrown away and MIBS empty; the child's costs.
-ProcessCost RunProcess(const std::vector<std::string> &args) {
-  std::vector<char *> argv;
-  for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  ProcessCost cost;
-  auto begin = std::chrono::steady_clock::now();
-  pid_t pid = -1;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return cost;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return cost;
-  cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  cost.userSeconds = Seconds(usage.ru_utime);
-  cost.cpuSeconds = cost.userSeconds + Seconds(usage.ru_stime);
-  cost.switches = usage.ru_nvcsw + usage.ru_nivcsw;
-  return cost;
-}
+enum class Walker { kEngineCallback, kEngineWaiting, kSnmpWalk };
 
-std::vector<std::string> EngineWalkCommand(const char *root) {
-  return {kxtest::TestHelper("engine_walk_once"), std::to_string(BenchAgent()->Port()), root};
-}
-
-// The same walk driven from the engine's callback.
-std::vector<std::string> EngineCallbackWalkCommand(const char *root) {
-  std::vector<std::string> command = EngineWalkCommand(root);
-  command.emplace_back("callback");
-  return command;
-}
-
-std::vector<std::string> SnmpWalkCommand(const char *root) {
+std::vector<std::string> WalkCommand(Walker walker, const char *root) {
+  const std::string port = std::to_string(BenchAgent()->Port());
+  switch (walker) {
+    case Walker::kEngineCallback:
+      return {kxtest::TestHelper("engine_walk_once"), port, root, "callback"};
+    case Walker::kEngineWaiting:
+      return {kxtest::TestHelper("engine_walk_once"), port, root};
+    case Walker::kSnmpWalk:
+      break;
+  }
   return {kxtest::FindTool("snmpwalk"), "-v2c", "-c", kxtest::kReadCommunity, "-On",
           BenchAgent()->Udp4(),         root};
 }
 
+// The bindings a walker wrote: engine_walk_once prints their number,
+// snmpwalk -On one line for each that starts with the OID (a long value goes
+// on over further lines).
+long long CountBindings(Walker walker) {
+  std::ifstream in(OutputFile());
+  std::string line;
+  long long count = 0;
+  while (std::getline(in, line)) {
+    if (walker != Walker::kSnmpWalk) return std::stoll(line);
+    if (!line.empty() && line[0] == '.') ++count;
+  }
+  return count;
+}
+
+struct Walk {
+  ProcessCost cost;
+  long long bindings = 0;
+};
+
+Walk RunWalk(Walker walker, const char *root) {
+  Walk w;
+  w.cost = kxbench::RunProcess(WalkCommand(walker, root), OutputFile());
+  if (w.cost.ok) w.bindings = CountBindings(walker);
+  return w;
+}
+
 bool Ready(benchmark::State &state) {
+  // A new user's net-snmp loads no MIB files (Debian's snmp.conf says "mibs :").
   setenv("MIBS", "", 1);
   if (BenchAgent() != nullptr && !kxtest::FindTool("snmpwalk").empty()) return true;
   state.SkipWithError("snmpd or snmpwalk is missing");
   return false;
 }
 
-void TimeProcess(benchmark::State &state, const std::vector<std::string> &command) {
-  double cpu = 0;
-  long switches = 0;
+// Whole-process walks of root by the engine (driven from its callback) and
+// by snmpwalk, in turns: wall and CPU time.
+void WholeProcess(benchmark::State &state, const char *name, const char *root) {
+  if (!Ready(state)) return;
+  PairedRatio wall(std::string(name) + " wall", "ms", 1e3), cpu(std::string(name) + " CPU", "ms", 1e3);
   for (auto _ : state) {
-    ProcessCost cost = RunProcess(command);
-    if (!cost.ok) {
-      state.SkipWithError("the walk failed");
+    const Walk ours = RunWalk(Walker::kEngineCallback, root);
+    const Walk peer = RunWalk(Walker::kSnmpWalk, root);
+    if (!ours.cost.ok || !peer.cost.ok) {
+      state.SkipWithError("a walk failed");
       return;
     }
-    state.SetIterationTime(cost.seconds);
-    cpu += cost.cpuSeconds;
-    switches += cost.switches;
+    wall.Add(ours.cost.wall, peer.cost.wall);
+    cpu.Add(ours.cost.cpu, peer.cost.cpu);
   }
-  const auto runs = static_cast<double>(state.iterations());
-  state.counters["cpu_ms"] = cpu * 1e3 / runs;
-  state.counters["switches"] = static_cast<double>(switches) / runs;
+  wall.Report(state, "wall_");
+  cpu.Report(state, "cpu_");
 }
 
-void BM_EngineWalkProcess(benchmark::State &state, const char *root) {
-  if (Ready(state)) TimeProcess(state, EngineWalkCommand(root));
+void BM_OneBindingProcess(benchmark::State &state) {
+  WholeProcess(state, "one-binding walk as a process", kOneBinding);
+}
+void BM_SystemWalkProcess(benchmark::State &state) {
+  WholeProcess(state, "system walk as a process", kSystem);
+}
+BENCHMARK(BM_OneBindingProcess)->Iterations(kPairs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SystemWalkProcess)->Iterations(kPairs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// CPU seconds per binding (one request each) of a whole-tree walk less a
+// one-binding walk; negative when a walk failed.
+double CpuPerRequest(Walker walker) {
+  const Walk whole = RunWalk(walker, kWholeTree);
+  const Walk one = RunWalk(walker, kOneBinding);
+  if (!whole.cost.ok || !one.cost.ok || whole.bindings <= one.bindings) return -1;
+  return (whole.cost.cpu - one.cost.cpu) / static_cast<double>(whole.bindings - one.bindings);
 }
 
-void BM_SnmpWalkProcess(benchmark::State &state, const char *root) {
-  if (Ready(state)) TimeProcess(state, SnmpWalkCommand(root));
+void BM_GetNextPerRequest(benchmark::State &state, Walker ours, const char *name) {
+  if (!Ready(state)) return;
+  PairedRatio cpu(name, "us", 1e6);
+  for (auto _ : state) {
+    const double a = CpuPerRequest(ours);
+    const double b = CpuPerRequest(Walker::kSnmpWalk);
+    if (a < 0 || b < 0) {
+      state.SkipWithError("a walk failed");
+      return;
+    }
+    cpu.Add(a, b);
+  }
+  cpu.Report(state, "cpu_per_request_");
 }
+BENCHMARK_CAPTURE(BM_GetNextPerRequest, callback, Walker::kEngineCallback,
+                  "GetNext CPU per request, whole tree (engine driven from its callback)")
+    ->Iterations(kPairs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_GetNextPerRequest, waiting, Walker::kEngineWaiting,
+                  "GetNext CPU per request, whole tree (engine, main thread waiting)")
+    ->Iterations(kPairs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-BENCHMARK_CAPTURE(BM_EngineWalkProcess, one_binding, kOneBinding)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SnmpWalkProcess, one_binding, kOneBinding)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_EngineWalkProcess, system, kSystem)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SnmpWalkProcess, system, kSystem)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-struct OwnCost {
-  double user = 0;    // seconds in user mode, all threads
-  double system = 0;  // seconds in the kernel, all threads
-  long voluntary = 0;
-  long involuntary = 0;
-};
-
-OwnCost OwnProcessCost() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return {Seconds(usage.ru_utime), Seconds(usage.ru_stime), usage.ru_nvcsw, usage.ru_nivcsw};
+double Seconds(const timeval &t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
 }
 
 // CPU of this whole process (all engine threads) per GetNext request, with
@@ -153,69 +180,28 @@ OwnCost OwnProcessCost() {
 void BM_EngineGetNextCpu(benchmark::State &state, bool fromCallback) {
   if (!Ready(state)) return;
   korinex::bench::EngineWalker walker(static_cast<uint16_t>(BenchAgent()->Port()));
-  const OwnCost costBefore = OwnProcessCost();
-  int64_t before = walker.Requests();
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  const int64_t requestsBefore = walker.Requests();
   for (auto _ : state) {
     if ((fromCallback ? walker.WalkFromCallback(kMib2, 0) : walker.Walk(kMib2, 0)) < 0) {
       state.SkipWithError("the walk failed");
       return;
     }
   }
-  const OwnCost costAfter = OwnProcessCost();
-  const auto requests = static_cast<double>(walker.Requests() - before);
-  const double user = costAfter.user - costBefore.user;
-  const double system = costAfter.system - costBefore.system;
-  const long voluntary = costAfter.voluntary - costBefore.voluntary;
-  const long involuntary = costAfter.involuntary - costBefore.involuntary;
+  getrusage(RUSAGE_SELF, &after);
+  const auto requests = static_cast<double>(walker.Requests() - requestsBefore);
+  const double user = Seconds(after.ru_utime) - Seconds(before.ru_utime);
+  const double system = Seconds(after.ru_stime) - Seconds(before.ru_stime);
+  const auto switches =
+      static_cast<double>(after.ru_nvcsw + after.ru_nivcsw - before.ru_nvcsw - before.ru_nivcsw);
   state.counters["requests"] = requests / static_cast<double>(state.iterations());
   state.counters["cpu_us_per_request"] = (user + system) * 1e6 / requests;
   state.counters["user_us_per_request"] = user * 1e6 / requests;
-  state.counters["switches_per_request"] = static_cast<double>(voluntary + involuntary) / requests;
-  state.counters["involuntary_per_request"] = static_cast<double>(involuntary) / requests;
+  state.counters["switches_per_request"] = switches / requests;
 }
-
-// CPU per request of a walking process (snmpwalk, or engine_walk_once with
-// either way of waiting): a walk of mib-2 less a walk of one binding, over
-// the requests between them. The same measure for every walker.
-void BM_ProcessGetNextCpu(benchmark::State &state, std::vector<std::string> (*command)(const char *)) {
-  if (!Ready(state)) return;
-  int64_t requests = 0;
-  {
-    korinex::bench::EngineWalker counter(static_cast<uint16_t>(BenchAgent()->Port()));
-    requests = counter.Walk(kMib2, 0);  // one request per binding and one past the end
-  }
-  double cpu = 0, user = 0;
-  long switches = 0;
-  for (auto _ : state) {
-    ProcessCost whole = RunProcess(command(kMib2));
-    ProcessCost one = RunProcess(command(kOneBinding));
-    if (!whole.ok || !one.ok || requests <= 0) {
-      state.SkipWithError("the walk failed");
-      return;
-    }
-    cpu += whole.cpuSeconds - one.cpuSeconds;
-    user += whole.userSeconds - one.userSeconds;
-    switches += whole.switches - one.switches;
-  }
-  const auto runs = static_cast<double>(state.iterations());
-  state.counters["requests"] = static_cast<double>(requests + 1);
-  state.counters["cpu_us_per_request"] = cpu * 1e6 / runs / static_cast<double>(requests - 1);
-  state.counters["user_us_per_request"] = user * 1e6 / runs / static_cast<double>(requests - 1);
-  state.counters["switches_per_request"] =
-      static_cast<double>(switches) / runs / static_cast<double>(requests - 1);
-}
-
 BENCHMARK_CAPTURE(BM_EngineGetNextCpu, waiting, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_EngineGetNextCpu, from_callback, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ProcessGetNextCpu, snmpwalk, SnmpWalkCommand)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ProcessGetNextCpu, engine_waiting, EngineWalkCommand)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ProcessGetNextCpu, engine_from_callback, EngineCallbackWalkCommand)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 
 }  // namespace
 
@@ -223,6 +209,9 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  kxbench::PrintSummary();
   korinex::bench::ReleaseBenchAgent();
+  std::error_code ec;
+  std::filesystem::remove(OutputFile(), ec);
   return 0;
 }

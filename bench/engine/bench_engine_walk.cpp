@@ -1,115 +1,75 @@
-// Variable bindings per second of a GetBulk walk of mib-2 of a local snmpd
-// through the engine's exported interface, measured in the same run as
-// net-snmp's snmpbulkwalk of the same subtree. Both are steady-state rates:
-// the engine walks in one started process, and snmpbulkwalk's time is less
-// that of a one-binding snmpbulkwalk, its start-up and shut-down. The
-// "vs_snmpbulkwalk" counter is the engine's rate divided by snmpbulkwalk's.
+// A GetBulk walk of mib-2 (max-repetitions 50) of a local snmpd through the
+// engine's exported interface next to net-snmp's snmpbulkwalk of the same
+// subtree, the two run in turns. Neither side pays a start-up: the engine
+// walks in this started process, and snmpbulkwalk's time is that of a walk
+// of mib-2 less that of a one-binding walk. Prints the median of the pairs'
+// ratios of the walk times, ours / snmpbulkwalk's, with their spread (above
+// 1: the engine is slower), and both rates in bindings per second.
 //
 //   bench_engine_walk [benchmark flags]
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench_agent.h"
 #include "engine_walker.h"
+#include "peer_compare.h"
 #include "testsupport/peers.h"
 
 namespace {
 
 constexpr int kMaxRepetitions = 50;
-constexpr const char *kMib2 = "1.3.6.1.2.1";
-constexpr const char *kOneBinding = "1.3.6.1.2.1.1.1";
+constexpr int kPairs = 15;
+constexpr const char *kMib2 = ".1.3.6.1.2.1";
+constexpr const char *kOneBinding = ".1.3.6.1.2.1.1.1";
 
 using korinex::bench::BenchAgent;
 
-double gEngineRate = 0;
-double gNetSnmpRate = 0;
-
-void BM_EngineBulkWalk(benchmark::State &state) {
-  if (BenchAgent() == nullptr) {
-    state.SkipWithError("snmpd did not start");
-    return;
-  }
-  korinex::bench::EngineWalker walker(static_cast<uint16_t>(BenchAgent()->Port()));
-  int64_t bindings = 0;
-  auto begin = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    int64_t n = walker.Walk(kMib2, kMaxRepetitions);
-    if (n < 0) {
-      state.SkipWithError("walk failed");
-      return;
-    }
-    bindings += n;
-  }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  gEngineRate = static_cast<double>(bindings) / seconds;
-  state.SetItemsProcessed(bindings);
-  state.counters["varbinds_per_s"] = gEngineRate;
-  state.counters["varbinds_per_walk"] =
-      static_cast<double>(bindings) / static_cast<double>(state.iterations());
-}
-
-// Wall time of one snmpbulkwalk of root; negative when it failed.
+// Wall seconds of one snmpbulkwalk of root; negative when it failed.
 double BulkWalkSeconds(const char *root) {
-  std::vector<std::string> argv = {"snmpbulkwalk",
-                                   "-v2c",
-                                   "-c",
-                                   kxtest::kReadCommunity,
-                                   "-Cr" + std::to_string(kMaxRepetitions),
-                                   "-On",
-                                   BenchAgent()->Udp4(),
-                                   root};
-  auto begin = std::chrono::steady_clock::now();
-  std::string out;
-  if (kxtest::RunCommand(argv, 30000, &out) != 0) return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  const kxbench::ProcessCost cost =
+      kxbench::RunProcess({kxtest::FindTool("snmpbulkwalk"), "-v2c", "-c", kxtest::kReadCommunity,
+                           "-Cr" + std::to_string(kMaxRepetitions), "-On", BenchAgent()->Udp4(), root});
+  return cost.ok ? cost.wall : -1;
 }
 
-void BM_NetSnmpBulkWalk(benchmark::State &state) {
+void BM_BulkWalkPairs(benchmark::State &state) {
   if (BenchAgent() == nullptr || kxtest::FindTool("snmpbulkwalk").empty()) {
     state.SkipWithError("snmpd or snmpbulkwalk is missing");
     return;
   }
-  // The bindings of one walk, counted once through the engine.
-  int64_t perWalk = 0;
-  {
-    korinex::bench::EngineWalker counter(static_cast<uint16_t>(BenchAgent()->Port()));
-    perWalk = counter.Walk(kMib2, kMaxRepetitions);
-  }
+  setenv("MIBS", "", 1);
+  korinex::bench::EngineWalker walker(static_cast<uint16_t>(BenchAgent()->Port()));
+  kxbench::PairedRatio time("GetBulk walk of mib-2, steady (no start-up)", "ms", 1e3);
   int64_t bindings = 0;
-  double seconds = 0;
   for (auto _ : state) {
-    double whole = BulkWalkSeconds(kMib2);
-    double fixed = BulkWalkSeconds(kOneBinding);
-    if (whole < 0 || fixed < 0 || perWalk <= 0) {
-      state.SkipWithError("snmpbulkwalk failed");
+    const auto begin = std::chrono::steady_clock::now();
+    bindings = walker.Walk(kMib2, kMaxRepetitions);
+    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const double whole = BulkWalkSeconds(kMib2);
+    const double fixed = BulkWalkSeconds(kOneBinding);
+    if (bindings <= 0 || whole < 0 || fixed < 0) {
+      state.SkipWithError("a walk failed");
       return;
     }
-    seconds += std::max(whole - fixed, 1e-6);
-    bindings += perWalk;
+    time.Add(ours, std::max(whole - fixed, 1e-6));
   }
-  gNetSnmpRate = static_cast<double>(bindings) / seconds;
-  state.SetItemsProcessed(bindings);
-  state.counters["varbinds_per_s"] = gNetSnmpRate;
-  if (gEngineRate > 0) state.counters["vs_snmpbulkwalk"] = gEngineRate / gNetSnmpRate;
+  time.Report(state);
+  state.counters["bindings_per_walk"] = static_cast<double>(bindings);
+  state.counters["ours_varbinds_per_s"] = static_cast<double>(bindings) / time.Ours().median;
+  state.counters["peer_varbinds_per_s"] = static_cast<double>(bindings) / time.Peer().median;
 }
-
-BENCHMARK(BM_EngineBulkWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_NetSnmpBulkWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BulkWalkPairs)->Iterations(kPairs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (gEngineRate > 0 && gNetSnmpRate > 0)
-    std::printf("engine %.0f varbinds/s, snmpbulkwalk %.0f varbinds/s, ratio %.2f\n", gEngineRate,
-                gNetSnmpRate, gEngineRate / gNetSnmpRate);
   benchmark::Shutdown();
+  kxbench::PrintSummary();
   korinex::bench::ReleaseBenchAgent();
   return 0;
 }

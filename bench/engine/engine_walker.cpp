@@ -31,20 +31,87 @@ void FreeValue(smiVALUE &value) {
     SnmpFreeDescriptor(value.syntax, reinterpret_cast<smiLPOPAQUE>(&value.value.string));
 }
 
+// The key a password makes for the algorithm (3: SHA-1); empty on failure.
+std::vector<uint8_t> PasswordKey(const std::string &password) {
+  smiOCTETS key{};
+  if (SnmpPasswordToKey(password.c_str(), 3, &key) != SNMPAPI_SUCCESS) return {};
+  std::vector<uint8_t> bytes(key.ptr, key.ptr + key.len);
+  SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&key));
+  return bytes;
+}
+
 }  // namespace
 
-EngineWalker::EngineWalker(uint16_t port) {
+EngineWalker::EngineWalker(uint16_t port, const V3User *user) {
   SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
-  session_ = SnmpCreateSessionEx(0, 0, 0x401, &EngineWalker::Callback, this);
+  // The agent is on 127.0.0.1: an IPv4 endpoint is all the session needs.
+  session_ = SnmpCreateSessionEx(SNMPAPI_OPEN_IPV4, 0, 0x401, &EngineWalker::Callback, this);
   self_ = SnmpStrToEntity(session_, "127.0.0.1");
   agent_ = SnmpStrToEntity(session_, "127.0.0.1");
   SnmpSetPort(agent_, port);
-  SnmpSetTranslateModeEx(agent_, SNMPAPI_UNTRANSLATED_V2);
   SnmpSetTimeout(agent_, 200);
   SnmpSetRetry(agent_, 1);
-  std::string community = "public";
-  smiOCTETS o{static_cast<smiUINT32>(community.size()), reinterpret_cast<smiLPBYTE>(community.data())};
-  context_ = SnmpStrToContext(session_, &o);
+  if (user == nullptr) {
+    SnmpSetTranslateModeEx(agent_, SNMPAPI_UNTRANSLATED_V2);
+    std::string community = "public";
+    smiOCTETS o{static_cast<smiUINT32>(community.size()), reinterpret_cast<smiLPBYTE>(community.data())};
+    context_ = SnmpStrToContext(session_, &o);
+    return;
+  }
+  v3_ = true;
+  SnmpSetTranslateModeEx(agent_, SNMPAPI_UNTRANSLATED_V3);
+  smiOCTETS none{0, nullptr};
+  context_ = SnmpStrToContext(session_, &none);
+  userName_ = user->name;
+  authKey_ = PasswordKey(user->authPassword);
+  privKey_ = PasswordKey(user->privPassword);
+}
+
+bool EngineWalker::SetUser(const std::vector<uint8_t> &engineId) {
+  if (authKey_.empty() || privKey_.empty()) return false;
+  std::vector<uint8_t> id = engineId, auth = authKey_, priv = privKey_;
+  std::string name = userName_;
+  smiOCTETS empty{0, nullptr};
+  smiOCTETS secName{static_cast<smiUINT32>(name.size()), reinterpret_cast<smiLPBYTE>(name.data())};
+  smiOCTETS secEngine{static_cast<smiUINT32>(id.size()), id.empty() ? nullptr : id.data()};
+  smiOCTETS authKey{static_cast<smiUINT32>(auth.size()), auth.data()};
+  smiOCTETS privKey{static_cast<smiUINT32>(priv.size()), priv.data()};
+  // Security model 3 (USM), authPriv, SHA-1 authentication, AES-128 privacy.
+  return SnmpSetContextParameters(context_, &empty, &secEngine, &secName, &secEngine, 3, 3, 3, 3, 3, &authKey,
+                                  3, &privKey) == SNMPAPI_SUCCESS;
+}
+
+bool EngineWalker::Discover() {
+  if (!v3_ || !SetUser({})) return false;
+  arrived_.store(0, std::memory_order_relaxed);
+  driven_ = false;
+  HSNMP_VBL vbl = SnmpCreateVbl(session_, nullptr, nullptr);
+  std::vector<smiUINT32> arcs = ParseOid("1.3.6.1.2.1.1.1.0");
+  smiOID name{static_cast<smiUINT32>(arcs.size()), arcs.data()};
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  SnmpSetVb(vbl, 0, &name, &null);
+  HSNMP_PDU pdu = SnmpCreatePdu(session_, SNMP_PDU_GET, 0, 0, 0, vbl);
+  const bool sent = SnmpSendMsg(session_, self_, agent_, context_, pdu) == SNMPAPI_SUCCESS;
+  SnmpFreePdu(pdu);
+  SnmpFreeVbl(vbl);
+  if (!sent || !WaitArrival(std::chrono::seconds(5))) return false;
+  HSNMP_ENTITY src, dst;
+  HSNMP_CONTEXT ctx;
+  HSNMP_PDU answer;
+  if (SnmpRecvMsg(session_, &src, &dst, &ctx, &answer) != SNMPAPI_SUCCESS) return false;
+  std::vector<uint8_t> engineId;
+  smiOCTETS id{};
+  if (SnmpGetContextParameters(ctx, nullptr, nullptr, nullptr, &id, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr) == SNMPAPI_SUCCESS) {
+    engineId.assign(id.ptr, id.ptr + id.len);
+    SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, reinterpret_cast<smiLPOPAQUE>(&id));
+  }
+  SnmpFreePdu(answer);
+  SnmpFreeContext(ctx);
+  SnmpFreeEntity(src);
+  SnmpFreeEntity(dst);
+  return !engineId.empty() && SetUser(engineId);
 }
 
 EngineWalker::~EngineWalker() {
@@ -55,7 +122,8 @@ EngineWalker::~EngineWalker() {
   SnmpCleanup();
 }
 
-SNMPAPI_STATUS CALLBACK EngineWalker::Callback(HSNMP_SESSION, HWND, UINT, WPARAM wParam, LPARAM, LPVOID data) {
+SNMPAPI_STATUS CALLBACK EngineWalker::Callback(HSNMP_SESSION, HWND, UINT, WPARAM wParam, LPARAM,
+                                               LPVOID data) {
   auto *self = static_cast<EngineWalker *>(data);
   if (self->driven_)
     self->Step(wParam);

@@ -1,6 +1,7 @@
-// A v2c manager session on the engine's exported interface that walks one
-// subtree of an agent on 127.0.0.1, with GetNext or GetBulk; the benchmarks
-// and the one-walk program share it.
+// A manager session on the engine's exported interface that walks one
+// subtree of an agent on 127.0.0.1, with GetNext or GetBulk, in SNMPv2c
+// (community "public") or in SNMPv3 authPriv (HMAC-SHA-96, AES-128) as one
+// user; the benchmarks and the one-walk program share it.
 #pragma once
 
 #include <atomic>
@@ -13,10 +14,16 @@
 
 namespace korinex::bench {
 
+// The SNMPv3 user of an authPriv walk (SHA and AES), by its passwords.
+struct V3User {
+  std::string name, authPassword, privPassword;
+};
+
 class EngineWalker {
  public:
-  // Starts the engine (SnmpStartup) and opens the session.
-  explicit EngineWalker(uint16_t port);
+  // Starts the engine (SnmpStartup) and opens the session; with a user, the
+  // walks are SNMPv3 authPriv as that user (Discover first).
+  explicit EngineWalker(uint16_t port, const V3User *user = nullptr);
   ~EngineWalker();
   EngineWalker(const EngineWalker &) = delete;
   EngineWalker &operator=(const EngineWalker &) = delete;
@@ -29,6 +36,9 @@ class EngineWalker {
   // and sends the next request on the engine's thread, so only that thread
   // wakes per request; the calling thread waits for the walk's end.
   int64_t WalkFromCallback(const std::string &root, int maxRepetitions);
+  // SNMPv3: asks the agent for its engine identifier (a Get that draws a
+  // report) and localises the user's keys to it; false when it failed.
+  bool Discover();
   // The requests the walks sent so far.
   [[nodiscard]] int64_t Requests() const { return requests_; }
 
@@ -48,6 +58,9 @@ class EngineWalker {
   void Step(WPARAM error);
   // Sets the futex word and wakes its waiter.
   void Tell();
+  // Sets the context's SNMPv3 parameters for the agent's engine identifier
+  // (empty before discovery).
+  bool SetUser(const std::vector<uint8_t> &engineId);
 
   HSNMP_SESSION session_ = 0;
   HSNMP_ENTITY self_ = 0, agent_ = 0;
@@ -63,6 +76,10 @@ class EngineWalker {
   int maxRepetitions_ = 0;
   bool driven_ = false;  // driven from the callback
   bool failed_ = false;
+  // SNMPv3: the user's keys made from the passwords once.
+  bool v3_ = false;
+  std::string userName_;
+  std::vector<uint8_t> authKey_, privKey_;
 };
 
 }  // namespace korinex::bench

@@ -1,9 +1,10 @@
 // The agent snapshot windows over 100,000 objects: the one-agent window's
-// GetBulk walk of mimic beside snmpbulkwalk's time in the same run
-// ("ratio_to_snmpbulkwalk", aim: under 1.5; "gui_cpu_ms": the GUI thread's
-// CPU time per walk, the tree included), building the one-sided tree
-// (aim: under 1 s), comparing two files with "Show All" (aim: under 2 s) and
-// switching the compare type (aim: under 1 s).
+// GetBulk walk of mimic in turns with snmpbulkwalk's of the same subtree as a
+// new user runs it, its start-up taken off (see NetSnmpBulkWalk) (counter
+// "ratio": the median of the pairs' ratios of time per object, window /
+// snmpbulkwalk, with "ratio_q1" and "ratio_q3"; aim: under 1.5; "gui_cpu_ms": the GUI thread's CPU time per
+// walk, the tree included), building the one-sided tree (aim: under 1 s), comparing two files with "Show All"
+// (aim: under 2 s) and switching the compare type (aim: under 1 s).
 //
 //   QT_QPA_PLATFORM=offscreen bench_snapshot [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include "common/StaticFunctions.h"
 #include "common/StaticTypes.h"
 #include "kxqt/MessagePump.h"
+#include "peer_compare.h"
 #include "platform/process.h"
 #include "query/SnmpQuery.h"
 #include "quill/quill.h"
@@ -120,15 +122,10 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
                                                 5000) != 0;
        ++i) {
   }
-  double walkSeconds = 0, toolSeconds = 0, guiCpuSeconds = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const auto toolStart = std::chrono::steady_clock::now();
-    (void)kxtest::RunCommand(
-        {"snmpbulkwalk", "-v2c", "-c", "public", "-Cr10", "-On", agent, ".1.3.6.1.4.1.32473.9"}, 120000);
-    toolSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - toolStart).count();
-    state.ResumeTiming();
-    const auto walkStart = std::chrono::steady_clock::now();
+  double guiCpuSeconds = 0;
+  std::string failure;
+  // One walk of a new window; the objects it recorded.
+  auto walk = [&]() -> int64_t {
     const double cpuStart = ThreadCpuSeconds();
     TFormAgentSnapshotEx window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -144,25 +141,31 @@ void BM_GetBulkWalkOfMimic(benchmark::State &state) {
     QElapsedTimer limit;
     limit.start();
     while (window.State() == ASS_WORKING && limit.elapsed() < 120000) Pump();
-    walkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
     guiCpuSeconds += ThreadCpuSeconds() - cpuStart;
     const int ended = window.State();
-    const std::string status = window.PanelText(3).toStdString();
+    const int64_t objects = window.PanelText(2).toLongLong();
+    if (ended != ASS_READY) failure = "the walk did not finish: " + window.PanelText(3).toStdString();
     window.close();
-    if (ended != ASS_READY) {
-      state.SkipWithError(("the walk did not finish: " + status).c_str());
-      break;
-    }
-  }
-  state.counters["ratio_to_snmpbulkwalk"] = toolSeconds > 0 ? walkSeconds / toolSeconds : 0;
+    return ended == ASS_READY ? objects : -1;
+  };
+  kxbench::PairedRatio time("snapshot window's walk of 100,000 objects beside snmpbulkwalk, time per varbind",
+                            "us", 1e6);
+  kxbench::PairedRatio cpu("snapshot window's walk of 100,000 objects beside snmpbulkwalk, CPU per varbind",
+                           "us", 1e6);
+  const bool compared = kxbench::ComparePerItem(
+      state, time, cpu, [&] { return kxbench::TimeOwnRun(walk); },
+      [&] { return kxbench::NetSnmpBulkWalk(agent, ".1.3.6.1.4.1.32473.9"); });
+  if (!failure.empty()) state.SkipWithError(failure.c_str());
   // Less bound to the machine's load than the ratio.
-  state.counters["gui_cpu_ms"] =
-      state.iterations() > 0 ? 1000 * guiCpuSeconds / static_cast<double>(state.iterations()) : 0;
+  if (compared) state.counters["gui_cpu_ms"] = 1000 * guiCpuSeconds / static_cast<double>(time.Pairs());
   mimic.Kill(9);
   mimic.Wait(5000);
   drain.join();
 }
-BENCHMARK(BM_GetBulkWalkOfMimic)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_GetBulkWalkOfMimic)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kxbench::Pairs(5));
 
 void BM_BuildOneSidedTree(benchmark::State &state) {
   Start();

@@ -1,10 +1,7 @@
-// The folders, the engine, the snmpd, the walk rates and snmpbulkwalk of the
+// The folders, the corpus, the engine, the snmpd and snmpbulkwalk of the
 // query windows' benchmarks.
 #include "bench_support.h"
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -15,7 +12,9 @@
 #include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
 #include "quill/quill.h"
+#include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
+#include "vault/vault.h"
 
 namespace kxbench {
 
@@ -27,6 +26,23 @@ void UseOwnFolders(const std::string &base) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     setenv(variable, path.c_str(), 1);
   }
+}
+
+std::string CompileCorpus(const std::string &base) {
+  const std::filesystem::path folder = base;
+  (void)kxtest::CopyMibCorpus(folder / "src");
+  const std::string anvil =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "anvil").string();
+  return kxtest::CompileWithAnvil(anvil, folder / "src", folder / "out");
+}
+
+int LoadRegisteredModules() {
+  int loaded = 0;
+  char name[256];
+  // Index 0 reads the registrations afresh; the modules count from 1.
+  if (!VltEnumRegisteredModule(0, name, sizeof name)) return 0;
+  for (int i = 1; VltEnumRegisteredModule(i, name, sizeof name); ++i) loaded += VltLoadModule(name) ? 1 : 0;
+  return loaded;
 }
 
 EngineThreadScope::EngineThreadScope() {
@@ -82,47 +98,17 @@ int StartMimic(kx::Process &mimic) {
   return kxtest::StartMimicSample(mimic);
 }
 
-double MeasureWalks(benchmark::State &state, const std::function<int64_t()> &walk) {
-  int64_t bindings = 0;
-  const auto begin = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    const int64_t n = walk();
-    if (n <= 0) {
-      state.SkipWithError("walk failed");
-      return 0;
-    }
-    bindings += n;
-    if (std::getenv("KX_BENCH_VERBOSE"))
-      std::fprintf(stderr, "walk: %lld bindings\n", static_cast<long long>(n));
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  state.SetItemsProcessed(bindings);
-  const double rate = static_cast<double>(bindings) / seconds;
-  state.counters["varbinds_per_s"] = rate;
-  state.counters["varbinds_per_walk"] =
-      static_cast<double>(bindings) / static_cast<double>(state.iterations());
-  return rate;
+ItemRun NetSnmpBulkWalkOfTheAgent() {
+  return NetSnmpBulkWalk(TheAgent().Udp4(), ".1");
 }
 
-double MeasureNetSnmpBulkWalk(benchmark::State &state) {
-  if (!RequireAgent(state)) return 0;
-  return MeasureWalks(state, [] {
-    std::string out;
-    if (kxtest::RunCommand({"snmpbulkwalk", "-v2c", "-c", "public", "-Cr10", "-On", "-Ox", "-Ot", "-Oe",
-                            TheAgent().Udp4(), ".1"},
-                           60000, &out) != 0)
-      return int64_t{-1};
-    // One binding a line that starts with its OID (long hex values go on
-    // over further lines).
-    int64_t lines = 0;
-    for (size_t at = 0; at < out.size();) {
-      if (out[at] == '.') ++lines;
-      const size_t end = out.find('\n', at);
-      if (end == std::string::npos) break;
-      at = end + 1;
-    }
-    return lines;
-  });
+bool CompareWithSnmpBulkWalk(benchmark::State &state, const std::string &name,
+                             const std::function<int64_t()> &walk) {
+  if (!RequireAgent(state)) return false;
+  PairedRatio time(name + " beside snmpbulkwalk, time per varbind", "us", 1e6);
+  PairedRatio cpu(name + " beside snmpbulkwalk, CPU per varbind", "us", 1e6);
+  return ComparePerItem(
+      state, time, cpu, [&] { return TimeOwnRun(walk); }, [] { return NetSnmpBulkWalkOfTheAgent(); });
 }
 
 }  // namespace kxbench

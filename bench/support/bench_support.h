@@ -1,7 +1,7 @@
 // What the benchmarks of the query windows share: folders of the program's
-// own, the engine with its thread, the snmpd of the program, the rate of a
-// benchmark's walks, and net-snmp's snmpbulkwalk -Cr10 of the whole tree
-// measured in the same run as the walks it is compared with.
+// own, the corpus compiled and loaded, the engine with its thread, the
+// snmpd of the program, and the comparison of a walk with net-snmp's
+// snmpbulkwalk in the same run, the two taking turns.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "peer_compare.h"
 #include "testsupport/peers.h"
 
 class TSnmpEngineThread;
@@ -22,6 +24,15 @@ namespace kxbench {
 // Points the program's settings, logs and caches (the XDG folders and the
 // program's shared and machine folders) at folders under base.
 void UseOwnFolders(const std::string &base);
+
+// Copies the real-module corpus under base/src and compiles it with the anvil
+// beside this benchmark into base/out, registered in the shared folder that
+// UseOwnFolders(base) set, as an installation registers its modules.
+// Returns anvil's output.
+std::string CompileCorpus(const std::string &base);
+// Loads every registered module into the MIB database, as a new
+// installation has them loaded; the number loaded.
+int LoadRegisteredModules();
 
 // The engine, Quill and the query unit started, and the engine thread the
 // queries run on, for the life of the object; made on the GUI thread after
@@ -50,14 +61,15 @@ bool StartTrapService(kx::Process &beacon);
 // loopback port; the port once it answers, 0 when it did not start.
 int StartMimic(kx::Process &mimic);
 
-// Runs walk once an iteration; walk returns the bindings it got, 0 or less
-// on failure, which skips the benchmark with an error. Sets the counters
-// "varbinds_per_s" and "varbinds_per_walk"; returns the bindings per second
-// (0 on failure).
-double MeasureWalks(benchmark::State &state, const std::function<int64_t()> &walk);
+// snmpbulkwalk of TheAgent()'s whole tree with max-repetitions 10 (see
+// NetSnmpBulkWalk).
+ItemRun NetSnmpBulkWalkOfTheAgent();
 
-// snmpbulkwalk -v2c -Cr10 of TheAgent()'s tree from .1, once an iteration;
-// its bindings per second (0 on failure).
-double MeasureNetSnmpBulkWalk(benchmark::State &state);
+// Runs walk (which returns its bindings) in turns with
+// NetSnmpBulkWalkOfTheAgent, once each an iteration, and reports the median
+// ratios of time and CPU per binding, ours / snmpbulkwalk's, under "name
+// beside snmpbulkwalk" (printed by PrintSummary). False when a run failed.
+bool CompareWithSnmpBulkWalk(benchmark::State &state, const std::string &name,
+                             const std::function<int64_t()> &walk);
 
 }  // namespace kxbench

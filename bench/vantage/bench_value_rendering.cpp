@@ -7,16 +7,22 @@
 //                       recorded; aim: under 5 s on one core;
 //   BM_OidToNameText    100,000 OIDs (the corpus's objects with instance
 //                       suffixes) named in process, against snmptranslate -Ob
-//                       on the same list in the same run with its MIB loading
-//                       measured apart; the counter vs_snmptranslate is
-//                       snmptranslate's time divided by ours (above 1: faster).
+//                       with the same modules on the same list, the two
+//                       taking turns in the same run; snmptranslate's start-up
+//                       and MIB loading (a run with one OID, next to each
+//                       batch of names) is left out. The counter ratio
+//                       is the median over the pairs of our time per name
+//                       divided by snmptranslate's (above 1: slower), with
+//                       ratio_q1 and ratio_q3 its quartiles.
 //
 //   bench_value_rendering [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +39,7 @@
 #include "corpus_support.h"
 #include "fixture_values.h"
 #include "mibnode/InetAddressTypeData.h"
+#include "peer_compare.h"
 #include "quill/quill.h"
 #include "testsupport/peers.h"
 #include "vault/vault.h"
@@ -57,8 +64,6 @@ struct Setup {
   std::vector<TBinding> bindings;
   std::vector<std::vector<smiUINT32>> oids;  // the OIDs to name
   std::vector<std::string> oidTexts;
-  double translateLoad = 0;   // seconds of one snmptranslate run with one OID
-  double translateNames = 0;  // seconds of the runs naming every OID, loading excluded
   std::string error;
 };
 
@@ -140,10 +145,25 @@ bool ParseLine(const std::string &line, TBinding *b) {
   return true;
 }
 
-double Seconds(const std::vector<std::string> &args) {
-  const auto start = std::chrono::steady_clock::now();
-  (void)kxtest::RunProgram(args, {"MIBS="});
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// snmptranslate naming every OID in batches (the command line holds ten
+// thousand at a time), less its start-up and loading: the time of a run
+// with one OID is taken off each batch's.
+kxbench::ItemRun TranslateNames() {
+  const std::vector<std::string> base = {
+      kxtest::FindTool("snmptranslate"), "-M", (g.root / "src").string(), "-m", "ALL", "-Ob"};
+  kxbench::ItemRun names;
+  for (size_t first = 0; first < g.oidTexts.size(); first += kTranslateBatch) {
+    std::vector<std::string> one = base, args = base;
+    one.push_back(g.oidTexts[first]);
+    for (size_t i = first; i < std::min(g.oidTexts.size(), first + kTranslateBatch); ++i)
+      args.push_back(g.oidTexts[i]);
+    const kxbench::ProcessCost load = kxbench::RunProcess(one), batch = kxbench::RunProcess(args);
+    if (!load.ok || !batch.ok) return {};
+    names.items += static_cast<int64_t>(args.size() - base.size());
+    names.wall += std::max(batch.wall - load.wall, 0.0);
+    names.cpu += std::max(batch.cpu - load.cpu, 0.0);
+  }
+  return names;
 }
 
 bool Prepare() {
@@ -225,20 +245,6 @@ bool Prepare() {
     FreeOid(&oid);
     g.oidTexts.push_back(text);
   }
-  // snmptranslate: its loading alone, then the names in batches (the
-  // command line holds ten thousand at a time).
-  const std::vector<std::string> base = {
-      kxtest::FindTool("snmptranslate"), "-M", (g.root / "src").string(), "-m", "ALL", "-Ob"};
-  std::vector<std::string> one = base;
-  one.push_back(g.oidTexts[0]);
-  g.translateLoad = std::min({Seconds(one), Seconds(one), Seconds(one)});
-  for (size_t first = 0; first < g.oidTexts.size(); first += kTranslateBatch) {
-    std::vector<std::string> args = base;
-    for (size_t i = first; i < std::min(g.oidTexts.size(), first + kTranslateBatch); ++i)
-      args.push_back(g.oidTexts[i]);
-    g.translateNames += Seconds(args) - g.translateLoad;
-  }
-
   // 100,000 recorded InetAddress lines, the fixture's rows among them.
   static TInetAddressTypeData table;
   for (size_t i = 0; i < kInetAddressLines; ++i)
@@ -278,26 +284,29 @@ void BM_OidToNameText(benchmark::State &state) {
   if (!Ready(state)) return;
   std::string text;
   size_t exact = 0;
-  std::vector<smiUINT32> arcs;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    for (const std::vector<smiUINT32> &o : g.oids) {
-      const smiOID oid{static_cast<smiUINT32>(o.size()), const_cast<smiUINT32 *>(o.data())};
-      bool whole = false;
-      (void)OidToNameText(&text, oid, false, &whole);
-      exact += whole;
-    }
-  }
-  const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
+  kxbench::PairedRatio time("OidToNameText beside snmptranslate -Ob, time per name", "us", 1e6);
+  kxbench::PairedRatio cpu("OidToNameText beside snmptranslate -Ob, CPU per name", "us", 1e6);
+  (void)kxbench::ComparePerItem(
+      state, time, cpu,
+      [&] {
+        return kxbench::TimeOwnRun([&] {
+          for (const std::vector<smiUINT32> &o : g.oids) {
+            const smiOID oid{static_cast<smiUINT32>(o.size()), const_cast<smiUINT32 *>(o.data())};
+            bool whole = false;
+            (void)OidToNameText(&text, oid, false, &whole);
+            exact += whole;
+          }
+          return static_cast<int64_t>(g.oids.size());
+        });
+      },
+      [] { return TranslateNames(); });
   benchmark::DoNotOptimize(exact);
   state.counters["oids"] = static_cast<double>(g.oids.size());
-  state.counters["snmptranslate_ms"] = g.translateNames * 1000;
-  state.counters["snmptranslate_load_ms"] = g.translateLoad * 1000;
-  state.counters["vs_snmptranslate"] = ours > 0 ? g.translateNames / ours : 0;
 }
-BENCHMARK(BM_OidToNameText)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OidToNameText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kxbench::Pairs(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  return kxbench::RunWithSummary(argc, argv);
+}

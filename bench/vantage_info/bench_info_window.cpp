@@ -1,9 +1,14 @@
 // The info window against snmpd on loopback:
 //  - bindings per second of a window whose query set walks the whole tree
 //    ("VANTAGE_INFO_FULL_TREE": SNMPv2c, GetBulk with max-repetitions 10),
-//    measured in the same run as net-snmp's snmpbulkwalk -Cr10 of the same
-//    tree; the aim: at least half snmpbulkwalk's rate (the same runs by the
-//    window's model alone show what the widgets cost besides the query);
+//    against net-snmp's snmpbulkwalk -Cr10 of the same tree, the two taking
+//    turns in the same run, with the real-module corpus loaded as a new
+//    installation has it; snmpbulkwalk runs as a new user runs it, its
+//    process start-up taken off (see NetSnmpBulkWalk). The counter "ratio"
+//    is the median over the pairs of the window's time per binding divided
+//    by snmpbulkwalk's, with its quartiles; the aim: 2 or less (the same runs
+//    by the window's model alone show what the widgets cost besides the
+//    query);
 //  - the window thread's time from the arrival of a completed run of 100,000
 //    bindings (posted for the window's pending run, which waits on a port
 //    that never answers) until the window shows them: the model holds them
@@ -26,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "common/StaticFunctions.h"
@@ -42,8 +48,6 @@ constexpr int kShownRows = 100000;
 
 using kxbench::TheAgent;
 
-double gNetSnmpRate = 0, gWindowRate = 0;
-double gNetSnmpPerWalk = 0, gWindowPerWalk = 0;
 double gShowMeanMs = 0, gShowWorstMs = 0, gPaintWorstMs = 0;
 
 // SNMPv2c with GetBulk of max-repetitions 10 to a port on loopback.
@@ -99,17 +103,10 @@ int64_t WindowWalk(TInfoWindowModel &m) {
   return static_cast<int64_t>(m.Shown().size());
 }
 
-void BM_NetSnmpBulkWalk(benchmark::State &state) {
-  gNetSnmpRate = kxbench::MeasureNetSnmpBulkWalk(state);
-  gNetSnmpPerWalk = state.counters["varbinds_per_walk"];
-}
-
 void BM_InfoWindowWalksWholeTree(benchmark::State &state) {
   if (!kxbench::RequireAgent(state)) return;
   InfoWindow w(TheAgent().Port(), 2, 1);
-  gWindowRate = kxbench::MeasureWalks(state, [&w] { return WindowWalk(w.form.Model()); });
-  gWindowPerWalk = state.counters["varbinds_per_walk"];
-  if (gNetSnmpRate > 0) state.counters["vs_snmpbulkwalk"] = gWindowRate / gNetSnmpRate;
+  (void)kxbench::CompareWithSnmpBulkWalk(state, "info window", [&w] { return WindowWalk(w.form.Model()); });
 }
 
 // The same runs by the window's model alone, without widgets to repaint:
@@ -119,8 +116,7 @@ void BM_InfoModelWalksWholeTree(benchmark::State &state) {
   TInfoWindowModel m(0);
   BulkProfile(m.Profile(), TheAgent().Port(), 2, 1);
   m.SetRootNode(kInfoFullTreeRoot);
-  const double rate = kxbench::MeasureWalks(state, [&m] { return WindowWalk(m); });
-  if (gNetSnmpRate > 0) state.counters["vs_snmpbulkwalk"] = rate / gNetSnmpRate;
+  (void)kxbench::CompareWithSnmpBulkWalk(state, "info window model", [&m] { return WindowWalk(m); });
 }
 
 // An engine OID of the interface table: column, row.
@@ -263,9 +259,14 @@ void BM_InfoWindowShows100kRows(benchmark::State &state) {
   state.counters["worst_paint_ms"] = worstPaintMs;
 }
 
-BENCHMARK(BM_NetSnmpBulkWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_InfoWindowWalksWholeTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_InfoModelWalksWholeTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_InfoWindowWalksWholeTree)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kxbench::Pairs(9));
+BENCHMARK(BM_InfoModelWalksWholeTree)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kxbench::Pairs(9));
 BENCHMARK(BM_InfoWindowShows100kRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
@@ -275,16 +276,17 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   QTemporaryDir folder;
   kxbench::UseOwnFolders(folder.path().toStdString());
+  const std::string compiled = kxbench::CompileCorpus(folder.path().toStdString());
   kx::qt::MessagePump pump;
   kxbench::EngineThreadScope engine;
   InitGlobalParameters();
+  if (kxbench::LoadRegisteredModules() == 0) {
+    std::fprintf(stderr, "the corpus did not compile or load: %s\n", compiled.c_str());
+    return 1;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (gNetSnmpRate > 0 && gWindowRate > 0)
-    std::printf(
-        "snmpbulkwalk %.0f varbinds/s (%.0f a walk); info window %.0f varbinds/s (%.0f a walk); ratio %.2f "
-        "(aim: 0.50 or better)\n",
-        gNetSnmpRate, gNetSnmpPerWalk, gWindowRate, gWindowPerWalk, gWindowRate / gNetSnmpRate);
+  kxbench::PrintSummary();
   if (gShowWorstMs > 0)
     std::printf(
         "%d rows shown in %.1f ms on average, %.1f ms at worst (first paint %.1f ms at worst) (aim: "

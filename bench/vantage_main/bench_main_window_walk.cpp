@@ -1,50 +1,97 @@
-// Variable bindings per second of the main window's walk of snmpd's whole
-// tree (SNMPv2c, GetBulk with max-repetitions 10) written into its results
-// pane, measured in the same run as net-snmp's snmpbulkwalk -Cr10 of the
-// same tree, and the longest stall of the event loop during the walks (the
-// time a 10 ms timer waited beyond its interval). The aim: at least half
-// snmpbulkwalk's rate, no stall above 100 ms.
+// The main window's walk of snmpd's whole tree (SNMPv2c, GetBulk with
+// max-repetitions 10) into its results pane, against net-snmp's
+// snmpbulkwalk -Cr10 of the same tree, the two taking turns in the same run.
+//
+// The window is shown, with a new user's preferences (names and values
+// resolved, bindings numbered, walk times logged) and every module of the
+// real-module corpus loaded, as a new installation has them. snmpbulkwalk
+// runs as a new user runs it; its process start-up is left out (see
+// NetSnmpBulkWalk), and the window's walk starts in a running program, so
+// neither side pays for starting. Reported: the median over the pairs of the
+// window's time per binding divided by snmpbulkwalk's, with its quartiles
+// and range (aim: 1.0 or less), the same for CPU time per binding, and the
+// longest stall of the event loop
+// during the window's walks (the time a 10 ms timer waited beyond its
+// interval; aim: at most 50 ms).
 //
 //   bench_main_window_walk [benchmark flags]
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "bench_support.h"
-#include "bench_window.h"
+#include "common/RegistryIniFile.h"
+#include "common/UnloadedMibResolving.h"
 #include "kxqt/Commands.h"
+#include "main/MainMibParts.h"
+#include "main/MibModuleLists.h"
+#include "main/Splash.h"
 #include "main/Vantage.h"
+#include "main/VantageProgram.h"
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using kxbench::TheAgent;
 
-double gNetSnmpRate = 0, gWindowRate = 0;
 int64_t gLongestStallMs = 0;
+std::string gStall;
 struct Program;
 std::unique_ptr<Program> gProgram;
 void RunLoop(const std::function<bool()> &done);
 
-// The program on folders of its own, its main window walking from the root.
+// The program on folders of its own with the corpus compiled and loaded, its
+// main window shown and walking from the root.
 struct Program {
-  kxbench::WindowProgram program;
+  QTemporaryDir folder;
+  std::unique_ptr<TVantageProgram> program;
+  std::string error;
   Program() {
-    TZormVT32 *window = program.Window();
-    if (!window) return;
-    TZormVT32 &w = *window;
-    w.Preferences().SetbClearOldQueryResults(true);
-    w.Preferences().SetbLogNumbering(false);
-    w.Preferences().SetbResolvebindingName(false);
+    const fs::path base = folder.path().toStdString();
+    kxbench::UseOwnFolders(base.string());
+    const std::string compiled = kxbench::CompileCorpus(base.string());
+    (void)TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Vantage", "Splash on startup", 0);
+    SetSplashPauseForTesting(0);
+    SetConsoleReceptionForTesting(false);
+    program = std::make_unique<TVantageProgram>(std::vector<std::string>{});
+    if (!program->Start()) {
+      error = "the program did not start";
+      program.reset();
+      return;
+    }
+    TZormVT32 &w = *program->MainWindow();
+    // A new user asked, during the walk, whether to search the registered
+    // modules for an OID none of the loaded ones names answers "No to All"
+    // once; any other dialog is closed.
+    w.SetDialogExec([](QDialog &dialog) {
+      return dialog.windowTitle() == QString::fromUtf8(kLookupPromptTitle) ? int{lprNoToAll} : 0;
+    });
+    w.SetDialogRunner([](const kx::qt::TaskDialogSpec &) { return 2; });
+    w.Preferences().SetbGeneralCheckForUpdatesPermitted(false);
+    TMibModuleLists &lists = w.MibParts().Lists();
+    lists.Refresh(true);
+    if (lists.Registered().empty() || !lists.LoadModules(lists.Registered(), true, false, false, false) ||
+        lists.Loaded().empty()) {
+      error = "the corpus did not compile or load: " + compiled;
+      program.reset();
+      return;
+    }
+    w.resize(1000, 700);
+    w.show();
     w.AgentBox()->setEditText(QStringLiteral("127.0.0.1"));
     TAgentProfile &ap = w.AgentProfile();
     ap.dwFAgentSnmpPort = static_cast<uint32_t>(TheAgent().Port());
@@ -58,7 +105,7 @@ struct Program {
     (void)w.Commands().Execute(cmActionContact);
     RunLoop([&] { return w.VantageState() != VTS_CONTACTING; });
   }
-  TZormVT32 *Window() const { return program.Window(); }
+  TZormVT32 *Window() const { return program ? program->MainWindow() : nullptr; }
 };
 
 // Runs the loop until done (or 120 s), noting the longest wait of a 10 ms timer.
@@ -84,11 +131,13 @@ int64_t WindowWalk(TZormVT32 &w) {
   if (!w.Commands().Execute(cmActionWalk)) return -1;
   RunLoop([&] { return w.VantageState() != VTS_BROWSING; });
   if (w.VantageState() != VTS_FINISH_BROWSING) return -1;
-  // One binding a line that starts with its OID.
+  // One binding a line, numbered: digits, a colon and a blank.
   const std::string text = w.ResultsText();
   int64_t lines = 0;
   for (size_t at = 0; at < text.size();) {
-    if (text.compare(at, 2, "1.") == 0) ++lines;
+    size_t digits = at;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+    if (digits > at && text.compare(digits, 2, ": ") == 0) ++lines;
     const size_t end = text.find('\n', at);
     if (end == std::string::npos) break;
     at = end + 1;
@@ -96,25 +145,25 @@ int64_t WindowWalk(TZormVT32 &w) {
   return lines;
 }
 
-void BM_NetSnmpBulkWalk(benchmark::State &state) {
-  gNetSnmpRate = kxbench::MeasureNetSnmpBulkWalk(state);
-}
-
-void BM_MainWindowWalkIntoPane(benchmark::State &state) {
+void BM_MainWindowWalkAgainstSnmpBulkWalk(benchmark::State &state) {
   if (!gProgram) gProgram = std::make_unique<Program>();
   TZormVT32 *w = gProgram->Window();
   if (!w) {
-    state.SkipWithError("the program did not start");
+    state.SkipWithError(gProgram->error.c_str());
     return;
   }
   gLongestStallMs = 0;
-  gWindowRate = kxbench::MeasureWalks(state, [w] { return WindowWalk(*w); });
-  if (gNetSnmpRate > 0) state.counters["vs_snmpbulkwalk"] = gWindowRate / gNetSnmpRate;
+  if (kxbench::CompareWithSnmpBulkWalk(state, "main window's walk into the results pane",
+                                       [w] { return WindowWalk(*w); }))
+    gStall = "longest stall of the event loop during the window's walks: " + std::to_string(gLongestStallMs) +
+             " ms (aim: at most 50 ms)";
   state.counters["longest_stall_ms"] = static_cast<double>(gLongestStallMs);
 }
 
-BENCHMARK(BM_NetSnmpBulkWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_MainWindowWalkIntoPane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MainWindowWalkAgainstSnmpBulkWalk)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kxbench::Pairs(9));
 
 }  // namespace
 
@@ -123,11 +172,9 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (gNetSnmpRate > 0)
-    std::printf(
-        "snmpbulkwalk %.0f varbinds/s; main window %.0f varbinds/s, ratio %.2f; longest stall %lld ms\n",
-        gNetSnmpRate, gWindowRate, gWindowRate / gNetSnmpRate, static_cast<long long>(gLongestStallMs));
   benchmark::Shutdown();
+  kxbench::PrintSummary();
+  if (!gStall.empty()) std::printf("  %s\n", gStall.c_str());
   gProgram.reset();
   return 0;
 }

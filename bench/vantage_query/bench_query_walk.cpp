@@ -1,8 +1,12 @@
 // Variable bindings per second of a whole-tree GetBulk walk of snmpd
 // (SNMPv2c, max-repetitions 10) by a query on the engine thread and by a
-// query on the window thread (served by the Qt loop), measured in the same
-// run as net-snmp's snmpbulkwalk -Cr10 of the same tree; the
-// "vs_snmpbulkwalk" counters are the queries' rates divided by its rate.
+// query on the window thread (served by the Qt loop), each against net-snmp's
+// snmpbulkwalk -Cr10 of the same tree, the two taking turns in the same run.
+// snmpbulkwalk runs as a new user runs it, its process start-up taken off
+// (see NetSnmpBulkWalk); the queries run in a started program. The "ratio"
+// counters are the medians over the pairs of the query's time per binding
+// divided by snmpbulkwalk's (above 1: the query is slower), with their
+// quartiles; "cpu_ratio" the same for CPU time.
 //
 //   bench_query_walk [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -17,6 +21,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "common/QueryEntries.h"
@@ -30,7 +36,6 @@ namespace {
 
 constexpr uint32_t kMaxRepetitions = 10;
 
-using kxbench::MeasureWalks;
 using kxbench::TheAgent;
 
 void Profile(TSnmpQuery &q) {
@@ -124,27 +129,24 @@ int64_t WindowWalk() {
   return failed || !done ? -1 : count;
 }
 
-double gEngineRate = 0, gWindowRate = 0, gNetSnmpRate = 0;
-
-void BM_NetSnmpBulkWalk(benchmark::State &state) {
-  gNetSnmpRate = kxbench::MeasureNetSnmpBulkWalk(state);
-}
-
 void BM_EngineThreadQueryWalk(benchmark::State &state) {
   TreeQuery query;
   Profile(query);
-  gEngineRate = MeasureWalks(state, [&] { return query.Walk(); });
-  if (gNetSnmpRate > 0) state.counters["vs_snmpbulkwalk"] = gEngineRate / gNetSnmpRate;
+  (void)kxbench::CompareWithSnmpBulkWalk(state, "engine-thread query", [&] { return query.Walk(); });
 }
 
 void BM_WindowThreadQueryWalk(benchmark::State &state) {
-  gWindowRate = MeasureWalks(state, [] { return WindowWalk(); });
-  if (gNetSnmpRate > 0) state.counters["vs_snmpbulkwalk"] = gWindowRate / gNetSnmpRate;
+  (void)kxbench::CompareWithSnmpBulkWalk(state, "window-thread query", [] { return WindowWalk(); });
 }
 
-BENCHMARK(BM_NetSnmpBulkWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EngineThreadQueryWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WindowThreadQueryWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EngineThreadQueryWalk)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kxbench::Pairs(9));
+BENCHMARK(BM_WindowThreadQueryWalk)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kxbench::Pairs(9));
 
 }  // namespace
 
@@ -155,10 +157,7 @@ int main(int argc, char **argv) {
   kxbench::EngineThreadScope engine;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (gNetSnmpRate > 0)
-    std::printf(
-        "snmpbulkwalk %.0f varbinds/s; engine-thread query ratio %.2f, window-thread query ratio %.2f\n",
-        gNetSnmpRate, gEngineRate / gNetSnmpRate, gWindowRate / gNetSnmpRate);
   benchmark::Shutdown();
+  kxbench::PrintSummary();
   return 0;
 }

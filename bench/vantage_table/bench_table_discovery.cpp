@@ -1,14 +1,16 @@
 // The table window and the discovery window against mimic on loopback.
 //
-//  - BM_SnmpBulkWalkOfIfTable / BM_TableWindowFillsIfTable: a generated
-//    snapshot whose ifTable (RFC1213-MIB, all 22 columns) has 10,000 rows,
-//    served by one mimic. snmpbulkwalk -Cr10 of the subtree, and the table
-//    window's Refresh with GetBulk of max-repetitions 10 until the walk has
-//    ended and the grid is ready, alternating in the same run. Aims: the
-//    window's fill within 2x snmpbulkwalk's time ("ratio_to_snmpbulkwalk");
-//    the window thread's rendering (the grid built from the walk's records,
-//    the list painted) under 0.5 s ("render_ms"); a header click sorting the
-//    10,000 rows and painting under 0.2 s ("sort_ms").
+//  - BM_TableWindowFillsIfTable: a generated snapshot whose ifTable
+//    (RFC1213-MIB, all 22 columns) has 10,000 rows, served by one mimic.
+//    The table window's Refresh with GetBulk of max-repetitions 10 until the
+//    walk has ended and the grid is ready, against snmpbulkwalk -Cr10 of the
+//    subtree, the two taking turns in the same run; snmpbulkwalk runs as a
+//    new user runs it, its process start-up taken off (see NetSnmpBulkWalk).
+//    Aims: the window's time per binding at most twice snmpbulkwalk's
+//    ("ratio", the median over the pairs of the window's time divided by the
+//    tool's, with its quartiles); the window thread's rendering (the grid built from the
+//    walk's records, the list painted) under 0.5 s ("render_ms"); a header
+//    click sorting the 10,000 rows and painting under 0.2 s ("sort_ms").
 //  - BM_DiscoveryOf32Mimics: 32 mimic agents, one process each (mimic binds
 //    one address), on 127.0.0.6, .14, ... .254 sharing one port; a SNMPv2c
 //    run of the discovery window over 127.0.0.1-127.0.0.254. Aims: the list
@@ -102,7 +104,8 @@ bool LoadModules() {
       return false;
     }
     (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), gRoot / "src", gRoot / "out");
-    for (const char *m : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB"})
+    for (const char *m :
+         {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB"})
       if (!VltLoadModule(m)) {
         gError = std::string("cannot load ") + m;
         return false;
@@ -145,9 +148,11 @@ void AppendCell(std::vector<BYTE> &out, uint32_t column, uint32_t row) {
         v.value.uNumber = (row * 2654435761u) ^ (column * 40503u);
       } else {
         v.syntax = SNMP_SYNTAX_INT;
-        v.value.sNumber = column == 1 ? static_cast<smiINT>(row) : column == 3 ? 6 : column == 4 ? 1500
-                                                               : column == 8   ? static_cast<smiINT>(1 + row % 2)
-                                                                               : 1;
+        v.value.sNumber = column == 1   ? static_cast<smiINT>(row)
+                          : column == 3 ? 6
+                          : column == 4 ? 1500
+                          : column == 8 ? static_cast<smiINT>(1 + row % 2)
+                                        : 1;
       }
       break;
   }
@@ -209,7 +214,8 @@ class Mimics {
       while (open > 0 && !stop_) {
         if (poll(set.data(), set.size(), 100) <= 0) continue;
         for (pollfd &p : set)
-          if (p.fd >= 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) && read(p.fd, buffer, sizeof buffer) <= 0) {
+          if (p.fd >= 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) &&
+              read(p.fd, buffer, sizeof buffer) <= 0) {
             p.fd = -1;
             --open;
           }
@@ -268,9 +274,7 @@ TableAgent *IfTableAgent() {
   return agent.get();
 }
 
-double gToolSeconds = 0, gWindowSeconds = 0, gRenderMs = 0, gSortMs = 0, gFillCpuS = 0, gRenderCpuMs = 0,
-       gSortCpuMs = 0;
-int gToolRuns = 0, gWindowRuns = 0;
+double gRenderMs = 0, gSortMs = 0, gFillCpuS = 0, gRenderCpuMs = 0, gSortCpuMs = 0;
 
 bool Prepared(benchmark::State &state) {
   if (!LoadModules() || !IfTableAgent()) {
@@ -278,16 +282,6 @@ bool Prepared(benchmark::State &state) {
     return false;
   }
   return true;
-}
-
-// snmpbulkwalk of the ifTable; its bindings.
-int64_t ToolWalk() {
-  std::string out;
-  if (kxtest::RunCommand({"snmpbulkwalk", "-v2c", "-c", "public", "-Cr" + std::to_string(kMaxRepetitions),
-                          "-On", "-Ox", "-Ot", "-Oe", IfTableAgent()->agent, ".1.3.6.1.2.1.2.2"},
-                         120000, &out) != 0)
-    return -1;
-  return std::count(out.begin(), out.end(), '\n');
 }
 
 std::unique_ptr<TFormTableQuery> TableWindow() {
@@ -312,20 +306,6 @@ bool Filled(TFormTableQuery &w) {
          w.Grid().Rows().size() == kRows;
 }
 
-void BM_SnmpBulkWalkOfIfTable(benchmark::State &state) {
-  if (!Prepared(state)) return;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const int64_t lines = ToolWalk();
-    gToolSeconds += Since(start);
-    ++gToolRuns;
-    if (lines < static_cast<int64_t>(kRows * kColumns)) {
-      state.SkipWithError("snmpbulkwalk failed");
-      return;
-    }
-  }
-}
-
 void BM_TableWindowFillsIfTable(benchmark::State &state) {
   if (!Prepared(state)) return;
   std::unique_ptr<TFormTableQuery> w = TableWindow();
@@ -334,34 +314,34 @@ void BM_TableWindowFillsIfTable(benchmark::State &state) {
     state.SkipWithError(("the first fill did not end: " + w->PanelText(4).toStdString()).c_str());
     return;
   }
-  double seconds = 0, cpu = 0, tool = 0;
-  for (auto _ : state) {
-    // snmpbulkwalk of the same subtree in the same run, outside the timing.
-    state.PauseTiming();
-    const auto toolStart = std::chrono::steady_clock::now();
-    (void)ToolWalk();
-    tool += Since(toolStart);
-    state.ResumeTiming();
-    const double cpuStart = ThreadCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    w->SpeedButtonRefreshClick();
-    if (!Filled(*w)) {
-      state.SkipWithError(("the fill did not end: " + w->PanelText(4).toStdString()).c_str());
-      return;
-    }
-    seconds += Since(start);
-    cpu += ThreadCpuSeconds() - cpuStart;
+  double cpu = 0;
+  bool failed = false;
+  kxbench::PairedRatio time("table window's ifTable fill beside snmpbulkwalk, time per varbind", "us", 1e6);
+  kxbench::PairedRatio allCpu("table window's ifTable fill beside snmpbulkwalk, CPU per varbind", "us", 1e6);
+  const bool compared = kxbench::ComparePerItem(
+      state, time, allCpu,
+      [&] {
+        const double cpuStart = ThreadCpuSeconds();
+        const kxbench::ItemRun run = kxbench::TimeOwnRun([&]() -> int64_t {
+          w->SpeedButtonRefreshClick();
+          if (Filled(*w)) return static_cast<int64_t>(kRows) * kColumns;
+          failed = true;
+          return -1;
+        });
+        cpu += ThreadCpuSeconds() - cpuStart;
+        return run;
+      },
+      [] {
+        return kxbench::NetSnmpBulkWalk(IfTableAgent()->agent, ".1.3.6.1.2.1.2.2",
+                                        static_cast<int>(kMaxRepetitions));
+      });
+  if (failed) {
+    state.SkipWithError(("the fill did not end: " + w->PanelText(4).toStdString()).c_str());
+    return;
   }
-  const double n = static_cast<double>(state.iterations());
-  gWindowSeconds += seconds;
-  gToolSeconds += tool;
-  gWindowRuns += static_cast<int>(n);
-  gToolRuns += static_cast<int>(n);
-  gFillCpuS = cpu / n;
-  state.counters["fill_s"] = seconds / n;
-  state.counters["snmpbulkwalk_s"] = tool / n;
-  state.counters["ratio_to_snmpbulkwalk"] = tool > 0 ? seconds / tool : 0;
-  state.counters["gui_thread_cpu_s"] = cpu / n;
+  if (!compared) return;
+  gFillCpuS = cpu / static_cast<double>(time.Pairs());
+  state.counters["gui_thread_cpu_s"] = gFillCpuS;
 
   // The window thread's rendering of the walked records: the grid built
   // again from them (what the end of a walk does) and the list painted.
@@ -398,8 +378,10 @@ void BM_TableWindowFillsIfTable(benchmark::State &state) {
   w->close();
 }
 
-BENCHMARK(BM_SnmpBulkWalkOfIfTable)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_TableWindowFillsIfTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TableWindowFillsIfTable)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kxbench::Pairs(5));
 
 // ---- discovery -------------------------------------------------------------
 
@@ -418,8 +400,7 @@ DiscoveryAgents *ThirtyTwoAgents() {
     auto a = std::make_unique<DiscoveryAgents>();
     a->port = kxtest::FreeLoopbackPort();
     for (int i = 0; i < kAgents; ++i)
-      if (!a->mimics.Start(
-              {"-b127.0.0." + std::to_string(AgentHost(i)), "-p" + std::to_string(a->port)})) {
+      if (!a->mimics.Start({"-b127.0.0." + std::to_string(AgentHost(i)), "-p" + std::to_string(a->port)})) {
         gError = "mimic did not start";
         return nullptr;
       }
@@ -554,21 +535,22 @@ int main(int argc, char **argv) {
   InitGlobalParameters();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (gWindowRuns > 0 && gToolRuns > 0)
+  kxbench::PrintSummary();
+  if (gFillCpuS > 0)
     std::printf(
-        "ifTable of %u rows: table window %.2f s a fill, snmpbulkwalk %.2f s a walk, ratio %.2f (aim: 2 or "
-        "less); window-thread CPU %.2f s a fill; rendering %.0f ms at worst, %.0f ms of CPU (aim: under 500 "
-        "ms); header-click sort %.0f ms at worst, %.0f ms of CPU (aim: under 200 ms)\n",
-        kRows, gWindowSeconds / gWindowRuns, gToolSeconds / gToolRuns,
-        (gWindowSeconds / gWindowRuns) / (gToolSeconds / gToolRuns), gFillCpuS, gRenderMs, gRenderCpuMs,
-        gSortMs, gSortCpuMs);
+        "ifTable of %u rows (aim: the fill's time ratio 2 or less): window-thread CPU %.2f s a fill; "
+        "rendering "
+        "%.0f ms at worst, %.0f ms of CPU (aim: under 500 ms); header-click sort %.0f ms at worst, %.0f ms "
+        "of "
+        "CPU (aim: under 200 ms)\n",
+        kRows, gFillCpuS, gRenderMs, gRenderCpuMs, gSortMs, gSortCpuMs);
   if (gLastListedS > 0)
     std::printf(
         "discovery of %d agents in 254 addresses: the last listed %.2f s after Start (aim: %.2f s); "
-        "window-thread CPU %.1f ms a run (%.1f ms without answers), %.3f ms an answer (aim: under 1 ms; medians of "
+        "window-thread CPU %.1f ms a run (%.1f ms without answers), %.3f ms an answer (aim: under 1 ms; "
+        "medians of "
         "pairs)\n",
-        kAgents, gLastListedS, 254.0 / 50 + 1, gAgentsCpuS * 1000, gNoAgentsCpuS * 1000,
-        gPerAnswerMs);
+        kAgents, gLastListedS, 254.0 / 50 + 1, gAgentsCpuS * 1000, gNoAgentsCpuS * 1000, gPerAnswerMs);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,15 +1,17 @@
 // Loading every module of the real-module corpus plus 200 generated SMIv2
 // modules (compiled by anvil into a temporary shared folder), and resolving
-// 10,000 names with the dump tool, each against net-snmp's snmptranslate on
-// the same module sources in the same run:
-//   BM_VaultLoadAll       the library loading every module, in process;
-//   BM_VaultLoadAndResolve  the same, then looking up the 10,000 names, in process;
-//   BM_SluiceLoadAll      "sluice -a" as a whole program run;
-//   BM_SluiceResolve      "sluice -a NAME..." with 10,000 module-qualified names;
-//   BM_Snmptranslate*     snmptranslate's whole run loading the same modules
-//                         ("-m ALL"), for one name and for the 10,000 names ("-Td").
-// The counter vs_snmptranslate of the library and sluice benchmarks is
-// snmptranslate's time for the same work divided by ours (above 1: faster).
+// names with the dump tool, against net-snmp's snmptranslate on the same
+// module sources (names that both resolve):
+//   BM_VaultLoadAll         the library loading every module, in process;
+//   BM_VaultLoadAndResolve  the same, then looking up 10,000 names, in process;
+//   BM_SluiceLoadAll        "sluice -a" as a whole program, in turns with
+//                           "snmptranslate -m ALL" naming one object;
+//   BM_SluiceResolve/N      "sluice -a NAME..." with N module-qualified names,
+//                           in turns with "snmptranslate -m ALL -Td NAME...".
+// Both programs pay their start-up. Each comparison prints the median of the
+// pairs' ratios of CPU and wall time, sluice / snmptranslate, with their
+// spread (above 1: sluice costs more); the resolving ones also print each
+// side's cost per 1,000 names beyond the load (flat when the cost per name is).
 //
 //   bench_vault_load [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "corpus_support.h"
+#include "peer_compare.h"
 #include "vault/vault.h"
 
 namespace {
@@ -32,18 +35,16 @@ namespace fs = std::filesystem;
 
 constexpr int kGeneratedModules = 200;
 constexpr size_t kResolvedNames = 10000;
-constexpr int kReferenceRuns = 3;
 
 struct Setup {
   fs::path root;
   std::string sluice;
-  std::vector<std::string> modules;           // registered names
-  std::vector<std::string> vaultNames;        // MODULE.name
-  std::vector<std::string> netSnmpNames;      // MODULE::name
-  std::vector<std::string> snmptranslateOne;  // loading every module, one name
-  std::vector<std::string> snmptranslateAll;  // every name with -Td
-  double snmptranslateLoad = 0;               // seconds, fastest of a few runs
-  double snmptranslateResolve = 0;
+  std::vector<std::string> modules;        // registered names
+  std::vector<std::string> vaultNames;     // MODULE.name
+  std::vector<std::string> netSnmpNames;   // MODULE::name
+  std::vector<std::string> snmptranslate;  // the program loading every module ("-m ALL")
+  // CPU seconds of the load-only runs of each side (medians), for the cost per name.
+  double sluiceLoadCpu = 0, snmptranslateLoadCpu = 0;
 };
 
 Setup g;
@@ -123,29 +124,14 @@ void KeepNamesBothResolve(const std::vector<std::string> &base) {
     std::vector<std::string> args = base;
     args.push_back("-Td");
     args.insert(args.end(), g.netSnmpNames.begin() + static_cast<ptrdiff_t>(start), g.netSnmpNames.end());
-    std::string out = "\n" + kxtest::RunProgram(args).text;
+    std::string out(1, '\n');
+    out += kxtest::RunProgram(args).text;
     // Each name it resolves ends with its "::= { ... }" line.
     for (size_t at = out.find("\n::= "); at != std::string::npos; at = out.find("\n::= ", at + 1)) ++start;
     if (start >= g.netSnmpNames.size()) return;
     g.netSnmpNames.erase(g.netSnmpNames.begin() + static_cast<ptrdiff_t>(start));
     g.vaultNames.erase(g.vaultNames.begin() + static_cast<ptrdiff_t>(start));
   }
-}
-
-double Seconds(const std::vector<std::string> &args) {
-  auto start = std::chrono::steady_clock::now();
-  kxtest::RunProgram(args);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The fastest of a few runs of snmptranslate.
-double ReferenceSeconds(std::vector<std::string> args) {
-  double best = 0;
-  for (int i = 0; i < kReferenceRuns; ++i) {
-    double s = Seconds(args);
-    best = i == 0 ? s : std::min(best, s);
-  }
-  return best;
 }
 
 bool Prepare() {
@@ -180,87 +166,116 @@ bool Prepare() {
     g.vaultNames.push_back(g.vaultNames[i]);
     g.netSnmpNames.push_back(g.netSnmpNames[i]);
   }
-
-  if (reference) {
-    g.snmptranslateOne = base;
-    g.snmptranslateOne.insert(g.snmptranslateOne.end(), {"-On", g.netSnmpNames.front()});
-    g.snmptranslateLoad = ReferenceSeconds(g.snmptranslateOne);
-    g.snmptranslateAll = base;
-    g.snmptranslateAll.push_back("-Td");
-    g.snmptranslateAll.insert(g.snmptranslateAll.end(), g.netSnmpNames.begin(), g.netSnmpNames.end());
-    g.snmptranslateResolve = ReferenceSeconds(g.snmptranslateAll);
-  }
+  if (reference) g.snmptranslate = base;
+  // A new user's net-snmp reads no MIB list of its own beyond the command line.
+  setenv("MIBS", "", 1);
   return true;
 }
 
-void Report(benchmark::State &state, double seconds, double reference) {
+void ReportModules(benchmark::State &state) {
   state.counters["modules"] = static_cast<double>(g.modules.size());
-  double perRun = seconds / static_cast<double>(state.iterations());
-  if (reference > 0 && perRun > 0) {
-    state.counters["snmptranslate_ms"] = reference * 1000;
-    state.counters["vs_snmptranslate"] = reference / perRun;
-  }
 }
 
 // Loading only: each iteration unloads again, outside the measured time.
 void BM_VaultLoadAll(benchmark::State &state) {
-  double seconds = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     LoadAll();
-    double loaded = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(loaded);
-    seconds += loaded;
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     VltUnloadAllModules();
   }
-  Report(state, seconds, g.snmptranslateLoad);
+  ReportModules(state);
 }
 BENCHMARK(BM_VaultLoadAll)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Loading, then resolving the 10,000 names and reading each one's OID text.
 void BM_VaultLoadAndResolve(benchmark::State &state) {
-  double seconds = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     LoadAll();
     for (const std::string &name : g.vaultNames)
       benchmark::DoNotOptimize(NodeText(VltMapStrToNode(name.c_str()), VLT_ITEM_OID));
-    double resolved = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(resolved);
-    seconds += resolved;
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     VltUnloadAllModules();
   }
   state.counters["names"] = static_cast<double>(g.vaultNames.size());
-  Report(state, seconds, g.snmptranslateResolve);
+  ReportModules(state);
 }
 BENCHMARK(BM_VaultLoadAndResolve)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void BM_SluiceLoadAll(benchmark::State &state) {
-  double seconds = 0;
-  for (auto _ : state) seconds += Seconds({g.sluice, "-a"});
-  Report(state, seconds, g.snmptranslateLoad);
+constexpr int kPairs = 7;
+
+std::vector<std::string> SluiceCommand(size_t names) {
+  std::vector<std::string> args = {g.sluice, "-a"};
+  args.insert(args.end(), g.vaultNames.begin(), g.vaultNames.begin() + static_cast<ptrdiff_t>(names));
+  return args;
 }
-BENCHMARK(BM_SluiceLoadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::vector<std::string> SnmptranslateCommand(size_t names) {
+  std::vector<std::string> args = g.snmptranslate;
+  if (names == 0) {
+    args.insert(args.end(), {"-On", g.netSnmpNames.front()});
+  } else {
+    args.push_back("-Td");
+    args.insert(args.end(), g.netSnmpNames.begin(), g.netSnmpNames.begin() + static_cast<ptrdiff_t>(names));
+  }
+  return args;
+}
+
+// Sluice and snmptranslate in turns on the same names (none: the load only);
+// false when snmptranslate is missing or a run failed.
+bool Pairs(benchmark::State &state, size_t names, kxbench::PairedRatio *cpu, kxbench::PairedRatio *wall) {
+  if (g.snmptranslate.empty()) {
+    state.SkipWithError("snmptranslate is missing");
+    return false;
+  }
+  const std::vector<std::string> ours = SluiceCommand(names), peer = SnmptranslateCommand(names);
+  for (auto _ : state) {
+    const kxbench::ProcessCost a = kxbench::RunProcess(ours);
+    const kxbench::ProcessCost b = kxbench::RunProcess(peer);
+    // sluice ends with status 1 by design; a run that did not end normally failed.
+    if (a.wall <= 0 || !b.ok) {
+      state.SkipWithError("a run failed");
+      return false;
+    }
+    cpu->Add(a.cpu, b.cpu);
+    wall->Add(a.wall, b.wall);
+  }
+  cpu->Report(state, "cpu_");
+  wall->Report(state, "wall_");
+  ReportModules(state);
+  return true;
+}
+
+void BM_SluiceLoadAll(benchmark::State &state) {
+  kxbench::PairedRatio cpu("load every module, CPU", "ms", 1e3), wall("load every module, wall", "ms", 1e3);
+  if (!Pairs(state, 0, &cpu, &wall)) return;
+  g.sluiceLoadCpu = cpu.Ours().median;
+  g.snmptranslateLoadCpu = cpu.Peer().median;
+}
+BENCHMARK(BM_SluiceLoadAll)->Iterations(kPairs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SluiceResolve(benchmark::State &state) {
-  std::vector<std::string> args = {g.sluice, "-a"};
-  args.insert(args.end(), g.vaultNames.begin(), g.vaultNames.end());
-  double seconds = 0;
-  for (auto _ : state) seconds += Seconds(args);
-  state.counters["names"] = static_cast<double>(g.vaultNames.size());
-  Report(state, seconds, g.snmptranslateResolve);
+  const auto names = static_cast<size_t>(state.range(0));
+  const std::string what = "load and resolve " + std::to_string(names) + " names";
+  kxbench::PairedRatio cpu(what + ", CPU", "ms", 1e3), wall(what + ", wall", "ms", 1e3);
+  if (!Pairs(state, names, &cpu, &wall)) return;
+  state.counters["names"] = static_cast<double>(names);
+  if (g.sluiceLoadCpu > 0 && g.snmptranslateLoadCpu > 0) {
+    // CPU beyond the load-only runs, per 1,000 names.
+    kxbench::PairedRatio perName(what + ", CPU per 1,000 names beyond the load", "ms", 1e3);
+    perName.Add((cpu.Ours().median - g.sluiceLoadCpu) * 1000 / static_cast<double>(names),
+                (cpu.Peer().median - g.snmptranslateLoadCpu) * 1000 / static_cast<double>(names));
+    perName.Report(state, "per_1000_names_");
+  }
 }
-BENCHMARK(BM_SluiceResolve)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_SnmptranslateLoadAll(benchmark::State &state) {
-  for (auto _ : state) Seconds(g.snmptranslateOne);
-}
-BENCHMARK(BM_SnmptranslateLoadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_SnmptranslateResolve(benchmark::State &state) {
-  for (auto _ : state) Seconds(g.snmptranslateAll);
-}
-BENCHMARK(BM_SnmptranslateResolve)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SluiceResolve)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Iterations(kPairs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -270,6 +285,7 @@ int main(int argc, char **argv) {
   if (!ready) fprintf(stderr, "bench_vault_load: the modules could not be compiled and loaded\n");
   if (ready) benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  kxbench::PrintSummary();
   fs::remove_all(g.root);
   return ready ? 0 : 1;
 }

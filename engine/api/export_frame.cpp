@@ -10,8 +10,11 @@
 namespace conduit {
 
 namespace {
-// Each thread's error slot; it exists from the thread's first call on.
-thread_local int32_t tThreadError = 0;
+// Each thread's error slot; it exists from the thread's first call on. Every
+// exported call writes it: in the static thread-local block it is reached
+// without a call into the dynamic linker (the library is loaded with the
+// program, or later into the room the loader keeps for such slots).
+thread_local int32_t tThreadError __attribute__((tls_model("initial-exec"))) = 0;
 }  // namespace
 
 int32_t ThreadLastError() {

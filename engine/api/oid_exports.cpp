@@ -1,6 +1,7 @@
 // Exports for object identifiers and descriptors.
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -102,7 +103,11 @@ KX_EXPORT SNMPAPI_STATUS SnmpOidToStr(smiLPCOID srcOID, smiUINT32 size, LPSTR st
   size_t used = 0;
   for (smiUINT32 i = 0; i < srcOID->len; ++i) {
     char number[12];
-    int length = std::snprintf(number, sizeof number, "%u", srcOID->ptr[i]);
+    // Decimal digits without the formatting machinery of snprintf: each arc
+    // of every OID a program names passes here.
+    const int length =
+        static_cast<int>(std::to_chars(number, number + sizeof number, srcOID->ptr[i]).ptr - number);
+    number[length] = '\0';
     room -= length;
     if (room < 0) {
       frame.Fail(SNMPAPI_OUTPUT_TRUNCATED);

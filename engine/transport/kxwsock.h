@@ -153,24 +153,24 @@ class CKXWSockInst : public RCObject {
 };
 
 // The clean-up timer: stops I/O threads that no longer serve any instance,
-// and once a minute asks every thread to check its peers for idleness.
+// a period after they were handed over. Its thread exists only once a
+// thread was handed over, and sleeps while none waits.
 class CKXWSockCleanup {
  public:
   CKXWSockCleanup() = default;
   ~CKXWSockCleanup();
-  void SetEngine(CKXWSockEngineLocal *engine) { engine_ = engine; }
   [[nodiscard]] bool Start();
+  // Stops the timer and every thread handed over; threads handed over
+  // afterwards wait for the next Close.
   void Close();
   void HandOver(Ref<CKXWSockThread> thread);
-  // Periods of the two timers, in milliseconds (replaceable for tests).
+  // The period in milliseconds (replaceable for tests).
   uint32_t releasePeriodMs = 10000;
-  uint32_t idlePeriodMs = 60000;
 
  private:
   void Run();
   void ReleaseThreads();
 
-  CKXWSockEngineLocal *engine_ = nullptr;
   std::mutex lock_;
   std::condition_variable wake_;
   bool stop_ = false;

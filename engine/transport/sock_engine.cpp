@@ -154,9 +154,7 @@ void CKXWSockInst::RaiseError(uint32_t code) {
 
 // ---- engine ----
 
-CKXWSockEngineLocal::CKXWSockEngineLocal() {
-  cleanup_.SetEngine(this);
-}
+CKXWSockEngineLocal::CKXWSockEngineLocal() = default;
 
 CKXWSockEngineLocal::~CKXWSockEngineLocal() {
   cleanup_.Close();
@@ -171,11 +169,13 @@ CKXWSockEngineLocal::~CKXWSockEngineLocal() {
 }
 
 void CKXWSockEngineLocal::Start() {
-  cleanup_.SetEngine(this);
   (void)cleanup_.Start();
 }
 
 void CKXWSockEngineLocal::Stop() {
+  // The threads the closing instances leave are stopped below, not by a
+  // timer started for them now.
+  cleanup_.Close();
   for (;;) {
     SockHandle h = kNoSocket;
     {
@@ -566,7 +566,9 @@ int CKXWSockEngineLocal::SendInstanceToAddress(SockHandle handle, const void *by
                                                const SockAddr &address, int32_t port) {
   Ref<CKXWSockInst> inst = DatagramInstance(handle);
   if (!inst) return 0;
-  const sa_family_t family = inst->family == kFamilyIpv4 ? AF_INET : inst->family == kFamilyIpv6 ? AF_INET6 : 0;
+  const sa_family_t family = inst->family == kFamilyIpv4   ? AF_INET
+                             : inst->family == kFamilyIpv6 ? AF_INET6
+                                                           : 0;
   if (family == 0 || address.sin6_family != family) {
     inst->lastError = kErrInvalid;
     return 0;
@@ -749,7 +751,8 @@ int CKXWSockEngine::ListenInstance(SockHandle h) {
 int CKXWSockEngine::SendInstanceTo(SockHandle h, const void *b, int32_t n, const char *a, int32_t p) {
   KX_FORWARD(SendInstanceTo(h, b, n, a, p), 0);
 }
-int CKXWSockEngine::SendInstanceToAddress(SockHandle h, const void *b, int32_t n, const SockAddr &a, int32_t p) {
+int CKXWSockEngine::SendInstanceToAddress(SockHandle h, const void *b, int32_t n, const SockAddr &a,
+                                          int32_t p) {
   KX_FORWARD(SendInstanceToAddress(h, b, n, a, p), 0);
 }
 int CKXWSockEngine::SendInstance(SockHandle h, const void *b, int32_t n) {

@@ -23,6 +23,8 @@ namespace korinex::kxwsock6 {
 namespace {
 // The pass period while a secure instance runs handshake and idle timers.
 constexpr int kTlsPassMs = 10;
+// How often the secure instances check their DTLS peers for idleness.
+constexpr auto kIdleCheckPeriod = std::chrono::seconds(60);
 // How often a waiter looks whether the loop has worked off its lists.
 constexpr auto kWorkedOffCheck = std::chrono::milliseconds(1);
 // The local address a received datagram arrived at, from its packet
@@ -53,7 +55,9 @@ bool ArrivalAddress(msghdr &header, SockAddr *local) {
 }  // namespace
 
 CKXWSockThread::CKXWSockThread()
-    : buffer_(kInitialBuffer), wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+    : buffer_(new uint8_t[kInitialBuffer]),
+      bufferSize_(kInitialBuffer),
+      wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 CKXWSockThread::~CKXWSockThread() {
   if (thread_.joinable()) {
@@ -76,6 +80,17 @@ void CKXWSockThread::Wake() {
 void CKXWSockThread::DrainWake() {
   uint64_t count = 0;
   (void)!::read(wakeFd_, &count, sizeof count);
+}
+
+bool CKXWSockThread::IdleCheckDue() {
+  const auto now = std::chrono::steady_clock::now();
+  if (nextIdleCheck_ == std::chrono::steady_clock::time_point{}) {
+    nextIdleCheck_ = now + kIdleCheckPeriod;
+    return false;
+  }
+  if (now < nextIdleCheck_) return false;
+  nextIdleCheck_ = now + kIdleCheckPeriod;
+  return true;
 }
 
 int CKXWSockThread::PassTimeoutMs() const {
@@ -180,8 +195,11 @@ size_t CKXWSockThread::ServedCount() {
 }
 
 void CKXWSockThread::GrowBuffer(size_t needed) {
-  if (buffer_.size() >= needed) return;
-  buffer_.resize(std::max(needed, buffer_.size() + 2048));
+  if (bufferSize_ >= needed) return;
+  // Each read fills what it uses: the new buffer is not cleared, so a page
+  // of it costs only once a datagram reaches it.
+  bufferSize_ = std::max(needed, bufferSize_ + 2048);
+  buffer_.reset(new uint8_t[bufferSize_]);
 }
 
 void CKXWSockThread::RemoveFromLoop(CKXWSockInst &inst) {
@@ -228,6 +246,7 @@ void CKXWSockThread::Run() {
       idle = idleCheck_;
       idleCheck_ = false;
     }
+    if (PassTimeoutMs() > 0 && IdleCheckDue()) idle = true;
     for (auto &inst : served_) {
       if (!inst->tls) continue;
       if (idle) CheckDtlsPeersIdle(*inst);
@@ -326,22 +345,28 @@ void CKXWSockThread::HandleRead(CKXWSockInst &inst) {
 }
 
 void CKXWSockThread::ReadDatagram(CKXWSockInst &inst) {
-  // One read into a buffer that holds the largest datagram (the socket's
+  // The datagrams that wait, up to kDatagramsPerRead of them, in one call:
+  // an agent answering several managers at once reads them without a poll
+  // between each two. Each buffer holds the largest datagram (the socket's
   // receive buffer was made large enough when it opened): no size probe.
-  GrowBuffer(kMaxDatagram);
-  SockAddr from{};
-  iovec data{buffer_.data(), buffer_.size()};
-  alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(in6_pktinfo))];
-  msghdr header{};
-  header.msg_name = &from;
-  header.msg_namelen = sizeof from;
-  header.msg_iov = &data;
-  header.msg_iovlen = 1;
-  header.msg_control = control;
-  header.msg_controllen = sizeof control;
-  // A datagram of length 0 is taken off the socket too (else it would stay
-  // readable for ever) and delivers nothing.
-  ssize_t n = ::recvmsg(inst.sock, &header, MSG_DONTWAIT);
+  GrowBuffer(kMaxDatagram * kDatagramsPerRead);
+  SockAddr from[kDatagramsPerRead];
+  iovec data[kDatagramsPerRead];
+  alignas(cmsghdr) uint8_t control[kDatagramsPerRead][CMSG_SPACE(sizeof(in6_pktinfo))];
+  mmsghdr headers[kDatagramsPerRead];
+  for (int i = 0; i < kDatagramsPerRead; ++i) {
+    from[i] = SockAddr{};
+    data[i] = iovec{buffer_.get() + static_cast<size_t>(i) * kMaxDatagram, kMaxDatagram};
+    headers[i] = mmsghdr{};
+    msghdr &header = headers[i].msg_hdr;
+    header.msg_name = &from[i];
+    header.msg_namelen = sizeof from[i];
+    header.msg_iov = &data[i];
+    header.msg_iovlen = 1;
+    header.msg_control = control[i];
+    header.msg_controllen = sizeof control[i];
+  }
+  const int n = ::recvmmsg(inst.sock, headers, kDatagramsPerRead, MSG_DONTWAIT, nullptr);
   if (n < 0) {
     if (errno == EAGAIN || errno == EINTR) return;
     uint32_t code = SocketErrorFromErrno(errno);
@@ -350,9 +375,14 @@ void CKXWSockThread::ReadDatagram(CKXWSockInst &inst) {
     RemoveFromLoop(inst);
     return;
   }
-  if (n == 0) return;
-  SockAddr local{};
-  Deliver(inst, static_cast<uint32_t>(n), &from, ArrivalAddress(header, &local) ? &local : nullptr);
+  for (int i = 0; i < n; ++i) {
+    // A datagram of length 0 is taken off the socket too (else it would stay
+    // readable for ever) and delivers nothing.
+    if (headers[i].msg_len == 0) continue;
+    SockAddr local{};
+    Deliver(inst, static_cast<const uint8_t *>(data[i].iov_base), headers[i].msg_len, &from[i],
+            ArrivalAddress(headers[i].msg_hdr, &local) ? &local : nullptr);
+  }
 }
 
 void CKXWSockThread::ReadStream(CKXWSockInst &inst) {
@@ -381,7 +411,7 @@ void CKXWSockThread::ReadStream(CKXWSockInst &inst) {
   GrowBuffer(static_cast<size_t>(waiting));
   size_t got = 0;
   while (got < static_cast<size_t>(waiting)) {
-    ssize_t n = ::recv(inst.sock, buffer_.data() + got, static_cast<size_t>(waiting) - got, MSG_DONTWAIT);
+    ssize_t n = ::recv(inst.sock, buffer_.get() + got, static_cast<size_t>(waiting) - got, MSG_DONTWAIT);
     if (n > 0) {
       got += static_cast<size_t>(n);
       continue;
@@ -396,15 +426,15 @@ void CKXWSockThread::ReadStream(CKXWSockInst &inst) {
     }
     break;
   }
-  if (got) Deliver(inst, static_cast<uint32_t>(got), nullptr);
+  if (got) Deliver(inst, buffer_.get(), static_cast<uint32_t>(got), nullptr);
 }
 
-void CKXWSockThread::Deliver(CKXWSockInst &inst, uint32_t count, const SockAddr *from,
+void CKXWSockThread::Deliver(CKXWSockInst &inst, const uint8_t *bytes, uint32_t count, const SockAddr *from,
                              const SockAddr *local) {
   if (inst.tls)
-    TlsOnNetworkData(inst, *this, buffer_.data(), count, from);
+    TlsOnNetworkData(inst, *this, bytes, count, from);
   else
-    inst.RaiseEvent(kEventData, count, buffer_.data(), from, local);
+    inst.RaiseEvent(kEventData, count, bytes, from, local);
 }
 
 void CKXWSockThread::SendQueue(CKXWSockInst &inst) {
@@ -472,9 +502,7 @@ CKXWSockCleanup::~CKXWSockCleanup() {
 
 bool CKXWSockCleanup::Start() {
   std::lock_guard<std::mutex> g(lock_);
-  if (thread_.joinable()) return true;
   stop_ = false;
-  thread_ = std::thread([this] { Run(); });
   return true;
 }
 
@@ -492,6 +520,10 @@ void CKXWSockCleanup::HandOver(Ref<CKXWSockThread> thread) {
   CKXWSockThread *key = thread.get();
   std::lock_guard<std::mutex> g(lock_);
   release_[key] = std::move(thread);
+  // The timer's thread is made when the first I/O thread waits for its
+  // release; after Close the next Close releases what came meanwhile.
+  if (!stop_ && !thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  wake_.notify_all();
 }
 
 void CKXWSockCleanup::ReleaseThreads() {
@@ -504,27 +536,17 @@ void CKXWSockCleanup::ReleaseThreads() {
 }
 
 void CKXWSockCleanup::Run() {
-  using Clock = std::chrono::steady_clock;
-  auto nextRelease = Clock::now() + std::chrono::milliseconds(releasePeriodMs);
-  auto nextIdle = Clock::now() + std::chrono::milliseconds(idlePeriodMs);
   std::unique_lock<std::mutex> g(lock_);
   while (!stop_) {
-    wake_.wait_until(g, std::min(nextRelease, nextIdle), [&] { return stop_; });
+    // Asleep until a thread is handed over: nothing wakes it while none waits.
+    wake_.wait(g, [&] { return stop_ || !release_.empty(); });
     if (stop_) break;
-    auto now = Clock::now();
-    if (now >= nextRelease) {
-      g.unlock();
-      ReleaseThreads();
-      g.lock();
-      nextRelease = now + std::chrono::milliseconds(releasePeriodMs);
-    }
-    if (now >= nextIdle) {
-      CKXWSockEngineLocal *engine = engine_;
-      g.unlock();
-      if (engine) engine->SetIdleCheckFlags();
-      g.lock();
-      nextIdle = now + std::chrono::milliseconds(idlePeriodMs);
-    }
+    // A thread is stopped a period after it was handed over, when a callback
+    // of its own that closed its last instance has surely ended.
+    if (wake_.wait_for(g, std::chrono::milliseconds(releasePeriodMs), [&] { return stop_; })) break;
+    g.unlock();
+    ReleaseThreads();
+    g.lock();
   }
 }
 

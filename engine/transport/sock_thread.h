@@ -8,6 +8,8 @@
 #include <poll.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,6 +26,8 @@ class CKXWSockThread : public RCObject {
   // Entries sent per instance and pass beyond the first, so one busy socket
   // cannot starve the others.
   static constexpr int kMaxDroppedPerPass = 100;
+  // Datagrams read from one socket in one call, at most.
+  static constexpr int kDatagramsPerRead = 4;
 
   CKXWSockThread();
   ~CKXWSockThread() override;
@@ -62,6 +66,9 @@ class CKXWSockThread : public RCObject {
   void DrainWake();
   // The loop's poll time-out: none unless a secure instance needs its timers.
   [[nodiscard]] int PassTimeoutMs() const;
+  // True once a minute of the passes made while secure instances are served:
+  // their DTLS peers are then checked for idleness.
+  [[nodiscard]] bool IdleCheckDue();
   void ServeInstance(CKXWSockInst &inst, short revents);
   void HandleError(CKXWSockInst &inst);
   void HandleRead(CKXWSockInst &inst);
@@ -71,7 +78,8 @@ class CKXWSockThread : public RCObject {
   void ReadStream(CKXWSockInst &inst);
   void SendQueue(CKXWSockInst &inst);
   // Hands read bytes to the callback, through the TLS steps for a secure instance.
-  void Deliver(CKXWSockInst &inst, uint32_t count, const SockAddr *from, const SockAddr *local = nullptr);
+  void Deliver(CKXWSockInst &inst, const uint8_t *bytes, uint32_t count, const SockAddr *from,
+               const SockAddr *local = nullptr);
   void WorkOffLists();
   void GrowBuffer(size_t needed);
   [[nodiscard]] bool IsArmed(int sock);
@@ -90,7 +98,9 @@ class CKXWSockThread : public RCObject {
   // Touched by the loop alone.
   std::vector<Ref<CKXWSockInst>> served_;
   std::atomic<size_t> servedCount_{0};
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  size_t bufferSize_;
+  std::chrono::steady_clock::time_point nextIdleCheck_{};
 
   int wakeFd_ = -1;
   std::atomic<uint64_t> passes_{0};

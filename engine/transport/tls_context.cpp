@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 
+#include "transport/openssl_loader.h"
 #include "transport/tls_connection.h"
 
 namespace korinex::kxwsock6 {
@@ -198,6 +199,10 @@ CKXWTlsContext::~CKXWTlsContext() {
 }
 
 Ref<CKXWTlsContext> CKXWTlsContext::Create(const TlsSettings &settings, std::string *detail) {
+  if (!OpenSslLoaded()) {
+    if (detail) *detail = "OpenSSL's libraries could not be loaded";
+    return {};
+  }
   InitOpenSsl();
   Ref<CKXWTlsContext> context = Ref<CKXWTlsContext>::Adopt(new CKXWTlsContext());
   if (!context->SetUp(settings, detail)) {

@@ -106,9 +106,8 @@ void CreateTrapCatcher() {
   gCatcher = new CSnmpTrapCatcher();
 }
 
-CSnmpTrapCatcher::CSnmpTrapCatcher() {
-  reconnectThread_ = std::thread([this] { ReconnectLoop(); });
-}
+// The reconnect thread is made the first time the service is lost.
+CSnmpTrapCatcher::CSnmpTrapCatcher() = default;
 
 CSnmpTrapCatcher::~CSnmpTrapCatcher() {
   {
@@ -246,6 +245,7 @@ void CSnmpTrapCatcher::HandleServiceLost() {
   {
     std::lock_guard lock(reconnectLock_);
     reconnectWanted_ = true;
+    if (!reconnectThread_.joinable() && !ending_) reconnectThread_ = std::thread([this] { ReconnectLoop(); });
   }
   reconnectWake_.notify_all();
 }

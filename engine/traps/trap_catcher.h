@@ -99,8 +99,9 @@ class CSnmpTrapCatcher : public CMessageHook, public CTrapFrameSink {
   std::mutex monitorLock_;
   std::deque<std::vector<uint8_t>> monitorFrames_;
 
-  // Reconnection runs on a thread of its own: starting the service and the
-  // tries to connect sleep, which the timer thread must never do.
+  // Reconnection runs on a thread of its own, made the first time the
+  // service is lost: starting the service and the tries to connect sleep,
+  // which the timer thread must never do.
   std::mutex reconnectLock_;
   std::condition_variable reconnectWake_;
   bool reconnectWanted_ = false;

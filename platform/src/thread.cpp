@@ -32,6 +32,7 @@ class ThreadObject : public kx::detail::WaitableObject {
 void *ThreadMain(void *param) {
   std::shared_ptr<ThreadObject> object = std::move(static_cast<ThreadObject *>(param)->self);
   object->threadId.store(GetCurrentThreadId());
+  object->threadId.notify_all();
   DWORD code = object->start_(object->arg_);
   object->exitCode.store(code);
   object->Set();
@@ -64,7 +65,8 @@ HANDLE CreateThread(void *, size_t stackSize, LPTHREAD_START_ROUTINE start, void
   }
   object->self = object;
   // The thread id is the kernel's, known only inside the thread; wait for it
-  // briefly so that CreateThread can report it as Windows does.
+  // so that CreateThread can report it as Windows does (the new thread stores
+  // it first thing and wakes this one).
   pthread_t thread;
   int rc = pthread_create(&thread, &attr, ThreadMain, object.get());
   pthread_attr_destroy(&attr);
@@ -73,9 +75,7 @@ HANDLE CreateThread(void *, size_t stackSize, LPTHREAD_START_ROUTINE start, void
     kx::SetLastErrorFromErrno(rc);
     return nullptr;
   }
-  while (object->threadId.load() == 0 && !object->IsSignalled()) {
-    sched_yield();
-  }
+  object->threadId.wait(0);
   if (threadId) *threadId = object->threadId.load();
   return kx::detail::RegisterObject(std::move(object));
 }
@@ -85,7 +85,9 @@ namespace {
 thread_local DWORD tThreadId = 0;
 
 // A forked child runs on a new kernel thread: forget the parent's id.
-void ForgetThreadIdInChild() { tThreadId = 0; }
+void ForgetThreadIdInChild() {
+  tThreadId = 0;
+}
 
 [[maybe_unused]] const int gAtForkRegistered = pthread_atfork(nullptr, nullptr, ForgetThreadIdInChild);
 

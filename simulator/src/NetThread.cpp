@@ -113,22 +113,21 @@ smiVALUE ViewValue(const VarBind &vb) {
   return v;
 }
 
-HSNMP_VBL BuildList(HSNMP_SESSION session, const std::vector<VarBind> &bindings, bool *ok) {
-  *ok = true;
-  HSNMP_VBL vbl = SnmpCreateVbl(session, nullptr, nullptr);
-  if (!vbl) {
-    *ok = false;
-    return 0;
-  }
-  for (const VarBind &vb : bindings) {
+// Puts the bindings into the list in place of those it held; false when
+// the engine refused one.
+bool FillList(HSNMP_VBL vbl, const std::vector<VarBind> &bindings) {
+  const smiUINT32 held = SnmpCountVbl(vbl);
+  for (size_t i = 0; i < bindings.size(); ++i) {
+    const VarBind &vb = bindings[i];
     smiOID oid{static_cast<smiUINT32>(vb.name.size()), const_cast<smiLPUINT32>(vb.name.data())};
     smiVALUE value = ViewValue(vb);
-    if (SnmpSetVb(vbl, 0, &oid, &value) == SNMPAPI_FAILURE) {
-      *ok = false;
-      break;
-    }
+    // An index replaces the binding there; 0 appends.
+    const auto index = i < held ? static_cast<smiUINT32>(i + 1) : 0;
+    if (SnmpSetVb(vbl, index, &oid, &value) == SNMPAPI_FAILURE) return false;
   }
-  return vbl;
+  for (smiUINT32 n = held; n > bindings.size(); --n)
+    if (SnmpDeleteVb(vbl, n) == SNMPAPI_FAILURE) return false;
+  return true;
 }
 
 // Why a UDP port cannot be bound on an address: the system's own answer
@@ -333,10 +332,11 @@ bool CNetThread::Listen(int slot, const char *entityText, const char *interfaceT
 }
 
 bool CNetThread::OpenAgentSession() {
-  agentSession_ = SnmpOpenEx(SNMPAPI_NOTIFY_THREAD, threadId_, kAgentSessionMessage);
+  agentSession_ = SnmpCreateSessionEx(0, 0, kAgentSessionMessage, &CNetThread::AgentCallback, this);
   if (!agentSession_) return false;
   notificationSession_ = SnmpOpenEx(SNMPAPI_NOTIFY_THREAD, threadId_, kNotificationSessionMessage);
   if (!notificationSession_) return false;
+  std::lock_guard<std::mutex> answering(requestLock_);
   if (config_.bindingAddress.empty()) {
     // Unless told otherwise the simulator is reachable from this machine only.
     Listen(kIpv4, "0.0.0.0", "127.0.0.1");
@@ -392,17 +392,19 @@ void CNetThread::AttachUsers(HSNMP_ENTITY entity, int slot, uint8_t kind) {
 }
 
 void CNetThread::Loop() {
-  uint32_t handledSinceTrim = 0;
   for (;;) {
     const uint64_t now = GetTickCount64();
     DWORD timeout = nextStatistics_ > now ? static_cast<DWORD>(nextStatistics_ - now) : 0;
-    const bool trimDue = handledSinceTrim >= kRequestsBeforeTrim;
+    // Requests are answered on the engine's thread; this loop hands their
+    // memory back after a wait of kQuietMs in which none came.
+    const uint32_t handled = handledSinceTrim_.load();
+    const bool trimDue = handled >= kRequestsBeforeTrim;
     if (trimDue) timeout = std::min(timeout, kQuietMs);
     DWORD r = MsgWaitForMultipleObjects(1, &stopEvent_, FALSE, timeout, QS_ALLINPUT);
     if (r == WAIT_OBJECT_0) return;
-    if (r == WAIT_TIMEOUT && trimDue) {
+    if (r == WAIT_TIMEOUT && trimDue && handledSinceTrim_.load() == handled) {
       (void)malloc_trim(0);
-      handledSinceTrim = 0;
+      handledSinceTrim_ = 0;
     }
     MSG msg;
     // A batch bounded in count and time, so that the stop event and the
@@ -412,9 +414,6 @@ void CNetThread::Loop() {
          ++n) {
       if (msg.hwnd) {
         DispatchMessage(&msg);
-      } else if (msg.message == kAgentSessionMessage) {
-        HandleAgentRequest(msg.wParam);
-        ++handledSinceTrim;
       } else if (msg.message == kNotificationSessionMessage) {
         HandleNotification(msg.wParam);
       }
@@ -465,6 +464,17 @@ bool CNetThread::IsListeningEntity(HSNMP_ENTITY entity) const {
                      [&](const Transport &t) { return t.entity && t.entity == entity; });
 }
 
+SNMPAPI_STATUS CALLBACK CNetThread::AgentCallback(HSNMP_SESSION, HWND, UINT, WPARAM wParam, LPARAM,
+                                                  LPVOID self) {
+  auto *thread = static_cast<CNetThread *>(self);
+  std::lock_guard<std::mutex> answering(thread->requestLock_);
+  thread->HandleAgentRequest(wParam);
+  // The loop sleeps until its next timer: wake it once to watch for quiet.
+  if (thread->handledSinceTrim_.fetch_add(1) + 1 == kRequestsBeforeTrim)
+    (void)PostThreadMessage(thread->threadId_, WM_NULL, 0, 0);
+  return SNMPAPI_SUCCESS;
+}
+
 void CNetThread::HandleAgentRequest(WPARAM wParam) {
   if (wParam != 0) return;
   RequestHandles h;
@@ -508,20 +518,22 @@ void CNetThread::HandleAgentRequest(WPARAM wParam) {
     return;
   }
   if (!ok) answer.bindings = request;
-  SendResponse(h.source, h.destination, h.context, requestId, type, static_cast<int>(version), request,
-               answer);
+  SendResponse(h.source, h.destination, h.context, h.pdu, h.list, requestId, type, static_cast<int>(version),
+               request, answer);
 }
 
-void CNetThread::SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context, int32_t requestId,
-                              int type, int version, const std::vector<VarBind> &request,
-                              const RequestAnswer &answer) {
-  bool built = true;
-  HSNMP_VBL list = BuildList(agentSession_, answer.bindings, &built);
-  if (!list) return;
-  HSNMP_PDU pdu = SnmpCreatePdu(agentSession_, SNMP_PDU_RESPONSE, requestId,
-                                built ? answer.errorStatus : kGenErr, built ? answer.errorIndex : 0, list);
+void CNetThread::SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context, HSNMP_PDU pdu,
+                              HSNMP_VBL list, int32_t requestId, int type, int version,
+                              const std::vector<VarBind> &request, const RequestAnswer &answer) {
+  // The request's own PDU and binding list carry the answer: the engine's
+  // objects of one request serve both ways.
+  if (!pdu || !list) return;
+  const bool built = FillList(list, answer.bindings);
+  smiINT responseType = SNMP_PDU_RESPONSE;
+  smiINT status = built ? answer.errorStatus : kGenErr, index = built ? answer.errorIndex : 0;
+  if (SnmpSetPduData(pdu, &responseType, &requestId, &status, &index, nullptr) != SNMPAPI_SUCCESS) return;
   bool tooBig = false;
-  while (pdu && SnmpSendMsg(agentSession_, from, to, context, pdu) != SNMPAPI_SUCCESS) {
+  while (SnmpSendMsg(agentSession_, from, to, context, pdu) != SNMPAPI_SUCCESS) {
     if (SnmpGetLastError(agentSession_) != SNMPAPI_TL_PDU_TOO_BIG) break;
     const smiUINT32 count = SnmpCountVbl(list);
     if (type != SNMP_PDU_GETBULK || count <= 1) {
@@ -532,27 +544,23 @@ void CNetThread::SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT 
     const smiUINT32 drop = std::max<smiUINT32>(1, count / 8);
     for (smiUINT32 i = 0; i < drop && SnmpCountVbl(list) > 1; ++i) SnmpDeleteVb(list, SnmpCountVbl(list));
   }
-  if (pdu) SnmpFreePdu(pdu);
-  SnmpFreeVbl(list);
   if (!tooBig) return;
   // Any other response that does not fit is replaced by tooBig: SNMPv1
   // repeats the request's bindings, SNMPv2c and SNMPv3 carry none.
   static const std::vector<VarBind> kNone;
-  list = BuildList(agentSession_, version == 1 ? request : kNone, &built);
-  if (!list) return;
-  pdu = SnmpCreatePdu(agentSession_, SNMP_PDU_RESPONSE, requestId, kTooBig, 0, list);
-  if (pdu) {
+  if (!FillList(list, version == 1 ? request : kNone)) return;
+  status = kTooBig;
+  index = 0;
+  if (SnmpSetPduData(pdu, &responseType, &requestId, &status, &index, nullptr) == SNMPAPI_SUCCESS)
     (void)SnmpSendMsg(agentSession_, from, to, context, pdu);
-    SnmpFreePdu(pdu);
-  }
-  SnmpFreeVbl(list);
 }
 
 void CNetThread::CleanUp() {
   // The sessions are closed first: each frees its listening entities, user
   // contexts and queued requests with it once the engine has stopped handing
-  // it datagrams. A listening entity freed while requests still arrive could
-  // be freed under a datagram the engine is delivering.
+  // it datagrams, and the agent session's close waits for an answer under way
+  // in its callback. A listening entity freed while requests still arrive
+  // could be freed under a datagram the engine is delivering.
   if (agentSession_) SnmpClose(agentSession_);
   if (notificationSession_) SnmpClose(notificationSession_);
   agentSession_ = notificationSession_ = 0;

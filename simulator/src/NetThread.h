@@ -1,9 +1,12 @@
 // The network thread of Mimic: it builds the modules and the registration
-// table, opens the engine sessions, listens, answers every request and runs
-// the statistics timer.
+// table, opens the engine sessions, listens and runs the statistics timer.
+// Requests are answered where the engine reads them: in the agent session's
+// callback, on the engine's I/O thread, so that a request wakes one thread
+// and costs no message between threads.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -70,12 +73,16 @@ class CNetThread {
   // Prints where the agent listens, or why it cannot.
   void ReportListening(bool sessionsOpened);
   void AttachUsers(HSNMP_ENTITY entity, int slot, uint8_t kind);
+  static SNMPAPI_STATUS CALLBACK AgentCallback(HSNMP_SESSION, HWND, UINT, WPARAM wParam, LPARAM, LPVOID self);
+  // Answers the request the engine told of (under requestLock_).
   void HandleAgentRequest(WPARAM wParam);
   void HandleNotification(WPARAM wParam);
   bool IsListeningEntity(HSNMP_ENTITY entity) const;
-  // Sends the answer from the listening entity back to the manager.
-  void SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context, int32_t requestId, int type,
-                    int version, const std::vector<VarBind> &request, const RequestAnswer &answer);
+  // Sends the answer from the listening entity back to the manager, in the
+  // request's own PDU and binding list.
+  void SendResponse(HSNMP_ENTITY to, HSNMP_ENTITY from, HSNMP_CONTEXT context, HSNMP_PDU pdu, HSNMP_VBL list,
+                    int32_t requestId, int type, int version, const std::vector<VarBind> &request,
+                    const RequestAnswer &answer);
   void StatisticsTimer();
   StatisticsContext MakeStatisticsContext(bool open);
 
@@ -88,6 +95,12 @@ class CNetThread {
   HANDLE stopEvent_ = nullptr;
   DWORD threadId_ = 0;
 
+  // Held while a request is answered, and while the listening entities,
+  // their users and their engine identifiers are set up: requests may
+  // arrive on one transport while the next is opened.
+  std::mutex requestLock_;
+  // Requests answered since the memory was last handed back (see Loop).
+  std::atomic<uint32_t> handledSinceTrim_{0};
   HSNMP_SESSION agentSession_ = 0;
   HSNMP_SESSION notificationSession_ = 0;
   std::array<Transport, 3> transports_;  // IPv4, IPv6, IPX

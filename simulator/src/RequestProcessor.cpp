@@ -93,17 +93,17 @@ CEmbeddedSubAgent::Node *RegistrationTable::FindObject(const Oid &x, bool forRea
 }
 
 bool RegistrationTable::NextObject(const Oid &x, int version, VarBind *out) {
-  Oid cur = x;
+  const Oid *cur = &x;
   for (Entry &e : entries_) {
-    if (!(cur < e.high) || !e.module->HasObjects()) continue;
-    CEmbeddedSubAgent::Node *node = e.module->FindNext(cur, e.low, e.high, version == 1);
+    if (!(*cur < e.high) || !e.module->HasObjects()) continue;
+    CEmbeddedSubAgent::Node *node = e.module->FindNext(*cur, e.low, e.high, version == 1);
     if (node) {
       out->name = node->oid;
       out->value = e.module->Read(*node);
       return true;
     }
     // Past this module's end: later modules are searched from its bound.
-    cur = e.high;
+    cur = &e.high;
   }
   return false;
 }
@@ -121,7 +121,6 @@ bool RegistrationTable::AnswerRequest(int pduType, int version, const std::vecto
                                       RequestAnswer *answer) {
   answer->errorStatus = kNoError;
   answer->errorIndex = 0;
-  answer->bindings = request;
   auto fail = [&](int status, size_t i) {
     answer->errorStatus = status;
     answer->errorIndex = static_cast<int>(i + 1);
@@ -129,6 +128,9 @@ bool RegistrationTable::AnswerRequest(int pduType, int version, const std::vecto
     return true;
   };
   if (pduType == SNMP_PDU_GET || pduType == SNMP_PDU_GETNEXT) {
+    // Each binding of the answer is written whole below (a Get's keeps its
+    // name): nothing of the request is copied first.
+    answer->bindings.resize(request.size());
     for (size_t i = 0; i < request.size(); ++i) {
       VarBind &vb = answer->bindings[i];
       bool found;
@@ -136,10 +138,11 @@ bool RegistrationTable::AnswerRequest(int pduType, int version, const std::vecto
         CEmbeddedSubAgent *module = nullptr;
         CEmbeddedSubAgent::Node *node = FindObject(request[i].name, true, version, &module);
         found = node != nullptr;
+        vb.name = request[i].name;
         if (found)
           vb.value = module->Read(*node);
-        else if (version != 1)
-          vb.value = SyntaxOnly(MissingSyntax(request[i].name));
+        else
+          vb.value = version != 1 ? SyntaxOnly(MissingSyntax(request[i].name)) : request[i].value;
       } else {
         found = NextObject(request[i].name, version, &vb);
         if (!found && version != 1) vb = VarBind{request[i].name, SyntaxOnly(SNMP_SYNTAX_ENDOFMIBVIEW)};
@@ -149,6 +152,7 @@ bool RegistrationTable::AnswerRequest(int pduType, int version, const std::vecto
     return true;
   }
   if (pduType != SNMP_PDU_SET) return false;
+  answer->bindings = request;
   // Every binding is checked before any is stored, so a refused Set changes nothing.
   std::vector<std::pair<CEmbeddedSubAgent::Node *, const ObjectValue *>> targets;
   for (size_t i = 0; i < request.size(); ++i) {

@@ -134,12 +134,14 @@ ClientRecord *CServer::FindBySerial(uint64_t serial) {
 }
 
 int CServer::PollTimeout(bool *accepting) const {
-  constexpr int kIdleMs = 100;
   auto now = std::chrono::steady_clock::now();
   *accepting = now >= acceptPausedUntil_;
-  if (*accepting) return kIdleMs;
+  // Everything else that concerns the thread wakes it (its sockets, or the
+  // wake descriptor for a stop or a queue to watch): only a paused accept
+  // has a time to look again.
+  if (*accepting) return -1;
   auto left = std::chrono::ceil<std::chrono::milliseconds>(acceptPausedUntil_ - now).count();
-  return static_cast<int>(std::min<long long>(kIdleMs, left));
+  return static_cast<int>(std::max<long long>(left, 0));
 }
 
 void CServer::ServerThread() {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -13,6 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <thread>
+#include <utility>
 
 #include "platform/folders.h"
 #include "platform/process.h"
@@ -55,6 +59,50 @@ class SingleKeyInput {
  private:
   termios saved_{};
   bool active_ = false;
+};
+
+// Watches the console's keys on a thread of its own, which sleeps until a key
+// comes or it is told to end: "x" (either case) calls onExitKey. A console
+// that closes, or none at all, ends the watch: only signals end the program
+// then.
+class ConsoleKeys {
+ public:
+  explicit ConsoleKeys(std::function<void()> onExitKey)
+      : onExitKey_(std::move(onExitKey)), endFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (endFd_ >= 0) thread_ = std::thread([this] { Run(); });
+  }
+  ~ConsoleKeys() {
+    if (thread_.joinable()) {
+      uint64_t one = 1;
+      (void)!write(endFd_, &one, sizeof one);
+      thread_.join();
+    }
+    if (endFd_ >= 0) close(endFd_);
+  }
+  ConsoleKeys(const ConsoleKeys &) = delete;
+  ConsoleKeys &operator=(const ConsoleKeys &) = delete;
+
+ private:
+  void Run() {
+    for (;;) {
+      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {endFd_, POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (fds[1].revents != 0) return;
+      char key = 0;
+      if (read(STDIN_FILENO, &key, 1) <= 0) return;
+      if (key == 'x' || key == 'X') {
+        onExitKey_();
+        return;
+      }
+    }
+  }
+
+  std::function<void()> onExitKey_;
+  int endFd_;
+  std::thread thread_;
 };
 
 }  // namespace
@@ -273,24 +321,11 @@ void CNTService::ServiceLoop() {
 }
 
 void CNTService::ConsoleLoop() {
+  // The loop sleeps until a message, the stop or the exit key comes: an idle
+  // service wakes for nothing.
   SingleKeyInput keys;
-  bool watchInput = true;
-  while (!stopRequested_) {
-    DWORD result =
-        MsgWaitForMultipleObjects(1, &stopEvent_, FALSE, 20, QS_POSTMESSAGE | QS_TIMER | QS_SENDMESSAGE);
-    if (result == WAIT_OBJECT_0) break;
-    if (!PumpMessages()) break;
-    if (!watchInput) continue;
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (poll(&input, 1, 0) <= 0) continue;
-    char key = 0;
-    ssize_t got = read(STDIN_FILENO, &key, 1);
-    if (got <= 0) {
-      watchInput = false;  // no console (or it closed): only signals end the program
-      continue;
-    }
-    if (key == 'x' || key == 'X') break;
-  }
+  ConsoleKeys exitKey([this] { RequestStop(); });
+  ServiceLoop();
 }
 
 }  // namespace beacon

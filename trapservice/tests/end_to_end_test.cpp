@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -215,6 +216,57 @@ TEST(BeaconStartedByAClient, HoldsNoneOfTheClientsStreams) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   unsetenv("KORINEX_TRAP_PORT");
+}
+
+// What the threads of a process have done so far: their wake-ups (the
+// times one went to sleep of its own accord) and their CPU time, and each
+// thread's wake-ups by its name.
+struct ThreadActivity {
+  long long wakeUps = 0;
+  double cpuSeconds = 0;
+  std::map<std::string, long long> wakeUpsByThread;
+};
+
+ThreadActivity ActivityOf(pid_t pid) {
+  ThreadActivity activity;
+  std::error_code error;
+  for (const auto &task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::string name, line;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    std::ifstream status(task.path() / "status");
+    long long wakeUps = 0;
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) wakeUps = std::atoll(line.c_str() + 24);
+    unsigned long long nanoseconds = 0;
+    std::ifstream(task.path() / "schedstat") >> nanoseconds;
+    activity.wakeUps += wakeUps;
+    activity.cpuSeconds += static_cast<double>(nanoseconds) / 1e9;
+    name.append(1, ' ').append(task.path().filename().string());
+    activity.wakeUpsByThread[name] = wakeUps;
+  }
+  return activity;
+}
+
+// With no client and no traffic the service sleeps: no thread of it wakes by
+// itself (a loop polling every few milliseconds would wake hundreds of
+// times), and its CPU time stays under a tenth of a second per ten idle
+// minutes, scaled to the seconds watched.
+TEST_F(BeaconEndToEnd, IdleServiceSleeps) {
+  constexpr int kWatchedSeconds = 3;
+  constexpr double kCpuPerTenMinutes = 0.1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the start-up's own work ends
+  const ThreadActivity before = ActivityOf(beacon_.Pid());
+  std::this_thread::sleep_for(std::chrono::seconds(kWatchedSeconds));
+  const ThreadActivity after = ActivityOf(beacon_.Pid());
+  std::string threads;
+  for (const auto &[name, count] : after.wakeUpsByThread) {
+    auto earlier = before.wakeUpsByThread.find(name);
+    const long long since = count - (earlier == before.wakeUpsByThread.end() ? 0 : earlier->second);
+    threads.append(1, ' ').append(name).append(1, ':').append(std::to_string(since));
+  }
+  EXPECT_LE(after.wakeUps - before.wakeUps, 5) << "wake-ups in 3 s by thread:" << threads;
+  EXPECT_LT(after.cpuSeconds - before.cpuSeconds, kCpuPerTenMinutes * kWatchedSeconds / 600);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "crypto/ciphers.h"
+#include "crypto/processor.h"
+#include "processor_blocks.h"
 
 namespace korinexcrypt {
 
@@ -102,10 +104,15 @@ bool AesKeySchedule::Set(const uint8_t *key, size_t keyLength) {
     }
     roundKeys_[i] = roundKeys_[i - nk] ^ t;
   }
+  for (int i = 0; i < total; ++i) StoreBe32(roundKeyBytes_ + 4 * i, roundKeys_[i]);
   return true;
 }
 
 void AesKeySchedule::Encrypt(const uint8_t in[16], uint8_t out[16]) const {
+  if (AesInstructionsInUse()) {
+    AesEncryptWithAesInstructions(roundKeyBytes_, rounds_, in, out);
+    return;
+  }
   const uint32_t *rk = roundKeys_;
   uint32_t s0 = LoadBe32(in) ^ rk[0], s1 = LoadBe32(in + 4) ^ rk[1];
   uint32_t s2 = LoadBe32(in + 8) ^ rk[2], s3 = LoadBe32(in + 12) ^ rk[3];

@@ -2,7 +2,9 @@
 #include <cstring>
 
 #include "crypto/hashes.h"
+#include "crypto/processor.h"
 #include "hash_blocks.h"
+#include "processor_blocks.h"
 
 namespace korinexcrypt {
 
@@ -88,12 +90,18 @@ void Sha1Block(uint32_t *state, const uint8_t *p) {
 
 }  // namespace
 
+namespace {
+HashBlockFunction Sha1BlockFunction() {
+  return ShaInstructionsInUse() ? Sha1BlockWithShaInstructions : Sha1Block;
+}
+}  // namespace
+
 void Sha1Context::Update(const uint8_t *data, size_t n) {
-  FeedHashBlocks(state_, buffer_, bytes_, data, n, Sha1Block);
+  FeedHashBlocks(state_, buffer_, bytes_, data, n, Sha1BlockFunction());
 }
 
 void Sha1Context::Final(uint8_t digest[kSha1DigestSize]) {
-  PadHashBlocks(state_, buffer_, bytes_, Sha1Block, true);
+  PadHashBlocks(state_, buffer_, bytes_, Sha1BlockFunction(), true);
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 4; ++j) digest[4 * i + j] = uint8_t(state_[i] >> (24 - 8 * j));
 }

@@ -103,36 +103,38 @@ struct AesCase {
 };
 
 TEST(Aes, Sp800_38aCfb128) {
-  const Bytes iv0 = HexBytes("000102030405060708090a0b0c0d0e0f");
-  const Bytes plain = HexBytes(
-      "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
-      "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
-  const AesCase cases[] = {
-      {"2b7e151628aed2a6abf7158809cf4f3c",
-       "3b3fd92eb72dad20333449f8e83cfb4ac8a64537a0b3a93fcde3cdad9f1ce58b"
-       "26751f67a3cbb140b1808cf187a4f4dfc04b05357c5d1c0eeac4c66f9ff7f2e6"},
-      {"8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b",
-       "cdc80d6fddf18cab34c25909c99a417467ce7f7f81173621961a2b70171d3d7a"
-       "2e1e8a1dd59b88b1c8e60fed1efac4c9c05f9f9ca9834fa042ae8fba584b09ff"},
-      {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
-       "dc7e84bfda79164b7ecd8486985d386039ffed143b28b1c832113c6331e5407b"
-       "df10132415e54b92a13ed0a8267ae2f975a385741ab9cef82031623d55b1e471"},
-  };
-  Session s(kCryptAes);
-  for (const auto &c : cases) {
-    Bytes iv = iv0;
-    const Bytes cipher = Crypt(s.id, false, HexBytes(c.key), plain, iv.data());
-    EXPECT_EQ(cipher, HexBytes(c.cipher)) << c.key;
-    EXPECT_EQ(Bytes(iv.begin(), iv.end()), Bytes(cipher.end() - 16, cipher.end()));
-    iv = iv0;
-    EXPECT_EQ(Crypt(s.id, true, HexBytes(c.key), cipher, iv.data()), plain);
-    // Two calls of 32 bytes on the same register equal one call of 64.
-    iv = iv0;
-    Bytes first = Crypt(s.id, false, HexBytes(c.key), Bytes(plain.begin(), plain.begin() + 32), iv.data());
-    Bytes second = Crypt(s.id, false, HexBytes(c.key), Bytes(plain.begin() + 32, plain.end()), iv.data());
-    first.insert(first.end(), second.begin(), second.end());
-    EXPECT_EQ(first, cipher);
-  }
+  WithEachBlockCode([&] {
+    const Bytes iv0 = HexBytes("000102030405060708090a0b0c0d0e0f");
+    const Bytes plain = HexBytes(
+        "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+        "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+    const AesCase cases[] = {
+        {"2b7e151628aed2a6abf7158809cf4f3c",
+         "3b3fd92eb72dad20333449f8e83cfb4ac8a64537a0b3a93fcde3cdad9f1ce58b"
+         "26751f67a3cbb140b1808cf187a4f4dfc04b05357c5d1c0eeac4c66f9ff7f2e6"},
+        {"8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b",
+         "cdc80d6fddf18cab34c25909c99a417467ce7f7f81173621961a2b70171d3d7a"
+         "2e1e8a1dd59b88b1c8e60fed1efac4c9c05f9f9ca9834fa042ae8fba584b09ff"},
+        {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
+         "dc7e84bfda79164b7ecd8486985d386039ffed143b28b1c832113c6331e5407b"
+         "df10132415e54b92a13ed0a8267ae2f975a385741ab9cef82031623d55b1e471"},
+    };
+    Session s(kCryptAes);
+    for (const auto &c : cases) {
+      Bytes iv = iv0;
+      const Bytes cipher = Crypt(s.id, false, HexBytes(c.key), plain, iv.data());
+      EXPECT_EQ(cipher, HexBytes(c.cipher)) << c.key;
+      EXPECT_EQ(Bytes(iv.begin(), iv.end()), Bytes(cipher.end() - 16, cipher.end()));
+      iv = iv0;
+      EXPECT_EQ(Crypt(s.id, true, HexBytes(c.key), cipher, iv.data()), plain);
+      // Two calls of 32 bytes on the same register equal one call of 64.
+      iv = iv0;
+      Bytes first = Crypt(s.id, false, HexBytes(c.key), Bytes(plain.begin(), plain.begin() + 32), iv.data());
+      Bytes second = Crypt(s.id, false, HexBytes(c.key), Bytes(plain.begin() + 32, plain.end()), iv.data());
+      first.insert(first.end(), second.begin(), second.end());
+      EXPECT_EQ(first, cipher);
+    }
+  });
 }
 
 TEST(Aes, SeventeenBytesAndBadKeyLength) {
@@ -155,28 +157,30 @@ TEST(Aes, SeventeenBytesAndBadKeyLength) {
 }
 
 TEST(Aes, RandomizedAgainstOpenSsl) {
-  std::mt19937 rng(77);
-  Session s(kCryptAes);
-  const EVP_CIPHER *ciphers[] = {EVP_aes_128_cfb128(), EVP_aes_192_cfb128(), EVP_aes_256_cfb128()};
-  for (int i = 0; i < 150; ++i) {
-    const int which = i % 3;
-    const Bytes key = RandomBytes(rng, 16 + 8 * size_t(which));
-    const Bytes iv0 = RandomBytes(rng, 16);
-    const Bytes plain = RandomBytes(rng, rng() % 200);
-    Bytes ref(plain.size() + 16);
-    int n = 0, m = 0;
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    ASSERT_EQ(EVP_EncryptInit_ex(ctx, ciphers[which], nullptr, key.data(), iv0.data()), 1);
-    ASSERT_EQ(EVP_EncryptUpdate(ctx, ref.data(), &n, plain.data(), int(plain.size())), 1);
-    ASSERT_EQ(EVP_EncryptFinal_ex(ctx, ref.data() + n, &m), 1);
-    EVP_CIPHER_CTX_free(ctx);
-    ref.resize(size_t(n + m));
-    Bytes iv = iv0;
-    const Bytes cipher = Crypt(s.id, false, key, plain, iv.data());
-    EXPECT_EQ(cipher, ref);
-    iv = iv0;
-    EXPECT_EQ(Crypt(s.id, true, key, cipher, iv.data()), plain);
-  }
+  WithEachBlockCode([&] {
+    std::mt19937 rng(77);
+    Session s(kCryptAes);
+    const EVP_CIPHER *ciphers[] = {EVP_aes_128_cfb128(), EVP_aes_192_cfb128(), EVP_aes_256_cfb128()};
+    for (int i = 0; i < 150; ++i) {
+      const int which = i % 3;
+      const Bytes key = RandomBytes(rng, 16 + 8 * size_t(which));
+      const Bytes iv0 = RandomBytes(rng, 16);
+      const Bytes plain = RandomBytes(rng, rng() % 200);
+      Bytes ref(plain.size() + 16);
+      int n = 0, m = 0;
+      EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+      ASSERT_EQ(EVP_EncryptInit_ex(ctx, ciphers[which], nullptr, key.data(), iv0.data()), 1);
+      ASSERT_EQ(EVP_EncryptUpdate(ctx, ref.data(), &n, plain.data(), int(plain.size())), 1);
+      ASSERT_EQ(EVP_EncryptFinal_ex(ctx, ref.data() + n, &m), 1);
+      EVP_CIPHER_CTX_free(ctx);
+      ref.resize(size_t(n + m));
+      Bytes iv = iv0;
+      const Bytes cipher = Crypt(s.id, false, key, plain, iv.data());
+      EXPECT_EQ(cipher, ref);
+      iv = iv0;
+      EXPECT_EQ(Crypt(s.id, true, key, cipher, iv.data()), plain);
+    }
+  });
 }
 
 struct BlowfishCase {

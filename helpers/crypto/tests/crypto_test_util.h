@@ -2,12 +2,16 @@
 // and running one operation through a fresh session.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "crypto/crypto.h"
+#include "crypto/processor.h"
 #include "testsupport/hex.h"
 
 namespace cryptotest {
@@ -41,6 +45,17 @@ inline Bytes TakeOutput(korinexcrypt::CryptParams &p) {
   Bytes out(p.output, p.output + p.outputLength);
   korinexcrypt::CryptFreeOutput(&p.output);
   return out;
+}
+
+// Runs the checks once with the plain code for every block, then again with
+// the processor's SHA and AES instructions where it has them.
+inline void WithEachBlockCode(const std::function<void()> &checks) {
+  for (bool processor : {false, true}) {
+    SCOPED_TRACE(processor ? "processor instructions where present" : "plain code");
+    korinexcrypt::AllowProcessorInstructions(processor);
+    checks();
+  }
+  korinexcrypt::AllowProcessorInstructions(true);
 }
 
 inline Bytes RandomBytes(std::mt19937 &rng, size_t n) {

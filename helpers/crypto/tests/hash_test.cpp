@@ -4,6 +4,9 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <fstream>
+#include <string>
+
 #include "crypto_test_util.h"
 
 using namespace korinexcrypt;
@@ -32,61 +35,67 @@ struct DigestCase {
 };
 
 TEST(Hashes, StandardVectors) {
-  const std::string million(1000000, 'a');
-  const DigestCase cases[] = {
-      {"", "d41d8cd98f00b204e9800998ecf8427e", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
-      {"a", "0cc175b9c0f1b6a831c399e269772661", nullptr},
-      {"abc", "900150983cd24fb0d6963f7d28e17f72", "a9993e364706816aba3e25717850c26c9cd0d89d"},
-      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0", nullptr},
-      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b", nullptr},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f",
-       nullptr},
-      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-       "57edf4a22be3c955ac49da2e2107b67a", nullptr},
-      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", nullptr,
-       "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
-      {million, nullptr, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
-  };
-  for (const auto &c : cases) {
-    if (c.md5) {
-      EXPECT_EQ(ToHex(Digest(kCryptMd5, Text(c.input))), c.md5) << c.input.substr(0, 20);
+  WithEachBlockCode([&] {
+    const std::string million(1000000, 'a');
+    const DigestCase cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661", nullptr},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0", nullptr},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b", nullptr},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f",
+         nullptr},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a", nullptr},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", nullptr,
+         "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+        {million, nullptr, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+    };
+    for (const auto &c : cases) {
+      if (c.md5) {
+        EXPECT_EQ(ToHex(Digest(kCryptMd5, Text(c.input))), c.md5) << c.input.substr(0, 20);
+      }
+      if (c.sha1) {
+        EXPECT_EQ(ToHex(Digest(kCryptSha, Text(c.input))), c.sha1) << c.input.substr(0, 20);
+      }
     }
-    if (c.sha1) {
-      EXPECT_EQ(ToHex(Digest(kCryptSha, Text(c.input))), c.sha1) << c.input.substr(0, 20);
-    }
-  }
+  });
 }
 
 TEST(Hashes, IncrementalUpdatesMatchOneShot) {
-  std::mt19937 rng(7);
-  const Bytes data = RandomBytes(rng, 1000);
-  for (size_t split : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 999u}) {
-    Sha1Context s;
-    s.Update(data.data(), split);
-    s.Update(data.data() + split, data.size() - split);
-    Bytes d(20);
-    s.Final(d.data());
-    EXPECT_EQ(d, Digest(kCryptSha, data)) << split;
-    Md5Context m;
-    m.Update(data.data(), split);
-    m.Update(data.data() + split, data.size() - split);
-    Bytes e(16);
-    m.Final(e.data());
-    EXPECT_EQ(e, Digest(kCryptMd5, data)) << split;
-  }
+  WithEachBlockCode([&] {
+    std::mt19937 rng(7);
+    const Bytes data = RandomBytes(rng, 1000);
+    for (size_t split : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 999u}) {
+      Sha1Context s;
+      s.Update(data.data(), split);
+      s.Update(data.data() + split, data.size() - split);
+      Bytes d(20);
+      s.Final(d.data());
+      EXPECT_EQ(d, Digest(kCryptSha, data)) << split;
+      Md5Context m;
+      m.Update(data.data(), split);
+      m.Update(data.data() + split, data.size() - split);
+      Bytes e(16);
+      m.Final(e.data());
+      EXPECT_EQ(e, Digest(kCryptMd5, data)) << split;
+    }
+  });
 }
 
 TEST(Hashes, RandomizedAgainstOpenSsl) {
-  std::mt19937 rng(12345);
-  for (int i = 0; i < 200; ++i) {
-    const Bytes data = RandomBytes(rng, rng() % 300);
-    unsigned char ref[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    ASSERT_EQ(EVP_Digest(data.data(), data.size(), ref, &n, EVP_md5(), nullptr), 1);
-    EXPECT_EQ(Digest(kCryptMd5, data), Bytes(ref, ref + n));
-    ASSERT_EQ(EVP_Digest(data.data(), data.size(), ref, &n, EVP_sha1(), nullptr), 1);
-    EXPECT_EQ(Digest(kCryptSha, data), Bytes(ref, ref + n));
-  }
+  WithEachBlockCode([&] {
+    std::mt19937 rng(12345);
+    for (int i = 0; i < 200; ++i) {
+      const Bytes data = RandomBytes(rng, rng() % 300);
+      unsigned char ref[EVP_MAX_MD_SIZE];
+      unsigned int n = 0;
+      ASSERT_EQ(EVP_Digest(data.data(), data.size(), ref, &n, EVP_md5(), nullptr), 1);
+      EXPECT_EQ(Digest(kCryptMd5, data), Bytes(ref, ref + n));
+      ASSERT_EQ(EVP_Digest(data.data(), data.size(), ref, &n, EVP_sha1(), nullptr), 1);
+      EXPECT_EQ(Digest(kCryptSha, data), Bytes(ref, ref + n));
+    }
+  });
 }
 
 TEST(Hashes, WrongBlockSizeFailsWithoutOutput) {
@@ -138,18 +147,20 @@ TEST(Hmac, Rfc2202Vectors) {
 }
 
 TEST(Hmac, KeysOfEveryLengthMatchOpenSsl) {
-  std::mt19937 rng(99);
-  const Bytes data = RandomBytes(rng, 100);
-  for (size_t n = 1; n <= 130; ++n) {
-    const Bytes key = RandomBytes(rng, n);
-    Bytes mac(20);
-    int32_t err = 0;
-    ASSERT_TRUE(HmacSha1(key.data(), n, data.data(), data.size(), mac.data(), &err));
-    unsigned char ref[20];
-    unsigned int len = 0;
-    HMAC(EVP_sha1(), key.data(), int(n), data.data(), data.size(), ref, &len);
-    EXPECT_EQ(mac, Bytes(ref, ref + 20)) << n;
-  }
+  WithEachBlockCode([&] {
+    std::mt19937 rng(99);
+    const Bytes data = RandomBytes(rng, 100);
+    for (size_t n = 1; n <= 130; ++n) {
+      const Bytes key = RandomBytes(rng, n);
+      Bytes mac(20);
+      int32_t err = 0;
+      ASSERT_TRUE(HmacSha1(key.data(), n, data.data(), data.size(), mac.data(), &err));
+      unsigned char ref[20];
+      unsigned int len = 0;
+      HMAC(EVP_sha1(), key.data(), int(n), data.data(), data.size(), ref, &len);
+      EXPECT_EQ(mac, Bytes(ref, ref + 20)) << n;
+    }
+  });
 }
 
 TEST(Hmac, ParameterFaultsReportActionFailed) {
@@ -216,30 +227,50 @@ struct PasswordCase {
 };
 
 TEST(PasswordToKey, Rfc3414AppendixA3) {
-  const Bytes engineId = HexBytes("000000000000000000000002");
-  const PasswordCase cases[] = {
-      {kCryptMd5, "9faf3283884e92834ebc9847d8edd963", "526f5eed9fcce26f8964c2930787d82b"},
-      {kCryptSha, "9fb5cc0381497b3793528939ff788d5d79145211", "6695febc9288e36282235fc7151f128497b38f3f"},
-  };
-  for (const auto &c : cases) {
-    int32_t id = 0, err = 0;
-    ASSERT_EQ(CryptCreateSession(c.type, 0, 0, &id, &err), 1);
-    const Bytes password = Text("maplesyrup");
-    CryptParams p = Block();
-    p.input = password.data();
-    p.inputLength = uint32_t(password.size());
-    ASSERT_EQ(CryptPasswordToKey(uint32_t(id), &p, &err), 1);
-    const Bytes key = TakeOutput(p);
-    EXPECT_EQ(ToHex(key), c.key);
-    Bytes local(key.size());
-    LocalizeKey(key.size(), key.data(), engineId.data(), engineId.size(), local.data());
-    EXPECT_EQ(ToHex(local), c.localized);
+  WithEachBlockCode([&] {
+    const Bytes engineId = HexBytes("000000000000000000000002");
+    const PasswordCase cases[] = {
+        {kCryptMd5, "9faf3283884e92834ebc9847d8edd963", "526f5eed9fcce26f8964c2930787d82b"},
+        {kCryptSha, "9fb5cc0381497b3793528939ff788d5d79145211", "6695febc9288e36282235fc7151f128497b38f3f"},
+    };
+    for (const auto &c : cases) {
+      int32_t id = 0, err = 0;
+      ASSERT_EQ(CryptCreateSession(c.type, 0, 0, &id, &err), 1);
+      const Bytes password = Text("maplesyrup");
+      CryptParams p = Block();
+      p.input = password.data();
+      p.inputLength = uint32_t(password.size());
+      ASSERT_EQ(CryptPasswordToKey(uint32_t(id), &p, &err), 1);
+      const Bytes key = TakeOutput(p);
+      EXPECT_EQ(ToHex(key), c.key);
+      Bytes local(key.size());
+      LocalizeKey(key.size(), key.data(), engineId.data(), engineId.size(), local.data());
+      EXPECT_EQ(ToHex(local), c.localized);
 
-    CryptParams empty = Block();
-    EXPECT_EQ(CryptPasswordToKey(uint32_t(id), &empty, &err), 0);
-    EXPECT_EQ(err, kCryptInvalidParameter);
-    EXPECT_EQ(CryptCloseSession(uint32_t(id), &err), 1);
-  }
+      CryptParams empty = Block();
+      EXPECT_EQ(CryptPasswordToKey(uint32_t(id), &empty, &err), 0);
+      EXPECT_EQ(err, kCryptInvalidParameter);
+      EXPECT_EQ(CryptCloseSession(uint32_t(id), &err), 1);
+    }
+  });
 }
 
 }  // namespace
+
+// The processor's own instructions serve wherever the system lists them (a
+// detection that never finds them would leave every block to the plain code).
+TEST(ProcessorInstructions, UsedWhereTheSystemListsThem) {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line, flags;
+  while (std::getline(cpuinfo, line) && flags.empty())
+    if (line.rfind("flags", 0) == 0 && line.find(':') != std::string::npos) {
+      flags.append(1, ' ').append(line, line.find(':') + 1).append(1, ' ');
+    }
+  // Without an x86 flags line there are no such instructions to use.
+  EXPECT_EQ(ShaInstructionsInUse(), flags.find(" sha_ni ") != std::string::npos);
+  EXPECT_EQ(AesInstructionsInUse(), flags.find(" aes ") != std::string::npos);
+  AllowProcessorInstructions(false);
+  EXPECT_FALSE(ShaInstructionsInUse());
+  EXPECT_FALSE(AesInstructionsInUse());
+  AllowProcessorInstructions(true);
+}

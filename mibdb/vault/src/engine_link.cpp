@@ -12,11 +12,13 @@
 namespace vault {
 
 void StartEngineOnce() {
-  static std::once_flag started;
-  std::call_once(started, [] {
+  // Every exported call passes here: after the first, a guarded static costs
+  // one load, where a once-flag would cost a call with thread-local state.
+  [[maybe_unused]] static const bool started = [] {
     smiUINT32 scratch = 0;
     (void)SnmpStartup(&scratch, &scratch, &scratch, &scratch, &scratch);
-  });
+    return true;
+  }();
 }
 
 DWORD OidToText(const OidRef &ref, char *buffer, DWORD size) {

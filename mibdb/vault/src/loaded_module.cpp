@@ -44,6 +44,7 @@ smidb::RecordView LoadedModule::RecordOf(const MibNode &node) const {
 }
 
 void LoadedModule::FreeNodes() {
+  ForgetNodeFields();
   for (size_t i = 0; i < sequenceCount; ++i) {
     RetireNode(&sequenceEntries[i].embedded);
     sequenceEntries[i].signature = 0;

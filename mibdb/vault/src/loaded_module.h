@@ -161,8 +161,10 @@ struct LoadedModule {
 // are read from the records that follow the node's own when first asked for.
 [[nodiscard]] ListElement *ListsOf(MibNode &node);
 
-// The texts and codes of a node, read from its record.
+// The texts and codes of a node, read from its record (under the interface lock).
 [[nodiscard]] NodeFields FieldsOf(const MibNode &node);
+// Forgets the fields read last: nodes are being freed.
+void ForgetNodeFields();
 
 // The source line of a list element, read from its record.
 [[nodiscard]] uint32_t ElementLine(const ListElement &element);

@@ -4,6 +4,7 @@
 // of nodes, one of list elements and one of SEQUENCE entries is made, and the
 // records are read in place: names, texts and OIDs stay in the mapped file,
 // and the other values of a node are read from its record when asked for.
+#include <atomic>
 #include <unordered_set>
 
 #include "loaded_module.h"
@@ -474,9 +475,37 @@ void ReadSyntaxCodes(const RecordView &record, uint32_t syntax, uint32_t status,
   f.syntaxNameIndex = record.U32(syntaxName);
 }
 
+// The fields of the node asked about last: a report reads the values of one
+// node one call after another, each of which needs its fields. Every
+// exported call holds the library's interface lock, which guards the memo;
+// freeing any module's nodes forgets it (their memory may then hold another
+// node).
+struct FieldsMemo {
+  const MibNode *node = nullptr;
+  uint64_t generation = 0;
+  NodeFields fields;
+};
+FieldsMemo gFieldsMemo;
+std::atomic<uint64_t> gNodeGeneration{1};
+
+NodeFields ReadFieldsOf(const MibNode &node);
+
 }  // namespace
 
+void ForgetNodeFields() {
+  gNodeGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
 NodeFields FieldsOf(const MibNode &node) {
+  const uint64_t generation = gNodeGeneration.load(std::memory_order_relaxed);
+  if (gFieldsMemo.node == &node && gFieldsMemo.generation == generation) return gFieldsMemo.fields;
+  gFieldsMemo = FieldsMemo{&node, generation, ReadFieldsOf(node)};
+  return gFieldsMemo.fields;
+}
+
+namespace {
+
+NodeFields ReadFieldsOf(const MibNode &node) {
   NodeFields f;
   // A list element answers its source line only (elements are the only
   // objects made from these record kinds).
@@ -555,6 +584,8 @@ NodeFields FieldsOf(const MibNode &node) {
   }
   return f;
 }
+
+}  // namespace
 
 uint32_t ElementLine(const ListElement &element) {
   if (!element.module) return 0;

@@ -10,6 +10,7 @@
 #include "dump_request.h"
 #include "load_report.h"
 #include "module_reports.h"
+#include "node_formatters.h"
 #include "node_report.h"
 #include "vault/vault.h"
 
@@ -76,6 +77,7 @@ bool LoadModuleTimed(const char *name, LoadTotal *total) {
   int64_t start = ReadCounter();
   BOOL loaded = VltLoadModule(name);
   int64_t end = ReadCounter();
+  ForgetFullPaths();
   printf("%s ", loaded ? "OK" : "FAILED");
   if (!loaded) {
     printf("%s", LoadFailureText(name, VltGetLastError()).c_str());

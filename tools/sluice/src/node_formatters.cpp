@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sluice {
@@ -137,6 +139,63 @@ bool FormatNodeName(hVltNode node, TextBuffer &out) {
   return FormatText(NodeOnly(node), VLT_ITEM_NAME, kNameWork, out);
 }
 
+namespace {
+
+// The full path of an OID prefix: the text, and whether a longer prefix
+// goes on from it (false once a prefix was no node: the path stops there).
+struct PathPiece {
+  std::string text;
+  bool goesOn = true;
+};
+
+// The paths of the prefixes reported so far, by their arcs: the nodes of one
+// subtree share all but their last levels, so most reports add one level
+// to the path of their parent's prefix. Loading or unloading modules
+// changes the tree, and ForgetFullPaths empties the memo then.
+std::unordered_map<std::string, PathPiece> &KnownPaths() {
+  static std::unordered_map<std::string, PathPiece> paths;
+  return paths;
+}
+
+std::string PrefixKey(const smiOID &oid, smiUINT32 length) {
+  return std::string(reinterpret_cast<const char *>(oid.ptr), length * sizeof(smiUINT32));
+}
+
+// The path of the first LENGTH arcs of OID (LENGTH >= 1).
+const PathPiece &PathOf(smiOID &oid, smiUINT32 length) {
+  auto &known = KnownPaths();
+  const std::string key = PrefixKey(oid, length);
+  if (auto found = known.find(key); found != known.end()) return found->second;
+  PathPiece piece;
+  if (length > 1) {
+    piece = PathOf(oid, length - 1);
+    if (piece.goesOn) piece.text += '.';
+  }
+  if (piece.goesOn) {
+    const smiUINT32 full = oid.len;
+    oid.len = length;
+    hVltNode prefix = VltMapOidToNode(&oid);
+    oid.len = full;
+    if (prefix) {
+      TextBuffer name(256);
+      (void)FormatNodeName(prefix, name);
+      piece.text += name.Text();
+      piece.text += '(';
+      piece.text += std::to_string(oid.ptr[length - 1]);
+      piece.text += ')';
+    } else {
+      piece.goesOn = false;
+    }
+  }
+  return known.emplace(key, std::move(piece)).first->second;
+}
+
+}  // namespace
+
+void ForgetFullPaths() {
+  KnownPaths().clear();
+}
+
 // Each prefix of the node's OID that is a node, as name(number), joined by
 // dots; the path stops (after its dot) at the first prefix that is no node.
 bool FormatFullPath(hVltNode node, TextBuffer &out) {
@@ -144,19 +203,9 @@ bool FormatFullPath(hVltNode node, TextBuffer &out) {
   if (!node) return false;
   NodeOid oid(node);
   if (!oid.Valid()) return false;
+  // The path is built as it would be in a field of its own: cut at its size.
   TextBuffer path(kFieldSize);
-  smiUINT32 length = oid.Oid().len;
-  for (smiUINT32 i = 1; i <= length; ++i) {
-    oid.Oid().len = i;
-    if (i > 1) path.Append(".");
-    hVltNode prefix = VltMapOidToNode(&oid.Oid());
-    if (!prefix) break;
-    TextBuffer name(256);
-    (void)FormatNodeName(prefix, name);
-    path.Append(name.Text());
-    path.AppendF("(%u)", oid.Oid().ptr[i - 1]);
-  }
-  oid.Oid().len = length;
+  if (oid.Oid().len > 0) path.Append(PathOf(oid.Oid(), oid.Oid().len).text);
   out.Set(path.Text());
   return true;
 }

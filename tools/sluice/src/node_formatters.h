@@ -22,6 +22,8 @@ namespace sluice {
 bool FormatOidText(hVltNode node, TextBuffer &out);
 bool FormatNodeName(hVltNode node, TextBuffer &out);
 bool FormatFullPath(hVltNode node, TextBuffer &out);
+// Forgets the full paths worked out so far (the loaded modules changed).
+void ForgetFullPaths();
 bool FormatModuleName(hVltNode node, TextBuffer &out);
 bool FormatNodeKind(hVltNode node, TextBuffer &out);
 bool FormatSyntaxCode(Target target, TextBuffer &out);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "node_formatters.h"
 
@@ -24,10 +25,22 @@ hVltNode FindNode(const std::string &text) {
 
 using Field = std::function<void(TextBuffer &)>;
 
+// The report of one node is gathered here and written in one piece.
+std::string &Report() {
+  static std::string report;
+  return report;
+}
+
 void PrintField(const char *label, const Field &render) {
   TextBuffer text(kFieldSize);
   render(text);
-  printf("\n%s%s: %s", kIndent, label, text.c_str());
+  // "\n<indent><label>: <text>", up to the text's first terminator.
+  std::string &report = Report();
+  report += '\n';
+  report += kIndent;
+  report += label;
+  report += ": ";
+  report.append(text.c_str());
 }
 
 void PrintRelative(const char *label, hVltNode related) {
@@ -105,6 +118,7 @@ bool PrintNodeInfo(const std::string &text) {
     printf("\nNode %s not in database.", text.c_str());
     return false;
   }
+  Report().clear();
   PrintField("Name", [&](TextBuffer &o) { (void)FormatNodeName(node, o); });
   PrintField("OID", [&](TextBuffer &o) { (void)FormatOidText(node, o); });
   PrintField("Full path", [&](TextBuffer &o) { (void)FormatFullPath(node, o); });
@@ -114,6 +128,7 @@ bool PrintNodeInfo(const std::string &text) {
   PrintRelative("Next sibling", VltFindNodeNextSibling(node));
   PrintRelative("Child", VltFindNodeChild(node));
   PrintNodeFields(node);
+  std::fwrite(Report().data(), 1, Report().size(), stdout);
   return true;
 }
 

@@ -60,12 +60,22 @@ char *WorkBuffer(size_t size) {
 // One read into a work buffer of SIZE bytes that starts empty: the library
 // terminates what it writes, so the text is whatever the buffer holds up to
 // its first terminator (never past SIZE).
-BOOL ReadInto(Target target, int item, char *buffer, size_t size) {
+BOOL ReadOnce(Target target, int item, char *buffer, size_t size) {
   buffer[0] = '\0';
   DWORD length = static_cast<DWORD>(size);
   if (target.element) return VltGetListElementString(target.element, item, &length, buffer);
   if (target.node) return VltGetNodeString(target.node, item, &length, buffer);
   return FALSE;
+}
+
+// Most texts are short, and the library clears all of the buffer it is given
+// past the text: a read first offers a small part of the work buffer, and
+// only when that fails offers all SIZE bytes. Whatever comes back is what
+// one read of SIZE bytes gives.
+constexpr size_t kFirstOffer = 256;
+BOOL ReadInto(Target target, int item, char *buffer, size_t size) {
+  if (size > kFirstOffer && ReadOnce(target, item, buffer, kFirstOffer)) return TRUE;
+  return ReadOnce(target, item, buffer, size);
 }
 
 std::string TextOf(const char *buffer, size_t size) {

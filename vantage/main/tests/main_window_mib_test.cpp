@@ -3,11 +3,14 @@
 // snmpd, and the results pane's context menu for a known name.
 #include <QAction>
 #include <QMenu>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTreeWidget>
+#include <cstdio>
 #include <set>
 
 #include "mib_test_support.h"
+#include "platform/process.h"
 #include "preferences/PreferencesDlg.h"
 #include "tablegui/FormTableIndex.h"
 #include "testsupport/tshark.h"
@@ -173,6 +176,85 @@ TEST(MainWindowMibTest, SelectInstanceReadsTheTableFromTheAgent) {
 }
 
 // ---- results pane -------------------------------------------------------------------
+
+// A line of the pane as it looks: each run of one format as "{RRGGBB}" (with
+// " b", " i", " u" for its styles) before its text, and "!font" behind a run
+// in another face or size than the pane's font preference.
+std::string LookOfLine(const QTextBlock &block, const QString &face, double points) {
+  std::string look;
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextCharFormat f = it.fragment().charFormat();
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "%06X", f.foreground().color().rgb() & 0xFFFFFF);
+    look += std::string("{") + colour + (f.fontWeight() >= QFont::Bold ? " b" : "") +
+            (f.fontItalic() ? " i" : "") + (f.fontUnderline() ? " u" : "") + "}" +
+            it.fragment().text().toStdString();
+    if (f.fontFamilies().toStringList() != QStringList{face} || f.fontPointSize() != points) look += "!font";
+  }
+  return look;
+}
+
+// A walk of mimic's interfaces group with RFC1213-MIB loaded and a new
+// user's preferences: the binding lines (numbered, named, with syntax,
+// value and extended information) and the banners keep their texts,
+// colours and font, by GetBulk (a batch per answer) and by GetNext (a batch
+// shown every half second).
+TEST(MainWindowMibTest, WalkShowsItsLinesInTheRolesColours) {
+  kx::Process mimic;
+  const int port = kxtest::StartMimicSample(mimic);
+  ASSERT_NE(port, 0);
+  // A new user's preferences, whatever the tests before this one chose.
+  for (const char *section : {"Preferences\\Query", "Preferences\\SNMP Walk", "Preferences\\DisplayHint",
+                              "Preferences\\IeeeAssignedNumbers", "Preferences\\DateTime"})
+    (void)TRegistryIniFile::VantageSettings().EraseSection(section);
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB"});
+  TZormVT32 &w = v.Window();
+  const QString face = QString::fromStdString(w.Preferences().LogFont().Name);
+  const double points = w.Preferences().LogFont().Size;
+  // Binding n stands on line n + 1, behind an empty line and the banner.
+  const std::vector<std::pair<size_t, std::string>> expected = {
+      {1, "{808080}***** SNMP QUERY STARTED *****"},
+      {2, "{000000}1: ifNumber.0{008000} (INTEGER) {000080}3"},
+      {6, "{000000}5: ifDescr.1{008000} (DisplayString) {000080}lo{000000} [6C.6F (hex)]"},
+      {9, "{000000}8: ifType.1{008000} (INTEGER) {000080}softwareLoopback(24)"},
+      {18, "{000000}17: ifPhysAddress.1{008000} (PhysAddress) {000080}(zero-length) "},
+      {19,
+       "{000000}18: ifPhysAddress.2{008000} (PhysAddress) {000080}02:42:AC:1F:00:07{000000} "
+       "[02.42.AC.1F.00.07 (hex)]"},
+      {27, "{000000}26: ifLastChange.1{008000} (TimeTicks) {000080}0 days 00h:00m:12s.01th (1201)"},
+      {66, "{000000}65: ifSpecific.1{008000} (OBJECT IDENTIFIER) {000080}(null-oid) zeroDotZero"},
+      {72, "{808080}***** SNMP QUERY FINISHED *****"},
+  };
+  std::vector<std::string> bulkLooks;
+  for (const bool bulk : {true, false}) {
+    SCOPED_TRACE(bulk ? "GetBulk" : "GetNext");
+    UseAgent(w, "127.0.0.1", port, SPV_SNMPv2c);
+    w.AgentProfile().bFUseGetBulk = bulk;
+    ASSERT_TRUE(Contact(w));
+    w.InsertTreePath(
+        {{"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1}, {"interfaces", 2}});
+    ASSERT_TRUE(Walk(w));
+    ASSERT_EQ(w.VantageState(), VTS_FINISH_BROWSING);
+    std::vector<std::string> looks;
+    for (QTextBlock b = w.ResultsPane()->document()->begin(); b.isValid(); b = b.next())
+      looks.push_back(LookOfLine(b, face, points));
+    ASSERT_GT(looks.size(), size_t{72});
+    for (const auto &[line, look] : expected) EXPECT_EQ(looks[line], look) << "line " << line;
+    // The walk's times: the label in the normal text's colour, the time in
+    // the informational text's.
+    for (size_t line = 69; line <= 71; ++line) EXPECT_EQ(looks[line].rfind("{000000}", 0), 0u) << looks[line];
+    EXPECT_TRUE(Contains(looks[69], "Start time : {000080}")) << looks[69];
+    EXPECT_TRUE(Contains(looks[71], "Duration : {000080}")) << looks[71];
+    // Both ways of walking show the same lines, the times aside.
+    for (size_t line = 69; line <= 71; ++line) looks[line].clear();
+    if (bulk)
+      bulkLooks = looks;
+    else
+      EXPECT_EQ(looks, bulkLooks);
+  }
+}
 
 TEST(MainWindowMibTest, ContextMenuOffersAKnownNameOnly) {
   Vantage v;

@@ -30,6 +30,8 @@ class AesKeySchedule {
 
  private:
   uint32_t roundKeys_[60];
+  // The same round keys as the bytes the processor's AES instructions take.
+  uint8_t roundKeyBytes_[240];
   int rounds_ = 0;
 };
 

@@ -46,15 +46,15 @@ class Sha1Context {
 // hashed), before localisation. HashContext is Md5Context or Sha1Context.
 template <class HashContext>
 void PasswordToKeyDigest(const uint8_t *password, size_t n, uint8_t *digest) {
+  // The password repeated past one block's length: the block that starts at
+  // byte offset k of the endless repetition is the 64 bytes at k mod n.
+  std::vector<uint8_t> repeated(kHashBlockSize + n);
+  for (size_t i = 0; i < repeated.size(); ++i) repeated[i] = password[i % n];
   HashContext h;
-  uint8_t block[kHashBlockSize];
   size_t k = 0;
   for (size_t count = 0; count < 1048576; count += kHashBlockSize) {
-    for (size_t i = 0; i < kHashBlockSize; ++i) {
-      block[i] = password[k];
-      if (++k == n) k = 0;
-    }
-    h.Update(block, kHashBlockSize);
+    h.Update(repeated.data() + k, kHashBlockSize);
+    k = (k + kHashBlockSize) % n;
   }
   h.Final(digest);
 }
