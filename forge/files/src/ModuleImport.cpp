@@ -137,13 +137,17 @@ std::string LastPart(const std::string &qualified) {
   return dot == std::string::npos ? qualified : qualified.substr(dot + 1);
 }
 
-// The i-th entry of a global enumeration that belongs to the module.
+// The entries of one of the database's enumerations that belong to the
+// module: index 0 builds the list for the module named in the buffer, the
+// entries follow from index 1.
 std::vector<std::string> ModuleEntries(BOOL (*enumerate)(int, char *, DWORD), const std::string &module) {
   std::vector<std::string> names;
-  char buffer[1024];
+  std::vector<char> buffer(1024, '\0');
+  module.copy(buffer.data(), std::min(module.size(), buffer.size() - 1));
+  if (!enumerate(0, buffer.data(), static_cast<DWORD>(buffer.size()))) return names;
   std::string prefix = module + ".";
-  for (int i = 0; enumerate(i, buffer, sizeof buffer); ++i)
-    if (std::strncmp(buffer, prefix.c_str(), prefix.size()) == 0) names.emplace_back(buffer);
+  for (int i = 1; enumerate(i, buffer.data(), static_cast<DWORD>(buffer.size())); ++i)
+    if (std::strncmp(buffer.data(), prefix.c_str(), prefix.size()) == 0) names.emplace_back(buffer.data());
   return names;
 }
 
@@ -389,13 +393,16 @@ bool ReadDescribed(hVltNode node, CDescribedComponent &c) {
 int ModuleImporter::ImportDatabaseNode(hVltNode node, int construct, std::unique_ptr<CComponentNode> *out,
                                        const std::string &module, bool create) {
   std::string name;
+  reason_ = "its name cannot be read";
   if (!NodeText(node, VLT_ITEM_NAME, &name)) return 0;
+  reason_ = "it makes no component";
   int kind = KindFromDatabaseNode(construct, node, document_.GetBrokenInfo());
   if (kind == 0) {
     Report(Format("Could not import '%s' node.", name), "Error", static_cast<int>(QuestionIcon::kWarning));
     return 0;
   }
   if (!KindAllowedIn(kind, document_.GetSmiVersion())) {
+    reason_ = "its kind does not exist in this SMI version";
     Report(Format("Could not import '%s' node, because of different SMI versions.", name), "Error",
            static_cast<int>(QuestionIcon::kWarning));
     return 0;
@@ -414,7 +421,9 @@ int ModuleImporter::ImportDatabaseNode(hVltNode node, int construct, std::unique
   }
   component->SetName(name.c_str());
   std::string moduleName, text;
+  reason_ = "its module name cannot be read";
   if (!NodeText(node, VLT_ITEM_MODULE, &moduleName)) return 0;
+  reason_ = "a clause cannot be read";
   component->SetModuleName(moduleName.c_str());
   if (document_.Options().importComments && NodeLongText(node, VLT_ITEM_COMMENT, &text))
     component->SetCommentAbove(text.c_str());
@@ -586,6 +595,7 @@ int ModuleImporter::ImportDatabaseNode(hVltNode node, int construct, std::unique
   if (ok && wantOid)
     ok = NodeText(node, VLT_ITEM_OID, &text) && (component->SetOidString(text.c_str()), true);
   if (!ok) return 0;  // a component made here goes with made
+  reason_.clear();
   document_.NormalizeToVersion(component);
   if (create) *out = std::move(made);
   return 1;
@@ -597,6 +607,7 @@ int ModuleImporter::ImportByName(const std::string &name, int construct,
   const char *infix = ByNameInfix(construct);
   if (infix == nullptr) return 0;
   hVltNode node = VltMapStrToNode((module + infix + name).c_str());
+  if (node == nullptr) reason_ = "it is not in the database (" + std::to_string(VltGetLastError()) + ")";
   return node != nullptr && ImportDatabaseNode(node, construct, component, module, create) ? 1 : 0;
 }
 
@@ -752,7 +763,7 @@ int ModuleImporter::ImportModule(const std::string &module) {
         std::unique_ptr<CComponentNode> component;
         if (!ImportDatabaseNode(own, construct, &component, module, true)) {
           error = true;
-          failures_.push_back(name);
+          failures_.push_back(name + ": " + reason_);
         } else {
           ItemId parent = kNoItem, after = kInsertLast;
           int found = FindParentByOid(*component, &parent, &after);
@@ -777,7 +788,7 @@ int ModuleImporter::ImportModule(const std::string &module) {
     std::unique_ptr<CComponentNode> type;
     if (!ImportByName(name, kDbTypeAssignment, &type, module, true)) {
       error = true;
-      failures_.push_back(name);
+      failures_.push_back(name + ": " + reason_);
       continue;
     }
     const CBrokenMibInfo *broken = document_.GetBrokenInfo();
@@ -792,7 +803,7 @@ int ModuleImporter::ImportModule(const std::string &module) {
       std::unique_ptr<CComponentNode> trap;
       if (!ImportByName(LastPart(qualified), kDbTrapType, &trap, module, true)) {
         error = true;
-        failures_.push_back(LastPart(qualified));
+        failures_.push_back(LastPart(qualified) + ": " + reason_);
         continue;
       }
       ItemId parent = kNoItem, after = kInsertLast;
@@ -807,7 +818,7 @@ int ModuleImporter::ImportModule(const std::string &module) {
       std::unique_ptr<CComponentNode> tc;
       if (!ImportByName(name, kDbTextualConvention, &tc, module, true)) {
         error = true;
-        failures_.push_back(name);
+        failures_.push_back(name + ": " + reason_);
         continue;
       }
       InsertAt(std::move(tc), tree.GetTcFolder(), kInsertLast);

@@ -66,6 +66,7 @@ const char *kTrapModule =
     "IMPORTS enterprises FROM RFC1155-SMI\n"
     "        OBJECT-TYPE FROM RFC-1212\n"
     "        TRAP-TYPE FROM RFC-1215;\n"
+    "TtUnused ::= OCTET STRING\n"
     "trapTest OBJECT IDENTIFIER ::= { enterprises 99998 }\n"
     "ttValue OBJECT-TYPE\n"
     "    SYNTAX INTEGER\n"
@@ -184,6 +185,9 @@ TEST_F(ModuleImportTest, SmiV1TrapsSortedByNumber) {
   EXPECT_STREQ(third->GetEnterprise(), "trapTest");
   EXPECT_STREQ(third->GetObject(0), "ttValue");
   EXPECT_EQ(ComponentAs<CObjectTypeComponent>(Named(doc, "ttValue"))->GetStatus(), kStatusMandatory);
+  // A type assignment that nothing uses comes in by name.
+  EXPECT_TRUE(importer.Failures().empty()) << importer.Failures().front();
+  EXPECT_EQ(tree.GetParent(tree.FindItemByName("TtUnused")), tree.GetTaFolder());
 }
 
 TEST_F(ModuleImportTest, UndecidedVersionIsAskedAndCancelEndsTheImport) {

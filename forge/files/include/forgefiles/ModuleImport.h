@@ -50,7 +50,7 @@ class ModuleImporter {
   int FindParentByOid(const CComponentNode &component, ItemId *parent, ItemId *after);
   int FindTrapPosition(int number, const char *enterprise, ItemId *parent, ItemId *after);
 
-  // The names of the nodes the import could not convert or place.
+  // The nodes the import could not convert or place: the name and why.
   const std::vector<std::string> &Failures() const { return failures_; }
 
  private:
@@ -65,6 +65,7 @@ class ModuleImporter {
   bool warnMissing_ = true;
   bool warnBase_ = true;
   std::vector<std::string> failures_;
+  std::string reason_;
 };
 
 }  // namespace forge
