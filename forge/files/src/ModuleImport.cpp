@@ -726,6 +726,9 @@ int ModuleImporter::ImportModule(const std::string &module) {
   VltModuleInfo info{};
   info.dwSize = 1300;
   if (!VltGetModuleInfo(module.c_str(), &info)) return 0;
+  // The name the module was loaded under serves the look-ups by name; the
+  // module's own name tells its nodes and definitions.
+  const std::string own = info.name;
   CArborComponent *root = tree.GetRootComponent();
   root->SetModuleName(info.name);
   std::string text;
@@ -739,11 +742,10 @@ int ModuleImporter::ImportModule(const std::string &module) {
     if (moduleText(VLT_MODULE_LAST_COMMENT, &text))
       root->SetCommentBelow(NormalizeImportedText(text).c_str());
   }
-  int version = DetectSmiVersion(module);
+  int version = DetectSmiVersion(own);
   if (version < 0) {
-    int answer =
-        Ask(Format(kVersionQuestion, module), "SMI Version", static_cast<int>(QuestionIcon::kQuestion),
-            static_cast<int>(QuestionButtons::kYesNoCancel));
+    int answer = Ask(Format(kVersionQuestion, own), "SMI Version", static_cast<int>(QuestionIcon::kQuestion),
+                     static_cast<int>(QuestionButtons::kYesNoCancel));
     if (answer == kAnswerCancel) return 0;
     version = answer == kAnswerYes ? kSmiV2 : kSmiV1;
   }
@@ -754,14 +756,14 @@ int ModuleImporter::ImportModule(const std::string &module) {
   hVltNode node = VltMapStrToNode("iso");
   while (node != nullptr && VltFindNodeParent(node) != nullptr) node = VltFindNodeParent(node);
   while (node != nullptr) {
-    if (hVltNode own = VltGetModuleNode(module.c_str(), node, 0)) {
+    if (hVltNode ownNode = VltGetModuleNode(own.c_str(), node, 0)) {
       std::string name;
       int construct = 0;
-      if (!NodeText(own, VLT_ITEM_NAME, &name) || !NodeInt(own, VLT_ITEM_TYPE, &construct)) break;
+      if (!NodeText(ownNode, VLT_ITEM_NAME, &name) || !NodeInt(ownNode, VLT_ITEM_TYPE, &construct)) break;
       if (name != "*unlinked*" && construct != kDbTrapType && construct != kDbTextualConvention &&
           construct != kDbTypeAssignment) {
         std::unique_ptr<CComponentNode> component;
-        if (!ImportDatabaseNode(own, construct, &component, module, true)) {
+        if (!ImportDatabaseNode(ownNode, construct, &component, module, true)) {
           error = true;
           failures_.push_back(name + ": " + reason_);
         } else {
@@ -782,7 +784,7 @@ int ModuleImporter::ImportModule(const std::string &module) {
     node = next;
   }
 
-  for (const std::string &qualified : ModuleEntries(&VltEnumTypeAssignments, module)) {
+  for (const std::string &qualified : ModuleEntries(&VltEnumTypeAssignments, own)) {
     std::string name = LastPart(qualified);
     if (tree.FindItemByName(name.c_str()) != kNoItem) continue;
     std::unique_ptr<CComponentNode> type;
@@ -799,7 +801,7 @@ int ModuleImporter::ImportModule(const std::string &module) {
         kInsertLast);
   }
   if (version == kSmiV1) {
-    for (const std::string &qualified : ModuleEntries(&VltEnumTrap, module)) {
+    for (const std::string &qualified : ModuleEntries(&VltEnumTrap, own)) {
       std::unique_ptr<CComponentNode> trap;
       if (!ImportByName(LastPart(qualified), kDbTrapType, &trap, module, true)) {
         error = true;
@@ -812,7 +814,7 @@ int ModuleImporter::ImportModule(const std::string &module) {
       InsertAt(std::move(trap), parent, after);
     }
   } else {
-    for (const std::string &qualified : ModuleEntries(&VltEnumTextualConvention, module)) {
+    for (const std::string &qualified : ModuleEntries(&VltEnumTextualConvention, own)) {
       std::string name = LastPart(qualified);
       if (tree.FindItemByName(name.c_str()) != kNoItem) continue;
       std::unique_ptr<CComponentNode> tc;
@@ -829,7 +831,7 @@ int ModuleImporter::ImportModule(const std::string &module) {
   for (ItemId item = tree.GetFirstChild(kNoItem); item != kNoItem;
        item = tree.GetNextTreeItemPreorder(item, false)) {
     CComponentNode *c = tree.GetTreeItemComponent(item);
-    if (c == nullptr || c->GetModuleName() == nullptr || module != c->GetModuleName()) continue;
+    if (c == nullptr || c->GetModuleName() == nullptr || own != c->GetModuleName()) continue;
     c->SetCreationType(kCreationDefined);
   }
   if (error || !failures_.empty()) {

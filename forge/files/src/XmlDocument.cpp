@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Placement.h"
 #include "XmlNodes.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentFactory.h"
