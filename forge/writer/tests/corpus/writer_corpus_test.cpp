@@ -153,6 +153,20 @@ TEST(WriterCorpus, EveryCompiledModuleSurvivesImportXmlAndExport) {
     ASSERT_EQ(again.GenerateSource(&textAgain), 1) << module;
     EXPECT_EQ(text, textAgain) << module;
     forgetest::WriteFile(exported / (module + ".my"), text);
+    // The HTML page: well-formed for an HTML parser, every link to an anchor of the page.
+    SmiWriter html(doc, options, true);
+    std::string page;
+    ASSERT_EQ(html.GenerateSource(&page), 1) << module;
+    fs::path pagePath = env.Path(module + ".html");
+    forgetest::WriteFile(pagePath, page);
+    EXPECT_EQ(Libsmi({"xmllint", "--html", "--noout", pagePath.string()}, corpus), "") << module;
+    static const std::regex kAnchor(R"re(<a name="([^"]*)">)re");
+    static const std::regex kHref(R"re(<a href="#([^"]*)">)re");
+    std::set<std::string> anchors;
+    for (std::sregex_iterator it(page.begin(), page.end(), kAnchor), end; it != end; ++it)
+      anchors.insert((*it)[1]);
+    for (std::sregex_iterator it(page.begin(), page.end(), kHref), end; it != end; ++it)
+      EXPECT_TRUE(anchors.count((*it)[1]) != 0) << module << ": #" << (*it)[1];
     originals[module] = entry.path();
     VltUnloadModule(module.c_str());
   }
