@@ -91,12 +91,9 @@ class ModuleImportTest : public testing::Test {
   static void SetUpTestSuite() {
     env_ = new kxtest::TempEnvironment;
     fs::path src = env_->Path("src");
-    fs::create_directories(src);
-    for (const std::string &folder : kxtest::MibCorpusFolders())
-      for (const char *name : {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMP-FRAMEWORK-MIB.mib",
-                               "RFC1155-SMI.mib", "RFC-1212.mib", "RFC-1215.mib"})
-        if (fs::exists(fs::path(folder) / name))
-          fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
+    forgetest::CopyCorpusModules(
+        src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMP-FRAMEWORK-MIB.mib",
+              "RFC1155-SMI.mib", "RFC-1212.mib", "RFC-1215.mib"});
     forgetest::WriteFile(src / "IMPORT-TEST-MIB.mib", ImportTestModule());
     forgetest::WriteFile(src / "TRAP-TEST-MIB.mib", kTrapModule);
     forgetest::WriteFile(src / "UNDECIDED-TEST-MIB.mib", kUndecidedModule);

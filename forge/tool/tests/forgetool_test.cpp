@@ -28,12 +28,9 @@ class ForgeToolTest : public testing::Test {
   static void SetUpTestSuite() {
     env_ = new kxtest::TempEnvironment;
     fs::path src = env_->Path("src");
-    fs::create_directories(src);
-    for (const std::string &folder : kxtest::MibCorpusFolders())
-      for (const char *name : {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMP-FRAMEWORK-MIB.mib",
-                               "SNMP-TARGET-MIB.mib", "RFC1155-SMI.mib", "RFC-1212.mib", "RFC1213-MIB.mib"})
-        if (fs::exists(fs::path(folder) / name))
-          fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
+    forgetest::CopyCorpusModules(
+        src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMP-FRAMEWORK-MIB.mib",
+              "SNMP-TARGET-MIB.mib", "RFC1155-SMI.mib", "RFC-1212.mib", "RFC1213-MIB.mib"});
     kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("db"));
   }
   static void TearDownTestSuite() { delete env_; }

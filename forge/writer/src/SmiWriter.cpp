@@ -408,6 +408,14 @@ void SmiWriter::WriteSyntax(std::string &b, const CSyntax *syntax, bool details,
   }
 }
 
+void SmiWriter::SyntaxClause(std::string &b, const char *keyword, const CSyntax *syntax, int level) {
+  if (syntax == nullptr) return;
+  Reserved(b, keyword, false, level);
+  b += " ";
+  WriteSyntax(b, syntax, true, false, level);
+  b += kCrLf;
+}
+
 void SmiWriter::WriteDefVal(std::string &b, const char *value, int kind, int empty, const CSyntax *syntax,
                             int level) const {
   if (!HasText(value) && empty == 0) return;
@@ -608,18 +616,8 @@ void SmiWriter::WriteAgentCapabilities(std::string &b, const CComponentNode &com
     for (const auto &v : module.Items()) {
       Reserved(b, "VARIATION", false, L + 2);
       b += " " + Ref(Str(v->GetName())) + kCrLf;
-      if (v->GetSyntax() != nullptr) {
-        Reserved(b, "SYNTAX", false, L + 3);
-        b += " ";
-        WriteSyntax(b, v->GetSyntax(), true, false, L + 3);
-        b += kCrLf;
-      }
-      if (v->GetWriteSyntax() != nullptr) {
-        Reserved(b, "WRITE-SYNTAX", false, L + 3);
-        b += " ";
-        WriteSyntax(b, v->GetWriteSyntax(), true, false, L + 3);
-        b += kCrLf;
-      }
+      SyntaxClause(b, "SYNTAX", v->GetSyntax(), L + 3);
+      SyntaxClause(b, "WRITE-SYNTAX", v->GetWriteSyntax(), L + 3);
       if (v->GetAccess() != kAccessNone) {
         Reserved(b, "ACCESS", false, L + 3);
         b += std::string(" ") + AccessText(v->GetAccess()) + kCrLf;
@@ -672,18 +670,8 @@ void SmiWriter::WriteModuleCompliance(std::string &b, const CComponentNode &comp
       Reserved(b, object ? "OBJECT" : "GROUP", false, L + 2);
       b += " " + Ref(Str(g->GetName())) + kCrLf;
       if (object) {
-        if (g->GetSyntax() != nullptr) {
-          Reserved(b, "SYNTAX", false, L + 3);
-          b += " ";
-          WriteSyntax(b, g->GetSyntax(), true, false, L + 3);
-          b += kCrLf;
-        }
-        if (g->GetWriteSyntax() != nullptr) {
-          Reserved(b, "WRITE-SYNTAX", false, L + 3);
-          b += " ";
-          WriteSyntax(b, g->GetWriteSyntax(), true, false, L + 3);
-          b += kCrLf;
-        }
+        SyntaxClause(b, "SYNTAX", g->GetSyntax(), L + 3);
+        SyntaxClause(b, "WRITE-SYNTAX", g->GetWriteSyntax(), L + 3);
         if (g->GetMinAccess() != kAccessNone) {
           Reserved(b, "MIN-ACCESS", false, L + 3);
           b += std::string(" ") + AccessText(g->GetMinAccess()) + kCrLf;
@@ -981,12 +969,7 @@ int SmiWriter::WriteFolder(std::string &out, ItemId folder, int kind, const char
         StatusLine(b, tc.GetStatus(), 3);
         TextBlock(b, "DESCRIPTION", tc.GetDescription(), 3, true);
         TextBlock(b, "REFERENCE", tc.GetReference(), 3, false);
-        if (tc.GetSyntax() != nullptr) {
-          Reserved(b, "SYNTAX", false, 3);
-          b += " ";
-          WriteSyntax(b, tc.GetSyntax(), true, false, 3);
-          b += kCrLf;
-        }
+        SyntaxClause(b, "SYNTAX", tc.GetSyntax(), 3);
       } else {
         WriteTrap(b, c, 2);
       }

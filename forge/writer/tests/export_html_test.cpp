@@ -122,17 +122,6 @@ TEST(ExportRoad, NamesFolderCheckAndCompilerRequest) {
   EXPECT_EQ(missing.message, "Error opening source file.");
 }
 
-// Every href of the page names an anchor of the page.
-void ExpectLinksResolve(const std::string &page) {
-  static const std::regex kAnchor(R"re(<a name="([^"]*)">)re");
-  static const std::regex kHref(R"re(<a href="#([^"]*)">)re");
-  std::set<std::string> anchors;
-  for (std::sregex_iterator it(page.begin(), page.end(), kAnchor), end; it != end; ++it)
-    anchors.insert((*it)[1]);
-  for (std::sregex_iterator it(page.begin(), page.end(), kHref), end; it != end; ++it)
-    EXPECT_TRUE(anchors.count((*it)[1]) != 0) << (*it)[1];
-}
-
 TEST(HtmlPage, AnchorsLinksAndEscaping) {
   CForgeDoc doc;
   doc.SetSmiVersion(kSmiV2);
@@ -169,7 +158,7 @@ TEST(HtmlPage, AnchorsLinksAndEscaping) {
   EXPECT_TRUE(page.find("charset=UTF-8") != std::string::npos);
   EXPECT_TRUE(page.find("-- a&amp;b.html") != std::string::npos);
   EXPECT_EQ(page.find("x < y"), std::string::npos);
-  ExpectLinksResolve(page);
+  forgetest::ExpectLinksResolve(page, "page");
 
   kxtest::TempEnvironment env;
   std::filesystem::path file = env.Path("page.html");

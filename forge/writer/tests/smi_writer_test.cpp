@@ -247,13 +247,8 @@ void ExpectGolden(const std::string &text, const char *name) {
 void ExpectAnvilCompiles(const std::string &text, const char *module) {
   kxtest::TempEnvironment env;
   std::filesystem::path src = env.Path("src");
-  std::filesystem::create_directories(src);
-  for (const std::string &folder : kxtest::MibCorpusFolders())
-    for (const char *name : {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "RFC1155-SMI.mib",
-                             "RFC-1212.mib", "RFC-1215.mib"})
-      if (std::filesystem::exists(std::filesystem::path(folder) / name))
-        std::filesystem::copy_file(std::filesystem::path(folder) / name, src / name,
-                                   std::filesystem::copy_options::skip_existing);
+  forgetest::CopyCorpusModules(src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "RFC1155-SMI.mib",
+                                     "RFC-1212.mib", "RFC-1215.mib"});
   forgetest::WriteFile(src / (std::string(module) + ".my"), text);
   std::string output =
       kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env.Path("out"));

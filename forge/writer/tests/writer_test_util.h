@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "forge_files_test_util.h"
@@ -16,9 +18,7 @@ namespace forgetest {
 template <class T>
 T *Node(forge::CForgeDoc &doc, forge::ItemId parent, int kind, const char *name, int arc,
         forge::ItemId *item = nullptr) {
-  std::unique_ptr<forge::CComponentNode> made =
-      forge::CreateComponent(kind, forge::kCreationDefined, forge::kFormViewFromKind);
-  made->SetName(name);
+  std::unique_ptr<forge::CComponentNode> made = Made(kind, name);
   const forge::CComponentNode *above = doc.GetTreeView()->GetTreeItemComponent(parent);
   if (arc >= 0 && (above == nullptr || above->GetOid().Get().len == 0))
     made->SetOidString(std::to_string(arc).c_str());
@@ -26,12 +26,18 @@ T *Node(forge::CForgeDoc &doc, forge::ItemId parent, int kind, const char *name,
     made->BuildOid(above, arc);
   else
     made->SetSubId(arc);
-  T *typed = forge::ComponentAs<T>(made.get());
-  forge::InsertResult r =
-      doc.GetTreeView()->InsertComponent(std::move(made), parent, forge::kInsertLast, true, true, true);
-  EXPECT_NE(r.item, forge::kNoItem) << r.reason;
-  if (item != nullptr) *item = r.item;
-  return typed;
+  return Insert<T>(doc, parent, std::move(made), item);
+}
+
+// Every href of an HTML page names an anchor of the page.
+inline void ExpectLinksResolve(const std::string &page, const std::string &context) {
+  static const std::regex kAnchor(R"re(<a name="([^"]*)">)re");
+  static const std::regex kHref(R"re(<a href="#([^"]*)">)re");
+  std::set<std::string> anchors;
+  for (std::sregex_iterator it(page.begin(), page.end(), kAnchor), end; it != end; ++it)
+    anchors.insert((*it)[1]);
+  for (std::sregex_iterator it(page.begin(), page.end(), kHref), end; it != end; ++it)
+    EXPECT_TRUE(anchors.count((*it)[1]) != 0) << context << ": #" << (*it)[1];
 }
 
 // A fixed time of generation: Tuesday, March 05, 2024 at 06:07:08 UTC.

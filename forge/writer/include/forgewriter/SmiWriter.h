@@ -69,6 +69,8 @@ class SmiWriter {
   void CommentAbove(std::string &b, const CComponentNode &c, int level) const;
   void CommentBelow(std::string &b, const CComponentNode &c) const;
   void WriteSyntax(std::string &b, const CSyntax *syntax, bool details, bool table, int level);
+  // "KEYWORD syntax" on a line of its own at level, when there is a syntax.
+  void SyntaxClause(std::string &b, const char *keyword, const CSyntax *syntax, int level);
   void WriteDefVal(std::string &b, const char *value, int kind, int empty, const CSyntax *syntax,
                    int level) const;
   void WriteDate(std::string &b, const COleDateTime &date) const;

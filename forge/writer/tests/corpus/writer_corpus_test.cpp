@@ -19,6 +19,7 @@
 #include "forgewriter/SmiWriter.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
+#include "writer_test_util.h"
 
 namespace forge {
 namespace {
@@ -160,13 +161,7 @@ TEST(WriterCorpus, EveryCompiledModuleSurvivesImportXmlAndExport) {
     fs::path pagePath = env.Path(module + ".html");
     forgetest::WriteFile(pagePath, page);
     EXPECT_EQ(Libsmi({"xmllint", "--html", "--noout", pagePath.string()}, corpus), "") << module;
-    static const std::regex kAnchor(R"re(<a name="([^"]*)">)re");
-    static const std::regex kHref(R"re(<a href="#([^"]*)">)re");
-    std::set<std::string> anchors;
-    for (std::sregex_iterator it(page.begin(), page.end(), kAnchor), end; it != end; ++it)
-      anchors.insert((*it)[1]);
-    for (std::sregex_iterator it(page.begin(), page.end(), kHref), end; it != end; ++it)
-      EXPECT_TRUE(anchors.count((*it)[1]) != 0) << module << ": #" << (*it)[1];
+    forgetest::ExpectLinksResolve(page, module);
     originals[module] = entry.path();
     VltUnloadModule(module.c_str());
   }
