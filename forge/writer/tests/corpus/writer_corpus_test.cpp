@@ -134,6 +134,7 @@ TEST(WriterCorpus, EveryCompiledModuleSurvivesImportXmlAndExport) {
     // XML: saved, opened and saved again gives the same bytes and the same SMI.
     fs::path first = env.Path(module + ".frgx"), second = env.Path(module + "-again.frgx");
     ASSERT_EQ(SaveDocumentXml(doc, first.string()), 1) << module;
+    EXPECT_EQ(Libsmi({"xmllint", "--noout", first.string()}, corpus), "") << module;
     CForgeDoc reopened;
     ASSERT_EQ(LoadDocumentXml(reopened, first.string()), 1) << module;
     ASSERT_EQ(SaveDocumentXml(reopened, second.string()), 1) << module;
@@ -177,6 +178,27 @@ TEST(WriterCorpus, EveryCompiledModuleSurvivesImportXmlAndExport) {
       std::multiset<std::string> got = Lines(Libsmi({"smidump", "-k", "-f", format, mine.string()}, corpus));
       EXPECT_EQ("+" + Difference(got, want) + "-" + Difference(want, got), "+-")
           << module << " " << format << ": lines written (+) and lost (-)";
+    }
+    // Every OID of the export is the original's, as net-snmp reads the two.
+    std::string oids = Libsmi({"smidump", "-k", "-f", "identifiers", mine.string()}, corpus);
+    static const std::regex kOidLine(R"(^\S+\s+(\S+)\s+\S+\s+([0-9.]+)\s*$)");
+    std::istringstream lines(oids);
+    std::string line;
+    int translated = 0;
+    for (std::smatch m; std::getline(lines, line) && translated < 5;) {
+      if (!std::regex_match(line, m, kOidLine)) continue;
+      std::string mibs = "+" + module;
+      std::string dirs = SmiPath({exported.string()}) + ":" + SmiPath(corpus);
+      std::string got = kxtest::RunProgram({"/usr/bin/snmptranslate", "-M", dirs, "-m", mibs, "-On",
+                                            module + "::" + std::string(m[1])})
+                            .text;
+      std::string want = kxtest::RunProgram({"/usr/bin/snmptranslate", "-M",
+                                             SmiPath(corpus) + ":" + original.parent_path().string(), "-m",
+                                             mibs, "-On", module + "::" + std::string(m[1])})
+                             .text;
+      EXPECT_EQ(got, "." + std::string(m[2]) + "\n") << module << "::" << m[1];
+      EXPECT_EQ(got, want) << module << "::" << m[1];
+      ++translated;
     }
     std::set<std::string> before = Faults(Libsmi({"smilint", "-l", "4", original.string()}, corpus));
     std::set<std::string> after = Faults(Libsmi({"smilint", "-l", "4", mine.string()}, corpus));
