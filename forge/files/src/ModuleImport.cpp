@@ -833,6 +833,7 @@ int ModuleImporter::ImportModule(const std::string &module) {
     CComponentNode *c = tree.GetTreeItemComponent(item);
     if (c == nullptr || c->GetModuleName() == nullptr || own != c->GetModuleName()) continue;
     c->SetCreationType(kCreationDefined);
+    if (c->GetKind() == kKindModuleIdentity) tree.SetHasOwnModuleIdentity(true);
   }
   if (error || !failures_.empty()) {
     std::string text = Format("There were some errors while importing %s database!", module);

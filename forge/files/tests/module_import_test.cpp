@@ -143,6 +143,7 @@ TEST_F(ModuleImportTest, SmiV2ModuleWithOwnAndImportedTypes) {
   EXPECT_EQ(enterprises->GetCreationType(), kCreationImported);
   EXPECT_EQ(tree.GetParent(tree.FindItemByName("importTest")), tree.FindItemByName("enterprises"));
   EXPECT_EQ(Named(doc, "importTest")->GetKind(), kKindModuleIdentity);
+  EXPECT_TRUE(tree.HasOwnModuleIdentity());
   auto *identity = ComponentAs<CModuleIdentityComponent>(Named(doc, "importTest"));
   EXPECT_EQ(identity->GetRevisionItemCount(), 1);
   EXPECT_STREQ(identity->GetOrganization(), "Org");

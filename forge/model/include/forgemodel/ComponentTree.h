@@ -105,6 +105,8 @@ class ComponentTree : public TreeItems {
   int GetTaCount() const { return taCount_; }
   int GetInvalidTypeCount() const { return invalidTypeCount_; }
   bool HasOwnModuleIdentity() const { return hasOwnModuleIdentity_; }
+  // An import that makes its MODULE-IDENTITY the module's own after inserting it.
+  void SetHasOwnModuleIdentity(bool has) { hasOwnModuleIdentity_ = has; }
   int GetDefaultNameCounter() const { return defaultNameCounter_; }
   void SetDefaultNameCounter(int counter) { defaultNameCounter_ = counter; }
   int NextDefaultNameNumber() { return defaultNameCounter_++; }
