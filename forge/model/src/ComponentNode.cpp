@@ -158,6 +158,21 @@ CComponentNode *CComponentNode::FindRevisionAfter(uint16_t n) const {
   return it == revisions_->end() ? nullptr : it->second.get();
 }
 
+int CComponentNode::FileRevision(uint16_t n, std::unique_ptr<CComponentNode> copy) {
+  if (!IsValidComponent(copy.get())) return 0;
+  if (!revisions_) revisions_ = std::make_unique<std::map<uint16_t, std::unique_ptr<CComponentNode>>>();
+  copy->key_ = n;
+  (*revisions_)[n] = std::move(copy);
+  return 1;
+}
+
+std::vector<const CComponentNode *> CComponentNode::RevisionCopies() const {
+  std::vector<const CComponentNode *> copies;
+  if (revisions_)
+    for (const auto &[n, copy] : *revisions_) copies.push_back(copy.get());
+  return copies;
+}
+
 int CComponentNode::DiscardRevisionsFrom(uint16_t n) {
   if (n == 0 || startRevision_ == 0) return 0;
   if (startRevision_ >= n) startRevision_ = 0;

@@ -254,6 +254,19 @@ void ComponentTree::ReleaseItem(ItemId item) {
   }
 }
 
+std::vector<const CRevisionControlItem *> ComponentTree::RevisionRecords() const {
+  std::vector<const CRevisionControlItem *> records;
+  if (revisions_)
+    for (const auto &[n, record] : *revisions_) records.push_back(record.get());
+  return records;
+}
+
+int ComponentTree::ReplaceRootComponent(std::unique_ptr<CComponentNode> component) {
+  if (root_ == kNoItem || ComponentAs<CArborComponent>(component.get()) == nullptr) return 0;
+  SwapItemComponent(root_, std::move(component));
+  return 1;
+}
+
 void ComponentTree::SetSmiVersion(int version, bool store) {
   smiVersion_ = version;
   if (CArborComponent *root = GetRootComponent()) root->SetSmiVersion(version);

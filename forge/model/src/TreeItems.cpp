@@ -198,4 +198,13 @@ void TreeItems::SetOverlay(ItemId item, int overlay) {
   }
 }
 
+std::unique_ptr<CComponentNode> TreeItems::SwapItemComponent(ItemId item,
+                                                             std::unique_ptr<CComponentNode> component) {
+  Item *i = Find(item);
+  if (i == nullptr) return component;
+  std::swap(i->component, component);
+  Notify(&TreeObserver::ItemChanged, item);
+  return component;
+}
+
 }  // namespace forge

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forgemodel/KxString.h"
 
@@ -56,6 +57,12 @@ class CBrokenMibInfo {
   int RenameType(const char *oldName, const char *newName);
   int GetRecordCount() const { return static_cast<int>(records_.size()); }
   const CSmiTypePdu *GetRecord(const char *name) const;
+  // Every record in name order.
+  std::vector<const CSmiTypePdu *> Records() const {
+    std::vector<const CSmiTypePdu *> all;
+    for (const auto &[name, record] : records_) all.push_back(record.get());
+    return all;
+  }
 
   int32_t GetUnlinkedCount() const { return unlinkedCount_; }
   void SetUnlinkedCount(int32_t count) { unlinkedCount_ = count; }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forgemodel/ComponentKinds.h"
 #include "forgemodel/EngineOid.h"
@@ -96,6 +97,11 @@ class CComponentNode {
   int DiscardRevisionsFrom(uint16_t n);
   void DeleteRevisions() { revisions_.reset(); }
   int GetRevisionCount() const { return revisions_ ? static_cast<int>(revisions_->size()) : 0; }
+  // Files a copy read from a file under n (its key becomes n), replacing a
+  // copy filed there; 0 for null.
+  int FileRevision(uint16_t n, std::unique_ptr<CComponentNode> copy);
+  // The copies in ascending revision order.
+  std::vector<const CComponentNode *> RevisionCopies() const;
 
  protected:
   int kind_;

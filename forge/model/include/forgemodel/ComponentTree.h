@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forgemodel/InsertionTable.h"
 #include "forgemodel/KxHashTable.h"
@@ -104,6 +105,8 @@ class ComponentTree : public TreeItems {
   int GetTaCount() const { return taCount_; }
   int GetInvalidTypeCount() const { return invalidTypeCount_; }
   bool HasOwnModuleIdentity() const { return hasOwnModuleIdentity_; }
+  // An import that makes its MODULE-IDENTITY the module's own after inserting it.
+  void SetHasOwnModuleIdentity(bool has) { hasOwnModuleIdentity_ = has; }
   int GetDefaultNameCounter() const { return defaultNameCounter_; }
   void SetDefaultNameCounter(int counter) { defaultNameCounter_ = counter; }
   int NextDefaultNameNumber() { return defaultNameCounter_++; }
@@ -123,6 +126,9 @@ class ComponentTree : public TreeItems {
   // Hangs a component into the tree under parent after the given item.
   InsertResult InsertComponent(std::unique_ptr<CComponentNode> component, ItemId parent, ItemId after,
                                bool addType, bool enterRowName, bool force);
+  // A root component read from a file takes the place of the present one;
+  // the tree's SMI version follows the new root's. 0 for null or another kind.
+  int ReplaceRootComponent(std::unique_ptr<CComponentNode> component);
   // Removes an item with its subtree; counters, names and placeholders follow.
   void ReleaseItem(ItemId item);
 
@@ -145,6 +151,9 @@ class ComponentTree : public TreeItems {
   // Files a revision record under its number (the map is made on first use).
   void AddRevisionRecord(std::unique_ptr<CRevisionControlItem> record);
   const CRevisionControlItem *FindRevisionByName(const char *name) const;
+  // The records in revision-number order.
+  std::vector<const CRevisionControlItem *> RevisionRecords() const;
+  void ClearRevisionRecords() { revisions_.reset(); }
   // The copy of a component holding its state at the shown revision; null
   // when the component itself holds it.
   CComponentNode *GetComponentAtRevision(const CComponentNode *component, bool exact) const;

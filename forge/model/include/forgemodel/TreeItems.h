@@ -75,6 +75,8 @@ class TreeItems {
   // kInsertLast); kNoItem when parent or after is unknown.
   ItemId InsertItem(ItemId parent, ItemId after, const std::string &text,
                     std::unique_ptr<CComponentNode> component, int image, int selectedImage, int overlay = 0);
+  // Puts a new component into an item and hands back the one it held.
+  std::unique_ptr<CComponentNode> SwapItemComponent(ItemId item, std::unique_ptr<CComponentNode> component);
   // Removes the item and its subtree, deleting their components.
   void DeleteItem(ItemId item);
   void SetText(ItemId item, const std::string &text);

@@ -1,0 +1,71 @@
+// The import of compiled modules from the MIB database into a document:
+// one database node becomes one component, a whole module becomes a new
+// document, and a type or trap is found by name while a SYNTAX resolves.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forgemodel/ForgeDocument.h"
+#include "vault/vault.h"
+
+namespace forge {
+
+// Reads a database text through get (length in, needed length out on 204):
+// a first try with 5120 bytes and, when too small, one more of the size
+// asked for. false when the text cannot be read.
+bool ReadDatabaseText(const std::function<BOOL(DWORD *length, char *buffer)> &get, std::string *text);
+// Line ends become CR LF; the indentation of the first indented line after
+// the first is taken off that line and, as far as it goes, off every later one.
+std::string NormalizeImportedText(const std::string &text);
+
+class ModuleImporter {
+ public:
+  // The text of the question asked when a module's SMI version cannot be
+  // told; the document's questions answer it (Yes SMIv2, No SMIv1, Cancel).
+  static constexpr const char *kVersionQuestion =
+      "Could not determine the SMI version of %s MIB module. Please select the SMI version.";
+
+  explicit ModuleImporter(CForgeDoc &document) : document_(document) {}
+
+  // Fills the new, empty document from the loaded compiled module; 1 on success.
+  int ImportModule(const std::string &module);
+  // Converts one database node of the construct into *component (made when
+  // create is set, else filled); 1 on success. A failure leaves no
+  // half-filled component behind.
+  int ImportDatabaseNode(hVltNode node, int construct, std::unique_ptr<CComponentNode> *component,
+                         const std::string &module, bool create);
+  // Looks "MODULE.SmiTrapType.NAME" (construct 9), ".SmiTextualConvention."
+  // (11) or ".SmiTypeAssignment." (12) up and converts the node found.
+  int ImportByName(const std::string &name, int construct, std::unique_ptr<CComponentNode> *component,
+                   const std::string &module, bool create);
+  // A SYNTAX from a node or, when element is given, from a list element.
+  int ImportSyntax(hVltNode node, std::unique_ptr<CSyntax> *syntax, const std::string &module,
+                   hVltList element, bool write);
+  // 0 SMIv1, 1 SMIv2, -1 undecided.
+  int DetectSmiVersion(const std::string &module);
+  // 0 placed, 1 no OID, 2 no parent, 3 duplicate OID (reported).
+  int FindParentByOid(const CComponentNode &component, ItemId *parent, ItemId *after);
+  int FindTrapPosition(int number, const char *enterprise, ItemId *parent, ItemId *after);
+
+  // The nodes the import could not convert or place: the name and why.
+  const std::vector<std::string> &Failures() const { return failures_; }
+
+ private:
+  int Ask(const std::string &text, const char *caption, int icon, int buttons);
+  void Report(const std::string &text, const char *caption, int icon);
+  bool ReadObjectType(hVltNode node, CComponentNode &component);
+  bool ResolveTypeName(hVltNode node, const std::string &module, const std::string &name, bool write,
+                       hVltList element, int *position, std::string *found);
+  ItemId InsertAt(std::unique_ptr<CComponentNode> component, ItemId parent, ItemId after);
+
+  CForgeDoc &document_;
+  bool warnMissing_ = true;
+  bool warnBase_ = true;
+  std::vector<std::string> failures_;
+  std::string reason_;
+};
+
+}  // namespace forge

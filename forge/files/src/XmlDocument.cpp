@@ -1,0 +1,311 @@
+// The document's XML file: the document element and its sections, the walk
+// over the tree that writes the components, and the placement of the
+// components read back.
+#include "forgefiles/XmlDocument.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Placement.h"
+#include "XmlNodes.h"
+#include "forgemodel/BrokenMibInfo.h"
+#include "forgemodel/ComponentFactory.h"
+
+namespace forge {
+
+using xmlnodes::ElementName;
+using xmlnodes::Elements;
+using xmlnodes::Writer;
+
+namespace {
+
+// Releases a Quill document when the scope ends.
+struct QuillHandle {
+  HQUILLDOC doc = nullptr;
+  ~QuillHandle() {
+    if (doc != nullptr) QuillReleaseDocument(doc);
+  }
+};
+
+bool WriteBroken(Writer &w, HQUILLNODE root, const CBrokenMibInfo &broken) {
+  HQUILLNODE e = w.Element(root, "broken_mib_info");
+  for (const CSmiTypePdu *record : broken.Records()) {
+    HQUILLNODE r = w.Element(e, "smi_type_pdu");
+    w.Signed(r, "type", record->GetType());
+    w.Attr(r, "name", record->name.Text());
+    w.Unsigned(r, "thread_id", record->GetThreadId());
+  }
+  return w.Ok();
+}
+
+bool WriteTypes(Writer &w, HQUILLNODE root, const CForgeDoc &document) {
+  HQUILLNODE e = w.Element(root, "syntaxes");
+  const TypeList &types = document.GetTypeList();
+  for (size_t i = static_cast<size_t>(BaseTypeCount(document.GetSmiVersion())); i < types.size(); ++i) {
+    HQUILLNODE s = w.Element(e, "syntax");
+    w.Attr(s, "name", types[i].name);
+    w.Signed(s, "value", types[i].number);
+  }
+  return w.Ok();
+}
+
+bool WriteRevisionControl(Writer &w, HQUILLNODE root, const ComponentTree &tree) {
+  HQUILLNODE e = w.Element(root, "revision_control");
+  w.Unsigned(e, "last_revision_number", tree.GetNextRevisionNumber());
+  w.Unsigned(e, "modified_after_revision", tree.GetModifiedAfterRevision() ? 1 : 0);
+  for (const CRevisionControlItem *record : tree.RevisionRecords()) {
+    HQUILLNODE r = w.Element(e, "revision_item");
+    w.Attr(r, "date", DateToXmlText(record->GetDate()));
+    w.Attr(r, "description", record->GetDescription());
+    HQUILLNODE c = w.Element(r, "revision_control_item");
+    w.Attr(c, "name", record->GetName());
+    w.Unsigned(c, "number", record->GetNumber());
+  }
+  return w.Ok();
+}
+
+// Fills the Quill document; false on the first failure.
+bool BuildDocument(HQUILLDOC doc, CForgeDoc &document) {
+  Writer w(doc);
+  HQUILLNODE root = QuillGetRootNode(doc);
+  if (root == nullptr) return false;
+  w.Unsigned(root, "version", static_cast<uint32_t>(document.GetFileVersion()));
+  w.Attr(root, "name_prefix", document.GetNamePrefix());
+  w.Attr(root, "converted_to_smiv2",
+         (document.GetFlags() & CForgeDoc::kFlagConvertedToSmiV2) ? "true" : "false");
+  if (!w.Ok()) return false;
+  if (const CBrokenMibInfo *broken = document.GetBrokenInfo();
+      broken != nullptr && !WriteBroken(w, root, *broken))
+    return false;
+  const ComponentTree &tree = *document.GetTreeView();
+  for (ItemId item = tree.GetFirstChild(kNoItem); item != kNoItem;
+       item = tree.GetNextTreeItemPreorder(item, false)) {
+    const CComponentNode *component = tree.GetTreeItemComponent(item);
+    if (component == nullptr || IsFolderKind(component->GetKind())) continue;
+    if (!WriteComponentXml(doc, root, *component, tree.GetItemDepth(item))) return false;
+  }
+  return WriteTypes(w, root, document) && WriteRevisionControl(w, root, tree);
+}
+
+HQUILLDOC CreateWriteDocument() {
+  if (!xmlnodes::EnsureQuill()) return nullptr;
+  return QuillCreateWriteDocumentA("forge_doc", nullptr, nullptr);
+}
+
+bool ReadBroken(HQUILLDOC doc, HQUILLNODE e, CForgeDoc &document) {
+  auto broken = std::make_unique<CBrokenMibInfo>();
+  for (HQUILLNODE r : Elements(doc, e)) {
+    if (ElementName(doc, r) != "smi_type_pdu") continue;
+    int type = 0, thread = 0;
+    std::string name;
+    if (!xmlnodes::Int(doc, r, "type", &type) || !xmlnodes::Attr(doc, r, "name", &name) ||
+        !xmlnodes::Int(doc, r, "thread_id", &thread))
+      return false;
+    if (type == CSmiTypePdu::kTypeAssignment)
+      broken->AddTypeAssignment(
+          std::make_unique<CTypeAssignmentPdu>(name.c_str(), static_cast<uint32_t>(thread)));
+    else if (type == CSmiTypePdu::kUnlinked)
+      broken->AddTypeAssignment(std::make_unique<CUnlinkedPdu>(name.c_str(), static_cast<uint32_t>(thread)));
+    else
+      return false;
+  }
+  document.SetBrokenInfo(std::move(broken));
+  document.GetTreeView()->CreateInvalidFolders(true);
+  return true;
+}
+
+bool ReadTypes(HQUILLDOC doc, HQUILLNODE e, CForgeDoc &document) {
+  for (HQUILLNODE s : Elements(doc, e)) {
+    if (ElementName(doc, s) != "syntax") continue;
+    std::string name;
+    int value = 0;
+    if (!xmlnodes::Attr(doc, s, "name", &name) || !xmlnodes::Int(doc, s, "value", &value)) return false;
+    document.GetTreeView()->AddTypeEntry(name, value);
+  }
+  return true;
+}
+
+bool ReadRevisionControl(HQUILLDOC doc, HQUILLNODE e, ComponentTree &tree) {
+  int last = 0, modified = 0;
+  if (!xmlnodes::Int(doc, e, "last_revision_number", &last) ||
+      !xmlnodes::Int(doc, e, "modified_after_revision", &modified))
+    return false;
+  tree.SetRevisionNumbers(static_cast<uint16_t>(last), static_cast<uint16_t>(last));
+  tree.ClearRevisionRecords();
+  for (HQUILLNODE r : Elements(doc, e)) {
+    if (ElementName(doc, r) != "revision_item") continue;
+    std::string date, description, name;
+    int number = 0;
+    HQUILLNODE c = xmlnodes::FindElement(doc, r, "revision_control_item");
+    if (c == nullptr || !xmlnodes::Attr(doc, r, "date", &date) ||
+        !xmlnodes::Attr(doc, r, "description", &description) || !xmlnodes::Attr(doc, c, "name", &name) ||
+        !xmlnodes::Int(doc, c, "number", &number))
+      return false;
+    auto record = std::make_unique<CRevisionControlItem>();
+    COleDateTime when;
+    DateFromXmlText(date, &when);
+    record->SetDate(when);
+    record->SetDescription(description.c_str());
+    record->SetName(name.c_str());
+    record->SetNumber(static_cast<uint16_t>(number));
+    tree.AddRevisionRecord(std::move(record));
+  }
+  // Set last: the records read above are no change after the last revision.
+  tree.SetModifiedAfterRevision(modified != 0);
+  return true;
+}
+
+}  // namespace
+
+// Places one component read from a file in the tree; shared with the
+// older binary reader, which puts a component without parent at the top.
+ItemId PlaceLoadedComponent(CForgeDoc &document, std::unique_ptr<CComponentNode> component, ItemId *current,
+                            bool *unlinkedPlaced, int indent, bool topLevelFallback) {
+  ComponentTree &tree = *document.GetTreeView();
+  int kind = component->GetKind();
+  if (kind == kKindRoot) {
+    int version = ComponentAs<CArborComponent>(component.get())->GetSmiVersion();
+    if (!tree.ReplaceRootComponent(std::move(component))) return kNoItem;
+    document.SetSmiVersion(version);
+    *current = tree.GetRootItem();
+    return *current;
+  }
+  ItemId folder = kNoItem;
+  if (kind == kKindTrap) folder = tree.GetTrapFolder();
+  if (kind == kKindTypeAssignment) folder = tree.GetTaFolder();
+  if (kind == kKindTextualConvention) folder = tree.GetTcFolder();
+  if (kind == kKindInvalidType) folder = tree.GetInvalidTypeFolder();
+  bool foldered = kind == kKindTrap || kind == kKindTypeAssignment || kind == kKindTextualConvention ||
+                  kind == kKindInvalidType;
+  ItemId parent = kNoItem;
+  if (foldered) {
+    parent = folder != kNoItem ? folder : tree.GetFirstChild(kNoItem);
+  } else if (component->IsUnlinked() && !*unlinkedPlaced && tree.GetUnlinkedFolder() != kNoItem) {
+    parent = tree.GetUnlinkedFolder();
+    *unlinkedPlaced = true;
+  } else if (*current != kNoItem) {
+    int levels = tree.GetItemDepth(*current) - indent + 1;
+    parent = *current;
+    for (int i = 0; i < levels && parent != kNoItem; ++i) parent = tree.GetParent(parent);
+  }
+  if (parent == kNoItem && !topLevelFallback) parent = tree.GetFirstChild(kNoItem);
+  // The tree inserts under a component only; a component without a place
+  // at all is refused rather than hung at the top without a parent.
+  InsertResult inserted = tree.InsertComponent(std::move(component), parent, kInsertLast, false, true, true);
+  if (inserted.item != kNoItem && !foldered) *current = inserted.item;
+  return inserted.item;
+}
+
+int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes) {
+  QuillHandle handle{CreateWriteDocument()};
+  if (handle.doc == nullptr || !BuildDocument(handle.doc, document)) return 0;
+  int capacity = 0;
+  QuillWriteToStringA(handle.doc, nullptr, &capacity);
+  if (capacity <= 0) return 0;
+  std::string out(static_cast<size_t>(capacity), '\0');
+  if (!QuillWriteToStringA(handle.doc, out.data(), &capacity)) return 0;
+  out.resize(std::strlen(out.c_str()));
+  *bytes = std::move(out);
+  return 1;
+}
+
+int SaveDocumentXml(CForgeDoc &document, const std::string &path) {
+  QuillHandle handle{CreateWriteDocument()};
+  if (handle.doc == nullptr || !BuildDocument(handle.doc, document)) return 0;
+  if (!QuillWriteA(handle.doc, path.c_str())) return 0;
+  document.SetModifiedFlag(false);
+  return 1;
+}
+
+namespace {
+
+int ReadLoaded(CForgeDoc &document, HQUILLDOC doc) {
+  HQUILLNODE root = QuillGetRootNode(doc);
+  std::string prefix, converted;
+  if (root == nullptr || ElementName(doc, root) != "forge_doc" ||
+      !xmlnodes::Attr(doc, root, "name_prefix", &prefix) ||
+      !xmlnodes::Attr(doc, root, "converted_to_smiv2", &converted))
+    return 0;
+  document.SetNamePrefix(prefix);
+  uint32_t flags = document.GetFlags() & ~CForgeDoc::kFlagConvertedToSmiV2;
+  document.SetFlags(converted == "true" ? flags | CForgeDoc::kFlagConvertedToSmiV2 : flags);
+  ComponentTree &tree = *document.GetTreeView();
+  ItemId current = kNoItem;
+  bool unlinkedPlaced = false;
+  for (HQUILLNODE e : Elements(doc, root)) {
+    std::string name = ElementName(doc, e);
+    if (name == "broken_mib_info") {
+      if (!ReadBroken(doc, e, document)) return 0;
+    } else if (name == "syntaxes") {
+      if (!ReadTypes(doc, e, document)) return 0;
+    } else if (name == "revision_control") {
+      if (!ReadRevisionControl(doc, e, tree)) return 0;
+    } else if (name == "component_node") {
+      std::unique_ptr<CComponentNode> component = ReadComponentXml(doc, e);
+      if (!component) continue;
+      int indent = 0;
+      xmlnodes::Int(doc, e, "indent", &indent);
+      if (PlaceLoadedComponent(document, std::move(component), &current, &unlinkedPlaced, indent, false) ==
+          kNoItem)
+        return 0;
+    }
+  }
+  document.SetTitle(tree.GetRootComponent() != nullptr ? tree.GetRootComponent()->GetModuleName() : "");
+  document.SetModifiedFlag(false);
+  document.RepairSyntaxes();
+  return 1;
+}
+
+}  // namespace
+
+int ReadDocumentXmlBytes(CForgeDoc &document, const std::string &bytes) {
+  if (!xmlnodes::EnsureQuill()) return 0;
+  QuillHandle handle{QuillCreateDocument()};
+  if (handle.doc == nullptr || !QuillLoadFromBufA(handle.doc, bytes.data(), static_cast<DWORD>(bytes.size())))
+    return 0;
+  return ReadLoaded(document, handle.doc);
+}
+
+int LoadDocumentXml(CForgeDoc &document, const std::string &path) {
+  if (!xmlnodes::EnsureQuill()) return 0;
+  QuillHandle handle{QuillCreateDocument()};
+  if (handle.doc == nullptr || !QuillLoadFromFileA(handle.doc, path.c_str())) return 0;
+  return ReadLoaded(document, handle.doc);
+}
+
+std::string DateToXmlText(const COleDateTime &date) {
+  if (!date.IsValid()) return {};
+  char text[32];
+  if (date.GetHour() == 0 && date.GetMinute() == 0 && date.GetSecond() == 0)
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.GetYear(), date.GetMonth(), date.GetDay());
+  else
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.GetYear(), date.GetMonth(),
+                  date.GetDay(), date.GetHour(), date.GetMinute(), date.GetSecond());
+  return text;
+}
+
+bool DateFromXmlText(const std::string &text, COleDateTime *date) {
+  *date = COleDateTime();
+  if (text.empty()) return true;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  char tail[8] = {0};
+  int n = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &n) == 3) {
+    if (text[static_cast<size_t>(n)] != '\0' &&
+        std::sscanf(text.c_str() + n, " %2d:%2d:%2d", &h, &mi, &s) != 3)
+      return false;
+  } else if (std::sscanf(text.c_str(), "%d/%d/%d%n", &mo, &d, &y, &n) == 3) {
+    // The older form: month/day/year and a time of day, 12- or 24-hour.
+    if (text[static_cast<size_t>(n)] != '\0') {
+      int got = std::sscanf(text.c_str() + n, " %d:%d:%d %7s", &h, &mi, &s, tail);
+      if (got < 3) return false;
+      if (got == 4 && (std::strcmp(tail, "PM") == 0 || std::strcmp(tail, "pm") == 0) && h < 12) h += 12;
+      if (got == 4 && (std::strcmp(tail, "AM") == 0 || std::strcmp(tail, "am") == 0) && h == 12) h = 0;
+    }
+  } else {
+    return false;
+  }
+  return date->SetDateTime(y, mo, d, h, mi, s) == 0;
+}
+
+}  // namespace forge

@@ -1,0 +1,92 @@
+// Quill helpers of the document file.
+#include "XmlNodes.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace forge::xmlnodes {
+
+bool EnsureQuill() {
+  static const bool ready = QuillInit() != 0;
+  return ready;
+}
+
+HQUILLNODE Writer::Element(HQUILLNODE parent, const char *name, const std::string *text) {
+  if (!ok_) return nullptr;
+  HQUILLNODE node = QuillAddNodeA(doc_, parent, name, QUILL_ELEMENT_NODE, nullptr, nullptr);
+  if (node == nullptr) ok_ = false;
+  if (node != nullptr && text != nullptr) Text(node, *text);
+  return node;
+}
+
+void Writer::Text(HQUILLNODE element, const std::string &text) {
+  if (ok_ && (element == nullptr || !QuillSetNodeTextContentA(doc_, element, text.c_str()))) ok_ = false;
+}
+
+void Writer::Attr(HQUILLNODE element, const char *name, const std::string &value) {
+  if (ok_ && (element == nullptr || !QuillAddNodeAttributeA(doc_, element, name, value.c_str()))) ok_ = false;
+}
+
+void Writer::Signed(HQUILLNODE element, const char *name, int64_t value) {
+  Attr(element, name, std::to_string(value));
+}
+
+namespace {
+
+// Reads a value of any length: a first try with a small buffer, then one of
+// the size Quill asked for. false when the value is not there at all.
+template <class Get>
+bool ReadWhole(Get get, std::string *out) {
+  std::string buffer(256, '\0');
+  int capacity = static_cast<int>(buffer.size());
+  if (!get(buffer.data(), &capacity)) {
+    if (capacity <= static_cast<int>(buffer.size())) return false;
+    buffer.assign(static_cast<size_t>(capacity), '\0');
+    if (!get(buffer.data(), &capacity)) return false;
+  }
+  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  *out = std::move(buffer);
+  return true;
+}
+
+}  // namespace
+
+std::string ElementName(HQUILLDOC doc, HQUILLNODE node) {
+  if (QuillGetNodeType(doc, node) != QUILL_ELEMENT_NODE) return {};
+  std::string name;
+  ReadWhole([&](char *b, int *c) { return QuillGetNodeNameA(doc, node, b, c); }, &name);
+  return name;
+}
+
+std::vector<HQUILLNODE> Elements(HQUILLDOC doc, HQUILLNODE node) {
+  std::vector<HQUILLNODE> children;
+  for (HQUILLNODE child = QuillGetFirstChild(doc, node); child != nullptr;
+       child = QuillGetNextSibling(doc, child))
+    if (QuillGetNodeType(doc, child) == QUILL_ELEMENT_NODE) children.push_back(child);
+  return children;
+}
+
+HQUILLNODE FindElement(HQUILLDOC doc, HQUILLNODE node, const char *name) {
+  for (HQUILLNODE child : Elements(doc, node))
+    if (ElementName(doc, child) == name) return child;
+  return nullptr;
+}
+
+bool Attr(HQUILLDOC doc, HQUILLNODE element, const char *name, std::string *value) {
+  return ReadWhole([&](char *b, int *c) { return QuillGetNodeAttributeValueNameA(doc, element, name, b, c); },
+                   value);
+}
+
+bool Int(HQUILLDOC doc, HQUILLNODE element, const char *name, int *value) {
+  std::string text;
+  if (!Attr(doc, element, name, &text)) return false;
+  // Unsigned values above INT32_MAX are the two's complement of negatives.
+  *value = static_cast<int>(static_cast<uint32_t>(std::strtoll(text.c_str(), nullptr, 10)));
+  return true;
+}
+
+bool Text(HQUILLDOC doc, HQUILLNODE element, std::string *text) {
+  return ReadWhole([&](char *b, int *c) { return QuillGetNodeTextContentA(doc, element, b, c); }, text);
+}
+
+}  // namespace forge::xmlnodes

@@ -1,0 +1,330 @@
+// The older binary document: hand-built files of versions 2 to 8 with every
+// string form, the wide marker, dates, the broken-module object and the end
+// marker; versions out of range, truncated and lying records; the names of
+// the save road.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "forge_files_test_util.h"
+#include "forgefiles/LegacyDocument.h"
+#include "forgefiles/XmlDocument.h"
+#include "forgemodel/ModuleIdentityComponent.h"
+#include "forgemodel/ObjectTypeComponent.h"
+#include "forgewriter/SmiWriter.h"
+#include "testsupport/temp_env.h"
+
+namespace forge {
+namespace {
+
+// Writes the class library's archive forms.
+struct Bytes {
+  std::string out;
+  void U8(uint8_t v) { out.push_back(static_cast<char>(v)); }
+  void U16(uint16_t v) {
+    U8(v & 0xFF);
+    U8(v >> 8);
+  }
+  void U32(uint32_t v) {
+    U16(v & 0xFFFF);
+    U16(v >> 16);
+  }
+  void F64(double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    U32(static_cast<uint32_t>(bits));
+    U32(static_cast<uint32_t>(bits >> 32));
+  }
+  void Length(size_t n) {
+    if (n < 255) {
+      U8(static_cast<uint8_t>(n));
+    } else if (n < 0xFFFE) {
+      U8(0xFF);
+      U16(static_cast<uint16_t>(n));
+    } else {
+      U8(0xFF);
+      U16(0xFFFF);
+      U32(static_cast<uint32_t>(n));
+    }
+  }
+  void Str(const std::string &s) {
+    Length(s.size());
+    out += s;
+  }
+  // The wide form: the marker, the length in 16-bit units, then the units.
+  void Wide(const std::u16string &s) {
+    U8(0xFF);
+    U16(0xFFFE);
+    Length(s.size());
+    for (char16_t c : s) U16(c);
+  }
+  void Date(const COleDateTime &d) {
+    U32(static_cast<uint32_t>(d.GetStatus()));
+    F64(d.GetValue());
+  }
+};
+
+constexpr uint32_t kEndMarker = 0x00767912;
+
+// The record start: signature, kind, creation type, form view, indent, sub-identifier.
+void RecordHead(Bytes &b, int kind, int indent, int subId, int version, const std::string &name,
+                const std::string &oid, const std::string &above = "", const std::string &below = "") {
+  b.U32(CComponentNode::kSignature);
+  b.U32(static_cast<uint32_t>(kind));
+  b.U32(0);
+  b.U32(255);
+  b.U32(static_cast<uint32_t>(indent));
+  b.U32(static_cast<uint32_t>(subId));
+  b.Str("");
+  b.Str(name);
+  b.Str(oid);
+  b.Str(above);
+  if (version >= 4) b.Str(below);
+  if (version >= 6) {
+    b.U16(0);
+    b.U32(0);
+  }
+  if (version >= 7) b.U8(0);
+}
+
+const std::string kLong300(300, 'm');
+
+// A document file of the version: a root, an OID node, a scalar and a
+// MODULE-IDENTITY, with each field the version carries.
+std::string LegacyFile(int version) {
+  Bytes b;
+  b.out = kLegacyHeaderText;
+  b.U32(static_cast<uint32_t>(version));
+  b.U32(0);
+  b.out.resize(128, '\0');
+  if (version >= 7) {
+    b.U32(1);
+    b.U16(0xFFFF);
+    b.U16(1);
+    b.U16(14);
+    b.out += "CBrokenMibInfo";
+    b.U32(1);
+    b.U32(24);
+    b.out += "class CTypeAssignmentPdu";
+    b.U32(1);
+    b.U32(4);
+    b.out += "Lost";
+    b.U32(0x1A2B);
+    b.U32(0xBABEFACE);
+  }
+  if (version >= 8) b.Str("pfx");
+  RecordHead(b, kKindRoot, 0, -1, version, "", "");
+  b.U32(1);  // SMIv2
+  RecordHead(b, kKindOidNode, 1, 9, version, "base", "1.3.6.1.4.1.9", "above", "below");
+  RecordHead(b, kKindScalar, 2, 1, version, "value", "1.3.6.1.4.1.9.1");
+  b.U32(kAccessReadOnly);
+  b.U32(kStatusCurrent);
+  b.U32(kDefValString);
+  b.Str("");
+  if (version >= 5) b.U32(1);
+  b.Wide(u"Wide \u00e9 text");
+  b.Str(kLong300);
+  b.U32(0);
+  b.U32(0);
+  if (version >= 3) b.Str("seconds");
+  b.U32(0);
+  b.U32(1);  // a SYNTAX follows
+  b.U32(static_cast<uint32_t>(FindTypeIndex(BaseTypeList(kSmiV2), "OCTET STRING")));
+  b.U32(kSyntaxRange);
+  b.Str("OCTET STRING");
+  b.U32(0);
+  b.U32(1);
+  b.U32(0);
+  b.U32(255);
+  RecordHead(b, kKindModuleIdentity, 2, 2, version, "mi", "1.3.6.1.4.1.9.2");
+  b.Date(COleDateTime(2020, 2, 3, 4, 5, 0));
+  b.Str("contact");
+  b.Str(std::string(70000, 'd'));
+  b.Str("org");
+  b.U32(1);
+  b.Date(COleDateTime(2019, 1, 1, 0, 0, 0));
+  b.Str("first");
+  b.U32(kEndMarker);
+  b.U32(0);  // no defined types
+  if (version >= 6) {
+    b.U32(1);
+    b.U16(3);
+    b.U32(1);
+    b.Date(COleDateTime(2021, 5, 6, 7, 8, 9));
+    b.Str("rev");
+    b.Str("r3");
+    b.U16(3);
+  }
+  return b.out;
+}
+
+TEST(LegacyDocument, EachVersionLoadsExactlyItsFields) {
+  for (int version : {2, 5, 6, 7, 8}) {
+    SCOPED_TRACE(version);
+    CForgeDoc doc;
+    std::string message;
+    ASSERT_EQ(ReadLegacyDocumentBytes(doc, LegacyFile(version), "x.frg", &message), 1) << message;
+    EXPECT_EQ(doc.GetFileVersion(), version);
+    EXPECT_EQ(doc.GetSmiVersion(), kSmiV2);
+    const ComponentTree &tree = *doc.GetTreeView();
+    EXPECT_EQ(tree.GetParent(tree.FindItemByName("value")), tree.FindItemByName("base"));
+    const auto *value =
+        ComponentAs<CObjectTypeComponent>(tree.GetTreeItemComponent(tree.FindItemByName("value")));
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(value->GetDescription(), "Wide \xc3\xa9 text");
+    EXPECT_EQ(std::string(value->GetReference()), kLong300);
+    EXPECT_EQ(value->GetSyntax()->GetRange(0)->GetUpper(), 255);
+    EXPECT_EQ(value->GetDefValEmpty(), version >= 5 ? 1 : 0);
+    EXPECT_STREQ(value->GetUnits(), version >= 3 ? "seconds" : nullptr);
+    const auto *base = tree.GetTreeItemComponent(tree.FindItemByName("base"));
+    EXPECT_STREQ(base->GetCommentBelow(), version >= 4 ? "below" : nullptr);
+    const auto *mi =
+        ComponentAs<CModuleIdentityComponent>(tree.GetTreeItemComponent(tree.FindItemByName("mi")));
+    EXPECT_EQ(mi->GetLastUpdated(), COleDateTime(2020, 2, 3, 4, 5, 0));
+    EXPECT_EQ(std::string(mi->GetDescription()).size(), 70000u);
+    EXPECT_EQ(mi->GetRevisionItemCount(), 1);
+    EXPECT_EQ(tree.GetNextRevisionNumber(), version >= 6 ? 3 : 0);
+    EXPECT_EQ(tree.RevisionRecords().size(), version >= 6 ? 1u : 0u);
+    EXPECT_EQ(doc.GetBrokenInfo() != nullptr, version >= 7);
+    EXPECT_EQ(tree.GetInvalidFolder() != kNoItem, version >= 7);
+    EXPECT_EQ(doc.GetNamePrefix(), version >= 8 ? "pfx" : "");
+  }
+}
+
+// The document of LegacyFile built through the model, with the fields the
+// version carries (the broken-module record aside: it blocks nothing here).
+void BuildLikeLegacy(CForgeDoc &doc, int version) {
+  doc.SetSmiVersion(kSmiV2);
+  ComponentTree &tree = *doc.GetTreeView();
+  tree.GetRootComponent()->SetModuleName("");  // the file's root record names no module
+  auto add = [&](ItemId parent, int kind, const char *name, const char *oid) {
+    auto made = CreateComponent(kind, kCreationDefined, kFormViewFromKind);
+    made->SetName(name);
+    made->SetOidString(oid);
+    CComponentNode *raw = made.get();
+    ItemId item = tree.InsertComponent(std::move(made), parent, kInsertLast, false, true, true).item;
+    return std::make_pair(raw, item);
+  };
+  auto [base, baseItem] = add(tree.GetRootItem(), kKindOidNode, "base", "1.3.6.1.4.1.9");
+  base->SetCommentAbove("above");
+  if (version >= 4) base->SetCommentBelow("below");
+  auto *value =
+      ComponentAs<CObjectTypeComponent>(add(baseItem, kKindScalar, "value", "1.3.6.1.4.1.9.1").first);
+  value->SetAccess(kAccessReadOnly);
+  value->SetStatus(kStatusCurrent);
+  value->SetDefVal("", kDefValString, version >= 5 ? 1 : 0);
+  value->SetDescription("Wide \xc3\xa9 text");
+  value->SetReference(kLong300.c_str());
+  if (version >= 3) value->SetUnits("seconds");
+  auto syntax = std::make_unique<CSyntax>();
+  syntax->Set(FindTypeIndex(doc.GetTypeList(), "OCTET STRING"), kSyntaxRange, "OCTET STRING");
+  syntax->AddRange(0, 255);
+  value->SetSyntax(std::move(syntax));
+  auto *mi = ComponentAs<CModuleIdentityComponent>(
+      add(baseItem, kKindModuleIdentity, "mi", "1.3.6.1.4.1.9.2").first);
+  mi->SetLastUpdated(COleDateTime(2020, 2, 3, 4, 5, 0));
+  mi->SetContactInfo("contact");
+  mi->SetDescription(std::string(70000, 'd').c_str());
+  mi->SetOrganization("org");
+  auto revision = std::make_unique<CRevisionItem>();
+  revision->SetDate(COleDateTime(2019, 1, 1, 0, 0, 0));
+  revision->SetDescription("first");
+  mi->AddRevisionItem(std::move(revision));
+}
+
+std::string Smi(CForgeDoc &doc) {
+  SmiWriter writer(doc, ForgeOptions(), false);
+  writer.SetClock(1709618828);
+  std::string text;
+  EXPECT_EQ(writer.GenerateSource(&text), 1);
+  return text;
+}
+
+TEST(LegacyDocument, ExportsTheSmiOfTheSameDocumentBuiltThroughTheModel) {
+  for (int version : {2, 5, 6, 8}) {
+    SCOPED_TRACE(version);
+    CForgeDoc loaded;
+    std::string message;
+    ASSERT_EQ(ReadLegacyDocumentBytes(loaded, LegacyFile(version), "x.frg", &message), 1) << message;
+    CForgeDoc built;
+    BuildLikeLegacy(built, version);
+    std::string a = Smi(loaded), b = Smi(built);
+    size_t at = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+    EXPECT_EQ(a.size(), b.size());
+    EXPECT_EQ(at, a.size()) << a.substr(at > 40 ? at - 40 : 0, 120) << "\n----\n"
+                            << b.substr(at > 40 ? at - 40 : 0, 120);
+  }
+}
+
+TEST(LegacyDocument, LoadedDocumentSavesAsXmlAndReadsBackTheSame) {
+  kxtest::TempEnvironment env;
+  std::filesystem::path frg = env.Path("model.frg");
+  forgetest::WriteFile(frg, LegacyFile(8));
+  CForgeDoc doc;
+  std::string message;
+  ASSERT_EQ(LoadLegacyDocument(doc, frg.string(), &message), 1) << message;
+  std::string xml = XmlPathOfLegacyPath(frg.string());
+  EXPECT_EQ(xml, env.Path("model.frgx").string());
+  ASSERT_EQ(SaveDocument(doc, xml, &message), 1);
+  CForgeDoc reopened;
+  ASSERT_EQ(LoadDocumentXml(reopened, xml), 1);
+  const ComponentTree &tree = *reopened.GetTreeView();
+  const auto *value =
+      ComponentAs<CObjectTypeComponent>(tree.GetTreeItemComponent(tree.FindItemByName("value")));
+  ASSERT_NE(value, nullptr);
+  EXPECT_STREQ(value->GetDescription(), "Wide \xc3\xa9 text");
+  EXPECT_EQ(reopened.GetNamePrefix(), "pfx");
+  EXPECT_EQ(XmlPathOfLegacyPath("/a.frg/b.frg.d/model.frg"), "/a.frg/b.frg.d/model.frgx");
+  EXPECT_EQ(XmlPathOfLegacyPath("/a.frg/notes.txt"), "/a.frg/notes.txt");
+}
+
+TEST(LegacyDocument, BadVersionsTruncationAndLyingCounts) {
+  std::string message;
+  for (int version : {1, 9}) {
+    std::string bytes = LegacyFile(8);
+    bytes[std::strlen(kLegacyHeaderText)] = static_cast<char>(version);
+    CForgeDoc doc;
+    EXPECT_EQ(ReadLegacyDocumentBytes(doc, bytes, "v.frg", &message), 0);
+    EXPECT_EQ(message, "Incorrect Forge file version.");
+    EXPECT_EQ(doc.GetTreeView()->FindItemByName("value"), kNoItem);
+  }
+  std::string whole = LegacyFile(8);
+  // Cut inside the scalar's record.
+  size_t cut = whole.find("seconds");
+  CForgeDoc truncated;
+  EXPECT_EQ(ReadLegacyDocumentBytes(truncated, whole.substr(0, cut + 3), "/data/t.frg", &message), 0);
+  EXPECT_EQ(message, "Could not properly load Forge document file '/data/t.frg'.");
+
+  // A string claiming more bytes than the file holds fails instead of reading on.
+  std::string lying = whole;
+  size_t at = lying.find(std::string("\x07seconds"));
+  ASSERT_NE(at, std::string::npos);
+  lying[at] = static_cast<char>(0xFF);
+  lying.insert(at + 1, std::string("\xFF\xFF\xFF\xFF\xFF\x7F", 6));
+  CForgeDoc lied;
+  EXPECT_EQ(ReadLegacyDocumentBytes(lied, lying, "l.frg", &message), 0);
+  EXPECT_EQ(message, "Could not properly load Forge document file 'l.frg'.");
+
+  // No header text or too short: not a binary document, no message.
+  CForgeDoc other;
+  EXPECT_EQ(ReadLegacyDocumentBytes(other, "<forge_doc/>", "o.frg", &message), 0);
+  EXPECT_EQ(message, "");
+}
+
+TEST(LegacyDocument, SaveRoadNamesAndFailures) {
+  EXPECT_EQ(ProposedSaveName("My MIB;1"), "My MIB.frgx");
+  EXPECT_EQ(ProposedSaveName("A#b"), "A.frgx");
+  EXPECT_EQ(ProposedSaveName("Plain"), "Plain.frgx");
+  kxtest::TempEnvironment env;
+  CForgeDoc doc;
+  doc.SetSmiVersion(kSmiV2);
+  std::string message;
+  std::string missing = env.Path("no/such.frgx").string();
+  EXPECT_EQ(SaveDocument(doc, missing, &message), 0);
+  EXPECT_EQ(message, "Could not save Forge document file '" + missing + "'.");
+}
+
+}  // namespace
+}  // namespace forge

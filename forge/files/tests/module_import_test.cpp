@@ -1,0 +1,224 @@
+// The import of compiled modules: SMIv2 and SMIv1 modules compiled with
+// anvil from small sources and the corpus, imported into new documents.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "forge_files_test_util.h"
+#include "forgefiles/ModuleImport.h"
+#include "forgemodel/ModuleIdentityComponent.h"
+#include "forgemodel/ObjectTypeComponent.h"
+#include "forgemodel/TypeComponents.h"
+#include "testsupport/run_program.h"
+#include "testsupport/temp_env.h"
+
+namespace forge {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string LongDescription() {
+  std::string text;
+  for (int i = 0; text.size() < 12000; ++i)
+    text += "            line " + std::to_string(i) + " of a long text\n";
+  return text;
+}
+
+std::string ImportTestModule() {
+  return "IMPORT-TEST-MIB DEFINITIONS ::= BEGIN\n"
+         "IMPORTS MODULE-IDENTITY, OBJECT-TYPE, enterprises FROM SNMPv2-SMI\n"
+         "        TEXTUAL-CONVENTION FROM SNMPv2-TC\n"
+         "        SnmpAdminString FROM SNMP-FRAMEWORK-MIB;\n"
+         "importTest MODULE-IDENTITY\n"
+         "    LAST-UPDATED \"202401020304Z\"\n"
+         "    ORGANIZATION \"Org\"\n"
+         "    CONTACT-INFO \"Contact\"\n"
+         "    DESCRIPTION \"Test module.\"\n"
+         "    REVISION \"202401020304Z\"\n"
+         "    DESCRIPTION \"First.\"\n"
+         "    ::= { enterprises 99999 }\n"
+         "OwnLevel ::= TEXTUAL-CONVENTION\n"
+         "    STATUS current\n"
+         "    DESCRIPTION \"A level.\"\n"
+         "    SYNTAX INTEGER { low(1), high(2) }\n"
+         "itObjects OBJECT IDENTIFIER ::= { importTest 1 }\n"
+         "itLevel OBJECT-TYPE\n"
+         "    SYNTAX OwnLevel\n"
+         "    MAX-ACCESS read-write\n"
+         "    STATUS current\n"
+         "    DESCRIPTION \"First line\n" +
+         LongDescription() +
+         "    \"\n"
+         "    DEFVAL { high }\n"
+         "    ::= { itObjects 1 }\n"
+         "itName OBJECT-TYPE\n"
+         "    SYNTAX SnmpAdminString (SIZE (0..32))\n"
+         "    MAX-ACCESS read-only\n"
+         "    STATUS current\n"
+         "    DESCRIPTION \"A name.\"\n"
+         "    ::= { itObjects 2 }\n"
+         "END\n";
+}
+
+const char *kTrapModule =
+    "TRAP-TEST-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS enterprises FROM RFC1155-SMI\n"
+    "        OBJECT-TYPE FROM RFC-1212\n"
+    "        TRAP-TYPE FROM RFC-1215;\n"
+    "TtUnused ::= OCTET STRING\n"
+    "trapTest OBJECT IDENTIFIER ::= { enterprises 99998 }\n"
+    "ttValue OBJECT-TYPE\n"
+    "    SYNTAX INTEGER\n"
+    "    ACCESS read-only\n"
+    "    STATUS mandatory\n"
+    "    DESCRIPTION \"A value.\"\n"
+    "    ::= { trapTest 1 }\n"
+    "ttThird TRAP-TYPE ENTERPRISE trapTest VARIABLES { ttValue } DESCRIPTION \"Third.\" ::= 3\n"
+    "ttFirst TRAP-TYPE ENTERPRISE trapTest DESCRIPTION \"First.\" ::= 1\n"
+    "ttSecond TRAP-TYPE ENTERPRISE trapTest ::= 2\n"
+    "END\n";
+
+const char *kUndecidedModule =
+    "UNDECIDED-TEST-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS enterprises FROM RFC1155-SMI;\n"
+    "undecided OBJECT IDENTIFIER ::= { enterprises 99997 }\n"
+    "undecidedChild OBJECT IDENTIFIER ::= { undecided 1 }\n"
+    "END\n";
+
+class ModuleImportTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    env_ = new kxtest::TempEnvironment;
+    fs::path src = env_->Path("src");
+    forgetest::CopyCorpusModules(
+        src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMP-FRAMEWORK-MIB.mib",
+              "RFC1155-SMI.mib", "RFC-1212.mib", "RFC-1215.mib"});
+    forgetest::WriteFile(src / "IMPORT-TEST-MIB.mib", ImportTestModule());
+    forgetest::WriteFile(src / "TRAP-TEST-MIB.mib", kTrapModule);
+    forgetest::WriteFile(src / "UNDECIDED-TEST-MIB.mib", kUndecidedModule);
+    output_ = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("out"));
+  }
+  static void TearDownTestSuite() {
+    VltUnloadAllModules();
+    delete env_;
+  }
+
+  static kxtest::TempEnvironment *env_;
+  static std::string output_;
+};
+kxtest::TempEnvironment *ModuleImportTest::env_ = nullptr;
+std::string ModuleImportTest::output_;
+
+const CComponentNode *Named(const CForgeDoc &doc, const char *name) {
+  const ComponentTree &tree = *doc.GetTreeView();
+  return tree.GetTreeItemComponent(tree.FindItemByName(name));
+}
+
+TEST_F(ModuleImportTest, SmiV2ModuleWithOwnAndImportedTypes) {
+  ASSERT_TRUE(VltLoadModule("IMPORT-TEST-MIB")) << output_;
+  PolicyQuestions questions;
+  CForgeDoc doc(&questions);
+  ModuleImporter importer(doc);
+  ASSERT_EQ(importer.ImportModule("IMPORT-TEST-MIB"), 1);
+  EXPECT_TRUE(importer.Failures().empty()) << importer.Failures().front();
+  EXPECT_EQ(doc.GetSmiVersion(), kSmiV2);
+  const ComponentTree &tree = *doc.GetTreeView();
+  EXPECT_STREQ(tree.GetRootComponent()->GetModuleName(), "IMPORT-TEST-MIB");
+
+  // The module's own textual convention is defined and lies in its folder,
+  // the imported one stays imported with its defining module.
+  const CComponentNode *own = Named(doc, "OwnLevel");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->GetCreationType(), kCreationDefined);
+  EXPECT_EQ(tree.GetParent(tree.FindItemByName("OwnLevel")), tree.GetTcFolder());
+  const CComponentNode *admin = Named(doc, "SnmpAdminString");
+  ASSERT_NE(admin, nullptr);
+  EXPECT_EQ(admin->GetCreationType(), kCreationImported);
+  EXPECT_STREQ(admin->GetModuleName(), "SNMP-FRAMEWORK-MIB");
+
+  // The OID skeleton above the module is there and imported.
+  const CComponentNode *enterprises = Named(doc, "enterprises");
+  ASSERT_NE(enterprises, nullptr);
+  EXPECT_EQ(enterprises->GetCreationType(), kCreationImported);
+  EXPECT_EQ(tree.GetParent(tree.FindItemByName("importTest")), tree.FindItemByName("enterprises"));
+  EXPECT_EQ(Named(doc, "importTest")->GetKind(), kKindModuleIdentity);
+  EXPECT_TRUE(tree.HasOwnModuleIdentity());
+  auto *identity = ComponentAs<CModuleIdentityComponent>(Named(doc, "importTest"));
+  EXPECT_EQ(identity->GetRevisionItemCount(), 1);
+  EXPECT_STREQ(identity->GetOrganization(), "Org");
+
+  auto *level = ComponentAs<CObjectTypeComponent>(Named(doc, "itLevel"));
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->GetCreationType(), kCreationDefined);
+  EXPECT_EQ(level->GetSyntax()->TypeName(), "OwnLevel");
+  EXPECT_EQ(level->GetAccess(), kAccessReadWrite);
+  EXPECT_STREQ(level->GetDefVal(), "high");
+  // Read whole past the first 5120 bytes, line ends CR LF, indentation taken off.
+  std::string description = level->GetDescription();
+  EXPECT_GT(description.size(), 5120u);
+  EXPECT_EQ(description.rfind("First line\r\nline 0 of a long text\r\nline 1 of", 0), 0u)
+      << description.substr(0, 80);
+  EXPECT_EQ(description.find("TRUNCATED"), std::string::npos);
+  auto *name = ComponentAs<CObjectTypeComponent>(Named(doc, "itName"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->GetSyntax()->TypeName(), "SnmpAdminString");
+  EXPECT_EQ(name->GetSyntax()->GetKind(), kSyntaxRange);
+  EXPECT_EQ(questions.Asked().size(), 0u) << questions.Asked().front().text;
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(ModuleImportTest, SmiV1TrapsSortedByNumber) {
+  ASSERT_TRUE(VltLoadModule("TRAP-TEST-MIB")) << output_;
+  CForgeDoc doc;
+  ModuleImporter importer(doc);
+  ASSERT_EQ(importer.ImportModule("TRAP-TEST-MIB"), 1);
+  EXPECT_EQ(doc.GetSmiVersion(), kSmiV1);
+  const ComponentTree &tree = *doc.GetTreeView();
+  std::vector<std::string> traps;
+  for (ItemId t = tree.GetFirstChild(tree.GetTrapFolder()); t != kNoItem; t = tree.GetNextSibling(t))
+    traps.push_back(tree.GetTreeItemComponent(t)->GetName());
+  EXPECT_EQ(traps, (std::vector<std::string>{"ttFirst", "ttSecond", "ttThird"}));
+  auto *third = ComponentAs<CTrapComponent>(Named(doc, "ttThird"));
+  EXPECT_STREQ(third->GetEnterprise(), "trapTest");
+  EXPECT_STREQ(third->GetObject(0), "ttValue");
+  EXPECT_EQ(ComponentAs<CObjectTypeComponent>(Named(doc, "ttValue"))->GetStatus(), kStatusMandatory);
+  // A type assignment that nothing uses comes in by name.
+  EXPECT_TRUE(importer.Failures().empty()) << importer.Failures().front();
+  EXPECT_EQ(tree.GetParent(tree.FindItemByName("TtUnused")), tree.GetTaFolder());
+}
+
+TEST_F(ModuleImportTest, UndecidedVersionIsAskedAndCancelEndsTheImport) {
+  ASSERT_TRUE(VltLoadModule("UNDECIDED-TEST-MIB")) << output_;
+  PolicyQuestions cancel(AlwaysAnswer(kAnswerCancel));
+  CForgeDoc declined(&cancel);
+  ModuleImporter first(declined);
+  EXPECT_EQ(first.DetectSmiVersion("UNDECIDED-TEST-MIB"), -1);
+  EXPECT_EQ(first.ImportModule("UNDECIDED-TEST-MIB"), 0);
+  ASSERT_EQ(cancel.Asked().size(), 1u);
+  EXPECT_EQ(
+      cancel.Asked()[0].text,
+      "Could not determine the SMI version of UNDECIDED-TEST-MIB MIB module. Please select the SMI version.");
+  PolicyQuestions no(AlwaysAnswer(kAnswerNo));
+  CForgeDoc doc(&no);
+  ModuleImporter second(doc);
+  ASSERT_EQ(second.ImportModule("UNDECIDED-TEST-MIB"), 1);
+  EXPECT_EQ(doc.GetSmiVersion(), kSmiV1);
+  EXPECT_NE(Named(doc, "undecidedChild"), nullptr);
+}
+
+TEST(ImportedText, LineEndsAndIndentation) {
+  struct Case {
+    const char *in, *out;
+  };
+  const Case cases[] = {
+      {"one line", "one line"},
+      {"a\nb\rc\r\nd\n\re", "a\r\nb\r\nc\r\nd\r\ne"},
+      {"first\n    second\n      third\n  fourth\nfifth", "first\r\nsecond\r\n  third\r\nfourth\r\nfifth"},
+      {"first\n   \n\t\tsecond\n\t\t\tthird", "first\r\n\r\nsecond\r\n\tthird"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(NormalizeImportedText(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace forge

@@ -1,0 +1,348 @@
+// The document's XML file: the exact bytes of a new document, the placement
+// of components read back, what fails a load and what only drops a
+// component, revision copies, the capability and compliance items, texts
+// that need escaping or are long, dates, and saves that fail.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "forge_files_test_util.h"
+#include "forgefiles/XmlDocument.h"
+#include "forgemodel/AgentCapabilitiesComponent.h"
+#include "forgemodel/ModuleComplianceComponent.h"
+#include "forgemodel/ModuleIdentityComponent.h"
+#include "forgemodel/ObjectTypeComponent.h"
+#include "forgemodel/TypeComponents.h"
+#include "testsupport/temp_env.h"
+
+namespace forge {
+namespace {
+
+using forgetest::Add;
+using forgetest::ReadFile;
+using forgetest::WriteFile;
+
+bool XmllintAccepts(const std::filesystem::path &path) {
+  std::string command = "xmllint --noout --nonet '" + path.string() + "'";
+  return std::system(command.c_str()) == 0;
+}
+
+// Saves, checks the file with xmllint, and loads it into a new document.
+std::unique_ptr<CForgeDoc> SaveAndLoad(CForgeDoc &doc, const std::filesystem::path &path) {
+  EXPECT_EQ(SaveDocumentXml(doc, path.string()), 1);
+  EXPECT_TRUE(XmllintAccepts(path));
+  auto loaded = std::make_unique<CForgeDoc>();
+  EXPECT_EQ(LoadDocumentXml(*loaded, path.string()), 1);
+  return loaded;
+}
+
+TEST(DocumentXml, NewSmiV2DocumentHasExactBytes) {
+  kxtest::TempEnvironment env;
+  CForgeDoc doc;
+  doc.SetSmiVersion(kSmiV2);
+  doc.SetModifiedFlag(true);
+  std::filesystem::path path = env.Path("new.frgx");
+  ASSERT_EQ(SaveDocumentXml(doc, path.string()), 1);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(ReadFile(path),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+            "<forge_doc converted_to_smiv2=\"false\" name_prefix=\"\" version=\"8\">\n"
+            "\n"
+            "  <component_node comment_above=\"\" comment_below=\"\" creation_type=\"0\" flags=\"0\" "
+            "form_view=\"1\" indent=\"0\" key=\"0\" module_name=\"COMPANY-UNTITLED-MIB\" name=\"\" "
+            "no_of_childs=\"4294967295\" oid=\"\" type=\"1\">\n"
+            "    <revisions revision_count=\"0\" start_revision_number=\"0\"/>\n"
+            "    <mib_tree_componenet smi_version=\"1\"/>\n"
+            "  </component_node>\n"
+            "\n"
+            "  <syntaxes/>\n"
+            "\n"
+            "  <revision_control last_revision_number=\"0\" modified_after_revision=\"0\"/>\n"
+            "\n"
+            "</forge_doc>\n");
+  EXPECT_TRUE(XmllintAccepts(path));
+  // Read back, the root keeps its version and the module name.
+  CForgeDoc loaded;
+  ASSERT_EQ(LoadDocumentXml(loaded, path.string()), 1);
+  EXPECT_EQ(loaded.GetSmiVersion(), kSmiV2);
+  EXPECT_STREQ(loaded.GetTreeView()->GetRootComponent()->GetModuleName(), "COMPANY-UNTITLED-MIB");
+  EXPECT_EQ(loaded.GetTreeView()->GetRootComponent()->GetSubId(), -1);
+}
+
+TEST(DocumentXml, IndentClimbsToTheRightParentAndSavesAgainIdentically) {
+  kxtest::TempEnvironment env;
+  CForgeDoc doc;
+  doc.SetSmiVersion(kSmiV2);
+  ComponentTree &tree = *doc.GetTreeView();
+  ItemId a = kNoItem, b = kNoItem, c = kNoItem;
+  Add<CComponentNode>(doc, tree.GetRootItem(), kKindOidNode, "a", &a);
+  Add<CComponentNode>(doc, a, kKindOidNode, "b", &b);
+  Add<CObjectTypeComponent>(doc, b, kKindScalar, "c", &c);
+  // D follows C in the file with indent 1: it is the root's child, not C's.
+  Add<CComponentNode>(doc, tree.GetRootItem(), kKindOidNode, "d");
+  std::filesystem::path path = env.Path("chain.frgx");
+  std::unique_ptr<CForgeDoc> loaded = SaveAndLoad(doc, path);
+  const ComponentTree &lt = *loaded->GetTreeView();
+  ItemId d = lt.FindItemByName("d");
+  ASSERT_NE(d, kNoItem);
+  EXPECT_EQ(lt.GetParent(d), lt.GetRootItem());
+  EXPECT_EQ(lt.GetParent(lt.FindItemByName("c")), lt.FindItemByName("b"));
+  EXPECT_EQ(lt.GetItemDepth(lt.FindItemByName("c")), 3);
+  std::filesystem::path again = env.Path("again.frgx");
+  ASSERT_EQ(SaveDocumentXml(*loaded, again.string()), 1);
+  EXPECT_EQ(ReadFile(again), ReadFile(path));
+}
+
+// Replaces the first occurrence of from in the file.
+void EditFile(const std::filesystem::path &path, const std::string &from, const std::string &to) {
+  std::string bytes = ReadFile(path);
+  size_t at = bytes.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  bytes.replace(at, from.size(), to);
+  WriteFile(path, bytes);
+}
+
+TEST(DocumentXml, TrapsLandInTheirFolderWhateverTheirIndent) {
+  kxtest::TempEnvironment env;
+  CForgeDoc doc;
+  doc.SetSmiVersion(kSmiV1);
+  ComponentTree &tree = *doc.GetTreeView();
+  ItemId a = kNoItem;
+  Add<CComponentNode>(doc, tree.GetRootItem(), kKindOidNode, "a", &a);
+  Add<CTrapComponent>(doc, tree.GetTrapFolder(), kKindTrap, "t")->SetEnterprise("a");
+  Add<CComponentNode>(doc, a, kKindOidNode, "b");
+  std::filesystem::path path = env.Path("trap.frgx");
+  ASSERT_EQ(SaveDocumentXml(doc, path.string()), 1);
+  EditFile(path, "indent=\"1\" key=\"0\" module_name=\"\" name=\"t\"",
+           "indent=\"7\" key=\"0\" module_name=\"\" name=\"t\"");
+  CForgeDoc loaded;
+  ASSERT_EQ(LoadDocumentXml(loaded, path.string()), 1);
+  const ComponentTree &lt = *loaded.GetTreeView();
+  EXPECT_EQ(lt.GetParent(lt.FindItemByName("t")), lt.GetTrapFolder());
+  // The trap does not become the current item: b still follows a.
+  EXPECT_EQ(lt.GetParent(lt.FindItemByName("b")), lt.FindItemByName("a"));
+  EXPECT_STREQ(ComponentAs<CTrapComponent>(lt.GetTreeItemComponent(lt.FindItemByName("t")))->GetEnterprise(),
+               "a");
+}
+
+TEST(DocumentXml, WhatFailsTheLoadAndWhatDropsOneComponent) {
+  kxtest::TempEnvironment env;
+  CForgeDoc doc;
+  doc.SetSmiVersion(kSmiV2);
+  Add<CComponentNode>(doc, doc.GetTreeView()->GetRootItem(), kKindOidNode, "a");
+  Add<CComponentNode>(doc, doc.GetTreeView()->GetRootItem(), kKindOidNode, "b");
+  std::filesystem::path path = env.Path("doc.frgx");
+  ASSERT_EQ(SaveDocumentXml(doc, path.string()), 1);
+  std::string good = ReadFile(path);
+
+  EditFile(path, " name_prefix=\"\"", "");
+  CForgeDoc noPrefix;
+  EXPECT_EQ(LoadDocumentXml(noPrefix, path.string()), 0);
+
+  WriteFile(path, good);
+  EditFile(path, "name=\"a\" no_of_childs=\"4294967295\" oid=\"\" type=\"5\"",
+           "name=\"a\" no_of_childs=\"4294967295\" oid=\"\" type=\"21\"");
+  CForgeDoc unknownKind;
+  ASSERT_EQ(LoadDocumentXml(unknownKind, path.string()), 1);
+  EXPECT_EQ(unknownKind.GetTreeView()->FindItemByName("a"), kNoItem);
+  EXPECT_NE(unknownKind.GetTreeView()->FindItemByName("b"), kNoItem);
+
+  // The version is never read; a syntax entry without its value fails.
+  WriteFile(path, good);
+  EditFile(path, "version=\"8\"", "version=\"1\"");
+  CForgeDoc oldVersion;
+  EXPECT_EQ(LoadDocumentXml(oldVersion, path.string()), 1);
+  WriteFile(path, good);
+  EditFile(path, "<syntaxes/>", "<syntaxes><syntax name=\"X\"/></syntaxes>");
+  CForgeDoc badType;
+  EXPECT_EQ(LoadDocumentXml(badType, path.string()), 0);
+
+  WriteFile(path, "<forge_doc name_prefix=\"\" converted_to_smiv2=\"true\"><unknown/></forge_doc>");
+  CForgeDoc minimal;
+  ASSERT_EQ(LoadDocumentXml(minimal, path.string()), 1);
+  EXPECT_TRUE(minimal.GetFlags() & CForgeDoc::kFlagConvertedToSmiV2);
+  WriteFile(path, "<forge_doc name_prefix=\"\"");
+  CForgeDoc broken;
+  EXPECT_EQ(LoadDocumentXml(broken, path.string()), 0);
+}
+
+TEST(DocumentXml, RevisionCopiesComeBackUnderTheirNumbers) {
+  kxtest::TempEnvironment env;
+  CForgeDoc doc;
+  doc.SetSmiVersion(kSmiV2);
+  auto *scalar = Add<CObjectTypeComponent>(doc, doc.GetTreeView()->GetRootItem(), kKindScalar, "s");
+  scalar->SetRevisionNumber(2);
+  scalar->SetDescription("at two");
+  scalar->SaveRevision(2);
+  scalar->SetDescription("at five");
+  scalar->SaveRevision(5);
+  scalar->SetDescription("now");
+  std::unique_ptr<CForgeDoc> loaded = SaveAndLoad(doc, env.Path("rev.frgx"));
+  const ComponentTree &lt = *loaded->GetTreeView();
+  CComponentNode *read = lt.GetTreeItemComponent(lt.FindItemByName("s"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetRevisionNumber(), 2);
+  ASSERT_EQ(read->GetRevisionCount(), 2);
+  EXPECT_STREQ(ComponentAs<CObjectTypeComponent>(read->GetRevision(2))->GetDescription(), "at two");
+  EXPECT_STREQ(ComponentAs<CObjectTypeComponent>(read->GetRevision(5))->GetDescription(), "at five");
+  EXPECT_EQ(read->GetRevision(5)->GetKey(), 5);
+  EXPECT_STREQ(ComponentAs<CObjectTypeComponent>(read)->GetDescription(), "now");
+}
+
+TEST(DocumentXml, CapabilityAndComplianceItemsKeepTheirOrder) {
+  kxtest::TempEnvironment env;
+  CForgeDoc doc;
+  doc.SetSmiVersion(kSmiV2);
+  ItemId root = doc.GetTreeView()->GetRootItem();
+  auto *ac = Add<CAgentCapabilitiesComponent>(doc, root, kKindAgentCapabilities, "caps");
+  ac->SetProductRelease("r1");
+  for (const char *moduleName : {"IF-MIB", "IP-MIB"}) {
+    auto module = std::make_unique<CACModuleItem>();
+    module->SetModuleName(moduleName);
+    module->AddInclude((std::string(moduleName) + "-g1").c_str());
+    module->AddInclude((std::string(moduleName) + "-g2").c_str());
+    for (const char *object : {"o1", "o2"}) {
+      auto v = std::make_unique<CACVariationItem>();
+      v->SetName((std::string(moduleName) + object).c_str());
+      v->SetAccess(kAccessReadOnly);
+      v->SetDefVal("1 3 6 1", kDefValOid, 0);
+      auto syntax = std::make_unique<CSyntax>();
+      syntax->Set(0, kSyntaxEnum, "INTEGER");
+      syntax->AddEnum("up", 1);
+      syntax->AddEnum("down", 2);
+      v->SetWriteSyntax(std::move(syntax));
+      v->AddCreationRequirement("x");
+      module->AddVariation(std::move(v));
+    }
+    ac->AddModule(std::move(module));
+  }
+  auto *mc = Add<CModuleComplianceComponent>(doc, root, kKindModuleCompliance, "comp");
+  auto mcModule = std::make_unique<CMCModuleItem>();
+  mcModule->AddMandatoryGroup("g1");
+  mcModule->AddMandatoryGroup("g2");
+  for (int type : {CMCGroupItem::kObject, CMCGroupItem::kGroup}) {
+    auto g = std::make_unique<CMCGroupItem>();
+    g->SetItemType(type);
+    g->SetName(type == CMCGroupItem::kObject ? "obj" : "grp");
+    auto syntax = std::make_unique<CSyntax>();
+    syntax->Set(1, kSyntaxRange, "OCTET STRING");
+    syntax->AddRange(0, 255);
+    if (type == CMCGroupItem::kObject) g->SetSyntax(std::move(syntax));
+    mcModule->AddGroupItem(std::move(g));
+  }
+  mc->AddModule(std::move(mcModule));
+
+  std::unique_ptr<CForgeDoc> loaded = SaveAndLoad(doc, env.Path("caps.frgx"));
+  const ComponentTree &lt = *loaded->GetTreeView();
+  auto *rac = ComponentAs<CAgentCapabilitiesComponent>(lt.GetTreeItemComponent(lt.FindItemByName("caps")));
+  ASSERT_NE(rac, nullptr);
+  EXPECT_EQ(rac->IsDifferent(ac), 0);
+  ASSERT_EQ(rac->GetModuleCount(), 2);
+  EXPECT_STREQ(rac->GetModule(1)->GetModuleName(), "IP-MIB");
+  EXPECT_STREQ(rac->GetModule(1)->GetInclude(1), "IP-MIB-g2");
+  EXPECT_STREQ(rac->GetModule(1)->GetVariation(1)->GetName(), "IP-MIBo2");
+  EXPECT_EQ(rac->GetModule(0)->GetVariation(0)->GetSyntax(), nullptr);
+  ASSERT_NE(rac->GetModule(0)->GetVariation(0)->GetWriteSyntax(), nullptr);
+  EXPECT_EQ(rac->GetModule(0)->GetVariation(0)->GetWriteSyntax()->Compare(
+                ac->GetModule(0)->GetVariation(0)->GetWriteSyntax()),
+            0);
+  EXPECT_STREQ(rac->GetModule(0)->GetVariation(0)->GetCreationRequirement(0), "x");
+  auto *rmc = ComponentAs<CModuleComplianceComponent>(lt.GetTreeItemComponent(lt.FindItemByName("comp")));
+  ASSERT_NE(rmc, nullptr);
+  ASSERT_EQ(rmc->GetModuleCount(), 1);
+  EXPECT_EQ(rmc->GetModule(0)->GetModuleName(), nullptr);
+  EXPECT_STREQ(rmc->GetModule(0)->GetMandatoryGroup(1), "g2");
+  ASSERT_EQ(rmc->GetModule(0)->GetGroupItemCount(), 2);
+  EXPECT_STREQ(rmc->GetModule(0)->GetGroupItem(0)->GetName(), "obj");
+  EXPECT_EQ(rmc->GetModule(0)->GetGroupItem(1)->GetItemType(), CMCGroupItem::kGroup);
+  EXPECT_EQ(rmc->GetModule(0)->GetGroupItem(0)->GetSyntax()->GetRange(0)->GetUpper(), 255);
+}
+
+TEST(DocumentXml, TextsComeBackByteForByteAndWhole) {
+  kxtest::TempEnvironment env;
+  CForgeDoc doc;
+  doc.SetSmiVersion(kSmiV2);
+  ItemId root = doc.GetTreeView()->GetRootItem();
+  const std::string awkward = "line one\r\nline two\nthree\ttabbed \"quoted\" <tag> & more\r";
+  std::string longText(300000, 'x');
+  for (size_t i = 0; i < longText.size(); i += 71) longText[i] = '\n';
+  auto *scalar = Add<CObjectTypeComponent>(doc, root, kKindScalar, "s");
+  scalar->SetDescription(awkward.c_str());
+  scalar->SetReference(longText.c_str());
+  scalar->SetCommentAbove("-- <above> & \"below\"");
+  scalar->InsertIndex("a&b", -1);
+  auto *identity = Add<CModuleIdentityComponent>(doc, root, kKindModuleIdentity, "mi");
+  identity->SetLastUpdated(COleDateTime(2024, 2, 29, 13, 5, 9));
+  auto rev = std::make_unique<CRevisionItem>();
+  rev->SetDate(COleDateTime(1999, 12, 31, 0, 0, 0));
+  rev->SetDescription(awkward.c_str());
+  identity->AddRevisionItem(std::move(rev));
+
+  std::filesystem::path path = env.Path("texts.frgx");
+  std::unique_ptr<CForgeDoc> loaded = SaveAndLoad(doc, path);
+  std::string bytes = ReadFile(path);
+  EXPECT_NE(bytes.find("last_modified=\"2024-02-29 13:05:09\""), std::string::npos);
+  EXPECT_NE(bytes.find("date=\"1999-12-31\""), std::string::npos);
+  const ComponentTree &lt = *loaded->GetTreeView();
+  auto *s = ComponentAs<CObjectTypeComponent>(lt.GetTreeItemComponent(lt.FindItemByName("s")));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(std::string(s->GetDescription()), awkward);
+  EXPECT_EQ(std::string(s->GetReference()), longText);
+  EXPECT_STREQ(s->GetCommentAbove(), "-- <above> & \"below\"");
+  EXPECT_STREQ(s->GetIndex(0), "a&b");
+  auto *mi = ComponentAs<CModuleIdentityComponent>(lt.GetTreeItemComponent(lt.FindItemByName("mi")));
+  ASSERT_NE(mi, nullptr);
+  EXPECT_EQ(mi->GetLastUpdated(), COleDateTime(2024, 2, 29, 13, 5, 9));
+  EXPECT_EQ(mi->GetRevisionItem(0)->GetDescription(), awkward);
+}
+
+TEST(DocumentXml, DatesReadTheNewAndTheOlderForm) {
+  struct Case {
+    const char *text;
+    bool ok;
+    COleDateTime date;
+  };
+  const Case cases[] = {
+      {"2001-07-04", true, COleDateTime(2001, 7, 4, 0, 0, 0)},
+      {"2001-07-04 23:59:58", true, COleDateTime(2001, 7, 4, 23, 59, 58)},
+      {"7/4/2001", true, COleDateTime(2001, 7, 4, 0, 0, 0)},
+      {"7/4/2001 1:02:03 PM", true, COleDateTime(2001, 7, 4, 13, 2, 3)},
+      {"7/4/2001 12:00:01 AM", true, COleDateTime(2001, 7, 4, 0, 0, 1)},
+      {"2001-13-04", false, COleDateTime()},
+      {"yesterday", false, COleDateTime()},
+      {"", true, COleDateTime()},
+  };
+  for (const Case &c : cases) {
+    COleDateTime date;
+    EXPECT_EQ(DateFromXmlText(c.text, &date), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(date, c.date) << c.text;
+    }
+  }
+  EXPECT_EQ(DateToXmlText(COleDateTime()), "");
+}
+
+TEST(DocumentXml, FailedSaveLeavesTheOldFileAndTheModifiedMark) {
+  kxtest::TempEnvironment env;
+  CForgeDoc doc;
+  doc.SetSmiVersion(kSmiV2);
+  std::filesystem::path path = env.Path("old.frgx");
+  WriteFile(path, "old contents");
+  // A syntax whose type name holds a character XML cannot carry fails the
+  // element, and with it the save.
+  auto *ta = Add<CTypeAssignmentComponent>(doc, doc.GetTreeView()->GetTaFolder(), kKindTypeAssignment, "T");
+  auto syntax = std::make_unique<CSyntax>();
+  syntax->Set(0, kSyntaxSimple, "bad\x01name");
+  ta->SetSyntax(std::move(syntax));
+  doc.SetModifiedFlag(true);
+  EXPECT_EQ(SaveDocumentXml(doc, path.string()), 0);
+  EXPECT_EQ(ReadFile(path), "old contents");
+  EXPECT_TRUE(doc.IsModified());
+  // A folder that does not exist fails the same way.
+  EXPECT_EQ(SaveDocumentXml(doc, env.Path("no/such/folder.frgx").string()), 0);
+}
+
+}  // namespace
+}  // namespace forge

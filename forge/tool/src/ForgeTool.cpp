@@ -1,0 +1,180 @@
+// forgetool's commands over the Forge libraries.
+#include "ForgeTool.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "conduit/conduit.h"
+#include "forgefiles/LegacyDocument.h"
+#include "forgefiles/ModuleImport.h"
+#include "forgefiles/XmlDocument.h"
+#include "forgewriter/ExportRoad.h"
+#include "platform/process.h"
+#include "vault/vault.h"
+
+namespace forge {
+
+namespace {
+
+constexpr const char *kUsage = "usage: forgetool export|html|save [-v1|-v2] [-o NAME=VALUE]... INPUT OUTPUT";
+
+// Answers the roads' questions: the SMI version question from -v, or it
+// fails the run; every other question Yes (or OK), printed to stderr.
+class ToolQuestions : public ForgeQuestions {
+ public:
+  explicit ToolQuestions(int version) : version_(version) {}
+  int Ask(const Question &question) override {
+    if (question.buttons == QuestionButtons::kYesNoCancel &&
+        question.text.rfind("Could not determine the SMI version", 0) == 0) {
+      if (version_ < 0) {
+        undecided_ = question.text;
+        return kAnswerCancel;
+      }
+      return version_ == kSmiV2 ? kAnswerYes : kAnswerNo;
+    }
+    std::fprintf(stderr, "%s\n", question.text.c_str());
+    return question.buttons == QuestionButtons::kOk || question.buttons == QuestionButtons::kOkCancel
+               ? kAnswerOk
+               : kAnswerYes;
+  }
+  const std::string &Undecided() const { return undecided_; }
+
+ private:
+  int version_;
+  std::string undecided_;
+};
+
+// A "Settings" value for this run; false for a name the tool does not know.
+bool SetOption(ForgeOptions &options, const std::string &name, const std::string &value) {
+  const std::map<std::string, int ForgeOptions::*> numbers = {
+      {"Run Anvil", &ForgeOptions::runAnvil},
+      {"Perform check", &ForgeOptions::performCheck},
+      {"Import Comments", &ForgeOptions::importComments},
+      {"Source Alignment", &ForgeOptions::sourceAlignment},
+      {"Tab Offset", &ForgeOptions::tabOffset},
+      {"UTC Time", &ForgeOptions::utcTime},
+      {"UTC as comment", &ForgeOptions::utcAsComment},
+      {"Include BITS", &ForgeOptions::includeBits},
+      {"Reverse Revisions", &ForgeOptions::reverseRevisions},
+      {"OID as comment", &ForgeOptions::oidAsComment},
+      {"Insert MACRO", &ForgeOptions::insertMacro},
+      {"Include Revision Control", &ForgeOptions::includeRevisionControl},
+      {"Warn Overwrite", &ForgeOptions::warnOverwrite},
+  };
+  if (auto it = numbers.find(name); it != numbers.end()) {
+    options.*(it->second) = std::atoi(value.c_str());
+    return true;
+  }
+  if (name == "Compiler Path") {
+    options.compilerPath = value;
+    return true;
+  }
+  return false;
+}
+
+std::string Extension(const std::string &path) {
+  return std::filesystem::path(path).extension().string();
+}
+
+// Fills the document from INPUT; false with the reason.
+bool OpenInput(CForgeDoc &doc, const std::string &input, ToolQuestions &questions, std::string *error) {
+  std::string ext = Extension(input);
+  if (ext == ".frgx") {
+    if (LoadDocumentXml(doc, input)) return true;
+    *error = "cannot open the Forge document '" + input + "'";
+    return false;
+  }
+  if (ext == ".frg") {
+    std::string message;
+    if (LoadLegacyDocument(doc, input, &message)) return true;
+    *error = message.empty() ? "cannot open the Forge document '" + input + "'" : message;
+    return false;
+  }
+  std::string loadName = ext == ".smidb" ? "SmiFile:" + std::filesystem::absolute(input).string() : input;
+  if (!VltLoadModule(loadName.c_str()) && VltGetLastError() != VLT_ERR_ALREADY_LOADED) {
+    *error = "cannot load the compiled module '" + input + "'";
+    return false;
+  }
+  ModuleImporter importer(doc);
+  if (importer.ImportModule(loadName)) return true;
+  *error =
+      !questions.Undecided().empty() ? questions.Undecided() : "cannot import the module '" + input + "'";
+  return false;
+}
+
+// Starts the compiler an SMI export asks for and waits for it.
+void RunCompiler(const std::vector<std::string> &request) {
+  if (request.empty()) return;
+  kx::Process compiler;
+  std::vector<std::string> args(request.begin() + 1, request.end());
+  if (request[0].empty() || !compiler.Start(request[0], args)) {
+    std::fprintf(stderr, "The compiler '%s' could not be started.\n", request[0].c_str());
+    return;
+  }
+  compiler.Wait(INFINITE);
+}
+
+}  // namespace
+
+int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
+  if (args.empty() || (args[0] != "export" && args[0] != "html" && args[0] != "save")) {
+    *error = kUsage;
+    return 2;
+  }
+  const std::string command = args[0];
+  ForgeOptions options;
+  if (std::string loom = kx::FindSiblingProgram("loom"); !loom.empty()) options.compilerPath = loom;
+  int version = -1;
+  std::vector<std::string> files;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "-v1" || args[i] == "-v2") {
+      version = args[i] == "-v1" ? kSmiV1 : kSmiV2;
+    } else if (args[i] == "-o" && i + 1 < args.size()) {
+      const std::string &setting = args[++i];
+      size_t eq = setting.find('=');
+      if (eq == std::string::npos || !SetOption(options, setting.substr(0, eq), setting.substr(eq + 1))) {
+        *error = "unknown setting '" + setting + "'";
+        return 2;
+      }
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.size() != 2) {
+    *error = kUsage;
+    return 2;
+  }
+  smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
+  if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) {
+    *error = "the SNMP engine cannot start";
+    return 2;
+  }
+  int code = 2;
+  {
+    ToolQuestions questions(version);
+    CForgeDoc doc(&questions);
+    doc.SetOptions(options);
+    if (OpenInput(doc, files[0], questions, error)) {
+      if (command == "save") {
+        code = SaveDocumentXml(doc, files[1]) ? 0 : 2;
+        if (code != 0) *error = "cannot save '" + files[1] + "'";
+      } else {
+        ExportOutcome outcome = ExportToFile(doc, options, files[1], command == "html");
+        if (outcome.result) {
+          code = 0;
+          RunCompiler(outcome.compilerRequest);
+        } else {
+          *error = outcome.message.empty() ? "cannot export '" + files[1] + "'" : outcome.message;
+        }
+      }
+    }
+  }
+  VltUnloadAllModules();
+  SnmpCleanup();
+  return code;
+}
+
+}  // namespace forge

@@ -1,0 +1,19 @@
+// forgetool: Forge's document roads from the command line. It opens a
+// Forge document or imports a compiled module, and writes its SMI source,
+// its HTML page or its XML document.
+//
+//   forgetool export|html|save [-v1|-v2] [-o NAME=VALUE]... INPUT OUTPUT
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ForgeTool.h"
+
+int main(int argc, char **argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  int code = forge::RunForgeTool(args, &error);
+  if (code != 0) std::fprintf(stderr, "forgetool: %s\n", error.c_str());
+  return code;
+}

@@ -1,0 +1,127 @@
+// forgetool as a user runs it: saving and exporting documents and compiled
+// modules, the SMI version question, settings for the run, the compiler
+// start, and the failures that end with exit code 2 and one line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "forge_files_test_util.h"
+#include "testsupport/run_program.h"
+#include "testsupport/temp_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs forgetool with its standard error joined to its output.
+kxtest::ProgramOutput Tool(const std::vector<std::string> &args) {
+  std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1",
+                                   (kxtest::BinaryDir() / "forgetool").string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return kxtest::RunProgram(argv);
+}
+
+class ForgeToolTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    env_ = new kxtest::TempEnvironment;
+    fs::path src = env_->Path("src");
+    forgetest::CopyCorpusModules(
+        src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMP-FRAMEWORK-MIB.mib",
+              "SNMP-TARGET-MIB.mib", "RFC1155-SMI.mib", "RFC-1212.mib", "RFC1213-MIB.mib"});
+    kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("db"));
+  }
+  static void TearDownTestSuite() { delete env_; }
+  static kxtest::TempEnvironment *env_;
+};
+kxtest::TempEnvironment *ForgeToolTest::env_ = nullptr;
+
+TEST_F(ForgeToolTest, ExportsARegisteredModuleAndSavesItsDocument) {
+  fs::path mib = env_->Path("target.my"), frgx = env_->Path("target.frgx"), again = env_->Path("again.frgx");
+  kxtest::ProgramOutput r =
+      Tool({"export", "-o", "Run Anvil=0", "-o", "OID as comment=0", "SNMP-TARGET-MIB", mib.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  std::string text = forgetest::ReadFile(mib);
+  EXPECT_NE(text.find("SnmpAdminString"), std::string::npos);
+  EXPECT_NE(text.find("\t\t\t\tFROM SNMP-FRAMEWORK-MIB"), std::string::npos) << text.substr(0, 1500);
+  EXPECT_EQ(text.find("-- 1.3.6.1"), std::string::npos);
+  ASSERT_EQ(Tool({"save", "SNMP-TARGET-MIB", frgx.string()}).exitCode, 0);
+  ASSERT_EQ(Tool({"save", frgx.string(), again.string()}).exitCode, 0);
+  EXPECT_EQ(forgetest::ReadFile(frgx), forgetest::ReadFile(again));
+  fs::path fromXml = env_->Path("from-xml.my");
+  ASSERT_EQ(Tool({"export", "-o", "Run Anvil=0", "-o", "OID as comment=0", frgx.string(), fromXml.string()})
+                .exitCode,
+            0);
+  // Only the file name in the header and footer differs.
+  std::string other = forgetest::ReadFile(fromXml);
+  EXPECT_EQ(other.substr(other.find("DEFINITIONS"), other.rfind("END") - other.find("DEFINITIONS")),
+            text.substr(text.find("DEFINITIONS"), text.rfind("END") - text.find("DEFINITIONS")));
+  fs::path page = env_->Path("target.html");
+  ASSERT_EQ(Tool({"html", frgx.string(), page.string()}).exitCode, 0);
+  EXPECT_EQ(std::system(("xmllint --html --noout '" + page.string() + "'").c_str()), 0);
+}
+
+TEST_F(ForgeToolTest, UndecidedVersionNeedsTheOption) {
+  // RFC1213-MIB has neither traps nor SMIv2 constructs.
+  fs::path out = env_->Path("rfc1213.my");
+  kxtest::ProgramOutput r = Tool({"export", "-o", "Run Anvil=0", "RFC1213-MIB", out.string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.text,
+            "forgetool: Could not determine the SMI version of RFC1213-MIB MIB module. Please select the SMI "
+            "version.\n");
+  EXPECT_FALSE(fs::exists(out));
+  r = Tool({"export", "-v1", "-o", "Run Anvil=0", "RFC1213-MIB", out.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_NE(forgetest::ReadFile(out).find("FROM RFC1155-SMI"), std::string::npos);
+}
+
+TEST_F(ForgeToolTest, SmiExportStartsTheCompilerWithThePathWhole) {
+  fs::path stub = env_->Path("stub.sh"), record = env_->Path("args.txt");
+  forgetest::WriteFile(
+      stub, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" + record.string() + "'\n");
+  fs::permissions(stub, fs::perms::owner_all);
+  fs::create_directories(env_->Path("a \"b\" c"));
+  std::string out = env_->Path("a \"b\" c/my \"mib\" file.my").string();
+  kxtest::ProgramOutput r = Tool({"export", "-o", "Compiler Path=" + stub.string(), "SNMP-TARGET-MIB", out});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_EQ(forgetest::ReadFile(record), "[-e]\n[" + out + "]\n");
+  fs::remove(record);
+  ASSERT_EQ(
+      Tool({"html", "-o", "Compiler Path=" + stub.string(), "SNMP-TARGET-MIB", env_->Path("p.html").string()})
+          .exitCode,
+      0);
+  EXPECT_FALSE(fs::exists(record));
+}
+
+TEST_F(ForgeToolTest, FailuresEndWithOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  std::string missingFolder = env_->Path("none/x.my").string();
+  const Case cases[] = {
+      {{}, "forgetool: usage: forgetool export|html|save [-v1|-v2] [-o NAME=VALUE]... INPUT OUTPUT\n"},
+      {{"export", "-o", "No Such Setting=1", "SNMP-TARGET-MIB", "x.my"},
+       "forgetool: unknown setting 'No Such Setting=1'\n"},
+      {{"export", "NO-SUCH-MIB", "x.my"}, "forgetool: cannot load the compiled module 'NO-SUCH-MIB'\n"},
+      {{"export", "-o", "Run Anvil=0", "SNMP-TARGET-MIB", missingFolder},
+       "forgetool: Error opening source file.\n"},
+  };
+  for (const Case &c : cases) {
+    kxtest::ProgramOutput r = Tool(c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.text, c.line);
+  }
+  fs::path bad = env_->Path("bad.frg");
+  std::string bytes = "Korinex Forge file";
+  bytes += std::string("\x09\0\0\0", 4);
+  bytes.resize(200, '\0');
+  forgetest::WriteFile(bad, bytes);
+  kxtest::ProgramOutput r = Tool({"save", bad.string(), env_->Path("bad.frgx").string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.text, "forgetool: Incorrect Forge file version.\n");
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The export road (progress, names, the check before writing, the atomic
+// write, the remembered folder, the compiler request) and the HTML page
+// (anchors, links, escaping).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "forgemodel/ObjectTypeComponent.h"
+#include "forgemodel/TypeComponents.h"
+#include "forgewriter/ExportRoad.h"
+#include "testsupport/temp_env.h"
+#include "writer_test_util.h"
+
+namespace forge {
+namespace {
+
+using forgetest::Generate;
+using forgetest::Node;
+
+class RecordingProgress : public ForgeProgress {
+ public:
+  bool Show(int range) override {
+    range_ = range;
+    return true;
+  }
+  void Update(const char *text, int position) override {
+    if (text != nullptr) steps.emplace_back(text, position);
+    last = position;
+  }
+  void Close() override { closed = true; }
+  int range_ = -1, last = -1;
+  bool closed = false;
+  std::vector<std::pair<std::string, int>> steps;
+};
+
+CObjectTypeComponent *Scalar(CForgeDoc &doc, ItemId parent, const char *name, int arc) {
+  auto *s = Node<CObjectTypeComponent>(doc, parent, kKindScalar, name, arc);
+  auto syntax = std::make_unique<CSyntax>();
+  syntax->Set(FindTypeIndex(doc.GetTypeList(), "INTEGER"), kSyntaxSimple, "INTEGER");
+  s->SetSyntax(std::move(syntax));
+  s->SetAccess(kAccessReadOnly);
+  s->SetStatus(kStatusCurrent);
+  return s;
+}
+
+TEST(ExportRoad, ProgressRangeTextsAndPositions) {
+  RecordingProgress progress;
+  CForgeDoc doc(nullptr, &progress);
+  doc.SetSmiVersion(kSmiV2);
+  ItemId base = kNoItem;
+  Node<CComponentNode>(doc, doc.GetTreeView()->GetRootItem(), kKindOidNode, "base", 1, &base);
+  Scalar(doc, base, "a", 1);
+  Scalar(doc, base, "b", 2);
+  Node<CTypeAssignmentComponent>(doc, doc.GetTreeView()->GetTaFolder(), kKindTypeAssignment, "T", -1);
+  Generate(doc, ForgeOptions());
+  // Three nodes and one type: N = 4, the range N + 30.
+  EXPECT_EQ(progress.range_, 34);
+  std::vector<std::pair<std::string, int>> want = {
+      {"Creating source header.", 0},        {"Resolving IMPORTS.", 10}, {"Creating type definitions.", 20},
+      {"Creating TEXTUAL-CONVENTIONs.", 21}, {"Creating nodes.", 21},    {"Creating TRAP-TYPEs.", 24},
+      {"Creating source footer.", 24},       {"Finishing.", 34}};
+  EXPECT_EQ(progress.steps, want);
+  EXPECT_TRUE(progress.closed);
+
+  // Without a module root the header fails and the progress says so.
+  RecordingProgress failing;
+  CForgeDoc broken(nullptr, &failing);
+  broken.SetSmiVersion(kSmiV2);
+  broken.GetTreeView()->ReleaseItem(broken.GetTreeView()->GetRootItem());
+  kxtest::TempEnvironment env;
+  std::filesystem::path target = env.Path("old.my");
+  forgetest::WriteFile(target, "old");
+  ExportOutcome outcome = ExportToFile(broken, ForgeOptions(), target.string(), false);
+  EXPECT_EQ(outcome.result, 0);
+  EXPECT_EQ(outcome.message, "Error while creating source file.");
+  EXPECT_EQ(failing.steps.back().first, "Error while creating source file.");
+  EXPECT_EQ(forgetest::ReadFile(target), "old");
+  EXPECT_TRUE(outcome.compilerRequest.empty());
+}
+
+TEST(ExportRoad, NamesFolderCheckAndCompilerRequest) {
+  CForgeDoc unnamed;
+  unnamed.SetSmiVersion(kSmiV2);
+  unnamed.GetTreeView()->GetRootComponent()->SetModuleName("");
+  EXPECT_EQ(ProposedExportName(unnamed, false), "Default.my");
+  EXPECT_EQ(ProposedExportName(unnamed, true), "Default.html");
+  CForgeDoc named;
+  named.SetSmiVersion(kSmiV2);
+  EXPECT_EQ(ProposedExportName(named, false), "COMPANY-UNTITLED-MIB.my");
+
+  kxtest::TempEnvironment env;
+  std::filesystem::create_directories(env.Path("with \"blank\" folder"));
+  std::string path = env.Path("with \"blank\" folder/My \"MIB\".my").string();
+  ForgeOptions options;
+  options.compilerPath = "/opt/compiler";
+  ExportOutcome smi = ExportToFile(named, options, path, false);
+  ASSERT_EQ(smi.result, 1) << smi.message;
+  EXPECT_EQ(smi.exportPath, env.Path("with \"blank\" folder").string());
+  EXPECT_EQ(smi.compilerRequest, (std::vector<std::string>{"/opt/compiler", "-e", path}));
+  EXPECT_TRUE(ExportToFile(named, options, env.Path("page.html").string(), true).compilerRequest.empty());
+  options.runAnvil = 0;
+  EXPECT_TRUE(ExportToFile(named, options, path, false).compilerRequest.empty());
+
+  // A declined check writes nothing; with "Perform check" 0 the check never runs.
+  forgetest::WriteFile(path, "kept");
+  int checks = 0;
+  auto decline = [&] {
+    ++checks;
+    return 1;
+  };
+  EXPECT_EQ(ExportToFile(named, options, path, false, decline).result, 0);
+  EXPECT_EQ(forgetest::ReadFile(path), "kept");
+  options.performCheck = 0;
+  EXPECT_EQ(ExportToFile(named, options, path, false, decline).result, 1);
+  EXPECT_EQ(checks, 1);
+  // A folder that does not exist: the file cannot be written.
+  ExportOutcome missing = ExportToFile(named, options, env.Path("none/x.my").string(), false);
+  EXPECT_EQ(missing.message, "Error opening source file.");
+}
+
+TEST(HtmlPage, AnchorsLinksAndEscaping) {
+  CForgeDoc doc;
+  doc.SetSmiVersion(kSmiV2);
+  ComponentTree &tree = *doc.GetTreeView();
+  tree.GetRootComponent()->SetModuleName("A<B&C-MIB");
+  ItemId imported = kNoItem, table = kNoItem, row = kNoItem;
+  auto *ent = Node<CComponentNode>(doc, tree.GetRootItem(), kKindOidNode, "enterprises", 1, &imported);
+  ent->SetCreationType(kCreationImported);
+  ent->SetModuleName("SNMPv2-SMI");
+  auto *t = Node<CObjectTypeComponent>(doc, imported, kKindTable, "fooTable", 1, &table);
+  auto tableSyntax = std::make_unique<CSyntax>();
+  tableSyntax->Set(-1, kSyntaxSimple, "SEQUENCE OF FooEntry");
+  t->SetSyntax(std::move(tableSyntax));
+  t->SetDescription("x < y & z > w");
+  auto *r = Node<CObjectTypeComponent>(doc, table, kKindRow, "fooEntry", 1, &row);
+  auto rowSyntax = std::make_unique<CSyntax>();
+  rowSyntax->Set(-1, kSyntaxSimple, "FooEntry");
+  r->SetSyntax(std::move(rowSyntax));
+  r->InsertIndex("fooIndex", -1);
+  r->InsertIndex("elsewhere", -1);
+  Scalar(doc, row, "fooIndex", 1);
+  tree.GetTreeItemComponent(tree.FindItemByName("fooIndex"))->SetCommentAbove("<!-- & -->");
+
+  std::string page = Generate(doc, ForgeOptions(), true, "a&b.html");
+  EXPECT_TRUE(page.find("<a name=\"fooentry\">fooEntry</a>") != std::string::npos) << page;
+  EXPECT_TRUE(page.find("<a name=\"fooentry_DUP_1\">FooEntry</a>") != std::string::npos);
+  EXPECT_TRUE(page.find("<a href=\"#fooentry_DUP_1\">FooEntry</a>") != std::string::npos);
+  EXPECT_TRUE(page.find("INDEX</span> { <a href=\"#fooindex\">fooIndex</a>, elsewhere }") !=
+              std::string::npos);
+  EXPECT_TRUE(page.find("::= { <a href=\"#IMPORTS\">enterprises</a> ") != std::string::npos);
+  EXPECT_TRUE(page.find("x &lt; y &amp; z &gt; w") != std::string::npos);
+  EXPECT_TRUE(page.find("-- &lt;!-- &amp; --&gt;") != std::string::npos);
+  EXPECT_TRUE(page.find("<title> A&lt;B&amp;C-MIB MIB Module Source File</title>") != std::string::npos);
+  EXPECT_TRUE(page.find("charset=UTF-8") != std::string::npos);
+  EXPECT_TRUE(page.find("-- a&amp;b.html") != std::string::npos);
+  EXPECT_EQ(page.find("x < y"), std::string::npos);
+  forgetest::ExpectLinksResolve(page, "page");
+
+  kxtest::TempEnvironment env;
+  std::filesystem::path file = env.Path("page.html");
+  forgetest::WriteFile(file, page);
+  EXPECT_EQ(std::system(("xmllint --html --noout '" + file.string() + "'").c_str()), 0);
+}
+
+}  // namespace
+}  // namespace forge

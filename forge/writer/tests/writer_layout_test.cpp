@@ -1,0 +1,264 @@
+// Layout cases of the SMI writer: IMPORTS lines and order, the implicit
+// imports, the MACRO section, indentation options, lists, enumerations,
+// DESCRIPTION and DEFVAL forms, dates, the caution block and texts that
+// need a safe form.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "forgemodel/ModuleComplianceComponent.h"
+#include "forgemodel/ModuleIdentityComponent.h"
+#include "forgemodel/ObjectTypeComponent.h"
+#include "forgemodel/TypeComponents.h"
+#include "writer_test_util.h"
+
+namespace forge {
+namespace {
+
+using forgetest::Generate;
+using forgetest::Node;
+
+bool Has(const std::string &text, const std::string &piece) {
+  return text.find(piece) != std::string::npos;
+}
+
+// A document with a root OID node "base" (1.3.6.1.4.1.9) under which tests hang nodes.
+struct Doc {
+  CForgeDoc doc;
+  ItemId base = kNoItem;
+  explicit Doc(int version, const char *module = "LAYOUT-MIB") {
+    doc.SetSmiVersion(version);
+    doc.GetTreeView()->GetRootComponent()->SetModuleName(module);
+    CComponentNode *b =
+        Node<CComponentNode>(doc, doc.GetTreeView()->GetRootItem(), kKindOidNode, "base", 1, &base);
+    b->SetOidString("1.3.6.1.4.1.9");
+  }
+  CObjectTypeComponent *Scalar(const char *name, const char *type, int arc, ItemId parent = kNoItem) {
+    auto *s = Node<CObjectTypeComponent>(doc, parent == kNoItem ? base : parent, kKindScalar, name, arc);
+    auto syntax = std::make_unique<CSyntax>();
+    syntax->Set(FindTypeIndex(doc.GetTypeList(), type), kSyntaxSimple, type);
+    s->SetSyntax(std::move(syntax));
+    s->SetAccess(kAccessReadOnly);
+    s->SetStatus(doc.GetSmiVersion() == kSmiV2 ? kStatusCurrent : kStatusMandatory);
+    return s;
+  }
+  CComponentNode *Imported(const char *module, const char *name, int kind = kKindOidNode) {
+    auto *c = Node<CComponentNode>(doc, doc.GetTreeView()->GetRootItem(), kind, name, 50);
+    c->SetCreationType(kCreationImported);
+    c->SetModuleName(module);
+    return c;
+  }
+};
+
+TEST(SmiLayout, ImportsFiveALineInByteOrderWithImplicitNames) {
+  Doc d(kSmiV2);
+  int arc = 1;
+  for (const char *type : {"TimeTicks", "IpAddress", "Integer32", "Unsigned32", "Gauge32", "Counter32"})
+    d.Scalar((std::string("s") + type).c_str(), type, arc++);
+  d.Imported("lower-case-MIB", "fromLower");
+  d.Imported("SNMPv2-CONF", "fromConf");
+  // An imported type assignment that nothing uses is never imported.
+  auto *unused = Node<CTypeAssignmentComponent>(d.doc, d.doc.GetTreeView()->GetTaFolder(),
+                                                kKindTypeAssignment, "Unused", -1);
+  unused->SetCreationType(kCreationImported);
+  unused->SetModuleName("OTHER-MIB");
+  std::string text = Generate(d.doc, ForgeOptions());
+  EXPECT_TRUE(Has(text,
+                  "\t\tIMPORTS\r\n"
+                  "\t\t\tfromConf\t\t\t\r\n"
+                  "\t\t\t\tFROM SNMPv2-CONF\t\t\t\r\n"
+                  "\t\t\tTimeTicks, IpAddress, Integer32, Unsigned32, Gauge32, \r\n"
+                  "\t\t\tCounter32, OBJECT-TYPE\t\t\t\r\n"
+                  "\t\t\t\tFROM SNMPv2-SMI\t\t\t\r\n"
+                  "\t\t\tfromLower\t\t\t\r\n"
+                  "\t\t\t\tFROM lower-case-MIB;\r\n"
+                  "\t\r\n"
+                  "\t\r\n"))
+      << text;
+  EXPECT_FALSE(Has(text, "Unused"));
+}
+
+TEST(SmiLayout, ExactlyFiveNamesFitOneLine) {
+  Doc d(kSmiV2);
+  int arc = 1;
+  for (const char *type : {"TimeTicks", "IpAddress", "Integer32", "Unsigned32"}) d.Scalar(type, type, arc++);
+  std::string text = Generate(d.doc, ForgeOptions());
+  EXPECT_TRUE(
+      Has(text,
+          "\t\t\tTimeTicks, IpAddress, Integer32, Unsigned32, OBJECT-TYPE\t\t\t\r\n\t\t\t\tFROM SNMPv2-SMI;"))
+      << text;
+}
+
+TEST(SmiLayout, EmptyModuleAndTabOffset) {
+  CForgeDoc empty;
+  empty.SetSmiVersion(kSmiV2);
+  std::string text = Generate(empty, ForgeOptions(), false, "");
+  EXPECT_EQ(text.substr(0, 10), "--\r\n-- \r\n-");
+  EXPECT_TRUE(Has(text, "\tCOMPANY-UNTITLED-MIB DEFINITIONS ::= BEGIN\r\n \r\n\t\r\n")) << text;
+  EXPECT_FALSE(Has(text, "IMPORTS"));
+  EXPECT_FALSE(Has(text, "Node definitions"));
+  EXPECT_TRUE(Has(text, "\tEND\r\n\r\n--\r\n-- \r\n--\r\n"));
+
+  Doc d(kSmiV2);
+  ForgeOptions spaces;
+  spaces.sourceAlignment = 1;
+  spaces.tabOffset = 3;
+  text = Generate(d.doc, spaces);
+  EXPECT_TRUE(Has(text, "   LAYOUT-MIB DEFINITIONS")) << text;
+  EXPECT_TRUE(Has(text, "\r\n      base OBJECT IDENTIFIER ::= {  9 }\r\n")) << text;
+  ForgeOptions none;
+  none.sourceAlignment = 2;
+  EXPECT_TRUE(Has(Generate(d.doc, none), "\r\nbase OBJECT IDENTIFIER ::= {  9 }\r\n"));
+}
+
+TEST(SmiLayout, MacroSectionOfTheStandardModules) {
+  Doc d(kSmiV2, "SNMPv2-SMI");
+  d.Scalar("value", "Counter32", 1);
+  ForgeOptions options;
+  options.insertMacro = 1;
+  std::string text = Generate(d.doc, options);
+  EXPECT_FALSE(Has(text, "FROM SNMPv2-SMI"));
+  size_t lines = 0;
+  for (size_t at = text.find("\tSMI\t"); at != std::string::npos; at = text.find("\tSMI\t", at + 1)) ++lines;
+  EXPECT_EQ(lines, 12u);
+  EXPECT_TRUE(Has(text, "--\r\n-- MACRO definitions\r\n--\r\n\t\r\n\tSMI\tTimeTicks\r\n"));
+  EXPECT_TRUE(Has(text, "\tSMI\tNOTIFICATION-TYPE\r\n\t\r\n"));
+  options.insertMacro = 0;
+  EXPECT_FALSE(Has(Generate(d.doc, options), "MACRO"));
+}
+
+TEST(SmiLayout, LabelsIndexListsAndDescriptions) {
+  Doc d(kSmiV2);
+  auto *one = d.Scalar("oneLabel", "INTEGER", 1);
+  one->GetSyntax()->SetKind(kSyntaxEnum);
+  one->GetSyntax()->AddEnum("only", 1);
+  auto *two = d.Scalar("twoLabels", "INTEGER", 2);
+  two->GetSyntax()->SetKind(kSyntaxEnum);
+  two->GetSyntax()->AddEnum("up", 1);
+  two->GetSyntax()->AddEnum("down", -2);
+  ItemId table = kNoItem;
+  Node<CObjectTypeComponent>(d.doc, d.base, kKindTable, "t", 3, &table);
+  std::string text = Generate(d.doc, ForgeOptions());
+  EXPECT_TRUE(Has(text, "SYNTAX INTEGER { only(1) }\r\n")) << text;
+  EXPECT_TRUE(Has(text, "SYNTAX INTEGER\r\n\t\t\t\t{\r\n\t\t\t\tup(1),\r\n\t\t\t\tdown(-2)\r\n\t\t\t\t}\r\n"))
+      << text;
+  // An SMIv2 OBJECT-TYPE without text gets a quoted blank.
+  EXPECT_TRUE(Has(text, "\t\t\tDESCRIPTION\t\t\t\" \"\r\n"));
+
+  struct Case {
+    int names;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {4, "INDEX { i1, i2, i3, i4 }\r\n"},
+      {5, "INDEX { i1, i2, i3, i4, i5\r\n\t\t\t\t }\r\n"},
+      {6, "INDEX { i1, i2, i3, i4, i5, \r\n\t\t\t\tIMPLIED i6 }\r\n"},
+  };
+  for (const Case &c : cases) {
+    Doc rows(kSmiV2);
+    ItemId t = kNoItem;
+    Node<CObjectTypeComponent>(rows.doc, rows.base, kKindTable, "t", 1, &t);
+    auto *row = Node<CObjectTypeComponent>(rows.doc, t, kKindRow, "e", 1);
+    for (int i = 1; i <= c.names; ++i) row->InsertIndex(("i" + std::to_string(i)).c_str(), -1);
+    row->SetImplied(c.names == 6);
+    EXPECT_TRUE(Has(Generate(rows.doc, ForgeOptions()), c.expected)) << c.names;
+  }
+
+  Doc v1(kSmiV1);
+  v1.Scalar("noText", "INTEGER", 1);
+  text = Generate(v1.doc, ForgeOptions());
+  EXPECT_FALSE(Has(text, "DESCRIPTION"));
+  EXPECT_TRUE(Has(text, "\t\t\tACCESS read-only\r\n"));
+}
+
+TEST(SmiLayout, DefValForms) {
+  struct Case {
+    const char *type;
+    const char *value;
+    int kind;
+    int empty;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {"OBJECT IDENTIFIER", "1.3.6.1", kDefValOid, 0, "DEFVAL { {1 3 6 1} }\r\n"},
+      {"OCTET STRING", "", kDefValHex, 1, "DEFVAL { ''h }\r\n"},
+      {"OCTET STRING", "FF", kDefValHex, 0, "DEFVAL { 'FF'h }\r\n"},
+      {"OCTET STRING", "0101", kDefValBinary, 0, "DEFVAL { '0101'b }\r\n"},
+      {"OCTET STRING", "", kDefValString, 1, "DEFVAL { \"\" }\r\n"},
+      {"OCTET STRING", "say \"hi\"", kDefValString, 0, "DEFVAL { \"say 'hi'\" }\r\n"},
+      {"BITS", "a, b", kDefValName, 0, "DEFVAL { { a, b } }\r\n"},
+      {"BITS", "", kDefValName, 1, "DEFVAL { {  } }\r\n"},
+      {"Integer32", "-5", kDefValInteger, 0, "DEFVAL { -5 }\r\n"},
+  };
+  for (const Case &c : cases) {
+    Doc d(kSmiV2);
+    auto *s = d.Scalar("v", c.type, 1);
+    s->SetDefVal(c.value, c.kind, c.empty);
+    EXPECT_TRUE(Has(Generate(d.doc, ForgeOptions()), c.expected)) << c.expected;
+    EXPECT_STREQ(s->GetDefVal() ? s->GetDefVal() : "", c.value);  // the component keeps its value
+  }
+}
+
+TEST(SmiLayout, ComplianceForItsOwnModuleAndTrapNumbers) {
+  Doc d(kSmiV2);
+  auto *mc = Node<CModuleComplianceComponent>(d.doc, d.base, kKindModuleCompliance, "comp", 1);
+  mc->SetStatus(kStatusCurrent);
+  auto own = std::make_unique<CMCModuleItem>();
+  own->SetModuleName("LAYOUT-MIB");
+  mc->AddModule(std::move(own));
+  auto other = std::make_unique<CMCModuleItem>();
+  other->SetModuleName("IF-MIB");
+  mc->AddModule(std::move(other));
+  std::string text = Generate(d.doc, ForgeOptions());
+  EXPECT_TRUE(Has(text, "\t\t\tMODULE -- this module\r\n")) << text;
+  EXPECT_TRUE(Has(text, "\t\t\tMODULE IF-MIB\r\n"));
+
+  Doc v1(kSmiV1);
+  auto *trap = Node<CTrapComponent>(v1.doc, v1.doc.GetTreeView()->GetTrapFolder(), kKindTrap, "tr", -1);
+  trap->SetSubId(7);
+  trap->SetEnterprise("base");
+  text = Generate(v1.doc, ForgeOptions());
+  EXPECT_TRUE(Has(text, "\t\ttr TRAP-TYPE \r\n\t\t\tENTERPRISE base\r\n\t\t\t::=  7\r\n")) << text;
+  EXPECT_TRUE(Has(text, "TRAP-TYPE\t\t\t\r\n\t\t\t\tFROM RFC-1215"));
+}
+
+TEST(SmiLayout, CautionBlockAndUtcTimeForms) {
+  Doc d(kSmiV2);
+  d.doc.SetFlags(CForgeDoc::kFlagConvertedToSmiV2);
+  auto *mi = Node<CModuleIdentityComponent>(d.doc, d.base, kKindModuleIdentity, "mib", 1);
+  mi->SetLastUpdated(COleDateTime(2009, 8, 7, 6, 5, 0));
+  std::string text = Generate(d.doc, ForgeOptions());
+  EXPECT_TRUE(
+      Has(text, "--\r\n\r\n--\r\n-- This MIB module has been converted from SMIv1 to SMIv2 format by\r\n"));
+  EXPECT_TRUE(Has(text, "(section 8.2).\r\n--\r\n\r\n\tLAYOUT-MIB DEFINITIONS"));
+  struct Case {
+    int utcTime, asComment;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {0, 0, "LAST-UPDATED \"0908070605Z\"\r\n"},
+      {1, 0, "LAST-UPDATED \"200908070605Z\"\r\n"},
+      {1, 1, "LAST-UPDATED \"200908070605Z\"\t\t-- August 07, 2009 at 06:05 GMT\r\n"},
+      {2, 0, "LAST-UPDATED \"\"\r\n"},
+  };
+  for (const Case &c : cases) {
+    ForgeOptions options;
+    options.utcTime = c.utcTime;
+    options.utcAsComment = c.asComment;
+    EXPECT_TRUE(Has(Generate(d.doc, options), c.expected)) << c.expected;
+  }
+}
+
+TEST(SmiLayout, QuotesAndLoneLineFeedsInTexts) {
+  Doc d(kSmiV2);
+  auto *s = d.Scalar("v", "INTEGER", 1);
+  s->SetDescription("He said \"no\".\nSecond line\r\nThird");
+  s->SetCommentAbove("first\nsecond");
+  std::string text = Generate(d.doc, ForgeOptions());
+  EXPECT_TRUE(Has(text, "\t\t\t\t\"He said 'no'.\r\n\t\t\t\tSecond line\r\n\t\t\t\tThird\"\r\n")) << text;
+  EXPECT_TRUE(Has(text, "-- first\r\n-- second\r\n"));
+  EXPECT_STREQ(s->GetDescription(), "He said \"no\".\nSecond line\r\nThird");
+}
+
+}  // namespace
+}  // namespace forge
