@@ -144,8 +144,9 @@ void CForgeChecker::CheckIndexSyntax(const CSyntax *syntax, ItemId item, const c
     if (s->RangeCount() > 0 || s->EnumCount() > 0) {
       std::vector<int64_t> values;
       for (int i = 0; i < s->RangeCount(); ++i)
-        values.push_back(signedType ? s->GetRange(i)->GetLower()
-                                    : static_cast<uint32_t>(s->GetRange(i)->GetLower()));
+        values.push_back(signedType
+                             ? static_cast<int64_t>(s->GetRange(i)->GetLower())
+                             : static_cast<int64_t>(static_cast<uint32_t>(s->GetRange(i)->GetLower())));
       if (s->RangeCount() == 0)
         for (int i = 0; i < s->EnumCount(); ++i) values.push_back(s->GetEnum(i)->GetNumber());
       for (int64_t v : values) {
