@@ -8,6 +8,7 @@
 #include <map>
 
 #include "conduit/conduit.h"
+#include "forgechecks/ConsistencyCheck.h"
 #include "forgefiles/LegacyDocument.h"
 #include "forgefiles/ModuleImport.h"
 #include "forgefiles/XmlDocument.h"
@@ -19,7 +20,8 @@ namespace forge {
 
 namespace {
 
-constexpr const char *kUsage = "usage: forgetool export|html|save [-v1|-v2] [-o NAME=VALUE]... INPUT OUTPUT";
+constexpr const char *kUsage =
+    "usage: forgetool export|html|save|check [-v1|-v2] [-o NAME=VALUE]... INPUT [OUTPUT]";
 
 // Answers the roads' questions: the SMI version question from -v, or it
 // fails the run; every other question Yes (or OK), printed to stderr.
@@ -63,6 +65,8 @@ bool SetOption(ForgeOptions &options, const std::string &name, const std::string
       {"Insert MACRO", &ForgeOptions::insertMacro},
       {"Include Revision Control", &ForgeOptions::includeRevisionControl},
       {"Warn Overwrite", &ForgeOptions::warnOverwrite},
+      {"Suppress info messages", &ForgeOptions::suppressInfoMessages},
+      {"Suppress warning messages", &ForgeOptions::suppressWarningMessages},
   };
   if (auto it = numbers.find(name); it != numbers.end()) {
     options.*(it->second) = std::atoi(value.c_str());
@@ -120,7 +124,7 @@ void RunCompiler(const std::vector<std::string> &request) {
 }  // namespace
 
 int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
-  if (args.empty() || (args[0] != "export" && args[0] != "html" && args[0] != "save")) {
+  if (args.empty() || (args[0] != "export" && args[0] != "html" && args[0] != "save" && args[0] != "check")) {
     *error = kUsage;
     return 2;
   }
@@ -143,7 +147,7 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
       files.push_back(args[i]);
     }
   }
-  if (files.size() != 2) {
+  if (files.size() != (command == "check" ? 1u : 2u)) {
     *error = kUsage;
     return 2;
   }
@@ -158,11 +162,24 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
     CForgeDoc doc(&questions);
     doc.SetOptions(options);
     if (OpenInput(doc, files[0], questions, error)) {
-      if (command == "save") {
+      // The dialogs of the check answer "&Continue"; the messages are kept.
+      RecordingDriver driver;
+      CForgeChecker checker(doc, &driver);
+      if (command == "check") {
+        checker.CheckModule(nullptr, nullptr);
+        const ComponentTree &tree = *doc.GetTreeView();
+        for (const CLogData *m : checker.Log().Messages()) {
+          const CComponentNode *c = tree.GetTreeItemComponent(LiveItem(tree, m->item));
+          std::printf("%s\t%s\t%s\n", SeverityWord(m->severity), c != nullptr ? c->GetName().c_str() : "",
+                      m->text.c_str());
+        }
+        code = checker.Log().HasMessages() ? 1 : 0;
+      } else if (command == "save") {
         code = SaveDocumentXml(doc, files[1]) ? 0 : 2;
         if (code != 0) *error = "cannot save '" + files[1] + "'";
       } else {
-        ExportOutcome outcome = ExportToFile(doc, options, files[1], command == "html");
+        ExportOutcome outcome =
+            ExportToFile(doc, options, files[1], command == "html", GenerationCheck(checker));
         if (outcome.result) {
           code = 0;
           RunCompiler(outcome.compilerRequest);

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "forge_files_test_util.h"
+#include "forgefiles/XmlDocument.h"
+#include "forgemodel/ObjectTypeComponent.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
@@ -102,7 +106,8 @@ TEST_F(ForgeToolTest, FailuresEndWithOneLine) {
   };
   std::string missingFolder = env_->Path("none/x.my").string();
   const Case cases[] = {
-      {{}, "forgetool: usage: forgetool export|html|save [-v1|-v2] [-o NAME=VALUE]... INPUT OUTPUT\n"},
+      {{},
+       "forgetool: usage: forgetool export|html|save|check [-v1|-v2] [-o NAME=VALUE]... INPUT [OUTPUT]\n"},
       {{"export", "-o", "No Such Setting=1", "SNMP-TARGET-MIB", "x.my"},
        "forgetool: unknown setting 'No Such Setting=1'\n"},
       {{"export", "NO-SUCH-MIB", "x.my"}, "forgetool: cannot load the compiled module 'NO-SUCH-MIB'\n"},
@@ -122,6 +127,54 @@ TEST_F(ForgeToolTest, FailuresEndWithOneLine) {
   kxtest::ProgramOutput r = Tool({"save", bad.string(), env_->Path("bad.frgx").string()});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.text, "forgetool: Incorrect Forge file version.\n");
+}
+
+// A document of one SMIv2 scalar without group or MODULE-IDENTITY, saved.
+fs::path SaveSingleScalarDocument(const fs::path &path, int version) {
+  forge::CForgeDoc doc;
+  doc.SetSmiVersion(version);
+  forge::ComponentTree &tree = *doc.GetTreeView();
+  tree.GetRootComponent()->SetModuleName("ACME-MIB");
+  std::unique_ptr<forge::CComponentNode> made = forgetest::Made(forge::kKindScalar, "acmeLevel");
+  made->SetOidString("1.3.6.1.4.1.9999.1");
+  auto *scalar =
+      forgetest::Insert<forge::CObjectTypeComponent>(doc, tree.GetRootItem(), std::move(made), nullptr);
+  auto syntax = std::make_unique<forge::CSyntax>();
+  const char *type = version == forge::kSmiV2 ? "Integer32" : "INTEGER";
+  syntax->Set(forge::FindTypeIndex(doc.GetTypeList(), type), forge::kSyntaxRange, type);
+  syntax->AddRange(1, 10);
+  scalar->SetSyntax(std::move(syntax));
+  scalar->SetAccess(forge::kAccessReadOnly);
+  scalar->SetStatus(version == forge::kSmiV2 ? forge::kStatusCurrent : forge::kStatusMandatory);
+  scalar->SetDescription("A level.");
+  EXPECT_TRUE(forge::SaveDocumentXml(doc, path.string()));
+  return path;
+}
+
+TEST_F(ForgeToolTest, CheckPrintsOneLinePerMessageAndExitsByWhatItFound) {
+  fs::path v2 = SaveSingleScalarDocument(env_->Path("check-v2.frgx"), forge::kSmiV2);
+  kxtest::ProgramOutput r = Tool({"check", v2.string()});
+  EXPECT_EQ(r.exitCode, 1) << r.text;
+  EXPECT_EQ(
+      r.text,
+      "WARNING\tacmeLevel\tOBJECT-TYPE \"acmeLevel\" is not included in any group defined in the current "
+      "module.\n"
+      "WARNING\t\tThis MIB module doesn't contain any MODULE-IDENTIY construct.\n");
+  r = Tool({"check", "-o", "Suppress warning messages=1", v2.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_EQ(r.text, "");
+  fs::path v1 = SaveSingleScalarDocument(env_->Path("check-v1.frgx"), forge::kSmiV1);
+  r = Tool({"check", v1.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_EQ(r.text, "");
+  r = Tool({"check", env_->Path("missing.frgx").string()});
+  EXPECT_EQ(r.exitCode, 2) << r.text;
+  // A registered module: every line has a severity, a name and a text.
+  r = Tool({"check", "SNMP-TARGET-MIB"});
+  EXPECT_NE(r.exitCode, 2) << r.text;
+  std::istringstream lines(r.text);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(std::regex_match(line, std::regex("(ERROR|WARNING|INFO)\t[^\t]*\t[^\t]+"))) << line;
 }
 
 }  // namespace
