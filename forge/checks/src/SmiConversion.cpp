@@ -64,6 +64,24 @@ std::unique_ptr<CComponentNode> Retyped(const CComponentNode &source, int kind) 
 
 }  // namespace
 
+ImportEquivalences BuiltInImportEquivalences() {
+  ImportEquivalences table;
+  auto add = [&table](const char *name, const char *v1, const char *v2) {
+    table[name] = CImportEquData{v1, v2, name, ""};
+  };
+  for (const char *name :
+       {"iso", "org", "dod", "internet", "directory", "mgmt", "experimental", "private", "enterprises"})
+    add(name, "RFC1155-SMI", "SNMPv2-SMI");
+  add("mib-2", "RFC1213-MIB", "SNMPv2-SMI");
+  add("DisplayString", "RFC1213-MIB", "SNMPv2-TC");
+  add("PhysAddress", "RFC1213-MIB", "SNMPv2-TC");
+  for (const char *name : {"MacAddress", "TruthValue", "TestAndIncr", "AutonomousType", "InstancePointer",
+                           "VariablePointer", "RowPointer", "RowStatus", "TimeStamp", "TimeInterval",
+                           "DataAndTime", "StorageType", "TDomain", "TAddress"})
+    add(name, "", "SNMPv2-TC");
+  return table;
+}
+
 struct CSmiConverter::Walk {
   Walk(CForgeDoc &to, const ComponentTree &from, int towards, std::string name)
       : target(to),

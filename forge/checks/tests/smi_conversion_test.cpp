@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "checks_test_util.h"
+#include "conformance_script.h"
 #include "forgechecks/SmiConversion.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgemodel/GroupComponents.h"
@@ -371,21 +372,7 @@ class ScriptedProvider : public ConformanceProvider {
     answer->doNotCreate = doNotCreate;
     if (!moduleName.empty()) answer->moduleName = moduleName;
     answer->node = node;
-    std::unique_ptr<CComponentNode> group = forgetest::Made(kKindObjectGroup, "currentObjectGroup");
-    auto *objects = ComponentAs<CObjectGroupComponent>(group.get());
-    objects->SetStatus(kStatusCurrent);
-    objects->SetDescription("Enter the description of the created OBJECT-GROUP.");
-    for (const std::string &name : currentObjects) objects->AddObject(name.c_str());
-    answer->objectGroups[0] = std::move(group);
-    std::unique_ptr<CComponentNode> compliance = forgetest::Made(kKindModuleCompliance, "basicCompliance");
-    auto *c = ComponentAs<CModuleComplianceComponent>(compliance.get());
-    c->SetStatus(kStatusCurrent);
-    c->SetDescription("Enter the description of the created MODULE-COMPLIANCE.");
-    auto module = std::make_unique<CMCModuleItem>();
-    module->SetModuleName(answer->moduleName.c_str());
-    module->AddMandatoryGroup("currentObjectGroup");
-    c->AddModule(std::move(module));
-    answer->compliance = std::move(compliance);
+    forgetest::FillScriptedStatements(answer, currentObjects);
   }
 };
 

@@ -20,6 +20,10 @@ namespace forge {
 // Where imported items live in each version, keyed by the item's name.
 using ImportEquivalences = std::map<std::string, CImportEquData>;
 
+// The table a fresh installation starts with: the SMIv1 and SMIv2 homes of
+// the standard nodes and textual conventions.
+ImportEquivalences BuiltInImportEquivalences();
+
 // What the conformance wizard hands back after it ended.
 struct ConformanceAnswer {
   // False when the wizard was cancelled: the conversion stops.
