@@ -23,55 +23,13 @@
 
 #include "conduit/conduit.h"
 #include "forgefiles/XmlDocument.h"
+#include "large_forge_module.h"
 #include "testsupport/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-constexpr int kObjects = 20000;
-
-// 100 branches; each an OBJECT IDENTIFIER holding 150 scalars, a table of
-// one row with 45 columns and an OBJECT-GROUP of its scalars and columns.
-std::string LargeModule() {
-  std::string m =
-      "BENCH-FORGE-MIB DEFINITIONS ::= BEGIN\nIMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM "
-      "SNMPv2-SMI OBJECT-GROUP FROM SNMPv2-CONF;\n"
-      "benchForge MODULE-IDENTITY LAST-UPDATED \"202601010000Z\" ORGANIZATION \"bench\" CONTACT-INFO \"bench\" "
-      "DESCRIPTION \"Generated.\" ::= { enterprises 32473 901 }\n"
-      "benchGroups OBJECT IDENTIFIER ::= { benchForge 1000 }\n";
-  const std::string scalar = " OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current DESCRIPTION \"A value.\"";
-  int made = 0;
-  for (int b = 1; made < kObjects; ++b) {
-    std::string branch = "benchBranch" + std::to_string(b), members;
-    m += branch + " OBJECT IDENTIFIER ::= { benchForge " + std::to_string(b) + " }\n";
-    ++made;
-    for (int i = 1; i <= 150; ++i, ++made) {
-      std::string name = "benchScalar" + std::to_string(b) + "x" + std::to_string(i);
-      m += name + scalar + " ::= { " + branch + " " + std::to_string(i) + " }\n";
-      members += (members.empty() ? "" : ", ") + name;
-    }
-    std::string table = "benchTable" + std::to_string(b), entry = "benchEntry" + std::to_string(b);
-    std::string type = "BenchEntry" + std::to_string(b), sequence;
-    m += table + " OBJECT-TYPE SYNTAX SEQUENCE OF " + type +
-         " MAX-ACCESS not-accessible STATUS current DESCRIPTION \"A table.\" ::= { " + branch + " 200 }\n";
-    m += entry + " OBJECT-TYPE SYNTAX " + type + " MAX-ACCESS not-accessible STATUS current DESCRIPTION \"A row.\"" +
-         " INDEX { benchColumn" + std::to_string(b) + "x1 } ::= { " + table + " 1 }\n";
-    made += 2;
-    for (int c = 1; c <= 45; ++c, ++made) {
-      std::string name = "benchColumn" + std::to_string(b) + "x" + std::to_string(c);
-      m += name + scalar + " ::= { " + entry + " " + std::to_string(c) + " }\n";
-      sequence += (sequence.empty() ? "" : ", ") + name + " Integer32";
-      members += ", " + name;
-    }
-    m += type + " ::= SEQUENCE { " + sequence + " }\n";
-    m += "benchGroup" + std::to_string(b) + " OBJECT-GROUP OBJECTS { " + members +
-         " } STATUS current DESCRIPTION \"A group.\" ::= { benchGroups " + std::to_string(b) + " }\n";
-    ++made;
-  }
-  return m + "END\n";
-}
 
 struct Setup {
   fs::path root, bin, rfc1213, large;
@@ -84,17 +42,19 @@ const Setup &Prepare() {
     char templ[] = "/tmp/bench-forge-files-XXXXXX";
     if (!mkdtemp(templ)) return s;
     s.root = templ;
-    for (const char *var : {"KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+    for (const char *var :
+         {"KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
       fs::create_directories(s.root / var);
       setenv(var, (s.root / var).c_str(), 1);
     }
     s.bin = fs::read_symlink("/proc/self/exe").parent_path();
     kxtest::CopyMibCorpus(s.root / "src");
     s.large = s.root / "src" / "BENCH-FORGE-MIB.mib";
-    std::ofstream(s.large) << LargeModule();
+    std::ofstream(s.large) << kxbench::LargeForgeModule(false);
     s.rfc1213 = s.root / "src" / "RFC1213-MIB.mib";
     (void)kxtest::CompileWithAnvil((s.bin / "anvil").string(), s.root / "src", s.root / "db");
-    s.ok = fs::exists(s.root / "db" / "BENCH-FORGE-MIB.smidb") && fs::exists(s.root / "db" / "RFC1213-MIB.smidb");
+    s.ok = fs::exists(s.root / "db" / "BENCH-FORGE-MIB.smidb") &&
+           fs::exists(s.root / "db" / "RFC1213-MIB.smidb");
     return s;
   }();
   return s;
@@ -133,7 +93,8 @@ void BM_ExportVsSmidump(benchmark::State &state) {
   setenv("SMIPATH", ((s.root / "src").string() + SmiPath()).c_str(), 1);
   std::vector<double> ratios;
   for (auto _ : state) {
-    double ours = Seconds({(s.bin / "forgetool").string(), "export", "-v1", "-o", "Run Anvil=0", module, out});
+    double ours =
+        Seconds({(s.bin / "forgetool").string(), "export", "-v1", "-o", "Run Anvil=0", module, out});
     double peer = Seconds({"/usr/bin/smidump", "-k", "-f", "smiv2", source.string()});
     ratios.push_back(ours / peer);
     state.SetIterationTime(ours);
@@ -147,7 +108,8 @@ void BM_OpenVsXmllint(benchmark::State &state) {
   if (!s.ok) return state.SkipWithError("the corpus did not compile");
   fs::path frgx = s.root / "large.frgx";
   if (!fs::exists(frgx) &&
-      kxtest::RunProgram({(s.bin / "forgetool").string(), "save", "BENCH-FORGE-MIB", frgx.string()}).exitCode != 0)
+      kxtest::RunProgram({(s.bin / "forgetool").string(), "save", "BENCH-FORGE-MIB", frgx.string()})
+              .exitCode != 0)
     return state.SkipWithError("forgetool save failed");
   smiUINT32 a = 0, b = 0, c = 0, d = 0, e = 0;
   SnmpStartup(&a, &b, &c, &d, &e);

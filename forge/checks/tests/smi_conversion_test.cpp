@@ -100,6 +100,25 @@ TEST(SmiConversion, NewDocumentTakesTheModuleNameWithTheVersionSuffix) {
   }
 }
 
+TEST(SmiConversion, ConversionCompletedDialogAfterSmiV2OnlyAndItsBoxSwitchesItOff) {
+  for (int version : {kSmiV1, kSmiV2}) {
+    CheckDoc d(version);
+    d.driver.SetTickDoNotShow(true);
+    ForgeOptions options = Quiet();
+    options.showConversionCompleted = 1;
+    CSmiConverter converter(d.doc, options, &d.driver, nullptr, nullptr);
+    ASSERT_TRUE(converter.OnSmiConversion());
+    if (version == kSmiV2) {
+      EXPECT_THAT(d.driver.Events(), IsEmpty());
+      continue;
+    }
+    EXPECT_THAT(d.driver.Events(), ElementsAre("258", "save"));
+    ASSERT_NE(d.driver.SavedPreferences(), nullptr);
+    EXPECT_EQ(d.driver.SavedPreferences()->showConversionCompleted, 0);
+    EXPECT_EQ(converter.Options().showConversionCompleted, 0);
+  }
+}
+
 TEST(SmiConversion, SmiV2ObjectsAndTypesBecomeSmiV1) {
   CheckDoc d(kSmiV2);
   ItemId table = kNoItem, row = kNoItem, extRow = kNoItem, extTable = kNoItem;
