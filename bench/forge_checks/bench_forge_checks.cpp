@@ -11,21 +11,18 @@
 //   bench_forge_checks [benchmark flags]
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "large_forge_module.h"
+#include "forge_bench.h"
 #include "testsupport/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 struct Setup {
   fs::path root, bin, source;
@@ -35,14 +32,8 @@ struct Setup {
 const Setup &Prepare() {
   static Setup s = [] {
     Setup s;
-    char templ[] = "/tmp/bench-forge-checks-XXXXXX";
-    if (!mkdtemp(templ)) return s;
-    s.root = templ;
-    for (const char *var :
-         {"KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-      fs::create_directories(s.root / var);
-      setenv(var, (s.root / var).c_str(), 1);
-    }
+    s.root = kxbench::MakeForgeBenchFolders("/tmp/bench-forge-checks-XXXXXX");
+    if (s.root.empty()) return s;
     s.bin = fs::read_symlink("/proc/self/exe").parent_path();
     fs::create_directories(s.root / "src");
     for (const std::string &folder : kxtest::MibCorpusFolders())
@@ -61,23 +52,16 @@ const Setup &Prepare() {
   return s;
 }
 
-double Seconds(const std::vector<std::string> &args) {
-  Clock::time_point start = Clock::now();
-  (void)kxtest::RunProgram(args);
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 void Compare(benchmark::State &state, const std::vector<std::string> &ours,
              const std::vector<std::string> &peer) {
   std::vector<double> ratios;
   for (auto _ : state) {
-    double mine = Seconds(ours);
-    double theirs = Seconds(peer);
+    double mine = kxbench::SecondsOf(ours);
+    double theirs = kxbench::SecondsOf(peer);
     ratios.push_back(mine / theirs);
     state.SetIterationTime(mine);
   }
-  std::sort(ratios.begin(), ratios.end());
-  double ratio = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+  double ratio = kxbench::MedianOf(ratios);
   state.counters["ratio"] = ratio;
   state.counters["within_budget"] = ratio <= 1.0 ? 1 : 0;
 }

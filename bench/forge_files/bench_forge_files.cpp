@@ -13,7 +13,6 @@
 //   bench_forge_files [benchmark flags]
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,8 +21,8 @@
 #include <vector>
 
 #include "conduit/conduit.h"
+#include "forge_bench.h"
 #include "forgefiles/XmlDocument.h"
-#include "large_forge_module.h"
 #include "testsupport/run_program.h"
 
 namespace {
@@ -39,14 +38,8 @@ struct Setup {
 const Setup &Prepare() {
   static Setup s = [] {
     Setup s;
-    char templ[] = "/tmp/bench-forge-files-XXXXXX";
-    if (!mkdtemp(templ)) return s;
-    s.root = templ;
-    for (const char *var :
-         {"KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-      fs::create_directories(s.root / var);
-      setenv(var, (s.root / var).c_str(), 1);
-    }
+    s.root = kxbench::MakeForgeBenchFolders("/tmp/bench-forge-files-XXXXXX");
+    if (s.root.empty()) return s;
     s.bin = fs::read_symlink("/proc/self/exe").parent_path();
     kxtest::CopyMibCorpus(s.root / "src");
     s.large = s.root / "src" / "BENCH-FORGE-MIB.mib";
@@ -60,16 +53,8 @@ const Setup &Prepare() {
   return s;
 }
 
-double Seconds(const std::vector<std::string> &args) {
-  Clock::time_point start = Clock::now();
-  (void)kxtest::RunProgram(args);
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using kxbench::MedianOf;
+using kxbench::SecondsOf;
 
 std::string SmiPath() {
   std::string path;
@@ -78,7 +63,7 @@ std::string SmiPath() {
 }
 
 void Report(benchmark::State &state, const std::vector<double> &ratios, double budget) {
-  double ratio = Median(ratios);
+  double ratio = MedianOf(ratios);
   state.counters["ratio"] = ratio;
   state.counters["within_budget"] = ratio <= budget ? 1 : 0;
 }
@@ -94,8 +79,8 @@ void BM_ExportVsSmidump(benchmark::State &state) {
   std::vector<double> ratios;
   for (auto _ : state) {
     double ours =
-        Seconds({(s.bin / "forgetool").string(), "export", "-v1", "-o", "Run Anvil=0", module, out});
-    double peer = Seconds({"/usr/bin/smidump", "-k", "-f", "smiv2", source.string()});
+        SecondsOf({(s.bin / "forgetool").string(), "export", "-v1", "-o", "Run Anvil=0", module, out});
+    double peer = SecondsOf({"/usr/bin/smidump", "-k", "-f", "smiv2", source.string()});
     ratios.push_back(ours / peer);
     state.SetIterationTime(ours);
   }
@@ -121,7 +106,7 @@ void BM_OpenVsXmllint(benchmark::State &state) {
       benchmark::DoNotOptimize(forge::LoadDocumentXml(doc, frgx.string()));
     }
     double ours = std::chrono::duration<double>(Clock::now() - start).count();
-    double peer = Seconds({"/usr/bin/xmllint", "--noout", frgx.string()});
+    double peer = SecondsOf({"/usr/bin/xmllint", "--noout", frgx.string()});
     ratios.push_back(ours / peer);
     state.SetIterationTime(ours);
   }

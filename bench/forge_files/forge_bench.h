@@ -1,9 +1,43 @@
-// A generated SMIv2 module of 20,000 objects for the Forge benchmarks.
+// What the Forge benchmarks share: folders of their own, a generated SMIv2
+// module of 20,000 objects, timing a program run and the median of ratios.
 #pragma once
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <vector>
+
+#include "testsupport/run_program.h"
 
 namespace kxbench {
+
+// A new folder from the mkdtemp template with the program's shared, machine,
+// configuration and data folders inside and the environment pointing there;
+// empty when it cannot be made.
+inline std::filesystem::path MakeForgeBenchFolders(std::string pattern) {
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  std::filesystem::path root = pattern;
+  for (const char *var : {"KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+    std::filesystem::create_directories(root / var);
+    setenv(var, (root / var).c_str(), 1);
+  }
+  return root;
+}
+
+// The wall time of one run of a program.
+inline double SecondsOf(const std::vector<std::string> &args) {
+  auto start = std::chrono::steady_clock::now();
+  (void)kxtest::RunProgram(args);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline double MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
 
 constexpr int kLargeForgeObjects = 20000;
 
