@@ -13,7 +13,6 @@
 //   bench_forge_files [benchmark flags]
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "conduit/conduit.h"
+#include "forge_bench.h"
 #include "forgefiles/XmlDocument.h"
 #include "testsupport/run_program.h"
 
@@ -29,49 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-constexpr int kObjects = 20000;
-
-// 100 branches; each an OBJECT IDENTIFIER holding 150 scalars, a table of
-// one row with 45 columns and an OBJECT-GROUP of its scalars and columns.
-std::string LargeModule() {
-  std::string m =
-      "BENCH-FORGE-MIB DEFINITIONS ::= BEGIN\nIMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM "
-      "SNMPv2-SMI OBJECT-GROUP FROM SNMPv2-CONF;\n"
-      "benchForge MODULE-IDENTITY LAST-UPDATED \"202601010000Z\" ORGANIZATION \"bench\" CONTACT-INFO \"bench\" "
-      "DESCRIPTION \"Generated.\" ::= { enterprises 32473 901 }\n"
-      "benchGroups OBJECT IDENTIFIER ::= { benchForge 1000 }\n";
-  const std::string scalar = " OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current DESCRIPTION \"A value.\"";
-  int made = 0;
-  for (int b = 1; made < kObjects; ++b) {
-    std::string branch = "benchBranch" + std::to_string(b), members;
-    m += branch + " OBJECT IDENTIFIER ::= { benchForge " + std::to_string(b) + " }\n";
-    ++made;
-    for (int i = 1; i <= 150; ++i, ++made) {
-      std::string name = "benchScalar" + std::to_string(b) + "x" + std::to_string(i);
-      m += name + scalar + " ::= { " + branch + " " + std::to_string(i) + " }\n";
-      members += (members.empty() ? "" : ", ") + name;
-    }
-    std::string table = "benchTable" + std::to_string(b), entry = "benchEntry" + std::to_string(b);
-    std::string type = "BenchEntry" + std::to_string(b), sequence;
-    m += table + " OBJECT-TYPE SYNTAX SEQUENCE OF " + type +
-         " MAX-ACCESS not-accessible STATUS current DESCRIPTION \"A table.\" ::= { " + branch + " 200 }\n";
-    m += entry + " OBJECT-TYPE SYNTAX " + type + " MAX-ACCESS not-accessible STATUS current DESCRIPTION \"A row.\"" +
-         " INDEX { benchColumn" + std::to_string(b) + "x1 } ::= { " + table + " 1 }\n";
-    made += 2;
-    for (int c = 1; c <= 45; ++c, ++made) {
-      std::string name = "benchColumn" + std::to_string(b) + "x" + std::to_string(c);
-      m += name + scalar + " ::= { " + entry + " " + std::to_string(c) + " }\n";
-      sequence += (sequence.empty() ? "" : ", ") + name + " Integer32";
-      members += ", " + name;
-    }
-    m += type + " ::= SEQUENCE { " + sequence + " }\n";
-    m += "benchGroup" + std::to_string(b) + " OBJECT-GROUP OBJECTS { " + members +
-         " } STATUS current DESCRIPTION \"A group.\" ::= { benchGroups " + std::to_string(b) + " }\n";
-    ++made;
-  }
-  return m + "END\n";
-}
 
 struct Setup {
   fs::path root, bin, rfc1213, large;
@@ -81,35 +38,23 @@ struct Setup {
 const Setup &Prepare() {
   static Setup s = [] {
     Setup s;
-    char templ[] = "/tmp/bench-forge-files-XXXXXX";
-    if (!mkdtemp(templ)) return s;
-    s.root = templ;
-    for (const char *var : {"KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-      fs::create_directories(s.root / var);
-      setenv(var, (s.root / var).c_str(), 1);
-    }
+    s.root = kxbench::MakeForgeBenchFolders("/tmp/bench-forge-files-XXXXXX");
+    if (s.root.empty()) return s;
     s.bin = fs::read_symlink("/proc/self/exe").parent_path();
     kxtest::CopyMibCorpus(s.root / "src");
     s.large = s.root / "src" / "BENCH-FORGE-MIB.mib";
-    std::ofstream(s.large) << LargeModule();
+    std::ofstream(s.large) << kxbench::LargeForgeModule(false);
     s.rfc1213 = s.root / "src" / "RFC1213-MIB.mib";
     (void)kxtest::CompileWithAnvil((s.bin / "anvil").string(), s.root / "src", s.root / "db");
-    s.ok = fs::exists(s.root / "db" / "BENCH-FORGE-MIB.smidb") && fs::exists(s.root / "db" / "RFC1213-MIB.smidb");
+    s.ok = fs::exists(s.root / "db" / "BENCH-FORGE-MIB.smidb") &&
+           fs::exists(s.root / "db" / "RFC1213-MIB.smidb");
     return s;
   }();
   return s;
 }
 
-double Seconds(const std::vector<std::string> &args) {
-  Clock::time_point start = Clock::now();
-  (void)kxtest::RunProgram(args);
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using kxbench::MedianOf;
+using kxbench::SecondsOf;
 
 std::string SmiPath() {
   std::string path;
@@ -118,7 +63,7 @@ std::string SmiPath() {
 }
 
 void Report(benchmark::State &state, const std::vector<double> &ratios, double budget) {
-  double ratio = Median(ratios);
+  double ratio = MedianOf(ratios);
   state.counters["ratio"] = ratio;
   state.counters["within_budget"] = ratio <= budget ? 1 : 0;
 }
@@ -133,8 +78,9 @@ void BM_ExportVsSmidump(benchmark::State &state) {
   setenv("SMIPATH", ((s.root / "src").string() + SmiPath()).c_str(), 1);
   std::vector<double> ratios;
   for (auto _ : state) {
-    double ours = Seconds({(s.bin / "forgetool").string(), "export", "-v1", "-o", "Run Anvil=0", module, out});
-    double peer = Seconds({"/usr/bin/smidump", "-k", "-f", "smiv2", source.string()});
+    double ours =
+        SecondsOf({(s.bin / "forgetool").string(), "export", "-v1", "-o", "Run Anvil=0", module, out});
+    double peer = SecondsOf({"/usr/bin/smidump", "-k", "-f", "smiv2", source.string()});
     ratios.push_back(ours / peer);
     state.SetIterationTime(ours);
   }
@@ -147,7 +93,8 @@ void BM_OpenVsXmllint(benchmark::State &state) {
   if (!s.ok) return state.SkipWithError("the corpus did not compile");
   fs::path frgx = s.root / "large.frgx";
   if (!fs::exists(frgx) &&
-      kxtest::RunProgram({(s.bin / "forgetool").string(), "save", "BENCH-FORGE-MIB", frgx.string()}).exitCode != 0)
+      kxtest::RunProgram({(s.bin / "forgetool").string(), "save", "BENCH-FORGE-MIB", frgx.string()})
+              .exitCode != 0)
     return state.SkipWithError("forgetool save failed");
   smiUINT32 a = 0, b = 0, c = 0, d = 0, e = 0;
   SnmpStartup(&a, &b, &c, &d, &e);
@@ -159,7 +106,7 @@ void BM_OpenVsXmllint(benchmark::State &state) {
       benchmark::DoNotOptimize(forge::LoadDocumentXml(doc, frgx.string()));
     }
     double ours = std::chrono::duration<double>(Clock::now() - start).count();
-    double peer = Seconds({"/usr/bin/xmllint", "--noout", frgx.string()});
+    double peer = SecondsOf({"/usr/bin/xmllint", "--noout", frgx.string()});
     ratios.push_back(ours / peer);
     state.SetIterationTime(ours);
   }

@@ -657,8 +657,10 @@ int ModuleImporter::FindParentByOid(const CComponentNode &component, ItemId *par
   } else {
     ItemId start = oid.ptr[0] == 8 && tree.GetUnlinkedFolder() != kNoItem ? tree.GetUnlinkedFolder()
                                                                           : tree.GetFirstChild(kNoItem);
-    *parent = kNoItem;
-    for (ItemId item = start; item != kNoItem && item != tree.GetTrapFolder();
+    // The MIB tree, searched first, holds each OID once: a parent found on
+    // the chain of the last placed item is the one the search would find.
+    *parent = start == tree.GetRootItem() ? FindAmongLastAncestors(oid) : kNoItem;
+    for (ItemId item = *parent != kNoItem ? kNoItem : start; item != kNoItem && item != tree.GetTrapFolder();
          item = tree.GetNextTreeItemPreorder(item, false)) {
       const CComponentNode *c = tree.GetTreeItemComponent(item);
       if (c == nullptr || IsFolderKind(c->GetKind())) continue;
@@ -711,10 +713,23 @@ int ModuleImporter::FindTrapPosition(int number, const char *enterprise, ItemId 
   return 0;
 }
 
+ItemId ModuleImporter::FindAmongLastAncestors(const smiOID &oid) const {
+  const ComponentTree &tree = *document_.GetTreeView();
+  if (!tree.Exists(lastPlaced_) || !tree.IsInSubtree(lastPlaced_, tree.GetRootItem())) return kNoItem;
+  for (ItemId item = lastPlaced_; item != kNoItem; item = tree.GetParent(item)) {
+    const CComponentNode *c = tree.GetTreeItemComponent(item);
+    if (c == nullptr || IsFolderKind(c->GetKind())) continue;
+    const smiOID &o = c->GetOid().Get();
+    if (o.len + 1 == oid.len && std::memcmp(o.ptr, oid.ptr, o.len * sizeof(smiUINT32)) == 0) return item;
+  }
+  return kNoItem;
+}
+
 ItemId ModuleImporter::InsertAt(std::unique_ptr<CComponentNode> component, ItemId parent, ItemId after) {
   std::string name = component->GetName();
   InsertResult r =
       document_.GetTreeView()->InsertComponent(std::move(component), parent, after, true, true, false);
+  if (r.item != kNoItem) lastPlaced_ = r.item;
   if (r.item == kNoItem) failures_.push_back(name + (r.reason.empty() ? std::string() : ": " + r.reason));
   return r.item;
 }

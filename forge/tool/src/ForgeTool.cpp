@@ -1,6 +1,7 @@
 // forgetool's commands over the Forge libraries.
 #include "ForgeTool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <map>
 
 #include "conduit/conduit.h"
+#include "forgechecks/ConsistencyCheck.h"
+#include "forgechecks/SmiConversion.h"
 #include "forgefiles/LegacyDocument.h"
 #include "forgefiles/ModuleImport.h"
 #include "forgefiles/XmlDocument.h"
@@ -19,7 +22,8 @@ namespace forge {
 
 namespace {
 
-constexpr const char *kUsage = "usage: forgetool export|html|save [-v1|-v2] [-o NAME=VALUE]... INPUT OUTPUT";
+constexpr const char *kUsage =
+    "usage: forgetool export|html|save|check|convert [-v1|-v2] [-o NAME=VALUE]... INPUT [OUTPUT]";
 
 // Answers the roads' questions: the SMI version question from -v, or it
 // fails the run; every other question Yes (or OK), printed to stderr.
@@ -63,6 +67,18 @@ bool SetOption(ForgeOptions &options, const std::string &name, const std::string
       {"Insert MACRO", &ForgeOptions::insertMacro},
       {"Include Revision Control", &ForgeOptions::includeRevisionControl},
       {"Warn Overwrite", &ForgeOptions::warnOverwrite},
+      {"Suppress info messages", &ForgeOptions::suppressInfoMessages},
+      {"Suppress warning messages", &ForgeOptions::suppressWarningMessages},
+      {"Perform check before SMI conversion", &ForgeOptions::performCheckBeforeConversion},
+      {"Change Access", &ForgeOptions::changeAccess},
+      {"Change Access to", &ForgeOptions::changeAccessTo},
+      {"Convert Counter64", &ForgeOptions::convertCounter64},
+      {"Counter to type assignment", &ForgeOptions::counterToTypeAssignment},
+      {"Remove Hypens", &ForgeOptions::removeHyphens},
+      {"Generate Conformance", &ForgeOptions::generateConformance},
+      {"Convert Type Asignment", &ForgeOptions::convertTypeAssignment},
+      {"Convert Object Identifier", &ForgeOptions::convertObjectIdentifier},
+      {"Change Status", &ForgeOptions::changeStatus},
   };
   if (auto it = numbers.find(name); it != numbers.end()) {
     options.*(it->second) = std::atoi(value.c_str());
@@ -70,6 +86,10 @@ bool SetOption(ForgeOptions &options, const std::string &name, const std::string
   }
   if (name == "Compiler Path") {
     options.compilerPath = value;
+    return true;
+  }
+  if (name == "Counter Type assignment") {
+    options.counterTypeAssignment = value;
     return true;
   }
   return false;
@@ -117,10 +137,30 @@ void RunCompiler(const std::vector<std::string> &request) {
   compiler.Wait(INFINITE);
 }
 
+// The conversion into a new document saved as OUTPUT; the conversion's
+// messages go to stderr. Without a wizard no conformance statements are made.
+int Convert(CForgeDoc &doc, const ForgeOptions &options, const std::string &output, std::string *error) {
+  RecordingDriver driver;
+  const ImportEquivalences equivalences = BuiltInImportEquivalences();
+  CSmiConverter converter(doc, options, &driver, &equivalences, nullptr);
+  std::unique_ptr<CForgeDoc> made = converter.OnSmiConversion();
+  if (!made) {
+    *error = converter.Failure().empty() ? "cannot convert the module" : converter.Failure();
+    return 2;
+  }
+  for (const std::string &line : converter.DroppedTraps()) std::fprintf(stderr, "%s\n", line.c_str());
+  if (!SaveDocumentXml(*made, output)) {
+    *error = "cannot save '" + output + "'";
+    return 2;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
-  if (args.empty() || (args[0] != "export" && args[0] != "html" && args[0] != "save")) {
+  static const std::vector<std::string> kCommands = {"export", "html", "save", "check", "convert"};
+  if (args.empty() || std::find(kCommands.begin(), kCommands.end(), args[0]) == kCommands.end()) {
     *error = kUsage;
     return 2;
   }
@@ -143,7 +183,7 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
       files.push_back(args[i]);
     }
   }
-  if (files.size() != 2) {
+  if (files.size() != (command == "check" ? 1u : 2u)) {
     *error = kUsage;
     return 2;
   }
@@ -158,11 +198,26 @@ int RunForgeTool(const std::vector<std::string> &args, std::string *error) {
     CForgeDoc doc(&questions);
     doc.SetOptions(options);
     if (OpenInput(doc, files[0], questions, error)) {
-      if (command == "save") {
+      // The dialogs of the check answer "&Continue"; the messages are kept.
+      RecordingDriver driver;
+      CForgeChecker checker(doc, &driver);
+      if (command == "check") {
+        checker.CheckModule(nullptr, nullptr);
+        const ComponentTree &tree = *doc.GetTreeView();
+        for (const CLogData *m : checker.Log().Messages()) {
+          const CComponentNode *c = tree.GetTreeItemComponent(LiveItem(tree, m->item));
+          std::printf("%s\t%s\t%s\n", SeverityWord(m->severity), c != nullptr ? c->GetName().c_str() : "",
+                      m->text.c_str());
+        }
+        code = checker.Log().HasMessages() ? 1 : 0;
+      } else if (command == "convert") {
+        code = Convert(doc, options, files[1], error);
+      } else if (command == "save") {
         code = SaveDocumentXml(doc, files[1]) ? 0 : 2;
         if (code != 0) *error = "cannot save '" + files[1] + "'";
       } else {
-        ExportOutcome outcome = ExportToFile(doc, options, files[1], command == "html");
+        ExportOutcome outcome =
+            ExportToFile(doc, options, files[1], command == "html", GenerationCheck(checker));
         if (outcome.result) {
           code = 0;
           RunCompiler(outcome.compilerRequest);

@@ -1,8 +1,11 @@
 // forgetool: Forge's document roads from the command line. It opens a
 // Forge document or imports a compiled module, and writes its SMI source,
-// its HTML page or its XML document.
+// its HTML page or its XML document, or checks it.
 //
 //   forgetool export|html|save [-v1|-v2] [-o NAME=VALUE]... INPUT OUTPUT
+//   forgetool check [-v1|-v2] [-o NAME=VALUE]... INPUT
+//
+// check prints one line per message and exits 1 when there were messages.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +17,6 @@ int main(int argc, char **argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   int code = forge::RunForgeTool(args, &error);
-  if (code != 0) std::fprintf(stderr, "forgetool: %s\n", error.c_str());
+  if (!error.empty()) std::fprintf(stderr, "forgetool: %s\n", error.c_str());
   return code;
 }

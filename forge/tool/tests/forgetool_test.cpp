@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "forge_files_test_util.h"
+#include "forgefiles/XmlDocument.h"
+#include "forgemodel/ObjectTypeComponent.h"
+#include "forgemodel/TypeComponents.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
@@ -102,7 +107,9 @@ TEST_F(ForgeToolTest, FailuresEndWithOneLine) {
   };
   std::string missingFolder = env_->Path("none/x.my").string();
   const Case cases[] = {
-      {{}, "forgetool: usage: forgetool export|html|save [-v1|-v2] [-o NAME=VALUE]... INPUT OUTPUT\n"},
+      {{},
+       "forgetool: usage: forgetool export|html|save|check|convert [-v1|-v2] [-o NAME=VALUE]... INPUT "
+       "[OUTPUT]\n"},
       {{"export", "-o", "No Such Setting=1", "SNMP-TARGET-MIB", "x.my"},
        "forgetool: unknown setting 'No Such Setting=1'\n"},
       {{"export", "NO-SUCH-MIB", "x.my"}, "forgetool: cannot load the compiled module 'NO-SUCH-MIB'\n"},
@@ -122,6 +129,107 @@ TEST_F(ForgeToolTest, FailuresEndWithOneLine) {
   kxtest::ProgramOutput r = Tool({"save", bad.string(), env_->Path("bad.frgx").string()});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.text, "forgetool: Incorrect Forge file version.\n");
+}
+
+// A document of one SMIv2 scalar without group or MODULE-IDENTITY, saved.
+fs::path SaveSingleScalarDocument(const fs::path &path, int version) {
+  forge::CForgeDoc doc;
+  doc.SetSmiVersion(version);
+  forge::ComponentTree &tree = *doc.GetTreeView();
+  tree.GetRootComponent()->SetModuleName("ACME-MIB");
+  std::unique_ptr<forge::CComponentNode> made = forgetest::Made(forge::kKindScalar, "acmeLevel");
+  made->SetOidString("1.3.6.1.4.1.9999.1");
+  auto *scalar =
+      forgetest::Insert<forge::CObjectTypeComponent>(doc, tree.GetRootItem(), std::move(made), nullptr);
+  auto syntax = std::make_unique<forge::CSyntax>();
+  const char *type = version == forge::kSmiV2 ? "Integer32" : "INTEGER";
+  syntax->Set(forge::FindTypeIndex(doc.GetTypeList(), type), forge::kSyntaxRange, type);
+  syntax->AddRange(1, 10);
+  scalar->SetSyntax(std::move(syntax));
+  scalar->SetAccess(forge::kAccessReadOnly);
+  scalar->SetStatus(version == forge::kSmiV2 ? forge::kStatusCurrent : forge::kStatusMandatory);
+  scalar->SetDescription("A level.");
+  EXPECT_TRUE(forge::SaveDocumentXml(doc, path.string()));
+  return path;
+}
+
+TEST_F(ForgeToolTest, CheckPrintsOneLinePerMessageAndExitsByWhatItFound) {
+  fs::path v2 = SaveSingleScalarDocument(env_->Path("check-v2.frgx"), forge::kSmiV2);
+  kxtest::ProgramOutput r = Tool({"check", v2.string()});
+  EXPECT_EQ(r.exitCode, 1) << r.text;
+  EXPECT_EQ(
+      r.text,
+      "WARNING\tacmeLevel\tOBJECT-TYPE \"acmeLevel\" is not included in any group defined in the current "
+      "module.\n"
+      "WARNING\t\tThis MIB module doesn't contain any MODULE-IDENTIY construct.\n");
+  r = Tool({"check", "-o", "Suppress warning messages=1", v2.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_EQ(r.text, "");
+  fs::path v1 = SaveSingleScalarDocument(env_->Path("check-v1.frgx"), forge::kSmiV1);
+  r = Tool({"check", v1.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_EQ(r.text, "");
+  r = Tool({"check", env_->Path("missing.frgx").string()});
+  EXPECT_EQ(r.exitCode, 2) << r.text;
+  // A registered module: every line has a severity, a name and a text.
+  r = Tool({"check", "SNMP-TARGET-MIB"});
+  EXPECT_NE(r.exitCode, 2) << r.text;
+  std::istringstream lines(r.text);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(std::regex_match(line, std::regex("(ERROR|WARNING|INFO)\t[^\t]*\t[^\t]+"))) << line;
+}
+
+TEST_F(ForgeToolTest, ConvertWritesTheDocumentOfTheOtherVersion) {
+  for (int version : {forge::kSmiV1, forge::kSmiV2}) {
+    fs::path in = SaveSingleScalarDocument(env_->Path("convert-in.frgx"), version);
+    fs::path out = env_->Path("convert-out.frgx");
+    kxtest::ProgramOutput r =
+        Tool({"convert", "-o", "Perform check before SMI conversion=0", in.string(), out.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.text;
+    EXPECT_EQ(r.text, "");
+    forge::CForgeDoc doc;
+    ASSERT_TRUE(forge::LoadDocumentXml(doc, out.string()));
+    EXPECT_EQ(doc.GetSmiVersion(), 1 - version);
+    EXPECT_STREQ(doc.GetTreeView()->GetRootComponent()->GetModuleName(),
+                 version == forge::kSmiV1 ? "ACME-MIB-V2" : "ACME-MIB-V1");
+    EXPECT_EQ(doc.GetFlags(), version == forge::kSmiV1 ? forge::CForgeDoc::kFlagConvertedToSmiV2 : 0u);
+    const auto *scalar = forge::ComponentAs<forge::CObjectTypeComponent>(
+        doc.GetTreeView()->GetTreeItemComponent(doc.GetTreeView()->FindItemByName("acmeLevel")));
+    ASSERT_NE(scalar, nullptr);
+    EXPECT_EQ(scalar->GetSyntax()->TypeName(), "INTEGER");
+    EXPECT_EQ(scalar->GetStatus(),
+              version == forge::kSmiV1 ? forge::kStatusCurrent : forge::kStatusMandatory);
+  }
+}
+
+TEST_F(ForgeToolTest, ConvertNamesDroppedTrapsAndFailures) {
+  fs::path in = SaveSingleScalarDocument(env_->Path("traps.frgx"), forge::kSmiV1);
+  fs::path out = env_->Path("traps-out.frgx");
+  forge::CForgeDoc doc;
+  ASSERT_TRUE(forge::LoadDocumentXml(doc, in.string()));
+  forge::ComponentTree &tree = *doc.GetTreeView();
+  auto *trap = forgetest::Insert<forge::CTrapComponent>(
+      doc, tree.GetTrapFolder(), forgetest::Made(forge::kKindTrap, "acmeLost"), nullptr);
+  trap->SetEnterprise("nowhere");
+  trap->SetSubId(1);
+  ASSERT_TRUE(forge::SaveDocumentXml(doc, in.string()));
+  kxtest::ProgramOutput r = Tool({"convert", in.string(), out.string()});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.text, "TRAP-TYPE \"acmeLost\" was not converted: ENTERPRISE \"nowhere\" not found.\n");
+  EXPECT_TRUE(fs::exists(out));
+  fs::remove(out);
+  // A column straight below the root cannot be placed in the new tree.
+  std::unique_ptr<forge::CComponentNode> stray = forgetest::Made(forge::kKindColumn, "acmeStray");
+  stray->SetOidString("1.3.6.1.4.1.9999.2");
+  forgetest::Insert<forge::CObjectTypeComponent>(doc, tree.GetRootItem(), std::move(stray), nullptr);
+  ASSERT_TRUE(forge::SaveDocumentXml(doc, in.string()));
+  r = Tool({"convert", in.string(), out.string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(
+      r.text,
+      "forgetool: The SMI conversion failed: \"acmeStray\" could not be placed under \"MIB Tree\". The new "
+      "document was closed.\n");
+  EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace

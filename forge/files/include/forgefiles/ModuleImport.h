@@ -60,8 +60,13 @@ class ModuleImporter {
   bool ResolveTypeName(hVltNode node, const std::string &module, const std::string &name, bool write,
                        hVltList element, int *position, std::string *found);
   ItemId InsertAt(std::unique_ptr<CComponentNode> component, ItemId parent, ItemId after);
+  // The item of the OID among the last placed item and its ancestors.
+  ItemId FindAmongLastAncestors(const smiOID &oid) const;
 
   CForgeDoc &document_;
+  // The item placed last: the database hands out nodes in tree order, so
+  // the parent of the next node is nearly always on its ancestor chain.
+  ItemId lastPlaced_ = kNoItem;
   bool warnMissing_ = true;
   bool warnBase_ = true;
   std::vector<std::string> failures_;

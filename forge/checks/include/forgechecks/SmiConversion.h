@@ -1,0 +1,125 @@
+// The SMI conversion command: translates the module of one document into
+// the other SMI version in a new document, component by component, after
+// an optional consistency check. The SMIv1-to-SMIv2 direction can place a
+// MODULE-IDENTITY and generated conformance statements that a conformance
+// provider (the wizard in the windows, a script in tests) supplies.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forgechecks/CheckDriver.h"
+#include "forgemodel/ForgeDocument.h"
+#include "forgemodel/ImportEquData.h"
+
+namespace forge {
+
+// Where imported items live in each version, keyed by the item's name.
+using ImportEquivalences = std::map<std::string, CImportEquData>;
+
+// The table a fresh installation starts with: the SMIv1 and SMIv2 homes of
+// the standard nodes and textual conventions.
+ImportEquivalences BuiltInImportEquivalences();
+
+// What the conformance wizard hands back after it ended.
+struct ConformanceAnswer {
+  // False when the wizard was cancelled: the conversion stops.
+  bool finished = true;
+  // The first page: the new module's name and the box that declines the
+  // MODULE-IDENTITY and the conformance statements.
+  std::string moduleName;
+  bool doNotCreate = false;
+  // The second page: the OBJECT IDENTIFIER item of the source tree that
+  // becomes the MODULE-IDENTITY (kNoItem: none chosen).
+  ItemId node = kNoItem;
+  // The third page: the OBJECT-GROUPs of current, deprecated and obsolete
+  // objects, the NOTIFICATION-GROUP and the MODULE-COMPLIANCE; null where
+  // the page made none.
+  std::unique_ptr<CComponentNode> objectGroups[3];
+  std::unique_ptr<CComponentNode> notificationGroup;
+  std::unique_ptr<CComponentNode> compliance;
+};
+
+class ConformanceProvider {
+ public:
+  virtual ~ConformanceProvider() = default;
+  // Runs over the source document with the first page's name preset.
+  virtual void Run(const CForgeDoc &source, const std::string &presetModuleName,
+                   ConformanceAnswer *answer) = 0;
+};
+
+// Texts of the conversion's own messages.
+constexpr const char *kDroppedTrapText = "TRAP-TYPE \"%s\" was not converted: ENTERPRISE \"%s\" not found.";
+constexpr const char *kNotPlacedText =
+    "The SMI conversion failed: \"%s\" could not be placed under \"%s\". The new document was closed.";
+constexpr const char *kNotNumberedText =
+    "The SMI conversion failed: \"%s\" could not be numbered. The new document was closed.";
+constexpr const char *kNotMadeText =
+    "The SMI conversion failed: \"%s\" could not be made. The new document was closed.";
+
+class CSmiConverter {
+ public:
+  using DocumentFactory = std::function<std::unique_ptr<CForgeDoc>()>;
+
+  // driver, equivalences and provider may be null: then nothing is shown,
+  // no equivalence applies and no conformance statements are generated.
+  CSmiConverter(CForgeDoc &source, const ForgeOptions &options, CheckDriver *driver,
+                const ImportEquivalences *equivalences, ConformanceProvider *provider);
+
+  // The command: the check when asked for, a new document from the factory
+  // (a plain document without one), the conversion by the source's
+  // version. The new document, or null when the check was declined or the
+  // conversion failed (the partly built document is discarded).
+  std::unique_ptr<CForgeDoc> OnSmiConversion(const DocumentFactory &factory = nullptr);
+
+  // The two directions into an empty document; 1 on success, else 0.
+  int ConvertToSmiV1(CForgeDoc &target);
+  int ConvertToSmiV2(CForgeDoc &target);
+
+  // The options as the run left them (the "Conversion completed" box can
+  // switch its dialog off).
+  const ForgeOptions &Options() const { return options_; }
+  // "TRAP-TYPE ... was not converted" texts of the last run.
+  const std::vector<std::string> &DroppedTraps() const { return dropped_; }
+  // The text of the last failure; empty when none named a component.
+  const std::string &Failure() const { return failure_; }
+
+ private:
+  struct Walk;
+  int ConvertNodeToSmiV1(Walk &walk, ItemId item, ItemId newParent);
+  int ConvertNodeToSmiV2(Walk &walk, ItemId item, ItemId newParent);
+  using OneRule = int (CSmiConverter::*)(Walk &, ItemId, ItemId, ItemId *);
+  int ConvertNodes(Walk &walk, ItemId item, ItemId newParent, OneRule rule);
+  std::unique_ptr<CComponentNode> ConvertObjectType(Walk &walk, const CComponentNode &from,
+                                                    int targetVersion);
+  int ConvertOneToSmiV1(Walk &walk, ItemId item, ItemId newParent, ItemId *made);
+  int ConvertOneToSmiV2(Walk &walk, ItemId item, ItemId newParent, ItemId *made);
+  int ConvertTrapToNotification(Walk &walk, const CComponentNode &trap, ItemId *made);
+  int ConvertComponentSyntax(Walk &walk, CComponentNode *component, int direction);
+  void ApplyEquivalence(CComponentNode &component, int targetVersion) const;
+  // The equivalences for an imported component, else the hyphen rule.
+  void NameForSmiV2(CComponentNode &component) const;
+  // Hangs a new component in as the parent's first or last child; 0 with
+  // the failure named when the tree refuses it.
+  int Place(Walk &walk, std::unique_ptr<CComponentNode> component, ItemId parent, ItemId after, bool addType,
+            ItemId *made);
+  // A converted component named for the target version and placed last.
+  int PlaceConverted(Walk &walk, const CComponentNode &from, std::unique_ptr<CComponentNode> to,
+                     ItemId parent, ItemId *made);
+  int Renumber(Walk &walk, ItemId item, int number);
+  int PlaceConformance(Walk &walk, ConformanceAnswer &answer);
+  void Fail(const std::string &text);
+
+  CForgeDoc &source_;
+  ForgeOptions options_;
+  CheckDriver *driver_;
+  const ImportEquivalences *equivalences_;
+  ConformanceProvider *provider_;
+  std::vector<std::string> dropped_;
+  std::string failure_;
+};
+
+}  // namespace forge

@@ -1,0 +1,597 @@
+// The SMIv1/SMIv2 conversion: a walk over the source tree that builds the
+// new document's tree by fixed rules per component kind.
+#include "forgechecks/SmiConversion.h"
+
+#include "CheckText.h"
+#include "forgechecks/ConsistencyCheck.h"
+#include "forgemodel/ComponentFactory.h"
+#include "forgemodel/GroupComponents.h"
+#include "forgemodel/ModuleIdentityComponent.h"
+#include "forgemodel/ObjectTypeComponent.h"
+#include "forgemodel/TypeComponents.h"
+
+namespace forge {
+
+namespace {
+
+// The SNMPv2 traps node: notifications below it are the generic traps.
+constexpr smiUINT32 kSnmpTrapsNode[] = {1, 3, 6, 1, 6, 3, 1, 1, 5};
+constexpr uint32_t kSnmpTrapsLength = sizeof kSnmpTrapsNode / sizeof kSnmpTrapsNode[0];
+
+bool IsUnderSnmpTraps(const EngineOid &oid) {
+  if (oid.Count() < kSnmpTrapsLength) return false;
+  for (uint32_t i = 0; i < kSnmpTrapsLength; ++i)
+    if (oid.Arcs()[i] != kSnmpTrapsNode[i]) return false;
+  return true;
+}
+
+std::unique_ptr<CComponentNode> NewComponent(int kind, int creationType) {
+  return CreateComponent(kind, creationType, kFormViewFromKind);
+}
+
+// Name, module name and both comments of the source.
+void CopyIdentity(const CComponentNode &from, CComponentNode &to) {
+  to.SetName(from.GetName().c_str());
+  to.SetModuleName(from.GetModuleName());
+  to.SetCommentAbove(from.GetCommentAbove());
+  to.SetCommentBelow(from.GetCommentBelow());
+}
+
+void CopyOid(const CComponentNode &from, CComponentNode &to) {
+  if (!Empty(from.GetOidString())) to.SetOidString(from.GetOidString());
+  to.SetSubId(from.GetSubId());
+}
+
+CSyntax *SyntaxOf(CComponentNode *component) {
+  if (auto *object = ComponentAs<CObjectTypeComponent>(component)) return object->GetSyntax();
+  if (auto *ta = ComponentAs<CTypeAssignmentComponent>(component)) return ta->GetSyntax();
+  if (auto *tc = ComponentAs<CTextualConventionComponent>(component)) return tc->GetSyntax();
+  return nullptr;
+}
+
+// A type definition of the other kind with the source's name, module
+// name, comments and a copy of its SYNTAX.
+template <class From, class To>
+std::unique_ptr<CComponentNode> Retyped(const CComponentNode &source, int kind) {
+  const auto *from = ComponentAs<From>(&source);
+  std::unique_ptr<CComponentNode> made = NewComponent(kind, source.GetCreationType());
+  auto *to = ComponentAs<To>(made.get());
+  if (from == nullptr || to == nullptr) return nullptr;
+  CopyIdentity(source, *to);
+  if (from->GetSyntax() != nullptr) to->SetSyntax(std::make_unique<CSyntax>(*from->GetSyntax()));
+  return made;
+}
+
+}  // namespace
+
+ImportEquivalences BuiltInImportEquivalences() {
+  ImportEquivalences table;
+  auto add = [&table](const char *name, const char *v1, const char *v2) {
+    table[name] = CImportEquData{v1, v2, name, ""};
+  };
+  for (const char *name :
+       {"iso", "org", "dod", "internet", "directory", "mgmt", "experimental", "private", "enterprises"})
+    add(name, "RFC1155-SMI", "SNMPv2-SMI");
+  add("mib-2", "RFC1213-MIB", "SNMPv2-SMI");
+  add("DisplayString", "RFC1213-MIB", "SNMPv2-TC");
+  add("PhysAddress", "RFC1213-MIB", "SNMPv2-TC");
+  for (const char *name : {"MacAddress", "TruthValue", "TestAndIncr", "AutonomousType", "InstancePointer",
+                           "VariablePointer", "RowPointer", "RowStatus", "TimeStamp", "TimeInterval",
+                           "DataAndTime", "StorageType", "TDomain", "TAddress"})
+    add(name, "", "SNMPv2-TC");
+  return table;
+}
+
+struct CSmiConverter::Walk {
+  Walk(CForgeDoc &to, const ComponentTree &from, int towards, std::string name)
+      : target(to),
+        tree(*to.GetTreeView()),
+        sourceTree(from),
+        direction(towards),
+        moduleName(std::move(name)) {}
+  CForgeDoc &target;
+  ComponentTree &tree;
+  const ComponentTree &sourceTree;
+  int direction;
+  std::string moduleName;
+  // SMIv1 to SMIv2: the generated MODULE-IDENTITY, the source item it
+  // replaces and its new item once placed.
+  bool generateConformance = false;
+  std::unique_ptr<CComponentNode> moduleIdentity;
+  CComponentNode *placedIdentity = nullptr;
+  ItemId anchor = kNoItem;
+  ItemId identityItem = kNoItem;
+  // The generated OBJECT-GROUPs once placed.
+  CGroupComponent *placedGroups[3] = {};
+};
+
+CSmiConverter::CSmiConverter(CForgeDoc &source, const ForgeOptions &options, CheckDriver *driver,
+                             const ImportEquivalences *equivalences, ConformanceProvider *provider)
+    : source_(source), options_(options), driver_(driver), equivalences_(equivalences), provider_(provider) {}
+
+std::unique_ptr<CForgeDoc> CSmiConverter::OnSmiConversion(const DocumentFactory &factory) {
+  dropped_.clear();
+  failure_.clear();
+  if (options_.performCheckBeforeConversion == 1) {
+    CForgeChecker checker(source_, driver_);
+    if (checker.CheckModule(kConversionCaption, kConversionQuestion) == 1) return nullptr;
+  }
+  std::unique_ptr<CForgeDoc> target = factory ? factory() : std::make_unique<CForgeDoc>();
+  if (!target) return nullptr;
+  int result = 0;
+  if (source_.GetSmiVersion() == kSmiV1)
+    result = ConvertToSmiV2(*target);
+  else if (source_.GetSmiVersion() == kSmiV2)
+    result = ConvertToSmiV1(*target);
+  if (result == 0) {
+    if (!failure_.empty() && driver_ != nullptr)
+      driver_->ShowMessage(failure_, kConversionCaption, QuestionIcon::kError);
+    return nullptr;
+  }
+  if (source_.GetSmiVersion() == kSmiV1) {
+    target->SetFlags(target->GetFlags() | CForgeDoc::kFlagConvertedToSmiV2);
+    if (options_.showConversionCompleted == 1 && driver_ != nullptr && driver_->ShowConversionCompleted()) {
+      options_.showConversionCompleted = 0;
+      driver_->SavePreferences(options_);
+    }
+  }
+  if (!dropped_.empty() && driver_ != nullptr) {
+    std::string text;
+    for (const std::string &line : dropped_) text += (text.empty() ? "" : "\n") + line;
+    driver_->ShowMessage(text, kConversionCaption, QuestionIcon::kWarning);
+  }
+  return target;
+}
+
+void CSmiConverter::Fail(const std::string &text) {
+  if (failure_.empty()) failure_ = text;
+}
+
+int CSmiConverter::ConvertToSmiV1(CForgeDoc &target) {
+  ComponentTree &tree = *target.GetTreeView();
+  const ComponentTree &sourceTree = *source_.GetTreeView();
+  target.SetOptions(options_);
+  target.SetSmiVersion(kSmiV1);
+  CArborComponent *root = tree.GetRootComponent();
+  const CArborComponent *sourceRoot = sourceTree.GetRootComponent();
+  if (root == nullptr || sourceRoot == nullptr) return 0;
+  Walk walk(target, sourceTree, kToSmiV1, std::string(Safe(sourceRoot->GetModuleName())) + "-V1");
+  root->SetModuleName(walk.moduleName.c_str());
+  source_.SetConvertedModuleName(walk.moduleName);
+  target.SetTitle(nullptr);
+  CForgeDoc::CopyTypeList(source_, target);
+  const ItemId folders[][2] = {{sourceTree.GetTaFolder(), tree.GetTaFolder()},
+                               {sourceTree.GetTcFolder(), tree.GetTaFolder()},
+                               {sourceTree.GetRootItem(), tree.GetRootItem()}};
+  for (const auto &[from, to] : folders) {
+    if (from == kNoItem) continue;
+    ItemId first = sourceTree.GetFirstChild(from);
+    if (first != kNoItem && ConvertNodeToSmiV1(walk, first, to) == 0) return 0;
+  }
+  if (options_.changeAccess != 1) return 1;
+  ItemId first = tree.GetFirstChild(tree.GetRootItem());
+  // A module without objects has no index objects to change.
+  if (first == kNoItem) return 1;
+  return source_.FixIndexObjects(first, target, kToSmiV1,
+                                 options_.changeAccessTo == 0 ? kAccessReadOnly : kAccessReadWrite, false,
+                                 nullptr);
+}
+
+int CSmiConverter::ConvertNodeToSmiV1(Walk &walk, ItemId item, ItemId newParent) {
+  return ConvertNodes(walk, item, newParent, &CSmiConverter::ConvertOneToSmiV1);
+}
+
+int CSmiConverter::ConvertNodes(Walk &walk, ItemId item, ItemId newParent, OneRule rule) {
+  // The item with its subtree, then its later siblings with theirs; the
+  // children go into the item made, or where the item would have gone.
+  for (ItemId at = item; at != kNoItem; at = walk.sourceTree.GetNextSibling(at)) {
+    ItemId made = kNoItem;
+    if ((this->*rule)(walk, at, newParent, &made) == 0) return 0;
+    ItemId child = walk.sourceTree.GetFirstChild(at);
+    if (child != kNoItem && ConvertNodes(walk, child, made != kNoItem ? made : newParent, rule) == 0)
+      return 0;
+  }
+  return 1;
+}
+
+int CSmiConverter::ConvertOneToSmiV1(Walk &walk, ItemId item, ItemId newParent, ItemId *made) {
+  const CComponentNode *from = walk.sourceTree.GetTreeItemComponent(item);
+  if (from == nullptr) return 1;
+  const int kind = from->GetKind();
+  std::unique_ptr<CComponentNode> to;
+  ItemId parent = newParent;
+  switch (kind) {
+    case kKindOidNode:
+    case kKindModuleIdentity:
+    case kKindObjectIdentity:
+    case kKindObjectGroup:
+    case kKindAgentCapabilities:
+    case kKindModuleCompliance:
+    case kKindNotificationGroup:
+      to = NewComponent(kKindOidNode, from->GetCreationType());
+      if (!to) break;
+      CopyIdentity(*from, *to);
+      CopyOid(*from, *to);
+      break;
+    case kKindScalar:
+    case kKindTable:
+    case kKindRow:
+    case kKindColumn:
+      to = ConvertObjectType(walk, *from, kSmiV1);
+      break;
+    case kKindTypeAssignment:
+      to = from->CopyToNew();
+      if (to) ConvertComponentSyntax(walk, to.get(), kToSmiV1);
+      parent = walk.tree.GetTaFolder();
+      break;
+    case kKindNotificationType: {
+      const auto *notification = ComponentAs<CNotificationTypeComponent>(from);
+      to = NewComponent(kKindTrap, from->GetCreationType());
+      auto *trap = ComponentAs<CTrapComponent>(to.get());
+      if (notification == nullptr || trap == nullptr) break;
+      CopyIdentity(*from, *trap);
+      trap->SetDescription(notification->GetDescription());
+      for (int i = 0; i < notification->GetObjectCount(); ++i) trap->AddObject(notification->GetObject(i));
+      // The enterprise is the parent, or its parent when the parent is the
+      // arc 0 under which SMIv2 places an enterprise's notifications.
+      std::string enterprise = "<Unknown>";
+      ItemId above = walk.sourceTree.GetParent(item);
+      if (const CComponentNode *p = walk.sourceTree.GetTreeItemComponent(above)) {
+        if (p->GetSubId() != 0)
+          enterprise = p->GetName();
+        else if (const CComponentNode *pp =
+                     walk.sourceTree.GetTreeItemComponent(walk.sourceTree.GetParent(above)))
+          enterprise = pp->GetName();
+      }
+      trap->SetEnterprise(enterprise.c_str());
+      int number = from->GetSubId();
+      if (IsUnderSnmpTraps(from->GetOid())) --number;
+      trap->SetSubId(number);
+      parent = walk.tree.GetTrapFolder();
+      break;
+    }
+    case kKindTextualConvention: {
+      to = Retyped<CTextualConventionComponent, CTypeAssignmentComponent>(*from, kKindTypeAssignment);
+      if (to) ConvertComponentSyntax(walk, to.get(), kToSmiV1);
+      parent = walk.tree.GetTaFolder();
+      break;
+    }
+    default:
+      // Folders, TRAP-TYPEs of an SMIv2 tree and the kinds without a
+      // counterpart make no item.
+      return 1;
+  }
+  return PlaceConverted(walk, *from, std::move(to), parent, made);
+}
+
+int CSmiConverter::ConvertToSmiV2(CForgeDoc &target) {
+  ComponentTree &tree = *target.GetTreeView();
+  const ComponentTree &sourceTree = *source_.GetTreeView();
+  target.SetOptions(options_);
+  target.SetSmiVersion(kSmiV2);
+  CArborComponent *root = tree.GetRootComponent();
+  const CArborComponent *sourceRoot = sourceTree.GetRootComponent();
+  if (root == nullptr || sourceRoot == nullptr) return 0;
+  Walk walk(target, sourceTree, kToSmiV2, std::string(Safe(sourceRoot->GetModuleName())) + "-V2");
+  source_.SetConvertedModuleName(walk.moduleName);
+
+  // Without a provider the conversion runs as if no conformance were asked for.
+  ConformanceAnswer answer;
+  walk.generateConformance = options_.generateConformance == 1 && provider_ != nullptr;
+  if (walk.generateConformance) {
+    answer.moduleName = walk.moduleName;
+    provider_->Run(source_, walk.moduleName, &answer);
+    if (!answer.finished) return 0;
+    walk.generateConformance = !answer.doNotCreate;
+    if (!answer.moduleName.empty()) walk.moduleName = answer.moduleName;
+    source_.SetConvertedModuleName(walk.moduleName);
+  }
+  root->SetModuleName(walk.moduleName.c_str());
+  target.SetTitle(nullptr);
+  CForgeDoc::CopyTypeList(source_, target);
+
+  if (ItemId first = sourceTree.GetFirstChild(sourceTree.GetTaFolder());
+      first != kNoItem && ConvertNodeToSmiV2(walk, first, tree.GetTaFolder()) == 0)
+    return 0;
+
+  if (walk.generateConformance && answer.node != kNoItem) {
+    walk.generateConformance = false;
+    const CComponentNode *chosen = sourceTree.GetTreeItemComponent(answer.node);
+    if (chosen != nullptr && sourceTree.GetTreeItemComponent(sourceTree.GetParent(answer.node)) != nullptr) {
+      std::unique_ptr<CComponentNode> made = NewComponent(kKindModuleIdentity, kCreationDefined);
+      auto *identity = ComponentAs<CModuleIdentityComponent>(made.get());
+      if (identity == nullptr) {
+        Fail(Fmt(kNotMadeText, chosen->GetName().c_str()));
+        return 0;
+      }
+      CopyIdentity(*chosen, *identity);
+      identity->SetSubId(chosen->GetSubId());
+      identity->SetDescription("Enter the description for this MIB module.");
+      identity->SetContactInfo("Your contact info");
+      identity->SetOrganization("Your organization");
+      identity->SetLastUpdated(COleDateTime::Now());
+      walk.moduleIdentity = std::move(made);
+      walk.anchor = answer.node;
+      walk.generateConformance = true;
+    }
+  }
+
+  for (ItemId folder : {sourceTree.GetRootItem(), sourceTree.GetTrapFolder()}) {
+    if (folder == kNoItem) continue;
+    ItemId first = sourceTree.GetFirstChild(folder);
+    ItemId into = folder == sourceTree.GetRootItem() ? tree.GetRootItem() : kNoItem;
+    if (first != kNoItem && ConvertNodeToSmiV2(walk, first, into) == 0) return 0;
+  }
+
+  if (walk.generateConformance && (walk.moduleIdentity || walk.placedIdentity != nullptr) &&
+      PlaceConformance(walk, answer) == 0)
+    return 0;
+
+  ItemId first = tree.GetFirstChild(tree.GetRootItem());
+  if (first == kNoItem) return 1;
+  // Index objects that stay not-accessible leave the generated groups.
+  ConformanceObjectLists lists;
+  for (int i = 0; i < 3; ++i)
+    if (walk.placedGroups[i] != nullptr)
+      for (int j = 0; j < walk.placedGroups[i]->GetObjectCount(); ++j)
+        lists.lists[i].Add(walk.placedGroups[i]->GetObject(j));
+  int result = source_.FixIndexObjects(first, target, kToSmiV2, kAccessNotAccessible, false, &lists);
+  for (int i = 0; i < 3; ++i) {
+    if (walk.placedGroups[i] == nullptr) continue;
+    walk.placedGroups[i]->RemoveAllObjects();
+    for (const std::string &name : lists.lists[i].Names()) walk.placedGroups[i]->AddObject(name.c_str());
+  }
+  return result;
+}
+
+int CSmiConverter::ConvertNodeToSmiV2(Walk &walk, ItemId item, ItemId newParent) {
+  return ConvertNodes(walk, item, newParent, &CSmiConverter::ConvertOneToSmiV2);
+}
+
+int CSmiConverter::ConvertOneToSmiV2(Walk &walk, ItemId item, ItemId newParent, ItemId *made) {
+  const CComponentNode *from = walk.sourceTree.GetTreeItemComponent(item);
+  if (walk.generateConformance && walk.moduleIdentity && item == walk.anchor) {
+    // The generated MODULE-IDENTITY takes the chosen node's place.
+    walk.placedIdentity = walk.moduleIdentity.get();
+    const int arc = walk.moduleIdentity->GetSubId();
+    if (Place(walk, std::move(walk.moduleIdentity), newParent, kInsertLast, false, made) == 0) return 0;
+    walk.identityItem = *made;
+    return Renumber(walk, *made, arc);
+  }
+  if (from == nullptr) return 1;
+  const int kind = from->GetKind();
+  std::unique_ptr<CComponentNode> to;
+  ItemId parent = newParent;
+  switch (kind) {
+    case kKindOidNode:
+      if (from->GetCreationType() == kCreationDefined && options_.convertObjectIdentifier == 1) {
+        to = NewComponent(kKindObjectIdentity, kCreationDefined);
+        auto *identity = ComponentAs<CObjectIdentityComponent>(to.get());
+        if (identity == nullptr) break;
+        CopyIdentity(*from, *identity);
+        identity->SetModuleName(walk.moduleName.c_str());
+        CopyOid(*from, *identity);
+        identity->SetStatus(kStatusCurrent);
+        identity->SetDescription(
+            Fmt("Enter the description for the %s OBJECT-IDENTITY converted from the OBJECT IDENTIFIER",
+                from->GetName().c_str())
+                .c_str());
+      } else {
+        to = from->CopyToNew();
+      }
+      break;
+    case kKindScalar:
+    case kKindTable:
+    case kKindRow:
+    case kKindColumn:
+      to = ConvertObjectType(walk, *from, kSmiV2);
+      break;
+    case kKindTrap:
+      return ConvertTrapToNotification(walk, *from, made);
+    case kKindTypeAssignment:
+      if (options_.convertTypeAssignment != 0) {
+        to = Retyped<CTypeAssignmentComponent, CTextualConventionComponent>(*from, kKindTextualConvention);
+        auto *tc = ComponentAs<CTextualConventionComponent>(to.get());
+        if (tc == nullptr) break;
+        ConvertComponentSyntax(walk, tc, kToSmiV2);
+        tc->SetStatus(kStatusCurrent);
+        tc->SetDescription(
+            Fmt("Enter the description for the %s TEXTUAL-CONVENTION converted from type assignment.",
+                from->GetName().c_str())
+                .c_str());
+        parent = walk.tree.GetTcFolder();
+      } else {
+        to = from->CopyToNew();
+        if (to) ConvertComponentSyntax(walk, to.get(), kToSmiV2);
+        parent = walk.tree.GetTaFolder();
+      }
+      break;
+    default:
+      // Folders and the SMIv2-only kinds make no item.
+      return 1;
+  }
+  return PlaceConverted(walk, *from, std::move(to), parent, made);
+}
+
+void CSmiConverter::NameForSmiV2(CComponentNode &component) const {
+  if (component.IsImported()) {
+    ApplyEquivalence(component, kSmiV2);
+    return;
+  }
+  std::string name;
+  if (options_.removeHyphens == 1 && CForgeDoc::RemoveHyphens(component.GetName().c_str(), &name))
+    component.SetName(name.c_str());
+}
+
+int CSmiConverter::ConvertTrapToNotification(Walk &walk, const CComponentNode &from, ItemId *made) {
+  const auto *trap = ComponentAs<CTrapComponent>(&from);
+  if (trap == nullptr) return 1;
+  std::string enterprise = Safe(trap->GetEnterprise());
+  if (options_.removeHyphens == 1) CForgeDoc::RemoveHyphens(trap->GetEnterprise(), &enterprise);
+  const ItemId enterpriseItem = walk.tree.FindItemByName(enterprise.c_str());
+  const CComponentNode *enterpriseNode = walk.tree.GetTreeItemComponent(enterpriseItem);
+  if (enterpriseNode == nullptr) {
+    dropped_.push_back(Fmt(kDroppedTrapText, from.GetName().c_str(), Safe(trap->GetEnterprise())));
+    return 1;
+  }
+  // The notifications of an enterprise live under its arc 0.
+  ItemId parentItem = walk.tree.GetFirstChild(enterpriseItem);
+  const CComponentNode *parent = walk.tree.GetTreeItemComponent(parentItem);
+  if (parent == nullptr || parent->GetSubId() != 0) {
+    std::unique_ptr<CComponentNode> root = NewComponent(kKindObjectIdentity, kCreationDefined);
+    auto *identity = ComponentAs<CObjectIdentityComponent>(root.get());
+    std::string name = enterprise + "V2";
+    if (identity == nullptr) {
+      Fail(Fmt(kNotMadeText, name.c_str()));
+      return 0;
+    }
+    identity->BuildOid(enterpriseNode, 0);
+    identity->SetName(name.c_str());
+    identity->SetModuleName(walk.moduleName.c_str());
+    identity->SetStatus(kStatusCurrent);
+    identity->SetDescription("Root node for the converted TRAP-TYPEs.");
+    if (Place(walk, std::move(root), enterpriseItem, kInsertFirst, true, &parentItem) == 0) return 0;
+    parent = walk.tree.GetTreeItemComponent(parentItem);
+  }
+  std::unique_ptr<CComponentNode> made_ = NewComponent(kKindNotificationType, kCreationDefined);
+  auto *notification = ComponentAs<CNotificationTypeComponent>(made_.get());
+  if (notification == nullptr) {
+    Fail(Fmt(kNotMadeText, from.GetName().c_str()));
+    return 0;
+  }
+  notification->SetName(from.GetName().c_str());
+  notification->SetCommentAbove(from.GetCommentAbove());
+  notification->SetCommentBelow(from.GetCommentBelow());
+  notification->SetDescription(trap->GetDescription());
+  notification->SetStatus(kStatusCurrent);
+  for (int i = 0; i < trap->GetObjectCount(); ++i) notification->AddObject(trap->GetObject(i));
+  // A generic trap (ENTERPRISE snmp) numbers from 0, its notification from 1.
+  int arc = from.GetSubId() + (std::string(Safe(trap->GetEnterprise())) == "snmp" ? 1 : 0);
+  notification->BuildOid(parent, arc);
+  NameForSmiV2(*notification);
+  return Place(walk, std::move(made_), parentItem, kInsertLast, false, made);
+}
+
+std::unique_ptr<CComponentNode> CSmiConverter::ConvertObjectType(Walk &walk, const CComponentNode &from,
+                                                                 int targetVersion) {
+  std::unique_ptr<CComponentNode> to = from.CopyToNew();
+  auto *object = ComponentAs<CObjectTypeComponent>(to.get());
+  if (object == nullptr) return nullptr;
+  object->SetAccess(CForgeDoc::ConvertAccess(object->GetAccess(), targetVersion));
+  object->SetStatus(CForgeDoc::ConvertStatus(object->GetStatus(), targetVersion));
+  ConvertComponentSyntax(walk, object, targetVersion == kSmiV1 ? kToSmiV1 : kToSmiV2);
+  object->SetAugments(0);
+  object->SetImplied(0);
+  if (targetVersion == kSmiV1) object->SetUnits("");
+  return to;
+}
+
+int CSmiConverter::ConvertComponentSyntax(Walk &walk, CComponentNode *component, int direction) {
+  CSyntax *syntax = SyntaxOf(component);
+  if (syntax == nullptr) return 0;
+  return walk.target.ConvertSyntax(component, syntax, direction, source_, walk.target);
+}
+
+void CSmiConverter::ApplyEquivalence(CComponentNode &component, int targetVersion) const {
+  if (equivalences_ == nullptr) return;
+  auto it = equivalences_->find(component.GetName());
+  if (it == equivalences_->end()) return;
+  const CImportEquData &entry = it->second;
+  const std::string &module = targetVersion == kSmiV1 ? entry.smiV1Module : entry.smiV2Module;
+  if (module.empty())
+    component.SetCreationType(kCreationDefined);
+  else
+    component.SetModuleName(module.c_str());
+  if (!entry.alternateItemName.empty()) component.SetName(entry.alternateItemName.c_str());
+}
+
+int CSmiConverter::PlaceConverted(Walk &walk, const CComponentNode &from, std::unique_ptr<CComponentNode> to,
+                                  ItemId parent, ItemId *made) {
+  if (!to) {
+    Fail(Fmt(kNotMadeText, from.GetName().c_str()));
+    return 0;
+  }
+  if (walk.direction == kToSmiV2)
+    NameForSmiV2(*to);
+  else if (to->IsImported())
+    ApplyEquivalence(*to, kSmiV1);
+  return Place(walk, std::move(to), parent, kInsertLast, false, made);
+}
+
+int CSmiConverter::Place(Walk &walk, std::unique_ptr<CComponentNode> component, ItemId parent, ItemId after,
+                         bool addType, ItemId *made) {
+  const CComponentNode *above = walk.tree.GetTreeItemComponent(parent);
+  std::string name = component ? component->GetName() : std::string();
+  // The insertion rules are asked first so that the one message of a failed
+  // conversion names the component; the tree's own refusal would be a second.
+  if (above == nullptr || !component ||
+      (!component->IsUnlinked() && !walk.tree.CanInsert(kDropInto, above, component->GetKind(), parent))) {
+    std::string parentName = above == nullptr
+                                 ? std::string()
+                                 : (above->GetName().empty() ? walk.tree.GetText(parent) : above->GetName());
+    Fail(Fmt(kNotPlacedText, name.c_str(), parentName.c_str()));
+    return 0;
+  }
+  InsertResult result = walk.tree.InsertComponent(std::move(component), parent, after, addType, false, false);
+  if (result.item == kNoItem) {
+    Fail(Fmt(kNotPlacedText, name.c_str(), above->GetName().c_str()));
+    return 0;
+  }
+  *made = result.item;
+  return 1;
+}
+
+int CSmiConverter::Renumber(Walk &walk, ItemId item, int number) {
+  if (walk.tree.RenumberItem(item, false, true, number) != 0) return 1;
+  const CComponentNode *component = walk.tree.GetTreeItemComponent(item);
+  Fail(Fmt(kNotNumberedText, component != nullptr ? component->GetName().c_str() : ""));
+  return 0;
+}
+
+int CSmiConverter::PlaceConformance(Walk &walk, ConformanceAnswer &answer) {
+  if (walk.placedIdentity == nullptr || walk.identityItem == kNoItem) {
+    // The chosen node lay outside the converted tree.
+    const char *name = walk.moduleIdentity ? walk.moduleIdentity->GetName().c_str() : "";
+    Fail(Fmt(kNotPlacedText, name, Safe(walk.tree.GetRootComponent()->GetModuleName())));
+    return 0;
+  }
+  const std::string identityName = walk.placedIdentity->GetName();
+  auto node = [&](ItemId parent, const char *format, ItemId *item) {
+    std::unique_ptr<CComponentNode> made = NewComponent(kKindOidNode, kCreationDefined);
+    std::string name = Fmt(format, identityName.c_str());
+    if (!made) {
+      Fail(Fmt(kNotMadeText, name.c_str()));
+      return 0;
+    }
+    made->SetName(name.c_str());
+    made->SetModuleName(walk.moduleName.c_str());
+    return Place(walk, std::move(made), parent, kInsertLast, true, item) != 0 &&
+                   Renumber(walk, *item, -1) != 0
+               ? 1
+               : 0;
+  };
+  auto component = [&](ItemId parent, std::unique_ptr<CComponentNode> made, CComponentNode **placed) {
+    if (!made) return 1;
+    CComponentNode *raw = made.get();
+    ItemId item = kNoItem;
+    if (Place(walk, std::move(made), parent, kInsertLast, true, &item) == 0 || Renumber(walk, item, -1) == 0)
+      return 0;
+    if (placed != nullptr) *placed = raw;
+    return 1;
+  };
+  ItemId conformance = kNoItem, groups = kNoItem, compliances = kNoItem;
+  if (node(walk.identityItem, "%sConformance", &conformance) == 0 ||
+      node(conformance, "%sGroups", &groups) == 0 || node(conformance, "%sCompliances", &compliances) == 0)
+    return 0;
+  for (int i = 0; i < 3; ++i) {
+    CComponentNode *placed = nullptr;
+    if (component(groups, std::move(answer.objectGroups[i]), &placed) == 0) return 0;
+    walk.placedGroups[i] = ComponentAs<CGroupComponent>(placed);
+  }
+  return component(groups, std::move(answer.notificationGroup), nullptr) != 0 &&
+                 component(compliances, std::move(answer.compliance), nullptr) != 0
+             ? 1
+             : 0;
+}
+
+}  // namespace forge

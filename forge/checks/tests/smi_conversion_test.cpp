@@ -1,0 +1,538 @@
+// The SMIv1/SMIv2 conversion over small documents built through the model:
+// names and flags of the new document, the rules per component kind, traps
+// and notifications, the IMPORTS equivalences, the generated conformance
+// statements, index objects, the check before and the failures.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "checks_test_util.h"
+#include "conformance_script.h"
+#include "forgechecks/SmiConversion.h"
+#include "forgefiles/XmlDocument.h"
+#include "forgemodel/GroupComponents.h"
+#include "forgemodel/ModuleComplianceComponent.h"
+#include "forgemodel/ModuleIdentityComponent.h"
+#include "testsupport/temp_env.h"
+
+namespace forge {
+namespace {
+
+using forgetest::CheckDoc;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+ForgeOptions Quiet() {
+  ForgeOptions options;
+  options.performCheckBeforeConversion = 0;
+  options.showConversionCompleted = 0;
+  return options;
+}
+
+// Runs the command on d's document; the new document or null.
+std::unique_ptr<CForgeDoc> Convert(CheckDoc &d, const ForgeOptions &options,
+                                   const ImportEquivalences *equivalences = nullptr,
+                                   ConformanceProvider *provider = nullptr) {
+  CSmiConverter converter(d.doc, options, &d.driver, equivalences, provider);
+  return converter.OnSmiConversion();
+}
+
+const CComponentNode *Find(const CForgeDoc &doc, const char *name) {
+  const ComponentTree &tree = *doc.GetTreeView();
+  return tree.GetTreeItemComponent(tree.FindItemByName(name));
+}
+
+template <class T>
+const T *FindAs(const CForgeDoc &doc, const char *name) {
+  return ComponentAs<T>(Find(doc, name));
+}
+
+// The names of a folder's children.
+std::vector<std::string> Children(const CForgeDoc &doc, ItemId folder) {
+  const ComponentTree &tree = *doc.GetTreeView();
+  std::vector<std::string> names;
+  for (ItemId at = tree.GetFirstChild(folder); at != kNoItem; at = tree.GetNextSibling(at))
+    if (const CComponentNode *c = tree.GetTreeItemComponent(at)) names.push_back(c->GetName());
+  return names;
+}
+
+std::string OidOf(const CForgeDoc &doc, const char *name) {
+  const CComponentNode *c = Find(doc, name);
+  return c != nullptr && c->GetOidString() != nullptr ? c->GetOidString() : "?";
+}
+
+// The imported path below internet to the SNMPv2 traps node.
+ItemId SnmpTrapsNode(CheckDoc &d) {
+  ItemId at = d.Tree().FindItemByName("internet");
+  const std::pair<const char *, int> path[] = {
+      {"snmpV2", 6}, {"snmpModules", 3}, {"snmpMIB", 1}, {"snmpMIBObjects", 1}, {"snmpTraps", 5}};
+  for (auto [name, arc] : path) {
+    CComponentNode *c = forgetest::Node<CComponentNode>(d.doc, at, kKindOidNode, name, arc, &at);
+    c->SetCreationType(kCreationImported);
+    c->SetModuleName("SNMPv2-MIB");
+  }
+  return at;
+}
+
+TEST(SmiConversion, NewDocumentTakesTheModuleNameWithTheVersionSuffix) {
+  kxtest::TempEnvironment env;
+  for (int version : {kSmiV1, kSmiV2}) {
+    CheckDoc d(version, "MY-MIB");
+    d.Scalar("myLevel", 1);
+    std::unique_ptr<CForgeDoc> made = Convert(d, Quiet());
+    ASSERT_TRUE(made);
+    const char *expected = version == kSmiV1 ? "MY-MIB-V2" : "MY-MIB-V1";
+    EXPECT_EQ(made->GetSmiVersion(), 1 - version);
+    EXPECT_EQ(made->GetTitle(), expected);
+    EXPECT_STREQ(made->GetTreeView()->GetRootComponent()->GetModuleName(), expected);
+    EXPECT_EQ(d.doc.GetConvertedModuleName(), expected);
+    EXPECT_TRUE(made->IsModified());
+    EXPECT_EQ((made->GetFlags() & CForgeDoc::kFlagConvertedToSmiV2) != 0, version == kSmiV1);
+    // The source keeps its components; the copy is a new one.
+    EXPECT_NE(Find(d.doc, "myLevel"), Find(*made, "myLevel"));
+    ASSERT_NE(Find(*made, "myLevel"), nullptr);
+    EXPECT_EQ(OidOf(*made, "myLevel"), "1.3.6.1.4.1.9999.1");
+    std::string path = env.Path(std::string(expected) + ".frgx").string();
+    ASSERT_TRUE(SaveDocumentXml(*made, path));
+    EXPECT_THAT(forgetest::ReadFile(path), HasSubstr(version == kSmiV1 ? "converted_to_smiv2=\"true\""
+                                                                       : "converted_to_smiv2=\"false\""));
+  }
+}
+
+TEST(SmiConversion, ConversionCompletedDialogAfterSmiV2OnlyAndItsBoxSwitchesItOff) {
+  for (int version : {kSmiV1, kSmiV2}) {
+    CheckDoc d(version);
+    d.driver.SetTickDoNotShow(true);
+    ForgeOptions options = Quiet();
+    options.showConversionCompleted = 1;
+    CSmiConverter converter(d.doc, options, &d.driver, nullptr, nullptr);
+    ASSERT_TRUE(converter.OnSmiConversion());
+    if (version == kSmiV2) {
+      EXPECT_THAT(d.driver.Events(), IsEmpty());
+      continue;
+    }
+    EXPECT_THAT(d.driver.Events(), ElementsAre("258", "save"));
+    ASSERT_NE(d.driver.SavedPreferences(), nullptr);
+    EXPECT_EQ(d.driver.SavedPreferences()->showConversionCompleted, 0);
+    EXPECT_EQ(converter.Options().showConversionCompleted, 0);
+  }
+}
+
+TEST(SmiConversion, SmiV2ObjectsAndTypesBecomeSmiV1) {
+  CheckDoc d(kSmiV2);
+  ItemId table = kNoItem, row = kNoItem, extRow = kNoItem, extTable = kNoItem;
+  d.Table("acmeTable", 2, &table, &row, "acmeEntry");
+  CObjectTypeComponent *index =
+      d.Object(row, kKindColumn, "acmeIndex", 1, forgetest::Ranged(d.doc, "Integer32", {{1, 100}}),
+               kAccessNotAccessible);
+  CObjectTypeComponent *count =
+      d.Object(row, kKindColumn, "acmeCount", 2, forgetest::SyntaxOf(d.doc, "Counter32"), kAccessReadCreate);
+  count->SetUnits("packets");
+  ComponentAs<CObjectTypeComponent>(d.Tree().GetTreeItemComponent(row))->InsertIndex("acmeIndex", -1);
+  ComponentAs<CObjectTypeComponent>(d.Tree().GetTreeItemComponent(row))->SetImplied(1);
+  d.Table("acmeExtTable", 3, &extTable, &extRow, "acmeExtEntry");
+  auto *ext = ComponentAs<CObjectTypeComponent>(d.Tree().GetTreeItemComponent(extRow));
+  ext->SetAugments(1);
+  ext->InsertIndex("acmeEntry", -1);
+  d.Object(extRow, kKindColumn, "acmeExtFlags", 1, forgetest::SyntaxOf(d.doc, "BITS", kSyntaxEnum),
+           kAccessReadOnly);
+  auto *tc = forgetest::Node<CTextualConventionComponent>(d.doc, d.Tree().GetTcFolder(),
+                                                          kKindTextualConvention, "AcmeCounter", -1);
+  tc->SetSyntax(forgetest::SyntaxOf(d.doc, "Unsigned32"));
+  tc->SetDisplayHint("d");
+  tc->SetDescription("A counter.");
+  forgetest::Node<CModuleIdentityComponent>(d.doc, d.acme, kKindModuleIdentity, "acmeMib", 20);
+  forgetest::Node<CObjectGroupComponent>(d.doc, d.acme, kKindObjectGroup, "acmeGroup", 21);
+  (void)index;
+
+  std::unique_ptr<CForgeDoc> made = Convert(d, Quiet());
+  ASSERT_TRUE(made);
+  const auto *entry = FindAs<CObjectTypeComponent>(*made, "acmeCount");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->GetAccess(), kAccessReadWrite);
+  EXPECT_EQ(entry->GetStatus(), kStatusMandatory);
+  EXPECT_EQ(entry->GetSyntax()->TypeName(), "Counter");
+  EXPECT_EQ(entry->GetUnits(), nullptr);
+  // The index object becomes readable ("Change Access" 1, "Change Access to" 0).
+  EXPECT_EQ(FindAs<CObjectTypeComponent>(*made, "acmeIndex")->GetAccess(), kAccessReadOnly);
+  EXPECT_EQ(FindAs<CObjectTypeComponent>(*made, "acmeIndex")->GetSyntax()->TypeName(), "INTEGER");
+  // AUGMENTS is dropped and the INDEX list (the augmented row) kept; IMPLIED goes.
+  const ComponentTree &tree = *made->GetTreeView();
+  auto rowOf = [&](const char *tableName) {
+    return ComponentAs<CObjectTypeComponent>(
+        tree.GetTreeItemComponent(tree.GetFirstChild(tree.FindItemByName(tableName))));
+  };
+  ASSERT_NE(rowOf("acmeExtTable"), nullptr);
+  EXPECT_EQ(rowOf("acmeExtTable")->GetAugments(), 0);
+  ASSERT_EQ(rowOf("acmeExtTable")->GetIndexCount(), 1);
+  EXPECT_STREQ(rowOf("acmeExtTable")->GetIndex(0), "acmeEntry");
+  EXPECT_EQ(rowOf("acmeTable")->GetImplied(), 0);
+  EXPECT_EQ(FindAs<CObjectTypeComponent>(*made, "acmeExtFlags")->GetSyntax()->TypeName(), "OCTET STRING");
+  // The TEXTUAL-CONVENTION becomes a type assignment of the SMIv1 type.
+  const auto *ta = FindAs<CTypeAssignmentComponent>(*made, "AcmeCounter");
+  ASSERT_NE(ta, nullptr);
+  EXPECT_EQ(ta->GetSyntax()->TypeName(), "Gauge");
+  EXPECT_THAT(Children(*made, tree.GetTaFolder()), ElementsAre("AcmeCounter"));
+  // SMIv2 constructs become plain nodes at their OIDs.
+  for (const char *name : {"acmeMib", "acmeGroup"}) {
+    ASSERT_NE(Find(*made, name), nullptr) << name;
+    EXPECT_EQ(Find(*made, name)->GetKind(), kKindOidNode) << name;
+  }
+  EXPECT_EQ(OidOf(*made, "acmeGroup"), "1.3.6.1.4.1.9999.21");
+
+  // "Change Access to" 1 makes index objects writable; "Change Access" 0 leaves them.
+  ForgeOptions options = Quiet();
+  options.changeAccessTo = 1;
+  EXPECT_EQ(FindAs<CObjectTypeComponent>(*Convert(d, options), "acmeIndex")->GetAccess(), kAccessReadWrite);
+  options.changeAccess = 0;
+  EXPECT_EQ(FindAs<CObjectTypeComponent>(*Convert(d, options), "acmeIndex")->GetAccess(),
+            kAccessNotAccessible);
+}
+
+TEST(SmiConversion, NotificationsBecomeTrapsOfTheirEnterprise) {
+  CheckDoc d(kSmiV2);
+  ItemId events = kNoItem;
+  forgetest::Node<CComponentNode>(d.doc, d.acme, kKindOidNode, "acmeEvents", 0, &events);
+  auto *alarm =
+      forgetest::Node<CNotificationTypeComponent>(d.doc, events, kKindNotificationType, "acmeAlarm", 7);
+  alarm->SetDescription("An alarm.");
+  alarm->SetReference("A reference.");
+  alarm->AddObject("acmeLevel");
+  alarm->AddObject("sysName");
+  forgetest::Node<CNotificationTypeComponent>(d.doc, SnmpTrapsNode(d), kKindNotificationType, "acmeLinkDown",
+                                              3);
+  ItemId direct = kNoItem;
+  forgetest::Node<CComponentNode>(d.doc, d.acme, kKindOidNode, "acmeDirect", 4, &direct);
+  forgetest::Node<CNotificationTypeComponent>(d.doc, direct, kKindNotificationType, "acmeDirectEvent", 2);
+
+  std::unique_ptr<CForgeDoc> made = Convert(d, Quiet());
+  ASSERT_TRUE(made);
+  EXPECT_THAT(Children(*made, made->GetTreeView()->GetTrapFolder()),
+              ElementsAre("acmeAlarm", "acmeDirectEvent", "acmeLinkDown"));
+  struct Expected {
+    const char *name, *enterprise;
+    int number;
+  } cases[] = {
+      {"acmeAlarm", "acme", 7}, {"acmeLinkDown", "snmpTraps", 2}, {"acmeDirectEvent", "acmeDirect", 2}};
+  for (const Expected &c : cases) {
+    const auto *trap = FindAs<CTrapComponent>(*made, c.name);
+    ASSERT_NE(trap, nullptr) << c.name;
+    EXPECT_STREQ(trap->GetEnterprise(), c.enterprise) << c.name;
+    EXPECT_EQ(trap->GetSubId(), c.number) << c.name;
+  }
+  const auto *trap = FindAs<CTrapComponent>(*made, "acmeAlarm");
+  EXPECT_STREQ(trap->GetDescription(), "An alarm.");
+  EXPECT_EQ(trap->GetReference(), nullptr);
+  ASSERT_EQ(trap->GetObjectCount(), 2);
+  EXPECT_STREQ(trap->GetObject(1), "sysName");
+}
+
+// An SMIv1 document with acme-products (enterprises 9999) and traps of it.
+struct TrapDoc : CheckDoc {
+  ItemId products = kNoItem;
+  TrapDoc() : CheckDoc(kSmiV1) {
+    forgetest::Node<CComponentNode>(doc, enterprises, kKindOidNode, "acme-products", 42, &products);
+  }
+  CTrapComponent *Trap(const char *name, const char *enterprise, int number) {
+    auto *trap = forgetest::Node<CTrapComponent>(doc, Tree().GetTrapFolder(), kKindTrap, name, -1);
+    trap->SetEnterprise(enterprise);
+    trap->SetSubId(number);
+    trap->SetDescription("A trap.");
+    return trap;
+  }
+};
+
+TEST(SmiConversion, TrapsLandUnderTheArcZeroOfTheirEnterprise) {
+  ForgeOptions options = Quiet();
+  options.removeHyphens = 1;
+  {
+    TrapDoc d;
+    d.Trap("acme-down", "acme-products", 3)->AddObject("ifIndex");
+    d.Trap("acmeUp", "acme-products", 4);
+    std::unique_ptr<CForgeDoc> made = Convert(d, options);
+    ASSERT_TRUE(made);
+    const ComponentTree &tree = *made->GetTreeView();
+    ItemId products = tree.FindItemByName("acmeProducts");
+    ASSERT_NE(products, kNoItem);
+    EXPECT_THAT(Children(*made, products), ElementsAre("acmeProductsV2"));
+    const auto *root = FindAs<CObjectIdentityComponent>(*made, "acmeProductsV2");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(OidOf(*made, "acmeProductsV2"), "1.3.6.1.4.1.42.0");
+    EXPECT_STREQ(root->GetDescription(), "Root node for the converted TRAP-TYPEs.");
+    EXPECT_EQ(root->GetStatus(), kStatusCurrent);
+    EXPECT_THAT(Children(*made, tree.FindItemByName("acmeProductsV2")), ElementsAre("acmeDown", "acmeUp"));
+    EXPECT_EQ(OidOf(*made, "acmeDown"), "1.3.6.1.4.1.42.0.3");
+    const auto *down = FindAs<CNotificationTypeComponent>(*made, "acmeDown");
+    ASSERT_EQ(down->GetObjectCount(), 1);
+    EXPECT_STREQ(down->GetObject(0), "ifIndex");
+    EXPECT_EQ(down->GetStatus(), kStatusCurrent);
+  }
+  {
+    // An enterprise whose first child already has arc 0 takes the notifications there.
+    TrapDoc d;
+    forgetest::Node<CComponentNode>(d.doc, d.products, kKindOidNode, "acmeTraps", 0);
+    forgetest::Node<CComponentNode>(d.doc, d.products, kKindOidNode, "acmeObjects", 1);
+    d.Trap("acmeDown", "acme-products", 3);
+    std::unique_ptr<CForgeDoc> made = Convert(d, options);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(Find(*made, "acmeProductsV2"), nullptr);
+    EXPECT_EQ(OidOf(*made, "acmeDown"), "1.3.6.1.4.1.42.0.3");
+  }
+}
+
+TEST(SmiConversion, GenericTrapTakesItsNumberPlusOneAndUnknownEnterprisesAreNamed) {
+  TrapDoc d;
+  ItemId at = d.Tree().FindItemByName("internet");
+  for (auto [name, arc] : {std::pair<const char *, int>{"mgmt", 2}, {"mib-2", 1}, {"snmp", 11}}) {
+    CComponentNode *c = forgetest::Node<CComponentNode>(d.doc, at, kKindOidNode, name, arc, &at);
+    c->SetCreationType(kCreationImported);
+  }
+  d.Trap("acmeColdStart", "snmp", 0);
+  d.Trap("acmeLost", "nowhere", 1);
+  d.Trap("acmeLostToo", "elsewhere", 2);
+  std::unique_ptr<CForgeDoc> made = Convert(d, Quiet());
+  ASSERT_TRUE(made);
+  EXPECT_EQ(OidOf(*made, "acmeColdStart"), "1.3.6.1.2.1.11.0.1");
+  EXPECT_EQ(Find(*made, "acmeLost"), nullptr);
+  EXPECT_THAT(
+      d.driver.Events(),
+      Contains("box SMI Conversion: TRAP-TYPE \"acmeLost\" was not converted: ENTERPRISE \"nowhere\" not "
+               "found.\nTRAP-TYPE \"acmeLostToo\" was not converted: ENTERPRISE \"elsewhere\" not "
+               "found."));
+}
+
+TEST(SmiConversion, TypeAssignmentsStayOrBecomeTextualConventions) {
+  for (int convert : {0, 1}) {
+    CheckDoc d(kSmiV1);
+    auto *ta = forgetest::Node<CTypeAssignmentComponent>(d.doc, d.Tree().GetTaFolder(), kKindTypeAssignment,
+                                                         "AcmeCounter", -1);
+    ta->SetSyntax(forgetest::SyntaxOf(d.doc, "Counter"));
+    d.Object(d.acme, kKindScalar, "acmeSeen", 1, forgetest::SyntaxOf(d.doc, "Counter"), kAccessReadOnly);
+    d.Object(d.acme, kKindScalar, "acmeWhere", 2, forgetest::SyntaxOf(d.doc, "NetworkAddress"),
+             kAccessWriteOnly);
+    d.Object(d.acme, kKindScalar, "acmeSize", 3, forgetest::SyntaxOf(d.doc, "INTEGER"), kAccessReadOnly);
+    ForgeOptions options = Quiet();
+    options.convertTypeAssignment = convert;
+    std::unique_ptr<CForgeDoc> made = Convert(d, options);
+    ASSERT_TRUE(made);
+    const ComponentTree &tree = *made->GetTreeView();
+    if (convert == 0) {
+      const auto *copy = FindAs<CTypeAssignmentComponent>(*made, "AcmeCounter");
+      ASSERT_NE(copy, nullptr);
+      EXPECT_EQ(copy->GetSyntax()->TypeName(), "Counter32");
+      EXPECT_THAT(Children(*made, tree.GetTaFolder()), ElementsAre("AcmeCounter"));
+    } else {
+      const auto *tc = FindAs<CTextualConventionComponent>(*made, "AcmeCounter");
+      ASSERT_NE(tc, nullptr);
+      EXPECT_EQ(tc->GetSyntax()->TypeName(), "Counter32");
+      EXPECT_STREQ(
+          tc->GetDescription(),
+          "Enter the description for the AcmeCounter TEXTUAL-CONVENTION converted from type assignment.");
+      EXPECT_THAT(Children(*made, tree.GetTcFolder()), ElementsAre("AcmeCounter"));
+    }
+    EXPECT_EQ(FindAs<CObjectTypeComponent>(*made, "acmeSeen")->GetSyntax()->TypeName(), "Counter32");
+    EXPECT_EQ(FindAs<CObjectTypeComponent>(*made, "acmeWhere")->GetSyntax()->TypeName(), "IpAddress");
+    EXPECT_EQ(FindAs<CObjectTypeComponent>(*made, "acmeWhere")->GetAccess(), kAccessReadWrite);
+    EXPECT_EQ(FindAs<CObjectTypeComponent>(*made, "acmeSize")->GetSyntax()->TypeName(), "Integer32");
+    EXPECT_EQ(FindAs<CObjectTypeComponent>(*made, "acmeSize")->GetStatus(), kStatusCurrent);
+  }
+}
+
+TEST(SmiConversion, ObjectIdentifiersDefinedHereBecomeObjectIdentities) {
+  CheckDoc d(kSmiV1, "MY-MIB");
+  ForgeOptions options = Quiet();
+  options.convertObjectIdentifier = 1;
+  std::unique_ptr<CForgeDoc> made = Convert(d, options);
+  ASSERT_TRUE(made);
+  const auto *acme = FindAs<CObjectIdentityComponent>(*made, "acme");
+  ASSERT_NE(acme, nullptr);
+  EXPECT_STREQ(acme->GetModuleName(), "MY-MIB-V2");
+  EXPECT_EQ(OidOf(*made, "acme"), "1.3.6.1.4.1.9999");
+  EXPECT_STREQ(acme->GetDescription(),
+               "Enter the description for the acme OBJECT-IDENTITY converted from the OBJECT IDENTIFIER");
+  // Imported nodes stay nodes.
+  EXPECT_EQ(Find(*made, "enterprises")->GetKind(), kKindOidNode);
+}
+
+TEST(SmiConversion, ImportsEquivalencesMoveRenameOrDefineImportedItems) {
+  ImportEquivalences table;
+  table["enterprises"] = {"RFC1155-SMI", "SNMPv2-SMI", "enterprises", ""};
+  table["private"] = {"RFC1155-SMI", "", "private", ""};
+  table["dod"] = {"RFC1155-SMI", "SNMPv2-SMI", "dod", "dodNode"};
+  CheckDoc d(kSmiV1);
+  std::unique_ptr<CForgeDoc> made = Convert(d, Quiet(), &table);
+  ASSERT_TRUE(made);
+  EXPECT_STREQ(Find(*made, "enterprises")->GetModuleName(), "SNMPv2-SMI");
+  EXPECT_TRUE(Find(*made, "enterprises")->IsImported());
+  EXPECT_EQ(Find(*made, "private")->GetCreationType(), kCreationDefined);
+  EXPECT_EQ(Find(*made, "dod"), nullptr);
+  ASSERT_NE(Find(*made, "dodNode"), nullptr);
+  EXPECT_STREQ(Find(*made, "dodNode")->GetModuleName(), "SNMPv2-SMI");
+  // Without an entry nothing changes; back to SMIv1 the SMIv1 module applies.
+  EXPECT_STREQ(Find(*made, "internet")->GetModuleName(), "RFC1155-SMI");
+  CheckDoc v2(kSmiV2);
+  made = Convert(v2, Quiet(), &table);
+  EXPECT_STREQ(Find(*made, "enterprises")->GetModuleName(), "RFC1155-SMI");
+}
+
+// The wizard as a script: chooses a node and supplies what its last page makes.
+class ScriptedProvider : public ConformanceProvider {
+ public:
+  ItemId node = kNoItem;
+  std::string moduleName;
+  bool cancel = false, doNotCreate = false;
+  std::vector<std::string> currentObjects;
+  std::string preset;
+
+  void Run(const CForgeDoc &, const std::string &presetModuleName, ConformanceAnswer *answer) override {
+    preset = presetModuleName;
+    answer->finished = !cancel;
+    answer->doNotCreate = doNotCreate;
+    if (!moduleName.empty()) answer->moduleName = moduleName;
+    answer->node = node;
+    forgetest::FillScriptedStatements(answer, currentObjects);
+  }
+};
+
+TEST(SmiConversion, ConformanceWizardChoiceMakesModuleIdentityAndStatements) {
+  CheckDoc d(kSmiV1, "MY-MIB");
+  ItemId myModule = kNoItem;
+  forgetest::Node<CComponentNode>(d.doc, d.acme, kKindOidNode, "myModule", 5, &myModule);
+  d.Scalar("acmeLevel", 1);
+  ScriptedProvider provider;
+  provider.node = myModule;
+  provider.currentObjects = {"acmeLevel"};
+  ForgeOptions options = Quiet();
+  options.showConversionCompleted = 1;
+  std::unique_ptr<CForgeDoc> made = Convert(d, options, nullptr, &provider);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(provider.preset, "MY-MIB-V2");
+  const auto *identity = FindAs<CModuleIdentityComponent>(*made, "myModule");
+  ASSERT_NE(identity, nullptr);
+  EXPECT_EQ(OidOf(*made, "myModule"), "1.3.6.1.4.1.9999.5");
+  EXPECT_STREQ(identity->GetDescription(), "Enter the description for this MIB module.");
+  EXPECT_STREQ(identity->GetOrganization(), "Your organization");
+  EXPECT_STREQ(identity->GetContactInfo(), "Your contact info");
+  EXPECT_TRUE(identity->GetLastUpdated().IsValid());
+  const ComponentTree &tree = *made->GetTreeView();
+  EXPECT_THAT(Children(*made, tree.FindItemByName("myModule")), ElementsAre("myModuleConformance"));
+  EXPECT_THAT(Children(*made, tree.FindItemByName("myModuleConformance")),
+              ElementsAre("myModuleGroups", "myModuleCompliances"));
+  EXPECT_EQ(OidOf(*made, "myModuleConformance"), "1.3.6.1.4.1.9999.5.1");
+  EXPECT_EQ(OidOf(*made, "myModuleGroups"), "1.3.6.1.4.1.9999.5.1.1");
+  EXPECT_EQ(OidOf(*made, "myModuleCompliances"), "1.3.6.1.4.1.9999.5.1.2");
+  EXPECT_EQ(OidOf(*made, "currentObjectGroup"), "1.3.6.1.4.1.9999.5.1.1.1");
+  EXPECT_EQ(OidOf(*made, "basicCompliance"), "1.3.6.1.4.1.9999.5.1.2.1");
+  EXPECT_THAT(d.driver.Events(), Contains("258"));
+  // The converted SMIv2 module now passes the group and MODULE-IDENTITY checks.
+  RecordingDriver driver;
+  CForgeChecker checker(*made, &driver);
+  checker.CheckModule(nullptr, nullptr);
+  for (const CLogData *m : checker.Log().Messages()) ADD_FAILURE() << m->text;
+}
+
+TEST(SmiConversion, ConformanceWizardEndings) {
+  CheckDoc d(kSmiV1, "MY-MIB");
+  ItemId myModule = kNoItem;
+  forgetest::Node<CComponentNode>(d.doc, d.acme, kKindOidNode, "myModule", 5, &myModule);
+  ScriptedProvider provider;
+  provider.node = myModule;
+  provider.cancel = true;
+  EXPECT_FALSE(Convert(d, Quiet(), nullptr, &provider));
+  provider.cancel = false;
+  provider.doNotCreate = true;
+  provider.moduleName = "ACME-SMIV2-MIB";
+  std::unique_ptr<CForgeDoc> made = Convert(d, Quiet(), nullptr, &provider);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->GetTitle(), "ACME-SMIV2-MIB");
+  EXPECT_EQ(d.doc.GetConvertedModuleName(), "ACME-SMIV2-MIB");
+  EXPECT_EQ(Find(*made, "myModule")->GetKind(), kKindOidNode);
+  EXPECT_EQ(Find(*made, "basicCompliance"), nullptr);
+  // "Generate Conformance" 0 does not ask the provider.
+  provider.preset.clear();
+  ForgeOptions options = Quiet();
+  options.generateConformance = 0;
+  ASSERT_TRUE(Convert(d, options, nullptr, &provider));
+  EXPECT_EQ(provider.preset, "");
+}
+
+TEST(SmiConversion, NetworkAddressIndexGetsAnIntegerColumnOnceOnly) {
+  CheckDoc d(kSmiV1);
+  ItemId table = kNoItem, row = kNoItem;
+  d.Table("acmeAddrTable", 2, &table, &row, "acmeAddrEntry");
+  d.Object(row, kKindColumn, "acmeAddr", 1, forgetest::SyntaxOf(d.doc, "NetworkAddress"), kAccessReadWrite);
+  d.Object(row, kKindColumn, "acmeAddrState", 2, forgetest::Ranged(d.doc, "INTEGER", {{1, 2}}),
+           kAccessReadOnly);
+  ComponentAs<CObjectTypeComponent>(d.Tree().GetTreeItemComponent(row))->InsertIndex("acmeAddr", -1);
+  ScriptedProvider provider;
+  provider.node = d.acme;
+  provider.currentObjects = {"acmeAddr", "acmeAddrState"};
+  std::unique_ptr<CForgeDoc> v2 = Convert(d, Quiet(), nullptr, &provider);
+  ASSERT_TRUE(v2);
+  const ComponentTree &tree = *v2->GetTreeView();
+  ItemId newRow = tree.GetFirstChild(tree.FindItemByName("acmeAddrTable"));
+  std::vector<std::string> columns = Children(*v2, newRow);
+  ASSERT_EQ(columns.size(), 3u);
+  const auto *made = FindAs<CObjectTypeComponent>(*v2, columns[2].c_str());
+  EXPECT_EQ(made->GetAccess(), kAccessNotAccessible);
+  EXPECT_THAT(made->GetDescription(), HasSubstr("automatically generated"));
+  const auto *newRowObject = ComponentAs<CObjectTypeComponent>(tree.GetTreeItemComponent(newRow));
+  ASSERT_EQ(newRowObject->GetIndexCount(), 2);
+  EXPECT_EQ(newRowObject->GetIndex(0), columns[2]);
+  EXPECT_STREQ(newRowObject->GetIndex(1), "acmeAddr");
+  // The index that was read-write is read-only; the group keeps both objects.
+  EXPECT_EQ(FindAs<CObjectTypeComponent>(*v2, "acmeAddr")->GetAccess(), kAccessReadOnly);
+  EXPECT_EQ(FindAs<CObjectGroupComponent>(*v2, "currentObjectGroup")->GetObjectCount(), 2);
+
+  // Back to SMIv1 nothing is generated.
+  CSmiConverter back(*v2, Quiet(), nullptr, nullptr, nullptr);
+  std::unique_ptr<CForgeDoc> v1 = back.OnSmiConversion();
+  ASSERT_TRUE(v1);
+  const ComponentTree &tree1 = *v1->GetTreeView();
+  EXPECT_EQ(Children(*v1, tree1.GetFirstChild(tree1.FindItemByName("acmeAddrTable"))).size(), 3u);
+}
+
+TEST(SmiConversion, CheckFirstAndItsAnswer) {
+  for (int answer : {1, 0}) {
+    CheckDoc d(kSmiV2);
+    d.Scalar("acmeLevel", 1);  // two warnings
+    d.driver.SetAnswer(answer);
+    ForgeOptions options = Quiet();
+    options.performCheckBeforeConversion = 1;
+    std::unique_ptr<CForgeDoc> made = Convert(d, options);
+    EXPECT_EQ(made != nullptr, answer == 0);
+    EXPECT_THAT(d.driver.Events(),
+                Contains(std::string("256 ") + kConversionCaption + ": " + kConversionQuestion));
+    EXPECT_EQ(d.driver.Report().size(), 2u);
+  }
+  CheckDoc d(kSmiV2);
+  d.Scalar("acmeLevel", 1);
+  ASSERT_TRUE(Convert(d, Quiet()));
+  EXPECT_THAT(d.driver.Events(), IsEmpty());
+}
+
+TEST(SmiConversion, FailedPlacementDiscardsTheDocumentWithOneMessage) {
+  CheckDoc d(kSmiV2);
+  // A column straight below a node: the tree refuses it in any version.
+  std::unique_ptr<CComponentNode> stray = forgetest::Made(kKindColumn, "acmeStray");
+  stray->BuildOid(d.Tree().GetTreeItemComponent(d.acme), 3);
+  forgetest::Insert<CObjectTypeComponent>(d.doc, d.acme, std::move(stray), nullptr);
+  PolicyQuestions asked;
+  CSmiConverter converter(d.doc, Quiet(), &d.driver, nullptr, nullptr);
+  std::unique_ptr<CForgeDoc> made =
+      converter.OnSmiConversion([&asked] { return std::make_unique<CForgeDoc>(&asked); });
+  EXPECT_FALSE(made);
+  EXPECT_THAT(asked.Asked(), IsEmpty());
+  EXPECT_THAT(
+      d.driver.Events(),
+      ElementsAre("box SMI Conversion: The SMI conversion failed: \"acmeStray\" could not be placed under "
+                  "\"acme\". The new document was closed."));
+  // An empty module converts.
+  CheckDoc empty(kSmiV1);
+  empty.Tree().ReleaseItem(empty.Tree().GetFirstChild(empty.Tree().GetRootItem()));
+  EXPECT_TRUE(Convert(empty, Quiet()));
+}
+
+}  // namespace
+}  // namespace forge
