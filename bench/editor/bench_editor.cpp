@@ -20,6 +20,8 @@
 #include "editortest/TestSourceView.h"
 #include "testsupport/run_program.h"
 
+using namespace kx::editor;
+
 namespace fs = std::filesystem;
 using editortest::MibTestDoc;
 using editortest::TestSourceView;

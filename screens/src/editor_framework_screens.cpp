@@ -10,13 +10,17 @@
 
 #include "editor/KxEdit.h"
 #include "editor/SourceDropLists.h"
-#include "editor/SourceViewMfc.h"
+#include "editor/SourceFindDialog.h"
+#include "editor/SourceFrameworkView.h"
+#include "editor/SourceSplitterWnd.h"
 #include "editor/TipDlg.h"
 #include "editortest/MibTestDoc.h"
 #include "editortest/SourceFramework.h"
 #include "kxdocview/PrintPreview.h"
 #include "screens/Gallery.h"
 #include "testsupport/run_program.h"
+
+using namespace kx::editor;
 
 namespace {
 
@@ -74,7 +78,7 @@ class PreviewScreen : public QWidget {
   }
   ~PreviewScreen() override {
     delete preview_;
-    SetSourceViewOption(PrintLineNumbers | PrintWrapMark, false);
+    CSourceEditorState::Current().SetOption(PrintLineNumbers | PrintWrapMark, false);
   }
 
  private:
@@ -113,20 +117,20 @@ class ItemColumn : public QWidget {
 
 KX_SCREEN(CSourceSplitterWnd, 900, 620) {
   if (ModulePath("SNMPv2-MIB.mib").empty()) return nullptr;
-  SetSourceViewOption(MarginShown, true);
+  CSourceEditorState::Current().SetOption(MarginShown, true);
   auto screen = std::make_unique<SplitterScreen>();
   screen->Doc().ToggleBookmark(9);
   screen->View(0)->Editor().SetAnchor(0, 12);
   screen->View(0)->Editor().ExtendSelection(0, 15);
   screen->View(1)->Editor().ScrollTo(SourcePos(0, 40));
   screen->View(2)->Editor().ScrollTo(SourcePos(0, 120));
-  SetSourceViewOption(MarginShown, false);
+  CSourceEditorState::Current().SetOption(MarginShown, false);
   return screen;
 }
 
 KX_SCREEN(CSourceViewMfc_PrintPreview, 760, 900) {
   if (ModulePath("SNMPv2-MIB.mib").empty()) return nullptr;
-  SetSourceViewOption(PrintLineNumbers | PrintWrapMark, true);
+  CSourceEditorState::Current().SetOption(PrintLineNumbers | PrintWrapMark, true);
   return std::make_unique<PreviewScreen>();
 }
 

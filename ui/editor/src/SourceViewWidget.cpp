@@ -17,6 +17,8 @@
 
 #include "kxqt/MessageBox.h"
 
+namespace kx::editor {
+
 namespace {
 
 // The virtual-key code of a Qt navigation or editing key; 0 for others.
@@ -416,3 +418,5 @@ void CSourceViewWidget::focusOutEvent(QFocusEvent *event) {
 bool CSourceViewWidget::focusNextPrevChild(bool) {
   return false;
 }
+
+}  // namespace kx::editor

@@ -13,6 +13,8 @@
 #include "kxqt/TaskDialog.h"
 #include "testsupport/temp_env.h"
 
+using namespace kx::editor;
+
 using editortest::MibTestDoc;
 
 namespace {

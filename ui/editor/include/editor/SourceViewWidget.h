@@ -8,8 +8,10 @@
 #include <string>
 
 #include "editor/Export.h"
-#include "editor/SourceDocMfc.h"
+#include "editor/SourceFrameworkDoc.h"
 #include "editor/SourceView.h"
+
+namespace kx::editor {
 
 // The document's questions and messages as message boxes of the Qt adapter,
 // and the wait cursor; a program installs one with SetSourceUi at start-up.
@@ -118,3 +120,5 @@ class KXUI_API CSourceViewWidget : public QAbstractScrollArea, public CSourceVie
   bool arrowPointer_ = false;
   int waitDepth_ = 0;
 };
+
+}  // namespace kx::editor

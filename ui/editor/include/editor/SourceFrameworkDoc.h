@@ -12,6 +12,8 @@
 #include "editor/SourceDoc.h"
 #include "kxdocview/Document.h"
 
+namespace kx::editor {
+
 // What the document asks of the user interface. The windowed build supplies
 // message boxes and the wait cursor; tests answer themselves.
 class KXUI_API ISourceUi {
@@ -138,3 +140,5 @@ class KXUI_API CSourceDocTemplMfc : public CSourceDocMfc {
 
   std::vector<TLine> lines_;
 };
+
+}  // namespace kx::editor
