@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "dialog_driver.h"
+#include "editor/SourceQtUi.h"
 #include "editor/SourceViewWidget.h"
 #include "editortest/MibTestDoc.h"
 #include "kxqt/TaskDialog.h"

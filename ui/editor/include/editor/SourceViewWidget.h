@@ -13,21 +13,6 @@
 
 namespace kx::editor {
 
-// The document's questions and messages as message boxes of the Qt adapter,
-// and the wait cursor; a program installs one with SetSourceUi at start-up.
-class KXUI_API CSourceQtUi : public ISourceUi {
- public:
-  explicit CSourceQtUi(QWidget *parent = nullptr) : parent_(parent) {}
-  bool AskOkCancel(const char *text) override;
-  void ShowMessage(const char *text) override;
-  void ShowError(const char *text) override;
-  void BeginWaitCursor() override;
-  void EndWaitCursor() override;
-
- private:
-  QWidget *parent_;
-};
-
 // Where a view's failed commands are reported; by default a message box.
 class KXUI_API ISourceViewHost {
  public:
