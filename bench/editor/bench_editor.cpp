@@ -20,7 +20,7 @@
 #include "editortest/TestSourceView.h"
 #include "testsupport/run_program.h"
 
-using namespace kx::editor;
+using kx::editor::SourcePos;
 
 namespace fs = std::filesystem;
 using editortest::MibTestDoc;

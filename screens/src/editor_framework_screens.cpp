@@ -20,7 +20,23 @@
 #include "screens/Gallery.h"
 #include "testsupport/run_program.h"
 
-using namespace kx::editor;
+using kx::editor::CKxEdit;
+using kx::editor::CSourceColorControls;
+using kx::editor::CSourceColorDropList;
+using kx::editor::CSourceEditorState;
+using kx::editor::CSourceFindDialog;
+using kx::editor::CSourceFontStyleDropList;
+using kx::editor::CSourceOwnerDrawList;
+using kx::editor::CSourceSplitterWnd;
+using kx::editor::CSourceTokenInfoTableMfc;
+using kx::editor::CSourceViewMfc;
+using kx::editor::CTipDlg;
+using kx::editor::MarginShown;
+using kx::editor::PrintLineNumbers;
+using kx::editor::PrintWrapMark;
+using kx::editor::RtfEscape;
+using kx::editor::RtfHangingText;
+using kx::editor::SourcePos;
 
 namespace {
 

@@ -3,10 +3,8 @@
 // printing, drag and drop of text, and find and replace.
 #pragma once
 
-#include <QPointer>
 #include <QRect>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +17,6 @@ class QMimeData;
 
 namespace kx::editor {
 
-class CSourceFindDialog;
 class CSourceViewMfc;
 
 // Where a printed page starts: a line and the characters of it printed on
