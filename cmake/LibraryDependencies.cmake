@@ -49,25 +49,46 @@ function(_kx_project_libraries out)
   set(${out} ${libraries} PARENT_SCOPE)
 endfunction()
 
+# Of a list of include folders, those inside the source tree (not the
+# build tree), normalised; generator expressions other than BUILD_INTERFACE
+# are passed over.
+function(_kx_tree_dirs dirs out)
+  set(result)
+  foreach(dir IN LISTS dirs)
+    string(REGEX REPLACE "^\\$<BUILD_INTERFACE:(.*)>$" "\\1" dir "${dir}")
+    if(dir MATCHES "^\\$<" OR NOT IS_DIRECTORY "${dir}")
+      continue()
+    endif()
+    cmake_path(NORMAL_PATH dir)
+    string(REGEX REPLACE "/$" "" dir "${dir}")
+    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${dir}" NORMALIZE inside)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${dir}" NORMALIZE built)
+    if(inside AND NOT built)
+      list(APPEND result "${dir}")
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # The folders inside the source tree among a target's public include folders.
 function(_kx_public_include_dirs target out)
   get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
-  set(result)
-  if(dirs)
-    foreach(dir IN LISTS dirs)
-      string(REGEX REPLACE "^\\$<BUILD_INTERFACE:(.*)>$" "\\1" dir "${dir}")
-      if(dir MATCHES "^\\$<" OR NOT IS_DIRECTORY "${dir}")
-        continue()
-      endif()
-      cmake_path(NORMAL_PATH dir)
-      string(REGEX REPLACE "/$" "" dir "${dir}")
-      cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${dir}" NORMALIZE inside)
-      cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${dir}" NORMALIZE built)
-      if(inside AND NOT built)
-        list(APPEND result "${dir}")
-      endif()
-    endforeach()
+  if(NOT dirs)
+    set(dirs "")
   endif()
+  _kx_tree_dirs("${dirs}" result)
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# The folders inside the source tree on a target's own include path (public
+# and private), for headers reached through a private path into another
+# library's folder.
+function(_kx_own_include_dirs target out)
+  get_target_property(dirs ${target} INCLUDE_DIRECTORIES)
+  if(NOT dirs)
+    set(dirs "")
+  endif()
+  _kx_tree_dirs("${dirs}" result)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
@@ -137,9 +158,34 @@ function(_kx_check_circles declared)
   endforeach()
 endfunction()
 
+# The libraries whose source folder is the deepest one holding PATH.
+function(_kx_folder_owners path out)
+  set(best "")
+  set(owners)
+  foreach(pair IN LISTS FOLDERS)
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 dir)
+    list(GET pair 1 owner)
+    string(LENGTH "${dir}" length)
+    string(LENGTH "${best}" bestLength)
+    cmake_path(IS_PREFIX dir "${path}" NORMALIZE holds)
+    if(holds AND length GREATER bestLength)
+      set(best "${dir}")
+      set(owners ${owner})
+    elseif(holds AND dir STREQUAL best)
+      list(APPEND owners ${owner})
+    endif()
+  endforeach()
+  set(${out} ${owners} PARENT_SCOPE)
+endfunction()
+
 # The include half, shared by the configuration and the test: FILES_OF_<lib>,
-# ALLOWED_OF_<lib>, OWNED_DIRS (dir|owner pairs) and LIBRARIES set. Appends
-# one line per refused include to the variable named by OUT.
+# ALLOWED_OF_<lib>, DIRS_OF_<lib> (its own include path), OWNED_DIRS
+# (public include folder|library pairs), FOLDERS (source folder|library
+# pairs) and LIBRARIES set. A header found in a public include folder belongs
+# to the libraries that publish it; one found only on the library's own path
+# belongs to the libraries whose folder holds it. Appends one line per
+# refused include to the variable named by OUT.
 function(_kx_check_includes out)
   set(wrong "")
   foreach(library IN LISTS LIBRARIES)
@@ -160,6 +206,14 @@ function(_kx_check_includes out)
             list(APPEND owners ${owner})
           endif()
         endforeach()
+        if(NOT owners)
+          foreach(dir IN LISTS DIRS_OF_${library})
+            if(EXISTS "${dir}/${header}")
+              _kx_folder_owners("${dir}/${header}" owners)
+              break()
+            endif()
+          endforeach()
+        endif()
         if(NOT owners OR library IN_LIST owners)
           continue()
         endif()
@@ -192,11 +246,14 @@ function(kx_check_library_dependencies)
   _kx_check_circles("${declared}")
 
   set(OWNED_DIRS)
+  set(FOLDERS)
   foreach(library IN LISTS project_libraries)
     _kx_public_include_dirs(${library} dirs)
     foreach(dir IN LISTS dirs)
       list(APPEND OWNED_DIRS "${dir}|${library}")
     endforeach()
+    get_target_property(folder ${library} SOURCE_DIR)
+    list(APPEND FOLDERS "${folder}|${library}")
   endforeach()
 
   set(wrong "")
@@ -204,7 +261,7 @@ function(kx_check_library_dependencies)
   set(ROOT ${CMAKE_SOURCE_DIR})
   set(manifest "# Written by the configuration: the inputs of the include check.\n")
   string(APPEND manifest "set(ROOT \"${CMAKE_SOURCE_DIR}\")\nset(LIBRARIES \"${declared}\")\n")
-  string(APPEND manifest "set(OWNED_DIRS \"${OWNED_DIRS}\")\n")
+  string(APPEND manifest "set(OWNED_DIRS \"${OWNED_DIRS}\")\nset(FOLDERS \"${FOLDERS}\")\n")
   foreach(library IN LISTS declared)
     get_property(allowed TARGET ${library} PROPERTY KX_ALLOWED_DEPENDENCIES)
     foreach(dep IN LISTS allowed)
@@ -230,6 +287,8 @@ function(kx_check_library_dependencies)
       endif()
     endforeach()
     _kx_library_files(${library} FILES_OF_${library})
+    _kx_own_include_dirs(${library} DIRS_OF_${library})
+    string(APPEND manifest "set(DIRS_OF_${library} \"${DIRS_OF_${library}}\")\n")
     string(APPEND manifest "set(ALLOWED_OF_${library} \"${allowed}\")\n")
     string(APPEND manifest "set(FILES_OF_${library} \"${FILES_OF_${library}}\")\n")
   endforeach()
@@ -242,13 +301,14 @@ function(kx_check_library_dependencies)
   add_test(NAME library_dependencies
            COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/library_dependencies.cmake
                    -P ${KX_LIBRARY_DEPENDENCIES_SCRIPT})
-  # The check itself, on two small libraries where the lower includes the higher.
+  # The check itself, on two small libraries where the lower includes the
+  # higher, once through its public folder and once through a private path.
   get_filename_component(fixture ${KX_LIBRARY_DEPENDENCIES_SCRIPT} DIRECTORY)
   add_test(NAME library_dependencies_refuses_upward_include
            COMMAND ${CMAKE_COMMAND} -DMANIFEST=${fixture}/tests/upward_include/manifest.cmake
                    -P ${KX_LIBRARY_DEPENDENCIES_SCRIPT})
   set_tests_properties(library_dependencies_refuses_upward_include PROPERTIES
-    PASS_REGULAR_EXPRESSION "low: low/src/low.cpp includes \"high/high.h\" of high"
+    PASS_REGULAR_EXPRESSION "low: low/src/low.cpp includes \"high/high.h\" of high.*low: low/src/low.cpp includes \"hidden.h\" of high"
     FAIL_REGULAR_EXPRESSION "high: |low/low.h|every include")
   list(LENGTH declared count)
   message(STATUS "Library dependencies: ${count} libraries use only what they declare")
