@@ -333,3 +333,5 @@ function(kx_apply_precompiled_headers)
     target_precompile_headers(${t} REUSE_FROM ${host})
   endforeach()
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/LibraryDependencies.cmake)

@@ -20,6 +20,8 @@
 #include "editortest/TestSourceView.h"
 #include "testsupport/run_program.h"
 
+using kx::editor::SourcePos;
+
 namespace fs = std::filesystem;
 using editortest::MibTestDoc;
 using editortest::TestSourceView;

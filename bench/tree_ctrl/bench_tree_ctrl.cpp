@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "kxui/TreeCtrl.h"
+#include "kxui/TreeView.h"
 
 namespace {
 

@@ -10,13 +10,33 @@
 
 #include "editor/KxEdit.h"
 #include "editor/SourceDropLists.h"
-#include "editor/SourceViewMfc.h"
+#include "editor/SourceFindDialog.h"
+#include "editor/SourceFrameworkView.h"
+#include "editor/SourceSplitterWnd.h"
 #include "editor/TipDlg.h"
 #include "editortest/MibTestDoc.h"
 #include "editortest/SourceFramework.h"
 #include "kxdocview/PrintPreview.h"
 #include "screens/Gallery.h"
 #include "testsupport/run_program.h"
+
+using kx::editor::CKxEdit;
+using kx::editor::CSourceColorControls;
+using kx::editor::CSourceColorDropList;
+using kx::editor::CSourceEditorState;
+using kx::editor::CSourceFindDialog;
+using kx::editor::CSourceFontStyleDropList;
+using kx::editor::CSourceOwnerDrawList;
+using kx::editor::CSourceSplitterWnd;
+using kx::editor::CSourceTokenInfoTableMfc;
+using kx::editor::CSourceViewMfc;
+using kx::editor::CTipDlg;
+using kx::editor::MarginShown;
+using kx::editor::PrintLineNumbers;
+using kx::editor::PrintWrapMark;
+using kx::editor::RtfEscape;
+using kx::editor::RtfHangingText;
+using kx::editor::SourcePos;
 
 namespace {
 
@@ -74,7 +94,7 @@ class PreviewScreen : public QWidget {
   }
   ~PreviewScreen() override {
     delete preview_;
-    SetSourceViewOption(PrintLineNumbers | PrintWrapMark, false);
+    CSourceEditorState::Current().SetOption(PrintLineNumbers | PrintWrapMark, false);
   }
 
  private:
@@ -113,20 +133,20 @@ class ItemColumn : public QWidget {
 
 KX_SCREEN(CSourceSplitterWnd, 900, 620) {
   if (ModulePath("SNMPv2-MIB.mib").empty()) return nullptr;
-  SetSourceViewOption(MarginShown, true);
+  CSourceEditorState::Current().SetOption(MarginShown, true);
   auto screen = std::make_unique<SplitterScreen>();
   screen->Doc().ToggleBookmark(9);
   screen->View(0)->Editor().SetAnchor(0, 12);
   screen->View(0)->Editor().ExtendSelection(0, 15);
   screen->View(1)->Editor().ScrollTo(SourcePos(0, 40));
   screen->View(2)->Editor().ScrollTo(SourcePos(0, 120));
-  SetSourceViewOption(MarginShown, false);
+  CSourceEditorState::Current().SetOption(MarginShown, false);
   return screen;
 }
 
 KX_SCREEN(CSourceViewMfc_PrintPreview, 760, 900) {
   if (ModulePath("SNMPv2-MIB.mib").empty()) return nullptr;
-  SetSourceViewOption(PrintLineNumbers | PrintWrapMark, true);
+  CSourceEditorState::Current().SetOption(PrintLineNumbers | PrintWrapMark, true);
   return std::make_unique<PreviewScreen>();
 }
 

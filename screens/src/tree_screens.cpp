@@ -10,7 +10,9 @@
 #include "kxdocview/PrintPreview.h"
 #include "kxqt/ImageList.h"
 #include "kxui/PrintableTreeView.h"
+#include "kxui/ToolTipCtrl.h"
 #include "kxui/TreeCtrl.h"
+#include "kxui/TreeView.h"
 #include "screens/Gallery.h"
 
 namespace {

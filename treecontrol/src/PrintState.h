@@ -3,7 +3,7 @@
 #pragma once
 
 #include "arbor/arbor.h"
-#include "kxui/PrintableTreeView.h"
+#include "kxui/TreePrinter.h"
 
 struct CArborView::PrintState : public kx::ui::CTreePrinter {
   explicit PrintState(CArborView &view);

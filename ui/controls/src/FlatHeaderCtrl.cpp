@@ -2,6 +2,8 @@
 // text, bitmap and sort arrow, extended item records, automatic sizing,
 // divider tracking, drag reordering with a floating copy of the item and an
 // arrow-shaped drop marker, and item tooltips.
+#include "kxui/FlatHeaderCtrl.h"
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -10,7 +12,6 @@
 #include <cmath>
 
 #include "kxqt/ImageList.h"
-#include "kxui/TreeCtrl.h"
 
 namespace kx::ui {
 

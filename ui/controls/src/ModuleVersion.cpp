@@ -1,8 +1,9 @@
 // The version of a loaded module and the version a library reports about
 // itself through its "DllGetVersion" export.
+#include "kxui/ModuleVersion.h"
+
 #include <cstring>
 
-#include "kxui/PrintableTreeView.h"
 #include "platform/library.h"
 
 namespace kx::ui {

@@ -12,6 +12,9 @@
 #include "kxqt/DpiModel.h"
 #include "kxqt/ImageList.h"
 #include "kxui/Dpi.h"
+#include "kxui/FlatHeaderCtrl.h"
+#include "kxui/ToolTipCtrl.h"
+#include "kxui/TreeNotify.h"
 
 namespace kx::ui {
 

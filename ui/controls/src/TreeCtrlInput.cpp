@@ -10,7 +10,10 @@
 #include <QWheelEvent>
 
 #include "kxqt/ImageList.h"
+#include "kxui/FlatHeaderCtrl.h"
+#include "kxui/ToolTipCtrl.h"
 #include "kxui/TreeCtrl.h"
+#include "kxui/TreeNotify.h"
 
 namespace kx::ui {
 

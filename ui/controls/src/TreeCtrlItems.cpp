@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include "kxui/TreeCtrl.h"
+#include "kxui/TreeNotify.h"
 
 namespace kx::ui {
 

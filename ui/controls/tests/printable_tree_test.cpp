@@ -12,6 +12,7 @@
 
 #include "kxdocview/PrintPreview.h"
 #include "kxqt/DpiModel.h"
+#include "kxui/ModuleVersion.h"
 #include "kxui/PrintableTreeView.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"

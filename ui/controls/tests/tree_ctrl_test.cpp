@@ -17,7 +17,11 @@
 
 #include "kxqt/ImageList.h"
 #include "kxui/Dpi.h"
+#include "kxui/FlatHeaderCtrl.h"
+#include "kxui/ToolTipCtrl.h"
 #include "kxui/TreeCtrl.h"
+#include "kxui/TreeNotify.h"
+#include "kxui/TreeView.h"
 
 namespace {
 

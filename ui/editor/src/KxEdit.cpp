@@ -16,6 +16,8 @@
 #include "kxqt/Colors.h"
 #include "kxqt/RichText.h"
 
+namespace kx::editor {
+
 namespace {
 
 // Red, green and blue of the palette; entry 16 is read from the system at
@@ -307,3 +309,5 @@ int RtfHangingText(const char *text, std::string &out, int clear) {
   }
   return 1;
 }
+
+}  // namespace kx::editor

@@ -8,6 +8,8 @@
 
 #include "editor/SourceDoc.h"
 
+namespace kx::editor {
+
 const char *const kMibReservedWordList =
     "OF END SMI BITS FROM SIZE BEGIN GROUP OCTET UNITS INDEX MODULE ACCESS STATUS STRING SYNTAX OBJECT "
     "DEFVAL INTEGER OBJECTS IMPLIED IMPORTS AUGMENTS SUPPORTS REVISION SEQUENCE INCLUDES TRAP-TYPE "
@@ -170,3 +172,5 @@ int LoadMibWordTables() {
   loaded = true;
   return 1;
 }
+
+}  // namespace kx::editor

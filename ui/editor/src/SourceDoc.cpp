@@ -8,6 +8,8 @@
 #include "editor/SourceLex.h"
 #include "editor/SourceOps.h"
 
+namespace kx::editor {
+
 namespace {
 
 bool IsBreak(char c) {
@@ -563,3 +565,5 @@ SourcePos SourceDisplayToCharPos(CSourceDoc &doc, SourcePos pos, int tabSize) {
   });
   return SourcePos(found >= 0 ? found : length + (pos.col - lineEnd), pos.line);
 }
+
+}  // namespace kx::editor

@@ -15,6 +15,8 @@
 #include "editor/SourceDoc.h"
 #include "editor/SourceException.h"
 
+namespace kx::editor {
+
 namespace {
 
 struct FileCloser {
@@ -179,3 +181,5 @@ void CSourceDoc::WriteLines(FILE *stream) {
     if (line + 1 < count && fwrite("\r\n", 1, 2, stream) != 2) throw CSrcFileException();
   }
 }
+
+}  // namespace kx::editor

@@ -11,6 +11,8 @@
 #include <QStyledItemDelegate>
 #include <stdexcept>
 
+namespace kx::editor {
+
 // The list's rows, painted and measured by the control.
 class CSourceOwnerDrawList::Delegate : public QStyledItemDelegate {
  public:
@@ -293,3 +295,5 @@ void CSourceColorControls::OnStyleChanged() {
   if (s < 0) return;
   if (CSourceTokenInfoMfc *entry = MappedEntry()) entry->SetStyle(s, printMode != 0, s != 0);
 }
+
+}  // namespace kx::editor

@@ -5,6 +5,8 @@
 
 #include "editor/SourceDoc.h"
 
+namespace kx::editor {
+
 namespace {
 
 char Lower(char c) {
@@ -222,3 +224,5 @@ int CSourceRWTable::Lookup(const char *word, int length, int matchCase) const {
   }
   return 0;
 }
+
+}  // namespace kx::editor

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace kx::editor {
+
 namespace {
 
 bool IsBreak(char c) {
@@ -429,3 +431,5 @@ int CSourceOpList::Do(CSourceDoc &doc) {
 void CSourceOpList::Undo(CSourceDoc &doc) {
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) (*it)->Undo(doc);
 }
+
+}  // namespace kx::editor

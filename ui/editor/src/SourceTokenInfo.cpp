@@ -10,6 +10,8 @@
 
 #include "kxqt/Colors.h"
 
+namespace kx::editor {
+
 namespace {
 
 struct FontSet {
@@ -319,3 +321,5 @@ void CSourceTokenInfoTableMfc::SaveProfile(ISourceProfile &profile) const {
     }
   }
 }
+
+}  // namespace kx::editor

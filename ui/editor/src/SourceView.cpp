@@ -10,69 +10,19 @@
 #include "editor/SourceLex.h"
 #include "editor/SourceOps.h"
 
-namespace {
-
-// One set of options and colours for every view of the process.
-struct ViewGlobals {
-  uint32_t options = 0;
-  int tabSize = 4;
-  bool overwrite = false;
-  COLORREF selectedText = 0x80000000 | 14;   // highlight text
-  COLORREF selectionBack = 0x80000000 | 13;  // highlight
-  COLORREF marker = 0x00B40000;
-  COLORREF background = kSysColorWindow;
-};
-
-ViewGlobals &Globals() {
-  static ViewGlobals globals;
-  return globals;
-}
-
-}  // namespace
-
-void SetSourceViewOption(uint32_t mask, bool on) {
-  if (on)
-    Globals().options |= mask;
-  else
-    Globals().options &= ~mask;
-}
-bool IsSourceViewOptionSet(uint32_t mask) {
-  return (Globals().options & mask) != 0;
-}
-COLORREF GetSourceViewBackground() {
-  return Globals().background;
-}
-void SetSourceViewBackground(COLORREF colour) {
-  Globals().background = colour;
-}
-void GetSelectionColours(COLORREF &text, COLORREF &background) {
-  text = Globals().selectedText;
-  background = Globals().selectionBack;
-}
-COLORREF GetSourceMarkerColour() {
-  return Globals().marker;
-}
-int GetSourceTabSize() {
-  return Globals().tabSize;
-}
-bool GetSourceOverwriteMode() {
-  return Globals().overwrite;
-}
-void SetSourceOverwriteMode(bool on) {
-  Globals().overwrite = on;
-}
+namespace kx::editor {
 
 CSourceView::CSourceView() = default;
 CSourceView::~CSourceView() = default;
 
 bool CSourceView::IsOptionSet(uint32_t mask) const {
-  return IsSourceViewOptionSet(mask);
+  return CSourceEditorState::Current().IsOptionSet(mask);
 }
 int CSourceView::GetTabSize() const {
-  return GetSourceTabSize();
+  return CSourceEditorState::Current().TabSize();
 }
 COLORREF CSourceView::GetBackgroundBrush() {
-  return GetSourceViewBackground();
+  return CSourceEditorState::Current().Background();
 }
 bool CSourceView::IsWordChar(char ch) {
   return IsLexAlpha(ch) || IsLexDigit(ch) || ch == '_';
@@ -472,3 +422,5 @@ std::string FormatSourceViewError(int operation, int docError, int viewError, in
   }
   return text;
 }
+
+}  // namespace kx::editor

@@ -8,6 +8,8 @@
 #include "editor/SourceLex.h"
 #include "editor/SourceView.h"
 
+namespace kx::editor {
+
 namespace {
 
 // The blanks drawn for tabs come from one fixed buffer.
@@ -29,12 +31,12 @@ void CSourceView::BeginDraw(int line, const QRect &clip, QPainter &painter, Sour
   if (state.margin.style() == Qt::NoBrush) state.margin = state.background;
   COLORREF text = 0;
   COLORREF back = 0;
-  GetSelectionColours(text, back);
+  CSourceEditorState::Current().GetSelectionColours(text, back);
   state.selText = kx::qt::ColorFromRef(text);
   state.selBack = kx::qt::ColorFromRef(back);
-  state.marker = QBrush(kx::qt::ColorFromRef(GetSourceMarkerColour()));
+  state.marker = QBrush(kx::qt::ColorFromRef(CSourceEditorState::Current().MarkerColour()));
   state.overrideText = QColor(255, 255, 255);
-  state.overrideBack = kx::qt::ColorFromRef(GetSourceMarkerColour());
+  state.overrideBack = kx::qt::ColorFromRef(CSourceEditorState::Current().MarkerColour());
   if (IsOptionSet(MarginShown)) {
     int right = IsOptionSet(FixedMargin) ? marginWidth_ * charWidth_
                                          : std::max(0, marginWidth_ * charWidth_ + state.x);
@@ -327,3 +329,5 @@ void CSourceView::Draw(QPainter &painter, const QRect &clip) {
   }
   EndDraw(state);
 }
+
+}  // namespace kx::editor

@@ -7,6 +7,8 @@
 #include "editor/SourceOps.h"
 #include "editor/SourceView.h"
 
+namespace kx::editor {
+
 namespace {
 
 bool IsBlank(char c) {
@@ -126,7 +128,7 @@ void CSourceView::HandleKeyDown(int key) {
       MoveCaret(0, 1, true);
       break;
     case kKeyInsert:
-      SetSourceOverwriteMode(!GetSourceOverwriteMode());
+      CSourceEditorState::Current().SetOverwriteMode(!CSourceEditorState::Current().OverwriteMode());
       break;
     case kKeyDelete:
       if (HasSelection()) {
@@ -167,7 +169,7 @@ void CSourceView::TypeText(const std::string &text, bool singleChar) {
     op->SetReplaceRange(selEnd_);
     ok = Run(std::move(op), kOpEdit);
   } else {
-    const bool overwrite = GetSourceOverwriteMode();
+    const bool overwrite = CSourceEditorState::Current().OverwriteMode();
     int length = LineLength(caret_.line);
     int under =
         caret_.col < length ? Utf8CharLength(doc->GetLine(caret_.line) + caret_.col, length - caret_.col) : 0;
@@ -223,7 +225,7 @@ void CSourceView::HandleChar(unsigned code) {
       return;
     }
     int length = LineLength(caret_.line);
-    if (GetSourceOverwriteMode() && caret_.col < length) {
+    if (CSourceEditorState::Current().OverwriteMode() && caret_.col < length) {
       int tab = GetTabSize();
       MoveCaretTo(SourcePos(std::min(caret_.col + tab - caret_.col % tab, length), caret_.line), 0);
       return;
@@ -235,7 +237,7 @@ void CSourceView::HandleChar(unsigned code) {
     return;
   }
   if (code == 13) {
-    if (GetSourceOverwriteMode() && caret_.line < doc->GetLineCount() - 1) {
+    if (CSourceEditorState::Current().OverwriteMode() && caret_.line < doc->GetLineCount() - 1) {
       MoveCaretTo(SourcePos(0, caret_.line + 1), 0);
       return;
     }
@@ -594,3 +596,5 @@ void CSourceView::Paste() {
   if (wait) EndWaitCursor();
   if (HasSelection()) ClearSelection();
 }
+
+}  // namespace kx::editor

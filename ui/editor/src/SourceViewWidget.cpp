@@ -17,6 +17,8 @@
 
 #include "kxqt/MessageBox.h"
 
+namespace kx::editor {
+
 namespace {
 
 // The virtual-key code of a Qt navigation or editing key; 0 for others.
@@ -288,28 +290,6 @@ void CSourceViewWidget::ReportError(int operation, int docError, int viewError) 
                        kx::qt::MB_OK | kx::qt::MB_ICONERROR);
 }
 
-bool CSourceQtUi::AskOkCancel(const char *text) {
-  return kx::qt::MessageBox(parent_, QString::fromUtf8(text), QGuiApplication::applicationDisplayName(),
-                            kx::qt::MB_OKCANCEL | kx::qt::MB_ICONINFORMATION) == kx::qt::IDOK;
-}
-
-void CSourceQtUi::ShowMessage(const char *text) {
-  kx::qt::MessageBox(parent_, QString::fromUtf8(text), QGuiApplication::applicationDisplayName(),
-                     kx::qt::MB_OK);
-}
-
-void CSourceQtUi::ShowError(const char *text) {
-  kx::qt::MessageBox(parent_, QString::fromUtf8(text), QGuiApplication::applicationDisplayName(),
-                     kx::qt::MB_OK | kx::qt::MB_ICONERROR);
-}
-
-void CSourceQtUi::BeginWaitCursor() {
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-}
-void CSourceQtUi::EndWaitCursor() {
-  QGuiApplication::restoreOverrideCursor();
-}
-
 // ---------------------------------------------------------------------------
 // Events
 
@@ -416,3 +396,5 @@ void CSourceViewWidget::focusOutEvent(QFocusEvent *event) {
 bool CSourceViewWidget::focusNextPrevChild(bool) {
   return false;
 }
+
+}  // namespace kx::editor

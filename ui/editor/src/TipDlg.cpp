@@ -18,6 +18,8 @@
 #include "kxui/Dpi.h"
 #include "kxui/StaticLink.h"
 
+namespace kx::editor {
+
 namespace {
 
 constexpr const char *kDidYouKnow = "Did you know...";
@@ -259,3 +261,5 @@ void CTipDlg::PaintTip(QPainter &painter) {
   text.setLeft(textLeft);
   painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromUtf8(tipText.c_str()));
 }
+
+}  // namespace kx::editor

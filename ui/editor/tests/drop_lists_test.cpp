@@ -10,6 +10,8 @@
 
 #include "editor/SourceDropLists.h"
 
+using namespace kx::editor;
+
 namespace {
 
 // Loom's palette of the options page.

@@ -37,8 +37,6 @@ inline std::filesystem::path CorpusModule(const char *name) {
 class FrameworkFixture : public testing::Test {
  protected:
   void SetUp() override {
-    SetSourceViewOption(0xFFFFFFFF, false);
-    SetSourceOverwriteMode(false);
     CreateEditorFonts(10, 96);
     app = std::make_unique<SourceTestApp>();
     main = app->CreateMainFrame();
@@ -49,7 +47,6 @@ class FrameworkFixture : public testing::Test {
     Flush();
     app.reset();
     Flush();
-    SetSourceViewOption(0xFFFFFFFF, false);
   }
 
   // Opens a corpus module; fails the test when it is not installed.

@@ -9,6 +9,8 @@
 #include "framework_fixture.h"
 #include "kxdocview/CommandIds.h"
 
+using namespace kx::editor;
+
 namespace editortest {
 namespace {
 
@@ -71,12 +73,12 @@ TEST_F(FrameworkFixture, BothScrollBarsStayInAWindowSmallerThanACharacter) {
 TEST_F(FrameworkFixture, WithAFixedMarginMarkersFollowTheirLinesAndTheMarginStaysSideways) {
   SourceTestFrame *frame = OpenModule("SNMPv2-MIB.mib");
   ASSERT_NE(frame, nullptr);
-  SetSourceViewOption(MarginShown | FixedMargin, true);
+  CSourceEditorState::Current().SetOption(MarginShown | FixedMargin, true);
   CSourceViewMfc *view = frame->View(2);
   view->OnInitialUpdate();
   Doc(view)->ToggleBookmark(6);
   CSourceViewWidget &editor = view->Editor();
-  const QColor marker = kx::qt::ColorFromRef(GetSourceMarkerColour());
+  const QColor marker = kx::qt::ColorFromRef(CSourceEditorState::Current().MarkerColour());
   auto markerAtRow = [&](int row) {
     QApplication::processEvents();
     QImage image = editor.viewport()->grab().toImage();

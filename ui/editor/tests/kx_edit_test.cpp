@@ -12,6 +12,8 @@
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
+using namespace kx::editor;
+
 namespace {
 
 // The character format of the first fragment that holds text.

@@ -9,6 +9,8 @@
 
 namespace editortest {
 
+using namespace kx::editor;
+
 // The tokens of one line, "kind:text" separated by blanks, and EndLine's answer.
 inline std::string LexLine(CSourceDoc &doc, CSourceLex &lexer, int line, int *changed = nullptr) {
   std::string out;

@@ -5,6 +5,8 @@
 #include "editor/MibLex.h"
 #include "lex_test_util.h"
 
+using namespace kx::editor;
+
 using editortest::LexLine;
 using editortest::LexText;
 using editortest::MibTestDoc;

@@ -15,6 +15,8 @@
 #include "source_buffer.h"
 #include "testsupport/run_program.h"
 
+using namespace kx::editor;
+
 namespace fs = std::filesystem;
 using editortest::MibTestDoc;
 

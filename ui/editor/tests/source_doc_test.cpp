@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "editor/SourceDocMfc.h"
+#include "editor/SourceFrameworkDoc.h"
 #include "editortest/MibTestDoc.h"
+
+using namespace kx::editor;
 
 using editortest::MibTestDoc;
 using editortest::RecordingView;

@@ -6,6 +6,8 @@
 
 #include "framework_fixture.h"
 
+using namespace kx::editor;
+
 namespace editortest {
 namespace {
 
@@ -22,7 +24,7 @@ class DragFixture : public FrameworkFixture {
  protected:
   void SetUp() override {
     FrameworkFixture::SetUp();
-    SetSourceDragLoop([this](CSourceViewMfc &, QMimeData *data) {
+    CSourceEditorState::Current().SetDragLoop([this](CSourceViewMfc &, QMimeData *data) {
       drop.called = true;
       if (!drop.target) return static_cast<int>(DROPEFFECT_NONE);
       const QPoint point = Cell(drop.target, drop.at);
@@ -33,7 +35,7 @@ class DragFixture : public FrameworkFixture {
     });
   }
   void TearDown() override {
-    SetSourceDragLoop({});
+    CSourceEditorState::Current().SetDragLoop({});
     FrameworkFixture::TearDown();
   }
   // The left part of a character cell, where a press lands on that column.
@@ -52,7 +54,7 @@ class DragFixture : public FrameworkFixture {
     const QPoint start = Cell(view, press);
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
     QTest::mouseMove(viewport, start + QPoint(0, 3 * view->Editor().LineHeight()));
-    if (!GetSourceDragFlags().inProgress) return;
+    if (!CSourceEditorState::Current().Drag().inProgress) return;
     view->RunDragLoop();  // the move did not reach the view: start it as the move would
   }
   Drop drop;
@@ -70,7 +72,7 @@ TEST_F(DragFixture, AClickInsideTheSelectionPlacesTheCaretAndClearsIt) {
   EXPECT_FALSE(drop.called);
   EXPECT_FALSE(view->Editor().HasSelection());
   EXPECT_EQ(view->Editor().Caret(), SourcePos(6, 4));
-  EXPECT_EQ(GetSourceDragFlags().inProgress, 0);
+  EXPECT_EQ(CSourceEditorState::Current().Drag().inProgress, 0);
   EXPECT_EQ(Doc(view)->dragActive, 0);
 }
 

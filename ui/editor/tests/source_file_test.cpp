@@ -15,6 +15,8 @@
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
+using namespace kx::editor;
+
 using editortest::MibTestDoc;
 using editortest::RecordingView;
 using editortest::ScriptedUi;

@@ -3,7 +3,10 @@
 // while the dialog is open and the dialog kept off the match.
 #include <QTest>
 
+#include "editor/SourceFindDialog.h"
 #include "framework_fixture.h"
+
+using namespace kx::editor;
 
 namespace editortest {
 namespace {
@@ -12,15 +15,15 @@ class FindFixture : public FrameworkFixture {
  protected:
   void SetUp() override {
     FrameworkFixture::SetUp();
-    SourceFindState &state = GetSourceFindState();
+    SourceFindState &state = CSourceEditorState::Current().Find();
     std::memset(state.findText, 0, sizeof state.findText);
     state.backward = state.matchCase = state.wholeWord = 0;
   }
   void TearDown() override {
-    if (CSourceFindDialog *dialog = GetSourceFindState().dialog) dialog->close();
+    if (CSourceFindDialog *dialog = CSourceEditorState::Current().Find().dialog) dialog->close();
     FrameworkFixture::TearDown();
   }
-  static CSourceFindDialog *Dialog() { return GetSourceFindState().dialog; }
+  static CSourceFindDialog *Dialog() { return CSourceEditorState::Current().Find().dialog; }
   static void Select(CSourceViewMfc *view, SourcePos from, SourcePos to) {
     view->Editor().SetAnchor(from.col, from.line);
     view->Editor().ExtendSelection(to.col, to.line);
@@ -37,7 +40,7 @@ TEST_F(FindFixture, TheDialogOffersTheSelectedWordOrTheLastText) {
   SourceTestFrame *frame = OpenText("abc.mib", "one ABC two\r\nthree four");
   ASSERT_NE(frame, nullptr);
   CSourceViewMfc *view = frame->View(0);
-  std::strcpy(GetSourceFindState().findText, "last");
+  std::strcpy(CSourceEditorState::Current().Find().findText, "last");
   Select(view, SourcePos(4, 0), SourcePos(7, 0));
   view->OpenFindDialog(true);
   ASSERT_NE(Dialog(), nullptr);

@@ -4,6 +4,8 @@
 #include "editor/SourceLex.h"
 #include "lex_test_util.h"
 
+using namespace kx::editor;
+
 using editortest::LexLine;
 using editortest::LexText;
 using editortest::MibTestDoc;

@@ -9,6 +9,8 @@
 
 #include "framework_fixture.h"
 
+using namespace kx::editor;
+
 namespace editortest {
 namespace {
 
@@ -91,7 +93,7 @@ class PrintFixture : public FrameworkFixture {
  protected:
   void SetUp() override {
     FrameworkFixture::SetUp();
-    SetSourceViewOption(PrintLineNumbers, true);
+    CSourceEditorState::Current().SetOption(PrintLineNumbers, true);
   }
   // Prints the view to a PDF of the test folder through the view's print loop.
   std::string Print(CSourceViewMfc *view, const char *name, double margin = 0.25) {
@@ -174,7 +176,7 @@ TEST_F(PrintFixture, ALongLineContinuesUnnumberedAndTheWrapMarkTakesOneColumn) {
   auto xs = [](const std::string &row) { return std::count(row.begin(), row.end(), 'x'); };
   const long full = xs(plain[1]);
   EXPECT_GT(full, 20);
-  SetSourceViewOption(PrintWrapMark, true);
+  CSourceEditorState::Current().SetOption(PrintWrapMark, true);
   std::vector<std::string> marked = rows("marked.pdf");
   ASSERT_GE(marked.size(), 4u);
   EXPECT_EQ(xs(marked[1]), full - 1);
@@ -254,7 +256,7 @@ TEST_F(PrintFixture, PagesThreeToFourAloneCarryTheTextOfTheFullPrintout) {
 }
 
 TEST_F(PrintFixture, AFormFeedStartsAPage) {
-  SetSourceViewOption(FormFeedPageBreak, true);
+  CSourceEditorState::Current().SetOption(FormFeedPageBreak, true);
   SourceTestFrame *frame = OpenText("feed.mib", "alpha\r\nbeta\r\n\fgamma\r\ndelta");
   ASSERT_NE(frame, nullptr);
   std::vector<std::string> pages = Pages(Print(frame->View(0), "feed.pdf"));
@@ -281,7 +283,7 @@ TEST_F(PrintFixture, NineLinesGiveAThreeCharacterNumberColumnTenLinesFour) {
     const int digits = lines < 10 ? 1 : lines < 100 ? 2 : 3;
     EXPECT_EQ(view->GetLineNumberWidth(), width * (digits + 2)) << lines;
   }
-  SetSourceViewOption(PrintLineNumbers, false);
+  CSourceEditorState::Current().SetOption(PrintLineNumbers, false);
   EXPECT_EQ(app->Open(QString())->View(0)->GetLineNumberWidth(), 0);
 }
 

@@ -8,10 +8,13 @@
 #include <fstream>
 
 #include "dialog_driver.h"
+#include "editor/SourceQtUi.h"
 #include "editor/SourceViewWidget.h"
 #include "editortest/MibTestDoc.h"
 #include "kxqt/TaskDialog.h"
 #include "testsupport/temp_env.h"
+
+using namespace kx::editor;
 
 using editortest::MibTestDoc;
 

@@ -6,6 +6,8 @@
 
 #include "view_fixture.h"
 
+using namespace kx::editor;
+
 using editortest::MibTestDoc;
 using editortest::TestSourceView;
 
@@ -73,7 +75,7 @@ TEST_F(SourceViewEdit, IndentAndUnindentLines) {
       {0, {0, 2}, Qt::ShiftModifier, " one\ntwo\nthree", {0, 2}},
   };
   for (const Case &c : cases) {
-    SetSourceViewOption(TabsAsSpaces, c.options & TabsAsSpaces);
+    CSourceEditorState::Current().SetOption(TabsAsSpaces, c.options & TabsAsSpaces);
     SetText("  one\n\ttwo\nthree");
     Select({1, 0}, c.end);
     Key(c.modifiers ? Qt::Key_Backtab : Qt::Key_Tab, c.modifiers);
@@ -85,7 +87,7 @@ TEST_F(SourceViewEdit, IndentAndUnindentLines) {
     EXPECT_EQ(doc_.Text(), "  one\n\ttwo\nthree");
   }
   // One Shift+Tab removes one blank even where Tab inserted four.
-  SetSourceViewOption(TabsAsSpaces, true);
+  CSourceEditorState::Current().SetOption(TabsAsSpaces, true);
   SetText("a\nb");
   Select({0, 0}, {1, 1});
   Key(Qt::Key_Tab);
@@ -133,7 +135,7 @@ TEST_F(SourceViewEdit, BlockIndentAndRefusals) {
 TEST_F(SourceViewEdit, OverwriteTabAndEnter) {
   SetText("abcdefghij\nxyz");
   Key(Qt::Key_Insert);
-  ASSERT_TRUE(GetSourceOverwriteMode());
+  ASSERT_TRUE(CSourceEditorState::Current().OverwriteMode());
   view_.MoveCaretTo(SourcePos(1, 0), 0);
   Key(Qt::Key_Tab);
   EXPECT_EQ(view_.Caret(), SourcePos(4, 0));
@@ -151,12 +153,12 @@ TEST_F(SourceViewEdit, OverwriteTabAndEnter) {
   Key(Qt::Key_Return);
   EXPECT_EQ(doc_.Text(), "aRcdefghijQ\nx\nyz");
   Key(Qt::Key_Insert);
-  EXPECT_FALSE(GetSourceOverwriteMode());
+  EXPECT_FALSE(CSourceEditorState::Current().OverwriteMode());
 }
 
 // Enter with AutoIndent starts the new line with the same blanks and tabs.
 TEST_F(SourceViewEdit, AutoIndent) {
-  SetSourceViewOption(AutoIndent, true);
+  CSourceEditorState::Current().SetOption(AutoIndent, true);
   SetText(" \t code\nnext");
   Key(Qt::Key_End);
   Key(Qt::Key_Return);
@@ -164,7 +166,7 @@ TEST_F(SourceViewEdit, AutoIndent) {
   EXPECT_EQ(view_.Caret(), SourcePos(3, 1));
   Type("x");
   EXPECT_EQ(doc_.Text(), " \t code\n \t x\nnext");
-  SetSourceViewOption(AutoIndent, false);
+  CSourceEditorState::Current().SetOption(AutoIndent, false);
   Key(Qt::Key_Return);
   EXPECT_EQ(doc_.Text(), " \t code\n \t x\n\nnext");
 }
@@ -172,7 +174,7 @@ TEST_F(SourceViewEdit, AutoIndent) {
 // A click in the margin selects the whole line with its line break; a drag
 // there extends by whole lines, the clicked line staying selected.
 TEST_F(SourceViewEdit, MarginClickAndDragSelectLines) {
-  SetSourceViewOption(MarginShown, true);
+  CSourceEditorState::Current().SetOption(MarginShown, true);
   SetText("l0\nl1\nl2\nl3\nl4\nl5");
   const int cw = view_.CharWidth();
   auto margin = [&](int line) { return QPoint(cw, Cell(0, line).y()); };

@@ -11,6 +11,8 @@
 #include "editortest/SourceEditorScreen.h"
 #include "view_fixture.h"
 
+using namespace kx::editor;
+
 namespace {
 
 class SourceViewPaint : public editortest::ViewFixture {
@@ -55,7 +57,7 @@ class SourceViewPaint : public editortest::ViewFixture {
   static constexpr int kDarkGlyph = 110;
   QRgb Base() const { return QApplication::palette().color(QPalette::Base).rgb(); }
   QRgb Highlight() const { return QApplication::palette().color(QPalette::Highlight).rgb(); }
-  QRgb Marker() const { return kx::qt::ColorFromRef(GetSourceMarkerColour()).rgb(); }
+  QRgb Marker() const { return kx::qt::ColorFromRef(CSourceEditorState::Current().MarkerColour()).rgb(); }
   // Cell colours of display columns 0.. of a line, 'S' selected, '.' background, '?' other.
   std::string Row(const QImage &image, int line, int columns) {
     std::string row;
@@ -119,7 +121,7 @@ TEST_F(SourceViewPaint, ColumnBlockOverShortLines) {
 TEST_F(SourceViewPaint, FlaggedLines) {
   SetText("one\ntwo\nthree");
   doc_.ToggleBookmark(1);
-  SetSourceViewOption(MarginShown, true);
+  CSourceEditorState::Current().SetOption(MarginShown, true);
   view_.ApplyHint(nullptr);
   QImage image = Paint();
   const int cw = view_.CharWidth();
@@ -130,7 +132,7 @@ TEST_F(SourceViewPaint, FlaggedLines) {
   EXPECT_EQ(image.pixel(middle.x(), lh + 1), Base());
   EXPECT_EQ(image.pixel(middle.x(), lh / 2), Base());  // an unflagged line
   EXPECT_EQ(Row(image, 1, 6), "......");               // the text itself is not marked
-  SetSourceViewOption(MarginShown, false);
+  CSourceEditorState::Current().SetOption(MarginShown, false);
   view_.ApplyHint(nullptr);
   view_.SetAnchor(1, 1);
   view_.ExtendSelection(2, 1);
@@ -145,7 +147,7 @@ TEST_F(SourceViewPaint, FlaggedLines) {
 // under the margin are not drawn over it; a paint inside the margin draws no text.
 TEST_F(SourceViewPaint, FixedMarginIsNotOverdrawn) {
   SetText(std::string(120, 'W') + "\n" + std::string(120, 'W'));
-  SetSourceViewOption(MarginShown | FixedMargin, true);
+  CSourceEditorState::Current().SetOption(MarginShown | FixedMargin, true);
   view_.ApplyHint(nullptr);
   view_.ScrollTo(SourcePos(10, 0));
   QImage image = Paint();
@@ -165,7 +167,7 @@ TEST_F(SourceViewPaint, FixedMarginIsNotOverdrawn) {
   }
   EXPECT_EQ(clipped.pixel(margin / 2, view_.LineHeight() / 2), Base());
   // Without the fixed margin the margin scrolls away and text starts at the left edge.
-  SetSourceViewOption(FixedMargin, false);
+  CSourceEditorState::Current().SetOption(FixedMargin, false);
   image = Paint();
   EXPECT_TRUE(Holds(image, QRect(0, 0, margin, view_.LineHeight()), ink, kGlyph));
 }
@@ -217,7 +219,7 @@ TEST(SourceEditorScreen, ShowsColoursBookmarksSelectionAndBlock) {
     picture.save(QString::fromLocal8Bit(folder) + "/CSourceViewWidget.png", "PNG");
   EXPECT_EQ(picture.size(), QSize(760, 620));
   const QRgb highlight = QApplication::palette().color(QPalette::Highlight).rgb();
-  const QRgb marker = kx::qt::ColorFromRef(GetSourceMarkerColour()).rgb();
+  const QRgb marker = kx::qt::ColorFromRef(CSourceEditorState::Current().MarkerColour()).rgb();
   int found[3] = {};
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) {
@@ -230,7 +232,7 @@ TEST(SourceEditorScreen, ShowsColoursBookmarksSelectionAndBlock) {
   EXPECT_GT(found[1], 20);   // the bookmarks
   EXPECT_GT(found[2], 100);  // reserved words
   window.reset();
-  SetSourceViewOption(0xFFFFFFFF, false);
+  CSourceEditorState::Current().SetOption(0xFFFFFFFF, false);
   DeleteEditorFonts();
 }
 

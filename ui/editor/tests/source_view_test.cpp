@@ -5,6 +5,8 @@
 #include "editor/SourceOps.h"
 #include "view_fixture.h"
 
+using namespace kx::editor;
+
 using editortest::TestSourceView;
 
 namespace {
@@ -76,8 +78,8 @@ TEST_F(SourceView, ScrollSlack) {
 // With a margin of 4 characters the first visible column is never 1, 2 or 3.
 TEST_F(SourceView, MarginKeepsTheFirstColumnClearOfOneToThree) {
   for (uint32_t fixed : {0u, FixedMargin}) {
-    SetSourceViewOption(MarginShown | FixedMargin, false);
-    SetSourceViewOption(MarginShown | fixed, true);
+    CSourceEditorState::Current().SetOption(MarginShown | FixedMargin, false);
+    CSourceEditorState::Current().SetOption(MarginShown | fixed, true);
     SetText(std::string(18, 'x'));
     FitClient(20, 5);
     Key(Qt::Key_End);

@@ -19,6 +19,8 @@
 #include "kxui/StaticLink.h"
 #include "testsupport/temp_env.h"
 
+using namespace kx::editor;
+
 namespace {
 
 class TipTest : public testing::Test {

@@ -13,6 +13,8 @@
 #include "kxqt/Colors.h"
 #include "offscreen_app.h"
 
+using namespace kx::editor;
+
 namespace {
 
 // Fonts need the application.

@@ -16,8 +16,6 @@ namespace editortest {
 class ViewFixture : public testing::Test {
  protected:
   void SetUp() override {
-    SetSourceViewOption(0xFFFFFFFF, false);
-    SetSourceOverwriteMode(false);
     view_.SetCaretBlinking(false);
     view_.SetDocument(&doc_);
     view_.resize(420, 260);
@@ -67,6 +65,8 @@ class ViewFixture : public testing::Test {
   void MoveTo(QPoint point) { QTest::mouseMove(view_.viewport(), point); }
   void Release(QPoint point) { QTest::mouseRelease(view_.viewport(), Qt::LeftButton, Qt::NoModifier, point); }
 
+  // The options and modes of this test's views, fresh for each test.
+  CSourceEditorState editorState_;
   MibTestDoc doc_;
   TestSourceView view_;
 };

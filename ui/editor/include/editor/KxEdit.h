@@ -10,6 +10,8 @@
 
 #include "editor/Export.h"
 
+namespace kx::editor {
+
 class KXUI_API CKxEdit : public QTextEdit {
  public:
   static constexpr const char *kRuntimeClassName = "CKxEdit";
@@ -57,3 +59,5 @@ KXUI_API int RtfEscape(const char *text, std::string &out, int clear);
 KXUI_API int RtfNewlines(const char *text, std::string &out, int clear);
 KXUI_API int RtfContinuationTabs(const char *text, std::string &out, int clear, int skipFirst);
 KXUI_API int RtfHangingText(const char *text, std::string &out, int clear);
+
+}  // namespace kx::editor

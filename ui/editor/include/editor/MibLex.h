@@ -8,6 +8,8 @@
 #include "editor/Export.h"
 #include "editor/SourceLex.h"
 
+namespace kx::editor {
+
 // Token kinds the MIB lexer adds to the library's.
 enum : int {
   TOKEN_MIB_RESERVED = 32,  // a word of the reserved-word table
@@ -65,3 +67,5 @@ KXUI_API int AddWordList(const char *list, CSourceRWTable *table);
 KXUI_API CMIBLex &GetMibLexer();
 // Fills the two tables of the one lexer, once per process.
 KXUI_API int LoadMibWordTables();
+
+}  // namespace kx::editor

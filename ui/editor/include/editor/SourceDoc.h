@@ -13,6 +13,8 @@
 #include "editor/Export.h"
 #include "editor/SourceTypes.h"
 
+namespace kx::editor {
+
 class CSourceLex;
 class CSourceOp;
 class ISourceDocView;
@@ -151,3 +153,5 @@ class KXUI_API ISourceColumnView {
 // buffer and check set: stores the size needed (NUL included) and answers 1.
 // With check set a buffer too small is refused; never writes more than size.
 KXUI_API int CopySourceText(const std::string &text, char *buffer, int &size, int check);
+
+}  // namespace kx::editor

@@ -14,6 +14,8 @@
 
 class QLabel;
 
+namespace kx::editor {
+
 // A drop-down list whose items the control paints and measures itself.
 class KXUI_API CSourceOwnerDrawList : public QComboBox {
  public:
@@ -118,3 +120,5 @@ class KXUI_API CSourceColorControls {
   std::vector<int> itemMap_;
   std::vector<COLORREF> palette_;
 };
+
+}  // namespace kx::editor

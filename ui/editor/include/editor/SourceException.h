@@ -6,6 +6,8 @@
 
 #include "editor/Export.h"
 
+namespace kx::editor {
+
 // An error code and a message of at most 120 bytes (a longer one is cut).
 class KXUI_API CSourceException {
  public:
@@ -31,3 +33,5 @@ class KXUI_API CSrcFileException : public CSourceException {
  public:
   CSrcFileException() : CSourceException(2, "File error.") {}
 };
+
+}  // namespace kx::editor

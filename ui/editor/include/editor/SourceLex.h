@@ -10,6 +10,8 @@
 
 #include "editor/Export.h"
 
+namespace kx::editor {
+
 class CSourceDoc;
 
 // Option bits.
@@ -106,3 +108,5 @@ class KXUI_API CSourceRWTable {
 [[nodiscard]] inline bool IsLexAlpha(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
+
+}  // namespace kx::editor

@@ -10,6 +10,8 @@
 #include "editor/Export.h"
 #include "editor/SourceDoc.h"
 
+namespace kx::editor {
+
 class KXUI_API CSourceOp {
  public:
   virtual ~CSourceOp() = default;
@@ -163,3 +165,5 @@ class KXUI_API CSourceOpList : public CSourceOp {
 
   std::vector<std::unique_ptr<CSourceOp>> parts;
 };
+
+}  // namespace kx::editor

@@ -14,6 +14,8 @@
 // system colour index) and their resolution come from the Qt adapter.
 #include "kxqt/Colors.h"
 
+namespace kx::editor {
+
 inline constexpr COLORREF kSysColorWindow = 0x80000005;      // system window colour
 inline constexpr COLORREF kSysColorWindowText = 0x80000008;  // system window-text colour
 
@@ -123,3 +125,5 @@ class KXUI_API CSourceTokenInfoTableMfc {
 
   std::vector<CSourceTokenInfoMfc> entries;
 };
+
+}  // namespace kx::editor

@@ -7,6 +7,8 @@
 
 #include "editor/Export.h"
 
+namespace kx::editor {
+
 // A text position: byte column and 0-based line. As one 64-bit value the line
 // is the upper half and the column the lower half.
 struct KXUI_API SourcePos {
@@ -92,3 +94,5 @@ enum : uint32_t {
   ID_EDIT_UNDO = 57643,
   ID_EDIT_REDO = 57644,
 };
+
+}  // namespace kx::editor

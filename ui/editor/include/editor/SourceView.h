@@ -18,31 +18,15 @@
 
 #include "editor/Export.h"
 #include "editor/SourceDoc.h"
+#include "editor/SourceEditorState.h"
 #include "editor/SourceTokenInfo.h"
 
 class QPaintDevice;
 class QPainter;
 class QWidget;
 
-// Library-wide options of every source view.
-inline constexpr uint32_t MarginShown = 1;         // a left margin with line markers
-inline constexpr uint32_t TabsAsSpaces = 2;        // Tab and indentation insert blanks
-inline constexpr uint32_t AutoIndent = 4;          // Enter copies the line's leading blanks
-inline constexpr uint32_t PrintLineNumbers = 8;    // printed pages carry line numbers
-inline constexpr uint32_t PrintWrapMark = 16;      // continued printed rows end in a mark
-inline constexpr uint32_t FixedMargin = 32;        // the margin stays when the text scrolls sideways
-inline constexpr uint32_t FormFeedPageBreak = 64;  // a form feed ends the printed page
+namespace kx::editor {
 
-KXUI_API void SetSourceViewOption(uint32_t mask, bool on);
-[[nodiscard]] KXUI_API bool IsSourceViewOptionSet(uint32_t mask);
-// The background of every view: a colour reference (a system colour as 0x80000000 + index).
-[[nodiscard]] KXUI_API COLORREF GetSourceViewBackground();
-KXUI_API void SetSourceViewBackground(COLORREF colour);
-KXUI_API void GetSelectionColours(COLORREF &text, COLORREF &background);
-[[nodiscard]] KXUI_API COLORREF GetSourceMarkerColour();
-[[nodiscard]] KXUI_API int GetSourceTabSize();
-[[nodiscard]] KXUI_API bool GetSourceOverwriteMode();
-KXUI_API void SetSourceOverwriteMode(bool on);
 // The clipboard format of a copied column block.
 inline constexpr const char *kSourceColumnFormat = "SourceViewColText";
 
@@ -282,3 +266,5 @@ class KXUI_API CSourceView : public ISourceColumnView {
 // The message ReportError shows for an operation, document and view error.
 [[nodiscard]] KXUI_API std::string FormatSourceViewError(int operation, int docError, int viewError,
                                                          int systemError);
+
+}  // namespace kx::editor

@@ -8,23 +8,10 @@
 #include <string>
 
 #include "editor/Export.h"
-#include "editor/SourceDocMfc.h"
+#include "editor/SourceFrameworkDoc.h"
 #include "editor/SourceView.h"
 
-// The document's questions and messages as message boxes of the Qt adapter,
-// and the wait cursor; a program installs one with SetSourceUi at start-up.
-class KXUI_API CSourceQtUi : public ISourceUi {
- public:
-  explicit CSourceQtUi(QWidget *parent = nullptr) : parent_(parent) {}
-  bool AskOkCancel(const char *text) override;
-  void ShowMessage(const char *text) override;
-  void ShowError(const char *text) override;
-  void BeginWaitCursor() override;
-  void EndWaitCursor() override;
-
- private:
-  QWidget *parent_;
-};
+namespace kx::editor {
 
 // Where a view's failed commands are reported; by default a message box.
 class KXUI_API ISourceViewHost {
@@ -118,3 +105,5 @@ class KXUI_API CSourceViewWidget : public QAbstractScrollArea, public CSourceVie
   bool arrowPointer_ = false;
   int waitDepth_ = 0;
 };
+
+}  // namespace kx::editor

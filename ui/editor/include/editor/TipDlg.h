@@ -18,6 +18,8 @@ namespace kx::docview {
 class Profile;
 }
 
+namespace kx::editor {
+
 class KXUI_API CTipDlg : public QDialog {
  public:
   static constexpr const char *kSection = "Tip";
@@ -70,3 +72,5 @@ class KXUI_API CTipDlg : public QDialog {
   QPushButton *next_;
   QPushButton *close_;
 };
+
+}  // namespace kx::editor

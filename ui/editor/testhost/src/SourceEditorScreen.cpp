@@ -10,6 +10,8 @@
 #include "editortest/TestSourceView.h"
 #include "testsupport/run_program.h"
 
+using namespace kx::editor;
+
 namespace editortest {
 namespace {
 
@@ -73,8 +75,8 @@ std::unique_ptr<QWidget> MakeSourceEditorScreen(std::string *reason) {
     return nullptr;
   }
   // The module editor's settings: margin, fixed margin, automatic indentation, wrap marks.
-  SetSourceViewOption(0xFFFFFFFF, false);
-  SetSourceViewOption(MarginShown | FixedMargin | AutoIndent | PrintWrapMark, true);
+  CSourceEditorState::Current().SetOption(0xFFFFFFFF, false);
+  CSourceEditorState::Current().SetOption(MarginShown | FixedMargin | AutoIndent | PrintWrapMark, true);
   CreateEditorFonts(10, 96);
   auto window = std::make_unique<SourceEditorScreen>(module.string());
   if (!window->Loaded()) {

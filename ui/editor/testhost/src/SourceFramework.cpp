@@ -7,6 +7,8 @@
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/DocTemplate.h"
 
+using namespace kx::editor;
+
 namespace editortest {
 
 bool SourceTestFrame::OnCreateClient(kx::docview::CreateContext &context) {

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "editor/MibLex.h"
-#include "editor/SourceDocMfc.h"
+#include "editor/SourceFrameworkDoc.h"
 
 namespace editortest {
+
+using namespace kx::editor;
 
 // A MIB source document: CMibLine storage with flag words and the MIB lexer.
 class MibTestDoc : public CSourceDocTemplMfc<CMibLine> {

@@ -6,12 +6,16 @@
 
 #include <QString>
 
-#include "editor/SourceViewMfc.h"
+#include "editor/SourceEditorState.h"
+#include "editor/SourceFrameworkView.h"
+#include "editor/SourceSplitterWnd.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/ChildFrame.h"
 #include "kxdocview/MdiFrame.h"
 
 namespace editortest {
+
+using namespace kx::editor;
 
 class SourceTestFrame : public kx::docview::ChildFrame {
  public:
@@ -31,6 +35,9 @@ class SourceTestApp : public kx::docview::Application {
   kx::docview::MdiFrame *CreateMainFrame();
   // Opens a module source in a new frame; null when it fails.
   SourceTestFrame *Open(const QString &path);
+
+  // The options, search and drag state of this application's source views.
+  CSourceEditorState editorState;
 };
 
 // Registers the document and frame classes by name (once).

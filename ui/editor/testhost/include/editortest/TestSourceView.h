@@ -13,6 +13,8 @@
 
 namespace editortest {
 
+using namespace kx::editor;
+
 class TestSourceView : public CSourceViewWidget, public ISourceViewHost {
  public:
   explicit TestSourceView(QWidget *parent = nullptr) : CSourceViewWidget(parent) { SetHost(this); }

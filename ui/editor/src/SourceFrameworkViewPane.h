@@ -2,7 +2,9 @@
 // view's colours, errors, drag start, wheel routing and drop callbacks.
 #pragma once
 
-#include "editor/SourceViewMfc.h"
+#include "editor/SourceFrameworkView.h"
+
+namespace kx::editor {
 
 class CSourceViewMfc::Pane : public CSourceViewWidget {
  public:
@@ -37,3 +39,5 @@ class CSourceViewMfc::Pane : public CSourceViewWidget {
  private:
   CSourceViewMfc &owner_;
 };
+
+}  // namespace kx::editor

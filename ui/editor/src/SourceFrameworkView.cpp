@@ -1,7 +1,7 @@
 // The framework source view: the editor as the content of a document/view
 // view, its edit and bookmark commands, the wheel, error messages, and the
 // splitter that scrolls a row of panes together.
-#include "editor/SourceViewMfc.h"
+#include "editor/SourceFrameworkView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,19 +12,17 @@
 #include <QWheelEvent>
 #include <cerrno>
 
-#include "SourceViewMfcPane.h"
+#include "SourceFrameworkViewPane.h"
+#include "editor/SourceFindDialog.h"
+#include "editor/SourceSplitterWnd.h"
 #include "kxdocview/ChildFrame.h"
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/CommandIds.h"
 #include "kxqt/MessageBox.h"
 
-KXDV_WINDOW_CLASS(CSourceViewMfc);
-KXDV_WINDOW_CLASS(CSourceSplitterWnd);
+namespace kx::editor {
 
-SourceDragFlags &GetSourceDragFlags() {
-  static SourceDragFlags flags;
-  return flags;
-}
+KXDV_WINDOW_CLASS(CSourceViewMfc);
 
 // ---------------------------------------------------------------------------
 // The pane: the editor inside the view
@@ -141,7 +139,8 @@ CSourceViewMfc::CSourceViewMfc(QWidget *parent) : kx::docview::View(parent), pan
 
 CSourceViewMfc::~CSourceViewMfc() {
   // A find dialog of this view goes first, giving the frame its input back.
-  if (CSourceFindDialog *dialog = GetSourceFindState().dialog; dialog && dialog->parentWidget() == this)
+  if (CSourceFindDialog *dialog = CSourceEditorState::Current().Find().dialog;
+      dialog && dialog->parentWidget() == this)
     dialog->close();
   delete dragData_;
   // The pane leaves the document's editors before the view goes.
@@ -210,38 +209,6 @@ void CSourceViewMfc::OnMouseWheel(int delta) {
   pane_->ScrollTo(SourcePos(scroll.col, scroll.line - 3 * steps));
 }
 
-CSourceSplitterWnd::CSourceSplitterWnd(QWidget *parent) : kx::docview::SplitterWindow(parent) {}
-
-QWidget *CSourceSplitterWnd::GetActivePane() const {
-  auto paneOf = [this](QWidget *w) -> QWidget * {
-    for (; w; w = w->parentWidget())
-      if (w->parentWidget() == this) return w;
-    return nullptr;
-  };
-  kx::docview::ChildFrame *frame = nullptr;
-  for (QWidget *w = parentWidget(); w && !frame; w = w->parentWidget())
-    frame = dynamic_cast<kx::docview::ChildFrame *>(w);
-  if (frame && frame->GetActiveView())
-    if (QWidget *pane = paneOf(frame->GetActiveView())) return pane;
-  return paneOf(QApplication::focusWidget());
-}
-
-bool CSourceSplitterWnd::OnMouseWheel(int delta) {
-  QWidget *active = GetActivePane();
-  if (!active) return false;
-  // A row splitter holds one row; in a column of rows the active pane is its row alone.
-  std::vector<QWidget *> row;
-  if (GetRowCount() == 1) {
-    for (int c = 0; c < GetColumnCount(); ++c)
-      if (QWidget *pane = GetPane(0, c)) row.push_back(pane);
-  } else {
-    row.push_back(active);
-  }
-  for (QWidget *pane : row)
-    if (auto *view = dynamic_cast<CSourceViewMfc *>(pane)) view->OnMouseWheel(delta);
-  return true;
-}
-
 // ---------------------------------------------------------------------------
 // Commands
 
@@ -296,3 +263,5 @@ bool CSourceViewMfc::OnUpdateBookmarkCommand() const {
   CSourceDocMfc *doc = GetSourceDoc();
   return doc && doc->HasBookmarks();
 }
+
+}  // namespace kx::editor

@@ -1,160 +1,21 @@
-// Find and replace in a source view: the modeless dialog, the search start,
-// the selection of a match, replacing one match or all, and keeping the
-// dialog off the match.
-#include <QCheckBox>
-#include <QCloseEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
+// Find and replace in a framework source view: the search start, the
+// selection of a match, replacing one match or all, and keeping the dialog
+// off the match.
 #include <QScreen>
-#include <QVBoxLayout>
 #include <cstring>
 
-#include "SourceViewMfcPane.h"
+#include "SourceFrameworkViewPane.h"
+#include "editor/SourceFindDialog.h"
 #include "editor/SourceOps.h"
 
-SourceFindState &GetSourceFindState() {
-  static SourceFindState state;
-  return state;
-}
-
-// ---------------------------------------------------------------------------
-// The dialog
-
-CSourceFindDialog::CSourceFindDialog(bool findOnly, const QString &findText, const QString &replaceText,
-                                     bool down, bool matchCase, QWidget *owner)
-    : QDialog(owner, Qt::Dialog), findOnly_(findOnly), owner_(dynamic_cast<CSourceViewMfc *>(owner)) {
-  setAttribute(Qt::WA_DeleteOnClose);
-  setObjectName(findOnly ? QStringLiteral("SourceFindDialog") : QStringLiteral("SourceReplaceDialog"));
-  setWindowTitle(findOnly ? tr("Find") : tr("Replace"));
-  auto *grid = new QGridLayout;
-  find_ = new QLineEdit(this);
-  // The find state keeps 120 characters: the field holds no more, so the
-  // search always uses what the field shows.
-  find_->setMaxLength(SourceFindState::kMaxFindText);
-  find_->setText(findText);
-  find_->setMinimumWidth(220);
-  auto *findLabel = new QLabel(tr("Fi&nd what:"), this);
-  findLabel->setBuddy(find_);
-  grid->addWidget(findLabel, 0, 0);
-  grid->addWidget(find_, 0, 1);
-  if (!findOnly) {
-    replace_ = new QLineEdit(this);
-    replace_->setMaxLength(SourceFindState::kMaxFindText);
-    replace_->setText(replaceText);
-    auto *replaceLabel = new QLabel(tr("Re&place with:"), this);
-    replaceLabel->setBuddy(replace_);
-    grid->addWidget(replaceLabel, 1, 0);
-    grid->addWidget(replace_, 1, 1);
-  }
-  wholeWord_ = new QCheckBox(tr("Match &whole word only"), this);
-  matchCase_ = new QCheckBox(tr("Match &case"), this);
-  matchCase_->setChecked(matchCase);
-  auto *options = new QVBoxLayout;
-  options->addWidget(wholeWord_);
-  options->addWidget(matchCase_);
-  auto *lower = new QHBoxLayout;
-  lower->addLayout(options);
-  if (findOnly) {
-    auto *direction = new QGroupBox(tr("Direction"), this);
-    up_ = new QRadioButton(tr("&Up"), direction);
-    down_ = new QRadioButton(tr("&Down"), direction);
-    (down ? down_ : up_)->setChecked(true);
-    auto *box = new QHBoxLayout(direction);
-    box->addWidget(up_);
-    box->addWidget(down_);
-    lower->addWidget(direction);
-  }
-  grid->addLayout(lower, findOnly ? 1 : 2, 0, 1, 2);
-  auto *buttons = new QVBoxLayout;
-  auto *next = new QPushButton(tr("&Find Next"), this);
-  next->setDefault(true);
-  connect(next, &QPushButton::clicked, this, [this] { PressFindNext(); });
-  buttons->addWidget(next);
-  if (!findOnly) {
-    auto *one = new QPushButton(tr("&Replace"), this);
-    auto *all = new QPushButton(tr("Replace &All"), this);
-    connect(one, &QPushButton::clicked, this, [this] { PressReplace(); });
-    connect(all, &QPushButton::clicked, this, [this] { PressReplaceAll(); });
-    buttons->addWidget(one);
-    buttons->addWidget(all);
-  }
-  auto *cancel = new QPushButton(tr("Cancel"), this);
-  connect(cancel, &QPushButton::clicked, this, [this] { close(); });
-  buttons->addWidget(cancel);
-  buttons->addStretch();
-  auto *layout = new QHBoxLayout(this);
-  layout->addLayout(grid);
-  layout->addLayout(buttons);
-}
-
-QString CSourceFindDialog::FindText() const {
-  return find_->text();
-}
-QString CSourceFindDialog::ReplaceText() const {
-  return replace_ ? replace_->text() : QString();
-}
-bool CSourceFindDialog::SearchDown() const {
-  return !down_ || down_->isChecked();
-}
-bool CSourceFindDialog::MatchCase() const {
-  return matchCase_->isChecked();
-}
-bool CSourceFindDialog::WholeWord() const {
-  return wholeWord_->isChecked();
-}
-void CSourceFindDialog::SetSearchDown(bool down) {
-  if (down_) (down ? down_ : up_)->setChecked(true);
-}
-void CSourceFindDialog::SetMatchCase(bool on) {
-  matchCase_->setChecked(on);
-}
-void CSourceFindDialog::SetWholeWord(bool on) {
-  wholeWord_->setChecked(on);
-}
-void CSourceFindDialog::SetFindText(const QString &text) {
-  find_->setText(text);
-}
-void CSourceFindDialog::SetReplaceText(const QString &text) {
-  if (replace_) replace_->setText(text);
-}
-
-void CSourceFindDialog::PressFindNext() {
-  Notify(CSourceViewMfc::kFindNext);
-}
-void CSourceFindDialog::PressReplace() {
-  if (!findOnly_) Notify(CSourceViewMfc::kFindReplace);
-}
-void CSourceFindDialog::PressReplaceAll() {
-  if (!findOnly_) Notify(CSourceViewMfc::kFindReplaceAll);
-}
-
-void CSourceFindDialog::Notify(CSourceViewMfc::FindAction action) {
-  if (owner_) owner_->OnFindReplaceMessage(action);
-}
-
-void CSourceFindDialog::closeEvent(QCloseEvent *event) {
-  if (!closing_) {
-    closing_ = true;
-    Notify(CSourceViewMfc::kFindClosing);
-  }
-  QDialog::closeEvent(event);
-}
-
-void CSourceFindDialog::reject() {
-  close();
-}
+namespace kx::editor {
 
 // ---------------------------------------------------------------------------
 // The view's part
 
 std::string CSourceViewMfc::GetInitialFindText() {
   CSourceDocMfc *doc = GetSourceDoc();
-  const SourceFindState &state = GetSourceFindState();
+  const SourceFindState &state = CSourceEditorState::Current().Find();
   if (doc && pane_->HasSelection() && pane_->SelectionStart().line == pane_->SelectionEnd().line) {
     std::string text = doc->GetTextString(pane_->SelectionStart(), pane_->SelectionEnd());
     if (!text.empty()) return text.substr(0, SourceFindState::kMaxFindText);
@@ -163,7 +24,7 @@ std::string CSourceViewMfc::GetInitialFindText() {
 }
 
 void CSourceViewMfc::OpenFindDialog(bool findOnly) {
-  SourceFindState &state = GetSourceFindState();
+  SourceFindState &state = CSourceEditorState::Current().Find();
   if (state.dialog) {
     if ((state.findOnly != 0) == findOnly) {
       state.dialog->show();
@@ -193,7 +54,7 @@ void CSourceViewMfc::ShowNotFound(const char *text) {
 }
 
 void CSourceViewMfc::OnFindReplaceMessage(FindAction action) {
-  SourceFindState &state = GetSourceFindState();
+  SourceFindState &state = CSourceEditorState::Current().Find();
   CSourceFindDialog *dialog = state.dialog;
   if (action == kFindClosing) {
     window()->setEnabled(true);
@@ -311,7 +172,7 @@ bool CSourceViewMfc::FindNext(SourceFindSpec &spec, const char *text, SourcePos 
 }
 
 void CSourceViewMfc::OnEditFindNext() {
-  SourceFindState &state = GetSourceFindState();
+  SourceFindState &state = CSourceEditorState::Current().Find();
   const bool selection = pane_->HasSelection();
   state.pattern = state.findText;
   state.patternLength = static_cast<int>(std::strlen(state.findText));
@@ -371,3 +232,5 @@ void CSourceViewMfc::PlaceFindDialog(const char *text, SourcePos position, QWidg
   if (frame.top() < 0) frame.moveTop(0);
   dialog->move(frame.topLeft());
 }
+
+}  // namespace kx::editor

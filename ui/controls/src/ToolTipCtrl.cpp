@@ -1,56 +1,13 @@
-// The building blocks of the tree control: the large scroll bar, the
-// in-place tooltip and the tree view.
+// The in-place tooltip: where it shows, its painting, and the mouse passed
+// on to the window beneath it.
+#include "kxui/ToolTipCtrl.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QScrollBar>
-
-#include "kxui/TreeCtrl.h"
 
 namespace kx::ui {
-
-// ---- large scroll bar
-
-BOOL CKXLargeScrollBar::BindToControl(QScrollBar *bar) {
-  if (!bar) return 0;
-  bar_ = bar;
-  Push();
-  return 1;
-}
-
-void CKXLargeScrollBar::SetRange(int minimum, int maximum) {
-  factor_ = std::max(1, (maximum - minimum) / 32000 + 1);
-  min_ = minimum;
-  max_ = maximum;
-  Push();
-}
-
-void CKXLargeScrollBar::SetPage(int page) {
-  page_ = page;
-  Push();
-}
-
-void CKXLargeScrollBar::SetScrollPos(int pos) {
-  pos_ = std::min(pos, max_ - page_ + 1);
-  Push();
-}
-
-void CKXLargeScrollBar::ShowScrollBar(bool show) {
-  if (bar_) bar_->setVisible(show);
-}
-
-void CKXLargeScrollBar::Push() {
-  if (!bar_) return;
-  QSignalBlocker block(bar_);
-  // The platform bar's maximum is the last top position.
-  int page = std::max(1, page_ / factor_);
-  bar_->setRange(min_ / factor_, std::max(min_ / factor_, max_ / factor_ - page + 1));
-  bar_->setPageStep(page);
-  bar_->setValue(pos_ / factor_);
-}
-
-// ---- tooltip
 
 QRect ToolTipRect(const QRect &rect, int textWidth, int offset, int screenWidth) {
   QRect tip(QPoint(rect.left() + offset, rect.top()), QPoint(rect.left() + textWidth + 3, rect.bottom()));
@@ -127,15 +84,5 @@ void ToolTipCtrl::mousePressEvent(QMouseEvent *event) {
   ForwardMouse(owner_, QEvent::MouseButtonPress, event->globalPosition(), event->button(), event->buttons(),
                event->modifiers());
 }
-
-// ---- view
-
-CKXTreeView::CKXTreeView(QWidget *parent) : View(parent), tree_(new CKXTreeCtrl(this)) {
-  tree_->Create(kTreeViewControlId, 0, 0, 0, 0);
-  SetContent(tree_);
-  setFocusProxy(tree_);
-}
-
-CKXTreeView::~CKXTreeView() = default;
 
 }  // namespace kx::ui

@@ -1,24 +1,22 @@
 // The framework source view: a document/view view whose content is the
 // source editor, with its commands, bookmarks, scrolling and error messages,
-// printing, drag and drop of text, and find and replace; and the splitter
-// that keeps the wheel scrolling of side-by-side panes together.
+// printing, drag and drop of text, and find and replace.
 #pragma once
 
-#include <QDialog>
-#include <QPointer>
 #include <QRect>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "editor/Export.h"
+#include "editor/SourceEditorState.h"
 #include "editor/SourceViewWidget.h"
-#include "kxdocview/SplitterWindow.h"
 #include "kxdocview/View.h"
 
 class QMimeData;
-class CSourceFindDialog;
+
+namespace kx::editor {
+
 class CSourceViewMfc;
 
 // Where a printed page starts: a line and the characters of it printed on
@@ -33,32 +31,6 @@ enum : int { DROPEFFECT_NONE = 0, DROPEFFECT_COPY = 1, DROPEFFECT_MOVE = 2 };
 inline constexpr uint32_t MK_LBUTTON = 0x1;
 inline constexpr uint32_t MK_SHIFT = 0x4;
 inline constexpr uint32_t MK_CONTROL = 0x8;
-
-// Library-wide drag flags: a view of this program runs a drag, and whether
-// it carries a column block.
-struct SourceDragFlags {
-  int inProgress = 0;
-  int block = 0;
-};
-[[nodiscard]] KXUI_API SourceDragFlags &GetSourceDragFlags();
-
-// The system's drag loop: runs a drag of the data from the view and answers
-// the effect (none when it ended as a click). By default Qt's drag; tests
-// install their own.
-using SourceDragLoop = std::function<int(CSourceViewMfc &source, QMimeData *data)>;
-KXUI_API void SetSourceDragLoop(SourceDragLoop loop);
-
-// The last search of the process: the search record, then the dialog's
-// bookkeeping. The find text holds at most kMaxFindText characters.
-struct KXUI_API SourceFindState : SourceFindSpec {
-  static constexpr int kMaxFindText = 120;
-  char findText[kMaxFindText + 1] = {};
-  char replaceText[kMaxFindText + 1] = {};
-  QPointer<CSourceFindDialog> dialog;
-  int findOnly = 0;
-  int firstAction = 1;
-};
-[[nodiscard]] KXUI_API SourceFindState &GetSourceFindState();
 
 // Commands of the view.
 enum : int {
@@ -186,56 +158,4 @@ class KXUI_API CSourceViewMfc : public kx::docview::View, public ISourceViewHost
   int wheelRemainder_ = 0;
 };
 
-// The splitter of source views: the wheel scrolls every source view in the
-// active pane's row. (A grid is two splitters nested: each row its own.)
-class KXUI_API CSourceSplitterWnd : public kx::docview::SplitterWindow {
- public:
-  static constexpr const char *kRuntimeClassName = "CSourceSplitterWnd";
-
-  explicit CSourceSplitterWnd(QWidget *parent = nullptr);
-  // The pane that holds the active view of the frame, or the focus; null when none.
-  [[nodiscard]] QWidget *GetActivePane() const;
-  // The wheel over one of the panes; false when it was consumed without a pane.
-  bool OnMouseWheel(int delta);
-};
-
-// The modeless find and replace dialog of the source views.
-class KXUI_API CSourceFindDialog : public QDialog {
- public:
-  CSourceFindDialog(bool findOnly, const QString &findText, const QString &replaceText, bool down,
-                    bool matchCase, QWidget *owner);
-
-  [[nodiscard]] bool IsFindOnly() const { return findOnly_; }
-  [[nodiscard]] QString FindText() const;
-  [[nodiscard]] QString ReplaceText() const;
-  [[nodiscard]] bool SearchDown() const;
-  [[nodiscard]] bool MatchCase() const;
-  [[nodiscard]] bool WholeWord() const;
-  void SetSearchDown(bool down);
-  void SetMatchCase(bool on);
-  void SetWholeWord(bool on);
-  void SetFindText(const QString &text);
-  void SetReplaceText(const QString &text);
-
-  // The buttons, as the user presses them.
-  void PressFindNext();
-  void PressReplace();
-  void PressReplaceAll();
-
- protected:
-  void closeEvent(QCloseEvent *event) override;
-  void reject() override;
-
- private:
-  void Notify(CSourceViewMfc::FindAction action);
-
-  bool findOnly_;
-  QPointer<CSourceViewMfc> owner_;
-  class QLineEdit *find_;
-  class QLineEdit *replace_ = nullptr;
-  class QCheckBox *wholeWord_;
-  class QCheckBox *matchCase_;
-  class QRadioButton *up_ = nullptr;
-  class QRadioButton *down_ = nullptr;
-  bool closing_ = false;
-};
+}  // namespace kx::editor

@@ -4,16 +4,13 @@
 #include <QDrag>
 #include <QMimeData>
 
-#include "SourceViewMfcPane.h"
+#include "SourceFrameworkViewPane.h"
 #include "editor/SourceOps.h"
 #include "kxdocview/ChildFrame.h"
 
-namespace {
+namespace kx::editor {
 
-SourceDragLoop &DragLoop() {  // NOLINT: one per process
-  static SourceDragLoop loop;
-  return loop;
-}
+namespace {
 
 int QtDragLoop(CSourceViewMfc &source, QMimeData *data) {
   auto *drag = new QDrag(&source);
@@ -40,13 +37,9 @@ bool DroppedText(const QMimeData *data, bool block, std::string &text) {
 
 }  // namespace
 
-void SetSourceDragLoop(SourceDragLoop loop) {
-  DragLoop() = std::move(loop);
-}
-
 bool CSourceViewMfc::IsDragSource() const {
   CSourceDocMfc *doc = GetSourceDoc();
-  return doc && doc->dragActive && GetSourceDragFlags().inProgress;
+  return doc && doc->dragActive && CSourceEditorState::Current().Drag().inProgress;
 }
 
 QMimeData *CSourceViewMfc::MakeDragData() {
@@ -83,7 +76,7 @@ bool CSourceViewMfc::StartDrag(QPoint point) {
   dragRect_ = QRect(0, top, pane_->viewport()->width(), bottom - top);
   dragPress_ = point;
   dragPending_ = true;
-  SourceDragFlags &flags = GetSourceDragFlags();
+  SourceDragFlags &flags = CSourceEditorState::Current().Drag();
   flags.inProgress = 1;
   flags.block = pane_->ColumnMode() ? 1 : 0;
   doc->dragActive = 1;
@@ -101,8 +94,8 @@ void CSourceViewMfc::RunDragLoop() {
   QMimeData *data = dragData_;
   dragData_ = nullptr;
   int effect = DROPEFFECT_NONE;
-  if (DragLoop()) {
-    effect = DragLoop()(*this, data);
+  if (const SourceDragLoop &loop = CSourceEditorState::Current().DragLoop()) {
+    effect = loop(*this, data);
     delete data;
   } else {
     effect = QtDragLoop(*this, data);  // the drag owns the data
@@ -114,7 +107,7 @@ void CSourceViewMfc::FinishDrag(int effect, QPoint point) {
   dragPending_ = false;
   delete dragData_;
   dragData_ = nullptr;
-  SourceDragFlags &flags = GetSourceDragFlags();
+  SourceDragFlags &flags = CSourceEditorState::Current().Drag();
   flags.inProgress = 0;
   CSourceDocMfc *doc = GetSourceDoc();
   if (!doc) return;
@@ -145,7 +138,7 @@ void CSourceViewMfc::FinishDrag(int effect, QPoint point) {
 }
 
 void CSourceViewMfc::OnDragEnter(const QMimeData *data, uint32_t keyState, QPoint point) {
-  if (GetSourceDragFlags().inProgress) {
+  if (CSourceEditorState::Current().Drag().inProgress) {
     if (kx::docview::ChildFrame *frame = GetParentFrame()) frame->ActivateFrame();
     pane_->setFocus();
     pane_->HideCaret();
@@ -212,7 +205,7 @@ void CSourceViewMfc::OnDragLeave() {
   if (dropCaretShown_) DrawDropCaret(dropCaret_);
   dropCaretShown_ = false;
   dropEffect_ = DROPEFFECT_NONE;
-  if (GetSourceDragFlags().inProgress) pane_->ShowCaret();
+  if (CSourceEditorState::Current().Drag().inProgress) pane_->ShowCaret();
 }
 
 bool CSourceViewMfc::OnDrop(const QMimeData *data, int effect, QPoint) {
@@ -220,7 +213,7 @@ bool CSourceViewMfc::OnDrop(const QMimeData *data, int effect, QPoint) {
   CSourceDocMfc *doc = GetSourceDoc();
   if (!doc) return false;
   const bool source = IsDragSource();
-  const SourceDragFlags flags = GetSourceDragFlags();
+  const SourceDragFlags flags = CSourceEditorState::Current().Drag();
   auto finish = [&](bool result) {
     if (flags.inProgress) pane_->ShowCaret();
     return result;
@@ -305,3 +298,5 @@ bool CSourceViewMfc::OnDrop(const QMimeData *data, int effect, QPoint) {
   }
   return finish(true);
 }
+
+}  // namespace kx::editor

@@ -1,12 +1,14 @@
 // The framework source document: views, modified flag, open and save with
 // their messages, the Undo and Redo commands, and the refresh of every view.
-#include "editor/SourceDocMfc.h"
+#include "editor/SourceFrameworkDoc.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "editor/SourceException.h"
-#include "editor/SourceViewMfc.h"
+#include "editor/SourceFrameworkView.h"
+
+namespace kx::editor {
 
 const char *const kWrapLongLinesText =
     "The file contains a line which exceeds the maximum allowable length. This line (and all other long "
@@ -152,3 +154,5 @@ void RefreshAllSourceViews() {
   for (CSourceDocMfc *doc : documents)
     doc->UpdateAllViews(static_cast<ISourceDocView *>(nullptr), 0, nullptr);
 }
+
+}  // namespace kx::editor

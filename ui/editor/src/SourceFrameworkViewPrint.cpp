@@ -7,8 +7,10 @@
 #include <QPrinter>
 #include <cmath>
 
-#include "SourceViewMfcPane.h"
+#include "SourceFrameworkViewPane.h"
 #include "editor/SourceLex.h"
+
+namespace kx::editor {
 
 namespace {
 
@@ -324,3 +326,5 @@ bool CSourceViewMfc::PrintPage(int page, bool draw, QPainter *painter, const QRe
   if (draw) painter->restore();
   return next.line >= 0;
 }
+
+}  // namespace kx::editor

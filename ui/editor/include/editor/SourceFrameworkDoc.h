@@ -10,27 +10,10 @@
 
 #include "editor/Export.h"
 #include "editor/SourceDoc.h"
+#include "editor/SourceUi.h"
 #include "kxdocview/Document.h"
 
-// What the document asks of the user interface. The windowed build supplies
-// message boxes and the wait cursor; tests answer themselves.
-class KXUI_API ISourceUi {
- public:
-  virtual ~ISourceUi() = default;
-  // An information message with OK and Cancel; true for OK.
-  virtual bool AskOkCancel(const char *text) = 0;
-  // An error message with an OK button.
-  virtual void ShowMessage(const char *text) = 0;
-  // A failed command of a view (the error icon where the interface has one).
-  virtual void ShowError(const char *text) { ShowMessage(text); }
-  virtual void BeginWaitCursor() {}
-  virtual void EndWaitCursor() {}
-  virtual void AddToRecentFiles(const std::string &) {}
-};
-
-// The interface of the process (none: every question is declined, messages go to standard error).
-KXUI_API void SetSourceUi(ISourceUi *ui);
-KXUI_API ISourceUi *GetSourceUi();
+namespace kx::editor {
 
 KXUI_API extern const char *const kWrapLongLinesText;
 
@@ -138,3 +121,5 @@ class KXUI_API CSourceDocTemplMfc : public CSourceDocMfc {
 
   std::vector<TLine> lines_;
 };
+
+}  // namespace kx::editor

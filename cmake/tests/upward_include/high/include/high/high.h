@@ -1,0 +1,2 @@
+// A header of the higher library.
+#pragma once

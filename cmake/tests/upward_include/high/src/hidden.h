@@ -1,0 +1,2 @@
+// A header private to the higher library.
+#pragma once
