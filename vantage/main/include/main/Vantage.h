@@ -161,6 +161,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] std::string ResultsText() const;
   // The captions of the pane's context menu after it opened for the selection.
   void CutPastePopupMenuPopup();
+  // "&Locate": selects the tree node named by the results' selection.
+  void RichMenuLocateClick();
   void Zoom1Click();
 
   // ---- layout ----
