@@ -1,6 +1,8 @@
 // Every window of the gallery, opened as `make screens` opens it: each
-// enabled button and menu item it shows does something when used. A control
-// that does nothing is disabled or hidden, never enabled and silent.
+// button and menu item it shows does something when used. A control that
+// does nothing is disabled or hidden, never enabled and silent; and a
+// disabled one is connected all the same, ready for when its window enables
+// it, unless it is listed below as having no function.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -66,13 +68,13 @@ bool Reachable(const QAction *action, const QWidget *window, int depth = 0);
 bool MenuReachable(const QMenu *menu, const QWidget *window, int depth) {
   const QAction *opener = menu->menuAction();
   if (opener->associatedObjects().isEmpty()) return true;
-  return Reachable(opener, window, depth + 1);
+  return opener->isEnabled() && Reachable(opener, window, depth + 1);
 }
 
-// An action is reached when it is visible, enabled and shown by a menu or
-// a widget that is itself reached.
+// An action is reached when it is visible and shown by a menu or a widget
+// that is itself reached (enabled or not, the action itself).
 bool Reachable(const QAction *action, const QWidget *window, int depth) {
-  if (depth > 16 || !action->isVisible() || !action->isEnabled() || action->isSeparator()) return false;
+  if (depth > 16 || !action->isVisible() || action->isSeparator()) return false;
   for (const QObject *shower : action->associatedObjects()) {
     if (const auto *menu = qobject_cast<const QMenu *>(shower)) {
       if (MenuReachable(menu, window, depth)) return true;
@@ -220,19 +222,46 @@ QString Describe(const QObject *control, const QString &text, const QString &hin
            path);
 }
 
-// The enabled controls the window shows that do nothing when used. Check
-// boxes and radio buttons hold a choice that their window reads; they are
-// option controls, not commands.
-std::vector<QString> DeadControls(QWidget *window) {
+// Controls a window shows, always disabled, that have no function: the
+// screen (by the start of its name) and the control's text or hint.
+struct Inert {
+  const char *screen;
+  const char *control;
+};
+constexpr Inert kInert[] = {
+    {"TFormGeneralReportTxt", "Print..."},  // the plain-text report does not print
+    {"TGraphForm", "Print Graph"},          // the graph's print button has no action
+};
+
+bool ListedInert(const QString &screen, const QString &text, const QString &hint) {
+  for (const Inert &inert : kInert)
+    if (screen.startsWith(QLatin1String(inert.screen)) &&
+        (text == QLatin1String(inert.control) || hint == QLatin1String(inert.control)))
+      return true;
+  return false;
+}
+
+// The controls the window shows that do nothing: enabled ones, and disabled
+// ones not listed as having no function. Check boxes and radio buttons hold
+// a choice that their window reads; they are option controls, not commands.
+std::vector<QString> DeadControls(QWidget *window, const QString &screen) {
   std::vector<QString> dead;
+  auto judge = [&](const QObject *control, bool enabled, bool does, const QString &text,
+                   const QString &hint) {
+    if (does) return;
+    if (enabled)
+      dead.push_back("enabled, does nothing: " + Describe(control, text, hint));
+    else if (!ListedInert(screen, text, hint))
+      dead.push_back("disabled, would do nothing when enabled: " + Describe(control, text, hint));
+  };
   for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
     if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button)) continue;
-    if (!button->isEnabled() || !Shown(button, window)) continue;
-    if (!ButtonDoesSomething(button)) dead.push_back(Describe(button, button->text(), button->toolTip()));
+    if (!Shown(button, window)) continue;
+    judge(button, button->isEnabled(), ButtonDoesSomething(button), button->text(), button->toolTip());
   }
   for (QAction *action : window->findChildren<QAction *>()) {
     if (!Reachable(action, window)) continue;
-    if (!ActionDoesSomething(action)) dead.push_back(Describe(action, action->text(), action->toolTip()));
+    judge(action, action->isEnabled(), ActionDoesSomething(action), action->text(), action->toolTip());
   }
   return dead;
 }
@@ -262,7 +291,7 @@ std::vector<std::string> GalleryNames() {
 
 class GalleryControls : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(GalleryControls, EveryEnabledControlDoesSomething) {
+TEST_P(GalleryControls, EveryControlShownDoesSomething) {
   (void)GalleryApp();
   const screens::Screen *screen = nullptr;
   for (const screens::Screen &s : screens::Gallery())
@@ -272,8 +301,8 @@ TEST_P(GalleryControls, EveryEnabledControlDoesSomething) {
   ASSERT_NE(window, nullptr);
   // Commands are brought up to date on the idle tick.
   screens::PumpUntil(250);
-  for (const QString &control : DeadControls(window.get()))
-    ADD_FAILURE() << "does nothing: " << control.toStdString();
+  for (const QString &control : DeadControls(window.get(), screen->name))
+    ADD_FAILURE() << control.toStdString();
   window->close();
 }
 

@@ -1,18 +1,20 @@
 // What the multiple bindings windows take from the main window, with the
 // standard modules compiled by anvil: MIB-tree nodes dragged from a tree view
 // with the main tree's drag data and dropped on their request lists, the
-// operations window's "Properties" of a request row, and each window's
-// tracing switch deciding whether its traffic with snmpd reaches the packet
-// monitor.
+// operations window's "Properties" of a request row, the OID and value
+// dialog's value list, and each window's tracing switch deciding whether its
+// traffic with snmpd reaches the packet monitor.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <filesystem>
@@ -22,9 +24,11 @@
 #include "kxqt/MessagePump.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/NodeInfo.h"
+#include "mibnodegui/PickUpValueDlg.h"
 #include "monitor/ConduitMonitor.h"
 #include "monitor/MonitorHook.h"
 #include "multigui/PromptForOid.h"
+#include "multigui/PromptForOidMiniDlg.h"
 #include "multigui/SnmpMultiQuery.h"
 #include "multigui/SnmpMultiSet.h"
 #include "query_fixture.h"
@@ -289,6 +293,37 @@ TEST_F(MultiTreeMonitorTest, RequestRowPropertiesShowItsNode) {
   EXPECT_TRUE(info->Text()->toPlainText().contains("sysContact"));
   info->hide();
   window->close();
+}
+
+// "Select From Value List" of the OID and value dialog: offered for an
+// object with named numbers only; the number picked goes into the value box
+// and the caption, cut to 25 characters, names it.
+TEST_F(MultiTreeMonitorTest, OidValueDialogPicksANamedNumber) {
+  TPromptForOidMiniDialog dialog;
+  dialog.show();
+  QToolButton *pick = dialog.SpeedButtonPickUpValue;
+  dialog.ComboBoxOid->setEditText("1.3.6.1.2.1.1.1.0");  // sysDescr: a text
+  EXPECT_FALSE(pick->isEnabled());
+  dialog.ComboBoxOid->setEditText("1.3.6.1.2.1.11.30.0");  // snmpEnableAuthenTraps
+  dialog.ComboBoxValue->setEditText("1");
+  EXPECT_TRUE(pick->isEnabled());
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "Select - snmpEnableAuthen... - enabled(1)");
+  std::string offered;
+  SetMibNodeModalRunner([&](QDialog *shown, QWidget *) {
+    auto *picker = dynamic_cast<TPickUpValueDlg *>(shown);
+    if (!picker) return int(QDialog::Rejected);
+    picker->show();
+    offered = picker->List()->currentText().toStdString();
+    picker->List()->setCurrentIndex(picker->List()->findData(2));
+    picker->OKBtnClick();
+    return int(QDialog::Accepted);
+  });
+  QTest::mouseClick(pick, Qt::LeftButton);
+  SetMibNodeModalRunner(nullptr);
+  EXPECT_EQ(offered, "enabled(1)");
+  EXPECT_EQ(dialog.ComboBoxValue->currentText().toStdString(), "2");
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "Select - snmpEnableAuthen... - disabled(2)");
+  EXPECT_EQ(dialog.GetRadioSyntax(), static_cast<smiUINT32>(SNMP_SYNTAX_INT));
 }
 
 // Each window kind's tracing switch, on and off, with one Get of
