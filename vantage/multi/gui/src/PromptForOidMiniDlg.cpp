@@ -15,6 +15,7 @@
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 #include "mibnode/MibNodeTools.h"
+#include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/PickUpValueDlg.h"
 #include "multi/VarBind.h"
 #include "multigui/MultiWindowsSupport.h"
@@ -91,14 +92,14 @@ TPromptForOidMiniDialog::TPromptForOidMiniDialog(QWidget *parent) : QDialog(pare
   connect(SpeedButtonPickUpValue, &QToolButton::clicked, this, [this] { SpeedButtonPickUpValueClick(); });
   connect(select, &QToolButton::clicked, this, [this] {
     QString chosen;
-    if (SelectOidHook() && SelectOidHook()(this, Agent, ComboBoxOid->currentText(), false, &chosen)) {
+    if (PickOidFromMibTree(this, Agent, ComboBoxOid->currentText(), TOidPick::ObjectInstance, &chosen)) {
       ComboBoxOid->setEditText(chosen);
       UpdateCaption();
+      UpdateEnableDisableButtons();
     }
   });
-  connect(info, &QToolButton::clicked, this, [this] {
-    if (NodeInfoHook()) NodeInfoHook()(ComboBoxOid->currentText());
-  });
+  connect(info, &QToolButton::clicked, this,
+          [this] { ShowMibNodeProperties(ComboBoxOid->currentText().toStdString()); });
 }
 
 TPromptForOidMiniDialog::~TPromptForOidMiniDialog() {

@@ -1,15 +1,16 @@
 // What the multiple bindings windows take from the main window, with the
 // standard modules compiled by anvil: MIB-tree nodes dragged from a tree view
 // with the main tree's drag data and dropped on their request lists, the
-// operations window's "Properties" of a request row, the OID and value
-// dialog's value list, and each window's tracing switch deciding whether its
-// traffic with snmpd reaches the packet monitor.
+// operations window's "Properties" of a request row, the OID pickers of the
+// windows and dialogs, the OID and value dialog's value list, and each window's tracing switch deciding
+// whether its traffic with snmpd reaches the packet monitor.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include "kxqt/MessagePump.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/NodeInfo.h"
+#include "mibnodegui/OidSelectDialog.h"
 #include "mibnodegui/PickUpValueDlg.h"
 #include "monitor/ConduitMonitor.h"
 #include "monitor/MonitorHook.h"
@@ -31,6 +33,7 @@
 #include "multigui/PromptForOidMiniDlg.h"
 #include "multigui/SnmpMultiQuery.h"
 #include "multigui/SnmpMultiSet.h"
+#include "multigui/SnmpTrapProtocolPreferencesDlg.h"
 #include "query_fixture.h"
 #include "quill/quill.h"
 #include "testsupport/run_program.h"
@@ -293,6 +296,100 @@ TEST_F(MultiTreeMonitorTest, RequestRowPropertiesShowItsNode) {
   EXPECT_TRUE(info->Text()->toPlainText().contains("sysContact"));
   info->hide();
   window->close();
+}
+
+// The OID selection dialog answers the next "Select OID from MIB Tree":
+// what it was opened with is recorded and its own OK takes the node shown.
+struct SelectionAnswer {
+  std::string oid, choice, address;
+  bool traps = false, noDiscovery = false;
+  std::string pickedTrap;  // a trap number chosen in trap mode
+  void Install() {
+    SetMibNodeModalRunner([this](QDialog *shown, QWidget *) {
+      auto *select = dynamic_cast<TOidSelectDlg *>(shown);
+      if (!select) return int(QDialog::Rejected);
+      select->show();
+      oid = select->sOid;
+      choice = select->sOidSelectChoice;
+      address = select->ap->sFAgentAddress;
+      traps = select->bSelectTraps;
+      noDiscovery = select->bDisableIndexDiscovery;
+      if (traps)
+        select->sOid = pickedTrap;
+      else if (!select->OKBtnClick())
+        return int(QDialog::Rejected);
+      select->hide();
+      return int(QDialog::Accepted);
+    });
+  }
+  ~SelectionAnswer() { SetMibNodeModalRunner(nullptr); }
+};
+
+QToolButton *ButtonWithHint(QWidget *window, const QString &hint) {
+  for (QToolButton *button : window->findChildren<QToolButton *>())
+    if (button->toolTip() == hint) return button;
+  return nullptr;
+}
+
+// "Select OID from MIB Tree" of the Prompt For OID window and of the OID and
+// value dialog: the OID selection dialog opens on the box's OID with the
+// window's agent, and the chosen node's OID with its instance fills the
+// box. "Show MIB Node Info" shows the box's node.
+TEST_F(MultiTreeMonitorTest, ObjectPickersFillTheOidBox) {
+  SelectionAnswer answer;
+  answer.Install();
+  auto *prompt = new TFormPromptForOid();
+  prompt->ap.sFAgentAddress = "192.0.2.20";
+  prompt->show();
+  prompt->ComboBoxOid->setEditText("1.3.6.1.2.1.1.4");
+  QToolButton *select = ButtonWithHint(prompt, "Select OID from MIB Tree");
+  ASSERT_NE(select, nullptr);
+  QTest::mouseClick(select, Qt::LeftButton);
+  EXPECT_EQ(answer.oid, "1.3.6.1.2.1.1.4");
+  EXPECT_EQ(answer.address, "192.0.2.20");
+  EXPECT_FALSE(answer.noDiscovery);
+  EXPECT_EQ(prompt->ComboBoxOid->currentText().toStdString(), "1.3.6.1.2.1.1.4.0");
+  prompt->close();
+
+  TPromptForOidMiniDialog dialog;
+  TAgentProfile agent;
+  agent.sFAgentAddress = "192.0.2.21";
+  dialog.SetAgentProfile(agent);
+  dialog.show();
+  dialog.ComboBoxOid->setEditText("1.3.6.1.2.1.1.6");
+  QTest::mouseClick(ButtonWithHint(&dialog, "Select OID from MIB Tree"), Qt::LeftButton);
+  EXPECT_EQ(answer.address, "192.0.2.21");
+  EXPECT_EQ(dialog.ComboBoxOid->currentText().toStdString(), "1.3.6.1.2.1.1.6.0");
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "Select - sysLocation.0");
+  QTest::mouseClick(ButtonWithHint(&dialog, "Show MIB Node Info"), Qt::LeftButton);
+  TFormNodeInfo *info = FormNodeInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->isVisible());
+  EXPECT_EQ(info->CurrentNode(), FindMibNodeForName("sysLocation"));
+  info->hide();
+}
+
+// The SNMPv1 trap dialog's two pickers: the enterprise OID from a tree
+// opened at enterprises, and a trap definition's number; neither asks the
+// agent for indexes nor adds an instance.
+TEST_F(MultiTreeMonitorTest, TrapDialogPickersFillEnterpriseAndTrapNumber) {
+  SelectionAnswer answer;
+  answer.Install();
+  TSnmpTrapProtocolPreferencesDlg dialog;
+  dialog.nGenericTrap = 6;
+  dialog.sEnterpriseOid = "";
+  dialog.show();
+  QTest::mouseClick(dialog.SpeedButtonSelectOid, Qt::LeftButton);
+  EXPECT_EQ(answer.choice, "1.3.6.1.4.1");
+  EXPECT_TRUE(answer.noDiscovery);
+  EXPECT_FALSE(answer.traps);
+  EXPECT_EQ(dialog.EditEnterpriseOid->text().toStdString(), "1.3.6.1.4.1");
+  answer.pickedTrap = "17";
+  ASSERT_TRUE(dialog.SpeedButtonSelectTrap->isEnabled());
+  QTest::mouseClick(dialog.SpeedButtonSelectTrap, Qt::LeftButton);
+  EXPECT_TRUE(answer.traps);
+  EXPECT_TRUE(answer.noDiscovery);
+  EXPECT_EQ(dialog.EditSpecificTrap->text().toStdString(), "17");
 }
 
 // "Select From Value List" of the OID and value dialog: offered for an
