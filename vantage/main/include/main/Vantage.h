@@ -459,7 +459,10 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void PopupMenuUnloadMIBPopup();
   void AddToGroup1Click();
   void SaveMibsToSessionClick();
-  void ShowModuleProperties(const std::string &module, bool registered);
+  // The node information window on a module's database properties; a
+  // module not loaded is loaded for the moment. bringToFront: the command
+  // came from a menu.
+  void ShowModuleProperties(const std::string &module, bool registered, bool bringToFront = true);
   [[nodiscard]] TGroupCommandUi GroupCommandUi();
   void BuildStatusBar();
   void InstallCommandLine();
