@@ -6,6 +6,7 @@
 #include "common/MibNodeHelpers.h"
 #include "common/StaticFunctions.h"
 #include "common/TimeStamps.h"
+#include "common/UnloadedMibResolving.h"
 #include "common/ValueRendering.h"
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
@@ -84,6 +85,9 @@ void TZormVT32::SetVantageState(int state) {
     MyCWriteLn2Role(view->banner, qrciMarker);
   }
   if (state == VTS_NOT_INITIALIZED) BrowseCount_ = 0;
+  // The answers given to the resolver's prompt hold for one contact, walk or operation.
+  if ((previous == VTS_CONTACTING || previous == VTS_BROWSING || previous == VTS_SINGLE_QUERY) && UMibRes_)
+    UMibRes_->ResetWalk();
   if (state == VTS_NOT_CONTACTED && MainFormAgentProfile_->FUsmUser)
     MainFormAgentProfile_->FUsmUser->SetDiffieHellmanKeyIgnitionDone(false);
   ComboBoxRSnmpAgent->setEnabled(view->agentBox);
@@ -127,6 +131,7 @@ void TZormVT32::SpeedButtonContactClick() {
   SetVantageState(VTS_CONTACTING);
   CancelPendingQuery();
   const std::string address = ComboBoxRSnmpAgent->currentText().toStdString();
+  refusedAgentAddress_.clear();
   AddComboHistoryItem(*agentHistory_, address);
   MainFormAgentProfile_->sFAgentAddress = address;
   CommonQueryContact();
@@ -196,6 +201,7 @@ void TZormVT32::ContactBeforeSend(TSnmpQuery *q) {
     MyCWriteLn2Role("Unknown", qrciError);
     MyCWriteLn2Role("Error: Invalid agent address or unknown host name! Could not determine the transport!",
                     qrciError);
+    ForgetRefusedAgentAddress(q->sFRemoteAddress);
     SetVantageState(VTS_ERROR_CONTACT);
     q->SetDestroyPostponed(true);
     PendingQuery_ = nullptr;
@@ -442,7 +448,15 @@ void TZormVT32::ComboBoxRSnmpAgentChange() {
 void TZormVT32::ComboBoxRSnmpAgentExit() {
   const std::string address = ComboBoxRSnmpAgent->currentText().toStdString();
   MainFormAgentProfile_->sFAgentAddress = address;
-  AddComboHistoryItem(*agentHistory_, address);
+  if (address != refusedAgentAddress_) AddComboHistoryItem(*agentHistory_, address);
+}
+
+void TZormVT32::ForgetRefusedAgentAddress(const std::string &address) {
+  // An address that names no agent stays out of the history, also when the
+  // box is left with it afterwards.
+  refusedAgentAddress_ = address;
+  for (int i = agentHistory_->Count() - 1; i >= 0; --i)
+    if (agentHistory_->Item(i) == address) agentHistory_->DeleteItem(i);
 }
 
 // ---- walk --------------------------------------------------------------------
@@ -515,7 +529,8 @@ void TZormVT32::AttachWalkHandlers(TSnmpQuery *q) {
     StatusBar1->StorePanelText(0, QString::fromStdString(text));
     ++BrowseCount_;
     StatusBar1->StorePanelText(1, QString::number(BrowseCount_));
-    if (BrowseCount_ % 10 == 0) StatusBar1->repaint(StatusBar1->PanelRect(0).united(StatusBar1->PanelRect(1)));
+    if (BrowseCount_ % 10 == 0)
+      StatusBar1->repaint(StatusBar1->PanelRect(0).united(StatusBar1->PanelRect(1)));
   };
   q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                              HSNMP_PDU, HSNMP_VBL vbl) { WalkQueryProcessResponse(s, vbl, 0, 0, false); };
@@ -642,6 +657,7 @@ void TZormVT32::WalkFinish(TSnmpQuery *q) {
 }
 
 void TZormVT32::SpeedButtonAbortClick() {
+  if (UMibRes_) UMibRes_->CancelResolving();
   if (IsLiveQuery(PendingQuery_)) {
     PendingQuery_->CancelDump();
     if (PendingQuery_->bInCallback) {

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -18,11 +20,13 @@
 #include "common/RegistryIniFile.h"
 #include "common/ShellFolders.h"
 #include "common/StaticTypes.h"
+#include "common/UnloadedMibResolving.h"
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
 #include "main/MainMibParts.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
+#include "mibgui/MibResolvingWindows.h"
 #include "mibnode/InetAddressTypeData.h"
 #include "monitor/MonitorHook.h"
 #include "platform/registry.h"
@@ -32,6 +36,7 @@
 #include "query/AgentProfile.h"
 #include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
+#include "querygui/SecureBar.h"
 #include "security/TlsPublicKeysDatabase.h"
 #include "snapshotgui/FormMimic.h"
 #include "vantagecontrols/KxTreeView.h"
@@ -42,7 +47,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The helpers' view of the main window: their lines go to the results pane.
+// The helpers' view of the main window: their lines go to the results pane;
+// the module lists, loading and the resolver are the window's own.
 class TMibWindowAdapter : public IMibMainWindow {
  public:
   explicit TMibWindowAdapter(TZormVT32 &window) : window_(window) {}
@@ -52,8 +58,30 @@ class TMibWindowAdapter : public IMibMainWindow {
   void MyCWriteLn2(const std::string &text, TResultsRole role) override {
     window_.MyCWriteLn2Role(text, Role(role));
   }
+  // Copies of the window's lists as they stand (a load changes them).
+  TStringList &RegisteredMibModules() override {
+    return Copy(window_.MibParts().Lists().Registered(), registered_);
+  }
+  TStringList &LoadedMibModules() override { return Copy(window_.MibParts().Lists().Loaded(), loaded_); }
+  bool RegisteredMibModulesPlaceholderShown() override {
+    return window_.MibParts().Lists().RegisteredPlaceholderShown();
+  }
+  bool LoadModule(const std::string &name, bool rebuildTree) override {
+    return window_.MibParts().Lists().LoadModule(name, rebuildTree);
+  }
+  TUnloadedMibResolving *UMibRes() override { return window_.UMibRes(); }
+
+ protected:
+  void RefreshModuleLists() override { window_.MibParts().RefreshLists(); }
 
  private:
+  static TStringList &Copy(const std::vector<std::string> &from, TStringList &to) {
+    to.Clear();
+    for (const std::string &name : from) to.Add(name);
+    return to;
+  }
+  TStringList registered_, loaded_;
+
   static TQueryResultsColorsItems Role(TResultsRole role) {
     switch (role) {
       case TResultsRole::Error:
@@ -102,7 +130,28 @@ void TZormVT32::ReadRegIniFormCreate() {
   const int width = ini.ReadInteger(kLayout, "Width", Scale(800));
   const int height = ini.ReadInteger(kLayout, "Height", Scale(600));
   resize(width, height);
-  if (top > 0 && left > 0) move(left, top);
+  if (top > 0 && left > 0) {
+    move(left, top);
+  } else if (!ini.ValueExists(kLayout, "Top") && QGuiApplication::primaryScreen()) {
+    // A first start: the middle of the screen (no window manager may place it).
+    QRect frame(QPoint(), size());
+    frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void TZormVT32::RestoreStoredPosition(const TRegistryIniFile &ini) {
+  // The placement record restores the maximised state and the screen; its
+  // check that a title bar stays on the screen moves a window at the top
+  // edge lower on every start where no window manager draws a frame. The
+  // corner and size written at the end of the run are taken as they are,
+  // while the corner lies on a screen.
+  if (isMaximized() || isFullScreen()) return;
+  const int top = ini.ReadInteger(kLayout, "Top", -1), left = ini.ReadInteger(kLayout, "Left", -1);
+  const int width = ini.ReadInteger(kLayout, "Width", 0), height = ini.ReadInteger(kLayout, "Height", 0);
+  if (width <= 0 || height <= 0 || !QGuiApplication::screenAt(QPoint(left, top))) return;
+  move(left, top);
+  resize(width, height);
 }
 
 void TZormVT32::ReadRegIniRegisterOcx() {
@@ -209,6 +258,7 @@ void TZormVT32::ReadRegIni() {
     }
     RegCloseKey(key);
   }
+  RestoreStoredPosition(ini);
   MainFormSizeState_ = QSS_NORMAL;
   VerticalSplitBoxClick();
   if (state == QSS_ARBOR_FULL) SpeedButtonSizeMibViewClick();
@@ -305,10 +355,17 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   SetQueryMainWindow(this);
   mibWindow_ = std::make_shared<TMibWindowAdapter>(*this);
   SetMibMainWindow(mibWindow_.get());
+  SetMibResolvingUi(mibResolvingUi_.get());
   SplashSetStatusAndPause("Loading preferences...");
   ReadRegIni();
   ApplyCommandLine(ParseCommandLineParameters(args));
   UpdatePreferences(false);
+  // The status bar names the protocol of the profile the window starts
+  // with, before any contact; a security level counts for SNMPv3 only.
+  const TAgentProfile &profile = *MainFormAgentProfile_;
+  VTSecureBar->SetAllAndUpdateEx(
+      profile.dwFSnmpProtocolVersion, profile.dwFSnmpProtocolTransport, profile.dwFSecurityModel,
+      profile.dwFSnmpProtocolVersion == SPV_SNMPv3 ? profile.dwFSecurityLevel : slNone, StatusBar1);
   RichEdit1->clear();
   MainFormAgentProfile_->sFManagerAddress = sEditManager_;
   if (MainFormAgentProfile_->FUsmUser)
@@ -402,4 +459,5 @@ void TZormVT32::ShutDown() {
   WriteRegIni();
   if (&QueryMainWindow() == this) SetQueryMainWindow(nullptr);
   if (mibWindow_ && &MibMainWindow() == mibWindow_.get()) SetMibMainWindow(nullptr);
+  if (&MibResolvingUi() == mibResolvingUi_.get()) SetMibResolvingUi(nullptr);
 }

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "MainImages.h"
+#include "common/UnloadedMibResolving.h"
 #include "main/MainMibParts.h"
 #include "main/MibPageLayout.h"
 #include "main/Vantage.h"
@@ -60,6 +61,20 @@ class TMibModuleListModel final : public kx::qt::OwnerDataListModel {
  private:
   QWidget *list_;
 };
+
+// The columns but the last (which takes the rest) grow to show the caption
+// and every row's text, up to limit; none shrinks.
+void WidenColumnsToTheirTexts(TMibModuleListView &list, int limit) {
+  const QFontMetrics metrics = list.fontMetrics();
+  const std::vector<kx::qt::ListColumn> &columns = list.Model().Columns();
+  for (int c = 0; c + 1 < static_cast<int>(columns.size()); ++c) {
+    std::vector<QString> texts;
+    for (int row = 0; row < list.RowCount(); ++row) texts.push_back(list.RowText(row, c));
+    const int width =
+        std::min(PaddedColumnWidth(metrics, columns[static_cast<size_t>(c)].title, texts), limit);
+    if (list.columnWidth(c) < width) list.setColumnWidth(c, width);
+  }
+}
 
 std::vector<std::string> SelectedTexts(const TMibModuleListView *list) {
   std::vector<std::string> names;
@@ -226,6 +241,7 @@ QWidget *TZormVT32::BuildMibPage() {
       button(kLoadAllImage, "Load All Available MIB Modules", [this] { LoadAllModules(); });
   button(kUnloadImage, "Unload Selected MIB Modules", [this] { UnloadSelectedModules(); });
   button(kUnloadAllImage, "Unload All MIB Modules", [this] {
+    UMibRes_->Clear();
     TMibModuleLists &lists = mibParts_->Lists();
     (void)lists.UnLoadModules(lists.Loaded(), true, true);
   });
@@ -313,6 +329,8 @@ void TZormVT32::BindMibModulesLiveSearch() {
 }
 
 void TZormVT32::MibListsRefreshed() {
+  // OIDs no module resolved may be resolved by the modules now registered.
+  UMibRes_->Clear();
   // The lists are in name order again: no column is marked as sorted.
   loadedSortColumn_ = -1;
   loadedSortAscending_ = true;
@@ -360,7 +378,8 @@ void TZormVT32::BindMibListRows() {
   kx::qt::OwnerDataListModel &registered = ListViewRegisteredMibModules->Model();
   registered.SetTextCallback([this](int row, int) {
     const TMibModuleLists &lists = mibParts_->Lists();
-    if (lists.RegisteredPlaceholderShown()) return row == 0 ? QString::fromUtf8(kNoCompiledModules) : QString();
+    if (lists.RegisteredPlaceholderShown())
+      return row == 0 ? QString::fromUtf8(kNoCompiledModules) : QString();
     const int index = mibPage_.search->RegisteredIndex(row);
     return index < 0 ? QString() : QString::fromStdString(lists.Registered()[static_cast<size_t>(index)]);
   });
@@ -398,6 +417,7 @@ void TZormVT32::FillMibLists() {
     lists[i]->striped = search.Striped(i);
     lists[i]->viewport()->update();
   }
+  WidenColumnsToTheirTexts(*ListViewLoadedMibModules, Scale(400));
 }
 
 void TZormVT32::SortMibGroups(int column) {
@@ -434,6 +454,7 @@ void TZormVT32::MibTabChanged() {
 }
 
 void TZormVT32::LoadSelectedModules() {
+  UMibRes_->Clear();
   if (PageControlMibs->currentWidget() == ListViewRegisteredMibGroups) {
     std::vector<int> groups;
     for (int row : ListViewRegisteredMibGroups->SelectedRows())
@@ -451,6 +472,7 @@ void TZormVT32::LoadSelectedModules() {
 }
 
 void TZormVT32::LoadAllModules() {
+  UMibRes_->Clear();
   if (PageControlMibs->currentWidget() == ListViewRegisteredMibGroups) {
     std::vector<int> groups;
     for (int row = 0; row < ListViewRegisteredMibGroups->RowCount(); ++row)
@@ -464,6 +486,7 @@ void TZormVT32::LoadAllModules() {
 }
 
 void TZormVT32::UnloadSelectedModules() {
+  UMibRes_->Clear();
   const std::vector<std::string> names = SelectedTexts(ListViewLoadedMibModules);
   TMibModuleLists &lists = mibParts_->Lists();
   if (names.size() == 1)

@@ -284,6 +284,8 @@ void TZormVT32::closeEvent(QCloseEvent *event) {
     return;
   }
   QMainWindow::closeEvent(event);
+  // The program ends with its main window, whatever other windows are open.
+  if (closed_) closed_();
 }
 
 bool TZormVT32::UpdateToolCommand(int id, kx::qt::CommandUi &ui) const {

@@ -22,6 +22,7 @@
 #include "MibNodeGlyphs.h"
 #include "common/MibNodeHelpers.h"
 #include "common/RegistryIniFile.h"
+#include "kxqt/Colors.h"
 #include "mibnode/NodeInfoText.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "vantagegui/VantageImages.h"
@@ -246,7 +247,7 @@ void TFormNodeInfo::Render(const TNodeInfoText &text) {
   QTextBlockFormat block = cursor.blockFormat();
   block.setTabPositions(tabs);
   cursor.setBlockFormat(block);
-  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QFont fixed = kx::qt::SystemFont(kx::qt::SystemFontKind::Fixed);
   const QFont variable = MibProp1->document()->defaultFont();
   for (const TNodeInfoRun &run : text.Runs()) {
     QTextCharFormat format;
