@@ -2,6 +2,7 @@
 // repair, the notifications it forwards and the registrations of sessions.
 #include "traps/trap_catcher.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +42,15 @@ bool SpawnDetached(const std::string &program) {
   if (child == 0) {
     setsid();
     if (fork() == 0) {
+      // The service outlives this process: it keeps none of its streams or
+      // descriptors, which would hold the starter's pipes open.
+      const int null = open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+      }
+      closefrom(STDERR_FILENO + 1);
       const char *argv[] = {program.c_str(), "c", nullptr};
       execv(program.c_str(), const_cast<char *const *>(argv));
     }

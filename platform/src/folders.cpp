@@ -4,14 +4,20 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/errors.h"
 #include "platform/lasterror.h"
@@ -146,8 +152,132 @@ bool CreateFolderTree(const std::string &path, bool shared) {
   return true;
 }
 
+namespace {
+
+constexpr std::string_view kTemporaryMarker = ".tmp-";
+constexpr size_t kRandomLength = 6;
+
+bool IsRandomPart(std::string_view text) {
+  return text.size() == kRandomLength && std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c));
+         });
+}
+
+// Seconds since the epoch, with their fraction.
+double Seconds(const timespec &t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// When the process started, in seconds since the epoch: its start in clock
+// ticks after boot (field 22 of /proc/PID/stat) plus the boot time. Nullopt
+// when it cannot be read (the process is gone, or /proc is not there).
+std::optional<double> ProcessStartTime(pid_t pid) {
+  // Read without touching the caller's last error.
+  auto readAll = [](const std::string &path, std::string &text) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    return n == 0;
+  };
+  std::string stat, system;
+  if (!readAll("/proc/" + std::to_string(pid) + "/stat", stat) || !readAll("/proc/stat", system))
+    return std::nullopt;
+  // The command name (field 2) may hold blanks and parentheses: count from
+  // the last ')'.
+  const size_t paren = stat.rfind(')');
+  if (paren == std::string::npos) return std::nullopt;
+  const char *field = stat.c_str() + paren + 1;
+  for (int i = 3; i < 22 && field; ++i) {
+    field = std::strchr(field + 1, ' ');
+  }
+  const size_t boot = system.find("\nbtime ");
+  if (!field || boot == std::string::npos) return std::nullopt;
+  const long ticks = sysconf(_SC_CLK_TCK);
+  const unsigned long long started = std::strtoull(field + 1, nullptr, 10);
+  const unsigned long long booted = std::strtoull(system.c_str() + boot + 7, nullptr, 10);
+  if (ticks <= 0 || booted == 0) return std::nullopt;
+  return static_cast<double>(booted) + static_cast<double>(started) / static_cast<double>(ticks);
+}
+
+// This process's start: read once; the time this library was loaded when
+// /proc cannot tell.
+double OwnStartTime() {
+  static const double start = [] {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return ProcessStartTime(getpid()).value_or(Seconds(now));
+  }();
+  return start;
+}
+[[maybe_unused]] const double gOwnStartTime = OwnStartTime();
+
+// Times read from the boot time and clock ticks are exact to a second or so:
+// a file counts as older than a process only by more than this.
+constexpr double kStartTimeSlack = 2.0;
+
+bool WriterGone(pid_t writer, double modified) {
+  if (writer == 0) return modified < OwnStartTime() - kStartTimeSlack;
+  if (kill(writer, 0) != 0 && errno == ESRCH) return true;
+  const std::optional<double> started = ProcessStartTime(writer);
+  return started && modified < *started - kStartTimeSlack;
+}
+
+}  // namespace
+
+bool ParseReplacementTemporary(std::string_view name, std::string_view *target, pid_t *writer) {
+  const size_t at = name.rfind(kTemporaryMarker);
+  if (at == std::string_view::npos || at == 0) return false;
+  std::string_view rest = name.substr(at + kTemporaryMarker.size());
+  pid_t pid = 0;
+  if (rest.size() > kRandomLength) {
+    const size_t dash = rest.size() - kRandomLength - 1;
+    if (rest[dash] != '-' || dash == 0 || dash > 10) return false;
+    unsigned long long value = 0;
+    for (char c : rest.substr(0, dash)) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value == 0 || value > 0x7FFFFFFF) return false;
+    pid = static_cast<pid_t>(value);
+    rest = rest.substr(dash + 1);
+  }
+  if (!IsRandomPart(rest)) return false;
+  if (target) *target = name.substr(0, at);
+  if (writer) *writer = pid;
+  return true;
+}
+
+void RemoveStaleTemporaries(const std::string &path) {
+  struct KeepErrno {
+    int saved = errno;
+    ~KeepErrno() { errno = saved; }
+  } keepErrno;
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty()) return;
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  if (!dir) return;
+  while (const dirent *entry = readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    std::string_view target;
+    pid_t writer = 0;
+    if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0 ||
+        !ParseReplacementTemporary(name, &target, &writer) || target != base)
+      continue;
+    const std::string file = folder + "/" + std::string(name);
+    struct stat st {};
+    if (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (WriterGone(writer, Seconds(st.st_mtim))) (void)unlink(file.c_str());
+  }
+}
+
 bool WriteFileAtomic(const std::string &path, std::string_view bytes, mode_t mode) {
-  std::string temp = path + ".tmp-XXXXXX";
+  RemoveStaleTemporaries(path);
+  std::string temp = path + std::string(kTemporaryMarker) + std::to_string(getpid()) + "-XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     SetLastErrorFromErrno(errno);

@@ -122,9 +122,10 @@ bool Process::Start(const std::string &program, const std::vector<std::string> &
     return false;
   }
   Pipes pipes;
+  const bool ownStderrPipe = options.pipeStderr && !(options.pipeStdout && options.stderrToStdout);
   if ((options.pipeStdin && pipe2(pipes.in, O_CLOEXEC) != 0) ||
       (options.pipeStdout && pipe2(pipes.out, O_CLOEXEC) != 0) ||
-      (options.pipeStderr && pipe2(pipes.err, O_CLOEXEC) != 0)) {
+      (ownStderrPipe && pipe2(pipes.err, O_CLOEXEC) != 0)) {
     SetLastErrorFromErrno(errno);
     return false;
   }
@@ -136,9 +137,15 @@ bool Process::Start(const std::string &program, const std::vector<std::string> &
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   }
   if (options.pipeStdout) posix_spawn_file_actions_adddup2(&actions, pipes.out[1], 1);
-  if (options.pipeStderr) posix_spawn_file_actions_adddup2(&actions, pipes.err[1], 2);
+  if (options.pipeStdout && options.stderrToStdout) {
+    posix_spawn_file_actions_adddup2(&actions, pipes.out[1], 2);
+  } else if (options.pipeStderr) {
+    posix_spawn_file_actions_adddup2(&actions, pipes.err[1], 2);
+  }
+  if (options.closeOtherDescriptors) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (!options.workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workingDir.c_str());
-  SpawnAttributes attributes(0);
+  SpawnAttributes attributes(options.newProcessGroup ? POSIX_SPAWN_SETPGROUP : 0);
+  if (options.newProcessGroup) posix_spawnattr_setpgroup(&attributes.attr, 0);
   std::vector<char *> argv = ArgumentVector(program, args);
   std::vector<char *> envp;
   for (const auto &e : options.environment) envp.push_back(const_cast<char *>(e.c_str()));
@@ -155,6 +162,8 @@ bool Process::Start(const std::string &program, const std::vector<std::string> &
   pid_ = pid;
   ended_ = false;
   exitCode_ = -1;
+  termSignal_ = 0;
+  ownGroup_ = options.newProcessGroup;
   pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   std::swap(stdin_, pipes.in[1]);
   std::swap(stdout_, pipes.out[0]);
@@ -169,6 +178,7 @@ void Process::CloseStdin() {
 void Process::Reap(int status) {
   ended_ = true;
   exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  termSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 bool Process::Wait(DWORD milliseconds) {
@@ -206,6 +216,11 @@ bool Process::Kill(int signal) {
   if (pid_ <= 0 || ended_) return false;
   if (pidfd_ >= 0) return syscall(SYS_pidfd_send_signal, pidfd_, signal, nullptr, 0) == 0;
   return kill(pid_, signal) == 0;
+}
+
+bool Process::KillGroup(int signal) {
+  if (pid_ <= 0 || !ownGroup_) return false;
+  return killpg(pid_, signal) == 0;
 }
 
 bool Process::Communicate(std::string_view input, std::string *out, std::string *err, DWORD milliseconds) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/folders.h"
 #include "platform/types.h"
 
 namespace kx::registry {
@@ -46,7 +47,11 @@ bool Parse(std::string_view text, Key &root);
 // One registry file with its cache.
 class Store {
  public:
-  Store(std::string path, bool machine) : path_(std::move(path)), machine_(machine) {}
+  // A store's first use in a process removes the temporaries that writers
+  // of its file left when they died.
+  Store(std::string path, bool machine) : path_(std::move(path)), machine_(machine) {
+    RemoveStaleTemporaries(path_);
+  }
 
   // Runs fn on the current tree (read again when the file changed).
   // fn returns a Win32 error number.

@@ -1,6 +1,7 @@
 // Folder resolution, folder creation and atomic file replacement.
 #include "platform/folders.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/errors.h"
 #include "platform/lasterror.h"
@@ -120,6 +123,90 @@ TEST(Folders, FailedReplacementKeepsTheOldFile) {
     if (entry.path().filename().string().starts_with("settings.xml.tmp")) ++leftovers;
   }
   EXPECT_EQ(leftovers, 0);
+}
+
+// A replacement removes the temporaries its kind left beside the same file
+// when their writers died, and nothing else: not a writer's at work, not
+// another file's, not a file of another name or kind.
+TEST(Folders, ReplacementRemovesStaleTemporariesOfItsFile) {
+  kxtest::TempEnvironment env;
+  const std::string path = env.Path("settings.xml").string();
+  pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  int hold[2];
+  ASSERT_EQ(pipe(hold), 0);
+  pid_t live = fork();
+  ASSERT_GE(live, 0);
+  if (live == 0) {
+    char byte;
+    close(hold[1]);
+    (void)!read(hold[0], &byte, 1);
+    _exit(0);
+  }
+  close(hold[0]);
+  const std::string deadPid = std::to_string(dead), livePid = std::to_string(live),
+                    ownPid = std::to_string(getpid());
+  struct Planted {
+    std::string name;
+    bool old;  // last written long before any process here started
+    bool removed;
+  };
+  const Planted planted[] = {
+      {"settings.xml.tmp-" + deadPid + "-Ab12Cd", false, true},
+      {"settings.xml.tmp-" + ownPid + "-Qq11Rr", true, true},  // older than the process holding the id
+      {"settings.xml.tmp-Xy12Z9", true, true},
+      {"settings.xml.tmp-" + livePid + "-Ef34Gh", false, false},
+      {"settings.xml.tmp-" + ownPid + "-Ss22Tt", false, false},
+      {"settings.xml.tmp-Uv56Wx", false, false},
+      {"other.xml.tmp-" + deadPid + "-Ab12Cd", false, false},
+      {"settings.xml.bak", true, false},
+      {"settings.xml.tmp-" + deadPid + "-toolong", true, false},
+  };
+  for (const Planted &p : planted) {
+    const std::string file = env.Path(p.name).string();
+    std::ofstream(file) << "left";
+    if (p.old) {
+      const timespec times[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01
+      ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    }
+  }
+  ASSERT_TRUE(kx::WriteFileAtomic(path, "new"));
+  for (const Planted &p : planted) EXPECT_EQ(!std::filesystem::exists(env.Path(p.name)), p.removed) << p.name;
+  std::string text;
+  ASSERT_TRUE(kx::ReadFileBytes(path, text));
+  EXPECT_EQ(text, "new");
+  close(hold[1]);
+  ASSERT_EQ(waitpid(live, nullptr, 0), live);
+}
+
+TEST(Folders, ReplacementTemporaryNames) {
+  const struct {
+    const char *name;
+    bool parsed;
+    const char *target;
+    pid_t writer;
+  } cases[] = {
+      {"user.reg.tmp-4242-aB3dE9", true, "user.reg", 4242},
+      {"user.reg.tmp-aB3dE9", true, "user.reg", 0},
+      {"a.tmp-b.tmp-17-zzzzzz", true, "a.tmp-b", 17},
+      {".tmp-aB3dE9", false, "", 0},
+      {"user.reg.tmp-0-aB3dE9", false, "", 0},
+      {"user.reg.tmp-42x-aB3dE9", false, "", 0},
+      {"user.reg.tmp-aB3dE", false, "", 0},
+      {"user.reg.tmp-aB3d.9", false, "", 0},
+      {"user.reg", false, "", 0},
+  };
+  for (const auto &c : cases) {
+    std::string_view target;
+    pid_t writer = -1;
+    EXPECT_EQ(kx::ParseReplacementTemporary(c.name, &target, &writer), c.parsed) << c.name;
+    if (c.parsed) {
+      EXPECT_EQ(target, c.target) << c.name;
+      EXPECT_EQ(writer, c.writer) << c.name;
+    }
+  }
 }
 
 TEST(Folders, ReadRegularFileStopsAtItsLimit) {

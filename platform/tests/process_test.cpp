@@ -2,8 +2,10 @@
 // from another process.
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -44,6 +46,87 @@ TEST(Process, WaitTimesOutAndKillEnds) {
   EXPECT_TRUE(child.Kill(SIGTERM));
   ASSERT_TRUE(child.Wait(5000));
   EXPECT_EQ(child.ExitCode(), 128 + SIGTERM);
+}
+
+// Reads the child's standard output to its end.
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  return text;
+}
+
+TEST(Process, StandardErrorJoinsTheOutputPipe) {
+  kx::Process child;
+  kx::ProcessOptions options;
+  options.pipeStdout = options.pipeStderr = options.stderrToStdout = true;
+  options.closeOtherDescriptors = true;
+  ASSERT_TRUE(child.Start(Helper(), {"fds"}, options));
+  EXPECT_EQ(child.StderrFd(), -1);
+  EXPECT_EQ(ReadAll(child.StdoutFd()), "0\n1\n2\nerr");
+  ASSERT_TRUE(child.Wait(5000));
+}
+
+TEST(Process, OtherDescriptorsStayBehindOnlyWhenAsked) {
+  // A descriptor without close-on-exec, as a library might leave one.
+  int leaked = open("/dev/null", O_RDONLY);
+  ASSERT_GE(leaked, 3);
+  for (bool closeOthers : {false, true}) {
+    kx::Process child;
+    kx::ProcessOptions options;
+    options.pipeStdout = true;
+    options.closeOtherDescriptors = closeOthers;
+    ASSERT_TRUE(child.Start(Helper(), {"fds"}, options));
+    std::string listed = ReadAll(child.StdoutFd());
+    EXPECT_EQ(listed.find("\n" + std::to_string(leaked) + "\n") != std::string::npos, !closeOthers) << listed;
+    if (closeOthers) {
+      EXPECT_EQ(listed, "0\n1\n2\n");
+    }
+    ASSERT_TRUE(child.Wait(5000));
+  }
+  close(leaked);
+}
+
+// True once the process is gone or a zombie no one reaps yet.
+bool Ended(pid_t pid) {
+  std::string stat;
+  if (!kx::ReadFileBytes("/proc/" + std::to_string(pid) + "/stat", stat)) return true;
+  size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+TEST(Process, KillGroupEndsTheChildAndWhatItStarted) {
+  kx::Process child;
+  kx::ProcessOptions options;
+  options.pipeStdout = true;
+  options.newProcessGroup = true;
+  ASSERT_TRUE(child.Start(Helper(), {"group"}, options));
+  std::string line;
+  char c;
+  while (read(child.StdoutFd(), &c, 1) == 1 && c != '\n') line += c;
+  const pid_t grandchild = static_cast<pid_t>(std::stol(line));
+  EXPECT_EQ(getpgid(child.Pid()), child.Pid());
+  EXPECT_EQ(getpgid(grandchild), child.Pid());
+  EXPECT_NE(getpgid(0), child.Pid());
+  ASSERT_TRUE(child.KillGroup(SIGTERM));
+  ASSERT_TRUE(child.Wait(5000));
+  EXPECT_EQ(child.TermSignal(), SIGTERM);
+  EXPECT_GE(child.PidFd(), 0);
+  for (int i = 0; i < 500 && !Ended(grandchild); ++i) usleep(10000);
+  EXPECT_TRUE(Ended(grandchild));
+}
+
+TEST(Process, KillGroupNeedsAGroupOfItsOwn) {
+  kx::Process child;
+  kx::ProcessOptions options;
+  options.pipeStdin = true;
+  ASSERT_TRUE(child.Start(Helper(), {"echo"}, options));
+  EXPECT_FALSE(child.KillGroup(SIGTERM));
+  child.CloseStdin();
+  ASSERT_TRUE(child.Wait(5000));
+  EXPECT_EQ(child.TermSignal(), 0);
+  EXPECT_EQ(child.ExitCode(), 3);
 }
 
 TEST(Process, RefusesRelativeOrMissingPrograms) {

@@ -359,9 +359,11 @@ class SnapshotObjectsReader : public quill::CQuillStreamReader {
 SnapshotLoadResult CEmbeddedSubAgentBase::LoadAgentSnapshot(const std::string &fileName, bool printOids) {
   if (fileName.empty()) return LoadAgentSnapshotText(BuiltInSampleSnapshot(), printOids);
   if (EndsWithNoCase(fileName, ".asf")) return LoadBinary(fileName);
+  std::string why;
   SnapshotLoadResult r = LoadXml(
-      [&](quill::CQuillStreamReader &reader) { return quill::QuillStreamFile(fileName, reader); }, printOids);
-  if (!r.ok) r.message = "Error loading file " + fileName + ".";
+      [&](quill::CQuillStreamReader &reader) { return quill::QuillStreamFile(fileName, reader, &why); },
+      printOids);
+  if (!r.ok) r.message = "Error loading file " + fileName + (why.empty() ? "" : ": " + why) + ".";
   return r;
 }
 

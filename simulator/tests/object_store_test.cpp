@@ -129,6 +129,40 @@ TEST_F(MimicSnapshotDocument, DamagedDocumentLoadsNothing) {
   }
 }
 
+// Elements may nest as deep as a document load allows and no deeper: a
+// binding whose text sits at the deepest level loads, one level more
+// refuses the file with the reason, and a far deeper one (80,000 levels)
+// is refused the same way without reading on.
+TEST_F(MimicSnapshotDocument, NestingDepthIsLimitedWithAClearMessage) {
+  kxtest::TempEnvironment env;
+  auto nested = [](int depth) {
+    std::string open =
+        "<korinex_vantage_agent_snapshot><general/><objects><object>"
+        "<vb oid=\"1.3.6.1.4.1.9.1\" syntax=\"int32\">";
+    std::string close;
+    for (int level = 5; level <= depth; ++level) {
+      open += "<n>";
+      close += "</n>";
+    }
+    return open + "7" + close + "</vb></object></objects></korinex_vantage_agent_snapshot>";
+  };
+  const std::string path = env.Path("deep.asfx").string();
+  for (int depth : {QUILL_MAX_DEPTH, QUILL_MAX_DEPTH + 1, 80000}) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << nested(depth);
+    CEmbeddedSubAgentBase base;
+    const SnapshotLoadResult r = base.LoadAgentSnapshot(path);
+    if (depth <= QUILL_MAX_DEPTH) {
+      ASSERT_TRUE(r.ok) << r.message;
+      ASSERT_EQ(base.Count(), 1u);
+      EXPECT_EQ(base.FindExact(O("1.3.6.1.4.1.9.1"))->value.number, 7u);
+    } else {
+      EXPECT_FALSE(r.ok) << depth;
+      EXPECT_EQ(r.message, "Error loading file " + path + ": its elements nest deeper than 10000 levels.");
+      EXPECT_EQ(base.Count(), 0u);
+    }
+  }
+}
+
 TEST_F(MimicSnapshotDocument, BuiltInSampleHoldsTheHostMib) {
   CEmbeddedSubAgentBase base;
   ASSERT_TRUE(base.LoadAgentSnapshot("").ok);

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -164,6 +166,55 @@ TEST_F(BeaconEndToEnd, AKilledClientLeavesTheOthersServed) {
   ASSERT_EQ(Trap({"snmptrap", "-v2c", "-c", "public", At(trapPort_), "1", "1.3.6.1.6.3.1.1.5.1"}), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(survivor.Finish(), "traps 1 informs 0 lost 0 back 0\n");
+}
+
+// The launched service's process, found by its program and the test's folder
+// in its environment; 0 when none runs.
+pid_t LaunchedService(const std::string &folder) {
+  for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink(entry.path() / "exe", error);
+    if (error || exe.filename() != "beacon") continue;
+    std::ifstream environ(entry.path() / "environ", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
+    if (text.find(folder) != std::string::npos) return static_cast<pid_t>(std::stol(name));
+  }
+  return 0;
+}
+
+// An engine process that finds no trap service starts one. The service
+// outlives it, but holds none of its streams: the process's output ends
+// when the process does, so a caller reading it is never kept waiting.
+TEST(BeaconStartedByAClient, HoldsNoneOfTheClientsStreams) {
+  kxtest::TempEnvironment env;
+  setenv("KORINEX_TRAP_PORT", std::to_string(kxtest::FreeLoopbackPort()).c_str(), 1);
+  kx::ProcessOptions options;
+  options.pipeStdin = true;
+  options.pipeStdout = true;
+  kx::Process client;
+  ASSERT_TRUE(client.Start(kxtest::TestHelper("beacon_test_client"), {"all"}, options));
+  const std::string ready = ReadLine(client.StdoutFd(), 20000);
+  const pid_t service = LaunchedService(env.Root().string());
+  EXPECT_EQ(ready.rfind("ready", 0), 0u) << ready;
+  EXPECT_NE(service, 0) << "no service was started";
+  client.CloseStdin();
+  (void)ReadLine(client.StdoutFd(), 10000);
+  EXPECT_TRUE(client.Wait(10000));
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    pollfd p{client.StdoutFd(), POLLIN, 0};
+    char chunk[256];
+    if (poll(&p, 1, 50) > 0) ended = read(client.StdoutFd(), chunk, sizeof chunk) <= 0;
+  }
+  EXPECT_TRUE(ended) << "the client's output stays open after its end";
+  if (service != 0) {
+    kill(service, SIGTERM);
+    for (int i = 0; i < 100 && kill(service, 0) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  unsetenv("KORINEX_TRAP_PORT");
 }
 
 }  // namespace

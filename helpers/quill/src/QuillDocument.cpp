@@ -3,12 +3,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <string>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/Wrapper4InputSource.hpp>
+#include <xercesc/parsers/DOMLSParserImpl.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
@@ -38,6 +40,37 @@ class NoOutsideResources : public xml::DOMLSResourceResolver {
 
 NoOutsideResources gNoOutsideResources;
 
+// Thrown from inside the parse when an element nests too deep: it leaves the
+// library's scanner at once, before it reads (and walks its element stack)
+// any further.
+struct NestedTooDeep {};
+
+// The load-and-save parser counting element levels as they open and close.
+class DepthLimitedParser : public xml::DOMLSParserImpl {
+ public:
+  DepthLimitedParser() : DOMLSParserImpl(nullptr, xml::XMLPlatformUtils::fgMemoryManager, nullptr) {}
+
+  void startDocument() override {
+    depth_ = 0;
+    DOMLSParserImpl::startDocument();
+  }
+  void startElement(const xml::XMLElementDecl &decl, const unsigned int urlId, const XMLCh *const prefix,
+                    const xml::RefVectorOf<xml::XMLAttr> &attributes, const XMLSize_t attributeCount,
+                    const bool isEmpty, const bool isRoot) override {
+    if (++depth_ > QUILL_MAX_DEPTH) throw NestedTooDeep{};
+    // An empty element is closed from in here, through endElement.
+    DOMLSParserImpl::startElement(decl, urlId, prefix, attributes, attributeCount, isEmpty, isRoot);
+  }
+  void endElement(const xml::XMLElementDecl &decl, const unsigned int urlId, const bool isRoot,
+                  const XMLCh *const prefix) override {
+    --depth_;
+    DOMLSParserImpl::endElement(decl, urlId, isRoot, prefix);
+  }
+
+ private:
+  int depth_ = 0;
+};
+
 // An existing file keeps its permission bits when it is replaced.
 mode_t ModeFor(const std::string &path) {
   struct stat st {};
@@ -56,6 +89,36 @@ void SetXmlReady(bool ready) {
   } else if (gXmlInitCount.load() > 0) {
     --gXmlInitCount;
   }
+}
+
+int ElementDepth(const xml::DOMNode *node) {
+  int depth = 0;
+  for (; node; node = node->getParentNode())
+    if (node->getNodeType() == xml::DOMNode::ELEMENT_NODE) ++depth;
+  return depth;
+}
+
+int ElementHeight(const xml::DOMNode *top) {
+  int height = 0, level = 0;
+  const xml::DOMNode *node = top;
+  while (node) {
+    if (node->getNodeType() == xml::DOMNode::ELEMENT_NODE) height = std::max(height, ++level);
+    if (const xml::DOMNode *child = node->getFirstChild()) {
+      node = child;
+      continue;
+    }
+    // Leave the node, then its ancestors, until one has a next sibling.
+    for (;;) {
+      if (node->getNodeType() == xml::DOMNode::ELEMENT_NODE) --level;
+      if (node == top) return height;
+      if (const xml::DOMNode *next = node->getNextSibling()) {
+        node = next;
+        break;
+      }
+      node = node->getParentNode();
+    }
+  }
+  return height;
 }
 
 xml::DOMImplementation *CoreImplementation() {
@@ -112,10 +175,10 @@ bool CQuillDocument::PrepareParser() {
     return true;
   }
   DiscardDocument();
-  xml::DOMImplementation *impl = CoreImplementation();
-  if (!impl) return false;
-  parser_.reset(impl->createLSParser(xml::DOMImplementationLS::MODE_SYNCHRONOUS, nullptr,
-                                     xml::XMLPlatformUtils::fgMemoryManager, nullptr));
+  if (!CoreImplementation()) return false;
+  // The synchronous load-and-save parser the implementation makes (no schema
+  // type, the library's memory manager, no grammar pool), counting levels.
+  parser_.reset(new (xml::XMLPlatformUtils::fgMemoryManager) DepthLimitedParser());
   security_ = std::make_unique<xml::SecurityManager>();
   security_->setEntityExpansionLimit(kEntityExpansionLimit);
   xml::DOMConfiguration *config = parser_->getDomConfig();

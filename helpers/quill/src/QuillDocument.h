@@ -66,6 +66,13 @@ class CQuillDocument {
   ErrorCollector parseErrors_;
 };
 
+// The number of elements from the node up to the document, the node included
+// when it is one.
+[[nodiscard]] int ElementDepth(const xml::DOMNode *node);
+// The most elements on one path down from the node, the node included when
+// it is one; walked without recursion.
+[[nodiscard]] int ElementHeight(const xml::DOMNode *node);
+
 // The DOM implementation for the feature "Core", or null.
 [[nodiscard]] xml::DOMImplementation *CoreImplementation();
 

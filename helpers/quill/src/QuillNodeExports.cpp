@@ -111,7 +111,7 @@ KX_EXPORT HQUILLNODE QuillAddNodeW(HQUILLDOC doc, HQUILLNODE parent, LPCWSTR nam
   xml::DOMDocument *dom = DomOf(doc);
   if (!dom || !name) return nullptr;
   xml::DOMNode *to = OrRoot(dom, parent);
-  if (!to || type != xml::DOMNode::ELEMENT_NODE) return nullptr;
+  if (!to || type != xml::DOMNode::ELEMENT_NODE || ElementDepth(to) >= QUILL_MAX_DEPTH) return nullptr;
   xml::DOMElement *element = nullptr;
   try {
     element = namespaceUri ? dom->createElementNS(namespaceUri, name) : dom->createElement(name);
@@ -139,6 +139,8 @@ KX_EXPORT HQUILLNODE QuillAddNodeExisting(HQUILLDOC doc, HQUILLNODE parent, HQUI
   if (!dom || !node) return nullptr;
   xml::DOMNode *to = OrRoot(dom, parent);
   if (!to) return nullptr;
+  const int copied = deep == 1 ? ElementHeight(NodeOf(node)) : ElementOf(NodeOf(node)) ? 1 : 0;
+  if (ElementDepth(to) + copied > QUILL_MAX_DEPTH) return nullptr;
   xml::DOMNode *copy = nullptr;
   try {
     copy = dom->importNode(NodeOf(node), deep == 1);

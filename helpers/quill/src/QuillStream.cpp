@@ -23,6 +23,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "platform/text.h"
+#include "quill/quill.h"
 
 namespace quill {
 namespace {
@@ -85,19 +86,30 @@ class Attributes : public CQuillStreamAttributes {
   const xml::Attributes &attributes_;
 };
 
+// Thrown from inside the parse at an element nested too deep: it leaves the
+// library's scanner at once, before it reads any further.
+struct NestedTooDeep {};
+
 // Hands the parser's events to the reader; any error or fatal error ends
-// the parse and fails it (warnings do not).
+// the parse and fails it (warnings do not), and so does an element deeper
+// than QUILL_MAX_DEPTH levels, before the reader hears of it.
 class Events : public xml::DefaultHandler {
  public:
   explicit Events(CQuillStreamReader &reader) : reader_(reader) {}
   [[nodiscard]] bool Failed() const { return failed_; }
+  [[nodiscard]] bool TooDeep() const { return tooDeep_; }
 
   void startElement(const XMLCh *const, const XMLCh *const, const XMLCh *const qname,
                     const xml::Attributes &attributes) override {
+    if (++depth_ > QUILL_MAX_DEPTH) {
+      failed_ = tooDeep_ = true;
+      throw NestedTooDeep{};
+    }
     name_ = kx::Utf16ToUtf8(qname);
     reader_.StartElement(name_, Attributes(attributes));
   }
   void endElement(const XMLCh *const, const XMLCh *const, const XMLCh *const) override {
+    --depth_;
     reader_.EndElement();
   }
   void characters(const XMLCh *const chars, const XMLSize_t length) override {
@@ -128,6 +140,8 @@ class Events : public xml::DefaultHandler {
  private:
   CQuillStreamReader &reader_;
   bool failed_ = false;
+  bool tooDeep_ = false;
+  int depth_ = 0;
   std::string name_, text_;
 };
 
@@ -137,7 +151,8 @@ class Events : public xml::DefaultHandler {
 class Declaration : public xml::XMLDocumentHandler {
  public:
   [[nodiscard]] bool Refused() const { return refused_; }
-  void XMLDecl(const XMLCh *const version, const XMLCh *const, const XMLCh *const, const XMLCh *const) override {
+  void XMLDecl(const XMLCh *const version, const XMLCh *const, const XMLCh *const,
+               const XMLCh *const) override {
     refused_ = version && !xml::XMLString::equals(version, xml::XMLUni::fgVersion1_0) &&
                !xml::XMLString::equals(version, xml::XMLUni::fgVersion1_1);
   }
@@ -151,19 +166,20 @@ class Declaration : public xml::XMLDocumentHandler {
   void resetDocument() override {}
   void startDocument() override {}
   void startElement(const xml::XMLElementDecl &, const unsigned int, const XMLCh *const,
-                    const xml::RefVectorOf<xml::XMLAttr> &, const XMLSize_t, const bool, const bool) override {}
+                    const xml::RefVectorOf<xml::XMLAttr> &, const XMLSize_t, const bool,
+                    const bool) override {}
   void startEntityReference(const xml::XMLEntityDecl &) override {}
 
  private:
   bool refused_ = false;
 };
 
-bool Stream(const xml::InputSource &source, CQuillStreamReader &reader) {
+bool Stream(const xml::InputSource &source, CQuillStreamReader &reader, std::string *error) {
+  Events events(reader);
   try {
     std::unique_ptr<xml::SAX2XMLReader> parser(xml::XMLReaderFactory::createXMLReader());
     xml::SecurityManager security;
     security.setEntityExpansionLimit(kEntityExpansionLimit);
-    Events events(reader);
     Declaration declaration;
     parser->setFeature(xml::XMLUni::fgSAX2CoreNameSpaces, true);
     parser->setFeature(xml::XMLUni::fgSAX2CoreValidation, false);
@@ -180,6 +196,7 @@ bool Stream(const xml::InputSource &source, CQuillStreamReader &reader) {
     parser->parse(source);
     return !events.Failed() && !declaration.Refused();
   } catch (...) {
+    if (events.TooDeep() && error) *error = QuillStreamTooDeepText();
     return false;
   }
 }
@@ -190,7 +207,11 @@ bool XmlInitialised() {
 
 }  // namespace
 
-bool QuillStreamFile(const std::string &path, CQuillStreamReader &reader) {
+std::string QuillStreamTooDeepText() {
+  return "its elements nest deeper than " + std::to_string(QUILL_MAX_DEPTH) + " levels";
+}
+
+bool QuillStreamFile(const std::string &path, CQuillStreamReader &reader, std::string *error) {
   if (!XmlInitialised()) return false;
   // Opened without blocking, so that a FIFO never holds the caller; only a
   // regular file is read.
@@ -202,19 +223,19 @@ bool QuillStreamFile(const std::string &path, CQuillStreamReader &reader) {
   bool readFailed = false;
   try {
     FileSource source(fd, &readFailed);
-    return Stream(source, reader) && !readFailed;
+    return Stream(source, reader, error) && !readFailed;
   } catch (...) {
     return false;
   }
 }
 
-bool QuillStreamBuffer(std::string_view bytes, CQuillStreamReader &reader) {
+bool QuillStreamBuffer(std::string_view bytes, CQuillStreamReader &reader, std::string *error) {
   if (!XmlInitialised()) return false;
   static const XMLByte kEmpty[1] = {0};
   try {
     xml::MemBufInputSource source(bytes.empty() ? kEmpty : reinterpret_cast<const XMLByte *>(bytes.data()),
                                   bytes.size(), "XMLBuffer", false);
-    return Stream(source, reader);
+    return Stream(source, reader, error);
   } catch (...) {
     return false;
   }

@@ -70,6 +70,27 @@ std::u16string DumpDocument(HQUILLDOC doc, bool skipBlank) {
   return out;
 }
 
+// A chain of elements "e" the given number of levels deep with "x" at the
+// bottom; without its end tags when not closed.
+std::string Chain(int levels, bool closed = true) {
+  std::string xml;
+  xml.reserve(static_cast<size_t>(levels) * 7 + 1);
+  for (int i = 0; i < levels; ++i) xml += "<e>";
+  xml += "x";
+  if (closed)
+    for (int i = 0; i < levels; ++i) xml += "</e>";
+  return xml;
+}
+
+// The number of elements on the path of first children from the root.
+int FirstChildLevels(HQUILLDOC doc) {
+  int levels = 0;
+  for (HQUILLNODE node = QuillGetRootNode(doc); node && QuillGetNodeType(doc, node) == QUILL_ELEMENT_NODE;
+       node = QuillGetFirstChild(doc, node))
+    ++levels;
+  return levels;
+}
+
 class QuillDocumentTest : public QuillTest {
  protected:
   // A document with non-ASCII text, attributes that need escaping, comments
@@ -259,6 +280,76 @@ TEST_F(QuillDocumentTest, RefusesRunawayEntityExpansion) {
   many += "</r>";
   ASSERT_EQ(QuillLoadFromBufA(doc, many.data(), static_cast<DWORD>(many.size())), 1);
   EXPECT_EQ(TextOf(doc, QuillGetRootNode(doc)).size(), 15000u);
+}
+
+// Elements nest QUILL_MAX_DEPTH levels and no deeper, however the levels
+// come: written out, closed or not, or brought in by entity references (600
+// references of 20 levels each). A refused load leaves the handle without
+// document and ready for the next one.
+TEST_F(QuillDocumentTest, NestingIsLimitedToTheDocumentedDepth) {
+  std::string open20, close20;
+  for (int i = 0; i < 20; ++i) {
+    open20 += "<e>";
+    close20 += "</e>";
+  }
+  std::string entities = "<!DOCTYPE e [<!ENTITY d0 \"" + open20 + "x" + close20 + "\">";
+  for (int i = 1; i < 600; ++i)
+    entities += "<!ENTITY d" + std::to_string(i) + " \"" + open20 + "&d" + std::to_string(i - 1) + ";" +
+                close20 + "\">";
+  entities += "]><e>&d599;</e>";
+  const struct {
+    const char *what;
+    std::string xml;
+    bool loads;
+  } cases[] = {
+      {"at the limit", Chain(QUILL_MAX_DEPTH), true}, {"one level more", Chain(QUILL_MAX_DEPTH + 1), false},
+      {"80,000 levels", Chain(80000), false},         {"200,000 open levels", Chain(200000, false), false},
+      {"through entities", entities, false},
+  };
+  HQUILLDOC doc = Empty();
+  for (const auto &c : cases) {
+    EXPECT_EQ(QuillLoadFromBufA(doc, c.xml.data(), static_cast<DWORD>(c.xml.size())), c.loads ? 1 : 0)
+        << c.what;
+    if (c.loads) {
+      EXPECT_EQ(FirstChildLevels(doc), QUILL_MAX_DEPTH) << c.what;
+    } else {
+      EXPECT_EQ(QuillGetRootNode(doc), nullptr) << c.what;
+    }
+    ASSERT_EQ(QuillLoadFromBufA(doc, "<after/>", 8), 1) << c.what;
+  }
+  // The same limit for a file.
+  const auto path = env_.Path("deep.xml");
+  WriteFile(path, Chain(QUILL_MAX_DEPTH + 1));
+  EXPECT_EQ(QuillLoadFromFileA(doc, path.c_str()), 0);
+}
+
+// The deepest document a handle can hold is written whole, to a string in
+// both forms and to a file, and reads back the same.
+TEST_F(QuillDocumentTest, DeepestAllowedDocumentIsWritten) {
+  const std::string xml = Chain(QUILL_MAX_DEPTH);
+  HQUILLDOC doc = Load(xml);
+  int capacity = 0;
+  ASSERT_EQ(QuillWriteToStringA(doc, nullptr, &capacity), 0);
+  std::string narrow(static_cast<size_t>(capacity), '\0');
+  ASSERT_EQ(QuillWriteToStringA(doc, narrow.data(), &capacity), 1);
+  narrow.resize(narrow.size() - 1);
+  EXPECT_EQ(narrow.substr(narrow.find("?>") + 2), xml);
+  const std::u16string wide = ReadWide([&](WCHAR *b, int *c) { return QuillWriteToStringW(doc, b, c); });
+  EXPECT_EQ(kx::Utf16ToUtf8(wide.substr(wide.find(u"?>") + 2)), xml);
+  const auto path = env_.Path("deepest.xml");
+  ASSERT_EQ(QuillWriteNoPrettyA(doc, path.c_str()), 1);
+  HQUILLDOC copy = Empty();
+  ASSERT_EQ(QuillLoadFromFileA(copy, path.c_str()), 1);
+  EXPECT_EQ(FirstChildLevels(copy), QUILL_MAX_DEPTH);
+}
+
+// Breadth has no such limit: 200,000 siblings load.
+TEST_F(QuillDocumentTest, WideDocumentLoads) {
+  std::string xml = "<r>";
+  for (int i = 0; i < 200000; ++i) xml += "<e/>";
+  xml += "</r>";
+  HQUILLDOC doc = Load(xml);
+  EXPECT_EQ(ChildCount(doc, QuillGetRootNode(doc)), 200000);
 }
 
 TEST_F(QuillDocumentTest, CreatesDocumentWithNamespaceAndDoctype) {

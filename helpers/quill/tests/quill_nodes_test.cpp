@@ -1,5 +1,6 @@
 // Walking, editing and reading nodes and attributes; the getters' buffer rule.
 #include <cstring>
+#include <vector>
 
 #include "quill_test_util.h"
 
@@ -176,6 +177,44 @@ TEST_F(QuillNodesTest, AddNodeExistingCopiesDeepOnlyForFlagOne) {
   EXPECT_EQ(QuillAddNodeExisting(doc_, root_, nullptr, 1), nullptr);
   // A parent in another document cannot take the copy.
   EXPECT_EQ(QuillAddNodeExisting(doc_, n, Child(u"item"), 1), nullptr);
+}
+
+// Edits never nest elements deeper than QUILL_MAX_DEPTH levels: a new
+// element below the deepest one, or a copy whose levels would reach past
+// the limit, is refused and adds nothing; a comment below the deepest
+// element is no level.
+TEST_F(QuillNodesTest, EditsStayWithinTheNestingLimit) {
+  HQUILLDOC doc = Track(QuillCreateWriteDocumentW(u"e", nullptr, nullptr));
+  std::vector<HQUILLNODE> levels = {QuillGetRootNode(doc)};
+  while (levels.size() < QUILL_MAX_DEPTH) {
+    HQUILLNODE next = QuillAddNodeW(doc, levels.back(), u"e", QUILL_ELEMENT_NODE, nullptr, nullptr);
+    ASSERT_NE(next, nullptr) << levels.size();
+    levels.push_back(next);
+  }
+  HQUILLNODE deepest = levels.back();
+  EXPECT_EQ(QuillAddNodeW(doc, deepest, u"e", QUILL_ELEMENT_NODE, nullptr, nullptr), nullptr);
+  EXPECT_EQ(QuillAddNodeA(doc, deepest, "e", QUILL_ELEMENT_NODE, "x", "urn:x"), nullptr);
+  EXPECT_EQ(QuillGetFirstChild(doc, deepest), nullptr);
+  EXPECT_NE(QuillAddCommentW(doc, deepest, u"note"), nullptr);
+
+  // A three-level subtree: "n" holding "child" holding "leaf".
+  HQUILLDOC other = Load("<o><n><child><leaf/></child>text</n></o>");
+  HQUILLNODE n = QuillGetFirstChild(other, nullptr);
+  const struct {
+    size_t parentLevel;
+    int deep;
+    bool added;
+  } cases[] = {
+      {QUILL_MAX_DEPTH - 3, 1, true}, {QUILL_MAX_DEPTH - 2, 1, false}, {QUILL_MAX_DEPTH - 1, 0, true},
+      {QUILL_MAX_DEPTH, 0, false},    {QUILL_MAX_DEPTH, 2, false},
+  };
+  for (const auto &c : cases) {
+    HQUILLNODE parent = levels[c.parentLevel - 1];
+    const int before = ChildCount(doc, parent);
+    HQUILLNODE copy = QuillAddNodeExisting(doc, parent, n, c.deep);
+    EXPECT_EQ(copy != nullptr, c.added) << c.parentLevel << " " << c.deep;
+    EXPECT_EQ(ChildCount(doc, parent), before + (c.added ? 1 : 0));
+  }
 }
 
 TEST_F(QuillNodesTest, AttributeReadsByIndexAndName) {

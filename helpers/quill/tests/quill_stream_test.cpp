@@ -2,6 +2,7 @@
 // same refusals as a document load.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "quill/QuillStream.h"
@@ -69,8 +70,10 @@ TEST_F(QuillStreamTest, RefusesWhatADocumentLoadRefuses) {
     bomb += "\">";
   }
   bomb += "]><r>&a9;</r>";
-  const std::string malformed[] = {"", "<r>", "<r></s>", "<r/><r/>", "<x:r/>", "<r a=\"1\" a=\"2\"/>", bomb,
-                                   "<?xml version=\"1.2\"?><r/>"};
+  const std::string malformed[] = {"",        "<r>",
+                                   "<r></s>", "<r/><r/>",
+                                   "<x:r/>",  "<r a=\"1\" a=\"2\"/>",
+                                   bomb,      "<?xml version=\"1.2\"?><r/>"};
   for (const std::string &xml : malformed) {
     Recorder r;
     EXPECT_FALSE(quill::QuillStreamBuffer(xml, r)) << xml;
@@ -78,7 +81,8 @@ TEST_F(QuillStreamTest, RefusesWhatADocumentLoadRefuses) {
   // The two versions a document load takes.
   for (const char *version : {"1.0", "1.1"}) {
     Recorder r;
-    EXPECT_TRUE(quill::QuillStreamBuffer("<?xml version=\"" + std::string(version) + "\"?><r/>", r)) << version;
+    EXPECT_TRUE(quill::QuillStreamBuffer("<?xml version=\"" + std::string(version) + "\"?><r/>", r))
+        << version;
   }
   // An external entity or DTD is never read, whether or not the document is
   // then accepted.
@@ -101,6 +105,44 @@ TEST_F(QuillStreamTest, RefusesWhatADocumentLoadRefuses) {
   EXPECT_FALSE(quill::QuillStreamFile(fifo.string(), r));
   EXPECT_FALSE(quill::QuillStreamFile(env_.Path("missing.xml").string(), r));
   EXPECT_FALSE(quill::QuillStreamFile(env_.Root().string(), r));
+}
+
+// The nesting limit of a document load holds for a stream: the deepest
+// allowed document streams whole; a deeper one stops at its first level too
+// many, before the reader hears of it, and says why. Other faults leave the
+// error as it was.
+TEST_F(QuillStreamTest, NestingIsLimitedAsForADocumentLoad) {
+  auto chain = [](int levels) {
+    std::string xml;
+    for (int i = 0; i < levels; ++i) xml += "<e>";
+    for (int i = 0; i < levels; ++i) xml += "</e>";
+    return xml;
+  };
+  struct Counter : quill::CQuillStreamReader {
+    void StartElement(std::string_view, const quill::CQuillStreamAttributes &) override {
+      deepest = std::max(deepest, ++depth);
+    }
+    void EndElement() override { --depth; }
+    void Text(std::string_view) override {}
+    int depth = 0, deepest = 0;
+  };
+  for (int levels : {QUILL_MAX_DEPTH, QUILL_MAX_DEPTH + 1, 200000}) {
+    Counter counter;
+    std::string error = "unset";
+    const bool read = quill::QuillStreamBuffer(chain(levels), counter, &error);
+    EXPECT_EQ(read, levels <= QUILL_MAX_DEPTH) << levels;
+    EXPECT_EQ(counter.deepest, QUILL_MAX_DEPTH) << levels;
+    EXPECT_EQ(error, read ? "unset" : "its elements nest deeper than 10000 levels") << levels;
+  }
+  const auto file = env_.Path("deep.xml");
+  std::ofstream(file) << chain(QUILL_MAX_DEPTH + 1);
+  Counter counter;
+  std::string error;
+  EXPECT_FALSE(quill::QuillStreamFile(file.string(), counter, &error));
+  EXPECT_EQ(error, quill::QuillStreamTooDeepText());
+  error = "unset";
+  EXPECT_FALSE(quill::QuillStreamBuffer("<r></s>", counter, &error));
+  EXPECT_EQ(error, "unset");
 }
 
 // A document cut short fails, after the reader has seen what came before.

@@ -47,8 +47,7 @@ std::vector<std::string> ListIniFiles(const std::string &folder) {
 }
 
 bool IsReplacementTemporary(std::string_view name) {
-  size_t at = name.rfind(".tmp-");
-  return at != std::string_view::npos && at > 0 && name.size() - at == 11;
+  return ParseReplacementTemporary(name, nullptr, nullptr);
 }
 
 void ListIniFilesAndTemporaries(const std::string &folder, std::vector<std::string> *iniFiles,

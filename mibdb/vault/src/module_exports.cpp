@@ -81,9 +81,15 @@ KX_EXPORT BOOL VltEnumRegisteredModule(int index, char *buffer, DWORD length) {
   });
 }
 
+// Index 0 opens the enumeration and -1 closes it; neither names a module, so
+// both leave the empty text in the buffer: a caller that takes the buffer of
+// any successful call as a name never reads what the buffer held before.
 KX_EXPORT BOOL VltEnumLoadedModule(int index, char *buffer, DWORD length) {
   return RunFramed<BOOL>(FALSE, [&](Database &db, DWORD &code) -> BOOL {
-    if (index == 0 || index == -1) return TRUE;
+    if (index == 0 || index == -1) {
+      CopyTerminated("", buffer, length);
+      return TRUE;
+    }
     if (index < -1) {
       code = kErrBadIndex;
       return FALSE;
@@ -95,6 +101,11 @@ KX_EXPORT BOOL VltEnumLoadedModule(int index, char *buffer, DWORD length) {
     const LoadedModule &module = *std::next(db.Loaded().begin(), index - 1)->second;
     if (module.moduleName.empty()) {
       code = kErrNotEnumerated;
+      return FALSE;
+    }
+    // A module is answered only with its name: no buffer, no answer.
+    if (!buffer || length == 0) {
+      code = kErrTruncated;
       return FALSE;
     }
     CopyTerminated(module.moduleName, buffer, length);

@@ -40,6 +40,46 @@ TEST_F(VaultTest, LoadsByPathWithAnyPrefixCase) {
   EXPECT_EQ(VltGetLastError(), static_cast<DWORD>(VLT_ERR_NOT_LOADED));
 }
 
+// Every answer of the loaded-module enumeration: the opening and closing
+// indexes succeed with the empty text in the buffer (never what it held
+// before), a module index answers only with the module's name, and no
+// buffer to take the name fails.
+TEST_F(VaultTest, LoadedModuleEnumerationAnswersOnlyWithNames) {
+  const std::string loaded = Load(TestMib(), "test.smidb");
+  struct Case {
+    int index;
+    bool buffer;
+    DWORD length;
+    BOOL result;
+    std::string text;  // the buffer afterwards
+    DWORD error;
+  };
+  const Case cases[] = {
+      {0, true, 64, TRUE, "", 0},
+      {-1, true, 64, TRUE, "", 0},
+      {0, false, 0, TRUE, "", 0},
+      {-2, true, 64, FALSE, "garbage", VLT_ERR_BAD_INDEX},
+      {1, true, 64, TRUE, loaded.substr(0, 63), 0},
+      {1, true, 0, FALSE, "garbage", VLT_ERR_TRUNCATED},
+      {1, false, 64, FALSE, "", VLT_ERR_TRUNCATED},
+      {2, true, 64, FALSE, "garbage", VLT_ERR_NOT_ENUMERATED},
+  };
+  for (const Case &c : cases) {
+    char name[64] = "garbage";
+    EXPECT_EQ(VltEnumLoadedModule(c.index, c.buffer ? name : nullptr, c.length), c.result) << c.index;
+    if (c.buffer) {
+      EXPECT_EQ(std::string(name), c.text) << c.index;
+    }
+    if (!c.result) {
+      EXPECT_EQ(VltGetLastError(), c.error) << c.index;
+    }
+  }
+  // The wide twin opens with the empty text as well.
+  WCHAR wide[16] = u"garbage";
+  EXPECT_TRUE(VltEnumLoadedModuleW(0, wide, 16));
+  EXPECT_EQ(std::u16string(wide), u"");
+}
+
 struct LoadFailure {
   const char *what;
   std::string contents;  // written as the database file unless empty

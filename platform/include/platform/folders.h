@@ -52,9 +52,26 @@ constexpr mode_t kSharedFileMode = 0664;
 // Replaces (or creates) a file with the given bytes: temporary file in the
 // same folder, fsync, rename over the old one. On any
 // error (disk full, no permission) returns false with the last error set,
-// removes the temporary file and leaves the old file as it was.
+// removes the temporary file and leaves the old file as it was. The
+// temporary is named "NAME.tmp-PID-XXXXXX" (the writer's process id and six
+// random letters and digits). Before it writes, it removes the temporaries
+// of path that writers left when they died (RemoveStaleTemporaries).
 [[nodiscard]] KX_PLATFORM_API bool WriteFileAtomic(const std::string &path, std::string_view bytes,
                                                    mode_t mode = 0644);
+
+// The file a replacement temporary stands for, and its writer's process id
+// (0 for the older name "NAME.tmp-XXXXXX", which carries none); false for a
+// name of neither form.
+KX_PLATFORM_API bool ParseReplacementTemporary(std::string_view name, std::string_view *target,
+                                               pid_t *writer);
+
+// Removes the regular files beside path named as temporaries of it whose
+// writer is gone: its process no longer runs, or was started after the file
+// was last written (its id was taken again); an older-style temporary counts
+// as gone when it was last written before this process started. A writer at
+// work keeps its temporary. Called by WriteFileAtomic; a program may call it
+// at its start.
+KX_PLATFORM_API void RemoveStaleTemporaries(const std::string &path);
 
 // Reads a whole file; false when it cannot be read.
 [[nodiscard]] KX_PLATFORM_API bool ReadFileBytes(const std::string &path, std::string &bytes);

@@ -20,6 +20,15 @@ struct ProcessOptions {
   bool pipeStdin = false;   // else /dev/null
   bool pipeStdout = false;  // else inherited
   bool pipeStderr = false;  // else inherited
+  // Standard error goes into the standard output pipe (with pipeStdout; no
+  // separate pipe is made for it), so the reader sees one stream in order.
+  bool stderrToStdout = false;
+  // The child leads a process group of its own, so that KillGroup reaches it
+  // and everything it starts.
+  bool newProcessGroup = false;
+  // The child keeps its standard streams only: every other descriptor the
+  // caller has open, inheritable or not, is closed before the program runs.
+  bool closeOtherDescriptors = false;
   // Full environment ("NAME=value"); empty inherits the current one.
   std::vector<std::string> environment;
   // Working folder of the child; empty keeps the current one.
@@ -41,6 +50,8 @@ class KX_PLATFORM_API Process {
                            const ProcessOptions &options = {});
 
   pid_t Pid() const { return pid_; }
+  // Readable once the child has ended (-1 when the system has no pidfd).
+  int PidFd() const { return pidfd_; }
   int StdinFd() const { return stdin_; }
   int StdoutFd() const { return stdout_; }
   int StderrFd() const { return stderr_; }
@@ -52,7 +63,13 @@ class KX_PLATFORM_API Process {
   bool Running();
   // Exit status once ended: the exit code, or 128 + signal number.
   int ExitCode() const { return exitCode_; }
+  // The signal that ended the child, 0 when it exited by itself.
+  int TermSignal() const { return termSignal_; }
   bool Kill(int signal);
+  // Signals the child's process group (started with newProcessGroup): the
+  // child and its descendants. Works after the child itself has ended and
+  // been reaped, while a descendant is left in the group.
+  bool KillGroup(int signal);
 
   // Writes input to stdin (then closes it) and collects stdout and stderr
   // until the child ends or milliseconds pass; false on time-out (the child
@@ -69,7 +86,9 @@ class KX_PLATFORM_API Process {
   int stdout_ = -1;
   int stderr_ = -1;
   int exitCode_ = -1;
+  int termSignal_ = 0;
   bool ended_ = false;
+  bool ownGroup_ = false;
 };
 
 // Starts program (an absolute path) with args as a process of its own that

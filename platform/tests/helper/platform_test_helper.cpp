@@ -2,6 +2,9 @@
 //   regwrite PREFIX COUNT   sets COUNT values PREFIX-i under HKCU\Software\Korinex\Race
 //   copydata CLASS TEXT     sends TEXT as WM_COPYDATA to the window class, prints the result
 //   echo                    copies stdin to stdout, writes "done" to stderr, exits with 3
+//   fds                     prints its open descriptors, one a line, on stdout, then "err" on stderr
+//   group                   starts a child that sleeps, prints the child's pid, sleeps
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,6 +43,32 @@ int Echo() {
   return 3;
 }
 
+int Fds() {
+  DIR *dir = opendir("/proc/self/fd");
+  if (!dir) return 1;
+  while (dirent *entry = readdir(dir)) {
+    if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == dirfd(dir)) continue;
+    std::printf("%s\n", entry->d_name);
+  }
+  closedir(dir);
+  std::fflush(stdout);
+  std::fputs("err", stderr);
+  return 0;
+}
+
+int Group() {
+  pid_t child = fork();
+  if (child < 0) return 1;
+  if (child == 0) {
+    sleep(60);
+    _exit(0);
+  }
+  std::printf("%d\n", static_cast<int>(child));
+  std::fflush(stdout);
+  sleep(60);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -51,6 +80,8 @@ int main(int argc, char **argv) {
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "echo") == 0) return Echo();
-  std::fprintf(stderr, "usage: platform_test_helper regwrite|copydata|echo ...\n");
+  if (argc == 2 && std::strcmp(argv[1], "fds") == 0) return Fds();
+  if (argc == 2 && std::strcmp(argv[1], "group") == 0) return Group();
+  std::fprintf(stderr, "usage: platform_test_helper regwrite|copydata|echo|fds|group ...\n");
   return 2;
 }

@@ -197,16 +197,70 @@ int AlarmImageIndex(TAlarmStates state, bool flushState) {
   }
 }
 
-std::vector<std::string> ModuleLoadOrder(const std::vector<std::string> &stored) {
+namespace {
+
+// Well-formed UTF-8 (shortest forms, no surrogates) without control characters.
+bool IsPrintableUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F) return false;
+      ++i;
+      continue;
+    }
+    const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (length == 0 || c > 0xF4 || i + length > text.size()) return false;
+    uint32_t code = c & (0x3F >> (length - 1));
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+        (length == 4 && (code < 0x10000 || code > 0x10FFFF)) || (code >= 0x80 && code < 0xA0))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+bool IsModuleName(std::string_view name) {
+  constexpr std::string_view kFilePrefix = "SmiFile:";
+  if (name.size() > kFilePrefix.size() &&
+      strncasecmp(name.data(), kFilePrefix.data(), kFilePrefix.size()) == 0)
+    return IsPrintableUtf8(name.substr(kFilePrefix.size()));
+  if (name.empty() || !IsAsciiLetter(name[0])) return false;
+  for (char c : name)
+    if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '_') return false;
+  return true;
+}
+
+std::vector<std::string> ModuleLoadOrder(const std::vector<std::string> &stored, size_t *skipped) {
   std::vector<std::string> order;
+  if (skipped) *skipped = 0;
   for (const std::string &name : stored) {
     if (name.empty()) continue;
+    if (!IsModuleName(name)) {
+      if (skipped) ++*skipped;
+      continue;
+    }
     if (name.find("SMI") != std::string::npos)
       order.insert(order.begin(), name);
     else
       order.push_back(name);
   }
   return order;
+}
+
+std::string SkippedModuleNamesLine(size_t skipped) {
+  return "Skipped " + std::to_string(skipped) + (skipped == 1 ? " MIB module name" : " MIB module names") +
+         " of the settings that name no module.";
 }
 
 void ApplyFirstUseUpdateAnswer(TUpdateAnswer answer, TUpdateCheckSettings &s) {

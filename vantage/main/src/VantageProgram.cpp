@@ -8,6 +8,7 @@
 #include "common/StaticTypes.h"
 #include "conduit/conduit.h"
 #include "kxqt/MessagePump.h"
+#include "kxqt/TerminationSignals.h"
 #include "main/MainPreferencesEnvironment.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
@@ -82,6 +83,11 @@ int TVantageProgram::Run() {
   return rc;
 }
 
+void TVantageProgram::EndSession() {
+  if (window_) window_->CloseWithoutQuestion();
+  QCoreApplication::exit(0);
+}
+
 int RunVantage(int argc, char **argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korinex Vantage"));
@@ -90,8 +96,25 @@ int RunVantage(int argc, char **argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   TVantageProgram program(args);
+  // A log-out (SIGTERM) or a closed terminal (SIGHUP) ends the program as
+  // File > Exit does, settings saved. One that comes while the program
+  // starts ends it as soon as the start is done.
+  bool running = false, endRequested = false;
+  kx::qt::TerminationSignals endSignals([&](int) {
+    if (running)
+      program.EndSession();
+    else
+      endRequested = true;
+  });
   if (!program.Start()) return 1;
-  const int rc = program.Run();
+  int rc = 0;
+  if (endRequested) {
+    program.EndSession();
+  } else {
+    running = true;
+    rc = program.Run();
+    running = false;
+  }
   (void)program.ShutDown();
   return rc;
 }

@@ -15,6 +15,7 @@
 
 #include "appdialogs/AboutBox.h"
 #include "appdialogs/SupportMail.h"
+#include "common/MibModules.h"
 #include "common/MibServices.h"
 #include "common/RegistryCopy.h"
 #include "common/RegistryIniFile.h"
@@ -317,9 +318,11 @@ void TZormVT32::WriteRegIni() {
   WriteComboHistory(ini, "HistoryLists\\Agent IPs", "AgentIP_", *agentHistory_, true);
   if (mibPage_.MibModulesLiveSearch) (void)mibPage_.MibModulesLiveSearch->WriteRegIni(kMibSearchSection);
   (void)ini.EraseSection(kModules);
+  TStringList enumerated;
+  TMib().EnumerateLoadedModules(enumerated);
   std::vector<std::string> loaded;
-  char name[256];
-  for (int i = 0; VltEnumLoadedModule(i, name, sizeof name); ++i) loaded.emplace_back(name);
+  for (int i = 0; i < enumerated.Count(); ++i)
+    if (IsModuleName(enumerated[i])) loaded.push_back(enumerated[i]);
   (void)ini.WriteInteger(kModules, "MIB Module count", static_cast<int32_t>(loaded.size()));
   for (size_t i = 0; i < loaded.size(); ++i)
     (void)ini.WriteString(kModules, "MIB_" + std::to_string(i + 1), loaded[i]);
@@ -333,7 +336,10 @@ std::vector<std::string> TZormVT32::ReadRegIniModules() {
   for (const std::string &v : values)
     if (v.rfind("MIB Module count=", 0) != 0) ++count;
   for (int i = 1; i <= count; ++i) stored.push_back(ini.ReadString(kModules, "MIB_" + std::to_string(i), ""));
-  return ModuleLoadOrder(stored);
+  size_t skipped = 0;
+  std::vector<std::string> order = ModuleLoadOrder(stored, &skipped);
+  if (skipped > 0) MyCWriteLn1(SkippedModuleNamesLine(skipped), 0xD00000);
+  return order;
 }
 
 void TZormVT32::ApplyCommandLine(const TCommandLine &line) {

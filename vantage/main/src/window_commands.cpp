@@ -268,7 +268,7 @@ void TZormVT32::ButtonRunMibCompilerClick() {
 }
 
 bool TZormVT32::FormCloseQuery() {
-  if (IsSplashShown() || !preferences_.bExitConfirmation()) return true;
+  if (closeWithoutQuestion_ || IsSplashShown() || !preferences_.bExitConfirmation()) return true;
   kx::qt::TaskDialogSpec spec;
   spec.title = QStringLiteral("Korinex Vantage - Exit");
   spec.icon = kx::qt::TaskIcon::Question;
@@ -276,6 +276,11 @@ bool TZormVT32::FormCloseQuery() {
   spec.content = QStringLiteral("Press OK to close Vantage.\r\nPress Cancel to return to Vantage.");
   spec.commonButtons = kx::qt::TaskButtonOk | kx::qt::TaskButtonCancel;
   return dialogRunner_(spec) == kx::qt::IDOK;
+}
+
+void TZormVT32::CloseWithoutQuestion() {
+  closeWithoutQuestion_ = true;
+  close();
 }
 
 void TZormVT32::closeEvent(QCloseEvent *event) {

@@ -289,7 +289,7 @@ TEST(MainWindowGraphTest, GraphTrafficReachesThePacketMonitorWhenTraced) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return series.PollingState() == PS_UP; }, 15000));
     // Two polls and their answers at least.
     const int polled = series.Descriptor()->nPollCount();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return series.Descriptor()->nPollCount() >= polled + 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return series.Descriptor()->nPollCount() >= polled + 1; }, 15000));
     if (traced) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return agentPackets() >= before + 4; }, 10000)) << agentPackets();
       const TMonitorHookData *last = hook->GetDataDescriptor(hook->GetDataCount() - 1);

@@ -142,6 +142,37 @@ TEST(ModuleOrderTest, SmiModulesLoadFirst) {
   EXPECT_EQ(ModuleLoadOrder({"", "smi-lower"}), (std::vector<std::string>{"smi-lower"}));
 }
 
+// Texts that name no module (what a settings file holds after uninitialised
+// memory was written as a name) are left out and counted; empty ones are
+// left out silently.
+TEST(ModuleOrderTest, TextsThatNameNoModuleAreSkippedAndCounted) {
+  const std::string heapBytes("\x10\xa3\xc5\x2b\x56\x55", 6);
+  size_t skipped = 99;
+  EXPECT_EQ(ModuleLoadOrder({heapBytes, "IF-MIB", "", "SNMPv2-SMI", "9-MIB"}, &skipped),
+            (std::vector<std::string>{"SNMPv2-SMI", "IF-MIB"}));
+  EXPECT_EQ(skipped, 2u);
+  EXPECT_EQ(SkippedModuleNamesLine(1), "Skipped 1 MIB module name of the settings that name no module.");
+  EXPECT_EQ(SkippedModuleNamesLine(2), "Skipped 2 MIB module names of the settings that name no module.");
+  const struct {
+    std::string text;
+    bool name;
+  } cases[] = {
+      {"SNMPv2-SMI", true},
+      {"test_mib", true},
+      {"smifile:/home/u/mibs/\xc3\xa9t\xc3\xa9.smidb", true},
+      {"SmiFile:/x", true},
+      {"SmiFile:", false},
+      {"SmiFile:/x\ny", false},
+      {"SmiFile:/\xc3", false},
+      {"SmiFile:/\xed\xa0\x80", false},
+      {"IF MIB", false},
+      {"-MIB", false},
+      {"\x7f", false},
+      {heapBytes, false},
+  };
+  for (const auto &c : cases) EXPECT_EQ(IsModuleName(c.text), c.name) << c.text;
+}
+
 TEST(UpdateAnswerTest, YesNoAndOther) {
   TUpdateCheckSettings s{false, true, false, 3, true};
   ApplyFirstUseUpdateAnswer(TUpdateAnswer::Other, s);

@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +40,7 @@
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 #include "testsupport/tshark.h"
+#include "testsupport/wait.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vault/vault.h"
 #include "window_support.h"
@@ -179,6 +181,50 @@ TEST_F(MainWindowTest, StoredModulesReachTheLoaderSmiFirst) {
   ASSERT_TRUE(v.Started());
   EXPECT_EQ(v.Window().ReadRegIniModules(),
             (std::vector<std::string>{"RFC1155-SMI", "SNMPv2-SMI", "IF-MIB"}));
+}
+
+// File > Exit on fresh folders after a start with an agent on the command
+// line: no module was loaded, so the settings keep none, never a name made
+// of whatever a buffer held.
+TEST_F(MainWindowTest, ExitOnFreshFoldersStoresNoModuleName) {
+  Vantage v({"-a", "127.0.0.1", "-p", "16199", "-v", "2", "-c", "public"}, kx::qt::IDOK);
+  ASSERT_TRUE(v.Started());
+  v.Window().Commands().Update();
+  ASSERT_TRUE(v.Window().Commands().Execute(cmExit1));
+  EXPECT_FALSE(v.Window().isVisible());
+  (void)v.Program().ShutDown();
+  EXPECT_EQ(TRegistryIniFile::VantageSettings().ReadSectionValues("HistoryLists\\MIB Modules"),
+            std::vector<std::string>{"MIB Module count=0"});
+}
+
+// True when the process has a handler of its own for the signal.
+bool CatchesSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  return false;
+}
+
+// A desktop log-out (SIGTERM) or a closed terminal (SIGHUP) ends the built
+// program, offscreen on fresh folders, as File > Exit does: the settings are
+// saved, with no module name since none was loaded, and the exit is clean.
+TEST_F(MainWindowTest, EndOfSessionSignalsSaveTheSettings) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    kxtest::TempEnvironment env;
+    kx::Process vantage;
+    ASSERT_TRUE(vantage.Start((kxtest::BinaryDir() / "vantage").string(),
+                              {"-a", "127.0.0.1", "-p", "16199", "-v", "2", "-c", "public"}));
+    ASSERT_TRUE(kxtest::WaitFor([&] { return CatchesSignal(vantage.Pid(), signal); }, 60000, 10)) << signal;
+    ASSERT_TRUE(vantage.Kill(signal));
+    ASSERT_TRUE(vantage.Wait(60000)) << signal;
+    EXPECT_EQ(vantage.ExitCode(), 0) << signal;
+    const TRegistryIniFile settings = TRegistryIniFile::VantageSettings();
+    EXPECT_FALSE(settings.ReadString("Layouts\\Vantage", "Width", "").empty()) << signal;
+    EXPECT_EQ(settings.ReadSectionValues("HistoryLists\\MIB Modules"),
+              std::vector<std::string>{"MIB Module count=0"})
+        << signal;
+  }
 }
 
 TEST_F(MainWindowTest, OlderSettingsAreCopiedOnlyWhileNoCurrentKeyExists) {

@@ -2,8 +2,11 @@
 // the status text of a selection and the bookmark keys.
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <set>
 
+#include "common/MibModules.h"
+#include "common/RegistryIniFile.h"
 #include "main/MainMibParts.h"
 #include "main/MibArbor.h"
 #include "mib_test_support.h"
@@ -63,6 +66,40 @@ TEST(MainWindowTreeTest, BookmarkKeysActOnTheTree) {
   ASSERT_TRUE(w.Commands().Execute(cmEditBookmarks));
   EXPECT_TRUE(opened);
   (void)parts.Bookmarks().DeleteAllBookmarks();
+}
+
+// A settings file whose module list holds texts that name no module (what
+// uninitialised memory written as names leaves): the start skips them with
+// one console line, loads the real ones, and the exit stores only those.
+TEST(MainWindowTreeTest, StoredTextsThatNameNoModuleAreSkipped) {
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  const std::string section = "HistoryLists\\MIB Modules";
+  (void)ini.EraseSection(section);
+  (void)ini.WriteInteger(section, "MIB Module count", 4);
+  (void)ini.WriteString(section, "MIB_1", std::string("\x10\xa3\xc5\x2b\x56\x55", 6));
+  (void)ini.WriteString(section, "MIB_2", "SNMPv2-MIB");
+  (void)ini.WriteString(section, "MIB_3", "\x01\x7f");
+  (void)ini.WriteString(section, "MIB_4", "SNMPv2-SMI");
+  VltUnloadAllModules();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TStringList loaded;
+  TMib().EnumerateLoadedModules(loaded);
+  std::set<std::string> names;
+  for (int i = 0; i < loaded.Count(); ++i) names.insert(loaded[i]);
+  EXPECT_TRUE(names.count("SNMPv2-SMI") && names.count("SNMPv2-MIB")) << loaded.Count();
+  const std::string text = v.Window().ResultsText();
+  const std::string line = SkippedModuleNamesLine(2);
+  ASSERT_NE(text.find(line), std::string::npos) << text;
+  EXPECT_EQ(text.find(line), text.rfind(line)) << text;
+  (void)v.Program().ShutDown();
+  std::vector<std::string> stored = ini.ReadSectionValues(section);
+  std::vector<std::string> expected = {"MIB Module count=" + std::to_string(names.size())};
+  int index = 0;
+  for (const std::string &name : names) expected.push_back("MIB_" + std::to_string(++index) + "=" + name);
+  std::sort(stored.begin(), stored.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(stored, expected);
 }
 
 TEST(MainWindowTreeTest, LoadingThreeGroupsRebuildsTheTreeOnce) {
@@ -164,8 +201,10 @@ TEST(MainWindowTreeTest, MibPageListsLoadAndUnload) {
   EXPECT_FALSE(names(registered).count("SNMPv2-MIB"));
   const int mib = loaded->FindRow(QStringLiteral("SNMPv2-MIB"));
   ASSERT_GE(mib, 0);
-  EXPECT_TRUE(loaded->RowText(mib, 1).startsWith(QStringLiteral("1.3.6.1."))) << loaded->RowText(mib, 1).toStdString();
-  EXPECT_TRUE(loaded->RowText(mib, 3).endsWith(QStringLiteral(" B"))) << loaded->RowText(mib, 3).toStdString();
+  EXPECT_TRUE(loaded->RowText(mib, 1).startsWith(QStringLiteral("1.3.6.1.")))
+      << loaded->RowText(mib, 1).toStdString();
+  EXPECT_TRUE(loaded->RowText(mib, 3).endsWith(QStringLiteral(" B")))
+      << loaded->RowText(mib, 3).toStdString();
   // A double-click unloads the row and the tree loses its nodes.
   loaded->SelectRow(mib);
   emit loaded->doubleClicked(loaded->Model().index(mib, 0));

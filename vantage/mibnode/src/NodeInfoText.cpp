@@ -86,7 +86,8 @@ std::vector<std::string> NodeDefiningModules(hVltNode node) {
                        : kind == VLT_TYPE_TYPE_ASSIGNMENT  ? ".SmiTypeAssignment."
                                                            : nullptr;
   char module[256];
-  for (int i = 0; VltEnumLoadedModule(i, module, sizeof module); ++i) {
+  if (!VltEnumLoadedModule(0, module, sizeof module)) return modules;
+  for (int i = 1; VltEnumLoadedModule(i, module, sizeof module); ++i) {
     const bool defines = marker ? VltMapStrToNode((std::string(module) + marker + name).c_str()) != nullptr
                                 : VltIsNodeInModule(node, module) != FALSE;
     if (defines) modules.emplace_back(module);

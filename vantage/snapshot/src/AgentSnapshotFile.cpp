@@ -1,16 +1,11 @@
 // The ".asf" and ".asfx" agent snapshot formats.
 #include "snapshot/AgentSnapshotFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -217,15 +212,11 @@ bool SaveAgentSnapshotXml(const std::string &sFileName, const TAgentSnapshotSide
       if (!WriteVarBindXml(doc, objects, index, r->m_Oid, r->m_Value)) break;
     }
   }
-  // Written beside the target and renamed over it, so a failed write keeps the old file.
-  std::string temp = sFileName + ".tmp-XXXXXX";
-  int fd = ok && objects ? mkstemp(temp.data()) : -1;
-  if (fd >= 0) fchmod(fd, 0644), close(fd);
-  ok = fd >= 0 && QuillWriteA(doc, temp.c_str());
+  // Quill writes beside the target and renames over it, so a failed write
+  // keeps the old file and a write cut short leaves a temporary that the
+  // next write removes.
+  ok = ok && objects && QuillWriteA(doc, sFileName.c_str());
   QuillReleaseDocument(doc);
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temp, sFileName, ec);
-  if (fd >= 0 && (!ok || ec)) std::filesystem::remove(temp, ec), ok = false;
   return ok;
 }
 
@@ -403,8 +394,8 @@ bool LoadAgentSnapshotXml(const std::string &sFileName, TAgentSnapshotSide &side
   DeleteAllDataSideNodes(side.list, bucket);
   AsfxStreamReader reader(progress);
   std::string bytes;
-  const bool parsed = kx::ReadRegularFile(sFileName, QUILL_MAX_FILE_BYTES, bytes) &&
-                      quill::QuillStreamBuffer(bytes, reader);
+  const bool parsed =
+      kx::ReadRegularFile(sFileName, QUILL_MAX_FILE_BYTES, bytes) && quill::QuillStreamBuffer(bytes, reader);
   bool ok = parsed && reader.rootOk_ && reader.generalFound_;
   std::string address;
   double start = 0, end = 0;

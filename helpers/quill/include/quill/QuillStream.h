@@ -43,9 +43,17 @@ class CQuillStreamReader {
 
 // Reads a regular file. True when the whole document was read and is
 // well-formed; on false the reader has seen the document up to the fault.
+// Elements nest at most QUILL_MAX_DEPTH levels as in a document load: the
+// stream stops at the first deeper one, and error (when given) receives
+// QuillStreamTooDeepText(); it is left as it was for any other fault.
 // The XML library must be initialised (QuillInit).
-[[nodiscard]] bool QuillStreamFile(const std::string &path, CQuillStreamReader &reader);
+[[nodiscard]] bool QuillStreamFile(const std::string &path, CQuillStreamReader &reader,
+                                   std::string *error = nullptr);
 // The same for a document in memory.
-[[nodiscard]] bool QuillStreamBuffer(std::string_view bytes, CQuillStreamReader &reader);
+[[nodiscard]] bool QuillStreamBuffer(std::string_view bytes, CQuillStreamReader &reader,
+                                     std::string *error = nullptr);
+
+// "its elements nest deeper than 10000 levels", with the limit's number.
+[[nodiscard]] std::string QuillStreamTooDeepText();
 
 }  // namespace quill

@@ -33,6 +33,14 @@ KX_EXPORT HQUILLDOC QuillCreateWriteDocumentW(LPCWSTR qualifiedName, LPCWSTR nam
 // longer file is not read, and the load fails with the last error
 // ERROR_FILE_TOO_LARGE.
 #define QUILL_MAX_FILE_BYTES (256u << 20)
+// Elements nest at most QUILL_MAX_DEPTH levels, the root element being level
+// 1: far beyond any document of the suite, and shallow enough that the XML
+// library's own walks of a tree (writing, copying, text content, release)
+// stay within a thread's stack. A load meets a deeper element and fails at
+// once, without reading on; adding a node (QuillAddNode*, QuillAddNodeExisting
+// with its copy) that would nest deeper fails and adds nothing. A document of
+// a handle therefore never nests deeper.
+#define QUILL_MAX_DEPTH 10000
 KX_EXPORT int QuillLoadFromBufA(HQUILLDOC doc, const char *bytes, DWORD byteCount);
 KX_EXPORT int QuillLoadFromBufW(HQUILLDOC doc, LPCWSTR text, DWORD unitCount);
 KX_EXPORT int QuillLoadFromFileA(HQUILLDOC doc, const char *path);

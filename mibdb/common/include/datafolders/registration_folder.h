@@ -45,7 +45,7 @@ inline constexpr unsigned kReaderLockRetries = 600;
 [[nodiscard]] std::vector<std::string> ListIniFiles(const std::string &folder);
 
 // True for the name of a temporary file that replacing a data file leaves when
-// its writer dies: the file's name, ".tmp-" and six characters.
+// its writer dies (ParseReplacementTemporary).
 [[nodiscard]] bool IsReplacementTemporary(std::string_view name);
 
 // ListIniFiles, also collecting the replacement temporaries of the folder.

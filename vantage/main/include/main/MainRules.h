@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/StaticEnums.h"
@@ -89,9 +90,18 @@ using TAlarmStates = TAlarmState;
 // Which pane fills the query page.
 enum TMainFormSizeStates { QSS_NORMAL, QSS_ARBOR_FULL, QSS_RESULTS_FULL };
 
+// True for a text that can name a loaded module: "SmiFile:" and a path, or a
+// module identifier (a letter, then letters, digits, "-" and "_"); the path
+// is UTF-8 without control characters.
+[[nodiscard]] bool IsModuleName(std::string_view name);
+
 // The stored module names in load order: names containing "SMI" first (the
-// later of two first of all), the others in their stored order.
-[[nodiscard]] std::vector<std::string> ModuleLoadOrder(const std::vector<std::string> &stored);
+// later of two first of all), the others in their stored order. Empty names
+// are left out; so are texts that name no module, counted in skipped.
+[[nodiscard]] std::vector<std::string> ModuleLoadOrder(const std::vector<std::string> &stored,
+                                                       size_t *skipped = nullptr);
+// The console line that reports stored texts skipped as no module names.
+[[nodiscard]] std::string SkippedModuleNamesLine(size_t skipped);
 
 // The update-check settings after the first-use question.
 enum class TUpdateAnswer { Yes, No, Other };

@@ -419,6 +419,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   bool FormCloseQuery();
   // Called when a close of the window was accepted (the program's run ends).
   void SetClosedHandler(std::function<void()> closed) { closed_ = std::move(closed); }
+  // Closes the window as File > Exit does, without the exit confirmation:
+  // the session ends and nobody is there to answer.
+  void CloseWithoutQuestion();
 
  private:
   void InstallWindowList();
@@ -540,6 +543,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   bool shutDown_ = false;
   bool followResults_ = true;  // the results pane shows its newest line
   std::function<void()> closed_;
+  bool closeWithoutQuestion_ = false;
   DialogRunner dialogRunner_;
   std::shared_ptr<IMibMainWindow> mibWindow_;
   TMainWindowSeams seams_;

@@ -31,6 +31,10 @@ class TVantageProgram {
   // The main window's destruction and the engine's end; the result of the
   // engine thread (1100 when it ended on message 1068, -1 when it did not).
   int ShutDown();
+  // The session ends (a desktop log-out, a signal): the main window closes
+  // as on File > Exit without asking, and the event loop ends, a modal
+  // window's included. The settings are saved by ShutDown as after an exit.
+  void EndSession();
 
   [[nodiscard]] TZormVT32 *MainWindow() const { return window_.get(); }
   [[nodiscard]] TPreferencesDlg *Preferences() const { return preferences_.get(); }

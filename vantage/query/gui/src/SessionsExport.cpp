@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "common/XmlAccess.h"
 #include "platform/text.h"
@@ -157,61 +160,89 @@ void ImportProfileV1(HQUILLDOC doc, HQUILLNODE element, const std::string &folde
   SaveImported(ap, folder, name, result);
 }
 
-void ImportElementV1(HQUILLDOC doc, HQUILLNODE element, const std::string &folder,
-                     TSessionsImportResult &result) {
-  const std::string kind = Name(doc, element);
-  if (kind == "root_folder") {
-    XmlForEachElement(doc, element, [&](HQUILLNODE child) { ImportElementV1(doc, child, folder, result); });
-  } else if (kind == "folder") {
-    const std::string name = Child(doc, element, "name");
-    if (name.empty()) return;
-    const std::string path = folder + "/" + name;
-    if (!AcceptableName(name) || mkdir(path.c_str(), 0700) != 0) {
-      ++result.skipped;
-      return;
+// The element from node on (node itself or a later sibling), or null.
+HQUILLNODE ElementFrom(HQUILLDOC doc, HQUILLNODE node) {
+  while (node && QuillGetNodeType(doc, node) != QUILL_ELEMENT_NODE) node = QuillGetNextSibling(doc, node);
+  return node;
+}
+
+// What reading one element of an import asks for next: to read its
+// elements into a folder, and whether its container ends there.
+struct TImportStep {
+  std::optional<std::string> descendInto;
+  bool endContainer = false;
+};
+
+// Reads the elements of container in document order, handing each to read
+// with the folder its profiles go to. The containers being read form a stack,
+// not a chain of calls, so that however deep a file nests its folders, no
+// stack runs out.
+template <class Read>
+void ReadImportElements(HQUILLDOC doc, HQUILLNODE container, const std::string &folder, Read read) {
+  struct Level {
+    HQUILLNODE next;
+    std::string folder;
+  };
+  std::vector<Level> levels{{ElementFrom(doc, QuillGetFirstChild(doc, container)), folder}};
+  while (!levels.empty()) {
+    HQUILLNODE element = levels.back().next;
+    if (!element) {
+      levels.pop_back();
+      continue;
     }
-    XmlForEachElement(doc, element, [&](HQUILLNODE child) { ImportElementV1(doc, child, path, result); });
-  } else if (kind == "profile") {
-    ImportProfileV1(doc, element, folder, result);
+    levels.back().next = ElementFrom(doc, QuillGetNextSibling(doc, element));
+    TImportStep step = read(element, levels.back().folder);
+    if (step.endContainer) levels.back().next = nullptr;
+    if (step.descendInto)
+      levels.push_back({ElementFrom(doc, QuillGetFirstChild(doc, element)), std::move(*step.descendInto)});
   }
 }
 
-void ImportElementV2(HQUILLDOC doc, HQUILLNODE container, const std::string &folder,
-                     TSessionsImportResult &result) {
-  bool stop = false;
-  XmlForEachElement(doc, container, [&](HQUILLNODE child) {
-    if (stop) return;
-    const std::string kind = Name(doc, child);
-    if (kind == "root_folder") {
-      ImportElementV2(doc, child, folder, result);
-    } else if (kind == "folder") {
-      const std::string name = Child(doc, child, "name");
-      if (name.empty()) {
-        stop = true;
-      } else if (!AcceptableName(name)) {
-        ++result.skipped;
-      } else {
-        const std::string path = folder + "/" + name;
-        if (mkdir(path.c_str(), 0700) != 0) {
-          ++result.skipped;
-          stop = true;
-          return;
-        }
-        ImportElementV2(doc, child, path, result);
-      }
-    } else if (kind == "profile") {
-      const std::string name = Child(doc, child, "name");
-      if (name.empty()) {
-        stop = true;
-        return;
-      }
-      TAgentProfile ap;
-      if (!AcceptableName(name)) {
-        ++result.skipped;
-      } else if (ap.ImportAgentProfileXml3(doc, child)) {
-        SaveImported(ap, folder, name, result);
-      }
+// The first format: "root_folder" holds more elements, "folder" holds them
+// in a folder of its name, "profile" is a profile.
+void ImportElementsV1(HQUILLDOC doc, HQUILLNODE container, const std::string &folder,
+                      TSessionsImportResult &result) {
+  ReadImportElements(doc, container, folder, [&](HQUILLNODE element, const std::string &here) -> TImportStep {
+    const std::string kind = Name(doc, element);
+    if (kind == "root_folder") return {here};
+    if (kind == "profile") ImportProfileV1(doc, element, here, result);
+    if (kind != "folder") return {};
+    const std::string name = Child(doc, element, "name");
+    if (name.empty()) return {};
+    const std::string path = here + "/" + name;
+    if (!AcceptableName(name) || mkdir(path.c_str(), 0700) != 0) {
+      ++result.skipped;
+      return {};
     }
+    return {path};
+  });
+}
+
+// The second format nests the same way; a folder or profile without a name,
+// or a folder that cannot be made, ends the reading of its container.
+void ImportElementsV2(HQUILLDOC doc, HQUILLNODE container, const std::string &folder,
+                      TSessionsImportResult &result) {
+  ReadImportElements(doc, container, folder, [&](HQUILLNODE child, const std::string &here) -> TImportStep {
+    const std::string kind = Name(doc, child);
+    if (kind == "root_folder") return {here};
+    if (kind != "folder" && kind != "profile") return {};
+    const std::string name = Child(doc, child, "name");
+    if (name.empty()) return {std::nullopt, true};
+    if (!AcceptableName(name)) {
+      ++result.skipped;
+      return {};
+    }
+    if (kind == "profile") {
+      TAgentProfile ap;
+      if (ap.ImportAgentProfileXml3(doc, child)) SaveImported(ap, here, name, result);
+      return {};
+    }
+    const std::string path = here + "/" + name;
+    if (mkdir(path.c_str(), 0700) != 0) {
+      ++result.skipped;
+      return {std::nullopt, true};
+    }
+    return {path};
   });
 }
 
@@ -316,7 +347,7 @@ TSessionsImportResult ImportAgentProfilesV1(const std::string &fileName, const s
   HQUILLNODE top = document.Root();
   if (Name(doc, top) != "korinex_vantage_agent_profiles" || AttrText(doc, top, "version") != "1.0")
     return result;
-  XmlForEachElement(doc, top, [&](HQUILLNODE child) { ImportElementV1(doc, child, result.folder, result); });
+  ImportElementsV1(doc, top, result.folder, result);
   result.ok = true;
   return result;
 }
@@ -333,7 +364,8 @@ TSessionsImportResult ImportAgentProfilesV2(const std::string &fileName, const s
     return result;
   }
   if (!MakeImportFolder(root, result)) return result;
-  if (HQUILLNODE profiles = Find(doc, top, "profiles")) ImportElementV2(doc, profiles, result.folder, result);
+  if (HQUILLNODE profiles = Find(doc, top, "profiles"))
+    ImportElementsV2(doc, profiles, result.folder, result);
   result.ok = true;
   return result;
 }

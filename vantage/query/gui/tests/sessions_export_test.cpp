@@ -163,6 +163,30 @@ TEST_F(SessionsExport, HostileNamesStayInsideTheImportFolder) {
   EXPECT_FALSE(fs::exists(env_.Root() / "outside.apfx"));
 }
 
+// Containers nested as deep as a document may nest them are read without
+// running out of stack: a profile below 9,990 "root_folder" levels imports,
+// in both formats.
+TEST_F(SessionsExport, DeeplyNestedContainersImport) {
+  std::string open, close;
+  for (int i = 0; i < 9990; ++i) {
+    open += "<root_folder>";
+    close += "</root_folder>";
+  }
+  const std::string profile = "<profile><name>deep</name><protocol><access/></protocol></profile>";
+  const std::string v2 = Out("deep.apfx"), v1 = Out("deep.apf");
+  std::ofstream(v2) << "<korinex_vantage_agent_profiles version=\"2.0\"><general/><profiles>" << open
+                    << profile << close << "</profiles></korinex_vantage_agent_profiles>";
+  std::ofstream(v1) << "<korinex_vantage_agent_profiles version=\"1.0\">" << open << profile << close
+                    << "</korinex_vantage_agent_profiles>";
+  for (const std::string &file : {v2, v1}) {
+    const TSessionsImportResult result =
+        file == v2 ? ImportAgentProfilesV2(file, root_) : ImportAgentProfilesV1(file, root_);
+    ASSERT_TRUE(result.ok) << file;
+    EXPECT_EQ(result.imported, 1) << file;
+    EXPECT_TRUE(fs::exists(result.folder + "/deep.apfx")) << file;
+  }
+}
+
 TEST_F(SessionsExport, WrongFilesAndAFullSetOfImportFoldersAreRefused) {
   const std::string wrong = Out("wrong.apfx");
   std::ofstream(wrong)

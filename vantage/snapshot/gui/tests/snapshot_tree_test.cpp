@@ -226,8 +226,8 @@ TEST(SnapshotWalkRangeTest, DerivedOidsAndEnds) {
 TEST_F(SnapshotTreeTest, ShapesOfTheSystemGroupTablesAndAnUnknownEnterprise) {
   if (kxtest::MibCorpusFolders().empty()) GTEST_SKIP() << "no MIB corpus";
   ASSERT_NE(FindMibNodeForName("sysDescr"), nullptr);
-  const std::vector<std::string> oids{"1.3.6.1.2.1.1.1.0",     "1.3.6.1.2.1.1.2.0",
-                                      "1.3.6.1.2.1.1.9.1.2.1", "1.3.6.1.2.1.1.9.1.2.2",
+  const std::vector<std::string> oids{"1.3.6.1.2.1.1.1.0",       "1.3.6.1.2.1.1.2.0",
+                                      "1.3.6.1.2.1.1.9.1.2.1",   "1.3.6.1.2.1.1.9.1.2.2",
                                       "1.3.6.1.4.1.99999.1.2.0", "1.3.6.1.4.1.99999.3.0"};
   TDataSideList list;
   for (size_t i = 0; i < oids.size(); ++i) Add(list, oids[i], Int(static_cast<int32_t>(i)));
@@ -327,7 +327,9 @@ TEST(SnapshotHeaderTest, PairResizeKeepsTheTotalWithinItsLimits) {
 TEST_F(SnapshotTreeTest, CtrlDragResizesASectionWithItsNeighbour) {
   TSnapshotTree tree(true);
   TSnapshotTreeView view(tree);
-  view.resize(900, 300);
+  // Narrower than the columns, so the value columns get no share of free
+  // width and the drags below work on the widths set.
+  view.resize(600, 300);
   view.show();
   QHeaderView *header = view.Header();
   auto drag = [&](int section, int by, Qt::KeyboardModifiers modifiers) {

@@ -1,0 +1,53 @@
+// The additional module sources and aliases that every compile passes to the
+// compiler ("-M" and "-A"): entries added at start from the default aliases
+// file, by the user's answers to missing modules and on the preferences.
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace loom {
+
+struct CModuleSourceEntry {
+  std::string name;
+  bool isAlias = false;
+  std::string aliasTarget;  // for an alias
+  std::string sourcePath;   // otherwise: the module's source file
+  bool committed = false;   // applied, or shown on the preferences page
+  bool removed = false;     // marked for removal, not yet applied
+};
+
+// How reading the default aliases file ended.
+enum class AliasFileResult {
+  kEnd,        // every line read
+  kCorrupted,  // a line without ":" or without a target
+  kStopped,    // a line with an empty name
+};
+
+class CModuleSourceList {
+ public:
+  // The first entry of exactly that name and its index (-1 when none).
+  CModuleSourceEntry *FindEntry(std::string_view name, int *index = nullptr) const;
+  bool AddEntry(std::unique_ptr<CModuleSourceEntry> entry);
+  const std::vector<std::unique_ptr<CModuleSourceEntry>> &Entries() const { return entries_; }
+  // Removes the entry at index (the preferences page's removals and cancels).
+  void EraseAt(size_t index);
+
+  // Reads lines "NAME:TARGET" (name and target taken as they are, lines of
+  // at most 255 characters, empty lines skipped): an unknown name becomes a
+  // new alias entry, an entry marked removed is kept again. Stops at the
+  // first bad line; the entries of the lines before it stay.
+  AliasFileResult ReadAliasFile(std::istream &in);
+  // Drops the entries marked removed (unregistering their aliases) and
+  // registers the other aliases with the module registry, then writes the
+  // registry's aliases file. A registry call that fails leaves the entry.
+  void ApplyChanges();
+
+ private:
+  std::vector<std::unique_ptr<CModuleSourceEntry>> entries_;
+};
+
+}  // namespace loom
