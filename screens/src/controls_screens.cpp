@@ -301,8 +301,11 @@ KX_SCREEN(VantageControlsGallery, 1000, 720) {
   buttons->setFixedHeight(41);
   auto *row = new QHBoxLayout(buttons);
   row->addStretch();
-  row->addWidget(new QPushButton("OK", buttons));
-  row->addWidget(new QPushButton("Cancel", buttons));
+  for (const char *text : {"OK", "Cancel"}) {
+    auto *button = new QPushButton(text, buttons);
+    QObject::connect(button, &QPushButton::clicked, window.get(), &QWidget::close);
+    row->addWidget(button);
+  }
   row->addSpacing(18);
   layout->addWidget(buttons);
   layout->addWidget(new GalleryStatusBar(window.get()));

@@ -136,8 +136,9 @@ KX_SCREEN(TNotificationConsole_Files, 900, 420) {
 }
 
 KX_SCREEN(TNotificationConsole_StatusReport, 520, 600) {
-  static std::unique_ptr<TNotificationConsole> console;
-  console = Console();
+  // The report holds copies of the console's texts; the console goes with
+  // this function, before the settings it writes on closing are gone.
+  const std::unique_ptr<TNotificationConsole> console = Console();
   auto report = std::make_unique<TFormGeneralReport>();
   report->setWindowTitle("SNMP Dinvale Console Status Report");
   for (const TNotifyReportRow &row : NotifyReportRows(console->Core(), 0))

@@ -16,6 +16,7 @@ namespace kx::qt {
 namespace {
 
 const char *const kCommandProperty = "kxCommandId";
+const char *const kTableProperty = "kxCommandTable";
 
 qint64 NowMs() {
   static QElapsedTimer clock = [] {
@@ -37,6 +38,10 @@ CommandTable::CommandTable(QObject *parent) : QObject(parent), idleTimer_(new QT
 
 CommandTable::~CommandTable() {
   if (auto *app = QCoreApplication::instance()) app->removeEventFilter(this);
+  // Actions that outlive the table show no command any more.
+  for (auto &[id, command] : commands_)
+    for (auto &action : command.actions)
+      if (action) action->setProperty(kTableProperty, QVariant());
 }
 
 void CommandTable::Add(int id, Handler handler, UpdateHandler update) {
@@ -47,6 +52,19 @@ void CommandTable::Add(int id, Handler handler, UpdateHandler update) {
 
 bool CommandTable::Contains(int id) const {
   return Find(id) != nullptr;
+}
+
+bool CommandTable::HasHandler(int id) const {
+  const Command *command = Find(id);
+  return command && command->handler;
+}
+
+std::optional<bool> CommandTable::ActionHasHandler(const QAction *action) {
+  auto *table = dynamic_cast<const CommandTable *>(action->property(kTableProperty).value<QObject *>());
+  bool ok = false;
+  const int id = action->property(kCommandProperty).toInt(&ok);
+  if (!table || !ok) return std::nullopt;
+  return table->HasHandler(id);
 }
 
 CommandTable::Command *CommandTable::Find(int id) {
@@ -70,10 +88,11 @@ QAction *CommandTable::CreateAction(int id, const QString &text, QObject *parent
 void CommandTable::Bind(QAction *action, int id) {
   auto &command = commands_[id];
   action->setProperty(kCommandProperty, id);
+  action->setProperty(kTableProperty, QVariant::fromValue<QObject *>(this));
   // Shown, not taken: the hidden actions of the attached windows take it.
   action->setShortcutContext(Qt::WidgetShortcut);
   if (!command.shortcut.isEmpty()) action->setShortcut(command.shortcut);
-  action->setEnabled(command.enabled);
+  action->setEnabled(action->menu() || (command.enabled && command.handler));
   command.actions.emplace_back(action);
   connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
 }
@@ -153,10 +172,13 @@ void CommandTable::UpdateIds(const std::vector<int> &ids) {
 }
 
 void CommandTable::Apply(Command &command, const CommandUi &ui) {
-  command.enabled = ui.enabled_.value_or(true);
+  // Nothing to run: the command's items are disabled, whatever the update
+  // handler says; an item that opens a sub-menu follows it all the same.
+  const bool wanted = ui.enabled_.value_or(true);
+  command.enabled = wanted && command.handler;
   std::erase_if(command.actions, [](const QPointer<QAction> &a) { return a.isNull(); });
   for (auto &action : command.actions) {
-    action->setEnabled(command.enabled);
+    action->setEnabled(action->menu() ? wanted : command.enabled);
     if (ui.checked_) {
       action->setCheckable(true);
       action->setChecked(*ui.checked_);

@@ -108,6 +108,33 @@ TEST_F(CommandsTest, TriggeringAnActionRunsTheHandlerOnlyWhenEnabled) {
   EXPECT_FALSE(commands_.Execute(999));
 }
 
+// A command with nothing to run keeps its items disabled whatever its
+// update handler says, except an item that opens a sub-menu; an action
+// tells whether the command it shows has a handler while its table lives.
+TEST_F(CommandsTest, ACommandWithoutAHandlerIsDisabledAndSaysSo) {
+  constexpr int kCmdInert = 102, kCmdSubmenu = 103;
+  commands_.Add(kCmdInert, {}, [](kx::qt::CommandUi &ui) { ui.Enable(); });
+  commands_.Add(kCmdSubmenu, {}, [](kx::qt::CommandUi &ui) { ui.Enable(); });
+  QAction *inert = commands_.CreateAction(kCmdInert, "Inert", menu_);
+  menu_->addAction(inert);
+  QMenu *sub = menu_->addMenu("Sub");
+  commands_.Bind(sub->menuAction(), kCmdSubmenu);
+  commands_.Update();
+  EXPECT_FALSE(inert->isEnabled());
+  EXPECT_TRUE(sub->menuAction()->isEnabled());
+  EXPECT_FALSE(commands_.Execute(kCmdInert));
+  EXPECT_EQ(kx::qt::CommandTable::ActionHasHandler(inert), false);
+  EXPECT_EQ(kx::qt::CommandTable::ActionHasHandler(menuSave_), true);
+  QAction plain("Plain");
+  EXPECT_EQ(kx::qt::CommandTable::ActionHasHandler(&plain), std::nullopt);
+  QAction *outliving = nullptr;
+  {
+    kx::qt::CommandTable gone;
+    outliving = gone.CreateAction(kCmdSave, "Save", &window_);
+  }
+  EXPECT_EQ(kx::qt::CommandTable::ActionHasHandler(outliving), std::nullopt);
+}
+
 TEST_F(CommandsTest, ShortcutsChangeAtRunTimeOnEveryAction) {
   EXPECT_EQ(toolSave_->shortcut(), QKeySequence("Ctrl+S"));
   commands_.SetShortcut(kCmdSave, QKeySequence("F2"));

@@ -45,6 +45,15 @@ void PumpUntil(int ms, const std::function<bool()> &done = {});
 // a picture neither reads nor writes the user's folders.
 void UsePrivateFolders(const std::string &prefix);
 
+// The look of every picture, once the application exists: the Fusion style
+// with its standard palette and a fixed font.
+void UseGalleryLook();
+
+// Makes the screen's window and shows it at the screen's size (its own size
+// for 0 x 0), with the window system's events run; null when the window
+// could not be made.
+std::unique_ptr<QWidget> ShowScreen(const Screen &screen);
+
 struct Registrar {
   Registrar(const char *name, int width, int height, std::function<std::unique_ptr<QWidget>()> make) {
     Gallery().push_back({QString::fromLatin1(name), QSize(width, height), std::move(make)});

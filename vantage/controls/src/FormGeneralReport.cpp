@@ -431,6 +431,8 @@ TFormGeneralReportTxt::TFormGeneralReportTxt(QWidget *owner) : QDialog(owner) {
   memo_->setFont(fixed);
   const ReportFrame frame = BuildReportFrame(*this, memo_);
   printButton_ = frame.print;
+  // The plain-text report has no printing: its print button shows disabled.
+  printButton_->setEnabled(false);
   ok_ = frame.ok;
   RestoreLayout(*this, kReportTxtLayout);
 }

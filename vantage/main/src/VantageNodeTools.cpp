@@ -13,6 +13,7 @@
 #include "mibnode/MibNodeTools.h"
 #include "mibnodegui/MainWindowFind.h"
 #include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/OidSelectDialog.h"
 #include "mibnodegui/PromptInstanceDlg.h"
 #include "multigui/PromptForOid.h"
 #include "preferences/PreferencesDlg.h"
@@ -137,6 +138,13 @@ void TZormVT32::InstallNodeTools() {
     *index = tableIndex_->sIndex();
     return true;
   });
+  SetTableInstancesRunner([this, runIndexWindow](const std::string &rootOid, const TAgentProfile &agent,
+                                                 const std::string &caption, QWidget *,
+                                                 std::vector<std::string> *instances) {
+    if (!runIndexWindow(rootOid, agent, caption.c_str(), true)) return false;
+    *instances = tableIndex_->sIndexList();
+    return true;
+  });
   seams_.rebuildTree = [this] {
     mibParts_->ApplyPreferences();
     mibParts_->Arbor().InitializeArborView();
@@ -153,6 +161,7 @@ void TZormVT32::InstallNodeTools() {
 void TZormVT32::RemoveNodeTools() {
   mainFind_.reset();
   SetTableIndexRunner(nullptr);
+  SetTableInstancesRunner(nullptr);
   delete tableIndex_;
   tableIndex_ = nullptr;
   DestroyMibNodeWindows();

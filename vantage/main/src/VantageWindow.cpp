@@ -210,8 +210,10 @@ int TZormVT32::Scale(int pixels) const {
 // ---- commands --------------------------------------------------------------
 
 void TZormVT32::BuildCommands() {
+  // A command left without a handler does nothing and stays disabled; an
+  // item that opens a sub-menu needs none.
   for (const TMainAction &a : MainActions()) {
-    kx::qt::CommandTable::Handler handler = [this] { RunNotImplemented(); };
+    kx::qt::CommandTable::Handler handler;
     switch (a.id) {
       case cmExit1:
         handler = [this] { close(); };
@@ -263,25 +265,17 @@ void TZormVT32::BuildCommands() {
       case cmSnmpGetBulkNoInstance:
         handler = [this] { CommonQueryGet1(SNMP_PDU_GETBULK, false, false); };
         break;
-      case cmSnmpGet2:
-      case cmSnmpGetNext2:
-      case cmSnmpGetBulk2:
-        handler = [] {};
-        break;
       case cmSpeedButtonSizeMibView:
         handler = [this] { SpeedButtonSizeMibViewClick(); };
         break;
       case cmSpeedButtonSizeQueryWindow:
         handler = [this] { SpeedButtonSizeQueryWindowClick(); };
         break;
-      case cmActionWindowToggle:
-        handler = [] {};
-        break;
       case cmRichMenuProperties:
         handler = [this] { NodePropertiesExecute(sRichPropertiesText_); };
         break;
       case cmRichMenuLocate:
-        handler = [] {};
+        handler = [this] { RichMenuLocateClick(); };
         break;
       case cmEditFind:
         handler = [this] { MainFind().Find1Click(); };
@@ -412,9 +406,6 @@ void TZormVT32::BuildCommands() {
         break;
       case cmToolsGraphPromptForInstance:
         handler = [this] { ToolsGraphExecute(false, true); };
-        break;
-      case cmToolsGraphPopupMenu2:
-        handler = [] {};
         break;
       default:
         break;
@@ -971,6 +962,13 @@ void TZormVT32::CutPastePopupMenuPopup() {
     RichMenuLocate->setText(QStringLiteral("&Locate") + suffix);
     RichMenuLocate->setEnabled(!sRichPropertiesText_.empty());
   }
+}
+
+void TZormVT32::RichMenuLocateClick() {
+  if (sRichPropertiesText_.empty()) return;
+  ArborView->clearSelection();
+  const kx::qt::TreeItem item = mibParts_->Arbor().FindArborViewItem(sRichPropertiesText_);
+  if (item != kx::qt::kTreeNone) mibParts_->GoToItem(item);
 }
 
 void TZormVT32::Zoom1Click() {

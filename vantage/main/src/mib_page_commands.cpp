@@ -214,7 +214,7 @@ void TZormVT32::ListViewRegisteredMibGroupsEdited(int row, const std::string &ne
 
 // ---- module properties and the agent profile --------------------------------------
 
-void TZormVT32::ShowModuleProperties(const std::string &module, bool registered) {
+void TZormVT32::ShowModuleProperties(const std::string &module, bool registered, bool bringToFront) {
   TFormNodeInfo *info = FormNodeInfo();
   if (!info) return;
   // A registered module is loaded for the moment it is shown.
@@ -223,7 +223,7 @@ void TZormVT32::ShowModuleProperties(const std::string &module, bool registered)
   const bool quiet = info->isVisible() && !info->BringToFront();
   if (!quiet) info->show();
   info->SetNodeInfoModule(module);
-  if (!quiet) {
+  if (!quiet && bringToFront) {
     info->raise();
     info->PostBringToFront();
   }

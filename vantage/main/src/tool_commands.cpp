@@ -12,8 +12,6 @@ std::function<void()> TZormVT32::ToolCommandHandler(int id) {
     case cmActionMultiQuery1:
     case cmActionMultiQueryToolbar:
       return [this] { MultiQuery1Click(false, false); };
-    case cmActionMultiQuery2:
-      return [] {};
     case cmActionMultiQueryNoInstance:
       return [this] {
         MibNodeRClick_ = SelectedNodeOid();
@@ -59,8 +57,6 @@ std::function<void()> TZormVT32::ToolCommandHandler(int id) {
     case cmToolsInfo1Menu:
     case cmToolsInfoNoInstance:
       return [this] { SpeedButtonInfoClick(); };
-    case cmToolsInfo2:
-      return [] {};
     case cmToolsInfoTable:
     case cmToolsInfoTableMenu:
     case cmToolsInfoSelectInstance:

@@ -17,7 +17,9 @@
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
 #include "main/FormWindowsDlg.h"
+#include "main/MainMibParts.h"
 #include "main/MibArbor.h"
+#include "main/MibGroups.h"
 #include "main/SnapshotPrompts.h"
 #include "main/Vantage.h"
 #include "mibnode/SnmpInfoQuery.h"
@@ -328,6 +330,13 @@ void TZormVT32::ToolsDiscoverMibModulesExecute() {
   };
   services.gotoMainWindow = [this] { MainToFront1Click(); };
   services.monitorHook = [this] { return MonitorHook(); };
+  services.saveMibGroup = [this](const std::vector<std::string> &modules) {
+    (void)SaveMibGroup(mibParts_->GroupsFile(), modules, GroupCommandUi());
+    mibParts_->RefreshLists();
+  };
+  services.showModuleProperties = [this](const std::string &module, bool bringToFront) {
+    ShowModuleProperties(module, true, bringToFront);
+  };
   auto *window = new TFormDiscoverMibModules(this, std::move(services));
   window->setAttribute(Qt::WA_DeleteOnClose);
   WindowProfile(window->AgentProfile(), true);

@@ -2,7 +2,11 @@
 // modules loaded into the tree: the commands follow the selected node's
 // kind, the table index window lists what snmpd holds, and the chosen
 // instances become one info window's entries.
+#include <QComboBox>
 #include <QItemSelectionModel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QToolButton>
 #include <sstream>
 
 #include "common/QueryEntries.h"
@@ -12,6 +16,9 @@
 #include "main/MibArbor.h"
 #include "mib_test_support.h"
 #include "mibnodegui/InfoForm.h"
+#include "mibnodegui/InfoProperties.h"
+#include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/StartStopConditionDlg.h"
 #include "preferences/PreferencesDlg.h"
 #include "tablegui/FormTableIndex.h"
 #include "vantagecontrols/KxListView.h"
@@ -55,6 +62,43 @@ class InfoTableTest : public ::testing::Test {
     const std::vector<QAction *> actions = w().Commands().Actions(id);
     return !actions.empty() && actions.front()->isEnabled();
   }
+  // The USM modules in the tree and snmpd as the main window's agent; its port.
+  int UseUsmAgent() {
+    mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "SNMP-FRAMEWORK-MIB",
+                       "SNMP-USER-BASED-SM-MIB"});
+    w().MibParts().RefreshLists();
+    w().MibParts().Arbor().InitializeArborView();
+    const int port = Agent::Get()->Port();
+    UseAgent(w(), "127.0.0.1", port, SPV_SNMPv2c);
+    return port;
+  }
+  // Answers the table index window: waits for its walk, lists the rows it
+  // found and the agent it asked, then chooses the last two rows (or
+  // cancels while *choose is off).
+  std::function<int(QDialog &)> ChooseLastTwoRows(std::vector<std::string> *listed, std::string *address,
+                                                  const bool *choose = nullptr) {
+    return [listed, address, choose](QDialog &dialog) {
+      auto *index = dynamic_cast<TFormTableIndex *>(&dialog);
+      if (!index) return int(QDialog::Rejected);
+      *address = index->AgentProfile().sFAgentAddress;
+      index->show();
+      if (!RunUntil([&] { return !index->Running(); }, 30000)) return int(QDialog::Rejected);
+      listed->clear();
+      for (size_t i = 0; i < index->Rows().size(); ++i) listed->push_back(index->Rows()[i].sInstance);
+      if (choose && !*choose) {
+        index->hide();
+        return int(QDialog::Rejected);
+      }
+      QItemSelectionModel *selection = index->ListView()->selectionModel();
+      const int last = static_cast<int>(index->Rows().size()) - 1;
+      for (int row : {last - 1, last})
+        selection->select(index->ListView()->model()->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      index->UseSelectedInstances();
+      index->hide();
+      return index->result();
+    };
+  }
   void Select(const std::string &oid) {
     TMainMibParts &parts = w().MibParts();
     const kx::qt::TreeItem item = parts.Arbor().FindArborViewItemOid(oid);
@@ -68,12 +112,7 @@ class InfoTableTest : public ::testing::Test {
 TEST_F(InfoTableTest, TableCommandsFollowTheNodeAndOpenAnInfoWindowForTheChosenRows) {
   MIBTEST_REQUIRE_CORPUS();
   REQUIRE_SNMPD();
-  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "SNMP-FRAMEWORK-MIB",
-                     "SNMP-USER-BASED-SM-MIB"});
-  w().MibParts().RefreshLists();
-  w().MibParts().Arbor().InitializeArborView();
-  const int port = Agent::Get()->Port();
-  UseAgent(w(), "127.0.0.1", port, SPV_SNMPv2c);
+  const int port = UseUsmAgent();
 
   // Table, entry and column nodes offer the commands ("Info Ta&ble" itself
   // has no menu item); a scalar and a group do not.
@@ -96,27 +135,7 @@ TEST_F(InfoTableTest, TableCommandsFollowTheNodeAndOpenAnInfoWindowForTheChosenR
   std::string address;
   // The index window: cancelled once, then the last two rows are chosen.
   bool choose = false;
-  v.answerWindow = [&](QDialog &dialog) {
-    auto *index = dynamic_cast<TFormTableIndex *>(&dialog);
-    if (!index) return int(QDialog::Rejected);
-    address = index->AgentProfile().sFAgentAddress;
-    index->show();
-    if (!RunUntil([&] { return !index->Running(); }, 30000)) return int(QDialog::Rejected);
-    listed.clear();
-    for (size_t i = 0; i < index->Rows().size(); ++i) listed.push_back(index->Rows()[i].sInstance);
-    if (!choose) {
-      index->hide();
-      return int(QDialog::Rejected);
-    }
-    QItemSelectionModel *selection = index->ListView()->selectionModel();
-    const int last = static_cast<int>(index->Rows().size()) - 1;
-    for (int row : {last - 1, last})
-      selection->select(index->ListView()->model()->index(row, 0),
-                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    index->UseSelectedInstances();
-    index->hide();
-    return index->result();
-  };
+  v.answerWindow = ChooseLastTwoRows(&listed, &address, &choose);
 
   Select(kUsmUserTable);
   ASSERT_TRUE(w().Commands().Execute(cmToolsInfoTable));
@@ -141,6 +160,71 @@ TEST_F(InfoTableTest, TableCommandsFollowTheNodeAndOpenAnInfoWindowForTheChosenR
   ASSERT_EQ(entry->m_Indexes->Count(), 2);
   EXPECT_EQ(entry->m_Indexes->Strings(0), theirs[theirs.size() - 2]);
   EXPECT_EQ(entry->m_Indexes->Strings(1), theirs.back());
+}
+
+// Index discovery in the start/stop condition dialog, opened from an info
+// window's properties to add an entry: the program's table index window
+// walks the table on the info window's agent, the instances chosen there
+// become the entry's, and the window then queries exactly those.
+TEST_F(InfoTableTest, ConditionDialogDiscoversATablesInstancesForAnInfoWindow) {
+  MIBTEST_REQUIRE_CORPUS();
+  REQUIRE_SNMPD();
+  const int port = UseUsmAgent();
+  const std::vector<std::string> theirs = WalkInstances(port, kUsmUserSecurityName);
+  ASSERT_GE(theirs.size(), 2u);
+  ASSERT_TRUE(w().Commands().Execute(cmToolsInfoStandard));
+  ASSERT_EQ(w().InfoFormsCount(), 1);
+  TInfoForm *form = w().InfoForm(0);
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return form->Model().State() != IS_WORKING; }, 30000));
+  const size_t entriesBefore = form->Model().QuerySet().size();
+
+  std::vector<std::string> listed, discovered;
+  std::string address;
+  v.answerWindow = ChooseLastTwoRows(&listed, &address);
+  // The properties dialog adds an entry through the condition dialog, whose
+  // discovery button is used on the table's column.
+  SetMibNodeModalRunner([&](QDialog *dialog, QWidget *) {
+    if (auto *properties = dynamic_cast<TFormInfoProperties *>(dialog)) {
+      properties->show();
+      properties->ButtonAddClick();
+      properties->hide();
+      return int(QDialog::Accepted);
+    }
+    auto *condition = dynamic_cast<TFormStartStopConditionDlg *>(dialog);
+    if (!condition) return int(QDialog::Rejected);
+    condition->show();
+    condition->ModeRadio(kQueryTableIndexes)->click();
+    condition->StartBox()->setEditText(kUsmUserSecurityName);
+    condition->DiscoveryButton()->click();
+    for (int i = 0; i < condition->Instances()->count(); ++i)
+      discovered.push_back(condition->Instances()->item(i)->text().toStdString());
+    condition->ApplyInternalData();
+    condition->hide();
+    return int(QDialog::Accepted);
+  });
+  form->SpeedButtonPropertiesClick();
+  SetMibNodeModalRunner(nullptr);
+
+  EXPECT_EQ(listed, theirs);
+  EXPECT_EQ(address, "127.0.0.1");
+  const std::vector<std::string> chosen(theirs.end() - 2, theirs.end());
+  EXPECT_EQ(discovered, chosen);
+  const TQueryEntryList &set = form->Model().QuerySet();
+  ASSERT_EQ(set.size(), entriesBefore + 1);
+  const TQueryEntry *entry = AsQueryEntry(set.back());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->m_dwOperation, static_cast<DWORD>(kQueryTableIndexes));
+  ASSERT_TRUE(entry->m_Indexes);
+  ASSERT_EQ(entry->m_Indexes->Count(), 2);
+  EXPECT_EQ(entry->m_Indexes->Strings(0), chosen[0]);
+  EXPECT_EQ(entry->m_Indexes->Strings(1), chosen[1]);
+  // The window runs its new set: snmpd answers for the two chosen rows.
+  ASSERT_TRUE(RunUntil([&] { return form->Model().State() != IS_WORKING; }, 30000));
+  int rows = 0;
+  for (size_t i = 0; i < form->Model().Shown().size(); ++i)
+    rows += form->Model().Row(i).name.rfind("usmUserSecurityName.", 0) == 0;
+  EXPECT_EQ(rows, 2);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <set>
 
+#include "main/MainMibParts.h"
+#include "main/MibArbor.h"
 #include "mib_test_support.h"
 #include "platform/process.h"
 #include "preferences/PreferencesDlg.h"
@@ -256,7 +258,7 @@ TEST(MainWindowMibTest, WalkShowsItsLinesInTheRolesColours) {
   }
 }
 
-TEST(MainWindowMibTest, ContextMenuOffersAKnownNameOnly) {
+TEST(MainWindowMibTest, ContextMenuOffersAndLocatesAKnownNameOnly) {
   Vantage v;
   ASSERT_TRUE(v.Started());
   mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
@@ -281,6 +283,15 @@ TEST(MainWindowMibTest, ContextMenuOffersAKnownNameOnly) {
   EXPECT_EQ(item("&Properties")->text().toStdString(), "&Properties [sysDescr]");
   EXPECT_EQ(item("&Locate")->text().toStdString(), "&Locate [sysDescr]");
   EXPECT_TRUE(item("&Properties")->isEnabled());
+  // "&Locate" selects the named node in the tree.
+  w.MibParts().RefreshLists();
+  w.MibParts().Arbor().InitializeArborView();
+  (void)w.InsertTreePath(
+      {{"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1}, {"system", 1}});
+  ASSERT_EQ(w.SelectedNodeOid(), "1.3.6.1.2.1.1");
+  select(12, 0);
+  item("&Locate")->trigger();
+  EXPECT_EQ(w.SelectedNodeOid(), "1.3.6.1.2.1.1.1");
   select(13, 21);
   EXPECT_EQ(item("&Properties")->text().toStdString(), "&Properties");
   EXPECT_FALSE(item("&Locate")->isEnabled());

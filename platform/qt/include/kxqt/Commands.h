@@ -63,9 +63,16 @@ class KXQT_API CommandTable : public QObject {
   ~CommandTable() override;
 
   // Registers (or replaces) a command. Without an update handler the
-  // command is always enabled.
+  // command is always enabled. A command without a handler does nothing;
+  // its update handler is expected to keep it disabled.
   void Add(int id, Handler handler, UpdateHandler update = {});
   [[nodiscard]] bool Contains(int id) const;
+  // Whether the command has a handler to run.
+  [[nodiscard]] bool HasHandler(int id) const;
+  // The command an action shows (bound by CreateAction or Bind to a table
+  // that still exists) and whether it has a handler: nothing when the
+  // action shows no command.
+  [[nodiscard]] static std::optional<bool> ActionHasHandler(const QAction *action);
 
   // A new action showing the command, owned by parent. The text and shortcut
   // are the command's first; every later action of the same id shares them.

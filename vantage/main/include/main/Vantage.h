@@ -171,6 +171,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] std::string ResultsText() const;
   // The captions of the pane's context menu after it opened for the selection.
   void CutPastePopupMenuPopup();
+  // "&Locate": selects the tree node named by the results' selection.
+  void RichMenuLocateClick();
   void Zoom1Click();
 
   // ---- layout ----
@@ -477,7 +479,10 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void PopupMenuUnloadMIBPopup();
   void AddToGroup1Click();
   void SaveMibsToSessionClick();
-  void ShowModuleProperties(const std::string &module, bool registered);
+  // The node information window on a module's database properties; a
+  // module not loaded is loaded for the moment. bringToFront: the command
+  // came from a menu.
+  void ShowModuleProperties(const std::string &module, bool registered, bool bringToFront = true);
   [[nodiscard]] TGroupCommandUi GroupCommandUi();
   void BuildStatusBar();
   void InstallCommandLine();

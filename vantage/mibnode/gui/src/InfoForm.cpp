@@ -253,6 +253,7 @@ void TInfoForm::SpeedButtonPropertiesClick() {
   dialog.sInfoFolder = GlobalParameters.szVantageInfoPath;
   dialog.SetQueryList(model_->QuerySet());
   dialog.SetLogFileName(model_->LogFileName());
+  (void)dialog.ap->Copy(model_->Profile());
   if (RunMibNodeModal(&dialog, this) != QDialog::Accepted) return;
   model_->SwitchLogFile(dialog.LogFileName());
   model_->ReplaceQuerySet(dialog.GetQueryList());

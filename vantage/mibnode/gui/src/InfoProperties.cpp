@@ -22,6 +22,7 @@
 #include "common/ValueRendering.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/StartStopConditionDlg.h"
+#include "query/AgentProfile.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ class TDropSeparator : public QWidget {
   }
 };
 
-TFormInfoProperties::TFormInfoProperties(QWidget *owner) : QDialog(owner) {
+TFormInfoProperties::TFormInfoProperties(QWidget *owner)
+    : QDialog(owner), ap(std::make_unique<TAgentProfile>()) {
   setObjectName("FormInfoProperties");
   BuildWindow();
   RunCondition = [this](TFormStartStopConditionDlg *dialog) {
@@ -214,6 +216,7 @@ void TFormInfoProperties::Message(const std::string &text, bool error) {
 
 void TFormInfoProperties::ButtonAddClick() {
   TFormStartStopConditionDlg dialog(this);
+  (void)dialog.ap->Copy(*ap);
   if (RunCondition && RunCondition(&dialog)) {
     const TStringList instances = ToList(dialog.GetInstances());
     if (model_.Add(dialog.GetMode(), dialog.GetStartOidString(), dialog.GetRangeOidString(), &instances)) {
@@ -230,6 +233,7 @@ void TFormInfoProperties::ButtonEditClick() {
   const PQueryEntry entry = model_.Entry(index);
   if (!entry) return;
   TFormStartStopConditionDlg dialog(this);
+  (void)dialog.ap->Copy(*ap);
   dialog.SetMode(entry->m_dwOperation);
   dialog.SetStartOid(OidToText(entry->m_StartOid));
   dialog.SetRangeOid(OidToText(entry->m_StopOid));

@@ -525,24 +525,17 @@ void TFormMibSet::SpeedButtonPickUpValueClick() {
   hVltNode definition = FindSyntaxDefinitionNode(node, &isConvention);
   const bool nodeBits = IsBitsSyntax(node);
   const bool conventionBits = !nodeBits && definition && isConvention && IsBitsSyntax(definition);
-  if (nodeBits || conventionBits) {
-    TPickUpValueBitsDlg picker(this);
-    picker.SetCurrentValue(ComboBoxSetValue->currentText().toStdString());
-    picker.SetCaptionOid(oidText);
-    picker.SetNode(nodeBits ? node : definition);
-    if (RunMibNodeModal(&picker, this) != QDialog::Accepted) return;
-    if (conventionBits) picker.nSyntax = SNMP_SYNTAX_OCTETS;
-    ComboBoxSetValue->setEditText(QString::fromStdString(picker.sValue));
-    SetRadioSyntax(picker.nSyntax);
-  } else {
-    TPickUpValueDlg picker(this);
-    picker.SetCurrentValue(ComboBoxSetValue->currentText().toStdString());
-    picker.SetCaptionOid(oidText);
-    picker.SetNode(node);
-    if (RunMibNodeModal(&picker, this) != QDialog::Accepted) return;
-    ComboBoxSetValue->setEditText(QString::fromStdString(picker.sValue));
-    SetRadioSyntax(picker.nSyntax);
-  }
+  std::string value;
+  uint32_t syntax = 0;
+  if (!PickUpValue(this, oidText, node,
+                   nodeBits         ? node
+                   : conventionBits ? definition
+                                    : nullptr,
+                   ComboBoxSetValue->currentText().toStdString(), &value, &syntax))
+    return;
+  if (conventionBits) syntax = SNMP_SYNTAX_OCTETS;
+  ComboBoxSetValue->setEditText(QString::fromStdString(value));
+  SetRadioSyntax(syntax);
   UpdateCaption();
   UpdateEnableDisableButtons();
 }

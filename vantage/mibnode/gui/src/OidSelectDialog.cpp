@@ -130,6 +130,23 @@ void SetTableIndexRunner(TTableIndexRunner runner) {
   TableIndexRunner() = std::move(runner);
 }
 
+namespace {
+
+TTableInstancesRunner &InstancesRunner() {
+  static TTableInstancesRunner runner;
+  return runner;
+}
+
+}  // namespace
+
+void SetTableInstancesRunner(TTableInstancesRunner runner) {
+  InstancesRunner() = std::move(runner);
+}
+
+const TTableInstancesRunner &TableInstancesRunner() {
+  return InstancesRunner();
+}
+
 // ---- the dialog -------------------------------------------------------------------
 
 TOidSelectDlg::TOidSelectDlg(QWidget *owner) : QDialog(owner) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "MibNodeGlyphs.h"
 #include "common/MibNodeHelpers.h"
@@ -209,4 +210,24 @@ void TPickUpValueBitsDlg::OKBtnClick() {
     if (item->checkState() == Qt::Checked) checked.push_back(bit);
   }
   sValue = BitsValueText(named, checked);
+}
+
+bool PickUpValue(QWidget *parent, const std::string &oidText, hVltNode node, hVltNode bitsNode,
+                 const std::string &current, std::string *value, uint32_t *syntax) {
+  std::unique_ptr<TPickUpValueDlgBase> picker;
+  if (bitsNode) {
+    auto bits = std::make_unique<TPickUpValueBitsDlg>(parent);
+    bits->SetCurrentValue(current);
+    picker = std::move(bits);
+  } else {
+    auto numbers = std::make_unique<TPickUpValueDlg>(parent);
+    numbers->SetCurrentValue(current);
+    picker = std::move(numbers);
+  }
+  picker->SetCaptionOid(oidText);
+  picker->SetNode(bitsNode ? bitsNode : node);
+  if (RunMibNodeModal(picker.get(), parent) != QDialog::Accepted) return false;
+  *value = picker->sValue;
+  *syntax = picker->nSyntax;
+  return true;
 }

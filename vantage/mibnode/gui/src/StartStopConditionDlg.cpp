@@ -2,6 +2,7 @@
 #include "mibnodegui/StartStopConditionDlg.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,19 +10,25 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "MibNodeGlyphs.h"
+#include "common/LayoutHistory.h"
 #include "common/MibNodeHelpers.h"
 #include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/OidSelectDialog.h"
 #include "mibnodegui/PromptInstanceDlg.h"
+#include "query/AgentProfile.h"
 #include "vantagegui/VantageImages.h"
 #include "vault/vault.h"
 
 namespace {
+
+constexpr char kLayoutName[] = "Info Query Range";
 
 constexpr const char *kModeTexts[6] = {
     "Query object with get-request",
@@ -59,16 +66,22 @@ bool DefaultPrompt(QWidget *owner, const std::string &caption, std::string *text
 
 }  // namespace
 
-TFormStartStopConditionDlg::TFormStartStopConditionDlg(QWidget *owner) : QDialog(owner) {
+TFormStartStopConditionDlg::TFormStartStopConditionDlg(QWidget *owner)
+    : QDialog(owner), ap(std::make_unique<TAgentProfile>()) {
   setObjectName("FormStartStopConditionDlg");
   setWindowTitle("Select OID To Query");
   BuildWindow();
   PromptInstance = [this](const std::string &caption, std::string *text) {
     return DefaultPrompt(this, caption, text);
   };
+  int32_t top = 0, left = 0;
+  ReadFormPosition(kLayoutName, &top, &left, height(), width());
+  move(left, top);
 }
 
-TFormStartStopConditionDlg::~TFormStartStopConditionDlg() = default;
+TFormStartStopConditionDlg::~TFormStartStopConditionDlg() {
+  WriteFormPosition(kLayoutName, y(), x());
+}
 
 void TFormStartStopConditionDlg::BuildWindow() {
   auto *layout = new QVBoxLayout(this);
@@ -104,6 +117,9 @@ void TFormStartStopConditionDlg::BuildWindow() {
   ListViewIndexes = new QListWidget(this);
   ListViewIndexes->setObjectName("ListViewIndexes");
   ListViewIndexes->installEventFilter(this);
+  // The mouse's pop-up requests reach the list's viewport, the keyboard's
+  // the list itself.
+  ListViewIndexes->viewport()->installEventFilter(this);
   instances->addWidget(ListViewIndexes, 1, 0, 3, 2);
   ButtonAdd = new QPushButton("&Add...", this);
   ButtonEdit = new QPushButton("&Edit...", this);
@@ -128,12 +144,45 @@ void TFormStartStopConditionDlg::BuildWindow() {
   connect(ButtonDelete, &QPushButton::clicked, this, [this] { ButtonDeleteClick(); });
   connect(SpeedButtonIndexDiscovery, &QToolButton::clicked, this,
           [this] { SpeedButtonIndexDiscoveryClick(); });
+  connect(SpeedButtonObject, &QToolButton::clicked, this, [this] { SpeedButtonObjectClick(); });
+  connect(SpeedButtonRange, &QToolButton::clicked, this, [this] { SpeedButtonRangeClick(); });
   connect(ListViewIndexes, &QListWidget::currentRowChanged, this, [this](int row) {
     rows_.Select(row);
     Enable();
   });
   connect(ListViewIndexes, &QListWidget::itemDoubleClicked, this, [this] { ButtonAddEdit(false); });
+  BuildPopup();
   resize(470, 420);
+}
+
+void TFormStartStopConditionDlg::BuildPopup() {
+  PopupMenuStartStopConditionIndex = new QMenu(this);
+  PopupMenuStartStopConditionIndex->setObjectName("PopupMenuStartStopConditionIndex");
+  MenuAdd = PopupMenuStartStopConditionIndex->addAction("&Add");
+  PopupMenuStartStopConditionIndex->addSeparator();
+  MenuDelete = PopupMenuStartStopConditionIndex->addAction("&Delete");
+  PopupMenuStartStopConditionIndex->addSeparator();
+  MenuEdit = PopupMenuStartStopConditionIndex->addAction("&Edit");
+  connect(MenuAdd, &QAction::triggered, this, [this] { ButtonAddEdit(true); });
+  connect(MenuDelete, &QAction::triggered, this, [this] { ButtonDeleteClick(); });
+  connect(MenuEdit, &QAction::triggered, this, [this] { ButtonAddEdit(false); });
+}
+
+void TFormStartStopConditionDlg::ListViewIndexesContextPopup(const QPoint &at, bool byMouse) {
+  bool rowsCommands = ButtonEdit->isEnabled();
+  if (byMouse) {
+    if (QListWidgetItem *item = ListViewIndexes->itemAt(at)) {
+      ListViewIndexes->setCurrentItem(item);
+      RadioGroupModeClick();
+      rowsCommands = ButtonEdit->isEnabled();
+    } else {
+      rowsCommands = false;
+    }
+  }
+  MenuAdd->setEnabled(true);
+  MenuDelete->setEnabled(rowsCommands);
+  MenuEdit->setEnabled(rowsCommands);
+  PopupMenuStartStopConditionIndex->popup(ListViewIndexes->viewport()->mapToGlobal(at));
 }
 
 void TFormStartStopConditionDlg::showEvent(QShowEvent *event) {
@@ -142,6 +191,15 @@ void TFormStartStopConditionDlg::showEvent(QShowEvent *event) {
 }
 
 bool TFormStartStopConditionDlg::eventFilter(QObject *watched, QEvent *event) {
+  if ((watched == ListViewIndexes || watched == ListViewIndexes->viewport()) &&
+      event->type() == QEvent::ContextMenu) {
+    auto *menu = static_cast<QContextMenuEvent *>(event);
+    const bool byMouse = menu->reason() == QContextMenuEvent::Mouse;
+    QPoint at = menu->pos();
+    if (watched == ListViewIndexes) at = ListViewIndexes->viewport()->mapFrom(ListViewIndexes, at);
+    ListViewIndexesContextPopup(at, byMouse);
+    return true;
+  }
   if (watched == ListViewIndexes && event->type() == QEvent::KeyPress && ConditionInstancesEnabled(nFMode)) {
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_Insert || key == Qt::Key_Space) {
@@ -177,9 +235,10 @@ void TFormStartStopConditionDlg::Enable() {
   const bool instances = ConditionInstancesEnabled(nFMode);
   for (QWidget *w : std::initializer_list<QWidget *>{LabelRange, ComboBoxRangeOid, SpeedButtonRange})
     w->setEnabled(range);
-  for (QWidget *w : std::initializer_list<QWidget *>{LabelInstances, ListViewIndexes, ButtonAdd,
-                                                     SpeedButtonIndexDiscovery})
+  for (QWidget *w : std::initializer_list<QWidget *>{LabelInstances, ListViewIndexes, ButtonAdd})
     w->setEnabled(instances);
+  // Discovery needs the program's table index window.
+  SpeedButtonIndexDiscovery->setEnabled(instances && TableInstancesRunner() != nullptr);
   ButtonEdit->setEnabled(instances && rows_.CanEdit());
   ButtonDelete->setEnabled(instances && rows_.CanEdit());
 }
@@ -236,6 +295,26 @@ void TFormStartStopConditionDlg::SpeedButtonIndexDiscoveryClick() {
         "Error", TMibNodeMessage::Error);
     return;
   }
-  // The table-index window that lists the instances is not part of this
-  // program yet: a valid table node opens nothing.
+  const TTableInstancesRunner &runner = TableInstancesRunner();
+  std::vector<std::string> chosen;
+  if (!runner || !runner(start, *ap, " Select Table Instance(s) ", this, &chosen)) return;
+  for (const std::string &instance : chosen) rows_.Add(instance);
+  ShowRows();
+  Enable();
+}
+
+void TFormStartStopConditionDlg::SpeedButtonObjectClick() {
+  PickOid(ComboBoxRootOid);
+}
+
+void TFormStartStopConditionDlg::SpeedButtonRangeClick() {
+  PickOid(ComboBoxRangeOid);
+}
+
+void TFormStartStopConditionDlg::PickOid(QComboBox *box) {
+  TOidSelectDlg dialog(this);
+  (void)dialog.ap->Copy(*ap);
+  dialog.sOid = box->currentText().toStdString();
+  if (RunMibNodeModal(&dialog, this) != QDialog::Accepted) return;
+  box->setEditText(QString::fromStdString(dialog.sOid + (dialog.sIndex.empty() ? "" : "." + dialog.sIndex)));
 }

@@ -3,7 +3,9 @@
 // discovery's messages) and the properties dialog (keys, the modified mark,
 // the save question, default and factory sets).
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,10 +14,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
+#include <memory>
 
+#include "common/LayoutHistory.h"
 #include "mibnode_gui_support.h"
 #include "mibnodegui/InfoProperties.h"
+#include "mibnodegui/OidSelectDialog.h"
 #include "mibnodegui/StartStopConditionDlg.h"
+#include "query/AgentProfile.h"
 
 namespace {
 
@@ -26,6 +32,13 @@ std::vector<std::string> Rows(QListWidget *list) {
   for (int i = 0; i < list->count(); ++i) rows.push_back(list->item(i)->text().toStdString());
   return rows;
 }
+
+// The program installs the table index window for discovery; a test that
+// installs a stand-in removes it again, whatever happens.
+struct InstancesRunner {
+  explicit InstancesRunner(TTableInstancesRunner runner) { SetTableInstancesRunner(std::move(runner)); }
+  ~InstancesRunner() { SetTableInstancesRunner(nullptr); }
+};
 
 class InfoDialogs : public nodetest::WindowsTest {
  protected:
@@ -38,6 +51,9 @@ class InfoDialogs : public nodetest::WindowsTest {
 };
 
 TEST_F(InfoDialogs, ConditionDialogEnablesByKind) {
+  // The program's table index window, for discovery.
+  const InstancesRunner runner([](const std::string &, const TAgentProfile &, const std::string &, QWidget *,
+                                  std::vector<std::string> *) { return false; });
   TFormStartStopConditionDlg d;
   d.show();
   EXPECT_TRUE(d.ModeRadio(3)->isChecked());
@@ -104,22 +120,166 @@ TEST_F(InfoDialogs, ConditionDialogOkOnSubtreeHasNoRange) {
   EXPECT_EQ(d.GetStartOidString(), "1.3.6.1.2.1.1.1");
 }
 
-TEST_F(InfoDialogs, IndexDiscoveryNeedsATable) {
+// Discovery asks the table index window for a table, an entry or a column
+// (the start text as its root, the dialog's agent, several instances) and
+// lists the instances chosen there once each; anything else is refused with
+// a message and opens no window.
+TEST_F(InfoDialogs, IndexDiscoveryListsTheInstancesChosenInTheTableIndexWindow) {
+  struct Call {
+    std::string root, address, caption;
+  };
+  std::vector<Call> calls;
+  std::vector<std::string> chosen = {"1.3", "1.1", "1.2"};
+  auto runner = std::make_unique<InstancesRunner>([&](const std::string &root, const TAgentProfile &agent,
+                                                      const std::string &caption, QWidget *,
+                                                      std::vector<std::string> *instances) {
+    calls.push_back({root, agent.sFAgentAddress, caption});
+    *instances = chosen;
+    return true;
+  });
   TFormStartStopConditionDlg d;
+  d.ap->sFAgentAddress = "192.0.2.8";
   d.SetMode(kQueryTableIndexes);
+  d.SetInstances({"1.2"});
   d.show();
-  d.StartBox()->setEditText("1.3.6.1.2.1.1");
+  ASSERT_TRUE(d.DiscoveryButton()->isEnabled());
+  struct Case {
+    const char *start;
+    bool opens;
+  };
+  for (const Case c : {Case{"1.3.6.1.2.1.1", false}, Case{"1.3.6.1.99.99", false},
+                       Case{"1.3.6.1.2.1.2.2", true}, Case{"1.3.6.1.2.1.2.2.1.2", true}}) {
+    SCOPED_TRACE(c.start);
+    const size_t before = calls.size();
+    d.StartBox()->setEditText(c.start);
+    d.DiscoveryButton()->click();
+    ASSERT_EQ(calls.size(), before + (c.opens ? 1 : 0));
+    if (c.opens) {
+      EXPECT_EQ(calls.back().root, c.start);
+      EXPECT_EQ(calls.back().address, "192.0.2.8");
+      EXPECT_EQ(calls.back().caption, " Select Table Instance(s) ");
+    }
+  }
+  EXPECT_EQ(Rows(d.Instances()), (std::vector<std::string>{"1.1", "1.2", "1.3"}));
+  // Cancelled: the rows stay as they were.
+  runner.reset();
+  runner =
+      std::make_unique<InstancesRunner>([](const std::string &, const TAgentProfile &, const std::string &,
+                                           QWidget *, std::vector<std::string> *instances) {
+        *instances = {"1.9"};
+        return false;
+      });
   d.DiscoveryButton()->click();
-  d.StartBox()->setEditText("1.3.6.1.2.1.2.2");  // a table: no message
-  d.DiscoveryButton()->click();
-  d.StartBox()->setEditText("1.3.6.1.99.99");
-  d.DiscoveryButton()->click();
+  EXPECT_EQ(Rows(d.Instances()), (std::vector<std::string>{"1.1", "1.2", "1.3"}));
   ASSERT_EQ(messages_.size(), 2u);
   EXPECT_EQ(
       messages_[0],
       "\"1.3.6.1.2.1.1\" is not a valid table, entry or table-entry-leaf node. Correct the Start Object to "
       "table, entry or table-entry-leaf Object Identifier.");
   EXPECT_EQ(messages_[1].rfind("\"1.3.6.1.99.99\" can not be mapped to a valid name", 0), 0u) << messages_[1];
+  // Without the program's table index window there is nothing to discover.
+  runner.reset();
+  d.ModeRadio(6)->click();
+  EXPECT_FALSE(d.DiscoveryButton()->isEnabled());
+}
+
+// The two pickers open the OID selection dialog on the box's text with the
+// dialog's agent; OK puts the chosen node's OID and instance into the box,
+// Cancel leaves it.
+TEST_F(InfoDialogs, ConditionPickersPutTheChosenOidIntoTheirBox) {
+  TFormStartStopConditionDlg d;
+  d.ap->sFAgentAddress = "192.0.2.9";
+  d.SetMode(kQueryRange);
+  d.SetStartOid("1.3.6.1.2.1.1.4");
+  d.SetRangeOid("1.3.6.1.2.1.1.6");
+  d.show();
+  std::string shownOid, shownAgent;
+  bool accept = true;
+  modal_ = [&](QDialog *dialog) {
+    auto *select = dynamic_cast<TOidSelectDlg *>(dialog);
+    if (!select) return int(QDialog::Rejected);
+    shownOid = select->sOid;
+    shownAgent = select->ap->sFAgentAddress;
+    if (!accept || !select->OKBtnClick()) return int(QDialog::Rejected);
+    return int(QDialog::Accepted);
+  };
+  d.StartPicker()->click();
+  EXPECT_EQ(shownOid, "1.3.6.1.2.1.1.4");
+  EXPECT_EQ(shownAgent, "192.0.2.9");
+  EXPECT_EQ(d.StartBox()->currentText(), "1.3.6.1.2.1.1.4.0");
+  accept = false;
+  d.RangePicker()->click();
+  EXPECT_EQ(shownOid, "1.3.6.1.2.1.1.6");
+  EXPECT_EQ(d.RangeBox()->currentText(), "1.3.6.1.2.1.1.6");
+  accept = true;
+  d.RangePicker()->click();
+  EXPECT_EQ(d.RangeBox()->currentText(), "1.3.6.1.2.1.1.6.0");
+  d.ApplyInternalData();
+  EXPECT_EQ(d.GetStartOidString(), "1.3.6.1.2.1.1.4.0");
+  EXPECT_EQ(d.GetRangeOidString(), "1.3.6.1.2.1.1.6.0");
+}
+
+// The instance list's pop-up: over a row that row is selected and every
+// item offered; over empty space only "&Add"; from the keyboard the items
+// follow the buttons. Its items do what the buttons do.
+TEST_F(InfoDialogs, ConditionInstancePopup) {
+  TFormStartStopConditionDlg d;
+  d.SetMode(kQueryTableIndexes);
+  d.SetInstances({"1.2", "1.9"});
+  d.resize(470, 420);
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  QMenu *menu = d.IndexPopup();
+  std::vector<std::string> texts;
+  for (QAction *a : menu->actions())
+    if (!a->isSeparator()) texts.push_back(a->text().toStdString());
+  EXPECT_EQ(texts, (std::vector<std::string>{"&Add", "&Delete", "&Edit"}));
+  auto enabled = [&] {
+    std::vector<bool> on;
+    for (QAction *a : menu->actions())
+      if (!a->isSeparator()) on.push_back(a->isEnabled());
+    return on;
+  };
+  auto request = [&](QWidget *target, QContextMenuEvent::Reason reason, const QPoint &at) {
+    QContextMenuEvent event(reason, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+  };
+  QWidget *viewport = d.Instances()->viewport();
+  const QRect second = d.Instances()->visualItemRect(d.Instances()->item(1));
+  request(viewport, QContextMenuEvent::Mouse, second.center());
+  EXPECT_EQ(d.Instances()->currentRow(), 1);
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true}));
+  request(viewport, QContextMenuEvent::Mouse, QPoint(5, viewport->height() - 5));
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(d.Instances()->currentRow(), 1);
+  request(d.Instances(), QContextMenuEvent::Keyboard, QPoint(5, 5));
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true}));
+  // "&Delete" removes the selected row, "&Add" asks for a new one.
+  menu->actions()[2]->trigger();
+  EXPECT_EQ(Rows(d.Instances()), (std::vector<std::string>{"1.2"}));
+  d.PromptInstance = [](const std::string &caption, std::string *text) {
+    EXPECT_EQ(caption, "Add New Instance");
+    *text = "1.1";
+    return true;
+  };
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(Rows(d.Instances()), (std::vector<std::string>{"1.1", "1.2"}));
+}
+
+// The dialog comes back where it was last closed.
+TEST_F(InfoDialogs, ConditionDialogKeepsItsPlace) {
+  {
+    TFormStartStopConditionDlg d;
+    d.move(123, 77);
+  }
+  int32_t top = 0, left = 0;
+  ReadFormPosition("Info Query Range", &top, &left, 420, 470);
+  EXPECT_EQ(top, 77);
+  EXPECT_EQ(left, 123);
+  TFormStartStopConditionDlg again;
+  EXPECT_EQ(again.pos(), QPoint(123, 77));
 }
 
 TEST_F(InfoDialogs, PropertiesDialogEditsTheSet) {
@@ -141,8 +301,10 @@ TEST_F(InfoDialogs, PropertiesDialogEditsTheSet) {
   QTest::keyClick(d.List(), Qt::Key_D);
   EXPECT_EQ(d.List()->topLevelItemCount(), 5);
   EXPECT_EQ(d.windowTitle(), "Info Window Properties *");
-  // Add through the condition dialog.
+  // Add through the condition dialog, which gets the dialog's agent.
+  d.ap->sFAgentAddress = "192.0.2.5";
   d.RunCondition = [](TFormStartStopConditionDlg *c) {
+    EXPECT_EQ(c->ap->sFAgentAddress, "192.0.2.5");
     c->SetMode(kQuerySingleObject);
     c->SetStartOid("1.3.6.1.2.1.1.5.0");
     return true;

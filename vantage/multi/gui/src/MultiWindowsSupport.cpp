@@ -3,28 +3,26 @@
 
 #include <QToolButton>
 
-namespace {
-TSelectOidHook &SelectOid() {
-  static TSelectOidHook hook;
-  return hook;
-}
-TNodeInfoHook &NodeInfo() {
-  static TNodeInfoHook hook;
-  return hook;
-}
-}  // namespace
+#include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/OidSelectDialog.h"
+#include "query/AgentProfile.h"
 
-void SetSelectOidHook(TSelectOidHook hook) {
-  SelectOid() = std::move(hook);
-}
-const TSelectOidHook &SelectOidHook() {
-  return SelectOid();
-}
-void SetNodeInfoHook(TNodeInfoHook hook) {
-  NodeInfo() = std::move(hook);
-}
-const TNodeInfoHook &NodeInfoHook() {
-  return NodeInfo();
+bool PickOidFromMibTree(QWidget *parent, const TAgentProfile &agent, const QString &current, TOidPick pick,
+                        QString *chosen) {
+  TOidSelectDlg dialog(parent);
+  (void)dialog.ap->Copy(agent);
+  dialog.sOid = current.toStdString();
+  const bool trapDialog = pick != TOidPick::ObjectInstance;
+  if (trapDialog) {
+    dialog.sOidSelectChoice = "1.3.6.1.4.1";
+    dialog.bDisableIndexDiscovery = true;
+    dialog.bDisableInstancePostfixAnd_0 = true;
+    dialog.bSelectTraps = pick == TOidPick::TrapNumber;
+  }
+  if (RunMibNodeModal(&dialog, parent) != QDialog::Accepted) return false;
+  const bool instance = !trapDialog && !dialog.sIndex.empty();
+  *chosen = QString::fromStdString(dialog.sOid + (instance ? "." + dialog.sIndex : std::string()));
+  return true;
 }
 
 TToolStatusBar::TToolStatusBar(QWidget *parent, const std::vector<int> &widths, int securityPanel)

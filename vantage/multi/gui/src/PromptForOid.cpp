@@ -101,7 +101,7 @@ TFormPromptForOid::TFormPromptForOid(QWidget *parent) : QWidget(parent, Qt::Wind
   });
   connect(select, &QToolButton::clicked, this, [this] {
     QString chosen;
-    if (SelectOidHook() && SelectOidHook()(this, ap, ComboBoxOid->currentText(), false, &chosen))
+    if (PickOidFromMibTree(this, ap, ComboBoxOid->currentText(), TOidPick::ObjectInstance, &chosen))
       ComboBoxOid->setEditText(chosen);
   });
   const std::pair<QCheckBox *, bool *> boxes[] = {{CheckBoxReuse, &bFReuseResponse},

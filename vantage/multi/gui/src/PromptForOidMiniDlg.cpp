@@ -14,6 +14,9 @@
 #include "common/MibNodeHelpers.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
+#include "mibnode/MibNodeTools.h"
+#include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/PickUpValueDlg.h"
 #include "multi/VarBind.h"
 #include "multigui/MultiWindowsSupport.h"
 #include "query/SnmpQuery.h"
@@ -43,11 +46,11 @@ TPromptForOidMiniDialog::TPromptForOidMiniDialog(QWidget *parent) : QDialog(pare
   auto *valueRow = new QHBoxLayout(valueBox);
   ComboBoxValue = EditableCombo(valueBox);
   SpeedButtonGetCurrentValue = ToolButton(valueBox, "Get Current Value", QStyle::SP_BrowserReload);
-  auto *pick = ToolButton(valueBox, "Select From Value List", QStyle::SP_FileDialogListView);
-  pick->setEnabled(false);
+  SpeedButtonPickUpValue = ToolButton(valueBox, "Select From Value List", QStyle::SP_FileDialogListView);
+  SpeedButtonPickUpValue->setEnabled(false);
   valueRow->addWidget(ComboBoxValue, 1);
   valueRow->addWidget(SpeedButtonGetCurrentValue);
-  valueRow->addWidget(pick);
+  valueRow->addWidget(SpeedButtonPickUpValue);
   auto *syntaxBox = new QGroupBox(" Syntax ", this);
   auto *syntaxGrid = new QGridLayout(syntaxBox);
   for (int i = 0; i < kSyntaxButtonCount; ++i) {
@@ -80,18 +83,23 @@ TPromptForOidMiniDialog::TPromptForOidMiniDialog(QWidget *parent) : QDialog(pare
   };
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(ComboBoxOid, &QComboBox::editTextChanged, this, [this] { UpdateCaption(); });
+  for (QComboBox *box : {ComboBoxOid, ComboBoxValue})
+    connect(box, &QComboBox::editTextChanged, this, [this] {
+      UpdateCaption();
+      UpdateEnableDisableButtons();
+    });
   connect(SpeedButtonGetCurrentValue, &QToolButton::clicked, this, [this] { CommonQueryGetRefresh(); });
+  connect(SpeedButtonPickUpValue, &QToolButton::clicked, this, [this] { SpeedButtonPickUpValueClick(); });
   connect(select, &QToolButton::clicked, this, [this] {
     QString chosen;
-    if (SelectOidHook() && SelectOidHook()(this, Agent, ComboBoxOid->currentText(), false, &chosen)) {
+    if (PickOidFromMibTree(this, Agent, ComboBoxOid->currentText(), TOidPick::ObjectInstance, &chosen)) {
       ComboBoxOid->setEditText(chosen);
       UpdateCaption();
+      UpdateEnableDisableButtons();
     }
   });
-  connect(info, &QToolButton::clicked, this, [this] {
-    if (NodeInfoHook()) NodeInfoHook()(ComboBoxOid->currentText());
-  });
+  connect(info, &QToolButton::clicked, this,
+          [this] { ShowMibNodeProperties(ComboBoxOid->currentText().toStdString()); });
 }
 
 TPromptForOidMiniDialog::~TPromptForOidMiniDialog() {
@@ -128,6 +136,7 @@ void TPromptForOidMiniDialog::showEvent(QShowEvent *event) {
   ComboBoxValue->setEditText(QString::fromStdString(sFValue));
   ComboBoxRSnmpAgent->setEditText(QString::fromStdString(Agent.sFAgentAddress));
   UpdateCaption();
+  UpdateEnableDisableButtons();
   QDialog::showEvent(event);
 }
 
@@ -152,6 +161,35 @@ void TPromptForOidMiniDialog::UpdateCaption() {
   // The MIB's syntax wins over the one the caller gave.
   if (hVltNode node = FindNearestMibNodeForText(text))
     SetRadioSyntax(static_cast<smiUINT32>(MibNodeSyntax(node)));
+}
+
+void TPromptForOidMiniDialog::UpdateEnableDisableButtons() {
+  const std::string oidText = ComboBoxOid->currentText().toStdString();
+  hVltNode node = FindNearestMibNodeForText(oidText);
+  hVltNode defining = nullptr;
+  SpeedButtonPickUpValue->setEnabled(node && HasNamedNumbers(node, &defining));
+  if (SpeedButtonPickUpValue->isEnabled())
+    setWindowTitle(QString::fromStdString(CaptionWithNamedValue(windowTitle().toStdString(), oidText,
+                                                                ComboBoxValue->currentText().toStdString())));
+}
+
+void TPromptForOidMiniDialog::SpeedButtonPickUpValueClick() {
+  const std::string oidText = ComboBoxOid->currentText().toStdString();
+  hVltNode node = FindNearestMibNodeForText(oidText);
+  if (!node) return;
+  // BITS of the defining type first, then of the object itself; anything
+  // else picks one named number.
+  bool isConvention = false;
+  hVltNode type = FindSyntaxDefinitionNode(node, &isConvention);
+  hVltNode bits = type && IsBitsSyntax(type) ? type : IsBitsSyntax(node) ? node : nullptr;
+  std::string value;
+  uint32_t syntax = 0;
+  if (!PickUpValue(this, oidText, node, bits, ComboBoxValue->currentText().toStdString(), &value, &syntax))
+    return;
+  ComboBoxValue->setEditText(QString::fromStdString(value));
+  SetRadioSyntax(syntax);
+  UpdateCaption();
+  UpdateEnableDisableButtons();
 }
 
 void TPromptForOidMiniDialog::RadioSyntaxClick() {
@@ -236,6 +274,8 @@ void TPromptForOidMiniDialog::CommonQueryGetRefresh() {
         }
         StatusBar1->SetPanelText(2, "Current value retrieved successfully.");
         SetFomState(FOM_READY);
+        UpdateCaption();
+        UpdateEnableDisableButtons();
       }
     }
     EndQuery(s);

@@ -23,6 +23,7 @@
 #include "common/MonitorTracing.h"
 #include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
+#include "mibnodegui/MibNodeWindows.h"
 #include "multi/SnmpMultiSetClasses.h"
 #include "multigui/MultiWindowsSupport.h"
 #include "multigui/PromptForOidMiniDlg.h"
@@ -90,6 +91,7 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
     bar->addWidget(w);
   bar->addStretch();
   bar->addWidget(gotoMain);
+  connect(gotoMain, &QToolButton::clicked, this, [] { MibNodeMainToFront(); });
   PanelTrapData = new QFrame(this);
   PanelTrapData->setFrameShape(QFrame::StyledPanel);
   auto *trapForm = new QFormLayout(PanelTrapData);

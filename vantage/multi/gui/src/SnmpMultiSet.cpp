@@ -106,6 +106,7 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
     bar->addWidget(w);
   bar->addStretch();
   bar->addWidget(gotoMain);
+  connect(gotoMain, &QToolButton::clicked, this, [] { MibNodeMainToFront(); });
   auto *split = split_ = new QSplitter(Qt::Horizontal, this);
   ListViewSets = List(split, {"Name", "Status", "Operation"});
   ListViewSets->header()->resizeSection(0, 120);

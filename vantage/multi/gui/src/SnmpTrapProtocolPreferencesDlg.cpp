@@ -96,13 +96,15 @@ TSnmpTrapProtocolPreferencesDlg::TSnmpTrapProtocolPreferencesDlg(QWidget *parent
     PopupMenuLocalAddresses->popup(
         SpeedButtonSelectAgentAddress->mapToGlobal(QPoint(SpeedButtonSelectAgentAddress->width(), 0)));
   });
-  auto select = [this](QLineEdit *edit, bool traps) {
+  // The selection dialog asks no agent here: index discovery is off.
+  auto select = [this](QLineEdit *edit, TOidPick pick) {
     QString chosen;
-    TAgentProfile agent;
-    if (SelectOidHook() && SelectOidHook()(this, agent, edit->text(), traps, &chosen)) edit->setText(chosen);
+    if (PickOidFromMibTree(this, TAgentProfile(), edit->text(), pick, &chosen)) edit->setText(chosen);
   };
-  connect(SpeedButtonSelectOid, &QToolButton::clicked, this, [=, this] { select(EditEnterpriseOid, false); });
-  connect(SpeedButtonSelectTrap, &QToolButton::clicked, this, [=, this] { select(EditSpecificTrap, true); });
+  connect(SpeedButtonSelectOid, &QToolButton::clicked, this,
+          [=, this] { select(EditEnterpriseOid, TOidPick::Enterprise); });
+  connect(SpeedButtonSelectTrap, &QToolButton::clicked, this,
+          [=, this] { select(EditSpecificTrap, TOidPick::TrapNumber); });
 }
 
 void TSnmpTrapProtocolPreferencesDlg::FillLocalAddresses() {

@@ -1,18 +1,21 @@
 // What the multiple bindings windows take from the main window, with the
 // standard modules compiled by anvil: MIB-tree nodes dragged from a tree view
 // with the main tree's drag data and dropped on their request lists, the
-// operations window's "Properties" of a request row, and each window's
-// tracing switch deciding whether its traffic with snmpd reaches the packet
-// monitor.
+// operations window's "Properties" of a request row, the OID pickers of the
+// windows and dialogs, the OID and value dialog's value list, and each window's tracing switch deciding
+// whether its traffic with snmpd reaches the packet monitor.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <filesystem>
@@ -22,11 +25,15 @@
 #include "kxqt/MessagePump.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/NodeInfo.h"
+#include "mibnodegui/OidSelectDialog.h"
+#include "mibnodegui/PickUpValueDlg.h"
 #include "monitor/ConduitMonitor.h"
 #include "monitor/MonitorHook.h"
 #include "multigui/PromptForOid.h"
+#include "multigui/PromptForOidMiniDlg.h"
 #include "multigui/SnmpMultiQuery.h"
 #include "multigui/SnmpMultiSet.h"
+#include "multigui/SnmpTrapProtocolPreferencesDlg.h"
 #include "query_fixture.h"
 #include "quill/quill.h"
 #include "testsupport/run_program.h"
@@ -289,6 +296,131 @@ TEST_F(MultiTreeMonitorTest, RequestRowPropertiesShowItsNode) {
   EXPECT_TRUE(info->Text()->toPlainText().contains("sysContact"));
   info->hide();
   window->close();
+}
+
+// The OID selection dialog answers the next "Select OID from MIB Tree":
+// what it was opened with is recorded and its own OK takes the node shown.
+struct SelectionAnswer {
+  std::string oid, choice, address;
+  bool traps = false, noDiscovery = false;
+  std::string pickedTrap;  // a trap number chosen in trap mode
+  void Install() {
+    SetMibNodeModalRunner([this](QDialog *shown, QWidget *) {
+      auto *select = dynamic_cast<TOidSelectDlg *>(shown);
+      if (!select) return int(QDialog::Rejected);
+      select->show();
+      oid = select->sOid;
+      choice = select->sOidSelectChoice;
+      address = select->ap->sFAgentAddress;
+      traps = select->bSelectTraps;
+      noDiscovery = select->bDisableIndexDiscovery;
+      if (traps)
+        select->sOid = pickedTrap;
+      else if (!select->OKBtnClick())
+        return int(QDialog::Rejected);
+      select->hide();
+      return int(QDialog::Accepted);
+    });
+  }
+  ~SelectionAnswer() { SetMibNodeModalRunner(nullptr); }
+};
+
+QToolButton *ButtonWithHint(QWidget *window, const QString &hint) {
+  for (QToolButton *button : window->findChildren<QToolButton *>())
+    if (button->toolTip() == hint) return button;
+  return nullptr;
+}
+
+// "Select OID from MIB Tree" of the Prompt For OID window and of the OID and
+// value dialog: the OID selection dialog opens on the box's OID with the
+// window's agent, and the chosen node's OID with its instance fills the
+// box. "Show MIB Node Info" shows the box's node.
+TEST_F(MultiTreeMonitorTest, ObjectPickersFillTheOidBox) {
+  SelectionAnswer answer;
+  answer.Install();
+  auto *prompt = new TFormPromptForOid();
+  prompt->ap.sFAgentAddress = "192.0.2.20";
+  prompt->show();
+  prompt->ComboBoxOid->setEditText("1.3.6.1.2.1.1.4");
+  QToolButton *select = ButtonWithHint(prompt, "Select OID from MIB Tree");
+  ASSERT_NE(select, nullptr);
+  QTest::mouseClick(select, Qt::LeftButton);
+  EXPECT_EQ(answer.oid, "1.3.6.1.2.1.1.4");
+  EXPECT_EQ(answer.address, "192.0.2.20");
+  EXPECT_FALSE(answer.noDiscovery);
+  EXPECT_EQ(prompt->ComboBoxOid->currentText().toStdString(), "1.3.6.1.2.1.1.4.0");
+  prompt->close();
+
+  TPromptForOidMiniDialog dialog;
+  TAgentProfile agent;
+  agent.sFAgentAddress = "192.0.2.21";
+  dialog.SetAgentProfile(agent);
+  dialog.show();
+  dialog.ComboBoxOid->setEditText("1.3.6.1.2.1.1.6");
+  QTest::mouseClick(ButtonWithHint(&dialog, "Select OID from MIB Tree"), Qt::LeftButton);
+  EXPECT_EQ(answer.address, "192.0.2.21");
+  EXPECT_EQ(dialog.ComboBoxOid->currentText().toStdString(), "1.3.6.1.2.1.1.6.0");
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "Select - sysLocation.0");
+  QTest::mouseClick(ButtonWithHint(&dialog, "Show MIB Node Info"), Qt::LeftButton);
+  TFormNodeInfo *info = FormNodeInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->isVisible());
+  EXPECT_EQ(info->CurrentNode(), FindMibNodeForName("sysLocation"));
+  info->hide();
+}
+
+// The SNMPv1 trap dialog's two pickers: the enterprise OID from a tree
+// opened at enterprises, and a trap definition's number; neither asks the
+// agent for indexes nor adds an instance.
+TEST_F(MultiTreeMonitorTest, TrapDialogPickersFillEnterpriseAndTrapNumber) {
+  SelectionAnswer answer;
+  answer.Install();
+  TSnmpTrapProtocolPreferencesDlg dialog;
+  dialog.nGenericTrap = 6;
+  dialog.sEnterpriseOid = "";
+  dialog.show();
+  QTest::mouseClick(dialog.SpeedButtonSelectOid, Qt::LeftButton);
+  EXPECT_EQ(answer.choice, "1.3.6.1.4.1");
+  EXPECT_TRUE(answer.noDiscovery);
+  EXPECT_FALSE(answer.traps);
+  EXPECT_EQ(dialog.EditEnterpriseOid->text().toStdString(), "1.3.6.1.4.1");
+  answer.pickedTrap = "17";
+  ASSERT_TRUE(dialog.SpeedButtonSelectTrap->isEnabled());
+  QTest::mouseClick(dialog.SpeedButtonSelectTrap, Qt::LeftButton);
+  EXPECT_TRUE(answer.traps);
+  EXPECT_TRUE(answer.noDiscovery);
+  EXPECT_EQ(dialog.EditSpecificTrap->text().toStdString(), "17");
+}
+
+// "Select From Value List" of the OID and value dialog: offered for an
+// object with named numbers only; the number picked goes into the value box
+// and the caption, cut to 25 characters, names it.
+TEST_F(MultiTreeMonitorTest, OidValueDialogPicksANamedNumber) {
+  TPromptForOidMiniDialog dialog;
+  dialog.show();
+  QToolButton *pick = dialog.SpeedButtonPickUpValue;
+  dialog.ComboBoxOid->setEditText("1.3.6.1.2.1.1.1.0");  // sysDescr: a text
+  EXPECT_FALSE(pick->isEnabled());
+  dialog.ComboBoxOid->setEditText("1.3.6.1.2.1.11.30.0");  // snmpEnableAuthenTraps
+  dialog.ComboBoxValue->setEditText("1");
+  EXPECT_TRUE(pick->isEnabled());
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "Select - snmpEnableAuthen... - enabled(1)");
+  std::string offered;
+  SetMibNodeModalRunner([&](QDialog *shown, QWidget *) {
+    auto *picker = dynamic_cast<TPickUpValueDlg *>(shown);
+    if (!picker) return int(QDialog::Rejected);
+    picker->show();
+    offered = picker->List()->currentText().toStdString();
+    picker->List()->setCurrentIndex(picker->List()->findData(2));
+    picker->OKBtnClick();
+    return int(QDialog::Accepted);
+  });
+  QTest::mouseClick(pick, Qt::LeftButton);
+  SetMibNodeModalRunner(nullptr);
+  EXPECT_EQ(offered, "enabled(1)");
+  EXPECT_EQ(dialog.ComboBoxValue->currentText().toStdString(), "2");
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "Select - snmpEnableAuthen... - disabled(2)");
+  EXPECT_EQ(dialog.GetRadioSyntax(), static_cast<smiUINT32>(SNMP_SYNTAX_INT));
 }
 
 // Each window kind's tracing switch, on and off, with one Get of

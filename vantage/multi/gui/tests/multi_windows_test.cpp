@@ -23,6 +23,7 @@
 #include "common/StaticTypes.h"
 #include "common/ValueRendering.h"
 #include "kxqt/MessagePump.h"
+#include "mibnodegui/MibNodeWindows.h"
 #include "multi/OperationsFiles.h"
 #include "multigui/PromptForOid.h"
 #include "multigui/PromptForOidMiniDlg.h"
@@ -366,6 +367,26 @@ TEST_F(MultiWindowsTest, BindingsWindowOpeningRules) {
   v1->Model().SetOperation(160);
   EXPECT_FALSE(v1->PanelTrapData->isVisible());
   v1->close();
+}
+
+// "Go to Korinex Vantage" of both windows brings the main window to the
+// front.
+TEST_F(MultiWindowsTest, GoToMainButtonsBringTheMainWindowToTheFront) {
+  int toFront = 0;
+  SetMibNodeMainToFront([&toFront] { ++toFront; });
+  for (QWidget *window :
+       {static_cast<QWidget *>(new TFormSnmpMultiQuery()), static_cast<QWidget *>(new TFormSnmpMultiSet())}) {
+    window->show();
+    QToolButton *button = nullptr;
+    for (QToolButton *b : window->findChildren<QToolButton *>())
+      if (b->toolTip() == "Go to Korinex Vantage") button = b;
+    ASSERT_NE(button, nullptr);
+    const int before = toFront;
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(toFront, before + 1);
+    window->close();
+  }
+  SetMibNodeMainToFront(nullptr);
 }
 
 TEST_F(MultiWindowsTest, OperationsWindowFilesAndNextError) {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "mibnode/InfoProperties.h"
@@ -16,6 +17,7 @@ class QPushButton;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TAgentProfile;
 class TDropSeparator;
 class TFormStartStopConditionDlg;
 
@@ -32,6 +34,8 @@ class TFormInfoProperties : public QDialog {
   [[nodiscard]] const std::string &FileName() const { return model_.FileName(); }
   // The program's information folder ("default.mqsx").
   std::string sInfoFolder;
+  // The info window's agent, handed on to the start/stop condition dialog.
+  std::unique_ptr<TAgentProfile> ap;
 
   void ButtonAddClick();
   void ButtonEditClick();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kxqt/FindDialog.h"
 #include "mibnode/MibNodeTools.h"
@@ -46,6 +47,15 @@ QTreeWidgetItem *FindInMibTree(
 using TTableIndexRunner = std::function<bool(const std::string &rootOid, const TAgentProfile &agent,
                                              QWidget *parent, std::string *index)>;
 void SetTableIndexRunner(TTableIndexRunner runner);
+// The same window with several instances to choose, under the group caption
+// given: the instances the user picked; false when it was not closed with
+// OK. Until the main program installs it, the start/stop condition dialog's
+// index discovery stays disabled.
+using TTableInstancesRunner =
+    std::function<bool(const std::string &rootOid, const TAgentProfile &agent, const std::string &caption,
+                       QWidget *parent, std::vector<std::string> *instances)>;
+void SetTableInstancesRunner(TTableInstancesRunner runner);
+[[nodiscard]] const TTableInstancesRunner &TableInstancesRunner();
 
 class TOidSelectDlg : public QDialog {
  public:

@@ -85,3 +85,10 @@ class TPickUpValueBitsDlg : public TPickUpValueDlgBase {
   std::vector<uint8_t> nFCurrentValue;
   QListWidget *CheckListBoxPickUpValue = nullptr;
 };
+
+// Picks a value for the OID text: the bits picker on bitsNode when there is
+// one, else the named-number picker on node, each with the current value
+// and shown modally over parent. On OK the picked value text and syntax;
+// false when cancelled.
+bool PickUpValue(QWidget *parent, const std::string &oidText, hVltNode node, hVltNode bitsNode,
+                 const std::string &current, std::string *value, uint32_t *syntax);

@@ -4,18 +4,23 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "mibnode/InfoConditions.h"
 
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QMenu;
+class QPoint;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class TAgentProfile;
 
 class TFormStartStopConditionDlg : public QDialog {
  public:
@@ -42,8 +47,21 @@ class TFormStartStopConditionDlg : public QDialog {
   // comes from the prompt runner below.
   void ButtonAddEdit(bool add);
   void ButtonDeleteClick();
-  // Index discovery: the start must be a table, an entry or a column.
+  // Index discovery: the start must be a table, an entry or a column; the
+  // table index window then lists the agent's instances of it, and those
+  // chosen become rows.
   void SpeedButtonIndexDiscoveryClick();
+  // The pickers of the start and range boxes: the OID selection dialog,
+  // the chosen node's OID and instance into the box.
+  void SpeedButtonObjectClick();
+  void SpeedButtonRangeClick();
+  // Prepares the instance list's pop-up for a request at a point of the
+  // list's viewport (by the mouse, or from the keyboard) and shows it.
+  void ListViewIndexesContextPopup(const QPoint &at, bool byMouse);
+
+  // The agent the pickers and the index discovery ask; the caller copies
+  // its own into it.
+  std::unique_ptr<TAgentProfile> ap;
 
   // Asks for an instance (caption, current text); false when cancelled.
   // The default shows the instance prompt.
@@ -57,6 +75,9 @@ class TFormStartStopConditionDlg : public QDialog {
   [[nodiscard]] QPushButton *EditButton() const { return ButtonEdit; }
   [[nodiscard]] QPushButton *DeleteButton() const { return ButtonDelete; }
   [[nodiscard]] QToolButton *DiscoveryButton() const { return SpeedButtonIndexDiscovery; }
+  [[nodiscard]] QToolButton *StartPicker() const { return SpeedButtonObject; }
+  [[nodiscard]] QToolButton *RangePicker() const { return SpeedButtonRange; }
+  [[nodiscard]] QMenu *IndexPopup() const { return PopupMenuStartStopConditionIndex; }
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -64,8 +85,10 @@ class TFormStartStopConditionDlg : public QDialog {
 
  private:
   void BuildWindow();
+  void BuildPopup();
   void ShowRows();
   void Enable();
+  void PickOid(QComboBox *box);
 
   DWORD nFMode = 3;
   std::string sFStartOid, sFRangeOid;
@@ -82,5 +105,9 @@ class TFormStartStopConditionDlg : public QDialog {
   QPushButton *ButtonAdd = nullptr;
   QPushButton *ButtonEdit = nullptr;
   QPushButton *ButtonDelete = nullptr;
+  QMenu *PopupMenuStartStopConditionIndex = nullptr;
+  QAction *MenuAdd = nullptr;
+  QAction *MenuDelete = nullptr;
+  QAction *MenuEdit = nullptr;
   bool rangeAtShow_ = false;
 };

@@ -1,13 +1,10 @@
 // What the windows of the multiple-bindings tools share: the status bar with
-// its status light and security indicator, and the seams through which the
-// main window lends its OID selection dialog and node information window
-// (filled in when those windows are installed; without them the buttons
-// that need them do nothing).
+// its status light and security indicator, and picking an OID in the OID
+// selection dialog.
 #pragma once
 
 #include <QString>
 #include <QStyle>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,18 +16,16 @@ class QToolButton;
 class QWidget;
 class TAgentProfile;
 
-// The OID selection dialog: given the parent, a copy of the agent, the
-// current OID text and whether traps are picked; the chosen OID text (with
-// its instance), or nothing on Cancel.
-using TSelectOidHook = std::function<bool(QWidget *parent, const TAgentProfile &agent, const QString &current,
-                                          bool selectTraps, QString *chosen)>;
-void SetSelectOidHook(TSelectOidHook hook);
-[[nodiscard]] const TSelectOidHook &SelectOidHook();
-
-// The node information window for a name or an OID text.
-using TNodeInfoHook = std::function<void(const QString &nameOrOid)>;
-void SetNodeInfoHook(TNodeInfoHook hook);
-[[nodiscard]] const TNodeInfoHook &NodeInfoHook();
+// How the OID selection dialog serves a box: an object and its instance
+// (the Prompt For OID window, the OID and value dialog), or the SNMPv1 trap
+// dialog's enterprise OID or specific trap number (the tree opened at least
+// on enterprises, no index discovery, no instance; the trap button picks a
+// trap definition's number).
+enum class TOidPick { ObjectInstance, Enterprise, TrapNumber };
+// Shows the OID selection dialog modally over parent with a copy of the
+// agent and the box's text; the text for the box, or false on Cancel.
+bool PickOidFromMibTree(QWidget *parent, const TAgentProfile &agent, const QString &current, TOidPick pick,
+                        QString *chosen);
 
 // A tool button with the hint and a standard icon of the style, or with a text.
 QToolButton *ToolButton(QWidget *parent, const QString &hint, QStyle::StandardPixmap icon);

@@ -36,6 +36,11 @@ class TPromptForOidMiniDialog : public QDialog {
   void SetRadioSyntax(smiUINT32 syntax);
   [[nodiscard]] smiUINT32 GetRadioSyntax() const;
   void UpdateCaption();
+  // "Select From Value List" is offered for an object with named numbers,
+  // and the caption then names the value's number.
+  void UpdateEnableDisableButtons();
+  // The picker of the object's named numbers or bits; its value into the box.
+  void SpeedButtonPickUpValueClick();
   bool PrepareForOk();
   void CommonQueryGetRefresh();
   void SetFomState(TFomState state);
@@ -49,6 +54,7 @@ class TPromptForOidMiniDialog : public QDialog {
   QComboBox *ComboBoxValue;
   QComboBox *ComboBoxRSnmpAgent;
   QToolButton *SpeedButtonGetCurrentValue;
+  QToolButton *SpeedButtonPickUpValue;
   QRadioButton *RadioButtons[kSyntaxButtonCount];
   TToolStatusBar *StatusBar1;
 
