@@ -6,6 +6,7 @@
 #include "common/MibNodeHelpers.h"
 #include "common/StaticFunctions.h"
 #include "common/TimeStamps.h"
+#include "common/UnloadedMibResolving.h"
 #include "common/ValueRendering.h"
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
@@ -86,6 +87,9 @@ void TZormVT32::SetVantageState(int state) {
   if (state == VTS_NOT_INITIALIZED) BrowseCount_ = 0;
   if (state == VTS_NOT_CONTACTED && MainFormAgentProfile_->FUsmUser)
     MainFormAgentProfile_->FUsmUser->SetDiffieHellmanKeyIgnitionDone(false);
+  // The answers given to the resolver's prompt hold for one query.
+  if (UMibRes_ && (previous == VTS_CONTACTING || previous == VTS_BROWSING || previous == VTS_SINGLE_QUERY))
+    UMibRes_->ResetWalk();
   ComboBoxRSnmpAgent->setEnabled(view->agentBox);
   VantageState_ = static_cast<TVantageState>(state);
   for (QAction *a : commands_->Actions(cmActionContact))
@@ -515,7 +519,8 @@ void TZormVT32::AttachWalkHandlers(TSnmpQuery *q) {
     StatusBar1->StorePanelText(0, QString::fromStdString(text));
     ++BrowseCount_;
     StatusBar1->StorePanelText(1, QString::number(BrowseCount_));
-    if (BrowseCount_ % 10 == 0) StatusBar1->repaint(StatusBar1->PanelRect(0).united(StatusBar1->PanelRect(1)));
+    if (BrowseCount_ % 10 == 0)
+      StatusBar1->repaint(StatusBar1->PanelRect(0).united(StatusBar1->PanelRect(1)));
   };
   q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                              HSNMP_PDU, HSNMP_VBL vbl) { WalkQueryProcessResponse(s, vbl, 0, 0, false); };
@@ -642,6 +647,7 @@ void TZormVT32::WalkFinish(TSnmpQuery *q) {
 }
 
 void TZormVT32::SpeedButtonAbortClick() {
+  if (UMibRes_) UMibRes_->CancelResolving();
   if (IsLiveQuery(PendingQuery_)) {
     PendingQuery_->CancelDump();
     if (PendingQuery_->bInCallback) {
@@ -739,7 +745,15 @@ void TZormVT32::SendSingleOperation(uint32_t operation, const std::vector<std::v
   if (preferences_.bLogProtocolOperation()) q->DumpSnmpOperation();
   StartSnapshotLog(q);
   ShowRequestSecurity(q);
-  if (!q->DoQuery(false, false)) {
+  const bool sent = q->DoQuery(false, false);
+  // Abort while the request was written (the resolver's prompt is modal)
+  // ends the query before its answer.
+  if (sent && VantageState_ != VTS_SINGLE_QUERY) {
+    q->SnmpCancelQuery();
+    delete q;
+    return;
+  }
+  if (!sent) {
     MyCWriteLn2Role("Error " + std::to_string(q->nFSnmpLastError) + " occured", qrciError);
     SetVantageState(VTS_ERROR_CONTACT);
     q->SnmpCancelQuery();

@@ -27,6 +27,7 @@
 #include "appdialogs/AboutBox.h"
 #include "common/MibNodeHelpers.h"
 #include "common/SystemInfo.h"
+#include "common/UnloadedMibResolving.h"
 #include "kxqt/Colors.h"
 #include "kxqt/Commands.h"
 #include "kxqt/ImageList.h"
@@ -39,8 +40,10 @@
 #include "mibnodegui/MainWindowFind.h"
 #include "monitor/MonitorHook.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "preferences/IanaAssignedNumbersSmiPen.h"
 #include "preferences/IeeeAssignedNumbersHwAddress.h"
+#include "preferences/PreferenceDescriptors.h"
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
 #include "query/SnmpQuery.h"
@@ -881,6 +884,12 @@ void TZormVT32::UnlockRichControlUpdates() {
 }
 
 void TZormVT32::SnmpOutputValue(const smiOID &oid, const smiVALUE &value, bool response) {
+  // The resolver may load the modules that name the binding; a binding whose
+  // search the user stopped is not shown.
+  if (UMibRes_) {
+    (void)UMibRes_->Check(oid, value, this);
+    if (UMibRes_->IsCanceled()) return;
+  }
   const auto pieces =
       SnmpOutputValuePieces(oid, value, response, TValueOutputOptions::FromPreferences(preferences_),
                             FInetAddressTypeData.get(), FIeeeAssignedNumbersHwAddress.get());
@@ -902,6 +911,14 @@ TTlsPublicKeysDatabase *TZormVT32::TlsPublicKeysDatabase() {
 }
 TMonitorHook *TZormVT32::MonitorHook() {
   return monitor_ ? monitor_->hook.get() : nullptr;
+}
+bool TZormVT32::MonitorTraces(const char *preferenceName, bool byDefault) const {
+  // The switches as the run holds them: a change in the preferences dialog
+  // counts at once, not only after it was stored at exit.
+  for (const TPreferenceDescriptor &d : PreferenceGroup("MonitorWindows").settings)
+    if (d.valueName && d.field.getNumber && kx::EqualsNoCase(d.valueName, preferenceName))
+      return d.field.getNumber(preferences_.Fields()) != 0;
+  return IQueryMainWindow::MonitorTraces(preferenceName, byDefault);
 }
 
 void TZormVT32::ClearQueryResults() {

@@ -24,11 +24,13 @@
 #include "appdialogs/TipDay.h"
 #include "common/MibServices.h"
 #include "common/QueryMainWindow.h"
+#include "common/TimeStamps.h"
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "monitor/MonitorHook.h"
+#include "monitor/MonitorPreferences.h"
 #include "platform/clock.h"
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
@@ -73,6 +75,24 @@ void TZormVT32::CreateApplicationWindows(bool consoleReception) {
   InstallPreferencesDialog();
   SetSecurityWindowPreferences(
       {preferences_.bEnableAuthPrivKeyEditing(), preferences_.bPasswordTlsDisplayInAgentPreferences()});
+  // The packet monitor's colours and the program's date and time formats.
+  const TPreferencesDlg &p = preferences_;
+  TMonitorPreferences monitor;
+  monitor.bMonitorColorOutgoingMessages = p.bMonitorColorOutgoingMessages();
+  monitor.nMonitorColorOutgoingMessages = static_cast<COLORREF>(p.nMonitorColorOutgoingMessages());
+  monitor.bMonitorColorIncommingMessages = p.bMonitorColorIncommingMessages();
+  monitor.nMonitorColorIncommingMessages = static_cast<COLORREF>(p.nMonitorColorIncommingMessages());
+  monitor.bMonitorColorOutgoingRetransmits = p.bMonitorColorOutgoingRetransmits();
+  monitor.nMonitorColorOutgoingRetransmits = static_cast<COLORREF>(p.nMonitorColorOutgoingRetransmits());
+  monitor.bMonitorColorOutgoingTimeouts = p.bMonitorColorOutgoingTimeouts();
+  monitor.nMonitorColorOutgoingTimeouts = static_cast<COLORREF>(p.nMonitorColorOutgoingTimeouts());
+  monitor.bMonitorColorUseQueryResultsColors = p.bMonitorColorUseQueryResultsColors();
+  monitor.nQueryResultsColorOid = static_cast<COLORREF>(p.nQueryResultsColorOid());
+  monitor.nQueryResultsColorSyntax = static_cast<COLORREF>(p.nQueryResultsColorSyntax());
+  monitor.nQueryResultsColorValue = static_cast<COLORREF>(p.nQueryResultsColorValue());
+  monitor.nQueryResultsColorError = static_cast<COLORREF>(p.nQueryResultsColorError());
+  SetMonitorPreferences(monitor);
+  ApplyDateTimeFormats();
 
   TMainConsoleSettings settings;
   settings.popUp = preferences_.bPopUpDinvale();
@@ -376,6 +396,20 @@ void TZormVT32::CMSysColorChange() {
 
 void TZormVT32::ApplicationEventsSettingChange() {
   preferences_.SystemSettingsChangeUpdateDateTime();
+  ApplyDateTimeFormats();
+}
+
+void TZormVT32::ApplyDateTimeFormats() {
+  // The custom formats, when switched on, replace the regional ones in every
+  // date and time the program writes.
+  if (!preferences_.bGeneralDateTimeEnableCustomFormat()) {
+    SetFormatSettings(RegionalFormatSettings());
+    return;
+  }
+  TFormatSettings formats;
+  formats.ShortDateFormat = DateTimePatternToStrftime(preferences_.sGeneralDateTimeShortDateFormat());
+  formats.LongTimeFormat = DateTimePatternToStrftime(preferences_.sGeneralDateTimeLongTimeFormat());
+  SetFormatSettings(formats);
 }
 
 std::vector<std::string> TZormVT32::RegisteredMibModules() const {

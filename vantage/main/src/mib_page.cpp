@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "MainImages.h"
+#include "common/UnloadedMibResolving.h"
 #include "main/MainMibParts.h"
 #include "main/MibPageLayout.h"
 #include "main/Vantage.h"
@@ -226,6 +227,7 @@ QWidget *TZormVT32::BuildMibPage() {
       button(kLoadAllImage, "Load All Available MIB Modules", [this] { LoadAllModules(); });
   button(kUnloadImage, "Unload Selected MIB Modules", [this] { UnloadSelectedModules(); });
   button(kUnloadAllImage, "Unload All MIB Modules", [this] {
+    if (UMibRes_) UMibRes_->Clear();
     TMibModuleLists &lists = mibParts_->Lists();
     (void)lists.UnLoadModules(lists.Loaded(), true, true);
   });
@@ -313,6 +315,7 @@ void TZormVT32::BindMibModulesLiveSearch() {
 }
 
 void TZormVT32::MibListsRefreshed() {
+  if (UMibRes_) UMibRes_->Clear();
   // The lists are in name order again: no column is marked as sorted.
   loadedSortColumn_ = -1;
   loadedSortAscending_ = true;
@@ -360,7 +363,8 @@ void TZormVT32::BindMibListRows() {
   kx::qt::OwnerDataListModel &registered = ListViewRegisteredMibModules->Model();
   registered.SetTextCallback([this](int row, int) {
     const TMibModuleLists &lists = mibParts_->Lists();
-    if (lists.RegisteredPlaceholderShown()) return row == 0 ? QString::fromUtf8(kNoCompiledModules) : QString();
+    if (lists.RegisteredPlaceholderShown())
+      return row == 0 ? QString::fromUtf8(kNoCompiledModules) : QString();
     const int index = mibPage_.search->RegisteredIndex(row);
     return index < 0 ? QString() : QString::fromStdString(lists.Registered()[static_cast<size_t>(index)]);
   });
@@ -434,6 +438,7 @@ void TZormVT32::MibTabChanged() {
 }
 
 void TZormVT32::LoadSelectedModules() {
+  if (UMibRes_) UMibRes_->Clear();
   if (PageControlMibs->currentWidget() == ListViewRegisteredMibGroups) {
     std::vector<int> groups;
     for (int row : ListViewRegisteredMibGroups->SelectedRows())
@@ -451,6 +456,7 @@ void TZormVT32::LoadSelectedModules() {
 }
 
 void TZormVT32::LoadAllModules() {
+  if (UMibRes_) UMibRes_->Clear();
   if (PageControlMibs->currentWidget() == ListViewRegisteredMibGroups) {
     std::vector<int> groups;
     for (int row = 0; row < ListViewRegisteredMibGroups->RowCount(); ++row)
@@ -464,6 +470,7 @@ void TZormVT32::LoadAllModules() {
 }
 
 void TZormVT32::UnloadSelectedModules() {
+  if (UMibRes_) UMibRes_->Clear();
   const std::vector<std::string> names = SelectedTexts(ListViewLoadedMibModules);
   TMibModuleLists &lists = mibParts_->Lists();
   if (names.size() == 1)

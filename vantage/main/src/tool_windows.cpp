@@ -327,7 +327,9 @@ void TZormVT32::ToolsDiscoverMibModulesExecute() {
     return dialogRunner_(spec);
   };
   services.gotoMainWindow = [this] { MainToFront1Click(); };
-  services.monitorHook = [this] { return MonitorHook(); };
+  services.monitorHook = [this] {
+    return preferences_.bMonitorTraceScanAgentsForMibsWindows() ? MonitorHook() : nullptr;
+  };
   auto *window = new TFormDiscoverMibModules(this, std::move(services));
   window->setAttribute(Qt::WA_DeleteOnClose);
   WindowProfile(window->AgentProfile(), true);

@@ -49,6 +49,11 @@ class TSnmpStatisticsData;
 class TSnmpStatisticsDlg;
 class TMainMibParts;
 class IMibMainWindow;
+class IMibPreferences;
+class IVantagePreferences;
+class ISessionsPreferences;
+class IMibResolvingUi;
+class TUnloadedMibResolving;
 class TAboutBox;
 class TAgentProfile;
 class TFormMimic;
@@ -188,6 +193,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] std::string ManagerAddressText() const override { return sEditManager_; }
   TTlsPublicKeysDatabase *TlsPublicKeysDatabase() override;
   TMonitorHook *MonitorHook() override;
+  [[nodiscard]] bool MonitorTraces(const char *preferenceName, bool byDefault) const override;
 
   // ---- parts the tests and the screens reach ----
   [[nodiscard]] TAgentProfile &AgentProfile() { return *MainFormAgentProfile_; }
@@ -280,6 +286,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // The system's colours or date and time formats changed.
   void CMSysColorChange();
   void ApplicationEventsSettingChange();
+  // The program's date and time formats from the preferences.
+  void ApplyDateTimeFormats();
   [[nodiscard]] TAboutBox *AboutBox() const { return FAboutBox.get(); }
   [[nodiscard]] QWidget *NotificationConsole() const { return FNotificationConsole; }
   [[nodiscard]] QWidget *TraceWindow() const { return FTraceWindow; }
@@ -292,6 +300,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] QWidget *MainForm() const override { return const_cast<TZormVT32 *>(this); }
   IHistoryComboBox *AgentAddressHistory() override { return agentHistory_.get(); }
   [[nodiscard]] std::vector<std::string> RegisteredMibModules() const override;
+  // The resolver of received OIDs through registered but unloaded modules.
+  [[nodiscard]] TUnloadedMibResolving *UMibRes() const { return UMibRes_.get(); }
+  [[nodiscard]] TInetAddressTypeData *InetAddressTypes() const { return FInetAddressTypeData.get(); }
 
   // ---- agent snapshot files (agent_snapshot_commands.cpp) ----
   void FileSaveExecute();
@@ -515,6 +526,13 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   bool shutDown_ = false;
   DialogRunner dialogRunner_;
   std::shared_ptr<IMibMainWindow> mibWindow_;
+  // The settings store as the value formatters read it, and the windows of
+  // the search through unloaded modules.
+  std::shared_ptr<IMibPreferences> mibPreferences_;
+  std::shared_ptr<IMibResolvingUi> resolvingUi_;
+  std::shared_ptr<TUnloadedMibResolving> UMibRes_;
+  std::shared_ptr<IVantagePreferences> vantagePreferences_;
+  std::shared_ptr<ISessionsPreferences> sessionsPreferences_;
   TMainWindowSeams seams_;
   TMibPageState mibPage_;
   DialogExec dialogExec_;
