@@ -13,6 +13,7 @@
 #include "mibnode/MibNodeTools.h"
 #include "mibnodegui/MainWindowFind.h"
 #include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/MibSet.h"
 #include "mibnodegui/PromptInstanceDlg.h"
 #include "multigui/PromptForOid.h"
 #include "preferences/PreferencesDlg.h"
@@ -27,7 +28,8 @@ void TZormVT32::InstallNodeTools() {
     raise();
     activateWindow();
   });
-  seams_.openSet = [](const std::string &nodeOid, const TAgentProfile &profile) {
+  seams_.openSet = [this](const std::string &nodeOid, const TAgentProfile &profile) {
+    if (TFormMibSet *set = FormMibSet()) set->SetAutoRefresh(preferences_.bSetAutoRefresh());
     ShowMibSetDialog(profile, nodeOid, "");
   };
   seams_.promptInstance = [this](QWidget *owner, const std::string &title, std::string *instance) {

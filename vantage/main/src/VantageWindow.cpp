@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "MainImages.h"
+#include "PreferencesServices.h"
 #include "appdialogs/AboutBox.h"
 #include "common/MibNodeHelpers.h"
 #include "common/SystemInfo.h"
@@ -142,6 +143,8 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
           [this](const kx::qt::TaskDialogSpec &spec) { return kx::qt::ShowTaskDialog(spec, this).button; }) {
   setObjectName(QStringLiteral("ZormVT32"));
   setWindowTitle(QStringLiteral("Korinex Vantage"));
+  // The windows made from here on take the list look of the settings.
+  ApplyControlPreferences(preferences_);
   RegisterVantageImages();
   (void)ApplyDpiScalingStyle();
   commands_ = std::make_unique<kx::qt::CommandTable>(this);
@@ -637,6 +640,20 @@ void TZormVT32::BuildPopups() {
       ArborView->SelectItem(hit.item);
     MibNodeRClick_ = SelectedNodeOid();
     PopupMenuMibNode->popup(ArborView->viewport()->mapToGlobal(p));
+  });
+  // An expanded item brings the selected one into view when the preferences say so.
+  connect(ArborView, &QTreeView::expanded, this, [this] {
+    if (preferences_.bMibFocusSelectionOnExpand() && ArborView->currentIndex().isValid())
+      ArborView->scrollTo(ArborView->currentIndex());
+  });
+  // A double click walks the node when the preferences say so.
+  connect(ArborView, &QAbstractItemView::doubleClicked, this, [this] {
+    if (!preferences_.bWalkOnArborDblClick()) return;
+    const std::string oid = SelectedNodeOid();
+    if (oid.empty() || !FindMibNodeForOidText(oid)) return;
+    MibNodeRClick_ = oid;
+    commands_->Update();
+    (void)commands_->Execute(cmActionWalk);
   });
 }
 

@@ -20,6 +20,7 @@
 #include "main/MibArbor.h"
 #include "main/SnapshotPrompts.h"
 #include "main/Vantage.h"
+#include "mibnode/InfoLog.h"
 #include "mibnode/SnmpInfoQuery.h"
 #include "mibnodegui/InfoForm.h"
 #include "mibnodegui/MibNodeWindows.h"
@@ -183,6 +184,9 @@ TInfoForm *TZormVT32::NewInfoForm(bool *handedOver) {
   WindowProfile(profile, true);
   if (handedOver) *handedOver = DiscoveryHandOver(FormDiscover_, profile);
   form->SetAgentProfile(profile);
+  // The log goes to the folder of the preferences (the log folder when it is empty).
+  if (const std::string folder = preferences_.sLogFileDirectory(); !folder.empty())
+    form->Model().SetLogFileName(InfoLogFileName(folder, slot));
   return form;
 }
 

@@ -241,7 +241,9 @@ TEST_F(ValueSettingsTest, PaneBindingsResolveThroughUnloadedModules) {
         Contains(text, "snmpModules.15.1.1.1.0") || Contains(text, "1.3.6.1.6.3.15.1.1.1.0");
     EXPECT_EQ(named, c.named) << text;
     EXPECT_EQ(named || numbered, c.shown) << text;
-    if (c.loaded) EXPECT_TRUE(Contains(text, "[Loaded: SNMP-USER-BASED-SM-MIB]")) << text;
+    if (c.loaded) {
+      EXPECT_TRUE(Contains(text, "[Loaded: SNMP-USER-BASED-SM-MIB]")) << text;
+    }
     (void)v.Program().ShutDown();
   }
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "appdialogs/CheckForUpdates.h"
 #include "common/LayoutHistory.h"
 #include "common/QueryMainWindow.h"
 #include "kxqt/TaskDialog.h"
@@ -92,6 +93,8 @@ struct TCertificateAnswer {
 
 // The notification console receives on its ports unless a test turns it off.
 void SetConsoleReceptionForTesting(bool on);
+// The update checks ask the update server unless a test answers them.
+void SetUpdateCheckCallForTesting(TUpdateCheckCall call);
 
 class TZormVT32 : public QMainWindow, public IQueryMainWindow {
  public:
@@ -249,6 +252,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void SetDialogExec(DialogExec exec) { dialogExec_ = std::move(exec); }
   // The long-lived windows of the entry sequence.
   void CreateApplicationWindows(bool consoleReception);
+  void ApplyToolPreferences();
   // The start-up timer's one run (welcome, tip, update question and check,
   // agent profiles).
   void TimerStartTipOfTheDayTimer();
@@ -319,6 +323,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // ---- multiple query (multi_query_commands.cpp) ----
   // Opens the multiple-bindings window pre-filled from the tree node.
   void MultiQuery1Click(bool selectInstance, bool promptInstance);
+  // The question before an XML file is loaded into a bindings window: -1
+  // stops the load, 0 loads all, 1 the variable bindings only.
+  int AskLoadBindingsOnly();
   // ---- printing (main_print.cpp) ----
   void Print1Click();
   // The preview of a subject over owner; null when it produced no pages.
