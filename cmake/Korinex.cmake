@@ -52,6 +52,24 @@ function(kx_add_test name)
   endif()
 endfunction()
 
+# kx_test_helper(TARGET ...): programs and libraries that only tests and
+# benchmarks run (second processes, peers, stand-ins for a broken install)
+# are built into a folder of their own beside bin/, so that bin/ holds only
+# what a user may start. They find the suite's libraries in bin/; tests find
+# them with kxtest::TestHelper().
+set(KX_TEST_HELPER_DIR ${CMAKE_BINARY_DIR}/test-helpers)
+function(kx_test_helper)
+  foreach(target IN LISTS ARGN)
+    set_target_properties(${target} PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY ${KX_TEST_HELPER_DIR}
+      LIBRARY_OUTPUT_DIRECTORY ${KX_TEST_HELPER_DIR}
+      BUILD_RPATH "$ORIGIN/../bin")
+    # A copy that an earlier build left among the programs goes.
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/$<TARGET_FILE_NAME:${target}>)
+  endforeach()
+endfunction()
+
 # kx_add_fuzzer(NAME SOURCES ... [LIBS ...])
 # A libFuzzer target, built only in the fuzz build (KX_FUZZ). Its seeds live
 # in one place for every target: the folder corpus/NAME beside the fuzzer's

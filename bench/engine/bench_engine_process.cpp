@@ -27,6 +27,7 @@
 #include "bench_agent.h"
 #include "engine_walker.h"
 #include "testsupport/peers.h"
+#include "testsupport/temp_env.h"
 
 extern char **environ;
 
@@ -38,16 +39,12 @@ constexpr const char *kMib2 = "1.3.6.1.2.1";
 
 using korinex::bench::BenchAgent;
 
-std::string OwnFolder() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-}
-
 struct ProcessCost {
   bool ok = false;
-  double seconds = 0;     // wall time, spawn to exit
+  double seconds = 0;      // wall time, spawn to exit
   double cpuSeconds = 0;   // user + system of the child
   double userSeconds = 0;  // user of the child
-  long switches = 0;      // voluntary + involuntary
+  long switches = 0;       // voluntary + involuntary
 };
 
 double Seconds(const timeval &t) {
@@ -80,7 +77,7 @@ ProcessCost RunProcess(const std::vector<std::string> &args) {
 }
 
 std::vector<std::string> EngineWalkCommand(const char *root) {
-  return {OwnFolder() + "/engine_walk_once", std::to_string(BenchAgent()->Port()), root};
+  return {kxtest::TestHelper("engine_walk_once"), std::to_string(BenchAgent()->Port()), root};
 }
 
 // The same walk driven from the engine's callback.

@@ -269,6 +269,9 @@ bool CAnvil::Initialize(const CStartupOptions &options) {
   parser_->Init(status, nullptr);
   parser_->ApplyOptions(options_);
   if (options_.readRegistrations && !ReadRegistrations()) return false;
+  // Imports compiled from their registered sources need the registrations of
+  // the modules met, with or without -Rr.
+  if (options_.useRegisteredSources) CModuleList::Instance().ReadRegisteredFrom(&ModuleRegistry());
   FillCharClasses();
   return true;
 }

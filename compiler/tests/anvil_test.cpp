@@ -462,6 +462,44 @@ TEST(AnvilRun, ScanAndBatchExitCodesCountEveryFile) {
   EXPECT_EQ(RunArgs({pattern, "-B"}).exitCode, 1);
 }
 
+// After a scan has registered where each module's source is, -Rf alone
+// compiles the imports from those sources; without it (and without -Rr or
+// -M) an import stays unknown.
+TEST(AnvilRun, RegisteredSourcesResolveImportsAfterAScan) {
+  kxtest::TempEnvironment env;
+  WriteFile(env.Path("src/base.mib"),
+            "BASE-MIB DEFINITIONS ::= BEGIN\nkxBase OBJECT IDENTIFIER ::= { iso 3 6 1 4 1 "
+            "99999 }\nEND\n");
+  WriteFile(env.Path("src/user.mib"),
+            "USER-MIB DEFINITIONS ::= BEGIN\nIMPORTS kxBase FROM BASE-MIB;\n"
+            "kxUser OBJECT IDENTIFIER ::= { kxBase 1 }\nEND\n");
+  RunResult scan = RunArgs({env.Path("src/*.mib").string(), "-Lc", "-Rsn"});
+  ASSERT_EQ(scan.exitCode, 1) << scan.output;
+  ASSERT_TRUE(fs::exists(Registration(env, "BASE-MIB")));
+
+  struct {
+    std::vector<std::string> options;
+    int exitCode;
+  } cases[] = {
+      {{"-Rf"}, 1},
+      {{"-Rf", "-Rr"}, 1},
+      {{"-Rr"}, 1},
+      {{}, 0},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> args = {env.Path("src/user.mib").string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult r = RunArgs(args);
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    const bool unknown = r.output.find("Error 25 : Unknown module \"BASE-MIB\"") != std::string::npos;
+    EXPECT_EQ(unknown, c.exitCode == 0) << r.output;
+    if (c.exitCode == 1) {
+      EXPECT_NE(r.output.find("BASE-MIB imported OK."), std::string::npos) << r.output;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -18,7 +18,7 @@
 namespace {
 
 std::string Helper() {
-  return kx::FindSiblingProgram("platform_test_helper");
+  return kxtest::TestHelper("platform_test_helper");
 }
 
 TEST(Process, PipesAndExitCode) {

@@ -237,8 +237,7 @@ TEST_F(Registry, MachineRootLivesInTheMachineFolder) {
 }
 
 TEST_F(Registry, ConcurrentWritersInSeveralProcessesLoseNothing) {
-  std::string helper = kx::FindSiblingProgram("platform_test_helper");
-  ASSERT_FALSE(helper.empty());
+  const std::string helper = kxtest::TestHelper("platform_test_helper");
   constexpr int kCount = 40;
   std::vector<std::unique_ptr<kx::Process>> writers;
   for (const char *prefix : {"a", "b", "c"}) {

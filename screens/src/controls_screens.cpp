@@ -237,7 +237,7 @@ class GalleryStatusBar : public kx::qt::StatusPanels {
 
 }  // namespace
 
-KX_SCREEN(FormSearchFilterDlg, 308, 188) {
+KX_SCREEN(TFormSearchFilterDlg, 308, 188) {
   TLiveSearch search(nullptr);
   AddModuleOptions(search);
   auto popup = std::make_unique<TFormSearchFilterDlg>();

@@ -1,7 +1,7 @@
 // The document/view adapter and the shared window controls: the notes
 // sample's main frame (two notes, the docking Notes bar of flat tabs), its
-// options sheet and a wizard, the progress dialog, the flat tab control and
-// the information and link labels.
+// options sheet and a wizard, the progress dialog, the flat tab control, the
+// sizing control bar and the information and link labels.
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
@@ -15,6 +15,7 @@
 
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/DocTemplate.h"
+#include "kxdocview/MdiFrame.h"
 #include "kxdocview/PropertySheet.h"
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/ProgressDlg.h"
@@ -194,6 +195,28 @@ KX_SCREEN(CKXFlatTabCtrl_Loom, 320, 200) {
   tabs->ShowScrollBar(Qt::Horizontal, true);
   tabs->SetActiveTab(0);
   return holder;
+}
+
+// The sizing control bar docked at the left of a frame, holding the flat tabs
+// of a module bar.
+KX_SCREEN(CKXSCBar, 560, 380) {
+  auto frame = std::make_unique<kx::docview::MdiFrame>(GalleryApp());
+  auto *bar = new kx::ui::CKXSCBar;
+  bar->Create(QStringLiteral("MIB Modules"), frame.get(), QSize(250, 300), TRUE, 1859,
+              Qt::LeftDockWidgetArea);
+  auto *tabs = new kx::ui::CKXFlatTabCtrl(bar, kx::ui::FTS_ARROWS);
+  auto *modules = new QListWidget;
+  modules->addItems({QStringLiteral("HOST-RESOURCES-MIB"), QStringLiteral("IF-MIB"), QStringLiteral("IP-MIB"),
+                     QStringLiteral("SNMP-FRAMEWORK-MIB"), QStringLiteral("SNMPv2-MIB"),
+                     QStringLiteral("TCP-MIB"), QStringLiteral("UDP-MIB")});
+  modules->setCurrentRow(1);
+  tabs->AddTab(QStringLiteral("MIB Modules"), modules, FALSE);
+  auto *groups = new QListWidget;
+  groups->addItems({QStringLiteral("Core"), QStringLiteral("Printers")});
+  tabs->AddTab(QStringLiteral("MIB Groups"), groups, FALSE);
+  bar->SetChild(tabs);
+  frame->SetMessageText(QStringLiteral("Ready"));
+  return frame;
 }
 
 KX_SCREEN(StaticInfoAndLink, 360, 150) {

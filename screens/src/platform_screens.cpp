@@ -47,7 +47,7 @@ class ModelWindow : public QWidget {
 
 }  // namespace
 
-KX_SCREEN(TaskDialog, 0, 0) {
+KX_SCREEN(TAdvTaskDialog, 0, 0) {
   kx::qt::TaskDialogSpec spec;
   spec.title = "Korinex Vantage";
   spec.icon = kx::qt::TaskIcon::Error;
@@ -64,18 +64,18 @@ KX_SCREEN(TaskDialog, 0, 0) {
   return dialog;
 }
 
-KX_SCREEN(TaskDialog_OldFileFormat, 0, 0) {
+KX_SCREEN(TAdvTaskDialog_OldFileFormat, 0, 0) {
   return std::make_unique<kx::qt::TaskDialog>(SaveQuestionSpec(*FindOldFileFormat("apf")));
 }
 
-KX_SCREEN(TaskDialog_OldFileFormatNotSupported, 0, 0) {
+KX_SCREEN(TAdvTaskDialog_OldFileFormatNotSupported, 0, 0) {
   bool mayLoad = false;
   TOldFormatNotice notice = LoadNotice("vtm", &mayLoad);
   return std::make_unique<kx::qt::TaskDialog>(
       TaskMessageSpec(notice.instruction, mtError, MsgButton(mbOK), notice.caption, notice.text));
 }
 
-KX_SCREEN(TaskDialog_Extras, 0, 0) {
+KX_SCREEN(TAdvTaskDialog_Extras, 0, 0) {
   return std::make_unique<kx::qt::TaskDialog>(TaskMessageExSpec(
       "The file \"router-17.apfx\" already exists in the agent profiles folder.", mtConfirmation,
       MsgButton(mbYes) | MsgButton(mbNo) | MsgButton(mbAll) | MsgButton(mbNoToAll) | MsgButton(mbHelp), mbNo,

@@ -41,7 +41,7 @@ class EngineProcess {
     kx::ProcessOptions options;
     options.pipeStdin = true;
     options.pipeStdout = true;
-    started_ = process_.Start((kxtest::BinaryDir() / "beacon_test_client").string(), args, options);
+    started_ = process_.Start(kxtest::TestHelper("beacon_test_client"), args, options);
     if (started_) ready_ = ReadLine(process_.StdoutFd(), 15000);
   }
   [[nodiscard]] bool Ready() const { return started_ && ready_.rfind("ready", 0) == 0; }

@@ -29,8 +29,8 @@ struct ClientResult {
 
 ClientResult RunClient(const std::vector<std::string> &args) {
   ClientResult result;
-  std::string program = kx::FindSiblingProgram("engine_exit_client");
-  if (program.empty()) {
+  const std::string program = kxtest::TestHelper("engine_exit_client");
+  if (access(program.c_str(), X_OK) != 0) {
     result.errors = "engine_exit_client is missing";
     return result;
   }

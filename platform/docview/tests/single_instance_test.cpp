@@ -20,7 +20,7 @@ namespace {
 using kx::docview::SingleInstance;
 
 QString Helper() {
-  return QString::fromStdString((kxtest::BinaryDir() / "docview_instance_helper").string());
+  return QString::fromStdString(kxtest::TestHelper("docview_instance_helper"));
 }
 
 // Runs a later start of the program while this one keeps serving its event

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPalette>
 
 namespace kx::qt {
@@ -70,10 +71,47 @@ COLORREF ColorRefFromColor(const QColor &color) {
   return MakeColorRef(color.red(), color.green(), color.blue());
 }
 
+namespace {
+
+// The family a request resolves to when it is fixed pitch; empty otherwise.
+QString ResolvedFixedPitchFamily(const QString &family) {
+  QFont font(family);
+  font.setStyleHint(QFont::TypeWriter);
+  const QFontInfo info(font);
+  return info.fixedPitch() ? info.family() : QString();
+}
+
+}  // namespace
+
+QString FixedPitchFamily() {
+  static const QString family = [] {
+    const QString system = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    for (const QString &candidate :
+         {system, QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+          QStringLiteral("Nimbus Mono PS"), QStringLiteral("Noto Mono"), QStringLiteral("Courier New"),
+          QStringLiteral("FreeMono")})
+      if (QString resolved = ResolvedFixedPitchFamily(candidate); !resolved.isEmpty()) return resolved;
+    for (const QString &candidate : QFontDatabase::families())
+      if (QFontDatabase::isFixedPitch(candidate))
+        if (QString resolved = ResolvedFixedPitchFamily(candidate); !resolved.isEmpty()) return resolved;
+    return system;
+  }();
+  return family;
+}
+
+QFont FixedPitchFontFor(const QFont &font) {
+  if (QFontInfo(font).fixedPitch()) return font;
+  QFont fixed = font;
+  fixed.setFamilies({FixedPitchFamily()});
+  fixed.setStyleHint(QFont::TypeWriter);
+  fixed.setFixedPitch(true);
+  return fixed;
+}
+
 QFont SystemFont(SystemFontKind kind) {
   switch (kind) {
     case SystemFontKind::Fixed:
-      return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+      return FixedPitchFontFor(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     case SystemFontKind::Title:
       return QFontDatabase::systemFont(QFontDatabase::TitleFont);
     case SystemFontKind::Smallest:

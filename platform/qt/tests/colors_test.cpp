@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPalette>
 
 namespace {
@@ -35,9 +37,25 @@ TEST(ColorsTest, ColorRefsAndSystemReferences) {
 }
 
 TEST(ColorsTest, SystemFontsExist) {
-  EXPECT_TRUE(SystemFont(SystemFontKind::Fixed).fixedPitch() ||
-              !SystemFont(SystemFontKind::Fixed).family().isEmpty());
   EXPECT_FALSE(SystemFont(SystemFontKind::General).family().isEmpty());
+}
+
+// The fixed font is fixed pitch as the font system renders it, also where
+// the desktop's "monospace" resolves to a font that it does not take for
+// fixed pitch (as with Noto Sans Mono installed), and so is a font asked
+// for fixed pitch under a family that is not.
+TEST(ColorsTest, FixedFontsAreFixedPitchAsRendered) {
+  const QFont fixed = SystemFont(SystemFontKind::Fixed);
+  EXPECT_TRUE(QFontInfo(fixed).fixedPitch()) << QFontInfo(fixed).family().toStdString();
+  const QFontMetrics metrics(fixed);
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
+            metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
+  EXPECT_TRUE(QFontInfo(QFont(FixedPitchFamily())).fixedPitch()) << FixedPitchFamily().toStdString();
+  for (const char *family : {"Monospace", "Courier New", "No Such Family", "DejaVu Sans"}) {
+    QFont asked{QString::fromUtf8(family)};
+    asked.setFixedPitch(true);
+    EXPECT_TRUE(QFontInfo(FixedPitchFontFor(asked)).fixedPitch()) << family;
+  }
 }
 
 }  // namespace

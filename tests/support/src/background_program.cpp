@@ -14,7 +14,7 @@ namespace kxtest {
 BackgroundProgram::BackgroundProgram(const std::string &name, const std::vector<std::string> &args) {
   kx::ProcessOptions options;
   options.pipeStdout = true;
-  started_ = process_.Start((BinaryDir() / name).string(), args, options);
+  started_ = process_.Start(TestHelper(name), args, options);
 }
 
 bool BackgroundProgram::WaitFor(const std::string &text, int timeoutMs) {

@@ -46,4 +46,12 @@ std::filesystem::path BinaryDir() {
   return ec ? std::filesystem::current_path() : exe.parent_path();
 }
 
+std::filesystem::path TestHelperDir() {
+  return BinaryDir().parent_path() / "test-helpers";
+}
+
+std::string TestHelper(const std::string &name) {
+  return (TestHelperDir() / name).string();
+}
+
 }  // namespace kxtest

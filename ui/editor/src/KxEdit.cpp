@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/SourceTokenInfo.h"
+#include "kxqt/Colors.h"
 #include "kxqt/RichText.h"
 
 namespace {
@@ -105,7 +106,7 @@ int CKxEdit::SetTextFont(const char *face, int points) {
 
 int CKxEdit::SetDefaultFonts(int keep) {
   const QFont variable = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QFont fixed = kx::qt::SystemFont(kx::qt::SystemFontKind::Fixed);
   const int variableHeight = QFontMetrics(variable).height();
   const int fixedHeight = QFontMetrics(fixed).height();
   if (!keep) {

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "kxqt/Colors.h"
+
 namespace {
 
 struct FontSet {
@@ -21,8 +23,7 @@ bool CreateFonts(FontSet &set, int pointSize, int pixelsPerInch) {
   int pixels = pointSize * pixelsPerInch / 72;
   if (pixels <= 0) pixels = 1;
   QString family = QStringLiteral("Courier New");
-  if (!QFontDatabase::families().contains(family, Qt::CaseInsensitive))
-    family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+  if (!QFontDatabase::families().contains(family, Qt::CaseInsensitive)) family = kx::qt::FixedPitchFamily();
   auto make = [&](int weight, bool italic) {
     QFont font(family);
     font.setStyleHint(QFont::TypeWriter);
@@ -157,7 +158,7 @@ const CSourceTokenInfo *GetBaseDefaultTokenInfo() {
 
 QFont StockFixedFont() {
   static const QFont font = [] {
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont fixed = kx::qt::SystemFont(kx::qt::SystemFontKind::Fixed);
     fixed.setHintingPreference(QFont::PreferFullHinting);
     return fixed;
   }();

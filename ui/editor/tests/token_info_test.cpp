@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 #include <map>
 #include <string>
 
 #include "editor/SourceLex.h"
 #include "editor/SourceTokenInfo.h"
+#include "kxqt/Colors.h"
 #include "offscreen_app.h"
 
 namespace {
@@ -104,7 +106,8 @@ TEST_F(TokenInfo, BaseTables) {
   // Every base record draws in the stock fixed-pitch font.
   QFont font;
   ASSERT_TRUE(GetBaseTokenInfo(TOKEN_RESERVED)->GetFont(font, false));
-  EXPECT_EQ(font.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  EXPECT_EQ(font.family(), kx::qt::SystemFont(kx::qt::SystemFontKind::Fixed).family());
+  EXPECT_TRUE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
 }
 
 TEST_F(TokenInfo, DefaultTable) {
@@ -165,10 +168,10 @@ TEST_F(TokenInfo, FontsOfTheStyles) {
     // No style set: the caller takes the default record's font.
     EXPECT_FALSE(table.entries[TOKEN_STRING].GetFont(font, printing));
   }
-  QFont expected = QFontDatabase::families().contains("Courier New")
-                       ? QFont("Courier New")
-                       : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  EXPECT_EQ(GetLibraryFont(STYLE_NORMAL, false)->family(), expected.family());
+  const QString expected = QFontDatabase::families().contains("Courier New") ? QStringLiteral("Courier New")
+                                                                             : kx::qt::FixedPitchFamily();
+  EXPECT_EQ(GetLibraryFont(STYLE_NORMAL, false)->family(), expected);
+  EXPECT_TRUE(QFontInfo(*GetLibraryFont(STYLE_NORMAL, false)).fixedPitch());
   // A record's own font wins over its style.
   table.entries[TOKEN_COMMENT].screenFont = QFont("Serif", 20);
   QFont font;

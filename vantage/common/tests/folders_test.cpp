@@ -167,8 +167,8 @@ class Viewer : public Folders {
     record_ = env_.Path("home/viewer record.txt");
     std::ofstream(env_.Path("data/applications/kx-report-viewer.desktop"))
         << "[Desktop Entry]\nType=Application\nName=Report viewer\n"
-        << "Exec=" << (kxtest::BinaryDir() / "vantage_common_test_viewer").string() << " \""
-        << record_.string() << "\" --open %f\nMimeType=application/x-kx-report;\n";
+        << "Exec=" << kxtest::TestHelper("vantage_common_test_viewer") << " \"" << record_.string()
+        << "\" --open %f\nMimeType=application/x-kx-report;\n";
     std::ofstream(env_.Path("config/mimeapps.list"))
         << "[Default Applications]\napplication/x-kx-report=missing.desktop;kx-report-viewer.desktop;\n"
         << "x-scheme-handler/kxtest=kx-report-viewer.desktop\n";

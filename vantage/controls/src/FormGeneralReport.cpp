@@ -18,6 +18,7 @@
 
 #include "common/LayoutHistory.h"
 #include "common/RegistryIniFile.h"
+#include "kxqt/Colors.h"
 #include "kxqt/MessageBox.h"
 #include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/FormPrintPreview.h"
@@ -425,7 +426,7 @@ TFormGeneralReportTxt::TFormGeneralReportTxt(QWidget *owner) : QDialog(owner) {
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  QFont fixed = kx::qt::SystemFont(kx::qt::SystemFontKind::Fixed);
   fixed.setPixelSize(11);
   memo_->setFont(fixed);
   const ReportFrame frame = BuildReportFrame(*this, memo_);

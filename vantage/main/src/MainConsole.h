@@ -24,6 +24,10 @@ struct TMainConsoleSettings {
   bool snmpV3UserSelected = false;
   uint32_t engineBoots = 0;
   uint32_t portIp = 0, portIp6 = 0, portIpx = 0;
+  // The port words of the preferences (default and disabled ones are skipped).
+  std::vector<uint32_t> ports;
+  // The port of the "snmptrap" service; 0: the system's.
+  uint16_t trapServicePort = 0;
   // Row colours (COLORREF) by kind, SNMPv1 trap to SNMPv3 inform, and for
   // malformed notifications; each used only while switched on.
   std::array<bool, 5> colorKind{};

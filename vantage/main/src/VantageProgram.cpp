@@ -1,6 +1,7 @@
 #include "main/VantageProgram.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QStyleFactory>
 
@@ -72,15 +73,25 @@ int TVantageProgram::ShutDown() {
   return result;
 }
 
+int TVantageProgram::Run() {
+  if (!window_) return -1;
+  QEventLoop loop;
+  window_->SetClosedHandler([&loop] { loop.exit(0); });
+  const int rc = loop.exec();
+  window_->SetClosedHandler(nullptr);
+  return rc;
+}
+
 int RunVantage(int argc, char **argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korinex Vantage"));
+  // The tool windows outlive a closed main window only until its run ends.
+  QApplication::setQuitOnLastWindowClosed(false);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   TVantageProgram program(args);
   if (!program.Start()) return 1;
-  QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
-  const int rc = QApplication::exec();
+  const int rc = program.Run();
   (void)program.ShutDown();
   return rc;
 }

@@ -85,11 +85,11 @@ void TZormVT32::SetVantageState(int state) {
     MyCWriteLn2Role(view->banner, qrciMarker);
   }
   if (state == VTS_NOT_INITIALIZED) BrowseCount_ = 0;
+  // The answers given to the resolver's prompt hold for one contact, walk or operation.
+  if ((previous == VTS_CONTACTING || previous == VTS_BROWSING || previous == VTS_SINGLE_QUERY) && UMibRes_)
+    UMibRes_->ResetWalk();
   if (state == VTS_NOT_CONTACTED && MainFormAgentProfile_->FUsmUser)
     MainFormAgentProfile_->FUsmUser->SetDiffieHellmanKeyIgnitionDone(false);
-  // The answers given to the resolver's prompt hold for one query.
-  if (UMibRes_ && (previous == VTS_CONTACTING || previous == VTS_BROWSING || previous == VTS_SINGLE_QUERY))
-    UMibRes_->ResetWalk();
   ComboBoxRSnmpAgent->setEnabled(view->agentBox);
   VantageState_ = static_cast<TVantageState>(state);
   for (QAction *a : commands_->Actions(cmActionContact))
@@ -131,6 +131,7 @@ void TZormVT32::SpeedButtonContactClick() {
   SetVantageState(VTS_CONTACTING);
   CancelPendingQuery();
   const std::string address = ComboBoxRSnmpAgent->currentText().toStdString();
+  refusedAgentAddress_.clear();
   AddComboHistoryItem(*agentHistory_, address);
   MainFormAgentProfile_->sFAgentAddress = address;
   CommonQueryContact();
@@ -200,6 +201,7 @@ void TZormVT32::ContactBeforeSend(TSnmpQuery *q) {
     MyCWriteLn2Role("Unknown", qrciError);
     MyCWriteLn2Role("Error: Invalid agent address or unknown host name! Could not determine the transport!",
                     qrciError);
+    ForgetRefusedAgentAddress(q->sFRemoteAddress);
     SetVantageState(VTS_ERROR_CONTACT);
     q->SetDestroyPostponed(true);
     PendingQuery_ = nullptr;
@@ -446,7 +448,15 @@ void TZormVT32::ComboBoxRSnmpAgentChange() {
 void TZormVT32::ComboBoxRSnmpAgentExit() {
   const std::string address = ComboBoxRSnmpAgent->currentText().toStdString();
   MainFormAgentProfile_->sFAgentAddress = address;
-  AddComboHistoryItem(*agentHistory_, address);
+  if (address != refusedAgentAddress_) AddComboHistoryItem(*agentHistory_, address);
+}
+
+void TZormVT32::ForgetRefusedAgentAddress(const std::string &address) {
+  // An address that names no agent stays out of the history, also when the
+  // box is left with it afterwards.
+  refusedAgentAddress_ = address;
+  for (int i = agentHistory_->Count() - 1; i >= 0; --i)
+    if (agentHistory_->Item(i) == address) agentHistory_->DeleteItem(i);
 }
 
 // ---- walk --------------------------------------------------------------------

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -27,7 +29,6 @@
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "mibgui/MibResolvingWindows.h"
-#include "mibgui/NotifyMessageDlg.h"
 #include "mibnode/InetAddressTypeData.h"
 #include "monitor/MonitorHook.h"
 #include "platform/registry.h"
@@ -37,6 +38,7 @@
 #include "query/AgentProfile.h"
 #include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
+#include "querygui/SecureBar.h"
 #include "querygui/SessionsDialog.h"
 #include "security/TlsPublicKeysDatabase.h"
 #include "snapshotgui/FormMimic.h"
@@ -48,8 +50,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The helpers' view of the main window: their lines go to the results pane,
-// their module lists are the window's, a module they load rebuilds the tree.
+// The helpers' view of the main window: their lines go to the results pane;
+// the module lists, loading and the resolver are the window's own.
 class TMibWindowAdapter : public IMibMainWindow {
  public:
   explicit TMibWindowAdapter(TZormVT32 &window) : window_(window) {}
@@ -59,22 +61,16 @@ class TMibWindowAdapter : public IMibMainWindow {
   void MyCWriteLn2(const std::string &text, TResultsRole role) override {
     window_.MyCWriteLn2Role(text, Role(role));
   }
+  // Copies of the window's lists as they stand (a load changes them).
   TStringList &RegisteredMibModules() override {
-    Follow();
-    return registered_;
+    return Copy(window_.MibParts().Lists().Registered(), registered_);
   }
-  TStringList &LoadedMibModules() override {
-    Follow();
-    return loaded_;
-  }
+  TStringList &LoadedMibModules() override { return Copy(window_.MibParts().Lists().Loaded(), loaded_); }
   bool RegisteredMibModulesPlaceholderShown() override {
     return window_.MibParts().Lists().RegisteredPlaceholderShown();
   }
   bool LoadModule(const std::string &name, bool rebuildTree) override {
-    TMibModuleLists &lists = window_.MibParts().Lists();
-    const uint64_t before = lists.Version();
-    (void)lists.LoadModule(name, rebuildTree);
-    return lists.Version() != before;
+    return window_.MibParts().Lists().LoadModule(name, rebuildTree);
   }
   TUnloadedMibResolving *UMibRes() override { return window_.UMibRes(); }
   TInetAddressTypeData *InetAddressTypeData() override { return window_.InetAddressTypes(); }
@@ -83,6 +79,13 @@ class TMibWindowAdapter : public IMibMainWindow {
   void RefreshModuleLists() override { window_.MibParts().RefreshLists(); }
 
  private:
+  static TStringList &Copy(const std::vector<std::string> &from, TStringList &to) {
+    to.Clear();
+    for (const std::string &name : from) to.Add(name);
+    return to;
+  }
+  TStringList registered_, loaded_;
+
   static TQueryResultsColorsItems Role(TResultsRole role) {
     switch (role) {
       case TResultsRole::Error:
@@ -95,21 +98,7 @@ class TMibWindowAdapter : public IMibMainWindow {
         return qrciNormalText;
     }
   }
-  // Copies the window's lists when they changed since the last copy.
-  void Follow() {
-    const TMibModuleLists &lists = window_.MibParts().Lists();
-    if (copied_ && version_ == lists.Version()) return;
-    registered_.Clear();
-    for (const std::string &name : lists.Registered()) registered_.Add(name);
-    loaded_.Clear();
-    for (const std::string &name : lists.Loaded()) loaded_.Add(name);
-    version_ = lists.Version();
-    copied_ = true;
-  }
   TZormVT32 &window_;
-  TStringList registered_, loaded_;
-  uint64_t version_ = 0;
-  bool copied_ = false;
 };
 
 // The settings store as the value formatters and the resolver read it.
@@ -190,25 +179,6 @@ class TSessionsPreferencesAdapter : public ISessionsPreferences {
 
 // The resolver's prompt goes through the window's modal runner (the tests
 // answer it); its progress window and message pump are Qt's.
-class TMainResolvingUi : public TQtMibResolvingUi {
- public:
-  explicit TMainResolvingUi(std::function<int(QDialog &)> run) : run_(std::move(run)) {}
-  int ShowPrompt(QWidget *owner, const std::string &title, const std::string &message,
-                 bool *promptBeforeSearching) override {
-    TNotifyMessageDlg prompt;
-    prompt.SetTitle(QString::fromStdString(title));
-    prompt.SetCaption(QString::fromStdString(message));
-    prompt.SetBitmap(QStringLiteral("REGISTERED_MIB_LOOKUP"));
-    prompt.CheckBoxChecked = *promptBeforeSearching;
-    const std::unique_ptr<TNotifyMessageWindow> window = prompt.CreateWindow(owner);
-    const int result = run_(*window);
-    *promptBeforeSearching = window->VerificationChecked();
-    return result;
-  }
-
- private:
-  std::function<int(QDialog &)> run_;
-};
 
 constexpr char kLayout[] = "Layouts\\Vantage";
 constexpr char kPing[] = "Preferences\\Ping";
@@ -243,7 +213,28 @@ void TZormVT32::ReadRegIniFormCreate() {
   const int width = ini.ReadInteger(kLayout, "Width", Scale(800));
   const int height = ini.ReadInteger(kLayout, "Height", Scale(600));
   resize(width, height);
-  if (top > 0 && left > 0) move(left, top);
+  if (top > 0 && left > 0) {
+    move(left, top);
+  } else if (!ini.ValueExists(kLayout, "Top") && QGuiApplication::primaryScreen()) {
+    // A first start: the middle of the screen (no window manager may place it).
+    QRect frame(QPoint(), size());
+    frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void TZormVT32::RestoreStoredPosition(const TRegistryIniFile &ini) {
+  // The placement record restores the maximised state and the screen; its
+  // check that a title bar stays on the screen moves a window at the top
+  // edge lower on every start where no window manager draws a frame. The
+  // corner and size written at the end of the run are taken as they are,
+  // while the corner lies on a screen.
+  if (isMaximized() || isFullScreen()) return;
+  const int top = ini.ReadInteger(kLayout, "Top", -1), left = ini.ReadInteger(kLayout, "Left", -1);
+  const int width = ini.ReadInteger(kLayout, "Width", 0), height = ini.ReadInteger(kLayout, "Height", 0);
+  if (width <= 0 || height <= 0 || !QGuiApplication::screenAt(QPoint(left, top))) return;
+  move(left, top);
+  resize(width, height);
 }
 
 void TZormVT32::ReadRegIniRegisterOcx() {
@@ -350,6 +341,7 @@ void TZormVT32::ReadRegIni() {
     }
     RegCloseKey(key);
   }
+  RestoreStoredPosition(ini);
   MainFormSizeState_ = QSS_NORMAL;
   VerticalSplitBoxClick();
   if (state == QSS_ARBOR_FULL) SpeedButtonSizeMibViewClick();
@@ -448,9 +440,7 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   SetMibMainWindow(mibWindow_.get());
   mibPreferences_ = std::make_shared<TMibPreferencesAdapter>(preferences_);
   SetMibPreferences(mibPreferences_.get());
-  resolvingUi_ = std::make_shared<TMainResolvingUi>([this](QDialog &dialog) { return RunDialog(dialog); });
-  SetMibResolvingUi(resolvingUi_.get());
-  UMibRes_ = std::make_shared<TUnloadedMibResolving>();
+  SetMibResolvingUi(mibResolvingUi_.get());
   vantagePreferences_ = std::make_shared<TVantagePreferencesAdapter>(preferences_);
   SetVantagePreferences(vantagePreferences_.get());
   sessionsPreferences_ = std::make_shared<TSessionsPreferencesAdapter>(preferences_);
@@ -459,6 +449,12 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   ReadRegIni();
   ApplyCommandLine(ParseCommandLineParameters(args));
   UpdatePreferences(false);
+  // The status bar names the protocol of the profile the window starts
+  // with, before any contact; a security level counts for SNMPv3 only.
+  const TAgentProfile &profile = *MainFormAgentProfile_;
+  VTSecureBar->SetAllAndUpdateEx(
+      profile.dwFSnmpProtocolVersion, profile.dwFSnmpProtocolTransport, profile.dwFSecurityModel,
+      profile.dwFSnmpProtocolVersion == SPV_SNMPv3 ? profile.dwFSecurityLevel : slNone, StatusBar1);
   RichEdit1->clear();
   MainFormAgentProfile_->sFManagerAddress = sEditManager_;
   if (MainFormAgentProfile_->FUsmUser)
@@ -554,7 +550,7 @@ void TZormVT32::ShutDown() {
   if (&QueryMainWindow() == this) SetQueryMainWindow(nullptr);
   if (mibWindow_ && &MibMainWindow() == mibWindow_.get()) SetMibMainWindow(nullptr);
   if (mibPreferences_ && &MibPreferences() == mibPreferences_.get()) SetMibPreferences(nullptr);
-  if (resolvingUi_ && &MibResolvingUi() == resolvingUi_.get()) SetMibResolvingUi(nullptr);
+  if (&MibResolvingUi() == mibResolvingUi_.get()) SetMibResolvingUi(nullptr);
   if (vantagePreferences_ && &VantagePreferences() == vantagePreferences_.get())
     SetVantagePreferences(nullptr);
   if (sessionsPreferences_ && &SessionsPreferences() == sessionsPreferences_.get())

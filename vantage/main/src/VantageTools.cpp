@@ -25,12 +25,17 @@ QWidget *CreateMainConsole(QWidget *owner, const TMainConsoleSettings &in, TMain
   settings.nDefaultPortDataIp = in.portIp;
   settings.nDefaultPortDataIp6 = in.portIp6;
   settings.nDefaultPortDataIpx = in.portIpx;
+  settings.ports = in.ports;
   settings.bColorKind = in.colorKind;
   settings.nColorKind = in.colorKindValue;
   settings.bColorInvalidFormat = in.colorInvalidFormat;
   settings.nColorInvalidFormat = in.colorInvalidFormatValue;
   TNotificationConsoleHost host;
   host.setDefaultPortWord = in.setDefaultPortWord;
+  if (in.trapServicePort != 0)
+    host.servicePort = [port = in.trapServicePort](const std::string &, const std::string &) {
+      return std::optional<uint16_t>(port);
+    };
   host.writeStartupError = inHost.writeStartupError;
   host.splashStatus = [](const std::string &text) { SplashSetStatusAndPause(text); };
   host.setMainStatusText = inHost.setMainStatusText;

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -37,6 +39,7 @@
 #include "kxqt/StatusPanels.h"
 #include "main/ValueOutput.h"
 #include "main/Vantage.h"
+#include "mibgui/MibResolvingWindows.h"
 #include "mibnode/InetAddressTypeData.h"
 #include "mibnodegui/MainWindowFind.h"
 #include "monitor/MonitorHook.h"
@@ -152,16 +155,20 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
   VTSecureBar = std::make_unique<TSecureBar>(this);
   FInetAddressTypeData = std::make_unique<TInetAddressTypeData>();
   (void)FInetAddressTypeData->LoadFromFileXml();
+  UMibRes_ = std::make_unique<TUnloadedMibResolving>();
+  mibResolvingUi_ = std::make_unique<TQtMibResolvingUi>();
+  mibResolvingUi_->runModal = [this](QDialog &dialog) { return RunDialog(dialog); };
   FIeeeAssignedNumbersHwAddress = std::make_unique<TIeeeAssignedNumbersHwAddress>();
   FIanaAssignedNumbersSmiPen = std::make_unique<TIanaAssignedNumbersSmiPen>();
   (void)FIeeeAssignedNumbersHwAddress->LoadFromFileXml("", false);
   (void)FIanaAssignedNumbersSmiPen->LoadFromFileXml("", false);
   FTlsPublicKeysDatabase = std::make_unique<TTlsPublicKeysDatabase>();
   (void)FTlsPublicKeysDatabase->LoadFromFileXml("");
-  RichEditFont_.face = preferences_.LogFont().Name.empty() ? "Monospace" : preferences_.LogFont().Name;
+  const std::string fixedFamily = kx::qt::FixedPitchFamily().toStdString();
+  RichEditFont_.face = preferences_.LogFont().Name.empty() ? fixedFamily : preferences_.LogFont().Name;
   RichEditFont_.pointSize = preferences_.LogFont().Size > 0 ? preferences_.LogFont().Size : 10;
   RichEditFixedFont_ = RichEditFont_;
-  RichEditFixedFont_.face = "Monospace";
+  RichEditFixedFont_.face = fixedFamily;
   dwLastLogViewUpdateTime_ = GetTickCount();
   BuildCommands();
   BuildPages();
@@ -397,6 +404,8 @@ void TZormVT32::BuildCommands() {
         handler = [this] { ActionPromptForOidExecute(); };
         break;
       case cmToolsGraph:
+        handler = [this] { SpeedButtonGraphClick(); };
+        break;
       case cmToolsGraphPopupMenu1:
       case cmToolsGraphNoInstance:
         handler = [this] { ToolsGraphExecute(false, false); };
@@ -755,6 +764,14 @@ void TZormVT32::BuildPages() {
   // copy of every answer.
   RichEdit1->setUndoRedoEnabled(false);
   resultsLayout->addWidget(RichEdit1);
+  // Every write is brought into view, also once the pane learns its new
+  // size after a deferred repaint; the user's own scrolling holds until the
+  // next write.
+  QScrollBar *resultsBar = RichEdit1->verticalScrollBar();
+  connect(resultsBar, &QScrollBar::rangeChanged, this, [this, resultsBar](int, int maximum) {
+    if (followResults_) resultsBar->setValue(maximum);
+  });
+  connect(resultsBar, &QAbstractSlider::actionTriggered, this, [this] { followResults_ = false; });
   VerticalSplitBar = new QWidget(Podloga0);
   VerticalSplitBar->setCursor(Qt::SplitHCursor);
   VerticalSplitBar->installEventFilter(this);
@@ -772,6 +789,10 @@ void TZormVT32::BuildPages() {
   SpeedButtonSizeQueryWindow = sizeButton(cmSpeedButtonSizeQueryWindow, 1);
   connect(VerticalSplitBox, &QCheckBox::clicked, this, [this] { VerticalSplitBoxClick(); });
   connect(ComboBoxRSnmpAgent, &QComboBox::editTextChanged, this, [this] { ComboBoxRSnmpAgentChange(); });
+  // An editable combo box takes the keys and the focus itself and hands
+  // them to its line edit directly, past any filter on the line edit; only
+  // the mouse reaches the line edit as a widget of its own.
+  ComboBoxRSnmpAgent->installEventFilter(this);
   ComboBoxRSnmpAgent->lineEdit()->installEventFilter(this);
   connect(ArborView->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { MibNodeRClick_ = SelectedNodeOid(); });
@@ -817,6 +838,8 @@ void TZormVT32::StreamRtf(const std::string &rtf) {
   // A walk streams an answer every fraction of a millisecond; painting the
   // pane after each would cost more than the walk itself.
   RichEdit1->DeferRepaint(50);
+  followResults_ = true;
+  RichEdit1->verticalScrollBar()->setValue(RichEdit1->verticalScrollBar()->maximum());
 }
 
 void TZormVT32::MyColorWriteLn(const std::string &text, const TRichFont &font, bool newLine) {
@@ -901,8 +924,8 @@ void TZormVT32::UnlockRichControlUpdates() {
 }
 
 void TZormVT32::SnmpOutputValue(const smiOID &oid, const smiVALUE &value, bool response) {
-  // The resolver may load the modules that name the binding; a binding whose
-  // search the user stopped is not shown.
+  // The modules that name the binding may be registered but not loaded: the
+  // resolver offers to load them first; a search the user stopped shows nothing.
   if (UMibRes_) {
     (void)UMibRes_->Check(oid, value, this);
     if (UMibRes_->IsCanceled()) return;
@@ -1145,9 +1168,11 @@ bool TZormVT32::eventFilter(QObject *watched, QEvent *event) {
       TabSheetSplitterDragging_ = false;
     }
   }
-  if (ComboBoxRSnmpAgent && watched == ComboBoxRSnmpAgent->lineEdit()) {
-    if (event->type() == QEvent::FocusIn) ComboBoxRSnmpAgentEnter();
-    if (event->type() == QEvent::FocusOut) ComboBoxRSnmpAgentExit();
+  if (ComboBoxRSnmpAgent && watched == ComboBoxRSnmpAgent) {
+    // The drop-down list taking the focus for a moment is no leaving.
+    const auto reason = [event] { return static_cast<QFocusEvent *>(event)->reason(); };
+    if (event->type() == QEvent::FocusIn && reason() != Qt::PopupFocusReason) ComboBoxRSnmpAgentEnter();
+    if (event->type() == QEvent::FocusOut && reason() != Qt::PopupFocusReason) ComboBoxRSnmpAgentExit();
     if (event->type() == QEvent::KeyPress) {
       auto *key = static_cast<QKeyEvent *>(event);
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -1156,8 +1181,10 @@ bool TZormVT32::eventFilter(QObject *watched, QEvent *event) {
         return true;
       }
     }
-    if (event->type() == QEvent::MouseButtonDblClick) SpeedButtonContactClick();
   }
+  if (ComboBoxRSnmpAgent && watched == ComboBoxRSnmpAgent->lineEdit() &&
+      event->type() == QEvent::MouseButtonDblClick)
+    SpeedButtonContactClick();
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -58,6 +58,7 @@ namespace {
 
 bool ConsoleReceptionForTesting = true;
 TUpdateCheckCall UpdateCheckCallForTesting;
+uint16_t ConsoleTrapPortForTesting = 0;
 
 // Days since 1899-12-30 (the day-based date-time of the settings).
 double NowDays() {
@@ -72,6 +73,10 @@ void SetConsoleReceptionForTesting(bool on) {
 
 void SetUpdateCheckCallForTesting(TUpdateCheckCall call) {
   UpdateCheckCallForTesting = std::move(call);
+}
+
+void SetConsoleTrapPortForTesting(uint16_t port) {
+  ConsoleTrapPortForTesting = port;
 }
 
 int TZormVT32::RunDialog(QDialog &dialog) {
@@ -108,6 +113,9 @@ void TZormVT32::CreateApplicationWindows(bool consoleReception) {
   settings.portIp = static_cast<uint32_t>(preferences_.nDefaultPortDataIp());
   settings.portIp6 = static_cast<uint32_t>(preferences_.nDefaultPortDataIp6());
   settings.portIpx = static_cast<uint32_t>(preferences_.nDefaultPortDataIpx());
+  // The ports added in the preferences are listened on from the start.
+  settings.ports.assign(preferences_.DinvalePorts().begin(), preferences_.DinvalePorts().end());
+  settings.trapServicePort = ConsoleTrapPortForTesting;
   settings.colorKind = {preferences_.bDinvaleColorSnmpV1Traps(), preferences_.bDinvaleColorSnmpV2cTraps(),
                         preferences_.bDinvaleColorSnmpV3Traps(), preferences_.bDinvaleColorSnmpV2cInforms(),
                         preferences_.bDinvaleColorSnmpV3Informs()};
@@ -424,6 +432,13 @@ void TZormVT32::ActionPromptForOidExecute() {
   TAgentProfile profile;
   CopyWithAddress(profile, *MainFormAgentProfile_, ComboBoxRSnmpAgent);
   seams_.openPromptForOid(MibNodeRClick_, profile);
+}
+
+void TZormVT32::SpeedButtonGraphClick() {
+  if (!seams_.startGraph) return;
+  TAgentProfile profile;
+  CopyWithAddress(profile, *MainFormAgentProfile_, ComboBoxRSnmpAgent);
+  seams_.startGraph({}, profile);
 }
 
 void TZormVT32::ToolsGraphExecute(bool selectInstance, bool promptInstance) {

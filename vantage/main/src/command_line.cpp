@@ -50,24 +50,24 @@ constexpr TColor kParameterBlue = 0xD00000;
 // Enter in the command-line box or in the results pane runs a command.
 class TCommandKeys : public QObject {
  public:
-  TCommandKeys(QObject *parent, std::function<void()> box, std::function<void()> pane, QObject *boxEdit,
+  TCommandKeys(QObject *parent, std::function<void()> box, std::function<void()> pane, QObject *boxWidget,
                QObject *paneWidget)
       : QObject(parent),
         box_(std::move(box)),
         pane_(std::move(pane)),
-        boxEdit_(boxEdit),
-        pane_w_(paneWidget) {}
+        boxWidget_(boxWidget),
+        paneWidget_(paneWidget) {}
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    if (watched == boxEdit_) {
+    if (watched == boxWidget_) {
       box_();
       return true;
     }
-    if (watched == pane_w_) {
+    if (watched == paneWidget_) {
       pane_();
       return true;
     }
@@ -76,8 +76,8 @@ class TCommandKeys : public QObject {
 
  private:
   std::function<void()> box_, pane_;
-  QObject *boxEdit_;
-  QObject *pane_w_;
+  QObject *boxWidget_;
+  QObject *paneWidget_;
 };
 
 }  // namespace
@@ -168,10 +168,12 @@ void TZormVT32::InstallCommandLine() {
   ComboBoxCommandLine->setEnabled(true);
   ComboBoxCommandLine->setInsertPolicy(QComboBox::NoInsert);
   ComboBoxCommandLine->setEditText(QStringLiteral("get 1.3.6.1.2.1.1.1.0"));
+  // The box takes its keys itself and hands them to its line edit directly,
+  // past any filter on the line edit.
   auto *keys = new TCommandKeys(
-      this, [this] { ComboBoxCommandLineKeyPress(); }, [this] { RichEdit1KeyPress(); },
-      ComboBoxCommandLine->lineEdit(), RichEdit1);
-  ComboBoxCommandLine->lineEdit()->installEventFilter(keys);
+      this, [this] { ComboBoxCommandLineKeyPress(); }, [this] { RichEdit1KeyPress(); }, ComboBoxCommandLine,
+      RichEdit1);
+  ComboBoxCommandLine->installEventFilter(keys);
   RichEdit1->installEventFilter(keys);
 }
 

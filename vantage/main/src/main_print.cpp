@@ -172,6 +172,7 @@ void TZormVT32::PrintMessage(const QString &text) {
 
 void TZormVT32::Print1Click() {
   TFormVantagePrintSetupDlg dialog(VantagePrinter(), this);
+  dialog.dialogExec = [this](QDialog &inner) { return RunDialog(inner); };
   QWidget *page = PageControlVantage ? PageControlVantage->currentWidget() : nullptr;
   if (page && page == PingPage_)
     dialog.nFPrintWhat = pwPingResults;
@@ -179,7 +180,8 @@ void TZormVT32::Print1Click() {
     dialog.nFPrintWhat = pwMibModules;
   else if (dialog.nFPrintWhat == pwMibModules || dialog.nFPrintWhat == pwPingResults)
     dialog.nFPrintWhat = pwQueryResults;
-  if (RunDialog(dialog) != QDialog::Accepted) return;
+  const int choice = RunDialog(dialog);
+  if (choice != QDialog::Accepted && choice != kPrintSetupPrint) return;
   TPrintPageOptions options;
   options.header = dialog.bFPrintOptHeader;
   options.headerLine = dialog.bFPrintOptHeaderSeparatorLine;
@@ -188,7 +190,12 @@ void TZormVT32::Print1Click() {
   options.logo = dialog.bFPrintOptLogo;
   const std::unique_ptr<TFormPrintPreview> form =
       MakePrintPreview(this, dialog.nFPrintWhat, dialog.nFPrintRange, options);
-  if (form) (void)RunDialog(*form);
+  if (!form) return;
+  if (choice != kPrintSetupPrint) {
+    (void)RunDialog(*form);
+    return;
+  }
+  if (!form->PrintPreview()->Print()) PrintMessage(QStringLiteral("The pages could not be printed."));
 }
 
 std::unique_ptr<TFormPrintPreview> TZormVT32::MakePrintPreview(QWidget *owner, TPrintWhat what,
@@ -196,8 +203,15 @@ std::unique_ptr<TFormPrintPreview> TZormVT32::MakePrintPreview(QWidget *owner, T
                                                                const TPrintPageOptions &options) {
   auto form = std::make_unique<TFormPrintPreview>(owner);
   TPrintPreview *preview = form->PrintPreview();
-  preview->Printer().setPrinterName(VantagePrinter().printerName());
-  preview->Printer().setPageLayout(VantagePrinter().pageLayout());
+  // The printer chosen in the setup: a printer of the system or a PDF file.
+  const QPrinter &chosen = VantagePrinter();
+  if (chosen.outputFormat() == QPrinter::PdfFormat) {
+    preview->Printer().setOutputFormat(QPrinter::PdfFormat);
+    preview->Printer().setOutputFileName(chosen.outputFileName());
+  } else {
+    preview->Printer().setPrinterName(chosen.printerName());
+  }
+  preview->Printer().setPageLayout(chosen.pageLayout());
   preview->UsePrinterOptions(preview->Printer().pageLayout());
   preview->SetZoom(100);
   const QString subject = QString::fromUtf8(Subject(what));
@@ -265,8 +279,9 @@ bool TZormVT32::PrintPreviewQueryResults(TFormPrintPreview &form, bool selectedO
                                                  : QTextDocumentFragment(RichEdit1->document()));
   QTextCursor all(&copy);
   all.select(QTextCursor::Document);
+  // The pages carry the text at the size of the results font.
   QTextCharFormat height;
-  height.setFontPointSize(20);  // 400 twips
+  height.setFontPointSize(RichEditFont_.pointSize > 0 ? RichEditFont_.pointSize : 10);
   all.mergeCharFormat(height);
   (void)copy.documentLayout()->documentSize();
 

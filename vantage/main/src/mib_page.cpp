@@ -62,6 +62,20 @@ class TMibModuleListModel final : public kx::qt::OwnerDataListModel {
   QWidget *list_;
 };
 
+// The columns but the last (which takes the rest) grow to show the caption
+// and every row's text, up to limit; none shrinks.
+void WidenColumnsToTheirTexts(TMibModuleListView &list, int limit) {
+  const QFontMetrics metrics = list.fontMetrics();
+  const std::vector<kx::qt::ListColumn> &columns = list.Model().Columns();
+  for (int c = 0; c + 1 < static_cast<int>(columns.size()); ++c) {
+    std::vector<QString> texts;
+    for (int row = 0; row < list.RowCount(); ++row) texts.push_back(list.RowText(row, c));
+    const int width =
+        std::min(PaddedColumnWidth(metrics, columns[static_cast<size_t>(c)].title, texts), limit);
+    if (list.columnWidth(c) < width) list.setColumnWidth(c, width);
+  }
+}
+
 std::vector<std::string> SelectedTexts(const TMibModuleListView *list) {
   std::vector<std::string> names;
   for (int row : list->SelectedRows()) names.push_back(list->RowText(row).toStdString());
@@ -227,7 +241,7 @@ QWidget *TZormVT32::BuildMibPage() {
       button(kLoadAllImage, "Load All Available MIB Modules", [this] { LoadAllModules(); });
   button(kUnloadImage, "Unload Selected MIB Modules", [this] { UnloadSelectedModules(); });
   button(kUnloadAllImage, "Unload All MIB Modules", [this] {
-    if (UMibRes_) UMibRes_->Clear();
+    UMibRes_->Clear();
     TMibModuleLists &lists = mibParts_->Lists();
     (void)lists.UnLoadModules(lists.Loaded(), true, true);
   });
@@ -315,7 +329,8 @@ void TZormVT32::BindMibModulesLiveSearch() {
 }
 
 void TZormVT32::MibListsRefreshed() {
-  if (UMibRes_) UMibRes_->Clear();
+  // OIDs no module resolved may be resolved by the modules now registered.
+  UMibRes_->Clear();
   // The lists are in name order again: no column is marked as sorted.
   loadedSortColumn_ = -1;
   loadedSortAscending_ = true;
@@ -402,6 +417,7 @@ void TZormVT32::FillMibLists() {
     lists[i]->striped = search.Striped(i);
     lists[i]->viewport()->update();
   }
+  WidenColumnsToTheirTexts(*ListViewLoadedMibModules, Scale(400));
 }
 
 void TZormVT32::SortMibGroups(int column) {
@@ -438,7 +454,7 @@ void TZormVT32::MibTabChanged() {
 }
 
 void TZormVT32::LoadSelectedModules() {
-  if (UMibRes_) UMibRes_->Clear();
+  UMibRes_->Clear();
   if (PageControlMibs->currentWidget() == ListViewRegisteredMibGroups) {
     std::vector<int> groups;
     for (int row : ListViewRegisteredMibGroups->SelectedRows())
@@ -456,7 +472,7 @@ void TZormVT32::LoadSelectedModules() {
 }
 
 void TZormVT32::LoadAllModules() {
-  if (UMibRes_) UMibRes_->Clear();
+  UMibRes_->Clear();
   if (PageControlMibs->currentWidget() == ListViewRegisteredMibGroups) {
     std::vector<int> groups;
     for (int row = 0; row < ListViewRegisteredMibGroups->RowCount(); ++row)
@@ -470,7 +486,7 @@ void TZormVT32::LoadAllModules() {
 }
 
 void TZormVT32::UnloadSelectedModules() {
-  if (UMibRes_) UMibRes_->Clear();
+  UMibRes_->Clear();
   const std::vector<std::string> names = SelectedTexts(ListViewLoadedMibModules);
   TMibModuleLists &lists = mibParts_->Lists();
   if (names.size() == 1)

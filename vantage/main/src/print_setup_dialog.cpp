@@ -210,11 +210,13 @@ TFormVantagePrintSetupDlg::TFormVantagePrintSetupDlg(QPrinter &printer, QWidget 
   auto *buttons = new QHBoxLayout;
   ButtonOptions = new QPushButton(QStringLiteral("&Options"), this);
   ButtonOk = new QPushButton(QStringLiteral("&Preview"), this);
+  ButtonPrint = new QPushButton(QStringLiteral("P&rint"), this);
   ButtonCancel = new QPushButton(QStringLiteral("Ca&ncel"), this);
   ButtonOk->setDefault(true);
   buttons->addWidget(ButtonOptions);
   buttons->addStretch(1);
   buttons->addWidget(ButtonOk);
+  buttons->addWidget(ButtonPrint);
   buttons->addWidget(ButtonCancel);
   top->addLayout(buttons);
 
@@ -225,6 +227,11 @@ TFormVantagePrintSetupDlg::TFormVantagePrintSetupDlg(QPrinter &printer, QWidget 
   connect(ButtonOk, &QPushButton::clicked, this, [this] {
     ButtonOkClick();
     accept();
+  });
+  // Print: the same choices, printed on the chosen printer without the preview.
+  connect(ButtonPrint, &QPushButton::clicked, this, [this] {
+    ButtonOkClick();
+    done(kPrintSetupPrint);
   });
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -328,8 +335,14 @@ void TFormVantagePrintSetupDlg::GetPaperActive(QString *paperSize, QString *orie
 void TFormVantagePrintSetupDlg::UpdateCaptions() {
   LabelPageSizeValue->setText(QStringLiteral("Unknown"));
   LabelPageOrientationValue->setText(QStringLiteral("Unknown"));
-  if (printerSelected && printerSelected(printer_)) {
-    if (!printer_.printerName().isEmpty()) LabelPrinterNameValue->setText(printer_.printerName());
+  // A PDF file chosen in the printer setup is the printer from then on.
+  const bool toFile = printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty();
+  if (toFile) {
+    LabelPrinterNameValue->setText(QStringLiteral("Print to File (PDF): ") + printer_.outputFileName());
+    LabelPrinterNameValue->setToolTip(printer_.outputFileName());
+  }
+  if (toFile || (printerSelected && printerSelected(printer_))) {
+    if (!toFile && !printer_.printerName().isEmpty()) LabelPrinterNameValue->setText(printer_.printerName());
     QString size, orientation;
     GetPaperActive(&size, &orientation);
     LabelPageSizeValue->setText(size);

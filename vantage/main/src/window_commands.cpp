@@ -288,6 +288,8 @@ void TZormVT32::closeEvent(QCloseEvent *event) {
   // it ends at its next step instead of running on without its window.
   if (PingPage_ && PingPage_->Running()) PingPage_->ButtonStopPingClick();
   QMainWindow::closeEvent(event);
+  // The program ends with its main window, whatever other windows are open.
+  if (closed_) closed_();
 }
 
 bool TZormVT32::UpdateToolCommand(int id, kx::qt::CommandUi &ui) const {

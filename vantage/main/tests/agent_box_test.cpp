@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QTest>
 
 #include "query/AgentProfile.h"
 #include "window_support.h"
@@ -13,9 +14,10 @@ namespace {
 
 using namespace wintest;
 
-void Focus(TZormVT32 &w, QEvent::Type type) {
-  QFocusEvent event(type, Qt::TabFocusReason);
-  QApplication::sendEvent(w.AgentBox()->lineEdit(), &event);
+// The focus reaches the box itself (its line edit takes it through the box).
+void Focus(TZormVT32 &w, QEvent::Type type, Qt::FocusReason reason = Qt::TabFocusReason) {
+  QFocusEvent event(type, reason);
+  QApplication::sendEvent(w.AgentBox(), &event);
 }
 
 class AgentBoxTest : public ::testing::Test {
@@ -84,6 +86,50 @@ TEST_F(AgentBoxTest, TypingAnAddressLeavesTheProfileAndLeavingTheBoxStoresIt) {
   int copies = 0;
   for (int i = 0; i < w.AgentHistory().Count(); ++i) copies += w.AgentHistory().Item(i) == "192.0.2.2";
   EXPECT_EQ(copies, 1);
+}
+
+// Enter typed into the box itself contacts the agent at the typed address;
+// an address that names no agent is refused and stays out of the history,
+// also when the box is left afterwards.
+TEST_F(AgentBoxTest, EnterContactsAndARefusedAddressStaysOutOfTheHistory) {
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  UseAgent(w, "", Agent::Get()->Port(), SPV_SNMPv2c);
+  auto type = [&](const char *address) {
+    w.AgentBox()->setEditText(QString());
+    QTest::keyClicks(w.AgentBox(), QString::fromUtf8(address));
+    ASSERT_EQ(w.AgentBox()->currentText().toStdString(), address);
+    QTest::keyClick(w.AgentBox(), Qt::Key_Return);
+  };
+  auto inHistory = [&](const std::string &address) {
+    for (int i = 0; i < w.AgentHistory().Count(); ++i)
+      if (w.AgentHistory().Item(i) == address) return true;
+    return false;
+  };
+
+  type("127.0.0.1");
+  EXPECT_NE(w.VantageState(), VTS_NOT_CONTACTED) << "Enter starts the contact";
+  ASSERT_TRUE(RunUntil([&] { return w.VantageState() != VTS_CONTACTING; }, 20000));
+  EXPECT_EQ(w.VantageState(), VTS_CONTACTED) << w.ResultsText();
+  EXPECT_EQ(w.AgentProfile().sFAgentAddress, "127.0.0.1");
+  ASSERT_GE(w.AgentHistory().Count(), 1);
+  EXPECT_EQ(w.AgentHistory().Item(0), "127.0.0.1");
+
+  w.ClearQueryResults();
+  type("no such host");
+  ASSERT_TRUE(RunUntil([&] { return w.VantageState() != VTS_CONTACTING; }, 20000));
+  EXPECT_EQ(w.VantageState(), VTS_ERROR_CONTACT);
+  EXPECT_TRUE(Contains(w.ResultsText(), "Could not determine the transport!")) << w.ResultsText();
+  EXPECT_FALSE(inHistory("no such host"));
+  Focus(w, QEvent::FocusOut);
+  EXPECT_FALSE(inHistory("no such host")) << "leaving the box keeps it out too";
+  EXPECT_TRUE(inHistory("127.0.0.1"));
+  // The drop-down list taking the focus is no leaving of the box.
+  w.AgentBox()->setEditText(QStringLiteral("192.0.2.9"));
+  Focus(w, QEvent::FocusOut, Qt::PopupFocusReason);
+  EXPECT_FALSE(inHistory("192.0.2.9"));
 }
 
 }  // namespace

@@ -65,9 +65,13 @@ TEST(CommandLineRulesTest, ObjectNamesBecomeOids) {
 // modules are registered.
 class CommandLineWindowTest : public ::testing::Test {};
 
+// Types the line into the box and presses Enter, as keys sent to the box
+// itself (where an editable combo box receives them).
 void Enter(TZormVT32 &w, const std::string &line) {
-  w.CommandLineBox()->setEditText(QString::fromStdString(line));
-  QTest::keyClick(w.CommandLineBox()->lineEdit(), Qt::Key_Return);
+  w.CommandLineBox()->setEditText(QString());
+  QTest::keyClicks(w.CommandLineBox(), QString::fromStdString(line));
+  ASSERT_EQ(w.CommandLineBox()->currentText().toStdString(), line);
+  QTest::keyClick(w.CommandLineBox(), Qt::Key_Return);
 }
 
 TEST_F(CommandLineWindowTest, ErrorsHelpAndHistory) {

@@ -1,14 +1,20 @@
 // The main window's graph command: a performance graph window of the node
 // for the agent of the main window, listed under "Graph Windows", polling.
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
+#include <sstream>
 
 #include "common/RegistryIniFile.h"
 #include "graphgui/GraphForm.h"
+#include "graphgui/GraphProperties.h"
 #include "kxqt/OwnerDataList.h"
 #include "main/MainMibParts.h"
 #include "main/MibArbor.h"
@@ -16,6 +22,7 @@
 #include "mib_test_support.h"
 #include "monitor/MonitorHook.h"
 #include "tablegui/FormTableIndex.h"
+#include "testsupport/tshark.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagegui/MibTreeDrag.h"
@@ -25,6 +32,7 @@ namespace {
 
 using namespace wintest;
 
+// The tree's graph command graphs the right-clicked node.
 TEST(MainWindowGraphTest, TheGraphCommandGraphsTheNodeOfTheAgent) {
   REQUIRE_SNMPD();
   Vantage v({}, 102);  // every task dialog: the third choice, "Delta / Sec"
@@ -34,7 +42,7 @@ TEST(MainWindowGraphTest, TheGraphCommandGraphsTheNodeOfTheAgent) {
   UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
   w.SetMibNodeRClick("1.3.6.1.2.1.1.3");
   w.Commands().Update();
-  ASSERT_TRUE(w.Commands().Execute(cmToolsGraph));
+  ASSERT_TRUE(w.Commands().Execute(cmToolsGraphPopupMenu1));
   ASSERT_EQ(w.KindWindows(wlGraph).size(), 1u);
   auto *graph = dynamic_cast<TGraphForm *>(w.KindWindows(wlGraph).front().data());
   ASSERT_NE(graph, nullptr);
@@ -51,6 +59,75 @@ TEST(MainWindowGraphTest, TheGraphCommandGraphsTheNodeOfTheAgent) {
   EXPECT_TRUE(graph->close());
   (void)QTest::qWaitFor([&] { return w.KindWindows(wlGraph).empty(); }, 5000);
   EXPECT_TRUE(w.KindWindows(wlGraph).empty());
+}
+
+// "Performance &Graph" opens an empty graph window for the window's agent,
+// a node chosen or not. "New Graph" with the object typed as a name
+// (sysUpTime, instance 0) names and types the series and polls sysUpTime.0;
+// "Poll every 5 seconds" puts 5 s between the requests on the wire.
+TEST(MainWindowGraphTest, NewSeriesOfANamedObjectPollsItsOidAtTheInterval) {
+  REQUIRE_SNMPD();
+  KXTEST_REQUIRE_TOOL("tshark");
+  Vantage v({}, 100);
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TZormVT32 &w = v.Window();
+  const int port = Agent::Get()->Port();
+  UseAgent(w, "127.0.0.1", port, SPV_SNMPv2c);
+  (void)TRegistryIniFile::VantageSettings().WriteString("Preferences\\Graph Console", "Polling Interval",
+                                                        "5");
+  w.SetMibNodeRClick("");
+  w.Commands().Update();
+  ASSERT_TRUE(w.Commands().Execute(cmToolsGraph));
+  ASSERT_EQ(w.KindWindows(wlGraph).size(), 1u);
+  auto *graph = dynamic_cast<TGraphForm *>(w.KindWindows(wlGraph).front().data());
+  ASSERT_NE(graph, nullptr);
+  EXPECT_TRUE(graph->isVisible());
+  EXPECT_TRUE(graph->LegendList().empty());
+  EXPECT_EQ(graph->EditPollingInterval->text(), "5");
+
+  std::string typeShown, nameShown;
+  v.answerWindow = [&](QDialog &dialog) {
+    auto *properties = dynamic_cast<TFormGraphProperties *>(&dialog);
+    if (!properties) return int(QDialog::Rejected);
+    properties->show();
+    properties->EditObject->setEditText(QStringLiteral("sysUpTime"));
+    properties->EditIndex->setText(QStringLiteral("0"));
+    typeShown = properties->EditType->text().toStdString();
+    nameShown = properties->SeriesName();
+    properties->ButtonOk->click();
+    return properties->result();
+  };
+  kxtest::TsharkCapture capture;
+  ASSERT_TRUE(capture.Start(port, 8, 25)) << capture.Error();
+  graph->SpeedButtonNew->click();
+  ASSERT_EQ(graph->LegendList().size(), 1u);
+  const TGraphLineDescriptor &series = *graph->LegendList()[0];
+  EXPECT_EQ(nameShown, "127.0.0.1:system.sysUpTime.0");
+  EXPECT_EQ(typeShown, "timeticks");
+  EXPECT_EQ(series.sGraphLineTitle, "127.0.0.1:system.sysUpTime.0");
+  EXPECT_EQ(series.sObject, "1.3.6.1.2.1.1.3");
+
+  // Four requests and their answers: the requests 5 s apart.
+  EXPECT_TRUE(RunUntil([&] { return series.Descriptor()->nPollCount() >= 4; }, 30000));
+  std::vector<double> requests;
+  for (const std::string &row : capture.Fields({"frame.time_relative", "snmp.data", "snmp.name"})) {
+    const std::vector<std::string> f = [&] {
+      std::vector<std::string> parts;
+      std::istringstream in(row);
+      for (std::string part; std::getline(in, part, '|');) parts.push_back(part);
+      return parts;
+    }();
+    ASSERT_EQ(f.size(), 3u) << row;
+    if (f[1] != "0") continue;  // answers
+    EXPECT_EQ(f[2], "1.3.6.1.2.1.1.3.0") << row;
+    requests.push_back(std::stod(f[0]));
+  }
+  ASSERT_GE(requests.size(), 3u);
+  for (size_t i = 1; i < requests.size(); ++i)
+    EXPECT_NEAR(requests[i] - requests[i - 1], 5.0, 0.6) << "between requests " << i - 1 << " and " << i;
+  graph->MarkModified(false);
+  EXPECT_TRUE(graph->close());
 }
 
 // An empty graph window of the main window for its agent (snmpd).
@@ -201,8 +278,8 @@ TEST(MainWindowGraphTest, GraphTrafficReachesThePacketMonitorWhenTraced) {
   };
   for (const bool traced : {false, true}) {
     SCOPED_TRACE(traced ? "traced" : "not traced");
-    TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Monitor", "MonitorTracePerformanceGraphWindows",
-                                                     traced ? 1 : 0);
+    TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Monitor",
+                                                     "MonitorTracePerformanceGraphWindows", traced ? 1 : 0);
     const int before = agentPackets();
     TGraphForm *graph = OpenEmptyGraph(w);
     ASSERT_NE(graph, nullptr);

@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
@@ -33,6 +34,7 @@
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
 #include "query/SnmpEngineThread.h"
+#include "querygui/SecureBar.h"
 #include "testsupport/peers.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
@@ -443,6 +445,88 @@ TEST_F(MainWindowTest, PaneShowsRtfCharactersAndClearResetsTheCount) {
   EXPECT_EQ(w.ResultsText(), "");
   EXPECT_EQ(w.StatusBar()->PanelText(1).toStdString(), "");
   EXPECT_EQ(w.BrowseCount(), 0);
+}
+
+// New output is brought into view, once the pane has laid it out; the
+// user's scrolling back holds until the next write.
+TEST_F(MainWindowTest, PaneShowsItsNewestOutput) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  w.resize(700, 500);
+  Settle(50);
+  QScrollBar *bar = w.ResultsPane()->verticalScrollBar();
+  auto lastLineShown = [&] {
+    QTextCursor end(w.ResultsPane()->document());
+    end.movePosition(QTextCursor::End);
+    end.movePosition(QTextCursor::PreviousBlock);
+    return w.ResultsPane()->viewport()->rect().contains(w.ResultsPane()->cursorRect(end).center());
+  };
+  for (int block = 1; block <= 3; ++block) {
+    SCOPED_TRACE(block);
+    for (int i = 0; i < 150; ++i) w.MyCWriteLn1("line " + std::to_string(block * 1000 + i), 0);
+    EXPECT_TRUE(RunUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 3000))
+        << bar->value() << " of " << bar->maximum();
+    EXPECT_TRUE(RunUntil(lastLineShown, 3000));
+    // The user reads older lines; the next write shows the newest again.
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    Settle(100);
+    EXPECT_EQ(bar->value(), 0);
+  }
+}
+
+// The status bar shows the protocol of the profile the window starts with
+// (the stored profile, or the version of the command line), before any
+// contact.
+TEST_F(MainWindowTest, StatusBarShowsTheStartingProfilesProtocol) {
+  {
+    Vantage v;
+    ASSERT_TRUE(v.Started());
+    UseV3User(v.Window(), "md5user");
+    (void)v.Program().ShutDown();
+  }
+  struct Case {
+    std::vector<std::string> args;
+    TSnmpProtocolVersion version;
+    const char *text;
+  };
+  for (const Case &c : {Case{{}, SPV_SNMPv3, "SNMPv3"}, Case{{"-v", "2"}, SPV_SNMPv2c, "SNMPv2c"},
+                        Case{{"-v", "1"}, SPV_SNMPv1, "SNMPv1"}}) {
+    SCOPED_TRACE(c.text);
+    Vantage v(c.args);
+    ASSERT_TRUE(v.Started());
+    EXPECT_EQ(v.Window().AgentProfile().dwFSnmpProtocolVersion, c.version);
+    EXPECT_EQ(v.Window().SecureBar().dwSnmpProtocolVersion(), c.version);
+    EXPECT_EQ(v.Window().SecureBar().sProtocolVersion().toStdString(), c.text);
+    EXPECT_EQ(v.Window().SecureBar().SecurityIconIndex(),
+              c.version == SPV_SNMPv3 ? int(TSecureBar::kIconAuthPriv) : int(TSecureBar::kIconNone));
+    (void)v.Program().ShutDown();
+  }
+}
+
+// The window comes back where and as large as it was left, restart after
+// restart, also at the top edge of the screen.
+TEST_F(MainWindowTest, GeometryHoldsOverRestarts) {
+  for (const QRect placed : {QRect(130, 90, 820, 640), QRect(0, 0, 800, 600), QRect(60, 0, 760, 560)}) {
+    SCOPED_TRACE(placed.y());
+    {
+      Vantage v;
+      ASSERT_TRUE(v.Started());
+      v.Window().move(placed.topLeft());
+      v.Window().resize(placed.size());
+      Settle(50);
+      (void)v.Program().ShutDown();
+    }
+    for (int restart = 1; restart <= 3; ++restart) {
+      SCOPED_TRACE(restart);
+      Vantage v;
+      ASSERT_TRUE(v.Started());
+      Settle(50);
+      EXPECT_EQ(v.Window().pos(), placed.topLeft());
+      EXPECT_EQ(v.Window().size(), placed.size());
+      (void)v.Program().ShutDown();
+    }
+  }
 }
 
 // ---- menus and layout -------------------------------------------------------------

@@ -329,6 +329,23 @@ TEST_F(MibPageTest, DroppingRowsLoadsOrUnloadsThem) {
   EXPECT_EQ(w().MibParts().Arbor().FindArborViewItem("sysDescr"), kx::qt::kTreeNone);
 }
 
+// The loaded modules' names and root OIDs are shown whole: their columns
+// grow with what is loaded.
+TEST_F(MibPageTest, LoadedModuleColumnsShowTheirTexts) {
+  MIBTEST_REQUIRE_CORPUS();
+  Load({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "SNMP-FRAMEWORK-MIB",
+        "SNMP-USER-BASED-SM-MIB"});
+  TMibModuleListView *loaded = List(w(), "ListViewLoadedMibModules");
+  ASSERT_GE(loaded->FindRow("SNMP-USER-BASED-SM-MIB"), 0);
+  const QFontMetrics metrics = loaded->fontMetrics();
+  for (int row = 0; row < loaded->RowCount(); ++row) {
+    const QString name = loaded->RowText(row, 0), root = loaded->RowText(row, 1);
+    // The name follows the row's picture.
+    EXPECT_GE(loaded->columnWidth(0), metrics.horizontalAdvance(name) + 24) << name.toStdString();
+    EXPECT_GE(loaded->columnWidth(1), metrics.horizontalAdvance(root) + 8) << root.toStdString();
+  }
+}
+
 TEST_F(MibPageTest, SearchBoxFiltersTheListsAndSortsRerunIt) {
   MIBTEST_REQUIRE_CORPUS();
   Load({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "SNMP-FRAMEWORK-MIB"});

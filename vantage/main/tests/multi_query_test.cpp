@@ -6,6 +6,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <deque>
@@ -15,6 +17,7 @@
 #include "main/MultiQueryPrefill.h"
 #include "mib_test_support.h"
 #include "multi/SnmpMultiSetClasses.h"
+#include "multigui/PromptForOidMiniDlg.h"
 #include "multigui/SnmpMultiQuery.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagegui/MibTreeDrag.h"
@@ -272,9 +275,47 @@ TEST_F(MultiQueryTest, SmiV1TrapSentAsItIsOrConverted) {
   EXPECT_EQ(recorded_.size(), 2u);
 }
 
+// Drags tree nodes of the main window with the mouse onto the bindings
+// window's list, recording what each drag carried.
+class TreeDragger {
+ public:
+  TreeDragger(TZormVT32 &w, TFormSnmpMultiQuery &window) : w_(w) {
+    TMibTreeDragSource::SetDragRunner([this, &window](QWidget *, QMimeData *data) {
+      std::unique_ptr<QMimeData> owned(data);
+      if (auto drag = ReadMibTreeNodeDrag(data)) dragged.push_back(*drag);
+      QWidget *surface = window.ListViewBindings->viewport();
+      const QPoint at = surface->rect().center();
+      QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(surface, &enter);
+      QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(surface, &drop);
+    });
+  }
+  ~TreeDragger() { TMibTreeDragSource::SetDragRunner(nullptr); }
+  void Drag(const std::string &name) {
+    const kx::qt::TreeItem item = w_.MibParts().Arbor().FindArborViewItem(name);
+    ASSERT_NE(item, kx::qt::kTreeNone) << name;
+    w_.MibParts().GoToItem(item);
+    QTreeView *tree = w_.TreeView();
+    const QRect r = tree->visualRect(w_.MibParts().Model().IndexOf(item));
+    ASSERT_TRUE(r.isValid());
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, r.center());
+    const QPointF to(r.center() + QPoint(30, 30));
+    QMouseEvent move(QEvent::MouseMove, to, tree->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &move);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, r.center());
+  }
+  std::vector<TMibTreeNodeDrag> dragged;
+
+ private:
+  TZormVT32 &w_;
+};
+
 // A node dragged from the main window's MIB tree carries its text and its
-// OID; dropped on the bindings window it becomes a binding there. A folder
-// of the tree has no database node and is refused.
+// OID; dropped on the bindings window it becomes a binding there, a scalar
+// with its instance ".0", a column without one. A module node of the tree
+// is no object and is refused.
 TEST_F(MultiQueryTest, TreeNodesDragIntoTheBindingsWindow) {
   MIBTEST_REQUIRE_CORPUS();
   Vantage v;
@@ -287,43 +328,81 @@ TEST_F(MultiQueryTest, TreeNodesDragIntoTheBindingsWindow) {
   window->ShowError = [&](const QString &t) { errors.push_back(t); };
   window->Model().ap.sFAgentAddress = "127.0.0.1";
   window->show();
-  std::vector<TMibTreeNodeDrag> dragged;
-  TMibTreeDragSource::SetDragRunner([&](QWidget *, QMimeData *data) {
-    std::unique_ptr<QMimeData> owned(data);
-    if (auto drag = ReadMibTreeNodeDrag(data)) dragged.push_back(*drag);
-    QWidget *surface = window->ListViewBindings->viewport();
-    const QPoint at = surface->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(surface, &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(surface, &drop);
-  });
-  auto drag = [&](const kx::qt::TreeItem item) {
-    w.MibParts().GoToItem(item);
-    QTreeView *tree = w.TreeView();
-    const QRect r = tree->visualRect(w.MibParts().Model().IndexOf(item));
-    ASSERT_TRUE(r.isValid());
-    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, r.center());
-    const QPointF to(r.center() + QPoint(30, 30));
-    QMouseEvent move(QEvent::MouseMove, to, tree->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &move);
-    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, r.center());
-  };
-  drag(w.MibParts().Arbor().FindArborViewItem("sysContact"));
-  ASSERT_EQ(dragged.size(), 1u);
-  EXPECT_TRUE(dragged[0].nodeText.contains("sysContact")) << dragged[0].nodeText.toStdString();
-  EXPECT_EQ(dragged[0].oid, "1.3.6.1.2.1.1.4");
-  ASSERT_EQ(window->Model().Bindings().size(), 1u);
-  EXPECT_EQ(window->Model().Bindings()[0].OidText(), "1.3.6.1.2.1.1.4");
-  drag(w.MibParts().Arbor().FindArborViewItem("KX-MULTI-V1-TEST-MIB"));
-  ASSERT_EQ(dragged.size(), 2u);
-  EXPECT_EQ(dragged[1].oid, "");
-  EXPECT_EQ(window->Model().Bindings().size(), 1u);
+  {
+    TreeDragger tree(w, *window);
+    tree.Drag("sysContact");
+    ASSERT_EQ(tree.dragged.size(), 1u);
+    EXPECT_TRUE(tree.dragged[0].nodeText.contains("sysContact")) << tree.dragged[0].nodeText.toStdString();
+    EXPECT_EQ(tree.dragged[0].oid, "1.3.6.1.2.1.1.4");
+    ASSERT_EQ(window->Model().Bindings().size(), 1u);
+    EXPECT_EQ(window->Model().Bindings()[0].OidText(), "1.3.6.1.2.1.1.4.0");
+    tree.Drag("sysORDescr");
+    ASSERT_EQ(window->Model().Bindings().size(), 2u);
+    EXPECT_EQ(window->Model().Bindings()[1].OidText(), "1.3.6.1.2.1.1.9.1.3");
+    tree.Drag("KX-MULTI-V1-TEST-MIB");
+    ASSERT_EQ(tree.dragged.size(), 3u);
+    EXPECT_EQ(tree.dragged[2].oid, "");
+  }
+  EXPECT_EQ(window->Model().Bindings().size(), 2u);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].startsWith("Invalid node is dropped to Multiple Variable Bindings."))
       << errors[0].toStdString();
-  TMibTreeDragSource::SetDragRunner(nullptr);
+  window->Model().MarkModified(false);
+  delete alive.data();
+}
+
+// The value text the binding editor opens with for the row; the editor is
+// cancelled.
+std::string EditorValueText(TFormSnmpMultiQuery &window, int row) {
+  window.ListViewBindings->setCurrentItem(window.ListViewBindings->topLevelItem(row));
+  std::string text = "(no editor)";
+  QTimer::singleShot(0, &window, [&text] {
+    if (auto *editor = dynamic_cast<TPromptForOidMiniDialog *>(QApplication::activeModalWidget())) {
+      text = editor->ComboBoxValue->currentText().toStdString();
+      editor->reject();
+    }
+  });
+  window.EditBinding();
+  return text;
+}
+
+// A Get of dragged nodes against snmpd: the scalar answers with its value;
+// the column without an instance answers with an exception, which the row
+// shows but which is no value to edit or to send on.
+TEST_F(MultiQueryTest, GetOfDraggedNodesKeepsExceptionsOutOfTheValues) {
+  MIBTEST_REQUIRE_CORPUS();
+  REQUIRE_SNMPD();
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  Load(w);
+  auto *window = new TFormSnmpMultiQuery();
+  QPointer<TFormSnmpMultiQuery> alive(window);
+  TAgentProfile &ap = window->Model().ap;
+  ap.sFAgentAddress = "127.0.0.1";
+  ap.dwFAgentSnmpPort = static_cast<uint32_t>(Agent::Get()->Port());
+  ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  ap.sFCommunity = "public";
+  ap.dwFTimeout = 2;
+  ap.dwFRetransmits = 1;
+  window->show();
+  {
+    TreeDragger tree(w, *window);
+    tree.Drag("sysContact");
+    tree.Drag("sysORDescr");
+  }
+  ASSERT_EQ(window->Model().Bindings().size(), 2u);
+  window->SpeedButtonOperation->click();
+  ASSERT_TRUE(RunUntil([&] { return window->Model().State() != MQS_WORKING; }, 20000));
+  ASSERT_EQ(window->Model().Bindings().size(), 2u);
+  const smiVALUE &contact = window->Model().Bindings()[0].Value();
+  ASSERT_EQ(contact.syntax, static_cast<smiUINT32>(SNMP_SYNTAX_OCTETS));
+  ASSERT_GT(contact.value.string.len, 0u);
+  const smiUINT32 missing = window->Model().Bindings()[1].Value().syntax;
+  EXPECT_TRUE(missing == SNMP_SYNTAX_NOSUCHOBJECT || missing == SNMP_SYNTAX_NOSUCHINSTANCE) << missing;
+  EXPECT_EQ(EditorValueText(*window, 0),
+            std::string(reinterpret_cast<const char *>(contact.value.string.ptr), contact.value.string.len));
+  EXPECT_EQ(EditorValueText(*window, 1), "");
   window->Model().MarkModified(false);
   delete alive.data();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -256,6 +257,73 @@ TEST_F(PreferencesDialogTest, PortsGoToTheConsoleAndItsMessagesToTheWindow) {
             (std::vector<std::string>{"Port is not selected.", "Default port cannot be deleted.",
                                       "Port is occupied.", "Port is already set."}));
   EXPECT_EQ(statuses, (std::vector<std::string>{"Down"}));
+}
+
+// A port added in the preferences is listened on again after a restart: a
+// trap sent there shows in the notification console.
+TEST_F(PreferencesDialogTest, AddedPortReceivesAfterARestart) {
+  KXTEST_REQUIRE_TOOL("snmptrap");
+  const auto defaultPort = static_cast<uint16_t>(kxtest::FreeLoopbackPort());
+  uint16_t added = 0;
+  do {
+    added = static_cast<uint16_t>(kxtest::FreeLoopbackPort());
+  } while (added == defaultPort);
+  auto portStatus = [&](Vantage &v) {
+    std::string status;
+    WithDialog(v, [&](TFormPreferences &form) {
+      form.SelectPage("Ports");
+      for (int row = 0; row < form.PortList()->topLevelItemCount(); ++row)
+        if (form.PortList()->topLevelItem(row)->text(0).toStdString() == std::to_string(added))
+          status = form.PortList()->topLevelItem(row)->text(2).toStdString();
+    });
+    return status;
+  };
+  {
+    Vantage v({}, kx::qt::IDCANCEL, true, defaultPort);
+    ASSERT_TRUE(v.Started());
+    WithDialog(
+        v,
+        [&](TFormPreferences &form) {
+          form.SelectPage("Ports");
+          form.Button("ButtonDinvalePortAdd")->click();
+        },
+        [&](QDialog &dialog) {
+          auto *picker = dynamic_cast<TPickUpPortTransportDialog *>(&dialog);
+          if (!picker) return int(QDialog::Rejected);
+          picker->nFPort = added;
+          picker->nFTransport = 1;
+          return int(QDialog::Accepted);
+        });
+    EXPECT_EQ(portStatus(v), "Ready");
+    (void)v.Program().ShutDown();
+  }
+  Vantage v({}, kx::qt::IDCANCEL, true, defaultPort);
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  EXPECT_EQ(portStatus(v), "Ready");
+  EXPECT_FALSE(Contains(w.ResultsText(), "Failed to register trap reception")) << w.ResultsText();
+  ASSERT_NE(w.NotificationConsole(), nullptr);
+  auto *list = w.NotificationConsole()->findChild<QAbstractItemView *>();
+  ASSERT_NE(list, nullptr);
+  std::string out;
+  ASSERT_EQ(kxtest::RunCommand({"snmptrap", "-v", "2c", "-c", "public", "127.0.0.1:" + std::to_string(added),
+                                "", "1.3.6.1.6.3.1.1.5.1"},
+                               10000, &out),
+            0)
+      << out;
+  // The console's list shows a row of the coldStart trap.
+  auto shown = [&] {
+    const QAbstractItemModel *rows = list->model();
+    for (int r = 0; r < rows->rowCount(); ++r)
+      for (int c = 0; c < rows->columnCount(); ++c) {
+        const QString text = rows->index(r, c).data().toString();
+        if (text.contains(QStringLiteral("1.3.6.1.6.3.1.1.5.1")) ||
+            text.contains(QStringLiteral("coldStart")))
+          return true;
+      }
+    return false;
+  };
+  EXPECT_TRUE(RunUntil(shown, 10000));
 }
 
 TEST_F(PreferencesDialogTest, NotificationUserIsLoadedAndDeletedThroughTheWindow) {

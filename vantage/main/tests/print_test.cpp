@@ -2,7 +2,10 @@
 // stored choices, and each subject drawn into the preview and saved as PDF.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -11,6 +14,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <numeric>
+#include <sstream>
 
 #include "common/RegistryIniFile.h"
 #include "main/MainMibParts.h"
@@ -19,6 +24,7 @@
 #include "main/PrintSetupDlg.h"
 #include "mib_test_support.h"
 #include "monitor/MonitorViewRules.h"
+#include "preferences/PreferencesDlg.h"
 #include "vantagecontrols/FormPrintPreview.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "window_support.h"
@@ -289,6 +295,77 @@ TEST_F(MainPrintTest, QueryResultsWholeOrSelected) {
   w.ResultsPane()->moveCursor(QTextCursor::End);
   EXPECT_TRUE(Print(v, pwQueryResults, prSelected).empty());
   EXPECT_EQ(messages_, std::vector<std::string>{"Nothing is selected for printing."});
+}
+
+// "Print to File (PDF)" chosen in the printer setup stays the printer; the
+// setup's "Print" prints there without the preview, the results at the size
+// of the results font: the smaller the font, the more lines a page holds.
+TEST_F(MainPrintTest, PrintGoesToThePdfFileChosenInThePrinterSetupAtTheResultsFontSize) {
+  KXTEST_REQUIRE_TOOL("pdftotext");
+  StoreSetup(pwQueryResults, prAll);
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  const QString file = dir_.filePath("chosen.pdf");
+  int previews = 0;
+  bool setupDone = false;
+  QString printerLabel;
+  std::vector<int> firstPageLines;
+  for (int size : {8, 10, 14}) {
+    SCOPED_TRACE(size);
+    w.Preferences().SetLogFont(TPreferenceFont{"DejaVu Sans Mono", size});
+    w.UpdatePreferences(false);
+    w.ClearQueryResults();
+    for (int i = 0; i < 150; ++i) w.MyWriteLn("result line " + std::to_string(i));
+    QFile::remove(file);
+    v.answerWindow = [&](QDialog &dialog) {
+      if (auto *printer = dynamic_cast<QPrintDialog *>(&dialog)) {
+        printer->show();
+        auto *names = printer->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *path = printer->findChild<QLineEdit *>(QStringLiteral("filename"));
+        EXPECT_TRUE(names && path) << "the printer list and the file name of the printer setup";
+        if (!names || !path) return int(QDialog::Rejected);
+        names->setCurrentIndex(names->findText(QStringLiteral("Print to File (PDF)")));
+        EXPECT_GE(names->currentIndex(), 0);
+        path->setText(file);
+        printer->accept();
+        return printer->result();
+      }
+      if (auto *setup = dynamic_cast<TFormVantagePrintSetupDlg *>(&dialog)) {
+        setup->show();
+        // The printer is chosen once; later runs keep it.
+        if (!setupDone) setup->ButtonPrintSetup->click();
+        setupDone = true;
+        printerLabel = setup->LabelPrinterNameValue->text();
+        setup->ButtonPrint->click();
+        return setup->result();
+      }
+      if (dynamic_cast<TFormPrintPreview *>(&dialog)) ++previews;
+      return int(QDialog::Rejected);
+    };
+    w.Commands().Update();
+    ASSERT_TRUE(w.Commands().Execute(cmFilePrint));
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(printerLabel.toStdString(), "Print to File (PDF): " + file.toStdString());
+    ASSERT_TRUE(QFile::exists(file));
+    std::string text;
+    ASSERT_EQ(kxtest::RunCommand({"pdftotext", "-layout", file.toStdString(), "-"}, 30000, &text), 0);
+    // Every line printed once; the first page holds as many as its body
+    // (257 mm of A4) takes at the font's size (ascent and descent 1.16 em).
+    std::vector<int> perPage(1, 0);
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      perPage.back() += Contains(line, "result line") ? 1 : 0;
+      for (char c : line)
+        if (c == '\f') perPage.push_back(0);
+    }
+    EXPECT_EQ(std::accumulate(perPage.begin(), perPage.end(), 0), 150) << text.substr(0, 2000);
+    const double expected = 2570.0 / (size * 254.0 / 72.0 * 1.164);
+    EXPECT_NEAR(perPage[0], expected, expected * 0.12) << text.substr(0, 2000);
+    firstPageLines.push_back(perPage[0]);
+  }
+  EXPECT_GT(firstPageLines[0], firstPageLines[1]);
+  EXPECT_GT(firstPageLines[1], firstPageLines[2]);
 }
 
 std::string DumpBoxes(const std::string &pdf) {

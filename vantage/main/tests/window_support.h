@@ -26,9 +26,9 @@
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "main/VantageProgram.h"
-#include "testsupport/qt_wait.h"
 #include "query/AgentProfile.h"
 #include "testsupport/peers.h"
+#include "testsupport/qt_wait.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
@@ -53,14 +53,17 @@ inline bool Contains(const std::string &text, const std::string &part) {
 }
 
 // A program on the test's own folders; every task dialog is answered by the
-// test (Cancel unless told otherwise).
+// test (Cancel unless told otherwise). The notification console receives
+// only when given a port for its default ports (the system's are never
+// opened by tests).
 class Vantage {
  public:
-  explicit Vantage(std::vector<std::string> args = {}, int answer = kx::qt::IDCANCEL, bool noSplash = true)
+  explicit Vantage(std::vector<std::string> args = {}, int answer = kx::qt::IDCANCEL, bool noSplash = true,
+                   uint16_t consolePort = 0)
       : program_(std::move(args)) {
     SetSplashPauseForTesting(0);
-    // The console's default ports are the system's: never opened by tests.
-    SetConsoleReceptionForTesting(false);
+    SetConsoleReceptionForTesting(consolePort != 0);
+    SetConsoleTrapPortForTesting(consolePort);
     if (noSplash)
       (void)TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Vantage", "Splash on startup", 0);
     started_ = program_.Start();

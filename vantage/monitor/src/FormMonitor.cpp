@@ -21,6 +21,7 @@
 #include <chrono>
 
 #include "common/RegistryIniFile.h"
+#include "kxqt/Colors.h"
 #include "kxqt/MessageBox.h"
 #include "monitor/FormMonitorPropertiesDlg.h"
 #include "monitor/MonitorPreferences.h"
@@ -270,6 +271,10 @@ void TFormMonitor::BuildViews() {
   });
   connect(ListViewMonitor->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { ListViewMonitorSelectItem(); });
+  connect(ListViewMonitor->header(), &QHeaderView::sectionResized, this, [this](int section) {
+    if (!sizingColumns_ && section < static_cast<int>(shownColumns_.size()))
+      userSized_[static_cast<size_t>(shownColumns_[static_cast<size_t>(section)])] = true;
+  });
   upper->addWidget(ListViewMonitor, 1);
   PopupMenuList = new QMenu(this);
   QAction *copy = PopupMenuList->addAction("&Copy", this, [this] { EditCopyExecute(); });
@@ -284,7 +289,7 @@ void TFormMonitor::BuildViews() {
 
   LogViewHexDump = new TLogView(Splitter);
   LogViewHexDump->setObjectName("LogViewHexDump");
-  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  QFont fixed = kx::qt::SystemFont(kx::qt::SystemFontKind::Fixed);
   fixed.setPointSize(std::max(10, fixed.pointSize()));
   LogViewHexDump->setFont(fixed);
   LogViewHexDump->SetBorder3D(true);
@@ -532,6 +537,7 @@ void TFormMonitor::UpdateVisualData() {
       MonitorHook->nMonitorCounterReports(),         MonitorHook->nMonitorCounterV1Traps(),
       MonitorHook->nMonitorCounterTraps(),           MonitorHook->nMonitorCounterInforms()};
   auto &model = ListViewMonitor->Model();
+  const int rowsBefore = model.RowCount();
   const bool searching = MonitorLiveSearch && MonitorLiveSearch->IsSearchActive();
   if (count < nFSearchedCount) {
     // Another window on the hook cleared it: the hits name packets that are
@@ -562,6 +568,7 @@ void TFormMonitor::UpdateVisualData() {
     if (hits.size() != before)
       (void)MonitorLiveSearch->UpdateSearchStatus(static_cast<int>(hits.size()), QString());
   }
+  if (model.RowCount() > rowsBefore) WidenColumnsToRows(rowsBefore, model.RowCount());
   ListViewMonitor->viewport()->update();
   refreshTimes_.rowsMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 - refreshTimes_.filterMs;
   RefreshStatusBar();
@@ -597,9 +604,35 @@ void TFormMonitor::RecreateHeader(bool bUpdateHeaderWidths) {
     column.width = nFShowWidth[static_cast<size_t>(c)];
     columns.push_back(column);
   }
+  sizingColumns_ = true;
   ListViewMonitor->Model().SetColumns(columns);
   for (size_t i = 0; i < columns.size(); ++i)
     ListViewMonitor->header()->resizeSection(static_cast<int>(i), columns[i].width);
+  sizingColumns_ = false;
+  WidenColumnsToRows(0, ListViewMonitor->Model().RowCount());
+}
+
+void TFormMonitor::WidenColumnsToRows(int first, int end) {
+  // The texts of one kind of column have much the same width: the newest
+  // rows tell it, and a fast capture costs no more than a slow one.
+  constexpr int kRowsMeasured = 32;
+  first = std::max(first, end - kRowsMeasured);
+  if (first >= end) return;
+  const QFontMetrics metrics(ListViewMonitor->font());
+  const int pad = metrics.horizontalAdvance(QStringLiteral("AA"));
+  const int limit = ScaleForDpi(300);
+  QHeaderView *header = ListViewMonitor->header();
+  sizingColumns_ = true;
+  for (int shown = 0; shown < static_cast<int>(shownColumns_.size()); ++shown) {
+    if (userSized_[static_cast<size_t>(shownColumns_[static_cast<size_t>(shown)])]) continue;
+    // The first column shows the packet's picture before its number.
+    int width = header->sectionSize(shown);
+    for (int row = first; row < end; ++row)
+      width = std::max(width, std::min(limit, metrics.horizontalAdvance(CellText(row, shown)) + pad +
+                                                  (shown == 0 ? ScaleForDpi(16) + pad : 0)));
+    if (width > header->sectionSize(shown)) header->resizeSection(shown, width);
+  }
+  sizingColumns_ = false;
 }
 
 void TFormMonitor::UpdateHeaderWidths() {

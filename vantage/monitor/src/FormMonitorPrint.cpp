@@ -3,6 +3,7 @@
 // tenths of a millimetre.
 #include <QPainter>
 
+#include "kxqt/Colors.h"
 #include "kxqt/MessageBox.h"
 #include "monitor/FormMonitor.h"
 #include "monitor/FormMonitorPrintDlgs.h"
@@ -107,6 +108,7 @@ void TFormMonitor::SpeedButtonPrintPreviewClick() {
     form.sFooterRight.clear();
     QFont courier("Courier New");
     courier.setStyleHint(QFont::Monospace);
+    courier = kx::qt::FixedPitchFontFor(courier);
     courier.setPointSizeF(preview->font().pointSizeF() > 0 ? preview->font().pointSizeF() : 9);
     form.HeaderFont = form.FooterFont = courier;
     form.PageFont = courier;

@@ -49,6 +49,31 @@ TEST_F(MonitorWindowTest, ShowsThePacketsWithDefaultColumnsAndCounts) {
   EXPECT_LE(std::abs(sizes[0] - sizes[1]), 2);
 }
 
+// The columns show the texts of the packets as they come in (time, version,
+// addresses); a column the user sized keeps its width.
+TEST_F(MonitorWindowTest, ColumnsShowThePacketsTexts) {
+  AddWalk(6);
+  TFormMonitor &w = Window();
+  w.UpdateVisualData();
+  QHeaderView *header = w.ListViewMonitor->header();
+  const QFontMetrics metrics(w.ListViewMonitor->font());
+  const QStringList captions = w.HeaderTexts();
+  for (int row = 0; row < w.RowCount(); ++row) {
+    const QStringList texts = w.RowTexts(row);
+    for (int c = 0; c < texts.size(); ++c)
+      EXPECT_GT(header->sectionSize(c), metrics.horizontalAdvance(texts[c]))
+          << captions[c].toStdString() << ": " << texts[c].toStdString();
+  }
+  const int time = static_cast<int>(captions.indexOf(QStringLiteral("Time")));
+  ASSERT_GE(time, 0);
+  header->resizeSection(time, header->minimumSectionSize());
+  const int chosen = header->sectionSize(time);
+  AddWalk(4);
+  w.UpdateVisualData();
+  EXPECT_EQ(w.RowCount(), 10);
+  EXPECT_EQ(header->sectionSize(time), chosen);
+}
+
 TEST_F(MonitorWindowTest, StoredDecodingModeZeroSelectsNoDecoder) {
   const auto ini = TRegistryIniFile::VantageSettings();
   ini.WriteInteger("Preferences\\Monitor", "DecodingMode", 0);

@@ -64,6 +64,15 @@ KXQT_API QColor ColorFromRef(COLORREF value);
 KXQT_API COLORREF ColorRefFromColor(const QColor &color);
 
 enum class SystemFontKind { General, Fixed, Title, Smallest, Menu, Message, Status };
+// The system's fonts; Fixed is always of FixedPitchFamily().
 KXQT_API QFont SystemFont(SystemFontKind kind);
+// A family whose every character has one width, as the font system reports
+// it: the system's fixed font when it is, else the first installed family
+// that is (a desktop's "monospace" may resolve to a font whose glyph set
+// mixes widths, and the columns of a report need one width).
+KXQT_API QString FixedPitchFamily();
+// The font for a family that was asked for with a fixed pitch: the family
+// when it has one, else FixedPitchFamily() in its place.
+KXQT_API QFont FixedPitchFontFor(const QFont &font);
 
 }  // namespace kx::qt

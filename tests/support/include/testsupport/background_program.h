@@ -1,4 +1,4 @@
-// A program of the build run beside a test (an engine process registered
+// A test helper program run beside a test (an engine process registered
 // with the trap service, for instance) whose standard output the test reads:
 // first until it says it is ready, then all of it once it ended.
 #pragma once
@@ -12,7 +12,7 @@ namespace kxtest {
 
 class BackgroundProgram {
  public:
-  // Starts the program of the test's own folder with the arguments.
+  // Starts the test helper program of that name with the arguments.
   BackgroundProgram(const std::string &name, const std::vector<std::string> &args);
 
   // Reads its output until text appears; false when it did not within the time.

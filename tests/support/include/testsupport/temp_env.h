@@ -29,4 +29,10 @@ class TempEnvironment {
 // The folder that holds the test's own executable (and the suite's programs and libraries).
 std::filesystem::path BinaryDir();
 
+// The folder of the programs and libraries that only tests run, beside the
+// suite's own (see kx_test_helper in cmake/Korinex.cmake), and the full path
+// of one of them.
+std::filesystem::path TestHelperDir();
+std::string TestHelper(const std::string &name);
+
 }  // namespace kxtest

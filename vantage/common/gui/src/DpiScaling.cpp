@@ -31,7 +31,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 
+#include "kxqt/Colors.h"
 #include "kxqt/StatusPanels.h"
 #include "kxqt/TreeModel.h"
 
@@ -171,7 +173,10 @@ void SetProgramDpi(int screenDpi) {
 }
 
 int PrimaryScreenDpi() {
-  return kx::qt::LogicalScreenDpi(nullptr, Qt::Vertical);
+  // The windows are designed at 96 DPI and only ever enlarged: a screen that
+  // reports less (a virtual display's guess) would shrink them and cut their
+  // texts, which are drawn at the system's font size whatever the DPI.
+  return std::max(96, kx::qt::LogicalScreenDpi(nullptr, Qt::Vertical));
 }
 
 int ScaleForDpi(int length) {
@@ -282,8 +287,7 @@ bool CreateConsoleFont(QFont &font) {
   // The newer face of the two (the program runs on the newer system); a
   // machine without it falls back to its own fixed-pitch face.
   QFont console;
-  console.setFamilies(
-      {QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
+  console.setFamilies({QStringLiteral("Consolas"), kx::qt::FixedPitchFamily()});
   console.setStyleHint(QFont::TypeWriter);
   console.setFixedPitch(true);
   console.setWeight(QFont::Normal);

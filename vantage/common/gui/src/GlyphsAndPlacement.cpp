@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "kxqt/Colors.h"
+
 namespace {
 
 bool gFlatSpeedButtons = true;
@@ -153,6 +155,7 @@ QFont FontFromLogFont(const TLogFont &logFont) {
     case 1:
       font.setFixedPitch(true);
       font.setStyleHint(QFont::TypeWriter);
+      font = kx::qt::FixedPitchFontFor(font);
       break;
     case 2:
       font.setFixedPitch(false);

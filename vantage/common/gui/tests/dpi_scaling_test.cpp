@@ -2,6 +2,7 @@
 // and the console font.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -186,6 +187,7 @@ TEST_F(DpiTest, ConsoleFontIsFixedPitchAtElevenPoints) {
   QFont font;
   EXPECT_TRUE(CreateConsoleFont(font));
   EXPECT_TRUE(font.fixedPitch());
+  EXPECT_TRUE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
   EXPECT_EQ(font.pixelSize(), MulDiv(11, 96, 72));
   EXPECT_EQ(font.families().value(0), "Consolas");
   SetProgramDpi(144);

@@ -1,6 +1,7 @@
 // Glyphs from image lists, image-list resources, fonts and placement.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
@@ -154,6 +155,13 @@ TEST(FontTest, LogFontsAndScreenColours) {
   EXPECT_TRUE(font.italic());
   EXPECT_TRUE(font.fixedPitch());
   EXPECT_FALSE(font.underline());
+  // A fixed-pitch face that is missing or is no fixed-pitch font gives one
+  // that is.
+  for (const char *face : {"Courier New", "Monospace", "DejaVu Sans"}) {
+    log.faceName = face;
+    ASSERT_TRUE(AssignFontFromHandle(log, font));
+    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << face;
+  }
   EXPECT_GE(ScreenColorDepth(), uint64_t{1} << 16);
 }
 

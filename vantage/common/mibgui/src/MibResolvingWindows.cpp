@@ -25,7 +25,7 @@ int TQtMibResolvingUi::ShowPrompt(QWidget *owner, const std::string &title, cons
   prompt.SetCaption(Text(message));
   prompt.SetBitmap("REGISTERED_MIB_LOOKUP");
   prompt.CheckBoxChecked = *promptBeforeSearching;
-  const int result = prompt.ShowModalWithParent(owner);
+  const int result = prompt.ShowModalWithParent(owner, runModal);
   *promptBeforeSearching = prompt.CheckBoxChecked;
   return result;
 }

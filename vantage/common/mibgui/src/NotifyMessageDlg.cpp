@@ -91,9 +91,9 @@ std::unique_ptr<TNotifyMessageWindow> TNotifyMessageDlg::CreateWindow(QWidget *o
   return std::make_unique<TNotifyMessageWindow>(Spec(), chosen.isNull() ? lookup_ : chosen, owner);
 }
 
-int TNotifyMessageDlg::ShowModalWithParent(QWidget *owner) {
+int TNotifyMessageDlg::ShowModalWithParent(QWidget *owner, const std::function<int(QDialog &)> &run) {
   std::unique_ptr<TNotifyMessageWindow> window = CreateWindow(owner);
-  const int result = ::ShowModalWithParent(window.get(), owner, poOwnerFormCenter);
+  const int result = run ? run(*window) : ::ShowModalWithParent(window.get(), owner, poOwnerFormCenter);
   // The check box's state, as the window leaves it when it hides.
   CheckBoxChecked = window->VerificationChecked();
   return result;

@@ -69,8 +69,6 @@ class TMibModuleLists {
                    bool splashActive);
   bool UnLoadModule(const std::string &module, bool rebuild);
   bool UnLoadModules(const std::vector<std::string> &modules, bool rebuild, bool all);
-  // Counts every change of either list.
-  [[nodiscard]] uint64_t Version() const { return version_; }
   // How many refreshes a vanished registration caused.
   [[nodiscard]] int RegistrationRefreshes() const { return registrationRefreshes_; }
 
@@ -89,7 +87,6 @@ class TMibModuleLists {
 
  private:
   void Update(bool restart) {
-    ++version_;
     if (updateViews) updateViews(restart);
   }
   void Messages() {
@@ -107,5 +104,4 @@ class TMibModuleLists {
   std::vector<std::string> loaded_, registered_;
   std::map<std::string, TModuleInfo> info_;
   int registrationRefreshes_ = 0;
-  uint64_t version_ = 0;
 };

@@ -60,6 +60,9 @@ class TFormVantagePrintOptionsDlg : public QDialog {
   QPushButton *ButtonCancel;
 };
 
+// The setup dialog's result when it ends with "P&rint" (OK is "&Preview").
+inline constexpr int kPrintSetupPrint = 2;
+
 class TFormVantagePrintSetupDlg : public QDialog {
  public:
   // printer: the printer the preview will use; it must outlive the dialog.
@@ -106,6 +109,7 @@ class TFormVantagePrintSetupDlg : public QDialog {
   QPushButton *ButtonPageSetup;
   QPushButton *ButtonOptions;
   QPushButton *ButtonOk;
+  QPushButton *ButtonPrint;
   QPushButton *ButtonCancel;
 
  protected:

@@ -64,6 +64,7 @@ class TFormMonitor;
 class TNotificationConsole;
 struct TMainConsoleSettings;
 class TKxRichEdit;
+class TRegistryIniFile;
 class TPreferencesDlg;
 class TSecureBar;
 class TSemaphore;
@@ -72,6 +73,8 @@ class TInetAddressTypeData;
 class TIeeeAssignedNumbersHwAddress;
 class TIanaAssignedNumbersSmiPen;
 class TTlsPublicKeysDatabase;
+class TUnloadedMibResolving;
+class TQtMibResolvingUi;
 struct TMonitorHookSetup;
 namespace kx::qt {
 class CommandTable;
@@ -95,6 +98,8 @@ struct TCertificateAnswer {
 void SetConsoleReceptionForTesting(bool on);
 // The update checks ask the update server unless a test answers them.
 void SetUpdateCheckCallForTesting(TUpdateCheckCall call);
+// The console's default ports become this port (0: the system's "snmptrap").
+void SetConsoleTrapPortForTesting(uint16_t port);
 
 class TZormVT32 : public QMainWindow, public IQueryMainWindow {
  public:
@@ -114,6 +119,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // ---- settings ----
   void ReadRegIniFormCreate();
   void ReadRegIni();
+  // The corner and size written at the end of the last run, when on a screen.
+  void RestoreStoredPosition(const TRegistryIniFile &ini);
   void WriteRegIni();
   void WriteRegIniFormHide();
   // The stored module names in their load order.
@@ -151,6 +158,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   uint64_t InsertTreePath(const std::vector<std::pair<std::string, uint32_t>> &path);
   // The MIB tree, module lists, groups and bookmarks.
   [[nodiscard]] TMainMibParts &MibParts() const { return *mibParts_; }
+  // The resolver of received OIDs through registered but unloaded modules,
+  // whose exclusions every resolver of the program shares.
+  [[nodiscard]] TUnloadedMibResolving *UMibRes() const { return UMibRes_.get(); }
   // The MIB page's search and pop-up state (mib_page.cpp, mib_page_commands.cpp).
   [[nodiscard]] TMibPageState &MibPage() { return mibPage_; }
   // A right press on a module list: its pop-up at pos (list coordinates).
@@ -205,6 +215,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] TKxRichEdit *ResultsPane() const { return RichEdit1; }
   [[nodiscard]] kx::qt::CommandTable &Commands() const { return *commands_; }
   [[nodiscard]] kx::qt::StatusPanels *StatusBar() const { return StatusBar1; }
+  // The protocol and security indicator of the status bar.
+  [[nodiscard]] const TSecureBar &SecureBar() const { return *VTSecureBar; }
   [[nodiscard]] QMenu *TreePopup() const { return PopupMenuMibNode; }
   [[nodiscard]] QMenu *ResultsPopup() const { return CutPastePopupMenu; }
   [[nodiscard]] QMenu *PingPopup() const { return PopupMenuPingResults; }
@@ -284,6 +296,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void TableClick();
   void AddTableRowClick();
   void ActionPromptForOidExecute();
+  // "Performance &Graph": an empty graph window for the window's agent.
+  void SpeedButtonGraphClick();
+  // The tree's graph commands: the right-clicked node's instances.
   void ToolsGraphExecute(bool selectInstance, bool promptInstance);
   // The resize guard of the maximised window (the resize is always allowed).
   void FormCanResize(int newWidth, int newHeight);
@@ -304,8 +319,6 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] QWidget *MainForm() const override { return const_cast<TZormVT32 *>(this); }
   IHistoryComboBox *AgentAddressHistory() override { return agentHistory_.get(); }
   [[nodiscard]] std::vector<std::string> RegisteredMibModules() const override;
-  // The resolver of received OIDs through registered but unloaded modules.
-  [[nodiscard]] TUnloadedMibResolving *UMibRes() const { return UMibRes_.get(); }
   [[nodiscard]] TInetAddressTypeData *InetAddressTypes() const { return FInetAddressTypeData.get(); }
 
   // ---- agent snapshot files (agent_snapshot_commands.cpp) ----
@@ -418,6 +431,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] bool CompilerFileValid() const { return bCompilerFileValid_; }
   // The exit confirmation; true when the window may close.
   bool FormCloseQuery();
+  // Called when a close of the window was accepted (the program's run ends).
+  void SetClosedHandler(std::function<void()> closed) { closed_ = std::move(closed); }
 
  private:
   void InstallWindowList();
@@ -493,6 +508,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void ContactProcessResponse(TSnmpQuery *q, HSNMP_PDU pdu, HSNMP_VBL vbl, int32_t status, int32_t index,
                               bool report, bool *succeeded);
   void ContactBeforeSend(TSnmpQuery *q);
+  // Takes an address the contact refused out of the agent history.
+  void ForgetRefusedAgentAddress(const std::string &address);
   void AttachContactHandlers(TSnmpQuery *q);
   void CommonQueryWalk();
   void AttachWalkHandlers(TSnmpQuery *q);
@@ -525,19 +542,19 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   bool walkBulk_ = false;
   std::string MibNodeRClick_;
   std::string RSnmpAgentInitialText_;
+  std::string refusedAgentAddress_;
   std::string sEditManager_;
   std::string sRichPropertiesText_;
   std::string sFLogLastQueryFile_;
   std::string temporaryFingerprint_;
   std::vector<std::string> sFTmpFilesForDeletionUponExit_;
   bool shutDown_ = false;
+  bool followResults_ = true;  // the results pane shows its newest line
+  std::function<void()> closed_;
   DialogRunner dialogRunner_;
   std::shared_ptr<IMibMainWindow> mibWindow_;
-  // The settings store as the value formatters read it, and the windows of
-  // the search through unloaded modules.
+  // The settings store as the value formatters read it.
   std::shared_ptr<IMibPreferences> mibPreferences_;
-  std::shared_ptr<IMibResolvingUi> resolvingUi_;
-  std::shared_ptr<TUnloadedMibResolving> UMibRes_;
   std::shared_ptr<IVantagePreferences> vantagePreferences_;
   std::shared_ptr<ISessionsPreferences> sessionsPreferences_;
   TMainWindowSeams seams_;
@@ -584,6 +601,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   std::unique_ptr<TSecureBar> VTSecureBar;
   std::unique_ptr<TMonitorHookSetup> monitor_;
   std::unique_ptr<TInetAddressTypeData> FInetAddressTypeData;
+  std::unique_ptr<TUnloadedMibResolving> UMibRes_;
+  // The resolver's prompt and progress windows, installed while the window runs.
+  std::unique_ptr<TQtMibResolvingUi> mibResolvingUi_;
   std::unique_ptr<TIeeeAssignedNumbersHwAddress> FIeeeAssignedNumbersHwAddress;
   std::unique_ptr<TIanaAssignedNumbersSmiPen> FIanaAssignedNumbersSmiPen;
   std::unique_ptr<TTlsPublicKeysDatabase> FTlsPublicKeysDatabase;

@@ -24,6 +24,10 @@ class TVantageProgram {
   // The start-up up to the first show; false when the engine cannot start
   // (the error box was shown and nothing else runs).
   bool Start();
+  // The message loop of the run: it ends when a close of the main window is
+  // accepted (File > Exit or the window's close button), whatever other
+  // windows are still open. The loop's result (0).
+  int Run();
   // The main window's destruction and the engine's end; the result of the
   // engine thread (1100 when it ended on message 1068, -1 when it did not).
   int ShutDown();

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
@@ -149,6 +150,8 @@ void TInfoForm::BuildWindow() {
   InfoListView = new kx::qt::OwnerDataListView(this);
   InfoListView->setObjectName("InfoListView");
   InfoListView->SetListModel(listModel_);
+  // The Value column takes the rest of the list's width.
+  InfoListView->header()->setStretchLastSection(true);
   InfoListView->setContextMenuPolicy(Qt::CustomContextMenu);
   layout->addWidget(InfoListView, 1);
 

@@ -22,6 +22,7 @@
 #include "MibNodeGlyphs.h"
 #include "common/MibNodeHelpers.h"
 #include "common/RegistryIniFile.h"
+#include "kxqt/Colors.h"
 #include "mibnode/NodeInfoText.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "vantagegui/VantageImages.h"
@@ -51,7 +52,7 @@ QFont TextFont() {
 
 QFont FixedFont() {
   const TNodeInfoPreferences &p = Preferences();
-  if (!p.customFonts) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (!p.customFonts) return kx::qt::SystemFont(kx::qt::SystemFontKind::Fixed);
   QFont font(QString::fromStdString(p.fixedFontName));
   font.setStyleHint(QFont::TypeWriter);
   if (p.fixedFontSize > 0) font.setPointSize(p.fixedFontSize);

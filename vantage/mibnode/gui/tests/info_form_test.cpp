@@ -1,9 +1,12 @@
 // The info window against the suite's mimic: its rows equal net-snmp's walk
 // of the factory set, the list shows them, the popup offers Set and the
 // node path, and a log file that cannot be opened unticks "&Log".
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMenu>
+#include <QTreeView>
 #include <csignal>
 
 #include "common/StaticTypes.h"
@@ -92,8 +95,18 @@ TEST_F(InfoFormTest, FactorySetAgainstMimicEqualsSnmpwalk) {
     got.push_back({nettest::OidText(item->m_Oid), nettest::ValueText(item->m_Value)});
   // OID by OID and value by value, in order (the uptime moves between reads).
   EXPECT_EQ(qtest::Stable(got), qtest::Stable(want));
-  EXPECT_EQ(f.findChild<QWidget *>("InfoListView") != nullptr, true);
   EXPECT_EQ(f.windowTitle().toStdString(), "Info 1  -  127.0.0.1  -  6 OID groups");
+  // The Value column takes the rest of the list's width, in a wide window too.
+  auto *list = f.findChild<QTreeView *>("InfoListView");
+  ASSERT_NE(list, nullptr);
+  for (int width : {700, 1300}) {
+    f.resize(width, f.height());
+    QApplication::processEvents();
+    QHeaderView *header = list->header();
+    EXPECT_EQ(header->length(), list->viewport()->width()) << width;
+    EXPECT_EQ(header->sectionSize(2),
+              list->viewport()->width() - header->sectionSize(0) - header->sectionSize(1));
+  }
 }
 
 TEST_F(InfoFormTest, PopupOffersSetAndTheNodePath) {

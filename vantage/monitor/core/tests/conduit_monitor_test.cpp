@@ -92,7 +92,8 @@ TEST_F(ConduitMonitorTest, DecoderLoadsOnceFromBesideTheProgram) {
 }
 
 TEST_F(ConduitMonitorTest, LibraryWithoutTheExportStaysLoadedButUnbound) {
-  SetProtocolDecoderFileName("libsieve_without_export.so");
+  const std::string stub = kxtest::TestHelper("libsieve_without_export.so");
+  SetProtocolDecoderFileName(stub.c_str());
   EXPECT_FALSE(LoadProtocolDecoder());
   EXPECT_FALSE(IsProtocolDecoderLoaded());
   EXPECT_NE(ProtocolDecoderLibrary(), nullptr);

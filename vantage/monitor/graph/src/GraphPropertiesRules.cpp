@@ -40,11 +40,16 @@ std::string MapSyntax(uint32_t smiSyntax) {
   return text.empty() ? "<Not available>" : text;
 }
 
+std::string GraphObjectOidText(const std::string &object) {
+  const std::string oid = ResolveOidText(object);
+  return oid.empty() ? object : oid;
+}
+
 std::string ComposeGraphSeriesName(const std::string &agent, const std::string &object,
                                    const std::string &index, uint32_t *syntax) {
   if (syntax) *syntax = 0;
   if (object.empty()) return {};
-  std::string text = object + "." + index;
+  std::string text = GraphObjectOidText(object) + "." + index;
   if (!text.empty() && text.back() == '.') text.pop_back();
   smiOID oid{0, nullptr};
   if (SnmpStrToOid(text.c_str(), &oid) == SNMPAPI_FAILURE || oid.len == 0) {

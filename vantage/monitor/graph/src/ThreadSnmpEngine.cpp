@@ -67,6 +67,13 @@ struct TReceived {
 
 // ---- periods ---------------------------------------------------------------
 
+int32_t GraphPollingPeriodsForSeconds(int32_t seconds) {
+  if (seconds <= 0) return 1;
+  const int64_t periods =
+      (static_cast<int64_t>(seconds) * 1000 + kGraphPollingPeriodMs / 2) / kGraphPollingPeriodMs;
+  return static_cast<int32_t>(std::clamp<int64_t>(periods, 1, INT32_MAX));
+}
+
 DWORD TGraphPollingPeriods::NextWait(DWORD now) {
   if (wait_ == 500) {
     wait_ = kGraphPollingPeriodMs;

@@ -218,6 +218,9 @@ class TFormMonitor : public QWidget, public IMonitorRecordingListener {
   QString RowNumberText(int row, int packet) const;
   // Sets the list's row count without taking the selection change as the user's.
   void SetRows(int rows);
+  // The columns grow to show the texts of the rows from first to end (the
+  // last few of them); a column the user sized keeps its width.
+  void WidenColumnsToRows(int first, int end);
 
   QString menuCaption_;
   int nFDecodingMode = 1;
@@ -252,6 +255,9 @@ class TFormMonitor : public QWidget, public IMonitorRecordingListener {
   QString sStartCaption;
   QString statusPanel0_;
   std::vector<int> shownColumns_;
+  // The columns (by their number) whose width the user chose in this run.
+  std::array<bool, kMonitorColumnCount> userSized_{};
+  bool sizingColumns_ = false;  // the window sizes the columns itself
   // The hex dump's lines and their colouring; the pending line.
   std::vector<std::string> hexTexts_;
   std::vector<TLineStyles> hexStyles_;

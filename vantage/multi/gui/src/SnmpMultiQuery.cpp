@@ -419,7 +419,11 @@ bool TFormSnmpMultiQuery::Save(const QString &fileName) {
 }
 
 bool TFormSnmpMultiQuery::DropMibNode(const std::string *oidText, const QString &nodeText) {
-  if (!oidText || !FindMibNodeForOidText(*oidText) || !model_->AddObject(*oidText, "", 0, 0, "")) {
+  const hVltNode node = oidText ? FindMibNodeForOidText(*oidText) : nullptr;
+  // A scalar has one instance, ".0": a binding without it names no variable.
+  const bool scalar = node && IsLeafObjectNode(node) && !IsTableNode(node) && !IsTableEntryNode(node) &&
+                      !IsTableColumnNode(node);
+  if (!node || !model_->AddObject(*oidText, scalar ? "0" : "", 0, 0, "")) {
     ShowError("Invalid node is dropped to Multiple Variable Bindings.\n\nNode: [" + nodeText + "]");
     return false;
   }

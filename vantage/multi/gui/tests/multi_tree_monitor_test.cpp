@@ -193,8 +193,8 @@ TEST_F(MultiTreeMonitorTest, TreeNodesDraggedOntoTheBindingsWindow) {
   const int undoEntries = window->Model().UndoHistory().Count();
   tree.DragRow(1);
   ASSERT_EQ(window->Model().Bindings().size(), 1u);
-  // The node's OID, no instance added; the drop can be undone.
-  EXPECT_EQ(OidOf(window->Model().Bindings()[0].Oid()), "1.3.6.1.2.1.1.4");
+  // The scalar's OID with its instance .0; the drop can be undone.
+  EXPECT_EQ(OidOf(window->Model().Bindings()[0].Oid()), "1.3.6.1.2.1.1.4.0");
   EXPECT_EQ(window->Model().UndoHistory().Count(), undoEntries + 1);
   EXPECT_EQ(window->ListViewBindings->topLevelItemCount(), 1);
   tree.DragRow(2);

@@ -48,7 +48,8 @@ TOidValueCheck PrepareForOk(smiUINT32 syntax, const std::string &valueText, cons
                             smiOID *oid, smiVALUE *value);
 
 // The value text the dialog shows for a binding ("# " before a text that
-// begins with "0x", so that it reads back as octet numbers).
+// begins with "0x", so that it reads back as octet numbers; empty for an
+// agent's exception, which is no value).
 std::string OidValueDialogText(const smiOID &oid, const smiVALUE &value);
 // "Select", "Select - name.tail" or "Select - tail" for the OID text.
 std::string OidValueCaption(const std::string &oidText);

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "kxqt/Colors.h"
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagegui/TaskMessages.h"
 
@@ -53,7 +54,12 @@ class TWindowedEnvironment : public IPreferencesEnvironment {
   std::string MyDocumentsFolder() const override { return inner_.MyDocumentsFolder(); }
   void SetApplicationHelpFile(const std::string &path) override { inner_.SetApplicationHelpFile(path); }
   TPreferenceFont IconTitleFont() const override { return inner_.IconTitleFont(); }
-  TPreferenceFont ConsoleFont() const override { return inner_.ConsoleFont(); }
+  // The console font is of a family whose characters are all one width.
+  TPreferenceFont ConsoleFont() const override {
+    TPreferenceFont font = inner_.ConsoleFont();
+    font.Name = kx::qt::FixedPitchFamily().toStdString();
+    return font;
+  }
   TColor SystemColorRgb(int index) const override { return inner_.SystemColorRgb(index); }
   std::string LocaleDecimalSeparator() const override { return inner_.LocaleDecimalSeparator(); }
   TDateTimeFormats ProgramFormats() const override { return inner_.ProgramFormats(); }

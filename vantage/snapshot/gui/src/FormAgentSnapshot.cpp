@@ -4,9 +4,6 @@
 
 #include <strings.h>
 
-#include <array>
-#include <thread>
-
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -21,9 +18,12 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
+#include <thread>
 
 #include "common/RegistryIniFile.h"
 #include "common/ValueRendering.h"
+#include "kxqt/Colors.h"
 #include "kxqt/StatusPanels.h"
 #include "query/SnmpQuery.h"
 #include "querygui/Agent.h"
@@ -105,7 +105,7 @@ TFormAgentSnapshot::TFormAgentSnapshot(QWidget *owner) : QWidget(owner, Qt::Wind
   auto *canvasBox = new QHBoxLayout;
   canvasBox->setContentsMargins(2, 0, 2, 0);
   canvasBox->setSpacing(2);
-  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  QFont fixed = kx::qt::SystemFont(kx::qt::SystemFontKind::Fixed);
   for (TKxCompareCanvas *&canvas : canvases_) {
     canvas = new TKxCompareCanvas(this);
     canvas->setFont(fixed);
@@ -408,8 +408,7 @@ void TFormAgentSnapshot::RefreshSide(TCompareSideId id) {
   events.ended = [this, id](TSnapshotWalk::End end, const std::string &text) { WalkEnded(id, end, text); };
   const std::string address = s.address->currentText().toStdString();
   switch (s.walk.Start(s.ap, address, TSnapshotWalk::OperationFor(s.ap), range, &s.data.list,
-                       std::move(events),
-                       SnapshotWalkMonitorHook(false))) {
+                       std::move(events), SnapshotWalkMonitorHook(false))) {
     case TWalkRangeResult::InvalidStart:
       SnapshotError(this, QStringLiteral("Invalid start OID."));
       return;
@@ -642,7 +641,10 @@ int TFormAgentSnapshot::AddressBarMinimum() const {
 }
 
 void TFormAgentSnapshot::LayoutBars() {
-  const std::vector<int> w = view_->ColumnWidths();
+  // The bars follow the columns as they are shown (the value columns
+  // included with the width they take from a wide window).
+  std::vector<int> w;
+  for (int i = 0; i < view_->Header()->count(); ++i) w.push_back(view_->Header()->sectionSize(i));
   if (w.size() < 4 || !barsRow_) return;
   QWidget *left = sides_[csLeft].bars;
   const int minimum = AddressBarMinimum();

@@ -116,7 +116,7 @@ TFormMimic::TFormMimic(QWidget *owner, TMimicWindowServices services, TMimicDisp
   memo_ = new QPlainTextEdit(this);
   memo_->setReadOnly(true);
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  memo_->setFont(kx::qt::SystemFont(kx::qt::SystemFontKind::Fixed));
   memo_->setVisible(false);
   layout->addWidget(memo_, 1);
   BuildGraphs(layout);

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -281,15 +282,44 @@ QStringList TSnapshotTreeView::Captions() const {
 }
 
 void TSnapshotTreeView::SetColumnWidths(const std::vector<int> &widths) {
+  extra_.assign(static_cast<size_t>(header_->count()), 0);
+  pairResizing_ = true;
   for (size_t i = 0; i < widths.size() && static_cast<int>(i) < header_->count(); ++i)
     header_->resizeSection(static_cast<int>(i), std::max(10, widths[i]));
-  SyncHeader();
+  pairResizing_ = false;
+  FillWidthWithValues();
 }
 
 std::vector<int> TSnapshotTreeView::ColumnWidths() const {
   std::vector<int> widths;
-  for (int i = 0; i < header_->count(); ++i) widths.push_back(header_->sectionSize(i));
+  for (int i = 0; i < header_->count(); ++i)
+    widths.push_back(header_->sectionSize(i) - extra_.at(static_cast<size_t>(i)));
   return widths;
+}
+
+void TSnapshotTreeView::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  FillWidthWithValues();
+}
+
+void TSnapshotTreeView::FillWidthWithValues() {
+  extra_.resize(static_cast<size_t>(header_->count()), 0);
+  const std::vector<int> values = tree_.TwoSided() ? std::vector<int>{2, 6} : std::vector<int>{2};
+  pairResizing_ = true;
+  for (int section : values) {
+    int &extra = extra_[static_cast<size_t>(section)];
+    header_->resizeSection(section, header_->sectionSize(section) - extra);
+    extra = 0;
+  }
+  const int free = view_->viewport()->width() - header_->length();
+  for (size_t i = 0; free > 0 && i < values.size(); ++i) {
+    const int count = static_cast<int>(values.size());
+    const int share = free / count + (i + 1 == values.size() ? free % count : 0);
+    extra_[static_cast<size_t>(values[i])] = share;
+    header_->resizeSection(values[i], header_->sectionSize(values[i]) + share);
+  }
+  pairResizing_ = false;
+  SyncHeader();
 }
 
 void TSnapshotTreeView::SyncHeader() {
@@ -315,6 +345,8 @@ bool TSnapshotTreeView::eventFilter(QObject *watched, QEvent *event) {
 
 void TSnapshotTreeView::SectionResized(int section, int oldSize, int newSize) {
   if (pairResizing_) return;
+  // A width the user drags is the column's own.
+  if (static_cast<size_t>(section) < extra_.size()) extra_[static_cast<size_t>(section)] = 0;
   const bool two = tree_.TwoSided();
   const bool ctrl = ctrlDrag_ || (QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
   // The status column keeps its width; the value column before it and the

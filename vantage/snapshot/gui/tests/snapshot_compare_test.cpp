@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -55,6 +56,29 @@ class SnapshotCompareTest : public SnapshotTest {
     WriteWalkRange("Preferences\\AgentSnapshot", {true, "1.3.6.1.2.1.1", true, sotSubTree, "2"});
   }
 };
+
+// The two value columns share the width a wide window leaves free, and give
+// it back when it narrows; the widths kept are the columns' own.
+TEST_F(SnapshotCompareTest, ValueColumnsTakeTheFreeWidth) {
+  TFormAgentSnapshot w;
+  w.show();
+  TSnapshotTreeView &view = *w.TreeView();
+  const std::vector<int> own = view.ColumnWidths();
+  ASSERT_EQ(own.size(), 7u);
+  QHeaderView *header = view.Header();
+  for (int width : {1600, 1200}) {
+    SCOPED_TRACE(width);
+    w.resize(width, 500);
+    QApplication::processEvents();
+    const int shown = view.TreeView()->viewport()->width();
+    ASSERT_GT(shown, header->sectionSize(0) + header->sectionSize(4) + 200);
+    EXPECT_EQ(header->length(), shown);
+    EXPECT_NEAR(header->sectionSize(2), header->sectionSize(6), 1);
+    EXPECT_GT(header->sectionSize(2), own[2]);
+    for (int section : {0, 1, 3, 4, 5}) EXPECT_EQ(header->sectionSize(section), own[section]) << section;
+    EXPECT_EQ(view.ColumnWidths(), own);
+  }
+}
 
 TEST_F(SnapshotCompareTest, SnmpdAgainstMimicOnItsSnapshotThenOneChangedObject) {
   REQUIRE_SYSTEM_AGENT();
@@ -354,13 +378,20 @@ TEST_F(SnapshotCompareTest, AddressBarsFollowTheColumns) {
   QApplication::processEvents();
   QWidget *left = w.GetSide(csLeft).bars;
   QWidget *right = w.GetSide(csRight).bars;
-  EXPECT_EQ(left->width(), 403);
+  // The columns as shown: the value columns share what the window leaves.
+  QHeaderView *header = w.TreeView()->Header();
+  auto leftColumns = [&] {
+    return header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2) + 3;
+  };
+  EXPECT_EQ(left->width(), leftColumns());
   // The right bar starts after the status column.
-  EXPECT_EQ(right->x() - left->x(), 403 + 29);
+  EXPECT_EQ(right->x() - left->x(), leftColumns() + 29);
   // A wider value column moves the right bar with it.
-  w.TreeView()->SetColumnWidths({300, 50, 90, 30, 300, 50, 50});
+  const int before = leftColumns();
+  w.TreeView()->SetColumnWidths({300, 50, 130, 30, 300, 50, 50});
   QApplication::processEvents();
-  EXPECT_EQ(left->width(), 443);
+  EXPECT_GT(leftColumns(), before);
+  EXPECT_EQ(left->width(), leftColumns());
   // A left side too narrow for its buttons keeps their room.
   w.TreeView()->SetColumnWidths({30, 10, 10, 30, 300, 50, 50});
   QApplication::processEvents();

@@ -61,6 +61,8 @@ constexpr int kColumns = 14;
 constexpr int kStatusIntervalMs = 250;
 constexpr int kStoredWidths = 12;
 constexpr char kLayoutName[] = "Discovery";
+// The size of a first start (96-DPI pixels).
+constexpr int kFirstWidth = 900, kFirstHeight = 420;
 constexpr char kPreferencesSection[] = "Preferences\\Discovery";
 constexpr char kStartHistorySection[] = "HistoryLists\\Start Discovery";
 constexpr char kStopHistorySection[] = "HistoryLists\\Stop Discovery";
@@ -257,7 +259,7 @@ TFormDiscover::TFormDiscover(QWidget *owner, TDiscoverWindowServices services)
   firstHistory_ = std::make_unique<TQtComboBoxHistory>(first_);
   lastHistory_ = std::make_unique<TQtComboBoxHistory>(last_);
   InitializeDiscoverLiveSearch();
-  resize(900, 420);
+  resize(ScaleForDpi(kFirstWidth), ScaleForDpi(kFirstHeight));
   UpdateStatusPanel();
   UpdateDiscoverResults(false, false);
 }
@@ -330,8 +332,9 @@ void TFormDiscover::ReadRegIni() {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   const std::string layout = LayoutKeyPath(kLayoutName);
   move(ini.ReadInteger(layout, "Left", ScaleForDpi(20)), ini.ReadInteger(layout, "Top", ScaleForDpi(20)));
-  resize(std::max(ScaleForDpi(150), ini.ReadInteger(layout, "Width", ScaleForDpi(600))),
-         std::max(ScaleForDpi(150), ini.ReadInteger(layout, "Height", ScaleForDpi(250))));
+  // The first size shows the tool bar, the range and a screenful of agents.
+  resize(std::max(ScaleForDpi(150), ini.ReadInteger(layout, "Width", ScaleForDpi(kFirstWidth))),
+         std::max(ScaleForDpi(150), ini.ReadInteger(layout, "Height", ScaleForDpi(kFirstHeight))));
   // A zero among the stored widths resets all twelve to caption + "AAA".
   int widths[kStoredWidths];
   bool anyZero = false;

@@ -165,7 +165,7 @@ TFormTableQuery::TFormTableQuery(QWidget *owner, TTableWindowServices services,
     if (TableQueryState != TQS_WORKING) statusBar_->SetPanelText(1, QString());
   };
   Poll->CleanupTimer();
-  resize(640, 400);
+  resize(ScaleForDpi(800), ScaleForDpi(480));
 }
 
 TFormTableQuery::~TFormTableQuery() {
@@ -404,6 +404,7 @@ void TFormTableQuery::UpdateTableLayout() {
     instanceAsText_->setChecked(true);
   }
   grid_.Build(layout_, tFTableDirection);
+  columnsFitted_ = false;
   ShowGrid();
 }
 
@@ -451,6 +452,10 @@ bool TFormTableQuery::RenderTable() {
       grid_.Direction() == tvdEntryColumn)
     SortTableGrid(grid_, sortedColumn_, sortAscending_, sortInstanceAsText_);
   ShowGrid();
+  if (!columnsFitted_ && !grid_.Rows().empty()) {
+    WidenColumnsToTheirTexts();
+    columnsFitted_ = true;
+  }
   statusBar_->SetPanelText(
       2, QString::number(grid_.Direction() == tvdEntryColumn ? grid_.Rows().size() : grid_.InstanceCount()));
   SetStatus({});
@@ -689,6 +694,21 @@ void TFormTableQuery::AdjustHeaderAndCellWidth() {
     const int header = fm.horizontalAdvance(Q(grid_.Headers()[i]) + "AAA");
     if (list_->header()->sectionSize(static_cast<int>(i)) < header)
       list_->header()->resizeSection(static_cast<int>(i), header);
+  }
+}
+
+void TFormTableQuery::WidenColumnsToTheirTexts() {
+  const QFontMetrics fm(list_->font());
+  // A long text (a description) keeps a column no wider than this; the cell
+  // shows the rest as an ellipsis.
+  const int limit = ScaleForDpi(400);
+  for (size_t c = 0; c < grid_.Headers().size(); ++c) {
+    const int column = static_cast<int>(c);
+    int width = fm.horizontalAdvance(Q(grid_.Headers()[c]) + "AA");
+    for (int r = 0; r < static_cast<int>(grid_.Rows().size()); ++r)
+      width = std::max(width, fm.horizontalAdvance(Q(grid_.TextAt(r, column)) + (c ? "AA" : "AAAA")));
+    width = std::min(width, limit);
+    if (list_->header()->sectionSize(column) < width) list_->header()->resizeSection(column, width);
   }
 }
 

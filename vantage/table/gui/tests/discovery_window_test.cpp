@@ -14,11 +14,13 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
 #include <filesystem>
 
+#include "common/LayoutHistory.h"
 #include "common/RegistryIniFile.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/StatusPanels.h"
@@ -112,6 +114,16 @@ class DiscoveryWindowTest : public ::testing::Test {
   std::vector<TGeneralReportRow> rows_;
   int pages_ = 0;
 };
+
+// A first start shows a screenful of agents under the tool bar and the range.
+TEST_F(DiscoveryWindowTest, FirstStartShowsAScreenfulOfAgents) {
+  (void)TRegistryIniFile::VantageSettings().EraseSection(LayoutKeyPath("Discovery"));
+  TFormDiscover w(nullptr, services_);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_GE(w.ListView()->viewport()->height(), 12 * w.ListView()->fontMetrics().height());
+  EXPECT_GE(w.width(), w.minimumSizeHint().width());
+}
 
 TEST_F(DiscoveryWindowTest, LogReportPrintedReportAndHandOver) {
   if (!kxtest::RequireTool("snmpd")) return;

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
@@ -26,7 +27,9 @@
 #include "table_gui_support.h"
 #include "table_test_support.h"
 #include "tablegui/FormTableQuery.h"
+#include "tablegui/KxEditListView.h"
 #include "testsupport/snmpd.h"
+#include "vantagegui/DpiScaling.h"
 
 namespace {
 
@@ -179,6 +182,34 @@ TEST_F(TableWindowTest, IfTableOfSnmpdEqualsNetSnmpInEveryRetrievalMode) {
     EXPECT_EQ(w->Grid().Headers()[0], "Instance");
     EXPECT_EQ(w->PanelText(2).toInt(), static_cast<int>(w->Grid().Rows().size()));
   }
+}
+
+// After the first retrieval with rows no column cuts its caption or a cell
+// (up to the limit for long texts); a width the user chose afterwards stays
+// over the next retrieval.
+TEST_F(TableWindowTest, ColumnsShowTheirTextsAfterTheFirstRetrieval) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(Agents::Snmpd(), nullptr);
+  auto w = Open("1.3.6.1.2.1.2.2", Agents::Snmpd()->Port(), SPV_SNMPv2c, true);
+  ASSERT_TRUE(Ended(*w));
+  ASSERT_EQ(w->State(), TQS_READY);
+  const TTableGrid &grid = w->Grid();
+  ASSERT_FALSE(grid.Rows().empty());
+  QHeaderView *header = w->ListViewTable()->header();
+  const QFontMetrics metrics(w->ListViewTable()->font());
+  const int limit = ScaleForDpi(400);
+  for (int c = 0; c < static_cast<int>(grid.Headers().size()); ++c) {
+    int widest = metrics.horizontalAdvance(QString::fromStdString(grid.Headers()[c]));
+    for (int r = 0; r < static_cast<int>(grid.Rows().size()); ++r)
+      widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(grid.TextAt(r, c))));
+    EXPECT_GE(header->sectionSize(c),
+              std::min(widest + metrics.horizontalAdvance(QStringLiteral("A")), limit))
+        << grid.Headers()[c];
+  }
+  header->resizeSection(3, 30);
+  w->SpeedButtonRefreshClick();
+  ASSERT_TRUE(Ended(*w));
+  EXPECT_EQ(header->sectionSize(3), 30);
 }
 
 TEST_F(TableWindowTest, MirrorAndInstanceTextRenderWithoutARequest) {

@@ -3,11 +3,13 @@
 // pump between modules; and the error box the value helpers show.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "common/UnloadedMibResolving.h"
 #include "common/VantageServices.h"
 
+class QDialog;
 class TSearchDlg;
 
 class TQtMibResolvingUi : public IMibResolvingUi {
@@ -25,6 +27,9 @@ class TQtMibResolvingUi : public IMibResolvingUi {
 
   // The progress window while a search runs (null otherwise).
   TSearchDlg *Progress() const { return progress_.get(); }
+
+  // How the prompt is shown modally: the owner window's own way when set.
+  std::function<int(QDialog &)> runModal;
 
  private:
   std::unique_ptr<TSearchDlg> progress_;

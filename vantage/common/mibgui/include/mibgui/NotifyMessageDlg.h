@@ -6,6 +6,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "kxqt/TaskDialog.h"
@@ -51,9 +52,10 @@ class TNotifyMessageDlg {
   // The task dialog of the properties.
   kx::qt::TaskDialogSpec Spec() const;
   std::unique_ptr<TNotifyMessageWindow> CreateWindow(QWidget *owner) const;
-  // Shows the prompt modally, centred on owner; the button's result (or
+  // Shows the prompt modally, centred on owner (or through run, the owner's
+  // own way of showing its dialogs, when given); the button's result (or
   // IDCANCEL when closed otherwise). The check box's state is kept.
-  int ShowModalWithParent(QWidget *owner);
+  int ShowModalWithParent(QWidget *owner, const std::function<int(QDialog &)> &run = {});
 
  private:
   QString caption_, title_, bitmap_;

@@ -45,6 +45,8 @@
 namespace {
 
 constexpr char kLayoutSection[] = "Layouts\\Graph Console";
+// The size of a first start (96-DPI pixels).
+constexpr int kFirstWidth = 720, kFirstHeight = 480;
 constexpr char kPreferencesSection[] = "Preferences\\Graph Console";
 // The packet monitor's tracing switch of graph windows.
 constexpr char kTracePreference[] = "MonitorTracePerformanceGraphWindows";
@@ -135,7 +137,7 @@ TGraphForm::TGraphForm(QWidget *parent, TGraphFormServices services)
     : QWidget(parent, Qt::Window), services_(std::move(services)) {
   setObjectName("GraphForm");
   setWindowTitle("Performance Graph");
-  resize(ScaleForDpi(480), ScaleForDpi(320));
+  resize(ScaleForDpi(kFirstWidth), ScaleForDpi(kFirstHeight));
   RunTaskDialog = [this](const kx::qt::TaskDialogSpec &spec) {
     return kx::qt::ShowTaskDialog(spec, this).button;
   };
@@ -343,8 +345,9 @@ void TGraphForm::ReadRegIni() {
   const auto ini = TRegistryIniFile::VantageSettings();
   const int top = ini.ReadInteger(kLayoutSection, "Top", ScaleForDpi(20));
   const int left = ini.ReadInteger(kLayoutSection, "Left", ScaleForDpi(20));
-  const int width = ini.ReadInteger(kLayoutSection, "Width", ScaleForDpi(480));
-  const int height = ini.ReadInteger(kLayoutSection, "Height", ScaleForDpi(320));
+  // The first size shows the whole tool bar, the chart and a few legend rows.
+  const int width = ini.ReadInteger(kLayoutSection, "Width", ScaleForDpi(kFirstWidth));
+  const int height = ini.ReadInteger(kLayoutSection, "Height", ScaleForDpi(kFirstHeight));
   setGeometry(left, top, width, height);
   auto visibility = [&](const char *key, QAction *item, QWidget *panel) {
     const bool on = ini.ReadInteger(kLayoutSection, key, 1) != 0;
@@ -408,7 +411,7 @@ void TGraphForm::FormShow() {
   (void)Agent->Copy(*ap);
   nFPollingDownCounter = 0;
   HookThreadSession();
-  (void)tse->UpdatePollingInterval(nFPollingInterval);
+  (void)tse->UpdatePollingInterval(GraphPollingPeriodsForSeconds(nFPollingInterval));
   tse->SetMute(!CheckBoxPoll->isChecked());
   dwFLastRun = 0;
   if (CheckBoxPoll->isChecked()) Timer1->start();
@@ -535,7 +538,7 @@ void TGraphForm::EditPollingIntervalChange() {
   const int value = EditPollingInterval->text().toInt(&ok);
   if (!ok || value <= 0) return;
   nFPollingInterval = value;
-  (void)tse->UpdatePollingInterval(nFPollingInterval);
+  (void)tse->UpdatePollingInterval(GraphPollingPeriodsForSeconds(nFPollingInterval));
   if (value <= UpDownPollingInterval->Max() && value != UpDownPollingInterval->Position())
     UpDownPollingInterval->SetPosition(value);
 }

@@ -491,7 +491,8 @@ void TFormGraphProperties::SpeedButtonObjectClick() {
 
 void TFormGraphProperties::ApplyChanges() {
   ap->sFAgentAddress = ComboBoxRSnmpAgent->currentText().toStdString();
-  sObject = EditObject->currentText().toStdString();
+  // The series polls the OID; a MIB name typed as the object names its node.
+  sObject = GraphObjectOidText(EditObject->currentText().toStdString());
   sIndex = EditIndex->text().toStdString();
   GraphPropertyColor = KxColorButtonColor->Color();
   GraphPropertyScaleIndex = ComboBoxScale->currentIndex();

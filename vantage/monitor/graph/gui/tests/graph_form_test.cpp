@@ -29,6 +29,7 @@
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxDynChart3.h"
 #include "vantagecontrols/KxListView.h"
+#include "vantagegui/DpiScaling.h"
 #include "vantagegui/TaskMessages.h"
 
 namespace {
@@ -265,6 +266,18 @@ TEST_F(GraphFormTest, TableColumnAsksForInstances) {
   w.ListViewLegendDragDrop("not an oid");
   EXPECT_EQ(asked_, (std::vector<std::string>{"Invalid node is dropped to Performance Graph.",
                                               "Invalid node is dropped to Performance Graph."}));
+}
+
+// A first start shows the whole tool bar, a chart and the legend with its
+// numbers.
+TEST_F(GraphFormTest, FirstStartShowsTheWholeToolBarTheChartAndTheLegend) {
+  TGraphForm &w = Window();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_GE(w.PanelToolBar->width(), w.PanelToolBar->sizeHint().width());
+  EXPECT_GE(w.Chart2->height(), ScaleForDpi(200));
+  EXPECT_TRUE(w.PanelLegend->isVisible());
+  EXPECT_GE(w.ListViewLegend->height(), ScaleForDpi(40));
 }
 
 TEST_F(GraphFormTest, PollingIntervalLimits) {

@@ -29,10 +29,15 @@ enum TShapes {
 // for 48, "<Not available>" for anything else.
 [[nodiscard]] std::string MapSyntax(uint32_t smiSyntax);
 
-// The composed series name of agent, object and instance:
-// "agent:parent.node[.suffix]" from the MIB database node of the longest
-// known leading part of the OID, " - suffix" when no part is known, empty
-// when the text is no OID. *syntax gets the node's syntax (0 when none).
+// The object of a series as a dotted OID: a dotted text as it is, a MIB
+// name as its node's OID; a text that is neither stays as it is.
+[[nodiscard]] std::string GraphObjectOidText(const std::string &object);
+
+// The composed series name of agent, object (a dotted OID or a MIB name)
+// and instance: "agent:parent.node[.suffix]" from the MIB database node of
+// the longest known leading part of the OID, " - suffix" when no part is
+// known, empty when the text is no OID. *syntax gets the node's syntax (0
+// when none).
 [[nodiscard]] std::string ComposeGraphSeriesName(const std::string &agent, const std::string &object,
                                                  const std::string &index, uint32_t *syntax = nullptr);
 

@@ -35,6 +35,10 @@ inline constexpr DWORD kGraphPollEndedStopped = 1100;
 inline constexpr DWORD kGraphPollEndedFailed = 1102;
 inline constexpr DWORD kGraphPollingPeriodMs = 501;
 
+// The number of polling periods nearest to an interval in seconds (at least
+// one): the thread counts periods, the graph window's interval is seconds.
+[[nodiscard]] int32_t GraphPollingPeriodsForSeconds(int32_t seconds);
+
 // The polling periods: each lasts 501 ms counted from its start (handling
 // messages inside a period does not restart it); a polling pass is due on
 // every nInterval-th period, the first one at the end of the first period.

@@ -189,6 +189,8 @@ class TSnapshotTreeView : public QWidget {
   [[nodiscard]] kx::qt::FindDialog *FindDialog();
   [[nodiscard]] QStringList Captions() const;
   void SetColumnWidths(const std::vector<int> &widths);
+  // The widths set or dragged (the width the value columns take beyond them
+  // from a wider view is left out).
   [[nodiscard]] std::vector<int> ColumnWidths() const;
 
   // After Build: expands the first root node with everything below, numbers
@@ -226,8 +228,13 @@ class TSnapshotTreeView : public QWidget {
   [[nodiscard]] const kx::qt::ImageList &MibImages() const { return mibImages_; }
   [[nodiscard]] const kx::qt::ImageList &CompareImages() const { return compareImages_; }
 
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
  private:
   void SyncHeader();
+  // The value columns share the width the columns leave free in the view.
+  void FillWidthWithValues();
   void SectionResized(int section, int oldSize, int newSize);
   void EndCtrlDrag(int section);
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -248,4 +255,6 @@ class TSnapshotTreeView : public QWidget {
   bool pairResizing_ = false;
   int ctrlSection_ = -1;  // the section a Ctrl drag resized last
   int pairSection_ = -1, pairLeft_ = 0, pairNextRight_ = 0, pairNextStart_ = 0;
+  // The width each section took from the free width of the view.
+  std::vector<int> extra_;
 };

@@ -120,6 +120,9 @@ class TFormTableQuery : public QWidget {
   void AdjustCellWidth();
   void AdjustHeaderAndCellWidth();
   void AdjustAsDefault();
+  // Widens each column that cuts one of its texts (header or cell) to show
+  // it whole, up to a limit; no column is narrowed.
+  void WidenColumnsToTheirTexts();
   // Edit mode.
   void SpeedButtonEditClick();
   void SpeedButtonEditCancelClick();
@@ -232,6 +235,9 @@ class TFormTableQuery : public QWidget {
   TSnmpQuery *PendingQuery = nullptr;
   int retrievals_ = 0;
   bool shownOnce_ = false;
+  // The columns were widened to the texts of the first retrieval with rows
+  // (the user's widths stay from then on, until the arrangement changes).
+  bool columnsFitted_ = false;
   // Editing state.
   bool bFEditMode = false;
   bool bFPollingEnabledBeforeEdit = false;

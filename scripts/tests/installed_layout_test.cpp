@@ -1,0 +1,79 @@
+// What the build puts where a user and the programs find it: the programs
+// a user may start (never the test helpers), and the tips file beside
+// Vantage.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "appdialogs/TipDay.h"
+#include "kxqt/Commands.h"
+#include "main/MainCommands.h"
+#include "testsupport/run_program.h"
+#include "testsupport/temp_env.h"
+#include "window_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The names the listing of the build shows as programs and libraries.
+std::set<std::string> ListedNames() {
+  const kxtest::ProgramOutput listing = kxtest::RunProgram(
+      {"/bin/bash", KX_SOURCE_DIR "/scripts/list-programs", kxtest::BinaryDir().parent_path().string()});
+  EXPECT_EQ(listing.exitCode, 0) << listing.text;
+  std::set<std::string> names;
+  std::istringstream in(listing.text);
+  for (std::string kind, name; in >> kind;) {
+    if (kind != "program" && kind != "library") continue;
+    if (in >> name) names.insert(name);
+  }
+  return names;
+}
+
+TEST(InstalledLayoutTest, TheProgramsListedAreTheSuitesOwnWithoutTestHelpers) {
+  const std::set<std::string> listed = ListedNames();
+  for (const char *program : {"anvil", "beacon", "mimic", "vantage", "libconduit.so", "libvault.so"})
+    EXPECT_EQ(listed.count(program), 1u) << program;
+  for (const char *helper : {"beacon_test_client", "docview_instance_helper", "engine_exit_client",
+                             "engine_walk_once", "platform_test_helper", "trap_listener",
+                             "vantage_common_test_viewer", "libsieve_without_export.so"}) {
+    EXPECT_EQ(listed.count(helper), 0u) << helper;
+    EXPECT_FALSE(fs::exists(kxtest::BinaryDir() / helper)) << helper << " lies among the programs";
+  }
+  for (const std::string &name : listed) {
+    EXPECT_EQ(name.find("_test"), std::string::npos) << name;
+  }
+}
+
+// The main window's "Tip of the Day" reads the tips file from the folder of
+// the running program, where the build puts Vantage.
+TEST(InstalledLayoutTest, TheTipOfTheDayFindsItsTipsBesideTheProgram) {
+  kxtest::TempEnvironment env;
+  wintest::Vantage v;
+  ASSERT_TRUE(v.Started());
+  std::string file, caption, text;
+  v.answerWindow = [&](QDialog &dialog) {
+    if (auto *tip = dynamic_cast<TTipOfTheDay *>(&dialog)) {
+      tip->show();
+      file = tip->Model().FileName();
+      caption = tip->windowTitle().toStdString();
+      text = tip->LabelTip->text().toStdString();
+      tip->hide();
+    }
+    return int(QDialog::Rejected);
+  };
+  ASSERT_TRUE(v.Window().Commands().Execute(cmMenuTipOfTheDay1));
+  ASSERT_FALSE(file.empty()) << "no tip of the day was shown";
+  EXPECT_EQ(fs::path(file).parent_path(), kxtest::BinaryDir());
+  EXPECT_TRUE(fs::exists(kxtest::BinaryDir() / "vantage"));
+  EXPECT_EQ(caption.rfind("Tip of the Day (Tip ", 0), 0u) << caption;
+  EXPECT_EQ(text.find("not found"), std::string::npos) << text;
+  EXPECT_FALSE(text.empty());
+}
+
+}  // namespace

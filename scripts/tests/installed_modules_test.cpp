@@ -1,0 +1,169 @@
+// The installation's MIB modules: scripts/install-modules on fresh folders
+// compiles and registers the modules Debian ships, the first start of
+// Vantage lists them and shows a walk of the system group with names, and
+// a second run compiles nothing.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testsupport/run_program.h"
+#include "testsupport/temp_env.h"
+#include "window_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace wintest;
+
+// The values of one registration file ("Module Identity", "Database Path", ...).
+std::map<std::string, std::string> Registration(const fs::path &file) {
+  std::map<std::string, std::string> values;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
+// The shared folders the installation fills, on fresh folders of the test's own.
+class InstalledModulesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    env_ = std::make_unique<kxtest::TempEnvironment>();
+    first_ = Install();
+  }
+  static void TearDownTestSuite() { env_.reset(); }
+
+  static kxtest::ProgramOutput Install() {
+    return kxtest::RunProgram(
+        {"/bin/bash", KX_SOURCE_DIR "/scripts/install-modules", kxtest::BinaryDir().string()});
+  }
+  static fs::path Modules() { return env_->Path("shared") / "SMI Modules"; }
+  static fs::path Registrations() { return Modules() / "Module Registrations"; }
+
+  // Every file below the registrations and databases with its time of change.
+  static std::map<std::string, fs::file_time_type> Stamps() {
+    std::map<std::string, fs::file_time_type> stamps;
+    for (const fs::path &folder : {Registrations(), Modules() / "MIB Modules" / "SMIDB"})
+      for (const auto &entry : fs::directory_iterator(folder))
+        stamps[entry.path().string()] = entry.last_write_time();
+    return stamps;
+  }
+
+  static inline std::unique_ptr<kxtest::TempEnvironment> env_;
+  static inline kxtest::ProgramOutput first_;
+};
+
+// Every module file Debian ships is registered with its copied source; the
+// modules whose imports Debian ships too are compiled, each with its database.
+TEST_F(InstalledModulesTest, ShippedModulesAreRegisteredWithTheirSourcesAndDatabases) {
+  ASSERT_EQ(first_.exitCode, 0) << first_.text;
+  ASSERT_FALSE(kxtest::MibCorpusFolders().empty())
+      << "erlang-snmp and snmp are installed by scripts/install-deps";
+  std::vector<std::string> shipped;
+  for (const std::string &folder : kxtest::MibCorpusFolders())
+    for (const auto &entry : fs::directory_iterator(folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (entry.is_regular_file() && (ext == ".mib" || ext == ".txt")) shipped.push_back(entry.path().stem());
+    }
+  ASSERT_GE(shipped.size(), 20u);
+  for (const std::string &module : shipped) {
+    const auto values = Registration(Registrations() / (module + ".ini"));
+    ASSERT_EQ(values.count("Source Path"), 1u) << module << "\n" << first_.text;
+    EXPECT_EQ(fs::path(values.at("Source Path")).parent_path(), Modules() / "MIB Modules" / "SMI") << module;
+  }
+  for (const char *module : {"SNMPv2-SMI",
+                             "SNMPv2-TC",
+                             "SNMPv2-CONF",
+                             "SNMPv2-MIB",
+                             "SNMPv2-TM",
+                             "RFC1155-SMI",
+                             "RFC1213-MIB",
+                             "SNMP-FRAMEWORK-MIB",
+                             "SNMP-MPD-MIB",
+                             "SNMP-TARGET-MIB",
+                             "SNMP-NOTIFICATION-MIB",
+                             "SNMP-USER-BASED-SM-MIB",
+                             "SNMP-VIEW-BASED-ACM-MIB",
+                             "SNMP-COMMUNITY-MIB",
+                             "INET-ADDRESS-MIB",
+                             "TRANSPORT-ADDRESS-MIB",
+                             "NET-SNMP-MIB",
+                             "NET-SNMP-TC",
+                             "NET-SNMP-AGENT-MIB",
+                             "NET-SNMP-EXTEND-MIB",
+                             "NET-SNMP-VACM-MIB"}) {
+    SCOPED_TRACE(module);
+    const auto values = Registration(Registrations() / (std::string(module) + ".ini"));
+    EXPECT_EQ(values.count("Root OID"), 1u);
+    ASSERT_EQ(values.count("Database Path"), 1u) << first_.text;
+    EXPECT_EQ(fs::path(values.at("Database Path")).parent_path(), Modules() / "MIB Modules" / "SMIDB");
+    EXPECT_TRUE(fs::exists(values.at("Database Path")));
+  }
+  EXPECT_NE(first_.text.find("MIB modules registered in " + Modules().string()), std::string::npos)
+      << first_.text;
+}
+
+// The first start lists the registered modules; contact and a walk of the
+// system group ask to search them, load what names the bindings and show no
+// binding with a bare OID.
+TEST_F(InstalledModulesTest, TheFirstStartListsThemAndAWalkShowsNames) {
+  REQUIRE_SNMPD();
+  wintest::Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  const std::vector<std::string> &registered = w.MibParts().Lists().Registered();
+  EXPECT_TRUE(w.MibParts().Lists().Loaded().empty());
+  EXPECT_FALSE(w.MibParts().Lists().RegisteredPlaceholderShown());
+  for (const char *module : {"SNMPv2-MIB", "SNMPv2-SMI", "SNMP-FRAMEWORK-MIB", "NET-SNMP-MIB"})
+    EXPECT_NE(std::find(registered.begin(), registered.end(), module), registered.end()) << module;
+
+  int prompts = 0;
+  v.answerWindow = [&](QDialog &dialog) {
+    if (dialog.objectName() != "TNotifyMessageDlg") return int(QDialog::Rejected);
+    ++prompts;
+    return 14;  // Yes To All
+  };
+  wintest::UseAgent(w, "127.0.0.1", wintest::Agent::Get()->Port(), SPV_SNMPv2c);
+  ASSERT_TRUE(wintest::Contact(w));
+  (void)w.InsertTreePath(
+      {{"iso", 1}, {"org", 3}, {"dod", 6}, {"internet", 1}, {"mgmt", 2}, {"mib-2", 1}, {"system", 1}});
+  ASSERT_TRUE(wintest::Walk(w));
+  const std::string text = w.ResultsText();
+  EXPECT_GE(prompts, 1);
+  for (const char *name : {"sysDescr.0", "sysObjectID.0", "sysUpTime.0", "sysContact.0", "sysName.0",
+                           "sysLocation.0", "sysORID.1", "sysORDescr.1"})
+    EXPECT_TRUE(wintest::Contains(text, name)) << name << "\n" << text;
+  EXPECT_TRUE(wintest::Contains(text, "[Loaded: ")) << text;
+  EXPECT_EQ(wintest::PaneOids(text), std::vector<std::string>{}) << text;
+  EXPECT_FALSE(w.MibParts().Lists().Loaded().empty());
+}
+
+// A second run leaves every registration and database as it was; a
+// database that went missing is compiled again.
+TEST_F(InstalledModulesTest, RunningItAgainCompilesOnlyWhatIsMissing) {
+  const auto before = Stamps();
+  ASSERT_FALSE(before.empty());
+  const kxtest::ProgramOutput again = Install();
+  EXPECT_EQ(again.exitCode, 0) << again.text;
+  EXPECT_NE(again.text.find("already registered"), std::string::npos) << again.text;
+  EXPECT_EQ(Stamps(), before);
+
+  const fs::path database = Modules() / "MIB Modules" / "SMIDB" / "NET-SNMP-MIB.smidb";
+  ASSERT_TRUE(fs::remove(database));
+  const kxtest::ProgramOutput repaired = Install();
+  EXPECT_EQ(repaired.exitCode, 0) << repaired.text;
+  EXPECT_TRUE(fs::exists(database)) << repaired.text;
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// File > Exit ends the program's run while its tool windows are still open
+// (a table view polling the agent, the Set window, the node properties),
+// and the end of the run writes the settings.
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+#include "common/RegistryIniFile.h"
+#include "main/WindowList.h"
+#include "mib_test_support.h"
+#include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/MibSet.h"
+#include "mibnodegui/NodeInfo.h"
+#include "preferences/PreferencesDlg.h"
+#include "window_support.h"
+
+namespace {
+
+using namespace wintest;
+
+QAction *FileMenuItem(TZormVT32 &w, const QString &caption) {
+  for (QAction *a : w.FileMenu()->actions())
+    if (a->text() == caption) return a;
+  return nullptr;
+}
+
+TEST(MainWindowExitTest, ExitEndsTheRunWithToolWindowsOpenAndWritesTheSettings) {
+  REQUIRE_SNMPD();
+  Vantage v({}, kx::qt::IDOK);  // "Close Korinex Vantage?": OK
+  ASSERT_TRUE(v.Started());
+  mibtest::LoadOnly({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  TZormVT32 &w = v.Window();
+  w.Preferences().SetbExitConfirmation(true);
+  UseAgent(w, "127.0.0.1", Agent::Get()->Port(), SPV_SNMPv2c);
+  ASSERT_TRUE(Contact(w));
+
+  // A table view of sysORTable, the Set window and the node properties.
+  w.SetMibNodeRClick("1.3.6.1.2.1.1.9");
+  w.Commands().Update();
+  ASSERT_TRUE(w.Commands().Execute(cmActionTable));
+  ASSERT_EQ(w.KindWindows(wlTable).size(), 1u);
+  w.SetMibNodeRClick("1.3.6.1.2.1.1.4");
+  w.Commands().Update();
+  ASSERT_TRUE(w.Commands().Execute(cmSnmpSet));
+  w.NodePropertiesExecute("1.3.6.1.2.1.1.1");
+  ASSERT_NE(FormMibSet(), nullptr);
+  ASSERT_NE(FormNodeInfo(), nullptr);
+  EXPECT_TRUE(w.KindWindows(wlTable).front()->isVisible());
+  EXPECT_TRUE(FormMibSet()->isVisible());
+  EXPECT_TRUE(FormNodeInfo()->isVisible());
+  w.resize(777, 555);
+
+  QAction *exit = FileMenuItem(w, QStringLiteral("E&xit"));
+  ASSERT_NE(exit, nullptr);
+  QTimer::singleShot(100, &w, [exit] { exit->trigger(); });
+  // A run that does not end is ended after 30 s with another result.
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  watchdog.start(30000);
+  EXPECT_EQ(v.Program().Run(), 0);
+  watchdog.stop();
+  ASSERT_FALSE(v.dialogs.empty());
+  EXPECT_EQ(v.dialogs.back(), "Close Korinex Vantage?");
+  EXPECT_FALSE(w.isVisible());
+
+  (void)v.Program().ShutDown();
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  EXPECT_EQ(ini.ReadInteger("Layouts\\Vantage", "Width", 0), 777);
+  EXPECT_EQ(ini.ReadInteger("Layouts\\Vantage", "Height", 0), 555);
+}
+
+// Cancel in the exit question keeps the window and the run.
+TEST(MainWindowExitTest, CancelledExitKeepsTheRun) {
+  Vantage v;  // every question: Cancel
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  w.Preferences().SetbExitConfirmation(true);
+  QAction *exit = FileMenuItem(w, QStringLiteral("E&xit"));
+  ASSERT_NE(exit, nullptr);
+  QTimer::singleShot(50, &w, [exit] { exit->trigger(); });
+  // The run goes on until the window is closed without the question.
+  QTimer::singleShot(400, &w, [&w] {
+    w.Preferences().SetbExitConfirmation(false);
+    EXPECT_TRUE(w.isVisible());
+    w.close();
+  });
+  EXPECT_EQ(v.Program().Run(), 0);
+  EXPECT_EQ(v.dialogs, std::vector<std::string>{"Close Korinex Vantage?"});
+}
+
+}  // namespace
