@@ -1042,7 +1042,12 @@ std::string ProfileFile(TRun &run) {
   (void)run.w.AgentProfile().SaveAgentProfileXml3(path.string());
   std::ifstream in(path);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return text.find("hidden-password") != std::string::npos ? "plain" : "encoded";
+  // The file may be written as UTF-16: the password's text in either form.
+  std::string wide;
+  for (const char c : std::string("hidden-password")) wide += std::string{c, '\0'};
+  const bool plain =
+      text.find("hidden-password") != std::string::npos || text.find(wide) != std::string::npos;
+  return plain ? "plain" : "encoded";
 }
 
 std::string TlsPasswords(TRun &run) {

@@ -378,13 +378,12 @@ void SetSystemUiFont(QFont &font, bool useIconTitleFont) {
     if (font.family().compare(system.family(), Qt::CaseInsensitive) != 0) font = system;
     return;
   }
-  // The face is set as the widget's own: a font that only inherits it would
-  // follow the system's font wherever that goes.
+  // The face is set as the widget's own, also when it is already the one
+  // shown: a font that only inherits it would follow the system's font
+  // wherever that goes.
   const QFont &main = MainWindowDefaultFont();
-  if (font.family() != main.family()) {
-    font = main;
-    font.setFamily(main.family());
-  }
+  if (font.family() != main.family()) font = main;
+  font.setFamily(main.family());
 }
 
 void SetDefaultGuiFont(QFont &font) {
