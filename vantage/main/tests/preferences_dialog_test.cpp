@@ -63,7 +63,11 @@ class PreferencesDialogTest : public ::testing::Test {
       }
       return nested ? nested(dialog) : int(QDialog::Rejected);
     };
-    ASSERT_TRUE(v.Window().Commands().Execute(cmPropertiesPreferences));
+    // The handler refers to this call's arguments: later windows (the tip
+    // of the day, for one) must not reach it once the call has returned.
+    const bool executed = v.Window().Commands().Execute(cmPropertiesPreferences);
+    v.answerWindow = {};
+    ASSERT_TRUE(executed);
     EXPECT_TRUE(ran);
   }
 
