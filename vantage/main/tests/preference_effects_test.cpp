@@ -322,9 +322,15 @@ const std::vector<TEffectRow> &Rows() {
     r.push_back(Shows("bFMibNodeInfoCustomFonts", "1", NodeProperties,
                       {{"Preferences\\MIB Node Info", "MibNodeInfoVariableFontName", "DejaVu Serif"}}));
     r.push_back(Shows("FMibNodeInfoVariableFont.Name", "DejaVu Serif", NodeProperties, {customFonts}));
-    r.push_back(Shows("FMibNodeInfoVariableFont.Size", "17", NodeProperties, {customFonts}));
+    // A font without a stored name is the system's at its own size: the
+    // sizes show with a stored name.
+    r.push_back(
+        Shows("FMibNodeInfoVariableFont.Size", "17", NodeProperties,
+              {customFonts, {"Preferences\\MIB Node Info", "MibNodeInfoVariableFontName", "DejaVu Sans"}}));
     r.push_back(Shows("FMibNodeInfoFixedFont.Name", "DejaVu Serif", NodeProperties, {customFonts}));
-    r.push_back(Shows("FMibNodeInfoFixedFont.Size", "17", NodeProperties, {customFonts}));
+    r.push_back(
+        Shows("FMibNodeInfoFixedFont.Size", "17", NodeProperties,
+              {customFonts, {"Preferences\\MIB Node Info", "MibNodeInfoFixedFontName", "DejaVu Sans Mono"}}));
     r.push_back(Shows("bFMibNodeInfoFirstTabPositionOverrideEnabled", "1", NodeProperties,
                       {{"Preferences\\MIB Node Info", "MibNodeInfoFirstTabPositionInTwips", "1440"}}));
     r.push_back(Shows("nFMibNodeInfoFirstTabPositionInTwips", "1440", NodeProperties,
