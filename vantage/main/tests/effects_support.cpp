@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTimer>
 #include <QToolButton>
 #include <atomic>
 #include <cerrno>
@@ -49,9 +50,11 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "prefdialog/FormPreferences.h"
+#include "prefdialog/FormUrlDownloadWindow.h"
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
 #include "query/SnmpEngineThread.h"
+#include "querygui/ProtocolPreferencesDialog.h"
 #include "querygui/SessionsDialog.h"
 #include "securitygui/PasswordDialog.h"
 #include "securitygui/TlsCredentialWindows.h"
@@ -824,6 +827,7 @@ std::string ResolvePartly(TRun &run) {
 std::string TreeScroll(TRun &run) {
   LoadModules(run, kPaneModules);
   TZormVT32 &w = run.w;
+  w.MibParts().Arbor().InitializeArborView();
   w.MibParts().ExpandAll(true);
   TKxTreeView *tree = w.TreeView();
   tree->resize(300, 200);
@@ -832,8 +836,22 @@ std::string TreeScroll(TRun &run) {
   QModelIndex last = tree->model()->index(0, 0);
   while (tree->model()->rowCount(last) > 0)
     last = tree->model()->index(tree->model()->rowCount(last) - 1, 0, last);
-  const QModelIndex branch = tree->model()->index(0, 0, tree->model()->index(0, 0));
-  if (!branch.isValid() || tree->model()->rowCount(branch) == 0) return "(no branch)";
+  // The first branch in the tree's order that does not hold the last item.
+  auto holdsLast = [&last](QModelIndex index) {
+    for (QModelIndex up = last; up.isValid(); up = up.parent())
+      if (up == index) return true;
+    return false;
+  };
+  QModelIndex branch;
+  std::vector<QModelIndex> pending = {tree->model()->index(0, 0)};
+  while (!branch.isValid() && !pending.empty()) {
+    const QModelIndex index = pending.back();
+    pending.pop_back();
+    const int rows = tree->model()->rowCount(index);
+    if (rows > 0 && !holdsLast(index)) branch = index;
+    for (int r = rows - 1; r >= 0; --r) pending.push_back(tree->model()->index(r, 0, index));
+  }
+  if (!branch.isValid()) return "(no branch)";
   tree->collapse(branch);
   tree->setCurrentIndex(last);
   tree->scrollToTop();
@@ -1036,8 +1054,11 @@ std::string TableAddRow(TRun &run) {
 // ---- batch: profiles, info windows, discovery, bindings windows ---------------------
 
 std::string ProfileFile(TRun &run) {
-  // The transport-security password is the one the encoding setting covers.
+  // The transport-security password is the one the encoding setting covers;
+  // a profile keeps it when it speaks SNMPv3 over TLS.
   const fs::path path = run.env.Path("written.apfx");
+  run.w.AgentProfile().dwFSnmpProtocolVersion = SPV_SNMPv3;
+  run.w.AgentProfile().dwFSecurityModel = smTsm;
   run.w.AgentProfile().sFTlsLocalCertificatePassword = "hidden-password";
   (void)run.w.AgentProfile().SaveAgentProfileXml3(path.string());
   std::ifstream in(path);
@@ -1051,22 +1072,39 @@ std::string ProfileFile(TRun &run) {
 }
 
 std::string TlsPasswords(TRun &run) {
-  // The agent's preferences with a certificate password set: its TLS page.
+  // The agent's preferences of an SNMPv3 TLS profile with a certificate
+  // password: its TLS credentials window, opened by the TSM "Edit..." button.
+  run.w.AgentProfile().dwFSnmpProtocolVersion = SPV_SNMPv3;
+  run.w.AgentProfile().dwFSecurityModel = smTsm;
   run.w.AgentProfile().sFTlsLocalCertificatePassword = "hidden-password";
   std::string out;
   run.v.answerWindow = [&out](QDialog &dialog) {
     dialog.show();
     QApplication::processEvents();
-    // The panel has no meta-object of its own: found among the widgets by its type.
-    for (QWidget *child : dialog.findChildren<QWidget *>())
-      if (auto *panel = dynamic_cast<TTlsCredentialsPanel *>(child))
-        out += panel->EditPassword()->text().toStdString() + "\n";
+    auto *preferences = dynamic_cast<TFormSnmpProtocolPreferencesDlg *>(&dialog);
+    if (preferences && preferences->EditTsmButton()->isEnabled()) {
+      // The credentials window runs modal on the preferences: read and
+      // cancelled from its own event loop.
+      QTimer reader;
+      QObject::connect(&reader, &QTimer::timeout, &dialog, [&] {
+        for (QDialog *tsm : dialog.findChildren<QDialog *>()) {
+          if (!tsm->isVisible()) continue;
+          // The panel has no meta-object of its own: found among the widgets by its type.
+          for (QWidget *child : tsm->findChildren<QWidget *>())
+            if (auto *panel = dynamic_cast<TTlsCredentialsPanel *>(child))
+              out += "[" + panel->EditPassword()->text().toStdString() + "]\n";
+          tsm->reject();
+        }
+      });
+      reader.start(50);
+      preferences->EditTsmButton()->click();
+    }
     dialog.hide();
     return int(QDialog::Rejected);
   };
   run.w.SNMPPreferences1Click();
   run.v.answerWindow = nullptr;
-  return out.empty() ? "(no TLS page)" : out;
+  return out.empty() ? "(no TLS window)" : out;
 }
 
 std::string ProfilesWindow(TRun &run) {
@@ -1169,6 +1207,31 @@ std::string DiscoveryTwice(TRun &run) {
 
 std::string DiscoveryUnknownUser(TRun &run) {
   return RunDiscovery(run, {""}, true);
+}
+
+std::string AssignedNumbersDownloads(TRun &run) {
+  // Each list's "Update" button: the address its download starts with. The
+  // download is stopped at once (the lists' hosts are not asked).
+  std::string out;
+  const std::pair<const char *, std::vector<const char *>> pages[] = {
+      {"IEEE",
+       {"ButtonIeeeAssignedNumbersOui24Update", "ButtonIeeeAssignedNumbersOui36Update",
+        "ButtonIeeeAssignedNumbersIab36Update"}},
+      {"IANA", {"ButtonIanaAssignedNumbersSnmpEnterpriseUpdate"}}};
+  WithPreferences(run, [&](TFormPreferences &form) {
+    for (const auto &[page, buttons] : pages) {
+      form.SelectPage(page);
+      for (const char *button : buttons) {
+        form.Button(button)->click();
+        for (TFormUrlDownloadWindow *window : form.findChildren<TFormUrlDownloadWindow *>()) {
+          if (!window->ProgressTexts().isEmpty()) out += window->ProgressTexts().first().toStdString() + "\n";
+          if (window->Running()) window->ButtonAbortClick();
+          (void)wintest::RunUntil([window] { return !window->Running(); }, 20000);
+        }
+      }
+    }
+  });
+  return out.empty() ? "(no download)" : out;
 }
 
 std::string BindingsLoad(TRun &run) {

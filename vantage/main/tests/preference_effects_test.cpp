@@ -79,11 +79,10 @@ TEST_P(PreferenceEffects, EverySettingOfTheGroupChangesTheOutput) {
 }
 
 // The groups whose rows are still to be written: the snapshot windows', the
-// packet monitor's, the notification console's and the assigned-numbers
-// downloads'. Each is taken into the table with its rows.
-const char *const kGroupsWithoutRows[] = {
-    "AgentSnapshot", "Monitor",      "MonitorWindows",      "Dinvale",
-    "DinvaleUsers",  "DinvalePorts", "IeeeAssignedNumbers", "IanaAssignedNumbers"};
+// packet monitor's and the notification console's. Each is taken into the
+// table with its rows.
+const char *const kGroupsWithoutRows[] = {"AgentSnapshot", "Monitor",      "MonitorWindows",
+                                          "Dinvale",       "DinvaleUsers", "DinvalePorts"};
 
 std::vector<const char *> GroupNames() {
   std::vector<const char *> names;
@@ -335,6 +334,11 @@ const std::vector<TEffectRow> &Rows() {
                       {{"Preferences\\MIB Node Info", "MibNodeInfoFirstTabPositionInTwips", "1440"}}));
     r.push_back(Shows("nFMibNodeInfoFirstTabPositionInTwips", "1440", NodeProperties,
                       {{"Preferences\\MIB Node Info", "MibNodeInfoFirstTabPositionOverrideEnabled", "1"}}));
+    // IeeeAssignedNumbers, IanaAssignedNumbers
+    for (const char *field :
+         {"sFUrlIeeeAssignedNumbersOui24", "sFUrlIeeeAssignedNumbersOui36", "sFUrlIeeeAssignedNumbersIab36",
+          "sFUrlIanaAssignedNumbersSmiPrivateEnterprideNumbers"})
+      r.push_back(Shows(field, "http://127.0.0.1:1/list.txt", AssignedNumbersDownloads));
     return r;
   }();
   return rows;
