@@ -49,6 +49,7 @@
 #include "securitygui/PasswordDialog.h"
 #include "securitygui/SecurityWindowsInstall.h"
 #include "snapshotgui/FormMimic.h"
+#include "snapshotgui/SnapshotServices.h"
 #include "tablegui/FormDiscover.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagegui/TaskMessages.h"
@@ -139,6 +140,12 @@ void TZormVT32::CreateApplicationWindows(bool consoleReception) {
 void TZormVT32::ApplyToolPreferences() {
   SetSecurityWindowPreferences(
       {preferences_.bEnableAuthPrivKeyEditing(), preferences_.bPasswordTlsDisplayInAgentPreferences()});
+  // The compare window: whether an object of one side only counts as a
+  // difference, and what it walks when it opens.
+  TSnapshotPreferences &snapshot = SnapshotPreferences();
+  snapshot.bAgentSnapshotOrphanIsDifference = preferences_.bAgentSnapshotOrphanIsDifference();
+  snapshot.bAgentSnapshotAutoBrowseLeft = preferences_.bAgentSnapshotAutoBrowseLeft();
+  snapshot.bAgentSnapshotAutoBrowseLastSession = preferences_.bAgentSnapshotAutoBrowseLastSession();
   // The engine thread runs at the lower priority when the info windows ask so;
   // a raise back needs the system's leave and may be refused.
   if (TSnmpEngineThread *engine = EngineThread.load(); engine && engine->ThreadId())

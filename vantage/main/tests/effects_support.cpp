@@ -59,6 +59,8 @@
 #include "securitygui/PasswordDialog.h"
 #include "securitygui/TlsCredentialWindows.h"
 #include "snapshot/AgentSnapshotFile.h"
+#include "snapshotgui/FormAgentSnapshot.h"
+#include "snapshotgui/SnapshotTree.h"
 #include "tablegui/DiscoveryEngine.h"
 #include "tablegui/FormDiscover.h"
 #include "tablegui/FormTableQuery.h"
@@ -1232,6 +1234,48 @@ std::string AssignedNumbersDownloads(TRun &run) {
     }
   });
   return out.empty() ? "(no download)" : out;
+}
+
+namespace {
+
+// The compare window the main window opens, shown and settled.
+TFormAgentSnapshot *OpenCompare(TRun &run) {
+  run.w.ToolButtonAgentSnapshotClick();
+  TFormAgentSnapshot *window = nullptr;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *w = dynamic_cast<TFormAgentSnapshot *>(top); w && w->isVisible()) window = w;
+  if (!window) return nullptr;
+  wintest::Settle(300);
+  (void)wintest::RunUntil([window] { return window->State() != ASS_WORKING; }, 30000);
+  return window;
+}
+
+}  // namespace
+
+std::string SnapshotCompare(TRun &run) {
+  // The main window's agent is snmpd. The first window: what it walked on
+  // opening and whether the next difference is found when the right side is
+  // empty; it stores a session of its agents and closes. The second window:
+  // the session it opens with.
+  LoadModules(run, kPaneModules);
+  wintest::UseAgent(run.w, "127.0.0.1", wintest::Agent::Get()->Port(), SPV_SNMPv2c);
+  TFormAgentSnapshot *first = OpenCompare(run);
+  if (!first) return "(no compare window)";
+  std::string out = "left " + std::to_string(first->Tree().LeftCount()) + " right " +
+                    std::to_string(first->Tree().RightCount()) + "\n";
+  first->SelectPrevNextDifference(true);
+  out += Joined(run.v.dialogs) + "selected " +
+         std::to_string(first->TreeView()->Selected() != kx::qt::kTreeNone) + "\n";
+  first->sFSessionName = "kx-session";
+  first->WriteRegIniSession("kx-session");
+  first->close();
+  wintest::Settle(100);
+  TFormAgentSnapshot *second = OpenCompare(run);
+  if (!second) return out + "(no second compare window)";
+  out += "session " + second->ComboBoxSessions()->currentText().toStdString() + "\n";
+  second->close();
+  wintest::Settle(100);
+  return out;
 }
 
 std::string BindingsLoad(TRun &run) {

@@ -87,6 +87,7 @@ std::string DiscoveryTwice(TRun &run);
 std::string DiscoveryUnknownUser(TRun &run);
 std::string BindingsLoad(TRun &run);
 std::string AssignedNumbersDownloads(TRun &run);
+std::string SnapshotCompare(TRun &run);
 
 // An address of the host other than loopback (loopback when there is none);
 // transport 1 IPv4, 3 IPv6.

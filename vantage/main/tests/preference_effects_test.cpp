@@ -78,11 +78,10 @@ TEST_P(PreferenceEffects, EverySettingOfTheGroupChangesTheOutput) {
   }
 }
 
-// The groups whose rows are still to be written: the snapshot windows', the
-// packet monitor's and the notification console's. Each is taken into the
-// table with its rows.
-const char *const kGroupsWithoutRows[] = {"AgentSnapshot", "Monitor",      "MonitorWindows",
-                                          "Dinvale",       "DinvaleUsers", "DinvalePorts"};
+// The groups whose rows are still to be written: the packet monitor's and
+// the notification console's. Each is taken into the table with its rows.
+const char *const kGroupsWithoutRows[] = {"Monitor", "MonitorWindows", "Dinvale", "DinvaleUsers",
+                                          "DinvalePorts"};
 
 std::vector<const char *> GroupNames() {
   std::vector<const char *> names;
@@ -334,6 +333,11 @@ const std::vector<TEffectRow> &Rows() {
                       {{"Preferences\\MIB Node Info", "MibNodeInfoFirstTabPositionInTwips", "1440"}}));
     r.push_back(Shows("nFMibNodeInfoFirstTabPositionInTwips", "1440", NodeProperties,
                       {{"Preferences\\MIB Node Info", "MibNodeInfoFirstTabPositionOverrideEnabled", "1"}}));
+    // AgentSnapshot
+    const TStoredValue browseNothing{"Preferences\\AgentSnapshot", "AgentSnapshotAutoBrowseLeft", "0"};
+    r.push_back(Shows("bFAgentSnapshotOrphanIsDifference", "1", SnapshotCompare));
+    r.push_back(Shows("bFAgentSnapshotAutoBrowseLeft", "0", SnapshotCompare));
+    r.push_back(Shows("bFAgentSnapshotAutoBrowseLastSession", "0", SnapshotCompare, {browseNothing}));
     // IeeeAssignedNumbers, IanaAssignedNumbers
     for (const char *field :
          {"sFUrlIeeeAssignedNumbersOui24", "sFUrlIeeeAssignedNumbersOui36", "sFUrlIeeeAssignedNumbersIab36",
