@@ -4,9 +4,14 @@
 #include "common/QueryMainWindow.h"
 #include "common/RegistryIniFile.h"
 
-TMonitorHook *TracedMonitorHook(const char *preferenceName, bool bDefault) {
-  TMonitorHook *hook = QueryMainWindow().MonitorHook();
-  if (!hook) return nullptr;
+bool IQueryMainWindow::MonitorTraces(const char *preferenceName, bool byDefault) const {
   const TRegistryIniFile settings = TRegistryIniFile::VantageSettings();
-  return settings.ReadInteger("Preferences\\Monitor", preferenceName, bDefault ? 1 : 0) != 0 ? hook : nullptr;
+  return settings.ReadInteger("Preferences\\Monitor", preferenceName, byDefault ? 1 : 0) != 0;
+}
+
+TMonitorHook *TracedMonitorHook(const char *preferenceName, bool bDefault) {
+  IQueryMainWindow &window = QueryMainWindow();
+  TMonitorHook *hook = window.MonitorHook();
+  if (!hook) return nullptr;
+  return window.MonitorTraces(preferenceName, bDefault) ? hook : nullptr;
 }

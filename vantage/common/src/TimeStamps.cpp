@@ -161,6 +161,54 @@ TFormatSettings FormatSettings() {
   return gFormat;
 }
 
+std::string DateTimePatternToStrftime(const std::string &pattern) {
+  const bool twelve = pattern.find("AMPM") != std::string::npos;
+  std::string out;
+  for (size_t i = 0; i < pattern.size();) {
+    const char c = pattern[i];
+    if (c == '%') {
+      out += pattern.substr(i, 2);
+      i += 2;
+      continue;
+    }
+    if (pattern.compare(i, 4, "AMPM") == 0) {
+      out += "%p";
+      i += 4;
+      continue;
+    }
+    size_t n = 0;
+    if (c == 'd' || c == 'M' || c == 'y' || c == 'h' || c == 'n' || c == 's')
+      while (i + n < pattern.size() && pattern[i + n] == c) ++n;
+    if (n == 0) {
+      out += c;
+      ++i;
+      continue;
+    }
+    i += n;
+    switch (c) {
+      case 'd':
+        out += n >= 4 ? "%A" : n == 3 ? "%a" : n == 2 ? "%d" : "%-d";
+        break;
+      case 'M':
+        out += n >= 4 ? "%B" : n == 3 ? "%b" : n == 2 ? "%m" : "%-m";
+        break;
+      case 'y':
+        out += n >= 3 ? "%Y" : "%y";
+        break;
+      case 'h':
+        out += twelve ? (n >= 2 ? "%I" : "%-I") : (n >= 2 ? "%H" : "%-H");
+        break;
+      case 'n':
+        out += n >= 2 ? "%M" : "%-M";
+        break;
+      default:
+        out += n >= 2 ? "%S" : "%-S";
+        break;
+    }
+  }
+  return out;
+}
+
 void SetFormatSettings(const TFormatSettings &settings) {
   std::lock_guard<std::mutex> guard(gFormatLock);
   gFormat = settings;

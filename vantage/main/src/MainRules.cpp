@@ -296,6 +296,8 @@ std::string BindingsHeading(const std::string &word, uint32_t count, const char 
 }
 
 bool SilentUpdateCheckDue(const TUpdateCheckSettings &settings, double lastCheckAt, double now) {
+  // "Never" wins over a stored choice of the other two.
+  if (settings.noCheck) return false;
   if (settings.oncePerDay && now > lastCheckAt + 1) return true;
   return settings.everyNDays && now > lastCheckAt + settings.everyN;
 }

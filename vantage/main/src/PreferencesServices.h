@@ -12,11 +12,15 @@ class QDialog;
 class QWidget;
 class INotificationUser;
 class TZormVT32;
+class TPreferencesDlg;
 
 // The tree style, the module lists' look and the window's font from the
 // preferences, also handed to the controls of the other windows
 // (VantagePreferencesDialog.cpp).
 void ApplyMainWindowVistaStyle(TZormVT32 &window);
+// The list look and the Vista switches the other windows' controls take
+// when they are made.
+void ApplyControlPreferences(const TPreferencesDlg &preferences);
 
 // The console's port work (preferences_console.cpp); the picker and the
 // transport test stay as base gives them. A null console leaves base as it is.

@@ -27,6 +27,7 @@ TValueOutputOptions TValueOutputOptions::FromPreferences(const TPreferencesDlg &
   o.resolveBindingValue = p.bResolvebindingValue();
   o.throughMib = p.bResolveValueThroughMib();
   o.throughTextualConvention = p.bResolveValueThroughTextualConvention();
+  o.throughDisplayHint = p.bResolveValueThroughDisplayHint();
   o.oidFormatting = p.bResolveValueUseOidFormatting();
   o.octetsMode = p.nResolveOctetsMode();
   o.nonPrintableMode = p.nResolveNonPrintableMode();
@@ -184,7 +185,7 @@ void OctetsValue(const smiVALUE &value, hVltNode node, hVltNode definition, bool
   }
   std::string vendor;
   if (isPhysAddress && s.len == 6 && ieee && o.physAddressVendor) (void)ieee->FindOctets(s, vendor);
-  if (o.throughTextualConvention && definition) {
+  if (o.throughTextualConvention && o.throughDisplayHint && definition) {
     TMibDisplayHint hint;
     std::string formatted;
     if (hint.SetNode(definition) && hint.PrintThroughTcDisplayHintString(value, &formatted)) {
@@ -247,7 +248,7 @@ void ValueText(const smiOID &oid, const smiVALUE &value, hVltNode named, const T
       }
       TMibDisplayHint hint;
       std::string formatted;
-      if (resolve && definition && hint.SetNode(definition) &&
+      if (resolve && o.throughDisplayHint && definition && hint.SetNode(definition) &&
           hint.PrintThroughTcDisplayHint(value, &formatted, kTextCapacity)) {
         line.value = formatted + " ";
         line.extended = "[" + number + "]";

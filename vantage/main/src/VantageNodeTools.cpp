@@ -13,6 +13,7 @@
 #include "mibnode/MibNodeTools.h"
 #include "mibnodegui/MainWindowFind.h"
 #include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/MibSet.h"
 #include "mibnodegui/OidSelectDialog.h"
 #include "mibnodegui/PromptInstanceDlg.h"
 #include "multigui/PromptForOid.h"
@@ -28,7 +29,8 @@ void TZormVT32::InstallNodeTools() {
     raise();
     activateWindow();
   });
-  seams_.openSet = [](const std::string &nodeOid, const TAgentProfile &profile) {
+  seams_.openSet = [this](const std::string &nodeOid, const TAgentProfile &profile) {
+    if (TFormMibSet *set = FormMibSet()) set->SetAutoRefresh(preferences_.bSetAutoRefresh());
     ShowMibSetDialog(profile, nodeOid, "");
   };
   seams_.promptInstance = [this](QWidget *owner, const std::string &title, std::string *instance) {
@@ -88,7 +90,24 @@ void TZormVT32::InstallNodeTools() {
       *instance = dialog.sText;
       return true;
     };
-    auto *window = new TFormTableQuery(this, std::move(services));
+    // The window works with the settings of the run, not the ones stored.
+    const TPreferencesDlg &p = preferences_;
+    TTableWindowPreferences settings;
+    settings.bGridLines = p.bTableGridLines();
+    settings.bSmartPoll = p.bTableSmartPoll();
+    settings.bExtendedValueInformation = p.bTableExtendedValueInformation();
+    settings.bMonitorTrace = p.bMonitorTraceTableWindows();
+    settings.bRestorePollAfterEdit = p.bTableRestorePollAfterEdit();
+    settings.bAutoExpandComboBoxes = p.bTableEditAutoExpandComboBoxes();
+    settings.bAutoExpandHistoryComboBoxes = p.bTableEditAutoExpandHistoryComboBoxes();
+    settings.bAddRowUseDefVal = p.bTableEditAddRowUseDefval();
+    settings.nColorWritableObject = static_cast<COLORREF>(p.nTableEditColorWritableObject());
+    settings.nColorCreatableObject = static_cast<COLORREF>(p.nTableEditColorCreatableObject());
+    settings.nColorEditObject = static_cast<COLORREF>(p.nTableEditColorEditObject());
+    settings.nColorAddRowBackground = static_cast<COLORREF>(p.nTableEditColorAddRowBackground());
+    settings.nColorErrorCommitText = static_cast<COLORREF>(p.nTableEditColorErrorCommitText());
+    settings.nColorErrorCommitBackground = static_cast<COLORREF>(p.nTableEditColorErrorCommitBackground());
+    auto *window = new TFormTableQuery(this, std::move(services), settings);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->SetbTableGridLines(preferences_.bTableGridLines());
     window->bFTablePrintInstanceAsText = preferences_.bTablePrintInstanceAsText();
@@ -115,10 +134,13 @@ void TZormVT32::InstallNodeTools() {
   indexServices.showTaskDialog = [this](const kx::qt::TaskDialogSpec &spec, QWidget *) {
     return dialogRunner_(spec);
   };
+  indexServices.monitorHook = [this] { return MonitorHook(); };
   tableIndex_ = new TFormTableIndex(this, std::move(indexServices));
   auto runIndexWindow = [this](const std::string &rootOid, const TAgentProfile &profile, const char *caption,
                                bool several) {
     if (tableIndex_->isVisible()) tableIndex_->hide();
+    // The packet monitor traces the discovery when the preferences say so.
+    tableIndex_->bTraceMonitor = preferences_.bMonitorTraceIndexTableDiscoveryWindows();
     (void)tableIndex_->AgentProfile().Copy(profile);
     tableIndex_->SetRootOid(rootOid);
     tableIndex_->GroupBox1()->setTitle(QString::fromUtf8(caption));

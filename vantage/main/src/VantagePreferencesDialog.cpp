@@ -57,13 +57,20 @@ const char *const kSchemeFilter =
 
 // The list look, the tree style and the font of the main window (the module
 // lists are found by their names).
-void ApplyMainWindowVistaStyle(TZormVT32 &w) {
-  const TPreferencesDlg &p = w.Preferences();
+void ApplyControlPreferences(const TPreferencesDlg &p) {
   TControlPreferences controls = ControlPreferences();
   controls.bIsWindowsVista = p.bIsWindowsVista();
   controls.bGeneralVistaDefaultUiFont = p.bGeneralVistaDefaultUiFont();
   controls.nGeneralVistaTreeViewStyle = p.nGeneralVistaTreeViewStyle();
+  controls.bUseAlternateLineColorInLists = p.bUseAlternateLineColorInLists();
+  controls.nAlternateLineColorInLists = static_cast<COLORREF>(p.nAlternateLineColorInLists());
+  controls.bDisplayWatermarkInLists = p.bDisplayWatermarkInLists();
   SetControlPreferences(controls);
+}
+
+void ApplyMainWindowVistaStyle(TZormVT32 &w) {
+  const TPreferencesDlg &p = w.Preferences();
+  ApplyControlPreferences(p);
   const TListViewStylePreferences lists = ListStylePreferences(p);
   std::vector<QAbstractItemView *> moduleLists;
   for (const char *name :

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QStyleFactory>
 
+#include "common/IcmpBinding.h"
 #include "common/StaticTypes.h"
 #include "conduit/conduit.h"
 #include "kxqt/MessagePump.h"
@@ -39,6 +40,11 @@ bool TVantageProgram::Start() {
   if (!kx::qt::MessagePump::Instance()) pump_ = std::make_unique<kx::qt::MessagePump>();
   SnmpQueryUnitInit();
   EngineThread = new TSnmpEngineThread(true);
+  // The IPv6 echo, the adapter query behind the list of local addresses
+  // and the name functions of the IPv6 ping, bound before the settings are
+  // read: a stored IPv6 binding address is kept only when that list has it.
+  (void)BindIpHelperFunctions();
+  (void)BindAddressInfoFunctions();
   environment_ = CreateMainPreferencesEnvironment();
   preferences_ = std::make_unique<TPreferencesDlg>(*environment_);
   window_ = std::make_unique<TZormVT32>(*preferences_);

@@ -773,7 +773,15 @@ void TZormVT32::SendSingleOperation(uint32_t operation, const std::vector<std::v
   if (preferences_.bLogProtocolOperation()) q->DumpSnmpOperation();
   StartSnapshotLog(q);
   ShowRequestSecurity(q);
-  if (!q->DoQuery(false, false)) {
+  const bool sent = q->DoQuery(false, false);
+  // Abort while the request was written (the resolver's prompt is modal)
+  // ends the query before its answer.
+  if (sent && VantageState_ != VTS_SINGLE_QUERY) {
+    q->SnmpCancelQuery();
+    delete q;
+    return;
+  }
+  if (!sent) {
     MyCWriteLn2Role("Error " + std::to_string(q->nFSnmpLastError) + " occured", qrciError);
     SetVantageState(VTS_ERROR_CONTACT);
     q->SnmpCancelQuery();

@@ -22,9 +22,11 @@
 #include "common/ShellFolders.h"
 #include "common/StaticTypes.h"
 #include "common/UnloadedMibResolving.h"
+#include "common/VantageServices.h"
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
 #include "main/MainMibParts.h"
+#include "main/PingPage.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "mibgui/MibResolvingWindows.h"
@@ -38,6 +40,7 @@
 #include "query/SnmpEngineThread.h"
 #include "query/SnmpQuery.h"
 #include "querygui/SecureBar.h"
+#include "querygui/SessionsDialog.h"
 #include "security/TlsPublicKeysDatabase.h"
 #include "snapshotgui/FormMimic.h"
 #include "vantagecontrols/KxTreeView.h"
@@ -71,6 +74,7 @@ class TMibWindowAdapter : public IMibMainWindow {
     return window_.MibParts().Lists().LoadModule(name, rebuildTree);
   }
   TUnloadedMibResolving *UMibRes() override { return window_.UMibRes(); }
+  TInetAddressTypeData *InetAddressTypeData() override { return window_.InetAddressTypes(); }
 
  protected:
   void RefreshModuleLists() override { window_.MibParts().RefreshLists(); }
@@ -97,6 +101,85 @@ class TMibWindowAdapter : public IMibMainWindow {
   }
   TZormVT32 &window_;
 };
+
+// The settings store as the value formatters and the resolver read it.
+class TMibPreferencesAdapter : public IMibPreferences {
+ public:
+  explicit TMibPreferencesAdapter(TPreferencesDlg &p) : p_(p) {}
+  int ResolveSyntaxMode() const override { return static_cast<int>(p_.nResolveSyntaxMode()); }
+  bool ResolveValueThroughTextualConvention() const override {
+    return p_.bResolveValueThroughTextualConvention();
+  }
+  bool ResolveBindingValue() const override { return p_.bResolvebindingValue(); }
+  bool FormatOpaqueResolveAsn1Contents() const override { return p_.bFormatOpaqueResolveAsn1Contents(); }
+  bool LogValuePrintExtendedInfo() const override { return p_.bLogValuePrintExtendedInfo(); }
+  bool ArborShowNameWithLastOidNumber() const override { return p_.bArborShowNameWithLastOidNumber(); }
+  bool ResolveValueThroughDisplayHint() const override { return p_.bResolveValueThroughDisplayHint(); }
+  std::string FormatDisplayHintDecimalPointChar() const override {
+    return p_.sFormatDisplayHintDecimalPointChar();
+  }
+  int ResolveOctetsMode() const override { return static_cast<int>(p_.nResolveOctetsMode()); }
+  int ResolveNonPrintableMode() const override { return static_cast<int>(p_.nResolveNonPrintableMode()); }
+  std::string ResolveNonPrintableMarker() const override { return p_.sResolveNonPrintableMarker(); }
+  TFloatStyle FormatOpaqueSingleStyle() const override { return Style(p_.nFormatOpaqueSingleStyle()); }
+  int FormatOpaqueSinglePrecision() const override { return p_.nFormatOpaqueSinglePrecision(); }
+  int FormatOpaqueSingleDigits() const override { return p_.nFormatOpaqueSingleDigits(); }
+  TFloatStyle FormatOpaqueDoubleStyle() const override { return Style(p_.nFormatOpaqueDoubleStyle()); }
+  int FormatOpaqueDoublePrecision() const override { return p_.nFormatOpaqueDoublePrecision(); }
+  int FormatOpaqueDoubleDigits() const override { return p_.nFormatOpaqueDoubleDigits(); }
+  bool LogAutoMibLookup() const override { return p_.bLogAutoMibLookup(); }
+  bool LogAutoMibLookupNotify() const override { return p_.bLogAutoMibLookupNotify(); }
+  void SetLogAutoMibLookupNotify(bool on) override { p_.SetbLogAutoMibLookupNotify(on); }
+  bool LogAutoMibLookupLoadFirstOnly() const override { return p_.bLogAutoMibLookupLoadFirstOnly(); }
+  bool LogAutoMibLookupLoadPartlyResolved() const override {
+    return p_.bLogAutoMibLookupLoadPartlyResolved();
+  }
+
+ private:
+  // The store's float formats and the formatters' styles share their ordinals.
+  static TFloatStyle Style(TFloatFormat format) {
+    const int ordinal = static_cast<int>(format);
+    return ordinal >= fsGeneral && ordinal <= fsCurrency ? static_cast<TFloatStyle>(ordinal) : fsGeneral;
+  }
+  TPreferencesDlg &p_;
+};
+
+// The settings store as the shared helpers read it: the drop-down
+// histories' capacity, the password encoding and the notification engine ID.
+class TVantagePreferencesAdapter : public IVantagePreferences {
+ public:
+  explicit TVantagePreferencesAdapter(const TPreferencesDlg &p) : p_(p) {}
+  int MaxDropDownListSize() const override { return p_.nMaxDropDownListSize(); }
+  TVantagePasswordEncoding PasswordEncoding() const override { return p_.nVantagePasswordEncoding(); }
+  std::vector<BYTE> SnmpTrapEngineId() const override {
+    const smiOCTETS &id = p_.oidSnmpTrapEngineId();
+    return id.ptr ? std::vector<BYTE>(id.ptr, id.ptr + id.len) : std::vector<BYTE>{};
+  }
+
+ private:
+  const TPreferencesDlg &p_;
+};
+
+// The settings store as the agent profiles window reads and changes it.
+class TSessionsPreferencesAdapter : public ISessionsPreferences {
+ public:
+  explicit TSessionsPreferencesAdapter(TPreferencesDlg &p) : p_(p) {}
+  bool UserArrangedTree() const override { return p_.bUserArrangedTree(); }
+  void SetUserArrangedTree(bool on) override { p_.SetbUserArrangedTree(on); }
+  bool ShowSessionsOnStartup() const override { return p_.bShowSessionsOnStartup(); }
+  void SetShowSessionsOnStartup(bool on) override { p_.SetbShowSessionsOnStartup(on); }
+  bool RetrieveAgentStatusAtShow() const override {
+    return p_.bGeneralAgentProfilesRetrieveAgentStatusAtShow();
+  }
+  int VistaTreeViewStyle() const override { return static_cast<int>(p_.nGeneralVistaTreeViewStyle()); }
+  bool MonitorTraceAgentProfilesWindows() const override { return p_.bMonitorTraceAgentProfilesWindows(); }
+
+ private:
+  TPreferencesDlg &p_;
+};
+
+// The resolver's prompt goes through the window's modal runner (the tests
+// answer it); its progress window and message pump are Qt's.
 
 constexpr char kLayout[] = "Layouts\\Vantage";
 constexpr char kPing[] = "Preferences\\Ping";
@@ -361,7 +444,13 @@ void TZormVT32::FirstShow(const std::vector<std::string> &args) {
   SetQueryMainWindow(this);
   mibWindow_ = std::make_shared<TMibWindowAdapter>(*this);
   SetMibMainWindow(mibWindow_.get());
+  mibPreferences_ = std::make_shared<TMibPreferencesAdapter>(preferences_);
+  SetMibPreferences(mibPreferences_.get());
   SetMibResolvingUi(mibResolvingUi_.get());
+  vantagePreferences_ = std::make_shared<TVantagePreferencesAdapter>(preferences_);
+  SetVantagePreferences(vantagePreferences_.get());
+  sessionsPreferences_ = std::make_shared<TSessionsPreferencesAdapter>(preferences_);
+  SetSessionsPreferences(sessionsPreferences_.get());
   SplashSetStatusAndPause("Loading preferences...");
   ReadRegIni();
   ApplyCommandLine(ParseCommandLineParameters(args));
@@ -437,6 +526,7 @@ bool TZormVT32::AskFirstUseUpdateCheck() {
 void TZormVT32::ShutDown() {
   if (shutDown_) return;
   shutDown_ = true;
+  if (PingPage_ && PingPage_->Running()) PingPage_->ButtonStopPingClick();
   CancelPendingQuery();
   FAboutBox.reset();
   if (!sFLogLastQueryFile_.empty()) {
@@ -465,5 +555,10 @@ void TZormVT32::ShutDown() {
   WriteRegIni();
   if (&QueryMainWindow() == this) SetQueryMainWindow(nullptr);
   if (mibWindow_ && &MibMainWindow() == mibWindow_.get()) SetMibMainWindow(nullptr);
+  if (mibPreferences_ && &MibPreferences() == mibPreferences_.get()) SetMibPreferences(nullptr);
   if (&MibResolvingUi() == mibResolvingUi_.get()) SetMibResolvingUi(nullptr);
+  if (vantagePreferences_ && &VantagePreferences() == vantagePreferences_.get())
+    SetVantagePreferences(nullptr);
+  if (sessionsPreferences_ && &SessionsPreferences() == sessionsPreferences_.get())
+    SetSessionsPreferences(nullptr);
 }

@@ -28,6 +28,7 @@
 #include <climits>
 
 #include "MainImages.h"
+#include "PreferencesServices.h"
 #include "appdialogs/AboutBox.h"
 #include "common/MibNodeHelpers.h"
 #include "common/SystemInfo.h"
@@ -45,8 +46,10 @@
 #include "mibnodegui/MainWindowFind.h"
 #include "monitor/MonitorHook.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "preferences/IanaAssignedNumbersSmiPen.h"
 #include "preferences/IeeeAssignedNumbersHwAddress.h"
+#include "preferences/PreferenceDescriptors.h"
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
 #include "query/SnmpQuery.h"
@@ -145,6 +148,8 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
           [this](const kx::qt::TaskDialogSpec &spec) { return kx::qt::ShowTaskDialog(spec, this).button; }) {
   setObjectName(QStringLiteral("ZormVT32"));
   setWindowTitle(QStringLiteral("Korinex Vantage"));
+  // The windows made from here on take the list look of the settings.
+  ApplyControlPreferences(preferences_);
   RegisterVantageImages();
   (void)ApplyDpiScalingStyle();
   commands_ = std::make_unique<kx::qt::CommandTable>(this);
@@ -638,6 +643,20 @@ void TZormVT32::BuildPopups() {
     MibNodeRClick_ = SelectedNodeOid();
     PopupMenuMibNode->popup(ArborView->viewport()->mapToGlobal(p));
   });
+  // An expanded item brings the selected one into view when the preferences say so.
+  connect(ArborView, &QTreeView::expanded, this, [this] {
+    if (preferences_.bMibFocusSelectionOnExpand() && ArborView->currentIndex().isValid())
+      ArborView->scrollTo(ArborView->currentIndex());
+  });
+  // A double click walks the node when the preferences say so.
+  connect(ArborView, &QAbstractItemView::doubleClicked, this, [this] {
+    if (!preferences_.bWalkOnArborDblClick()) return;
+    const std::string oid = SelectedNodeOid();
+    if (oid.empty() || !FindMibNodeForOidText(oid)) return;
+    MibNodeRClick_ = oid;
+    commands_->Update();
+    (void)commands_->Execute(cmActionWalk);
+  });
 }
 
 void TZormVT32::BuildToolBar() {
@@ -930,6 +949,14 @@ TTlsPublicKeysDatabase *TZormVT32::TlsPublicKeysDatabase() {
 }
 TMonitorHook *TZormVT32::MonitorHook() {
   return monitor_ ? monitor_->hook.get() : nullptr;
+}
+bool TZormVT32::MonitorTraces(const char *preferenceName, bool byDefault) const {
+  // The switches as the run holds them: a change in the preferences dialog
+  // counts at once, not only after it was stored at exit.
+  for (const TPreferenceDescriptor &d : PreferenceGroup("MonitorWindows").settings)
+    if (d.valueName && d.field.getNumber && kx::EqualsNoCase(d.valueName, preferenceName))
+      return d.field.getNumber(preferences_.Fields()) != 0;
+  return IQueryMainWindow::MonitorTraces(preferenceName, byDefault);
 }
 
 void TZormVT32::ClearQueryResults() {

@@ -3,6 +3,9 @@
 // commands, the agent profiles and the two preference dialogs, the
 // notification console, the trace window, the simulator, and the node
 // commands whose windows other parts of the program provide.
+#include <sys/resource.h>
+
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +15,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -24,19 +28,29 @@
 #include "appdialogs/TipDay.h"
 #include "common/MibServices.h"
 #include "common/QueryMainWindow.h"
+#include "common/TimeStamps.h"
+#include "kxqt/Colors.h"
 #include "kxqt/Commands.h"
 #include "kxqt/StatusPanels.h"
+#include "main/MibPage.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
+#include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/MibSet.h"
+#include "mibnodegui/NodeInfo.h"
 #include "monitor/MonitorHook.h"
+#include "monitor/MonitorPreferences.h"
 #include "platform/clock.h"
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
+#include "query/SnmpEngineThread.h"
 #include "querygui/ProtocolPreferencesDialog.h"
 #include "querygui/SessionsDialog.h"
 #include "securitygui/PasswordDialog.h"
 #include "securitygui/SecurityWindowsInstall.h"
 #include "snapshotgui/FormMimic.h"
+#include "snapshotgui/SnapshotServices.h"
+#include "tablegui/FormDiscover.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagegui/TaskMessages.h"
 #include "vault/vault.h"
@@ -44,6 +58,7 @@
 namespace {
 
 bool ConsoleReceptionForTesting = true;
+TUpdateCheckCall UpdateCheckCallForTesting;
 uint16_t ConsoleTrapPortForTesting = 0;
 
 // Days since 1899-12-30 (the day-based date-time of the settings).
@@ -55,6 +70,10 @@ double NowDays() {
 
 void SetConsoleReceptionForTesting(bool on) {
   ConsoleReceptionForTesting = on;
+}
+
+void SetUpdateCheckCallForTesting(TUpdateCheckCall call) {
+  UpdateCheckCallForTesting = std::move(call);
 }
 
 void SetConsoleTrapPortForTesting(uint16_t port) {
@@ -69,15 +88,16 @@ int TZormVT32::RunDialog(QDialog &dialog) {
 // ---- start-up -------------------------------------------------------------------
 
 void TZormVT32::CreateApplicationWindows(bool consoleReception) {
-  FAboutBox = std::make_unique<TAboutBox>(this, preferences_);
+  TAboutBoxSeams about;
+  if (UpdateCheckCallForTesting) about.call = UpdateCheckCallForTesting;
+  FAboutBox = std::make_unique<TAboutBox>(this, preferences_, std::move(about));
   // Files the support mail leaves behind go with the window's own.
   SetExitFileSink([this](const std::string &path) { AddTemporaryFile(path); });
   InstallSecurityWindows();
   InstallNodeTools();
   InstallToolWindows();
   InstallPreferencesDialog();
-  SetSecurityWindowPreferences(
-      {preferences_.bEnableAuthPrivKeyEditing(), preferences_.bPasswordTlsDisplayInAgentPreferences()});
+  ApplyToolPreferences();
 
   TMainConsoleSettings settings;
   settings.popUp = preferences_.bPopUpDinvale();
@@ -113,6 +133,67 @@ void TZormVT32::CreateApplicationWindows(bool consoleReception) {
     if (transport == 3) preferences_.SetnDefaultPortDataIp6(static_cast<int32_t>(word));
   };
   CreateNotificationConsole(settings, consoleReception && ConsoleReceptionForTesting);
+}
+
+// What the windows of the tools take from the settings: at their creation
+// and again whenever the settings change.
+void TZormVT32::ApplyToolPreferences() {
+  SetSecurityWindowPreferences(
+      {preferences_.bEnableAuthPrivKeyEditing(), preferences_.bPasswordTlsDisplayInAgentPreferences()});
+  // The compare window: whether an object of one side only counts as a
+  // difference, and what it walks when it opens.
+  TSnapshotPreferences &snapshot = SnapshotPreferences();
+  snapshot.bAgentSnapshotOrphanIsDifference = preferences_.bAgentSnapshotOrphanIsDifference();
+  snapshot.bAgentSnapshotAutoBrowseLeft = preferences_.bAgentSnapshotAutoBrowseLeft();
+  snapshot.bAgentSnapshotAutoBrowseLastSession = preferences_.bAgentSnapshotAutoBrowseLastSession();
+  // The engine thread runs at the lower priority when the info windows ask so;
+  // a raise back needs the system's leave and may be refused.
+  if (TSnmpEngineThread *engine = EngineThread.load(); engine && engine->ThreadId())
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(engine->ThreadId()),
+                      preferences_.bInfoRunWithLowPriority() ? 10 : 0);
+  if (FormDiscover_) {
+    TDiscoveryPreferences &discovery = FormDiscover_->Engine().prefs;
+    discovery.bAddDevicesFailedSnmpv3Synchronization =
+        preferences_.bDiscoveryAddDevicesFailedSnmpv3Synchronization();
+    discovery.bAddDevicesWithSameAddressAndDifferentParameters =
+        preferences_.bDiscoveryAddDevicesWithSameAddressAndDifferentParameters();
+    discovery.bLogEnabled = preferences_.bDiscoveryLogEnabled();
+    discovery.nLogLevel = preferences_.nDiscoveryLogLevel();
+    discovery.bSpecificDiscoveryOid = preferences_.bSpecificDiscoveryOid();
+    discovery.sSpecificDiscoveryOid = preferences_.sSpecificDiscoveryOid();
+    discovery.nSpecificDiscoveryOperation = static_cast<int>(preferences_.nSpecificDiscoveryOperation());
+  }
+  // Flat tool buttons, as the visual theme has them.
+  for (QToolButton *button : findChildren<QToolButton *>())
+    button->setAutoRaise(preferences_.bGeneralVisualThemesVantageFlatSpeedButtons());
+  if (TFormMibSet *set = FormMibSet()) set->SetAutoRefresh(preferences_.bSetAutoRefresh());
+  // The packet monitor's colours and the program's date and time formats.
+  const TPreferencesDlg &p = preferences_;
+  TMonitorPreferences monitor;
+  monitor.bMonitorColorOutgoingMessages = p.bMonitorColorOutgoingMessages();
+  monitor.nMonitorColorOutgoingMessages = static_cast<COLORREF>(p.nMonitorColorOutgoingMessages());
+  monitor.bMonitorColorIncommingMessages = p.bMonitorColorIncommingMessages();
+  monitor.nMonitorColorIncommingMessages = static_cast<COLORREF>(p.nMonitorColorIncommingMessages());
+  monitor.bMonitorColorOutgoingRetransmits = p.bMonitorColorOutgoingRetransmits();
+  monitor.nMonitorColorOutgoingRetransmits = static_cast<COLORREF>(p.nMonitorColorOutgoingRetransmits());
+  monitor.bMonitorColorOutgoingTimeouts = p.bMonitorColorOutgoingTimeouts();
+  monitor.nMonitorColorOutgoingTimeouts = static_cast<COLORREF>(p.nMonitorColorOutgoingTimeouts());
+  monitor.bMonitorColorUseQueryResultsColors = p.bMonitorColorUseQueryResultsColors();
+  monitor.nQueryResultsColorOid = static_cast<COLORREF>(p.nQueryResultsColorOid());
+  monitor.nQueryResultsColorSyntax = static_cast<COLORREF>(p.nQueryResultsColorSyntax());
+  monitor.nQueryResultsColorValue = static_cast<COLORREF>(p.nQueryResultsColorValue());
+  monitor.nQueryResultsColorError = static_cast<COLORREF>(p.nQueryResultsColorError());
+  SetMonitorPreferences(monitor);
+  ApplyDateTimeFormats();
+  TNodeInfoPreferences nodeInfo;
+  nodeInfo.customFonts = preferences_.bMibNodeInfoCustomFonts();
+  nodeInfo.variableFontName = preferences_.MibNodeInfoVariableFont().Name;
+  nodeInfo.variableFontSize = preferences_.MibNodeInfoVariableFont().Size;
+  nodeInfo.fixedFontName = preferences_.MibNodeInfoFixedFont().Name;
+  nodeInfo.fixedFontSize = preferences_.MibNodeInfoFixedFont().Size;
+  nodeInfo.firstTabOverride = preferences_.bMibNodeInfoFirstTabPositionOverrideEnabled();
+  nodeInfo.firstTabTwips = preferences_.nMibNodeInfoFirstTabPositionInTwips();
+  SetNodeInfoPreferences(nodeInfo);
 }
 
 void TZormVT32::TimerStartTipOfTheDayTimer() {
@@ -234,6 +315,17 @@ void TZormVT32::SNMPPreferences1Click() {
 
 void TZormVT32::UpdatePreferences(bool bUpdateArborView) {
   ApplyMainWindowVistaStyle(*this);
+  // The module lists stripe their rows as the other lists do.
+  for (QAbstractItemView *list : {static_cast<QAbstractItemView *>(ListViewLoadedMibModules),
+                                  static_cast<QAbstractItemView *>(ListViewRegisteredMibModules),
+                                  static_cast<QAbstractItemView *>(ListViewRegisteredMibGroups)}) {
+    if (!list) continue;
+    list->setAlternatingRowColors(preferences_.bUseAlternateLineColorInLists());
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::AlternateBase,
+                     kx::qt::ColorFromRef(static_cast<COLORREF>(preferences_.nAlternateLineColorInLists())));
+    list->setPalette(palette);
+  }
   for (smiUINT32 transport : {1u, 2u, 3u}) (void)SnmpSelectTransportInterface(0, transport, nullptr);
   if (!preferences_.sTransportBindingInterfaceIp().empty())
     (void)SnmpSelectTransportInterface(0, 1, preferences_.sTransportBindingInterfaceIp().c_str());
@@ -252,8 +344,7 @@ void TZormVT32::UpdatePreferences(bool bUpdateArborView) {
   if (LogInfoItem) LogInfoItem->setChecked(preferences_.bLogInfoForms());
   if (PollTableItem) PollTableItem->setChecked(preferences_.bPollTableForms());
   UpdateHelpFileFlags();
-  SetSecurityWindowPreferences(
-      {preferences_.bEnableAuthPrivKeyEditing(), preferences_.bPasswordTlsDisplayInAgentPreferences()});
+  ApplyToolPreferences();
   if (bUpdateArborView && seams_.rebuildTree) seams_.rebuildTree();
   commands_->Update();
 }
@@ -391,6 +482,20 @@ void TZormVT32::CMSysColorChange() {
 
 void TZormVT32::ApplicationEventsSettingChange() {
   preferences_.SystemSettingsChangeUpdateDateTime();
+  ApplyDateTimeFormats();
+}
+
+void TZormVT32::ApplyDateTimeFormats() {
+  // The custom formats, when switched on, replace the regional ones in every
+  // date and time the program writes.
+  if (!preferences_.bGeneralDateTimeEnableCustomFormat()) {
+    SetFormatSettings(RegionalFormatSettings());
+    return;
+  }
+  TFormatSettings formats;
+  formats.ShortDateFormat = DateTimePatternToStrftime(preferences_.sGeneralDateTimeShortDateFormat());
+  formats.LongTimeFormat = DateTimePatternToStrftime(preferences_.sGeneralDateTimeLongTimeFormat());
+  SetFormatSettings(formats);
 }
 
 std::vector<std::string> TZormVT32::RegisteredMibModules() const {

@@ -96,7 +96,8 @@ void TMainMibParts::ApplyPreferences() {
 }
 
 void TMainMibParts::RefreshLists() {
-  lists_.Refresh();
+  // Ctrl held at this moment makes the database read the registrations afresh.
+  lists_.Refresh(QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
   groups_ = groupsFile_.Read();
   // The group rows follow the file (and an active search runs again).
   if (lists_.updateViews) lists_.updateViews(true);

@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "common/MibNodeHelpers.h"
+#include "common/MonitorTracing.h"
 #include "common/QueryMainWindow.h"
 #include "common/ValueRendering.h"
 #include "main/FormMibSetEx.h"
@@ -238,7 +239,7 @@ bool TFormMibSetEx::ButtonSetClick() {
                                     int32_t) { Finish(s, "SNMPv3 report received from remote agent."); };
   q->FOnSnmpTimeout = [this](TSnmpQuery *s) { Finish(s, "Request timed out."); };
   q->FOnSnmpError = [this](TSnmpQuery *s) { Finish(s, "Set error."); };
-  if (QueryMainWindow().MonitorHook()) q->MonitorHook = QueryMainWindow().MonitorHook();
+  q->MonitorHook = TracedMonitorHook("MonitorTraceSetWindows", true);
   (void)q->SnmpInitConnection();
   // The write community replaces the read community of SNMPv1 and SNMPv2c.
   if (ap->dwFSnmpProtocolVersion != SPV_SNMPv3) q->SetContext(ap->sFSetCommunity);

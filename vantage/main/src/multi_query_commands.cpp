@@ -14,6 +14,7 @@
 #include "main/Vantage.h"
 #include "multi/SnmpMultiSetClasses.h"
 #include "multigui/SnmpMultiQuery.h"
+#include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
 #include "vantagecontrols/KxTreeView.h"
 
@@ -225,8 +226,30 @@ void TZormVT32::MultiQuery1Click(bool selectInstance, bool promptInstance) {
   } else {
     auto *form = new TFormSnmpMultiQuery(this);
     form->setWindowFlag(Qt::Window);
+    form->AskLoadBindingsOnly = [this](const QString &) { return AskLoadBindingsOnly(); };
     ApplyMultiQueryPrefill(*form, profile, fill);
     window = form;
   }
   if (window) OpenKindWindow(wlMultiQuery, window, window->windowTitle());
+}
+
+int TZormVT32::AskLoadBindingsOnly() {
+  if (!preferences_.bMultipleVariableBindingsLoadAskBindingsOnly()) return 0;
+  kx::qt::TaskDialogSpec spec;
+  spec.title = QStringLiteral("Multiple Variable Bindings");
+  spec.icon = kx::qt::TaskIcon::Warning;
+  spec.mainInstruction = QStringLiteral("Would you like to load only variable bindings?");
+  spec.content = QStringLiteral(
+      "This file format includes protocol information and variable bindings. Would you like to load protocol "
+      "information and variable bindings or would you like to load only variable bindings?");
+  spec.commonButtons = kx::qt::TaskButtonCancel;
+  spec.buttons = kx::qt::CommandLinks({QStringLiteral("All\nProtocol information and variable bindings."),
+                                       QStringLiteral("Variable bindings\nVariable bindings only.")},
+                                      {100, 101});
+  spec.defaultButton = 100;
+  // The question goes through the window's runner, which gives the button
+  // only: the preference is switched off on the preferences dialog's page.
+  const int button = dialogRunner_(spec);
+  if (button == 101) return 1;
+  return button == 100 ? 0 : -1;
 }

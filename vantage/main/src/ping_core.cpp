@@ -18,6 +18,7 @@
 #include "common/StaticFunctions.h"
 #include "main/PingCore.h"
 #include "platform/icmp.h"
+#include "platform/winsock.h"
 
 namespace {
 
@@ -94,6 +95,28 @@ class TSystemIcmp : public IIcmpEcho {
  public:
   TSystemIcmp(int fd, int family, bool raw) : fd_(fd), family_(family), raw_(raw) {
     identifier_ = static_cast<uint16_t>(getpid() ^ fd);
+    Setup();
+  }
+  ~TSystemIcmp() override { close(fd_); }
+  TSystemIcmp(const TSystemIcmp &) = delete;
+  TSystemIcmp &operator=(const TSystemIcmp &) = delete;
+
+  TEchoResult Echo(const sockaddr_storage &destination, const std::vector<uint8_t> &data,
+                   const TEchoOptions &options, uint32_t timeoutMs) override {
+    TEchoResult result;
+    if (destination.ss_family != family_) {
+      result.error = kGeneralFailure;
+      return result;
+    }
+    if (const int error = UseSource(options.source); error != 0) {
+      result.error = static_cast<uint32_t>(error);
+      return result;
+    }
+    return Send(destination, data, options, timeoutMs);
+  }
+
+ private:
+  void Setup() {
     const int on = 1;
     if (family_ == AF_INET) {
       (void)setsockopt(fd_, IPPROTO_IP, IP_RECVTTL, &on, sizeof on);
@@ -111,17 +134,48 @@ class TSystemIcmp : public IIcmpEcho {
       }
     }
   }
-  ~TSystemIcmp() override { close(fd_); }
-  TSystemIcmp(const TSystemIcmp &) = delete;
-  TSystemIcmp &operator=(const TSystemIcmp &) = delete;
 
-  TEchoResult Echo(const sockaddr_storage &destination, const std::vector<uint8_t> &data,
-                   const TEchoOptions &options, uint32_t timeoutMs) override {
+  // The socket leaves from the source address: a socket bound elsewhere is
+  // replaced by a fresh one. 0, or the socket error of an address the system
+  // refuses.
+  int UseSource(const sockaddr_storage &source) {
+    const bool any = source.ss_family != family_ || IsAny(source);
+    if (any ? !bound_ : (bound_ && SameHost(source, boundTo_))) return 0;
+    const int protocol =
+        family_ == AF_INET ? static_cast<int>(IPPROTO_ICMP) : static_cast<int>(IPPROTO_ICMPV6);
+    const int fd = socket(family_, (raw_ ? SOCK_RAW : SOCK_DGRAM) | SOCK_CLOEXEC, protocol);
+    if (fd < 0) return kx::WsaErrorFromErrno(errno);
+    close(fd_);
+    fd_ = fd;
+    bound_ = false;
+    Setup();
+    if (any) return 0;
+    const socklen_t length = family_ == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
+    if (bind(fd_, reinterpret_cast<const sockaddr *>(&source), length) != 0)
+      return kx::WsaErrorFromErrno(errno);
+    bound_ = true;
+    boundTo_ = source;
+    return 0;
+  }
+
+  static bool IsAny(const sockaddr_storage &address) {
+    if (address.ss_family == AF_INET)
+      return reinterpret_cast<const sockaddr_in &>(address).sin_addr.s_addr == htonl(INADDR_ANY);
+    return IN6_IS_ADDR_UNSPECIFIED(&reinterpret_cast<const sockaddr_in6 &>(address).sin6_addr);
+  }
+  static bool SameHost(const sockaddr_storage &a, const sockaddr_storage &b) {
+    if (a.ss_family != b.ss_family) return false;
+    if (a.ss_family == AF_INET)
+      return reinterpret_cast<const sockaddr_in &>(a).sin_addr.s_addr ==
+             reinterpret_cast<const sockaddr_in &>(b).sin_addr.s_addr;
+    const auto &x = reinterpret_cast<const sockaddr_in6 &>(a);
+    const auto &y = reinterpret_cast<const sockaddr_in6 &>(b);
+    return IN6_ARE_ADDR_EQUAL(&x.sin6_addr, &y.sin6_addr) && x.sin6_scope_id == y.sin6_scope_id;
+  }
+
+  TEchoResult Send(const sockaddr_storage &destination, const std::vector<uint8_t> &data,
+                   const TEchoOptions &options, uint32_t timeoutMs) {
     TEchoResult result;
-    if (destination.ss_family != family_) {
-      result.error = kGeneralFailure;
-      return result;
-    }
     SetOptions(options);
     const uint16_t sequence = ++sequence_;
     std::vector<uint8_t> packet(kEchoHeader + data.size(), 0);
@@ -161,7 +215,6 @@ class TSystemIcmp : public IIcmpEcho {
     return result;
   }
 
- private:
   void SetOptions(const TEchoOptions &options) {
     const int ttl = options.ttl;
     if (family_ == AF_INET) {
@@ -293,9 +346,18 @@ class TSystemIcmp : public IIcmpEcho {
   int fd_;
   int family_;
   bool raw_;
+  bool bound_ = false;
+  sockaddr_storage boundTo_{};
   uint16_t identifier_ = 0;
   uint16_t sequence_ = 0;
 };
+
+TEchoOptions EchoOptions(uint8_t ttl, bool dontFragment) {
+  TEchoOptions options;
+  options.ttl = ttl;
+  options.dontFragment = dontFragment;
+  return options;
+}
 
 bool ParseNumber(const std::string &text, int64_t *value) {
   const char *end = text.data() + text.size();
@@ -508,7 +570,7 @@ void TPingRunner::Ping(const std::string &hostText, const TPingSettings &setting
   }
   const uint32_t size = DataSize(settings);
   const uint32_t timeout = Timeout(settings);
-  const TEchoOptions options{32, settings.dontFragment};
+  const TEchoOptions options = EchoOptions(32, settings.dontFragment);
   sockaddr_storage address{};
   bool resolved = false;
   if (!ResolveV4(text, &address, &resolved)) {
@@ -580,7 +642,7 @@ void TPingRunner::PingIPv6(const std::string &hostText, const TPingSettings &set
   }
   const uint32_t size = DataSize(settings);
   const uint32_t timeout = Timeout(settings);
-  const TEchoOptions options{32, settings.dontFragment};
+  const TEchoOptions options = EchoOptions(32, settings.dontFragment);
   std::string destination = hostText;
   std::string resolvedText;
   sockaddr_storage address{};
@@ -626,8 +688,11 @@ void TPingRunner::PingIPv6(const std::string &hostText, const TPingSettings &set
   page_.writeLn("");
   page_.status("Pinging host " + hostText + "...");
   const std::vector<uint8_t> data = PingEchoData(size);
+  // The requests leave from the binding address they name.
+  TEchoOptions bound = options;
+  bound.source = local;
   Requests(settings, [&](uint32_t n, bool *timedOut) {
-    const TEchoResult r = icmp6_->Echo(address, data, options, timeout);
+    const TEchoResult r = icmp6_->Echo(address, data, bound, timeout);
     const std::string prefix = std::to_string(n) + ": ";
     if (!r.ok) {
       switch (r.error) {
@@ -697,7 +762,7 @@ void TPingRunner::TraceRoute(const std::string &hostText, const TPingSettings &s
   const std::vector<uint8_t> data = PingEchoData(32);
   for (int hop = 1; hop <= 255; ++hop) {
     if (PumpAndStopped() || PumpAndStopped()) break;
-    const TEchoOptions options{static_cast<uint8_t>(hop), settings.dontFragment};
+    const TEchoOptions options = EchoOptions(static_cast<uint8_t>(hop), settings.dontFragment);
     bool replied = false;
     sockaddr_storage hopAddress{};
     std::string addressText = "\t";

@@ -22,6 +22,7 @@
 #include "main/MibGroups.h"
 #include "main/SnapshotPrompts.h"
 #include "main/Vantage.h"
+#include "mibnode/InfoLog.h"
 #include "mibnode/SnmpInfoQuery.h"
 #include "mibnodegui/InfoForm.h"
 #include "mibnodegui/MibNodeWindows.h"
@@ -185,6 +186,9 @@ TInfoForm *TZormVT32::NewInfoForm(bool *handedOver) {
   WindowProfile(profile, true);
   if (handedOver) *handedOver = DiscoveryHandOver(FormDiscover_, profile);
   form->SetAgentProfile(profile);
+  // The log goes to the folder of the preferences (the log folder when it is empty).
+  if (const std::string folder = preferences_.sLogFileDirectory(); !folder.empty())
+    form->Model().SetLogFileName(InfoLogFileName(folder, slot));
   return form;
 }
 
@@ -329,7 +333,9 @@ void TZormVT32::ToolsDiscoverMibModulesExecute() {
     return dialogRunner_(spec);
   };
   services.gotoMainWindow = [this] { MainToFront1Click(); };
-  services.monitorHook = [this] { return MonitorHook(); };
+  services.monitorHook = [this] {
+    return preferences_.bMonitorTraceScanAgentsForMibsWindows() ? MonitorHook() : nullptr;
+  };
   services.saveMibGroup = [this](const std::vector<std::string> &modules) {
     (void)SaveMibGroup(mibParts_->GroupsFile(), modules, GroupCommandUi());
     mibParts_->RefreshLists();

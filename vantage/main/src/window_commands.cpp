@@ -16,6 +16,7 @@
 #include "kxqt/Colors.h"
 #include "kxqt/Commands.h"
 #include "main/FormWindowsDlg.h"
+#include "main/PingPage.h"
 #include "main/SnmpStatistics.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
@@ -288,6 +289,9 @@ void TZormVT32::closeEvent(QCloseEvent *event) {
     event->ignore();
     return;
   }
+  // A running ping or trace route pumps the events that close the window:
+  // it ends at its next step instead of running on without its window.
+  if (PingPage_ && PingPage_->Running()) PingPage_->ButtonStopPingClick();
   QMainWindow::closeEvent(event);
   // The program ends with its main window, whatever other windows are open.
   if (closed_) closed_();

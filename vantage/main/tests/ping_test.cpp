@@ -17,6 +17,7 @@
 
 #include "main/PingCore.h"
 #include "main/PingPage.h"
+#include "preferences/PreferencesDlg.h"
 #include "testsupport/run_program.h"
 #include "testsupport/tshark.h"
 #include "window_support.h"
@@ -343,6 +344,56 @@ TEST_F(PingLoopbackTest, WireShowsTtlDontFragmentAndTheData) {
     }
     EXPECT_EQ(ours, 2);
   }
+}
+
+// The IPv6 ping leaves from the binding address it names: an address the
+// host does not have fails every request instead of pinging from another.
+TEST_F(PingLoopbackTest, IPv6PingLeavesFromItsBindingAddress) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TPingPage &page = *v.Window().PingPage();
+  page.CheckBoxPingResolveAddress->setChecked(false);
+  page.EditPingRequests->setText("2");
+  page.SetSleepForTesting([](int) {});
+  page.EditPingHost->setEditText("::1");
+  struct Case {
+    const char *source;
+    const char *from;
+    bool answered;
+  };
+  for (const Case &c :
+       {Case{"::1", "From interface ::1", true}, Case{"2001:db8::7", "From interface 2001:db8::7", false},
+        Case{"", "From default interface", true}}) {
+    SCOPED_TRACE(c.source);
+    v.Window().Preferences().SetsTransportBindingInterfaceIp6(c.source);
+    page.EditPingResultsClearExecute();
+    page.ButtonStartPingClick();
+    const std::string text = page.ResultsText();
+    EXPECT_TRUE(Contains(text, std::string("\n") + c.from + "\n")) << text;
+    EXPECT_EQ(Contains(text, "1: Reply from ::1: bytes=32"), c.answered) << text;
+    // The address the system refuses: WinSock's "address not available".
+    EXPECT_EQ(Contains(text, "1: Error: 10049\n2: Error: 10049\n"), !c.answered) << text;
+  }
+}
+
+// Closing the main window during a ping ends the run at its next step.
+TEST_F(PingLoopbackTest, ClosingTheMainWindowStopsARunningPing) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  w.Preferences().SetbExitConfirmation(false);
+  TPingPage &page = *w.PingPage();
+  page.CheckBoxPingResolveAddress->setChecked(false);
+  page.EditPingRequests->setText("500");
+  page.SetSleepForTesting([](int) {});
+  page.EditPingHost->setEditText("127.0.0.1");
+  QTimer::singleShot(0, &w, [&w] { w.close(); });
+  page.ButtonStartPingClick();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(page.Running());
+  const std::string text = page.ResultsText();
+  EXPECT_TRUE(Contains(text, "\nPinging aborted.\n")) << text;
+  EXPECT_FALSE(Contains(text, "\n500: ")) << text;
 }
 
 }  // namespace

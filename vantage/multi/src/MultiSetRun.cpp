@@ -65,6 +65,11 @@ void TMultiSetRun::ClearResults() {
 }
 
 bool TMultiSetRun::StartRun() {
+  // What the run before left going is stopped first: a request still in
+  // flight would end the new run with its time-out, a timer would advance it.
+  if (PendingQuery && PendingQuery->nSignature == kSnmpQuerySignature) (void)PendingQuery->SnmpCancelQuery();
+  PendingQuery = nullptr;
+  TimerProcessing.stop();
   ClearResults();
   nPendingIndex = 0;
   if (SetsList.empty()) {

@@ -5,6 +5,7 @@
 #include "multi/MultiSetRun.h"
 #include "multi_test_support.h"
 #include "query_fixture.h"
+#include "testsupport/udp_socket.h"
 
 namespace {
 
@@ -461,6 +462,29 @@ TEST_F(MultiRunTest, EmptyListIsNothingToDo) {
   EXPECT_FALSE(run.StartRun());
   EXPECT_EQ(box, "Nothing to do!");
   EXPECT_EQ(run.State(), MSS_IDLE);
+}
+
+// A new run stops what the run before left going: the time-out of the
+// request still in flight does not end the new run.
+TEST_F(MultiRunTest, ANewRunCancelsTheRequestInFlight) {
+  kxtest::LoopbackUdpSocket silent;
+  Add(SMSO_OPERATION_GET, {Null(".1.3.6.1.2.1.1.5.0")});
+  LoopbackProfile(ap_, silent.Port(), SPV_SNMPv2c);
+  ap_.dwFTimeout = 1;
+  ap_.dwFRetransmits = 0;
+  sq_.SetAgentProfileData(ap_);
+  ASSERT_TRUE(sq_.SnmpInitConnection());
+  run_ = std::make_unique<TMultiSetRun>(list_, sq_, ap_);
+  run_->BindQueryEvents();
+  run_->OnStatusMessage = [this](const std::string &s) { status_ = s; };
+  ASSERT_TRUE(run_->StartRun());
+  ASSERT_FALSE(silent.Receive(2000).empty()) << "the Get did not leave";
+  list_.clear();
+  Add(SMSO_OPERATION_TIMER).nMsTimeout = 2500;
+  ASSERT_TRUE(run_->StartRun());
+  ASSERT_TRUE(RunUntil([this] { return run_->State() != MSS_WORKING; }, 30000));
+  EXPECT_EQ(run_->State(), MSS_READY) << status_;
+  EXPECT_EQ(list_[0]->nSetStatus, SMSS_SET_FINISHED_SUCCESS) << list_[0]->sError;
 }
 
 }  // namespace

@@ -642,6 +642,7 @@ int TNotificationConsoleCore::AddFileTab(std::unique_ptr<TNotifyTabDataDescripto
 int TNotificationConsoleCore::DestroyTrapsListTabIndex(int n) {
   if (n < 1 || n >= TabCount()) return 0;
   FTabs.erase(FTabs.begin() + n);
+  ++tabsDestroyed_;
   if (FTabs.size() == 1) FTabs.clear();
   return 1;
 }

@@ -20,11 +20,11 @@ std::vector<TNotifyReportRow> NotifyReportRows(TNotificationConsoleCore &core, i
   rows.push_back({"First message time:", time(d->m_nDateTimeFirst), 67});
   rows.push_back({"Last message time:", time(d->m_nDateTimeLast), 67});
   rows.push_back(empty);
-  rows.push_back({"All notifications:", number(d->m_nSumAll), 4});
+  rows.push_back({"All notifications:", number(d->m_nSumAll), 4, true});
   rows.push_back(empty);
-  rows.push_back({"SNMPv1 notifications:", number(d->m_nSumSnmpV1), 0});
-  rows.push_back({"SNMPv2c notifications:", number(d->m_nSumSnmpV2c), 1});
-  rows.push_back({"SNMPv3 notifications:", number(d->m_nSumSnmpV3), 2});
+  rows.push_back({"SNMPv1 notifications:", number(d->m_nSumSnmpV1), 0, true});
+  rows.push_back({"SNMPv2c notifications:", number(d->m_nSumSnmpV2c), 1, true});
+  rows.push_back({"SNMPv3 notifications:", number(d->m_nSumSnmpV3), 2, true});
   rows.push_back(empty);
   rows.push_back({"Traps(v1):", number(d->m_nSumTrapsV1), 43});
   rows.push_back({"Traps(v2):", number(d->m_nSumTrapsV2), 44});

@@ -73,11 +73,16 @@ bool RunNotificationSearch(TSnmpMessageList &list, const std::string &pattern,
   int lastStep = 0;
   // The count at the start: messages that arrive meanwhile are not searched.
   const size_t count = list.size();
-  for (size_t i = 0; i < count && i < list.size(); ++i) {
-    if (i % 100 == 0) {
-      if (hooks.processMessages) hooks.processMessages();
+  for (size_t i = 0; i < count; ++i) {
+    const bool checkpoint = i % 100 == 0;
+    if (checkpoint && hooks.processMessages) hooks.processMessages();
+    // The messages processed may have closed the list's tab: once the search
+    // is cancelled nothing of the list is read any more.
+    if (hooks.cancelled && hooks.cancelled()) return false;
+    if (i >= list.size()) break;
+    if (checkpoint) {
       if (!showProgress && hooks.elapsedMs && hooks.elapsedMs() > 1000) showProgress = true;
-      if (showProgress && !list.empty() && hooks.progress) {
+      if (showProgress && hooks.progress) {
         const int percent = static_cast<int>(i * 100 / list.size());
         const int step = percent >= 10 ? std::min(90, percent / 10 * 10) : 0;
         if (step > lastStep) {
@@ -86,8 +91,6 @@ bool RunNotificationSearch(TSnmpMessageList &list, const std::string &pattern,
         }
       }
     }
-    if (hooks.cancelled && hooks.cancelled()) return false;
-    if (i >= list.size()) break;
     if (list[i]->Filter(static_cast<int>(i), pattern, filter)) results.push_back(static_cast<intptr_t>(i));
   }
   return true;

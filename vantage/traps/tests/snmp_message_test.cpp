@@ -474,4 +474,30 @@ TEST(NotifySearch, CheckpointsProgressAndAShrinkingList) {
   EXPECT_FALSE(RunNotificationSearch(list, "x", f, hits, hooks));
 }
 
+// The list's tab closes while messages are processed, after a second of
+// searching: the search ends without reading the freed list.
+TEST(NotifySearch, ATabClosedDuringTheSearchIsNotReadAgain) {
+  auto tab = std::make_unique<TSnmpMessageList>();
+  for (int i = 0; i < 500; ++i) tab->push_back(V1Trap(2, 0));
+  bool closed = false;
+  int processed = 0;
+  TNotifySearchHooks hooks;
+  hooks.elapsedMs = [] { return 5000.0; };
+  hooks.processMessages = [&] {
+    if (++processed == 2) {
+      tab.reset();
+      closed = true;
+    }
+  };
+  hooks.cancelled = [&] { return closed; };
+  std::vector<std::string> shown;
+  hooks.progress = [&](const std::string &s) { shown.push_back(s); };
+  std::vector<intptr_t> hits;
+  TSnmpMessageList &searched = *tab;
+  EXPECT_FALSE(RunNotificationSearch(
+      searched, "x", AssignSnmpMessageSearchFilterStructure(std::vector<bool>(23, true)), hits, hooks));
+  EXPECT_EQ(processed, 2);
+  EXPECT_TRUE(shown.empty());
+}
+
 }  // namespace

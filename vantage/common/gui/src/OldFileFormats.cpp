@@ -2,6 +2,9 @@
 #include "vantagegui/OldFileFormats.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/registry.h"
 #include "vantagegui/TaskMessages.h"
@@ -117,11 +120,23 @@ bool OldFileFormatCheckEnabled() {
   if (RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Korinex\\Vantage\\2.0\\Preferences\\AuthPriv", 0, KEY_READ,
                    &key) != ERROR_SUCCESS)
     return true;
-  DWORD type = 0, value = 1, size = sizeof value;
-  LONG rc = RegQueryValueEx(key, "EnableOldFileFormatNotification", nullptr, &type,
-                            reinterpret_cast<BYTE *>(&value), &size);
+  // The settings store keeps numbers as decimal text; a 32-bit value counts too.
+  char text[32] = {};
+  DWORD type = 0, size = sizeof text - 1;
+  const LONG rc = RegQueryValueEx(key, "EnableOldFileFormatNotification", nullptr, &type,
+                                  reinterpret_cast<BYTE *>(text), &size);
   RegCloseKey(key);
-  return rc != ERROR_SUCCESS || type != REG_DWORD || value != 0;
+  if (rc != ERROR_SUCCESS) return true;
+  if (type == REG_DWORD && size == sizeof(DWORD)) {
+    DWORD value = 0;
+    std::memcpy(&value, text, sizeof value);
+    return value != 0;
+  }
+  if (type != REG_SZ) return true;
+  text[std::min<DWORD>(size, sizeof text - 1)] = '\0';
+  char *end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return end == text || value != 0;
 }
 
 bool WarnOldFileFormat(QWidget *, const QString &, const QString &extension,

@@ -5,9 +5,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 
 #include "kxqt/FileDialogs.h"
 #include "kxqt/MessageBox.h"
@@ -297,9 +301,57 @@ int GetTokenElevationType() {
   return IsUserAnAdminCached() ? 2 : 1;
 }
 
+namespace {
+
+// Selects the row the mouse rests on once the hover time has passed.
+class THoverSelect : public QObject {
+ public:
+  explicit THoverSelect(QAbstractItemView *view) : QObject(view), view_(view) {
+    setObjectName(QStringLiteral("HoverSelect"));
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      const QModelIndex index = view_->indexAt(view_->viewport()->mapFromGlobal(QCursor::pos()));
+      const QModelIndex at = index.isValid() ? index : view_->indexAt(last_);
+      if (at.isValid() && view_->selectionModel())
+        view_->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows |
+                                                QItemSelectionModel::Current);
+    });
+  }
+  void SetTime(bool on, int ms) {
+    on_ = on;
+    timer_.setInterval(std::max(ms, 1));
+    setProperty("hoverTimeMs", timer_.interval());
+    if (!on_) timer_.stop();
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (on_ && event->type() == QEvent::MouseMove) {
+      last_ = static_cast<QMouseEvent *>(event)->position().toPoint();
+      timer_.start();
+    } else if (event->type() == QEvent::Leave) {
+      timer_.stop();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QAbstractItemView *view_;
+  QTimer timer_;
+  QPoint last_;
+  bool on_ = false;
+};
+
+}  // namespace
+
 void ApplyListViewHotTrack(QAbstractItemView *view, const TListViewStylePreferences &preferences) {
   view->setMouseTracking(preferences.autoSelect);
   view->viewport()->setAttribute(Qt::WA_Hover, true);
+  // Automatic selection: the row under the resting mouse, after the hover time.
+  auto *hover = view->findChild<THoverSelect *>(QStringLiteral("HoverSelect"), Qt::FindDirectChildrenOnly);
+  if (!hover && preferences.autoSelect) {
+    hover = new THoverSelect(view);
+    view->viewport()->installEventFilter(hover);
+  }
+  if (hover) hover->SetTime(preferences.autoSelect, preferences.hoverTimeMs);
 }
 
 void ApplyListViewExplorerStyle(QAbstractItemView *view, const TListViewStylePreferences &preferences) {
@@ -307,7 +359,7 @@ void ApplyListViewExplorerStyle(QAbstractItemView *view, const TListViewStylePre
   // Double buffering and themes are the toolkit's own; the modern style
   // keeps the hover highlight, the classic one drops it.
   view->viewport()->setAttribute(Qt::WA_Hover, preferences.modernStyle);
-  view->setMouseTracking(preferences.modernStyle && preferences.autoSelect);
+  view->setMouseTracking(preferences.autoSelect);
 }
 
 void ApplyTreeViewExplorerStyle(QTreeView *tree, bool on) {
@@ -326,8 +378,12 @@ void SetSystemUiFont(QFont &font, bool useIconTitleFont) {
     if (font.family().compare(system.family(), Qt::CaseInsensitive) != 0) font = system;
     return;
   }
+  // The face is set as the widget's own, also when it is already the one
+  // shown: a font that only inherits it would follow the system's font
+  // wherever that goes.
   const QFont &main = MainWindowDefaultFont();
   if (font.family() != main.family()) font = main;
+  font.setFamily(main.family());
 }
 
 void SetDefaultGuiFont(QFont &font) {

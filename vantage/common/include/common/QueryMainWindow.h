@@ -58,6 +58,10 @@ class IQueryMainWindow {
   virtual TTlsPublicKeysDatabase *TlsPublicKeysDatabase() { return nullptr; }
   // The packet-monitor hook; null when the monitor is not running.
   virtual TMonitorHook *MonitorHook() { return nullptr; }
+  // The packet monitor's tracing switch of one kind of window (its value
+  // name under "Preferences\Monitor"); the stored value unless the program
+  // holds the settings of the run.
+  [[nodiscard]] virtual bool MonitorTraces(const char *preferenceName, bool byDefault) const;
 
   // ---- MIB modules and the recent agent profiles menu ----
   // The names of the modules loaded now.

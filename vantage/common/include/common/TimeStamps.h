@@ -39,6 +39,10 @@ TFormatSettings FormatSettings();
 void SetFormatSettings(const TFormatSettings &settings);
 // The user's regional formats as the locale (LC_TIME) gives them now.
 TFormatSettings RegionalFormatSettings();
+// A format of the preferences' notation (d dd ddd dddd, M MM MMM MMMM, yy
+// yyyy, h hh, n nn, s ss, AMPM for the 12-hour clock; other characters
+// copied) as a strftime pattern; "%" and the letter after it pass unchanged.
+std::string DateTimePatternToStrftime(const std::string &pattern);
 // The decimal separator of the user's regional number format ("." when the
 // locale cannot be had).
 std::string RegionalDecimalSeparator();

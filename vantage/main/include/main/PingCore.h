@@ -12,16 +12,19 @@
 #include <string>
 #include <vector>
 
-// One echo request's options: time to live (hop limit) and don't-fragment.
+// One echo request's options: time to live (hop limit), don't-fragment and
+// the local address it leaves from (family 0: the system chooses).
 struct TEchoOptions {
   uint8_t ttl = 32;
   bool dontFragment = false;
+  sockaddr_storage source{};
 };
 
 // What one echo request gave. ok: an answer arrived (status 0 for the echo
 // reply, else the IP status of an ICMP error about the request, such as
 // 11013 for time to live expired); !ok: error holds the IP status of the
-// failure (11010 timed out, 11009 too big with don't-fragment, ...).
+// failure (11010 timed out, 11009 too big with don't-fragment, ...) or the
+// socket error of a source address the system refuses (10049).
 struct TEchoResult {
   bool ok = false;
   uint32_t error = 0;

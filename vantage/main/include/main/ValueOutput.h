@@ -29,6 +29,7 @@ struct TValueOutputOptions {
   bool resolveBindingValue = true;
   bool throughMib = true;
   bool throughTextualConvention = true;
+  bool throughDisplayHint = true;
   bool oidFormatting = true;
   uint32_t octetsMode = 1;
   uint32_t nonPrintableMode = 2;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "appdialogs/CheckForUpdates.h"
 #include "common/LayoutHistory.h"
 #include "common/QueryMainWindow.h"
 #include "kxqt/TaskDialog.h"
@@ -49,6 +50,11 @@ class TSnmpStatisticsData;
 class TSnmpStatisticsDlg;
 class TMainMibParts;
 class IMibMainWindow;
+class IMibPreferences;
+class IVantagePreferences;
+class ISessionsPreferences;
+class IMibResolvingUi;
+class TUnloadedMibResolving;
 class TAboutBox;
 class TAgentProfile;
 class TFormMimic;
@@ -90,6 +96,8 @@ struct TCertificateAnswer {
 
 // The notification console receives on its ports unless a test turns it off.
 void SetConsoleReceptionForTesting(bool on);
+// The update checks ask the update server unless a test answers them.
+void SetUpdateCheckCallForTesting(TUpdateCheckCall call);
 // The console's default ports become this port (0: the system's "snmptrap").
 void SetConsoleTrapPortForTesting(uint16_t port);
 
@@ -200,6 +208,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] std::string ManagerAddressText() const override { return sEditManager_; }
   TTlsPublicKeysDatabase *TlsPublicKeysDatabase() override;
   TMonitorHook *MonitorHook() override;
+  [[nodiscard]] bool MonitorTraces(const char *preferenceName, bool byDefault) const override;
 
   // ---- parts the tests and the screens reach ----
   [[nodiscard]] TAgentProfile &AgentProfile() { return *MainFormAgentProfile_; }
@@ -257,6 +266,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void SetDialogExec(DialogExec exec) { dialogExec_ = std::move(exec); }
   // The long-lived windows of the entry sequence.
   void CreateApplicationWindows(bool consoleReception);
+  void ApplyToolPreferences();
   // The start-up timer's one run (welcome, tip, update question and check,
   // agent profiles).
   void TimerStartTipOfTheDayTimer();
@@ -297,6 +307,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // The system's colours or date and time formats changed.
   void CMSysColorChange();
   void ApplicationEventsSettingChange();
+  // The program's date and time formats from the preferences.
+  void ApplyDateTimeFormats();
   [[nodiscard]] TAboutBox *AboutBox() const { return FAboutBox.get(); }
   [[nodiscard]] QWidget *NotificationConsole() const { return FNotificationConsole; }
   [[nodiscard]] QWidget *TraceWindow() const { return FTraceWindow; }
@@ -309,6 +321,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] QWidget *MainForm() const override { return const_cast<TZormVT32 *>(this); }
   IHistoryComboBox *AgentAddressHistory() override { return agentHistory_.get(); }
   [[nodiscard]] std::vector<std::string> RegisteredMibModules() const override;
+  [[nodiscard]] TInetAddressTypeData *InetAddressTypes() const { return FInetAddressTypeData.get(); }
 
   // ---- agent snapshot files (agent_snapshot_commands.cpp) ----
   void FileSaveExecute();
@@ -325,6 +338,9 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // ---- multiple query (multi_query_commands.cpp) ----
   // Opens the multiple-bindings window pre-filled from the tree node.
   void MultiQuery1Click(bool selectInstance, bool promptInstance);
+  // The question before an XML file is loaded into a bindings window: -1
+  // stops the load, 0 loads all, 1 the variable bindings only.
+  int AskLoadBindingsOnly();
   // ---- printing (main_print.cpp) ----
   void Print1Click();
   // The preview of a subject over owner; null when it produced no pages.
@@ -550,6 +566,10 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   bool closeWithoutQuestion_ = false;
   DialogRunner dialogRunner_;
   std::shared_ptr<IMibMainWindow> mibWindow_;
+  // The settings store as the value formatters read it.
+  std::shared_ptr<IMibPreferences> mibPreferences_;
+  std::shared_ptr<IVantagePreferences> vantagePreferences_;
+  std::shared_ptr<ISessionsPreferences> sessionsPreferences_;
   TMainWindowSeams seams_;
   TMibPageState mibPage_;
   DialogExec dialogExec_;

@@ -12,6 +12,7 @@
 #include "MibNodeGlyphs.h"
 #include "common/LayoutHistory.h"
 #include "common/MibNodeHelpers.h"
+#include "common/MonitorTracing.h"
 #include "common/QueryMainWindow.h"
 #include "common/RegistryIniFile.h"
 #include "common/SnmpValueToText.h"
@@ -335,7 +336,7 @@ void TFormMibSet::CommonQuerySet() {
   q->sFRemoteAddress = ComboBoxRSnmpAgent->currentText().toStdString();
   q->nFSnmpOperation = SNMP_PDU_SET;
   AttachEvents(q, true);
-  if (QueryMainWindow().MonitorHook()) q->MonitorHook = QueryMainWindow().MonitorHook();
+  q->MonitorHook = TracedMonitorHook("MonitorTraceSetWindows", true);
   (void)q->SnmpInitConnection();
   // The write community replaces the read community of SNMPv1 and SNMPv2c;
   // an SNMPv3 request keeps the profile's context.
@@ -471,7 +472,7 @@ void TFormMibSet::CommonQueryGetRefresh() {
   q->sFRemoteAddress = ap->sFAgentAddress;
   q->nFSnmpOperation = SNMP_PDU_GET;
   AttachEvents(q, false);
-  if (QueryMainWindow().MonitorHook()) q->MonitorHook = QueryMainWindow().MonitorHook();
+  q->MonitorHook = TracedMonitorHook("MonitorTraceSetWindows", true);
   (void)q->SnmpInitConnection();
   smiVALUE null{};
   null.syntax = SNMP_SYNTAX_NULL;

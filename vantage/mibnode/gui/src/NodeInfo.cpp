@@ -36,6 +36,29 @@ const QEvent::Type kBringToFrontEvent =
 // The first tab stop, in twips.
 constexpr int kFirstTab = 2240;
 
+TNodeInfoPreferences &Preferences() {
+  static TNodeInfoPreferences preferences;
+  return preferences;
+}
+
+// The text font and the fixed font of the settings, else the system's.
+QFont TextFont() {
+  const TNodeInfoPreferences &p = Preferences();
+  if (!p.customFonts) return QApplication::font();
+  QFont font(QString::fromStdString(p.variableFontName));
+  if (p.variableFontSize > 0) font.setPointSize(p.variableFontSize);
+  return font;
+}
+
+QFont FixedFont() {
+  const TNodeInfoPreferences &p = Preferences();
+  if (!p.customFonts) return kx::qt::SystemFont(kx::qt::SystemFontKind::Fixed);
+  QFont font(QString::fromStdString(p.fixedFontName));
+  font.setStyleHint(QFont::TypeWriter);
+  if (p.fixedFontSize > 0) font.setPointSize(p.fixedFontSize);
+  return font;
+}
+
 QColor RunColour(int colour) {
   int r = 0, g = 0, b = 0;
   const QColor text = QApplication::palette().color(QPalette::WindowText);
@@ -46,6 +69,14 @@ QColor RunColour(int colour) {
 }
 
 }  // namespace
+
+const TNodeInfoPreferences &NodeInfoPreferences() {
+  return Preferences();
+}
+
+void SetNodeInfoPreferences(const TNodeInfoPreferences &preferences) {
+  Preferences() = preferences;
+}
 
 TFormNodeInfo::TFormNodeInfo(QWidget *parent) : QWidget(parent, Qt::Window) {
   setObjectName("FormNodeInfo");
@@ -148,8 +179,7 @@ bool TFormNodeInfo::BringToFront() const {
 
 void TFormNodeInfo::showEvent(QShowEvent *event) {
   // Fonts and tab stops of the text; showing empties it.
-  QFont font = QApplication::font();
-  MibProp1->document()->setDefaultFont(font);
+  MibProp1->document()->setDefaultFont(TextFont());
   MibProp1->clear();
   QWidget::showEvent(event);
 }
@@ -239,15 +269,17 @@ bool TFormNodeInfo::PrintMibNodeInfo(hVltNode node, const std::string &module) {
 void TFormNodeInfo::Render(const TNodeInfoText &text) {
   QTextCursor cursor(MibProp1->document());
   cursor.movePosition(QTextCursor::End);
-  // Five tab stops from the first one at 2240 twips, a quarter of it apart.
+  // Five tab stops from the first one (2240 twips unless the settings move
+  // it), a quarter of it apart.
   const int dpi = MibProp1->logicalDpiX() > 0 ? MibProp1->logicalDpiX() : 96;
+  const int first = Preferences().firstTabOverride ? Preferences().firstTabTwips : kFirstTab;
   QList<QTextOption::Tab> tabs;
   for (int quarter = 4; quarter <= 8; ++quarter)
-    tabs.append(QTextOption::Tab(kFirstTab * quarter / 4 * dpi / 1440.0, QTextOption::LeftTab));
+    tabs.append(QTextOption::Tab(first * quarter / 4 * dpi / 1440.0, QTextOption::LeftTab));
   QTextBlockFormat block = cursor.blockFormat();
   block.setTabPositions(tabs);
   cursor.setBlockFormat(block);
-  const QFont fixed = kx::qt::SystemFont(kx::qt::SystemFontKind::Fixed);
+  const QFont fixed = FixedFont();
   const QFont variable = MibProp1->document()->defaultFont();
   for (const TNodeInfoRun &run : text.Runs()) {
     QTextCharFormat format;

@@ -164,7 +164,11 @@ TFormSnmpMultiQuery::TFormSnmpMultiQuery(QWidget *parent)
     const QString name = QFileDialog::getOpenFileName(
         this, "Load Bindings From File", {},
         "Multiple Variable Bindings File XML (*.mvbx);;Agent Snapshot File XML (*.asfx);;All Files (*)");
-    if (!name.isEmpty()) Load(name, false);
+    if (name.isEmpty()) return;
+    const QString extension = QFileInfo(name).suffix().toLower();
+    int only = 0;
+    if (extension != "mvb" && extension != "asfx" && AskLoadBindingsOnly) only = AskLoadBindingsOnly(name);
+    if (only >= 0) Load(name, only == 1);
   });
   connect(save, &QToolButton::clicked, this, [this] {
     const QString name =

@@ -85,18 +85,20 @@ TFormSnmpMultiSet::TFormSnmpMultiSet(QWidget *parent) : QWidget(parent, Qt::Wind
   run_ = std::make_unique<TMultiSetRun>(SetsList, sq, ap);
   auto *layout = new QVBoxLayout(this);
   auto *bar = new QHBoxLayout;
-  auto *refresh = ToolButton(this, "Refresh", QStyle::SP_MediaPlay);
-  auto *abort = ToolButton(this, "Abort", QStyle::SP_BrowserStop);
-  auto *clear = ToolButton(this, "Clear Results", QStyle::SP_DialogResetButton);
-  auto *load = ToolButton(this, "Load Bindings From File", QStyle::SP_DialogOpenButton);
-  auto *save = ToolButton(this, "Save Bindings To File", QStyle::SP_DialogSaveButton);
+  auto *refresh = SpeedButtonRefresh = ToolButton(this, "Refresh", QStyle::SP_MediaPlay);
+  auto *abort = SpeedButtonAbort = ToolButton(this, "Abort", QStyle::SP_BrowserStop);
+  auto *clear = SpeedButtonClearListViewBindings =
+      ToolButton(this, "Clear Results", QStyle::SP_DialogResetButton);
+  auto *load = SpeedButtonLoad = ToolButton(this, "Load Bindings From File", QStyle::SP_DialogOpenButton);
+  auto *save = SpeedButtonSave = ToolButton(this, "Save Bindings To File", QStyle::SP_DialogSaveButton);
   ComboBoxRSnmpAgent = new QComboBox(this);
   ComboBoxRSnmpAgent->setEditable(true);
   ComboBoxRSnmpAgent->setEditText("0.0.0.0");
   ComboBoxRSnmpAgent->setMinimumWidth(150);
   auto *preferences = ToolButton(this, "SNMP Protocol Preferences", QStyle::SP_FileDialogDetailedView);
   auto *sessions = ToolButton(this, "Agent Profiles", QStyle::SP_FileDialogListView);
-  auto *trap = ToolButton(this, "SNMPv1 Trap Preferences", QStyle::SP_MessageBoxWarning);
+  auto *trap = SpeedButtonTrapParameters =
+      ToolButton(this, "SNMPv1 Trap Preferences", QStyle::SP_MessageBoxWarning);
   SpeedButtonPrevError = ToolButton(this, "Previous Error", QStyle::SP_ArrowUp);
   SpeedButtonNextError = ToolButton(this, "Next Error", QStyle::SP_ArrowDown);
   auto *gotoMain = ToolButton(this, "Go to Korinex Vantage", QStyle::SP_ComputerIcon);
@@ -326,6 +328,8 @@ void TFormSnmpMultiSet::closeEvent(QCloseEvent *event) {
 }
 
 void TFormSnmpMultiSet::hideEvent(QHideEvent *event) {
+  // Hiding the window ends its run; minimising it does not.
+  if (!event->spontaneous() && run_->State() == MSS_WORKING) run_->Abort();
   if (shown_) WriteSettings();
   QWidget::hideEvent(event);
 }
@@ -497,6 +501,7 @@ void TFormSnmpMultiSet::ShowOperationBindings(int index) {
   ListViewBindings->clear();
   ListViewBindingsResponses->clear();
   PanelTrapData->setVisible(false);
+  SpeedButtonTrapParameters->setEnabled(false);
   if (index >= 0 && index < static_cast<int>(SetsList.size())) {
     const TSnmpMultiSetDescriptor &op = *SetsList[static_cast<size_t>(index)];
     if (op.nSetOperation == SMSO_OPERATION_V1TRAP) {
@@ -509,6 +514,7 @@ void TFormSnmpMultiSet::ShowOperationBindings(int index) {
       trapLabels_[3]->setText(op.bFSnmpV1TrapAutoTimeStamp ? QString("Automatic")
                                                            : QString::number(op.dwFSnmpV1TrapTimeStamp));
       PanelTrapData->setVisible(true);
+      SpeedButtonTrapParameters->setEnabled(run_->State() != MSS_WORKING);
     }
     FillBindings(ListViewBindings, op.ListVbs, true, op);
     FillBindings(ListViewBindingsResponses, op.ListVbsResponses, false, op);
@@ -831,6 +837,19 @@ void TFormSnmpMultiSet::StateChanged(TMultiSetState state) {
   const bool working = state == MSS_WORKING;
   ListViewSets->setEditTriggers(working ? QAbstractItemView::NoEditTriggers
                                         : QAbstractItemView::DoubleClicked);
+  // A run owns the list and the query: nothing may start, load, save or
+  // clear while it works, and only a run can be aborted.
+  SpeedButtonRefresh->setEnabled(!working);
+  SpeedButtonAbort->setEnabled(working);
+  for (QToolButton *button : {SpeedButtonClearListViewBindings, SpeedButtonLoad, SpeedButtonSave})
+    button->setEnabled(!working);
+  if (working) {
+    SpeedButtonTrapParameters->setEnabled(false);
+    StatusBar1->SetPanelText(5, {});
+  }
+  // The error buttons follow the list when it is rebuilt.
+  SpeedButtonNextError->setEnabled(false);
+  SpeedButtonPrevError->setEnabled(false);
   Agent.SetEnabled(!working);
   if (!working) StatusBar1->SetPanelText(1, "Ready.");
   StatusBar1->update();

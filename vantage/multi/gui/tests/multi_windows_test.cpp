@@ -32,6 +32,7 @@
 #include "multigui/SnmpTrapProtocolPreferencesDlg.h"
 #include "query_fixture.h"
 #include "quill/quill.h"
+#include "testsupport/udp_socket.h"
 
 namespace {
 
@@ -645,6 +646,60 @@ TEST_F(MultiWindowsTest, OperationsWindowKeepsItsLayout) {
   EXPECT_EQ(second->ListViewBindings->columnWidth(1), 95);
   EXPECT_EQ(second->ListViewBindingsResponses->columnWidth(0), 210);
   second->close();
+}
+
+// The operations window's tool buttons follow the run: nothing starts, loads,
+// saves or clears while a request is out, and only a run can be aborted.
+TEST_F(MultiWindowsTest, OperationsWindowControlsFollowTheRun) {
+  kxtest::LoopbackUdpSocket silent;
+  auto *window = new TFormSnmpMultiSet();
+  window->ap.sFAgentAddress = "127.0.0.1";
+  window->ap.dwFAgentSnmpPort = silent.Port();
+  window->ap.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  window->ap.dwFTimeout = 30;
+  window->ap.dwFRetransmits = 0;
+  window->show();
+  window->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+  smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+  smiVALUE null{};
+  null.syntax = SNMP_SYNTAX_NULL;
+  window->SetsList.back()->AddBinding(smiOID{9, arcs}, null, true);
+  window->SetsList.push_back(std::make_unique<TSnmpMultiSetDescriptor>());
+  window->SetsList.back()->nSetOperation = SMSO_OPERATION_V1TRAP;
+  window->RefreshOperationsList();
+  window->SelectIndex(1);
+  struct Expected {
+    bool refresh, abort, files, trap;
+  };
+  auto expect = [&](Expected e) {
+    EXPECT_EQ(window->SpeedButtonRefresh->isEnabled(), e.refresh);
+    EXPECT_EQ(window->SpeedButtonAbort->isEnabled(), e.abort);
+    for (QToolButton *b :
+         {window->SpeedButtonClearListViewBindings, window->SpeedButtonLoad, window->SpeedButtonSave})
+      EXPECT_EQ(b->isEnabled(), e.files) << b->toolTip().toStdString();
+    EXPECT_EQ(window->SpeedButtonTrapParameters->isEnabled(), e.trap);
+  };
+  {
+    SCOPED_TRACE("idle with the trap selected");
+    expect({true, false, true, true});
+  }
+  QTest::mouseClick(window->SpeedButtonRefresh, Qt::LeftButton);
+  ASSERT_FALSE(silent.Receive(5000).empty()) << "the Get did not leave";
+  {
+    SCOPED_TRACE("working");
+    expect({false, true, false, false});
+  }
+  // Refresh does nothing while the request is out.
+  QTest::mouseClick(window->SpeedButtonRefresh, Qt::LeftButton);
+  EXPECT_TRUE(silent.Receive(500).empty());
+  QTest::mouseClick(window->SpeedButtonAbort, Qt::LeftButton);
+  window->SelectIndex(1);
+  {
+    SCOPED_TRACE("aborted");
+    expect({true, false, true, true});
+  }
+  window->SetModified(false);
+  EXPECT_TRUE(window->close());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -88,11 +89,20 @@ class EditFilter : public QObject {
     if (event->type() == QEvent::KeyPress) {
       auto *key = static_cast<QKeyEvent *>(event);
       if (key->key() == Qt::Key_Backspace) return false;
+      // Tab moves to the next control: it is no character typed into the edit.
+      if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
       // Navigation and editing keys without text pass through.
       if (key->text().isEmpty()) return false;
       return !poll_->EditOnKeyPress(key->text().at(0));
     }
-    if (event->type() == QEvent::FocusOut) poll_->EditOnExit();
+    // Leaving the edit for another control of its window; switching windows
+    // or opening a menu keeps the caret in the edit and is no exit.
+    if (event->type() == QEvent::FocusOut) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+          reason != Qt::MenuBarFocusReason)
+        poll_->EditOnExit();
+    }
     return QObject::eventFilter(watched, event);
   }
 

@@ -132,6 +132,29 @@ TEST_F(PollTest, LeavingTheEditTakesTheIntervalWithinTheRange) {
   }
 }
 
+// Switching to another window with the caret in the edit is no exit: no
+// poll, no restart of the countdown. Leaving it for another control is.
+TEST_F(PollTest, SwitchingWindowsIsNoExitOfTheEdit) {
+  box_->setChecked(true);
+  edit_->setText("5");
+  window_.activateWindow();
+  edit_->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  ASSERT_TRUE(edit_->hasFocus());
+  events_.clear();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  EXPECT_TRUE(edit_->hasFocus());
+  EXPECT_EQ(events_, Events{});
+  QTest::keyClick(edit_, Qt::Key_Tab);
+  EXPECT_FALSE(edit_->hasFocus());
+  EXPECT_EQ(events_, (Events{"stop", "start", "stop", "poll"}));
+}
+
 TEST_F(PollTest, UpDownClampsAndShowsItsPosition) {
   upDown_->SetPosition(5000);
   EXPECT_EQ(upDown_->Position(), 3600);

@@ -172,6 +172,8 @@ void TFormAgentSnapshotFileEditorDlg::showEvent(QShowEvent *event) {
   shownOnce_ = true;
   const auto ini = TRegistryIniFile::VantageSettings();
   resize(ini.ReadInteger(kLayout, "Width", width()), ini.ReadInteger(kLayout, "Height", height()));
+  move(ini.ReadInteger(kLayout, "Left", 20), ini.ReadInteger(kLayout, "Top", 20));
+  (void)MakeFormFullyVisible(this, false);
   view_->SetColumnWidths({ini.ReadInteger(kLayout, "Col0", 300), ini.ReadInteger(kLayout, "Col1", 50),
                           ini.ReadInteger(kLayout, "Col2", 300)});
   if (!LoadFile()) SnapshotError(this, Q("Error loading file " + sFFileName + "."));
@@ -185,6 +187,8 @@ void TFormAgentSnapshotFileEditorDlg::hideEvent(QHideEvent *event) {
   const QModelIndex top = view_->TreeView()->indexAt(QPoint(1, 1));
   const std::string topOid = tree_.OidText(tree_.Model().ItemOf(top));
   if (!topOid.empty()) ini.WriteString(kHistory, sFFileName + "_TopItem", topOid);
+  ini.WriteInteger(kLayout, "Top", y());
+  ini.WriteInteger(kLayout, "Left", x());
   ini.WriteInteger(kLayout, "Width", width());
   ini.WriteInteger(kLayout, "Height", height());
   const auto widths = view_->ColumnWidths();

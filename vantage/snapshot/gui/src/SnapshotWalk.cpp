@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/MibNodeHelpers.h"
 #include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/TimeStamps.h"
@@ -210,6 +211,9 @@ void TSnapshotWalk::Response(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32
   smiOID asked{0, nullptr};
   smiVALUE askedValue{};
   const bool haveAsked = q->GetBinding(1, &asked, &askedValue);
+  // The next request continues from the last binding that could be read, so
+  // that an unreadable binding at the end of an answer does not stall the walk.
+  TEngineOid next;
   for (smiUINT32 i = 1; i <= count; ++i) {
     if (status != 0 && static_cast<int32_t>(i) >= index) {
       if (haveAsked) FreeOidAndValue(&asked, &askedValue);
@@ -224,14 +228,8 @@ void TSnapshotWalk::Response(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32
       if (haveAsked) FreeOidAndValue(&asked, &askedValue);
       return Finish(q, End::Ready, {});
     }
-    if (i == count && haveAsked) {
-      smiINT result = 0;
-      if (SnmpOidCompare(&oid, &asked, 0, &result) != SNMPAPI_SUCCESS || result <= 0) {
-        FreeOidAndValue(&oid, &value);
-        FreeOidAndValue(&asked, &askedValue);
-        return Finish(q, End::Stalled, "The agent returned an OID that does not increase.");
-      }
-    }
+    next.Reset();
+    if (SnmpOidCopy(&oid, &next.oid) != SNMPAPI_SUCCESS) next.oid = smiOID{0, nullptr};
     TSnmpAgentSnapshotDataSideDescriptor *record = nullptr;
     if (!AddDataSideNode(*list_, &oid, &value, &record)) {
       FreeOidAndValue(&oid, &value);
@@ -243,15 +241,16 @@ void TSnapshotWalk::Response(TSnmpQuery *q, HSNMP_VBL vbl, int32_t status, int32
       if (haveAsked) FreeOidAndValue(&asked, &askedValue);
       return;
     }
-    if (i == count) {
-      if (haveAsked) FreeOidAndValue(&asked, &askedValue);
-      (void)q->ClearBindings();
-      (void)q->AddBinding(record->m_Oid, NullValue());
-      if (!q->DoQuery(false, false)) Finish(q, End::Error, {});
-      return;
-    }
   }
-  // The last binding could not be read: nothing to continue from.
+  bool increases = next.oid.len > 0;
+  if (increases && haveAsked) {
+    smiINT result = 0;
+    increases = SnmpOidCompare(&next.oid, &asked, 0, &result) == SNMPAPI_SUCCESS && result > 0;
+  }
   if (haveAsked) FreeOidAndValue(&asked, &askedValue);
-  Finish(q, End::Stalled, "The last binding of the answer could not be read.");
+  if (next.oid.len == 0) return Finish(q, End::Stalled, "No binding of the answer could be read.");
+  if (!increases) return Finish(q, End::Stalled, "The agent returned an OID that does not increase.");
+  (void)q->ClearBindings();
+  (void)q->AddBinding(next.oid, NullValue());
+  if (!q->DoQuery(false, false)) Finish(q, End::Error, {});
 }

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <cstring>
 
+#include "common/RegistryIniFile.h"
 #include "dialog_driver.h"
 #include "mimic_test_support.h"
 #include "monitor/SearchDlg.h"
@@ -144,6 +145,27 @@ TEST_F(SnapshotEditorTest, SaveWithoutAnEditWritesNothing) {
   EXPECT_FALSE(editor.bFFileModified);
   EXPECT_EQ(Inode(file_), inode);
   EXPECT_EQ(ReadText(file_), text);
+}
+
+// The editor comes back where it was left, at the size it had.
+TEST_F(SnapshotEditorTest, TheEditorKeepsItsPlaceAndSize) {
+  {
+    TFormAgentSnapshotFileEditorDlg editor;
+    editor.sFFileName = file_.string();
+    editor.show();
+    editor.move(57, 63);
+    editor.resize(610, 420);
+    editor.hide();
+  }
+  const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
+  EXPECT_EQ(ini.ReadInteger("Layouts\\AgentSnapshotFileEditor", "Left", 0), 57);
+  EXPECT_EQ(ini.ReadInteger("Layouts\\AgentSnapshotFileEditor", "Top", 0), 63);
+  TFormAgentSnapshotFileEditorDlg editor;
+  editor.sFFileName = file_.string();
+  editor.show();
+  EXPECT_EQ(editor.pos(), QPoint(57, 63));
+  EXPECT_EQ(editor.size(), QSize(610, 420));
+  editor.hide();
 }
 
 TEST_F(SnapshotEditorTest, ABinaryFileFailsToLoadAndIsNeverWritten) {

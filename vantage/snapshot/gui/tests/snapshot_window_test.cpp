@@ -8,8 +8,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QPointer>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <atomic>
 #include <map>
@@ -27,6 +27,7 @@
 #include "snapshot/SnapshotValues.h"
 #include "snapshot_windows_support.h"
 #include "snapshotgui/FormAgentSnapshotEx.h"
+#include "testsupport/unreadable_binding.h"
 #include "vantagegui/OldFileFormats.h"
 
 using namespace snaptest;
@@ -140,6 +141,28 @@ TEST_F(SnapshotWindowTest, OpeningWalksSnmpdLikeNetSnmpWithGetNextAndGetBulk) {
     Pump(20);
     EXPECT_TRUE(guard.isNull()) << "the window deletes itself when closed";
   }
+}
+
+// An answer whose last binding cannot be read does not stall the walk: the
+// next request continues from the binding before it.
+TEST_F(SnapshotWindowTest, AnUnreadableLastBindingDoesNotStallTheWalk) {
+  REQUIRE_SYSTEM_AGENT();
+  KXTEST_REQUIRE_TOOL("snmpbulkwalk");
+  kxtest::Snmpd &agent = *SystemAgent::Get();
+  TAgentProfile profile;
+  Loopback(profile, agent.Port(), SPV_SNMPv2c, true);
+  profile.dwFNonRepeaters = 0;
+  profile.dwFMaxRepetitions = 2;
+  // sysObjectID.0 ends the first answer of two bindings.
+  kxtest::MakeLastBindingUnreadable({1, 3, 6, 1, 2, 1, 1, 2, 0});
+  auto *w = OpenAgentSnapshotWindow(nullptr, profile, "127.0.0.1");
+  const bool ended = WaitWalk(*w);
+  EXPECT_GE(kxtest::ClearUnreadableBinding(), 1);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(w->State(), ASS_READY) << w->PanelText(3).toStdString();
+  EXPECT_EQ(Records(w->Side()), NetSnmp("snmpbulkwalk", "-v2c", agent.Udp4(), ".1.3.6.1.2.1.1"));
+  w->close();
+  Pump(20);
 }
 
 TEST_F(SnapshotWindowTest, WalkRangeSubtreeStopsUnrecordedAndBadTextsWalkNothing) {

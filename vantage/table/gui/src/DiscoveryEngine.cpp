@@ -7,10 +7,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/MonitorTracing.h"
 #include "common/QueryMainWindow.h"
 #include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
+#include "monitor/MonitorHook.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "security/TlsPublicKeysDatabase.h"
@@ -118,7 +120,12 @@ std::string TDiscoveryEngine::ProtocolText() const {
 }
 
 bool TDiscoveryEngine::OpenSession() {
-  if (!session_) session_ = SnmpOpen(hwnd_, kDiscoveryMessage);
+  if (!session_) {
+    session_ = SnmpOpen(hwnd_, kDiscoveryMessage);
+    // The packet monitor sees the discovery when its switch says so.
+    monitor_ = session_ ? TracedMonitorHook("MonitorTraceDiscoveryWindows") : nullptr;
+    if (monitor_) (void)monitor_->AddSession(session_);
+  }
   if (!session_) return false;
   (void)SnmpSetRetransmitMode(SNMPAPI_ON);
   if (manager_) SnmpFreeEntity(manager_);
@@ -135,6 +142,8 @@ bool TDiscoveryEngine::OpenSession() {
 }
 
 void TDiscoveryEngine::CloseSession() {
+  if (monitor_ && session_ && monitor_->VerifySignature()) (void)monitor_->RemoveSession(session_);
+  monitor_ = nullptr;
   if (community_) SnmpFreeContext(community_);
   if (manager_) SnmpFreeEntity(manager_);
   if (session_) SnmpClose(session_);

@@ -177,6 +177,9 @@ void TThreadRetreiveTableIndexes::Execute() {
                           HSNMP_VBL vbl) {
     const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
     bool over = count == 0;
+    // The next request continues from the last binding that could be read,
+    // so that one unreadable binding at the end does not stall the walk.
+    TEngineOid next;
     for (smiUINT32 i = 1; i <= count && !over && !stop_; ++i) {
       Found found{};
       if (SnmpGetVb(vbl, i, &found.oid, &found.value) != SNMPAPI_SUCCESS) continue;
@@ -188,17 +191,20 @@ void TThreadRetreiveTableIndexes::Execute() {
         found.oidText = OidToText(found.oid);
         found.instance = InstanceAfterPrefix(found.oidText, prefix);
         if (!found.instance.empty()) (void)handover_->Call([this, &found] { addIndex_(found); });
-        if (i == count) {
-          s->ClearBindings();
-          smiVALUE null{};
-          null.syntax = SNMP_SYNTAX_NULL;
-          (void)s->AddBinding(found.oid, null);
-          if (!stop_ && !s->DoQuery(false, false)) finish(s, kRtiFailure, 0);
-        }
+        next.Reset();
+        if (SnmpOidCopy(&found.oid, &next.oid) != SNMPAPI_SUCCESS) next.oid = smiOID{0, nullptr};
       }
       FreeOidAndValue(&found.oid, &found.value);
     }
-    if (over) finish(s, kRtiSuccess, 0);
+    if (over) return finish(s, kRtiSuccess, 0);
+    if (stop_) return;
+    // Not one binding could be read: there is nothing to continue from.
+    if (next.oid.len == 0) return finish(s, kRtiFailure, 0);
+    s->ClearBindings();
+    smiVALUE null{};
+    null.syntax = SNMP_SYNTAX_NULL;
+    (void)s->AddBinding(next.oid, null);
+    if (!s->DoQuery(false, false)) finish(s, kRtiFailure, 0);
   };
   (void)q->SnmpInitConnection();
   smiVALUE null{};

@@ -18,6 +18,7 @@
 #include "table_test_support.h"
 #include "tablegui/FormTableIndex.h"
 #include "testsupport/snmpd.h"
+#include "testsupport/unreadable_binding.h"
 #include "vantagecontrols/ButtonedEdit.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
@@ -215,6 +216,40 @@ TEST_F(TableIndexTest, LiveSearchNarrowsTheRowsAndTheLayoutIsKept) {
   EXPECT_EQ(again->height(), 333);
   EXPECT_FALSE(again->TableIndexLiveSearch()->GetSearchFilterOption(2));
   EXPECT_TRUE(again->TableIndexLiveSearch()->GetSearchFilterOption(4));
+}
+
+// An answer whose last binding cannot be read does not stall the discovery:
+// the next request continues from the binding before it.
+TEST_F(TableIndexTest, AnUnreadableLastBindingDoesNotStallTheDiscovery) {
+  if (!kxtest::RequireTool("snmpd")) return;
+  ASSERT_NE(IndexAgent(), nullptr);
+  const int port = IndexAgent()->Port();
+  const std::string column = "1.3.6.1.6.3.15.1.2.2.1.3";
+  const std::vector<std::string> theirs = WalkInstances(port, column);
+  ASSERT_GE(theirs.size(), 3u);
+  // Two bindings an answer: the second user's row ends the first answer.
+  std::vector<smiUINT32> second;
+  for (const std::string &text : {column + "." + theirs[1]}) {
+    size_t at = 0;
+    while (at < text.size()) {
+      const size_t dot = text.find('.', at);
+      second.push_back(static_cast<smiUINT32>(std::stoul(text.substr(at, dot - at))));
+      at = dot == std::string::npos ? text.size() : dot + 1;
+    }
+  }
+  auto w = Window("1.3.6.1.6.3.15.1.2.2", port, true);
+  w->AgentProfile().dwFMaxRepetitions = 2;
+  w->AgentProfile().dwFTimeout = 2;
+  kxtest::MakeLastBindingUnreadable(second);
+  w->show();
+  const bool ended = Pump([&] { return !w->Running(); }, 30000);
+  EXPECT_GE(kxtest::ClearUnreadableBinding(), 1);
+  ASSERT_TRUE(ended);
+  std::vector<std::string> ours;
+  for (size_t i = 0; i < w->Rows().size(); ++i) ours.push_back(w->Rows()[i].sInstance);
+  EXPECT_EQ(ours, theirs);
+  EXPECT_EQ(w->LightState(), SEM_GO);
+  w->hide();
 }
 
 }  // namespace

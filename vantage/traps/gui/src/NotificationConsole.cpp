@@ -413,7 +413,12 @@ void TNotificationConsole::InitializeLiveSearch() {
     TNotifySearchHooks hooks;
     hooks.processMessages = [] { QApplication::processEvents(); };
     hooks.elapsedMs = [started] { return ElapsedMilliseconds(GetTimeStamp(), started); };
-    hooks.cancelled = [sender] { return sender->IsSearchCanceled(); };
+    // A file tab closed meanwhile may have been the searched one: its list is gone.
+    const uint64_t destroyed = core_->TabsDestroyed();
+    const bool live = list == &core_->TrapsList();
+    hooks.cancelled = [this, sender, destroyed, live] {
+      return sender->IsSearchCanceled() || (!live && core_->TabsDestroyed() != destroyed);
+    };
     hooks.progress = [sender](const std::string &text) { sender->UpdateSearchStatus(-2, Q(text)); };
     if (!RunNotificationSearch(*list, pattern.toStdString(), AssignSnmpMessageSearchFilterStructure(bits),
                                results, hooks))
@@ -964,7 +969,8 @@ void TNotificationConsole::ShowReport() {
   TFormGeneralReport report(this);
   report.setWindowTitle("SNMP Dinvale Console Status Report");
   for (const TNotifyReportRow &row : NotifyReportRows(*core_, SelectedTab()))
-    report.AddItem(Q(row.name), Q(row.value), QString());
+    report.AddItem(Q(row.name), Q(row.value), QString(),
+                   row.protocolImage ? &Pictures().protocol : &Pictures().actions, row.image);
   report.ListViewReport()->setColumnWidth(0, 170);
   report.ListViewReport()->setColumnWidth(1, 200);
   report.exec();

@@ -12,9 +12,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <fstream>
+#include <map>
 
 #include "common/RegistryIniFile.h"
 #include "common/TimeStamps.h"
@@ -24,6 +26,7 @@
 #include "trapsgui/NotificationConsole.h"
 #include "trapsgui/NotifyDialogs.h"
 #include "vantagecontrols/ButtonedEdit.h"
+#include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
 
@@ -472,6 +475,30 @@ TEST(NotifyDialogs, PropertiesDefaultsAndPortPicker) {
   EXPECT_TRUE(picker.OkClick());
   EXPECT_EQ(picker.nFPort, 20162u);
   EXPECT_EQ(picker.nFTransport, 3);
+}
+
+// The status report's rows carry the console's pictures: the protocol
+// pictures for the counts by version, the actions' for the others, none for
+// the counts by version and kind.
+TEST_F(ConsoleWindow, StatusReportRowsCarryTheirPictures) {
+  Receive(3);
+  std::map<std::string, int> images;
+  QTimer::singleShot(0, console_.get(), [&] {
+    for (QWidget *top : QApplication::topLevelWidgets())
+      if (auto *report = dynamic_cast<TFormGeneralReport *>(top); report && report->isVisible()) {
+        for (const TGeneralReportRow &row : report->Rows()) images[row.name.toStdString()] = row.image;
+        report->reject();
+      }
+  });
+  QToolButton *button = console_->Button("Discovery log");
+  ASSERT_NE(button, nullptr);
+  button->click();
+  ASSERT_FALSE(images.empty());
+  for (const char *name : {"Source:", "First message time:", "All notifications:", "SNMPv1 notifications:",
+                           "SNMPv3 notifications:", "Traps(v1):", "Informs:"})
+    EXPECT_GE(images[name], 0) << name;
+  EXPECT_NE(images["Source:"], images["SNMPv1 notifications:"]);
+  EXPECT_EQ(images["SNMPv1 Traps(v1):"], -1);
 }
 
 }  // namespace

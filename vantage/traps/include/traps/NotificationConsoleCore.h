@@ -166,6 +166,8 @@ class TNotificationConsoleCore {
   // Frees tab n's list and descriptor and removes it; when only "Current"
   // is left the strip is emptied. 0 when out of range.
   int DestroyTrapsListTabIndex(int n);
+  // How many file tabs were destroyed so far (a search over one stops).
+  [[nodiscard]] uint64_t TabsDestroyed() const { return tabsDestroyed_; }
   // Deletes the messages at the list indexes of tab n (statistics lowered).
   int DeleteMessages(int n, std::vector<int> indexes);
 
@@ -234,6 +236,7 @@ class TNotificationConsoleCore {
   // Tab 0 ("Current") carries no descriptor; the strip is empty while no
   // file is open.
   std::vector<std::unique_ptr<TNotifyTabDataDescriptor>> FTabs;
+  uint64_t tabsDestroyed_ = 0;
   int nFLastUpdateCounter = 0;
   bool bPauseBoxEnabled = true;
   int64_t nDroppedOldest_ = 0;

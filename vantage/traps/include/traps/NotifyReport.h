@@ -10,6 +10,8 @@ class TNotificationConsoleCore;
 struct TNotifyReportRow {
   std::string name, value;
   int image = -1;
+  // The picture is one of the protocol pictures, else one of the actions'.
+  bool protocolImage = false;
 };
 
 // Empty when the tab has no descriptor.

@@ -23,6 +23,21 @@ class TNodeInfoText;
 // The private message that brings the window to the front.
 inline constexpr int kNodeInfoBringToFrontMessage = 2365;
 
+// The window's fonts and tab stops as the settings give them: the text and
+// fixed fonts (face and point size) when custom fonts are on, and the first
+// tab stop in twips when its override is on.
+struct TNodeInfoPreferences {
+  bool customFonts = false;
+  std::string variableFontName;
+  int variableFontSize = 12;
+  std::string fixedFontName;
+  int fixedFontSize = 12;
+  bool firstTabOverride = false;
+  int firstTabTwips = 2240;
+};
+[[nodiscard]] const TNodeInfoPreferences &NodeInfoPreferences();
+void SetNodeInfoPreferences(const TNodeInfoPreferences &preferences);
+
 class TFormNodeInfo : public QWidget {
  public:
   explicit TFormNodeInfo(QWidget *parent = nullptr);

@@ -61,6 +61,9 @@ class TFormSnmpMultiQuery : public QWidget {
   // Errors and questions go through these (the tests answer them).
   std::function<void(const QString &)> ShowError;
   std::function<bool(const QString &)> AskYesNo;
+  // Asked before an XML file is loaded: -1 stops the load, 0 loads all, 1
+  // the variable bindings only. Unset: all.
+  std::function<int(const QString &fileName)> AskLoadBindingsOnly;
 
  protected:
   void showEvent(QShowEvent *event) override;

@@ -81,6 +81,8 @@ class TFormSnmpMultiSet : public QWidget {
   QTreeWidget *ListViewBindings;
   QTreeWidget *ListViewBindingsResponses;
   QFrame *PanelTrapData;
+  QToolButton *SpeedButtonRefresh, *SpeedButtonAbort, *SpeedButtonClearListViewBindings;
+  QToolButton *SpeedButtonLoad, *SpeedButtonSave, *SpeedButtonTrapParameters;
   QToolButton *SpeedButtonNextError, *SpeedButtonPrevError;
   TToolStatusBar *StatusBar1;
   TAgent Agent;

@@ -56,6 +56,8 @@ struct TDiscoveryLogEntry {
   QDateTime time;  // local time of the entry; invalid for none
 };
 
+class TMonitorHook;
+
 struct TDiscoveryPreferences {
   bool bAddDevicesFailedSnmpv3Synchronization = false;
   bool bAddDevicesWithSameAddressAndDifferentParameters = true;
@@ -114,6 +116,7 @@ class TDiscoveryEngine : public QObject {
   void OnSnmpEvent(WPARAM wParam, LPARAM lParam);
 
  private:
+  TMonitorHook *monitor_ = nullptr;  // the packet monitor the session was added to
   struct Probe {
     uint32_t requestId = 0;
     HSNMP_ENTITY entity = 0;
