@@ -44,12 +44,14 @@ struct TableScreenEnvironment {
       fs::permissions(path, fs::perms::owner_all);
       setenv(variable, path.c_str(), 1);
     }
+    // The modules are compiled and registered before the engine and the
+    // database start, so that the database reads their registrations.
+    CompileModules(base);
     SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
     QuillInit();
     InitGlobalParameters();
     if (!kx::qt::MessagePump::Instance()) pump = std::make_unique<kx::qt::MessagePump>();
     SnmpQueryUnitInit();
-    if (!VltLoadModule("RFC1213-MIB")) CompileModules(base);
     for (const char *m : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB", "RFC1213-MIB"}) (void)VltLoadModule(m);
     port = screens::FreeUdpPort();
     kx::ProcessOptions options;
