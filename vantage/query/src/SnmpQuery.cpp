@@ -330,6 +330,27 @@ HSNMP_PDU TSnmpQuery::BuildTsmPdu() {
 }
 
 bool TSnmpQuery::DoQuery(bool bReleaseResources, bool bSilentQuery) {
+  // A send from outside the query's own callback counts as one: the handlers
+  // it calls may run a nested event loop (a modal prompt), and an answer
+  // arriving there is held until the send has returned instead of being
+  // handled, and the query perhaps deleted, under it.
+  const bool outermost = !bFRemoteThread && !bInCallback;
+  if (outermost) {
+    std::lock_guard<std::recursive_mutex> g(QueryListLock);
+    bInCallback = true;
+  }
+  const bool sent = SendQuery(bReleaseResources, bSilentQuery);
+  if (outermost) {
+    std::lock_guard<std::recursive_mutex> g(QueryListLock);
+    if (bDoubleCallbackCall && NotificationWindow)
+      PostMessage(NotificationWindow, nMessage, heldWParam_, heldLParam_);
+    bInCallback = false;
+    bDoubleCallbackCall = false;
+  }
+  return sent;
+}
+
+bool TSnmpQuery::SendQuery(bool bReleaseResources, bool bSilentQuery) {
   bFStopCondition = false;
   nFStopConditionIndex = 0;
   dwRequestId = static_cast<uint32_t>(NewRequestId());

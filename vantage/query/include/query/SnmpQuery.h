@@ -191,6 +191,10 @@ class TSnmpQuery : public TTlsLocalCredentials {
   DWORD nSignature = 0;
   bool bInCallback = false;
   bool bDoubleCallbackCall = false;
+  // The notification held back while the query was busy, posted again when
+  // it is done.
+  WPARAM heldWParam_ = 0;
+  LPARAM heldLParam_ = 0;
   UINT nMessage = 0;
   std::string sTagString;
   int32_t nTagInteger = 0;
@@ -284,6 +288,7 @@ class TSnmpQuery : public TTlsLocalCredentials {
   TNotifyTlsPeerCertFingerprintErrorEvent FOnTlsPeerCertFingerprintError;
 
  private:
+  bool SendQuery(bool bReleaseResources, bool bSilentQuery);
   void OpenEntitiesAndContext(bool update);
   void ApplyUserToViewContext();
   HSNMP_PDU BuildTsmPdu();
