@@ -160,7 +160,7 @@ bool ReadRevisionControl(HQUILLDOC doc, HQUILLNODE e, ComponentTree &tree) {
 // Places one component read from a file in the tree; shared with the
 // older binary reader, which puts a component without parent at the top.
 ItemId PlaceLoadedComponent(CForgeDoc &document, std::unique_ptr<CComponentNode> component, ItemId *current,
-                            bool *unlinkedPlaced, int indent, bool topLevelFallback) {
+                            bool *unlinkedPlaced, int indent) {
   ComponentTree &tree = *document.GetTreeView();
   int kind = component->GetKind();
   if (kind == kKindRoot) {
@@ -188,12 +188,18 @@ ItemId PlaceLoadedComponent(CForgeDoc &document, std::unique_ptr<CComponentNode>
     parent = *current;
     for (int i = 0; i < levels && parent != kNoItem; ++i) parent = tree.GetParent(parent);
   }
-  if (parent == kNoItem && !topLevelFallback) parent = tree.GetFirstChild(kNoItem);
-  // The tree inserts under a component only; a component without a place
-  // at all is refused rather than hung at the top without a parent.
+  // Both readers use the first top-level item here: a component hung at
+  // the top level beside the folders would lie outside the module, where
+  // neither the SMI export nor a save and reopen keeps it.
+  if (parent == kNoItem) parent = tree.GetFirstChild(kNoItem);
   InsertResult inserted = tree.InsertComponent(std::move(component), parent, kInsertLast, false, true, true);
   if (inserted.item != kNoItem && !foldered) *current = inserted.item;
   return inserted.item;
+}
+
+void FinishLoadedCounts(CForgeDoc &document) {
+  ComponentTree &tree = *document.GetTreeView();
+  tree.SetDefaultNameCounter(tree.GetNodeCount());
 }
 
 int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes) {
@@ -245,11 +251,11 @@ int ReadLoaded(CForgeDoc &document, HQUILLDOC doc) {
       if (!component) continue;
       int indent = 0;
       xmlnodes::Int(doc, e, "indent", &indent);
-      if (PlaceLoadedComponent(document, std::move(component), &current, &unlinkedPlaced, indent, false) ==
-          kNoItem)
+      if (PlaceLoadedComponent(document, std::move(component), &current, &unlinkedPlaced, indent) == kNoItem)
         return 0;
     }
   }
+  FinishLoadedCounts(document);
   document.SetTitle(tree.GetRootComponent() != nullptr ? tree.GetRootComponent()->GetModuleName() : "");
   document.SetModifiedFlag(false);
   document.RepairSyntaxes();

@@ -68,6 +68,42 @@ TEST_F(ForgeToolTest, ExportsARegisteredModuleAndSavesItsDocument) {
   EXPECT_EQ(std::system(("xmllint --html --noout '" + page.string() + "'").c_str()), 0);
 }
 
+TEST_F(ForgeToolTest, CompiledDatabaseFileImportsItsModule) {
+  // The database file by its path gives the document the registered name gives.
+  fs::path byName = env_->Path("by-name.frgx"), byFile = env_->Path("by-file.frgx");
+  std::string database = (env_->Path("db") / "SNMP-TARGET-MIB.smidb").string();
+  ASSERT_EQ(Tool({"save", "SNMP-TARGET-MIB", byName.string()}).exitCode, 0);
+  kxtest::ProgramOutput r = Tool({"save", database, byFile.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_EQ(forgetest::ReadFile(byFile), forgetest::ReadFile(byName));
+  forge::CForgeDoc doc;
+  ASSERT_TRUE(forge::LoadDocumentXml(doc, byFile.string()));
+  const forge::ComponentTree &tree = *doc.GetTreeView();
+  EXPECT_STREQ(tree.GetRootComponent()->GetModuleName(), "SNMP-TARGET-MIB");
+  const forge::CComponentNode *table = tree.GetTreeItemComponent(tree.FindItemByName("snmpTargetAddrTable"));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->GetCreationType(), forge::kCreationDefined);
+  // An SMIv1 module by its file still asks for its version.
+  std::string rfc1213 = (env_->Path("db") / "RFC1213-MIB.smidb").string();
+  fs::path out = env_->Path("rfc1213-file.my");
+  r = Tool({"export", "-o", "Run Anvil=0", rfc1213, out.string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.text,
+            "forgetool: Could not determine the SMI version of RFC1213-MIB MIB module. Please select the SMI "
+            "version.\n");
+  r = Tool({"export", "-v1", "-o", "Run Anvil=0", rfc1213, out.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_NE(forgetest::ReadFile(out).find("ifTable"), std::string::npos);
+  // A file that is no database, and one that does not exist.
+  fs::path bogus = env_->Path("bogus.smidb");
+  forgetest::WriteFile(bogus, "not a database");
+  for (const fs::path &bad : {bogus, env_->Path("missing.smidb")}) {
+    r = Tool({"save", bad.string(), env_->Path("bad.frgx").string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.text, "forgetool: cannot load the compiled module '" + bad.string() + "'\n");
+  }
+}
+
 TEST_F(ForgeToolTest, UndecidedVersionNeedsTheOption) {
   // RFC1213-MIB has neither traps nor SMIv2 constructs.
   fs::path out = env_->Path("rfc1213.my");
