@@ -23,7 +23,7 @@ namespace {
 struct QuillHandle {
   HQUILLDOC doc = nullptr;
   ~QuillHandle() {
-    if (doc != nullptr) QuillReleaseDocument(doc);
+    if (doc != nullptr) xmlnodes::Quill().QuillReleaseDocument(doc);
   }
 };
 
@@ -67,7 +67,7 @@ bool WriteRevisionControl(Writer &w, HQUILLNODE root, const ComponentTree &tree)
 // Fills the Quill document; false on the first failure.
 bool BuildDocument(HQUILLDOC doc, CForgeDoc &document) {
   Writer w(doc);
-  HQUILLNODE root = QuillGetRootNode(doc);
+  HQUILLNODE root = xmlnodes::Quill().QuillGetRootNode(doc);
   if (root == nullptr) return false;
   w.Unsigned(root, "version", static_cast<uint32_t>(document.GetFileVersion()));
   w.Attr(root, "name_prefix", document.GetNamePrefix());
@@ -89,7 +89,7 @@ bool BuildDocument(HQUILLDOC doc, CForgeDoc &document) {
 
 HQUILLDOC CreateWriteDocument() {
   if (!xmlnodes::EnsureQuill()) return nullptr;
-  return QuillCreateWriteDocumentA("forge_doc", nullptr, nullptr);
+  return xmlnodes::Quill().QuillCreateWriteDocumentA("forge_doc", nullptr, nullptr);
 }
 
 bool ReadBroken(HQUILLDOC doc, HQUILLNODE e, CForgeDoc &document) {
@@ -206,10 +206,10 @@ int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes) {
   QuillHandle handle{CreateWriteDocument()};
   if (handle.doc == nullptr || !BuildDocument(handle.doc, document)) return 0;
   int capacity = 0;
-  QuillWriteToStringA(handle.doc, nullptr, &capacity);
+  xmlnodes::Quill().QuillWriteToStringA(handle.doc, nullptr, &capacity);
   if (capacity <= 0) return 0;
   std::string out(static_cast<size_t>(capacity), '\0');
-  if (!QuillWriteToStringA(handle.doc, out.data(), &capacity)) return 0;
+  if (!xmlnodes::Quill().QuillWriteToStringA(handle.doc, out.data(), &capacity)) return 0;
   out.resize(std::strlen(out.c_str()));
   *bytes = std::move(out);
   return 1;
@@ -218,7 +218,7 @@ int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes) {
 int SaveDocumentXml(CForgeDoc &document, const std::string &path) {
   QuillHandle handle{CreateWriteDocument()};
   if (handle.doc == nullptr || !BuildDocument(handle.doc, document)) return 0;
-  if (!QuillWriteA(handle.doc, path.c_str())) return 0;
+  if (!xmlnodes::Quill().QuillWriteA(handle.doc, path.c_str())) return 0;
   document.SetModifiedFlag(false);
   return 1;
 }
@@ -226,7 +226,7 @@ int SaveDocumentXml(CForgeDoc &document, const std::string &path) {
 namespace {
 
 int ReadLoaded(CForgeDoc &document, HQUILLDOC doc) {
-  HQUILLNODE root = QuillGetRootNode(doc);
+  HQUILLNODE root = xmlnodes::Quill().QuillGetRootNode(doc);
   std::string prefix, converted;
   if (root == nullptr || ElementName(doc, root) != "forge_doc" ||
       !xmlnodes::Attr(doc, root, "name_prefix", &prefix) ||
@@ -266,16 +266,17 @@ int ReadLoaded(CForgeDoc &document, HQUILLDOC doc) {
 
 int ReadDocumentXmlBytes(CForgeDoc &document, const std::string &bytes) {
   if (!xmlnodes::EnsureQuill()) return 0;
-  QuillHandle handle{QuillCreateDocument()};
-  if (handle.doc == nullptr || !QuillLoadFromBufA(handle.doc, bytes.data(), static_cast<DWORD>(bytes.size())))
+  QuillHandle handle{xmlnodes::Quill().QuillCreateDocument()};
+  if (handle.doc == nullptr ||
+      !xmlnodes::Quill().QuillLoadFromBufA(handle.doc, bytes.data(), static_cast<DWORD>(bytes.size())))
     return 0;
   return ReadLoaded(document, handle.doc);
 }
 
 int LoadDocumentXml(CForgeDoc &document, const std::string &path) {
   if (!xmlnodes::EnsureQuill()) return 0;
-  QuillHandle handle{QuillCreateDocument()};
-  if (handle.doc == nullptr || !QuillLoadFromFileA(handle.doc, path.c_str())) return 0;
+  QuillHandle handle{xmlnodes::Quill().QuillCreateDocument()};
+  if (handle.doc == nullptr || !xmlnodes::Quill().QuillLoadFromFileA(handle.doc, path.c_str())) return 0;
   return ReadLoaded(document, handle.doc);
 }
 
