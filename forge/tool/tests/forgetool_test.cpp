@@ -20,10 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs forgetool with its standard error joined to its output.
-kxtest::ProgramOutput Tool(const std::vector<std::string> &args) {
-  std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1",
-                                   (kxtest::BinaryDir() / "forgetool").string()};
+// Runs forgetool (the one built, unless another is named) with its
+// standard error joined to its output.
+kxtest::ProgramOutput Tool(const std::vector<std::string> &args,
+                           const fs::path &program = kxtest::BinaryDir() / "forgetool") {
+  std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", program.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   return kxtest::RunProgram(argv);
 }
@@ -102,6 +103,23 @@ TEST_F(ForgeToolTest, CompiledDatabaseFileImportsItsModule) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.text, "forgetool: cannot load the compiled module '" + bad.string() + "'\n");
   }
+}
+
+TEST_F(ForgeToolTest, ExportNeedsNoXmlLibraryAndItsLackFailsOnlyTheDocumentRoads) {
+  // forgetool with its own libraries but without the XML library beside it.
+  fs::path lone = env_->Path("lone");
+  fs::create_directories(lone);
+  for (const char *file : {"forgetool", "libvault.so", "libconduit.so", "libkxplatform.so"})
+    fs::copy_file(kxtest::BinaryDir() / file, lone / file, fs::copy_options::overwrite_existing);
+  fs::path mib = env_->Path("lone.my"), frgx = env_->Path("lone.frgx");
+  kxtest::ProgramOutput r =
+      Tool({"export", "-o", "Run Anvil=0", "SNMP-TARGET-MIB", mib.string()}, lone / "forgetool");
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_NE(forgetest::ReadFile(mib).find("SNMP-TARGET-MIB DEFINITIONS ::= BEGIN"), std::string::npos);
+  r = Tool({"save", "SNMP-TARGET-MIB", frgx.string()}, lone / "forgetool");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.text, "forgetool: cannot save '" + frgx.string() + "'\n");
+  EXPECT_FALSE(fs::exists(frgx));
 }
 
 TEST_F(ForgeToolTest, UndecidedVersionNeedsTheOption) {
