@@ -16,7 +16,8 @@
 
 namespace forge::shell {
 
-CFileNewDlg::CFileNewDlg(QWidget *parent) : QDialog(parent), list_(new QListWidget(this)) {
+CFileNewDlg::CFileNewDlg(kx::docview::Application &app, QWidget *parent)
+    : QDialog(parent), app_(app), list_(new QListWidget(this)) {
   setWindowTitle(QStringLiteral("New"));
   auto *layout = new QVBoxLayout(this);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -37,9 +38,8 @@ void CFileNewDlg::accept() {
   QListWidgetItem *item = list_->currentItem();
   if (item == nullptr || !item->isSelected()) return;
   int version = list_->row(item);
-  auto *app = kx::docview::Application::Instance();
-  if (app != nullptr && !app->DocTemplates().empty()) {
-    created_ = dynamic_cast<ForgeDocument *>(app->DocTemplates().front()->OpenDocumentFile(QString()));
+  if (!app_.DocTemplates().empty()) {
+    created_ = dynamic_cast<ForgeDocument *>(app_.DocTemplates().front()->OpenDocumentFile(QString()));
     if (created_ != nullptr) created_->SetSmiVersion(version);
   }
   QDialog::accept();

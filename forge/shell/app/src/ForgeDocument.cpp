@@ -33,8 +33,7 @@ int MessageBoxQuestions::Ask(const Question &question) {
   if (question.buttons == QuestionButtons::kYesNo) buttons = QMessageBox::Yes | QMessageBox::No;
   if (question.buttons == QuestionButtons::kYesNoCancel)
     buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-  QWidget *owner =
-      kx::docview::Application::Instance() ? kx::docview::Application::Instance()->GetMainFrame() : nullptr;
+  QWidget *owner = QApplication::activeWindow();
   QMessageBox box(icon, QString::fromStdString(question.caption), QString::fromStdString(question.text),
                   buttons, owner);
   switch (box.exec()) {

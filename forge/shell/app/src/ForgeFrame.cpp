@@ -8,6 +8,7 @@
 
 #include "forgeshell/ForgeView.h"
 #include "kxdocview/Application.h"
+#include "kxdocview/MdiFrame.h"
 #include "kxdocview/SplitterWindow.h"
 
 namespace forge::shell {
@@ -42,7 +43,7 @@ bool ForgeFrame::OnCreateClient(kx::docview::CreateContext &context) {
   splitter_->RecalcLayout();
   setWidget(splitter_);
   SetActiveView(view_);
-  auto *app = kx::docview::Application::Instance();
+  kx::docview::Application *app = GetMDIFrame() != nullptr ? &GetMDIFrame()->App() : nullptr;
   if (app != nullptr) {
     if (auto bytes = app->GetProfileBinary(QStringLiteral("Layout"), QString::fromLatin1(kPlacementName)))
       restoreGeometry(*bytes);
@@ -59,7 +60,7 @@ void ForgeFrame::NextPane() {
 }
 
 void ForgeFrame::closeEvent(QCloseEvent *event) {
-  auto *app = kx::docview::Application::Instance();
+  kx::docview::Application *app = GetMDIFrame() != nullptr ? &GetMDIFrame()->App() : nullptr;
   bool maximized = isMaximized();
   if (app != nullptr) {
     (void)app->WriteProfileBinary(QStringLiteral("Layout"), QString::fromLatin1(kPlacementName),

@@ -133,8 +133,7 @@ void ForgeView::OnUpdate(kx::docview::View *, LPARAM hint, QObject *) {
   if (!editor_) return;
   MirrorTree();
   // The palette follows the version of the document being edited.
-  auto *app = kx::docview::Application::Instance();
-  auto *frame = app != nullptr ? dynamic_cast<CMainFrame *>(app->GetMainFrame()) : nullptr;
+  auto *frame = GetParentFrame() != nullptr ? dynamic_cast<CMainFrame *>(GetParentFrame()->GetMDIFrame()) : nullptr;
   int version = GetSmiVersion();
   if (hint == kHintSmiVersion && frame != nullptr && (version == kSmiV1 || version == kSmiV2))
     frame->ComponentBar()->RefillPalette(version);
@@ -299,8 +298,7 @@ void ForgeView::RegisterCommands() {
 
 QMenu *ForgeView::BuildContextMenu(QWidget *parent) {
   auto *menu = new QMenu(parent);
-  auto *frame =
-      kx::docview::Application::Instance() ? kx::docview::Application::Instance()->GetMainFrame() : nullptr;
+  auto *frame = GetParentFrame() != nullptr ? GetParentFrame()->GetMDIFrame() : nullptr;
   if (frame == nullptr) return menu;
   const CComponentNode *component = editor_ ? editor_->Tree().GetTreeItemComponent(SelectedItem()) : nullptr;
   bool tablePart =

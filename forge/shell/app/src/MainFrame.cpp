@@ -294,7 +294,7 @@ void CForgeApp::OnFileNew() {
     skipNextNew_ = false;
     return;
   }
-  CFileNewDlg dialog(GetMainFrame());
+  CFileNewDlg dialog(*this, GetMainFrame());
   dialog.exec();
 }
 

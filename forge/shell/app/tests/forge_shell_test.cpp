@@ -206,7 +206,7 @@ TEST_F(ForgeShell, BarsAreDockedAndTheirTogglesFollow) {
 
 TEST_F(ForgeShell, FileNewMakesTheChosenVersionAndCancelNothing) {
   {
-    CFileNewDlg dialog(frame);
+    CFileNewDlg dialog(*app, frame);
     ASSERT_EQ(dialog.List()->count(), 2);
     EXPECT_EQ(dialog.List()->item(0)->text(), QStringLiteral("Forge SMI Version 1"));
     EXPECT_EQ(dialog.List()->item(1)->text(), QStringLiteral("Forge SMI Version 2"));
@@ -215,7 +215,7 @@ TEST_F(ForgeShell, FileNewMakesTheChosenVersionAndCancelNothing) {
     EXPECT_EQ(dialog.Created()->Model().GetSmiVersion(), kSmiV1);
   }
   {
-    CFileNewDlg dialog(frame);
+    CFileNewDlg dialog(*app, frame);
     dialog.show();
     QListWidget *list = dialog.List();
     QRect rect = list->visualItemRect(list->item(1));
@@ -226,7 +226,7 @@ TEST_F(ForgeShell, FileNewMakesTheChosenVersionAndCancelNothing) {
     EXPECT_EQ(dialog.Created()->Model().GetSmiVersion(), kSmiV2);
   }
   {
-    CFileNewDlg dialog(frame);
+    CFileNewDlg dialog(*app, frame);
     dialog.reject();
     EXPECT_EQ(dialog.Created(), nullptr);
   }

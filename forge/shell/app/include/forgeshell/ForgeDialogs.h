@@ -5,19 +5,25 @@
 
 class QListWidget;
 
+namespace kx::docview {
+class Application;
+}
+
 namespace forge::shell {
 
 class ForgeDocument;
 
 class CFileNewDlg : public QDialog {
  public:
-  explicit CFileNewDlg(QWidget *parent = nullptr);
+  // Documents are made through the application's Forge template.
+  explicit CFileNewDlg(kx::docview::Application &app, QWidget *parent = nullptr);
   QListWidget *List() const { return list_; }
   // The document made by OK (null when none).
   ForgeDocument *Created() const { return created_; }
   void accept() override;
 
  private:
+  kx::docview::Application &app_;
   QListWidget *list_;
   ForgeDocument *created_ = nullptr;
 };
