@@ -42,7 +42,6 @@ const std::vector<std::string> &screens::CorpusModules() {
 
 namespace {
 
-
 kx::qt::TreeItem Child(kx::qt::TreeModel &model, kx::qt::TreeItem parent, const QString &text) {
   for (kx::qt::TreeItem c = model.FirstChild(parent); c != kx::qt::kTreeNone; c = model.NextSibling(c))
     if (model.Item(c)->text == text) return c;

@@ -63,7 +63,9 @@ std::unique_ptr<GalleryForgeFrame> FrameWithDocument() {
 
 }  // namespace
 
-KX_SCREEN(CMainFrame_Forge, 1000, 700) { return FrameWithDocument(); }
+KX_SCREEN(CMainFrame_Forge, 1000, 700) {
+  return FrameWithDocument();
+}
 
 KX_SCREEN(CForgeFrame, 700, 450) {
   auto frame = FrameWithDocument();
@@ -105,6 +107,10 @@ KX_SCREEN(CComponentBar, 240, 420) {
   return std::unique_ptr<QWidget>(frame.release());
 }
 
-KX_SCREEN(CFileNewDlg_Forge, 0, 0) { return std::make_unique<forge::shell::CFileNewDlg>(ForgeApp()); }
+KX_SCREEN(CFileNewDlg_Forge, 0, 0) {
+  return std::make_unique<forge::shell::CFileNewDlg>(ForgeApp());
+}
 
-KX_SCREEN(CAboutDlg_Forge, 0, 0) { return std::make_unique<forge::shell::CAboutDlg>(); }
+KX_SCREEN(CAboutDlg_Forge, 0, 0) {
+  return std::make_unique<forge::shell::CAboutDlg>();
+}

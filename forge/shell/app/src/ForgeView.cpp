@@ -133,7 +133,8 @@ void ForgeView::OnUpdate(kx::docview::View *, LPARAM hint, QObject *) {
   if (!editor_) return;
   MirrorTree();
   // The palette follows the version of the document being edited.
-  auto *frame = GetParentFrame() != nullptr ? dynamic_cast<CMainFrame *>(GetParentFrame()->GetMDIFrame()) : nullptr;
+  auto *frame =
+      GetParentFrame() != nullptr ? dynamic_cast<CMainFrame *>(GetParentFrame()->GetMDIFrame()) : nullptr;
   int version = GetSmiVersion();
   if (hint == kHintSmiVersion && frame != nullptr && (version == kSmiV1 || version == kSmiV2))
     frame->ComponentBar()->RefillPalette(version);

@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "forgemodel/ComponentFactory.h"
-#include "forgemodel/ObjectTypeComponent.h"
-#include "forgemodel/TypeComponents.h"
 #include "forgetree/TreeEditor.h"
 
 namespace forge {
@@ -23,18 +21,10 @@ bool IsFixedKind(int kind) {
 
 // The SYNTAX that makes a scalar, column or type depend on another type.
 CSyntax *OwnSyntaxOf(CComponentNode *component) {
-  switch (component->GetKind()) {
-    case kKindScalar:
-    case kKindColumn:
-      return ComponentAs<CObjectTypeComponent>(component)->GetSyntax();
-    case kKindTypeAssignment:
-    case kKindInvalidType:
-      return ComponentAs<CTypeAssignmentComponent>(component)->GetSyntax();
-    case kKindTextualConvention:
-      return ComponentAs<CTextualConventionComponent>(component)->GetSyntax();
-    default:
-      return nullptr;
-  }
+  int kind = component->GetKind();
+  if (kind == kKindAgentCapabilities || kind == kKindModuleCompliance) return nullptr;
+  std::vector<CSyntax *> syntaxes = SyntaxesOf(component);
+  return syntaxes.empty() ? nullptr : syntaxes.front();
 }
 
 }  // namespace

@@ -2,26 +2,13 @@
 // type list when a type leaves it.
 #include <algorithm>
 
-#include "forgemodel/AgentCapabilitiesComponent.h"
 #include "forgemodel/ComponentFactory.h"
 #include "forgemodel/EngineOid.h"
-#include "forgemodel/ModuleComplianceComponent.h"
-#include "forgemodel/ObjectTypeComponent.h"
-#include "forgemodel/TypeComponents.h"
 #include "forgetree/TreeEditor.h"
 
 namespace forge {
 
 namespace {
-
-template <class T>
-void AddWalkedSyntaxes(const T *component, std::vector<CSyntax *> &out) {
-  SyntaxPosition position;
-  component->GetFirstSyntaxPosition(&position);
-  // The walk hands out the component's own syntaxes, which the view retypes.
-  while (const CSyntax *syntax = component->GetNextSyntax(position))
-    out.push_back(const_cast<CSyntax *>(syntax));
-}
 
 bool IsTypeKind(int kind) {
   return kind == kKindTypeAssignment || kind == kKindInvalidType || kind == kKindTextualConvention;
@@ -37,35 +24,6 @@ bool TypePermitsRanges(int type) {
 }
 
 }  // namespace
-
-std::vector<CSyntax *> SyntaxesOf(const CComponentNode *component) {
-  std::vector<CSyntax *> syntaxes;
-  if (!IsValidComponent(component)) return syntaxes;
-  CSyntax *syntax = nullptr;
-  switch (component->GetKind()) {
-    case kKindScalar:
-    case kKindColumn:
-      syntax = ComponentAs<CObjectTypeComponent>(component)->GetSyntax();
-      break;
-    case kKindTypeAssignment:
-    case kKindInvalidType:
-      syntax = ComponentAs<CTypeAssignmentComponent>(component)->GetSyntax();
-      break;
-    case kKindTextualConvention:
-      syntax = ComponentAs<CTextualConventionComponent>(component)->GetSyntax();
-      break;
-    case kKindAgentCapabilities:
-      AddWalkedSyntaxes(ComponentAs<CAgentCapabilitiesComponent>(component), syntaxes);
-      break;
-    case kKindModuleCompliance:
-      AddWalkedSyntaxes(ComponentAs<CModuleComplianceComponent>(component), syntaxes);
-      break;
-    default:
-      break;
-  }
-  if (syntax != nullptr) syntaxes.push_back(syntax);
-  return syntaxes;
-}
 
 ItemId TreeEditor::FindItem(const char *text, ItemId start, bool byName) const {
   if (text == nullptr) return kNoItem;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "forgemodel/ClipboardData.h"
+#include "forgemodel/ComponentSyntaxes.h"
 #include "forgemodel/ComponentTree.h"
 #include "forgemodel/ForgeDocument.h"
 
@@ -128,10 +129,5 @@ class TreeEditor : public ClipboardSource {
   ItemId focusItem_ = kNoItem;
   size_t focusStart_ = 0;
 };
-
-// Every SYNTAX of a component that names a type: OBJECT-TYPE, type
-// assignment and TEXTUAL-CONVENTION SYNTAX, the refinements of
-// AGENT-CAPABILITIES variations and MODULE-COMPLIANCE objects.
-std::vector<CSyntax *> SyntaxesOf(const CComponentNode *component);
 
 }  // namespace forge
