@@ -89,6 +89,11 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   });
 
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
+  imports_.Load(CRegistry(HKEY_CURRENT_USER), ImportsKey());
+}
+
+std::string CMainFrame::ImportsKey() {
+  return "software\\Korinex\\Forge\\1.5\\ImportsEqu";
 }
 
 void CMainFrame::ToggleBar(kx::ui::CKXSCBar *bar) {

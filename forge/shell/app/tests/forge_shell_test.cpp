@@ -127,6 +127,7 @@ TEST_F(ForgeShell, StartUpWritesTheBuildAndMakesTheSharedFolders) {
   }
   auto mode = std::filesystem::status(env.Path("shared") / "Forge").permissions();
   EXPECT_EQ(mode & std::filesystem::perms::others_write, std::filesystem::perms::none);
+  EXPECT_EQ(frame->Imports().Entries().size(), 27u);
   CAboutDlg about(frame);
   EXPECT_EQ(about.windowTitle(), QStringLiteral("About Korinex Forge 2016"));
   EXPECT_EQ(about.findChild<kx::ui::CStaticInfo *>(QStringLiteral("product"))->text(),

@@ -3,6 +3,7 @@
 // document template, File New and the About box.
 #pragma once
 
+#include "forgetree/ImportEquivalences.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/MdiFrame.h"
 
@@ -25,6 +26,9 @@ class CMainFrame : public kx::docview::MdiFrame {
   kx::ui::CKXSCBar *NodePreviewBar() const { return preview_; }
   kx::ui::CKXSCBar *AdditionalBar() const { return additional_; }
   QToolBar *ToolBar() const { return toolbar_; }
+  // The IMPORTS equivalences, loaded from the profile when the frame is made.
+  const ImportEquivalences &Imports() const { return imports_; }
+  static std::string ImportsKey();
   // A new document of the SMI version (0, 1); null when none was made.
   ForgeDocument *NewDocument(int version);
 
@@ -41,6 +45,7 @@ class CMainFrame : public kx::docview::MdiFrame {
   kx::ui::CKXSCBar *preview_ = nullptr;
   kx::ui::CKXSCBar *additional_ = nullptr;
   QToolBar *toolbar_ = nullptr;
+  ImportEquivalences imports_;
 };
 
 class CForgeApp : public kx::docview::Application {
