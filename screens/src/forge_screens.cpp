@@ -22,6 +22,8 @@ using forge::shell::CForgeApp;
 using forge::shell::CMainFrame;
 
 CForgeApp &ForgeApp() {
+  // The MIB tree control's start also starts the engine that numbering needs.
+  (void)screens::CorpusModules();
   static CForgeApp *app = new CForgeApp;  // lives as long as the gallery
   return *app;
 }
