@@ -39,7 +39,7 @@ CMainFrame *CAnvilGUIApp::Frame() const {
 
 QStringList CAnvilGUIApp::HandOverMessage(int mode, const QString &file, int line,
                                           const QString &workingFolder) {
-  QString text = file.isEmpty() ? QString() : QDir(workingFolder).absoluteFilePath(file);
+  QString text = file.isEmpty() ? QString() : QDir::cleanPath(QDir(workingFolder).absoluteFilePath(file));
   if (line > 0) text += QStringLiteral(",%1").arg(line);
   return {QString::number(mode), text};
 }

@@ -626,21 +626,21 @@ void CMainFrame::CheckOutsideChanges() {
 void CMainFrame::CloseDeletedSource(CMibSourceDoc *doc) {
   const std::string path = doc->GetPathName().toStdString();
   // The first registered module whose source this was.
+  // The roster's calls answer 1 for success.
   const int32_t count = PrismGetNumberOfModules();
   for (int32_t i = 0; i < count; ++i) {
     char name[256] = {};
     char source[4096] = {};
     char database[4096] = {};
-    if (PrismEnumMibModule(i, ROSTER_ITEM_NAME, name, sizeof name - 1, nullptr) != 0 ||
-        PrismEnumMibModule(i, ROSTER_ITEM_SOURCE_PATH, source, sizeof source - 1, nullptr) != 0 ||
-        path != source)
+    if (!PrismEnumMibModule(i, ROSTER_ITEM_NAME, name, sizeof name - 1, nullptr) ||
+        !PrismEnumMibModule(i, ROSTER_ITEM_SOURCE_PATH, source, sizeof source - 1, nullptr) || path != source)
       continue;
     const bool hasDatabase =
-        PrismEnumMibModule(i, ROSTER_ITEM_DATABASE_PATH, database, sizeof database - 1, nullptr) == 0 &&
+        PrismEnumMibModule(i, ROSTER_ITEM_DATABASE_PATH, database, sizeof database - 1, nullptr) &&
         database[0] != '\0';
     if (hasDatabase) {
       (void)PrismUnregisterMibModule(name, ROSTER_FORGET_SOURCE, nullptr);
-    } else if (PrismUnregisterMibModule(name, ROSTER_REMOVE_MODULE, nullptr) == 0) {
+    } else if (PrismUnregisterMibModule(name, ROSTER_REMOVE_MODULE, nullptr)) {
       (void)build_->Jobs().Databases().Remove(name);
     }
     (void)PrismWriteToRegistry();
