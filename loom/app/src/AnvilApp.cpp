@@ -30,11 +30,17 @@ CAnvilGUIApp::CAnvilGUIApp() : Application(QStringLiteral("Korinex"), QStringLit
 }
 
 CAnvilGUIApp::~CAnvilGUIApp() {
-  delete frame_;
+  if (!ownedByFrame_) delete frame_.data();
+}
+
+void CAnvilGUIApp::HandOwnershipToFrame() {
+  if (!frame_) return;
+  ownedByFrame_ = true;
+  setParent(frame_.data());
 }
 
 CMainFrame *CAnvilGUIApp::Frame() const {
-  return frame_;
+  return frame_.data();
 }
 
 QStringList CAnvilGUIApp::HandOverMessage(int mode, const QString &file, int line,

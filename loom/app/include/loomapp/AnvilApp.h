@@ -3,6 +3,7 @@
 // the source document template, the main frame, and opening files.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -43,6 +44,9 @@ class CAnvilGUIApp : public kx::docview::Application {
   bool InitInstance(const QStringList &arguments) { return InitInstance(arguments, Options()); }
 
   [[nodiscard]] CMainFrame *Frame() const;
+  // Makes the application a child of its main frame, which then owns it
+  // (a window shown on its own, as the pictures do).
+  void HandOwnershipToFrame();
 
   // File New serves the pending start mode; afterwards the framework's.
   void OnFileNew() override;
@@ -74,7 +78,8 @@ class CAnvilGUIApp : public kx::docview::Application {
 
   kx::editor::CSourceEditorState editorState_;
   std::unique_ptr<kx::docview::SingleInstance> instance_;
-  CMainFrame *frame_ = nullptr;
+  QPointer<CMainFrame> frame_;
+  bool ownedByFrame_ = false;
 };
 
 }  // namespace loom
