@@ -59,7 +59,8 @@ std::string PlantedModule() {
   static const std::string path = [] {
     const fs::path root = scratch.path().toStdString();
     kxtest::CopyMibCorpus(root / "src");
-    (void)kxtest::RunProgram({ProgramFolder() + "/anvil", (root / "src" / "*").string(), "-Lc", "-Rso", "-Pe"});
+    (void)kxtest::RunProgram(
+        {ProgramFolder() + "/anvil", (root / "src" / "*").string(), "-Lc", "-Rso", "-Pe"});
     const fs::path module = root / "PLANTED-MIB.mib";
     std::ofstream(module) << kModule;
     return module.string();

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -339,8 +340,24 @@ void CMainFrame::MapCommands() {
   OnCommand(ID_CLOSE_ALL, [this] { (void)CloseAllChildren(true); });
   OnUpdateCommand(ID_CLOSE_ALL, [this](kx::qt::CommandUi &ui) { ui.Enable(!ChildFrames().empty()); });
 
-  OnCommand(ID_HELP_TOPICS,
-            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(Q(build_->settings.helpPath))); });
+  // The help file is HTML shown in a browser window of the program; outside
+  // addresses open in the user's browser, and only on a click.
+  OnCommand(ID_HELP_TOPICS, [this] {
+    if (!helpWindow_) {
+      auto *browser = new QTextBrowser(this);
+      browser->setWindowFlag(Qt::Window);
+      browser->setAttribute(Qt::WA_DeleteOnClose);
+      browser->setObjectName(QStringLiteral("HelpTopics"));
+      browser->setWindowTitle(QStringLiteral("Loom Help"));
+      browser->setOpenLinks(true);
+      browser->setOpenExternalLinks(true);
+      browser->resize(640, 480);
+      helpWindow_ = browser;
+    }
+    helpWindow_->setSource(QUrl::fromLocalFile(Q(build_->settings.helpPath)));
+    helpWindow_->show();
+    helpWindow_->raise();
+  });
   OnUpdateCommand(ID_HELP_TOPICS, [this](kx::qt::CommandUi &ui) { ui.Enable(helpAvailable_); });
   OnCommand(ID_USER_MANUAL, [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(userManualPath_)); });
   OnUpdateCommand(ID_USER_MANUAL, [this](kx::qt::CommandUi &ui) {

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <set>
 
@@ -30,6 +31,7 @@
 namespace {
 
 using loomtest::fs::path;
+namespace fs = std::filesystem;
 using namespace loom;
 using loomtest::PumpUntil;
 
@@ -227,6 +229,28 @@ TEST_F(LoomWindow, LayoutMemory) {
   EXPECT_EQ(Frame().size(), QSize(1000, 720));
 }
 
+// A "Help Path" naming a missing file is replaced by the first help file
+// that exists, written back, and Help Topics shows it in a browser window;
+// the manual is enabled only when its file exists.
+TEST_F(LoomWindow, HelpFilesAndHelpTopics) {
+  const path help = Write("doc/Loom/index.html", "<html><body><h1>Loom help</h1></body></html>");
+  (void)kx::docview::Profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"))
+      .WriteString("Settings", "Help Path", QString::fromStdString(env_.Path("nowhere.html").string()));
+  Start({});
+  EXPECT_TRUE(Frame().HelpAvailable());
+  EXPECT_EQ(fs::weakly_canonical(Frame().Build().settings.helpPath), fs::weakly_canonical(help));
+  EXPECT_EQ(fs::weakly_canonical(app_->GetProfileString("Settings", "Help Path").toStdString()),
+            fs::weakly_canonical(help));
+  Run(ID_HELP_TOPICS);
+  auto *browser = Frame().findChild<QTextBrowser *>("HelpTopics");
+  ASSERT_NE(browser, nullptr);
+  EXPECT_TRUE(browser->toPlainText().contains("Loom help"));
+  Frame().UpdateCommands();
+  kx::qt::CommandUi manual(ID_USER_MANUAL);
+  kx::docview::UpdateRouted(Frame(), ID_USER_MANUAL, manual);
+  EXPECT_EQ(manual.Enabled(), std::optional<bool>(false));
+}
+
 // F7 on a modified source asks first unless "Auto Save"; Cancel compiles nothing.
 TEST_F(LoomWindow, CompileActiveSourceAsksToSave) {
   RegisterCorpus();
@@ -357,6 +381,35 @@ TEST_F(LoomWindow, OpeningSources) {
   EXPECT_NE(app_->OpenDocumentFile(QString::fromStdString(bak.string())), nullptr);
   EXPECT_EQ(app_->OpenDocumentFile(QString::fromStdString(database.string())), nullptr);
   EXPECT_EQ(Frame().ChildFrames().size(), 2u);
+}
+
+// Close All asks about every modified source; Cancel stops it.
+TEST_F(LoomWindow, CloseAllAsksAboutModifiedSources) {
+  const path a = Write("CA-MIB.mib", "CA-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  const path b = Write("CB-MIB.mib", "CB-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  Start({});
+  for (const path &p : {a, b}) ASSERT_TRUE(app_->OpenSourceDocument(QString::fromStdString(p.string()), 0));
+  ActiveSource()->Editor().HandleText("-- changed\n");
+  auto asked = std::make_shared<int>(0);
+  kxtest::WhenModalShown([asked](QWidget *box) {
+    ++*asked;
+    for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
+      if (b->text().remove('&') == "Cancel") return b->click();
+  });
+  Run(ID_CLOSE_ALL);
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(*asked, 1);
+  EXPECT_FALSE(Frame().ChildFrames().empty());
+  kxtest::WhenModalShown([asked](QWidget *box) {
+    ++*asked;
+    for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
+      if (b->text().remove('&') == "No") return b->click();
+  });
+  Run(ID_CLOSE_ALL);
+  PumpUntil([&] { return Frame().ChildFrames().empty(); }, 5000);
+  EXPECT_EQ(*asked, 2);
+  EXPECT_TRUE(Frame().ChildFrames().empty());
+  EXPECT_EQ(loomtest::ReadFile(b), "CB-MIB DEFINITIONS ::= BEGIN\nEND\n");
 }
 
 // A source changed by another program is offered on activation; No to all

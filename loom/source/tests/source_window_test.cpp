@@ -271,6 +271,29 @@ TEST_F(SourceWindows, HomeTwiceAndTheCaretInTheStatusBar) {
   EXPECT_GE(frame_->indicatorCalls, 1);
 }
 
+// Saving opens a source to the installation's group only inside the shared
+// "SMI Modules" folders; a user's own file keeps its mode.
+TEST_F(SourceWindows, SavedModes) {
+  auto mode = [](const fs::path &path) { return fs::status(path).permissions() & fs::perms::mask; };
+  const fs::path own = Write("own.mib", "OWN-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  fs::permissions(own, fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path sharedFolder = env_.Path("shared/SMI Modules/MIB Modules/SMI");
+  fs::create_directories(sharedFolder);
+  const fs::path shared = sharedFolder / "SHARED-MIB.mib";
+  std::ofstream(shared) << "SHARED-MIB DEFINITIONS ::= BEGIN\nEND\n";
+  fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_write);
+  for (const fs::path &path : {own, shared}) {
+    CMibSourceView *view = Open(path);
+    ASSERT_NE(view, nullptr);
+    view->Editor().HandleText("-- x\n");
+    ASSERT_TRUE(view->GetMibDoc()->SaveSource(view->GetMibDoc()->GetPathName()));
+  }
+  EXPECT_EQ(mode(own), fs::perms::owner_read | fs::perms::owner_write);
+  const fs::perms group = mode(shared);
+  EXPECT_NE(group & fs::perms::group_write, fs::perms::none);
+  EXPECT_EQ(group & fs::perms::others_write, fs::perms::none);
+}
+
 TEST(FileCrc32, EqualsZlibOnEverySourceAndTheEdges) {
   kxtest::TempEnvironment env;
   ASSERT_GT(kxtest::CopyMibCorpus(env.Path("src")), 20u);

@@ -18,6 +18,7 @@
 #include "loombuild/BuildHost.h"
 #include "loomsource/SourceWindowHost.h"
 
+class QTextBrowser;
 class QToolBar;
 
 namespace loom {
@@ -141,6 +142,7 @@ class CMainFrame : public kx::docview::MdiFrame,
   bool ready_ = true;
   bool helpAvailable_ = false;
   bool checkingChanges_ = false;
+  QPointer<QTextBrowser> helpWindow_;
   // The status report waiting to be shown (the walk may post many).
   QString pendingStatus_;
   int pendingKind_ = 0;
