@@ -232,9 +232,10 @@ bool CBuildRichEdit::SearchNext() {
     setFocus();
     return true;
   }
+  // The find dialog waits, disabled, while the box is up; the box belongs to
+  // the main window so that it is not disabled with the dialog.
   if (findDialog_) findDialog_->setEnabled(false);
-  kx::qt::MessageBox(findDialog_ ? static_cast<QWidget *>(findDialog_.data()) : this,
-                     QStringLiteral("Cannot find '%1'").arg(searchText_), QStringLiteral("Error"),
+  kx::qt::MessageBox(window(), QStringLiteral("Cannot find '%1'").arg(searchText_), QStringLiteral("Error"),
                      kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
   if (findDialog_) {
     findDialog_->setEnabled(true);
