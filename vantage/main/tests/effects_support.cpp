@@ -232,11 +232,6 @@ TUpdateCalls &UpdateCalls() {
 
 }  // namespace
 
-const char *ExistingProgram() {
-  static const std::string path = (kxtest::BinaryDir() / "anvil").string();
-  return path.c_str();
-}
-
 const char *ExistingFile() {
   static const std::string path = TModulesEnvironment::Path("existing.txt").string();
   return path.c_str();
@@ -378,8 +373,9 @@ std::string Files(TRun &run) {
   // A viewer for every extension: the manual then counts when it exists.
   run.w.SetViewerOpener([](const std::string &, const std::string &, bool) { return true; });
   run.w.UpdatePreferences(false);
+  const std::vector<std::string> compiler = run.w.CompilerCommand();
   return std::to_string(run.w.CompilerFileValid()) + std::to_string(run.w.HelpFileValid()) +
-         std::to_string(run.w.UserManualFileValid());
+         std::to_string(run.w.UserManualFileValid()) + " " + (compiler.empty() ? std::string() : compiler[0]);
 }
 
 std::string Closing(TRun &run) {
@@ -690,6 +686,19 @@ std::string Pane(TRun &run) {
   std::string out = StablePane(w) + "state " + std::to_string(w.MainFormSizeState()) + "\n";
   w.LoadAgentSnapshotBinary(RenderFile(run));
   return out + StablePane(w);
+}
+
+std::string PaneLineLimit(TRun &run) {
+  TZormVT32 &w = run.w;
+  w.ClearQueryResults();
+  for (int i = 1; i <= 1500; ++i) w.MyWriteLn("line " + std::to_string(i));
+  const QTextDocument *doc = w.ResultsPane()->document();
+  QTextBlock first = doc->firstBlock();
+  while (first.isValid() && first.text().isEmpty()) first = first.next();
+  QTextBlock last = doc->lastBlock();
+  while (last.isValid() && last.text().isEmpty()) last = last.previous();
+  return "first " + (first.isValid() ? first.text().toStdString() : std::string()) + ", last " +
+         (last.isValid() ? last.text().toStdString() : std::string()) + "\n";
 }
 
 std::string PaneV3(TRun &run) {
