@@ -238,13 +238,19 @@ void TZormVT32::RestoreStoredPosition(const TRegistryIniFile &ini) {
   resize(width, height);
 }
 
-void TZormVT32::ReadRegIniRegisterOcx() {
-  // Settings of the oldest version, only while this version has none.
+bool TZormVT32::OnlyOlderSettingsExist() {
   const std::string base = "SOFTWARE\\Korinex\\Vantage\\";
   bool any20 = false;
   for (const char *key : {"Preferences", "AgentProfiles", "Layouts", "History", "HistoryLists"})
     any20 = any20 || KeyExists(HKEY_CURRENT_USER, base + "2.0\\" + key);
-  if (KeyExists(HKEY_CURRENT_USER, base + "1.0") && !any20) {
+  return KeyExists(HKEY_CURRENT_USER, base + "1.0") && !any20;
+}
+
+void TZormVT32::ReadRegIniRegisterOcx(bool copyOlderSettings) {
+  // Settings of the oldest version, only while this version had none when
+  // the program started (reading the preferences may store a path at once).
+  const std::string base = "SOFTWARE\\Korinex\\Vantage\\";
+  if (copyOlderSettings) {
     SplashSetStatusAndPause("Upgrading preferences from previous version ...");
     (void)CopyRegistryKey(HKEY_CURRENT_USER, base + "2.0", KEY_ALL_ACCESS, HKEY_CURRENT_USER, base + "1.0",
                           KEY_READ);

@@ -110,7 +110,10 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // ---- start-up and shut-down ----
   // The first-start work: older settings, the installation template, the
   // assigned-number lists.
-  void ReadRegIniRegisterOcx();
+  // Whether settings of the oldest version exist and none of this one: asked
+  // before anything is read or stored, it decides whether they are copied.
+  [[nodiscard]] static bool OnlyOlderSettingsExist();
+  void ReadRegIniRegisterOcx(bool copyOlderSettings);
   // The first show's steps; args: the command line without the program's name.
   void FirstShow(const std::vector<std::string> &args);
   // Stops the engine thread and writes the settings (the window's destruction).
