@@ -12,6 +12,7 @@
 #include "main/Vantage.h"
 #include "mibnode/MibNodeTools.h"
 #include "mibnodegui/MainWindowFind.h"
+#include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/MibSet.h"
 #include "mibnodegui/OidSelectDialog.h"

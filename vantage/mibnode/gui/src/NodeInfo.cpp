@@ -375,3 +375,24 @@ void TFormNodeInfo::Print(QPrinter &printer) {
   }
   painter.end();
 }
+
+namespace {
+
+std::unique_ptr<TFormNodeInfo> &NodeInfoWindow() {
+  static std::unique_ptr<TFormNodeInfo> window;
+  return window;
+}
+
+}  // namespace
+
+TFormNodeInfo *FormNodeInfo() {
+  return NodeInfoWindow().get();
+}
+
+void CreateFormNodeInfo() {
+  if (!NodeInfoWindow()) NodeInfoWindow() = std::make_unique<TFormNodeInfo>();
+}
+
+void DestroyFormNodeInfo() {
+  NodeInfoWindow().reset();
+}
