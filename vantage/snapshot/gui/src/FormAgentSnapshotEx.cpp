@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QShowEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
