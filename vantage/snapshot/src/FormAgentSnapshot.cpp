@@ -33,6 +33,7 @@
 #include "snapshotgui/FormAgentSnapshotReport.h"
 #include "vantagecontrols/KxCompareCanvas.h"
 #include "vantagecontrols/Semaph.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
 #include "vantagegui/VantageImages.h"
@@ -41,19 +42,6 @@ namespace {
 
 constexpr char kLayout[] = "Layouts\\AgentSnapshot";
 constexpr char kPreferences[] = "Preferences\\AgentSnapshot";
-
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
-
-QToolButton *ToolButton(QWidget *parent, const QString &hint, const kx::qt::ImageList &images, int image) {
-  auto *button = new QToolButton(parent);
-  button->setToolTip(hint);
-  button->setAutoRaise(true);
-  button->setIcon(images.Icon(image));
-  button->setIconSize(QSize(16, 16));
-  return button;
-}
 
 const char *kSideWord[] = {"left", "right"};
 

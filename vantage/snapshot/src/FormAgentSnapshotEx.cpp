@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QShowEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,6 +26,7 @@
 #include "snapshotgui/FormAgentSnapshotPreferences.h"
 #include "vantagecontrols/SearchDlg.h"
 #include "vantagecontrols/Semaph.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/OldFileFormats.h"
 #include "vantagegui/TaskMessages.h"
@@ -39,21 +39,8 @@ constexpr char kPreferences[] = "Preferences\\AgentSnapshotEx";
 const QString kSnapshotFilter = QStringLiteral(
     "Agent Snapshot File XML (*.asfx)|*.asfx|Agent Snapshot File (*.asf)|*.asf|All Files (*.*)|*.*");
 
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
-
 bool IsBinaryName(const std::string &path) {
   return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".asf") == 0;
-}
-
-QToolButton *ToolButton(QWidget *parent, const QString &hint, const kx::qt::ImageList &images, int image) {
-  auto *button = new QToolButton(parent);
-  button->setToolTip(hint);
-  button->setAutoRaise(true);
-  button->setIcon(images.Icon(image));
-  button->setIconSize(QSize(16, 16));
-  return button;
 }
 
 }  // namespace
@@ -368,29 +355,13 @@ bool TFormAgentSnapshotEx::CheckResolver(const smiOID &oid, const smiVALUE &valu
   // which the user may close the window: it stays alive until they return.
   std::shared_ptr<TUnloadedMibResolving> resolver = resolver_;
   if (!resolver) return false;
-  TNestedLoopScope scope(*this);
+  TFormWorkLifetime::TScope scope(lifetime_);
   (void)resolver->Check(oid, value, this);
-  return resolver_ == resolver && !resolver->IsCanceled() && !freeAfterNested_;
-}
-
-TFormAgentSnapshotEx::TNestedLoopScope::TNestedLoopScope(TFormAgentSnapshotEx &window) : window_(window) {
-  ++window_.nested_;
-}
-
-TFormAgentSnapshotEx::TNestedLoopScope::~TNestedLoopScope() {
-  // A close during the loop freed nothing: the window goes now, once the
-  // handler that ran the loop has returned.
-  if (--window_.nested_ > 0 || !window_.freeAfterNested_) return;
-  // Freed from the event loop, whatever level the handler runs at.
-  TFormAgentSnapshotEx *window = &window_;
-  QTimer::singleShot(0, window, [window] { delete window; });
+  return resolver_ == resolver && !resolver->IsCanceled() && !lifetime_.Closed();
 }
 
 void TFormAgentSnapshotEx::closeEvent(QCloseEvent *event) {
-  if (nested_ > 0 && testAttribute(Qt::WA_DeleteOnClose)) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    freeAfterNested_ = true;
-  }
+  lifetime_.Closing();
   QWidget::closeEvent(event);
 }
 
@@ -427,9 +398,10 @@ void TFormAgentSnapshotEx::SpeedButtonLoadFromFileClick() {
   // window once the load has returned.
   int loaded = -1;
   {
-    TNestedLoopScope scope(*this);
-    loaded = LoadSnapshotSide(this, side_, [this] { tree_.Clear(); }, true);
-    if (freeAfterNested_) return;
+    TFormWorkLifetime::TScope scope(lifetime_);
+    loaded = LoadSnapshotSide(
+        this, side_, [this] { tree_.Clear(); }, true);
+    if (lifetime_.Closed()) return;
   }
   if (loaded < 0) return;
   UpdateVisualData();

@@ -16,6 +16,7 @@
 #include "kxqt/ImageList.h"
 #include "snapshotgui/FormAgentSnapshotEx.h"
 #include "snapshotgui/SnapshotServices.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/VantageImages.h"
 
@@ -23,10 +24,6 @@ namespace {
 
 constexpr char kLayout[] = "Layouts\\AgentSnapshotFileEditor";
 constexpr char kHistory[] = "HistoryLists\\AgentSnapshotFileEditor";
-
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
 
 }  // namespace
 
@@ -171,8 +168,7 @@ void TFormAgentSnapshotFileEditorDlg::showEvent(QShowEvent *event) {
   if (shownOnce_) return;
   shownOnce_ = true;
   const auto ini = TRegistryIniFile::VantageSettings();
-  resize(ini.ReadInteger(kLayout, "Width", width()), ini.ReadInteger(kLayout, "Height", height()));
-  move(ini.ReadInteger(kLayout, "Left", 20), ini.ReadInteger(kLayout, "Top", 20));
+  ReadFormPlacement(*this, ini, kLayout, QRect(QPoint(20, 20), size()));
   (void)MakeFormFullyVisible(this, false);
   view_->SetColumnWidths({ini.ReadInteger(kLayout, "Col0", 300), ini.ReadInteger(kLayout, "Col1", 50),
                           ini.ReadInteger(kLayout, "Col2", 300)});
@@ -187,10 +183,7 @@ void TFormAgentSnapshotFileEditorDlg::hideEvent(QHideEvent *event) {
   const QModelIndex top = view_->TreeView()->indexAt(QPoint(1, 1));
   const std::string topOid = tree_.OidText(tree_.Model().ItemOf(top));
   if (!topOid.empty()) ini.WriteString(kHistory, sFFileName + "_TopItem", topOid);
-  ini.WriteInteger(kLayout, "Top", y());
-  ini.WriteInteger(kLayout, "Left", x());
-  ini.WriteInteger(kLayout, "Width", width());
-  ini.WriteInteger(kLayout, "Height", height());
+  WriteFormPlacement(*this, ini, kLayout);
   const auto widths = view_->ColumnWidths();
   for (size_t i = 0; i < widths.size(); ++i) ini.WriteInteger(kLayout, "Col" + std::to_string(i), widths[i]);
   QDialog::hideEvent(event);

@@ -37,6 +37,7 @@
 #include "vantagecontrols/KxHeartMachine.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/Semaph.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/ListTreeClipboard.h"
 #include "vantagegui/TaskMessages.h"
@@ -50,10 +51,6 @@ struct TMimicMessagePayload : kx::qt::PostedPayload {
   std::string text;
   bool last = false;
 };
-
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
 
 // Status images of the project's status list: unavailable, down, idle, up.
 constexpr int kStatusImageIndex[4] = {4, 1, 2, 3};
@@ -77,15 +74,6 @@ void LocalAddresses(std::vector<std::string> &ipv4, std::vector<std::string> &ip
     if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(text);
   }
   freeifaddrs(list);
-}
-
-QToolButton *ToolButton(QWidget *parent, const QString &hint, const kx::qt::ImageList &images, int image) {
-  auto *button = new QToolButton(parent);
-  button->setToolTip(hint);
-  button->setAutoRaise(true);
-  button->setIcon(images.Icon(image));
-  button->setIconSize(QSize(16, 16));
-  return button;
 }
 
 constexpr const char *kColumns[kMimicStatisticsColumns] = {

@@ -14,14 +14,7 @@
 #include "security/UsmUser.h"
 #include "snapshot/SimulatorEngineId.h"
 #include "vantagecontrols/KxCheckGroupBox.h"
-
-namespace {
-
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
-
-}  // namespace
+#include "vantagecontrols/VantageForm.h"
 
 TFormMimicProtocolPreferences::TFormMimicProtocolPreferences(QWidget *owner, TMimicUserDialogs dialogs)
     : QDialog(owner), dialogs_(std::move(dialogs)) {

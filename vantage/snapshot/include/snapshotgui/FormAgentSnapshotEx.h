@@ -18,6 +18,7 @@
 #include "snapshotgui/SnapshotServices.h"
 #include "snapshotgui/SnapshotTree.h"
 #include "snapshotgui/SnapshotWalk.h"
+#include "vantagecontrols/VantageForm.h"
 
 class QComboBox;
 class QToolButton;
@@ -68,17 +69,6 @@ class TFormAgentSnapshotEx : public QWidget {
   void closeEvent(QCloseEvent *event) override;
 
  private:
-  // Counts the nested message loops this window's handlers run.
-  class TNestedLoopScope {
-   public:
-    explicit TNestedLoopScope(TFormAgentSnapshotEx &window);
-    ~TNestedLoopScope();
-    TNestedLoopScope(const TNestedLoopScope &) = delete;
-    TNestedLoopScope &operator=(const TNestedLoopScope &) = delete;
-
-   private:
-    TFormAgentSnapshotEx &window_;
-  };
   // Each recorded object goes past the resolver of unloaded modules; false
   // when the walk must stop (the user cancelled, or the window is closing).
   bool CheckResolver(const smiOID &oid, const smiVALUE &value);
@@ -108,8 +98,8 @@ class TFormAgentSnapshotEx : public QWidget {
   std::unique_ptr<TSecureBar> secureBar_;
   bool shown_ = false;
   std::shared_ptr<TUnloadedMibResolving> resolver_;
-  int nested_ = 0;
-  bool freeAfterNested_ = false;
+  // The nested message loops this window's handlers run keep it alive.
+  TFormWorkLifetime lifetime_{*this};
 };
 
 // Opens a one-agent snapshot window on a copy of the profile and the address.

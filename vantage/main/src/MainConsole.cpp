@@ -1,8 +1,9 @@
 // The notification console and the trace window as the main window makes
 // them (see MainConsole.h: this file sees their headers, not the window's).
+#include "MainConsole.h"
+
 #include <memory>
 
-#include "MainConsole.h"
 #include "main/Splash.h"
 #include "monitor/FormMonitor.h"
 #include "monitor/MonitorHook.h"

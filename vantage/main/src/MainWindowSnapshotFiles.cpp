@@ -24,6 +24,7 @@
 #include "snapshot/AsfReader.h"
 #include "snapshot/VarBindXml.h"
 #include "vantagecontrols/SearchDlg.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/OldFileFormats.h"
 #include "vantagegui/TaskMessages.h"
 
@@ -36,10 +37,6 @@ constexpr size_t kMaxSnapshotFileBytes = size_t{1} << 30;
 
 const QString kSnapshotFilter = QStringLiteral(
     "Agent Snapshot File XML (*.asfx)|*.asfx|Agent Snapshot File (*.asf)|*.asf|All Files (*.*)|*.*");
-
-QString Q(const std::string &s) {
-  return QString::fromStdString(s);
-}
 
 // ".asf", compared without case; "asf" without the dot counts too.
 bool IsBinarySnapshotName(const QString &name) {
