@@ -35,11 +35,12 @@
 #include "common/StringList.h"
 #include "common/SystemInfo.h"
 #include "common/TimeStamps.h"
+#include "infoquery/InfoWindowModel.h"
 #include "kxqt/FileDialogs.h"
 #include "main/MainMibParts.h"
 #include "main/PingPage.h"
-#include "mibnode/InfoWindowModel.h"
 #include "mibnodegui/InfoForm.h"
+#include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/MibSet.h"
 #include "mibnodegui/NodeInfo.h"
@@ -66,6 +67,7 @@
 #include "tablegui/FormTableQuery.h"
 #include "tablegui/KxEditListView.h"
 #include "testsupport/peers.h"
+#include "testsupport/source_tree.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagegui/TaskMessages.h"
@@ -106,8 +108,8 @@ class TModulesEnvironment : public ::testing::Environment {
           if (fs::exists(fs::path(folder) / (name + ext)))
             fs::copy_file(fs::path(folder) / (name + ext), src / (name + ext),
                           fs::copy_options::skip_existing);
-    fs::copy_file(fs::path(KX_MIB_TEST_SOURCE_DIR) / "KX-RENDER-TEST-MIB.txt", src / "KX-RENDER-TEST-MIB.txt",
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(kxtest::SourcePath("vantage/common/tests/mib/KX-RENDER-TEST-MIB.txt"),
+                  src / "KX-RENDER-TEST-MIB.txt", fs::copy_options::overwrite_existing);
     // A second module that defines one object of the first: a search finds two.
     std::ofstream(src / "KX-RENDER-TWIN-MIB.txt")
         << "KX-RENDER-TWIN-MIB DEFINITIONS ::= BEGIN\n"

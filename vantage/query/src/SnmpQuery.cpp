@@ -10,11 +10,11 @@
 
 #include "QueryInternal.h"
 #include "common/StaticFunctions.h"
-#include "monitor/MonitorHook.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "platform/thread.h"
 #include "query/AgentProfile.h"
+#include "query/SessionWatcher.h"
 #include "security/TlsPublicKeysDatabase.h"
 #include "security/UsmUser.h"
 
@@ -92,7 +92,9 @@ TSnmpQuery::~TSnmpQuery() {
   bFDestroyPostponed = false;
   SnmpCancelQuery();
   UMibRes.reset();
-  if (MonitorHook && MonitorHook->VerifySignature() && hSnmpSession) MonitorHook->RemoveSession(hSnmpSession);
+  if (hSnmpSession)
+    (void)WithSessionWatcher(MonitorHook,
+                             [this](ISessionWatcher &w) { (void)w.RemoveSession(hSnmpSession); });
   SetLogToFile(false);
   FUsmUser->Clear();
   FreeOctets(&smiFSecurityEngineId);
@@ -195,7 +197,7 @@ bool TSnmpQuery::SnmpInitConnection() {
     else
       hSnmpSession = SnmpOpen(NotificationWindow, nMessage);
     if (!hSnmpSession) return false;
-    if (MonitorHook && MonitorHook->VerifySignature()) MonitorHook->AddSession(hSnmpSession);
+    (void)WithSessionWatcher(MonitorHook, [this](ISessionWatcher &w) { (void)w.AddSession(hSnmpSession); });
   }
   OpenEntitiesAndContext(false);
   return hSnmpSession || hAgentEntity || hManagerEntity || hViewContext;

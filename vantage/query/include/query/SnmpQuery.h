@@ -233,7 +233,9 @@ class TSnmpQuery : public TTlsLocalCredentials {
   bool bFSnmpV1TrapAutoTimeStamp = true;
   std::unique_ptr<TUsmUser> FUsmUser;
   smiOID m_OidStop{0, nullptr};
-  TMonitorHook *MonitorHook = nullptr;
+  // The key of the session watcher (query/SessionWatcher.h) that watches
+  // this query's session: the packet monitor's hook when the window traces.
+  const void *MonitorHook = nullptr;
   std::shared_ptr<TUnloadedMibResolving> UMibRes;
   uint32_t nFSnmpLastError = 0;
   bool bFStopCondition = false;
