@@ -26,6 +26,7 @@
 
 #include "peer_compare.h"
 #include "sieve/sieve.h"
+#include "testsupport/source_tree.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ const char *const kDecodeAs[] = {"-d", "udp.port==17261,snmp", "-d", "udp.port==
 constexpr int kRepeats = 8;
 constexpr int kPairs = 5;
 
-std::string g_capture = SIEVE_BENCH_CAPTURE;
+std::string g_capture = kxtest::SourcePath("bench/decoder/data/snmp-traffic.pcapng.gz").string();
 std::string g_longCapture;  // the capture kRepeats times over
 std::vector<std::vector<uint8_t>> g_messages;
 

@@ -42,6 +42,7 @@
 #include "peer_compare.h"
 #include "quill/quill.h"
 #include "testsupport/peers.h"
+#include "testsupport/source_tree.h"
 #include "vault/vault.h"
 
 namespace {
@@ -180,7 +181,7 @@ bool Prepare() {
     g.error = "the MIB corpus is not installed";
     return false;
   }
-  fs::copy_file(fs::path(KX_SOURCE_DIR) / "vantage/common/tests/mib/KX-RENDER-TEST-MIB.txt",
+  fs::copy_file(kxtest::SourcePath("vantage/common/tests/mib/KX-RENDER-TEST-MIB.txt"),
                 g.root / "src/KX-RENDER-TEST-MIB.txt");
   kxtest::CompileWithAnvil((exe / "anvil").string(), g.root / "src", g.root / "out");
   if (SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr) != SNMPAPI_SUCCESS || !QuillInit())

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <string_view>
 
 #include "screens/Gallery.h"
 
@@ -29,9 +30,14 @@ bool Save(const screens::Screen &screen, const QDir &folder) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: kx_screens OUTPUT_FOLDER [NAME...]\n");
-    return 2;
+  // An option in place of the folder (--help, -h) is not taken for a folder
+  // to create.
+  if (argc < 2 || argv[1][0] == '-') {
+    bool asked = argc >= 2 && (std::string_view(argv[1]) == "--help" ||
+                               std::string_view(argv[1]) == "-h");
+    std::fprintf(asked ? stdout : stderr,
+                 "usage: kx_screens OUTPUT_FOLDER [NAME...]\n");
+    return asked ? 0 : 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // Settings, data and run-time folders of the run's own, so that no picture
@@ -48,12 +54,19 @@ int main(int argc, char **argv) {
   QStringList wanted;
   for (int i = 2; i < argc; ++i) wanted << QString::fromLocal8Bit(argv[i]);
   int failures = 0, saved = 0;
+  QStringList known;
   for (const auto &screen : screens::Gallery()) {
+    known << screen.name;
     if (!wanted.isEmpty() && !wanted.contains(screen.name)) continue;
     if (Save(screen, folder))
       ++saved;
     else
       ++failures;
+  }
+  for (const QString &name : wanted) {
+    if (known.contains(name)) continue;
+    std::fprintf(stderr, "kx_screens: no window named %s\n", qPrintable(name));
+    ++failures;
   }
   std::printf("%d pictures in %s\n", saved, argv[1]);
   return failures ? 1 : 0;

@@ -198,6 +198,10 @@ TEST_F(MimicRunnerTest, RunPostsStartStatisticsAndStop) {
                                10000, &out),
             0);
   EXPECT_EQ(out, ".1.3.6.1.4.1.32473.7.2.0 42\n");
+  // Quiet cycles still post, without text: one comes between two statistics
+  // reports (how soon depends on the machine's load).
+  EXPECT_TRUE(log_.WaitForMessage(
+      [](const Message &m) { return m.code == kMimicOutput && m.text.empty(); }, 15000));
   runner->Stop();
   runner->Join();
   EXPECT_EQ(runner->ReturnValue(), 1);
@@ -208,10 +212,6 @@ TEST_F(MimicRunnerTest, RunPostsStartStatisticsAndStop) {
   EXPECT_TRUE(messages.back().last);
   EXPECT_EQ(log_.Count(kMimicStopped), 1);
   EXPECT_EQ(log_.Count(kMimicEnded), 0);
-  // Quiet cycles still post, without text.
-  int quiet = 0;
-  for (const Message &m : messages) quiet += m.code == kMimicOutput && m.text.empty();
-  EXPECT_GT(quiet, 0);
 }
 
 TEST_F(MimicRunnerTest, UsersReachTheSimulatorOnlyThroughAnOwnerOnlyFile) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -46,14 +47,18 @@ class MessageLog {
     for (const Message &m : Messages()) n += m.code == code;
     return n;
   }
-  // Waits until a message of the code has come; false after timeoutMs.
-  bool WaitFor(uint32_t code, int timeoutMs) {
+  // Waits until a message the test accepts has come; false after timeoutMs.
+  bool WaitForMessage(const std::function<bool(const Message &)> &accepts, int timeoutMs) {
     std::unique_lock<std::mutex> lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
       for (const Message &m : messages_)
-        if (m.code == code) return true;
+        if (accepts(m)) return true;
       return false;
     });
+  }
+  // Waits until a message of the code has come; false after timeoutMs.
+  bool WaitFor(uint32_t code, int timeoutMs) {
+    return WaitForMessage([code](const Message &m) { return m.code == code; }, timeoutMs);
   }
   // Waits until the output so far holds the text.
   bool WaitForOutput(const std::string &text, int timeoutMs) {
