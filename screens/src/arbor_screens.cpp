@@ -20,12 +20,15 @@ namespace fs = std::filesystem;
 // Compiles the corpus once, into a folder of its own that this process
 // registers its modules in; the names of the registered modules.
 const std::vector<std::string> &screens::CorpusModules() {
-  static std::vector<std::string> modules = [] {
-    static QTemporaryDir scratch;
-    const fs::path root = scratch.path().toStdString();
+  static QTemporaryDir scratch;
+  const fs::path root = scratch.path().toStdString();
+  // The registrations live in these folders: every call points the run at
+  // them again, as pictures in between may have switched to folders of their
+  // own.
+  setenv("KORINEX_SHARED_DIR", (root / "shared").c_str(), 1);
+  setenv("KORINEX_MACHINE_DIR", (root / "machine").c_str(), 1);
+  static std::vector<std::string> modules = [&root] {
     for (const char *dir : {"shared", "machine"}) fs::create_directories(root / dir);
-    setenv("KORINEX_SHARED_DIR", (root / "shared").c_str(), 1);
-    setenv("KORINEX_MACHINE_DIR", (root / "machine").c_str(), 1);
     const fs::path anvil = fs::read_symlink("/proc/self/exe").parent_path() / "anvil";
     kxtest::CopyMibCorpus(root / "src");
     (void)kxtest::CompileWithAnvil(anvil.string(), root / "src", root / "out");

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStyleFactory>
+#include <cstdlib>
 #include <filesystem>
 
 #include "kxqt/MessagePump.h"
@@ -30,9 +31,48 @@ void PumpUntil(int ms, const std::function<bool()> &done) {
   }
 }
 
+namespace {
+
+constexpr const char *kFolderVariables[] = {"XDG_DATA_HOME",      "XDG_CONFIG_HOME", "XDG_STATE_HOME",
+                                            "XDG_CACHE_HOME",     "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR",
+                                            "KORINEX_MACHINE_DIR"};
+
+}  // namespace
+
+FolderVariables::FolderVariables() {
+  for (const char *variable : kFolderVariables) {
+    const char *value = getenv(variable);
+    saved_.emplace_back(variable, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+}
+
+FolderVariables::~FolderVariables() {
+  for (const auto &[variable, value] : saved_) {
+    if (value)
+      setenv(variable.c_str(), value->c_str(), 1);
+    else
+      unsetenv(variable.c_str());
+  }
+}
+
+void UseRunFolder() {
+  // Kept on the heap: the removal at exit runs after the destructors of
+  // statics made later, and needs the name.
+  static const std::string *folder = [] {
+    std::string base = (std::filesystem::temp_directory_path() / "kx_screens-XXXXXX").string();
+    if (!mkdtemp(base.data())) return static_cast<std::string *>(nullptr);
+    setenv("TMPDIR", base.c_str(), 1);
+    return new std::string(base);
+  }();
+  static const bool registered = folder && std::atexit([] {
+                                             std::error_code ignored;
+                                             std::filesystem::remove_all(*folder, ignored);
+                                           }) == 0;
+  (void)registered;
+}
+
 void UsePrivateFolders(const std::string &prefix) {
-  for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
-                               "XDG_RUNTIME_DIR", "KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR"}) {
+  for (const char *variable : kFolderVariables) {
     const std::string path = prefix + variable;
     std::filesystem::create_directories(path);
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);

@@ -33,13 +33,12 @@ int main(int argc, char **argv) {
   // An option in place of the folder (--help, -h) is not taken for a folder
   // to create.
   if (argc < 2 || argv[1][0] == '-') {
-    bool asked = argc >= 2 && (std::string_view(argv[1]) == "--help" ||
-                               std::string_view(argv[1]) == "-h");
-    std::fprintf(asked ? stdout : stderr,
-                 "usage: kx_screens OUTPUT_FOLDER [NAME...]\n");
+    bool asked = argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h");
+    std::fprintf(asked ? stdout : stderr, "usage: kx_screens OUTPUT_FOLDER [NAME...]\n");
     return asked ? 0 : 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  screens::UseRunFolder();
   // Settings, data and run-time folders of the run's own, so that no picture
   // depends on (or writes into) the user's folders.
   QTemporaryDir home;

@@ -39,6 +39,8 @@ struct MainWindowScreen : QWidget {
   QTemporaryDir folder;
   kx::Process mimic;
   std::unique_ptr<TVantageProgram> program;
+  // Last: the run's folders come back before the picture's own go.
+  screens::FolderVariables runFolders;
   ~MainWindowScreen() override {
     program.reset();
     if (mimic.Running()) {

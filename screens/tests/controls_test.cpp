@@ -271,6 +271,7 @@ std::vector<QString> DeadControls(QWidget *window, const QString &screen) {
 QApplication &GalleryApp() {
   static QApplication *app = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    screens::UseRunFolder();
     static QTemporaryDir home;
     screens::UsePrivateFolders(home.path().toStdString() + "/");
     static int argc = 1;

@@ -19,7 +19,9 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace screens {
@@ -44,6 +46,25 @@ void PumpUntil(int ms, const std::function<bool()> &done = {});
 // their own, named prefix + the variable's name (made, owner only), so that
 // a picture neither reads nor writes the user's folders.
 void UsePrivateFolders(const std::string &prefix);
+
+// The folder variables UsePrivateFolders sets, as they are at construction,
+// set back at destruction: a picture whose folders go with it leaves the
+// run's folders to the pictures after it.
+class FolderVariables {
+ public:
+  FolderVariables();
+  ~FolderVariables();
+  FolderVariables(const FolderVariables &) = delete;
+  FolderVariables &operator=(const FolderVariables &) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Makes one temporary folder for the whole run and points TMPDIR at it, so
+// that the temporary folders of the pictures, also those kept for the run,
+// lie inside it; it is removed when the process ends. Call it first.
+void UseRunFolder();
 
 // The look of every picture, once the application exists: the Fusion style
 // with its standard palette and a fixed font.

@@ -200,8 +200,8 @@ TEST_F(MimicRunnerTest, RunPostsStartStatisticsAndStop) {
   EXPECT_EQ(out, ".1.3.6.1.4.1.32473.7.2.0 42\n");
   // Quiet cycles still post, without text: one comes between two statistics
   // reports (how soon depends on the machine's load).
-  EXPECT_TRUE(log_.WaitForMessage(
-      [](const Message &m) { return m.code == kMimicOutput && m.text.empty(); }, 15000));
+  EXPECT_TRUE(
+      log_.WaitForMessage([](const Message &m) { return m.code == kMimicOutput && m.text.empty(); }, 15000));
   runner->Stop();
   runner->Join();
   EXPECT_EQ(runner->ReturnValue(), 1);

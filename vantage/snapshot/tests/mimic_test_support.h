@@ -98,7 +98,8 @@ inline std::vector<SnapshotObject> SampleObjects() {
 // count integers 1.3.6.1.4.1.32473.9.<n> = n, n from 1.
 inline std::vector<SnapshotObject> NumberedObjects(int count) {
   std::vector<SnapshotObject> objects;
-  for (int i = 1; i <= count; ++i) objects.push_back({"1.3.6.1.4.1.32473.9." + std::to_string(i), true, "", i});
+  for (int i = 1; i <= count; ++i)
+    objects.push_back({"1.3.6.1.4.1.32473.9." + std::to_string(i), true, "", i});
   return objects;
 }
 inline bool WriteSnapshot(const std::string &path, const std::vector<SnapshotObject> &objects) {
