@@ -231,6 +231,10 @@ TEST_F(MimicRunnerTest, UsersReachTheSimulatorOnlyThroughAnOwnerOnlyFile) {
   ASSERT_EQ(stat(usersFile.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_NE(ReadFile(usersFile).find("-UNsecretuser\n"), std::string::npos);
+  // The child has a pid before it has started the simulator: its command
+  // line is the simulator's once it names the users file.
+  (void)kxtest::WaitFor([&] { return CommandLineOf(runner->ChildPid()).find("-UF") != std::string::npos; },
+                        5000);
   const std::string commandLine = CommandLineOf(runner->ChildPid());
   EXPECT_NE(commandLine.find("-UF" + usersFile), std::string::npos) << commandLine;
   EXPECT_EQ(commandLine.find("secretuser"), std::string::npos) << commandLine;

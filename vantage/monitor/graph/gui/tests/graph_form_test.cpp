@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -152,10 +153,17 @@ TEST_F(GraphFormTest, SysUpTimeDeltaPerSecondFromSnmpdReadsAHundred) {
   EXPECT_EQ(w.PerformanceGraphState(), PGS_WORKING);
 
   // The one-second timer samples; after a few samples the value is the
-  // agent's 100 ticks per second and the chart holds points.
-  (void)QTest::qWaitFor([&] { return series.nGetValueCount >= 4; }, 15000);
-  ASSERT_GE(series.nGetValueCount, 4);
-  EXPECT_NEAR(series.doubleLast, 100.0, 5.0);
+  // agent's 100 ticks per second and the chart holds points. Each sample is
+  // timed on arrival, so one late answer on a loaded machine is off by its
+  // delay: the median of five samples is the rate.
+  std::vector<double> rates;
+  for (int count = 4; count <= 8; ++count) {
+    (void)QTest::qWaitFor([&] { return series.nGetValueCount >= count; }, 15000);
+    ASSERT_GE(series.nGetValueCount, count);
+    rates.push_back(series.doubleLast);
+  }
+  std::sort(rates.begin(), rates.end());
+  EXPECT_NEAR(rates[rates.size() / 2], 100.0, 5.0);
   EXPECT_FALSE(w.Chart2->DataDescs().At(0).samples.empty());
   EXPECT_GE(w.Chart2->RangeYMax(), 100.0);
   EXPECT_EQ(w.LegendLightImage(0), 2);
@@ -169,7 +177,7 @@ TEST_F(GraphFormTest, SysUpTimeDeltaPerSecondFromSnmpdReadsAHundred) {
   EXPECT_FALSE(w.LegendCellRed(0, 9));
   w.SelectItem(0);
   w.UpdateLegendEdits();
-  EXPECT_NEAR(w.EditLast->text().toDouble(), 100.0, 5.0);
+  EXPECT_NEAR(w.EditLast->text().toDouble(), series.doubleLast, 1.0);
 
   // A second drop takes the first series' calculation without asking.
   asked_.clear();
