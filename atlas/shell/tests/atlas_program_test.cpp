@@ -162,4 +162,12 @@ TEST_F(AtlasProgramTest, WindowsLibraryMissingEndsWithSeven) {
   EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
 }
 
+// A display named but not reachable: the window system cannot open.
+TEST_F(AtlasProgramTest, UnreachableDisplayEndsWithSeven) {
+  ProgramRun run = RunAtlas(Program(), {}, run_, {"DISPLAY=:97"});
+  EXPECT_EQ(run.status, 7);
+  EXPECT_EQ(run.errors.rfind("atlas: cannot show the windows", 0), 0u) << run.errors;
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+}
+
 }  // namespace
