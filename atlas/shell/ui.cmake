@@ -33,3 +33,6 @@ kx_add_test(atlas_shell_tests
           ${CMAKE_SOURCE_DIR}/platform/qt/testing/lsan_suppressions.cpp
   LIBS kx_atlas_shell Qt6::Test TIMEOUT 300)
 target_include_directories(atlas_shell_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/qt/tests/support)
+
+# The tips of the day beside the program.
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/data/atlas.tip ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/atlas.tip COPYONLY)

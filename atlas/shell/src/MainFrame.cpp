@@ -316,13 +316,8 @@ QString CMainFrame::DefaultPdfViewer() {
 bool CMainFrame::IsUserManualViewerAvailable() const {
   if (userManualPath_.isEmpty() || !QFileInfo(userManualPath_).isFile()) return false;
   // Asked once per frame: the update runs on every idle tick.
-  static QString viewer;
-  static const void *askedBy = nullptr;
-  if (askedBy != this) {
-    viewer = DefaultPdfViewer();
-    askedBy = this;
-  }
-  return !viewer.isEmpty();
+  if (!pdfViewer_) pdfViewer_ = DefaultPdfViewer();
+  return !pdfViewer_->isEmpty();
 }
 
 void CMainFrame::OnDropFiles(const QStringList &paths) {

@@ -65,9 +65,10 @@ CSplashWnd::CSplashWnd(QWidget *parent)
                          ? QGuiApplication::primaryScreen()->availableGeometry()
                          : QRect(QPoint(0, 0), kSize);
   move(area.center() - rect().center());
-  timer_.setSingleShot(true);
-  connect(&timer_, &QTimer::timeout, this, [] { HideSplashScreen(); });
-  timer_.start(kShowMs);
+  timer_ = new QTimer(this);
+  timer_->setSingleShot(true);
+  connect(timer_, &QTimer::timeout, this, [] { HideSplashScreen(); });
+  timer_->start(kShowMs);
   qApp->installEventFilter(this);
 }
 
@@ -77,8 +78,14 @@ CSplashWnd::~CSplashWnd() {
 
 bool CSplashWnd::eventFilter(QObject *watched, QEvent *event) {
   switch (event->type()) {
-    case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
+      // Taken so that no shortcut runs; the key press that follows closes the splash.
+      if (gSplash == this) {
+        event->accept();
+        return true;
+      }
+      break;
+    case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::NonClientAreaMouseButtonPress:
       if (gSplash == this) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "atlascommon/ShellServices.h"
@@ -109,6 +110,7 @@ class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
   QListWidget *moduleList_ = nullptr;
   QTabWidget *details_ = nullptr;
   bool layoutSaved_ = false;
+  mutable std::optional<QString> pdfViewer_;
 };
 
 }  // namespace atlas

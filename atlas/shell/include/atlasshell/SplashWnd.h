@@ -30,7 +30,7 @@ class CSplashWnd : public QWidget {
   explicit CSplashWnd(QWidget *parent);
   ~CSplashWnd() override;
 
-  QTimer timer_;
+  QTimer *timer_ = nullptr;
 };
 
 }  // namespace atlas
