@@ -47,7 +47,13 @@ QString QtFilter(const QString &filter) {
 CAtlasApp::CAtlasApp() : Application(QStringLiteral("Korinex"), QStringLiteral("Atlas")) {}
 
 CAtlasApp::~CAtlasApp() {
-  delete frame_.data();
+  if (!ownedByFrame_) delete frame_.data();
+}
+
+void CAtlasApp::HandOwnershipToFrame() {
+  if (!frame_) return;
+  ownedByFrame_ = true;
+  setParent(frame_.data());
 }
 
 CMainFrame *CAtlasApp::Frame() const {

@@ -33,6 +33,9 @@ class CAtlasApp : public kx::docview::Application {
   bool InitInstance(const QStringList &arguments, const Options &options);
 
   [[nodiscard]] CMainFrame *Frame() const;
+  // Makes the application a child of its main frame, which then owns it (a
+  // window shown on its own, as the pictures do).
+  void HandOwnershipToFrame();
   const CAtlasCommandLineInfo &CommandLine() const { return commandLine_; }
   const QString &HelpPath() const { return helpPath_; }
   const QString &ExportsFolder() const { return exportsFolder_; }
@@ -62,6 +65,7 @@ class CAtlasApp : public kx::docview::Application {
   kx::editor::CSourceEditorState editorState_;
   QString helpPath_, exportsFolder_, loomPath_;
   int modernTheme_ = 1;
+  bool ownedByFrame_ = false;
 };
 
 }  // namespace atlas

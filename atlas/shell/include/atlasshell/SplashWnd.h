@@ -22,14 +22,16 @@ class CSplashWnd : public QWidget {
   // The splash's time on screen in milliseconds.
   static constexpr int kShowMs = 3000;
 
+  // A splash window of its own (the start shows the one above); its timer
+  // and keys close only the start's.
+  explicit CSplashWnd(QWidget *parent);
+  ~CSplashWnd() override;
+
  protected:
   void paintEvent(QPaintEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
-  explicit CSplashWnd(QWidget *parent);
-  ~CSplashWnd() override;
-
   QTimer *timer_ = nullptr;
 };
 
