@@ -1,0 +1,44 @@
+// Writing export files and copying the files that exports need beside them
+// (the XML DTD, the Dynamic HTML script and images) from the installation's
+// "Exports" folder, which lies beside the program's folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace atlas {
+
+class ShellServices;
+
+// Writes TEXT as the whole file PATH: beside it first, then renamed over
+// it, so a failed write leaves the old file as it was. False on any error.
+[[nodiscard]] bool WriteTextFile(const std::string &path, std::string_view text);
+
+// WriteTextFile, but an existing file is only replaced when the owner's
+// "Yes to All" is set or its overwrite question answers Yes or Yes to All
+// (which sets the flag). False when nothing was written.
+[[nodiscard]] bool WriteExportFile(ShellServices &owner, const std::string &path, std::string_view text);
+
+// Cuts PATH at its last "/" and once more: the folder above the file's
+// folder. False when it could not cut twice (PATH is then cut once or not).
+bool GetGrandparentFolder(std::string &path);
+
+// The installation's "Exports" folder: beside the running program's folder.
+std::string ProgramExportsFolder();
+
+// Copies "smi.dtd" from EXPORTS into OUTPUTFOLDER unless one is there
+// already (never replacing it). False when the source is missing.
+bool CopySmiDtd(const std::string &outputFolder, const std::string &exports = ProgramExportsFolder());
+
+// Copies "arbor.js" (unless there already) and, when OUTPUTFOLDER has no
+// "img" folder, creates it with every "*.gif" of EXPORTS/img. False for an
+// empty folder text, a missing source or an "img" folder not created.
+bool CopyDhtmlSupportFiles(const std::string &outputFolder,
+                           const std::string &exports = ProgramExportsFolder());
+
+// The file name made from a module name: "/" becomes "_" so the file stays
+// in its folder; nothing for an empty name, "." or "..".
+std::optional<std::string> ExportFileBaseName(std::string_view moduleName);
+
+}  // namespace atlas

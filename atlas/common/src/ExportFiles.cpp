@@ -1,0 +1,122 @@
+// Export files and their support files.
+#include "atlascommon/ExportFiles.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "atlascommon/ShellServices.h"
+#include "platform/folders.h"
+
+namespace atlas {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string InFolder(const std::string &folder, const std::string &name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+bool Exists(const std::string &path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// Copies SOURCE to TARGET unless TARGET exists: written beside the target
+// under a temporary name and linked into place, which never replaces a file
+// that appeared meanwhile. True when TARGET exists afterwards.
+bool CopyWithoutReplacing(const std::string &source, const std::string &target) {
+  std::string bytes;
+  if (!kx::ReadFileBytes(source, bytes)) return false;
+  if (Exists(target)) return true;
+  std::string temporary = target + ".tmp-XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  bool written = true;
+  for (size_t done = 0; written && done < bytes.size();) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) written = false;
+    done += n > 0 ? static_cast<size_t>(n) : 0;
+  }
+  written = fchmod(fd, 0644) == 0 && close(fd) == 0 && written;
+  bool placed = written && (link(temporary.c_str(), target.c_str()) == 0 || errno == EEXIST);
+  unlink(temporary.c_str());
+  return placed;
+}
+
+}  // namespace
+
+bool WriteTextFile(const std::string &path, std::string_view text) {
+  return kx::WriteFileAtomic(path, text);
+}
+
+bool WriteExportFile(ShellServices &owner, const std::string &path, std::string_view text) {
+  if (!owner.yesToAll && Exists(path)) {
+    switch (owner.AskOverwrite("File \"" + path + "\" already exists. Do you want to overwrite it? ")) {
+      case 1:
+        break;
+      case 2:
+        owner.yesToAll = true;
+        break;
+      default:
+        return false;
+    }
+  }
+  return WriteTextFile(path, text);
+}
+
+bool GetGrandparentFolder(std::string &path) {
+  for (int cut = 0; cut < 2; ++cut) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return false;
+    path.erase(slash);
+  }
+  return true;
+}
+
+std::string ProgramExportsFolder() {
+  std::string folder = kx::ExecutableDir() + "/program";
+  if (!GetGrandparentFolder(folder)) return {};
+  return folder + "/Exports";
+}
+
+bool CopySmiDtd(const std::string &outputFolder, const std::string &exports) {
+  return CopyWithoutReplacing(InFolder(exports, "smi.dtd"), InFolder(outputFolder, "smi.dtd"));
+}
+
+bool CopyDhtmlSupportFiles(const std::string &outputFolder, const std::string &exports) {
+  if (outputFolder.empty()) return false;
+  bool ok = CopyWithoutReplacing(InFolder(exports, "arbor.js"), InFolder(outputFolder, "arbor.js"));
+  std::string images = InFolder(outputFolder, "img");
+  if (Exists(images)) return ok;
+  std::string sourceImages = InFolder(exports, "img");
+  std::error_code error;
+  if (!fs::is_directory(sourceImages, error)) return false;
+  if (mkdir(images.c_str(), 0755) != 0) return false;
+  for (const auto &entry : fs::directory_iterator(sourceImages, error)) {
+    if (strcasecmp(entry.path().extension().c_str(), ".gif") != 0) continue;
+    std::string bytes;
+    if (!kx::ReadFileBytes(entry.path().string(), bytes) ||
+        !WriteTextFile(InFolder(images, entry.path().filename().string()), bytes))
+      ok = false;
+  }
+  return ok && !error;
+}
+
+std::optional<std::string> ExportFileBaseName(std::string_view moduleName) {
+  if (moduleName.empty() || moduleName == "." || moduleName == "..") return std::nullopt;
+  std::string name(moduleName);
+  for (char &c : name)
+    if (c == '/') c = '_';
+  return name;
+}
+
+}  // namespace atlas

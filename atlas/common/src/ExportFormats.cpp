@@ -1,0 +1,58 @@
+// The export format table.
+#include "atlascommon/ExportFormats.h"
+
+#include <strings.h>
+
+namespace atlas {
+
+namespace {
+
+ExportFormat gFormats[kExportFormatCount] = {
+    {"xml", "XML", ".xml", true, nullptr},
+    {"html", "HTML", ".html", true, nullptr},
+    {"dhtml", "Dynamic HTML", ".html", true, nullptr},
+    {"mosy", "MOSY", "-mosy.txt", true, nullptr},
+    {"pdf", "PDF", ".pdf", true, nullptr},
+    {"htmlrep", "HTML report", "", false, nullptr},
+    {"txt", "text", ".txt", true, nullptr},
+    {"yang", "YANG", ".yang", true, nullptr},
+};
+
+}  // namespace
+
+std::string ModuleExporter::NavigationPage(const std::vector<std::string> &) {
+  return {};
+}
+std::string ModuleExporter::Frameset(const std::string &) {
+  return {};
+}
+std::string ModuleExporter::TreePage() {
+  return {};
+}
+
+const ExportFormat *ExportFormatAt(int code) {
+  return code >= 0 && code < kExportFormatCount ? &gFormats[code] : nullptr;
+}
+
+int ExportFormatCodeOf(std::string_view name) {
+  for (int code = 0; code < kExportFormatCount; ++code) {
+    std::string_view known = gFormats[code].name;
+    if (known.size() == name.size() && strncasecmp(known.data(), name.data(), name.size()) == 0) return code;
+  }
+  return kFormatNone;
+}
+
+std::string ExportFormatNames() {
+  std::string names;
+  for (const ExportFormat &format : gFormats) {
+    if (!names.empty()) names += ", ";
+    names += format.name;
+  }
+  return names;
+}
+
+void InstallExporter(int code, ExporterFactory factory) {
+  if (code >= 0 && code < kExportFormatCount) gFormats[code].exporter = factory;
+}
+
+}  // namespace atlas

@@ -1,0 +1,71 @@
+// CAtlasApp: Atlas's application object: the start (profile, installation
+// template, help and manual paths, the main frame, the command line), File
+// New and File Open, and the helpers that open documents of each kind.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "atlasbatch/CommandLine.h"
+#include "atlasshell/StartupRules.h"
+#include "editor/SourceEditorState.h"
+#include "kxdocview/Application.h"
+
+namespace atlas {
+
+class CMainFrame;
+
+class CAtlasApp : public kx::docview::Application {
+ public:
+  struct Options {
+    QString programFile;  // the running program; help, manual and Loom lie near it
+    bool show = true;     // tests may drive the frame hidden
+    RegistryCopier copyTemplate = PrismRegistryCopier();
+  };
+
+  CAtlasApp();
+  ~CAtlasApp() override;
+
+  // The interactive start; false when the frame could not be made or the
+  // group of a database argument could not be opened.
+  bool InitInstance(const QStringList &arguments, const Options &options);
+
+  [[nodiscard]] CMainFrame *Frame() const;
+  // Makes the application a child of its main frame, which then owns it (a
+  // window shown on its own, as the pictures do).
+  void HandOwnershipToFrame();
+  const CAtlasCommandLineInfo &CommandLine() const { return commandLine_; }
+  const QString &HelpPath() const { return helpPath_; }
+  const QString &ExportsFolder() const { return exportsFolder_; }
+  const QString &LoomPath() const { return loomPath_; }
+  int ModernTheme() const { return modernTheme_; }
+
+  // Document helpers. Group, dependency, compare and source windows come
+  // with their own issues; until then each opens nothing and answers false.
+  virtual bool OpenNewGroup(const QStringList &modules, bool isFile);
+  virtual bool OpenDependencies(const QString &text, bool isFile);
+  virtual bool OpenCompare(const QString &left, bool leftIsFile, const QString &right, bool rightIsFile);
+  virtual bool OpenSource(const QString &path, int line);
+  virtual bool OpenCompareSession(const QString &path);
+
+  // File Open's routing of a chosen file (index of "Open in"); writes
+  // "Settings"/"Atlas Open Path" whatever opened.
+  void OpenChosenFile(const QString &path, int openIn);
+  void OnFileNew() override;
+  void OnFileOpen() override;
+  // The start-up tip: shown when the command line allows the splash and the
+  // tips are on.
+  void ShowTipAtStartup();
+
+ private:
+  QPointer<CMainFrame> frame_;
+  CAtlasCommandLineInfo commandLine_;
+  kx::editor::CSourceEditorState editorState_;
+  QString helpPath_, exportsFolder_, loomPath_;
+  int modernTheme_ = 1;
+  bool ownedByFrame_ = false;
+};
+
+}  // namespace atlas

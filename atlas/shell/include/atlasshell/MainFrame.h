@@ -1,0 +1,116 @@
+// Atlas's main frame: menu, tool bar and keys, the status bar with its two
+// sets of panes, the module bar and the details bar, files dropped on it,
+// the user manual, and the shell's services for exporters and views.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "atlascommon/ShellServices.h"
+#include "kxdocview/MdiFrame.h"
+
+class QListWidget;
+class QMenuBar;
+class QTabWidget;
+class QToolBar;
+
+namespace kx::ui {
+class CKXSCBar;
+}
+
+namespace atlas {
+
+class CAtlasApp;
+
+inline constexpr int kModuleBarId = 1859;
+inline constexpr int kDetailsBarId = 1860;
+inline constexpr char kLayoutSection[] = "Layout";
+inline constexpr char kMainWindowValue[] = "Main Window";
+inline constexpr char kBarsProfile[] = "Bars";
+inline constexpr char kModuleBarProfile[] = "Modules Bar";
+inline constexpr char kDetailsBarProfile[] = "Difference Details";
+// The line and column pane of the source views.
+inline constexpr int ID_INDICATOR_LINECOL = 0xE711;
+
+class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
+ public:
+  CMainFrame(CAtlasApp &app, const QString &programFile);
+  ~CMainFrame() override;
+
+  CAtlasApp &AtlasApp() const { return app_; }
+
+  // The stored placement ("Layout"/"Main Window"); false when there is none
+  // or it cannot be applied.
+  bool RestoreWindowPlacement();
+  // The bars' states, the placement and the bar layout.
+  bool SaveLayout();
+
+  // The panes while no source view is active, and while one is.
+  static const std::vector<int> &MainIndicators();
+  static const std::vector<int> &EditorIndicators();
+  // Pane 1 of the editor panes: "Ln %d, Col %d" from POSITION (line in the
+  // high 32 bits, column in the low, both from 0), or empty.
+  void SetLineColumnIndicator(qint64 position, bool show);
+
+  kx::ui::CKXSCBar *ModuleBar() const { return moduleBar_; }
+  kx::ui::CKXSCBar *DetailsBar() const { return detailsBar_; }
+  // The module bar's module list (the registered modules come with it).
+  QListWidget *GetModuleList() const { return moduleList_; }
+  QToolBar *ToolBar() const { return toolBar_; }
+  QString UserManualPath() const { return userManualPath_; }
+
+  // Whether the manual can be opened: the file exists and the desktop names
+  // a program for PDF files.
+  bool IsUserManualViewerAvailable() const;
+  // The desktop's program for PDF files ("xdg-mime query default
+  // application/pdf"); empty when none.
+  static QString DefaultPdfViewer();
+
+  // How files dropped on the frame are handled: the Dropped Files dialog by
+  // default (a test answers in its place).
+  std::function<int(const QStringList &files)> askDroppedFiles;
+  void OnDropFiles(const QStringList &paths) override;
+
+  // The shell's services.
+  std::vector<std::string> GroupNames() const override;
+  std::vector<std::string> GroupModules(const std::string &group) const override;
+  bool OpenModuleInNewGroup(const std::string &module, bool isFile) override;
+  bool OpenDependencies(const std::string &module, bool isFile) override;
+  bool OpenCompare(const std::string &left, bool leftIsFile, const std::string &right,
+                   bool rightIsFile) override;
+  bool OpenSource(const std::string &path, int line) override;
+  void ShowCompareDetails(const std::string &leftRtf, const std::string &rightRtf) override;
+  void SetStatusText(const std::string &text) override;
+  bool SetStatusIndicators(const std::vector<std::string> &panes) override;
+  using MdiFrame::SetStatusIndicators;
+  std::vector<RegisteredModule> RegisteredModules() const override;
+  int AskOverwrite(const std::string &question) override;
+
+  bool OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) override;
+
+ protected:
+  void closeEvent(QCloseEvent *event) override;
+
+ private:
+  void BuildToolBar();
+  void BuildMenu(QMenuBar *menuBar);
+  void MapCommands();
+  void CreateBars();
+  void ToggleBar(kx::ui::CKXSCBar *bar);
+
+  CAtlasApp &app_;
+  QString programFile_;
+  QString userManualPath_;
+  QToolBar *toolBar_ = nullptr;
+  kx::ui::CKXSCBar *moduleBar_ = nullptr;
+  kx::ui::CKXSCBar *detailsBar_ = nullptr;
+  QListWidget *moduleList_ = nullptr;
+  QTabWidget *details_ = nullptr;
+  bool layoutSaved_ = false;
+  mutable std::optional<QString> pdfViewer_;
+};
+
+}  // namespace atlas

@@ -1,0 +1,38 @@
+// The splash window: shown over the main frame at start-up, closed after
+// three seconds or by the first key press or click, which goes no further.
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace atlas {
+
+class CSplashWnd : public QWidget {
+ public:
+  static void EnableSplashScreen(bool enable);
+  // Shows the splash over PARENT unless it is off or shown already.
+  static void ShowSplashScreen(QWidget *parent);
+  // Closes it; then ONHIDDEN (set by the start: the start-up tip) runs once.
+  static void HideSplashScreen();
+  // The open splash window, or null.
+  static CSplashWnd *Current();
+  static void SetOnHidden(std::function<void()> onHidden);
+  // The splash's time on screen in milliseconds.
+  static constexpr int kShowMs = 3000;
+
+  // A splash window of its own (the start shows the one above); its timer
+  // and keys close only the start's.
+  explicit CSplashWnd(QWidget *parent);
+  ~CSplashWnd() override;
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  QTimer *timer_ = nullptr;
+};
+
+}  // namespace atlas

@@ -1,0 +1,183 @@
+// Atlas's application object.
+#include "atlasshell/AtlasApp.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "atlasshell/MainFrame.h"
+#include "atlasshell/SmallDialogs.h"
+#include "atlasshell/SplashWnd.h"
+#include "editor/MibLex.h"
+#include "editor/TipDlg.h"
+#include "kxdocview/DocTemplate.h"
+#include "kxqt/MessageBox.h"
+#include "platform/folders.h"
+
+namespace atlas {
+
+using namespace kx::docview;
+
+namespace {
+
+constexpr char kFileFilter[] =
+    "Vault Database Files (*.smidb)|*.smidb|"
+    "MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; *.sm2; *.my|"
+    "MIB Compare Session Files (*.mibcs)|*.mibcs|"
+    "All Files (*.*)|*.*|";
+
+// "Description|patterns|..." as Qt's file dialog takes it: "Description (patterns);;...".
+QString QtFilter(const QString &filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+  QStringList entries;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i];
+    const qsizetype paren = description.indexOf(QLatin1Char('('));
+    if (paren > 0) description = description.left(paren).trimmed();
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    entries << QStringLiteral("%1 (%2)").arg(description, patterns.simplified());
+  }
+  return entries.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+CAtlasApp::CAtlasApp() : Application(QStringLiteral("Korinex"), QStringLiteral("Atlas")) {}
+
+CAtlasApp::~CAtlasApp() {
+  if (!ownedByFrame_) delete frame_.data();
+}
+
+void CAtlasApp::HandOwnershipToFrame() {
+  if (!frame_) return;
+  ownedByFrame_ = true;
+  setParent(frame_.data());
+}
+
+CMainFrame *CAtlasApp::Frame() const {
+  return frame_.data();
+}
+
+bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &options) {
+  const QString programFolder = QFileInfo(options.programFile).absolutePath();
+  loomPath_ = programFolder + QStringLiteral("/loom");
+  (void)CopyInstallTemplate(GetProfile(), options.copyTemplate, [](const QString &text) {
+    kx::qt::MessageBox(nullptr, text, QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
+  });
+  LoadStdProfileSettings(4);
+  const QString settings = QString::fromLatin1(kSettingsSection);
+  modernTheme_ = GetProfileInt(settings, QStringLiteral("EnableModernTheme"), 1);
+  helpPath_ = InitHelpPath(GetProfile(), options.programFile);
+  for (uint32_t option :
+       {kx::editor::PrintWrapMark, kx::editor::AutoIndent, kx::editor::MarginShown, kx::editor::FixedMargin})
+    editorState_.SetOption(option, true);
+  if (!kx::editor::LoadMibWordTables())
+    kx::qt::MessageBox(nullptr, QStringLiteral("Error loading reserved word files."),
+                       QStringLiteral("VADURUR File Error"), kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
+
+  frame_ = new CMainFrame(*this, options.programFile);
+  SetMainFrame(frame_);
+  frame_->RebuildMenu();
+
+  std::vector<std::string> args;
+  for (const QString &argument : arguments) args.push_back(argument.toStdString());
+  commandLine_ = ParseAtlasCommandLine(args);
+
+  if (!frame_->RestoreWindowPlacement()) {
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+      frame_->move(screen->availableGeometry().center() - frame_->rect().center());
+    if (options.show) frame_->show();
+  } else if (!options.show) {
+    frame_->hide();
+  }
+
+  // A compiled database named on the command line opens in a group of its
+  // own; a file of any other kind is not opened.
+  const QString file = QString::fromStdString(commandLine_.fileName);
+  if (!file.isEmpty() && QFileInfo(file).suffix().compare(QLatin1String("smidb"), Qt::CaseInsensitive) == 0) {
+    if (!OpenNewGroup({file}, true)) {
+      bool groupsAvailable = false;
+      for (const auto &docTemplate : DocTemplates())
+        groupsAvailable |= docTemplate->GetDocString(DocTemplate::docName) == QLatin1String("MIB Group");
+      if (groupsAvailable) return false;
+    }
+  }
+
+  if (options.show) frame_->repaint();
+  if (GetProfileInt(settings, QStringLiteral("Splash At Startup"), 1) == 0) {
+    ShowTipAtStartup();
+  } else if (options.show && commandLine_.showSplash) {
+    CSplashWnd::SetOnHidden([this] { ShowTipAtStartup(); });
+    CSplashWnd::ShowSplashScreen(frame_);
+  }
+
+  // The shared folder of exports, writable by the group of its users.
+  const std::string exports = kx::SharedDataDir() + "/Vantage/Exports";
+  if (kx::CreateFolderTree(exports, true)) exportsFolder_ = QString::fromStdString(exports);
+  return true;
+}
+
+void CAtlasApp::ShowTipAtStartup() {
+  if (!commandLine_.showSplash || !frame_) return;
+  kx::editor::CTipDlg tip(frame_);
+  if (tip.showAtStartup) (void)tip.ShowIfAvailable();
+}
+
+bool CAtlasApp::OpenNewGroup(const QStringList &, bool) {
+  return false;
+}
+bool CAtlasApp::OpenDependencies(const QString &, bool) {
+  return false;
+}
+bool CAtlasApp::OpenCompare(const QString &, bool, const QString &, bool) {
+  return false;
+}
+bool CAtlasApp::OpenSource(const QString &, int) {
+  return false;
+}
+bool CAtlasApp::OpenCompareSession(const QString &) {
+  return false;
+}
+
+void CAtlasApp::OpenChosenFile(const QString &path, int openIn) {
+  switch (OpenRouteFor(path, openIn)) {
+    case 1:
+      (void)OpenNewGroup({path}, true);
+      break;
+    case 2:
+      (void)OpenDependencies(path, true);
+      break;
+    case 3:
+      (void)OpenSource(path, 0);
+      break;
+    case 4:
+      (void)OpenCompareSession(path);
+      break;
+    default:
+      break;
+  }
+  (void)WriteProfileString(QString::fromLatin1(kSettingsSection), QStringLiteral("Atlas Open Path"),
+                           QFileInfo(path).absolutePath());
+}
+
+void CAtlasApp::OnFileNew() {
+  CFileNewDlg dialog(
+      [this](int row) {
+        // Each kind opens an empty document of its template once that window exists.
+        if (row == 0) (void)OpenNewGroup({}, false);
+      },
+      frame_);
+  dialog.exec();
+}
+
+void CAtlasApp::OnFileOpen() {
+  QString folder = GetProfileString(QString::fromLatin1(kSettingsSection), QStringLiteral("Atlas Open Path"));
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QFileInfo(loomPath_).absolutePath();
+  CAtlasFileDlg dialog(folder, QtFilter(QString::fromLatin1(kFileFilter)), frame_);
+  if (dialog.exec() != QDialog::Accepted || dialog.SelectedFile().isEmpty()) return;
+  OpenChosenFile(QFileInfo(dialog.SelectedFile()).absoluteFilePath(), dialog.OpenIn());
+}
+
+}  // namespace atlas

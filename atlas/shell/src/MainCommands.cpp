@@ -1,0 +1,152 @@
+// Menu 101, tool bar 101 and accelerator table 101 of Atlas.
+#include "atlasshell/MainCommands.h"
+
+namespace atlas {
+
+namespace {
+
+const MenuItem kSeparator{0, nullptr, {}};
+
+const MenuItem *Find(const std::vector<MenuItem> &items, int id) {
+  for (const MenuItem &item : items) {
+    if (item.id == id && item.items.empty() && item.text) return &item;
+    if (const MenuItem *found = Find(item.items, id)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const std::vector<MenuItem> &MainMenu() {
+  static const std::vector<MenuItem> kMenu = {
+      {0,
+       "&File",
+       {{57600, "&New\tCtrl+N", {}},
+        {57601, "&Open...\tCtrl+O", {}},
+        {32823, "&Compare...", {}},
+        kSeparator,
+        {32929, "R&FC Extract Wizard", {}},
+        kSeparator,
+        {32803, "&MIB Query\tCtrl+Q", {}},
+        kSeparator,
+        {57606, "P&rint Setup...", {}},
+        kSeparator,
+        {57665, "E&xit", {}}}},
+      {0,
+       "&View",
+       {{59392, "&Toolbar", {}},
+        {59393, "&Status Bar", {}},
+        kSeparator,
+        {32779, "&Modules", {}},
+        {32778, "&Details", {}},
+        kSeparator,
+        {32906, "&Preferences...\tCtrl+R", {}}}},
+      {0,
+       "&Modules",
+       {{0, "Add to MIB &Group", {{32800, "&New MIB Group", {}}}},
+        {32771, "View &Dependencies", {}},
+        {32772, "C&ompare", {}},
+        {32790, "&View Source", {}},
+        {0,
+         "&Export",
+         {{32831, "Export to &HTML", {}},
+          {32896, "Export to &Dynamic HTML", {}},
+          {32901, "Export to HTML Report", {}},
+          {32804, "Export to &XML", {}},
+          {32931, "Export to XML &Schema", {}},
+          {32850, "Export to PD&F", {}},
+          {32851, "Export to &TXT", {}},
+          {32837, "Export to &MOSY", {}},
+          {32986, "Export to &YANG", {}},
+          {32935, "Export to Custom Report", {}},
+          {33002, "Export MIB Tree", {}}}},
+        kSeparator,
+        {0, "MIB &Query", {{32882, "&All", {}}, {32878, "&Selected", {}}}},
+        kSeparator,
+        {0, "Rep&ort Wizard", {{32846, "&All\tCtrl+W", {}}, {32881, "&Selected", {}}}},
+        kSeparator,
+        {32798, "Select &All", {}},
+        {32796, "Select &Compiled", {}},
+        {32797, "&Invert Selection", {}},
+        kSeparator,
+        {32815, "&Refresh\tF5", {}},
+        kSeparator,
+        {32795, "Properties...", {}}}},
+      {0,
+       "&Help",
+       {{57670, "&Help Topics\tF1", {}},
+        {32905, "&User Manual", {}},
+        kSeparator,
+        {0,
+         "Korinex on the &Web",
+         {{33010, "Korinex &Home Page", {}}, {33011, "&Support", {}}, {33012, "&Downloads", {}}}},
+        kSeparator,
+        {32900, "Tip of the Day ...", {}},
+        kSeparator,
+        {57664, "&About...", {}}}},
+  };
+  return kMenu;
+}
+
+const std::vector<int> &MainToolBar() {
+  static const std::vector<int> kButtons = {57600, 57601, 57603, 32823, 0,     32803, 0,     57635, 57634,
+                                            57637, 57642, 57636, 32780, 32914, 0,     32773, 32774, 0,
+                                            32779, 32778, 0,     57607, 0,     32906, 0,     57670, 33010};
+  return kButtons;
+}
+
+const std::vector<Accelerator> &MainAccelerators() {
+  static const std::vector<Accelerator> kKeys = {
+      {QKeySequence(Qt::CTRL | Qt::Key_N), 57600},
+      {QKeySequence(Qt::CTRL | Qt::Key_O), 57601},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), 57603},
+      {QKeySequence(Qt::CTRL | Qt::Key_P), 57607},
+      {QKeySequence(Qt::CTRL | Qt::Key_A), 57642},
+      {QKeySequence(Qt::CTRL | Qt::Key_C), 57634},
+      {QKeySequence(Qt::CTRL | Qt::Key_Insert), 57634},
+      {QKeySequence(Qt::CTRL | Qt::Key_X), 57635},
+      {QKeySequence(Qt::SHIFT | Qt::Key_Delete), 57635},
+      {QKeySequence(Qt::CTRL | Qt::Key_V), 57637},
+      {QKeySequence(Qt::SHIFT | Qt::Key_Insert), 57637},
+      {QKeySequence(Qt::CTRL | Qt::Key_Z), 57643},
+      {QKeySequence(Qt::ALT | Qt::Key_Backspace), 57643},
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), 57644},
+      {QKeySequence(Qt::CTRL | Qt::Key_F), 57636},
+      {QKeySequence(Qt::CTRL | Qt::Key_Q), 32803},
+      {QKeySequence(Qt::CTRL | Qt::Key_W), 32846},
+      {QKeySequence(Qt::Key_F2), 32862},
+      {QKeySequence(Qt::Key_F3), 32780},
+      {QKeySequence(Qt::Key_F5), 32815},
+      {QKeySequence(Qt::Key_F6), 57680},
+      {QKeySequence(Qt::SHIFT | Qt::Key_F6), 57681},
+      {QKeySequence(Qt::Key_F8), 32786},
+      {QKeySequence(Qt::Key_F9), 32782},
+      {QKeySequence(Qt::Key_F10), 32784},
+      {QKeySequence(Qt::Key_F11), 32940},
+      {QKeySequence(Qt::Key_F12), 32939},
+      {QKeySequence(Qt::CTRL | Qt::Key_G), 32781},
+      {QKeySequence(Qt::CTRL | Qt::Key_H), 57641},
+      {QKeySequence(Qt::CTRL | Qt::Key_R), 32906},
+  };
+  return kKeys;
+}
+
+const char *MenuText(int id) {
+  const MenuItem *item = Find(MainMenu(), id);
+  return item ? item->text : "";
+}
+
+const char *WebPageAddress(int id) {
+  switch (id) {
+    case ID_WEB_HOME:
+      return "https://www.korinex.example/";
+    case ID_WEB_SUPPORT:
+      return "https://www.korinex.example/support";
+    case ID_WEB_DOWNLOADS:
+      return "https://www.korinex.example/downloads";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace atlas

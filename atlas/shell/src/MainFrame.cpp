@@ -1,0 +1,408 @@
+// Atlas's main frame.
+#include "atlasshell/MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QUrl>
+#include <map>
+
+#include "atlasshell/AtlasApp.h"
+#include "atlasshell/MainCommands.h"
+#include "atlasshell/SmallDialogs.h"
+#include "atlasshell/SplashWnd.h"
+#include "editor/TipDlg.h"
+#include "kxdocview/CommandIds.h"
+#include "kxdocview/StatusBar.h"
+#include "kxqt/IconSet.h"
+#include "kxqt/MessagePump.h"
+#include "kxqt/RichText.h"
+#include "kxui/SizingBar.h"
+
+namespace atlas {
+
+using namespace kx::docview;
+
+namespace {
+
+QString Q(const std::string &text) {
+  return QString::fromStdString(text);
+}
+
+// The project's own tool-bar images by command.
+QString IconName(int id) {
+  static const std::map<int, const char *> kIcons = {
+      {57600, "new"},       {57601, "open"},      {57603, "save"},       {32823, "compare"},
+      {32803, "magnifier"}, {57635, "delete"},    {57634, "copy"},       {57637, "document"},
+      {57642, "check-all"}, {57636, "magnifier"}, {32780, "next"},       {32914, "pencil"},
+      {32773, "maximize"},  {32774, "restore"},   {32779, "module"},     {32778, "info"},
+      {57607, "print"},     {32906, "options"},   {57670, "help"},       {33010, "go-main"},
+      {32771, "stack"},     {32772, "compare"},   {32790, "document"},   {32795, "properties"},
+      {32905, "pdf"},       {32900, "star"},      {32929, "books-open"}, {32815, "refresh"},
+  };
+  auto it = kIcons.find(id);
+  return it == kIcons.end() ? QString() : QString::fromLatin1(it->second);
+}
+
+QKeySequence FirstAccelerator(int id) {
+  for (const Accelerator &key : MainAccelerators())
+    if (key.id == id) return key.keys;
+  return {};
+}
+
+// The text of a menu item without its key, for tool tips and buttons.
+QString PlainText(const char *text) {
+  QString plain = QString::fromLatin1(text);
+  plain = plain.left(plain.indexOf(QLatin1Char('\t')) < 0 ? plain.size() : plain.indexOf(QLatin1Char('\t')));
+  return plain.remove(QLatin1Char('&'));
+}
+
+// The commands of later windows: shown, disabled until those windows land.
+constexpr int kLaterCommands[] = {32823, 32929, 32803, 32882, 32878, 32846, 32881, 32906, 32800, 32771,
+                                  32772, 32790, 32831, 32896, 32901, 32804, 32931, 32850, 32851, 32837,
+                                  32986, 32935, 33002, 32798, 32796, 32797, 32815, 32795};
+
+}  // namespace
+
+CMainFrame::CMainFrame(CAtlasApp &app, const QString &programFile)
+    : MdiFrame(app), app_(app), programFile_(programFile) {
+  setObjectName(QStringLiteral("CMainFrame"));
+  SetBaseTitle(QStringLiteral("Atlas"));
+  resize(1000, 720);
+  (void)MdiFrame::SetStatusIndicators(MainIndicators());
+  GetStatusBar()->setMinimumHeight(21);
+  BuildToolBar();
+  CreateBars();
+  MapCommands();
+  SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
+  (void)kx::ui::CKXSCBar::GlobalLoadState(this, QString::fromLatin1(kBarsProfile));
+  CSplashWnd::EnableSplashScreen(
+      app_.GetProfileInt(QString::fromLatin1(kSettingsSection), QStringLiteral("Splash At Startup"), 1) != 0);
+  SetAcceptDropFiles(true);
+  userManualPath_ = InitUserManualPath(app_.GetProfile(), programFile_);
+  askDroppedFiles = [this](const QStringList &files) {
+    CDroppedFilesDlg dialog(this);
+    for (const QString &file : files) (void)dialog.AddFile(file);
+    return dialog.exec() == QDialog::Accepted ? dialog.Choice() : int(CDroppedFilesDlg::kNone);
+  };
+  SetShellServices(this);
+}
+
+CMainFrame::~CMainFrame() {
+  if (Shell() == this) SetShellServices(nullptr);
+}
+
+const std::vector<int> &CMainFrame::MainIndicators() {
+  static const std::vector<int> kPanes = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                                          ID_INDICATOR_SCRL};
+  return kPanes;
+}
+
+const std::vector<int> &CMainFrame::EditorIndicators() {
+  static const std::vector<int> kPanes = {ID_SEPARATOR, ID_INDICATOR_LINECOL, ID_INDICATOR_OVR,
+                                          ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
+  return kPanes;
+}
+
+void CMainFrame::SetLineColumnIndicator(qint64 position, bool show) {
+  // Both sets have a message pane first; the line pane is the editor set's
+  // second, so the set is checked by its panes, not by their number.
+  if (GetStatusBar()->Indicators() != EditorIndicators())
+    (void)MdiFrame::SetStatusIndicators(EditorIndicators());
+  const int line = static_cast<int>(position >> 32), column = static_cast<int>(position & 0xFFFFFFFF);
+  GetStatusBar()->SetPaneText(
+      1, show ? QStringLiteral("Ln %1, Col %2").arg(line + 1).arg(column + 1) : QString());
+}
+
+void CMainFrame::BuildToolBar() {
+  toolBar_ = addToolBar(QStringLiteral("Standard"));
+  toolBar_->setObjectName(QStringLiteral("ToolBar101"));
+  toolBar_->setIconSize(QSize(20, 20));
+  for (int id : MainToolBar()) {
+    if (id == 0) {
+      toolBar_->addSeparator();
+      continue;
+    }
+    const char *menu = MenuText(id);
+    QString text = *menu ? PlainText(menu) : QString();
+    if (text.isEmpty()) {
+      static const std::map<int, const char *> kTips = {
+          {57603, "Save"},       {57635, "Cut"},      {57634, "Copy"},      {57637, "Paste"},
+          {57642, "Select All"}, {57636, "Find"},     {32780, "Find Next"}, {32914, "Edit with Anvil"},
+          {32773, "Expand"},     {32774, "Collapse"}, {57607, "Print"},     {33010, "Korinex Home Page"}};
+      auto it = kTips.find(id);
+      if (it != kTips.end()) text = QString::fromLatin1(it->second);
+    }
+    QAction *action = CreateAction(id, text, toolBar_, {}, text);
+    action->setIcon(kx::qt::ProjectIcon(IconName(id)));
+    action->setToolTip(text);
+    toolBar_->addAction(action);
+  }
+}
+
+void CMainFrame::BuildMenu(QMenuBar *menuBar) {
+  std::function<void(QMenu *, const std::vector<MenuItem> &)> fill = [&](QMenu *menu,
+                                                                         const std::vector<MenuItem> &items) {
+    for (const MenuItem &item : items) {
+      if (!item.text) {
+        menu->addSeparator();
+      } else if (!item.items.empty()) {
+        fill(menu->addMenu(QString::fromLatin1(item.text)), item.items);
+      } else {
+        QAction *action =
+            CreateAction(item.id, QString::fromLatin1(item.text), menu, FirstAccelerator(item.id));
+        if (!IconName(item.id).isEmpty()) action->setIcon(kx::qt::ProjectIcon(IconName(item.id)));
+        menu->addAction(action);
+      }
+    }
+  };
+  for (const MenuItem &popup : MainMenu())
+    fill(menuBar->addMenu(QString::fromLatin1(popup.text)), popup.items);
+}
+
+void CMainFrame::CreateBars() {
+  const QSize client = size();
+  const QSize quarter(client.width() / 4, client.height() / 4);
+  moduleBar_ = new kx::ui::CKXSCBar(this);
+  moduleBar_->setObjectName(QStringLiteral("ModulesBar"));
+  (void)moduleBar_->Create(QStringLiteral("MIB Modules"), this, quarter, TRUE, kModuleBarId,
+                           Qt::LeftDockWidgetArea);
+  moduleList_ = new QListWidget(moduleBar_);
+  moduleList_->setObjectName(QStringLiteral("ModuleList"));
+  moduleList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  moduleBar_->SetChild(moduleList_);
+
+  detailsBar_ = new kx::ui::CKXSCBar(this);
+  detailsBar_->setObjectName(QStringLiteral("DetailsBar"));
+  (void)detailsBar_->Create(QStringLiteral("Details"), this, quarter, TRUE, kDetailsBarId,
+                            Qt::BottomDockWidgetArea);
+  details_ = new QTabWidget(detailsBar_);
+  details_->setObjectName(QStringLiteral("Details"));
+  details_->setTabPosition(QTabWidget::South);
+  auto *compare = new QSplitter(details_);
+  for (const char *side : {"LeftDetails", "RightDetails"}) {
+    auto *pane = new QTextBrowser(compare);
+    pane->setObjectName(QString::fromLatin1(side));
+  }
+  details_->addTab(compare, QStringLiteral("MIB Compare"));
+  details_->addTab(new QTextBrowser(details_), QStringLiteral("MIB Query 1"));
+  details_->addTab(new QTextBrowser(details_), QStringLiteral("MIB Query 2"));
+  detailsBar_->SetChild(details_);
+}
+
+void CMainFrame::ToggleBar(kx::ui::CKXSCBar *bar) {
+  ShowControlBar(bar, bar->isHidden(), false);
+}
+
+void CMainFrame::MapCommands() {
+  // The second keys of commands that have two.
+  std::map<int, int> seen;
+  for (const Accelerator &key : MainAccelerators()) {
+    if (seen[key.id]++ == 0) continue;
+    auto *extra = new QAction(this);
+    extra->setShortcut(key.keys);
+    extra->setShortcutContext(Qt::WindowShortcut);
+    const int id = key.id;
+    connect(extra, &QAction::triggered, this, [this, id] { (void)ExecuteCommand(id); });
+    addAction(extra);
+  }
+  for (const Accelerator &key : MainAccelerators()) (void)CreateAction(key.id, QString(), this, key.keys);
+
+  auto disabled = [](kx::qt::CommandUi &ui) { ui.Enable(false); };
+  for (int id : kLaterCommands) OnUpdateCommand(id, disabled);
+
+  OnCommand(ID_VIEW_MODULES, [this] { ToggleBar(moduleBar_); });
+  OnUpdateCommand(ID_VIEW_MODULES, [this](kx::qt::CommandUi &ui) { ui.SetCheck(!moduleBar_->isHidden()); });
+  OnCommand(ID_VIEW_DETAILS, [this] { ToggleBar(detailsBar_); });
+  OnUpdateCommand(ID_VIEW_DETAILS, [this](kx::qt::CommandUi &ui) { ui.SetCheck(!detailsBar_->isHidden()); });
+  OnCommand(ID_VIEW_TOOLBAR, [this] { toolBar_->setVisible(toolBar_->isHidden()); });
+  OnUpdateCommand(ID_VIEW_TOOLBAR, [this](kx::qt::CommandUi &ui) { ui.SetCheck(!toolBar_->isHidden()); });
+  OnCommand(ID_VIEW_STATUS_BAR, [this] { GetStatusBar()->setVisible(GetStatusBar()->isHidden()); });
+  OnUpdateCommand(ID_VIEW_STATUS_BAR,
+                  [this](kx::qt::CommandUi &ui) { ui.SetCheck(!GetStatusBar()->isHidden()); });
+
+  OnCommand(ID_CLOSE_ALL, [this] { (void)CloseAllChildren(true); });
+  OnUpdateCommand(ID_CLOSE_ALL, [this](kx::qt::CommandUi &ui) { ui.Enable(!ChildFrames().empty()); });
+
+  OnCommand(ID_USER_MANUAL, [this] {
+    userManualPath_ =
+        app_.GetProfileString(QString::fromLatin1(kSettingsSection), QStringLiteral("User Manual Path"));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(userManualPath_));
+  });
+  OnUpdateCommand(ID_USER_MANUAL,
+                  [this](kx::qt::CommandUi &ui) { ui.Enable(IsUserManualViewerAvailable()); });
+  for (int id : {ID_WEB_HOME, ID_WEB_SUPPORT, ID_WEB_DOWNLOADS})
+    OnCommand(id, [id] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(WebPageAddress(id)))); });
+
+  OnCommand(ID_HELP_TOPICS, [this] {
+    auto *browser = findChild<QTextBrowser *>(QStringLiteral("HelpTopics"), Qt::FindDirectChildrenOnly);
+    if (!browser) {
+      browser = new QTextBrowser(this);
+      browser->setWindowFlag(Qt::Window);
+      browser->setAttribute(Qt::WA_DeleteOnClose);
+      browser->setObjectName(QStringLiteral("HelpTopics"));
+      browser->setWindowTitle(QStringLiteral("Atlas Help"));
+      browser->setOpenExternalLinks(true);
+      browser->resize(640, 480);
+    }
+    browser->setSource(QUrl::fromLocalFile(app_.HelpPath()));
+    browser->show();
+    browser->raise();
+  });
+  OnUpdateCommand(ID_HELP_TOPICS,
+                  [this](kx::qt::CommandUi &ui) { ui.Enable(QFileInfo(app_.HelpPath()).isFile()); });
+  OnCommand(ID_TIP_OF_THE_DAY, [this] {
+    kx::editor::CTipDlg tip(this);
+    (void)tip.ShowIfAvailable();
+  });
+  OnCommand(ID_APP_ABOUT, [this] {
+    CAboutDlg about(this);
+    about.exec();
+  });
+  OnCommand(ID_APP_EXIT, [this] { close(); });
+}
+
+bool CMainFrame::OnCmdMsg(int id, CommandCode code, kx::qt::CommandUi *ui) {
+  // The module list takes the commands it knows while it has the focus,
+  // before the bars and the active document's view.
+  if (moduleList_ && moduleList_->hasFocus() && id == ID_EDIT_SELECT_ALL) {
+    if (code == CommandCode::kExecute) moduleList_->selectAll();
+    if (code == CommandCode::kUpdate && ui) ui->Enable(moduleList_->count() > 0);
+    return true;
+  }
+  return MdiFrame::OnCmdMsg(id, code, ui);
+}
+
+bool CMainFrame::RestoreWindowPlacement() {
+  const std::optional<QByteArray> placement =
+      app_.GetProfileBinary(QString::fromLatin1(kLayoutSection), QString::fromLatin1(kMainWindowValue));
+  return placement && !placement->isEmpty() && restoreGeometry(*placement);
+}
+
+bool CMainFrame::SaveLayout() {
+  if (moduleBar_) moduleBar_->SaveState(QString::fromLatin1(kModuleBarProfile));
+  if (detailsBar_) detailsBar_->SaveState(QString::fromLatin1(kDetailsBarProfile));
+  (void)app_.WriteProfileBinary(QString::fromLatin1(kLayoutSection), QString::fromLatin1(kMainWindowValue),
+                                saveGeometry());
+  kx::ui::CKXSCBar::GlobalSaveState(this, QString::fromLatin1(kBarsProfile));
+  layoutSaved_ = true;
+  return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event) {
+  MdiFrame::closeEvent(event);
+  if (event->isAccepted() && !layoutSaved_) (void)SaveLayout();
+}
+
+QString CMainFrame::DefaultPdfViewer() {
+  QProcess query;
+  query.start(QStringLiteral("xdg-mime"),
+              {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/pdf")});
+  if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+    return {};
+  return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+}
+
+bool CMainFrame::IsUserManualViewerAvailable() const {
+  if (userManualPath_.isEmpty() || !QFileInfo(userManualPath_).isFile()) return false;
+  // Asked once per frame: the update runs on every idle tick.
+  if (!pdfViewer_) pdfViewer_ = DefaultPdfViewer();
+  return !pdfViewer_->isEmpty();
+}
+
+void CMainFrame::OnDropFiles(const QStringList &paths) {
+  activateWindow();
+  if (paths.isEmpty()) return;
+  switch (askDroppedFiles(paths)) {
+    case CDroppedFilesDlg::kCompare:
+      for (qsizetype i = 0; i + 1 < paths.size(); i += 2)
+        (void)app_.OpenCompare(paths[i], true, paths[i + 1], true);
+      break;
+    case CDroppedFilesDlg::kDependency:
+      for (const QString &path : paths) (void)app_.OpenDependencies(path, true);
+      break;
+    case CDroppedFilesDlg::kView:
+      (void)app_.OpenNewGroup(paths, true);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The shell's services
+
+std::vector<std::string> CMainFrame::GroupNames() const {
+  return {};
+}
+
+std::vector<std::string> CMainFrame::GroupModules(const std::string &) const {
+  return {};
+}
+
+bool CMainFrame::OpenModuleInNewGroup(const std::string &module, bool isFile) {
+  return app_.OpenNewGroup(module.empty() ? QStringList() : QStringList{Q(module)}, isFile);
+}
+
+bool CMainFrame::OpenDependencies(const std::string &module, bool isFile) {
+  return app_.OpenDependencies(Q(module), isFile);
+}
+
+bool CMainFrame::OpenCompare(const std::string &left, bool leftIsFile, const std::string &right,
+                             bool rightIsFile) {
+  return app_.OpenCompare(Q(left), leftIsFile, Q(right), rightIsFile);
+}
+
+bool CMainFrame::OpenSource(const std::string &path, int line) {
+  return app_.OpenSource(Q(path), line);
+}
+
+void CMainFrame::ShowCompareDetails(const std::string &leftRtf, const std::string &rightRtf) {
+  auto *left = details_->findChild<QTextBrowser *>(QStringLiteral("LeftDetails"));
+  auto *right = details_->findChild<QTextBrowser *>(QStringLiteral("RightDetails"));
+  for (auto [pane, rtf] : {std::pair{left, &leftRtf}, std::pair{right, &rightRtf}}) {
+    if (!pane) continue;
+    pane->clear();
+    if (!rtf->empty()) (void)kx::qt::SetRtf(*pane->document(), *rtf);
+  }
+}
+
+void CMainFrame::SetStatusText(const std::string &text) {
+  SetMessageText(Q(text));
+  GetStatusBar()->repaint();
+}
+
+bool CMainFrame::SetStatusIndicators(const std::vector<std::string> &panes) {
+  // Views name their panes by text; each becomes a pane of its own after the message pane.
+  std::vector<int> ids = {ID_SEPARATOR};
+  for (size_t i = 0; i < panes.size(); ++i) ids.push_back(ID_INDICATOR_LINECOL + 1 + static_cast<int>(i));
+  if (!MdiFrame::SetStatusIndicators(ids)) return false;
+  for (size_t i = 0; i < panes.size(); ++i) GetStatusBar()->SetPaneText(static_cast<int>(i) + 1, Q(panes[i]));
+  return true;
+}
+
+std::vector<RegisteredModule> CMainFrame::RegisteredModules() const {
+  std::vector<RegisteredModule> modules;
+  for (int row = 0; row < moduleList_->count(); ++row)
+    modules.push_back({moduleList_->item(row)->text().toStdString(), {}});
+  return modules;
+}
+
+int CMainFrame::AskOverwrite(const std::string &question) {
+  // An export worker asks from its own thread; the question runs on the GUI thread.
+  int answer = -1;
+  kx::qt::CallOnGuiThread([&] { answer = AskYesNoYesToAll(this, Q(question)); });
+  return answer;
+}
+
+}  // namespace atlas

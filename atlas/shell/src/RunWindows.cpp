@@ -1,0 +1,45 @@
+// The windowed run of Atlas, which the program opens from libatlasui.so.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+
+#include "atlasbatch/BatchExport.h"
+#include "atlasshell/AtlasApp.h"
+#include "kxqt/MessagePump.h"
+#include "platform/folders.h"
+
+namespace {
+
+// While the window system is being opened: a display that cannot be reached
+// ends the start with one line and status 7, not with Qt's abort; Qt's own
+// remarks on the way there are not shown.
+void EndOnFatal(QtMsgType type, const QMessageLogContext &, const QString &message) {
+  if (type != QtFatalMsg) return;
+  std::fprintf(stderr, "atlas: cannot show the windows: %s\n",
+               qPrintable(message.section(QLatin1Char('\n'), 0, 0)));
+  std::fflush(stderr);
+  _exit(atlas::kStartFailed);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int AtlasRunWindows(int argc, char **argv) {
+  QtMessageHandler previous = qInstallMessageHandler(EndOnFatal);
+  QApplication qtApp(argc, argv);
+  qInstallMessageHandler(previous);
+  QApplication::setApplicationName(QStringLiteral("Atlas"));
+  kx::qt::MessagePump pump;
+  atlas::CAtlasApp app;
+  QStringList arguments = QApplication::arguments();
+  arguments.removeFirst();
+  atlas::CAtlasApp::Options options;
+  options.programFile = QString::fromStdString(kx::ExecutableDir()) + QStringLiteral("/atlas");
+  if (!app.InitInstance(arguments, options) || !app.Frame()) {
+    std::fprintf(stderr, "atlas: the main window could not be opened\n");
+    return atlas::kStartFailed;
+  }
+  return QApplication::exec();
+}

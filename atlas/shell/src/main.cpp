@@ -1,0 +1,48 @@
+// atlas: the module viewer. A command line that asks for a batch export runs
+// it here, without any window library; otherwise the windows, which live in
+// libatlasui.so beside the program, are opened.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "atlasbatch/BatchExport.h"
+#include "atlasbatch/CommandLine.h"
+#include "platform/folders.h"
+
+namespace {
+
+int StartFailed(const std::string &why) {
+  std::fprintf(stderr, "atlas: %s\n", why.c_str());
+  return atlas::kStartFailed;
+}
+
+bool Set(const char *name) {
+  const char *value = std::getenv(name);
+  return value && *value;
+}
+
+int RunWindows(int argc, char **argv) {
+  if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM"))
+    return StartFailed("no display to show the windows on (set DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)");
+  const std::string library = kx::ExecutableDir() + "/libatlasui.so";
+  void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return StartFailed(std::string("cannot load the windows: ") + dlerror());
+  using Run = int (*)(int, char **);
+  auto run = reinterpret_cast<Run>(dlsym(handle, "AtlasRunWindows"));
+  if (!run) return StartFailed(library + " has no AtlasRunWindows");
+  return run(argc, argv);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  atlas::CAtlasCommandLineInfo info = atlas::ParseAtlasCommandLine(args);
+  if (!info.IsBatch()) return RunWindows(argc, argv);
+  atlas::BatchResult result = atlas::RunBatch(info);
+  if (!result.message.empty()) std::fprintf(stderr, "atlas: %s\n", result.message.c_str());
+  return result.status;
+}

@@ -1,0 +1,173 @@
+// The built program as a script runs it: exit statuses and the one line on
+// standard error, without any display, and without a window library loaded.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testsupport/temp_env.h"
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct ProgramRun {
+  int status = -1;
+  std::string errors;  // standard error
+  std::string loaded;  // the dynamic loader's record of the files it opened
+};
+
+// Runs PROGRAM with ARGS in FOLDER, with no display and no Qt platform in
+// its environment, recording what the loader opens.
+ProgramRun RunAtlas(const std::string &program, const std::vector<std::string> &args, const fs::path &folder,
+                    const std::vector<std::string> &extraEnv = {}) {
+  const fs::path errors = folder / "stderr.txt", ldLog = folder / "ld";
+  std::vector<std::string> env;
+  for (char **e = environ; *e; ++e) {
+    std::string entry = *e;
+    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+        entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("LD_DEBUG", 0) == 0)
+      continue;
+    env.push_back(entry);
+  }
+  env.push_back("LD_DEBUG=files");
+  env.push_back("LD_DEBUG_OUTPUT=" + ldLog.string());
+  for (const std::string &e : extraEnv) env.push_back(e);
+  std::vector<char *> envp, argv;
+  for (std::string &e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> all = {program};
+  all.insert(all.end(), args.begin(), args.end());
+  for (std::string &a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::string cwd = fs::current_path().string();
+  fs::current_path(folder);
+  pid_t pid = 0;
+  ProgramRun run;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  fs::current_path(cwd);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return run;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.errors = Read(errors);
+  for (const auto &entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().rfind("ld.", 0) == 0) {
+      run.loaded += Read(entry.path());
+      fs::remove(entry.path());
+    }
+  fs::remove(errors);
+  return run;
+}
+
+bool LoadedWindowLibrary(const std::string &ldLog) {
+  for (const char *library : {"libQt6Widgets", "libQt6Gui", "libatlasui", "libkxui", "libkxqt"})
+    if (ldLog.find(library) != std::string::npos) return true;
+  return false;
+}
+
+class AtlasProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(run_);
+    fs::create_directories(out_);
+    std::ofstream(env_.Path("IF-MIB.smidb")) << "database";
+  }
+  std::string Program() const { return (kxtest::BinaryDir() / "atlas").string(); }
+
+  kxtest::TempEnvironment env_;
+  fs::path run_ = env_.Path("run"), out_ = env_.Path("out");
+};
+
+TEST_F(AtlasProgramTest, BatchStatusTableWithoutAnyWindowLibrary) {
+  const std::string out = "-o:" + out_.string(), db = "-f:" + env_.Path("IF-MIB.smidb").string();
+  const std::string missingFolder = "-o:" + env_.Path("none").string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char *message;
+  } cases[] = {
+      {{out}, 3, "no module given"},
+      {{"-e:xml"}, 3, "no module given"},
+      {{"-m:SNMPv2-MIB"}, 4, "no export format given"},
+      {{"-f:" + env_.Path("missing.smidb").string()}, 2, "missing.smidb\" does not exist"},
+      {{"-m:SNMPv2-MIB", "-e:htmlrep", missingFolder}, 5, "does not exist"},
+      {{"-m:SNMPv2-MIB", "-e:htmlrep", out}, 6, "HTML report"},
+      {{"-m:SNMPv2-MIB", "-e:svg", out},
+       4,
+       "unknown export format \"svg\" (known: xml, html, dhtml, mosy, pdf, "
+       "htmlrep, txt, yang)"},
+      {{"-m:SNMPv2-MIB", "-e:XML", out}, 6, "the XML exporter is not part of this build"},
+      {{db, "-e:yang", out + "/"}, 6, "the YANG exporter is not part of this build"},
+      {{"-m:SNMPv2-MIB", "-e:mosy"}, 6, "the MOSY exporter is not part of this build"},
+  };
+  for (const Case &c : cases) {
+    std::string line;
+    for (const std::string &a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    ProgramRun run = RunAtlas(Program(), c.args, run_);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.rfind("atlas: ", 0), 0u) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_FALSE(run.loaded.empty()) << "the loader wrote no record";
+    EXPECT_FALSE(LoadedWindowLibrary(run.loaded));
+  }
+  EXPECT_TRUE(fs::is_empty(out_));
+  EXPECT_TRUE(fs::is_empty(run_));
+}
+
+TEST_F(AtlasProgramTest, WindowsWithoutADisplayEndWithSeven) {
+  ProgramRun run = RunAtlas(Program(), {}, run_);
+  EXPECT_EQ(run.status, 7);
+  EXPECT_NE(run.errors.find("no display"), std::string::npos) << run.errors;
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  EXPECT_FALSE(LoadedWindowLibrary(run.loaded));
+}
+
+// A copy of the program in a folder without libatlasui.so (the suite's
+// libraries still found) cannot open its windows.
+TEST_F(AtlasProgramTest, WindowsLibraryMissingEndsWithSeven) {
+  const fs::path copy = env_.Path("lonely/atlas");
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(Program(), copy);
+  ProgramRun run = RunAtlas(copy.string(), {}, run_,
+                            {"QT_QPA_PLATFORM=offscreen", "LD_LIBRARY_PATH=" + kxtest::BinaryDir().string()});
+  EXPECT_EQ(run.status, 7);
+  EXPECT_NE(run.errors.find("cannot load the windows"), std::string::npos) << run.errors;
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+}
+
+// A display named but not reachable: the window system cannot open.
+TEST_F(AtlasProgramTest, UnreachableDisplayEndsWithSeven) {
+  ProgramRun run = RunAtlas(Program(), {}, run_, {"DISPLAY=:97"});
+  EXPECT_EQ(run.status, 7);
+  EXPECT_EQ(run.errors.rfind("atlas: cannot show the windows", 0), 0u) << run.errors;
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+}
+
+}  // namespace

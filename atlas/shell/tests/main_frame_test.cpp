@@ -1,0 +1,272 @@
+// Atlas's main frame: menu 101, tool bar 101 and keys, the status panes,
+// the placement and bars kept in the profile, dropped files, the overwrite
+// question of exports, the user manual command and the focus routing.
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <cstdlib>
+#include <fstream>
+
+#include "atlas_shell_fixture.h"
+#include "atlascommon/ExportFiles.h"
+#include "atlasshell/MainCommands.h"
+#include "atlasshell/SmallDialogs.h"
+#include "dialog_driver.h"
+#include "kxdocview/CommandIds.h"
+#include "kxdocview/StatusBar.h"
+#include "kxui/SizingBar.h"
+
+namespace atlastest {
+namespace {
+
+using atlas::CMainFrame;
+
+// The texts of a menu's items, "-" for a separator, ">" before a popup's title.
+QStringList Items(QMenu *menu) {
+  QStringList texts;
+  for (QAction *action : menu->actions())
+    texts << (action->isSeparator() ? QStringLiteral("-")
+              : action->menu()      ? QStringLiteral(">") + action->text()
+                                    : action->text());
+  return texts;
+}
+
+QMenu *Popup(QWidget *owner, const QString &title) {
+  for (QAction *action : owner->actions())
+    if (action->menu() && action->text() == title) return action->menu();
+  return nullptr;
+}
+
+bool Checked(CMainFrame &frame, int id) {
+  frame.UpdateCommands();
+  for (QAction *action : frame.Commands().Actions(id))
+    if (action->isCheckable() || action->isChecked()) return action->isChecked();
+  return false;
+}
+
+bool Enabled(CMainFrame &frame, int id) {
+  frame.UpdateCommands();
+  const std::vector<QAction *> actions = frame.Commands().Actions(id);
+  return !actions.empty() && actions.front()->isEnabled();
+}
+
+TEST_F(AtlasShellTest, MenuToolBarAndKeysOfTheFrame) {
+  CMainFrame &frame = Start();
+  QMenuBar *bar = frame.menuBar();
+  QStringList titles;
+  for (QAction *action : bar->actions()) titles << action->text();
+  EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Modules", "&Help"}));
+  EXPECT_EQ(Items(Popup(bar, "&File")),
+            (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Compare...", "-", "R&FC Extract Wizard", "-",
+                         "&MIB Query\tCtrl+Q", "-", "P&rint Setup...", "-", "E&xit"}));
+  EXPECT_EQ(Items(Popup(bar, "&View")), (QStringList{"&Toolbar", "&Status Bar", "-", "&Modules", "&Details",
+                                                     "-", "&Preferences...\tCtrl+R"}));
+  QMenu *modules = Popup(bar, "&Modules");
+  EXPECT_EQ(Items(modules).mid(0, 5), (QStringList{">Add to MIB &Group", "View &Dependencies", "C&ompare",
+                                                   "&View Source", ">&Export"}));
+  EXPECT_EQ(Items(Popup(modules, "&Export")).size(), 11);
+  EXPECT_EQ(Items(Popup(bar, "&Help")),
+            (QStringList{"&Help Topics\tF1", "&User Manual", "-", ">Korinex on the &Web", "-",
+                         "Tip of the Day ...", "-", "&About..."}));
+
+  // Tool bar 101 in order, separators included.
+  std::vector<int> buttons;
+  for (QAction *action : frame.ToolBar()->actions()) {
+    int id = 0;
+    for (int candidate : atlas::MainToolBar()) {
+      const std::vector<QAction *> shown = frame.Commands().Actions(candidate);
+      if (candidate && std::find(shown.begin(), shown.end(), action) != shown.end()) id = candidate;
+    }
+    buttons.push_back(action->isSeparator() ? 0 : id);
+  }
+  EXPECT_EQ(buttons, atlas::MainToolBar());
+
+  // Keys: each command takes its first key.
+  struct Key {
+    QKeySequence keys;
+    int id;
+  } keys[] = {{QKeySequence("Ctrl+N"), 57600}, {QKeySequence("Ctrl+Q"), 32803},
+              {QKeySequence("Ctrl+W"), 32846}, {QKeySequence("F5"), 32815},
+              {QKeySequence("Ctrl+G"), 32781}, {QKeySequence("Ctrl+R"), 32906},
+              {QKeySequence("F12"), 32939},    {QKeySequence("Ctrl+C"), 57634}};
+  for (const Key &key : keys) EXPECT_EQ(frame.Commands().Shortcut(key.id), key.keys) << key.id;
+
+  // Later windows' commands show disabled; the frame's own are enabled.
+  for (int id : {32823, 32803, 32906, 32771, 32804}) EXPECT_FALSE(Enabled(frame, id)) << id;
+  for (int id : {32779, 32778, 32900, 57664, 33010}) EXPECT_TRUE(Enabled(frame, id)) << id;
+}
+
+TEST_F(AtlasShellTest, StatusPaneSetsSwapAndShowLineAndColumn) {
+  CMainFrame &frame = Start();
+  kx::docview::StatusBar *status = frame.GetStatusBar();
+  EXPECT_EQ(status->Indicators(), CMainFrame::MainIndicators());
+  frame.SetLineColumnIndicator((qint64(4) << 32) | 9, true);
+  EXPECT_EQ(status->Indicators(), CMainFrame::EditorIndicators());
+  EXPECT_EQ(status->GetPaneText(1), "Ln 5, Col 10");
+  frame.SetLineColumnIndicator(0, false);
+  EXPECT_EQ(status->GetPaneText(1), "");
+  ASSERT_TRUE(frame.SetStatusIndicators(CMainFrame::MainIndicators()));
+  EXPECT_EQ(status->Indicators(), CMainFrame::MainIndicators());
+  frame.SetLineColumnIndicator((qint64(99) << 32) | 0, true);
+  EXPECT_EQ(status->GetPaneText(1), "Ln 100, Col 1");
+}
+
+TEST_F(AtlasShellTest, PlacementComesBackMaximisedAndUnreadableBytesCentre) {
+  CMainFrame &first = Start();
+  first.showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(first.SaveLayout());
+  CMainFrame &second = Start();
+  EXPECT_TRUE(second.RestoreWindowPlacement());
+  EXPECT_TRUE(second.isMaximized());
+
+  ASSERT_TRUE(app_->WriteProfileBinary("Layout", "Main Window", QByteArray("not a placement")));
+  CMainFrame &third = Start();
+  EXPECT_FALSE(third.RestoreWindowPlacement());
+  EXPECT_FALSE(third.isMaximized());
+}
+
+TEST_F(AtlasShellTest, BarsToggleAndKeepTheirState) {
+  CMainFrame &frame = Start();
+  EXPECT_EQ(frame.ModuleBar()->windowTitle(), "MIB Modules");
+  EXPECT_EQ(frame.DetailsBar()->windowTitle(), "Details");
+  EXPECT_EQ(frame.dockWidgetArea(frame.ModuleBar()), Qt::LeftDockWidgetArea);
+  EXPECT_EQ(frame.dockWidgetArea(frame.DetailsBar()), Qt::BottomDockWidgetArea);
+  EXPECT_TRUE(Checked(frame, atlas::ID_VIEW_MODULES));
+  EXPECT_TRUE(Checked(frame, atlas::ID_VIEW_DETAILS));
+  ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_VIEW_MODULES));
+  EXPECT_TRUE(frame.ModuleBar()->isHidden());
+  EXPECT_FALSE(Checked(frame, atlas::ID_VIEW_MODULES));
+  ASSERT_TRUE(frame.SaveLayout());
+  EXPECT_TRUE(app_->GetProfile().SectionExists("Bars-Summary"));
+
+  CMainFrame &again = Start();
+  EXPECT_TRUE(again.ModuleBar()->isHidden());
+  EXPECT_FALSE(again.DetailsBar()->isHidden());
+  EXPECT_FALSE(Checked(again, atlas::ID_VIEW_MODULES));
+  ASSERT_TRUE(again.ExecuteCommand(atlas::ID_VIEW_MODULES));
+  EXPECT_FALSE(again.ModuleBar()->isHidden());
+}
+
+TEST_F(AtlasShellTest, DroppedFilesGoWhereTheChoiceSends) {
+  const QStringList four = {"/d/a.smidb", "/d/b.smidb", "/d/c.smidb", "/d/e.smidb"};
+  struct Case {
+    int choice;
+    size_t compares, dependencies, groups;
+  } cases[] = {{1, 2, 0, 0}, {2, 0, 4, 0}, {3, 0, 0, 1}, {0, 0, 0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.choice);
+    CMainFrame &frame = Start();
+    QStringList offered;
+    frame.askDroppedFiles = [&](const QStringList &files) {
+      offered = files;
+      return c.choice;
+    };
+    frame.OnDropFiles(four);
+    EXPECT_EQ(offered, four);
+    EXPECT_EQ(app_->compares.size(), c.compares);
+    EXPECT_EQ(size_t(app_->dependencies.size()), c.dependencies);
+    EXPECT_EQ(app_->groups.size(), c.groups);
+    if (c.choice == 1) {
+      EXPECT_EQ(app_->compares[0], (QStringList{"/d/a.smidb", "/d/b.smidb"}));
+      EXPECT_EQ(app_->compares[1], (QStringList{"/d/c.smidb", "/d/e.smidb"}));
+    }
+    if (c.choice == 3) {
+      EXPECT_EQ(app_->groups[0], four);
+    }
+  }
+}
+
+// The frame's overwrite question as an exporter meets it.
+TEST_F(AtlasShellTest, ExportFilesAskThroughTheFrame) {
+  CMainFrame &frame = Start();
+  const fs::path out = env_.Path("out");
+  fs::create_directories(out);
+  auto write = [&](const char *name, const char *text) {
+    return atlas::WriteExportFile(frame, (out / name).string(), text);
+  };
+  for (const char *name : {"a.html", "b.html", "c.html", "d.html"}) std::ofstream(out / name) << "old";
+  struct Step {
+    const char *file;
+    int button;  // 1 Yes, 0 No, 2 Yes to All, -1 closed
+    bool written;
+  } steps[] = {{"a.html", 1, true}, {"b.html", 0, false}, {"c.html", -1, false}, {"d.html", 2, true}};
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.file);
+    QString question;
+    kxtest::WhenModalShown([&](QWidget *window) {
+      auto *dialog = dynamic_cast<atlas::CYesNoYesToAllDlg *>(window);
+      ASSERT_NE(dialog, nullptr);
+      question = window->findChild<QLabel *>("Message")->text();
+      if (step.button < 0) {
+        dialog->reject();
+      } else {
+        dialog->Button(step.button)->click();
+      }
+    });
+    EXPECT_EQ(write(step.file, "new"), step.written);
+    EXPECT_EQ(question.toStdString(),
+              "File \"" + (out / step.file).string() + "\" already exists. Do you want to overwrite it? ");
+  }
+  // Yes to All holds for the rest of the run: no more questions.
+  EXPECT_TRUE(frame.yesToAll);
+  EXPECT_TRUE(write("a.html", "again"));
+}
+
+TEST_F(AtlasShellTest, UserManualNeedsTheFileAndAPdfViewer) {
+  // A stand-in for the desktop's MIME query, first on the search path.
+  const fs::path bin = env_.Path("fakebin");
+  fs::create_directories(bin);
+  const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+  auto viewer = [&](const char *answer) {
+    std::ofstream(bin / "xdg-mime") << "#!/bin/sh\necho '" << answer << "'\n";
+    fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+  };
+  const fs::path manual = env_.Path("install/Doc/Atlas.pdf");
+  struct Case {
+    bool file;
+    const char *viewer;
+    bool enabled;
+  } cases[] = {{true, "reader.desktop", true}, {false, "reader.desktop", false}, {true, "", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.viewer) + (c.file ? " with file" : " without file"));
+    fs::remove_all(manual.parent_path());
+    if (c.file) {
+      fs::create_directories(manual.parent_path());
+      std::ofstream(manual) << "%PDF-1.4";
+    }
+    viewer(c.viewer);
+    CMainFrame &frame = Start();
+    EXPECT_EQ(frame.UserManualPath().toStdString(), manual.string());
+    EXPECT_EQ(Enabled(frame, atlas::ID_USER_MANUAL), c.enabled);
+  }
+  setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST_F(AtlasShellTest, SelectAllReachesTheFocusedModuleListFirst) {
+  CMainFrame &frame = Start();
+  frame.show();
+  QApplication::setActiveWindow(&frame);
+  frame.GetModuleList()->addItems({"IF-MIB", "SNMPv2-MIB"});
+  int viewSelectAll = 0;
+  // Stands for the active document's view, which comes later in the routing.
+  frame.OnCommand(kx::docview::ID_EDIT_SELECT_ALL, [&] { ++viewSelectAll; });
+  frame.GetModuleList()->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(frame.GetModuleList()->hasFocus());
+  ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
+  EXPECT_EQ(frame.GetModuleList()->selectedItems().size(), 2);
+  EXPECT_EQ(viewSelectAll, 0);
+  frame.GetModuleList()->clearSelection();
+  frame.setFocus();
+  frame.GetModuleList()->clearFocus();
+  ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
+  EXPECT_EQ(viewSelectAll, 1);
+  EXPECT_TRUE(frame.GetModuleList()->selectedItems().empty());
+}
+
+}  // namespace
+}  // namespace atlastest

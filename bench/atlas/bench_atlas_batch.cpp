@@ -1,0 +1,117 @@
+// Atlas's batch export against libsmi's smidump: every module of the
+// real-module corpus exported by one process each, the two programs in turns
+// (atlas, smidump, atlas, ...), the median of 5 pairs of whole-corpus wall
+// times (counter ratio; below 1: atlas is faster). Each format is set beside
+// smidump's nearest output (xml, mosy, yang, txt as smiv2) once its exporter
+// is part of the build; a format whose exporter is not yet refuses at once
+// and is set beside smidump's cheapest output (identifiers), which measures
+// what a script pays for starting the program.
+//
+//   bench_atlas_batch [benchmark flags]
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "peer_compare.h"
+#include "testsupport/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ProgramFolder() {
+  return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+// The corpus's sources in a scratch folder, compiled and registered there
+// (the environment points the suite's folders at it); the module names.
+struct Corpus {
+  fs::path root;
+  std::vector<fs::path> sources;
+  std::vector<std::string> modules;
+};
+
+const Corpus &TheCorpus() {
+  static const Corpus corpus = [] {
+    Corpus c;
+    c.root = fs::temp_directory_path() / ("atlas-bench-" + std::to_string(getpid()));
+    for (const char *variable :
+         {"KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+      setenv(variable, (c.root / variable).c_str(), 1);
+    kxtest::CopyMibCorpus(c.root / "src");
+    setenv("SMIPATH", (c.root / "src").c_str(), 1);
+    (void)kxtest::CompileWithAnvil((ProgramFolder() / "anvil").string(), c.root / "src", c.root / "out");
+    for (const auto &entry : fs::directory_iterator(c.root / "src")) {
+      c.sources.push_back(entry.path());
+      c.modules.push_back(entry.path().stem().string());
+    }
+    fs::create_directories(c.root / "exports");
+    return c;
+  }();
+  return corpus;
+}
+
+// Atlas's format, and smidump's format to set beside it.
+struct Format {
+  const char *atlas;
+  const char *smidump;
+};
+constexpr Format kFormats[] = {
+    {"xml", "identifiers"}, {"mosy", "identifiers"}, {"yang", "identifiers"}, {"txt", "identifiers"}};
+
+double AtlasCorpus(const char *format) {
+  const Corpus &corpus = TheCorpus();
+  double wall = 0;
+  for (const std::string &module : corpus.modules) {
+    kxbench::ProcessCost cost =
+        kxbench::RunProcess({(ProgramFolder() / "atlas").string(), "-m:" + module,
+                             std::string("-e:") + format, "-o:" + (corpus.root / "exports").string()});
+    if (cost.wall <= 0) return -1;
+    wall += cost.wall;
+  }
+  return wall;
+}
+
+double SmidumpCorpus(const std::string &smidump, const char *format) {
+  const Corpus &corpus = TheCorpus();
+  double wall = 0;
+  for (const fs::path &source : corpus.sources) {
+    kxbench::ProcessCost cost = kxbench::RunProcess({smidump, "-k", "-f", format, source.string()},
+                                                    (corpus.root / "dump.txt").string());
+    if (cost.wall <= 0) return -1;
+    wall += cost.wall;
+  }
+  return wall;
+}
+
+void BM_CorpusExport(benchmark::State &state) {
+  const Format &format = kFormats[state.range(0)];
+  const std::string smidump = kxbench::FindProgram("smidump");
+  if (smidump.empty()) {
+    state.SkipWithError("smidump (libsmi) is not installed");
+    return;
+  }
+  state.SetLabel(std::string(format.atlas) + " vs smidump -f " + format.smidump);
+  kxbench::PairedRatio ratio(std::string("corpus export ") + format.atlas, "ms", 1000);
+  for (auto _ : state) {
+    (void)kxbench::Alternate(
+        kxbench::Pairs(5), ratio, [&] { return AtlasCorpus(format.atlas); },
+        [&] { return SmidumpCorpus(smidump, format.smidump); });
+  }
+  ratio.Report(state);
+  ratio.Remember();
+}
+BENCHMARK(BM_CorpusExport)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const int status = kxbench::RunWithSummary(argc, argv);
+  std::error_code ignored;
+  if (!TheCorpus().root.empty()) fs::remove_all(TheCorpus().root, ignored);
+  return status;
+}

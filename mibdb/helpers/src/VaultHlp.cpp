@@ -1,0 +1,113 @@
+// The use-counted module loader over the MIB database.
+#include "mibhelpers/VaultHlp.h"
+
+#include <strings.h>
+
+#include "vault/vault.h"
+
+namespace {
+
+constexpr std::string_view kSmiFilePrefix = "SmiFile:";
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// Only a leading "SmiFile:" names a file load; the same letters inside a
+// path are part of the path.
+std::string_view WithoutSmiFilePrefix(std::string_view text) {
+  if (text.size() >= kSmiFilePrefix.size() &&
+      EqualsNoCase(text.substr(0, kSmiFilePrefix.size()), kSmiFilePrefix))
+    text.remove_prefix(kSmiFilePrefix.size());
+  return text;
+}
+
+// The database keys its modules by the text they were loaded with, so a
+// module leaves it only under that same text.
+void UnloadFromDatabase(const CVaultModule &module) {
+  if (!module.loadedElsewhere) (void)VltUnloadModule(module.loadName.c_str());
+}
+
+}  // namespace
+
+CVaultHlp::~CVaultHlp() {
+  UnloadAll();
+}
+
+CVaultHlp &CVaultHlp::Instance() {
+  static CVaultHlp loader;
+  return loader;
+}
+
+CVaultModule *CVaultHlp::FindLocked(std::string_view text, int *index, bool isFile) {
+  if (index) *index = -1;
+  text = WithoutSmiFilePrefix(text);
+  if (text.empty()) return nullptr;
+  for (size_t i = 0; i < modules_.size(); ++i) {
+    CVaultModule &module = *modules_[i];
+    if (EqualsNoCase(module.filePath, text) || (!isFile && EqualsNoCase(module.moduleName, text))) {
+      if (index) *index = static_cast<int>(i);
+      return &module;
+    }
+  }
+  return nullptr;
+}
+
+CVaultModule *CVaultHlp::FindModule(std::string_view text, int *index, bool isFile) {
+  std::lock_guard lock(mutex_);
+  return FindLocked(text, index, isFile);
+}
+
+CVaultModule *CVaultHlp::LoadModule(std::string_view text, bool isFile) {
+  if (text.empty()) return nullptr;
+  std::lock_guard lock(mutex_);
+  if (CVaultModule *held = FindLocked(text, nullptr, isFile)) {
+    held->AddRef();
+    return held;
+  }
+  std::string loadName = isFile ? std::string(kSmiFilePrefix) + std::string(text) : std::string(text);
+  bool loadedElsewhere = false;
+  if (!VltLoadModule(loadName.c_str())) {
+    lastError_ = static_cast<int>(VltGetLastError());
+    if (lastError_ != VLT_ERR_ALREADY_LOADED) return nullptr;
+    loadedElsewhere = true;
+  }
+  VltModuleInfo info{};
+  info.dwSize = 1300;
+  if (!VltGetModuleInfo(loadName.c_str(), &info)) {
+    lastError_ = static_cast<int>(VltGetLastError());
+    // What this call loaded goes again: nobody would ever release it.
+    if (!loadedElsewhere) (void)VltUnloadModule(loadName.c_str());
+    return nullptr;
+  }
+  auto module = std::make_unique<CVaultModule>();
+  module->moduleName = info.name;
+  module->filePath = info.path;
+  module->loadName = std::move(loadName);
+  module->loadedElsewhere = loadedElsewhere;
+  modules_.push_back(std::move(module));
+  return modules_.back().get();
+}
+
+int CVaultHlp::UnloadModule(std::string_view text) {
+  std::lock_guard lock(mutex_);
+  int index = -1;
+  CVaultModule *module = FindLocked(text, &index, false);
+  if (!module) return 0;
+  if (module->Release() > 0) return 1;
+  UnloadFromDatabase(*module);
+  modules_.erase(modules_.begin() + index);
+  return 1;
+}
+
+int CVaultHlp::UnloadAll() {
+  std::lock_guard lock(mutex_);
+  for (const auto &module : modules_) UnloadFromDatabase(*module);
+  modules_.clear();
+  return 1;
+}
+
+size_t CVaultHlp::Count() {
+  std::lock_guard lock(mutex_);
+  return modules_.size();
+}

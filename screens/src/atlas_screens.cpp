@@ -1,0 +1,84 @@
+// Atlas's windows: the main frame with its module and details bars, the
+// splash, and the small dialogs (overwrite question, dropped files, New,
+// Open with its "Open in" box, Go To and About).
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "atlasshell/AtlasApp.h"
+#include "atlasshell/MainFrame.h"
+#include "atlasshell/SmallDialogs.h"
+#include "atlasshell/SplashWnd.h"
+#include "screens/Gallery.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ProgramFolder() {
+  return fs::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+}  // namespace
+
+KX_SCREEN(CMainFrame_Atlas, 1000, 700) {
+  auto *app = new atlas::CAtlasApp;
+  atlas::CAtlasApp::Options options;
+  options.programFile = QString::fromStdString(ProgramFolder() + "/atlas");
+  options.show = false;
+  options.copyTemplate = [](int *code) {
+    *code = 1;
+    return 1;
+  };
+  if (!app->InitInstance({}, options)) {
+    delete app;
+    return nullptr;
+  }
+  std::unique_ptr<atlas::CMainFrame> frame(app->Frame());
+  app->HandOwnershipToFrame();
+  for (const std::string &module : screens::CorpusModules())
+    frame->GetModuleList()->addItem(QString::fromStdString(module));
+  frame->SetMessageText(QStringLiteral("Ready"));
+  return frame;
+}
+
+KX_SCREEN(CSplashWnd_Atlas, 0, 0) {
+  return std::make_unique<atlas::CSplashWnd>(nullptr);
+}
+
+KX_SCREEN(CYesNoYesToAllDlg, 0, 0) {
+  return std::make_unique<atlas::CYesNoYesToAllDlg>(QStringLiteral(
+      "File \"/home/user/Exports/IF-MIB.html\" already exists. Do you want to overwrite it? "));
+}
+
+KX_SCREEN(CDroppedFilesDlg, 0, 0) {
+  auto dialog = std::make_unique<atlas::CDroppedFilesDlg>();
+  for (const char *file :
+       {"/home/user/mibs/IF-MIB.smidb", "/home/user/mibs/IP-MIB.smidb", "/home/user/mibs/SNMPv2-MIB.smidb"})
+    (void)dialog->AddFile(QString::fromLatin1(file));
+  return dialog;
+}
+
+KX_SCREEN(CFileNewDlg_Atlas, 0, 0) {
+  auto dialog = std::make_unique<atlas::CFileNewDlg>([](int) {});
+  dialog->List()->topLevelItem(0)->setSelected(true);
+  return dialog;
+}
+
+KX_SCREEN(CAtlasFileDlg, 0, 0) {
+  return std::make_unique<atlas::CAtlasFileDlg>(
+      QString::fromStdString(ProgramFolder()),
+      QStringLiteral("Vault Database Files (*.smidb);;MIB Source Files (*.mib *.smi *.mi2 *.sm2 *.my);;"
+                     "MIB Compare Session Files (*.mibcs);;All Files (*.*)"));
+}
+
+KX_SCREEN(CGotoLineDlg_Atlas, 0, 0) {
+  auto dialog = std::make_unique<atlas::CGotoLineDlg>();
+  dialog->Edit()->setText(QStringLiteral("120"));
+  return dialog;
+}
+
+KX_SCREEN(CAboutDlg_Atlas, 0, 0) {
+  return std::make_unique<atlas::CAboutDlg>();
+}
