@@ -12,19 +12,25 @@ CFolderDialog::CFolderDialog(const QString &title, const QString &startFolder, Q
 
 CFolderDialog::~CFolderDialog() = default;
 
-int CFolderDialog::DoModal() {
-  QFileDialog browser(owner_, title_);
-  browser.setObjectName(QStringLiteral("CFolderDialog"));
-  browser.setFileMode(QFileDialog::Directory);
-  browser.setOption(QFileDialog::ShowDirsOnly, true);
-  browser.setOption(QFileDialog::DontUseNativeDialog, true);
-  browser.setOption(QFileDialog::ReadOnly, (flags_ & kNoNewFolderButton) != 0);
+std::unique_ptr<QFileDialog> CFolderDialog::MakeBrowser() const {
+  auto browser = std::make_unique<QFileDialog>(owner_, title_);
+  browser->setObjectName(QStringLiteral("CFolderDialog"));
+  browser->setFileMode(QFileDialog::Directory);
+  browser->setOption(QFileDialog::ShowDirsOnly, true);
+  browser->setOption(QFileDialog::DontUseNativeDialog, true);
+  browser->setOption(QFileDialog::ReadOnly, (flags_ & kNoNewFolderButton) != 0);
   // The start folder is selected (and so in view) when the browser opens.
   if (!startFolder_.isEmpty()) {
     const QFileInfo start(startFolder_);
-    browser.setDirectory(start.isDir() ? start.absolutePath() : QDir::homePath());
-    if (start.isDir()) browser.selectFile(start.absoluteFilePath());
+    browser->setDirectory(start.isDir() ? start.absolutePath() : QDir::homePath());
+    if (start.isDir()) browser->selectFile(start.absoluteFilePath());
   }
+  return browser;
+}
+
+int CFolderDialog::DoModal() {
+  std::unique_ptr<QFileDialog> made = MakeBrowser();
+  QFileDialog &browser = *made;
   browser_ = &browser;
   const int answer = browser.exec();
   browser_ = nullptr;

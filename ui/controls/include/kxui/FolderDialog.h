@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "kxui/Export.h"
 
@@ -29,6 +30,8 @@ class KXUI_API CFolderDialog {
   CFolderDialog(const CFolderDialog &) = delete;
   CFolderDialog &operator=(const CFolderDialog &) = delete;
 
+  // The browser as DoModal shows it (opened on the start folder).
+  [[nodiscard]] std::unique_ptr<QFileDialog> MakeBrowser() const;
   // Runs the browser: kChosen with the folder in Folder(), kCancelled when
   // it was cancelled, kNoFileSystemPath for a choice that is no folder.
   int DoModal();
