@@ -12,6 +12,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,6 +45,11 @@ Corpus &TheCorpus() {
   char templ[] = "/tmp/bench-loom-modules-XXXXXX";
   if (!mkdtemp(templ)) return corpus;
   corpus.root = templ;
+  // The folder goes when the benchmarks have run.
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(TheCorpus().root, ec);
+  });
   for (const char *var : {"KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
     fs::create_directories(corpus.root / var);
     setenv(var, (corpus.root / var).c_str(), 1);
