@@ -36,6 +36,8 @@
 #include "loomapp/MessageBoxEx.h"
 #include "loombuild/Build.h"
 #include "loombuild/CompileList.h"
+#include "loommodules/ModuleBar.h"
+#include "loommodules/ModuleList.h"
 #include "loomsource/MibSourceDoc.h"
 #include "loomsource/MibSourceView.h"
 #include "roster/roster.h"
@@ -158,6 +160,11 @@ CMainFrame::CMainFrame(CAnvilGUIApp &app, const std::string &programFile) : MdiF
     const CommandText *texts = FindCommandText(id);
     return CreateAction(id, text, parent, {}, texts ? QString::fromLatin1(texts->prompt) : QString());
   };
+
+  moduleBar_ = new CModuleBar(*this);
+  moduleBar_->Create(QStringLiteral("Modules"), this, QSize(client.width() / 4, client.height()), TRUE,
+                     kModuleBarId, Qt::LeftDockWidgetArea);
+  moduleBar_->setObjectName(QStringLiteral("ModuleBar"));
 
   MapCommands();
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
@@ -306,6 +313,8 @@ void CMainFrame::MapCommands() {
     OnUpdateCommand(walk.id, whenReady);
   }
 
+  OnCommand(ID_VIEW_MODULES, [this] { ShowControlBar(moduleBar_, moduleBar_->isHidden(), false); });
+  OnUpdateCommand(ID_VIEW_MODULES, [this](kx::qt::CommandUi &ui) { ui.SetCheck(!moduleBar_->isHidden()); });
   OnCommand(ID_VIEW_OUTPUT, [this] { ShowControlBar(output_, output_->isHidden(), false); });
   OnUpdateCommand(ID_VIEW_OUTPUT, [this](kx::qt::CommandUi &ui) { ui.SetCheck(!output_->isHidden()); });
   OnCommand(ID_VIEW_TOOLBAR, [this] { toolBar_->setVisible(toolBar_->isHidden()); });
@@ -722,7 +731,84 @@ bool CMainFrame::AddModuleToMibWindow(const std::string &, const std::string &) 
   return false;
 }
 
-void CMainFrame::RefreshModuleList() {}
+void CMainFrame::RefreshModuleList() {
+  if (!moduleBar_) return;
+  (void)moduleBar_->ModuleList().RefreshList();
+  if (moduleBar_->ModuleList().HasFocusFlag()) moduleBar_->ModuleList().UpdateStatusPanes(true);
+}
+
+// ---------------------------------------------------------------------------
+// The module bar's requests
+
+void CMainFrame::OpenSource(const QString &path) {
+  (void)app_.OpenSourceDocument(path, 0);
+}
+
+QStringList CMainFrame::MibWindowTitles() const {
+  // MIB tree windows come with the MIB tree window issue.
+  return {};
+}
+
+bool CMainFrame::OpenModulesInNewWindow(const std::vector<std::string> &) {
+  return false;
+}
+
+bool CMainFrame::AddModulesToWindow(int, const std::vector<std::string> &) {
+  return false;
+}
+
+bool CMainFrame::OpenGroupInNewWindow(const QString &) {
+  return false;
+}
+
+bool CMainFrame::AddGroupToWindow(int, const QString &) {
+  return false;
+}
+
+void CMainFrame::SetModulePanes(const QStringList &panes) {
+  const QString message = GetStatusBar()->GetPaneText(0);
+  (void)SetStatusIndicators({ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR});
+  GetStatusBar()->SetPaneText(0, message);
+  for (int i = 1; i < panes.size() && i < GetStatusBar()->PaneCount(); ++i) {
+    GetStatusBar()->SetPaneWidth(i, GetStatusBar()->fontMetrics().horizontalAdvance(panes[i]) + 8);
+    GetStatusBar()->SetPaneText(i, panes[i]);
+  }
+  colorStatus_->Attach();
+}
+
+bool CMainFrame::AskDeleteOptions(DeleteOptions *options) {
+  // The remove-module dialog comes with the dialogs issue: until then the
+  // question asks about the default choice only.
+  *options = DeleteOptions();
+  return kx::qt::MessageBox(
+             this, QStringLiteral("Delete the database files and the registrations of the selected modules?"),
+             QStringLiteral("Delete"), kx::qt::MB_YESNO | kx::qt::MB_ICONWARNING) == kx::qt::IDYES;
+}
+
+FailureAnswer CMainFrame::AskFailure(const QString &text) {
+  switch (kx::qt::MessageBox(this, text, QStringLiteral("Error"),
+                             kx::qt::MB_ABORTRETRYIGNORE | kx::qt::MB_ICONERROR | kx::qt::MB_DEFBUTTON2)) {
+    case kx::qt::IDABORT:
+      return FailureAnswer::kAbort;
+    case kx::qt::IDRETRY:
+      return FailureAnswer::kRetry;
+    default:
+      return FailureAnswer::kIgnore;
+  }
+}
+
+bool CMainFrame::EditModule(CMibModule &, bool) {
+  // The module properties dialog comes with the dialogs issue.
+  return false;
+}
+
+bool CMainFrame::AskYesNo(const QString &text, const QString &caption) {
+  return kx::qt::MessageBox(this, text, caption, kx::qt::MB_YESNO | kx::qt::MB_ICONWARNING) == kx::qt::IDYES;
+}
+
+void CMainFrame::ShowError(const QString &text) {
+  kx::qt::MessageBox(this, text, QStringLiteral("Loom"), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
+}
 
 void CMainFrame::SaveMibs() {}
 

@@ -13,6 +13,7 @@
 #include "kxdocview/MdiFrame.h"
 #include "kxqt/Colors.h"
 #include "kxqt/MessageBox.h"
+#include "kxui/GotoLineDlg.h"
 #include "loomsource/MibSourceDoc.h"
 #include "loomsource/SourceWindowHost.h"
 
@@ -64,9 +65,8 @@ CMibSourceView::CMibSourceView(QWidget *parent) : CSourceViewMfc(parent) {
   for (int id : {kx::docview::ID_EDIT_FIND, int(ID_MIB_FIND_NEXT), kx::docview::ID_EDIT_REPLACE})
     OnUpdateCommand(id, [](kx::qt::CommandUi &ui) { ui.Enable(true); });
   OnCommand(ID_MIB_GOTO_LINE, [this] {
-    QString text;
-    kx::qt::InputBoxSpec spec{QStringLiteral("Go To Line"), QString(), QStringLiteral("&Line number:")};
-    if (kx::qt::InputBox(this, spec, text)) GoToLineNumber(text.trimmed().toInt());
+    kx::ui::CGotoLineDlg dialog(QStringLiteral("Goto"), this);
+    if (dialog.exec() == QDialog::Accepted) GoToLineNumber(dialog.m_nLine);
   });
   OnCommand(ID_MIB_COMMENT_OUT, [this] { CommentOut(); });
   OnUpdateCommand(ID_MIB_COMMENT_OUT, [this](kx::qt::CommandUi &ui) { ui.Enable(Editor().HasSelection()); });

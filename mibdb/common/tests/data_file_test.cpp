@@ -73,6 +73,12 @@ const ParseCase kParseCases[] = {
     {"duplicate section merges", "[A]\nK=1\n[B]\n[a]\nL=2\n", "A", "L", "2"},
     {"comments skipped", "[A]\n;K=1\n# K=2\nK=3\n", "A", "K", "3"},
     {"tabs trimmed", "[A]\n\tK\t=\tv\t\r\n", "A", "K", "v"},
+    {"blanks around a colon", "[A]\nkey : value\n", "A", "key", "value"},
+    {"value keeps a later =", "[A]\na=b=c\n", "A", "a", "b=c"},
+    {"leading separators of a value trimmed", "[A]\na==b\n", "A", "a", "b"},
+    {"empty value dropped", "[A]\nkey=\n", "A", "key", ""},
+    {"last ] ends the name", "[a]b]\nK=V\n", "a]b", "K", "V"},
+    {"keys differing in case are one", "[Net]\nMIB_1=X\n[NET]\nmib_1=Y\n", "net", "MIB_1", "Y"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataFileParse, testing::ValuesIn(kParseCases));

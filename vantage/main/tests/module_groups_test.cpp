@@ -1,6 +1,8 @@
 // The module groups file: reading what other programs write, proposing a
 // name, saving new, overwritten and appended groups, renaming and deleting,
 // and the file's access rights.
+#include "datafolders/module_groups.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -35,6 +37,20 @@ class ModuleGroupsTest : public ::testing::Test {
   kxtest::TempEnvironment env;
   TMibGroupsFile file;
 };
+
+TEST_F(ModuleGroupsTest, TheCompilerFrontEndAndThisWindowReadEachOthersGroups) {
+  kx::CListOfModuleGroups loom(file.Path(), env.Path("registrations").string());
+  ASSERT_EQ(loom.NewGroup("Loom", {"IF-MIB", "IP-MIB"}), kx::GroupChange::Done);
+  EXPECT_EQ(Members("Loom"), (std::vector<std::string>{"IF-MIB", "IP-MIB"}));
+  ASSERT_EQ(file.Save("Vantage", {"SNMPv2-MIB"}, TGroupWrite::New), TGroupResult::Done);
+  ASSERT_EQ(loom.AddToGroup("loom", {"TCP-MIB"}), kx::GroupChange::Done);
+  EXPECT_EQ(Members("Vantage"), std::vector<std::string>{"SNMPv2-MIB"}) << "kept by the front end's change";
+  EXPECT_EQ(Members("Loom"), (std::vector<std::string>{"IF-MIB", "IP-MIB", "TCP-MIB"}));
+  kx::CListOfModuleGroups reread(file.Path(), env.Path("registrations").string());
+  ASSERT_TRUE(reread.Load());
+  ASSERT_NE(reread.FindGroup("Vantage"), nullptr);
+  EXPECT_EQ(reread.FindGroup("Vantage")->Modules(), std::vector<std::string>{"SNMPv2-MIB"});
+}
 
 TEST_F(ModuleGroupsTest, AnyKeyNamesAreReadAndEmptyValuesSkipped) {
   EXPECT_TRUE(file.Read().empty());  // no file yet

@@ -16,6 +16,7 @@
 #include "kxdocview/MdiFrame.h"
 #include "loomapp/OutputWindow.h"
 #include "loombuild/BuildHost.h"
+#include "loommodules/ModuleHost.h"
 #include "loomsource/SourceWindowHost.h"
 
 class QTextBrowser;
@@ -29,8 +30,10 @@ class CColorStatusBar;
 class CCompile;
 class CMibSourceDoc;
 class CMibSourceView;
+class CModuleBar;
 
 inline constexpr char kLayoutSection[] = "Layout";
+inline constexpr int kModuleBarId = 59140;
 inline constexpr char kMainWindowValue[] = "Main Window";
 inline constexpr char kBarsProfile[] = "Bars";
 inline constexpr char kUnsavedDatabasesText[] =
@@ -43,13 +46,15 @@ QString FolderPattern(const QString &folder, const QString &tail);
 class CMainFrame : public kx::docview::MdiFrame,
                    public IBuildHost,
                    public ISourceWindowHost,
-                   public IMessageNavigator {
+                   public IMessageNavigator,
+                   public IModuleHost {
  public:
   // programFile: the running program (beside it the compiler); empty: this process's.
   explicit CMainFrame(CAnvilGUIApp &app, const std::string &programFile = {});
   ~CMainFrame() override;
 
-  [[nodiscard]] CBuild &Build() const { return *build_; }
+  [[nodiscard]] CBuild &Build() const override { return *build_; }
+  [[nodiscard]] CModuleBar &ModuleBar() const { return *moduleBar_; }
   [[nodiscard]] COutputBar &OutputBar() const { return *output_; }
   [[nodiscard]] CBuildRichEdit &OutputView() const { return output_->Edit(); }
   [[nodiscard]] CColorStatusBar &ColorStatus() const { return *colorStatus_; }
@@ -66,18 +71,18 @@ class CMainFrame : public kx::docview::MdiFrame,
   void SaveWindowState();
 
   // --- Status bar ---
-  void SetStatusText(const QString &text);
+  void SetStatusText(const QString &text) override;
   void SetStatusColor(int kind);
   // Pane 1's text, "Ln %d, Col %d" while a source has the focus.
   [[nodiscard]] QString CaretPaneText() const;
 
   // --- Builds ---
-  bool PrepareBuild(bool showOutput, bool clearJobs);
+  bool PrepareBuild(bool showOutput, bool clearJobs) override;
   bool CompileFile(const QString &path);
   // Compiles the source of the topmost source window (F7).
   void CompileActiveSource();
   void StopBuild();
-  void ClearSourceMarkers();
+  void ClearSourceMarkers() override;
   // Every file matching pattern (a folder's own files first, then its
   // subfolders depth first, never through a symbolic link to a folder),
   // added to the job; true when at least one was added.
@@ -115,6 +120,20 @@ class CMainFrame : public kx::docview::MdiFrame,
   MissingModuleAnswer AskMissingModule(const std::string &module) override;
   void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
   void LocateHelpFiles() override;
+
+  // --- IModuleHost ---
+  void OpenSource(const QString &path) override;
+  [[nodiscard]] QStringList MibWindowTitles() const override;
+  bool OpenModulesInNewWindow(const std::vector<std::string> &modules) override;
+  bool AddModulesToWindow(int index, const std::vector<std::string> &modules) override;
+  bool OpenGroupInNewWindow(const QString &group) override;
+  bool AddGroupToWindow(int index, const QString &group) override;
+  void SetModulePanes(const QStringList &panes) override;
+  bool AskDeleteOptions(DeleteOptions *options) override;
+  FailureAnswer AskFailure(const QString &text) override;
+  bool EditModule(CMibModule &record, bool isNew) override;
+  bool AskYesNo(const QString &text, const QString &caption) override;
+  void ShowError(const QString &text) override;
   void SettingsApplied(const std::string &manualPath, bool printLineNumbers) override;
 
  protected:
@@ -135,6 +154,7 @@ class CMainFrame : public kx::docview::MdiFrame,
   CAnvilGUIApp &app_;
   std::unique_ptr<CBuild> build_;
   COutputBar *output_ = nullptr;
+  CModuleBar *moduleBar_ = nullptr;
   std::unique_ptr<CColorStatusBar> colorStatus_;
   QToolBar *toolBar_ = nullptr;
   QString databaseFolder_, sourceFolder_;

@@ -1,0 +1,172 @@
+// The property panel offscreen over modules that the real anvil compiled:
+// the node layout and its colours, dates, verbatim texts, the module record,
+// the module choice, and printing to PDF.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QComboBox>
+#include <QTextEdit>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "loommibview/MibPropView.h"
+#include "testsupport/run_program.h"
+#include "testsupport/temp_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using loom::CMibPropView;
+using loom::PropStyle;
+
+// A module with a LAST-UPDATED that is no UTC time and a DESCRIPTION with
+// the characters a rich-text writer must not interpret.
+constexpr char kPropTestModule[] =
+    "PROPTEST-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI;\n"
+    "propTest MODULE-IDENTITY\n"
+    "  LAST-UPDATED \"9901011200ZZ\"\n"
+    "  ORGANIZATION \"x\"\n"
+    "  CONTACT-INFO \"y\"\n"
+    "  DESCRIPTION \"Braces { and } and a backslash \\ and {\\rtf1 \\b bold}.\"\n"
+    "  ::= { enterprises 99991 }\n"
+    "propValue OBJECT-TYPE\n"
+    "  SYNTAX Integer32 (-5..5 | 10)\n"
+    "  MAX-ACCESS read-only\n"
+    "  STATUS deprecated\n"
+    "  DESCRIPTION \"v\"\n"
+    "  ::= { propTest 1 }\n"
+    "END\n";
+
+class PropView : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    env_ = new kxtest::TempEnvironment;
+    const fs::path src = env_->Path("src");
+    fs::create_directories(src);
+    for (const std::string &folder : kxtest::MibCorpusFolders())
+      for (const char *name :
+           {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMPv2-MIB.mib", "SNMP-FRAMEWORK-MIB.mib"})
+        if (fs::exists(fs::path(folder) / name))
+          fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
+    std::ofstream(src / "PROPTEST-MIB.mib") << kPropTestModule;
+    output_ = new std::string(
+        kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("db")));
+  }
+  static void TearDownTestSuite() {
+    VltUnloadAllModules();
+    delete output_;
+    delete env_;
+  }
+  static bool Load(const char *module) {
+    return VltLoadModule(module) || VltGetLastError() == VLT_ERR_ALREADY_LOADED;
+  }
+  // The style of the run that follows the run whose text is LABEL.
+  static PropStyle ValueStyle(const CMibPropView &view, const QString &label) {
+    const auto &runs = view.Text().Runs();
+    for (size_t i = 0; i + 1 < runs.size(); ++i)
+      if (runs[i].text == label) return runs[i + 1].style;
+    ADD_FAILURE() << "no " << label.toStdString();
+    return PropStyle::kLabel;
+  }
+
+  static kxtest::TempEnvironment *env_;
+  static std::string *output_;
+  CMibPropView view_;
+};
+kxtest::TempEnvironment *PropView::env_ = nullptr;
+std::string *PropView::output_ = nullptr;
+
+TEST_F(PropView, NodeLayoutWithStatusColoursAndOneModule) {
+  ASSERT_TRUE(Load("SNMP-FRAMEWORK-MIB")) << *output_;
+  ASSERT_TRUE(Load("SNMPv2-MIB"));
+  hVltNode engineId = VltMapStrToNode("snmpEngineID");
+  view_.ShowNodeDefinitions({{QStringLiteral("SNMP-FRAMEWORK-MIB"), engineId}});
+  const QString text = view_.TextView()->toPlainText();
+  for (const char *line : {"Name:\tsnmpEngineID\n", "Type:\tOBJECT-TYPE\n", "OID:\t1.3.6.1.6.3.10.2.1.1\n",
+                           "Module:\tSNMP-FRAMEWORK-MIB\n", "Parent:\tsnmpEngine\n", "Status:\tcurrent\n",
+                           "Max access:\tread-only\n", "Description:\t"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
+  EXPECT_EQ(ValueStyle(view_, "Status:"), PropStyle::kValue);
+  EXPECT_FALSE(view_.ModuleCombo()->isEnabled()) << "one module: nothing to choose";
+  EXPECT_EQ(view_.ModuleCombo()->currentText(), "SNMP-FRAMEWORK-MIB");
+
+  view_.ShowNodeDefinitions({{QStringLiteral("SNMPv2-MIB"), VltMapStrToNode("snmpInTooBigs")}});
+  EXPECT_EQ(ValueStyle(view_, "Status:"), PropStyle::kWarning) << "obsolete is red";
+
+  view_.ShowNodeDefinitions({});
+  EXPECT_EQ(view_.TextView()->toPlainText(), loom::kNoInformationText);
+}
+
+TEST_F(PropView, TwoDefinitionsAreSortedAndChosen) {
+  ASSERT_TRUE(Load("SNMP-FRAMEWORK-MIB")) << *output_;
+  ASSERT_TRUE(Load("SNMPv2-MIB"));
+  view_.ShowNodeDefinitions({{QStringLiteral("Z-MODULE"), VltMapStrToNode("snmpEngineID")},
+                             {QStringLiteral("A-MODULE"), VltMapStrToNode("sysDescr")}});
+  EXPECT_TRUE(view_.ModuleCombo()->isEnabled());
+  EXPECT_EQ(view_.ModuleCombo()->itemText(0), "A-MODULE");
+  EXPECT_TRUE(view_.TextView()->toPlainText().startsWith("Name:\tsysDescr\n"));
+  view_.ShowNode(1);
+  EXPECT_TRUE(view_.TextView()->toPlainText().startsWith("Name:\tsnmpEngineID\n"));
+  EXPECT_EQ(view_.ModuleCombo()->currentIndex(), 1);
+}
+
+TEST_F(PropView, BadDatesListsAndVerbatimTexts) {
+  ASSERT_TRUE(Load("PROPTEST-MIB")) << *output_;
+  view_.ShowNodeDefinitions({{QStringLiteral("PROPTEST-MIB"), VltMapStrToNode("propTest")}});
+  const QString text = view_.TextView()->toPlainText();
+  EXPECT_TRUE(text.contains("Last updated:\t9901011200ZZ (Bad UTC time format)\n")) << text.toStdString();
+  EXPECT_EQ(ValueStyle(view_, "Last updated:"), PropStyle::kWarning);
+  EXPECT_TRUE(text.contains("Braces { and } and a backslash \\ and {\\rtf1 \\b bold}."))
+      << text.toStdString();
+
+  view_.ShowNodeDefinitions({{QStringLiteral("PROPTEST-MIB"), VltMapStrToNode("propValue")}});
+  const QString value = view_.TextView()->toPlainText();
+  EXPECT_TRUE(value.contains("Size list:\t1: -5..5\n\t2: 10\n")) << value.toStdString();
+  EXPECT_EQ(ValueStyle(view_, "Status:"), PropStyle::kWarning) << "deprecated is red";
+}
+
+TEST_F(PropView, ModuleRecordWithSizeAndSourceChecksum) {
+  ASSERT_TRUE(Load("SNMP-FRAMEWORK-MIB")) << *output_;
+  view_.ShowModule("SNMP-FRAMEWORK-MIB");
+  const QString text = view_.TextView()->toPlainText();
+  const auto size = fs::file_size(env_->Path("db/SNMP-FRAMEWORK-MIB.smidb"));
+  EXPECT_TRUE(text.contains(
+      QStringLiteral("Size:\t%1 k %2 bytes (%3 bytes)\n").arg(size / 1024).arg(size % 1024).arg(size)))
+      << text.toStdString();
+  std::ifstream in(env_->Path("src/SNMP-FRAMEWORK-MIB.mib"), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string source = s.str();
+  const uLong crc =
+      crc32(0, reinterpret_cast<const Bytef *>(source.data()), static_cast<uInt>(source.size()));
+  EXPECT_TRUE(text.contains(QString::asprintf("MIB file checksum:\t0x%08lx", crc))) << text.toStdString();
+  EXPECT_TRUE(text.contains("Name:\tSNMP-FRAMEWORK-MIB\n"));
+  EXPECT_TRUE(text.contains("Loaded:\tYes\n"));
+
+  view_.ShowModule("NO-SUCH-MIB");
+  EXPECT_EQ(view_.TextView()->toPlainText(), loom::kNoInformationText);
+  EXPECT_EQ(view_.ModuleCombo()->count(), 0);
+}
+
+TEST_F(PropView, PrintingToPdfGivesTheSameText) {
+  ASSERT_TRUE(Load("SNMP-FRAMEWORK-MIB")) << *output_;
+  view_.ShowNodeDefinitions({{QStringLiteral("SNMP-FRAMEWORK-MIB"), VltMapStrToNode("snmpEngineID")}});
+  const fs::path pdf = env_->Path("props.pdf");
+  ASSERT_TRUE(view_.PrintToPdf(QString::fromStdString(pdf.string())));
+  const std::string printed = kxtest::RunProgram({"/usr/bin/pdftotext", "-layout", pdf.string(), "-"}).text;
+  // Line breaks may fall elsewhere on paper, and the page carries its number.
+  auto letters = [](const std::string &text) {
+    std::string all;
+    for (char c : text)
+      if (!isspace(static_cast<unsigned char>(c))) all += c;
+    return all;
+  };
+  const std::string ours = letters(view_.TextView()->toPlainText().toStdString());
+  const std::string paper = letters(printed);
+  ASSERT_TRUE(paper.starts_with(ours)) << printed;
+  EXPECT_EQ(paper.substr(ours.size()), "1") << "the page number";
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// CModuleList: the "MIB Modules" tab of the module bar, the list of every
+// registered module. From it the user compiles, scans and batch-compiles
+// modules, opens their sources, registers, edits and deletes modules, opens
+// them in MIB tree windows by command or by dragging, and reads the counts
+// in the status bar.
+#pragma once
+
+#include <QTreeView>
+#include <vector>
+
+#include "kxdocview/CommandTarget.h"
+#include "loommodules/ModuleHost.h"
+#include "loommodules/ModuleRows.h"
+
+class QMenu;
+
+namespace loom {
+
+inline constexpr char kUpdatingModulesText[] = "Updating module view...";
+
+class CModuleList : public QTreeView, public kx::docview::CommandTarget {
+ public:
+  explicit CModuleList(IModuleHost &host, QWidget *parent = nullptr);
+  ~CModuleList() override;
+
+  // Reloads the rows, sorts them and selects again the row selected before.
+  bool RefreshList();
+  // With ALL: the four panes "Modules:", "Compiled:" and "Selected:"; else
+  // only the last is new.
+  void UpdateStatusPanes(bool all);
+  // Registers the record (and, with WRITE, writes the registrations).
+  static bool RegisterModule(const CMibModule &record, bool write);
+
+  [[nodiscard]] CModuleRows &Rows() const { return *rows_; }
+  [[nodiscard]] std::vector<int> SelectedRows() const;
+  [[nodiscard]] std::vector<std::string> SelectedModules() const;
+  void SelectRows(const std::vector<int> &rows);
+  [[nodiscard]] bool HasFocusFlag() const { return focus_; }
+  // Every selected module compiled / with a source (false without selection).
+  [[nodiscard]] bool AllCompiled() const;
+  [[nodiscard]] bool AllHaveSource() const;
+  // The menu of a right click (offered windows up to kMostMenuWindows).
+  [[nodiscard]] std::unique_ptr<QMenu> MakeContextMenu();
+  // The drag data of the selection: kind 1, one item per row; null unless
+  // every selected module is compiled.
+  [[nodiscard]] std::unique_ptr<QMimeData> MakeDragData() const;
+
+  // Commands, also reached through the command map.
+  void OnCompile(bool scanOnly);
+  void OnBatchCompile(bool allRows);
+  void OnDelete();
+  void OnProperties();
+  void OnNew();
+  void OnNewMibGroup();
+  void OnAddToMibWindow(int index);
+  void OnEdit();
+
+  // Column widths: "Layout"/"Columns", one 32-bit width per column.
+  void SaveColumnWidths() const;
+  void RestoreColumnWidths();
+
+ protected:
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void startDrag(Qt::DropActions actions) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+
+ private:
+  void MapCommands();
+  void SelectWhere(const std::function<bool(int row, bool selected)> &keep);
+  // Removes one module as Delete does; false when the walk is to end.
+  bool DeleteModule(CMibModule &record, const DeleteOptions &options, bool *keepRow);
+
+  IModuleHost &host_;
+  CModuleRows *rows_;
+  bool focus_ = false;
+  bool widthsPending_ = true;
+  // The status panes while the list has the focus (pane 0 is the message pane).
+  QStringList panes_ = {QString(), QString(), QString(), QString()};
+};
+
+}  // namespace loom

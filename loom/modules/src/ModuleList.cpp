@@ -1,0 +1,492 @@
+// The registered-module list: refresh, status panes, selection commands,
+// compile jobs, registration, deletion, menus and dragging.
+#include "loommodules/ModuleList.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cstdio>
+#include <filesystem>
+
+#include "ViewHelpers.h"
+#include "kxdocview/Application.h"
+#include "kxui/DragObject.h"
+#include "loombuild/Build.h"
+#include "loombuild/Compile.h"
+#include "loombuild/CompileList.h"
+#include "loommodules/ModuleCommands.h"
+#include "roster/roster.h"
+
+namespace loom {
+
+namespace {
+
+const char *Or(const std::string &text) {
+  return text.empty() ? nullptr : text.c_str();
+}
+
+QString Q(const std::string &text) {
+  return QString::fromStdString(text);
+}
+
+// The list's pictures: compiled, not compiled, each with and without the
+// mark of a module whose source is not known.
+QIcon ModuleIcon(int image, int overlay) {
+  QPixmap picture(16, 16);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor body = image == kImageCompiled ? QColor(0x2e, 0x7d, 0x32) : QColor(0x9e, 0x9e, 0x9e);
+  painter.setPen(body.darker(130));
+  painter.setBrush(body);
+  painter.drawRoundedRect(QRectF(2.5, 1.5, 11, 13), 2, 2);
+  painter.setPen(Qt::white);
+  for (int y : {5, 8, 11}) painter.drawLine(5, y, 11, y);
+  if (overlay == kOverlayNoSource) {
+    painter.setPen(QPen(QColor(0xc6, 0x28, 0x28), 2));
+    painter.drawLine(9, 9, 14, 14);
+    painter.drawLine(14, 9, 9, 14);
+  }
+  return QIcon(picture);
+}
+
+// The rows' model with its pictures.
+class IconRows : public CModuleRows {
+ public:
+  using CModuleRows::CModuleRows;
+  QVariant data(const QModelIndex &index, int role) const override {
+    if (role != Qt::DecorationRole || index.column() != 0) return CModuleRows::data(index, role);
+    const int image = CModuleRows::data(index, kImageRole).toInt();
+    const int overlay = CModuleRows::data(index, kOverlayRole).toInt();
+    static const QIcon icons[2][2] = {
+        {ModuleIcon(kImageCompiled, 0), ModuleIcon(kImageCompiled, kOverlayNoSource)},
+        {ModuleIcon(kImageNotCompiled, 0), ModuleIcon(kImageNotCompiled, kOverlayNoSource)}};
+    return icons[image == kImageCompiled ? 0 : 1][overlay ? 1 : 0];
+  }
+};
+
+}  // namespace
+
+CModuleList::CModuleList(IModuleHost &host, QWidget *parent)
+    : QTreeView(parent), host_(host), rows_(new IconRows(this)) {
+  setObjectName(QStringLiteral("CModuleList"));
+  setModel(rows_);
+  setRootIsDecorated(false);
+  setUniformRowHeights(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragOnly);
+  setAllColumnsShowFocus(true);
+  header()->setSectionsClickable(true);
+  header()->setSortIndicatorShown(true);
+  header()->setStretchLastSection(false);
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    rows_->SortByColumn(column);
+    header()->setSortIndicator(CModuleRows::SortColumn(),
+                               CModuleRows::SortDirection() > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+  });
+  MapCommands();
+}
+
+CModuleList::~CModuleList() {
+  SaveColumnWidths();
+}
+
+bool CModuleList::RefreshList() {
+  host_.SetStatusText(QString::fromLatin1(kUpdatingModulesText));
+  const std::vector<int> before = SelectedRows();
+  const int oldRow = before.empty() ? -1 : before.front();
+  const QString oldName = oldRow >= 0 ? Q(rows_->Record(oldRow)->Name()) : QString();
+  (void)rows_->ReloadModules();
+  rows_->SortByColumn(-1);
+  header()->setSortIndicator(CModuleRows::SortColumn(),
+                             CModuleRows::SortDirection() > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+  if (oldRow >= 0) {
+    int row = -1;
+    if (CMibModule *same = rows_->Record(oldRow); same && Q(same->Name()) == oldName)
+      row = oldRow;
+    else
+      row = rows_->RowOf(oldName, Qt::CaseInsensitive);
+    if (row >= 0) {
+      SelectRows({row});
+      scrollTo(rows_->index(row, 0));
+    }
+  }
+  host_.SetStatusText(QStringLiteral("Ready"));
+  return true;
+}
+
+void CModuleList::UpdateStatusPanes(bool all) {
+  QStringList &panes = panes_;
+  if (all) {
+    panes[1] = QStringLiteral("Modules: ") + QStringLiteral(" %1").arg(rows_->rowCount());
+    panes[2] = QStringLiteral("Compiled: ") + QStringLiteral(" %1").arg(rows_->CompiledCount());
+  }
+  panes[3] = QStringLiteral("Selected: ") + QStringLiteral(" %1").arg(SelectedRows().size());
+  host_.SetModulePanes(panes);
+}
+
+bool CModuleList::RegisterModule(const CMibModule &record, bool write) {
+  if (!PrismRegisterMibModule(record.Name().c_str(), Or(record.SourcePath()), Or(record.DatabasePath()),
+                              Or(record.RootOid()), nullptr, 1, 1))
+    return false;
+  return !write || PrismWriteToRegistry();
+}
+
+std::vector<int> CModuleList::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex &index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+std::vector<std::string> CModuleList::SelectedModules() const {
+  std::vector<std::string> names;
+  for (int row : SelectedRows()) names.push_back(rows_->Record(row)->Name());
+  return names;
+}
+
+void CModuleList::SelectRows(const std::vector<int> &rows) {
+  QItemSelection selection;
+  for (int row : rows) selection.select(rows_->index(row, 0), rows_->index(row, 1));
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  if (!rows.empty())
+    selectionModel()->setCurrentIndex(rows_->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+}
+
+void CModuleList::SelectWhere(const std::function<bool(int row, bool selected)> &keep) {
+  const std::vector<int> selected = SelectedRows();
+  std::vector<int> rows;
+  for (int row = 0; row < rows_->rowCount(); ++row)
+    if (keep(row, std::binary_search(selected.begin(), selected.end(), row))) rows.push_back(row);
+  SelectRows(rows);
+}
+
+bool CModuleList::AllCompiled() const {
+  const std::vector<int> rows = SelectedRows();
+  return !rows.empty() &&
+         std::all_of(rows.begin(), rows.end(), [this](int r) { return rows_->Record(r)->compiled; });
+}
+
+bool CModuleList::AllHaveSource() const {
+  const std::vector<int> rows = SelectedRows();
+  return !rows.empty() &&
+         std::all_of(rows.begin(), rows.end(), [this](int r) { return rows_->Record(r)->hasSource; });
+}
+
+void CModuleList::MapCommands() {
+  using kx::qt::CommandUi;
+  auto whenReady = [this](CommandUi &ui) { ui.Enable(host_.IsReady()); };
+  OnCommand(ID_MODULE_COMPILE, [this] { OnCompile(false); });
+  OnCommand(ID_MODULE_SCAN, [this] { OnCompile(true); });
+  OnCommand(ID_MODULE_COMPILE_ALL, [this] { OnBatchCompile(true); });
+  OnCommand(ID_MODULE_BATCH_COMPILE, [this] { OnBatchCompile(false); });
+  OnCommand(ID_MODULE_EDIT, [this] { OnEdit(); });
+  OnCommand(ID_MODULE_DELETE, [this] { OnDelete(); });
+  OnCommand(ID_MODULE_PROPERTIES, [this] { OnProperties(); });
+  OnCommand(ID_MODULE_NEW, [this] { OnNew(); });
+  OnCommand(ID_NEW_MIB_GROUP, [this] { OnNewMibGroup(); });
+  OnCommandRange(ID_ADD_TO_MIB_FIRST, ID_ADD_TO_MIB_LAST,
+                 [this](int id) { OnAddToMibWindow(id - ID_ADD_TO_MIB_FIRST); });
+  OnCommand(ID_MODULE_REFRESH, [this] {
+    RefreshList();
+    UpdateStatusPanes(true);
+  });
+  OnCommand(ID_SELECT_COMPILED,
+            [this] { SelectWhere([this](int row, bool) { return rows_->Record(row)->compiled; }); });
+  OnCommand(ID_UNSELECT_NOT_COMPILED, [this] {
+    SelectWhere([this](int row, bool selected) { return selected && rows_->Record(row)->compiled; });
+  });
+  OnCommand(ID_INVERT_SELECTION, [this] { SelectWhere([](int, bool selected) { return !selected; }); });
+  OnCommand(ID_MODULE_SELECT_ALL, [this] { SelectWhere([](int, bool) { return true; }); });
+
+  auto compiledAndReady = [this](CommandUi &ui) { ui.Enable(host_.IsReady() && AllCompiled()); };
+  OnUpdateCommand(ID_NEW_MIB_GROUP, compiledAndReady);
+  OnUpdateCommandRange(ID_ADD_TO_MIB_FIRST, ID_ADD_TO_MIB_LAST, compiledAndReady);
+  OnUpdateCommand(ID_MODULE_PROPERTIES,
+                  [this](CommandUi &ui) { ui.Enable(host_.IsReady() && SelectedRows().size() == 1); });
+  for (int id : {int(ID_MODULE_DELETE), int(ID_UNSELECT_NOT_COMPILED)})
+    OnUpdateCommand(id, [this](CommandUi &ui) { ui.Enable(host_.IsReady() && !SelectedRows().empty()); });
+  for (int id :
+       {int(ID_MODULE_COMPILE), int(ID_MODULE_SCAN), int(ID_MODULE_EDIT), int(ID_MODULE_BATCH_COMPILE)})
+    OnUpdateCommand(id, [this](CommandUi &ui) { ui.Enable(host_.IsReady() && AllHaveSource()); });
+  for (int id : {int(ID_MODULE_COMPILE_ALL), int(ID_SELECT_COMPILED), int(ID_MODULE_SELECT_ALL),
+                 int(ID_MODULE_REFRESH)})
+    OnUpdateCommand(id, whenReady);
+  for (int id : {int(ID_MODULE_NEW), int(ID_INVERT_SELECTION)})
+    OnUpdateCommand(id, [](CommandUi &ui) { ui.Enable(true); });
+}
+
+void CModuleList::OnCompile(bool scanOnly) {
+  if (!host_.PrepareBuild(true, true)) return;
+  host_.ClearSourceMarkers();
+  auto job = std::make_shared<CModuleCompile>(host_.Build());
+  job->SetScanOnly(scanOnly);
+  for (int row : SelectedRows())
+    if (const CMibModule *record = rows_->Record(row); record->hasSource)
+      (void)job->AddFile(record->SourcePath());
+  (void)host_.Build().Jobs().Append(job);
+  (void)host_.Build().Jobs().Start();
+}
+
+void CModuleList::OnBatchCompile(bool allRows) {
+  if (!host_.PrepareBuild(true, true)) return;
+  host_.ClearSourceMarkers();
+  std::vector<std::string> paths;
+  std::vector<int> rows = allRows ? std::vector<int>() : SelectedRows();
+  if (allRows)
+    for (int row = 0; row < rows_->rowCount(); ++row) rows.push_back(row);
+  for (int row : rows)
+    if (const CMibModule *record = rows_->Record(row); !record->SourcePath().empty())
+      paths.push_back(record->SourcePath());
+  const std::string list = CBatchCompile::WriteListFile(host_.Build().Paths().temporaryFolder, paths);
+  if (list.empty()) return;
+  auto job = std::make_shared<CBatchCompile>(host_.Build());
+  (void)job->AddFile(list);
+  job->SetBatchOptions(true, false, false, true);
+  (void)host_.Build().Jobs().Append(job);
+  (void)host_.Build().Jobs().Start();
+}
+
+void CModuleList::OnEdit() {
+  for (int row : SelectedRows())
+    if (const CMibModule *record = rows_->Record(row); record->hasSource && !record->SourcePath().empty())
+      host_.OpenSource(Q(record->SourcePath()));
+}
+
+void CModuleList::OnNewMibGroup() {
+  if (!SelectedRows().empty()) (void)host_.OpenModulesInNewWindow(SelectedModules());
+}
+
+void CModuleList::OnAddToMibWindow(int index) {
+  if (index >= 0 && index < host_.MibWindowTitles().size())
+    (void)host_.AddModulesToWindow(index, SelectedModules());
+}
+
+void CModuleList::OnProperties() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() != 1) return;
+  CMibModule *record = rows_->Record(rows.front());
+  CMibModule edited = *record;
+  if (!host_.EditModule(edited, false)) return;
+  if (edited.DatabasePath().empty())
+    record->ClearDatabasePath();
+  else
+    record->SetDatabasePath(edited.DatabasePath());
+  if (edited.SourcePath().empty())
+    record->ClearSourcePath();
+  else
+    record->SetSourcePath(edited.SourcePath());
+  (void)RegisterModule(*record, true);
+  RefreshList();
+}
+
+void CModuleList::OnNew() {
+  CMibModule record;
+  if (!host_.EditModule(record, true) || record.Name().empty()) return;
+  (void)RegisterModule(record, true);
+  RefreshList();
+}
+
+bool CModuleList::DeleteModule(CMibModule &record, const DeleteOptions &options, bool *keepRow) {
+  const QString name = Q(record.Name());
+  // Each module starts afresh: a failure with one never keeps another.
+  bool databaseGone = true, sourceGone = true;
+  *keepRow = false;
+  host_.RemoveModuleFromMibWindows(record.Name());
+  auto removeFile = [&](const std::string &path, const char *format, bool *gone) {
+    for (;;) {
+      std::error_code ec;
+      if (std::filesystem::remove(path, ec) || (!ec && !std::filesystem::exists(path))) {
+        *gone = true;
+        return FailureAnswer::kRetry;  // done
+      }
+      *gone = false;
+      const FailureAnswer answer =
+          host_.AskFailure(QString::asprintf(format, record.Name().c_str(), path.c_str()));
+      if (answer != FailureAnswer::kRetry) return answer;
+    }
+  };
+  if (options.database && !record.DatabasePath().empty()) {
+    const FailureAnswer answer =
+        removeFile(record.DatabasePath(), "Cannot remove %s MIB module database file %s", &databaseGone);
+    if (answer == FailureAnswer::kAbort) return false;
+    if (databaseGone) {
+      record.ClearDatabasePath();
+      (void)PrismUnregisterMibModule(record.Name().c_str(), ROSTER_FORGET_DATABASE, nullptr);
+    } else {
+      *keepRow = true;
+    }
+  }
+  if (options.source && !record.SourcePath().empty()) {
+    const FailureAnswer answer =
+        removeFile(record.SourcePath(), "Cannot remove %s MIB module source file %s", &sourceGone);
+    if (answer == FailureAnswer::kAbort) return false;
+    if (sourceGone) {
+      record.ClearSourcePath();
+      (void)PrismUnregisterMibModule(record.Name().c_str(), ROSTER_FORGET_SOURCE, nullptr);
+    } else {
+      *keepRow = true;
+    }
+  }
+  if (!(databaseGone && sourceGone && options.registration)) {
+    *keepRow = true;
+    return true;
+  }
+  for (;;) {
+    if (PrismUnregisterMibModule(record.Name().c_str(), ROSTER_REMOVE_MODULE, nullptr)) {
+      (void)host_.Build().Jobs().Databases().Remove(record.Name());
+      return true;
+    }
+    const FailureAnswer answer =
+        host_.AskFailure(QStringLiteral("Cannot remove %1 MIB module information from registry").arg(name));
+    if (answer == FailureAnswer::kAbort) return false;
+    if (answer == FailureAnswer::kIgnore) {
+      *keepRow = true;
+      return true;
+    }
+  }
+}
+
+void CModuleList::OnDelete() {
+  DeleteOptions options;
+  if (host_.Build().settings.warnDelete == 1 && !host_.AskDeleteOptions(&options)) return;
+  std::vector<std::string> names = SelectedModules();
+  for (const std::string &name : names) {
+    CMibModule *record = rows_->Records().Find(name);
+    if (!record) continue;
+    bool keepRow = false;
+    if (!DeleteModule(*record, options, &keepRow)) break;
+  }
+  (void)PrismWriteToRegistry();
+  RefreshList();
+  UpdateStatusPanes(true);
+  host_.RefreshMibWindows(true);
+}
+
+std::unique_ptr<QMenu> CModuleList::MakeContextMenu() {
+  auto menu = std::make_unique<QMenu>(this);
+  auto add = [this](QMenu *into, int id, const QString &text) {
+    return AddCommandItem(into, *this, id, text);
+  };
+  if (SelectedRows().empty()) {
+    add(menu.get(), ID_MODULE_NEW, QStringLiteral("Ne&w..."));
+    add(menu.get(), ID_MODULE_COMPILE_ALL, QStringLiteral("C&ompile All"));
+    add(menu.get(), ID_SELECT_COMPILED, QStringLiteral("Se&lect Compiled"));
+    add(menu.get(), ID_MODULE_SELECT_ALL, QStringLiteral("&Select All"));
+    menu->addSeparator();
+    add(menu.get(), ID_MODULE_REFRESH, QStringLiteral("&Refresh\tF5"));
+    return menu;
+  }
+  QMenu *addModule = menu->addMenu(QStringLiteral("&Add Module"));
+  add(addModule, ID_NEW_MIB_GROUP, QStringLiteral("New MIB Group"));
+  const QStringList windows = host_.MibWindowTitles();
+  if (!windows.isEmpty()) addModule->addSeparator();
+  for (int i = 0; i < windows.size() && i < kMostMenuWindows; ++i)
+    add(addModule, ID_ADD_TO_MIB_FIRST + i, windows[i]);
+  menu->addSeparator();
+  add(menu.get(), ID_MODULE_EDIT, QStringLiteral("&Edit"));
+  add(menu.get(), ID_MODULE_SCAN, QStringLiteral("Sca&n"));
+  add(menu.get(), ID_MODULE_COMPILE, QStringLiteral("&Compile"));
+  add(menu.get(), ID_MODULE_BATCH_COMPILE, QStringLiteral("&Batch Compile"));
+  add(menu.get(), ID_MODULE_COMPILE_ALL, QStringLiteral("&Compile All"));
+  menu->addSeparator();
+  add(menu.get(), ID_SELECT_COMPILED, QStringLiteral("Se&lect Compiled"));
+  add(menu.get(), ID_UNSELECT_NOT_COMPILED, QStringLiteral("&Unselect Not Compiled"));
+  add(menu.get(), ID_INVERT_SELECTION, QStringLiteral("&Invert Selection"));
+  add(menu.get(), ID_MODULE_SELECT_ALL, QStringLiteral("&Select All"));
+  menu->addSeparator();
+  add(menu.get(), ID_MODULE_NEW, QStringLiteral("Ne&w..."));
+  add(menu.get(), ID_MODULE_DELETE, QStringLiteral("&Delete..."));
+  add(menu.get(), ID_MODULE_REFRESH, QStringLiteral("&Refresh\tF5"));
+  menu->addSeparator();
+  add(menu.get(), ID_MODULE_PROPERTIES, QStringLiteral("&Properties..."));
+  return menu;
+}
+
+std::unique_ptr<QMimeData> CModuleList::MakeDragData() const {
+  if (!AllCompiled()) return nullptr;
+  kx::ui::CDragObject drag;
+  if (!drag.Create(kDragModules, 0, 0, nullptr)) return nullptr;
+  for (int row : SelectedRows()) (void)drag.AddItem(static_cast<uint64_t>(row), 0);
+  return kx::ui::CDragObject::MakeMimeData(drag.Detach());
+}
+
+void CModuleList::startDrag(Qt::DropActions) {
+  RunDrag(this, MakeDragData());
+}
+
+void CModuleList::SaveColumnWidths() const {
+  auto *app = kx::docview::Application::Instance();
+  if (!app || widthsPending_) return;
+  QByteArray bytes;
+  for (int column = 0; column < 2; ++column) {
+    const uint32_t width = static_cast<uint32_t>(columnWidth(column)) & 0xFFFFu;
+    bytes.append(reinterpret_cast<const char *>(&width), sizeof width);
+  }
+  (void)app->WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns"), bytes);
+}
+
+void CModuleList::RestoreColumnWidths() {
+  auto *app = kx::docview::Application::Instance();
+  const std::optional<QByteArray> saved =
+      app ? app->GetProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns")) : std::nullopt;
+  for (int column = 0; column < 2; ++column) {
+    uint32_t width = 0;
+    if (saved && saved->size() >= static_cast<int>((column + 1) * sizeof width))
+      std::memcpy(&width, saved->constData() + column * sizeof width, sizeof width);
+    else
+      width = static_cast<uint32_t>(viewport()->width() / 2);
+    setColumnWidth(column, static_cast<int>(width & 0xFFFFu));
+  }
+  widthsPending_ = false;
+}
+
+void CModuleList::resizeEvent(QResizeEvent *event) {
+  QTreeView::resizeEvent(event);
+  if (widthsPending_ && viewport()->width() > 0) RestoreColumnWidths();
+}
+
+void CModuleList::focusInEvent(QFocusEvent *event) {
+  focus_ = true;
+  UpdateStatusPanes(true);
+  QTreeView::focusInEvent(event);
+}
+
+void CModuleList::focusOutEvent(QFocusEvent *event) {
+  focus_ = false;
+  QTreeView::focusOutEvent(event);
+}
+
+void CModuleList::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) {
+  QTreeView::selectionChanged(selected, deselected);
+  if (focus_) UpdateStatusPanes(false);
+}
+
+void CModuleList::contextMenuEvent(QContextMenuEvent *event) {
+  std::unique_ptr<QMenu> menu = MakeContextMenu();
+  menu->exec(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0)) : event->globalPos());
+}
+
+void CModuleList::mouseDoubleClickEvent(QMouseEvent *event) {
+  QTreeView::mouseDoubleClickEvent(event);
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  const CMibModule *record = rows_->Record(rows.front());
+  if (record->compiled) {
+    OnNewMibGroup();
+  } else if (record->hasSource && host_.PrepareBuild(true, true)) {
+    auto job = std::make_shared<CFileCompile>(host_.Build());
+    if (job->AddFile(record->SourcePath())) {
+      (void)host_.Build().Jobs().Append(job);
+      (void)host_.Build().Jobs().Start();
+    }
+  }
+}
+
+}  // namespace loom

@@ -1,0 +1,141 @@
+// The registered-module rows: reading the registrations and sorting.
+#include "loommodules/ModuleRows.h"
+
+#include <strings.h>
+
+#include <algorithm>
+
+#include "roster/roster.h"
+
+namespace loom {
+
+namespace {
+
+// The process-wide sort state of every module list.
+int g_sortColumn = 0;
+int g_sortDirection = 1;
+
+// One text item of the registration at INDEX; false when it has none.
+bool EnumItem(int index, int item, std::string *text, int32_t *flags) {
+  char buffer[256] = {};
+  int32_t itemFlags = 0;
+  if (!PrismEnumMibModule(index, item, buffer, sizeof buffer - 1, &itemFlags)) return false;
+  if (flags) *flags = itemFlags;
+  *text = buffer;
+  return true;
+}
+
+}  // namespace
+
+CModuleRows::CModuleRows(QObject *parent) : QAbstractTableModel(parent) {}
+CModuleRows::~CModuleRows() = default;
+
+int CModuleRows::SortColumn() {
+  return g_sortColumn;
+}
+int CModuleRows::SortDirection() {
+  return g_sortDirection;
+}
+
+bool CModuleRows::ReloadModules() {
+  beginResetModel();
+  rows_.clear();
+  records_.Clear();
+  // The first reload finds the library without its list when nothing else
+  // made it yet.
+  bool read = PrismMibReInit() != 0;
+  if (!read && !loaded_) read = PrismMibInit() != 0 || PrismMibReInit() != 0;
+  loaded_ = true;
+  if (read) {
+    const int count = PrismGetNumberOfModules();
+    for (int i = 0; i < count; ++i) {
+      std::string name, text;
+      int32_t flags = 0;
+      if (!EnumItem(i, ROSTER_ITEM_NAME, &name, &flags) || flags == ROSTER_ITEM_ALIAS) continue;
+      auto record = std::make_unique<CMibModule>(name);
+      if (EnumItem(i, ROSTER_ITEM_SOURCE_PATH, &text, nullptr)) record->SetSourcePath(text);
+      if (EnumItem(i, ROSTER_ITEM_DATABASE_PATH, &text, nullptr)) record->SetDatabasePath(text);
+      if (EnumItem(i, ROSTER_ITEM_ROOT_OID, &text, nullptr)) record->SetRootOid(text);
+      (void)records_.Add(std::move(record));
+    }
+    rows_.reserve(records_.Count());
+    for (size_t i = 0; i < records_.Count(); ++i) {
+      CMibModule *record = records_.GetAt(i);
+      record->compiled = !record->DatabasePath().empty();
+      record->hasSource = !record->SourcePath().empty();
+      rows_.push_back(Row{record, RootOidKey(record->RootOid())});
+    }
+  }
+  endResetModel();
+  return read;
+}
+
+void CModuleRows::SortByColumn(int column) {
+  if (column >= 0) {
+    g_sortDirection = column == g_sortColumn ? -g_sortDirection : 1;
+    g_sortColumn = column;
+  }
+  const int sortColumn = g_sortColumn, direction = g_sortDirection;
+  auto compare = [sortColumn](const Row &a, const Row &b) {
+    if (sortColumn == 0) return strcasecmp(a.record->Name().c_str(), b.record->Name().c_str());
+    if (sortColumn == 1) return a.key.Compare(b.key);
+    return 0;
+  };
+  Q_EMIT layoutAboutToBeChanged();
+  std::stable_sort(rows_.begin(), rows_.end(),
+                   [&](const Row &a, const Row &b) { return compare(a, b) * direction < 0; });
+  Q_EMIT layoutChanged();
+}
+
+CMibModule *CModuleRows::Record(int row) const {
+  return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[row].record : nullptr;
+}
+
+int CModuleRows::RowOf(const QString &name, Qt::CaseSensitivity cs) const {
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (QString::compare(QString::fromStdString(rows_[i].record->Name()), name, cs) == 0)
+      return static_cast<int>(i);
+  return -1;
+}
+
+int CModuleRows::CompiledCount() const {
+  return static_cast<int>(
+      std::count_if(rows_.begin(), rows_.end(), [](const Row &r) { return r.record->compiled; }));
+}
+
+int CModuleRows::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int CModuleRows::columnCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : 2;
+}
+
+QVariant CModuleRows::data(const QModelIndex &index, int role) const {
+  const CMibModule *record = Record(index.row());
+  if (!record) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      if (index.column() == 0) return QString::fromStdString(record->Name());
+      return record->RootOid().empty() ? QString::fromLatin1(kUnknownRootOid)
+                                       : QString::fromStdString(record->RootOid());
+    case kImageRole:
+      return record->compiled ? kImageCompiled : kImageNotCompiled;
+    case kOverlayRole:
+      return record->hasSource ? 0 : kOverlayNoSource;
+    default:
+      return {};
+  }
+}
+
+QVariant CModuleRows::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  return section == 0 ? QStringLiteral("Module") : QStringLiteral("Root OID");
+}
+
+Qt::ItemFlags CModuleRows::flags(const QModelIndex &index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+}  // namespace loom

@@ -1,0 +1,407 @@
+// The module bar offscreen: the registered-module list over the registration
+// library (rows, order, counts, selection, compile jobs, registration and
+// deletion, menus and dragging) and the group view over the groups file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "build_fixture.h"
+#include "kxui/DragObject.h"
+#include "kxui/FlatTabCtrl.h"
+#include "loombuild/Compile.h"
+#include "loommodules/ModuleBar.h"
+#include "loommodules/ModuleCommands.h"
+#include "loommodules/ModuleGroupView.h"
+#include "loommodules/ModuleList.h"
+#include "roster/roster.h"
+#include "testsupport/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using loom::CModuleList;
+
+// Records what the bar asks of the main window.
+class FakeHost : public loom::IModuleHost {
+ public:
+  explicit FakeHost(loom::CBuild &build) : build_(build) {}
+
+  bool IsReady() const override { return ready; }
+  loom::CBuild &Build() const override { return build_; }
+  bool PrepareBuild(bool, bool) override { return prepare && build_.CreateCompilerPipes(); }
+  void ClearSourceMarkers() override { ++markersCleared; }
+  void OpenSource(const QString &path) override { opened << path; }
+  QStringList MibWindowTitles() const override { return windows; }
+  bool OpenModulesInNewWindow(const std::vector<std::string> &modules) override {
+    newWindows.push_back(modules);
+    return true;
+  }
+  bool AddModulesToWindow(int index, const std::vector<std::string> &modules) override {
+    added.emplace_back(index, modules);
+    return true;
+  }
+  bool OpenGroupInNewWindow(const QString &group) override {
+    groupsOpened << group;
+    return true;
+  }
+  bool AddGroupToWindow(int index, const QString &group) override {
+    groupsOpened << QString::number(index) + ":" + group;
+    return true;
+  }
+  void RemoveModuleFromMibWindows(const std::string &module) override {
+    removedFromWindows.push_back(module);
+  }
+  void RefreshMibWindows(bool) override { ++windowRefreshes; }
+  void SetStatusText(const QString &text) override { statuses << text; }
+  void SetModulePanes(const QStringList &value) override { panes = value; }
+  bool AskDeleteOptions(loom::DeleteOptions *options) override {
+    ++deleteQuestions;
+    *options = deleteOptions;
+    return true;
+  }
+  loom::FailureAnswer AskFailure(const QString &text) override {
+    failures << text;
+    return failureAnswer;
+  }
+  bool EditModule(loom::CMibModule &record, bool isNew) override {
+    if (!edit) return false;
+    edit(record, isNew);
+    return true;
+  }
+  bool AskYesNo(const QString &text, const QString &) override {
+    questions << text;
+    return yes;
+  }
+  void ShowError(const QString &text) override { errors << text; }
+
+  bool ready = true, prepare = true, yes = true;
+  int markersCleared = 0, windowRefreshes = 0, deleteQuestions = 0;
+  QStringList opened, windows, statuses, panes, failures, questions, errors, groupsOpened;
+  std::vector<std::vector<std::string>> newWindows;
+  std::vector<std::pair<int, std::vector<std::string>>> added;
+  std::vector<std::string> removedFromWindows;
+  loom::DeleteOptions deleteOptions;
+  loom::FailureAnswer failureAnswer = loom::FailureAnswer::kIgnore;
+  std::function<void(loom::CMibModule &, bool)> edit;
+
+ private:
+  loom::CBuild &build_;
+};
+
+// The registrations the library reports, aliases left out: name -> root OID.
+std::map<std::string, std::string> Registrations() {
+  std::map<std::string, std::string> names;
+  (void)PrismMibReInit();
+  for (int i = 0; i < PrismGetNumberOfModules(); ++i) {
+    char name[256] = {}, oid[256] = {};
+    int32_t flags = 0;
+    if (!PrismEnumMibModule(i, ROSTER_ITEM_NAME, name, 255, &flags) || flags == ROSTER_ITEM_ALIAS) continue;
+    (void)PrismEnumMibModule(i, ROSTER_ITEM_ROOT_OID, oid, 255, &flags);
+    names[name] = oid;
+  }
+  return names;
+}
+
+class ModuleBarTest : public loomtest::BuildTest {
+ protected:
+  void SetUp() override {
+    BuildTest::SetUp();
+    // A few real modules, compiled and registered by anvil.
+    const fs::path src = env_.Path("src");
+    fs::create_directories(src);
+    for (const std::string &folder : kxtest::MibCorpusFolders())
+      for (const char *name :
+           {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMP-FRAMEWORK-MIB.mib"})
+        if (fs::exists(fs::path(folder) / name))
+          fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
+    compileOutput_ = kxtest::CompileWithAnvil(loomtest::AnvilPath(), src, env_.Path("db"));
+    NewBuild();
+    // The registration library reads the folders of this environment.
+    (void)PrismMibReInit();
+    fake_ = std::make_unique<FakeHost>(*build_);
+    bar_ = std::make_unique<loom::CModuleBar>(
+        *fake_,
+        std::make_unique<kx::CListOfModuleGroups>(GroupsFile().string(), env_.Path("shared").string()));
+    bar_->resize(400, 600);
+    bar_->show();
+  }
+  void TearDown() override {
+    bar_.reset();
+    fake_.reset();
+    BuildTest::TearDown();
+  }
+
+  CModuleList &List() { return bar_->ModuleList(); }
+  loom::CModuleGroupView &Groups() { return bar_->GroupView(); }
+  fs::path GroupsFile() const { return env_.Path("shared/SMI Modules/Groups/groups.ini"); }
+
+  // Registers a module with files of its own in the environment.
+  void RegisterOwn(const std::string &name, bool withSource, bool withDatabase, const char *oid) {
+    const std::string source = env_.Path(name + ".mib").string(),
+                      database = env_.Path(name + ".smidb").string();
+    if (withSource) std::ofstream(source) << name << " DEFINITIONS ::= BEGIN END\n";
+    if (withDatabase) std::ofstream(database) << "db";
+    ASSERT_TRUE(PrismRegisterMibModule(name.c_str(), withSource ? source.c_str() : nullptr,
+                                       withDatabase ? database.c_str() : nullptr, oid, nullptr, 1, 1));
+    ASSERT_TRUE(PrismWriteToRegistry());
+  }
+  int RowOf(const std::string &name) {
+    return List().Rows().RowOf(QString::fromStdString(name), Qt::CaseSensitive);
+  }
+  QString Cell(int row, int column) { return List().Rows().index(row, column).data().toString(); }
+
+  std::string compileOutput_;
+  std::unique_ptr<FakeHost> fake_;
+  std::unique_ptr<loom::CModuleBar> bar_;
+};
+
+TEST_F(ModuleBarTest, RowsAreTheRegistrationsWithTheirPicturesAndCounts) {
+  RegisterOwn("NO-SOURCE-MIB", false, true, nullptr);
+  RegisterOwn("NOT-COMPILED-MIB", true, false, "None");
+  ASSERT_TRUE(PrismRegisterMibModule("ALIAS-MIB", nullptr, nullptr, nullptr, "SNMPv2-SMI", 1, 1));
+  ASSERT_TRUE(List().RefreshList());
+  const auto registered = Registrations();
+  ASSERT_GE(registered.size(), 6u) << compileOutput_;
+  ASSERT_EQ(List().Rows().rowCount(), static_cast<int>(registered.size()));
+  EXPECT_EQ(RowOf("ALIAS-MIB"), -1) << "aliases are not listed";
+  for (const auto &[name, oid] : registered) {
+    const int row = RowOf(name);
+    ASSERT_GE(row, 0) << name;
+    EXPECT_EQ(Cell(row, 1), oid.empty() ? QStringLiteral("Unknown") : QString::fromStdString(oid)) << name;
+  }
+  auto image = [&](const char *name, int role) {
+    return List().Rows().index(RowOf(name), 0).data(role).toInt();
+  };
+  EXPECT_EQ(image("SNMP-FRAMEWORK-MIB", loom::CModuleRows::kImageRole), loom::kImageCompiled);
+  EXPECT_EQ(image("SNMP-FRAMEWORK-MIB", loom::CModuleRows::kOverlayRole), 0);
+  EXPECT_EQ(image("NOT-COMPILED-MIB", loom::CModuleRows::kImageRole), loom::kImageNotCompiled);
+  EXPECT_EQ(image("NO-SOURCE-MIB", loom::CModuleRows::kOverlayRole), loom::kOverlayNoSource);
+
+  List().SelectRows({RowOf("SNMP-FRAMEWORK-MIB"), RowOf("NOT-COMPILED-MIB")});
+  List().UpdateStatusPanes(true);
+  const int modules = static_cast<int>(registered.size());
+  EXPECT_EQ(fake_->panes.mid(1),
+            (QStringList{QStringLiteral("Modules:  %1").arg(modules),
+                         QStringLiteral("Compiled:  %1").arg(modules - 1), QStringLiteral("Selected:  2")}));
+}
+
+TEST_F(ModuleBarTest, RootOidColumnSortsNumericallyAndRefreshKeepsTheSelection) {
+  RegisterOwn("TEN-MIB", true, true, "1.3.6.1.10");
+  RegisterOwn("TWO-MIB", true, true, "1.3.6.1.2");
+  RegisterOwn("NONE-MIB", true, true, "None");
+  RegisterOwn("BARE-MIB", true, true, nullptr);
+  ASSERT_TRUE(List().RefreshList());
+  if (loom::CModuleRows::SortColumn() != 1) List().Rows().SortByColumn(1);
+  if (loom::CModuleRows::SortDirection() < 0) List().Rows().SortByColumn(1);
+  EXPECT_LT(RowOf("BARE-MIB"), RowOf("NONE-MIB"));
+  EXPECT_LT(RowOf("NONE-MIB"), RowOf("TWO-MIB"));
+  EXPECT_LT(RowOf("TWO-MIB"), RowOf("TEN-MIB"));
+  List().Rows().SortByColumn(1);
+  EXPECT_EQ(loom::CModuleRows::SortDirection(), -1) << "the same column again turns round";
+  EXPECT_GT(RowOf("TWO-MIB"), RowOf("TEN-MIB"));
+  List().Rows().SortByColumn(0);
+  EXPECT_EQ(loom::CModuleRows::SortDirection(), 1);
+
+  List().SelectRows({RowOf("TWO-MIB")});
+  RegisterOwn("AAA-MIB", true, true, nullptr);  // moves every row down
+  ASSERT_TRUE(List().RefreshList());
+  EXPECT_EQ(List().SelectedModules(), (std::vector<std::string>{"TWO-MIB"}));
+  EXPECT_EQ(fake_->statuses.first(), loom::kUpdatingModulesText);
+  EXPECT_EQ(fake_->statuses.last(), "Ready");
+}
+
+TEST_F(ModuleBarTest, CompileAndScanRunJobsOfTheSelectedSources) {
+  RegisterOwn("NO-SOURCE-MIB", false, true, nullptr);
+  ASSERT_TRUE(List().RefreshList());
+  build_->settings.compilerPath = FakeCompiler("hang");
+  List().SelectRows({RowOf("SNMP-FRAMEWORK-MIB"), RowOf("SNMPv2-TC")});
+  kx::qt::CommandUi compile(loom::ID_MODULE_COMPILE);
+  kx::docview::UpdateRouted(List(), loom::ID_MODULE_COMPILE, compile);
+  EXPECT_EQ(compile.Enabled(), true);
+  List().OnCompile(true);
+  std::shared_ptr<loom::CCompile> job = build_->Jobs().CurrentJob();
+  ASSERT_NE(dynamic_cast<loom::CModuleCompile *>(job.get()), nullptr);
+  ASSERT_EQ(job->FileCount(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(job->FileAt(i)->ends_with(".mib")) << *job->FileAt(i);
+  EXPECT_EQ(fake_->markersCleared, 1);
+  build_->StopCompiler();
+  ASSERT_TRUE(loomtest::PumpUntil([&] { return !build_->IsCompilerRunning(); }));
+
+  // A module without source cannot be compiled from the list.
+  List().SelectRows({RowOf("NO-SOURCE-MIB")});
+  kx::qt::CommandUi again(loom::ID_MODULE_COMPILE);
+  kx::docview::UpdateRouted(List(), loom::ID_MODULE_COMPILE, again);
+  EXPECT_EQ(again.Enabled(), false);
+}
+
+TEST_F(ModuleBarTest, DeleteRemovesDatabaseAndRegistrationAndKeepsTheSource) {
+  RegisterOwn("GONE-MIB", true, true, "1.3.6.1.4.1.1");
+  RegisterOwn("STUCK-MIB", true, true, nullptr);
+  RegisterOwn("LATER-MIB", true, false, nullptr);
+  // A database that cannot be removed: a folder with something in it.
+  const fs::path stuck = env_.Path("STUCK-MIB.smidb");
+  fs::remove(stuck);
+  fs::create_directories(stuck / "inside");
+  ASSERT_TRUE(List().RefreshList());
+  build_->settings.warnDelete = 0;
+  List().SelectRows({RowOf("GONE-MIB"), RowOf("LATER-MIB"), RowOf("STUCK-MIB")});
+  List().OnDelete();
+  EXPECT_EQ(fake_->deleteQuestions, 0) << "no question while Warn Delete is off";
+
+  EXPECT_FALSE(fs::exists(env_.Path("GONE-MIB.smidb")));
+  EXPECT_TRUE(fs::exists(env_.Path("GONE-MIB.mib")));
+  const auto registered = Registrations();
+  EXPECT_EQ(registered.count("GONE-MIB"), 0u);
+  EXPECT_FALSE(fs::exists(env_.Path("shared/SMI Modules/Module Registrations/GONE-MIB.ini")));
+  EXPECT_EQ(RowOf("GONE-MIB"), -1);
+  // Ignore keeps the row and the registration of the module that failed,
+  // and only of that one.
+  ASSERT_EQ(fake_->failures.size(), 1);
+  EXPECT_TRUE(fake_->failures.front().startsWith("Cannot remove STUCK-MIB MIB module database file "));
+  EXPECT_GE(RowOf("STUCK-MIB"), 0);
+  EXPECT_EQ(registered.count("STUCK-MIB"), 1u);
+  EXPECT_EQ(RowOf("LATER-MIB"), -1);
+  EXPECT_EQ(fake_->removedFromWindows.size(), 3u);
+  EXPECT_EQ(fake_->windowRefreshes, 1);
+}
+
+TEST_F(ModuleBarTest, PropertiesAndNewRegisterThroughTheLibrary) {
+  ASSERT_TRUE(List().RefreshList());
+  const std::string newSource = env_.Path("NEW-MIB.mib").string();
+  fake_->edit = [&](loom::CMibModule &record, bool isNew) {
+    EXPECT_TRUE(isNew);
+    record.SetName("NEW-MIB");
+    record.SetSourcePath(newSource);
+  };
+  List().OnNew();
+  ASSERT_GE(RowOf("NEW-MIB"), 0);
+  EXPECT_EQ(Cell(RowOf("NEW-MIB"), 1), "Unknown");
+
+  List().SelectRows({RowOf("NEW-MIB")});
+  const std::string database = env_.Path("new.smidb").string();
+  fake_->edit = [&](loom::CMibModule &record, bool isNew) {
+    EXPECT_FALSE(isNew);
+    EXPECT_EQ(record.SourcePath(), newSource);
+    record.SetDatabasePath(database);
+    record.ClearSourcePath();
+  };
+  List().OnProperties();
+  char path[256] = {};
+  int32_t flags = 0;
+  const int index = PrismFindMibModule("NEW-MIB");
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(PrismEnumMibModule(index, ROSTER_ITEM_DATABASE_PATH, path, 255, &flags));
+  EXPECT_EQ(std::string(path), database);
+  EXPECT_EQ(List().Rows().index(RowOf("NEW-MIB"), 0).data(loom::CModuleRows::kOverlayRole).toInt(),
+            loom::kOverlayNoSource);
+}
+
+TEST_F(ModuleBarTest, MenusOfferTheWindowsAndDraggingNeedsCompiledModules) {
+  RegisterOwn("NOT-COMPILED-MIB", true, false, nullptr);
+  ASSERT_TRUE(List().RefreshList());
+  for (int i = 0; i < 140; ++i) fake_->windows << QStringLiteral("MIB%1").arg(i + 1);
+  List().SelectRows({RowOf("SNMP-FRAMEWORK-MIB"), RowOf("SNMPv2-TC")});
+  std::unique_ptr<QMenu> menu = List().MakeContextMenu();
+  QMenu *addModule = menu->actions().front()->menu();
+  ASSERT_NE(addModule, nullptr);
+  QStringList texts;
+  for (QAction *action : addModule->actions())
+    if (!action->isSeparator()) texts << action->text();
+  ASSERT_EQ(texts.size(), 1 + loom::kMostMenuWindows);
+  EXPECT_EQ(texts[0], "New MIB Group");
+  EXPECT_EQ(texts[1], "MIB1") << "front-most first";
+  EXPECT_EQ(texts.last(), "MIB129");
+  addModule->actions().back()->trigger();
+  ASSERT_EQ(fake_->added.size(), 1u);
+  EXPECT_EQ(fake_->added[0].first, 128);
+  EXPECT_EQ(fake_->added[0].second.size(), 2u);
+
+  std::unique_ptr<QMimeData> data = List().MakeDragData();
+  ASSERT_NE(data, nullptr);
+  kx::ui::CDragObject drag;
+  ASSERT_TRUE(drag.Attach(kx::ui::CDragObject::HandleFromMimeData(data.get())));
+  EXPECT_EQ(drag.Kind(), loom::kDragModules);
+  std::vector<uint64_t> rows;
+  while (const kx::ui::DragItem *item = drag.GetNextItem()) rows.push_back(item->value1);
+  EXPECT_EQ(rows.size(), 2u);
+  drag.Free();
+
+  List().SelectRows({RowOf("SNMP-FRAMEWORK-MIB"), RowOf("NOT-COMPILED-MIB")});
+  EXPECT_EQ(List().MakeDragData(), nullptr);
+}
+
+TEST_F(ModuleBarTest, GroupViewFollowsTheFileAndRefusesTakenNames) {
+  kx::CListOfModuleGroups &groups = Groups().Groups();
+  ASSERT_EQ(groups.NewGroup("Agents", {"SNMP-FRAMEWORK-MIB", "SNMPv2-TC"}), kx::GroupChange::Done);
+  ASSERT_EQ(groups.NewGroup("Single", {"SNMPv2-SMI"}), kx::GroupChange::Done);
+  Groups().Refresh();
+  ASSERT_EQ(Groups().topLevelItemCount(), 2);
+  EXPECT_EQ(Groups().topLevelItem(0)->text(0), "Agents");
+  EXPECT_EQ(Groups().topLevelItem(0)->childCount(), 2);
+
+  // Another program adds a group; a refresh shows it.
+  kx::CListOfModuleGroups other(GroupsFile().string(), env_.Path("shared").string());
+  ASSERT_EQ(other.NewGroup("Theirs", {"X"}), kx::GroupChange::Done);
+  Groups().Refresh();
+  EXPECT_EQ(Groups().topLevelItemCount(), 3);
+
+  EXPECT_FALSE(Groups().RenameItem(Groups().topLevelItem(0), "sINGLE"));
+  EXPECT_EQ(fake_->errors.value(0), loom::kGroupExistsText);
+  EXPECT_EQ(Groups().topLevelItem(0)->text(0), "Agents");
+  EXPECT_TRUE(Groups().RenameItem(Groups().topLevelItem(0), "Managers"));
+  EXPECT_EQ(Groups().topLevelItem(0)->text(0), "Managers");
+
+  // Removing the only module of a group removes the group, in tree and file.
+  Groups().setCurrentItem(Groups().topLevelItem(1)->child(0));
+  Groups().OnRemoveModule();
+  EXPECT_TRUE(fake_->questions.last().startsWith("Because this is the last module in group"));
+  EXPECT_EQ(Groups().topLevelItemCount(), 2);
+  kx::CListOfModuleGroups reread(GroupsFile().string(), env_.Path("shared").string());
+  ASSERT_TRUE(reread.Load());
+  EXPECT_EQ(reread.FindGroup("Single"), nullptr);
+  EXPECT_NE(reread.FindGroup("Theirs"), nullptr);
+}
+
+TEST_F(ModuleBarTest, GroupDragsCarryLiveGroupsAndCommandsFollowTheFocus) {
+  ASSERT_EQ(Groups().Groups().NewGroup("Agents", {"SNMP-FRAMEWORK-MIB"}), kx::GroupChange::Done);
+  Groups().FillTree();
+  QTreeWidgetItem *group = Groups().topLevelItem(0);
+  EXPECT_EQ(Groups().MakeDragData(group->child(0)), nullptr) << "a module starts no drag";
+  std::unique_ptr<QMimeData> data = Groups().MakeDragData(group);
+  ASSERT_NE(data, nullptr);
+  kx::ui::CDragObject drag;
+  ASSERT_TRUE(drag.Attach(kx::ui::CDragObject::HandleFromMimeData(data.get())));
+  EXPECT_EQ(drag.Kind(), loom::kDragGroup);
+  const uint64_t item = drag.GetNextItem()->value1;
+  drag.Free();
+  EXPECT_EQ(Groups().GroupOfDragItem(item), "Agents");
+  Groups().FillTree();  // the dragged item is gone
+  EXPECT_EQ(Groups().GroupOfDragItem(item), QString());
+
+  // "&Add Group" lists the windows front-most first.
+  fake_->windows = {"MIB2", "MIB1"};
+  Groups().setCurrentItem(Groups().topLevelItem(0));
+  std::unique_ptr<QMenu> menu = Groups().MakeContextMenu();
+  QStringList texts;
+  for (QAction *action : menu->actions().front()->menu()->actions()) texts << action->text();
+  EXPECT_EQ(texts, (QStringList{"New MIB Group", QString(), "MIB2", "MIB1"}));
+
+  // Refresh (F5) goes to whichever tab has the focus.
+  bar_->Tabs().SetActiveTab(1);
+  bar_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(bar_.get()));
+  Groups().setFocus();
+  ASSERT_TRUE(loomtest::PumpUntil([&] { return Groups().HasFocusFlag(); }, 5000));
+  ASSERT_EQ(Groups().Groups().NewGroup("Later", {"Y"}), kx::GroupChange::Done);
+  Groups().clear();
+  EXPECT_TRUE(bar_->OnCmdMsg(loom::ID_MODULE_REFRESH, kx::docview::CommandCode::kExecute, nullptr));
+  EXPECT_EQ(Groups().topLevelItemCount(), 2);
+  EXPECT_FALSE(List().HasFocusFlag());
+}
+
+}  // namespace
