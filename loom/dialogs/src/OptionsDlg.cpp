@@ -616,12 +616,13 @@ COptionsDlg::COptionsDlg(CBuild &build, IDialogHost &host, QWidget *parent)
       applied_(build.settings) {
   setObjectName(QStringLiteral("COptionsDlg"));
   ShowHelpButton(false);
-  AddPage(new CCompilerOptionsPage(*this));
-  AddPage(new CEditorOptionsPage(*this));
-  AddPage(new CGroupOptionsPage(*this));
-  AddPage(new CModuleInfoPage(*this));
-  AddPage(new CViewOptionsPage(*this));
-  AddPage(new CVistaOptionsPage(*this));
+  pages_.push_back(std::make_unique<CCompilerOptionsPage>(*this));
+  pages_.push_back(std::make_unique<CEditorOptionsPage>(*this));
+  pages_.push_back(std::make_unique<CGroupOptionsPage>(*this));
+  pages_.push_back(std::make_unique<CModuleInfoPage>(*this));
+  pages_.push_back(std::make_unique<CViewOptionsPage>(*this));
+  pages_.push_back(std::make_unique<CVistaOptionsPage>(*this));
+  for (const auto &page : pages_) AddPage(page.get());
 }
 
 COptionsDlg::~COptionsDlg() = default;

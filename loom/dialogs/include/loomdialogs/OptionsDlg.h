@@ -156,6 +156,8 @@ class COptionsDlg : public kx::docview::PropertySheet {
   IDialogHost &host_;
   CBuildSettings applied_;
   QPushButton *default_ = nullptr;
+  // The sheet leaves its pages to their owner.
+  std::vector<std::unique_ptr<COptionsPage>> pages_;
 };
 
 }  // namespace loom
