@@ -37,6 +37,7 @@
 #include "loomapp/MessageBoxEx.h"
 #include "loombuild/Build.h"
 #include "loombuild/CompileList.h"
+#include "loomdialogs/ModuleDialogs.h"
 #include "loomdialogs/ModuleEditDlg.h"
 #include "loomdialogs/OptionsDlg.h"
 #include "loomdialogs/PreferencesRules.h"
@@ -299,10 +300,7 @@ void CMainFrame::MapCommands() {
     SaveMibs();
     SetStatusText(QStringLiteral("Ready"));
   });
-  OnUpdateCommand(ID_SAVE_MIBS, [](kx::qt::CommandUi &ui) {
-    // The save dialog comes with the module dialogs.
-    ui.Enable(false);
-  });
+  OnUpdateCommand(ID_SAVE_MIBS, whenReady);
   for (int id : {ID_EDIT_FIND, 32785}) OnUpdateCommand(id, whenReady);
   OnCommand(ID_PREFERENCES, [this] {
     COptionsDlg sheet(*build_, *this, this);
@@ -820,7 +818,10 @@ bool CMainFrame::AddModuleToMibWindow(const std::string &, const std::string &) 
 
 void CMainFrame::RefreshModuleList() {}
 
-void CMainFrame::SaveMibs() {}
+void CMainFrame::SaveMibs() {
+  CModulesListDlg dialog(*this, this);
+  (void)dialog.exec();
+}
 
 MissingModuleAnswer CMainFrame::AskMissingModule(const std::string &module) {
   CModuleEditDlg dialog(*this, CModuleEditDlg::kImportMode, this);

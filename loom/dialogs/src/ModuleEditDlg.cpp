@@ -14,7 +14,6 @@
 #include "kxqt/MessageBox.h"
 #include "loombuild/Build.h"
 #include "loombuild/Compile.h"
-#include "loombuild/CompileList.h"
 #include "loomdialogs/FileFilters.h"
 
 namespace loom {
@@ -63,11 +62,6 @@ CModuleEditDlg::CModuleEditDlg(IDialogHost &host, int mode, QWidget *parent)
   connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-CModuleEditDlg::~CModuleEditDlg() {
-  // A check still running must not call a dialog that is gone.
-  if (job_) job_->SetCallback(nullptr);
-}
-
 void CModuleEditDlg::setVisible(bool visible) {
   if (visible && !initialised_) InitDialog();
   CLoomDialog::setVisible(visible);
@@ -75,7 +69,7 @@ void CModuleEditDlg::setVisible(bool visible) {
 
 void CModuleEditDlg::reject() {
   // The dialog waits for a running check to report.
-  if (!job_) CLoomDialog::reject();
+  if (!check_.Running()) CLoomDialog::reject();
 }
 
 void CModuleEditDlg::InitDialog() {
@@ -137,7 +131,7 @@ void CModuleEditDlg::Fail(const QString &text, const QString &caption) {
 }
 
 void CModuleEditDlg::OnOK() {
-  if (job_) return;
+  if (check_.Running()) return;
   ControlsToFields();
   if (identity.isEmpty()) return Fail(QStringLiteral("No module name specified"), QStringLiteral("Warning"));
   if (mode_ == kImportMode && ((!aliased && sourcePath.isEmpty()) || (aliased && aliasTarget.isEmpty())))
@@ -145,24 +139,19 @@ void CModuleEditDlg::OnOK() {
   if (aliased) return accept();
   // A source is taken only when a check run finds the module in it; when
   // the compiler cannot run the dialog stays open.
-  if (!host_.PrepareCheckBuild())
-    return Fail(QStringLiteral("Unable to run compiler"), QStringLiteral("Error"));
-  CBuild &build = host_.DialogBuild();
-  job_ = std::make_shared<CCheckSourceCompile>(build);
-  job_->SetCallback(this);
-  (void)job_->AddFile(sourcePath.toStdString());
   FindControl(this, kIdOk)->setEnabled(false);
   FindControl(this, kIdCancel)->setEnabled(false);
-  build.Jobs().RunSubJob(job_);
+  if (!check_.Start(host_, *this, sourcePath.toStdString())) {
+    FindControl(this, kIdOk)->setEnabled(true);
+    FindControl(this, kIdCancel)->setEnabled(true);
+    Fail(QStringLiteral("Unable to run compiler"), QStringLiteral("Error"));
+  }
 }
 
 void CModuleEditDlg::CheckFinished(int) {
-  host_.SetDialogStatus(QStringLiteral("Ready"));
   FindControl(this, kIdOk)->setEnabled(true);
   FindControl(this, kIdCancel)->setEnabled(true);
-  std::shared_ptr<CCompile> ended = host_.DialogBuild().Jobs().EndSubJob();
-  std::shared_ptr<CCheckSourceCompile> job = std::move(job_);
-  if (job) job->SetCallback(nullptr);
+  std::shared_ptr<CCompile> ended = check_.End(host_);
   if (!ended) return;
   // The modules the check's scan found ("Found module").
   if (ended->FoundModules().FindByName(identity.toStdString())) return accept();

@@ -10,6 +10,7 @@
 #include "loombuild/BuildHost.h"
 #include "loomdialogs/DialogHost.h"
 #include "loomdialogs/DialogSupport.h"
+#include "loomdialogs/SourceCheck.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,15 +19,12 @@ class QPushButton;
 
 namespace loom {
 
-class CCheckSourceCompile;
-
 inline constexpr int kIdSkip = 3;
 
 class CModuleEditDlg : public CLoomDialog, public CCallbackDialog {
  public:
   enum Mode { kEditMode = 0, kImportMode = 1 };
   CModuleEditDlg(IDialogHost &host, int mode, QWidget *parent = nullptr);
-  ~CModuleEditDlg() override;
 
   // The fields: set before the dialog opens, read after OK.
   QString identity;
@@ -40,7 +38,7 @@ class CModuleEditDlg : public CLoomDialog, public CCallbackDialog {
   void OnOK();
   void CheckFinished(int finished) override;
   // The check job is running.
-  bool Checking() const { return job_ != nullptr; }
+  bool Checking() const { return check_.Running(); }
 
   void setVisible(bool visible) override;
   void reject() override;
@@ -53,7 +51,7 @@ class CModuleEditDlg : public CLoomDialog, public CCallbackDialog {
   IDialogHost &host_;
   int mode_;
   bool initialised_ = false;
-  std::shared_ptr<CCheckSourceCompile> job_;
+  CSourceCheck check_;
   QLineEdit *identityEdit_;
   QLineEdit *pathEdit_;
   QCheckBox *aliasedBox_;
