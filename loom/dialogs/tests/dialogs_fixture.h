@@ -170,6 +170,23 @@ class DialogsTest : public ::testing::Test {
     return path;
   }
   std::string Anvil() const { return (kxtest::BinaryDir() / "anvil").string(); }
+  // The corpus copied and its sources registered.
+  void RegisterCorpus() {
+    ASSERT_GT(kxtest::CopyMibCorpus(env_.Path("src")), 20u);
+    kxtest::RunProgram({Anvil(), (env_.Path("src") / "*").string(), "-Lc", "-Rso", "-Pe"});
+    (void)PrismMibReInit();
+  }
+  // The text of the next message box other than except, which is closed.
+  std::shared_ptr<QString> CatchBox(QWidget *except = nullptr) {
+    auto text = std::make_shared<QString>();
+    kxtest::WhenModalShown(
+        [text](QWidget *box) {
+          *text = BoxText(box);
+          box->close();
+        },
+        120000, except);
+    return text;
+  }
   // Waits until the check or compile run and the job list have ended.
   bool WaitIdle(int timeoutMs = 120000) {
     return PumpUntil(

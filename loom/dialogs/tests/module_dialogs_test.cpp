@@ -34,11 +34,6 @@ std::string Registered(const std::string &module, int item) {
 
 class ModuleDialogs : public DialogsTest {
  protected:
-  void RegisterCorpus() {
-    ASSERT_GT(kxtest::CopyMibCorpus(env_.Path("src")), 20u);
-    kxtest::RunProgram({Anvil(), (env_.Path("src") / "*").string(), "-Lc", "-Rso", "-Pe"});
-    (void)PrismMibReInit();
-  }
   // Compiles the three modules through the build as Loom's compile command does.
   void CompileThree() {
     RegisterCorpus();
@@ -56,16 +51,6 @@ class ModuleDialogs : public DialogsTest {
   }
   std::string Temporary(const std::string &module) {
     return Build().Paths().temporaryFolder + module + ".smidb";
-  }
-  std::shared_ptr<QString> CatchBox(QWidget *except = nullptr) {
-    auto text = std::make_shared<QString>();
-    kxtest::WhenModalShown(
-        [text](QWidget *box) {
-          *text = BoxText(box);
-          box->close();
-        },
-        120000, except);
-    return text;
   }
 };
 

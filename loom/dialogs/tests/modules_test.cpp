@@ -193,29 +193,12 @@ TEST_F(ModuleSources, PageOptionsAddAndRemove) {
 
 class ModuleEdit : public DialogsTest {
  protected:
-  // The corpus copied and its sources registered.
-  void RegisterCorpus() {
-    ASSERT_GT(kxtest::CopyMibCorpus(env_.Path("src")), 20u);
-    kxtest::RunProgram({Anvil(), (env_.Path("src") / "*").string(), "-Lc", "-Rso", "-Pe"});
-    (void)PrismMibReInit();
-  }
   std::unique_ptr<CModuleEditDlg> Open(int mode, const char *identity) {
     auto dialog = std::make_unique<CModuleEditDlg>(host_, mode);
     dialog->identity = identity;
     dialog->sourcePath = "/left/over.mib";
     dialog->show();
     return dialog;
-  }
-  // The text of the next message box, closed.
-  std::shared_ptr<QString> CatchBox(QWidget *except) {
-    auto text = std::make_shared<QString>();
-    kxtest::WhenModalShown(
-        [text](QWidget *box) {
-          *text = BoxText(box);
-          box->close();
-        },
-        120000, except);
-    return text;
   }
 };
 
