@@ -21,6 +21,7 @@
 #include <filesystem>
 
 #include "datafolders/common_data_path.h"
+#include "editor/MibLex.h"
 #include "editor/TipDlg.h"
 #include "kxdocview/ChildFrame.h"
 #include "kxdocview/CommandIds.h"
@@ -38,9 +39,16 @@
 #include "loombuild/CompileList.h"
 #include "loommodules/ModuleBar.h"
 #include "loommodules/ModuleList.h"
+#include "loomdialogs/ModuleDialogs.h"
+#include "loomdialogs/ModuleEditDlg.h"
+#include "loomdialogs/OptionsDlg.h"
+#include "loomdialogs/PreferencesRules.h"
+#include "loomdialogs/ScanSourceDlg.h"
 #include "loomsource/MibSourceDoc.h"
 #include "loomsource/MibSourceView.h"
+#include "loomsource/TokenColors.h"
 #include "roster/roster.h"
+#include "vault/vault.h"
 
 namespace loom {
 
@@ -141,6 +149,10 @@ CMainFrame::CMainFrame(CAnvilGUIApp &app, const std::string &programFile) : MdiF
   build_ = std::make_unique<CBuild>(*this);
   (void)build_->InitPaths(programFile);
   (void)build_->LoadSettings();
+  // The source views' colours and comment rule.
+  CProfileTokenStore tokenStore(build_->Profile());
+  LoadTokenColors(tokenStore);
+  kx::editor::GetMibLexer().strictComments = build_->settings.strictComments == 1;
 
   (void)SetStatusIndicators({ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL});
   colorStatus_ = std::make_unique<CColorStatusBar>(*GetStatusBar());
@@ -295,11 +307,17 @@ void CMainFrame::MapCommands() {
     SaveMibs();
     SetStatusText(QStringLiteral("Ready"));
   });
-  OnUpdateCommand(ID_SAVE_MIBS, [](kx::qt::CommandUi &ui) {
-    // The save dialog comes with the module dialogs.
-    ui.Enable(false);
-  });
+  OnUpdateCommand(ID_SAVE_MIBS, whenReady);
   for (int id : {ID_EDIT_FIND, 32785}) OnUpdateCommand(id, whenReady);
+  OnCommand(ID_PREFERENCES, [this] {
+    COptionsDlg sheet(*build_, *this, this);
+    (void)sheet.DoModal();
+  });
+  OnUpdateCommand(ID_PREFERENCES, whenReady);
+  OnCommand(ID_SCAN_SOURCES, [this] { OnScanCommand(kModeScanSources); });
+  OnCommand(ID_SCAN_DATABASES, [this] { OnScanCommand(kModeScanDatabases); });
+  OnCommand(ID_BATCH_COMPILE, [this] { OnScanCommand(kModeBatchCompile); });
+  for (int id : {ID_SCAN_SOURCES, ID_SCAN_DATABASES, ID_BATCH_COMPILE}) OnUpdateCommand(id, whenReady);
 
   struct Walk {
     int id;
@@ -534,6 +552,82 @@ bool CMainFrame::BatchCompile(const QString &folder, bool includeSubfolders, boo
   (void)build_->Jobs().Append(job);
   (void)build_->Jobs().Start();
   return true;
+}
+
+void CMainFrame::OnScanCommand(int mode) {
+  CScanSourceDlg dialog(this, mode, build_->Profile(),
+                        {sourceFolder_, databaseFolder_, Q(build_->Paths().programFolder)});
+  if (dialog.exec() != QDialog::Accepted) {
+    if (mode == kModeBatchCompile) SetReady(true);
+    return;
+  }
+  const CScanOptions &options = dialog.Options();
+  const QString folder = Q(options.folder);
+  switch (mode) {
+    case kModeBatchCompile:
+      (void)BatchCompile(folder, options.includeSubfolders, options.useCompilerMode,
+                         options.stopAfterFirstError, options.displayAll);
+      break;
+    case kModeScanSources:
+      (void)ScanSourceFiles(folder, options.includeSubfolders, options.registerFiles, options.overwrite);
+      break;
+    default:
+      ScanDatabaseFiles(folder, options.includeSubfolders, options.registerFiles, options.overwrite);
+      break;
+  }
+}
+
+bool CMainFrame::ScanSourceFiles(const QString &folder, bool includeSubfolders, bool registerFiles,
+                                 bool overwrite) {
+  if (!PrepareBuild(true, true)) return false;
+  ClearSourceMarkers();
+  if (folder.isEmpty()) return false;
+  auto job = std::make_shared<CScanSourceCompile>(*build_);
+  (void)job->AddFile(FolderPattern(folder, QStringLiteral("*.*")).toStdString());
+  job->SetIncludeSubfolders(includeSubfolders);
+  job->SetRegistration(registerFiles, overwrite);
+  (void)build_->Jobs().Append(job);
+  (void)build_->Jobs().Start();
+  return true;
+}
+
+int CMainFrame::ScanDatabaseFiles(const QString &folder, bool includeSubfolders, bool registerFiles,
+                                  bool overwrite) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // A plain job serves as the file list.
+  CCompile list(*build_);
+  const QString pattern = FolderPattern(folder, QStringLiteral("*.smidb"));
+  int registered = 0;
+  if (!CollectFiles(pattern, includeSubfolders, list)) {
+    const QString text = (includeSubfolders ? QStringLiteral("No %1 files found (including subfolders)")
+                                            : QStringLiteral("No %1 files found"))
+                             .arg(pattern)
+                             .left(260);
+    kx::qt::MessageBox(this, text, QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
+  } else {
+    for (int i = 0; i < list.FileCount(); ++i) {
+      const std::string path = list.FileAt(i).value_or(std::string());
+      SetStatusText(QStringLiteral("Checking file %1 ...").arg(Q(path)));
+      const std::string loadName = "SmiFile:" + path;
+      bool loadedHere = true;
+      if (!VltLoadModule(loadName.c_str())) {
+        if (VltGetLastError() != VLT_ERR_ALREADY_LOADED) continue;
+        loadedHere = false;
+      }
+      VltModuleInfo info{};
+      info.dwSize = 1300;
+      if (VltGetModuleInfo(loadName.c_str(), &info) && registerFiles &&
+          PrismRegisterMibModule(info.name, nullptr, path.c_str(), info.rootOid, nullptr, 0,
+                                 overwrite ? 1 : 0))
+        ++registered;
+      if (loadedHere) (void)VltUnloadModule(loadName.c_str());
+    }
+    (void)PrismWriteToRegistry();
+    RefreshModuleList();
+  }
+  SetStatusText(QStringLiteral("Ready"));
+  QApplication::restoreOverrideCursor();
+  return registered;
 }
 
 void CMainFrame::StopBuild() {
@@ -810,11 +904,70 @@ void CMainFrame::ShowError(const QString &text) {
   kx::qt::MessageBox(this, text, QStringLiteral("Loom"), kx::qt::MB_OK | kx::qt::MB_ICONERROR);
 }
 
-void CMainFrame::SaveMibs() {}
+void CMainFrame::SaveMibs() {
+  CModulesListDlg dialog(*this, this);
+  (void)dialog.exec();
+}
 
-MissingModuleAnswer CMainFrame::AskMissingModule(const std::string &) {
-  // The module edit dialog comes with the module dialogs: the import stays unknown.
-  return {};
+MissingModuleAnswer CMainFrame::AskMissingModule(const std::string &module) {
+  CModuleEditDlg dialog(*this, CModuleEditDlg::kImportMode, this);
+  dialog.identity = Q(module);
+  const int result = dialog.exec();
+  MissingModuleAnswer answer;
+  answer.choice = result == QDialog::Accepted ? MissingModuleAnswer::kOk
+                  : result == kIdSkip         ? MissingModuleAnswer::kSkip
+                                              : MissingModuleAnswer::kCancel;
+  answer.aliased = dialog.aliased;
+  answer.alias = dialog.aliasTarget.toStdString();
+  answer.sourcePath = dialog.sourcePath.toStdString();
+  return answer;
+}
+
+QStringList CMainFrame::ModuleListNames() {
+  // The registered modules in the registry's order (the module list shows them).
+  QStringList names;
+  const int32_t count = PrismGetNumberOfModules();
+  for (int32_t i = 0; i < count; ++i) {
+    char name[256] = {};
+    if (PrismEnumMibModule(i, ROSTER_ITEM_NAME, name, sizeof name - 1, nullptr))
+      names << QString::fromUtf8(name);
+  }
+  return names;
+}
+
+void CMainFrame::RecolorSourceViews() {
+  for (const auto &docTemplate : app_.DocTemplates())
+    for (Document *doc : docTemplate->Documents())
+      if (auto *source = dynamic_cast<CMibSourceDoc *>(doc)) source->Recolor();
+}
+
+int CMainFrame::SaveModuleDatabase(const std::string &module, const std::string &database,
+                                   const std::string &target) {
+  for (;;) {
+    if (PrismFindMibModule(module.c_str()) < 0) return -1;
+    std::error_code ec;
+    fs::copy_file(database, target, fs::copy_options::overwrite_existing, ec);
+    if (!ec) {
+      // Readable by everyone, written only by its owner.
+      fs::permissions(
+          target,
+          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+          ec);
+      (void)PrismRegisterMibModule(module.c_str(), nullptr, target.c_str(), nullptr, nullptr, 0, 1);
+      (void)PrismWriteToRegistry();
+      RefreshModuleList();
+      return 0;
+    }
+    const int answer = kx::qt::MessageBox(
+        this, QStringLiteral("Cannot save module: %1 to %2 !").arg(Q(module), Q(target)).left(512),
+        QStringLiteral("Error"), kx::qt::MB_ABORTRETRYIGNORE | kx::qt::MB_ICONERROR | kx::qt::MB_DEFBUTTON2);
+    if (answer == kx::qt::IDIGNORE) return 1;
+    if (answer != kx::qt::IDRETRY) return -1;
+  }
+}
+
+bool CMainFrame::StoreModulesToGroup(const std::vector<std::string> &modules) {
+  return storeGroup ? storeGroup(modules) : false;
 }
 
 void CMainFrame::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) {

@@ -107,6 +107,8 @@ class LoomTest : public ::testing::Test {
   loom::CMainFrame &Start(const QStringList &arguments, bool singleInstance = false) {
     // The registrations of this test's environment (the process keeps one list).
     (void)PrismMibReInit();
+    // The compiled-modules dialog opens after a compile only where a test asks for it.
+    (void)loom::CProfile().WriteInt(loom::kSettingsSection, "Display Save Dialog", displaySaveDialog_);
     app_ = std::make_unique<loom::CAnvilGUIApp>();
     loom::CAnvilGUIApp::Options options;
     options.programFile = env_.Path("bin/loom").string();
@@ -132,6 +134,7 @@ class LoomTest : public ::testing::Test {
   std::unique_ptr<kx::qt::MessagePump> pump_;
   std::unique_ptr<loom::CAnvilGUIApp> app_;
   bool started_ = false;
+  int displaySaveDialog_ = 0;
 };
 
 }  // namespace loomtest

@@ -78,6 +78,11 @@ void CMibSourceDoc::SetColoring(bool on) {
   UpdateAllViews(static_cast<kx::editor::ISourceDocView *>(nullptr), 0, nullptr);
 }
 
+void CMibSourceDoc::Recolor() {
+  if (coloring_) RelexLines(0, GetLineCount() - 1);
+  UpdateAllViews(static_cast<kx::editor::ISourceDocView *>(nullptr), 0, nullptr);
+}
+
 uint16_t CMibSourceDoc::ErrorMarker(int line) {
   kx::editor::CMibLine *record = Existing(line);
   return record ? record->errorMarker : 0;

@@ -16,6 +16,7 @@
 #include "kxui/GotoLineDlg.h"
 #include "loomsource/MibSourceDoc.h"
 #include "loomsource/SourceWindowHost.h"
+#include "loomsource/TokenColors.h"
 
 namespace loom {
 
@@ -299,6 +300,16 @@ void RegisterMibSourceClasses() {
     return true;
   }();
   (void)registered;
+}
+
+const kx::editor::CSourceTokenInfo *CMibSourceView::GetTokenInfo(int kind) {
+  if (const kx::editor::CSourceTokenInfo *record = AppTokenColors().table.Find(kind)) return record;
+  return CSourceViewMfc::GetTokenInfo(kind);
+}
+
+kx::editor::CSourceTokenInfo *CMibSourceView::GetDefaultTokenInfo() {
+  if (kx::editor::CSourceTokenInfo *record = AppTokenColors().table.Find(0)) return record;
+  return CSourceViewMfc::GetDefaultTokenInfo();
 }
 
 }  // namespace loom

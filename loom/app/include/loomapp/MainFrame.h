@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "loomapp/OutputWindow.h"
 #include "loombuild/BuildHost.h"
 #include "loommodules/ModuleHost.h"
+#include "loomdialogs/DialogHost.h"
 #include "loomsource/SourceWindowHost.h"
 
 class QTextBrowser;
@@ -47,7 +49,8 @@ class CMainFrame : public kx::docview::MdiFrame,
                    public IBuildHost,
                    public ISourceWindowHost,
                    public IMessageNavigator,
-                   public IModuleHost {
+                   public IModuleHost,
+                   public IDialogHost {
  public:
   // programFile: the running program (beside it the compiler); empty: this process's.
   explicit CMainFrame(CAnvilGUIApp &app, const std::string &programFile = {});
@@ -90,6 +93,14 @@ class CMainFrame : public kx::docview::MdiFrame,
   // The batch command after its dialog; false when nothing was started.
   bool BatchCompile(const QString &folder, bool includeSubfolders, bool compilerMode, bool stopOnError,
                     bool showInMibWindow);
+
+  // The scan and batch commands: their dialog, then the run.
+  void OnScanCommand(int mode);
+  // Scans a folder (pattern "*.*") for module definitions with the compiler.
+  bool ScanSourceFiles(const QString &folder, bool includeSubfolders, bool registerFiles, bool overwrite);
+  // Loads every database of a folder (pattern "*.smidb") and registers its
+  // module; returns how many were registered.
+  int ScanDatabaseFiles(const QString &folder, bool includeSubfolders, bool registerFiles, bool overwrite);
 
   // --- Source windows ---
   [[nodiscard]] CMibSourceView *ActiveSourceView() const;
@@ -135,6 +146,24 @@ class CMainFrame : public kx::docview::MdiFrame,
   bool AskYesNo(const QString &text, const QString &caption) override;
   void ShowError(const QString &text) override;
   void SettingsApplied(const std::string &manualPath, bool printLineNumbers) override;
+
+  // --- IDialogHost ---
+  CBuild &DialogBuild() override { return *build_; }
+  QWidget *DialogParent() override { return this; }
+  QString MibSourceFolder() const override { return sourceFolder_; }
+  QString MibDatabaseFolder() const override { return databaseFolder_; }
+  bool PrepareCheckBuild() override { return PrepareBuild(false, false); }
+  void SetDialogStatus(const QString &text) override { SetStatusText(text); }
+  QStringList ModuleListNames() override;
+  void RecolorSourceViews() override;
+  void SetUserManual(const QString &path) override { userManualPath_ = path; }
+  void RemoveFromMibWindows(const std::string &module) override { RemoveModuleFromMibWindows(module); }
+  int SaveModuleDatabase(const std::string &module, const std::string &database,
+                         const std::string &target) override;
+  void ReloadModuleList() override { RefreshModuleList(); }
+  bool StoreModulesToGroup(const std::vector<std::string> &modules) override;
+  // Replaced by the module groups: stores a group of modules, asking its name.
+  std::function<bool(const std::vector<std::string> &)> storeGroup;
 
  protected:
   void closeEvent(QCloseEvent *event) override;

@@ -36,6 +36,9 @@ class CMibSourceDoc : public kx::editor::CSourceDocTemplMfc<kx::editor::CMibLine
   [[nodiscard]] bool Coloring() const { return coloring_; }
   // Switches colouring; a change re-lexes every line and repaints the views.
   void SetColoring(bool on);
+  // Re-lexes every line and repaints the views (the comment rule or the
+  // colours changed).
+  void Recolor();
 
   // The error marker word of a line (0 for a line that does not exist).
   [[nodiscard]] uint16_t ErrorMarker(int line);

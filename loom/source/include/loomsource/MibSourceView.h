@@ -62,6 +62,9 @@ class CMibSourceView : public kx::editor::CSourceViewMfc {
   void DrawLineMark(kx::editor::SourceDrawState &state) override;
   void SetCaretPosition(kx::editor::SourcePos pos) override;
   int DoCommand(int kind) override;
+  // The program's token colour table (TokenColors.h).
+  const kx::editor::CSourceTokenInfo *GetTokenInfo(int kind) override;
+  kx::editor::CSourceTokenInfo *GetDefaultTokenInfo() override;
 
   // Focus to the view, caret to column 0 of the line (clamped to the last).
   void GoToLine(int line);
