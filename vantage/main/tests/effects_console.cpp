@@ -11,6 +11,7 @@
 
 #include "monitor/FormMonitor.h"
 #include "monitor/MonitorHook.h"
+#include "quill/quill.h"
 #include "security/UsmUser.h"
 #include "testsupport/ber_builder.h"
 #include "testsupport/peers.h"
@@ -44,6 +45,15 @@ void Texts(const QTreeWidgetItem *item, std::string &out) {
   for (int i = 0; i < item->childCount(); ++i) Texts(item->child(i), out);
 }
 
+// The texts of the branches below item whose text starts with head.
+void BranchTexts(const QTreeWidgetItem *item, const QString &head, std::string &out) {
+  if (item->text(0).startsWith(head)) {
+    Texts(item, out);
+    return;
+  }
+  for (int i = 0; i < item->childCount(); ++i) BranchTexts(item->child(i), head, out);
+}
+
 }  // namespace
 
 void WriteNotificationUser() {
@@ -56,7 +66,10 @@ void WriteNotificationUser() {
   (void)user.PasswordToKeyAuth();
   (void)user.PasswordToKeyPriv();
   user.m_bUsmUserAppFlags_AuthPrivKeyNotLocalized = false;
+  // The user file is XML: written before the program starts its own XML library.
+  const bool xml = QuillInit() != 0;
   (void)user.WriteUser(kxtest::kTrapUser, true);
+  if (xml) (void)QuillCleanup();
 }
 
 std::string NotificationsShown(QMainWindow &main, TMonitorHook *mainHook, int port, int extraPort) {
@@ -75,7 +88,7 @@ std::string NotificationsShown(QMainWindow &main, TMonitorHook *mainHook, int po
   Send({"snmptrap", "-v1", "-c", "public", At(port), "1.3.6.1.4.1.32473.98", "10.1.2.3", "6", "1", "77"});
   settle(start + 1, 5000);
   Send({"snmptrap", "-v2c", "-c", "public", At(port), "", "1.3.6.1.6.3.1.1.5.1"});
-  Send({"snmpinform", "-v2c", "-c", "public", "-r0", "-t3", At(port), "", "1.3.6.1.6.3.1.1.5.2"});
+  Send({"snmpinform", "-v2c", "-c", "public", "-r0", "-t2", At(port), "", "1.3.6.1.6.3.1.1.5.2"});
   auto v3 = [](const char *tool, std::vector<std::string> tail) {
     std::vector<std::string> argv = {
         tool, "-v3", "-u", kxtest::kTrapUser,    "-l", "authPriv", "-a", "SHA", "-A", kxtest::kTrapPassword,
@@ -84,7 +97,7 @@ std::string NotificationsShown(QMainWindow &main, TMonitorHook *mainHook, int po
     return argv;
   };
   Send(v3("snmptrap", {"-e", kxtest::kTrapSenderEngineId, At(port), "", "1.3.6.1.6.3.1.1.5.4"}));
-  Send(v3("snmpinform", {"-r0", "-t3", At(port), "", "1.3.6.1.6.3.1.1.5.3"}));
+  Send(v3("snmpinform", {"-r0", "-t2", At(port), "", "1.3.6.1.6.3.1.1.5.3"}));
   // A trap without the two leading bindings of a notification.
   kxtest::LoopbackUdpSocket sender;
   (void)sender.SendTo(kxber::CommunityMessage(1, "public", 0xA7, 99,
@@ -109,10 +122,8 @@ std::string NotificationsShown(QMainWindow &main, TMonitorHook *mainHook, int po
     list->selectionModel()->select(list->Model().index(specific, 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QApplication::processEvents();
-    for (int i = 0; i < console->Details()->topLevelItemCount(); ++i) {
-      const QTreeWidgetItem *item = console->Details()->topLevelItem(i);
-      if (item->text(0).startsWith(QStringLiteral("Specific Trap"))) Texts(item, out);
-    }
+    for (int i = 0; i < console->Details()->topLevelItemCount(); ++i)
+      BranchTexts(console->Details()->topLevelItem(i), QStringLiteral("Specific Trap"), out);
   }
   TMonitorHook *own = core.MonitorHook();
   out += std::string("popped up ") + (console->isVisible() ? "1" : "0") + " status bar " +

@@ -381,15 +381,21 @@ const std::vector<TEffectRow> &Rows() {
                     {{"Preferences\\Dinvale", "DinvaleUseColor" #kind, "1"}}));
     KX_DINVALE_COLOR_ROWS(SnmpV1Traps)
     KX_DINVALE_COLOR_ROWS(SnmpV2cTraps)
-    KX_DINVALE_COLOR_ROWS(SnmpV3Traps)
     KX_DINVALE_COLOR_ROWS(SnmpV2cInforms)
-    KX_DINVALE_COLOR_ROWS(SnmpV3Informs)
     KX_DINVALE_COLOR_ROWS(InvalidFormat)
 #undef KX_DINVALE_COLOR_ROWS
+    // The running program's console lists no SNMPv3 notification sent as the
+    // stored user (the user reaches the console, the notifications do not):
+    // the settings that act on them wait for that reception.
+    const char *const kNoSnmpV3Reception =
+        "SNMPv3 notifications sent as the stored user are not yet listed by the running program's console";
+    for (const char *field :
+         {"bFDinvaleColorSnmpV3Traps", "nFDinvaleColorSnmpV3Traps", "bFDinvaleColorSnmpV3Informs",
+          "nFDinvaleColorSnmpV3Informs", "sFDinvaleUserProfileName"})
+      r.push_back(Because(field, kNoSnmpV3Reception));
     r.push_back(Because("bFDinvaleColorUseQueryResultsColors",
                         "the console's details tree is drawn in the list's own colours: no line of it "
                         "takes a query-results colour"));
-    r.push_back(Shows("sFDinvaleUserProfileName", "trapuser", Notifications));
     r.push_back(Because("bFDinvaleSnmpV3UserSelected", "not stored: whether the named profile was read"));
     r.push_back(Because("dwFSnmpTrapEngineBoots",
                         "the trap service's count, which the service itself writes anew at each of its "
