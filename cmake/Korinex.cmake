@@ -154,8 +154,8 @@ endfunction()
 # alike for the user, the macros the header tests agree, and so does the code
 # model; so every user of a shared header gets the same ones:
 # position-independent code, the test code's optimisation, and for the Qt test
-# header Qt's test library without the per-folder test-data paths
-# (QFINDTESTDATA is not used). A Qt library that turns Qt's keyword macros off
+# header Qt's test library (its per-folder test-data paths are taken off
+# Qt6::Test in the top CMakeLists). A Qt library that turns Qt's keyword macros off
 # (QT_NO_KEYWORDS) gets a copy of the Qt header made that way.
 # The fuzz build goes without.
 # ---------------------------------------------------------------------------
@@ -174,7 +174,7 @@ function(kx_pch_flags target flavour)
     # link it (its inline functions call into it). Appended to the property,
     # as the target's own links may use either form of target_link_libraries.
     set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARIES Qt6::Test)
-    target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR -UQT_NETWORK_LIB)
+    target_compile_options(${target} PRIVATE -UQT_NETWORK_LIB)
   endif()
 endfunction()
 

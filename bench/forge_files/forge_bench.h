@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,11 +16,19 @@
 namespace kxbench {
 
 // A new folder from the mkdtemp template with the program's shared, machine,
-// configuration and data folders inside and the environment pointing there;
-// empty when it cannot be made.
+// configuration and data folders inside and the environment pointing there,
+// removed with everything in it when the benchmark ends; empty when it cannot
+// be made.
 inline std::filesystem::path MakeForgeBenchFolders(std::string pattern) {
   if (mkdtemp(pattern.data()) == nullptr) return {};
   std::filesystem::path root = pattern;
+  static std::vector<std::filesystem::path> made;
+  if (made.empty())
+    std::atexit([] {
+      std::error_code ignored;
+      for (const std::filesystem::path &folder : made) std::filesystem::remove_all(folder, ignored);
+    });
+  made.push_back(root);
   for (const char *var : {"KORINEX_SHARED_DIR", "KORINEX_MACHINE_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
     std::filesystem::create_directories(root / var);
     setenv(var, (root / var).c_str(), 1);

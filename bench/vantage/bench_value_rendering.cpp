@@ -32,13 +32,13 @@
 #include <vector>
 
 #include "common/MibServices.h"
-#include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/StaticTypes.h"
 #include "common/ValueRendering.h"
 #include "corpus_support.h"
 #include "fixture_values.h"
 #include "mibnode/InetAddressTypeData.h"
+#include "mibnode/SnmpValueToText.h"
 #include "peer_compare.h"
 #include "quill/quill.h"
 #include "testsupport/peers.h"

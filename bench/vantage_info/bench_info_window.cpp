@@ -36,8 +36,8 @@
 #include "bench_support.h"
 #include "common/StaticFunctions.h"
 #include "common/StaticTypes.h"
+#include "infoquery/SnmpInfoQuery.h"
 #include "kxqt/MessagePump.h"
-#include "mibnode/SnmpInfoQuery.h"
 #include "mibnodegui/InfoForm.h"
 #include "testsupport/udp_socket.h"
 

@@ -14,7 +14,25 @@
 // during the window's walks (the time a 10 ms timer waited beyond its
 // interval; aim: at most 50 ms).
 //
-//   bench_main_window_walk [benchmark flags]
+//   bench_main_window_walk [benchmark flags]   (KX_BENCH_PAIRS=n sets the pairs)
+//
+// Notes from a run on the shared 8-core machine at a load average of 14 to
+// 18, release build, 9 pairs a run: the window took 2.0 to 2.7 times
+// snmpbulkwalk's time per binding (quartiles as wide as 1.9 to 5.4 under
+// that load), 72 to 95 us of CPU per binding against 10 to 14 us, longest
+// stall 36 to 127 ms (the load's scheduling delays included). Where the
+// window's thread spends its time during the walks (perf, DWARF call
+// graphs, inclusive): handling the answers 51 %, of it writing the
+// bindings 39 % (the pane's insertion 31 %: reading the batch's RTF into
+// the document 26 %, QTextCursor::insertText alone 17 %; rendering the
+// values and resolving the names 7 %) and sending the next request 11 %;
+// painting 17 % (the pane's lines shaped by harfbuzz 7 %, its scroll bar
+// 4 %, the group box around it 3 %). Holding one batch across a GetBulk
+// walk's answers (streamed every 40 ms instead of answer by answer) did
+// not measurably lower the CPU per binding: the cost is per line and per
+// run of text in the document, not per answer. By this profile, a pane
+// that cost nothing would still leave the window near 1.6 times the peer's
+// time.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,9 +41,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +61,7 @@
 #include "main/VantageProgram.h"
 #include "preferences/PreferencesDlg.h"
 #include "query/AgentProfile.h"
+#include "vantagecontrols/KxTreeView.h"
 
 namespace {
 
@@ -131,16 +151,16 @@ int64_t WindowWalk(TZormVT32 &w) {
   if (!w.Commands().Execute(cmActionWalk)) return -1;
   RunLoop([&] { return w.VantageState() != VTS_BROWSING; });
   if (w.VantageState() != VTS_FINISH_BROWSING) return -1;
-  // One binding a line, numbered: digits, a colon and a blank.
-  const std::string text = w.ResultsText();
+  // One binding a line, numbered: digits, a colon and a blank. The lines
+  // are read block by block from the pane's document: a copy of the whole
+  // pane as one string would charge the benchmark's own counting to the
+  // window.
   int64_t lines = 0;
-  for (size_t at = 0; at < text.size();) {
-    size_t digits = at;
-    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
-    if (digits > at && text.compare(digits, 2, ": ") == 0) ++lines;
-    const size_t end = text.find('\n', at);
-    if (end == std::string::npos) break;
-    at = end + 1;
+  for (QTextBlock block = w.ResultsPane()->document()->begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text();
+    qsizetype digits = 0;
+    while (digits < text.size() && text[digits].isDigit()) ++digits;
+    if (digits > 0 && QStringView(text).sliced(digits).startsWith(u": ")) ++lines;
   }
   return lines;
 }

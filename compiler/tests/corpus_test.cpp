@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "smidb/smidb_format.h"
+#include "testsupport/source_tree.h"
 #include "testsupport/temp_env.h"
 
 extern char **environ;
@@ -192,7 +193,7 @@ TEST(AnvilCorpus, RealModulesCompileSaveRegisterAndMatchLibsmi) {
   fs::path out = env.Path("out");
   fs::create_directories(out);
   // Register every source, so that imports are found by module name.
-  const fs::path own = ANVIL_TEST_MODULES;
+  const fs::path own = kxtest::SourcePath("compiler/tests/data");
   for (const std::string &pattern : {(erlang / "*.mib").string(), (erlang / "v1" / "*.mib").string(),
                                      (netsnmp / "*.txt").string(), (own / "*.mib").string()}) {
     // RFC-1215 as shipped lacks its END, so its folder's scan reports an error; the rest is registered.

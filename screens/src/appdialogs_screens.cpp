@@ -7,6 +7,7 @@
 #include "appdialogs/FormSupport.h"
 #include "appdialogs/FormTimeProgress.h"
 #include "appdialogs/TipDay.h"
+#include "platform/folders.h"
 #include "screens/Gallery.h"
 
 namespace {
@@ -28,7 +29,8 @@ KX_SCREEN(TFormTimeProgressDlg, 0, 0) {
 }
 
 KX_SCREEN(TTipOfTheDay, 0, 0) {
-  return std::make_unique<TTipOfTheDay>(nullptr, KX_SCREENS_TIP_FILE);
+  // The tips file the build places beside the programs, as beside Vantage.
+  return std::make_unique<TTipOfTheDay>(nullptr, kx::ExecutableDir() + "/Vantage.tip");
 }
 
 KX_SCREEN(TTipOfTheDay_NotFound, 0, 0) {

@@ -15,13 +15,11 @@
 #include "screens/Gallery.h"
 #include "testsupport/run_program.h"
 
-namespace {
-
 namespace fs = std::filesystem;
 
 // Compiles the corpus once, into a folder of its own that this process
 // registers its modules in; the names of the registered modules.
-const std::vector<std::string> &CorpusModules() {
+const std::vector<std::string> &screens::CorpusModules() {
   static std::vector<std::string> modules = [] {
     static QTemporaryDir scratch;
     const fs::path root = scratch.path().toStdString();
@@ -41,6 +39,8 @@ const std::vector<std::string> &CorpusModules() {
   }();
   return modules;
 }
+
+namespace {
 
 kx::qt::TreeItem Child(kx::qt::TreeModel &model, kx::qt::TreeItem parent, const QString &text) {
   for (kx::qt::TreeItem c = model.FirstChild(parent); c != kx::qt::kTreeNone; c = model.NextSibling(c))
@@ -65,7 +65,7 @@ std::unique_ptr<CArborView> CompleteTree() {
   (void)view->Create(nullptr, QRect(0, 0, 420, 560), 0);
   (void)view->DisplayCompleteTree(1);
   (void)view->Init();
-  const auto &modules = CorpusModules();
+  const auto &modules = screens::CorpusModules();
   for (size_t i = 0; i < modules.size(); ++i)
     (void)view->AddModule(modules[i].c_str(), i + 1 == modules.size() ? 1 : 0, 1);
   return view;
@@ -100,7 +100,7 @@ KX_SCREEN(CArborView_Module, 420, 560) {
   auto view = std::make_unique<CArborView>();
   (void)view->Create(nullptr, QRect(0, 0, 420, 560), 0);
   (void)view->Init();
-  (void)CorpusModules();
+  (void)screens::CorpusModules();
   (void)view->AddModule("SNMPv2-MIB", 1, 1);
   OpenPath(*view, {"SNMPv2-MIB", "MIB Tree", "system", "sysORTable", "sysOREntry"});
   OpenPath(*view, {"SNMPv2-MIB", "MIB Tree", "snmpMIB"});
@@ -125,7 +125,7 @@ KX_SCREEN(CArborView_PrintPreview, 620, 760) {
   (void)view->Create(nullptr, QRect(0, 0, 420, 560), 0);
   (void)view->DisplayCompleteTree(1);
   (void)view->Init();
-  (void)CorpusModules();
+  (void)screens::CorpusModules();
   (void)view->AddModule("SNMPv2-MIB", 1, 1);
   OpenPath(*view, {"MIB Tree", "system", "sysORTable", "sysOREntry"});
   OpenPath(*view, {"MIB Tree", "snmp"});

@@ -4,8 +4,8 @@
 
 #include "common/UnloadedMibResolving.h"
 #include "mibgui/NotifyMessageDlg.h"
-#include "monitor/SearchDlg.h"
 #include "screens/Gallery.h"
+#include "vantagecontrols/SearchDlg.h"
 
 KX_SCREEN(TNotifyMessageDlg, 0, 0) {
   TNotifyMessageDlg prompt;

@@ -44,12 +44,14 @@ struct TableScreenEnvironment {
       fs::permissions(path, fs::perms::owner_all);
       setenv(variable, path.c_str(), 1);
     }
+    // The gallery's compiled corpus (RFC1213-MIB among it), compiled and
+    // registered before the engine and the database start here.
+    (void)screens::CorpusModules();
     SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr);
     QuillInit();
     InitGlobalParameters();
     if (!kx::qt::MessagePump::Instance()) pump = std::make_unique<kx::qt::MessagePump>();
     SnmpQueryUnitInit();
-    if (!VltLoadModule("RFC1213-MIB")) CompileModules(base);
     for (const char *m : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-MIB", "RFC1213-MIB"}) (void)VltLoadModule(m);
     port = screens::FreeUdpPort();
     kx::ProcessOptions options;
@@ -62,22 +64,6 @@ struct TableScreenEnvironment {
       mimic.Kill(SIGKILL);
       mimic.Wait(5000);
     }
-  }
-  static void CompileModules(const std::string &base) {
-    for (const char *dir : {"shared", "machine"}) fs::create_directories(base + "/" + dir);
-    setenv("KORINEX_SHARED_DIR", (base + "/shared").c_str(), 1);
-    setenv("KORINEX_MACHINE_DIR", (base + "/machine").c_str(), 1);
-    const fs::path src = base + "/src";
-    fs::create_directories(src);
-    for (const std::string &corpus : kxtest::MibCorpusFolders())
-      for (const char *name :
-           {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC1213-MIB"})
-        for (const char *ext : {".mib", ".txt"})
-          if (fs::exists(fs::path(corpus) / (std::string(name) + ext)))
-            fs::copy_file(fs::path(corpus) / (std::string(name) + ext), src / (std::string(name) + ext),
-                          fs::copy_options::skip_existing);
-    const fs::path anvil = fs::read_symlink("/proc/self/exe").parent_path() / "anvil";
-    (void)kxtest::CompileWithAnvil(anvil.string(), src, base + "/out");
   }
 };
 

@@ -14,6 +14,7 @@
 #include "kxqt/Commands.h"
 #include "main/MainCommands.h"
 #include "testsupport/run_program.h"
+#include "testsupport/source_tree.h"
 #include "testsupport/temp_env.h"
 #include "window_support.h"
 
@@ -23,8 +24,9 @@ namespace fs = std::filesystem;
 
 // The names the listing of the build shows as programs and libraries.
 std::set<std::string> ListedNames() {
-  const kxtest::ProgramOutput listing = kxtest::RunProgram(
-      {"/bin/bash", KX_SOURCE_DIR "/scripts/list-programs", kxtest::BinaryDir().parent_path().string()});
+  const kxtest::ProgramOutput listing =
+      kxtest::RunProgram({"/bin/bash", kxtest::SourcePath("scripts/list-programs").string(),
+                          kxtest::BinaryDir().parent_path().string()});
   EXPECT_EQ(listing.exitCode, 0) << listing.text;
   std::set<std::string> names;
   std::istringstream in(listing.text);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "testsupport/run_program.h"
+#include "testsupport/source_tree.h"
 #include "testsupport/temp_env.h"
 #include "window_support.h"
 
@@ -46,7 +47,7 @@ class InstalledModulesTest : public ::testing::Test {
 
   static kxtest::ProgramOutput Install() {
     return kxtest::RunProgram(
-        {"/bin/bash", KX_SOURCE_DIR "/scripts/install-modules", kxtest::BinaryDir().string()});
+        {"/bin/bash", kxtest::SourcePath("scripts/install-modules").string(), kxtest::BinaryDir().string()});
   }
   static fs::path Modules() { return env_->Path("shared") / "SMI Modules"; }
   static fs::path Registrations() { return Modules() / "Module Registrations"; }

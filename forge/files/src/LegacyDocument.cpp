@@ -365,8 +365,8 @@ int ReadLegacyDocumentBytes(CForgeDoc &document, const std::string &bytes, const
     int indent = 0;
     std::unique_ptr<CComponentNode> component =
         tag == CComponentNode::kSignature ? load.RecordAfterSignature(&indent) : nullptr;
-    if (!component || PlaceLoadedComponent(document, std::move(component), &current, &unlinkedPlaced, indent,
-                                           true) == kNoItem) {
+    if (!component ||
+        PlaceLoadedComponent(document, std::move(component), &current, &unlinkedPlaced, indent) == kNoItem) {
       *message = failed;
       return 0;
     }
@@ -406,6 +406,7 @@ int ReadLegacyDocumentBytes(CForgeDoc &document, const std::string &bytes, const
       return 0;
     }
   }
+  FinishLoadedCounts(document);
   const CArborComponent *root = document.GetTreeView()->GetRootComponent();
   document.SetTitle(root != nullptr ? root->GetModuleName() : "");
   document.SetModifiedFlag(false);

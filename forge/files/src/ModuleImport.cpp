@@ -3,6 +3,8 @@
 // placement of the converted components by OID or trap number.
 #include "forgefiles/ModuleImport.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -140,6 +142,11 @@ std::string LastPart(const std::string &qualified) {
 // The entries of one of the database's enumerations that belong to the
 // module: index 0 builds the list for the module named in the buffer, the
 // entries follow from index 1.
+// A load name that names a compiled database file rather than a registered module.
+bool IsDatabaseFileName(const std::string &module) {
+  return module.size() >= 8 && strncasecmp(module.c_str(), "SmiFile:", 8) == 0;
+}
+
 std::vector<std::string> ModuleEntries(BOOL (*enumerate)(int, char *, DWORD), const std::string &module) {
   std::vector<std::string> names;
   std::vector<char> buffer(1024, '\0');
@@ -339,13 +346,12 @@ bool ModuleImporter::ResolveTypeName(hVltNode node, const std::string &module, c
   return true;
 }
 
-bool ModuleImporter::ReadObjectType(hVltNode node, CComponentNode &component) {
+bool ModuleImporter::ReadObjectType(hVltNode node, CComponentNode &component, const std::string &module) {
   auto &c = *ComponentAs<CObjectTypeComponent>(&component);
   std::unique_ptr<CSyntax> syntax;
   int access = 0, status = 0;
-  if (!ImportSyntax(node, &syntax, component.GetModuleName() ? component.GetModuleName() : "", nullptr,
-                    false) ||
-      !NodeInt(node, VLT_ITEM_ACCESS, &access) || !NodeInt(node, VLT_ITEM_STATUS, &status))
+  if (!ImportSyntax(node, &syntax, module, nullptr, false) || !NodeInt(node, VLT_ITEM_ACCESS, &access) ||
+      !NodeInt(node, VLT_ITEM_STATUS, &status))
     return false;
   c.SetSyntax(std::move(syntax));
   c.SetAccess(AccessFromDatabase(access));
@@ -434,7 +440,7 @@ int ModuleImporter::ImportDatabaseNode(hVltNode node, int construct, std::unique
     case kKindTable:
     case kKindRow:
     case kKindColumn:
-      ok = ReadObjectType(node, *component);
+      ok = ReadObjectType(node, *component, module);
       break;
     case kKindOidNode:
       break;
@@ -742,8 +748,10 @@ int ModuleImporter::ImportModule(const std::string &module) {
   info.dwSize = 1300;
   if (!VltGetModuleInfo(module.c_str(), &info)) return 0;
   // The name the module was loaded under serves the look-ups by name; the
-  // module's own name tells its nodes and definitions.
+  // name the loaded module holds tells its nodes and definitions: its own
+  // name for a registered module, the whole load name for a database file.
   const std::string own = info.name;
+  const std::string held = IsDatabaseFileName(module) ? module : own;
   CArborComponent *root = tree.GetRootComponent();
   root->SetModuleName(info.name);
   std::string text;
@@ -757,7 +765,7 @@ int ModuleImporter::ImportModule(const std::string &module) {
     if (moduleText(VLT_MODULE_LAST_COMMENT, &text))
       root->SetCommentBelow(NormalizeImportedText(text).c_str());
   }
-  int version = DetectSmiVersion(own);
+  int version = DetectSmiVersion(held);
   if (version < 0) {
     int answer = Ask(Format(kVersionQuestion, own), "SMI Version", static_cast<int>(QuestionIcon::kQuestion),
                      static_cast<int>(QuestionButtons::kYesNoCancel));
@@ -771,7 +779,7 @@ int ModuleImporter::ImportModule(const std::string &module) {
   hVltNode node = VltMapStrToNode("iso");
   while (node != nullptr && VltFindNodeParent(node) != nullptr) node = VltFindNodeParent(node);
   while (node != nullptr) {
-    if (hVltNode ownNode = VltGetModuleNode(own.c_str(), node, 0)) {
+    if (hVltNode ownNode = VltGetModuleNode(held.c_str(), node, 0)) {
       std::string name;
       int construct = 0;
       if (!NodeText(ownNode, VLT_ITEM_NAME, &name) || !NodeInt(ownNode, VLT_ITEM_TYPE, &construct)) break;
@@ -799,7 +807,7 @@ int ModuleImporter::ImportModule(const std::string &module) {
     node = next;
   }
 
-  for (const std::string &qualified : ModuleEntries(&VltEnumTypeAssignments, own)) {
+  for (const std::string &qualified : ModuleEntries(&VltEnumTypeAssignments, held)) {
     std::string name = LastPart(qualified);
     if (tree.FindItemByName(name.c_str()) != kNoItem) continue;
     std::unique_ptr<CComponentNode> type;
@@ -816,7 +824,7 @@ int ModuleImporter::ImportModule(const std::string &module) {
         kInsertLast);
   }
   if (version == kSmiV1) {
-    for (const std::string &qualified : ModuleEntries(&VltEnumTrap, own)) {
+    for (const std::string &qualified : ModuleEntries(&VltEnumTrap, held)) {
       std::unique_ptr<CComponentNode> trap;
       if (!ImportByName(LastPart(qualified), kDbTrapType, &trap, module, true)) {
         error = true;
@@ -829,7 +837,7 @@ int ModuleImporter::ImportModule(const std::string &module) {
       InsertAt(std::move(trap), parent, after);
     }
   } else {
-    for (const std::string &qualified : ModuleEntries(&VltEnumTextualConvention, own)) {
+    for (const std::string &qualified : ModuleEntries(&VltEnumTextualConvention, held)) {
       std::string name = LastPart(qualified);
       if (tree.FindItemByName(name.c_str()) != kNoItem) continue;
       std::unique_ptr<CComponentNode> tc;

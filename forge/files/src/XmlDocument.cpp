@@ -23,7 +23,7 @@ namespace {
 struct QuillHandle {
   HQUILLDOC doc = nullptr;
   ~QuillHandle() {
-    if (doc != nullptr) QuillReleaseDocument(doc);
+    if (doc != nullptr) xmlnodes::Quill().QuillReleaseDocument(doc);
   }
 };
 
@@ -67,7 +67,7 @@ bool WriteRevisionControl(Writer &w, HQUILLNODE root, const ComponentTree &tree)
 // Fills the Quill document; false on the first failure.
 bool BuildDocument(HQUILLDOC doc, CForgeDoc &document) {
   Writer w(doc);
-  HQUILLNODE root = QuillGetRootNode(doc);
+  HQUILLNODE root = xmlnodes::Quill().QuillGetRootNode(doc);
   if (root == nullptr) return false;
   w.Unsigned(root, "version", static_cast<uint32_t>(document.GetFileVersion()));
   w.Attr(root, "name_prefix", document.GetNamePrefix());
@@ -89,7 +89,7 @@ bool BuildDocument(HQUILLDOC doc, CForgeDoc &document) {
 
 HQUILLDOC CreateWriteDocument() {
   if (!xmlnodes::EnsureQuill()) return nullptr;
-  return QuillCreateWriteDocumentA("forge_doc", nullptr, nullptr);
+  return xmlnodes::Quill().QuillCreateWriteDocumentA("forge_doc", nullptr, nullptr);
 }
 
 bool ReadBroken(HQUILLDOC doc, HQUILLNODE e, CForgeDoc &document) {
@@ -160,7 +160,7 @@ bool ReadRevisionControl(HQUILLDOC doc, HQUILLNODE e, ComponentTree &tree) {
 // Places one component read from a file in the tree; shared with the
 // older binary reader, which puts a component without parent at the top.
 ItemId PlaceLoadedComponent(CForgeDoc &document, std::unique_ptr<CComponentNode> component, ItemId *current,
-                            bool *unlinkedPlaced, int indent, bool topLevelFallback) {
+                            bool *unlinkedPlaced, int indent) {
   ComponentTree &tree = *document.GetTreeView();
   int kind = component->GetKind();
   if (kind == kKindRoot) {
@@ -188,22 +188,28 @@ ItemId PlaceLoadedComponent(CForgeDoc &document, std::unique_ptr<CComponentNode>
     parent = *current;
     for (int i = 0; i < levels && parent != kNoItem; ++i) parent = tree.GetParent(parent);
   }
-  if (parent == kNoItem && !topLevelFallback) parent = tree.GetFirstChild(kNoItem);
-  // The tree inserts under a component only; a component without a place
-  // at all is refused rather than hung at the top without a parent.
+  // Both readers use the first top-level item here: a component hung at
+  // the top level beside the folders would lie outside the module, where
+  // neither the SMI export nor a save and reopen keeps it.
+  if (parent == kNoItem) parent = tree.GetFirstChild(kNoItem);
   InsertResult inserted = tree.InsertComponent(std::move(component), parent, kInsertLast, false, true, true);
   if (inserted.item != kNoItem && !foldered) *current = inserted.item;
   return inserted.item;
+}
+
+void FinishLoadedCounts(CForgeDoc &document) {
+  ComponentTree &tree = *document.GetTreeView();
+  tree.SetDefaultNameCounter(tree.GetNodeCount());
 }
 
 int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes) {
   QuillHandle handle{CreateWriteDocument()};
   if (handle.doc == nullptr || !BuildDocument(handle.doc, document)) return 0;
   int capacity = 0;
-  QuillWriteToStringA(handle.doc, nullptr, &capacity);
+  xmlnodes::Quill().QuillWriteToStringA(handle.doc, nullptr, &capacity);
   if (capacity <= 0) return 0;
   std::string out(static_cast<size_t>(capacity), '\0');
-  if (!QuillWriteToStringA(handle.doc, out.data(), &capacity)) return 0;
+  if (!xmlnodes::Quill().QuillWriteToStringA(handle.doc, out.data(), &capacity)) return 0;
   out.resize(std::strlen(out.c_str()));
   *bytes = std::move(out);
   return 1;
@@ -212,7 +218,7 @@ int WriteDocumentXmlBytes(CForgeDoc &document, std::string *bytes) {
 int SaveDocumentXml(CForgeDoc &document, const std::string &path) {
   QuillHandle handle{CreateWriteDocument()};
   if (handle.doc == nullptr || !BuildDocument(handle.doc, document)) return 0;
-  if (!QuillWriteA(handle.doc, path.c_str())) return 0;
+  if (!xmlnodes::Quill().QuillWriteA(handle.doc, path.c_str())) return 0;
   document.SetModifiedFlag(false);
   return 1;
 }
@@ -220,7 +226,7 @@ int SaveDocumentXml(CForgeDoc &document, const std::string &path) {
 namespace {
 
 int ReadLoaded(CForgeDoc &document, HQUILLDOC doc) {
-  HQUILLNODE root = QuillGetRootNode(doc);
+  HQUILLNODE root = xmlnodes::Quill().QuillGetRootNode(doc);
   std::string prefix, converted;
   if (root == nullptr || ElementName(doc, root) != "forge_doc" ||
       !xmlnodes::Attr(doc, root, "name_prefix", &prefix) ||
@@ -245,11 +251,11 @@ int ReadLoaded(CForgeDoc &document, HQUILLDOC doc) {
       if (!component) continue;
       int indent = 0;
       xmlnodes::Int(doc, e, "indent", &indent);
-      if (PlaceLoadedComponent(document, std::move(component), &current, &unlinkedPlaced, indent, false) ==
-          kNoItem)
+      if (PlaceLoadedComponent(document, std::move(component), &current, &unlinkedPlaced, indent) == kNoItem)
         return 0;
     }
   }
+  FinishLoadedCounts(document);
   document.SetTitle(tree.GetRootComponent() != nullptr ? tree.GetRootComponent()->GetModuleName() : "");
   document.SetModifiedFlag(false);
   document.RepairSyntaxes();
@@ -260,16 +266,17 @@ int ReadLoaded(CForgeDoc &document, HQUILLDOC doc) {
 
 int ReadDocumentXmlBytes(CForgeDoc &document, const std::string &bytes) {
   if (!xmlnodes::EnsureQuill()) return 0;
-  QuillHandle handle{QuillCreateDocument()};
-  if (handle.doc == nullptr || !QuillLoadFromBufA(handle.doc, bytes.data(), static_cast<DWORD>(bytes.size())))
+  QuillHandle handle{xmlnodes::Quill().QuillCreateDocument()};
+  if (handle.doc == nullptr ||
+      !xmlnodes::Quill().QuillLoadFromBufA(handle.doc, bytes.data(), static_cast<DWORD>(bytes.size())))
     return 0;
   return ReadLoaded(document, handle.doc);
 }
 
 int LoadDocumentXml(CForgeDoc &document, const std::string &path) {
   if (!xmlnodes::EnsureQuill()) return 0;
-  QuillHandle handle{QuillCreateDocument()};
-  if (handle.doc == nullptr || !QuillLoadFromFileA(handle.doc, path.c_str())) return 0;
+  QuillHandle handle{xmlnodes::Quill().QuillCreateDocument()};
+  if (handle.doc == nullptr || !xmlnodes::Quill().QuillLoadFromFileA(handle.doc, path.c_str())) return 0;
   return ReadLoaded(document, handle.doc);
 }
 

@@ -2,29 +2,74 @@
 #include "XmlNodes.h"
 
 #include <cstdlib>
-#include <mutex>
+
+#include "platform/library.h"
 
 namespace forge::xmlnodes {
 
+namespace {
+
+// A stand-in that fails, for each function of a library that is missing.
+template <class F>
+struct Failing;
+template <class R, class... A>
+struct Failing<R (*)(A...)> {
+  static R Call(A...) { return R(); }
+};
+
+struct LoadedQuill {
+  QuillCalls calls;
+  bool ready = false;
+};
+
+const LoadedQuill &Load() {
+  static const LoadedQuill loaded = [] {
+    LoadedQuill l;
+    // Never unloaded: documents may be read and written until the end.
+    HMODULE library = kx::LoadLibraryAbsolute("libquill.so");
+    bool found = library != nullptr;
+#define KX_FORGE_QUILL_RESOLVE(name)                                                                    \
+  l.calls.name = found ? reinterpret_cast<decltype(&::name)>(GetProcAddress(library, #name)) : nullptr; \
+  found = found && l.calls.name != nullptr;
+    KX_FORGE_QUILL_CALLS(KX_FORGE_QUILL_RESOLVE)
+#undef KX_FORGE_QUILL_RESOLVE
+    l.ready = found && l.calls.QuillInit() != 0;
+    if (!l.ready) {
+#define KX_FORGE_QUILL_FAIL(name) l.calls.name = &Failing<decltype(&::name)>::Call;
+      KX_FORGE_QUILL_CALLS(KX_FORGE_QUILL_FAIL)
+#undef KX_FORGE_QUILL_FAIL
+    }
+    return l;
+  }();
+  return loaded;
+}
+
+}  // namespace
+
+const QuillCalls &Quill() {
+  return Load().calls;
+}
+
 bool EnsureQuill() {
-  static const bool ready = QuillInit() != 0;
-  return ready;
+  return Load().ready;
 }
 
 HQUILLNODE Writer::Element(HQUILLNODE parent, const char *name, const std::string *text) {
   if (!ok_) return nullptr;
-  HQUILLNODE node = QuillAddNodeA(doc_, parent, name, QUILL_ELEMENT_NODE, nullptr, nullptr);
+  HQUILLNODE node = Quill().QuillAddNodeA(doc_, parent, name, QUILL_ELEMENT_NODE, nullptr, nullptr);
   if (node == nullptr) ok_ = false;
   if (node != nullptr && text != nullptr) Text(node, *text);
   return node;
 }
 
 void Writer::Text(HQUILLNODE element, const std::string &text) {
-  if (ok_ && (element == nullptr || !QuillSetNodeTextContentA(doc_, element, text.c_str()))) ok_ = false;
+  if (ok_ && (element == nullptr || !Quill().QuillSetNodeTextContentA(doc_, element, text.c_str())))
+    ok_ = false;
 }
 
 void Writer::Attr(HQUILLNODE element, const char *name, const std::string &value) {
-  if (ok_ && (element == nullptr || !QuillAddNodeAttributeA(doc_, element, name, value.c_str()))) ok_ = false;
+  if (ok_ && (element == nullptr || !Quill().QuillAddNodeAttributeA(doc_, element, name, value.c_str())))
+    ok_ = false;
 }
 
 void Writer::Signed(HQUILLNODE element, const char *name, int64_t value) {
@@ -52,17 +97,17 @@ bool ReadWhole(Get get, std::string *out) {
 }  // namespace
 
 std::string ElementName(HQUILLDOC doc, HQUILLNODE node) {
-  if (QuillGetNodeType(doc, node) != QUILL_ELEMENT_NODE) return {};
+  if (Quill().QuillGetNodeType(doc, node) != QUILL_ELEMENT_NODE) return {};
   std::string name;
-  ReadWhole([&](char *b, int *c) { return QuillGetNodeNameA(doc, node, b, c); }, &name);
+  ReadWhole([&](char *b, int *c) { return Quill().QuillGetNodeNameA(doc, node, b, c); }, &name);
   return name;
 }
 
 std::vector<HQUILLNODE> Elements(HQUILLDOC doc, HQUILLNODE node) {
   std::vector<HQUILLNODE> children;
-  for (HQUILLNODE child = QuillGetFirstChild(doc, node); child != nullptr;
-       child = QuillGetNextSibling(doc, child))
-    if (QuillGetNodeType(doc, child) == QUILL_ELEMENT_NODE) children.push_back(child);
+  for (HQUILLNODE child = Quill().QuillGetFirstChild(doc, node); child != nullptr;
+       child = Quill().QuillGetNextSibling(doc, child))
+    if (Quill().QuillGetNodeType(doc, child) == QUILL_ELEMENT_NODE) children.push_back(child);
   return children;
 }
 
@@ -73,8 +118,9 @@ HQUILLNODE FindElement(HQUILLDOC doc, HQUILLNODE node, const char *name) {
 }
 
 bool Attr(HQUILLDOC doc, HQUILLNODE element, const char *name, std::string *value) {
-  return ReadWhole([&](char *b, int *c) { return QuillGetNodeAttributeValueNameA(doc, element, name, b, c); },
-                   value);
+  return ReadWhole(
+      [&](char *b, int *c) { return Quill().QuillGetNodeAttributeValueNameA(doc, element, name, b, c); },
+      value);
 }
 
 bool Int(HQUILLDOC doc, HQUILLNODE element, const char *name, int *value) {
@@ -86,7 +132,8 @@ bool Int(HQUILLDOC doc, HQUILLNODE element, const char *name, int *value) {
 }
 
 bool Text(HQUILLDOC doc, HQUILLNODE element, std::string *text) {
-  return ReadWhole([&](char *b, int *c) { return QuillGetNodeTextContentA(doc, element, b, c); }, text);
+  return ReadWhole([&](char *b, int *c) { return Quill().QuillGetNodeTextContentA(doc, element, b, c); },
+                   text);
 }
 
 }  // namespace forge::xmlnodes

@@ -1,6 +1,6 @@
-// Small helpers over Quill's handle functions for the document file: a
-// writer that remembers the first failure, and readers that take values of
-// any length.
+// Small helpers over Quill's handle functions for the document file: the
+// functions themselves, loaded at the first use, a writer that remembers the
+// first failure, and readers that take values of any length.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,28 @@
 
 namespace forge::xmlnodes {
 
-// Starts the XML library once for the process.
+// The Quill functions the document file calls. Quill and the XML parser
+// under it are loaded with the first document read or written, not when the
+// program starts: the export and import roads never need them.
+// clang-format off
+#define KX_FORGE_QUILL_CALLS(X)                                                                    \
+  X(QuillInit) X(QuillCreateDocument) X(QuillCreateWriteDocumentA) X(QuillReleaseDocument)         \
+  X(QuillLoadFromBufA) X(QuillLoadFromFileA) X(QuillWriteA) X(QuillWriteToStringA)                 \
+  X(QuillGetRootNode) X(QuillGetFirstChild) X(QuillGetNextSibling) X(QuillGetNodeType)             \
+  X(QuillGetNodeNameA) X(QuillGetNodeTextContentA) X(QuillGetNodeAttributeValueNameA)             \
+  X(QuillAddNodeA) X(QuillAddNodeAttributeA) X(QuillSetNodeTextContentA)
+// clang-format on
+
+struct QuillCalls {
+#define KX_FORGE_QUILL_FIELD(name) decltype(&::name) name;
+  KX_FORGE_QUILL_CALLS(KX_FORGE_QUILL_FIELD)
+#undef KX_FORGE_QUILL_FIELD
+};
+
+// The functions, Quill loaded and started once for the process. When the
+// library cannot be loaded or started every function fails (0 or null).
+const QuillCalls &Quill();
+// Whether Quill is loaded and started.
 bool EnsureQuill();
 
 // Adds elements and attributes, turning every failure into a false result

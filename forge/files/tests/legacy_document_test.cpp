@@ -1,7 +1,7 @@
 // The older binary document: hand-built files of versions 2 to 8 with every
 // string form, the wide marker, dates, the broken-module object and the end
-// marker; versions out of range, truncated and lying records; the names of
-// the save road.
+// marker; versions out of range, truncated and lying records; placement and
+// counts after a load; the stored form read back; the names of the save road.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +11,13 @@
 #include "forge_files_test_util.h"
 #include "forgefiles/LegacyDocument.h"
 #include "forgefiles/XmlDocument.h"
+#include "forgemodel/AgentCapabilitiesComponent.h"
+#include "forgemodel/BrokenMibInfo.h"
+#include "forgemodel/GroupComponents.h"
+#include "forgemodel/ModuleComplianceComponent.h"
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
+#include "forgemodel/TypeComponents.h"
 #include "forgewriter/SmiWriter.h"
 #include "testsupport/temp_env.h"
 
@@ -311,6 +316,285 @@ TEST(LegacyDocument, BadVersionsTruncationAndLyingCounts) {
   CForgeDoc other;
   EXPECT_EQ(ReadLegacyDocumentBytes(other, "<forge_doc/>", "o.frg", &message), 0);
   EXPECT_EQ(message, "");
+}
+
+// A file of the root, an OID node and a scalar whose indents are given.
+std::string IndentFile(bool withRoot, int nodeIndent, int scalarIndent) {
+  Bytes b;
+  b.out = kLegacyHeaderText;
+  b.U32(8);
+  b.U32(0);
+  b.out.resize(128, '\0');
+  b.U32(0);  // no broken-module object
+  b.Str("");
+  if (withRoot) {
+    RecordHead(b, kKindRoot, 0, -1, 8, "", "");
+    b.U32(kSmiV1);
+  }
+  RecordHead(b, kKindOidNode, nodeIndent, 9, 8, "base", "1.3.6.1.4.1.9");
+  RecordHead(b, kKindScalar, scalarIndent, 1, 8, "value", "1.3.6.1.4.1.9.1");
+  for (int i = 0; i < 3; ++i) b.U32(0);  // access, status, DEFVAL type
+  b.Str("");
+  b.U32(0);
+  b.Str("");
+  b.Str("");
+  b.U32(0);
+  b.U32(0);
+  b.Str("");
+  b.U32(0);  // no INDEX names
+  b.U32(0);  // no SYNTAX
+  b.U32(kEndMarker);
+  b.U32(0);
+  b.U32(0);
+  return b.out;
+}
+
+TEST(LegacyDocument, ComponentWithoutParentByItsIndentLandsUnderTheRoot) {
+  struct Case {
+    const char *what;
+    bool withRoot;
+    int nodeIndent, scalarIndent;
+    bool scalarUnderNode;
+  };
+  const Case cases[] = {
+      {"indent 0 after the root", true, 0, 2, true},
+      {"negative indent", true, 1, -3, false},
+      {"no root record before the first", false, 1, 2, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    CForgeDoc doc;
+    std::string message;
+    ASSERT_EQ(
+        ReadLegacyDocumentBytes(doc, IndentFile(c.withRoot, c.nodeIndent, c.scalarIndent), "i.frg", &message),
+        1)
+        << message;
+    const ComponentTree &tree = *doc.GetTreeView();
+    EXPECT_EQ(tree.GetParent(tree.FindItemByName("base")), tree.GetRootItem());
+    EXPECT_EQ(tree.GetParent(tree.FindItemByName("value")),
+              c.scalarUnderNode ? tree.FindItemByName("base") : tree.GetRootItem());
+    // Nothing hangs at the top level beside the folders.
+    for (ItemId top = tree.GetFirstChild(kNoItem); top != kNoItem; top = tree.GetNextSibling(top)) {
+      const CComponentNode *component = tree.GetTreeItemComponent(top);
+      ASSERT_NE(component, nullptr);
+      EXPECT_TRUE(component->GetKind() == kKindRoot || IsFolderKind(component->GetKind()))
+          << component->GetName();
+    }
+    // Both components reach the export.
+    std::string smi = Smi(doc);
+    EXPECT_NE(smi.find("base"), std::string::npos);
+    EXPECT_NE(smi.find("value OBJECT-TYPE"), std::string::npos) << smi;
+  }
+}
+
+TEST(LegacyDocument, BothReadersContinueDefaultNamesAfterTheNodes) {
+  // Three nodes under the MIB tree (the trap and the textual convention are
+  // no nodes), whichever form the document is read from.
+  CForgeDoc doc;
+  doc.SetSmiVersion(kSmiV1);
+  ComponentTree &tree = *doc.GetTreeView();
+  ItemId base = kNoItem;
+  forgetest::Add<CComponentNode>(doc, tree.GetRootItem(), kKindOidNode, "base", &base);
+  forgetest::Add<CObjectTypeComponent>(doc, base, kKindScalar, "one");
+  forgetest::Add<CObjectTypeComponent>(doc, base, kKindScalar, "two");
+  forgetest::Add<CTrapComponent>(doc, tree.GetTrapFolder(), kKindTrap, "event");
+  std::string binary, xml;
+  ASSERT_EQ(WriteLegacyDocumentBytes(doc, &binary), 1);
+  ASSERT_EQ(WriteDocumentXmlBytes(doc, &xml), 1);
+  CForgeDoc fromBinary, fromXml;
+  std::string message;
+  ASSERT_EQ(ReadLegacyDocumentBytes(fromBinary, binary, "c.frg", &message), 1) << message;
+  ASSERT_EQ(ReadDocumentXmlBytes(fromXml, xml), 1);
+  for (CForgeDoc *loaded : {&fromBinary, &fromXml}) {
+    EXPECT_EQ(loaded->GetTreeView()->GetNodeCount(), 3);
+    EXPECT_EQ(loaded->GetTreeView()->GetDefaultNameCounter(), 3);
+  }
+}
+
+// A document with a component of every kind the version allows, revision
+// copies and records, a broken-module record with an unlinked node, defined
+// types, a name prefix, the converted mark, and texts at every length prefix.
+void BuildEveryKind(CForgeDoc &doc, int version) {
+  using forgetest::Add;
+  doc.SetSmiVersion(version);
+  doc.SetNamePrefix("acme");
+  doc.SetFlags(CForgeDoc::kFlagConvertedToSmiV2);
+  auto broken = std::make_unique<CBrokenMibInfo>();
+  broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("LostType", 7));
+  broken->AddTypeAssignment(std::make_unique<CUnlinkedPdu>("strayNode", 8));
+  doc.SetBrokenInfo(std::move(broken));
+  ComponentTree &tree = *doc.GetTreeView();
+  tree.CreateInvalidFolders(true);
+  CArborComponent *root = tree.GetRootComponent();
+  root->SetModuleName("ACME-MIB");
+  root->SetCommentAbove(std::string(254, 'a').c_str());
+  root->SetCommentBelow(std::string(255, 'b').c_str());
+  auto placed = [&](ItemId parent, int kind, const char *name, const char *oid, ItemId *item = nullptr) {
+    std::unique_ptr<CComponentNode> made = forgetest::Made(kind, name);
+    made->SetOidString(oid);
+    return forgetest::Insert<CComponentNode>(doc, parent, std::move(made), item);
+  };
+  auto syntax = [](int base, int kind, const char *name) {
+    auto s = std::make_unique<CSyntax>();
+    s->Set(base, kind, name);
+    if (kind == kSyntaxRange) s->AddRange(-5, 70000);
+    if (kind == kSyntaxEnum) {
+      s->AddEnum("up", 1);
+      s->AddEnum("down", 2);
+    }
+    return s;
+  };
+  ItemId acme = kNoItem, table = kNoItem, row = kNoItem;
+  CComponentNode *node = placed(tree.GetRootItem(), kKindOidNode, "acme", "1.3.6.1.4.1.9999", &acme);
+  node->SetCommentAbove(std::string(0xFFFD, 'c').c_str());
+  node->SetCommentBelow(std::string(0xFFFE, 'd').c_str());
+  auto *identity = ComponentAs<CModuleIdentityComponent>(
+      placed(acme, kKindModuleIdentity, "acmeMib", "1.3.6.1.4.1.9999.1"));
+  identity->SetLastUpdated(COleDateTime(2024, 2, 29, 13, 5, 9));
+  identity->SetContactInfo("Contact \xc3\xa9");
+  identity->SetOrganization("Org");
+  identity->SetDescription(std::string(70000, 'e').c_str());
+  auto revision = std::make_unique<CRevisionItem>();
+  revision->SetDate(COleDateTime(1999, 12, 31, 0, 0, 0));
+  revision->SetDescription("First.");
+  identity->AddRevisionItem(std::move(revision));
+  auto *scalar =
+      ComponentAs<CObjectTypeComponent>(placed(acme, kKindScalar, "acmeLevel", "1.3.6.1.4.1.9999.2"));
+  scalar->SetAccess(kAccessReadWrite);
+  scalar->SetStatus(version == kSmiV2 ? kStatusCurrent : kStatusMandatory);
+  scalar->SetDefVal("", kDefValString, 1);
+  scalar->SetDescription("line one\r\nline \"two\"\ttabbed");
+  scalar->SetReference("RFC 1");
+  scalar->SetUnits("seconds");
+  scalar->SetSyntax(syntax(0, kSyntaxRange, "INTEGER"));
+  scalar->SetRevisionNumber(2);
+  scalar->SetDescription("at two");
+  scalar->SaveRevision(2);
+  scalar->SetDescription("at five");
+  scalar->SaveRevision(5);
+  scalar->SetDescription("now");
+  placed(acme, kKindTable, "acmeTable", "1.3.6.1.4.1.9999.3", &table);
+  auto *entry =
+      ComponentAs<CObjectTypeComponent>(placed(table, kKindRow, "acmeEntry", "1.3.6.1.4.1.9999.3.1", &row));
+  entry->InsertIndex("acmeIndex", -1);
+  entry->InsertIndex("acmeName", -1);
+  entry->SetImplied(1);
+  auto *column =
+      ComponentAs<CObjectTypeComponent>(placed(row, kKindColumn, "acmeIndex", "1.3.6.1.4.1.9999.3.1.1"));
+  column->SetSyntax(syntax(0, kSyntaxEnum, "INTEGER"));
+  column->SetDefVal("up", kDefValName, 0);
+  auto *group =
+      ComponentAs<CGroupComponent>(placed(acme, kKindObjectGroup, "acmeGroup", "1.3.6.1.4.1.9999.4"));
+  group->AddObject("acmeLevel");
+  group->AddObject("acmeIndex");
+  auto *identityNode =
+      ComponentAs<CDescribedComponent>(placed(acme, kKindObjectIdentity, "acmeId", "1.3.6.1.4.1.9999.5"));
+  identityNode->SetStatus(kStatusCurrent);
+  identityNode->SetDescription("An identity.");
+  auto *event = ComponentAs<CNotificationTypeComponent>(
+      placed(acme, kKindNotificationType, "acmeEvent", "1.3.6.1.4.1.9999.6"));
+  event->AddObject("acmeLevel");
+  ComponentAs<CGroupComponent>(placed(acme, kKindNotificationGroup, "acmeEvents", "1.3.6.1.4.1.9999.7"))
+      ->AddObject("acmeEvent");
+  auto *caps = ComponentAs<CAgentCapabilitiesComponent>(
+      placed(acme, kKindAgentCapabilities, "acmeCaps", "1.3.6.1.4.1.9999.8"));
+  caps->SetProductRelease("r1");
+  auto supports = std::make_unique<CACModuleItem>();
+  supports->SetModuleName("IF-MIB");
+  supports->AddInclude("ifGeneralGroup");
+  auto variation = std::make_unique<CACVariationItem>();
+  variation->SetName("ifAdminStatus");
+  variation->SetAccess(kAccessReadOnly);
+  variation->SetDefVal("1 3 6 1", kDefValOid, 0);
+  variation->SetSyntax(syntax(0, kSyntaxEnum, "INTEGER"));
+  variation->SetWriteSyntax(syntax(1, kSyntaxRange, "OCTET STRING"));
+  variation->AddCreationRequirement("ifIndex");
+  supports->AddVariation(std::move(variation));
+  caps->AddModule(std::move(supports));
+  auto *compliance = ComponentAs<CModuleComplianceComponent>(
+      placed(acme, kKindModuleCompliance, "acmeCompliance", "1.3.6.1.4.1.9999.9"));
+  auto clause = std::make_unique<CMCModuleItem>();
+  clause->AddMandatoryGroup("acmeGroup");
+  for (int type : {CMCGroupItem::kObject, CMCGroupItem::kGroup}) {
+    auto item = std::make_unique<CMCGroupItem>();
+    item->SetItemType(type);
+    item->SetName(type == CMCGroupItem::kObject ? "acmeLevel" : "acmeEvents");
+    item->SetMinAccess(kAccessReadOnly);
+    item->SetSyntax(syntax(0, kSyntaxRange, "INTEGER"));
+    clause->AddGroupItem(std::move(item));
+  }
+  compliance->AddModule(std::move(clause));
+  if (version == kSmiV1) {
+    auto *trap = Add<CTrapComponent>(doc, tree.GetTrapFolder(), kKindTrap, "acmeTrap");
+    trap->SetEnterprise("acme");
+    trap->SetSubId(3);
+    trap->AddObject("acmeLevel");
+  } else {
+    auto *tc = Add<CTextualConventionComponent>(doc, tree.GetTcFolder(), kKindTextualConvention, "AcmeState");
+    tc->SetDisplayHint("d");
+    tc->SetStatus(kStatusCurrent);
+    tc->SetSyntax(syntax(0, kSyntaxEnum, "INTEGER"));
+  }
+  Add<CTypeAssignmentComponent>(doc, tree.GetTaFolder(), kKindTypeAssignment, "AcmeAddress")
+      ->SetSyntax(syntax(1, kSyntaxRange, "OCTET STRING"));
+  Add<CTypeAssignmentComponent>(doc, tree.GetInvalidTypeFolder(), kKindInvalidType, "LostType")
+      ->SetSyntax(syntax(1, kSyntaxSimple, "OCTET STRING"));
+  std::unique_ptr<CComponentNode> stray = forgetest::Made(kKindOidNode, "strayNode");
+  stray->SetOidString("8.1");
+  stray->SetFlags(CComponentNode::kFlagUnlinked);
+  forgetest::Insert<CComponentNode>(doc, tree.GetUnlinkedFolder(), std::move(stray), nullptr);
+  for (uint16_t number : {2, 5}) {
+    auto record = std::make_unique<CRevisionControlItem>();
+    record->SetDate(COleDateTime(2020, 1, number, 10, 0, 0));
+    record->SetDescription("revision");
+    record->SetName(("r" + std::to_string(number)).c_str());
+    record->SetNumber(number);
+    tree.AddRevisionRecord(std::move(record));
+  }
+  tree.SetRevisionNumbers(6, 6);
+  tree.SetModifiedAfterRevision(true);
+}
+
+std::string XmlOf(CForgeDoc &doc) {
+  std::string xml;
+  EXPECT_EQ(WriteDocumentXmlBytes(doc, &xml), 1);
+  return xml;
+}
+
+TEST(LegacyDocument, StoredFormReadsBackAsTheSameDocument) {
+  for (int version : {kSmiV1, kSmiV2}) {
+    SCOPED_TRACE(version);
+    CForgeDoc doc;
+    BuildEveryKind(doc, version);
+    std::string bytes;
+    ASSERT_EQ(WriteLegacyDocumentBytes(doc, &bytes), 1);
+    // The header: the text, format version 8 and the converted mark.
+    EXPECT_EQ(bytes.compare(0, std::strlen(kLegacyHeaderText), kLegacyHeaderText), 0);
+    EXPECT_EQ(bytes.substr(18, 8), std::string("\x08\0\0\0\x01\0\0\0", 8));
+    // Each length prefix form, just below and at its limit.
+    const std::pair<std::string, std::string> prefixes[] = {
+        {std::string("\xFE", 1), std::string(254, 'a')},
+        {std::string("\xFF\xFF\x00", 3), std::string(255, 'b')},
+        {std::string("\xFF\xFD\xFF", 3), std::string(0xFFFD, 'c')},
+        {std::string("\xFF\xFF\xFF\xFE\xFF\x00\x00", 7), std::string(0xFFFE, 'd')},
+    };
+    for (const auto &[prefix, text] : prefixes)
+      EXPECT_NE(bytes.find(prefix + text), std::string::npos) << text.size();
+
+    CForgeDoc loaded;
+    std::string message;
+    ASSERT_EQ(ReadLegacyDocumentBytes(loaded, bytes, "every.frg", &message), 1) << message;
+    EXPECT_EQ(loaded.GetFileVersion(), 8);
+    std::string want = XmlOf(doc), got = XmlOf(loaded);
+    size_t at = std::mismatch(want.begin(), want.end(), got.begin(), got.end()).first - want.begin();
+    EXPECT_EQ(got, want) << "first difference at " << at << ":\n"
+                         << want.substr(at > 60 ? at - 60 : 0, 160) << "\n----\n"
+                         << got.substr(at > 60 ? at - 60 : 0, 160);
+    const ComponentTree &tree = *loaded.GetTreeView();
+    EXPECT_EQ(tree.GetParent(tree.FindItemByName("strayNode")), tree.GetUnlinkedFolder());
+    EXPECT_EQ(tree.GetParent(tree.FindItemByName("LostType")), tree.GetInvalidTypeFolder());
+    EXPECT_EQ(Smi(loaded), Smi(doc));
+  }
 }
 
 TEST(LegacyDocument, SaveRoadNamesAndFailures) {

@@ -306,6 +306,13 @@ bool ComponentTree::RenameItem(ItemId item, const char *name) {
   return true;
 }
 
+void ComponentTree::EnterName(ItemId item) {
+  const CComponentNode *component = GetTreeItemComponent(item);
+  if (component == nullptr) return;
+  names_.RemoveKeyData(component->GetName().c_str(), item);
+  names_.SetAt(component->GetName().c_str(), item);
+}
+
 void ComponentTree::AddRevisionRecord(std::unique_ptr<CRevisionControlItem> record) {
   if (!record) return;
   if (!revisions_) revisions_ = std::make_unique<std::map<uint16_t, std::unique_ptr<CRevisionControlItem>>>();

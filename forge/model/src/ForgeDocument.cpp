@@ -6,6 +6,7 @@
 
 #include "forgemodel/AgentCapabilitiesComponent.h"
 #include "forgemodel/ComponentFactory.h"
+#include "forgemodel/ComponentSyntaxes.h"
 #include "forgemodel/ModuleComplianceComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
@@ -22,45 +23,13 @@ CSyntax *DefinedSyntaxOf(const CComponentNode *component) {
   return nullptr;
 }
 
-template <class T>
-void CollectWalkedSyntaxes(const T *component, std::vector<CSyntax *> &out) {
-  SyntaxPosition position;
-  component->GetFirstSyntaxPosition(&position);
-  // The walk hands out the component's own syntaxes, which the document may change.
-  while (const CSyntax *syntax = component->GetNextSyntax(position))
-    out.push_back(const_cast<CSyntax *>(syntax));
-}
-
 // Every SYNTAX that the repair after loading visits, in tree order.
 std::vector<CSyntax *> SyntaxesToRepair(const ComponentTree &tree) {
   std::vector<CSyntax *> syntaxes;
   for (ItemId item = tree.GetFirstChild(kNoItem); item != kNoItem;
        item = tree.GetNextTreeItemPreorder(item, false)) {
-    const CComponentNode *component = tree.GetTreeItemComponent(item);
-    if (component == nullptr) continue;
-    CSyntax *syntax = nullptr;
-    switch (component->GetKind()) {
-      case kKindScalar:
-      case kKindColumn:
-        syntax = ComponentAs<CObjectTypeComponent>(component)->GetSyntax();
-        break;
-      case kKindTypeAssignment:
-      case kKindInvalidType:
-        syntax = ComponentAs<CTypeAssignmentComponent>(component)->GetSyntax();
-        break;
-      case kKindTextualConvention:
-        syntax = ComponentAs<CTextualConventionComponent>(component)->GetSyntax();
-        break;
-      case kKindAgentCapabilities:
-        CollectWalkedSyntaxes(ComponentAs<CAgentCapabilitiesComponent>(component), syntaxes);
-        break;
-      case kKindModuleCompliance:
-        CollectWalkedSyntaxes(ComponentAs<CModuleComplianceComponent>(component), syntaxes);
-        break;
-      default:
-        break;
-    }
-    if (syntax != nullptr) syntaxes.push_back(syntax);
+    std::vector<CSyntax *> own = SyntaxesOf(tree.GetTreeItemComponent(item));
+    syntaxes.insert(syntaxes.end(), own.begin(), own.end());
   }
   return syntaxes;
 }

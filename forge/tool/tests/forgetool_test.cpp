@@ -20,10 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs forgetool with its standard error joined to its output.
-kxtest::ProgramOutput Tool(const std::vector<std::string> &args) {
-  std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1",
-                                   (kxtest::BinaryDir() / "forgetool").string()};
+// Runs forgetool (the one built, unless another is named) with its
+// standard error joined to its output.
+kxtest::ProgramOutput Tool(const std::vector<std::string> &args,
+                           const fs::path &program = kxtest::BinaryDir() / "forgetool") {
+  std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", program.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   return kxtest::RunProgram(argv);
 }
@@ -66,6 +67,59 @@ TEST_F(ForgeToolTest, ExportsARegisteredModuleAndSavesItsDocument) {
   fs::path page = env_->Path("target.html");
   ASSERT_EQ(Tool({"html", frgx.string(), page.string()}).exitCode, 0);
   EXPECT_EQ(std::system(("xmllint --html --noout '" + page.string() + "'").c_str()), 0);
+}
+
+TEST_F(ForgeToolTest, CompiledDatabaseFileImportsItsModule) {
+  // The database file by its path gives the document the registered name gives.
+  fs::path byName = env_->Path("by-name.frgx"), byFile = env_->Path("by-file.frgx");
+  std::string database = (env_->Path("db") / "SNMP-TARGET-MIB.smidb").string();
+  ASSERT_EQ(Tool({"save", "SNMP-TARGET-MIB", byName.string()}).exitCode, 0);
+  kxtest::ProgramOutput r = Tool({"save", database, byFile.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_EQ(forgetest::ReadFile(byFile), forgetest::ReadFile(byName));
+  forge::CForgeDoc doc;
+  ASSERT_TRUE(forge::LoadDocumentXml(doc, byFile.string()));
+  const forge::ComponentTree &tree = *doc.GetTreeView();
+  EXPECT_STREQ(tree.GetRootComponent()->GetModuleName(), "SNMP-TARGET-MIB");
+  const forge::CComponentNode *table = tree.GetTreeItemComponent(tree.FindItemByName("snmpTargetAddrTable"));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->GetCreationType(), forge::kCreationDefined);
+  // An SMIv1 module by its file still asks for its version.
+  std::string rfc1213 = (env_->Path("db") / "RFC1213-MIB.smidb").string();
+  fs::path out = env_->Path("rfc1213-file.my");
+  r = Tool({"export", "-o", "Run Anvil=0", rfc1213, out.string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.text,
+            "forgetool: Could not determine the SMI version of RFC1213-MIB MIB module. Please select the SMI "
+            "version.\n");
+  r = Tool({"export", "-v1", "-o", "Run Anvil=0", rfc1213, out.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_NE(forgetest::ReadFile(out).find("ifTable"), std::string::npos);
+  // A file that is no database, and one that does not exist.
+  fs::path bogus = env_->Path("bogus.smidb");
+  forgetest::WriteFile(bogus, "not a database");
+  for (const fs::path &bad : {bogus, env_->Path("missing.smidb")}) {
+    r = Tool({"save", bad.string(), env_->Path("bad.frgx").string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.text, "forgetool: cannot load the compiled module '" + bad.string() + "'\n");
+  }
+}
+
+TEST_F(ForgeToolTest, ExportNeedsNoXmlLibraryAndItsLackFailsOnlyTheDocumentRoads) {
+  // forgetool with its own libraries but without the XML library beside it.
+  fs::path lone = env_->Path("lone");
+  fs::create_directories(lone);
+  for (const char *file : {"forgetool", "libvault.so", "libconduit.so", "libkxplatform.so"})
+    fs::copy_file(kxtest::BinaryDir() / file, lone / file, fs::copy_options::overwrite_existing);
+  fs::path mib = env_->Path("lone.my"), frgx = env_->Path("lone.frgx");
+  kxtest::ProgramOutput r =
+      Tool({"export", "-o", "Run Anvil=0", "SNMP-TARGET-MIB", mib.string()}, lone / "forgetool");
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_NE(forgetest::ReadFile(mib).find("SNMP-TARGET-MIB DEFINITIONS ::= BEGIN"), std::string::npos);
+  r = Tool({"save", "SNMP-TARGET-MIB", frgx.string()}, lone / "forgetool");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.text, "forgetool: cannot save '" + frgx.string() + "'\n");
+  EXPECT_FALSE(fs::exists(frgx));
 }
 
 TEST_F(ForgeToolTest, UndecidedVersionNeedsTheOption) {

@@ -12,6 +12,7 @@
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
 #include "testsupport/run_program.h"
+#include "testsupport/source_tree.h"
 #include "testsupport/temp_env.h"
 #include "writer_test_util.h"
 
@@ -230,7 +231,7 @@ void BuildSmiV1(CForgeDoc &doc) {
 }
 
 std::filesystem::path GoldenDir() {
-  return FORGE_WRITER_GOLDEN_DIR;
+  return kxtest::SourcePath("forge/writer/tests/golden");
 }
 
 // Compares with the golden file; KX_UPDATE_GOLDEN=1 writes it instead.

@@ -54,6 +54,11 @@ void UseGalleryLook();
 // could not be made.
 std::unique_ptr<QWidget> ShowScreen(const Screen &screen);
 
+// Compiles the MIB corpus with anvil once, into a scratch shared folder
+// registered for this process, and starts the MIB tree control library;
+// the names of the registered modules.
+const std::vector<std::string> &CorpusModules();
+
 struct Registrar {
   Registrar(const char *name, int width, int height, std::function<std::unique_ptr<QWidget>()> make) {
     Gallery().push_back({QString::fromLatin1(name), QSize(width, height), std::move(make)});

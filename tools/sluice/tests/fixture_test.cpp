@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "sluice_run.h"
+#include "testsupport/source_tree.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class SluiceFixture : public testing::Test {
     if (kxtest::MibCorpusFolders().empty()) return;
     kxtest::CopyMibCorpus(env_->Path("src"));
     for (const char *file : {"SLUICE-TEST-MIB.mib", "SLUICE-V1-MIB.mib"}) {
-      fs::copy_file(fs::path(SLUICE_FIXTURES) / file, env_->Path("src") / file);
+      fs::copy_file(kxtest::SourcePath("tools/sluice/tests/fixtures") / file, env_->Path("src") / file);
     }
     CompileFolder(env_->Path("src"), env_->Path("out"), "-Os");  // with global sequences
   }

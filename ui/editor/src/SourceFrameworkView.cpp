@@ -41,6 +41,22 @@ CSourceTokenInfo *CSourceViewMfc::Pane::GetDefaultTokenInfo() {
   return owner_.GetDefaultTokenInfo();
 }
 
+void CSourceViewMfc::Pane::BeginDraw(int line, const QRect &clip, QPainter &painter, SourceDrawState &state) {
+  owner_.BeginDraw(line, clip, painter, state);
+}
+
+void CSourceViewMfc::Pane::DrawLineMark(SourceDrawState &state) {
+  owner_.DrawLineMark(state);
+}
+
+void CSourceViewMfc::Pane::SetCaretPosition(SourcePos pos) {
+  owner_.SetCaretPosition(pos);
+}
+
+int CSourceViewMfc::Pane::DoCommand(int kind) {
+  return owner_.DoCommand(kind);
+}
+
 void CSourceViewMfc::Pane::paintEvent(QPaintEvent *event) {
   CSourceViewWidget::paintEvent(event);
   // The drop caret: an inverted bar over the text.
@@ -170,6 +186,22 @@ void CSourceViewMfc::OnUpdate(kx::docview::View *, LPARAM, QObject *) {
 
 const CSourceTokenInfo *CSourceViewMfc::GetTokenInfo(int kind) {
   return pane_->CSourceView::GetTokenInfo(kind);
+}
+
+void CSourceViewMfc::BeginDraw(int line, const QRect &clip, QPainter &painter, SourceDrawState &state) {
+  pane_->CSourceView::BeginDraw(line, clip, painter, state);
+}
+
+void CSourceViewMfc::DrawLineMark(SourceDrawState &state) {
+  pane_->CSourceView::DrawLineMark(state);
+}
+
+void CSourceViewMfc::SetCaretPosition(SourcePos pos) {
+  pane_->CSourceView::SetCaretPosition(pos);
+}
+
+int CSourceViewMfc::DoCommand(int kind) {
+  return pane_->CSourceView::DoCommand(kind);
 }
 
 CSourceTokenInfo *CSourceViewMfc::GetDefaultTokenInfo() {

@@ -12,6 +12,10 @@ class CSourceViewMfc::Pane : public CSourceViewWidget {
 
   const CSourceTokenInfo *GetTokenInfo(int kind) override;
   CSourceTokenInfo *GetDefaultTokenInfo() override;
+  void BeginDraw(int line, const QRect &clip, QPainter &painter, SourceDrawState &state) override;
+  void DrawLineMark(SourceDrawState &state) override;
+  void SetCaretPosition(SourcePos pos) override;
+  int DoCommand(int kind) override;
   static uint32_t KeyState(Qt::KeyboardModifiers modifiers);
 
   // What the view's drag and drop reach of the core.

@@ -32,6 +32,7 @@
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/PrintPreviewRules.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
@@ -751,10 +752,7 @@ void TFormPrintPreview::WriteRegIni() {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   const kx::qt::LayoutStore store(HKEY_CURRENT_USER, QString::fromStdString(ini.SectionPath(kLayoutSection)));
   if (!store.SaveGeometry(this, QStringLiteral("WindowPlacement"))) (void)ini.EraseSection(kLayoutSection);
-  (void)ini.WriteInteger(kLayoutSection, "Top", y());
-  (void)ini.WriteInteger(kLayoutSection, "Left", x());
-  (void)ini.WriteInteger(kLayoutSection, "Width", width());
-  (void)ini.WriteInteger(kLayoutSection, "Height", height());
+  WriteFormPlacement(*this, ini, kLayoutSection);
   (void)ini.WriteInteger(kPreferencesSection, "Zoom", nFZoom);
 }
 

@@ -16,7 +16,7 @@ class TPreferencesDlg;
 
 // The tree style, the module lists' look and the window's font from the
 // preferences, also handed to the controls of the other windows
-// (VantagePreferencesDialog.cpp).
+// (MainWindowPreferencesDialog.cpp).
 void ApplyMainWindowVistaStyle(TZormVT32 &window);
 // The list look and the Vista switches the other windows' controls take
 // when they are made.

@@ -45,12 +45,13 @@ bool TVantageProgram::Start() {
   // read: a stored IPv6 binding address is kept only when that list has it.
   (void)BindIpHelperFunctions();
   (void)BindAddressInfoFunctions();
+  const bool copyOlderSettings = TZormVT32::OnlyOlderSettingsExist();
   environment_ = CreateMainPreferencesEnvironment();
   preferences_ = std::make_unique<TPreferencesDlg>(*environment_);
   window_ = std::make_unique<TZormVT32>(*preferences_);
   splashWanted_ = ReadRegIniSplashOnStartup();
   if (splashWanted_) CreateSplash();
-  window_->ReadRegIniRegisterOcx();
+  window_->ReadRegIniRegisterOcx(copyOlderSettings);
   window_->CreateApplicationWindows(true);
   window_->show();
   window_->FirstShow(args_);

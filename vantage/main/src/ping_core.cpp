@@ -46,6 +46,31 @@ uint16_t Checksum(const uint8_t *p, size_t n) {
   return static_cast<uint16_t>(~sum);
 }
 
+// One datagram read with its ancillary data: the payload buffer, the control
+// buffer and the sender, wired into one message header. The header points
+// into the object itself, so it is neither copied nor moved.
+template <size_t PayloadSize, size_t ControlSize>
+struct TDatagramRead {
+  uint8_t payload[PayloadSize];
+  uint8_t control[ControlSize];
+  sockaddr_storage from{};
+  iovec io{payload, sizeof payload};
+  msghdr msg{};
+
+  TDatagramRead() {
+    msg.msg_name = &from;
+    msg.msg_namelen = sizeof from;
+    msg.msg_iov = &io;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+  }
+  TDatagramRead(const TDatagramRead &) = delete;
+  TDatagramRead &operator=(const TDatagramRead &) = delete;
+
+  ssize_t Receive(int fd, int flags) { return recvmsg(fd, &msg, flags); }
+};
+
 // The IP status of an ICMP error (type and code) of either family.
 uint32_t StatusOfIcmpError(bool v6, uint8_t type, uint8_t code) {
   if (v6) {
@@ -238,22 +263,13 @@ class TSystemIcmp : public IIcmpEcho {
   // An ICMP error about one of our requests from the error queue of a
   // datagram socket (the quoted echo header names the sequence).
   bool ReadError(uint32_t sequence, TEchoResult *result) {
-    uint8_t quoted[2048];
-    uint8_t control[512];
-    sockaddr_storage from{};
-    iovec io{quoted, sizeof quoted};
-    msghdr msg{};
-    msg.msg_name = &from;
-    msg.msg_namelen = sizeof from;
-    msg.msg_iov = &io;
-    msg.msg_iovlen = 1;
-    msg.msg_control = control;
-    msg.msg_controllen = sizeof control;
-    const ssize_t n = recvmsg(fd_, &msg, MSG_ERRQUEUE | MSG_DONTWAIT);
+    TDatagramRead<2048, 512> read;
+    const ssize_t n = read.Receive(fd_, MSG_ERRQUEUE | MSG_DONTWAIT);
     if (n < 0) return false;
+    const uint8_t *quoted = read.payload;
     if (sequence > 0xFFFF || static_cast<size_t>(n) < kEchoHeader || Get16(quoted + 6) != sequence)
       return false;
-    for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+    for (cmsghdr *c = CMSG_FIRSTHDR(&read.msg); c; c = CMSG_NXTHDR(&read.msg, c)) {
       const bool v4 = c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_RECVERR;
       const bool v6 = c->cmsg_level == IPPROTO_IPV6 && c->cmsg_type == IPV6_RECVERR;
       if (!v4 && !v6) continue;
@@ -275,21 +291,11 @@ class TSystemIcmp : public IIcmpEcho {
   }
 
   bool Receive(uint32_t sequence, TEchoResult *result) {
-    uint8_t in[65536];
-    uint8_t control[256];
-    sockaddr_storage from{};
-    iovec io{in, sizeof in};
-    msghdr msg{};
-    msg.msg_name = &from;
-    msg.msg_namelen = sizeof from;
-    msg.msg_iov = &io;
-    msg.msg_iovlen = 1;
-    msg.msg_control = control;
-    msg.msg_controllen = sizeof control;
-    const ssize_t got = recvmsg(fd_, &msg, MSG_DONTWAIT);
+    TDatagramRead<65536, 256> read;
+    const ssize_t got = read.Receive(fd_, MSG_DONTWAIT);
     if (got <= 0) return false;
     size_t n = static_cast<size_t>(got);
-    const uint8_t *p = in;
+    const uint8_t *p = read.payload;
     uint32_t ttl = 0;
     if (family_ == AF_INET && raw_) {
       // A raw IPv4 socket hands over the IP header too.
@@ -300,7 +306,7 @@ class TSystemIcmp : public IIcmpEcho {
       p += header;
       n -= header;
     }
-    for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+    for (cmsghdr *c = CMSG_FIRSTHDR(&read.msg); c; c = CMSG_NXTHDR(&read.msg, c)) {
       int value = 0;
       if ((c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_TTL) ||
           (c->cmsg_level == IPPROTO_IPV6 && c->cmsg_type == IPV6_HOPLIMIT)) {
@@ -315,7 +321,7 @@ class TSystemIcmp : public IIcmpEcho {
       if (Get16(p + 6) != sequence || (raw_ && Get16(p + 4) != identifier_)) return false;
       result->ok = true;
       result->status = 0;
-      result->source = from;
+      result->source = read.from;
       result->dataSize = static_cast<uint32_t>(n - kEchoHeader);
       result->ttl = ttl;
       return true;
@@ -339,7 +345,7 @@ class TSystemIcmp : public IIcmpEcho {
       return false;
     result->ok = true;
     result->status = StatusOfIcmpError(v6, p[0], p[1]);
-    result->source = from;
+    result->source = read.from;
     return true;
   }
 

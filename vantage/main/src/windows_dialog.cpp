@@ -12,6 +12,7 @@
 #include "common/RegistryIniFile.h"
 #include "main/FormWindowsDlg.h"
 #include "main/WindowList.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/VantageImages.h"
@@ -101,10 +102,7 @@ void TFormWindowsDlg::ReadSettings() {
 
 void TFormWindowsDlg::WriteSettings() const {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
-  (void)ini.WriteInteger(kLayoutSection, "Top", y());
-  (void)ini.WriteInteger(kLayoutSection, "Left", x());
-  (void)ini.WriteInteger(kLayoutSection, "Height", height());
-  (void)ini.WriteInteger(kLayoutSection, "Width", width());
+  WriteFormPlacement(*this, ini, kLayoutSection);
   (void)ini.WriteInteger(kPreferencesSection, "NameWidth", ListViewWindows->columnWidth(0));
   (void)ini.WriteInteger(kPreferencesSection, "CaptionWidth", ListViewWindows->columnWidth(1));
   const int sorted = sortedColumn_ >= 0 && sortedColumn_ < 2 ? sortedColumn_ : 0;

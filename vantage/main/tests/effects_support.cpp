@@ -39,11 +39,12 @@
 #include "common/TimeStamps.h"
 #include "effects_console.h"
 #include "graphgui/GraphForm.h"
+#include "infoquery/InfoWindowModel.h"
 #include "kxqt/FileDialogs.h"
 #include "main/MainMibParts.h"
 #include "main/PingPage.h"
-#include "mibnode/InfoWindowModel.h"
 #include "mibnodegui/InfoForm.h"
+#include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/MibSet.h"
 #include "mibnodegui/NodeInfo.h"
@@ -77,6 +78,7 @@
 #include "tablegui/FormTableQuery.h"
 #include "tablegui/KxEditListView.h"
 #include "testsupport/peers.h"
+#include "testsupport/source_tree.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagegui/TaskMessages.h"
@@ -117,8 +119,8 @@ class TModulesEnvironment : public ::testing::Environment {
           if (fs::exists(fs::path(folder) / (name + ext)))
             fs::copy_file(fs::path(folder) / (name + ext), src / (name + ext),
                           fs::copy_options::skip_existing);
-    fs::copy_file(fs::path(KX_MIB_TEST_SOURCE_DIR) / "KX-RENDER-TEST-MIB.txt", src / "KX-RENDER-TEST-MIB.txt",
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(kxtest::SourcePath("vantage/common/tests/mib/KX-RENDER-TEST-MIB.txt"),
+                  src / "KX-RENDER-TEST-MIB.txt", fs::copy_options::overwrite_existing);
     // A second module that defines one object of the first: a search finds two.
     std::ofstream(src / "KX-RENDER-TWIN-MIB.txt")
         << "KX-RENDER-TWIN-MIB DEFINITIONS ::= BEGIN\n"
@@ -264,11 +266,6 @@ TUpdateCalls &UpdateCalls() {
 }
 
 }  // namespace
-
-const char *ExistingProgram() {
-  static const std::string path = (kxtest::BinaryDir() / "anvil").string();
-  return path.c_str();
-}
 
 const char *ExistingFile() {
   static const std::string path = TModulesEnvironment::Path("existing.txt").string();
@@ -416,8 +413,9 @@ std::string Files(TRun &run) {
   // A viewer for every extension: the manual then counts when it exists.
   run.w.SetViewerOpener([](const std::string &, const std::string &, bool) { return true; });
   run.w.UpdatePreferences(false);
+  const std::vector<std::string> compiler = run.w.CompilerCommand();
   return std::to_string(run.w.CompilerFileValid()) + std::to_string(run.w.HelpFileValid()) +
-         std::to_string(run.w.UserManualFileValid());
+         std::to_string(run.w.UserManualFileValid()) + " " + (compiler.empty() ? std::string() : compiler[0]);
 }
 
 std::string Closing(TRun &run) {
@@ -728,6 +726,19 @@ std::string Pane(TRun &run) {
   std::string out = StablePane(w) + "state " + std::to_string(w.MainFormSizeState()) + "\n";
   w.LoadAgentSnapshotBinary(RenderFile(run));
   return out + StablePane(w);
+}
+
+std::string PaneLineLimit(TRun &run) {
+  TZormVT32 &w = run.w;
+  w.ClearQueryResults();
+  for (int i = 1; i <= 1500; ++i) w.MyWriteLn("line " + std::to_string(i));
+  const QTextDocument *doc = w.ResultsPane()->document();
+  QTextBlock first = doc->firstBlock();
+  while (first.isValid() && first.text().isEmpty()) first = first.next();
+  QTextBlock last = doc->lastBlock();
+  while (last.isValid() && last.text().isEmpty()) last = last.previous();
+  return "first " + (first.isValid() ? first.text().toStdString() : std::string()) + ", last " +
+         (last.isValid() ? last.text().toStdString() : std::string()) + "\n";
 }
 
 std::string PaneV3(TRun &run) {

@@ -36,9 +36,8 @@ using TObserver = std::string (*)(TRun &run);
 // values is run once per test program.
 std::string Observe(TObserver observer, const std::vector<TStoredValue> &values);
 
-// A file that exists for the whole test program, and a program.
+// A file that exists for the whole test program.
 const char *ExistingFile();
-const char *ExistingProgram();
 
 // ---- observers ------------------------------------------------------------------------
 std::string AgentHistory(TRun &run);
@@ -65,6 +64,8 @@ std::string PingV6(TRun &run);
 std::string SchemeDialog(TRun &run);
 std::string Pane(TRun &run);
 std::string PaneV3(TRun &run);
+// 1,500 numbered lines written to the pane: the first and last line it keeps.
+std::string PaneLineLimit(TRun &run);
 std::string TreeDoubleClick(TRun &run);
 std::string SetWindow(TRun &run);
 std::string Tree(TRun &run);

@@ -21,6 +21,7 @@
 #include "main/WindowList.h"
 #include "mib_test_support.h"
 #include "monitor/MonitorHook.h"
+#include "preferences/PreferencesDlg.h"
 #include "tablegui/FormTableIndex.h"
 #include "testsupport/tshark.h"
 #include "vantagecontrols/KxListView.h"
@@ -278,8 +279,8 @@ TEST(MainWindowGraphTest, GraphTrafficReachesThePacketMonitorWhenTraced) {
   };
   for (const bool traced : {false, true}) {
     SCOPED_TRACE(traced ? "traced" : "not traced");
-    TRegistryIniFile::VantageSettings().WriteInteger("Preferences\\Monitor",
-                                                     "MonitorTracePerformanceGraphWindows", traced ? 1 : 0);
+    // The switch as the run holds it (what the preferences dialog sets).
+    w.Preferences().SetbMonitorTracePerformanceGraphWindows(traced);
     const int before = agentPackets();
     TGraphForm *graph = OpenEmptyGraph(w);
     ASSERT_NE(graph, nullptr);

@@ -18,6 +18,8 @@
 #include "appdialogs/SupportMail.h"
 #include "appdialogs/TipDay.h"
 #include "mibnodegui/MibNodeWindows.h"
+#include "mibnodegui/MibSet.h"
+#include "mibnodegui/NodeInfo.h"
 #include "preferences/PreferencesDlg.h"
 #include "querygui/ProtocolPreferencesDialog.h"
 #include "querygui/SessionsDialog.h"

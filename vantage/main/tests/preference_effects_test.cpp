@@ -102,7 +102,8 @@ const std::vector<TEffectRow> &Rows() {
     r.push_back(Shows("bFAboutOnStartup", "0", StartUp));
     r.push_back(Shows("bFMenuImages", "0", Menus));
     r.push_back(Shows("bFSplashOnStartup", "0", Splash));
-    r.push_back(Shows("sFCompilerFile", ExistingProgram(), Files));
+    // Another program than the compiler beside Vantage, which is the default.
+    r.push_back(Shows("sFCompilerFile", "/bin/true", Files));
     r.push_back(Shows("sFHelpFile", ExistingFile(), Files));
     r.push_back(Shows("sFUsersGuideFile", ExistingFile(), Files));
     r.push_back(Shows("bFExitConfirmation", "0", Closing));
@@ -188,6 +189,7 @@ const std::vector<TEffectRow> &Rows() {
     r.push_back(Shows("bFLogProtocolSecurityKeys", "1", PaneV3));
     r.push_back(Shows("FLogFont.Name", "DejaVu Serif", Pane));
     r.push_back(Shows("FLogFont.Size", "17", Pane));
+    r.push_back(Shows("nFQueryResultsMaxLines", "1000", PaneLineLimit));
     // QueryResultsColors
     r.push_back(Shows("sFQueryResultsColorSchemeDirectory", "/tmp/kx-schemes", SchemeDialog));
     r.push_back(Shows("sFQueryResultsColorSchemeFileName", "Other scheme", SchemeDialog));

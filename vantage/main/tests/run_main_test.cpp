@@ -14,6 +14,7 @@
 #include "platform/process.h"
 #include "testsupport/peers.h"
 #include "testsupport/run_program.h"
+#include "testsupport/source_tree.h"
 #include "testsupport/temp_env.h"
 
 extern char **environ;
@@ -89,7 +90,7 @@ TEST_F(RunMainTest, MimicServesVantageAndStopsWithIt) {
   kx::ProcessOptions options;
   options.environment = Environment(0);
   ASSERT_TRUE(script.Start(
-      "/bin/bash", {(fs::path(KX_SCRIPTS_DIR) / "run-main").string(), env_.Path("build").string()}, options));
+      "/bin/bash", {kxtest::SourcePath("scripts/run-main").string(), env_.Path("build").string()}, options));
   ASSERT_TRUE(script.Wait(30000));
   EXPECT_EQ(script.ExitCode(), 0);
   EXPECT_EQ(ReadAll(env_.Path("build") / "vantage.args"),
@@ -106,7 +107,7 @@ TEST_F(RunMainTest, MimicStopsWhenTheScriptIsEnded) {
     kx::ProcessOptions options;
     options.environment = Environment(60);
     ASSERT_TRUE(script.Start("/bin/bash",
-                             {(fs::path(KX_SCRIPTS_DIR) / "run-main").string(), env_.Path("build").string()},
+                             {kxtest::SourcePath("scripts/run-main").string(), env_.Path("build").string()},
                              options));
     for (int i = 0; i < 100 && Contact().find("Timeticks") == std::string::npos; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "mib_test_support.h"
+#include "testsupport/source_tree.h"
 
 namespace toolstest {
 
@@ -13,7 +14,7 @@ inline void CompileToolsModule() {
   static bool done = [] {
     namespace fs = std::filesystem;
     const fs::path src = mibtest::TMibEnvironment::Path("src");
-    fs::copy_file(fs::path(KX_MIBNODE_TEST_DATA_DIR) / "KX-NODE-TOOLS-TEST-MIB.txt",
+    fs::copy_file(kxtest::SourcePath("vantage/mibnode/tests/data/KX-NODE-TOOLS-TEST-MIB.txt"),
                   src / "KX-NODE-TOOLS-TEST-MIB.txt", fs::copy_options::overwrite_existing);
     // The whole folder again, as the environment compiled it, with this module among them.
     const std::string anvil = (kxtest::BinaryDir() / "anvil").string();

@@ -6,8 +6,8 @@
 #include "kxqt/MessageBox.h"
 #include "monitor/CaptureFiles.h"
 #include "monitor/FormMonitor.h"
-#include "monitor/SearchDlg.h"
 #include "vantagecontrols/KxListView.h"
+#include "vantagecontrols/SearchDlg.h"
 #include "vantagegui/OldFileFormats.h"
 #include "vantagegui/TaskMessages.h"
 

@@ -11,10 +11,10 @@
 
 #include "dialog_driver.h"
 #include "kxqt/TaskDialog.h"
-#include "monitor/SearchDlg.h"
 #include "monitor_window_fixture.h"
 #include "quill/quill.h"
 #include "vantagecontrols/KxListView.h"
+#include "vantagecontrols/SearchDlg.h"
 #include "vantagegui/TaskMessages.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <iterator>
 
 #include "common/MibNodeHelpers.h"
-#include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
+#include "mibnode/SnmpValueToText.h"
 #include "multi/VarBind.h"
 
 namespace {

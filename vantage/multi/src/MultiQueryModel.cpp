@@ -8,10 +8,10 @@
 #include "common/MibNodeHelpers.h"
 #include "common/MonitorTracing.h"
 #include "common/QueryMainWindow.h"
-#include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/TimeStamps.h"
 #include "common/ValueRendering.h"
+#include "mibnode/SnmpValueToText.h"
 #include "multi/SnmpMultiSetClasses.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "multi_test_support.h"
 #include "platform/folders.h"
 #include "query/AgentProfile.h"
+#include "testsupport/source_tree.h"
 
 using namespace multitest;
 
@@ -45,7 +46,7 @@ bool XmlLintOk(const fs::path &file) {
 
 TEST(MvbFile, WrittenByteForByteAsTheGoldenFile) {
   const std::string bytes = WriteMvbBytes(ThreeBindings(), 1, 2);
-  const fs::path golden = fs::path(KX_MULTI_TEST_DATA) / "three_bindings.mvb";
+  const fs::path golden = kxtest::SourcePath("vantage/multi/tests/data/three_bindings.mvb");
   if (!fs::exists(golden) && getenv("KX_WRITE_GOLDEN")) WriteAll(golden, bytes);
   ASSERT_TRUE(fs::exists(golden));
   EXPECT_EQ(bytes, ReadAll(golden));

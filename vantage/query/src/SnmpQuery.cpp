@@ -10,11 +10,11 @@
 
 #include "QueryInternal.h"
 #include "common/StaticFunctions.h"
-#include "monitor/MonitorHook.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "platform/thread.h"
 #include "query/AgentProfile.h"
+#include "query/SessionWatcher.h"
 #include "security/TlsPublicKeysDatabase.h"
 #include "security/UsmUser.h"
 
@@ -92,7 +92,9 @@ TSnmpQuery::~TSnmpQuery() {
   bFDestroyPostponed = false;
   SnmpCancelQuery();
   UMibRes.reset();
-  if (MonitorHook && MonitorHook->VerifySignature() && hSnmpSession) MonitorHook->RemoveSession(hSnmpSession);
+  if (hSnmpSession)
+    (void)WithSessionWatcher(MonitorHook,
+                             [this](ISessionWatcher &w) { (void)w.RemoveSession(hSnmpSession); });
   SetLogToFile(false);
   FUsmUser->Clear();
   FreeOctets(&smiFSecurityEngineId);
@@ -195,7 +197,7 @@ bool TSnmpQuery::SnmpInitConnection() {
     else
       hSnmpSession = SnmpOpen(NotificationWindow, nMessage);
     if (!hSnmpSession) return false;
-    if (MonitorHook && MonitorHook->VerifySignature()) MonitorHook->AddSession(hSnmpSession);
+    (void)WithSessionWatcher(MonitorHook, [this](ISessionWatcher &w) { (void)w.AddSession(hSnmpSession); });
   }
   OpenEntitiesAndContext(false);
   return hSnmpSession || hAgentEntity || hManagerEntity || hViewContext;
@@ -330,6 +332,27 @@ HSNMP_PDU TSnmpQuery::BuildTsmPdu() {
 }
 
 bool TSnmpQuery::DoQuery(bool bReleaseResources, bool bSilentQuery) {
+  // A send from outside the query's own callback counts as one: the handlers
+  // it calls may run a nested event loop (a modal prompt), and an answer
+  // arriving there is held until the send has returned instead of being
+  // handled, and the query perhaps deleted, under it.
+  const bool outermost = !bFRemoteThread && !bInCallback;
+  if (outermost) {
+    std::lock_guard<std::recursive_mutex> g(QueryListLock);
+    bInCallback = true;
+  }
+  const bool sent = SendQuery(bReleaseResources, bSilentQuery);
+  if (outermost) {
+    std::lock_guard<std::recursive_mutex> g(QueryListLock);
+    if (bDoubleCallbackCall && NotificationWindow)
+      PostMessage(NotificationWindow, nMessage, heldWParam_, heldLParam_);
+    bInCallback = false;
+    bDoubleCallbackCall = false;
+  }
+  return sent;
+}
+
+bool TSnmpQuery::SendQuery(bool bReleaseResources, bool bSilentQuery) {
   bFStopCondition = false;
   nFStopConditionIndex = 0;
   dwRequestId = static_cast<uint32_t>(NewRequestId());

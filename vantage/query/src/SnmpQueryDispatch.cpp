@@ -126,6 +126,8 @@ LRESULT DispatchQueryNotification(TQueryList &list, HWND hwnd, UINT message, WPA
     if (!target) return 1;
     if (target->bInCallback) {
       target->bDoubleCallbackCall = true;
+      target->heldWParam_ = wParam;
+      target->heldLParam_ = lParam;
       doubleCall = true;
     }
     target->bInCallback = true;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <set>
 
+#include "query/SessionWatcher.h"
 #include "query_fixture.h"
 
 namespace {
@@ -491,6 +492,60 @@ TEST_F(DispatchTest, WriteCommunityIsNoSnmpV3ContextName) {
             SNMPAPI_SUCCESS);
   EXPECT_EQ(std::string(reinterpret_cast<char *>(name.ptr), name.len), "bridge1");
   SnmpFreeDescriptor(SNMP_SYNTAX_OCTETS, &name);
+}
+
+// A watcher that records the sessions it is told about.
+struct RecordingWatcher : ISessionWatcher {
+  std::vector<HSNMP_SESSION> added, removed;
+  bool AddSession(HSNMP_SESSION s) override {
+    added.push_back(s);
+    return true;
+  }
+  bool RemoveSession(HSNMP_SESSION s) override {
+    removed.push_back(s);
+    return true;
+  }
+};
+
+// A query tells the watcher it names about its session while the watcher
+// is registered; one that has gone (unregistered) is never reached, even
+// by a query that still names it.
+TEST_F(DispatchTest, SessionWatcherIsReachedOnlyWhileRegistered) {
+  RecordingWatcher watcher;
+  RegisterSessionWatcher(&watcher, &watcher);
+  HSNMP_SESSION session = 0;
+  {
+    TSnmpQuery q;
+    q.MonitorHook = &watcher;
+    ASSERT_TRUE(q.SnmpInitConnection());
+    session = q.GetSessionHandle();
+    ASSERT_NE(session, 0u);
+    EXPECT_EQ(watcher.added, std::vector<HSNMP_SESSION>{session});
+    EXPECT_TRUE(watcher.removed.empty());
+  }
+  EXPECT_EQ(watcher.removed, std::vector<HSNMP_SESSION>{session});
+
+  RecordingWatcher gone;
+  RegisterSessionWatcher(&gone, &gone);
+  {
+    TSnmpQuery q;
+    q.MonitorHook = &gone;
+    ASSERT_TRUE(q.SnmpInitConnection());
+    UnregisterSessionWatcher(&gone);
+  }
+  EXPECT_EQ(gone.added.size(), 1u);
+  EXPECT_TRUE(gone.removed.empty());
+
+  // Without a watcher, or with one never registered, nothing is called.
+  RecordingWatcher stranger;
+  {
+    TSnmpQuery q;
+    q.MonitorHook = &stranger;
+    ASSERT_TRUE(q.SnmpInitConnection());
+  }
+  EXPECT_TRUE(stranger.added.empty());
+  EXPECT_TRUE(stranger.removed.empty());
+  UnregisterSessionWatcher(&watcher);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "query_fixture.h"
 #include "snapshot/AgentSnapshotFile.h"
 #include "testsupport/hex.h"
+#include "testsupport/source_tree.h"
 
 namespace {
 
@@ -166,7 +167,8 @@ TEST_F(DumpLogTest, GoldenLogOfAFixedBindingList) {
   ASSERT_TRUE(q->LogQuery(vbl, 0, 0));
   q->SetLogToFileOne(false, "", 0, 45000.75);
   EXPECT_EQ(q->nFLogNumberOfBindings, 5);
-  const std::vector<BYTE> golden = FileBytes(std::string(KX_QUERY_TEST_DATA) + "/fixed_bindings.asf");
+  const std::vector<BYTE> golden =
+      FileBytes(kxtest::SourcePath("vantage/query/tests/data/fixed_bindings.asf").string());
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(FileBytes(path), golden);
   TAgentSnapshotSide side;

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "common/MibNodeHelpers.h"
-#include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
+#include "mibnode/SnmpValueToText.h"
 
 namespace {
 

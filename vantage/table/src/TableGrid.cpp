@@ -4,7 +4,7 @@
 // instances without any value left are removed.
 #include <algorithm>
 
-#include "common/SnmpValueToText.h"
+#include "mibnode/SnmpValueToText.h"
 #include "table/TableModel.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "conduit/conduit.h"
 #include "quill/quill.h"
 #include "testsupport/run_program.h"
+#include "testsupport/source_tree.h"
 #include "testsupport/temp_env.h"
 #include "vault/vault.h"
 
@@ -31,7 +32,7 @@ class TTablePreferences : public IMibPreferences {
 };
 
 inline fs::path FixtureSource() {
-  return fs::path(KX_TABLE_TEST_SOURCE_DIR) / "KX-TABLE-TEST-MIB.txt";
+  return kxtest::SourcePath("vantage/table/tests/KX-TABLE-TEST-MIB.txt");
 }
 
 // Compiles the corpus and the fixture into a temporary environment once.

@@ -1,9 +1,9 @@
 #include "traps/NotifyDetails.h"
 
 #include "common/KxString.h"
-#include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
+#include "mibnode/SnmpValueToText.h"
 
 namespace {
 

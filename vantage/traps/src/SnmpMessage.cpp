@@ -9,11 +9,11 @@
 #include <ctime>
 
 #include "common/KxString.h"
-#include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/TimeStamps.h"
 #include "common/ValueRendering.h"
 #include "common/XmlAccess.h"
+#include "mibnode/SnmpValueToText.h"
 #include "query/AgentXml.h"
 #include "security/UsmUser.h"
 #include "snapshot/VarBindXml.h"

@@ -23,6 +23,7 @@
 #include "quill/quill.h"
 #include "testsupport/peers.h"
 #include "testsupport/run_program.h"
+#include "testsupport/source_tree.h"
 #include "testsupport/temp_env.h"
 #include "traps/NotificationConsoleCore.h"
 #include "vault/vault.h"
@@ -84,7 +85,8 @@ class TTrapsEnvironment : public ::testing::Environment {
           fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
       }
     }
-    fs::copy_file(fs::path(KX_TRAPS_TEST_SOURCE_DIR) / "KX-TRAP-TEST-MIB.txt", src / "KX-TRAP-TEST-MIB.txt");
+    fs::copy_file(kxtest::SourcePath("vantage/traps/tests/KX-TRAP-TEST-MIB.txt"),
+                  src / "KX-TRAP-TEST-MIB.txt");
     anvilOutput_ = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("out"));
   }
   void TearDown() override {

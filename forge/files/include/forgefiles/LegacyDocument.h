@@ -1,5 +1,6 @@
-// The older binary Forge document (".frg"): read only; a document opened
-// from it is saved as XML beside it. Also the save road's names.
+// The older binary Forge document (".frg"): a document opened from it is
+// saved as XML beside it; the binary form is still written for whoever
+// needs the older file. Also the save road's names.
 #pragma once
 
 #include <string>
@@ -19,6 +20,13 @@ constexpr const char *kLegacyHeaderText = "Korinex Forge file";
 int LoadLegacyDocument(CForgeDoc &document, const std::string &path, std::string *message);
 int ReadLegacyDocumentBytes(CForgeDoc &document, const std::string &bytes, const std::string &path,
                             std::string *message);
+
+// The document in the binary form of format version 8: the header, the
+// broken-module object while it holds something to repair, the name prefix,
+// one record per component of the tree in pre-order (folders aside) with its
+// revision copies, the end marker, the defined types and the revision
+// control data. 0 when a value does not fit its field.
+int WriteLegacyDocumentBytes(const CForgeDoc &document, std::string *bytes);
 
 // The path a document opened from a binary file saves to: the final
 // ".frg" extension becomes ".frgx"; folder names are left alone.

@@ -56,7 +56,8 @@ class ModuleImporter {
  private:
   int Ask(const std::string &text, const char *caption, int icon, int buttons);
   void Report(const std::string &text, const char *caption, int icon);
-  bool ReadObjectType(hVltNode node, CComponentNode &component);
+  // The OBJECT-TYPE clauses; its SYNTAX resolves in the module as loaded.
+  bool ReadObjectType(hVltNode node, CComponentNode &component, const std::string &module);
   bool ResolveTypeName(hVltNode node, const std::string &module, const std::string &name, bool write,
                        hVltList element, int *position, std::string *found);
   ItemId InsertAt(std::unique_ptr<CComponentNode> component, ItemId parent, ItemId after);

@@ -89,6 +89,8 @@ class CComponentNode {
   // which the component was stamped (0: not under revision control).
   uint16_t GetRevisionNumber() const { return startRevision_; }
   int SetRevisionNumber(uint16_t n);
+  // Takes the component out of revision control (a copy starts unlocked).
+  void ClearRevisionNumber() { startRevision_ = 0; }
   int SaveRevision(uint16_t n);
   CComponentNode *GetRevision(uint16_t n) const;
   int HasRevision(uint16_t n) const;

@@ -95,6 +95,10 @@ class ComponentTree : public TreeItems {
   int GetBaseTypeCount() const { return static_cast<int>(typeList_.size()); }
   const CSyntaxEntry *GetBaseType(int position) const;
   void AddTypeEntry(const std::string &name, int number) { typeList_.push_back(CSyntaxEntry{name, number}); }
+  void SetTypeEntryNumber(int position, int number) {
+    if (position >= 0 && position < GetBaseTypeCount())
+      typeList_[static_cast<size_t>(position)].number = number;
+  }
   // Removes the entry and lowers every entry number above the removed
   // position; 0 when absent.
   int RemoveTypeEntry(const std::string &name);
@@ -115,6 +119,8 @@ class ComponentTree : public TreeItems {
   ItemId FindItemByName(const char *name) const;
   // Renames an item's component; item text and name index follow.
   bool RenameItem(ItemId item, const char *name);
+  // Enters an item under its component's name (a row named after its table).
+  void EnterName(ItemId item);
 
   // The drag or paste in progress, for the insertion rules: where it comes
   // from (1 a database tree, 2 this tree, 3 the palette) and the target.

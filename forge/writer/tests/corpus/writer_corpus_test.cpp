@@ -1,7 +1,7 @@
 // The whole road against the real-module corpus: every module that anvil
-// compiles is imported from its database, saved as XML and read back, and
-// written as SMI; the SMI compiles with anvil again and libsmi sees the same
-// identifiers and types and no new fault of level 4 or below.
+// compiles is imported from its database, saved as XML and read back, stored
+// in the older binary form and read back, and written as SMI; the SMI compiles with anvil again and libsmi
+// sees the same identifiers and types and no new fault of level 4 or below.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "forge_files_test_util.h"
+#include "forgefiles/LegacyDocument.h"
 #include "forgefiles/ModuleImport.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgewriter/SmiWriter.h"
@@ -143,17 +144,27 @@ TEST(WriterCorpus, EveryCompiledModuleSurvivesImportXmlAndExport) {
     // the export runs with "Include BITS" 0 as a user of libsmi would.
     ForgeOptions options;
     options.includeBits = 0;
-    SmiWriter writer(doc, options, false);
-    writer.SetOutputName(module + ".my");
-    writer.SetClock(1709618828);
-    std::string text;
-    ASSERT_EQ(writer.GenerateSource(&text), 1) << module;
-    SmiWriter again(reopened, options, false);
-    again.SetOutputName(module + ".my");
-    again.SetClock(1709618828);
-    std::string textAgain;
-    ASSERT_EQ(again.GenerateSource(&textAgain), 1) << module;
-    EXPECT_EQ(text, textAgain) << module;
+    // The SMI of a document at a fixed clock; empty when it cannot be made.
+    auto smiOf = [&](CForgeDoc &d) {
+      SmiWriter writer(d, options, false);
+      writer.SetOutputName(module + ".my");
+      writer.SetClock(1709618828);
+      std::string out;
+      return writer.GenerateSource(&out) == 1 ? out : std::string();
+    };
+    std::string text = smiOf(doc);
+    ASSERT_FALSE(text.empty()) << module;
+    EXPECT_EQ(smiOf(reopened), text) << module;
+    // The binary form: stored, read back by its reader and saved as XML, it
+    // is the same document, and it exports the same SMI.
+    std::string stored, message;
+    ASSERT_EQ(WriteLegacyDocumentBytes(doc, &stored), 1) << module;
+    CForgeDoc fromBinary;
+    ASSERT_EQ(ReadLegacyDocumentBytes(fromBinary, stored, module + ".frg", &message), 1) << module << message;
+    fs::path third = env.Path(module + "-binary.frgx");
+    ASSERT_EQ(SaveDocumentXml(fromBinary, third.string()), 1) << module;
+    EXPECT_EQ(forgetest::ReadFile(third), forgetest::ReadFile(first)) << module;
+    EXPECT_EQ(smiOf(fromBinary), text) << module;
     forgetest::WriteFile(exported / (module + ".my"), text);
     // The HTML page: well-formed for an HTML parser, every link to an anchor of the page.
     SmiWriter html(doc, options, true);

@@ -57,6 +57,16 @@ class KXUI_API CSourceViewMfc : public kx::docview::View, public ISourceViewHost
   // Colours of the token kinds; by default the library's base tables.
   virtual const CSourceTokenInfo *GetTokenInfo(int kind);
   virtual CSourceTokenInfo *GetDefaultTokenInfo();
+  // What a derived view may change of the editor inside it; each runs the
+  // editor's own operation by default. BeginDraw prepares the painting of
+  // the visible lines (a derived view may set the margin brush first),
+  // DrawLineMark paints a line's marker, SetCaretPosition moves the caret,
+  // DoCommand runs a caret command (0: start of line, 1: start of text,
+  // 2: end of line, 3: end of text).
+  virtual void BeginDraw(int line, const QRect &clip, QPainter &painter, SourceDrawState &state);
+  virtual void DrawLineMark(SourceDrawState &state);
+  virtual void SetCaretPosition(SourcePos pos);
+  virtual int DoCommand(int kind);
   // One message box with the error icon for a failed command.
   virtual void ReportError(int operation, int docError, int viewError);
   void ShowViewError(const std::string &message, int operation, int docError, int viewError) override;

@@ -4,7 +4,7 @@
 #include <QApplication>
 
 #include "mibgui/NotifyMessageDlg.h"
-#include "monitor/SearchDlg.h"
+#include "vantagecontrols/SearchDlg.h"
 #include "vantagegui/TaskMessages.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "mib_test_support.h"
 #include "mibgui/MibResolvingWindows.h"
 #include "mibgui/NotifyMessageDlg.h"
-#include "monitor/SearchDlg.h"
+#include "vantagecontrols/SearchDlg.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "quill/quill.h"
 #include "testsupport/peers.h"
 #include "testsupport/run_program.h"
+#include "testsupport/source_tree.h"
 #include "testsupport/temp_env.h"
 #include "vault/vault.h"
 
@@ -32,7 +33,7 @@ namespace fs = std::filesystem;
 
 // The fixture module's source, beside this header.
 inline fs::path FixtureSource() {
-  return fs::path(KX_MIB_TEST_SOURCE_DIR) / "KX-RENDER-TEST-MIB.txt";
+  return kxtest::SourcePath("vantage/common/tests/mib/KX-RENDER-TEST-MIB.txt");
 }
 
 // A text of 5,000 characters (words and blanks), for descriptions longer

@@ -14,10 +14,10 @@
 #include <map>
 #include <sstream>
 
-#include "common/SnmpValueToText.h"
 #include "fixture_values.h"
 #include "mib_test_support.h"
 #include "mibnode/InetAddressTypeData.h"
+#include "mibnode/SnmpValueToText.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "common/MibNodeHelpers.h"
-#include "common/SnmpValueToText.h"
 #include "common/ValueRendering.h"
 #include "mib_test_support.h"
 #include "mibnode/InetAddressTypeData.h"
+#include "mibnode/SnmpValueToText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The command line of the query page: one line is one script command
 // (contact, walk, Get, GetNext, GetBulk for listed objects, clear, help).
-// The rules here need no window; the window runs them in command_line.cpp.
+// The rules here need no window; the window runs them in MainWindowCommandLine.cpp.
 #pragma once
 
 #include <string>

@@ -3,6 +3,33 @@
 // lists; the ping page the ping settings. The window contacts the agent,
 // walks it and runs single operations, writes every answer into the pane
 // and keeps its layout and histories in the per-user settings.
+//
+// The class is written across these files in src/, one side of it each:
+//   MainWindowBuild.cpp              construction: commands, menus, tool bar, pages,
+//                                    status bar and the layout of the query page
+//   MainWindowSettings.cpp           settings, first start, first show, shut-down
+//   MainWindowAgentQueries.cpp       contact, browser state, walk and single operations
+//   MainWindowCommandLine.cpp        the command-line box and its script commands
+//   MainWindowMibPage.cpp            the MIB page: module lists, search, load and unload
+//   MainWindowMibPageMenus.cpp       the MIB page's and the MIB tree's pop-up menus
+//   MainWindowNodeTools.cpp          node properties, Set, instance prompt, tree seams
+//   MainWindowOtherWindows.cpp       the long-lived windows, start-up dialogs, console,
+//                                    trace window, simulator, profiles and preferences
+//   MainWindowPreferencesDialog.cpp  the "Preferences..." dialog
+//   MainWindowToolCommands.cpp       the handlers of the file, window-list and tool commands
+//   MainWindowToolWindows.cpp        info, scan, compare, snapshot, USM, VACM and discovery
+//                                    windows
+//   MainWindowWindowList.cpp         the window list, navigation, the Windows dialog, exit
+//   MainWindowSnapshotFiles.cpp      saving and loading agent snapshot files
+//   MainWindowMultiQuery.cpp         the "Multiple Variable Bindings" commands
+//   MainWindowRecentSessions.cpp     the recent agent profiles of the "File" menu
+//   MainWindowPrint.cpp              "Print...": setup and the print preview
+//   MainWindowHelp.cpp               the Help menu's commands
+//   MainWindowPingPage.cpp           the ping page on its tab
+//   MainWindowStatistics.cpp         the SNMP statistics and their window
+//   MainWindowDpi.cpp                the DPI pass over the window
+// and beside them MainConsole.cpp (the console and trace window as the window
+// makes them), ResultsWriter.cpp and ValueOutput.cpp (the query-results pane).
 #pragma once
 
 #include <QGroupBox>
@@ -110,7 +137,10 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // ---- start-up and shut-down ----
   // The first-start work: older settings, the installation template, the
   // assigned-number lists.
-  void ReadRegIniRegisterOcx();
+  // Whether settings of the oldest version exist and none of this one: asked
+  // before anything is read or stored, it decides whether they are copied.
+  [[nodiscard]] static bool OnlyOlderSettingsExist();
+  void ReadRegIniRegisterOcx(bool copyOlderSettings);
   // The first show's steps; args: the command line without the program's name.
   void FirstShow(const std::vector<std::string> &args);
   // Stops the engine thread and writes the settings (the window's destruction).
@@ -142,7 +172,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void CommonQueryGet1(uint32_t operation, bool selectInstance, bool promptInstance);
   // Sends one operation for the OIDs (the single operation's handlers).
   void SendSingleOperation(uint32_t operation, const std::vector<std::vector<smiUINT32>> &oids);
-  // ---- command-line box (command_line.cpp) ----
+  // ---- command-line box (MainWindowCommandLine.cpp) ----
   void ComboBoxCommandLineKeyPress();
   void RichEdit1KeyPress();
   void ProcessScriptCommand(const std::string &sCommandLine);
@@ -161,7 +191,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   // The resolver of received OIDs through registered but unloaded modules,
   // whose exclusions every resolver of the program shares.
   [[nodiscard]] TUnloadedMibResolving *UMibRes() const { return UMibRes_.get(); }
-  // The MIB page's search and pop-up state (mib_page.cpp, mib_page_commands.cpp).
+  // The MIB page's search and pop-up state (MainWindowMibPage.cpp, MainWindowMibPageMenus.cpp).
   [[nodiscard]] TMibPageState &MibPage() { return mibPage_; }
   // A right press on a module list: its pop-up at pos (list coordinates).
   void MibListPopup(TMibModuleListView *list, const QPoint &pos);
@@ -279,20 +309,20 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void Preferences1Click();
   void SNMPPreferences1Click();
   void UpdatePreferences(bool bUpdateArborView);
-  // The program's resolution values, the status bar and its picture panels (main_styles.cpp).
+  // The program's resolution values, the status bar and its picture panels (MainWindowDpi.cpp).
   bool ApplyDpiScalingStyle();
   void ToolsDinvaleExecute();
   void ActionMonitorExecute();
   void ActionSimulatorExecute();
   void SnmpSetExecute();
-  // The node tools' windows and the tree behind the seams (VantageNodeTools.cpp).
+  // The node tools' windows and the tree behind the seams (MainWindowNodeTools.cpp).
   void InstallNodeTools();
   void RemoveNodeTools();
   void NodePropertiesExecute(const std::string &oidOrName);
   // Find, Find Next and Find Prev over the MIB tree and the results pane.
   TMainWindowFind &MainFind();
   [[nodiscard]] TFormTableIndex *TableIndexWindow() const { return tableIndex_; }
-  // The preferences dialog behind "Preferences..." (VantagePreferencesDialog.cpp).
+  // The preferences dialog behind "Preferences..." (MainWindowPreferencesDialog.cpp).
   void InstallPreferencesDialog();
   void RemovePreferencesDialog();
   void TableClick();
@@ -323,7 +353,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] std::vector<std::string> RegisteredMibModules() const override;
   [[nodiscard]] TInetAddressTypeData *InetAddressTypes() const { return FInetAddressTypeData.get(); }
 
-  // ---- agent snapshot files (agent_snapshot_commands.cpp) ----
+  // ---- agent snapshot files (MainWindowSnapshotFiles.cpp) ----
   void FileSaveExecute();
   void FileLoadExecute();
   // The last snapshot log as an ".asfx" file; true when it was written.
@@ -332,16 +362,16 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   bool LoadAgentSnapshotXml(const std::string &fileName);
   void LoadAgentSnapshotBinary(const std::string &fileName);
   // The handlers of the file, window-list and tool commands kept beside
-  // their own code (tool_commands.cpp); empty for the others.
+  // their own code (MainWindowToolCommands.cpp); empty for the others.
   [[nodiscard]] std::function<void()> ToolCommandHandler(int id);
 
-  // ---- multiple query (multi_query_commands.cpp) ----
+  // ---- multiple query (MainWindowMultiQuery.cpp) ----
   // Opens the multiple-bindings window pre-filled from the tree node.
   void MultiQuery1Click(bool selectInstance, bool promptInstance);
   // The question before an XML file is loaded into a bindings window: -1
   // stops the load, 0 loads all, 1 the variable bindings only.
   int AskLoadBindingsOnly();
-  // ---- printing (main_print.cpp) ----
+  // ---- printing (MainWindowPrint.cpp) ----
   void Print1Click();
   // The preview of a subject over owner; null when it produced no pages.
   [[nodiscard]] std::unique_ptr<TFormPrintPreview> MakePrintPreview(QWidget *owner, TPrintWhat what,
@@ -355,7 +385,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] TMibModuleListView *LoadedModulesList() const { return ListViewLoadedMibModules; }
   [[nodiscard]] TKxTreeView *TreeView() const { return ArborView; }
 
-  // ---- recent agent profiles of the "File" menu (recent_sessions.cpp) ----
+  // ---- recent agent profiles of the "File" menu (MainWindowRecentSessions.cpp) ----
   void ClearRecentSessionsMenu();
   void UpdateRecentSessionsMenu() override;
   void PopupMenuItemRecentSessionsClick(const std::string &path);
@@ -363,7 +393,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] QMenu *FileMenu() const;
   [[nodiscard]] QAction *RecentSessionsBottom() const;
 
-  // ---- window list, navigation and arrangement (window_commands.cpp) ----
+  // ---- window list, navigation and arrangement (MainWindowWindowList.cpp) ----
   bool PushLastWindow(QWidget *window);
   bool DeleteLastWindow(QWidget *window);
   void MainToFront1Click();
@@ -384,7 +414,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
     longLivedWindows_ = std::move(windows);
   }
   [[nodiscard]] std::vector<QWidget *> LongLivedWindows() const;
-  // ---- windows the tool commands open (tool_windows.cpp) ----
+  // ---- windows the tool commands open (MainWindowToolWindows.cpp) ----
   // The info windows: "&New Info Window" (standard set), the node's info
   // window, the table-instance and prompted-instance ones; each opens in the
   // first free slot, none while 60 are open.
@@ -420,7 +450,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] std::vector<std::string> CompilerCommand() const;
   [[nodiscard]] bool CompilerAvailable() const;
   void ButtonRunMibCompilerClick();
-  // ---- help commands (help_commands.cpp) ----
+  // ---- help commands (MainWindowHelp.cpp) ----
   // Opens a file with the viewer registered for its extension (findOnly:
   // only whether there is one); tests give their own.
   using ViewerOpener = std::function<bool(const std::string &ext, const std::string &path, bool findOnly)>;
@@ -477,7 +507,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void BuildToolBar();
   void BuildPopups();
   void BuildPages();
-  // The MIB page (mib_page.cpp).
+  // The MIB page (MainWindowMibPage.cpp).
   QWidget *BuildMibPage();
   void FillMibLists();
   void MibTabChanged();

@@ -20,6 +20,7 @@
 #include "kxqt/OwnerDataList.h"
 #include "kxqt/StatusPanels.h"
 #include "mibnodegui/InfoProperties.h"
+#include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "querygui/Agent.h"
 #include "querygui/SecureBar.h"

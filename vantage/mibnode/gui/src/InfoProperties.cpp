@@ -18,8 +18,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/SnmpValueToText.h"
 #include "common/ValueRendering.h"
+#include "mibnode/SnmpValueToText.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/StartStopConditionDlg.h"
 #include "query/AgentProfile.h"

@@ -15,10 +15,10 @@
 #include "common/MonitorTracing.h"
 #include "common/QueryMainWindow.h"
 #include "common/RegistryIniFile.h"
-#include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 #include "kxqt/StatusPanels.h"
+#include "mibnode/SnmpValueToText.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/NodeInfo.h"
 #include "mibnodegui/OidSelectDialog.h"
@@ -562,4 +562,25 @@ void TFormMibSet::SpeedButtonMibNodeInfoClick() {
     info->SetNodeInfoHandle(node);
   else
     info->SetNodeInfo({});
+}
+
+namespace {
+
+std::unique_ptr<TFormMibSet> &SetWindow() {
+  static std::unique_ptr<TFormMibSet> window;
+  return window;
+}
+
+}  // namespace
+
+TFormMibSet *FormMibSet() {
+  return SetWindow().get();
+}
+
+void CreateFormMibSet() {
+  if (!SetWindow()) SetWindow() = std::make_unique<TFormMibSet>();
+}
+
+void DestroyFormMibSet() {
+  SetWindow().reset();
 }

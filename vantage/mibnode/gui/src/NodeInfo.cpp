@@ -25,6 +25,7 @@
 #include "kxqt/Colors.h"
 #include "mibnode/NodeInfoText.h"
 #include "mibnodegui/MibNodeWindows.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/VantageImages.h"
 
 namespace {
@@ -153,18 +154,14 @@ TFormNodeInfo::~TFormNodeInfo() {
 
 void TFormNodeInfo::ReadRegIni() {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
-  move(ini.ReadInteger(kLayout, "Left", 20), ini.ReadInteger(kLayout, "Top", 20));
-  resize(ini.ReadInteger(kLayout, "Width", 480), ini.ReadInteger(kLayout, "Height", 360));
+  ReadFormPlacement(*this, ini, kLayout, QRect(20, 20, 480, 360));
   SmartUpdateBox->setChecked(ini.ReadInteger(kPreferences, "Smart Update", 1) != 0);
   BringToFrontBox->setChecked(ini.ReadInteger(kPreferences, "Bring To Front", 0) != 0);
 }
 
 void TFormNodeInfo::WriteRegIni() {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
-  ini.WriteInteger(kLayout, "Left", x());
-  ini.WriteInteger(kLayout, "Top", y());
-  ini.WriteInteger(kLayout, "Width", width());
-  ini.WriteInteger(kLayout, "Height", height());
+  WriteFormPlacement(*this, ini, kLayout);
   ini.WriteInteger(kPreferences, "Smart Update", SmartUpdateBox->isChecked() ? 1 : 0);
   ini.WriteInteger(kPreferences, "Bring To Front", BringToFrontBox->isChecked() ? 1 : 0);
 }
@@ -374,4 +371,25 @@ void TFormNodeInfo::Print(QPrinter &printer) {
     painter.drawText(footerRect, Qt::AlignRight | Qt::AlignTop, QString("Page %1").arg(number));
   }
   painter.end();
+}
+
+namespace {
+
+std::unique_ptr<TFormNodeInfo> &NodeInfoWindow() {
+  static std::unique_ptr<TFormNodeInfo> window;
+  return window;
+}
+
+}  // namespace
+
+TFormNodeInfo *FormNodeInfo() {
+  return NodeInfoWindow().get();
+}
+
+void CreateFormNodeInfo() {
+  if (!NodeInfoWindow()) NodeInfoWindow() = std::make_unique<TFormNodeInfo>();
+}
+
+void DestroyFormNodeInfo() {
+  NodeInfoWindow().reset();
 }

@@ -14,6 +14,7 @@
 
 #include "kxqt/MessagePump.h"
 #include "mib_test_support.h"
+#include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "query_fixture.h"
 

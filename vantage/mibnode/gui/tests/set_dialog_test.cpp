@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "mibnode_gui_support.h"
+#include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibSet.h"
 #include "mibnodegui/PickUpValueDlg.h"
 #include "platform/process.h"

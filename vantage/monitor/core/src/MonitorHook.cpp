@@ -39,9 +39,13 @@ TDefaultTrapPorts DefaultTrapPorts() {
   return TrapPorts();
 }
 
-TMonitorHook::TMonitorHook() = default;
+TMonitorHook::TMonitorHook() {
+  RegisterSessionWatcher(this, this);
+}
 
 TMonitorHook::~TMonitorHook() {
+  // First, so that no query reaches the hook while it goes.
+  UnregisterSessionWatcher(this);
   nSignature = 0;
   if (hFHook) {
     // An internal error, reported and survived.

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "common/SnmpValueToText.h"
 #include "common/ValueRendering.h"
+#include "mibnode/SnmpValueToText.h"
 #include "monitor/ConduitMonitor.h"
 #include "monitor/MonitorTexts.h"
 

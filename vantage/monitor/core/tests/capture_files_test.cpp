@@ -14,6 +14,7 @@
 #include "monitor/CaptureFiles.h"
 #include "testsupport/peers.h"
 #include "testsupport/run_program.h"
+#include "testsupport/source_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -151,7 +152,7 @@ TEST_F(CaptureFilesTest, BinaryRecordsMatchTheGoldenFile) {
   std::vector<uint8_t> file = CaptureBinaryHeader(2);
   for (auto &record : {CaptureBinaryPacket(*first, 0), CaptureBinaryPacket(*second, 1)})
     file.insert(file.end(), record.begin(), record.end());
-  EXPECT_EQ(file, ReadFile(fs::path(KX_CAPTURE_GOLDEN_DIR) / "two_packets.vtm"));
+  EXPECT_EQ(file, ReadFile(kxtest::SourcePath("vantage/monitor/core/tests/data/two_packets.vtm")));
 
   // The header signature: 15 characters and nine zero bytes.
   EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 32),

@@ -1,8 +1,6 @@
 // Shared pieces of the multiple-bindings windows.
 #include "multigui/MultiWindowsSupport.h"
 
-#include <QToolButton>
-
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/OidSelectDialog.h"
 #include "query/AgentProfile.h"
@@ -31,20 +29,4 @@ TToolStatusBar::TToolStatusBar(QWidget *parent, const std::vector<int> &widths, 
   light_->SetSemaphoreState(SEM_IDLE);
   SetPanelDrawer(0, [this](QPainter &p, const QRect &r) { light_->Update(p, r); });
   SetPanelDrawer(securityPanel, [this](QPainter &p, const QRect &r) { security_.SecurityUpdate(p, r); });
-}
-
-QToolButton *ToolButton(QWidget *parent, const QString &hint, QStyle::StandardPixmap icon) {
-  auto *b = new QToolButton(parent);
-  b->setToolTip(hint);
-  b->setIcon(parent->style()->standardIcon(icon));
-  b->setAutoRaise(true);
-  return b;
-}
-
-QToolButton *TextToolButton(QWidget *parent, const QString &hint, const QString &text) {
-  auto *b = new QToolButton(parent);
-  b->setToolTip(hint);
-  b->setText(text);
-  b->setAutoRaise(true);
-  return b;
 }

@@ -15,6 +15,7 @@
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 #include "mibnode/MibNodeTools.h"
+#include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/PickUpValueDlg.h"
 #include "multi/VarBind.h"

@@ -21,8 +21,8 @@
 
 #include "common/MibNodeHelpers.h"
 #include "common/MonitorTracing.h"
-#include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
+#include "mibnode/SnmpValueToText.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "multi/SnmpMultiSetClasses.h"
 #include "multigui/MultiWindowsSupport.h"

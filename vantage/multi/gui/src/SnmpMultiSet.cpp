@@ -24,8 +24,8 @@
 #include "common/MibNodeHelpers.h"
 #include "common/MonitorTracing.h"
 #include "common/RegistryIniFile.h"
-#include "common/SnmpValueToText.h"
 #include "kxqt/LayoutMemory.h"
+#include "mibnode/SnmpValueToText.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/NodeInfo.h"
 #include "multi/OperationsFiles.h"
@@ -33,6 +33,7 @@
 #include "multigui/MultiWindowsSupport.h"
 #include "multigui/PromptForOidMiniDlg.h"
 #include "multigui/SnmpTrapProtocolPreferencesDlg.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/ListTreeClipboard.h"
 #include "vantagegui/MibTreeDrag.h"
 
@@ -354,9 +355,7 @@ constexpr TColumnSetting kResponseColumns[] = {{"Name width responses", 0, 170},
 
 void TFormSnmpMultiSet::ReadSettings() {
   const auto ini = TRegistryIniFile::VantageSettings();
-  move(ini.ReadInteger(kLayout, "Left", 20), ini.ReadInteger(kLayout, "Top", 20));
-  resize(std::max(200, ini.ReadInteger(kLayout, "Width", width())),
-         std::max(150, ini.ReadInteger(kLayout, "Height", height())));
+  ReadFormPlacement(*this, ini, kLayout, QRect(QPoint(20, 20), size()), QSize(200, 150));
   kx::qt::MoveOntoVisibleScreen(this);
   auto columns = [&](QTreeWidget *list, const auto &table) {
     for (const TColumnSetting &c : table)
@@ -376,10 +375,7 @@ void TFormSnmpMultiSet::ReadSettings() {
 
 void TFormSnmpMultiSet::WriteSettings() const {
   const auto ini = TRegistryIniFile::VantageSettings();
-  ini.WriteInteger(kLayout, "Left", x());
-  ini.WriteInteger(kLayout, "Top", y());
-  ini.WriteInteger(kLayout, "Width", width());
-  ini.WriteInteger(kLayout, "Height", height());
+  WriteFormPlacement(*this, ini, kLayout);
   auto columns = [&](const QTreeWidget *list, const auto &table) {
     for (const TColumnSetting &c : table) ini.WriteInteger(kPreferences, c.name, list->columnWidth(c.column));
   };

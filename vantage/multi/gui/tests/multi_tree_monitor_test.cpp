@@ -23,6 +23,7 @@
 #include "common/MibNodeHelpers.h"
 #include "common/RegistryIniFile.h"
 #include "kxqt/MessagePump.h"
+#include "mibnodegui/MibNodeToolWindows.h"
 #include "mibnodegui/MibNodeWindows.h"
 #include "mibnodegui/NodeInfo.h"
 #include "mibnodegui/OidSelectDialog.h"

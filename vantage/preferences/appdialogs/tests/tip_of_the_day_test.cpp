@@ -12,6 +12,7 @@
 #include "PreferencesTestSupport.h"
 #include "appdialogs/TipDay.h"
 #include "preferences/PreferencesDlg.h"
+#include "testsupport/source_tree.h"
 
 namespace {
 
@@ -88,7 +89,8 @@ TEST_F(TipTest, MissingFileShowsTheMessageWithBothStepsDisabledAndWritesNothingU
 }
 
 TEST_F(TipTest, DialogStepsThroughTheProjectsOwnTipsFile) {
-  TTipOfTheDay dialog(nullptr, KX_APPDIALOGS_TEST_DATA "/Vantage.tip");
+  TTipOfTheDay dialog(nullptr,
+                      kxtest::SourcePath("vantage/preferences/appdialogs/data/Vantage.tip").string());
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   const int count = static_cast<int>(dialog.Model().Tips().size());

@@ -33,15 +33,12 @@
 #include "vantagecontrols/KxColorBtn.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagecontrols/TreeLookStyle.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/TaskMessages.h"
 
 namespace {
 
 using K = TPageControlKind;
-
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
 
 // A status light: red, yellow, green or grey.
 QPixmap StatusLight(int image) {

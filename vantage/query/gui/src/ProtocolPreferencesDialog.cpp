@@ -20,6 +20,7 @@
 #include "kxqt/MessageBox.h"
 #include "querygui/ComboHistory.h"
 #include "security/UsmUser.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/DpiScaling.h"
 
 namespace {
@@ -49,10 +50,6 @@ void FillBox(TQtComboBoxHistory &box, const TComboBoxHistory &from, const std::s
 void TakeList(TComboBoxHistory &to, const TQtComboBoxHistory &box) {
   to.ClearItems();
   for (int i = 0; i < box.Count(); ++i) to.InsertItem(i, box.Item(i));
-}
-
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
 }
 
 std::string S(const QString &text) {

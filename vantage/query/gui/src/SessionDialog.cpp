@@ -31,6 +31,7 @@
 #include "querygui/SessionsDialog.h"
 #include "vantagecontrols/KxCheckGroupBox.h"
 #include "vantagecontrols/KxTreeView.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
@@ -62,10 +63,6 @@ int EngineLevel() {
   // would close every session of the program).
   if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) return 0;
   return static_cast<int>(level);
-}
-
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
 }
 
 std::string S(const QString &text) {

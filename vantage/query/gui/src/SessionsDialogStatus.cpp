@@ -6,7 +6,7 @@
 
 #include "common/QueryEntries.h"
 #include "common/QueryMainWindow.h"
-#include "mibnode/SnmpInfoQuery.h"
+#include "infoquery/SnmpInfoQuery.h"
 #include "querygui/AgentStatus.h"
 #include "querygui/SessionsDialog.h"
 

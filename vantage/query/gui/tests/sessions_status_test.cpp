@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <fstream>
 
-#include "mibnode/SnmpInfoQuery.h"
+#include "infoquery/SnmpInfoQuery.h"
 #include "platform/process.h"
 #include "sessions_support.h"
 #include "testsupport/peers.h"

@@ -191,6 +191,10 @@ class TSnmpQuery : public TTlsLocalCredentials {
   DWORD nSignature = 0;
   bool bInCallback = false;
   bool bDoubleCallbackCall = false;
+  // The notification held back while the query was busy, posted again when
+  // it is done.
+  WPARAM heldWParam_ = 0;
+  LPARAM heldLParam_ = 0;
   UINT nMessage = 0;
   std::string sTagString;
   int32_t nTagInteger = 0;
@@ -229,7 +233,9 @@ class TSnmpQuery : public TTlsLocalCredentials {
   bool bFSnmpV1TrapAutoTimeStamp = true;
   std::unique_ptr<TUsmUser> FUsmUser;
   smiOID m_OidStop{0, nullptr};
-  TMonitorHook *MonitorHook = nullptr;
+  // The key of the session watcher (query/SessionWatcher.h) that watches
+  // this query's session: the packet monitor's hook when the window traces.
+  const void *MonitorHook = nullptr;
   std::shared_ptr<TUnloadedMibResolving> UMibRes;
   uint32_t nFSnmpLastError = 0;
   bool bFStopCondition = false;
@@ -284,6 +290,7 @@ class TSnmpQuery : public TTlsLocalCredentials {
   TNotifyTlsPeerCertFingerprintErrorEvent FOnTlsPeerCertFingerprintError;
 
  private:
+  bool SendQuery(bool bReleaseResources, bool bSilentQuery);
   void OpenEntitiesAndContext(bool update);
   void ApplyUserToViewContext();
   HSNMP_PDU BuildTsmPdu();

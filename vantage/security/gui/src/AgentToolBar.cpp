@@ -7,21 +7,9 @@
 
 #include "kxqt/ImageList.h"
 #include "querygui/Agent.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/VantageImages.h"
-
-namespace {
-
-QToolButton *Button(QWidget *owner, const char *hint, const kx::qt::ImageList &images, int image) {
-  auto *b = new QToolButton(owner);
-  b->setToolTip(hint);
-  b->setAutoRaise(true);
-  b->setIcon(images.Icon(image));
-  b->setIconSize(QSize(16, 16));
-  return b;
-}
-
-}  // namespace
 
 TAgentToolBar BuildAgentToolBar(QWidget *owner, QHBoxLayout *bar, int boxWidth) {
   RegisterVantageImages();
@@ -29,15 +17,15 @@ TAgentToolBar BuildAgentToolBar(QWidget *owner, QHBoxLayout *bar, int boxWidth) 
   (void)LoadImageListFromResource(actions, "ACTIONS_IMAGE_LIST_MODERN", 0x808080);
   (void)LoadImageListFromResource(buttons, "BUTTONS_IMAGE_LIST_MODERN", 0x808080);
   TAgentToolBar t;
-  t.refresh = Button(owner, "Refresh", actions, aiRefresh);
-  t.abort = Button(owner, "Abort", actions, aiAbort);
+  t.refresh = ToolButton(owner, "Refresh", actions, aiRefresh);
+  t.abort = ToolButton(owner, "Abort", actions, aiAbort);
   t.agentBox = new QComboBox(owner);
   t.agentBox->setEditable(true);
   t.agentBox->setMinimumWidth(boxWidth);
   t.agentBox->setEditText("0.0.0.0");
-  t.preferences = Button(owner, "SNMP Protocol Preferences", actions, aiProtocolPreferences);
-  t.sessions = Button(owner, "Agent Profiles", actions, aiAgentProfiles);
-  t.gotoMain = Button(owner, "Go to Korinex Vantage", buttons, 7);
+  t.preferences = ToolButton(owner, "SNMP Protocol Preferences", actions, aiProtocolPreferences);
+  t.sessions = ToolButton(owner, "Agent Profiles", actions, aiAgentProfiles);
+  t.gotoMain = ToolButton(owner, "Go to Korinex Vantage", buttons, 7);
   for (QWidget *w : {static_cast<QWidget *>(t.refresh), static_cast<QWidget *>(t.abort),
                      static_cast<QWidget *>(t.agentBox), static_cast<QWidget *>(t.preferences),
                      static_cast<QWidget *>(t.sessions)})

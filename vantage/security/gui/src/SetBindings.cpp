@@ -1,8 +1,8 @@
 // The bindings of a SET and the text of a received binding.
 #include "SetBindings.h"
 
-#include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
+#include "mibnode/SnmpValueToText.h"
 #include "query/AgentProfile.h"
 #include "query/SnmpQuery.h"
 

@@ -18,15 +18,12 @@
 #include "query/TlsCredentials.h"
 #include "securitygui/PasswordDialog.h"
 #include "vantagecontrols/FormGeneralReport.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
 #include "vantagegui/VantageImages.h"
 
 namespace {
-
-QString Q(const std::string &s) {
-  return QString::fromStdString(s);
-}
 
 void ErrorBox(const TTlsMessage &m, int type) {
   (void)ShowTaskMessageDetails(Q(m.text), type, MsgButton(mbOK), 0, Q(m.instruction), QString());

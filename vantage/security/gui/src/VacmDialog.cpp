@@ -20,10 +20,10 @@
 #include "common/RegistryIniFile.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
-#include "mibnode/SnmpInfoQuery.h"
-#include "monitor/SearchDlg.h"
+#include "infoquery/SnmpInfoQuery.h"
 #include "query/SnmpQuery.h"
 #include "querygui/Agent.h"
+#include "vantagecontrols/SearchDlg.h"
 #include "vantagegui/TaskMessages.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "common/MonitorTracing.h"
 #include "common/QueryMainWindow.h"
-#include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
+#include "mibnode/SnmpValueToText.h"
 #include "monitor/MonitorHook.h"
 #include "platform/messages.h"
 #include "platform/text.h"

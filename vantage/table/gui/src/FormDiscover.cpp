@@ -32,6 +32,7 @@
 #include "vantagecontrols/FormPrintPreview.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/ListTreeClipboard.h"
@@ -99,10 +100,6 @@ std::string LocalNetworkAddress(const std::string &local, int last) {
   return dot == std::string::npos ? local : local.substr(0, dot + 1) + std::to_string(last);
 }
 
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
-
 // The time of a log entry: short date, two blanks, long time with the
 // milliseconds before " AM" or " PM" (else at the end).
 QString LogTimeText(const QDateTime &time) {
@@ -121,15 +118,6 @@ QString LogTimeText(const QDateTime &time) {
 
 // The log report's picture of each entry status.
 constexpr int kLogStatusImages[] = {-1, 3, 2, 0, 6, 8, 7, 1};
-
-QToolButton *ToolButton(QWidget *parent, const QString &hint, const kx::qt::ImageList &images, int image) {
-  auto *button = new QToolButton(parent);
-  button->setToolTip(hint);
-  button->setAutoRaise(true);
-  button->setIcon(images.Icon(image));
-  button->setIconSize(QSize(16, 16));
-  return button;
-}
 
 QComboBox *AddressBox(QWidget *parent, const QString &hint, const QString &text) {
   auto *box = new QComboBox(parent);
@@ -331,10 +319,11 @@ void TFormDiscover::TimerUpdateTimer() {
 void TFormDiscover::ReadRegIni() {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   const std::string layout = LayoutKeyPath(kLayoutName);
-  move(ini.ReadInteger(layout, "Left", ScaleForDpi(20)), ini.ReadInteger(layout, "Top", ScaleForDpi(20)));
   // The first size shows the tool bar, the range and a screenful of agents.
-  resize(std::max(ScaleForDpi(150), ini.ReadInteger(layout, "Width", ScaleForDpi(kFirstWidth))),
-         std::max(ScaleForDpi(150), ini.ReadInteger(layout, "Height", ScaleForDpi(kFirstHeight))));
+  ReadFormPlacement(
+      *this, ini, layout,
+      QRect(ScaleForDpi(20), ScaleForDpi(20), ScaleForDpi(kFirstWidth), ScaleForDpi(kFirstHeight)),
+      QSize(ScaleForDpi(150), ScaleForDpi(150)));
   // A zero among the stored widths resets all twelve to caption + "AAA".
   int widths[kStoredWidths];
   bool anyZero = false;
@@ -361,10 +350,7 @@ void TFormDiscover::WriteRegIni() {
   if (!settingsRead_) return;
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   const std::string layout = LayoutKeyPath(kLayoutName);
-  (void)ini.WriteInteger(layout, "Top", y());
-  (void)ini.WriteInteger(layout, "Left", x());
-  (void)ini.WriteInteger(layout, "Width", width());
-  (void)ini.WriteInteger(layout, "Height", height());
+  WriteFormPlacement(*this, ini, layout);
   for (int c = 0; c < kStoredWidths; ++c)
     (void)ini.WriteInteger(kPreferencesSection, "C" + std::to_string(c), list_->columnWidth(c));
   (void)ini.WriteInteger(kPreferencesSection, "FastDiscovery", fast_->isChecked() ? 1 : 0);

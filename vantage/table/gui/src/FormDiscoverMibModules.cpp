@@ -15,16 +15,17 @@
 #include "common/MibNodeHelpers.h"
 #include "common/QueryMainWindow.h"
 #include "common/RegistryIniFile.h"
-#include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 #include "kxqt/StatusPanels.h"
+#include "mibnode/SnmpValueToText.h"
 #include "query/SnmpQuery.h"
 #include "querygui/Agent.h"
 #include "querygui/SecureBar.h"
 #include "table/TableModel.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/Semaph.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/ListTreeClipboard.h"
 #include "vantagegui/VantageImages.h"
@@ -42,19 +43,6 @@ constexpr int kImageCheckAll = 55, kImageUncheckAll = 56, kImageLoad = 37, kImag
 const char *const kWidthKeys[] = {"ModuleIdentityWidth", "RootOidWidth", "NodesWidth", "SizeWidth",
                                   "PathWidth"};
 constexpr int kDefaultWidths[] = {170, 80, 80, 50, 80};
-
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
-
-QToolButton *ToolButton(QWidget *parent, const QString &hint, const kx::qt::ImageList &images, int image) {
-  auto *button = new QToolButton(parent);
-  button->setToolTip(hint);
-  button->setAutoRaise(true);
-  button->setIcon(images.Icon(image));
-  button->setIconSize(QSize(16, 16));
-  return button;
-}
 
 std::vector<std::string> EnumLoadedModules() {
   std::vector<std::string> names;

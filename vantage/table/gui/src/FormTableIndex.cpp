@@ -15,10 +15,10 @@
 #include "common/LayoutHistory.h"
 #include "common/MibNodeHelpers.h"
 #include "common/RegistryIniFile.h"
-#include "common/SnmpValueToText.h"
 #include "common/StaticFunctions.h"
 #include "common/ValueRendering.h"
 #include "kxqt/StatusPanels.h"
+#include "mibnode/SnmpValueToText.h"
 #include "platform/messages.h"
 #include "platform/thread.h"
 #include "query/SnmpQuery.h"
@@ -29,6 +29,7 @@
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
 #include "vantagecontrols/Semaph.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/VantageImages.h"
@@ -42,19 +43,6 @@ constexpr char kPreferencesSection[] = "Preferences\\Table Index";
 constexpr int kDesignedWidths[] = {40, 100, 100, 50, 100};
 constexpr int kSearchCaseBit = 5, kSearchWholeWordBit = 6;
 constexpr int kImageUseSelected = 0, kImageRefresh = 11, kImagePreferences = 34, kImageProfiles = 63;
-
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
-
-QToolButton *ToolButton(QWidget *parent, const QString &hint, const kx::qt::ImageList &images, int image) {
-  auto *button = new QToolButton(parent);
-  button->setToolTip(hint);
-  button->setAutoRaise(true);
-  button->setIcon(images.Icon(image));
-  button->setIconSize(QSize(16, 16));
-  return button;
-}
 
 }  // namespace
 
@@ -342,9 +330,8 @@ TFormTableIndex::~TFormTableIndex() {
 void TFormTableIndex::ReadRegIni() {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   const std::string layout = LayoutKeyPath(kLayoutName);
-  move(ini.ReadInteger(layout, "Left", ScaleForDpi(20)), ini.ReadInteger(layout, "Top", ScaleForDpi(20)));
-  resize(std::max(ScaleForDpi(150), ini.ReadInteger(layout, "Width", width())),
-         std::max(ScaleForDpi(150), ini.ReadInteger(layout, "Height", height())));
+  ReadFormPlacement(*this, ini, layout, QRect(QPoint(ScaleForDpi(20), ScaleForDpi(20)), size()),
+                    QSize(ScaleForDpi(150), ScaleForDpi(150)));
   for (int c = 0; c < 5; ++c)
     list_->setColumnWidth(
         c, std::max(0, ini.ReadInteger(layout, "C" + std::to_string(c), ScaleForDpi(kDesignedWidths[c]))));
@@ -354,10 +341,7 @@ void TFormTableIndex::ReadRegIni() {
 void TFormTableIndex::WriteRegIni() const {
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   const std::string layout = LayoutKeyPath(kLayoutName);
-  (void)ini.WriteInteger(layout, "Top", y());
-  (void)ini.WriteInteger(layout, "Left", x());
-  (void)ini.WriteInteger(layout, "Width", width());
-  (void)ini.WriteInteger(layout, "Height", height());
+  WriteFormPlacement(*this, ini, layout);
   for (int c = 0; c < 5; ++c) (void)ini.WriteInteger(layout, "C" + std::to_string(c), list_->columnWidth(c));
   if (search_) (void)search_->WriteRegIni(kPreferencesSection);
 }

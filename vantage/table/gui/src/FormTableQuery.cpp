@@ -31,6 +31,7 @@
 #include "table/TableSort.h"
 #include "tablegui/KxEditListView.h"
 #include "vantagecontrols/Semaph.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/VantageImages.h"
@@ -42,19 +43,6 @@ constexpr int kDefaultPollingInterval = 60;
 enum TableImage { tiRefresh = 0, tiStop = 1, tiTable = 2, tiDelete = 6, tiPencil = 7, tiSave = 8 };
 constexpr int kActionProtocolPreferences = 34;
 constexpr int kActionAgentProfiles = 63;
-
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
-
-QToolButton *ToolButton(QWidget *parent, const QString &hint, const kx::qt::ImageList &images, int image) {
-  auto *button = new QToolButton(parent);
-  button->setToolTip(hint);
-  button->setAutoRaise(true);
-  button->setIcon(images.Icon(image));
-  button->setIconSize(QSize(16, 16));
-  return button;
-}
 
 bool ReadBool(const TRegistryIniFile &ini, const char *section, const char *name, bool def) {
   return ini.ReadInteger(section, name, def ? 1 : 0) != 0;
@@ -352,10 +340,8 @@ void TFormTableQuery::showEvent(QShowEvent *event) {
   shownOnce_ = true;
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   pollUpDown_->SetPosition(ini.ReadInteger(kLayoutSection, "Polling interval", kDefaultPollingInterval));
-  move(ini.ReadInteger(kLayoutSection, "Left", ScaleForDpi(20)),
-       ini.ReadInteger(kLayoutSection, "Top", ScaleForDpi(20)));
-  resize(std::max(ScaleForDpi(150), ini.ReadInteger(kLayoutSection, "Width", width())),
-         std::max(ScaleForDpi(150), ini.ReadInteger(kLayoutSection, "Height", height())));
+  ReadFormPlacement(*this, ini, kLayoutSection, QRect(QPoint(ScaleForDpi(20), ScaleForDpi(20)), size()),
+                    QSize(ScaleForDpi(150), ScaleForDpi(150)));
   SetTableQueryState(TQS_IDLE);
   SetbTableGridLines(bFTableGridLines);
   instanceAsText_->setChecked(bFTablePrintInstanceAsText);
@@ -382,10 +368,7 @@ void TFormTableQuery::hideEvent(QHideEvent *event) {
   if (TableQueryState == TQS_WORKING || PendingSetCommitQuery) SpeedButtonAbortClick();
   const TRegistryIniFile ini = TRegistryIniFile::VantageSettings();
   (void)ini.WriteInteger(kLayoutSection, "Polling interval", pollUpDown_->Position());
-  (void)ini.WriteInteger(kLayoutSection, "Top", y());
-  (void)ini.WriteInteger(kLayoutSection, "Left", x());
-  (void)ini.WriteInteger(kLayoutSection, "Width", width());
-  (void)ini.WriteInteger(kLayoutSection, "Height", height());
+  WriteFormPlacement(*this, ini, kLayoutSection);
 }
 
 void TFormTableQuery::changeEvent(QEvent *event) {

@@ -26,6 +26,7 @@
 #include "querygui/SecureBar.h"
 #include "tablegui/FormTableQuery.h"
 #include "tablegui/KxEditListView.h"
+#include "vantagecontrols/VantageForm.h"
 
 namespace {
 
@@ -35,10 +36,6 @@ constexpr int kListNamedNumbers = 2;
 constexpr int kListBits = 3;
 constexpr int kGlyphValueList = 15, kGlyphOidTree = 13;
 constexpr size_t kMaxPickedOctets = 1022;
-
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
 
 // A value as the editor shows it: the raw text, octets with "0x" marked as hexadecimal.
 std::string EditText(const smiOID &oid, const smiVALUE &value) {

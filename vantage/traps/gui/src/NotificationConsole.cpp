@@ -35,6 +35,7 @@
 #include "vantagecontrols/FormGeneralReport.h"
 #include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/LiveSearch.h"
+#include "vantagecontrols/VantageForm.h"
 #include "vantagegui/DpiScaling.h"
 #include "vantagegui/GlyphsAndPlacement.h"
 #include "vantagegui/TaskMessages.h"
@@ -51,10 +52,6 @@ constexpr char kSaveFilter[] =
     "Dinvale File XML (*.dvfx)|*.dvfx|Multiple Variable Bindings File XML (*.mvbx)|*.mvbx|Multiple "
     "Operations "
     "File XML (*.mofx)|*.mofx|All Files (*.*)|*.*";
-
-QString Q(const std::string &text) {
-  return QString::fromStdString(text);
-}
 
 std::string CellOf(TSnmpMessage &m, int absolute) {
   switch (absolute) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "mibnode/InfoWindowModel.h"
+#include "infoquery/InfoWindowModel.h"
 
 class QCheckBox;
 class QComboBox;

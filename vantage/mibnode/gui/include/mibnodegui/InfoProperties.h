@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "mibnode/InfoProperties.h"
+#include "infoquery/InfoProperties.h"
 
 class QLineEdit;
 class QMouseEvent;

@@ -1,7 +1,7 @@
-// The MIB node tools' windows as the program sees them: the two long-lived
-// windows (node properties and Set dialog) made once at start-up and the
-// hooks through which they show modal dialogs and message boxes (the tests
-// answer them there).
+// What every MIB node tool window uses: the hooks through which they show
+// modal dialogs and message boxes (the tests answer them there) and the
+// main window's "Go to main" command. The long-lived windows themselves are
+// in MibNodeToolWindows.h, above the windows.
 #pragma once
 
 #include <functional>
@@ -9,8 +9,6 @@
 
 class QDialog;
 class QWidget;
-class TFormMibSet;
-class TFormNodeInfo;
 
 // Shows a modal dialog over its parent and returns its result; the default
 // is ShowModalWithParent centred on the owner.
@@ -27,23 +25,6 @@ void SetMibNodeMessageRunner(TMibNodeMessageRunner runner);
 void ShowMibNodeMessage(QWidget *parent, const std::string &text, const std::string &caption,
                         TMibNodeMessage type);
 
-// The program-wide windows: created by CreateMibNodeWindows (start-up,
-// after the main window) and destroyed by DestroyMibNodeWindows (the end
-// of the run); null outside that time.
-void CreateMibNodeWindows(QWidget *mainWindow);
-void DestroyMibNodeWindows();
-TFormNodeInfo *FormNodeInfo();
-TFormMibSet *FormMibSet();
-
 // The main window's "Go to main" command: brings it to the front.
 void SetMibNodeMainToFront(std::function<void()> mainToFront);
 void MibNodeMainToFront();
-
-// What the main window's commands do with these windows:
-// "MIB &Node Properties..." / "&Properties": the node properties window
-// shows the node of the OID text (or name) with its caption.
-void ShowMibNodeProperties(const std::string &oidOrName);
-// "&Set...": the Set dialog takes the profile's agent, the node's OID text
-// and the instance, and is shown (again).
-class TAgentProfile;
-void ShowMibSetDialog(const TAgentProfile &profile, const std::string &nodeOidText, const std::string &index);

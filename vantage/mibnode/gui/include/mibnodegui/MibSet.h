@@ -117,3 +117,9 @@ class TFormMibSet : public QWidget {
   std::array<QRadioButton *, ssrCount> radios_{};
   kx::qt::StatusPanels *StatusBar1 = nullptr;
 };
+
+// The program's Set dialog: made by CreateFormMibSet (once, at start-up),
+// ended by DestroyFormMibSet; null outside that time.
+TFormMibSet *FormMibSet();
+void CreateFormMibSet();
+void DestroyFormMibSet();

@@ -92,3 +92,9 @@ class TFormNodeInfo : public QWidget {
   QTextEdit *MibProp1 = nullptr;
   QMenu *CopyPasteNodeInfoPopupMenu = nullptr;
 };
+
+// The program's node properties window: made by CreateFormNodeInfo (once,
+// at start-up), ended by DestroyFormNodeInfo; null outside that time.
+TFormNodeInfo *FormNodeInfo();
+void CreateFormNodeInfo();
+void DestroyFormNodeInfo();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mibnode/InfoConditions.h"
+#include "infoquery/InfoConditions.h"
 
 class QAction;
 class QComboBox;

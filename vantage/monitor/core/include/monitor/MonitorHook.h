@@ -2,8 +2,10 @@
 // engine posts a message to the hook's owner for every SNMP message a
 // watched session sends or receives; OnMonitorEvent takes that packet into
 // a TMonitorHookData and keeps it, in arrival order, with running counts per
-// SNMP version and PDU type. Query objects and monitor windows reference a
-// hook without owning it (VerifySignature guards them).
+// SNMP version and PDU type. Monitor windows reference a hook without owning
+// it (VerifySignature guards them); query objects name it by its address as
+// the watcher of their sessions, under which it is registered while it
+// lives.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "monitor/MonitorHookData.h"
+#include "query/SessionWatcher.h"
 
 class TMonitorHook;
 
@@ -41,12 +44,12 @@ struct TDefaultTrapPorts {
 void SetDefaultTrapPorts(const TDefaultTrapPorts &ports);
 [[nodiscard]] TDefaultTrapPorts DefaultTrapPorts();
 
-class TMonitorHook {
+class TMonitorHook : public ISessionWatcher {
  public:
   static constexpr int32_t kSignature = 0x7F23E573;
 
   TMonitorHook();
-  ~TMonitorHook();
+  ~TMonitorHook() override;
   TMonitorHook(const TMonitorHook &) = delete;
   TMonitorHook &operator=(const TMonitorHook &) = delete;
 
@@ -56,8 +59,8 @@ class TMonitorHook {
   // Pauses or resumes the engine hook and tells the monitor windows of this
   // hook; false (nothing changed) when the engine refuses.
   bool DoRecord(bool bRecord);
-  bool AddSession(HSNMP_SESSION hSnmpSession);
-  bool RemoveSession(HSNMP_SESSION hSnmpSession);
+  bool AddSession(HSNMP_SESSION hSnmpSession) override;
+  bool RemoveSession(HSNMP_SESSION hSnmpSession) override;
   // The handler of the per-packet message: takes one packet off the queue.
   void OnMonitorEvent();
 

@@ -1,18 +1,17 @@
 // What the windows of the multiple-bindings tools share: the status bar with
-// its status light and security indicator, and picking an OID in the OID
-// selection dialog.
+// its status light and security indicator, picking an OID in the OID
+// selection dialog, and the tool-bar buttons of every Vantage window.
 #pragma once
 
 #include <QString>
-#include <QStyle>
 #include <memory>
 #include <vector>
 
 #include "kxqt/StatusPanels.h"
 #include "querygui/SecureBar.h"
 #include "vantagecontrols/Semaph.h"
+#include "vantagecontrols/VantageForm.h"
 
-class QToolButton;
 class QWidget;
 class TAgentProfile;
 
@@ -26,10 +25,6 @@ enum class TOidPick { ObjectInstance, Enterprise, TrapNumber };
 // agent and the box's text; the text for the box, or false on Cancel.
 bool PickOidFromMibTree(QWidget *parent, const TAgentProfile &agent, const QString &current, TOidPick pick,
                         QString *chosen);
-
-// A tool button with the hint and a standard icon of the style, or with a text.
-QToolButton *ToolButton(QWidget *parent, const QString &hint, QStyle::StandardPixmap icon);
-QToolButton *TextToolButton(QWidget *parent, const QString &hint, const QString &text);
 
 // A status bar whose first panel is the status light and whose panel
 // securityPanel is the protocol and security indicator.

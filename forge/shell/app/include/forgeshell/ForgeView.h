@@ -1,0 +1,79 @@
+// The component tree view: shows a document's component tree through the
+// shared tree model, carries out the Edit commands, the drag and drop and
+// the context menu on the tree editing rules of forge/shell/tree.
+#pragma once
+
+#include <QPoint>
+#include <memory>
+#include <unordered_map>
+
+#include "forgemodel/TreeItems.h"
+#include "forgetree/TreeEditor.h"
+#include "kxdocview/View.h"
+#include "kxqt/TreeModel.h"
+
+class QMenu;
+class QMimeData;
+
+namespace forge::shell {
+
+class ForgeDocument;
+
+class ForgeView : public kx::docview::View, private TreeObserver {
+ public:
+  explicit ForgeView(QWidget *parent = nullptr);
+  ~ForgeView() override;
+
+  ForgeDocument *Doc() const;
+  TreeEditor *Editor() const { return editor_.get(); }
+  kx::qt::TreeView *Tree() const { return tree_; }
+  kx::qt::TreeModel *Model() const { return model_; }
+  int GetSmiVersion() const;
+
+  // Items of the component tree and rows of the tree control.
+  kx::qt::TreeItem HandleOf(ItemId item) const;
+  ItemId ItemOf(kx::qt::TreeItem handle) const;
+  ItemId SelectedItem() const;
+  void SelectItem(ItemId item);
+
+  // Drag and drop over the view: the position mode of a point (0 none,
+  // 1 into, 2 lower edge, 3 upper edge) with the item under it, the effect
+  // a drag would have, and the drop.
+  int PositionMode(const QPoint &viewportPoint, ItemId *target) const;
+  Qt::DropAction DragOver(const QMimeData &data, const QPoint &viewportPoint, Qt::KeyboardModifiers keys);
+  bool Drop(const QMimeData &data, const QPoint &viewportPoint, Qt::KeyboardModifiers keys);
+  // The drag data of an item of this view; null when it cannot be dragged.
+  QMimeData *MakeDragData(ItemId item) const;
+
+  // The context menu of the selected item (built each time).
+  QMenu *BuildContextMenu(QWidget *parent);
+
+  void OnInitialUpdate() override;
+  void OnUpdate(kx::docview::View *sender, LPARAM hint, QObject *hintObject) override;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  void ItemInserted(ItemId item) override;
+  void ItemRemoving(ItemId item) override;
+  void ItemChanged(ItemId item) override;
+  void MirrorTree();
+  void Forget(ItemId item);
+  void RegisterCommands();
+  void ExpandAll(ItemId item, bool expand);
+  bool CanExpandOrCollapse(bool expand) const;
+  void CopyToClipboard(int operation);
+  void PasteFromClipboard();
+  bool CanPasteClipboard();
+
+  std::unique_ptr<TreeEditor> editor_;
+  kx::qt::TreeModel *model_;
+  kx::qt::TreeView *tree_;
+  std::unordered_map<ItemId, kx::qt::TreeItem> handles_;
+  std::unordered_map<kx::qt::TreeItem, ItemId> items_;
+  QPoint pressPoint_;
+  bool pressed_ = false;
+};
+
+}  // namespace forge::shell

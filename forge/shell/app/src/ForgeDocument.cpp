@@ -1,0 +1,83 @@
+// The Forge document: the model's document, its questions and its file.
+#include "forgeshell/ForgeDocument.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "forgefiles/XmlDocument.h"
+#include "kxdocview/Application.h"
+#include "kxdocview/MdiFrame.h"
+
+namespace forge::shell {
+
+int MessageBoxQuestions::Ask(const Question &question) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (question.icon) {
+    case QuestionIcon::kInformation:
+      icon = QMessageBox::Information;
+      break;
+    case QuestionIcon::kWarning:
+      icon = QMessageBox::Warning;
+      break;
+    case QuestionIcon::kError:
+      icon = QMessageBox::Critical;
+      break;
+    case QuestionIcon::kQuestion:
+      icon = QMessageBox::Question;
+      break;
+    case QuestionIcon::kNone:
+      break;
+  }
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  if (question.buttons == QuestionButtons::kOkCancel) buttons = QMessageBox::Ok | QMessageBox::Cancel;
+  if (question.buttons == QuestionButtons::kYesNo) buttons = QMessageBox::Yes | QMessageBox::No;
+  if (question.buttons == QuestionButtons::kYesNoCancel)
+    buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  QWidget *owner = QApplication::activeWindow();
+  QMessageBox box(icon, QString::fromStdString(question.caption), QString::fromStdString(question.text),
+                  buttons, owner);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return kAnswerYes;
+    case QMessageBox::No:
+      return kAnswerNo;
+    case QMessageBox::Cancel:
+      return kAnswerCancel;
+    default:
+      return kAnswerOk;
+  }
+}
+
+ForgeDocument::ForgeDocument() : model_(std::make_unique<CForgeDoc>(&questions_)) {}
+
+ForgeDocument::~ForgeDocument() = default;
+
+void ForgeDocument::SetSmiVersion(int version) {
+  model_->SetSmiVersion(version);
+  UpdateAllViews(nullptr, kHintSmiVersion);
+}
+
+void ForgeDocument::SetModifiedFlag(bool modified) {
+  model_->SetModifiedFlag(modified);
+  Document::SetModifiedFlag(modified);
+}
+
+bool ForgeDocument::OnNewDocument() {
+  if (!Document::OnNewDocument()) return false;
+  model_->GetTreeView()->CreateFixedFolders();
+  return true;
+}
+
+bool ForgeDocument::ReadFrom(const QByteArray &bytes) {
+  return ReadDocumentXmlBytes(*model_, bytes.toStdString()) != 0;
+}
+
+bool ForgeDocument::WriteTo(QByteArray &bytes) const {
+  std::string text;
+  if (!WriteDocumentXmlBytes(*model_, &text)) return false;
+  bytes = QByteArray::fromStdString(text);
+  model_->SetModifiedFlag(false);
+  return true;
+}
+
+}  // namespace forge::shell

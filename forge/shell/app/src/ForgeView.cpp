@@ -1,0 +1,439 @@
+// The component tree view: the shared tree model mirrors the document's
+// component tree; commands, drag and drop and the context menu go to the
+// tree editing rules.
+#include "forgeshell/ForgeView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QtEndian>
+
+#include "forgeshell/ComponentPalette.h"
+#include "forgeshell/ForgeCommands.h"
+#include "forgeshell/ForgeDocument.h"
+#include "forgeshell/ForgeFrame.h"
+#include "forgeshell/MainFrame.h"
+#include "kxdocview/Application.h"
+#include "kxdocview/CommandIds.h"
+#include "kxdocview/MdiFrame.h"
+
+namespace forge::shell {
+
+using kx::docview::ID_EDIT_COPY;
+using kx::docview::ID_EDIT_CUT;
+using kx::docview::ID_EDIT_PASTE;
+
+namespace {
+
+// Drag data: source mode, kind, item, view and the writing process's stamp.
+struct DragData {
+  int32_t source = 0;
+  int32_t kind = 0;
+  uint64_t item = 0;
+  uint64_t view = 0;
+  uint64_t stamp = 0;
+};
+
+QByteArray EncodeDrag(const DragData &d) {
+  QByteArray bytes(32, '\0');
+  qToLittleEndian<int32_t>(d.source, bytes.data());
+  qToLittleEndian<int32_t>(d.kind, bytes.data() + 4);
+  qToLittleEndian<uint64_t>(d.item, bytes.data() + 8);
+  qToLittleEndian<uint64_t>(d.view, bytes.data() + 16);
+  qToLittleEndian<uint64_t>(d.stamp, bytes.data() + 24);
+  return bytes;
+}
+
+std::optional<DragData> DecodeDrag(const QMimeData &data) {
+  QByteArray bytes = data.data(QString::fromLatin1(kDragMimeType));
+  if (bytes.size() != 32) return std::nullopt;
+  DragData d;
+  d.source = qFromLittleEndian<int32_t>(bytes.constData());
+  d.kind = qFromLittleEndian<int32_t>(bytes.constData() + 4);
+  d.item = qFromLittleEndian<uint64_t>(bytes.constData() + 8);
+  d.view = qFromLittleEndian<uint64_t>(bytes.constData() + 16);
+  d.stamp = qFromLittleEndian<uint64_t>(bytes.constData() + 24);
+  return d;
+}
+
+}  // namespace
+
+QMimeData *MakeDragMime(int source, int kind, uint64_t item, uint64_t view) {
+  auto *data = new QMimeData;
+  data->setData(QString::fromLatin1(kDragMimeType),
+                EncodeDrag({source, kind, item, view, ThisProcessStamp()}));
+  return data;
+}
+
+ForgeView::ForgeView(QWidget *parent)
+    : View(parent), model_(new kx::qt::TreeModel(this)), tree_(new kx::qt::TreeView(this)) {
+  tree_->SetTreeModel(model_);
+  tree_->header()->hide();
+  tree_->setRootIsDecorated(true);
+  tree_->setAcceptDrops(true);
+  tree_->viewport()->setAcceptDrops(true);
+  tree_->viewport()->installEventFilter(this);
+  tree_->setContextMenuPolicy(Qt::DefaultContextMenu);
+  SetContent(tree_);
+  EnablePrintCommands();
+  RegisterCommands();
+}
+
+ForgeView::~ForgeView() {
+  if (editor_) editor_->Tree().RemoveObserver(this);
+}
+
+ForgeDocument *ForgeView::Doc() const {
+  return dynamic_cast<ForgeDocument *>(GetDocument());
+}
+
+int ForgeView::GetSmiVersion() const {
+  return editor_ ? editor_->Tree().GetSmiVersion() : kSmiNotSet;
+}
+
+kx::qt::TreeItem ForgeView::HandleOf(ItemId item) const {
+  auto it = handles_.find(item);
+  return it == handles_.end() ? kx::qt::kTreeNone : it->second;
+}
+
+ItemId ForgeView::ItemOf(kx::qt::TreeItem handle) const {
+  auto it = items_.find(handle);
+  return it == items_.end() ? kNoItem : it->second;
+}
+
+ItemId ForgeView::SelectedItem() const {
+  return ItemOf(tree_->CurrentItem());
+}
+
+void ForgeView::SelectItem(ItemId item) {
+  if (kx::qt::TreeItem handle = HandleOf(item); handle != kx::qt::kTreeNone) {
+    tree_->SelectItem(handle);
+    tree_->EnsureVisible(handle);
+  }
+}
+
+void ForgeView::OnInitialUpdate() {
+  ForgeDocument *doc = Doc();
+  if (doc == nullptr) return;
+  if (!editor_) {
+    editor_ = std::make_unique<TreeEditor>(doc->Model());
+    editor_->Tree().AddObserver(this);
+  }
+  MirrorTree();
+  View::OnInitialUpdate();
+}
+
+void ForgeView::OnUpdate(kx::docview::View *, LPARAM hint, QObject *) {
+  if (!editor_) return;
+  MirrorTree();
+  // The palette follows the version of the document being edited.
+  auto *frame =
+      GetParentFrame() != nullptr ? dynamic_cast<CMainFrame *>(GetParentFrame()->GetMDIFrame()) : nullptr;
+  int version = GetSmiVersion();
+  if (hint == kHintSmiVersion && frame != nullptr && (version == kSmiV1 || version == kSmiV2))
+    frame->ComponentBar()->RefillPalette(version);
+}
+
+void ForgeView::MirrorTree() {
+  ComponentTree &tree = editor_->Tree();
+  {
+    kx::qt::TreeModel::BulkUpdate bulk(*model_);
+    model_->DeleteAllItems();
+    handles_.clear();
+    items_.clear();
+    for (ItemId at = tree.GetFirstChild(kNoItem); at != kNoItem; at = tree.GetNextTreeItemPreorder(at, false))
+      ItemInserted(at);
+  }
+  for (ItemId folder : {tree.GetRootItem(), tree.GetTrapFolder(), tree.GetTcFolder(), tree.GetTaFolder()})
+    if (folder != kNoItem) tree.SetExpanded(folder, true);
+  for (ItemId at = tree.GetFirstChild(kNoItem); at != kNoItem; at = tree.GetNextTreeItemPreorder(at, false))
+    if (tree.IsExpanded(at)) tree_->Expand(HandleOf(at));
+  if (tree_->CurrentItem() == kx::qt::kTreeNone) SelectItem(tree.GetFirstChild(kNoItem));
+}
+
+void ForgeView::ItemInserted(ItemId item) {
+  const ComponentTree &tree = editor_->Tree();
+  ItemId parent = tree.GetParent(item);
+  kx::qt::TreeItem parentHandle = parent == kNoItem ? kx::qt::kTreeRoot : HandleOf(parent);
+  if (parentHandle == kx::qt::kTreeNone) return;
+  ItemId previous = tree.GetPrevSibling(item);
+  kx::qt::TreeItem after = previous == kNoItem ? kx::qt::kTreeFirst : HandleOf(previous);
+  kx::qt::TreeItemData data;
+  data.text = QString::fromStdString(tree.GetText(item));
+  data.image = tree.GetImage(item);
+  data.selectedImage = tree.GetSelectedImage(item);
+  data.overlay = tree.GetOverlay(item);
+  kx::qt::TreeItem handle = model_->InsertItem(parentHandle, after, data);
+  if (handle == kx::qt::kTreeNone) return;
+  handles_[item] = handle;
+  items_[handle] = item;
+}
+
+void ForgeView::Forget(ItemId item) {
+  const ComponentTree &tree = editor_->Tree();
+  for (ItemId at = item; at != kNoItem && tree.IsInSubtree(at, item);
+       at = tree.GetNextTreeItemPreorder(at, false)) {
+    auto it = handles_.find(at);
+    if (it == handles_.end()) continue;
+    items_.erase(it->second);
+    handles_.erase(it);
+  }
+}
+
+void ForgeView::ItemRemoving(ItemId item) {
+  kx::qt::TreeItem handle = HandleOf(item);
+  Forget(item);
+  if (handle != kx::qt::kTreeNone) model_->DeleteItem(handle);
+}
+
+void ForgeView::ItemChanged(ItemId item) {
+  kx::qt::TreeItem handle = HandleOf(item);
+  if (handle == kx::qt::kTreeNone) return;
+  const ComponentTree &tree = editor_->Tree();
+  model_->SetText(handle, QString::fromStdString(tree.GetText(item)));
+  model_->SetImages(handle, tree.GetImage(item), tree.GetSelectedImage(item));
+  model_->SetOverlay(handle, tree.GetOverlay(item));
+  if (tree.IsExpanded(item) != tree_->IsExpanded(handle)) tree_->Expand(handle, tree.IsExpanded(item));
+}
+
+// Expand and Collapse, and whether some item of the selected subtree is
+// collapsed (or expanded) with children.
+void ForgeView::ExpandAll(ItemId item, bool expand) {
+  ComponentTree &tree = editor_->Tree();
+  for (ItemId at = item; at != kNoItem && tree.IsInSubtree(at, item);
+       at = tree.GetNextTreeItemPreorder(at, false)) {
+    if (!tree.HasChildren(at)) continue;
+    tree.SetExpanded(at, expand);
+    tree_->Expand(HandleOf(at), expand);
+  }
+  if (kx::qt::TreeItem handle = HandleOf(item)) tree_->EnsureVisible(handle);
+}
+
+bool ForgeView::CanExpandOrCollapse(bool expand) const {
+  ItemId item = SelectedItem();
+  if (!editor_ || item == kNoItem) return false;
+  const ComponentTree &tree = editor_->Tree();
+  for (ItemId at = item; at != kNoItem && tree.IsInSubtree(at, item);
+       at = tree.GetNextTreeItemPreorder(at, false))
+    if (tree.HasChildren(at) && tree_->IsExpanded(HandleOf(at)) != expand) return true;
+  return false;
+}
+
+void ForgeView::CopyToClipboard(int operation) {
+  std::optional<CClipboardData> record = editor_->MakeRecord(SelectedItem(), operation);
+  if (!record) return;
+  auto *data = new QMimeData;
+  std::vector<uint8_t> block = record->ToGlobalMemory();
+  data->setData(
+      QString::fromLatin1(kClipboardMimeType),
+      QByteArray(reinterpret_cast<const char *>(block.data()), static_cast<qsizetype>(block.size())));
+  QApplication::clipboard()->setMimeData(data);
+}
+
+namespace {
+std::optional<CClipboardData> ClipboardRecord() {
+  const QMimeData *data = QApplication::clipboard()->mimeData();
+  if (data == nullptr || !data->hasFormat(QString::fromLatin1(kClipboardMimeType))) return std::nullopt;
+  QByteArray bytes = data->data(QString::fromLatin1(kClipboardMimeType));
+  return CClipboardData::FromGlobalMemory(std::span<const uint8_t>(
+      reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size())));
+}
+}  // namespace
+
+bool ForgeView::CanPasteClipboard() {
+  std::optional<CClipboardData> record = ClipboardRecord();
+  return record && editor_ && editor_->CanPaste(*record, SelectedItem());
+}
+
+void ForgeView::PasteFromClipboard() {
+  std::optional<CClipboardData> record = ClipboardRecord();
+  if (!record) return;
+  bool carried = false;
+  ItemId item = editor_->Paste(*record, SelectedItem(), &carried);
+  if (carried) {
+    QApplication::clipboard()->clear();
+    if (Doc() != nullptr) Doc()->SetModifiedFlag(true);
+  }
+  if (item != kNoItem) SelectItem(item);
+}
+
+void ForgeView::RegisterCommands() {
+  auto hasEditor = [this] { return editor_ != nullptr; };
+  OnCommand(ID_EDIT_COPY, [this] { CopyToClipboard(CClipboardData::kOperationCopy); });
+  OnUpdateCommand(ID_EDIT_COPY, [this, hasEditor](kx::qt::CommandUi &ui) {
+    ui.Enable(hasEditor() && editor_->CanCopy(SelectedItem()));
+  });
+  OnCommand(ID_EDIT_CUT, [this] { CopyToClipboard(CClipboardData::kOperationCut); });
+  OnUpdateCommand(ID_EDIT_CUT, [this, hasEditor](kx::qt::CommandUi &ui) {
+    ui.Enable(hasEditor() && editor_->CanCut(SelectedItem()));
+  });
+  OnCommand(ID_EDIT_PASTE, [this] { PasteFromClipboard(); });
+  OnUpdateCommand(ID_EDIT_PASTE, [this](kx::qt::CommandUi &ui) { ui.Enable(CanPasteClipboard()); });
+  OnCommand(ID_REMOVE, [this] {
+    ItemId item = SelectedItem();
+    ItemId next = editor_->Tree().GetPrevSibling(item);
+    if (next == kNoItem) next = editor_->Tree().GetParent(item);
+    if (editor_->RemoveItem(item)) {
+      if (Doc() != nullptr) Doc()->SetModifiedFlag(true);
+      SelectItem(next);
+    }
+  });
+  OnUpdateCommand(ID_REMOVE, [this, hasEditor](kx::qt::CommandUi &ui) {
+    ui.Enable(hasEditor() && editor_->CanRemove(SelectedItem()));
+  });
+  OnCommand(ID_EXPAND, [this] { ExpandAll(SelectedItem(), true); });
+  OnUpdateCommand(ID_EXPAND, [this](kx::qt::CommandUi &ui) { ui.Enable(CanExpandOrCollapse(true)); });
+  OnCommand(ID_COLLAPSE, [this] {
+    ItemId item = SelectedItem();
+    editor_->Tree().SetExpanded(item, false);
+    tree_->Expand(HandleOf(item), false);
+  });
+  OnUpdateCommand(ID_COLLAPSE, [this](kx::qt::CommandUi &ui) { ui.Enable(CanExpandOrCollapse(false)); });
+}
+
+QMenu *ForgeView::BuildContextMenu(QWidget *parent) {
+  auto *menu = new QMenu(parent);
+  auto *frame = GetParentFrame() != nullptr ? GetParentFrame()->GetMDIFrame() : nullptr;
+  if (frame == nullptr) return menu;
+  const CComponentNode *component = editor_ ? editor_->Tree().GetTreeItemComponent(SelectedItem()) : nullptr;
+  bool tablePart =
+      component != nullptr && component->GetKind() >= kKindTable && component->GetKind() <= kKindColumn;
+  menu->addAction(frame->CreateAction(ID_EDIT_CUT, QStringLiteral("Cu&t\tCtrl+X"), menu));
+  menu->addAction(frame->CreateAction(ID_EDIT_COPY, QStringLiteral("&Copy\tCtrl+C"), menu));
+  menu->addAction(frame->CreateAction(ID_EDIT_PASTE, QStringLiteral("&Paste\tCtrl+V"), menu));
+  menu->addAction(frame->CreateAction(ID_REMOVE, QStringLiteral("&Remove\tCtrl+Del"), menu));
+  menu->addSeparator();
+  menu->addAction(frame->CreateAction(ID_EXPAND, QStringLiteral("E&xpand"), menu));
+  menu->addAction(frame->CreateAction(ID_COLLAPSE, QStringLiteral("Co&llapse"), menu));
+  menu->addSeparator();
+  QAction *table = frame->CreateAction(ID_EDIT_TABLE, QStringLiteral("Edit T&able"), menu);
+  if (component != nullptr && !tablePart) table->setText(QStringLiteral("Add Table"));
+  menu->addAction(table);
+  frame->UpdateCommands();
+  return menu;
+}
+
+int ForgeView::PositionMode(const QPoint &point, ItemId *target) const {
+  QModelIndex index = tree_->indexAt(point);
+  *target = ItemOf(model_->ItemOf(index));
+  if (!index.isValid() || *target == kNoItem) return kDropNone;
+  QRect rect = tree_->visualRect(index);
+  int quarter = rect.height() / 4;
+  if (point.y() < rect.top() + quarter) return kDropUpperEdge;
+  if (point.y() >= rect.bottom() + 1 - quarter) return kDropLowerEdge;
+  return kDropInto;
+}
+
+QMimeData *ForgeView::MakeDragData(ItemId item) const {
+  if (!editor_ || !editor_->CanDrag(item)) return nullptr;
+  return MakeDragMime(kFromForgeTree, editor_->Tree().GetTreeItemComponent(item)->GetKind(), item,
+                      editor_->ViewId());
+}
+
+Qt::DropAction ForgeView::DragOver(const QMimeData &data, const QPoint &point, Qt::KeyboardModifiers keys) {
+  std::optional<DragData> drag = DecodeDrag(data);
+  if (!drag || !editor_ || drag->stamp != ThisProcessStamp()) return Qt::IgnoreAction;
+  ItemId target = kNoItem;
+  int mode = PositionMode(point, &target);
+  TreeEditor *source = drag->source == kFromForgeTree ? TreeEditor::FromViewId(drag->view) : nullptr;
+  if (drag->source == kFromForgeTree && (source == nullptr || !source->Tree().Exists(drag->item)))
+    return Qt::IgnoreAction;
+  int effect = editor_->DragOverEffect(drag->source, drag->kind, source, drag->item, target, mode,
+                                       keys.testFlag(Qt::ControlModifier));
+  return effect == kEffectMove ? Qt::MoveAction : effect == kEffectCopy ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+bool ForgeView::Drop(const QMimeData &data, const QPoint &point, Qt::KeyboardModifiers keys) {
+  Qt::DropAction action = DragOver(data, point, keys);
+  if (action == Qt::IgnoreAction) return false;
+  std::optional<DragData> drag = DecodeDrag(data);
+  ItemId target = kNoItem;
+  int mode = PositionMode(point, &target);
+  ItemId item = kNoItem;
+  if (drag->source == kFromPalette) {
+    item = editor_->DropPaletteKind(drag->kind, target, mode);
+  } else if (drag->source == kFromForgeTree && target != drag->item) {
+    item = editor_->DropTreeItems(*TreeEditor::FromViewId(drag->view), drag->item, target, mode,
+                                  action == Qt::MoveAction ? kEffectMove : kEffectCopy);
+  }
+  if (item == kNoItem) return false;
+  if (Doc() != nullptr) Doc()->SetModifiedFlag(true);
+  SelectItem(item);
+  return true;
+}
+
+bool ForgeView::eventFilter(QObject *watched, QEvent *event) {
+  if (watched != tree_->viewport()) return View::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto *drag = static_cast<QDragMoveEvent *>(event);
+      Qt::DropAction action = DragOver(*drag->mimeData(), drag->position().toPoint(), drag->modifiers());
+      if (action == Qt::IgnoreAction) {
+        drag->ignore();
+      } else {
+        drag->setDropAction(action);
+        drag->accept();
+      }
+      return true;
+    }
+    case QEvent::Drop: {
+      auto *drop = static_cast<QDropEvent *>(event);
+      Qt::DropAction action = DragOver(*drop->mimeData(), drop->position().toPoint(), drop->modifiers());
+      if (Drop(*drop->mimeData(), drop->position().toPoint(), drop->modifiers())) {
+        // The view carried out a move itself: the source must not delete.
+        drop->setDropAction(action == Qt::MoveAction ? Qt::CopyAction : action);
+        drop->accept();
+      } else {
+        drop->ignore();
+      }
+      return true;
+    }
+    case QEvent::MouseButtonPress: {
+      auto *mouse = static_cast<QMouseEvent *>(event);
+      pressed_ = mouse->button() == Qt::LeftButton;
+      pressPoint_ = mouse->position().toPoint();
+      break;
+    }
+    case QEvent::MouseMove: {
+      auto *mouse = static_cast<QMouseEvent *>(event);
+      if (!pressed_ ||
+          (mouse->position().toPoint() - pressPoint_).manhattanLength() < QApplication::startDragDistance())
+        break;
+      pressed_ = false;
+      ItemId item = ItemOf(model_->ItemOf(tree_->indexAt(pressPoint_)));
+      if (QMimeData *data = MakeDragData(item)) {
+        auto *drag = new QDrag(tree_);
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+        return true;
+      }
+      break;
+    }
+    case QEvent::MouseButtonRelease:
+      pressed_ = false;
+      break;
+    case QEvent::ContextMenu: {
+      auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+      if (menuEvent->reason() == QContextMenuEvent::Mouse) {
+        kx::qt::TreeItem handle = model_->ItemOf(tree_->indexAt(menuEvent->pos()));
+        if (handle != kx::qt::kTreeNone) tree_->SelectItem(handle);
+      }
+      QMenu *menu = BuildContextMenu(this);
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(menuEvent->globalPos());
+      return true;
+    }
+    default:
+      break;
+  }
+  return View::eventFilter(watched, event);
+}
+
+}  // namespace forge::shell

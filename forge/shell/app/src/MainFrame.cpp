@@ -1,0 +1,306 @@
+// Forge's main frame and application object.
+#include "forgeshell/MainFrame.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "forgeshell/ComponentPalette.h"
+#include "forgeshell/ForgeCommands.h"
+#include "forgeshell/ForgeDialogs.h"
+#include "forgeshell/ForgeDocument.h"
+#include "forgeshell/ForgeFrame.h"
+#include "forgeshell/ForgeView.h"
+#include "kxdocview/ClassRegistry.h"
+#include "kxdocview/CommandIds.h"
+#include "kxdocview/DocTemplate.h"
+#include "kxui/Folders.h"
+
+namespace forge::shell {
+
+using namespace kx::docview;
+
+namespace {
+
+constexpr const char *kCurrentBuild = " Build 1010";
+
+QString Tr(const char *text) {
+  return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+void RegisterForgeClasses() {
+  static const bool registered = [] {
+    RegisterDocumentClass(QStringLiteral("CForgeDoc"), [] { return std::make_unique<ForgeDocument>(); });
+    RegisterWindowClass(QStringLiteral("CForgeView"), [](QWidget *parent) { return new ForgeView(parent); });
+    RegisterWindowClass(QStringLiteral("CForgeFrame"),
+                        [](QWidget *parent) { return new ForgeFrame(parent); });
+    return true;
+  }();
+  (void)registered;
+}
+
+CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
+  setObjectName(QStringLiteral("CMainFrame"));
+  SetBaseTitle(QStringLiteral("Korinex Forge"));
+  resize(1000, 700);
+  SetAcceptDropFiles(true);
+  (void)SetStatusIndicators({ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL});
+  BuildToolBar();
+
+  const int w = 1000, h = 700;
+  preview_ = new kx::ui::CKXSCBar;
+  preview_->Create(QStringLiteral("Node Preview"), this, QSize(w / 2, h / 4), TRUE, kNodePreviewBarId,
+                   Qt::BottomDockWidgetArea);
+  components_ = new CComponentBar;
+  components_->CreateBar(this, QSize(w / 4, h / 4));
+  additional_ = new kx::ui::CKXSCBar;
+  additional_->Create(QStringLiteral("Additional properties"), this, QSize(w / 2, h / 4), TRUE,
+                      kAdditionalBarId, Qt::BottomDockWidgetArea);
+  // Node Preview beside Additional properties in the bottom row.
+  splitDockWidget(preview_, additional_, Qt::Horizontal);
+  if (!kx::ui::CKXSCBar::GlobalLoadState(this, QStringLiteral("Bars")))
+    splitDockWidget(preview_, additional_, Qt::Horizontal);
+
+  OnCommand(ID_NEW_SMIV1, [this] { NewDocument(kSmiV1); });
+  OnCommand(ID_NEW_SMIV2, [this] { NewDocument(kSmiV2); });
+  OnCommand(ID_VIEW_COMPONENTS, [this] { ToggleBar(components_); });
+  OnUpdateCommand(ID_VIEW_COMPONENTS,
+                  [this](kx::qt::CommandUi &ui) { ui.SetCheck(!components_->isHidden()); });
+  OnCommand(ID_VIEW_NODE_PREVIEW, [this] { ToggleBar(preview_); });
+  OnUpdateCommand(ID_VIEW_NODE_PREVIEW,
+                  [this](kx::qt::CommandUi &ui) { ui.SetCheck(!preview_->isHidden()); });
+  OnCommand(ID_VIEW_ADDITIONAL, [this] { ToggleBar(additional_); });
+  OnUpdateCommand(ID_VIEW_ADDITIONAL,
+                  [this](kx::qt::CommandUi &ui) { ui.SetCheck(!additional_->isHidden()); });
+  OnCommand(ID_CLOSE_ALL, [this] { (void)CloseAllChildren(true); });
+  OnUpdateCommand(ID_CLOSE_ALL, [this](kx::qt::CommandUi &ui) { ui.Enable(!ChildFrames().empty()); });
+  OnCommand(ID_APP_ABOUT, [this] {
+    CAboutDlg about(this);
+    about.exec();
+  });
+
+  SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
+  imports_.Load(CRegistry(HKEY_CURRENT_USER), ImportsKey());
+}
+
+std::string CMainFrame::ImportsKey() {
+  return "software\\Korinex\\Forge\\1.5\\ImportsEqu";
+}
+
+void CMainFrame::ToggleBar(kx::ui::CKXSCBar *bar) {
+  ShowControlBar(bar, bar->isHidden(), false);
+}
+
+ForgeDocument *CMainFrame::NewDocument(int version) {
+  if (App().DocTemplates().empty()) return nullptr;
+  auto *doc = dynamic_cast<ForgeDocument *>(App().DocTemplates().front()->OpenDocumentFile(QString()));
+  if (doc != nullptr) doc->SetSmiVersion(version);
+  return doc;
+}
+
+void CMainFrame::BuildMenu(QMenuBar *menuBar) {
+  QMenu *file = menuBar->addMenu(Tr("&File"));
+  QMenu *fileNew = file->addMenu(Tr("&New"));
+  fileNew->addAction(CreateAction(ID_NEW_SMIV1, Tr("SMIv&1 MIB Module"), fileNew));
+  fileNew->addAction(CreateAction(ID_NEW_SMIV2, Tr("SMIv&2 MIB Module"), fileNew));
+  fileNew->addAction(CreateAction(ID_NEW_WIZARD, Tr("&MIB Module Wizard...\tCtrl+Shift+N"), fileNew,
+                                  QKeySequence(Tr("Ctrl+Shift+N"))));
+  file->addAction(CreateAction(ID_FILE_OPEN, Tr("&Open...\tCtrl+O"), file, QKeySequence(Tr("Ctrl+O"))));
+  file->addAction(CreateAction(ID_FILE_IMPORT, Tr("&Import...\tCtrl+I"), file, QKeySequence(Tr("Ctrl+I"))));
+  file->addAction(CreateAction(ID_FILE_CLOSE, Tr("&Close"), file));
+  file->addAction(CreateAction(ID_FILE_SAVE, Tr("&Save\tCtrl+S"), file, QKeySequence(Tr("Ctrl+S"))));
+  file->addAction(CreateAction(ID_FILE_SAVE_AS, Tr("Save &As..."), file));
+  file->addSeparator();
+  file->addAction(CreateAction(ID_EXPORT, Tr("&Export...\tCtrl+E"), file, QKeySequence(Tr("Ctrl+E"))));
+  file->addAction(CreateAction(ID_EXPORT_PREVIEW, Tr("Export Previe&w\tCtrl+Shitf+E"), file,
+                               QKeySequence(Tr("Ctrl+Shift+E"))));
+  file->addSeparator();
+  file->addAction(CreateAction(ID_FILE_PRINT, Tr("&Print...\tCtrl+P"), file, QKeySequence(Tr("Ctrl+P"))));
+  file->addAction(CreateAction(ID_FILE_PRINT_PREVIEW, Tr("Print Pre&view"), file));
+  file->addAction(CreateAction(ID_FILE_PRINT_SETUP, Tr("P&rint Setup..."), file));
+  file->addSeparator();
+  for (int i = 0; i < 4; ++i) file->addAction(CreateAction(ID_FILE_MRU_FILE1 + i, Tr("Recent File"), file));
+  file->addSeparator();
+  file->addAction(CreateAction(ID_APP_EXIT, Tr("E&xit"), file));
+
+  QMenu *edit = menuBar->addMenu(Tr("&Edit"));
+  edit->addAction(CreateAction(ID_EDIT_UNDO, Tr("&Undo\tCtrl+Z"), edit, QKeySequence(Tr("Ctrl+Z"))));
+  edit->addSeparator();
+  edit->addAction(CreateAction(ID_EDIT_CUT, Tr("Cu&t\tCtrl+X"), edit, QKeySequence(Tr("Ctrl+X"))));
+  edit->addAction(CreateAction(ID_EDIT_COPY, Tr("&Copy\tCtrl+C"), edit, QKeySequence(Tr("Ctrl+C"))));
+  edit->addAction(CreateAction(ID_EDIT_PASTE, Tr("&Paste\tCtrl+V"), edit, QKeySequence(Tr("Ctrl+V"))));
+  edit->addAction(CreateAction(ID_REMOVE, Tr("&Remove\tCtrl+Del"), edit, QKeySequence(Tr("Ctrl+Del"))));
+  edit->addAction(
+      CreateAction(ID_EDIT_SELECT_ALL, Tr("Select &All\tCtrl+A"), edit, QKeySequence(Tr("Ctrl+A"))));
+  edit->addSeparator();
+  edit->addAction(CreateAction(ID_EDIT_FIND, Tr("&Find...\tCtrl+F"), edit, QKeySequence(Tr("Ctrl+F"))));
+  edit->addAction(CreateAction(ID_FIND_NEXT, Tr("Find &Next\tF3"), edit, QKeySequence(Tr("F3"))));
+  edit->addSeparator();
+  edit->addAction(CreateAction(ID_EXPAND, Tr("E&xpand"), edit));
+  edit->addAction(CreateAction(ID_COLLAPSE, Tr("Co&llapse"), edit));
+
+  QMenu *view = menuBar->addMenu(Tr("&View"));
+  view->addAction(CreateAction(ID_VIEW_TOOLBAR, Tr("&Toolbar"), view));
+  view->addAction(CreateAction(ID_VIEW_STATUS_BAR, Tr("&Status Bar"), view));
+  view->addSeparator();
+  view->addAction(CreateAction(ID_VIEW_COMPONENTS, Tr("&Components"), view));
+  view->addAction(CreateAction(ID_VIEW_NODE_PREVIEW, Tr("&Node Preview"), view));
+  view->addAction(CreateAction(ID_VIEW_ADDITIONAL, Tr("&Additional Properties"), view));
+  view->addSeparator();
+  view->addAction(
+      CreateAction(ID_PREFERENCES, Tr("&Preferences...\tCtrl+R"), view, QKeySequence(Tr("Ctrl+R"))));
+
+  QMenu *tools = menuBar->addMenu(Tr("&Tools"));
+  tools->addAction(
+      CreateAction(ID_CHECK, Tr("&Check SMI Consistency\tCtrl+T"), tools, QKeySequence(Tr("Ctrl+T"))));
+  tools->addAction(
+      CreateAction(ID_SMI_CONVERSION, Tr("&SMI Conversion\tCtrl+K"), tools, QKeySequence(Tr("Ctrl+K"))));
+  tools->addAction(CreateAction(ID_RENUMBER_CHILD, Tr("R&enumber Child..."), tools));
+  tools->addAction(CreateAction(ID_CONSISTENCY_WIZARD, Tr("SMI Consistency &Wizard..."), tools));
+  QMenu *revisions = tools->addMenu(Tr("&Revisions"));
+  const char *revisionTexts[] = {"&Add...",     "&List...",      "&Switch to...",
+                                 "&Compare...", "E&xit compare", "&Remove..."};
+  for (int i = 0; i < 6; ++i)
+    revisions->addAction(CreateAction(ID_REVISION_FIRST + i, Tr(revisionTexts[i]), revisions));
+  QMenu *spelling = tools->addMenu(Tr("S&pelling"));
+  spelling->addAction(CreateAction(ID_SPELL_TAB, Tr("Active &Tab\tF7"), spelling, QKeySequence(Tr("F7"))));
+  spelling->addAction(
+      CreateAction(ID_SPELL_ALL, Tr("&All Tabs\tShift+F7"), spelling, QKeySequence(Tr("Shift+F7"))));
+
+  QMenu *window = menuBar->addMenu(Tr("&Window"));
+  window->addAction(CreateAction(ID_WINDOW_CASCADE, Tr("&Cascade"), window));
+  window->addAction(CreateAction(ID_WINDOW_TILE_HORZ, Tr("&Tile"), window));
+  window->addAction(CreateAction(ID_WINDOW_ARRANGE, Tr("&Arrange Icons"), window));
+  window->addAction(CreateAction(ID_CLOSE_ALL, Tr("C&lose All"), window));
+  SetWindowMenu(window);
+
+  QMenu *help = menuBar->addMenu(Tr("&Help"));
+  help->addAction(CreateAction(ID_HELP, Tr("&Help Topics\tF1"), help, QKeySequence(Tr("F1"))));
+  help->addAction(CreateAction(ID_USER_MANUAL, Tr("&User Manual"), help));
+  help->addSeparator();
+  help->addAction(CreateAction(ID_TIP_OF_DAY, Tr("&Tip of the Day..."), help));
+  help->addAction(CreateAction(ID_APP_ABOUT, Tr("&About..."), help));
+}
+
+void CMainFrame::BuildToolBar() {
+  toolbar_ = addToolBar(Tr("Standard"));
+  toolbar_->setObjectName(QStringLiteral("Toolbar"));
+  struct Button {
+    int id;  // 0: separator
+    const char *text;
+    QStyle::StandardPixmap icon;
+  };
+  const Button buttons[] = {
+      {ID_FILE_NEW, "New", QStyle::SP_FileIcon},
+      {ID_FILE_OPEN, "Open", QStyle::SP_DialogOpenButton},
+      {ID_FILE_IMPORT, "Import", QStyle::SP_ArrowDown},
+      {ID_FILE_SAVE, "Save", QStyle::SP_DialogSaveButton},
+      {ID_CHECK, "Check SMI Consistency", QStyle::SP_DialogApplyButton},
+      {ID_EXPORT, "Export", QStyle::SP_ArrowRight},
+      {ID_EXPORT_PREVIEW, "Export Preview", QStyle::SP_FileDialogContentsView},
+      {0, nullptr, QStyle::SP_CustomBase},
+      {ID_CONSISTENCY_WIZARD, "SMI Consistency Wizard", QStyle::SP_MessageBoxQuestion},
+      {0, nullptr, QStyle::SP_CustomBase},
+      {ID_EDIT_CUT, "Cut", QStyle::SP_DialogDiscardButton},
+      {ID_EDIT_COPY, "Copy", QStyle::SP_FileDialogNewFolder},
+      {ID_EDIT_PASTE, "Paste", QStyle::SP_DialogYesButton},
+      {ID_EDIT_FIND, "Find", QStyle::SP_FileDialogDetailedView},
+      {ID_FIND_NEXT, "Find Next", QStyle::SP_ArrowForward},
+      {ID_EXPAND, "Expand", QStyle::SP_ToolBarVerticalExtensionButton},
+      {ID_COLLAPSE, "Collapse", QStyle::SP_TitleBarShadeButton},
+      {ID_REMOVE, "Remove", QStyle::SP_TrashIcon},
+      {0, nullptr, QStyle::SP_CustomBase},
+      {ID_FILE_PRINT, "Print", QStyle::SP_FileDialogListView},
+      {0, nullptr, QStyle::SP_CustomBase},
+      {ID_PREFERENCES, "Preferences", QStyle::SP_FileDialogInfoView},
+      {ID_VIEW_COMPONENTS, "Components", QStyle::SP_DirIcon},
+      {ID_VIEW_ADDITIONAL, "Additional Properties", QStyle::SP_FileDialogDetailedView},
+      {ID_VIEW_NODE_PREVIEW, "Node Preview", QStyle::SP_FileDialogContentsView},
+      {0, nullptr, QStyle::SP_CustomBase},
+      {ID_RUN_ANVIL, "Run Korinex Anvil", QStyle::SP_MediaPlay},
+      {ID_HELP, "Help Topics", QStyle::SP_DialogHelpButton},
+  };
+  for (const Button &b : buttons) {
+    if (b.id == 0) {
+      toolbar_->addSeparator();
+      continue;
+    }
+    QAction *action = CreateAction(b.id, Tr(b.text), toolbar_);
+    action->setIcon(style()->standardIcon(b.icon));
+    toolbar_->addAction(action);
+  }
+  // The New button's drop-down: the first pop-up of File > New.
+  if (auto *button = qobject_cast<QToolButton *>(toolbar_->widgetForAction(toolbar_->actions().front()))) {
+    auto *menu = new QMenu(button);
+    menu->addAction(CreateAction(ID_NEW_SMIV1, Tr("SMIv&1 MIB Module"), menu));
+    menu->addAction(CreateAction(ID_NEW_SMIV2, Tr("SMIv&2 MIB Module"), menu));
+    menu->addAction(CreateAction(ID_NEW_WIZARD, Tr("&MIB Module Wizard...\tCtrl+Shift+N"), menu));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+}
+
+void CMainFrame::OnActiveChildChanged(ChildFrame *frame) {
+  MdiFrame::OnActiveChildChanged(frame);
+  if (auto *forgeFrame = dynamic_cast<ForgeFrame *>(frame); forgeFrame != nullptr && forgeFrame->TreeView()) {
+    int version = forgeFrame->TreeView()->GetSmiVersion();
+    if (version == kSmiV1 || version == kSmiV2) components_->RefillPalette(version);
+  }
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event) {
+  (void)App().WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Main Window"), saveGeometry());
+  MdiFrame::closeEvent(event);
+  if (event->isAccepted()) kx::ui::CKXSCBar::GlobalSaveState(this, QStringLiteral("Bars"));
+}
+
+CForgeApp::CForgeApp() : Application(QStringLiteral("Korinex"), QStringLiteral("Forge\\1.5")) {
+  RegisterForgeClasses();
+  AddDocTemplate(std::make_unique<DocTemplate>(
+      QStringLiteral("\nForge\nForge\nForge Files (*.frgx)\n.frgx\nForge.Document\nForge Document"),
+      QStringLiteral("CForgeDoc"), QStringLiteral("CForgeFrame"), QStringLiteral("CForgeView")));
+  LoadStdProfileSettings(4);
+}
+
+CMainFrame *CForgeApp::InitInstance() {
+  if (GetProfileString(QStringLiteral("Current Build"), QString()) != QString::fromLatin1(kCurrentBuild))
+    (void)WriteProfileString(QStringLiteral("Current Build"), QString(), QString::fromLatin1(kCurrentBuild));
+  auto *frame = new CMainFrame(*this);
+  SetMainFrame(frame);
+  std::optional<QByteArray> placement =
+      GetProfileBinary(QStringLiteral("Layout"), QStringLiteral("Main Window"));
+  if (!placement || !frame->restoreGeometry(*placement)) {
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+      frame->move(screen->availableGeometry().center() - frame->rect().center());
+  }
+  frame->show();
+  // The shared data folders.
+  // The shared data folders, opened to the installation's group (2775).
+  for (const char *folder : {"Forge", "MIB Update", "SMI Modules", "SMI Modules/Global Aliases",
+                             "SMI Modules/MIB Modules/SMIDB"}) {
+    std::string path;
+    if (kx::ui::CreateCommonDataPath(folder, nullptr, &path) && std::string(folder) != "MIB Update")
+      (void)kx::ui::GrantEveryoneAccess(path.c_str());
+  }
+  return frame;
+}
+
+void CForgeApp::OnFileNew() {
+  if (skipNextNew_) {
+    skipNextNew_ = false;
+    return;
+  }
+  CFileNewDlg dialog(*this, GetMainFrame());
+  dialog.exec();
+}
+
+}  // namespace forge::shell

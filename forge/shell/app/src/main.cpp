@@ -1,0 +1,29 @@
+// forge: the MIB module editor.
+#include <QApplication>
+
+#include "conduit/conduit.h"
+#include "forgeshell/ForgeDocument.h"
+#include "forgeshell/MainFrame.h"
+#include "kxdocview/CommandLine.h"
+#include "kxdocview/DocTemplate.h"
+
+int main(int argc, char **argv) {
+  QApplication qapp(argc, argv);
+  smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
+  if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) return 1;
+  int result = 0;
+  {
+    forge::shell::CForgeApp app;
+    forge::shell::CMainFrame *frame = app.InitInstance();
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1 && !arguments.back().startsWith(QLatin1Char('-')))
+      (void)app.OpenDocumentFile(arguments.back());
+    else
+      frame->NewDocument(forge::kSmiV2);
+    app.SetSkipNextNew(false);
+    result = QApplication::exec();
+    delete frame;
+  }
+  SnmpCleanup();
+  return result;
+}

@@ -1,0 +1,290 @@
+// Copying and moving subtrees within and between documents, the drop rules
+// of a drag over the tree and the clipboard record of Copy, Cut and Paste.
+#include <cstdio>
+
+#include "forgemodel/ComponentFactory.h"
+#include "forgetree/TreeEditor.h"
+
+namespace forge {
+
+namespace {
+
+bool IsTypeKind(int kind) {
+  return kind == kKindTypeAssignment || kind == kKindInvalidType || kind == kKindTextualConvention;
+}
+
+// Kinds that never go onto the clipboard or into a drag.
+bool IsFixedKind(int kind) {
+  return kind <= kKindTaFolder || kind == kKindInvalidFolder || kind == kKindInvalidTypeFolder ||
+         kind == kKindUnlinkedFolder;
+}
+
+// The SYNTAX that makes a scalar, column or type depend on another type.
+CSyntax *OwnSyntaxOf(CComponentNode *component) {
+  int kind = component->GetKind();
+  if (kind == kKindAgentCapabilities || kind == kKindModuleCompliance) return nullptr;
+  std::vector<CSyntax *> syntaxes = SyntaxesOf(component);
+  return syntaxes.empty() ? nullptr : syntaxes.front();
+}
+
+}  // namespace
+
+bool TreeEditor::IsRealMove(ItemId item, ItemId parent, ItemId after) const {
+  const ComponentTree &tree = Tree();
+  if (!tree.Exists(item) || !tree.Exists(parent)) return true;
+  if (tree.IsInSubtree(parent, item)) return false;
+  if (tree.GetParent(item) != parent) return true;
+  if (after == kInsertFirst && tree.GetPrevSibling(item) == kNoItem) return false;
+  if (after == kInsertLast && tree.GetNextSibling(item) == kNoItem) return false;
+  if (after == item || (after != kInsertFirst && after != kInsertLast && after == tree.GetPrevSibling(item)))
+    return false;
+  return true;
+}
+
+bool TreeEditor::MakeCopyName(CComponentNode &copy) const {
+  const ComponentTree &tree = Tree();
+  const std::string original = copy.GetName();
+  if (tree.FindItemByName(original.c_str()) == kNoItem) return true;
+  bool upper = IsTypeKind(copy.GetKind());
+  std::string name = (upper ? "CopyOf" : "copyOf") + original;
+  for (int n = 1; tree.FindItemByName(name.c_str()) != kNoItem; ++n) {
+    if (n < 0) return false;
+    name = (upper ? "Copy" : "copy") + std::to_string(n) + "Of" + original;
+  }
+  if (name.size() > kMaxItemName) return false;
+  copy.SetName(name.c_str());
+  return true;
+}
+
+void TreeEditor::EnsureTypeInTarget(CSyntax &syntax, TreeEditor &source) {
+  ComponentTree &tree = Tree();
+  if (tree.FindBaseTypeIndex(syntax.TypeName()) >= 0) {
+    syntax.SetBaseTypePosition(tree.FindBaseTypeIndex(syntax.TypeName()));
+    return;
+  }
+  const ComponentTree &from = source.Tree();
+  ItemId start = from.GetTcFolder() != kNoItem ? from.GetTcFolder() : from.GetTaFolder();
+  ItemId found = kNoItem;
+  for (ItemId at = start; at != kNoItem && found == kNoItem; at = from.GetNextTreeItemPreorder(at, false)) {
+    const CComponentNode *component = from.GetTreeItemComponent(at);
+    if (component != nullptr && IsTypeKind(component->GetKind()) && from.GetText(at) == syntax.TypeName())
+      found = at;
+  }
+  if (found != kNoItem) {
+    bool fromTcFolder = from.GetParent(found) == from.GetTcFolder() && from.GetTcFolder() != kNoItem;
+    ItemId folder = fromTcFolder && tree.GetTcFolder() != kNoItem ? tree.GetTcFolder() : tree.GetTaFolder();
+    if (folder != kNoItem && CopyItem(source, found, folder, kInsertLast, false) != kNoItem) {
+      syntax.SetBaseTypePosition(tree.FindBaseTypeIndex(syntax.TypeName()));
+      return;
+    }
+  }
+  syntax.SetBaseType(0, syntax.GetKind(), tree.GetTypeList());
+}
+
+ItemId TreeEditor::CopyItem(TreeEditor &source, ItemId sourceItem, ItemId parent, ItemId after, bool move) {
+  ComponentTree &tree = Tree();
+  const CComponentNode *original = source.Tree().GetTreeItemComponent(sourceItem);
+  if (original == nullptr) return kNoItem;
+  std::unique_ptr<CComponentNode> copy = original->CopyToNew();
+  if (!copy) return kNoItem;
+  int kind = copy->GetKind();
+  if (&source != this) {
+    if (CSyntax *syntax = OwnSyntaxOf(copy.get())) EnsureTypeInTarget(*syntax, source);
+  }
+  if (!move) {
+    if (!MakeCopyName(*copy)) return kNoItem;
+    copy->ClearRevisionNumber();
+  }
+  CSyntax *typeSyntax = IsTypeKind(kind) ? OwnSyntaxOf(copy.get()) : nullptr;
+  int typePosition = typeSyntax != nullptr ? typeSyntax->GetBaseType() : -1;
+  bool addType = typeSyntax != nullptr && tree.FindBaseTypeIndex(copy->GetName()) < 0;
+  std::string name = copy->GetName();
+  ItemId item = tree.InsertComponent(std::move(copy), parent, after, false, true, true).item;
+  if (item == kNoItem) return kNoItem;
+  if (addType) tree.AddTypeEntry(name, typePosition);
+  tree.NextDefaultNameNumber();
+  return item;
+}
+
+ItemId TreeEditor::CopySubtree(TreeEditor &source, ItemId sourceItem, ItemId parent, ItemId after,
+                               bool move) {
+  ItemId item = CopyItem(source, sourceItem, parent, after, move);
+  if (item == kNoItem) return kNoItem;
+  const ComponentTree &from = source.Tree();
+  for (ItemId child = from.GetFirstChild(sourceItem); child != kNoItem; child = from.GetNextSibling(child)) {
+    const CComponentNode *component = from.GetTreeItemComponent(child);
+    if (component == nullptr) continue;
+    if (!IsKindAllowed(Tree().GetSmiVersion(), component->GetKind())) {
+      char text[300];
+      std::snprintf(text, sizeof text, "Could not copy '%s' node, because of different SMI versions.",
+                    component->GetName().c_str());
+      Say(text, "Error", QuestionIcon::kWarning);
+      continue;
+    }
+    CopySubtree(source, child, item, kInsertLast, move);
+  }
+  return item;
+}
+
+bool TreeEditor::FollowedByModuleIdentity(ItemId item) const {
+  const ComponentTree &tree = Tree();
+  for (ItemId at = item; at != kNoItem && tree.IsInSubtree(at, item);
+       at = tree.GetNextTreeItemPreorder(at, false)) {
+    const CComponentNode *component = tree.GetTreeItemComponent(at);
+    if (component != nullptr && component->GetKind() == kKindModuleIdentity) return true;
+  }
+  return false;
+}
+
+ItemId TreeEditor::DropTreeItems(TreeEditor &source, ItemId dragged, ItemId target, int mode, int effect) {
+  ComponentTree &tree = Tree();
+  bool sameView = &source == this;
+  bool move = sameView && effect == kEffectMove;
+  if (tree.HasOwnModuleIdentity() && !move && source.FollowedByModuleIdentity(dragged)) {
+    Say("Node cannot be copied because it would duplicate the MODULE-IDENTITY construct.",
+        "Duplication error", QuestionIcon::kWarning);
+    return kNoItem;
+  }
+  ItemId parent = kNoItem, after = kNoItem;
+  if (!ResolveDropPosition(target, mode, &parent, &after)) return kNoItem;
+  const CComponentNode *draggedComponent = source.Tree().GetTreeItemComponent(dragged);
+  if (draggedComponent == nullptr) return kNoItem;
+  if (sameView && draggedComponent->IsUnlinked()) move = true;
+  if (sameView && tree.IsInSubtree(parent, dragged)) return kNoItem;
+  if (move && !IsRealMove(dragged, parent, after)) return kNoItem;
+
+  int nameCounter = tree.GetDefaultNameCounter();
+  bool ownIdentity = tree.HasOwnModuleIdentity();
+  size_t typeCount = static_cast<size_t>(tree.GetBaseTypeCount());
+  bool modified = document_.IsModified();
+  ItemId item = CopySubtree(source, dragged, parent, after, move);
+  if (item == kNoItem) return kNoItem;
+  if (!tree.RenumberItem(item, false, false, -1)) {
+    // Undo the whole copy: the new items, their type entries and counters.
+    tree.ReleaseItem(item);
+    while (static_cast<size_t>(tree.GetBaseTypeCount()) > typeCount)
+      tree.RemoveTypeEntry(tree.GetBaseType(tree.GetBaseTypeCount() - 1)->name);
+    tree.SetDefaultNameCounter(nameCounter);
+    tree.SetHasOwnModuleIdentity(ownIdentity);
+    document_.SetModifiedFlag(modified);
+    return kNoItem;
+  }
+  if (move) {
+    tree.ReleaseItem(dragged);
+    tree.SetDefaultNameCounter(nameCounter);
+    tree.SetHasOwnModuleIdentity(ownIdentity);
+  }
+  const CComponentNode *result = tree.GetTreeItemComponent(item);
+  if (result != nullptr && result->GetKind() == kKindRow) NameRowAfterTable(item);
+  return item;
+}
+
+bool TreeEditor::CanDrag(ItemId item) const {
+  const ComponentTree &tree = Tree();
+  const CComponentNode *component = tree.GetTreeItemComponent(item);
+  if (component == nullptr || tree.GetParent(item) == kNoItem) return false;
+  int kind = component->GetKind();
+  if (kind == kKindNone || kind == kKindInvalidFolder || kind == kKindInvalidTypeFolder ||
+      kind == kKindUnlinkedFolder)
+    return false;
+  return !component->IsImported() || kind == kKindInvalidType;
+}
+
+int TreeEditor::DragOverEffect(int sourceMode, int kind, TreeEditor *source, ItemId dragged, ItemId target,
+                               int mode, bool ctrl) {
+  ComponentTree &tree = Tree();
+  if (tree.GetShownRevision() != tree.GetNextRevisionNumber() || !IsKindAllowed(tree.GetSmiVersion(), kind))
+    return kEffectNone;
+  if (sourceMode == kFromDatabase) return kEffectCopy;
+  if (!tree.Exists(target)) return kEffectNone;
+  tree.SetDragSource(sourceMode, tree.GetTreeItemComponent(target));
+  if (!tree.CanInsert(mode, tree.GetTreeItemComponent(target), kind, target)) return kEffectNone;
+  if (sourceMode == kFromPalette) return kEffectCopy;
+  if (source == nullptr) return kEffectNone;
+  if (ctrl || source != this) return kEffectCopy;
+  const CComponentNode *component = tree.GetTreeItemComponent(dragged);
+  return component != nullptr && component->GetRevisionNumber() != 0 ? kEffectNone : kEffectMove;
+}
+
+bool TreeEditor::CanCopy(ItemId item) const {
+  const CComponentNode *component = Tree().GetTreeItemComponent(item);
+  return CanCut(item) && !component->IsUnlinked();
+}
+
+bool TreeEditor::CanCut(ItemId item) const {
+  const CComponentNode *component = Tree().GetTreeItemComponent(item);
+  return component != nullptr && !IsFixedKind(component->GetKind()) && component->GetRevisionNumber() == 0;
+}
+
+std::optional<CClipboardData> TreeEditor::MakeRecord(ItemId item, int operation) const {
+  const CComponentNode *component = Tree().GetTreeItemComponent(item);
+  if (component == nullptr || component->GetKind() <= kKindTaFolder || component->IsImported())
+    return std::nullopt;
+  CClipboardData record;
+  record.source = kFromForgeTree;
+  record.kind = component->GetKind();
+  record.item = item;
+  record.window = viewId_;
+  record.operation = operation;
+  record.smiVersion = Tree().GetSmiVersion();
+  record.StampThisProcess();
+  return record;
+}
+
+bool TreeEditor::CanPaste(const CClipboardData &record, ItemId target) {
+  ComponentTree &tree = Tree();
+  const CComponentNode *component = tree.GetTreeItemComponent(target);
+  if (component == nullptr || component->IsUnlinked() || target == tree.GetUnlinkedFolder()) return false;
+  if (record.source == kFromForgeTree) {
+    auto *source = dynamic_cast<TreeEditor *>(record.ResolveWindow(LiveTreeViews()));
+    if (source == nullptr || !source->Tree().Exists(record.item)) return false;
+    if (record.smiVersion != tree.GetSmiVersion()) return false;
+  } else if (record.source == kFromPalette) {
+    if (!record.IsFromThisProcess() || !IsKindAllowed(tree.GetSmiVersion(), record.kind)) return false;
+  } else {
+    return false;
+  }
+  tree.SetDragSource(record.source, component);
+  return tree.CanInsert(kDropInto, component, record.kind, target) != 0;
+}
+
+ItemId TreeEditor::Paste(const CClipboardData &record, ItemId target, bool *carried) {
+  *carried = false;
+  ComponentTree &tree = Tree();
+  const CComponentNode *component = tree.GetTreeItemComponent(target);
+  if (component == nullptr) return kNoItem;
+  TreeEditor *source = nullptr;
+  if (record.source == kFromForgeTree) {
+    source = dynamic_cast<TreeEditor *>(record.ResolveWindow(LiveTreeViews()));
+    if (source == nullptr || !source->Tree().Exists(record.item)) return kNoItem;
+    if (record.smiVersion != tree.GetSmiVersion()) {
+      Say("Node " + tree.GetText(target) + " cannot be inserted because of different SMI versions.",
+          "Version error", QuestionIcon::kWarning);
+      return kNoItem;
+    }
+  } else if (record.source == kFromPalette) {
+    if (!record.IsFromThisProcess() || !IsKindAllowed(tree.GetSmiVersion(), record.kind)) return kNoItem;
+  } else {
+    return kNoItem;
+  }
+  tree.SetDragSource(record.source, component);
+  if (!tree.CanInsert(kDropInto, component, record.kind, target)) {
+    Say("Node " + tree.GetText(target) + " cannot be inserted.", "Copy error", QuestionIcon::kWarning);
+    return kNoItem;
+  }
+  ItemId item = kNoItem;
+  if (record.source == kFromPalette) {
+    item = DropPaletteKind(record.kind, target, kDropInto);
+  } else {
+    // The record's operation is the drop effect: Copy copies, Cut moves.
+    int effect = record.operation == CClipboardData::kOperationCut ? kEffectMove : kEffectCopy;
+    item = DropTreeItems(*source, static_cast<ItemId>(record.item), target, kDropInto, effect);
+  }
+  if (item != kNoItem) {
+    document_.SetModified();
+    *carried = true;
+  }
+  return item;
+}
+
+}  // namespace forge

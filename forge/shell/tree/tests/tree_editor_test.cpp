@@ -1,0 +1,378 @@
+// The editing rules of the component tree through the operations the view
+// calls: palette drops with their numbering and default names, drags and
+// the clipboard between documents, finding and removal with the type list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "forgemodel/ComponentFactory.h"
+#include "forgemodel/ModuleComplianceComponent.h"
+#include "forgemodel/ObjectTypeComponent.h"
+#include "forgemodel/TypeComponents.h"
+#include "forgetree/TreeEditor.h"
+
+namespace forge {
+namespace {
+
+// One document with its view's editing rules; questions are kept.
+struct Doc {
+  explicit Doc(int version) { document.SetSmiVersion(version); }
+  ComponentTree &tree() { return *document.GetTreeView(); }
+  ItemId root() { return tree().GetRootItem(); }
+  // A component of this module put in place directly (no numbering).
+  ItemId Put(ItemId parent, int kind, const char *name, const char *oid = nullptr,
+             int creation = kCreationDefined) {
+    std::unique_ptr<CComponentNode> c = CreateComponent(kind, creation, kFormViewFromKind);
+    c->SetName(name);
+    if (oid != nullptr) c->SetOidString(oid);
+    ItemId item = tree().InsertComponent(std::move(c), parent, kInsertLast, true, true, true).item;
+    EXPECT_NE(item, kNoItem);
+    return item;
+  }
+  std::string Oid(ItemId item) { return tree().GetTreeItemComponent(item)->GetOidString(); }
+  std::string Name(ItemId item) { return tree().GetText(item); }
+  std::vector<std::string> Children(ItemId parent) {
+    std::vector<std::string> names;
+    for (ItemId at = tree().GetFirstChild(parent); at != kNoItem; at = tree().GetNextSibling(at))
+      names.push_back(tree().GetText(at));
+    return names;
+  }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> texts;
+    for (const Question &q : questions.Asked()) texts.push_back(q.text);
+    return texts;
+  }
+
+  PolicyQuestions questions;
+  CForgeDoc document{&questions};
+  TreeEditor editor{document};
+};
+
+CSyntax *SyntaxOf(Doc &doc, ItemId item) {
+  return SyntaxesOf(doc.tree().GetTreeItemComponent(item)).at(0);
+}
+
+TEST(PaletteDrop, NumbersAfterThePreviousSiblingAndMovesFollowersOnlyAsFarAsNeeded) {
+  Doc doc(kSmiV2);
+  ItemId parent = doc.Put(doc.root(), kKindOidNode, "acme", "1.3.6.1.4.1.9999");
+  ItemId seven = doc.Put(parent, kKindScalar, "a", "1.3.6.1.4.1.9999.7");
+  ItemId eight = doc.Put(parent, kKindScalar, "b", "1.3.6.1.4.1.9999.8");
+  ItemId nine = doc.Put(parent, kKindScalar, "c", "1.3.6.1.4.1.9999.9");
+  ItemId twelve = doc.Put(parent, kKindScalar, "d", "1.3.6.1.4.1.9999.12");
+  ItemId added = doc.editor.DropPaletteKind(kKindScalar, seven, kDropLowerEdge);
+  ASSERT_NE(added, kNoItem);
+  EXPECT_EQ(doc.Oid(added), "1.3.6.1.4.1.9999.8");
+  EXPECT_EQ(doc.Oid(eight), "1.3.6.1.4.1.9999.9");
+  EXPECT_EQ(doc.Oid(nine), "1.3.6.1.4.1.9999.10");
+  EXPECT_EQ(doc.Oid(twelve), "1.3.6.1.4.1.9999.12");
+  EXPECT_EQ(doc.tree().GetPrevSibling(added), seven);
+  // Dropped on the lower edge of the expanded parent: its first child, arc 1.
+  doc.tree().SetExpanded(parent, true);
+  ItemId first = doc.editor.DropPaletteKind(kKindScalar, parent, kDropLowerEdge);
+  EXPECT_EQ(doc.Oid(first), "1.3.6.1.4.1.9999.1");
+}
+
+TEST(PaletteDrop, AnImportedSiblingHoldingTheArcRefusesAndChangesNothing) {
+  Doc doc(kSmiV2);
+  ItemId parent = doc.Put(doc.root(), kKindOidNode, "acme", "1.3.6.1.4.1.9999");
+  ItemId seven = doc.Put(parent, kKindScalar, "a", "1.3.6.1.4.1.9999.7");
+  ItemId imported = doc.Put(parent, kKindScalar, "b", "1.3.6.1.4.1.9999.8", kCreationImported);
+  size_t count = doc.tree().GetCount();
+  EXPECT_EQ(doc.editor.DropPaletteKind(kKindScalar, seven, kDropLowerEdge), kNoItem);
+  EXPECT_EQ(doc.Texts(),
+            std::vector<std::string>{"This node cannot be inserted at this position, because it would "
+                                     "change the OID of an IMPORTED node."});
+  EXPECT_EQ(doc.tree().GetCount(), count);
+  EXPECT_EQ(doc.Oid(imported), "1.3.6.1.4.1.9999.8");
+  EXPECT_EQ(doc.Children(parent), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(PaletteDrop, DefaultNamesFollowPrefixCounterAndTablePrefix) {
+  Doc doc(kSmiV2);
+  doc.document.SetNamePrefix("acme");
+  ItemId table = doc.Put(doc.root(), kKindTable, "fooTable", "1.3.6.1.4.1.9999.1");
+  ItemId row = doc.Put(table, kKindRow, "fooEntry", "1.3.6.1.4.1.9999.1.1");
+  doc.tree().SetDefaultNameCounter(5);
+  ItemId scalar = doc.editor.DropPaletteKind(kKindScalar, doc.root(), kDropInto);
+  ItemId tc = doc.editor.DropPaletteKind(kKindTextualConvention, doc.tree().GetTcFolder(), kDropInto);
+  EXPECT_EQ(doc.Name(scalar), "acmeNode5");
+  EXPECT_EQ(doc.Name(tc), "AcmeNewTextualConvention6");
+  ForgeOptions options = doc.document.Options();
+  options.autoTablePrefix = 0;
+  doc.document.SetOptions(options);
+  ItemId plain = doc.editor.DropPaletteKind(kKindColumn, row, kDropInto);
+  EXPECT_EQ(doc.Name(plain), "node7");
+  ASSERT_TRUE(doc.editor.RemoveItem(plain));
+  options.autoTablePrefix = 1;
+  doc.document.SetOptions(options);
+  doc.tree().SetDefaultNameCounter(7);
+  ItemId prefixed = doc.editor.DropPaletteKind(kKindColumn, row, kDropInto);
+  EXPECT_EQ(doc.Name(prefixed), "foonode7");
+  EXPECT_EQ(doc.tree().FindItemByName("foonode7"), prefixed);
+  // Smart Edit selects the name after the prefix.
+  size_t start = 0;
+  EXPECT_EQ(doc.editor.PendingNameFocus(&start), prefixed);
+  EXPECT_EQ(start, 3u);
+}
+
+TEST(PaletteDrop, ATableGetsItsRowAndColumnNamedAfterIt) {
+  Doc doc(kSmiV2);
+  doc.tree().SetDefaultNameCounter(3);
+  ItemId last = doc.editor.DropPaletteKind(kKindTable, doc.root(), kDropInto);
+  ASSERT_NE(last, kNoItem);
+  ItemId row = doc.tree().GetParent(last);
+  ItemId table = doc.tree().GetParent(row);
+  EXPECT_EQ(doc.Name(table), "node3Table");
+  EXPECT_EQ(doc.Name(row), "node3Entry");
+  EXPECT_EQ(doc.tree().GetTreeItemComponent(last)->GetKind(), kKindColumn);
+  auto *rowComponent = ComponentAs<CObjectTypeComponent>(doc.tree().GetTreeItemComponent(row));
+  EXPECT_EQ(rowComponent->GetSyntax()->TypeName(), "Node3Entry");
+  auto *tableComponent = ComponentAs<CObjectTypeComponent>(doc.tree().GetTreeItemComponent(table));
+  EXPECT_EQ(tableComponent->GetSyntax()->TypeName(), "SEQUENCE OF Node3Entry");
+  EXPECT_EQ(doc.tree().FindItemByName("node3Entry"), row);
+  EXPECT_EQ(doc.Oid(table), "1");
+  EXPECT_EQ(doc.Oid(last), "1.1.1");
+  // A second row into the same table is refused.
+  EXPECT_EQ(doc.editor.DropPaletteKind(kKindRow, table, kDropInto), kNoItem);
+  EXPECT_EQ(doc.Children(table).size(), 1u);
+}
+
+TEST(PaletteDrop, ASecondModuleIdentityIsRefused) {
+  Doc doc(kSmiV2);
+  ASSERT_NE(doc.editor.DropPaletteKind(kKindModuleIdentity, doc.root(), kDropInto), kNoItem);
+  EXPECT_TRUE(doc.tree().HasOwnModuleIdentity());
+  EXPECT_EQ(doc.editor.DropPaletteKind(kKindModuleIdentity, doc.root(), kDropInto), kNoItem);
+  EXPECT_EQ(doc.Children(doc.root()).size(), 1u);
+}
+
+TEST(DefaultNames, TooLongNamesAreRefusedNeverCut) {
+  Doc doc(kSmiV2);
+  doc.document.SetNamePrefix(std::string(125, 'a'));
+  EXPECT_EQ(doc.editor.DropPaletteKind(kKindScalar, doc.root(), kDropInto), kNoItem);
+  EXPECT_EQ(doc.Texts(), std::vector<std::string>{"Error creating node."});
+  EXPECT_EQ(doc.Children(doc.root()), std::vector<std::string>{"No nodes defined"});
+}
+
+class DragAndClipboard : public testing::Test {
+ protected:
+  void SetUp() override {
+    parent = doc.Put(doc.root(), kKindOidNode, "acme", "1.3.6.1.4.1.9999");
+    x = doc.Put(parent, kKindScalar, "x", "1.3.6.1.4.1.9999.1");
+    y = doc.Put(parent, kKindScalar, "y", "1.3.6.1.4.1.9999.2");
+    z = doc.Put(parent, kKindOidNode, "z", "1.3.6.1.4.1.9999.3");
+  }
+  Doc doc{kSmiV2};
+  ItemId parent = kNoItem, x = kNoItem, y = kNoItem, z = kNoItem;
+};
+
+TEST_F(DragAndClipboard, AMoveWithinTheViewCarriesTheItemAndItsName) {
+  EXPECT_EQ(doc.editor.DragOverEffect(kFromForgeTree, kKindScalar, &doc.editor, x, y, kDropLowerEdge, false),
+            kEffectMove);
+  ItemId moved = doc.editor.DropTreeItems(doc.editor, x, y, kDropLowerEdge, kEffectMove);
+  ASSERT_NE(moved, kNoItem);
+  EXPECT_EQ(doc.Children(parent), (std::vector<std::string>{"y", "x", "z"}));
+  EXPECT_EQ(doc.tree().FindItemByName("x"), moved);
+  EXPECT_EQ(doc.Oid(moved), "1.3.6.1.4.1.9999.3");
+  EXPECT_EQ(doc.Oid(doc.tree().GetNextSibling(moved)), "1.3.6.1.4.1.9999.4");
+  EXPECT_EQ(doc.tree().GetNodeCount(), 4);
+}
+
+TEST_F(DragAndClipboard, CtrlCopiesAsCopyOfThenCopy1Of) {
+  EXPECT_EQ(doc.editor.DragOverEffect(kFromForgeTree, kKindScalar, &doc.editor, x, y, kDropLowerEdge, true),
+            kEffectCopy);
+  ItemId first = doc.editor.DropTreeItems(doc.editor, x, y, kDropLowerEdge, kEffectCopy);
+  ItemId second = doc.editor.DropTreeItems(doc.editor, x, y, kDropLowerEdge, kEffectCopy);
+  EXPECT_EQ(doc.Name(first), "copyOfx");
+  EXPECT_EQ(doc.Name(second), "copy1Ofx");
+  EXPECT_EQ(doc.Children(parent), (std::vector<std::string>{"x", "y", "copy1Ofx", "copyOfx", "z"}));
+}
+
+TEST_F(DragAndClipboard, ALockedItemIsNotMovedButCopiedUnlocked) {
+  doc.tree().GetTreeItemComponent(x)->SetRevisionNumber(1);
+  EXPECT_EQ(doc.editor.DragOverEffect(kFromForgeTree, kKindScalar, &doc.editor, x, y, kDropLowerEdge, false),
+            kEffectNone);
+  ItemId copy = doc.editor.DropTreeItems(doc.editor, x, y, kDropLowerEdge, kEffectCopy);
+  ASSERT_NE(copy, kNoItem);
+  EXPECT_EQ(doc.tree().GetTreeItemComponent(copy)->GetRevisionNumber(), 0);
+  EXPECT_EQ(doc.tree().GetTreeItemComponent(x)->GetRevisionNumber(), 1);
+}
+
+TEST_F(DragAndClipboard, AnSmiV2TableIntoAnSmiV1DocumentReportsEachChildItLacks) {
+  ItemId table = doc.editor.DropPaletteKind(kKindTable, parent, kDropInto);
+  ItemId row = doc.tree().GetParent(table);
+  table = doc.tree().GetParent(row);
+  ItemId identity = doc.Put(row, kKindObjectIdentity, "ident");
+  (void)identity;
+  Doc v1(kSmiV1);
+  ItemId copy = v1.editor.DropTreeItems(doc.editor, table, v1.root(), kDropInto, kEffectCopy);
+  ASSERT_NE(copy, kNoItem);
+  EXPECT_EQ(v1.Texts(),
+            std::vector<std::string>{"Could not copy 'ident' node, because of different SMI versions."});
+  EXPECT_EQ(v1.Children(copy), std::vector<std::string>{"node0Entry"});
+  EXPECT_EQ(v1.Children(v1.tree().GetFirstChild(copy)), std::vector<std::string>{"node0node2"});
+}
+
+TEST_F(DragAndClipboard, ACopyIntoAnotherDocumentBringsTheTextualConventionAlong) {
+  ItemId tc = doc.Put(doc.tree().GetTcFolder(), kKindTextualConvention, "Speed");
+  ComponentAs<CTextualConventionComponent>(doc.tree().GetTreeItemComponent(tc))
+      ->SetSyntax(std::make_unique<CSyntax>());
+  SyntaxOf(doc, tc)->SetBaseType(10, kSyntaxSimple, doc.tree().GetTypeList());
+  doc.tree().AddTypeEntry("Speed", SyntaxOf(doc, tc)->GetBaseType());
+  auto syntax = std::make_unique<CSyntax>();
+  syntax->Set(doc.tree().FindBaseTypeIndex("Speed"), kSyntaxSimple, "Speed");
+  ComponentAs<CObjectTypeComponent>(doc.tree().GetTreeItemComponent(x))->SetSyntax(std::move(syntax));
+
+  Doc other(kSmiV2);
+  other.tree().AddTypeEntry("Other", 0);  // shifts the positions the copy must take
+  ItemId copy = other.editor.DropTreeItems(doc.editor, x, other.root(), kDropInto, kEffectCopy);
+  ASSERT_NE(copy, kNoItem);
+  EXPECT_EQ(other.Children(other.tree().GetTcFolder()), std::vector<std::string>{"Speed"});
+  EXPECT_EQ(SyntaxOf(other, copy)->GetBaseType(), other.tree().FindBaseTypeIndex("Speed"));
+  EXPECT_EQ(other.tree().FindBaseTypeIndex("Speed"), 13);
+  EXPECT_EQ(other.Name(copy), "x");
+}
+
+TEST_F(DragAndClipboard, CutThenPasteMovesOnceThroughTheRecord) {
+  std::optional<CClipboardData> record = doc.editor.MakeRecord(x, CClipboardData::kOperationCut);
+  ASSERT_TRUE(record);
+  // The record travels as bytes, as it does through the clipboard.
+  std::optional<CClipboardData> read = CClipboardData::FromGlobalMemory(record->ToGlobalMemory());
+  ASSERT_TRUE(read);
+  // A scalar takes no children.
+  EXPECT_FALSE(doc.editor.CanPaste(*read, y));
+  EXPECT_TRUE(doc.editor.CanPaste(*read, z));
+  bool carried = false;
+  ItemId moved = doc.editor.Paste(*read, z, &carried);
+  ASSERT_TRUE(carried);
+  EXPECT_EQ(doc.tree().GetParent(moved), z);
+  EXPECT_EQ(doc.Children(parent), (std::vector<std::string>{"y", "z"}));
+  EXPECT_EQ(doc.Children(z), std::vector<std::string>{"x"});
+  EXPECT_EQ(doc.Oid(moved), "1.3.6.1.4.1.9999.3.1");
+  // The record now names an item that is gone: nothing more to paste.
+  EXPECT_FALSE(doc.editor.CanPaste(*read, parent));
+  EXPECT_EQ(doc.editor.Paste(*read, parent, &carried), kNoItem);
+  EXPECT_FALSE(carried);
+}
+
+TEST_F(DragAndClipboard, RecordsOfAnotherProcessOrAClosedViewAreRefused) {
+  CClipboardData palette;
+  palette.source = kFromPalette;
+  palette.kind = kKindScalar;
+  palette.operation = CClipboardData::kOperationCopy;
+  palette.StampThisProcess();
+  EXPECT_TRUE(doc.editor.CanPaste(palette, parent));
+  CClipboardData foreign = palette;
+  foreign.reservedC ^= 1;
+  EXPECT_FALSE(doc.editor.CanPaste(foreign, parent));
+
+  CClipboardData stale;
+  {
+    Doc gone(kSmiV2);
+    ItemId item = gone.Put(gone.root(), kKindScalar, "z", "1.3.6.1.4.1.1");
+    stale = *gone.editor.MakeRecord(item, CClipboardData::kOperationCopy);
+    EXPECT_TRUE(doc.editor.CanPaste(stale, parent));
+  }
+  EXPECT_FALSE(doc.editor.CanPaste(stale, parent));
+  bool carried = true;
+  EXPECT_EQ(doc.editor.Paste(stale, parent, &carried), kNoItem);
+  EXPECT_FALSE(carried);
+}
+
+TEST_F(DragAndClipboard, AFailedCopyLeavesBothTreesAsTheyWere) {
+  // The target's next sibling is imported and holds the arc the copy needs.
+  Doc other(kSmiV2);
+  ItemId base = other.Put(other.root(), kKindOidNode, "base", "1.3.6.1.4.1.5");
+  ItemId a = other.Put(base, kKindScalar, "a", "1.3.6.1.4.1.5.1");
+  other.Put(base, kKindScalar, "b", "1.3.6.1.4.1.5.2", kCreationImported);
+  size_t before = other.tree().GetCount(), sourceBefore = doc.tree().GetCount();
+  int counter = other.tree().GetDefaultNameCounter();
+  EXPECT_EQ(other.editor.DropTreeItems(doc.editor, x, a, kDropLowerEdge, kEffectCopy), kNoItem);
+  EXPECT_EQ(other.tree().GetCount(), before);
+  EXPECT_EQ(other.tree().GetDefaultNameCounter(), counter);
+  EXPECT_EQ(other.tree().FindItemByName("x"), kNoItem);
+  EXPECT_EQ(doc.tree().GetCount(), sourceBefore);
+  EXPECT_EQ(doc.Oid(x), "1.3.6.1.4.1.9999.1");
+}
+
+TEST(Find, ByNameByOidAndNotARowNeverEntered) {
+  Doc doc(kSmiV2);
+  ItemId iso = doc.Put(doc.root(), kKindOidNode, "iso", "1");
+  ItemId org = doc.Put(iso, kKindOidNode, "org", "1.3");
+  ItemId table = doc.Put(org, kKindTable, "tTable", "1.3.5");
+  std::unique_ptr<CComponentNode> row = CreateComponent(kKindRow, kCreationDefined, kFormViewFromKind);
+  row->SetName("tEntry");
+  row->SetOidString("1.3.5.1");
+  ItemId rowItem = doc.tree().InsertComponent(std::move(row), table, kInsertLast, true, false, true).item;
+  EXPECT_EQ(doc.editor.FindItem("tTable", kNoItem, true), table);
+  EXPECT_EQ(doc.editor.FindItem("tEntry", kNoItem, true), kNoItem);
+  EXPECT_EQ(doc.editor.FindItem("tEntry", doc.root(), true), rowItem);
+  EXPECT_EQ(doc.editor.FindItem("1.3.5.1", kNoItem, false), rowItem);
+  EXPECT_EQ(doc.editor.FindItem("1.3", kNoItem, false), org);
+  EXPECT_EQ(doc.editor.FindItem("1.3.6", kNoItem, false), kNoItem);
+  EXPECT_EQ(doc.editor.FindItem("not an oid", kNoItem, false), kNoItem);
+}
+
+TEST(Remove, ATableGoesWithItsRowAndColumnsAfterOneQuestion) {
+  Doc doc(kSmiV2);
+  ItemId column = doc.editor.DropPaletteKind(kKindTable, doc.root(), kDropInto);
+  ItemId table = doc.tree().GetParent(doc.tree().GetParent(column));
+  doc.questions.Forget();
+  EXPECT_TRUE(doc.editor.CanRemove(table));
+  EXPECT_TRUE(doc.editor.RemoveItem(table));
+  EXPECT_EQ(doc.Texts(), std::vector<std::string>{
+                             "This will delete the node and all of it's child node(s)! Are you sure?"});
+  EXPECT_EQ(doc.Children(doc.root()), std::vector<std::string>{"No nodes defined"});
+  EXPECT_EQ(doc.tree().GetNodeCount(), 0);
+  EXPECT_EQ(doc.tree().FindItemByName("node0Table"), kNoItem);
+  EXPECT_FALSE(doc.editor.CanRemove(doc.root()));
+}
+
+TEST(Remove, TypesInUseAreRefusedAndLaterPositionsAreCorrected) {
+  Doc doc(kSmiV2);
+  ItemId first = doc.editor.DropPaletteKind(kKindTextualConvention, doc.tree().GetTcFolder(), kDropInto);
+  ItemId second = doc.editor.DropPaletteKind(kKindTextualConvention, doc.tree().GetTcFolder(), kDropInto);
+  ItemId scalar = doc.editor.DropPaletteKind(kKindScalar, doc.root(), kDropInto);
+  std::string firstName = doc.Name(first), secondName = doc.Name(second);
+  EXPECT_EQ(doc.tree().FindBaseTypeIndex(firstName), 12);
+  EXPECT_EQ(doc.tree().FindBaseTypeIndex(secondName), 13);
+  SyntaxOf(doc, scalar)->Set(13, kSyntaxSimple, secondName.c_str());
+  // The second is used by the scalar.
+  doc.questions.Forget();
+  EXPECT_FALSE(doc.editor.RemoveItem(second));
+  EXPECT_EQ(doc.Texts(),
+            std::vector<std::string>{
+                "This TEXTUAL CONVENTION can not be removed, because it is used by another node."});
+  // The first is used by nothing: it goes and the scalar's position follows.
+  EXPECT_TRUE(doc.editor.RemoveItem(first));
+  EXPECT_EQ(doc.tree().FindBaseTypeIndex(secondName), 12);
+  EXPECT_EQ(SyntaxOf(doc, scalar)->GetBaseType(), 12);
+  EXPECT_EQ(SyntaxOf(doc, scalar)->TypeName(), secondName);
+  // Used only by a MODULE-COMPLIANCE object.
+  SyntaxOf(doc, scalar)->Set(9, kSyntaxSimple, "Integer32");
+  ItemId compliance = doc.editor.DropPaletteKind(kKindModuleCompliance, doc.root(), kDropInto);
+  auto module = std::make_unique<CMCModuleItem>();
+  auto object = std::make_unique<CMCGroupItem>();
+  object->SetItemType(CMCGroupItem::kObject);
+  object->SetName("x");
+  auto refined = std::make_unique<CSyntax>();
+  refined->Set(12, kSyntaxSimple, secondName.c_str());
+  object->SetSyntax(std::move(refined));
+  module->AddGroupItem(std::move(object));
+  ComponentAs<CModuleComplianceComponent>(doc.tree().GetTreeItemComponent(compliance))
+      ->AddModule(std::move(module));
+  int position = -1;
+  EXPECT_EQ(doc.editor.FindTypeUser(secondName, &position, kNoItem), compliance);
+  EXPECT_FALSE(doc.editor.RemoveItem(second));
+}
+
+TEST(Remove, NoKeepsTheItem) {
+  Doc doc(kSmiV2);
+  ItemId scalar = doc.editor.DropPaletteKind(kKindScalar, doc.root(), kDropInto);
+  doc.questions.SetPolicy(AlwaysAnswer(kAnswerNo));
+  EXPECT_FALSE(doc.editor.RemoveItem(scalar));
+  EXPECT_TRUE(doc.tree().Exists(scalar));
+}
+
+}  // namespace
+}  // namespace forge

@@ -1,0 +1,85 @@
+// CAnvilGUIApp: Loom's application object: the hand-over of a second start
+// to the running instance, the command line's modes (compile, view, edit),
+// the source document template, the main frame, and opening files.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+#include "editor/SourceEditorState.h"
+#include "kxdocview/Application.h"
+
+namespace kx::docview {
+class SingleInstance;
+}
+
+namespace loom {
+
+class CMainFrame;
+
+inline constexpr char kInstanceName[] = "loom";
+inline constexpr char kSettingsSectionName[] = "Settings";
+
+class CAnvilGUIApp : public kx::docview::Application {
+ public:
+  struct Options {
+    // The running program; the compiler and the help files lie beside it.
+    std::string programFile;
+    // Hand a second start over to the first (off for tests that make
+    // several applications in one process).
+    bool singleInstance = true;
+    // Show the main frame (tests may drive it hidden).
+    bool show = true;
+  };
+
+  CAnvilGUIApp();
+  ~CAnvilGUIApp() override;
+
+  // Start-up; false ends the program (handed over to the running instance,
+  // or the main frame could not be made).
+  bool InitInstance(const QStringList &arguments, const Options &options);
+  bool InitInstance(const QStringList &arguments) { return InitInstance(arguments, Options()); }
+
+  [[nodiscard]] CMainFrame *Frame() const;
+  // Makes the application a child of its main frame, which then owns it
+  // (a window shown on its own, as the pictures do).
+  void HandOwnershipToFrame();
+
+  // File New serves the pending start mode; afterwards the framework's.
+  void OnFileNew() override;
+  void OnFileOpen() override;
+  // A compiled database (".smidb" in any case) opens a MIB tree window,
+  // any other file a source window.
+  kx::docview::Document *OpenDocumentFile(const QString &path) override;
+  // Opens (or activates) the source, then goes to the line (from 1) when above 0.
+  bool OpenSourceDocument(const QString &path, int line);
+  // MIB tree windows come with the module windows; nothing opens yet.
+  bool OpenDatabaseDocument(const QString &path);
+  // The arguments of a later start: mode and "file,line".
+  void OnHandOver(int mode, const QString &text);
+
+  // True when both paths name the same existing file.
+  static bool IsSameFile(const QString &a, const QString &b);
+  // What a second start sends: its mode and its file made absolute in its
+  // own working folder, with ",line" when the line is above 0.
+  static QStringList HandOverMessage(int mode, const QString &file, int line, const QString &workingFolder);
+
+  int pendingMode = 0;
+  QString pendingFile;
+  int pendingLine = 0;
+  bool requestFlag = true;
+  bool focusModules = false;
+
+ private:
+  void OnSecondInstance(const QStringList &arguments) override;
+
+  kx::editor::CSourceEditorState editorState_;
+  std::unique_ptr<kx::docview::SingleInstance> instance_;
+  QPointer<CMainFrame> frame_;
+  bool ownedByFrame_ = false;
+};
+
+}  // namespace loom

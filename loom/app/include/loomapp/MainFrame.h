@@ -1,0 +1,152 @@
+// CMainFrame: Loom's multi-document main window. Around the MDI area it
+// holds the tool bar, the Output window and the colour status bar; it
+// handles the compile, scan and stop commands, the message walk through the
+// compiler's output, the view and window commands, checks open sources for
+// changes by other programs when the program becomes active again, and
+// saves its layout when it closes. It is the host of the compiler runner
+// and of the source windows.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+#include "kxdocview/MdiFrame.h"
+#include "loomapp/OutputWindow.h"
+#include "loombuild/BuildHost.h"
+#include "loomsource/SourceWindowHost.h"
+
+class QTextBrowser;
+class QToolBar;
+
+namespace loom {
+
+class CAnvilGUIApp;
+class CBuild;
+class CColorStatusBar;
+class CCompile;
+class CMibSourceDoc;
+class CMibSourceView;
+
+inline constexpr char kLayoutSection[] = "Layout";
+inline constexpr char kMainWindowValue[] = "Main Window";
+inline constexpr char kBarsProfile[] = "Bars";
+inline constexpr char kUnsavedDatabasesText[] =
+    "One or more compiled MIB files are not saved!\nWould you like to save them now?";
+
+// The folder patterns of the scan and batch commands: a folder gets "/"
+// (unless it ends in "/" or "\") and the tail; a text with "*" stays.
+QString FolderPattern(const QString &folder, const QString &tail);
+
+class CMainFrame : public kx::docview::MdiFrame,
+                   public IBuildHost,
+                   public ISourceWindowHost,
+                   public IMessageNavigator {
+ public:
+  // programFile: the running program (beside it the compiler); empty: this process's.
+  explicit CMainFrame(CAnvilGUIApp &app, const std::string &programFile = {});
+  ~CMainFrame() override;
+
+  [[nodiscard]] CBuild &Build() const { return *build_; }
+  [[nodiscard]] COutputBar &OutputBar() const { return *output_; }
+  [[nodiscard]] CBuildRichEdit &OutputView() const { return output_->Edit(); }
+  [[nodiscard]] CColorStatusBar &ColorStatus() const { return *colorStatus_; }
+  [[nodiscard]] QToolBar *ToolBar() const { return toolBar_; }
+  [[nodiscard]] const QString &DatabaseFolder() const { return databaseFolder_; }
+  [[nodiscard]] const QString &SourceFolder() const { return sourceFolder_; }
+  [[nodiscard]] bool IsReady() const override { return ready_; }
+  [[nodiscard]] bool HelpAvailable() const { return helpAvailable_; }
+  [[nodiscard]] const QString &UserManualPath() const { return userManualPath_; }
+
+  // Loads the bar state and hides the Output window on the first start.
+  void RestoreBars();
+  // "Main Window" (saveGeometry bytes) and the bars under "Bars".
+  void SaveWindowState();
+
+  // --- Status bar ---
+  void SetStatusText(const QString &text);
+  void SetStatusColor(int kind);
+  // Pane 1's text, "Ln %d, Col %d" while a source has the focus.
+  [[nodiscard]] QString CaretPaneText() const;
+
+  // --- Builds ---
+  bool PrepareBuild(bool showOutput, bool clearJobs);
+  bool CompileFile(const QString &path);
+  // Compiles the source of the topmost source window (F7).
+  void CompileActiveSource();
+  void StopBuild();
+  void ClearSourceMarkers();
+  // Every file matching pattern (a folder's own files first, then its
+  // subfolders depth first, never through a symbolic link to a folder),
+  // added to the job; true when at least one was added.
+  static bool CollectFiles(const QString &pattern, bool includeSubfolders, CCompile &job);
+  // The batch command after its dialog; false when nothing was started.
+  bool BatchCompile(const QString &folder, bool includeSubfolders, bool compilerMode, bool stopOnError,
+                    bool showInMibWindow);
+
+  // --- Source windows ---
+  [[nodiscard]] CMibSourceView *ActiveSourceView() const;
+  // The outside-change check of every open source (also run when the
+  // program becomes active again).
+  void CheckOutsideChanges();
+
+  // --- IMessageNavigator ---
+  int OpenMessageSource(const QString &file, int line) override;
+  void PostBuildStatus(const QString &text, int kind) override;
+  void Beep() override;
+  int beeps = 0;
+
+  // --- ISourceWindowHost ---
+  void ShowCaretPosition(int line, int column, bool show) override;
+  void SetSourceIndicators() override;
+
+  // --- IBuildHost ---
+  void AppendOutput(std::string_view text) override;
+  void SetStatusText(std::string_view text) override;
+  void SetReady(bool ready) override;
+  void RemoveModuleFromMibWindows(const std::string &module) override;
+  void RefreshMibWindows(bool keepSelection) override;
+  bool OpenMibTreeWindow() override;
+  bool AddModuleToMibWindow(const std::string &module, const std::string &databasePath) override;
+  void RefreshModuleList() override;
+  void SaveMibs() override;
+  MissingModuleAnswer AskMissingModule(const std::string &module) override;
+  void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
+  void LocateHelpFiles() override;
+  void SettingsApplied(const std::string &manualPath, bool printLineNumbers) override;
+
+ protected:
+  void closeEvent(QCloseEvent *event) override;
+  bool event(QEvent *event) override;
+
+ private:
+  void BuildMenu(QMenuBar *menuBar);
+  void BuildToolBar();
+  void MapCommands();
+  void MakeFolders();
+  void OnCompileFileCommand();
+  bool ConfirmUnsavedDatabases();
+  // Closes a source window whose file was deleted; unregisters its module
+  // when that has no compiled database.
+  void CloseDeletedSource(CMibSourceDoc *doc);
+
+  CAnvilGUIApp &app_;
+  std::unique_ptr<CBuild> build_;
+  COutputBar *output_ = nullptr;
+  std::unique_ptr<CColorStatusBar> colorStatus_;
+  QToolBar *toolBar_ = nullptr;
+  QString databaseFolder_, sourceFolder_;
+  QString userManualPath_;
+  bool ready_ = true;
+  bool helpAvailable_ = false;
+  bool checkingChanges_ = false;
+  QPointer<QTextBrowser> helpWindow_;
+  // The status report waiting to be shown (the walk may post many).
+  QString pendingStatus_;
+  int pendingKind_ = 0;
+  bool statusPosted_ = false;
+};
+
+}  // namespace loom

@@ -1,0 +1,211 @@
+// Loom's application object.
+#include "loomapp/AnvilApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+
+#include "editor/MibLex.h"
+#include "editor/TipDlg.h"
+#include "kxdocview/ChildFrame.h"
+#include "kxdocview/DocTemplate.h"
+#include "kxdocview/SingleInstance.h"
+#include "kxqt/FileDialogs.h"
+#include "kxqt/MessageBox.h"
+#include "loomapp/AnvilCmdLine.h"
+#include "loomapp/MainCommands.h"
+#include "loomapp/MainFrame.h"
+#include "loombuild/Build.h"
+#include "loombuild/CompileList.h"
+#include "loomsource/MibSourceDoc.h"
+#include "loomsource/MibSourceView.h"
+
+namespace loom {
+
+using namespace kx::docview;
+
+CAnvilGUIApp::CAnvilGUIApp() : Application(QStringLiteral("Korinex"), QStringLiteral("Anvil\\7.0")) {
+  RegisterMibSourceClasses();
+}
+
+CAnvilGUIApp::~CAnvilGUIApp() {
+  if (!ownedByFrame_) delete frame_.data();
+}
+
+void CAnvilGUIApp::HandOwnershipToFrame() {
+  if (!frame_) return;
+  ownedByFrame_ = true;
+  setParent(frame_.data());
+}
+
+CMainFrame *CAnvilGUIApp::Frame() const {
+  return frame_.data();
+}
+
+QStringList CAnvilGUIApp::HandOverMessage(int mode, const QString &file, int line,
+                                          const QString &workingFolder) {
+  QString text = file.isEmpty() ? QString() : QDir::cleanPath(QDir(workingFolder).absoluteFilePath(file));
+  if (line > 0) text += QStringLiteral(",%1").arg(line);
+  return {QString::number(mode), text};
+}
+
+bool CAnvilGUIApp::InitInstance(const QStringList &arguments, const Options &options) {
+  CAnvilCmdLineInfo info;
+  ParseCommandLine(arguments, info);
+  pendingMode = info.mode;
+  pendingFile = info.fileName;
+  pendingLine = info.line;
+
+  if (options.singleInstance) {
+    instance_ = std::make_unique<SingleInstance>(QString::fromLatin1(kInstanceName));
+    const QStringList message = HandOverMessage(pendingMode, pendingFile, pendingLine, QDir::currentPath());
+    if (instance_->Start(message) == SingleInstance::StartResult::kForwarded) return false;
+    instance_->SetHandler([this](const QStringList &later) { OnSecondInstance(later); });
+  }
+
+  LoadStdProfileSettings(4);
+  if (!kx::editor::LoadMibWordTables())
+    kx::qt::MessageBox(nullptr, QStringLiteral("Error loading reserved word files."),
+                       QStringLiteral("VADURUR File Error"), kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
+  AddDocTemplate(std::make_unique<DocTemplate>(QString::fromLatin1(CMibSourceDoc::kDocString),
+                                               QString::fromLatin1(CMibSourceDoc::kRuntimeClassName),
+                                               QString::fromLatin1(CMibSourceFrame::kRuntimeClassName),
+                                               QString::fromLatin1(CMibSourceView::kRuntimeClassName)));
+
+  frame_ = new CMainFrame(*this, options.programFile);
+  // The source views' options: printed wrap marks, auto indent, the margin
+  // that stays when the text scrolls sideways, line numbers on printouts as set.
+  for (uint32_t option :
+       {kx::editor::PrintWrapMark, kx::editor::AutoIndent, kx::editor::MarginShown, kx::editor::FixedMargin})
+    editorState_.SetOption(option, true);
+  editorState_.SetOption(kx::editor::PrintLineNumbers, frame_->Build().settings.printLineNumbers != 0);
+
+  // The stored placement; anything unreadable centres the frame.
+  const std::optional<QByteArray> placement =
+      GetProfileBinary(QString::fromLatin1(kLayoutSection), QString::fromLatin1(kMainWindowValue));
+  if (!placement || !frame_->restoreGeometry(*placement)) {
+    frame_->resize(1000, 720);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+      frame_->move(screen->availableGeometry().center() - frame_->rect().center());
+  }
+  if (options.show) frame_->show();
+
+  if (!ProcessShellCommand(info)) return false;
+  if (frame_->Build().settings.splashOnStartup == 0 && info.showSplash && options.show) {
+    kx::editor::CTipDlg tip(frame_);
+    (void)tip.ShowIfAvailable();
+  }
+  return true;
+}
+
+void CAnvilGUIApp::OnFileNew() {
+  switch (pendingMode) {
+    case kModeCompile: {
+      CBuild &build = frame_->Build();
+      if (!build.Jobs().IsRunning() && !frame_->PrepareBuild(true, true)) break;
+      auto job = std::make_shared<CFileCompile>(build);
+      (void)job->AddFile(pendingFile.toStdString());
+      (void)build.Jobs().Append(job);
+      (void)build.Jobs().Start();
+      break;
+    }
+    case kModeView:
+      (void)OpenDatabaseDocument(pendingFile);
+      break;
+    case kModeEdit:
+      (void)OpenSourceDocument(pendingFile, pendingLine);
+      focusModules = pendingLine <= 0;
+      break;
+    case kModeNone:
+      if (!requestFlag) Application::OnFileNew();
+      break;
+    default:
+      break;
+  }
+  pendingMode = 0;
+  pendingLine = 0;
+  requestFlag = false;
+}
+
+void CAnvilGUIApp::OnSecondInstance(const QStringList &arguments) {
+  OnHandOver(arguments.value(0).toInt(), arguments.value(1));
+}
+
+void CAnvilGUIApp::OnHandOver(int mode, const QString &text) {
+  pendingMode = mode;
+  SplitFileAndLine(text, &pendingFile, &pendingLine);
+  requestFlag = true;
+  OnFileNew();
+  if (frame_) {
+    if (frame_->isMinimized()) frame_->showNormal();
+    frame_->raise();
+    frame_->activateWindow();
+  }
+}
+
+bool CAnvilGUIApp::IsSameFile(const QString &a, const QString &b) {
+  const QFileInfo first(a);
+  const QFileInfo second(b);
+  return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+Document *CAnvilGUIApp::OpenDocumentFile(const QString &path) {
+  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  const QString extension = dot < 0 ? path : path.mid(dot + 1);
+  if (extension.compare(QLatin1String("smidb"), Qt::CaseInsensitive) == 0) {
+    (void)OpenDatabaseDocument(path);
+    return nullptr;
+  }
+  if (!OpenSourceDocument(path, 0)) return nullptr;
+  return frame_ ? frame_->GetActiveDocument() : nullptr;
+}
+
+bool CAnvilGUIApp::OpenDatabaseDocument(const QString &) {
+  return false;
+}
+
+bool CAnvilGUIApp::OpenSourceDocument(const QString &path, int line) {
+  if (DocTemplates().empty() || !frame_) return false;
+  DocTemplate &sources = *DocTemplates().back();
+  Document *open = nullptr;
+  for (Document *doc : sources.Documents())
+    if (IsSameFile(doc->GetPathName(), path)) {
+      open = doc;
+      break;
+    }
+  if (open) {
+    if (!open->Views().empty())
+      if (ChildFrame *child = open->Views().front()->GetParentFrame()) frame_->MDIActivate(child);
+    frame_->activateWindow();
+  } else {
+    const QFileInfo file(path);
+    const QString full = file.exists() ? file.absoluteFilePath() : path;
+    if (!sources.OpenDocumentFile(full, true)) return false;
+  }
+  if (line > 0) {
+    ChildFrame *child = frame_->MDIGetActive();
+    if (auto *view = child ? dynamic_cast<CMibSourceView *>(child->GetActiveView()) : nullptr)
+      view->GoToLine(line - 1);
+  }
+  return true;
+}
+
+void CAnvilGUIApp::OnFileOpen() {
+  kx::qt::FileDialogRequest request;
+  request.filter = QStringLiteral(
+      "MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; *.sm2; *.my|"
+      "Vault Database Files (*.smidb)|*.smidb|All Files (*.*)|*.*|");
+  request.initialDir =
+      GetProfileString(QString::fromLatin1(kSettingsSectionName), QStringLiteral("Open Path"));
+  if (request.initialDir.isEmpty() && frame_) request.initialDir = frame_->SourceFolder();
+  request.flags = kx::qt::OFN_HIDEREADONLY | kx::qt::OFN_OVERWRITEPROMPT | kx::qt::OFN_PATHMUSTEXIST;
+  const kx::qt::FileDialogResult result = kx::qt::RunFileDialog(frame_, request);
+  if (!result.ok || result.files.isEmpty()) return;
+  const QString chosen = QFileInfo(result.files.first()).absoluteFilePath();
+  (void)WriteProfileString(QString::fromLatin1(kSettingsSectionName), QStringLiteral("Open Path"),
+                           QFileInfo(chosen).absolutePath());
+  (void)OpenDocumentFile(chosen);
+}
+
+}  // namespace loom

@@ -1,0 +1,768 @@
+// Loom's main frame.
+#include "loomapp/MainFrame.h"
+
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <filesystem>
+
+#include "datafolders/common_data_path.h"
+#include "editor/TipDlg.h"
+#include "kxdocview/ChildFrame.h"
+#include "kxdocview/CommandIds.h"
+#include "kxdocview/DocTemplate.h"
+#include "kxdocview/StatusBar.h"
+#include "kxqt/FileDialogs.h"
+#include "kxqt/IconSet.h"
+#include "kxqt/MessageBox.h"
+#include "kxui/FlatTabCtrl.h"
+#include "loomapp/AnvilApp.h"
+#include "loomapp/ColorStatusBar.h"
+#include "loomapp/MainCommands.h"
+#include "loomapp/MessageBoxEx.h"
+#include "loombuild/Build.h"
+#include "loombuild/CompileList.h"
+#include "loomsource/MibSourceDoc.h"
+#include "loomsource/MibSourceView.h"
+#include "roster/roster.h"
+
+namespace loom {
+
+using namespace kx::docview;
+using kx::qt::IDCANCEL;
+using kx::qt::IDYES;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kSourceFilter[] =
+    "MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; *.sm2; *.my|";
+constexpr char kAllFilesFilter[] = "All Files (*.*)|*.*|";
+
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The project's own tool-bar images by command.
+QString IconName(int id) {
+  switch (id) {
+    case 32921:
+      return QStringLiteral("hammer");
+    case 57601:
+      return QStringLiteral("open");
+    case 57603:
+      return QStringLiteral("save");
+    case 34013:
+      return QStringLiteral("stack");
+    case 57607:
+      return QStringLiteral("print");
+    case 57609:
+      return QStringLiteral("page");
+    case 57643:
+      return QStringLiteral("previous");
+    case 57644:
+      return QStringLiteral("next");
+    case 57635:
+      return QStringLiteral("delete");
+    case 57634:
+      return QStringLiteral("copy");
+    case 57637:
+      return QStringLiteral("document");
+    case 57636:
+      return QStringLiteral("magnifier");
+    case 32785:
+      return QStringLiteral("arrow-down");
+    case 33019:
+      return QStringLiteral("maximize");
+    case 33020:
+      return QStringLiteral("restore");
+    case 32771:
+      return QStringLiteral("module");
+    case 32772:
+      return QStringLiteral("log");
+    case 32776:
+      return QStringLiteral("properties");
+    case 32926:
+      return QStringLiteral("options");
+    case 32786:
+      return QStringLiteral("info");
+    case 32995:
+      return QStringLiteral("play");
+    case 32929:
+      return QStringLiteral("folder-open");
+    case 33028:
+      return QStringLiteral("table");
+    case 33029:
+      return QStringLiteral("gears");
+    case 33021:
+      return QStringLiteral("stop");
+    case 57670:
+      return QStringLiteral("help");
+    default:
+      return {};
+  }
+}
+
+QKeySequence FirstAccelerator(int id) {
+  for (const Accelerator &key : MainAccelerators())
+    if (key.id == id) return key.keys;
+  return {};
+}
+
+}  // namespace
+
+QString FolderPattern(const QString &folder, const QString &tail) {
+  if (folder.contains(QLatin1Char('*'))) return folder;
+  QString pattern = folder;
+  if (!pattern.endsWith(QLatin1Char('/')) && !pattern.endsWith(QLatin1Char('\\')))
+    pattern += QLatin1Char('/');
+  return pattern + tail;
+}
+
+CMainFrame::CMainFrame(CAnvilGUIApp &app, const std::string &programFile) : MdiFrame(app), app_(app) {
+  setObjectName(QStringLiteral("CMainFrame"));
+  SetBaseTitle(QStringLiteral("Loom"));
+  build_ = std::make_unique<CBuild>(*this);
+  (void)build_->InitPaths(programFile);
+  (void)build_->LoadSettings();
+
+  (void)SetStatusIndicators({ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL});
+  colorStatus_ = std::make_unique<CColorStatusBar>(*GetStatusBar());
+  GetStatusBar()->setMinimumHeight(21);
+
+  BuildToolBar();
+
+  output_ = new COutputBar(*this);
+  const QSize client = size();
+  output_->Create(QStringLiteral("Output"), this, QSize(client.width() / 2, client.height() / 4), TRUE,
+                  kOutputBarId, Qt::BottomDockWidgetArea);
+  output_->setObjectName(QStringLiteral("OutputBar"));
+  output_->Edit().onClose = [this] {
+    if (!output_->isHidden()) ShowControlBar(output_, false, false);
+  };
+  output_->Edit().makeAction = [this](int id, const QString &text, QObject *parent) {
+    const CommandText *texts = FindCommandText(id);
+    return CreateAction(id, text, parent, {}, texts ? QString::fromLatin1(texts->prompt) : QString());
+  };
+
+  MapCommands();
+  SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
+  if (auto *source = app_.DocTemplates().size() > 0 ? app_.DocTemplates()[0].get() : nullptr)
+    source->SetMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
+  RestoreBars();
+  userManualPath_ = Q(build_->settings.userManualFile);
+  SetAcceptDropFiles(true);
+  MakeFolders();
+  LocateHelpFiles();
+
+  // Sources changed by other programs are offered when Loom becomes active
+  // again; switching between Loom's own windows does not count.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive && build_ && build_->settings.detectFileChange) CheckOutsideChanges();
+  });
+}
+
+CMainFrame::~CMainFrame() {
+  // The run's own temporary folder and its files go; the settings are saved.
+  if (build_) {
+    build_->ShutDownCompiler();
+    build_->RemoveTemporaryFolder();
+  }
+  build_.reset();
+}
+
+void CMainFrame::MakeFolders() {
+  std::string path;
+  for (const char *folder : {"SMI Modules", "SMI Modules/MIB Modules", "SMI Modules/MIB Modules/SMIDB",
+                             "SMI Modules/MIB Modules/SMI"}) {
+    if (kx::CreateVendorDataPath(kx::CSIDL_COMMON_APPDATA, folder, nullptr, &path))
+      (void)kx::GrantEveryoneAccess(path.c_str());
+  }
+  if (kx::CreateVendorDataPath(kx::CSIDL_COMMON_APPDATA, "SMI Modules/MIB Modules/SMIDB", nullptr, &path))
+    databaseFolder_ = QString::fromStdString(path);
+  if (kx::CreateVendorDataPath(kx::CSIDL_COMMON_APPDATA, "SMI Modules/MIB Modules/SMI", nullptr, &path))
+    sourceFolder_ = QString::fromStdString(path);
+}
+
+void CMainFrame::RestoreBars() {
+  (void)kx::ui::CKXSCBar::GlobalLoadState(this, QString::fromLatin1(kBarsProfile));
+  // On the first start the Output window starts hidden.
+  if (build_->settings.firstStart == 0 && !output_->isHidden()) ShowControlBar(output_, false, false);
+}
+
+void CMainFrame::SaveWindowState() {
+  (void)app_.WriteProfileBinary(QString::fromLatin1(kLayoutSection), QString::fromLatin1(kMainWindowValue),
+                                saveGeometry());
+  kx::ui::CKXSCBar::GlobalSaveState(this, QString::fromLatin1(kBarsProfile));
+}
+
+void CMainFrame::BuildToolBar() {
+  toolBar_ = addToolBar(QStringLiteral("Standard"));
+  toolBar_->setObjectName(QStringLiteral("ToolBar128"));
+  toolBar_->setIconSize(QSize(20, 20));
+  for (int id : MainToolBar()) {
+    if (id == 0) {
+      toolBar_->addSeparator();
+      continue;
+    }
+    const CommandText *texts = FindCommandText(id);
+    QString text = texts ? QString::fromLatin1(texts->menu) : QString();
+    text = text.left(text.indexOf(QLatin1Char('\t')) < 0 ? text.size() : text.indexOf(QLatin1Char('\t')));
+    QAction *action =
+        CreateAction(id, text, toolBar_, {}, texts ? QString::fromLatin1(texts->prompt) : QString());
+    action->setIcon(kx::qt::ProjectIcon(IconName(id)));
+    if (texts && *texts->tooltip) action->setToolTip(QString::fromLatin1(texts->tooltip));
+    toolBar_->addAction(action);
+  }
+}
+
+void CMainFrame::BuildMenu(QMenuBar *menuBar) {
+  for (const MenuLayout &layout : MainMenuLayout()) {
+    QMenu *menu = menuBar->addMenu(QString::fromLatin1(layout.title));
+    for (int id : layout.items) {
+      if (id == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      const CommandText *texts = FindCommandText(id);
+      const QString text = texts ? QString::fromLatin1(texts->menu) : QString();
+      if (id == 32789) {
+        // The existing groups, filled by the module groups when they are loaded.
+        QMenu *groups = menu->addMenu(text);
+        groups->setEnabled(false);
+        continue;
+      }
+      QAction *action = CreateAction(id, text, menu, FirstAccelerator(id),
+                                     texts ? QString::fromLatin1(texts->prompt) : QString());
+      if (texts && *texts->tooltip) action->setToolTip(QString::fromLatin1(texts->tooltip));
+      menu->addAction(action);
+    }
+    if (QString::fromLatin1(layout.title) == QLatin1String("&Window")) SetWindowMenu(menu);
+  }
+}
+
+void CMainFrame::MapCommands() {
+  // The second keys of commands that have two (Ctrl+Insert, Shift+Insert).
+  std::map<int, int> seen;
+  for (const Accelerator &key : MainAccelerators()) {
+    if (seen[key.id]++ == 0) continue;
+    auto *extra = new QAction(this);
+    extra->setShortcut(key.keys);
+    extra->setShortcutContext(Qt::WindowShortcut);
+    const int id = key.id;
+    connect(extra, &QAction::triggered, this, [this, id] { (void)ExecuteCommand(id); });
+    addAction(extra);
+  }
+  // Commands without a menu item that still reach their targets through their keys.
+  for (int id : {33040, 57681, int(ID_ENABLED_WHEN_READY)}) AddRoutedCommand(id);
+  // Keys of every command, menu item or not.
+  for (const Accelerator &key : MainAccelerators()) (void)CreateAction(key.id, QString(), this, key.keys);
+
+  auto whenReady = [this](kx::qt::CommandUi &ui) { ui.Enable(ready_); };
+  OnCommand(ID_COMPILE_FILE, [this] { OnCompileFileCommand(); });
+  OnUpdateCommand(ID_COMPILE_FILE, whenReady);
+  OnUpdateCommand(ID_FILE_OPEN, whenReady);
+  OnUpdateCommand(ID_ENABLED_WHEN_READY, whenReady);
+  OnUpdateCommand(ID_FILE_SAVE, [this](kx::qt::CommandUi &ui) {
+    Document *doc = GetActiveDocument();
+    ui.Enable(ready_ && dynamic_cast<CMibSourceDoc *>(doc) && doc->IsModified());
+  });
+  OnUpdateCommand(ID_FILE_SAVE_AS, [this](kx::qt::CommandUi &ui) {
+    ui.Enable(ready_ && dynamic_cast<CMibSourceDoc *>(GetActiveDocument()));
+  });
+  OnCommand(ID_SAVE_MIBS, [this] {
+    SaveMibs();
+    SetStatusText(QStringLiteral("Ready"));
+  });
+  OnUpdateCommand(ID_SAVE_MIBS, [](kx::qt::CommandUi &ui) {
+    // The save dialog comes with the module dialogs.
+    ui.Enable(false);
+  });
+  for (int id : {ID_EDIT_FIND, 32785}) OnUpdateCommand(id, whenReady);
+
+  struct Walk {
+    int id;
+    bool forward;
+    int kinds;
+  };
+  for (const Walk walk :
+       {Walk{ID_NEXT_MESSAGE, true, 7}, Walk{ID_PREV_MESSAGE, false, 7}, Walk{ID_NEXT_WARNING, true, 6},
+        Walk{ID_PREV_WARNING, false, 6}, Walk{ID_NEXT_ERROR, true, 4}, Walk{ID_PREV_ERROR, false, 4}}) {
+    OnCommand(walk.id, [this, walk] { OutputView().GoToMessage(walk.forward, walk.kinds); });
+    OnUpdateCommand(walk.id, whenReady);
+  }
+
+  OnCommand(ID_VIEW_OUTPUT, [this] { ShowControlBar(output_, output_->isHidden(), false); });
+  OnUpdateCommand(ID_VIEW_OUTPUT, [this](kx::qt::CommandUi &ui) { ui.SetCheck(!output_->isHidden()); });
+  OnCommand(ID_VIEW_TOOLBAR, [this] { toolBar_->setVisible(toolBar_->isHidden()); });
+  OnUpdateCommand(ID_VIEW_TOOLBAR, [this](kx::qt::CommandUi &ui) { ui.SetCheck(!toolBar_->isHidden()); });
+  OnCommand(ID_VIEW_STATUS_BAR, [this] { GetStatusBar()->setVisible(GetStatusBar()->isHidden()); });
+  OnUpdateCommand(ID_VIEW_STATUS_BAR,
+                  [this](kx::qt::CommandUi &ui) { ui.SetCheck(!GetStatusBar()->isHidden()); });
+
+  OnCommand(ID_COMPILE_ACTIVE, [this] { CompileActiveSource(); });
+  OnUpdateCommand(ID_COMPILE_ACTIVE, [this](kx::qt::CommandUi &ui) {
+    if (!ready_) {
+      ui.Enable(false);
+      return;
+    }
+    QString text = QStringLiteral("Compile ");
+    CMibSourceView *view = ActiveSourceView();
+    if (view && view->GetDocument()) text += view->GetDocument()->GetTitle();
+    ui.SetText(text + QStringLiteral("\tF7"));
+    ui.Enable(view != nullptr);
+  });
+  OnCommand(ID_STOP, [this] { StopBuild(); });
+  OnUpdateCommand(ID_STOP, [this](kx::qt::CommandUi &ui) { ui.Enable(build_->IsCompilerRunning()); });
+
+  OnCommand(ID_WINDOW_NEW_DOCUMENT, [this] {
+    app_.pendingMode = 0;
+    app_.OnFileNew();
+  });
+  OnCommand(ID_WINDOW_CASCADE, [this] { MDICascade(); });
+  OnCommand(ID_WINDOW_TILE_HORZ, [this] { MDITile(); });
+  OnCommand(ID_WINDOW_ARRANGE, [this] { MDIIconArrange(); });
+  // Close All asks about every modified source; Cancel stops it.
+  OnCommand(ID_CLOSE_ALL, [this] { (void)CloseAllChildren(true); });
+  OnUpdateCommand(ID_CLOSE_ALL, [this](kx::qt::CommandUi &ui) { ui.Enable(!ChildFrames().empty()); });
+
+  // The help file is HTML shown in a browser window of the program; outside
+  // addresses open in the user's browser, and only on a click.
+  OnCommand(ID_HELP_TOPICS, [this] {
+    if (!helpWindow_) {
+      auto *browser = new QTextBrowser(this);
+      browser->setWindowFlag(Qt::Window);
+      browser->setAttribute(Qt::WA_DeleteOnClose);
+      browser->setObjectName(QStringLiteral("HelpTopics"));
+      browser->setWindowTitle(QStringLiteral("Loom Help"));
+      browser->setOpenLinks(true);
+      browser->setOpenExternalLinks(true);
+      browser->resize(640, 480);
+      helpWindow_ = browser;
+    }
+    helpWindow_->setSource(QUrl::fromLocalFile(Q(build_->settings.helpPath)));
+    helpWindow_->show();
+    helpWindow_->raise();
+  });
+  OnUpdateCommand(ID_HELP_TOPICS, [this](kx::qt::CommandUi &ui) { ui.Enable(helpAvailable_); });
+  OnCommand(ID_USER_MANUAL, [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(userManualPath_)); });
+  OnUpdateCommand(ID_USER_MANUAL, [this](kx::qt::CommandUi &ui) {
+    ui.Enable(!userManualPath_.isEmpty() && QFileInfo(userManualPath_).isFile());
+  });
+  OnCommand(ID_TIP_OF_THE_DAY, [this] {
+    kx::editor::CTipDlg tip(this);
+    (void)tip.ShowIfAvailable();
+  });
+  OnCommand(ID_APP_ABOUT, [this] {
+    kx::qt::MessageBox(this,
+                       QStringLiteral("Loom, the compiler front end of the Korinex SMI compiler Anvil."),
+                       QStringLiteral("About Loom"), kx::qt::MB_OK | kx::qt::MB_ICONINFORMATION);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Status bar
+
+void CMainFrame::SetStatusText(const QString &text) {
+  SetMessageText(text);
+  GetStatusBar()->repaint();
+}
+
+void CMainFrame::SetStatusText(std::string_view text) {
+  SetStatusText(Q(text));
+}
+
+void CMainFrame::SetStatusColor(int kind) {
+  colorStatus_->SetStatusColor(kind, GetStatusBar()->GetPaneText(0));
+}
+
+void CMainFrame::PostBuildStatus(const QString &text, int kind) {
+  // The walk may report many lines at once; only the last one is shown.
+  pendingStatus_ = text;
+  pendingKind_ = kind;
+  if (statusPosted_) return;
+  statusPosted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        statusPosted_ = false;
+        SetStatusText(pendingStatus_);
+        SetStatusColor(pendingKind_);
+      },
+      Qt::QueuedConnection);
+}
+
+void CMainFrame::ShowCaretPosition(int line, int column, bool show) {
+  StatusBar *bar = GetStatusBar();
+  if (bar->PaneCount() < 2) return;
+  bar->SetPaneText(1, show ? QStringLiteral("Ln %1, Col %2").arg(line).arg(column) : QString());
+}
+
+QString CMainFrame::CaretPaneText() const {
+  return GetStatusBar()->PaneCount() > 1 ? GetStatusBar()->GetPaneText(1) : QString();
+}
+
+void CMainFrame::SetSourceIndicators() {
+  const QString message = GetStatusBar()->GetPaneText(0);
+  (void)SetStatusIndicators({ID_SEPARATOR, ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_OVR});
+  GetStatusBar()->SetPaneWidth(
+      1, GetStatusBar()->fontMetrics().horizontalAdvance(QStringLiteral("Ln 99999, Col 9999")));
+  GetStatusBar()->SetPaneText(0, message);
+  colorStatus_->Attach();
+}
+
+void CMainFrame::Beep() {
+  ++beeps;
+  QApplication::beep();
+}
+
+// ---------------------------------------------------------------------------
+// Builds
+
+bool CMainFrame::PrepareBuild(bool showOutput, bool clearJobs) {
+  if (showOutput) {
+    if (output_->isHidden()) ShowControlBar(output_, true, false);
+    output_->Tabs().SetActiveTab(0);
+    OutputView().Clear();
+    OutputView().ResetMessageLine();
+  }
+  if (!build_->CreateCompilerPipes()) return false;
+  ready_ = false;
+  if (clearJobs && !build_->Jobs().IsRunning()) build_->Jobs().Clear();
+  return true;
+}
+
+bool CMainFrame::CompileFile(const QString &path) {
+  if (!PrepareBuild(true, true)) return false;
+  ClearSourceMarkers();
+  auto job = std::make_shared<CFileCompile>(*build_);
+  (void)job->AddFile(path.toStdString());
+  (void)build_->Jobs().Append(job);
+  (void)build_->Jobs().Start();
+  return true;
+}
+
+void CMainFrame::OnCompileFileCommand() {
+  kx::qt::FileDialogRequest request;
+  request.filter = QString::fromLatin1(kSourceFilter) + QString::fromLatin1(kAllFilesFilter);
+  request.initialDir =
+      app_.GetProfileString(QString::fromLatin1(kSettingsSectionName), QStringLiteral("Compile New Path"));
+  request.flags = kx::qt::OFN_HIDEREADONLY | kx::qt::OFN_OVERWRITEPROMPT;
+  const kx::qt::FileDialogResult result = kx::qt::RunFileDialog(this, request);
+  if (!result.ok || result.files.isEmpty()) return;
+  const QString chosen = QFileInfo(result.files.first()).absoluteFilePath();
+  (void)app_.WriteProfileString(QString::fromLatin1(kSettingsSectionName), QStringLiteral("Compile New Path"),
+                                QFileInfo(chosen).absolutePath());
+  (void)CompileFile(chosen);
+}
+
+CMibSourceView *CMainFrame::ActiveSourceView() const {
+  ChildFrame *child = MDIGetActive();
+  return child ? dynamic_cast<CMibSourceView *>(child->GetActiveView()) : nullptr;
+}
+
+void CMainFrame::CompileActiveSource() {
+  CMibSourceView *view = ActiveSourceView();
+  auto *doc = view ? view->GetMibDoc() : nullptr;
+  if (!doc) return;
+  if (doc->IsModified()) {
+    if (build_->settings.autoSave) {
+      (void)doc->SaveSource(doc->GetPathName());
+    } else {
+      const int answer =
+          kx::qt::MessageBox(this, QStringLiteral("Save %1 before compilation ?").arg(doc->GetTitle()),
+                             QStringLiteral("Save"), kx::qt::MB_YESNOCANCEL | kx::qt::MB_ICONWARNING);
+      if (answer == IDCANCEL) {
+        SetReady(true);
+        return;
+      }
+      if (answer == IDYES) (void)doc->SaveSource(doc->GetPathName());
+    }
+  }
+  if (doc->GetPathName().isEmpty()) return;
+  ClearSourceMarkers();
+  if (!PrepareBuild(true, true)) return;
+  auto job = std::make_shared<CFileCompile>(*build_);
+  job->SetShowResults(build_->settings.showGroupView != 0);
+  (void)job->AddFile(doc->GetPathName().toStdString());
+  (void)build_->Jobs().Append(job);
+  (void)build_->Jobs().Start();
+}
+
+bool CMainFrame::BatchCompile(const QString &folder, bool includeSubfolders, bool compilerMode,
+                              bool stopOnError, bool showInMibWindow) {
+  ClearSourceMarkers();
+  auto job = std::make_shared<CBatchCompile>(*build_);
+  const QString pattern = FolderPattern(folder, QStringLiteral("*.*"));
+  job->SetShowResults(showInMibWindow);
+  if (compilerMode) {
+    (void)job->AddFile(pattern.toStdString());
+    job->SetBatchOptions(true, includeSubfolders, stopOnError, false);
+  } else if (!CollectFiles(pattern, includeSubfolders, *job)) {
+    const QString text = (includeSubfolders ? QStringLiteral("No %1 files found (including subfolders)")
+                                            : QStringLiteral("No %1 files found"))
+                             .arg(pattern)
+                             .left(260);
+    kx::qt::MessageBox(this, text, QStringLiteral("Error"), kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
+    SetReady(true);
+    return false;
+  }
+  if (!PrepareBuild(true, true)) return false;
+  (void)build_->Jobs().Append(job);
+  (void)build_->Jobs().Start();
+  return true;
+}
+
+void CMainFrame::StopBuild() {
+  (void)build_->StopCompiler();
+  RefreshMibWindows(true);
+  SetReady(true);
+  RefreshModuleList();
+  RefreshMibWindows(true);
+  SetStatusText(QStringLiteral("Ready"));
+}
+
+void CMainFrame::ClearSourceMarkers() {
+  for (ChildFrame *child : ChildFrames())
+    if (auto *view = dynamic_cast<CMibSourceView *>(child->GetActiveView())) view->ClearAllMarkers();
+}
+
+bool CMainFrame::CollectFiles(const QString &pattern, bool includeSubfolders, CCompile &job) {
+  if (pattern.isEmpty()) return false;
+  const qsizetype cut =
+      std::max(pattern.lastIndexOf(QLatin1Char('/')), pattern.lastIndexOf(QLatin1Char('\\')));
+  const QString folder = cut < 0 ? QStringLiteral(".") : pattern.left(cut + 1);
+  const QString tail = pattern.mid(cut + 1);
+  // "*.*" matches every name, with or without an extension.
+  const QStringList filters{tail == QLatin1String("*.*") ? QStringLiteral("*") : tail};
+  QDir dir(folder);
+  bool added = false;
+  const QFileInfoList files = dir.entryInfoList(filters, QDir::Files | QDir::Hidden, QDir::Name);
+  for (const QFileInfo &file : files) {
+    if (!job.AddFile(file.absoluteFilePath().toStdString())) return false;
+    added = true;
+  }
+  if (!includeSubfolders) return added;
+  // Subfolders depth first; a symbolic link to a folder is not followed.
+  const QFileInfoList folders =
+      dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+  for (const QFileInfo &sub : folders) {
+    if (sub.isSymLink()) continue;
+    if (CollectFiles(sub.absoluteFilePath() + QLatin1Char('/') + tail, true, job)) added = true;
+  }
+  return added;
+}
+
+// ---------------------------------------------------------------------------
+// Message walk
+
+int CMainFrame::OpenMessageSource(const QString &file, int line) {
+  ClearSourceMarkers();
+  for (ChildFrame *child : ChildFrames())
+    if (auto *view = dynamic_cast<CMibSourceView *>(child->GetActiveView())) view->ClearErrorMarker();
+  if (!app_.OpenSourceDocument(file, 0)) return 2;
+  ChildFrame *top = MDIGetActive();
+  if (auto *view = top ? dynamic_cast<CMibSourceView *>(top->GetActiveView()) : nullptr)
+    view->MarkErrorLine(line - 1);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Outside changes
+
+void CMainFrame::CheckOutsideChanges() {
+  if (checkingChanges_) return;
+  checkingChanges_ = true;
+  bool yesToAll = false;
+  bool noToAll = false;
+  std::vector<QPointer<CMibSourceDoc>> docs;
+  for (const auto &docTemplate : app_.DocTemplates())
+    for (Document *doc : docTemplate->Documents())
+      if (auto *source = dynamic_cast<CMibSourceDoc *>(doc)) docs.emplace_back(source);
+  for (const QPointer<CMibSourceDoc> &doc : docs) {
+    if (!doc) continue;
+    const QString path = doc->GetPathName();
+    const int64_t now = CMibSourceDoc::ReadFileTime(path);
+    if (now != 0) {
+      if (doc->FileTime() >= now) continue;
+      bool reload = yesToAll;
+      if (!yesToAll && !noToAll) {
+        CMessageBoxEx box(
+            QStringLiteral("File changed"),
+            QStringLiteral("File %1 has been changed by another application. Do you want to reload it?")
+                .arg(path),
+            this);
+        const int answer = box.exec();
+        reload = answer == CMessageBoxEx::kYes || answer == CMessageBoxEx::kYesToAll;
+        yesToAll = answer == CMessageBoxEx::kYesToAll;
+        noToAll = answer == CMessageBoxEx::kNoToAll;
+      }
+      if (reload) {
+        if (doc->OnOpenDocument(path)) {
+          doc->SetModifiedFlag(false);
+          doc->UpdateAllViews(nullptr);
+        }
+      } else {
+        doc->SetModifiedFlag(true);
+      }
+      doc->RememberFileTime();
+      continue;
+    }
+    if (doc->FileTime() == 0) continue;
+    const int answer = kx::qt::MessageBox(
+        this,
+        QStringLiteral(
+            "File %1 has been deleted or is no longer available.\nDo you want to keep the file open in "
+            "the editor?\nSelect \"Yes\" to keep the file, \"No\" to close it.")
+            .arg(path),
+        QStringLiteral("File changed"), kx::qt::MB_YESNO | kx::qt::MB_ICONQUESTION);
+    if (answer == IDYES) {
+      doc->SetModifiedFlag(true);
+      doc->RememberFileTime();
+    } else {
+      CloseDeletedSource(doc);
+    }
+  }
+  checkingChanges_ = false;
+}
+
+void CMainFrame::CloseDeletedSource(CMibSourceDoc *doc) {
+  const std::string path = doc->GetPathName().toStdString();
+  // The first registered module whose source this was.
+  // The roster's calls answer 1 for success.
+  const int32_t count = PrismGetNumberOfModules();
+  for (int32_t i = 0; i < count; ++i) {
+    char name[256] = {};
+    char source[4096] = {};
+    char database[4096] = {};
+    if (!PrismEnumMibModule(i, ROSTER_ITEM_NAME, name, sizeof name - 1, nullptr) ||
+        !PrismEnumMibModule(i, ROSTER_ITEM_SOURCE_PATH, source, sizeof source - 1, nullptr) || path != source)
+      continue;
+    const bool hasDatabase =
+        PrismEnumMibModule(i, ROSTER_ITEM_DATABASE_PATH, database, sizeof database - 1, nullptr) &&
+        database[0] != '\0';
+    if (hasDatabase) {
+      (void)PrismUnregisterMibModule(name, ROSTER_FORGET_SOURCE, nullptr);
+    } else if (PrismUnregisterMibModule(name, ROSTER_REMOVE_MODULE, nullptr)) {
+      (void)build_->Jobs().Databases().Remove(name);
+    }
+    (void)PrismWriteToRegistry();
+    RefreshModuleList();
+    break;
+  }
+  doc->SetModifiedFlag(false);
+  doc->OnCloseDocument();
+}
+
+bool CMainFrame::event(QEvent *event) {
+  return MdiFrame::event(event);
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+bool CMainFrame::ConfirmUnsavedDatabases() {
+  CListOfOutputDatabases &databases = build_->Jobs().Databases();
+  bool unsaved = false;
+  for (int i = 0; i < databases.GetCount(); ++i)
+    if (!databases.GetAt(i)->saved) unsaved = true;
+  if (!unsaved) return true;
+  const int answer =
+      kx::qt::MessageBox(this, QString::fromLatin1(kUnsavedDatabasesText), QStringLiteral("Save"),
+                         kx::qt::MB_YESNOCANCEL | kx::qt::MB_ICONWARNING);
+  if (answer == IDCANCEL) return false;
+  if (answer == IDYES) SaveMibs();
+  return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event) {
+  if (build_->settings.warnNotSaved == 1 && !ConfirmUnsavedDatabases()) {
+    event->ignore();
+    return;
+  }
+  MdiFrame::closeEvent(event);
+  if (event->isAccepted()) SaveWindowState();
+}
+
+// ---------------------------------------------------------------------------
+// The runner's host
+
+void CMainFrame::AppendOutput(std::string_view text) {
+  OutputView().AppendOutput(text);
+}
+
+void CMainFrame::SetReady(bool ready) {
+  ready_ = ready;
+}
+
+void CMainFrame::RemoveModuleFromMibWindows(const std::string &) {}
+
+void CMainFrame::RefreshMibWindows(bool) {}
+
+bool CMainFrame::OpenMibTreeWindow() {
+  // MIB tree windows come with the module windows.
+  return false;
+}
+
+bool CMainFrame::AddModuleToMibWindow(const std::string &, const std::string &) {
+  return false;
+}
+
+void CMainFrame::RefreshModuleList() {}
+
+void CMainFrame::SaveMibs() {}
+
+MissingModuleAnswer CMainFrame::AskMissingModule(const std::string &) {
+  // The module edit dialog comes with the module dialogs: the import stays unknown.
+  return {};
+}
+
+void CMainFrame::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) {
+  const UINT style = icon == MessageIcon::kError     ? kx::qt::MB_ICONERROR
+                     : icon == MessageIcon::kWarning ? kx::qt::MB_ICONWARNING
+                                                     : kx::qt::MB_ICONINFORMATION;
+  kx::qt::MessageBox(this, Q(text), Q(caption), kx::qt::MB_OK | style);
+}
+
+void CMainFrame::LocateHelpFiles() {
+  CBuildSettings &settings = build_->settings;
+  const BuildPaths &paths = build_->Paths();
+  helpAvailable_ = false;
+  if (settings.helpPath.empty()) settings.helpPath = paths.helpCandidates[0];
+  if (settings.userManualFile.empty()) settings.userManualFile = paths.manualCandidates[0];
+  auto exists = [](const std::string &path) { return !path.empty() && fs::is_regular_file(path); };
+  if (exists(settings.helpPath)) {
+    helpAvailable_ = true;
+  } else {
+    settings.helpPath = paths.helpCandidates[0];
+    if (!exists(settings.helpPath)) settings.helpPath = paths.helpCandidates[1];
+    helpAvailable_ = exists(settings.helpPath);
+  }
+  if (!exists(settings.userManualFile)) {
+    settings.userManualFile = paths.manualCandidates[0];
+    if (!exists(settings.userManualFile)) settings.userManualFile = paths.manualCandidates[1];
+  }
+  (void)build_->Profile().WriteString(kSettingsSection, "Help Path", settings.helpPath);
+  (void)build_->Profile().WriteString(kSettingsSection, "User manual file", settings.userManualFile);
+  userManualPath_ = Q(settings.userManualFile);
+}
+
+void CMainFrame::SettingsApplied(const std::string &manualPath, bool) {
+  userManualPath_ = Q(manualPath);
+}
+
+}  // namespace loom

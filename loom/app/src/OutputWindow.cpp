@@ -1,0 +1,264 @@
+// The Output window and its message walk.
+#include "loomapp/OutputWindow.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "kxdocview/CommandIds.h"
+#include "kxdocview/MdiFrame.h"
+#include "kxqt/FindDialog.h"
+#include "kxqt/MessageBox.h"
+#include "kxui/FlatTabCtrl.h"
+#include "loomapp/LineParser.h"
+
+namespace loom {
+
+using kx::docview::CommandCode;
+
+CBuildRichEdit::CBuildRichEdit(IMessageNavigator &navigator, QWidget *parent)
+    : CKxEdit(parent), navigator_(navigator) {
+  setReadOnly(true);
+  setUndoRedoEnabled(false);
+  setLineWrapMode(QTextEdit::NoWrap);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  (void)SetTextFont("MS Sans Serif", 10);
+
+  OnCommand(ID_OUTPUT_CLEAR, [this] { Clear(); });
+  OnCommand(kx::docview::ID_EDIT_SELECT_ALL, [this] { selectAll(); });
+  OnUpdateCommand(kx::docview::ID_EDIT_SELECT_ALL,
+                  [this](kx::qt::CommandUi &ui) { ui.Enable(navigator_.IsReady()); });
+  OnCommand(kx::docview::ID_EDIT_COPY, [this] { copy(); });
+  OnUpdateCommand(kx::docview::ID_EDIT_COPY, [this](kx::qt::CommandUi &ui) {
+    ui.Enable(navigator_.IsReady() && textCursor().hasSelection());
+  });
+  OnCommand(kx::docview::ID_EDIT_FIND, [this] { OnFind(); });
+  OnUpdateCommand(kx::docview::ID_EDIT_FIND,
+                  [this](kx::qt::CommandUi &ui) { ui.Enable(navigator_.IsReady()); });
+  OnCommand(ID_FIND_NEXT, [this] { OnFindNext(); });
+  OnUpdateCommand(ID_FIND_NEXT, [this](kx::qt::CommandUi &ui) { ui.Enable(navigator_.IsReady()); });
+  OnCommand(ID_OUTPUT_CLOSE, [this] {
+    if (onClose) onClose();
+  });
+  // What the text cannot do while it has the focus.
+  for (int id : {int(ID_EXPAND), int(ID_COLLAPSE), int(ID_GOTO_LINE), kx::docview::ID_EDIT_CUT,
+                 kx::docview::ID_EDIT_PASTE, kx::docview::ID_EDIT_REDO, kx::docview::ID_EDIT_REPLACE})
+    OnUpdateCommand(id, [](kx::qt::CommandUi &ui) { ui.Enable(false); });
+}
+
+CBuildRichEdit::~CBuildRichEdit() {
+  if (findDialog_) delete findDialog_.data();
+}
+
+void CBuildRichEdit::AppendOutput(std::string_view text) {
+  QString piece;
+  piece.reserve(static_cast<qsizetype>(text.size()));
+  // A break of two characters ("\r\n", "\n\r") counts once, also across pieces.
+  for (char c : text) {
+    if (c == '\n' || c == '\r') {
+      if ((c == '\n' && pendingCarriageReturn_) || (c == '\r' && pendingLineFeed_)) {
+        pendingCarriageReturn_ = pendingLineFeed_ = false;
+        continue;
+      }
+      piece += QLatin1Char('\n');
+      pendingCarriageReturn_ = c == '\r';
+      pendingLineFeed_ = c == '\n';
+      continue;
+    }
+    pendingCarriageReturn_ = pendingLineFeed_ = false;
+    piece += QLatin1Char(c);
+  }
+  // The compiler writes UTF-8 or plain ASCII; bytes that are not UTF-8 stay Latin-1.
+  QString decoded = QString::fromUtf8(piece.toLatin1());
+  if (decoded.contains(QChar::ReplacementCharacter)) decoded = piece;
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(decoded);
+  QTextCursor caret = textCursor();
+  caret.movePosition(QTextCursor::End);
+  setTextCursor(caret);
+}
+
+void CBuildRichEdit::Clear() {
+  clear();
+  pendingCarriageReturn_ = pendingLineFeed_ = false;
+  setFocus();
+}
+
+int CBuildRichEdit::LineCount() const {
+  return document()->blockCount();
+}
+
+QString CBuildRichEdit::LineText(int line) const {
+  return document()->findBlockByNumber(line).text().left(1024);
+}
+
+void CBuildRichEdit::SelectLine(int line) {
+  const QTextBlock block = document()->findBlockByNumber(line);
+  if (!block.isValid()) return;
+  QTextCursor cursor(block);
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+}
+
+int CBuildRichEdit::OpenMessageLine(const QString &text, int kinds) {
+  CLineParser parser(text);
+  if (!parser.Parse(kinds)) {
+    navigator_.PostBuildStatus(QStringLiteral("No message"), 0);
+    return 0;
+  }
+  if (navigator_.OpenMessageSource(parser.fileName, parser.lineNumber) != 1) return 2;
+  // Status colours: information green (3), warning yellow (2), error red (1).
+  const int colour = parser.kind == kMessageError ? 1 : parser.kind == kMessageWarning ? 2 : 3;
+  navigator_.PostBuildStatus(parser.messageText, colour);
+  return 1;
+}
+
+void CBuildRichEdit::GoToMessage(bool forward, int kinds) {
+  const int count = LineCount();
+  const int step = forward ? 1 : -1;
+  // Every line once, from the one after the current message line, wrapping
+  // past either end (so a message on the first line is reached too).
+  int line = currentLine_ + step;
+  for (int looked = 0; looked < count; ++looked, line += step) {
+    if (line >= count) line = 0;
+    if (line < 0) line = count - 1;
+    const int result = OpenMessageLine(LineText(line), kinds);
+    if (result == 1) {
+      SelectLine(line);
+      currentLine_ = line;
+      return;
+    }
+    if (result == 2) return;
+  }
+  QTextCursor cursor(document());
+  setTextCursor(cursor);
+  navigator_.Beep();
+}
+
+void CBuildRichEdit::mouseDoubleClickEvent(QMouseEvent *event) {
+  CKxEdit::mouseDoubleClickEvent(event);
+  const QTextCursor clicked = cursorForPosition(event->position().toPoint());
+  const int line = clicked.blockNumber();
+  if (OpenMessageLine(LineText(line), kMessageAll) == 1) {
+    SelectLine(line);
+    currentLine_ = line;
+    return;
+  }
+  setTextCursor(clicked);
+  navigator_.Beep();
+}
+
+void CBuildRichEdit::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Escape) {
+    if (onClose) onClose();
+    return;
+  }
+  CKxEdit::keyPressEvent(event);
+}
+
+QMenu *CBuildRichEdit::CreateContextMenu() {
+  auto *menu = new QMenu(this);
+  if (!makeAction) return menu;
+  struct Item {
+    int id;
+    const char *text;
+  };
+  static const Item kItems[] = {{kx::docview::ID_EDIT_FIND, "&Find..."},
+                                {ID_FIND_NEXT, "Find &Next"},
+                                {kx::docview::ID_EDIT_COPY, "&Copy"},
+                                {ID_OUTPUT_CLEAR, "C&lear"},
+                                {kx::docview::ID_EDIT_SELECT_ALL, "&Select All"},
+                                {ID_OUTPUT_CLOSE, "Clos&e"}};
+  for (const Item &item : kItems) menu->addAction(makeAction(item.id, QString::fromLatin1(item.text), menu));
+  return menu;
+}
+
+void CBuildRichEdit::contextMenuEvent(QContextMenuEvent *event) {
+  setFocus();
+  QMenu *menu = CreateContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const QPoint at =
+      event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0)) : event->globalPos();
+  if (auto *frame = dynamic_cast<kx::docview::MdiFrame *>(window())) frame->UpdateCommands();
+  menu->popup(at);
+}
+
+void CBuildRichEdit::OnFind() {
+  if (findDialog_) {
+    findDialog_->Execute();
+    return;
+  }
+  auto *dialog = new kx::qt::FindDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  kx::qt::FindOptions options;
+  options.matchCase = matchCase_;
+  options.wholeWord = wholeWord_;
+  options.hideUpDown = true;
+  dialog->SetOptions(options);
+  dialog->SetFindText(searchText_);
+  dialog->SetFindHandler([this](const QString &text, const kx::qt::FindOptions &chosen) {
+    searchText_ = text;
+    matchCase_ = chosen.matchCase;
+    wholeWord_ = chosen.wholeWord;
+    (void)SearchNext();
+  });
+  connect(dialog, &QObject::destroyed, this, [this] { setFocus(); });
+  findDialog_ = dialog;
+  dialog->Execute();
+}
+
+void CBuildRichEdit::OnFindNext() {
+  if (searchText_.isEmpty()) {
+    OnFind();
+    return;
+  }
+  (void)SearchNext();
+}
+
+bool CBuildRichEdit::SearchNext() {
+  QTextDocument::FindFlags flags;
+  if (matchCase_) flags |= QTextDocument::FindCaseSensitively;
+  if (wholeWord_) flags |= QTextDocument::FindWholeWords;
+  // From the end of the selection, or from the caret.
+  const QTextCursor found = document()->find(searchText_, textCursor().selectionEnd(), flags);
+  if (!found.isNull()) {
+    setTextCursor(found);
+    setFocus();
+    return true;
+  }
+  // The find dialog waits, disabled, while the box is up; the box belongs to
+  // the main window so that it is not disabled with the dialog.
+  if (findDialog_) findDialog_->setEnabled(false);
+  kx::qt::MessageBox(window(), QStringLiteral("Cannot find '%1'").arg(searchText_), QStringLiteral("Error"),
+                     kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
+  if (findDialog_) {
+    findDialog_->setEnabled(true);
+    findDialog_->activateWindow();
+  }
+  setFocus();
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+
+COutputBar::COutputBar(IMessageNavigator &navigator, QWidget *parent) : CKXSCBar(parent) {
+  tabs_ = new kx::ui::CKXFlatTabCtrl(this, kx::ui::FTS_ARROWS);
+  edit_ = new CBuildRichEdit(navigator);
+  edit_->setObjectName(QStringLiteral("AnvilLog"));
+  tabs_->AddTab(QStringLiteral("Anvil Log"), edit_, FALSE);
+  tabs_->SetActiveTab(0);
+  SetChild(tabs_);
+}
+
+bool COutputBar::OnCmdMsg(int id, CommandCode code, kx::qt::CommandUi *ui) {
+  if (edit_->hasFocus() && edit_->OnCmdMsg(id, code, ui)) return true;
+  return CKXSCBar::OnCmdMsg(id, code, ui);
+}
+
+}  // namespace loom

@@ -1,0 +1,524 @@
+// Loom's main window driven as a user drives it, with the real anvil on
+// copies of the erlang-snmp and net-snmp module sources: compiling through
+// the frame's commands, the Output window and the walk through its
+// messages into the source windows, the menu, keys and tool bar, the
+// layout memory, F7, Stop, outside changes and closing.
+#include <QAction>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <set>
+
+#include "dialog_driver.h"
+#include "kxdocview/ChildFrame.h"
+#include "kxdocview/CommandIds.h"
+#include "kxdocview/DocTemplate.h"
+#include "kxdocview/Profile.h"
+#include "kxdocview/StatusBar.h"
+#include "loom_fixture.h"
+#include "loomapp/ColorStatusBar.h"
+#include "loomapp/LineParser.h"
+#include "loomapp/MainCommands.h"
+#include "loomapp/MessageBoxEx.h"
+#include "loomsource/MibSourceDoc.h"
+#include "loomsource/MibSourceView.h"
+
+namespace {
+
+using loomtest::fs::path;
+namespace fs = std::filesystem;
+using namespace loom;
+using loomtest::PumpUntil;
+
+class LoomWindow : public loomtest::LoomTest {
+ protected:
+  CMibSourceView *ActiveSource() { return Frame().ActiveSourceView(); }
+  int CaretLine() { return ActiveSource() ? ActiveSource()->Editor().Caret().line : -1; }
+  QColor PaneColor() { return Frame().ColorStatus().MessagePaneColor(); }
+  void Run(int id) {
+    Frame().UpdateCommands();
+    ASSERT_TRUE(Frame().ExecuteCommand(id)) << id;
+    PumpUntil([] { return false; }, 50);
+  }
+};
+
+// A planted module compiled through the command line's compile mode: the
+// Output window shows anvil's output as it stands, and the walk opens the
+// source at each message with the status pane coloured by its kind.
+TEST_F(LoomWindow, CompileOutputAndMessageWalk) {
+  RegisterCorpus();
+  // A folder name with "\", "{" and "}" shows unchanged in the output.
+  const path source = Write("odd{1}\\x/T-MIB.mib", loomtest::kPlantedModule);
+  Start({"-c", QString::fromStdString(source.string())});
+  ASSERT_TRUE(WaitReady());
+  std::string last = Frame().Build().OutputText();
+  for (size_t at = last.find("\r\n"); at != std::string::npos; at = last.find("\r\n")) last.erase(at, 1);
+  EXPECT_TRUE(OutputText().contains(QString::fromStdString(last))) << OutputText().toStdString();
+  EXPECT_TRUE(OutputText().contains("odd{1}\\x/T-MIB.mib(5) : Error 23")) << OutputText().toStdString();
+  EXPECT_FALSE(Frame().OutputBar().isHidden());
+
+  const QColor face = QApplication::palette().color(QPalette::Button);
+  Run(ID_NEXT_ERROR);
+  ASSERT_NE(ActiveSource(), nullptr);
+  EXPECT_EQ(ActiveSource()->GetMibDoc()->GetPathName().toStdString(), source.string());
+  EXPECT_EQ(CaretLine(), 4);
+  EXPECT_EQ(ActiveSource()->GetMibDoc()->ErrorMarker(4), 1);
+  EXPECT_EQ(StatusText(), "Item \"INTEGR\" is not defined or imported");
+  EXPECT_EQ(PaneColor(), QColor(255, 0, 0));
+  Run(ID_NEXT_ERROR);
+  EXPECT_EQ(CaretLine(), 16);
+  EXPECT_EQ(ActiveSource()->GetMibDoc()->ErrorMarker(4), 0);
+  Run(ID_PREV_ERROR);
+  EXPECT_EQ(CaretLine(), 4);
+  // Warnings and errors; the warning paints yellow.
+  Run(ID_NEXT_WARNING);
+  EXPECT_EQ(CaretLine(), 16);
+  Run(ID_NEXT_WARNING);
+  EXPECT_EQ(CaretLine(), 21);
+  EXPECT_EQ(PaneColor(), QColor(255, 255, 0));
+  EXPECT_TRUE(StatusText().contains("must start with lowercase letter"));
+  // Every message: past the warning the walk wraps to the first information.
+  Run(ID_NEXT_MESSAGE);
+  CBuildRichEdit &walked = Frame().OutputView();
+  CLineParser info(walked.LineText(walked.CurrentMessageLine()));
+  ASSERT_TRUE(info.Parse(kMessageInfo));
+  EXPECT_EQ(CaretLine(), info.lineNumber - 1);
+  EXPECT_EQ(PaneColor(), QColor(0, 255, 0));
+  EXPECT_EQ(Frame().beeps, 0);
+  // A plain status text gives the button face back.
+  Frame().SetStatusText(QStringLiteral("Ready"));
+  EXPECT_EQ(PaneColor(), face);
+
+  // A double click on the warning's line opens it.
+  CBuildRichEdit &edit = Frame().OutputView();
+  int warning = -1;
+  for (int line = 0; line < edit.LineCount(); ++line)
+    if (edit.LineText(line).contains(": Warning 6 :")) warning = line;
+  ASSERT_GE(warning, 0);
+  QTextCursor cursor(edit.document()->findBlockByNumber(warning));
+  edit.setTextCursor(cursor);
+  edit.ensureCursorVisible();
+  const QPoint at = edit.cursorRect(cursor).center() + QPoint(4, 0);
+  QTest::mouseDClick(edit.viewport(), Qt::LeftButton, {}, at);
+  PumpUntil([] { return false; }, 50);
+  EXPECT_EQ(edit.CurrentMessageLine(), warning);
+  EXPECT_EQ(CaretLine(), 21);
+  EXPECT_EQ(edit.textCursor().selectedText(), edit.LineText(warning));
+  // A double click on a line that is no message beeps.
+  QTest::mouseDClick(edit.viewport(), Qt::LeftButton, {},
+                     edit.cursorRect(QTextCursor(edit.document())).center());
+  EXPECT_EQ(Frame().beeps, 1);
+
+  // A message whose file cannot be opened stops the walk without a beep.
+  edit.Clear();
+  edit.ResetMessageLine();
+  edit.AppendOutput("header\n/nowhere/GONE-MIB.mib(3) : Error 1 : gone\nT-MIB.mib(5) : Error 2 : later\n");
+  Run(ID_NEXT_ERROR);
+  EXPECT_EQ(Frame().beeps, 1);
+  EXPECT_EQ(edit.CurrentMessageLine(), 0);
+
+  // With no error: a beep, the caret at the start, "No message".
+  edit.Clear();
+  edit.AppendOutput("one\r\ntwo\n\rthree\rNo errors here.\n");
+  EXPECT_EQ(edit.LineCount(), 5);
+  Run(ID_NEXT_ERROR);
+  EXPECT_EQ(Frame().beeps, 2);
+  EXPECT_EQ(edit.textCursor().position(), 0);
+  EXPECT_EQ(StatusText(), "No message");
+  EXPECT_EQ(PaneColor(), face);
+}
+
+// The menu, its prompts and tooltips, the keys and tool bar 128.
+TEST_F(LoomWindow, MenuKeysAndToolBar) {
+  Start({});
+  Frame().UpdateCommands();
+  QList<QAction *> menuActions;
+  std::function<void(QMenu *)> collect = [&](QMenu *menu) {
+    for (QAction *action : menu->actions()) {
+      menuActions.push_back(action);
+      if (action->menu()) collect(action->menu());
+    }
+  };
+  for (QAction *top : Frame().menuBar()->actions())
+    if (top->menu()) collect(top->menu());
+  for (const CommandText &command : CommandTexts()) {
+    if (!*command.menu) continue;
+    SCOPED_TRACE(command.menu);
+    QAction *found = nullptr;
+    for (QAction *action : menuActions)
+      if (action->text() == QString::fromLatin1(command.menu) ||
+          (command.id == ID_COMPILE_ACTIVE && action->text().startsWith("Compile ")))
+        found = action;
+    ASSERT_NE(found, nullptr);
+    if (command.id != 32789) {
+      EXPECT_EQ(found->statusTip(), QString::fromLatin1(command.prompt));
+    }
+  }
+  EXPECT_NE(FindCommandText(ID_SAVE_MIBS), nullptr);
+  EXPECT_STREQ(FindCommandText(ID_SAVE_MIBS)->menu, "Save &MIBs\tCtrl+Shit+S");
+  EXPECT_STREQ(FindCommandText(33042)->prompt, "Clears the selectin on not compiled items");
+  EXPECT_STREQ(FindCommandText(33057)->prompt, "");
+
+  // Tool bar 128 in order, separators between the groups.
+  QStringList tips;
+  for (QAction *action : Frame().ToolBar()->actions())
+    tips << (action->isSeparator() ? "|" : action->toolTip());
+  EXPECT_EQ(
+      tips.join(","),
+      "Compile MIB file,Open,Save,Save MIBs,|,Print,Print Preview,|,Undo,Redo,|,Cut,Copy,Paste,|,Find,Find "
+      "next,|,Expand  MIB tree,Collapse MIB tree,|,Show or hide Modules window,Show or hide Output window,"
+      "Show or hide MIB node properties panel,Show Anvil Preferences window,Display MIB module properties,|,"
+      "Compile Active Source,|,Scan files on folder for MIB module definitions and imports,Scan files on "
+      "folder for MIB module database files,Compile multiple MIB files,Stop compilation or scanning,|,"
+      "Display Help file");
+
+  // "Compile " + title + "\tF7" with a source on top; without one disabled.
+  QAction *compile = nullptr;
+  for (QAction *action : menuActions)
+    if (action->text().startsWith("Compile ")) compile = action;
+  ASSERT_NE(compile, nullptr);
+  EXPECT_EQ(compile->text(), "Compile \tF7");
+  EXPECT_FALSE(compile->isEnabled());
+  const path source = Write("A-MIB.mib", "A-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  ASSERT_TRUE(app_->OpenSourceDocument(QString::fromStdString(source.string()), 0));
+  Frame().UpdateCommands();
+  EXPECT_EQ(compile->text(), "Compile A-MIB.mib\tF7");
+  EXPECT_TRUE(compile->isEnabled());
+
+  // Keys: Output window toggled from its menu item; Escape in its text hides it.
+  Run(ID_VIEW_OUTPUT);
+  EXPECT_FALSE(Frame().OutputBar().isHidden());
+  Frame().OutputView().setFocus();
+  QTest::keyClick(&Frame().OutputView(), Qt::Key_Escape);
+  EXPECT_TRUE(Frame().OutputBar().isHidden());
+  // The caret position of a focused source in pane 1.
+  ActiveSource()->Editor().setFocus();
+  PumpUntil([] { return false; }, 50);
+  ActiveSource()->Editor().MoveCaretTo(kx::editor::SourcePos(3, 1), 0);
+  EXPECT_EQ(Frame().CaretPaneText(), "Ln 2, Col 4");
+}
+
+// On the first start the Output window starts hidden; the bars and the
+// window's place survive a restart; an unreadable place centres the frame.
+TEST_F(LoomWindow, LayoutMemory) {
+  Start({});
+  EXPECT_TRUE(Frame().OutputBar().isHidden());
+  Run(ID_VIEW_OUTPUT);
+  EXPECT_FALSE(Frame().OutputBar().isHidden());
+  Frame().resize(820, 610);
+  Frame().Build().settings.warnNotSaved = 0;
+  ASSERT_TRUE(Frame().close());
+  app_.reset();
+
+  Start({});
+  EXPECT_FALSE(Frame().OutputBar().isHidden());
+  EXPECT_EQ(Frame().size(), QSize(820, 610));
+  Frame().Build().settings.warnNotSaved = 0;
+  ASSERT_TRUE(Frame().close());
+  app_.reset();
+
+  (void)kx::docview::Profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"))
+      .WriteBinary(kLayoutSection, kMainWindowValue, QByteArray("garbage"));
+  Start({});
+  EXPECT_TRUE(Frame().isVisible());
+  EXPECT_EQ(Frame().size(), QSize(1000, 720));
+}
+
+// A "Help Path" naming a missing file is replaced by the first help file
+// that exists, written back, and Help Topics shows it in a browser window;
+// the manual is enabled only when its file exists.
+TEST_F(LoomWindow, HelpFilesAndHelpTopics) {
+  const path help = Write("doc/Loom/index.html", "<html><body><h1>Loom help</h1></body></html>");
+  (void)kx::docview::Profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"))
+      .WriteString("Settings", "Help Path", QString::fromStdString(env_.Path("nowhere.html").string()));
+  Start({});
+  EXPECT_TRUE(Frame().HelpAvailable());
+  EXPECT_EQ(fs::weakly_canonical(Frame().Build().settings.helpPath), fs::weakly_canonical(help));
+  EXPECT_EQ(fs::weakly_canonical(app_->GetProfileString("Settings", "Help Path").toStdString()),
+            fs::weakly_canonical(help));
+  Run(ID_HELP_TOPICS);
+  auto *browser = Frame().findChild<QTextBrowser *>("HelpTopics");
+  ASSERT_NE(browser, nullptr);
+  EXPECT_TRUE(browser->toPlainText().contains("Loom help"));
+  Frame().UpdateCommands();
+  kx::qt::CommandUi manual(ID_USER_MANUAL);
+  kx::docview::UpdateRouted(Frame(), ID_USER_MANUAL, manual);
+  EXPECT_EQ(manual.Enabled(), std::optional<bool>(false));
+}
+
+// F7 on a modified source asks first unless "Auto Save"; Cancel compiles nothing.
+TEST_F(LoomWindow, CompileActiveSourceAsksToSave) {
+  RegisterCorpus();
+  const path source = Write("F7-MIB.mib",
+                            "F7-MIB DEFINITIONS ::= BEGIN\nIMPORTS enterprises FROM SNMPv2-SMI;\n"
+                            "f7 OBJECT IDENTIFIER ::= { enterprises 77 }\nEND\n");
+  Start({"-e", QString::fromStdString(source.string())});
+  ASSERT_NE(ActiveSource(), nullptr);
+  CMibSourceDoc &doc = *ActiveSource()->GetMibDoc();
+  ActiveSource()->Editor().HandleText("-- changed\n");
+  ASSERT_TRUE(doc.IsModified());
+
+  auto text = std::make_shared<QString>();
+  kxtest::WhenModalShown([text](QWidget *box) {
+    for (QLabel *label : box->findChildren<QLabel *>()) *text += label->text();
+    box->close();  // Cancel
+  });
+  Run(ID_COMPILE_ACTIVE);
+  EXPECT_EQ(*text, "Save F7-MIB.mib before compilation ?");
+  EXPECT_TRUE(Frame().IsReady());
+  EXPECT_TRUE(OutputText().isEmpty());
+  EXPECT_TRUE(doc.IsModified());
+
+  Frame().Build().settings.autoSave = 1;
+  Run(ID_COMPILE_ACTIVE);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(loomtest::ReadFile(source).rfind("-- changed\r\n", 0) == 0);
+  ASSERT_TRUE(WaitReady());
+  EXPECT_TRUE(OutputText().contains("Compiling")) << OutputText().toStdString();
+  EXPECT_TRUE(OutputText().contains("Finished.")) << OutputText().toStdString();
+}
+
+// Stop during a batch of corpus modules ends the run with the user's text;
+// the next compile works.
+TEST_F(LoomWindow, StopDuringBatchAndCompileAgain) {
+  RegisterCorpus();
+  Start({});
+  ASSERT_TRUE(
+      Frame().BatchCompile(QString::fromStdString(env_.Path("src").string()), false, false, false, false));
+  ASSERT_TRUE(PumpUntil([&] { return OutputText().contains("Compiling"); }));
+  Run(ID_STOP);
+  ASSERT_TRUE(WaitReady());
+  EXPECT_TRUE(OutputText().contains("Process terminated by user.")) << OutputText().toStdString();
+  EXPECT_EQ(StatusText(), "Ready");
+
+  ASSERT_TRUE(Frame().CompileFile(QString::fromStdString((env_.Path("src") / "SNMPv2-MIB.mib").string())));
+  ASSERT_TRUE(WaitReady());
+  EXPECT_FALSE(OutputText().contains("Process terminated by user."));
+  EXPECT_TRUE(OutputText().contains("Finished.")) << OutputText().toStdString();
+
+  // An empty folder without compiler mode says so and leaves the frame ready.
+  std::filesystem::create_directories(env_.Path("empty"));
+  const QString empty = QString::fromStdString(env_.Path("empty").string());
+  auto shown = std::make_shared<QString>();
+  kxtest::WhenModalShown([shown](QWidget *box) {
+    for (QLabel *label : box->findChildren<QLabel *>()) *shown += label->text();
+    box->close();
+  });
+  EXPECT_FALSE(Frame().BatchCompile(empty, true, false, false, false));
+  EXPECT_EQ(*shown, "No " + empty + "/*.* files found (including subfolders)");
+  EXPECT_TRUE(Frame().IsReady());
+}
+
+// Batch compile of three corpus modules with and without the compiler's
+// batch mode gives the same databases.
+TEST_F(LoomWindow, BatchCompileWithAndWithoutCompilerMode) {
+  RegisterCorpus();
+  for (const char *name : {"SNMPv2-MIB.mib", "SNMP-FRAMEWORK-MIB.mib", "SNMP-TARGET-MIB.mib"})
+    std::filesystem::copy_file(
+        env_.Path("src") / name, env_.Path("three") / name,
+        (std::filesystem::create_directories(env_.Path("three")), std::filesystem::copy_options::none));
+  Start({});
+  std::set<std::string> names[2];
+  for (int mode = 0; mode < 2; ++mode) {
+    Frame().Build().Jobs().Databases().Clear();
+    ASSERT_TRUE(Frame().BatchCompile(QString::fromStdString(env_.Path("three").string()), false, mode == 1,
+                                     false, false));
+    ASSERT_TRUE(WaitReady());
+    CListOfOutputDatabases &databases = Frame().Build().Jobs().Databases();
+    for (int i = 0; i < databases.GetCount(); ++i) names[mode].insert(*databases.GetName(i));
+  }
+  EXPECT_TRUE(names[0].count("SNMP-TARGET-MIB")) << OutputText().toStdString();
+  EXPECT_EQ(names[0], names[1]);
+}
+
+// CollectFiles: a folder's own files before its subfolders, depth first,
+// never through a symbolic link to a folder.
+TEST_F(LoomWindow, CollectFilesOrder) {
+  for (const char *file : {"c/b.txt", "c/a.txt", "c/s1/d.txt", "c/s1/deep/e.txt", "c/s2/f.txt", "c/s2/g.my"})
+    Write(file, "x");
+  std::filesystem::create_directory_symlink(env_.Path("c/s1"), env_.Path("c/s0link"));
+  Start({});
+  CCompile job(Frame().Build());
+  const QString root = QString::fromStdString(env_.Path("c").string());
+  ASSERT_TRUE(CMainFrame::CollectFiles(root + "/*.*", true, job));
+  std::vector<std::string> got;
+  for (int i = 0; i < job.FileCount(); ++i)
+    got.push_back(job.FileAt(i)->substr(env_.Path("c").string().size()));
+  EXPECT_EQ(got, (std::vector<std::string>{"/a.txt", "/b.txt", "/s1/d.txt", "/s1/deep/e.txt", "/s2/f.txt",
+                                           "/s2/g.my"}));
+  CCompile only(Frame().Build());
+  ASSERT_TRUE(CMainFrame::CollectFiles(root + "/*.my", true, only));
+  EXPECT_EQ(only.FileCount(), 1);
+  CCompile none(Frame().Build());
+  EXPECT_FALSE(CMainFrame::CollectFiles(root + "/*.my", false, none));
+  EXPECT_FALSE(CMainFrame::CollectFiles(QString(), true, none));
+}
+
+// Opening: an open source under another spelling is activated; a compiled
+// database's name opens no source; "/e file,120" goes to the line; a file
+// without a switch opens nothing.
+TEST_F(LoomWindow, OpeningSources) {
+  const path source =
+      Write("m/E-MIB.mib", std::string("E-MIB DEFINITIONS ::= BEGIN\n") + std::string(200, '\n') + "END\n");
+  std::filesystem::create_directory_symlink(env_.Path("m"), env_.Path("link"));
+  Start({QString::fromStdString(source.string())});
+  EXPECT_TRUE(Frame().ChildFrames().empty());
+  Start({"/e", QString::fromStdString(source.string()) + ",120"});
+  ASSERT_EQ(Frame().ChildFrames().size(), 1u);
+  EXPECT_EQ(CaretLine(), 119);
+  EXPECT_FALSE(app_->focusModules);
+  for (const std::string &other : {env_.Path("link/E-MIB.mib").string(), env_.Path("m/./E-MIB.mib").string()})
+    ASSERT_TRUE(app_->OpenSourceDocument(QString::fromStdString(other), 0));
+  EXPECT_EQ(Frame().ChildFrames().size(), 1u);
+
+  const path bak = Write("X.smidb.bak", "X-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  const path database = Write("X.SMIDB", "not a source");
+  EXPECT_NE(app_->OpenDocumentFile(QString::fromStdString(bak.string())), nullptr);
+  EXPECT_EQ(app_->OpenDocumentFile(QString::fromStdString(database.string())), nullptr);
+  EXPECT_EQ(Frame().ChildFrames().size(), 2u);
+}
+
+// Close All asks about every modified source; Cancel stops it.
+TEST_F(LoomWindow, CloseAllAsksAboutModifiedSources) {
+  const path a = Write("CA-MIB.mib", "CA-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  const path b = Write("CB-MIB.mib", "CB-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  Start({});
+  for (const path &p : {a, b}) ASSERT_TRUE(app_->OpenSourceDocument(QString::fromStdString(p.string()), 0));
+  ActiveSource()->Editor().HandleText("-- changed\n");
+  auto asked = std::make_shared<int>(0);
+  kxtest::WhenModalShown([asked](QWidget *box) {
+    ++*asked;
+    for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
+      if (b->text().remove('&') == "Cancel") return b->click();
+  });
+  Run(ID_CLOSE_ALL);
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(*asked, 1);
+  EXPECT_FALSE(Frame().ChildFrames().empty());
+  kxtest::WhenModalShown([asked](QWidget *box) {
+    ++*asked;
+    for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
+      if (b->text().remove('&') == "No") return b->click();
+  });
+  Run(ID_CLOSE_ALL);
+  PumpUntil([&] { return Frame().ChildFrames().empty(); }, 5000);
+  EXPECT_EQ(*asked, 2);
+  EXPECT_TRUE(Frame().ChildFrames().empty());
+  EXPECT_EQ(loomtest::ReadFile(b), "CB-MIB DEFINITIONS ::= BEGIN\nEND\n");
+}
+
+// A source changed by another program is offered on activation; No to all
+// keeps the rest and marks them modified; a deleted source answered No is
+// closed and its module, registered without a database, unregistered.
+TEST_F(LoomWindow, OutsideChanges) {
+  const path a = Write("A1-MIB.mib", "A1-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  const path b = Write("B1-MIB.mib", "B1-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  const path c = Write("C1-MIB.mib", "C1-MIB DEFINITIONS ::= BEGIN\nEND\n");
+  kxtest::RunProgram({(kxtest::BinaryDir() / "anvil").string(), c.string(), "-Lc", "-Rso", "-Pe"});
+  Start({});
+  for (const path &p : {a, b, c})
+    ASSERT_TRUE(app_->OpenSourceDocument(QString::fromStdString(p.string()), 0));
+  std::vector<CMibSourceDoc *> docs;
+  for (kx::docview::Document *doc : app_->AllDocuments()) docs.push_back(dynamic_cast<CMibSourceDoc *>(doc));
+  ASSERT_EQ(docs.size(), 3u);
+  // Nothing changed: nothing asked.
+  Frame().CheckOutsideChanges();
+
+  auto later = std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5);
+  Write("A1-MIB.mib", "A1-MIB DEFINITIONS ::= BEGIN\n-- new\nEND\n");
+  Write("B1-MIB.mib", "B1-MIB DEFINITIONS ::= BEGIN\n-- new\nEND\n");
+  std::filesystem::last_write_time(a, later);
+  std::filesystem::last_write_time(b, later);
+  auto asked = std::make_shared<QString>();
+  kxtest::WhenModalShown([asked](QWidget *box) {
+    auto *four = dynamic_cast<CMessageBoxEx *>(box);
+    if (!four) return box->close(), void();
+    *asked = four->windowTitle() + "|" + four->Question()->text();
+    four->Button(CMessageBoxEx::kNoToAll)->click();
+  });
+  Frame().CheckOutsideChanges();
+  EXPECT_EQ(*asked, "File changed|File " + QString::fromStdString(a.string()) +
+                        " has been changed by another application. Do you want to reload it?");
+  EXPECT_TRUE(docs[0]->IsModified());
+  EXPECT_TRUE(docs[1]->IsModified());
+  EXPECT_EQ(docs[0]->GetLineCount(), 3);  // kept as it was (2 lines and the empty last)
+
+  // Yes reloads.
+  std::filesystem::last_write_time(a, later + std::chrono::seconds(5));
+  kxtest::WhenModalShown([](QWidget *box) {
+    if (auto *four = dynamic_cast<CMessageBoxEx *>(box)) four->Button(CMessageBoxEx::kYes)->click();
+  });
+  Frame().CheckOutsideChanges();
+  EXPECT_FALSE(docs[0]->IsModified());
+  EXPECT_EQ(docs[0]->GetLineCount(), 4);
+
+  // Deleted, answered No: the window closes and the registration goes.
+  char name[64] = {};
+  auto registered = [&] {
+    for (int32_t i = 0; i < PrismGetNumberOfModules(); ++i)
+      if (PrismEnumMibModule(i, ROSTER_ITEM_NAME, name, sizeof name - 1, nullptr) &&
+          std::string(name) == "C1-MIB")
+        return true;
+    return false;
+  };
+  auto iniFiles = [&] {
+    int count = 0;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(env_.Root()))
+      if (entry.path().filename() == "C1-MIB.ini") ++count;
+    return count;
+  };
+  ASSERT_TRUE(registered());
+  EXPECT_EQ(iniFiles(), 1);
+  std::filesystem::remove(c);
+  auto deleted = std::make_shared<QString>();
+  kxtest::WhenModalShown([deleted](QWidget *box) {
+    for (QLabel *label : box->findChildren<QLabel *>()) *deleted += label->text();
+    for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
+      if (b->text().remove('&') == "No") return b->click();
+    box->close();
+  });
+  Frame().CheckOutsideChanges();
+  EXPECT_TRUE(deleted->contains("has been deleted or is no longer available."));
+  PumpUntil([&] { return Frame().ChildFrames().size() == 2; }, 5000);
+  EXPECT_EQ(Frame().ChildFrames().size(), 2u);
+  EXPECT_FALSE(registered());
+  EXPECT_EQ(iniFiles(), 0);
+}
+
+// Closing with compiled but unsaved databases asks once; Cancel keeps Loom
+// running; the run's temporary folder is gone after the exit.
+TEST_F(LoomWindow, ClosingAsksForUnsavedDatabases) {
+  RegisterCorpus();
+  Start({"-c", QString::fromStdString((env_.Path("src") / "SNMPv2-MIB.mib").string())});
+  ASSERT_TRUE(WaitReady());
+  ASSERT_GT(Frame().Build().Jobs().Databases().GetCount(), 0) << OutputText().toStdString();
+  const std::string temporary = Frame().Build().Paths().temporaryFolder;
+  ASSERT_TRUE(std::filesystem::exists(temporary));
+  int asked = 0;
+  auto text = std::make_shared<QString>();
+  kxtest::WhenModalShown([&asked, text](QWidget *box) {
+    ++asked;
+    for (QLabel *label : box->findChildren<QLabel *>()) *text += label->text();
+    for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
+      if (b->text().remove('&') == "Cancel") return b->click();
+  });
+  EXPECT_FALSE(Frame().close());
+  EXPECT_EQ(*text, QString::fromLatin1(kUnsavedDatabasesText));
+  EXPECT_TRUE(Frame().isVisible());
+  kxtest::WhenModalShown([&asked](QWidget *box) {
+    ++asked;
+    for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
+      if (b->text().remove('&') == "No") return b->click();
+  });
+  EXPECT_TRUE(Frame().close());
+  EXPECT_EQ(asked, 2);
+  app_.reset();
+  EXPECT_FALSE(std::filesystem::exists(temporary));
+}
+
+}  // namespace

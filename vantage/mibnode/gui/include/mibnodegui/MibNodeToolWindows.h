@@ -1,0 +1,22 @@
+// The MIB node tools' two long-lived windows as the program sees them: the
+// node properties window and the Set dialog, made once at start-up, and what
+// the main window's commands do with them.
+#pragma once
+
+#include <string>
+
+class QWidget;
+class TAgentProfile;
+
+// Made by CreateMibNodeWindows (start-up, after the main window) and ended
+// by DestroyMibNodeWindows (the end of the run); FormNodeInfo() and
+// FormMibSet() are null outside that time.
+void CreateMibNodeWindows(QWidget *mainWindow);
+void DestroyMibNodeWindows();
+
+// "MIB &Node Properties..." / "&Properties": the node properties window
+// shows the node of the OID text (or name) with its caption.
+void ShowMibNodeProperties(const std::string &oidOrName);
+// "&Set...": the Set dialog takes the profile's agent, the node's OID text
+// and the instance, and is shown (again).
+void ShowMibSetDialog(const TAgentProfile &profile, const std::string &nodeOidText, const std::string &index);

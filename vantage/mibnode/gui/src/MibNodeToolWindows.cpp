@@ -1,0 +1,45 @@
+// The MIB node tools' long-lived windows and the main window's commands on them.
+#include "mibnodegui/MibNodeToolWindows.h"
+
+#include "common/MibNodeHelpers.h"
+#include "mibnodegui/MibSet.h"
+#include "mibnodegui/NodeInfo.h"
+#include "query/AgentProfile.h"
+
+void CreateMibNodeWindows(QWidget *mainWindow) {
+  (void)mainWindow;
+  CreateFormNodeInfo();
+  CreateFormMibSet();
+}
+
+void DestroyMibNodeWindows() {
+  DestroyFormMibSet();
+  DestroyFormNodeInfo();
+}
+
+void ShowMibNodeProperties(const std::string &oidOrName) {
+  TFormNodeInfo *info = FormNodeInfo();
+  if (!info) return;
+  hVltNode node = FindNearestMibNodeForText(oidOrName);
+  if (!node) node = FindMibNodeForName(oidOrName);
+  info->SetCaption(node ? MibNodeName(node) : std::string());
+  info->show();
+  if (node)
+    info->SetNodeInfoHandle(node);
+  else
+    info->SetNodeInfo(oidOrName);
+  info->raise();
+}
+
+void ShowMibSetDialog(const TAgentProfile &profile, const std::string &nodeOidText,
+                      const std::string &index) {
+  TFormMibSet *set = FormMibSet();
+  if (!set) return;
+  set->ap->Copy(profile);
+  set->SetIndex(index);
+  set->SetAgentIp(profile.sFAgentAddress);
+  set->SetMibNode(nodeOidText);
+  if (set->isVisible()) set->hide();
+  set->show();
+  set->raise();
+}
