@@ -56,6 +56,8 @@ struct TMainConsoleHost {
   std::function<int32_t()> maxNotifications;
   // The SNMPv3 user the console receives as; null when none is assigned.
   std::function<const TUsmUser *()> notificationUser;
+  // Whether the preferences hold that user now.
+  std::function<bool()> snmpV3UserSelected;
 };
 
 // The console, a window of its own owned by owner; reception opens its ports.

@@ -534,12 +534,15 @@ void TZormVT32::CreateNotificationConsole(const TMainConsoleSettings &settings, 
   };
   host.openMonitorWindow = [this] { ActionMonitorExecute(); };
   host.maxNotifications = [this] { return preferences_.nDinvaleMaxNotifications(); };
-  // The user of the profile the preferences name, read from the notification
-  // users' folder whenever the console sets up its SNMPv3 reception.
+  // The user of the profile the preferences name, read afresh from the
+  // notification users' folder whenever the console sets up its SNMPv3
+  // reception (the preferences' Users page changes it while the console runs).
   host.notificationUser = [this, user = std::make_shared<TUsmUser>()]() -> const TUsmUser * {
     const std::string profile = preferences_.sDinvaleUserProfileName();
+    user->Clear();
     return !profile.empty() && user->ReadUser(profile, true) ? user.get() : nullptr;
   };
+  host.snmpV3UserSelected = [this] { return preferences_.bDinvaleSnmpV3UserSelected(); };
   FNotificationConsole = CreateMainConsole(this, settings, std::move(host), reception);
 }
 

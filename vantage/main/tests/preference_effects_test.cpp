@@ -377,27 +377,32 @@ const std::vector<TEffectRow> &Rows() {
     r.push_back(Shows("nFDinvaleStopRecordingOnLowMemoryLimit", "1", Notifications));
     r.push_back(Shows("nFDinvaleMaxNotifications", "150", Notifications));
     r.push_back(Shows("bFDinvaleMonitorStartRecordingAtStartup", "0", Notifications));
-#define KX_DINVALE_COLOR_ROWS(kind)                                 \
-  r.push_back(Shows("bFDinvaleColor" #kind, "1", Notifications));   \
-  r.push_back(Shows("nFDinvaleColor" #kind, "65280", Notifications, \
-                    {{"Preferences\\Dinvale", "DinvaleUseColor" #kind, "1"}}));
+    // A colour switch and its colour, with the values the kind needs (...).
+#define KX_DINVALE_COLOR_ROWS(kind, ...)                                         \
+  r.push_back(Shows("bFDinvaleColor" #kind, "1", Notifications, {__VA_ARGS__})); \
+  r.push_back(Shows("nFDinvaleColor" #kind, "65280", Notifications,              \
+                    {__VA_ARGS__ __VA_OPT__(, ){"Preferences\\Dinvale", "DinvaleUseColor" #kind, "1"}}));
     KX_DINVALE_COLOR_ROWS(SnmpV1Traps)
     KX_DINVALE_COLOR_ROWS(SnmpV2cTraps)
     KX_DINVALE_COLOR_ROWS(SnmpV2cInforms)
     KX_DINVALE_COLOR_ROWS(InvalidFormat)
 #undef KX_DINVALE_COLOR_ROWS
-    // The running program's console lists no SNMPv3 notification sent as the
-    // stored user (the user reaches the console, the notifications do not):
-    // the settings that act on them wait for that reception.
+    // SNMPv3 reception as the stored user is shown end to end by the
+    // preferences dialog's test (a user loaded on the Users page, traps and
+    // informs from net-snmp listed); here a receiving run that follows an
+    // earlier run of the program in the same test process lists no SNMPv3
+    // notification, so these wait for that to be mended.
     const char *const kNoSnmpV3Reception =
-        "SNMPv3 notifications sent as the stored user are not yet listed by the running program's console";
+        "SNMPv3 notifications are not listed by a console started after an earlier run of the program "
+        "in the same process";
     for (const char *field :
          {"bFDinvaleColorSnmpV3Traps", "nFDinvaleColorSnmpV3Traps", "bFDinvaleColorSnmpV3Informs",
           "nFDinvaleColorSnmpV3Informs", "sFDinvaleUserProfileName"})
       r.push_back(Because(field, kNoSnmpV3Reception));
     r.push_back(Because("bFDinvaleColorUseQueryResultsColors",
-                        "the console's details tree is drawn in the list's own colours: no line of it "
-                        "takes a query-results colour"));
+                        "stored and shown on the Dinvale page, but the console's details tree is drawn by "
+                        "rules that take no colour or style from the query results (the row colours "
+                        "come from the console's own colour preferences): no Part gives it an effect"));
     r.push_back(Because("bFDinvaleSnmpV3UserSelected", "not stored: whether the named profile was read"));
     r.push_back(Because("dwFSnmpTrapEngineBoots",
                         "the trap service's count, which the service itself writes anew at each of its "
