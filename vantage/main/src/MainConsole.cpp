@@ -42,6 +42,8 @@ QWidget *CreateMainConsole(QWidget *owner, const TMainConsoleSettings &in, TMain
   host.setMainStatusText = inHost.setMainStatusText;
   host.showMainStatusBar = inHost.showMainStatusBar;
   host.maxNotifications = inHost.maxNotifications;
+  host.notificationUser = inHost.notificationUser;
+  host.snmpV3UserSelected = inHost.snmpV3UserSelected;
   // The alarm reaches the main window's status bar.
   auto made = std::make_shared<TNotificationConsole *>(nullptr);
   host.updateMainStatusBar = [made, alarm = inHost.alarmChanged] {

@@ -40,6 +40,7 @@ struct TMainConsoleSettings {
 
 class QWidget;
 class TMonitorHook;
+class TUsmUser;
 
 // What the console asks of the main window.
 struct TMainConsoleHost {
@@ -53,6 +54,10 @@ struct TMainConsoleHost {
   std::function<void()> openMonitorWindow;
   // The most notifications the live list keeps (the preference, read at every arrival).
   std::function<int32_t()> maxNotifications;
+  // The SNMPv3 user the console receives as; null when none is assigned.
+  std::function<const TUsmUser *()> notificationUser;
+  // Whether the preferences hold that user now.
+  std::function<bool()> snmpV3UserSelected;
 };
 
 // The console, a window of its own owned by owner; reception opens its ports.

@@ -46,6 +46,7 @@
 #include "query/SnmpEngineThread.h"
 #include "querygui/ProtocolPreferencesDialog.h"
 #include "querygui/SessionsDialog.h"
+#include "security/UsmUser.h"
 #include "securitygui/PasswordDialog.h"
 #include "securitygui/SecurityWindowsInstall.h"
 #include "snapshotgui/FormMimic.h"
@@ -117,6 +118,12 @@ void TZormVT32::CreateApplicationWindows(bool consoleReception) {
   // The ports added in the preferences are listened on from the start.
   settings.ports.assign(preferences_.DinvalePorts().begin(), preferences_.DinvalePorts().end());
   settings.trapServicePort = ConsoleTrapPortForTesting;
+  // A trap port other than the system's names the default ports, as a
+  // non-standard "snmptrap" service port does.
+  if (ConsoleTrapPortForTesting != 0) {
+    settings.portIp = ConsoleTrapPortForTesting | kPortDefault | kPortTransportIp;
+    settings.portIp6 = ConsoleTrapPortForTesting | kPortDefault | kPortTransportIp6;
+  }
   settings.colorKind = {preferences_.bDinvaleColorSnmpV1Traps(), preferences_.bDinvaleColorSnmpV2cTraps(),
                         preferences_.bDinvaleColorSnmpV3Traps(), preferences_.bDinvaleColorSnmpV2cInforms(),
                         preferences_.bDinvaleColorSnmpV3Informs()};
@@ -527,6 +534,15 @@ void TZormVT32::CreateNotificationConsole(const TMainConsoleSettings &settings, 
   };
   host.openMonitorWindow = [this] { ActionMonitorExecute(); };
   host.maxNotifications = [this] { return preferences_.nDinvaleMaxNotifications(); };
+  // The user of the profile the preferences name, read afresh from the
+  // notification users' folder whenever the console sets up its SNMPv3
+  // reception (the preferences' Users page changes it while the console runs).
+  host.notificationUser = [this, user = std::make_shared<TUsmUser>()]() -> const TUsmUser * {
+    const std::string profile = preferences_.sDinvaleUserProfileName();
+    user->Clear();
+    return !profile.empty() && user->ReadUser(profile, true) ? user.get() : nullptr;
+  };
+  host.snmpV3UserSelected = [this] { return preferences_.bDinvaleSnmpV3UserSelected(); };
   FNotificationConsole = CreateMainConsole(this, settings, std::move(host), reception);
 }
 

@@ -13,7 +13,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -35,6 +37,8 @@
 #include "common/StringList.h"
 #include "common/SystemInfo.h"
 #include "common/TimeStamps.h"
+#include "effects_console.h"
+#include "graphgui/GraphForm.h"
 #include "infoquery/InfoWindowModel.h"
 #include "kxqt/FileDialogs.h"
 #include "main/MainMibParts.h"
@@ -47,7 +51,9 @@
 #include "mibnodegui/PromptInstanceDlg.h"
 #include "monitor/MonitorHook.h"
 #include "monitor/MonitorHookData.h"
+#include "multigui/PromptForOid.h"
 #include "multigui/SnmpMultiQuery.h"
+#include "multigui/SnmpMultiSet.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "prefdialog/FormPreferences.h"
@@ -58,12 +64,17 @@
 #include "querygui/ProtocolPreferencesDialog.h"
 #include "querygui/SessionsDialog.h"
 #include "securitygui/PasswordDialog.h"
+#include "securitygui/RemoteUsmUsersWindow.h"
 #include "securitygui/TlsCredentialWindows.h"
+#include "securitygui/VacmDialog.h"
 #include "snapshot/AgentSnapshotFile.h"
 #include "snapshotgui/FormAgentSnapshot.h"
+#include "snapshotgui/FormAgentSnapshotEx.h"
 #include "snapshotgui/SnapshotTree.h"
 #include "tablegui/DiscoveryEngine.h"
 #include "tablegui/FormDiscover.h"
+#include "tablegui/FormDiscoverMibModules.h"
+#include "tablegui/FormTableIndex.h"
 #include "tablegui/FormTableQuery.h"
 #include "tablegui/KxEditListView.h"
 #include "testsupport/peers.h"
@@ -152,13 +163,29 @@ class TModulesEnvironment : public ::testing::Environment {
            "    DESCRIPTION \"An alarm.\"\n"
            "    ::= 1\n"
            "END\n";
+    // Trap 1 of another enterprise.
+    std::ofstream(src / "KX-RENDER-V1-TWIN-MIB.txt")
+        << "KX-RENDER-V1-TWIN-MIB DEFINITIONS ::= BEGIN\n"
+           "IMPORTS enterprises FROM RFC1155-SMI\n"
+           "        TRAP-TYPE FROM RFC-1215;\n"
+           "kxRenderV1Twin OBJECT IDENTIFIER ::= { enterprises 32473 97 }\n"
+           "kxV1TwinAlarm TRAP-TYPE\n"
+           "    ENTERPRISE kxRenderV1Twin\n"
+           "    DESCRIPTION \"Another alarm.\"\n"
+           "    ::= 1\n"
+           "END\n";
     (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("out"));
+    // The trap service that the receiving runs' engine starts listens here.
+    setenv("KORINEX_TRAP_PORT", std::to_string(kxtest::FreeLoopbackPort()).c_str(), 1);
     // The database takes its registrations folder at its first use: these folders'.
     char name[256];
     (void)VltEnumRegisteredModule(0, name, sizeof name);
     std::ofstream(env_->Path("existing.txt")) << "a file\n";
   }
-  void TearDown() override { env_.reset(); }
+  void TearDown() override {
+    env_.reset();
+    unsetenv("KORINEX_TRAP_PORT");
+  }
   static fs::path Path(const std::string &relative) { return env_->Path(relative); }
 
  private:
@@ -177,6 +204,12 @@ void Store(const TStoredValue &value) {
     const DWORD number = static_cast<DWORD>(std::stoul(value.text));
     RegSetValueEx(handle, value.name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number), sizeof number);
     RegCloseKey(handle);
+    return;
+  }
+  // The extra ports are a numbered series of numbers.
+  if (key.ends_with("\\Ports")) {
+    (void)TRegistryIniFile::VantageSettings().WriteInteger(value.subKey, std::string(value.name) + "2",
+                                                           std::stoi(value.text));
     return;
   }
   (void)TRegistryIniFile::VantageSettings().WriteString(value.subKey, value.name, value.text);
@@ -248,13 +281,18 @@ std::string Observe(TObserver observer, const std::vector<TStoredValue> &values)
   InitGlobalParameters();
   fs::create_directories(std::string(GlobalParameters.szApplicationCurrentuserRootPath) + "/Usm");
   for (const TStoredValue &v : values) Store(v);
+  // The notification console receives only where it is observed: on the
+  // trap service's port, with a user to receive SNMPv3 notifications as.
+  const bool receives = observer == &Notifications;
+  if (receives) WriteNotificationUser();
+  const uint16_t trapPort = receives ? static_cast<uint16_t>(std::stoi(getenv("KORINEX_TRAP_PORT"))) : 0;
   UpdateCalls().Reset();
   SetUpdateCheckCallForTesting(
       [](UpdateCheckRecordW *record, int *code) { return UpdateCalls().Call(record, code); });
   std::string shown;
   {
     // The splash is the observed thing of one observer: the others start without.
-    wintest::Vantage v({}, kx::qt::IDCANCEL, observer != &Splash);
+    wintest::Vantage v({}, kx::qt::IDCANCEL, observer != &Splash, trapPort);
     if (!v.Started()) return "(the program did not start)";
     TRun run{v, v.Window(), env};
     shown = observer(run);
@@ -755,11 +793,15 @@ std::string SetWindow(TRun &run) {
   wintest::UseAgent(run.w, "127.0.0.1", wintest::Agent::Get()->Port(), SPV_SNMPv2c);
   (void)profile.Copy(run.w.AgentProfile());
   profile.sFAgentAddress = "127.0.0.1";
+  TMonitorHook *hook = run.w.MonitorHook();
+  const int before = hook ? hook->DataCount() : 0;
   run.w.Seams().openSet("1.3.6.1.2.1.1.4", profile);
   TFormMibSet *set = FormMibSet();
   if (!set) return "(no set window)";
   (void)wintest::RunUntil([&] { return !set->ValueBox()->currentText().isEmpty(); }, 3000);
-  const std::string out = set->ValueBox()->currentText().toStdString();
+  wintest::Settle(300);
+  const std::string out = set->ValueBox()->currentText().toStdString() +
+                          (hook && hook->DataCount() > before ? " traced" : " not traced");
   set->hide();
   return out;
 }
@@ -1270,10 +1312,13 @@ std::string SnapshotCompare(TRun &run) {
   // the session it opens with.
   LoadModules(run, kPaneModules);
   wintest::UseAgent(run.w, "127.0.0.1", wintest::Agent::Get()->Port(), SPV_SNMPv2c);
+  TMonitorHook *hook = run.w.MonitorHook();
+  const int before = hook ? hook->DataCount() : 0;
   TFormAgentSnapshot *first = OpenCompare(run);
   if (!first) return "(no compare window)";
   std::string out = "left " + std::to_string(first->Tree().LeftCount()) + " right " +
-                    std::to_string(first->Tree().RightCount()) + "\n";
+                    std::to_string(first->Tree().RightCount()) +
+                    (hook && hook->DataCount() > before ? " traced" : " not traced") + "\n";
   first->SelectPrevNextDifference(true);
   out += Joined(run.v.dialogs) + "selected " +
          std::to_string(first->TreeView()->Selected() != kx::qt::kTreeNone) + "\n";
@@ -1298,6 +1343,274 @@ std::string BindingsLoad(TRun &run) {
       return std::to_string(answer) + " " + Joined(run.v.dialogs);
     }
   return "(no bindings window)";
+}
+
+// ---- the packet monitor ---------------------------------------------------------------
+
+std::string MonitorWindow(TRun &run) {
+  TZormVT32 &w = run.w;
+  TMonitorHook *hook = w.MonitorHook();
+  if (!hook) return "(no monitor)";
+  std::string out = "recording " + std::to_string(hook->IsRecording()) + "\n";
+  // A Get that snmpd answers, then one to a port where nobody listens: sent,
+  // sent again and timed out.
+  wintest::UseAgent(w, "127.0.0.1", wintest::Agent::Get()->Port(), SPV_SNMPv2c);
+  w.SendSingleOperation(SNMP_PDU_GET, {{1, 3, 6, 1, 2, 1, 1, 1, 0}});
+  (void)wintest::RunUntil([&] { return w.VantageState() != VTS_SINGLE_QUERY; }, 20000);
+  wintest::UseAgent(w, "127.0.0.1", kxtest::FreeLoopbackPort(), SPV_SNMPv2c);
+  w.AgentProfile().dwFTimeout = 1;
+  w.SendSingleOperation(SNMP_PDU_GET, {{1, 3, 6, 1, 2, 1, 1, 1, 0}});
+  (void)wintest::RunUntil([&] { return w.VantageState() != VTS_SINGLE_QUERY; }, 20000);
+  wintest::Settle(300);
+  w.ActionMonitorExecute();
+  return out + MonitorShown();
+}
+
+namespace {
+
+// Whether the main window's packet monitor records anything while body runs
+// a window (body: whether the window got through its work), or shortly after.
+std::string Traced(TRun &run, const std::function<bool()> &body, int waitMs = 3000) {
+  TMonitorHook *hook = run.w.MonitorHook();
+  if (!hook) return "(no monitor)";
+  const int before = hook->DataCount();
+  const bool done = body();
+  (void)wintest::RunUntil([&] { return hook->DataCount() > before; }, waitMs);
+  return std::string(done ? "done" : "not done") + (hook->DataCount() > before ? " traced" : " not traced");
+}
+
+template <class T>
+T *ShownWindow() {
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *w = dynamic_cast<T *>(top); w && w->isVisible()) return w;
+  return nullptr;
+}
+
+// The main window's agent: snmpd, typed into the box and in the profile.
+void UseSnmpd(TRun &run) {
+  wintest::UseAgent(run.w, "127.0.0.1", wintest::Agent::Get()->Port(), SPV_SNMPv2c);
+  run.w.AgentProfile().sFAgentAddress = "127.0.0.1";
+}
+
+void Snmpd(TAgentProfile &profile) {
+  profile.sFAgentAddress = "127.0.0.1";
+  profile.dwFAgentSnmpPort = static_cast<uint32_t>(wintest::Agent::Get()->Port());
+  profile.dwFSnmpProtocolVersion = SPV_SNMPv2c;
+  profile.dwFTimeout = 2;
+  profile.dwFRetransmits = 1;
+}
+
+}  // namespace
+
+std::string InfoTraced(TRun &run) {
+  UseSnmpd(run);
+  return Traced(run, [&] {
+    run.w.ToolsInfoStandardExecute();
+    TInfoForm *form = run.w.InfoForm(0);
+    if (!form) return false;
+    const bool done = wintest::RunUntil([&] { return form->Model().State() != IS_WORKING; }, 30000);
+    form->close();
+    return done;
+  });
+}
+
+namespace {
+
+// A window of the main window's command on snmpd, traced while it does
+// the work it starts when shown (busy: still working).
+template <class T>
+std::string ShownWindowTraced(TRun &run, void (TZormVT32::*command)(), bool (*busy)(const T &)) {
+  UseSnmpd(run);
+  return Traced(run, [&] {
+    (run.w.*command)();
+    QPointer<T> window = ShownWindow<T>();
+    if (!window) return false;
+    const bool done = wintest::RunUntil([&] { return !window || !busy(*window); }, 60000);
+    if (window) window->close();
+    return done;
+  });
+}
+
+}  // namespace
+
+std::string SnapshotExTraced(TRun &run) {
+  return ShownWindowTraced<TFormAgentSnapshotEx>(
+      run, &TZormVT32::ToolsAgentSnapshotExMenuExecute,
+      [](const TFormAgentSnapshotEx &w) { return w.State() == ASS_WORKING; });
+}
+
+std::string UsmUsersTraced(TRun &run) {
+  return ShownWindowTraced<TFormRemoteUsmUsers>(
+      run, &TZormVT32::ToolsAgentUsmUsersExecute,
+      [](const TFormRemoteUsmUsers &w) { return w.State() == AUUS_WORKING; });
+}
+
+std::string VacmTraced(TRun &run) {
+  return ShownWindowTraced<TFormRemoteVacm>(
+      run, &TZormVT32::ToolsAgentVacmExecute,
+      [](const TFormRemoteVacm &w) { return w.State() == RVS_WORKING; });
+}
+
+std::string MultiQueryTraced(TRun &run) {
+  // The command takes the selected node of the tree: sysUpTime.
+  LoadModules(run, kPaneModules);
+  (void)run.w.InsertTreePath({{"iso", 1},
+                              {"org", 3},
+                              {"dod", 6},
+                              {"internet", 1},
+                              {"mgmt", 2},
+                              {"mib-2", 1},
+                              {"system", 1},
+                              {"sysUpTime", 3}});
+  UseSnmpd(run);
+  return Traced(run, [&] {
+    run.w.MultiQuery1Click(false, false);
+    QPointer<TFormSnmpMultiQuery> window = ShownWindow<TFormSnmpMultiQuery>();
+    if (!window) return false;
+    Snmpd(window->Model().ap);
+    window->Model().AddInitialObject("1.3.6.1.2.1.1.3", "0");
+    if (!window->Model().CommonQuery(SNMP_PDU_GET)) return false;
+    const bool done =
+        wintest::RunUntil([&] { return !window || window->Model().State() != MQS_WORKING; }, 20000);
+    if (window) {
+      window->Model().MarkModified(false);
+      window->close();
+    }
+    return done;
+  });
+}
+
+std::string MultiSetTraced(TRun &run) {
+  UseSnmpd(run);
+  return Traced(run, [&] {
+    run.w.ActionMultipleOperationsExecute();
+    QPointer<TFormSnmpMultiSet> window = ShownWindow<TFormSnmpMultiSet>();
+    if (!window) return false;
+    Snmpd(window->ap);
+    for (QAction *a : window->PopupMenuSets->actions())
+      if (a->text() == "New Operation") a->trigger();
+    if (window->SetsList.empty()) return false;
+    smiUINT32 arcs[] = {1, 3, 6, 1, 2, 1, 1, 3, 0};
+    smiVALUE null{};
+    null.syntax = SNMP_SYNTAX_NULL;
+    window->SetsList[0]->AddBinding(smiOID{9, arcs}, null, true);
+    window->RefreshOperationsList();
+    if (!window->Run().StartRun()) return false;
+    const bool done =
+        wintest::RunUntil([&] { return !window || window->Run().State() != MSS_WORKING; }, 20000);
+    if (window) {
+      window->SetModified(false);
+      window->close();
+    }
+    return done;
+  });
+}
+
+std::string PromptTraced(TRun &run) {
+  UseSnmpd(run);
+  return Traced(run, [&] {
+    TAgentProfile profile;
+    (void)profile.Copy(run.w.AgentProfile());
+    run.w.Seams().openPromptForOid("1.3.6.1.2.1.1.3.0", profile);
+    QPointer<TFormPromptForOid> window = ShownWindow<TFormPromptForOid>();
+    if (!window) return false;
+    window->BitBtnGet->click();
+    const bool done = wintest::RunUntil([&] { return !window || window->BitBtnGet->isEnabled(); }, 20000);
+    if (window) window->close();
+    return done;
+  });
+}
+
+std::string GraphTraced(TRun &run) {
+  LoadModules(run, kPaneModules);
+  UseSnmpd(run);
+  // The question of how to graph the counter: its value as it is.
+  run.w.SetDialogRunner([](const kx::qt::TaskDialogSpec &) { return 100; });
+  return Traced(
+      run,
+      [&] {
+        run.w.Seams().startGraph({}, run.w.AgentProfile());
+        if (run.w.KindWindows(wlGraph).size() != 1) return false;
+        QPointer<TGraphForm> graph = dynamic_cast<TGraphForm *>(run.w.KindWindows(wlGraph).front().data());
+        if (!graph) return false;
+        graph->ListViewLegendDragDrop("1.3.6.1.2.1.1.3");
+        return !graph->LegendList().empty();
+      },
+      8000);
+}
+
+std::string ScanTraced(TRun &run) {
+  UseSnmpd(run);
+  return Traced(
+      run,
+      [&] {
+        run.w.ToolsDiscoverMibModulesExecute();
+        QPointer<TFormDiscoverMibModules> window = ShownWindow<TFormDiscoverMibModules>();
+        if (!window) return false;
+        window->SpeedButtonStartClick();
+        // The first requests show the tracing: the scan stops then.
+        TMonitorHook *hook = run.w.MonitorHook();
+        const int before = hook ? hook->DataCount() : 0;
+        (void)wintest::RunUntil(
+            [&] { return !window || window->State() != DMM_WORKING || (hook && hook->DataCount() > before); },
+            20000);
+        if (window && window->State() == DMM_WORKING) window->SpeedButtonAbortClick();
+        const bool done = wintest::RunUntil([&] { return !window || window->State() != DMM_WORKING; }, 20000);
+        if (window) window->close();
+        return done;
+      },
+      1000);
+}
+
+std::string IndexTraced(TRun &run) {
+  LoadModules(run, kPaneModules);
+  UseSnmpd(run);
+  (void)wintest::Contact(run.w);
+  TMonitorHook *hook = run.w.MonitorHook();
+  if (!hook) return "(no monitor)";
+  std::string out = "(no index window)";
+  run.v.answerWindow = [&](QDialog &dialog) {
+    auto *index = dynamic_cast<TFormTableIndex *>(&dialog);
+    if (!index) return int(QDialog::Rejected);
+    const int before = hook->DataCount();
+    dialog.show();
+    const bool done = wintest::RunUntil([&] { return !index->Running(); }, 30000);
+    wintest::Settle(300);
+    out = std::string(done ? "done" : "not done") + " found " + std::to_string(index->Rows().size() > 0) +
+          (hook->DataCount() > before ? " traced" : " not traced");
+    dialog.hide();
+    return int(QDialog::Rejected);
+  };
+  (void)run.w.InsertTreePath({{"iso", 1},
+                              {"org", 3},
+                              {"dod", 6},
+                              {"internet", 1},
+                              {"mgmt", 2},
+                              {"mib-2", 1},
+                              {"system", 1},
+                              {"sysORTable", 9},
+                              {"sysOREntry", 1},
+                              {"sysORDescr", 3}});
+  run.w.Commands().Update();
+  (void)run.w.Commands().Execute(cmSnmpGetSelectInstance);
+  run.v.answerWindow = nullptr;
+  return out;
+}
+
+// ---- the notification console ---------------------------------------------------------
+
+int ExtraTrapPort() {
+  static const int port = kxtest::FreeLoopbackPort();
+  return port;
+}
+
+std::string Notifications(TRun &run) {
+  // Modules that name the traps: the SNMPv2 notifications and an SNMPv1
+  // enterprise's trap 1 (another enterprise has a trap 1 as well).
+  LoadModules(run, {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "RFC1155-SMI", "RFC-1212",
+                    "RFC-1215", "KX-RENDER-V1-MIB", "KX-RENDER-V1-TWIN-MIB"});
+  return NotificationsShown(run.w, run.w.MonitorHook(), std::stoi(getenv("KORINEX_TRAP_PORT")),
+                            ExtraTrapPort());
 }
 
 }  // namespace effects

@@ -89,6 +89,26 @@ std::string DiscoveryUnknownUser(TRun &run);
 std::string BindingsLoad(TRun &run);
 std::string AssignedNumbersDownloads(TRun &run);
 std::string SnapshotCompare(TRun &run);
+// The packet monitor: what the main window's monitor window shows of a Get
+// answered by snmpd and one that times out.
+std::string MonitorWindow(TRun &run);
+// Whether the main window's packet monitor saw the traffic of a window of
+// one kind on snmpd.
+std::string InfoTraced(TRun &run);
+std::string SnapshotExTraced(TRun &run);
+std::string UsmUsersTraced(TRun &run);
+std::string VacmTraced(TRun &run);
+std::string MultiQueryTraced(TRun &run);
+std::string MultiSetTraced(TRun &run);
+std::string PromptTraced(TRun &run);
+std::string GraphTraced(TRun &run);
+std::string ScanTraced(TRun &run);
+std::string IndexTraced(TRun &run);
+// The notification console receiving (the program runs with reception on
+// the trap service's port).
+std::string Notifications(TRun &run);
+// The extra port the notification rows store.
+int ExtraTrapPort();
 
 // An address of the host other than loopback (loopback when there is none);
 // transport 1 IPv4, 3 IPv6.

@@ -78,17 +78,9 @@ TEST_P(PreferenceEffects, EverySettingOfTheGroupChangesTheOutput) {
   }
 }
 
-// The groups whose rows are still to be written: the packet monitor's and
-// the notification console's. Each is taken into the table with its rows.
-const char *const kGroupsWithoutRows[] = {"Monitor", "MonitorWindows", "Dinvale", "DinvaleUsers",
-                                          "DinvalePorts"};
-
 std::vector<const char *> GroupNames() {
   std::vector<const char *> names;
-  for (const TPreferenceGroup &g : PreferenceGroups())
-    if (std::none_of(std::begin(kGroupsWithoutRows), std::end(kGroupsWithoutRows),
-                     [&g](const char *name) { return std::string(name) == g.name; }))
-      names.push_back(g.name);
+  for (const TPreferenceGroup &g : PreferenceGroups()) names.push_back(g.name);
   return names;
 }
 
@@ -340,6 +332,86 @@ const std::vector<TEffectRow> &Rows() {
     r.push_back(Shows("bFAgentSnapshotOrphanIsDifference", "1", SnapshotCompare));
     r.push_back(Shows("bFAgentSnapshotAutoBrowseLeft", "0", SnapshotCompare));
     r.push_back(Shows("bFAgentSnapshotAutoBrowseLastSession", "0", SnapshotCompare, {browseNothing}));
+    // Monitor, MonitorWindows: the packet monitor's recording, its colours
+    // and the windows whose traffic it traces.
+    const TStoredValue outgoingColored{"Preferences\\Monitor", "MonitorUseColorOutgoingMessages", "1"};
+    r.push_back(Shows("bFMonitorStartRecordingAtStartup", "0", MonitorWindow));
+    r.push_back(Shows("bFMonitorTraceQueryResults", "0", MonitorWindow));
+    // The outgoing messages' colour is the window text's until another is stored.
+    r.push_back(Shows("bFMonitorColorOutgoingMessages", "1", MonitorWindow,
+                      {{"Preferences\\Monitor", "MonitorColorOutgoingMessages", "65280"}}));
+    r.push_back(Shows("nFMonitorColorOutgoingMessages", "65280", MonitorWindow, {outgoingColored}));
+    for (const char *field : {"bFMonitorColorIncommingMessages", "bFMonitorColorOutgoingRetransmits",
+                              "bFMonitorColorOutgoingTimeouts", "bFMonitorColorUseQueryResultsColors"})
+      r.push_back(Shows(field, "0", MonitorWindow));
+    for (const char *field : {"nFMonitorColorIncommingMessages", "nFMonitorColorOutgoingRetransmits",
+                              "nFMonitorColorOutgoingTimeouts"})
+      r.push_back(Shows(field, "65280", MonitorWindow));
+    r.push_back(
+        Shows("bFMonitorTraceSetWindows", "0", SetWindow, {{"Preferences\\Set", "SetAutoRefresh", "1"}}));
+    r.push_back(Shows("bFMonitorTraceInfoWindows", "1", InfoTraced));
+    r.push_back(Shows("bFMonitorTraceTableWindows", "1", TableView));
+    r.push_back(Shows("bFMonitorTraceMultipleVariableBindingsWindows", "1", MultiQueryTraced));
+    r.push_back(Shows("bFMonitorTraceDiscoveryWindows", "1", Discovery));
+    r.push_back(Shows("bFMonitorTracePerformanceGraphWindows", "1", GraphTraced));
+    r.push_back(Shows("bFMonitorTraceScanAgentsForMibsWindows", "1", ScanTraced));
+    r.push_back(Shows("bFMonitorTracePromptForOidWindows", "1", PromptTraced));
+    r.push_back(Shows("bFMonitorTraceIndexTableDiscoveryWindows", "1", IndexTraced));
+    r.push_back(Shows("bFMonitorTraceNotifyWindows", "1", Notifications));
+    r.push_back(Shows("bFMonitorTraceAgentSnapshotWindows", "1", SnapshotCompare));
+    r.push_back(Shows("bFMonitorTraceAgentSnapshotExWindows", "1", SnapshotExTraced));
+    r.push_back(Shows("bFMonitorTraceAgentUsmUsersWindows", "1", UsmUsersTraced));
+    r.push_back(Shows("bFMonitorTraceAgentVacmWindows", "1", VacmTraced));
+    r.push_back(Shows("bFMonitorTraceAgentProfilesWindows", "1", ProfilesWindow));
+    r.push_back(Shows("bFMonitorTraceMultipleOperationsWindows", "1", MultiSetTraced));
+    // Dinvale, DinvaleUsers, DinvalePorts: the notification console receiving.
+    const TStoredValue noPopUp{"Preferences\\Dinvale", "Popup on trap", "0"};
+    r.push_back(Shows("bFPopUpDinvale", "0", Notifications));
+    r.push_back(Shows("bFBeepDinvale", "0", Notifications, {noPopUp}));
+    r.push_back(Shows("bFDinvaleDisableNotifications", "1", Notifications));
+    r.push_back(Shows("bFDinvaleVerifyTrapOperation", "0", Notifications));
+    r.push_back(Shows("bFDinvaleFilterVerifyTrap", "1", Notifications));
+    r.push_back(Shows("bFDinvaleMapSnmpV1TrapsThroughEnterprise", "0", Notifications));
+    r.push_back(Shows("bFDinvaleStopRecordingOnLowMemory", "0", Notifications,
+                      {{"Preferences\\Dinvale", "StopRecordingOnLowMemoryLimit", "1"}}));
+    r.push_back(Shows("nFDinvaleStopRecordingOnLowMemoryLimit", "1", Notifications));
+    r.push_back(Shows("nFDinvaleMaxNotifications", "150", Notifications));
+    r.push_back(Shows("bFDinvaleMonitorStartRecordingAtStartup", "0", Notifications));
+    // A colour switch and its colour, with the values the kind needs (...).
+#define KX_DINVALE_COLOR_ROWS(kind, ...)                                         \
+  r.push_back(Shows("bFDinvaleColor" #kind, "1", Notifications, {__VA_ARGS__})); \
+  r.push_back(Shows("nFDinvaleColor" #kind, "65280", Notifications,              \
+                    {__VA_ARGS__ __VA_OPT__(, ){"Preferences\\Dinvale", "DinvaleUseColor" #kind, "1"}}));
+    KX_DINVALE_COLOR_ROWS(SnmpV1Traps)
+    KX_DINVALE_COLOR_ROWS(SnmpV2cTraps)
+    KX_DINVALE_COLOR_ROWS(SnmpV2cInforms)
+    KX_DINVALE_COLOR_ROWS(InvalidFormat)
+#undef KX_DINVALE_COLOR_ROWS
+    // SNMPv3 reception as the stored user is shown end to end by the
+    // preferences dialog's test (a user loaded on the Users page, traps and
+    // informs from net-snmp listed); here a receiving run that follows an
+    // earlier run of the program in the same test process lists no SNMPv3
+    // notification, so these wait for that to be mended.
+    const char *const kNoSnmpV3Reception =
+        "SNMPv3 notifications are not listed by a console started after an earlier run of the program "
+        "in the same process";
+    for (const char *field :
+         {"bFDinvaleColorSnmpV3Traps", "nFDinvaleColorSnmpV3Traps", "bFDinvaleColorSnmpV3Informs",
+          "nFDinvaleColorSnmpV3Informs", "sFDinvaleUserProfileName"})
+      r.push_back(Because(field, kNoSnmpV3Reception));
+    r.push_back(Because("bFDinvaleColorUseQueryResultsColors",
+                        "stored and shown on the Dinvale page, but the console's details tree is drawn by "
+                        "rules that take no colour or style from the query results (the row colours "
+                        "come from the console's own colour preferences): no Part gives it an effect"));
+    r.push_back(Because("bFDinvaleSnmpV3UserSelected", "not stored: whether the named profile was read"));
+    r.push_back(Because("dwFSnmpTrapEngineBoots",
+                        "the trap service's count, which the service itself writes anew at each of its "
+                        "starts"));
+    r.push_back(Shows("FDinvalePorts", std::to_string(ExtraTrapPort()), Notifications));
+    for (const char *word : {"nFDefaultPortDataIp", "nFDefaultPortDataIp6", "nFDefaultPortDataIpx"})
+      r.push_back(Because(word,
+                          "not stored: the default port of the system's trap service, probed at every "
+                          "start"));
     // IeeeAssignedNumbers, IanaAssignedNumbers
     for (const char *field :
          {"sFUrlIeeeAssignedNumbersOui24", "sFUrlIeeeAssignedNumbersOui36", "sFUrlIeeeAssignedNumbersIab36",

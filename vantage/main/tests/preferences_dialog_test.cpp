@@ -21,6 +21,7 @@
 #include "securitygui/UsmUsersDialog.h"
 #include "trapsgui/NotifyDialogs.h"
 #include "vantagecontrols/ControlSupport.h"
+#include "vantagecontrols/KxListView.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagecontrols/TreeLookStyle.h"
 #include "vantagegui/TaskMessages.h"
@@ -371,6 +372,92 @@ TEST_F(PreferencesDialogTest, NotificationUserIsLoadedAndDeletedThroughTheWindow
                                       "Delete user 'trapwatch'?"}));
   TUsmUser gone;
   EXPECT_FALSE(gone.ReadUser("trapwatch", true));
+}
+
+// A user loaded on the preferences' Users page takes effect in the running
+// console at once: SNMPv3 traps under the sender's engine ID and informs
+// sent as that user are listed, at the level the user has; a trap at a level
+// the user lacks is not.
+TEST_F(PreferencesDialogTest, NotificationUserLoadedInThePreferencesReceivesSnmpV3AtOnce) {
+  KXTEST_REQUIRE_TOOL("snmptrap");
+  KXTEST_REQUIRE_TOOL("snmpinform");
+  const auto port = static_cast<uint16_t>(kxtest::FreeLoopbackPort());
+  // The trap service that the engine starts listens on this port.
+  setenv("KORINEX_TRAP_PORT", std::to_string(port).c_str(), 1);
+  struct Unset {
+    ~Unset() { unsetenv("KORINEX_TRAP_PORT"); }
+  } unset;
+  Vantage v({}, kx::qt::IDCANCEL, true, port);
+  ASSERT_TRUE(v.Started());
+  TZormVT32 &w = v.Window();
+  ASSERT_NE(w.NotificationConsole(), nullptr);
+  auto *list = w.NotificationConsole()->findChild<TKxListView *>();
+  ASSERT_NE(list, nullptr);
+  // "Load User..." with a user of the users dialog: SHA, and AES when priv.
+  auto load = [&](const char *name, bool priv) {
+    WithDialog(
+        v,
+        [&](TFormPreferences &form) {
+          form.SelectPage("Users");
+          form.Button("ButtonAddDinvaleUser")->click();
+          EXPECT_EQ(form.UserLabel("UserProfileName")->text().toStdString(), name);
+          form.OKBtn()->click();
+        },
+        [&](QDialog &dialog) {
+          auto *users = dynamic_cast<TFormUsmUsersDlg *>(&dialog);
+          if (!users) return int(QDialog::Rejected);
+          TUsmUser &u = *users->FUsmUser;
+          u.SetUserName(name);
+          u.SetUserSecurityName(name);
+          u.m_nUsmUserAuthProtocol = kUsmProtocolShaOrAes;
+          u.m_sUsmUserAuthPassword = kxtest::kTrapPassword;
+          if (priv) {
+            u.m_nUsmUserPrivProtocol = kUsmProtocolShaOrAes;
+            u.m_sUsmUserPrivPassword = kxtest::kTrapPassword;
+          }
+          return int(QDialog::Accepted);
+        });
+  };
+  // Sends as user at level (authNoPriv or authPriv); trap under the sender's
+  // engine ID, or an inform (the sender learns the console's engine ID).
+  auto send = [&](const char *user, const char *level, bool inform, const std::string &oid) {
+    std::vector<std::string> argv = {inform ? "snmpinform" : "snmptrap", "-v3", "-u", user, "-l", level};
+    argv.insert(argv.end(), {"-a", "SHA", "-A", kxtest::kTrapPassword});
+    if (std::string(level) == "authPriv") argv.insert(argv.end(), {"-x", "AES", "-X", kxtest::kTrapPassword});
+    if (inform)
+      argv.insert(argv.end(), {"-r0", "-t3"});
+    else
+      argv.insert(argv.end(), {"-e", kxtest::kTrapSenderEngineId});
+    argv.insert(argv.end(), {"127.0.0.1:" + std::to_string(port), "", oid});
+    std::string out;
+    return kxtest::RunCommand(argv, 20000, &out);
+  };
+  auto rows = [&] {
+    std::string text;
+    const QAbstractItemModel *model = list->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+      for (int c = 0; c < model->columnCount(); ++c)
+        text += model->index(r, c).data().toString().toStdString() + "|";
+      text += "\n";
+    }
+    return text;
+  };
+  auto listed = [&](const std::string &oid) { return RunUntil([&] { return Contains(rows(), oid); }, 8000); };
+  const std::string base = "1.3.6.1.4.1.32473.64.";
+  load("v3privuser", true);
+  EXPECT_EQ(send("v3privuser", "authPriv", false, base + "1"), 0);
+  EXPECT_TRUE(listed(base + "1")) << rows();
+  EXPECT_EQ(send("v3privuser", "authPriv", true, base + "2"), 0) << "the inform is acknowledged";
+  EXPECT_TRUE(listed(base + "2")) << rows();
+  // The user has privacy: a trap without it is not the user's.
+  EXPECT_EQ(send("v3privuser", "authNoPriv", false, base + "3"), 0);
+  Settle(1500);
+  EXPECT_FALSE(Contains(rows(), base + "3")) << rows();
+  load("v3authuser", false);
+  EXPECT_EQ(send("v3authuser", "authNoPriv", false, base + "4"), 0);
+  EXPECT_TRUE(listed(base + "4")) << rows();
+  EXPECT_EQ(send("v3authuser", "authNoPriv", true, base + "5"), 0) << "the inform is acknowledged";
+  EXPECT_TRUE(listed(base + "5")) << rows();
 }
 
 TEST_F(PreferencesDialogTest, TreeLookAndUserInterfaceFontFollowThePreferences) {

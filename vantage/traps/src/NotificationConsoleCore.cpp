@@ -381,6 +381,7 @@ bool TNotificationConsoleCore::TimerDefaultPortVerification(bool splashShown) {
 
 void TNotificationConsoleCore::ApplySetContextParameters() {
   RemoveSetContextParameters();
+  if (host_.snmpV3UserSelected) settings_.bSnmpV3UserSelected = host_.snmpV3UserSelected();
   if (!settings_.bSnmpV3UserSelected || !se.hSnmpSession) return;
   const TUsmUser *user = host_.notificationUser ? host_.notificationUser() : nullptr;
   if (!user) return;

@@ -76,6 +76,10 @@ struct TNotificationConsoleHost {
   std::function<void(const std::string &text, bool firstError)> writeStartupError;
   // The user the console receives SNMPv3 notifications under (may be null).
   std::function<const TUsmUser *()> notificationUser;
+  // Whether the preferences hold a notification user now, asked at every
+  // set-up of the SNMPv3 reception (a user chosen while the console runs
+  // takes effect at once); the settings' value when empty.
+  std::function<bool()> snmpV3UserSelected;
   // The engine boots the trap service keeps, read again by the preferences.
   std::function<uint32_t()> reReadEngineBoots;
   std::function<bool(int transport)> isTransportAvailable;
