@@ -21,6 +21,7 @@
 #include <filesystem>
 
 #include "datafolders/common_data_path.h"
+#include "datafolders/module_groups.h"
 #include "editor/MibLex.h"
 #include "editor/TipDlg.h"
 #include "kxdocview/ChildFrame.h"
@@ -31,19 +32,22 @@
 #include "kxqt/IconSet.h"
 #include "kxqt/MessageBox.h"
 #include "kxui/FlatTabCtrl.h"
+#include "kxui/FolderDialog.h"
+#include "kxui/GroupNameDlg.h"
 #include "loomapp/AnvilApp.h"
 #include "loomapp/ColorStatusBar.h"
 #include "loomapp/MainCommands.h"
 #include "loomapp/MessageBoxEx.h"
 #include "loombuild/Build.h"
 #include "loombuild/CompileList.h"
-#include "loommodules/ModuleBar.h"
-#include "loommodules/ModuleList.h"
 #include "loomdialogs/ModuleDialogs.h"
 #include "loomdialogs/ModuleEditDlg.h"
 #include "loomdialogs/OptionsDlg.h"
 #include "loomdialogs/PreferencesRules.h"
 #include "loomdialogs/ScanSourceDlg.h"
+#include "loommodules/ModuleBar.h"
+#include "loommodules/ModuleGroupView.h"
+#include "loommodules/ModuleList.h"
 #include "loomsource/MibSourceDoc.h"
 #include "loomsource/MibSourceView.h"
 #include "loomsource/TokenColors.h"
@@ -177,6 +181,7 @@ CMainFrame::CMainFrame(CAnvilGUIApp &app, const std::string &programFile) : MdiF
   moduleBar_->Create(QStringLiteral("Modules"), this, QSize(client.width() / 4, client.height()), TRUE,
                      kModuleBarId, Qt::LeftDockWidgetArea);
   moduleBar_->setObjectName(QStringLiteral("ModuleBar"));
+  ConnectModuleDialogs();
 
   MapCommands();
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
@@ -871,12 +876,12 @@ void CMainFrame::SetModulePanes(const QStringList &panes) {
 }
 
 bool CMainFrame::AskDeleteOptions(DeleteOptions *options) {
-  // The remove-module dialog comes with the dialogs issue: until then the
-  // question asks about the default choice only.
-  *options = DeleteOptions();
-  return kx::qt::MessageBox(
-             this, QStringLiteral("Delete the database files and the registrations of the selected modules?"),
-             QStringLiteral("Delete"), kx::qt::MB_YESNO | kx::qt::MB_ICONWARNING) == kx::qt::IDYES;
+  CRemoveModuleDlg dialog(this);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  options->database = dialog.database;
+  options->source = dialog.source;
+  options->registration = dialog.registry;
+  return true;
 }
 
 FailureAnswer CMainFrame::AskFailure(const QString &text) {
@@ -891,9 +896,51 @@ FailureAnswer CMainFrame::AskFailure(const QString &text) {
   }
 }
 
-bool CMainFrame::EditModule(CMibModule &, bool) {
-  // The module properties dialog comes with the dialogs issue.
-  return false;
+bool CMainFrame::EditModule(CMibModule &record, bool isNew) {
+  // A new module names itself; an existing one keeps its name.
+  CModulePropertiesDlg dialog(*this, true, isNew, this);
+  dialog.identity = Q(record.Name());
+  dialog.rootOid = Q(record.RootOid());
+  dialog.sourcePath = Q(record.SourcePath());
+  dialog.databasePath = Q(record.DatabasePath());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  if (isNew) record.SetName(dialog.identity.toStdString());
+  record.SetSourcePath(dialog.sourcePath.toStdString());
+  record.SetDatabasePath(dialog.databasePath.toStdString());
+  return true;
+}
+
+void CMainFrame::ConnectModuleDialogs() {
+  // Folder prompts of the dialogs go through the suite's folder browser.
+  SetFolderChooser([](QWidget *parent, const QString &title, const QString &start) {
+    kx::ui::CFolderDialog dialog(
+        title, start, parent,
+        kx::ui::CFolderDialog::kFileSystemOnly | kx::ui::CFolderDialog::kNewDialogStyle);
+    return dialog.DoModal() == kx::ui::CFolderDialog::kChosen ? dialog.Folder() : QString();
+  });
+  // "Store modules to group" of the compiled-modules dialog: the name from
+  // the groups there are, each change one locked read-change-write.
+  storeGroup = [this](const std::vector<std::string> &modules) {
+    GroupStore groups;
+    groups.askName = [](QWidget *parent) {
+      kx::CListOfModuleGroups list;
+      (void)list.Load();
+      QStringList names;
+      for (const auto &group : list.Groups()) names << Q(group->Name());
+      kx::ui::CGroupNameDlg dialog(QStringLiteral("Group name:"), names, parent);
+      return dialog.exec() == QDialog::Accepted ? dialog.Name() : QString();
+    };
+    groups.exists = [](const QString &name) {
+      kx::CListOfModuleGroups list;
+      return list.Load() && list.FindGroup(name.toStdString()) != nullptr;
+    };
+    groups.store = [this](const QString &name, const std::vector<std::string> &names) {
+      kx::CListOfModuleGroups list;
+      if (list.ReplaceGroup(name.toStdString(), names) != kx::GroupChange::Done)
+        ShowError(QString::fromLatin1(kGroupsBusyText));
+    };
+    return StoreRowsToGroup(this, groups, modules);
+  };
 }
 
 bool CMainFrame::AskYesNo(const QString &text, const QString &caption) {

@@ -17,8 +17,8 @@
 #include "kxdocview/MdiFrame.h"
 #include "loomapp/OutputWindow.h"
 #include "loombuild/BuildHost.h"
-#include "loommodules/ModuleHost.h"
 #include "loomdialogs/DialogHost.h"
+#include "loommodules/ModuleHost.h"
 #include "loomsource/SourceWindowHost.h"
 
 class QTextBrowser;
@@ -162,6 +162,9 @@ class CMainFrame : public kx::docview::MdiFrame,
                          const std::string &target) override;
   void ReloadModuleList() override { RefreshModuleList(); }
   bool StoreModulesToGroup(const std::vector<std::string> &modules) override;
+  // The module list's and the dialogs' prompts: the suite's folder browser
+  // and the module groups.
+  void ConnectModuleDialogs();
   // Replaced by the module groups: stores a group of modules, asking its name.
   std::function<bool(const std::vector<std::string> &)> storeGroup;
 
