@@ -120,7 +120,7 @@ struct Write {
   bool newLine = false;
 };
 
-void Run(TResultsWriter &writer, const std::vector<Write> &script) {
+void Play(TResultsWriter &writer, const std::vector<Write> &script) {
   for (const Write &w : script) {
     if (w.kind == Write::kLock) (void)writer.LockRichControlUpdates();
     if (w.kind == Write::kUnlock) (void)writer.UnlockRichControlUpdates();
@@ -133,7 +133,8 @@ std::string Describe(const QTextDocument &document) {
   std::string out;
   auto format = [](const QTextCharFormat &f) {
     std::string d;
-    for (auto it = f.properties().cbegin(); it != f.properties().cend(); ++it)
+    const QMap<int, QVariant> properties = f.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
       d += std::to_string(it.key()) + "=" + it.value().toString().toStdString() + "|" +
            (it.value().canConvert<QColor>() ? it.value().value<QColor>().name().toStdString() : "") +
            (it.value().canConvert<QBrush>() ? it.value().value<QBrush>().color().name().toStdString() : "") +
@@ -191,7 +192,7 @@ TEST(ResultsWriterTest, PiecesMakeTheDocumentTheRtfMakes) {
     for (size_t i = 0; i < scripts.size(); ++i) {
       Pane rtf;
       rtf.writer.bDoubleRichParagraph = twoMarks;
-      Run(rtf.writer, scripts[i]);
+      Play(rtf.writer, scripts[i]);
       QTextDocument document;
       TResultsFormats formats;
       TResultsWriter writer(nullptr, [](TColor c) { return c == clWindowText ? kWindowTextRgb : c; });
@@ -201,7 +202,7 @@ TEST(ResultsWriterTest, PiecesMakeTheDocumentTheRtfMakes) {
         c.movePosition(QTextCursor::End);
         InsertResultsPieces(c, pieces, formats);
       });
-      Run(writer, scripts[i]);
+      Play(writer, scripts[i]);
       EXPECT_EQ(Describe(document), Describe(rtf.document))
           << "script " << i << (twoMarks ? ", two marks" : "");
       EXPECT_EQ(document.toPlainText(), rtf.document.toPlainText());
