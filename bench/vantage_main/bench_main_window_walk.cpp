@@ -33,6 +33,24 @@
 // run of text in the document, not per answer. By this profile, a pane
 // that cost nothing would still leave the window near 1.6 times the peer's
 // time.
+//
+// Since the writer hands the pane text runs in their formats (no RTF built
+// and read back) and the walk's status panels are painted every 50 ms
+// instead of every tenth request: alternating runs of the previous and the
+// new window, 5 pairs each, load average 11 to 14 with other builds running:
+// CPU per binding 75, 95, 87 and 111 us before against 66, 62, 66 and 76 us
+// after (peer 8 to 16 us); time per binding 1.7 to 3.3 times the peer's
+// before and 1.8 to 3.4 times after (the wall-clock ratio is dominated by
+// the load's noise: quartiles up to 5 and more); longest stall 16 to
+// 112 ms both ways. Where the window's thread spends its walk now (perf,
+// DWARF call graphs, share of the window's walk loop): the pane's
+// insertion 43 %, of it QTextCursor::insertText 25 % (the document's
+// fragment and block maps, the growth of its text buffer and the page
+// faults of that growth), answers decoded and values rendered 12 %, the
+// next request 14 %, painting 23 %. The document's own cost per line (6 to
+// 7 format runs and a block) stays near 10 us on this machine: reaching
+// the peer's pace needs a pane that holds its lines outside a
+// QTextDocument and lays out only the visible ones.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

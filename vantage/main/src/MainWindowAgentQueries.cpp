@@ -528,12 +528,16 @@ void TZormVT32::AttachWalkHandlers(TSnmpQuery *q) {
     (void)s;
     if (VantageState_ != VTS_BROWSING) return;
     // A walk sends a request every fraction of a millisecond: the texts are
-    // painted with every tenth, not each on its own, and only their panels.
+    // painted at the pane's pace (every 50 ms at most), not each on its own,
+    // and only their panels.
     StatusBar1->StorePanelText(0, QString::fromStdString(text));
     ++BrowseCount_;
     StatusBar1->StorePanelText(1, QString::number(BrowseCount_));
-    if (BrowseCount_ % 10 == 0)
+    const uint64_t now = GetTickCount();
+    if (now < lastStatusPaint_ || now - lastStatusPaint_ >= 50) {
+      lastStatusPaint_ = now;
       StatusBar1->repaint(StatusBar1->PanelRect(0).united(StatusBar1->PanelRect(1)));
+    }
   };
   q->FOnSnmpSuccess = [this](TSnmpQuery *s, HSNMP_SESSION, HSNMP_ENTITY, HSNMP_ENTITY, HSNMP_CONTEXT,
                              HSNMP_PDU, HSNMP_VBL vbl) { WalkQueryProcessResponse(s, vbl, 0, 0, false); };

@@ -139,7 +139,7 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
     : QMainWindow(parent),
       preferences_(preferences),
       MainFormAgentProfile_(std::make_unique<TAgentProfile>()),
-      writer_([this](const std::string &rtf) { StreamRtf(rtf); },
+      writer_(nullptr,
               [](TColor c) {
                 return static_cast<TColor>(
                     kx::qt::ColorRefFromColor(kx::qt::ColorFromRef(static_cast<COLORREF>(c))) & 0xFFFFFF);
@@ -148,6 +148,9 @@ TZormVT32::TZormVT32(TPreferencesDlg &preferences, QWidget *parent)
           [this](const kx::qt::TaskDialogSpec &spec) { return kx::qt::ShowTaskDialog(spec, this).button; }) {
   setObjectName(QStringLiteral("ZormVT32"));
   setWindowTitle(QStringLiteral("Korinex Vantage"));
+  // The pane takes the writes as text runs in their formats: reading them
+  // back from RTF cost more than the walk that produced them.
+  writer_.SetPieceSink([this](const TResultsPieces &pieces) { StreamPieces(pieces); });
   // The windows made from here on take the list look of the settings.
   ApplyControlPreferences(preferences_);
   RegisterVantageImages();
@@ -820,7 +823,7 @@ void TZormVT32::BuildStatusBar() {
 
 // ---- results pane ------------------------------------------------------------
 
-void TZormVT32::StreamRtf(const std::string &rtf) {
+void TZormVT32::StreamPieces(const TResultsPieces &pieces) {
   // The pane keeps the newest lines up to the preference's limit (a line
   // is one paragraph, or two where line ends need a second mark).
   const int lines = std::max(preferences_.nQueryResultsMaxLines(), 1);
@@ -831,7 +834,7 @@ void TZormVT32::StreamRtf(const std::string &rtf) {
   // last line to learn its horizontal position.
   cursor.beginEditBlock();
   cursor.movePosition(QTextCursor::End);
-  (void)kx::qt::InsertRtf(cursor, rtf);
+  InsertResultsPieces(cursor, pieces, resultsFormats_);
   cursor.endEditBlock();
   // A walk streams an answer every fraction of a millisecond; painting the
   // pane after each would cost more than the walk itself.

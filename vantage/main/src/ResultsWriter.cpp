@@ -1,6 +1,12 @@
 #include "main/ResultsWriter.h"
 
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
+
+#include "kxqt/RichText.h"
 
 TResultsWriter::TResultsWriter(Stream stream, ColorResolver resolver)
     : stream_(std::move(stream)), resolver_(std::move(resolver)) {}
@@ -50,10 +56,35 @@ std::string TResultsWriter::Head(const TRichFont &font, const std::string &color
          std::to_string(HalfPoints(font.pointSize)) + " ";
 }
 
+int TResultsWriter::BatchColorIndex(TColor color) {
+  for (int i = 0; i < nRichLockedColorsUsed; ++i)
+    if (RichLockedColors[i] == color) return i;
+  if (nRichLockedColorsUsed >= kMaxBatchColors) return 0;
+  const TColor rgb = resolver_ ? resolver_(color) : color;
+  if (!pieceSink_) sRichLockedColorTable += ColorEntry(color);
+  lockedRgb_[nRichLockedColorsUsed] = rgb;
+  RichLockedColors[nRichLockedColorsUsed] = color;
+  return nRichLockedColorsUsed++;
+}
+
 void TResultsWriter::MyColorWriteLn(const std::string &text, const TRichFont &font, bool newLine) {
+  if (newLine) ++linesWritten_;
+  if (pieceSink_) {
+    if (!bRichLocked) {
+      const auto lineEnds = static_cast<uint8_t>(newLine ? (bDoubleRichParagraph ? 2 : 1) : 0);
+      pieceSink_(
+          TResultsPieces{font.face,
+                         font.pointSize,
+                         {{text, resolver_ ? resolver_(font.color) : font.color, font.style, lineEnds}}});
+      return;
+    }
+    lockPieces_.pieces.push_back({text, lockedRgb_[BatchColorIndex(font.color)], font.style,
+                                  static_cast<uint8_t>(newLine ? 1 : 0), true});
+    lockFont_ = font;
+    return;
+  }
   const std::string escaped = EscapeRtf(text);
   const std::string opening = StyleOpening(font.style), closing = StyleClosing(font.style);
-  if (newLine) ++linesWritten_;
   if (!bRichLocked) {
     std::string paragraph;
     if (newLine) paragraph = bDoubleRichParagraph ? "\\par\\par " : sRichParagraph;
@@ -62,21 +93,7 @@ void TResultsWriter::MyColorWriteLn(const std::string &text, const TRichFont &fo
     if (stream_) stream_(document);
     return;
   }
-  int index = -1;
-  for (int i = 0; i < nRichLockedColorsUsed; ++i)
-    if (RichLockedColors[i] == font.color) {
-      index = i;
-      break;
-    }
-  if (index < 0) {
-    if (nRichLockedColorsUsed < kMaxBatchColors) {
-      sRichLockedColorTable += ColorEntry(font.color);
-      RichLockedColors[nRichLockedColorsUsed] = font.color;
-      index = nRichLockedColorsUsed++;
-    } else {
-      index = 0;
-    }
-  }
+  const int index = BatchColorIndex(font.color);
   sRichLockText +=
       opening + "\\cf" + std::to_string(index) + " " + escaped + closing + (newLine ? sRichParagraph : "");
   lockFont_ = font;
@@ -87,6 +104,8 @@ bool TResultsWriter::LockRichControlUpdates() {
   sRichLockText.clear();
   sRichLockPrefix.clear();
   sRichLockPostfix.clear();
+  lockPieces_.pieces.clear();
+  lockedRgb_[0] = resolver_ ? resolver_(clWindowText) : clWindowText;
   sRichLockedColorTable = ColorEntry(clWindowText);
   RichLockedColors[0] = clWindowText;
   nRichLockedColorsUsed = 1;
@@ -97,6 +116,14 @@ bool TResultsWriter::LockRichControlUpdates() {
 bool TResultsWriter::UnlockRichControlUpdates() {
   if (!bRichLocked) return false;
   bRichLocked = false;
+  if (pieceSink_ && !lockPieces_.pieces.empty()) {
+    // A doubled line end ends the batch with one more mark.
+    if (bDoubleRichParagraph) ++lockPieces_.pieces.back().lineEnds;
+    lockPieces_.face = lockFont_.face;
+    lockPieces_.pointSize = lockFont_.pointSize;
+    pieceSink_(lockPieces_);
+    lockPieces_.pieces.clear();
+  }
   if (!sRichLockText.empty()) {
     sRichLockPrefix = Head(lockFont_, sRichLockedColorTable);
     const std::string document =
@@ -105,4 +132,83 @@ bool TResultsWriter::UnlockRichControlUpdates() {
   }
   sRichLockText.clear();
   return true;
+}
+
+// ---- pieces into the pane's document -----------------------------------------
+
+struct TResultsFormats::Entry {
+  TColor rgb;
+  bool colored;
+  TFontStyles style;
+  QTextCharFormat format;
+};
+
+TResultsFormats::TResultsFormats() = default;
+TResultsFormats::~TResultsFormats() = default;
+
+// The format the RTF document gives a run: its font table's one face (of no
+// family the reader knows, variable pitch), the size, the style and the
+// colour; a line end outside a batch has no colour of its own.
+const QTextCharFormat &TResultsFormats::Format(const TResultsPieces &pieces, TColor rgb, bool colored,
+                                               TFontStyles style) {
+  if (pieces.face != face_ || pieces.pointSize != pointSize_) {
+    entries_.clear();
+    face_ = pieces.face;
+    pointSize_ = pieces.pointSize;
+  }
+  for (const Entry &e : entries_)
+    if (e.rgb == rgb && e.colored == colored && e.style == style) return e.format;
+  QTextCharFormat format;
+  const QString face = QString::fromStdString(pieces.face).trimmed();
+  if (!face.isEmpty()) format.setFontFamilies(QStringList{face});
+  format.setFontStyleHint(QFont::AnyStyle);
+  format.setFontFixedPitch(false);
+  const int halfPoints = TResultsWriter::HalfPoints(pieces.pointSize);
+  constexpr int kMaxHalfPoints = 3276, kDefaultHalfPoints = 24;
+  format.setFontPointSize((halfPoints > 0 ? std::min(halfPoints, kMaxHalfPoints) : kDefaultHalfPoints) / 2.0);
+  format.setFontWeight((style & fsBold) ? QFont::Bold : QFont::Normal);
+  format.setFontItalic((style & fsItalic) != 0);
+  format.setFontUnderline((style & fsUnderline) != 0);
+  if (colored) format.setForeground(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+  entries_.push_back({rgb, colored, style, format});
+  return entries_.back().format;
+}
+
+void InsertResultsPieces(QTextCursor &cursor, const TResultsPieces &pieces, TResultsFormats &formats) {
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  const QTextBlockFormat blockFormat = cursor.blockFormat();
+  static constexpr std::string_view kSilent{"\r\n\0", 3};
+  // Neighbouring pieces in one colour and style go in as one run; each
+  // piece's text is read on its own, as its RTF is.
+  QString run;
+  std::string bytes;
+  const TResultsPiece *runPiece = nullptr;
+  auto flush = [&] {
+    if (runPiece && !run.isEmpty())
+      cursor.insertText(run, formats.Format(pieces, runPiece->rgb, true, runPiece->style));
+    run.clear();
+    runPiece = nullptr;
+  };
+  for (const TResultsPiece &piece : pieces.pieces) {
+    if (runPiece && (runPiece->rgb != piece.rgb || runPiece->style != piece.style)) flush();
+    if (!runPiece) runPiece = &piece;
+    // The text as RTF carries it: raw line breaks and NUL bytes say nothing.
+    std::string_view utf8 = piece.text;
+    if (utf8.find_first_of(kSilent) != std::string_view::npos) {
+      bytes.clear();
+      for (char c : utf8)
+        if (kSilent.find(c) == std::string_view::npos) bytes += c;
+      utf8 = bytes;
+    }
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    kx::qt::SanitizeDocumentText(text);
+    run += text;
+    if (piece.lineEnds == 0) continue;
+    flush();
+    for (int i = 0; i < piece.lineEnds; ++i)
+      cursor.insertBlock(blockFormat, formats.Format(pieces, piece.rgb, piece.lineEndsColored, 0));
+  }
+  flush();
+  cursor.endEditBlock();
 }

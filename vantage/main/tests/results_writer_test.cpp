@@ -1,5 +1,6 @@
 // The results writer's documents: escaping, the head, line ends, batches
-// with their colour table of twenty, and the pane they produce.
+// with their colour table of twenty, and the pane they produce; the pieces
+// a pane inserts directly make the same document as the RTF does.
 #include <gtest/gtest.h>
 
 #include <QTextBlock>
@@ -109,6 +110,104 @@ TEST(ResultsWriterTest, BatchTakesTheFaceOfItsLastWriteAndALockRestarts) {
   EXPECT_EQ(p.Text(), "normalfixed\n");
   EXPECT_NE(p.streamed[0].find("DejaVu Sans Mono;"), std::string::npos);
   EXPECT_EQ(p.streamed[0].find("dropped"), std::string::npos);
+}
+
+// One script of writes, run through a writer; the document it makes.
+struct Write {
+  enum Kind { kText, kLock, kUnlock } kind = kText;
+  std::string text;
+  TRichFont font;
+  bool newLine = false;
+};
+
+void Play(TResultsWriter &writer, const std::vector<Write> &script) {
+  for (const Write &w : script) {
+    if (w.kind == Write::kLock) (void)writer.LockRichControlUpdates();
+    if (w.kind == Write::kUnlock) (void)writer.UnlockRichControlUpdates();
+    if (w.kind == Write::kText) writer.MyColorWriteLn(w.text, w.font, w.newLine);
+  }
+}
+
+// Every character's and every line end's format, with the text.
+std::string Describe(const QTextDocument &document) {
+  std::string out;
+  auto format = [](const QTextCharFormat &f) {
+    std::string d;
+    const QMap<int, QVariant> properties = f.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+      d += std::to_string(it.key()) + "=" + it.value().toString().toStdString() + "|" +
+           (it.value().canConvert<QColor>() ? it.value().value<QColor>().name().toStdString() : "") +
+           (it.value().canConvert<QBrush>() ? it.value().value<QBrush>().color().name().toStdString() : "") +
+           ";";
+    return d;
+  };
+  for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+    out += "[block " + format(b.charFormat()) + "]";
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      for (QChar c : it.fragment().text())
+        out += QString(c).toStdString() + "{" + format(it.fragment().charFormat()) + "}";
+  }
+  return out;
+}
+
+TEST(ResultsWriterTest, PiecesMakeTheDocumentTheRtfMakes) {
+  TRichFont mono = Font(0x00FF00, fsItalic);
+  mono.face = "DejaVu Sans Mono";
+  mono.pointSize = 11;
+  std::vector<Write> many = {{Write::kLock}};
+  for (int i = 1; i <= 22; ++i)
+    many.push_back({Write::kText, "c" + std::to_string(i), Font(0x10000 * i + 1), i % 3 == 0});
+  many.push_back({Write::kUnlock});
+  const std::vector<std::vector<Write>> scripts = {
+      // Written one by one: styles, escapes, raw breaks, NUL, control
+      // characters, invalid UTF-8 around a dropped break, empty lines.
+      {{Write::kText, "a\\b{c}", Font(0x0000FF, fsBold | fsUnderline), true},
+       {Write::kText, "red", Font(0x0000FF), false},
+       {Write::kText, "blue\r\n", Font(0xFF0000), true},
+       {Write::kText, "", Font(0), true},
+       {Write::kText, std::string("x\0y\x01z\tw\xC3\n\xA9 \xC3{", 13), mono, false},
+       {Write::kText, " caf\xC3\xA9 \xEF\xBF\xBC", Font(clWindowText, fsItalic), true}},
+      // A batch: colours shared, a face change on the last write, pieces
+      // without a line end at the end.
+      {{Write::kLock},
+       {Write::kText, "12: ", Font(0x800000), false},
+       {Write::kText, "sysDescr.0", Font(0x008000, fsBold), false},
+       {Write::kText, " = text", Font(clWindowText), true},
+       {Write::kText, "13: ", Font(0x800000), false},
+       {Write::kText, "tail", mono, false},
+       {Write::kUnlock},
+       {Write::kText, "after", Font(0x0000FF), true}},
+      // Twenty-two colours in one batch: the last two show in window text.
+      many,
+      // A lock restarts the batch; an empty batch writes nothing.
+      {{Write::kLock},
+       {Write::kText, "dropped", Font(0), true},
+       {Write::kLock},
+       {Write::kUnlock},
+       {Write::kLock},
+       {Write::kText, "", Font(0x0000FF), false},
+       {Write::kUnlock}},
+  };
+  for (bool twoMarks : {false, true})
+    for (size_t i = 0; i < scripts.size(); ++i) {
+      Pane rtf;
+      rtf.writer.bDoubleRichParagraph = twoMarks;
+      Play(rtf.writer, scripts[i]);
+      QTextDocument document;
+      TResultsFormats formats;
+      TResultsWriter writer(nullptr, [](TColor c) { return c == clWindowText ? kWindowTextRgb : c; });
+      writer.bDoubleRichParagraph = twoMarks;
+      writer.SetPieceSink([&](const TResultsPieces &pieces) {
+        QTextCursor c(&document);
+        c.movePosition(QTextCursor::End);
+        InsertResultsPieces(c, pieces, formats);
+      });
+      Play(writer, scripts[i]);
+      EXPECT_EQ(Describe(document), Describe(rtf.document))
+          << "script " << i << (twoMarks ? ", two marks" : "");
+      EXPECT_EQ(document.toPlainText(), rtf.document.toPlainText());
+      EXPECT_EQ(writer.LinesWritten(), rtf.writer.LinesWritten());
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "kxqt/Export.h"
 
+class QString;
 class QTextCursor;
 class QTextDocument;
 
@@ -38,5 +39,11 @@ KXQT_API RtfReadResult InsertRtf(QTextCursor &cursor, std::string_view rtf);
 
 // Replaces the whole content of the document by the RTF text.
 KXQT_API RtfReadResult SetRtf(QTextDocument &document, std::string_view rtf);
+
+// Replaces the characters a document must not hold by U+FFFD, as the reader
+// does with the text it inserts: C0 controls other than tab, the object
+// replacement character, the non-characters QTextDocument uses as frame
+// marks and unpaired surrogates.
+KXQT_API void SanitizeDocumentText(QString &text);
 
 }  // namespace kx::qt

@@ -169,17 +169,6 @@ bool Forbidden(char16_t c) {
 }
 
 // Replaces forbidden characters and unpaired surrogates by U+FFFD.
-void Sanitize(QString &text) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char16_t c = text[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      ++i;
-    } else if (QChar::isSurrogate(c) || Forbidden(c)) {
-      text[i] = QChar::ReplacementCharacter;
-    }
-  }
-}
-
 class Reader {
  public:
   Reader(QTextCursor &cursor, std::string_view rtf) : cursor_(cursor), tokenizer_(rtf) {}
@@ -563,7 +552,7 @@ void Reader::Flush() {
   DecodePending();
   if (run_.isEmpty()) return;
   if (paragraphTouched_ && !blockFormatted_) ApplyParagraph();
-  Sanitize(run_);
+  SanitizeDocumentText(run_);
   cursor_.insertText(run_, CurrentFormat());
   run_.clear();
 }
@@ -654,11 +643,22 @@ void InsertPlainText(QTextCursor &cursor, std::string_view text) {
   plain.replace(u'\r', u'\n');
   // Line breaks become paragraphs; every other control character is replaced.
   QStringList lines = plain.split(u'\n');
-  for (QString &line : lines) Sanitize(line);
+  for (QString &line : lines) SanitizeDocumentText(line);
   cursor.insertText(lines.join(u'\n'));
 }
 
 }  // namespace
+
+void SanitizeDocumentText(QString &text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char16_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      ++i;
+    } else if (QChar::isSurrogate(c) || Forbidden(c)) {
+      text[i] = QChar::ReplacementCharacter;
+    }
+  }
+}
 
 RtfReadResult InsertRtf(QTextCursor &cursor, std::string_view rtf) {
   size_t start = RtfStart(rtf);

@@ -541,7 +541,8 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   void RunNotImplemented();
   [[nodiscard]] TRichFont RoleFont(TQueryResultsColorsItems role) const;
   [[nodiscard]] static TQueryResultsColorsItems RoleOf(TQueryResultsText kind);
-  void StreamRtf(const std::string &rtf);
+  // Appends the writer's pieces at the end of the results pane.
+  void StreamPieces(const TResultsPieces &pieces);
   void CommonQueryContact();
   void ContactProcessResponse(TSnmpQuery *q, HSNMP_PDU pdu, HSNMP_VBL vbl, int32_t status, int32_t index,
                               bool report, bool *succeeded);
@@ -572,12 +573,14 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   std::unique_ptr<TAgentProfile> MainFormAgentProfile_;
   std::unique_ptr<IHistoryComboBox> agentHistory_;
   TResultsWriter writer_;
+  TResultsFormats resultsFormats_;
   TRichFont RichEditFont_;
   TRichFont RichEditFixedFont_;
   TVantageState VantageState_ = VTS_NOT_INITIALIZED;
   TSnmpQuery *PendingQuery_ = nullptr;
   int32_t BrowseCount_ = 0;
   uint64_t dwLastLogViewUpdateTime_ = 0;
+  uint64_t lastStatusPaint_ = 0;  // when a walk last painted its status panels
   uint64_t walkStartTick_ = 0;
   uint64_t walkStartLines_ = 0;  // the writer's LinesWritten when the walk began
   double walkStartTime_ = 0;
