@@ -310,12 +310,6 @@ TEST_F(PreferencesDialogTest, AddedPortReceivesAfterARestart) {
   ASSERT_NE(w.NotificationConsole(), nullptr);
   auto *list = w.NotificationConsole()->findChild<QAbstractItemView *>();
   ASSERT_NE(list, nullptr);
-  std::string out;
-  ASSERT_EQ(kxtest::RunCommand({"snmptrap", "-v", "2c", "-c", "public", "127.0.0.1:" + std::to_string(added),
-                                "", "1.3.6.1.6.3.1.1.5.1"},
-                               10000, &out),
-            0)
-      << out;
   // The console's list shows a row of the coldStart trap.
   auto shown = [&] {
     const QAbstractItemModel *rows = list->model();
@@ -328,7 +322,20 @@ TEST_F(PreferencesDialogTest, AddedPortReceivesAfterARestart) {
       }
     return false;
   };
-  EXPECT_TRUE(RunUntil(shown, 10000));
+  // A trap is a datagram: one sent while the restarted program's reception
+  // is still being set up on a loaded machine is lost, so it is sent again
+  // until a row shows it.
+  bool listed = false;
+  for (int attempt = 0; attempt < 4 && !listed; ++attempt) {
+    std::string out;
+    ASSERT_EQ(kxtest::RunCommand({"snmptrap", "-v", "2c", "-c", "public",
+                                  "127.0.0.1:" + std::to_string(added), "", "1.3.6.1.6.3.1.1.5.1"},
+                                 10000, &out),
+              0)
+        << out;
+    listed = RunUntil(shown, 5000);
+  }
+  EXPECT_TRUE(listed);
 }
 
 TEST_F(PreferencesDialogTest, NotificationUserIsLoadedAndDeletedThroughTheWindow) {
