@@ -262,7 +262,7 @@ TEST_F(MibPageTest, GroupsAreSavedRenamedInPlaceAndDeleted) {
   OpenPopup(w(), list, row, popup);
   ASSERT_TRUE(w().Commands().Execute(cmRenameMIBGroup1));
   TypeIntoEditor(list, QStringLiteral("Other"));
-  Settle(50);
+  (void)RunUntil([&] { return !said.empty(); }, 5000);
   EXPECT_EQ(said, std::vector<std::string>{"Group Other already exist."});
   names = Rows(list);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"Core", "Other"}));
@@ -270,8 +270,14 @@ TEST_F(MibPageTest, GroupsAreSavedRenamedInPlaceAndDeleted) {
   list->SelectRow(at);
   ASSERT_TRUE(w().Commands().Execute(cmRenameMIBGroup1));
   TypeIntoEditor(list, QStringLiteral("Base"));
-  Settle(50);
-  groups = file.Read();
+  // The edit ends and the file is written once the loop has run (later on a
+  // loaded machine).
+  (void)RunUntil(
+      [&] {
+        groups = file.Read();
+        return TMibGroupsFile::Find(groups, "Base") >= 0;
+      },
+      5000);
   EXPECT_LT(TMibGroupsFile::Find(groups, "Core"), 0);
   ASSERT_GE(TMibGroupsFile::Find(groups, "Base"), 0);
   EXPECT_EQ(groups[static_cast<size_t>(TMibGroupsFile::Find(groups, "Base"))].members, rows);
