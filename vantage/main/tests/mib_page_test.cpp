@@ -262,6 +262,7 @@ TEST_F(MibPageTest, GroupsAreSavedRenamedInPlaceAndDeleted) {
   OpenPopup(w(), list, row, popup);
   ASSERT_TRUE(w().Commands().Execute(cmRenameMIBGroup1));
   TypeIntoEditor(list, QStringLiteral("Other"));
+  Settle(50);
   (void)RunUntil([&] { return !said.empty(); }, 5000);
   EXPECT_EQ(said, std::vector<std::string>{"Group Other already exist."});
   names = Rows(list);
@@ -270,6 +271,7 @@ TEST_F(MibPageTest, GroupsAreSavedRenamedInPlaceAndDeleted) {
   list->SelectRow(at);
   ASSERT_TRUE(w().Commands().Execute(cmRenameMIBGroup1));
   TypeIntoEditor(list, QStringLiteral("Base"));
+  Settle(50);
   // The edit ends and the file is written once the loop has run (later on a
   // loaded machine).
   (void)RunUntil(
