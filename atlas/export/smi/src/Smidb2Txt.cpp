@@ -167,8 +167,14 @@ bool FormatSyntax(hVltNode node, hVltList owner, const SyntaxItems &items, const
   return true;
 }
 
+// A DEFVAL item of kind 6 (a name) is a bit set in braces when its object is
+// BITS or it names several bits; a single enumeration label stays bare, as
+// SMI writes it.
 bool FormatDefVal(hVltNode node, std::string &text, hVltList owner) {
   hVltList element = FirstElement(node, 23, owner);
+  std::string syntax;
+  GetNodeAttrString(node, 11, syntax, owner);
+  const bool bits = syntax == "BITS";
   if (!element) return false;
   std::string out = "{ ";
   bool first = true;
@@ -183,7 +189,9 @@ bool FormatDefVal(hVltNode node, std::string &text, hVltList owner) {
       case 1: out += "'" + value + "'b"; break;
       case 2: out += "'" + value + "'h"; break;
       case 3: out += "\"" + value + "\""; break;
-      case 6: out += " { " + value + " } "; break;
+      case 6:
+        out += bits || value.empty() || value.find(',') != std::string::npos ? " { " + value + " } " : value;
+        break;
       default: out += value; break;
     }
   }
@@ -417,7 +425,8 @@ void CSmidb2Txt::WriteImports(const std::string &loadName, std::string &text) {
     }
     std::string definer;
     hVltNode own = VltGetModuleNode(loadName.c_str(), node, 0);
-    if (own && !GetNodeDefiningModule(node, loadName, definer)) {
+    const bool ownDefinition = own && !GetNodeDefiningModule(node, loadName, definer);
+    if (ownDefinition) {
       std::string syntax;
       if (GetNodeAttrString(own, 11, syntax)) mark(syntax.c_str());
       switch (atlas::GetNodeKind(own)) {
@@ -431,6 +440,17 @@ void CSmidb2Txt::WriteImports(const std::string &loadName, std::string &text) {
         case atlas::kKindNotificationGroup: mark("NOTIFICATION-GROUP"); break;
         case atlas::kKindTrapType: mark("TRAP-TYPE"); break;
         default: break;
+      }
+    }
+    // Names that the own definitions' lists take from other modules.
+    if (ownDefinition) {
+      for (int list : {21, 22, 24, 47, 55}) {
+        for (hVltList element = FirstElement(own, list); element; element = VltFindNextListElement(element)) {
+          std::string name;
+          if (!GetNodeAttrString(nullptr, 2, name, element)) continue;
+          std::string source = atlas::GetNodeModuleName(VltMapStrToNode(name.c_str()));
+          if (!source.empty() && source != ThisModule() && !contains(source, name)) add(source, name);
+        }
       }
     }
     std::string runModule;
@@ -457,7 +477,9 @@ void CSmidb2Txt::WriteImports(const std::string &loadName, std::string &text) {
       if (atlas::EnumEntryModule(entry) != loadName) return;
       hVltNode entryNode = VltMapStrToNode(entry.c_str());
       if (conventions) mark("TEXTUAL-CONVENTION");
-      std::string definer = atlas::GetNodeModuleName(entryNode);
+      std::string definer = atlas::GetNodeModuleName(entryNode), syntax;
+      // The module's own types and conventions need their base types too.
+      if (definer == ThisModule() && GetNodeAttrString(entryNode, 11, syntax)) mark(syntax.c_str());
       std::string name = atlas::GetNodeName(entryNode);
       if (entryNode && definer != ThisModule() && !name.empty() && !contains(definer, name)) add(definer, name);
     });
@@ -470,6 +492,7 @@ void CSmidb2Txt::WriteImports(const std::string &loadName, std::string &text) {
     if (atlas::EnumEntryModule(entry) != loadName) return;
     hVltNode trap = VltMapStrToNode(entry.c_str());
     if (!trap || atlas::GetNodeModuleName(trap) != ThisModule()) return;
+    mark("TRAP-TYPE");
     std::string enterprise;
     if (!GetNodeAttrString(trap, 25, enterprise)) return;
     std::string definer = atlas::GetNodeModuleName(VltMapStrToNode(enterprise.c_str()));
@@ -648,8 +671,10 @@ bool CSmidb2Txt::WriteComplianceModules(hVltNode node, std::string &text, int ta
   const std::string definer = atlas::GetNodeModuleName(node);
   for (; entry; entry = VltFindNextListElement(entry)) {
     std::string module;
-    if (GetNodeAttrString(nullptr, 50, module, entry) && !definer.empty())
-      text += Tabs(tabs) + "MODULE " + (IsSourceModule(module, definer) ? "-- this module" : module) + "\r\n";
+    // An entry without a module names the compliance's own module.
+    const bool named = GetNodeAttrString(nullptr, 50, module, entry) && !module.empty();
+    if (!named || !definer.empty())
+      text += Tabs(tabs) + "MODULE " + (!named || IsSourceModule(module, definer) ? "-- this module" : module) + "\r\n";
     std::string groups;
     if (FormatWrappedList(nullptr, 37, groups, entry)) text += Tabs(tabs) + "MANDATORY-GROUPS " + groups + "\r\n";
     std::string objects;
@@ -716,8 +741,9 @@ bool CSmidb2Txt::WriteVariations(hVltList entry, std::string &text, int tabs) {
     if (FormatSyntax(nullptr, element, kWriteSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2, value))
       text += in + "WRITE-SYNTAX " + value + "\r\n";
     LONG access = 0;
+    // A variation's access clause is ACCESS in both SMI versions.
     if (VltGetListElementInt(element, 48, &access) && atlas::GetAccessText(access, value))
-      text += in + AccessKeyword() + value + "\r\n";
+      text += in + "ACCESS " + value + "\r\n";
     if (FormatWrappedList(nullptr, 49, value, element)) text += in + "CREATION-REQUIRES " + value + "\r\n";
     if (FormatDefVal(nullptr, value, element)) text += in + "DEFVAL " + value + "\r\n";
     QuotedClause(nullptr, 7, "DESCRIPTION", text, tabs + 1, element);

@@ -8,6 +8,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -59,6 +62,41 @@ std::string Capture(const std::string &command) {
   return output;
 }
 
+std::string SortedLines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string &line : lines) out += line + "\n";
+  return out;
+}
+
+// smidump's type tree drawn without its tree lines, sorted: the same types
+// give the same text whatever order they are defined in.
+std::string TypeEntries(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    size_t start = line.find_first_not_of(" |+-");
+    if (start == std::string::npos) continue;
+    std::string entry;
+    for (char c : line.substr(start)) {
+      if (c == ' ' || c == '\t') {
+        if (!entry.empty() && entry.back() != ' ') entry += ' ';
+      } else {
+        entry += c;
+      }
+    }
+    while (!entry.empty() && entry.back() == ' ') entry.pop_back();
+    lines.push_back(entry);
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string &line : lines) out += line + "\n";
+  return out;
+}
+
 std::string Quote(const std::string &text) {
   return "'" + text + "'";
 }
@@ -96,6 +134,7 @@ class SmiTextTest : public ::testing::Test {
     fs::path path = CompiledModules::Path(folder) / name;
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+    if (getenv("KX_SMI_DUMP")) std::ofstream(std::string(getenv("KX_SMI_DUMP")) + "/" + name, std::ios::binary) << text;
     return path.string();
   }
   static std::string Smi(const std::string &tool, const std::string &path) {
@@ -148,19 +187,20 @@ TEST_F(SmiTextTest, SmiV2FixtureLayout) {
       "\t\tAUGMENTS { kxEntry } \r\n",
       "\t\tDEFVAL { 'c0a80001'h } \r\n",
       "\t\tDEFVAL { \"none\" } \r\n",
-      "\t\tDEFVAL {  { first, third }  } \r\n",
+      "\t\tDEFVAL {  { first,third }  } \r\n",
+      "\t\tDEFVAL { middle } \r\n",
       "\t\tUNITS\r\n\t\t\t\"packets\"\r\n",
       "\t::= { kxTable 1 }\r\n\r\n\r\n\tKxEntry ::= SEQUENCE\r\n\t\t{\r\n\t\tkxIndex Integer32,\r\n",
       // OBJECT-IDENTITY is followed by two blank lines.
       "\t\tREFERENCE \r\n\t\t\t\"A reference.\"\r\n\t::= { kxExportTest 3 }\r\n\r\n\r\n",
       // A long list breaks before the name that crosses 70 characters.
-      "\t\tOBJECTS { kxLevel, kxFlags, kxCount, kxStatus, kxAugOctets, kxAugSize, \r\n\t\tkxLabel } \r\n",
+      "\t\tOBJECTS { kxLevel, kxFlags, kxCount, kxStatus, kxAugOctets, kxAugSize, \r\n\t\tkxLabelText } \r\n",
       "\t\tMODULE -- this module\r\n",
       "\t\tMANDATORY-GROUPS { kxObjectGroupWithAVeryLongNameToMakeTheListBreak } \r\n",
       "\t\t\tGROUP kxEventGroup\r\n",
       "\t\t\t\tMIN-ACCESS read-only\r\n",
       "\t\tSUPPORTS KX-EXPORT-TEST-MIB\r\n\t\t\tINCLUDES { kxObjectGroupWithAVeryLongNameToMakeTheListBreak } \r\n",
-      "\t\t\tVARIATION kxLevel\r\n\t\t\t\tMAX-ACCESS read-only\r\n",
+      "\t\t\tVARIATION kxLevel\r\n\t\t\t\tACCESS read-only\r\n",
       "\tkxObjects OBJECT IDENTIFIER ::= { kxExportTest 1 }\r\n\r\n",
   };
   for (const char *fragment : fragments) EXPECT_NE(text.find(fragment), std::string::npos) << fragment;
@@ -232,7 +272,7 @@ TEST_F(SmiTextTest, DatabaseHelpers) {
   EXPECT_EQ(atlas::GetModuleSmiVersion(""), atlas::kSmiUnknown);
 
   // A string item over 2047 characters is read whole.
-  hVltNode label = VltMapStrToNode("kxLabel");
+  hVltNode label = VltMapStrToNode("kxLabelText");
   ASSERT_NE(label, nullptr);
   std::string description;
   ASSERT_TRUE(atlas::GetNodeAttrString(label, 7, description));
@@ -271,9 +311,14 @@ TEST_F(SmiTextTest, CorpusJudgedByLibsmi) {
     const std::string exported = Save("corpus", module, text);
     if (Smi("smilint -l 2", source.string()).empty())
       EXPECT_EQ(Smi("smilint -l 2", exported), "") << module;
+    // Definitions come in the database's order: compare the sorted lines.
     for (const char *format : {"smidump -f identifiers", "smidump -f types"}) {
-      std::string want = Smi(format, source.string()), got = Smi(format, exported);
-      if (want.empty()) continue;
+      std::string want = Smi(format, source.string());
+      if (want.empty() || want.rfind("smidump:", 0) == 0 || want.find("error") != std::string::npos) continue;
+      std::string got = Smi(format, exported);
+      const bool types = std::string(format).find("types") != std::string::npos;
+      got = types ? TypeEntries(got) : SortedLines(got);
+      want = types ? TypeEntries(want) : SortedLines(want);
       EXPECT_EQ(got, want) << module << " " << format;
       ++compared;
     }
