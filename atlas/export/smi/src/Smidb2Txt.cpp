@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "atlascommon/ExportFormats.h"
 #include "atlascommon/ExportHelpers.h"
@@ -415,77 +416,77 @@ void CSmidb2Txt::WriteImports(const std::string &loadName, std::string &text) {
     if (at >= 0) marks_.set(static_cast<size_t>(at));
   };
 
-  // Node walk: marks of the module's own definitions, and of every run of
-  // consecutive nodes defined in one other module, its last node.
-  hVltNode node = VltMapStrToNode(nullptr);
-  while (node) {
-    if (!VltIsNodeInModule(node, loadName.c_str())) {
-      node = atlas::NextNodePreorder(node);
-      continue;
-    }
+  // Node walk over the module's own definitions: the marks of their kinds
+  // and syntaxes, the syntax names they use, the parents they hang under and
+  // the names their lists take from other modules.
+  std::set<std::string> used;
+  for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
+    if (!VltIsNodeInModule(node, loadName.c_str())) continue;
     std::string definer;
     hVltNode own = VltGetModuleNode(loadName.c_str(), node, 0);
-    const bool ownDefinition = own && !GetNodeDefiningModule(node, loadName, definer);
-    if (ownDefinition) {
-      std::string syntax;
-      if (GetNodeAttrString(own, 11, syntax)) mark(syntax.c_str());
-      switch (atlas::GetNodeKind(own)) {
-        case atlas::kKindObjectType: mark("OBJECT-TYPE"); break;
-        case atlas::kKindModuleIdentity: mark("MODULE-IDENTITY"); break;
-        case atlas::kKindObjectIdentity: mark("OBJECT-IDENTITY"); break;
-        case atlas::kKindNotificationType: mark("NOTIFICATION-TYPE"); break;
-        case atlas::kKindObjectGroup: mark("OBJECT-GROUP"); break;
-        case atlas::kKindAgentCapabilities: mark("AGENT-CAPABILITIES"); break;
-        case atlas::kKindModuleCompliance: mark("MODULE-COMPLIANCE"); break;
-        case atlas::kKindNotificationGroup: mark("NOTIFICATION-GROUP"); break;
-        case atlas::kKindTrapType: mark("TRAP-TYPE"); break;
-        default: break;
+    if (!own || GetNodeDefiningModule(node, loadName, definer)) continue;
+    std::string syntax;
+    if (GetNodeAttrString(own, 11, syntax)) {
+      mark(syntax.c_str());
+      used.insert(syntax);
+    }
+    for (hVltList member = FirstElement(own, 52); member; member = VltFindNextListElement(member))
+      if (GetNodeAttrString(nullptr, 53, syntax, member)) used.insert(syntax);
+    switch (atlas::GetNodeKind(own)) {
+      case atlas::kKindObjectType: mark("OBJECT-TYPE"); break;
+      case atlas::kKindModuleIdentity: mark("MODULE-IDENTITY"); break;
+      case atlas::kKindObjectIdentity: mark("OBJECT-IDENTITY"); break;
+      case atlas::kKindNotificationType: mark("NOTIFICATION-TYPE"); break;
+      case atlas::kKindObjectGroup: mark("OBJECT-GROUP"); break;
+      case atlas::kKindAgentCapabilities: mark("AGENT-CAPABILITIES"); break;
+      case atlas::kKindModuleCompliance: mark("MODULE-COMPLIANCE"); break;
+      case atlas::kKindNotificationGroup: mark("NOTIFICATION-GROUP"); break;
+      default: break;
+    }
+    // The parent that the definition's assignment names, when another module
+    // defines it.
+    hVltNode parent = VltFindNodeParent(node);
+    std::string parentModule;
+    if (parent && VltIsNodeInModule(parent, loadName.c_str()) &&
+        GetNodeDefiningModule(parent, loadName, parentModule)) {
+      std::string name = atlas::GetNodeName(parent);
+      if (!name.empty() && !contains(parentModule, name)) add(parentModule, name);
+    }
+    for (int list : {21, 22, 24, 47, 55}) {
+      for (hVltList element = FirstElement(own, list); element; element = VltFindNextListElement(element)) {
+        std::string name;
+        if (!GetNodeAttrString(nullptr, 2, name, element)) continue;
+        std::string source = atlas::GetNodeModuleName(VltMapStrToNode(name.c_str()));
+        if (!source.empty() && source != ThisModule() && !contains(source, name)) add(source, name);
       }
-    }
-    // Names that the own definitions' lists take from other modules.
-    if (ownDefinition) {
-      for (int list : {21, 22, 24, 47, 55}) {
-        for (hVltList element = FirstElement(own, list); element; element = VltFindNextListElement(element)) {
-          std::string name;
-          if (!GetNodeAttrString(nullptr, 2, name, element)) continue;
-          std::string source = atlas::GetNodeModuleName(VltMapStrToNode(name.c_str()));
-          if (!source.empty() && source != ThisModule() && !contains(source, name)) add(source, name);
-        }
-      }
-    }
-    std::string runModule;
-    hVltNode last = nullptr, at = node;
-    while (at && GetNodeDefiningModule(at, loadName, definer) && (runModule.empty() || definer == runModule)) {
-      runModule = definer;
-      last = at;
-      at = atlas::NextNodePreorder(at);
-    }
-    if (last) {
-      char name[1024];
-      DWORD length = sizeof name;
-      hVltNode lastOwn = VltGetModuleNode(loadName.c_str(), last, 0);
-      if (VltGetNodeString(lastOwn ? lastOwn : last, 2, &length, name)) add(runModule, name);
-      node = at;
-    } else {
-      node = atlas::NextNodePreorder(node);
     }
   }
 
-  // Types and conventions that other modules define.
-  auto importDefined = [&](VltEnumFunction enumerate, bool conventions) {
+  // Types and conventions: the module's own mark the TEXTUAL-CONVENTION
+  // macro and their base types; those of other modules are imported when an
+  // own definition uses them.
+  std::vector<std::pair<std::string, std::string>> foreign;  // (module, name)
+  auto collect = [&](VltEnumFunction enumerate, bool conventions) {
     atlas::WalkEnumeration(enumerate, [&](const std::string &entry) {
       if (atlas::EnumEntryModule(entry) != loadName) return;
       hVltNode entryNode = VltMapStrToNode(entry.c_str());
-      if (conventions) mark("TEXTUAL-CONVENTION");
-      std::string definer = atlas::GetNodeModuleName(entryNode), syntax;
-      // The module's own types and conventions need their base types too.
-      if (definer == ThisModule() && GetNodeAttrString(entryNode, 11, syntax)) mark(syntax.c_str());
-      std::string name = atlas::GetNodeName(entryNode);
-      if (entryNode && definer != ThisModule() && !name.empty() && !contains(definer, name)) add(definer, name);
+      if (!entryNode) return;
+      std::string definer = atlas::GetNodeModuleName(entryNode), name = atlas::GetNodeName(entryNode), syntax;
+      if (definer == ThisModule()) {
+        if (conventions) mark("TEXTUAL-CONVENTION");
+        if (GetNodeAttrString(entryNode, 11, syntax)) {
+          mark(syntax.c_str());
+          used.insert(syntax);
+        }
+      } else if (!name.empty()) {
+        foreign.emplace_back(definer, name);
+      }
     });
   };
-  importDefined(VltEnumTypeAssignments, false);
-  importDefined(VltEnumTextualConvention, true);
+  collect(VltEnumTypeAssignments, false);
+  collect(VltEnumTextualConvention, true);
+  for (const auto &[module, name] : foreign)
+    if (used.count(name) && !contains(module, name)) add(module, name);
 
   // The enterprises of the module's own traps that other modules define.
   atlas::WalkEnumeration(VltEnumTrap, [&](const std::string &entry) {

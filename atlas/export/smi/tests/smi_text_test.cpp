@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 #include <algorithm>
@@ -95,6 +96,22 @@ std::string TypeEntries(const std::string &text) {
   std::string out;
   for (const std::string &line : lines) out += line + "\n";
   return out;
+}
+
+// The "identifier `X' imported from module `Y' is never used" warnings of
+// smilint, as "X Y".
+std::set<std::string> UnusedImports(const std::string &lint) {
+  std::set<std::string> unused;
+  std::istringstream in(lint);
+  for (std::string line; std::getline(in, line);) {
+    size_t at = line.find("identifier `");
+    if (at == std::string::npos || line.find("is never used") == std::string::npos) continue;
+    size_t nameEnd = line.find('\'', at + 12), from = line.find("module `", nameEnd);
+    if (nameEnd == std::string::npos || from == std::string::npos) continue;
+    unused.insert(line.substr(at + 12, nameEnd - at - 12) + " " +
+                  line.substr(from + 8, line.find('\'', from + 8) - from - 8));
+  }
+  return unused;
 }
 
 std::string Quote(const std::string &text) {
@@ -311,6 +328,9 @@ TEST_F(SmiTextTest, CorpusJudgedByLibsmi) {
     const std::string exported = Save("corpus", module, text);
     if (Smi("smilint -l 2", source.string()).empty())
       EXPECT_EQ(Smi("smilint -l 2", exported), "") << module;
+    // The export imports nothing that the source does without.
+    for (const std::string &unused : UnusedImports(Smi("smilint -l 6", exported)))
+      EXPECT_TRUE(UnusedImports(Smi("smilint -l 6", source.string())).count(unused)) << module << ": " << unused;
     // Definitions come in the database's order: compare the sorted lines.
     for (const char *format : {"smidump -f identifiers", "smidump -f types"}) {
       std::string want = Smi(format, source.string());
