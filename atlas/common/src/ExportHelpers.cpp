@@ -49,12 +49,14 @@ bool ReadableUtc(const std::string &time, std::string &out) {
   const size_t y = longForm ? 4 : 2;
   int year, month, day, hour, minute;
   if (!ParseBoundedNumber(year, time.substr(0, y), 0, longForm ? 9999 : 99) ||
-      !ParseBoundedNumber(month, time.substr(y, 2), 1, 12) || !ParseBoundedNumber(day, time.substr(y + 2, 2), 1, 31) ||
+      !ParseBoundedNumber(month, time.substr(y, 2), 1, 12) ||
+      !ParseBoundedNumber(day, time.substr(y + 2, 2), 1, 31) ||
       !ParseBoundedNumber(hour, time.substr(y + 4, 2), 0, 23) ||
       !ParseBoundedNumber(minute, time.substr(y + 6, 2), 0, 59))
     return false;
   char buffer[128];
-  std::snprintf(buffer, sizeof buffer, longForm ? "%s %d, %d at %02d:%02d GMT (%s)" : "%s %d, %02d at %02d:%02d GMT (%s)",
+  std::snprintf(buffer, sizeof buffer,
+                longForm ? "%s %d, %d at %02d:%02d GMT (%s)" : "%s %d, %02d at %02d:%02d GMT (%s)",
                 kMonths[month - 1], day, year, hour, minute, time.c_str());
   out = buffer;
   return true;
@@ -75,8 +77,9 @@ bool GetStatusText(LONG status, std::string &text) {
 }
 
 bool GetAccessText(LONG access, std::string &text) {
-  static constexpr const char *kAccess[] = {"read-only",      "read-write",      "write-only",           "not-accessible",
-                                            "read-create",    "not-implemented", "accessible-for-notify"};
+  static constexpr const char *kAccess[] = {
+      "read-only",   "read-write",      "write-only",           "not-accessible",
+      "read-create", "not-implemented", "accessible-for-notify"};
   if (access < 1 || access > 7) return false;
   text = kAccess[access - 1];
   return true;
@@ -84,15 +87,18 @@ bool GetAccessText(LONG access, std::string &text) {
 
 bool GetNodeAttrString(hVltNode node, int item, std::string &text, hVltList element) {
   if (element)
-    return ReadString([&](DWORD *length, char *buffer) { return VltGetListElementString(element, item, length, buffer); },
-                      text);
+    return ReadString(
+        [&](DWORD *length, char *buffer) { return VltGetListElementString(element, item, length, buffer); },
+        text);
   if (!node) return false;
-  return ReadString([&](DWORD *length, char *buffer) { return VltGetNodeString(node, item, length, buffer); }, text);
+  return ReadString([&](DWORD *length, char *buffer) { return VltGetNodeString(node, item, length, buffer); },
+                    text);
 }
 
 bool GetModuleAttrString(const std::string &module, int item, std::string &text) {
   return ReadString(
-      [&](DWORD *length, char *buffer) { return VltGetModuleString(module.c_str(), item, length, buffer); }, text);
+      [&](DWORD *length, char *buffer) { return VltGetModuleString(module.c_str(), item, length, buffer); },
+      text);
 }
 
 std::string GetNodeName(hVltNode node) {
@@ -184,7 +190,8 @@ bool ParseBoundedNumber(int &value, std::string_view text, int minimum, int maxi
 int GetModuleSmiVersion(const std::string &loadName) {
   if (loadName.empty()) return kSmiUnknown;
   bool found = false;
-  WalkEnumeration(VltEnumTrap, [&](const std::string &entry) { found = found || EnumEntryModule(entry) == loadName; });
+  WalkEnumeration(VltEnumTrap,
+                  [&](const std::string &entry) { found = found || EnumEntryModule(entry) == loadName; });
   if (found) return kSmiV1;
   WalkEnumeration(VltEnumTextualConvention,
                   [&](const std::string &entry) { found = found || EnumEntryModule(entry) == loadName; });
@@ -211,9 +218,9 @@ int GetModuleSmiVersion(const std::string &loadName) {
 }
 
 bool IsSmiMacroName(std::string_view text) {
-  for (std::string_view macro : {"OBJECT-TYPE", "MODULE-IDENTITY", "OBJECT-IDENTITY", "NOTIFICATION-TYPE",
-                                 "OBJECT-GROUP", "NOTIFICATION-GROUP", "MODULE-COMPLIANCE", "AGENT-CAPABILITIES",
-                                 "TEXTUAL-CONVENTION"})
+  for (std::string_view macro :
+       {"OBJECT-TYPE", "MODULE-IDENTITY", "OBJECT-IDENTITY", "NOTIFICATION-TYPE", "OBJECT-GROUP",
+        "NOTIFICATION-GROUP", "MODULE-COMPLIANCE", "AGENT-CAPABILITIES", "TEXTUAL-CONVENTION"})
     if (text == macro) return true;
   return false;
 }
@@ -280,7 +287,8 @@ std::string IndentTextLines(std::string_view text, int tabs) {
         line.remove_prefix(lead);
       }
     } else {
-      size_t strip = std::min(lead == std::string_view::npos ? line.size() : lead, static_cast<size_t>(margin));
+      size_t strip =
+          std::min(lead == std::string_view::npos ? line.size() : lead, static_cast<size_t>(margin));
       line.remove_prefix(strip);
     }
     out.append("\r\n");

@@ -35,9 +35,10 @@ TEST(ExportHelpers, ParseBoundedNumberTable) {
     bool ok;
     int value;
   } cases[] = {
-      {"12", 1, 12, true, 12},  {"13", 1, 12, false, -7},         {"1x", 0, 99, false, -7},
-      {"123456", 0, 99999, true, 12345},  // only five characters are read
-      {"", 0, 5, true, 0},      {"", 1, 5, false, -7},           {"07", 1, 12, true, 7},
+      {"12", 1, 12, true, 12},  {"13", 1, 12, false, -7},
+      {"1x", 0, 99, false, -7}, {"123456", 0, 99999, true, 12345},  // only five characters are read
+      {"", 0, 5, true, 0},      {"", 1, 5, false, -7},
+      {"07", 1, 12, true, 7},
   };
   for (const Case &c : cases) {
     int value = -7;
@@ -110,7 +111,8 @@ TEST(ExportHelpers, FormatUtcTimeBothForms) {
 
 TEST(ExportHelpers, EnumEntryModuleKeepsDotsOfAFilePath) {
   EXPECT_EQ(atlas::EnumEntryModule("IF-MIB.SmiTypeAssignment.InterfaceIndex"), "IF-MIB");
-  EXPECT_EQ(atlas::EnumEntryModule("SmiFile:/tmp/a.b/IF-MIB.smidb.SmiTrapType.linkUp"), "SmiFile:/tmp/a.b/IF-MIB.smidb");
+  EXPECT_EQ(atlas::EnumEntryModule("SmiFile:/tmp/a.b/IF-MIB.smidb.SmiTrapType.linkUp"),
+            "SmiFile:/tmp/a.b/IF-MIB.smidb");
   EXPECT_EQ(atlas::EnumEntryModule("nodots"), "");
 }
 

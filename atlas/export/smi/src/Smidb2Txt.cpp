@@ -31,18 +31,30 @@ struct MarkSymbol {
   const char *source;
 };
 constexpr MarkSymbol kMarks[] = {
-    {0, "TimeTicks", "RFC1155-SMI"},         {0, "IpAddress", "RFC1155-SMI"},
-    {0, "Gauge", "RFC1155-SMI"},             {0, "Opaque", "RFC1155-SMI"},
-    {0, "Counter", "RFC1155-SMI"},           {0, "NetworkAddress", "RFC1155-SMI"},
-    {0, "OBJECT-TYPE", "RFC-1212"},          {0, "TRAP-TYPE", "RFC-1215"},
-    {1, "TimeTicks", "SNMPv2-SMI"},          {1, "IpAddress", "SNMPv2-SMI"},
-    {1, "Gauge32", "SNMPv2-SMI"},            {1, "Opaque", "SNMPv2-SMI"},
-    {1, "Counter32", "SNMPv2-SMI"},          {1, "Counter64", "SNMPv2-SMI"},
-    {1, "Unsigned32", "SNMPv2-SMI"},         {1, "Integer32", "SNMPv2-SMI"},
-    {1, "OBJECT-TYPE", "SNMPv2-SMI"},        {1, "MODULE-IDENTITY", "SNMPv2-SMI"},
-    {1, "OBJECT-IDENTITY", "SNMPv2-SMI"},    {1, "NOTIFICATION-TYPE", "SNMPv2-SMI"},
-    {1, "TEXTUAL-CONVENTION", "SNMPv2-TC"},  {1, "OBJECT-GROUP", "SNMPv2-CONF"},
-    {1, "AGENT-CAPABILITIES", "SNMPv2-CONF"}, {1, "MODULE-COMPLIANCE", "SNMPv2-CONF"},
+    {0, "TimeTicks", "RFC1155-SMI"},
+    {0, "IpAddress", "RFC1155-SMI"},
+    {0, "Gauge", "RFC1155-SMI"},
+    {0, "Opaque", "RFC1155-SMI"},
+    {0, "Counter", "RFC1155-SMI"},
+    {0, "NetworkAddress", "RFC1155-SMI"},
+    {0, "OBJECT-TYPE", "RFC-1212"},
+    {0, "TRAP-TYPE", "RFC-1215"},
+    {1, "TimeTicks", "SNMPv2-SMI"},
+    {1, "IpAddress", "SNMPv2-SMI"},
+    {1, "Gauge32", "SNMPv2-SMI"},
+    {1, "Opaque", "SNMPv2-SMI"},
+    {1, "Counter32", "SNMPv2-SMI"},
+    {1, "Counter64", "SNMPv2-SMI"},
+    {1, "Unsigned32", "SNMPv2-SMI"},
+    {1, "Integer32", "SNMPv2-SMI"},
+    {1, "OBJECT-TYPE", "SNMPv2-SMI"},
+    {1, "MODULE-IDENTITY", "SNMPv2-SMI"},
+    {1, "OBJECT-IDENTITY", "SNMPv2-SMI"},
+    {1, "NOTIFICATION-TYPE", "SNMPv2-SMI"},
+    {1, "TEXTUAL-CONVENTION", "SNMPv2-TC"},
+    {1, "OBJECT-GROUP", "SNMPv2-CONF"},
+    {1, "AGENT-CAPABILITIES", "SNMPv2-CONF"},
+    {1, "MODULE-COMPLIANCE", "SNMPv2-CONF"},
     {1, "NOTIFICATION-GROUP", "SNMPv2-CONF"},
 };
 constexpr int kMarkCount = sizeof kMarks / sizeof kMarks[0];
@@ -52,6 +64,23 @@ int MarkOf(int version, const char *symbol) {
   for (int i = 0; i < kMarkCount; ++i)
     if (kMarks[i].version == version && std::string_view(kMarks[i].symbol) == symbol) return i;
   return -1;
+}
+
+// The SMI macro a definition of KIND is written with, when it is imported.
+const char *MacroOfKind(int kind) {
+  static constexpr std::pair<int, const char *> kMacros[] = {
+      {atlas::kKindObjectType, "OBJECT-TYPE"},
+      {atlas::kKindModuleIdentity, "MODULE-IDENTITY"},
+      {atlas::kKindObjectIdentity, "OBJECT-IDENTITY"},
+      {atlas::kKindNotificationType, "NOTIFICATION-TYPE"},
+      {atlas::kKindObjectGroup, "OBJECT-GROUP"},
+      {atlas::kKindAgentCapabilities, "AGENT-CAPABILITIES"},
+      {atlas::kKindModuleCompliance, "MODULE-COMPLIANCE"},
+      {atlas::kKindNotificationGroup, "NOTIFICATION-GROUP"},
+  };
+  for (const auto &[macroKind, macro] : kMacros)
+    if (macroKind == kind) return macro;
+  return nullptr;
 }
 
 std::string Tabs(int count) {
@@ -65,7 +94,8 @@ bool ReadInt(hVltNode node, hVltList element, int item, LONG &value) {
 // The first element of list ITEM of ELEMENT (when given) or NODE.
 hVltList FirstElement(hVltNode node, int item, hVltList element = nullptr) {
   hVltList list = nullptr;
-  BOOL found = element ? VltGetListElementList(element, item, &list) : (node && VltGetNodeList(node, item, &list));
+  BOOL found =
+      element ? VltGetListElementList(element, item, &list) : (node && VltGetNodeList(node, item, &list));
   return found ? list : nullptr;
 }
 
@@ -77,7 +107,8 @@ std::string ElementString(hVltList element, int item) {
 
 // "{ a, b, c } " with a line break before the name that brings the running
 // count to 70; INDEX lists write "IMPLIED " before the marked names.
-bool FormatWrappedList(hVltNode node, int item, std::string &text, hVltList owner = nullptr, bool index = false) {
+bool FormatWrappedList(hVltNode node, int item, std::string &text, hVltList owner = nullptr,
+                       bool index = false) {
   hVltList element = FirstElement(node, item, owner);
   if (!element) return false;
   std::string out = "{ ";
@@ -147,8 +178,8 @@ constexpr SyntaxItems kWriteSyntax{41, 42, 41, 43};
 
 // The SYNTAX value: name, ranges (as sizes for OCTET STRING and Opaque),
 // then named numbers between the given brace lines.
-bool FormatSyntax(hVltNode node, hVltList owner, const SyntaxItems &items, const char *open, const char *close,
-                  int tabs, std::string &value) {
+bool FormatSyntax(hVltNode node, hVltList owner, const SyntaxItems &items, const char *open,
+                  const char *close, int tabs, std::string &value) {
   std::string name;
   if (!GetNodeAttrString(node, items.name, name, owner)) return false;
   LONG base = 0;
@@ -187,13 +218,21 @@ bool FormatDefVal(hVltNode node, std::string &text, hVltList owner) {
     if (!first) out += ", ";
     first = false;
     switch (kind) {
-      case 1: out += "'" + value + "'b"; break;
-      case 2: out += "'" + value + "'h"; break;
-      case 3: out += "\"" + value + "\""; break;
+      case 1:
+        out += "'" + value + "'b";
+        break;
+      case 2:
+        out += "'" + value + "'h";
+        break;
+      case 3:
+        out += "\"" + value + "\"";
+        break;
       case 6:
         out += bits || value.empty() || value.find(',') != std::string::npos ? " { " + value + " } " : value;
         break;
-      default: out += value; break;
+      default:
+        out += value;
+        break;
     }
   }
   text = out + " } ";
@@ -266,7 +305,8 @@ void QuotedClause(hVltNode node, int item, const char *keyword, std::string &tex
 void StatusClause(hVltNode node, std::string &text) {
   LONG status = 0;
   std::string word;
-  if (VltGetNodeInt(node, 9, &status) && atlas::GetStatusText(status, word)) text += "\t\tSTATUS " + word + "\r\n";
+  if (VltGetNodeInt(node, 9, &status) && atlas::GetStatusText(status, word))
+    text += "\t\tSTATUS " + word + "\r\n";
 }
 
 std::string LastArc(hVltNode node) {
@@ -282,7 +322,8 @@ void WriteRevisions(hVltNode node, std::string &text, int tabs) {
     if (GetNodeAttrString(nullptr, 31, time, element))
       text += Tabs(tabs) + "REVISION \"" + time + "\"\t\t-- " + atlas::FormatUtcTimeDocument(time) + "\r\n";
     if (GetNodeAttrString(nullptr, 7, description, element))
-      text += Tabs(tabs) + "DESCRIPTION\r\n" + atlas::IndentTextLines("\"" + description + "\"", tabs + 1) + "\r\n";
+      text += Tabs(tabs) + "DESCRIPTION\r\n" + atlas::IndentTextLines("\"" + description + "\"", tabs + 1) +
+              "\r\n";
   }
 }
 
@@ -375,16 +416,35 @@ int CSmidb2Txt::ExportModule(const std::string &module, std::string &text, const
     }
     WriteNodeComment(node, out);
     switch (kind) {
-      case atlas::kKindModuleIdentity: WriteModuleIdentity(node, out); break;
-      case atlas::kKindObjectIdentity: WriteObjectIdentity(node, out); break;
-      case atlas::kKindObjectType: WriteObjectType(node, out); break;
-      case atlas::kKindNotificationType: WriteNotificationType(node, out); break;
-      case atlas::kKindObjectGroup: WriteObjectGroup(node, out); break;
-      case atlas::kKindModuleCompliance: WriteModuleCompliance(node, out); break;
-      case atlas::kKindAgentCapabilities: WriteAgentCapabilities(node, out); break;
-      case atlas::kKindObjectIdentifier: WriteObjectIdentifier(node, out); break;
-      case atlas::kKindNotificationGroup: WriteNotificationGroup(node, out); break;
-      default: break;
+      case atlas::kKindModuleIdentity:
+        WriteModuleIdentity(node, out);
+        break;
+      case atlas::kKindObjectIdentity:
+        WriteObjectIdentity(node, out);
+        break;
+      case atlas::kKindObjectType:
+        WriteObjectType(node, out);
+        break;
+      case atlas::kKindNotificationType:
+        WriteNotificationType(node, out);
+        break;
+      case atlas::kKindObjectGroup:
+        WriteObjectGroup(node, out);
+        break;
+      case atlas::kKindModuleCompliance:
+        WriteModuleCompliance(node, out);
+        break;
+      case atlas::kKindAgentCapabilities:
+        WriteAgentCapabilities(node, out);
+        break;
+      case atlas::kKindObjectIdentifier:
+        WriteObjectIdentifier(node, out);
+        break;
+      case atlas::kKindNotificationGroup:
+        WriteNotificationGroup(node, out);
+        break;
+      default:
+        break;
     }
   }
   if (comments_ && atlas::GetModuleAttrString(loadName, 65, comment)) {
@@ -432,17 +492,7 @@ void CSmidb2Txt::WriteImports(const std::string &loadName, std::string &text) {
     }
     for (hVltList member = FirstElement(own, 52); member; member = VltFindNextListElement(member))
       if (GetNodeAttrString(nullptr, 53, syntax, member)) used.insert(syntax);
-    switch (atlas::GetNodeKind(own)) {
-      case atlas::kKindObjectType: mark("OBJECT-TYPE"); break;
-      case atlas::kKindModuleIdentity: mark("MODULE-IDENTITY"); break;
-      case atlas::kKindObjectIdentity: mark("OBJECT-IDENTITY"); break;
-      case atlas::kKindNotificationType: mark("NOTIFICATION-TYPE"); break;
-      case atlas::kKindObjectGroup: mark("OBJECT-GROUP"); break;
-      case atlas::kKindAgentCapabilities: mark("AGENT-CAPABILITIES"); break;
-      case atlas::kKindModuleCompliance: mark("MODULE-COMPLIANCE"); break;
-      case atlas::kKindNotificationGroup: mark("NOTIFICATION-GROUP"); break;
-      default: break;
-    }
+    if (const char *macro = MacroOfKind(atlas::GetNodeKind(own))) mark(macro);
     // The parent that the definition's assignment names, when another module
     // defines it.
     hVltNode parent = VltFindNodeParent(node);
@@ -497,7 +547,8 @@ void CSmidb2Txt::WriteImports(const std::string &loadName, std::string &text) {
     std::string enterprise;
     if (!GetNodeAttrString(trap, 25, enterprise)) return;
     std::string definer = atlas::GetNodeModuleName(VltMapStrToNode(enterprise.c_str()));
-    if (!definer.empty() && definer != ThisModule() && !contains(definer, enterprise)) add(definer, enterprise);
+    if (!definer.empty() && definer != ThisModule() && !contains(definer, enterprise))
+      add(definer, enterprise);
   });
 
   if (version != atlas::kSmiUnknown) {
@@ -549,7 +600,8 @@ void CSmidb2Txt::WriteTextualConventions(const std::string &loadName, std::strin
 }
 
 void CSmidb2Txt::WriteTypeDefinitions(const std::string &loadName, std::string &text) {
-  WriteSection(loadName, text, VltEnumTypeAssignments, "-- Type definitions", &CSmidb2Txt::WriteTypeAssignment);
+  WriteSection(loadName, text, VltEnumTypeAssignments, "-- Type definitions",
+               &CSmidb2Txt::WriteTypeAssignment);
 }
 
 void CSmidb2Txt::WriteTraps(const std::string &loadName, std::string &text) {
@@ -571,7 +623,8 @@ void CSmidb2Txt::WriteTextualConvention(hVltNode node, std::string &text) {
 void CSmidb2Txt::WriteTypeAssignment(hVltNode node, std::string &text) {
   text += "\t" + atlas::GetNodeName(node);
   std::string syntax;
-  if (FormatSyntax(node, nullptr, kSyntax, "\r\n\t\t\t{\r\n", "\r\n\t\t\t}", 3, syntax)) text += " ::= " + syntax;
+  if (FormatSyntax(node, nullptr, kSyntax, "\r\n\t\t\t{\r\n", "\r\n\t\t\t}", 3, syntax))
+    text += " ::= " + syntax;
   text += "\r\n\r\n";
 }
 
@@ -615,7 +668,8 @@ void CSmidb2Txt::WriteObjectType(hVltNode node, std::string &text) {
   OidLine(node, text);
   Header(node, " OBJECT-TYPE\r\n", text);
   std::string value;
-  if (FormatSyntax(node, nullptr, kSyntax, "\r\n\t\t{\r\n", "\r\n\t\t}", 3, value)) text += "\t\tSYNTAX " + value + "\r\n";
+  if (FormatSyntax(node, nullptr, kSyntax, "\r\n\t\t{\r\n", "\r\n\t\t}", 3, value))
+    text += "\t\tSYNTAX " + value + "\r\n";
   QuotedClause(node, 19, "UNITS", text);
   LONG access = 0;
   if (VltGetNodeInt(node, 20, &access) && atlas::GetAccessText(access, value))
@@ -675,9 +729,11 @@ bool CSmidb2Txt::WriteComplianceModules(hVltNode node, std::string &text, int ta
     // An entry without a module names the compliance's own module.
     const bool named = GetNodeAttrString(nullptr, 50, module, entry) && !module.empty();
     if (!named || !definer.empty())
-      text += Tabs(tabs) + "MODULE " + (!named || IsSourceModule(module, definer) ? "-- this module" : module) + "\r\n";
+      text += Tabs(tabs) + "MODULE " +
+              (!named || IsSourceModule(module, definer) ? "-- this module" : module) + "\r\n";
     std::string groups;
-    if (FormatWrappedList(nullptr, 37, groups, entry)) text += Tabs(tabs) + "MANDATORY-GROUPS " + groups + "\r\n";
+    if (FormatWrappedList(nullptr, 37, groups, entry))
+      text += Tabs(tabs) + "MANDATORY-GROUPS " + groups + "\r\n";
     std::string objects;
     if (WriteComplianceObjects(entry, objects, tabs + 1)) text += objects + "\r\n";
   }
@@ -695,7 +751,8 @@ bool CSmidb2Txt::WriteComplianceObjects(hVltList entry, std::string &text, int t
       std::string value;
       if (FormatSyntax(nullptr, element, kSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2, value))
         text += Tabs(tabs + 1) + "SYNTAX " + value + "\r\n";
-      if (FormatSyntax(nullptr, element, kWriteSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2, value))
+      if (FormatSyntax(nullptr, element, kWriteSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2,
+                       value))
         text += Tabs(tabs + 1) + "WRITE-SYNTAX " + value + "\r\n";
       LONG access = 0;
       if (VltGetListElementInt(element, 44, &access) && atlas::GetAccessText(access, value))
@@ -739,7 +796,8 @@ bool CSmidb2Txt::WriteVariations(hVltList entry, std::string &text, int tabs) {
     const std::string in = Tabs(tabs + 1);
     if (FormatSyntax(nullptr, element, kSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2, value))
       text += in + "SYNTAX " + value + "\r\n";
-    if (FormatSyntax(nullptr, element, kWriteSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2, value))
+    if (FormatSyntax(nullptr, element, kWriteSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2,
+                     value))
       text += in + "WRITE-SYNTAX " + value + "\r\n";
     LONG access = 0;
     // A variation's access clause is ACCESS in both SMI versions.
@@ -773,7 +831,8 @@ namespace {
 
 class SmiTextExporter : public ModuleExporter {
  public:
-  std::optional<std::string> ExportModule(const std::string &input, bool isFile, const std::string &fileName) override {
+  std::optional<std::string> ExportModule(const std::string &input, bool isFile,
+                                          const std::string &fileName) override {
     std::string text;
     if (!exporter_.ExportModule(input, text, fileName, isFile)) return std::nullopt;
     return text;

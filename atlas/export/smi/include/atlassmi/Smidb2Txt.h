@@ -47,7 +47,8 @@ class CSmidb2Txt {
   const std::string &ThisModule() const { return moduleName_.empty() ? loadName_ : moduleName_; }
   std::string AccessKeyword() const;
   bool AssignmentLine(hVltNode node, std::string &text);
-  void WriteGroupLike(hVltNode node, std::string &text, const char *header, const char *listKeyword, int list);
+  void WriteGroupLike(hVltNode node, std::string &text, const char *header, const char *listKeyword,
+                      int list);
   void WriteTextualConvention(hVltNode node, std::string &text);
   void WriteTypeAssignment(hVltNode node, std::string &text);
   void WriteTrap(hVltNode node, std::string &text);
