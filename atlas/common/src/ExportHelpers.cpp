@@ -126,10 +126,12 @@ std::recursive_mutex &EnumerationLock() {
   return lock;
 }
 
-bool WalkEnumeration(VltEnumFunction enumerate, const std::function<void(const std::string &)> &visit) {
+bool WalkEnumeration(VltEnumFunction enumerate, const std::function<void(const std::string &)> &visit,
+                     const std::string &start) {
   std::lock_guard<std::recursive_mutex> hold(EnumerationLock());
-  if (!enumerate(0, nullptr, 1023)) return false;
   char buffer[1024];
+  std::snprintf(buffer, sizeof buffer, "%s", start.c_str());
+  if (!enumerate(0, start.empty() ? nullptr : buffer, 1023)) return false;
   for (int index = 1; enumerate(index, buffer, 1023); ++index) visit(std::string(buffer));
   return true;
 }

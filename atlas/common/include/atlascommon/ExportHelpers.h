@@ -57,8 +57,10 @@ hVltNode NextNodePreorder(hVltNode node);
 std::recursive_mutex &EnumerationLock();
 // Walks ENUMERATE (VltEnumTrap, VltEnumTextualConvention, ...) under the
 // lock, calling VISIT with every entry; false when the index-0 call fails.
+// A START module builds the snapshot of that module's entries only.
 using VltEnumFunction = BOOL (*)(int, char *, DWORD);
-bool WalkEnumeration(VltEnumFunction enumerate, const std::function<void(const std::string &)> &visit);
+bool WalkEnumeration(VltEnumFunction enumerate, const std::function<void(const std::string &)> &visit,
+                     const std::string &start = std::string());
 // An entry's module part: the entry less its last two dot-separated parts.
 std::string EnumEntryModule(const std::string &entry);
 int CountModuleTraps(const std::string &module);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "atlascommon/ExportHelpers.h"
@@ -162,6 +164,20 @@ class SmiTextTest : public ::testing::Test {
   int comments_ = 1;
   CSmidb2Txt exporter_;
 };
+
+std::string Golden(const std::string &name) {
+  std::ifstream file(std::string(KX_SMI_TEST_GOLDEN) + "/" + name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Both fixtures, byte for byte, with comments on and the clock set.
+TEST_F(SmiTextTest, FixturesEqualTheirGoldenFiles) {
+  for (const char *module : {"KX-EXPORT-TEST-MIB", "KX-EXPORT-V1-MIB"}) {
+    const std::string golden = Golden(std::string(module) + ".txt");
+    ASSERT_FALSE(golden.empty()) << module;
+    EXPECT_EQ(Export(module), golden) << module;
+  }
+}
 
 TEST_F(SmiTextTest, SmiV2FixtureLayout) {
   const std::string text = Export("KX-EXPORT-TEST-MIB");
@@ -313,6 +329,27 @@ TEST_F(SmiTextTest, DatabaseHelpers) {
   std::string comment;
   ASSERT_TRUE(atlas::GetModuleAttrString("KX-EXPORT-TEST-MIB", 65, comment));
   EXPECT_NE(comment.find("The trailing comment."), std::string::npos);
+}
+
+// A walk of one module's enumerations on another thread, as the windows make
+// them, never interleaves with the export's walks: the export equals a quiet one.
+TEST_F(SmiTextTest, ConcurrentEnumerationWalksLeaveTheExportUnchanged) {
+  const std::string quiet = Export("KX-EXPORT-TEST-MIB");
+  ASSERT_NE(CVaultHlp::Instance().LoadModule("KX-EXPORT-V1-MIB", false), nullptr);
+  std::atomic<bool> stop{false};
+  std::atomic<int> walks{0};
+  std::thread walker([&] {
+    while (!stop) {
+      for (atlas::VltEnumFunction enumerate : {VltEnumTrap, VltEnumTextualConvention, VltEnumTypeAssignments})
+        atlas::WalkEnumeration(
+            enumerate, [](const std::string &) {}, "KX-EXPORT-V1-MIB");
+      ++walks;
+    }
+  });
+  for (int run = 0; run < 5; ++run) EXPECT_EQ(Export("KX-EXPORT-TEST-MIB"), quiet) << run;
+  stop = true;
+  walker.join();
+  EXPECT_GT(walks.load(), 0);
 }
 
 // The program's batch export writes the text file named after the module.
