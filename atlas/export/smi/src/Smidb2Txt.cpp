@@ -352,8 +352,11 @@ int CSmidb2Txt::GetNodeDefiningModule(hVltNode node, const std::string &loadName
   return module != ThisModule() ? 1 : 0;
 }
 
-std::string CSmidb2Txt::AccessKeyword() const {
-  return atlas::GetModuleSmiVersion(loadName_) == atlas::kSmiV1 ? "ACCESS " : "MAX-ACCESS ";
+// The version is asked once per export: the module does not change while it
+// is written.
+std::string CSmidb2Txt::AccessKeyword() {
+  if (version_ < 0) version_ = atlas::GetModuleSmiVersion(loadName_);
+  return version_ == atlas::kSmiV1 ? "ACCESS " : "MAX-ACCESS ";
 }
 
 bool CSmidb2Txt::AssignmentLine(hVltNode node, std::string &text) {
@@ -379,6 +382,7 @@ int CSmidb2Txt::ExportModule(const std::string &module, std::string &text, const
   comments_ = atlas::ExportProfileInt("Settings", "ExportSMIComments", 0) == 1;
   ReadModuleInfo(loadName);
   loadName_ = loadName;
+  version_ = -1;
 
   std::string out;
   AppendLine("--", out);

@@ -45,7 +45,7 @@ class CSmidb2Txt {
  private:
   // The module as "this module" in comparisons: its name, else its load name.
   const std::string &ThisModule() const { return moduleName_.empty() ? loadName_ : moduleName_; }
-  std::string AccessKeyword() const;
+  std::string AccessKeyword();
   bool AssignmentLine(hVltNode node, std::string &text);
   void WriteGroupLike(hVltNode node, std::string &text, const char *header, const char *listKeyword,
                       int list);
@@ -64,6 +64,7 @@ class CSmidb2Txt {
   std::string loadName_;
   std::string moduleName_;
   bool comments_ = false;
+  int version_ = -1;  // the module's SMI version, once asked in an export
   std::bitset<32> marks_;
 };
 
