@@ -10,6 +10,7 @@
 
 #include "atlasbatch/BatchExport.h"
 #include "atlasbatch/CommandLine.h"
+#include "atlassmi/Smidb2Txt.h"
 #include "platform/folders.h"
 
 namespace {
@@ -42,6 +43,7 @@ int main(int argc, char **argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   atlas::CAtlasCommandLineInfo info = atlas::ParseAtlasCommandLine(args);
   if (!info.IsBatch()) return RunWindows(argc, argv);
+  atlas::InstallSmiTextExporter();
   atlas::BatchResult result = atlas::RunBatch(info);
   if (!result.message.empty()) std::fprintf(stderr, "atlas: %s\n", result.message.c_str());
   return result.status;

@@ -1,0 +1,856 @@
+// The SMI text exporter: module header, IMPORTS, the sections of textual
+// conventions, type assignments and traps, and the node definitions clause
+// by clause.
+#include "atlassmi/Smidb2Txt.h"
+
+#include <string.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "atlascommon/ExportFormats.h"
+#include "atlascommon/ExportHelpers.h"
+#include "mibhelpers/VaultHlp.h"
+
+using atlas::AppendLine;
+using atlas::GetNodeAttrString;
+using atlas::VltEnumFunction;
+
+namespace {
+
+constexpr const char *kVersion = "10.0 Build 1010";
+
+// Import marks: one per macro or base-type symbol the module may use.
+struct MarkSymbol {
+  int version;
+  const char *symbol;
+  const char *source;
+};
+constexpr MarkSymbol kMarks[] = {
+    {0, "TimeTicks", "RFC1155-SMI"},
+    {0, "IpAddress", "RFC1155-SMI"},
+    {0, "Gauge", "RFC1155-SMI"},
+    {0, "Opaque", "RFC1155-SMI"},
+    {0, "Counter", "RFC1155-SMI"},
+    {0, "NetworkAddress", "RFC1155-SMI"},
+    {0, "OBJECT-TYPE", "RFC-1212"},
+    {0, "TRAP-TYPE", "RFC-1215"},
+    {1, "TimeTicks", "SNMPv2-SMI"},
+    {1, "IpAddress", "SNMPv2-SMI"},
+    {1, "Gauge32", "SNMPv2-SMI"},
+    {1, "Opaque", "SNMPv2-SMI"},
+    {1, "Counter32", "SNMPv2-SMI"},
+    {1, "Counter64", "SNMPv2-SMI"},
+    {1, "Unsigned32", "SNMPv2-SMI"},
+    {1, "Integer32", "SNMPv2-SMI"},
+    {1, "OBJECT-TYPE", "SNMPv2-SMI"},
+    {1, "MODULE-IDENTITY", "SNMPv2-SMI"},
+    {1, "OBJECT-IDENTITY", "SNMPv2-SMI"},
+    {1, "NOTIFICATION-TYPE", "SNMPv2-SMI"},
+    {1, "TEXTUAL-CONVENTION", "SNMPv2-TC"},
+    {1, "OBJECT-GROUP", "SNMPv2-CONF"},
+    {1, "AGENT-CAPABILITIES", "SNMPv2-CONF"},
+    {1, "MODULE-COMPLIANCE", "SNMPv2-CONF"},
+    {1, "NOTIFICATION-GROUP", "SNMPv2-CONF"},
+};
+constexpr int kMarkCount = sizeof kMarks / sizeof kMarks[0];
+
+// The mark of SYMBOL for VERSION, or -1.
+int MarkOf(int version, const char *symbol) {
+  for (int i = 0; i < kMarkCount; ++i)
+    if (kMarks[i].version == version && std::string_view(kMarks[i].symbol) == symbol) return i;
+  return -1;
+}
+
+// The SMI macro a definition of KIND is written with, when it is imported.
+const char *MacroOfKind(int kind) {
+  static constexpr std::pair<int, const char *> kMacros[] = {
+      {atlas::kKindObjectType, "OBJECT-TYPE"},
+      {atlas::kKindModuleIdentity, "MODULE-IDENTITY"},
+      {atlas::kKindObjectIdentity, "OBJECT-IDENTITY"},
+      {atlas::kKindNotificationType, "NOTIFICATION-TYPE"},
+      {atlas::kKindObjectGroup, "OBJECT-GROUP"},
+      {atlas::kKindAgentCapabilities, "AGENT-CAPABILITIES"},
+      {atlas::kKindModuleCompliance, "MODULE-COMPLIANCE"},
+      {atlas::kKindNotificationGroup, "NOTIFICATION-GROUP"},
+  };
+  for (const auto &[macroKind, macro] : kMacros)
+    if (macroKind == kind) return macro;
+  return nullptr;
+}
+
+std::string Tabs(int count) {
+  return std::string(static_cast<size_t>(std::max(count, 0)), '\t');
+}
+
+bool ReadInt(hVltNode node, hVltList element, int item, LONG &value) {
+  return element ? VltGetListElementInt(element, item, &value) : (node && VltGetNodeInt(node, item, &value));
+}
+
+// The first element of list ITEM of ELEMENT (when given) or NODE.
+hVltList FirstElement(hVltNode node, int item, hVltList element = nullptr) {
+  hVltList list = nullptr;
+  BOOL found =
+      element ? VltGetListElementList(element, item, &list) : (node && VltGetNodeList(node, item, &list));
+  return found ? list : nullptr;
+}
+
+std::string ElementString(hVltList element, int item) {
+  std::string text;
+  GetNodeAttrString(nullptr, item, text, element);
+  return text;
+}
+
+// "{ a, b, c } " with a line break before the name that brings the running
+// count to 70; INDEX lists write "IMPLIED " before the marked names.
+bool FormatWrappedList(hVltNode node, int item, std::string &text, hVltList owner = nullptr,
+                       bool index = false) {
+  hVltList element = FirstElement(node, item, owner);
+  if (!element) return false;
+  std::string out = "{ ";
+  size_t count = 0;
+  for (; element; element = VltFindNextListElement(element)) {
+    std::string name;
+    if (!GetNodeAttrString(nullptr, 2, name, element)) continue;
+    const size_t length = name.size();
+    if (VltFindNextListElement(element)) name += ", ";
+    count += name.size();
+    if (count >= 70) {
+      out += "\r\n\t\t";
+      count = length;
+    }
+    LONG implied = 0;
+    if (index && VltGetListElementInt(element, 32, &implied) && implied == 1) out += "IMPLIED ";
+    out += name;
+  }
+  out += " } ";
+  text = out;
+  return true;
+}
+
+// Ranges, "(" joined by " | " ")".
+bool FormatRangeList(hVltNode node, int item, std::string &text, hVltList owner, bool unsignedBounds) {
+  hVltList element = FirstElement(node, item, owner);
+  if (!element) return false;
+  std::string out = "(";
+  bool first = true;
+  for (; element; element = VltFindNextListElement(element)) {
+    LONG low = 0, high = 0;
+    if (!VltGetListElementInt(element, 33, &low) || !VltGetListElementInt(element, 34, &high)) continue;
+    std::string range;
+    atlas::FormatRange(low, high, range, unsignedBounds);
+    if (!first) out += " | ";
+    out += range;
+    first = false;
+  }
+  text = out + ")";
+  return true;
+}
+
+bool FormatNamedNumbers(hVltNode node, int item, std::string &text, int tabs, hVltList owner) {
+  hVltList element = FirstElement(node, item, owner);
+  if (!element) return false;
+  std::string out;
+  for (bool first = true; element; element = VltFindNextListElement(element), first = false) {
+    if (!first) out += "\r\n";
+    out += Tabs(tabs);
+    std::string name;
+    LONG value = 0;
+    if (!GetNodeAttrString(nullptr, 36, name, element)) continue;
+    VltGetListElementInt(element, 35, &value);
+    out += name + "(" + std::to_string(value) + ")";
+    if (VltFindNextListElement(element)) out += ",";
+  }
+  text = out;
+  return true;
+}
+
+// Where a SYNTAX value stands: its items and the layout of named numbers.
+struct SyntaxItems {
+  int name = 11, ranges = 12, base = 11, numbers = 13;
+};
+constexpr SyntaxItems kSyntax{};
+constexpr SyntaxItems kWriteSyntax{41, 42, 41, 43};
+
+// The SYNTAX value: name, ranges (as sizes for OCTET STRING and Opaque),
+// then named numbers between the given brace lines.
+bool FormatSyntax(hVltNode node, hVltList owner, const SyntaxItems &items, const char *open,
+                  const char *close, int tabs, std::string &value) {
+  std::string name;
+  if (!GetNodeAttrString(node, items.name, name, owner)) return false;
+  LONG base = 0;
+  const bool haveBase = ReadInt(node, owner, items.base, base);
+  // Sizes and the unsigned base types keep their bounds unsigned.
+  const bool sized = haveBase && (base == 4 || base == 68);
+  std::string ranges;
+  if (FormatRangeList(node, items.ranges, ranges, owner, haveBase && base != 2)) {
+    if (sized)
+      name += " (SIZE " + ranges + ")";
+    else
+      name += " " + ranges;
+  }
+  std::string numbers;
+  if (FormatNamedNumbers(node, items.numbers, numbers, tabs, owner)) name += open + numbers + close;
+  value = name;
+  return true;
+}
+
+// A DEFVAL item of kind 6 (a name) is a bit set in braces when its object is
+// BITS or it names several bits; a single enumeration label stays bare, as
+// SMI writes it.
+bool FormatDefVal(hVltNode node, std::string &text, hVltList owner) {
+  hVltList element = FirstElement(node, 23, owner);
+  std::string syntax;
+  GetNodeAttrString(node, 11, syntax, owner);
+  const bool bits = syntax == "BITS";
+  if (!element) return false;
+  std::string out = "{ ";
+  bool first = true;
+  for (; element; element = VltFindNextListElement(element)) {
+    std::string value;
+    if (!GetNodeAttrString(nullptr, 2, value, element)) continue;
+    LONG kind = 0;
+    VltGetListElementInt(element, 62, &kind);
+    if (!first) out += ", ";
+    first = false;
+    switch (kind) {
+      case 1:
+        out += "'" + value + "'b";
+        break;
+      case 2:
+        out += "'" + value + "'h";
+        break;
+      case 3:
+        out += "\"" + value + "\"";
+        break;
+      case 6:
+        out += bits || value.empty() || value.find(',') != std::string::npos ? " { " + value + " } " : value;
+        break;
+      default:
+        out += value;
+        break;
+    }
+  }
+  text = out + " } ";
+  return true;
+}
+
+bool FormatIncludes(hVltList supports, std::string &text) {
+  hVltList element = FirstElement(nullptr, 46, supports);
+  if (!element) return false;
+  std::string out = "{ ";
+  bool first = true;
+  for (; element; element = VltFindNextListElement(element)) {
+    std::string name;
+    if (!GetNodeAttrString(nullptr, 2, name, element)) continue;
+    if (!first) out += ", ";
+    first = false;
+    out += name;
+  }
+  text = out + " } ";
+  return true;
+}
+
+bool FormatSequenceMembers(hVltNode node, std::string &text, int tabs) {
+  LONG hasSequence = 0;
+  if (!VltGetNodeInt(node, 60, &hasSequence) || hasSequence != 1) return false;
+  hVltList element = FirstElement(node, 52);
+  if (!element) return false;
+  std::string out;
+  for (bool first = true; element; element = VltFindNextListElement(element), first = false) {
+    if (!first) out += "\r\n";
+    out += Tabs(tabs) + ElementString(element, 54) + " " + ElementString(element, 53);
+    if (VltFindNextListElement(element)) out += ",";
+  }
+  text = out;
+  return true;
+}
+
+// A stored comment as SMI comment lines.
+std::string MakeCommentLines(const std::string &comment, bool withTab) {
+  const std::string prefix = withTab ? "\t--" : "--";
+  std::string out = prefix;
+  for (size_t i = 0; i < comment.size(); ++i) {
+    if (comment[i] == '\n') {
+      out += "\r\n";
+      if (i + 1 < comment.size()) out += prefix;
+    } else {
+      out += comment[i];
+    }
+  }
+  return out;
+}
+
+void OidLine(hVltNode node, std::string &text) {
+  std::string oid;
+  if (GetNodeAttrString(node, 3, oid)) text += "\t-- " + oid + "\r\n";
+}
+
+void Header(hVltNode node, const char *keyword, std::string &text) {
+  std::string name;
+  if (GetNodeAttrString(node, 2, name)) text += "\t" + name + keyword;
+}
+
+void QuotedClause(hVltNode node, int item, const char *keyword, std::string &text, int tabs = 2,
+                  hVltList owner = nullptr) {
+  std::string value;
+  if (!GetNodeAttrString(node, item, value, owner)) return;
+  text += Tabs(tabs) + keyword + "\r\n" + atlas::IndentTextLines("\"" + value + "\"", tabs + 1) + "\r\n";
+}
+
+void StatusClause(hVltNode node, std::string &text) {
+  LONG status = 0;
+  std::string word;
+  if (VltGetNodeInt(node, 9, &status) && atlas::GetStatusText(status, word))
+    text += "\t\tSTATUS " + word + "\r\n";
+}
+
+std::string LastArc(hVltNode node) {
+  std::string oid;
+  if (!GetNodeAttrString(node, 3, oid)) return std::string();
+  size_t dot = oid.rfind('.');
+  return dot == std::string::npos ? oid : oid.substr(dot + 1);
+}
+
+void WriteRevisions(hVltNode node, std::string &text, int tabs) {
+  for (hVltList element = FirstElement(node, 8); element; element = VltFindNextListElement(element)) {
+    std::string time, description;
+    if (GetNodeAttrString(nullptr, 31, time, element))
+      text += Tabs(tabs) + "REVISION \"" + time + "\"\t\t-- " + atlas::FormatUtcTimeDocument(time) + "\r\n";
+    if (GetNodeAttrString(nullptr, 7, description, element))
+      text += Tabs(tabs) + "DESCRIPTION\r\n" + atlas::IndentTextLines("\"" + description + "\"", tabs + 1) +
+              "\r\n";
+  }
+}
+
+bool IsSourceModule(const std::string &a, const std::string &b) {
+  return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+}  // namespace
+
+CSmidb2Txt::CSmidb2Txt() = default;
+
+int CSmidb2Txt::ReadModuleInfo(const std::string &loadName) {
+  VltModuleInfo info{};
+  info.dwSize = 1300;
+  if (!VltGetModuleInfo(loadName.c_str(), &info)) return 0;
+  loadName_ = loadName;
+  moduleName_.assign(info.name, strnlen(info.name, sizeof info.name));
+  return 1;
+}
+
+int CSmidb2Txt::GetNodeDefiningModule(hVltNode node, const std::string &loadName, std::string &module) {
+  if (!node) return 0;
+  hVltNode own = VltGetModuleNode(loadName.c_str(), node, 0);
+  if (!own) return 0;
+  module = atlas::GetNodeModuleName(own);
+  return module != ThisModule() ? 1 : 0;
+}
+
+// The version is asked once per export: the module does not change while it
+// is written.
+std::string CSmidb2Txt::AccessKeyword() {
+  if (version_ < 0) version_ = atlas::GetModuleSmiVersion(loadName_);
+  return version_ == atlas::kSmiV1 ? "ACCESS " : "MAX-ACCESS ";
+}
+
+bool CSmidb2Txt::AssignmentLine(hVltNode node, std::string &text) {
+  hVltNode parent = VltFindNodeParent(node);
+  if (!parent || !VltIsNodeInModule(parent, loadName_.c_str())) return false;
+  std::string parentName;
+  if (!GetNodeAttrString(parent, 2, parentName)) return false;
+  text += "\t::= { " + parentName + " " + LastArc(node) + " }\r\n\r\n";
+  return true;
+}
+
+void CSmidb2Txt::WriteNodeComment(hVltNode node, std::string &text) {
+  std::string comment;
+  if (comments_ && GetNodeAttrString(node, 63, comment) && !comment.empty())
+    AppendLine(MakeCommentLines(comment, true), text);
+}
+
+int CSmidb2Txt::ExportModule(const std::string &module, std::string &text, const std::string &fileName,
+                             bool fileFlag) {
+  if (module.empty()) return 0;
+  if (!CVaultHlp::Instance().LoadModule(module, fileFlag)) return 0;
+  const std::string loadName = fileFlag ? "SmiFile:" + module : module;
+  comments_ = atlas::ExportProfileInt("Settings", "ExportSMIComments", 0) == 1;
+  ReadModuleInfo(loadName);
+  loadName_ = loadName;
+  version_ = -1;
+
+  std::string out;
+  AppendLine("--", out);
+  AppendLine("-- " + (fileName.empty() ? moduleName_ + ".txt" : fileName), out);
+  AppendLine(std::string("-- TXT generated by Korinex Atlas Version ") + kVersion, out);
+  AppendLine(atlas::FormatLocalTime(atlas::ExportNow(), "-- %A, %B %d, %Y at %H:%M:%S"), out);
+  AppendLine("--", out);
+  out += "\r\n";
+  std::string comment;
+  if (comments_ && atlas::GetModuleAttrString(loadName, 64, comment)) {
+    AppendLine(MakeCommentLines(comment, false), out);
+    out += "\r\n";
+  }
+  out += moduleName_ + " DEFINITIONS ::= BEGIN\r\n\r\n";
+  WriteImports(loadName, out);
+  WriteTextualConventions(loadName, out);
+  WriteTypeDefinitions(loadName, out);
+  WriteTraps(loadName, out);
+
+  bool headed = false;
+  for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
+    if (!VltIsNodeInModule(node, loadName.c_str())) continue;
+    std::string definer;
+    if (hVltNode own = VltGetModuleNode(loadName.c_str(), node, 0)) {
+      if (GetNodeDefiningModule(node, loadName, definer)) continue;
+      node = own;
+    }
+    const int kind = atlas::GetNodeKind(node);
+    if (kind == atlas::kKindUnknown) continue;
+    if (!headed) {
+      AppendLine("--", out);
+      AppendLine("-- Node definitions", out);
+      AppendLine("--", out);
+      headed = true;
+    }
+    WriteNodeComment(node, out);
+    switch (kind) {
+      case atlas::kKindModuleIdentity:
+        WriteModuleIdentity(node, out);
+        break;
+      case atlas::kKindObjectIdentity:
+        WriteObjectIdentity(node, out);
+        break;
+      case atlas::kKindObjectType:
+        WriteObjectType(node, out);
+        break;
+      case atlas::kKindNotificationType:
+        WriteNotificationType(node, out);
+        break;
+      case atlas::kKindObjectGroup:
+        WriteObjectGroup(node, out);
+        break;
+      case atlas::kKindModuleCompliance:
+        WriteModuleCompliance(node, out);
+        break;
+      case atlas::kKindAgentCapabilities:
+        WriteAgentCapabilities(node, out);
+        break;
+      case atlas::kKindObjectIdentifier:
+        WriteObjectIdentifier(node, out);
+        break;
+      case atlas::kKindNotificationGroup:
+        WriteNotificationGroup(node, out);
+        break;
+      default:
+        break;
+    }
+  }
+  if (comments_ && atlas::GetModuleAttrString(loadName, 65, comment)) {
+    AppendLine(MakeCommentLines(comment, false), out);
+    out += "\r\n";
+  }
+  out += "END";
+  CVaultHlp::Instance().UnloadModule(loadName);
+  ClearExportState();
+  text = std::move(out);
+  return 1;
+}
+
+void CSmidb2Txt::WriteImports(const std::string &loadName, std::string &text) {
+  std::vector<std::pair<std::string, std::string>> pairs;  // (source module, symbol)
+  auto add = [&](const std::string &source, const std::string &symbol) {
+    // A module never imports from itself.
+    if (source.empty() || source == ThisModule()) return;
+    auto at = std::upper_bound(pairs.begin(), pairs.end(), source,
+                               [](const std::string &s, const auto &pair) { return s < pair.first; });
+    pairs.insert(at, {source, symbol});
+  };
+  auto contains = [&](const std::string &source, const std::string &symbol) {
+    return std::find(pairs.begin(), pairs.end(), std::make_pair(source, symbol)) != pairs.end();
+  };
+  const int version = atlas::GetModuleSmiVersion(loadName);
+  auto mark = [&](const char *symbol) {
+    int at = MarkOf(version, symbol);
+    if (at >= 0) marks_.set(static_cast<size_t>(at));
+  };
+
+  // Node walk over the module's own definitions: the marks of their kinds
+  // and syntaxes, the syntax names they use, the parents they hang under and
+  // the names their lists take from other modules.
+  std::set<std::string> used;
+  for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
+    if (!VltIsNodeInModule(node, loadName.c_str())) continue;
+    std::string definer;
+    hVltNode own = VltGetModuleNode(loadName.c_str(), node, 0);
+    if (!own || GetNodeDefiningModule(node, loadName, definer)) continue;
+    std::string syntax;
+    if (GetNodeAttrString(own, 11, syntax)) {
+      mark(syntax.c_str());
+      used.insert(syntax);
+    }
+    for (hVltList member = FirstElement(own, 52); member; member = VltFindNextListElement(member))
+      if (GetNodeAttrString(nullptr, 53, syntax, member)) used.insert(syntax);
+    if (const char *macro = MacroOfKind(atlas::GetNodeKind(own))) mark(macro);
+    // The parent that the definition's assignment names, when another module
+    // defines it.
+    hVltNode parent = VltFindNodeParent(node);
+    std::string parentModule;
+    if (parent && VltIsNodeInModule(parent, loadName.c_str()) &&
+        GetNodeDefiningModule(parent, loadName, parentModule)) {
+      std::string name = atlas::GetNodeName(parent);
+      if (!name.empty() && !contains(parentModule, name)) add(parentModule, name);
+    }
+    for (int list : {21, 22, 24, 47, 55}) {
+      for (hVltList element = FirstElement(own, list); element; element = VltFindNextListElement(element)) {
+        std::string name;
+        if (!GetNodeAttrString(nullptr, 2, name, element)) continue;
+        std::string source = atlas::GetNodeModuleName(VltMapStrToNode(name.c_str()));
+        if (!source.empty() && source != ThisModule() && !contains(source, name)) add(source, name);
+      }
+    }
+  }
+
+  // Types and conventions: the module's own mark the TEXTUAL-CONVENTION
+  // macro and their base types; those of other modules are imported when an
+  // own definition uses them.
+  std::vector<std::pair<std::string, std::string>> foreign;  // (module, name)
+  auto collect = [&](VltEnumFunction enumerate, bool conventions) {
+    atlas::WalkEnumeration(enumerate, [&](const std::string &entry) {
+      if (atlas::EnumEntryModule(entry) != loadName) return;
+      hVltNode entryNode = VltMapStrToNode(entry.c_str());
+      if (!entryNode) return;
+      std::string definer = atlas::GetNodeModuleName(entryNode), name = atlas::GetNodeName(entryNode), syntax;
+      if (definer == ThisModule()) {
+        if (conventions) mark("TEXTUAL-CONVENTION");
+        if (GetNodeAttrString(entryNode, 11, syntax)) {
+          mark(syntax.c_str());
+          used.insert(syntax);
+        }
+      } else if (!name.empty()) {
+        foreign.emplace_back(definer, name);
+      }
+    });
+  };
+  collect(VltEnumTypeAssignments, false);
+  collect(VltEnumTextualConvention, true);
+  for (const auto &[module, name] : foreign)
+    if (used.count(name) && !contains(module, name)) add(module, name);
+
+  // The enterprises of the module's own traps that other modules define.
+  atlas::WalkEnumeration(VltEnumTrap, [&](const std::string &entry) {
+    if (atlas::EnumEntryModule(entry) != loadName) return;
+    hVltNode trap = VltMapStrToNode(entry.c_str());
+    if (!trap || atlas::GetNodeModuleName(trap) != ThisModule()) return;
+    mark("TRAP-TYPE");
+    std::string enterprise;
+    if (!GetNodeAttrString(trap, 25, enterprise)) return;
+    std::string definer = atlas::GetNodeModuleName(VltMapStrToNode(enterprise.c_str()));
+    if (!definer.empty() && definer != ThisModule() && !contains(definer, enterprise))
+      add(definer, enterprise);
+  });
+
+  if (version != atlas::kSmiUnknown) {
+    for (int i = 0; i < kMarkCount; ++i) {
+      const MarkSymbol &symbol = kMarks[i];
+      if (!marks_.test(static_cast<size_t>(i)) || IsSourceModule(loadName, symbol.source) ||
+          IsSourceModule(ThisModule(), symbol.source) || contains(symbol.source, symbol.symbol))
+        continue;
+      add(symbol.source, symbol.symbol);
+    }
+  }
+  if (pairs.empty()) return;
+
+  text += "\tIMPORTS\r\n";
+  for (size_t i = 0; i < pairs.size();) {
+    const std::string &source = pairs[i].first;
+    text += "\t\t";
+    for (int n = 1; i < pairs.size() && pairs[i].first == source; ++i, ++n) {
+      if (n > 1) text += (n % 4 == 0) ? ",\r\n\t\t" : ", ";
+      text += pairs[i].second;
+    }
+    text += "\r\n\t\t\tFROM " + source + (i == pairs.size() ? ";\r\n" : "\r\n");
+  }
+  text += "\r\n";
+}
+
+void CSmidb2Txt::WriteSection(const std::string &loadName, std::string &text, VltEnumFunction enumerate,
+                              const char *head, void (CSmidb2Txt::*write)(hVltNode, std::string &)) {
+  if (loadName.empty()) return;
+  bool headed = false;
+  atlas::WalkEnumeration(enumerate, [&](const std::string &entry) {
+    if (atlas::EnumEntryModule(entry) != loadName) return;
+    hVltNode node = VltMapStrToNode(entry.c_str());
+    if (!node || atlas::GetNodeModuleName(node) != ThisModule()) return;
+    if (!headed) {
+      AppendLine("--", text);
+      AppendLine(head, text);
+      AppendLine("--", text);
+      headed = true;
+    }
+    WriteNodeComment(node, text);
+    (this->*write)(node, text);
+  });
+}
+
+void CSmidb2Txt::WriteTextualConventions(const std::string &loadName, std::string &text) {
+  WriteSection(loadName, text, VltEnumTextualConvention, "-- Textual conventions",
+               &CSmidb2Txt::WriteTextualConvention);
+}
+
+void CSmidb2Txt::WriteTypeDefinitions(const std::string &loadName, std::string &text) {
+  WriteSection(loadName, text, VltEnumTypeAssignments, "-- Type definitions",
+               &CSmidb2Txt::WriteTypeAssignment);
+}
+
+void CSmidb2Txt::WriteTraps(const std::string &loadName, std::string &text) {
+  WriteSection(loadName, text, VltEnumTrap, "-- Trap definitions", &CSmidb2Txt::WriteTrap);
+}
+
+void CSmidb2Txt::WriteTextualConvention(hVltNode node, std::string &text) {
+  Header(node, " ::= TEXTUAL-CONVENTION\r\n", text);
+  QuotedClause(node, 15, "DISPLAY-HINT ", text);
+  StatusClause(node, text);
+  QuotedClause(node, 7, "DESCRIPTION", text);
+  QuotedClause(node, 10, "REFERENCE ", text);
+  std::string syntax;
+  if (FormatSyntax(node, nullptr, kSyntax, "\r\n\t\t\t{\r\n", "\r\n\t\t\t}", 3, syntax))
+    text += "\t\tSYNTAX " + syntax + "\r\n";
+  text += "\r\n";
+}
+
+void CSmidb2Txt::WriteTypeAssignment(hVltNode node, std::string &text) {
+  text += "\t" + atlas::GetNodeName(node);
+  std::string syntax;
+  if (FormatSyntax(node, nullptr, kSyntax, "\r\n\t\t\t{\r\n", "\r\n\t\t\t}", 3, syntax))
+    text += " ::= " + syntax;
+  text += "\r\n\r\n";
+}
+
+void CSmidb2Txt::WriteTrap(hVltNode node, std::string &text) {
+  Header(node, " TRAP-TYPE\r\n", text);
+  std::string value;
+  if (GetNodeAttrString(node, 25, value)) text += "\t\tENTERPRISE " + value + "\r\n";
+  if (FormatWrappedList(node, 47, value)) text += "\t\tVARIABLES " + value + "\r\n";
+  QuotedClause(node, 7, "DESCRIPTION", text);
+  QuotedClause(node, 10, "REFERENCE", text);
+  LONG number = 0;
+  if (VltGetNodeInt(node, 26, &number)) text += "\t\t::= " + std::to_string(number) + " \r\n";
+  text += "\r\n";
+}
+
+void CSmidb2Txt::WriteModuleIdentity(hVltNode node, std::string &text) {
+  OidLine(node, text);
+  Header(node, " MODULE-IDENTITY\r\n", text);
+  std::string updated;
+  if (GetNodeAttrString(node, 4, updated))
+    text += "\t\tLAST-UPDATED \"" + updated + "\"\t\t-- " + atlas::FormatUtcTimeDocument(updated) + "\r\n";
+  QuotedClause(node, 5, "ORGANIZATION", text);
+  QuotedClause(node, 6, "CONTACT-INFO", text);
+  QuotedClause(node, 7, "DESCRIPTION", text);
+  QuotedClause(node, 10, "REFERENCE", text);
+  WriteRevisions(node, text, 2);
+  AssignmentLine(node, text);
+}
+
+void CSmidb2Txt::WriteObjectIdentity(hVltNode node, std::string &text) {
+  OidLine(node, text);
+  Header(node, " OBJECT-IDENTITY\r\n", text);
+  StatusClause(node, text);
+  QuotedClause(node, 7, "DESCRIPTION", text);
+  QuotedClause(node, 10, "REFERENCE ", text);
+  AssignmentLine(node, text);
+  text += "\r\n";
+}
+
+void CSmidb2Txt::WriteObjectType(hVltNode node, std::string &text) {
+  OidLine(node, text);
+  Header(node, " OBJECT-TYPE\r\n", text);
+  std::string value;
+  if (FormatSyntax(node, nullptr, kSyntax, "\r\n\t\t{\r\n", "\r\n\t\t}", 3, value))
+    text += "\t\tSYNTAX " + value + "\r\n";
+  QuotedClause(node, 19, "UNITS", text);
+  LONG access = 0;
+  if (VltGetNodeInt(node, 20, &access) && atlas::GetAccessText(access, value))
+    text += "\t\t" + AccessKeyword() + value + "\r\n";
+  StatusClause(node, text);
+  QuotedClause(node, 7, "DESCRIPTION", text);
+  QuotedClause(node, 10, "REFERENCE ", text);
+  if (FormatWrappedList(node, 21, value, nullptr, true)) text += "\t\tINDEX " + value + "\r\n";
+  if (FormatWrappedList(node, 22, value)) text += "\t\tAUGMENTS " + value + "\r\n";
+  if (FormatDefVal(node, value, nullptr)) text += "\t\tDEFVAL " + value + "\r\n";
+  AssignmentLine(node, text);
+  std::string syntax;
+  if (FormatSequenceMembers(node, value, 2) && GetNodeAttrString(node, 11, syntax))
+    text += "\r\n\t" + syntax + " ::= SEQUENCE\r\n\t\t{\r\n" + value + "\r\n\t\t}\r\n\r\n";
+}
+
+void CSmidb2Txt::WriteGroupLike(hVltNode node, std::string &text, const char *header, const char *listKeyword,
+                                int list) {
+  OidLine(node, text);
+  Header(node, header, text);
+  std::string value;
+  if (FormatWrappedList(node, list, value)) text += std::string("\t\t") + listKeyword + value + "\r\n";
+  StatusClause(node, text);
+  QuotedClause(node, 7, "DESCRIPTION", text);
+  QuotedClause(node, 10, "REFERENCE ", text);
+  AssignmentLine(node, text);
+}
+
+void CSmidb2Txt::WriteNotificationType(hVltNode node, std::string &text) {
+  WriteGroupLike(node, text, " NOTIFICATION-TYPE\r\n", "OBJECTS ", 24);
+}
+
+void CSmidb2Txt::WriteObjectGroup(hVltNode node, std::string &text) {
+  WriteGroupLike(node, text, " OBJECT-GROUP\r\n", "OBJECTS ", 24);
+}
+
+void CSmidb2Txt::WriteNotificationGroup(hVltNode node, std::string &text) {
+  WriteGroupLike(node, text, " NOTIFICATION-GROUP\r\n", "NOTIFICATIONS ", 55);
+}
+
+void CSmidb2Txt::WriteModuleCompliance(hVltNode node, std::string &text) {
+  OidLine(node, text);
+  Header(node, " MODULE-COMPLIANCE\r\n", text);
+  StatusClause(node, text);
+  QuotedClause(node, 7, "DESCRIPTION", text);
+  QuotedClause(node, 10, "REFERENCE ", text);
+  WriteComplianceModules(node, text, 2);
+  AssignmentLine(node, text);
+}
+
+bool CSmidb2Txt::WriteComplianceModules(hVltNode node, std::string &text, int tabs) {
+  hVltList entry = FirstElement(node, 28);
+  if (!entry) return false;
+  const std::string definer = atlas::GetNodeModuleName(node);
+  for (; entry; entry = VltFindNextListElement(entry)) {
+    std::string module;
+    // An entry without a module names the compliance's own module.
+    const bool named = GetNodeAttrString(nullptr, 50, module, entry) && !module.empty();
+    if (!named || !definer.empty())
+      text += Tabs(tabs) + "MODULE " +
+              (!named || IsSourceModule(module, definer) ? "-- this module" : module) + "\r\n";
+    std::string groups;
+    if (FormatWrappedList(nullptr, 37, groups, entry))
+      text += Tabs(tabs) + "MANDATORY-GROUPS " + groups + "\r\n";
+    std::string objects;
+    if (WriteComplianceObjects(entry, objects, tabs + 1)) text += objects + "\r\n";
+  }
+  return true;
+}
+
+bool CSmidb2Txt::WriteComplianceObjects(hVltList entry, std::string &text, int tabs) {
+  hVltList element = FirstElement(nullptr, 38, entry);
+  if (!element) return false;
+  for (; element; element = VltFindNextListElement(element)) {
+    LONG kind = 0;
+    VltGetListElementInt(element, 56, &kind);
+    text += Tabs(tabs) + (kind == 39 ? "GROUP " : "OBJECT ") + ElementString(element, 2) + "\r\n";
+    if (kind != 39) {
+      std::string value;
+      if (FormatSyntax(nullptr, element, kSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2, value))
+        text += Tabs(tabs + 1) + "SYNTAX " + value + "\r\n";
+      if (FormatSyntax(nullptr, element, kWriteSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2,
+                       value))
+        text += Tabs(tabs + 1) + "WRITE-SYNTAX " + value + "\r\n";
+      LONG access = 0;
+      if (VltGetListElementInt(element, 44, &access) && atlas::GetAccessText(access, value))
+        text += Tabs(tabs + 1) + "MIN-ACCESS " + value + "\r\n";
+    }
+    QuotedClause(nullptr, 7, "DESCRIPTION", text, tabs + 1, element);
+  }
+  return true;
+}
+
+void CSmidb2Txt::WriteAgentCapabilities(hVltNode node, std::string &text) {
+  OidLine(node, text);
+  Header(node, " AGENT-CAPABILITIES\r\n", text);
+  QuotedClause(node, 29, "PRODUCT-RELEASE", text);
+  StatusClause(node, text);
+  QuotedClause(node, 7, "DESCRIPTION", text);
+  QuotedClause(node, 10, "REFERENCE ", text);
+  WriteSupports(node, text, 3);
+  AssignmentLine(node, text);
+}
+
+bool CSmidb2Txt::WriteSupports(hVltNode node, std::string &text, int tabs) {
+  hVltList entry = FirstElement(node, 30);
+  if (!entry) return false;
+  for (; entry; entry = VltFindNextListElement(entry)) {
+    std::string module, value;
+    if (GetNodeAttrString(nullptr, 50, module, entry)) text += Tabs(tabs - 1) + "SUPPORTS " + module + "\r\n";
+    if (FormatIncludes(entry, value)) text += Tabs(tabs) + "INCLUDES " + value + "\r\n";
+    std::string variations;
+    if (WriteVariations(entry, variations, tabs)) text += variations + "\r\n";
+  }
+  return true;
+}
+
+bool CSmidb2Txt::WriteVariations(hVltList entry, std::string &text, int tabs) {
+  hVltList element = FirstElement(nullptr, 58, entry);
+  if (!element) return false;
+  for (; element; element = VltFindNextListElement(element)) {
+    std::string value;
+    if (GetNodeAttrString(nullptr, 59, value, element)) text += Tabs(tabs) + "VARIATION " + value + "\r\n";
+    const std::string in = Tabs(tabs + 1);
+    if (FormatSyntax(nullptr, element, kSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2, value))
+      text += in + "SYNTAX " + value + "\r\n";
+    if (FormatSyntax(nullptr, element, kWriteSyntax, "\r\n\t\t\t\t\t{\r\n", "\r\n\t\t\t\t\t}", tabs + 2,
+                     value))
+      text += in + "WRITE-SYNTAX " + value + "\r\n";
+    LONG access = 0;
+    // A variation's access clause is ACCESS in both SMI versions.
+    if (VltGetListElementInt(element, 48, &access) && atlas::GetAccessText(access, value))
+      text += in + "ACCESS " + value + "\r\n";
+    if (FormatWrappedList(nullptr, 49, value, element)) text += in + "CREATION-REQUIRES " + value + "\r\n";
+    if (FormatDefVal(nullptr, value, element)) text += in + "DEFVAL " + value + "\r\n";
+    QuotedClause(nullptr, 7, "DESCRIPTION", text, tabs + 1, element);
+  }
+  return true;
+}
+
+void CSmidb2Txt::WriteObjectIdentifier(hVltNode node, std::string &text) {
+  std::string definer;
+  if (GetNodeDefiningModule(node, loadName_, definer)) return;
+  OidLine(node, text);
+  std::string name;
+  if (GetNodeAttrString(node, 2, name)) text += "\t" + name + " OBJECT IDENTIFIER";
+  hVltNode parent = VltFindNodeParent(node);
+  std::string parentName;
+  if (!parent)
+    text += " ::= { " + LastArc(node) + " }";
+  else if (VltIsNodeInModule(parent, loadName_.c_str()) && GetNodeAttrString(parent, 2, parentName))
+    text += " ::= { " + parentName + " " + LastArc(node) + " }";
+  text += "\r\n\r\n";
+}
+
+namespace atlas {
+
+namespace {
+
+class SmiTextExporter : public ModuleExporter {
+ public:
+  std::optional<std::string> ExportModule(const std::string &input, bool isFile,
+                                          const std::string &fileName) override {
+    std::string text;
+    if (!exporter_.ExportModule(input, text, fileName, isFile)) return std::nullopt;
+    return text;
+  }
+  void ClearExportState() override { exporter_.ClearExportState(); }
+
+ private:
+  CSmidb2Txt exporter_;
+};
+
+}  // namespace
+
+void InstallSmiTextExporter() {
+  InstallExporter(kFormatTxt, [] { return std::unique_ptr<ModuleExporter>(new SmiTextExporter); });
+}
+
+}  // namespace atlas
