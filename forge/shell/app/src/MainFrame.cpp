@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
@@ -144,6 +145,9 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!additional_->isHidden()); });
   OnCommand(ID_CLOSE_ALL, [this] { (void)CloseAllChildren(true); });
   OnUpdateCommand(ID_CLOSE_ALL, [this](kx::qt::CommandUi &ui) { ui.Enable(!ChildFrames().empty()); });
+  OnCommand(ID_RUN_ANVIL, [this] { (void)RunCompilerFrontEnd({}); });
+  OnUpdateCommand(ID_RUN_ANVIL,
+                  [this](kx::qt::CommandUi &ui) { ui.Enable(QFileInfo(CompilerPath()).isFile()); });
   OnCommand(ID_APP_ABOUT, [this] {
     CAboutDlg about(this);
     about.exec();
@@ -155,6 +159,22 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
 
 std::string CMainFrame::ImportsKey() {
   return "software\\Korinex\\Forge\\1.5\\ImportsEqu";
+}
+
+QString CMainFrame::CompilerPath() const {
+  return App().GetProfileString(QStringLiteral("Settings"), QStringLiteral("Compiler Path"),
+                                QCoreApplication::applicationDirPath() + QStringLiteral("/loom"));
+}
+
+bool CMainFrame::RunCompilerFrontEnd(const QStringList &arguments) {
+  QProcess process;
+  process.setProgram(CompilerPath());
+  process.setArguments(arguments);
+  process.setStandardInputFile(QProcess::nullDevice());
+  if (process.startDetached()) return true;
+  (void)kx::qt::MessageBox(this, Tr("Unable to run Korinex Anvil. ") + process.errorString(), Tr("Error"),
+                           kx::qt::MB_ICONWARNING);
+  return false;
 }
 
 void CMainFrame::ToggleBar(kx::ui::CKXSCBar *bar) {

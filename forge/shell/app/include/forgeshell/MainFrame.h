@@ -34,6 +34,12 @@ class CMainFrame : public kx::docview::MdiFrame {
   // The IMPORTS equivalences, loaded from the profile when the frame is made.
   const ImportEquivalences &Imports() const { return imports_; }
   static std::string ImportsKey();
+  // The compiler front end: the settings' "Compiler Path", by default loom
+  // beside forge. Run Korinex Anvil is enabled while it names a file.
+  QString CompilerPath() const;
+  // Starts it with the arguments as they stand (an argument vector, no
+  // command text to split); false after telling the user when it failed.
+  bool RunCompilerFrontEnd(const QStringList &arguments);
   // A new document of the SMI version (0, 1); null when none was made.
   ForgeDocument *NewDocument(int version);
 
