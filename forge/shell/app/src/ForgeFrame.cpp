@@ -7,6 +7,7 @@
 #include <QShortcut>
 
 #include "forgeshell/ForgeView.h"
+#include "forgeshell/MainFrame.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/MdiFrame.h"
 #include "kxdocview/SplitterWindow.h"
@@ -43,12 +44,21 @@ bool ForgeFrame::OnCreateClient(kx::docview::CreateContext &context) {
   splitter_->RecalcLayout();
   setWidget(splitter_);
   SetActiveView(view_);
-  kx::docview::Application *app = GetMDIFrame() != nullptr ? &GetMDIFrame()->App() : nullptr;
-  if (app != nullptr) {
-    if (auto bytes = app->GetProfileBinary(QStringLiteral("Layout"), QString::fromLatin1(kPlacementName)))
-      restoreGeometry(*bytes);
-  }
+  if (CForgeApp *app = ForgeApp())
+    openMaximized_ = app->RestoreWindowPlacement(this, QString::fromLatin1(kPlacementName)) == 3;
   return true;
+}
+
+CForgeApp *ForgeFrame::ForgeApp() const {
+  return GetMDIFrame() != nullptr ? dynamic_cast<CForgeApp *>(&GetMDIFrame()->App()) : nullptr;
+}
+
+void ForgeFrame::showEvent(QShowEvent *event) {
+  ChildFrame::showEvent(event);
+  if (openMaximized_) {
+    openMaximized_ = false;
+    showMaximized();
+  }
 }
 
 void ForgeFrame::NextPane() {
@@ -60,14 +70,9 @@ void ForgeFrame::NextPane() {
 }
 
 void ForgeFrame::closeEvent(QCloseEvent *event) {
-  kx::docview::Application *app = GetMDIFrame() != nullptr ? &GetMDIFrame()->App() : nullptr;
-  bool maximized = isMaximized();
-  if (app != nullptr) {
-    (void)app->WriteProfileBinary(QStringLiteral("Layout"), QString::fromLatin1(kPlacementName),
-                                  saveGeometry());
-    (void)app->WriteProfileInt(QStringLiteral("Layout"), QStringLiteral("CForgeFrame Maximized"),
-                               maximized ? 1 : 0);
-  }
+  // The placement of the last document frame closed is the one the next
+  // frame opens with.
+  if (CForgeApp *app = ForgeApp()) app->SaveWindowPlacement(this, QString::fromLatin1(kPlacementName));
   ChildFrame::closeEvent(event);
 }
 

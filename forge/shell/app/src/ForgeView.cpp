@@ -4,6 +4,7 @@
 #include "forgeshell/ForgeView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -12,10 +13,12 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QSpinBox>
 #include <QtEndian>
 
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
+#include "forgeshell/ForgeDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/MainFrame.h"
@@ -295,6 +298,18 @@ void ForgeView::RegisterCommands() {
     tree_->Expand(HandleOf(item), false);
   });
   OnUpdateCommand(ID_COLLAPSE, [this](kx::qt::CommandUi &ui) { ui.Enable(CanExpandOrCollapse(false)); });
+  OnCommand(ID_RENUMBER_CHILD, [this] {
+    ItemId item = SelectedItem();
+    if (!editor_->CanRenumberChildren(item)) return;
+    CRenumberChildDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    editor_->RenumberChildren(item, dialog.Start()->value(), dialog.Step()->value(),
+                              dialog.All()->isChecked());
+    if (Doc() != nullptr) Doc()->SetModifiedFlag(true);
+  });
+  OnUpdateCommand(ID_RENUMBER_CHILD, [this, hasEditor](kx::qt::CommandUi &ui) {
+    ui.Enable(hasEditor() && editor_->CanRenumberChildren(SelectedItem()));
+  });
 }
 
 QMenu *ForgeView::BuildContextMenu(QWidget *parent) {
@@ -312,6 +327,7 @@ QMenu *ForgeView::BuildContextMenu(QWidget *parent) {
   menu->addAction(frame->CreateAction(ID_EXPAND, QStringLiteral("E&xpand"), menu));
   menu->addAction(frame->CreateAction(ID_COLLAPSE, QStringLiteral("Co&llapse"), menu));
   menu->addSeparator();
+  menu->addAction(frame->CreateAction(ID_RENUMBER_CHILD, QStringLiteral("R&enumber Child..."), menu));
   QAction *table = frame->CreateAction(ID_EDIT_TABLE, QStringLiteral("Edit T&able"), menu);
   if (component != nullptr && !tablePart) table->setText(QStringLiteral("Add Table"));
   menu->addAction(table);

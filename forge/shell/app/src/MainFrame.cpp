@@ -2,16 +2,22 @@
 #include "forgeshell/MainFrame.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibrary>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "forgefiles/ModuleImport.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDialogs.h"
@@ -21,7 +27,9 @@
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/DocTemplate.h"
+#include "kxqt/MessageBox.h"
 #include "kxui/Folders.h"
+#include "platform/registry.h"
 
 namespace forge::shell {
 
@@ -33,6 +41,60 @@ constexpr const char *kCurrentBuild = " Build 1010";
 
 QString Tr(const char *text) {
   return QString::fromUtf8(text);
+}
+
+constexpr const char *kForgeTemplate = "Software\\Korinex\\InstallTemplate\\Forge";
+constexpr const char *kCompilerSettings = "Software\\Korinex\\Anvil\\7.0\\Settings";
+constexpr const char *kCompilerTemplate = "Software\\Korinex\\InstallTemplate\\Anvil\\7.0\\Settings";
+constexpr int kCopyRequest = 3;  // clear the destination, then copy
+constexpr int kCopyError = 0x10;
+
+using CopyRegistryFolderFn = int (*)(HKEY, const char *, HKEY, const char *, int, int *);
+
+bool KeyExists(HKEY root, const char *path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// The default text value of a key; nothing when the key or the value is
+// missing or is no text.
+std::optional<std::string> ReadDefaultText(HKEY root, const char *path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+  char buffer[129] = {};
+  DWORD size = sizeof buffer - 1, type = 0;
+  LONG status = RegQueryValueEx(key, nullptr, nullptr, &type, reinterpret_cast<BYTE *>(buffer), &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
+  return std::string(buffer, strnlen(buffer, size));
+}
+
+// Copies a template tree with Prism; false after telling the user when the
+// copy failed or reported an error.
+bool CopyTemplate(CopyRegistryFolderFn copy, const std::string &destination, const char *source,
+                  const char *message) {
+  int code = 0;
+  if (copy(HKEY_CURRENT_USER, destination.c_str(), HKEY_LOCAL_MACHINE, source, kCopyRequest, &code) != 0 &&
+      (code & kCopyError) == 0)
+    return true;
+  (void)kx::qt::MessageBox(nullptr, QString::fromUtf8(message).arg(code), Tr("Error"),
+                           kx::qt::MB_ICONWARNING);
+  return false;
+}
+
+// Whether a geometry record was taken from a maximised window.
+bool RecordIsMaximized(const QByteArray &record) {
+  QDataStream stream(record);
+  stream.setVersion(QDataStream::Qt_4_0);
+  quint32 magic = 0;
+  quint16 major = 0, minor = 0;
+  QRect frameRect, normalRect;
+  qint32 screen = 0;
+  quint8 maximized = 0;
+  stream >> magic >> major >> minor >> frameRect >> normalRect >> screen >> maximized;
+  return stream.status() == QDataStream::Ok && magic == 0x1D9D0CB && maximized != 0;
 }
 
 }  // namespace
@@ -83,6 +145,9 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!additional_->isHidden()); });
   OnCommand(ID_CLOSE_ALL, [this] { (void)CloseAllChildren(true); });
   OnUpdateCommand(ID_CLOSE_ALL, [this](kx::qt::CommandUi &ui) { ui.Enable(!ChildFrames().empty()); });
+  OnCommand(ID_RUN_ANVIL, [this] { (void)RunCompilerFrontEnd({}); });
+  OnUpdateCommand(ID_RUN_ANVIL,
+                  [this](kx::qt::CommandUi &ui) { ui.Enable(QFileInfo(CompilerPath()).isFile()); });
   OnCommand(ID_APP_ABOUT, [this] {
     CAboutDlg about(this);
     about.exec();
@@ -94,6 +159,22 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
 
 std::string CMainFrame::ImportsKey() {
   return "software\\Korinex\\Forge\\1.5\\ImportsEqu";
+}
+
+QString CMainFrame::CompilerPath() const {
+  return App().GetProfileString(QStringLiteral("Settings"), QStringLiteral("Compiler Path"),
+                                QCoreApplication::applicationDirPath() + QStringLiteral("/loom"));
+}
+
+bool CMainFrame::RunCompilerFrontEnd(const QStringList &arguments) {
+  QProcess process;
+  process.setProgram(CompilerPath());
+  process.setArguments(arguments);
+  process.setStandardInputFile(QProcess::nullDevice());
+  if (process.startDetached()) return true;
+  (void)kx::qt::MessageBox(this, Tr("Unable to run Korinex Anvil. ") + process.errorString(), Tr("Error"),
+                           kx::qt::MB_ICONWARNING);
+  return false;
 }
 
 void CMainFrame::ToggleBar(kx::ui::CKXSCBar *bar) {
@@ -263,7 +344,9 @@ void CMainFrame::closeEvent(QCloseEvent *event) {
   if (event->isAccepted()) kx::ui::CKXSCBar::GlobalSaveState(this, QStringLiteral("Bars"));
 }
 
-CForgeApp::CForgeApp() : Application(QStringLiteral("Korinex"), QStringLiteral("Forge\\1.5")) {
+CForgeApp::CForgeApp()
+    : Application(QStringLiteral("Korinex"), QStringLiteral("Forge\\1.5")),
+      prismPath_(QCoreApplication::applicationDirPath() + QStringLiteral("/libprism.so")) {
   RegisterForgeClasses();
   AddDocTemplate(std::make_unique<DocTemplate>(
       QStringLiteral("\nForge\nForge\nForge Files (*.frgx)\n.frgx\nForge.Document\nForge Document"),
@@ -272,6 +355,8 @@ CForgeApp::CForgeApp() : Application(QStringLiteral("Korinex"), QStringLiteral("
 }
 
 CMainFrame *CForgeApp::InitInstance() {
+  (void)CopyRegistryTemplate();
+  CopyCompilerRegistryTemplate();
   if (GetProfileString(QStringLiteral("Current Build"), QString()) != QString::fromLatin1(kCurrentBuild))
     (void)WriteProfileString(QStringLiteral("Current Build"), QString(), QString::fromLatin1(kCurrentBuild));
   auto *frame = new CMainFrame(*this);
@@ -283,7 +368,7 @@ CMainFrame *CForgeApp::InitInstance() {
       frame->move(screen->availableGeometry().center() - frame->rect().center());
   }
   frame->show();
-  // The shared data folders.
+  LoadWindowPlacements();
   // The shared data folders, opened to the installation's group (2775).
   for (const char *folder : {"Forge", "MIB Update", "SMI Modules", "SMI Modules/Global Aliases",
                              "SMI Modules/MIB Modules/SMIDB"}) {
@@ -292,6 +377,110 @@ CMainFrame *CForgeApp::InitInstance() {
       (void)kx::ui::GrantEveryoneAccess(path.c_str());
   }
   return frame;
+}
+
+void CForgeCmdLineInfo::ParseParam(const QString &param, bool flag, bool /*last*/) {
+  if (flag) {
+    if (param.startsWith(QLatin1Char('o')))
+      kind = kOpenFile;
+    else if (param.startsWith(QLatin1Char('s')))
+      kind = kCompiledModule;
+    return;
+  }
+  if (fileName.isEmpty()) fileName = param;
+  if (kind == kNone) kind = kOpenFile;
+}
+
+void CForgeApp::ProcessForgeCommandLine(const QStringList &arguments) {
+  CForgeCmdLineInfo info;
+  kx::docview::ParseCommandLine(arguments, info);
+  if (info.kind == CForgeCmdLineInfo::kOpenFile && !info.fileName.isEmpty())
+    (void)OpenDocumentFile(info.fileName);
+  else if (info.kind == CForgeCmdLineInfo::kCompiledModule && !info.fileName.isEmpty())
+    (void)OpenCompiledModule(info.fileName);
+  else if (auto *frame = dynamic_cast<CMainFrame *>(GetMainFrame()))
+    (void)frame->NewDocument(kSmiV2);
+}
+
+ForgeDocument *CForgeApp::OpenCompiledModule(const QString &path) {
+  const std::string loadName = "SmiFile:" + QFileInfo(path).absoluteFilePath().toStdString();
+  if (!VltLoadModule(loadName.c_str()) && VltGetLastError() != VLT_ERR_ALREADY_LOADED) return nullptr;
+  if (DocTemplates().empty()) return nullptr;
+  auto *doc = dynamic_cast<ForgeDocument *>(DocTemplates().front()->OpenDocumentFile(QString()));
+  if (doc == nullptr) return nullptr;
+  ModuleImporter importer(doc->Model());
+  if (importer.ImportModule(loadName) != 1) {
+    doc->SetModifiedFlag(false);
+    doc->OnCloseDocument();
+    return nullptr;
+  }
+  doc->UpdateAllViews(nullptr, kHintSmiVersion);
+  return doc;
+}
+
+void CForgeApp::ExitInstance() {
+  SaveWindowPlacements();
+}
+
+int CForgeApp::CopyRegistryTemplate() {
+  if (!GetProfileString(QStringLiteral("Current Build"), QString()).isEmpty()) return 1;
+  QLibrary prism(prismPath_);
+  if (!prism.load()) return 0;
+  auto copy = reinterpret_cast<CopyRegistryFolderFn>(prism.resolve("CopyRegistryFolder"));
+  const std::string versionKey = std::string(kForgeTemplate) + "\\Current Version";
+  std::optional<std::string> version = ReadDefaultText(HKEY_LOCAL_MACHINE, versionKey.c_str());
+  if (copy != nullptr && version) {
+    const QString templateVersion = QString::fromStdString(*version);
+    if (GetProfileString(QStringLiteral("Current Version"), QString(), QStringLiteral("Not available")) !=
+            templateVersion &&
+        CopyTemplate(copy, GetProfile().KeyPath().toStdString(), kForgeTemplate,
+                     "Errors while copying registry template. Error code: %1."))
+      (void)WriteProfileString(QStringLiteral("Current Version"), QString(), templateVersion);
+  }
+  prism.unload();
+  return 2;
+}
+
+void CForgeApp::CopyCompilerRegistryTemplate() {
+  // Without an installed template there is nothing to copy, and no error
+  // to report at every start.
+  if (KeyExists(HKEY_CURRENT_USER, kCompilerSettings) || !KeyExists(HKEY_LOCAL_MACHINE, kCompilerTemplate))
+    return;
+  QLibrary prism(prismPath_);
+  if (!prism.load()) return;
+  if (auto copy = reinterpret_cast<CopyRegistryFolderFn>(prism.resolve("CopyRegistryFolder")))
+    (void)CopyTemplate(copy, kCompilerSettings, kCompilerTemplate,
+                       "Errors while copying compiler registry template. Error code: %1.");
+  prism.unload();
+}
+
+int CForgeApp::RestoreWindowPlacement(QWidget *window, const QString &name) const {
+  auto found = placements_.find(name);
+  if (found == placements_.end()) return -1;
+  if (RecordIsMaximized(found->second)) return 3;
+  (void)window->restoreGeometry(found->second);
+  return 1;
+}
+
+void CForgeApp::SaveWindowPlacement(const QWidget *window, const QString &name) {
+  placements_[name] = window->saveGeometry();
+}
+
+void CForgeApp::LoadWindowPlacements() {
+  const std::string layout = GetProfile().KeyPath().toStdString() + "\\Layout";
+  std::vector<std::string> names;
+  if (!CRegistry(HKEY_CURRENT_USER).ReadValueNames(layout, &names)) return;
+  for (const std::string &name : names) {
+    if (name == "Main Window") continue;
+    const QString key = QString::fromStdString(name);
+    if (std::optional<QByteArray> record = GetProfileBinary(QStringLiteral("Layout"), key))
+      placements_[key] = *record;
+  }
+}
+
+void CForgeApp::SaveWindowPlacements() const {
+  for (const auto &[name, record] : placements_)
+    (void)WriteProfileBinary(QStringLiteral("Layout"), name, record);
 }
 
 void CForgeApp::OnFileNew() {

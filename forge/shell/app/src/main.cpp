@@ -15,14 +15,11 @@ int main(int argc, char **argv) {
   {
     forge::shell::CForgeApp app;
     forge::shell::CMainFrame *frame = app.InitInstance();
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1 && !arguments.back().startsWith(QLatin1Char('-')))
-      (void)app.OpenDocumentFile(arguments.back());
-    else
-      frame->NewDocument(forge::kSmiV2);
+    app.ProcessForgeCommandLine(QApplication::arguments().mid(1));
     app.SetSkipNextNew(false);
     result = QApplication::exec();
     delete frame;
+    app.ExitInstance();
   }
   SnmpCleanup();
   return result;

@@ -6,18 +6,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolBar>
 #include <filesystem>
 #include <map>
 
+#include "dialog_driver.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgeshell/ComponentPalette.h"
@@ -27,6 +31,7 @@
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/MainFrame.h"
+#include "forgetree/Registry.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/SplitterWindow.h"
 #include "kxui/StaticInfo.h"
@@ -65,12 +70,28 @@ class ForgeShell : public testing::Test {
     QApplication::processEvents();
   }
   void TearDown() override {
+    Stop();
+    QApplication::clipboard()->clear();
+  }
+  void Stop() {
     for (ForgeDocument *doc : Documents()) doc->SetModifiedFlag(false);
     delete frame;
     Flush();
+    app->ExitInstance();
     app.reset();
     Flush();
-    QApplication::clipboard()->clear();
+  }
+  // Closes the main window as the user would and starts the program again.
+  void Restart(const QString &prismPath = {}) {
+    for (ForgeDocument *doc : Documents()) doc->SetModifiedFlag(false);
+    frame->close();
+    Flush();
+    Stop();
+    app = std::make_unique<CForgeApp>();
+    if (!prismPath.isEmpty()) app->SetPrismPath(prismPath);
+    frame = app->InitInstance();
+    app->SetSkipNextNew(false);
+    QApplication::processEvents();
   }
   std::vector<ForgeDocument *> Documents() const {
     std::vector<ForgeDocument *> docs;
@@ -133,6 +154,265 @@ TEST_F(ForgeShell, StartUpWritesTheBuildAndMakesTheSharedFolders) {
   EXPECT_EQ(about.findChild<kx::ui::CStaticInfo *>(QStringLiteral("product"))->text(),
             QStringLiteral("Korinex Forge 2016 (64-bit)"));
   EXPECT_EQ(about.findChild<QLabel *>(QStringLiteral("version"))->text(), QStringLiteral("10.0  Build 1010"));
+}
+
+// The first run copies the installation template once: only while "Current
+// Build" is empty and while the template's version differs from the copied
+// one; without Prism nothing is copied but the build is still written.
+TEST_F(ForgeShell, FirstRunCopiesTheInstallationTemplate) {
+  const CRegistry machine(HKEY_LOCAL_MACHINE);
+  const std::string profile = "Software\\Korinex\\Forge\\1.5";
+  ASSERT_TRUE(machine.WriteString("Software\\Korinex\\InstallTemplate\\Forge\\Current Version", "", "10.0"));
+  ASSERT_TRUE(
+      machine.WriteString("Software\\Korinex\\InstallTemplate\\Forge\\Settings", "Help Path", "first"));
+  ASSERT_TRUE(machine.WriteString("Software\\Korinex\\InstallTemplate\\Anvil\\7.0\\Settings", "Mode", "1"));
+  auto setting = [&] {
+    return app->GetProfileString(QStringLiteral("Settings"), QStringLiteral("Help Path"));
+  };
+
+  // A later run (the fixture's start wrote the build) copies nothing.
+  Restart();
+  EXPECT_EQ(setting(), QString());
+
+  // A first run copies the template and the missing compiler settings.
+  ASSERT_TRUE(app->GetProfile().DeleteSection(QStringLiteral("Current Build")));
+  Restart();
+  EXPECT_EQ(setting(), QStringLiteral("first"));
+  EXPECT_EQ(app->GetProfileString(QStringLiteral("Current Version"), QString()), QStringLiteral("10.0"));
+  EXPECT_EQ(app->GetProfileString(QStringLiteral("Current Build"), QString()), QStringLiteral(" Build 1010"));
+  std::vector<std::string> compiler;
+  EXPECT_TRUE(
+      CRegistry(HKEY_CURRENT_USER).ReadValueData("Software\\Korinex\\Anvil\\7.0\\Settings", &compiler));
+  EXPECT_EQ(compiler, std::vector<std::string>{"1"});
+
+  // The same template version is not copied again, even on a first run.
+  ASSERT_TRUE(
+      machine.WriteString("Software\\Korinex\\InstallTemplate\\Forge\\Settings", "Help Path", "second"));
+  ASSERT_TRUE(app->GetProfile().DeleteSection(QStringLiteral("Current Build")));
+  Restart();
+  EXPECT_EQ(setting(), QStringLiteral("first"));
+
+  // A new version is, but not without Prism.
+  ASSERT_TRUE(machine.WriteString("Software\\Korinex\\InstallTemplate\\Forge\\Current Version", "", "10.1"));
+  ASSERT_TRUE(app->GetProfile().DeleteSection(QStringLiteral("Current Build")));
+  Restart(QString::fromStdString((env.Path("nowhere") / "libprism.so").string()));
+  EXPECT_EQ(setting(), QStringLiteral("first"));
+  EXPECT_EQ(app->GetProfileString(QStringLiteral("Current Build"), QString()), QStringLiteral(" Build 1010"));
+  ASSERT_TRUE(app->GetProfile().DeleteSection(QStringLiteral("Current Build")));
+  Restart();
+  EXPECT_EQ(setting(), QStringLiteral("second"));
+  EXPECT_EQ(app->GetProfileString(QStringLiteral("Current Version"), QString()), QStringLiteral("10.1"));
+}
+
+// The main window's placement and bars and the last document frame's
+// placement survive a restart; a frame closed maximised makes the next one
+// open maximised; a main-window record that is no geometry is ignored.
+TEST_F(ForgeShell, LayoutSurvivesARestart) {
+  frame->setGeometry(40, 50, 900, 640);
+  frame->ExecuteCommand(ID_VIEW_COMPONENTS);
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  ASSERT_NE(view, nullptr);
+  auto *child = static_cast<ForgeFrame *>(view->GetParentFrame());
+  child->showNormal();
+  child->setGeometry(10, 20, 700, 450);
+  const QSize childSize = child->size();
+  child->close();
+  Flush();
+  const QRect mainRect = frame->geometry();
+  Restart();
+  EXPECT_EQ(frame->geometry(), mainRect);
+  EXPECT_TRUE(frame->ComponentBar()->isHidden());
+  EXPECT_FALSE(frame->NodePreviewBar()->isHidden());
+  view = NewView(ID_NEW_SMIV2);
+  child = static_cast<ForgeFrame *>(view->GetParentFrame());
+  EXPECT_FALSE(child->isMaximized());
+  EXPECT_EQ(child->size(), childSize);
+
+  child->showMaximized();
+  child->close();
+  Flush();
+  Restart();
+  view = NewView(ID_NEW_SMIV1);
+  child = static_cast<ForgeFrame *>(view->GetParentFrame());
+  EXPECT_TRUE(child->isMaximized());
+  // Closing it opens the next one maximised too, within the same run.
+  child->close();
+  Flush();
+  view = NewView(ID_NEW_SMIV1);
+  EXPECT_TRUE(view->GetParentFrame()->isMaximized());
+
+  ASSERT_TRUE(app->WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Main Window"),
+                                      QByteArray(44, '\x7f')));
+  Stop();
+  app = std::make_unique<CForgeApp>();
+  frame = app->InitInstance();
+  EXPECT_EQ(frame->size(), QSize(1000, 700));
+}
+
+// Close All asks once per modified document: No closes it unsaved, Cancel
+// keeps it open; an unmodified document closes without a question.
+TEST_F(ForgeShell, CloseAllAsksForModifiedDocuments) {
+  ForgeDocument *refused = NewView(ID_NEW_SMIV2)->Doc();
+  ForgeDocument *dropped = NewView(ID_NEW_SMIV1)->Doc();
+  ASSERT_NE(NewView(ID_NEW_SMIV1), nullptr);  // unmodified
+  refused->SetModifiedFlag(true);
+  dropped->SetModifiedFlag(true);
+  const QString refusedTitle = refused->GetTitle();
+  auto asked = std::make_shared<QStringList>();
+  const std::function<void(QWidget *)> answer = [asked, refusedTitle](QWidget *box) {
+    QString text;
+    for (QLabel *label : box->findChildren<QLabel *>()) text += label->text();
+    asked->append(text);
+    const QString press = text.contains(refusedTitle) ? QStringLiteral("Cancel") : QStringLiteral("No");
+    for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+      if (button->text().remove(QLatin1Char('&')) == press) {
+        button->click();
+        break;
+      }
+  };
+  // Two questions, the second asked once the first is answered.
+  kxtest::WhenModalShown(
+      [answer](QWidget *box) {
+        answer(box);
+        kxtest::WhenModalShown(answer, 3000);
+      },
+      3000);
+  ASSERT_TRUE(Enabled(ID_CLOSE_ALL));
+  frame->ExecuteCommand(ID_CLOSE_ALL);
+  Flush();
+  ASSERT_EQ(asked->size(), 2) << asked->join(QLatin1Char('|')).toStdString();
+  std::vector<ForgeDocument *> left = Documents();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left.front(), refused);
+  EXPECT_EQ(frame->ChildFrames().size(), 1u);
+}
+
+// F6 and Shift+F6 move the focus between the tree and the form pane.
+TEST_F(ForgeShell, F6MovesTheFocusBetweenThePanes) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  auto *child = static_cast<ForgeFrame *>(view->GetParentFrame());
+  QApplication::setActiveWindow(frame);
+  view->Tree()->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(view->Tree(), Qt::Key_F6);
+  EXPECT_EQ(QApplication::focusWidget(), child->FormPane());
+  QTest::keyClick(child->FormPane(), Qt::Key_F6, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), view->Tree());
+  QTest::keyClick(view->Tree(), Qt::Key_F6, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), child->FormPane());
+}
+
+// The command line: a file alone or after -o is opened, after -s it is a
+// compiled module; only a flag's lower-case first letter counts, a later
+// flag overrides, other flags are ignored and never change the command.
+TEST(ForgeCommandLine, KindsAndFiles) {
+  const struct {
+    QStringList arguments;
+    int kind;
+    const char *file;
+  } cases[] = {
+      {{}, CForgeCmdLineInfo::kNone, ""},
+      {{"a.frgx"}, CForgeCmdLineInfo::kOpenFile, "a.frgx"},
+      {{"-o", "a.frgx"}, CForgeCmdLineInfo::kOpenFile, "a.frgx"},
+      {{"/open", "a.frgx"}, CForgeCmdLineInfo::kOpenFile, "a.frgx"},
+      {{"-s", "M.smidb"}, CForgeCmdLineInfo::kCompiledModule, "M.smidb"},
+      {{"M.smidb", "-s"}, CForgeCmdLineInfo::kCompiledModule, "M.smidb"},
+      {{"-s", "M.smidb", "b.frgx"}, CForgeCmdLineInfo::kCompiledModule, "M.smidb"},
+      {{"-S", "M.smidb"}, CForgeCmdLineInfo::kOpenFile, "M.smidb"},
+      {{"-p", "-x", "a.frgx", "b.frgx"}, CForgeCmdLineInfo::kOpenFile, "a.frgx"},
+  };
+  for (const auto &c : cases) {
+    CForgeCmdLineInfo info;
+    kx::docview::ParseCommandLine(c.arguments, info);
+    const std::string label = c.arguments.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(info.kind, c.kind) << label;
+    EXPECT_EQ(info.fileName, QString::fromLatin1(c.file)) << label;
+    EXPECT_EQ(info.shellCommand, kx::docview::CommandLineInfo::FileNew) << label;
+  }
+}
+
+// A file that is no compiled module leaves no document behind; -o opens a
+// saved document and no arguments make a new SMIv2 one.
+TEST_F(ForgeShell, CommandLineOpensOrMakesTheDocument) {
+  const QString missing = QString::fromStdString((env.Path("missing") / "M.smidb").string());
+  app->ProcessForgeCommandLine({QStringLiteral("-s"), missing});
+  EXPECT_TRUE(Documents().empty());
+  app->ProcessForgeCommandLine({});
+  ASSERT_EQ(Documents().size(), 1u);
+  EXPECT_EQ(Documents().front()->Model().GetSmiVersion(), kSmiV2);
+  const QString saved = QString::fromStdString((env.Path("") / "saved.frgx").string());
+  ASSERT_TRUE(Documents().front()->OnSaveDocument(saved));
+  Stop();
+  app = std::make_unique<CForgeApp>();
+  frame = app->InitInstance();
+  app->ProcessForgeCommandLine({QStringLiteral("-o"), saved});
+  ASSERT_EQ(Documents().size(), 1u);
+  EXPECT_EQ(QFileInfo(Documents().front()->GetPathName()).fileName(), QStringLiteral("saved.frgx"));
+}
+
+// Renumber Child through its command and dialog, on the node's children.
+TEST_F(ForgeShell, RenumberChildThroughItsDialog) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  TreeEditor &editor = *view->Editor();
+  ItemId node = editor.DropPaletteKind(kKindOidNode, editor.Tree().GetRootItem(), kDropInto);
+  ASSERT_NE(node, kNoItem);
+  ItemId first = editor.DropPaletteKind(kKindScalar, node, kDropInto);
+  ItemId second = editor.DropPaletteKind(kKindScalar, node, kDropInto);
+  ASSERT_NE(second, kNoItem);
+  view->SelectItem(first);
+  EXPECT_FALSE(Enabled(ID_RENUMBER_CHILD));
+  view->SelectItem(node);
+  ASSERT_TRUE(Enabled(ID_RENUMBER_CHILD));
+  kxtest::WhenModalShown([](QWidget *box) {
+    auto *dialog = dynamic_cast<CRenumberChildDlg *>(box);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Start()->value(), 1);
+    EXPECT_TRUE(dialog->All()->isChecked());
+    dialog->Start()->setValue(40);
+    dialog->Step()->setValue(10);
+    dialog->accept();
+  });
+  ASSERT_TRUE(frame->ExecuteCommand(ID_RENUMBER_CHILD));
+  auto arc = [&](ItemId item) { return editor.Tree().GetTreeItemComponent(item)->GetOid().LastArc(); };
+  EXPECT_EQ(arc(first), 40u);
+  EXPECT_EQ(arc(second), 50u);
+  EXPECT_TRUE(view->Doc()->IsModified());
+}
+
+// While the palette has the focus the main frame's Copy copies its entry and
+// Cut and Paste stay disabled, even with a tree item on the clipboard; with
+// the focus back in the tree the commands are the tree's again.
+TEST_F(ForgeShell, PaletteFocusTakesCopyAndDisablesCutAndPaste) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  TreeEditor &editor = *view->Editor();
+  ItemId node = editor.DropPaletteKind(kKindOidNode, editor.Tree().GetRootItem(), kDropInto);
+  view->SelectItem(node);
+  QApplication::setActiveWindow(frame);
+  view->Tree()->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+  EXPECT_TRUE(Enabled(ID_EDIT_PASTE));
+  EXPECT_TRUE(Enabled(ID_EDIT_CUT));
+
+  CActiveComponentListView *palette = frame->ComponentBar()->Palette();
+  palette->setCurrentRow(1);
+  palette->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), palette);
+  EXPECT_TRUE(Enabled(ID_EDIT_COPY));
+  EXPECT_FALSE(Enabled(ID_EDIT_CUT));
+  EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+  QByteArray bytes = QApplication::clipboard()->mimeData()->data(QString::fromLatin1(kClipboardMimeType));
+  std::optional<CClipboardData> record = CClipboardData::FromGlobalMemory(std::span<const uint8_t>(
+      reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size())));
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->source, kFromPalette);
+  EXPECT_EQ(record->kind, palette->SelectedKind());
+
+  view->Tree()->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(Enabled(ID_EDIT_CUT));
 }
 
 TEST_F(ForgeShell, MenusToolbarAndAccelerators) {

@@ -295,6 +295,50 @@ TEST_F(DragAndClipboard, AFailedCopyLeavesBothTreesAsTheyWere) {
   EXPECT_EQ(doc.Oid(x), "1.3.6.1.4.1.9999.1");
 }
 
+// Renumber Child: all sibling lists start again at the start number; without
+// "all" only the direct children move and deeper items follow them; a row
+// takes a number but keeps its arc; tables, folders and imported subtrees
+// are not renumbered.
+TEST(RenumberChild, AllChildrenOrTheDirectOnesRowsKeepTheirArc) {
+  Doc doc(kSmiV2);
+  ItemId acme = doc.Put(doc.root(), kKindOidNode, "acme", "1.3.6.1.4.1.9999");
+  ItemId a = doc.Put(acme, kKindOidNode, "a", "1.3.6.1.4.1.9999.4");
+  ItemId a1 = doc.Put(a, kKindScalar, "a1", "1.3.6.1.4.1.9999.4.7");
+  ItemId table = doc.Put(acme, kKindTable, "t", "1.3.6.1.4.1.9999.9");
+  ItemId row = doc.Put(table, kKindRow, "e", "1.3.6.1.4.1.9999.9.1");
+  ItemId column = doc.Put(row, kKindColumn, "c", "1.3.6.1.4.1.9999.9.1.3");
+  ItemId b = doc.Put(acme, kKindScalar, "b", "1.3.6.1.4.1.9999.20");
+
+  EXPECT_TRUE(doc.editor.CanRenumberChildren(acme));
+  EXPECT_FALSE(doc.editor.CanRenumberChildren(table));
+  EXPECT_FALSE(doc.editor.CanRenumberChildren(b));
+  EXPECT_FALSE(doc.editor.CanRenumberChildren(doc.root()));
+  EXPECT_TRUE(doc.editor.CanRenumberChildren(row));
+
+  doc.editor.RenumberChildren(acme, 10, 5, false);
+  EXPECT_EQ(doc.Oid(a), "1.3.6.1.4.1.9999.10");
+  EXPECT_EQ(doc.Oid(a1), "1.3.6.1.4.1.9999.10.7");
+  EXPECT_EQ(doc.Oid(table), "1.3.6.1.4.1.9999.15");
+  EXPECT_EQ(doc.Oid(row), "1.3.6.1.4.1.9999.15.1");
+  EXPECT_EQ(doc.Oid(column), "1.3.6.1.4.1.9999.15.1.3");
+  EXPECT_EQ(doc.Oid(b), "1.3.6.1.4.1.9999.20");
+  EXPECT_EQ((std::vector<std::string>{"a", "t", "b"}), doc.Children(acme));
+  EXPECT_TRUE(doc.document.IsModified());
+
+  doc.editor.RenumberChildren(acme, 2, 1, true);
+  EXPECT_EQ(doc.Oid(a), "1.3.6.1.4.1.9999.2");
+  EXPECT_EQ(doc.Oid(a1), "1.3.6.1.4.1.9999.2.2");
+  EXPECT_EQ(doc.Oid(table), "1.3.6.1.4.1.9999.3");
+  EXPECT_EQ(doc.Oid(row), "1.3.6.1.4.1.9999.3.1");
+  EXPECT_EQ(doc.Oid(column), "1.3.6.1.4.1.9999.3.1.2");
+  EXPECT_EQ(doc.Oid(b), "1.3.6.1.4.1.9999.4");
+
+  ItemId other = doc.Put(doc.root(), kKindOidNode, "other", "1.3.6.1.4.1.8888");
+  ItemId outer = doc.Put(other, kKindOidNode, "outer", "1.3.6.1.4.1.8888.1");
+  doc.Put(outer, kKindScalar, "inner", "1.3.6.1.4.1.8888.1.1", kCreationImported);
+  EXPECT_FALSE(doc.editor.CanRenumberChildren(other));
+}
+
 TEST(Find, ByNameByOidAndNotARowNeverEntered) {
   Doc doc(kSmiV2);
   ItemId iso = doc.Put(doc.root(), kKindOidNode, "iso", "1");

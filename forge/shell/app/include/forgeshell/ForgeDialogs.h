@@ -3,7 +3,9 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QListWidget;
+class QSpinBox;
 
 namespace kx::docview {
 class Application;
@@ -26,6 +28,21 @@ class CFileNewDlg : public QDialog {
   kx::docview::Application &app_;
   QListWidget *list_;
   ForgeDocument *created_ = nullptr;
+};
+
+// "Renumber child": the start number and step of the renumbering and
+// whether all children at every depth are renumbered.
+class CRenumberChildDlg : public QDialog {
+ public:
+  explicit CRenumberChildDlg(QWidget *parent = nullptr);
+  QSpinBox *Start() const { return start_; }
+  QSpinBox *Step() const { return step_; }
+  QCheckBox *All() const { return all_; }
+
+ private:
+  QSpinBox *start_;
+  QSpinBox *step_;
+  QCheckBox *all_;
 };
 
 class CAboutDlg : public QDialog {

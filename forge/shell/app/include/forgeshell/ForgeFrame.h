@@ -13,6 +13,7 @@ class SplitterWindow;
 
 namespace forge::shell {
 
+class CForgeApp;
 class ForgeView;
 
 class ForgeFrame : public kx::docview::ChildFrame {
@@ -28,8 +29,12 @@ class ForgeFrame : public kx::docview::ChildFrame {
 
  protected:
   void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
+  CForgeApp *ForgeApp() const;
+
+  bool openMaximized_ = false;
   kx::docview::SplitterWindow *splitter_ = nullptr;
   ForgeView *view_ = nullptr;
   QWidget *form_ = nullptr;

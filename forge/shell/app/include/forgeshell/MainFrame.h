@@ -3,8 +3,13 @@
 // document template, File New and the About box.
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+#include <map>
+
 #include "forgetree/ImportEquivalences.h"
 #include "kxdocview/Application.h"
+#include "kxdocview/CommandLine.h"
 #include "kxdocview/MdiFrame.h"
 
 class QMenuBar;
@@ -29,6 +34,12 @@ class CMainFrame : public kx::docview::MdiFrame {
   // The IMPORTS equivalences, loaded from the profile when the frame is made.
   const ImportEquivalences &Imports() const { return imports_; }
   static std::string ImportsKey();
+  // The compiler front end: the settings' "Compiler Path", by default loom
+  // beside forge. Run Korinex Anvil is enabled while it names a file.
+  QString CompilerPath() const;
+  // Starts it with the arguments as they stand (an argument vector, no
+  // command text to split); false after telling the user when it failed.
+  bool RunCompilerFrontEnd(const QStringList &arguments);
   // A new document of the SMI version (0, 1); null when none was made.
   ForgeDocument *NewDocument(int version);
 
@@ -48,18 +59,57 @@ class CMainFrame : public kx::docview::MdiFrame {
   ImportEquivalences imports_;
 };
 
+// Forge's command line: a file alone or after -o opens it (kind 2); a file
+// after -s is a compiled module that becomes a new document (kind 1). Only a
+// flag's first letter counts; other flags are ignored, and a later flag
+// overrides the kind a file name set.
+class CForgeCmdLineInfo : public kx::docview::CommandLineInfo {
+ public:
+  static constexpr int kNone = 0, kCompiledModule = 1, kOpenFile = 2;
+  void ParseParam(const QString &param, bool flag, bool last) override;
+  int kind = kNone;
+};
+
 class CForgeApp : public kx::docview::Application {
  public:
   CForgeApp();
-  // Start-up after the constructor: main frame, placement, data folders.
+  // Start-up after the constructor: first-run copies, current build, main
+  // frame, placements, data folders.
   CMainFrame *InitInstance();
+  // Saves the window placements; call once the main frame is gone.
+  void ExitInstance();
   void OnFileNew() override;
+  // Acts on the command line: opens its file, turns its compiled module into
+  // a new document, or makes a new SMIv2 document.
+  void ProcessForgeCommandLine(const QStringList &arguments);
+  // Turns the module of a compiled database file into a new document; null
+  // (and no document left) when it cannot be loaded or imported.
+  ForgeDocument *OpenCompiledModule(const QString &path);
   // Shows File New on the next File New (the start-up's own is skipped).
   bool SkipNextNew() const { return skipNextNew_; }
   void SetSkipNextNew(bool skip) { skipNextNew_ = skip; }
 
+  // The first run's copy of the installation template into the profile:
+  // 1 when "Current Build" already holds a value (not a first run), 0 when
+  // Prism cannot be loaded, 2 otherwise (copied, skipped or failed).
+  int CopyRegistryTemplate();
+  // The compiler's settings key, copied from its template when missing.
+  void CopyCompilerRegistryTemplate();
+  // Prism's library, by absolute path; by default beside the program.
+  void SetPrismPath(const QString &path) { prismPath_ = path; }
+
+  // The window-placement store: geometry records by window name. Restore
+  // applies a record unless it was taken maximised and returns 3 for a
+  // maximised record, 1 for another, -1 for an unknown name.
+  int RestoreWindowPlacement(QWidget *window, const QString &name) const;
+  void SaveWindowPlacement(const QWidget *window, const QString &name);
+  void LoadWindowPlacements();
+  void SaveWindowPlacements() const;
+
  private:
   bool skipNextNew_ = true;
+  QString prismPath_;
+  std::map<QString, QByteArray> placements_;
 };
 
 // Registers Forge's classes by name (once).

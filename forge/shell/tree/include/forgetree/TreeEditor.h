@@ -83,6 +83,14 @@ class TreeEditor : public ClipboardSource {
   // True when the item was removed.
   bool RemoveItem(ItemId item);
 
+  // Renumber Child: enabled for an item with children that is no folder,
+  // table, trap, type or TC and has nothing imported or locked below it.
+  // The children take start, start + step, ... in their order (a row takes a
+  // number but keeps its arc); with all, every sibling list below starts
+  // again at start, else deeper items keep their arcs under their new parents.
+  bool CanRenumberChildren(ItemId item) const;
+  void RenumberChildren(ItemId item, int start, int step, bool all);
+
   // The type list's upkeep.
   ItemId FindTypeUser(const std::string &name, int *position, ItemId start) const;
   void ReplaceTypeReferences(int oldPosition, int newPosition);

@@ -1,0 +1,113 @@
+// Forge and the compiler: forge -s turns a compiled module into a new
+// document, and Run Korinex Anvil starts the front end with an argument
+// vector.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QThread>
+#include <filesystem>
+#include <fstream>
+
+#include "dialog_driver.h"
+#include "forge_files_test_util.h"
+#include "forgeshell/ForgeCommands.h"
+#include "forgeshell/ForgeDocument.h"
+#include "forgeshell/MainFrame.h"
+#include "kxqt/Commands.h"
+#include "testsupport/run_program.h"
+#include "testsupport/temp_env.h"
+#include "vault/vault.h"
+
+namespace forge::shell {
+namespace {
+
+TEST(ForgeCompiledModule, DashSTurnsTheModuleIntoANewDocument) {
+  kxtest::TempEnvironment env;
+  const std::filesystem::path src = env.Path("src"), out = env.Path("out");
+  forgetest::CopyCorpusModules(src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib"});
+  forgetest::WriteFile(src / "SHELL-TEST-MIB.mib",
+                       "SHELL-TEST-MIB DEFINITIONS ::= BEGIN\n"
+                       "IMPORTS enterprises, OBJECT-TYPE, Integer32 FROM SNMPv2-SMI;\n"
+                       "shellTest OBJECT IDENTIFIER ::= { enterprises 99990 }\n"
+                       "shellValue OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current\n"
+                       "  DESCRIPTION \"A value.\" ::= { shellTest 3 }\n"
+                       "END\n");
+  const std::string output = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, out);
+  std::filesystem::path database;
+  for (const auto &entry : std::filesystem::directory_iterator(out))
+    if (entry.path().filename().string().rfind("SHELL-TEST-MIB", 0) == 0) database = entry.path();
+  ASSERT_FALSE(database.empty()) << output;
+
+  {
+    CForgeApp app;
+    CMainFrame *frame = app.InitInstance();
+    auto asked = std::make_shared<QString>();
+    kxtest::WhenModalShown(
+        [asked](QWidget *box) {
+          for (QLabel *label : box->findChildren<QLabel *>()) *asked += label->text();
+          for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+            if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Yes")) button->click();
+        },
+        20000);
+    app.ProcessForgeCommandLine(
+        {QStringLiteral("x.frgx"), QStringLiteral("-s"), QString::fromStdString(database.string())});
+    // The file name came first, the flag set the kind: x.frgx is taken as
+    // the compiled module and fails; the database itself opens.
+    EXPECT_TRUE(app.AllDocuments().empty());
+    app.ProcessForgeCommandLine({QStringLiteral("-s"), QString::fromStdString(database.string())});
+    ASSERT_EQ(app.AllDocuments().size(), 1u) << asked->toStdString();
+    // Without a MODULE-IDENTITY the version is asked for; Yes is SMIv2.
+    EXPECT_TRUE(asked->contains(QStringLiteral("Could not determine the SMI version of SHELL-TEST-MIB")))
+        << asked->toStdString();
+    auto *doc = dynamic_cast<ForgeDocument *>(app.AllDocuments().front());
+    ASSERT_NE(doc, nullptr);
+    const ComponentTree &tree = *doc->Model().GetTreeView();
+    EXPECT_EQ(doc->Model().GetSmiVersion(), kSmiV2);
+    ItemId value = tree.FindItemByName("shellValue");
+    ASSERT_NE(value, kNoItem);
+    EXPECT_STREQ(tree.GetTreeItemComponent(value)->GetOidString(), "1.3.6.1.4.1.99990.3");
+    doc->SetModifiedFlag(false);
+    delete frame;
+    QApplication::processEvents();
+    app.ExitInstance();
+  }
+  VltUnloadAllModules();
+}
+
+// Run is enabled only while the compiler path names a file; the front end
+// gets each argument whole, blanks and double quotes included.
+TEST(ForgeCompilerRun, TheFrontEndGetsAnArgumentVector) {
+  kxtest::TempEnvironment env;
+  const std::filesystem::path folder = env.Path("front end");
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path stub = folder / "loom stub", seen = folder / "seen";
+  std::ofstream(stub) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" << seen.string() << ".part\"\nmv \""
+                      << seen.string() << ".part\" \"" << seen.string() << "\"\n";
+  std::filesystem::permissions(stub, std::filesystem::perms::owner_all);
+
+  CForgeApp app;
+  CMainFrame *frame = app.InitInstance();
+  auto enabled = [frame] {
+    frame->UpdateCommands();
+    return frame->Commands().Actions(ID_RUN_ANVIL).front()->isEnabled();
+  };
+  ASSERT_TRUE(app.WriteProfileString(QStringLiteral("Settings"), QStringLiteral("Compiler Path"),
+                                     QString::fromStdString((folder / "missing").string())));
+  EXPECT_FALSE(enabled());
+  ASSERT_TRUE(app.WriteProfileString(QStringLiteral("Settings"), QStringLiteral("Compiler Path"),
+                                     QString::fromStdString(stub.string())));
+  EXPECT_TRUE(enabled());
+  const QString file = QStringLiteral("/tmp/a b\"c.my");
+  ASSERT_TRUE(frame->RunCompilerFrontEnd({QStringLiteral("-e"), file}));
+  for (int i = 0; i < 500 && !std::filesystem::exists(seen); ++i) QThread::msleep(10);
+  std::ifstream in(seen);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "2|-e|" + file.toStdString() + "|");
+  delete frame;
+  app.ExitInstance();
+}
+
+}  // namespace
+}  // namespace forge::shell
