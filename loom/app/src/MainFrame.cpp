@@ -881,7 +881,9 @@ CMibFrame *CMainFrame::NewMibWindow() {
       const CMibModule *record = moduleBar_->ModuleList().Rows().Records().Find(module);
       return record ? record->SourcePath() : std::string();
     };
-    mibHost_.openSource = [this](const QString &path, int line) { (void)app_.OpenSourceDocument(path, line); };
+    mibHost_.openSource = [this](const QString &path, int line) {
+      (void)app_.OpenSourceDocument(path, line);
+    };
     mibHost_.groupModules = [this](const QString &group) {
       const kx::CModuleGroup *found = moduleBar_->GroupView().Groups().FindGroup(group.toStdString());
       return found ? found->Modules() : std::vector<std::string>();
@@ -906,9 +908,9 @@ CMibFrame *CMainFrame::NewMibWindow() {
   window->SetCreateNewTab(build_->settings.createNewTab != 0);
   window->SetExpandSelection(build_->settings.mibTreeExpand == 1);
   const CBuildSettings &settings = build_->settings;
-  window->GetTreeView()->SetTreePrintOptions({settings.printGroupSyntax == 1, settings.printGroupSyntaxType,
-                                              settings.printGroupOid == 1, settings.printGroupObjectType == 1,
-                                              settings.printGroupAccess == 1, settings.printGroupStatus == 1});
+  window->GetTreeView()->SetTreePrintOptions(
+      {settings.printGroupSyntax == 1, settings.printGroupSyntaxType, settings.printGroupOid == 1,
+       settings.printGroupObjectType == 1, settings.printGroupAccess == 1, settings.printGroupStatus == 1});
   AddChildFrame(window);
   document->SetTitle(QStringLiteral("MIB Group%1").arg(++mibWindowNumber_));
   mibTemplate_->InitialUpdateFrame(window, document, true);

@@ -93,7 +93,8 @@ bool CMibModuleList::ShowCurrentModule() {
     return true;
   }
   const QString file = item(current_)->data(Qt::UserRole).toString();
-  view->ShowModule((file.isEmpty() ? item(current_)->text() : QStringLiteral("SmiFile:") + file).toStdString());
+  view->ShowModule(
+      (file.isEmpty() ? item(current_)->text() : QStringLiteral("SmiFile:") + file).toStdString());
   return true;
 }
 
@@ -118,7 +119,7 @@ bool CMibFrame::OnCreateClient(kx::docview::CreateContext &context) {
   splitter_ = new CExtSplitterWnd(client_);
   layout->addWidget(splitter_);
   if (!splitter_->CreateStatic(1, 2, kFirstPaneId)) return false;
-  tabs_ = new QTabWidget(splitter_);
+  tabs_ = new QTabWidget(client_);
   tabs_->setDocumentMode(true);
   tabs_->setTabPosition(QTabWidget::South);
   (void)AttachPaneWindow(*splitter_, tabs_, 0, 0);
@@ -126,7 +127,8 @@ bool CMibFrame::OnCreateClient(kx::docview::CreateContext &context) {
   list_ = new CMibModuleList(tabs_);
   tabs_->addTab(list_, QStringLiteral("Modules"));
 
-  tree_ = dynamic_cast<CMyArbor *>(CreateView(context, tabs_, QString::fromLatin1(CMyArbor::kRuntimeClassName)));
+  tree_ =
+      dynamic_cast<CMyArbor *>(CreateView(context, tabs_, QString::fromLatin1(CMyArbor::kRuntimeClassName)));
   if (!tree_) return false;
   SetActiveView(tree_);
   (void)tree_->DisplayCompleteTree(1);
@@ -135,15 +137,14 @@ bool CMibFrame::OnCreateClient(kx::docview::CreateContext &context) {
   tabs_->addTab(tree_, QStringLiteral("MIB Tree"));
   tabs_->setCurrentIndex(0);
 
-  props_ = new CMibPropView(splitter_);
+  props_ = new CMibPropView(client_);
   (void)AttachPaneWindow(*splitter_, props_, 0, 1);
   setWidget(client_);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] {
     if (IsPropertyPanelVisible()) ShowActiveProperties();
   });
   resize(800, 500);
-  const int width = splitter_->width() > 0 ? splitter_->width() : 800;
-  splitter_->setSizes({width * 3 / 5, width - width * 3 / 5});
+  splitPending_ = true;
   ShowPropertyPanel();
   return true;
 }
@@ -151,6 +152,23 @@ bool CMibFrame::OnCreateClient(kx::docview::CreateContext &context) {
 void CMibFrame::SetCreateNewTab(bool on) {
   createNewTab_ = on;
   if (tree_) tree_->SetCreateNewTab(on ? 1 : 0);
+}
+
+void CMibFrame::SplitThreeFifths() {
+  const int width = splitter_->isVisible() && splitter_->width() > 0 ? splitter_->width() : 0;
+  splitPending_ = width == 0;
+  // Before the first layout the sizes stand for the proportion.
+  const int total = width ? width : 500;
+  splitter_->setSizes({total * 3 / 5, total - total * 3 / 5});
+}
+
+void CMibFrame::resizeEvent(QResizeEvent *event) {
+  kx::docview::ChildFrame::resizeEvent(event);
+  // The first layout that gives the splitter its width splits it.
+  if (splitPending_ && splitter_) {
+    splitter_->resize(client_->size());
+    SplitThreeFifths();
+  }
 }
 
 CMyArbor *CMibFrame::GetActiveTreeView() const {
@@ -174,8 +192,7 @@ void CMibFrame::ShowPropertyPanel() {
   (void)AttachPaneWindow(*splitter_, tabs_, 0, 0);
   tabs_->setCurrentIndex(index);
   splitter_->show();
-  const int width = splitter_->width();
-  if (width > 0) splitter_->setSizes({width * 3 / 5, width - width * 3 / 5});
+  SplitThreeFifths();
   ShowActiveProperties();
 }
 
@@ -328,12 +345,14 @@ int CMibFrame::Refresh(bool reload) {
 void CMibFrame::FillModuleList() {
   list_->clear();
   for (const auto &record : modules_)
-    (void)list_->AddModuleRow(QString::fromStdString(record->Name()), QString::fromStdString(record->FilePath()));
+    (void)list_->AddModuleRow(QString::fromStdString(record->Name()),
+                              QString::fromStdString(record->FilePath()));
 }
 
 void CMibFrame::ClearTreeSelections() {
   for (int i = 1; tabs_ && i < tabs_->count(); ++i)
-    if (auto *view = dynamic_cast<CMyArbor *>(tabs_->widget(i))) view->GetTreeCtrl()->SelectItem(kx::qt::kTreeNone);
+    if (auto *view = dynamic_cast<CMyArbor *>(tabs_->widget(i)))
+      view->GetTreeCtrl()->SelectItem(kx::qt::kTreeNone);
 }
 
 CLoadedModule *CMibFrame::FindLoadedModule(const std::string &name, int *index) const {

@@ -96,11 +96,12 @@ void CMyArbor::GoToSource() {
     VltModuleInfo info{};
     info.dwSize = sizeof info;
     if (VltGetModuleInfo(module.c_str(), &info) && OldCreator(info.banner) && host.warn)
-      host.warn(QStringLiteral("The %1 MIB module contains invalid source line information, because the smidb file "
-                               "was not compiled with the Anvil version 5.0 or newer. Please recompile the MIB "
-                               "module in order to use this feature.")
-                    .arg(QString::fromStdString(module)),
-                QStringLiteral("Warning"));
+      host.warn(
+          QStringLiteral("The %1 MIB module contains invalid source line information, because the smidb file "
+                         "was not compiled with the Anvil version 5.0 or newer. Please recompile the MIB "
+                         "module in order to use this feature.")
+              .arg(QString::fromStdString(module)),
+          QStringLiteral("Warning"));
   }
   if (loaded) (void)VltUnloadModule(module.c_str());
   LONG line = 0;

@@ -61,7 +61,8 @@ class CMibDoc : public kx::docview::Document {
  public:
   static constexpr char kRuntimeClassName[] = "CMibDoc";
   static constexpr char kDocString[] =
-      "\nMIB Group\nMIB Group\nVault Database Files (.smidb)\n.smidb\nVault.Document\nVault Databse Documents";
+      "\nMIB Group\nMIB Group\nVault Database Files (.smidb)\n.smidb\nVault.Document\nVault Databse "
+      "Documents";
 };
 
 // The tree view of a MIB tree window.
@@ -79,7 +80,9 @@ class CMyArbor : public CArborView {
   [[nodiscard]] std::string SourceModule() const;
   void GoToSource();
   [[nodiscard]] kx::qt::TreeItem CurrentItem() const { return m_hCurrentItem; }
-  void SetTreePrintOptions(const TreePrintSettings &settings) { (void)SetPrintOptions(TreePrintOptions(settings)); }
+  void SetTreePrintOptions(const TreePrintSettings &settings) {
+    (void)SetPrintOptions(TreePrintOptions(settings));
+  }
 
  protected:
   void focusInEvent(QFocusEvent *event) override;
@@ -145,7 +148,11 @@ class CMibFrame : public kx::docview::ChildFrame {
   // Shows the definitions of a tree item of VIEW in the property panel.
   void ShowTreeItem(CMyArbor &view, kx::qt::TreeItem item);
 
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
  private:
+  void SplitThreeFifths();
   void SetStatus(const QString &text) const;
   CMyArbor *NewTreeView(kx::docview::Document *document);
 
@@ -158,6 +165,7 @@ class CMibFrame : public kx::docview::ChildFrame {
   CMibPropView *props_ = nullptr;
   bool createNewTab_ = false;
   bool expandSelection_ = false;
+  bool splitPending_ = false;
   std::vector<std::unique_ptr<CLoadedModule>> modules_;
 };
 
