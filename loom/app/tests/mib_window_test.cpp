@@ -24,27 +24,51 @@ namespace {
 
 using namespace loom;
 using loomtest::PumpUntil;
+namespace fs = std::filesystem;
 
-class MibWindow : public loomtest::LoomTest {
+// One environment for the suite: the MIB database keeps the folders of the
+// first environment it saw for the life of the process.
+class MibWindow : public testing::Test {
  protected:
-  // Compiles and registers the SNMP engine modules with anvil, then starts Loom.
-  void StartCompiled() {
-    EXPECT_EQ(CArborView::Static_GetListCount(), 0);
-    // Modules an earlier case's windows loaded as imports stay loaded.
-    VltUnloadAllModules();
-    const loomtest::fs::path src = env_.Path("src");
-    loomtest::fs::create_directories(src);
+  static void SetUpTestSuite() {
+    env_ = new kxtest::TempEnvironment;
+    const fs::path src = env_->Path("src");
+    fs::create_directories(src);
     for (const std::string &folder : kxtest::MibCorpusFolders())
       for (const char *name :
            {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMPv2-MIB.mib", "SNMP-FRAMEWORK-MIB.mib",
             "SNMP-TARGET-MIB.mib", "SNMP-MPD-MIB.mib", "SNMP-USER-BASED-SM-MIB.mib"})
-        if (loomtest::fs::exists(loomtest::fs::path(folder) / name))
-          loomtest::fs::copy_file(loomtest::fs::path(folder) / name, src / name,
-                                  loomtest::fs::copy_options::skip_existing);
-    (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_.Path("db"));
-    Start({});
+        if (fs::exists(fs::path(folder) / name))
+          fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
+    (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("db"));
+    fs::create_directories(env_->Path("bin"));
+    fs::create_symlink(kxtest::BinaryDir() / "anvil", env_->Path("bin/anvil"));
+  }
+  static void TearDownTestSuite() {
+    VltUnloadAllModules();
+    delete env_;
+  }
+  void SetUp() override {
+    pump_ = std::make_unique<kx::qt::MessagePump>();
+    (void)PrismMibReInit();
+    app_ = std::make_unique<CAnvilGUIApp>();
+    CAnvilGUIApp::Options options;
+    options.programFile = env_->Path("bin/loom").string();
+    options.singleInstance = false;
+    ASSERT_TRUE(app_->InitInstance({}, options));
+    QApplication::processEvents();
+    Frame().Build().settings.createNewTab = 0;
     Frame().RefreshModuleList();
   }
+  void TearDown() override {
+    app_.reset();
+    PumpUntil([] { return true; });
+    pump_.reset();
+    PrismMibDestroy();
+    EXPECT_EQ(CArborView::Static_GetListCount(), 0);
+  }
+  CMainFrame &Frame() { return *app_->Frame(); }
+
   CMibFrame &OnlyWindow() {
     const std::vector<CMibFrame *> windows = Frame().MibWindows();
     EXPECT_EQ(windows.size(), 1u);
@@ -69,6 +93,10 @@ class MibWindow : public loomtest::LoomTest {
     const kx::qt::TreeItemData *data = model->Item(view.GetTreeCtrl()->CurrentItem());
     return data ? data->text : QString();
   }
+  static kxtest::TempEnvironment *env_;
+  std::unique_ptr<kx::qt::MessagePump> pump_;
+  std::unique_ptr<CAnvilGUIApp> app_;
+
   std::string Registered(const std::string &module, bool source) {
     const CMibModule *record = Frame().ModuleBar().ModuleList().Rows().Records().Find(module);
     if (!record) return {};
@@ -76,8 +104,9 @@ class MibWindow : public loomtest::LoomTest {
   }
 };
 
+kxtest::TempEnvironment *MibWindow::env_ = nullptr;
+
 TEST_F(MibWindow, NewWindowShowsModulesTreeCountsAndNodeProperties) {
-  StartCompiled();
   Frame().resize(1200, 800);
   ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
   QApplication::processEvents();
@@ -164,9 +193,8 @@ TEST_F(MibWindow, NewWindowShowsModulesTreeCountsAndNodeProperties) {
 }
 
 TEST_F(MibWindow, NewTabPerModuleAndDatabaseFiles) {
-  StartCompiled();
   Frame().Build().settings.createNewTab = 1;
-  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-TARGET-MIB"})) << VltGetLastError();
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-TARGET-MIB"}));
   CMibFrame &window = OnlyWindow();
   ASSERT_EQ(window.Tabs()->count(), 3);
   EXPECT_EQ(window.Tabs()->tabText(2), "SNMP-TARGET-MIB");
@@ -222,8 +250,7 @@ TEST_F(MibWindow, NewTabPerModuleAndDatabaseFiles) {
 }
 
 TEST_F(MibWindow, AddToWindowTakesModulesAndGroupsFrontMostFirst) {
-  StartCompiled();
-  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMPv2-MIB"})) << VltGetLastError();
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMPv2-MIB"}));
   ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
   std::vector<CMibFrame *> windows = Frame().MibWindows();
   ASSERT_EQ(windows.size(), 2u);
