@@ -222,19 +222,7 @@ TEST_F(MibWindow, NewTabPerModuleAndDatabaseFiles) {
   auto *perModule = dynamic_cast<CMyArbor *>(window.Tabs()->widget(2));
   ASSERT_NE(perModule, nullptr);
   window.Tabs()->setCurrentIndex(2);
-  const kx::qt::TreeItem item = [&] {
-    auto *model = dynamic_cast<kx::qt::TreeModel *>(perModule->GetTreeCtrl()->model());
-    std::vector<kx::qt::TreeItem> stack{model->FirstChild(kx::qt::kTreeRoot)};
-    while (!stack.empty()) {
-      const kx::qt::TreeItem at = stack.back();
-      stack.pop_back();
-      if (at == kx::qt::kTreeNone) continue;
-      if (model->Item(at)->text == "snmpTargetAddrTable") return at;
-      stack.push_back(model->NextSibling(at));
-      stack.push_back(model->FirstChild(at));
-    }
-    return kx::qt::kTreeNone;
-  }();
+  const kx::qt::TreeItem item = FindItem(*perModule, "snmpTargetAddrTable");
   ASSERT_NE(item, kx::qt::kTreeNone);
   perModule->GetTreeCtrl()->SelectItem(item);
   QApplication::processEvents();
@@ -268,6 +256,27 @@ TEST_F(MibWindow, AddToWindowTakesModulesAndGroupsFrontMostFirst) {
   CMibFrame *grouped = Frame().MibWindows().front();
   EXPECT_EQ(grouped->GetModuleList()->count(), 2);
   EXPECT_EQ(grouped->AddGroup("No such group"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The tree printout's option bits from the group print settings.
+TEST(TreePrintOptions, FollowTheGroupPrintSettings) {
+  struct Case {
+    loom::TreePrintSettings settings;
+    DWORD bits;
+  };
+  const Case cases[] = {
+      {{}, 0},
+      {{true, 0, false, false, false, false}, ARBOR_PRINT_BASE_SYNTAX},
+      {{true, 1, false, false, false, false}, ARBOR_PRINT_SYNTAX},
+      {{false, 1, true, false, false, false}, ARBOR_PRINT_OID},
+      {{true, 0, true, true, true, true}, 0x3E},
+      {{false, 0, false, true, false, true}, ARBOR_PRINT_TYPE | ARBOR_PRINT_STATUS},
+  };
+  for (const Case &c : cases) EXPECT_EQ(loom::TreePrintOptions(c.settings), c.bits) << c.bits;
 }
 
 }  // namespace
