@@ -5,11 +5,13 @@
 #include <QFileDialog>
 #include <QTreeWidget>
 
+#include "kxqt/TreeModel.h"
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/FolderDialog.h"
 #include "kxui/GotoLineDlg.h"
 #include "kxui/GroupNameDlg.h"
 #include "loombuild/Build.h"
+#include "loommibview/MibFrame.h"
 #include "loommibview/MibPropView.h"
 #include "loommodules/ModuleBar.h"
 #include "loommodules/ModuleGroupView.h"
@@ -91,7 +93,48 @@ std::unique_ptr<loom::CModuleBar> ModuleBar() {
   return bar;
 }
 
+// A MIB tree window of SNMP-FRAMEWORK-MIB with the tab at INDEX active.
+std::unique_ptr<loom::CMibFrame> MibWindow(int index) {
+  (void)screens::CorpusModules();
+  loom::RegisterMibTreeClasses();
+  auto frame = std::make_unique<loom::CMibFrame>();
+  kx::docview::CreateContext context{QString::fromLatin1(loom::CMyArbor::kRuntimeClassName), nullptr,
+                                     nullptr};
+  if (!frame->OnCreateClient(context)) return frame;
+  frame->setWindowTitle(QStringLiteral("MIB Group1"));
+  (void)frame->AddModule("SNMP-FRAMEWORK-MIB", {}, false);
+  (void)frame->Refresh(false);
+  frame->Tabs()->setCurrentIndex(index);
+  return frame;
+}
+
 }  // namespace
+
+KX_SCREEN(CMibFrame_Loom, 900, 560) {
+  std::unique_ptr<loom::CMibFrame> frame = MibWindow(1);
+  loom::CMyArbor &tree = *frame->GetTreeView();
+  auto *model = dynamic_cast<kx::qt::TreeModel *>(tree.GetTreeCtrl()->model());
+  std::vector<kx::qt::TreeItem> stack{model->FirstChild(kx::qt::kTreeRoot)};
+  while (!stack.empty()) {
+    const kx::qt::TreeItem item = stack.back();
+    stack.pop_back();
+    if (item == kx::qt::kTreeNone) continue;
+    if (model->Item(item)->text == QLatin1String("snmpEngineID")) {
+      tree.GetTreeCtrl()->SelectItem(item);
+      tree.GetTreeCtrl()->scrollTo(model->IndexOf(item));
+      break;
+    }
+    stack.push_back(model->NextSibling(item));
+    stack.push_back(model->FirstChild(item));
+  }
+  return frame;
+}
+
+KX_SCREEN(CMibFrame_Loom_Modules, 900, 480) {
+  std::unique_ptr<loom::CMibFrame> frame = MibWindow(0);
+  frame->GetModuleList()->item(0)->setSelected(true);
+  return frame;
+}
 
 KX_SCREEN(CModuleBar_Loom, 360, 560) {
   return ModuleBar();

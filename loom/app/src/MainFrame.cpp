@@ -340,6 +340,29 @@ void CMainFrame::MapCommands() {
   OnUpdateCommand(ID_VIEW_MODULES, [this](kx::qt::CommandUi &ui) { ui.SetCheck(!moduleBar_->isHidden()); });
   OnCommand(ID_VIEW_OUTPUT, [this] { ShowControlBar(output_, output_->isHidden(), false); });
   OnUpdateCommand(ID_VIEW_OUTPUT, [this](kx::qt::CommandUi &ui) { ui.SetCheck(!output_->isHidden()); });
+  // The property panel and Go To Source of the active MIB tree window.
+  OnCommand(ID_VIEW_NODE_PROPERTIES, [this] {
+    if (auto *window = dynamic_cast<CMibFrame *>(MDIGetActive())) {
+      if (window->IsPropertyPanelVisible())
+        window->HidePropertyPanel();
+      else
+        window->ShowPropertyPanel();
+    }
+  });
+  OnUpdateCommand(ID_VIEW_NODE_PROPERTIES, [this](kx::qt::CommandUi &ui) {
+    auto *window = dynamic_cast<CMibFrame *>(MDIGetActive());
+    ui.Enable(window != nullptr);
+    ui.SetCheck(window && window->IsPropertyPanelVisible());
+  });
+  OnCommand(ID_GO_TO_SOURCE, [this] {
+    if (auto *window = dynamic_cast<CMibFrame *>(MDIGetActive()))
+      if (CMyArbor *view = window->GetActiveTreeView()) view->GoToSource();
+  });
+  OnUpdateCommand(ID_GO_TO_SOURCE, [this](kx::qt::CommandUi &ui) {
+    auto *window = dynamic_cast<CMibFrame *>(MDIGetActive());
+    CMyArbor *view = window ? window->GetActiveTreeView() : nullptr;
+    ui.Enable(view && !view->SourceModule().empty());
+  });
   OnCommand(ID_VIEW_TOOLBAR, [this] { toolBar_->setVisible(toolBar_->isHidden()); });
   OnUpdateCommand(ID_VIEW_TOOLBAR, [this](kx::qt::CommandUi &ui) { ui.SetCheck(!toolBar_->isHidden()); });
   OnCommand(ID_VIEW_STATUS_BAR, [this] { GetStatusBar()->setVisible(GetStatusBar()->isHidden()); });
@@ -817,17 +840,81 @@ void CMainFrame::SetReady(bool ready) {
   ready_ = ready;
 }
 
-void CMainFrame::RemoveModuleFromMibWindows(const std::string &) {}
-
-void CMainFrame::RefreshMibWindows(bool) {}
-
-bool CMainFrame::OpenMibTreeWindow() {
-  // MIB tree windows come with the module windows.
-  return false;
+void CMainFrame::RemoveModuleFromMibWindows(const std::string &module) {
+  for (CMibFrame *window : MibWindows()) {
+    if (window->RemoveModule(module, true, true, false)) (void)window->Refresh(false);
+  }
 }
 
-bool CMainFrame::AddModuleToMibWindow(const std::string &, const std::string &) {
-  return false;
+void CMainFrame::RefreshMibWindows(bool) {
+  for (CMibFrame *window : MibWindows()) (void)window->Refresh(true);
+}
+
+bool CMainFrame::OpenMibTreeWindow() {
+  return NewMibWindow() != nullptr;
+}
+
+bool CMainFrame::AddModuleToMibWindow(const std::string &module, const std::string &databasePath) {
+  const std::vector<CMibFrame *> windows = MibWindows();
+  CMibFrame *window = windows.empty() ? NewMibWindow() : windows.front();
+  if (!window) return false;
+  const int added = window->AddModule(module, databasePath, true);
+  (void)window->Refresh(false);
+  return added != 0;
+}
+
+std::vector<CMibFrame *> CMainFrame::MibWindows() const {
+  std::vector<CMibFrame *> windows;
+  const QList<QMdiSubWindow *> order = MdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (auto *window = dynamic_cast<CMibFrame *>(*it)) windows.push_back(window);
+  return windows;
+}
+
+CMibFrame *CMainFrame::NewMibWindow() {
+  RegisterMibTreeClasses();
+  if (!mibTemplate_) {
+    mibTemplate_ = std::make_unique<DocTemplate>(
+        QString::fromLatin1(CMibDoc::kDocString), QString::fromLatin1(CMibDoc::kRuntimeClassName),
+        QString::fromLatin1(CMibFrame::kRuntimeClassName), QString::fromLatin1(CMyArbor::kRuntimeClassName));
+    mibHost_.sourcePathOf = [this](const std::string &module) {
+      const CMibModule *record = moduleBar_->ModuleList().Rows().Records().Find(module);
+      return record ? record->SourcePath() : std::string();
+    };
+    mibHost_.openSource = [this](const QString &path, int line) {
+      (void)app_.OpenSourceDocument(path, line);
+    };
+    mibHost_.groupModules = [this](const QString &group) {
+      const kx::CModuleGroup *found = moduleBar_->GroupView().Groups().FindGroup(group.toStdString());
+      return found ? found->Modules() : std::vector<std::string>();
+    };
+    mibHost_.status = [this](const QString &text) { SetStatusText(text); };
+    mibHost_.panes = [this](const QStringList &panes) { SetModulePanes(panes); };
+    mibHost_.warn = [this](const QString &text, const QString &caption) {
+      (void)kx::qt::MessageBox(this, text, caption, kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
+    };
+  }
+  kx::docview::Document *document = mibTemplate_->CreateNewDocument();
+  if (!document) return nullptr;
+  ChildFrame *child = mibTemplate_->CreateNewFrame(document);
+  auto *window = dynamic_cast<CMibFrame *>(child);
+  if (!window) {
+    delete child;
+    mibTemplate_->RemoveDocument(document);
+    delete document;
+    return nullptr;
+  }
+  window->SetHost(&mibHost_);
+  window->SetCreateNewTab(build_->settings.createNewTab != 0);
+  window->SetExpandSelection(build_->settings.mibTreeExpand == 1);
+  const CBuildSettings &settings = build_->settings;
+  window->GetTreeView()->SetTreePrintOptions(
+      {settings.printGroupSyntax == 1, settings.printGroupSyntaxType, settings.printGroupOid == 1,
+       settings.printGroupObjectType == 1, settings.printGroupAccess == 1, settings.printGroupStatus == 1});
+  AddChildFrame(window);
+  document->SetTitle(QStringLiteral("MIB Group%1").arg(++mibWindowNumber_));
+  mibTemplate_->InitialUpdateFrame(window, document, true);
+  return window;
 }
 
 void CMainFrame::RefreshModuleList() {
@@ -844,24 +931,49 @@ void CMainFrame::OpenSource(const QString &path) {
 }
 
 QStringList CMainFrame::MibWindowTitles() const {
-  // MIB tree windows come with the MIB tree window issue.
-  return {};
+  QStringList titles;
+  for (CMibFrame *window : MibWindows()) titles << window->windowTitle();
+  return titles;
 }
 
-bool CMainFrame::OpenModulesInNewWindow(const std::vector<std::string> &) {
-  return false;
+bool CMainFrame::OpenModulesInNewWindow(const std::vector<std::string> &modules) {
+  CMibFrame *window = NewMibWindow();
+  if (!window) return false;
+  int added = 1;
+  for (const std::string &module : modules)
+    if (!(added = window->AddModule(module, {}, false))) break;
+  (void)window->Refresh(false);
+  return added != 0;
 }
 
-bool CMainFrame::AddModulesToWindow(int, const std::vector<std::string> &) {
-  return false;
+bool CMainFrame::AddModulesToWindow(int index, const std::vector<std::string> &modules) {
+  const std::vector<CMibFrame *> windows = MibWindows();
+  if (index < 0 || index >= static_cast<int>(windows.size())) return false;
+  CMibFrame *window = windows[static_cast<size_t>(index)];
+  int added = 1;
+  for (const std::string &module : modules)
+    if (!(added = window->AddModule(module, {}, false))) break;
+  (void)window->Refresh(false);
+  MDIActivate(window);
+  return added != 0;
 }
 
-bool CMainFrame::OpenGroupInNewWindow(const QString &) {
-  return false;
+bool CMainFrame::OpenGroupInNewWindow(const QString &group) {
+  CMibFrame *window = NewMibWindow();
+  if (!window) return false;
+  const int added = window->AddGroup(group);
+  (void)window->Refresh(false);
+  return added != 0;
 }
 
-bool CMainFrame::AddGroupToWindow(int, const QString &) {
-  return false;
+bool CMainFrame::AddGroupToWindow(int index, const QString &group) {
+  const std::vector<CMibFrame *> windows = MibWindows();
+  if (index < 0 || index >= static_cast<int>(windows.size())) return false;
+  CMibFrame *window = windows[static_cast<size_t>(index)];
+  const int added = window->AddGroup(group);
+  (void)window->Refresh(false);
+  MDIActivate(window);
+  return added != 0;
 }
 
 void CMainFrame::SetModulePanes(const QStringList &panes) {

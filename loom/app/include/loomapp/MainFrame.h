@@ -18,6 +18,7 @@
 #include "loomapp/OutputWindow.h"
 #include "loombuild/BuildHost.h"
 #include "loomdialogs/DialogHost.h"
+#include "loommibview/MibFrame.h"
 #include "loommodules/ModuleHost.h"
 #include "loomsource/SourceWindowHost.h"
 
@@ -165,6 +166,11 @@ class CMainFrame : public kx::docview::MdiFrame,
   // The module list's and the dialogs' prompts: the suite's folder browser
   // and the module groups.
   void ConnectModuleDialogs();
+
+  // The MIB tree windows, front-most first.
+  [[nodiscard]] std::vector<CMibFrame *> MibWindows() const;
+  // Opens an empty MIB tree window; none when it cannot be made.
+  CMibFrame *NewMibWindow();
   // Replaced by the module groups: stores a group of modules, asking its name.
   std::function<bool(const std::vector<std::string> &)> storeGroup;
 
@@ -184,6 +190,9 @@ class CMainFrame : public kx::docview::MdiFrame,
   void CloseDeletedSource(CMibSourceDoc *doc);
 
   CAnvilGUIApp &app_;
+  std::unique_ptr<kx::docview::DocTemplate> mibTemplate_;
+  MibWindowHost mibHost_;
+  int mibWindowNumber_ = 0;
   std::unique_ptr<CBuild> build_;
   COutputBar *output_ = nullptr;
   CModuleBar *moduleBar_ = nullptr;

@@ -1,0 +1,282 @@
+// The MIB tree windows driven from the module bar's requests, offscreen, over
+// the corpus modules that the real anvil compiled and registered: the new
+// window's layout, the tree's counts against a plain tree view, the node's
+// properties, the panel hidden and shown, a rebuild, Go To Source, and the
+// per-module tabs with a database file.
+#include <QComboBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <regex>
+
+#include "dialog_driver.h"
+#include "kxdocview/StatusBar.h"
+#include "kxqt/TreeModel.h"
+#include "loom_fixture.h"
+#include "loomapp/MainCommands.h"
+#include "loommibview/MibFrame.h"
+#include "loommodules/ModuleBar.h"
+#include "loommodules/ModuleGroupView.h"
+#include "loommodules/ModuleList.h"
+#include "loomsource/MibSourceView.h"
+
+namespace {
+
+using namespace loom;
+using loomtest::PumpUntil;
+namespace fs = std::filesystem;
+
+// One environment for the suite: the MIB database keeps the folders of the
+// first environment it saw for the life of the process.
+class MibWindow : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    env_ = new kxtest::TempEnvironment;
+    const fs::path src = env_->Path("src");
+    fs::create_directories(src);
+    for (const std::string &folder : kxtest::MibCorpusFolders())
+      for (const char *name :
+           {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMPv2-MIB.mib", "SNMP-FRAMEWORK-MIB.mib",
+            "SNMP-TARGET-MIB.mib", "SNMP-MPD-MIB.mib", "SNMP-USER-BASED-SM-MIB.mib"})
+        if (fs::exists(fs::path(folder) / name))
+          fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
+    (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("db"));
+    fs::create_directories(env_->Path("bin"));
+    fs::create_symlink(kxtest::BinaryDir() / "anvil", env_->Path("bin/anvil"));
+  }
+  static void TearDownTestSuite() {
+    VltUnloadAllModules();
+    delete env_;
+  }
+  void SetUp() override {
+    pump_ = std::make_unique<kx::qt::MessagePump>();
+    (void)PrismMibReInit();
+    app_ = std::make_unique<CAnvilGUIApp>();
+    CAnvilGUIApp::Options options;
+    options.programFile = env_->Path("bin/loom").string();
+    options.singleInstance = false;
+    ASSERT_TRUE(app_->InitInstance({}, options));
+    QApplication::processEvents();
+    Frame().Build().settings.createNewTab = 0;
+    Frame().RefreshModuleList();
+  }
+  void TearDown() override {
+    app_.reset();
+    PumpUntil([] { return true; });
+    pump_.reset();
+    PrismMibDestroy();
+    EXPECT_EQ(CArborView::Static_GetListCount(), 0);
+  }
+  CMainFrame &Frame() { return *app_->Frame(); }
+
+  CMibFrame &OnlyWindow() {
+    const std::vector<CMibFrame *> windows = Frame().MibWindows();
+    EXPECT_EQ(windows.size(), 1u);
+    return *windows.front();
+  }
+  // The item of VIEW's tree whose text is TEXT, searched in pre-order.
+  static kx::qt::TreeItem FindItem(CArborView &view, const QString &text) {
+    auto *model = dynamic_cast<kx::qt::TreeModel *>(view.GetTreeCtrl()->model());
+    std::vector<kx::qt::TreeItem> stack{model->FirstChild(kx::qt::kTreeRoot)};
+    while (!stack.empty()) {
+      const kx::qt::TreeItem item = stack.back();
+      stack.pop_back();
+      if (item == kx::qt::kTreeNone) continue;
+      if (model->Item(item)->text == text) return item;
+      stack.push_back(model->NextSibling(item));
+      stack.push_back(model->FirstChild(item));
+    }
+    return kx::qt::kTreeNone;
+  }
+  static QString CurrentText(CArborView &view) {
+    auto *model = dynamic_cast<kx::qt::TreeModel *>(view.GetTreeCtrl()->model());
+    const kx::qt::TreeItemData *data = model->Item(view.GetTreeCtrl()->CurrentItem());
+    return data ? data->text : QString();
+  }
+  static kxtest::TempEnvironment *env_;
+  std::unique_ptr<kx::qt::MessagePump> pump_;
+  std::unique_ptr<CAnvilGUIApp> app_;
+
+  std::string Registered(const std::string &module, bool source) {
+    const CMibModule *record = Frame().ModuleBar().ModuleList().Rows().Records().Find(module);
+    if (!record) return {};
+    return source ? record->SourcePath() : record->DatabasePath();
+  }
+};
+
+kxtest::TempEnvironment *MibWindow::env_ = nullptr;
+
+TEST_F(MibWindow, NewWindowShowsModulesTreeCountsAndNodeProperties) {
+  Frame().resize(1200, 800);
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
+  QApplication::processEvents();
+  CMibFrame &window = OnlyWindow();
+  EXPECT_EQ(Frame().MibWindowTitles(), QStringList{window.windowTitle()});
+  EXPECT_EQ(window.Tabs()->tabText(0), "Modules");
+  EXPECT_EQ(window.Tabs()->tabText(1), "MIB Tree");
+  EXPECT_EQ(window.Tabs()->currentIndex(), 0);
+  EXPECT_TRUE(window.IsPropertyPanelVisible());
+  ASSERT_NE(window.GetPropertyView(), nullptr);
+  const QList<int> sizes = window.Splitter()->sizes();
+  ASSERT_EQ(sizes.size(), 2);
+  EXPECT_NEAR(sizes[0] * 5.0 / (sizes[0] + sizes[1]), 3.0, 0.1) << sizes[0] << " " << sizes[1];
+  ASSERT_EQ(window.GetModuleList()->count(), 1);
+  EXPECT_EQ(window.GetModuleList()->item(0)->text(), "SNMP-FRAMEWORK-MIB");
+
+  // The counts equal those of a plain tree view of the same module.
+  QWidget host;
+  CArborView plain(&host);
+  (void)plain.DisplayCompleteTree(1);
+  (void)plain.Init();
+  ASSERT_TRUE(plain.AddModule("SNMP-FRAMEWORK-MIB", 1, 1));
+  CMyArbor &tree = *window.GetTreeView();
+  EXPECT_EQ(tree.GetModuleCount(), plain.GetModuleCount());
+  EXPECT_EQ(tree.GetNodeCount(), plain.GetNodeCount());
+  EXPECT_GT(tree.GetNodeCount(), 10u);
+  EXPECT_EQ(tree.GetTrapCount(), plain.GetTrapCount());
+  EXPECT_EQ(tree.GetTextualConventionCount(), plain.GetTextualConventionCount());
+  EXPECT_EQ(tree.GetTypeAssignmentCount(), plain.GetTypeAssignmentCount());
+  tree.ShowTreeCounts();
+  EXPECT_EQ(Frame().GetStatusBar()->GetPaneText(2), QStringLiteral("Nodes:  %1").arg(plain.GetNodeCount()));
+  EXPECT_EQ(Frame().GetStatusBar()->GetPaneText(3),
+            QStringLiteral("SNMPv1 Traps:  %1").arg(plain.GetTrapCount()));
+
+  // The module row shows the module record; a node the node's definition.
+  window.GetModuleList()->item(0)->setSelected(true);
+  EXPECT_TRUE(window.GetPropertyView()->TextView()->toPlainText().contains("MIB file checksum:"));
+  window.Tabs()->setCurrentIndex(1);
+  const kx::qt::TreeItem engineId = FindItem(tree, "snmpEngineID");
+  ASSERT_NE(engineId, kx::qt::kTreeNone);
+  tree.GetTreeCtrl()->SelectItem(engineId);
+  QApplication::processEvents();
+  CMibPropView &props = *window.GetPropertyView();
+  EXPECT_TRUE(props.TextView()->toPlainText().contains("snmpEngineID"))
+      << props.TextView()->toPlainText().toStdString();
+  EXPECT_EQ(props.ModuleCombo()->count(), 1);
+  EXPECT_EQ(props.ModuleCombo()->itemText(0), "SNMP-FRAMEWORK-MIB");
+
+  // Hiding and showing the panel keeps the tab and the selection; hidden,
+  // the panel is not there to update.
+  window.HidePropertyPanel();
+  EXPECT_FALSE(window.IsPropertyPanelVisible());
+  EXPECT_EQ(window.GetPropertyView(), nullptr);
+  EXPECT_EQ(window.Tabs()->currentIndex(), 1);
+  props.Clear();
+  window.ShowPropertyPanel();
+  EXPECT_TRUE(window.IsPropertyPanelVisible());
+  EXPECT_EQ(window.Tabs()->currentIndex(), 1);
+  EXPECT_EQ(CurrentText(tree), "snmpEngineID");
+  EXPECT_TRUE(props.TextView()->toPlainText().contains("snmpEngineID"));
+
+  // A rebuild selects the item again (a failed search would show a box
+  // and stop here).
+  ASSERT_TRUE(window.Refresh(false));
+  EXPECT_EQ(CurrentText(tree), "snmpEngineID");
+
+  // Go To Source opens the module's source at the node's definition.
+  const std::string source = Registered("SNMP-FRAMEWORK-MIB", true);
+  ASSERT_FALSE(source.empty());
+  std::istringstream lines(loomtest::ReadFile(source));
+  std::string line;
+  int expected = 0;
+  for (int at = 0; std::getline(lines, line); ++at)
+    if (std::regex_search(line, std::regex("^\\s*snmpEngineID\\s+OBJECT-TYPE"))) {
+      expected = at;
+      break;
+    }
+  ASSERT_GT(expected, 0);
+  Frame().MDIActivate(&window);
+  Frame().UpdateCommands();
+  ASSERT_TRUE(Frame().ExecuteCommand(ID_GO_TO_SOURCE));
+  ASSERT_TRUE(PumpUntil([&] { return Frame().ActiveSourceView() != nullptr; }));
+  EXPECT_EQ(Frame().ActiveSourceView()->Editor().Caret().line, expected);
+}
+
+TEST_F(MibWindow, NewTabPerModuleAndDatabaseFiles) {
+  Frame().Build().settings.createNewTab = 1;
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-TARGET-MIB"}));
+  CMibFrame &window = OnlyWindow();
+  ASSERT_EQ(window.Tabs()->count(), 3);
+  EXPECT_EQ(window.Tabs()->tabText(2), "SNMP-TARGET-MIB");
+  EXPECT_EQ(window.AddModule("SNMP-TARGET-MIB", {}, true), 1);
+  EXPECT_EQ(window.Tabs()->count(), 3);
+
+  // A database file: a tab and a row named by its path, loaded as "SmiFile:".
+  const std::string database = Registered("SNMPv2-MIB", false);
+  ASSERT_FALSE(database.empty());
+  ASSERT_EQ(window.AddModule("SNMPv2-MIB", database, true), 1);
+  ASSERT_TRUE(window.Refresh(false));
+  ASSERT_EQ(window.Tabs()->count(), 4);
+  EXPECT_EQ(window.Tabs()->tabText(3), QString::fromStdString(database));
+  EXPECT_EQ(window.Tabs()->currentIndex(), 3);
+  ASSERT_NE(window.FindLoadedModule(database), nullptr);
+  EXPECT_EQ(window.FindLoadedModule(database)->LoadName(), "SmiFile:" + database);
+  CMibModuleList &list = *window.GetModuleList();
+  ASSERT_EQ(list.count(), 2);
+  EXPECT_FALSE(list.CanStoreToGroup(false));
+  // One row per module, whatever the letter case.
+  (void)list.AddModuleRow("snmp-target-mib", {});
+  EXPECT_EQ(list.count(), 2);
+
+  // A node of a per-module view has that module's definition only.
+  auto *perModule = dynamic_cast<CMyArbor *>(window.Tabs()->widget(2));
+  ASSERT_NE(perModule, nullptr);
+  window.Tabs()->setCurrentIndex(2);
+  const kx::qt::TreeItem item = FindItem(*perModule, "snmpTargetAddrTable");
+  ASSERT_NE(item, kx::qt::kTreeNone);
+  perModule->GetTreeCtrl()->SelectItem(item);
+  QApplication::processEvents();
+  EXPECT_EQ(window.GetPropertyView()->ModuleCombo()->count(), 1);
+  EXPECT_FALSE(window.GetPropertyView()->ModuleCombo()->isEnabled());
+
+  // Removing the file's module drops its tab and row; the name row stays.
+  ASSERT_EQ(window.RemoveModule(database, true, true, false), 1);
+  ASSERT_TRUE(window.Refresh(false));
+  EXPECT_EQ(window.Tabs()->count(), 3);
+  EXPECT_EQ(list.count(), 1);
+  EXPECT_TRUE(list.CanStoreToGroup(false));
+}
+
+TEST_F(MibWindow, AddToWindowTakesModulesAndGroupsFrontMostFirst) {
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMPv2-MIB"}));
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
+  std::vector<CMibFrame *> windows = Frame().MibWindows();
+  ASSERT_EQ(windows.size(), 2u);
+  CMibFrame *second = windows.front();
+  EXPECT_EQ(second->GetModuleList()->item(0)->text(), "SNMP-FRAMEWORK-MIB");
+  ASSERT_TRUE(Frame().AddModulesToWindow(1, {"SNMP-TARGET-MIB", "SNMP-USER-BASED-SM-MIB", "SNMP-MPD-MIB"}));
+  CMibFrame *first = Frame().MibWindows().front();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->GetModuleList()->count(), 4);
+  EXPECT_FALSE(Frame().AddModulesToWindow(2, {"SNMPv2-MIB"}));
+
+  kx::CListOfModuleGroups &groups = Frame().ModuleBar().GroupView().Groups();
+  ASSERT_EQ(groups.NewGroup("Engine", {"SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB"}), kx::GroupChange::Done);
+  ASSERT_TRUE(Frame().OpenGroupInNewWindow("Engine"));
+  CMibFrame *grouped = Frame().MibWindows().front();
+  EXPECT_EQ(grouped->GetModuleList()->count(), 2);
+  EXPECT_EQ(grouped->AddGroup("No such group"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The tree printout's option bits from the group print settings.
+TEST(TreePrintOptions, FollowTheGroupPrintSettings) {
+  struct Case {
+    loom::TreePrintSettings settings;
+    DWORD bits;
+  };
+  const Case cases[] = {
+      {{}, 0},
+      {{true, 0, false, false, false, false}, ARBOR_PRINT_BASE_SYNTAX},
+      {{true, 1, false, false, false, false}, ARBOR_PRINT_SYNTAX},
+      {{false, 1, true, false, false, false}, ARBOR_PRINT_OID},
+      {{true, 0, true, true, true, true}, 0x3E},
+      {{false, 0, false, true, false, true}, ARBOR_PRINT_TYPE | ARBOR_PRINT_STATUS},
+  };
+  for (const Case &c : cases) EXPECT_EQ(loom::TreePrintOptions(c.settings), c.bits) << c.bits;
+}
+
+}  // namespace

@@ -1,0 +1,416 @@
+// The MIB tree window, its splitter and its module list.
+#include "loommibview/MibFrame.h"
+
+#include <QFocusEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "kxdocview/ClassRegistry.h"
+#include "kxdocview/View.h"
+
+namespace loom {
+
+namespace {
+
+// The framework's first pane id, the id of the window's tab control.
+constexpr int kFirstPaneId = 59648;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Splitter
+
+void CExtSplitterWnd::DeleteView(int row, int column) {
+  if (row == 0 || column == 0) return;
+  if (QWidget *pane = DetachPane(row, column)) delete pane;
+}
+
+bool AttachPaneWindow(CExtSplitterWnd &splitter, QWidget *window, int row, int column) {
+  window->setGeometry(0, 0, 100, 100);
+  if (!splitter.AttachPane(row, column, window)) return false;
+  window->show();
+  return true;
+}
+
+DWORD TreePrintOptions(const TreePrintSettings &settings) {
+  DWORD options = 0;
+  if (settings.syntax) options |= settings.syntaxType == 0 ? ARBOR_PRINT_BASE_SYNTAX : ARBOR_PRINT_SYNTAX;
+  if (settings.oid) options |= ARBOR_PRINT_OID;
+  if (settings.objectType) options |= ARBOR_PRINT_TYPE;
+  if (settings.access) options |= ARBOR_PRINT_ACCESS;
+  if (settings.status) options |= ARBOR_PRINT_STATUS;
+  return options;
+}
+
+// ---------------------------------------------------------------------------
+// Module list
+
+CMibModuleList::CMibModuleList(QWidget *parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSortingEnabled(true);
+  connect(this, &QListWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
+}
+
+bool CMibModuleList::AddModuleRow(const QString &name, const QString &file) {
+  const QString text = file.isEmpty() ? name : file;
+  for (int row = 0; row < count(); ++row)
+    if (item(row)->text().compare(text, Qt::CaseInsensitive) == 0) return true;
+  auto *row = new QListWidgetItem(text);
+  row->setData(Qt::UserRole, file);
+  addItem(row);
+  return true;
+}
+
+void CMibModuleList::RemoveModuleRow(const QString &text) {
+  for (int row = 0; row < count(); ++row)
+    if (item(row)->text().compare(text, Qt::CaseInsensitive) == 0) {
+      delete takeItem(row);
+      break;
+    }
+  current_ = -1;
+}
+
+CMibFrame *CMibModuleList::Frame() const {
+  for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+    if (auto *frame = dynamic_cast<CMibFrame *>(w)) return frame;
+  return nullptr;
+}
+
+void CMibModuleList::OnSelectionChanged() {
+  const QList<QListWidgetItem *> selected = selectedItems();
+  const int now = selected.size() == 1 ? row(selected.front()) : -1;
+  if (now == current_) return;
+  current_ = now;
+  (void)ShowCurrentModule();
+}
+
+bool CMibModuleList::ShowCurrentModule() {
+  CMibFrame *frame = Frame();
+  CMibPropView *view = frame ? frame->GetPropertyView() : nullptr;
+  if (!view) return false;
+  if (current_ < 0 || current_ >= count()) {
+    view->Clear();
+    return true;
+  }
+  const QString file = item(current_)->data(Qt::UserRole).toString();
+  view->ShowModule(
+      (file.isEmpty() ? item(current_)->text() : QStringLiteral("SmiFile:") + file).toStdString());
+  return true;
+}
+
+bool CMibModuleList::CanStoreToGroup(bool selectedOnly) const {
+  for (int row = 0; row < count(); ++row)
+    if ((!selectedOnly || item(row)->isSelected()) && !item(row)->data(Qt::UserRole).toString().isEmpty())
+      return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+
+CMibFrame::CMibFrame(QWidget *parent) : kx::docview::ChildFrame(parent) {}
+
+CMibFrame::~CMibFrame() = default;
+
+bool CMibFrame::OnCreateClient(kx::docview::CreateContext &context) {
+  client_ = new QWidget(this);
+  auto *layout = new QVBoxLayout(client_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  splitter_ = new CExtSplitterWnd(client_);
+  layout->addWidget(splitter_);
+  if (!splitter_->CreateStatic(1, 2, kFirstPaneId)) return false;
+  tabs_ = new QTabWidget(client_);
+  tabs_->setDocumentMode(true);
+  tabs_->setTabPosition(QTabWidget::South);
+  (void)AttachPaneWindow(*splitter_, tabs_, 0, 0);
+
+  list_ = new CMibModuleList(tabs_);
+  tabs_->addTab(list_, QStringLiteral("Modules"));
+
+  tree_ =
+      dynamic_cast<CMyArbor *>(CreateView(context, tabs_, QString::fromLatin1(CMyArbor::kRuntimeClassName)));
+  if (!tree_) return false;
+  SetActiveView(tree_);
+  (void)tree_->DisplayCompleteTree(1);
+  tree_->SetCreateNewTab(createNewTab_ ? 1 : 0);
+  (void)tree_->Init();
+  tabs_->addTab(tree_, QStringLiteral("MIB Tree"));
+  tabs_->setCurrentIndex(0);
+
+  props_ = new CMibPropView(client_);
+  (void)AttachPaneWindow(*splitter_, props_, 0, 1);
+  setWidget(client_);
+  connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+    if (IsPropertyPanelVisible()) ShowActiveProperties();
+  });
+  resize(800, 500);
+  splitPending_ = true;
+  ShowPropertyPanel();
+  return true;
+}
+
+void CMibFrame::SetCreateNewTab(bool on) {
+  createNewTab_ = on;
+  if (tree_) tree_->SetCreateNewTab(on ? 1 : 0);
+}
+
+void CMibFrame::SplitThreeFifths() {
+  const int width = splitter_->isVisible() && splitter_->width() > 0 ? splitter_->width() : 0;
+  splitPending_ = width == 0;
+  // Before the first layout the sizes stand for the proportion.
+  const int total = width ? width : 500;
+  splitter_->setSizes({total * 3 / 5, total - total * 3 / 5});
+}
+
+void CMibFrame::resizeEvent(QResizeEvent *event) {
+  kx::docview::ChildFrame::resizeEvent(event);
+  // The first layout that gives the splitter its width splits it.
+  if (splitPending_ && splitter_) {
+    splitter_->resize(client_->size());
+    SplitThreeFifths();
+  }
+}
+
+CMyArbor *CMibFrame::GetActiveTreeView() const {
+  if (!tabs_ || tabs_->currentIndex() <= 0) return nullptr;
+  return dynamic_cast<CMyArbor *>(tabs_->currentWidget());
+}
+
+bool CMibFrame::IsPropertyPanelVisible() const {
+  return splitter_ && !splitter_->isHidden() && tabs_->parentWidget() == splitter_;
+}
+
+CMibPropView *CMibFrame::GetPropertyView() const {
+  return IsPropertyPanelVisible() ? props_ : nullptr;
+}
+
+void CMibFrame::ShowPropertyPanel() {
+  if (!splitter_ || IsPropertyPanelVisible()) return;
+  const int index = tabs_->currentIndex();
+  tabs_->hide();
+  client_->layout()->removeWidget(tabs_);
+  (void)AttachPaneWindow(*splitter_, tabs_, 0, 0);
+  tabs_->setCurrentIndex(index);
+  splitter_->show();
+  SplitThreeFifths();
+  ShowActiveProperties();
+}
+
+void CMibFrame::HidePropertyPanel() {
+  if (!IsPropertyPanelVisible()) return;
+  const int index = tabs_->currentIndex();
+  splitter_->hide();
+  (void)splitter_->DetachPane(0, 0);
+  tabs_->setParent(client_);
+  client_->layout()->addWidget(tabs_);
+  tabs_->setCurrentIndex(index);
+  tabs_->show();
+}
+
+void CMibFrame::ShowActiveProperties() {
+  if (!IsPropertyPanelVisible()) return;
+  if (tabs_->currentIndex() == 0) {
+    (void)list_->ShowCurrentModule();
+  } else if (CMyArbor *view = GetActiveTreeView()) {
+    (void)view->SelectionChanged();
+  }
+}
+
+void CMibFrame::ShowTreeItem(CMyArbor &view, kx::qt::TreeItem item) {
+  if (!props_ || item == kx::qt::kTreeNone) return;
+  std::vector<NodeDefinition> definitions;
+  if (!view.MapTreeItemToVltNode(item, nullptr, 0)) {
+    props_->ShowNodeDefinitions({});
+    return;
+  }
+  const auto add = [&](const CLoadedModule &record) {
+    if (record.LoadName().empty()) return;
+    if (hVltNode node = view.MapTreeItemToVltNode(item, record.LoadName().c_str(), 0))
+      definitions.push_back(
+          {QString::fromStdString(record.FilePath().empty() ? record.Name() : record.FilePath()), node});
+  };
+  if (&view == tree_) {
+    for (const auto &record : modules_) add(*record);
+  } else {
+    ARBOR_POSITION position = view.GetFirstLoadedModulePosition();
+    if (position) {
+      const QString first = view.GetNextLoadedModule(position);
+      if (CLoadedModule *record = FindLoadedModule(first.toStdString())) add(*record);
+    }
+  }
+  std::sort(definitions.begin(), definitions.end(),
+            [](const NodeDefinition &a, const NodeDefinition &b) { return a.entry < b.entry; });
+  props_->ShowNodeDefinitions(std::move(definitions));
+}
+
+void CMibFrame::SetStatus(const QString &text) const {
+  if (host_ && host_->status) host_->status(text);
+}
+
+CMyArbor *CMibFrame::NewTreeView(kx::docview::Document *document) {
+  auto *view = new CMyArbor(tabs_);
+  if (document) document->AddView(view);
+  view->OnInitialUpdate();
+  view->SetCreateNewTab(tree_->GetCreateNewTab());
+  (void)view->Init();
+  return view;
+}
+
+int CMibFrame::AddModule(const std::string &name, const std::string &path, bool select) {
+  if (!tree_) return 0;
+  SetStatus(QStringLiteral("Adding module %1 to tree view ...").arg(QString::fromStdString(name)));
+  const char *file = path.empty() ? nullptr : path.c_str();
+  const char *moduleName = name.c_str();
+  if (tree_->GetCreateNewTab()) {
+    if (FindModuleTab(path.empty() ? name : path)) return 1;
+    CMyArbor *view = NewTreeView(tree_->GetDocument());
+    if (!view->AddModule(&moduleName, file, 0, 1)) {
+      SetStatus(QStringLiteral("Ready"));
+      delete view;
+      return 0;
+    }
+    tabs_->addTab(view, QString::fromStdString(path.empty() ? name : path));
+    moduleName = name.c_str();
+    (void)tree_->AddModule(&moduleName, file, 0, 0);
+    if (CLoadedModule *record = AddLoadedModule(name, path)) record->inTree = true;
+    if (select) tabs_->setCurrentIndex(tabs_->count() - 1);
+    SetStatus(QStringLiteral("Ready"));
+    return 1;
+  }
+  if (tree_->IsModuleLoaded(path.empty() ? name.c_str() : path.c_str())) return 1;
+  const BOOL added = tree_->AddModule(&moduleName, file, 0, 1);
+  if (added)
+    if (CLoadedModule *record = AddLoadedModule(name, path)) record->inTree = true;
+  SetStatus(QStringLiteral("Ready"));
+  return added ? 1 : 0;
+}
+
+int CMibFrame::AddGroup(const QString &group) {
+  if (!host_ || !host_->groupModules) return 0;
+  int result = 0;
+  for (const std::string &module : host_->groupModules(group)) {
+    result = AddModule(module, {}, false);
+    if (!result) break;
+  }
+  return result;
+}
+
+int CMibFrame::RemoveModule(const std::string &key, bool unload, bool deleteRecord, bool forgetFile) {
+  int index = -1;
+  CLoadedModule *record = FindLoadedModule(key, &index);
+  if (!record) return 0;
+  record->inTree = false;
+  const bool isFile = !record->FilePath().empty();
+  if (!tree_->RemoveModule(key.c_str(), unload ? 1 : 0, 0, isFile ? 1 : 0)) return 0;
+  list_->RemoveModuleRow(QString::fromStdString(isFile ? record->FilePath() : key));
+  if (deleteRecord) {
+    (void)RemoveLoadedModule(key);
+  } else if (forgetFile) {
+    (void)record->Set(record->Name());
+  }
+  int tab = -1;
+  CMyArbor *view = nullptr;
+  if (tree_->GetCreateNewTab() && FindModuleTab(key, &tab, &view)) {
+    tabs_->removeTab(tab);
+    delete view;
+  }
+  return 1;
+}
+
+int CMibFrame::ReloadModules() {
+  for (size_t i = 0; i < modules_.size(); ++i) {
+    CLoadedModule &record = *modules_[i];
+    if (record.inTree) continue;
+    if (!AddModule(record.Name(), record.FilePath(), false)) {
+      modules_.erase(modules_.begin() + static_cast<std::ptrdiff_t>(i));
+      (void)Refresh(false);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int CMibFrame::Refresh(bool reload) {
+  if (reload && !ReloadModules()) return 0;
+  if (tabs_ && tabs_->count() > 1) {
+    SetStatus(QStringLiteral("Updating tree information ..."));
+    for (int i = 1; i < tabs_->count(); ++i)
+      if (auto *view = dynamic_cast<CMyArbor *>(tabs_->widget(i))) (void)view->UpdateTv();
+    FillModuleList();
+    SetStatus(QStringLiteral("Ready"));
+  }
+  return 1;
+}
+
+void CMibFrame::FillModuleList() {
+  list_->clear();
+  for (const auto &record : modules_)
+    (void)list_->AddModuleRow(QString::fromStdString(record->Name()),
+                              QString::fromStdString(record->FilePath()));
+}
+
+void CMibFrame::ClearTreeSelections() {
+  for (int i = 1; tabs_ && i < tabs_->count(); ++i)
+    if (auto *view = dynamic_cast<CMyArbor *>(tabs_->widget(i)))
+      view->GetTreeCtrl()->SelectItem(kx::qt::kTreeNone);
+}
+
+CLoadedModule *CMibFrame::FindLoadedModule(const std::string &name, int *index) const {
+  for (size_t i = 0; i < modules_.size(); ++i) {
+    const CLoadedModule &record = *modules_[i];
+    if ((record.FilePath().empty() ? record.Name() : record.FilePath()) == name) {
+      if (index) *index = static_cast<int>(i);
+      return modules_[i].get();
+    }
+  }
+  if (index) *index = -1;
+  return nullptr;
+}
+
+CLoadedModule *CMibFrame::AddLoadedModule(const std::string &name, const std::string &path) {
+  if (name.empty() && path.empty()) return nullptr;
+  if (CLoadedModule *found = FindLoadedModule(path.empty() ? name : path)) return found;
+  auto record = std::make_unique<CLoadedModule>();
+  if (!record->Set(name, path)) return nullptr;
+  modules_.push_back(std::move(record));
+  return modules_.back().get();
+}
+
+bool CMibFrame::RemoveLoadedModule(const std::string &name) {
+  int index = -1;
+  if (!FindLoadedModule(name, &index)) return false;
+  modules_.erase(modules_.begin() + index);
+  return true;
+}
+
+CLoadedModule *CMibFrame::GetLoadedModule(int index) const {
+  if (index < 0 || index >= GetLoadedModuleCount()) return nullptr;
+  return modules_[static_cast<size_t>(index)].get();
+}
+
+bool CMibFrame::FindModuleTab(const std::string &name, int *index, CMyArbor **view) const {
+  if (name.empty() || !tabs_ || tabs_->count() < 3) return false;
+  const QString label = QString::fromStdString(name);
+  for (int i = 2; i < tabs_->count(); ++i)
+    if (tabs_->tabText(i) == label) {
+      if (index) *index = i;
+      if (view) *view = dynamic_cast<CMyArbor *>(tabs_->widget(i));
+      return true;
+    }
+  return false;
+}
+
+void RegisterMibTreeClasses() {
+  static const bool registered = [] {
+    kx::docview::RegisterDocumentClass(QString::fromLatin1(CMibDoc::kRuntimeClassName),
+                                       [] { return std::make_unique<CMibDoc>(); });
+    kx::docview::RegisterWindowClass(QString::fromLatin1(CMibFrame::kRuntimeClassName),
+                                     [](QWidget *parent) { return new CMibFrame(parent); });
+    kx::docview::RegisterWindowClass(QString::fromLatin1(CMyArbor::kRuntimeClassName),
+                                     [](QWidget *parent) { return new CMyArbor(parent); });
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace loom
