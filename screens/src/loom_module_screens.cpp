@@ -132,7 +132,7 @@ KX_SCREEN(CMibFrame_Loom, 900, 560) {
 
 KX_SCREEN(CMibFrame_Loom_Modules, 900, 480) {
   std::unique_ptr<loom::CMibFrame> frame = MibWindow(0);
-  frame->GetModuleList()->item(0)->setSelected(true);
+  if (QListWidgetItem *row = frame->GetModuleList()->item(0)) row->setSelected(true);
   return frame;
 }
 

@@ -22,6 +22,7 @@
 #include "atlassmi/Smidb2Txt.h"
 #include "mibhelpers/VaultHlp.h"
 #include "testsupport/run_program.h"
+#include "testsupport/source_tree.h"
 #include "testsupport/temp_env.h"
 #include "vault/vault.h"
 
@@ -36,7 +37,7 @@ class CompiledModules : public ::testing::Environment {
     env_ = std::make_unique<kxtest::TempEnvironment>();
     fs::path src = env_->Path("src");
     corpus_ = kxtest::CopyMibCorpus(src);
-    for (const auto &entry : fs::directory_iterator(KX_SMI_TEST_DATA))
+    for (const auto &entry : fs::directory_iterator(kxtest::SourcePath("atlas/export/smi/tests/data")))
       fs::copy_file(entry.path(), src / entry.path().filename(), fs::copy_options::overwrite_existing);
     kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("out"), "-Ok");
   }
@@ -166,7 +167,7 @@ class SmiTextTest : public ::testing::Test {
 };
 
 std::string Golden(const std::string &name) {
-  std::ifstream file(std::string(KX_SMI_TEST_GOLDEN) + "/" + name, std::ios::binary);
+  std::ifstream file(kxtest::SourcePath("atlas/export/smi/tests/golden/" + name), std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
