@@ -11,8 +11,7 @@
 // ".vtmx" and loaded back. Reported: save_ms and load_ms, each under 10,000.
 // BM_CaptureLoad2k: 2,000 of those packets loaded from ".vtmx" five times,
 // the load only (load_ms), small enough to count its instructions:
-//   valgrind --tool=callgrind --toggle-collect='LoadMonitorXml*' \
-//     bench_graph --benchmark_filter=CaptureLoad2k
+//   valgrind --tool=callgrind --toggle-collect='LoadMonitorXml*' bench_graph --benchmark_filter=CaptureLoad2k
 //
 //   bench_graph [benchmark flags]   (mimic beside this program)
 #include <benchmark/benchmark.h>
