@@ -500,8 +500,11 @@ TEST_F(MainPrintTest, TreeFullOrDisplayedAndModules) {
   EXPECT_EQ(messages_, std::vector<std::string>{"Nothing is selected for printing."});
   ASSERT_GE(w.LoadedModulesList()->FindRow(QStringLiteral("SNMPv2-TC")), 0);
   w.LoadedModulesList()->SelectRow(w.LoadedModulesList()->FindRow(QStringLiteral("SNMPv2-TC")));
+  ASSERT_FALSE(w.LoadedModulesList()->SelectedRows().empty());
   text = Print(v, pwMibModules, prSelected);
-  EXPECT_TRUE(Contains(text, "SNMPv2-TC")) << text;
+  EXPECT_TRUE(Contains(text, "SNMPv2-TC"))
+      << text << "\nmessages: " << ::testing::PrintToString(messages_)
+      << "\nselected rows: " << w.LoadedModulesList()->SelectedRows().size();
   EXPECT_FALSE(Contains(text, "SNMPv2-SMI")) << text;
 
   // An empty tree is nothing to print.
