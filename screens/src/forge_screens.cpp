@@ -1,9 +1,13 @@
 // Forge's windows: the main frame with a document and its bars, the
 // document frame, the component tree view showing a module read from the
 // compiled corpus, the Components bar, File New and the About box.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QTimer>
 #include <algorithm>
+#include <cstdio>
 
 #include "forgefiles/ModuleImport.h"
 #include "forgeshell/ComponentPalette.h"
@@ -85,6 +89,16 @@ KX_SCREEN(CForgeView, 360, 500) {
   if (view != nullptr) {
     // A corpus module compiled by anvil, imported as the import road does.
     const auto &modules = screens::CorpusModules();
+    // A question the import asks is told on the gallery's output and
+    // answered with its default button: a picture never waits for a person.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      std::fprintf(stderr, "CForgeView: answered \"%s\"\n", qPrintable(box->text()));
+      box->done(box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::Ok);
+    });
+    answer.start(100);
     bool imported = false;
     for (const char *name : {"SNMP-TARGET-MIB", "SNMPv2-MIB"}) {
       if (imported || std::find(modules.begin(), modules.end(), name) == modules.end()) continue;

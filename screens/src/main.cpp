@@ -45,6 +45,10 @@ int main(int argc, char **argv) {
   screens::UsePrivateFolders(home.path().toStdString() + "/");
   QApplication app(argc, argv);
   screens::UseGalleryLook();
+  // The MIB database reads its registration folders once per process: the
+  // corpus is registered before any picture starts it, so that every picture
+  // showing modules finds them.
+  (void)screens::CorpusModules();
   QDir folder(QString::fromLocal8Bit(argv[1]));
   if (!folder.mkpath(".")) {
     std::fprintf(stderr, "kx_screens: cannot create %s\n", argv[1]);

@@ -21,10 +21,28 @@ void StartEngineOnce() {
   }();
 }
 
+namespace {
+
+// Runs an engine call. The first SnmpCleanup of any user in the process stops
+// the engine for all of them, so a call refused because the engine is not
+// started starts it again and runs once more: the library keeps working for
+// a program that stopped and restarted its own use of the engine.
+template <typename Call>
+SNMPAPI_STATUS WithEngine(Call call) {
+  SNMPAPI_STATUS status = call();
+  if (status != SNMPAPI_SUCCESS && SnmpGetLastError(0) == SNMPAPI_NOT_INITIALIZED) {
+    smiUINT32 scratch = 0;
+    if (SnmpStartup(&scratch, &scratch, &scratch, &scratch, &scratch) == SNMPAPI_SUCCESS) status = call();
+  }
+  return status;
+}
+
+}  // namespace
+
 DWORD OidToText(const OidRef &ref, char *buffer, DWORD size) {
   std::vector<uint32_t> oid = ref.ToVector();
   smiOID source{static_cast<smiUINT32>(oid.size()), oid.data()};
-  if (SnmpOidToStr(&source, size, buffer) == SNMPAPI_SUCCESS) return kOk;
+  if (WithEngine([&] { return SnmpOidToStr(&source, size, buffer); }) == SNMPAPI_SUCCESS) return kOk;
   return SnmpGetLastError(0);
 }
 
@@ -127,7 +145,7 @@ KX_EXPORT BOOL VltGetNodeOid(hVltNode handle, int item, smiOID *oid) {
     }
     std::vector<uint32_t> arcs = node->oid.ToVector();
     smiOID source{static_cast<smiUINT32>(arcs.size()), arcs.data()};
-    if (SnmpOidCopy(&source, oid) != SNMPAPI_SUCCESS) {
+    if (WithEngine([&] { return SnmpOidCopy(&source, oid); }) != SNMPAPI_SUCCESS) {
       code = SnmpGetLastError(0);
       return FALSE;
     }
@@ -181,10 +199,12 @@ KX_EXPORT BOOL VltFeetchModuleRootOid(const char *module, smiOID *rootOid, smiOI
       return FALSE;
     }
     // A text that is no OID ("None") leaves its OID empty.
-    if (opened->header.rootOid && SnmpStrToOid(opened->header.rootOid, rootOid) != SNMPAPI_SUCCESS) {
+    if (opened->header.rootOid &&
+        WithEngine([&] { return SnmpStrToOid(opened->header.rootOid, rootOid); }) != SNMPAPI_SUCCESS) {
       *rootOid = smiOID{0, nullptr};
     }
-    if (opened->header.lastOid && SnmpStrToOid(opened->header.lastOid, lastOid) != SNMPAPI_SUCCESS) {
+    if (opened->header.lastOid &&
+        WithEngine([&] { return SnmpStrToOid(opened->header.lastOid, lastOid); }) != SNMPAPI_SUCCESS) {
       *lastOid = smiOID{0, nullptr};
     }
     return TRUE;

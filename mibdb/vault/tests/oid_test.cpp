@@ -38,6 +38,27 @@ TEST_F(VaultTest, NodeOidAndLookupByOid) {
   EXPECT_EQ(VltMapOidToNode(&empty), nullptr);
 }
 
+// The first SnmpCleanup of any user in a process stops the engine for all:
+// the library's OID texts and copies keep working after another part of the
+// program stopped it.
+TEST_F(VaultTest, OidsSurviveAnotherUsersEngineCleanup) {
+  std::string test = Load(TestMib(), "test.smidb");
+  hVltNode node = VltMapStrToNode("testStatus");
+  ASSERT_NE(node, nullptr);
+  char before[128] = {};
+  DWORD length = sizeof before;
+  ASSERT_TRUE(VltGetNodeString(node, VLT_ITEM_OID, &length, before)) << VltGetLastError();
+  ASSERT_EQ(SnmpCleanup(), SNMPAPI_SUCCESS);
+  char after[128] = {};
+  length = sizeof after;
+  EXPECT_TRUE(VltGetNodeString(node, VLT_ITEM_OID, &length, after)) << VltGetLastError();
+  EXPECT_STREQ(after, before);
+  ASSERT_EQ(SnmpCleanup(), SNMPAPI_SUCCESS);
+  EngineOid copy;
+  EXPECT_TRUE(VltGetNodeOid(node, VLT_ITEM_OID, &copy.oid)) << VltGetLastError();
+  EXPECT_EQ(copy.Arcs(), Under(kMib2, {99, 1, 1, 3}));
+}
+
 struct FetchCase {
   const char *what;
   Oid oid;
