@@ -10,6 +10,7 @@
 #include "atlasshell/MainFrame.h"
 #include "atlasshell/SmallDialogs.h"
 #include "atlasshell/SplashWnd.h"
+#include "kxui/GroupNameDlg.h"
 #include "screens/Gallery.h"
 
 namespace {
@@ -77,6 +78,11 @@ KX_SCREEN(CGotoLineDlg_Atlas, 0, 0) {
   auto dialog = std::make_unique<atlas::CGotoLineDlg>();
   dialog->Edit()->setText(QStringLiteral("120"));
   return dialog;
+}
+
+KX_SCREEN(CGroupNameDlg_Atlas, 0, 0) {
+  return std::make_unique<kx::ui::CGroupNameDlg>(QStringLiteral("Group"),
+                                                 QStringList{"Routers", "Agent", "Routers", "Hosts"});
 }
 
 KX_SCREEN(CAboutDlg_Atlas, 0, 0) {

@@ -38,7 +38,9 @@ CGroupNameDlg::CGroupNameDlg(const QString &label, const QStringList &groups, QW
   box_->setEditable(true);
   box_->setInsertPolicy(QComboBox::NoInsert);
   box_->setMinimumWidth(220);
+  // Each group once, however often the list names it.
   QStringList sorted = groups;
+  sorted.removeDuplicates();
   sorted.sort(Qt::CaseInsensitive);
   box_->addItems(sorted);
   box_->setCurrentIndex(-1);

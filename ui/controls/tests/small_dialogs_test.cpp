@@ -55,11 +55,12 @@ TEST(FolderDialog, SelectsTheStartFolderAndAnswersByButton) {
   }
 }
 
-TEST(GroupNameDlg, ListsTheGroupsSortedAndAnswersTheTextAsTyped) {
-  CGroupNameDlg dialog(QStringLiteral("Group name:"), {"Routers", "agents", "Hosts"});
+TEST(GroupNameDlg, ListsEachGroupOnceSortedAndAnswersTheTextAsTyped) {
+  CGroupNameDlg dialog(QStringLiteral("Group name:"), {"Routers", "agents", "Hosts", "Routers", "agents"});
   EXPECT_EQ(dialog.windowTitle(), "Group Name");
   QComboBox *box = dialog.NameBox();
   ASSERT_EQ(box->count(), 3);
+  EXPECT_EQ(box->itemText(1), "Hosts");
   EXPECT_EQ(box->itemText(0), "agents");
   EXPECT_EQ(box->itemText(2), "Routers");
   dialog.show();
