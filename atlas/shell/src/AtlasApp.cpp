@@ -60,6 +60,25 @@ CMainFrame *CAtlasApp::Frame() const {
   return frame_.data();
 }
 
+namespace {
+
+// The token colour table's view of the application profile.
+class AppTokenProfile : public kx::editor::ISourceProfile {
+ public:
+  explicit AppTokenProfile(const kx::docview::Application &app) : app_(app) {}
+  int GetProfileInt(const char *section, const char *entry, int defaultValue) override {
+    return app_.GetProfileInt(QString::fromLatin1(section), QString::fromLatin1(entry), defaultValue);
+  }
+  bool WriteProfileInt(const char *section, const char *entry, int value) override {
+    return app_.WriteProfileInt(QString::fromLatin1(section), QString::fromLatin1(entry), value);
+  }
+
+ private:
+  const kx::docview::Application &app_;
+};
+
+}  // namespace
+
 bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &options) {
   const QString programFolder = QFileInfo(options.programFile).absolutePath();
   loomPath_ = programFolder + QStringLiteral("/loom");
@@ -76,6 +95,10 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
   if (!kx::editor::LoadMibWordTables())
     kx::qt::MessageBox(nullptr, QStringLiteral("Error loading reserved word files."),
                        QStringLiteral("VADURUR File Error"), kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
+  {
+    AppTokenProfile store(*this);
+    LoadTokenColors(store, tokenColors_);
+  }
 
   frame_ = new CMainFrame(*this, options.programFile);
   SetMainFrame(frame_);

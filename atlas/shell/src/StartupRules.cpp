@@ -6,6 +6,7 @@
 #include <string>
 
 #include "atlascommon/ExportFiles.h"
+#include "editor/SourceTokenInfo.h"
 #include "kxdocview/Profile.h"
 #include "platform/registry.h"
 #include "prism/prism.h"
@@ -92,6 +93,14 @@ QString InitUserManualPath(const kx::docview::Profile &profile, const QString &p
   if (manual.isEmpty()) return path;
   (void)profile.WriteString(settings, QStringLiteral("User Manual Path"), manual);
   return manual;
+}
+
+void LoadTokenColors(kx::editor::ISourceProfile &profile, kx::editor::CSourceTokenInfoTableMfc &table) {
+  constexpr int kTableSize = 33;
+  table.LoadProfile(profile);
+  if (table.GetSize() >= kTableSize) return;
+  table.SetSize(kTableSize);
+  table.At(kTableSize - 1).SetForeground(0x00FF0000, false, true);  // blue
 }
 
 int OpenRouteFor(const QString &path, int openIn) {

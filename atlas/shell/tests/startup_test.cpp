@@ -7,6 +7,7 @@
 #include "atlas_shell_fixture.h"
 #include "atlasshell/StartupRules.h"
 #include "dialog_driver.h"
+#include "editor/SourceTokenInfo.h"
 #include "editor/TipDlg.h"
 #include "kxdocview/Profile.h"
 #include "platform/registry.h"
@@ -79,6 +80,44 @@ TEST_F(InstallTemplateTest, FailedCopyWarnsAndTheNextStartDecidesAgain) {
   EXPECT_EQ(atlas::CopyInstallTemplate(profile_, atlas::PrismRegistryCopier(), warn_), TemplateCopy::kCopied);
   EXPECT_EQ(copies, 1);
   EXPECT_EQ(profile_.GetString("Current Version", ""), "10.0.1010");
+}
+
+// The application profile as the token colour table reads and writes it.
+class AppProfile : public kx::editor::ISourceProfile {
+ public:
+  explicit AppProfile(atlas::CAtlasApp &app) : app_(app) {}
+  int GetProfileInt(const char *section, const char *entry, int defaultValue) override {
+    return app_.GetProfileInt(QString::fromLatin1(section), QString::fromLatin1(entry), defaultValue);
+  }
+  bool WriteProfileInt(const char *section, const char *entry, int value) override {
+    return app_.WriteProfileInt(QString::fromLatin1(section), QString::fromLatin1(entry), value);
+  }
+
+ private:
+  atlas::CAtlasApp &app_;
+};
+
+TEST_F(AtlasShellTest, TokenColoursAreReadAtStartAndAShortTableGrowsTo33) {
+  Start();
+  COLORREF colour = 0;
+  EXPECT_EQ(app_->TokenColors().GetSize(), 33);
+  ASSERT_NE(app_->TokenColors().Find(32), nullptr);
+  EXPECT_TRUE(app_->TokenColors().Find(32)->GetForeground(colour, false));
+  EXPECT_EQ(colour, 0x00FF0000u) << "entry 32 is blue";
+
+  // A stored table of 40 entries is taken as it stands.
+  kx::editor::CSourceTokenInfoTableMfc stored;
+  stored.SetSize(40);
+  stored.At(32).SetForeground(0x00123456, false, true);
+  stored.At(39).SetForeground(0x00654321, false, true);
+  AppProfile profile(*app_);
+  stored.SaveProfile(profile);
+  Start();
+  EXPECT_EQ(app_->TokenColors().GetSize(), 40);
+  EXPECT_TRUE(app_->TokenColors().Find(32)->GetForeground(colour, false));
+  EXPECT_EQ(colour, 0x00123456u);
+  EXPECT_TRUE(app_->TokenColors().Find(39)->GetForeground(colour, false));
+  EXPECT_EQ(colour, 0x00654321u);
 }
 
 TEST_F(AtlasShellTest, HelpAndManualPathsFollowTheProgram) {

@@ -11,6 +11,7 @@
 #include "atlasbatch/CommandLine.h"
 #include "atlasshell/StartupRules.h"
 #include "editor/SourceEditorState.h"
+#include "editor/SourceTokenInfo.h"
 #include "kxdocview/Application.h"
 
 namespace atlas {
@@ -41,6 +42,8 @@ class CAtlasApp : public kx::docview::Application {
   const QString &ExportsFolder() const { return exportsFolder_; }
   const QString &LoomPath() const { return loomPath_; }
   int ModernTheme() const { return modernTheme_; }
+  // The source windows' token colours, read at start.
+  const kx::editor::CSourceTokenInfoTableMfc &TokenColors() const { return tokenColors_; }
 
   // Document helpers. Group, dependency, compare and source windows come
   // with their own issues; until then each opens nothing and answers false.
@@ -63,6 +66,7 @@ class CAtlasApp : public kx::docview::Application {
   QPointer<CMainFrame> frame_;
   CAtlasCommandLineInfo commandLine_;
   kx::editor::CSourceEditorState editorState_;
+  kx::editor::CSourceTokenInfoTableMfc tokenColors_;
   QString helpPath_, exportsFolder_, loomPath_;
   int modernTheme_ = 1;
   bool ownedByFrame_ = false;
