@@ -893,6 +893,23 @@ CMibFrame *CMainFrame::NewMibWindow() {
     mibHost_.warn = [this](const QString &text, const QString &caption) {
       (void)kx::qt::MessageBox(this, text, caption, kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
     };
+    mibHost_.detectSourceChanges = [this] { return build_->settings.detectSmidbChange != 0; };
+    mibHost_.sourceInJobs = [this](const std::string &source) {
+      return build_->Jobs().IsSourceKnown(source);
+    };
+    mibHost_.askSourceChanged = [this](const QString &source) {
+      CMessageBoxEx box(QString::fromLatin1(kSourceChangedCaption),
+                        QString::fromLatin1(kSourceChangedText).arg(source), this);
+      return box.exec();
+    };
+    mibHost_.recompile = [this](const std::vector<std::string> &sources) {
+      if (!PrepareBuild(true, true)) return false;
+      auto job = std::make_shared<CModuleCompile>(*build_);
+      for (const std::string &source : sources) (void)job->AddFile(source);
+      (void)build_->Jobs().Append(job);
+      (void)build_->Jobs().Start();
+      return true;
+    };
   }
   kx::docview::Document *document = mibTemplate_->CreateNewDocument();
   if (!document) return nullptr;

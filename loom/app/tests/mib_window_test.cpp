@@ -2,8 +2,12 @@
 // the corpus modules that the real anvil compiled and registered: the new
 // window's layout, the tree's counts against a plain tree view, the node's
 // properties, the panel hidden and shown, a rebuild, Go To Source, and the
-// per-module tabs with a database file.
+// per-module tabs with a database file, and the check of the modules'
+// sources against the checksums their databases keep.
+#include <zlib.h>
+
 #include <QComboBox>
+#include <QLabel>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -14,6 +18,7 @@
 #include "kxqt/TreeModel.h"
 #include "loom_fixture.h"
 #include "loomapp/MainCommands.h"
+#include "loomapp/MessageBoxEx.h"
 #include "loommibview/MibFrame.h"
 #include "loommodules/ModuleBar.h"
 #include "loommodules/ModuleGroupView.h"
@@ -40,6 +45,11 @@ class MibWindow : public testing::Test {
             "SNMP-TARGET-MIB.mib", "SNMP-MPD-MIB.mib", "SNMP-USER-BASED-SM-MIB.mib"})
         if (fs::exists(fs::path(folder) / name))
           fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
+    // Small modules of the suite's own whose sources the source check changes.
+    for (const char *name : {"CHECK-A-MIB", "CHECK-B-MIB", "CHECK-C-MIB"})
+      std::ofstream(src / (std::string(name) + ".mib"))
+          << name << " DEFINITIONS ::= BEGIN\nIMPORTS enterprises FROM SNMPv2-SMI;\n"
+          << "check" << name[6] << " OBJECT IDENTIFIER ::= { enterprises " << 99970 + name[6] << " }\nEND\n";
     (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("db"));
     fs::create_directories(env_->Path("bin"));
     fs::create_symlink(kxtest::BinaryDir() / "anvil", env_->Path("bin/anvil"));
@@ -58,6 +68,7 @@ class MibWindow : public testing::Test {
     ASSERT_TRUE(app_->InitInstance({}, options));
     QApplication::processEvents();
     Frame().Build().settings.createNewTab = 0;
+    Frame().Build().settings.displaySaveDialog = 0;
     Frame().RefreshModuleList();
   }
   void TearDown() override {
@@ -258,6 +269,140 @@ TEST_F(MibWindow, AddToWindowTakesModulesAndGroupsFrontMostFirst) {
   EXPECT_EQ(grouped->AddGroup("No such group"), 0);
 }
 
+// Answers every "Source file changed" question from a script (No once it
+// runs out) and closes any other box, recording what each one said.
+class BoxAnswers {
+ public:
+  explicit BoxAnswers(std::vector<int> answers) : answers_(std::move(answers)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget *modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible()) return;
+      if (auto *four = dynamic_cast<CMessageBoxEx *>(modal)) {
+        asked.push_back(four->windowTitle() + "|" + four->Question()->text());
+        const int answer = next_ < answers_.size() ? answers_[next_++] : int(CMessageBoxEx::kNo);
+        four->Button(answer)->click();
+      } else {
+        QString text;
+        for (const QLabel *label : modal->findChildren<QLabel *>()) text += label->text();
+        shown.push_back(modal->windowTitle() + "|" + text);
+        modal->close();
+      }
+    });
+    timer_.start(10);
+  }
+  std::vector<QString> asked, shown;
+
+ private:
+  QTimer timer_;
+  std::vector<int> answers_;
+  size_t next_ = 0;
+};
+
+uLong ZlibCrc(const fs::path &file) {
+  const std::string bytes = loomtest::ReadFile(file);
+  return crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.data()),
+               static_cast<uInt>(bytes.size()));
+}
+
+LONG StoredCrc(const char *module) {
+  LONG stored = -1;
+  if (!VltGetModuleInt(module, VLT_MODULE_CHECKSUM, &stored)) ADD_FAILURE() << module << " not loaded";
+  return stored;
+}
+
+TEST_F(MibWindow, ChangedSourcesAskOnFocusAndRecompileWhatWasAccepted) {
+  const fs::path a = Registered("CHECK-A-MIB", true), b = Registered("CHECK-B-MIB", true),
+                 c = Registered("CHECK-C-MIB", true);
+  ASSERT_FALSE(a.empty());
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"CHECK-A-MIB", "CHECK-B-MIB", "CHECK-C-MIB"}));
+  CMibFrame &window = OnlyWindow();
+  // The database keeps zlib's CRC-32 of its source; unchanged sources ask nothing.
+  EXPECT_EQ(static_cast<uLong>(static_cast<uint32_t>(StoredCrc("CHECK-A-MIB"))), ZlibCrc(a));
+  {
+    BoxAnswers boxes({});
+    ASSERT_TRUE(PumpUntil([&] { return !window.IsSourceCheckPending(); }));
+    EXPECT_TRUE(window.CheckSources().empty());
+    EXPECT_TRUE(boxes.asked.empty() && boxes.shown.empty());
+  }
+
+  // One byte changed in each source; the window asks when it gains the focus.
+  for (const fs::path &source : {a, b, c}) {
+    std::string text = loomtest::ReadFile(source);
+    text.back() = ' ';
+    std::ofstream(source, std::ios::binary) << text;
+  }
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMPv2-MIB"}));
+  ASSERT_NE(Frame().MibWindows().front(), &window);
+  ASSERT_TRUE(PumpUntil([&] { return !Frame().MibWindows().front()->IsSourceCheckPending(); }));
+  BoxAnswers boxes({CMessageBoxEx::kYes, CMessageBoxEx::kNoToAll});
+  Frame().MDIActivate(&window);
+  EXPECT_TRUE(window.IsSourceCheckPending());
+  ASSERT_TRUE(PumpUntil([&] { return boxes.asked.size() == 2 && !window.IsSourceCheckPending(); }));
+  const QString question =
+      "Source file changed|The MIB module source file %1 has been modified since the last compilation. This "
+      "SMIDB file is not up to date. Do you want to recompile the source MIB file now?";
+  EXPECT_EQ(boxes.asked[0], question.arg(QString::fromStdString(a.string())));
+  EXPECT_EQ(boxes.asked[1], question.arg(QString::fromStdString(b.string())));
+  // No to all stopped the walk before C; A, accepted before, is recompiled.
+  EXPECT_TRUE(Frame().Build().Jobs().IsSourceKnown(a.string()));
+  EXPECT_FALSE(Frame().Build().Jobs().IsSourceKnown(b.string()));
+  EXPECT_FALSE(Frame().Build().Jobs().IsSourceKnown(c.string()));
+  ASSERT_TRUE(PumpUntil([&] { return Frame().IsReady() && !Frame().Build().Jobs().IsRunning(); }, 120000));
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.size();
+  const std::string output = Frame().OutputView().toPlainText().toStdString();
+  EXPECT_NE(output.find("Compiling \"" + a.string() + "\"."), std::string::npos) << output;
+  EXPECT_NE(output.find("Compiled OK."), std::string::npos) << output;
+  EXPECT_EQ(output.find("Compiling \"" + b.string()), std::string::npos);
+
+  // Switched off, nothing is checked.
+  Frame().Build().settings.detectSmidbChange = 0;
+  EXPECT_TRUE(window.CheckSources().empty());
+  EXPECT_EQ(boxes.asked.size(), 2u);
+  Frame().Build().settings.detectSmidbChange = 1;
+}
+
+TEST_F(MibWindow, UnreadableSourcesAreNeitherRecompiledNorTakenAsUnchanged) {
+  const fs::path b = Registered("CHECK-B-MIB", true), c = Registered("CHECK-C-MIB", true);
+  ASSERT_FALSE(b.empty());
+  ASSERT_FALSE(c.empty());
+  CMibFrame *opened = nullptr;
+  {
+    // Sources an earlier test changed are asked about and kept.
+    BoxAnswers boxes({});
+    ASSERT_TRUE(Frame().OpenModulesInNewWindow({"CHECK-B-MIB", "CHECK-C-MIB"}));
+    opened = &OnlyWindow();
+    ASSERT_TRUE(PumpUntil([&] { return !opened->IsSourceCheckPending(); }));
+  }
+  CMibFrame &window = *opened;
+  // B's source is gone; a folder stands where C's was, so its read fails.
+  const std::string kept = loomtest::ReadFile(c);
+  fs::remove(b);
+  fs::remove(c);
+  fs::create_directory(c);
+  {
+    BoxAnswers boxes({CMessageBoxEx::kYesToAll});
+    EXPECT_TRUE(window.CheckSources().empty());
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(Frame().Build().Jobs().JobCount(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return boxes.shown.size() == 2; }));
+    const QString said =
+        "Source file changed|The MIB module source file %1 cannot be read to its end, so whether "
+        "it changed since the last compilation is not known. It is not recompiled.";
+    EXPECT_EQ(boxes.shown[0].toStdString(), said.arg(QString::fromStdString(b.string())).toStdString());
+    EXPECT_EQ(boxes.shown[1].toStdString(), said.arg(QString::fromStdString(c.string())).toStdString());
+    // Said once while they stay unreadable.
+    EXPECT_TRUE(window.CheckSources().empty());
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.shown.size(), 2u);
+  }
+  // Readable again and changed: asked as any other.
+  fs::remove(c);
+  std::ofstream(c, std::ios::binary) << kept << "\n";
+  BoxAnswers boxes({CMessageBoxEx::kNo});
+  EXPECT_TRUE(window.CheckSources().empty());
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_TRUE(boxes.asked[0].contains(QString::fromStdString(c.string())));
+}
 }  // namespace
 
 namespace {

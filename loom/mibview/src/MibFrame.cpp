@@ -2,11 +2,14 @@
 #include "loommibview/MibFrame.h"
 
 #include <QFocusEvent>
+#include <QMdiArea>
 #include <QVBoxLayout>
+#include <QWidget>
 #include <algorithm>
 
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/View.h"
+#include "loomsource/FileCrc32.h"
 
 namespace loom {
 
@@ -108,7 +111,14 @@ bool CMibModuleList::CanStoreToGroup(bool selectedOnly) const {
 // ---------------------------------------------------------------------------
 // Frame
 
-CMibFrame::CMibFrame(QWidget *parent) : kx::docview::ChildFrame(parent) {}
+CMibFrame::CMibFrame(QWidget *parent) : kx::docview::ChildFrame(parent) {
+  // Gaining the focus checks every module loaded by name, unless a check
+  // is already on its way.
+  connect(this, &QMdiSubWindow::windowStateChanged, this,
+          [this](Qt::WindowStates before, Qt::WindowStates now) {
+            if (!(before & Qt::WindowActive) && (now & Qt::WindowActive) && !checkPending_) PostSourceCheck();
+          });
+}
 
 CMibFrame::~CMibFrame() = default;
 
@@ -274,13 +284,17 @@ int CMibFrame::AddModule(const std::string &name, const std::string &path, bool 
     (void)tree_->AddModule(&moduleName, file, 0, 0);
     if (CLoadedModule *record = AddLoadedModule(name, path)) record->inTree = true;
     if (select) tabs_->setCurrentIndex(tabs_->count() - 1);
+    QueueSourceCheck(name);
     SetStatus(QStringLiteral("Ready"));
     return 1;
   }
   if (tree_->IsModuleLoaded(path.empty() ? name.c_str() : path.c_str())) return 1;
   const BOOL added = tree_->AddModule(&moduleName, file, 0, 1);
   if (added)
-    if (CLoadedModule *record = AddLoadedModule(name, path)) record->inTree = true;
+    if (CLoadedModule *record = AddLoadedModule(name, path)) {
+      record->inTree = true;
+      if (record->FilePath().empty()) QueueSourceCheck(name);
+    }
   SetStatus(QStringLiteral("Ready"));
   return added ? 1 : 0;
 }
@@ -398,6 +412,69 @@ bool CMibFrame::FindModuleTab(const std::string &name, int *index, CMyArbor **vi
       return true;
     }
   return false;
+}
+
+// ---------------------------------------------------------------------------
+// Source-change check
+
+void CMibFrame::PostSourceCheck() {
+  checkPending_ = true;
+  QMetaObject::invokeMethod(
+      this, [this] { (void)CheckSources(); }, Qt::QueuedConnection);
+}
+
+void CMibFrame::QueueSourceCheck(const std::string &name) {
+  if (toCheck_.empty() && !checkPending_) PostSourceCheck();
+  toCheck_.insert(name);
+}
+
+std::vector<std::string> CMibFrame::CheckSources() {
+  std::vector<std::string> accepted;
+  const std::set<std::string> wanted = std::move(toCheck_);
+  toCheck_.clear();
+  checkPending_ = false;
+  if (!host_ || !host_->detectSourceChanges || !host_->detectSourceChanges() || !host_->sourcePathOf)
+    return accepted;
+  if (QWidget *grabber = QWidget::mouseGrabber(); grabber && isAncestorOf(grabber)) grabber->releaseMouse();
+  if (QMdiArea *area = mdiArea(); area && area->activeSubWindow() != this) area->setActiveSubWindow(this);
+
+  bool yesToAll = false;
+  QStringList unreadable;
+  // The names first: a question may let events run that change the records.
+  std::vector<std::string> names;
+  for (const auto &record : modules_)
+    if (record->FilePath().empty() && (wanted.empty() || wanted.count(record->Name())))
+      names.push_back(record->Name());
+  for (const std::string &name : names) {
+    const std::string source = host_->sourcePathOf(name);
+    LONG stored = 0;
+    if (source.empty() || !VltGetModuleInt(name.c_str(), VLT_MODULE_CHECKSUM, &stored)) continue;
+    uint32_t crc = 0;
+    if (ReadFileCrc32(source, crc) != CrcRead::kOk) {
+      // Neither changed nor unchanged: say so once while it stays unreadable.
+      if (reportedUnreadable_.insert(source).second) unreadable << QString::fromStdString(source);
+      continue;
+    }
+    reportedUnreadable_.erase(source);
+    if (crc == static_cast<uint32_t>(stored)) continue;
+    if (std::find(accepted.begin(), accepted.end(), source) != accepted.end()) continue;
+    if (host_->sourceInJobs && host_->sourceInJobs(source)) continue;
+    if (!yesToAll) {
+      const int answer =
+          host_->askSourceChanged ? host_->askSourceChanged(QString::fromStdString(source)) : kSourceNo;
+      if (kx::docview::View *view = GetActiveView()) view->setFocus();
+      if (answer == kSourceNoToAll) break;
+      if (answer != kSourceYes && answer != kSourceYesToAll) continue;
+      yesToAll = answer == kSourceYesToAll;
+    }
+    accepted.push_back(source);
+  }
+  if (!unreadable.isEmpty() && host_->warn)
+    for (const QString &source : unreadable)
+      host_->warn(QString::fromLatin1(kSourceUnreadableText).arg(source),
+                  QString::fromLatin1(kSourceChangedCaption));
+  if (!accepted.empty() && host_->recompile) (void)host_->recompile(accepted);
+  return accepted;
 }
 
 void RegisterMibTreeClasses() {

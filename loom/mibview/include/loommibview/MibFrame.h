@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,23 @@ namespace loom {
 
 class CMibFrame;
 
+// The answers to the "Source file changed" question (the four-way box's
+// results; any other answer skips the file).
+enum SourceChangedAnswer : int {
+  kSourceYes = 6,
+  kSourceNo = 7,
+  kSourceYesToAll = 1131,
+  kSourceNoToAll = 1132
+};
+
+inline constexpr char kSourceChangedCaption[] = "Source file changed";
+inline constexpr char kSourceChangedText[] =
+    "The MIB module source file %1 has been modified since the last compilation. This SMIDB file is not up "
+    "to date. Do you want to recompile the source MIB file now?";
+inline constexpr char kSourceUnreadableText[] =
+    "The MIB module source file %1 cannot be read to its end, so whether it changed since the last "
+    "compilation is not known. It is not recompiled.";
+
 // What the window asks of the program around it.
 struct MibWindowHost {
   // The registered source path of a module, empty when it has none.
@@ -34,6 +52,13 @@ struct MibWindowHost {
   // The status bar's panes, message pane first.
   std::function<void(const QStringList &panes)> panes;
   std::function<void(const QString &text, const QString &caption)> warn;
+  // The source-change check: whether it is switched on, whether the job
+  // list already compiles (or compiled) a source, the question about one
+  // changed source, and the recompiling of the accepted sources.
+  std::function<bool()> detectSourceChanges;
+  std::function<bool(const std::string &source)> sourceInJobs;
+  std::function<int(const QString &source)> askSourceChanged;
+  std::function<bool(const std::vector<std::string> &sources)> recompile;
 };
 
 // The splitter of the window: panes are existing windows that the window
@@ -148,11 +173,20 @@ class CMibFrame : public kx::docview::ChildFrame {
   // Shows the definitions of a tree item of VIEW in the property panel.
   void ShowTreeItem(CMyArbor &view, kx::qt::TreeItem item);
 
+  // The source-change check of the modules loaded by name: queues NAME
+  // (none: every module) and runs the check once, after the events that
+  // are waiting.
+  void QueueSourceCheck(const std::string &name);
+  [[nodiscard]] bool IsSourceCheckPending() const { return checkPending_; }
+  // The queued check; the sources offered for recompiling in order.
+  std::vector<std::string> CheckSources();
+
  protected:
   void resizeEvent(QResizeEvent *event) override;
 
  private:
   void SplitThreeFifths();
+  void PostSourceCheck();
   void SetStatus(const QString &text) const;
   CMyArbor *NewTreeView(kx::docview::Document *document);
 
@@ -167,6 +201,12 @@ class CMibFrame : public kx::docview::ChildFrame {
   bool expandSelection_ = false;
   bool splitPending_ = false;
   std::vector<std::unique_ptr<CLoadedModule>> modules_;
+  // The names the next source-change check takes; empty: every module.
+  std::set<std::string> toCheck_;
+  bool checkPending_ = false;
+  // Sources already reported as unreadable, so that each focus change
+  // does not report them again while they stay so.
+  std::set<std::string> reportedUnreadable_;
 };
 
 // Registers the window's document and window classes once.
