@@ -7,20 +7,28 @@
 #include <zlib.h>
 
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <regex>
 
 #include "dialog_driver.h"
+#include "kxdocview/CommandIds.h"
 #include "kxdocview/StatusBar.h"
 #include "kxqt/TreeModel.h"
+#include "kxui/DragObject.h"
 #include "loom_fixture.h"
 #include "loomapp/MainCommands.h"
 #include "loomapp/MessageBoxEx.h"
+#include "loomdialogs/ModuleDialogs.h"
 #include "loommibview/MibFrame.h"
 #include "loommodules/ModuleBar.h"
+#include "loommodules/ModuleCommands.h"
 #include "loommodules/ModuleGroupView.h"
 #include "loommodules/ModuleList.h"
 #include "loomsource/MibSourceView.h"
@@ -402,6 +410,199 @@ TEST_F(MibWindow, UnreadableSourcesAreNeitherRecompiledNorTakenAsUnchanged) {
   EXPECT_TRUE(window.CheckSources().empty());
   ASSERT_EQ(boxes.asked.size(), 1u);
   EXPECT_TRUE(boxes.asked[0].contains(QString::fromStdString(c.string())));
+}
+
+// The texts of a menu's items with "-" for a disabled one and "+" for a
+// checked one.
+QStringList MenuItems(QMenu &menu) {
+  QStringList items;
+  for (QAction *action : menu.actions())
+    if (!action->isSeparator())
+      items << (action->isEnabled() ? "" : "-") + QString(action->isChecked() ? "+" : "") + action->text();
+  return items;
+}
+
+QAction *MenuItem(QMenu &menu, const QString &text) {
+  for (QAction *action : menu.actions())
+    if (action->text() == text) return action;
+  ADD_FAILURE() << text.toStdString();
+  return nullptr;
+}
+
+// Drops DATA on WIDGET's viewport as the drag machinery would.
+bool DropOn(QWidget *viewport, const QMimeData *data) {
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  return drop.isAccepted();
+}
+
+// Drag data of one kind with the given items, as no view of the program makes it.
+std::unique_ptr<QMimeData> DragData(int kind, uint64_t item) {
+  kx::ui::CDragObject drag;
+  EXPECT_TRUE(drag.Create(kind, 0, 0, nullptr));
+  EXPECT_TRUE(drag.AddItem(item, 0));
+  return kx::ui::CDragObject::MakeMimeData(drag.Detach());
+}
+
+QStringList Rows(const QListWidget &list) {
+  QStringList rows;
+  for (int i = 0; i < list.count(); ++i) rows << list.item(i)->text();
+  return rows;
+}
+
+TEST_F(MibWindow, ModuleListTakesDropsAndRemovesStoresAndShowsItsModules) {
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMPv2-MIB"}));
+  CMibFrame &window = OnlyWindow();
+  CMibModuleList &list = *window.GetModuleList();
+
+  // Three registered modules dropped on the list are all added.
+  CModuleList &registered = Frame().ModuleBar().ModuleList();
+  std::vector<int> rows;
+  for (const char *name : {"SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB", "SNMP-MPD-MIB"})
+    rows.push_back(registered.Rows().RowOf(name, Qt::CaseSensitive));
+  registered.SelectRows(rows);
+  ASSERT_TRUE(DropOn(list.viewport(), registered.MakeDragData().get()));
+  EXPECT_EQ(Rows(list), QStringList({"SNMP-FRAMEWORK-MIB", "SNMP-MPD-MIB", "SNMP-TARGET-MIB", "SNMPv2-MIB"}));
+  EXPECT_EQ(window.GetLoadedModuleCount(), 4);
+
+  // A row that is not in the registered list, or a group item that is no
+  // group, adds nothing.
+  EXPECT_EQ(list.Drop(DragData(kDragModules, 100000).get()), 0);
+  kx::CListOfModuleGroups &groups = Frame().ModuleBar().GroupView().Groups();
+  ASSERT_EQ(groups.NewGroup("Pair", {"SNMP-USER-BASED-SM-MIB", "SNMPv2-MIB"}), kx::GroupChange::Done);
+  CModuleGroupView &groupView = Frame().ModuleBar().GroupView();
+  groupView.FillTree();
+  ASSERT_FALSE(groupView.findItems("Pair", Qt::MatchExactly).isEmpty());
+  QTreeWidgetItem *group = groupView.findItems("Pair", Qt::MatchExactly).front();
+  ASSERT_GT(group->childCount(), 0);
+  EXPECT_EQ(list.Drop(DragData(kDragGroup, reinterpret_cast<uint64_t>(group->child(0))).get()), 0);
+  EXPECT_EQ(list.count(), 4);
+
+  // A group dropped on the tree view is added as on the list.
+  ASSERT_TRUE(DropOn(window.GetTreeView()->GetTreeCtrl()->viewport(), groupView.MakeDragData(group).get()));
+  EXPECT_EQ(list.count(), 5);
+  EXPECT_EQ(list.item(4)->text(), "SNMPv2-MIB");
+  EXPECT_EQ(list.item(3)->text(), "SNMP-USER-BASED-SM-MIB");
+
+  // Menus: nothing selected, then one row.
+  list.clearSelection();
+  EXPECT_EQ(MenuItems(*list.MakeContextMenu()),
+            QStringList({"Store &All To Group", "&Select All", "Mib &Node Properties..."}));
+  list.item(0)->setSelected(true);
+  EXPECT_EQ(list.CurrentRow(), 0);
+  EXPECT_EQ(MenuItems(*list.MakeContextMenu()),
+            QStringList({"&Remove module", "Store S&elected To Group", "Store &All To Group", "&Select All",
+                         "&Properties...", "Mib &Node Properties"}));
+
+  // Properties show the registration read-only.
+  auto shown = std::make_shared<QString>();
+  kxtest::WhenModalShown([shown](QWidget *box) {
+    if (auto *dialog = dynamic_cast<CModulePropertiesDlg *>(box)) *shown = dialog->identity;
+    box->close();
+  });
+  MenuItem(*list.MakeContextMenu(), "&Properties...")->trigger();
+  EXPECT_EQ(*shown, "SNMP-FRAMEWORK-MIB");
+
+  // Store Selected and Store All take their rows.
+  std::vector<std::string> stored;
+  Frame().storeGroup = [&](const std::vector<std::string> &modules) {
+    stored = modules;
+    return true;
+  };
+  list.item(2)->setSelected(true);
+  MenuItem(*list.MakeContextMenu(), "Store S&elected To Group")->trigger();
+  EXPECT_EQ(stored, std::vector<std::string>({"SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB"}));
+  EXPECT_EQ(list.CurrentRow(), -1) << "two rows: no current module";
+  list.OnStoreToGroup(true);
+  EXPECT_EQ(stored.size(), 5u);
+
+  // Select All selects every row at once; Remove takes the selected modules
+  // out of the window.
+  list.OnSelectAll();
+  EXPECT_EQ(list.selectedItems().size(), 5);
+  list.clearSelection();
+  list.item(0)->setSelected(true);
+  list.item(1)->setSelected(true);
+  MenuItem(*list.MakeContextMenu(), "&Remove module")->trigger();
+  EXPECT_EQ(Rows(list), QStringList({"SNMP-TARGET-MIB", "SNMP-USER-BASED-SM-MIB", "SNMPv2-MIB"}));
+  EXPECT_EQ(window.GetLoadedModuleCount(), 3);
+  EXPECT_EQ(window.GetTreeView()->GetModuleCount(), 3u);
+
+  // A module from a database file: Store All is disabled.
+  const std::string database = Registered("SNMP-MPD-MIB", false);
+  ASSERT_EQ(window.AddModule("SNMP-MPD-MIB", database, false), 1);
+  ASSERT_TRUE(window.Refresh(false));
+  list.clearSelection();
+  EXPECT_EQ(MenuItems(*list.MakeContextMenu()).front(), "-Store &All To Group");
+}
+
+TEST_F(MibWindow, TreeMenuExpandCollapseFindAndMultipleNodes) {
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
+  CMibFrame &window = OnlyWindow();
+  window.Tabs()->setCurrentIndex(1);
+  CMyArbor &tree = *window.GetTreeView();
+  Frame().MDIActivate(&window);
+  QApplication::processEvents();
+
+  // Without an item: the menu's last four.
+  tree.GetTreeCtrl()->SelectItem(kx::qt::kTreeNone);
+  EXPECT_EQ(MenuItems(*tree.MakeContextMenu()),
+            QStringList({"&Find...", "Find &Next", "+&Mark multiple nodes", "+Mib Node &Properties"}));
+
+  // A leaf: neither Expand nor Collapse; Go To Source.
+  tree.GetTreeCtrl()->SelectItem(FindItem(tree, "snmpEngineID"));
+  EXPECT_EQ(MenuItems(*tree.MakeContextMenu()),
+            QStringList({"-&Expand", "-&Collapse", "&Go To Source", "&Find...", "Find &Next",
+                         "+&Mark multiple nodes", "+Mib Node &Properties"}));
+
+  // A subtree of leaves: Expand while it is collapsed, Collapse while expanded.
+  const kx::qt::TreeItem subtree = FindItem(tree, "snmpEngine");
+  ASSERT_NE(subtree, kx::qt::kTreeNone);
+  tree.GetTreeCtrl()->SelectItem(subtree);
+  tree.GetTreeCtrl()->Expand(subtree, false);
+  EXPECT_TRUE(tree.CanExpand());
+  EXPECT_FALSE(tree.CanCollapse());
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdExpandTree));
+  EXPECT_TRUE(tree.GetTreeCtrl()->IsExpanded(subtree));
+  EXPECT_FALSE(tree.CanExpand());
+  EXPECT_TRUE(tree.CanCollapse());
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdCollapseTree));
+  EXPECT_FALSE(tree.GetTreeCtrl()->IsExpanded(subtree));
+  EXPECT_FALSE(tree.CanCollapse());
+
+  // The commands follow the active tab: on "Modules" Find is disabled.
+  kx::qt::CommandUi find(kx::docview::ID_EDIT_FIND);
+  kx::docview::UpdateRouted(Frame(), kx::docview::ID_EDIT_FIND, find);
+  EXPECT_EQ(find.Enabled(), std::optional<bool>(true));
+  window.Tabs()->setCurrentIndex(0);
+  kx::docview::UpdateRouted(Frame(), kx::docview::ID_EDIT_FIND, find);
+  EXPECT_EQ(find.Enabled(), std::optional<bool>(false));
+  window.Tabs()->setCurrentIndex(1);
+
+  // Find through its dialog, then Find Next goes on without it.
+  tree.GetTreeCtrl()->SelectItem(FindItem(tree, "snmpFrameworkMIB"));
+  kxtest::WhenModalShown([](QWidget *dialog) {
+    auto *text = dialog->findChild<QComboBox *>();
+    text->setCurrentText("snmpEngine");
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+      if (button->text() == "&Find") button->click();
+    dialog->close();
+  });
+  ASSERT_TRUE(Frame().ExecuteCommand(kx::docview::ID_EDIT_FIND));
+  EXPECT_EQ(CurrentText(tree), "snmpEngine");
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFindNext));
+  EXPECT_EQ(CurrentText(tree), "snmpEngineID");
+
+  // Mark multiple nodes switches and is checked while on.
+  const int marked = tree.IsMultiNodeDisplayed();
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdMarkMultipleNodes));
+  EXPECT_NE(tree.IsMultiNodeDisplayed(), marked);
+  kx::qt::CommandUi mark(kIdMarkMultipleNodes);
+  kx::docview::UpdateRouted(Frame(), kIdMarkMultipleNodes, mark);
+  EXPECT_EQ(mark.Checked(), std::optional<bool>(tree.IsMultiNodeDisplayed() != 0));
 }
 }  // namespace
 

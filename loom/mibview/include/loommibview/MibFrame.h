@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QListWidget>
+#include <QMenu>
 #include <QTabWidget>
 #include <functional>
 #include <memory>
@@ -59,6 +60,18 @@ struct MibWindowHost {
   std::function<bool(const std::string &source)> sourceInJobs;
   std::function<int(const QString &source)> askSourceChanged;
   std::function<bool(const std::vector<std::string> &sources)> recompile;
+  // What a drop onto the window names: the module at a row of the
+  // registered-module list, and the group of a group view's item; empty
+  // when the row or item is not (or no longer) one of those.
+  std::function<std::string(uint64_t row)> registeredModuleAt;
+  std::function<QString(uint64_t item)> groupOfDragItem;
+  // Stores modules as a module group, asking its name.
+  std::function<bool(const std::vector<std::string> &modules)> storeToGroup;
+  // Shows the registration of a module read-only; false when it is not
+  // registered. DATABASE, when not empty, is the file the window loaded.
+  std::function<bool(const std::string &module, const std::string &database)> showModuleProperties;
+  // Whether the program takes commands (Find and Find Next need it).
+  std::function<bool()> ready;
 };
 
 // The splitter of the window: panes are existing windows that the window
@@ -90,6 +103,12 @@ class CMibDoc : public kx::docview::Document {
       "Documents";
 };
 
+// The tree commands of a MIB tree window.
+inline constexpr int kIdFindNext = 32785;
+inline constexpr int kIdExpandTree = 33019;
+inline constexpr int kIdCollapseTree = 33020;
+inline constexpr int kIdMarkMultipleNodes = 34017;
+
 // The tree view of a MIB tree window.
 class CMyArbor : public CArborView {
  public:
@@ -108,13 +127,37 @@ class CMyArbor : public CArborView {
   void SetTreePrintOptions(const TreePrintSettings &settings) {
     (void)SetPrintOptions(TreePrintOptions(settings));
   }
+  // Lets modules and groups be dropped on the tree as on the module list.
+  void EnableDrops();
+
+  // Expand is enabled when an item at or below the current one has
+  // children and is collapsed; Collapse when one has children and is
+  // expanded. Both are disabled without a current item.
+  [[nodiscard]] bool CanExpand() const { return FindBelowCurrent(false); }
+  [[nodiscard]] bool CanCollapse() const { return FindBelowCurrent(true); }
+  void OnExpand();
+  void OnCollapse();
+  void OnFindNext();
+  // Switches the marks of nodes that more than one module defines.
+  void OnMarkMultipleNodes();
+  // Menu 146 with a current item, else menu 156.
+  [[nodiscard]] std::unique_ptr<QMenu> MakeContextMenu();
+  void ShowContextMenu(const QPoint &globalPos);
 
  protected:
   void focusInEvent(QFocusEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  [[nodiscard]] bool FindBelowCurrent(bool expanded) const;
+  void MapCommands();
+  // Whether the commands reach this view: it is the active tab's view.
+  [[nodiscard]] bool IsCommandTarget() const;
 };
 
 // The "Modules" tab: one row per loaded module, the file path when it was
-// loaded from a file, else its name.
+// loaded from a file, else its name. Registered modules and groups dropped
+// on it (or on the window's trees) are added to the window.
 class CMibModuleList : public QListWidget {
  public:
   explicit CMibModuleList(QWidget *parent = nullptr);
@@ -124,11 +167,41 @@ class CMibModuleList : public QListWidget {
   // Whether "Store ..." may take these rows: none of them came from a file.
   [[nodiscard]] bool CanStoreToGroup(bool selectedOnly) const;
   [[nodiscard]] int CurrentRow() const { return current_; }
+  // With ALL the panes "Modules:" and "Selected:", else only the latter is new.
+  void UpdateStatusPanes(bool all);
+
+  // Commands of the context menu.
+  void OnRemove();
+  void OnStoreToGroup(bool all);
+  void OnProperties();
+  void OnSelectAll();
+  // Menu 150 while rows are selected, else menu 161.
+  [[nodiscard]] std::unique_ptr<QMenu> MakeContextMenu();
+
+  // Drops: whether DATA is the program's drag data of modules or a group,
+  // and the drop itself (the last addition's result; 0 when the data names
+  // a row or a group that is not there now). The data is freed.
+  [[nodiscard]] static bool CanDrop(const QMimeData *data);
+  int Drop(const QMimeData *data);
+  void DragEnter(QDragEnterEvent *event);
+  void DragMove(QDragMoveEvent *event);
+  void DropEvent(QDropEvent *event);
+
+ protected:
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override { DragEnter(event); }
+  void dragMoveEvent(QDragMoveEvent *event) override { DragMove(event); }
+  void dropEvent(QDropEvent *event) override { DropEvent(event); }
 
  private:
   void OnSelectionChanged();
   [[nodiscard]] CMibFrame *Frame() const;
+  [[nodiscard]] std::vector<std::string> RowModules(bool all) const;
   int current_ = -1;
+  bool processSelection_ = true;
+  bool focus_ = false;
 };
 
 class CMibFrame : public kx::docview::ChildFrame {
