@@ -362,10 +362,26 @@ TEST_F(MibWindow, ChangedSourcesAskOnFocusAndRecompileWhatWasAccepted) {
   EXPECT_NE(output.find("Compiled OK."), std::string::npos) << output;
   EXPECT_EQ(output.find("Compiling \"" + b.string()), std::string::npos);
 
+  // A check of a window behind another brings it to the front without a
+  // second check of its own.
+  CMibFrame *other = nullptr;
+  for (CMibFrame *w : Frame().MibWindows())
+    if (w != &window) other = w;
+  Frame().MDIActivate(other);
+  ASSERT_TRUE(PumpUntil([&] { return !other->IsSourceCheckPending(); }));
+  (void)window.CheckSources();
+  const size_t asked = boxes.asked.size();
+  EXPECT_GT(asked, 2u) << "B and C are still changed";
+  EXPECT_EQ(Frame().MDIGetActive(), &window);
+  (void)PumpUntil([] { return false; }, 300);
+  EXPECT_FALSE(window.IsSourceCheckPending());
+  EXPECT_EQ(boxes.asked.size(), asked);
+  ASSERT_TRUE(PumpUntil([&] { return Frame().IsReady() && !Frame().Build().Jobs().IsRunning(); }, 120000));
+
   // Switched off, nothing is checked.
   Frame().Build().settings.detectSmidbChange = 0;
   EXPECT_TRUE(window.CheckSources().empty());
-  EXPECT_EQ(boxes.asked.size(), 2u);
+  EXPECT_EQ(boxes.asked.size(), asked);
   Frame().Build().settings.detectSmidbChange = 1;
 }
 

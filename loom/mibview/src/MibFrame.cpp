@@ -311,7 +311,8 @@ CMibFrame::CMibFrame(QWidget *parent) : kx::docview::ChildFrame(parent) {
   // is already on its way.
   connect(this, &QMdiSubWindow::windowStateChanged, this,
           [this](Qt::WindowStates before, Qt::WindowStates now) {
-            if (!(before & Qt::WindowActive) && (now & Qt::WindowActive) && !checkPending_) PostSourceCheck();
+            if (!(before & Qt::WindowActive) && (now & Qt::WindowActive) && !checkPending_ && !checking_)
+              PostSourceCheck();
           });
 }
 
@@ -632,6 +633,12 @@ std::vector<std::string> CMibFrame::CheckSources() {
   checkPending_ = false;
   if (!host_ || !host_->detectSourceChanges || !host_->detectSourceChanges() || !host_->sourcePathOf)
     return accepted;
+  // Activating the window for the questions checks nothing again.
+  checking_ = true;
+  const struct Done {
+    bool &flag;
+    ~Done() { flag = false; }
+  } done{checking_};
   if (QWidget *grabber = QWidget::mouseGrabber(); grabber && isAncestorOf(grabber)) grabber->releaseMouse();
   if (QMdiArea *area = mdiArea(); area && area->activeSubWindow() != this) area->setActiveSubWindow(this);
 

@@ -277,6 +277,7 @@ class CMibFrame : public kx::docview::ChildFrame {
   // The names the next source-change check takes; empty: every module.
   std::set<std::string> toCheck_;
   bool checkPending_ = false;
+  bool checking_ = false;
   // Sources already reported as unreadable, so that each focus change
   // does not report them again while they stay so.
   std::set<std::string> reportedUnreadable_;
