@@ -619,6 +619,14 @@ TEST_F(MibWindow, TreeMenuExpandCollapseFindAndMultipleNodes) {
   kx::qt::CommandUi mark(kIdMarkMultipleNodes);
   kx::docview::UpdateRouted(Frame(), kIdMarkMultipleNodes, mark);
   EXPECT_EQ(mark.Checked(), std::optional<bool>(tree.IsMultiNodeDisplayed() != 0));
+
+  // A module's own tab takes the commands while it is the active tab.
+  window.SetCreateNewTab(true);
+  ASSERT_EQ(window.AddModule("SNMP-TARGET-MIB", {}, true), 1);
+  ASSERT_EQ(window.Tabs()->count(), 3);
+  EXPECT_EQ(window.GetActiveView(), window.Tabs()->widget(2));
+  window.Tabs()->setCurrentIndex(1);
+  EXPECT_EQ(window.GetActiveView(), &tree);
 }
 }  // namespace
 

@@ -348,6 +348,8 @@ bool CMibFrame::OnCreateClient(kx::docview::CreateContext &context) {
   (void)AttachPaneWindow(*splitter_, props_, 0, 1);
   setWidget(client_);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+    // The tree of the active tab takes the window's commands.
+    if (CMyArbor *view = GetActiveTreeView()) SetActiveView(view);
     if (IsPropertyPanelVisible()) ShowActiveProperties();
   });
   resize(800, 500);
