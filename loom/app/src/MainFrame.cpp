@@ -893,6 +893,47 @@ CMibFrame *CMainFrame::NewMibWindow() {
     mibHost_.warn = [this](const QString &text, const QString &caption) {
       (void)kx::qt::MessageBox(this, text, caption, kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
     };
+    mibHost_.detectSourceChanges = [this] { return build_->settings.detectSmidbChange != 0; };
+    mibHost_.sourceInJobs = [this](const std::string &source) {
+      return build_->Jobs().IsSourceKnown(source);
+    };
+    mibHost_.askSourceChanged = [this](const QString &source) {
+      CMessageBoxEx box(QString::fromLatin1(kSourceChangedCaption),
+                        QString::fromLatin1(kSourceChangedText).arg(source), this);
+      return box.exec();
+    };
+    mibHost_.ready = [this] { return ready_; };
+    mibHost_.registeredModuleAt = [this](uint64_t row) {
+      const CMibModule *record = row < static_cast<uint64_t>(moduleBar_->ModuleList().Rows().rowCount())
+                                     ? moduleBar_->ModuleList().Rows().Record(static_cast<int>(row))
+                                     : nullptr;
+      return record ? record->Name() : std::string();
+    };
+    mibHost_.groupOfDragItem = [this](uint64_t item) {
+      return moduleBar_->GroupView().GroupOfDragItem(item);
+    };
+    mibHost_.storeToGroup = [this](const std::vector<std::string> &modules) {
+      return StoreModulesToGroup(modules);
+    };
+    mibHost_.showModuleProperties = [this](const std::string &module, const std::string &database) {
+      const CMibModule *record = moduleBar_->ModuleList().Rows().Records().Find(module);
+      if (!record) return false;
+      CModulePropertiesDlg dialog(*this, false, false, this);
+      dialog.identity = Q(record->Name());
+      dialog.rootOid = Q(record->RootOid());
+      dialog.sourcePath = Q(record->SourcePath());
+      dialog.databasePath = Q(database.empty() ? record->DatabasePath() : database);
+      (void)dialog.exec();
+      return true;
+    };
+    mibHost_.recompile = [this](const std::vector<std::string> &sources) {
+      if (!PrepareBuild(true, true)) return false;
+      auto job = std::make_shared<CModuleCompile>(*build_);
+      for (const std::string &source : sources) (void)job->AddFile(source);
+      (void)build_->Jobs().Append(job);
+      (void)build_->Jobs().Start();
+      return true;
+    };
   }
   kx::docview::Document *document = mibTemplate_->CreateNewDocument();
   if (!document) return nullptr;

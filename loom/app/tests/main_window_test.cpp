@@ -25,6 +25,8 @@
 #include "loomapp/LineParser.h"
 #include "loomapp/MainCommands.h"
 #include "loomapp/MessageBoxEx.h"
+#include "loommodules/ModuleBar.h"
+#include "loommodules/ModuleList.h"
 #include "loomsource/MibSourceDoc.h"
 #include "loomsource/MibSourceView.h"
 
@@ -227,6 +229,39 @@ TEST_F(LoomWindow, LayoutMemory) {
   Start({});
   EXPECT_TRUE(Frame().isVisible());
   EXPECT_EQ(Frame().size(), QSize(1000, 720));
+}
+
+// The registered-module list's columns share its width until widths were
+// saved; the widths given to them are written when the list goes and come
+// back at the next start; a later size change keeps them.
+TEST_F(LoomWindow, ModuleListColumnWidthsSurviveARestart) {
+  const kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Anvil\\7.0"));
+  Start({});
+  CModuleList *list = &Frame().ModuleBar().ModuleList();
+  ASSERT_TRUE(PumpUntil([&] { return list->viewport()->width() > 0 && list->columnWidth(0) > 0; }, 5000));
+  EXPECT_EQ(list->columnWidth(0), list->viewport()->width() / 2);
+  EXPECT_EQ(list->columnWidth(1), list->viewport()->width() / 2);
+  list->setColumnWidth(0, 123);
+  list->setColumnWidth(1, 77);
+  Frame().Build().settings.warnNotSaved = 0;
+  ASSERT_TRUE(Frame().close());
+  app_.reset();
+  const std::optional<QByteArray> saved =
+      profile.GetBinary(QStringLiteral("Layout"), QStringLiteral("Columns"));
+  ASSERT_TRUE(saved.has_value());
+  const uint32_t expected[2] = {123, 77};
+  EXPECT_EQ(*saved, QByteArray(reinterpret_cast<const char *>(expected), sizeof expected));
+
+  Start({});
+  list = &Frame().ModuleBar().ModuleList();
+  ASSERT_TRUE(PumpUntil([&] { return list->viewport()->width() > 0 && list->columnWidth(0) > 0; }, 5000));
+  EXPECT_EQ(list->columnWidth(0), 123);
+  EXPECT_EQ(list->columnWidth(1), 77);
+  list->resize(list->width() + 40, list->height());
+  QApplication::processEvents();
+  EXPECT_EQ(list->columnWidth(0), 123);
+  EXPECT_EQ(list->columnWidth(1), 77);
+  Frame().Build().settings.warnNotSaved = 0;
 }
 
 // A "Help Path" naming a missing file is replaced by the first help file

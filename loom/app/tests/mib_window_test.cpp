@@ -2,20 +2,33 @@
 // the corpus modules that the real anvil compiled and registered: the new
 // window's layout, the tree's counts against a plain tree view, the node's
 // properties, the panel hidden and shown, a rebuild, Go To Source, and the
-// per-module tabs with a database file.
+// per-module tabs with a database file, and the check of the modules'
+// sources against the checksums their databases keep.
+#include <zlib.h>
+
 #include <QComboBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <regex>
 
 #include "dialog_driver.h"
+#include "kxdocview/CommandIds.h"
 #include "kxdocview/StatusBar.h"
 #include "kxqt/TreeModel.h"
+#include "kxui/DragObject.h"
 #include "loom_fixture.h"
 #include "loomapp/MainCommands.h"
+#include "loomapp/MessageBoxEx.h"
+#include "loomdialogs/ModuleDialogs.h"
 #include "loommibview/MibFrame.h"
 #include "loommodules/ModuleBar.h"
+#include "loommodules/ModuleCommands.h"
 #include "loommodules/ModuleGroupView.h"
 #include "loommodules/ModuleList.h"
 #include "loomsource/MibSourceView.h"
@@ -40,6 +53,11 @@ class MibWindow : public testing::Test {
             "SNMP-TARGET-MIB.mib", "SNMP-MPD-MIB.mib", "SNMP-USER-BASED-SM-MIB.mib"})
         if (fs::exists(fs::path(folder) / name))
           fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
+    // Small modules of the suite's own whose sources the source check changes.
+    for (const char *name : {"CHECK-A-MIB", "CHECK-B-MIB", "CHECK-C-MIB"})
+      std::ofstream(src / (std::string(name) + ".mib"))
+          << name << " DEFINITIONS ::= BEGIN\nIMPORTS enterprises FROM SNMPv2-SMI;\n"
+          << "check" << name[6] << " OBJECT IDENTIFIER ::= { enterprises " << 99970 + name[6] << " }\nEND\n";
     (void)kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("db"));
     fs::create_directories(env_->Path("bin"));
     fs::create_symlink(kxtest::BinaryDir() / "anvil", env_->Path("bin/anvil"));
@@ -58,6 +76,7 @@ class MibWindow : public testing::Test {
     ASSERT_TRUE(app_->InitInstance({}, options));
     QApplication::processEvents();
     Frame().Build().settings.createNewTab = 0;
+    Frame().Build().settings.displaySaveDialog = 0;
     Frame().RefreshModuleList();
   }
   void TearDown() override {
@@ -258,6 +277,357 @@ TEST_F(MibWindow, AddToWindowTakesModulesAndGroupsFrontMostFirst) {
   EXPECT_EQ(grouped->AddGroup("No such group"), 0);
 }
 
+// Answers every "Source file changed" question from a script (No once it
+// runs out) and closes any other box, recording what each one said.
+class BoxAnswers {
+ public:
+  explicit BoxAnswers(std::vector<int> answers) : answers_(std::move(answers)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget *modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible()) return;
+      if (auto *four = dynamic_cast<CMessageBoxEx *>(modal)) {
+        asked.push_back(four->windowTitle() + "|" + four->Question()->text());
+        const int answer = next_ < answers_.size() ? answers_[next_++] : int(CMessageBoxEx::kNo);
+        four->Button(answer)->click();
+      } else {
+        QString text;
+        for (const QLabel *label : modal->findChildren<QLabel *>()) text += label->text();
+        shown.push_back(modal->windowTitle() + "|" + text);
+        modal->close();
+      }
+    });
+    timer_.start(10);
+  }
+  std::vector<QString> asked, shown;
+
+ private:
+  QTimer timer_;
+  std::vector<int> answers_;
+  size_t next_ = 0;
+};
+
+uLong ZlibCrc(const fs::path &file) {
+  const std::string bytes = loomtest::ReadFile(file);
+  return crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.data()),
+               static_cast<uInt>(bytes.size()));
+}
+
+LONG StoredCrc(const char *module) {
+  LONG stored = -1;
+  if (!VltGetModuleInt(module, VLT_MODULE_CHECKSUM, &stored)) ADD_FAILURE() << module << " not loaded";
+  return stored;
+}
+
+TEST_F(MibWindow, ChangedSourcesAskOnFocusAndRecompileWhatWasAccepted) {
+  const fs::path a = Registered("CHECK-A-MIB", true), b = Registered("CHECK-B-MIB", true),
+                 c = Registered("CHECK-C-MIB", true);
+  ASSERT_FALSE(a.empty());
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"CHECK-A-MIB", "CHECK-B-MIB", "CHECK-C-MIB"}));
+  CMibFrame &window = OnlyWindow();
+  // The database keeps zlib's CRC-32 of its source; unchanged sources ask nothing.
+  EXPECT_EQ(static_cast<uLong>(static_cast<uint32_t>(StoredCrc("CHECK-A-MIB"))), ZlibCrc(a));
+  {
+    BoxAnswers boxes({});
+    ASSERT_TRUE(PumpUntil([&] { return !window.IsSourceCheckPending(); }));
+    EXPECT_TRUE(window.CheckSources().empty());
+    EXPECT_TRUE(boxes.asked.empty() && boxes.shown.empty());
+  }
+
+  // One byte changed in each source; the window asks when it gains the focus.
+  for (const fs::path &source : {a, b, c}) {
+    std::string text = loomtest::ReadFile(source);
+    text.back() = ' ';
+    std::ofstream(source, std::ios::binary) << text;
+  }
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMPv2-MIB"}));
+  ASSERT_NE(Frame().MibWindows().front(), &window);
+  ASSERT_TRUE(PumpUntil([&] { return !Frame().MibWindows().front()->IsSourceCheckPending(); }));
+  BoxAnswers boxes({CMessageBoxEx::kYes, CMessageBoxEx::kNoToAll});
+  Frame().MDIActivate(&window);
+  EXPECT_TRUE(window.IsSourceCheckPending());
+  ASSERT_TRUE(PumpUntil([&] { return boxes.asked.size() == 2 && !window.IsSourceCheckPending(); }));
+  const QString question =
+      "Source file changed|The MIB module source file %1 has been modified since the last compilation. This "
+      "SMIDB file is not up to date. Do you want to recompile the source MIB file now?";
+  EXPECT_EQ(boxes.asked[0], question.arg(QString::fromStdString(a.string())));
+  EXPECT_EQ(boxes.asked[1], question.arg(QString::fromStdString(b.string())));
+  // No to all stopped the walk before C; A, accepted before, is recompiled.
+  EXPECT_TRUE(Frame().Build().Jobs().IsSourceKnown(a.string()));
+  EXPECT_FALSE(Frame().Build().Jobs().IsSourceKnown(b.string()));
+  EXPECT_FALSE(Frame().Build().Jobs().IsSourceKnown(c.string()));
+  ASSERT_TRUE(PumpUntil([&] { return Frame().IsReady() && !Frame().Build().Jobs().IsRunning(); }, 120000));
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.size();
+  const std::string output = Frame().OutputView().toPlainText().toStdString();
+  EXPECT_NE(output.find("Compiling \"" + a.string() + "\"."), std::string::npos) << output;
+  EXPECT_NE(output.find("Compiled OK."), std::string::npos) << output;
+  EXPECT_EQ(output.find("Compiling \"" + b.string()), std::string::npos);
+
+  // A check of a window behind another brings it to the front without a
+  // second check of its own.
+  CMibFrame *other = nullptr;
+  for (CMibFrame *w : Frame().MibWindows())
+    if (w != &window) other = w;
+  Frame().MDIActivate(other);
+  ASSERT_TRUE(PumpUntil([&] { return !other->IsSourceCheckPending(); }));
+  (void)window.CheckSources();
+  const size_t asked = boxes.asked.size();
+  EXPECT_GT(asked, 2u) << "B and C are still changed";
+  EXPECT_EQ(Frame().MDIGetActive(), &window);
+  (void)PumpUntil([] { return false; }, 300);
+  EXPECT_FALSE(window.IsSourceCheckPending());
+  EXPECT_EQ(boxes.asked.size(), asked);
+  ASSERT_TRUE(PumpUntil([&] { return Frame().IsReady() && !Frame().Build().Jobs().IsRunning(); }, 120000));
+
+  // Switched off, nothing is checked.
+  Frame().Build().settings.detectSmidbChange = 0;
+  EXPECT_TRUE(window.CheckSources().empty());
+  EXPECT_EQ(boxes.asked.size(), asked);
+  Frame().Build().settings.detectSmidbChange = 1;
+}
+
+TEST_F(MibWindow, UnreadableSourcesAreNeitherRecompiledNorTakenAsUnchanged) {
+  const fs::path b = Registered("CHECK-B-MIB", true), c = Registered("CHECK-C-MIB", true);
+  ASSERT_FALSE(b.empty());
+  ASSERT_FALSE(c.empty());
+  CMibFrame *opened = nullptr;
+  {
+    // Sources an earlier test changed are asked about and kept.
+    BoxAnswers boxes({});
+    ASSERT_TRUE(Frame().OpenModulesInNewWindow({"CHECK-B-MIB", "CHECK-C-MIB"}));
+    opened = &OnlyWindow();
+    ASSERT_TRUE(PumpUntil([&] { return !opened->IsSourceCheckPending(); }));
+  }
+  CMibFrame &window = *opened;
+  // B's source is gone; a folder stands where C's was, so its read fails.
+  const std::string kept = loomtest::ReadFile(c);
+  fs::remove(b);
+  fs::remove(c);
+  fs::create_directory(c);
+  {
+    BoxAnswers boxes({CMessageBoxEx::kYesToAll});
+    EXPECT_TRUE(window.CheckSources().empty());
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(Frame().Build().Jobs().JobCount(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return boxes.shown.size() == 2; }));
+    const QString said =
+        "Source file changed|The MIB module source file %1 cannot be read to its end, so whether "
+        "it changed since the last compilation is not known. It is not recompiled.";
+    EXPECT_EQ(boxes.shown[0].toStdString(), said.arg(QString::fromStdString(b.string())).toStdString());
+    EXPECT_EQ(boxes.shown[1].toStdString(), said.arg(QString::fromStdString(c.string())).toStdString());
+    // Said once while they stay unreadable.
+    EXPECT_TRUE(window.CheckSources().empty());
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.shown.size(), 2u);
+  }
+  // Readable again and changed: asked as any other.
+  fs::remove(c);
+  std::ofstream(c, std::ios::binary) << kept << "\n";
+  BoxAnswers boxes({CMessageBoxEx::kNo});
+  EXPECT_TRUE(window.CheckSources().empty());
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_TRUE(boxes.asked[0].contains(QString::fromStdString(c.string())));
+}
+
+// The texts of a menu's items with "-" for a disabled one and "+" for a
+// checked one.
+QStringList MenuItems(QMenu &menu) {
+  QStringList items;
+  for (QAction *action : menu.actions())
+    if (!action->isSeparator())
+      items << (action->isEnabled() ? "" : "-") + QString(action->isChecked() ? "+" : "") + action->text();
+  return items;
+}
+
+QAction *MenuItem(QMenu &menu, const QString &text) {
+  for (QAction *action : menu.actions())
+    if (action->text() == text) return action;
+  ADD_FAILURE() << text.toStdString();
+  return nullptr;
+}
+
+// Drops DATA on WIDGET's viewport as the drag machinery would.
+bool DropOn(QWidget *viewport, const QMimeData *data) {
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  return drop.isAccepted();
+}
+
+// Drag data of one kind with the given items, as no view of the program makes it.
+std::unique_ptr<QMimeData> DragData(int kind, uint64_t item) {
+  kx::ui::CDragObject drag;
+  EXPECT_TRUE(drag.Create(kind, 0, 0, nullptr));
+  EXPECT_TRUE(drag.AddItem(item, 0));
+  return kx::ui::CDragObject::MakeMimeData(drag.Detach());
+}
+
+QStringList Rows(const QListWidget &list) {
+  QStringList rows;
+  for (int i = 0; i < list.count(); ++i) rows << list.item(i)->text();
+  return rows;
+}
+
+TEST_F(MibWindow, ModuleListTakesDropsAndRemovesStoresAndShowsItsModules) {
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMPv2-MIB"}));
+  CMibFrame &window = OnlyWindow();
+  CMibModuleList &list = *window.GetModuleList();
+
+  // Three registered modules dropped on the list are all added.
+  CModuleList &registered = Frame().ModuleBar().ModuleList();
+  std::vector<int> rows;
+  for (const char *name : {"SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB", "SNMP-MPD-MIB"})
+    rows.push_back(registered.Rows().RowOf(name, Qt::CaseSensitive));
+  registered.SelectRows(rows);
+  ASSERT_TRUE(DropOn(list.viewport(), registered.MakeDragData().get()));
+  EXPECT_EQ(Rows(list), QStringList({"SNMP-FRAMEWORK-MIB", "SNMP-MPD-MIB", "SNMP-TARGET-MIB", "SNMPv2-MIB"}));
+  EXPECT_EQ(window.GetLoadedModuleCount(), 4);
+
+  // A row that is not in the registered list, or a group item that is no
+  // group, adds nothing.
+  EXPECT_EQ(list.Drop(DragData(kDragModules, 100000).get()), 0);
+  kx::CListOfModuleGroups &groups = Frame().ModuleBar().GroupView().Groups();
+  ASSERT_EQ(groups.NewGroup("Pair", {"SNMP-USER-BASED-SM-MIB", "SNMPv2-MIB"}), kx::GroupChange::Done);
+  CModuleGroupView &groupView = Frame().ModuleBar().GroupView();
+  groupView.FillTree();
+  ASSERT_FALSE(groupView.findItems("Pair", Qt::MatchExactly).isEmpty());
+  QTreeWidgetItem *group = groupView.findItems("Pair", Qt::MatchExactly).front();
+  ASSERT_GT(group->childCount(), 0);
+  EXPECT_EQ(list.Drop(DragData(kDragGroup, reinterpret_cast<uint64_t>(group->child(0))).get()), 0);
+  EXPECT_EQ(list.count(), 4);
+
+  // A group dropped on the tree view is added as on the list.
+  ASSERT_TRUE(DropOn(window.GetTreeView()->GetTreeCtrl()->viewport(), groupView.MakeDragData(group).get()));
+  EXPECT_EQ(list.count(), 5);
+  EXPECT_EQ(list.item(4)->text(), "SNMPv2-MIB");
+  EXPECT_EQ(list.item(3)->text(), "SNMP-USER-BASED-SM-MIB");
+
+  // Menus: nothing selected, then one row.
+  list.clearSelection();
+  EXPECT_EQ(MenuItems(*list.MakeContextMenu()),
+            QStringList({"Store &All To Group", "&Select All", "Mib &Node Properties..."}));
+  list.item(0)->setSelected(true);
+  EXPECT_EQ(list.CurrentRow(), 0);
+  EXPECT_EQ(MenuItems(*list.MakeContextMenu()),
+            QStringList({"&Remove module", "Store S&elected To Group", "Store &All To Group", "&Select All",
+                         "&Properties...", "Mib &Node Properties"}));
+
+  // Properties show the registration read-only.
+  auto shown = std::make_shared<QString>();
+  kxtest::WhenModalShown([shown](QWidget *box) {
+    if (auto *dialog = dynamic_cast<CModulePropertiesDlg *>(box)) *shown = dialog->identity;
+    box->close();
+  });
+  MenuItem(*list.MakeContextMenu(), "&Properties...")->trigger();
+  EXPECT_EQ(*shown, "SNMP-FRAMEWORK-MIB");
+
+  // Store Selected and Store All take their rows.
+  std::vector<std::string> stored;
+  Frame().storeGroup = [&](const std::vector<std::string> &modules) {
+    stored = modules;
+    return true;
+  };
+  list.item(2)->setSelected(true);
+  MenuItem(*list.MakeContextMenu(), "Store S&elected To Group")->trigger();
+  EXPECT_EQ(stored, std::vector<std::string>({"SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB"}));
+  EXPECT_EQ(list.CurrentRow(), -1) << "two rows: no current module";
+  list.OnStoreToGroup(true);
+  EXPECT_EQ(stored.size(), 5u);
+
+  // Select All selects every row at once; Remove takes the selected modules
+  // out of the window.
+  list.OnSelectAll();
+  EXPECT_EQ(list.selectedItems().size(), 5);
+  list.clearSelection();
+  list.item(0)->setSelected(true);
+  list.item(1)->setSelected(true);
+  MenuItem(*list.MakeContextMenu(), "&Remove module")->trigger();
+  EXPECT_EQ(Rows(list), QStringList({"SNMP-TARGET-MIB", "SNMP-USER-BASED-SM-MIB", "SNMPv2-MIB"}));
+  EXPECT_EQ(window.GetLoadedModuleCount(), 3);
+  EXPECT_EQ(window.GetTreeView()->GetModuleCount(), 3u);
+
+  // A module from a database file: Store All is disabled.
+  const std::string database = Registered("SNMP-MPD-MIB", false);
+  ASSERT_EQ(window.AddModule("SNMP-MPD-MIB", database, false), 1);
+  ASSERT_TRUE(window.Refresh(false));
+  list.clearSelection();
+  EXPECT_EQ(MenuItems(*list.MakeContextMenu()).front(), "-Store &All To Group");
+}
+
+TEST_F(MibWindow, TreeMenuExpandCollapseFindAndMultipleNodes) {
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-FRAMEWORK-MIB"}));
+  CMibFrame &window = OnlyWindow();
+  window.Tabs()->setCurrentIndex(1);
+  CMyArbor &tree = *window.GetTreeView();
+  Frame().MDIActivate(&window);
+  QApplication::processEvents();
+
+  // Without an item: the menu's last four.
+  tree.GetTreeCtrl()->SelectItem(kx::qt::kTreeNone);
+  EXPECT_EQ(MenuItems(*tree.MakeContextMenu()),
+            QStringList({"&Find...", "Find &Next", "+&Mark multiple nodes", "+Mib Node &Properties"}));
+
+  // A leaf: neither Expand nor Collapse; Go To Source.
+  tree.GetTreeCtrl()->SelectItem(FindItem(tree, "snmpEngineID"));
+  EXPECT_EQ(MenuItems(*tree.MakeContextMenu()),
+            QStringList({"-&Expand", "-&Collapse", "&Go To Source", "&Find...", "Find &Next",
+                         "+&Mark multiple nodes", "+Mib Node &Properties"}));
+
+  // A subtree of leaves: Expand while it is collapsed, Collapse while expanded.
+  const kx::qt::TreeItem subtree = FindItem(tree, "snmpEngine");
+  ASSERT_NE(subtree, kx::qt::kTreeNone);
+  tree.GetTreeCtrl()->SelectItem(subtree);
+  tree.GetTreeCtrl()->Expand(subtree, false);
+  EXPECT_TRUE(tree.CanExpand());
+  EXPECT_FALSE(tree.CanCollapse());
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdExpandTree));
+  EXPECT_TRUE(tree.GetTreeCtrl()->IsExpanded(subtree));
+  EXPECT_FALSE(tree.CanExpand());
+  EXPECT_TRUE(tree.CanCollapse());
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdCollapseTree));
+  EXPECT_FALSE(tree.GetTreeCtrl()->IsExpanded(subtree));
+  EXPECT_FALSE(tree.CanCollapse());
+
+  // The commands follow the active tab: on "Modules" Find is disabled.
+  kx::qt::CommandUi find(kx::docview::ID_EDIT_FIND);
+  kx::docview::UpdateRouted(Frame(), kx::docview::ID_EDIT_FIND, find);
+  EXPECT_EQ(find.Enabled(), std::optional<bool>(true));
+  window.Tabs()->setCurrentIndex(0);
+  kx::docview::UpdateRouted(Frame(), kx::docview::ID_EDIT_FIND, find);
+  EXPECT_EQ(find.Enabled(), std::optional<bool>(false));
+  window.Tabs()->setCurrentIndex(1);
+
+  // Find through its dialog, then Find Next goes on without it.
+  tree.GetTreeCtrl()->SelectItem(FindItem(tree, "snmpFrameworkMIB"));
+  kxtest::WhenModalShown([](QWidget *dialog) {
+    auto *text = dialog->findChild<QComboBox *>();
+    text->setCurrentText("snmpEngine");
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+      if (button->text() == "&Find") button->click();
+    dialog->close();
+  });
+  ASSERT_TRUE(Frame().ExecuteCommand(kx::docview::ID_EDIT_FIND));
+  EXPECT_EQ(CurrentText(tree), "snmpEngine");
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFindNext));
+  EXPECT_EQ(CurrentText(tree), "snmpEngineID");
+
+  // Mark multiple nodes switches and is checked while on.
+  const int marked = tree.IsMultiNodeDisplayed();
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdMarkMultipleNodes));
+  EXPECT_NE(tree.IsMultiNodeDisplayed(), marked);
+  kx::qt::CommandUi mark(kIdMarkMultipleNodes);
+  kx::docview::UpdateRouted(Frame(), kIdMarkMultipleNodes, mark);
+  EXPECT_EQ(mark.Checked(), std::optional<bool>(tree.IsMultiNodeDisplayed() != 0));
+
+  // A module's own tab takes the commands while it is the active tab.
+  window.SetCreateNewTab(true);
+  ASSERT_EQ(window.AddModule("SNMP-TARGET-MIB", {}, true), 1);
+  ASSERT_EQ(window.Tabs()->count(), 3);
+  EXPECT_EQ(window.GetActiveView(), window.Tabs()->widget(2));
+  window.Tabs()->setCurrentIndex(1);
+  EXPECT_EQ(window.GetActiveView(), &tree);
+}
 }  // namespace
 
 namespace {

@@ -1,12 +1,21 @@
 // The MIB tree window, its splitter and its module list.
 #include "loommibview/MibFrame.h"
 
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QMdiArea>
+#include <QMimeData>
 #include <QVBoxLayout>
+#include <QWidget>
 #include <algorithm>
 
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/View.h"
+#include "kxui/DragObject.h"
+#include "loommodules/ModuleCommands.h"
+#include "loomsource/FileCrc32.h"
 
 namespace loom {
 
@@ -48,6 +57,8 @@ DWORD TreePrintOptions(const TreePrintSettings &settings) {
 CMibModuleList::CMibModuleList(QWidget *parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSortingEnabled(true);
+  setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DropOnly);
   connect(this, &QListWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
 }
 
@@ -77,6 +88,8 @@ CMibFrame *CMibModuleList::Frame() const {
 }
 
 void CMibModuleList::OnSelectionChanged() {
+  if (focus_) UpdateStatusPanes(false);
+  if (!processSelection_) return;
   const QList<QListWidgetItem *> selected = selectedItems();
   const int now = selected.size() == 1 ? row(selected.front()) : -1;
   if (now == current_) return;
@@ -105,10 +118,203 @@ bool CMibModuleList::CanStoreToGroup(bool selectedOnly) const {
   return true;
 }
 
+void CMibModuleList::UpdateStatusPanes(bool all) {
+  CMibFrame *frame = Frame();
+  if (!frame || !frame->Host() || !frame->Host()->panes) return;
+  (void)all;  // the host sets the whole pane set each time
+  frame->Host()->panes({QString(), QStringLiteral("Modules:  %1").arg(count()),
+                        QStringLiteral("Selected:  %1").arg(selectedItems().size())});
+}
+
+void CMibModuleList::focusInEvent(QFocusEvent *event) {
+  QListWidget::focusInEvent(event);
+  focus_ = true;
+  UpdateStatusPanes(true);
+  (void)ShowCurrentModule();
+}
+
+void CMibModuleList::focusOutEvent(QFocusEvent *event) {
+  focus_ = false;
+  QListWidget::focusOutEvent(event);
+}
+
+std::vector<std::string> CMibModuleList::RowModules(bool all) const {
+  std::vector<std::string> modules;
+  for (int row = 0; row < count(); ++row)
+    if (all || item(row)->isSelected()) modules.push_back(item(row)->text().toStdString());
+  return modules;
+}
+
+void CMibModuleList::OnRemove() {
+  CMibFrame *frame = Frame();
+  if (!frame) return;
+  for (;;) {
+    const QList<QListWidgetItem *> selected = selectedItems();
+    if (selected.isEmpty()) break;
+    const QListWidgetItem *first = selected.front();
+    for (int row = 0; row < count(); ++row)
+      if (item(row)->isSelected()) {
+        first = item(row);
+        break;
+      }
+    const QString file = first->data(Qt::UserRole).toString();
+    const std::string key = (file.isEmpty() ? first->text() : file).toStdString();
+    // A row whose removal fails would be taken again and again.
+    if (!frame->RemoveModule(key, true, true, false)) break;
+  }
+  (void)frame->Refresh(false);
+  setFocus();
+  current_ = selectedItems().size() == 1 ? row(selectedItems().front()) : -1;
+  UpdateStatusPanes(true);
+  (void)ShowCurrentModule();
+}
+
+void CMibModuleList::OnStoreToGroup(bool all) {
+  CMibFrame *frame = Frame();
+  if (!frame || !frame->Host() || !frame->Host()->storeToGroup || !CanStoreToGroup(!all)) return;
+  const std::vector<std::string> modules = RowModules(all);
+  if (!modules.empty()) (void)frame->Host()->storeToGroup(modules);
+}
+
+void CMibModuleList::OnProperties() {
+  CMibFrame *frame = Frame();
+  if (!frame || !frame->Host() || !frame->Host()->showModuleProperties) return;
+  if (selectedItems().size() > 1 || current_ < 0 || current_ >= count()) return;
+  const std::string name = item(current_)->text().toStdString();
+  const CLoadedModule *loaded = frame->FindLoadedModule(name);
+  (void)frame->Host()->showModuleProperties(name, loaded ? loaded->FilePath() : std::string());
+}
+
+void CMibModuleList::OnSelectAll() {
+  // The property view is not updated row by row.
+  processSelection_ = false;
+  selectAll();
+  processSelection_ = true;
+}
+
+std::unique_ptr<QMenu> CMibModuleList::MakeContextMenu() {
+  auto menu = std::make_unique<QMenu>(this);
+  const int selected = static_cast<int>(selectedItems().size());
+  const auto add = [&](const QString &text, bool enabled, const std::function<void()> &run) {
+    QAction *action = menu->addAction(text);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, run);
+  };
+  if (selected > 0) {
+    add(QStringLiteral("&Remove module"), true, [this] { OnRemove(); });
+    add(QStringLiteral("Store S&elected To Group"), CanStoreToGroup(true), [this] { OnStoreToGroup(false); });
+  }
+  add(QStringLiteral("Store &All To Group"), count() > 0 && CanStoreToGroup(false),
+      [this] { OnStoreToGroup(true); });
+  add(QStringLiteral("&Select All"), count() > 0, [this] { OnSelectAll(); });
+  if (selected > 0) add(QStringLiteral("&Properties..."), selected == 1, [this] { OnProperties(); });
+  menu->addSeparator();
+  add(selected > 0 ? QStringLiteral("Mib &Node Properties") : QStringLiteral("Mib &Node Properties..."), true,
+      [this] {
+        if (CMibFrame *frame = Frame()) {
+          if (frame->IsPropertyPanelVisible())
+            frame->HidePropertyPanel();
+          else
+            frame->ShowPropertyPanel();
+        }
+      });
+  return menu;
+}
+
+void CMibModuleList::contextMenuEvent(QContextMenuEvent *event) {
+  const QList<QListWidgetItem *> selected = selectedItems();
+  current_ = selected.isEmpty() ? -1 : row(selected.front());
+  std::unique_ptr<QMenu> menu = MakeContextMenu();
+  menu->exec(event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(QPoint(0, 0))
+                                                            : event->globalPos());
+}
+
+bool CMibModuleList::CanDrop(const QMimeData *data) {
+  kx::ui::CDragObject drag;
+  HGLOBAL handle = kx::ui::CDragObject::HandleFromMimeData(data);
+  if (!handle || !drag.Attach(handle)) {
+    (void)drag.Detach();
+    return false;
+  }
+  const int kind = drag.Kind();
+  (void)drag.Detach();  // the data stays with the drag
+  return kind == kDragModules || kind == kDragGroup;
+}
+
+int CMibModuleList::Drop(const QMimeData *data) {
+  CMibFrame *frame = Frame();
+  kx::ui::CDragObject drag;
+  HGLOBAL handle = kx::ui::CDragObject::HandleFromMimeData(data);
+  if (!frame || !handle || !drag.Attach(handle)) {
+    (void)drag.Detach();
+    return 0;
+  }
+  const MibWindowHost *host = frame->Host();
+  std::vector<std::string> modules;
+  QString group;
+  bool valid = host != nullptr;
+  if (valid && drag.Kind() == kDragModules && host->registeredModuleAt) {
+    // Every row must be in the registered-module list as it is now.
+    while (const kx::ui::DragItem *dragged = drag.GetNextItem()) {
+      std::string name = host->registeredModuleAt(dragged->value1);
+      if (name.empty()) valid = false;
+      modules.push_back(std::move(name));
+    }
+  } else if (valid && drag.Kind() == kDragGroup && host->groupOfDragItem) {
+    const kx::ui::DragItem *first = drag.GetNextItem();
+    group = first ? host->groupOfDragItem(first->value1) : QString();
+    valid = !group.isEmpty();
+  } else {
+    valid = false;
+  }
+  drag.Free();
+  if (!valid || (modules.empty() && group.isEmpty())) return 0;
+  int result = 0;
+  if (!group.isEmpty()) {
+    result = frame->AddGroup(group);
+  } else {
+    for (const std::string &module : modules)
+      if (!(result = frame->AddModule(module, {}, false))) break;
+  }
+  (void)frame->Refresh(false);
+  return result;
+}
+
+void CMibModuleList::DragEnter(QDragEnterEvent *event) {
+  DragMove(event);
+}
+
+void CMibModuleList::DragMove(QDragMoveEvent *event) {
+  if (CanDrop(event->mimeData())) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void CMibModuleList::DropEvent(QDropEvent *event) {
+  if (!CanDrop(event->mimeData())) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  (void)Drop(event->mimeData());
+}
+
 // ---------------------------------------------------------------------------
 // Frame
 
-CMibFrame::CMibFrame(QWidget *parent) : kx::docview::ChildFrame(parent) {}
+CMibFrame::CMibFrame(QWidget *parent) : kx::docview::ChildFrame(parent) {
+  // Gaining the focus checks every module loaded by name, unless a check
+  // is already on its way.
+  connect(this, &QMdiSubWindow::windowStateChanged, this,
+          [this](Qt::WindowStates before, Qt::WindowStates now) {
+            if (!(before & Qt::WindowActive) && (now & Qt::WindowActive) && !checkPending_ && !checking_)
+              PostSourceCheck();
+          });
+}
 
 CMibFrame::~CMibFrame() = default;
 
@@ -134,6 +340,7 @@ bool CMibFrame::OnCreateClient(kx::docview::CreateContext &context) {
   (void)tree_->DisplayCompleteTree(1);
   tree_->SetCreateNewTab(createNewTab_ ? 1 : 0);
   (void)tree_->Init();
+  tree_->EnableDrops();
   tabs_->addTab(tree_, QStringLiteral("MIB Tree"));
   tabs_->setCurrentIndex(0);
 
@@ -141,6 +348,8 @@ bool CMibFrame::OnCreateClient(kx::docview::CreateContext &context) {
   (void)AttachPaneWindow(*splitter_, props_, 0, 1);
   setWidget(client_);
   connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+    // The tree of the active tab takes the window's commands.
+    if (CMyArbor *view = GetActiveTreeView()) SetActiveView(view);
     if (IsPropertyPanelVisible()) ShowActiveProperties();
   });
   resize(800, 500);
@@ -253,6 +462,7 @@ CMyArbor *CMibFrame::NewTreeView(kx::docview::Document *document) {
   view->OnInitialUpdate();
   view->SetCreateNewTab(tree_->GetCreateNewTab());
   (void)view->Init();
+  view->EnableDrops();
   return view;
 }
 
@@ -274,13 +484,17 @@ int CMibFrame::AddModule(const std::string &name, const std::string &path, bool 
     (void)tree_->AddModule(&moduleName, file, 0, 0);
     if (CLoadedModule *record = AddLoadedModule(name, path)) record->inTree = true;
     if (select) tabs_->setCurrentIndex(tabs_->count() - 1);
+    QueueSourceCheck(name);
     SetStatus(QStringLiteral("Ready"));
     return 1;
   }
   if (tree_->IsModuleLoaded(path.empty() ? name.c_str() : path.c_str())) return 1;
   const BOOL added = tree_->AddModule(&moduleName, file, 0, 1);
   if (added)
-    if (CLoadedModule *record = AddLoadedModule(name, path)) record->inTree = true;
+    if (CLoadedModule *record = AddLoadedModule(name, path)) {
+      record->inTree = true;
+      if (record->FilePath().empty()) QueueSourceCheck(name);
+    }
   SetStatus(QStringLiteral("Ready"));
   return added ? 1 : 0;
 }
@@ -398,6 +612,75 @@ bool CMibFrame::FindModuleTab(const std::string &name, int *index, CMyArbor **vi
       return true;
     }
   return false;
+}
+
+// ---------------------------------------------------------------------------
+// Source-change check
+
+void CMibFrame::PostSourceCheck() {
+  checkPending_ = true;
+  QMetaObject::invokeMethod(
+      this, [this] { (void)CheckSources(); }, Qt::QueuedConnection);
+}
+
+void CMibFrame::QueueSourceCheck(const std::string &name) {
+  if (toCheck_.empty() && !checkPending_) PostSourceCheck();
+  toCheck_.insert(name);
+}
+
+std::vector<std::string> CMibFrame::CheckSources() {
+  std::vector<std::string> accepted;
+  const std::set<std::string> wanted = std::move(toCheck_);
+  toCheck_.clear();
+  checkPending_ = false;
+  if (!host_ || !host_->detectSourceChanges || !host_->detectSourceChanges() || !host_->sourcePathOf)
+    return accepted;
+  // Activating the window for the questions checks nothing again.
+  checking_ = true;
+  const struct Done {
+    bool &flag;
+    ~Done() { flag = false; }
+  } done{checking_};
+  if (QWidget *grabber = QWidget::mouseGrabber(); grabber && isAncestorOf(grabber)) grabber->releaseMouse();
+  if (QMdiArea *area = mdiArea(); area && area->activeSubWindow() != this) area->setActiveSubWindow(this);
+
+  bool yesToAll = false;
+  QStringList unreadable;
+  // The names first: a question may let events run that change the records.
+  std::vector<std::string> names;
+  for (const auto &record : modules_)
+    if (record->FilePath().empty() && (wanted.empty() || wanted.count(record->Name())))
+      names.push_back(record->Name());
+  for (const std::string &name : names) {
+    const std::string source = host_->sourcePathOf(name);
+    LONG stored = 0;
+    if (source.empty() || !VltGetModuleInt(name.c_str(), VLT_MODULE_CHECKSUM, &stored)) continue;
+    uint32_t crc = 0;
+    if (ReadFileCrc32(source, crc) != CrcRead::kOk) {
+      // Neither changed nor unchanged: say so once while it stays unreadable.
+      if (reportedUnreadable_.insert(source).second) unreadable << QString::fromStdString(source);
+      continue;
+    }
+    reportedUnreadable_.erase(source);
+    if (crc == static_cast<uint32_t>(stored)) continue;
+    if (std::find(accepted.begin(), accepted.end(), source) != accepted.end()) continue;
+    if (host_->sourceInJobs && host_->sourceInJobs(source)) continue;
+    if (!yesToAll) {
+      const int answer =
+          host_->askSourceChanged ? host_->askSourceChanged(QString::fromStdString(source)) : kSourceNo;
+      if (kx::docview::View *view = GetActiveView()) view->setFocus();
+      if (answer == kSourceNoToAll) break;
+      if (answer != kSourceYes && answer != kSourceYesToAll) continue;
+      yesToAll = answer == kSourceYesToAll;
+    }
+    accepted.push_back(source);
+  }
+  if (!unreadable.isEmpty() && host_->warn)
+    for (const QString &source : unreadable)
+      host_->warn(QString::fromLatin1(kSourceUnreadableText).arg(source),
+                  QString::fromLatin1(kSourceChangedCaption));
+  if (!accepted.empty() && host_->recompile) (void)host_->recompile(accepted);
+  return accepted;
 }
 
 void RegisterMibTreeClasses() {

@@ -1,10 +1,15 @@
 // The tree view of a MIB tree window: the property panel follows the
 // selection, the status bar shows the tree's counts, a rebuild keeps the
 // selected item, and Go To Source opens a node's source line.
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <cstdlib>
 #include <cstring>
 
+#include "kxdocview/CommandIds.h"
 #include "loommibview/MibFrame.h"
 
 namespace loom {
@@ -24,7 +29,42 @@ bool OldCreator(const char *creator) {
 
 }  // namespace
 
-CMyArbor::CMyArbor(QWidget *parent) : CArborView(parent) {}
+CMyArbor::CMyArbor(QWidget *parent) : CArborView(parent) {
+  MapCommands();
+}
+
+bool CMyArbor::IsCommandTarget() const {
+  CMibFrame *frame = GetMibFrame();
+  return frame && frame->GetActiveTreeView() == this;
+}
+
+void CMyArbor::MapCommands() {
+  const auto ready = [this] {
+    CMibFrame *frame = GetMibFrame();
+    const MibWindowHost *host = frame ? frame->Host() : nullptr;
+    return IsCommandTarget() && (!host || !host->ready || host->ready());
+  };
+  OnCommand(kx::docview::ID_EDIT_FIND, [this] {
+    if (IsCommandTarget()) (void)Find();
+  });
+  OnCommand(kIdFindNext, [this] {
+    if (IsCommandTarget()) OnFindNext();
+  });
+  for (int id : {kx::docview::ID_EDIT_FIND, kIdFindNext})
+    OnUpdateCommand(id, [ready](kx::qt::CommandUi &ui) { ui.Enable(ready()); });
+  OnUpdateCommand(kx::docview::ID_EDIT_SELECT_ALL, [](kx::qt::CommandUi &ui) { ui.Enable(false); });
+  OnCommand(kIdExpandTree, [this] { OnExpand(); });
+  OnCommand(kIdCollapseTree, [this] { OnCollapse(); });
+  OnUpdateCommand(kIdExpandTree,
+                  [this](kx::qt::CommandUi &ui) { ui.Enable(IsCommandTarget() && CanExpand()); });
+  OnUpdateCommand(kIdCollapseTree,
+                  [this](kx::qt::CommandUi &ui) { ui.Enable(IsCommandTarget() && CanCollapse()); });
+  OnCommand(kIdMarkMultipleNodes, [this] { OnMarkMultipleNodes(); });
+  OnUpdateCommand(kIdMarkMultipleNodes, [this](kx::qt::CommandUi &ui) {
+    ui.Enable(true);
+    ui.SetCheck(IsMultiNodeDisplayed() != 0);
+  });
+}
 
 CMibFrame *CMyArbor::GetMibFrame() const {
   for (QWidget *w = parentWidget(); w; w = w->parentWidget())
@@ -107,6 +147,124 @@ void CMyArbor::GoToSource() {
   LONG line = 0;
   if (m_pSelectedNode && VltGetNodeInt(m_pSelectedNode, VLT_ITEM_LINE, &line) && host.openSource)
     host.openSource(QString::fromStdString(source), static_cast<int>(line));
+}
+
+void CMyArbor::EnableDrops() {
+  if (!GetTreeCtrl()) return;
+  GetTreeCtrl()->setAcceptDrops(true);
+  GetTreeCtrl()->viewport()->setAcceptDrops(true);
+}
+
+bool CMyArbor::eventFilter(QObject *watched, QEvent *event) {
+  if (GetTreeCtrl() && watched == GetTreeCtrl()->viewport()) {
+    CMibFrame *frame = GetMibFrame();
+    CMibModuleList *list = frame ? frame->GetModuleList() : nullptr;
+    switch (event->type()) {
+      // Dragging over a tree behaves as dragging over the window's module list.
+      case QEvent::DragEnter:
+        if (list) list->DragEnter(static_cast<QDragEnterEvent *>(event));
+        return true;
+      case QEvent::DragMove:
+        if (list) list->DragMove(static_cast<QDragMoveEvent *>(event));
+        return true;
+      case QEvent::Drop:
+        if (list) list->DropEvent(static_cast<QDropEvent *>(event));
+        return true;
+      case QEvent::ContextMenu: {
+        auto *menu = static_cast<QContextMenuEvent *>(event);
+        ShowContextMenu(menu->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0))
+                                                                      : QCursor::pos());
+        return true;
+      }
+      default:
+        break;
+    }
+  }
+  return CArborView::eventFilter(watched, event);
+}
+
+bool CMyArbor::FindBelowCurrent(bool expanded) const {
+  const kx::qt::TreeView *tree = GetTreeCtrl();
+  const kx::qt::TreeModel *model = tree ? tree->Model() : nullptr;
+  const kx::qt::TreeItem start = tree ? tree->CurrentItem() : kx::qt::kTreeNone;
+  if (!model || start == kx::qt::kTreeNone) return false;
+  // The walk ends at the next item that is not below the current one.
+  kx::qt::TreeItem end = kx::qt::kTreeNone;
+  for (kx::qt::TreeItem item = start; item != kx::qt::kTreeNone && end == kx::qt::kTreeNone;
+       item = model->Parent(item))
+    end = model->NextSibling(item);
+  std::vector<kx::qt::TreeItem> stack{start};
+  while (!stack.empty()) {
+    const kx::qt::TreeItem item = stack.back();
+    stack.pop_back();
+    if (item == end) continue;
+    const kx::qt::TreeItem child = model->FirstChild(item);
+    if (child != kx::qt::kTreeNone) {
+      if (tree->IsExpanded(item) == expanded) return true;
+      for (kx::qt::TreeItem c = child; c != kx::qt::kTreeNone; c = model->NextSibling(c)) stack.push_back(c);
+    }
+  }
+  return false;
+}
+
+void CMyArbor::OnExpand() {
+  if (GetTreeCtrl() && GetTreeCtrl()->CurrentItem() != kx::qt::kTreeNone)
+    ExpandLeaf(GetTreeCtrl()->CurrentItem());
+}
+
+void CMyArbor::OnCollapse() {
+  if (GetTreeCtrl() && GetTreeCtrl()->CurrentItem() != kx::qt::kTreeNone)
+    CollapseLeaf(GetTreeCtrl()->CurrentItem());
+}
+
+void CMyArbor::OnFindNext() {
+  (void)FindNext();
+  setFocus();
+}
+
+void CMyArbor::OnMarkMultipleNodes() {
+  DisplayMultiNode(IsMultiNodeDisplayed() ? 0 : 1, 1);
+}
+
+std::unique_ptr<QMenu> CMyArbor::MakeContextMenu() {
+  auto menu = std::make_unique<QMenu>(this);
+  CMibFrame *frame = GetMibFrame();
+  const MibWindowHost *host = frame ? frame->Host() : nullptr;
+  const bool ready = !host || !host->ready || host->ready();
+  const bool hasItem = GetTreeCtrl() && GetTreeCtrl()->CurrentItem() != kx::qt::kTreeNone;
+  const auto add = [&](const QString &text, bool enabled, const std::function<void()> &run) {
+    QAction *action = menu->addAction(text);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, run);
+    return action;
+  };
+  if (hasItem) {
+    (void)add(QStringLiteral("&Expand"), CanExpand(), [this] { OnExpand(); });
+    (void)add(QStringLiteral("&Collapse"), CanCollapse(), [this] { OnCollapse(); });
+    menu->addSeparator();
+    (void)add(QStringLiteral("&Go To Source"), !SourceModule().empty(), [this] { GoToSource(); });
+    menu->addSeparator();
+  }
+  (void)add(QStringLiteral("&Find..."), ready, [this] { (void)Find(); });
+  (void)add(QStringLiteral("Find &Next"), ready, [this] { OnFindNext(); });
+  menu->addSeparator();
+  QAction *mark = add(QStringLiteral("&Mark multiple nodes"), true, [this] { OnMarkMultipleNodes(); });
+  mark->setCheckable(true);
+  mark->setChecked(IsMultiNodeDisplayed() != 0);
+  QAction *properties = add(QStringLiteral("Mib Node &Properties"), frame != nullptr, [frame] {
+    if (frame->IsPropertyPanelVisible())
+      frame->HidePropertyPanel();
+    else
+      frame->ShowPropertyPanel();
+  });
+  properties->setCheckable(true);
+  properties->setChecked(frame && frame->IsPropertyPanelVisible());
+  return menu;
+}
+
+void CMyArbor::ShowContextMenu(const QPoint &globalPos) {
+  std::unique_ptr<QMenu> menu = MakeContextMenu();
+  menu->exec(globalPos);
 }
 
 }  // namespace loom

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "roster/roster.h"
 
@@ -48,15 +49,26 @@ bool CModuleRows::ReloadModules() {
   loaded_ = true;
   if (read) {
     const int count = PrismGetNumberOfModules();
+    // The list holds no aliases, so a name's record is found by its exact
+    // name: a second registration of a name merges into the first as the
+    // list's Add would, without a walk over the list for every name.
+    std::unordered_map<std::string, CMibModule *> byName;
+    byName.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
       std::string name, text;
       int32_t flags = 0;
-      if (!EnumItem(i, ROSTER_ITEM_NAME, &name, &flags) || flags == ROSTER_ITEM_ALIAS) continue;
+      if (!EnumItem(i, ROSTER_ITEM_NAME, &name, &flags) || flags == ROSTER_ITEM_ALIAS || name.empty())
+        continue;
       auto record = std::make_unique<CMibModule>(name);
       if (EnumItem(i, ROSTER_ITEM_SOURCE_PATH, &text, nullptr)) record->SetSourcePath(text);
       if (EnumItem(i, ROSTER_ITEM_DATABASE_PATH, &text, nullptr)) record->SetDatabasePath(text);
       if (EnumItem(i, ROSTER_ITEM_ROOT_OID, &text, nullptr)) record->SetRootOid(text);
-      (void)records_.Add(std::move(record));
+      if (const auto found = byName.find(name); found != byName.end()) {
+        record->CopyTo(*found->second);
+        continue;
+      }
+      byName.emplace(name, record.get());
+      records_.Insert(records_.Count(), std::move(record));
     }
     rows_.reserve(records_.Count());
     for (size_t i = 0; i < records_.Count(); ++i) {

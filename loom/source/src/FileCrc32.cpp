@@ -28,17 +28,21 @@ uint32_t Crc32Update(uint32_t crc, const unsigned char *data, size_t size) {
   return ~crc;
 }
 
-int FileCrc32(const std::string &path, uint32_t &crc) {
+CrcRead ReadFileCrc32(const std::string &path, uint32_t &crc) {
   crc = 0;
   std::unique_ptr<FILE, int (*)(FILE *)> file(fopen(path.c_str(), "rb"), &fclose);
-  if (!file) return 0;
+  if (!file) return CrcRead::kCannotOpen;
   unsigned char block[4096];
   for (;;) {
     const size_t got = fread(block, 1, sizeof block, file.get());
     if (got) crc = Crc32Update(crc, block, got);
     if (got < sizeof block) break;
   }
-  return ferror(file.get()) ? 23 : 0;
+  return ferror(file.get()) ? CrcRead::kReadFailed : CrcRead::kOk;
+}
+
+int FileCrc32(const std::string &path, uint32_t &crc) {
+  return ReadFileCrc32(path, crc) == CrcRead::kReadFailed ? 23 : 0;
 }
 
 }  // namespace loom

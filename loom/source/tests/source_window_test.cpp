@@ -314,6 +314,12 @@ TEST(FileCrc32, EqualsZlibOnEverySourceAndTheEdges) {
   uint32_t crc = 1;
   EXPECT_EQ(loom::FileCrc32(env.Path("missing").string(), crc), 0);
   EXPECT_EQ(crc, 0u);
+  // The checked form tells a missing file and a failed read from an empty file.
+  EXPECT_EQ(loom::ReadFileCrc32(env.Path("missing").string(), crc), loom::CrcRead::kCannotOpen);
+  EXPECT_EQ(loom::ReadFileCrc32(env.Path("src").string(), crc), loom::CrcRead::kReadFailed);
+  EXPECT_EQ(loom::FileCrc32(env.Path("src").string(), crc), 23);
+  EXPECT_EQ(loom::ReadFileCrc32(env.Path("empty").string(), crc), loom::CrcRead::kOk);
+  EXPECT_EQ(crc, 0u);
 }
 
 }  // namespace

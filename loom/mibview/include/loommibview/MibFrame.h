@@ -5,9 +5,11 @@
 #pragma once
 
 #include <QListWidget>
+#include <QMenu>
 #include <QTabWidget>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,23 @@ namespace loom {
 
 class CMibFrame;
 
+// The answers to the "Source file changed" question (the four-way box's
+// results; any other answer skips the file).
+enum SourceChangedAnswer : int {
+  kSourceYes = 6,
+  kSourceNo = 7,
+  kSourceYesToAll = 1131,
+  kSourceNoToAll = 1132
+};
+
+inline constexpr char kSourceChangedCaption[] = "Source file changed";
+inline constexpr char kSourceChangedText[] =
+    "The MIB module source file %1 has been modified since the last compilation. This SMIDB file is not up "
+    "to date. Do you want to recompile the source MIB file now?";
+inline constexpr char kSourceUnreadableText[] =
+    "The MIB module source file %1 cannot be read to its end, so whether it changed since the last "
+    "compilation is not known. It is not recompiled.";
+
 // What the window asks of the program around it.
 struct MibWindowHost {
   // The registered source path of a module, empty when it has none.
@@ -34,6 +53,25 @@ struct MibWindowHost {
   // The status bar's panes, message pane first.
   std::function<void(const QStringList &panes)> panes;
   std::function<void(const QString &text, const QString &caption)> warn;
+  // The source-change check: whether it is switched on, whether the job
+  // list already compiles (or compiled) a source, the question about one
+  // changed source, and the recompiling of the accepted sources.
+  std::function<bool()> detectSourceChanges;
+  std::function<bool(const std::string &source)> sourceInJobs;
+  std::function<int(const QString &source)> askSourceChanged;
+  std::function<bool(const std::vector<std::string> &sources)> recompile;
+  // What a drop onto the window names: the module at a row of the
+  // registered-module list, and the group of a group view's item; empty
+  // when the row or item is not (or no longer) one of those.
+  std::function<std::string(uint64_t row)> registeredModuleAt;
+  std::function<QString(uint64_t item)> groupOfDragItem;
+  // Stores modules as a module group, asking its name.
+  std::function<bool(const std::vector<std::string> &modules)> storeToGroup;
+  // Shows the registration of a module read-only; false when it is not
+  // registered. DATABASE, when not empty, is the file the window loaded.
+  std::function<bool(const std::string &module, const std::string &database)> showModuleProperties;
+  // Whether the program takes commands (Find and Find Next need it).
+  std::function<bool()> ready;
 };
 
 // The splitter of the window: panes are existing windows that the window
@@ -65,6 +103,12 @@ class CMibDoc : public kx::docview::Document {
       "Documents";
 };
 
+// The tree commands of a MIB tree window.
+inline constexpr int kIdFindNext = 32785;
+inline constexpr int kIdExpandTree = 33019;
+inline constexpr int kIdCollapseTree = 33020;
+inline constexpr int kIdMarkMultipleNodes = 34017;
+
 // The tree view of a MIB tree window.
 class CMyArbor : public CArborView {
  public:
@@ -83,13 +127,37 @@ class CMyArbor : public CArborView {
   void SetTreePrintOptions(const TreePrintSettings &settings) {
     (void)SetPrintOptions(TreePrintOptions(settings));
   }
+  // Lets modules and groups be dropped on the tree as on the module list.
+  void EnableDrops();
+
+  // Expand is enabled when an item at or below the current one has
+  // children and is collapsed; Collapse when one has children and is
+  // expanded. Both are disabled without a current item.
+  [[nodiscard]] bool CanExpand() const { return FindBelowCurrent(false); }
+  [[nodiscard]] bool CanCollapse() const { return FindBelowCurrent(true); }
+  void OnExpand();
+  void OnCollapse();
+  void OnFindNext();
+  // Switches the marks of nodes that more than one module defines.
+  void OnMarkMultipleNodes();
+  // Menu 146 with a current item, else menu 156.
+  [[nodiscard]] std::unique_ptr<QMenu> MakeContextMenu();
+  void ShowContextMenu(const QPoint &globalPos);
 
  protected:
   void focusInEvent(QFocusEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  [[nodiscard]] bool FindBelowCurrent(bool expanded) const;
+  void MapCommands();
+  // Whether the commands reach this view: it is the active tab's view.
+  [[nodiscard]] bool IsCommandTarget() const;
 };
 
 // The "Modules" tab: one row per loaded module, the file path when it was
-// loaded from a file, else its name.
+// loaded from a file, else its name. Registered modules and groups dropped
+// on it (or on the window's trees) are added to the window.
 class CMibModuleList : public QListWidget {
  public:
   explicit CMibModuleList(QWidget *parent = nullptr);
@@ -99,11 +167,41 @@ class CMibModuleList : public QListWidget {
   // Whether "Store ..." may take these rows: none of them came from a file.
   [[nodiscard]] bool CanStoreToGroup(bool selectedOnly) const;
   [[nodiscard]] int CurrentRow() const { return current_; }
+  // With ALL the panes "Modules:" and "Selected:", else only the latter is new.
+  void UpdateStatusPanes(bool all);
+
+  // Commands of the context menu.
+  void OnRemove();
+  void OnStoreToGroup(bool all);
+  void OnProperties();
+  void OnSelectAll();
+  // Menu 150 while rows are selected, else menu 161.
+  [[nodiscard]] std::unique_ptr<QMenu> MakeContextMenu();
+
+  // Drops: whether DATA is the program's drag data of modules or a group,
+  // and the drop itself (the last addition's result; 0 when the data names
+  // a row or a group that is not there now). The data is freed.
+  [[nodiscard]] static bool CanDrop(const QMimeData *data);
+  int Drop(const QMimeData *data);
+  void DragEnter(QDragEnterEvent *event);
+  void DragMove(QDragMoveEvent *event);
+  void DropEvent(QDropEvent *event);
+
+ protected:
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override { DragEnter(event); }
+  void dragMoveEvent(QDragMoveEvent *event) override { DragMove(event); }
+  void dropEvent(QDropEvent *event) override { DropEvent(event); }
 
  private:
   void OnSelectionChanged();
   [[nodiscard]] CMibFrame *Frame() const;
+  [[nodiscard]] std::vector<std::string> RowModules(bool all) const;
   int current_ = -1;
+  bool processSelection_ = true;
+  bool focus_ = false;
 };
 
 class CMibFrame : public kx::docview::ChildFrame {
@@ -148,11 +246,20 @@ class CMibFrame : public kx::docview::ChildFrame {
   // Shows the definitions of a tree item of VIEW in the property panel.
   void ShowTreeItem(CMyArbor &view, kx::qt::TreeItem item);
 
+  // The source-change check of the modules loaded by name: queues NAME
+  // (none: every module) and runs the check once, after the events that
+  // are waiting.
+  void QueueSourceCheck(const std::string &name);
+  [[nodiscard]] bool IsSourceCheckPending() const { return checkPending_; }
+  // The queued check; the sources offered for recompiling in order.
+  std::vector<std::string> CheckSources();
+
  protected:
   void resizeEvent(QResizeEvent *event) override;
 
  private:
   void SplitThreeFifths();
+  void PostSourceCheck();
   void SetStatus(const QString &text) const;
   CMyArbor *NewTreeView(kx::docview::Document *document);
 
@@ -167,6 +274,13 @@ class CMibFrame : public kx::docview::ChildFrame {
   bool expandSelection_ = false;
   bool splitPending_ = false;
   std::vector<std::unique_ptr<CLoadedModule>> modules_;
+  // The names the next source-change check takes; empty: every module.
+  std::set<std::string> toCheck_;
+  bool checkPending_ = false;
+  bool checking_ = false;
+  // Sources already reported as unreadable, so that each focus change
+  // does not report them again while they stay so.
+  std::set<std::string> reportedUnreadable_;
 };
 
 // Registers the window's document and window classes once.
