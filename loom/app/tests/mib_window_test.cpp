@@ -4,6 +4,7 @@
 // properties, the panel hidden and shown, a rebuild, Go To Source, and the
 // per-module tabs with a database file.
 #include <QComboBox>
+#include <QFileDialog>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -235,6 +236,67 @@ TEST_F(MibWindow, NewTabPerModuleAndDatabaseFiles) {
   EXPECT_EQ(window.Tabs()->count(), 3);
   EXPECT_EQ(list.count(), 1);
   EXPECT_TRUE(list.CanStoreToGroup(false));
+}
+
+// A compiled database opened from the command line ("-v"), by a plain file
+// argument (which opens nothing) and through File Open, whatever the case
+// of its extension.
+TEST_F(MibWindow, DatabaseFileOpensInMibTreeWindow) {
+  const std::string database = Registered("SNMP-TARGET-MIB", false);
+  ASSERT_FALSE(database.empty());
+  const auto restart = [&](const QStringList &arguments) {
+    app_.reset();
+    PumpUntil([] { return true; });
+    (void)PrismMibReInit();
+    app_ = std::make_unique<CAnvilGUIApp>();
+    CAnvilGUIApp::Options options;
+    options.programFile = env_->Path("bin/loom").string();
+    options.singleInstance = false;
+    ASSERT_TRUE(app_->InitInstance(arguments, options));
+    QApplication::processEvents();
+  };
+  const auto expectShown = [&](CMibFrame &window, const std::string &file) {
+    ASSERT_EQ(window.GetModuleList()->count(), 1);
+    EXPECT_EQ(window.GetModuleList()->item(0)->text().toStdString(), file);
+    ASSERT_NE(window.FindLoadedModule(file), nullptr);
+    EXPECT_EQ(window.FindLoadedModule(file)->LoadName(), "SmiFile:" + file);
+    EXPECT_EQ(window.FindLoadedModule(file)->Name(), "SNMP-TARGET-MIB");
+    EXPECT_TRUE(window.FindLoadedModule(file)->inTree);
+    EXPECT_GT(window.GetTreeView()->GetNodeCount(), 10u);
+    window.Tabs()->setCurrentIndex(1);
+    EXPECT_NE(FindItem(*window.GetTreeView(), "snmpTargetAddrTable"), kx::qt::kTreeNone);
+  };
+
+  restart({"-v", QString::fromStdString(database)});
+  ASSERT_EQ(Frame().MibWindows().size(), 1u);
+  expectShown(OnlyWindow(), database);
+
+  // A file without a switch is parsed but opens nothing.
+  restart({QString::fromStdString(database)});
+  EXPECT_TRUE(Frame().MibWindows().empty());
+  EXPECT_EQ(Frame().ActiveSourceView(), nullptr);
+
+  // File Open with an upper-case extension; the folder is remembered.
+  const fs::path copy = env_->Path("open/TARGET.SMIDB");
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(database, copy, fs::copy_options::overwrite_existing);
+  kxtest::WhenModalShown([copy](QWidget *window) {
+    auto *files = qobject_cast<QFileDialog *>(window);
+    ASSERT_TRUE(files);
+    files->selectFile(QString::fromStdString(copy.string()));
+    QMetaObject::invokeMethod(files, "accept");
+  });
+  app_->OnFileOpen();
+  ASSERT_EQ(Frame().MibWindows().size(), 1u);
+  expectShown(OnlyWindow(), copy.string());
+  EXPECT_EQ(app_->GetProfileString("Settings", "Open Path").toStdString(), copy.parent_path().string());
+
+  // A file that is no database leaves no window behind.
+  const fs::path bogus = env_->Path("open/BOGUS.smidb");
+  std::ofstream(bogus) << "not a database\n";
+  EXPECT_FALSE(app_->OpenDatabaseDocument(QString::fromStdString(bogus.string())));
+  PumpUntil([] { return false; }, 50);
+  EXPECT_EQ(Frame().MibWindows().size(), 1u);
 }
 
 TEST_F(MibWindow, AddToWindowTakesModulesAndGroupsFrontMostFirst) {
