@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "kxdocview/DocTemplate.h"
 #include "kxdocview/Profile.h"
 #include "kxdocview/StatusBar.h"
+#include "kxqt/FindDialog.h"
 #include "loom_fixture.h"
 #include "loomapp/ColorStatusBar.h"
 #include "loomapp/LineParser.h"
@@ -201,6 +203,94 @@ TEST_F(LoomWindow, MenuKeysAndToolBar) {
   PumpUntil([] { return false; }, 50);
   ActiveSource()->Editor().MoveCaretTo(kx::editor::SourcePos(3, 1), 0);
   EXPECT_EQ(Frame().CaretPaneText(), "Ln 2, Col 4");
+}
+
+// Find in the Output window: F3 without a search text opens the find
+// dialog, which holds the main window while it is open; Find Next goes on
+// from the end of the selection; match case and whole word; a failed search
+// shows "Cannot find" with the dialog waiting and the selection kept;
+// closing the dialog gives the text the focus; both commands are off while
+// the compiler runs.
+TEST_F(LoomWindow, OutputWindowFind) {
+  Start({});
+  Run(ID_VIEW_OUTPUT);
+  CBuildRichEdit &edit = Frame().OutputView();
+  edit.AppendOutput("a.mib(3) : Error 23 : first\nerrors: 2\nb.mib(9) : error 7 : second Error\n");
+  edit.moveCursor(QTextCursor::Start);
+  edit.setFocus();
+  ASSERT_TRUE(PumpUntil([&] { return edit.hasFocus(); }, 5000));
+  const auto selection = [&] {
+    const QTextCursor cursor = edit.textCursor();
+    return std::make_pair(cursor.selectionStart(), cursor.selectedText());
+  };
+  const int line1 = edit.document()->findBlockByNumber(1).position();
+  const int line2 = edit.document()->findBlockByNumber(2).position();
+
+  Run(ID_FIND_NEXT);
+  kx::qt::FindDialog *dialog = edit.FindDialogWindow();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+  dialog->TextEdit()->setText("Error");
+  const std::pair<int, QString> walk[] = {
+      {11, "Error"}, {line1, "error"}, {line2 + 11, "error"}, {line2 + 28, "Error"}};
+  for (const auto &expected : walk) {
+    dialog->FindNextButton()->click();
+    EXPECT_EQ(selection(), expected);
+  }
+  // Past the last: the box while the dialog waits, disabled.
+  auto shown = std::make_shared<QString>();
+  auto dialogWasEnabled = std::make_shared<bool>(true);
+  kxtest::WhenModalShown(
+      [shown, dialogWasEnabled, dialog](QWidget *box) {
+        *shown = box->windowTitle();
+        for (QLabel *label : box->findChildren<QLabel *>()) *shown += "|" + label->text();
+        *dialogWasEnabled = dialog->isEnabled();
+        box->close();
+      },
+      10000, dialog);
+  dialog->FindNextButton()->click();
+  EXPECT_TRUE(shown->contains("Error|")) << shown->toStdString();
+  EXPECT_TRUE(shown->contains("Cannot find 'Error'")) << shown->toStdString();
+  EXPECT_FALSE(*dialogWasEnabled);
+  EXPECT_TRUE(dialog->isEnabled());
+  EXPECT_EQ(selection(), std::make_pair(line2 + 28, QString("Error")));
+
+  // Match case and whole word from the start: only "error 7".
+  edit.moveCursor(QTextCursor::Start);
+  kx::qt::FindOptions options = dialog->Options();
+  options.matchCase = options.wholeWord = true;
+  dialog->SetOptions(options);
+  dialog->TextEdit()->setText("error");
+  dialog->FindNextButton()->click();
+  EXPECT_EQ(selection(), std::make_pair(line2 + 11, QString("error")));
+
+  // Cancel closes the dialog, frees the main window and gives the text the focus.
+  for (QPushButton *button : dialog->findChildren<QPushButton *>())
+    if (button->text() == "Cancel") button->click();
+  ASSERT_TRUE(PumpUntil([&] { return edit.FindDialogWindow() == nullptr; }, 5000));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return edit.hasFocus(); }, 5000));
+  // F3 searches again from the caret with the text and options kept.
+  edit.moveCursor(QTextCursor::Start);
+  Run(ID_FIND_NEXT);
+  EXPECT_EQ(edit.FindDialogWindow(), nullptr);
+  EXPECT_EQ(selection(), std::make_pair(line2 + 11, QString("error")));
+  // Find opens the dialog again with the last text.
+  Run(kx::docview::ID_EDIT_FIND);
+  ASSERT_NE(edit.FindDialogWindow(), nullptr);
+  EXPECT_EQ(edit.FindDialogWindow()->FindText(), "error");
+  EXPECT_TRUE(edit.FindDialogWindow()->Options().matchCase);
+  edit.FindDialogWindow()->close();
+  ASSERT_TRUE(PumpUntil([&] { return edit.FindDialogWindow() == nullptr && edit.hasFocus(); }, 5000));
+
+  // While the compiler runs neither command is on.
+  Frame().SetReady(false);
+  Frame().UpdateCommands();
+  EXPECT_FALSE(Frame().ExecuteCommand(kx::docview::ID_EDIT_FIND));
+  EXPECT_FALSE(Frame().ExecuteCommand(ID_FIND_NEXT));
+  EXPECT_EQ(edit.FindDialogWindow(), nullptr);
+  Frame().SetReady(true);
 }
 
 // On the first start the Output window starts hidden; the bars and the
