@@ -5,6 +5,7 @@
 // per-module tabs with a database file.
 #include <QComboBox>
 #include <QFileDialog>
+#include <QPageLayout>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -297,6 +298,54 @@ TEST_F(MibWindow, DatabaseFileOpensInMibTreeWindow) {
   EXPECT_FALSE(app_->OpenDatabaseDocument(QString::fromStdString(bogus.string())));
   PumpUntil([] { return false; }, 50);
   EXPECT_EQ(Frame().MibWindows().size(), 1u);
+}
+
+// A tree printout carries syntax, OID, type, access and status exactly as
+// the group print settings stand when it is printed, also in a window opened
+// before they changed.
+TEST_F(MibWindow, TreePrintoutFollowsGroupPrintSettings) {
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-TARGET-MIB"}));
+  CMyArbor &tree = *OnlyWindow().GetTreeView();
+  const kx::qt::TreeItem item = FindItem(tree, "snmpTargetAddrTAddress");
+  ASSERT_NE(item, kx::qt::kTreeNone);
+  tree.GetTreeCtrl()->expandAll();
+  QApplication::processEvents();
+  CBuildSettings &settings = Frame().Build().settings;
+  // The printed line of the node, blanks squeezed.
+  const auto printed = [&](int index) {
+    const fs::path pdf = env_->Path("tree" + std::to_string(index) + ".pdf");
+    EXPECT_TRUE(tree.PrintToPdf(QString::fromStdString(pdf.string()),
+                                QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF())));
+    const std::string text = kxtest::RunProgram({"/usr/bin/pdftotext", "-raw", pdf.string(), "-"}).text;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+      if (line.find("snmpTargetAddrTAddress") != std::string::npos) return line;
+    return "(not printed) " + text;
+  };
+  struct Case {
+    int syntax, syntaxType, oid, objectType, access, status;
+    const char *line;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, 0, "snmpTargetAddrTAddress"},
+      {1, 0, 1, 1, 1, 1,
+       "snmpTargetAddrTAddress (OBJECT-TYPE, 1.3.6.1.6.3.12.1.2.1.3, OCTET STRING, current, read-create)"},
+      {1, 1, 0, 0, 0, 0, "snmpTargetAddrTAddress (TAddress)"},
+      // Without "Print syntax" the radio does not count.
+      {0, 1, 1, 0, 0, 1, "snmpTargetAddrTAddress (1.3.6.1.6.3.12.1.2.1.3, current)"},
+      {0, 0, 0, 1, 1, 0, "snmpTargetAddrTAddress (OBJECT-TYPE, read-create)"},
+  };
+  int index = 0;
+  for (const Case &c : cases) {
+    settings.printGroupSyntax = c.syntax;
+    settings.printGroupSyntaxType = c.syntaxType;
+    settings.printGroupOid = c.oid;
+    settings.printGroupObjectType = c.objectType;
+    settings.printGroupAccess = c.access;
+    settings.printGroupStatus = c.status;
+    EXPECT_EQ(printed(index++), c.line);
+  }
 }
 
 TEST_F(MibWindow, AddToWindowTakesModulesAndGroupsFrontMostFirst) {

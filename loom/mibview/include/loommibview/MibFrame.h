@@ -23,6 +23,14 @@ namespace loom {
 class CMibFrame;
 
 // What the window asks of the program around it.
+// Print option bits of a tree printout from the group print settings.
+struct TreePrintSettings {
+  bool syntax = false;
+  int syntaxType = 0;
+  bool oid = false, objectType = false, access = false, status = false;
+};
+DWORD TreePrintOptions(const TreePrintSettings &settings);
+
 struct MibWindowHost {
   // The registered source path of a module, empty when it has none.
   std::function<std::string(const std::string &module)> sourcePathOf;
@@ -34,6 +42,8 @@ struct MibWindowHost {
   // The status bar's panes, message pane first.
   std::function<void(const QStringList &panes)> panes;
   std::function<void(const QString &text, const QString &caption)> warn;
+  // The group print settings as they are now (read when a tree is printed).
+  std::function<TreePrintSettings()> printSettings;
 };
 
 // The splitter of the window: panes are existing windows that the window
@@ -48,14 +58,6 @@ class CExtSplitterWnd : public kx::docview::SplitterWindow {
 
 // Makes WINDOW the pane at ROW, COLUMN of SPLITTER, keeping its class.
 bool AttachPaneWindow(CExtSplitterWnd &splitter, QWidget *window, int row, int column);
-
-// Print option bits of a tree printout from the group print settings.
-struct TreePrintSettings {
-  bool syntax = false;
-  int syntaxType = 0;
-  bool oid = false, objectType = false, access = false, status = false;
-};
-DWORD TreePrintOptions(const TreePrintSettings &settings);
 
 class CMibDoc : public kx::docview::Document {
  public:
@@ -85,6 +87,8 @@ class CMyArbor : public CArborView {
   }
 
  protected:
+  // A printout follows the group print settings in force when it starts.
+  void OnBeginPrinting(QPainter &painter, kx::qt::PrintInfo &info) override;
   void focusInEvent(QFocusEvent *event) override;
 };
 
