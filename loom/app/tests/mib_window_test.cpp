@@ -3,9 +3,12 @@
 // window's layout, the tree's counts against a plain tree view, the node's
 // properties, the panel hidden and shown, a rebuild, Go To Source, and the
 // per-module tabs with a database file.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QPageLayout>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -13,9 +16,12 @@
 
 #include "dialog_driver.h"
 #include "kxdocview/StatusBar.h"
+#include "kxqt/TaskDialog.h"
 #include "kxqt/TreeModel.h"
 #include "loom_fixture.h"
 #include "loomapp/MainCommands.h"
+#include "loomdialogs/DialogSupport.h"
+#include "loomdialogs/OptionsDlg.h"
 #include "loommibview/MibFrame.h"
 #include "loommodules/ModuleBar.h"
 #include "loommodules/ModuleGroupView.h"
@@ -346,6 +352,21 @@ TEST_F(MibWindow, TreePrintoutFollowsGroupPrintSettings) {
     settings.printGroupStatus = c.status;
     EXPECT_EQ(printed(index++), c.line);
   }
+
+  // Ticked on the preferences' "MIB Group" page and taken with OK.
+  settings.printGroupObjectType = settings.printGroupAccess = 0;
+  kxtest::WhenModalShown([](QWidget *window) {
+    auto *sheet = dynamic_cast<COptionsDlg *>(window);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->SetActivePage(2));
+    QWidget *page = sheet->GetPage(2);
+    for (int id : {1001, 1113, 1119}) Control<QCheckBox>(page, id)->click();
+    Control<QRadioButton>(page, 1116)->click();
+    sheet->Button(kx::qt::IDOK)->click();
+  });
+  Frame().UpdateCommands();
+  ASSERT_TRUE(Frame().ExecuteCommand(ID_PREFERENCES));
+  EXPECT_EQ(printed(index), "snmpTargetAddrTAddress (1.3.6.1.6.3.12.1.2.1.3, TAddress, read-create)");
 }
 
 TEST_F(MibWindow, AddToWindowTakesModulesAndGroupsFrontMostFirst) {
