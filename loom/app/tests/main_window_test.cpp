@@ -27,6 +27,8 @@
 #include "loomapp/LineParser.h"
 #include "loomapp/MainCommands.h"
 #include "loomapp/MessageBoxEx.h"
+#include "loomdialogs/DialogSupport.h"
+#include "loomdialogs/ModuleEditDlg.h"
 #include "loomsource/MibSourceDoc.h"
 #include "loomsource/MibSourceView.h"
 
@@ -291,6 +293,98 @@ TEST_F(LoomWindow, OutputWindowFind) {
   EXPECT_FALSE(Frame().ExecuteCommand(ID_FIND_NEXT));
   EXPECT_EQ(edit.FindDialogWindow(), nullptr);
   Frame().SetReady(true);
+}
+
+// A real Error 25: compiling a module that imports one no one registered
+// asks for it in the module edit dialog (import mode, identity read-only);
+// the source given there is checked with anvil, the runner scans again with
+// it and compiles, and the output ends without errors.
+TEST_F(LoomWindow, MissingImportAskedThenRescanned) {
+  RegisterCorpus();
+  const path base = Write("elsewhere/ZZ-BASE-MIB.mib",
+                          "ZZ-BASE-MIB DEFINITIONS ::= BEGIN\n"
+                          "IMPORTS enterprises FROM SNMPv2-SMI;\n"
+                          "zzBase OBJECT IDENTIFIER ::= { enterprises 99998 }\n"
+                          "END\n");
+  const path user = Write("work/ZZ-USER-MIB.mib",
+                          "ZZ-USER-MIB DEFINITIONS ::= BEGIN\n"
+                          "IMPORTS OBJECT-TYPE, Integer32 FROM SNMPv2-SMI\n"
+                          "        zzBase FROM ZZ-BASE-MIB;\n"
+                          "zzUser OBJECT-TYPE\n"
+                          "  SYNTAX Integer32\n"
+                          "  MAX-ACCESS read-only\n"
+                          "  STATUS current\n"
+                          "  DESCRIPTION \"u\"\n"
+                          "  ::= { zzBase 1 }\n"
+                          "END\n");
+  struct Seen {
+    QString identity, other;
+    bool readOnly = false, skipShown = false;
+    int asked = 0;
+  };
+  auto seen = std::make_shared<Seen>();
+  kxtest::WhenModalShown(
+      [seen, base](QWidget *window) {
+        auto *dialog = dynamic_cast<CModuleEditDlg *>(window);
+        if (!dialog) {
+          seen->other = window->windowTitle();
+          window->close();
+          return;
+        }
+        ++seen->asked;
+        auto *identity = Control<QLineEdit>(dialog, 1015);
+        seen->identity = identity->text();
+        seen->readOnly = identity->isReadOnly();
+        seen->skipShown = FindControl(dialog, 1068)->isVisible();
+        Control<QLineEdit>(dialog, 1016)->setText(QString::fromStdString(base.string()));
+        Control<QPushButton>(dialog, kIdOk)->click();
+      },
+      120000);
+  Start({"-c", QString::fromStdString(user.string())});
+  ASSERT_TRUE(WaitReady());
+  EXPECT_EQ(seen->other, "");
+  EXPECT_EQ(seen->asked, 1);
+  EXPECT_EQ(seen->identity, "ZZ-BASE-MIB");
+  EXPECT_TRUE(seen->readOnly);
+  EXPECT_TRUE(seen->skipShown);
+  const QString output = OutputText();
+  const QString error =
+      QString::fromStdString(user.string()) + "(3) : Error 25 : Unknown module \"ZZ-BASE-MIB\"";
+  EXPECT_EQ(output.count(error), 1) << output.toStdString();
+  const qsizetype rescan = output.indexOf(" -MZZ-BASE-MIB:" + QString::fromStdString(base.string()) + " ");
+  ASSERT_GT(rescan, output.indexOf(error)) << output.toStdString();
+  EXPECT_TRUE(output.indexOf("0 error(s), 0 warning(s)\nCompiled OK.", rescan) > rescan)
+      << output.toStdString();
+  const CModuleSourceEntry *entry = Frame().Build().ModuleSources().FindEntry("ZZ-BASE-MIB");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->sourcePath, base.string());
+  (void)PrismMibReInit();
+  EXPECT_GE(PrismFindMibModule("ZZ-USER-MIB"), 0);
+
+  // "S&kip": no scan again, and the job goes on to its next file (there is none).
+  const path other = Write("work/ZZ-OTHER-MIB.mib",
+                           "ZZ-OTHER-MIB DEFINITIONS ::= BEGIN\n"
+                           "IMPORTS zzNone FROM ZZ-NONE-MIB;\n"
+                           "zzOther OBJECT IDENTIFIER ::= { zzNone 1 }\n"
+                           "END\n");
+  kxtest::WhenModalShown([seen](QWidget *window) {
+    ++seen->asked;
+    if (auto *dialog = dynamic_cast<CModuleEditDlg *>(window)) {
+      seen->identity = Control<QLineEdit>(dialog, 1015)->text();
+      Control<QPushButton>(dialog, 1068)->click();
+    } else {
+      window->close();
+    }
+  });
+  ASSERT_TRUE(Frame().CompileFile(QString::fromStdString(other.string())));
+  ASSERT_TRUE(WaitReady());
+  EXPECT_EQ(seen->asked, 2);
+  EXPECT_EQ(seen->identity, "ZZ-NONE-MIB");
+  const QString skipped = OutputText();
+  EXPECT_FALSE(skipped.contains(" -MZZ-NONE-MIB")) << skipped.toStdString();
+  EXPECT_TRUE(skipped.contains("ZZ-OTHER-MIB.mib(2) : Error 25 : Unknown module \"ZZ-NONE-MIB\""));
+  EXPECT_FALSE(skipped.contains("Compiling \"")) << skipped.toStdString();
+  EXPECT_FALSE(Frame().Build().ModuleSources().FindEntry("ZZ-NONE-MIB"));
 }
 
 // On the first start the Output window starts hidden; the bars and the
