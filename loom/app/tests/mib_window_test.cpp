@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <array>
 #include <regex>
 
 #include "dialog_driver.h"
@@ -329,28 +330,24 @@ TEST_F(MibWindow, TreePrintoutFollowsGroupPrintSettings) {
       if (line.find("snmpTargetAddrTAddress") != std::string::npos) return line;
     return "(not printed) " + text;
   };
-  struct Case {
-    int syntax, syntaxType, oid, objectType, access, status;
-    const char *line;
-  };
-  const Case cases[] = {
-      {0, 0, 0, 0, 0, 0, "snmpTargetAddrTAddress"},
-      {1, 0, 1, 1, 1, 1,
+  // Print syntax, syntax type, OID, object type, access, status.
+  int CBuildSettings::*const fields[] = {
+      &CBuildSettings::printGroupSyntax, &CBuildSettings::printGroupSyntaxType,
+      &CBuildSettings::printGroupOid,    &CBuildSettings::printGroupObjectType,
+      &CBuildSettings::printGroupAccess, &CBuildSettings::printGroupStatus};
+  const std::pair<std::array<int, 6>, const char *> cases[] = {
+      {{0, 0, 0, 0, 0, 0}, "snmpTargetAddrTAddress"},
+      {{1, 0, 1, 1, 1, 1},
        "snmpTargetAddrTAddress (OBJECT-TYPE, 1.3.6.1.6.3.12.1.2.1.3, OCTET STRING, current, read-create)"},
-      {1, 1, 0, 0, 0, 0, "snmpTargetAddrTAddress (TAddress)"},
+      {{1, 1, 0, 0, 0, 0}, "snmpTargetAddrTAddress (TAddress)"},
       // Without "Print syntax" the radio does not count.
-      {0, 1, 1, 0, 0, 1, "snmpTargetAddrTAddress (1.3.6.1.6.3.12.1.2.1.3, current)"},
-      {0, 0, 0, 1, 1, 0, "snmpTargetAddrTAddress (OBJECT-TYPE, read-create)"},
+      {{0, 1, 1, 0, 0, 1}, "snmpTargetAddrTAddress (1.3.6.1.6.3.12.1.2.1.3, current)"},
+      {{0, 0, 0, 1, 1, 0}, "snmpTargetAddrTAddress (OBJECT-TYPE, read-create)"},
   };
   int index = 0;
-  for (const Case &c : cases) {
-    settings.printGroupSyntax = c.syntax;
-    settings.printGroupSyntaxType = c.syntaxType;
-    settings.printGroupOid = c.oid;
-    settings.printGroupObjectType = c.objectType;
-    settings.printGroupAccess = c.access;
-    settings.printGroupStatus = c.status;
-    EXPECT_EQ(printed(index++), c.line);
+  for (const auto &[values, line] : cases) {
+    for (size_t i = 0; i < values.size(); ++i) settings.*fields[i] = values[i];
+    EXPECT_EQ(printed(index++), line);
   }
 
   // Ticked on the preferences' "MIB Group" page and taken with OK.
