@@ -299,12 +299,17 @@ TEST_F(MibWindow, DatabaseFileOpensInMibTreeWindow) {
   expectShown(OnlyWindow(), copy.string());
   EXPECT_EQ(app_->GetProfileString("Settings", "Open Path").toStdString(), copy.parent_path().string());
 
+  // A later start's "-v" handed over opens another window.
+  app_->OnHandOver(2, QString::fromStdString(database));
+  ASSERT_EQ(Frame().MibWindows().size(), 2u);
+  expectShown(*Frame().MibWindows().front(), database);
+
   // A file that is no database leaves no window behind.
   const fs::path bogus = env_->Path("open/BOGUS.smidb");
   std::ofstream(bogus) << "not a database\n";
   EXPECT_FALSE(app_->OpenDatabaseDocument(QString::fromStdString(bogus.string())));
   PumpUntil([] { return false; }, 50);
-  EXPECT_EQ(Frame().MibWindows().size(), 1u);
+  EXPECT_EQ(Frame().MibWindows().size(), 2u);
 }
 
 // A tree printout carries syntax, OID, type, access and status exactly as
