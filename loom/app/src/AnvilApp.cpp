@@ -18,6 +18,7 @@
 #include "loomapp/MainFrame.h"
 #include "loombuild/Build.h"
 #include "loombuild/CompileList.h"
+#include "loommibview/MibFrame.h"
 #include "loomsource/MibSourceDoc.h"
 #include "loomsource/MibSourceView.h"
 
@@ -161,8 +162,20 @@ Document *CAnvilGUIApp::OpenDocumentFile(const QString &path) {
   return frame_ ? frame_->GetActiveDocument() : nullptr;
 }
 
-bool CAnvilGUIApp::OpenDatabaseDocument(const QString &) {
-  return false;
+bool CAnvilGUIApp::OpenDatabaseDocument(const QString &path) {
+  if (!frame_ || path.isEmpty()) return false;
+  CMibFrame *window = frame_->NewMibWindow();
+  if (!window) return false;
+  // The file's module is loaded under its path; the window's tree is built
+  // once it is in.
+  const QFileInfo file(path);
+  const QString full = file.exists() ? file.absoluteFilePath() : path;
+  if (!window->AddModule({}, full.toStdString(), true)) {
+    // A file that does not load leaves no empty window behind.
+    window->close();
+    return false;
+  }
+  return window->Refresh(true) != 0;
 }
 
 bool CAnvilGUIApp::OpenSourceDocument(const QString &path, int line) {

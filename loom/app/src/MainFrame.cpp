@@ -934,6 +934,12 @@ CMibFrame *CMainFrame::NewMibWindow() {
       (void)build_->Jobs().Start();
       return true;
     };
+    mibHost_.printSettings = [this] {
+      const CBuildSettings &settings = build_->settings;
+      return TreePrintSettings{settings.printGroupSyntax == 1, settings.printGroupSyntaxType,
+                               settings.printGroupOid == 1,    settings.printGroupObjectType == 1,
+                               settings.printGroupAccess == 1, settings.printGroupStatus == 1};
+    };
   }
   kx::docview::Document *document = mibTemplate_->CreateNewDocument();
   if (!document) return nullptr;
@@ -948,10 +954,6 @@ CMibFrame *CMainFrame::NewMibWindow() {
   window->SetHost(&mibHost_);
   window->SetCreateNewTab(build_->settings.createNewTab != 0);
   window->SetExpandSelection(build_->settings.mibTreeExpand == 1);
-  const CBuildSettings &settings = build_->settings;
-  window->GetTreeView()->SetTreePrintOptions(
-      {settings.printGroupSyntax == 1, settings.printGroupSyntaxType, settings.printGroupOid == 1,
-       settings.printGroupObjectType == 1, settings.printGroupAccess == 1, settings.printGroupStatus == 1});
   AddChildFrame(window);
   document->SetTitle(QStringLiteral("MIB Group%1").arg(++mibWindowNumber_));
   mibTemplate_->InitialUpdateFrame(window, document, true);

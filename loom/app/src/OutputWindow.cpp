@@ -52,7 +52,10 @@ CBuildRichEdit::CBuildRichEdit(IMessageNavigator &navigator, QWidget *parent)
 }
 
 CBuildRichEdit::~CBuildRichEdit() {
-  if (findDialog_) delete findDialog_.data();
+  if (findDialog_) {
+    findDialog_->removeEventFilter(this);
+    delete findDialog_.data();
+  }
 }
 
 void CBuildRichEdit::AppendOutput(std::string_view text) {
@@ -208,9 +211,30 @@ void CBuildRichEdit::OnFind() {
     wholeWord_ = chosen.wholeWord;
     (void)SearchNext();
   });
-  connect(dialog, &QObject::destroyed, this, [this] { setFocus(); });
+  // The main window waits while the dialog is open; the dialog stays usable.
+  dialog->setWindowModality(Qt::WindowModal);
+  // However it goes (Cancel only hides it), a closed dialog is done with and
+  // the text gets the focus back.
+  dialog->installEventFilter(this);
   findDialog_ = dialog;
   dialog->Execute();
+}
+
+bool CBuildRichEdit::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::Hide && findDialog_ && watched == findDialog_.data()) {
+    findDialog_->removeEventFilter(this);
+    findDialog_->deleteLater();
+    findDialog_ = nullptr;
+    // Once the dialog has let the main window go.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          window()->activateWindow();
+          setFocus();
+        },
+        Qt::QueuedConnection);
+  }
+  return CKxEdit::eventFilter(watched, event);
 }
 
 void CBuildRichEdit::OnFindNext() {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
@@ -20,11 +21,14 @@
 #include "kxdocview/DocTemplate.h"
 #include "kxdocview/Profile.h"
 #include "kxdocview/StatusBar.h"
+#include "kxqt/FindDialog.h"
 #include "loom_fixture.h"
 #include "loomapp/ColorStatusBar.h"
 #include "loomapp/LineParser.h"
 #include "loomapp/MainCommands.h"
 #include "loomapp/MessageBoxEx.h"
+#include "loomdialogs/DialogSupport.h"
+#include "loomdialogs/ModuleEditDlg.h"
 #include "loommodules/ModuleBar.h"
 #include "loommodules/ModuleList.h"
 #include "loomsource/MibSourceDoc.h"
@@ -203,6 +207,186 @@ TEST_F(LoomWindow, MenuKeysAndToolBar) {
   PumpUntil([] { return false; }, 50);
   ActiveSource()->Editor().MoveCaretTo(kx::editor::SourcePos(3, 1), 0);
   EXPECT_EQ(Frame().CaretPaneText(), "Ln 2, Col 4");
+}
+
+// Find in the Output window: F3 without a search text opens the find
+// dialog, which holds the main window while it is open; Find Next goes on
+// from the end of the selection; match case and whole word; a failed search
+// shows "Cannot find" with the dialog waiting and the selection kept;
+// closing the dialog gives the text the focus; both commands are off while
+// the compiler runs.
+TEST_F(LoomWindow, OutputWindowFind) {
+  Start({});
+  Run(ID_VIEW_OUTPUT);
+  CBuildRichEdit &edit = Frame().OutputView();
+  edit.AppendOutput("a.mib(3) : Error 23 : first\nerrors: 2\nb.mib(9) : error 7 : second Error\n");
+  edit.moveCursor(QTextCursor::Start);
+  edit.setFocus();
+  ASSERT_TRUE(PumpUntil([&] { return edit.hasFocus(); }, 5000));
+  const auto selection = [&] {
+    const QTextCursor cursor = edit.textCursor();
+    return std::make_pair(cursor.selectionStart(), cursor.selectedText());
+  };
+  const int line1 = edit.document()->findBlockByNumber(1).position();
+  const int line2 = edit.document()->findBlockByNumber(2).position();
+
+  Run(ID_FIND_NEXT);
+  kx::qt::FindDialog *dialog = edit.FindDialogWindow();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+  dialog->TextEdit()->setText("Error");
+  const std::pair<int, QString> walk[] = {
+      {11, "Error"}, {line1, "error"}, {line2 + 11, "error"}, {line2 + 28, "Error"}};
+  for (const auto &expected : walk) {
+    dialog->FindNextButton()->click();
+    EXPECT_EQ(selection(), expected);
+  }
+  // Past the last: the box while the dialog waits, disabled.
+  auto shown = std::make_shared<QString>();
+  auto dialogWasEnabled = std::make_shared<bool>(true);
+  kxtest::WhenModalShown(
+      [shown, dialogWasEnabled, dialog](QWidget *box) {
+        *shown = box->windowTitle();
+        for (QLabel *label : box->findChildren<QLabel *>()) *shown += "|" + label->text();
+        *dialogWasEnabled = dialog->isEnabled();
+        box->close();
+      },
+      10000, dialog);
+  dialog->FindNextButton()->click();
+  EXPECT_TRUE(shown->contains("Error|")) << shown->toStdString();
+  EXPECT_TRUE(shown->contains("Cannot find 'Error'")) << shown->toStdString();
+  EXPECT_FALSE(*dialogWasEnabled);
+  EXPECT_TRUE(dialog->isEnabled());
+  EXPECT_EQ(selection(), std::make_pair(line2 + 28, QString("Error")));
+
+  // Match case and whole word from the start: only "error 7".
+  edit.moveCursor(QTextCursor::Start);
+  kx::qt::FindOptions options = dialog->Options();
+  options.matchCase = options.wholeWord = true;
+  dialog->SetOptions(options);
+  dialog->TextEdit()->setText("error");
+  dialog->FindNextButton()->click();
+  EXPECT_EQ(selection(), std::make_pair(line2 + 11, QString("error")));
+
+  // Cancel closes the dialog, frees the main window and gives the text the focus.
+  for (QPushButton *button : dialog->findChildren<QPushButton *>())
+    if (button->text() == "Cancel") button->click();
+  ASSERT_TRUE(PumpUntil([&] { return edit.FindDialogWindow() == nullptr; }, 5000));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return edit.hasFocus(); }, 5000));
+  // F3 searches again from the caret with the text and options kept.
+  edit.moveCursor(QTextCursor::Start);
+  Run(ID_FIND_NEXT);
+  EXPECT_EQ(edit.FindDialogWindow(), nullptr);
+  EXPECT_EQ(selection(), std::make_pair(line2 + 11, QString("error")));
+  // Find opens the dialog again with the last text.
+  Run(kx::docview::ID_EDIT_FIND);
+  ASSERT_NE(edit.FindDialogWindow(), nullptr);
+  EXPECT_EQ(edit.FindDialogWindow()->FindText(), "error");
+  EXPECT_TRUE(edit.FindDialogWindow()->Options().matchCase);
+  edit.FindDialogWindow()->close();
+  ASSERT_TRUE(PumpUntil([&] { return edit.FindDialogWindow() == nullptr && edit.hasFocus(); }, 5000));
+
+  // While the compiler runs neither command is on.
+  Frame().SetReady(false);
+  Frame().UpdateCommands();
+  EXPECT_FALSE(Frame().ExecuteCommand(kx::docview::ID_EDIT_FIND));
+  EXPECT_FALSE(Frame().ExecuteCommand(ID_FIND_NEXT));
+  EXPECT_EQ(edit.FindDialogWindow(), nullptr);
+  Frame().SetReady(true);
+}
+
+// A real Error 25: compiling a module that imports one no one registered
+// asks for it in the module edit dialog (import mode, identity read-only);
+// the source given there is checked with anvil, the runner scans again with
+// it and compiles, and the output ends without errors.
+TEST_F(LoomWindow, MissingImportAskedThenRescanned) {
+  RegisterCorpus();
+  const path base = Write("elsewhere/ZZ-BASE-MIB.mib",
+                          "ZZ-BASE-MIB DEFINITIONS ::= BEGIN\n"
+                          "IMPORTS enterprises FROM SNMPv2-SMI;\n"
+                          "zzBase OBJECT IDENTIFIER ::= { enterprises 99998 }\n"
+                          "END\n");
+  const path user = Write("work/ZZ-USER-MIB.mib",
+                          "ZZ-USER-MIB DEFINITIONS ::= BEGIN\n"
+                          "IMPORTS OBJECT-TYPE, Integer32 FROM SNMPv2-SMI\n"
+                          "        zzBase FROM ZZ-BASE-MIB;\n"
+                          "zzUser OBJECT-TYPE\n"
+                          "  SYNTAX Integer32\n"
+                          "  MAX-ACCESS read-only\n"
+                          "  STATUS current\n"
+                          "  DESCRIPTION \"u\"\n"
+                          "  ::= { zzBase 1 }\n"
+                          "END\n");
+  struct Seen {
+    QString identity, other;
+    bool readOnly = false, skipShown = false;
+    int asked = 0;
+  };
+  auto seen = std::make_shared<Seen>();
+  kxtest::WhenModalShown(
+      [seen, base](QWidget *window) {
+        auto *dialog = dynamic_cast<CModuleEditDlg *>(window);
+        if (!dialog) {
+          seen->other = window->windowTitle();
+          window->close();
+          return;
+        }
+        ++seen->asked;
+        auto *identity = Control<QLineEdit>(dialog, 1015);
+        seen->identity = identity->text();
+        seen->readOnly = identity->isReadOnly();
+        seen->skipShown = FindControl(dialog, 1068)->isVisible();
+        Control<QLineEdit>(dialog, 1016)->setText(QString::fromStdString(base.string()));
+        Control<QPushButton>(dialog, kIdOk)->click();
+      },
+      120000);
+  Start({"-c", QString::fromStdString(user.string())});
+  ASSERT_TRUE(WaitReady());
+  EXPECT_EQ(seen->other, "");
+  EXPECT_EQ(seen->asked, 1);
+  EXPECT_EQ(seen->identity, "ZZ-BASE-MIB");
+  EXPECT_TRUE(seen->readOnly);
+  EXPECT_TRUE(seen->skipShown);
+  const QString output = OutputText();
+  const QString error =
+      QString::fromStdString(user.string()) + "(3) : Error 25 : Unknown module \"ZZ-BASE-MIB\"";
+  EXPECT_EQ(output.count(error), 1) << output.toStdString();
+  const qsizetype rescan = output.indexOf(" -MZZ-BASE-MIB:" + QString::fromStdString(base.string()) + " ");
+  ASSERT_GT(rescan, output.indexOf(error)) << output.toStdString();
+  EXPECT_TRUE(output.indexOf("0 error(s), 0 warning(s)\nCompiled OK.", rescan) > rescan)
+      << output.toStdString();
+  const CModuleSourceEntry *entry = Frame().Build().ModuleSources().FindEntry("ZZ-BASE-MIB");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->sourcePath, base.string());
+  (void)PrismMibReInit();
+  EXPECT_GE(PrismFindMibModule("ZZ-USER-MIB"), 0);
+
+  // "S&kip": no scan again, and the job goes on to its next file (there is none).
+  const path other = Write("work/ZZ-OTHER-MIB.mib",
+                           "ZZ-OTHER-MIB DEFINITIONS ::= BEGIN\n"
+                           "IMPORTS zzNone FROM ZZ-NONE-MIB;\n"
+                           "zzOther OBJECT IDENTIFIER ::= { zzNone 1 }\n"
+                           "END\n");
+  kxtest::WhenModalShown([seen](QWidget *window) {
+    ++seen->asked;
+    if (auto *dialog = dynamic_cast<CModuleEditDlg *>(window)) {
+      seen->identity = Control<QLineEdit>(dialog, 1015)->text();
+      Control<QPushButton>(dialog, 1068)->click();
+    } else {
+      window->close();
+    }
+  });
+  ASSERT_TRUE(Frame().CompileFile(QString::fromStdString(other.string())));
+  ASSERT_TRUE(WaitReady());
+  EXPECT_EQ(seen->asked, 2);
+  EXPECT_EQ(seen->identity, "ZZ-NONE-MIB");
+  const QString skipped = OutputText();
+  EXPECT_FALSE(skipped.contains(" -MZZ-NONE-MIB")) << skipped.toStdString();
+  EXPECT_TRUE(skipped.contains("ZZ-OTHER-MIB.mib(2) : Error 25 : Unknown module \"ZZ-NONE-MIB\""));
+  EXPECT_FALSE(skipped.contains("Compiling \"")) << skipped.toStdString();
+  EXPECT_FALSE(Frame().Build().ModuleSources().FindEntry("ZZ-NONE-MIB"));
 }
 
 // On the first start the Output window starts hidden; the bars and the

@@ -3,29 +3,38 @@
 // window's layout, the tree's counts against a plain tree view, the node's
 // properties, the panel hidden and shown, a rebuild, Go To Source, and the
 // per-module tabs with a database file, and the check of the modules'
-// sources against the checksums their databases keep.
+// sources against the checksums their databases keep; a database file
+// opened on its own and the printout's group print settings.
 #include <zlib.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPageLayout>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <array>
 #include <regex>
 
 #include "dialog_driver.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/StatusBar.h"
+#include "kxqt/TaskDialog.h"
 #include "kxqt/TreeModel.h"
 #include "kxui/DragObject.h"
 #include "loom_fixture.h"
 #include "loomapp/MainCommands.h"
 #include "loomapp/MessageBoxEx.h"
+#include "loomdialogs/DialogSupport.h"
 #include "loomdialogs/ModuleDialogs.h"
+#include "loomdialogs/OptionsDlg.h"
 #include "loommibview/MibFrame.h"
 #include "loommodules/ModuleBar.h"
 #include "loommodules/ModuleCommands.h"
@@ -254,6 +263,131 @@ TEST_F(MibWindow, NewTabPerModuleAndDatabaseFiles) {
   EXPECT_EQ(window.Tabs()->count(), 3);
   EXPECT_EQ(list.count(), 1);
   EXPECT_TRUE(list.CanStoreToGroup(false));
+}
+
+// A compiled database opened from the command line ("-v"), by a plain file
+// argument (which opens nothing) and through File Open, whatever the case
+// of its extension.
+TEST_F(MibWindow, DatabaseFileOpensInMibTreeWindow) {
+  const std::string database = Registered("SNMP-TARGET-MIB", false);
+  ASSERT_FALSE(database.empty());
+  const auto restart = [&](const QStringList &arguments) {
+    app_.reset();
+    PumpUntil([] { return true; });
+    (void)PrismMibReInit();
+    app_ = std::make_unique<CAnvilGUIApp>();
+    CAnvilGUIApp::Options options;
+    options.programFile = env_->Path("bin/loom").string();
+    options.singleInstance = false;
+    ASSERT_TRUE(app_->InitInstance(arguments, options));
+    QApplication::processEvents();
+  };
+  const auto expectShown = [&](CMibFrame &window, const std::string &file) {
+    ASSERT_EQ(window.GetModuleList()->count(), 1);
+    EXPECT_EQ(window.GetModuleList()->item(0)->text().toStdString(), file);
+    ASSERT_NE(window.FindLoadedModule(file), nullptr);
+    EXPECT_EQ(window.FindLoadedModule(file)->LoadName(), "SmiFile:" + file);
+    EXPECT_EQ(window.FindLoadedModule(file)->Name(), "SNMP-TARGET-MIB");
+    EXPECT_TRUE(window.FindLoadedModule(file)->inTree);
+    EXPECT_GT(window.GetTreeView()->GetNodeCount(), 10u);
+    window.Tabs()->setCurrentIndex(1);
+    EXPECT_NE(FindItem(*window.GetTreeView(), "snmpTargetAddrTable"), kx::qt::kTreeNone);
+  };
+
+  restart({"-v", QString::fromStdString(database)});
+  ASSERT_EQ(Frame().MibWindows().size(), 1u);
+  expectShown(OnlyWindow(), database);
+
+  // A file without a switch is parsed but opens nothing.
+  restart({QString::fromStdString(database)});
+  EXPECT_TRUE(Frame().MibWindows().empty());
+  EXPECT_EQ(Frame().ActiveSourceView(), nullptr);
+
+  // File Open with an upper-case extension; the folder is remembered.
+  const fs::path copy = env_->Path("open/TARGET.SMIDB");
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(database, copy, fs::copy_options::overwrite_existing);
+  kxtest::WhenModalShown([copy](QWidget *window) {
+    auto *files = qobject_cast<QFileDialog *>(window);
+    ASSERT_TRUE(files);
+    files->selectFile(QString::fromStdString(copy.string()));
+    QMetaObject::invokeMethod(files, "accept");
+  });
+  app_->OnFileOpen();
+  ASSERT_EQ(Frame().MibWindows().size(), 1u);
+  expectShown(OnlyWindow(), copy.string());
+  EXPECT_EQ(app_->GetProfileString("Settings", "Open Path").toStdString(), copy.parent_path().string());
+
+  // A later start's "-v" handed over opens another window.
+  app_->OnHandOver(2, QString::fromStdString(database));
+  ASSERT_EQ(Frame().MibWindows().size(), 2u);
+  expectShown(*Frame().MibWindows().front(), database);
+
+  // A file that is no database leaves no window behind.
+  const fs::path bogus = env_->Path("open/BOGUS.smidb");
+  std::ofstream(bogus) << "not a database\n";
+  EXPECT_FALSE(app_->OpenDatabaseDocument(QString::fromStdString(bogus.string())));
+  PumpUntil([] { return false; }, 50);
+  EXPECT_EQ(Frame().MibWindows().size(), 2u);
+}
+
+// A tree printout carries syntax, OID, type, access and status exactly as
+// the group print settings stand when it is printed, also in a window opened
+// before they changed.
+TEST_F(MibWindow, TreePrintoutFollowsGroupPrintSettings) {
+  ASSERT_TRUE(Frame().OpenModulesInNewWindow({"SNMP-TARGET-MIB"}));
+  CMyArbor &tree = *OnlyWindow().GetTreeView();
+  const kx::qt::TreeItem item = FindItem(tree, "snmpTargetAddrTAddress");
+  ASSERT_NE(item, kx::qt::kTreeNone);
+  tree.GetTreeCtrl()->expandAll();
+  QApplication::processEvents();
+  CBuildSettings &settings = Frame().Build().settings;
+  // The printed line of the node, blanks squeezed.
+  const auto printed = [&](int index) {
+    const fs::path pdf = env_->Path("tree" + std::to_string(index) + ".pdf");
+    EXPECT_TRUE(tree.PrintToPdf(QString::fromStdString(pdf.string()),
+                                QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF())));
+    const std::string text = kxtest::RunProgram({"/usr/bin/pdftotext", "-raw", pdf.string(), "-"}).text;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+      if (line.find("snmpTargetAddrTAddress") != std::string::npos) return line;
+    return "(not printed) " + text;
+  };
+  // Print syntax, syntax type, OID, object type, access, status.
+  int CBuildSettings::*const fields[] = {
+      &CBuildSettings::printGroupSyntax, &CBuildSettings::printGroupSyntaxType,
+      &CBuildSettings::printGroupOid,    &CBuildSettings::printGroupObjectType,
+      &CBuildSettings::printGroupAccess, &CBuildSettings::printGroupStatus};
+  const std::pair<std::array<int, 6>, const char *> cases[] = {
+      {{0, 0, 0, 0, 0, 0}, "snmpTargetAddrTAddress"},
+      {{1, 0, 1, 1, 1, 1},
+       "snmpTargetAddrTAddress (OBJECT-TYPE, 1.3.6.1.6.3.12.1.2.1.3, OCTET STRING, current, read-create)"},
+      {{1, 1, 0, 0, 0, 0}, "snmpTargetAddrTAddress (TAddress)"},
+      // Without "Print syntax" the radio does not count.
+      {{0, 1, 1, 0, 0, 1}, "snmpTargetAddrTAddress (1.3.6.1.6.3.12.1.2.1.3, current)"},
+      {{0, 0, 0, 1, 1, 0}, "snmpTargetAddrTAddress (OBJECT-TYPE, read-create)"},
+  };
+  int index = 0;
+  for (const auto &[values, line] : cases) {
+    for (size_t i = 0; i < values.size(); ++i) settings.*fields[i] = values[i];
+    EXPECT_EQ(printed(index++), line);
+  }
+
+  // Ticked on the preferences' "MIB Group" page and taken with OK.
+  settings.printGroupObjectType = settings.printGroupAccess = 0;
+  kxtest::WhenModalShown([](QWidget *window) {
+    auto *sheet = dynamic_cast<COptionsDlg *>(window);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->SetActivePage(2));
+    QWidget *page = sheet->GetPage(2);
+    for (int id : {1001, 1113, 1119}) Control<QCheckBox>(page, id)->click();
+    Control<QRadioButton>(page, 1116)->click();
+    sheet->Button(kx::qt::IDOK)->click();
+  });
+  Frame().UpdateCommands();
+  ASSERT_TRUE(Frame().ExecuteCommand(ID_PREFERENCES));
+  EXPECT_EQ(printed(index), "snmpTargetAddrTAddress (1.3.6.1.6.3.12.1.2.1.3, TAddress, read-create)");
 }
 
 TEST_F(MibWindow, AddToWindowTakesModulesAndGroupsFrontMostFirst) {

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <fstream>
@@ -643,6 +644,12 @@ void COptionsDlg::reject() {
 }
 
 void COptionsDlg::setVisible(bool visible) {
+  if (visible && !default_) {
+    (void)sizeHint();  // the sheet makes its tabs
+    // Every page's tab in sight: the sheet is as wide as its row of tabs.
+    if (auto *tabs = findChild<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly))
+      tabs->setUsesScrollButtons(false);
+  }
   PropertySheet::setVisible(visible);
   if (!visible || default_) return;
   default_ = Numbered(new QPushButton(QStringLiteral("Default"), this), kDefaultButton);

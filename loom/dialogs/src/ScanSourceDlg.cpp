@@ -103,7 +103,8 @@ void CScanSourceDlg::ApplyModeLayout() {
   FindControl(this, kIdCancel)->setGeometry(324, buttons, 80, 26);
   const QSize client(414, buttons + 36);
   setMinimumSize(kMinTrackWidth, kMinTrackHeight);
-  resize(client.expandedTo(QSize(kMinTrackWidth, kMinTrackHeight)));
+  modeSize_ = client.expandedTo(QSize(kMinTrackWidth, kMinTrackHeight));
+  resize(modeSize_);
 }
 
 void CScanSourceDlg::FieldsToControls() {

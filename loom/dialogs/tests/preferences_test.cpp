@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -52,6 +53,12 @@ TEST_F(Preferences, PagesInOrderAndTheDefaultButtonBesideThem) {
                             "Options",  "Vista"};
   ASSERT_EQ(sheet.GetPageCount(), 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(sheet.GetPage(i)->Caption(), captions[i]);
+  // Every tab in sight at once.
+  QApplication::processEvents();
+  auto *tabs = sheet.findChild<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(tabs, nullptr);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_TRUE(tabs->tabBar()->rect().contains(tabs->tabBar()->tabRect(i))) << captions[i];
   QPushButton *def = Control<QPushButton>(&sheet, COptionsDlg::kDefaultButton);
   QPushButton *ok = sheet.Button(kx::qt::IDOK);
   ASSERT_TRUE(def);

@@ -226,6 +226,12 @@ TEST_F(ScanDialogTest, ControlsFollowTheEdgesDownToTheSmallestSize) {
   QApplication::processEvents();
   EXPECT_GE(dialog->width(), 350);
   EXPECT_GE(dialog->height(), 200);
+  // Fitted to its contents it takes its mode's size again (the controls sit
+  // inside it), not a large empty box.
+  dialog->adjustSize();
+  QApplication::processEvents();
+  EXPECT_EQ(dialog->size(), QSize(414, 200));
+  EXPECT_EQ(FindControl(dialog.get(), loom::kIdCancel)->geometry().right(), 403);
 }
 
 }  // namespace

@@ -480,9 +480,11 @@ int CMibFrame::AddModule(const std::string &name, const std::string &path, bool 
       return 0;
     }
     tabs_->addTab(view, QString::fromStdString(path.empty() ? name : path));
+    // A file added without a name gets the name of the module it holds.
+    const std::string resolved = moduleName ? moduleName : name;
     moduleName = name.c_str();
     (void)tree_->AddModule(&moduleName, file, 0, 0);
-    if (CLoadedModule *record = AddLoadedModule(name, path)) record->inTree = true;
+    if (CLoadedModule *record = AddLoadedModule(resolved, path)) record->inTree = true;
     if (select) tabs_->setCurrentIndex(tabs_->count() - 1);
     QueueSourceCheck(name);
     SetStatus(QStringLiteral("Ready"));
@@ -491,7 +493,7 @@ int CMibFrame::AddModule(const std::string &name, const std::string &path, bool 
   if (tree_->IsModuleLoaded(path.empty() ? name.c_str() : path.c_str())) return 1;
   const BOOL added = tree_->AddModule(&moduleName, file, 0, 1);
   if (added)
-    if (CLoadedModule *record = AddLoadedModule(name, path)) {
+    if (CLoadedModule *record = AddLoadedModule(moduleName ? moduleName : name, path)) {
       record->inTree = true;
       if (record->FilePath().empty()) QueueSourceCheck(name);
     }

@@ -93,6 +93,13 @@ BOOL CMyArbor::UpdateTv() {
   return TRUE;
 }
 
+void CMyArbor::OnBeginPrinting(QPainter &painter, kx::qt::PrintInfo &info) {
+  const CMibFrame *frame = GetMibFrame();
+  if (const MibWindowHost *host = frame ? frame->Host() : nullptr; host && host->printSettings)
+    SetTreePrintOptions(host->printSettings());
+  CArborView::OnBeginPrinting(painter, info);
+}
+
 hVltNode CMyArbor::SelectionChanged() {
   hVltNode node = CArborView::SelectionChanged();
   if (CMibFrame *frame = GetMibFrame())

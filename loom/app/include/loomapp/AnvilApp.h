@@ -56,7 +56,8 @@ class CAnvilGUIApp : public kx::docview::Application {
   kx::docview::Document *OpenDocumentFile(const QString &path) override;
   // Opens (or activates) the source, then goes to the line (from 1) when above 0.
   bool OpenSourceDocument(const QString &path, int line);
-  // MIB tree windows come with the module windows; nothing opens yet.
+  // Opens a new MIB tree window showing the compiled database's module;
+  // false when the window cannot be made or the file does not load.
   bool OpenDatabaseDocument(const QString &path);
   // The arguments of a later start: mode and "file,line".
   void OnHandOver(int mode, const QString &text);

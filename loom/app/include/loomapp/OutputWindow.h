@@ -95,6 +95,7 @@ class CBuildRichEdit : public kx::editor::CKxEdit, public kx::docview::CommandTa
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   IMessageNavigator &navigator_;

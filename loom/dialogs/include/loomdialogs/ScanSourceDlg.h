@@ -40,6 +40,8 @@ class CScanSourceDlg : public CLoomDialog {
   void LayoutControls(bool record);
 
   void accept() override;
+  // The mode's own size (the controls are placed by hand, not by a layout).
+  [[nodiscard]] QSize sizeHint() const override { return modeSize_; }
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
@@ -61,6 +63,7 @@ class CScanSourceDlg : public CLoomDialog {
   ScanFolders folders_;
   QComboBox *folderBox_ = nullptr;
   std::map<int, Recorded> layout_;
+  QSize modeSize_;
 };
 
 }  // namespace loom

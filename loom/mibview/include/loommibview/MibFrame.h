@@ -42,6 +42,14 @@ inline constexpr char kSourceUnreadableText[] =
     "compilation is not known. It is not recompiled.";
 
 // What the window asks of the program around it.
+// Print option bits of a tree printout from the group print settings.
+struct TreePrintSettings {
+  bool syntax = false;
+  int syntaxType = 0;
+  bool oid = false, objectType = false, access = false, status = false;
+};
+DWORD TreePrintOptions(const TreePrintSettings &settings);
+
 struct MibWindowHost {
   // The registered source path of a module, empty when it has none.
   std::function<std::string(const std::string &module)> sourcePathOf;
@@ -72,6 +80,8 @@ struct MibWindowHost {
   std::function<bool(const std::string &module, const std::string &database)> showModuleProperties;
   // Whether the program takes commands (Find and Find Next need it).
   std::function<bool()> ready;
+  // The group print settings as they are now (read when a tree is printed).
+  std::function<TreePrintSettings()> printSettings;
 };
 
 // The splitter of the window: panes are existing windows that the window
@@ -86,14 +96,6 @@ class CExtSplitterWnd : public kx::docview::SplitterWindow {
 
 // Makes WINDOW the pane at ROW, COLUMN of SPLITTER, keeping its class.
 bool AttachPaneWindow(CExtSplitterWnd &splitter, QWidget *window, int row, int column);
-
-// Print option bits of a tree printout from the group print settings.
-struct TreePrintSettings {
-  bool syntax = false;
-  int syntaxType = 0;
-  bool oid = false, objectType = false, access = false, status = false;
-};
-DWORD TreePrintOptions(const TreePrintSettings &settings);
 
 class CMibDoc : public kx::docview::Document {
  public:
@@ -145,6 +147,8 @@ class CMyArbor : public CArborView {
   void ShowContextMenu(const QPoint &globalPos);
 
  protected:
+  // A printout follows the group print settings in force when it starts.
+  void OnBeginPrinting(QPainter &painter, kx::qt::PrintInfo &info) override;
   void focusInEvent(QFocusEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
