@@ -36,21 +36,28 @@ bool RequestOk(CIdPacket &packet, int32_t *code) {
   return true;
 }
 
-// Source mode: the agent's users become known to (or are withdrawn from)
-// the engine's own security model.
-void ChangeEngineUsers(CSnmpEntity *agent, bool add) {
+}  // namespace
+
+// Source mode: the agent's users become known to the engine's own security
+// model. The users added are kept: the ones withdrawn later are exactly
+// these, whatever the entity holds by then (its owner may already have
+// taken its contexts away).
+void CSnmpTrapFilter::AddEngineUsers(CSnmpEntity *agent) {
   CSecName2ContextMap *users = agent->SecurityNameMap();
   if (users == nullptr) return;
   for (const Ref<CSnmpContext> &user : users->Contexts()) {
     int32_t ignored = 0;
-    if (add)
-      (void)ProcessSecurityNameMap().Add(user.get(), &ignored);
-    else
-      (void)ProcessSecurityNameMap().Remove(user.get(), &ignored);
+    if (ProcessSecurityNameMap().Add(user.get(), &ignored)) engineUsers_.push_back(user);
   }
 }
 
-}  // namespace
+void CSnmpTrapFilter::RemoveEngineUsers() {
+  for (const Ref<CSnmpContext> &user : engineUsers_) {
+    int32_t ignored = 0;
+    (void)ProcessSecurityNameMap().Remove(user.get(), &ignored);
+  }
+  engineUsers_.clear();
+}
 
 bool CSnmpTrapFilter::SendPort(uint8_t action, int32_t *code) {
   CTrapPortRegistration packet(NextRequestId(RequestSpace::kRegistration), trapSessionId_, action,
@@ -87,7 +94,7 @@ bool CSnmpTrapFilter::Set(CSnmpEntity *source, CSnmpEntity *destination, CSnmpCo
       return true;
     case DestinationClass::kV3Agent:
       if (InSourceMode()) {
-        ChangeEngineUsers(destination, true);
+        AddEngineUsers(destination);
         return true;
       }
       if (!SendUsers(1, code)) return false;
@@ -111,7 +118,7 @@ bool CSnmpTrapFilter::Remove(CSnmpEntity *destination, int32_t *code) {
       return true;
     case DestinationClass::kV3Agent:
       if (InSourceMode()) {
-        ChangeEngineUsers(destination, false);
+        RemoveEngineUsers();
         return true;
       }
       return SendUsers(0, code);

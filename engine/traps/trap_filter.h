@@ -39,6 +39,9 @@ class CSnmpTrapFilter {
  private:
   bool SendPort(uint8_t action, int32_t *code);
   bool SendUsers(uint8_t action, int32_t *code);
+  // Source mode: the agent's users made known to the engine, and withdrawn.
+  void AddEngineUsers(CSnmpEntity *agent);
+  void RemoveEngineUsers();
 
   uint32_t trapSessionId_;
   uint32_t registered_ = kNothing;
@@ -46,6 +49,7 @@ class CSnmpTrapFilter {
   Ref<CSnmpEntity> destination_;
   Ref<CSnmpContext> context_;
   std::vector<smiUINT32> notification_;
+  std::vector<Ref<CSnmpContext>> engineUsers_;  // source mode: the users this filter added
 };
 
 // How a destination entity is registered: an agent port (nothing to

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "core/sec_name_map.h"
+#include "security/usm.h"
 #include "testsupport/peers.h"
 #include "testsupport/temp_env.h"
 #include "traps/trap_catcher.h"
@@ -124,3 +126,33 @@ TEST_F(SourceMode, NothingIsDeliveredWhileTheSwitchIsOff) {
 }
 
 }  // namespace
+
+// An SNMPv3 agent's users registered in source mode become the engine's;
+// withdrawing the registration withdraws exactly them, even when the
+// registering program has already taken the user off the entity (as the
+// notification console does before it withdraws its registration).
+TEST_F(SourceMode, WithdrawnAgentRegistrationWithdrawsItsEngineUsers) {
+  const size_t before = ProcessSecurityNameMap().Size();
+  ASSERT_EQ(SnmpSetTranslateMode(SNMPAPI_UNTRANSLATED_V3), SNMPAPI_SUCCESS);
+  HSNMP_ENTITY agent = SnmpStrToEntity(session_, "127.0.0.1");
+  ASSERT_EQ(SnmpSetTranslateMode(SNMPAPI_UNTRANSLATED_V1), SNMPAPI_SUCCESS);
+  ASSERT_NE(agent, 0u);
+  smiOCTETS empty{0, nullptr};
+  HSNMP_CONTEXT user = SnmpStrToContext(session_, &empty);
+  ASSERT_NE(user, 0u);
+  smiBYTE name[] = {'t', 'r', 'a', 'p', 'u', 's', 'e', 'r'};
+  smiBYTE engine[] = {0x80, 0, 0, 0, 1, 2, 3, 4};
+  smiOCTETS securityName{sizeof name, name};
+  smiOCTETS engineId{sizeof engine, engine};
+  ASSERT_EQ(SnmpSetContextParameters(user, &empty, &engineId, &securityName, &engineId, 3, 1, 1, 1, 1, &empty,
+                                     1, &empty),
+            SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpAddContextToEntity(agent, user), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpRegister(session_, 0, agent, 0, nullptr, SNMPAPI_ON), SNMPAPI_SUCCESS);
+  EXPECT_EQ(ProcessSecurityNameMap().Size(), before + 1) << "the agent's user is the engine's";
+  ASSERT_EQ(SnmpRemoveContextFromEntity(agent, user), SNMPAPI_SUCCESS);
+  ASSERT_EQ(SnmpRegister(session_, 0, agent, 0, nullptr, SNMPAPI_OFF), SNMPAPI_SUCCESS);
+  EXPECT_EQ(ProcessSecurityNameMap().Size(), before) << "the withdrawn registration's user is withdrawn";
+  SnmpFreeContext(user);
+  SnmpFreeEntity(agent);
+}

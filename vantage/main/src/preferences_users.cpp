@@ -50,8 +50,9 @@ TNotificationUserHost NotificationUserDialogs(QWidget *owner, std::function<int(
   };
   host.editUser = [owner, run](const std::string &name) -> std::optional<std::string> {
     TFormSnmpSecurityPreferencesDlg dialog(owner);
-    if (!name.empty()) (void)dialog.FUsmUser->ReadUser(name, true);
-    dialog.bUserProfileNameDisabled = true;
+    // An assigned user keeps its profile name; with none the name is asked
+    // for, so that a user can be made here.
+    dialog.bUserProfileNameDisabled = !name.empty() && dialog.FUsmUser->ReadUser(name, true);
     if (run(dialog) != QDialog::Accepted) return std::nullopt;
     TUsmUser user;
     (void)user.Copy(*dialog.FUsmUser);

@@ -63,13 +63,18 @@ void WriteNotificationUser() {
   user.m_nUsmUserPrivProtocol = kUsmProtocolShaOrAes;
   user.m_sUsmUserAuthPassword = kxtest::kTrapPassword;
   user.m_sUsmUserPrivPassword = kxtest::kTrapPassword;
-  (void)user.PasswordToKeyAuth();
-  (void)user.PasswordToKeyPriv();
   user.m_bUsmUserAppFlags_AuthPrivKeyNotLocalized = false;
+  // Writing derives the keys from the passwords through the engine, which
+  // runs for the write: a user written without it has no keys and receives
+  // nothing.
+  smiUINT32 mode = 0;
+  const bool engine = SnmpGetTranslateMode(&mode) != SNMPAPI_SUCCESS &&
+                      SnmpStartup(nullptr, nullptr, nullptr, nullptr, nullptr) == SNMPAPI_SUCCESS;
   // The user file is XML: written before the program starts its own XML library.
   const bool xml = QuillInit() != 0;
   (void)user.WriteUser(kxtest::kTrapUser, true);
   if (xml) (void)QuillCleanup();
+  if (engine) (void)SnmpCleanup();
 }
 
 std::string NotificationsShown(QMainWindow &main, TMonitorHook *mainHook, int port, int extraPort) {

@@ -386,19 +386,13 @@ const std::vector<TEffectRow> &Rows() {
     KX_DINVALE_COLOR_ROWS(SnmpV2cTraps)
     KX_DINVALE_COLOR_ROWS(SnmpV2cInforms)
     KX_DINVALE_COLOR_ROWS(InvalidFormat)
+    // SNMPv3 notifications are listed when the console receives as the
+    // stored user profile (the user the tools send as).
+    const TStoredValue v3User{"Preferences\\Dinvale", "UserProfileName", kxtest::kTrapUser};
+    KX_DINVALE_COLOR_ROWS(SnmpV3Traps, v3User)
+    KX_DINVALE_COLOR_ROWS(SnmpV3Informs, v3User)
 #undef KX_DINVALE_COLOR_ROWS
-    // SNMPv3 reception as the stored user is shown end to end by the
-    // preferences dialog's test (a user loaded on the Users page, traps and
-    // informs from net-snmp listed); here a receiving run that follows an
-    // earlier run of the program in the same test process lists no SNMPv3
-    // notification, so these wait for that to be mended.
-    const char *const kNoSnmpV3Reception =
-        "SNMPv3 notifications are not listed by a console started after an earlier run of the program "
-        "in the same process";
-    for (const char *field :
-         {"bFDinvaleColorSnmpV3Traps", "nFDinvaleColorSnmpV3Traps", "bFDinvaleColorSnmpV3Informs",
-          "nFDinvaleColorSnmpV3Informs", "sFDinvaleUserProfileName"})
-      r.push_back(Because(field, kNoSnmpV3Reception));
+    r.push_back(Shows("sFDinvaleUserProfileName", kxtest::kTrapUser, Notifications));
     r.push_back(Because("bFDinvaleColorUseQueryResultsColors",
                         "stored and shown on the Dinvale page, but the console's details tree is drawn by "
                         "rules that take no colour or style from the query results (the row colours "

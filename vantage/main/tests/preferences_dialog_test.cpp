@@ -18,6 +18,7 @@
 #include "prefdialog/FormPreferences.h"
 #include "preferences/PreferencesDlg.h"
 #include "security/UsmUser.h"
+#include "securitygui/SnmpSecurityPreferencesDlg.h"
 #include "securitygui/UsmUsersDialog.h"
 #include "trapsgui/NotifyDialogs.h"
 #include "vantagecontrols/ControlSupport.h"
@@ -465,6 +466,36 @@ TEST_F(PreferencesDialogTest, NotificationUserLoadedInThePreferencesReceivesSnmp
   EXPECT_TRUE(listed(base + "4")) << rows();
   EXPECT_EQ(send("v3authuser", "authNoPriv", true, base + "5"), 0) << "the inform is acknowledged";
   EXPECT_TRUE(listed(base + "5")) << rows();
+}
+
+// "Edit User..." with no user assigned asks for the profile name, and the
+// user made there becomes the notification user.
+TEST_F(PreferencesDialogTest, EditUserWithoutAnAssignedUserMakesOne) {
+  Vantage v;
+  ASSERT_TRUE(v.Started());
+  bool nameShown = false;
+  std::string profile;
+  WithDialog(
+      v,
+      [&](TFormPreferences &form) {
+        form.SelectPage("Users");
+        form.Button("ButtonEditDinvaleUser")->click();
+        profile = form.UserLabel("UserProfileName")->text().toStdString();
+      },
+      [&](QDialog &dialog) {
+        auto *edit = dynamic_cast<TFormSnmpSecurityPreferencesDlg *>(&dialog);
+        if (!edit) return int(QDialog::Rejected);
+        edit->show();
+        nameShown = edit->EditUserName()->isVisible() && edit->EditUserName()->isEnabled();
+        edit->EditUserName()->setText(QStringLiteral("madehere"));
+        edit->EditSecurityName()->setText(QStringLiteral("madehere"));
+        edit->OKBtn()->click();
+        return edit->result();
+      });
+  EXPECT_TRUE(nameShown);
+  EXPECT_EQ(profile, "madehere");
+  TUsmUser made;
+  EXPECT_TRUE(made.ReadUser("madehere", true));
 }
 
 TEST_F(PreferencesDialogTest, TreeLookAndUserInterfaceFontFollowThePreferences) {
