@@ -1,15 +1,19 @@
 // Atlas's windows: the main frame with its module and details bars, the
 // splash, and the small dialogs (overwrite question, dropped files, New,
-// Open with its "Open in" box, Go To and About).
+// Open with its "Open in" box, Go To and About), the export progress and
+// export settings dialogs.
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "atlasjobs/ExportProgressDlg.h"
+#include "atlasjobs/ExportSettingsDlg.h"
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/MainFrame.h"
 #include "atlasshell/SmallDialogs.h"
 #include "atlasshell/SplashWnd.h"
+#include "kxdocview/Profile.h"
 #include "screens/Gallery.h"
 
 namespace {
@@ -81,4 +85,21 @@ KX_SCREEN(CGotoLineDlg_Atlas, 0, 0) {
 
 KX_SCREEN(CAboutDlg_Atlas, 0, 0) {
   return std::make_unique<atlas::CAboutDlg>();
+}
+
+// The progress of an HTML export of six modules, at the third.
+KX_SCREEN(CExportProgressDlg, 0, 0) {
+  auto dialog = std::make_unique<atlas::CExportProgressDlg>();
+  dialog->SetThreadStarter([](std::function<void()>, std::thread &) { return true; });  // no job in a picture
+  dialog->OnExportProgress(atlas::EXPORT_PROGRESS_SET_RANGE, 6);
+  dialog->OnExportProgress(atlas::EXPORT_PROGRESS_SET_POS, 3);
+  dialog->OnExportProgress(atlas::EXPORT_PROGRESS_SET_TEXT,
+                           reinterpret_cast<LPARAM>(new std::string("Generating\nIF-MIB...")));
+  return dialog;
+}
+
+KX_SCREEN(CExportSettingsDlg, 0, 0) {
+  static kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Atlas"));
+  return std::make_unique<atlas::CExportSettingsDlg>(2, profile, nullptr,
+                                                     QString::fromStdString(ProgramFolder()));
 }

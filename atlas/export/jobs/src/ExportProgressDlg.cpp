@@ -52,7 +52,7 @@ CExportProgressDlg::CExportProgressDlg(QWidget *parent) : QDialog(parent), start
   setObjectName(QStringLiteral("CExportProgressDlg"));
   setWindowTitle(QStringLiteral("Export Progress"));
   auto *layout = new QVBoxLayout(this);
-  message_ = new QLabel(this);
+  message_ = new QLabel(QStringLiteral("..."), this);
   message_->setObjectName(QStringLiteral("Message"));
   message_->setMinimumSize(300, 36);
   message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -92,7 +92,8 @@ void CExportProgressDlg::showEvent(QShowEvent *event) {
 }
 
 void CExportProgressDlg::OnInitDialog() {
-  message_->clear();
+  // The message text so far takes the place of the placeholder.
+  message_->setText(messageText_);
   if (!starter_([this] { ExportThreadProc(); }, worker_)) {
     // No worker: the dialog closes as cancelled once its loop runs.
     QMetaObject::invokeMethod(
@@ -117,7 +118,8 @@ LRESULT CExportProgressDlg::OnExportProgress(WPARAM action, LPARAM value) {
     case EXPORT_PROGRESS_SET_TEXT:
       if (value) {
         std::unique_ptr<std::string> text(reinterpret_cast<std::string *>(value));
-        message_->setText(QString::fromStdString(*text));
+        messageText_ = QString::fromStdString(*text);
+        message_->setText(messageText_);
       }
       break;
     case EXPORT_PROGRESS_END:

@@ -105,6 +105,7 @@ class CExportProgressDlg : public QDialog {
   void *jobData_ = nullptr;
   void *extraData_ = nullptr;
   QWidget *mainWindow_ = nullptr;
+  QString messageText_;
   bool cancelled_ = false;  // read and set on the GUI thread only
   bool started_ = false;
   std::thread worker_;
