@@ -31,6 +31,12 @@ function arbor_target() {
   return '_self';
 }
 
+// An item holds a branch when the item after it lies deeper: items are
+// placed by their level alone, whatever their has-children value says.
+function arbor_has_branch(index) {
+  return index + 1 < tree_items.length && tree_items[index + 1].level > tree_items[index].level;
+}
+
 function arbor_row(item, index, target) {
   var title = item.oid;
   if (item.status) title += (title ? ' ' : '') + item.status;
@@ -38,7 +44,7 @@ function arbor_row(item, index, target) {
   var html = '<div class="arbor-item" id="arbor_item_' + index + '" data-level="' + item.level + '"' +
       ' style="white-space: nowrap; margin-left: ' + (item.level * 12) + 'px"' +
       (title ? ' title="' + arbor_escape(title) + '"' : '') + '>';
-  if (item.hasChildren)
+  if (arbor_has_branch(index))
     html += '<img class="trigger" id="arbor_toggle_' + index + '" src="img/plus.gif" border="0"' +
         ' onClick="arbor_toggle(' + index + ')"> ';
   else
@@ -64,7 +70,7 @@ function arbor_html() {
       open.pop();
     }
     html += arbor_row(item, i, target);
-    if (item.hasChildren) {
+    if (arbor_has_branch(i)) {
       html += '<div class="branch" id="arbor_branch_' + i + '">';
       open.push(item.level);
     }
@@ -99,7 +105,7 @@ function arbor_toggle(index) {
 
 function arbor_all(opened) {
   for (var i = 0; i < tree_items.length; i++)
-    if (tree_items[i].hasChildren) arbor_set(i, opened || i === 0);
+    if (arbor_has_branch(i)) arbor_set(i, opened || i === 0);
 }
 
 function expandAll() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -486,6 +488,136 @@ TEST_F(HtmlExportTest, CorpusPages) {
     ++pages;
   }
   EXPECT_GT(pages, 0);
+}
+
+// What the browser made of a tree page: its rows (item number, level and
+// the branch block holding it) and the display of every branch block.
+struct DrawnTree {
+  std::vector<std::pair<int, int>> rows;  // (item, enclosing branch's item or -1)
+  std::map<int, std::string> branches;    // item -> display after expandAll
+  std::string collapsed;                  // the displays after collapseAll, in order
+};
+
+DrawnTree ReadDrawnTree(const std::string &dom) {
+  DrawnTree tree;
+  std::vector<int> open;  // per open div: the item of a branch block, or -2
+  static const std::regex kTag("<(/?)div([^>]*)>");
+  static const std::regex kItem("id=\"arbor_item_(\\d+)\"");
+  static const std::regex kBranch("id=\"arbor_branch_(\\d+)\" style=\"display: (\\w+);\"");
+  for (auto it = std::sregex_iterator(dom.begin(), dom.end(), kTag); it != std::sregex_iterator(); ++it) {
+    if ((*it)[1] == "/") {
+      if (!open.empty()) open.pop_back();
+      continue;
+    }
+    const std::string attributes = (*it)[2];
+    std::smatch m;
+    int enclosing = -1;
+    for (auto at = open.rbegin(); at != open.rend(); ++at)
+      if (*at >= 0) {
+        enclosing = *at;
+        break;
+      }
+    if (std::regex_search(attributes, m, kItem)) tree.rows.emplace_back(std::stoi(m[1]), enclosing);
+    if (std::regex_search(attributes, m, kBranch)) {
+      tree.branches[std::stoi(m[1])] = m[2];
+      open.push_back(std::stoi(m[1]));
+    } else {
+      open.push_back(-2);
+    }
+  }
+  std::smatch m;
+  if (std::regex_search(dom, m, std::regex("data-collapsed=\"([^\"]*)\""))) tree.collapsed = m[1];
+  return tree;
+}
+
+// Tree pages drawn by a real browser with the project's script: one row
+// per item, nested by level, every branch opened by expandAll and closed by
+// collapseAll, and every identifier smidump finds with a row linking to its
+// anchor on the definition page. The fixtures and corpus modules of every
+// shape (SMIv1 with traps, a first node deep under imported ones, nodes
+// below imported siblings, tables): a browser start takes seconds.
+TEST_F(HtmlExportTest, TreePagesInABrowser) {
+  ASSERT_EQ(Capture("command -v chromium >/dev/null && echo yes"), "yes\n") << "chromium is not installed";
+  profile_["ExportSMIComments"] = 0;
+  const fs::path exports = kxtest::BinaryDir().parent_path() / "Exports";
+  const fs::path pages = CompiledModules::Path("browser");
+  fs::create_directories(pages);
+  fs::copy_file(exports / "arbor.js", pages / "arbor.js", fs::copy_options::overwrite_existing);
+  int drawn = 0;
+  for (const auto &entry : fs::directory_iterator(CompiledModules::Path("out"))) {
+    if (entry.path().extension() != ".smidb") continue;
+    const std::string module = entry.path().stem().string();
+    static const std::set<std::string> kDrawn = {
+        "KX-EXPORT-TEST-MIB", "KX-EXPORT-V1-MIB",       "KX-HTML-ESCAPE-MIB", "RFC1213-MIB",
+        "SNMPv2-MIB",         "SNMP-USM-HMAC-SHA2-MIB", "SNMP-TARGET-MIB"};
+    if (!kDrawn.count(module)) continue;
+    std::string page;
+    if (html_.ExportModule(module, page, "", false, true) != 1) continue;
+    const std::string tree = html_.TreePage();
+    html_.ClearExportState();
+    html_.ClearAnchors();
+    const std::vector<TreeItem> items = TreeItems(tree);
+    // The wrapper: the tree page, closed and then opened once it has loaded.
+    std::string wrapper = tree;
+    wrapper.insert(wrapper.rfind("</body>"),
+                   "<script>window.addEventListener('load', function() {\n"
+                   "  collapseAll();\n  var shown = [];\n"
+                   "  var branches = document.querySelectorAll('.branch');\n"
+                   "  for (var i = 0; i < branches.length; i++) shown.push(branches[i].style.display);\n"
+                   "  expandAll();\n  document.body.setAttribute('data-collapsed', shown.join(','));\n"
+                   "});</script>\n");
+    const fs::path file = pages / (module + "_wrapper.html");
+    std::ofstream(file, std::ios::binary) << wrapper;
+    const std::string dom =
+        Capture("chromium --headless --no-sandbox --disable-gpu --user-data-dir='" +
+                (pages / "profile").string() + "' --dump-dom 'file://" + file.string() + "' 2>/dev/null");
+    const DrawnTree drawnTree = ReadDrawnTree(dom);
+    ASSERT_EQ(drawnTree.rows.size(), items.size()) << module << "\n" << dom.substr(0, 2000);
+    std::vector<int> parents;  // expected: the nearest earlier item of a lower level
+    std::string collapsed;
+    for (size_t i = 0; i < items.size(); ++i) {
+      int parent = -1;
+      for (size_t j = i; j-- > 0;)
+        if (items[j].level < items[i].level) {
+          parent = static_cast<int>(j);
+          break;
+        }
+      EXPECT_EQ(drawnTree.rows[i], std::make_pair(static_cast<int>(i), parent))
+          << module << " " << items[i].name;
+      // A branch under every item that the next one lies below.
+      if (i + 1 < items.size() && items[i + 1].level > items[i].level) {
+        EXPECT_EQ(
+            drawnTree.branches.count(static_cast<int>(i)) ? drawnTree.branches.at(static_cast<int>(i)) : "",
+            "block")
+            << module << " " << items[i].name;
+        collapsed += std::string(collapsed.empty() ? "" : ",") + (i == 0 ? "block" : "none");
+      }
+    }
+    EXPECT_EQ(drawnTree.collapsed, collapsed) << module;
+
+    fs::path source;
+    for (const char *ext : {".mib", ".txt"})
+      if (fs::exists(CompiledModules::Path("src") / (module + ext)))
+        source = CompiledModules::Path("src") / (module + ext);
+    if (source.empty()) continue;
+    std::istringstream identifiers(Capture("SMIPATH='" + CompiledModules::Path("src").string() +
+                                           "' smidump -f identifiers '" + source.string() + "'"));
+    for (std::string line; std::getline(identifiers, line);) {
+      std::istringstream fields(line);
+      std::string owner, name, kind, oid;
+      if (!(fields >> owner >> name >> kind >> oid) || owner != module || !std::isdigit(oid[0])) continue;
+      const TreeItem *item = FindItem(items, name);
+      ASSERT_NE(item, nullptr) << module << " " << name;
+      if (!item->oid.empty()) EXPECT_EQ(item->oid, oid) << module << " " << name;
+      const std::string prefix = module + ".html#";
+      ASSERT_EQ(item->link.rfind(prefix, 0), 0u) << module << " " << name;
+      EXPECT_NE(page.find("<a name=\"" + item->link.substr(prefix.size()) + "\">" + name + "</a>"),
+                std::string::npos)
+          << module << " " << name;
+    }
+    ++drawn;
+  }
+  EXPECT_EQ(drawn, static_cast<int>(CompiledModules::Corpus() ? 7 : 3));
 }
 
 }  // namespace
