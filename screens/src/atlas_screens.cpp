@@ -1,12 +1,18 @@
 // Atlas's windows: the main frame with its module and details bars, the
 // splash, and the small dialogs (overwrite question, dropped files, New,
 // Open with its "Open in" box, Go To and About), the export progress and
-// export settings dialogs.
+// export settings dialogs, and a Dynamic HTML tree page as a browser draws it.
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
+#include <QTemporaryDir>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
+#include "atlashtml/Smidb2Html.h"
 #include "atlasjobs/ExportProgressDlg.h"
 #include "atlasjobs/ExportSettingsDlg.h"
 #include "atlasshell/AtlasApp.h"
@@ -102,4 +108,34 @@ KX_SCREEN(CExportSettingsDlg, 0, 0) {
   static kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Atlas"));
   return std::make_unique<atlas::CExportSettingsDlg>(2, profile, nullptr,
                                                      QString::fromStdString(ProgramFolder()));
+}
+
+// The MIB tree page of SNMPv2-MIB with every branch open, drawn by headless
+// Chromium with the installation's script and pictures.
+KX_SCREEN(DynamicHtmlTree, 0, 0) {
+  (void)screens::CorpusModules();
+  QTemporaryDir scratch;
+  const fs::path folder = scratch.path().toStdString();
+  const fs::path exports = fs::path(ProgramFolder()).parent_path() / "Exports";
+  std::error_code error;
+  fs::copy(exports, folder, fs::copy_options::recursive, error);
+  CSmidb2Html exporter;
+  exporter.SetModules({"SNMPv2-MIB"});
+  std::string page;
+  if (error || !exporter.ExportModule("SNMPv2-MIB", page, "", false, true)) return nullptr;
+  std::string tree = exporter.TreePage();
+  tree.insert(tree.rfind("</body>"), "<script>window.addEventListener('load', expandAll);</script>\n");
+  std::ofstream(folder / "tree.html", std::ios::binary) << tree;
+  const fs::path picture = folder / "tree.png";
+  const std::string command =
+      "chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir='" +
+      (folder / "profile").string() + "' --window-size=360,760 --screenshot='" + picture.string() +
+      "' 'file://" + (folder / "tree.html").string() + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return nullptr;
+  auto label = std::make_unique<QLabel>();
+  const QPixmap drawn(QString::fromStdString(picture.string()));
+  label->setPixmap(drawn);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setFixedSize(drawn.size());
+  return label;
 }
