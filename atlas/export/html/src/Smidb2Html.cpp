@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "atlascommon/ExportFormats.h"
 #include "atlascommon/ExportHelpers.h"
@@ -416,6 +417,87 @@ std::string MarkUpImports(const std::string &block, const CSmidb2Html &owner) {
   return out;
 }
 
+bool NodeFlag(hVltNode node, int item) {
+  LONG value = 0;
+  return node && VltGetNodeInt(node, item, &value) && value == 1;
+}
+
+const char *TreeIcon(hVltNode node) {
+  static constexpr std::pair<int, const char *> kIcons[] = {
+      {atlas::kKindModuleIdentity, "modident.gif"},       {atlas::kKindObjectIdentity, "objident.gif"},
+      {atlas::kKindNotificationType, "notification.gif"}, {atlas::kKindObjectGroup, "objgroup.gif"},
+      {atlas::kKindModuleCompliance, "modcomp.gif"},      {atlas::kKindAgentCapabilities, "agentcap.gif"},
+      {atlas::kKindObjectIdentifier, "object.gif"},       {atlas::kKindTrapType, "trap.gif"},
+      {atlas::kKindNotificationGroup, "notifgroup.gif"},  {atlas::kKindTextualConvention, "textconv.gif"},
+      {atlas::kKindTypeAssignment, "typeassign.gif"},
+  };
+  const int kind = atlas::GetNodeKind(node);
+  if (kind == atlas::kKindObjectType) {
+    // A column, a table's entry, a table or a scalar.
+    if (NodeFlag(VltFindNodeParent(node), 60)) return "columnar.gif";
+    if (NodeFlag(node, 60)) return "entry.gif";
+    if (NodeFlag(node, 61)) return "table.gif";
+  }
+  for (const auto &[known, icon] : kIcons)
+    if (known == kind) return icon;
+  return "scalar.gif";
+}
+
+int Ancestors(hVltNode node) {
+  int count = 0;
+  for (hVltNode parent = VltFindNodeParent(node); parent; parent = VltFindNodeParent(parent)) ++count;
+  return count;
+}
+
+}  // namespace
+
+namespace atlas {
+
+namespace {
+
+std::string Escaped(const std::string &text, bool quotes) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"' && quotes)
+      out += "&quot;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string HtmlText(const std::string &text) {
+  return Escaped(text, false);
+}
+
+std::string HtmlEscape(const std::string &text) {
+  return Escaped(text, true);
+}
+
+std::string UrlEncode(const std::string &text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 // Strings of the tree script: within single quotes, a backslash, a quote,
 // line ends and "</" cannot end the text or the script.
 std::string ScriptString(const std::string &text) {
@@ -432,110 +514,6 @@ std::string ScriptString(const std::string &text) {
       out += "<\\";
     else
       out += c;
-  }
-  return out;
-}
-
-bool NodeFlag(hVltNode node, int item) {
-  LONG value = 0;
-  return node && VltGetNodeInt(node, item, &value) && value == 1;
-}
-
-const char *TreeIcon(hVltNode node) {
-  switch (atlas::GetNodeKind(node)) {
-    case atlas::kKindModuleIdentity:
-      return "modident.gif";
-    case atlas::kKindObjectIdentity:
-      return "objident.gif";
-    case atlas::kKindObjectType:
-      if (NodeFlag(VltFindNodeParent(node), 60)) return "columnar.gif";
-      if (NodeFlag(node, 60)) return "entry.gif";
-      if (NodeFlag(node, 61)) return "table.gif";
-      return "scalar.gif";
-    case atlas::kKindNotificationType:
-      return "notification.gif";
-    case atlas::kKindObjectGroup:
-      return "objgroup.gif";
-    case atlas::kKindModuleCompliance:
-      return "modcomp.gif";
-    case atlas::kKindAgentCapabilities:
-      return "agentcap.gif";
-    case atlas::kKindObjectIdentifier:
-      return "object.gif";
-    case atlas::kKindTrapType:
-      return "trap.gif";
-    case atlas::kKindNotificationGroup:
-      return "notifgroup.gif";
-    case atlas::kKindTextualConvention:
-      return "textconv.gif";
-    case atlas::kKindTypeAssignment:
-      return "typeassign.gif";
-    default:
-      return "scalar.gif";
-  }
-}
-
-int Ancestors(hVltNode node) {
-  int count = 0;
-  for (hVltNode parent = VltFindNodeParent(node); parent; parent = VltFindNodeParent(parent)) ++count;
-  return count;
-}
-
-}  // namespace
-
-namespace atlas {
-
-std::string HtmlText(const std::string &text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += c;
-  }
-  return out;
-}
-
-std::string HtmlEscape(const std::string &text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-std::string UrlEncode(const std::string &text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
   }
   return out;
 }
@@ -744,10 +722,10 @@ int CSmidb2Html::WriteTreePage(const std::string &loadName, std::string &page, c
   auto item = [&](const std::string &name, const std::string &target, const char *icon,
                   const std::string &oid, const std::string &status, const std::string &syntax, int level,
                   int children, int next) {
-    out += "tree_items[" + std::to_string(index++) + "] = new tree_node('" + ScriptString(name) + "', '" +
-           ScriptString(target) + "', '" + icon + "', '', '" + ScriptString(oid) + "', '" +
-           ScriptString(status) + "', '" + ScriptString(syntax) + "', " + std::to_string(level) + ", " +
-           std::to_string(children) + ", " + std::to_string(next) + ");\r\n";
+    out += "tree_items[" + std::to_string(index++) + "] = new tree_node('" + atlas::ScriptString(name) +
+           "', '" + atlas::ScriptString(target) + "', '" + icon + "', '', '" + atlas::ScriptString(oid) +
+           "', '" + atlas::ScriptString(status) + "', '" + atlas::ScriptString(syntax) + "', " +
+           std::to_string(level) + ", " + std::to_string(children) + ", " + std::to_string(next) + ");\r\n";
   };
   auto anchorLink = [&](const std::string &name) {
     return link + "#" + UrlEncode(GetAnchorName(name, false));

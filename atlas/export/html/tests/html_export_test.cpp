@@ -23,6 +23,7 @@
 #include "atlascommon/ExportHelpers.h"
 #include "atlashtml/Smidb2Html.h"
 #include "atlassmi/Smidb2Txt.h"
+#include "compiled_modules.h"
 #include "mibhelpers/VaultHlp.h"
 #include "testsupport/run_program.h"
 #include "testsupport/source_tree.h"
@@ -33,46 +34,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The corpus, the text export's fixtures and the page fixture, compiled once.
-class CompiledModules : public ::testing::Environment {
- public:
-  void SetUp() override {
-    env_ = std::make_unique<kxtest::TempEnvironment>();
-    fs::path src = env_->Path("src");
-    corpus_ = kxtest::CopyMibCorpus(src);
-    for (const char *folder : {"atlas/export/smi/tests/data", "atlas/export/html/tests/data"})
-      for (const auto &entry : fs::directory_iterator(kxtest::SourcePath(folder)))
-        fs::copy_file(entry.path(), src / entry.path().filename(), fs::copy_options::overwrite_existing);
-    kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("out"), "-Ok");
-  }
-  void TearDown() override {
-    VltUnloadAllModules();
-    env_.reset();
-  }
-  static fs::path Path(const std::string &relative) { return env_->Path(relative); }
-  static size_t Corpus() { return corpus_; }
+using exporttest::Capture;
+using exporttest::CompiledModules;
 
- private:
-  static inline std::unique_ptr<kxtest::TempEnvironment> env_;
-  static inline size_t corpus_ = 0;
-};
-
-::testing::Environment *const kModules = ::testing::AddGlobalTestEnvironment(new CompiledModules);
+::testing::Environment *const kModules = ::testing::AddGlobalTestEnvironment(
+    new CompiledModules({"atlas/export/smi/tests/data", "atlas/export/html/tests/data"}));
 
 std::string ReadFile(const fs::path &path) {
   std::ifstream file(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-std::string Capture(const std::string &command) {
-  std::string output;
-  if (FILE *pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    pclose(pipe);
-  }
-  return output;
 }
 
 std::string WithoutCarriageReturns(std::string text) {
@@ -232,6 +202,7 @@ TEST_F(HtmlExportTest, AnchorRegister) {
   EXPECT_EQ(atlas::HtmlEscape("<a href=\"x\">&amp;</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;amp;&lt;/a&gt;");
   EXPECT_EQ(atlas::UrlEncode("A-MIB_1.x~"), "A-MIB_1.x~");
   EXPECT_EQ(atlas::UrlEncode("a b'\"<>/#%"), "a%20b%27%22%3C%3E%2F%23%25");
+  EXPECT_EQ(atlas::ScriptString("it's C:\\x\r\n</script>"), "it\\'s C:\\\\x\\r\\n<\\/script>");
 }
 
 TEST_F(HtmlExportTest, FixturePageHeadAndMarkup) {
@@ -605,10 +576,14 @@ TEST_F(HtmlExportTest, TreePagesInABrowser) {
     for (std::string line; std::getline(identifiers, line);) {
       std::istringstream fields(line);
       std::string owner, name, kind, oid;
-      if (!(fields >> owner >> name >> kind >> oid) || owner != module || !std::isdigit(oid[0])) continue;
+      if (!(fields >> owner >> name >> kind >> oid) || owner != module ||
+          !std::isdigit(static_cast<unsigned char>(oid[0])))
+        continue;
       const TreeItem *item = FindItem(items, name);
       ASSERT_NE(item, nullptr) << module << " " << name;
-      if (!item->oid.empty()) EXPECT_EQ(item->oid, oid) << module << " " << name;
+      if (!item->oid.empty()) {  // traps carry no OID
+        EXPECT_EQ(item->oid, oid) << module << " " << name;
+      }
       const std::string prefix = module + ".html#";
       ASSERT_EQ(item->link.rfind(prefix, 0), 0u) << module << " " << name;
       EXPECT_NE(page.find("<a name=\"" + item->link.substr(prefix.size()) + "\">" + name + "</a>"),

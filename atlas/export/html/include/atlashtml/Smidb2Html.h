@@ -72,6 +72,9 @@ std::string HtmlText(const std::string &text);
 std::string HtmlEscape(const std::string &text);
 // Text made safe as one part of a URL (percent-encoded outside A-Za-z0-9-_.~).
 std::string UrlEncode(const std::string &text);
+// Text made safe inside a single-quoted script string: a backslash, a quote,
+// line ends and "</" can neither end the string nor the script.
+std::string ScriptString(const std::string &text);
 // Puts the HTML and Dynamic HTML exporters into the export format table.
 void InstallHtmlExporters();
 }  // namespace atlas
