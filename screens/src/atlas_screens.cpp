@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "atlasshell/SplashWnd.h"
 #include "kxdocview/Profile.h"
 #include "screens/Gallery.h"
+#include "testsupport/run_program.h"
 
 namespace {
 
@@ -113,16 +115,25 @@ KX_SCREEN(CExportSettingsDlg, 0, 0) {
 // The MIB tree page of SNMPv2-MIB with every branch open, drawn by headless
 // Chromium with the installation's script and pictures.
 KX_SCREEN(DynamicHtmlTree, 0, 0) {
-  (void)screens::CorpusModules();
   QTemporaryDir scratch;
   const fs::path folder = scratch.path().toStdString();
   const fs::path exports = fs::path(ProgramFolder()).parent_path() / "Exports";
   std::error_code error;
   fs::copy(exports, folder, fs::copy_options::recursive, error);
+  // The module is loaded from its database file: pictures before this one
+  // may have pointed the registrations elsewhere.
+  kxtest::CopyMibCorpus(folder / "src");
+  (void)kxtest::CompileWithAnvil((fs::path(ProgramFolder()) / "anvil").string(), folder / "src",
+                                 folder / "out");
   CSmidb2Html exporter;
   exporter.SetModules({"SNMPv2-MIB"});
   std::string page;
-  if (error || !exporter.ExportModule("SNMPv2-MIB", page, "", false, true)) return nullptr;
+  if (error || !exporter.ExportModule((folder / "out" / "SNMPv2-MIB.smidb").string(), page, "SNMPv2-MIB.html",
+                                      true, true)) {
+    std::fprintf(stderr, "kx_screens: no Dynamic HTML pages of SNMPv2-MIB (%s)\n",
+                 error ? error.message().c_str() : "the export failed");
+    return nullptr;
+  }
   std::string tree = exporter.TreePage();
   tree.insert(tree.rfind("</body>"), "<script>window.addEventListener('load', expandAll);</script>\n");
   std::ofstream(folder / "tree.html", std::ios::binary) << tree;
@@ -131,7 +142,10 @@ KX_SCREEN(DynamicHtmlTree, 0, 0) {
       "chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir='" +
       (folder / "profile").string() + "' --window-size=360,760 --screenshot='" + picture.string() +
       "' 'file://" + (folder / "tree.html").string() + "' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return nullptr;
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "kx_screens: chromium did not draw the tree page\n");
+    return nullptr;
+  }
   auto label = std::make_unique<QLabel>();
   const QPixmap drawn(QString::fromStdString(picture.string()));
   label->setPixmap(drawn);
