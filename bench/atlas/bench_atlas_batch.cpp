@@ -2,10 +2,12 @@
 // real-module corpus exported by one process each, the two programs in turns
 // (atlas, smidump, atlas, ...), the median of 5 pairs of whole-corpus wall
 // times (counter ratio; below 1: atlas is faster). Each format is set beside
-// smidump's nearest output (xml, mosy, yang, txt as smiv2) once its exporter
-// is part of the build; a format whose exporter is not yet refuses at once
-// and is set beside smidump's cheapest output (identifiers), which measures
-// what a script pays for starting the program.
+// smidump's nearest output once its exporter is part of the build: the SMI
+// text, HTML and Dynamic HTML exports beside smidump's SMI text of the same
+// version (-f smiv1 for SMIv1 modules, -f smiv2 for the others); a format
+// whose exporter is not yet refuses at once and is set beside smidump's
+// cheapest output (identifiers), which measures what a script pays for
+// starting the program.
 //
 //   bench_atlas_batch [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -13,6 +15,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,7 +37,17 @@ struct Corpus {
   fs::path root;
   std::vector<fs::path> sources;
   std::vector<std::string> modules;
+  std::vector<bool> smiV1;  // per source: written in SMIv1
 };
+
+// A module written in SMIv1 imports its macros from the SMIv1 modules.
+bool IsSmiV1Source(const fs::path &source) {
+  std::ifstream file(source, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (const char *module : {"RFC1155-SMI", "RFC-1212", "RFC-1215"})
+    if (text.find(std::string("FROM ") + module) != std::string::npos) return true;
+  return false;
+}
 
 const Corpus &TheCorpus() {
   static const Corpus corpus = [] {
@@ -48,6 +62,7 @@ const Corpus &TheCorpus() {
     for (const auto &entry : fs::directory_iterator(c.root / "src")) {
       c.sources.push_back(entry.path());
       c.modules.push_back(entry.path().stem().string());
+      c.smiV1.push_back(IsSmiV1Source(entry.path()));
     }
     fs::create_directories(c.root / "exports");
     return c;
@@ -55,13 +70,14 @@ const Corpus &TheCorpus() {
   return corpus;
 }
 
-// Atlas's format, and smidump's format to set beside it.
+// Atlas's format, and smidump's format to set beside it ("smi": the SMI text
+// of the module's own version).
 struct Format {
   const char *atlas;
   const char *smidump;
 };
-constexpr Format kFormats[] = {
-    {"xml", "identifiers"}, {"mosy", "identifiers"}, {"yang", "identifiers"}, {"txt", "identifiers"}};
+constexpr Format kFormats[] = {{"xml", "identifiers"}, {"mosy", "identifiers"}, {"yang", "identifiers"},
+                               {"txt", "smi"},         {"html", "smi"},         {"dhtml", "smi"}};
 
 double AtlasCorpus(const char *format) {
   const Corpus &corpus = TheCorpus();
@@ -79,8 +95,10 @@ double AtlasCorpus(const char *format) {
 double SmidumpCorpus(const std::string &smidump, const char *format) {
   const Corpus &corpus = TheCorpus();
   double wall = 0;
-  for (const fs::path &source : corpus.sources) {
-    kxbench::ProcessCost cost = kxbench::RunProcess({smidump, "-k", "-f", format, source.string()},
+  for (size_t i = 0; i < corpus.sources.size(); ++i) {
+    const std::string chosen =
+        std::string(format) == "smi" ? (corpus.smiV1[i] ? "smiv1" : "smiv2") : std::string(format);
+    kxbench::ProcessCost cost = kxbench::RunProcess({smidump, "-k", "-f", chosen, corpus.sources[i].string()},
                                                     (corpus.root / "dump.txt").string());
     if (cost.wall <= 0) return -1;
     wall += cost.wall;
@@ -95,7 +113,8 @@ void BM_CorpusExport(benchmark::State &state) {
     state.SkipWithError("smidump (libsmi) is not installed");
     return;
   }
-  state.SetLabel(std::string(format.atlas) + " vs smidump -f " + format.smidump);
+  state.SetLabel(std::string(format.atlas) + " vs smidump -f " +
+                 (std::string(format.smidump) == "smi" ? "smiv1/smiv2" : format.smidump));
   kxbench::PairedRatio ratio(std::string("corpus export ") + format.atlas, "ms", 1000);
   for (auto _ : state) {
     (void)kxbench::Alternate(
@@ -105,7 +124,7 @@ void BM_CorpusExport(benchmark::State &state) {
   ratio.Report(state);
   ratio.Remember();
 }
-BENCHMARK(BM_CorpusExport)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorpusExport)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

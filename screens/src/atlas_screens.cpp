@@ -1,17 +1,29 @@
 // Atlas's windows: the main frame with its module and details bars, the
 // splash, and the small dialogs (overwrite question, dropped files, New,
-// Open with its "Open in" box, Go To and About).
+// Open with its "Open in" box, Go To, Group Name and About), the export progress and
+// export settings dialogs, and a Dynamic HTML tree page as a browser draws it.
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
+#include <QTemporaryDir>
 #include <QTreeWidget>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
+#include "atlashtml/Smidb2Html.h"
+#include "atlasjobs/ExportProgressDlg.h"
+#include "atlasjobs/ExportSettingsDlg.h"
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/MainFrame.h"
 #include "atlasshell/SmallDialogs.h"
 #include "atlasshell/SplashWnd.h"
+#include "kxdocview/Profile.h"
 #include "kxui/GroupNameDlg.h"
 #include "screens/Gallery.h"
+#include "testsupport/run_program.h"
 
 namespace {
 
@@ -87,4 +99,63 @@ KX_SCREEN(CGroupNameDlg_Atlas, 0, 0) {
 
 KX_SCREEN(CAboutDlg_Atlas, 0, 0) {
   return std::make_unique<atlas::CAboutDlg>();
+}
+
+// The progress of an HTML export of six modules, at the third.
+KX_SCREEN(CExportProgressDlg, 0, 0) {
+  auto dialog = std::make_unique<atlas::CExportProgressDlg>();
+  dialog->SetThreadStarter([](std::function<void()>, std::thread &) { return true; });  // no job in a picture
+  dialog->OnExportProgress(atlas::EXPORT_PROGRESS_SET_RANGE, 6);
+  dialog->OnExportProgress(atlas::EXPORT_PROGRESS_SET_POS, 3);
+  dialog->OnExportProgress(atlas::EXPORT_PROGRESS_SET_TEXT,
+                           reinterpret_cast<LPARAM>(new std::string("Generating\nIF-MIB...")));
+  return dialog;
+}
+
+KX_SCREEN(CExportSettingsDlg, 0, 0) {
+  static kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Atlas"));
+  return std::make_unique<atlas::CExportSettingsDlg>(2, profile, nullptr,
+                                                     QString::fromStdString(ProgramFolder()));
+}
+
+// The MIB tree page of SNMPv2-MIB with every branch open, drawn by headless
+// Chromium with the installation's script and pictures.
+KX_SCREEN(DynamicHtmlTree, 0, 0) {
+  QTemporaryDir scratch;
+  const fs::path folder = scratch.path().toStdString();
+  const fs::path exports = fs::path(ProgramFolder()).parent_path() / "Exports";
+  std::error_code error;
+  fs::copy(exports, folder, fs::copy_options::recursive, error);
+  // The module is loaded from its database file: pictures before this one
+  // may have pointed the registrations elsewhere.
+  kxtest::CopyMibCorpus(folder / "src");
+  (void)kxtest::CompileWithAnvil((fs::path(ProgramFolder()) / "anvil").string(), folder / "src",
+                                 folder / "out");
+  CSmidb2Html exporter;
+  exporter.SetModules({"SNMPv2-MIB"});
+  std::string page;
+  if (error || !exporter.ExportModule((folder / "out" / "SNMPv2-MIB.smidb").string(), page, "SNMPv2-MIB.html",
+                                      true, true)) {
+    std::fprintf(stderr, "kx_screens: no Dynamic HTML pages of SNMPv2-MIB (%s)\n",
+                 error ? error.message().c_str() : "the export failed");
+    return nullptr;
+  }
+  std::string tree = exporter.TreePage();
+  tree.insert(tree.rfind("</body>"), "<script>window.addEventListener('load', expandAll);</script>\n");
+  std::ofstream(folder / "tree.html", std::ios::binary) << tree;
+  const fs::path picture = folder / "tree.png";
+  const std::string command =
+      "chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir='" +
+      (folder / "profile").string() + "' --window-size=360,760 --screenshot='" + picture.string() +
+      "' 'file://" + (folder / "tree.html").string() + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "kx_screens: chromium did not draw the tree page\n");
+    return nullptr;
+  }
+  auto label = std::make_unique<QLabel>();
+  const QPixmap drawn(QString::fromStdString(picture.string()));
+  label->setPixmap(drawn);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setFixedSize(drawn.size());
+  return label;
 }

@@ -173,6 +173,9 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "TFormGraphProperties",
            "TGraphForm",
            "GraphLog",
+           "CExportProgressDlg",
+           "CExportSettingsDlg",
+           "DynamicHtmlTree",
        })
     // clang-format on
     EXPECT_TRUE(fs::exists(out / (std::string(name) + ".png"))) << name;

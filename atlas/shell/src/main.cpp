@@ -10,6 +10,7 @@
 
 #include "atlasbatch/BatchExport.h"
 #include "atlasbatch/CommandLine.h"
+#include "atlashtml/Smidb2Html.h"
 #include "atlassmi/Smidb2Txt.h"
 #include "platform/folders.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char **argv) {
   atlas::CAtlasCommandLineInfo info = atlas::ParseAtlasCommandLine(args);
   if (!info.IsBatch()) return RunWindows(argc, argv);
   atlas::InstallSmiTextExporter();
+  atlas::InstallHtmlExporters();
   atlas::BatchResult result = atlas::RunBatch(info);
   if (!result.message.empty()) std::fprintf(stderr, "atlas: %s\n", result.message.c_str());
   return result.status;

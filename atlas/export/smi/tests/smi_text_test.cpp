@@ -20,6 +20,7 @@
 
 #include "atlascommon/ExportHelpers.h"
 #include "atlassmi/Smidb2Txt.h"
+#include "compiled_modules.h"
 #include "mibhelpers/VaultHlp.h"
 #include "testsupport/run_program.h"
 #include "testsupport/source_tree.h"
@@ -30,42 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The corpus and the two fixtures, compiled once with their comments kept.
-class CompiledModules : public ::testing::Environment {
- public:
-  void SetUp() override {
-    env_ = std::make_unique<kxtest::TempEnvironment>();
-    fs::path src = env_->Path("src");
-    corpus_ = kxtest::CopyMibCorpus(src);
-    for (const auto &entry : fs::directory_iterator(kxtest::SourcePath("atlas/export/smi/tests/data")))
-      fs::copy_file(entry.path(), src / entry.path().filename(), fs::copy_options::overwrite_existing);
-    kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("out"), "-Ok");
-  }
-  void TearDown() override {
-    VltUnloadAllModules();
-    env_.reset();
-  }
-  static fs::path Path(const std::string &relative) { return env_->Path(relative); }
-  static size_t Corpus() { return corpus_; }
+using exporttest::Capture;
+using exporttest::CompiledModules;
 
- private:
-  static inline std::unique_ptr<kxtest::TempEnvironment> env_;
-  static inline size_t corpus_ = 0;
-};
-
-::testing::Environment *const kModules = ::testing::AddGlobalTestEnvironment(new CompiledModules);
-
-// Runs a shell command line and gives its standard output and error.
-std::string Capture(const std::string &command) {
-  std::string output;
-  if (FILE *pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    pclose(pipe);
-  }
-  return output;
-}
+::testing::Environment *const kModules =
+    ::testing::AddGlobalTestEnvironment(new CompiledModules({"atlas/export/smi/tests/data"}));
 
 std::string SortedLines(const std::string &text) {
   std::vector<std::string> lines;

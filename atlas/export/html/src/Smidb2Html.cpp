@@ -1,0 +1,848 @@
+// The HTML page of a module: the SMI text export marked up token by token,
+// the anchor register, and the Dynamic HTML pages (frameset, navigation and
+// MIB tree).
+#include "atlashtml/Smidb2Html.h"
+
+#include <string.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "atlascommon/ExportFormats.h"
+#include "atlascommon/ExportHelpers.h"
+#include "mibhelpers/VaultHlp.h"
+
+using atlas::GetNodeAttrString;
+using atlas::HtmlEscape;
+using atlas::HtmlText;
+using atlas::UrlEncode;
+
+namespace {
+
+constexpr const char *kProduct = "Korinex Atlas 2016 (64-bit)";
+constexpr const char *kVersion = "10.0 Build 1010";
+constexpr const char *kMakerSite = "https://korinex.example/";
+constexpr const char *kProductPage = "https://korinex.example/atlas/";
+
+std::string Lower(std::string text) {
+  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool EqualNoCase(const std::string &a, const std::string &b) {
+  return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+std::string Span(const char *cls, const std::string &html) {
+  return std::string("<span class=\"") + cls + "\">" + html + "</span>";
+}
+
+std::string CommentBlock(const std::string &html) {
+  return "<span class=\"SMIComment\">" + html + "\r\n</span>";
+}
+
+std::string Link(const std::string &target, const std::string &name) {
+  return "<a href=\"" + target + "\">" + atlas::HtmlText(name) + "</a>";
+}
+
+// A colour setting as six hexadecimal digits: red, green, blue of a value
+// with red in the low byte; -1 gives the built-in value.
+std::string ColourText(const char *key, int builtIn) {
+  int value = atlas::ExportProfileInt("Settings", key, -1);
+  if (value == -1) value = builtIn;
+  char text[8];
+  std::snprintf(text, sizeof text, "%.2x%.2x%.2x", value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
+  return text;
+}
+
+// The head of the pages; STYLE holds the style lines.
+std::string PageHead(const std::string &style, const std::string &title) {
+  std::string head;
+  for (const std::string &line :
+       {std::string("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"),
+        std::string("<html>"), std::string("<head>"),
+        std::string("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" >"),
+        std::string("<meta name=\"Author\" content=\"Korinex Atlas VAZ2IDIZ Wizard\">"),
+        std::string("<meta name=\"Generator\" content=\"") + kProduct + " Version " + kVersion + "\">",
+        std::string("<style type=\"text/css\">")})
+    atlas::AppendLine(line, head);
+  head += style;
+  atlas::AppendLine("</style>", head);
+  head += "\r\n";
+  atlas::AppendLine("<title>" + HtmlEscape(title) + "</title>", head);
+  atlas::AppendLine("</head>", head);
+  return head;
+}
+
+constexpr const char *kTreeStyle =
+    "body\t{margin-left: 3px; margin-right: 3px; margin-top: 3px; margin-bottom: 3px; font: 8pt Tahoma, "
+    "Verdana, Geneva, Arial, Helvetica, sans-serif; color: #000000; background-color: #FFFFFF;}\r\n"
+    "table\t{font: 8pt Tahoma, Verdana, Geneva, Arial, Helvetica, sans-serif; color: #000000; "
+    "background-color: #FFFFFF;}\r\n"
+    ".trigger\t{cursor: pointer; cursor: hand;}\r\n"
+    ".branch \t{display: none; margin-left: 0px;}\r\n"
+    ".blank\t\t{cursor: default;}\r\n"
+    "a:link    {color:#000000; background-color:transparent; text-decoration: none;}\r\n"
+    "a:visited {color:#000000; background-color:transparent; text-decoration: none;}\r\n"
+    "a:active  {color:#000000; background-color:transparent; text-decoration: none;}\r\n"
+    "a:hover   {color:#000000; background-color:transparent; text-decoration: underline;}\r\n";
+
+// The clause keywords and reserved words the page marks as reserved.
+bool IsReservedWord(const std::string &word) {
+  static const std::set<std::string> kWords = {"ACCESS",
+                                               "AGENT-CAPABILITIES",
+                                               "AUGMENTS",
+                                               "BEGIN",
+                                               "BITS",
+                                               "CONTACT-INFO",
+                                               "CREATION-REQUIRES",
+                                               "DEFINITIONS",
+                                               "DEFVAL",
+                                               "DESCRIPTION",
+                                               "DISPLAY-HINT",
+                                               "END",
+                                               "ENTERPRISE",
+                                               "FROM",
+                                               "GROUP",
+                                               "IMPLIED",
+                                               "IMPORTS",
+                                               "INCLUDES",
+                                               "INDEX",
+                                               "INTEGER",
+                                               "LAST-UPDATED",
+                                               "MANDATORY-GROUPS",
+                                               "MAX-ACCESS",
+                                               "MIN-ACCESS",
+                                               "MODULE",
+                                               "MODULE-COMPLIANCE",
+                                               "MODULE-IDENTITY",
+                                               "NOTIFICATION-GROUP",
+                                               "NOTIFICATION-TYPE",
+                                               "NOTIFICATIONS",
+                                               "OBJECT",
+                                               "OBJECT-GROUP",
+                                               "OBJECT-IDENTITY",
+                                               "OBJECT-TYPE",
+                                               "OBJECTS",
+                                               "ORGANIZATION",
+                                               "PRODUCT-RELEASE",
+                                               "REFERENCE",
+                                               "REVISION",
+                                               "SEQUENCE",
+                                               "SIZE",
+                                               "STATUS",
+                                               "SUPPORTS",
+                                               "SYNTAX",
+                                               "TEXTUAL-CONVENTION",
+                                               "TRAP-TYPE",
+                                               "UNITS",
+                                               "VARIABLES",
+                                               "VARIATION",
+                                               "WRITE-SYNTAX"};
+  return kWords.count(word) != 0;
+}
+
+// The keywords after which a definition's name stands at the start of its
+// header line.
+bool IsDefinitionHeader(const std::string &rest) {
+  static const char *const kHeads[] = {" MODULE-IDENTITY",   " OBJECT-IDENTITY",       " OBJECT-TYPE",
+                                       " NOTIFICATION-TYPE", " OBJECT-GROUP",          " NOTIFICATION-GROUP",
+                                       " MODULE-COMPLIANCE", " AGENT-CAPABILITIES",    " OBJECT IDENTIFIER",
+                                       " TRAP-TYPE",         " ::= TEXTUAL-CONVENTION"};
+  for (const char *head : kHeads)
+    if (rest.compare(0, strlen(head), head) == 0) return true;
+  // A type definition; the SEQUENCE type that follows a table entry is not
+  // anchored.
+  return rest.compare(0, 5, " ::= ") == 0 && rest != " ::= SEQUENCE";
+}
+
+bool IsIdentStart(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+bool IsIdentChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
+}
+bool IsDigit(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// Marks up the module text line by line. Names follow their line's clause:
+// lists and member names link when the register knows them, the parent of
+// an assignment and an ENTERPRISE always link, SYNTAX, DEFVAL, SUPPORTS,
+// MODULE and CREATION-REQUIRES never do.
+class Marker {
+ public:
+  explicit Marker(CSmidb2Html &owner) : owner_(owner) {}
+
+  std::string Run(const std::string &text) {
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find("\r\n", at);
+      const bool last = end == std::string::npos;
+      if (last) end = text.size();
+      Line(text.substr(at, end - at), last);
+      at = last ? end : end + 2;
+    }
+    return out_;
+  }
+
+ private:
+  void Line(const std::string &line, bool last) {
+    if (inString_) {
+      StringPart(line, 0, last);
+      return;
+    }
+    const size_t first = line.find_first_not_of('\t');
+    if (first != std::string::npos && line.compare(first, 2, "--") == 0) {
+      out_ += CommentBlock(HtmlText(line));
+      return;
+    }
+    clause_.clear();
+    Tokens(line, 0, last);
+  }
+
+  // The rest of a quoted text from FROM on: up to its closing quote, or the
+  // whole line with "\n" after it.
+  void StringPart(const std::string &line, size_t from, bool last) {
+    size_t close = line.find('"', from);
+    if (close == std::string::npos) {
+      out_ += HtmlText(line.substr(from));
+      if (!last) out_ += "\n";
+      return;
+    }
+    out_ += HtmlText(line.substr(from, close + 1 - from)) + "</span>";
+    inString_ = false;
+    Tokens(line, close + 1, last);
+  }
+
+  void Tokens(const std::string &line, size_t at, bool last) {
+    const size_t first = line.find_first_not_of('\t');
+    while (at < line.size()) {
+      const char c = line[at];
+      if (c == '"') {
+        out_ += "<span class=\"SMIstring\">";
+        inString_ = true;
+        StringPart(line, at, last);  // the opening quote is part of the span
+        return;
+      }
+      if (line.compare(at, 2, "--") == 0) {
+        out_ += Span("SMIcomment", HtmlText(line.substr(at)));
+        break;
+      }
+      if (IsIdentStart(c)) {
+        size_t end = at;
+        while (end < line.size() && IsIdentChar(line[end]) && line.compare(end, 2, "--") != 0) ++end;
+        Word(line, at, end, at == first);
+        at = wordEnd_;
+        continue;
+      }
+      if ((IsDigit(c) || (c == '-' && at + 1 < line.size() && IsDigit(line[at + 1]))) &&
+          (at == 0 || !IsIdentChar(line[at - 1]))) {
+        size_t end = Number(line, at);
+        if (end + 1 < line.size() && line.compare(end, 2, "..") == 0 &&
+            (IsDigit(line[end + 2]) || line[end + 2] == '-'))
+          end = Number(line, end + 2);
+        const std::string number = line.substr(at, end - at);
+        out_ += clause_ == "DEFVAL" && !defvalNumber_ ? HtmlText(number) : Span("SMInumber", number);
+        at = end;
+        continue;
+      }
+      if (c == '{') {
+        if (assigned_) parentNext_ = true;
+        ++braces_;
+      } else if (c == '}') {
+        parentNext_ = false;
+        if (--braces_ <= 0) {
+          braces_ = 0;
+          noLinkList_ = false;
+        }
+      } else if (line.compare(at, 3, "::=") == 0) {
+        assigned_ = true;
+        out_ += "::=";
+        at += 3;
+        continue;
+      }
+      out_ += HtmlText(std::string(1, c));
+      ++at;
+    }
+    if (!last) out_ += "\r\n";
+    assigned_ = parentNext_ = false;
+  }
+
+  static size_t Number(const std::string &line, size_t at) {
+    size_t end = at + (line[at] == '-' ? 1 : 0);
+    while (end < line.size() && IsDigit(line[end])) ++end;
+    return end;
+  }
+
+  void Word(const std::string &line, size_t at, size_t end, bool leading) {
+    std::string word = line.substr(at, end - at);
+    wordEnd_ = end;
+    // Two-word reserved types are one span.
+    for (const char *second : {" IDENTIFIER", " STRING", " OF"}) {
+      const std::string pair = word + second;
+      if ((pair == "OBJECT IDENTIFIER" || pair == "OCTET STRING" || pair == "SEQUENCE OF") &&
+          line.compare(at, pair.size(), pair) == 0 &&
+          (at + pair.size() == line.size() || !IsIdentChar(line[at + pair.size()]))) {
+        out_ += Span("SMIreserved", pair);
+        wordEnd_ = at + pair.size();
+        previous_ = pair;
+        return;
+      }
+    }
+    if (IsReservedWord(word) && !(leading && at == 1 && IsDefinitionHeader(line.substr(end)))) {
+      if (clause_.empty()) {
+        clause_ = word;
+        if (word == "CREATION-REQUIRES") noLinkList_ = true;
+        if (word == "DEFVAL") {
+          // Only a number value is marked; the other kinds stay plain.
+          size_t open = line.find("{ ", end), close = line.rfind(" }");
+          std::string value = open == std::string::npos || close == std::string::npos || close < open + 2
+                                  ? std::string()
+                                  : line.substr(open + 2, close - open - 2);
+          defvalNumber_ = !value.empty() && value.find_first_not_of("-0123456789") == std::string::npos;
+        }
+      }
+      out_ += Span("SMIreserved", word);
+      previous_ = word;
+      return;
+    }
+    const std::string previous = previous_;
+    previous_ = word;
+    if (previous == "STATUS" && (word == "obsolete" || word == "deprecated")) {
+      out_ += "<font color=\"#FF0000\">" + word + "</font>";
+      return;
+    }
+    if ((previous == "ACCESS" || previous == "MAX-ACCESS" || previous == "MIN-ACCESS") &&
+        word == "write-only") {
+      out_ += "<font color=\"#FF0000\">write-only</font>";
+      return;
+    }
+    // A definition's own name at the head of its clause carries its anchor;
+    // the SEQUENCE type written after a table entry stays plain.
+    if (leading && at == 1 && line.substr(end) == " ::= SEQUENCE") {
+      out_ += HtmlText(word);
+      return;
+    }
+    if (leading && at == 1 && IsDefinitionHeader(line.substr(end))) {
+      std::string anchor = owner_.GetAnchorName(word, false);
+      if (anchor == "imports" && word != "imports") anchor = Lower(word);
+      out_ += "<a name=\"" + UrlEncode(anchor) + "\">" + HtmlText(word) + "</a>";
+      return;
+    }
+    // A named number: its name is plain.
+    if (end < line.size() && line[end] == '(') {
+      out_ += HtmlText(word);
+      return;
+    }
+    if (parentNext_ || previous == "ENTERPRISE") {
+      parentNext_ = false;
+      out_ += Link("#" + UrlEncode(owner_.GetAnchorName(word, false)), word);
+      return;
+    }
+    static const std::set<std::string> kPlain = {"SYNTAX",     "WRITE-SYNTAX", "DEFVAL", "SUPPORTS",
+                                                 "MODULE",     "UNITS",        "STATUS", "ACCESS",
+                                                 "MAX-ACCESS", "MIN-ACCESS"};
+    if (noLinkList_ || kPlain.count(clause_)) {
+      out_ += HtmlText(word);
+      return;
+    }
+    const std::string anchor = owner_.GetAnchorName(word, false);
+    out_ += EqualNoCase(anchor, word) ? Link("#" + UrlEncode(anchor), word) : HtmlText(word);
+  }
+
+  CSmidb2Html &owner_;
+  std::string out_;
+  std::string clause_;    // the first keyword of the line
+  std::string previous_;  // the word before
+  size_t wordEnd_ = 0;
+  bool inString_ = false;
+  bool assigned_ = false, parentNext_ = false;
+  bool noLinkList_ = false;
+  bool defvalNumber_ = false;
+  int braces_ = 0;
+};
+
+// The IMPORTS block of the text (from "\tIMPORTS\r\n" to its ";\r\n"),
+// marked up: macros reserved, the symbols and modules of the run linked.
+std::string MarkUpImports(const std::string &block, const CSmidb2Html &owner) {
+  std::string out = "\t<span class=\"SMIreserved\"><a name=\"imports\">IMPORTS</a>\r\n</span>";
+  size_t at = block.find("\r\n") + 2;
+  std::vector<std::string> symbolLines;
+  while (at < block.size()) {
+    size_t end = block.find("\r\n", at);
+    if (end == std::string::npos) end = block.size();
+    const std::string line = block.substr(at, end - at);
+    at = end + 2;
+    if (line.compare(0, 8, "\t\t\tFROM ") != 0) {
+      symbolLines.push_back(line);
+      continue;
+    }
+    std::string module = line.substr(8), tail = "\r\n";
+    if (!module.empty() && module.back() == ';') {
+      module.pop_back();
+      tail = ";\r\n";
+    }
+    const bool linked = owner.IsModuleInList(module);
+    for (const std::string &symbols : symbolLines) {
+      size_t pos = 0;
+      while (pos < symbols.size()) {
+        if (!IsIdentStart(symbols[pos])) {
+          out += HtmlText(std::string(1, symbols[pos++]));
+          continue;
+        }
+        size_t stop = pos;
+        while (stop < symbols.size() && IsIdentChar(symbols[stop])) ++stop;
+        const std::string symbol = symbols.substr(pos, stop - pos);
+        if (atlas::IsSmiMacroName(symbol))
+          out += Span("SMIreserved", symbol);
+        else if (linked)
+          out += Link(UrlEncode(module) + ".html#" + UrlEncode(Lower(symbol)), symbol);
+        else
+          out += HtmlText(symbol);
+        pos = stop;
+      }
+      out += "\r\n";
+    }
+    symbolLines.clear();
+    out += "\t\t<span class=\"SMIreserved\">\tFROM </span>" +
+           (linked ? Link(UrlEncode(module) + ".html", module) : HtmlText(module)) + tail;
+  }
+  return out;
+}
+
+bool NodeFlag(hVltNode node, int item) {
+  LONG value = 0;
+  return node && VltGetNodeInt(node, item, &value) && value == 1;
+}
+
+const char *TreeIcon(hVltNode node) {
+  static constexpr std::pair<int, const char *> kIcons[] = {
+      {atlas::kKindModuleIdentity, "modident.gif"},       {atlas::kKindObjectIdentity, "objident.gif"},
+      {atlas::kKindNotificationType, "notification.gif"}, {atlas::kKindObjectGroup, "objgroup.gif"},
+      {atlas::kKindModuleCompliance, "modcomp.gif"},      {atlas::kKindAgentCapabilities, "agentcap.gif"},
+      {atlas::kKindObjectIdentifier, "object.gif"},       {atlas::kKindTrapType, "trap.gif"},
+      {atlas::kKindNotificationGroup, "notifgroup.gif"},  {atlas::kKindTextualConvention, "textconv.gif"},
+      {atlas::kKindTypeAssignment, "typeassign.gif"},
+  };
+  const int kind = atlas::GetNodeKind(node);
+  if (kind == atlas::kKindObjectType) {
+    // A column, a table's entry, a table or a scalar.
+    if (NodeFlag(VltFindNodeParent(node), 60)) return "columnar.gif";
+    if (NodeFlag(node, 60)) return "entry.gif";
+    if (NodeFlag(node, 61)) return "table.gif";
+  }
+  for (const auto &[known, icon] : kIcons)
+    if (known == kind) return icon;
+  return "scalar.gif";
+}
+
+int Ancestors(hVltNode node) {
+  int count = 0;
+  for (hVltNode parent = VltFindNodeParent(node); parent; parent = VltFindNodeParent(parent)) ++count;
+  return count;
+}
+
+}  // namespace
+
+namespace atlas {
+
+namespace {
+
+std::string Escaped(const std::string &text, bool quotes) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"' && quotes)
+      out += "&quot;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string HtmlText(const std::string &text) {
+  return Escaped(text, false);
+}
+
+std::string HtmlEscape(const std::string &text) {
+  return Escaped(text, true);
+}
+
+std::string UrlEncode(const std::string &text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// Strings of the tree script: within single quotes, a backslash, a quote,
+// line ends and "</" cannot end the text or the script.
+std::string ScriptString(const std::string &text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\' || c == '\'')
+      out += std::string("\\") + c;
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '<' && i + 1 < text.size() && text[i + 1] == '/')
+      out += "<\\";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace atlas
+
+bool StatusToHtml(LONG status, std::string &text, bool coloured) {
+  std::string word;
+  if (status < 1 || status > 5 || !atlas::GetStatusText(status, word)) return false;
+  text = coloured && (status == 3 || status == 4) ? "<font color=\"#FF0000\">" + word + "</font>" : word;
+  return true;
+}
+
+CSmidb2Html::CSmidb2Html() = default;
+CSmidb2Html::~CSmidb2Html() = default;
+
+void CSmidb2Html::SetModules(const std::vector<std::string> &modules) {
+  modules_ = modules;
+}
+
+void CSmidb2Html::ClearAnchors() {
+  anchors_.clear();
+  lowerCounts_.clear();
+}
+
+std::string CSmidb2Html::GetAnchorName(const std::string &name, bool unique) {
+  auto found = anchors_.find(name);
+  if (found != anchors_.end()) return found->second;
+  if (!unique) return "imports";
+  const std::string lower = Lower(name);
+  int &count = lowerCounts_[lower];
+  std::string anchor = count == 0 ? lower : lower + "_DUP_" + std::to_string(count);
+  ++count;
+  anchors_.emplace(name, anchor);
+  return anchor;
+}
+
+bool CSmidb2Html::IsModuleInList(const std::string &name) const {
+  return std::any_of(modules_.begin(), modules_.end(),
+                     [&](const std::string &module) { return EqualNoCase(module, name); });
+}
+
+void CSmidb2Html::ReadColours() {
+  reserved_ = ColourText("HTMLColorReserved", 13369344);
+  comment_ = ColourText("HTMLColorComment", 26112);
+  string_ = ColourText("HTMLColorString", 153);
+  number_ = ColourText("HTMLColorNumber", 13408512);
+}
+
+void CSmidb2Html::RegisterAnchors() {
+  const std::string &load = loadName_;
+  for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
+    if (!VltIsNodeInModule(node, load.c_str())) continue;
+    hVltNode own = VltGetModuleNode(load.c_str(), node, 0);
+    std::string name;
+    if (own && atlas::GetNodeModuleName(own) == moduleName_ && GetNodeAttrString(own, 2, name))
+      GetAnchorName(name, true);
+  }
+  for (atlas::VltEnumFunction enumerate : {VltEnumTrap, VltEnumTextualConvention, VltEnumTypeAssignments}) {
+    atlas::WalkEnumeration(enumerate, [&](const std::string &entry) {
+      if (atlas::EnumEntryModule(entry) != load) return;
+      hVltNode node = VltMapStrToNode(entry.c_str());
+      std::string name;
+      if (node && atlas::GetNodeModuleName(node) == moduleName_ && GetNodeAttrString(node, 2, name))
+        GetAnchorName(name, true);
+    });
+  }
+}
+
+std::string CSmidb2Html::MarkUpBody(const std::string &text) {
+  // The DEFINITIONS line, IMPORTS, then the definitions.
+  std::string out;
+  size_t at = 0;
+  const std::string definitions = moduleName_ + " DEFINITIONS ::= BEGIN\r\n\r\n";
+  size_t head = text.find(definitions);
+  if (head == std::string::npos) return Marker(*this).Run(text);
+  out += Marker(*this).Run(text.substr(0, head));
+  out += HtmlEscape(moduleName_) + Span("SMIreserved", " DEFINITIONS") +
+         " ::= " + Span("SMIreserved", "BEGIN") + "\r\n\r\n";
+  at = head + definitions.size();
+  if (text.compare(at, 10, "\tIMPORTS\r\n") == 0) {
+    size_t end = text.find(";\r\n", at);
+    if (end != std::string::npos) {
+      out += MarkUpImports(text.substr(at, end + 3 - at), *this);
+      at = end + 3;
+    }
+  }
+  return out + Marker(*this).Run(text.substr(at));
+}
+
+int CSmidb2Html::ExportModule(const std::string &module, std::string &page, const std::string &pageName,
+                              bool isFile, bool withTree) {
+  if (module.empty()) return 0;
+  // Held for the whole page: the text export releases its own use.
+  if (!CVaultHlp::Instance().LoadModule(module, isFile)) return 0;
+  const std::string loadName = isFile ? "SmiFile:" + module : module;
+  std::string text;
+  if (!text_.ExportModule(module, text, "", isFile)) {
+    CVaultHlp::Instance().UnloadModule(loadName);
+    return 0;
+  }
+  loadName_ = text_.LoadName();
+  moduleName_ = text_.ModuleName();
+  pageBase_ = pageName.empty() ? moduleName_ : pageName.substr(0, pageName.rfind(".html"));
+  ReadColours();
+  RegisterAnchors();
+  if (withTree) WriteTreePage(loadName_, tree_, pageName, 0);
+
+  const std::string style = ".SMIcomment { COLOR: #" + comment_ + " }\r\n.SMInumber { COLOR: #" + number_ +
+                            " }\r\n.SMIreserved { COLOR: #" + reserved_ +
+                            "; FONT-WEIGHT: bold; }\r\n.SMIstring { COLOR: #" + string_ + " }\r\n";
+  std::string out = PageHead(style, moduleName_ + " MIB Module Definition File");
+  out += "<body><pre>";
+  out += CommentBlock("--");
+  out += CommentBlock("-- " + HtmlEscape(pageName.empty() ? moduleName_ + ".html" : pageName));
+  out += CommentBlock(std::string("-- HTML generated by <a href=\"") + kMakerSite +
+                      "\" target=\"_blank\">Korinex</a> <a href=\"" + kProductPage +
+                      "\" target=\"_blank\">Atlas</a> Version " + kVersion);
+  out += CommentBlock(HtmlEscape(atlas::FormatLocalTime(atlas::ExportNow(), "-- %A, %B %d, %Y at %H:%M:%S")));
+  if (modules_.size() > 1) {
+    std::string index = "\r\n-- HTML group index:\n-- ";
+    for (size_t i = 0; i < modules_.size(); ++i) {
+      index += Link(UrlEncode(modules_[i]) + ".html", modules_[i]);
+      if (i + 1 < modules_.size()) index += i % 4 == 0 && i > 0 ? ", \r\n-- " : ", ";
+    }
+    out += CommentBlock(index + ".");
+  }
+  out += CommentBlock("--");
+  // The text's own header (five lines and a blank one) gives way to the
+  // page's.
+  size_t body = 0;
+  for (int line = 0; line < 6 && body != std::string::npos; ++line) {
+    body = text.find("\r\n", body);
+    if (body != std::string::npos) body += 2;
+  }
+  out += "\r\n" + MarkUpBody(body == std::string::npos ? text : text.substr(body));
+  out += "</pre></body>\r\n</html>\r\n";
+  CVaultHlp::Instance().UnloadModule(loadName);
+  page = std::move(out);
+  return 1;
+}
+
+void CSmidb2Html::WriteFrameset(std::string &page) const {
+  page.clear();
+  if (modules_.empty()) return;
+  const std::string m = UrlEncode(pageBase_);
+  for (const std::string &line :
+       {std::string("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"),
+        std::string("<html>"),
+        "<title>Korinex Atlas - " + HtmlEscape(moduleName_) + " SMI Definition</title>",
+        std::string("<frameset cols=\"25%, *\">"), std::string("\t<frameset rows=\"25%,*\">"),
+        std::string("\t\t<frame src=\"modules.html\">"),
+        "\t\t<frame src=\"" + m + "_tree.html\" name=\"arbor\">", std::string("\t</frameset>"),
+        "\t<frame src=\"" + m + ".html\" name=\"mibdefs\">", std::string("<noframes>"),
+        std::string("<body>Your browser does not support frames!</body>"), std::string("</noframes>"),
+        std::string("</frameset>"), std::string("</html>")})
+    atlas::AppendLine(line, page);
+}
+
+void CSmidb2Html::WriteNavigationPage(std::string &page) const {
+  page = PageHead(kTreeStyle, "Module navigation");
+  atlas::AppendLine("<body>", page);
+  page += "<script language=\"JavaScript\" src=\"arbor.js\"></script><script language=\"JavaScript\">";
+  page += "function changeURL(link)\r\n{\r\n\tparent.arbor.location.href=link;\r\n}\r\n</script>\r\n";
+  page += "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\">";
+  for (const std::string &module : modules_) {
+    // The name goes into a script string inside an attribute: encoded for
+    // the URL, which leaves neither quote nor markup.
+    const std::string m = UrlEncode(module);
+    const std::string anchor = "<a href=\"" + m + ".html\" onClick=\"javascript:changeURL('" + m +
+                               "_tree.html')\" target=\"mibdefs\">";
+    page += "<tr>\r\n\t<td nowrap>\r\n";
+    page += "\t\t" + anchor + "<img src=\"img/module.gif\" border=\"0\" align=\"absbottom\"></a>\r\n";
+    page += "\t\t" + anchor + HtmlEscape(module) + "</a>\r\n";
+    page += "\t</td>\r\n</tr>\r\n";
+  }
+  page += "</table>\r\n</body>\r\n</html>\r\n";
+}
+
+int CSmidb2Html::WriteTreePage(const std::string &loadName, std::string &page, const std::string &linkPage,
+                               int mode) {
+  page.clear();
+  if (mode == 1) {
+    loadName_ = loadName;
+    text_.ReadModuleInfo(loadName);
+    moduleName_ = text_.ModuleName();
+    RegisterAnchors();
+  }
+  std::string out;
+  if (mode == 0) {
+    out = PageHead(kTreeStyle, moduleName_ + " MIB Tree");
+    atlas::AppendLine("<body>", out);
+    out +=
+        "<img name=\"expand\" title=\"Expand whole tree\" src=\"img/expand_up.gif\" border=\"0\" "
+        "onClick=\"expandAll()\" onmouseup=\"pressButton ('expand','img/expand_up.gif')\" "
+        "onmousedown=\"pressButton('expand','img/expand_down.gif')\">\r\n"
+        "<img name=\"collapse\" title=\"Collapse whole tree\" src=\"img/collapse_up.gif\" border=\"0\" "
+        "onClick=\"collapseAll()\" onmouseup=\"pressButton ('collapse','img/collapse_up.gif')\" "
+        "onmousedown=\"pressButton('collapse','img/collapse_down.gif')\"><br><br>\r\n";
+  }
+  out +=
+      "<script language=\"JavaScript\" src=\"arbor.js\"></script>\r\n<script language=\"JavaScript\">\r\n"
+      "var tree_items = new Array();\r\n";
+  const std::string link = UrlEncode(linkPage.empty() ? moduleName_ + ".html" : linkPage);
+  int index = 0;
+  auto item = [&](const std::string &name, const std::string &target, const char *icon,
+                  const std::string &oid, const std::string &status, const std::string &syntax, int level,
+                  int children, int next) {
+    out += "tree_items[" + std::to_string(index++) + "] = new tree_node('" + atlas::ScriptString(name) +
+           "', '" + atlas::ScriptString(target) + "', '" + icon + "', '', '" + atlas::ScriptString(oid) +
+           "', '" + atlas::ScriptString(status) + "', '" + atlas::ScriptString(syntax) + "', " +
+           std::to_string(level) + ", " + std::to_string(children) + ", " + std::to_string(next) + ");\r\n";
+  };
+  auto anchorLink = [&](const std::string &name) {
+    return link + "#" + UrlEncode(GetAnchorName(name, false));
+  };
+  item(moduleName_, link, "module.gif", "", "", "", 0, 1, 0);
+  item("MIB Tree", link, "treeitem.gif", "", "", "", 1, 1, 1);
+
+  // The module's own nodes: those its imports place above them are not
+  // items of its tree.
+  auto inModule = [&](hVltNode node) {
+    if (!node || !VltIsNodeInModule(node, loadName.c_str())) return false;
+    hVltNode own = VltGetModuleNode(loadName.c_str(), node, 0);
+    return atlas::GetNodeModuleName(own ? own : node) == moduleName_;
+  };
+  bool listed = false;
+  for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
+    if (!inModule(node)) continue;
+    listed = true;
+    std::string name, oid, status, syntax;
+    GetNodeAttrString(node, 2, name);
+    GetNodeAttrString(node, 3, oid);
+    LONG code = 0;
+    if (VltGetNodeInt(node, 9, &code)) StatusToHtml(code, status, false);
+    GetNodeAttrString(node, 11, syntax);
+    bool children = false, next = false;
+    for (hVltNode child = VltFindNodeChild(node); child && !children; child = VltFindNodeNextSibling(child))
+      children = inModule(child);
+    for (hVltNode sibling = VltFindNodeNextSibling(node); sibling && !next;
+         sibling = VltFindNodeNextSibling(sibling))
+      next = inModule(sibling);
+    item(name, anchorLink(name), TreeIcon(node), oid, status, syntax, 2 + Ancestors(node), children, next);
+  }
+  if (!listed) item("No nodes", "", "noscalar.gif", "", "", "", 2, 0, 0);
+
+  // Traps, textual conventions and type assignments: a group item, then
+  // the module's entries, the last without a next.
+  struct Group {
+    const char *title;
+    atlas::VltEnumFunction enumerate;
+    const char *none;
+    const char *noneIcon;
+    bool withStatus;
+    int groupNext;
+  };
+  const Group groups[] = {
+      {"SNMPv1 Traps", VltEnumTrap, "No traps", "notrap.gif", false, 1},
+      {"Textual Conventions", VltEnumTextualConvention, "No textual conventions", "notextconv.gif", true, 1},
+      {"Type Assignments", VltEnumTypeAssignments, "No type assignments", "notypeassign.gif", false, 0},
+  };
+  for (const Group &group : groups) {
+    item(group.title, "", "treeitem.gif", "", "", "", 1, 1, group.groupNext);
+    std::vector<hVltNode> nodes;
+    atlas::WalkEnumeration(group.enumerate, [&](const std::string &entry) {
+      if (atlas::EnumEntryModule(entry) != loadName) return;
+      if (hVltNode node = VltMapStrToNode(entry.c_str())) nodes.push_back(node);
+    });
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      std::string name, status, syntax;
+      GetNodeAttrString(nodes[i], 2, name);
+      if (group.withStatus) {
+        LONG code = 0;
+        if (VltGetNodeInt(nodes[i], 9, &code)) StatusToHtml(code, status, false);
+        GetNodeAttrString(nodes[i], 11, syntax);
+      }
+      item(name, anchorLink(name), TreeIcon(nodes[i]), "", status, syntax, 2 + Ancestors(nodes[i]), 0,
+           i + 1 < nodes.size());
+    }
+    if (nodes.empty()) item(group.none, "", group.noneIcon, "", "", "", 2, 0, 0);
+  }
+  out += mode == 0 ? "create_table();\r\n</script>\r\n</body>\r\n</html>\r\n"
+                   : "create_table_ex();\r\n</script>\r\n";
+  page = std::move(out);
+  return 1;
+}
+
+namespace atlas {
+
+namespace {
+
+// HTML and Dynamic HTML as the batch drivers call them: the command-line
+// HTML run has no module list; the Dynamic HTML run lists its one module.
+class HtmlExporter : public ModuleExporter {
+ public:
+  explicit HtmlExporter(bool dynamic) : dynamic_(dynamic) {}
+  std::optional<std::string> ExportModule(const std::string &input, bool isFile,
+                                          const std::string &fileName) override {
+    std::string page;
+    if (!exporter_.ExportModule(input, page, fileName, isFile, dynamic_)) return std::nullopt;
+    return page;
+  }
+  std::string NavigationPage(const std::vector<std::string> &modules) override {
+    exporter_.SetModules(modules);
+    std::string page;
+    exporter_.WriteNavigationPage(page);
+    return page;
+  }
+  std::string Frameset(const std::string &) override {
+    std::string page;
+    exporter_.WriteFrameset(page);
+    return page;
+  }
+  std::string TreePage() override { return exporter_.TreePage(); }
+  void ClearExportState() override {
+    exporter_.ClearExportState();
+    exporter_.ClearAnchors();
+  }
+
+ private:
+  bool dynamic_;
+  CSmidb2Html exporter_;
+};
+
+}  // namespace
+
+void InstallHtmlExporters() {
+  InstallExporter(kFormatHtml, [] { return std::unique_ptr<ModuleExporter>(new HtmlExporter(false)); });
+  InstallExporter(kFormatDhtml, [] { return std::unique_ptr<ModuleExporter>(new HtmlExporter(true)); });
+}
+
+}  // namespace atlas

@@ -1,0 +1,119 @@
+// The export settings dialog.
+#include "atlasjobs/ExportSettingsDlg.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "kxdocview/Profile.h"
+#include "kxqt/MessageBox.h"
+#include "kxui/FolderDialog.h"
+#include "platform/folders.h"
+
+namespace atlas {
+
+namespace {
+
+const QString kSection = QStringLiteral("Settings");
+const QString kPromptKey = QStringLiteral("Prompt for filename");
+
+bool IsFolder(const QString &path) {
+  return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+}  // namespace
+
+ExportSettingsKind ExportSettingsKindOf(int kind) {
+  switch (kind) {
+    case 0:
+      return {"MOSY Export Path", "Export to MOSY"};
+    case 2:
+      return {"TXT Export Path", "Export to TXT"};
+    case 3:
+      return {"XML Schema Export Path", "Export to XML Schema"};
+    case 4:
+      return {"Custom Report Export Path", "Export to Custom Report"};
+    case 5:
+      return {"YANG Export Path", "Export to YANG"};
+    case 6:
+      return {"MIB Tree Export Path", "Export to MIB Tree"};
+    default:
+      return {"XML Export Path", "Export to XML"};
+  }
+}
+
+CExportSettingsDlg::CExportSettingsDlg(int kind, kx::docview::Profile &profile, QWidget *parent,
+                                       const QString &programFolder)
+    : QDialog(parent),
+      kind_(kind),
+      profile_(profile),
+      programFolder_(programFolder.isEmpty() ? QString::fromStdString(kx::ExecutableDir()) : programFolder) {
+  setObjectName(QStringLiteral("CExportSettingsDlg"));
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  auto *layout = new QGridLayout(this);
+  auto *label = new QLabel(QStringLiteral("Location:"), this);
+  location_ = new QLineEdit(this);
+  location_->setObjectName(QStringLiteral("Location"));
+  location_->setMinimumWidth(300);
+  label->setBuddy(location_);
+  browse_ = new QPushButton(QStringLiteral("..."), this);
+  browse_->setObjectName(QStringLiteral("Browse"));
+  browse_->setFixedWidth(32);
+  prompt_ = new QCheckBox(QStringLiteral("&Prompt before save"), this);
+  prompt_->setObjectName(QStringLiteral("Prompt"));
+  auto *ok = new QPushButton(QStringLiteral("OK"), this);
+  auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  ok->setDefault(true);
+  layout->addWidget(label, 0, 0, 1, 2);
+  layout->addWidget(location_, 1, 0);
+  layout->addWidget(browse_, 1, 1);
+  layout->addWidget(prompt_, 2, 0, 1, 2);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons, 3, 0, 1, 2);
+  connect(browse_, &QPushButton::clicked, this, &CExportSettingsDlg::OnBrowse);
+  connect(ok, &QPushButton::clicked, this, &CExportSettingsDlg::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  // What the profile holds, a vanished folder giving way to the program's.
+  setWindowTitle(QString::fromLatin1(ExportSettingsKindOf(kind_).title));
+  location_->setText(StoredLocation());
+  prompt_->setChecked(profile_.GetInt(kSection, kPromptKey, -1) != 0);
+}
+
+QString CExportSettingsDlg::StoredLocation() const {
+  const QString stored = profile_.GetString(kSection, QString::fromLatin1(ExportSettingsKindOf(kind_).key));
+  return IsFolder(stored) ? stored : programFolder_;
+}
+
+void CExportSettingsDlg::OnBrowse() {
+  kx::ui::CFolderDialog browser(
+      QStringLiteral("Select Location"), StoredLocation(), this,
+      kx::ui::CFolderDialog::kFileSystemOnly | kx::ui::CFolderDialog::kNewDialogStyle);
+  if (browser.DoModal() != kx::ui::CFolderDialog::kChosen) return;
+  location_->setText(browser.Folder());
+  // Kept at once, whatever the dialog's end.
+  profile_.WriteString(kSection, QString::fromLatin1(ExportSettingsKindOf(kind_).key), browser.Folder());
+}
+
+void CExportSettingsDlg::accept() {
+  const QString text = location_->text();
+  if (!IsFolder(text)) {
+    kx::qt::MessageBox(this, QStringLiteral("Invalid location specified!"), windowTitle(), kx::qt::MB_OK);
+    return;
+  }
+  location = text;
+  prompt = prompt_->isChecked();
+  profile_.WriteString(kSection, QString::fromLatin1(ExportSettingsKindOf(kind_).key), location);
+  profile_.WriteInt(kSection, kPromptKey, prompt ? 1 : 0);
+  QDialog::accept();
+}
+
+}  // namespace atlas
