@@ -13,7 +13,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QSpinBox>
+#include <QTimer>
 #include <QtEndian>
 
 #include "forgeshell/ComponentPalette.h"
@@ -21,6 +23,7 @@
 #include "forgeshell/ForgeDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
+#include "forgeshell/FormView.h"
 #include "forgeshell/MainFrame.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/CommandIds.h"
@@ -75,8 +78,19 @@ QMimeData *MakeDragMime(int source, int kind, uint64_t item, uint64_t view) {
 }
 
 ForgeView::ForgeView(QWidget *parent)
-    : View(parent), model_(new kx::qt::TreeModel(this)), tree_(new kx::qt::TreeView(this)) {
+    : View(parent),
+      model_(new kx::qt::TreeModel(this)),
+      tree_(new kx::qt::TreeView(this)),
+      selectionTimer_(new QTimer(this)) {
   tree_->SetTreeModel(model_);
+  selectionTimer_->setSingleShot(true);
+  selectionTimer_->setInterval(50);
+  connect(selectionTimer_, &QTimer::timeout, this, [this] { OnSelectionSettled(); });
+  connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    if (busy_) return;
+    PromptApplyChanges(true);
+    selectionTimer_->start();
+  });
   tree_->header()->hide();
   tree_->setRootIsDecorated(true);
   tree_->setAcceptDrops(true);
@@ -89,7 +103,27 @@ ForgeView::ForgeView(QWidget *parent)
 }
 
 ForgeView::~ForgeView() {
+  promptEnabled_ = false;
+  busy_ = true;
   if (editor_) editor_->Tree().RemoveObserver(this);
+}
+
+void ForgeView::PromptApplyChanges(bool) {
+  auto *frame = dynamic_cast<ForgeFrame *>(GetParentFrame());
+  CMibFormBaseView *form = frame != nullptr ? frame->Form() : nullptr;
+  if (!promptEnabled_ || form == nullptr || form->Component() == nullptr || !form->IsDirty()) return;
+  ForgeQuestions *questions = Doc() != nullptr ? Doc()->Model().Questions() : nullptr;
+  int answer = questions != nullptr
+                   ? questions->Ask(Question{"Apply data changes?", "Warning", QuestionIcon::kWarning,
+                                             QuestionButtons::kYesNo})
+                   : kAnswerNo;
+  form->OnFormKey(answer == kAnswerYes ? kFormKeyApply : kFormKeyDiscard);
+}
+
+void ForgeView::OnSelectionSettled() {
+  selectionTimer_->stop();
+  selected_ = SelectedItem();
+  if (auto *frame = dynamic_cast<ForgeFrame *>(GetParentFrame())) frame->ShowForm(selected_);
 }
 
 ForgeDocument *ForgeView::Doc() const {
@@ -146,6 +180,7 @@ void ForgeView::OnUpdate(kx::docview::View *, LPARAM hint, QObject *) {
 void ForgeView::MirrorTree() {
   ComponentTree &tree = editor_->Tree();
   {
+    QScopedValueRollback<bool> busy(busy_, true);
     kx::qt::TreeModel::BulkUpdate bulk(*model_);
     model_->DeleteAllItems();
     handles_.clear();
@@ -158,6 +193,7 @@ void ForgeView::MirrorTree() {
   for (ItemId at = tree.GetFirstChild(kNoItem); at != kNoItem; at = tree.GetNextTreeItemPreorder(at, false))
     if (tree.IsExpanded(at)) tree_->Expand(HandleOf(at));
   if (tree_->CurrentItem() == kx::qt::kTreeNone) SelectItem(tree.GetFirstChild(kNoItem));
+  selectionTimer_->start();
 }
 
 void ForgeView::ItemInserted(ItemId item) {
@@ -192,7 +228,9 @@ void ForgeView::Forget(ItemId item) {
 void ForgeView::ItemRemoving(ItemId item) {
   kx::qt::TreeItem handle = HandleOf(item);
   Forget(item);
+  QScopedValueRollback<bool> busy(busy_, true);
   if (handle != kx::qt::kTreeNone) model_->DeleteItem(handle);
+  selectionTimer_->start();
 }
 
 void ForgeView::ItemChanged(ItemId item) {

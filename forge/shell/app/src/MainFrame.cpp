@@ -2,6 +2,7 @@
 #include "forgeshell/MainFrame.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStyle>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -38,6 +40,8 @@ using namespace kx::docview;
 namespace {
 
 constexpr const char *kCurrentBuild = " Build 1010";
+// The revision box's place in the toolbar's list.
+constexpr int kRevisionBoxId = 32860;
 
 QString Tr(const char *text) {
   return QString::fromUtf8(text);
@@ -148,12 +152,31 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   OnCommand(ID_RUN_ANVIL, [this] { (void)RunCompilerFrontEnd({}); });
   OnUpdateCommand(ID_RUN_ANVIL,
                   [this](kx::qt::CommandUi &ui) { ui.Enable(QFileInfo(CompilerPath()).isFile()); });
+  // The help is HTML shown in a browser window of the program; outside
+  // addresses open in the user's browser, and only on a click.
+  OnCommand(ID_HELP, [this] {
+    if (!helpWindow_) {
+      helpWindow_ = new QTextBrowser(this);
+      helpWindow_->setWindowFlag(Qt::Window);
+      helpWindow_->setAttribute(Qt::WA_DeleteOnClose);
+      helpWindow_->setObjectName(QStringLiteral("HelpTopics"));
+      helpWindow_->setWindowTitle(Tr("Korinex Forge Help"));
+      helpWindow_->setOpenExternalLinks(true);
+      helpWindow_->resize(640, 480);
+    }
+    helpWindow_->setSource(
+        QUrl::fromLocalFile(App().GetProfileString(QStringLiteral("Settings"), QStringLiteral("Help Path"))));
+    helpWindow_->show();
+    helpWindow_->raise();
+  });
+  OnUpdateCommand(ID_HELP, [this](kx::qt::CommandUi &ui) { ui.Enable(helpFound_); });
   OnCommand(ID_APP_ABOUT, [this] {
     CAboutDlg about(this);
     about.exec();
   });
 
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
+  LocateHelpFile();
   imports_.Load(CRegistry(HKEY_CURRENT_USER), ImportsKey());
 }
 
@@ -300,6 +323,8 @@ void CMainFrame::BuildToolBar() {
       {ID_COLLAPSE, "Collapse", QStyle::SP_TitleBarShadeButton},
       {ID_REMOVE, "Remove", QStyle::SP_TrashIcon},
       {0, nullptr, QStyle::SP_CustomBase},
+      {kRevisionBoxId, nullptr, QStyle::SP_CustomBase},
+      {0, nullptr, QStyle::SP_CustomBase},
       {ID_FILE_PRINT, "Print", QStyle::SP_FileDialogListView},
       {0, nullptr, QStyle::SP_CustomBase},
       {ID_PREFERENCES, "Preferences", QStyle::SP_FileDialogInfoView},
@@ -313,6 +338,17 @@ void CMainFrame::BuildToolBar() {
   for (const Button &b : buttons) {
     if (b.id == 0) {
       toolbar_->addSeparator();
+      continue;
+    }
+    if (b.id == kRevisionBoxId) {
+      revisionBox_ = new QComboBox(toolbar_);
+      revisionBox_->setObjectName(QStringLiteral("RevisionBox"));
+      revisionBox_->setToolTip(Tr("Revision"));
+      revisionBox_->setMinimumContentsLength(3);
+      revisionBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      revisionBox_->setMaxVisibleItems(12);
+      revisionBox_->setEnabled(false);
+      toolbar_->addWidget(revisionBox_);
       continue;
     }
     QAction *action = CreateAction(b.id, Tr(b.text), toolbar_);
@@ -332,10 +368,47 @@ void CMainFrame::BuildToolBar() {
 
 void CMainFrame::OnActiveChildChanged(ChildFrame *frame) {
   MdiFrame::OnActiveChildChanged(frame);
-  if (auto *forgeFrame = dynamic_cast<ForgeFrame *>(frame); forgeFrame != nullptr && forgeFrame->TreeView()) {
-    int version = forgeFrame->TreeView()->GetSmiVersion();
+  auto *forgeFrame = dynamic_cast<ForgeFrame *>(frame);
+  ForgeView *view = forgeFrame != nullptr ? forgeFrame->TreeView() : nullptr;
+  if (view != nullptr) {
+    int version = view->GetSmiVersion();
     if (version == kSmiV1 || version == kSmiV2) components_->RefillPalette(version);
   }
+  FillRevisionBox(view != nullptr && view->Editor() != nullptr ? &view->Editor()->Tree() : nullptr,
+                  view != nullptr);
+}
+
+void CMainFrame::FillRevisionBox(const ComponentTree *tree, bool enable) {
+  // Frames closing while the main window goes find the box gone.
+  if (revisionBox_ == nullptr) return;
+  revisionBox_->clear();
+  if (!enable || tree == nullptr) {
+    revisionBox_->setEnabled(false);
+    return;
+  }
+  const int next = tree->GetNextRevisionNumber();
+  if (next == 0) {
+    revisionBox_->addItem(Tr("---"));
+    revisionBox_->setCurrentIndex(0);
+    revisionBox_->setEnabled(false);
+    return;
+  }
+  // Added in number order, so "2" stands before "10".
+  for (int number = 1; number <= next; ++number) revisionBox_->addItem(QString::number(number), number);
+  revisionBox_->setCurrentIndex(std::clamp(tree->GetShownRevision() - 1, 0, next - 1));
+  revisionBox_->setEnabled(true);
+}
+
+void CMainFrame::LocateHelpFile() {
+  const QString settings = QStringLiteral("Settings"), name = QStringLiteral("Help Path");
+  QString path = App().GetProfileString(settings, name);
+  helpFound_ = QFileInfo(path).isFile();
+  if (helpFound_) return;
+  path = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Doc/") +
+                         QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                         QStringLiteral(".html"));
+  (void)App().WriteProfileString(settings, name, path);
+  helpFound_ = QFileInfo(path).isFile();
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event) {

@@ -8,15 +8,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <filesystem>
 #include <map>
@@ -30,6 +34,7 @@
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeView.h"
+#include "forgeshell/FormView.h"
 #include "forgeshell/MainFrame.h"
 #include "forgetree/Registry.h"
 #include "kxdocview/CommandIds.h"
@@ -43,6 +48,7 @@ namespace {
 using kx::docview::ID_EDIT_COPY;
 using kx::docview::ID_EDIT_CUT;
 using kx::docview::ID_EDIT_PASTE;
+using kx::docview::ID_HELP;
 
 void Flush() {
   for (int i = 0; i < 3; ++i) {
@@ -128,6 +134,26 @@ class ForgeShell : public testing::Test {
                                      : rect.center().y();
     return {rect.center().x(), y};
   }
+  // The text of a message box and the press of one of its buttons.
+  static QString BoxText(QWidget *box) {
+    QString text;
+    for (QLabel *label : box->findChildren<QLabel *>()) text += label->text();
+    return text;
+  }
+  static void Press(QWidget *box, const QString &press) {
+    for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+      if (button->text().remove(QLatin1Char('&')) == press) {
+        button->click();
+        return;
+      }
+  }
+  // Selects an item as the user would and waits for its form.
+  static ForgeFrame *SelectAndSettle(ForgeView *view, ItemId item) {
+    view->SelectItem(item);
+    auto *child = static_cast<ForgeFrame *>(view->GetParentFrame());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->SelectionTimer()->isActive(); }, 5000));
+    return child;
+  }
   bool Enabled(int command) {
     frame->UpdateCommands();
     std::vector<QAction *> actions = frame->Commands().Actions(command);
@@ -164,10 +190,10 @@ TEST_F(ForgeShell, FirstRunCopiesTheInstallationTemplate) {
   const std::string profile = "Software\\Korinex\\Forge\\1.5";
   ASSERT_TRUE(machine.WriteString("Software\\Korinex\\InstallTemplate\\Forge\\Current Version", "", "10.0"));
   ASSERT_TRUE(
-      machine.WriteString("Software\\Korinex\\InstallTemplate\\Forge\\Settings", "Help Path", "first"));
+      machine.WriteString("Software\\Korinex\\InstallTemplate\\Forge\\Settings", "Compiler Path", "first"));
   ASSERT_TRUE(machine.WriteString("Software\\Korinex\\InstallTemplate\\Anvil\\7.0\\Settings", "Mode", "1"));
   auto setting = [&] {
-    return app->GetProfileString(QStringLiteral("Settings"), QStringLiteral("Help Path"));
+    return app->GetProfileString(QStringLiteral("Settings"), QStringLiteral("Compiler Path"));
   };
 
   // A later run (the fixture's start wrote the build) copies nothing.
@@ -187,7 +213,7 @@ TEST_F(ForgeShell, FirstRunCopiesTheInstallationTemplate) {
 
   // The same template version is not copied again, even on a first run.
   ASSERT_TRUE(
-      machine.WriteString("Software\\Korinex\\InstallTemplate\\Forge\\Settings", "Help Path", "second"));
+      machine.WriteString("Software\\Korinex\\InstallTemplate\\Forge\\Settings", "Compiler Path", "second"));
   ASSERT_TRUE(app->GetProfile().DeleteSection(QStringLiteral("Current Build")));
   Restart();
   EXPECT_EQ(setting(), QStringLiteral("first"));
@@ -456,11 +482,15 @@ TEST_F(ForgeShell, MenusToolbarAndAccelerators) {
   }
   QStringList toolbar;
   for (QAction *action : frame->ToolBar()->actions())
-    toolbar << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    toolbar << (action->isSeparator() ? QStringLiteral("|")
+                : frame->ToolBar()->widgetForAction(action) == frame->RevisionBox()
+                    ? QStringLiteral("[revision]")
+                    : action->text());
   EXPECT_EQ(toolbar.join(QLatin1Char(',')),
             QStringLiteral(
                 "New,Open,Import,Save,Check SMI Consistency,Export,Export Preview,|,SMI Consistency Wizard,|,"
-                "Cut,Copy,Paste,Find,Find Next,Expand,Collapse,Remove,|,Print,|,Preferences,Components,"
+                "Cut,Copy,Paste,Find,Find "
+                "Next,Expand,Collapse,Remove,|,[revision],|,Print,|,Preferences,Components,"
                 "Additional Properties,Node Preview,|,Run Korinex Anvil,Help Topics"));
 }
 
@@ -631,6 +661,164 @@ TEST_F(ForgeShell, RemoveAndExpandThroughTheCommands) {
   QStringList texts;
   for (QAction *action : menu->actions()) texts << action->text();
   EXPECT_TRUE(texts.contains(QStringLiteral("Add Table")));
+}
+
+// The form pane follows the selection; a form with unapplied changes asks
+// "Apply data changes?" once when the selection moves: No discards, Yes
+// applies (a refused apply says why); the selection moves in every case.
+TEST_F(ForgeShell, ApplyDataChangesIsAskedOncePerSelectionChange) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  ComponentTree &tree = view->Editor()->Tree();
+  std::unique_ptr<QMimeData> scalar(CActiveComponentListView::MakeDragData(kKindScalar));
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, tree.GetRootItem(), kDropInto), {}));
+  ItemId first = view->SelectedItem();
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, first, kDropLowerEdge), {}));
+  ItemId second = view->SelectedItem();
+  const std::string firstName = tree.GetText(first), secondName = tree.GetText(second);
+  view->Doc()->SetModifiedFlag(false);
+
+  // A folder shows no form; a scalar its own, clean.
+  ForgeFrame *child = SelectAndSettle(view, tree.GetRootItem());
+  EXPECT_EQ(child->Form(), nullptr);
+  SelectAndSettle(view, first);
+  CMibFormBaseView *form = child->Form();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Item(), first);
+  EXPECT_EQ(form->NameEdit()->text().toStdString(), firstName);
+  EXPECT_FALSE(form->ApplyButton()->isEnabled());
+  EXPECT_FALSE(form->CancelButton()->isEnabled());
+
+  auto asked = std::make_shared<QStringList>();
+  auto answerWith = [asked](const QString &press) {
+    return [asked, press](QWidget *box) {
+      asked->append(BoxText(box));
+      Press(box, press);
+    };
+  };
+
+  // No: the typed name is dropped and the other item is shown.
+  form->NameEdit()->setText(QStringLiteral("typedName"));
+  EXPECT_TRUE(form->IsDirty());
+  EXPECT_TRUE(form->ApplyButton()->isEnabled());
+  kxtest::WhenModalShown(answerWith(QStringLiteral("No")), 3000);
+  SelectAndSettle(view, second);
+  ASSERT_EQ(*asked, QStringList{QStringLiteral("Apply data changes?")});
+  EXPECT_EQ(tree.GetText(first), firstName);
+  EXPECT_FALSE(view->Doc()->IsModified());
+  ASSERT_NE(child->Form(), nullptr);
+  EXPECT_EQ(child->Form()->Item(), second);
+
+  // Yes: the name is applied to the item left, tree control included.
+  asked->clear();
+  child->Form()->NameEdit()->setText(QStringLiteral("renamedScalar"));
+  kxtest::WhenModalShown(answerWith(QStringLiteral("Yes")), 3000);
+  SelectAndSettle(view, first);
+  EXPECT_EQ(asked->size(), 1);
+  EXPECT_EQ(tree.GetText(second), "renamedScalar");
+  EXPECT_EQ(view->Model()->Item(view->HandleOf(second))->text, QStringLiteral("renamedScalar"));
+  EXPECT_EQ(tree.FindItemByName("renamedScalar"), second);
+  EXPECT_TRUE(view->Doc()->IsModified());
+
+  // Yes with a name another item has: the refusal is said, the name stays,
+  // and the selection still moves.
+  asked->clear();
+  child->Form()->NameEdit()->setText(QStringLiteral("renamedScalar"));
+  kxtest::WhenModalShown(
+      [asked, answerWith](QWidget *box) {
+        answerWith(QStringLiteral("Yes"))(box);
+        kxtest::WhenModalShown(answerWith(QStringLiteral("OK")), 3000);
+      },
+      3000);
+  SelectAndSettle(view, tree.GetRootItem());
+  EXPECT_EQ(*asked, (QStringList{QStringLiteral("Apply data changes?"),
+                                 QStringLiteral("Node renamedScalar already in the tree.")}));
+  EXPECT_EQ(tree.GetText(first), firstName);
+  EXPECT_EQ(view->SelectedItem(), tree.GetRootItem());
+
+  // A clean form asks nothing; Escape in a dirty form restores the name.
+  asked->clear();
+  SelectAndSettle(view, first);
+  SelectAndSettle(view, second);
+  EXPECT_TRUE(asked->isEmpty());
+  form = child->Form();
+  form->NameEdit()->setText(QStringLiteral("other"));
+  QTest::keyClick(form->NameEdit(), Qt::Key_Escape);
+  EXPECT_FALSE(form->IsDirty());
+  EXPECT_EQ(form->NameEdit()->text(), QStringLiteral("renamedScalar"));
+  // Enter applies in place; an upper-case first letter is refused.
+  form->NameEdit()->setText(QStringLiteral("Upper"));
+  kxtest::WhenModalShown(answerWith(QStringLiteral("OK")), 3000);
+  QTest::keyClick(form->NameEdit(), Qt::Key_Return);
+  EXPECT_EQ(asked->value(0), QStringLiteral("Node should start with lowercase letter."));
+  EXPECT_TRUE(form->IsDirty());
+  form->NameEdit()->setText(QStringLiteral("lower"));
+  QTest::keyClick(form->NameEdit(), Qt::Key_Return);
+  EXPECT_FALSE(form->IsDirty());
+  EXPECT_EQ(tree.GetText(second), "lower");
+}
+
+// The toolbar's revision box follows the active document: empty and
+// disabled without one, "---" while it has no revision, else its revisions
+// in number order with the shown one selected.
+TEST_F(ForgeShell, RevisionBoxFollowsTheActiveDocument) {
+  QComboBox *box = frame->RevisionBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->isEnabled());
+  EXPECT_EQ(box->count(), 0);
+  ForgeView *revised = NewView(ID_NEW_SMIV2);
+  EXPECT_FALSE(box->isEnabled());
+  ASSERT_EQ(box->count(), 1);
+  EXPECT_EQ(box->currentText(), QStringLiteral("---"));
+
+  ForgeView *plain = NewView(ID_NEW_SMIV1);
+  revised->Editor()->Tree().SetRevisionNumbers(12, 2);
+  frame->MDIActivate(revised->GetParentFrame());
+  QApplication::processEvents();
+  QStringList entries;
+  for (int i = 0; i < box->count(); ++i) {
+    entries << box->itemText(i);
+    EXPECT_EQ(box->itemData(i).toInt(), i + 1);
+  }
+  EXPECT_EQ(entries.join(QLatin1Char(',')), QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12"));
+  EXPECT_TRUE(box->isEnabled());
+  EXPECT_EQ(box->currentText(), QStringLiteral("2"));
+
+  frame->MDIActivate(plain->GetParentFrame());
+  QApplication::processEvents();
+  EXPECT_EQ(box->currentText(), QStringLiteral("---"));
+  EXPECT_FALSE(box->isEnabled());
+  for (ForgeDocument *doc : Documents()) doc->SetModifiedFlag(false);
+  frame->ExecuteCommand(ID_CLOSE_ALL);
+  Flush();
+  EXPECT_EQ(box->count(), 0);
+  EXPECT_FALSE(box->isEnabled());
+}
+
+// Help Topics: without a help file the command is disabled and the setting
+// names the file looked for in the Doc folder beside the program's folder;
+// with "Help Path" naming a file the help window shows it.
+TEST_F(ForgeShell, HelpTopicsShowTheHelpFile) {
+  const QString expected = QDir::cleanPath(
+      QCoreApplication::applicationDirPath() + QStringLiteral("/../Doc/") +
+      QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".html"));
+  EXPECT_EQ(app->GetProfileString(QStringLiteral("Settings"), QStringLiteral("Help Path")), expected);
+  EXPECT_FALSE(Enabled(ID_HELP));
+
+  const std::filesystem::path help = env.Root() / "forge help.html";
+  {
+    QFile file(QString::fromStdString(help.string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body><h1>Forge topics</h1><p>Component tree</p></body></html>");
+  }
+  ASSERT_TRUE(app->WriteProfileString(QStringLiteral("Settings"), QStringLiteral("Help Path"),
+                                      QString::fromStdString(help.string())));
+  Restart();
+  ASSERT_TRUE(Enabled(ID_HELP));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_HELP));
+  QTextBrowser *window = frame->HelpWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->toPlainText().contains(QStringLiteral("Component tree")));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 class QMenu;
 class QMimeData;
+class QTimer;
 
 namespace forge::shell {
 
@@ -45,6 +46,14 @@ class ForgeView : public kx::docview::View, private TreeObserver {
   // The drag data of an item of this view; null when it cannot be dragged.
   QMimeData *MakeDragData(ItemId item) const;
 
+  // Before the selection moves: a form with unapplied changes asks "Apply
+  // data changes?" and applies (Yes) or discards (No) them.
+  void PromptApplyChanges(bool forget);
+  // The selection has settled (50 ms after its last change): the form pane
+  // shows the selected component.
+  void OnSelectionSettled();
+  QTimer *SelectionTimer() const { return selectionTimer_; }
+
   // The context menu of the selected item (built each time).
   QMenu *BuildContextMenu(QWidget *parent);
 
@@ -74,6 +83,12 @@ class ForgeView : public kx::docview::View, private TreeObserver {
   std::unordered_map<kx::qt::TreeItem, ItemId> items_;
   QPoint pressPoint_;
   bool pressed_ = false;
+  QTimer *selectionTimer_;
+  // Set while the view changes the tree control itself: its selection
+  // changes are then not acted upon.
+  bool busy_ = false;
+  bool promptEnabled_ = true;
+  ItemId selected_ = kNoItem;
 };
 
 }  // namespace forge::shell

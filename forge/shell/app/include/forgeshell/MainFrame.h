@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QComboBox>
+#include <QPointer>
 #include <QString>
+#include <QTextBrowser>
 #include <map>
 
 #include "forgetree/ImportEquivalences.h"
@@ -12,11 +15,16 @@
 #include "kxdocview/CommandLine.h"
 #include "kxdocview/MdiFrame.h"
 
+class QComboBox;
 class QMenuBar;
 class QToolBar;
 
 namespace kx::ui {
 class CKXSCBar;
+}
+
+namespace forge {
+class ComponentTree;
 }
 
 namespace forge::shell {
@@ -31,6 +39,18 @@ class CMainFrame : public kx::docview::MdiFrame {
   kx::ui::CKXSCBar *NodePreviewBar() const { return preview_; }
   kx::ui::CKXSCBar *AdditionalBar() const { return additional_; }
   QToolBar *ToolBar() const { return toolbar_; }
+  // The toolbar's revision box: with enable clear it is emptied and
+  // disabled; else it lists the revisions of the active document's tree in
+  // number order ("---" and disabled while it has none), the shown one
+  // selected.
+  QComboBox *RevisionBox() const { return revisionBox_; }
+  void FillRevisionBox(const ComponentTree *tree, bool enable);
+  // Help Topics: the settings' "Help Path" when it names a file, else
+  // forge.html in the "Doc" folder beside the program folder (written back
+  // as "Help Path"); the command is enabled while the file exists.
+  void LocateHelpFile();
+  bool HelpFound() const { return helpFound_; }
+  QTextBrowser *HelpWindow() const { return helpWindow_; }
   // The IMPORTS equivalences, loaded from the profile when the frame is made.
   const ImportEquivalences &Imports() const { return imports_; }
   static std::string ImportsKey();
@@ -56,7 +76,10 @@ class CMainFrame : public kx::docview::MdiFrame {
   kx::ui::CKXSCBar *preview_ = nullptr;
   kx::ui::CKXSCBar *additional_ = nullptr;
   QToolBar *toolbar_ = nullptr;
+  QPointer<QComboBox> revisionBox_;
   ImportEquivalences imports_;
+  bool helpFound_ = false;
+  QPointer<QTextBrowser> helpWindow_;
 };
 
 // Forge's command line: a file alone or after -o opens it (kind 2); a file
