@@ -23,6 +23,7 @@
 #include "forgeshell/ForgeDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
+#include "forgeshell/ForgeImages.h"
 #include "forgeshell/FormView.h"
 #include "forgeshell/MainFrame.h"
 #include "kxdocview/Application.h"
@@ -83,6 +84,7 @@ ForgeView::ForgeView(QWidget *parent)
       tree_(new kx::qt::TreeView(this)),
       selectionTimer_(new QTimer(this)) {
   tree_->SetTreeModel(model_);
+  tree_->SetImageLists(&ComponentImages());
   selectionTimer_->setSingleShot(true);
   selectionTimer_->setInterval(50);
   connect(selectionTimer_, &QTimer::timeout, this, [this] { OnSelectionSettled(); });

@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -33,12 +34,14 @@
 #include "forgeshell/ForgeDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
+#include "forgeshell/ForgeImages.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/FormView.h"
 #include "forgeshell/MainFrame.h"
 #include "forgetree/Registry.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/SplitterWindow.h"
+#include "kxqt/ImageList.h"
 #include "kxui/StaticInfo.h"
 #include "testsupport/temp_env.h"
 
@@ -819,6 +822,98 @@ TEST_F(ForgeShell, HelpTopicsShowTheHelpFile) {
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->toPlainText().contains(QStringLiteral("Component tree")));
+}
+
+// Whether two pictures of the same size agree pixel by pixel (within the
+// rounding of blending).
+bool SamePicture(const QImage &a, const QImage &b) {
+  if (a.size() != b.size()) return false;
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+  for (int row = 0; row < x.height(); ++row)
+    for (int col = 0; col < x.width(); ++col) {
+      const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+      if (std::abs(qRed(p) - qRed(q)) > 3 || std::abs(qGreen(p) - qGreen(q)) > 3 ||
+          std::abs(qBlue(p) - qBlue(q)) > 3 || std::abs(qAlpha(p) - qAlpha(q)) > 3)
+        return false;
+    }
+  return true;
+}
+
+// The tree draws each item with its image (the selected one while selected)
+// and the placeholder mark over placeholders; the palette shows each kind
+// with the same image the tree gives that kind.
+TEST_F(ForgeShell, TreeAndPaletteShowTheComponentImages) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  ComponentTree &tree = view->Editor()->Tree();
+  std::unique_ptr<QMimeData> table(CActiveComponentListView::MakeDragData(kKindTable));
+  ASSERT_TRUE(view->Drop(*table, PointIn(view, tree.GetRootItem(), kDropInto), {}));
+  ItemId column = view->SelectedItem();
+  ItemId row = tree.GetParent(column);
+  ItemId tableItem = tree.GetParent(row);
+  std::unique_ptr<QMimeData> scalar(CActiveComponentListView::MakeDragData(kKindScalar));
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, tableItem, kDropLowerEdge), {}));
+  view->SelectItem(tree.GetTaFolder());
+  QApplication::processEvents();
+  const kx::qt::ImageList &images = ComponentImages();
+  ASSERT_EQ(images.Count(), kComponentImageCount);
+  ASSERT_EQ(view->Tree()->Images(), &images);
+
+  const QImage shot = view->Tree()->viewport()->grab().toImage();
+  auto expectDrawn = [&](kx::qt::TreeItem handle, int image, int overlay) {
+    const QRect rect = view->Tree()->visualRect(view->Model()->IndexOf(handle));
+    const QRect icon(rect.left() + 1, rect.top() + (rect.height() - images.Height()) / 2, images.Width(),
+                     images.Height());
+    QImage expected(icon.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(shot.pixel(rect.left(), rect.top() + 1));
+    {
+      QPainter painter(&expected);
+      images.Draw(painter, image, {0, 0});
+      if (overlay != 0) images.DrawOverlay(painter, overlay, {0, 0});
+    }
+    EXPECT_TRUE(SamePicture(shot.copy(icon), expected))
+        << view->Model()->Item(handle)->text.toStdString() << " image " << image;
+  };
+  const struct {
+    ItemId item;
+    int image;
+  } items[] = {
+      {tree.GetRootItem(), 18}, {tableItem, 2}, {row, 6}, {column, 20}, {tree.GetNextSibling(tableItem), 4},
+      {tree.GetTaFolder(), 19},  // selected
+      {tree.GetTcFolder(), 18},
+  };
+  for (const auto &item : items) expectDrawn(view->HandleOf(item.item), item.image, 0);
+  // The placeholders of the two empty folders, with their mark.
+  expectDrawn(view->HandleOf(tree.GetFirstChild(tree.GetTcFolder())), 34, kPlaceholderOverlay);
+  expectDrawn(view->HandleOf(tree.GetFirstChild(tree.GetTaFolder())), 48, kPlaceholderOverlay);
+
+  // The palette: SMIv2's entries and then SMIv1's trap.
+  CActiveComponentListView *palette = frame->ComponentBar()->Palette();
+  const std::map<int, int> kindImages = {{kKindOidNode, 0},
+                                         {kKindScalar, 4},
+                                         {kKindTable, 2},
+                                         {kKindRow, 6},
+                                         {kKindColumn, 20},
+                                         {kKindTrap, 26},
+                                         {kKindTypeAssignment, 48},
+                                         {kKindModuleIdentity, 37},
+                                         {kKindObjectIdentity, 30},
+                                         {kKindObjectGroup, 31},
+                                         {kKindAgentCapabilities, 36},
+                                         {kKindModuleCompliance, 35},
+                                         {kKindNotificationType, 29},
+                                         {kKindNotificationGroup, 32},
+                                         {kKindTextualConvention, 34}};
+  for (int version : {kSmiV2, kSmiV1}) {
+    palette->FillComponentList(version);
+    for (int i = 0; i < palette->count(); ++i) {
+      QListWidgetItem *entry = palette->item(i);
+      const int image = kindImages.at(entry->data(Qt::UserRole).toInt());
+      EXPECT_TRUE(
+          SamePicture(entry->icon().pixmap(images.Width(), images.Height()).toImage(), images.Image(image)))
+          << entry->text().toStdString();
+    }
+  }
+  EXPECT_EQ(palette->iconSize(), QSize(images.Width(), images.Height()));
 }
 
 }  // namespace
