@@ -9,6 +9,7 @@
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/FormView.h"
 #include "forgeshell/MainFrame.h"
+#include "forgeshell/PreviewBar.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/MdiFrame.h"
 #include "kxdocview/SplitterWindow.h"
@@ -98,7 +99,12 @@ void ForgeFrame::closeEvent(QCloseEvent *event) {
   // The placement of the last document frame closed is the one the next
   // frame opens with.
   if (CForgeApp *app = ForgeApp()) app->SaveWindowPlacement(this, QString::fromLatin1(kPlacementName));
+  // The preview empties with its document; the next active document's
+  // view fills it again when activated.
+  auto *main = dynamic_cast<CMainFrame *>(GetMDIFrame());
+  if (main != nullptr) main->NodePreviewBar()->ClearNodePreview();
   ChildFrame::closeEvent(event);
+  if (!event->isAccepted() && view_ != nullptr) view_->RefreshPreviewBar();
 }
 
 }  // namespace forge::shell

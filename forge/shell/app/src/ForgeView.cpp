@@ -26,6 +26,7 @@
 #include "forgeshell/ForgeImages.h"
 #include "forgeshell/FormView.h"
 #include "forgeshell/MainFrame.h"
+#include "forgeshell/PreviewBar.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/MdiFrame.h"
@@ -126,6 +127,16 @@ void ForgeView::OnSelectionSettled() {
   selectionTimer_->stop();
   selected_ = SelectedItem();
   if (auto *frame = dynamic_cast<ForgeFrame *>(GetParentFrame())) frame->ShowForm(selected_);
+  RefreshPreviewBar();
+}
+
+void ForgeView::RefreshPreviewBar() {
+  auto *frame =
+      GetParentFrame() != nullptr ? dynamic_cast<CMainFrame *>(GetParentFrame()->GetMDIFrame()) : nullptr;
+  if (frame == nullptr || frame->NodePreviewBar()->isHidden() || !editor_ || Doc() == nullptr) return;
+  ItemId item = SelectedItem();
+  (void)frame->NodePreviewBar()->ShowNodePreview(item, editor_->Tree().GetTreeItemComponent(item),
+                                                 &Doc()->Model());
 }
 
 ForgeDocument *ForgeView::Doc() const {

@@ -115,6 +115,7 @@ bool CMibFormBaseView::OnFormKey(int key) {
   }
   SetDirty(false);
   if (ForgeDocument *doc = treeView_.Doc()) doc->SetModifiedFlag(true);
+  treeView_.RefreshPreviewBar();
   return true;
 }
 

@@ -26,6 +26,7 @@
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeView.h"
+#include "forgeshell/PreviewBar.h"
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/DocTemplate.h"
@@ -123,9 +124,8 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   BuildToolBar();
 
   const int w = 1000, h = 700;
-  preview_ = new kx::ui::CKXSCBar;
-  preview_->Create(QStringLiteral("Node Preview"), this, QSize(w / 2, h / 4), TRUE, kNodePreviewBarId,
-                   Qt::BottomDockWidgetArea);
+  preview_ = new CPreviewBar;
+  preview_->CreateBar(this, QSize(w / 2, h / 4));
   components_ = new CComponentBar;
   components_->CreateBar(this, QSize(w / 4, h / 4));
   additional_ = new kx::ui::CKXSCBar;
@@ -141,7 +141,12 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   OnCommand(ID_VIEW_COMPONENTS, [this] { ToggleBar(components_); });
   OnUpdateCommand(ID_VIEW_COMPONENTS,
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!components_->isHidden()); });
-  OnCommand(ID_VIEW_NODE_PREVIEW, [this] { ToggleBar(preview_); });
+  OnCommand(ID_VIEW_NODE_PREVIEW, [this] {
+    ToggleBar(preview_);
+    // A bar made visible shows the selected component of the active document.
+    if (auto *child = dynamic_cast<ForgeFrame *>(MDIGetActive()); child != nullptr && !preview_->isHidden())
+      child->TreeView()->RefreshPreviewBar();
+  });
   OnUpdateCommand(ID_VIEW_NODE_PREVIEW,
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!preview_->isHidden()); });
   OnCommand(ID_VIEW_ADDITIONAL, [this] { ToggleBar(additional_); });
@@ -373,6 +378,7 @@ void CMainFrame::OnActiveChildChanged(ChildFrame *frame) {
   if (view != nullptr) {
     int version = view->GetSmiVersion();
     if (version == kSmiV1 || version == kSmiV2) components_->RefillPalette(version);
+    view->RefreshPreviewBar();
   }
   FillRevisionBox(view != nullptr && view->Editor() != nullptr ? &view->Editor()->Tree() : nullptr,
                   view != nullptr);

@@ -18,7 +18,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
@@ -38,6 +40,7 @@
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/FormView.h"
 #include "forgeshell/MainFrame.h"
+#include "forgeshell/PreviewBar.h"
 #include "forgetree/Registry.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/SplitterWindow.h"
@@ -914,6 +917,81 @@ TEST_F(ForgeShell, TreeAndPaletteShowTheComponentImages) {
     }
   }
   EXPECT_EQ(palette->iconSize(), QSize(images.Width(), images.Height()));
+}
+
+// The Node Preview bar shows the selected component's SMI text: an OBJECT
+// IDENTIFIER with its "::=" clause on its line, an OBJECT-TYPE with it on a
+// line after its clauses, an imported component after the line naming its
+// module; only while the bar is shown, and emptied with its document.
+TEST_F(ForgeShell, NodePreviewShowsTheSelectedComponent) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  TreeEditor &editor = *view->Editor();
+  ComponentTree &tree = editor.Tree();
+  ItemId node = editor.DropPaletteKind(kKindOidNode, tree.GetRootItem(), kDropInto);
+  ItemId scalar = editor.DropPaletteKind(kKindScalar, node, kDropInto);
+  ASSERT_NE(scalar, kNoItem);
+  QPlainTextEdit *preview = frame->NodePreviewBar()->Preview();
+  ASSERT_FALSE(frame->NodePreviewBar()->isHidden());
+  auto lines = [preview] { return preview->toPlainText().split(QLatin1Char('\n')); };
+  const QString nodeName = QString::fromStdString(tree.GetText(node));
+  const QString scalarName = QString::fromStdString(tree.GetText(scalar));
+
+  SelectAndSettle(view, node);
+  // The OID comment comes first (the option is on by default).
+  ASSERT_GE(lines().size(), 2);
+  EXPECT_EQ(lines()[0], QStringLiteral("-- 1"));
+  EXPECT_TRUE(lines()[1].startsWith(nodeName + QStringLiteral(" OBJECT IDENTIFIER ::= {")))
+      << preview->toPlainText().toStdString();
+
+  SelectAndSettle(view, scalar);
+  QStringList text = lines();
+  ASSERT_GE(text.size(), 3);
+  EXPECT_EQ(text[0], QStringLiteral("-- 1.1"));
+  EXPECT_EQ(text[1], scalarName + QStringLiteral(" OBJECT-TYPE"));
+  const qsizetype clause = text.indexOf(
+      QRegularExpression(QStringLiteral("^\\s+::= \\{ ") + nodeName + QStringLiteral(" 1 \\}$")));
+  ASSERT_GT(clause, 1) << preview->toPlainText().toStdString();
+  EXPECT_TRUE(text[clause - 1].contains(QStringLiteral("DESCRIPTION")) ||
+              text[clause - 2].contains(QStringLiteral("DESCRIPTION")))
+      << preview->toPlainText().toStdString();
+
+  // An imported component.
+  CComponentNode *component = tree.GetTreeItemComponent(scalar);
+  component->SetCreationType(kCreationImported);
+  component->SetModuleName("ACME-MIB");
+  SelectAndSettle(view, node);
+  SelectAndSettle(view, scalar);
+  text = lines();
+  ASSERT_GE(text.size(), 3);
+  EXPECT_EQ(text[0], QStringLiteral("-- Imported FROM ACME-MIB"));
+  EXPECT_EQ(text[1], QString());
+  EXPECT_EQ(text[2], QStringLiteral("-- 1.1"));
+  EXPECT_EQ(text[3], scalarName + QStringLiteral(" OBJECT-TYPE"));
+
+  // Escape in the bar does nothing; in the bar Cut and Paste are disabled
+  // and Copy copies.
+  QApplication::setActiveWindow(frame);
+  preview->setFocus();
+  QTest::keyClick(preview, Qt::Key_Escape);
+  EXPECT_FALSE(frame->NodePreviewBar()->isHidden());
+  preview->selectAll();
+  EXPECT_FALSE(Enabled(ID_EDIT_CUT));
+  EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
+  ASSERT_TRUE(Enabled(ID_EDIT_COPY));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+  EXPECT_EQ(QApplication::clipboard()->text(), preview->toPlainText());
+
+  // A hidden bar is left alone; shown again it shows the selection.
+  ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_NODE_PREVIEW));
+  SelectAndSettle(view, node);
+  EXPECT_TRUE(lines().front().startsWith(QStringLiteral("-- Imported FROM")));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_NODE_PREVIEW));
+  EXPECT_TRUE(lines()[1].startsWith(nodeName));
+
+  view->Doc()->SetModifiedFlag(false);
+  view->GetParentFrame()->close();
+  Flush();
+  EXPECT_TRUE(preview->toPlainText().isEmpty());
 }
 
 }  // namespace

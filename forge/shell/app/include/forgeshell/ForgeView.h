@@ -53,6 +53,8 @@ class ForgeView : public kx::docview::View, private TreeObserver {
   // shows the selected component.
   void OnSelectionSettled();
   QTimer *SelectionTimer() const { return selectionTimer_; }
+  // The Node Preview bar, while it is shown, shows the selected component.
+  void RefreshPreviewBar();
 
   // The context menu of the selected item (built each time).
   QMenu *BuildContextMenu(QWidget *parent);

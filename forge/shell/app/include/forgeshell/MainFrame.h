@@ -30,13 +30,14 @@ class ComponentTree;
 namespace forge::shell {
 
 class CComponentBar;
+class CPreviewBar;
 class ForgeDocument;
 
 class CMainFrame : public kx::docview::MdiFrame {
  public:
   explicit CMainFrame(kx::docview::Application &app);
   CComponentBar *ComponentBar() const { return components_; }
-  kx::ui::CKXSCBar *NodePreviewBar() const { return preview_; }
+  CPreviewBar *NodePreviewBar() const { return preview_; }
   kx::ui::CKXSCBar *AdditionalBar() const { return additional_; }
   QToolBar *ToolBar() const { return toolbar_; }
   // The toolbar's revision box: with enable clear it is emptied and
@@ -73,7 +74,7 @@ class CMainFrame : public kx::docview::MdiFrame {
   void ToggleBar(kx::ui::CKXSCBar *bar);
 
   CComponentBar *components_ = nullptr;
-  kx::ui::CKXSCBar *preview_ = nullptr;
+  CPreviewBar *preview_ = nullptr;
   kx::ui::CKXSCBar *additional_ = nullptr;
   QToolBar *toolbar_ = nullptr;
   QPointer<QComboBox> revisionBox_;
