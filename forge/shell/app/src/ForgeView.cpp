@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtEndian>
@@ -27,6 +28,7 @@
 #include "forgeshell/FormView.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
+#include "kxqt/ImageList.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/MdiFrame.h"
@@ -83,12 +85,14 @@ ForgeView::ForgeView(QWidget *parent)
     : View(parent),
       model_(new kx::qt::TreeModel(this)),
       tree_(new kx::qt::TreeView(this)),
-      selectionTimer_(new QTimer(this)) {
+      selectionTimer_(new QTimer(this)),
+      scrollTimer_(new QTimer(this)) {
   tree_->SetTreeModel(model_);
   tree_->SetImageLists(&ComponentImages());
   selectionTimer_->setSingleShot(true);
   selectionTimer_->setInterval(50);
   connect(selectionTimer_, &QTimer::timeout, this, [this] { OnSelectionSettled(); });
+  connect(scrollTimer_, &QTimer::timeout, this, [this] { OnAutoScroll(); });
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
     if (busy_) return;
     PromptApplyChanges(true);
@@ -435,12 +439,77 @@ bool ForgeView::Drop(const QMimeData &data, const QPoint &point, Qt::KeyboardMod
   return true;
 }
 
+QPixmap ForgeView::DragImage(ItemId item, const QPoint &pressPoint, QPoint *hotSpot) const {
+  const QModelIndex index = model_->IndexOf(HandleOf(item));
+  QRect rect = tree_->visualRect(index);
+  if (!index.isValid() || rect.isEmpty()) return {};
+  // The image and the label, not the empty rest of the row.
+  const int label = tree_->fontMetrics().horizontalAdvance(index.data(Qt::DisplayRole).toString());
+  rect.setWidth(std::min(rect.width(), ComponentImages().Width() + label + 12));
+  if (hotSpot != nullptr) *hotSpot = pressPoint - rect.topLeft();
+  return tree_->viewport()->grab(rect);
+}
+
+int ForgeView::AutoScrollSpot(const QPoint &point, kx::qt::TreeItem *item) const {
+  constexpr int kEdgeBand = 10;
+  *item = model_->ItemOf(tree_->indexAt(point));
+  if (point.y() < kEdgeBand) return 1;
+  if (point.y() >= tree_->viewport()->height() - kEdgeBand) return 2;
+  if (*item != kx::qt::kTreeNone && model_->FirstChild(*item) != kx::qt::kTreeNone &&
+      !tree_->IsExpanded(*item))
+    return 3;
+  return 0;
+}
+
+// Drag events come as the pointer moves: a drag that stays on the same
+// spot (an edge band, or the same collapsed item) keeps the timer running;
+// leaving it stops the timer.
+void ForgeView::TrackAutoScroll(const QPoint &point) {
+  kx::qt::TreeItem item = kx::qt::kTreeNone;
+  const int spot = AutoScrollSpot(point, &item);
+  dragPoint_ = point;
+  if (spot == scrollSpot_ && (spot != 3 || item == scrollItem_)) return;
+  StopAutoScroll();
+  scrollSpot_ = spot;
+  scrollItem_ = item;
+  if (spot != 0) scrollTimer_->start(500);
+}
+
+void ForgeView::StopAutoScroll() {
+  scrollTimer_->stop();
+  scrollSpot_ = 0;
+  scrollItem_ = kx::qt::kTreeNone;
+}
+
+void ForgeView::OnAutoScroll() {
+  scrollTimer_->setInterval(200);
+  kx::qt::TreeItem item = kx::qt::kTreeNone;
+  const int spot = AutoScrollSpot(dragPoint_, &item);
+  bool scrolled = false;
+  if (spot == 1 || spot == 2) {
+    const QModelIndex first = tree_->indexAt(QPoint(0, 0));
+    tree_->verticalScrollBar()->triggerAction(spot == 1 ? QAbstractSlider::SliderSingleStepSub
+                                                        : QAbstractSlider::SliderSingleStepAdd);
+    scrolled = tree_->indexAt(QPoint(0, 0)) != first;
+    if (!scrolled) scrollTimer_->stop();
+  }
+  if (scrolled) return;
+  if (item != kx::qt::kTreeNone && model_->FirstChild(item) != kx::qt::kTreeNone &&
+      !tree_->IsExpanded(item)) {
+    const ItemId expanded = ItemOf(item);
+    if (editor_ && expanded != kNoItem) editor_->Tree().SetExpanded(expanded, true);
+    tree_->Expand(item);
+  }
+  if (spot == 3 || !scrolled) StopAutoScroll();
+}
+
 bool ForgeView::eventFilter(QObject *watched, QEvent *event) {
   if (watched != tree_->viewport()) return View::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto *drag = static_cast<QDragMoveEvent *>(event);
+      if (DecodeDrag(*drag->mimeData())) TrackAutoScroll(drag->position().toPoint());
       Qt::DropAction action = DragOver(*drag->mimeData(), drag->position().toPoint(), drag->modifiers());
       if (action == Qt::IgnoreAction) {
         drag->ignore();
@@ -450,7 +519,11 @@ bool ForgeView::eventFilter(QObject *watched, QEvent *event) {
       }
       return true;
     }
+    case QEvent::DragLeave:
+      StopAutoScroll();
+      break;
     case QEvent::Drop: {
+      StopAutoScroll();
       auto *drop = static_cast<QDropEvent *>(event);
       Qt::DropAction action = DragOver(*drop->mimeData(), drop->position().toPoint(), drop->modifiers());
       if (Drop(*drop->mimeData(), drop->position().toPoint(), drop->modifiers())) {
@@ -478,6 +551,12 @@ bool ForgeView::eventFilter(QObject *watched, QEvent *event) {
       if (QMimeData *data = MakeDragData(item)) {
         auto *drag = new QDrag(tree_);
         drag->setMimeData(data);
+        QPoint hotSpot;
+        QPixmap image = DragImage(item, pressPoint_, &hotSpot);
+        if (!image.isNull()) {
+          drag->setPixmap(image);
+          drag->setHotSpot(hotSpot);
+        }
         drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
         return true;
       }

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
@@ -992,6 +993,68 @@ TEST_F(ForgeShell, NodePreviewShowsTheSelectedComponent) {
   view->GetParentFrame()->close();
   Flush();
   EXPECT_TRUE(preview->toPlainText().isEmpty());
+}
+
+// A drag waiting at the bottom or top edge of the tree scrolls it a line at
+// a time until it moves away or leaves; one waiting over a collapsed item
+// with children expands it. The drag shows the item's image and label.
+TEST_F(ForgeShell, DragWaitingAtAnEdgeScrollsAndOverACollapsedItemExpands) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  TreeEditor &editor = *view->Editor();
+  ComponentTree &tree = editor.Tree();
+  ItemId node = editor.DropPaletteKind(kKindOidNode, tree.GetRootItem(), kDropInto);
+  ASSERT_NE(editor.DropPaletteKind(kKindScalar, node, kDropInto), kNoItem);
+  for (int i = 0; i < 40; ++i)
+    ASSERT_NE(editor.DropPaletteKind(kKindScalar, tree.GetRootItem(), kDropInto), kNoItem);
+  QApplication::processEvents();
+  QWidget *viewport = view->Tree()->viewport();
+  QScrollBar *bar = view->Tree()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 2);
+  bar->setValue(0);
+  std::unique_ptr<QMimeData> data(CActiveComponentListView::MakeDragData(kKindScalar));
+  // Each step as the drag's first event over the tree and as a move.
+  auto dragTo = [&](QPoint point) {
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(point, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+  };
+
+  dragTo(QPoint(30, viewport->height() - 3));
+  EXPECT_TRUE(view->AutoScrollTimer()->isActive());
+  EXPECT_EQ(bar->value(), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 2, 10000);
+  // Away from the edge the scrolling stops; at the top it goes back.
+  dragTo(QPoint(30, viewport->height() / 2));
+  EXPECT_FALSE(view->AutoScrollTimer()->isActive());
+  const int reached = bar->value();
+  dragTo(QPoint(30, 2));
+  QTRY_VERIFY_WITH_TIMEOUT(bar->value() < reached, 10000);
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(viewport, &leave);
+  EXPECT_FALSE(view->AutoScrollTimer()->isActive());
+
+  // Over the collapsed node: it expands, in the tree and in the control.
+  view->Tree()->collapse(view->Model()->IndexOf(view->HandleOf(node)));
+  tree.SetExpanded(node, false);
+  view->Tree()->scrollTo(view->Model()->IndexOf(view->HandleOf(node)), QAbstractItemView::PositionAtCenter);
+  dragTo(PointIn(view, node, kDropInto));
+  EXPECT_TRUE(view->AutoScrollTimer()->isActive());
+  QTRY_VERIFY_WITH_TIMEOUT(view->Tree()->IsExpanded(view->HandleOf(node)), 10000);
+  EXPECT_TRUE(tree.IsExpanded(node));
+  EXPECT_FALSE(view->AutoScrollTimer()->isActive());
+  QApplication::sendEvent(viewport, &leave);
+
+  // The drag image: the row's image and label, the hot spot where it was pressed.
+  const QRect row = view->Tree()->visualRect(view->Model()->IndexOf(view->HandleOf(node)));
+  QPoint hotSpot;
+  const QPixmap image = view->DragImage(node, row.topLeft() + QPoint(5, 4), &hotSpot);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(hotSpot, QPoint(5, 4));
+  EXPECT_EQ(image.height(), row.height());
+  EXPECT_LT(image.width(), row.width());
+  EXPECT_GT(image.width(), ComponentImages().Width() + view->Tree()->fontMetrics().horizontalAdvance(
+                                                           QString::fromStdString(tree.GetText(node))));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the context menu on the tree editing rules of forge/shell/tree.
 #pragma once
 
+#include <QPixmap>
 #include <QPoint>
 #include <memory>
 #include <unordered_map>
@@ -45,6 +46,14 @@ class ForgeView : public kx::docview::View, private TreeObserver {
   bool Drop(const QMimeData &data, const QPoint &viewportPoint, Qt::KeyboardModifiers keys);
   // The drag data of an item of this view; null when it cannot be dragged.
   QMimeData *MakeDragData(ItemId item) const;
+  // The picture a drag of the item shows: its image and label as the tree
+  // draws them; the hot spot is the press point's offset in it.
+  QPixmap DragImage(ItemId item, const QPoint &pressPoint, QPoint *hotSpot) const;
+  // Auto-scroll while a drag waits over the tree: within 10 pixels of the
+  // top or bottom edge the tree scrolls a line at a time, and over a
+  // collapsed item with children the item expands; the first step comes
+  // after 500 ms, the next ones every 200 ms.
+  QTimer *AutoScrollTimer() const { return scrollTimer_; }
 
   // Before the selection moves: a form with unapplied changes asks "Apply
   // data changes?" and applies (Yes) or discards (No) them.
@@ -85,7 +94,18 @@ class ForgeView : public kx::docview::View, private TreeObserver {
   std::unordered_map<kx::qt::TreeItem, ItemId> items_;
   QPoint pressPoint_;
   bool pressed_ = false;
+  void TrackAutoScroll(const QPoint &point);
+  void StopAutoScroll();
+  void OnAutoScroll();
+  // The kind of spot a drag waits over: 1 top edge, 2 bottom edge, 3 a
+  // collapsed item with children, 0 none.
+  int AutoScrollSpot(const QPoint &point, kx::qt::TreeItem *item) const;
+
   QTimer *selectionTimer_;
+  QTimer *scrollTimer_;
+  QPoint dragPoint_;
+  int scrollSpot_ = 0;
+  kx::qt::TreeItem scrollItem_ = kx::qt::kTreeNone;
   // Set while the view changes the tree control itself: its selection
   // changes are then not acted upon.
   bool busy_ = false;
