@@ -110,8 +110,7 @@ ItemId TreeEditor::CopyItem(TreeEditor &source, ItemId sourceItem, ItemId parent
       (void)broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>(copy->GetName().c_str(), 0));
   }
   const bool brokenSource = original->GetKind() == kKindInvalidType;
-  if (move && brokenSource && parent == tree.GetTaFolder() && broken != nullptr)
-    broken->SetSkipOnce(1);
+  if (move && brokenSource && parent == tree.GetTaFolder() && broken != nullptr) broken->SetSkipOnce(1);
   if (move && copy->IsUnlinked() && parent != tree.GetUnlinkedFolder()) copy->SetUnlinked(false);
   CSyntax *typeSyntax = IsTypeKind(kind) ? OwnSyntaxOf(copy.get()) : nullptr;
   int typePosition = typeSyntax != nullptr ? typeSyntax->GetBaseType() : -1;

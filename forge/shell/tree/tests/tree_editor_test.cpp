@@ -358,6 +358,47 @@ TEST(Find, ByNameByOidAndNotARowNeverEntered) {
   EXPECT_EQ(doc.editor.FindItem("not an oid", kNoItem, false), kNoItem);
 }
 
+// Find by OID from the top answers as the walk does, through changes the
+// tree reports (a move renumbering items) and ones it does not (an OID set
+// on a component), for siblings holding the same arc and for a tree whose
+// OIDs are not their parents' plus one arc.
+TEST(Find, TheOidIndexAnswersAsTheWalk) {
+  Doc doc(kSmiV2);
+  ItemId iso = doc.Put(doc.root(), kKindOidNode, "iso", "1");
+  ItemId org = doc.Put(iso, kKindOidNode, "org", "1.3");
+  ItemId twin = doc.Put(iso, kKindOidNode, "twin", "1.3");
+  doc.Put(twin, kKindScalar, "hidden", "1.3.9");
+  ItemId a = doc.Put(org, kKindScalar, "a", "1.3.1");
+  ItemId b = doc.Put(org, kKindScalar, "b", "1.3.2");
+  doc.Put(org, kKindOidNode, "c", "1.3.3");
+  auto agree = [&](const char *when) {
+    std::vector<std::vector<uint32_t>> queries = {{1}, {1, 3}, {1, 3, 9}, {1, 3, 4}, {2}, {1, 3, 1, 1}};
+    for (ItemId at = doc.tree().GetFirstChild(doc.root());
+         at != kNoItem && doc.tree().IsInSubtree(at, doc.root());
+         at = doc.tree().GetNextTreeItemPreorder(at, false)) {
+      const EngineOid &oid = doc.tree().GetTreeItemComponent(at)->GetOid();
+      queries.emplace_back(oid.Arcs(), oid.Arcs() + oid.Count());
+    }
+    for (const std::vector<uint32_t> &query : queries)
+      EXPECT_EQ(doc.editor.FindItemByOid(query, kNoItem), doc.editor.WalkToOid(query, kNoItem))
+          << when << " query of " << query.size() << " arcs ending " << query.back();
+  };
+  agree("as built");
+  EXPECT_EQ(doc.editor.FindItemByOid({1, 3, 2}, kNoItem), b);
+  EXPECT_EQ(doc.editor.FindItemByOid({1, 3, 9}, kNoItem), kNoItem);  // under the second "1.3"
+
+  // A move renumbers a and b.
+  ASSERT_NE(doc.editor.DropTreeItems(doc.editor, a, b, kDropLowerEdge, kEffectMove), kNoItem);
+  agree("after a move");
+  // An OID set behind the tree's back.
+  doc.tree().GetTreeItemComponent(b)->SetOidString("1.3.7");
+  agree("after an unreported change");
+  EXPECT_EQ(doc.editor.FindItemByOid({1, 3, 7}, kNoItem), b);
+  // An item whose OID skips a level.
+  doc.tree().GetTreeItemComponent(b)->SetOidString("1.3.6.1.7");
+  agree("with an OID skipping a level");
+}
+
 TEST(Remove, ATableGoesWithItsRowAndColumnsAfterOneQuestion) {
   Doc doc(kSmiV2);
   ItemId column = doc.editor.DropPaletteKind(kKindTable, doc.root(), kDropInto);
@@ -457,7 +498,8 @@ TEST(InvalidFolders, BrokenTypesAndUnlinkedNodesAsDropTargets) {
                                       invalidTypes, kDropInto, true),
             kEffectNone);
 
-  const ItemId moved = doc.editor.DropTreeItems(doc.editor, brokenType, tree.GetTaFolder(), kDropInto, kEffectMove);
+  const ItemId moved =
+      doc.editor.DropTreeItems(doc.editor, brokenType, tree.GetTaFolder(), kDropInto, kEffectMove);
   ASSERT_NE(moved, kNoItem);
   EXPECT_EQ(tree.GetParent(moved), tree.GetTaFolder());
   EXPECT_EQ(tree.GetTreeItemComponent(moved)->GetKind(), kKindTypeAssignment);
