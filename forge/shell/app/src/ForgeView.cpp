@@ -28,10 +28,10 @@
 #include "forgeshell/FormView.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
-#include "kxqt/ImageList.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/MdiFrame.h"
+#include "kxqt/ImageList.h"
 
 namespace forge::shell {
 

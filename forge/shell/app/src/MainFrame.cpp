@@ -6,20 +6,24 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "forgefiles/ModuleImport.h"
+#include "forgemodel/BrokenMibInfo.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDialogs.h"
@@ -30,7 +34,10 @@
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/DocTemplate.h"
+#include "kxdocview/StatusBar.h"
+#include "kxqt/IconSet.h"
 #include "kxqt/MessageBox.h"
+#include "kxqt/StatusPanels.h"
 #include "kxui/Folders.h"
 #include "platform/registry.h"
 
@@ -403,6 +410,78 @@ void CMainFrame::FillRevisionBox(const ComponentTree *tree, bool enable) {
   for (int number = 1; number <= next; ++number) revisionBox_->addItem(QString::number(number), number);
   revisionBox_->setCurrentIndex(std::clamp(tree->GetShownRevision() - 1, 0, next - 1));
   revisionBox_->setEnabled(true);
+}
+
+namespace {
+// The panes of the status bar while a compiler run is in progress: the
+// standard four, "Compiling... " and the animation's pane.
+constexpr int kCompilingPane = 61465, kAnimationPane = 61464;
+const std::vector<int> kStandardPanes = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                                         ID_INDICATOR_SCRL};
+}  // namespace
+
+void CMainFrame::StartBusyAnimation() {
+  StopBusyAnimation();
+  std::vector<int> panes = kStandardPanes;
+  panes.push_back(kCompilingPane);
+  panes.push_back(kAnimationPane);
+  (void)SetStatusIndicators(panes);
+  StatusBar *bar = GetStatusBar();
+  const QString compiling = Tr("Compiling... ");
+  bar->SetPaneWidth(4, bar->fontMetrics().horizontalAdvance(compiling) + 8);
+  bar->SetPaneText(4, compiling);
+  const int size = std::max(20, bar->Panels()->PanelRect(0).height() - 2);
+  bar->SetPaneWidth(5, size + 4);
+  bar->SetPaneText(5, QStringLiteral("     "));
+  // The picture turns a step at every tick of the timer.
+  bar->Panels()->SetPanelDrawer(5, [this](QPainter &painter, const QRect &rect) {
+    const int side = std::min(rect.width(), rect.height()) - 2;
+    if (side <= 0) return;
+    const QImage picture = kx::qt::RenderIcon(QStringLiteral("hourglass"), side);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(rect.center());
+    painter.rotate(busyFrame_ * 30.0);
+    painter.drawImage(QPoint(-side / 2, -side / 2), picture);
+    painter.restore();
+  });
+  busyFrame_ = 0;
+  if (busyTimer_ == nullptr) {
+    busyTimer_ = new QTimer(this);
+    busyTimer_->setInterval(100);
+    connect(busyTimer_, &QTimer::timeout, this, [this] {
+      busyFrame_ = (busyFrame_ + 1) % 12;
+      if (StatusBar *status = GetStatusBar(); status != nullptr && status->PaneCount() > 5)
+        status->Panels()->update(status->Panels()->PanelRect(5));
+    });
+  }
+  busyTimer_->start();
+}
+
+void CMainFrame::StopBusyAnimation() {
+  if (busyTimer_ == nullptr || !busyTimer_->isActive()) return;
+  busyTimer_->stop();
+  (void)SetStatusIndicators(kStandardPanes);
+}
+
+bool CMainFrame::IsBusyAnimating() const {
+  return busyTimer_ != nullptr && busyTimer_->isActive();
+}
+
+bool CMainFrame::OnCompilerResult(int message, bool succeeded, std::unique_ptr<CompilerRunRecord> record) {
+  if (message != kCompiledToDocument && message != kCompiledForImport) return false;
+  StopBusyAnimation();
+  // Showing a module for import in a database window comes with the
+  // database windows; until then the record only goes.
+  if (message == kCompiledToDocument && succeeded && record != nullptr && !record->compiledFile.isEmpty()) {
+    auto *app = dynamic_cast<CForgeApp *>(&App());
+    ForgeDocument *doc = app != nullptr ? app->OpenCompiledModule(record->compiledFile) : nullptr;
+    if (doc != nullptr && record->broken) doc->Model().SetBrokenInfo(std::move(record->broken));
+    QFile::remove(record->compiledFile);
+  }
+  record.reset();
+  SetMessageText(Tr("Ready"));
+  return true;
 }
 
 void CMainFrame::LocateHelpFile() {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTextBrowser>
 #include <map>
+#include <memory>
 
 #include "forgetree/ImportEquivalences.h"
 #include "kxdocview/Application.h"
@@ -16,6 +17,7 @@
 #include "kxdocview/MdiFrame.h"
 
 class QComboBox;
+class QTimer;
 class QMenuBar;
 class QToolBar;
 
@@ -24,13 +26,21 @@ class CKXSCBar;
 }
 
 namespace forge {
+class CBrokenMibInfo;
 class ComponentTree;
-}
+}  // namespace forge
 
 namespace forge::shell {
 
 class CComponentBar;
 class CPreviewBar;
+
+// What a compiler run leaves for the main window: the compiled database
+// file and the broken-module record of a faulty module.
+struct CompilerRunRecord {
+  QString compiledFile;
+  std::unique_ptr<CBrokenMibInfo> broken;
+};
 class ForgeDocument;
 
 class CMainFrame : public kx::docview::MdiFrame {
@@ -64,6 +74,19 @@ class CMainFrame : public kx::docview::MdiFrame {
   // A new document of the SMI version (0, 1); null when none was made.
   ForgeDocument *NewDocument(int version);
 
+  // The busy animation of a compiler run: "Compiling... " and a turning
+  // picture in the status bar's last panes; Stop puts the four standard
+  // panes back.
+  void StartBusyAnimation();
+  void StopBusyAnimation();
+  bool IsBusyAnimating() const;
+  // A compiler run's result (kCompiledToDocument or kCompiledForImport):
+  // stops the animation; a compile to a document that succeeded opens the
+  // compiled file as a new document with the run's broken-module record and
+  // deletes the file. The record goes in every case; true when handled.
+  static constexpr int kCompiledToDocument = 1913, kCompiledForImport = 1914;
+  bool OnCompilerResult(int message, bool succeeded, std::unique_ptr<CompilerRunRecord> record);
+
  protected:
   void closeEvent(QCloseEvent *event) override;
   void OnActiveChildChanged(kx::docview::ChildFrame *frame) override;
@@ -80,6 +103,8 @@ class CMainFrame : public kx::docview::MdiFrame {
   QPointer<QComboBox> revisionBox_;
   ImportEquivalences imports_;
   bool helpFound_ = false;
+  QTimer *busyTimer_ = nullptr;
+  int busyFrame_ = 0;
   QPointer<QTextBrowser> helpWindow_;
 };
 
