@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -40,6 +41,45 @@ using kx::docview::ID_EDIT_CUT;
 using kx::docview::ID_EDIT_PASTE;
 
 namespace {
+
+// Paints the view's drop highlight or insert mark over the tree; clicks go
+// through to the tree.
+class DropMarkerWidget : public QWidget {
+ public:
+  DropMarkerWidget(QWidget *parent, const QRect &highlight, const int &markY)
+      : QWidget(parent), highlight_(highlight), markY_(markY) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setObjectName(QStringLiteral("DropMarker"));
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    const QColor color = palette().color(QPalette::Highlight);
+    if (!highlight_.isNull()) {
+      QColor fill = color;
+      fill.setAlpha(80);
+      painter.fillRect(highlight_, fill);
+      painter.setPen(color);
+      painter.drawRect(highlight_.adjusted(0, 0, -1, -1));
+    }
+    if (markY_ >= 0) {
+      // An arrowhead of 5 pixels at each end of a line across the width.
+      const int y = markY_, r = width() - 1, d = 5;
+      const QPoint points[] = {{d, y},     {0, y - d}, {0, y + d}, {d, y},
+                               {r - d, y}, {r, y + d}, {r, y - d}, {r - d, y}};
+      painter.setPen(color);
+      painter.setBrush(color);
+      painter.drawPolygon(points, 8);
+    }
+  }
+
+ private:
+  const QRect &highlight_;
+  const int &markY_;
+};
 
 // Drag data: source mode, kind, item, view and the writing process's stamp.
 struct DragData {
@@ -86,7 +126,8 @@ ForgeView::ForgeView(QWidget *parent)
       model_(new kx::qt::TreeModel(this)),
       tree_(new kx::qt::TreeView(this)),
       selectionTimer_(new QTimer(this)),
-      scrollTimer_(new QTimer(this)) {
+      scrollTimer_(new QTimer(this)),
+      marker_(new DropMarkerWidget(tree_->viewport(), markRect_, markY_)) {
   tree_->SetTreeModel(model_);
   tree_->SetImageLists(&ComponentImages());
   selectionTimer_->setSingleShot(true);
@@ -475,6 +516,28 @@ void ForgeView::TrackAutoScroll(const QPoint &point) {
   if (spot != 0) scrollTimer_->start(500);
 }
 
+void ForgeView::ShowDropMarker(const QPoint &point, bool allowed) {
+  ItemId target = kNoItem;
+  const int mode = allowed ? PositionMode(point, &target) : kDropNone;
+  const QRect row = mode != kDropNone ? tree_->visualRect(model_->IndexOf(HandleOf(target))) : QRect();
+  markRect_ = mode == kDropInto ? row : QRect();
+  markY_ = mode == kDropUpperEdge ? row.top() : mode == kDropLowerEdge ? row.bottom() + 1 : -1;
+  if (mode == kDropNone) {
+    HideDropMarker();
+    return;
+  }
+  marker_->setGeometry(tree_->viewport()->rect());
+  marker_->show();
+  marker_->raise();
+  marker_->update();
+}
+
+void ForgeView::HideDropMarker() {
+  markRect_ = QRect();
+  markY_ = -1;
+  marker_->hide();
+}
+
 void ForgeView::StopAutoScroll() {
   scrollTimer_->stop();
   scrollSpot_ = 0;
@@ -511,6 +574,7 @@ bool ForgeView::eventFilter(QObject *watched, QEvent *event) {
       auto *drag = static_cast<QDragMoveEvent *>(event);
       if (DecodeDrag(*drag->mimeData())) TrackAutoScroll(drag->position().toPoint());
       Qt::DropAction action = DragOver(*drag->mimeData(), drag->position().toPoint(), drag->modifiers());
+      ShowDropMarker(drag->position().toPoint(), action != Qt::IgnoreAction);
       if (action == Qt::IgnoreAction) {
         drag->ignore();
       } else {
@@ -521,9 +585,11 @@ bool ForgeView::eventFilter(QObject *watched, QEvent *event) {
     }
     case QEvent::DragLeave:
       StopAutoScroll();
+      HideDropMarker();
       break;
     case QEvent::Drop: {
       StopAutoScroll();
+      HideDropMarker();
       auto *drop = static_cast<QDropEvent *>(event);
       Qt::DropAction action = DragOver(*drop->mimeData(), drop->position().toPoint(), drop->modifiers());
       if (Drop(*drop->mimeData(), drop->position().toPoint(), drop->modifiers())) {

@@ -1034,6 +1034,32 @@ TEST_F(ForgeShell, DragWaitingAtAnEdgeScrollsAndOverACollapsedItemExpands) {
   QApplication::sendEvent(viewport, &leave);
   EXPECT_FALSE(view->AutoScrollTimer()->isActive());
 
+  // The drop marker follows the quarter bands: the insert mark at the upper
+  // and lower edge, the highlight over the middle; a refused spot shows none.
+  view->Tree()->scrollTo(view->Model()->IndexOf(view->HandleOf(node)), QAbstractItemView::PositionAtCenter);
+  const QRect nodeRow = view->Tree()->visualRect(view->Model()->IndexOf(view->HandleOf(node)));
+  dragTo(PointIn(view, node, kDropUpperEdge));
+  EXPECT_TRUE(view->DropMarker()->isVisible());
+  EXPECT_EQ(view->InsertMarkY(), nodeRow.top());
+  EXPECT_TRUE(view->DropHighlight().isNull());
+  dragTo(PointIn(view, node, kDropLowerEdge));
+  EXPECT_EQ(view->InsertMarkY(), nodeRow.bottom() + 1);
+  dragTo(PointIn(view, node, kDropInto));
+  EXPECT_EQ(view->InsertMarkY(), -1);
+  EXPECT_EQ(view->DropHighlight(), nodeRow);
+  const QImage marked = viewport->grab().toImage();
+  EXPECT_NE(marked.pixel(nodeRow.right() - 2, nodeRow.center().y()),
+            view->Tree()->palette().color(QPalette::Base).rgb());
+  // No sibling above a fixed folder.
+  view->Tree()->scrollTo(view->Model()->IndexOf(view->HandleOf(tree.GetRootItem())));
+  const QPoint aboveRoot = PointIn(view, tree.GetRootItem(), kDropUpperEdge);
+  ASSERT_TRUE(viewport->rect().contains(aboveRoot));
+  dragTo(aboveRoot);
+  EXPECT_FALSE(view->DropMarker()->isVisible());
+  view->Tree()->scrollTo(view->Model()->IndexOf(view->HandleOf(node)), QAbstractItemView::PositionAtCenter);
+  QApplication::sendEvent(viewport, &leave);
+  EXPECT_FALSE(view->DropMarker()->isVisible());
+
   // Over the collapsed node: it expands, in the tree and in the control.
   view->Tree()->collapse(view->Model()->IndexOf(view->HandleOf(node)));
   tree.SetExpanded(node, false);

@@ -54,6 +54,13 @@ class ForgeView : public kx::docview::View, private TreeObserver {
   // collapsed item with children the item expands; the first step comes
   // after 500 ms, the next ones every 200 ms.
   QTimer *AutoScrollTimer() const { return scrollTimer_; }
+  // Where a drag over the tree would land, as the tree shows it: the drop
+  // highlight over the target's row for a drop into it, or the insert mark
+  // (a line with an arrowhead at each end) at the row's upper or lower
+  // edge; the marker widget is hidden while nothing is shown.
+  QWidget *DropMarker() const { return marker_; }
+  QRect DropHighlight() const { return markRect_; }
+  int InsertMarkY() const { return markY_; }
 
   // Before the selection moves: a form with unapplied changes asks "Apply
   // data changes?" and applies (Yes) or discards (No) them.
@@ -95,6 +102,8 @@ class ForgeView : public kx::docview::View, private TreeObserver {
   QPoint pressPoint_;
   bool pressed_ = false;
   void TrackAutoScroll(const QPoint &point);
+  void ShowDropMarker(const QPoint &point, bool allowed);
+  void HideDropMarker();
   void StopAutoScroll();
   void OnAutoScroll();
   // The kind of spot a drag waits over: 1 top edge, 2 bottom edge, 3 a
@@ -103,6 +112,9 @@ class ForgeView : public kx::docview::View, private TreeObserver {
 
   QTimer *selectionTimer_;
   QTimer *scrollTimer_;
+  QWidget *marker_;
+  QRect markRect_;
+  int markY_ = -1;
   QPoint dragPoint_;
   int scrollSpot_ = 0;
   kx::qt::TreeItem scrollItem_ = kx::qt::kTreeNone;
