@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include "forgemodel/ComponentSyntaxes.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDialogs.h"
@@ -79,6 +80,25 @@ class DropMarkerWidget : public QWidget {
  private:
   const QRect &highlight_;
   const int &markY_;
+};
+
+// The tree's printer: after each label the view's printed extra text.
+class ForgeTreePrinter : public kx::ui::CTreePrinter {
+ public:
+  ForgeTreePrinter(kx::qt::TreeView &tree, const ForgeView &view) : CTreePrinter(tree), view_(view) {}
+
+ protected:
+  void DrawDetails(QPainter &painter, kx::qt::TreeItem item, const QRect &textRect) override {
+    const QString extra = QString::fromStdString(view_.PrintedExtra(view_.ItemOf(item)));
+    if (extra.isEmpty()) return;
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int left = textRect.left() + 2 + metrics.horizontalAdvance(Model()->Item(item)->text) + 2;
+    painter.drawText(QRect(left, textRect.top(), metrics.horizontalAdvance(extra) + 8, textRect.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, extra);
+  }
+
+ private:
+  const ForgeView &view_;
 };
 
 // Drag data: source mode, kind, item, view and the writing process's stamp.
@@ -146,6 +166,8 @@ ForgeView::ForgeView(QWidget *parent)
   tree_->viewport()->installEventFilter(this);
   tree_->setContextMenuPolicy(Qt::DefaultContextMenu);
   SetContent(tree_);
+  printer_ = std::make_unique<ForgeTreePrinter>(*tree_, *this);
+  printer_->SetImageList(&ComponentImages());
   EnablePrintCommands();
   RegisterCommands();
 }
@@ -211,6 +233,54 @@ void ForgeView::SelectItem(ItemId item) {
     tree_->SelectItem(handle);
     tree_->EnsureVisible(handle);
   }
+}
+
+std::string ForgeView::PrintedExtra(ItemId item) const {
+  const CComponentNode *component = editor_ ? editor_->Tree().GetTreeItemComponent(item) : nullptr;
+  if (component == nullptr || Doc() == nullptr) return {};
+  const int kind = component->GetKind();
+  if (kind <= kKindTaFolder || kind == kKindInvalidFolder || kind == kKindInvalidTypeFolder ||
+      kind == kKindUnlinkedFolder)
+    return {};
+  const ForgeOptions &options = Doc()->Model().Options();
+  std::string extra;
+  if (options.printLastOid == 1 && component->GetSubId() != -1)
+    extra += " (" + std::to_string(component->GetSubId()) + ")";
+  bool syntax = false;
+  if (options.printSyntax == 1 &&
+      (kind == kKindScalar || kind == kKindColumn || kind == kKindTypeAssignment ||
+       kind == kKindInvalidType || kind == kKindTextualConvention)) {
+    std::vector<CSyntax *> syntaxes = SyntaxesOf(component);
+    if (!syntaxes.empty() && syntaxes.front() != nullptr && syntaxes.front()->GetTypeName() != nullptr) {
+      extra += std::string(" - ") + syntaxes.front()->GetTypeName();
+      syntax = true;
+    }
+  }
+  if (options.printImported == 1) {
+    extra += syntax ? ", " : " - ";
+    const char *module = component->GetModuleName();
+    extra += component->GetCreationType() == kCreationImported
+                 ? std::string("Imported from ") + (module != nullptr ? module : "")
+                 : std::string("Defined");
+  }
+  return extra;
+}
+
+void ForgeView::OnBeginPrinting(QPainter &, kx::qt::PrintInfo &) {
+  printer_->BeginPrinting();
+}
+
+void ForgeView::OnPrepareDC(QPainter &painter, kx::qt::PrintInfo *info) {
+  View::OnPrepareDC(painter, info);
+  printer_->PrepareDC(info);
+}
+
+void ForgeView::OnPrint(QPainter &painter, kx::qt::PrintInfo &info) {
+  printer_->Print(painter, info);
+}
+
+void ForgeView::OnEndPrinting(QPainter &, kx::qt::PrintInfo &) {
+  printer_->EndPrinting();
 }
 
 void ForgeView::OnInitialUpdate() {

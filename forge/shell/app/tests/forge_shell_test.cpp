@@ -17,6 +17,8 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -47,6 +49,7 @@
 #include "kxdocview/SplitterWindow.h"
 #include "kxqt/ImageList.h"
 #include "kxui/StaticInfo.h"
+#include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
 namespace forge::shell {
@@ -1081,6 +1084,44 @@ TEST_F(ForgeShell, DragWaitingAtAnEdgeScrollsAndOverACollapsedItemExpands) {
   EXPECT_LT(image.width(), row.width());
   EXPECT_GT(image.width(), ComponentImages().Width() + view->Tree()->fontMetrics().horizontalAdvance(
                                                            QString::fromStdString(tree.GetText(node))));
+}
+
+// Printing: after each component's label the arc and the origin as the
+// print options ask, nothing after folders; checked in the PDF's text.
+TEST_F(ForgeShell, PrintingAddsTheArcAndTheOriginAfterLabels) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  TreeEditor &editor = *view->Editor();
+  ComponentTree &tree = editor.Tree();
+  ItemId node = editor.DropPaletteKind(kKindOidNode, tree.GetRootItem(), kDropInto);
+  ItemId first = editor.DropPaletteKind(kKindScalar, node, kDropInto);
+  editor.DropPaletteKind(kKindScalar, node, kDropInto);
+  ItemId imported = editor.DropPaletteKind(kKindScalar, node, kDropInto);
+  ASSERT_NE(imported, kNoItem);
+  CComponentNode *component = tree.GetTreeItemComponent(imported);
+  component->SetCreationType(kCreationImported);
+  component->SetModuleName("ACME-MIB");
+  ForgeOptions options = view->Doc()->Model().Options();
+  options.printLastOid = 1;
+  options.printImported = 1;
+  view->Doc()->Model().SetOptions(options);
+  ASSERT_EQ(component->GetSubId(), 3);
+  // The printout shows the tree as it is shown: the node expanded.
+  view->SelectItem(node);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EXPAND));
+
+  const std::filesystem::path pdf = env.Root() / "tree.pdf";
+  ASSERT_TRUE(view->PrintToPdf(
+      QString::fromStdString(pdf.string()),
+      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15))));
+  std::string printed = kxtest::RunProgram({"/usr/bin/pdftotext", "-layout", pdf.string(), "-"}).text;
+  // The PDF's font sets "fi" as one ligature.
+  for (size_t at = printed.find("\xEF\xAC\x81"); at != std::string::npos; at = printed.find("\xEF\xAC\x81"))
+    printed.replace(at, 3, "fi");
+  const std::string importedName = tree.GetText(imported), firstName = tree.GetText(first);
+  EXPECT_NE(printed.find(importedName + " (3) - Imported from ACME-MIB"), std::string::npos) << printed;
+  EXPECT_NE(printed.find(firstName + " (1) - Defined"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("MIB Tree ("), std::string::npos) << printed;
+  EXPECT_EQ(view->PrintedExtra(tree.GetRootItem()), "");
 }
 
 }  // namespace

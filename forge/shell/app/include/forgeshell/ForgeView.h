@@ -12,6 +12,7 @@
 #include "forgetree/TreeEditor.h"
 #include "kxdocview/View.h"
 #include "kxqt/TreeModel.h"
+#include "kxui/TreePrinter.h"
 
 class QMenu;
 class QMimeData;
@@ -72,6 +73,17 @@ class ForgeView : public kx::docview::View, private TreeObserver {
   // The Node Preview bar, while it is shown, shows the selected component.
   void RefreshPreviewBar();
 
+  // The text printed after an item's label: " (arc)" with "Print Last
+  // OID", " - " and the SYNTAX's type with "Print Syntax", and "Defined" or
+  // "Imported from " and the module with "Print Imported"; empty for
+  // folders, placeholders and when no option adds anything.
+  std::string PrintedExtra(ItemId item) const;
+
+  void OnBeginPrinting(QPainter &painter, kx::qt::PrintInfo &info) override;
+  void OnPrepareDC(QPainter &painter, kx::qt::PrintInfo *info) override;
+  void OnPrint(QPainter &painter, kx::qt::PrintInfo &info) override;
+  void OnEndPrinting(QPainter &painter, kx::qt::PrintInfo &info) override;
+
   // The context menu of the selected item (built each time).
   QMenu *BuildContextMenu(QWidget *parent);
 
@@ -110,6 +122,7 @@ class ForgeView : public kx::docview::View, private TreeObserver {
   // collapsed item with children, 0 none.
   int AutoScrollSpot(const QPoint &point, kx::qt::TreeItem *item) const;
 
+  std::unique_ptr<kx::ui::CTreePrinter> printer_;
   QTimer *selectionTimer_;
   QTimer *scrollTimer_;
   QWidget *marker_;
