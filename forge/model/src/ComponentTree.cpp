@@ -185,13 +185,15 @@ void ComponentTree::CountComponent(const CComponentNode &component, ItemId paren
       bump(trapCount_);
       return;
     case kKindTextualConvention:
-      bump(tcCount_);
+      // A convention filed among the broken types counts as one of them.
+      bump(parent == invalidTypeFolder_ && invalidTypeFolder_ != kNoItem ? invalidTypeCount_ : tcCount_);
       return;
     case kKindTypeAssignment:
       if (parent == taFolder_) bump(taCount_);
       return;
     case kKindInvalidType:
-      bump(invalidTypeCount_);
+      // A broken type moved into the type-assignment folder counts there.
+      bump(parent == taFolder_ && taFolder_ != kNoItem ? taCount_ : invalidTypeCount_);
       return;
     default:
       break;
@@ -232,6 +234,9 @@ void ComponentTree::ReleaseItem(ItemId item) {
   CComponentNode *top = GetTreeItemComponent(item);
   int topKind = top != nullptr ? top->GetKind() : kKindNone;
   bool topUnlinked = top != nullptr && top->IsUnlinked();
+  const ItemId topParent = GetParent(item);
+  const bool fromInvalidFolder =
+      topParent != kNoItem && (topParent == invalidTypeFolder_ || topParent == unlinkedFolder_);
   // Count down every component of the subtree and drop its name.
   std::vector<ItemId> subtree;
   for (ItemId at = item; at != kNoItem && IsInSubtree(at, item); at = GetNextTreeItemPreorder(at, false))
@@ -245,11 +250,21 @@ void ComponentTree::ReleaseItem(ItemId item) {
     }
     CountComponent(*component, GetParent(at), -1);
     names_.RemoveKeyData(component->GetName().c_str(), at);
+    // A broken type leaving the tree leaves the broken-module record too.
+    if (component->GetKind() == kKindInvalidType ||
+        (component->GetKind() == kKindTextualConvention && GetParent(at) == invalidTypeFolder_ &&
+         invalidTypeFolder_ != kNoItem))
+      if (CBrokenMibInfo *broken = host_.BrokenInfo())
+        (void)broken->RemoveBrokenType(component->GetName().c_str());
   }
   DeleteItem(item);
+  // Once nothing broken is left the invalid folders go.
+  if (fromInvalidFolder && RemoveInvalidFolders() == 0) return;
   // The folder left empty gets its placeholder back.
   if (top != nullptr && !IsFolderKind(topKind) && topKind != kKindRoot) {
-    ItemId folder = FolderForKind(topKind, topUnlinked);
+    ItemId folder = topParent == taFolder_ && topKind == kKindInvalidType ? taFolder_
+                    : topParent == invalidTypeFolder_                     ? invalidTypeFolder_
+                                                      : FolderForKind(topKind, topUnlinked);
     if (folder != kNoItem && !HasChildren(folder)) FillPlaceholder(folder);
   }
 }

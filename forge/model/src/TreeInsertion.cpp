@@ -74,8 +74,11 @@ InsertResult ComponentTree::InsertComponent(std::unique_ptr<CComponentNode> comp
     Report(result.reason);
     return result;
   }
-  // The folder's placeholder goes before its first real item.
-  if (ItemId folder = FolderForKind(kind, unlinked); folder != kNoItem) {
+  // The folder's placeholder goes before its first real item (a broken
+  // type may be filed in the type-assignment folder).
+  ItemId folder = FolderForKind(kind, unlinked);
+  if ((parent == taFolder_ || parent == invalidTypeFolder_) && parent != kNoItem) folder = parent;
+  if (folder != kNoItem) {
     ItemId first = GetFirstChild(folder);
     if (first != kNoItem && GetTreeItemComponent(first) == nullptr) DeleteItem(first);
   }

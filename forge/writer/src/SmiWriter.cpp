@@ -941,6 +941,94 @@ int SmiWriter::WriteModuleIdentitySection(std::string &out) {
   return 1;
 }
 
+void SmiWriter::FolderDefinition(std::string &b, const CComponentNode &c, int level) {
+  if (c.GetKind() == kKindTypeAssignment || c.GetKind() == kKindInvalidType) {
+    b += Indent(level) + Def(c.GetName()) + " ::= ";
+    WriteSyntax(b, SyntaxOf(c), true, false, level);
+    b += kCrLf;
+  } else if (c.GetKind() == kKindTextualConvention) {
+    const auto &tc = *ComponentAs<CTextualConventionComponent>(&c);
+    b += Indent(level) + Def(c.GetName()) + " ::= ";
+    Reserved(b, "TEXTUAL-CONVENTION", true);
+    if (HasText(tc.GetDisplayHint())) TextBlock(b, "DISPLAY-HINT", tc.GetDisplayHint(), level + 1, false);
+    StatusLine(b, tc.GetStatus(), level + 1);
+    TextBlock(b, "DESCRIPTION", tc.GetDescription(), level + 1, true);
+    TextBlock(b, "REFERENCE", tc.GetReference(), level + 1, false);
+    SyntaxClause(b, "SYNTAX", tc.GetSyntax(), level + 1);
+  } else {
+    WriteTrap(b, c, level);
+  }
+}
+
+void SmiWriter::NodeDefinition(std::string &b, ItemId item, const CComponentNode &c, int level) {
+  const int kind = c.GetKind();
+  b += Indent(level) + Def(c.GetName()) + " ";
+  switch (kind) {
+    case kKindOidNode:
+      Reserved(b, "OBJECT IDENTIFIER");
+      b += " ";
+      break;
+    case kKindScalar:
+    case kKindTable:
+    case kKindRow:
+    case kKindColumn:
+      WriteObjectType(b, c, level);
+      break;
+    case kKindObjectIdentity:
+    case kKindObjectGroup:
+    case kKindNotificationType:
+    case kKindNotificationGroup:
+      WriteDescribedBody(b, c, level);
+      break;
+    case kKindAgentCapabilities:
+      WriteAgentCapabilities(b, c, level);
+      break;
+    case kKindModuleCompliance:
+      WriteModuleCompliance(b, c, level);
+      break;
+    default:
+      break;
+  }
+  WriteParentClause(b, item, false, kind != kKindOidNode, level);
+}
+
+std::string SmiWriter::NodePreview(ItemId item, const CComponentNode &c) {
+  std::string b;
+  if (c.GetCreationType() == kCreationImported)
+    b += std::string("-- Imported FROM ") + Str(c.GetModuleName()) + kCrLf + kCrLf;
+  CommentAbove(b, c, 0);
+  switch (c.GetKind()) {
+    case kKindOidNode:
+    case kKindScalar:
+    case kKindTable:
+    case kKindRow:
+    case kKindColumn:
+    case kKindObjectIdentity:
+    case kKindObjectGroup:
+    case kKindAgentCapabilities:
+    case kKindModuleCompliance:
+    case kKindNotificationType:
+    case kKindNotificationGroup:
+      NodeDefinition(b, item, c, 0);
+      break;
+    case kKindTrap:
+    case kKindTypeAssignment:
+    case kKindTextualConvention:
+      FolderDefinition(b, c, 0);
+      break;
+    case kKindModuleIdentity:
+      WriteModuleIdentity(b, c, 0);
+      WriteParentClause(b, item, false, true, 0);
+      break;
+    default:
+      WriteParentClause(b, item, false, true, 0);
+      break;
+  }
+  CommentBelow(b, c);
+  b += kCrLf;
+  return b;
+}
+
 int SmiWriter::WriteFolder(std::string &out, ItemId folder, int kind, const char *title) {
   bool any = false;
   if (folder != kNoItem && tree_.GetTreeItemComponent(tree_.GetFirstChild(folder)) != nullptr) {
@@ -957,22 +1045,7 @@ int SmiWriter::WriteFolder(std::string &out, ItemId folder, int kind, const char
         any = true;
       }
       CommentAbove(b, c, 2);
-      if (kind == kKindTypeAssignment) {
-        b += Indent(2) + Def(c.GetName()) + " ::= ";
-        WriteSyntax(b, SyntaxOf(c), true, false, 2);
-        b += kCrLf;
-      } else if (kind == kKindTextualConvention) {
-        const auto &tc = *ComponentAs<CTextualConventionComponent>(&c);
-        b += Indent(2) + Def(c.GetName()) + " ::= ";
-        Reserved(b, "TEXTUAL-CONVENTION", true);
-        if (HasText(tc.GetDisplayHint())) TextBlock(b, "DISPLAY-HINT", tc.GetDisplayHint(), 3, false);
-        StatusLine(b, tc.GetStatus(), 3);
-        TextBlock(b, "DESCRIPTION", tc.GetDescription(), 3, true);
-        TextBlock(b, "REFERENCE", tc.GetReference(), 3, false);
-        SyntaxClause(b, "SYNTAX", tc.GetSyntax(), 3);
-      } else {
-        WriteTrap(b, c, 2);
-      }
+      FolderDefinition(b, c, 2);
       CommentBelow(b, c);
       out += b;
       Advance();
@@ -1015,34 +1088,7 @@ int SmiWriter::WriteNodes(std::string &out) {
         continue;
       }
       CommentAbove(b, c, 2);
-      b += Indent(2) + Def(c.GetName()) + " ";
-      switch (kind) {
-        case kKindOidNode:
-          Reserved(b, "OBJECT IDENTIFIER");
-          b += " ";
-          break;
-        case kKindScalar:
-        case kKindTable:
-        case kKindRow:
-        case kKindColumn:
-          WriteObjectType(b, c, 2);
-          break;
-        case kKindObjectIdentity:
-        case kKindObjectGroup:
-        case kKindNotificationType:
-        case kKindNotificationGroup:
-          WriteDescribedBody(b, c, 2);
-          break;
-        case kKindAgentCapabilities:
-          WriteAgentCapabilities(b, c, 2);
-          break;
-        case kKindModuleCompliance:
-          WriteModuleCompliance(b, c, 2);
-          break;
-        default:
-          break;
-      }
-      WriteParentClause(b, item, false, kind != kKindOidNode, 2);
+      NodeDefinition(b, item, c, 2);
       CommentBelow(b, c);
       b += Indent(2) + kCrLf;
       out += b;

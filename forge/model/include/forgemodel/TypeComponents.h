@@ -28,6 +28,9 @@ class CTextualConventionComponent : public CDescribedComponent {
 class CTypeAssignmentComponent : public CComponentNode {
  public:
   using CComponentNode::CComponentNode;
+  // Files the type assignment among the broken types (kind 23); a copy of
+  // a broken type is a plain type assignment again.
+  void MarkBroken() { kind_ = kKindInvalidType; }
   int SetSyntax(std::unique_ptr<CSyntax> syntax);
   CSyntax *GetSyntax() const { return syntax_.get(); }
   // A copy of an unresolved type (kind 23) is an ordinary type assignment.

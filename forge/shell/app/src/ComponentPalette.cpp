@@ -11,8 +11,10 @@
 #include "forgemodel/ClipboardData.h"
 #include "forgemodel/ComponentKinds.h"
 #include "forgeshell/ForgeCommands.h"
+#include "forgeshell/ForgeImages.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/MdiFrame.h"
+#include "kxqt/ImageList.h"
 #include "kxui/FlatTabCtrl.h"
 
 namespace forge::shell {
@@ -24,30 +26,31 @@ namespace {
 struct Entry {
   const char *text;
   int kind;
+  int image;
 };
 
 constexpr Entry kSmiV1Entries[] = {
-    {"OBJECT IDENTIFIER", kKindOidNode},      {"OBJECT-TYPE (Scalar)", kKindScalar},
-    {"OBJECT-TYPE (Table)", kKindTable},      {"OBJECT-TYPE (Row)", kKindRow},
-    {"OBJECT-TYPE (Columnar)", kKindColumn},  {"TRAP-TYPE", kKindTrap},
-    {"Type assignment", kKindTypeAssignment},
+    {"OBJECT IDENTIFIER", kKindOidNode, 0},       {"OBJECT-TYPE (Scalar)", kKindScalar, 4},
+    {"OBJECT-TYPE (Table)", kKindTable, 2},       {"OBJECT-TYPE (Row)", kKindRow, 6},
+    {"OBJECT-TYPE (Columnar)", kKindColumn, 20},  {"TRAP-TYPE", kKindTrap, 26},
+    {"Type assignment", kKindTypeAssignment, 48},
 };
 
 constexpr Entry kSmiV2Entries[] = {
-    {"OBJECT IDENTIFIER", kKindOidNode},
-    {"OBJECT-TYPE (Scalar)", kKindScalar},
-    {"OBJECT-TYPE (Table)", kKindTable},
-    {"OBJECT-TYPE (Row)", kKindRow},
-    {"OBJECT-TYPE (Columnar)", kKindColumn},
-    {"Type assignment", kKindTypeAssignment},
-    {"MODULE-IDENTITY", kKindModuleIdentity},
-    {"OBJECT-IDENTITY", kKindObjectIdentity},
-    {"OBJECT-GROUP", kKindObjectGroup},
-    {"AGENT-CAPABILITIES", kKindAgentCapabilities},
-    {"MODULE-COMPLIANCE", kKindModuleCompliance},
-    {"NOTIFICATION-TYPE", kKindNotificationType},
-    {"NOTIFICATION-GROUP", kKindNotificationGroup},
-    {"TEXTUAL-CONVENTION", kKindTextualConvention},
+    {"OBJECT IDENTIFIER", kKindOidNode, 0},
+    {"OBJECT-TYPE (Scalar)", kKindScalar, 4},
+    {"OBJECT-TYPE (Table)", kKindTable, 2},
+    {"OBJECT-TYPE (Row)", kKindRow, 6},
+    {"OBJECT-TYPE (Columnar)", kKindColumn, 20},
+    {"Type assignment", kKindTypeAssignment, 48},
+    {"MODULE-IDENTITY", kKindModuleIdentity, 37},
+    {"OBJECT-IDENTITY", kKindObjectIdentity, 30},
+    {"OBJECT-GROUP", kKindObjectGroup, 31},
+    {"AGENT-CAPABILITIES", kKindAgentCapabilities, 36},
+    {"MODULE-COMPLIANCE", kKindModuleCompliance, 35},
+    {"NOTIFICATION-TYPE", kKindNotificationType, 29},
+    {"NOTIFICATION-GROUP", kKindNotificationGroup, 32},
+    {"TEXTUAL-CONVENTION", kKindTextualConvention, 34},
 };
 
 }  // namespace
@@ -56,6 +59,7 @@ CActiveComponentListView::CActiveComponentListView(QWidget *parent) : QListWidge
   setSelectionMode(QAbstractItemView::SingleSelection);
   setDragEnabled(true);
   setDragDropMode(QAbstractItemView::DragOnly);
+  setIconSize(QSize(ComponentImages().Width(), ComponentImages().Height()));
   FillComponentList(kSmiV2);
 }
 
@@ -67,7 +71,8 @@ void CActiveComponentListView::FillComponentList(int version) {
   heading_ = version == kSmiV1 ? QStringLiteral("SMIv1 Components") : QStringLiteral("SMIv2 Components");
   setToolTip(heading_);
   for (const Entry &entry : entries) {
-    auto *item = new QListWidgetItem(QString::fromLatin1(entry.text), this);
+    auto *item =
+        new QListWidgetItem(ComponentImages().Icon(entry.image), QString::fromLatin1(entry.text), this);
     item->setData(Qt::UserRole, entry.kind);
   }
 }

@@ -7,7 +7,9 @@
 #include <QShortcut>
 
 #include "forgeshell/ForgeView.h"
+#include "forgeshell/FormView.h"
 #include "forgeshell/MainFrame.h"
+#include "forgeshell/PreviewBar.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/MdiFrame.h"
 #include "kxdocview/SplitterWindow.h"
@@ -16,7 +18,15 @@ namespace forge::shell {
 
 namespace {
 constexpr const char *kPlacementName = "CForgeFrame";
+
+QWidget *MakeEmptyForm() {
+  auto *empty = new QLabel(QStringLiteral("No properties"));
+  empty->setAlignment(Qt::AlignCenter);
+  empty->setFocusPolicy(Qt::StrongFocus);
+  empty->setAutoFillBackground(true);
+  return empty;
 }
+}  // namespace
 
 ForgeFrame::ForgeFrame(QWidget *parent) : ChildFrame(parent) {
   auto *next = new QShortcut(QKeySequence(Qt::Key_F6), this);
@@ -32,12 +42,7 @@ bool ForgeFrame::OnCreateClient(kx::docview::CreateContext &context) {
   if (!splitter_->CreateStatic(1, 2)) return false;
   view_ = dynamic_cast<ForgeView *>(CreateView(context, nullptr, QStringLiteral("CForgeView")));
   if (view_ == nullptr) return false;
-  // The form views come with their own issue: until then the pane says so.
-  auto *empty = new QLabel(QStringLiteral("No properties"));
-  empty->setAlignment(Qt::AlignCenter);
-  empty->setFocusPolicy(Qt::StrongFocus);
-  empty->setAutoFillBackground(true);
-  form_ = empty;
+  form_ = MakeEmptyForm();
   splitter_->AttachPane(0, 0, view_);
   splitter_->AttachPane(0, 1, form_);
   splitter_->SetColumnInfo(0, std::max(0, width() / 2), 0);
@@ -47,6 +52,27 @@ bool ForgeFrame::OnCreateClient(kx::docview::CreateContext &context) {
   if (CForgeApp *app = ForgeApp())
     openMaximized_ = app->RestoreWindowPlacement(this, QString::fromLatin1(kPlacementName)) == 3;
   return true;
+}
+
+CMibFormBaseView *ForgeFrame::Form() const {
+  return dynamic_cast<CMibFormBaseView *>(form_);
+}
+
+void ForgeFrame::ShowForm(ItemId item) {
+  if (splitter_ == nullptr || view_ == nullptr || view_->Editor() == nullptr) return;
+  const CComponentNode *component = view_->Editor()->Tree().GetTreeItemComponent(item);
+  const bool hadFocus = form_ != nullptr && form_->isAncestorOf(QApplication::focusWidget());
+  QWidget *next = nullptr;
+  if (component != nullptr && !FormCaptionOfKind(component->GetKind()).isEmpty())
+    next = new CMibFormBaseView(*view_, item);
+  else
+    next = MakeEmptyForm();
+  QWidget *old = splitter_->DetachPane(0, 1);
+  splitter_->AttachPane(0, 1, next);
+  form_ = next;
+  splitter_->RecalcLayout();
+  if (old != nullptr) old->deleteLater();
+  if (hadFocus) form_->setFocus();
 }
 
 CForgeApp *ForgeFrame::ForgeApp() const {
@@ -73,7 +99,12 @@ void ForgeFrame::closeEvent(QCloseEvent *event) {
   // The placement of the last document frame closed is the one the next
   // frame opens with.
   if (CForgeApp *app = ForgeApp()) app->SaveWindowPlacement(this, QString::fromLatin1(kPlacementName));
+  // The preview empties with its document; the next active document's
+  // view fills it again when activated.
+  auto *main = dynamic_cast<CMainFrame *>(GetMDIFrame());
+  if (main != nullptr) main->NodePreviewBar()->ClearNodePreview();
   ChildFrame::closeEvent(event);
+  if (!event->isAccepted() && view_ != nullptr) view_->RefreshPreviewBar();
 }
 
 }  // namespace forge::shell

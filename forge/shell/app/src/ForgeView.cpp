@@ -13,18 +13,27 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QtEndian>
 
+#include "forgemodel/ComponentSyntaxes.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
+#include "forgeshell/ForgeImages.h"
+#include "forgeshell/FormView.h"
 #include "forgeshell/MainFrame.h"
+#include "forgeshell/PreviewBar.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/MdiFrame.h"
+#include "kxqt/ImageList.h"
 
 namespace forge::shell {
 
@@ -33,6 +42,64 @@ using kx::docview::ID_EDIT_CUT;
 using kx::docview::ID_EDIT_PASTE;
 
 namespace {
+
+// Paints the view's drop highlight or insert mark over the tree; clicks go
+// through to the tree.
+class DropMarkerWidget : public QWidget {
+ public:
+  DropMarkerWidget(QWidget *parent, const QRect &highlight, const int &markY)
+      : QWidget(parent), highlight_(highlight), markY_(markY) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setObjectName(QStringLiteral("DropMarker"));
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    const QColor color = palette().color(QPalette::Highlight);
+    if (!highlight_.isNull()) {
+      QColor fill = color;
+      fill.setAlpha(80);
+      painter.fillRect(highlight_, fill);
+      painter.setPen(color);
+      painter.drawRect(highlight_.adjusted(0, 0, -1, -1));
+    }
+    if (markY_ >= 0) {
+      // An arrowhead of 5 pixels at each end of a line across the width.
+      const int y = markY_, r = width() - 1, d = 5;
+      const QPoint points[] = {{d, y},     {0, y - d}, {0, y + d}, {d, y},
+                               {r - d, y}, {r, y + d}, {r, y - d}, {r - d, y}};
+      painter.setPen(color);
+      painter.setBrush(color);
+      painter.drawPolygon(points, 8);
+    }
+  }
+
+ private:
+  const QRect &highlight_;
+  const int &markY_;
+};
+
+// The tree's printer: after each label the view's printed extra text.
+class ForgeTreePrinter : public kx::ui::CTreePrinter {
+ public:
+  ForgeTreePrinter(kx::qt::TreeView &tree, const ForgeView &view) : CTreePrinter(tree), view_(view) {}
+
+ protected:
+  void DrawDetails(QPainter &painter, kx::qt::TreeItem item, const QRect &textRect) override {
+    const QString extra = QString::fromStdString(view_.PrintedExtra(view_.ItemOf(item)));
+    if (extra.isEmpty()) return;
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int left = textRect.left() + 2 + metrics.horizontalAdvance(Model()->Item(item)->text) + 2;
+    painter.drawText(QRect(left, textRect.top(), metrics.horizontalAdvance(extra) + 8, textRect.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, extra);
+  }
+
+ private:
+  const ForgeView &view_;
+};
 
 // Drag data: source mode, kind, item, view and the writing process's stamp.
 struct DragData {
@@ -75,8 +142,23 @@ QMimeData *MakeDragMime(int source, int kind, uint64_t item, uint64_t view) {
 }
 
 ForgeView::ForgeView(QWidget *parent)
-    : View(parent), model_(new kx::qt::TreeModel(this)), tree_(new kx::qt::TreeView(this)) {
+    : View(parent),
+      model_(new kx::qt::TreeModel(this)),
+      tree_(new kx::qt::TreeView(this)),
+      selectionTimer_(new QTimer(this)),
+      scrollTimer_(new QTimer(this)),
+      marker_(new DropMarkerWidget(tree_->viewport(), markRect_, markY_)) {
   tree_->SetTreeModel(model_);
+  tree_->SetImageLists(&ComponentImages());
+  selectionTimer_->setSingleShot(true);
+  selectionTimer_->setInterval(50);
+  connect(selectionTimer_, &QTimer::timeout, this, [this] { OnSelectionSettled(); });
+  connect(scrollTimer_, &QTimer::timeout, this, [this] { OnAutoScroll(); });
+  connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    if (busy_) return;
+    PromptApplyChanges(true);
+    selectionTimer_->start();
+  });
   tree_->header()->hide();
   tree_->setRootIsDecorated(true);
   tree_->setAcceptDrops(true);
@@ -84,12 +166,44 @@ ForgeView::ForgeView(QWidget *parent)
   tree_->viewport()->installEventFilter(this);
   tree_->setContextMenuPolicy(Qt::DefaultContextMenu);
   SetContent(tree_);
+  printer_ = std::make_unique<ForgeTreePrinter>(*tree_, *this);
+  printer_->SetImageList(&ComponentImages());
   EnablePrintCommands();
   RegisterCommands();
 }
 
 ForgeView::~ForgeView() {
+  promptEnabled_ = false;
+  busy_ = true;
   if (editor_) editor_->Tree().RemoveObserver(this);
+}
+
+void ForgeView::PromptApplyChanges(bool) {
+  auto *frame = dynamic_cast<ForgeFrame *>(GetParentFrame());
+  CMibFormBaseView *form = frame != nullptr ? frame->Form() : nullptr;
+  if (!promptEnabled_ || form == nullptr || form->Component() == nullptr || !form->IsDirty()) return;
+  ForgeQuestions *questions = Doc() != nullptr ? Doc()->Model().Questions() : nullptr;
+  int answer = questions != nullptr
+                   ? questions->Ask(Question{"Apply data changes?", "Warning", QuestionIcon::kWarning,
+                                             QuestionButtons::kYesNo})
+                   : kAnswerNo;
+  form->OnFormKey(answer == kAnswerYes ? kFormKeyApply : kFormKeyDiscard);
+}
+
+void ForgeView::OnSelectionSettled() {
+  selectionTimer_->stop();
+  selected_ = SelectedItem();
+  if (auto *frame = dynamic_cast<ForgeFrame *>(GetParentFrame())) frame->ShowForm(selected_);
+  RefreshPreviewBar();
+}
+
+void ForgeView::RefreshPreviewBar() {
+  auto *frame =
+      GetParentFrame() != nullptr ? dynamic_cast<CMainFrame *>(GetParentFrame()->GetMDIFrame()) : nullptr;
+  if (frame == nullptr || frame->NodePreviewBar()->isHidden() || !editor_ || Doc() == nullptr) return;
+  ItemId item = SelectedItem();
+  (void)frame->NodePreviewBar()->ShowNodePreview(item, editor_->Tree().GetTreeItemComponent(item),
+                                                 &Doc()->Model());
 }
 
 ForgeDocument *ForgeView::Doc() const {
@@ -121,6 +235,54 @@ void ForgeView::SelectItem(ItemId item) {
   }
 }
 
+std::string ForgeView::PrintedExtra(ItemId item) const {
+  const CComponentNode *component = editor_ ? editor_->Tree().GetTreeItemComponent(item) : nullptr;
+  if (component == nullptr || Doc() == nullptr) return {};
+  const int kind = component->GetKind();
+  if (kind <= kKindTaFolder || kind == kKindInvalidFolder || kind == kKindInvalidTypeFolder ||
+      kind == kKindUnlinkedFolder)
+    return {};
+  const ForgeOptions &options = Doc()->Model().Options();
+  std::string extra;
+  if (options.printLastOid == 1 && component->GetSubId() != -1)
+    extra += " (" + std::to_string(component->GetSubId()) + ")";
+  bool syntax = false;
+  if (options.printSyntax == 1 &&
+      (kind == kKindScalar || kind == kKindColumn || kind == kKindTypeAssignment ||
+       kind == kKindInvalidType || kind == kKindTextualConvention)) {
+    std::vector<CSyntax *> syntaxes = SyntaxesOf(component);
+    if (!syntaxes.empty() && syntaxes.front() != nullptr && syntaxes.front()->GetTypeName() != nullptr) {
+      extra += std::string(" - ") + syntaxes.front()->GetTypeName();
+      syntax = true;
+    }
+  }
+  if (options.printImported == 1) {
+    extra += syntax ? ", " : " - ";
+    const char *module = component->GetModuleName();
+    extra += component->GetCreationType() == kCreationImported
+                 ? std::string("Imported from ") + (module != nullptr ? module : "")
+                 : std::string("Defined");
+  }
+  return extra;
+}
+
+void ForgeView::OnBeginPrinting(QPainter &, kx::qt::PrintInfo &) {
+  printer_->BeginPrinting();
+}
+
+void ForgeView::OnPrepareDC(QPainter &painter, kx::qt::PrintInfo *info) {
+  View::OnPrepareDC(painter, info);
+  printer_->PrepareDC(info);
+}
+
+void ForgeView::OnPrint(QPainter &painter, kx::qt::PrintInfo &info) {
+  printer_->Print(painter, info);
+}
+
+void ForgeView::OnEndPrinting(QPainter &, kx::qt::PrintInfo &) {
+  printer_->EndPrinting();
+}
+
 void ForgeView::OnInitialUpdate() {
   ForgeDocument *doc = Doc();
   if (doc == nullptr) return;
@@ -146,6 +308,7 @@ void ForgeView::OnUpdate(kx::docview::View *, LPARAM hint, QObject *) {
 void ForgeView::MirrorTree() {
   ComponentTree &tree = editor_->Tree();
   {
+    QScopedValueRollback<bool> busy(busy_, true);
     kx::qt::TreeModel::BulkUpdate bulk(*model_);
     model_->DeleteAllItems();
     handles_.clear();
@@ -158,6 +321,7 @@ void ForgeView::MirrorTree() {
   for (ItemId at = tree.GetFirstChild(kNoItem); at != kNoItem; at = tree.GetNextTreeItemPreorder(at, false))
     if (tree.IsExpanded(at)) tree_->Expand(HandleOf(at));
   if (tree_->CurrentItem() == kx::qt::kTreeNone) SelectItem(tree.GetFirstChild(kNoItem));
+  selectionTimer_->start();
 }
 
 void ForgeView::ItemInserted(ItemId item) {
@@ -192,7 +356,9 @@ void ForgeView::Forget(ItemId item) {
 void ForgeView::ItemRemoving(ItemId item) {
   kx::qt::TreeItem handle = HandleOf(item);
   Forget(item);
+  QScopedValueRollback<bool> busy(busy_, true);
   if (handle != kx::qt::kTreeNone) model_->DeleteItem(handle);
+  selectionTimer_->start();
 }
 
 void ForgeView::ItemChanged(ItemId item) {
@@ -384,13 +550,101 @@ bool ForgeView::Drop(const QMimeData &data, const QPoint &point, Qt::KeyboardMod
   return true;
 }
 
+QPixmap ForgeView::DragImage(ItemId item, const QPoint &pressPoint, QPoint *hotSpot) const {
+  const QModelIndex index = model_->IndexOf(HandleOf(item));
+  QRect rect = tree_->visualRect(index);
+  if (!index.isValid() || rect.isEmpty()) return {};
+  // The image and the label, not the empty rest of the row.
+  const int label = tree_->fontMetrics().horizontalAdvance(index.data(Qt::DisplayRole).toString());
+  rect.setWidth(std::min(rect.width(), ComponentImages().Width() + label + 12));
+  if (hotSpot != nullptr) *hotSpot = pressPoint - rect.topLeft();
+  return tree_->viewport()->grab(rect);
+}
+
+int ForgeView::AutoScrollSpot(const QPoint &point, kx::qt::TreeItem *item) const {
+  constexpr int kEdgeBand = 10;
+  *item = model_->ItemOf(tree_->indexAt(point));
+  if (point.y() < kEdgeBand) return 1;
+  if (point.y() >= tree_->viewport()->height() - kEdgeBand) return 2;
+  if (*item != kx::qt::kTreeNone && model_->FirstChild(*item) != kx::qt::kTreeNone &&
+      !tree_->IsExpanded(*item))
+    return 3;
+  return 0;
+}
+
+// Drag events come as the pointer moves: a drag that stays on the same
+// spot (an edge band, or the same collapsed item) keeps the timer running;
+// leaving it stops the timer.
+void ForgeView::TrackAutoScroll(const QPoint &point) {
+  kx::qt::TreeItem item = kx::qt::kTreeNone;
+  const int spot = AutoScrollSpot(point, &item);
+  dragPoint_ = point;
+  if (spot == scrollSpot_ && (spot != 3 || item == scrollItem_)) return;
+  StopAutoScroll();
+  scrollSpot_ = spot;
+  scrollItem_ = item;
+  if (spot != 0) scrollTimer_->start(500);
+}
+
+void ForgeView::ShowDropMarker(const QPoint &point, bool allowed) {
+  ItemId target = kNoItem;
+  const int mode = allowed ? PositionMode(point, &target) : kDropNone;
+  const QRect row = mode != kDropNone ? tree_->visualRect(model_->IndexOf(HandleOf(target))) : QRect();
+  markRect_ = mode == kDropInto ? row : QRect();
+  markY_ = mode == kDropUpperEdge ? row.top() : mode == kDropLowerEdge ? row.bottom() + 1 : -1;
+  if (mode == kDropNone) {
+    HideDropMarker();
+    return;
+  }
+  marker_->setGeometry(tree_->viewport()->rect());
+  marker_->show();
+  marker_->raise();
+  marker_->update();
+}
+
+void ForgeView::HideDropMarker() {
+  markRect_ = QRect();
+  markY_ = -1;
+  marker_->hide();
+}
+
+void ForgeView::StopAutoScroll() {
+  scrollTimer_->stop();
+  scrollSpot_ = 0;
+  scrollItem_ = kx::qt::kTreeNone;
+}
+
+void ForgeView::OnAutoScroll() {
+  scrollTimer_->setInterval(200);
+  kx::qt::TreeItem item = kx::qt::kTreeNone;
+  const int spot = AutoScrollSpot(dragPoint_, &item);
+  bool scrolled = false;
+  if (spot == 1 || spot == 2) {
+    const QModelIndex first = tree_->indexAt(QPoint(0, 0));
+    tree_->verticalScrollBar()->triggerAction(spot == 1 ? QAbstractSlider::SliderSingleStepSub
+                                                        : QAbstractSlider::SliderSingleStepAdd);
+    scrolled = tree_->indexAt(QPoint(0, 0)) != first;
+    if (!scrolled) scrollTimer_->stop();
+  }
+  if (scrolled) return;
+  if (item != kx::qt::kTreeNone && model_->FirstChild(item) != kx::qt::kTreeNone &&
+      !tree_->IsExpanded(item)) {
+    const ItemId expanded = ItemOf(item);
+    if (editor_ && expanded != kNoItem) editor_->Tree().SetExpanded(expanded, true);
+    tree_->Expand(item);
+  }
+  if (spot == 3 || !scrolled) StopAutoScroll();
+}
+
 bool ForgeView::eventFilter(QObject *watched, QEvent *event) {
   if (watched != tree_->viewport()) return View::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto *drag = static_cast<QDragMoveEvent *>(event);
+      if (DecodeDrag(*drag->mimeData())) TrackAutoScroll(drag->position().toPoint());
       Qt::DropAction action = DragOver(*drag->mimeData(), drag->position().toPoint(), drag->modifiers());
+      ShowDropMarker(drag->position().toPoint(), action != Qt::IgnoreAction);
       if (action == Qt::IgnoreAction) {
         drag->ignore();
       } else {
@@ -399,7 +653,13 @@ bool ForgeView::eventFilter(QObject *watched, QEvent *event) {
       }
       return true;
     }
+    case QEvent::DragLeave:
+      StopAutoScroll();
+      HideDropMarker();
+      break;
     case QEvent::Drop: {
+      StopAutoScroll();
+      HideDropMarker();
       auto *drop = static_cast<QDropEvent *>(event);
       Qt::DropAction action = DragOver(*drop->mimeData(), drop->position().toPoint(), drop->modifiers());
       if (Drop(*drop->mimeData(), drop->position().toPoint(), drop->modifiers())) {
@@ -427,6 +687,12 @@ bool ForgeView::eventFilter(QObject *watched, QEvent *event) {
       if (QMimeData *data = MakeDragData(item)) {
         auto *drag = new QDrag(tree_);
         drag->setMimeData(data);
+        QPoint hotSpot;
+        QPixmap image = DragImage(item, pressPoint_, &hotSpot);
+        if (!image.isNull()) {
+          drag->setPixmap(image);
+          drag->setHotSpot(hotSpot);
+        }
         drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
         return true;
       }

@@ -2,32 +2,42 @@
 #include "forgeshell/MainFrame.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QStyle>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "forgefiles/ModuleImport.h"
+#include "forgemodel/BrokenMibInfo.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeView.h"
+#include "forgeshell/PreviewBar.h"
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/DocTemplate.h"
+#include "kxdocview/StatusBar.h"
+#include "kxqt/IconSet.h"
 #include "kxqt/MessageBox.h"
+#include "kxqt/StatusPanels.h"
 #include "kxui/Folders.h"
 #include "platform/registry.h"
 
@@ -38,6 +48,8 @@ using namespace kx::docview;
 namespace {
 
 constexpr const char *kCurrentBuild = " Build 1010";
+// The revision box's place in the toolbar's list.
+constexpr int kRevisionBoxId = 32860;
 
 QString Tr(const char *text) {
   return QString::fromUtf8(text);
@@ -119,9 +131,8 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   BuildToolBar();
 
   const int w = 1000, h = 700;
-  preview_ = new kx::ui::CKXSCBar;
-  preview_->Create(QStringLiteral("Node Preview"), this, QSize(w / 2, h / 4), TRUE, kNodePreviewBarId,
-                   Qt::BottomDockWidgetArea);
+  preview_ = new CPreviewBar;
+  preview_->CreateBar(this, QSize(w / 2, h / 4));
   components_ = new CComponentBar;
   components_->CreateBar(this, QSize(w / 4, h / 4));
   additional_ = new kx::ui::CKXSCBar;
@@ -137,7 +148,12 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   OnCommand(ID_VIEW_COMPONENTS, [this] { ToggleBar(components_); });
   OnUpdateCommand(ID_VIEW_COMPONENTS,
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!components_->isHidden()); });
-  OnCommand(ID_VIEW_NODE_PREVIEW, [this] { ToggleBar(preview_); });
+  OnCommand(ID_VIEW_NODE_PREVIEW, [this] {
+    ToggleBar(preview_);
+    // A bar made visible shows the selected component of the active document.
+    if (auto *child = dynamic_cast<ForgeFrame *>(MDIGetActive()); child != nullptr && !preview_->isHidden())
+      child->TreeView()->RefreshPreviewBar();
+  });
   OnUpdateCommand(ID_VIEW_NODE_PREVIEW,
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!preview_->isHidden()); });
   OnCommand(ID_VIEW_ADDITIONAL, [this] { ToggleBar(additional_); });
@@ -148,12 +164,31 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   OnCommand(ID_RUN_ANVIL, [this] { (void)RunCompilerFrontEnd({}); });
   OnUpdateCommand(ID_RUN_ANVIL,
                   [this](kx::qt::CommandUi &ui) { ui.Enable(QFileInfo(CompilerPath()).isFile()); });
+  // The help is HTML shown in a browser window of the program; outside
+  // addresses open in the user's browser, and only on a click.
+  OnCommand(ID_HELP, [this] {
+    if (!helpWindow_) {
+      helpWindow_ = new QTextBrowser(this);
+      helpWindow_->setWindowFlag(Qt::Window);
+      helpWindow_->setAttribute(Qt::WA_DeleteOnClose);
+      helpWindow_->setObjectName(QStringLiteral("HelpTopics"));
+      helpWindow_->setWindowTitle(Tr("Korinex Forge Help"));
+      helpWindow_->setOpenExternalLinks(true);
+      helpWindow_->resize(640, 480);
+    }
+    helpWindow_->setSource(
+        QUrl::fromLocalFile(App().GetProfileString(QStringLiteral("Settings"), QStringLiteral("Help Path"))));
+    helpWindow_->show();
+    helpWindow_->raise();
+  });
+  OnUpdateCommand(ID_HELP, [this](kx::qt::CommandUi &ui) { ui.Enable(helpFound_); });
   OnCommand(ID_APP_ABOUT, [this] {
     CAboutDlg about(this);
     about.exec();
   });
 
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
+  LocateHelpFile();
   imports_.Load(CRegistry(HKEY_CURRENT_USER), ImportsKey());
 }
 
@@ -300,6 +335,8 @@ void CMainFrame::BuildToolBar() {
       {ID_COLLAPSE, "Collapse", QStyle::SP_TitleBarShadeButton},
       {ID_REMOVE, "Remove", QStyle::SP_TrashIcon},
       {0, nullptr, QStyle::SP_CustomBase},
+      {kRevisionBoxId, nullptr, QStyle::SP_CustomBase},
+      {0, nullptr, QStyle::SP_CustomBase},
       {ID_FILE_PRINT, "Print", QStyle::SP_FileDialogListView},
       {0, nullptr, QStyle::SP_CustomBase},
       {ID_PREFERENCES, "Preferences", QStyle::SP_FileDialogInfoView},
@@ -313,6 +350,17 @@ void CMainFrame::BuildToolBar() {
   for (const Button &b : buttons) {
     if (b.id == 0) {
       toolbar_->addSeparator();
+      continue;
+    }
+    if (b.id == kRevisionBoxId) {
+      revisionBox_ = new QComboBox(toolbar_);
+      revisionBox_->setObjectName(QStringLiteral("RevisionBox"));
+      revisionBox_->setToolTip(Tr("Revision"));
+      revisionBox_->setMinimumContentsLength(3);
+      revisionBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      revisionBox_->setMaxVisibleItems(12);
+      revisionBox_->setEnabled(false);
+      toolbar_->addWidget(revisionBox_);
       continue;
     }
     QAction *action = CreateAction(b.id, Tr(b.text), toolbar_);
@@ -332,10 +380,120 @@ void CMainFrame::BuildToolBar() {
 
 void CMainFrame::OnActiveChildChanged(ChildFrame *frame) {
   MdiFrame::OnActiveChildChanged(frame);
-  if (auto *forgeFrame = dynamic_cast<ForgeFrame *>(frame); forgeFrame != nullptr && forgeFrame->TreeView()) {
-    int version = forgeFrame->TreeView()->GetSmiVersion();
+  auto *forgeFrame = dynamic_cast<ForgeFrame *>(frame);
+  ForgeView *view = forgeFrame != nullptr ? forgeFrame->TreeView() : nullptr;
+  if (view != nullptr) {
+    int version = view->GetSmiVersion();
     if (version == kSmiV1 || version == kSmiV2) components_->RefillPalette(version);
+    view->RefreshPreviewBar();
   }
+  FillRevisionBox(view != nullptr && view->Editor() != nullptr ? &view->Editor()->Tree() : nullptr,
+                  view != nullptr);
+}
+
+void CMainFrame::FillRevisionBox(const ComponentTree *tree, bool enable) {
+  // Frames closing while the main window goes find the box gone.
+  if (revisionBox_ == nullptr) return;
+  revisionBox_->clear();
+  if (!enable || tree == nullptr) {
+    revisionBox_->setEnabled(false);
+    return;
+  }
+  const int next = tree->GetNextRevisionNumber();
+  if (next == 0) {
+    revisionBox_->addItem(Tr("---"));
+    revisionBox_->setCurrentIndex(0);
+    revisionBox_->setEnabled(false);
+    return;
+  }
+  // Added in number order, so "2" stands before "10".
+  for (int number = 1; number <= next; ++number) revisionBox_->addItem(QString::number(number), number);
+  revisionBox_->setCurrentIndex(std::clamp(tree->GetShownRevision() - 1, 0, next - 1));
+  revisionBox_->setEnabled(true);
+}
+
+namespace {
+// The panes of the status bar while a compiler run is in progress: the
+// standard four, "Compiling... " and the animation's pane.
+constexpr int kCompilingPane = 61465, kAnimationPane = 61464;
+const std::vector<int> kStandardPanes = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                                         ID_INDICATOR_SCRL};
+}  // namespace
+
+void CMainFrame::StartBusyAnimation() {
+  StopBusyAnimation();
+  std::vector<int> panes = kStandardPanes;
+  panes.push_back(kCompilingPane);
+  panes.push_back(kAnimationPane);
+  (void)SetStatusIndicators(panes);
+  StatusBar *bar = GetStatusBar();
+  const QString compiling = Tr("Compiling... ");
+  bar->SetPaneWidth(4, bar->fontMetrics().horizontalAdvance(compiling) + 8);
+  bar->SetPaneText(4, compiling);
+  const int size = std::max(20, bar->Panels()->PanelRect(0).height() - 2);
+  bar->SetPaneWidth(5, size + 4);
+  bar->SetPaneText(5, QStringLiteral("     "));
+  // The picture turns a step at every tick of the timer.
+  bar->Panels()->SetPanelDrawer(5, [this](QPainter &painter, const QRect &rect) {
+    const int side = std::min(rect.width(), rect.height()) - 2;
+    if (side <= 0) return;
+    const QImage picture = kx::qt::RenderIcon(QStringLiteral("hourglass"), side);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(rect.center());
+    painter.rotate(busyFrame_ * 30.0);
+    painter.drawImage(QPoint(-side / 2, -side / 2), picture);
+    painter.restore();
+  });
+  busyFrame_ = 0;
+  if (busyTimer_ == nullptr) {
+    busyTimer_ = new QTimer(this);
+    busyTimer_->setInterval(100);
+    connect(busyTimer_, &QTimer::timeout, this, [this] {
+      busyFrame_ = (busyFrame_ + 1) % 12;
+      if (StatusBar *status = GetStatusBar(); status != nullptr && status->PaneCount() > 5)
+        status->Panels()->update(status->Panels()->PanelRect(5));
+    });
+  }
+  busyTimer_->start();
+}
+
+void CMainFrame::StopBusyAnimation() {
+  if (busyTimer_ == nullptr || !busyTimer_->isActive()) return;
+  busyTimer_->stop();
+  (void)SetStatusIndicators(kStandardPanes);
+}
+
+bool CMainFrame::IsBusyAnimating() const {
+  return busyTimer_ != nullptr && busyTimer_->isActive();
+}
+
+bool CMainFrame::OnCompilerResult(int message, bool succeeded, std::unique_ptr<CompilerRunRecord> record) {
+  if (message != kCompiledToDocument && message != kCompiledForImport) return false;
+  StopBusyAnimation();
+  // Showing a module for import in a database window comes with the
+  // database windows; until then the record only goes.
+  if (message == kCompiledToDocument && succeeded && record != nullptr && !record->compiledFile.isEmpty()) {
+    auto *app = dynamic_cast<CForgeApp *>(&App());
+    ForgeDocument *doc = app != nullptr ? app->OpenCompiledModule(record->compiledFile) : nullptr;
+    if (doc != nullptr && record->broken) doc->Model().SetBrokenInfo(std::move(record->broken));
+    QFile::remove(record->compiledFile);
+  }
+  record.reset();
+  SetMessageText(Tr("Ready"));
+  return true;
+}
+
+void CMainFrame::LocateHelpFile() {
+  const QString settings = QStringLiteral("Settings"), name = QStringLiteral("Help Path");
+  QString path = App().GetProfileString(settings, name);
+  helpFound_ = QFileInfo(path).isFile();
+  if (helpFound_) return;
+  path = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Doc/") +
+                         QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                         QStringLiteral(".html"));
+  (void)App().WriteProfileString(settings, name, path);
+  helpFound_ = QFileInfo(path).isFile();
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event) {

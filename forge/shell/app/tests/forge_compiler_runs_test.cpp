@@ -6,16 +6,20 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QThread>
 #include <filesystem>
 #include <fstream>
 
 #include "dialog_driver.h"
 #include "forge_files_test_util.h"
+#include "forgemodel/BrokenMibInfo.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/MainFrame.h"
+#include "kxdocview/StatusBar.h"
 #include "kxqt/Commands.h"
+#include "kxqt/StatusPanels.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 #include "vault/vault.h"
@@ -23,6 +27,8 @@
 namespace forge::shell {
 namespace {
 
+// forge -s opens a compiled module as a new document, as does the result of
+// a compile to a document, which also ends the status bar's busy animation.
 TEST(ForgeCompiledModule, DashSTurnsTheModuleIntoANewDocument) {
   kxtest::TempEnvironment env;
   const std::filesystem::path src = env.Path("src"), out = env.Path("out");
@@ -69,6 +75,57 @@ TEST(ForgeCompiledModule, DashSTurnsTheModuleIntoANewDocument) {
     ASSERT_NE(value, kNoItem);
     EXPECT_STREQ(tree.GetTreeItemComponent(value)->GetOidString(), "1.3.6.1.4.1.99990.3");
     doc->SetModifiedFlag(false);
+    doc->OnCloseDocument();
+    QApplication::processEvents();
+
+    // A compile to a new document: the busy animation runs in the status
+    // bar until the result comes; the compiled file becomes a document with
+    // the run's broken-module record and is deleted.
+    frame->StartBusyAnimation();
+    kx::docview::StatusBar *bar = frame->GetStatusBar();
+    ASSERT_EQ(bar->PaneCount(), 6);
+    EXPECT_EQ(bar->GetPaneText(4), QStringLiteral("Compiling... "));
+    EXPECT_TRUE(frame->IsBusyAnimating());
+    const QImage before = bar->Panels()->grab(bar->Panels()->PanelRect(5)).toImage();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->Panels()->grab(bar->Panels()->PanelRect(5)).toImage() != before, 5000);
+    const std::filesystem::path compiled = env.Root() / "compiled.smidb";
+    std::filesystem::copy_file(database, compiled);
+    auto record = std::make_unique<CompilerRunRecord>();
+    record->compiledFile = QString::fromStdString(compiled.string());
+    record->broken = std::make_unique<CBrokenMibInfo>();
+    record->broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("Missing", 0));
+    // The module has no MODULE-IDENTITY: its version is asked again.
+    kxtest::WhenModalShown(
+        [](QWidget *box) {
+          for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+            if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Yes")) button->click();
+        },
+        20000);
+    ASSERT_TRUE(frame->OnCompilerResult(CMainFrame::kCompiledToDocument, true, std::move(record)));
+    EXPECT_FALSE(frame->IsBusyAnimating());
+    EXPECT_EQ(bar->PaneCount(), 4);
+    EXPECT_FALSE(std::filesystem::exists(compiled));
+    ASSERT_EQ(app.AllDocuments().size(), 1u);
+    auto *compiledDoc = dynamic_cast<ForgeDocument *>(app.AllDocuments().front());
+    ASSERT_NE(compiledDoc, nullptr);
+    EXPECT_NE(compiledDoc->Model().GetTreeView()->FindItemByName("shellValue"), kNoItem);
+    ASSERT_NE(compiledDoc->Model().GetBrokenInfo(), nullptr);
+    EXPECT_EQ(compiledDoc->Model().GetBrokenInfo()->IsBrokenType("Missing"), 1);
+    compiledDoc->SetModifiedFlag(false);
+
+    // A failed run and a run for import only stop the animation.
+    for (int message : {CMainFrame::kCompiledToDocument, CMainFrame::kCompiledForImport}) {
+      frame->StartBusyAnimation();
+      std::filesystem::copy_file(database, compiled);
+      record = std::make_unique<CompilerRunRecord>();
+      record->compiledFile = QString::fromStdString(compiled.string());
+      EXPECT_TRUE(
+          frame->OnCompilerResult(message, message == CMainFrame::kCompiledForImport, std::move(record)));
+      EXPECT_FALSE(frame->IsBusyAnimating());
+      EXPECT_EQ(app.AllDocuments().size(), 1u);
+      std::filesystem::remove(compiled);
+    }
+    EXPECT_FALSE(frame->OnCompilerResult(1912, true, nullptr));
     delete frame;
     QApplication::processEvents();
     app.ExitInstance();

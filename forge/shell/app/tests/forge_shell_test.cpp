@@ -8,15 +8,25 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <filesystem>
 #include <map>
@@ -29,12 +39,17 @@
 #include "forgeshell/ForgeDialogs.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
+#include "forgeshell/ForgeImages.h"
 #include "forgeshell/ForgeView.h"
+#include "forgeshell/FormView.h"
 #include "forgeshell/MainFrame.h"
+#include "forgeshell/PreviewBar.h"
 #include "forgetree/Registry.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/SplitterWindow.h"
+#include "kxqt/ImageList.h"
 #include "kxui/StaticInfo.h"
+#include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
 namespace forge::shell {
@@ -43,6 +58,7 @@ namespace {
 using kx::docview::ID_EDIT_COPY;
 using kx::docview::ID_EDIT_CUT;
 using kx::docview::ID_EDIT_PASTE;
+using kx::docview::ID_HELP;
 
 void Flush() {
   for (int i = 0; i < 3; ++i) {
@@ -128,6 +144,26 @@ class ForgeShell : public testing::Test {
                                      : rect.center().y();
     return {rect.center().x(), y};
   }
+  // The text of a message box and the press of one of its buttons.
+  static QString BoxText(QWidget *box) {
+    QString text;
+    for (QLabel *label : box->findChildren<QLabel *>()) text += label->text();
+    return text;
+  }
+  static void Press(QWidget *box, const QString &press) {
+    for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+      if (button->text().remove(QLatin1Char('&')) == press) {
+        button->click();
+        return;
+      }
+  }
+  // Selects an item as the user would and waits for its form.
+  static ForgeFrame *SelectAndSettle(ForgeView *view, ItemId item) {
+    view->SelectItem(item);
+    auto *child = static_cast<ForgeFrame *>(view->GetParentFrame());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->SelectionTimer()->isActive(); }, 5000));
+    return child;
+  }
   bool Enabled(int command) {
     frame->UpdateCommands();
     std::vector<QAction *> actions = frame->Commands().Actions(command);
@@ -164,10 +200,10 @@ TEST_F(ForgeShell, FirstRunCopiesTheInstallationTemplate) {
   const std::string profile = "Software\\Korinex\\Forge\\1.5";
   ASSERT_TRUE(machine.WriteString("Software\\Korinex\\InstallTemplate\\Forge\\Current Version", "", "10.0"));
   ASSERT_TRUE(
-      machine.WriteString("Software\\Korinex\\InstallTemplate\\Forge\\Settings", "Help Path", "first"));
+      machine.WriteString("Software\\Korinex\\InstallTemplate\\Forge\\Settings", "Compiler Path", "first"));
   ASSERT_TRUE(machine.WriteString("Software\\Korinex\\InstallTemplate\\Anvil\\7.0\\Settings", "Mode", "1"));
   auto setting = [&] {
-    return app->GetProfileString(QStringLiteral("Settings"), QStringLiteral("Help Path"));
+    return app->GetProfileString(QStringLiteral("Settings"), QStringLiteral("Compiler Path"));
   };
 
   // A later run (the fixture's start wrote the build) copies nothing.
@@ -187,7 +223,7 @@ TEST_F(ForgeShell, FirstRunCopiesTheInstallationTemplate) {
 
   // The same template version is not copied again, even on a first run.
   ASSERT_TRUE(
-      machine.WriteString("Software\\Korinex\\InstallTemplate\\Forge\\Settings", "Help Path", "second"));
+      machine.WriteString("Software\\Korinex\\InstallTemplate\\Forge\\Settings", "Compiler Path", "second"));
   ASSERT_TRUE(app->GetProfile().DeleteSection(QStringLiteral("Current Build")));
   Restart();
   EXPECT_EQ(setting(), QStringLiteral("first"));
@@ -456,11 +492,15 @@ TEST_F(ForgeShell, MenusToolbarAndAccelerators) {
   }
   QStringList toolbar;
   for (QAction *action : frame->ToolBar()->actions())
-    toolbar << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    toolbar << (action->isSeparator() ? QStringLiteral("|")
+                : frame->ToolBar()->widgetForAction(action) == frame->RevisionBox()
+                    ? QStringLiteral("[revision]")
+                    : action->text());
   EXPECT_EQ(toolbar.join(QLatin1Char(',')),
             QStringLiteral(
                 "New,Open,Import,Save,Check SMI Consistency,Export,Export Preview,|,SMI Consistency Wizard,|,"
-                "Cut,Copy,Paste,Find,Find Next,Expand,Collapse,Remove,|,Print,|,Preferences,Components,"
+                "Cut,Copy,Paste,Find,Find "
+                "Next,Expand,Collapse,Remove,|,[revision],|,Print,|,Preferences,Components,"
                 "Additional Properties,Node Preview,|,Run Korinex Anvil,Help Topics"));
 }
 
@@ -631,6 +671,457 @@ TEST_F(ForgeShell, RemoveAndExpandThroughTheCommands) {
   QStringList texts;
   for (QAction *action : menu->actions()) texts << action->text();
   EXPECT_TRUE(texts.contains(QStringLiteral("Add Table")));
+}
+
+// The form pane follows the selection; a form with unapplied changes asks
+// "Apply data changes?" once when the selection moves: No discards, Yes
+// applies (a refused apply says why); the selection moves in every case.
+TEST_F(ForgeShell, ApplyDataChangesIsAskedOncePerSelectionChange) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  ComponentTree &tree = view->Editor()->Tree();
+  std::unique_ptr<QMimeData> scalar(CActiveComponentListView::MakeDragData(kKindScalar));
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, tree.GetRootItem(), kDropInto), {}));
+  ItemId first = view->SelectedItem();
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, first, kDropLowerEdge), {}));
+  ItemId second = view->SelectedItem();
+  const std::string firstName = tree.GetText(first), secondName = tree.GetText(second);
+  view->Doc()->SetModifiedFlag(false);
+
+  // A folder shows no form; a scalar its own, clean.
+  ForgeFrame *child = SelectAndSettle(view, tree.GetRootItem());
+  EXPECT_EQ(child->Form(), nullptr);
+  SelectAndSettle(view, first);
+  CMibFormBaseView *form = child->Form();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Item(), first);
+  EXPECT_EQ(form->NameEdit()->text().toStdString(), firstName);
+  EXPECT_FALSE(form->ApplyButton()->isEnabled());
+  EXPECT_FALSE(form->CancelButton()->isEnabled());
+
+  auto asked = std::make_shared<QStringList>();
+  auto answerWith = [asked](const QString &press) {
+    return [asked, press](QWidget *box) {
+      asked->append(BoxText(box));
+      Press(box, press);
+    };
+  };
+
+  // No: the typed name is dropped and the other item is shown.
+  form->NameEdit()->setText(QStringLiteral("typedName"));
+  EXPECT_TRUE(form->IsDirty());
+  EXPECT_TRUE(form->ApplyButton()->isEnabled());
+  kxtest::WhenModalShown(answerWith(QStringLiteral("No")), 3000);
+  SelectAndSettle(view, second);
+  ASSERT_EQ(*asked, QStringList{QStringLiteral("Apply data changes?")});
+  EXPECT_EQ(tree.GetText(first), firstName);
+  EXPECT_FALSE(view->Doc()->IsModified());
+  ASSERT_NE(child->Form(), nullptr);
+  EXPECT_EQ(child->Form()->Item(), second);
+
+  // Yes: the name is applied to the item left, tree control included.
+  asked->clear();
+  child->Form()->NameEdit()->setText(QStringLiteral("renamedScalar"));
+  kxtest::WhenModalShown(answerWith(QStringLiteral("Yes")), 3000);
+  SelectAndSettle(view, first);
+  EXPECT_EQ(asked->size(), 1);
+  EXPECT_EQ(tree.GetText(second), "renamedScalar");
+  EXPECT_EQ(view->Model()->Item(view->HandleOf(second))->text, QStringLiteral("renamedScalar"));
+  EXPECT_EQ(tree.FindItemByName("renamedScalar"), second);
+  EXPECT_TRUE(view->Doc()->IsModified());
+
+  // Yes with a name another item has: the refusal is said, the name stays,
+  // and the selection still moves.
+  asked->clear();
+  child->Form()->NameEdit()->setText(QStringLiteral("renamedScalar"));
+  kxtest::WhenModalShown(
+      [asked, answerWith](QWidget *box) {
+        answerWith(QStringLiteral("Yes"))(box);
+        kxtest::WhenModalShown(answerWith(QStringLiteral("OK")), 3000);
+      },
+      3000);
+  SelectAndSettle(view, tree.GetRootItem());
+  EXPECT_EQ(*asked, (QStringList{QStringLiteral("Apply data changes?"),
+                                 QStringLiteral("Node renamedScalar already in the tree.")}));
+  EXPECT_EQ(tree.GetText(first), firstName);
+  EXPECT_EQ(view->SelectedItem(), tree.GetRootItem());
+
+  // A clean form asks nothing; Escape in a dirty form restores the name.
+  asked->clear();
+  SelectAndSettle(view, first);
+  SelectAndSettle(view, second);
+  EXPECT_TRUE(asked->isEmpty());
+  form = child->Form();
+  form->NameEdit()->setText(QStringLiteral("other"));
+  QTest::keyClick(form->NameEdit(), Qt::Key_Escape);
+  EXPECT_FALSE(form->IsDirty());
+  EXPECT_EQ(form->NameEdit()->text(), QStringLiteral("renamedScalar"));
+  // Enter applies in place; an upper-case first letter is refused.
+  form->NameEdit()->setText(QStringLiteral("Upper"));
+  kxtest::WhenModalShown(answerWith(QStringLiteral("OK")), 3000);
+  QTest::keyClick(form->NameEdit(), Qt::Key_Return);
+  EXPECT_EQ(asked->value(0), QStringLiteral("Node should start with lowercase letter."));
+  EXPECT_TRUE(form->IsDirty());
+  form->NameEdit()->setText(QStringLiteral("lower"));
+  QTest::keyClick(form->NameEdit(), Qt::Key_Return);
+  EXPECT_FALSE(form->IsDirty());
+  EXPECT_EQ(tree.GetText(second), "lower");
+}
+
+// The toolbar's revision box follows the active document: empty and
+// disabled without one, "---" while it has no revision, else its revisions
+// in number order with the shown one selected.
+TEST_F(ForgeShell, RevisionBoxFollowsTheActiveDocument) {
+  QComboBox *box = frame->RevisionBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->isEnabled());
+  EXPECT_EQ(box->count(), 0);
+  ForgeView *revised = NewView(ID_NEW_SMIV2);
+  EXPECT_FALSE(box->isEnabled());
+  ASSERT_EQ(box->count(), 1);
+  EXPECT_EQ(box->currentText(), QStringLiteral("---"));
+
+  ForgeView *plain = NewView(ID_NEW_SMIV1);
+  revised->Editor()->Tree().SetRevisionNumbers(12, 2);
+  frame->MDIActivate(revised->GetParentFrame());
+  QApplication::processEvents();
+  QStringList entries;
+  for (int i = 0; i < box->count(); ++i) {
+    entries << box->itemText(i);
+    EXPECT_EQ(box->itemData(i).toInt(), i + 1);
+  }
+  EXPECT_EQ(entries.join(QLatin1Char(',')), QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12"));
+  EXPECT_TRUE(box->isEnabled());
+  EXPECT_EQ(box->currentText(), QStringLiteral("2"));
+
+  frame->MDIActivate(plain->GetParentFrame());
+  QApplication::processEvents();
+  EXPECT_EQ(box->currentText(), QStringLiteral("---"));
+  EXPECT_FALSE(box->isEnabled());
+  for (ForgeDocument *doc : Documents()) doc->SetModifiedFlag(false);
+  frame->ExecuteCommand(ID_CLOSE_ALL);
+  Flush();
+  EXPECT_EQ(box->count(), 0);
+  EXPECT_FALSE(box->isEnabled());
+}
+
+// Help Topics: without a help file the command is disabled and the setting
+// names the file looked for in the Doc folder beside the program's folder;
+// with "Help Path" naming a file the help window shows it.
+TEST_F(ForgeShell, HelpTopicsShowTheHelpFile) {
+  const QString expected = QDir::cleanPath(
+      QCoreApplication::applicationDirPath() + QStringLiteral("/../Doc/") +
+      QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".html"));
+  EXPECT_EQ(app->GetProfileString(QStringLiteral("Settings"), QStringLiteral("Help Path")), expected);
+  EXPECT_FALSE(Enabled(ID_HELP));
+
+  const std::filesystem::path help = env.Root() / "forge help.html";
+  {
+    QFile file(QString::fromStdString(help.string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body><h1>Forge topics</h1><p>Component tree</p></body></html>");
+  }
+  ASSERT_TRUE(app->WriteProfileString(QStringLiteral("Settings"), QStringLiteral("Help Path"),
+                                      QString::fromStdString(help.string())));
+  Restart();
+  ASSERT_TRUE(Enabled(ID_HELP));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_HELP));
+  QTextBrowser *window = frame->HelpWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->toPlainText().contains(QStringLiteral("Component tree")));
+}
+
+// Whether two pictures of the same size agree pixel by pixel (within the
+// rounding of blending).
+bool SamePicture(const QImage &a, const QImage &b) {
+  if (a.size() != b.size()) return false;
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+  for (int row = 0; row < x.height(); ++row)
+    for (int col = 0; col < x.width(); ++col) {
+      const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+      if (std::abs(qRed(p) - qRed(q)) > 3 || std::abs(qGreen(p) - qGreen(q)) > 3 ||
+          std::abs(qBlue(p) - qBlue(q)) > 3 || std::abs(qAlpha(p) - qAlpha(q)) > 3)
+        return false;
+    }
+  return true;
+}
+
+// The tree draws each item with its image (the selected one while selected)
+// and the placeholder mark over placeholders; the palette shows each kind
+// with the same image the tree gives that kind.
+TEST_F(ForgeShell, TreeAndPaletteShowTheComponentImages) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  ComponentTree &tree = view->Editor()->Tree();
+  std::unique_ptr<QMimeData> table(CActiveComponentListView::MakeDragData(kKindTable));
+  ASSERT_TRUE(view->Drop(*table, PointIn(view, tree.GetRootItem(), kDropInto), {}));
+  ItemId column = view->SelectedItem();
+  ItemId row = tree.GetParent(column);
+  ItemId tableItem = tree.GetParent(row);
+  std::unique_ptr<QMimeData> scalar(CActiveComponentListView::MakeDragData(kKindScalar));
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, tableItem, kDropLowerEdge), {}));
+  view->SelectItem(tree.GetTaFolder());
+  QApplication::processEvents();
+  const kx::qt::ImageList &images = ComponentImages();
+  ASSERT_EQ(images.Count(), kComponentImageCount);
+  ASSERT_EQ(view->Tree()->Images(), &images);
+
+  const QImage shot = view->Tree()->viewport()->grab().toImage();
+  auto expectDrawn = [&](kx::qt::TreeItem handle, int image, int overlay) {
+    const QRect rect = view->Tree()->visualRect(view->Model()->IndexOf(handle));
+    const QRect icon(rect.left() + 1, rect.top() + (rect.height() - images.Height()) / 2, images.Width(),
+                     images.Height());
+    QImage expected(icon.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(shot.pixel(rect.left(), rect.top() + 1));
+    {
+      QPainter painter(&expected);
+      images.Draw(painter, image, {0, 0});
+      if (overlay != 0) images.DrawOverlay(painter, overlay, {0, 0});
+    }
+    EXPECT_TRUE(SamePicture(shot.copy(icon), expected))
+        << view->Model()->Item(handle)->text.toStdString() << " image " << image;
+  };
+  const struct {
+    ItemId item;
+    int image;
+  } items[] = {
+      {tree.GetRootItem(), 18}, {tableItem, 2}, {row, 6}, {column, 20}, {tree.GetNextSibling(tableItem), 4},
+      {tree.GetTaFolder(), 19},  // selected
+      {tree.GetTcFolder(), 18},
+  };
+  for (const auto &item : items) expectDrawn(view->HandleOf(item.item), item.image, 0);
+  // The placeholders of the two empty folders, with their mark.
+  expectDrawn(view->HandleOf(tree.GetFirstChild(tree.GetTcFolder())), 34, kPlaceholderOverlay);
+  expectDrawn(view->HandleOf(tree.GetFirstChild(tree.GetTaFolder())), 48, kPlaceholderOverlay);
+
+  // The palette: SMIv2's entries and then SMIv1's trap.
+  CActiveComponentListView *palette = frame->ComponentBar()->Palette();
+  const std::map<int, int> kindImages = {{kKindOidNode, 0},
+                                         {kKindScalar, 4},
+                                         {kKindTable, 2},
+                                         {kKindRow, 6},
+                                         {kKindColumn, 20},
+                                         {kKindTrap, 26},
+                                         {kKindTypeAssignment, 48},
+                                         {kKindModuleIdentity, 37},
+                                         {kKindObjectIdentity, 30},
+                                         {kKindObjectGroup, 31},
+                                         {kKindAgentCapabilities, 36},
+                                         {kKindModuleCompliance, 35},
+                                         {kKindNotificationType, 29},
+                                         {kKindNotificationGroup, 32},
+                                         {kKindTextualConvention, 34}};
+  for (int version : {kSmiV2, kSmiV1}) {
+    palette->FillComponentList(version);
+    for (int i = 0; i < palette->count(); ++i) {
+      QListWidgetItem *entry = palette->item(i);
+      const int image = kindImages.at(entry->data(Qt::UserRole).toInt());
+      EXPECT_TRUE(
+          SamePicture(entry->icon().pixmap(images.Width(), images.Height()).toImage(), images.Image(image)))
+          << entry->text().toStdString();
+    }
+  }
+  EXPECT_EQ(palette->iconSize(), QSize(images.Width(), images.Height()));
+}
+
+// The Node Preview bar shows the selected component's SMI text: an OBJECT
+// IDENTIFIER with its "::=" clause on its line, an OBJECT-TYPE with it on a
+// line after its clauses, an imported component after the line naming its
+// module; only while the bar is shown, and emptied with its document.
+TEST_F(ForgeShell, NodePreviewShowsTheSelectedComponent) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  TreeEditor &editor = *view->Editor();
+  ComponentTree &tree = editor.Tree();
+  ItemId node = editor.DropPaletteKind(kKindOidNode, tree.GetRootItem(), kDropInto);
+  ItemId scalar = editor.DropPaletteKind(kKindScalar, node, kDropInto);
+  ASSERT_NE(scalar, kNoItem);
+  QPlainTextEdit *preview = frame->NodePreviewBar()->Preview();
+  ASSERT_FALSE(frame->NodePreviewBar()->isHidden());
+  auto lines = [preview] { return preview->toPlainText().split(QLatin1Char('\n')); };
+  const QString nodeName = QString::fromStdString(tree.GetText(node));
+  const QString scalarName = QString::fromStdString(tree.GetText(scalar));
+
+  SelectAndSettle(view, node);
+  // The OID comment comes first (the option is on by default).
+  ASSERT_GE(lines().size(), 2);
+  EXPECT_EQ(lines()[0], QStringLiteral("-- 1"));
+  EXPECT_TRUE(lines()[1].startsWith(nodeName + QStringLiteral(" OBJECT IDENTIFIER ::= {")))
+      << preview->toPlainText().toStdString();
+
+  SelectAndSettle(view, scalar);
+  QStringList text = lines();
+  ASSERT_GE(text.size(), 3);
+  EXPECT_EQ(text[0], QStringLiteral("-- 1.1"));
+  EXPECT_EQ(text[1], scalarName + QStringLiteral(" OBJECT-TYPE"));
+  const qsizetype clause = text.indexOf(
+      QRegularExpression(QStringLiteral("^\\s+::= \\{ ") + nodeName + QStringLiteral(" 1 \\}$")));
+  ASSERT_GT(clause, 1) << preview->toPlainText().toStdString();
+  EXPECT_TRUE(text[clause - 1].contains(QStringLiteral("DESCRIPTION")) ||
+              text[clause - 2].contains(QStringLiteral("DESCRIPTION")))
+      << preview->toPlainText().toStdString();
+
+  // An imported component.
+  CComponentNode *component = tree.GetTreeItemComponent(scalar);
+  component->SetCreationType(kCreationImported);
+  component->SetModuleName("ACME-MIB");
+  SelectAndSettle(view, node);
+  SelectAndSettle(view, scalar);
+  text = lines();
+  ASSERT_GE(text.size(), 3);
+  EXPECT_EQ(text[0], QStringLiteral("-- Imported FROM ACME-MIB"));
+  EXPECT_EQ(text[1], QString());
+  EXPECT_EQ(text[2], QStringLiteral("-- 1.1"));
+  EXPECT_EQ(text[3], scalarName + QStringLiteral(" OBJECT-TYPE"));
+
+  // Escape in the bar does nothing; in the bar Cut and Paste are disabled
+  // and Copy copies.
+  QApplication::setActiveWindow(frame);
+  preview->setFocus();
+  QTest::keyClick(preview, Qt::Key_Escape);
+  EXPECT_FALSE(frame->NodePreviewBar()->isHidden());
+  preview->selectAll();
+  EXPECT_FALSE(Enabled(ID_EDIT_CUT));
+  EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
+  ASSERT_TRUE(Enabled(ID_EDIT_COPY));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
+  EXPECT_EQ(QApplication::clipboard()->text(), preview->toPlainText());
+
+  // A hidden bar is left alone; shown again it shows the selection.
+  ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_NODE_PREVIEW));
+  SelectAndSettle(view, node);
+  EXPECT_TRUE(lines().front().startsWith(QStringLiteral("-- Imported FROM")));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_NODE_PREVIEW));
+  EXPECT_TRUE(lines()[1].startsWith(nodeName));
+
+  view->Doc()->SetModifiedFlag(false);
+  view->GetParentFrame()->close();
+  Flush();
+  EXPECT_TRUE(preview->toPlainText().isEmpty());
+}
+
+// A drag waiting at the bottom or top edge of the tree scrolls it a line at
+// a time until it moves away or leaves; one waiting over a collapsed item
+// with children expands it. The drag shows the item's image and label.
+TEST_F(ForgeShell, DragWaitingAtAnEdgeScrollsAndOverACollapsedItemExpands) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  TreeEditor &editor = *view->Editor();
+  ComponentTree &tree = editor.Tree();
+  ItemId node = editor.DropPaletteKind(kKindOidNode, tree.GetRootItem(), kDropInto);
+  ASSERT_NE(editor.DropPaletteKind(kKindScalar, node, kDropInto), kNoItem);
+  for (int i = 0; i < 40; ++i)
+    ASSERT_NE(editor.DropPaletteKind(kKindScalar, tree.GetRootItem(), kDropInto), kNoItem);
+  QApplication::processEvents();
+  QWidget *viewport = view->Tree()->viewport();
+  QScrollBar *bar = view->Tree()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 2);
+  bar->setValue(0);
+  std::unique_ptr<QMimeData> data(CActiveComponentListView::MakeDragData(kKindScalar));
+  // Each step as the drag's first event over the tree and as a move.
+  auto dragTo = [&](QPoint point) {
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(point, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+  };
+
+  dragTo(QPoint(30, viewport->height() - 3));
+  EXPECT_TRUE(view->AutoScrollTimer()->isActive());
+  EXPECT_EQ(bar->value(), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 2, 10000);
+  // Away from the edge the scrolling stops; at the top it goes back.
+  dragTo(QPoint(30, viewport->height() / 2));
+  EXPECT_FALSE(view->AutoScrollTimer()->isActive());
+  const int reached = bar->value();
+  dragTo(QPoint(30, 2));
+  QTRY_VERIFY_WITH_TIMEOUT(bar->value() < reached, 10000);
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(viewport, &leave);
+  EXPECT_FALSE(view->AutoScrollTimer()->isActive());
+
+  // The drop marker follows the quarter bands: the insert mark at the upper
+  // and lower edge, the highlight over the middle; a refused spot shows none.
+  view->Tree()->scrollTo(view->Model()->IndexOf(view->HandleOf(node)), QAbstractItemView::PositionAtCenter);
+  const QRect nodeRow = view->Tree()->visualRect(view->Model()->IndexOf(view->HandleOf(node)));
+  dragTo(PointIn(view, node, kDropUpperEdge));
+  EXPECT_TRUE(view->DropMarker()->isVisible());
+  EXPECT_EQ(view->InsertMarkY(), nodeRow.top());
+  EXPECT_TRUE(view->DropHighlight().isNull());
+  dragTo(PointIn(view, node, kDropLowerEdge));
+  EXPECT_EQ(view->InsertMarkY(), nodeRow.bottom() + 1);
+  dragTo(PointIn(view, node, kDropInto));
+  EXPECT_EQ(view->InsertMarkY(), -1);
+  EXPECT_EQ(view->DropHighlight(), nodeRow);
+  const QImage marked = viewport->grab().toImage();
+  EXPECT_NE(marked.pixel(nodeRow.right() - 2, nodeRow.center().y()),
+            view->Tree()->palette().color(QPalette::Base).rgb());
+  // No sibling above a fixed folder.
+  view->Tree()->scrollTo(view->Model()->IndexOf(view->HandleOf(tree.GetRootItem())));
+  const QPoint aboveRoot = PointIn(view, tree.GetRootItem(), kDropUpperEdge);
+  ASSERT_TRUE(viewport->rect().contains(aboveRoot));
+  dragTo(aboveRoot);
+  EXPECT_FALSE(view->DropMarker()->isVisible());
+  view->Tree()->scrollTo(view->Model()->IndexOf(view->HandleOf(node)), QAbstractItemView::PositionAtCenter);
+  QApplication::sendEvent(viewport, &leave);
+  EXPECT_FALSE(view->DropMarker()->isVisible());
+
+  // Over the collapsed node: it expands, in the tree and in the control.
+  view->Tree()->collapse(view->Model()->IndexOf(view->HandleOf(node)));
+  tree.SetExpanded(node, false);
+  view->Tree()->scrollTo(view->Model()->IndexOf(view->HandleOf(node)), QAbstractItemView::PositionAtCenter);
+  dragTo(PointIn(view, node, kDropInto));
+  EXPECT_TRUE(view->AutoScrollTimer()->isActive());
+  QTRY_VERIFY_WITH_TIMEOUT(view->Tree()->IsExpanded(view->HandleOf(node)), 10000);
+  EXPECT_TRUE(tree.IsExpanded(node));
+  EXPECT_FALSE(view->AutoScrollTimer()->isActive());
+  QApplication::sendEvent(viewport, &leave);
+
+  // The drag image: the row's image and label, the hot spot where it was pressed.
+  const QRect row = view->Tree()->visualRect(view->Model()->IndexOf(view->HandleOf(node)));
+  QPoint hotSpot;
+  const QPixmap image = view->DragImage(node, row.topLeft() + QPoint(5, 4), &hotSpot);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(hotSpot, QPoint(5, 4));
+  EXPECT_EQ(image.height(), row.height());
+  EXPECT_LT(image.width(), row.width());
+  EXPECT_GT(image.width(), ComponentImages().Width() + view->Tree()->fontMetrics().horizontalAdvance(
+                                                           QString::fromStdString(tree.GetText(node))));
+}
+
+// Printing: after each component's label the arc and the origin as the
+// print options ask, nothing after folders; checked in the PDF's text.
+TEST_F(ForgeShell, PrintingAddsTheArcAndTheOriginAfterLabels) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  TreeEditor &editor = *view->Editor();
+  ComponentTree &tree = editor.Tree();
+  ItemId node = editor.DropPaletteKind(kKindOidNode, tree.GetRootItem(), kDropInto);
+  ItemId first = editor.DropPaletteKind(kKindScalar, node, kDropInto);
+  editor.DropPaletteKind(kKindScalar, node, kDropInto);
+  ItemId imported = editor.DropPaletteKind(kKindScalar, node, kDropInto);
+  ASSERT_NE(imported, kNoItem);
+  CComponentNode *component = tree.GetTreeItemComponent(imported);
+  component->SetCreationType(kCreationImported);
+  component->SetModuleName("ACME-MIB");
+  ForgeOptions options = view->Doc()->Model().Options();
+  options.printLastOid = 1;
+  options.printImported = 1;
+  view->Doc()->Model().SetOptions(options);
+  ASSERT_EQ(component->GetSubId(), 3);
+  // The printout shows the tree as it is shown: the node expanded.
+  view->SelectItem(node);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EXPAND));
+
+  const std::filesystem::path pdf = env.Root() / "tree.pdf";
+  ASSERT_TRUE(view->PrintToPdf(
+      QString::fromStdString(pdf.string()),
+      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15))));
+  std::string printed = kxtest::RunProgram({"/usr/bin/pdftotext", "-layout", pdf.string(), "-"}).text;
+  // The PDF's font sets "fi" as one ligature.
+  for (size_t at = printed.find("\xEF\xAC\x81"); at != std::string::npos; at = printed.find("\xEF\xAC\x81"))
+    printed.replace(at, 3, "fi");
+  const std::string importedName = tree.GetText(imported), firstName = tree.GetText(first);
+  EXPECT_NE(printed.find(importedName + " (3) - Imported from ACME-MIB"), std::string::npos) << printed;
+  EXPECT_NE(printed.find(firstName + " (1) - Defined"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("MIB Tree ("), std::string::npos) << printed;
+  EXPECT_EQ(view->PrintedExtra(tree.GetRootItem()), "");
 }
 
 }  // namespace

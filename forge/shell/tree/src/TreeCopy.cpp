@@ -2,7 +2,9 @@
 // of a drag over the tree and the clipboard record of Copy, Cut and Paste.
 #include <cstdio>
 
+#include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentFactory.h"
+#include "forgemodel/TypeComponents.h"
 #include "forgetree/TreeEditor.h"
 
 namespace forge {
@@ -95,6 +97,21 @@ ItemId TreeEditor::CopyItem(TreeEditor &source, ItemId sourceItem, ItemId parent
     if (!MakeCopyName(*copy)) return kNoItem;
     copy->ClearRevisionNumber();
   }
+  // The invalid folders as targets: a type assignment filed among the broken
+  // types becomes one of them (a copy also gets its broken-type record); a
+  // broken type moved into the type-assignment folder keeps its record when
+  // the dragged one goes; a node moved out of the unlinked nodes is linked.
+  CBrokenMibInfo *broken = document_.BrokenInfo();
+  const bool intoInvalidTypes = parent == tree.GetInvalidTypeFolder() && parent != kNoItem;
+  if (intoInvalidTypes && kind == kKindTypeAssignment) {
+    ComponentAs<CTypeAssignmentComponent>(copy.get())->MarkBroken();
+    kind = kKindInvalidType;
+    if (!move && broken != nullptr)
+      (void)broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>(copy->GetName().c_str(), 0));
+  }
+  const bool brokenSource = original->GetKind() == kKindInvalidType;
+  if (move && brokenSource && parent == tree.GetTaFolder() && broken != nullptr) broken->SetSkipOnce(1);
+  if (move && copy->IsUnlinked() && parent != tree.GetUnlinkedFolder()) copy->SetUnlinked(false);
   CSyntax *typeSyntax = IsTypeKind(kind) ? OwnSyntaxOf(copy.get()) : nullptr;
   int typePosition = typeSyntax != nullptr ? typeSyntax->GetBaseType() : -1;
   bool addType = typeSyntax != nullptr && tree.FindBaseTypeIndex(copy->GetName()) < 0;

@@ -83,9 +83,13 @@ bool IsKindAllowed(int smiVersion, int kind) {
   return true;
 }
 
-TreeEditor::TreeEditor(CForgeDoc &document) : document_(document), viewId_(LiveTreeViews().Register(this)) {}
+TreeEditor::TreeEditor(CForgeDoc &document)
+    : document_(document), viewId_(LiveTreeViews().Register(this)), observed_(document.GetTreeView()) {
+  if (observed_ != nullptr) observed_->AddObserver(this);
+}
 
 TreeEditor::~TreeEditor() {
+  if (observed_ != nullptr && observed_ == document_.GetTreeView()) observed_->RemoveObserver(this);
   LiveTreeViews().Unregister(viewId_);
 }
 

@@ -1,6 +1,7 @@
 // Finding items by name and OID, the Remove command and the upkeep of the
 // type list when a type leaves it.
 #include <algorithm>
+#include <set>
 
 #include "forgemodel/ComponentFactory.h"
 #include "forgemodel/EngineOid.h"
@@ -40,6 +41,55 @@ ItemId TreeEditor::FindItem(const char *text, ItemId start, bool byName) const {
 }
 
 ItemId TreeEditor::FindItemByOid(const std::vector<uint32_t> &oid, ItemId start) const {
+  if (oid.empty() || start != kNoItem) return WalkToOid(oid, start);
+  if (!oidIndexValid_) BuildOidIndex();
+  if (!oidIndexRegular_) return WalkToOid(oid, start);
+  auto found = oidIndex_.find(oid);
+  if (found != oidIndex_.end()) {
+    const CComponentNode *component = Tree().GetTreeItemComponent(found->second);
+    if (component != nullptr && component->GetOid().Count() == oid.size() &&
+        std::equal(oid.begin(), oid.end(), component->GetOid().Arcs()))
+      return found->second;
+  }
+  // OIDs renumbered since the index was built, or a tree the walk reads
+  // otherwise (an OID longer than its depth): the walk answers.
+  return WalkToOid(oid, start);
+}
+
+// Every item the walk can reach under its full OID: the first of siblings
+// holding the same last arc (the walk goes down at the first match only).
+// A tree where an OID is not its parent's plus one arc is read by the walk
+// alone (its matches then depend on the query's length).
+void TreeEditor::BuildOidIndex() const {
+  const ComponentTree &tree = Tree();
+  oidIndex_.clear();
+  oidIndexRegular_ = true;
+  struct Level {
+    ItemId first;
+    std::vector<uint32_t> prefix;
+  };
+  std::vector<Level> pending{{tree.GetFirstChild(tree.GetRootItem()), {}}};
+  while (!pending.empty()) {
+    Level level = std::move(pending.back());
+    pending.pop_back();
+    std::set<uint32_t> seen;
+    for (ItemId at = level.first; at != kNoItem; at = tree.GetNextSibling(at)) {
+      const CComponentNode *component = tree.GetTreeItemComponent(at);
+      const EngineOid *own = component != nullptr ? &component->GetOid() : nullptr;
+      if (own == nullptr || own->Empty()) continue;
+      if (own->Count() != level.prefix.size() + 1 ||
+          !std::equal(level.prefix.begin(), level.prefix.end(), own->Arcs()))
+        oidIndexRegular_ = false;
+      if (!seen.insert(own->LastArc()).second) continue;
+      std::vector<uint32_t> key(own->Arcs(), own->Arcs() + own->Count());
+      oidIndex_.emplace(key, at);
+      pending.push_back({tree.GetFirstChild(at), std::move(key)});
+    }
+  }
+  oidIndexValid_ = true;
+}
+
+ItemId TreeEditor::WalkToOid(const std::vector<uint32_t> &oid, ItemId start) const {
   const ComponentTree &tree = Tree();
   if (oid.empty()) return kNoItem;
   ItemId at = start != kNoItem ? start : tree.GetFirstChild(tree.GetRootItem());

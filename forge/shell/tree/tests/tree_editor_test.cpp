@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forgemodel/BrokenMibInfo.h"
 #include "forgemodel/ComponentFactory.h"
 #include "forgemodel/ModuleComplianceComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
@@ -169,7 +170,7 @@ class DragAndClipboard : public testing::Test {
 TEST_F(DragAndClipboard, AMoveWithinTheViewCarriesTheItemAndItsName) {
   EXPECT_EQ(doc.editor.DragOverEffect(kFromForgeTree, kKindScalar, &doc.editor, x, y, kDropLowerEdge, false),
             kEffectMove);
-  ItemId moved = doc.editor.DropTreeItems(doc.editor, x, y, kDropLowerEdge, kEffectMove);
+  const ItemId moved = doc.editor.DropTreeItems(doc.editor, x, y, kDropLowerEdge, kEffectMove);
   ASSERT_NE(moved, kNoItem);
   EXPECT_EQ(doc.Children(parent), (std::vector<std::string>{"y", "x", "z"}));
   EXPECT_EQ(doc.tree().FindItemByName("x"), moved);
@@ -357,6 +358,47 @@ TEST(Find, ByNameByOidAndNotARowNeverEntered) {
   EXPECT_EQ(doc.editor.FindItem("not an oid", kNoItem, false), kNoItem);
 }
 
+// Find by OID from the top answers as the walk does, through changes the
+// tree reports (a move renumbering items) and ones it does not (an OID set
+// on a component), for siblings holding the same arc and for a tree whose
+// OIDs are not their parents' plus one arc.
+TEST(Find, TheOidIndexAnswersAsTheWalk) {
+  Doc doc(kSmiV2);
+  ItemId iso = doc.Put(doc.root(), kKindOidNode, "iso", "1");
+  ItemId org = doc.Put(iso, kKindOidNode, "org", "1.3");
+  ItemId twin = doc.Put(iso, kKindOidNode, "twin", "1.3");
+  doc.Put(twin, kKindScalar, "hidden", "1.3.9");
+  ItemId a = doc.Put(org, kKindScalar, "a", "1.3.1");
+  ItemId b = doc.Put(org, kKindScalar, "b", "1.3.2");
+  doc.Put(org, kKindOidNode, "c", "1.3.3");
+  auto agree = [&](const char *when) {
+    std::vector<std::vector<uint32_t>> queries = {{1}, {1, 3}, {1, 3, 9}, {1, 3, 4}, {2}, {1, 3, 1, 1}};
+    for (ItemId at = doc.tree().GetFirstChild(doc.root());
+         at != kNoItem && doc.tree().IsInSubtree(at, doc.root());
+         at = doc.tree().GetNextTreeItemPreorder(at, false)) {
+      const EngineOid &oid = doc.tree().GetTreeItemComponent(at)->GetOid();
+      queries.emplace_back(oid.Arcs(), oid.Arcs() + oid.Count());
+    }
+    for (const std::vector<uint32_t> &query : queries)
+      EXPECT_EQ(doc.editor.FindItemByOid(query, kNoItem), doc.editor.WalkToOid(query, kNoItem))
+          << when << " query of " << query.size() << " arcs ending " << query.back();
+  };
+  agree("as built");
+  EXPECT_EQ(doc.editor.FindItemByOid({1, 3, 2}, kNoItem), b);
+  EXPECT_EQ(doc.editor.FindItemByOid({1, 3, 9}, kNoItem), kNoItem);  // under the second "1.3"
+
+  // A move renumbers a and b.
+  ASSERT_NE(doc.editor.DropTreeItems(doc.editor, a, b, kDropLowerEdge, kEffectMove), kNoItem);
+  agree("after a move");
+  // An OID set behind the tree's back.
+  doc.tree().GetTreeItemComponent(b)->SetOidString("1.3.7");
+  agree("after an unreported change");
+  EXPECT_EQ(doc.editor.FindItemByOid({1, 3, 7}, kNoItem), b);
+  // An item whose OID skips a level.
+  doc.tree().GetTreeItemComponent(b)->SetOidString("1.3.6.1.7");
+  agree("with an OID skipping a level");
+}
+
 TEST(Remove, ATableGoesWithItsRowAndColumnsAfterOneQuestion) {
   Doc doc(kSmiV2);
   ItemId column = doc.editor.DropPaletteKind(kKindTable, doc.root(), kDropInto);
@@ -416,6 +458,83 @@ TEST(Remove, NoKeepsTheItem) {
   doc.questions.SetPolicy(AlwaysAnswer(kAnswerNo));
   EXPECT_FALSE(doc.editor.RemoveItem(scalar));
   EXPECT_TRUE(doc.tree().Exists(scalar));
+}
+
+// The invalid folders as targets: a broken type moved into the
+// type-assignment folder becomes a type assignment there and keeps its
+// broken-type record; a
+// type assignment filed among the broken types becomes one and is recorded;
+// an unlinked node moved into the tree is linked and counts as a node; the
+// invalid folders go once the last broken item leaves them.
+TEST(InvalidFolders, BrokenTypesAndUnlinkedNodesAsDropTargets) {
+  Doc doc(kSmiV1);
+  auto brokenInfo = std::make_unique<CBrokenMibInfo>();
+  brokenInfo->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("BrokenType", 0));
+  brokenInfo->SetUnlinkedCount(0);
+  doc.document.SetBrokenInfo(std::move(brokenInfo));
+  ComponentTree &tree = doc.tree();
+  tree.CreateInvalidFolders(false);
+  ASSERT_NE(tree.GetInvalidFolder(), kNoItem);
+  const ItemId invalidTypes = tree.GetInvalidTypeFolder(), unlinkedFolder = tree.GetUnlinkedFolder();
+  ItemId brokenType = doc.Put(invalidTypes, kKindInvalidType, "BrokenType");
+  ItemId goodType = doc.Put(tree.GetTaFolder(), kKindTypeAssignment, "GoodType");
+  auto unlinked = CreateComponent(kKindScalar, kCreationDefined, kFormViewFromKind);
+  unlinked->SetName("lost");
+  unlinked->SetUnlinked(true);
+  ItemId lost =
+      tree.InsertComponent(std::move(unlinked), unlinkedFolder, kInsertLast, false, true, true).item;
+  ASSERT_NE(lost, kNoItem);
+  const CBrokenMibInfo &broken = *doc.document.GetBrokenInfo();
+  EXPECT_EQ(broken.GetUnlinkedCount(), 1);
+  EXPECT_EQ(tree.GetInvalidTypeCount(), 1);
+  EXPECT_EQ(tree.GetTaCount(), 1);
+
+  // The insertion table: a broken type may go into the type-assignment
+  // folder, a type assignment not among the broken ones.
+  EXPECT_EQ(doc.editor.DragOverEffect(kFromForgeTree, kKindInvalidType, &doc.editor, brokenType,
+                                      tree.GetTaFolder(), kDropInto, false),
+            kEffectMove);
+  EXPECT_EQ(doc.editor.DragOverEffect(kFromForgeTree, kKindTypeAssignment, &doc.editor, goodType,
+                                      invalidTypes, kDropInto, true),
+            kEffectNone);
+
+  const ItemId moved =
+      doc.editor.DropTreeItems(doc.editor, brokenType, tree.GetTaFolder(), kDropInto, kEffectMove);
+  ASSERT_NE(moved, kNoItem);
+  EXPECT_EQ(tree.GetParent(moved), tree.GetTaFolder());
+  EXPECT_EQ(tree.GetTreeItemComponent(moved)->GetKind(), kKindTypeAssignment);
+  EXPECT_EQ(broken.IsBrokenType("BrokenType"), 1);
+  EXPECT_EQ(broken.GetSkipOnce(), 0);
+  EXPECT_EQ(tree.GetTaCount(), 2);
+  EXPECT_EQ(tree.GetInvalidTypeCount(), 0);
+  EXPECT_EQ(doc.Children(invalidTypes), std::vector<std::string>{"No type assignments"});
+
+  // Filed among the broken types (as the consistency repairs and imports
+  // file them), a type assignment becomes a broken one with its record.
+  ItemId filed = doc.editor.CopySubtree(doc.editor, goodType, invalidTypes, kInsertLast, false);
+  ASSERT_NE(filed, kNoItem);
+  EXPECT_EQ(tree.GetTreeItemComponent(filed)->GetKind(), kKindInvalidType);
+  EXPECT_EQ(broken.IsBrokenType("CopyOfGoodType"), 1);
+  EXPECT_EQ(tree.GetInvalidTypeCount(), 1);
+  EXPECT_EQ(doc.Children(invalidTypes), std::vector<std::string>{"CopyOfGoodType"});
+
+  // The unlinked node dropped into the tree.
+  const int nodes = tree.GetNodeCount();
+  ItemId linked = doc.editor.DropTreeItems(doc.editor, lost, doc.root(), kDropInto, kEffectMove);
+  ASSERT_NE(linked, kNoItem);
+  EXPECT_FALSE(tree.GetTreeItemComponent(linked)->IsUnlinked());
+  EXPECT_EQ(tree.GetNodeCount(), nodes + 1);
+  EXPECT_EQ(broken.GetUnlinkedCount(), 0);
+  EXPECT_EQ(doc.Children(unlinkedFolder), std::vector<std::string>{"No nodes defined"});
+
+  // Releasing the broken types drops their records; when the last one
+  // leaves its folder nothing broken is left and the folders go.
+  ASSERT_TRUE(doc.document.BrokenInfo()->RemoveBrokenType("BrokenType"));
+  ASSERT_NE(tree.GetInvalidFolder(), kNoItem);
+  tree.ReleaseItem(filed);
+  EXPECT_EQ(broken.HasBrokenItems(), 0);
+  EXPECT_EQ(tree.GetInvalidFolder(), kNoItem);
+  EXPECT_EQ(tree.GetInvalidTypeFolder(), kNoItem);
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ class SmiWriter {
   // written one level deeper), for the node preview as well.
   void WriteParentClause(std::string &out, ItemId item, bool trailingEmptyLine, bool indent, int level);
 
+  // The node preview of a component: the line naming the module it is
+  // imported from, its comments and its definition with the "::=" clause,
+  // at the first indentation level.
+  std::string NodePreview(ItemId item, const CComponentNode &component);
+
   // The anchor table of the HTML form.
   void RebuildAnchors();
   std::string AnchorFor(const std::string &name, bool registerName);
@@ -82,6 +87,10 @@ class SmiWriter {
   void WriteModuleCompliance(std::string &b, const CComponentNode &c, int level);
   void WriteTrap(std::string &b, const CComponentNode &c, int level);
   int WriteFolder(std::string &out, ItemId folder, int kind, const char *title);
+  // One definition: of a node of the MIB tree with its "::=" clause, and of
+  // a type assignment, textual convention or trap.
+  void NodeDefinition(std::string &b, ItemId item, const CComponentNode &c, int level);
+  void FolderDefinition(std::string &b, const CComponentNode &c, int level);
   const CComponentNode *Shown(const CComponentNode *component) const;
   void Advance();
 

@@ -3,6 +3,7 @@
 // the frame keeps the placement of document frames.
 #pragma once
 
+#include "forgemodel/TreeItems.h"
 #include "kxdocview/ChildFrame.h"
 
 class QLabel;
@@ -14,6 +15,7 @@ class SplitterWindow;
 namespace forge::shell {
 
 class CForgeApp;
+class CMibFormBaseView;
 class ForgeView;
 
 class ForgeFrame : public kx::docview::ChildFrame {
@@ -24,6 +26,11 @@ class ForgeFrame : public kx::docview::ChildFrame {
   kx::docview::SplitterWindow *Splitter() const { return splitter_; }
   ForgeView *TreeView() const { return view_; }
   QWidget *FormPane() const { return form_; }
+  // The form of the component the pane shows; null while it shows none.
+  CMibFormBaseView *Form() const;
+  // Puts a new form for the item into the pane: the component's form, or
+  // "No properties" for folders, placeholders and kinds without a form.
+  void ShowForm(ItemId item);
   // F6 and Shift+F6: the other pane gets the focus.
   void NextPane();
 

@@ -3,6 +3,7 @@
 // the context menu on the tree editing rules of forge/shell/tree.
 #pragma once
 
+#include <QPixmap>
 #include <QPoint>
 #include <memory>
 #include <unordered_map>
@@ -11,9 +12,11 @@
 #include "forgetree/TreeEditor.h"
 #include "kxdocview/View.h"
 #include "kxqt/TreeModel.h"
+#include "kxui/TreePrinter.h"
 
 class QMenu;
 class QMimeData;
+class QTimer;
 
 namespace forge::shell {
 
@@ -44,6 +47,42 @@ class ForgeView : public kx::docview::View, private TreeObserver {
   bool Drop(const QMimeData &data, const QPoint &viewportPoint, Qt::KeyboardModifiers keys);
   // The drag data of an item of this view; null when it cannot be dragged.
   QMimeData *MakeDragData(ItemId item) const;
+  // The picture a drag of the item shows: its image and label as the tree
+  // draws them; the hot spot is the press point's offset in it.
+  QPixmap DragImage(ItemId item, const QPoint &pressPoint, QPoint *hotSpot) const;
+  // Auto-scroll while a drag waits over the tree: within 10 pixels of the
+  // top or bottom edge the tree scrolls a line at a time, and over a
+  // collapsed item with children the item expands; the first step comes
+  // after 500 ms, the next ones every 200 ms.
+  QTimer *AutoScrollTimer() const { return scrollTimer_; }
+  // Where a drag over the tree would land, as the tree shows it: the drop
+  // highlight over the target's row for a drop into it, or the insert mark
+  // (a line with an arrowhead at each end) at the row's upper or lower
+  // edge; the marker widget is hidden while nothing is shown.
+  QWidget *DropMarker() const { return marker_; }
+  QRect DropHighlight() const { return markRect_; }
+  int InsertMarkY() const { return markY_; }
+
+  // Before the selection moves: a form with unapplied changes asks "Apply
+  // data changes?" and applies (Yes) or discards (No) them.
+  void PromptApplyChanges(bool forget);
+  // The selection has settled (50 ms after its last change): the form pane
+  // shows the selected component.
+  void OnSelectionSettled();
+  QTimer *SelectionTimer() const { return selectionTimer_; }
+  // The Node Preview bar, while it is shown, shows the selected component.
+  void RefreshPreviewBar();
+
+  // The text printed after an item's label: " (arc)" with "Print Last
+  // OID", " - " and the SYNTAX's type with "Print Syntax", and "Defined" or
+  // "Imported from " and the module with "Print Imported"; empty for
+  // folders, placeholders and when no option adds anything.
+  std::string PrintedExtra(ItemId item) const;
+
+  void OnBeginPrinting(QPainter &painter, kx::qt::PrintInfo &info) override;
+  void OnPrepareDC(QPainter &painter, kx::qt::PrintInfo *info) override;
+  void OnPrint(QPainter &painter, kx::qt::PrintInfo &info) override;
+  void OnEndPrinting(QPainter &painter, kx::qt::PrintInfo &info) override;
 
   // The context menu of the selected item (built each time).
   QMenu *BuildContextMenu(QWidget *parent);
@@ -74,6 +113,29 @@ class ForgeView : public kx::docview::View, private TreeObserver {
   std::unordered_map<kx::qt::TreeItem, ItemId> items_;
   QPoint pressPoint_;
   bool pressed_ = false;
+  void TrackAutoScroll(const QPoint &point);
+  void ShowDropMarker(const QPoint &point, bool allowed);
+  void HideDropMarker();
+  void StopAutoScroll();
+  void OnAutoScroll();
+  // The kind of spot a drag waits over: 1 top edge, 2 bottom edge, 3 a
+  // collapsed item with children, 0 none.
+  int AutoScrollSpot(const QPoint &point, kx::qt::TreeItem *item) const;
+
+  std::unique_ptr<kx::ui::CTreePrinter> printer_;
+  QTimer *selectionTimer_;
+  QTimer *scrollTimer_;
+  QWidget *marker_;
+  QRect markRect_;
+  int markY_ = -1;
+  QPoint dragPoint_;
+  int scrollSpot_ = 0;
+  kx::qt::TreeItem scrollItem_ = kx::qt::kTreeNone;
+  // Set while the view changes the tree control itself: its selection
+  // changes are then not acted upon.
+  bool busy_ = false;
+  bool promptEnabled_ = true;
+  ItemId selected_ = kNoItem;
 };
 
 }  // namespace forge::shell

@@ -4,14 +4,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QComboBox>
+#include <QPointer>
 #include <QString>
+#include <QTextBrowser>
 #include <map>
+#include <memory>
 
 #include "forgetree/ImportEquivalences.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/CommandLine.h"
 #include "kxdocview/MdiFrame.h"
 
+class QComboBox;
+class QTimer;
 class QMenuBar;
 class QToolBar;
 
@@ -19,18 +25,43 @@ namespace kx::ui {
 class CKXSCBar;
 }
 
+namespace forge {
+class CBrokenMibInfo;
+class ComponentTree;
+}  // namespace forge
+
 namespace forge::shell {
 
 class CComponentBar;
+class CPreviewBar;
+
+// What a compiler run leaves for the main window: the compiled database
+// file and the broken-module record of a faulty module.
+struct CompilerRunRecord {
+  QString compiledFile;
+  std::unique_ptr<CBrokenMibInfo> broken;
+};
 class ForgeDocument;
 
 class CMainFrame : public kx::docview::MdiFrame {
  public:
   explicit CMainFrame(kx::docview::Application &app);
   CComponentBar *ComponentBar() const { return components_; }
-  kx::ui::CKXSCBar *NodePreviewBar() const { return preview_; }
+  CPreviewBar *NodePreviewBar() const { return preview_; }
   kx::ui::CKXSCBar *AdditionalBar() const { return additional_; }
   QToolBar *ToolBar() const { return toolbar_; }
+  // The toolbar's revision box: with enable clear it is emptied and
+  // disabled; else it lists the revisions of the active document's tree in
+  // number order ("---" and disabled while it has none), the shown one
+  // selected.
+  QComboBox *RevisionBox() const { return revisionBox_; }
+  void FillRevisionBox(const ComponentTree *tree, bool enable);
+  // Help Topics: the settings' "Help Path" when it names a file, else
+  // forge.html in the "Doc" folder beside the program folder (written back
+  // as "Help Path"); the command is enabled while the file exists.
+  void LocateHelpFile();
+  bool HelpFound() const { return helpFound_; }
+  QTextBrowser *HelpWindow() const { return helpWindow_; }
   // The IMPORTS equivalences, loaded from the profile when the frame is made.
   const ImportEquivalences &Imports() const { return imports_; }
   static std::string ImportsKey();
@@ -43,6 +74,19 @@ class CMainFrame : public kx::docview::MdiFrame {
   // A new document of the SMI version (0, 1); null when none was made.
   ForgeDocument *NewDocument(int version);
 
+  // The busy animation of a compiler run: "Compiling... " and a turning
+  // picture in the status bar's last panes; Stop puts the four standard
+  // panes back.
+  void StartBusyAnimation();
+  void StopBusyAnimation();
+  bool IsBusyAnimating() const;
+  // A compiler run's result (kCompiledToDocument or kCompiledForImport):
+  // stops the animation; a compile to a document that succeeded opens the
+  // compiled file as a new document with the run's broken-module record and
+  // deletes the file. The record goes in every case; true when handled.
+  static constexpr int kCompiledToDocument = 1913, kCompiledForImport = 1914;
+  bool OnCompilerResult(int message, bool succeeded, std::unique_ptr<CompilerRunRecord> record);
+
  protected:
   void closeEvent(QCloseEvent *event) override;
   void OnActiveChildChanged(kx::docview::ChildFrame *frame) override;
@@ -53,10 +97,15 @@ class CMainFrame : public kx::docview::MdiFrame {
   void ToggleBar(kx::ui::CKXSCBar *bar);
 
   CComponentBar *components_ = nullptr;
-  kx::ui::CKXSCBar *preview_ = nullptr;
+  CPreviewBar *preview_ = nullptr;
   kx::ui::CKXSCBar *additional_ = nullptr;
   QToolBar *toolbar_ = nullptr;
+  QPointer<QComboBox> revisionBox_;
   ImportEquivalences imports_;
+  bool helpFound_ = false;
+  QTimer *busyTimer_ = nullptr;
+  int busyFrame_ = 0;
+  QPointer<QTextBrowser> helpWindow_;
 };
 
 // Forge's command line: a file alone or after -o opens it (kind 2); a file

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +35,7 @@ enum DragSource : int { kFromDatabase = 1, kFromForgeTree = 2, kFromPalette = 3 
 // Drop effects.
 enum DropEffect : int { kEffectNone = 0, kEffectCopy = 1, kEffectMove = 2 };
 
-class TreeEditor : public ClipboardSource {
+class TreeEditor : public ClipboardSource, private TreeObserver {
  public:
   explicit TreeEditor(CForgeDoc &document);
   ~TreeEditor() override;
@@ -74,9 +75,15 @@ class TreeEditor : public ClipboardSource {
   ItemId PendingNameFocus(size_t *selectionStart) const;
   void ClearPendingNameFocus() { focusItem_ = kNoItem; }
 
-  // Finding.
+  // Finding. By OID from the top of the MIB tree the answer comes from an
+  // index of the OIDs the walk reaches (the first of equal siblings), built
+  // on first use after a change; a start item, a miss or an index entry that
+  // no longer holds the OID asks the walk itself.
   ItemId FindItem(const char *text, ItemId start, bool byName) const;
   ItemId FindItemByOid(const std::vector<uint32_t> &oid, ItemId start) const;
+  // The walk: down at an item whose last arc matches the searched arc at
+  // its OID's length, else on to the next sibling.
+  ItemId WalkToOid(const std::vector<uint32_t> &oid, ItemId start) const;
 
   // Removal ("&Remove"): enabling and the command with its questions.
   bool CanRemove(ItemId item) const;
@@ -131,11 +138,20 @@ class TreeEditor : public ClipboardSource {
   void EnsureTypeInTarget(CSyntax &syntax, TreeEditor &source);
   bool MakeCopyName(CComponentNode &copy) const;
   bool FollowedByModuleIdentity(ItemId item) const;
+  void BuildOidIndex() const;
+  // TreeObserver: a change of the tree drops the OID index.
+  void ItemInserted(ItemId) override { oidIndexValid_ = false; }
+  void ItemRemoving(ItemId) override { oidIndexValid_ = false; }
+  void ItemChanged(ItemId) override { oidIndexValid_ = false; }
 
   CForgeDoc &document_;
   uint64_t viewId_;
   ItemId focusItem_ = kNoItem;
   size_t focusStart_ = 0;
+  ComponentTree *observed_ = nullptr;
+  mutable bool oidIndexValid_ = false;
+  mutable bool oidIndexRegular_ = true;
+  mutable std::map<std::vector<uint32_t>, ItemId> oidIndex_;
 };
 
 }  // namespace forge
