@@ -16,8 +16,10 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
   kxtest::TempEnvironment env;
   fs::path out = env.Path("screens");
   std::string stdoutText;
+  // Every window of the suite, the corpus compiled first: minutes on a
+  // loaded machine with the sanitizers on.
   int rc =
-      kxtest::RunCommand({(kxtest::BinaryDir() / "kx_screens").string(), out.string()}, 240000, &stdoutText);
+      kxtest::RunCommand({(kxtest::BinaryDir() / "kx_screens").string(), out.string()}, 540000, &stdoutText);
   ASSERT_EQ(rc, 0) << stdoutText;
   int pictures = 0;
   for (const auto &entry : fs::directory_iterator(out)) {
