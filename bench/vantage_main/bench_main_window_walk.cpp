@@ -59,8 +59,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -74,6 +72,7 @@
 #include "kxqt/Commands.h"
 #include "main/MainMibParts.h"
 #include "main/MibModuleLists.h"
+#include "main/ResultsView.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "main/VantageProgram.h"
@@ -170,12 +169,12 @@ int64_t WindowWalk(TZormVT32 &w) {
   RunLoop([&] { return w.VantageState() != VTS_BROWSING; });
   if (w.VantageState() != VTS_FINISH_BROWSING) return -1;
   // One binding a line, numbered: digits, a colon and a blank. The lines
-  // are read block by block from the pane's document: a copy of the whole
-  // pane as one string would charge the benchmark's own counting to the
-  // window.
+  // are read one by one from the pane's lines: a copy of the whole pane as
+  // one string would charge the benchmark's own counting to the window.
   int64_t lines = 0;
-  for (QTextBlock block = w.ResultsPane()->document()->begin(); block.isValid(); block = block.next()) {
-    const QString text = block.text();
+  const TResultsLines &pane = w.ResultsPane()->Lines();
+  for (size_t i = 0; i < pane.Count(); ++i) {
+    const QString &text = pane.At(i).text;
     qsizetype digits = 0;
     while (digits < text.size() && text[digits].isDigit()) ++digits;
     if (digits > 0 && QStringView(text).sliced(digits).startsWith(u": ")) ++lines;

@@ -11,6 +11,7 @@
 #include "main/CommandLineBox.h"
 #include "main/Vantage.h"
 #include "preferences/PreferenceTypes.h"
+#include "main/ResultsView.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vault/vault.h"
 

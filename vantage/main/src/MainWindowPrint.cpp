@@ -23,6 +23,7 @@
 #include "main/PrintSetupDlg.h"
 #include "main/Vantage.h"
 #include "vantagecontrols/FormPrintPreview.h"
+#include "main/ResultsView.h"
 #include "vantagecontrols/KxTreeView.h"
 
 namespace {

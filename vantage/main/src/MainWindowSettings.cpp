@@ -43,6 +43,7 @@
 #include "querygui/SessionsDialog.h"
 #include "security/TlsPublicKeysDatabase.h"
 #include "snapshotgui/FormMimic.h"
+#include "main/ResultsView.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vantagecontrols/LiveSearch.h"
 #include "vault/vault.h"

@@ -128,5 +128,11 @@ class TResultsFormats {
   int32_t pointSize_ = 0;
 };
 
+// The format the RTF document gives a piece's run, and its text as the RTF
+// document carries it.
+QTextCharFormat ResultsCharFormat(const TResultsPieces &pieces, TColor rgb, bool colored, TFontStyles style);
+class QString;
+QString ResultsPieceText(const std::string &utf8);
+
 // Inserts the pieces at the cursor, in the formats their RTF document gives.
 void InsertResultsPieces(QTextCursor &cursor, const TResultsPieces &pieces, TResultsFormats &formats);
