@@ -9,9 +9,9 @@
 #include "common/StaticFunctions.h"
 #include "conduit/conduit.h"
 #include "main/CommandLineBox.h"
+#include "main/ResultsView.h"
 #include "main/Vantage.h"
 #include "preferences/PreferenceTypes.h"
-#include "main/ResultsView.h"
 #include "vantagecontrols/KxTreeView.h"
 #include "vault/vault.h"
 

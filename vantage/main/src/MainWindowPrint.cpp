@@ -21,9 +21,9 @@
 #include "main/MibModuleLists.h"
 #include "main/PingPage.h"
 #include "main/PrintSetupDlg.h"
+#include "main/ResultsView.h"
 #include "main/Vantage.h"
 #include "vantagecontrols/FormPrintPreview.h"
-#include "main/ResultsView.h"
 #include "vantagecontrols/KxTreeView.h"
 
 namespace {

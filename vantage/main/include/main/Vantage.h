@@ -53,6 +53,7 @@
 #include "main/MainSeams.h"
 #include "main/MibPage.h"
 #include "main/PrintSetupDlg.h"
+#include "main/ResultsView.h"
 #include "main/ResultsWriter.h"
 #include "main/WindowList.h"
 
@@ -90,7 +91,6 @@ class TInfoForm;
 class TFormMonitor;
 class TNotificationConsole;
 struct TMainConsoleSettings;
-class TResultsView;
 class TRegistryIniFile;
 class TPreferencesDlg;
 class TSecureBar;
