@@ -6,10 +6,11 @@
 // takes them through the stream function.
 //
 // A pane that takes pieces instead (SetPieceSink) receives the same writes
-// as text runs with their colour and style already resolved, and inserts
-// them into its document directly (InsertResultsPieces): the same text in
-// the same formats as the RTF documents give, without building and reading
-// RTF for every answer of a walk.
+// as text runs with their colour and style already resolved, and keeps them
+// as lines (TResultsView) or inserts them into a document directly
+// (InsertResultsPieces): the same text in the same formats as the RTF
+// documents give, without building and reading RTF for every answer of a
+// walk.
 #pragma once
 
 #include <cstdint>
