@@ -29,12 +29,33 @@ uint16_t TResultsLines::FormatOf(const TResultsPieces &pieces, TColor rgb, bool 
   if (lastFormat_ != kNoFormat && same(formats_[lastFormat_])) return lastFormat_;
   for (size_t i = 0; i < formats_.size(); ++i)
     if (same(formats_[i])) return lastFormat_ = static_cast<uint16_t>(i);
-  // A table this full holds formats no line uses any more: start it afresh
-  // with the lines' formats looked up again.
-  if (formats_.size() >= kNoFormat - 1) formats_.erase(formats_.begin(), formats_.end() - 1);
+  if (formats_.size() >= kNoFormat - 1) Compact();
+  // Lines that use every format of a full table share the last one.
+  if (formats_.size() >= kNoFormat - 1) return static_cast<uint16_t>(formats_.size() - 1);
   formats_.push_back(
       {pieces.face, pieces.pointSize, rgb, colored, style, ResultsCharFormat(pieces, rgb, colored, style)});
   return lastFormat_ = static_cast<uint16_t>(formats_.size() - 1);
+}
+
+// A full table holds formats of lines dropped since: it keeps the formats
+// the lines use, numbered afresh.
+void TResultsLines::Compact() {
+  std::vector<uint16_t> renumbered(formats_.size(), kNoFormat);
+  std::vector<Format> kept;
+  auto renumber = [&](uint16_t &format) {
+    if (format == kNoFormat) return;
+    if (renumbered[format] == kNoFormat) {
+      renumbered[format] = static_cast<uint16_t>(kept.size());
+      kept.push_back(formats_[format]);
+    }
+    format = renumbered[format];
+  };
+  for (Line &line : lines_) {
+    for (Run &run : line.runs) renumber(run.format);
+    renumber(line.endFormat);
+  }
+  formats_ = std::move(kept);
+  lastFormat_ = kNoFormat;
 }
 
 void TResultsLines::Append(const TResultsPieces &pieces) {
@@ -200,6 +221,7 @@ void TResultsView::UpdateLineHeight() {
     measuredFormats_ = 0;
     return;
   }
+  if (measuredFormats_ > lines_.FormatCount()) measuredFormats_ = 0;
   if (measuredFormats_ == 0) lineHeight_ = 0;
   for (; measuredFormats_ < lines_.FormatCount(); ++measuredFormats_) {
     const TResultsLines::Format &f = lines_.FormatAt(static_cast<uint16_t>(measuredFormats_));

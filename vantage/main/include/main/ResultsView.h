@@ -96,6 +96,7 @@ class TResultsLines {
 
  private:
   uint16_t FormatOf(const TResultsPieces &pieces, TColor rgb, bool colored, TFontStyles style);
+  void Compact();
 
   std::deque<Line> lines_;
   std::vector<Format> formats_;
