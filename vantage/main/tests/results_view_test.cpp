@@ -185,6 +185,10 @@ TEST(ResultsViewTest, KeysAndMouseSelect) {
   }
   QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(Utf8(QApplication::clipboard()->text()), "12: sysDescr.0 = text\nnext line\n");
+  // A key without modifiers leaves the application's modifier state clear
+  // for the tests after this one.
+  QTest::keyClick(&view, Qt::Key_Home);
+  ASSERT_EQ(QApplication::keyboardModifiers(), Qt::NoModifier);
   // A drag from inside the first line to inside the second.
   Mouse(view, QEvent::MouseButtonPress, view.CaretRect({0, 4}).center(), Qt::LeftButton);
   Mouse(view, QEvent::MouseMove, view.CaretRect({1, 4}).center(), Qt::NoButton);
