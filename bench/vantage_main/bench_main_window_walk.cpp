@@ -51,6 +51,18 @@
 // 7 format runs and a block) stays near 10 us on this machine: reaching
 // the peer's pace needs a pane that holds its lines outside a
 // QTextDocument and lays out only the visible ones.
+//
+// Since the pane keeps its lines in a line model and draws only the lines
+// it shows (no text document): one run of 7 pairs at a load average of 9,
+// release build: CPU per binding 39 us against the peer's 5.2 (median ratio
+// 6.5, quartiles 6.0 to 8.2), time per binding 71 us against 22 (median
+// ratio 2.57, quartiles 2.44 to 3.40), longest stall 15 ms. Where the
+// window's thread spends its walk now (perf, DWARF call graphs, share of
+// the window's walk loop): the pane's appends 12 %, values rendered and
+// names resolved 13 %, painting 27 % (the pane's own lines 8 %, scroll
+// bars and the style's controls most of the rest), sending the next
+// request 18 %, the monitor's hooks 17 %; the rest is decoding and the
+// event loop. The wall time beyond the CPU is the wait for snmpd's answers.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -59,8 +71,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -74,6 +84,7 @@
 #include "kxqt/Commands.h"
 #include "main/MainMibParts.h"
 #include "main/MibModuleLists.h"
+#include "main/ResultsView.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "main/VantageProgram.h"
@@ -170,12 +181,12 @@ int64_t WindowWalk(TZormVT32 &w) {
   RunLoop([&] { return w.VantageState() != VTS_BROWSING; });
   if (w.VantageState() != VTS_FINISH_BROWSING) return -1;
   // One binding a line, numbered: digits, a colon and a blank. The lines
-  // are read block by block from the pane's document: a copy of the whole
-  // pane as one string would charge the benchmark's own counting to the
-  // window.
+  // are read one by one from the pane's lines: a copy of the whole pane as
+  // one string would charge the benchmark's own counting to the window.
   int64_t lines = 0;
-  for (QTextBlock block = w.ResultsPane()->document()->begin(); block.isValid(); block = block.next()) {
-    const QString text = block.text();
+  const TResultsLines &pane = w.ResultsPane()->Lines();
+  for (size_t i = 0; i < pane.Count(); ++i) {
+    const QString &text = pane.At(i).text;
     qsizetype digits = 0;
     while (digits < text.size() && text[digits].isDigit()) ++digits;
     if (digits > 0 && QStringView(text).sliced(digits).startsWith(u": ")) ++lines;

@@ -18,8 +18,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -39,6 +37,7 @@
 #include "kxqt/MessageBox.h"
 #include "kxqt/RichText.h"
 #include "kxqt/StatusPanels.h"
+#include "main/ResultsView.h"
 #include "main/ValueOutput.h"
 #include "main/Vantage.h"
 #include "mibgui/MibResolvingWindows.h"
@@ -753,15 +752,11 @@ void TZormVT32::BuildPages() {
   GroupBoxResults->setMouseTracking(true);
   GroupBoxResults->installEventFilter(this);
   auto *resultsLayout = new QVBoxLayout(GroupBoxResults);
-  RichEdit1 = new TKxRichEdit(GroupBoxResults);
+  RichEdit1 = new TResultsView(GroupBoxResults);
   RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-  RichEdit1->setReadOnly(true);
-  // An append-only log: nothing to undo, and an undo history would keep a
-  // copy of every answer.
-  RichEdit1->setUndoRedoEnabled(false);
   resultsLayout->addWidget(RichEdit1);
   // Every write is brought into view, also once the pane learns its new
-  // size after a deferred repaint; the user's own scrolling holds until the
+  // size at a deferred repaint; the user's own scrolling holds until the
   // next write.
   QScrollBar *resultsBar = RichEdit1->verticalScrollBar();
   connect(resultsBar, &QScrollBar::rangeChanged, this, [this, resultsBar](int, int maximum) {
@@ -827,15 +822,8 @@ void TZormVT32::StreamPieces(const TResultsPieces &pieces) {
   // The pane keeps the newest lines up to the preference's limit (a line
   // is one paragraph, or two where line ends need a second mark).
   const int lines = std::max(preferences_.nQueryResultsMaxLines(), 1);
-  RichEdit1->document()->setMaximumBlockCount(writer_.bDoubleRichParagraph && lines < INT_MAX / 2 ? 2 * lines
-                                                                                                  : lines);
-  QTextCursor cursor(RichEdit1->document());
-  // Inside an edit block the cursor moved to the end does not lay out the
-  // last line to learn its horizontal position.
-  cursor.beginEditBlock();
-  cursor.movePosition(QTextCursor::End);
-  InsertResultsPieces(cursor, pieces, resultsFormats_);
-  cursor.endEditBlock();
+  RichEdit1->SetMaximumLineCount(writer_.bDoubleRichParagraph && lines < INT_MAX / 2 ? 2 * lines : lines);
+  RichEdit1->AppendPieces(pieces);
   // A walk streams an answer every fraction of a millisecond; painting the
   // pane after each would cost more than the walk itself.
   RichEdit1->DeferRepaint(50);
@@ -975,10 +963,12 @@ std::string TZormVT32::ResultsText() const {
 
 void TZormVT32::CutPastePopupMenuPopup() {
   sRichPropertiesText_.clear();
-  const QTextCursor cursor = RichEdit1->textCursor();
-  const int length = std::abs(cursor.selectionEnd() - cursor.selectionStart());
-  if (length >= 1 && length <= 254) {
-    const std::string text = cursor.selectedText().left(256).trimmed().toStdString();
+  const TResultsPos from = std::min(RichEdit1->Anchor(), RichEdit1->Caret());
+  const TResultsPos to = std::max(RichEdit1->Anchor(), RichEdit1->Caret());
+  // A selection of more than 254 characters spans at most as many lines.
+  const QString selected = to.line - from.line <= 254 ? RichEdit1->SelectedText() : QString();
+  if (selected.size() >= 1 && selected.size() <= 254) {
+    const std::string text = selected.trimmed().toStdString();
     if (!text.empty() && VltMapStrToNode(text.c_str())) sRichPropertiesText_ = text;
   }
   const QString suffix = sRichPropertiesText_.empty()

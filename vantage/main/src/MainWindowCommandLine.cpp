@@ -9,6 +9,7 @@
 #include "common/StaticFunctions.h"
 #include "conduit/conduit.h"
 #include "main/CommandLineBox.h"
+#include "main/ResultsView.h"
 #include "main/Vantage.h"
 #include "preferences/PreferenceTypes.h"
 #include "vantagecontrols/KxTreeView.h"
@@ -195,9 +196,9 @@ void TZormVT32::ComboBoxCommandLineKeyPress() {
 }
 
 void TZormVT32::RichEdit1KeyPress() {
-  const QString text = RichEdit1->toPlainText();
-  const qsizetype at = text.lastIndexOf(QLatin1Char('\n'));
-  ProcessScriptCommand((at < 0 ? text : text.mid(at + 1)).toStdString());
+  // The pane's last line is the command.
+  const TResultsLines &lines = RichEdit1->Lines();
+  ProcessScriptCommand(lines.At(lines.Count() - 1).text.toStdString());
 }
 
 void TZormVT32::WriteCommandError(int code, const std::string &parameter) {

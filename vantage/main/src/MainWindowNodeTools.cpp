@@ -9,6 +9,7 @@
 #include "main/FormMibSetEx.h"
 #include "main/MainMibParts.h"
 #include "main/MibArbor.h"
+#include "main/ResultsView.h"
 #include "main/Vantage.h"
 #include "mibnode/MibNodeTools.h"
 #include "mibnodegui/MainWindowFind.h"
@@ -253,6 +254,9 @@ TMainWindowFind &TZormVT32::MainFind() {
   parts.editFind = find.empty() ? nullptr : find.front();
   parts.queryPageShown = [this] { return PageControlVantage->currentIndex() == 0; };
   parts.resultsFocused = [this] { return RichEdit1->hasFocus(); };
+  parts.findInResults = [this](const QString &text, bool matchCase, bool wholeWord) {
+    return RichEdit1->FindNext(text, matchCase, wholeWord);
+  };
   // A search goes on from the selected item, else from the last one found.
   parts.findInTree = [this, last = kx::qt::TreeItem(kTreeNone)](const std::string &text,
                                                                 const TTreeFindOptions &options) mutable {

@@ -21,6 +21,7 @@
 #include "main/MibModuleLists.h"
 #include "main/PingPage.h"
 #include "main/PrintSetupDlg.h"
+#include "main/ResultsView.h"
 #include "main/Vantage.h"
 #include "vantagecontrols/FormPrintPreview.h"
 #include "vantagecontrols/KxTreeView.h"

@@ -27,6 +27,7 @@
 #include "kxqt/StatusPanels.h"
 #include "main/MainMibParts.h"
 #include "main/PingPage.h"
+#include "main/ResultsView.h"
 #include "main/Splash.h"
 #include "main/Vantage.h"
 #include "mibgui/MibResolvingWindows.h"

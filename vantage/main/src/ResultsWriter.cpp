@@ -158,6 +158,11 @@ const QTextCharFormat &TResultsFormats::Format(const TResultsPieces &pieces, TCo
   }
   for (const Entry &e : entries_)
     if (e.rgb == rgb && e.colored == colored && e.style == style) return e.format;
+  entries_.push_back({rgb, colored, style, ResultsCharFormat(pieces, rgb, colored, style)});
+  return entries_.back().format;
+}
+
+QTextCharFormat ResultsCharFormat(const TResultsPieces &pieces, TColor rgb, bool colored, TFontStyles style) {
   QTextCharFormat format;
   const QString face = QString::fromStdString(pieces.face).trimmed();
   if (!face.isEmpty()) format.setFontFamilies(QStringList{face});
@@ -170,19 +175,31 @@ const QTextCharFormat &TResultsFormats::Format(const TResultsPieces &pieces, TCo
   format.setFontItalic((style & fsItalic) != 0);
   format.setFontUnderline((style & fsUnderline) != 0);
   if (colored) format.setForeground(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
-  entries_.push_back({rgb, colored, style, format});
-  return entries_.back().format;
+  return format;
+}
+
+QString ResultsPieceText(const std::string &utf8Text) {
+  static constexpr std::string_view kSilent{"\r\n\0", 3};
+  // Raw line breaks and NUL bytes say nothing, as in RTF.
+  std::string_view utf8 = utf8Text;
+  std::string bytes;
+  if (utf8.find_first_of(kSilent) != std::string_view::npos) {
+    for (char c : utf8)
+      if (kSilent.find(c) == std::string_view::npos) bytes += c;
+    utf8 = bytes;
+  }
+  QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  kx::qt::SanitizeDocumentText(text);
+  return text;
 }
 
 void InsertResultsPieces(QTextCursor &cursor, const TResultsPieces &pieces, TResultsFormats &formats) {
   cursor.beginEditBlock();
   cursor.removeSelectedText();
   const QTextBlockFormat blockFormat = cursor.blockFormat();
-  static constexpr std::string_view kSilent{"\r\n\0", 3};
   // Neighbouring pieces in one colour and style go in as one run; each
   // piece's text is read on its own, as its RTF is.
   QString run;
-  std::string bytes;
   const TResultsPiece *runPiece = nullptr;
   auto flush = [&] {
     if (runPiece && !run.isEmpty())
@@ -193,17 +210,7 @@ void InsertResultsPieces(QTextCursor &cursor, const TResultsPieces &pieces, TRes
   for (const TResultsPiece &piece : pieces.pieces) {
     if (runPiece && (runPiece->rgb != piece.rgb || runPiece->style != piece.style)) flush();
     if (!runPiece) runPiece = &piece;
-    // The text as RTF carries it: raw line breaks and NUL bytes say nothing.
-    std::string_view utf8 = piece.text;
-    if (utf8.find_first_of(kSilent) != std::string_view::npos) {
-      bytes.clear();
-      for (char c : utf8)
-        if (kSilent.find(c) == std::string_view::npos) bytes += c;
-      utf8 = bytes;
-    }
-    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    kx::qt::SanitizeDocumentText(text);
-    run += text;
+    run += ResultsPieceText(piece.text);
     if (piece.lineEnds == 0) continue;
     flush();
     for (int i = 0; i < piece.lineEnds; ++i)

@@ -1,6 +1,7 @@
 // The results writer's documents: escaping, the head, line ends, batches
 // with their colour table of twenty, and the pane they produce; the pieces
-// a pane inserts directly make the same document as the RTF does.
+// a pane inserts directly, and the lines the results pane keeps, make the
+// same document as the RTF does.
 #include <gtest/gtest.h>
 
 #include <QTextBlock>
@@ -8,6 +9,7 @@
 #include <QTextDocument>
 
 #include "kxqt/RichText.h"
+#include "main/ResultsView.h"
 #include "main/ResultsWriter.h"
 
 namespace {
@@ -202,9 +204,18 @@ TEST(ResultsWriterTest, PiecesMakeTheDocumentTheRtfMakes) {
         c.movePosition(QTextCursor::End);
         InsertResultsPieces(c, pieces, formats);
       });
+      // The results pane keeps the pieces as lines; its document of them.
+      TResultsView pane;
+      TResultsWriter paneWriter(nullptr, [](TColor c) { return c == clWindowText ? kWindowTextRgb : c; });
+      paneWriter.bDoubleRichParagraph = twoMarks;
+      paneWriter.SetPieceSink([&](const TResultsPieces &pieces) { pane.AppendPieces(pieces); });
       Play(writer, scripts[i]);
+      Play(paneWriter, scripts[i]);
       EXPECT_EQ(Describe(document), Describe(rtf.document))
           << "script " << i << (twoMarks ? ", two marks" : "");
+      EXPECT_EQ(Describe(*pane.document()), Describe(rtf.document))
+          << "pane, script " << i << (twoMarks ? ", two marks" : "");
+      EXPECT_EQ(pane.toPlainText(), rtf.document.toPlainText());
       EXPECT_EQ(document.toPlainText(), rtf.document.toPlainText());
       EXPECT_EQ(writer.LinesWritten(), rtf.writer.LinesWritten());
     }

@@ -6,10 +6,11 @@
 // takes them through the stream function.
 //
 // A pane that takes pieces instead (SetPieceSink) receives the same writes
-// as text runs with their colour and style already resolved, and inserts
-// them into its document directly (InsertResultsPieces): the same text in
-// the same formats as the RTF documents give, without building and reading
-// RTF for every answer of a walk.
+// as text runs with their colour and style already resolved, and keeps them
+// as lines (TResultsView) or inserts them into a document directly
+// (InsertResultsPieces): the same text in the same formats as the RTF
+// documents give, without building and reading RTF for every answer of a
+// walk.
 #pragma once
 
 #include <cstdint>
@@ -127,6 +128,12 @@ class TResultsFormats {
   std::string face_;
   int32_t pointSize_ = 0;
 };
+
+// The format the RTF document gives a piece's run, and its text as the RTF
+// document carries it.
+QTextCharFormat ResultsCharFormat(const TResultsPieces &pieces, TColor rgb, bool colored, TFontStyles style);
+class QString;
+QString ResultsPieceText(const std::string &utf8);
 
 // Inserts the pieces at the cursor, in the formats their RTF document gives.
 void InsertResultsPieces(QTextCursor &cursor, const TResultsPieces &pieces, TResultsFormats &formats);

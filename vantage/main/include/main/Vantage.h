@@ -53,6 +53,7 @@
 #include "main/MainSeams.h"
 #include "main/MibPage.h"
 #include "main/PrintSetupDlg.h"
+#include "main/ResultsView.h"
 #include "main/ResultsWriter.h"
 #include "main/WindowList.h"
 
@@ -90,7 +91,6 @@ class TInfoForm;
 class TFormMonitor;
 class TNotificationConsole;
 struct TMainConsoleSettings;
-class TKxRichEdit;
 class TRegistryIniFile;
 class TPreferencesDlg;
 class TSecureBar;
@@ -244,7 +244,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   [[nodiscard]] TAgentProfile &AgentProfile() { return *MainFormAgentProfile_; }
   [[nodiscard]] QComboBox *AgentBox() const { return ComboBoxRSnmpAgent; }
   [[nodiscard]] IHistoryComboBox &AgentHistory() { return *agentHistory_; }
-  [[nodiscard]] TKxRichEdit *ResultsPane() const { return RichEdit1; }
+  [[nodiscard]] TResultsView *ResultsPane() const { return RichEdit1; }
   [[nodiscard]] kx::qt::CommandTable &Commands() const { return *commands_; }
   [[nodiscard]] kx::qt::StatusPanels *StatusBar() const { return StatusBar1; }
   // The protocol and security indicator of the status bar.
@@ -573,7 +573,6 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   std::unique_ptr<TAgentProfile> MainFormAgentProfile_;
   std::unique_ptr<IHistoryComboBox> agentHistory_;
   TResultsWriter writer_;
-  TResultsFormats resultsFormats_;
   TRichFont RichEditFont_;
   TRichFont RichEditFixedFont_;
   TVantageState VantageState_ = VTS_NOT_INITIALIZED;
@@ -668,7 +667,7 @@ class TZormVT32 : public QMainWindow, public IQueryMainWindow {
   QComboBox *ComboBoxCommandLine = nullptr;
   TKxTreeView *ArborView = nullptr;
   std::unique_ptr<TMainMibParts> mibParts_;
-  TKxRichEdit *RichEdit1 = nullptr;
+  TResultsView *RichEdit1 = nullptr;
   QWidget *Podloga2 = nullptr;
   TMibModuleListView *ListViewLoadedMibModules = nullptr;
   TMibModuleListView *ListViewRegisteredMibModules = nullptr;

@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include "mibnode/MibNodeTools.h"
@@ -94,7 +94,13 @@ void TMainWindowFind::NotFound(const QString &text) {
 }
 
 void TMainWindowFind::FindDialog1Find(const QString &text, const kx::qt::FindOptions &options) {
-  QPlainTextEdit *pane = parts_.results;
+  if (parts_.findInResults) {
+    if (!parts_.findInResults(text, options.matchCase, options.wholeWord)) return NotFound(text);
+    if (parts_.results) parts_.results->setFocus();
+    if (FindDialog1) FindDialog1->CloseDialog();
+    return;
+  }
+  auto *pane = qobject_cast<QPlainTextEdit *>(parts_.results);
   if (!pane) return;
   QTextCursor from = pane->textCursor();
   if (!from.hasSelection()) from.movePosition(QTextCursor::Start);

@@ -22,7 +22,9 @@ class TMainWindowFind : public QObject {
     QWidget *mainWindow = nullptr;
     QTreeWidget *tree = nullptr;
     QWidget *treeWidget = nullptr;  // where the dialog opens when tree is unset
-    QPlainTextEdit *results = nullptr;
+    // The results pane: a plain text edit searched through its document,
+    // or any widget with findInResults.
+    QWidget *results = nullptr;
     QAction *abort = nullptr;     // ActionAbort: Esc while no find dialog is open
     QAction *editFind = nullptr;  // EditFind: disabled while the dialog is open
     // Whether the query page is the one shown; the pane has the focus.
@@ -34,6 +36,9 @@ class TMainWindowFind : public QObject {
     // (none: after the last one found), selects, shows and focuses it;
     // false when there is none. Used instead of tree when set.
     std::function<bool(const std::string &text, const TTreeFindOptions &options)> findInTree;
+    // A pane of another kind: selects the next match after its selection
+    // (none: from its start); false when there is none.
+    std::function<bool(const QString &text, bool matchCase, bool wholeWord)> findInResults;
   };
   explicit TMainWindowFind(Parts parts);
   ~TMainWindowFind() override;
