@@ -4,8 +4,8 @@
 // module sources (names that both resolve):
 //   BM_VaultLoadAll         the library loading every module, in process;
 //   BM_VaultLoadAndResolve  the same, then looking up 10,000 names, in process;
-//   BM_SluiceLoadAll        "sluice -a" as a whole program, in turns with
-//                           "snmptranslate -m ALL" naming one object;
+//   BM_SluiceLoadAll        "sluice -a NAME" as a whole program, in turns with
+//                           "snmptranslate -m ALL -On NAME" (one object each);
 //   BM_SluiceResolve/N      "sluice -a NAME..." with N module-qualified names,
 //                           in turns with "snmptranslate -m ALL -Td NAME...".
 // Both programs pay their start-up. Each comparison prints the median of the
@@ -205,9 +205,14 @@ BENCHMARK(BM_VaultLoadAndResolve)->Unit(benchmark::kMillisecond)->UseManualTime(
 
 constexpr int kPairs = 7;
 
+// The load runs name one object on both sides: sluice links its OID tree and
+// builds its name index when the first name is looked up, which
+// snmptranslate does while it loads, so the cost per name beyond the load
+// holds only the names' own work.
 std::vector<std::string> SluiceCommand(size_t names) {
   std::vector<std::string> args = {g.sluice, "-a"};
-  args.insert(args.end(), g.vaultNames.begin(), g.vaultNames.begin() + static_cast<ptrdiff_t>(names));
+  args.insert(args.end(), g.vaultNames.begin(),
+              g.vaultNames.begin() + static_cast<ptrdiff_t>(std::max<size_t>(names, 1)));
   return args;
 }
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
+#include <mutex>
 #include <random>
 
 #include "datafolders/data_file.h"
@@ -242,14 +244,49 @@ void CSaveJournal::Keep() {
   temporaries_.clear();
 }
 
+namespace {
+
+// The last folder whose scan found no journal, as it was then. Adding or
+// renaming a file into a folder moves its modification time, so while that
+// time and the inode stay the same the folder still holds no journal; a scan
+// whose folder changed within the last two seconds is not remembered, since
+// a change right after it may keep the same coarse time stamp.
+struct JournalFreeFolder {
+  std::string folder;
+  dev_t device = 0;
+  ino_t inode = 0;
+  struct timespec modified {};
+};
+std::mutex gJournalFreeMutex;
+JournalFreeFolder gJournalFree;
+
+bool SameFolderState(const JournalFreeFolder &known, const std::string &folder, const struct stat &st) {
+  return known.folder == folder && known.device == st.st_dev && known.inode == st.st_ino &&
+         known.modified.tv_sec == st.st_mtim.tv_sec && known.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
 bool UnfinishedSaveTouches(const std::string &folder, const std::string &databasePath,
                            const std::string &moduleName) {
   if (folder.empty()) return false;
+  struct stat st {};
+  const bool stated = stat(folder.c_str(), &st) == 0;
+  if (stated) {
+    std::lock_guard<std::mutex> hold(gJournalFreeMutex);
+    if (SameFolderState(gJournalFree, folder, st)) return false;
+  }
+  struct timespec scanned {};
+  (void)clock_gettime(CLOCK_REALTIME, &scanned);
   std::vector<std::string> journals;
   if (DIR *dir = opendir(folder.c_str())) {
     while (dirent *entry = readdir(dir))
       if (!TokenOf(entry->d_name).empty()) journals.push_back(entry->d_name);
     closedir(dir);
+    if (journals.empty() && stated && scanned.tv_sec > st.st_mtim.tv_sec + 1) {
+      std::lock_guard<std::mutex> hold(gJournalFreeMutex);
+      gJournalFree = JournalFreeFolder{folder, st.st_dev, st.st_ino, st.st_mtim};
+    }
   }
   for (const std::string &name : journals) {
     std::string path = folder + "/" + name;

@@ -95,6 +95,9 @@ DWORD Database::LoadModule(const std::string &loadName) {
 }
 
 OidTree &Database::Tree() {
+  size_t nodes = 0;
+  for (const LoadedModule *module : unlinked_) nodes += module->nodeCount;
+  if (nodes > 0) tree_.Reserve(nodes);
   for (LoadedModule *module : unlinked_) tree_.LinkModuleNodes(*module);
   unlinked_.clear();
   return tree_;

@@ -91,9 +91,12 @@ OidTreeEntry *OidTree::Find(const OidRef &oid, uint64_t hash) const {
   return nullptr;
 }
 
-void OidTree::Grow() {
+void OidTree::Reserve(size_t entries) {
+  size_t wanted = slots_.empty() ? kInitialSlots : slots_.size();
+  while ((used_ + entries) * 2 > wanted) wanted *= 2;
+  if (wanted == slots_.size()) return;
   std::vector<OidTreeEntry *> old = std::move(slots_);
-  slots_.assign(old.empty() ? kInitialSlots : old.size() * 2, nullptr);
+  slots_.assign(wanted, nullptr);
   size_t mask = slots_.size() - 1;
   for (OidTreeEntry *entry : old) {
     if (!entry) continue;
@@ -104,7 +107,7 @@ void OidTree::Grow() {
 }
 
 void OidTree::Insert(OidTreeEntry *entry, uint64_t hash) {
-  if ((used_ + 1) * 2 > slots_.size()) Grow();
+  if ((used_ + 1) * 2 > slots_.size()) Reserve(1);
   entry->indexHash = hash;
   size_t mask = slots_.size() - 1;
   size_t i = hash & mask;
@@ -137,6 +140,7 @@ void OidTree::Erase(OidTreeEntry *entry, uint64_t hash) {
 // --- Linking ----------------------------------------------------------------
 
 void OidTree::LinkModuleNodes(LoadedModule &module) {
+  Reserve(module.nodeCount);
   for (size_t i = 0; i < module.nodeCount; ++i) {
     MibNode *node = &module.nodes[i];
     if (IsLinkable(*node)) LinkNode(node);

@@ -26,6 +26,9 @@ class OidTree {
   OidTree &operator=(const OidTree &) = delete;
 
   void LinkModuleNodes(LoadedModule &module);
+  // Room in the OID index for ENTRIES more entries (it only grows), so that
+  // linking many modules at once does not rebuild it at every doubling.
+  void Reserve(size_t entries);
   // Takes the module's nodes out of the tree and deletes the entries that
   // hold no node any more.
   void UnlinkModuleNodes(LoadedModule &module);
@@ -68,7 +71,6 @@ class OidTree {
   [[nodiscard]] OidTreeEntry *Find(const OidRef &oid, uint64_t hash) const;
   void Insert(OidTreeEntry *entry, uint64_t hash);
   void Erase(OidTreeEntry *entry, uint64_t hash);
-  void Grow();
 
   // The name index, built on the first name lookup and kept up to date after.
   void IndexPendingNames();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -148,46 +149,57 @@ struct PathPiece {
   bool goesOn = true;
 };
 
-// The paths of the prefixes reported so far, by their arcs: the nodes of one
-// subtree share all but their last levels, so most reports add one level
-// to the path of their parent's prefix. Loading or unloading modules
-// changes the tree, and ForgetFullPaths empties the memo then.
-std::unordered_map<std::string, PathPiece> &KnownPaths() {
-  static std::unordered_map<std::string, PathPiece> paths;
+// The paths of the prefixes above the nodes reported so far, by their arcs:
+// the nodes of one subtree share all but their last levels, so most reports
+// add one level to the path of their parent's prefix. A node's own path is
+// not kept (it is rarely asked again and would make the memo grow with every
+// report). Loading or unloading modules changes the tree, and ForgetFullPaths
+// empties the memo then.
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+};
+std::unordered_map<std::string, PathPiece, KeyHash, std::equal_to<>> &KnownPaths() {
+  static std::unordered_map<std::string, PathPiece, KeyHash, std::equal_to<>> paths;
   return paths;
 }
 
-std::string PrefixKey(const smiOID &oid, smiUINT32 length) {
-  return std::string(reinterpret_cast<const char *>(oid.ptr), length * sizeof(smiUINT32));
+std::string_view PrefixKey(const smiOID &oid, smiUINT32 length) {
+  return {reinterpret_cast<const char *>(oid.ptr), length * sizeof(smiUINT32)};
+}
+
+// Adds to LEVEL the level of the first LENGTH arcs of OID as name(number),
+// after a dot when a shorter prefix comes before it; LEVEL.goesOn says
+// whether that shorter prefix's path goes on, and becomes false when this
+// prefix is no node.
+void AddLevel(smiOID &oid, smiUINT32 length, PathPiece &level) {
+  if (!level.goesOn) return;
+  if (length > 1) level.text += '.';
+  const smiUINT32 full = oid.len;
+  oid.len = length;
+  hVltNode prefix = VltMapOidToNode(&oid);
+  oid.len = full;
+  if (!prefix) {
+    level.goesOn = false;
+    return;
+  }
+  TextBuffer name(256);
+  (void)FormatNodeName(prefix, name);
+  level.text += name.Text();
+  level.text += '(';
+  level.text += std::to_string(oid.ptr[length - 1]);
+  level.text += ')';
 }
 
 // The path of the first LENGTH arcs of OID (LENGTH >= 1).
 const PathPiece &PathOf(smiOID &oid, smiUINT32 length) {
   auto &known = KnownPaths();
-  const std::string key = PrefixKey(oid, length);
+  const std::string_view key = PrefixKey(oid, length);
   if (auto found = known.find(key); found != known.end()) return found->second;
   PathPiece piece;
-  if (length > 1) {
-    piece = PathOf(oid, length - 1);
-    if (piece.goesOn) piece.text += '.';
-  }
-  if (piece.goesOn) {
-    const smiUINT32 full = oid.len;
-    oid.len = length;
-    hVltNode prefix = VltMapOidToNode(&oid);
-    oid.len = full;
-    if (prefix) {
-      TextBuffer name(256);
-      (void)FormatNodeName(prefix, name);
-      piece.text += name.Text();
-      piece.text += '(';
-      piece.text += std::to_string(oid.ptr[length - 1]);
-      piece.text += ')';
-    } else {
-      piece.goesOn = false;
-    }
-  }
-  return known.emplace(key, std::move(piece)).first->second;
+  if (length > 1) piece = PathOf(oid, length - 1);
+  AddLevel(oid, length, piece);
+  return known.emplace(std::string(key), std::move(piece)).first->second;
 }
 
 }  // namespace
@@ -205,7 +217,17 @@ bool FormatFullPath(hVltNode node, TextBuffer &out) {
   if (!oid.Valid()) return false;
   // The path is built as it would be in a field of its own: cut at its size.
   TextBuffer path(kFieldSize);
-  if (oid.Oid().len > 0) path.Append(PathOf(oid.Oid(), oid.Oid().len).text);
+  const smiUINT32 length = oid.Oid().len;
+  if (length > 0) {
+    PathPiece level;
+    if (length > 1) {
+      const PathPiece &parent = PathOf(oid.Oid(), length - 1);
+      path.Append(parent.text);
+      level.goesOn = parent.goesOn;
+    }
+    AddLevel(oid.Oid(), length, level);
+    path.Append(level.text);
+  }
   out.Set(path.Text());
   return true;
 }
