@@ -222,12 +222,17 @@ std::unique_ptr<QMimeData> CModuleGroupView::MakeDragData(QTreeWidgetItem *item)
   return kx::ui::CDragObject::MakeMimeData(drag.Detach());
 }
 
+QPixmap CModuleGroupView::MakeDragPicture(QTreeWidgetItem *item) const {
+  if (!item || item->parent()) return {};
+  return DragPicture(*this, {{item->icon(0), item->text(0)}});
+}
+
 void CModuleGroupView::startDrag(Qt::DropActions) {
   QTreeWidgetItem *item = currentItem();
   std::unique_ptr<QMimeData> data = MakeDragData(item);
   if (!data) return;  // a module item starts no drag
   setCurrentItem(item);
-  RunDrag(this, std::move(data));
+  RunDrag(this, std::move(data), MakeDragPicture(item));
 }
 
 void CModuleGroupView::focusInEvent(QFocusEvent *event) {

@@ -417,8 +417,17 @@ std::unique_ptr<QMimeData> CModuleList::MakeDragData() const {
   return kx::ui::CDragObject::MakeMimeData(drag.Detach());
 }
 
+QPixmap CModuleList::MakeDragPicture() const {
+  std::vector<std::pair<QIcon, QString>> items;
+  for (int row : SelectedRows()) {
+    const QModelIndex index = model()->index(row, 0);
+    items.emplace_back(index.data(Qt::DecorationRole).value<QIcon>(), index.data(Qt::DisplayRole).toString());
+  }
+  return DragPicture(*this, items);
+}
+
 void CModuleList::startDrag(Qt::DropActions) {
-  RunDrag(this, MakeDragData());
+  RunDrag(this, MakeDragData(), MakeDragPicture());
 }
 
 void CModuleList::SaveColumnWidths() const {

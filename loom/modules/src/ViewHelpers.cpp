@@ -2,6 +2,7 @@
 #include "ViewHelpers.h"
 
 #include <QDrag>
+#include <QPainter>
 
 #include "kxui/DragObject.h"
 
@@ -17,11 +18,38 @@ QAction *AddCommandItem(QMenu *menu, kx::docview::CommandTarget &target, int id,
   return action;
 }
 
-void RunDrag(QWidget *source, std::unique_ptr<QMimeData> data) {
+QPixmap DragPicture(const QWidget &source, const std::vector<std::pair<QIcon, QString>> &items) {
+  if (items.empty()) return {};
+  const QFontMetrics metrics(source.font());
+  constexpr int kIcon = 16, kGap = 4;
+  const int line = std::max(kIcon, metrics.height()) + 2;
+  int width = 0;
+  for (const auto &[icon, text] : items)
+    width = std::max(width, kIcon + kGap + metrics.horizontalAdvance(text));
+  QPixmap picture(width + 2, line * static_cast<int>(items.size()));
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setFont(source.font());
+  painter.setPen(source.palette().color(QPalette::Text));
+  int y = 0;
+  for (const auto &[icon, text] : items) {
+    if (!icon.isNull()) icon.paint(&painter, QRect(1, y + (line - kIcon) / 2, kIcon, kIcon));
+    painter.drawText(QRect(1 + kIcon + kGap, y, width - kIcon - kGap, line), Qt::AlignVCenter | Qt::AlignLeft,
+                     text);
+    y += line;
+  }
+  return picture;
+}
+
+void RunDrag(QWidget *source, std::unique_ptr<QMimeData> data, const QPixmap &picture) {
   if (!data) return;
   HGLOBAL handle = kx::ui::CDragObject::HandleFromMimeData(data.get());
   auto *drag = new QDrag(source);
   drag->setMimeData(data.release());
+  if (!picture.isNull()) {
+    drag->setPixmap(picture);
+    drag->setHotSpot(QPoint(8, 8));
+  }
   if (drag->exec(Qt::CopyAction) == Qt::IgnoreAction) {
     kx::ui::CDragObject back;
     if (back.Attach(handle)) back.Free();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -330,6 +332,15 @@ TEST_F(ModuleBarTest, MenusOfferTheWindowsAndDraggingNeedsCompiledModules) {
   while (const kx::ui::DragItem *item = drag.GetNextItem()) rows.push_back(item->value1);
   EXPECT_EQ(rows.size(), 2u);
   drag.Free();
+  // The picture following the pointer: both rows' images and names.
+  const QImage picture = List().MakeDragPicture().toImage();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_GE(picture.height(), 2 * 16);
+  EXPECT_GT(picture.width(), QFontMetrics(List().font()).horizontalAdvance("SNMP-FRAMEWORK-MIB"));
+  int drawn = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) drawn += qAlpha(picture.pixel(x, y)) != 0;
+  EXPECT_GT(drawn, 100) << "images and names are drawn";
 
   List().SelectRows({RowOf("SNMP-FRAMEWORK-MIB"), RowOf("NOT-COMPILED-MIB")});
   EXPECT_EQ(List().MakeDragData(), nullptr);
@@ -372,6 +383,8 @@ TEST_F(ModuleBarTest, GroupDragsCarryLiveGroupsAndCommandsFollowTheFocus) {
   Groups().FillTree();
   QTreeWidgetItem *group = Groups().topLevelItem(0);
   EXPECT_EQ(Groups().MakeDragData(group->child(0)), nullptr) << "a module starts no drag";
+  EXPECT_TRUE(Groups().MakeDragPicture(group->child(0)).isNull());
+  EXPECT_FALSE(Groups().MakeDragPicture(group).isNull());
   std::unique_ptr<QMimeData> data = Groups().MakeDragData(group);
   ASSERT_NE(data, nullptr);
   kx::ui::CDragObject drag;

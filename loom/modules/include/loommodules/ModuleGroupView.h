@@ -5,6 +5,7 @@
 // window's module list.
 #pragma once
 
+#include <QPixmap>
 #include <QTreeWidget>
 #include <memory>
 
@@ -41,6 +42,8 @@ class CModuleGroupView : public QTreeWidget, public kx::docview::CommandTarget {
   [[nodiscard]] QString GroupOfDragItem(uint64_t item) const;
   // The drag data of a group item (kind 2), null for a module item.
   [[nodiscard]] std::unique_ptr<QMimeData> MakeDragData(QTreeWidgetItem *item) const;
+  // The picture that follows the pointer while a group is dragged.
+  [[nodiscard]] QPixmap MakeDragPicture(QTreeWidgetItem *item) const;
 
   // Commands, also reached through the command map.
   void OnNewMibWindow();

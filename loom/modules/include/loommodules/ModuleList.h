@@ -5,6 +5,7 @@
 // in the status bar.
 #pragma once
 
+#include <QPixmap>
 #include <QTreeView>
 #include <vector>
 
@@ -44,6 +45,9 @@ class CModuleList : public QTreeView, public kx::docview::CommandTarget {
   // The drag data of the selection: kind 1, one item per row; null unless
   // every selected module is compiled.
   [[nodiscard]] std::unique_ptr<QMimeData> MakeDragData() const;
+  // The picture that follows the pointer while the selection is dragged:
+  // each selected row's image and name.
+  [[nodiscard]] QPixmap MakeDragPicture() const;
 
   // Commands, also reached through the command map.
   void OnCompile(bool scanOnly);
