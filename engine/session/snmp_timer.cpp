@@ -198,8 +198,11 @@ bool CSnmpTimer::RemoveHandleHandler(void *owner) {
 }
 
 void CSnmpTimer::SetMessageHook(CMessageHook *hook) {
-  std::lock_guard lock(hookLock_);
-  hook_ = hook;
+  {
+    std::lock_guard lock(hookLock_);
+    hook_ = hook;
+  }
+  if (hook != nullptr) (void)PostToThread(kMsgHookInstalled, 0, 0, 10);
 }
 
 void CSnmpTimer::ClearMessageHook() {

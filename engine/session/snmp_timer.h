@@ -29,6 +29,11 @@ class CHandleHandler {
   virtual void OnHandleSignalled(void *owner) = 0;
 };
 
+// Posted to the timer thread when a hook is put in place: what was queued
+// for the hook while there was none, and whose wake found no hook, is taken
+// up then.
+constexpr UINT kMsgHookInstalled = 6235;
+
 // Receives the thread messages that the timer thread's loop does not handle.
 class CMessageHook {
  public:
@@ -68,7 +73,7 @@ class CSnmpTimer : public CKxTimer {
   bool RemoveHandleHandler(void *owner);
   // Puts a hook in place (none: no hook). It waits for a call of the hook
   // under way on the timer thread to end: once the hook is cleared, its
-  // owner may free it.
+  // owner may free it. A hook put in place gets kMsgHookInstalled.
   void SetMessageHook(CMessageHook *hook);
   void ClearMessageHook();
 

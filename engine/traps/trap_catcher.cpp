@@ -169,63 +169,33 @@ int CSnmpTrapCatcher::OnThreadMessage(MSG *message) {
     case kMsgServiceLost:
       HandleServiceLost();
       return 1;
+    case kMsgHookInstalled:
     case kMsgMonitorQueued:
-      DeliverMonitorFrames();
-      return 1;
     case kMsgDatagramQueued:
-      if (sources_) sources_->DeliverDatagrams();
+    case kMsgNotificationQueued:
+      DeliverQueued();
       return 1;
-    case kMsgNotificationQueued: {
-      for (;;) {
-        std::vector<uint8_t> frame;
-        {
-          std::lock_guard lock(notificationLock_);
-          if (notifications_.empty()) break;
-          frame = std::move(notifications_.front());
-          notifications_.pop_front();
-        }
-        DeliverPacket(frame);
-      }
-      return 1;
-    }
     default:
       return 0;
   }
 }
 
 void CSnmpTrapCatcher::OnNotificationFrame(std::vector<uint8_t> frame) {
-  size_t count;
-  {
-    std::lock_guard lock(notificationLock_);
-    notifications_.push_back(std::move(frame));
-    count = notifications_.size();
-  }
-  if (count == 1) PostToTimer(kMsgNotificationQueued);
+  (void)notifications_.Add(std::move(frame));
 }
 
 void CSnmpTrapCatcher::OnMonitorFrame(std::vector<uint8_t> frame) {
-  size_t count;
-  {
-    std::lock_guard lock(monitorLock_);
-    monitorFrames_.push_back(std::move(frame));
-    count = monitorFrames_.size();
-  }
-  if (count == 1) PostToTimer(kMsgMonitorQueued);
+  (void)monitorFrames_.Add(std::move(frame));
 }
 
 void CSnmpTrapCatcher::OnServiceConnectionLost(int, int) {
   PostToTimer(kMsgServiceLost);
 }
 
-void CSnmpTrapCatcher::DeliverMonitorFrames() {
-  for (;;) {
-    std::vector<uint8_t> frame;
-    {
-      std::lock_guard lock(monitorLock_);
-      if (monitorFrames_.empty()) break;
-      frame = std::move(monitorFrames_.front());
-      monitorFrames_.pop_front();
-    }
+void CSnmpTrapCatcher::DeliverQueued() {
+  std::vector<uint8_t> frame;
+  while (notifications_.Take(&frame)) DeliverPacket(frame);
+  while (monitorFrames_.Take(&frame)) {
     MonitorEntry entry;
     CTrapMonitorDescriptor packet(&entry);
     CKxFile file(frame.data(), frame.size(), false);
@@ -233,6 +203,7 @@ void CSnmpTrapCatcher::DeliverMonitorFrames() {
     if (!LoadSafely(packet, archive)) continue;
     if (CMonitorList *list = CMonitorList::Instance()) list->RecordTrapServiceEntry(entry);
   }
+  if (sources_) sources_->DeliverDatagrams();
 }
 
 void CSnmpTrapCatcher::HandleServiceLost() {

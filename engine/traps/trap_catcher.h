@@ -7,7 +7,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +17,7 @@
 #include "core/rc_object.h"
 #include "session/pending_request.h"
 #include "session/snmp_timer.h"
+#include "traps/timer_queue.h"
 #include "traps/trap_client.h"
 
 namespace conduit {
@@ -86,7 +86,8 @@ class CSnmpTrapCatcher : public CMessageHook, public CTrapFrameSink {
   void ReconnectLoop();
   void ReregisterSessions();
   void NotifyRegistered(LPARAM lParam);
-  void DeliverMonitorFrames();
+  // Delivers whatever the queues hold, whichever of their wakes came.
+  void DeliverQueued();
 
   std::mutex startLock_;  // one start at a time (application or reconnect thread)
   std::atomic<bool> started_{false};
@@ -94,10 +95,8 @@ class CSnmpTrapCatcher : public CMessageHook, public CTrapFrameSink {
   std::atomic<bool> connected_{false};
   std::atomic<bool> delivery_{false};
 
-  std::mutex notificationLock_;
-  std::deque<std::vector<uint8_t>> notifications_;
-  std::mutex monitorLock_;
-  std::deque<std::vector<uint8_t>> monitorFrames_;
+  CTimerQueue<std::vector<uint8_t>> notifications_{kMsgNotificationQueued};
+  CTimerQueue<std::vector<uint8_t>> monitorFrames_{kMsgMonitorQueued};
 
   // Reconnection runs on a thread of its own, made the first time the
   // service is lost: starting the service and the tries to connect sleep,

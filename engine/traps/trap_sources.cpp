@@ -27,7 +27,8 @@ uint16_t TrapPort() {
   return static_cast<uint16_t>(port);
 }
 
-CTrapSources::CTrapSources(CSnmpTrapCatcher *catcher) : catcher_(catcher) {}
+CTrapSources::CTrapSources(CSnmpTrapCatcher *catcher)
+    : catcher_(catcher), queue_(kMsgDatagramQueued, kReceiveQueueLimit) {}
 
 CTrapSources::~CTrapSources() {
   CloseSources();
@@ -114,31 +115,13 @@ void CTrapSources::OnEndpointReceive(const ReceivedDatagram &received, void *) {
   datagram.local = received.local;
   datagram.kind = received.domain;
   datagram.endpoint = EndpointOf(received.local);
-  size_t count;
-  {
-    std::lock_guard lock(queueLock_);
-    if (queue_.size() >= kReceiveQueueLimit) {
-      // The timer thread cannot keep up: what does not fit is dropped, counted.
-      EngineStatistics().Add(kStatDatagramQueueDrops);
-      return;
-    }
-    queue_.push_back(std::move(datagram));
-    count = queue_.size();
-  }
-  if (count == 1)
-    if (std::shared_ptr<CSnmpTimer> timer = EngineTimer())
-      (void)timer->PostToThread(kMsgDatagramQueued, 0, 0, 10);
+  // The timer thread cannot keep up: what does not fit is dropped, counted.
+  if (!queue_.Add(std::move(datagram))) EngineStatistics().Add(kStatDatagramQueueDrops);
 }
 
 void CTrapSources::DeliverDatagrams() {
-  for (;;) {
-    Datagram datagram;
-    {
-      std::lock_guard lock(queueLock_);
-      if (queue_.empty()) return;
-      datagram = std::move(queue_.front());
-      queue_.pop_front();
-    }
+  Datagram datagram;
+  while (queue_.Take(&datagram)) {
     // The target session decodes the message, answers an inform and queues
     // the notification; once it is closed, what arrives is dropped.
     Ref<CSnmpSession> target = FindSnmpSession(target_);
@@ -187,8 +170,9 @@ bool CSnmpTrapCatcher::StartSourceMode(int32_t *code) {
   *code = 0;
   if (started_) return true;
   sourceMode_ = true;
-  if (std::shared_ptr<CSnmpTimer> timer = EngineTimer()) timer->SetMessageHook(this);
+  // Made before the hook is in place: the timer thread reads it from then on.
   if (!sources_) sources_ = std::make_unique<CTrapSources>(this);
+  if (std::shared_ptr<CSnmpTimer> timer = EngineTimer()) timer->SetMessageHook(this);
   if (!sources_->Start(code)) {
     Stop();
     return false;

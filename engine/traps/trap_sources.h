@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "transport/snmp_endpoint.h"
+#include "traps/timer_queue.h"
 
 namespace conduit {
 
@@ -60,8 +60,7 @@ class CTrapSources : public IEndpointOwner {
   std::shared_ptr<CSnmpEndpoint> own_[2];  // IPv4, IPv6
   std::mutex listenersLock_;
   std::vector<Listener> listeners_;
-  std::mutex queueLock_;
-  std::deque<Datagram> queue_;  // at most kReceiveQueueLimit
+  CTimerQueue<Datagram> queue_;  // at most kReceiveQueueLimit
 };
 
 }  // namespace conduit

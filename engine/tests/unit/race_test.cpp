@@ -67,7 +67,8 @@ TEST(Races, TimerReadersWhileTheEngineStartsAndStops) {
 // waits (three tries of 1000 ms).
 class SlowHook : public CMessageHook {
  public:
-  int OnThreadMessage(MSG *) override {
+  int OnThreadMessage(MSG *message) override {
+    if (message->message != WM_USER + 500) return 0;  // kMsgHookInstalled among others
     entered = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(3600));
     left = true;
@@ -99,7 +100,8 @@ TEST(Races, ATimerWhoseThreadDoesNotStopInTimeIsNotFreedUnderIt) {
 // the call to end, so that the owner may free the hook right after.
 class BusyHook : public CMessageHook {
  public:
-  int OnThreadMessage(MSG *) override {
+  int OnThreadMessage(MSG *message) override {
+    if (message->message != WM_USER + 501) return 0;  // kMsgHookInstalled among others
     running = true;
     entered = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

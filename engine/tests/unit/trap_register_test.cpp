@@ -195,6 +195,48 @@ TEST_F(Registration, NotificationsReachExactlyTheRegisteredSessions) {
   EXPECT_EQ(CountEvents(other, 0, 0), 0u);
 }
 
+// Takes the timer thread's messages in the catcher's place and notes the
+// wake of a queued notification, which is then lost.
+class SwallowingHook : public CMessageHook {
+ public:
+  int OnThreadMessage(MSG *message) override {
+    if (message->message == kMsgNotificationQueued) swallowed = true;
+    return 1;
+  }
+  std::atomic<bool> swallowed{false};
+};
+
+// A wake that reaches the timer thread while the catcher's hook is not in
+// place (as between one engine's end and the next one's start) must not
+// hold up what is queued behind it: once the hook is back, the notification
+// it was for and every later one are delivered.
+TEST_F(Registration, NotificationsWhoseWakeWasLostAreDeliveredOnceTheHookIsBack) {
+  HSNMP_SESSION s = Open();
+  ASSERT_EQ(SnmpRegister(s, 0, 0, 0, nullptr, 1), SNMPAPI_SUCCESS);
+  std::shared_ptr<CSnmpTimer> timer = EngineTimer();
+  CSnmpTrapCatcher *catcher = TrapCatcher();
+  ASSERT_TRUE(timer && catcher);
+  static SwallowingHook other;  // outlives a failed test's hook
+  other.swallowed = false;
+  timer->SetMessageHook(&other);
+  service_->Send(TrapFrame(s, 4711));
+  for (int i = 0; i < 300 && !other.swallowed; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  timer->SetMessageHook(catcher);
+  ASSERT_TRUE(other.swallowed);
+  service_->Send(TrapFrame(s, 4712));
+  ASSERT_TRUE(WaitEvents(s, 0, 0, 2, 3000));
+  for (smiINT32 expected : {4711, 4712}) {
+    HSNMP_ENTITY src, dst;
+    HSNMP_CONTEXT ctx;
+    HSNMP_PDU pdu;
+    ASSERT_EQ(SnmpRecvMsg(s, &src, &dst, &ctx, &pdu), SNMPAPI_SUCCESS);
+    smiINT32 id = 0;
+    ASSERT_EQ(SnmpGetPduData(pdu, nullptr, &id, nullptr, nullptr, nullptr), SNMPAPI_SUCCESS);
+    EXPECT_EQ(id, expected);
+  }
+}
+
 TEST_F(Registration, ALostServiceIsReportedAndRegistrationsAreSentAgain) {
   HSNMP_SESSION s = Open();
   ASSERT_EQ(SnmpRegister(s, 0, 0, 0, nullptr, 1), SNMPAPI_SUCCESS);
