@@ -275,7 +275,7 @@ void RemoveStaleTemporaries(const std::string &path) {
   }
 }
 
-bool WriteFileAtomic(const std::string &path, std::string_view bytes, mode_t mode) {
+bool WriteFileAtomic(const std::string &path, std::string_view bytes, mode_t mode, bool durable) {
   RemoveStaleTemporaries(path);
   std::string temp = path + std::string(kTemporaryMarker) + std::to_string(getpid()) + "-XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -300,12 +300,12 @@ bool WriteFileAtomic(const std::string &path, std::string_view bytes, mode_t mod
     if (n == 0) return fail(ENOSPC);
     done += static_cast<size_t>(n);
   }
-  if (fsync(fd) != 0) return fail(errno);
+  if (durable && fsync(fd) != 0) return fail(errno);
   int rc = close(fd);
   fd = -1;
   if (rc != 0) return fail(errno);
-  // The data is on disk before the rename: after a crash the name holds the
-  // old or the new file, never a partial one. (The folder itself is not
+  // Durable: the data is on disk before the rename, after a crash the name
+  // holds the old or the new file, never a partial one. (The folder itself is not
   // synced; at worst a crash right after the rename keeps the old file.)
   if (rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
   return true;
