@@ -202,17 +202,24 @@ std::optional<double> ProcessStartTime(pid_t pid) {
   return static_cast<double>(booted) + static_cast<double>(started) / static_cast<double>(ticks);
 }
 
-// This process's start: read once; the time this library was loaded when
-// /proc cannot tell.
-double OwnStartTime() {
-  static const double start = [] {
+// When this library was loaded: taken at load, the fallback of OwnStartTime.
+double LoadTime() {
+  static const double loaded = [] {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    return ProcessStartTime(getpid()).value_or(Seconds(now));
+    return Seconds(now);
   }();
+  return loaded;
+}
+[[maybe_unused]] const double gLoadTime = LoadTime();
+
+// This process's start: read once, when first asked (reading /proc at every
+// program's start would cost each one that never replaces a file); the time
+// this library was loaded when /proc cannot tell.
+double OwnStartTime() {
+  static const double start = ProcessStartTime(getpid()).value_or(LoadTime());
   return start;
 }
-[[maybe_unused]] const double gOwnStartTime = OwnStartTime();
 
 // Times read from the boot time and clock ticks are exact to a second or so:
 // a file counts as older than a process only by more than this.

@@ -1,7 +1,10 @@
 // What the library asks of the SNMP engine: starting it once per process,
 // OID texts and copies, and the exports that hand engine OIDs to callers
 // (node OIDs, lookup by OID, module OID fetches without loading).
+#include <charconv>
+#include <cstring>
 #include <mutex>
+#include <string>
 
 #include "conduit/conduit.h"
 #include "frame.h"
@@ -12,7 +15,7 @@
 namespace vault {
 
 void StartEngineOnce() {
-  // Every exported call passes here: after the first, a guarded static costs
+  // Every engine call passes here: after the first, a guarded static costs
   // one load, where a once-flag would cost a call with thread-local state.
   [[maybe_unused]] static const bool started = [] {
     smiUINT32 scratch = 0;
@@ -29,6 +32,7 @@ namespace {
 // a program that stopped and restarted its own use of the engine.
 template <typename Call>
 SNMPAPI_STATUS WithEngine(Call call) {
+  StartEngineOnce();
   SNMPAPI_STATUS status = call();
   if (status != SNMPAPI_SUCCESS && SnmpGetLastError(0) == SNMPAPI_NOT_INITIALIZED) {
     smiUINT32 scratch = 0;
@@ -40,10 +44,19 @@ SNMPAPI_STATUS WithEngine(Call call) {
 }  // namespace
 
 DWORD OidToText(const OidRef &ref, char *buffer, DWORD size) {
-  std::vector<uint32_t> oid = ref.ToVector();
-  smiOID source{static_cast<smiUINT32>(oid.size()), oid.data()};
-  if (WithEngine([&] { return SnmpOidToStr(&source, size, buffer); }) == SNMPAPI_SUCCESS) return kOk;
-  return SnmpGetLastError(0);
+  // The engine's dotted text and its refusals, written here: a program that
+  // only reads the database (a batch export) never starts the engine.
+  if (!buffer) return SNMPAPI_OTHER_ERROR;
+  if (ref.Empty()) return SNMPAPI_OID_INVALID;
+  std::string text;
+  for (uint32_t i = 0; i < ref.count; ++i) {
+    if (i) text += '.';
+    char number[12];
+    text.append(number, std::to_chars(number, number + sizeof number, ref.Arc(i)).ptr);
+  }
+  if (text.size() >= size) return SNMPAPI_OUTPUT_TRUNCATED;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return kOk;
 }
 
 }  // namespace vault

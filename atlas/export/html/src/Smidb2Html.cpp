@@ -181,6 +181,9 @@ class Marker {
   explicit Marker(CSmidb2Html &owner) : owner_(owner) {}
 
   std::string Run(const std::string &text) {
+    // Mark-up about triples a text; one allocation instead of a copy per
+    // doubling.
+    out_.reserve(out_.size() + text.size() * 3);
     size_t at = 0;
     while (at < text.size()) {
       size_t end = text.find("\r\n", at);
@@ -189,7 +192,7 @@ class Marker {
       Line(text.substr(at, end - at), last);
       at = last ? end : end + 2;
     }
-    return out_;
+    return std::move(out_);
   }
 
  private:
@@ -601,7 +604,8 @@ std::string CSmidb2Html::MarkUpBody(const std::string &text) {
       at = end + 3;
     }
   }
-  return out + Marker(*this).Run(text.substr(at));
+  out += Marker(*this).Run(text.substr(at));
+  return out;
 }
 
 int CSmidb2Html::ExportModule(const std::string &module, std::string &page, const std::string &pageName,
@@ -649,7 +653,8 @@ int CSmidb2Html::ExportModule(const std::string &module, std::string &page, cons
     body = text.find("\r\n", body);
     if (body != std::string::npos) body += 2;
   }
-  out += "\r\n" + MarkUpBody(body == std::string::npos ? text : text.substr(body));
+  out += "\r\n";
+  out += MarkUpBody(body == std::string::npos ? text : text.substr(body));
   out += "</pre></body>\r\n</html>\r\n";
   CVaultHlp::Instance().UnloadModule(loadName);
   page = std::move(out);
