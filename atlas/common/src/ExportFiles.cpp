@@ -34,6 +34,7 @@ bool Exists(const std::string &path) {
 // under a temporary name and linked into place, which never replaces a file
 // that appeared meanwhile. True when TARGET exists afterwards.
 bool CopyWithoutReplacing(const std::string &source, const std::string &target) {
+  if (Exists(target)) return true;
   std::string bytes;
   if (!kx::ReadFileBytes(source, bytes)) return false;
   if (Exists(target)) return true;
