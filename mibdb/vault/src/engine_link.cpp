@@ -46,17 +46,30 @@ SNMPAPI_STATUS WithEngine(Call call) {
 DWORD OidToText(const OidRef &ref, char *buffer, DWORD size) {
   // The engine's dotted text and its refusals, written here: a program that
   // only reads the database (a batch export) never starts the engine.
+  // A text that does not fit leaves the arcs (and dot) that did, as the
+  // engine's does.
   if (!buffer) return SNMPAPI_OTHER_ERROR;
   if (ref.Empty()) return SNMPAPI_OID_INVALID;
+  if (size == 0) return SNMPAPI_OUTPUT_TRUNCATED;
   std::string text;
+  DWORD status = kOk;
   for (uint32_t i = 0; i < ref.count; ++i) {
-    if (i) text += '.';
     char number[12];
-    text.append(number, std::to_chars(number, number + sizeof number, ref.Arc(i)).ptr);
+    const char *end = std::to_chars(number, number + sizeof number, ref.Arc(i)).ptr;
+    if (text.size() + static_cast<size_t>(end - number) >= size) {
+      status = SNMPAPI_OUTPUT_TRUNCATED;
+      break;
+    }
+    text.append(number, static_cast<size_t>(end - number));
+    if (i + 1 == ref.count) break;
+    if (text.size() + 2 >= size) {
+      status = SNMPAPI_OUTPUT_TRUNCATED;
+      break;
+    }
+    text += '.';
   }
-  if (text.size() >= size) return SNMPAPI_OUTPUT_TRUNCATED;
   std::memcpy(buffer, text.c_str(), text.size() + 1);
-  return kOk;
+  return status;
 }
 
 }  // namespace vault
