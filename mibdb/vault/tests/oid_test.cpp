@@ -84,7 +84,9 @@ TEST_F(VaultTest, OidTextsMatchTheEnginesAtEverySize) {
     DWORD length = size;
     const bool fits = VltGetNodeString(node, VLT_ITEM_OID, &length, ours);
     EXPECT_EQ(fits, engineFits) << size;
-    if (!fits) EXPECT_EQ(VltGetLastError(), engineError) << size;
+    if (!fits) {
+      EXPECT_EQ(VltGetLastError(), engineError) << size;
+    }
     EXPECT_EQ(std::string(ours, sizeof ours), std::string(engine, sizeof engine)) << size;
   }
 }
