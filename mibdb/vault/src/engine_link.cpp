@@ -1,10 +1,7 @@
 // What the library asks of the SNMP engine: starting it once per process,
 // OID texts and copies, and the exports that hand engine OIDs to callers
 // (node OIDs, lookup by OID, module OID fetches without loading).
-#include <charconv>
-#include <cstring>
 #include <mutex>
-#include <string>
 
 #include "conduit/conduit.h"
 #include "frame.h"
@@ -15,7 +12,7 @@
 namespace vault {
 
 void StartEngineOnce() {
-  // Every engine call passes here: after the first, a guarded static costs
+  // Every exported call passes here: after the first, a guarded static costs
   // one load, where a once-flag would cost a call with thread-local state.
   [[maybe_unused]] static const bool started = [] {
     smiUINT32 scratch = 0;
@@ -32,7 +29,6 @@ namespace {
 // a program that stopped and restarted its own use of the engine.
 template <typename Call>
 SNMPAPI_STATUS WithEngine(Call call) {
-  StartEngineOnce();
   SNMPAPI_STATUS status = call();
   if (status != SNMPAPI_SUCCESS && SnmpGetLastError(0) == SNMPAPI_NOT_INITIALIZED) {
     smiUINT32 scratch = 0;
@@ -44,32 +40,10 @@ SNMPAPI_STATUS WithEngine(Call call) {
 }  // namespace
 
 DWORD OidToText(const OidRef &ref, char *buffer, DWORD size) {
-  // The engine's dotted text and its refusals, written here: a program that
-  // only reads the database (a batch export) never starts the engine.
-  // A text that does not fit leaves the arcs (and dot) that did, as the
-  // engine's does.
-  if (!buffer) return SNMPAPI_OTHER_ERROR;
-  if (ref.Empty()) return SNMPAPI_OID_INVALID;
-  if (size == 0) return SNMPAPI_OUTPUT_TRUNCATED;
-  std::string text;
-  DWORD status = kOk;
-  for (uint32_t i = 0; i < ref.count; ++i) {
-    char number[12];
-    const char *end = std::to_chars(number, number + sizeof number, ref.Arc(i)).ptr;
-    if (text.size() + static_cast<size_t>(end - number) >= size) {
-      status = SNMPAPI_OUTPUT_TRUNCATED;
-      break;
-    }
-    text.append(number, static_cast<size_t>(end - number));
-    if (i + 1 == ref.count) break;
-    if (text.size() + 2 >= size) {
-      status = SNMPAPI_OUTPUT_TRUNCATED;
-      break;
-    }
-    text += '.';
-  }
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
-  return status;
+  std::vector<uint32_t> oid = ref.ToVector();
+  smiOID source{static_cast<smiUINT32>(oid.size()), oid.data()};
+  if (WithEngine([&] { return SnmpOidToStr(&source, size, buffer); }) == SNMPAPI_SUCCESS) return kOk;
+  return SnmpGetLastError(0);
 }
 
 }  // namespace vault

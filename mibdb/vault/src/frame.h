@@ -23,6 +23,7 @@ void StartEngineOnce();
 template <typename R, typename Op>
 R RunFramed(R failure, Op op) {
   Database *db = EnsureDatabase();
+  StartEngineOnce();
   DWORD &cell = ThreadCell();
   if (!db) {
     cell = kErrNotInitialized;
