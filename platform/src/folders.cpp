@@ -202,17 +202,24 @@ std::optional<double> ProcessStartTime(pid_t pid) {
   return static_cast<double>(booted) + static_cast<double>(started) / static_cast<double>(ticks);
 }
 
-// This process's start: read once; the time this library was loaded when
-// /proc cannot tell.
-double OwnStartTime() {
-  static const double start = [] {
+// When this library was loaded: taken at load, the fallback of OwnStartTime.
+double LoadTime() {
+  static const double loaded = [] {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    return ProcessStartTime(getpid()).value_or(Seconds(now));
+    return Seconds(now);
   }();
+  return loaded;
+}
+[[maybe_unused]] const double gLoadTime = LoadTime();
+
+// This process's start: read once, when first asked (reading /proc at every
+// program's start would cost each one that never replaces a file); the time
+// this library was loaded when /proc cannot tell.
+double OwnStartTime() {
+  static const double start = ProcessStartTime(getpid()).value_or(LoadTime());
   return start;
 }
-[[maybe_unused]] const double gOwnStartTime = OwnStartTime();
 
 // Times read from the boot time and clock ticks are exact to a second or so:
 // a file counts as older than a process only by more than this.
@@ -275,7 +282,7 @@ void RemoveStaleTemporaries(const std::string &path) {
   }
 }
 
-bool WriteFileAtomic(const std::string &path, std::string_view bytes, mode_t mode) {
+bool WriteFileAtomic(const std::string &path, std::string_view bytes, mode_t mode, bool durable) {
   RemoveStaleTemporaries(path);
   std::string temp = path + std::string(kTemporaryMarker) + std::to_string(getpid()) + "-XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -300,12 +307,12 @@ bool WriteFileAtomic(const std::string &path, std::string_view bytes, mode_t mod
     if (n == 0) return fail(ENOSPC);
     done += static_cast<size_t>(n);
   }
-  if (fsync(fd) != 0) return fail(errno);
+  if (durable && fsync(fd) != 0) return fail(errno);
   int rc = close(fd);
   fd = -1;
   if (rc != 0) return fail(errno);
-  // The data is on disk before the rename: after a crash the name holds the
-  // old or the new file, never a partial one. (The folder itself is not
+  // Durable: the data is on disk before the rename, after a crash the name
+  // holds the old or the new file, never a partial one. (The folder itself is not
   // synced; at worst a crash right after the rename keeps the old file.)
   if (rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
   return true;

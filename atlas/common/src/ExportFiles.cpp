@@ -34,6 +34,7 @@ bool Exists(const std::string &path) {
 // under a temporary name and linked into place, which never replaces a file
 // that appeared meanwhile. True when TARGET exists afterwards.
 bool CopyWithoutReplacing(const std::string &source, const std::string &target) {
+  if (Exists(target)) return true;
   std::string bytes;
   if (!kx::ReadFileBytes(source, bytes)) return false;
   if (Exists(target)) return true;
@@ -55,7 +56,7 @@ bool CopyWithoutReplacing(const std::string &source, const std::string &target) 
 }  // namespace
 
 bool WriteTextFile(const std::string &path, std::string_view text) {
-  return kx::WriteFileAtomic(path, text);
+  return kx::WriteFileAtomic(path, text, 0644, /*durable=*/false);
 }
 
 bool WriteExportFile(ShellServices &owner, const std::string &path, std::string_view text) {

@@ -9,6 +9,7 @@ namespace vault {
 namespace {
 
 constexpr size_t kChunkEntries = 1024;
+constexpr size_t kFirstChunkEntries = 64;
 constexpr size_t kInitialSlots = 1024;
 
 // The hash of an OID's first K sub-identifiers, for every K at once.
@@ -49,12 +50,15 @@ OidTree::~OidTree() {
 
 OidTreeEntry *OidTree::NewEntry() {
   if (free_.empty()) {
-    auto chunk = std::make_unique<OidTreeEntry[]>(kChunkEntries);
-    for (size_t i = kChunkEntries; i-- > 0;) {
+    // Chunks double up to their full size: a tree of a few modules does not
+    // pay for clearing a thousand entries.
+    const size_t size = std::min(kChunkEntries, kFirstChunkEntries << std::min<size_t>(chunks_.size(), 8));
+    auto chunk = std::make_unique<OidTreeEntry[]>(size);
+    for (size_t i = size; i-- > 0;) {
       chunk[i].signature = 0;
       free_.push_back(&chunk[i]);
     }
-    RegisterHandles(chunk.get(), kChunkEntries, sizeof(OidTreeEntry), HandleKind::kEntry);
+    RegisterHandles(chunk.get(), size, sizeof(OidTreeEntry), HandleKind::kEntry);
     chunks_.push_back(std::move(chunk));
   }
   OidTreeEntry *entry = free_.back();

@@ -50,14 +50,16 @@ KX_PLATFORM_API std::string InstallLibDir();
 constexpr mode_t kSharedFileMode = 0664;
 
 // Replaces (or creates) a file with the given bytes: temporary file in the
-// same folder, fsync, rename over the old one. On any
+// same folder, fsync (unless durable is false: output that can be written
+// again, where a crashed system may keep the old file or an empty new one but
+// a crashed writer never leaves a partial one), rename over the old one. On any
 // error (disk full, no permission) returns false with the last error set,
 // removes the temporary file and leaves the old file as it was. The
 // temporary is named "NAME.tmp-PID-XXXXXX" (the writer's process id and six
 // random letters and digits). Before it writes, it removes the temporaries
 // of path that writers left when they died (RemoveStaleTemporaries).
 [[nodiscard]] KX_PLATFORM_API bool WriteFileAtomic(const std::string &path, std::string_view bytes,
-                                                   mode_t mode = 0644);
+                                                   mode_t mode = 0644, bool durable = true);
 
 // The file a replacement temporary stands for, and its writer's process id
 // (0 for the older name "NAME.tmp-XXXXXX", which carries none); false for a

@@ -12,7 +12,9 @@ namespace atlas {
 class ShellServices;
 
 // Writes TEXT as the whole file PATH: beside it first, then renamed over
-// it, so a failed write leaves the old file as it was. False on any error.
+// it, so a failed write leaves the old file as it was. Not synced to disk: an
+// export is written again at will, and a sync per file would cost a batch of
+// small exports more than the exporting itself. False on any error.
 [[nodiscard]] bool WriteTextFile(const std::string &path, std::string_view text);
 
 // WriteTextFile, but an existing file is only replaced when the owner's

@@ -178,18 +178,18 @@ bool IsDigit(char c) {
 // MODULE and CREATION-REQUIRES never do.
 class Marker {
  public:
-  explicit Marker(CSmidb2Html &owner) : owner_(owner) {}
+  // The mark-up is appended to OUT.
+  Marker(CSmidb2Html &owner, std::string &out) : owner_(owner), out_(out) {}
 
-  std::string Run(const std::string &text) {
+  void Run(std::string_view text) {
     size_t at = 0;
     while (at < text.size()) {
       size_t end = text.find("\r\n", at);
       const bool last = end == std::string::npos;
       if (last) end = text.size();
-      Line(text.substr(at, end - at), last);
+      Line(std::string(text.substr(at, end - at)), last);
       at = last ? end : end + 2;
     }
-    return out_;
   }
 
  private:
@@ -358,7 +358,7 @@ class Marker {
   }
 
   CSmidb2Html &owner_;
-  std::string out_;
+  std::string &out_;
   std::string clause_;    // the first keyword of the line
   std::string previous_;  // the word before
   size_t wordEnd_ = 0;
@@ -583,25 +583,27 @@ void CSmidb2Html::RegisterAnchors() {
   }
 }
 
-std::string CSmidb2Html::MarkUpBody(const std::string &text) {
-  // The DEFINITIONS line, IMPORTS, then the definitions.
-  std::string out;
-  size_t at = 0;
+void CSmidb2Html::MarkUpBody(std::string_view text, std::string &out) {
+  // The DEFINITIONS line, IMPORTS, then the definitions; each part has a
+  // marker of its own.
   const std::string definitions = moduleName_ + " DEFINITIONS ::= BEGIN\r\n\r\n";
-  size_t head = text.find(definitions);
-  if (head == std::string::npos) return Marker(*this).Run(text);
-  out += Marker(*this).Run(text.substr(0, head));
+  const size_t head = text.find(definitions);
+  if (head == std::string_view::npos) {
+    Marker(*this, out).Run(text);
+    return;
+  }
+  Marker(*this, out).Run(text.substr(0, head));
   out += HtmlEscape(moduleName_) + Span("SMIreserved", " DEFINITIONS") +
          " ::= " + Span("SMIreserved", "BEGIN") + "\r\n\r\n";
-  at = head + definitions.size();
+  size_t at = head + definitions.size();
   if (text.compare(at, 10, "\tIMPORTS\r\n") == 0) {
     size_t end = text.find(";\r\n", at);
-    if (end != std::string::npos) {
-      out += MarkUpImports(text.substr(at, end + 3 - at), *this);
+    if (end != std::string_view::npos) {
+      out += MarkUpImports(std::string(text.substr(at, end + 3 - at)), *this);
       at = end + 3;
     }
   }
-  return out + Marker(*this).Run(text.substr(at));
+  Marker(*this, out).Run(text.substr(at));
 }
 
 int CSmidb2Html::ExportModule(const std::string &module, std::string &page, const std::string &pageName,
@@ -649,7 +651,10 @@ int CSmidb2Html::ExportModule(const std::string &module, std::string &page, cons
     body = text.find("\r\n", body);
     if (body != std::string::npos) body += 2;
   }
-  out += "\r\n" + MarkUpBody(body == std::string::npos ? text : text.substr(body));
+  out += "\r\n";
+  // Mark-up about triples a text: one allocation for the page.
+  out.reserve(out.size() + text.size() * 3);
+  MarkUpBody(std::string_view(text).substr(body == std::string::npos ? 0 : body), out);
   out += "</pre></body>\r\n</html>\r\n";
   CVaultHlp::Instance().UnloadModule(loadName);
   page = std::move(out);

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "atlassmi/Smidb2Txt.h"
@@ -48,7 +49,8 @@ class CSmidb2Html {
  private:
   void ReadColours();
   void RegisterAnchors();
-  std::string MarkUpBody(const std::string &text);
+  // Appends the marked-up module text to OUT.
+  void MarkUpBody(std::string_view text, std::string &out);
 
   CSmidb2Txt text_;  // lays the module out; the page marks its text up
   std::string loadName_;
