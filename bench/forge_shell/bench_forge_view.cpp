@@ -19,10 +19,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "conduit/conduit.h"
 #include "forgemodel/ComponentFactory.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/ForgeDocument.h"
@@ -43,10 +45,13 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// Folders of the benchmark's own for the settings and the registry, and the
-// program with its main window.
+// Folders of the benchmark's own for the settings and the registry, the
+// engine started as the program starts it (OIDs are built through it: without
+// it every numbering fails), and the program with its main window.
 struct Workspace {
   Workspace() {
+    smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
+    if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) std::abort();
     std::string pattern = (fs::temp_directory_path() / "bench-forge-view-XXXXXX").string();
     root = mkdtemp(pattern.data());
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
@@ -95,7 +100,8 @@ double RunLoop(Done done) {
 }
 
 // Groups of scalars with the clauses new components get, under one OID
-// node below the MIB tree root; the node.
+// node below the MIB tree root; the node, or kNoItem when an insertion or a
+// numbering failed.
 ItemId Fill(TreeEditor &editor, int groups) {
   ComponentTree &tree = editor.Tree();
   auto make = [&editor](int kind, const std::string &name) {
@@ -103,9 +109,10 @@ ItemId Fill(TreeEditor &editor, int groups) {
     c->SetName(name.c_str());
     return c;
   };
-  auto insert = [&tree](std::unique_ptr<CComponentNode> c, ItemId parent) {
+  bool failed = false;
+  auto insert = [&tree, &failed](std::unique_ptr<CComponentNode> c, ItemId parent) {
     ItemId item = tree.InsertComponent(std::move(c), parent, kInsertLast, true, true, false).item;
-    if (item != kNoItem) tree.RenumberItem(item, false, true, -1);
+    if (item == kNoItem || !tree.RenumberItem(item, false, true, -1)) failed = true;
     return item;
   };
   static int made = 0;
@@ -118,7 +125,7 @@ ItemId Fill(TreeEditor &editor, int groups) {
           make(kKindScalar, "s" + std::to_string(made) + "x" + std::to_string(g) + "x" + std::to_string(i)),
           group);
   }
-  return top;
+  return failed ? kNoItem : top;
 }
 
 void BM_InsertIntoShownDocument(benchmark::State &state) {
@@ -131,7 +138,10 @@ void BM_InsertIntoShownDocument(benchmark::State &state) {
       return;
     }
     const auto start = Clock::now();
-    Fill(*view->Editor(), kGroups);
+    if (Fill(*view->Editor(), kGroups) == kNoItem) {
+      state.SkipWithError("the subtree was not numbered");
+      return;
+    }
     RunLoop([view] { return !view->SelectionTimer()->isActive(); });
     seconds = std::max(seconds, Seconds(start));
     state.PauseTiming();
@@ -151,6 +161,10 @@ void BM_ExpandScrollSelect(benchmark::State &state) {
     ForgeView *view = workspace.NewView();
     ComponentTree &tree = view->Editor()->Tree();
     ItemId top = Fill(*view->Editor(), kGroups);
+    if (top == kNoItem) {
+      state.SkipWithError("the subtree was not numbered");
+      return;
+    }
     RunLoop([view] { return !view->SelectionTimer()->isActive(); });
     state.ResumeTiming();
     // Expand everything below the root.

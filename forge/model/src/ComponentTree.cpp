@@ -354,6 +354,7 @@ void ComponentTree::SetModifiedAfterRevision(bool value) {
 }
 
 void ComponentTree::Report(const std::string &text) const {
+  ++reportCount_;
   if (ForgeQuestions *questions = host_.Questions())
     questions->Ask(Question{text, "Error", QuestionIcon::kWarning, QuestionButtons::kOk});
 }

@@ -143,6 +143,9 @@ class ComponentTree : public TreeItems {
   // with an imported or locked item is found before anything changes, and
   // a refusal leaves the tree as it was.
   int RenumberItem(ItemId item, bool following, bool children, int number);
+  // How many messages the tree has shown, so that a caller can tell a
+  // failure that was explained to the user from one that was not.
+  int GetReportCount() const { return reportCount_; }
   int NumberTrap(ItemId item);
   int RebuildSubtreeOids(ItemId item, CComponentNode *parent);
   int IsSubtreeUnlocked(ItemId item, int test, int depth) const;
@@ -178,6 +181,7 @@ class ComponentTree : public TreeItems {
   int NumberTrapOne(ItemId item);
 
   TreeHost &host_;
+  mutable int reportCount_ = 0;
   ItemId root_ = kNoItem, trapFolder_ = kNoItem, tcFolder_ = kNoItem, taFolder_ = kNoItem;
   ItemId invalidFolder_ = kNoItem, invalidTypeFolder_ = kNoItem, unlinkedFolder_ = kNoItem;
   int smiVersion_ = -1;

@@ -123,8 +123,8 @@ ItemId TreeEditor::CopyItem(TreeEditor &source, ItemId sourceItem, ItemId parent
   return item;
 }
 
-ItemId TreeEditor::CopySubtree(TreeEditor &source, ItemId sourceItem, ItemId parent, ItemId after,
-                               bool move) {
+ItemId TreeEditor::CopySubtree(TreeEditor &source, ItemId sourceItem, ItemId parent, ItemId after, bool move,
+                               std::string *failed) {
   ItemId item = CopyItem(source, sourceItem, parent, after, move);
   if (item == kNoItem) return kNoItem;
   const ComponentTree &from = source.Tree();
@@ -138,7 +138,9 @@ ItemId TreeEditor::CopySubtree(TreeEditor &source, ItemId sourceItem, ItemId par
       Say(text, "Error", QuestionIcon::kWarning);
       continue;
     }
-    CopySubtree(source, child, item, kInsertLast, move);
+    if (CopySubtree(source, child, item, kInsertLast, move, failed) == kNoItem && failed != nullptr &&
+        failed->empty())
+      *failed = component->GetName();
   }
   return item;
 }
@@ -174,16 +176,25 @@ ItemId TreeEditor::DropTreeItems(TreeEditor &source, ItemId dragged, ItemId targ
   bool ownIdentity = tree.HasOwnModuleIdentity();
   size_t typeCount = static_cast<size_t>(tree.GetBaseTypeCount());
   bool modified = document_.IsModified();
-  ItemId item = CopySubtree(source, dragged, parent, after, move);
-  if (item == kNoItem) return kNoItem;
-  if (!tree.RenumberItem(item, false, false, -1)) {
-    // Undo the whole copy: the new items, their type entries and counters.
-    tree.ReleaseItem(item);
-    while (static_cast<size_t>(tree.GetBaseTypeCount()) > typeCount)
-      tree.RemoveTypeEntry(tree.GetBaseType(tree.GetBaseTypeCount() - 1)->name);
-    tree.SetDefaultNameCounter(nameCounter);
-    tree.SetHasOwnModuleIdentity(ownIdentity);
-    document_.SetModifiedFlag(modified);
+  const int reports = tree.GetReportCount();
+  const std::string draggedName = draggedComponent->GetName();
+  std::string failed;
+  ItemId item = CopySubtree(source, dragged, parent, after, move, &failed);
+  if (item == kNoItem || !failed.empty() || !tree.RenumberItem(item, false, false, -1)) {
+    if (item != kNoItem) {
+      // Undo the whole copy: the new items, their type entries and counters.
+      tree.ReleaseItem(item);
+      while (static_cast<size_t>(tree.GetBaseTypeCount()) > typeCount)
+        tree.RemoveTypeEntry(tree.GetBaseType(tree.GetBaseTypeCount() - 1)->name);
+      tree.SetDefaultNameCounter(nameCounter);
+      tree.SetHasOwnModuleIdentity(ownIdentity);
+      document_.SetModifiedFlag(modified);
+    }
+    // A refusal the numbering explained has been shown; any other failure
+    // is said here, never passed over in silence.
+    if (tree.GetReportCount() == reports)
+      Say("Node " + (failed.empty() ? draggedName : failed) + " cannot be inserted.", "Copy error",
+          QuestionIcon::kWarning);
     return kNoItem;
   }
   if (move) {

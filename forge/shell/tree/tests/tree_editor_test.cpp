@@ -296,6 +296,77 @@ TEST_F(DragAndClipboard, AFailedCopyLeavesBothTreesAsTheyWere) {
   EXPECT_EQ(doc.Oid(x), "1.3.6.1.4.1.9999.1");
 }
 
+// A subtree as the user builds it: an OID node below the MIB tree root with
+// OID nodes of up to 100 scalars each, numbered as the palette numbers them.
+ItemId FillSubtree(Doc &doc, const std::string &tag, int items) {
+  ComponentTree &tree = doc.tree();
+  auto insert = [&](int kind, const std::string &name, ItemId parent) {
+    std::unique_ptr<CComponentNode> c = doc.editor.CreateDefaultComponent(kind, kCreationDefined);
+    c->SetName(name.c_str());
+    ItemId item = tree.InsertComponent(std::move(c), parent, kInsertLast, true, true, false).item;
+    EXPECT_NE(item, kNoItem) << name;
+    if (item != kNoItem) {
+      EXPECT_NE(tree.RenumberItem(item, false, true, -1), 0) << name;
+    }
+    return item;
+  };
+  ItemId top = insert(kKindOidNode, tag, doc.root());
+  int made = 1;
+  for (int g = 0; made < items; ++g) {
+    ItemId group = insert(kKindOidNode, tag + "g" + std::to_string(g), top);
+    ++made;
+    for (int i = 0; i < 100 && made < items; ++i, ++made)
+      insert(kKindScalar, tag + "s" + std::to_string(g) + "x" + std::to_string(i), group);
+  }
+  return top;
+}
+
+size_t SubtreeSize(ComponentTree &tree, ItemId item) {
+  size_t count = 1;
+  for (ItemId child = tree.GetFirstChild(item); child != kNoItem; child = tree.GetNextSibling(child))
+    count += SubtreeSize(tree, child);
+  return count;
+}
+
+TEST(CopyBetweenDocuments, SubtreesOfEverySizeArriveWhole) {
+  for (int items : {10, 100, 2000}) {
+    SCOPED_TRACE(items);
+    Doc source(kSmiV2), target(kSmiV2);
+    ItemId top = FillSubtree(source, "src", items);
+    ASSERT_EQ(SubtreeSize(source.tree(), top), static_cast<size_t>(items));
+    FillSubtree(target, "dst", items);
+    ItemId copy = target.editor.DropTreeItems(source.editor, top, target.root(), kDropInto, kEffectCopy);
+    ASSERT_NE(copy, kNoItem) << (target.Texts().empty() ? std::string("(nothing said)")
+                                                        : target.Texts().back());
+    EXPECT_EQ(SubtreeSize(target.tree(), copy), static_cast<size_t>(items));
+    EXPECT_EQ(target.Name(copy), "src");
+    EXPECT_EQ(SubtreeSize(source.tree(), top), static_cast<size_t>(items));
+  }
+}
+
+// A copy that cannot be made says why and changes nothing: a numbering
+// that fails without a refusal of its own (the sibling before the drop
+// position has no OID), and a child whose copy name would be too long.
+TEST_F(DragAndClipboard, ACopyThatCannotBeMadeSaysWhy) {
+  Doc other(kSmiV2);
+  ItemId bare = other.Put(other.root(), kKindOidNode, "bare");
+  size_t before = other.tree().GetCount();
+  EXPECT_EQ(other.editor.DropTreeItems(doc.editor, x, bare, kDropLowerEdge, kEffectCopy), kNoItem);
+  EXPECT_EQ(other.Texts(), std::vector<std::string>{"Node x cannot be inserted."});
+  EXPECT_EQ(other.tree().GetCount(), before);
+  EXPECT_EQ(other.tree().FindItemByName("x"), kNoItem);
+
+  const std::string longName(kMaxItemName - 2, 'n');  // "copyOf" and it is too long
+  doc.Put(z, kKindScalar, longName.c_str(), "1.3.6.1.4.1.9999.3.1");
+  Doc third(kSmiV2);
+  third.Put(third.root(), kKindScalar, longName.c_str(), "1.7");
+  before = third.tree().GetCount();
+  EXPECT_EQ(third.editor.DropTreeItems(doc.editor, z, third.root(), kDropInto, kEffectCopy), kNoItem);
+  EXPECT_EQ(third.Texts(), std::vector<std::string>{"Node " + longName + " cannot be inserted."});
+  EXPECT_EQ(third.tree().GetCount(), before);
+  EXPECT_EQ(third.tree().FindItemByName("z"), kNoItem);
+}
+
 // Renumber Child: all sibling lists start again at the start number; without
 // "all" only the direct children move and deeper items follow them; a row
 // takes a number but keeps its arc; tables, folders and imported subtrees

@@ -107,8 +107,11 @@ class TreeEditor : public ClipboardSource, private TreeObserver {
   bool IsRealMove(ItemId item, ItemId parent, ItemId after) const;
   // Copies (or with move, carries over) the source item with its subtree
   // under parent after the given item; children of kinds this version lacks
-  // are reported and skipped. kNoItem when the top item cannot be copied.
-  ItemId CopySubtree(TreeEditor &source, ItemId sourceItem, ItemId parent, ItemId after, bool move);
+  // are reported and skipped. kNoItem when the top item cannot be copied;
+  // failed, when given, gets the name of the first item below that could
+  // not be copied (the copy is then incomplete).
+  ItemId CopySubtree(TreeEditor &source, ItemId sourceItem, ItemId parent, ItemId after, bool move,
+                     std::string *failed = nullptr);
   // A drop of a tree item (from this view or another) on target in mode
   // with the effect; the resulting item, or kNoItem when nothing was done.
   // A refused or failed drop leaves both trees as they were.
