@@ -122,6 +122,13 @@ struct Write {
   bool newLine = false;
 };
 
+// A lock or unlock step of a script.
+Write Mark(Write::Kind kind) {
+  Write w;
+  w.kind = kind;
+  return w;
+}
+
 void Play(TResultsWriter &writer, const std::vector<Write> &script) {
   for (const Write &w : script) {
     if (w.kind == Write::kLock) (void)writer.LockRichControlUpdates();
@@ -156,10 +163,10 @@ TEST(ResultsWriterTest, PiecesMakeTheDocumentTheRtfMakes) {
   TRichFont mono = Font(0x00FF00, fsItalic);
   mono.face = "DejaVu Sans Mono";
   mono.pointSize = 11;
-  std::vector<Write> many = {{Write::kLock}};
+  std::vector<Write> many = {Mark(Write::kLock)};
   for (int i = 1; i <= 22; ++i)
     many.push_back({Write::kText, "c" + std::to_string(i), Font(0x10000 * i + 1), i % 3 == 0});
-  many.push_back({Write::kUnlock});
+  many.push_back(Mark(Write::kUnlock));
   const std::vector<std::vector<Write>> scripts = {
       // Written one by one: styles, escapes, raw breaks, NUL, control
       // characters, invalid UTF-8 around a dropped break, empty lines.
@@ -171,24 +178,24 @@ TEST(ResultsWriterTest, PiecesMakeTheDocumentTheRtfMakes) {
        {Write::kText, " caf\xC3\xA9 \xEF\xBF\xBC", Font(clWindowText, fsItalic), true}},
       // A batch: colours shared, a face change on the last write, pieces
       // without a line end at the end.
-      {{Write::kLock},
+      {Mark(Write::kLock),
        {Write::kText, "12: ", Font(0x800000), false},
        {Write::kText, "sysDescr.0", Font(0x008000, fsBold), false},
        {Write::kText, " = text", Font(clWindowText), true},
        {Write::kText, "13: ", Font(0x800000), false},
        {Write::kText, "tail", mono, false},
-       {Write::kUnlock},
+       Mark(Write::kUnlock),
        {Write::kText, "after", Font(0x0000FF), true}},
       // Twenty-two colours in one batch: the last two show in window text.
       many,
       // A lock restarts the batch; an empty batch writes nothing.
-      {{Write::kLock},
+      {Mark(Write::kLock),
        {Write::kText, "dropped", Font(0), true},
-       {Write::kLock},
-       {Write::kUnlock},
-       {Write::kLock},
+       Mark(Write::kLock),
+       Mark(Write::kUnlock),
+       Mark(Write::kLock),
        {Write::kText, "", Font(0x0000FF), false},
-       {Write::kUnlock}},
+       Mark(Write::kUnlock)},
   };
   for (bool twoMarks : {false, true})
     for (size_t i = 0; i < scripts.size(); ++i) {
