@@ -12,6 +12,7 @@
 #include "atlasbatch/CommandLine.h"
 #include "atlashtml/Smidb2Html.h"
 #include "atlassmi/Smidb2Txt.h"
+#include "atlasyang/Smidb2Yang.h"
 #include "platform/folders.h"
 
 namespace {
@@ -46,6 +47,7 @@ int main(int argc, char **argv) {
   if (!info.IsBatch()) return RunWindows(argc, argv);
   atlas::InstallSmiTextExporter();
   atlas::InstallHtmlExporters();
+  atlas::InstallYangExporter();
   atlas::BatchResult result = atlas::RunBatch(info);
   if (!result.message.empty()) std::fprintf(stderr, "atlas: %s\n", result.message.c_str());
   return result.status;

@@ -122,7 +122,7 @@ TEST_F(AtlasProgramTest, BatchStatusTableWithoutAnyWindowLibrary) {
        "unknown export format \"svg\" (known: xml, html, dhtml, mosy, pdf, "
        "htmlrep, txt, yang)"},
       {{"-m:SNMPv2-MIB", "-e:XML", out}, 6, "the XML exporter is not part of this build"},
-      {{db, "-e:yang", out + "/"}, 6, "the YANG exporter is not part of this build"},
+      {{db, "-e:yang", out + "/"}, 6, "the YANG export of \""},
       {{"-m:SNMPv2-MIB", "-e:mosy"}, 6, "the MOSY exporter is not part of this build"},
   };
   for (const Case &c : cases) {
