@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "atlascommon/ExportHelpers.h"
 #include "atlasyang/Smidb2Yang.h"
 #include "compiled_modules.h"
 #include "mibhelpers/VaultHlp.h"
@@ -91,14 +93,154 @@ bool Imports(const YangModule &model, const std::string &module, const std::stri
   return false;
 }
 
+// A YANG text read as a tree of statements: keyword, argument, children.
+struct Statement {
+  std::string keyword, argument;
+  std::vector<Statement> children;
+};
+
+class YangReader {
+ public:
+  explicit YangReader(const std::string &text) : text_(text) {}
+  std::vector<Statement> ReadAll() {
+    std::vector<Statement> out;
+    ReadBlock(out);
+    return out;
+  }
+
+ private:
+  // The next token: a word, a quoted string (unquoted, joined with "+"),
+  // or one of "{", "}", ";"; empty at the end.
+  std::string Next() {
+    Skip();
+    if (pos_ >= text_.size()) return {};
+    const char c = text_[pos_];
+    if (c == '{' || c == '}' || c == ';') return std::string(1, text_[pos_++]);
+    std::string token;
+    if (c == '"' || c == '\'') {
+      for (;;) {
+        const char quote = text_[pos_++];
+        while (pos_ < text_.size() && text_[pos_] != quote) {
+          if (quote == '"' && text_[pos_] == '\\' && pos_ + 1 < text_.size()) ++pos_;
+          token += text_[pos_++];
+        }
+        ++pos_;
+        Skip();
+        if (pos_ < text_.size() && text_[pos_] == '+') {
+          ++pos_;
+          Skip();
+          continue;
+        }
+        return token.empty() ? std::string(1, '\0') : token;
+      }
+    }
+    while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_])) &&
+           text_[pos_] != '{' && text_[pos_] != '}' && text_[pos_] != ';')
+      token += text_[pos_++];
+    return token;
+  }
+  void Skip() {
+    for (;;) {
+      while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+      if (text_.compare(pos_, 2, "//") == 0) {
+        pos_ = text_.find('\n', pos_);
+        if (pos_ == std::string::npos) pos_ = text_.size();
+      } else if (text_.compare(pos_, 2, "/*") == 0) {
+        pos_ = text_.find("*/", pos_);
+        pos_ = pos_ == std::string::npos ? text_.size() : pos_ + 2;
+      } else {
+        return;
+      }
+    }
+  }
+  void ReadBlock(std::vector<Statement> &out) {
+    for (std::string token = Next(); !token.empty() && token != "}"; token = Next()) {
+      Statement statement;
+      statement.keyword = token;
+      std::string after = Next();
+      if (after != "{" && after != ";" && !after.empty()) {
+        statement.argument = after == std::string(1, '\0') ? std::string() : after;
+        after = Next();
+      }
+      if (after == "{") ReadBlock(statement.children);
+      out.push_back(std::move(statement));
+    }
+  }
+
+  const std::string &text_;
+  size_t pos_ = 0;
+};
+
+// What the comparison with smidump looks at.
+struct Shape {
+  std::map<std::string, std::string> listKeys;               // list -> keys in order
+  std::map<std::string, std::set<std::string>> listLeaves;   // list -> its leaves (augments' too)
+  std::set<std::string> scalars;                             // leaves outside lists and notifications
+  std::set<std::string> notifications;
+};
+
+std::string LastStep(const std::string &path) {
+  std::string step = path.substr(path.rfind('/') + 1);
+  return step.substr(step.find(':') + 1);
+}
+
+bool IsObsolete(const Statement &statement) {
+  for (const Statement &child : statement.children)
+    if (child.keyword == "status" && child.argument == "obsolete") return true;
+  return false;
+}
+
+std::string Words(const std::string &text) {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string word; in >> word;) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+// smidump leaves obsolete definitions out; so does the comparison.
+void Collect(const std::vector<Statement> &statements, const std::string &list, Shape &shape) {
+  for (const Statement &s : statements) {
+    if (IsObsolete(s)) continue;
+    if (s.keyword == "list") {
+      for (const Statement &key : s.children)
+        if (key.keyword == "key") shape.listKeys[s.argument] = Words(key.argument);
+      shape.listLeaves[s.argument];
+      Collect(s.children, s.argument, shape);
+    } else if (s.keyword == "leaf") {
+      if (list.empty())
+        shape.scalars.insert(s.argument);
+      else
+        shape.listLeaves[list].insert(s.argument);
+    } else if (s.keyword == "augment") {
+      Collect(s.children, LastStep(s.argument), shape);
+    } else if (s.keyword == "notification") {
+      shape.notifications.insert(s.argument);
+    } else if (s.keyword == "container" || s.keyword == "module") {
+      Collect(s.children, list, shape);
+    }
+  }
+}
+
+Shape ShapeOf(const std::string &text) {
+  Shape shape;
+  Collect(YangReader(text).ReadAll(), {}, shape);
+  return shape;
+}
+
+std::string Joined(const std::set<std::string> &names) {
+  std::string out;
+  for (const std::string &name : names) out += name + " ";
+  return out;
+}
+
 class YangTranslationTest : public ::testing::Test {
  protected:
   void TearDown() override { CVaultHlp::Instance().UnloadAll(); }
 };
 
-// Every corpus module with each module its YANG imports, in one folder
-// that yanglint reads.
-TEST_F(YangTranslationTest, CorpusPassesYanglint) {
+// Every corpus module with each module its YANG imports in one folder that
+// yanglint reads; each SMIv2 module's shape set beside smidump's.
+TEST_F(YangTranslationTest, CorpusPassesYanglintAndMatchesSmidump) {
   if (CompiledModules::Corpus() == 0) {
     if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "no MIB corpus";
     GTEST_SKIP() << "the MIB corpus is not installed";
@@ -111,30 +253,58 @@ TEST_F(YangTranslationTest, CorpusPassesYanglint) {
   for (const auto &entry : fs::directory_iterator(CompiledModules::Path("out")))
     if (entry.path().extension() == ".smidb") modules.push_back(entry.path().stem().string());
   std::sort(modules.begin(), modules.end());
+  const std::string smiPath = Quote(CompiledModules::Path("src").string());
   std::map<std::string, std::vector<std::string>> imports;
+  int compared = 0;
   for (const std::string &module : modules) {
+    SCOPED_TRACE(module);
     CSmidb2Yang translator;
-    ASSERT_TRUE(translator.LoadModule(module, true)) << module;
-    EXPECT_TRUE(translator.TranslateModule()) << module;
-    EXPECT_TRUE(translator.WriteModule((folder / (module + ".yang")).string())) << module;
+    ASSERT_TRUE(translator.LoadModule(module, true));
+    EXPECT_TRUE(translator.TranslateModule());
+    EXPECT_TRUE(translator.WriteModule((folder / (module + ".yang")).string()));
     for (const YangImport &import : translator.module.imports) imports[module].push_back(import.module);
+    const std::string text = ReadFile(folder / (module + ".yang"));
+    EXPECT_EQ(text.find("<unresolved path>"), std::string::npos);
+
+    fs::path source;
+    for (const char *ext : {".mib", ".txt"})
+      if (source.empty() && fs::exists(CompiledModules::Path("src") / (module + ext)))
+        source = CompiledModules::Path("src") / (module + ext);
+    const bool smiV2 = atlas::GetModuleSmiVersion(translator.LoadName()) == atlas::kSmiV2;
+    // The fixtures hold the mended cases on purpose; the corpus is compared.
+    const bool fixture = module.rfind("KX-", 0) == 0;
+    const std::string dumped =
+        source.empty() || !smiV2 || fixture ? std::string()
+                                 : Capture("SMIPATH=" + smiPath + " smidump -k -q -f yang " + Quote(source.string()));
+    if (dumped.find("module " + module) != std::string::npos) {
+      const Shape want = ShapeOf(dumped), got = ShapeOf(text);
+      EXPECT_EQ(got.listKeys, want.listKeys);
+      EXPECT_EQ(got.listLeaves, want.listLeaves);
+      EXPECT_EQ(got.notifications, want.notifications);
+      // Accessible-for-notify scalars live in notifications only.
+      std::set<std::string> scalars;
+      for (const std::string &name : want.scalars)
+        if (CSmidb2Yang::GetNodeMaxAccess(VltMapStrToNode(name.c_str())) != "accessible-for-notify")
+          scalars.insert(name);
+      EXPECT_EQ(Joined(got.scalars), Joined(scalars));
+      ++compared;
+    }
     translator.UnloadModule(translator.LoadName());
   }
   EXPECT_EQ(CVaultHlp::Instance().Count(), 0u);
+  EXPECT_GT(compared, 10);
   int checked = 0;
   for (const std::string &module : modules) {
     bool complete = true;
     for (const std::string &import : imports[module])
       if (import.rfind("ietf-", 0) != 0 && !fs::exists(folder / (import + ".yang"))) complete = false;
-    if (!complete) continue;
+    EXPECT_TRUE(complete) << module;
     const std::string lint =
         Capture("yanglint -p " + Quote(folder.string()) + " " + Quote((folder / (module + ".yang")).string()));
     EXPECT_EQ(lint, "") << module;
     ++checked;
   }
-  EXPECT_GT(checked, 0);
-  std::fprintf(stderr, "DEBUG modules %zu checked %d\n", modules.size(), checked);
-  fs::remove_all("/tmp/h78-yang"); fs::copy(folder, "/tmp/h78-yang");
+  EXPECT_EQ(checked, static_cast<int>(modules.size()));
 }
 
 }  // namespace
