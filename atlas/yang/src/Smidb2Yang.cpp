@@ -1,11 +1,12 @@
 // The translator's model services: node accessors, imports and prefixes,
 // errors, loading and unloading through the use-counted loader, revisions
 // and the module header.
+#include "atlasyang/Smidb2Yang.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "atlasyang/Smidb2Yang.h"
 #include "mibhelpers/VaultHlp.h"
 #include "yang_internal.h"
 
@@ -64,22 +65,33 @@ constexpr const char *kSmiFile = "SmiFile:";
 
 const char *StatusWord(LONG status) {
   switch (status) {
-    case 3: return "obsolete";
-    case 4: return "deprecated";
-    case 5: return "current";
-    default: return "";
+    case 3:
+      return "obsolete";
+    case 4:
+      return "deprecated";
+    case 5:
+      return "current";
+    default:
+      return "";
   }
 }
 
 const char *AccessWord(LONG access) {
   switch (access) {
-    case 1: return "read-only";
-    case 2: return "read-write";
-    case 3: return "write-only";
-    case 4: return "not-accessible";
-    case 5: return "read-create";
-    case 7: return "accessible-for-notify";
-    default: return "";
+    case 1:
+      return "read-only";
+    case 2:
+      return "read-write";
+    case 3:
+      return "write-only";
+    case 4:
+      return "not-accessible";
+    case 5:
+      return "read-create";
+    case 7:
+      return "accessible-for-notify";
+    default:
+      return "";
   }
 }
 

@@ -13,7 +13,8 @@ namespace {
 
 class YangExporter : public ModuleExporter {
  public:
-  std::optional<std::string> ExportModule(const std::string &input, bool isFile, const std::string &) override {
+  std::optional<std::string> ExportModule(const std::string &input, bool isFile,
+                                          const std::string &) override {
     CSmidb2Yang translator;
     if (!translator.LoadModule(isFile ? "SmiFile:" + input : input, true)) return std::nullopt;
     const bool translated = translator.TranslateModule();

@@ -54,7 +54,8 @@ std::string CSmidb2Yang::GetNodeOid(hVltNode node) {
   return text;
 }
 
-bool CSmidb2Yang::ReadIndexList(hVltNode row, std::vector<std::string> &keys, std::vector<std::string> &implied) {
+bool CSmidb2Yang::ReadIndexList(hVltNode row, std::vector<std::string> &keys,
+                                std::vector<std::string> &implied) {
   keys.clear();
   implied.clear();
   hVltList element = yangdb::FirstElement(row, VLT_LIST_INDEX);
@@ -319,7 +320,8 @@ bool CSmidb2Yang::AddNotificationObject(const std::string &name, YangNode &conta
         leaf.type = MapType(nullptr, false, "leafref", path);
       } else {
         AddError(0, "Error: Cant find path for node " + key + ".");
-        leaf.type = repeatedNode ? MapType(repeatedNode, false, {}, {}) : MapType(nullptr, false, "string", {});
+        leaf.type =
+            repeatedNode ? MapType(repeatedNode, false, {}, {}) : MapType(nullptr, false, "string", {});
       }
       container.children.push_back(std::move(leaf));
     }
@@ -352,7 +354,9 @@ bool CSmidb2Yang::Translate() {
         ReadRevisions(d, module.revisions);
         AddNode(d, moduleContainers, "container", {}, kind, false, false);
         break;
-      case VLT_TYPE_OBJECT_IDENTITY: AddNode(d, module.identities, "identity", {}, kind, false, true); break;
+      case VLT_TYPE_OBJECT_IDENTITY:
+        AddNode(d, module.identities, "identity", {}, kind, false, true);
+        break;
       case VLT_TYPE_NOTIFICATION_TYPE:
         AddNode(d, module.notifications, "notification", {}, kind, false, true);
         break;
@@ -390,7 +394,8 @@ bool CSmidb2Yang::Translate() {
         }
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   if (moduleContainers.empty()) {

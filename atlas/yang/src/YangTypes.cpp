@@ -86,7 +86,8 @@ std::string CSmidb2Yang::MakeRange(hVltNode node) {
   hVltList element = yangdb::FirstElement(node, VLT_LIST_RANGES);
   if (!element) return {};
   LONG syntax = 0, kind = 0;
-  if (!yangdb::ReadNodeInt(node, VLT_ITEM_SYNTAX, syntax) || !yangdb::ReadElementInt(element, VLT_ELEM_KIND, kind)) {
+  if (!yangdb::ReadNodeInt(node, VLT_ITEM_SYNTAX, syntax) ||
+      !yangdb::ReadElementInt(element, VLT_ELEM_KIND, kind)) {
     AddError(0, {});
     return {};
   }
@@ -114,7 +115,8 @@ bool CSmidb2Yang::ReadNamedNumbers(hVltNode node, std::vector<YangEnumItem> &ite
   hVltList element = yangdb::FirstElement(node, VLT_LIST_NAMED_NUMBERS);
   if (!element) return false;
   LONG syntax = 0, kind = 0;
-  if (!yangdb::ReadNodeInt(node, VLT_ITEM_SYNTAX, syntax) || !yangdb::ReadElementInt(element, VLT_ELEM_KIND, kind)) {
+  if (!yangdb::ReadNodeInt(node, VLT_ITEM_SYNTAX, syntax) ||
+      !yangdb::ReadElementInt(element, VLT_ELEM_KIND, kind)) {
     AddError(0, {});
     return false;
   }
@@ -150,10 +152,17 @@ bool CSmidb2Yang::MapTableRow(hVltNode node, const std::string &syntax, bool noI
         if (!GetNodeDisplayHint(node).empty()) type.name = "string";
         type.length = MakeRange(node);
         break;
-      case kBitsKind: (void)ReadNamedNumbers(node, type.bits); break;
-      case kRange: type.range = MakeRange(node); break;
-      case kLength: type.length = MakeRange(node); break;
-      case kNone: break;
+      case kBitsKind:
+        (void)ReadNamedNumbers(node, type.bits);
+        break;
+      case kRange:
+        type.range = MakeRange(node);
+        break;
+      case kLength:
+        type.length = MakeRange(node);
+        break;
+      case kNone:
+        break;
     }
     if (row.module && !noImport) AddImport(row.module, 0);
     return true;
@@ -171,7 +180,8 @@ const YangTypedef *CSmidb2Yang::FindTypedef(const std::string &name) const {
 std::string CSmidb2Yang::FinalBuiltinType(const std::string &typeName) const {
   std::string name = typeName;
   for (int depth = 0; depth < 64; ++depth) {
-    const YangTypedef *next = name.find(':') == std::string::npos ? nullptr : FindTypedef(WithoutPrefix(name));
+    const YangTypedef *next =
+        name.find(':') == std::string::npos ? nullptr : FindTypedef(WithoutPrefix(name));
     if (!next || next->type.name.empty()) return name;
     name = next->type.name;
   }
@@ -192,21 +202,8 @@ YangTypedef CSmidb2Yang::MakeTypedef(hVltNode node, const std::string &entry) {
   return typedef_;
 }
 
-// A convention or type assignment of another module that the enumeration of
-// this one did not list: taken in when a definition of this module uses it.
-const YangTypedef *CSmidb2Yang::LookUpForeignTypedef(const std::string &name) {
-  hVltNode node = VltMapStrToNode(name.c_str());
-  const int kind = atlas::GetNodeKind(node);
-  if (kind != VLT_TYPE_TEXTUAL_CONVENTION && kind != VLT_TYPE_TYPE_ASSIGNMENT) return nullptr;
-  YangTypedef typedef_ = MakeTypedef(node, name);
-  if (typedef_.module.empty() || typedef_.module == module.name) return nullptr;
-  typedef_.type = MapType(node, true, {}, {});
-  if (typedef_.type.name.empty()) return nullptr;
-  module.typedefs.push_back(std::move(typedef_));
-  return &module.typedefs.back();
-}
-
-YangType CSmidb2Yang::MapType(hVltNode node, bool noImport, const std::string &typeName, const std::string &path) {
+YangType CSmidb2Yang::MapType(hVltNode node, bool noImport, const std::string &typeName,
+                              const std::string &path) {
   YangType type;
   if (!node) {
     type.name = typeName;
@@ -216,9 +213,7 @@ YangType CSmidb2Yang::MapType(hVltNode node, bool noImport, const std::string &t
   const std::string syntax = GetNodeSyntax(node), base = GetNodeBaseSyntax(node);
   if (MapTableRow(node, syntax, noImport, type)) return type;
 
-  const YangTypedef *found = FindTypedef(syntax);
-  if (!found && !strictTypes_ && !syntax.empty()) found = LookUpForeignTypedef(syntax);
-  if (found) {
+  if (const YangTypedef *found = FindTypedef(syntax)) {
     const std::string owner = found->module;
     AddImport(owner, 0);
     std::string prefix = GetImportPrefix(owner);
@@ -229,7 +224,8 @@ YangType CSmidb2Yang::MapType(hVltNode node, bool noImport, const std::string &t
       // the named numbers of an enumeration or bits in the typedef.
       const std::string builtin = FinalBuiltinType(found->type.name);
       if (builtin != "enumeration" && builtin != "bits" && builtin != "boolean") {
-        if (base == "INTEGER" || base == "Integer32" || base == "Unsigned32" || base == "Gauge32" || base == "Gauge") {
+        if (base == "INTEGER" || base == "Integer32" || base == "Unsigned32" || base == "Gauge32" ||
+            base == "Gauge") {
           if (builtin != "yang:counter32" && builtin != "yang:counter64") type.range = MakeRange(node);
         } else if (base == "OCTET STRING") {
           type.length = MakeRange(node);

@@ -102,8 +102,8 @@ bool FormatQuotedText(std::string &text, int level) {
 }
 
 std::string YangImport::Write(int level) const {
-  return MakeIndent(level) + "import " + module + " {\n" + MakeIndent(level + 1) + "prefix " + prefix + ";\n" +
-         MakeIndent(level) + "}";
+  return MakeIndent(level) + "import " + module + " {\n" + MakeIndent(level + 1) + "prefix " + prefix +
+         ";\n" + MakeIndent(level) + "}";
 }
 
 std::string YangEnumItem::Write(int level, int kind) const {
@@ -128,7 +128,8 @@ std::string YangTypedef::Write(int level) {
   if (!status.empty() && status != "current") out += MakeIndent(level + 1) + "status " + status + ";\n";
   if (!description.empty()) AppendQuotedStatement(out, "description", description, level + 1);
   if (!reference.empty()) AppendQuotedStatement(out, "reference", reference, level + 1);
-  if (!displayHint.empty()) out += MakeIndent(level + 1) + "smiv2:display-hint " + Quoted(displayHint) + ";\n";
+  if (!displayHint.empty())
+    out += MakeIndent(level + 1) + "smiv2:display-hint " + Quoted(displayHint) + ";\n";
   return out + MakeIndent(level) + "}";
 }
 

@@ -178,8 +178,8 @@ class CSmidb2Yang {
 
   // The data tree.
   bool Translate();
-  bool AddNode(hVltNode node, std::vector<YangNode> &list, const std::string &keyword, const std::string &target,
-               int kind, bool pointerOnly, bool writable);
+  bool AddNode(hVltNode node, std::vector<YangNode> &list, const std::string &keyword,
+               const std::string &target, int kind, bool pointerOnly, bool writable);
   bool AddNotificationObject(const std::string &objectName, YangNode &container);
   bool ResolvePath(const std::string &objectName, const std::string &moduleHint, std::string &path);
   bool ReadIndexList(hVltNode row, std::vector<std::string> &keys, std::vector<std::string> &implied);
@@ -196,7 +196,6 @@ class CSmidb2Yang {
   const YangTypedef *FindTypedef(const std::string &name) const;
   bool MapTableRow(hVltNode node, const std::string &syntax, bool noImport, YangType &type);
   std::string FinalBuiltinType(const std::string &typeName) const;
-  const YangTypedef *LookUpForeignTypedef(const std::string &name);
   YangTypedef MakeTypedef(hVltNode node, const std::string &entry);
   bool ObjectPath(const std::string &objectName, const std::string &moduleHint, std::string &path);
   std::string PrefixOfModule(const std::string &moduleName);
@@ -205,8 +204,8 @@ class CSmidb2Yang {
 
   std::string loadName_;
   bool mainHeld_ = false;
-  bool strictTypes_ = false;                 // while typedefs are collected: no fallback types
-  std::vector<std::string> helpersTried_;   // modules ResolvePath loaded or found loaded
+  bool strictTypes_ = false;               // while typedefs are collected: no fallback types
+  std::vector<std::string> helpersTried_;  // modules ResolvePath loaded or found loaded
 };
 
 namespace atlas {
