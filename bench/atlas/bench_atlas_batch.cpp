@@ -4,22 +4,27 @@
 // times (counter ratio; below 1: atlas is faster). Each format is set beside
 // smidump's nearest output once its exporter is part of the build: the SMI
 // text, HTML and Dynamic HTML exports beside smidump's SMI text of the same
-// version (-f smiv1 for SMIv1 modules, -f smiv2 for the others); a format
+// version (-f smiv1 for SMIv1 modules, -f smiv2 for the others), the YANG
+// export beside smidump -f yang; a format
 // whose exporter is not yet refuses at once and is set beside smidump's
 // cheapest output (identifiers), which measures what a script pays for
-// starting the program.
+// starting the program. A last pair sets the YANG translation of the whole
+// corpus in one process beside smidump -f yang run once per module.
 //
 //   bench_atlas_batch [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "atlasyang/Smidb2Yang.h"
+#include "mibhelpers/VaultHlp.h"
 #include "peer_compare.h"
 #include "testsupport/run_program.h"
 
@@ -76,7 +81,7 @@ struct Format {
   const char *atlas;
   const char *smidump;
 };
-constexpr Format kFormats[] = {{"xml", "identifiers"}, {"mosy", "identifiers"}, {"yang", "identifiers"},
+constexpr Format kFormats[] = {{"xml", "identifiers"}, {"mosy", "identifiers"}, {"yang", "yang"},
                                {"txt", "smi"},         {"html", "smi"},         {"dhtml", "smi"}};
 
 double AtlasCorpus(const char *format) {
@@ -125,6 +130,40 @@ void BM_CorpusExport(benchmark::State &state) {
   ratio.Remember();
 }
 BENCHMARK(BM_CorpusExport)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The YANG translation of every corpus module in one process (loaded,
+// translated, written and unloaded per module) beside smidump -f yang run
+// once per module.
+double YangInProcess() {
+  const Corpus &corpus = TheCorpus();
+  const auto start = std::chrono::steady_clock::now();
+  for (const std::string &module : corpus.modules) {
+    CSmidb2Yang translator;
+    if (!translator.LoadModule(module, true)) continue;  // a source anvil did not compile
+    if (translator.TranslateModule())
+      (void)translator.WriteModule((corpus.root / "exports" / (module + ".yang")).string());
+    translator.UnloadModule(translator.LoadName());
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_CorpusYangInProcess(benchmark::State &state) {
+  const std::string smidump = kxbench::FindProgram("smidump");
+  if (smidump.empty()) {
+    state.SkipWithError("smidump (libsmi) is not installed");
+    return;
+  }
+  state.SetLabel("yang in one process vs smidump -f yang per module");
+  kxbench::PairedRatio ratio("corpus yang in process", "ms", 1000);
+  for (auto _ : state) {
+    (void)kxbench::Alternate(
+        kxbench::Pairs(5), ratio, [] { return YangInProcess(); },
+        [&] { return SmidumpCorpus(smidump, "yang"); });
+  }
+  ratio.Report(state);
+  ratio.Remember();
+}
+BENCHMARK(BM_CorpusYangInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

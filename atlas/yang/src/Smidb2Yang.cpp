@@ -3,6 +3,7 @@
 // and the module header.
 #include "atlasyang/Smidb2Yang.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,6 +94,14 @@ const char *AccessWord(LONG access) {
     default:
       return "";
   }
+}
+
+// YYYY-MM-DD, the only revision date YANG takes.
+bool IsYangDate(const std::string &text) {
+  if (text.size() != 10) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (i == 4 || i == 7 ? text[i] != '-' : !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  return true;
 }
 
 }  // namespace
@@ -303,10 +312,17 @@ bool CSmidb2Yang::ReadRevisions(hVltNode node, std::vector<YangRevision> &revisi
     YangRevision revision;
     revision.date = yangdb::YangDate(date);
     revision.description = yangdb::ReadElementString(element, VLT_ELEM_DESCRIPTION, 10240, nullptr);
+    // A date in neither SMI form would make the whole module unreadable.
+    if (!IsYangDate(revision.date)) {
+      AddError(0, "Error: invalid revision date " + date + ".");
+      continue;
+    }
     revisions.push_back(std::move(revision));
   }
   const std::string updated = GetNodeLastUpdated(node);
-  if (!updated.empty()) {
+  if (!updated.empty() && !IsYangDate(updated)) {
+    AddError(0, "Error: invalid LAST-UPDATED date " + updated + ".");
+  } else if (!updated.empty()) {
     bool listed = false;
     for (const YangRevision &revision : revisions) listed = listed || revision.date == updated;
     if (!listed) revisions.push_back({updated, "[Revision added from LAST-UPDATED clause.]"});

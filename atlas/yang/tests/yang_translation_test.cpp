@@ -250,6 +250,9 @@ TEST_F(YangTranslationTest, NodeAccessors) {
   EXPECT_EQ(CSmidb2Yang::GetNodeModuleName(identity), "KX-YANG-TEST-MIB");
   EXPECT_EQ(CSmidb2Yang::GetNodeContact(identity), "Fixture contact");
 
+  ASSERT_NE(loader.LoadModule("KX-YANG-DATE-MIB", false), nullptr);
+  EXPECT_EQ(CSmidb2Yang::GetNodeLastUpdated(VltMapStrToNode("kxYangDate")), "200502011200");
+
   hVltNode longText = VltMapStrToNode("kxLongText");
   ASSERT_NE(longText, nullptr);
   EXPECT_GT(CSmidb2Yang::GetNodeDescription(longText).size(), 1024u);
@@ -331,6 +334,12 @@ TEST_F(YangTranslationTest, ImportsAndRevisions) {
   ASSERT_EQ(rev.model.revisions.size(), 1u);
   EXPECT_EQ(rev.model.revisions[0].date, "1999-02-01");
   EXPECT_EQ(rev.model.revisions[0].description, "The only revision.");
+  // A LAST-UPDATED of 12 characters reads unchanged and is no revision date.
+  Translated date = Translate("KX-YANG-DATE-MIB");
+  ASSERT_TRUE(date.translated);
+  ASSERT_EQ(date.model.revisions.size(), 1u);
+  EXPECT_EQ(date.model.revisions[0].date, "1999-02-01");
+  EXPECT_EQ(date.errors, std::vector<std::string>{"Error: invalid LAST-UPDATED date 200502011200."});
   // A backslash in a text is escaped, so yanglint takes the module (see the corpus test).
   EXPECT_NE(fixture.text.find("holds a backslash \\\\p and"), std::string::npos);
 }
