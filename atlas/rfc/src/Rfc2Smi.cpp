@@ -1,0 +1,298 @@
+// RFC module extraction: a page filter that takes the page breaks out of the
+// line stream, and a module scanner behind it that follows BEGIN and END
+// outside comments and quoted texts.
+#include "atlasrfc/Rfc2Smi.h"
+
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <system_error>
+
+#include "atlascommon/ExportFiles.h"
+#include "atlascommon/ExportHelpers.h"
+
+namespace {
+
+constexpr const char *kVersion = "10.0 Build 1010";
+constexpr std::string_view kDefinitions = " DEFINITIONS ::= BEGIN";
+// The largest RFC text is a few megabytes; anything far beyond is not one,
+// and refusing it keeps the held module text bounded.
+constexpr std::uintmax_t kMaxRfcSize = 64u << 20;
+
+bool IsBlank(std::string_view line) {
+  for (char c : line)
+    if (c != ' ' && c != '\t' && c != '\r') return false;
+  return true;
+}
+
+bool IsBlankOrFeed(std::string_view line) {
+  for (char c : line)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\f') return false;
+  return true;
+}
+
+bool IsAlnum(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
+
+// Takes page breaks out of the lines of an RFC: the footer (the last
+// non-blank line before a form feed) with the blank lines around it, the
+// form-feed line, the next page's header (the first non-blank line after the
+// form feed, or the form-feed line itself when it carries text) and the blank
+// lines after the header. A non-blank line is held until the next non-blank
+// line shows it is no footer, so the footer is found wherever it stands.
+class PageFilter {
+ public:
+  explicit PageFilter(std::function<void(const std::string &)> emit) : emit_(std::move(emit)) {}
+
+  void Line(std::string line) {
+    switch (state_) {
+      case State::kBeforeHeader:
+        if (!IsBlankOrFeed(line)) state_ = State::kAfterHeader;
+        return;
+      case State::kAfterHeader:
+        if (IsBlank(line)) return;
+        state_ = State::kText;
+        break;
+      case State::kText:
+        break;
+    }
+    size_t feed = line.find('\f');
+    if (feed != std::string::npos) {
+      before_.clear();
+      candidate_.reset();
+      after_.clear();
+      state_ = IsBlankOrFeed(line) ? State::kBeforeHeader : State::kAfterHeader;
+      return;
+    }
+    if (IsBlank(line)) {
+      (candidate_ ? after_ : before_).push_back(std::move(line));
+      return;
+    }
+    if (candidate_) {
+      Flush();
+      before_ = std::move(after_);
+      after_.clear();
+    }
+    candidate_ = std::move(line);
+  }
+
+  void End() {
+    Flush();
+    for (const std::string &blank : after_) emit_(blank);
+    after_.clear();
+  }
+
+ private:
+  enum class State { kText, kBeforeHeader, kAfterHeader };
+
+  void Flush() {
+    for (const std::string &blank : before_) emit_(blank);
+    before_.clear();
+    if (candidate_) emit_(*candidate_);
+    candidate_.reset();
+  }
+
+  std::function<void(const std::string &)> emit_;
+  State state_ = State::kText;
+  std::vector<std::string> before_;
+  std::optional<std::string> candidate_;
+  std::vector<std::string> after_;
+};
+
+// Calls VISIT with every word of LINE that stands outside comments ("--" to
+// the next "--" or the line's end) and quoted texts (which may span lines;
+// INSTRING carries that state from line to line). A word is a run of letters,
+// digits and single hyphens.
+void ForEachCodeWord(std::string_view line, bool &inString,
+                     const std::function<void(std::string_view)> &visit) {
+  size_t i = 0;
+  bool inComment = false;
+  while (i < line.size()) {
+    char c = line[i];
+    if (inString) {
+      if (c == '"') inString = false;
+      ++i;
+    } else if (c == '-' && i + 1 < line.size() && line[i + 1] == '-') {
+      inComment = !inComment;
+      i += 2;
+    } else if (inComment) {
+      ++i;
+    } else if (c == '"') {
+      inString = true;
+      ++i;
+    } else if (IsAlnum(c)) {
+      size_t start = i;
+      while (i < line.size() &&
+             (IsAlnum(line[i]) || (line[i] == '-' && !(i + 1 < line.size() && line[i + 1] == '-'))))
+        ++i;
+      visit(line.substr(start, i - start));
+    } else {
+      ++i;
+    }
+  }
+}
+
+// Follows the modules in the filtered lines of one RFC.
+class ModuleScanner {
+ public:
+  ModuleScanner(const CRfc2Smi &owner, std::string rfcName,
+                std::vector<std::unique_ptr<CRfcExModule>> &modules, std::vector<std::string> &problems)
+      : owner_(owner), rfcName_(std::move(rfcName)), modules_(modules), problems_(problems) {}
+
+  void Line(const std::string &line) {
+    if (!inModule_ || !inString_) StartWhenDefinitions(line);
+    if (!inModule_) return;
+    AppendRfcLine(text_, line);
+    bool closed = false;
+    ForEachCodeWord(line, inString_, [&](std::string_view word) {
+      if (word == "BEGIN") {
+        ++depth_;
+      } else if (word == "END" && depth_ > 0 && --depth_ == 0) {
+        closed = true;
+      }
+    });
+    if (closed) Close();
+  }
+
+ private:
+  void StartWhenDefinitions(const std::string &line) {
+    size_t at = line.find(kDefinitions);
+    if (at == std::string::npos) return;
+    std::string_view before(line.data(), at);
+    // A DEFINITIONS line inside a comment or a quoted text opens nothing.
+    if (before.find("--") != std::string_view::npos ||
+        (inModule_ && before.find('"') != std::string_view::npos))
+      return;
+    std::string name;
+    for (char c : before)
+      if (c != ' ') name += c;
+    if (name.empty()) return;
+    inModule_ = true;
+    inString_ = false;
+    depth_ = 0;
+    text_.clear();
+    name_ = name;
+    refused_ = !owner_.MakeFileName(name_, rfcName_, fileName_);
+    if (refused_)
+      problems_.push_back("The module name \"" + name_ + "\" cannot name a file; the module is not saved.");
+    WriteExtractHeader(text_, rfcName_, fileName_);
+  }
+
+  void Close() {
+    inModule_ = false;
+    if (!refused_)
+      modules_.push_back(std::make_unique<CRfcExModule>(name_, fileName_, rfcName_, std::move(text_)));
+    text_.clear();
+  }
+
+  const CRfc2Smi &owner_;
+  std::string rfcName_;
+  std::vector<std::unique_ptr<CRfcExModule>> &modules_;
+  std::vector<std::string> &problems_;
+  bool inModule_ = false;
+  bool inString_ = false;
+  bool refused_ = false;
+  int depth_ = 0;
+  std::string name_, fileName_, text_;
+};
+
+}  // namespace
+
+std::string CRfc2Smi::RfcNameOf(const std::string &path) {
+  size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  for (char &c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+bool CRfc2Smi::MakeFileName(const std::string &moduleName, const std::string &rfcName,
+                            std::string &fileName) const {
+  fileName.clear();
+  bool usesModule = m_nFileNameMode >= kRfcNameModuleRfc && m_nFileNameMode <= kRfcNameModule;
+  std::string module;
+  if (usesModule) {
+    std::optional<std::string> safe = atlas::ExportFileBaseName(moduleName);
+    if (!safe) return false;
+    module = *safe;
+  }
+  switch (m_nFileNameMode) {
+    case kRfcNameModuleRfc:
+      fileName = module + "_" + rfcName + ".my";
+      break;
+    case kRfcNameRfcModule:
+      fileName = rfcName + "_" + module + ".my";
+      break;
+    case kRfcNameModule:
+      fileName = module + ".my";
+      break;
+    case kRfcNameRfc:
+      fileName = rfcName + ".my";
+      break;
+    default:
+      fileName = ".my";
+      break;
+  }
+  return true;
+}
+
+int CRfc2Smi::Extract(const std::string &path) {
+  if (path.empty()) return 0;
+  m_strPath = path;
+  m_modules.clear();
+  m_problems.clear();
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return 0;
+  std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > kMaxRfcSize) {
+    if (!error) m_problems.push_back("The file \"" + path + "\" is too large to be an RFC text.");
+    return 0;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return 0;
+  ModuleScanner scanner(*this, RfcNameOf(path), m_modules, m_problems);
+  PageFilter pages([&scanner](const std::string &line) { scanner.Line(line); });
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    pages.Line(std::move(line));
+  }
+  pages.End();
+  return 1;
+}
+
+int TextContainsWord(std::string_view text, std::string_view word, int caseSensitive, int wholeWord) {
+  std::string haystack(text), needle(word);
+  if (caseSensitive != 1) {
+    for (char &c : haystack) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char &c : needle) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  size_t at = haystack.find(needle);
+  if (at == std::string::npos) return 0;
+  if (wholeWord == 1) {
+    size_t end = at + needle.size();
+    if (at > 0 && IsAlnum(haystack[at - 1])) return 0;
+    if (end < haystack.size() && IsAlnum(haystack[end])) return 0;
+  }
+  return 1;
+}
+
+void AppendRfcLine(std::string &text, std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  text.append(line);
+  text.append("\r\n");
+}
+
+void WriteExtractHeader(std::string &text, const std::string &rfcName, const std::string &fileName) {
+  atlas::AppendLine("--", text);
+  atlas::AppendLine("-- " + fileName, text);
+  atlas::AppendLine("-- Extracted from " + rfcName + " by Korinex Atlas Version " + kVersion, text);
+  atlas::AppendLine(atlas::FormatLocalTime(atlas::ExportNow(), "-- %A, %B %d, %Y at %H:%M:%S"), text);
+  atlas::AppendLine("--", text);
+  text.append("\r\n");
+}

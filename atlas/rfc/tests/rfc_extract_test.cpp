@@ -1,0 +1,387 @@
+// Cutting modules out of small paged RFC texts, the text helpers, the files
+// of a folder pattern and the extraction run with its overwrite questions.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "atlascommon/ExportHelpers.h"
+#include "atlasrfc/Rfc2Smi.h"
+#include "atlasrfc/RfcExtractRun.h"
+#include "testsupport/temp_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path &path, const std::string &text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The module lines of an extracted text: past the six header lines, "\r\n"
+// ends checked and taken off.
+std::vector<std::string> BodyLines(const std::string &text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find("\r\n", at);
+    EXPECT_NE(end, std::string::npos) << "a line without CR LF";
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  EXPECT_GE(lines.size(), 6u);
+  if (lines.size() >= 6) lines.erase(lines.begin(), lines.begin() + 6);
+  return lines;
+}
+
+const char *const kPageEnd =
+    "Case, et al.                Standards Track                    [Page 7]\n"
+    "\f\n"
+    "RFC 3413                   SNMP Applications              December 2002\n"
+    "\n"
+    "\n";
+
+class RfcExtractTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    atlas::SetExportClock([] { return std::time_t{1452859200}; });  // Friday, January 15, 2016 12:00 UTC
+  }
+  void TearDown() override {
+    atlas::SetExportClock(nullptr);
+    atlas::SetExportProfileReader(nullptr);
+  }
+  fs::path Write(const std::string &name, const std::string &text) {
+    fs::path path = env_.Path(name);
+    WriteFile(path, text);
+    return path;
+  }
+  kxtest::TempEnvironment env_;
+};
+
+TEST(TextContainsWordTest, WholeWordsFirstOccurrenceAndCase) {
+  struct Case {
+    const char *text, *word;
+    int caseSensitive, wholeWord, expected;
+  } cases[] = {
+      {"END", "END", 1, 1, 1},
+      {"   END.", "END", 1, 1, 1},
+      {"END_OF", "END", 1, 1, 1},
+      {"x-END-y", "END", 1, 1, 1},
+      {"ENDS", "END", 1, 1, 0},
+      {"END2", "END", 1, 1, 0},
+      {"AEND", "END", 1, 1, 0},
+      {"9END", "END", 1, 1, 0},
+      {"ENDS then END", "END", 1, 1, 0},  // only the first occurrence counts
+      {"ENDS", "END", 1, 0, 1},
+      {"end", "END", 1, 1, 0},
+      {"end", "END", 0, 1, 1},
+      {"The End.", "eND", 0, 1, 1},
+      {"", "END", 0, 0, 0},
+      {"BEGIN", "END", 1, 0, 0},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(TextContainsWord(c.text, c.word, c.caseSensitive, c.wholeWord), c.expected)
+        << '"' << c.text << "\" " << c.word << " case " << c.caseSensitive << " whole " << c.wholeWord;
+}
+
+TEST(RfcNamesTest, RfcNameAndTheFourSchemes) {
+  EXPECT_EQ(CRfc2Smi::RfcNameOf("/some/where/rfc3413.txt"), "RFC3413");
+  EXPECT_EQ(CRfc2Smi::RfcNameOf("rfc3413"), "RFC3413");
+  EXPECT_EQ(CRfc2Smi::RfcNameOf("/a.b/rfc1213.old.txt"), "RFC1213.OLD");
+  struct Case {
+    int scheme;
+    const char *expected;
+  } cases[] = {{1, "SNMP-TARGET-MIB_RFC3413.my"},
+               {2, "RFC3413_SNMP-TARGET-MIB.my"},
+               {3, "SNMP-TARGET-MIB.my"},
+               {4, "RFC3413.my"},
+               {0, ".my"},
+               {5, ".my"}};
+  for (const Case &c : cases) {
+    CRfc2Smi extractor;
+    extractor.SetFileNameMode(c.scheme);
+    std::string name;
+    EXPECT_TRUE(extractor.MakeFileName("SNMP-TARGET-MIB", "RFC3413", name));
+    EXPECT_EQ(name, c.expected) << c.scheme;
+  }
+  // Module names become file names that stay in their folder.
+  CRfc2Smi extractor;
+  extractor.SetFileNameMode(3);
+  std::string name = "old";
+  EXPECT_TRUE(extractor.MakeFileName("A/../B", "RFC1", name));
+  EXPECT_EQ(name, "A_.._B.my");
+  EXPECT_FALSE(extractor.MakeFileName("..", "RFC1", name));
+  EXPECT_EQ(name, "");
+  extractor.SetFileNameMode(4);
+  EXPECT_TRUE(extractor.MakeFileName("..", "RFC1", name));
+  EXPECT_EQ(name, "RFC1.my");
+}
+
+TEST(RfcTextHelpersTest, LineEndsAndHeader) {
+  std::string text;
+  AppendRfcLine(text, "a\n");
+  AppendRfcLine(text, "b\r\n");
+  AppendRfcLine(text, "c");
+  AppendRfcLine(text, "\n");
+  EXPECT_EQ(text, "a\r\nb\r\nc\r\n\r\n");
+
+  setenv("TZ", "UTC", 1);
+  tzset();
+  atlas::SetExportClock([] { return std::time_t{1433167509}; });  // Monday, June 01, 2015 14:05:09 UTC
+  std::string header = "x\r\n";
+  WriteExtractHeader(header, "RFC3413", "SNMP-TARGET-MIB.my");
+  atlas::SetExportClock(nullptr);
+  EXPECT_EQ(
+      header,
+      "x\r\n--\r\n-- SNMP-TARGET-MIB.my\r\n-- Extracted from RFC3413 by Korinex Atlas Version 10.0 Build "
+      "1010\r\n-- Monday, June 01, 2015 at 14:05:09\r\n--\r\n\r\n");
+}
+
+// Two modules, the first indented and broken by pages in its description,
+// in a clause list and right after a non-empty line; the second with the
+// footer straight after a text line, an END inside a description and a
+// comment, a line far over 79 characters and CR LF line ends.
+TEST_F(RfcExtractTest, TwoModulesAcrossPageBreaks) {
+  std::string longLine = "    -- " + std::string(200, 'x') + " END of a long line";
+  std::string text = std::string("Network Working Group\n\n   Some prose before the modules.\n\n") +
+                     "   FIRST-MIB DEFINITIONS ::= BEGIN\n"
+                     "\n"
+                     "IMPORTS a FROM B;\n"
+                     "\n"
+                     "x OBJECT-TYPE\n"
+                     "    DESCRIPTION \"text before the break\n"
+                     "\n"
+                     "\n" +
+                     kPageEnd +
+                     "        and after it\"\n"
+                     "    ::= { y 1 }\n"
+                     "g OBJECT-GROUP\n"
+                     "    OBJECTS { a,\n"
+                     "              b,\n" +
+                     kPageEnd +
+                     "              c }\n"
+                     "    ::= { y 2 }\n"
+                     "END\n"
+                     "\n"
+                     "Prose between the modules.\n"
+                     "SECOND-MIB DEFINITIONS ::= BEGIN\r\n"
+                     "t ::= TEXTUAL-CONVENTION\r\n"
+                     "    DESCRIPTION \"goes on until the END of the table\r\n"
+                     "        END\"\r\n"
+                     "    -- END in a comment -- SYNTAX INTEGER\r\n" +
+                     longLine + "\r\n" +
+                     "    ::= { z 1 }\r\n"
+                     "Case, et al.                Standards Track                    [Page 9]\r\n"
+                     "\f\r\n"
+                     "RFC 3413                   SNMP Applications              December 2002\r\n"
+                     "\r\n"
+                     "\r\n"
+                     "END\r\n"
+                     "\n"
+                     "More prose.\n";
+  fs::path path = Write("docs/rfc3413.txt", text);
+  CRfc2Smi extractor;
+  extractor.SetFileNameMode(1);
+  ASSERT_EQ(extractor.Extract(path.string()), 1);
+  ASSERT_EQ(extractor.Modules().size(), 2u);
+
+  const CRfcExModule &first = *extractor.Modules()[0];
+  EXPECT_EQ(first.m_strModuleName, "FIRST-MIB");
+  EXPECT_EQ(first.m_strFileName, "FIRST-MIB_RFC3413.my");
+  EXPECT_EQ(first.m_strRfcName, "RFC3413");
+  EXPECT_EQ(first.m_strText.substr(0, first.m_strText.find("FIRST-MIB DEF") - 3),
+            "--\r\n-- FIRST-MIB_RFC3413.my\r\n-- Extracted from RFC3413 by Korinex Atlas Version 10.0 Build "
+            "1010\r\n-- Friday, January 15, 2016 at 12:00:00\r\n--\r\n\r\n");
+  std::vector<std::string> expectFirst = {"   FIRST-MIB DEFINITIONS ::= BEGIN",
+                                          "",
+                                          "IMPORTS a FROM B;",
+                                          "",
+                                          "x OBJECT-TYPE",
+                                          "    DESCRIPTION \"text before the break",
+                                          "        and after it\"",
+                                          "    ::= { y 1 }",
+                                          "g OBJECT-GROUP",
+                                          "    OBJECTS { a,",
+                                          "              b,",
+                                          "              c }",
+                                          "    ::= { y 2 }",
+                                          "END"};
+  EXPECT_EQ(BodyLines(first.m_strText), expectFirst);
+
+  const CRfcExModule &second = *extractor.Modules()[1];
+  EXPECT_EQ(second.m_strModuleName, "SECOND-MIB");
+  std::vector<std::string> expectSecond = {"SECOND-MIB DEFINITIONS ::= BEGIN",
+                                           "t ::= TEXTUAL-CONVENTION",
+                                           "    DESCRIPTION \"goes on until the END of the table",
+                                           "        END\"",
+                                           "    -- END in a comment -- SYNTAX INTEGER",
+                                           longLine,
+                                           "    ::= { z 1 }",
+                                           "END"};
+  EXPECT_EQ(BodyLines(second.m_strText), expectSecond);
+}
+
+TEST_F(RfcExtractTest, NestedMacrosOpenModulesAndFilesWithoutModules) {
+  struct Case {
+    const char *name, *text;
+    std::vector<std::string> modules;
+  } cases[] = {
+      {"macro.txt",
+       "M DEFINITIONS ::= BEGIN\nOBJECT-TYPE MACRO ::=\nBEGIN\n  TYPE NOTATION ::= x\nEND\nEND\n",
+       {"M"}},
+      {"open.txt", "A DEFINITIONS ::= BEGIN\nx ::= 1\nEND\nB DEFINITIONS ::= BEGIN\ny ::= 2\n", {"A"}},
+      // A module that never closed gives way to the next; the count starts again.
+      {"restart.txt", "A DEFINITIONS ::= BEGIN\nq MACRO ::= BEGIN\nB DEFINITIONS ::= BEGIN\nEND\n", {"B"}},
+      {"prose.txt", "Just text.\n\n-- X DEFINITIONS ::= BEGIN in a comment\n ::= BEGIN\nEND\n", {}},
+      {"empty.txt", "", {}},
+  };
+  for (const Case &c : cases) {
+    CRfc2Smi extractor;
+    extractor.SetFileNameMode(3);
+    ASSERT_EQ(extractor.Extract(Write(c.name, c.text).string()), 1) << c.name;
+    std::vector<std::string> names;
+    for (const auto &module : extractor.Modules()) names.push_back(module->m_strModuleName);
+    EXPECT_EQ(names, c.modules) << c.name;
+  }
+  CRfc2Smi extractor;
+  EXPECT_EQ(extractor.Extract(""), 0);
+  EXPECT_EQ(extractor.Extract(env_.Path("missing.txt").string()), 0);
+  EXPECT_EQ(extractor.Extract(env_.Root().string()), 0);
+  EXPECT_TRUE(extractor.Modules().empty());
+}
+
+TEST_F(RfcExtractTest, AddFolderFilesOrderMasksAndSubfolders) {
+  for (const char *name : {"b/rfc2.txt", "b/RFC1.TXT", "b/notes.doc", "b/plain", "b/sub2/rfc4.txt",
+                           "b/sub1/rfc3.txt", "b/sub1/deep/rfc5.txt"})
+    Write(name, "x");
+  fs::create_directories(env_.Path("b/folder.txt"));
+  std::string base = env_.Path("b").string();
+  struct Case {
+    std::string pattern;
+    bool recurse;
+    int result;
+    std::vector<std::string> files;
+  } cases[] = {
+      {base + "/*.txt", false, 1, {"/RFC1.TXT", "/rfc2.txt"}},
+      {base + "/*.*", false, 1, {"/RFC1.TXT", "/notes.doc", "/plain", "/rfc2.txt"}},
+      {base + "/*.txt",
+       true,
+       1,
+       {"/RFC1.TXT", "/rfc2.txt", "/sub1/rfc3.txt", "/sub1/deep/rfc5.txt", "/sub2/rfc4.txt"}},
+      {base + "/rfc?.TXT", false, 1, {"/RFC1.TXT", "/rfc2.txt"}},
+      {base + "/*.mib", true, 0, {}},
+      {"", true, 0, {}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> list = {"kept"};
+    EXPECT_EQ(AddFolderFiles(list, c.pattern, c.recurse), c.result) << c.pattern;
+    std::vector<std::string> expected = {"kept"};
+    for (const std::string &file : c.files) expected.push_back(base + file);
+    EXPECT_EQ(list, expected) << c.pattern;
+  }
+}
+
+// The run over a template: the same RFC twice asks about every file the
+// second time; No skips, Yes to All stops the questions.
+TEST_F(RfcExtractTest, RunAsksBeforeReplacingAndLogs) {
+  std::string twoModules =
+      std::string("A-MIB DEFINITIONS ::= BEGIN\nEND\n") + "B-MIB DEFINITIONS ::= BEGIN\nEND\n";
+  fs::path rfc = Write("in/rfc9999.txt", twoModules);
+  fs::path out = env_.Path("out");
+  fs::create_directories(out);
+  atlas::SetExportProfileReader([](const std::string &section, const std::string &key, int fallback) {
+    return section == "Settings" && key == "RFCExtractFileNames" ? 3 : fallback;
+  });
+  CRFCWizardTemplate wizard;
+  wizard.m_files = {rfc.string(), rfc.string()};
+  wizard.m_strDestination = out.string() + "/";  // no doubled separator in target paths
+
+  std::vector<std::string> asked;
+  std::vector<int> answers = {kOverwriteNo, kOverwriteYes};
+  CRfcExtractRun run(&wizard, [&](const std::string &question) {
+    asked.push_back(question);
+    return answers[asked.size() - 1];
+  });
+  ASSERT_EQ(run.RunExtraction(), 1);
+  std::string a = out.string() + "/A-MIB.my", b = out.string() + "/B-MIB.my";
+  EXPECT_EQ(asked,
+            (std::vector<std::string>{"File \"" + a + "\" already exists. Do you want to overwrite it? ",
+                                      "File \"" + b + "\" already exists. Do you want to overwrite it? "}));
+  EXPECT_EQ(run.Log(), "Saving " + a + ".\r\nSaving " + b + ".\r\nSaving " + b +
+                           ".\r\n\r\nCompleted.\r\n3 file(s) extracted.\r\n");
+  EXPECT_EQ(run.Status(), "MIB extraction complete.");
+  EXPECT_EQ(run.Range(), 2);
+  EXPECT_EQ(run.Position(), 2);
+  EXPECT_EQ(BodyLines(ReadFile(a)), (std::vector<std::string>{"A-MIB DEFINITIONS ::= BEGIN", "END"}));
+
+  // Yes to All: one question for the first file, none after it.
+  asked.clear();
+  answers = {kOverwriteAll};
+  CRfcExtractRun again(&wizard, [&](const std::string &question) {
+    asked.push_back(question);
+    return answers.at(asked.size() - 1);
+  });
+  ASSERT_EQ(again.RunExtraction(), 1);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(again.OverwriteAll());
+  EXPECT_EQ(again.SavedCount(), 4);
+
+  // Closing the question skips the file like No.
+  CRfcExtractRun closed(&wizard, [](const std::string &) { return int(kOverwriteClosed); });
+  ASSERT_EQ(closed.RunExtraction(), 1);
+  EXPECT_EQ(closed.Log(), "No MIB definitions found.\r\n");
+
+  EXPECT_EQ(CRfcExtractRun(nullptr, nullptr).RunExtraction(), 0);
+}
+
+TEST_F(RfcExtractTest, RunLogsWhatItCannotSave) {
+  fs::path rfc = Write("in/rfc1.txt", ".. DEFINITIONS ::= BEGIN\nEND\nC/D DEFINITIONS ::= BEGIN\nEND\n");
+  fs::path none = Write("in/none.txt", "no modules here\n");
+  atlas::SetExportProfileReader([](const std::string &, const std::string &key, int fallback) {
+    return key == "RFCExtractFileNames" ? 3 : fallback;
+  });
+  CRFCWizardTemplate wizard;
+  wizard.m_files = {none.string(), env_.Path("in/missing.txt").string(), rfc.string()};
+  wizard.m_strDestination = env_.Path("out").string();
+  fs::create_directories(wizard.m_strDestination);
+  CRfcExtractRun run(&wizard, nullptr);
+  ASSERT_EQ(run.RunExtraction(), 1);
+  // ".." names no file and "/" stays inside the destination.
+  EXPECT_EQ(run.Log(), "The module name \"..\" cannot name a file; the module is not saved.\r\nSaving " +
+                           wizard.m_strDestination +
+                           "/C_D.my.\r\n\r\nCompleted.\r\n1 file(s) extracted.\r\n");
+  EXPECT_TRUE(fs::exists(env_.Path("out/C_D.my")));
+
+  // An unwritable destination: logged with the reason, not counted.
+  if (geteuid() != 0) {
+    chmod(wizard.m_strDestination.c_str(), 0500);
+    fs::remove(env_.Path("out/C_D.my"));
+  } else {
+    wizard.m_strDestination = env_.Path("in/none.txt").string();  // a file, not a folder
+  }
+  CRfcExtractRun failing(&wizard, nullptr);
+  ASSERT_EQ(failing.RunExtraction(), 1);
+  chmod(env_.Path("out").c_str(), 0700);
+  EXPECT_NE(failing.Log().find("Cannot write " + wizard.m_strDestination + "/C_D.my: "), std::string::npos)
+      << failing.Log();
+  EXPECT_NE(failing.Log().find("No MIB definitions found.\r\n"), std::string::npos);
+  EXPECT_EQ(failing.SavedCount(), 0);
+}
+
+}  // namespace
