@@ -11,7 +11,9 @@
 #include "atlasbatch/BatchExport.h"
 #include "atlasbatch/CommandLine.h"
 #include "atlashtml/Smidb2Html.h"
+#include "atlasmosy/Smidb2Mosy.h"
 #include "atlassmi/Smidb2Txt.h"
+#include "atlasxml/Smidb2Xml.h"
 #include "platform/folders.h"
 
 namespace {
@@ -46,6 +48,8 @@ int main(int argc, char **argv) {
   if (!info.IsBatch()) return RunWindows(argc, argv);
   atlas::InstallSmiTextExporter();
   atlas::InstallHtmlExporters();
+  atlas::InstallXmlExporter();
+  atlas::InstallMosyExporter();
   atlas::BatchResult result = atlas::RunBatch(info);
   if (!result.message.empty()) std::fprintf(stderr, "atlas: %s\n", result.message.c_str());
   return result.status;
