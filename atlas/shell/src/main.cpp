@@ -13,6 +13,7 @@
 #include "atlashtml/Smidb2Html.h"
 #include "atlasmosy/Smidb2Mosy.h"
 #include "atlassmi/Smidb2Txt.h"
+#include "atlasxsd/Smidb2Schema.h"
 #include "atlasxml/Smidb2Xml.h"
 #include "platform/folders.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char **argv) {
   atlas::InstallHtmlExporters();
   atlas::InstallXmlExporter();
   atlas::InstallMosyExporter();
+  atlas::InstallSchemaExporter();
   atlas::BatchResult result = atlas::RunBatch(info);
   if (!result.message.empty()) std::fprintf(stderr, "atlas: %s\n", result.message.c_str());
   return result.status;
