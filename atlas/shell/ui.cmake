@@ -18,11 +18,12 @@ kx_library_depends(kx_atlas_shell DEPENDS kx_atlas_batch kx_atlas_common kxui kx
 
 add_library(atlasui SHARED ${CMAKE_CURRENT_SOURCE_DIR}/src/RunWindows.cpp)
 target_link_libraries(atlasui PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,kx_atlas_shell>"
-                                      "$<LINK_LIBRARY:WHOLE_ARCHIVE,kx_atlas_jobs>")
+                                      "$<LINK_LIBRARY:WHOLE_ARCHIVE,kx_atlas_jobs>"
+                                      "$<LINK_LIBRARY:WHOLE_ARCHIVE,kx_atlas_treedlg>")
 target_link_libraries(atlasui PRIVATE kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism kxplatform
                                       Qt6::Widgets)
 kx_no_undefined(atlasui)
-kx_library_depends(atlasui DEPENDS kx_atlas_shell kx_atlas_jobs kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism
+kx_library_depends(atlasui DEPENDS kx_atlas_shell kx_atlas_jobs kx_atlas_treedlg kx_atlas_tree kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism
                    kxplatform)
 add_dependencies(atlas atlasui)
 

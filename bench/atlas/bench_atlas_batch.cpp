@@ -2,8 +2,9 @@
 // real-module corpus exported by one process each, the two programs in turns
 // (atlas, smidump, atlas, ...), the median of 5 pairs of whole-corpus wall
 // times (counter ratio; below 1: atlas is faster). Each format is set beside
-// smidump's nearest output once its exporter is part of the build: the SMI
-// text, HTML and Dynamic HTML exports beside smidump's SMI text of the same
+// smidump's nearest output once its exporter is part of the build: XML, MOSY
+// and XML Schema beside smidump's output of the same format, the SMI text,
+// HTML and Dynamic HTML exports beside smidump's SMI text of the same
 // version (-f smiv1 for SMIv1 modules, -f smiv2 for the others), the YANG
 // export beside smidump -f yang; a format
 // whose exporter is not yet refuses at once and is set beside smidump's
@@ -81,8 +82,8 @@ struct Format {
   const char *atlas;
   const char *smidump;
 };
-constexpr Format kFormats[] = {{"xml", "identifiers"}, {"mosy", "identifiers"}, {"yang", "yang"},
-                               {"txt", "smi"},         {"html", "smi"},         {"dhtml", "smi"}};
+constexpr Format kFormats[] = {{"xml", "xml"}, {"mosy", "mosy"}, {"yang", "yang"}, {"txt", "smi"},
+                               {"html", "smi"}, {"dhtml", "smi"}, {"xsd", "xsd"}};
 
 double AtlasCorpus(const char *format) {
   const Corpus &corpus = TheCorpus();
@@ -129,7 +130,7 @@ void BM_CorpusExport(benchmark::State &state) {
   ratio.Report(state);
   ratio.Remember();
 }
-BENCHMARK(BM_CorpusExport)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorpusExport)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The YANG translation of every corpus module in one process (loaded,
 // translated, written and unloaded per module) beside smidump -f yang run

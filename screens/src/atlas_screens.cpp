@@ -1,7 +1,7 @@
 // Atlas's windows: the main frame with its module and details bars, the
 // splash, and the small dialogs (overwrite question, dropped files, New,
-// Open with its "Open in" box, Go To, Group Name and About), the export progress and
-// export settings dialogs, and a Dynamic HTML tree page as a browser draws it.
+// Open with its "Open in" box, Go To, Group Name and About), the export progress,
+// export settings and Export MIB Tree dialogs, and a Dynamic HTML tree page as a browser draws it.
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +16,7 @@
 #include "atlashtml/Smidb2Html.h"
 #include "atlasjobs/ExportProgressDlg.h"
 #include "atlasjobs/ExportSettingsDlg.h"
+#include "atlastreeui/Export2TreeDlg.h"
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/MainFrame.h"
 #include "atlasshell/SmallDialogs.h"
@@ -116,6 +117,14 @@ KX_SCREEN(CExportSettingsDlg, 0, 0) {
   static kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Atlas"));
   return std::make_unique<atlas::CExportSettingsDlg>(2, profile, nullptr,
                                                      QString::fromStdString(ProgramFolder()));
+}
+
+// The Export MIB Tree dialog with its preview of the default templates.
+KX_SCREEN(CExport2TreeDlg, 0, 0) {
+  static CTreeExportFormat format;
+  auto dialog = std::make_unique<atlas::CExport2TreeDlg>(format);
+  dialog->OnPreview();
+  return dialog;
 }
 
 // The MIB tree page of SNMPv2-MIB with every branch open, drawn by headless

@@ -177,6 +177,7 @@ TEST(ScreensTest, EveryWindowIsSavedAsAPicture) {
            "GraphLog",
            "CExportProgressDlg",
            "CExportSettingsDlg",
+           "CExport2TreeDlg",
            "DynamicHtmlTree",
        })
     // clang-format on

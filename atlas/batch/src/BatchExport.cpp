@@ -68,7 +68,7 @@ std::string MosyHeader(const std::string &fileName, const BatchContext &context)
          kProductName + " Version " + kProductVersion + "\r\n" + when + "--\r\n\r\n";
 }
 
-// The drivers that write one file: XML, HTML, MOSY, PDF, text and YANG.
+// The drivers that write one file: XML, HTML, MOSY, PDF, text, YANG and XML Schema.
 bool BatchExportFile(const DriverCall &call) {
   std::optional<std::string> base = BaseName(call.input, call.isFile);
   if (!base) return call.Fail("no file name can be made of \"" + call.input + "\"");
@@ -80,6 +80,7 @@ bool BatchExportFile(const DriverCall &call) {
   if (&call.format == ExportFormatAt(kFormatMosy)) text->insert(0, MosyHeader(fileName, call.context));
   if (!call.Write(path, *text)) return false;
   if (&call.format == ExportFormatAt(kFormatXml)) (void)CopySmiDtd(call.folder, call.ExportsFolder());
+  if (&call.format == ExportFormatAt(kFormatXsd)) (void)CopySmiXsd(call.folder, call.ExportsFolder());
   return true;
 }
 

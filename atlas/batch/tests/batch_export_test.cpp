@@ -81,6 +81,7 @@ class BatchExportTest : public ::testing::Test {
   void SetUp() override {
     for (int code = 0; code < atlas::kExportFormatCount; ++code) atlas::InstallExporter(code, MakeStandIn);
     Write(exports_ / "smi.dtd", "dtd");
+    Write(exports_ / "smi.xsd", "xsd");
     Write(exports_ / "arbor.js", "script");
     Write(exports_ / "img/plus.gif", "gif");
     fs::create_directories(out_);
@@ -116,7 +117,7 @@ TEST_F(BatchExportTest, StatusTable) {
       {{"-m:IF-MIB"}, 4, "no export format given"},
       {{"-m:IF-MIB", "-e:svg"},
        4,
-       "unknown export format \"svg\" (known: xml, html, dhtml, mosy, pdf, htmlrep, txt, yang)"},
+       "unknown export format \"svg\" (known: xml, html, dhtml, mosy, pdf, htmlrep, txt, yang, xsd)"},
       {{missingFile}, 2, "does not exist"},
       {{missingFile, "-e:xml", missingFolder}, 2, "NONE.smidb\" does not exist"},
       {{"-m:IF-MIB", "-e:htmlrep", missingFolder}, 5, "output folder"},
@@ -163,6 +164,7 @@ TEST_F(BatchExportTest, EachDriverNamesItsFileAfterTheModuleOrTheDatabaseFile) {
       {"pdf", {"-f:" + db}, "IF-MIB.pdf", nullptr},
       {"yang", {"-f:" + db}, "IF-MIB.yang", nullptr},
       {"yang", {"-m:A/B"}, "A_B.yang", "export of A/B as A_B.yang"},
+      {"xsd", {"-m:SNMPv2-MIB"}, "SNMPv2-MIB.xsd", "export of SNMPv2-MIB as SNMPv2-MIB.xsd"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.format) + " " + c.file);
@@ -174,6 +176,7 @@ TEST_F(BatchExportTest, EachDriverNamesItsFileAfterTheModuleOrTheDatabaseFile) {
     ASSERT_EQ(Run(args).status, 1);
     std::set<std::string> expected = {c.file};
     if (std::string(c.format) == "xml") expected.insert("smi.dtd");
+    if (std::string(c.format) == "xsd") expected.insert("smi.xsd");
     EXPECT_EQ(Files(out_), expected);
     std::string text = c.text ? c.text : "export of " + db + " (file) as " + c.file;
     EXPECT_EQ(Read(out_ / c.file), text);
@@ -213,11 +216,11 @@ TEST_F(BatchExportTest, NoOutputFolderWritesIntoTheCurrentFolder) {
 
 // A file that cannot be written fails the run, for every format.
 TEST_F(BatchExportTest, UnwritableOutputFileGivesSix) {
-  for (const char *format : {"xml", "html", "dhtml", "mosy", "pdf", "txt", "yang"}) {
+  for (const char *format : {"xml", "html", "dhtml", "mosy", "pdf", "txt", "yang", "xsd"}) {
     SCOPED_TRACE(format);
     fs::remove_all(out_);
     fs::create_directories(out_ / "IF-MIB.html");  // where HTML's and Dynamic HTML's page go
-    for (const char *file : {"IF-MIB.xml", "IF-MIB-mosy.txt", "IF-MIB.pdf", "IF-MIB.txt", "IF-MIB.yang"})
+    for (const char *file : {"IF-MIB.xml", "IF-MIB-mosy.txt", "IF-MIB.pdf", "IF-MIB.txt", "IF-MIB.yang", "IF-MIB.xsd"})
       fs::create_directories(out_ / file);
     atlas::BatchResult result = Run({"-m:IF-MIB", std::string("-e:") + format, "-o:" + out_.string()});
     EXPECT_EQ(result.status, 6);

@@ -93,6 +93,10 @@ bool CopySmiDtd(const std::string &outputFolder, const std::string &exports) {
   return CopyWithoutReplacing(InFolder(exports, "smi.dtd"), InFolder(outputFolder, "smi.dtd"));
 }
 
+bool CopySmiXsd(const std::string &outputFolder, const std::string &exports) {
+  return CopyWithoutReplacing(InFolder(exports, "smi.xsd"), InFolder(outputFolder, "smi.xsd"));
+}
+
 bool CopyDhtmlSupportFiles(const std::string &outputFolder, const std::string &exports) {
   if (outputFolder.empty()) return false;
   bool ok = CopyWithoutReplacing(InFolder(exports, "arbor.js"), InFolder(outputFolder, "arbor.js"));

@@ -16,6 +16,7 @@ ExportFormat gFormats[kExportFormatCount] = {
     {"htmlrep", "HTML report", "", false, nullptr},
     {"txt", "text", ".txt", true, nullptr},
     {"yang", "YANG", ".yang", true, nullptr},
+    {"xsd", "XML Schema", ".xsd", true, nullptr},
 };
 
 }  // namespace

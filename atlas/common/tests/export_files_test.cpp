@@ -145,19 +145,28 @@ TEST_F(ExportFilesTest, GrandparentFolderCutsTwice) {
   }
 }
 
-TEST_F(ExportFilesTest, SmiDtdIsCopiedOnceAndNeverReplaced) {
-  const fs::path exports = env_.Path("Exports"), out = env_.Path("out");
-  fs::create_directories(out);
-  EXPECT_FALSE(atlas::CopySmiDtd(out.string(), exports.string()));
-  EXPECT_FALSE(fs::exists(out / "smi.dtd"));
-  Write(exports / "smi.dtd", "<!ELEMENT smi ANY>");
-  EXPECT_TRUE(atlas::CopySmiDtd(out.string(), exports.string()));
-  EXPECT_EQ(Read(out / "smi.dtd"), "<!ELEMENT smi ANY>");
-  Write(out / "smi.dtd", "edited by the user");
-  EXPECT_TRUE(atlas::CopySmiDtd(out.string() + "/", exports.string()));
-  EXPECT_EQ(Read(out / "smi.dtd"), "edited by the user");
-  for (const auto &entry : fs::directory_iterator(out))
-    EXPECT_EQ(entry.path().filename(), "smi.dtd") << "a temporary was left";
+// The document type of the XML exports and the shared types of the XML
+// Schema exports: copied once, never replacing the user's file.
+TEST_F(ExportFilesTest, SmiDtdAndXsdAreCopiedOnceAndNeverReplaced) {
+  struct Case {
+    const char *file;
+    bool (*copy)(const std::string &, const std::string &);
+  } cases[] = {{"smi.dtd", atlas::CopySmiDtd}, {"smi.xsd", atlas::CopySmiXsd}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path exports = env_.Path(std::string("Exports-") + c.file), out = env_.Path(std::string("out-") + c.file);
+    fs::create_directories(out);
+    EXPECT_FALSE(c.copy(out.string(), exports.string()));
+    EXPECT_FALSE(fs::exists(out / c.file));
+    Write(exports / c.file, "shipped");
+    EXPECT_TRUE(c.copy(out.string(), exports.string()));
+    EXPECT_EQ(Read(out / c.file), "shipped");
+    Write(out / c.file, "edited by the user");
+    EXPECT_TRUE(c.copy(out.string() + "/", exports.string()));
+    EXPECT_EQ(Read(out / c.file), "edited by the user");
+    for (const auto &entry : fs::directory_iterator(out))
+      EXPECT_EQ(entry.path().filename(), c.file) << "a temporary was left";
+  }
 }
 
 TEST_F(ExportFilesTest, DynamicHtmlSupportFiles) {

@@ -11,7 +11,10 @@
 #include "atlasbatch/BatchExport.h"
 #include "atlasbatch/CommandLine.h"
 #include "atlashtml/Smidb2Html.h"
+#include "atlasmosy/Smidb2Mosy.h"
 #include "atlassmi/Smidb2Txt.h"
+#include "atlasxml/Smidb2Xml.h"
+#include "atlasxsd/Smidb2Schema.h"
 #include "atlasyang/Smidb2Yang.h"
 #include "platform/folders.h"
 
@@ -48,6 +51,9 @@ int main(int argc, char **argv) {
   atlas::InstallSmiTextExporter();
   atlas::InstallHtmlExporters();
   atlas::InstallYangExporter();
+  atlas::InstallXmlExporter();
+  atlas::InstallMosyExporter();
+  atlas::InstallSchemaExporter();
   atlas::BatchResult result = atlas::RunBatch(info);
   if (!result.message.empty()) std::fprintf(stderr, "atlas: %s\n", result.message.c_str());
   return result.status;

@@ -120,10 +120,11 @@ TEST_F(AtlasProgramTest, BatchStatusTableWithoutAnyWindowLibrary) {
       {{"-m:SNMPv2-MIB", "-e:svg", out},
        4,
        "unknown export format \"svg\" (known: xml, html, dhtml, mosy, pdf, "
-       "htmlrep, txt, yang)"},
-      {{"-m:SNMPv2-MIB", "-e:XML", out}, 6, "the XML exporter is not part of this build"},
+       "htmlrep, txt, yang, xsd)"},
+      {{"-m:SNMPv2-MIB", "-e:XML", out}, 6, "the XML export of \"SNMPv2-MIB\" failed"},
+      {{"-m:SNMPv2-MIB", "-e:xsd", out}, 6, "the XML Schema export of \"SNMPv2-MIB\" failed"},
       {{db, "-e:yang", out + "/"}, 6, "the YANG export of \""},
-      {{"-m:SNMPv2-MIB", "-e:mosy"}, 6, "the MOSY exporter is not part of this build"},
+      {{"-m:SNMPv2-MIB", "-e:mosy"}, 6, "the MOSY export of \"SNMPv2-MIB\" failed"},
   };
   for (const Case &c : cases) {
     std::string line;

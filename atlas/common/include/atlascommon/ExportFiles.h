@@ -33,6 +33,10 @@ std::string ProgramExportsFolder();
 // already (never replacing it). False when the source is missing.
 bool CopySmiDtd(const std::string &outputFolder, const std::string &exports = ProgramExportsFolder());
 
+// Copies "smi.xsd", the shared SMI types of the XML Schema exports, in the
+// same way.
+bool CopySmiXsd(const std::string &outputFolder, const std::string &exports = ProgramExportsFolder());
+
 // Copies "arbor.js" (unless there already) and, when OUTPUTFOLDER has no
 // "img" folder, creates it with every "*.gif" of EXPORTS/img. False for an
 // empty folder text, a missing source or an "img" folder not created.

@@ -21,8 +21,9 @@ enum ExportFormatCode {
   kFormatHtmlReport = 5,
   kFormatTxt = 6,
   kFormatYang = 7,
+  kFormatXsd = 8,
 };
-constexpr int kExportFormatCount = 8;
+constexpr int kExportFormatCount = 9;
 
 // What a batch driver asks of an exporter for one module.
 class ModuleExporter {
@@ -52,7 +53,7 @@ struct ExportFormat {
   ExporterFactory exporter;  // null: the exporter is not part of this build
 };
 
-// The format of a code (0 to 7), or null.
+// The format of a code (0 to 8), or null.
 const ExportFormat *ExportFormatAt(int code);
 // The code of an "e:" value (compared without regard to case), or -1.
 int ExportFormatCodeOf(std::string_view name);

@@ -463,6 +463,23 @@ int CSmidb2Txt::ExportModule(const std::string &module, std::string &text, const
 }
 
 void CSmidb2Txt::WriteImports(const std::string &loadName, std::string &text) {
+  const std::vector<std::pair<std::string, std::string>> pairs = ImportList(loadName);
+  if (pairs.empty()) return;
+
+  text += "\tIMPORTS\r\n";
+  for (size_t i = 0; i < pairs.size();) {
+    const std::string &source = pairs[i].first;
+    text += "\t\t";
+    for (int n = 1; i < pairs.size() && pairs[i].first == source; ++i, ++n) {
+      if (n > 1) text += (n % 4 == 0) ? ",\r\n\t\t" : ", ";
+      text += pairs[i].second;
+    }
+    text += "\r\n\t\t\tFROM " + source + (i == pairs.size() ? ";\r\n" : "\r\n");
+  }
+  text += "\r\n";
+}
+
+std::vector<std::pair<std::string, std::string>> CSmidb2Txt::ImportList(const std::string &loadName) {
   std::vector<std::pair<std::string, std::string>> pairs;  // (source module, symbol)
   auto add = [&](const std::string &source, const std::string &symbol) {
     // A module never imports from itself.
@@ -564,19 +581,7 @@ void CSmidb2Txt::WriteImports(const std::string &loadName, std::string &text) {
       add(symbol.source, symbol.symbol);
     }
   }
-  if (pairs.empty()) return;
-
-  text += "\tIMPORTS\r\n";
-  for (size_t i = 0; i < pairs.size();) {
-    const std::string &source = pairs[i].first;
-    text += "\t\t";
-    for (int n = 1; i < pairs.size() && pairs[i].first == source; ++i, ++n) {
-      if (n > 1) text += (n % 4 == 0) ? ",\r\n\t\t" : ", ";
-      text += pairs[i].second;
-    }
-    text += "\r\n\t\t\tFROM " + source + (i == pairs.size() ? ";\r\n" : "\r\n");
-  }
-  text += "\r\n";
+  return pairs;
 }
 
 void CSmidb2Txt::WriteSection(const std::string &loadName, std::string &text, VltEnumFunction enumerate,

@@ -20,6 +20,10 @@ class CSmidb2Txt {
 
   int ReadModuleInfo(const std::string &loadName);
   void WriteImports(const std::string &loadName, std::string &text);
+  // The (source module, symbol) pairs of the module's IMPORTS clause, sources
+  // in byte order and symbols in the order found. Sets the import marks:
+  // call ReadModuleInfo first and ClearExportState after.
+  std::vector<std::pair<std::string, std::string>> ImportList(const std::string &loadName);
   void WriteTextualConventions(const std::string &loadName, std::string &text);
   void WriteTypeDefinitions(const std::string &loadName, std::string &text);
   void WriteTraps(const std::string &loadName, std::string &text);

@@ -1,0 +1,264 @@
+// The MIB tree export: templates, macro expansion, the walk of the loaded
+// tree and the tree file.
+#include "atlastree/TreeExport.h"
+
+#include <string.h>
+
+#include "atlascommon/ExportFiles.h"
+#include "atlascommon/ExportHelpers.h"
+#include "conduit/conduit.h"
+#include "mibhelpers/VaultHlp.h"
+
+namespace atlas {
+
+namespace {
+
+constexpr const char *kConstructNames[kTreeConstructCount] = {
+    "MODULE-IDENTITY", "OBJECT-IDENTITY",    "OBJECT-TYPE",       "NOTIFICATION-TYPE", "OBJECT-GROUP",
+    "MODULE-COMPLIANCE", "AGENT-CAPABILITIES", "OBJECT-IDENTIFIER", "NOTIFICATION-GROUP"};
+
+std::string ReadString(hVltNode node, int item, DWORD size) {
+  std::string buffer(size, '\0');
+  DWORD length = size;
+  if (!node || !VltGetNodeString(node, item, &length, buffer.data())) return std::string();
+  buffer.resize(strnlen(buffer.data(), buffer.size()));
+  return buffer;
+}
+
+}  // namespace
+
+int TreeConstructOfKind(int kind) {
+  for (int construct = 0; construct < kTreeConstructCount; ++construct)
+    if (kTreeConstructKinds[construct] == kind) return construct;
+  return -1;
+}
+
+const std::vector<std::string> &TreeLeftoverMacros() {
+  static const std::vector<std::string> macros = {"$NAME",       "$OID",    "$LASTOIDN", "$MAXACCESS", "$SYNTAX",
+                                                  "$BASESYNTAX", "$MODULE", "$STATUS",   "$TYPE"};
+  return macros;
+}
+
+void ReplaceMacro(std::string &line, const std::string &macro, std::string value, std::vector<bool> *inserted) {
+  if (macro.empty()) return;
+  if (macro == "$LASTOIDN") {
+    const size_t dot = value.rfind('.');
+    if (dot != std::string::npos) value.erase(0, dot + 1);
+  }
+  std::vector<bool> own;
+  std::vector<bool> &marks = inserted ? *inserted : own;
+  marks.resize(line.size(), false);
+  for (size_t at = 0; (at = line.find(macro, at)) != std::string::npos;) {
+    if (marks[at]) {  // inside what a value brought in
+      ++at;
+      continue;
+    }
+    line.replace(at, macro.size(), value);
+    marks.erase(marks.begin() + static_cast<long>(at), marks.begin() + static_cast<long>(at + macro.size()));
+    marks.insert(marks.begin() + static_cast<long>(at), value.size(), true);
+    at += value.size();
+  }
+}
+
+void RemoveUnusedMacros(std::string &line, const std::vector<std::string> &macros, const std::vector<bool> *inserted) {
+  std::vector<bool> marks = inserted ? *inserted : std::vector<bool>();
+  marks.resize(line.size(), false);
+  for (const std::string &macro : macros) {
+    for (size_t at = 0; (at = line.find(macro, at)) != std::string::npos;) {
+      if (marks[at]) {
+        ++at;
+        continue;
+      }
+      size_t length = macro.size();
+      if ((at == 0 || line[at - 1] == ' ') && at + length < line.size()) ++length;
+      line.erase(at, length);
+      marks.erase(marks.begin() + static_cast<long>(at), marks.begin() + static_cast<long>(at + length));
+      at = 0;
+    }
+  }
+}
+
+std::string ExpandTemplate(const std::string &lineTemplate, const std::vector<std::pair<std::string, std::string>> &values,
+                           const std::vector<std::string> &leftovers) {
+  std::string line = lineTemplate;
+  std::vector<bool> inserted(line.size(), false);
+  for (const auto &[macro, value] : values) ReplaceMacro(line, macro, value, &inserted);
+  RemoveUnusedMacros(line, leftovers, &inserted);
+  return line;
+}
+
+std::string GetConstructName(int kind) {
+  const int construct = TreeConstructOfKind(kind);
+  return construct < 0 ? std::string() : kConstructNames[construct];
+}
+
+std::string StatusWordOf(long status) {
+  switch (status) {
+    case 3:
+      return "Obsolete";
+    case 4:
+      return "Depricated";
+    case 5:
+      return "Current";
+    default:
+      return std::string();
+  }
+}
+
+std::string AccessFlagsOf(long access) {
+  switch (access) {
+    case 1:
+      return "R---";
+    case 2:
+      return "RW--";
+    case 3:
+      return "-W--";
+    case 4:
+      return "----";
+    case 5:
+      return "R-C-";
+    case 7:
+      return "---N";
+    default:
+      return std::string();
+  }
+}
+
+std::string GetStatusWord(hVltNode node) {
+  LONG status = 0;
+  return node && VltGetNodeInt(node, 9, &status) ? StatusWordOf(status) : std::string();
+}
+
+std::string GetAccessFlags(hVltNode node) {
+  LONG access = 0;
+  return node && VltGetNodeInt(node, 20, &access) ? AccessFlagsOf(access) : std::string();
+}
+
+std::string GetOidText(hVltNode node) {
+  smiOID oid{0, nullptr};
+  if (!node || !VltGetNodeOid(node, 3, &oid)) return std::string();
+  char buffer[1024] = {};
+  const bool converted = SnmpOidToStr(&oid, sizeof buffer, buffer) != SNMPAPI_FAILURE;
+  SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&oid));
+  return converted ? std::string(buffer, strnlen(buffer, sizeof buffer)) : std::string();
+}
+
+std::string GetBaseSyntaxText(hVltNode node) {
+  return ReadString(node, 51, 1024);
+}
+
+std::string GetSyntaxText(hVltNode node) {
+  return ReadString(node, 11, 2048);
+}
+
+}  // namespace atlas
+
+CTreeExportFormat::CTreeExportFormat() {
+  templates_.fill("$NAME [$LASTOIDN]");
+  enabled_.fill(true);
+}
+
+void CTreeExportFormat::Set(int construct, const std::string &text, bool enabled) {
+  if (construct < 0 || construct >= atlas::kTreeConstructCount) return;
+  if (!text.empty()) templates_[static_cast<size_t>(construct)] = text;
+  enabled_[static_cast<size_t>(construct)] = enabled;
+}
+
+std::pair<std::string, bool> CTreeExportFormat::Get(int construct) const {
+  return {Template(construct), Enabled(construct)};
+}
+
+const std::string &CTreeExportFormat::Template(int construct) const {
+  static const std::string none;
+  return construct >= 0 && construct < atlas::kTreeConstructCount ? templates_[static_cast<size_t>(construct)] : none;
+}
+
+bool CTreeExportFormat::Enabled(int construct) const {
+  return construct >= 0 && construct < atlas::kTreeConstructCount && enabled_[static_cast<size_t>(construct)];
+}
+
+CTreeExportWriter::CTreeExportWriter() : leftovers_(atlas::TreeLeftoverMacros()) {}
+
+CTreeExportWriter::~CTreeExportWriter() {
+  ReleaseModules();
+}
+
+void CTreeExportWriter::SetTemplate(int construct, const std::string &text) {
+  if (construct >= 0 && construct < atlas::kTreeConstructCount) templates_[static_cast<size_t>(construct)] = text;
+}
+
+bool CTreeExportWriter::AddModule(const std::string &module) {
+  // Through the shared loader: a module a window holds keeps its handles,
+  // and the use taken here is the one Build gives back. A failed load is
+  // not recorded.
+  if (module.empty() || !CVaultHlp::Instance().LoadModule(module, false)) return false;
+  loaded_.push_back(module);
+  return true;
+}
+
+void CTreeExportWriter::ReleaseModules() {
+  for (const std::string &module : loaded_) CVaultHlp::Instance().UnloadModule(module);
+  loaded_.clear();
+}
+
+bool CTreeExportWriter::Build() {
+  WalkDatabase();
+  ReleaseModules();
+  return true;
+}
+
+std::string CTreeExportWriter::ExpandNode(hVltNode node, int kind) const {
+  const int construct = atlas::TreeConstructOfKind(kind);
+  if (construct < 0) return std::string();
+  const std::string &lineTemplate = templates_[static_cast<size_t>(construct)];
+  if (lineTemplate.empty()) return std::string();
+  const std::string oid = atlas::GetOidText(node);
+  std::vector<std::pair<std::string, std::string>> values = {
+      {"$NAME", atlas::GetNodeName(node)},
+      {"$OID", oid},
+      {"$LASTOIDN", oid},
+      {"$MODULE", atlas::GetNodeModuleName(node)},
+  };
+  if (kind == atlas::kKindObjectType) {
+    values.push_back({"$BASESYNTAX", atlas::GetBaseSyntaxText(node)});
+    values.push_back({"$SYNTAX", atlas::GetSyntaxText(node)});
+    values.push_back({"$MAXACCESS", atlas::GetAccessFlags(node)});
+  }
+  if (kind != atlas::kKindModuleIdentity && kind != atlas::kKindObjectIdentifier)
+    values.push_back({"$STATUS", atlas::GetStatusWord(node)});
+  values.push_back({"$TYPE", atlas::GetConstructName(kind)});
+  return atlas::ExpandTemplate(lineTemplate, values, leftovers_);
+}
+
+void CTreeExportWriter::AddNodeLine(int depth, hVltNode node, int kind) {
+  std::string expansion = ExpandNode(node, kind);
+  if (expansion.empty()) return;
+  lines_.push_back(std::string(static_cast<size_t>(depth) * 4, ' ') + "+-- " + expansion);
+}
+
+void CTreeExportWriter::WalkDatabase() {
+  hVltNode node = VltMapStrToNode(nullptr);
+  depth_ = 0;
+  while (node) {
+    const int kind = atlas::GetNodeKind(node);
+    if (atlas::TreeConstructOfKind(kind) >= 0) AddNodeLine(depth_, node, kind);
+    if (hVltNode child = VltFindNodeChild(node)) {
+      node = child;
+      ++depth_;
+      continue;
+    }
+    hVltNode next = nullptr;
+    for (hVltNode at = node; at && !next; at = VltFindNodeParent(at)) {
+      next = VltFindNodeNextSibling(at);
+      if (!next) --depth_;
+    }
+    node = next;
+  }
+  depth_ = 0;
+}
+
+bool CTreeExportWriter::SaveToFile(const std::string &path) const {
+  std::string text;
+  for (const std::string &line : lines_) text += line + "\r\n";
+  return atlas::WriteTextFile(path, text);
+}

@@ -1,0 +1,303 @@
+// The XML Schema export of anvil-compiled modules: a golden schema, the
+// simple-type cases, the batch driver, every corpus module compared with
+// libsmi's schema dump, and schemas compiled offline by xmllint.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "atlascommon/ExportHelpers.h"
+#include "atlasxsd/Smidb2Schema.h"
+#include "compiled_modules.h"
+#include "mibhelpers/VaultHlp.h"
+#include "testsupport/run_program.h"
+#include "testsupport/source_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using exporttest::Capture;
+using exporttest::CompiledModules;
+
+::testing::Environment *const kModules = ::testing::AddGlobalTestEnvironment(
+    new CompiledModules({"atlas/export/smi/tests/data", "atlas/export/xsd/tests/data"}));
+
+std::string ReadFile(const fs::path &path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::string Quote(const std::string &text) {
+  return "'" + text + "'";
+}
+
+fs::path SmiXsd() {
+  return kxtest::SourcePath("atlas/export/xsd/support/smi.xsd");
+}
+
+class XsdExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    atlas::SetExportClock([] { return std::time_t{1452859200}; });  // Friday, January 15, 2016 12:00 UTC
+  }
+  void TearDown() override {
+    atlas::SetExportClock(nullptr);
+    CVaultHlp::Instance().UnloadAll();
+  }
+  std::string Export(const std::string &module, const std::string &fileName = "") {
+    std::string text;
+    EXPECT_EQ(exporter_.ExportModule(module, text, fileName, false), 1) << module;
+    return text;
+  }
+  // Exports MODULES into FOLDER beside "smi.xsd", with a catalog that maps
+  // the namespace base there; gives the catalog's path.
+  std::string ExportWithCatalog(const fs::path &folder, const std::vector<std::string> &modules) {
+    fs::create_directories(folder);
+    fs::copy_file(SmiXsd(), folder / "smi.xsd", fs::copy_options::overwrite_existing);
+    for (const std::string &module : modules) std::ofstream(folder / (module + ".xsd"), std::ios::binary) << Export(module);
+    const fs::path catalog = folder / "catalog.xml";
+    std::ofstream(catalog) << "<?xml version=\"1.0\"?>\n"
+                              "<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\">\n"
+                              "  <rewriteURI uriStartString=\""
+                           << atlas::kSchemaNamespaceBase << "\" rewritePrefix=\"file://" << folder.string()
+                           << "/\"/>\n"
+                              "  <rewriteSystem systemIdStartString=\""
+                           << atlas::kSchemaNamespaceBase << "\" rewritePrefix=\"file://" << folder.string()
+                           << "/\"/>\n"
+                              "</catalog>\n";
+    return catalog.string();
+  }
+  static std::string Lint(const std::string &catalog, const std::string &arguments) {
+    return Capture("XML_CATALOG_FILES=" + Quote(catalog) + " xmllint --nonet --noout " + arguments);
+  }
+
+  CSmidb2Schema exporter_;
+};
+
+TEST_F(XsdExportTest, SmiV2FixtureEqualsItsGoldenSchema) {
+  const std::string golden = ReadFile(kxtest::SourcePath("atlas/export/xsd/tests/golden/KX-EXPORT-TEST-MIB.xsd"));
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(Export("KX-EXPORT-TEST-MIB"), golden);
+}
+
+std::string Spaces(int n) {
+  return std::string(static_cast<size_t>(n), ' ');
+}
+
+// The simple types of sizes, patterns, enumerations and BITS, the type
+// names of conventions, escaped texts and the order of the parents.
+TEST_F(XsdExportTest, SimpleTypesAndDeclarations) {
+  const std::string text = Export("KX-XSD-TEST-MIB");
+  const std::string fragments[] = {
+      // SIZE (4 | 16) is a union of two lengths.
+      Spaces(8) + "<xsd:simpleType>\r\n" + Spaces(10) + "<xsd:union>\r\n" + Spaces(12) + "<xsd:simpleType>\r\n" +
+          Spaces(14) + "<xsd:restriction base=\"smi:OctetString\">\r\n" + Spaces(16) +
+          "<xsd:minLength value=\"4\"/>\r\n" + Spaces(16) + "<xsd:maxLength value=\"4\"/>\r\n",
+      Spaces(16) + "<xsd:minLength value=\"16\"/>\r\n" + Spaces(16) + "<xsd:maxLength value=\"16\"/>\r\n",
+      // DisplayString sizes as patterns, with the convention's hint.
+      Spaces(12) + "<displayHint>255a</displayHint>\r\n",
+      "<xsd:pattern value=\"((((\\p{IsBasicLatin})){0,255})){0,1}\"/>",
+      "<xsd:pattern value=\"(((\\p{IsBasicLatin})){1,255})\"/>",
+      "<xsd:pattern value=\"((((\\p{IsBasicLatin})){0,0})|(((\\p{IsBasicLatin})){6,8}))\"/>",
+      // One named number is a whole enumeration type.
+      Spaces(6) + "<xsd:element name=\"kxXsdOne\" minOccurs=\"0\">\r\n",
+      Spaces(8) + "<xsd:simpleType>\r\n" + Spaces(10) + "<xsd:restriction base=\"xsd:NMTOKEN\">\r\n" + Spaces(12) +
+          "<xsd:enumeration value=\"only\">\r\n",
+      // A BITS convention: the list type and maxLength in its restriction.
+      Spaces(2) + "<xsd:simpleType name=\"KxXsdFlags\">\r\n",
+      Spaces(8) + "</xsd:list>\r\n" + Spaces(6) + "</xsd:simpleType>\r\n" + Spaces(6) +
+          "<xsd:maxLength value=\"2\"/>\r\n" + Spaces(4) + "</xsd:restriction>\r\n" + Spaces(2) +
+          "</xsd:simpleType>\r\n",
+      // An OCTET STRING convention with two sizes.
+      Spaces(4) + "<xsd:union>\r\n" + Spaces(6) + "<xsd:simpleType>\r\n" + Spaces(8) +
+          "<xsd:restriction base=\"smi:OctetString\">\r\n" + Spaces(10) + "<xsd:minLength value=\"8\"/>\r\n",
+      // An own convention is bare; an index object of another module takes
+      // the prefix of the module that defines its type, which is imported.
+      "<xsd:element name=\"kxXsdFlags\" type=\"KxXsdFlags\" minOccurs=\"0\">",
+      Spaces(4) + "<xsd:attribute name=\"kxName\" type=\"KX-EXPORT-TEST-MIB:KxName\" use=\"required\">\r\n",
+      Spaces(12) + "xmlns:KX-EXPORT-TEST-MIB=\"" + std::string(atlas::kSchemaNamespaceBase) + "KX-EXPORT-TEST-MIB\"\r\n",
+      "<xsd:import namespace=\"" + std::string(atlas::kSchemaNamespaceBase) + "KX-EXPORT-TEST-MIB\"",
+      // Escaped description; the module identity is a parent of scalars.
+      Spaces(8) + "Schema cases: a &lt; b &amp; c.\r\n",
+      Spaces(14) + "<xsd:element name=\"kxXsdTest\" type=\"kxXsdTestType\" minOccurs=\"0\">\r\n",
+      Spaces(20) + "<maxAccess>unknown</maxAccess>\r\n",
+      Spaces(14) + "<xsd:element name=\"kxXsdEntry\" type=\"kxXsdEntryType\" minOccurs=\"0\" maxOccurs=\"unbounded\">\r\n",
+  };
+  for (const std::string &fragment : fragments) EXPECT_NE(text.find(fragment), std::string::npos) << fragment;
+  // Parents by depth: the group node at depth 7 before the row at depth 9.
+  EXPECT_LT(text.find("<xsd:complexType name=\"kxXsdTestType\">"), text.find("<xsd:complexType name=\"kxXsdEntryType\">"));
+  EXPECT_EQ(text.find("name=\"kxXsdTable"), std::string::npos);  // tables are never declared
+  EXPECT_EQ(text.substr(text.size() - 15), "\r\n</xsd:schema>");
+}
+
+// The type table by SMI version, and one exporter for two modules in turn.
+TEST_F(XsdExportTest, TypeNamesAndModulesInTurn) {
+  const std::string v1 = Export("KX-EXPORT-V1-MIB");
+  EXPECT_NE(v1.find("xmlns:RFC1155-SMI="), std::string::npos);
+  EXPECT_NE(v1.find("type=\"RFC1155-SMI:Counter\""), std::string::npos);
+  EXPECT_NE(v1.find("<!-- KX-EXPORT-V1-MIB.xsd -->"), std::string::npos);
+  struct Case {
+    const char *name;
+    bool base;
+    const char *type;
+  } v1Cases[] = {{"Counter64", true, "Counter64"},         {"Gauge", true, "RFC1155-SMI:Gauge"},
+                 {"OCTET STRING", false, "smi:OctetString"}, {"INTEGER", true, "smi:Integer32"},
+                 {"Integer32", true, "Integer32"},           {"", true, ""}};
+  for (const Case &c : v1Cases) EXPECT_EQ(exporter_.MapSmiType(c.name, c.base), c.type) << c.name;
+
+  const std::string v2 = Export("KX-EXPORT-TEST-MIB", "given.xsd");
+  EXPECT_EQ(v2.find("RFC1155-SMI"), std::string::npos);
+  EXPECT_NE(v2.find("<!-- given.xsd -->"), std::string::npos);
+  Case v2Cases[] = {{"Gauge", true, "Gauge"},
+                    {"Counter64", true, "SNMPv2-SMI:Counter64"},
+                    {"OCTET STRING", false, "xsd:string"},
+                    {"OCTET STRING", true, "smi:OctetString"},
+                    {"BITS", true, "BITS"}};
+  for (const Case &c : v2Cases) EXPECT_EQ(exporter_.MapSmiType(c.name, c.base), c.type) << c.name;
+
+  std::string unchanged = "kept";
+  EXPECT_EQ(exporter_.ExportModule("", unchanged, "", false), 0);
+  EXPECT_EQ(exporter_.ExportModule("NO-SUCH-MODULE-MIB", unchanged, "", false), 0);
+  EXPECT_EQ(unchanged, "kept");
+  EXPECT_NE(exporter_.LastError(), 0);
+}
+
+TEST_F(XsdExportTest, EscapedTextsAreReindented) {
+  struct Case {
+    const char *in;
+    int indent;
+    const char *out;
+  } cases[] = {
+      {"", 4, "    "},
+      {"a < b & c > d \"e\"", 2, "  a &lt; b &amp; c &gt; d \"e\""},
+      {"first\n                second\n                    third", 1, " first\r\n second\r\n     third"},
+      {"  kept\r\n\r\n\tnext\n\r\tlast", 0, "  kept\r\n\r\nnext\r\nlast"},
+      {"caf\xc3\xa9", 0, "caf&#233;"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(atlas::SchemaEscapeText(c.in, c.indent), c.out) << c.in;
+}
+
+// The batch driver writes NAME.xsd and puts "smi.xsd" beside it.
+TEST_F(XsdExportTest, BatchExportWritesTheSchemaAndTheSharedTypes) {
+  const fs::path out = CompiledModules::Path("batch");
+  fs::create_directories(out);
+  kxtest::ProgramOutput run = kxtest::RunProgram(
+      {(kxtest::BinaryDir() / "atlas").string(), "-m:KX-EXPORT-V1-MIB", "-e:xsd", "-o:" + out.string()});
+  EXPECT_EQ(run.exitCode, 1) << run.text;
+  EXPECT_EQ(ReadFile(out / "KX-EXPORT-V1-MIB.xsd").rfind("<?xml version=\"1.0\"?>\r\n<!-- KX-EXPORT-V1-MIB.xsd -->", 0),
+            0u);
+  EXPECT_EQ(ReadFile(out / "smi.xsd"), ReadFile(SmiXsd()));
+}
+
+// Offline, with a catalog for the namespace base, xmllint compiles the
+// schema with those of its imports and checks data documents against it.
+TEST_F(XsdExportTest, SchemaValidatesDataOffline) {
+  const fs::path folder = CompiledModules::Path("schemas");
+  const std::string catalog =
+      ExportWithCatalog(folder, {"KX-EXPORT-TEST-MIB", "SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "KX-XSD-TEST-MIB"});
+  const std::string ns = std::string(atlas::kSchemaNamespaceBase) + "KX-EXPORT-TEST-MIB";
+  auto sample = [&](const std::string &index) {
+    return "<?xml version=\"1.0\"?>\n<snmp-data xmlns=\"" + ns +
+           "\">\n"
+           "  <context ipaddr=\"192.0.2.1\" port=\"161\" community=\"public\" time=\"2016-01-15T12:00:00Z\">\n"
+           "    <kxObjects><kxLabelText>label</kxLabelText></kxObjects>\n"
+           "    <kxEntry kxIndex=\"" +
+           index +
+           "\" kxName=\"6162\"><kxLevel>middle</kxLevel><kxFlags>first third</kxFlags>"
+           "<kxCount>5</kxCount><kxStatus>active</kxStatus></kxEntry>\n"
+           "  </context>\n</snmp-data>\n";
+  };
+  std::ofstream(folder / "good.xml") << sample("20");
+  std::ofstream(folder / "bad.xml") << sample("15");
+  const std::string schema = Quote((folder / "KX-EXPORT-TEST-MIB.xsd").string());
+  EXPECT_EQ(Lint(catalog, "--schema " + schema + " " + Quote((folder / "good.xml").string())),
+            (folder / "good.xml").string() + " validates\n");
+  EXPECT_NE(Lint(catalog, "--schema " + schema + " " + Quote((folder / "bad.xml").string())).find("fails to validate"),
+            std::string::npos);
+  // The other schemas compile too (an empty document is then refused, not the schema).
+  for (const char *module : {"SNMPv2-SMI", "SNMPv2-TC", "KX-XSD-TEST-MIB"}) {
+    const std::string result = Lint(catalog, "--schema " + Quote((folder / (std::string(module) + ".xsd")).string()) +
+                                                 " " + Quote((folder / "good.xml").string()));
+    EXPECT_EQ(result.find("failed to compile"), std::string::npos) << module << "\n" << result;
+  }
+  // The base types the schemas name are named types of SNMPv2-SMI.
+  const std::string smi = ReadFile(folder / "SNMPv2-SMI.xsd");
+  for (const char *type : {"Counter32", "Gauge32", "TimeTicks", "IpAddress", "Opaque", "Counter64"})
+    EXPECT_NE(smi.find(std::string("<xsd:simpleType name=\"") + type + "\">"), std::string::npos) << type;
+}
+
+// The context declarations and the complex types of a schema.
+struct SchemaShape {
+  std::set<std::string> context;                                       // "name type maxOccurs"
+  std::map<std::string, std::pair<std::set<std::string>, std::set<std::string>>> types;  // members, attributes
+};
+
+SchemaShape ShapeOf(const std::string &text) {
+  static const std::regex contextElement(
+      "^ {14}<xsd:element name=\"([^\"]*)\" type=\"([^\"]*)\" minOccurs=\"0\"( maxOccurs=\"unbounded\")?>");
+  static const std::regex complexType("^ {2}<xsd:complexType name=\"([^\"]*)\">");
+  static const std::regex member("^ {6}<xsd:element name=\"([^\"]*)\"");
+  static const std::regex attribute("^ {4}<xsd:attribute name=\"([^\"]*)\".* use=\"required\"");
+  SchemaShape shape;
+  std::string type;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::smatch m;
+    if (std::regex_search(line, m, contextElement)) {
+      shape.context.insert(m[1].str() + " " + m[2].str() + (m[3].matched ? " unbounded" : ""));
+    } else if (std::regex_search(line, m, complexType)) {
+      type = m[1];
+      shape.types[type];
+    } else if (!type.empty() && std::regex_search(line, m, member)) {
+      shape.types[type].first.insert(m[1]);
+    } else if (!type.empty() && std::regex_search(line, m, attribute)) {
+      shape.types[type].second.insert(m[1]);
+    } else if (line == "  </xsd:complexType>") {
+      type.clear();
+    }
+  }
+  return shape;
+}
+
+// Every corpus module that libsmi reads: the same context declarations and
+// the same members and required attributes in each complex type.
+TEST_F(XsdExportTest, CorpusEqualsLibsmi) {
+  if (CompiledModules::Corpus() == 0) {
+    if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "no MIB corpus";
+    GTEST_SKIP() << "the MIB corpus is not installed";
+  }
+  int compared = 0;
+  for (const auto &entry : fs::directory_iterator(CompiledModules::Path("out"))) {
+    if (entry.path().extension() != ".smidb") continue;
+    const std::string module = entry.path().stem().string();
+    fs::path source;
+    for (const char *ext : {".mib", ".txt"}) {
+      fs::path candidate = CompiledModules::Path("src") / (module + ext);
+      if (source.empty() && fs::exists(candidate)) source = candidate;
+    }
+    if (source.empty()) continue;
+    const std::string dump = Capture("SMIPATH=" + Quote(CompiledModules::Path("src").string()) +
+                                     " smidump -f xsd " + Quote(source.string()) + " 2>/dev/null");
+    if (dump.find("</xsd:schema>") == std::string::npos) continue;
+    const SchemaShape got = ShapeOf(Export(module)), want = ShapeOf(dump);
+    EXPECT_EQ(got.context, want.context) << module;
+    EXPECT_EQ(got.types, want.types) << module;
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
+}
+
+}  // namespace
