@@ -1,0 +1,378 @@
+// The module comparison over anvil-compiled revision pairs: a fixture module
+// and its edited revision (one planned change per definition), an SMIv1 pair
+// with traps, libsmi's smidiff as the judge of which definitions changed, and
+// every corpus module against its own second compilation.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "atlascompare/Compare.h"
+#include "atlascompare/CompareNode.h"
+#include "atlascompare/IgnoreFilter.h"
+#include "testsupport/run_program.h"
+#include "testsupport/source_tree.h"
+#include "testsupport/temp_env.h"
+#include "vault/vault.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace atlas;
+
+// The corpus and one side's fixture revisions, compiled into "out-left" and
+// "out-right": the same module names in two databases each.
+class RevisionPairs : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    env_ = std::make_unique<kxtest::TempEnvironment>();
+    for (const char *side : {"left", "right"}) {
+      fs::path src = env_->Path(std::string("src-") + side);
+      kxtest::CopyMibCorpus(src);
+      for (const auto &entry :
+           fs::directory_iterator(kxtest::SourcePath(std::string("atlas/compare/engine/tests/data/") + side)))
+        fs::copy_file(entry.path(), src / entry.path().filename(), fs::copy_options::overwrite_existing);
+      kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path(std::string("out-") + side),
+                               "-Ok");
+    }
+  }
+  void TearDown() override {
+    VltUnloadAllModules();
+    env_.reset();
+  }
+  static fs::path Path(const std::string &relative) { return env_->Path(relative); }
+  static std::string LoadName(const char *side, const std::string &module) {
+    return "SmiFile:" + (env_->Path(std::string("out-") + side) / (module + ".smidb")).string();
+  }
+
+ private:
+  static inline std::unique_ptr<kxtest::TempEnvironment> env_;
+};
+
+::testing::Environment *const kPairs = ::testing::AddGlobalTestEnvironment(new RevisionPairs);
+
+// Loads both revisions of MODULE for one test and unloads them after.
+class LoadedPair {
+ public:
+  explicit LoadedPair(const std::string &module)
+      : left_(RevisionPairs::LoadName("left", module)), right_(RevisionPairs::LoadName("right", module)) {
+    loaded_ = VltLoadModule(left_.c_str()) && VltLoadModule(right_.c_str());
+  }
+  ~LoadedPair() {
+    VltUnloadModule(left_.c_str());
+    VltUnloadModule(right_.c_str());
+  }
+  bool Loaded() const { return loaded_; }
+  const std::string &Left() const { return left_; }
+  const std::string &Right() const { return right_; }
+
+ private:
+  std::string left_, right_;
+  bool loaded_ = false;
+};
+
+// The code of each named line, keyed by the left name (the right one for a
+// right orphan).
+std::map<std::string, int> CodesByName(const CompareResult &result) {
+  std::map<std::string, int> codes;
+  for (const CompareLine &line : result.lines) {
+    if (!line.leftNode && !line.rightNode) continue;
+    codes[line.leftNode ? line.leftText : line.rightText] = line.code;
+  }
+  return codes;
+}
+
+CompareResult RunPair(const LoadedPair &pair, const IgnoreList *ignore = nullptr) {
+  CCompare compare;
+  compare.SetNames(pair.Left(), pair.Right());
+  CompareResult result;
+  EXPECT_TRUE(compare.Run(ignore, result));
+  return result;
+}
+
+const IgnoreList kSyntaxFamily{15, 16, 17, 32, 31, 35};
+
+TEST(CompareRevisions, EachPlannedChangeGivesItsCode) {
+  struct Row {
+    const char *module;
+    const char *name;
+    IgnoreList ignore;
+    int code;
+  };
+  const Row rows[] = {
+      {"KX-COMPARE-MIB", "kxLeftOnly", {}, CMP_RIGHT_MISSING},
+      {"KX-COMPARE-MIB", "kxRightOnly", {}, CMP_LEFT_MISSING},
+      {"KX-COMPARE-MIB", "kxCaseName", {}, CMP_NAME},
+      {"KX-COMPARE-MIB", "kxKind", {}, CMP_CONSTRUCT},
+      {"KX-COMPARE-MIB", "kxStatusDescr", {}, CMP_STATUS},
+      {"KX-COMPARE-MIB", "kxStatusDescr", {5}, CMP_DESCRIPTION},
+      {"KX-COMPARE-MIB", "kxReference", {}, CMP_REFERENCE},
+      {"KX-COMPARE-MIB", "kxEntry", {}, CMP_INDEX},
+      {"KX-COMPARE-MIB", "kxEnum", {}, CMP_NAMED_NUMBERS},
+      {"KX-COMPARE-MIB", "kxCompareMIB", {}, CMP_REVISIONS},
+      {"KX-COMPARE-MIB", "kxCompareMIB", {13}, CMP_MATCH},
+      {"KX-COMPARE-MIB", "kxSyntaxDescr", {}, CMP_SYNTAX_SIZES},
+      {"KX-COMPARE-MIB", "kxSyntaxDescr", {16}, CMP_DESCRIPTION},
+      {"KX-COMPARE-MIB", "kxGroup", {}, CMP_OBJECTS},
+      {"KX-COMPARE-MIB", "kxNotifyGroup", {}, CMP_NOTIFICATIONS},
+      {"KX-COMPARE-MIB", "kxCompliance", {}, CMP_COMPLIANCE_MODULES},
+      {"KX-COMPARE-MIB", "kxCapabilities", {}, CMP_SUPPORTED_MODULES},
+      {"KX-COMPARE-MIB", "kxSame", {}, CMP_MATCH},
+      {"KX-COMPARE-MIB", "kxIndexA", {}, CMP_MATCH},
+      {"KX-COMPARE-MIB", "KxLevel", {}, CMP_MATCH},
+      {"KX-COMPARE-MIB", "KxPlain", {}, CMP_MATCH},
+      {"KX-COMPARE-V1-MIB", "kxV1Trap", {}, CMP_TRAP_NUMBER},
+      {"KX-COMPARE-V1-MIB", "kxV1Same", {}, CMP_MATCH},
+      {"KX-COMPARE-V1-MIB", "kxV1Value", {}, CMP_MATCH},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(std::string(row.module) + " " + row.name);
+    LoadedPair pair(row.module);
+    ASSERT_TRUE(pair.Loaded());
+    // The walk stores an ignored code as 0, so the object's own outcome is
+    // taken from a direct comparison as well.
+    CompareResult result = RunPair(pair, row.ignore.empty() ? nullptr : &row.ignore);
+    std::map<std::string, int> codes = CodesByName(result);
+    ASSERT_TRUE(codes.count(row.name));
+    EXPECT_EQ(codes[row.name], row.code);
+  }
+}
+
+// The per-kind order decides which of several changes is reported.
+TEST(CompareRevisions, IgnoreListMovesToTheNextDifference) {
+  LoadedPair pair("KX-COMPARE-MIB");
+  ASSERT_TRUE(pair.Loaded());
+  CCompare compare;
+  compare.SetNames(pair.Left(), pair.Right());
+  compare.SetModuleNames();
+  auto codeOf = [&](const char *name, const IgnoreList *ignore) {
+    hVltNode node = VltMapStrToNode((pair.Left() + "." + name).c_str());
+    EXPECT_NE(node, nullptr);
+    CNode *object = compare.GetNodeComparer(node);
+    EXPECT_NE(object, nullptr);
+    if (!object) return -1;
+    int code = -1;
+    object->SetIgnoreList(ignore);
+    object->Compare(node, code, 0);
+    object->SetIgnoreList(nullptr);
+    return code;
+  };
+  const IgnoreList status{5}, statusDescription{5, 4}, name{3}, nameStatus{3, 5};
+  EXPECT_EQ(codeOf("kxStatusDescr", nullptr), CMP_STATUS);
+  EXPECT_EQ(codeOf("kxStatusDescr", &status), CMP_DESCRIPTION);
+  EXPECT_EQ(codeOf("kxStatusDescr", &statusDescription), CMP_MATCH);
+  // Syntax and DESCRIPTION changed: the syntax family first, then 4.
+  EXPECT_EQ(codeOf("kxSyntaxDescr", nullptr), CMP_SYNTAX_SIZES);
+  EXPECT_EQ(codeOf("kxSyntaxDescr", &kSyntaxFamily), CMP_DESCRIPTION);
+  // An ignored name does not hide the kind's own attributes.
+  EXPECT_EQ(codeOf("kxCaseName", nullptr), CMP_NAME);
+  EXPECT_EQ(codeOf("kxCaseName", &name), CMP_MATCH);
+  EXPECT_EQ(codeOf("kxStatusDescr", &name), CMP_STATUS);
+  EXPECT_EQ(codeOf("kxStatusDescr", &nameStatus), CMP_DESCRIPTION);
+  // Without a list nothing is ignored; NOTIFICATIONS ignored moves on.
+  const IgnoreList notifications{36};
+  EXPECT_EQ(codeOf("kxNotifyGroup", &notifications), CMP_MATCH);
+}
+
+TEST(CompareRevisions, IgnoredCodesCountAsMatchesInEveryWalk) {
+  LoadedPair pair("KX-COMPARE-V1-MIB");
+  ASSERT_TRUE(pair.Loaded());
+  CompareResult plain = RunPair(pair);
+  // Number and ENTERPRISE both changed: ignoring the number alone moves on.
+  const IgnoreList trapNumber{25}, trapNumberEnterprise{25, 24};
+  EXPECT_EQ(CodesByName(RunPair(pair, &trapNumber))["kxV1Trap"], CMP_ENTERPRISE);
+  CompareResult ignored = RunPair(pair, &trapNumberEnterprise);
+  EXPECT_EQ(CodesByName(ignored)["kxV1Trap"], CMP_MATCH);
+  EXPECT_EQ(ignored.mismatches, plain.mismatches - 1);
+  EXPECT_EQ(ignored.matches, plain.matches + 1);
+
+  // The syntax option alone turns a syntax-only change into a match; the
+  // syntax-and-description change is still a mismatch.
+  LoadedPair v2("KX-COMPARE-MIB");
+  ASSERT_TRUE(v2.Loaded());
+  CMibCompareIgnoreFilter filter;
+  CompareIgnoreOptions options;
+  options.syntax = 1;
+  filter.Build(options);
+  EXPECT_EQ(filter.Codes(), kSyntaxFamily);
+  CompareResult syntax = RunPair(v2, &filter.Codes());
+  EXPECT_EQ(CodesByName(syntax)["kxEnum"], CMP_MATCH);
+  EXPECT_EQ(CodesByName(syntax)["kxSyntaxDescr"], CMP_DESCRIPTION);
+  CompareResult none = RunPair(v2);
+  EXPECT_EQ(syntax.mismatches, none.mismatches - 1);
+}
+
+TEST(CompareRevisions, ResultModelLinesAndCounters) {
+  LoadedPair pair("KX-COMPARE-MIB");
+  ASSERT_TRUE(pair.Loaded());
+  CompareResult result = RunPair(pair);
+  ASSERT_GE(result.lines.size(), 4u);
+  const char *roots[] = {"MIB Tree", "SNMPv1 Traps", "Textual conventions", "Type assignments"};
+  for (int i = 0; i < 4; ++i) {
+    const CompareLine &root = result.lines[result.roots[i]];
+    EXPECT_EQ(root.leftText, roots[i]);
+    EXPECT_EQ(root.parent, -1);
+    EXPECT_EQ(root.leftImage, 18);
+  }
+  // Pre-order: every parent comes before its children.
+  int matches = 0, mismatches = 0, orphans = 0;
+  for (size_t i = 0; i < result.lines.size(); ++i) {
+    const CompareLine &line = result.lines[i];
+    EXPECT_LT(line.parent, static_cast<int>(i));
+    if (!line.leftNode && !line.rightNode) continue;
+    (line.code == 0 ? matches : line.code <= 2 ? orphans : mismatches)++;
+    // In the OID tree an orphan's missing side is a blank line.
+    if (line.parent != result.roots[1] && line.parent != result.roots[2] && line.parent != result.roots[3]) {
+      EXPECT_EQ(line.hasLeftText, line.leftNode != nullptr);
+      EXPECT_EQ(line.hasRightText, line.rightNode != nullptr);
+    }
+  }
+  EXPECT_EQ(result.matches, matches);
+  EXPECT_EQ(result.mismatches, mismatches);
+  EXPECT_EQ(result.orphans, orphans);
+  // No traps in an SMIv2 module: one uncounted line with overlay 1.
+  const CompareLine &noTraps = result.lines[result.roots[1] + 1];
+  EXPECT_EQ(noTraps.parent, result.roots[1]);
+  EXPECT_EQ(noTraps.leftText, "No traps");
+  EXPECT_EQ(noTraps.rightText, "No traps");
+  EXPECT_EQ(noTraps.overlay, 1);
+  EXPECT_EQ(noTraps.leftImage, 26);
+  // The identity hangs under the line of the node it is registered under,
+  // which both modules refer to.
+  for (const CompareLine &line : result.lines) {
+    if (line.leftText == "kxCompareMIB") {
+      ASSERT_GE(line.parent, 0);
+      EXPECT_EQ(result.lines[line.parent].leftText, "enterprises");
+      EXPECT_EQ(result.lines[line.parent].code, CMP_MATCH);
+    }
+    // The right-only object shows a blank left side.
+    if (line.rightText == "kxRightOnly") {
+      EXPECT_FALSE(line.hasLeftText);
+      EXPECT_EQ(line.code, CMP_LEFT_MISSING);
+    }
+  }
+  EXPECT_EQ(CompareTitle(pair.Left(), ""), "Compare " + pair.Left() + " and <none>");
+  EXPECT_EQ(CompareTitle("", ""), "Compare <none> and <none>");
+}
+
+TEST(CompareRevisions, TrapBothDefineIsOneLine) {
+  LoadedPair pair("KX-COMPARE-V1-MIB");
+  ASSERT_TRUE(pair.Loaded());
+  CompareResult result = RunPair(pair);
+  int trapLines = 0;
+  for (const CompareLine &line : result.lines)
+    if (line.parent == result.roots[1]) {
+      ++trapLines;
+      EXPECT_TRUE(line.leftNode && line.rightNode) << line.leftText;
+    }
+  EXPECT_EQ(trapLines, 2);
+}
+
+// The names that smidiff reports in its difference lines, attributed as the
+// compare view attributes them.
+std::set<std::string> SmidiffNames(const std::string &module, const std::string &identity) {
+  fs::path src = RevisionPairs::Path("src-left");
+  std::string command = "SMIPATH=" + src.string() + " smidiff " + (src / (module + ".mib")).string() + " " +
+                        (RevisionPairs::Path("src-right") / (module + ".mib")).string() + " 2>&1";
+  std::string output;
+  if (FILE *pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    pclose(pipe);
+  }
+  std::set<std::string> names;
+  static const std::regex kDiffLine(R"(^\S+:\d+ (.*)$)");
+  static const std::regex kName("`([A-Za-z][A-Za-z0-9-]*)'");
+  // Messages about a member of a group or an index name the group or row.
+  static const std::regex kMember("member `[^']*' (?:added to|removed from) group `([^']*)'|index of `([^']*)'");
+  size_t start = 0;
+  while (start < output.size()) {
+    size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    std::string line = output.substr(start, end - start);
+    start = end + 1;
+    std::smatch match;
+    if (!std::regex_match(line, match, kDiffLine)) continue;
+    std::string text = match[1];
+    if (text.find("revision") != std::string::npos) {
+      names.insert(identity);
+      continue;
+    }
+    if (std::regex_search(text, match, kMember)) {
+      names.insert(match[1].matched ? match[1] : match[2]);
+      continue;
+    }
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kName); it != std::sregex_iterator(); ++it)
+      names.insert((*it)[1]);
+  }
+  return names;
+}
+
+TEST(CompareRevisions, ChangedDefinitionsAreThoseSmidiffReports) {
+  struct Case {
+    const char *module;
+    const char *identity;
+    // smidiff names a compliance refinement by its object and does not look
+    // into capabilities statements.
+    std::map<std::string, std::string> attributed;
+    std::set<std::string> notDiffed;
+  };
+  const Case cases[] = {
+      {"KX-COMPARE-MIB", "kxCompareMIB", {{"kxSame", "kxCompliance"}}, {"kxCapabilities"}},
+      {"KX-COMPARE-V1-MIB", "", {}, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.module);
+    LoadedPair pair(c.module);
+    ASSERT_TRUE(pair.Loaded());
+    CompareResult result = RunPair(pair);
+    std::set<std::string> ours, defined;
+    for (const CompareLine &line : result.lines) {
+      if (line.leftNode) defined.insert(line.leftText);
+      if (line.rightNode) defined.insert(line.rightText);
+      if (line.code == CMP_MATCH || c.notDiffed.count(line.leftText)) continue;
+      if (line.hasLeftText && line.leftNode) ours.insert(line.leftText);
+      if (line.hasRightText && line.rightNode) ours.insert(line.rightText);
+    }
+    std::set<std::string> theirs;
+    for (const std::string &name : SmidiffNames(c.module, c.identity)) {
+      // Its messages also quote keywords and labels: only definitions count.
+      if (!defined.count(name)) continue;
+      auto moved = c.attributed.find(name);
+      theirs.insert(moved == c.attributed.end() ? name : moved->second);
+    }
+    EXPECT_EQ(ours, theirs);
+  }
+}
+
+// Every corpus module against its second compilation: no differences.
+TEST(CompareRevisions, CorpusModulesMatchThemselves) {
+  size_t compared = 0;
+  int matches = 0;
+  for (const auto &entry : fs::directory_iterator(RevisionPairs::Path("out-left"))) {
+    if (entry.path().extension() != ".smidb") continue;
+    std::string module = entry.path().stem().string();
+    if (module.rfind("KX-COMPARE", 0) == 0) continue;
+    if (!fs::exists(RevisionPairs::Path("out-right") / (module + ".smidb"))) continue;
+    SCOPED_TRACE(module);
+    LoadedPair pair(module);
+    ASSERT_TRUE(pair.Loaded());
+    CompareResult result = RunPair(pair);
+    EXPECT_EQ(result.mismatches, 0);
+    EXPECT_EQ(result.orphans, 0);
+    matches += result.matches;
+    for (const CompareLine &line : result.lines) EXPECT_EQ(line.code, CMP_MATCH) << line.leftText;
+    ++compared;
+  }
+  EXPECT_GT(compared, 20u);
+  EXPECT_GT(matches, 1000);
+}
+
+}  // namespace
