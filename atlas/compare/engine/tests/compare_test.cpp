@@ -114,7 +114,10 @@ TEST(CompareRevisions, EachPlannedChangeGivesItsCode) {
       {"KX-COMPARE-MIB", "kxStatusDescr", {5}, CMP_DESCRIPTION},
       {"KX-COMPARE-MIB", "kxReference", {}, CMP_REFERENCE},
       {"KX-COMPARE-MIB", "kxEntry", {}, CMP_INDEX},
+      {"KX-COMPARE-MIB", "kxLongerEntry", {}, CMP_INDEX},
       {"KX-COMPARE-MIB", "kxEnum", {}, CMP_NAMED_NUMBERS},
+      // Texts longer than a 2048-byte buffer are still compared whole.
+      {"KX-COMPARE-MIB", "kxLong", {}, CMP_DESCRIPTION},
       {"KX-COMPARE-MIB", "kxCompareMIB", {}, CMP_REVISIONS},
       {"KX-COMPARE-MIB", "kxCompareMIB", {13}, CMP_MATCH},
       {"KX-COMPARE-MIB", "kxSyntaxDescr", {}, CMP_SYNTAX_SIZES},
@@ -319,13 +322,13 @@ TEST(CompareRevisions, ChangedDefinitionsAreThoseSmidiffReports) {
   struct Case {
     const char *module;
     const char *identity;
-    // smidiff names a compliance refinement by its object and does not look
-    // into capabilities statements.
+    // smidiff names a compliance refinement by its object, does not look
+    // into capabilities statements and misses an INDEX that only grows.
     std::map<std::string, std::string> attributed;
     std::set<std::string> notDiffed;
   };
   const Case cases[] = {
-      {"KX-COMPARE-MIB", "kxCompareMIB", {{"kxSame", "kxCompliance"}}, {"kxCapabilities"}},
+      {"KX-COMPARE-MIB", "kxCompareMIB", {{"kxSame", "kxCompliance"}}, {"kxCapabilities", "kxLongerEntry"}},
       {"KX-COMPARE-V1-MIB", "", {}, {}},
   };
   for (const Case &c : cases) {
