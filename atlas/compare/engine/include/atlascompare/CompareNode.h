@@ -96,50 +96,74 @@ class CNode {
 class CNodeModuleIdentity : public CNode {
  public:
   int Compare(hVltNode node, int &code, int lookUp) override;
+  int WriteRtfDetails(hVltNode left, hVltNode right, std::string &leftText, std::string &rightText, int mode,
+                      int &code) override;
 };
 class CNodeObjectIdentity : public CNode {
  public:
   int Compare(hVltNode node, int &code, int lookUp) override;
+  int WriteRtfDetails(hVltNode left, hVltNode right, std::string &leftText, std::string &rightText, int mode,
+                      int &code) override;
 };
 class CNodeObjectType : public CNode {
  public:
   int Compare(hVltNode node, int &code, int lookUp) override;
+  int WriteRtfDetails(hVltNode left, hVltNode right, std::string &leftText, std::string &rightText, int mode,
+                      int &code) override;
 };
 class CNodeNotificationType : public CNode {
  public:
   int Compare(hVltNode node, int &code, int lookUp) override;
+  int WriteRtfDetails(hVltNode left, hVltNode right, std::string &leftText, std::string &rightText, int mode,
+                      int &code) override;
 };
 class CNodeObjectGroup : public CNode {
  public:
   int Compare(hVltNode node, int &code, int lookUp) override;
+  int WriteRtfDetails(hVltNode left, hVltNode right, std::string &leftText, std::string &rightText, int mode,
+                      int &code) override;
 };
 class CNodeModuleCompliance : public CNode {
  public:
   int Compare(hVltNode node, int &code, int lookUp) override;
+  int WriteRtfDetails(hVltNode left, hVltNode right, std::string &leftText, std::string &rightText, int mode,
+                      int &code) override;
 };
 class CNodeAgentCapabilities : public CNode {
  public:
   int Compare(hVltNode node, int &code, int lookUp) override;
+  int WriteRtfDetails(hVltNode left, hVltNode right, std::string &leftText, std::string &rightText, int mode,
+                      int &code) override;
 };
 class CNodeObjectIdentifier : public CNode {
  public:
   int Compare(hVltNode node, int &code, int lookUp) override;
+  int WriteRtfDetails(hVltNode left, hVltNode right, std::string &leftText, std::string &rightText, int mode,
+                      int &code) override;
 };
 class CNodeTrapType : public CNode {
  public:
   int Compare(hVltNode node, int &code, int lookUp) override;
+  int WriteRtfDetails(hVltNode left, hVltNode right, std::string &leftText, std::string &rightText, int mode,
+                      int &code) override;
 };
 class CNodeNotificationGroup : public CNode {
  public:
   int Compare(hVltNode node, int &code, int lookUp) override;
+  int WriteRtfDetails(hVltNode left, hVltNode right, std::string &leftText, std::string &rightText, int mode,
+                      int &code) override;
 };
 class CNodeTextualConvention : public CNode {
  public:
   int Compare(hVltNode node, int &code, int lookUp) override;
+  int WriteRtfDetails(hVltNode left, hVltNode right, std::string &leftText, std::string &rightText, int mode,
+                      int &code) override;
 };
 class CNodeTypeAssignment : public CNode {
  public:
   int Compare(hVltNode node, int &code, int lookUp) override;
+  int WriteRtfDetails(hVltNode left, hVltNode right, std::string &leftText, std::string &rightText, int mode,
+                      int &code) override;
 };
 
 // Compares one attribute of the pair (LEFT, RIGHT) by its result code, under
