@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "atlascompare/Compare.h"
+#include "atlascompare/CompareDocument.h"
+#include "atlascompare/SessionFile.h"
 #include "atlascompare/CompareNode.h"
 #include "atlascompare/IgnoreFilter.h"
 #include "testsupport/run_program.h"
@@ -330,6 +334,85 @@ TEST(CompareRevisions, CorpusModulesMatchThemselves) {
   }
   EXPECT_GT(compared, 20u);
   EXPECT_GT(matches, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+using atlas::CompareDocumentCore;
+
+std::string DatabasePath(const char *side, const std::string &module) {
+  return (RevisionPairs::Path(std::string("out-") + side) / (module + ".smidb")).string();
+}
+
+bool IsLoaded(const std::string &loadName) {
+  VltModuleInfo info{};
+  info.dwSize = 1300;
+  return VltGetModuleInfo(loadName.c_str(), &info) == 1;
+}
+
+TEST(CompareDocument, LoadsComparesSavesAndReopens) {
+  const std::string left = DatabasePath("left", "KX-COMPARE-MIB"), right = DatabasePath("right", "KX-COMPARE-MIB");
+  fs::path session = RevisionPairs::Path("pair.mibcs");
+  int mismatches = 0;
+  {
+    CompareDocumentCore document;
+    std::string error;
+    ASSERT_TRUE(document.SetModules(left, true, right, true, error)) << error;
+    EXPECT_EQ(document.Title(), "Compare SmiFile:" + left + " and SmiFile:" + right);
+    EXPECT_GT(document.GetMismatchCount(), 10);
+    EXPECT_EQ(document.GetOrphanCount(), 2);
+    mismatches = document.GetMismatchCount();
+    ASSERT_TRUE(document.Save(session.string(), error)) << error;
+    // The file holds the paths without "SmiFile:" and flag 1.
+    std::ifstream in(session, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, atlas::WriteCompareSession("SmiFile:" + left, "SmiFile:" + right));
+    // Closing releases both modules.
+    document.Close();
+    EXPECT_FALSE(IsLoaded("SmiFile:" + left));
+    EXPECT_FALSE(IsLoaded("SmiFile:" + right));
+    EXPECT_EQ(document.Title(), "Compare <none> and <none>");
+  }
+  CompareDocumentCore reopened;
+  std::string error;
+  ASSERT_TRUE(reopened.Open(session.string(), error)) << error;
+  EXPECT_EQ(reopened.LeftName(), "SmiFile:" + left);
+  EXPECT_EQ(reopened.GetMismatchCount(), mismatches);
+  // A failed write is reported.
+  EXPECT_FALSE(reopened.Save((RevisionPairs::Path("no-such-folder") / "x.mibcs").string(), error));
+}
+
+TEST(CompareDocument, FailedLoadsAndDamagedSessions) {
+  CompareDocumentCore document;
+  std::string error;
+  const std::string missing = RevisionPairs::Path("missing.smidb").string();
+  EXPECT_FALSE(document.SetModules(missing, true, DatabasePath("right", "KX-COMPARE-MIB"), true, error));
+  char text[101] = {0};
+  VltGetErrorDescription(VLT_ERR_FILE_NOT_FOUND, text, sizeof text);
+  EXPECT_EQ(error, "Error loading MIB module \"" + missing + "\".\nCode: " + text + ".");
+  // The right side is not loaded after the left failed.
+  EXPECT_TRUE(document.RightName().empty());
+  EXPECT_FALSE(IsLoaded("SmiFile:" + DatabasePath("right", "KX-COMPARE-MIB")));
+
+  // A session that cuts off, or names a missing file, opens nothing.
+  std::string good = atlas::WriteCompareSession("SmiFile:" + DatabasePath("left", "KX-COMPARE-MIB"), "SmiFile:" + missing);
+  struct Case {
+    std::string bytes;
+    bool incorrect;
+  };
+  const Case cases[] = {{good.substr(0, 128), true}, {good.substr(0, good.size() - 2), true}, {good, false}};
+  for (const Case &c : cases) {
+    fs::path file = RevisionPairs::Path("damaged.mibcs");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    CompareDocumentCore opened;
+    error.clear();
+    EXPECT_FALSE(opened.Open(file.string(), error));
+    if (c.incorrect) EXPECT_EQ(error, "Incorrect Mib Compare file.");
+    else EXPECT_NE(error.find("Error loading MIB module"), std::string::npos);
+    EXPECT_TRUE(opened.Result().lines.empty());
+  }
 }
 
 }  // namespace
