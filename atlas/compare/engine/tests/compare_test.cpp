@@ -83,6 +83,9 @@ TEST(CompareRevisions, EachPlannedChangeGivesItsCode) {
       {"KX-COMPARE-MIB", "kxGroup", {}, CMP_OBJECTS},
       {"KX-COMPARE-MIB", "kxNotifyGroup", {}, CMP_NOTIFICATIONS},
       {"KX-COMPARE-MIB", "kxCompliance", {}, CMP_COMPLIANCE_MODULES},
+      {"KX-COMPARE-MIB", "kxCompliance2", {}, CMP_COMPLIANCE_MODULES},
+      // A MODULE clause that names another module differs by that name.
+      {"KX-COMPARE-MIB", "kxCompliance3", {}, CMP_COMPLIANCE_MODULES},
       {"KX-COMPARE-MIB", "kxCapabilities", {}, CMP_SUPPORTED_MODULES},
       {"KX-COMPARE-MIB", "kxSame", {}, CMP_MATCH},
       {"KX-COMPARE-MIB", "kxIndexA", {}, CMP_MATCH},
@@ -281,12 +284,13 @@ TEST(CompareRevisions, ChangedDefinitionsAreThoseSmidiffReports) {
     const char *module;
     const char *identity;
     // smidiff names a compliance refinement by its object, does not look
-    // into capabilities statements and misses an INDEX that only grows.
+    // into capabilities statements, and misses an INDEX that only grows and
+    // a MODULE clause that names another module.
     std::map<std::string, std::string> attributed;
     std::set<std::string> notDiffed;
   };
   const Case cases[] = {
-      {"KX-COMPARE-MIB", "kxCompareMIB", {{"kxSame", "kxCompliance"}}, {"kxCapabilities", "kxLongerEntry"}},
+      {"KX-COMPARE-MIB", "kxCompareMIB", {{"kxSame", "kxCompliance"}}, {"kxCapabilities", "kxLongerEntry", "kxCompliance3"}},
       {"KX-COMPARE-V1-MIB", "", {}, {}},
   };
   for (const Case &c : cases) {
