@@ -413,8 +413,11 @@ TEST(CompareDocument, FailedLoadsAndDamagedSessions) {
     CompareDocumentCore opened;
     error.clear();
     EXPECT_FALSE(opened.Open(file.string(), error));
-    if (c.incorrect) EXPECT_EQ(error, "Incorrect Mib Compare file.");
-    else EXPECT_NE(error.find("Error loading MIB module"), std::string::npos);
+    if (c.incorrect) {
+      EXPECT_EQ(error, "Incorrect Mib Compare file.");
+    } else {
+      EXPECT_NE(error.find("Error loading MIB module"), std::string::npos);
+    }
     EXPECT_TRUE(opened.Result().lines.empty());
   }
 }
