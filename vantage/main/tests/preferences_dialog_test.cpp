@@ -309,7 +309,9 @@ TEST_F(PreferencesDialogTest, AddedPortReceivesAfterARestart) {
   EXPECT_EQ(portStatus(v), "Ready");
   EXPECT_FALSE(Contains(w.ResultsText(), "Failed to register trap reception")) << w.ResultsText();
   ASSERT_NE(w.NotificationConsole(), nullptr);
-  auto *list = w.NotificationConsole()->findChild<QAbstractItemView *>();
+  // The notification list itself: the details pane beside it is an item view
+  // too, and shows the trap only while its row is selected.
+  auto *list = w.NotificationConsole()->findChild<TKxListView *>();
   ASSERT_NE(list, nullptr);
   // The console's list shows a row of the coldStart trap.
   auto shown = [&] {
@@ -336,7 +338,12 @@ TEST_F(PreferencesDialogTest, AddedPortReceivesAfterARestart) {
         << out;
     listed = RunUntil(shown, 5000);
   }
-  EXPECT_TRUE(listed);
+  std::string rows;
+  for (int r = 0; r < list->model()->rowCount(); ++r)
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+      rows += list->model()->index(r, c).data().toString().toStdString() +
+              (c + 1 < list->model()->columnCount() ? " | " : "\n");
+  EXPECT_TRUE(listed) << "rows of the list:\n" << rows;
 }
 
 TEST_F(PreferencesDialogTest, NotificationUserIsLoadedAndDeletedThroughTheWindow) {
