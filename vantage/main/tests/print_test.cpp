@@ -498,6 +498,9 @@ TEST_F(MainPrintTest, TreeFullOrDisplayedAndModules) {
   w.LoadedModulesList()->clearSelection();
   EXPECT_TRUE(Print(v, pwMibModules, prSelected).empty());
   EXPECT_EQ(messages_, std::vector<std::string>{"Nothing is selected for printing."});
+  // Refills of the lists that are still pending go first: a refill rebuilds
+  // the rows and with them the selection.
+  Settle(300);
   ASSERT_GE(w.LoadedModulesList()->FindRow(QStringLiteral("SNMPv2-TC")), 0);
   w.LoadedModulesList()->SelectRow(w.LoadedModulesList()->FindRow(QStringLiteral("SNMPv2-TC")));
   ASSERT_FALSE(w.LoadedModulesList()->SelectedRows().empty());
