@@ -284,3 +284,27 @@ TEST_F(PdfWriter, TwoThreadsConvertAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random markup made of the language's special characters and words: every
+// document still comes out whole (the sanitizers watch the tables).
+TEST_F(PdfWriter, RandomMarkupStaysInBounds) {
+  static const char *const pieces[] = {"<", ">", "[", "]", "{", "}", "\\", "*", "\n", "\f", "\r", " ", "a", "7",
+                                       "outline ", "kxoutline ", "kxlink ", "kxlinkto ", "kxgoto ", "kxurl ",
+                                       "link ", "action ", "url ", "exec ", "goto ", "lines ", "inittext ", "pict ",
+                                       "jpg ", "next ", "sound ", "999999 ", "30 ", "0 ", "\\377", "\x90"};
+  unsigned seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 150; ++round) {
+    std::string markup;
+    const int count = 1 + static_cast<int>(next() % 600);
+    for (int i = 0; i < count; ++i) markup += pieces[next() % std::size(pieces)];
+    testing::internal::CaptureStdout();
+    std::string path = Make(markup);
+    testing::internal::GetCapturedStdout();
+    if (round % 30 == 0) ExpectClean(path);
+  }
+}
+
+}  // namespace
