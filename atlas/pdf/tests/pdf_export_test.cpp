@@ -19,6 +19,7 @@
 #include "atlaspdf/Smidb2Pdf.h"
 #include "compiled_modules.h"
 #include "mibhelpers/VaultHlp.h"
+#include "testsupport/run_program.h"
 #include "testsupport/source_tree.h"
 #include "vault/vault.h"
 
@@ -253,6 +254,20 @@ TEST_F(PdfExport, CorpusTextIsTheSource) {
     ++compared;
   }
   EXPECT_GT(compared, 0);
+}
+
+// The batch driver writes the same document into the folder it is given.
+TEST_F(PdfExport, BatchExportWritesTheModulesDocument) {
+  const fs::path out = CompiledModules::Path("batch");
+  fs::create_directories(out);
+  kxtest::ProgramOutput run = kxtest::RunProgram(
+      {(kxtest::BinaryDir() / "atlas").string(), "-m:KX-PDF-TEST-MIB", "-e:pdf", "-o:" + out.string()});
+  EXPECT_EQ(run.exitCode, 1) << run.text;
+  const std::string pdf = (out / "KX-PDF-TEST-MIB.pdf").string();
+  ASSERT_TRUE(fs::exists(pdf)) << run.text;
+  std::string check = Capture("qpdf --check " + Quote(pdf));
+  EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
+  EXPECT_NE(SourceText(pdf).find("kxPdfLong OBJECT-TYPE"), std::string::npos);
 }
 
 }  // namespace
