@@ -17,6 +17,7 @@
 #include "atlascommon/ReportText.h"
 #include "atlaspdf/PdfWriter.h"
 #include "atlaspdf/Smidb2Pdf.h"
+#include "atlassmi/Smidb2Txt.h"
 #include "compiled_modules.h"
 #include "mibhelpers/VaultHlp.h"
 #include "testsupport/run_program.h"
@@ -46,6 +47,17 @@ std::string SortedLines(const std::string &text) {
   std::string out;
   for (const std::string &line : lines) out += line + "\n";
   return out;
+}
+
+// smilint's messages without their file and line.
+std::set<std::string> LintMessages(const std::string &lint) {
+  std::set<std::string> messages;
+  std::istringstream in(lint);
+  for (std::string line; std::getline(in, line);) {
+    size_t colon = line.find(": ");
+    messages.insert(colon == std::string::npos ? line : line.substr(colon + 2));
+  }
+  return messages;
 }
 
 // The source module file of a compiled module.
@@ -248,6 +260,22 @@ TEST_F(PdfExport, CorpusTextIsTheSource) {
     fs::path smi = CompiledModules::Path("corpus-text") / module;
     fs::create_directories(smi.parent_path());
     std::ofstream(smi, std::ios::binary) << SourceText(pdf);
+    // smilint says nothing of the export that it does not say of the source
+    // or of the SMI text export the clauses come from; the sections come
+    // before the node definitions, so the module identity is not the first
+    // declaration.
+    std::set<std::string> known = LintMessages(Smi("smilint -l 3", source.string()));
+    std::string clauses;
+    if (CSmidb2Txt().ExportModule(module, clauses, "", false) == 1) {
+      fs::path txt = CompiledModules::Path("corpus-smi") / module;
+      fs::create_directories(txt.parent_path());
+      std::ofstream(txt, std::ios::binary) << clauses;
+      for (const std::string &message : LintMessages(Smi("smilint -l 3", txt.string()))) known.insert(message);
+    }
+    for (const std::string &message : LintMessages(Smi("smilint -l 3", smi.string()))) {
+      if (message.find("MODULE-IDENTITY clause must be the first declaration") != std::string::npos) continue;
+      EXPECT_TRUE(known.count(message)) << module << ": " << message;
+    }
     std::string want = Smi("smidump -f identifiers", source.string());
     if (want.empty() || want.rfind("smidump:", 0) == 0 || want.find("error") != std::string::npos) continue;
     EXPECT_EQ(SortedLines(Smi("smidump -f identifiers", smi.string())), SortedLines(want)) << module;
