@@ -10,7 +10,8 @@
 // whose exporter is not yet refuses at once and is set beside smidump's
 // cheapest output (identifiers), which measures what a script pays for
 // starting the program. A last pair sets the YANG translation of the whole
-// corpus in one process beside smidump -f yang run once per module.
+// corpus in one process beside smidump -f yang run once per module, and the
+// PDF export of the whole corpus in one process beside smidump's SMI text.
 //
 //   bench_atlas_batch [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -24,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "atlaspdf/PdfWriter.h"
+#include "atlaspdf/Smidb2Pdf.h"
 #include "atlasyang/Smidb2Yang.h"
 #include "mibhelpers/VaultHlp.h"
 #include "peer_compare.h"
@@ -165,6 +168,39 @@ void BM_CorpusYangInProcess(benchmark::State &state) {
   ratio.Remember();
 }
 BENCHMARK(BM_CorpusYangInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The PDF export of every corpus module in one process (each document
+// written to its file) beside smidump's SMI text run once per module.
+double PdfInProcess() {
+  const Corpus &corpus = TheCorpus();
+  const auto start = std::chrono::steady_clock::now();
+  CSmidb2Pdf exporter;
+  for (const std::string &module : corpus.modules) {
+    char *document = nullptr;
+    unsigned length = 0;
+    if (!exporter.Export(module, &document, &length, "", 0)) continue;  // a source anvil did not compile
+    std::ofstream(corpus.root / "exports" / (module + ".pdf"), std::ios::binary).write(document, length);
+    PdfFreeBuffer(&document);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_CorpusPdfInProcess(benchmark::State &state) {
+  const std::string smidump = kxbench::FindProgram("smidump");
+  if (smidump.empty()) {
+    state.SkipWithError("smidump (libsmi) is not installed");
+    return;
+  }
+  state.SetLabel("pdf in one process vs smidump -f smiv1/smiv2 per module");
+  kxbench::PairedRatio ratio("corpus pdf in process", "ms", 1000);
+  for (auto _ : state) {
+    (void)kxbench::Alternate(
+        kxbench::Pairs(5), ratio, [] { return PdfInProcess(); }, [&] { return SmidumpCorpus(smidump, "smi"); });
+  }
+  ratio.Report(state);
+  ratio.Remember();
+}
+BENCHMARK(BM_CorpusPdfInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "atlasbatch/CommandLine.h"
 #include "atlashtml/Smidb2Html.h"
 #include "atlasmosy/Smidb2Mosy.h"
+#include "atlaspdf/Smidb2Pdf.h"
 #include "atlassmi/Smidb2Txt.h"
 #include "atlasxml/Smidb2Xml.h"
 #include "atlasxsd/Smidb2Schema.h"
@@ -54,6 +55,7 @@ int main(int argc, char **argv) {
   atlas::InstallXmlExporter();
   atlas::InstallMosyExporter();
   atlas::InstallSchemaExporter();
+  atlas::InstallPdfExporter();
   atlas::BatchResult result = atlas::RunBatch(info);
   if (!result.message.empty()) std::fprintf(stderr, "atlas: %s\n", result.message.c_str());
   return result.status;

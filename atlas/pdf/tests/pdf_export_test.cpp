@@ -1,0 +1,301 @@
+// The PDF export of anvil-compiled modules and the database helpers the
+// exporters share, judged on the corpus by qpdf, pdftotext and libsmi.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "atlascommon/ExportHelpers.h"
+#include "atlascommon/ReportText.h"
+#include "atlaspdf/PdfWriter.h"
+#include "atlaspdf/Smidb2Pdf.h"
+#include "atlassmi/Smidb2Txt.h"
+#include "compiled_modules.h"
+#include "mibhelpers/VaultHlp.h"
+#include "testsupport/run_program.h"
+#include "testsupport/source_tree.h"
+#include "vault/vault.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using exporttest::Capture;
+using exporttest::CompiledModules;
+
+::testing::Environment *const kModules =
+    ::testing::AddGlobalTestEnvironment(new CompiledModules({"atlas/pdf/tests/data"}));
+
+std::string Quote(const std::string &text) { return "'" + text + "'"; }
+
+std::string Smi(const std::string &tool, const std::string &path) {
+  return Capture("SMIPATH=" + Quote(CompiledModules::Path("src").string()) + " " + tool + " " + Quote(path));
+}
+
+std::string SortedLines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string &line : lines) out += line + "\n";
+  return out;
+}
+
+// smilint's messages without their file and line.
+std::set<std::string> LintMessages(const std::string &lint) {
+  std::set<std::string> messages;
+  std::istringstream in(lint);
+  for (std::string line; std::getline(in, line);) {
+    size_t colon = line.find(": ");
+    messages.insert(colon == std::string::npos ? line : line.substr(colon + 2));
+  }
+  return messages;
+}
+
+// The source module file of a compiled module.
+fs::path SourceOf(const std::string &module) {
+  for (const char *ext : {".mib", ".txt", ""}) {
+    fs::path candidate = CompiledModules::Path("src") / (module + ext);
+    if (fs::exists(candidate) && fs::is_regular_file(candidate)) return candidate;
+  }
+  return {};
+}
+
+class PdfExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    atlas::SetExportClock([] { return std::time_t{1452859200}; });
+    atlas::SetExportProfileReader([this](const std::string &section, const std::string &key, int fallback) {
+      if (section != "Settings") return fallback;
+      auto it = settings_.find(key);
+      return it == settings_.end() ? fallback : it->second;
+    });
+  }
+  void TearDown() override {
+    atlas::SetExportProfileReader(nullptr);
+    CVaultHlp::Instance().UnloadAll();
+  }
+  // The module's document saved under FOLDER; empty when the export failed.
+  std::string Export(CSmidb2Pdf &exporter, const std::string &module, const std::string &folder = "pdf") {
+    char *document = nullptr;
+    unsigned length = 0;
+    if (!exporter.Export(module, &document, &length, "", 0)) return {};
+    fs::path path = CompiledModules::Path(folder) / (module + ".pdf");
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(document, length);
+    PdfFreeBuffer(&document);
+    return path.string();
+  }
+  // pdftotext's text without page headers and form feeds: the SMI source.
+  static std::string SourceText(const std::string &pdf) {
+    std::string text = Capture("pdftotext -layout " + Quote(pdf) + " -"), out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      line.erase(std::remove(line.begin(), line.end(), '\f'), line.end());
+      if (line.find("Document: ") != std::string::npos && line.find("Page: ") != std::string::npos) continue;
+      out += line + "\n";
+    }
+    return out;
+  }
+  static std::string Read(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::map<std::string, int> settings_;
+};
+
+TEST_F(PdfExport, ListWritersAndCountersOnCorpusNodes) {
+  CVaultHlp &loader = CVaultHlp::Instance();
+  ASSERT_NE(loader.LoadModule("SNMP-TARGET-MIB", false), nullptr);
+  ASSERT_NE(loader.LoadModule("KX-PDF-TEST-MIB", false), nullptr);
+  std::string text;
+  EXPECT_TRUE(atlas::ListIndexes(VltMapStrToNode("snmpTargetAddrEntry"), text));
+  EXPECT_EQ(text, "1:&nbsp;snmpTargetAddrName(Implied)");
+  EXPECT_TRUE(atlas::ListRanges(VltMapStrToNode("kxPdfLong"), 12, text));
+  EXPECT_EQ(text, "1:&nbsp;8");
+  EXPECT_FALSE(atlas::ListObjects(VltMapStrToNode("kxPdfLong"), text));
+  EXPECT_EQ(text, "");
+  hVltNode tc = VltMapStrToNode("KX-PDF-TEST-MIB.SmiTextualConvention.KxPdfSmallText");
+  ASSERT_NE(tc, nullptr);
+  EXPECT_TRUE(atlas::ListRanges(tc, 12, text));
+  EXPECT_EQ(text, "1:&nbsp;0..255<br>\r\n2:&nbsp;1024");
+
+  // A 5,000-character DESCRIPTION comes through the second, larger read.
+  std::string description;
+  ASSERT_TRUE(atlas::GetNodeAttrString(VltMapStrToNode("kxPdfLong"), 7, description));
+  EXPECT_GT(description.size(), 4000u);
+  EXPECT_EQ(description.substr(description.size() - 8), "word0559");
+  EXPECT_EQ(atlas::GetNodeDepth(VltMapStrToNode("kxPdfObjects")),
+            atlas::GetNodeDepth(VltMapStrToNode("kxPdfTestMib")) + 1);
+
+  // The database counters are the sums over the loaded modules.
+  std::vector<std::string> loaded;
+  char name[1024];
+  for (int i = 1; VltEnumLoadedModule(i, name, sizeof name); ++i) loaded.push_back(name);
+  int traps = 0, types = 0, conventions = 0;
+  for (const std::string &m : loaded) {
+    traps += atlas::CountModuleTraps(m);
+    types += atlas::CountModuleTypeAssignments(m);
+    conventions += atlas::CountModuleTextualConventions(m);
+  }
+  EXPECT_EQ(atlas::CountDatabaseTraps(), traps);
+  EXPECT_EQ(atlas::CountDatabaseTypeAssignments(), types);
+  EXPECT_EQ(atlas::CountDatabaseTextualConventions(), conventions);
+  EXPECT_GT(conventions, 0);
+  // The imported DisplayString is listed under the module too.
+  EXPECT_EQ(atlas::CountModuleTextualConventions("KX-PDF-TEST-MIB"), 2);
+}
+
+// Every SMIv2 corpus module counts as its own nodes the identifiers smidump
+// reads from its source, types left out.
+TEST_F(PdfExport, CountModuleNodesMatchesLibsmi) {
+  if (CompiledModules::Corpus() == 0) GTEST_SKIP() << "the MIB corpus is not installed";
+  int compared = 0;
+  for (const auto &entry : fs::directory_iterator(CompiledModules::Path("out"))) {
+    if (entry.path().extension() != ".smidb") continue;
+    const std::string module = entry.path().stem().string();
+    const fs::path source = SourceOf(module);
+    if (source.empty()) continue;
+    CVaultHlp &loader = CVaultHlp::Instance();
+    if (!loader.LoadModule(module, false)) continue;
+    if (atlas::GetModuleSmiVersion(module) == atlas::kSmiV2) {
+      std::istringstream ids(Smi("smidump -f identifiers", source.string()));
+      int want = 0;
+      for (std::string line; std::getline(ids, line);) {
+        std::istringstream fields(line);
+        std::string owner, id, kind;
+        fields >> owner >> id >> kind;
+        if (owner == module && !kind.empty() && kind != "type") ++want;
+      }
+      atlas::ExporterModule exporter{module, module};
+      if (want > 0) {
+        EXPECT_EQ(atlas::CountModuleNodes(exporter, module), want) << module;
+        ++compared;
+      }
+    }
+    loader.UnloadModule(module);
+  }
+  EXPECT_GT(compared, 0);
+}
+
+TEST_F(PdfExport, ColoursPaperAndSettings) {
+  EXPECT_EQ(CSmidb2Pdf::FormatColor(0xCC0000), "[0.00 0.00 0.80 rg]");
+  EXPECT_EQ(CSmidb2Pdf::FormatColor(0xFFFFFF), "[1.00 1.00 1.00 rg]");
+  EXPECT_EQ(CSmidb2Pdf::FormatColor(0x99), "[0.60 0.00 0.00 rg]");
+  struct {
+    int mode, w, h;
+  } papers[] = {{-1, 210, 297}, {0, 210, 297}, {1, 297, 210}, {2, 297, 420}, {3, 420, 297},
+                {4, 216, 279},  {5, 279, 216}, {6, 210, 297}, {7, 210, 297}};
+  for (const auto &p : papers) {
+    int w, h;
+    CSmidb2Pdf::PaperSize(p.mode, 0, 0, w, h);
+    EXPECT_EQ(w, p.w) << p.mode;
+    EXPECT_EQ(h, p.h) << p.mode;
+  }
+  CSmidb2Pdf exporter;
+  std::string text;
+  ASSERT_EQ(exporter.WriteModule("KX-PDF-TEST-MIB", text, "", 0), 1);
+  EXPECT_NE(text.find("[0.00 0.00 0.80 rg]BEGIN[0 0 0 rg]"), std::string::npos);
+  settings_["PDFColorReserved"] = 0xFFFFFF;
+  ASSERT_EQ(exporter.WriteModule("KX-PDF-TEST-MIB", text, "", 0), 1);
+  EXPECT_NE(text.find("[1.00 1.00 1.00 rg]BEGIN"), std::string::npos);
+  settings_["paper_mode"] = 2;
+  std::string info = Capture("pdfinfo " + Quote(Export(exporter, "KX-PDF-TEST-MIB", "a3")));
+  EXPECT_NE(info.find("841 x 1190"), std::string::npos) << info;
+}
+
+TEST_F(PdfExport, FixtureTextLinksAndSafety) {
+  CSmidb2Pdf exporter;
+  exporter.SetModules({"KX-PDF-TEST-MIB", "SNMPv2-TC"});
+  const std::string pdf = Export(exporter, "KX-PDF-TEST-MIB");
+  ASSERT_FALSE(pdf.empty());
+  std::string check = Capture("qpdf --check " + Quote(pdf));
+  EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
+  const std::string json = Capture("qpdf --json " + Quote(pdf));
+  // The DEFVAL's markup prints literally and makes no action.
+  EXPECT_EQ(json.find("/Launch"), std::string::npos);
+  const std::string text = SourceText(pdf);
+  std::string flat;
+  for (char c : text)
+    if (c != '\n' && c != ' ') flat += c;
+  EXPECT_NE(flat.find("\"<action00990<execx[]>>[{" + std::string(150, 'y') + "\""), std::string::npos) << text;
+  EXPECT_NE(text.find("Unsigned32 (0..4294967295)"), std::string::npos) << text;
+  // Bookmarks: the module, the tree and the sections.
+  const std::string outlines = Capture("qpdf --json --json-key=outlines " + Quote(pdf));
+  for (const char *title : {"KX-PDF-TEST-MIB", "MIB Tree", "kxPdfLong", "enterprises", "SNMPv1 Traps", "No traps",
+                            "Textual Conventions", "KxPdfSmallText", "Type Assignments", "No type assignments"})
+    EXPECT_NE(outlines.find(std::string("\"title\": \"") + title + "\""), std::string::npos) << title;
+  // The group index and FROM open the other module's file.
+  EXPECT_NE(Read(pdf).find("/F (SNMPv2-TC.pdf)"), std::string::npos);
+}
+
+// Every corpus module: a clean PDF whose text is the module's SMI source.
+TEST_F(PdfExport, CorpusTextIsTheSource) {
+  if (CompiledModules::Corpus() == 0) GTEST_SKIP() << "the MIB corpus is not installed";
+  CSmidb2Pdf exporter;
+  int compared = 0;
+  for (const auto &entry : fs::directory_iterator(CompiledModules::Path("out"))) {
+    if (entry.path().extension() != ".smidb") continue;
+    const std::string module = entry.path().stem().string();
+    const std::string pdf = Export(exporter, module, "corpus");
+    if (pdf.empty()) {
+      ADD_FAILURE() << module << " was not exported";
+      continue;
+    }
+    std::string check = Capture("qpdf --check " + Quote(pdf));
+    EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << module << check;
+    const fs::path source = SourceOf(module);
+    if (source.empty()) continue;
+    fs::path smi = CompiledModules::Path("corpus-text") / module;
+    fs::create_directories(smi.parent_path());
+    std::ofstream(smi, std::ios::binary) << SourceText(pdf);
+    // smilint says nothing of the export that it does not say of the source
+    // or of the SMI text export the clauses come from; the sections come
+    // before the node definitions, so the module identity is not the first
+    // declaration.
+    std::set<std::string> known = LintMessages(Smi("smilint -l 3", source.string()));
+    std::string clauses;
+    if (CSmidb2Txt().ExportModule(module, clauses, "", false) == 1) {
+      fs::path txt = CompiledModules::Path("corpus-smi") / module;
+      fs::create_directories(txt.parent_path());
+      std::ofstream(txt, std::ios::binary) << clauses;
+      for (const std::string &message : LintMessages(Smi("smilint -l 3", txt.string()))) known.insert(message);
+    }
+    for (const std::string &message : LintMessages(Smi("smilint -l 3", smi.string()))) {
+      if (message.find("MODULE-IDENTITY clause must be the first declaration") != std::string::npos) continue;
+      EXPECT_TRUE(known.count(message)) << module << ": " << message;
+    }
+    std::string want = Smi("smidump -f identifiers", source.string());
+    if (want.empty() || want.rfind("smidump:", 0) == 0 || want.find("error") != std::string::npos) continue;
+    EXPECT_EQ(SortedLines(Smi("smidump -f identifiers", smi.string())), SortedLines(want)) << module;
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
+}
+
+// The batch driver writes the same document into the folder it is given.
+TEST_F(PdfExport, BatchExportWritesTheModulesDocument) {
+  const fs::path out = CompiledModules::Path("batch");
+  fs::create_directories(out);
+  kxtest::ProgramOutput run = kxtest::RunProgram(
+      {(kxtest::BinaryDir() / "atlas").string(), "-m:KX-PDF-TEST-MIB", "-e:pdf", "-o:" + out.string()});
+  EXPECT_EQ(run.exitCode, 1) << run.text;
+  const std::string pdf = (out / "KX-PDF-TEST-MIB.pdf").string();
+  ASSERT_TRUE(fs::exists(pdf)) << run.text;
+  std::string check = Capture("qpdf --check " + Quote(pdf));
+  EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
+  EXPECT_NE(SourceText(pdf).find("kxPdfLong OBJECT-TYPE"), std::string::npos);
+}
+
+}  // namespace
