@@ -268,11 +268,16 @@ TEST_F(QueryTest, RegisteredScopeSearchesOnlyRegisteredModules) {
   // A file module another window holds is not part of "registered modules".
   const std::string v1 = DatabaseOf("KX-QUERY-V1-MIB").string();
   ASSERT_NE(CVaultHlp::Instance().LoadModule(v1, true), nullptr);
-  auto query = Query("$trap", {MakeFilter("trap", 9, {})});
+  auto query = Query("$trap | $object", {MakeFilter("trap", 9, {}), MakeFilter("object", 3, {{2, "kxq"}})});
   Recorder hooks;
+  // A row without a database is not loaded.
   std::vector<atlas::RegisteredModule> registered = {{"KX-QUERY-TEST-MIB", "x"}, {"RFC1213-MIB", ""}};
   atlas::QueryRunResult result = atlas::RunQuery(*query, registered, hooks);
-  EXPECT_TRUE(result.rows.empty());
+  const std::set<std::string> names = Names(result.rows);
+  EXPECT_EQ(names.count("kxqLabel"), 1u);
+  EXPECT_EQ(names.count("kxqV1Count"), 0u);
+  EXPECT_EQ(names.count("kxqV1Trap"), 0u);
+  EXPECT_EQ(VltMapStrToNode("RFC1213-MIB.sysDescr"), nullptr);
   CVaultHlp::Instance().UnloadModule("SmiFile:" + v1);
 }
 
