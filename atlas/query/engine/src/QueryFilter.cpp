@@ -89,6 +89,25 @@ bool TextMatches(const std::string &text, const std::string &searched, bool matc
   return end >= text.size() || !IsWordByte(static_cast<unsigned char>(text[end]));
 }
 
+std::string RenameReferences(const std::string &expression, const std::string &oldName,
+                             const std::string &newName) {
+  const std::string from = "$" + oldName;
+  std::string out;
+  size_t at = 0;
+  for (;;) {
+    size_t found = expression.find(from, at);
+    if (found == std::string::npos || oldName.empty()) break;
+    size_t end = found + from.size();
+    bool whole = end >= expression.size() ||
+                 !(std::isalnum(static_cast<unsigned char>(expression[end])) || expression[end] == '_');
+    out.append(expression, at, found - at);
+    out += whole ? "$" + newName : from;
+    at = end;
+  }
+  out.append(expression, at, std::string::npos);
+  return out;
+}
+
 int ReadElementText(hVltNode node, hVltList element, uint32_t code, std::string &text) {
   // Read whole: a text of 2048 characters or more can match too.
   if (!element && !node) return 0;

@@ -2,6 +2,7 @@
 #include "atlasquery/QueryRun.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -212,6 +213,24 @@ int CountNodes() {
   // The walk from the root's first child over children and siblings.
   for (hVltNode node = NextNodePreorder(root); node; node = NextNodePreorder(node)) ++count;
   return count;
+}
+
+int CompareRows(const QueryRow &a, const QueryRow &b, int column) {
+  const std::string &x = column == 1 ? a.oid : column == 2 ? a.module : a.name;
+  const std::string &y = column == 1 ? b.oid : column == 2 ? b.module : b.name;
+  const size_t n = std::min(x.size(), y.size());
+  for (size_t i = 0; i < n; ++i) {
+    int cx = std::tolower(static_cast<unsigned char>(x[i]));
+    int cy = std::tolower(static_cast<unsigned char>(y[i]));
+    if (cx != cy) return cx < cy ? -1 : 1;
+  }
+  return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
+void SortRows(std::vector<QueryRow> &rows, int column, int direction) {
+  std::stable_sort(rows.begin(), rows.end(), [&](const QueryRow &a, const QueryRow &b) {
+    return CompareRows(a, b, column) * direction < 0;
+  });
 }
 
 std::string BuildCsv(const std::vector<QueryRow> &rows) {

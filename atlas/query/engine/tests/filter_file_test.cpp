@@ -230,4 +230,18 @@ TEST(FilterFile, LoadAndSaveThroughFiles) {
   EXPECT_EQ(message, "Error opening file for writing.");
 }
 
+TEST(FilterNames, RenameReplacesWholeReferencesOnly) {
+  struct Case {
+    const char *expression, *from, *to, *want;
+  };
+  const Case cases[] = {
+      {"$Filter_10 & $Filter_1", "Filter_1", "Size", "$Filter_10 & $Size"},
+      {"$Filter_1|!$Filter_1", "Filter_1", "Size", "$Size|!$Size"},
+      {"($Filter_1)", "Filter_1", "x", "($x)"},
+      {"$Filter_1a & Filter_1", "Filter_1", "x", "$Filter_1a & Filter_1"},
+      {"$a", "", "x", "$a"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(atlas::RenameReferences(c.expression, c.from, c.to), c.want) << c.expression;
+}
+
 }  // namespace

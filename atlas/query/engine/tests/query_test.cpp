@@ -393,6 +393,28 @@ TEST_F(CorpusQuery, EveryCorpusTrapHasANumberBelowMinusOne) {
   EXPECT_EQ(numbered.rows, traps.rows);
 }
 
+TEST(QueryRows, SortByTextWithoutCase) {
+  std::vector<QueryRow> rows = {
+      {"ifDescr", "1.3.6.1.2.1.2", "IF-MIB"},
+      {"IfAlias", "1.3.6.1.2.1.10", "if-mib"},
+      {"zeta", "", "A-MIB"},
+  };
+  auto order = [&] {
+    std::string names;
+    for (const QueryRow &row : rows) names += row.name + " ";
+    return names;
+  };
+  atlas::SortRows(rows, 1, 1);
+  EXPECT_EQ(order(), "zeta IfAlias ifDescr ");  // OIDs as text, the empty one first
+  atlas::SortRows(rows, 1, -1);
+  EXPECT_EQ(order(), "ifDescr IfAlias zeta ");
+  atlas::SortRows(rows, 0, 1);
+  EXPECT_EQ(order(), "IfAlias ifDescr zeta ");
+  // "IF-MIB" and "if-mib" are equal: their rows keep their order.
+  atlas::SortRows(rows, 2, -1);
+  EXPECT_EQ(order(), "IfAlias ifDescr zeta ");
+}
+
 TEST(QueryCsv, QuotedFieldsReadBackWithPython) {
   const std::vector<QueryRow> rows = {
       {"ifIndex", "1.3.6.1.2.1.2.2.1.1", "IF-MIB", false, 20},

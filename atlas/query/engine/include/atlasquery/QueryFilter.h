@@ -52,6 +52,12 @@ uint32_t NodeStructure(hVltNode node);
 // The results list's icon of NODE.
 int NodeImageIndex(hVltNode node);
 
+// EXPRESSION with every reference $OLDNAME that is not followed by a letter,
+// digit or "_" written $NEWNAME: renaming Filter_1 to Size leaves
+// $Filter_10 alone.
+std::string RenameReferences(const std::string &expression, const std::string &oldName,
+                             const std::string &newName);
+
 class CArchiveReader;
 class CArchiveWriter;
 
