@@ -145,6 +145,18 @@ TEST(FilterFile, EmptyQueryAndVersionOne) {
   EXPECT_EQ(old.SaveToBytes().substr(0, 18), upgraded.b.substr(0, 18));
 }
 
+TEST(FilterFile, Utf16StringsReadAsUtf8) {
+  // "$é" as a UTF-16 string: 0xFF, 0xFFFE, a length in units, the units.
+  Bytes f;
+  f.Header(2).U8(0xFF).U16(0xFFFE).U8(2).U16('$').U16(0xE9).U32(0).U16(1);
+  f.U8(0xFF).U16(0xFFFE).U8(3).U16('M').U16(0xD83D).U16(0xDE00).U32(0);
+  CMibQueryFilterContainer query;
+  ASSERT_EQ(query.LoadFromBytes(f.b), 1);
+  EXPECT_EQ(query.expression, "$\xC3\xA9");
+  ASSERT_EQ(query.modules.size(), 1u);
+  EXPECT_EQ(query.modules[0], "M\xF0\x9F\x98\x80");
+}
+
 TEST(FilterFile, DamagedFiles) {
   const std::string good = TwoFilterFile(2).b;
   struct Case {
