@@ -1,0 +1,264 @@
+// The query's run over the MIB database.
+#include "atlasquery/QueryRun.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <utility>
+
+#include "atlascommon/ExportHelpers.h"
+#include "mibhelpers/VaultHlp.h"
+
+namespace atlas {
+
+const char *const kQueryLoading = "Loading MIBs...";
+const char *const kQuerySearching = "Searching nodes...";
+const char *const kQueryTraps = "Enumerating and evaluating traps...";
+const char *const kQueryConventions = "Enumerating and evaluating textual conventions...";
+const char *const kQueryTypes = "Enumerating and evaluating type assignments...";
+const char *const kQueryUnloading = "Unloading MIBs...";
+
+namespace {
+
+constexpr char kFilePrefix[] = "SmiFile:";
+constexpr size_t kFilePrefixLength = 8;
+
+bool IsFileEntry(const std::string &text) { return text.compare(0, kFilePrefixLength, kFilePrefix) == 0; }
+
+// Name (item 2) and OID text (item 3) into a row; false without a name.
+bool MakeRow(hVltNode node, const std::string &module, bool isFile, QueryRow &row) {
+  char buffer[2048];
+  DWORD length = sizeof buffer;
+  if (!VltGetNodeString(node, 2, &length, buffer)) return false;
+  row.name = buffer;
+  length = sizeof buffer;
+  row.oid = VltGetNodeString(node, 3, &length, buffer) ? buffer : "";
+  row.module = module;
+  row.isFile = isFile;
+  row.icon = NodeImageIndex(node);
+  return true;
+}
+
+class Run {
+ public:
+  Run(CMibQueryFilterContainer &query, const std::vector<RegisteredModule> &registered, QueryRunHooks &hooks)
+      : query_(query), registered_(registered), hooks_(hooks) {}
+
+  QueryRunResult Go() {
+    if (query_.GetFilterCount() == 0 || !query_.SetExpression(query_.expression.c_str())) {
+      result_.expressionError = true;
+      return std::move(result_);
+    }
+    Load();
+    CollectFileModules();
+    if (!hooks_.Cancelled()) {
+      // Only the nodes of the scope's own modules are searched, whatever
+      // else other windows hold in the database.
+      for (const std::string &text : loaded_) names_.push_back(text.c_str());
+      if (SearchNodes()) {
+        Enumerate(VltEnumTrap, kQueryTraps);
+        Enumerate(VltEnumTextualConvention, kQueryConventions);
+        Enumerate(VltEnumTypeAssignments, kQueryTypes);
+      } else {
+        result_.cancelled = true;
+      }
+    } else {
+      result_.cancelled = true;
+    }
+    Unload();
+    return std::move(result_);
+  }
+
+ private:
+  void Load() {
+    std::vector<std::string> scope;
+    if (query_.scope == CMibQueryFilterContainer::kCustom) {
+      scope = query_.modules;
+    } else {
+      for (const RegisteredModule &module : registered_)
+        if (!module.name.empty() && !module.databasePath.empty()) scope.push_back(module.name);
+    }
+    hooks_.SetRange(static_cast<int>(scope.size()));
+    hooks_.SetProgress(kQueryLoading, 0);
+    CVaultHlp &loader = CVaultHlp::Instance();
+    for (size_t i = 0; i < scope.size(); ++i) {
+      hooks_.SetProgress(nullptr, static_cast<int>(i));
+      const std::string &text = scope[i];
+      bool isFile = IsFileEntry(text);
+      if (!loader.LoadModule(isFile ? std::string_view(text).substr(kFilePrefixLength) : std::string_view(text),
+                             isFile)) {
+        // A module that cannot be loaded is named afterwards; the rest of
+        // the scope is still searched.
+        char code[64];
+        std::snprintf(code, sizeof code, "%d", loader.GetLastError());
+        result_.loadErrors.push_back("Error loading MIB module \"" + text + "\".\nCode: " + code + ".");
+        continue;
+      }
+      loaded_.push_back(text);
+      hooks_.PumpOneEvent();
+      if (hooks_.Cancelled()) break;
+    }
+  }
+
+  void CollectFileModules() {
+    for (const std::string &text : loaded_) {
+      if (!IsFileEntry(text)) continue;
+      VltModuleInfo info{};
+      info.dwSize = 1300;
+      if (!VltGetModuleInfo(text.c_str(), &info)) continue;
+      fileModules_.emplace_back(info.name, text.substr(kFilePrefixLength));
+    }
+  }
+
+  // The module text of a found node: the file path for a file module.
+  std::pair<std::string, bool> MapModuleToFile(const std::string &module) const {
+    for (const auto &[name, path] : fileModules_)
+      if (name == module) return {path, true};
+    return {module, false};
+  }
+
+  // False when cancelled.
+  bool SearchNodes() {
+    hooks_.SetRange(CountNodes());
+    hooks_.SetProgress(kQuerySearching, 0);
+    int position = 0;
+    for (hVltNode node = VltMapStrToNode(nullptr); node; node = NextNodePreorder(node)) {
+      if (!IsNodeInModules(node, names_.data(), names_.size())) continue;
+      hooks_.SetProgress(nullptr, position);
+      hooks_.PumpOneEvent();
+      int match = 0;
+      if (query_.Evaluate(node, 0, 0, match) && match) {
+        std::string module;
+        GetNodeAttrString(node, 50, module);
+        auto [text, isFile] = MapModuleToFile(module);
+        QueryRow row;
+        if (MakeRow(node, text, isFile, row)) result_.rows.push_back(std::move(row));
+      }
+      ++position;
+      if (hooks_.Cancelled()) return false;
+    }
+    return true;
+  }
+
+  void Enumerate(VltEnumFunction enumerate, const char *text) {
+    std::vector<std::string> entries;
+    WalkEnumeration(enumerate, [&](const std::string &entry) { entries.push_back(entry); });
+    hooks_.SetRange(static_cast<int>(entries.size()));
+    hooks_.SetProgress(text, 0);
+    int position = 0;
+    for (const std::string &entry : entries) {
+      std::string module = EnumEntryModule(entry);
+      if (std::find(loaded_.begin(), loaded_.end(), module) == loaded_.end()) continue;
+      hVltNode node = VltMapStrToNode(entry.c_str());
+      if (!node) continue;
+      hooks_.SetProgress(nullptr, position);
+      int match = 0;
+      if (query_.Evaluate(node, 0, 0, match) && match) {
+        bool isFile = IsFileEntry(module);
+        QueryRow row;
+        if (MakeRow(node, isFile ? module.substr(kFilePrefixLength) : module, isFile, row))
+          result_.rows.push_back(std::move(row));
+      }
+      ++position;
+    }
+  }
+
+  void Unload() {
+    hooks_.SetRange(static_cast<int>(loaded_.size()));
+    hooks_.SetProgress(kQueryUnloading, 0);
+    CVaultHlp &loader = CVaultHlp::Instance();
+    for (size_t i = 0; i < loaded_.size(); ++i) {
+      const std::string &text = loaded_[i];
+      loader.UnloadModule(text);
+      hooks_.SetProgress(nullptr, static_cast<int>(i));
+    }
+    loaded_.clear();
+  }
+
+  CMibQueryFilterContainer &query_;
+  const std::vector<RegisteredModule> &registered_;
+  QueryRunHooks &hooks_;
+  QueryRunResult result_;
+  std::vector<std::string> loaded_;
+  std::vector<const char *> names_;
+  std::vector<std::pair<std::string, std::string>> fileModules_;
+};
+
+void AppendField(std::string &out, const std::string &field) {
+  if (field.find_first_of(",\"\r\n") == std::string::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+QueryRunResult RunQuery(CMibQueryFilterContainer &query, const std::vector<RegisteredModule> &registered,
+                        QueryRunHooks &hooks) {
+  return Run(query, registered, hooks).Go();
+}
+
+int CountNodes() {
+  hVltNode root = VltMapStrToNode(nullptr);
+  if (!root) return 0;
+  int count = 0;
+  // The walk from the root's first child over children and siblings.
+  for (hVltNode node = NextNodePreorder(root); node; node = NextNodePreorder(node)) ++count;
+  return count;
+}
+
+int CompareRows(const QueryRow &a, const QueryRow &b, int column) {
+  const std::string &x = column == 1 ? a.oid : column == 2 ? a.module : a.name;
+  const std::string &y = column == 1 ? b.oid : column == 2 ? b.module : b.name;
+  const size_t n = std::min(x.size(), y.size());
+  for (size_t i = 0; i < n; ++i) {
+    int cx = std::tolower(static_cast<unsigned char>(x[i]));
+    int cy = std::tolower(static_cast<unsigned char>(y[i]));
+    if (cx != cy) return cx < cy ? -1 : 1;
+  }
+  return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
+void SortRows(std::vector<QueryRow> &rows, int column, int direction) {
+  std::stable_sort(rows.begin(), rows.end(), [&](const QueryRow &a, const QueryRow &b) {
+    return CompareRows(a, b, column) * direction < 0;
+  });
+}
+
+std::string BuildCsv(const std::vector<QueryRow> &rows) {
+  std::string out;
+  for (const QueryRow &row : rows) {
+    AppendField(out, row.name);
+    out += ", ";
+    AppendField(out, row.oid);
+    out += ", ";
+    AppendField(out, row.module);
+    out += "\r\n";
+  }
+  return out;
+}
+
+bool SaveCsv(const std::string &path, const std::string &text, std::string &message) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    message = "Error opening file for writing.";
+    return false;
+  }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) {
+    message = "Error writing to the file.";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace atlas
