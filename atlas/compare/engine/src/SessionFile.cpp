@@ -3,29 +3,14 @@
 
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace atlas {
 
 namespace {
 constexpr size_t kHeaderSize = 128;
 constexpr std::string_view kSmiFile = "SmiFile:";
 
-void AppendUtf8(std::string &out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 }  // namespace
 
 void ArchiveWriteInt32(std::string &out, int32_t value) {
@@ -123,20 +108,11 @@ bool ArchiveReader::ReadString(std::string &text) {
     text.assign(part);
     return true;
   }
-  text.clear();
-  for (size_t i = 0; i < length; ++i) {
-    uint32_t unit = static_cast<uint8_t>(part[2 * i]) | (static_cast<uint8_t>(part[2 * i + 1]) << 8);
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < length) {
-      uint32_t low = static_cast<uint8_t>(part[2 * i + 2]) | (static_cast<uint8_t>(part[2 * i + 3]) << 8);
-      if (low >= 0xDC00 && low < 0xE000) {
-        AppendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    if (unit >= 0xD800 && unit < 0xE000) unit = 0xFFFD;
-    AppendUtf8(text, unit);
-  }
+  std::u16string units;
+  units.reserve(length);
+  for (size_t i = 0; i < length; ++i)
+    units += static_cast<char16_t>(static_cast<uint8_t>(part[2 * i]) | (static_cast<uint8_t>(part[2 * i + 1]) << 8));
+  text = kx::Utf16ToUtf8(units);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "atlasquery/QueryFilter.h"
+#include "platform/text.h"
 
 namespace atlas {
 
@@ -23,24 +24,6 @@ constexpr uint16_t kClassReference = 0x8001;
 constexpr size_t kMinElementBytes = 2 + 5 * 4 + 1 + 4;
 
 const char *const kReadError = "Error reading from file.";
-
-void AppendUtf8(std::string &out, uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -143,18 +126,10 @@ class CArchiveReader {
     uint64_t units = Length();
     if (units == kWide) throw FilterFileError(kReadError);
     Need(units * 2);
-    std::string text;
-    for (uint64_t i = 0; i < units; ++i) {
-      uint32_t code = U16();
-      if (code >= 0xD800 && code < 0xDC00 && i + 1 < units) {
-        uint32_t low = U16();
-        ++i;
-        if (low >= 0xDC00 && low < 0xE000) code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-        else code = 0xFFFD;
-      }
-      AppendUtf8(text, code);
-    }
-    return text;
+    std::u16string text;
+    text.reserve(units);
+    for (uint64_t i = 0; i < units; ++i) text += static_cast<char16_t>(U16());
+    return kx::Utf16ToUtf8(text);
   }
   uint64_t Count() {
     uint64_t n = U16();
