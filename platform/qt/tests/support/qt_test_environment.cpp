@@ -5,9 +5,26 @@
 #include <QApplication>
 #include <QFont>
 #include <QStyleFactory>
+#include <QThread>
+#include <QThreadPool>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
+
+// Whether a thread of Qt's global pool still exists in the kernel's view.
+bool PooledThreadsRemain() {
+  std::error_code ec;
+  for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "Thread (pooled)") return true;
+  }
+  return false;
+}
 
 class QtEnvironment : public ::testing::Environment {
  public:
@@ -21,6 +38,14 @@ class QtEnvironment : public ::testing::Environment {
     QApplication::setFont(QFont("DejaVu Sans", 9));
   }
   void TearDown() override {
+    // The pool's threads would otherwise end during the static destructors,
+    // while the leak checker stops the process's threads at exit; a thread
+    // half way through its exit then crashes the checker's tracer. Waiting
+    // for the pool returns once the threads' functions have returned, so
+    // wait (briefly) for the kernel to see them gone as well.
+    QThreadPool::globalInstance()->waitForDone();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (PooledThreadsRemain() && std::chrono::steady_clock::now() < deadline) QThread::msleep(5);
     delete app_;
     app_ = nullptr;
   }
