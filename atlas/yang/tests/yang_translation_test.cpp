@@ -20,9 +20,11 @@
 #include "atlascommon/ExportHelpers.h"
 #include "atlasyang/Smidb2Yang.h"
 #include "compiled_modules.h"
+#include "smidb_builder.h"
 #include "mibhelpers/VaultHlp.h"
 #include "testsupport/run_program.h"
 #include "testsupport/source_tree.h"
+#include "testsupport/temp_env.h"
 #include "vault/vault.h"
 
 namespace {
@@ -279,6 +281,40 @@ TEST_F(YangTranslationTest, NodeAccessors) {
   EXPECT_TRUE(implied.empty());
   EXPECT_FALSE(translator.ReadIndexList(VltMapStrToNode("kxAugEntry"), keys, implied));
   EXPECT_TRUE(translator.errors.empty());
+}
+
+// Records the compiler never writes from a valid module, built by hand: an
+// access of "not-implemented" has no YANG word, and a DEFVAL list whose first
+// element is of another kind is no default value at all.
+TEST_F(YangTranslationTest, AccessorsOnHandBuiltRecords) {
+  kxtest::TempEnvironment env;
+  vaulttest::DbBuilder db("KX-YANG-EDGE-MIB", "1.3.6.1.4.1.99994");
+  db.OidValue("iso", {1}, "SNMPv2-SMI");
+  db.OidValue("enterprises", {1, 3, 6, 1, 4, 1}, "SNMPv2-SMI");
+  db.ObjectType("kxEdgeNotImplemented", {1, 3, 6, 1, 4, 1, 99994, 1}, smidb::kSyntaxInteger, "Integer32",
+                smidb::kAccessNotImplemented);
+  db.ObjectType("kxEdgeOtherFirst", {1, 3, 6, 1, 4, 1, 99994, 2}, smidb::kSyntaxInteger, "Integer32",
+                smidb::kAccessReadWrite);
+  db.Element(smidb::kListDefVal, smidb::kElemNamedNumber, 1, 1, db.String("other"));
+  db.Element(smidb::kListDefVal, smidb::kElemDefVal, smidb::kDefValNumber, 0xFFFFFFFF, db.String("5"));
+  db.ObjectType("kxEdgeDefValFirst", {1, 3, 6, 1, 4, 1, 99994, 3}, smidb::kSyntaxInteger, "Integer32",
+                smidb::kAccessReadWrite);
+  db.Element(smidb::kListDefVal, smidb::kElemDefVal, smidb::kDefValNumber, 0xFFFFFFFF, db.String("7"));
+  const std::string name = "SmiFile:" + db.Write(env.Path("edge.smidb").string());
+  ASSERT_TRUE(VltLoadModule(name.c_str())) << VltGetLastError();
+
+  struct Case {
+    const char *node;
+    std::string maxAccess, defval;
+  };
+  for (const Case &c : {Case{"kxEdgeNotImplemented", "", ""}, Case{"kxEdgeOtherFirst", "read-write", ""},
+                        Case{"kxEdgeDefValFirst", "read-write", "7"}}) {
+    hVltNode node = VltMapStrToNode(c.node);
+    ASSERT_NE(node, nullptr) << c.node;
+    EXPECT_EQ(CSmidb2Yang::GetNodeMaxAccess(node), c.maxAccess) << c.node;
+    EXPECT_EQ(CSmidb2Yang::GetNodeDefVal(node), c.defval) << c.node;
+  }
+  EXPECT_TRUE(VltUnloadModule(name.c_str()));
 }
 
 TEST_F(YangTranslationTest, LoadingNamesPrefixesAndErrors) {
