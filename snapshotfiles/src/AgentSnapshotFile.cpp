@@ -41,53 +41,51 @@ TSnapshotFileResult Fail(TSnapshotFileResult::Kind kind, std::string message) {
 }  // namespace
 
 void AppendAsfRecord(std::vector<BYTE> &out, const smiOID &oid, const smiVALUE &value) {
-  std::vector<BYTE> block(kAsfRecordSize, 0);
   const DWORD n = oid.ptr ? oid.len : 0;
-  Put32(block, 0, kAsfMagic);
-  Put32(block, 4, n);
-  Put32(block, 8, 4 * n);
-  Put32(block, 12, value.syntax);
-  Put32(block, 16, value.syntax);
   DWORD elements = 0, bytes = 0;
+  if (value.syntax == SNMP_SYNTAX_OID) {
+    if (value.value.oid.len && value.value.oid.ptr) elements = value.value.oid.len, bytes = 4 * elements;
+  } else if (IsOctetSyntax(value.syntax)) {
+    if (value.value.string.len && value.value.string.ptr) elements = bytes = value.value.string.len;
+  }
+  // The record is written in place at the end of the output, grown once:
+  // a walk logs every binding, and a block per binding cost an allocation
+  // and a copy each.
+  const size_t at = out.size();
+  out.resize(at + kAsfRecordSize + 4 * size_t{n} + bytes, 0);
+  Put32(out, at + 0, kAsfMagic);
+  Put32(out, at + 4, n);
+  Put32(out, at + 8, 4 * n);
+  Put32(out, at + 12, value.syntax);
+  Put32(out, at + 16, value.syntax);
   switch (value.syntax) {
     case SNMP_SYNTAX_INT:
     case SNMP_SYNTAX_CNTR32:
     case SNMP_SYNTAX_GAUGE32:
     case SNMP_SYNTAX_TIMETICKS:
-      Put32(block, 24, value.value.uNumber);
+      Put32(out, at + 24, value.value.uNumber);
       break;
     case SNMP_SYNTAX_CNTR64:
-      Put32(block, 24, value.value.hNumber.hipart);
-      Put32(block, 28, value.value.hNumber.lopart);
+      Put32(out, at + 24, value.value.hNumber.hipart);
+      Put32(out, at + 28, value.value.hNumber.lopart);
       break;
     case SNMP_SYNTAX_OID:
-      if (value.value.oid.len && value.value.oid.ptr) elements = value.value.oid.len, bytes = 4 * elements;
-      Put32(block, 24, elements);
+      Put32(out, at + 24, elements);
       break;
     default:
-      if (IsOctetSyntax(value.syntax)) {
-        if (value.value.string.len && value.value.string.ptr) elements = bytes = value.value.string.len;
-        Put32(block, 24, elements);
-      }
+      if (IsOctetSyntax(value.syntax)) Put32(out, at + 24, elements);
       break;
   }
   // Offset 32 held a memory address in older writers; it carries nothing and stays zero here.
-  Put32(block, 40, elements);
-  Put32(block, 44, bytes);
-  Put32(block, 64, kAsfEndMark);
-  out.insert(out.end(), block.begin(), block.end());
-  for (DWORD i = 0; i < n; ++i) {
-    BYTE w[4] = {BYTE(oid.ptr[i]), BYTE(oid.ptr[i] >> 8), BYTE(oid.ptr[i] >> 16), BYTE(oid.ptr[i] >> 24)};
-    out.insert(out.end(), w, w + 4);
-  }
+  Put32(out, at + 40, elements);
+  Put32(out, at + 44, bytes);
+  Put32(out, at + 64, kAsfEndMark);
+  size_t next = at + kAsfRecordSize;
+  for (DWORD i = 0; i < n; ++i, next += 4) Put32(out, next, oid.ptr[i]);
   if (value.syntax == SNMP_SYNTAX_OID) {
-    for (DWORD i = 0; i < elements; ++i) {
-      DWORD s = value.value.oid.ptr[i];
-      BYTE w[4] = {BYTE(s), BYTE(s >> 8), BYTE(s >> 16), BYTE(s >> 24)};
-      out.insert(out.end(), w, w + 4);
-    }
+    for (DWORD i = 0; i < elements; ++i, next += 4) Put32(out, next, value.value.oid.ptr[i]);
   } else if (bytes) {
-    out.insert(out.end(), value.value.string.ptr, value.value.string.ptr + bytes);
+    memcpy(out.data() + next, value.value.string.ptr, bytes);
   }
 }
 

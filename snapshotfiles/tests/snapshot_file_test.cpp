@@ -100,6 +100,26 @@ TEST_F(SnapshotFile, BinaryRoundTripKeepsBindingsAddressAndTimes) {
   EXPECT_EQ(back.list[5]->m_Value.value.string.len, 0u);  // empty OCTET STRING
 }
 
+// The binary records of the sample, byte for byte as earlier writers made
+// them: files written before must keep reading the same, and other readers
+// take the layout as it stands.
+TEST_F(SnapshotFile, BinaryRecordsKeepTheirLayout) {
+  TAgentSnapshotSide side;
+  FillSample(side);
+  std::vector<BYTE> records;
+  for (const auto &node : side.list) AppendAsfRecord(records, node->m_Oid, node->m_Value);
+  std::string hex;
+  for (BYTE b : records) {
+    static const char digits[] = "0123456789abcdef";
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  uint64_t hash = 1469598103934665603ULL;  // FNV-1a over the text, to keep the expected value short
+  for (char c : hex) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  EXPECT_EQ(records.size(), 1478u);
+  EXPECT_EQ(hash, 2425225820769546307ULL) << hex.substr(0, 400);
+}
+
 TEST_F(SnapshotFile, XmlRoundTripAndOctetTexts) {
   TAgentSnapshotSide side;
   FillSample(side);
