@@ -241,7 +241,17 @@ bool CHtmlMibProp::IsNodeInGroup(hVltNode node) const {
   if (!node || moduleNames_.empty()) return false;
   std::vector<const char *> names;
   for (const std::string &name : moduleNames_) names.push_back(name.c_str());
-  return VltIsNodeInModuleEx(node, names.data(), static_cast<DWORD>(names.size()), 0) != 0;
+  // Defined by one of the modules: a node a module only imports lies outside.
+  return VltIsNodeInModuleEx(node, names.data(), static_cast<DWORD>(names.size()), 1) != 0;
+}
+
+hVltNode CHtmlMibProp::FindNode(const std::string &name) const {
+  if (name.empty()) return nullptr;
+  if (hVltNode node = VltMapStrToNode(name.c_str())) return node;
+  for (const std::string &module : moduleNames_)
+    for (const char *category : {".SmiTrapType.", ".SmiTextualConvention.", ".SmiTypeAssignment."})
+      if (hVltNode node = VltMapStrToNode((module + category + name).c_str())) return node;
+  return nullptr;
 }
 
 std::string CHtmlMibProp::MakeLink(const std::string &text, const std::string &target, int kind,

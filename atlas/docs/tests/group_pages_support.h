@@ -36,8 +36,11 @@ class Group {
   std::vector<std::string> loadNames_;
 };
 
-// The node that MODULE defines under NAME (a name or an OID text).
+// The node that MODULE defines under NAME (a name or an OID text; traps,
+// textual conventions and type assignments by their qualified names).
 inline hVltNode NodeOf(const std::string &module, const std::string &name) {
+  for (const char *category : {".SmiTrapType.", ".SmiTextualConvention.", ".SmiTypeAssignment."})
+    if (hVltNode node = VltMapStrToNode((module + category + name).c_str())) return node;
   hVltNode node = VltMapStrToNode(name.c_str());
   if (!node) return nullptr;
   hVltNode own = VltGetModuleNode(module.c_str(), node, 0);
@@ -134,6 +137,14 @@ inline PageRow Row(const std::string &page, const std::string &label) {
   for (const PageRow &row : Rows(page))
     if (row.label == label) return row;
   return {};
+}
+
+// The last row of LABEL (a node's own description follows its clauses').
+inline PageRow LastRow(const std::string &page, const std::string &label) {
+  PageRow last;
+  for (const PageRow &row : Rows(page))
+    if (row.label == label) last = row;
+  return last;
 }
 
 }  // namespace pagestest

@@ -72,7 +72,7 @@ int RunPages(const Arguments &args, std::ostream &out, std::ostream &err) {
     return 0;
   }
   for (const std::string &name : names) {
-    hVltNode node = name.empty() ? nullptr : VltMapStrToNode(name.c_str());
+    hVltNode node = pages.FindNode(name);
     // The group window's tree holds only its modules' nodes.
     if (node && !pages.IsNodeInGroup(node)) node = nullptr;
     out << "=== " << name << "\n" << pages.GetNodeHtml(node) << "\n";

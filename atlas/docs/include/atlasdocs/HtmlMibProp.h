@@ -65,7 +65,11 @@ class CHtmlMibProp {
   const std::vector<std::string> &LoadNames() const { return loadNames_; }
   // The module names the load names stand for (a file's own module name).
   const std::vector<std::string> &ModuleNames() const { return moduleNames_; }
+  // Whether one of the group's modules defines NODE.
   bool IsNodeInGroup(hVltNode node) const;
+  // The node of NAME (a name or an OID text), or of the trap, textual
+  // convention or type assignment of that name in one of the group's modules.
+  hVltNode FindNode(const std::string &name) const;
   bool IsTypeAssignment(std::string_view name) const { return IsTableName(typeAssignments_, name); }
   bool IsTextualConvention(std::string_view name) const { return IsTableName(textualConventions_, name); }
 
