@@ -245,12 +245,44 @@ bool CHtmlMibProp::IsNodeInGroup(hVltNode node) const {
   return VltIsNodeInModuleEx(node, names.data(), static_cast<DWORD>(names.size()), 1) != 0;
 }
 
+hVltNode MapOidTextToNode(std::string_view text) {
+  if (text.empty() || text.front() == '.' || text.back() == '.') return nullptr;
+  std::vector<smiUINT32> arcs;
+  uint64_t arc = 0;
+  bool digits = false;
+  for (char c : text) {
+    if (c == '.') {
+      if (!digits || arcs.size() >= 128) return nullptr;
+      arcs.push_back(static_cast<smiUINT32>(arc));
+      arc = 0;
+      digits = false;
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      arc = arc * 10 + static_cast<uint64_t>(c - '0');
+      if (arc > 0xFFFFFFFFu) return nullptr;
+      digits = true;
+    } else {
+      return nullptr;
+    }
+  }
+  if (!digits || arcs.size() >= 128) return nullptr;
+  arcs.push_back(static_cast<smiUINT32>(arc));
+  smiOID oid{static_cast<smiUINT32>(arcs.size()), arcs.data()};
+  return VltMapOidToNode(&oid);
+}
+
 hVltNode CHtmlMibProp::FindNode(const std::string &name) const {
   if (name.empty()) return nullptr;
-  if (hVltNode node = VltMapStrToNode(name.c_str())) return node;
+  hVltNode node = MapOidTextToNode(name);
+  if (!node) node = VltMapStrToNode(name.c_str());
+  if (node) {
+    if (IsNodeInGroup(node)) return node;
+    // The record of the node that one of the group's modules defines.
+    for (const std::string &module : moduleNames_)
+      if (hVltNode own = VltGetModuleNode(module.c_str(), node, 1)) return own;
+  }
   for (const std::string &module : moduleNames_)
     for (const char *category : {".SmiTrapType.", ".SmiTextualConvention.", ".SmiTypeAssignment."})
-      if (hVltNode node = VltMapStrToNode((module + category + name).c_str())) return node;
+      if (hVltNode item = VltMapStrToNode((module + category + name).c_str())) return item;
   return nullptr;
 }
 

@@ -20,7 +20,7 @@ CMibGroupHtmlView::CMibGroupHtmlView(CMibGroupPropertyView *owner, QWidget *pare
   setAcceptDrops(false);
   setObjectName("MibGroupHtmlView");
   connect(this, &QTextBrowser::anchorClicked, this,
-          [this](const QUrl &url) { (void)FollowLink(url.toString(QUrl::FullyDecoded).toStdString()); });
+          [this](const QUrl &url) { (void)FollowLink(url.toString().toStdString()); });
 }
 
 void CMibGroupHtmlView::SetHtml(const std::string &text) {

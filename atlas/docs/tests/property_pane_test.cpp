@@ -36,7 +36,7 @@ class FakeTree : public IMibGroupTreeNavigator {
   Item FirstChildItem(Item item) const override { return InGroup(VltFindNodeChild(Node(item))); }
   Item NextSiblingItem(Item item) const override { return InGroup(VltFindNodeNextSibling(Node(item))); }
   Item PrevSiblingItem(Item item) const override { return InGroup(VltFindNodePrevSibling(Node(item))); }
-  Item FindItemByOid(const std::string &oid) const override { return InGroup(VltMapStrToNode(oid.c_str())); }
+  Item FindItemByOid(const std::string &oid) const override { return InGroup(MapOidTextToNode(oid)); }
   Item FindItemByName(const std::string &name, NameRoot root) const override {
     const atlas::VltEnumFunction enumerate = root == NameRoot::kTraps                ? VltEnumTrap
                                              : root == NameRoot::kTextualConventions ? VltEnumTextualConvention

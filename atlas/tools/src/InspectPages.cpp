@@ -72,9 +72,8 @@ int RunPages(const Arguments &args, std::ostream &out, std::ostream &err) {
     return 0;
   }
   for (const std::string &name : names) {
+    // Only the group's own nodes, as its window's tree holds them.
     hVltNode node = pages.FindNode(name);
-    // The group window's tree holds only its modules' nodes.
-    if (node && !pages.IsNodeInGroup(node)) node = nullptr;
     out << "=== " << name << "\n" << pages.GetNodeHtml(node) << "\n";
   }
   return 0;

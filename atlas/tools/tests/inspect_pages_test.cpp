@@ -24,7 +24,8 @@ kxtest::ProgramOutput Inspect(const std::vector<std::string> &args) {
 }
 
 TEST(AtlasInspectPages, NodePagesPerName) {
-  const auto result = Inspect({"SNMPv2-MIB", "SNMPv2-TC", "--", "sysDescr", "1.3.6.1.2.1.1.3", "noSuchName"});
+  const auto result =
+      Inspect({"SNMPv2-MIB", "SNMPv2-TC", "--", "sysDescr", "1.3.6.1.2.1.1.3", "DisplayString", "noSuchName"});
   ASSERT_EQ(result.exitCode, 0) << result.text;
   std::string expected;
   {
@@ -32,7 +33,10 @@ TEST(AtlasInspectPages, NodePagesPerName) {
     CHtmlMibProp pages;
     pages.SetModules(group.LoadNames(), 1);
     expected += "=== sysDescr\n" + pages.GetNodeHtml(pagestest::NodeOf("SNMPv2-MIB", "sysDescr")) + "\n";
-    expected += "=== 1.3.6.1.2.1.1.3\n" + pages.GetNodeHtml(VltMapStrToNode("1.3.6.1.2.1.1.3")) + "\n";
+    const std::string upTime = pages.GetNodeHtml(pagestest::NodeOf("SNMPv2-MIB", "sysUpTime"));
+    EXPECT_EQ(pagestest::Row(upTime, "OID").Value(), "1.3.6.1.2.1.1.3");
+    expected += "=== 1.3.6.1.2.1.1.3\n" + upTime + "\n";
+    expected += "=== DisplayString\n" + pages.GetNodeHtml(pagestest::NodeOf("SNMPv2-TC", "DisplayString")) + "\n";
     expected += "=== noSuchName\n" + pages.GetNodeHtml(nullptr) + "\n";
   }
   EXPECT_EQ(result.text, expected);

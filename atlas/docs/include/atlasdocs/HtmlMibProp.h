@@ -38,6 +38,8 @@ std::string MakeNavigationAddress(std::string_view target, int kind);
 // Splits an address into target and kind; false when it is not a navigation
 // address ("NAVIGATION" first, ignoring case) or has no kind 1..8.
 bool ParseNavigationAddress(std::string_view address, std::string &target, int &kind);
+// The node of a dotted OID text ("1.3.6.1.2.1.1.1"); null for any other text.
+hVltNode MapOidTextToNode(std::string_view text);
 // TEXT with "<", ">", "&" and quotes made entities, for page text and attributes.
 std::string HtmlEscape(std::string_view text);
 
@@ -67,8 +69,9 @@ class CHtmlMibProp {
   const std::vector<std::string> &ModuleNames() const { return moduleNames_; }
   // Whether one of the group's modules defines NODE.
   bool IsNodeInGroup(hVltNode node) const;
-  // The node of NAME (a name or an OID text), or of the trap, textual
-  // convention or type assignment of that name in one of the group's modules.
+  // The group's node of NAME (a name or an OID text), or the trap, textual
+  // convention or type assignment of that name in one of the group's
+  // modules; null when the group defines none.
   hVltNode FindNode(const std::string &name) const;
   bool IsTypeAssignment(std::string_view name) const { return IsTableName(typeAssignments_, name); }
   bool IsTextualConvention(std::string_view name) const { return IsTableName(textualConventions_, name); }
