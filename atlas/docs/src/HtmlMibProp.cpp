@@ -66,8 +66,12 @@ void Row(std::string &rows, int level, const std::string &label, const std::stri
   rows += "</tr>";
 }
 
-void BlankRow1(std::string &rows) { Row(rows, 0, "&nbsp;", "&nbsp;"); }
-void BlankRow2(std::string &rows) { Row(rows, 0, "&nbsp; ", "&nbsp; "); }
+void BlankRow1(std::string &rows) {
+  Row(rows, 0, "&nbsp;", "&nbsp;");
+}
+void BlankRow2(std::string &rows) {
+  Row(rows, 0, "&nbsp; ", "&nbsp; ");
+}
 
 void WideRow(std::string &rows, const std::string &text, const Style &style) {
   rows += "<tr><td width=\"100%\" colspan=7 valign=top>";
@@ -94,11 +98,15 @@ std::string Frame(const std::string &rows) {
          rows + "</table></font></body></html>";
 }
 
-bool NodeString(hVltNode node, int item, std::string &text) { return atlas::GetNodeAttrString(node, item, text); }
+bool NodeString(hVltNode node, int item, std::string &text) {
+  return atlas::GetNodeAttrString(node, item, text);
+}
 bool ElementString(hVltList element, int item, std::string &text) {
   return element && atlas::GetNodeAttrString(nullptr, item, text, element);
 }
-bool NodeInt(hVltNode node, int item, LONG &value) { return node && VltGetNodeInt(node, item, &value) != 0; }
+bool NodeInt(hVltNode node, int item, LONG &value) {
+  return node && VltGetNodeInt(node, item, &value) != 0;
+}
 bool ElementInt(hVltList element, int item, LONG &value) {
   return element && VltGetListElementInt(element, item, &value) != 0;
 }
@@ -143,12 +151,23 @@ std::string HtmlEscape(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -174,7 +193,9 @@ bool ParseNavigationAddress(std::string_view address, std::string &target, int &
   return true;
 }
 
-CHtmlMibProp::~CHtmlMibProp() { ClearTables(); }
+CHtmlMibProp::~CHtmlMibProp() {
+  ClearTables();
+}
 
 int CHtmlMibProp::SetModules(const char *const *loadNames, int count, int rebuild) {
   if (!loadNames || count <= 0) return 0;
@@ -213,7 +234,8 @@ void CHtmlMibProp::ClearTables() {
 int CHtmlMibProp::BuildTables() {
   if (loadNames_.empty()) return 0;
   ClearTables();
-  const auto fill = [this](atlas::VltEnumFunction enumerate, std::vector<std::unique_ptr<CMacroTable>> &table) {
+  const auto fill = [this](atlas::VltEnumFunction enumerate,
+                           std::vector<std::unique_ptr<CMacroTable>> &table) {
     atlas::WalkEnumeration(enumerate, [&](const std::string &entry) {
       const size_t last = entry.rfind('.');
       if (last == std::string::npos || last == 0 || entry.rfind('.', last - 1) == std::string::npos) return;
@@ -231,7 +253,8 @@ int CHtmlMibProp::BuildTables() {
   return 1;
 }
 
-bool CHtmlMibProp::IsTableName(const std::vector<std::unique_ptr<CMacroTable>> &table, std::string_view name) {
+bool CHtmlMibProp::IsTableName(const std::vector<std::unique_ptr<CMacroTable>> &table,
+                               std::string_view name) {
   for (const auto &entry : table)
     if (entry->itemName == name) return true;
   return false;
@@ -288,7 +311,8 @@ hVltNode CHtmlMibProp::FindNode(const std::string &name) const {
 
 std::string CHtmlMibProp::MakeLink(const std::string &text, const std::string &target, int kind,
                                    const char *attributes) {
-  return "<a href=\"" + HtmlEscape(MakeNavigationAddress(target, kind)) + "\" " + attributes + ">" + text + "</a>";
+  return "<a href=\"" + HtmlEscape(MakeNavigationAddress(target, kind)) + "\" " + attributes + ">" + text +
+         "</a>";
 }
 
 std::string CHtmlMibProp::NodeLink(const std::string &name, const char *attributes) const {
@@ -343,7 +367,8 @@ std::string CHtmlMibProp::FormatUtcTime(const std::string &text) {
     return "<font color=\"#FF0000\">" + HtmlEscape(text) + "</font> (Bad UTC time format)";
   };
   const bool shortForm = text.size() == 11, longForm = text.size() == 13;
-  if ((!shortForm && !longForm) || text.back() != 'Z' || !AllDigits(std::string_view(text).substr(0, text.size() - 1)))
+  if ((!shortForm && !longForm) || text.back() != 'Z' ||
+      !AllDigits(std::string_view(text).substr(0, text.size() - 1)))
     return bad();
   const std::string_view digits(text);
   const size_t yearDigits = shortForm ? 2 : 4;
@@ -361,7 +386,8 @@ std::string CHtmlMibProp::FormatUtcTime(const std::string &text) {
   time.tm_hour = hour;
   time.tm_min = minute;
   char buffer[128];
-  if (!std::strftime(buffer, sizeof buffer, shortForm ? "%B %-d, %y at %H:%M GMT " : "%B %-d, %Y at %H:%M GMT ", &time))
+  if (!std::strftime(buffer, sizeof buffer,
+                     shortForm ? "%B %-d, %y at %H:%M GMT " : "%B %-d, %Y at %H:%M GMT ", &time))
     return bad();
   return std::string(buffer) + "(" + HtmlEscape(text) + ")";
 }
@@ -388,7 +414,9 @@ void CHtmlMibProp::BuildModulePage(const std::string &loadName, std::string &row
   VltModuleInfo info{};
   info.dwSize = 1300;
   if (!VltGetModuleInfo(loadName.c_str(), &info)) return;
-  const auto field = [](const char *text, size_t size) { return HtmlEscape(std::string(text, strnlen(text, size))); };
+  const auto field = [](const char *text, size_t size) {
+    return HtmlEscape(std::string(text, strnlen(text, size)));
+  };
   Row(rows, 0, "Name:", field(info.name, sizeof info.name));
   Row(rows, 0, "Root&nbsp;OID:", field(info.rootOid, sizeof info.rootOid));
   Row(rows, 0, "Module&nbsp;conforms&nbsp;to:",
@@ -403,8 +431,8 @@ void CHtmlMibProp::BuildModulePage(const std::string &loadName, std::string &row
   Row(rows, 0, "Path:", field(info.path, sizeof info.path));
   const uint64_t size = (static_cast<uint64_t>(info.fileSizeHigh) << 32) | info.fileSizeLow;
   char text[96];
-  std::snprintf(text, sizeof text, "%" PRIu64 " k %" PRIu64 " bytes (%" PRIu64 " bytes)", size / 1024, size % 1024,
-                size);
+  std::snprintf(text, sizeof text, "%" PRIu64 " k %" PRIu64 " bytes (%" PRIu64 " bytes)", size / 1024,
+                size % 1024, size);
   Row(rows, 0, "Size:", text);
 }
 
@@ -503,7 +531,8 @@ void CHtmlMibProp::AddNavigationRows(hVltNode node, std::string &rows) {
   for (const auto &move : moves) {
     hVltNode neighbour = move.step(node);
     std::string name, oid;
-    if (!neighbour || !IsNodeInGroup(neighbour) || !NodeString(neighbour, 2, name) || !NodeString(neighbour, 3, oid))
+    if (!neighbour || !IsNodeInGroup(neighbour) || !NodeString(neighbour, 2, name) ||
+        !NodeString(neighbour, 3, oid))
       continue;
     Row(rows, 0, move.label, MakeLink(HtmlEscape(name), oid, move.kind, kBlack));
   }
@@ -521,7 +550,8 @@ std::string CHtmlMibProp::FormatFullPath(hVltNode node) const {
     std::string name, oidText;
     NodeString(step, 2, name);
     if (!path.empty()) path += ".";
-    path += NodeString(step, 3, oidText) ? MakeLink(HtmlEscape(name), oidText, kNavOid, kBlack) : HtmlEscape(name);
+    path += NodeString(step, 3, oidText) ? MakeLink(HtmlEscape(name), oidText, kNavOid, kBlack)
+                                         : HtmlEscape(name);
     path += "(" + std::to_string(oid.ptr[length - 1]) + ")";
   }
   SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&oid));
@@ -605,10 +635,12 @@ void CHtmlMibProp::AddModuleIdentity(hVltNode node, std::string &rows) {
   if (NodeString(node, 6, text)) Row(rows, 0, "Contact:", LinesToHtml(text), &kCourierNavy);
   BlankRow2(rows);
   int count = 0;
-  for (hVltList revision = FirstElement(node, nullptr, 8); revision; revision = VltFindNextListElement(revision)) {
+  for (hVltList revision = FirstElement(node, nullptr, 8); revision;
+       revision = VltFindNextListElement(revision)) {
     Row(rows, 0, "Revision&nbsp;" + std::to_string(++count) + ":", "&nbsp; ");
     if (ElementString(revision, 31, text)) Row(rows, 1, "Date:", FormatUtcTime(text));
-    if (ElementString(revision, 7, text)) Row(rows, 1, "Description:", LinesToHtml(text), &kCourierNavy, true);
+    if (ElementString(revision, 7, text))
+      Row(rows, 1, "Description:", LinesToHtml(text), &kCourierNavy, true);
     BlankRow2(rows);
   }
   BlankRow2(rows);
@@ -622,7 +654,8 @@ void CHtmlMibProp::AddSyntaxRows(hVltNode node, hVltList element, std::string &r
   LONG tag = 0;
   const bool hasShort = ItemInt(node, element, 11, tag) && atlas::GetSyntaxShortName(tag, shortName);
   const auto lists = [&] {
-    if (ListText(node, element, 12, kFormRanges, text)) Row(rows, level, "Size&nbsp;list: ", text, &kArialGreen);
+    if (ListText(node, element, 12, kFormRanges, text))
+      Row(rows, level, "Size&nbsp;list: ", text, &kArialGreen);
     if (ListText(node, element, 13, kFormNamedNumbers, text))
       Row(rows, level, "Value&nbsp;list: ", text, &kArialGreen);
   };
@@ -630,13 +663,15 @@ void CHtmlMibProp::AddSyntaxRows(hVltNode node, hVltList element, std::string &r
     // Textual conventions and type assignments lead with the base syntax.
     if (ItemString(node, element, 51, text)) Row(rows, level, "Base&nbsp;syntax:", HtmlEscape(text));
     if (hasShort) Row(rows, level, "Numerical&nbsp;syntax:", shortName);
-    if (ItemString(node, element, 11, text)) Row(rows, level, "Composed&nbsp;syntax:", SyntaxLink(text, kBlack));
+    if (ItemString(node, element, 11, text))
+      Row(rows, level, "Composed&nbsp;syntax:", SyntaxLink(text, kBlack));
     lists();
     return;
   }
   if (hasShort) Row(rows, level, "Numerical&nbsp;syntax:", shortName);
   if (ItemString(node, element, 51, text)) Row(rows, level, "Base&nbsp;syntax:", HtmlEscape(text));
-  if (ItemString(node, element, 11, text)) Row(rows, level, "Composed&nbsp;syntax:", SyntaxLink(text, kBlack));
+  if (ItemString(node, element, 11, text))
+    Row(rows, level, "Composed&nbsp;syntax:", SyntaxLink(text, kBlack));
   if (level == 0) return;  // an object type's lists follow its status and access
   lists();
 }
@@ -651,9 +686,9 @@ void CHtmlMibProp::AddObjectType(hVltNode node, std::string &rows) {
     const char *label;
     int list;
     int form;
-  } lists[] = {{"Size&nbsp;list: ", 12, kFormRanges},     {"Value&nbsp;list: ", 13, kFormNamedNumbers},
-               {"Sequences:", 52, kFormSequence},         {"Indexes:", 21, kFormIndex},
-               {"Augments:", 22, kFormNames},             {"Default&nbsp;values:", 23, kFormDefval}};
+  } lists[] = {{"Size&nbsp;list: ", 12, kFormRanges}, {"Value&nbsp;list: ", 13, kFormNamedNumbers},
+               {"Sequences:", 52, kFormSequence},     {"Indexes:", 21, kFormIndex},
+               {"Augments:", 22, kFormNames},         {"Default&nbsp;values:", 23, kFormDefval}};
   for (const auto &list : lists)
     if (ListText(node, nullptr, list.list, list.form, text)) Row(rows, 0, list.label, text, &kArialGreen);
   if (NodeString(node, 19, text)) Row(rows, 0, "Units:", HtmlEscape(text), &kCourierNavy);
@@ -695,7 +730,8 @@ void CHtmlMibProp::AddCompliance(hVltNode node, std::string &rows) {
       if (typed) {
         Row(rows, 2, std::to_string(++number) + ".", "&nbsp;");
         Row(rows, 3, "Type:", type == 40 ? "Object" : type == 39 ? "Group" : "");
-        if (ElementString(entry, 2, text)) Row(rows, 3, type == 39 ? "Group:" : "Object:", NodeLink(text, kNoClass));
+        if (ElementString(entry, 2, text))
+          Row(rows, 3, type == 39 ? "Group:" : "Object:", NodeLink(text, kNoClass));
       }
       if (typed && type == 40) {
         std::string shortName;
@@ -704,7 +740,8 @@ void CHtmlMibProp::AddCompliance(hVltNode node, std::string &rows) {
         if (ElementInt(entry, 11, tag) && atlas::GetSyntaxShortName(tag, shortName))
           Row(rows, 3, "Numerical&nbsp;syntax:", shortName);
         if (ElementString(entry, 11, text)) Row(rows, 3, "Composed&nbsp;syntax:", SyntaxLink(text, kBlack));
-        if (ListText(nullptr, entry, 12, kFormRanges, text)) Row(rows, 3, "Size&nbsp;list: ", text, &kArialGreen);
+        if (ListText(nullptr, entry, 12, kFormRanges, text))
+          Row(rows, 3, "Size&nbsp;list: ", text, &kArialGreen);
         if (ListText(nullptr, entry, 13, kFormNamedNumbers, text))
           Row(rows, 3, "Value&nbsp;list: ", text, &kArialGreen);
         if (ElementString(entry, 57, text)) Row(rows, 3, "Base&nbsp;write&nbsp;syntax:", HtmlEscape(text));
@@ -752,7 +789,8 @@ void CHtmlMibProp::AddCapabilities(hVltNode node, std::string &rows) {
         Row(rows, 3, "Numerical&nbsp;syntax:", shortName);
       if (ElementString(variation, 51, text)) Row(rows, 3, "Base&nbsp;syntax:", HtmlEscape(text));
       if (ElementString(variation, 11, text)) Row(rows, 3, "Composed&nbsp;syntax:", SyntaxLink(text, kBlack));
-      if (ListText(nullptr, variation, 12, kFormRanges, text)) Row(rows, 3, "Size&nbsp;list: ", text, &kArialGreen);
+      if (ListText(nullptr, variation, 12, kFormRanges, text))
+        Row(rows, 3, "Size&nbsp;list: ", text, &kArialGreen);
       if (ListText(nullptr, variation, 13, kFormNamedNumbers, text))
         Row(rows, 3, "Value&nbsp;list: ", text, &kArialGreen);
       if (ElementInt(variation, 41, value) && atlas::GetSyntaxShortName(value, shortName))
@@ -770,7 +808,8 @@ void CHtmlMibProp::AddCapabilities(hVltNode node, std::string &rows) {
         Row(rows, 3, "Creations&nbsp;list: ", text, &kArialGreen);
       if (ListText(nullptr, variation, 23, kFormVariationDefval, text))
         Row(rows, 3, "Default&nbsp;values: ", text, &kArialGreen);
-      if (ElementString(variation, 7, text)) Row(rows, 3, "Description:", LinesToHtml(text), &kCourierNavy, true);
+      if (ElementString(variation, 7, text))
+        Row(rows, 3, "Description:", LinesToHtml(text), &kCourierNavy, true);
       BlankRow2(rows);
     }
   }

@@ -40,19 +40,32 @@ int CMibGroupHtmlView::FollowLink(const std::string &address) {
   if (!selected) return 0;
   IMibGroupTreeNavigator::Item item = 0;
   switch (kind) {
-    case kNavParent: item = tree_->ParentItem(selected); break;
-    case kNavFirstChild: item = tree_->FirstChildItem(selected); break;
-    case kNavNextSibling: item = tree_->NextSiblingItem(selected); break;
-    case kNavPrevSibling: item = tree_->PrevSiblingItem(selected); break;
-    case kNavOid: item = tree_->FindItemByOid(target); break;
+    case kNavParent:
+      item = tree_->ParentItem(selected);
+      break;
+    case kNavFirstChild:
+      item = tree_->FirstChildItem(selected);
+      break;
+    case kNavNextSibling:
+      item = tree_->NextSiblingItem(selected);
+      break;
+    case kNavPrevSibling:
+      item = tree_->PrevSiblingItem(selected);
+      break;
+    case kNavOid:
+      item = tree_->FindItemByOid(target);
+      break;
     case kNavTextualConvention:
       item = tree_->FindItemByName(target, IMibGroupTreeNavigator::NameRoot::kTextualConventions);
       break;
     case kNavTypeAssignment:
       item = tree_->FindItemByName(target, IMibGroupTreeNavigator::NameRoot::kTypeAssignments);
       break;
-    case kNavTrap: item = tree_->FindItemByName(target, IMibGroupTreeNavigator::NameRoot::kTraps); break;
-    default: return 0;
+    case kNavTrap:
+      item = tree_->FindItemByName(target, IMibGroupTreeNavigator::NameRoot::kTraps);
+      break;
+    default:
+      return 0;
   }
   if (!item) return 0;
   tree_->SelectItem(item);
@@ -61,26 +74,40 @@ int CMibGroupHtmlView::FollowLink(const std::string &address) {
 
 bool CMibGroupHtmlView::IsCommandEnabled(int id) const {
   switch (id) {
-    case kCmdBrowserBack: return owner_ && owner_->CanGoBack();
-    case kCmdBrowserForward: return owner_ && owner_->CanGoForward();
-    case kCmdCopy: return textCursor().hasSelection();
+    case kCmdBrowserBack:
+      return owner_ && owner_->CanGoBack();
+    case kCmdBrowserForward:
+      return owner_ && owner_->CanGoForward();
+    case kCmdCopy:
+      return textCursor().hasSelection();
     case kCmdCopySource:
-    case kCmdSelectAll: return true;
-    default: return false;
+    case kCmdSelectAll:
+      return true;
+    default:
+      return false;
   }
 }
 
 void CMibGroupHtmlView::RunCommand(int id) {
   if (!IsCommandEnabled(id)) return;
   switch (id) {
-    case kCmdBrowserBack: owner_->Navigate(1); break;
-    case kCmdBrowserForward: owner_->Navigate(2); break;
-    case kCmdCopy: copy(); break;
+    case kCmdBrowserBack:
+      owner_->Navigate(1);
+      break;
+    case kCmdBrowserForward:
+      owner_->Navigate(2);
+      break;
+    case kCmdCopy:
+      copy();
+      break;
     case kCmdCopySource:
       if (owner_) owner_->CopySource();
       break;
-    case kCmdSelectAll: selectAll(); break;
-    default: break;
+    case kCmdSelectAll:
+      selectAll();
+      break;
+    default:
+      break;
   }
 }
 

@@ -2,6 +2,8 @@
 // history of the nodes shown.
 #include "atlasdocs/MibGroupPropertyView.h"
 
+#include <strings.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -9,8 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-#include <strings.h>
 
 #include "atlascommon/ExportHelpers.h"
 
@@ -22,7 +22,9 @@ std::string NodeText(hVltNode node, int item) {
   return text;
 }
 
-bool EqualIgnoringCase(const std::string &a, const std::string &b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool EqualIgnoringCase(const std::string &a, const std::string &b) {
+  return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
 
 }  // namespace
 
@@ -45,7 +47,8 @@ CMibGroupPropertyView::CMibGroupPropertyView(QWidget *parent)
   layout->setSpacing(10);
   layout->addLayout(choiceRow);
   layout->addWidget(html_, 1);
-  connect(moduleChoice_, qOverload<int>(&QComboBox::activated), this, &CMibGroupPropertyView::OnModuleActivated);
+  connect(moduleChoice_, qOverload<int>(&QComboBox::activated), this,
+          &CMibGroupPropertyView::OnModuleActivated);
 }
 
 CMibGroupPropertyView::~CMibGroupPropertyView() = default;
@@ -68,7 +71,15 @@ void CMibGroupPropertyView::ShowNode(hVltNode node) {
   if (!node || !VltGetNodeInt(node, 1, &kind)) return;
   std::string entry;
   switch (kind) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 10:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
       entry = MakeNavigationAddress(NodeText(node, 3), kNavOid);
       FillModuleChoices(node, std::string());
       break;
@@ -122,14 +133,17 @@ void CMibGroupPropertyView::Navigate(int direction) {
   if (!html_->FollowLink(history_[static_cast<size_t>(position_)])) record_ = 1;
 }
 
-void CMibGroupPropertyView::ClearModuleChoice() { moduleChoice_->clear(); }
+void CMibGroupPropertyView::ClearModuleChoice() {
+  moduleChoice_->clear();
+}
 
 int CMibGroupPropertyView::AddModuleChoice(const std::string &text, int select) {
   if (text.empty()) return 0;
   // Sorted as the user reads it: letter case aside.
   const QString entry = QString::fromStdString(text);
   int at = 0;
-  while (at < moduleChoice_->count() && moduleChoice_->itemText(at).compare(entry, Qt::CaseInsensitive) <= 0) ++at;
+  while (at < moduleChoice_->count() && moduleChoice_->itemText(at).compare(entry, Qt::CaseInsensitive) <= 0)
+    ++at;
   moduleChoice_->insertItem(at, entry);
   if (select == 1) moduleChoice_->setCurrentIndex(at);
   UpdateModuleChoice();
@@ -160,7 +174,9 @@ void CMibGroupPropertyView::FillModuleChoices(hVltNode node, const std::string &
   UpdateModuleChoice();
 }
 
-void CMibGroupPropertyView::FillTrapChoices(hVltNode node) { FillCategoryChoices(node, Category::kTrap); }
+void CMibGroupPropertyView::FillTrapChoices(hVltNode node) {
+  FillCategoryChoices(node, Category::kTrap);
+}
 void CMibGroupPropertyView::FillTextualConventionChoices(hVltNode node) {
   FillCategoryChoices(node, Category::kTextualConvention);
 }
@@ -172,9 +188,12 @@ namespace {
 
 atlas::VltEnumFunction EnumerationOf(int category) {
   switch (category) {
-    case 0: return VltEnumTrap;
-    case 1: return VltEnumTextualConvention;
-    default: return VltEnumTypeAssignments;
+    case 0:
+      return VltEnumTrap;
+    case 1:
+      return VltEnumTextualConvention;
+    default:
+      return VltEnumTypeAssignments;
   }
 }
 
@@ -235,20 +254,37 @@ void CMibGroupPropertyView::ChooseModule(const std::string &module) {
   if (!VltGetNodeInt(currentNode_, 1, &kind)) return;
   hVltNode found = nullptr;
   switch (kind) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 10:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
       found = VltGetModuleNode(module.c_str(), currentNode_, 0);
       break;
-    case 9: found = FindTrapIn(module); break;
-    case 11: found = FindTextualConventionIn(module); break;
-    case 12: found = FindTypeAssignmentIn(module); break;
-    default: break;
+    case 9:
+      found = FindTrapIn(module);
+      break;
+    case 11:
+      found = FindTextualConventionIn(module);
+      break;
+    case 12:
+      found = FindTypeAssignmentIn(module);
+      break;
+    default:
+      break;
   }
   if (!found) return;
   ShowNode(found);
-  const int at = moduleChoice_->findText(QString::fromStdString(module), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  const int at =
+      moduleChoice_->findText(QString::fromStdString(module), Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (at >= 0) moduleChoice_->setCurrentIndex(at);
 }
 
 void CMibGroupPropertyView::CopySource() {
-  if (QClipboard *clipboard = QGuiApplication::clipboard()) clipboard->setText(QString::fromStdString(pages_.GetHtml()));
+  if (QClipboard *clipboard = QGuiApplication::clipboard())
+    clipboard->setText(QString::fromStdString(pages_.GetHtml()));
 }

@@ -40,7 +40,8 @@ std::string Translate(const std::string &module, const std::string &name) {
 
 // libsmi's kind and OID of NAME in the module source FILE.
 std::pair<std::string, std::string> SmiIdentifier(const std::string &file, const std::string &name) {
-  std::istringstream lines(exporttest::Capture("SMIPATH=" + CorpusPath() + " smidump -k -f identifiers " + file));
+  std::istringstream lines(
+      exporttest::Capture("SMIPATH=" + CorpusPath() + " smidump -k -f identifiers " + file));
   std::string line;
   while (std::getline(lines, line)) {
     std::istringstream words(line);
@@ -124,7 +125,8 @@ TEST(HtmlMibProp, RowsByteForByte) {
   const std::string &page = pages.GetNodeHtml(NodeOf("KX-PAGES-TEST-MIB", "kxPagesText"));
   // Plain level 0, styled level 0 preformatted, and the two blank rows.
   for (const char *row : {
-           "<tr><td width=\"30%\" colspan=6 valign=top><font face=\"Arial, Helvetica, sans-serif\" size=\"2\">"
+           "<tr><td width=\"30%\" colspan=6 valign=top><font face=\"Arial, Helvetica, sans-serif\" "
+           "size=\"2\">"
            "<font color=\"#808080\">Name:&nbsp;</font></font></td><td width=\"70%\" valign=top>"
            "<font face=\"Arial, Helvetica, sans-serif\" size=\"2\">kxPagesText</font></td></tr>",
            "<td width=\"70%\" valign=top><pre><font face=\"Courier New, Courier, mono\" size=\"2\">"
@@ -265,16 +267,19 @@ TEST(HtmlMibProp, KindRowsAndLists) {
     CHtmlMibProp pages;
     pages.SetModules(group.LoadNames(), 1);
     const std::string page = pages.GetNodeHtml(NodeOf("SNMPv2-MIB", "sysDescr"));
-    EXPECT_EQ(Row(page, "Composed syntax").valueHtml.find(
-                  "<a href=\"NAVIGATION:DisplayString:6\" class=\"black\">DisplayString</a>") != std::string::npos,
-              true)
+    EXPECT_EQ(
+        Row(page, "Composed syntax")
+                .valueHtml.find("<a href=\"NAVIGATION:DisplayString:6\" class=\"black\">DisplayString</a>") !=
+            std::string::npos,
+        true)
         << page;
     EXPECT_EQ(Row(page, "Parent").Value(), "system");
     EXPECT_NE(Row(page, "Parent").valueHtml.find("NAVIGATION:1.3.6.1.2.1.1:1"), std::string::npos);
     EXPECT_EQ(Row(page, "Next sibling").Value(), "sysObjectID");
     EXPECT_EQ(Row(page, "Previous sibling").Value(), "");
-    EXPECT_NE(Row(page, "Full path").valueHtml.find("<a href=\"NAVIGATION:1.3:5\" class=\"black\">org</a>(3)"),
-              std::string::npos);
+    EXPECT_NE(
+        Row(page, "Full path").valueHtml.find("<a href=\"NAVIGATION:1.3:5\" class=\"black\">org</a>(3)"),
+        std::string::npos);
     const std::string tc = pages.GetNodeHtml(NodeOf("SNMPv2-TC", "DisplayString"));
     EXPECT_EQ(Row(tc, "Display hint").Value(), "255a");
     EXPECT_EQ(Row(tc, "Size list").Value(), "1: 0..255");
@@ -286,7 +291,8 @@ TEST(HtmlMibProp, KindRowsAndLists) {
     EXPECT_EQ(Row(pages.GetNodeHtml(NodeOf("SNMP-COMMUNITY-MIB", "snmpCommunityEntry")), "Indexes").Value(),
               "1: snmpCommunityIndex(Implied)");
     // The augmented row lies in SNMP-TARGET-MIB, loaded but outside the group: not linked.
-    const PageRow augments = Row(pages.GetNodeHtml(NodeOf("SNMP-COMMUNITY-MIB", "snmpTargetAddrExtEntry")), "Augments");
+    const PageRow augments =
+        Row(pages.GetNodeHtml(NodeOf("SNMP-COMMUNITY-MIB", "snmpTargetAddrExtEntry")), "Augments");
     EXPECT_EQ(augments.Value(), "1: snmpTargetAddrEntry");
     EXPECT_EQ(augments.valueHtml.find("<a "), std::string::npos);
   }
@@ -294,8 +300,10 @@ TEST(HtmlMibProp, KindRowsAndLists) {
     Group group({"SNMP-COMMUNITY-MIB", "SNMP-TARGET-MIB"});
     CHtmlMibProp pages;
     pages.SetModules(group.LoadNames(), 1);
-    const PageRow augments = Row(pages.GetNodeHtml(NodeOf("SNMP-COMMUNITY-MIB", "snmpTargetAddrExtEntry")), "Augments");
-    EXPECT_NE(augments.valueHtml.find("NAVIGATION:1.3.6.1.6.3.12.1.2.1:5"), std::string::npos) << augments.valueHtml;
+    const PageRow augments =
+        Row(pages.GetNodeHtml(NodeOf("SNMP-COMMUNITY-MIB", "snmpTargetAddrExtEntry")), "Augments");
+    EXPECT_NE(augments.valueHtml.find("NAVIGATION:1.3.6.1.6.3.12.1.2.1:5"), std::string::npos)
+        << augments.valueHtml;
   }
   {
     Group group({"RFC1213-MIB"});
@@ -304,7 +312,8 @@ TEST(HtmlMibProp, KindRowsAndLists) {
     const std::string page = pages.GetNodeHtml(NodeOf("RFC1213-MIB", "ifEntry"));
     const std::string sequences = Row(page, "Sequences").Value();
     EXPECT_EQ(sequences.rfind("1: ifIndex - INTEGER (2 - Integer (32bit))", 0), 0u) << sequences;
-    EXPECT_NE(sequences.find("\n22: ifSpecific - OBJECT IDENTIFIER (6 - oid)"), std::string::npos) << sequences;
+    EXPECT_NE(sequences.find("\n22: ifSpecific - OBJECT IDENTIFIER (6 - oid)"), std::string::npos)
+        << sequences;
     EXPECT_EQ(Row(page, "Indexes").Value(), "1: ifIndex");
   }
   {
@@ -321,7 +330,8 @@ TEST(HtmlMibProp, KindRowsAndLists) {
     pages.SetModules(group.LoadNames(), 1);
     const std::string page = pages.GetNodeHtml(NodeOf("SNMPv2-MIB", "snmpBasicCompliance"));
     EXPECT_EQ(Row(page, "Modules").label, "Modules");
-    EXPECT_EQ(Row(page, "Mand. groups").Value(), "1: snmpGroup\n2: snmpSetGroup\n3: systemGroup\n4: snmpBasicNotificationsGroup");
+    EXPECT_EQ(Row(page, "Mand. groups").Value(),
+              "1: snmpGroup\n2: snmpSetGroup\n3: systemGroup\n4: snmpBasicNotificationsGroup");
     EXPECT_EQ(Row(page, "Group").Value(), "snmpCommunityGroup");
   }
   {
@@ -344,7 +354,8 @@ TEST(HtmlMibProp, SyntaxLinkKindAndGroupOnlyLinks) {
     CHtmlMibProp pages;
     pages.SetModules(group.LoadNames(), 1);
     const std::string page = pages.GetNodeHtml(NodeOf("KX-PAGES-TEST-MIB", "kxPagesText"));
-    EXPECT_NE(Row(page, "Composed syntax").valueHtml.find("<a href=\"NAVIGATION:KxDual:6\" class=\"black\">KxDual</a>"),
+    EXPECT_NE(Row(page, "Composed syntax")
+                  .valueHtml.find("<a href=\"NAVIGATION:KxDual:6\" class=\"black\">KxDual</a>"),
               std::string::npos);
     // The module identity's parent (enterprises) is outside the group.
     const std::string identity = pages.GetNodeHtml(NodeOf("KX-PAGES-TEST-MIB", "kxPagesTest"));
@@ -362,7 +373,8 @@ TEST(HtmlMibProp, SyntaxLinkKindAndGroupOnlyLinks) {
     EXPECT_TRUE(pages.IsTypeAssignment("KxDual"));
     EXPECT_TRUE(pages.IsTextualConvention("KxDual"));
     const std::string page = pages.GetNodeHtml(NodeOf("KX-PAGES-TEST-MIB", "kxPagesText"));
-    EXPECT_NE(Row(page, "Composed syntax").valueHtml.find("<a href=\"NAVIGATION:KxDual:7\" class=\"black\">KxDual</a>"),
+    EXPECT_NE(Row(page, "Composed syntax")
+                  .valueHtml.find("<a href=\"NAVIGATION:KxDual:7\" class=\"black\">KxDual</a>"),
               std::string::npos)
         << Row(page, "Composed syntax").valueHtml;
   }
@@ -374,13 +386,15 @@ TEST(HtmlMibProp, DatabaseTextsAreEscapedAndReindented) {
   pages.SetModules(group.LoadNames(), 1);
   const std::string page = pages.GetNodeHtml(NodeOf("KX-PAGES-TEST-MIB", "kxPagesText"));
   EXPECT_EQ(page.find("<script>"), std::string::npos);
-  EXPECT_EQ(Row(page, "Description").valueHtml.find(
-                "A text with &lt;script&gt;alert(1)&lt;/script&gt; &amp; an ampersand.<br>Four-blank "
-                "continuation.<br>  Six blanks keep two.<br>Last line."),
+  EXPECT_EQ(Row(page, "Description")
+                .valueHtml.find(
+                    "A text with &lt;script&gt;alert(1)&lt;/script&gt; &amp; an ampersand.<br>Four-blank "
+                    "continuation.<br>  Six blanks keep two.<br>Last line."),
             Row(page, "Description").valueHtml.find("A text"));
-  EXPECT_EQ(Row(page, "Description").Value(),
-            "A text with <script>alert(1)</script> & an ampersand.\nFour-blank continuation.\n  Six blanks keep "
-            "two.\nLast line.");
+  EXPECT_EQ(
+      Row(page, "Description").Value(),
+      "A text with <script>alert(1)</script> & an ampersand.\nFour-blank continuation.\n  Six blanks keep "
+      "two.\nLast line.");
   const std::string identity = pages.GetNodeHtml(NodeOf("KX-PAGES-TEST-MIB", "kxPagesTest"));
   EXPECT_NE(identity.find("Korinex &lt;pages&gt; &amp; co"), std::string::npos);
   EXPECT_EQ(Row(identity, "Last updated").Value(), "May 23, 2001 at 18:00 GMT (200105231800Z)");

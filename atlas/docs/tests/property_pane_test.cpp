@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QUrl>
-
 #include <string>
 #include <vector>
 
@@ -29,7 +28,8 @@ using pagestest::Row;
 // selecting one shows its page in the pane, as the group window's tree does.
 class FakeTree : public IMibGroupTreeNavigator {
  public:
-  FakeTree(CMibGroupPropertyView &pane, const std::vector<std::string> &modules) : pane_(pane), modules_(modules) {}
+  FakeTree(CMibGroupPropertyView &pane, const std::vector<std::string> &modules)
+      : pane_(pane), modules_(modules) {}
 
   Item SelectedItem() const override { return selected_; }
   Item ParentItem(Item item) const override { return InGroup(VltFindNodeParent(Node(item))); }
@@ -38,14 +38,16 @@ class FakeTree : public IMibGroupTreeNavigator {
   Item PrevSiblingItem(Item item) const override { return InGroup(VltFindNodePrevSibling(Node(item))); }
   Item FindItemByOid(const std::string &oid) const override { return InGroup(MapOidTextToNode(oid)); }
   Item FindItemByName(const std::string &name, NameRoot root) const override {
-    const atlas::VltEnumFunction enumerate = root == NameRoot::kTraps                ? VltEnumTrap
-                                             : root == NameRoot::kTextualConventions ? VltEnumTextualConvention
-                                                                                     : VltEnumTypeAssignments;
+    const atlas::VltEnumFunction enumerate = root == NameRoot::kTraps ? VltEnumTrap
+                                             : root == NameRoot::kTextualConventions
+                                                 ? VltEnumTextualConvention
+                                                 : VltEnumTypeAssignments;
     Item found = 0;
     atlas::WalkEnumeration(enumerate, [&](const std::string &entry) {
       if (found || entry.substr(entry.rfind('.') + 1) != name) return;
       for (const std::string &module : modules_)
-        if (atlas::EnumEntryModule(entry) == module) found = reinterpret_cast<Item>(VltMapStrToNode(entry.c_str()));
+        if (atlas::EnumEntryModule(entry) == module)
+          found = reinterpret_cast<Item>(VltMapStrToNode(entry.c_str()));
     });
     return found;
   }
@@ -113,8 +115,8 @@ TEST(PropertyPane, BackAndForwardHistory) {
   // A new selection after Back drops what followed.
   pane.view.Navigate(1);
   pane.Select("SNMPv2-MIB", "sysLocation");
-  EXPECT_EQ(pane.view.History(), (std::vector<std::string>{"NAVIGATION:1.3.6.1.2.1.1.1:5",
-                                                            "NAVIGATION:1.3.6.1.2.1.1.6:5"}));
+  EXPECT_EQ(pane.view.History(),
+            (std::vector<std::string>{"NAVIGATION:1.3.6.1.2.1.1.1:5", "NAVIGATION:1.3.6.1.2.1.1.6:5"}));
   EXPECT_EQ(pane.view.HistoryPosition(), 1);
 
   // Module pages add no history.
@@ -183,9 +185,9 @@ TEST(PropertyPane, EveryNavigationKindSelectsItsItem) {
   EXPECT_EQ(pane.tree.SelectedName(), "sysObjectID");
 
   // Anything else does nothing: unresolved links and other addresses.
-  for (const char *address : {"NAVIGATION:1.3.6.1.4.1.424242:5", "NAVIGATION:NoSuchConvention:6",
-                              "NAVIGATION:1.3.6.1.2.1.1.2:9", "http://example.com/", "file:///etc/passwd",
-                              "javascript:NAVIGATION:1.3.6.1.2.1.1.1:5"}) {
+  for (const char *address :
+       {"NAVIGATION:1.3.6.1.4.1.424242:5", "NAVIGATION:NoSuchConvention:6", "NAVIGATION:1.3.6.1.2.1.1.2:9",
+        "http://example.com/", "file:///etc/passwd", "javascript:NAVIGATION:1.3.6.1.2.1.1.1:5"}) {
     EXPECT_EQ(pane.view.HtmlView()->FollowLink(address), 0) << address;
     EXPECT_EQ(pane.tree.SelectedName(), "sysObjectID") << address;
     emit pane.view.HtmlView()->anchorClicked(QUrl(address));
@@ -220,8 +222,9 @@ TEST(PropertyPane, CopySourceAndMenu) {
 TEST(PropertyPane, EscapedTextShowsAsText) {
   Pane pane({"KX-PAGES-TEST-MIB"});
   pane.Select("KX-PAGES-TEST-MIB", "kxPagesText");
-  EXPECT_NE(pane.view.HtmlView()->toPlainText().toStdString().find("<script>alert(1)</script> & an ampersand."),
-            std::string::npos)
+  EXPECT_NE(
+      pane.view.HtmlView()->toPlainText().toStdString().find("<script>alert(1)</script> & an ampersand."),
+      std::string::npos)
       << pane.view.HtmlView()->toPlainText().toStdString();
 }
 

@@ -24,8 +24,8 @@ kxtest::ProgramOutput Inspect(const std::vector<std::string> &args) {
 }
 
 TEST(AtlasInspectPages, NodePagesPerName) {
-  const auto result =
-      Inspect({"SNMPv2-MIB", "SNMPv2-TC", "--", "sysDescr", "1.3.6.1.2.1.1.3", "DisplayString", "noSuchName"});
+  const auto result = Inspect(
+      {"SNMPv2-MIB", "SNMPv2-TC", "--", "sysDescr", "1.3.6.1.2.1.1.3", "DisplayString", "noSuchName"});
   ASSERT_EQ(result.exitCode, 0) << result.text;
   std::string expected;
   {
@@ -36,7 +36,8 @@ TEST(AtlasInspectPages, NodePagesPerName) {
     const std::string upTime = pages.GetNodeHtml(pagestest::NodeOf("SNMPv2-MIB", "sysUpTime"));
     EXPECT_EQ(pagestest::Row(upTime, "OID").Value(), "1.3.6.1.2.1.1.3");
     expected += "=== 1.3.6.1.2.1.1.3\n" + upTime + "\n";
-    expected += "=== DisplayString\n" + pages.GetNodeHtml(pagestest::NodeOf("SNMPv2-TC", "DisplayString")) + "\n";
+    expected +=
+        "=== DisplayString\n" + pages.GetNodeHtml(pagestest::NodeOf("SNMPv2-TC", "DisplayString")) + "\n";
     expected += "=== noSuchName\n" + pages.GetNodeHtml(nullptr) + "\n";
   }
   EXPECT_EQ(result.text, expected);
@@ -61,8 +62,9 @@ TEST(AtlasInspectPages, ModulePagesOfNamesAndFiles) {
 }
 
 TEST(AtlasInspectPages, ModuleThatDoesNotLoad) {
-  for (const std::vector<std::string> &args : {std::vector<std::string>{"KX-NO-SUCH-MIB", "--", "sysDescr"},
-                                                std::vector<std::string>{"SNMPv2-MIB", "/nonexistent/x.smidb"}}) {
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{"KX-NO-SUCH-MIB", "--", "sysDescr"},
+        std::vector<std::string>{"SNMPv2-MIB", "/nonexistent/x.smidb"}}) {
     const auto result = Inspect(args);
     EXPECT_EQ(result.exitCode, 1) << result.text;
     EXPECT_EQ(result.text.find("==="), std::string::npos);

@@ -15,7 +15,8 @@
 // convention and the module that defines it.
 class CMacroTable {
  public:
-  CMacroTable(std::string module, std::string item) : moduleName(std::move(module)), itemName(std::move(item)) {}
+  CMacroTable(std::string module, std::string item)
+      : moduleName(std::move(module)), itemName(std::move(item)) {}
   virtual ~CMacroTable() = default;
   std::string moduleName;
   std::string itemName;
@@ -81,7 +82,8 @@ class CHtmlMibProp {
   static std::string LinesToHtml(std::string_view text);
   // "May 23, 2001 at 18:00 GMT (200105231800Z)", or the red bad-format note.
   static std::string FormatUtcTime(const std::string &text);
-  static std::string MakeLink(const std::string &text, const std::string &target, int kind, const char *attributes);
+  static std::string MakeLink(const std::string &text, const std::string &target, int kind,
+                              const char *attributes);
 
  private:
   static bool IsTableName(const std::vector<std::unique_ptr<CMacroTable>> &table, std::string_view name);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QTextBrowser>
-
 #include <cstdint>
 #include <string>
 
