@@ -146,7 +146,7 @@ enum ListForm {
 
 }  // namespace
 
-std::string HtmlEscape(std::string_view text) {
+std::string EscapeHtmlText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -311,7 +311,7 @@ hVltNode CHtmlMibProp::FindNode(const std::string &name) const {
 
 std::string CHtmlMibProp::MakeLink(const std::string &text, const std::string &target, int kind,
                                    const char *attributes) {
-  return "<a href=\"" + HtmlEscape(MakeNavigationAddress(target, kind)) + "\" " + attributes + ">" + text +
+  return "<a href=\"" + EscapeHtmlText(MakeNavigationAddress(target, kind)) + "\" " + attributes + ">" + text +
          "</a>";
 }
 
@@ -319,14 +319,14 @@ std::string CHtmlMibProp::NodeLink(const std::string &name, const char *attribut
   hVltNode target = name.empty() ? nullptr : VltMapStrToNode(name.c_str());
   std::string oid;
   if (target && IsNodeInGroup(target) && NodeString(target, 3, oid) && !oid.empty())
-    return MakeLink(HtmlEscape(name), oid, kNavOid, attributes);
-  return HtmlEscape(name);
+    return MakeLink(EscapeHtmlText(name), oid, kNavOid, attributes);
+  return EscapeHtmlText(name);
 }
 
 std::string CHtmlMibProp::SyntaxLink(const std::string &name, const char *attributes) const {
-  if (IsTypeAssignment(name)) return MakeLink(HtmlEscape(name), name, kNavTypeAssignment, attributes);
-  if (IsTextualConvention(name)) return MakeLink(HtmlEscape(name), name, kNavTextualConvention, attributes);
-  return HtmlEscape(name);
+  if (IsTypeAssignment(name)) return MakeLink(EscapeHtmlText(name), name, kNavTypeAssignment, attributes);
+  if (IsTextualConvention(name)) return MakeLink(EscapeHtmlText(name), name, kNavTextualConvention, attributes);
+  return EscapeHtmlText(name);
 }
 
 std::string CHtmlMibProp::LinesToHtml(std::string_view text) {
@@ -338,7 +338,7 @@ std::string CHtmlMibProp::LinesToHtml(std::string_view text) {
   while (i < text.size()) {
     const char c = text[i];
     if (c != '\r' && c != '\n') {
-      out += HtmlEscape(std::string_view(&text[i], 1));
+      out += EscapeHtmlText(std::string_view(&text[i], 1));
       ++i;
       continue;
     }
@@ -364,7 +364,7 @@ std::string CHtmlMibProp::LinesToHtml(std::string_view text) {
 
 std::string CHtmlMibProp::FormatUtcTime(const std::string &text) {
   const auto bad = [&] {
-    return "<font color=\"#FF0000\">" + HtmlEscape(text) + "</font> (Bad UTC time format)";
+    return "<font color=\"#FF0000\">" + EscapeHtmlText(text) + "</font> (Bad UTC time format)";
   };
   const bool shortForm = text.size() == 11, longForm = text.size() == 13;
   if ((!shortForm && !longForm) || text.back() != 'Z' ||
@@ -389,7 +389,7 @@ std::string CHtmlMibProp::FormatUtcTime(const std::string &text) {
   if (!std::strftime(buffer, sizeof buffer,
                      shortForm ? "%B %-d, %y at %H:%M GMT " : "%B %-d, %Y at %H:%M GMT ", &time))
     return bad();
-  return std::string(buffer) + "(" + HtmlEscape(text) + ")";
+  return std::string(buffer) + "(" + EscapeHtmlText(text) + ")";
 }
 
 const std::string &CHtmlMibProp::GetNodeHtml(hVltNode node) {
@@ -415,7 +415,7 @@ void CHtmlMibProp::BuildModulePage(const std::string &loadName, std::string &row
   info.dwSize = 1300;
   if (!VltGetModuleInfo(loadName.c_str(), &info)) return;
   const auto field = [](const char *text, size_t size) {
-    return HtmlEscape(std::string(text, strnlen(text, size)));
+    return EscapeHtmlText(std::string(text, strnlen(text, size)));
   };
   Row(rows, 0, "Name:", field(info.name, sizeof info.name));
   Row(rows, 0, "Root&nbsp;OID:", field(info.rootOid, sizeof info.rootOid));
@@ -484,8 +484,8 @@ void CHtmlMibProp::BuildNodePage(hVltNode node, std::string &rows) {
       AddReferenceAndDescription(node, rows);
       break;
     case atlas::kKindAgentCapabilities:
-      if (NodeString(node, 50, text)) Row(rows, 0, "Module&nbsp;name:", HtmlEscape(text));
-      if (NodeString(node, 29, text)) Row(rows, 0, "Product&nbsp;release:", HtmlEscape(text));
+      if (NodeString(node, 50, text)) Row(rows, 0, "Module&nbsp;name:", EscapeHtmlText(text));
+      if (NodeString(node, 29, text)) Row(rows, 0, "Product&nbsp;release:", EscapeHtmlText(text));
       status();
       AddCapabilities(node, rows);
       BlankRow2(rows);
@@ -497,7 +497,7 @@ void CHtmlMibProp::BuildNodePage(hVltNode node, std::string &rows) {
     case atlas::kKindTextualConvention:
       AddSyntaxRows(node, nullptr, rows, 0);
       status();
-      if (NodeString(node, 15, text)) Row(rows, 0, "Display&nbsp;hint:", HtmlEscape(text), &kCourierNavy);
+      if (NodeString(node, 15, text)) Row(rows, 0, "Display&nbsp;hint:", EscapeHtmlText(text), &kCourierNavy);
       AddReferenceAndDescription(node, rows);
       break;
     case atlas::kKindTypeAssignment:
@@ -510,12 +510,12 @@ void CHtmlMibProp::BuildNodePage(hVltNode node, std::string &rows) {
 
 void CHtmlMibProp::AddHeaderRows(hVltNode node, int kind, std::string &rows) {
   std::string text;
-  if (NodeString(node, 2, text)) Row(rows, 0, "Name:", HtmlEscape(text));
+  if (NodeString(node, 2, text)) Row(rows, 0, "Name:", EscapeHtmlText(text));
   if (atlas::GetNodeKindKeyword(kind, text)) Row(rows, 0, "Type:", text);
-  if (NodeString(node, 3, text)) Row(rows, 0, "OID:", HtmlEscape(text));
+  if (NodeString(node, 3, text)) Row(rows, 0, "OID:", EscapeHtmlText(text));
   const std::string path = FormatFullPath(node);
   if (!path.empty()) Row(rows, 0, "Full&nbsp;path:", path);
-  if (NodeString(node, 50, text)) Row(rows, 0, "Module:", HtmlEscape(text));
+  if (NodeString(node, 50, text)) Row(rows, 0, "Module:", EscapeHtmlText(text));
   BlankRow1(rows);
 }
 
@@ -534,7 +534,7 @@ void CHtmlMibProp::AddNavigationRows(hVltNode node, std::string &rows) {
     if (!neighbour || !IsNodeInGroup(neighbour) || !NodeString(neighbour, 2, name) ||
         !NodeString(neighbour, 3, oid))
       continue;
-    Row(rows, 0, move.label, MakeLink(HtmlEscape(name), oid, move.kind, kBlack));
+    Row(rows, 0, move.label, MakeLink(EscapeHtmlText(name), oid, move.kind, kBlack));
   }
   BlankRow1(rows);
 }
@@ -550,8 +550,8 @@ std::string CHtmlMibProp::FormatFullPath(hVltNode node) const {
     std::string name, oidText;
     NodeString(step, 2, name);
     if (!path.empty()) path += ".";
-    path += NodeString(step, 3, oidText) ? MakeLink(HtmlEscape(name), oidText, kNavOid, kBlack)
-                                         : HtmlEscape(name);
+    path += NodeString(step, 3, oidText) ? MakeLink(EscapeHtmlText(name), oidText, kNavOid, kBlack)
+                                         : EscapeHtmlText(name);
     path += "(" + std::to_string(oid.ptr[length - 1]) + ")";
   }
   SnmpFreeDescriptor(SNMP_SYNTAX_OID, reinterpret_cast<smiLPOPAQUE>(&oid));
@@ -573,7 +573,7 @@ bool CHtmlMibProp::ListText(hVltNode node, hVltList element, int list, int form,
         break;
       case kFormNamedNumbers:
         if (!ElementString(item, 36, name) || !ElementInt(item, 35, a)) continue;
-        entry = HtmlEscape(name) + "(" + std::to_string(a) + ")";
+        entry = EscapeHtmlText(name) + "(" + std::to_string(a) + ")";
         break;
       case kFormIndex:
         if (!ElementString(item, 2, name)) continue;
@@ -592,12 +592,12 @@ bool CHtmlMibProp::ListText(hVltNode node, hVltList element, int list, int form,
         break;
       case kFormVariationDefval:
         if (!ElementString(item, 2, name)) continue;
-        entry = HtmlEscape(name);
+        entry = EscapeHtmlText(name);
         if (ElementInt(item, 62, a) && atlas::GetValueKindHtml(a, label)) entry += "&nbsp;" + label;
         break;
       case kFormPlainNames:
         if (!ElementString(item, 2, name)) continue;
-        entry = HtmlEscape(name);
+        entry = EscapeHtmlText(name);
         break;
       case kFormSequence: {
         if (!ElementString(item, 54, name)) continue;
@@ -630,7 +630,7 @@ void CHtmlMibProp::AddModuleIdentity(hVltNode node, std::string &rows) {
   std::string text;
   if (NodeString(node, 4, text)) Row(rows, 0, "Last&nbsp;updated:", FormatUtcTime(text));
   BlankRow2(rows);
-  if (NodeString(node, 5, text)) Row(rows, 0, "Organization:", HtmlEscape(text), &kCourierNavy);
+  if (NodeString(node, 5, text)) Row(rows, 0, "Organization:", EscapeHtmlText(text), &kCourierNavy);
   BlankRow2(rows);
   if (NodeString(node, 6, text)) Row(rows, 0, "Contact:", LinesToHtml(text), &kCourierNavy);
   BlankRow2(rows);
@@ -661,7 +661,7 @@ void CHtmlMibProp::AddSyntaxRows(hVltNode node, hVltList element, std::string &r
   };
   if (level == 0 && !element && atlas::GetNodeKind(node) != atlas::kKindObjectType) {
     // Textual conventions and type assignments lead with the base syntax.
-    if (ItemString(node, element, 51, text)) Row(rows, level, "Base&nbsp;syntax:", HtmlEscape(text));
+    if (ItemString(node, element, 51, text)) Row(rows, level, "Base&nbsp;syntax:", EscapeHtmlText(text));
     if (hasShort) Row(rows, level, "Numerical&nbsp;syntax:", shortName);
     if (ItemString(node, element, 11, text))
       Row(rows, level, "Composed&nbsp;syntax:", SyntaxLink(text, kBlack));
@@ -669,7 +669,7 @@ void CHtmlMibProp::AddSyntaxRows(hVltNode node, hVltList element, std::string &r
     return;
   }
   if (hasShort) Row(rows, level, "Numerical&nbsp;syntax:", shortName);
-  if (ItemString(node, element, 51, text)) Row(rows, level, "Base&nbsp;syntax:", HtmlEscape(text));
+  if (ItemString(node, element, 51, text)) Row(rows, level, "Base&nbsp;syntax:", EscapeHtmlText(text));
   if (ItemString(node, element, 11, text))
     Row(rows, level, "Composed&nbsp;syntax:", SyntaxLink(text, kBlack));
   if (level == 0) return;  // an object type's lists follow its status and access
@@ -691,7 +691,7 @@ void CHtmlMibProp::AddObjectType(hVltNode node, std::string &rows) {
                {"Augments:", 22, kFormNames},         {"Default&nbsp;values:", 23, kFormDefval}};
   for (const auto &list : lists)
     if (ListText(node, nullptr, list.list, list.form, text)) Row(rows, 0, list.label, text, &kArialGreen);
-  if (NodeString(node, 19, text)) Row(rows, 0, "Units:", HtmlEscape(text), &kCourierNavy);
+  if (NodeString(node, 19, text)) Row(rows, 0, "Units:", EscapeHtmlText(text), &kCourierNavy);
   BlankRow2(rows);
   AddReferenceAndDescription(node, rows);
 }
@@ -715,7 +715,7 @@ void CHtmlMibProp::AddCompliance(hVltNode node, std::string &rows) {
   for (; clause; clause = VltFindNextListElement(clause)) {
     if (ElementString(clause, 50, text)) {
       Row(rows, 1, std::to_string(++count) + ".", "&nbsp;");
-      Row(rows, 1, "Module&nbsp;name:", HtmlEscape(text));
+      Row(rows, 1, "Module&nbsp;name:", EscapeHtmlText(text));
     }
     if (ListText(nullptr, clause, 37, kFormNames, text))
       Row(rows, 1, "Mand.&nbsp;groups:", text, &kArialGreen);
@@ -736,7 +736,7 @@ void CHtmlMibProp::AddCompliance(hVltNode node, std::string &rows) {
       if (typed && type == 40) {
         std::string shortName;
         LONG tag = 0;
-        if (ElementString(entry, 51, text)) Row(rows, 3, "Base&nbsp;syntax:", HtmlEscape(text));
+        if (ElementString(entry, 51, text)) Row(rows, 3, "Base&nbsp;syntax:", EscapeHtmlText(text));
         if (ElementInt(entry, 11, tag) && atlas::GetSyntaxShortName(tag, shortName))
           Row(rows, 3, "Numerical&nbsp;syntax:", shortName);
         if (ElementString(entry, 11, text)) Row(rows, 3, "Composed&nbsp;syntax:", SyntaxLink(text, kBlack));
@@ -744,7 +744,7 @@ void CHtmlMibProp::AddCompliance(hVltNode node, std::string &rows) {
           Row(rows, 3, "Size&nbsp;list: ", text, &kArialGreen);
         if (ListText(nullptr, entry, 13, kFormNamedNumbers, text))
           Row(rows, 3, "Value&nbsp;list: ", text, &kArialGreen);
-        if (ElementString(entry, 57, text)) Row(rows, 3, "Base&nbsp;write&nbsp;syntax:", HtmlEscape(text));
+        if (ElementString(entry, 57, text)) Row(rows, 3, "Base&nbsp;write&nbsp;syntax:", EscapeHtmlText(text));
         if (ElementInt(entry, 41, tag) && atlas::GetSyntaxShortName(tag, shortName))
           Row(rows, 3, "Write&nbsp;numerical&nbsp;syntax:", shortName);
         if (ElementString(entry, 41, text))
@@ -772,7 +772,7 @@ void CHtmlMibProp::AddCapabilities(hVltNode node, std::string &rows) {
   for (; clause; clause = VltFindNextListElement(clause)) {
     if (ElementString(clause, 50, text)) {
       Row(rows, 1, std::to_string(++count) + ".", "&nbsp;");
-      Row(rows, 1, "Supports:", HtmlEscape(text));
+      Row(rows, 1, "Supports:", EscapeHtmlText(text));
     }
     if (ListText(nullptr, clause, 46, kFormNames, text)) Row(rows, 1, "Includes:", text, &kArialGreen);
     BlankRow2(rows);
@@ -782,12 +782,12 @@ void CHtmlMibProp::AddCapabilities(hVltNode node, std::string &rows) {
     int number = 0;
     for (; variation; variation = VltFindNextListElement(variation)) {
       if (ElementString(variation, 59, text))
-        Row(rows, 2, std::to_string(++number) + ".&nbsp;Variation", HtmlEscape(text));
+        Row(rows, 2, std::to_string(++number) + ".&nbsp;Variation", EscapeHtmlText(text));
       std::string shortName;
       LONG value = 0;
       if (ElementInt(variation, 11, value) && atlas::GetSyntaxShortName(value, shortName))
         Row(rows, 3, "Numerical&nbsp;syntax:", shortName);
-      if (ElementString(variation, 51, text)) Row(rows, 3, "Base&nbsp;syntax:", HtmlEscape(text));
+      if (ElementString(variation, 51, text)) Row(rows, 3, "Base&nbsp;syntax:", EscapeHtmlText(text));
       if (ElementString(variation, 11, text)) Row(rows, 3, "Composed&nbsp;syntax:", SyntaxLink(text, kBlack));
       if (ListText(nullptr, variation, 12, kFormRanges, text))
         Row(rows, 3, "Size&nbsp;list: ", text, &kArialGreen);
@@ -795,7 +795,7 @@ void CHtmlMibProp::AddCapabilities(hVltNode node, std::string &rows) {
         Row(rows, 3, "Value&nbsp;list: ", text, &kArialGreen);
       if (ElementInt(variation, 41, value) && atlas::GetSyntaxShortName(value, shortName))
         Row(rows, 3, "Numerical&nbsp;write&nbsp;syntax:", shortName);
-      if (ElementString(variation, 57, text)) Row(rows, 3, "Base&nbsp;write&nbsp;syntax:", HtmlEscape(text));
+      if (ElementString(variation, 57, text)) Row(rows, 3, "Base&nbsp;write&nbsp;syntax:", EscapeHtmlText(text));
       if (ElementString(variation, 41, text))
         Row(rows, 3, "Composed&nbsp;write&nbsp;syntax:", SyntaxLink(text, kBlack));
       if (ListText(nullptr, variation, 42, kFormRanges, text))

@@ -42,7 +42,7 @@ bool ParseNavigationAddress(std::string_view address, std::string &target, int &
 // The node of a dotted OID text ("1.3.6.1.2.1.1.1"); null for any other text.
 hVltNode MapOidTextToNode(std::string_view text);
 // TEXT with "<", ">", "&" and quotes made entities, for page text and attributes.
-std::string HtmlEscape(std::string_view text);
+std::string EscapeHtmlText(std::string_view text);
 
 class CHtmlMibProp {
  public:
