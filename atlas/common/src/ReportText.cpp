@@ -123,6 +123,22 @@ bool GetSyntaxShortName(LONG tag, std::string &text) {
   return Pick(tag, table, std::size(table), text);
 }
 
+bool GetAccessHtml(LONG access, std::string &text) {
+  static const std::pair<LONG, const char *> table[] = {
+      {1, "read-only"},      {2, "read-write"},       {3, "<font color=\"#FF0000\">write-only</font>"},
+      {4, "not-accessible"}, {5, "read-create"},      {6, "not-implemented"},
+      {7, "accessible-for-notify"}};
+  return Pick(access, table, std::size(table), text);
+}
+
+bool GetNodeKindKeyword(LONG kind, std::string &text) {
+  static const std::pair<LONG, const char *> table[] = {
+      {1, "MODULE-IDENTITY"},   {2, "OBJECT-IDENTITY"},    {3, "OBJECT-TYPE"},        {4, "NOTIFICATION-TYPE"},
+      {5, "OBJECT-GROUP"},      {6, "MODULE-COMPLIANCE"},  {7, "AGENT-CAPABILITIES"}, {8, "OBJECT-IDENTIFIER"},
+      {9, "TRAP-TYPE"},         {10, "NOTIFICATION-GROUP"}, {11, "TEXTUAL-CONVENTION"}, {12, "TYPE-ASSIGNMENT"}};
+  return Pick(kind, table, std::size(table), text);
+}
+
 std::string MakeHtmlLink(const std::string &target, const std::string &text) {
   return "<a href=\"" + target + "\">" + text + "</a>";
 }

@@ -32,6 +32,15 @@ TEST(ReportText, CodeWordsKnownAndUnknown) {
       {atlas::GetSyntaxShortName, 66, true, "Gauge (32bit)"},
       {atlas::GetSyntaxShortName, 70, true, "cntr64"},
       {atlas::GetSyntaxShortName, 71, false, "keep"},
+      {atlas::GetAccessHtml, 0, false, "keep"},
+      {atlas::GetAccessHtml, 1, true, "read-only"},
+      {atlas::GetAccessHtml, 3, true, "<font color=\"#FF0000\">write-only</font>"},
+      {atlas::GetAccessHtml, 7, true, "accessible-for-notify"},
+      {atlas::GetAccessHtml, 8, false, "keep"},
+      {atlas::GetNodeKindKeyword, 0, false, "keep"},
+      {atlas::GetNodeKindKeyword, 8, true, "OBJECT-IDENTIFIER"},
+      {atlas::GetNodeKindKeyword, 12, true, "TYPE-ASSIGNMENT"},
+      {atlas::GetNodeKindKeyword, 13, false, "keep"},
   };
   for (const Case &c : cases) {
     std::string text = "keep";

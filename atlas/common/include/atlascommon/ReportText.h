@@ -15,6 +15,11 @@ namespace atlas {
 bool GetStatusHtml(LONG status, std::string &text);
 bool GetValueKindHtml(LONG kind, std::string &text);
 bool GetSyntaxShortName(LONG tag, std::string &text);
+// MAX-ACCESS 1..7 as the property pages, reports and HTML pages show it
+// ("write-only" in red).
+bool GetAccessHtml(LONG access, std::string &text);
+// The defining macro's keyword of a node kind 1..12 ("OBJECT-TYPE").
+bool GetNodeKindKeyword(LONG kind, std::string &text);
 
 // "<a href=\"TARGET\">TEXT</a>".
 std::string MakeHtmlLink(const std::string &target, const std::string &text);

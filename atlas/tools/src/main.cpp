@@ -1,0 +1,42 @@
+// atlas-inspect: Atlas's headless tool. The first argument names the
+// subcommand; each subcommand lives in a file of its own.
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "atlastools/InspectCommands.h"
+#include "mibhelpers/VaultHlp.h"
+
+namespace {
+
+struct Subcommand {
+  const char *name;
+  int (*run)(const atlasinspect::Arguments &, std::ostream &, std::ostream &);
+  const char *usage;
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"pages", atlasinspect::RunPages, "pages MODULE|FILE.smidb... [-- NAME|OID...]"},
+};
+
+int Usage(std::ostream &err) {
+  err << "usage:\n";
+  for (const Subcommand &command : kSubcommands) err << "  atlas-inspect " << command.usage << "\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) return Usage(std::cerr);
+  for (const Subcommand &command : kSubcommands) {
+    if (std::strcmp(argv[1], command.name) != 0) continue;
+    const atlasinspect::Arguments args(argv + 2, argv + argc);
+    const int code = command.run(args, std::cout, std::cerr);
+    std::cout.flush();
+    CVaultHlp::Instance().UnloadAll();
+    return code;
+  }
+  std::cerr << "atlas-inspect: unknown command \"" << argv[1] << "\"\n";
+  return Usage(std::cerr);
+}

@@ -1,0 +1,75 @@
+// atlas-inspect pages as a script runs it: node pages per name, module
+// pages without names, the same text the pane's page builder makes, and
+// exit 1 for a module that does not load.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "atlasdocs/HtmlMibProp.h"
+#include "group_pages_support.h"
+#include "testsupport/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+::testing::Environment *const kModules =
+    ::testing::AddGlobalTestEnvironment(new exporttest::CompiledModules({"atlas/docs/tests/data"}));
+
+kxtest::ProgramOutput Inspect(const std::vector<std::string> &args) {
+  std::vector<std::string> command = {(kxtest::BinaryDir() / "atlas-inspect").string(), "pages"};
+  command.insert(command.end(), args.begin(), args.end());
+  return kxtest::RunProgram(command);
+}
+
+TEST(AtlasInspectPages, NodePagesPerName) {
+  const auto result = Inspect(
+      {"SNMPv2-MIB", "SNMPv2-TC", "--", "sysDescr", "1.3.6.1.2.1.1.3", "DisplayString", "noSuchName"});
+  ASSERT_EQ(result.exitCode, 0) << result.text;
+  std::string expected;
+  {
+    pagestest::Group group({"SNMPv2-MIB", "SNMPv2-TC"});
+    CHtmlMibProp pages;
+    pages.SetModules(group.LoadNames(), 1);
+    expected += "=== sysDescr\n" + pages.GetNodeHtml(pagestest::NodeOf("SNMPv2-MIB", "sysDescr")) + "\n";
+    const std::string upTime = pages.GetNodeHtml(pagestest::NodeOf("SNMPv2-MIB", "sysUpTime"));
+    EXPECT_EQ(pagestest::Row(upTime, "OID").Value(), "1.3.6.1.2.1.1.3");
+    expected += "=== 1.3.6.1.2.1.1.3\n" + upTime + "\n";
+    expected +=
+        "=== DisplayString\n" + pages.GetNodeHtml(pagestest::NodeOf("SNMPv2-TC", "DisplayString")) + "\n";
+    expected += "=== noSuchName\n" + pages.GetNodeHtml(nullptr) + "\n";
+  }
+  EXPECT_EQ(result.text, expected);
+  EXPECT_NE(result.text.find("NAVIGATION:DisplayString:6"), std::string::npos);
+}
+
+TEST(AtlasInspectPages, ModulePagesOfNamesAndFiles) {
+  std::string path;
+  {
+    pagestest::Group group({"KX-PAGES-CAPS-MIB"});
+    VltModuleInfo info{};
+    info.dwSize = 1300;
+    ASSERT_TRUE(VltGetModuleInfo(group.LoadNames()[0].c_str(), &info));
+    path = info.path;
+  }
+  const auto result = Inspect({path, "SNMPv2-MIB"});
+  ASSERT_EQ(result.exitCode, 0) << result.text;
+  EXPECT_EQ(result.text.rfind("=== SmiFile:" + path + "\n", 0), 0u) << result.text.substr(0, 200);
+  EXPECT_NE(result.text.find("\n=== SNMPv2-MIB\n"), std::string::npos);
+  EXPECT_EQ(pagestest::Row(result.text, "Name").Value(), "KX-PAGES-CAPS-MIB");
+  EXPECT_NE(result.text.find(std::to_string(fs::file_size(path)) + " bytes)"), std::string::npos);
+}
+
+TEST(AtlasInspectPages, ModuleThatDoesNotLoad) {
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{"KX-NO-SUCH-MIB", "--", "sysDescr"},
+        std::vector<std::string>{"SNMPv2-MIB", "/nonexistent/x.smidb"}}) {
+    const auto result = Inspect(args);
+    EXPECT_EQ(result.exitCode, 1) << result.text;
+    EXPECT_EQ(result.text.find("==="), std::string::npos);
+  }
+  EXPECT_EQ(Inspect({}).exitCode, 2);
+}
+
+}  // namespace
