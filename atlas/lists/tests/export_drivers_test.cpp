@@ -493,3 +493,92 @@ TEST_F(ExportDriversTest, GuiDialogsRunOnTheGuiThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real exporters over modules compiled by anvil from the corpus: each
+// kind writes both modules (one by name, one by its database file), and the
+// MOSY run leaves the module loader as it found it.
+class RealExportersTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    temp_ = new kxtest::TempEnvironment;
+    const fs::path src = temp_->Path("src");
+    fs::create_directories(src);
+    for (const std::string &folder : kxtest::MibCorpusFolders())
+      for (const char *name : {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMPv2-MIB.mib",
+                               "SNMP-FRAMEWORK-MIB.mib", "NET-SNMP-TC.txt", "NET-SNMP-MIB.txt"})
+        if (fs::exists(fs::path(folder) / name))
+          fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
+    kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, temp_->Path("db"));
+  }
+  static void TearDownTestSuite() {
+    CVaultHlp::Instance().UnloadAll();
+    delete temp_;
+    temp_ = nullptr;
+  }
+  static kxtest::TempEnvironment *temp_;
+};
+kxtest::TempEnvironment *RealExportersTest::temp_ = nullptr;
+
+TEST_F(RealExportersTest, EveryKindWritesBothModules) {
+  const fs::path database = temp_->Path("db") / "SNMP-FRAMEWORK-MIB.smidb";
+  ASSERT_TRUE(fs::exists(database)) << "the corpus did not compile";
+  listtest::EnsurePump();
+  kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Atlas"));
+  const fs::path support = temp_->Path("install/Exports");
+  fs::create_directories(support);
+  WriteFile(support / "smi.dtd", "<!-- dtd -->");
+  atlas::ListExportEnvironment env;
+  env.profile = &profile;
+  env.supportFolder = support.string();
+  ScriptedDialogs dialogs;
+  env.dialogs = &dialogs;
+  const FakeList list(
+      {{"SNMPv2-MIB", "SNMPv2-MIB", true}, {"SNMP-FRAMEWORK-MIB", "SmiFile:" + database.string(), true}});
+  struct Case {
+    int kind;
+    const char *suffix;
+  };
+  const Case cases[] = {{atlas::kListExportTxt, ".txt"},   {atlas::kListExportXml, ".xml"},
+                        {atlas::kListExportXsd, ".xsd"},   {atlas::kListExportMosy, "-mosy.txt"},
+                        {atlas::kListExportHtml, ".html"}, {atlas::kListExportPdf, ".pdf"},
+                        {atlas::kListExportYang, ".yang"}};
+  const size_t held = CVaultHlp::Instance().Count();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kind);
+    const fs::path out = temp_->Path("out/" + std::to_string(c.kind));
+    fs::create_directories(out);
+    dialogs.folderAnswer = out.string();
+    listtest::RunDriver(c.kind, list, env);
+    const std::string mib = ReadFile(out / (std::string("SNMPv2-MIB") + c.suffix));
+    const std::string framework = ReadFile(out / (std::string("SNMP-FRAMEWORK-MIB") + c.suffix));
+    if (c.kind == atlas::kListExportPdf) {
+      EXPECT_EQ(mib.rfind("%PDF-", 0), 0u);
+      EXPECT_EQ(framework.rfind("%PDF-", 0), 0u);
+    } else {
+      EXPECT_NE(mib.find("sysDescr"), std::string::npos);
+      EXPECT_NE(framework.find("snmpEngineID"), std::string::npos);
+    }
+    if (c.kind == atlas::kListExportXml) {
+      EXPECT_EQ(ReadFile(out / "smi.dtd"), "<!-- dtd -->");
+      for (const char *name : {"SNMPv2-MIB.xml", "SNMP-FRAMEWORK-MIB.xml"})
+        EXPECT_EQ(kxtest::RunProgram({"/usr/bin/xmllint", "--noout", (out / name).string()}).exitCode, 0)
+            << name;
+    }
+    EXPECT_EQ(CVaultHlp::Instance().Count(), held);
+  }
+  EXPECT_EQ(dialogs.Calls().size(), std::size(cases));  // one folder each, nothing else
+
+  // The tree of the listed module, named after it.
+  const fs::path tree = temp_->Path("out/tree.txt");
+  dialogs.saveAs = {tree.string()};
+  std::array<std::string, 9> templates;
+  templates.fill("$NAME");
+  listtest::RunDriver(atlas::kListExportMibTree, FakeList::Selected({"SNMPv2-MIB"}), env, nullptr, templates);
+  EXPECT_EQ(dialogs.saveAsCalls.back().fileName, "SNMPv2-MIB.txt");
+  EXPECT_NE(ReadFile(tree).find("sysDescr"), std::string::npos);
+  EXPECT_EQ(CVaultHlp::Instance().Count(), held);
+}
+
+}  // namespace
