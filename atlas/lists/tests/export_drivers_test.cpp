@@ -498,35 +498,48 @@ namespace {
 
 // The real exporters over modules compiled by anvil from the corpus: each
 // kind writes both modules (one by name, one by its database file), and the
-// MOSY run leaves the module loader as it found it.
-class RealExportersTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    temp_ = new kxtest::TempEnvironment;
-    const fs::path src = temp_->Path("src");
+// MOSY run leaves the module loader as it found it. The module database
+// keeps the folders it first saw for the whole process, so the compiled
+// modules are set up before any test runs.
+class CompiledCorpus : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    corpus_ = std::make_unique<kxtest::TempEnvironment>();
+    const fs::path src = corpus_->Path("src");
     fs::create_directories(src);
     for (const std::string &folder : kxtest::MibCorpusFolders())
       for (const char *name : {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMPv2-MIB.mib",
                                "SNMP-FRAMEWORK-MIB.mib", "NET-SNMP-TC.txt", "NET-SNMP-MIB.txt"})
         if (fs::exists(fs::path(folder) / name))
           fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
-    kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, temp_->Path("db"));
+    kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, corpus_->Path("db"));
+    // The first load opens the database on this environment's folders.
+    if (CVaultHlp::Instance().LoadModule("SNMPv2-MIB", false))
+      (void)CVaultHlp::Instance().UnloadModule("SNMPv2-MIB");
   }
-  static void TearDownTestSuite() {
+  void TearDown() override {
     CVaultHlp::Instance().UnloadAll();
-    delete temp_;
-    temp_ = nullptr;
+    corpus_.reset();
   }
-  static kxtest::TempEnvironment *temp_;
+  static fs::path Path(const std::string &relative) { return corpus_->Path(relative); }
+
+ private:
+  static inline std::unique_ptr<kxtest::TempEnvironment> corpus_;
 };
-kxtest::TempEnvironment *RealExportersTest::temp_ = nullptr;
+[[maybe_unused]] ::testing::Environment *const kCompiledCorpus =
+    ::testing::AddGlobalTestEnvironment(new CompiledCorpus);
+
+class RealExportersTest : public ::testing::Test {
+ protected:
+  kxtest::TempEnvironment temp_;  // profile and output of this test
+};
 
 TEST_F(RealExportersTest, EveryKindWritesBothModules) {
-  const fs::path database = temp_->Path("db") / "SNMP-FRAMEWORK-MIB.smidb";
+  const fs::path database = CompiledCorpus::Path("db") / "SNMP-FRAMEWORK-MIB.smidb";
   ASSERT_TRUE(fs::exists(database)) << "the corpus did not compile";
   listtest::EnsurePump();
   kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\Atlas"));
-  const fs::path support = temp_->Path("install/Exports");
+  const fs::path support = temp_.Path("install/Exports");
   fs::create_directories(support);
   WriteFile(support / "smi.dtd", "<!-- dtd -->");
   atlas::ListExportEnvironment env;
@@ -547,7 +560,7 @@ TEST_F(RealExportersTest, EveryKindWritesBothModules) {
   const size_t held = CVaultHlp::Instance().Count();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kind);
-    const fs::path out = temp_->Path("out/" + std::to_string(c.kind));
+    const fs::path out = temp_.Path("out/" + std::to_string(c.kind));
     fs::create_directories(out);
     dialogs.folderAnswer = out.string();
     listtest::RunDriver(c.kind, list, env);
@@ -571,7 +584,7 @@ TEST_F(RealExportersTest, EveryKindWritesBothModules) {
   EXPECT_EQ(dialogs.Calls().size(), std::size(cases));  // one folder each, nothing else
 
   // The tree of the listed module, named after it.
-  const fs::path tree = temp_->Path("out/tree.txt");
+  const fs::path tree = temp_.Path("out/tree.txt");
   dialogs.saveAs = {tree.string()};
   std::array<std::string, 9> templates;
   templates.fill("$NAME");
