@@ -4,8 +4,10 @@
 // and the real exporters over compiled modules.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -457,7 +459,8 @@ TEST_F(ExportDriversTest, TreeExportPostsNPlusTwoAndNamesTheFileAfterTheLastModu
   EXPECT_EQ(Setting("MIB Tree Export Path"), "");
 }
 
-// The GUI dialogs: each opens on the GUI thread while the worker waits.
+// The GUI dialogs (folder browser, overwrite question, Save As, export
+// settings): each opens on the GUI thread while the worker waits for it.
 TEST_F(ExportDriversTest, GuiDialogsRunOnTheGuiThread) {
   env_.dialogs = nullptr;
   WriteFile(out_ / "KX-A-MIB.xml", "old");
@@ -468,17 +471,25 @@ TEST_F(ExportDriversTest, GuiDialogsRunOnTheGuiThread) {
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal || modal->objectName() == "CExportProgressDlg" || modal->property("answered").toBool()) return;
     modal->setProperty("answered", true);
-    const bool onGui = modal->thread() == qApp->thread() && QThread::currentThread() == qApp->thread();
-    if (auto *browser = qobject_cast<QFileDialog *>(modal)) {
-      seen.push_back(std::string("folder ") + (onGui ? "GUI" : "other"));
-      browser->setDirectory(QString::fromStdString(out_.string()));
-      browser->selectFile(QString::fromStdString(out_.string()));
-      static_cast<QDialog *>(browser)->accept();
+    const std::string thread = modal->thread() == qApp->thread() ? " GUI" : " other";
+    if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+      const bool save = files->acceptMode() == QFileDialog::AcceptSave;
+      seen.push_back((save ? "save as" : "folder") + thread);
+      files->setDirectory(QString::fromStdString(out_.string()));
+      files->selectFile(QString::fromStdString((save ? out_ / "chosen.xml" : out_).string()));
+      static_cast<QDialog *>(files)->accept();
+      return;
+    }
+    if (modal->objectName() == "CExportSettingsDlg") {
+      seen.push_back("settings" + thread);
+      modal->findChild<QLineEdit *>("Location")->setText(QString::fromStdString(out_.string()));
+      modal->findChild<QCheckBox *>("Prompt")->setChecked(false);
+      static_cast<QDialog *>(modal)->accept();
       return;
     }
     for (QPushButton *button : modal->findChildren<QPushButton *>()) {
       if (button->text() == "&Yes") {
-        seen.push_back(std::string("question ") + (onGui ? "GUI" : "other"));
+        seen.push_back("question" + thread);
         button->click();
         return;
       }
@@ -486,10 +497,16 @@ TEST_F(ExportDriversTest, GuiDialogsRunOnTheGuiThread) {
   });
   answerer.start();
   listtest::RunDriver(atlas::kListExportXml, FakeList::Selected({"KX-A-MIB", "KX-B-MIB"}), env_);
+  listtest::RunDriver(atlas::kListExportXml, FakeList::Selected({"KX-S-MIB"}), env_);
+  listtest::RunDriver(atlas::kListExportCustomReport, FakeList::Selected({"KX-A-MIB", "KX-B-MIB"}), env_,
+                      &exporter_);
   answerer.stop();
-  EXPECT_EQ(seen, (std::vector<std::string>{"folder GUI", "question GUI"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"folder GUI", "question GUI", "save as GUI", "settings GUI"}));
   EXPECT_EQ(ReadFile(out_ / "KX-A-MIB.xml"), "text of KX-A-MIB");
   EXPECT_EQ(ReadFile(out_ / "KX-B-MIB.xml"), "text of KX-B-MIB");
+  EXPECT_EQ(ReadFile(out_ / "chosen.xml"), "text of KX-S-MIB");
+  EXPECT_EQ(ReadFile(out_ / "KX-B-MIB.txt"), "text of KX-B-MIB");
+  EXPECT_EQ(Setting("Custom Report Export Path"), out_.string());
 }
 
 }  // namespace
