@@ -153,30 +153,6 @@ std::string GetSyntaxText(hVltNode node) {
 
 }  // namespace atlas
 
-CTreeExportFormat::CTreeExportFormat() {
-  templates_.fill("$NAME [$LASTOIDN]");
-  enabled_.fill(true);
-}
-
-void CTreeExportFormat::Set(int construct, const std::string &text, bool enabled) {
-  if (construct < 0 || construct >= atlas::kTreeConstructCount) return;
-  if (!text.empty()) templates_[static_cast<size_t>(construct)] = text;
-  enabled_[static_cast<size_t>(construct)] = enabled;
-}
-
-std::pair<std::string, bool> CTreeExportFormat::Get(int construct) const {
-  return {Template(construct), Enabled(construct)};
-}
-
-const std::string &CTreeExportFormat::Template(int construct) const {
-  static const std::string none;
-  return construct >= 0 && construct < atlas::kTreeConstructCount ? templates_[static_cast<size_t>(construct)] : none;
-}
-
-bool CTreeExportFormat::Enabled(int construct) const {
-  return construct >= 0 && construct < atlas::kTreeConstructCount && enabled_[static_cast<size_t>(construct)];
-}
-
 CTreeExportWriter::CTreeExportWriter() : leftovers_(atlas::TreeLeftoverMacros()) {}
 
 CTreeExportWriter::~CTreeExportWriter() {

@@ -49,7 +49,7 @@ class TreeExportTest : public ::testing::Test {
     CTreeExportWriter writer;
     for (int construct = 0; construct < atlas::kTreeConstructCount; ++construct)
       writer.SetTemplate(construct, construct == disabled        ? std::string()
-                                    : lineTemplate.empty() ? format.Template(construct)
+                                    : lineTemplate.empty() ? format.GetTemplate(construct)
                                                            : lineTemplate);
     for (const std::string &module : modules) EXPECT_TRUE(writer.AddModule(module)) << module;
     EXPECT_TRUE(writer.Build());
@@ -97,10 +97,10 @@ TEST(TreeMacroTest, ReplacementAndLeftovers) {
 TEST(TreeFormatTest, DefaultsAndEmptyTemplatesKeepTheOldOne) {
   CTreeExportFormat format;
   for (int construct = 0; construct < atlas::kTreeConstructCount; ++construct)
-    EXPECT_EQ(format.Get(construct), std::make_pair(std::string("$NAME [$LASTOIDN]"), true));
+    EXPECT_EQ(format.GetFormat(construct), std::make_pair(std::string("$NAME [$LASTOIDN]"), true));
   format.SetObjectTypeFormat("$NAME $SYNTAX", true);
   format.SetObjectTypeFormat("", false);
-  EXPECT_EQ(format.Get(atlas::kTreeObjectType), std::make_pair(std::string("$NAME $SYNTAX"), false));
+  EXPECT_EQ(format.GetFormat(atlas::kTreeObjectType), std::make_pair(std::string("$NAME $SYNTAX"), false));
 }
 
 TEST_F(TreeExportTest, DefaultTemplatesAndDepths) {

@@ -8,23 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "atlascommon/TreeExportFormat.h"
 #include "vault/vault.h"
 
 namespace atlas {
 
-// The constructs in their fixed order, and the node kind of each.
-enum TreeConstruct {
-  kTreeModuleIdentity,
-  kTreeObjectIdentity,
-  kTreeObjectType,
-  kTreeNotificationType,
-  kTreeObjectGroup,
-  kTreeModuleCompliance,
-  kTreeAgentCapabilities,
-  kTreeObjectIdentifier,
-  kTreeNotificationGroup,
-};
-constexpr int kTreeConstructCount = 9;
+// The node kind of each construct.
 constexpr int kTreeConstructKinds[kTreeConstructCount] = {1, 2, 3, 4, 5, 6, 7, 8, 10};
 // The construct of a node kind, or -1 for a kind that gives no line.
 int TreeConstructOfKind(int kind);
@@ -43,7 +32,8 @@ void ReplaceMacro(std::string &line, const std::string &macro, std::string value
 void RemoveUnusedMacros(std::string &line, const std::vector<std::string> &macros,
                         const std::vector<bool> *inserted = nullptr);
 // TEMPLATE with VALUES (macro, value) replaced in order and the leftovers removed.
-std::string ExpandTemplate(const std::string &lineTemplate, const std::vector<std::pair<std::string, std::string>> &values,
+std::string ExpandTemplate(const std::string &lineTemplate,
+                           const std::vector<std::pair<std::string, std::string>> &values,
                            const std::vector<std::string> &leftovers = TreeLeftoverMacros());
 
 // The values of the macros for a node.
@@ -57,43 +47,6 @@ std::string GetBaseSyntaxText(hVltNode node);
 std::string GetSyntaxText(hVltNode node);
 
 }  // namespace atlas
-
-// The user's templates: one per construct, never empty, and its enabled flag.
-class CTreeExportFormat {
- public:
-  CTreeExportFormat();
-
-  void SetModuleIdentityFormat(const std::string &text, bool enabled) { Set(atlas::kTreeModuleIdentity, text, enabled); }
-  void SetObjectIdentityFormat(const std::string &text, bool enabled) { Set(atlas::kTreeObjectIdentity, text, enabled); }
-  void SetObjectTypeFormat(const std::string &text, bool enabled) { Set(atlas::kTreeObjectType, text, enabled); }
-  void SetNotificationTypeFormat(const std::string &text, bool enabled) {
-    Set(atlas::kTreeNotificationType, text, enabled);
-  }
-  void SetObjectGroupFormat(const std::string &text, bool enabled) { Set(atlas::kTreeObjectGroup, text, enabled); }
-  void SetModuleComplianceFormat(const std::string &text, bool enabled) {
-    Set(atlas::kTreeModuleCompliance, text, enabled);
-  }
-  void SetAgentCapabilitiesFormat(const std::string &text, bool enabled) {
-    Set(atlas::kTreeAgentCapabilities, text, enabled);
-  }
-  void SetObjectIdentifierFormat(const std::string &text, bool enabled) {
-    Set(atlas::kTreeObjectIdentifier, text, enabled);
-  }
-  void SetNotificationGroupFormat(const std::string &text, bool enabled) {
-    Set(atlas::kTreeNotificationGroup, text, enabled);
-  }
-
-  // By construct (atlas::TreeConstruct): the setter, the template with its
-  // flag, and the template alone.
-  void Set(int construct, const std::string &text, bool enabled);
-  std::pair<std::string, bool> Get(int construct) const;
-  const std::string &Template(int construct) const;
-  bool Enabled(int construct) const;
-
- private:
-  std::array<std::string, atlas::kTreeConstructCount> templates_;
-  std::array<bool, atlas::kTreeConstructCount> enabled_{};
-};
 
 // One export of the loaded tree.
 class CTreeExportWriter {

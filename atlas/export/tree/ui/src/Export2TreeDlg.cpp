@@ -132,7 +132,7 @@ CExport2TreeDlg::CExport2TreeDlg(CTreeExportFormat &format, QWidget *parent)
 
   // What the format holds: a disabled construct shows an empty, disabled field.
   for (int construct = 0; construct < kTreeConstructCount; ++construct) {
-    const auto [text, enabled] = format_.Get(construct);
+    const auto [text, enabled] = format_.GetFormat(construct);
     QLineEdit *field = fields_[static_cast<size_t>(construct)];
     field->setEnabled(enabled);
     field->setText(enabled ? QString::fromStdString(text) : QString());
@@ -212,7 +212,7 @@ void CExport2TreeDlg::OnConstructCheck(int construct) {
   QLineEdit *field = fields_[static_cast<size_t>(construct)];
   field->setEnabled(checked);
   format_.Set(construct, field->text().toStdString(), checked);
-  field->setText(checked ? QString::fromStdString(format_.Template(construct)) : QString());
+  field->setText(checked ? QString::fromStdString(format_.GetTemplate(construct)) : QString());
 }
 
 void CExport2TreeDlg::OnTemplateChange(int construct) {

@@ -66,13 +66,13 @@ TEST(Export2TreeDlgTest, ConstructBoxesKeepTheirTemplates) {
   QLineEdit *field = dialog.TemplateField(atlas::kTreeObjectType);
   QCheckBox *box = dialog.ConstructBox(atlas::kTreeObjectType);
   field->setText(QStringLiteral("$NAME $SYNTAX"));
-  EXPECT_EQ(format.Get(atlas::kTreeObjectType), std::make_pair(std::string("$NAME $SYNTAX"), true));
+  EXPECT_EQ(format.GetFormat(atlas::kTreeObjectType), std::make_pair(std::string("$NAME $SYNTAX"), true));
 
   QTest::mouseClick(box, Qt::LeftButton);
   EXPECT_FALSE(box->isChecked());
   EXPECT_FALSE(field->isEnabled());
   EXPECT_TRUE(field->text().isEmpty());
-  EXPECT_EQ(format.Get(atlas::kTreeObjectType), std::make_pair(std::string("$NAME $SYNTAX"), false));
+  EXPECT_EQ(format.GetFormat(atlas::kTreeObjectType), std::make_pair(std::string("$NAME $SYNTAX"), false));
   dialog.OnPreview();
   EXPECT_EQ(dialog.PreviewLines().size(), 17u);
   EXPECT_NE(std::find(dialog.PreviewLines().begin(), dialog.PreviewLines().end(), Node("sysUpTimeInstance", "0", 2)),
@@ -87,7 +87,7 @@ TEST(Export2TreeDlgTest, ConstructBoxesKeepTheirTemplates) {
 
   // A cleared field keeps the stored template but lists nothing.
   field->clear();
-  EXPECT_EQ(format.Template(atlas::kTreeObjectType), "$NAME $SYNTAX");
+  EXPECT_EQ(format.GetTemplate(atlas::kTreeObjectType), "$NAME $SYNTAX");
   EXPECT_EQ(dialog.fieldTexts[atlas::kTreeObjectType], "");
 
   // A new dialog over the same format shows what was last set.
@@ -131,7 +131,7 @@ TEST(Export2TreeDlgTest, AddInsertsTheMacroAtTheCaret) {
   QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("Add")), Qt::LeftButton);
   EXPECT_EQ(field->text(), QStringLiteral("a$NAMEb"));
   EXPECT_EQ(field->cursorPosition(), 6);
-  EXPECT_EQ(format.Template(atlas::kTreeObjectIdentity), "a$NAMEb");
+  EXPECT_EQ(format.GetTemplate(atlas::kTreeObjectIdentity), "a$NAMEb");
   // A selected range is not replaced: the macro goes in front of it.
   field->setSelection(1, 5);
   dialog.PropertyList()->setCurrentIndex(4);  // Status
