@@ -260,6 +260,7 @@ TEST_F(PdfExport, CorpusTextIsTheSource) {
     fs::path smi = CompiledModules::Path("corpus-text") / module;
     fs::create_directories(smi.parent_path());
     std::ofstream(smi, std::ios::binary) << SourceText(pdf);
+    if (getenv("H77B_DUMP")) fs::copy_file(smi, std::string(getenv("H77B_DUMP")) + "/" + module, fs::copy_options::overwrite_existing);
     // smilint says nothing of the export that it does not say of the source
     // or of the SMI text export the clauses come from; the sections come
     // before the node definitions, so the module identity is not the first
