@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -240,6 +241,93 @@ TEST_F(PdfExport, FixtureTextLinksAndSafety) {
   EXPECT_NE(Read(pdf).find("/F (SNMPv2-TC.pdf)"), std::string::npos);
 }
 
+// The default colours of the markup.
+const std::string kReserved = "[0.00 0.00 0.80 rg]", kNumber = "[0.00 0.60 0.80 rg]",
+                  kComment = "[0.00 0.40 0.00 rg]", kBlack = "[0 0 0 rg]";
+std::string R(const std::string &word) { return kReserved + word + kBlack; }
+std::string N(const std::string &number) { return kNumber + number + kBlack; }
+std::string Link(const std::string &name) {
+  std::string anchor = name;
+  for (char &c : anchor) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "<kxlinkto " + std::to_string(name.size()) + " [" + anchor + "]>[0 0 1 rg]" + name + kBlack;
+}
+
+// The clauses of the hand-written cases, byte for byte.
+TEST_F(PdfExport, ClauseGoldenMarkup) {
+  CSmidb2Pdf exporter;
+  std::string text;
+  ASSERT_EQ(exporter.WriteModule("KX-PDF-CLAUSE-MIB", text, "", 0), 1);
+  const std::string twelve = "\\{ " + Link("kxcAaaaa") + ", " + Link("kxcBbbbb") + ", " + Link("kxcCcccc") + ", " +
+                             Link("kxcDdddd") + ", " + Link("kxcEeeee") + ", " + Link("kxcFffff") + ", \n      " +
+                             Link("kxcGgggg") + ", " + Link("kxcHhhhh") + ", " + Link("kxcIiiii") + ", " +
+                             Link("kxcJjjjj") + ", " + Link("kxcKkkkk") + ", " + Link("kxcLllll") + " \\} \n";
+  const std::string cases[] = {
+      // Ranges and sizes.
+      "      " + R("SYNTAX ") + R("INTEGER") + " \\(" + N("1..10") + " | " + N("20") + "\\)\n",
+      "      " + R("SYNTAX ") + "OCTET STRING \\(" + R("SIZE ") + "\\(" + N("0..255") + "\\)\\)\n",
+      "      " + R("SYNTAX ") + "Unsigned32\n",
+      // Named numbers: braces at six blanks, entries at nine.
+      "      " + R("SYNTAX ") + R("INTEGER") + "\n      \\{\n         up\\(" + N("1") + "\\),\n         down\\(" +
+          N("2") + "\\)\n      \\}\n",
+      // INDEX with an IMPLIED entry, both names defined here.
+      "      " + R("INDEX ") + "\\{ " + Link("a") + ", " + R("IMPLIED ") + Link("b") + " \\} \n",
+      // Twelve names of eight characters: six on the first line.
+      "      " + R("OBJECTS ") + twelve,
+      // Name defaults: an object name stays bare, a bit set keeps its braces.
+      "      " + R("DEFVAL ") + "\\{ zeroDotZero \\} \n",
+      "      " + R("DEFVAL ") + "\\{  \\{ x,y \\}  \\} \n",
+      // The compliance's own module.
+      kReserved + "      MODULE " + kBlack + kComment + "-- this module" + kBlack + "\n",
+      // IMPORTS: three symbols, then up to four a line; Integer32 after
+      // Unsigned32; the object a DEFVAL names.
+      "      enterprises, zeroDotZero, Unsigned32,\n      Integer32, " + R("OBJECT-TYPE") + ", " +
+          R("MODULE-IDENTITY") + "\n      " + R("   FROM ") + "SNMPv2-SMI;\n",
+      // Header line with target and bookmark, the value line with its parent link.
+      "   <kxlink [kxcranged]>kxcRanged" + R(" OBJECT-TYPE ") + "<outline 11 [kxcRanged]> \n",
+      "   ::= \\{ " + Link("kxcObjects") + " " + N("1") + " \\}\n\n",
+      // The SEQUENCE type after the entry, its items linked.
+      "\n   KxcEntry ::= " + R("SEQUENCE") + "\n      \\{\n      " + Link("a") + " Integer32,\n      " + Link("b") +
+          " " + R("OCTET STRING") + "\n      \\}\n\n",
+  };
+  for (const std::string &want : cases) EXPECT_NE(text.find(want), std::string::npos) << want;
+  // An SMIv2 module says MAX-ACCESS.
+  EXPECT_NE(text.find(R("MAX-ACCESS ") + "read-only\n"), std::string::npos);
+}
+
+// A module the SMI version test cannot tell (no traps, conventions or
+// MODULE-IDENTITY) with object types is SMIv1: ACCESS, and OBJECT-TYPE from
+// RFC-1212; the text exporter writes it the same way.
+TEST_F(PdfExport, SmiV1ModuleClauses) {
+  CSmidb2Pdf exporter;
+  std::string text;
+  ASSERT_EQ(exporter.WriteModule("RFC1213-MIB", text, "", 0), 1);
+  EXPECT_EQ(text.find("MAX-ACCESS"), std::string::npos);
+  EXPECT_NE(text.find("      " + R("ACCESS ") + "read-only\n"), std::string::npos);
+  EXPECT_NE(text.find("      " + R("OBJECT-TYPE") + "\n      " + R("   FROM ") + "RFC-1212\n"), std::string::npos)
+      << text.substr(0, 3000);
+  EXPECT_NE(text.find(R("STATUS ") + "mandatory\n"), std::string::npos);
+  std::string smi;
+  ASSERT_EQ(CSmidb2Txt().ExportModule("RFC1213-MIB", smi, "", false), 1);
+  EXPECT_EQ(smi.find("MAX-ACCESS"), std::string::npos);
+  EXPECT_NE(smi.find("\t\tACCESS read-only\r\n"), std::string::npos);
+  EXPECT_NE(smi.find("OBJECT-TYPE\r\n\t\t\tFROM RFC-1212"), std::string::npos) << smi.substr(0, 2000);
+}
+
+// "ExportSMIComments" 1 brings the comments kept with the definitions.
+TEST_F(PdfExport, ExportSmiCommentsSetting) {
+  CSmidb2Pdf exporter;
+  std::string plain, commented;
+  ASSERT_EQ(exporter.WriteModule("KX-PDF-CLAUSE-MIB", plain, "", 0), 1);
+  settings_["ExportSMIComments"] = 1;
+  ASSERT_EQ(exporter.WriteModule("KX-PDF-CLAUSE-MIB", commented, "", 0), 1);
+  EXPECT_EQ(plain.find("the ranged integer"), std::string::npos);
+  const size_t at = commented.find(kComment + "\t-- the ranged integer");
+  ASSERT_NE(at, std::string::npos) << commented.substr(0, 4000);
+  // Just before the definition it belongs to.
+  EXPECT_LT(at, commented.find("<kxlink [kxcranged]>"));
+  EXPECT_GT(at, commented.find("<kxlink [kxcobjects]>"));
+}
+
 // Every corpus module: a clean PDF whose text is the module's SMI source.
 TEST_F(PdfExport, CorpusTextIsTheSource) {
   if (CompiledModules::Corpus() == 0) GTEST_SKIP() << "the MIB corpus is not installed";
@@ -260,7 +348,6 @@ TEST_F(PdfExport, CorpusTextIsTheSource) {
     fs::path smi = CompiledModules::Path("corpus-text") / module;
     fs::create_directories(smi.parent_path());
     std::ofstream(smi, std::ios::binary) << SourceText(pdf);
-    if (getenv("H77B_DUMP")) fs::copy_file(smi, std::string(getenv("H77B_DUMP")) + "/" + module, fs::copy_options::overwrite_existing);
     // smilint says nothing of the export that it does not say of the source
     // or of the SMI text export the clauses come from; the sections come
     // before the node definitions, so the module identity is not the first
