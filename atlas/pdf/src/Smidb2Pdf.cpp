@@ -212,6 +212,8 @@ int CSmidb2Pdf::FormatAccess(LONG value, std::string &text) {
   return 1;
 }
 
+std::string CSmidb2Pdf::FormatUtcTime(const std::string &time) { return atlas::FormatUtcTimeDocument(time); }
+
 int CSmidb2Pdf::GetOutlineLevel(hVltNode node) {
   int level = 3;
   for (hVltNode at = node ? VltFindNodeParent(node) : nullptr; at; at = VltFindNodeParent(at)) ++level;
@@ -509,7 +511,7 @@ int CSmidb2Pdf::WriteRevisions(hVltNode node, std::string &text, int units) {
     std::string date, description;
     if (GetNodeAttrString(nullptr, 31, date, revision))
       text += Units(units) + Colorize("REVISION ", reserved_) + Colorize("\"" + Escape(date) + "\"", string_) +
-              Colorize("\n      -- " + Escape(atlas::FormatUtcTimeDocument(date)), comment_) + "\n";
+              Colorize("\n      -- " + Escape(FormatUtcTime(date)), comment_) + "\n";
     if (GetNodeAttrString(nullptr, 7, description, revision))
       text += Units(units) + Colorize("DESCRIPTION", reserved_) + "\n" +
               Colorize(IndentText("\"" + description + "\"", units + 1), string_) + "\n";
@@ -602,7 +604,7 @@ void CSmidb2Pdf::WriteModuleIdentity(hVltNode node, std::string &text) {
   std::string updated;
   if (GetNodeAttrString(node, 4, updated))
     text += Units(2) + Colorize("LAST-UPDATED ", reserved_) + Colorize("\"" + Escape(updated) + "\"", string_) +
-            Colorize("\r\n      -- " + Escape(atlas::FormatUtcTimeDocument(updated)), comment_) + "\n";
+            Colorize("\r\n      -- " + Escape(FormatUtcTime(updated)), comment_) + "\n";
   TextClause(node, 5, "ORGANIZATION", text);
   TextClause(node, 6, "CONTACT-INFO", text);
   TextClause(node, 7, "DESCRIPTION", text);

@@ -252,6 +252,36 @@ std::string Link(const std::string &name) {
   return "<kxlinkto " + std::to_string(name.size()) + " [" + anchor + "]>[0 0 1 rg]" + name + kBlack;
 }
 
+// Free texts: line ends of every kind, the common indentation of the first
+// indented line taken off, markup characters escaped; comment blocks.
+TEST(PdfExportText, FreeTextsCommentsDatesAndWords) {
+  struct {
+    const char *in;
+    int units;
+    const char *out;
+  } texts[] = {
+      {"\"first\n        second\n          third\"", 2, "      \"first\n      second\n        third\""},
+      {"a\r\nb\n\rc\rd", 1, "   a\n   b\n   c\n   d"},
+      {"x\n   \n    y\n      z", 0, "x\n\ny\n  z"},
+      {"(a) [b] {c} <d> \\e", 0, "\\(a\\) \\[b\\] \\{c\\} \\<d\\> \\\\e"},
+      {"\ttab\n\t kept", 1, "   \ttab\n   \t kept"},
+  };
+  for (const auto &t : texts) EXPECT_EQ(CSmidb2Pdf::IndentText(t.in, t.units), t.out) << t.in;
+  EXPECT_EQ(CSmidb2Pdf::MakeCommentBlock("one\ntwo [x]\n", true), "\t--one\n\t--two \\[x\\]\n");
+  EXPECT_EQ(CSmidb2Pdf::MakeCommentBlock("only", false), "--only");
+  // Document dates: English months, the raw text kept when it is not a time.
+  EXPECT_EQ(CSmidb2Pdf::FormatUtcTime("200105290000Z"), "May 29, 2001 at 00:00 GMT (200105290000Z)");
+  EXPECT_EQ(CSmidb2Pdf::FormatUtcTime("2001"), "2001 (Bad UTC time format)");
+  EXPECT_EQ(CSmidb2Pdf::FormatUtcTime("200113290000Z"), "200113290000Z (Bad UTC time format)");
+  std::string word = "keep";
+  EXPECT_EQ(CSmidb2Pdf::FormatStatus(4, word, true), 1);
+  EXPECT_EQ(word, "[1 0 0 rg]deprecated[0 0 0 rg]");
+  EXPECT_EQ(CSmidb2Pdf::FormatStatus(6, word, true), 0);
+  EXPECT_EQ(CSmidb2Pdf::FormatAccess(3, word), 1);
+  EXPECT_EQ(word, "[1 0 0 rg]write-only[0 0 0 rg]");
+  EXPECT_EQ(CSmidb2Pdf::FormatAccess(0, word), 0);
+}
+
 // The clauses of the hand-written cases, byte for byte.
 TEST_F(PdfExport, ClauseGoldenMarkup) {
   CSmidb2Pdf exporter;
@@ -285,6 +315,10 @@ TEST_F(PdfExport, ClauseGoldenMarkup) {
       // Header line with target and bookmark, the value line with its parent link.
       "   <kxlink [kxcranged]>kxcRanged" + R(" OBJECT-TYPE ") + "<outline 11 [kxcRanged]> \n",
       "   ::= \\{ " + Link("kxcObjects") + " " + N("1") + " \\}\n\n",
+      // An imported parent links to IMPORTS.
+      "   ::= \\{ <kxlinkto 11 [imports]>[0 0 1 rg]enterprises" + kBlack + " " + N("99992") + " \\}\n\n",
+      // The readable date under LAST-UPDATED.
+      kComment + "\r\n      -- May 29, 2001 at 00:00 GMT \\(200105290000Z\\)" + kBlack + "\n",
       // The SEQUENCE type after the entry, its items linked.
       "\n   KxcEntry ::= " + R("SEQUENCE") + "\n      \\{\n      " + Link("a") + " Integer32,\n      " + Link("b") +
           " " + R("OCTET STRING") + "\n      \\}\n\n",
@@ -326,6 +360,29 @@ TEST_F(PdfExport, ExportSmiCommentsSetting) {
   // Just before the definition it belongs to.
   EXPECT_LT(at, commented.find("<kxlink [kxcranged]>"));
   EXPECT_GT(at, commented.find("<kxlink [kxcobjects]>"));
+}
+
+// A compiled-module file: loaded as "SmiFile:" and its path, written under
+// the module's own name; a name that cannot be loaded gives 0.
+TEST_F(PdfExport, ModuleFromItsDatabaseFile) {
+  const fs::path database = CompiledModules::Path("out") / "KX-PDF-CLAUSE-MIB.smidb";
+  ASSERT_TRUE(fs::exists(database));
+  CSmidb2Pdf exporter;
+  std::string text;
+  ASSERT_EQ(exporter.WriteModule(database.string(), text, "", 1), 1);
+  EXPECT_EQ(exporter.LoadName(), "SmiFile:" + database.string());
+  EXPECT_EQ(exporter.ModuleName(), "KX-PDF-CLAUSE-MIB");
+  EXPECT_NE(text.find("-- <kxlink [top]>KX-PDF-CLAUSE-MIB.pdf"), std::string::npos);
+  EXPECT_NE(text.find(" <outline 1 [KX-PDF-CLAUSE-MIB]>\r\n"), std::string::npos);
+  EXPECT_NE(text.find("<kxlink [kxcranged]>kxcRanged"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - R("END").size()), R("END"));
+  std::string kept = "kept";
+  EXPECT_EQ(exporter.WriteModule("", kept, "", 0), 0);
+  EXPECT_EQ(exporter.WriteModule("NO-SUCH-MODULE-MIB", kept, "", 0), 0);
+  EXPECT_EQ(kept, "kept");
+  char *document = nullptr;
+  unsigned length = 0;
+  EXPECT_EQ(exporter.Export("NO-SUCH-MODULE-MIB", &document, &length, "", 0), 0);
 }
 
 // Every corpus module: a clean PDF whose text is the module's SMI source.

@@ -41,6 +41,9 @@ class CSmidb2Pdf : public CExportState {
   static int FormatStatus(LONG value, std::string &text, bool red);
   static int FormatAccess(LONG value, std::string &text);
   static int GetOutlineLevel(hVltNode node);
+  // An SMI UTC time made readable ("May 29, 2001 at 00:00 GMT (...)"), or
+  // the time and " (Bad UTC time format)".
+  static std::string FormatUtcTime(const std::string &time);
 
   // Section writers: the definitions of one kind that the module makes, and
   // their bookmarks into BOOKMARKS.
