@@ -385,6 +385,28 @@ TEST_F(PdfExport, ModuleFromItsDatabaseFile) {
   EXPECT_EQ(exporter.Export("NO-SUCH-MODULE-MIB", &document, &length, "", 0), 0);
 }
 
+// A module without definitions: the header, the empty sections' bookmarks
+// to "top", "No nodes" and END, and a clean document.
+TEST_F(PdfExport, ModuleWithoutDefinitions) {
+  CSmidb2Pdf exporter;
+  std::string text;
+  ASSERT_EQ(exporter.WriteModule("KX-PDF-EMPTY-MIB", text, "", 0), 1);
+  EXPECT_EQ(text.find("IMPORTS"), std::string::npos);
+  EXPECT_EQ(text.find("Node definitions"), std::string::npos);
+  EXPECT_NE(text.find(" <kxoutline 3 top [No nodes]>\r\n<kxoutline 2 top [SNMPv1 Traps]>\r\n<kxoutline 3 top [No traps]>\r\n"
+                      "<kxoutline 2 top [Textual Conventions]>\r\n<kxoutline 3 top [No textual conventions]>\r\n"
+                      "<kxoutline 2 top [Type Assignments]>\r\n<kxoutline 3 top [No type assignments]>\r\n" +
+                      R("END")),
+            std::string::npos)
+      << text;
+  const std::string pdf = Export(exporter, "KX-PDF-EMPTY-MIB");
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_NE(Capture("qpdf --check " + Quote(pdf)).find("No syntax or stream encoding errors found"), std::string::npos);
+  const std::string outlines = Capture("qpdf --json --json-key=outlines " + Quote(pdf));
+  for (const char *title : {"KX-PDF-EMPTY-MIB", "MIB Tree", "No nodes", "No traps", "No type assignments"})
+    EXPECT_NE(outlines.find(std::string("\"title\": \"") + title + "\""), std::string::npos) << title;
+}
+
 // Every corpus module: a clean PDF whose text is the module's SMI source.
 TEST_F(PdfExport, CorpusTextIsTheSource) {
   if (CompiledModules::Corpus() == 0) GTEST_SKIP() << "the MIB corpus is not installed";
