@@ -219,6 +219,14 @@ int GetModuleSmiVersion(const std::string &loadName) {
   return kSmiUnknown;
 }
 
+int GetModuleSmiDialect(const std::string &loadName) {
+  const int version = GetModuleSmiVersion(loadName);
+  if (version != kSmiUnknown) return version;
+  for (hVltNode node = VltMapStrToNode(nullptr); node; node = NextNodePreorder(node))
+    if (VltIsNodeInModule(node, loadName.c_str()) && GetNodeKind(node) == kKindObjectType) return kSmiV1;
+  return kSmiUnknown;
+}
+
 bool IsSmiMacroName(std::string_view text) {
   for (std::string_view macro :
        {"OBJECT-TYPE", "MODULE-IDENTITY", "OBJECT-IDENTITY", "NOTIFICATION-TYPE", "OBJECT-GROUP",

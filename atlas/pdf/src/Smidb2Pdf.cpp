@@ -1,8 +1,10 @@
-// The PDF exporter. The SMI text exporter writes the module's clauses; this
-// exporter turns that text into the writer's markup, escaping every database
-// text so none can act as a command, and adds the targets, links, colours and
-// bookmarks of the document.
+// The PDF exporter: the document of one module (header, IMPORTS, the
+// sections, the node definitions and the bookmarks) and the clause writers
+// of every kind of definition. Database texts of every kind go through the
+// escaper, so none can act as a markup command.
 #include "atlaspdf/Smidb2Pdf.h"
+
+#include <strings.h>
 
 #include <cctype>
 #include <cstdio>
@@ -14,38 +16,81 @@
 #include "atlaspdf/PdfWriter.h"
 #include "atlassmi/Smidb2Txt.h"
 #include "mibhelpers/VaultHlp.h"
-#include "vault/vault.h"
+
+using atlas::GetNodeAttrString;
 
 namespace {
 
 constexpr const char *kVersion = "10.0 Build 1010";
 constexpr const char *kBlack = "[0 0 0 rg]";
+constexpr const char *kMakerSite = "https://korinex.invalid/";
+constexpr const char *kProductPage = "https://korinex.invalid/atlas";
 
-const std::set<std::string> &ReservedWords() {
-  static const std::set<std::string> words = {
-      "ACCESS", "AGENT-CAPABILITIES", "AUGMENTS", "BEGIN", "BITS", "CONTACT-INFO", "CREATION-REQUIRES",
-      "DEFINITIONS", "DEFVAL", "DESCRIPTION", "DISPLAY-HINT", "END", "ENTERPRISE", "FROM", "GROUP",
-      "IDENTIFIER", "IMPLIED", "IMPORTS", "INCLUDES", "INDEX", "INTEGER", "LAST-UPDATED", "MANDATORY-GROUPS",
-      "MAX-ACCESS", "MIN-ACCESS", "MODULE", "MODULE-COMPLIANCE", "MODULE-IDENTITY", "NOTIFICATION-GROUP",
-      "NOTIFICATION-TYPE", "NOTIFICATIONS", "OBJECT", "OBJECT-GROUP", "OBJECT-IDENTITY", "OBJECT-TYPE",
-      "OBJECTS", "OCTET", "OF", "ORGANIZATION", "PRODUCT-RELEASE", "REFERENCE", "REVISION", "SEQUENCE",
-      "SIZE", "STATUS", "STRING", "SUPPORTS", "SYNTAX", "TEXTUAL-CONVENTION", "TRAP-TYPE", "UNITS",
-      "VARIABLES", "VARIATION", "WRITE-SYNTAX", "MACRO", "TYPE", "NOTATION", "VALUE"};
-  return words;
+std::string Units(int units) {
+  std::string out;
+  for (int i = 0; i < units; ++i) out += "   ";
+  return out;
 }
-
-bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
 
 std::string Lower(std::string text) {
   for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
+bool EqualNoCase(const std::string &a, const std::string &b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
 void CopyField(char *field, size_t size, const std::string &text) {
   std::memset(field, 0, size);
   std::snprintf(field, size, "%s", text.c_str());
 }
+
+bool ReadInt(hVltNode node, hVltList element, int item, LONG &value) {
+  return element ? VltGetListElementInt(element, item, &value) != 0
+                 : (node && VltGetNodeInt(node, item, &value) != 0);
+}
+
+// The first element of list CODE of ELEMENT (when given) or of NODE.
+hVltList FirstElement(hVltNode node, int code, hVltList element = nullptr) {
+  hVltList list = nullptr;
+  const BOOL found =
+      element ? VltGetListElementList(element, code, &list) : (node && VltGetNodeList(node, code, &list));
+  return found ? list : nullptr;
+}
+
+std::string LastArc(hVltNode node) {
+  std::string oid;
+  if (!GetNodeAttrString(node, 3, oid)) return std::string();
+  const size_t dot = oid.rfind('.');
+  return dot == std::string::npos ? oid : oid.substr(dot + 1);
+}
+
+// Reserved type names of a SYNTAX value, by writer.
+enum TypeSet { kObjectTypes, kTypeDefinitions, kSequenceItems };
+
+bool IsReservedType(const std::string &type, int set) {
+  static const char *const kTypes[] = {"INTEGER", "OBJECT IDENTIFIER", "OCTET STRING", "BITS"};
+  const int count = set == kObjectTypes ? 2 : set == kTypeDefinitions ? 3 : 4;
+  for (int i = 0; i < count; ++i)
+    if (EqualNoCase(type, kTypes[i])) return true;
+  return false;
+}
+
+// The three sections: their enumeration, headings and bookmarks.
+struct Section {
+  atlas::VltEnumFunction enumerate;
+  const char *line, *bookmark, *emptyBookmarks;
+};
+const Section kSections[] = {
+    {VltEnumTextualConvention, "--<kxlink [textconv]>Textual conventions",
+     "<kxoutline 2 textconv [Textual Conventions]>\r\n",
+     "<kxoutline 2 top [Textual Conventions]>\r\n<kxoutline 3 top [No textual conventions]>\r\n"},
+    {VltEnumTypeAssignments, "--<kxlink [typeassign]>Type definitions",
+     "<kxoutline 2 typeassign [Type Assignments]>\r\n",
+     "<kxoutline 2 top [Type Assignments]>\r\n<kxoutline 3 top [No type assignments]>\r\n"},
+    {VltEnumTrap, "--<kxlink [traps]>Trap definitions", "<kxoutline 2 traps [SNMPv1 Traps]>\r\n",
+     "<kxoutline 2 top [SNMPv1 Traps]>\r\n<kxoutline 3 top [No traps]>\r\n"},
+};
+enum { kTextualConventions, kTypeAssignments, kTraps };
 
 }  // namespace
 
@@ -54,11 +99,7 @@ int CSmidb2Pdf::SetModules(const std::vector<std::string> &names) {
   return 1;
 }
 
-void CSmidb2Pdf::ClearExportState() {
-  anchors_.clear();
-  anchorNames_.clear();
-  imported_.clear();
-}
+void CSmidb2Pdf::ClearExportState() { CExportState::ClearExportState(); }
 
 std::string CSmidb2Pdf::FormatColor(long value) {
   char text[64];
@@ -76,7 +117,7 @@ std::string CSmidb2Pdf::Escape(const std::string &text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    if (std::strchr("()<>[]{}\\*", c) && c != '\0') out += '\\';
+    if (c != '\0' && std::strchr("()<>[]{}\\*", c)) out += '\\';
     out += c;
   }
   return out;
@@ -108,203 +149,668 @@ void CSmidb2Pdf::LoadColors() {
   number_ = colour("PDFColorNumber", 0xCC9900);
 }
 
-std::string CSmidb2Pdf::AnchorOf(const std::string &name, bool registerName) {
-  auto it = anchors_.find(name);
-  if (it != anchors_.end()) return it->second;
-  if (!registerName) return "imports";
-  std::string anchor = Lower(name);
-  for (int n = 1; anchorNames_.count(anchor); ++n) anchor = Lower(name) + "_DUP_" + std::to_string(n);
-  anchorNames_.insert(anchor);
-  anchors_.emplace(name, anchor);
-  return anchor;
+void CSmidb2Pdf::AppendCommentLine(const std::string &line, std::string &output) const {
+  output += comment_ + line + kBlack + "\r\n";
 }
 
-// The SMI text made markup: comments, strings, reserved words and numbers in
-// their colours; a target where a definition's name starts a line; a link on
-// every other use of a defined name, on imported names to IMPORTS and on
-// exported modules after FROM.
-std::string CSmidb2Pdf::Markup(const std::string &smi) {
-  std::string out;
-  out.reserve(smi.size() * 2);
-  const size_t n = smi.size();
+std::string CSmidb2Pdf::MakeCommentBlock(const std::string &text, bool tabbed) {
+  const std::string prefix = tabbed ? "\t--" : "--";
+  std::string out = prefix;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\0' && std::strchr("()<>[]{}\\*", c)) out += '\\';
+    out += c;
+    if (c == '\n' && i + 1 < text.size()) out += prefix;
+  }
+  return out;
+}
+
+std::string CSmidb2Pdf::IndentText(const std::string &text, int units) {
+  const std::string indent = Units(units);
+  std::string out = indent;
+  int common = -1;  // the blanks taken off every line once the first indented line set it
   size_t i = 0;
-  bool lineStart = true, afterFrom = false, inImports = false;
-  std::set<std::string> defined;
-  while (i < n) {
-    const char c = smi[i];
-    if (c == '\r') {
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      // CR, LF, CR LF or LF CR: one break.
       ++i;
-      continue;
-    }
-    if (c == '\n') {
-      out += "\r\n";
-      ++i;
-      lineStart = true;
-      continue;
-    }
-    if (c == '-' && i + 1 < n && smi[i + 1] == '-') {
-      size_t end = i + 2;
-      while (end < n && smi[end] != '\r' && smi[end] != '\n') {
-        if (smi[end] == '-' && end + 1 < n && smi[end + 1] == '-') {
-          end += 2;
-          break;
-        }
-        ++end;
-      }
-      out += Colorize(Escape(smi.substr(i, end - i)), comment_);
-      i = end;
-      lineStart = false;
-      continue;
-    }
-    if (c == '"') {
-      size_t end = smi.find('"', i + 1);
-      end = end == std::string::npos ? n : end + 1;
-      // Each line of a quoted text in the string colour.
-      std::string piece = smi.substr(i, end - i), line;
-      for (size_t k = 0; k <= piece.size(); ++k) {
-        if (k == piece.size() || piece[k] == '\n') {
-          if (!line.empty()) out += Colorize(Escape(line), string_);
-          if (k < piece.size()) out += "\r\n";
-          line.clear();
-        } else if (piece[k] != '\r') {
-          line += piece[k];
-        }
-      }
-      i = end;
-      lineStart = false;
-      continue;
-    }
-    if (std::isdigit(static_cast<unsigned char>(c)) && (i == 0 || !IsIdentChar(smi[i - 1]))) {
-      size_t end = i;
-      while (end < n && (std::isdigit(static_cast<unsigned char>(smi[end])) || smi[end] == '-')) ++end;
-      if (end < n && (smi[end] == '\'' )) {
-        // A binary or hexadecimal value ('..'H) stays black with its quotes.
-      }
-      out += Colorize(smi.substr(i, end - i), number_);
-      i = end;
-      lineStart = false;
-      continue;
-    }
-    if (c == '\'') {
-      size_t end = smi.find('\'', i + 1);
-      end = end == std::string::npos ? n : end + 1;
-      while (end < n && IsIdentChar(smi[end])) ++end;
-      out += Colorize(Escape(smi.substr(i, end - i)), number_);
-      i = end;
-      lineStart = false;
-      continue;
-    }
-    if (IsIdentStart(c)) {
-      size_t end = i;
-      while (end < n && IsIdentChar(smi[end])) ++end;
-      // A hyphen pair starts a comment, never part of a name.
-      for (size_t k = i; k + 1 < end; ++k)
-        if (smi[k] == '-' && smi[k + 1] == '-') {
-          end = k;
-          break;
-        }
-      while (end > i + 1 && smi[end - 1] == '-') --end;
-      const std::string word = smi.substr(i, end - i);
-      const bool definitionStart = lineStart && anchors_.count(word) && !defined.count(word);
-      if (word == "IMPORTS") {
-        out += Colorize("<kxlink [imports]>IMPORTS", reserved_);
-        inImports = true;
-      } else if (ReservedWords().count(word)) {
-        out += Colorize(word, reserved_);
-        if (word == "FROM") afterFrom = true;
-      } else if (afterFrom) {
-        afterFrom = false;
-        bool exported = false;
-        for (const std::string &m : modules_) exported |= m == word;
-        if (exported && word != moduleName_)
-          out += "<kxgoto " + std::to_string(word.size()) + " [" + word + ".pdf]>[0 0 1 rg]" + word + kBlack;
-        else
-          out += word;
-      } else if (definitionStart) {
-        defined.insert(word);
-        out += "<kxlink [" + Escape(anchors_[word]) + "]>" + word;
-      } else if (!inImports && (anchors_.count(word) || imported_.count(word))) {
-        const std::string anchor = anchors_.count(word) ? anchors_[word] : "imports";
-        out += "<kxlinkto " + std::to_string(word.size()) + " [" + Escape(anchor) + "]>[0 0 1 rg]" + word + kBlack;
+      if (i < text.size() && (text[i] == '\r' || text[i] == '\n') && text[i] != c) ++i;
+      out += "\n" + indent;
+      size_t blanks = 0;
+      while (i + blanks < text.size() && text[i + blanks] == ' ') ++blanks;
+      const bool blankLine = i + blanks >= text.size() || text[i + blanks] == '\r' || text[i + blanks] == '\n';
+      if (common < 0) {
+        i += blanks;
+        if (!blankLine) common = static_cast<int>(blanks);
       } else {
-        out += word;
+        i += std::min(blanks, static_cast<size_t>(common));
       }
-      if (inImports && word != "IMPORTS" && !ReservedWords().count(word) && smi.find(';', end) != std::string::npos &&
-          smi.substr(end, 1) == ";")
-        inImports = false;
-      i = end;
-      lineStart = false;
       continue;
     }
-    if (c == ';') inImports = false;
-    if (c != ' ' && c != '\t') lineStart = false;
-    out += std::strchr("()<>[]{}\\*", c) ? std::string("\\") + c : std::string(1, c);
+    if (std::strchr("()<>[]{}\\*", c)) out += '\\';
+    out += c;
     ++i;
   }
   return out;
 }
 
-// The bookmarks: the MIB tree (imported parents included) and the three
-// sections, each to the target of its definition.
-std::string CSmidb2Pdf::Bookmarks() {
-  std::string out = " <outline 2 [MIB Tree]>\r\n";
-  bool any = false;
-  for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
-    if (VltIsNodeInModule(node, loadName_.c_str()) != 1) continue;
-    std::string name;
-    if (!atlas::GetNodeAttrString(node, 2, name)) continue;
-    const int level = 2 + atlas::GetNodeDepth(node);
-    if (level > 29) continue;
-    out += "<kxoutline " + std::to_string(level) + " " + AnchorOf(name, false) + " [" + Escape(name) + "]>\r\n";
-    any = true;
-  }
-  if (!any) out += " <kxoutline 3 top [No nodes]>\r\n";
-  struct Section {
-    const char *title, *none;
-    atlas::VltEnumFunction enumerate;
-  } sections[] = {{"SNMPv1 Traps", "No traps", VltEnumTrap},
-                  {"Textual Conventions", "No textual conventions", VltEnumTextualConvention},
-                  {"Type Assignments", "No type assignments", VltEnumTypeAssignments}};
-  for (const Section &s : sections) {
-    out += std::string(" <outline 2 [") + s.title + "]>\r\n";
-    std::vector<std::string> names;
-    atlas::WalkEnumeration(s.enumerate, [&](const std::string &entry) {
-      if (atlas::EnumEntryModule(entry) != loadName_) return;
-      hVltNode node = VltMapStrToNode(entry.c_str());
-      std::string name;
-      if (node && atlas::GetNodeModuleName(node) == moduleName_ && atlas::GetNodeAttrString(node, 2, name))
-        names.push_back(name);
-    });
-    if (names.empty()) out += std::string(" <kxoutline 3 top [") + s.none + "]>\r\n";
-    for (const std::string &name : names)
-      out += "<kxoutline 3 " + AnchorOf(name, false) + " [" + Escape(name) + "]>\r\n";
+int CSmidb2Pdf::FormatStatus(LONG value, std::string &text, bool red) {
+  static const char *const kWords[] = {"mandatory", "optional", "obsolete", "deprecated", "current"};
+  if (value < 1 || value > 5) return 0;
+  text = kWords[value - 1];
+  if (red && (value == 3 || value == 4)) text = "[1 0 0 rg]" + text + kBlack;
+  return 1;
+}
+
+int CSmidb2Pdf::FormatAccess(LONG value, std::string &text) {
+  static const char *const kWords[] = {"read-only",      "read-write",     "[1 0 0 rg]write-only[0 0 0 rg]",
+                                       "not-accessible", "read-create",    "not-implemented",
+                                       "accessible-for-notify"};
+  if (value < 1 || value > 7) return 0;
+  text = kWords[value - 1];
+  return 1;
+}
+
+std::string CSmidb2Pdf::FormatUtcTime(const std::string &time) { return atlas::FormatUtcTimeDocument(time); }
+
+int CSmidb2Pdf::GetOutlineLevel(hVltNode node) {
+  int level = 3;
+  for (hVltNode at = node ? VltFindNodeParent(node) : nullptr; at; at = VltFindNodeParent(at)) ++level;
+  return level;
+}
+
+std::string CSmidb2Pdf::MakeAnchor(const std::string &name) const {
+  auto registered = anchors_.find(name);
+  return "<kxlink [" + Escape(registered != anchors_.end() ? registered->second : Lower(name)) + "]>" + Escape(name);
+}
+
+std::string CSmidb2Pdf::MakeLink(const std::string &name, const std::string &anchor) {
+  return "<kxlinkto " + std::to_string(name.size()) + " [" + Escape(anchor) + "]>[0 0 1 rg]" + Escape(name) + kBlack;
+}
+
+std::string CSmidb2Pdf::MakeFileLink(const std::string &name, const std::string &file) {
+  return "<kxgoto " + std::to_string(name.size()) + " [" + Escape(file) + "]>[0 0 1 rg]" + Escape(name) + kBlack;
+}
+
+std::string CSmidb2Pdf::ReferenceLink(const std::string &name) {
+  const std::string anchor = GetAnchorName(name, false);
+  return EqualNoCase(anchor, name) ? MakeLink(name, anchor) : Escape(name);
+}
+
+std::string CSmidb2Pdf::ParentLink(const std::string &name) { return MakeLink(name, GetAnchorName(name, false)); }
+
+bool CSmidb2Pdf::IsExportedModule(const std::string &name) const {
+  for (const std::string &module : modules_)
+    if (EqualNoCase(module, name)) return true;
+  return false;
+}
+
+std::string CSmidb2Pdf::FormatGroupIndex() const {
+  std::string out = "-- ";
+  size_t count = 0;
+  for (size_t k = 0; k < modules_.size(); ++k) {
+    const std::string &name = modules_[k];
+    std::string piece = "[0 0 1 rg]<kxgoto " + std::to_string(name.size()) + " [" + Escape(name) + ".pdf]>" +
+                        Escape(name) + "[0 0.5 0 rg]";
+    count += name.size();
+    if (k + 1 < modules_.size()) {
+      piece += ", ";
+      count += 2;
+    }
+    if (count >= 80) {
+      out += "\n-- ";
+      count = name.size();
+    }
+    out += piece;
   }
   return out;
 }
 
-int CSmidb2Pdf::WriteModule(const std::string &module, std::string &text, const std::string &title, int isFile) {
-  if (module.empty()) return 0;
-  CVaultHlp &loader = CVaultHlp::Instance();
-  if (!loader.LoadModule(module, isFile != 0)) return 0;
-  const std::string reference = isFile ? "SmiFile:" + module : module;
-  CSmidb2Txt smi;
-  std::string source;
-  const bool written = smi.ExportModule(module, source, "", isFile != 0) == 1;
-  if (!written) {
-    loader.UnloadModule(reference);
-    return 0;
-  }
-  loadName_ = smi.LoadName();
-  moduleName_ = smi.ModuleName();
-  LoadColors();
+// The SMI dialect is asked once per module: it does not change while the
+// module is written.
+int CSmidb2Pdf::SmiDialect() {
+  if (dialect_ < 0) dialect_ = atlas::GetModuleSmiDialect(loadName_);
+  return dialect_;
+}
 
-  // Targets of every definition of the module, before any link is written.
+// ---- Clause pieces ----
+
+void CSmidb2Pdf::OidLine(hVltNode node, std::string &text) const {
+  std::string oid;
+  if (GetNodeAttrString(node, 3, oid)) AppendCommentLine("   -- " + Escape(oid), text);
+}
+
+void CSmidb2Pdf::HeaderLine(hVltNode node, const char *macro, std::string &text) {
+  std::string name;
+  if (!GetNodeAttrString(node, 2, name)) return;
+  text += "   " + MakeAnchor(name) + Colorize(macro, reserved_) + "<outline " +
+          std::to_string(GetOutlineLevel(node)) + " [" + Escape(name) + "]> \n";
+}
+
+void CSmidb2Pdf::KeywordClause(const char *keyword, const std::string &value, std::string &text,
+                               int units) const {
+  text += Units(units) + Colorize(keyword, reserved_) + value + "\n";
+}
+
+void CSmidb2Pdf::TextClause(hVltNode node, int item, const char *keyword, std::string &text, int units,
+                            hVltList element) const {
+  std::string value;
+  if (!GetNodeAttrString(node, item, value, element)) return;
+  text += Units(units) + Colorize(keyword, reserved_) + "\n" +
+          Colorize(IndentText("\"" + value + "\"", units + 1), string_) + "\n";
+}
+
+void CSmidb2Pdf::StatusClause(hVltNode node, std::string &text) const {
+  LONG status = 0;
+  std::string word;
+  if (VltGetNodeInt(node, 9, &status) && FormatStatus(status, word, true)) KeywordClause("STATUS ", word, text);
+}
+
+void CSmidb2Pdf::ValueLine(hVltNode node, std::string &text) {
+  hVltNode parent = VltFindNodeParent(node);
+  std::string name;
+  if (!parent || VltIsNodeInModule(parent, loadName_.c_str()) != 1 || !GetNodeAttrString(parent, 2, name)) return;
+  text += "   ::= \\{ " + ParentLink(name) + " " + Colorize(Escape(LastArc(node)), number_) + " \\}\n\n";
+}
+
+bool CSmidb2Pdf::SyntaxValue(hVltNode node, hVltList element, bool write, int typeSet, int numberUnits,
+                             const std::string &braceIndent, std::string &value) {
+  const int nameItem = write ? 41 : 11, rangeList = write ? 42 : 12, numberList = write ? 43 : 13;
+  std::string type;
+  if (!GetNodeAttrString(node, nameItem, type, element)) return false;
+  LONG base = 0;
+  const bool haveBase = ReadInt(node, element, nameItem, base);
+  std::string out;
+  if (IsReservedType(type, typeSet))
+    out = Colorize(type, reserved_);
+  else if (type.size() >= 11 && EqualNoCase(type.substr(0, 11), "SEQUENCE OF"))
+    out = Colorize(type.substr(0, 11), reserved_) + Escape(type.substr(11));
+  else
+    out = Escape(type);
+  // Sizes and the unsigned base types keep their bounds unsigned.
+  std::string ranges;
+  if (FormatRanges(node, rangeList, ranges, element, haveBase && base != 2)) {
+    if (haveBase && (base == 4 || base == 68))
+      out += " \\(" + Colorize("SIZE ", reserved_) + ranges + "\\)";
+    else
+      out += " " + ranges;
+  }
+  std::string numbers;
+  if (FormatNamedNumbers(node, numberList, numbers, numberUnits, element))
+    out += "\n" + braceIndent + "\\{\n" + numbers + "\n" + braceIndent + "\\}";
+  value = out;
+  return true;
+}
+
+// SYNTAX, WRITE-SYNTAX and MIN-ACCESS of a compliance object, or SYNTAX and
+// WRITE-SYNTAX of a variation, at UNITS.
+void CSmidb2Pdf::SyntaxClauses(hVltList element, std::string &text, int units) {
+  const std::string braces(15, ' ');
+  std::string value;
+  if (SyntaxValue(nullptr, element, false, kObjectTypes, units + 1, braces, value))
+    KeywordClause("SYNTAX ", value, text, units);
+  if (SyntaxValue(nullptr, element, true, kObjectTypes, units + 1, braces, value))
+    KeywordClause("WRITE-SYNTAX ", value, text, units);
+}
+
+// ---- Sub-clause formatters ----
+
+void CSmidb2Pdf::FormatRange(LONG minimum, LONG maximum, std::string &text, bool unsignedBounds) {
+  std::string range;
+  atlas::FormatRange(minimum, maximum, range, unsignedBounds);
+  text = Colorize(range, number_);
+}
+
+int CSmidb2Pdf::FormatRanges(hVltNode node, int listCode, std::string &text, hVltList element,
+                             bool unsignedBounds) {
+  hVltList range = FirstElement(node, listCode, element);
+  if (!range) return 0;
+  std::string out = "\\(";
+  bool first = true;
+  for (; range; range = VltFindNextListElement(range)) {
+    LONG low = 0, high = 0;
+    if (!VltGetListElementInt(range, 33, &low) || !VltGetListElementInt(range, 34, &high)) continue;
+    std::string piece;
+    FormatRange(low, high, piece, unsignedBounds);
+    if (!first) out += " | ";
+    out += piece;
+    first = false;
+  }
+  text = out + "\\)";
+  return 1;
+}
+
+int CSmidb2Pdf::FormatNamedNumbers(hVltNode node, int listCode, std::string &text, int units,
+                                   hVltList element) {
+  text.clear();
+  hVltList entry = FirstElement(node, listCode, element);
+  if (!entry) return 0;
+  bool first = true;
+  for (; entry; entry = VltFindNextListElement(entry)) {
+    std::string name;
+    if (!GetNodeAttrString(nullptr, 36, name, entry)) continue;
+    LONG value = 0;
+    VltGetListElementInt(entry, 35, &value);
+    if (!first) text += "\n";
+    first = false;
+    text += Units(units) + Escape(name) + "\\(" + Colorize(std::to_string(value), number_) + "\\)";
+    if (VltFindNextListElement(entry)) text += ",";
+  }
+  return 1;
+}
+
+int CSmidb2Pdf::FormatDefVal(hVltNode node, std::string &text, hVltList element) {
+  hVltList value = FirstElement(node, 23, element);
+  if (!value) return 0;
+  // A name value is a bit set in braces only for BITS (or several names);
+  // an enumeration label or an object name stays bare, as SMI writes it.
+  std::string syntax;
+  GetNodeAttrString(node, 11, syntax, element);
+  const bool bits = syntax == "BITS";
+  std::string out = "\\{ ";
+  bool first = true;
+  for (; value; value = VltFindNextListElement(value)) {
+    std::string item;
+    if (!GetNodeAttrString(nullptr, 2, item, value)) continue;
+    LONG kind = 0;
+    VltGetListElementInt(value, 62, &kind);
+    if (!first) out += ", ";
+    first = false;
+    const std::string escaped = Escape(item);
+    switch (kind) {
+      case 1: out += "'" + escaped + "'b"; break;
+      case 2: out += "'" + escaped + "'h"; break;
+      case 3: out += Colorize("\"" + escaped + "\"", string_); break;
+      case 5: out += Colorize(escaped, number_); break;
+      case 6:
+        out += bits || item.empty() || item.find(',') != std::string::npos ? " \\{ " + escaped + " \\} " : escaped;
+        break;
+      default: out += escaped; break;
+    }
+  }
+  text = out + " \\} ";
+  return 1;
+}
+
+int CSmidb2Pdf::FormatSequence(hVltNode node, std::string &text, int units) {
+  LONG hasSequence = 0;
+  hVltList item = FirstElement(node, 52);
+  if (!item || !VltGetNodeInt(node, 60, &hasSequence) || hasSequence != 1) return 0;
+  std::string out;
+  bool first = true;
+  for (; item; item = VltFindNextListElement(item)) {
+    std::string name, type;
+    if (!GetNodeAttrString(nullptr, 54, name, item)) continue;
+    GetNodeAttrString(nullptr, 53, type, item);
+    if (!first) out += "\n";
+    first = false;
+    out += Units(units) + ReferenceLink(name) + " " +
+           (IsReservedType(type, kSequenceItems) ? Colorize(type, reserved_) : ReferenceLink(type));
+    if (VltFindNextListElement(item)) out += ",";
+  }
+  text = out;
+  return 1;
+}
+
+int CSmidb2Pdf::FormatNameList(hVltNode node, hVltList element, int list, bool links, bool wraps, bool index,
+                               std::string &text) {
+  hVltList entry = FirstElement(node, list, element);
+  if (!entry) return 0;
+  std::string out = "\\{ ";
+  size_t count = 0;
+  for (; entry; entry = VltFindNextListElement(entry)) {
+    std::string name;
+    if (!GetNodeAttrString(nullptr, 2, name, entry)) continue;
+    const bool more = VltFindNextListElement(entry) != nullptr;
+    count += name.size() + (more ? 2 : 0);
+    if (wraps && count >= 70) {
+      out += "\n      ";
+      count = name.size();
+    }
+    LONG implied = 0;
+    if (index && VltGetListElementInt(entry, 32, &implied) && implied == 1) out += Colorize("IMPLIED ", reserved_);
+    out += links ? ReferenceLink(name) : Escape(name);
+    if (more) out += ", ";
+  }
+  text = out + " \\} ";
+  return 1;
+}
+
+int CSmidb2Pdf::FormatIndex(hVltNode node, std::string &text) {
+  return FormatNameList(node, nullptr, 21, true, true, true, text);
+}
+int CSmidb2Pdf::FormatAugments(hVltNode node, std::string &text) {
+  return FormatNameList(node, nullptr, 22, true, true, false, text);
+}
+int CSmidb2Pdf::FormatObjects(hVltNode node, std::string &text) {
+  return FormatNameList(node, nullptr, 24, true, true, false, text);
+}
+int CSmidb2Pdf::FormatNotifications(hVltNode node, std::string &text) {
+  return FormatNameList(node, nullptr, 55, true, true, false, text);
+}
+int CSmidb2Pdf::FormatVariables(hVltNode node, std::string &text) {
+  return FormatNameList(node, nullptr, 47, true, true, false, text);
+}
+int CSmidb2Pdf::FormatMandatoryGroups(hVltList element, std::string &text) {
+  return FormatNameList(nullptr, element, 37, true, true, false, text);
+}
+int CSmidb2Pdf::FormatIncludes(hVltList element, std::string &text) {
+  return FormatNameList(nullptr, element, 46, true, false, false, text);
+}
+int CSmidb2Pdf::FormatCreationRequires(hVltList element, std::string &text) {
+  return FormatNameList(nullptr, element, 49, false, true, false, text);
+}
+
+// ---- Revisions, compliance and capabilities ----
+
+int CSmidb2Pdf::WriteRevisions(hVltNode node, std::string &text, int units) {
+  hVltList revision = FirstElement(node, 8);
+  if (!revision) return 0;
+  for (; revision; revision = VltFindNextListElement(revision)) {
+    std::string date, description;
+    if (GetNodeAttrString(nullptr, 31, date, revision))
+      text += Units(units) + Colorize("REVISION ", reserved_) + Colorize("\"" + Escape(date) + "\"", string_) +
+              Colorize("\n      -- " + Escape(FormatUtcTime(date)), comment_) + "\n";
+    if (GetNodeAttrString(nullptr, 7, description, revision))
+      text += Units(units) + Colorize("DESCRIPTION", reserved_) + "\n" +
+              Colorize(IndentText("\"" + description + "\"", units + 1), string_) + "\n";
+  }
+  return 1;
+}
+
+int CSmidb2Pdf::WriteComplianceModules(hVltNode node, std::string &text, int units) {
+  hVltList entry = FirstElement(node, 28);
+  if (!entry) return 0;
+  std::string own;
+  GetNodeAttrString(node, 50, own);
+  for (; entry; entry = VltFindNextListElement(entry)) {
+    std::string module;
+    // A MODULE clause without a module name names the compliance's own module.
+    const bool named = GetNodeAttrString(nullptr, 50, module, entry) && !module.empty();
+    if (!named || !own.empty())
+      text += Colorize(Units(units) + "MODULE ", reserved_) +
+              (!named || EqualNoCase(module, own) ? Colorize("-- this module", comment_) : Escape(module)) + "\n";
+    std::string groups;
+    if (FormatMandatoryGroups(entry, groups))
+      text += Colorize(Units(units) + "MANDATORY-GROUPS ", reserved_) + groups + "\n";
+    std::string items;
+    if (WriteComplianceItems(entry, items, units + 1)) text += items + "\n";
+  }
+  return 1;
+}
+
+int CSmidb2Pdf::WriteComplianceItems(hVltList element, std::string &text, int units) {
+  hVltList item = FirstElement(nullptr, 38, element);
+  if (!item) return 0;
+  for (; item; item = VltFindNextListElement(item)) {
+    LONG kind = 0;
+    VltGetListElementInt(item, 56, &kind);
+    std::string name;
+    if (GetNodeAttrString(nullptr, 2, name, item))
+      text += Units(units) + Colorize(kind == 39 ? "GROUP " : kind == 40 ? "OBJECT " : "", reserved_) +
+              ReferenceLink(name) + "\n";
+    if (kind != 39) {
+      SyntaxClauses(item, text, units + 1);
+      LONG access = 0;
+      std::string word;
+      if (VltGetListElementInt(item, 44, &access) && FormatAccess(access, word))
+        KeywordClause("MIN-ACCESS ", word, text, units + 1);
+    }
+    TextClause(nullptr, 7, "DESCRIPTION", text, units + 1, item);
+  }
+  return 1;
+}
+
+int CSmidb2Pdf::WriteSupports(hVltNode node, std::string &text, int units) {
+  hVltList entry = FirstElement(node, 30);
+  if (!entry) return 0;
+  const std::string indent = Units(units - 1);
+  for (; entry; entry = VltFindNextListElement(entry)) {
+    std::string module, includes, variations;
+    if (GetNodeAttrString(nullptr, 50, module, entry))
+      text += Colorize(indent + "SUPPORTS ", reserved_) + Escape(module) + "\n";
+    if (FormatIncludes(entry, includes))
+      text += Colorize(indent + "   INCLUDES ", reserved_) + includes + "\n";
+    if (WriteVariations(entry, variations, units)) text += variations + "\n";
+  }
+  return 1;
+}
+
+int CSmidb2Pdf::WriteVariations(hVltList element, std::string &text, int units) {
+  hVltList variation = FirstElement(nullptr, 58, element);
+  if (!variation) return 0;
+  for (; variation; variation = VltFindNextListElement(variation)) {
+    std::string name, value;
+    if (GetNodeAttrString(nullptr, 59, name, variation))
+      text += Colorize(Units(units) + "VARIATION ", reserved_) + ReferenceLink(name) + "\n";
+    SyntaxClauses(variation, text, units + 1);
+    LONG access = 0;
+    // A variation's access clause is ACCESS in both SMI versions.
+    if (VltGetListElementInt(variation, 48, &access) && FormatAccess(access, value))
+      KeywordClause("ACCESS ", value, text, units + 1);
+    if (FormatCreationRequires(variation, value)) KeywordClause("CREATION-REQUIRES ", value, text, units + 1);
+    if (FormatDefVal(nullptr, value, variation)) KeywordClause("DEFVAL ", value, text, units + 1);
+    TextClause(nullptr, 7, "DESCRIPTION", text, units + 1, variation);
+  }
+  return 1;
+}
+
+// ---- Definition writers ----
+
+void CSmidb2Pdf::WriteModuleIdentity(hVltNode node, std::string &text) {
+  OidLine(node, text);
+  HeaderLine(node, " MODULE-IDENTITY ", text);
+  std::string updated;
+  if (GetNodeAttrString(node, 4, updated))
+    text += Units(2) + Colorize("LAST-UPDATED ", reserved_) + Colorize("\"" + Escape(updated) + "\"", string_) +
+            Colorize("\r\n      -- " + Escape(FormatUtcTime(updated)), comment_) + "\n";
+  TextClause(node, 5, "ORGANIZATION", text);
+  TextClause(node, 6, "CONTACT-INFO", text);
+  TextClause(node, 7, "DESCRIPTION", text);
+  TextClause(node, 10, "REFERENCE", text);
+  WriteRevisions(node, text, 2);
+  ValueLine(node, text);
+}
+
+void CSmidb2Pdf::WriteObjectIdentity(hVltNode node, std::string &text) {
+  OidLine(node, text);
+  HeaderLine(node, " OBJECT-IDENTITY ", text);
+  StatusClause(node, text);
+  TextClause(node, 7, "DESCRIPTION", text);
+  TextClause(node, 10, "REFERENCE ", text);
+  ValueLine(node, text);
+  text += "\n";
+}
+
+void CSmidb2Pdf::WriteObjectType(hVltNode node, std::string &text) {
+  OidLine(node, text);
+  HeaderLine(node, " OBJECT-TYPE ", text);
+  std::string value;
+  if (SyntaxValue(node, nullptr, false, kObjectTypes, 3, "      ", value)) KeywordClause("SYNTAX ", value, text);
+  std::string sequence, items, entryType;
+  if (FormatSequence(node, items, 2) && GetNodeAttrString(node, 11, entryType))
+    sequence = "\n   " + Escape(entryType) + " ::= " + Colorize("SEQUENCE", reserved_) + "\n      \\{\n" + items +
+               "\n      \\}\n\n";
+  TextClause(node, 19, "UNITS", text);
+  LONG access = 0;
+  if (VltGetNodeInt(node, 20, &access) && FormatAccess(access, value))
+    KeywordClause(SmiDialect() == atlas::kSmiV1 ? "ACCESS " : "MAX-ACCESS ", value, text);
+  StatusClause(node, text);
+  TextClause(node, 7, "DESCRIPTION", text);
+  TextClause(node, 10, "REFERENCE ", text);
+  if (FormatIndex(node, value)) KeywordClause("INDEX ", value, text);
+  if (FormatAugments(node, value)) KeywordClause("AUGMENTS ", value, text);
+  if (FormatDefVal(node, value)) KeywordClause("DEFVAL ", value, text);
+  ValueLine(node, text);
+  text += sequence;
+}
+
+void CSmidb2Pdf::WriteGroupLike(hVltNode node, std::string &text, const char *macro, const char *keyword,
+                                int list) {
+  OidLine(node, text);
+  HeaderLine(node, macro, text);
+  std::string value;
+  if (FormatNameList(node, nullptr, list, true, true, false, value)) KeywordClause(keyword, value, text);
+  StatusClause(node, text);
+  TextClause(node, 7, "DESCRIPTION", text);
+  TextClause(node, 10, "REFERENCE ", text);
+  ValueLine(node, text);
+}
+
+void CSmidb2Pdf::WriteNotificationType(hVltNode node, std::string &text) {
+  WriteGroupLike(node, text, " NOTIFICATION-TYPE ", "OBJECTS ", 24);
+}
+
+void CSmidb2Pdf::WriteObjectGroup(hVltNode node, std::string &text) {
+  WriteGroupLike(node, text, " OBJECT-GROUP ", "OBJECTS ", 24);
+}
+
+void CSmidb2Pdf::WriteNotificationGroup(hVltNode node, std::string &text) {
+  WriteGroupLike(node, text, " NOTIFICATION-GROUP ", "NOTIFICATIONS ", 55);
+}
+
+void CSmidb2Pdf::WriteModuleCompliance(hVltNode node, std::string &text) {
+  OidLine(node, text);
+  HeaderLine(node, " MODULE-COMPLIANCE\n", text);
+  StatusClause(node, text);
+  TextClause(node, 7, "DESCRIPTION", text);
+  TextClause(node, 10, "REFERENCE ", text);
+  WriteComplianceModules(node, text, 2);
+  ValueLine(node, text);
+}
+
+void CSmidb2Pdf::WriteAgentCapabilities(hVltNode node, std::string &text) {
+  OidLine(node, text);
+  HeaderLine(node, " AGENT-CAPABILITIES\n", text);
+  TextClause(node, 29, "PRODUCT-RELEASE", text);
+  StatusClause(node, text);
+  TextClause(node, 7, "DESCRIPTION", text);
+  TextClause(node, 10, "REFERENCE ", text);
+  WriteSupports(node, text, 3);
+  ValueLine(node, text);
+}
+
+void CSmidb2Pdf::WriteObjectIdentifier(hVltNode node, std::string &text) {
+  hVltNode own = VltGetModuleNode(loadName_.c_str(), node, 0);
+  if (own && atlas::GetNodeModuleName(own) != moduleName_) return;
+  OidLine(node, text);
+  HeaderLine(node, " OBJECT IDENTIFIER", text);
+  hVltNode parent = VltFindNodeParent(node);
+  std::string name;
+  if (!parent)
+    text += " ::= \\{ " + Colorize(Escape(LastArc(node)), number_) + " \\}\n\n";
+  else if (VltIsNodeInModule(parent, loadName_.c_str()) == 1 && GetNodeAttrString(parent, 2, name))
+    text += " ::= \\{ " + ParentLink(name) + " " + Colorize(Escape(LastArc(node)), number_) + " \\}\n\n";
+}
+
+// ---- Sections ----
+
+void CSmidb2Pdf::WriteSection(const std::string &moduleRef, std::string &text, std::string &bookmarks,
+                              int which) {
+  if (moduleRef.empty()) return;
+  const Section &section = kSections[which];
+  bool headed = false;
+  atlas::WalkEnumeration(section.enumerate, [&](const std::string &entry) {
+    if (atlas::EnumEntryModule(entry) != moduleRef) return;
+    hVltNode node = VltMapStrToNode(entry.c_str());
+    if (!node || atlas::GetNodeModuleName(node) != moduleName_) return;
+    if (!headed) {
+      AppendCommentLine("--", text);
+      AppendCommentLine(section.line, text);
+      AppendCommentLine("--", text);
+      bookmarks += section.bookmark;
+      headed = true;
+    }
+    std::string comment, name, value;
+    if (comments_ && GetNodeAttrString(node, 63, comment) && !comment.empty())
+      AppendCommentLine(MakeCommentBlock(comment, true), text);
+    const bool named = GetNodeAttrString(node, 2, name);
+    if (named) {
+      auto registered = anchors_.find(name);
+      bookmarks += "<kxoutline 3 " + Escape(registered != anchors_.end() ? registered->second : Lower(name)) + " [" +
+                   Escape(name) + "]>";
+    }
+    switch (which) {
+      case kTextualConventions:
+        if (named) text += "   " + MakeAnchor(name) + " ::=" + Colorize(" TEXTUAL-CONVENTION\n", reserved_);
+        TextClause(node, 15, "DISPLAY-HINT ", text);
+        StatusClause(node, text);
+        TextClause(node, 7, "DESCRIPTION", text);
+        TextClause(node, 10, "REFERENCE ", text);
+        if (SyntaxValue(node, nullptr, false, kTypeDefinitions, 3, std::string(9, ' '), value))
+          KeywordClause("SYNTAX ", value, text);
+        break;
+      case kTypeAssignments:
+        if (named) text += "   " + MakeAnchor(name);
+        if (SyntaxValue(node, nullptr, false, kTypeDefinitions, 3, std::string(9, ' '), value))
+          text += " ::= " + value;
+        text += "\n";
+        break;
+      case kTraps: {
+        if (named) text += "   " + MakeAnchor(name) + Colorize(" TRAP-TYPE\n", reserved_);
+        if (GetNodeAttrString(node, 25, value)) KeywordClause("ENTERPRISE ", ParentLink(value), text);
+        if (FormatVariables(node, value)) KeywordClause("VARIABLES ", value, text);
+        TextClause(node, 7, "DESCRIPTION", text);
+        TextClause(node, 10, "REFERENCE", text);
+        LONG number = 0;
+        if (VltGetNodeInt(node, 26, &number))
+          text += Units(2) + "::= " + Colorize(std::to_string(number), number_) + " \n";
+        break;
+      }
+    }
+    text += "\n";
+  });
+  if (!headed) bookmarks += section.emptyBookmarks;
+}
+
+void CSmidb2Pdf::WriteTextualConventions(const std::string &moduleRef, std::string &text, std::string &bookmarks) {
+  WriteSection(moduleRef, text, bookmarks, kTextualConventions);
+}
+
+void CSmidb2Pdf::WriteTypeAssignments(const std::string &moduleRef, std::string &text, std::string &bookmarks) {
+  WriteSection(moduleRef, text, bookmarks, kTypeAssignments);
+}
+
+void CSmidb2Pdf::WriteTraps(const std::string &moduleRef, std::string &text, std::string &bookmarks) {
+  bookmarks.clear();
+  WriteSection(moduleRef, text, bookmarks, kTraps);
+}
+
+// ---- The module ----
+
+// IMPORTS as the text exporter collects it: the imported parents, types,
+// conventions, list names and trap enterprises the module uses, and the
+// base types and macros of its SMI version, so the text compiles.
+void CSmidb2Pdf::WriteImports(const std::string &moduleRef, std::string &text) {
+  CSmidb2Txt collector;
+  if (!collector.ReadModuleInfo(moduleRef)) return;
+  const std::vector<std::pair<std::string, std::string>> pairs = collector.ImportList(moduleRef);
+  collector.ClearExportState();
+  if (pairs.empty()) return;
+  text += "   " + Colorize(MakeAnchor("IMPORTS") + "\n", reserved_);
+  for (size_t i = 0; i < pairs.size();) {
+    const std::string &source = pairs[i].first;
+    text += "      ";
+    for (int n = 1; i < pairs.size() && pairs[i].first == source; ++i, ++n) {
+      if (n > 1) text += n % 4 == 0 ? ",\n      " : ", ";
+      const std::string &symbol = pairs[i].second;
+      text += atlas::IsSmiMacroName(symbol) || symbol == "TRAP-TYPE" ? Colorize(symbol, reserved_) : Escape(symbol);
+    }
+    text += "\n      " + Colorize("   FROM ", reserved_) +
+            (IsExportedModule(source) ? MakeFileLink(source, source + ".pdf") : Escape(source)) +
+            (i == pairs.size() ? ";\n" : "\n");
+  }
+  text += "\n";
+}
+
+void CSmidb2Pdf::RegisterAnchors() {
   for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
     if (VltIsNodeInModule(node, loadName_.c_str()) != 1) continue;
     hVltNode own = VltGetModuleNode(loadName_.c_str(), node, 0);
     std::string name;
-    if (own && atlas::GetNodeModuleName(own) == moduleName_ && atlas::GetNodeAttrString(own, 2, name))
-      AnchorOf(name, true);
+    if (own && atlas::GetNodeModuleName(own) == moduleName_ && GetNodeAttrString(node, 2, name))
+      GetAnchorName(name, true);
   }
   for (atlas::VltEnumFunction enumerate : {VltEnumTrap, VltEnumTextualConvention, VltEnumTypeAssignments}) {
     std::vector<std::string> names;
@@ -312,45 +818,97 @@ int CSmidb2Pdf::WriteModule(const std::string &module, std::string &text, const 
       if (atlas::EnumEntryModule(entry) != loadName_) return;
       hVltNode node = VltMapStrToNode(entry.c_str());
       std::string name;
-      if (node && atlas::GetNodeModuleName(node) == moduleName_ && atlas::GetNodeAttrString(node, 2, name))
+      if (node && atlas::GetNodeModuleName(node) == moduleName_ && GetNodeAttrString(node, 2, name))
         names.push_back(name);
     });
-    for (const std::string &name : names) AnchorOf(name, true);
+    for (const std::string &name : names) GetAnchorName(name, true);
   }
-  smi.ReadModuleInfo(loadName_);
-  for (const auto &[from, symbol] : smi.ImportList(loadName_)) imported_.insert(symbol);
-  smi.ClearExportState();
+}
 
-  // The text exporter's own header gives way to this document's.
-  size_t body = 0;
-  while (body < source.size() && source.compare(body, 2, "--") == 0) {
-    size_t end = source.find('\n', body);
-    body = end == std::string::npos ? source.size() : end + 1;
+int CSmidb2Pdf::WriteModule(const std::string &module, std::string &text, const std::string &title, int isFile) {
+  if (module.empty()) return 0;
+  CVaultHlp &loader = CVaultHlp::Instance();
+  if (!loader.LoadModule(module, isFile != 0)) return 0;
+  const std::string reference = isFile ? "SmiFile:" + module : module;
+  comments_ = atlas::ExportProfileInt("Settings", "ExportSMIComments", 0) == 1;
+  if (!ResolveModuleName(reference)) {
+    loadName_ = reference;
+    moduleName_.clear();
   }
+  dialect_ = -1;
+  LoadColors();
+  ClearAnchors();
+
   std::string out;
-  auto commentLine = [&](const std::string &line) { out += comment_ + line + kBlack + "\r\n"; };
-  commentLine("--");
-  if (title.empty())
-    commentLine("-- <kxlink [top]>" + Escape(moduleName_) + ".pdf");
-  else
-    commentLine("-- <kxlink [top]>" + Escape(title));
-  commentLine(std::string("-- PDF generated by [0 0 1 rg]Korinex Atlas") + comment_ + " Version " + kVersion);
-  commentLine(atlas::FormatLocalTime(atlas::ExportNow(), "-- %A, %B %d, %Y at %H:%M:%S"));
-  if (modules_.size() > 1) {
-    std::string index = "\n-- PDF group index:\n--   ";
-    for (size_t k = 0; k < modules_.size(); ++k) {
-      if (k) index += ", ";
-      index += "<kxgoto " + std::to_string(modules_[k].size()) + " [" + Escape(modules_[k]) + ".pdf]>[0 0 1 rg]" +
-               Escape(modules_[k]) + "[0 0.5 0 rg]";
-    }
-    commentLine(index + ".");
+  AppendCommentLine("--", out);
+  AppendCommentLine(title.empty() ? "-- <kxlink [top]>" + Escape(moduleName_) + ".pdf"
+                                  : "-- <kxlink [top]>" + Escape(title),
+                    out);
+  AppendCommentLine(std::string("-- PDF generated by [0 0 1 rg]<kxurl 7 <url ") + kMakerSite + ">>Korinex <kxurl 5 <url " +
+                        kProductPage + ">>Atlas" + comment_ + " Version " + kVersion,
+                    out);
+  AppendCommentLine(Escape(atlas::FormatLocalTime(atlas::ExportNow(), "-- %A, %B %d, %Y at %H:%M:%S")), out);
+  if (modules_.size() > 1) AppendCommentLine("\n-- PDF group index:\n" + FormatGroupIndex() + ".", out);
+  AppendCommentLine("--\n", out);
+  std::string comment;
+  if (comments_ && atlas::GetModuleAttrString(loadName_, 64, comment)) {
+    AppendCommentLine(MakeCommentBlock(comment, false), out);
+    out += "\r\n";
   }
-  commentLine("--\n");
-  out += " <outline 1 [" + Escape(moduleName_) + "]>\r\n";
-  out += Markup(source.substr(body));
-  out += Bookmarks();
+  out += " <outline 1 [" + Escape(moduleName_) + "]>\r\n <outline 2 [MIB Tree]>\r\n";
+  out += Escape(moduleName_) + Colorize(" DEFINITIONS", reserved_) + " ::= " + Colorize("BEGIN", reserved_) + "\n\n";
+  WriteImports(loadName_, out);
+  RegisterAnchors();
 
+  std::string trapMarks, conventionMarks, typeMarks;
+  WriteTextualConventions(loadName_, out, conventionMarks);
+  WriteTypeAssignments(loadName_, out, typeMarks);
+  WriteTraps(loadName_, out, trapMarks);
+
+  bool headed = false;
+  for (hVltNode node = VltMapStrToNode(nullptr); node; node = atlas::NextNodePreorder(node)) {
+    if (VltIsNodeInModule(node, loadName_.c_str()) != 1) continue;
+    if (hVltNode own = VltGetModuleNode(loadName_.c_str(), node, 0)) {
+      if (atlas::GetNodeModuleName(own) != moduleName_) {
+        // A node the module imports: its bookmark keeps the tree whole.
+        std::string name;
+        if (GetNodeAttrString(node, 2, name))
+          out += "<outline " + std::to_string(GetOutlineLevel(node)) + " [" + Escape(name) + "]>\n";
+        continue;
+      }
+      node = own;
+    }
+    const int kind = atlas::GetNodeKind(node);
+    if (kind == atlas::kKindUnknown) continue;
+    if (!headed) {
+      AppendCommentLine("--", out);
+      AppendCommentLine("-- Node definitions", out);
+      AppendCommentLine("--", out);
+      headed = true;
+    }
+    if (comments_ && GetNodeAttrString(node, 63, comment) && !comment.empty())
+      AppendCommentLine(MakeCommentBlock(comment, true), out);
+    switch (kind) {
+      case atlas::kKindModuleIdentity: WriteModuleIdentity(node, out); break;
+      case atlas::kKindObjectIdentity: WriteObjectIdentity(node, out); break;
+      case atlas::kKindObjectType: WriteObjectType(node, out); break;
+      case atlas::kKindNotificationType: WriteNotificationType(node, out); break;
+      case atlas::kKindObjectGroup: WriteObjectGroup(node, out); break;
+      case atlas::kKindModuleCompliance: WriteModuleCompliance(node, out); break;
+      case atlas::kKindAgentCapabilities: WriteAgentCapabilities(node, out); break;
+      case atlas::kKindObjectIdentifier: WriteObjectIdentifier(node, out); break;
+      case atlas::kKindNotificationGroup: WriteNotificationGroup(node, out); break;
+      default: break;
+    }
+  }
+  if (comments_ && atlas::GetModuleAttrString(loadName_, 65, comment)) {
+    AppendCommentLine(MakeCommentBlock(comment, false), out);
+    out += "\r\n";
+  }
+  if (!headed) out += " <kxoutline 3 top [No nodes]>\r\n";
+  out += trapMarks + conventionMarks + typeMarks;
   loader.UnloadModule(reference);
+  out += Colorize("END", reserved_);
   text.swap(out);
   return 1;
 }
@@ -360,6 +918,7 @@ int CSmidb2Pdf::Export(const std::string &module, char **document, unsigned *doc
   std::string text;
   if (!WriteModule(module, text, title, isFile)) {
     ClearExportState();
+    ClearAnchors();
     return 0;
   }
   PdfDocumentInfo info{};
@@ -369,8 +928,7 @@ int CSmidb2Pdf::Export(const std::string &module, char **document, unsigned *doc
   CopyField(info.subject, sizeof info.subject, "SMI file converted to PDF format");
   CopyField(info.keywords, sizeof info.keywords,
             "Korinex Atlas, PDF, MIB, SMI, SMIv1, SMIv2, SMIv3, SMIng, SNMP, SNMPv1, SNMPv2c, SNMPv3");
-  std::snprintf(info.headerComment, 987, "%%created by Korinex Atlas Version %s\n%%https://korinex.invalid/atlas",
-                kVersion);
+  std::snprintf(info.headerComment, 987, "%%created by Korinex Atlas Version %s\n%%%s", kVersion, kProductPage);
   PdfSetDocumentInfo(&info);
   int width, height;
   PaperSize(atlas::ExportProfileInt("Settings", "paper_mode", -1),
@@ -379,6 +937,7 @@ int CSmidb2Pdf::Export(const std::string &module, char **document, unsigned *doc
   const int status = PdfMakeDocument(text.data(), static_cast<int>(text.size()), document, documentLength, nullptr,
                                      width, height);
   ClearExportState();
+  ClearAnchors();
   return status == 0 ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -238,6 +239,172 @@ TEST_F(PdfExport, FixtureTextLinksAndSafety) {
     EXPECT_NE(outlines.find(std::string("\"title\": \"") + title + "\""), std::string::npos) << title;
   // The group index and FROM open the other module's file.
   EXPECT_NE(Read(pdf).find("/F (SNMPv2-TC.pdf)"), std::string::npos);
+}
+
+// The default colours of the markup.
+const std::string kReserved = "[0.00 0.00 0.80 rg]", kNumber = "[0.00 0.60 0.80 rg]",
+                  kComment = "[0.00 0.40 0.00 rg]", kBlack = "[0 0 0 rg]";
+std::string R(const std::string &word) { return kReserved + word + kBlack; }
+std::string N(const std::string &number) { return kNumber + number + kBlack; }
+std::string Link(const std::string &name) {
+  std::string anchor = name;
+  for (char &c : anchor) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "<kxlinkto " + std::to_string(name.size()) + " [" + anchor + "]>[0 0 1 rg]" + name + kBlack;
+}
+
+// Free texts: line ends of every kind, the common indentation of the first
+// indented line taken off, markup characters escaped; comment blocks.
+TEST(PdfExportText, FreeTextsCommentsDatesAndWords) {
+  struct {
+    const char *in;
+    int units;
+    const char *out;
+  } texts[] = {
+      {"\"first\n        second\n          third\"", 2, "      \"first\n      second\n        third\""},
+      {"a\r\nb\n\rc\rd", 1, "   a\n   b\n   c\n   d"},
+      {"x\n   \n    y\n      z", 0, "x\n\ny\n  z"},
+      {"(a) [b] {c} <d> \\e", 0, "\\(a\\) \\[b\\] \\{c\\} \\<d\\> \\\\e"},
+      {"\ttab\n\t kept", 1, "   \ttab\n   \t kept"},
+  };
+  for (const auto &t : texts) EXPECT_EQ(CSmidb2Pdf::IndentText(t.in, t.units), t.out) << t.in;
+  EXPECT_EQ(CSmidb2Pdf::MakeCommentBlock("one\ntwo [x]\n", true), "\t--one\n\t--two \\[x\\]\n");
+  EXPECT_EQ(CSmidb2Pdf::MakeCommentBlock("only", false), "--only");
+  // Document dates: English months, the raw text kept when it is not a time.
+  EXPECT_EQ(CSmidb2Pdf::FormatUtcTime("200105290000Z"), "May 29, 2001 at 00:00 GMT (200105290000Z)");
+  EXPECT_EQ(CSmidb2Pdf::FormatUtcTime("2001"), "2001 (Bad UTC time format)");
+  EXPECT_EQ(CSmidb2Pdf::FormatUtcTime("200113290000Z"), "200113290000Z (Bad UTC time format)");
+  std::string word = "keep";
+  EXPECT_EQ(CSmidb2Pdf::FormatStatus(4, word, true), 1);
+  EXPECT_EQ(word, "[1 0 0 rg]deprecated[0 0 0 rg]");
+  EXPECT_EQ(CSmidb2Pdf::FormatStatus(6, word, true), 0);
+  EXPECT_EQ(CSmidb2Pdf::FormatAccess(3, word), 1);
+  EXPECT_EQ(word, "[1 0 0 rg]write-only[0 0 0 rg]");
+  EXPECT_EQ(CSmidb2Pdf::FormatAccess(0, word), 0);
+}
+
+// The clauses of the hand-written cases, byte for byte.
+TEST_F(PdfExport, ClauseGoldenMarkup) {
+  CSmidb2Pdf exporter;
+  std::string text;
+  ASSERT_EQ(exporter.WriteModule("KX-PDF-CLAUSE-MIB", text, "", 0), 1);
+  const std::string twelve = "\\{ " + Link("kxcAaaaa") + ", " + Link("kxcBbbbb") + ", " + Link("kxcCcccc") + ", " +
+                             Link("kxcDdddd") + ", " + Link("kxcEeeee") + ", " + Link("kxcFffff") + ", \n      " +
+                             Link("kxcGgggg") + ", " + Link("kxcHhhhh") + ", " + Link("kxcIiiii") + ", " +
+                             Link("kxcJjjjj") + ", " + Link("kxcKkkkk") + ", " + Link("kxcLllll") + " \\} \n";
+  const std::string cases[] = {
+      // Ranges and sizes.
+      "      " + R("SYNTAX ") + R("INTEGER") + " \\(" + N("1..10") + " | " + N("20") + "\\)\n",
+      "      " + R("SYNTAX ") + "OCTET STRING \\(" + R("SIZE ") + "\\(" + N("0..255") + "\\)\\)\n",
+      "      " + R("SYNTAX ") + "Unsigned32\n",
+      // Named numbers: braces at six blanks, entries at nine.
+      "      " + R("SYNTAX ") + R("INTEGER") + "\n      \\{\n         up\\(" + N("1") + "\\),\n         down\\(" +
+          N("2") + "\\)\n      \\}\n",
+      // INDEX with an IMPLIED entry, both names defined here.
+      "      " + R("INDEX ") + "\\{ " + Link("a") + ", " + R("IMPLIED ") + Link("b") + " \\} \n",
+      // Twelve names of eight characters: six on the first line.
+      "      " + R("OBJECTS ") + twelve,
+      // Name defaults: an object name stays bare, a bit set keeps its braces.
+      "      " + R("DEFVAL ") + "\\{ zeroDotZero \\} \n",
+      "      " + R("DEFVAL ") + "\\{  \\{ x,y \\}  \\} \n",
+      // The compliance's own module.
+      kReserved + "      MODULE " + kBlack + kComment + "-- this module" + kBlack + "\n",
+      // IMPORTS: three symbols, then up to four a line; Integer32 after
+      // Unsigned32; the object a DEFVAL names.
+      "      enterprises, zeroDotZero, Unsigned32,\n      Integer32, " + R("OBJECT-TYPE") + ", " +
+          R("MODULE-IDENTITY") + "\n      " + R("   FROM ") + "SNMPv2-SMI;\n",
+      // Header line with target and bookmark, the value line with its parent link.
+      "   <kxlink [kxcranged]>kxcRanged" + R(" OBJECT-TYPE ") + "<outline 11 [kxcRanged]> \n",
+      "   ::= \\{ " + Link("kxcObjects") + " " + N("1") + " \\}\n\n",
+      // An imported parent links to IMPORTS.
+      "   ::= \\{ <kxlinkto 11 [imports]>[0 0 1 rg]enterprises" + kBlack + " " + N("99992") + " \\}\n\n",
+      // The readable date under LAST-UPDATED.
+      kComment + "\r\n      -- May 29, 2001 at 00:00 GMT \\(200105290000Z\\)" + kBlack + "\n",
+      // The SEQUENCE type after the entry, its items linked.
+      "\n   KxcEntry ::= " + R("SEQUENCE") + "\n      \\{\n      " + Link("a") + " Integer32,\n      " + Link("b") +
+          " " + R("OCTET STRING") + "\n      \\}\n\n",
+  };
+  for (const std::string &want : cases) EXPECT_NE(text.find(want), std::string::npos) << want;
+  // An SMIv2 module says MAX-ACCESS.
+  EXPECT_NE(text.find(R("MAX-ACCESS ") + "read-only\n"), std::string::npos);
+}
+
+// A module the SMI version test cannot tell (no traps, conventions or
+// MODULE-IDENTITY) with object types is SMIv1: ACCESS, and OBJECT-TYPE from
+// RFC-1212; the text exporter writes it the same way.
+TEST_F(PdfExport, SmiV1ModuleClauses) {
+  CSmidb2Pdf exporter;
+  std::string text;
+  ASSERT_EQ(exporter.WriteModule("RFC1213-MIB", text, "", 0), 1);
+  EXPECT_EQ(text.find("MAX-ACCESS"), std::string::npos);
+  EXPECT_NE(text.find("      " + R("ACCESS ") + "read-only\n"), std::string::npos);
+  EXPECT_NE(text.find("      " + R("OBJECT-TYPE") + "\n      " + R("   FROM ") + "RFC-1212\n"), std::string::npos)
+      << text.substr(0, 3000);
+  EXPECT_NE(text.find(R("STATUS ") + "mandatory\n"), std::string::npos);
+  std::string smi;
+  ASSERT_EQ(CSmidb2Txt().ExportModule("RFC1213-MIB", smi, "", false), 1);
+  EXPECT_EQ(smi.find("MAX-ACCESS"), std::string::npos);
+  EXPECT_NE(smi.find("\t\tACCESS read-only\r\n"), std::string::npos);
+  EXPECT_NE(smi.find("OBJECT-TYPE\r\n\t\t\tFROM RFC-1212"), std::string::npos) << smi.substr(0, 2000);
+}
+
+// "ExportSMIComments" 1 brings the comments kept with the definitions.
+TEST_F(PdfExport, ExportSmiCommentsSetting) {
+  CSmidb2Pdf exporter;
+  std::string plain, commented;
+  ASSERT_EQ(exporter.WriteModule("KX-PDF-CLAUSE-MIB", plain, "", 0), 1);
+  settings_["ExportSMIComments"] = 1;
+  ASSERT_EQ(exporter.WriteModule("KX-PDF-CLAUSE-MIB", commented, "", 0), 1);
+  EXPECT_EQ(plain.find("the ranged integer"), std::string::npos);
+  const size_t at = commented.find(kComment + "\t-- the ranged integer");
+  ASSERT_NE(at, std::string::npos) << commented.substr(0, 4000);
+  // Just before the definition it belongs to.
+  EXPECT_LT(at, commented.find("<kxlink [kxcranged]>"));
+  EXPECT_GT(at, commented.find("<kxlink [kxcobjects]>"));
+}
+
+// A compiled-module file: loaded as "SmiFile:" and its path, written under
+// the module's own name; a name that cannot be loaded gives 0.
+TEST_F(PdfExport, ModuleFromItsDatabaseFile) {
+  const fs::path database = CompiledModules::Path("out") / "KX-PDF-CLAUSE-MIB.smidb";
+  ASSERT_TRUE(fs::exists(database));
+  CSmidb2Pdf exporter;
+  std::string text;
+  ASSERT_EQ(exporter.WriteModule(database.string(), text, "", 1), 1);
+  EXPECT_EQ(exporter.LoadName(), "SmiFile:" + database.string());
+  EXPECT_EQ(exporter.ModuleName(), "KX-PDF-CLAUSE-MIB");
+  EXPECT_NE(text.find("-- <kxlink [top]>KX-PDF-CLAUSE-MIB.pdf"), std::string::npos);
+  EXPECT_NE(text.find(" <outline 1 [KX-PDF-CLAUSE-MIB]>\r\n"), std::string::npos);
+  EXPECT_NE(text.find("<kxlink [kxcranged]>kxcRanged"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - R("END").size()), R("END"));
+  std::string kept = "kept";
+  EXPECT_EQ(exporter.WriteModule("", kept, "", 0), 0);
+  EXPECT_EQ(exporter.WriteModule("NO-SUCH-MODULE-MIB", kept, "", 0), 0);
+  EXPECT_EQ(kept, "kept");
+  char *document = nullptr;
+  unsigned length = 0;
+  EXPECT_EQ(exporter.Export("NO-SUCH-MODULE-MIB", &document, &length, "", 0), 0);
+}
+
+// A module without definitions: the header, the empty sections' bookmarks
+// to "top", "No nodes" and END, and a clean document.
+TEST_F(PdfExport, ModuleWithoutDefinitions) {
+  CSmidb2Pdf exporter;
+  std::string text;
+  ASSERT_EQ(exporter.WriteModule("KX-PDF-EMPTY-MIB", text, "", 0), 1);
+  EXPECT_EQ(text.find("IMPORTS"), std::string::npos);
+  EXPECT_EQ(text.find("Node definitions"), std::string::npos);
+  EXPECT_NE(text.find(" <kxoutline 3 top [No nodes]>\r\n<kxoutline 2 top [SNMPv1 Traps]>\r\n<kxoutline 3 top [No traps]>\r\n"
+                      "<kxoutline 2 top [Textual Conventions]>\r\n<kxoutline 3 top [No textual conventions]>\r\n"
+                      "<kxoutline 2 top [Type Assignments]>\r\n<kxoutline 3 top [No type assignments]>\r\n" +
+                      R("END")),
+            std::string::npos)
+      << text;
+  const std::string pdf = Export(exporter, "KX-PDF-EMPTY-MIB");
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_NE(Capture("qpdf --check " + Quote(pdf)).find("No syntax or stream encoding errors found"), std::string::npos);
+  const std::string outlines = Capture("qpdf --json --json-key=outlines " + Quote(pdf));
+  for (const char *title : {"KX-PDF-EMPTY-MIB", "MIB Tree", "No nodes", "No traps", "No type assignments"})
+    EXPECT_NE(outlines.find(std::string("\"title\": \"") + title + "\""), std::string::npos) << title;
 }
 
 // Every corpus module: a clean PDF whose text is the module's SMI source.

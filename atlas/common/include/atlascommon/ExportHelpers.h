@@ -75,6 +75,11 @@ bool ParseBoundedNumber(int &value, std::string_view text, int minimum, int maxi
 
 // 0 SMIv1, 1 SMIv2, 2 not told (also for an empty load name).
 int GetModuleSmiVersion(const std::string &loadName);
+// The SMI a module is written in: GetModuleSmiVersion, except that a module
+// it cannot tell and that defines object types is SMIv1 (an SMIv2 module has
+// a MODULE-IDENTITY, which tells it), so its clauses say ACCESS and its
+// IMPORTS take OBJECT-TYPE from RFC-1212.
+int GetModuleSmiDialect(const std::string &loadName);
 bool IsSmiMacroName(std::string_view text);
 
 // The clock and the profile the exporters read; tests and the shell set them.

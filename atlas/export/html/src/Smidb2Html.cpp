@@ -534,23 +534,6 @@ void CSmidb2Html::SetModules(const std::vector<std::string> &modules) {
   modules_ = modules;
 }
 
-void CSmidb2Html::ClearAnchors() {
-  anchors_.clear();
-  lowerCounts_.clear();
-}
-
-std::string CSmidb2Html::GetAnchorName(const std::string &name, bool unique) {
-  auto found = anchors_.find(name);
-  if (found != anchors_.end()) return found->second;
-  if (!unique) return "imports";
-  const std::string lower = Lower(name);
-  int &count = lowerCounts_[lower];
-  std::string anchor = count == 0 ? lower : lower + "_DUP_" + std::to_string(count);
-  ++count;
-  anchors_.emplace(name, anchor);
-  return anchor;
-}
-
 bool CSmidb2Html::IsModuleInList(const std::string &name) const {
   return std::any_of(modules_.begin(), modules_.end(),
                      [&](const std::string &module) { return EqualNoCase(module, name); });

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -355,7 +356,7 @@ int CSmidb2Txt::GetNodeDefiningModule(hVltNode node, const std::string &loadName
 // The version is asked once per export: the module does not change while it
 // is written.
 std::string CSmidb2Txt::AccessKeyword() {
-  if (version_ < 0) version_ = atlas::GetModuleSmiVersion(loadName_);
+  if (version_ < 0) version_ = atlas::GetModuleSmiDialect(loadName_);
   return version_ == atlas::kSmiV1 ? "ACCESS " : "MAX-ACCESS ";
 }
 
@@ -491,7 +492,7 @@ std::vector<std::pair<std::string, std::string>> CSmidb2Txt::ImportList(const st
   auto contains = [&](const std::string &source, const std::string &symbol) {
     return std::find(pairs.begin(), pairs.end(), std::make_pair(source, symbol)) != pairs.end();
   };
-  const int version = atlas::GetModuleSmiVersion(loadName);
+  const int version = atlas::GetModuleSmiDialect(loadName);
   auto mark = [&](const char *symbol) {
     int at = MarkOf(version, symbol);
     if (at >= 0) marks_.set(static_cast<size_t>(at));
@@ -522,6 +523,19 @@ std::vector<std::pair<std::string, std::string>> CSmidb2Txt::ImportList(const st
         GetNodeDefiningModule(parent, loadName, parentModule)) {
       std::string name = atlas::GetNodeName(parent);
       if (!name.empty() && !contains(parentModule, name)) add(parentModule, name);
+    }
+    // The object that a DEFVAL of an OBJECT IDENTIFIER object names.
+    LONG base = 0;
+    if (VltGetNodeInt(own, 11, &base) && base == 6) {
+      for (hVltList element = FirstElement(own, 23); element; element = VltFindNextListElement(element)) {
+        LONG kind = 0;
+        std::string name;
+        if (!VltGetListElementInt(element, 62, &kind) || kind != 6 || !GetNodeAttrString(nullptr, 2, name, element) ||
+            name.empty() || !std::isalpha(static_cast<unsigned char>(name[0])))
+          continue;
+        std::string source = atlas::GetNodeModuleName(VltMapStrToNode(name.c_str()));
+        if (!source.empty() && source != ThisModule() && !contains(source, name)) add(source, name);
+      }
     }
     for (int list : {21, 22, 24, 47, 55}) {
       for (hVltList element = FirstElement(own, list); element; element = VltFindNextListElement(element)) {

@@ -245,6 +245,31 @@ TEST_F(SmiTextTest, SmiV1FixtureWithTrap) {
   EXPECT_EQ(Smi("smilint -l 2", path), "");
 }
 
+// RFC1213-MIB has neither traps, conventions nor a MODULE-IDENTITY: it is
+// still written as the SMIv1 module it is, ACCESS clauses and OBJECT-TYPE
+// imported from RFC-1212, and libsmi finds nothing in it that it does not
+// find in the source.
+TEST_F(SmiTextTest, SmiV1ModuleWithoutTraps) {
+  const std::string text = Export("RFC1213-MIB");
+  EXPECT_EQ(text.find("MAX-ACCESS"), std::string::npos);
+  for (const char *fragment : {"\t\tOBJECT-TYPE\r\n\t\t\tFROM RFC-1212\r\n", "\t\tACCESS read-only\r\n\t\tSTATUS mandatory\r\n",
+                               "TimeTicks, IpAddress"})
+    EXPECT_NE(text.find(fragment), std::string::npos) << fragment;
+  fs::path source = CompiledModules::Path("src") / "RFC1213-MIB.mib";
+  if (!fs::exists(source)) source.replace_extension(".txt");
+  ASSERT_TRUE(fs::exists(source));
+  std::set<std::string> known;
+  auto messages = [](const std::string &lint) {
+    std::set<std::string> out;
+    std::istringstream in(lint);
+    for (std::string line; std::getline(in, line);) out.insert(line.substr(line.find(": ") + 1));
+    return out;
+  };
+  known = messages(Smi("smilint -l 3", source.string()));
+  for (const std::string &message : messages(Smi("smilint -l 3", Save("v1", "RFC1213-MIB", text))))
+    EXPECT_TRUE(known.count(message)) << message;
+}
+
 TEST_F(SmiTextTest, CommentsOffWriteNoStoredComment) {
   comments_ = 0;
   const std::string text = Export("KX-EXPORT-TEST-MIB", false, "given-name.txt");
@@ -287,6 +312,12 @@ TEST_F(SmiTextTest, DatabaseHelpers) {
   EXPECT_EQ(atlas::GetModuleSmiVersion("SNMPv2-TC"), atlas::kSmiV2);
   EXPECT_EQ(atlas::GetModuleSmiVersion("RFC1213-MIB"), atlas::kSmiUnknown);
   EXPECT_EQ(atlas::GetModuleSmiVersion(""), atlas::kSmiUnknown);
+  // The SMI the modules are written in: one with object types that the
+  // version test cannot tell is SMIv1.
+  EXPECT_EQ(atlas::GetModuleSmiDialect(fileLoad), atlas::kSmiV1);
+  EXPECT_EQ(atlas::GetModuleSmiDialect("SNMPv2-TC"), atlas::kSmiV2);
+  EXPECT_EQ(atlas::GetModuleSmiDialect("RFC1213-MIB"), atlas::kSmiV1);
+  EXPECT_EQ(atlas::GetModuleSmiDialect(""), atlas::kSmiUnknown);
 
   // A string item over 2047 characters is read whole.
   hVltNode label = VltMapStrToNode("kxLabelText");

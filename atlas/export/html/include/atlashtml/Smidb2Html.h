@@ -10,10 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "atlascommon/ExportState.h"
 #include "atlassmi/Smidb2Txt.h"
 #include "vault/vault.h"
 
-class CSmidb2Html {
+// The module reference, module name, anchor map and IMPORTS flags are the
+// exporters' shared state, which the PDF exporter holds alike.
+class CSmidb2Html : public CExportState {
  public:
   CSmidb2Html();
   virtual ~CSmidb2Html();
@@ -28,11 +31,6 @@ class CSmidb2Html {
   int ExportModule(const std::string &module, std::string &page, const std::string &pageName, bool isFile,
                    bool withTree);
 
-  void ClearAnchors();
-  // The anchor of NAME: its registered anchor; otherwise "imports" unless
-  // UNIQUE, which registers NAME (lower case, "_DUP_n" for the n-th later
-  // name with the same lower-case form).
-  std::string GetAnchorName(const std::string &name, bool unique);
   bool IsModuleInList(const std::string &name) const;
 
   void WriteFrameset(std::string &page) const;
@@ -43,8 +41,10 @@ class CSmidb2Html {
   int WriteTreePage(const std::string &loadName, std::string &page, const std::string &linkPage, int mode);
 
   const std::string &TreePage() const { return tree_; }
-  void ClearExportState() { text_.ClearExportState(); }
-  const std::string &ModuleName() const { return moduleName_; }
+  void ClearExportState() {
+    CExportState::ClearExportState();
+    text_.ClearExportState();
+  }
 
  private:
   void ReadColours();
@@ -53,12 +53,8 @@ class CSmidb2Html {
   void MarkUpBody(std::string_view text, std::string &out);
 
   CSmidb2Txt text_;  // lays the module out; the page marks its text up
-  std::string loadName_;
-  std::string moduleName_;
   std::string pageBase_;  // the page file's name without ".html": the frameset's pages
   std::string reserved_, comment_, string_, number_;
-  std::map<std::string, std::string> anchors_;  // name -> anchor
-  std::map<std::string, int> lowerCounts_;      // lower-case form -> names registered
   std::string tree_;
   std::vector<std::string> modules_;
 };
