@@ -60,7 +60,7 @@ bool CMibGroupChildFrame::OnCreateClient(kx::docview::CreateContext &context) {
   if (!splitter_->CreateStatic(1, 2, kGroupSplitterId)) return false;
   layout_->addWidget(splitter_);
 
-  tabs_ = new CGroupTabCtrl(*this, splitter_);
+  tabs_ = new CGroupTabCtrl(*this, client_);
   tabs_->setGeometry(0, 0, 100, 100);
   if (!splitter_->AttachPane(0, 0, tabs_)) return false;
 
@@ -80,7 +80,7 @@ bool CMibGroupChildFrame::OnCreateClient(kx::docview::CreateContext &context) {
   (void)tree_->Init();
   (void)tabs_->AddTab(QStringLiteral("MIB Tree"), tree_, FALSE);
 
-  pane_ = CreateGroupPropertyPane(*this, splitter_);
+  pane_ = CreateGroupPropertyPane(*this, client_);
   if (!pane_ || !pane_->Widget()) return false;
   paneWidget_ = pane_->Widget();
   paneWidget_->setGeometry(0, 0, 100, 100);

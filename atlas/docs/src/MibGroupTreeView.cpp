@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QFocusEvent>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -151,12 +152,17 @@ TreeItem CMibGroupTreeView::FindItemByOid(const std::vector<UINT> &oid) {
   const kx::qt::TreeModel *model = GetTreeCtrl() ? GetTreeCtrl()->Model() : nullptr;
   const TreeItem root = GetMibTreeRoot();
   if (!model || root == kTreeNone || oid.empty()) return kTreeNone;
-  size_t arc = 0;
+  // The tree shows only the group's own nodes, so its top items need not
+  // start at the first arc: each item is compared by its whole OID, going
+  // down where it is a prefix of the one wanted, else to the next sibling.
   TreeItem item = model->FirstChild(root);
   while (item != kTreeNone) {
-    if (GetNodeLastSubOID(item) == oid[arc]) {
-      if (arc + 1 == oid.size()) return item;
-      ++arc;
+    QString text;
+    std::vector<UINT> arcs;
+    if (GetNodeOID(item, text))
+      for (const QString &arc : text.split(QLatin1Char('.'), Qt::SkipEmptyParts)) arcs.push_back(arc.toUInt());
+    if (!arcs.empty() && arcs.size() <= oid.size() && std::equal(arcs.begin(), arcs.end(), oid.begin())) {
+      if (arcs.size() == oid.size()) return item;
       item = model->FirstChild(item);
     } else {
       item = model->NextSibling(item);

@@ -5,7 +5,9 @@
 // Source, and what closing a window gives back to the loader.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QListWidget>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QMimeData>
@@ -32,6 +34,7 @@
 #include "kxui/DragObject.h"
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/GroupNameDlg.h"
+#include "kxui/SizeSplitterWnd.h"
 #include "mibhelpers/VaultHlp.h"
 #include "roster/roster.h"
 #include "testsupport/run_program.h"
@@ -91,7 +94,7 @@ class GroupWindow : public testing::Test {
     fs::create_directories(src);
     for (const std::string &folder : kxtest::MibCorpusFolders())
       for (const char *name : {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMPv2-MIB.mib",
-                               "SNMP-FRAMEWORK-MIB.mib", "IANAifType-MIB.mib", "IF-MIB.mib"})
+                               "SNMP-FRAMEWORK-MIB.mib", "SNMP-TARGET-MIB.mib"})
         if (fs::exists(fs::path(folder) / name))
           fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
     std::ofstream(src / "HAND-MIB.mib") << kHandModule;
@@ -208,10 +211,10 @@ TEST_F(GroupWindow, AddingNamesAndFilesKeepsOneItemAndOneLoaderUse) {
 }
 
 TEST_F(GroupWindow, ClosingAWindowGivesBackOnlyWhatNoOtherWindowHolds) {
-  CMibGroupDoc &first = Open({"SNMPv2-MIB", "IF-MIB"});
-  CMibGroupDoc &second = Open({"IF-MIB"});
+  CMibGroupDoc &first = Open({"SNMPv2-MIB", "SNMP-TARGET-MIB"});
+  CMibGroupDoc &second = Open({"SNMP-TARGET-MIB"});
   EXPECT_EQ(second.GetTitle(), "MIB Group2");
-  EXPECT_EQ(Uses("IF-MIB", false), 2);
+  EXPECT_EQ(Uses("SNMP-TARGET-MIB", false), 2);
   const void *closed = &first;
   first.SetOriginModule("SNMPv2-MIB");
   EXPECT_EQ(FindGroupByOrigin(*app_, "SNMPv2-MIB"), &first);
@@ -221,8 +224,8 @@ TEST_F(GroupWindow, ClosingAWindowGivesBackOnlyWhatNoOtherWindowHolds) {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(InVault("SNMPv2-MIB"));
-  EXPECT_TRUE(InVault("IF-MIB"));
-  EXPECT_EQ(Uses("IF-MIB", false), 1);
+  EXPECT_TRUE(InVault("SNMP-TARGET-MIB"));
+  EXPECT_EQ(Uses("SNMP-TARGET-MIB", false), 1);
   // The remembered group is looked up among the open documents only.
   EXPECT_FALSE(IsGroupDocumentOpen(*app_, closed));
   EXPECT_EQ(FindGroupByOrigin(*app_, "SNMPv2-MIB"), nullptr);
@@ -231,12 +234,12 @@ TEST_F(GroupWindow, ClosingAWindowGivesBackOnlyWhatNoOtherWindowHolds) {
   Window(second).close();
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(InVault("IF-MIB"));
+  EXPECT_FALSE(InVault("SNMP-TARGET-MIB"));
 }
 
 TEST_F(GroupWindow, AGroupStopsAtItsFirstModuleThatFails) {
   kx::CListOfModuleGroups groups;
-  ASSERT_EQ(groups.NewGroup("Pair", {"SNMPv2-MIB", "NO-SUCH-MIB", "IF-MIB"}), kx::GroupChange::Done);
+  ASSERT_EQ(groups.NewGroup("Pair", {"SNMPv2-MIB", "NO-SUCH-MIB", "SNMP-TARGET-MIB"}), kx::GroupChange::Done);
   CMibGroupDoc &doc = Open({});
   EXPECT_EQ(doc.AddGroup("pair"), 0) << "the group's name is matched with its letter case";
   EXPECT_EQ(doc.AddGroup("Pair"), 1);
@@ -285,17 +288,17 @@ TEST_F(GroupWindow, DroppedFilesJoinAsDatabases) {
   CMibGroupDoc &doc = Open({});
   CMibGroupChildFrame &window = Window(doc);
   QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Db("IF-MIB"))),
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Db("SNMP-TARGET-MIB"))),
                 QUrl::fromLocalFile(QString::fromStdString(Db("SNMPv2-MIB"))),
-                QUrl::fromLocalFile(QString::fromStdString(env_->Path("src/IF-MIB.mib").string()))});
+                QUrl::fromLocalFile(QString::fromStdString(env_->Path("src/SNMP-TARGET-MIB.mib").string()))});
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&window, &drop);
-  EXPECT_EQ(Items(doc), (QStringList{"IF-MIB", "SNMPv2-MIB"})) << "a source file fails quietly";
-  EXPECT_EQ(doc.GetModuleList()->LoadNameAt(0), "SmiFile:" + Db("IF-MIB"));
+  EXPECT_EQ(Items(doc), (QStringList{"SNMP-TARGET-MIB", "SNMPv2-MIB"})) << "a source file fails quietly";
+  EXPECT_EQ(doc.GetModuleList()->LoadNameAt(0), "SmiFile:" + Db("SNMP-TARGET-MIB"));
 }
 
 TEST_F(GroupWindow, ListCountsDeleteAndStoreRules) {
-  CMibGroupDoc &doc = Open({"SNMPv2-MIB", "IF-MIB", "SNMP-FRAMEWORK-MIB"});
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB", "SNMP-TARGET-MIB", "SNMP-FRAMEWORK-MIB"});
   CMibGroupModuleList &list = *doc.GetModuleList();
   EXPECT_EQ(StatusPane(1), "Modules: 3");
   Select(list.List(), {0, 2});
@@ -306,7 +309,7 @@ TEST_F(GroupWindow, ListCountsDeleteAndStoreRules) {
   QObject::connect(model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
   list.List()->setFocus();
   QTest::keyClick(list.List(), Qt::Key_Delete);
-  EXPECT_EQ(Items(doc), QStringList{"IF-MIB"});
+  EXPECT_EQ(Items(doc), QStringList{"SNMP-TARGET-MIB"});
   EXPECT_EQ(resets, 1) << "the tree redraws once";
   EXPECT_EQ(StatusPane(1), "Modules: 1");
   EXPECT_EQ(StatusPane(2), "Selected: 0");
@@ -329,7 +332,7 @@ TEST_F(GroupWindow, ListCountsDeleteAndStoreRules) {
 }
 
 TEST_F(GroupWindow, StoreAsksAgainOnNoAndStoresNothingOnCancel) {
-  CMibGroupDoc &doc = Open({"SNMPv2-MIB", "IF-MIB"});
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB", "SNMP-TARGET-MIB"});
   CMibGroupModuleList &list = *doc.GetModuleList();
   int changes = 0;
   GroupHost().groupsChanged = [&changes] { ++changes; };
@@ -358,9 +361,9 @@ TEST_F(GroupWindow, StoreAsksAgainOnNoAndStoresNothingOnCancel) {
   ASSERT_TRUE(groups.Load());
   ASSERT_EQ(groups.Count(), 2u);
   EXPECT_EQ(groups.GetGroup(0)->Name(), "Agents");
-  EXPECT_EQ(groups.GetGroup(0)->Modules(), (std::vector<std::string>{"SNMPv2-MIB", "IF-MIB"}));
+  EXPECT_EQ(groups.GetGroup(0)->Modules(), (std::vector<std::string>{"SNMPv2-MIB", "SNMP-TARGET-MIB"}));
   EXPECT_EQ(groups.GetGroup(1)->Name(), "Interfaces");
-  EXPECT_EQ(groups.GetGroup(1)->Modules(), std::vector<std::string>{"IF-MIB"});
+  EXPECT_EQ(groups.GetGroup(1)->Modules(), std::vector<std::string>{"SNMP-TARGET-MIB"});
 
   // Yes replaces the group's modules.
   AnswerGroupName(QStringLiteral("agents"));
@@ -369,7 +372,7 @@ TEST_F(GroupWindow, StoreAsksAgainOnNoAndStoresNothingOnCancel) {
   kx::CListOfModuleGroups reread;
   ASSERT_TRUE(reread.Load());
   EXPECT_EQ(reread.GetGroup(0)->Name(), "Agents");
-  EXPECT_EQ(reread.GetGroup(0)->Modules(), std::vector<std::string>{"IF-MIB"});
+  EXPECT_EQ(reread.GetGroup(0)->Modules(), std::vector<std::string>{"SNMP-TARGET-MIB"});
 }
 
 // Drag data of kind 1 (module names in global memory blocks) or 2 (one group item).
@@ -392,10 +395,10 @@ TEST_F(GroupWindow, DropsOfModulesAndGroupsAndADragOverTheTree) {
   CMibGroupChildFrame &window = Window(doc);
   CMibGroupModuleList &list = *doc.GetModuleList();
 
-  std::unique_ptr<QMimeData> modules = DragData(kDragKindModules, {"SNMPv2-MIB", "IF-MIB"});
+  std::unique_ptr<QMimeData> modules = DragData(kDragKindModules, {"SNMPv2-MIB", "SNMP-TARGET-MIB"});
   EXPECT_TRUE(CMibGroupModuleList::CanDrop(modules.get()));
   EXPECT_EQ(list.Drop(modules.get()), 1);
-  EXPECT_EQ(Items(doc), (QStringList{"SNMPv2-MIB", "IF-MIB"}));
+  EXPECT_EQ(Items(doc), (QStringList{"SNMPv2-MIB", "SNMP-TARGET-MIB"}));
 
   GroupHost().groupOfDragItem = [](uint64_t value) { return value == 7 ? std::string("Framework") : std::string(); };
   kx::ui::CDragObject drag;
@@ -403,9 +406,9 @@ TEST_F(GroupWindow, DropsOfModulesAndGroupsAndADragOverTheTree) {
   ASSERT_TRUE(drag.AddItem(7, 0));
   std::unique_ptr<QMimeData> group = kx::ui::CDragObject::MakeMimeData(drag.Detach());
   EXPECT_EQ(list.Drop(group.get()), 1);
-  EXPECT_EQ(Items(doc), (QStringList{"SNMPv2-MIB", "IF-MIB", "SNMP-FRAMEWORK-MIB"}));
+  EXPECT_EQ(Items(doc), (QStringList{"SNMPv2-MIB", "SNMP-TARGET-MIB", "SNMP-FRAMEWORK-MIB"}));
 
-  std::unique_ptr<QMimeData> other = DragData(3, {"IF-MIB"});
+  std::unique_ptr<QMimeData> other = DragData(3, {"SNMP-TARGET-MIB"});
   EXPECT_FALSE(CMibGroupModuleList::CanDrop(other.get()));
 
   // A drag entering the tree brings the list to the front.
