@@ -33,7 +33,7 @@ std::string RegisteredSourcePath(const std::string &module) {
   if (index < 0) return {};
   char path[4096] = "";
   int32_t flags = 0;
-  if (!PrismEnumMibModule(index, ROSTER_ITEM_SOURCE_PATH, path, sizeof path, &flags)) return {};
+  if (!PrismEnumMibModule(index, ROSTER_ITEM_SOURCE_PATH, path, sizeof path - 1, &flags)) return {};
   return path;
 }
 

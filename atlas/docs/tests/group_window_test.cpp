@@ -109,6 +109,8 @@ class GroupWindow : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fs::exists(env_->Path("db/SNMPv2-MIB.smidb"))) << *output_;
     pump_ = std::make_unique<kx::qt::MessagePump>();
+    // The registrations as the registered-module list reads them.
+    (void)PrismMibInit();
     (void)PrismMibReInit();
     app_ = std::make_unique<GroupApp>();
     CAtlasApp::Options options;
@@ -121,6 +123,8 @@ class GroupWindow : public testing::Test {
     ASSERT_TRUE(app_->InitInstance({}, options));
     Frame().resize(1000, 700);
     GroupHost() = GroupWindowHost();
+    // Each test starts without stored groups.
+    fs::remove(env_->Path("shared/SMI Modules/Groups/groups.ini"));
   }
   void TearDown() override {
     app_.reset();
@@ -291,6 +295,9 @@ TEST_F(GroupWindow, DroppedFilesJoinAsDatabases) {
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Db("SNMP-TARGET-MIB"))),
                 QUrl::fromLocalFile(QString::fromStdString(Db("SNMPv2-MIB"))),
                 QUrl::fromLocalFile(QString::fromStdString(env_->Path("src/SNMP-TARGET-MIB.mib").string()))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&window, &drop);
   EXPECT_EQ(Items(doc), (QStringList{"SNMP-TARGET-MIB", "SNMPv2-MIB"})) << "a source file fails quietly";
