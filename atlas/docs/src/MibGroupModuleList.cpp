@@ -373,6 +373,7 @@ int CMibGroupModuleList::Drop(const QMimeData *data) {
 }
 
 bool CMibGroupModuleList::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == list_ && event->type() == QEvent::FocusIn) UpdateStatusPanes();
   if (watched == list_ && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
     RemoveSelected();

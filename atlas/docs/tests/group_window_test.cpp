@@ -25,6 +25,7 @@
 #include "atlasdocs/MibGroupViews.h"
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/MainFrame.h"
+#include "atlasshell/SmallDialogs.h"
 #include "datafolders/module_groups.h"
 #include "dialog_driver.h"
 #include "kxdocview/CommandIds.h"
@@ -473,6 +474,29 @@ TEST_F(GroupWindow, GoToSourceOpensTheDefinitionsLine) {
   EXPECT_EQ(fs::path(app_->sourcePath.toStdString()).filename(), source.filename());
   EXPECT_EQ(app_->sourceLine, expected);
   EXPECT_EQ(Uses("SNMPv2-MIB", false), 1) << "Go To Source gives back its own use";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GroupWindow, TheProgramOpensDatabaseFilesInGroupWindows) {
+  // File Open of a compiled database ("Auto" routing).
+  app_->OpenChosenFile(QString::fromStdString(Db("SNMPv2-MIB")), 0);
+  auto *window = dynamic_cast<CMibGroupChildFrame *>(Frame().MDIGetActive());
+  ASSERT_NE(window, nullptr);
+  auto &first = *dynamic_cast<CMibGroupDoc *>(window->GetActiveDocument());
+  EXPECT_EQ(Items(first), QStringList{"SNMPv2-MIB"});
+
+  // Files dropped on the main frame and viewed: one group of them all.
+  Frame().askDroppedFiles = [](const QStringList &) { return int(CDroppedFilesDlg::kView); };
+  Frame().OnDropFiles({QString::fromStdString(Db("SNMP-FRAMEWORK-MIB")), QString::fromStdString(Db("SNMP-TARGET-MIB"))});
+  window = dynamic_cast<CMibGroupChildFrame *>(Frame().MDIGetActive());
+  ASSERT_NE(window, nullptr);
+  auto &second = *dynamic_cast<CMibGroupDoc *>(window->GetActiveDocument());
+  EXPECT_NE(&second, &first);
+  EXPECT_EQ(Items(second), (QStringList{"SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB"}));
+  EXPECT_EQ(second.GetTitle(), "MIB Group2");
 }
 
 }  // namespace
