@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "atlasdocs/MibGroupDoc.h"
 #include "atlasshell/MainFrame.h"
 #include "atlasshell/SmallDialogs.h"
 #include "atlasshell/SplashWnd.h"
@@ -102,6 +103,7 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
 
   frame_ = new CMainFrame(*this, options.programFile);
   SetMainFrame(frame_);
+  (void)RegisterMibGroupTemplate(*this);
   frame_->RebuildMenu();
 
   std::vector<std::string> args;
@@ -148,8 +150,14 @@ void CAtlasApp::ShowTipAtStartup() {
   if (tip.showAtStartup) (void)tip.ShowIfAvailable();
 }
 
-bool CAtlasApp::OpenNewGroup(const QStringList &, bool) {
-  return false;
+bool CAtlasApp::OpenNewGroup(const QStringList &modules, bool isFile) {
+  CMibGroupDoc *document = OpenNewGroupDocument(*this);
+  if (!document) return false;
+  // One module shows at once; several are refreshed once after the last.
+  for (qsizetype i = 0; i < modules.size(); ++i)
+    (void)document->AddModule(modules[i].toStdString(), isFile, modules.size() == 1);
+  if (modules.size() > 1) (void)document->RefreshModules();
+  return true;
 }
 bool CAtlasApp::OpenDependencies(const QString &, bool) {
   return false;

@@ -45,8 +45,10 @@ class CAtlasApp : public kx::docview::Application {
   // The source windows' token colours, read at start.
   const kx::editor::CSourceTokenInfoTableMfc &TokenColors() const { return tokenColors_; }
 
-  // Document helpers. Group, dependency, compare and source windows come
-  // with their own issues; until then each opens nothing and answers false.
+  // Document helpers. A new group window with the modules (names, or
+  // database files when ISFILE); false when no window could be opened.
+  // Dependency, compare and source windows come with their own issues;
+  // until then each opens nothing and answers false.
   virtual bool OpenNewGroup(const QStringList &modules, bool isFile);
   virtual bool OpenDependencies(const QString &text, bool isFile);
   virtual bool OpenCompare(const QString &left, bool leftIsFile, const QString &right, bool rightIsFile);

@@ -1,0 +1,504 @@
+// The MIB group window offscreen in the real Atlas application, over modules
+// that the real anvil compiled and registered: adding modules and database
+// files, groups, the pane's toggle, dropped files, the module list's
+// status panes, Delete, Store To Group and drops, finding tree items, Go To
+// Source, and what closing a window gives back to the loader.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListWidget>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QUrl>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "atlasdocs/GroupPane.h"
+#include "atlasdocs/MibGroupDoc.h"
+#include "atlasdocs/MibGroupViews.h"
+#include "atlasshell/AtlasApp.h"
+#include "atlasshell/MainFrame.h"
+#include "atlasshell/SmallDialogs.h"
+#include "datafolders/module_groups.h"
+#include "dialog_driver.h"
+#include "kxdocview/CommandIds.h"
+#include "kxdocview/StatusBar.h"
+#include "kxqt/MessagePump.h"
+#include "kxqt/TreeModel.h"
+#include "kxui/DragObject.h"
+#include "kxui/FlatTabCtrl.h"
+#include "kxui/GroupNameDlg.h"
+#include "kxui/SizeSplitterWnd.h"
+#include "mibhelpers/VaultHlp.h"
+#include "roster/roster.h"
+#include "testsupport/run_program.h"
+#include "testsupport/temp_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace atlas;
+
+// A type assignment named like SNMPv2-TC's textual convention, so that a
+// search by name shows which list it looks at first.
+constexpr char kHandModule[] =
+    "HAND-MIB DEFINITIONS ::= BEGIN\n"
+    "IMPORTS enterprises FROM SNMPv2-SMI;\n"
+    "DisplayString ::= OCTET STRING (SIZE (0..255))\n"
+    "hand OBJECT IDENTIFIER ::= { enterprises 99961 }\n"
+    "END\n";
+
+// The application with the source windows recorded.
+class GroupApp : public CAtlasApp {
+ public:
+  QString sourcePath;
+  int sourceLine = -1;
+  bool OpenSource(const QString &path, int line) override {
+    sourcePath = path;
+    sourceLine = line;
+    return true;
+  }
+};
+
+void ClickButton(QWidget *window, const QString &text) {
+  for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+    if (button->text().remove('&') == text) return button->click();
+  ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+// Answers the next group-name dialog with NAME (empty: Cancel).
+void AnswerGroupName(const QString &name) {
+  kxtest::WhenModalShown([name](QWidget *window) {
+    auto *dialog = dynamic_cast<kx::ui::CGroupNameDlg *>(window);
+    ASSERT_NE(dialog, nullptr);
+    if (name.isEmpty()) {
+      dialog->reject();
+      return;
+    }
+    dialog->NameBox()->setEditText(name);
+    dialog->accept();
+  });
+}
+
+class GroupWindow : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    env_ = new kxtest::TempEnvironment;
+    const fs::path src = env_->Path("src");
+    fs::create_directories(src);
+    for (const std::string &folder : kxtest::MibCorpusFolders())
+      for (const char *name : {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMPv2-MIB.mib",
+                               "SNMP-FRAMEWORK-MIB.mib", "SNMP-TARGET-MIB.mib"})
+        if (fs::exists(fs::path(folder) / name))
+          fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
+    std::ofstream(src / "HAND-MIB.mib") << kHandModule;
+    output_ = new std::string(
+        kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("db")));
+  }
+  static void TearDownTestSuite() {
+    VltUnloadAllModules();
+    delete output_;
+    delete env_;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(env_->Path("db/SNMPv2-MIB.smidb"))) << *output_;
+    pump_ = std::make_unique<kx::qt::MessagePump>();
+    // The registrations as the registered-module list reads them.
+    (void)PrismMibInit();
+    (void)PrismMibReInit();
+    app_ = std::make_unique<GroupApp>();
+    CAtlasApp::Options options;
+    options.programFile = QString::fromStdString(env_->Path("bin/atlas").string());
+    options.show = false;
+    options.copyTemplate = [](int *code) {
+      *code = 1;
+      return 1;
+    };
+    ASSERT_TRUE(app_->InitInstance({}, options));
+    Frame().resize(1000, 700);
+    GroupHost() = GroupWindowHost();
+    // Each test starts without stored groups.
+    fs::remove(env_->Path("shared/SMI Modules/Groups/groups.ini"));
+  }
+  void TearDown() override {
+    app_.reset();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pump_.reset();
+    GroupHost() = GroupWindowHost();
+    EXPECT_EQ(CVaultHlp::Instance().Count(), 0u) << "a closed window keeps a module";
+    EXPECT_EQ(CArborView::Static_GetListCount(), 0);
+    PrismMibDestroy();
+  }
+
+  CMainFrame &Frame() { return *app_->Frame(); }
+  // The group of a new window with MODULES.
+  CMibGroupDoc &Open(const QStringList &modules, bool isFile = false) {
+    EXPECT_TRUE(app_->OpenNewGroup(modules, isFile));
+    auto *frame = dynamic_cast<CMibGroupChildFrame *>(Frame().MDIGetActive());
+    EXPECT_NE(frame, nullptr);
+    return *dynamic_cast<CMibGroupDoc *>(frame->GetActiveDocument());
+  }
+  static CMibGroupChildFrame &Window(CMibGroupDoc &doc) { return *doc.GetChildFrame(); }
+  static QStringList Items(CMibGroupDoc &doc) {
+    QStringList items;
+    QTreeWidget *list = doc.GetModuleList()->List();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) items << list->topLevelItem(i)->text(0);
+    return items;
+  }
+  static int Uses(const std::string &text, bool isFile) {
+    const CVaultModule *record = CVaultHlp::Instance().FindModule(text, nullptr, isFile);
+    return record ? record->useCount : 0;
+  }
+  static bool InVault(const char *module) {
+    LONG value = 0;
+    return VltGetModuleInt(module, VLT_MODULE_CHECKSUM, &value) != 0;
+  }
+  static std::string Db(const char *module) { return env_->Path(std::string("db/") + module + ".smidb").string(); }
+  static QString PaneText(CMibGroupChildFrame &window) {
+    QWidget *pane = window.GetPropertyPane()->Widget();
+    auto *browser = dynamic_cast<QTextBrowser *>(pane);
+    if (!browser) browser = pane->findChild<QTextBrowser *>();
+    return browser ? browser->toPlainText() : QString();
+  }
+  static void Select(QTreeWidget *list, const QList<int> &rows) {
+    list->clearSelection();
+    for (int row : rows) list->topLevelItem(row)->setSelected(true);
+  }
+  bool Update(kx::docview::CommandTarget &target, int id, bool *checked = nullptr) {
+    kx::qt::CommandUi ui(id);
+    kx::docview::UpdateRouted(target, id, ui);
+    if (checked) *checked = ui.Checked().value_or(false);
+    return ui.Enabled().value_or(false);
+  }
+  QString StatusPane(int index) { return Frame().GetStatusBar()->GetPaneText(index); }
+
+  static kxtest::TempEnvironment *env_;
+  static std::string *output_;
+  std::unique_ptr<kx::qt::MessagePump> pump_;
+  std::unique_ptr<GroupApp> app_;
+};
+kxtest::TempEnvironment *GroupWindow::env_ = nullptr;
+std::string *GroupWindow::output_ = nullptr;
+
+TEST_F(GroupWindow, AddingNamesAndFilesKeepsOneItemAndOneLoaderUse) {
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB"});
+  EXPECT_EQ(doc.GetTitle(), "MIB Group1");
+  EXPECT_EQ(Items(doc), QStringList{"SNMPv2-MIB"});
+  EXPECT_EQ(Uses("SNMPv2-MIB", false), 1);
+
+  // A listed name again changes nothing and succeeds.
+  EXPECT_EQ(doc.AddModule("SNMPv2-MIB", false, true), 1);
+  EXPECT_EQ(Items(doc), QStringList{"SNMPv2-MIB"});
+  EXPECT_EQ(Uses("SNMPv2-MIB", false), 1);
+
+  // The same database file twice: one item, and the second use given back.
+  const std::string file = Db("SNMP-FRAMEWORK-MIB");
+  EXPECT_EQ(doc.AddModule(file, true, true), 1);
+  EXPECT_EQ(doc.AddModule(file, true, true), 1);
+  EXPECT_EQ(Items(doc), (QStringList{"SNMPv2-MIB", "SNMP-FRAMEWORK-MIB"}));
+  EXPECT_EQ(Uses(file, true), 1);
+  EXPECT_EQ(doc.GetModuleList()->LoadNameAt(1), "SmiFile:" + file);
+
+  EXPECT_EQ(doc.AddModule("NO-SUCH-MIB", false, true), 0);
+  EXPECT_EQ(doc.AddModule("", false, true), 0);
+  EXPECT_EQ(Items(doc).size(), 2);
+  EXPECT_EQ(doc.FindModuleItem("SNMP-FRAMEWORK-MIB"), 1);
+  EXPECT_EQ(doc.FindModuleItem("snmp-framework-mib"), -1);
+
+  // Save is never offered.
+  EXPECT_FALSE(Update(Window(doc), kx::docview::ID_FILE_SAVE));
+}
+
+TEST_F(GroupWindow, ClosingAWindowGivesBackOnlyWhatNoOtherWindowHolds) {
+  CMibGroupDoc &first = Open({"SNMPv2-MIB", "SNMP-TARGET-MIB"});
+  CMibGroupDoc &second = Open({"SNMP-TARGET-MIB"});
+  EXPECT_EQ(second.GetTitle(), "MIB Group2");
+  EXPECT_EQ(Uses("SNMP-TARGET-MIB", false), 2);
+  const void *closed = &first;
+  first.SetOriginModule("SNMPv2-MIB");
+  EXPECT_EQ(FindGroupByOrigin(*app_, "SNMPv2-MIB"), &first);
+  EXPECT_TRUE(IsGroupDocumentOpen(*app_, closed));
+
+  Window(first).close();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(InVault("SNMPv2-MIB"));
+  EXPECT_TRUE(InVault("SNMP-TARGET-MIB"));
+  EXPECT_EQ(Uses("SNMP-TARGET-MIB", false), 1);
+  // The remembered group is looked up among the open documents only.
+  EXPECT_FALSE(IsGroupDocumentOpen(*app_, closed));
+  EXPECT_EQ(FindGroupByOrigin(*app_, "SNMPv2-MIB"), nullptr);
+  EXPECT_TRUE(IsGroupDocumentOpen(*app_, &second));
+
+  Window(second).close();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(InVault("SNMP-TARGET-MIB"));
+}
+
+TEST_F(GroupWindow, AGroupStopsAtItsFirstModuleThatFails) {
+  kx::CListOfModuleGroups groups;
+  ASSERT_EQ(groups.NewGroup("Pair", {"SNMPv2-MIB", "NO-SUCH-MIB", "SNMP-TARGET-MIB"}), kx::GroupChange::Done);
+  CMibGroupDoc &doc = Open({});
+  EXPECT_EQ(doc.AddGroup("pair"), 0) << "the group's name is matched with its letter case";
+  EXPECT_EQ(doc.AddGroup("Pair"), 1);
+  EXPECT_EQ(doc.RefreshModules(), 1);
+  EXPECT_EQ(Items(doc), QStringList{"SNMPv2-MIB"});
+}
+
+TEST_F(GroupWindow, PaneToggleRestoresTheSplitAndRefreshesTheTabInFront) {
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB"});
+  CMibGroupChildFrame &window = Window(doc);
+  bool checked = false;
+  EXPECT_TRUE(Update(window, ID_MIB_NODE_PROPERTIES, &checked));
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(window.Splitter()->GetPane(0, 1), window.GetPropertyPane()->Widget());
+
+  Select(doc.GetModuleList()->List(), {0});
+  EXPECT_TRUE(PaneText(window).contains("SNMPv2-MIB"));
+  ASSERT_TRUE(kx::docview::ExecuteRouted(window, ID_MIB_NODE_PROPERTIES));
+  EXPECT_FALSE(window.IsPaneShown());
+  (void)Update(window, ID_MIB_NODE_PROPERTIES, &checked);
+  EXPECT_FALSE(checked);
+  EXPECT_NE(window.Tabs()->parentWidget(), window.Splitter());
+  window.GetPropertyPane()->ShowBlank();
+  ASSERT_TRUE(kx::docview::ExecuteRouted(window, ID_MIB_NODE_PROPERTIES));
+  EXPECT_TRUE(window.IsPaneShown());
+  (void)Update(window, ID_MIB_NODE_PROPERTIES, &checked);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(window.Splitter()->GetPane(0, 0), window.Tabs());
+  EXPECT_EQ(window.Splitter()->GetPane(0, 1), window.GetPropertyPane()->Widget());
+  EXPECT_TRUE(PaneText(window).contains("SNMPv2-MIB")) << "the module tab's page again";
+
+  // The tree in front: its selected node's page comes back.
+  window.SelectTab(1);
+  CMibGroupTreeView &tree = *doc.GetTreeView();
+  const kx::qt::TreeItem item = tree.FindItem(QStringLiteral("1.3.6.1.2.1.1.1"), false);
+  ASSERT_NE(item, kx::qt::kTreeNone);
+  tree.SelectItem(item);
+  EXPECT_TRUE(PaneText(window).contains("sysDescr"));
+  ASSERT_TRUE(kx::docview::ExecuteRouted(window, ID_MIB_NODE_PROPERTIES));
+  window.GetPropertyPane()->ShowBlank();
+  ASSERT_TRUE(kx::docview::ExecuteRouted(window, ID_MIB_NODE_PROPERTIES));
+  EXPECT_TRUE(PaneText(window).contains("sysDescr")) << PaneText(window).toStdString();
+}
+
+TEST_F(GroupWindow, DroppedFilesJoinAsDatabases) {
+  CMibGroupDoc &doc = Open({});
+  CMibGroupChildFrame &window = Window(doc);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Db("SNMP-TARGET-MIB"))),
+                QUrl::fromLocalFile(QString::fromStdString(Db("SNMPv2-MIB"))),
+                QUrl::fromLocalFile(QString::fromStdString(env_->Path("src/SNMP-TARGET-MIB.mib").string()))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+  EXPECT_EQ(Items(doc), (QStringList{"SNMP-TARGET-MIB", "SNMPv2-MIB"})) << "a source file fails quietly";
+  EXPECT_EQ(doc.GetModuleList()->LoadNameAt(0), "SmiFile:" + Db("SNMP-TARGET-MIB"));
+}
+
+TEST_F(GroupWindow, ListCountsDeleteAndStoreRules) {
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB", "SNMP-TARGET-MIB", "SNMP-FRAMEWORK-MIB"});
+  CMibGroupModuleList &list = *doc.GetModuleList();
+  EXPECT_EQ(StatusPane(1), "Modules: 3");
+  Select(list.List(), {0, 2});
+  EXPECT_EQ(StatusPane(2), "Selected: 2");
+
+  auto *model = doc.GetTreeView()->GetTreeCtrl()->Model();
+  int resets = 0;
+  QObject::connect(model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+  list.List()->setFocus();
+  QTest::keyClick(list.List(), Qt::Key_Delete);
+  EXPECT_EQ(Items(doc), QStringList{"SNMP-TARGET-MIB"});
+  EXPECT_EQ(resets, 1) << "the tree redraws once";
+  EXPECT_EQ(StatusPane(1), "Modules: 1");
+  EXPECT_EQ(StatusPane(2), "Selected: 0");
+  EXPECT_EQ(Uses("SNMPv2-MIB", false), 0);
+  EXPECT_EQ(doc.GetTreeView()->FindItem(QStringLiteral("1.3.6.1.2.1.1.1"), false), kx::qt::kTreeNone);
+
+  // A database file disables Store All and any selection holding it.
+  EXPECT_TRUE(Update(list, ID_GROUP_STORE_ALL));
+  ASSERT_EQ(doc.AddModule(Db("SNMPv2-MIB"), true, true), 1);
+  EXPECT_FALSE(Update(list, ID_GROUP_STORE_ALL));
+  Select(list.List(), {0});
+  EXPECT_TRUE(Update(list, ID_GROUP_STORE_SELECTED));
+  Select(list.List(), {0, 1});
+  EXPECT_FALSE(Update(list, ID_GROUP_STORE_SELECTED));
+  Select(list.List(), {});
+  EXPECT_FALSE(Update(list, ID_GROUP_STORE_SELECTED));
+  EXPECT_FALSE(Update(list, ID_GROUP_REMOVE));
+  // The export entries wait for the main frame's starters.
+  EXPECT_FALSE(Update(list, 32854));
+}
+
+TEST_F(GroupWindow, StoreAsksAgainOnNoAndStoresNothingOnCancel) {
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB", "SNMP-TARGET-MIB"});
+  CMibGroupModuleList &list = *doc.GetModuleList();
+  int changes = 0;
+  GroupHost().groupsChanged = [&changes] { ++changes; };
+
+  AnswerGroupName(QStringLiteral("Agents"));
+  list.StoreToGroup(false);
+  EXPECT_EQ(changes, 1);
+
+  // Same name in other letters: No asks the name again.
+  Select(list.List(), {1});
+  AnswerGroupName(QStringLiteral("AGENTS"));
+  kxtest::WhenModalShown([](QWidget *box) {
+    ClickButton(box, QStringLiteral("No"));
+    AnswerGroupName(QStringLiteral("Interfaces"));
+  }, 10000, nullptr);
+  list.StoreToGroup(true);
+  // Cancel on the question stores nothing.
+  AnswerGroupName(QStringLiteral("agents"));
+  kxtest::WhenModalShown([](QWidget *box) { ClickButton(box, QStringLiteral("Cancel")); });
+  list.StoreToGroup(true);
+  EXPECT_EQ(changes, 2);
+
+  // What another program of the suite reads from the shared file.
+  kx::CListOfModuleGroups groups;
+  EXPECT_EQ(groups.Path(), env_->Path("shared/SMI Modules/Groups/groups.ini").string());
+  ASSERT_TRUE(groups.Load());
+  ASSERT_EQ(groups.Count(), 2u);
+  EXPECT_EQ(groups.GetGroup(0)->Name(), "Agents");
+  EXPECT_EQ(groups.GetGroup(0)->Modules(), (std::vector<std::string>{"SNMPv2-MIB", "SNMP-TARGET-MIB"}));
+  EXPECT_EQ(groups.GetGroup(1)->Name(), "Interfaces");
+  EXPECT_EQ(groups.GetGroup(1)->Modules(), std::vector<std::string>{"SNMP-TARGET-MIB"});
+
+  // Yes replaces the group's modules.
+  AnswerGroupName(QStringLiteral("agents"));
+  kxtest::WhenModalShown([](QWidget *box) { ClickButton(box, QStringLiteral("Yes")); });
+  list.StoreToGroup(true);
+  kx::CListOfModuleGroups reread;
+  ASSERT_TRUE(reread.Load());
+  EXPECT_EQ(reread.GetGroup(0)->Name(), "Agents");
+  EXPECT_EQ(reread.GetGroup(0)->Modules(), std::vector<std::string>{"SNMP-TARGET-MIB"});
+}
+
+// Drag data of kind 1 (module names in global memory blocks) or 2 (one group item).
+std::unique_ptr<QMimeData> DragData(int kind, const std::vector<std::string> &names) {
+  kx::ui::CDragObject drag;
+  EXPECT_TRUE(drag.Create(kind, 0, 0, nullptr));
+  for (const std::string &name : names) {
+    HGLOBAL block = GlobalAlloc(0, name.size() + 1);
+    std::memcpy(GlobalLock(block), name.c_str(), name.size() + 1);
+    (void)GlobalUnlock(block);
+    EXPECT_TRUE(drag.AddItem(reinterpret_cast<uintptr_t>(block), 0));
+  }
+  return kx::ui::CDragObject::MakeMimeData(drag.Detach());
+}
+
+TEST_F(GroupWindow, DropsOfModulesAndGroupsAndADragOverTheTree) {
+  kx::CListOfModuleGroups groups;
+  ASSERT_EQ(groups.NewGroup("Framework", {"SNMP-FRAMEWORK-MIB"}), kx::GroupChange::Done);
+  CMibGroupDoc &doc = Open({});
+  CMibGroupChildFrame &window = Window(doc);
+  CMibGroupModuleList &list = *doc.GetModuleList();
+
+  std::unique_ptr<QMimeData> modules = DragData(kDragKindModules, {"SNMPv2-MIB", "SNMP-TARGET-MIB"});
+  EXPECT_TRUE(CMibGroupModuleList::CanDrop(modules.get()));
+  EXPECT_EQ(list.Drop(modules.get()), 1);
+  EXPECT_EQ(Items(doc), (QStringList{"SNMPv2-MIB", "SNMP-TARGET-MIB"}));
+
+  GroupHost().groupOfDragItem = [](uint64_t value) { return value == 7 ? std::string("Framework") : std::string(); };
+  kx::ui::CDragObject drag;
+  ASSERT_TRUE(drag.Create(kDragKindGroup, 0, 0, nullptr));
+  ASSERT_TRUE(drag.AddItem(7, 0));
+  std::unique_ptr<QMimeData> group = kx::ui::CDragObject::MakeMimeData(drag.Detach());
+  EXPECT_EQ(list.Drop(group.get()), 1);
+  EXPECT_EQ(Items(doc), (QStringList{"SNMPv2-MIB", "SNMP-TARGET-MIB", "SNMP-FRAMEWORK-MIB"}));
+
+  std::unique_ptr<QMimeData> other = DragData(3, {"SNMP-TARGET-MIB"});
+  EXPECT_FALSE(CMibGroupModuleList::CanDrop(other.get()));
+
+  // A drag entering the tree brings the list to the front.
+  window.SelectTab(1);
+  EXPECT_EQ(window.CurrentTab(), 1);
+  std::unique_ptr<QMimeData> more = DragData(kDragKindModules, {"SNMPv2-MIB"});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, more.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(doc.GetTreeView()->GetTreeCtrl()->viewport(), &enter);
+  EXPECT_EQ(window.CurrentTab(), 0);
+  EXPECT_EQ(list.Drop(more.get()), 1);
+}
+
+TEST_F(GroupWindow, FindItemByOidAndByNameInItsOrder) {
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB", "SNMPv2-TC"});
+  CMibGroupTreeView &tree = *doc.GetTreeView();
+  const kx::qt::TreeItem descr = tree.FindItem(QStringLiteral("1.3.6.1.2.1.1.1"), false);
+  EXPECT_EQ(tree.ItemText(descr), "sysDescr");
+  EXPECT_EQ(tree.FindItem(QStringLiteral("sysDescr"), false), kx::qt::kTreeNone) << "not an OID";
+  EXPECT_EQ(tree.FindItem(QStringLiteral("1.3.6.1.2.1.1.99"), false), kx::qt::kTreeNone);
+  EXPECT_EQ(tree.ItemText(tree.FindItem(QStringLiteral("1.3.6.1.2.1.1"), true)), "system") << "a dot: an OID";
+
+  const kx::qt::TreeItem tc = tree.FindItem(QStringLiteral("displaystring"), true);
+  ASSERT_NE(tc, kx::qt::kTreeNone);
+  EXPECT_EQ(tree.GetTreeCtrl()->Model()->Parent(tc), tree.GetTextualConventionRoot());
+  EXPECT_EQ(tree.FindItem(QStringLiteral("DisplayString"), true, tree.GetTrapRoot()), kx::qt::kTreeNone);
+
+  // A type assignment of that name comes first.
+  ASSERT_EQ(doc.AddModule("HAND-MIB", false, true), 1) << *output_;
+  const kx::qt::TreeItem type = tree.FindItem(QStringLiteral("DisplayString"), true);
+  ASSERT_NE(type, kx::qt::kTreeNone);
+  EXPECT_EQ(tree.GetTreeCtrl()->Model()->Parent(type), tree.GetTypeAssignmentRoot());
+}
+
+TEST_F(GroupWindow, GoToSourceOpensTheDefinitionsLine) {
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB"});
+  CMibGroupChildFrame &window = Window(doc);
+  window.SelectTab(1);
+  CMibGroupTreeView &tree = *doc.GetTreeView();
+  tree.SelectItem(tree.FindItem(QStringLiteral("1.3.6.1.2.1.1.1"), false));
+  EXPECT_FALSE(tree.CanGoToSource()) << "not in the registered-module list";
+  Frame().GetModuleList()->addItem(QStringLiteral("SNMPv2-MIB"));
+  ASSERT_TRUE(Update(tree, ID_GROUP_GO_TO_SOURCE));
+  ASSERT_TRUE(kx::docview::ExecuteRouted(tree, ID_GROUP_GO_TO_SOURCE));
+
+  // The line grep -n gives for the definition.
+  const fs::path source = env_->Path("src/SNMPv2-MIB.mib");
+  std::ifstream in(source);
+  std::string text;
+  int line = 0, expected = 0;
+  while (std::getline(in, text) && !expected) {
+    ++line;
+    if (text.rfind("sysDescr OBJECT-TYPE", 0) == 0) expected = line;
+  }
+  ASSERT_GT(expected, 0);
+  EXPECT_EQ(fs::path(app_->sourcePath.toStdString()).filename(), source.filename());
+  EXPECT_EQ(app_->sourceLine, expected);
+  EXPECT_EQ(Uses("SNMPv2-MIB", false), 1) << "Go To Source gives back its own use";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GroupWindow, TheProgramOpensDatabaseFilesInGroupWindows) {
+  // File Open of a compiled database ("Auto" routing).
+  app_->OpenChosenFile(QString::fromStdString(Db("SNMPv2-MIB")), 0);
+  auto *window = dynamic_cast<CMibGroupChildFrame *>(Frame().MDIGetActive());
+  ASSERT_NE(window, nullptr);
+  auto &first = *dynamic_cast<CMibGroupDoc *>(window->GetActiveDocument());
+  EXPECT_EQ(Items(first), QStringList{"SNMPv2-MIB"});
+
+  // Files dropped on the main frame and viewed: one group of them all.
+  Frame().askDroppedFiles = [](const QStringList &) { return int(CDroppedFilesDlg::kView); };
+  Frame().OnDropFiles({QString::fromStdString(Db("SNMP-FRAMEWORK-MIB")), QString::fromStdString(Db("SNMP-TARGET-MIB"))});
+  window = dynamic_cast<CMibGroupChildFrame *>(Frame().MDIGetActive());
+  ASSERT_NE(window, nullptr);
+  auto &second = *dynamic_cast<CMibGroupDoc *>(window->GetActiveDocument());
+  EXPECT_NE(&second, &first);
+  EXPECT_EQ(Items(second), (QStringList{"SNMP-FRAMEWORK-MIB", "SNMP-TARGET-MIB"}));
+  EXPECT_EQ(second.GetTitle(), "MIB Group2");
+}
+
+}  // namespace
