@@ -22,6 +22,8 @@
 
 #include "atlasdocs/GroupPane.h"
 #include "atlasdocs/MibGroupDoc.h"
+#include "atlasdocs/MibGroupHtmlView.h"
+#include "atlasdocs/MibGroupPropertyView.h"
 #include "atlasdocs/MibGroupViews.h"
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/MainFrame.h"
@@ -289,6 +291,40 @@ TEST_F(GroupWindow, PaneToggleRestoresTheSplitAndRefreshesTheTabInFront) {
   window.GetPropertyPane()->ShowBlank();
   ASSERT_TRUE(kx::docview::ExecuteRouted(window, ID_MIB_NODE_PROPERTIES));
   EXPECT_TRUE(PaneText(window).contains("sysDescr")) << PaneText(window).toStdString();
+}
+
+// The pane's navigation links move the window's own tree, and the page
+// follows the tree's selection; Back returns to the node shown before.
+TEST_F(GroupWindow, PaneLinksMoveTheWindowsTree) {
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB", "SNMPv2-TC"});
+  CMibGroupChildFrame &window = Window(doc);
+  window.SelectTab(1);
+  CMibGroupTreeView &tree = *doc.GetTreeView();
+  tree.SelectItem(tree.FindItem(QStringLiteral("1.3.6.1.2.1.1.1"), false));
+  auto *pane = dynamic_cast<CMibGroupPropertyView *>(window.GetPropertyPane()->Widget());
+  ASSERT_NE(pane, nullptr);
+  CMibGroupHtmlView &browser = *pane->HtmlView();
+  const auto selected = [&] { return tree.ItemText(tree.GetTreeCtrl()->CurrentItem()).toStdString(); };
+
+  struct Step {
+    const char *link, *selects;
+  };
+  for (const Step &step : {Step{"NAVIGATION:1.3.6.1.2.1.1.1:1", "system"}, Step{"NAVIGATION:1.3.6.1.2.1.1:2", "sysDescr"},
+                           Step{"NAVIGATION:1.3.6.1.2.1.1.1:3", "sysObjectID"},
+                           Step{"NAVIGATION:1.3.6.1.2.1.1.3:5", "sysUpTime"},
+                           Step{"NAVIGATION:DisplayString:6", "DisplayString"}}) {
+    browser.FollowLink(step.link);
+    EXPECT_EQ(selected(), step.selects) << step.link;
+    EXPECT_TRUE(PaneText(window).contains(QString::fromLatin1(step.selects))) << step.link;
+  }
+  // Addresses that are no navigation link leave the tree alone.
+  for (const char *other : {"http://example.com/", "file:///etc/passwd", "javascript:NAVIGATION:1.3.6.1.2.1.1:1",
+                            "NAVIGATION:1.3.6.1.2.1.1.99:5"}) {
+    browser.FollowLink(other);
+    EXPECT_EQ(selected(), "DisplayString") << other;
+  }
+  pane->Navigate(1);
+  EXPECT_EQ(selected(), "sysUpTime");
 }
 
 TEST_F(GroupWindow, DroppedFilesJoinAsDatabases) {
