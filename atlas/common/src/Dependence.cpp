@@ -2,6 +2,7 @@
 #include "atlascommon/Dependence.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -110,6 +111,53 @@ bool CDependence::LoadDependencies(const std::string &text, bool isFile, Depende
   }
   if (walk.unloadAfter) (void)CVaultHlp::Instance().UnloadModule(loadName);
   return true;
+}
+
+namespace {
+
+bool SameNameIgnoringCase(const std::string &a, const std::string &b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+void CollectRows(const CDependence &node, std::vector<DependModuleRow> &rows) {
+  const bool known =
+      std::any_of(rows.begin(), rows.end(), [&](const DependModuleRow &row) { return SameNameIgnoringCase(row.name, node.moduleName); });
+  if (!known) {
+    DependModuleRow row;
+    row.name = node.moduleName;
+    row.failed = node.failed != 0;
+    row.detail = row.failed ? kUnableToLoadModule : node.filePath;
+    if (!row.failed && node.loadName.rfind("SmiFile:", 0) == 0) row.fileLoad = node.loadName;
+    rows.push_back(std::move(row));
+  }
+  for (const auto &edge : node.edges)
+    if (edge->child) CollectRows(*edge->child, rows);
+}
+
+void TreeLines(const CDependence &node, const std::string &name, int level, std::string &text) {
+  text += std::string(2 * level, ' ') + name;
+  if (node.failed) text += std::string(" ") + kUnableToLoadModule;
+  text += "\n";
+  for (const auto &edge : node.edges)
+    if (edge->child) TreeLines(*edge->child, edge->moduleName, level + 1, text);
+}
+
+}  // namespace
+
+std::vector<DependModuleRow> DependModuleRows(const CDependence &root) {
+  std::vector<DependModuleRow> rows;
+  CollectRows(root, rows);
+  return rows;
+}
+
+std::string DependenceText(const CDependence &root) {
+  std::string text;
+  TreeLines(root, root.moduleName, 0, text);
+  text += "--\n";
+  for (const DependModuleRow &row : DependModuleRows(root)) text += row.name + "\t" + row.detail + "\n";
+  return text;
 }
 
 }  // namespace atlas

@@ -66,6 +66,23 @@ class CDependence {
   std::vector<std::pair<std::string, hVltNode>> CollectImports() const;
 };
 
+// A row of the all-modules list: each module once, at its first place in
+// depth-first edge order (names compared ignoring case).
+struct DependModuleRow {
+  std::string name;
+  std::string detail;    // the database path, or "<Unable to load module!>"
+  bool failed = false;
+  std::string fileLoad;  // the load name of a module loaded by file, else empty
+};
+std::vector<DependModuleRow> DependModuleRows(const CDependence &root);
+
+// The tree as text: the root's name, then each edge's module two blanks
+// further in per level, a failed one followed by " <Unable to load module!>";
+// a line "--"; then the rows as "name<TAB>detail". Lines end with "\n".
+std::string DependenceText(const CDependence &root);
+
+inline constexpr const char *kUnableToLoadModule = "<Unable to load module!>";
+
 // The error a load reports for a file that is no compiled database.
 inline constexpr int kDependInvalidFileError = 297;
 
