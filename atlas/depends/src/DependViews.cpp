@@ -78,7 +78,8 @@ void CDependListBase::resizeEvent(QResizeEvent *event) {
     list_->setColumnWidth(0, client / 2 - 15);
     list_->setColumnWidth(1, client / 2);
   } else {
-    list_->setColumnWidth(0, client / 3);
+    list_->setColumnWidth(0, client);
+    list_->setColumnWidth(1, client);
   }
 }
 
