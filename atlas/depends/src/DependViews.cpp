@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 #include "atlascommon/Dependence.h"
@@ -69,12 +70,13 @@ std::vector<QTreeWidgetItem *> CDependListBase::SelectedRows() const {
   return rows;
 }
 
+// The columns take their widths from the first size the pane is shown at.
 void CDependListBase::resizeEvent(QResizeEvent *event) {
   kx::docview::View::resizeEvent(event);
-  if (columnsSized_ || width() < 50) return;
-  columnsSized_ = true;
-  const int client = list_->viewport()->width();
-  if (list_->columnCount() == 2 && dynamic_cast<CDependListView *>(this)) {
+  if (columnsSized_) return;
+  if (isVisible()) columnsSized_ = true;
+  const int client = std::max(list_->viewport()->width(), width() - 4);
+  if (dynamic_cast<CDependListView *>(this)) {
     list_->setColumnWidth(0, client / 2 - 15);
     list_->setColumnWidth(1, client / 2);
   } else {
