@@ -3,11 +3,21 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "atlastools/InspectCommands.h"
 #include "mibhelpers/VaultHlp.h"
 
+int RunDependsCommand(int argc, char **argv);
+
 namespace {
+
+// depends MODULE|FILE.smidb: the dependency tree as its window shows it.
+int RunDepends(const atlasinspect::Arguments &args, std::ostream &, std::ostream &) {
+  std::vector<char *> argv{const_cast<char *>("depends")};
+  for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
+  return RunDependsCommand(static_cast<int>(argv.size()), argv.data());
+}
 
 struct Subcommand {
   const char *name;
@@ -17,6 +27,7 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"pages", atlasinspect::RunPages, "pages MODULE|FILE.smidb... [-- NAME|OID...]"},
+    {"depends", RunDepends, "depends MODULE|FILE.smidb"},
 };
 
 int Usage(std::ostream &err) {

@@ -1,0 +1,340 @@
+// The dependency walk over anvil-compiled modules: every corpus module's
+// first level against libsmi's imports tree and the sources' IMPORTS, the
+// edges' nodes, a dependency that is not registered, a file that is no
+// database, and a cycle of imports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "atlascommon/Dependence.h"
+#include "atlascommon/ExportHelpers.h"
+#include "compiled_modules.h"
+#include "mibhelpers/VaultHlp.h"
+#include "testsupport/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using atlas::CDependData;
+using atlas::CDependence;
+using atlas::DependenceWalk;
+using exporttest::Capture;
+using exporttest::CompiledModules;
+
+::testing::Environment *const kModules = ::testing::AddGlobalTestEnvironment(new CompiledModules({}));
+
+std::string ReadFile(const fs::path &path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::string Quote(const std::string &text) {
+  return "'" + text + "'";
+}
+
+// The source without its comments ("--" to the line end or the next "--").
+std::string StripComments(const std::string &text) {
+  std::string out;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::string kept;
+    bool comment = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line.compare(i, 2, "--") == 0) {
+        comment = !comment;
+        ++i;
+        continue;
+      }
+      if (!comment) kept += line[i];
+    }
+    out += kept + "\n";
+  }
+  return out;
+}
+
+struct Imports {
+  std::map<std::string, std::vector<std::string>> byModule;  // lender -> names
+  std::string body;                                          // the text after IMPORTS ... ;
+};
+
+Imports ReadImports(const fs::path &source) {
+  Imports imports;
+  const std::string text = StripComments(ReadFile(source));
+  const size_t start = text.find("IMPORTS");
+  if (start == std::string::npos) return imports;
+  const size_t end = text.find(';', start);
+  if (end == std::string::npos) return imports;
+  imports.body = text.substr(end + 1);
+  std::istringstream words(text.substr(start + 7, end - start - 7));
+  std::vector<std::string> pending;
+  std::string word;
+  bool from = false;
+  while (words >> word) {
+    while (!word.empty() && word.back() == ',') word.pop_back();
+    if (word.empty()) continue;
+    if (from) {
+      auto &names = imports.byModule[word];
+      names.insert(names.end(), pending.begin(), pending.end());
+      pending.clear();
+      from = false;
+    } else if (word == "FROM") {
+      from = true;
+    } else {
+      pending.push_back(word);
+    }
+  }
+  return imports;
+}
+
+bool UsedInBody(const std::string &body, const std::string &name) {
+  for (size_t at = body.find(name); at != std::string::npos; at = body.find(name, at + 1)) {
+    auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; };
+    if ((at == 0 || !part(body[at - 1])) && (at + name.size() >= body.size() || !part(body[at + name.size()])))
+      return true;
+  }
+  return false;
+}
+
+// libsmi's first level of the imports tree; empty when it read the module
+// with errors.
+std::set<std::string> LibsmiImports(const fs::path &source) {
+  const std::string dump = Capture("SMIPATH=" + Quote(CompiledModules::Path("src").string()) +
+                                   " smidump -k -f imports " + Quote(source.string()) + " 2>/dev/null");
+  std::set<std::string> level;
+  if (dump.find("imports tree") == std::string::npos || dump.find("WARNING") != std::string::npos) return level;
+  static const std::regex line(R"(^  \+--([A-Za-z0-9-]+) \[)");
+  std::istringstream lines(dump);
+  std::string text;
+  std::smatch match;
+  while (std::getline(lines, text))
+    if (std::regex_search(text, match, line)) level.insert(match[1]);
+  return level;
+}
+
+// The kinds libsmi gives the identifiers of a module ("node", "type", ...).
+const std::map<std::string, std::string> &LibsmiIdentifiers(const std::string &module) {
+  static std::map<std::string, std::map<std::string, std::string>> cache;
+  auto found = cache.find(module);
+  if (found != cache.end()) return found->second;
+  auto &kinds = cache[module];
+  fs::path source;
+  for (const char *ext : {".mib", ".txt"}) {
+    const fs::path candidate = CompiledModules::Path("src") / (module + ext);
+    if (source.empty() && fs::exists(candidate)) source = candidate;
+  }
+  if (source.empty()) return kinds;
+  std::istringstream lines(Capture("SMIPATH=" + Quote(CompiledModules::Path("src").string()) +
+                                   " smidump -k -f identifiers " + Quote(source.string()) + " 2>/dev/null"));
+  std::string text;
+  while (std::getline(lines, text)) {
+    std::istringstream fields(text);
+    std::string owner, name, kind;
+    if (fields >> owner >> name >> kind && owner == module) kinds[name] = kind;
+  }
+  return kinds;
+}
+
+std::vector<std::string> Children(const CDependence &node) {
+  std::vector<std::string> names;
+  for (const auto &edge : node.edges) names.push_back(edge->moduleName);
+  return names;
+}
+
+class DependenceTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CVaultHlp::Instance().UnloadAll(); }
+};
+
+// Every corpus module libsmi reads cleanly: the first level in ascending
+// order, within libsmi's imports, with every lender of a used OID value or
+// textual convention and no lender of macros only; every edge's nodes are
+// defined by the edge's module; a dependency met again below has the same
+// children as at the top.
+TEST_F(DependenceTest, CorpusLevelsAgreeWithLibsmiAndTheSources) {
+  if (CompiledModules::Corpus() == 0) {
+    if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "no MIB corpus";
+    GTEST_SKIP() << "the MIB corpus is not installed";
+  }
+  std::map<std::string, std::vector<std::string>> levels;  // module -> children at the top
+  std::vector<std::unique_ptr<CDependence>> trees;
+  int compared = 0;
+  for (const auto &entry : fs::directory_iterator(CompiledModules::Path("out"))) {
+    if (entry.path().extension() != ".smidb") continue;
+    const std::string module = entry.path().stem().string();
+    auto root = std::make_unique<CDependence>();
+    DependenceWalk walk;
+    walk.reportInvalidFile = [&] { ADD_FAILURE() << module << ": reported as no database"; };
+    ASSERT_TRUE(root->LoadDependencies(module, false, walk)) << module;
+    ASSERT_EQ(root->failed, 0) << module;
+    const std::vector<std::string> children = Children(*root);
+    EXPECT_TRUE(std::is_sorted(children.begin(), children.end())) << module;
+    EXPECT_EQ(std::adjacent_find(children.begin(), children.end()), children.end()) << module;
+    for (const auto &edge : root->edges) {
+      EXPECT_FALSE(edge->nodes.empty()) << module << " <- " << edge->moduleName;
+      for (hVltNode node : edge->nodes) {
+        EXPECT_EQ(atlas::GetNodeModuleName(node), edge->moduleName) << module;
+      }
+    }
+    levels[module] = children;
+
+    fs::path source;
+    for (const char *ext : {".mib", ".txt"}) {
+      const fs::path candidate = CompiledModules::Path("src") / (module + ext);
+      if (source.empty() && fs::exists(candidate)) source = candidate;
+    }
+    const std::set<std::string> libsmi = source.empty() ? std::set<std::string>() : LibsmiImports(source);
+    if (!libsmi.empty()) {
+      for (const std::string &child : children) {
+        EXPECT_TRUE(libsmi.count(child)) << module << ": " << child << " is not in libsmi's imports";
+      }
+      const Imports imports = ReadImports(source);
+      for (const auto &[lender, names] : imports.byModule) {
+        const bool inTree = std::binary_search(children.begin(), children.end(), lender);
+        if (std::all_of(names.begin(), names.end(), [](const std::string &n) { return atlas::IsSmiMacroName(n); })) {
+          EXPECT_FALSE(inTree) << module << ": " << lender << " lends only macros";
+        }
+        const auto &kinds = LibsmiIdentifiers(lender);
+        const bool baseTypes = lender == "SNMPv2-SMI" || lender == "RFC1155-SMI";
+        for (const std::string &name : names) {
+          auto kind = kinds.find(name);
+          if (kind == kinds.end() || !UsedInBody(imports.body, name)) continue;
+          if (kind->second == "type" && baseTypes) continue;
+          EXPECT_TRUE(inTree) << module << ": " << lender << " lends " << name << " (" << kind->second << ")";
+        }
+      }
+      ++compared;
+    }
+    trees.push_back(std::move(root));
+  }
+  EXPECT_GT(compared, 0);
+  // Below the top, a module has the children it has as a root.
+  std::function<void(const CDependence &)> check = [&](const CDependence &node) {
+    for (const auto &edge : node.edges) {
+      const CDependence &child = *edge->child;
+      if (!child.failed && !child.edges.empty() && levels.count(child.moduleName)) {
+        EXPECT_EQ(Children(child), levels[child.moduleName]) << child.moduleName;
+      }
+      check(child);
+    }
+  };
+  for (const auto &tree : trees) check(*tree);
+}
+
+// The walk releases every use it took when asked to.
+TEST_F(DependenceTest, UnloadAfterLeavesNothingLoaded) {
+  if (CompiledModules::Corpus() == 0) GTEST_SKIP() << "the MIB corpus is not installed";
+  CDependence root;
+  DependenceWalk walk;
+  walk.unloadAfter = true;
+  ASSERT_TRUE(root.LoadDependencies("SNMPv2-MIB", false, walk));
+  EXPECT_FALSE(root.edges.empty());
+  EXPECT_EQ(CVaultHlp::Instance().Count(), 0u);
+}
+
+// Not a database: reported once, the walk stops; a module that is not
+// registered is a failed leaf.
+TEST_F(DependenceTest, FailuresAtTheRoot) {
+  const fs::path text = CompiledModules::Path("not-a-database.smidb");
+  std::ofstream(text) << "KX-NOT-A-DATABASE DEFINITIONS ::= BEGIN END\n";
+  CDependence root;
+  DependenceWalk walk;
+  int reports = 0;
+  walk.reportInvalidFile = [&] { ++reports; };
+  EXPECT_FALSE(root.LoadDependencies(text.string(), true, walk));
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(root.failed, 1);
+  EXPECT_EQ(root.errorCode, atlas::kDependInvalidFileError);
+  EXPECT_EQ(root.moduleName, text.string());
+  EXPECT_TRUE(root.loadName.empty());
+
+  CDependence missing;
+  DependenceWalk other;
+  EXPECT_TRUE(missing.LoadDependencies("KX-NOWHERE-MIB", false, other));
+  EXPECT_EQ(missing.failed, 1);
+  EXPECT_TRUE(missing.edges.empty());
+  EXPECT_EQ(missing.moduleName, "KX-NOWHERE-MIB");
+}
+
+std::string CycleModule(const std::string &name, const std::string &arc, const std::string &importLine,
+                        const std::string &extra) {
+  return name + " DEFINITIONS ::= BEGIN\n"
+               "IMPORTS MODULE-IDENTITY, OBJECT-IDENTITY, enterprises FROM SNMPv2-SMI\n" +
+         importLine + ";\n" + arc + "Module MODULE-IDENTITY\n"
+               "  LAST-UPDATED \"202601010000Z\"\n  ORGANIZATION \"kx\"\n  CONTACT-INFO \"kx\"\n"
+               "  DESCRIPTION \"cycle\"\n  ::= { enterprises " +
+         (name == "KX-CYCLE-A-MIB" ? "99971" : "99972") + " }\n" + arc +
+         " OBJECT-IDENTITY\n  STATUS current\n  DESCRIPTION \"x\"\n  ::= { " + arc + "Module 1 }\n" + extra +
+         "END\n";
+}
+
+void Compile(const fs::path &folder, const std::string &name, const std::string &text) {
+  fs::create_directories(folder / "src");
+  std::ofstream(folder / "src" / (name + ".mib")) << text;
+  const std::string output =
+      kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), folder / "src", folder / "out");
+  EXPECT_NE(output.find("Finished."), std::string::npos) << output;
+}
+
+// A compiled, B taking an item from A, A compiled again taking one from B:
+// the walk ends and the repeated module is a leaf.
+TEST_F(DependenceTest, CycleEndsWithTheRepeatedModuleAsALeaf) {
+  const fs::path folder = CompiledModules::Path("cycle");
+  Compile(folder / "1", "KX-CYCLE-A-MIB", CycleModule("KX-CYCLE-A-MIB", "kxCycleA", "", ""));
+  Compile(folder / "2", "KX-CYCLE-B-MIB",
+          CycleModule("KX-CYCLE-B-MIB", "kxCycleB", "  kxCycleA FROM KX-CYCLE-A-MIB",
+                      "kxCycleBUnderA OBJECT-IDENTITY\n  STATUS current\n  DESCRIPTION \"b\"\n"
+                      "  ::= { kxCycleA 7 }\n"));
+  // anvil refuses a cycle among sources, so A is compiled again beside a B
+  // that imports nothing from A, and B's registration is then pointed back
+  // at the database of the B that does.
+  const std::string stubB =
+      CycleModule("KX-CYCLE-B-MIB", "kxCycleB", "", "");
+  fs::create_directories(folder / "3" / "src");
+  std::ofstream(folder / "3" / "src" / "KX-CYCLE-B-MIB.mib") << stubB;
+  Compile(folder / "3", "KX-CYCLE-A-MIB",
+          CycleModule("KX-CYCLE-A-MIB", "kxCycleA", "  kxCycleB FROM KX-CYCLE-B-MIB",
+                      "kxCycleAUnderB OBJECT-IDENTITY\n  STATUS current\n  DESCRIPTION \"a\"\n"
+                      "  ::= { kxCycleB 7 }\n"));
+  const fs::path registration =
+      CompiledModules::Path("shared/SMI Modules/Module Registrations/KX-CYCLE-B-MIB.ini");
+  std::string ini = ReadFile(registration);
+  ASSERT_FALSE(ini.empty());
+  const std::string stubPath = (folder / "3" / "out" / "KX-CYCLE-B-MIB.smidb").string();
+  const size_t at = ini.find(stubPath);
+  ASSERT_NE(at, std::string::npos) << ini;
+  ini.replace(at, stubPath.size(), (folder / "2" / "out" / "KX-CYCLE-B-MIB.smidb").string());
+  std::ofstream(registration, std::ios::binary | std::ios::trunc) << ini;
+  CDependence root;
+  DependenceWalk walk;
+  ASSERT_TRUE(root.LoadDependencies("KX-CYCLE-A-MIB", false, walk));
+  ASSERT_EQ(root.failed, 0);
+  const CDependData *toB = nullptr;
+  for (const auto &edge : root.edges) {
+    if (edge->moduleName == "KX-CYCLE-B-MIB") toB = edge.get();
+  }
+  ASSERT_NE(toB, nullptr);
+  const CDependData *backToA = nullptr;
+  for (const auto &edge : toB->child->edges) {
+    if (edge->moduleName == "KX-CYCLE-A-MIB") backToA = edge.get();
+  }
+  ASSERT_NE(backToA, nullptr);
+  EXPECT_EQ(backToA->child->failed, 0);
+  EXPECT_EQ(backToA->child->filePath, (folder / "3" / "out" / "KX-CYCLE-A-MIB.smidb").string());
+  EXPECT_TRUE(backToA->child->edges.empty());
+  EXPECT_TRUE(walk.path.empty());
+}
+
+}  // namespace
