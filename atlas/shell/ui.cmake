@@ -11,9 +11,9 @@ add_library(kx_atlas_shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/src/StartupRules.cpp)
 set_target_properties(kx_atlas_shell PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(kx_atlas_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
-target_link_libraries(kx_atlas_shell PUBLIC kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism kxplatform
+target_link_libraries(kx_atlas_shell PUBLIC kx_atlas_details kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism kxplatform
                                             Qt6::Widgets)
-kx_library_depends(kx_atlas_shell DEPENDS kx_atlas_batch kx_atlas_common kxui kxui_editor kxui_controls kxdocview
+kx_library_depends(kx_atlas_shell DEPENDS kx_atlas_details kx_atlas_batch kx_atlas_common kxui kxui_editor kxui_controls kxdocview
                    kxqt prism kxplatform)
 
 add_library(atlasui SHARED ${CMAKE_CURRENT_SOURCE_DIR}/src/RunWindows.cpp)
@@ -23,7 +23,7 @@ target_link_libraries(atlasui PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,kx_atlas_she
 target_link_libraries(atlasui PRIVATE kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism kxplatform
                                       Qt6::Widgets)
 kx_no_undefined(atlasui)
-kx_library_depends(atlasui DEPENDS kx_atlas_shell kx_atlas_jobs kx_atlas_treedlg kx_atlas_tree kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism
+kx_library_depends(atlasui DEPENDS kx_atlas_shell kx_atlas_details kx_atlas_jobs kx_atlas_treedlg kx_atlas_tree kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism
                    kxplatform)
 add_dependencies(atlas atlasui)
 

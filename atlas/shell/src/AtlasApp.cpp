@@ -129,6 +129,8 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
   }
 
   if (options.show) frame_->repaint();
+  // The details bar's first layout, once the frame has its size.
+  frame_->DetailsBar()->InitPaneWidths();
   if (GetProfileInt(settings, QStringLiteral("Splash At Startup"), 1) == 0) {
     ShowTipAtStartup();
   } else if (options.show && commandLine_.showSplash) {

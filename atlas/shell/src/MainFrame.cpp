@@ -10,8 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QSplitter>
-#include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
@@ -85,7 +83,11 @@ CMainFrame::CMainFrame(CAtlasApp &app, const QString &programFile)
   CreateBars();
   MapCommands();
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
-  (void)kx::ui::CKXSCBar::GlobalLoadState(this, QString::fromLatin1(kBarsProfile));
+  if (!kx::ui::CKXSCBar::GlobalLoadState(this, QString::fromLatin1(kBarsProfile)) &&
+      app_.GetProfileInt(QString::fromLatin1(kSettingsSection), QStringLiteral("ShowDetailsBar"), 1) == 0) {
+    // Without a usable bar layout the details bar is shown as it was last saved.
+    ShowControlBar(detailsBar_, false, false);
+  }
   CSplashWnd::EnableSplashScreen(
       app_.GetProfileInt(QString::fromLatin1(kSettingsSection), QStringLiteral("Splash At Startup"), 1) != 0);
   SetAcceptDropFiles(true);
@@ -182,22 +184,10 @@ void CMainFrame::CreateBars() {
   moduleList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   moduleBar_->SetChild(moduleList_);
 
-  detailsBar_ = new kx::ui::CKXSCBar(this);
+  detailsBar_ = new CDetailsBar(this);
   detailsBar_->setObjectName(QStringLiteral("DetailsBar"));
   (void)detailsBar_->Create(QStringLiteral("Details"), this, quarter, TRUE, kDetailsBarId,
                             Qt::BottomDockWidgetArea);
-  details_ = new QTabWidget(detailsBar_);
-  details_->setObjectName(QStringLiteral("Details"));
-  details_->setTabPosition(QTabWidget::South);
-  auto *compare = new QSplitter(details_);
-  for (const char *side : {"LeftDetails", "RightDetails"}) {
-    auto *pane = new QTextBrowser(compare);
-    pane->setObjectName(QString::fromLatin1(side));
-  }
-  details_->addTab(compare, QStringLiteral("MIB Compare"));
-  details_->addTab(new QTextBrowser(details_), QStringLiteral("MIB Query 1"));
-  details_->addTab(new QTextBrowser(details_), QStringLiteral("MIB Query 2"));
-  detailsBar_->SetChild(details_);
 }
 
 void CMainFrame::ToggleBar(kx::ui::CKXSCBar *bar) {
@@ -368,13 +358,7 @@ bool CMainFrame::OpenSource(const std::string &path, int line) {
 }
 
 void CMainFrame::ShowCompareDetails(const std::string &leftRtf, const std::string &rightRtf) {
-  auto *left = details_->findChild<QTextBrowser *>(QStringLiteral("LeftDetails"));
-  auto *right = details_->findChild<QTextBrowser *>(QStringLiteral("RightDetails"));
-  for (auto [pane, rtf] : {std::pair{left, &leftRtf}, std::pair{right, &rightRtf}}) {
-    if (!pane) continue;
-    pane->clear();
-    if (!rtf->empty()) (void)kx::qt::SetRtf(*pane->document(), *rtf);
-  }
+  detailsBar_->SetCompareTexts(leftRtf, rightRtf);
 }
 
 void CMainFrame::SetStatusText(const std::string &text) {
