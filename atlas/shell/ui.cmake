@@ -6,6 +6,8 @@ add_library(kx_atlas_shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/src/AtlasApp.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/MainCommands.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/MainFrame.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/PrefPages.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/PrefRules.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/SmallDialogs.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/SplashWnd.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/StartupRules.cpp)

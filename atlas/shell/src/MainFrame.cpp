@@ -17,6 +17,7 @@
 
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/MainCommands.h"
+#include "atlasshell/PrefPages.h"
 #include "atlasshell/SmallDialogs.h"
 #include "atlasshell/SplashWnd.h"
 #include "editor/TipDlg.h"
@@ -66,7 +67,7 @@ QString PlainText(const char *text) {
 }
 
 // The commands of later windows: shown, disabled until those windows land.
-constexpr int kLaterCommands[] = {32823, 32929, 32803, 32882, 32878, 32846, 32881, 32906, 32800, 32771,
+constexpr int kLaterCommands[] = {32823, 32929, 32803, 32882, 32878, 32846, 32881, 32800, 32771,
                                   32772, 32790, 32831, 32896, 32901, 32804, 32931, 32850, 32851, 32837,
                                   32986, 32935, 33002, 32798, 32796, 32797, 32815, 32795};
 
@@ -260,6 +261,18 @@ void CMainFrame::MapCommands() {
     about.exec();
   });
   OnCommand(ID_APP_EXIT, [this] { close(); });
+  OnCommand(ID_PREFERENCES, [this] { OnPreferences(); });
+}
+
+void CMainFrame::OnPreferences() {
+  PreferencesContext context;
+  context.profile = &app_.GetProfile();
+  context.programFile = programFile_;
+  context.exportsFolder = app_.ExportsFolder();
+  context.setHelpPath = [this](const QString &path) { app_.SetHelpPath(path); };
+  context.setModernTheme = [this](int on) { app_.SetModernTheme(on); };
+  CAtlasPreferencesSheet sheet(context, this);
+  (void)sheet.DoModal();
 }
 
 bool CMainFrame::OnCmdMsg(int id, CommandCode code, kx::qt::CommandUi *ui) {

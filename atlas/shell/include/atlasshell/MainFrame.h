@@ -90,6 +90,8 @@ class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
   int AskOverwrite(const std::string &question) override;
 
   bool OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) override;
+  // The "Preferences" sheet (General, Exports, Export Paths).
+  void OnPreferences();
 
  protected:
   void closeEvent(QCloseEvent *event) override;
