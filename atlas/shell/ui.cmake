@@ -33,9 +33,10 @@ kx_add_test(atlas_shell_tests
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/startup_test.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/tests/main_frame_test.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/tests/small_windows_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/tests/preferences_test.cpp
           ${CMAKE_SOURCE_DIR}/platform/qt/tests/support/qt_test_environment.cpp
           ${CMAKE_SOURCE_DIR}/platform/qt/testing/lsan_suppressions.cpp
-  LIBS kx_atlas_shell Qt6::Test TIMEOUT 300)
+  LIBS kx_atlas_shell kx_atlas_jobs kx_atlas_rfc Qt6::Test TIMEOUT 300)
 target_include_directories(atlas_shell_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/qt/tests/support)
 
 # The tips of the day beside the program.

@@ -518,13 +518,15 @@ int CPrefTab6Dlg::OnWizardNext() {
 CAtlasPreferencesSheet::CAtlasPreferencesSheet(PreferencesContext &context, QWidget *parent)
     : PropertySheet(QStringLiteral("Preferences"), parent) {
   setObjectName(QStringLiteral("CAtlasPreferencesSheet"));
-  general_ = new CPrefTab4Dlg(context, this);
-  exports_ = new CPrefTab1Dlg(context, this);
-  paths_ = new CPrefTab2Dlg(context, this);
-  AddPage(general_);
-  AddPage(exports_);
-  AddPage(paths_);
+  general_ = std::make_unique<CPrefTab4Dlg>(context);
+  exports_ = std::make_unique<CPrefTab1Dlg>(context);
+  paths_ = std::make_unique<CPrefTab2Dlg>(context);
+  AddPage(general_.get());
+  AddPage(exports_.get());
+  AddPage(paths_.get());
   ShowHelpButton(false);
 }
+
+CAtlasPreferencesSheet::~CAtlasPreferencesSheet() = default;
 
 }  // namespace atlas

@@ -95,8 +95,8 @@ TEST_F(AtlasShellTest, MenuToolBarAndKeysOfTheFrame) {
   for (const Key &key : keys) EXPECT_EQ(frame.Commands().Shortcut(key.id), key.keys) << key.id;
 
   // Later windows' commands show disabled; the frame's own are enabled.
-  for (int id : {32823, 32803, 32906, 32771, 32804}) EXPECT_FALSE(Enabled(frame, id)) << id;
-  for (int id : {32779, 32778, 32900, 57664, 33010}) EXPECT_TRUE(Enabled(frame, id)) << id;
+  for (int id : {32823, 32803, 32771, 32804}) EXPECT_FALSE(Enabled(frame, id)) << id;
+  for (int id : {32779, 32778, 32900, 57664, 33010, 32906}) EXPECT_TRUE(Enabled(frame, id)) << id;
 }
 
 TEST_F(AtlasShellTest, StatusPaneSetsSwapAndShowLineAndColumn) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "kxdocview/PropertySheet.h"
@@ -163,14 +164,16 @@ class CPrefTab6Dlg : public CAtlasPrefPage {
 class CAtlasPreferencesSheet : public kx::docview::PropertySheet {
  public:
   explicit CAtlasPreferencesSheet(PreferencesContext &context, QWidget *parent = nullptr);
-  CPrefTab4Dlg *General() const { return general_; }
-  CPrefTab1Dlg *Exports() const { return exports_; }
-  CPrefTab2Dlg *Paths() const { return paths_; }
+  ~CAtlasPreferencesSheet() override;
+  CPrefTab4Dlg *General() const { return general_.get(); }
+  CPrefTab1Dlg *Exports() const { return exports_.get(); }
+  CPrefTab2Dlg *Paths() const { return paths_.get(); }
 
  private:
-  CPrefTab4Dlg *general_;
-  CPrefTab1Dlg *exports_;
-  CPrefTab2Dlg *paths_;
+  // The sheet shows its pages but does not own them.
+  std::unique_ptr<CPrefTab4Dlg> general_;
+  std::unique_ptr<CPrefTab1Dlg> exports_;
+  std::unique_ptr<CPrefTab2Dlg> paths_;
 };
 
 }  // namespace atlas
