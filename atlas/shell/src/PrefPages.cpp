@@ -515,8 +515,8 @@ int CPrefTab6Dlg::OnWizardNext() {
 // ---------------------------------------------------------------------------
 // The sheet
 
-CAtlasPreferencesSheet::CAtlasPreferencesSheet(PreferencesContext &context, QWidget *parent)
-    : PropertySheet(QStringLiteral("Preferences"), parent) {
+CAtlasPreferencesSheet::CAtlasPreferencesSheet(PreferencesContext &context, QWidget *parent, int selectPage)
+    : PropertySheet(QStringLiteral("Preferences"), parent, selectPage) {
   setObjectName(QStringLiteral("CAtlasPreferencesSheet"));
   general_ = std::make_unique<CPrefTab4Dlg>(context);
   exports_ = std::make_unique<CPrefTab1Dlg>(context);

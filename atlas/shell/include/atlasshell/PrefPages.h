@@ -163,7 +163,8 @@ class CPrefTab6Dlg : public CAtlasPrefPage {
 // The "Preferences" sheet: General, Exports and Export Paths, without Help.
 class CAtlasPreferencesSheet : public kx::docview::PropertySheet {
  public:
-  explicit CAtlasPreferencesSheet(PreferencesContext &context, QWidget *parent = nullptr);
+  // SELECTPAGE: the page shown first.
+  explicit CAtlasPreferencesSheet(PreferencesContext &context, QWidget *parent = nullptr, int selectPage = 0);
   ~CAtlasPreferencesSheet() override;
   CPrefTab4Dlg *General() const { return general_.get(); }
   CPrefTab1Dlg *Exports() const { return exports_.get(); }
