@@ -67,14 +67,16 @@ void CDetailsView::SetTabStops(QTextEdit *view) {
   if (!view) return;
   const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   const int w = QFontMetrics(general).horizontalAdvance(QStringLiteral("Composed syntax:"));
-  int twips[3];
-  TabStopTwips(w, twips[0], twips[1], twips[2]);
-  // Twips are 1/1440 inch: pixels at the screen's resolution.
+  int t1 = 0, t2 = 0, t3 = 0;
+  TabStopTwips(w, t1, t2, t3);
+  // Twips are 1/1440 inch: pixels at the screen's resolution. The compare
+  // texts end each label with one to three tabs by its length ("Name:" three,
+  // "Composed syntax:" one), so the stops fall every third of t1: every
+  // value then starts at t1, as long as the longest label.
   const double dpi = view->logicalDpiX() > 0 ? view->logicalDpiX() : 96;
-  QList<QTextOption::Tab> tabs;
-  for (int t : twips) tabs.append(QTextOption::Tab(t * dpi / 1440.0, QTextOption::LeftTab));
   QTextOption option = view->document()->defaultTextOption();
-  option.setTabs(tabs);
+  option.setTabs({});
+  option.setTabStopDistance(t1 * dpi / 1440.0 / 3.0);
   view->document()->setDefaultTextOption(option);
 }
 

@@ -8,7 +8,10 @@
 #include <QMenu>
 #include <QSplitterHandle>
 #include <QTest>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTreeView>
@@ -173,11 +176,29 @@ TEST_F(DetailsBarTest, TabStopsFollowTheLabelWidthAndSurviveNewText) {
   EXPECT_EQ(t1, 2037);  // 2036.999... cut, not rounded
   EXPECT_EQ(t2, 2546);
   EXPECT_EQ(t3, 3055);
+  // The compare texts' labels end in one to three tabs by their length:
+  // every value starts at the same place, t1.
+  CDetailsView *pane = bar_->GetLeftPane();
+  CDetailsView::SetRtfText(pane, std::string(CDetailsBar::kRtfHeader) +
+                                     "\\cf3 Name:\\tab\\tab\\tab\\cf0 a\\par \\cf3 Base syntax:\\tab\\tab\\cf0 b\\par "
+                                     "\\cf3 Composed syntax:\\tab\\cf0 c\\par \\cf3 Numerical syntax:\\tab\\cf0 d\\par "
+                                     "\\cf3 Status:\\tab\\tab\\tab\\cf0 e" + CDetailsBar::kRtfTrailer);
+  pane->document()->setTextWidth(2000);
+  std::vector<qreal> starts;
+  for (QTextBlock block = pane->document()->begin(); block.isValid(); block = block.next()) {
+    if (block.text().isEmpty()) continue;
+    ASSERT_NE(block.layout()->lineCount(), 0);
+    starts.push_back(block.layout()->lineAt(0).cursorToX(block.text().lastIndexOf(QLatin1Char('\t')) + 1));
+  }
+  ASSERT_EQ(starts.size(), 5u);
+  for (qreal x : starts) EXPECT_NEAR(x, starts[0], 1.0);
+  CDetailsView::TabStopTwips(QFontMetrics(QFontDatabase::systemFont(QFontDatabase::GeneralFont))
+                                 .horizontalAdvance(QStringLiteral("Composed syntax:")),
+                             t1, t2, t3);
+  EXPECT_NEAR(starts[0], t1 * pane->logicalDpiX() / 1440.0, 2.0);
+  // A new text keeps the stops.
   bar_->ShowCompareDetails(FakeNode(1), FakeNode(2));
-  const QList<QTextOption::Tab> tabs = bar_->GetLeftPane()->document()->defaultTextOption().tabs();
-  ASSERT_EQ(tabs.size(), 3);
-  EXPECT_LT(tabs[0].position, tabs[1].position);
-  EXPECT_NEAR(tabs[2].position / tabs[0].position, 1.5, 0.01);
+  EXPECT_GT(pane->document()->defaultTextOption().tabStopDistance(), 0);
 }
 
 TEST_F(DetailsBarTest, WithoutSavedStateDockedIsHalfAndFloatingIs100) {

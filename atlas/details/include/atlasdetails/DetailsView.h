@@ -22,10 +22,12 @@ class CDetailsView : public QTextEdit, public kx::docview::CommandTarget {
 
   // Replaces the whole content of VIEW by an RTF text.
   static void SetRtfText(QTextEdit *view, std::string_view text);
-  // Three tab stops from the width w of "Composed syntax:" in the general
-  // font: t1 = 20·w·1.05 twips, t2 = t1·1.25, t3 = t1·1.5.
+  // Tab stops from the width w of "Composed syntax:" in the general font,
+  // placed so that the values after the labels line up at t1 = 20·w·1.05
+  // twips.
   static void SetTabStops(QTextEdit *view);
-  // The three stops in twips for a label width of W pixels.
+  // The stops in twips for a label width of W pixels: t1, t2 = t1·1.25,
+  // t3 = t1·1.5.
   static void TabStopTwips(int w, int &t1, int &t2, int &t3);
 
   // Menu 117 ("&Copy\tCtrl+C", "&Select All\tCtrl+A"), each item running
