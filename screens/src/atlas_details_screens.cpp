@@ -50,7 +50,7 @@ std::string Side(const char *status, const char *description) {
   text += Label("O.I.D:\\tab\\tab\\tab") + "1.3.6.1.2.1.2.2.1.7\\par ";
   text += Label("Type:\\tab\\tab\\tab") + "OBJECT-TYPE\\par ";
   text += Label("Base syntax:\\tab\\tab") + "INTEGER\\par ";
-  text += Label("Composed syntax:\\tab") + "INTEGER { up(1), down(2), testing(3) }\\par ";
+  text += Label("Composed syntax:\\tab") + "INTEGER \\{ up(1), down(2), testing(3) \\}\\par ";
   text += Label("Max access:\\tab\\tab") + "read-write\\par ";
   text += Label("Status:\\tab\\tab\\tab") + "\\cf1 " + status + "\\par \\cf0 ";
   text += Label("Description:\\tab\\tab") + "\\f1 " + description + "\\par \\f0 ";
@@ -69,8 +69,7 @@ KX_SCREEN(CDetailsBar, 900, 300) {
   if (!bar->Create(QStringLiteral("Details"), frame.get(), QSize(900, 260), TRUE, 1860, Qt::BottomDockWidgetArea))
     return nullptr;
   bar->SetCompareTexts(Side("current", "The desired state of the interface."),
-                       Side("deprecated", "The desired state of the interface.  The testing(3) state\\line "
-                                          "indicates that no operational packets can be passed."));
+                       Side("deprecated", "The desired state of the interface; testing(3) passes no packets."));
   bar->SetDockedSplitterWidth(430);
   bar->ApplyPaneWidth(2);
   frame->SetMessageText(QStringLiteral("Ready"));
