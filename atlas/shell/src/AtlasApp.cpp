@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "atlascommon/ExportHelpers.h"
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasshell/MainFrame.h"
 #include "atlasshell/SmallDialogs.h"
@@ -90,6 +91,10 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
   const QString settings = QString::fromLatin1(kSettingsSection);
   modernTheme_ = GetProfileInt(settings, QStringLiteral("EnableModernTheme"), 1);
   helpPath_ = InitHelpPath(GetProfile(), options.programFile);
+  // The exporters and the RFC extraction read their settings from this profile.
+  SetExportProfileReader([profile = GetProfile()](const std::string &section, const std::string &key, int fallback) {
+    return profile.GetInt(QString::fromStdString(section), QString::fromStdString(key), fallback);
+  });
   for (uint32_t option :
        {kx::editor::PrintWrapMark, kx::editor::AutoIndent, kx::editor::MarginShown, kx::editor::FixedMargin})
     editorState_.SetOption(option, true);
@@ -131,6 +136,8 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
   }
 
   if (options.show) frame_->repaint();
+  // The details bar's first layout, once the frame has its size.
+  frame_->DetailsBar()->InitPaneWidths();
   if (GetProfileInt(settings, QStringLiteral("Splash At Startup"), 1) == 0) {
     ShowTipAtStartup();
   } else if (options.show && commandLine_.showSplash) {

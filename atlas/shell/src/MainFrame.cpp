@@ -10,8 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QSplitter>
-#include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
@@ -19,6 +17,7 @@
 
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/MainCommands.h"
+#include "atlasshell/PrefPages.h"
 #include "atlasshell/SmallDialogs.h"
 #include "atlasshell/SplashWnd.h"
 #include "editor/TipDlg.h"
@@ -68,7 +67,7 @@ QString PlainText(const char *text) {
 }
 
 // The commands of later windows: shown, disabled until those windows land.
-constexpr int kLaterCommands[] = {32823, 32929, 32803, 32882, 32878, 32846, 32881, 32906, 32800, 32771,
+constexpr int kLaterCommands[] = {32823, 32929, 32803, 32882, 32878, 32846, 32881, 32800, 32771,
                                   32772, 32790, 32831, 32896, 32901, 32804, 32931, 32850, 32851, 32837,
                                   32986, 32935, 33002, 32798, 32796, 32797, 32815, 32795};
 
@@ -85,7 +84,11 @@ CMainFrame::CMainFrame(CAtlasApp &app, const QString &programFile)
   CreateBars();
   MapCommands();
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
-  (void)kx::ui::CKXSCBar::GlobalLoadState(this, QString::fromLatin1(kBarsProfile));
+  if (!kx::ui::CKXSCBar::GlobalLoadState(this, QString::fromLatin1(kBarsProfile)) &&
+      app_.GetProfileInt(QString::fromLatin1(kSettingsSection), QStringLiteral("ShowDetailsBar"), 1) == 0) {
+    // Without a usable bar layout the details bar is shown as it was last saved.
+    ShowControlBar(detailsBar_, false, false);
+  }
   CSplashWnd::EnableSplashScreen(
       app_.GetProfileInt(QString::fromLatin1(kSettingsSection), QStringLiteral("Splash At Startup"), 1) != 0);
   SetAcceptDropFiles(true);
@@ -182,22 +185,10 @@ void CMainFrame::CreateBars() {
   moduleList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   moduleBar_->SetChild(moduleList_);
 
-  detailsBar_ = new kx::ui::CKXSCBar(this);
+  detailsBar_ = new CDetailsBar(this);
   detailsBar_->setObjectName(QStringLiteral("DetailsBar"));
   (void)detailsBar_->Create(QStringLiteral("Details"), this, quarter, TRUE, kDetailsBarId,
                             Qt::BottomDockWidgetArea);
-  details_ = new QTabWidget(detailsBar_);
-  details_->setObjectName(QStringLiteral("Details"));
-  details_->setTabPosition(QTabWidget::South);
-  auto *compare = new QSplitter(details_);
-  for (const char *side : {"LeftDetails", "RightDetails"}) {
-    auto *pane = new QTextBrowser(compare);
-    pane->setObjectName(QString::fromLatin1(side));
-  }
-  details_->addTab(compare, QStringLiteral("MIB Compare"));
-  details_->addTab(new QTextBrowser(details_), QStringLiteral("MIB Query 1"));
-  details_->addTab(new QTextBrowser(details_), QStringLiteral("MIB Query 2"));
-  detailsBar_->SetChild(details_);
 }
 
 void CMainFrame::ToggleBar(kx::ui::CKXSCBar *bar) {
@@ -270,6 +261,18 @@ void CMainFrame::MapCommands() {
     about.exec();
   });
   OnCommand(ID_APP_EXIT, [this] { close(); });
+  OnCommand(ID_PREFERENCES, [this] { OnPreferences(); });
+}
+
+void CMainFrame::OnPreferences() {
+  PreferencesContext context;
+  context.profile = &app_.GetProfile();
+  context.programFile = programFile_;
+  context.exportsFolder = app_.ExportsFolder();
+  context.setHelpPath = [this](const QString &path) { app_.SetHelpPath(path); };
+  context.setModernTheme = [this](int on) { app_.SetModernTheme(on); };
+  CAtlasPreferencesSheet sheet(context, this);
+  (void)sheet.DoModal();
 }
 
 bool CMainFrame::OnCmdMsg(int id, CommandCode code, kx::qt::CommandUi *ui) {
@@ -368,13 +371,7 @@ bool CMainFrame::OpenSource(const std::string &path, int line) {
 }
 
 void CMainFrame::ShowCompareDetails(const std::string &leftRtf, const std::string &rightRtf) {
-  auto *left = details_->findChild<QTextBrowser *>(QStringLiteral("LeftDetails"));
-  auto *right = details_->findChild<QTextBrowser *>(QStringLiteral("RightDetails"));
-  for (auto [pane, rtf] : {std::pair{left, &leftRtf}, std::pair{right, &rightRtf}}) {
-    if (!pane) continue;
-    pane->clear();
-    if (!rtf->empty()) (void)kx::qt::SetRtf(*pane->document(), *rtf);
-  }
+  detailsBar_->SetCompareTexts(leftRtf, rightRtf);
 }
 
 void CMainFrame::SetStatusText(const std::string &text) {

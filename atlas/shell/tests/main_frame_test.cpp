@@ -11,6 +11,7 @@
 
 #include "atlas_shell_fixture.h"
 #include "atlascommon/ExportFiles.h"
+#include "atlasdetails/DetailsView.h"
 #include "atlasshell/MainCommands.h"
 #include "atlasshell/SmallDialogs.h"
 #include "dialog_driver.h"
@@ -94,8 +95,8 @@ TEST_F(AtlasShellTest, MenuToolBarAndKeysOfTheFrame) {
   for (const Key &key : keys) EXPECT_EQ(frame.Commands().Shortcut(key.id), key.keys) << key.id;
 
   // Later windows' commands show disabled; the frame's own are enabled.
-  for (int id : {32823, 32803, 32906, 32771, 32804}) EXPECT_FALSE(Enabled(frame, id)) << id;
-  for (int id : {32779, 32778, 32900, 57664, 33010}) EXPECT_TRUE(Enabled(frame, id)) << id;
+  for (int id : {32823, 32803, 32771, 32804}) EXPECT_FALSE(Enabled(frame, id)) << id;
+  for (int id : {32779, 32778, 32900, 57664, 33010, 32906}) EXPECT_TRUE(Enabled(frame, id)) << id;
 }
 
 TEST_F(AtlasShellTest, StatusPaneSetsSwapAndShowLineAndColumn) {
@@ -148,6 +149,29 @@ TEST_F(AtlasShellTest, BarsToggleAndKeepTheirState) {
   EXPECT_FALSE(Checked(again, atlas::ID_VIEW_MODULES));
   ASSERT_TRUE(again.ExecuteCommand(atlas::ID_VIEW_MODULES));
   EXPECT_FALSE(again.ModuleBar()->isHidden());
+}
+
+TEST_F(AtlasShellTest, DetailsBarShowsCompareTextsAndKeepsItsState) {
+  CMainFrame &frame = Start();
+  atlas::CDetailsBar *bar = frame.DetailsBar();
+  EXPECT_EQ(bar->DockedWidth(), bar->contentsRect().width() / 2) << "the first layout at start";
+  ASSERT_EQ(atlas::Shell(), &frame);
+  atlas::Shell()->ShowCompareDetails("", "{\\rtf1\\ansi right side\\par}");
+  EXPECT_EQ(bar->GetLeftPane()->toPlainText().trimmed(), "No information.");
+  EXPECT_EQ(bar->GetRightPane()->toPlainText().trimmed(), "right side");
+
+  bar->SetDockedSplitterWidth(123);
+  ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_VIEW_DETAILS));
+  ASSERT_TRUE(frame.SaveLayout());
+  EXPECT_EQ(app_->GetProfileInt("Settings", "ShowDetailsBar", -1), 0);
+  CMainFrame &again = Start();
+  EXPECT_TRUE(again.DetailsBar()->isHidden());
+  EXPECT_EQ(again.DetailsBar()->DockedWidth(), 123);
+  // Without a bar layout the saved visibility still holds.
+  ASSERT_TRUE(app_->GetProfile().DeleteSection("Bars-Summary"));
+  EXPECT_TRUE(Start().DetailsBar()->isHidden());
+  ASSERT_TRUE(app_->WriteProfileInt("Settings", "ShowDetailsBar", 1));
+  EXPECT_FALSE(Start().DetailsBar()->isHidden());
 }
 
 TEST_F(AtlasShellTest, DroppedFilesGoWhereTheChoiceSends) {

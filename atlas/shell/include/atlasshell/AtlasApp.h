@@ -42,6 +42,9 @@ class CAtlasApp : public kx::docview::Application {
   const QString &ExportsFolder() const { return exportsFolder_; }
   const QString &LoomPath() const { return loomPath_; }
   int ModernTheme() const { return modernTheme_; }
+  // The preferences take effect at once.
+  void SetHelpPath(const QString &path) { helpPath_ = path; }
+  void SetModernTheme(int on) { modernTheme_ = on; }
   // The source windows' token colours, read at start.
   const kx::editor::CSourceTokenInfoTableMfc &TokenColors() const { return tokenColors_; }
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "atlascommon/ShellServices.h"
+#include "atlasdetails/DetailsBar.h"
 #include "kxdocview/MdiFrame.h"
 
 class QListWidget;
 class QMenuBar;
-class QTabWidget;
 class QToolBar;
 
 namespace kx::ui {
@@ -56,7 +56,7 @@ class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
   void SetLineColumnIndicator(qint64 position, bool show);
 
   kx::ui::CKXSCBar *ModuleBar() const { return moduleBar_; }
-  kx::ui::CKXSCBar *DetailsBar() const { return detailsBar_; }
+  CDetailsBar *DetailsBar() const { return detailsBar_; }
   // The module bar's module list (the registered modules come with it).
   QListWidget *GetModuleList() const { return moduleList_; }
   QToolBar *ToolBar() const { return toolBar_; }
@@ -90,6 +90,8 @@ class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
   int AskOverwrite(const std::string &question) override;
 
   bool OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) override;
+  // The "Preferences" sheet (General, Exports, Export Paths).
+  void OnPreferences();
 
  protected:
   void closeEvent(QCloseEvent *event) override;
@@ -106,9 +108,8 @@ class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
   QString userManualPath_;
   QToolBar *toolBar_ = nullptr;
   kx::ui::CKXSCBar *moduleBar_ = nullptr;
-  kx::ui::CKXSCBar *detailsBar_ = nullptr;
+  CDetailsBar *detailsBar_ = nullptr;
   QListWidget *moduleList_ = nullptr;
-  QTabWidget *details_ = nullptr;
   bool layoutSaved_ = false;
   mutable std::optional<QString> pdfViewer_;
 };

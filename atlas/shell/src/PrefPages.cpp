@@ -1,0 +1,532 @@
+// Atlas's preference pages.
+#include "atlasshell/PrefPages.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "atlasshell/PrefRules.h"
+#include "kxdocview/Profile.h"
+#include "kxqt/Colors.h"
+#include "kxui/Dpi.h"
+#include "kxui/FolderDialog.h"
+
+namespace atlas {
+
+namespace {
+
+constexpr char kSettings[] = "Settings";
+
+QString L(const char *text) {
+  return QString::fromLatin1(text);
+}
+
+// "Description|*.ext|...||" as Qt's file dialog takes it.
+QString QtFilter(const QString &filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+  QStringList entries;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i];
+    const qsizetype paren = description.indexOf(QLatin1Char('('));
+    if (paren > 0) description = description.left(paren).trimmed();
+    entries << QStringLiteral("%1 (%2)").arg(description, parts[i + 1]);
+  }
+  return entries.join(QStringLiteral(";;"));
+}
+
+QPushButton *MakeBrowseButton(QWidget *parent, int id) {
+  auto *button = new QPushButton(QStringLiteral("..."), parent);
+  button->setObjectName(QStringLiteral("Button%1").arg(id));
+  button->setFixedWidth(32);
+  return button;
+}
+
+// The custom paper size (millimetres, 160 to 500 each): OK counts only when
+// a value changed; unchanged it ends as Cancel.
+class CustomPaperSizeDialog : public QDialog {
+ public:
+  CustomPaperSizeDialog(int width, int height, QWidget *parent) : QDialog(parent), width_(width), height_(height) {
+    setObjectName(QStringLiteral("CCustomPaperSizeDlg"));
+    setWindowTitle(QStringLiteral("Custom Paper Size"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto *form = new QFormLayout(this);
+    for (auto [box, value, label] : {std::tuple{&widthBox_, width, "&Width (mm):"},
+                                     std::tuple{&heightBox_, height, "&Height (mm):"}}) {
+      *box = new QSpinBox(this);
+      (*box)->setRange(160, 500);
+      (*box)->setValue(value);
+      form->addRow(L(label), *box);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  }
+  void accept() override {
+    if (widthBox_->value() == width_ && heightBox_->value() == height_) {
+      QDialog::reject();
+      return;
+    }
+    width_ = widthBox_->value();
+    height_ = heightBox_->value();
+    QDialog::accept();
+  }
+  int width_, height_;
+  QSpinBox *widthBox_ = nullptr, *heightBox_ = nullptr;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The base
+
+CAtlasPrefPage::CAtlasPrefPage(const QString &caption, PreferencesContext &context, QWidget *parent)
+    : PropertyPage(caption, parent), context_(context) {}
+
+void CAtlasPrefPage::WatchChanges() {
+  auto mark = [this] {
+    if (!loading_) SetModified(true);
+  };
+  for (auto *edit : findChildren<QLineEdit *>()) connect(edit, &QLineEdit::textEdited, this, mark);
+  for (auto *check : findChildren<QCheckBox *>()) connect(check, &QCheckBox::clicked, this, mark);
+  for (auto *radio : findChildren<QRadioButton *>()) connect(radio, &QRadioButton::clicked, this, mark);
+  for (auto *list : findChildren<QComboBox *>())
+    connect(list, &QComboBox::activated, this, mark);
+}
+
+int CAtlasPrefPage::ReadInt(const char *section, const char *value, int fallback) const {
+  return context_.profile ? context_.profile->GetInt(L(section), L(value), fallback) : fallback;
+}
+
+QString CAtlasPrefPage::ReadString(const char *value) const {
+  return context_.profile ? context_.profile->GetString(L(kSettings), L(value)) : QString();
+}
+
+void CAtlasPrefPage::WriteInt(const char *section, const char *value, int number) const {
+  if (context_.profile) (void)context_.profile->WriteInt(L(section), L(value), number);
+}
+
+void CAtlasPrefPage::WriteString(const char *value, const QString &text) const {
+  if (context_.profile) (void)context_.profile->WriteString(L(kSettings), L(value), text);
+}
+
+void CAtlasPrefPage::showEvent(QShowEvent *event) {
+  PropertyPage::showEvent(event);
+  (void)kx::ui::SetDialogFonts(dialogFont_, this);
+}
+
+// ---------------------------------------------------------------------------
+// General
+
+CPrefTab4Dlg::CPrefTab4Dlg(PreferencesContext &context, QWidget *parent)
+    : CAtlasPrefPage(QStringLiteral("General"), context, parent) {
+  setObjectName(QStringLiteral("CPrefTab4Dlg"));
+  auto *grid = new QGridLayout(this);
+  struct Row {
+    QLineEdit **edit;
+    const char *label;
+    int editId, buttonId;
+    void (CPrefTab4Dlg::*browse)();
+  } rows[] = {{&help_, "Help File:", 1147, 1116, &CPrefTab4Dlg::OnBrowseHelp},
+              {&manual_, "Atlas Manual:", 1053, 1117, &CPrefTab4Dlg::OnBrowseManual},
+              {&program_, "Anvil:", 1054, 1118, &CPrefTab4Dlg::OnBrowseProgram}};
+  int line = 0;
+  for (const Row &row : rows) {
+    *row.edit = new QLineEdit(this);
+    (*row.edit)->setObjectName(QStringLiteral("Edit%1").arg(row.editId));
+    (*row.edit)->setMinimumWidth(320);
+    auto *label = new QLabel(L(row.label), this);
+    label->setBuddy(*row.edit);
+    QPushButton *button = MakeBrowseButton(this, row.buttonId);
+    connect(button, &QPushButton::clicked, this, row.browse);
+    grid->addWidget(label, line++, 0, 1, 2);
+    grid->addWidget(*row.edit, line, 0);
+    grid->addWidget(button, line++, 1);
+  }
+  tips_ = new QCheckBox(QStringLiteral("S&how Tips on StartUp"), this);
+  readOnly_ = new QCheckBox(QStringLiteral("&Open MIB Source as READ-ONLY"), this);
+  splash_ = new QCheckBox(QStringLiteral("&Show Splash on StartUp"), this);
+  modern_ = new QCheckBox(QStringLiteral("Enable Modern Theme"), this);
+  for (auto [check, id] : {std::pair{tips_, 1148}, std::pair{readOnly_, 1149}, std::pair{splash_, 1150},
+                           std::pair{modern_, 1196}}) {
+    check->setObjectName(QStringLiteral("Check%1").arg(id));
+    grid->addWidget(check, line++, 0, 1, 2);
+  }
+  default_ = new QPushButton(QStringLiteral("&Default"), this);
+  default_->setObjectName(QStringLiteral("Button1114"));
+  connect(default_, &QPushButton::clicked, this, &CPrefTab4Dlg::OnDefault);
+  grid->addWidget(default_, line++, 0, 1, 2, Qt::AlignRight);
+  grid->setRowStretch(line, 1);
+
+  // Stored paths that name nothing fall back to the defaults.
+  loading_ = true;
+  const GeneralPaths defaults = DefaultGeneralPaths(context_.programFile);
+  help_->setText(ExistingFileOr(ReadString("Help Path"), defaults.help));
+  manual_->setText(ExistingFileOr(ReadString("User Manual Path"), defaults.manual));
+  program_->setText(ExistingFileOr(ReadString("Anvil Path"), defaults.program));
+  tips_->setChecked(ReadInt("Tip", "Startup", 0) == 0);
+  readOnly_->setChecked(ReadInt(kSettings, "ReadOnly Source", 1) != 0);
+  splash_->setChecked(ReadInt(kSettings, "Splash At Startup", 1) != 0);
+  modern_->setChecked(ReadInt(kSettings, "EnableModernTheme", 1) != 0);
+  loading_ = false;
+  WatchChanges();
+}
+
+void CPrefTab4Dlg::OnDefault() {
+  const GeneralPaths defaults = DefaultGeneralPaths(context_.programFile);
+  help_->setText(defaults.help);
+  manual_->setText(defaults.manual);
+  program_->setText(defaults.program);
+  tips_->setChecked(true);
+  readOnly_->setChecked(true);
+  splash_->setChecked(true);
+  // The modern theme keeps its state.
+  SetModified(true);
+}
+
+void CPrefTab4Dlg::Browse(QLineEdit *edit, const char *value, const QString &suffix, const QString &filter) {
+  // Start where the saved file lies, else in the program's folder.
+  const QString saved = ReadString(value);
+  const QString programFolder = QFileInfo(context_.programFile).absolutePath();
+  const QString start = !saved.isEmpty() && QFileInfo::exists(saved) ? QFileInfo(saved).absolutePath() : programFolder;
+  QString chosen;
+  if (context_.chooseFile) {
+    chosen = context_.chooseFile(QStringLiteral("Open"), filter, suffix, start);
+  } else {
+    QFileDialog dialog(this, QStringLiteral("Open"), start, QtFilter(filter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      chosen = dialog.selectedFiles().first();
+  }
+  if (chosen.isEmpty()) return;
+  edit->setText(QFileInfo(chosen).absoluteFilePath());
+  SetModified(true);
+}
+
+void CPrefTab4Dlg::OnBrowseHelp() {
+  Browse(help_, "Help Path", QStringLiteral("html"),
+         QStringLiteral("HTML Help Files (*.html)|*.html *.htm|All Files (*)|*||"));
+}
+
+void CPrefTab4Dlg::OnBrowseManual() {
+  Browse(manual_, "User Manual Path", QStringLiteral("pdf"),
+         QStringLiteral("PDF Files (*.pdf)|*.pdf|All Files (*)|*||"));
+}
+
+void CPrefTab4Dlg::OnBrowseProgram() {
+  Browse(program_, "Anvil Path", QString(), QStringLiteral("Programs (*)|*||"));
+}
+
+bool CPrefTab4Dlg::OnApply() {
+  WriteString("Help Path", help_->text());
+  WriteString("User Manual Path", manual_->text());
+  WriteString("Anvil Path", program_->text());
+  if (context_.setHelpPath) context_.setHelpPath(help_->text());
+  // Stored inverted: 1 means no tip at start.
+  WriteInt("Tip", "Startup", tips_->isChecked() ? 0 : 1);
+  WriteInt(kSettings, "ReadOnly Source", readOnly_->isChecked() ? 1 : 0);
+  WriteInt(kSettings, "Splash At Startup", splash_->isChecked() ? 1 : 0);
+  WriteInt(kSettings, "EnableModernTheme", modern_->isChecked() ? 1 : 0);
+  if (context_.setModernTheme) context_.setModernTheme(modern_->isChecked() ? 1 : 0);
+  SetModified(false);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Exports
+
+CPrefTab1Dlg::CPrefTab1Dlg(PreferencesContext &context, QWidget *parent)
+    : CAtlasPrefPage(QStringLiteral("Exports"), context, parent) {
+  setObjectName(QStringLiteral("CPrefTab1Dlg"));
+  chooseColour = [this](const QColor &current) -> std::optional<QColor> {
+    QColorDialog dialog(current, this);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.currentColor();
+  };
+  customPaperSize = [this](int &width, int &height) {
+    CustomPaperSizeDialog dialog(width, height, this);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    width = dialog.width_;
+    height = dialog.height_;
+    return true;
+  };
+
+  auto *layout = new QGridLayout(this);
+  static constexpr const char *kLabels[] = {"Reserved:", "Comment:", "String:", "Number:"};
+  static constexpr int kSwatchIds[] = {1132, 1133, 1134, 1135, 1136, 1137, 1138, 1139};
+  static constexpr int kButtonIds[] = {1116, 1117, 1118, 1119, 1128, 1129, 1130, 1131};
+  for (int group = 0; group < 2; ++group) {
+    auto *box = new QGroupBox(group == 0 ? QStringLiteral("HTML") : QStringLiteral("PDF"), this);
+    auto *grid = new QGridLayout(box);
+    for (int row = 0; row < 4; ++row) {
+      const int index = group * 4 + row;
+      auto *swatch = new QLabel(box);
+      swatch->setObjectName(QStringLiteral("Swatch%1").arg(kSwatchIds[index]));
+      swatch->setFixedSize(36, 16);
+      swatch->setFrameShape(QFrame::Box);
+      swatch->setAutoFillBackground(true);
+      swatches_[index] = swatch;
+      auto *select = new QPushButton(QStringLiteral("Select..."), box);
+      select->setObjectName(QStringLiteral("Button%1").arg(kButtonIds[index]));
+      selects_[index] = select;
+      connect(select, &QPushButton::clicked, this, [this, index] { OnSelectColour(index); });
+      grid->addWidget(new QLabel(L(kLabels[row]), box), row, 0);
+      grid->addWidget(swatch, row, 1);
+      grid->addWidget(select, row, 2);
+    }
+    layout->addWidget(box, 0, group);
+  }
+  traps_ = new QCheckBox(QStringLiteral("Export Traps as Notifications"), this);
+  traps_->setObjectName(QStringLiteral("Check1115"));
+  comments_ = new QCheckBox(QStringLiteral("Include Comments in Exports"), this);
+  comments_->setObjectName(QStringLiteral("Check1151"));
+  layout->addWidget(traps_, 1, 0, 1, 2);
+  layout->addWidget(comments_, 2, 0, 1, 2);
+  auto *titleBox = new QGroupBox(QStringLiteral("Report Wizard Title (index.html)"), this);
+  auto *titleLayout = new QVBoxLayout(titleBox);
+  title_ = new QLineEdit(titleBox);
+  title_->setObjectName(QStringLiteral("Edit1052"));
+  titleLayout->addWidget(title_);
+  layout->addWidget(titleBox, 3, 0, 1, 2);
+  auto *paperBox = new QGroupBox(QStringLiteral("PDF Page Format"), this);
+  auto *paperLayout = new QHBoxLayout(paperBox);
+  format_ = new QComboBox(paperBox);
+  format_->setObjectName(QStringLiteral("Combo1193"));
+  for (const char *name : kPaperFormats) format_->addItem(L(name));
+  custom_ = new QPushButton(QStringLiteral("&Custom..."), paperBox);
+  custom_->setObjectName(QStringLiteral("Button1114"));
+  connect(custom_, &QPushButton::clicked, this, &CPrefTab1Dlg::OnCustomPaperSize);
+  paperLayout->addWidget(format_, 1);
+  paperLayout->addWidget(custom_);
+  layout->addWidget(paperBox, 4, 0, 1, 2);
+  default_ = new QPushButton(QStringLiteral("&Default"), this);
+  default_->setObjectName(QStringLiteral("Button1120"));
+  connect(default_, &QPushButton::clicked, this, &CPrefTab1Dlg::OnDefault);
+  layout->addWidget(default_, 5, 1, Qt::AlignRight);
+  layout->setRowStretch(6, 1);
+
+  loading_ = true;
+  OnDefault();
+  traps_->setChecked(ReadInt(kSettings, "Traps as Notifications", 0) == 1);
+  comments_->setChecked(ReadInt(kSettings, "ExportSMIComments", 0) == 1);
+  for (size_t i = 0; i < kExportColours.size(); ++i) {
+    const int stored = ReadInt(kSettings, kExportColours[i].value, -1);
+    if (stored != -1) colours_[i] = static_cast<unsigned>(stored);
+    PaintSwatch(static_cast<int>(i));
+  }
+  const int mode = ReadInt(kSettings, "paper_mode", 0);
+  format_->setCurrentIndex(mode >= 0 && mode < format_->count() ? mode : 0);
+  const QString title = ReadString("Report Wizard Header Text");
+  title_->setText(title.isEmpty() ? L(kReportTitleDefault) : title);
+  loading_ = false;
+  // Opening is no change: Apply stays off until the user changes something.
+  SetModified(false);
+  WatchChanges();
+}
+
+void CPrefTab1Dlg::PaintSwatch(int index) {
+  QPalette colours = swatches_[index]->palette();
+  colours.setColor(QPalette::Window, kx::qt::ColorFromRef(colours_[index]));
+  swatches_[index]->setPalette(colours);
+  swatches_[index]->setToolTip(QStringLiteral("0x%1").arg(colours_[index], 6, 16, QLatin1Char('0')).toUpper());
+}
+
+void CPrefTab1Dlg::OnDefault() {
+  for (size_t i = 0; i < kExportColours.size(); ++i) {
+    colours_[i] = kExportColours[i].defaultColour;
+    PaintSwatch(static_cast<int>(i));
+  }
+  title_->setText(L(kReportTitleDefault));
+  traps_->setChecked(false);
+  comments_->setChecked(false);
+  format_->setCurrentIndex(0);
+  SetModified(true);
+}
+
+void CPrefTab1Dlg::OnSelectColour(int index) {
+  if (std::optional<QColor> chosen = chooseColour(kx::qt::ColorFromRef(colours_[index]))) {
+    colours_[index] = kx::qt::ColorRefFromColor(*chosen);
+    PaintSwatch(index);
+  }
+  SetModified(true);
+}
+
+void CPrefTab1Dlg::OnCustomPaperSize() {
+  int width = 0, height = 0;
+  PaperFormatSize(format_->currentIndex(), ReadInt(kSettings, "paper_width", 210),
+                  ReadInt(kSettings, "paper_height", 297), width, height);
+  if (!customPaperSize(width, height)) return;
+  // The size is kept at once, whatever the sheet's end.
+  WriteInt(kSettings, "paper_width", width);
+  WriteInt(kSettings, "paper_height", height);
+  format_->setCurrentIndex(kCustomPaperFormat);
+  SetModified(true);
+}
+
+bool CPrefTab1Dlg::OnApply() {
+  WriteInt(kSettings, "Traps as Notifications", traps_->isChecked() ? 1 : 0);
+  WriteInt(kSettings, "ExportSMIComments", comments_->isChecked() ? 1 : 0);
+  for (size_t i = 0; i < kExportColours.size(); ++i)
+    WriteInt(kSettings, kExportColours[i].value, static_cast<int>(colours_[i]));
+  WriteString("Report Wizard Header Text", title_->text());
+  WriteInt(kSettings, "paper_mode", format_->currentIndex());
+  SetModified(false);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Export Paths
+
+CPrefTab2Dlg::CPrefTab2Dlg(PreferencesContext &context, QWidget *parent)
+    : CAtlasPrefPage(QStringLiteral("Export Paths"), context, parent) {
+  setObjectName(QStringLiteral("CPrefTab2Dlg"));
+  static constexpr int kEditIds[] = {1052, 1054, 1053, 1059, 1056, 1055, 1057, 1061, 1058, 1060, 1062};
+  static constexpr int kButtonIds[] = {1114, 1116, 1115, 1121, 1118, 1117, 1119, 1124, 1120, 1123, 1125};
+  auto *grid = new QGridLayout(this);
+  loading_ = true;
+  for (size_t row = 0; row < kExportFolders.size(); ++row) {
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("Edit%1").arg(kEditIds[row]));
+    edit->setMinimumWidth(300);
+    auto *label = new QLabel(L(kExportFolders[row].label), this);
+    label->setBuddy(edit);
+    QPushButton *button = MakeBrowseButton(this, kButtonIds[row]);
+    const int r = static_cast<int>(row);
+    connect(button, &QPushButton::clicked, this, [this, r] { OnBrowse(r); });
+    grid->addWidget(label, r, 0);
+    grid->addWidget(edit, r, 1);
+    grid->addWidget(button, r, 2);
+    edits_[row] = edit;
+    browse_[row] = button;
+    const QString stored = ReadString(kExportFolders[row].value);
+    edit->setText(stored.isEmpty() ? context_.exportsFolder : stored);
+  }
+  loading_ = false;
+  default_ = new QPushButton(QStringLiteral("&Default"), this);
+  default_->setObjectName(QStringLiteral("Button1122"));
+  connect(default_, &QPushButton::clicked, this, &CPrefTab2Dlg::OnDefault);
+  grid->addWidget(default_, static_cast<int>(kExportFolders.size()), 1, 1, 2, Qt::AlignRight);
+  grid->setRowStretch(static_cast<int>(kExportFolders.size()) + 1, 1);
+  WatchChanges();
+}
+
+void CPrefTab2Dlg::OnDefault() {
+  for (QLineEdit *edit : edits_) edit->setText(context_.exportsFolder);
+  SetModified(true);
+}
+
+void CPrefTab2Dlg::OnBrowse(int row) {
+  const QString start = ExistingFolderOr(ReadString(kExportFolders[row].value),
+                                         QFileInfo(context_.programFile).absolutePath());
+  QString chosen;
+  if (context_.chooseFolder) {
+    chosen = context_.chooseFolder(start);
+  } else {
+    kx::ui::CFolderDialog browser(QStringLiteral("Select Location"), start, this,
+                                  kx::ui::CFolderDialog::kFileSystemOnly | kx::ui::CFolderDialog::kNewDialogStyle |
+                                      kx::ui::CFolderDialog::kNoNewFolderButton);
+    if (browser.DoModal() == kx::ui::CFolderDialog::kChosen) chosen = browser.Folder();
+  }
+  if (chosen.isEmpty()) return;
+  edits_[row]->setText(chosen);
+  SetModified(true);
+}
+
+bool CPrefTab2Dlg::OnApply() {
+  for (size_t row = 0; row < kExportFolders.size(); ++row) WriteString(kExportFolders[row].value, edits_[row]->text());
+  SetModified(false);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// MIB file naming
+
+CPrefTab6Dlg::CPrefTab6Dlg(PreferencesContext &context, QWidget *parent)
+    : CAtlasPrefPage(QStringLiteral("RFC Extract Wizard - MIB File Naming"), context, parent) {
+  setObjectName(QStringLiteral("CPrefTab6Dlg"));
+  auto *layout = new QVBoxLayout(this);
+  auto *box = new QGroupBox(QStringLiteral("Save extracted MIB modules as"), this);
+  auto *radios = new QVBoxLayout(box);
+  static constexpr int kRadioIds[] = {1175, 1176, 1177, 1178};
+  // Every button unchecked at first: an exclusive group would not allow that.
+  for (size_t i = 0; i < kRfcNamings.size(); ++i) {
+    auto *radio = new QRadioButton(L(kRfcNamings[i].text), box);
+    radio->setObjectName(QStringLiteral("Radio%1").arg(kRadioIds[i]));
+    radio->setAutoExclusive(true);
+    connect(radio, &QRadioButton::clicked, this, [this] { ShowPreview(); });
+    radios->addWidget(radio);
+    radios_[i] = radio;
+  }
+  layout->addWidget(box);
+  auto *previewBox = new QGroupBox(QStringLiteral("Preview"), this);
+  auto *previewLayout = new QVBoxLayout(previewBox);
+  preview_ = new QLabel(previewBox);
+  preview_->setObjectName(QStringLiteral("Static1173"));
+  preview_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  preview_->setMinimumHeight(preview_->fontMetrics().lineSpacing() * 4 + 4);
+  previewLayout->addWidget(preview_);
+  layout->addWidget(previewBox);
+  layout->addStretch(1);
+
+  loading_ = true;
+  const int position = RfcNamingPosition(ReadInt(kSettings, "RFCExtractFileNames", 0));
+  if (position >= 0) radios_[position]->setChecked(true);
+  loading_ = false;
+  WatchChanges();
+}
+
+int CPrefTab6Dlg::Selected() const {
+  for (size_t i = 0; i < radios_.size(); ++i)
+    if (radios_[i]->isChecked()) return static_cast<int>(i);
+  return -1;
+}
+
+void CPrefTab6Dlg::ShowPreview() {
+  const int position = Selected();
+  preview_->setText(position < 0 ? QString() : L(kRfcNamings[position].preview));
+}
+
+bool CPrefTab6Dlg::OnSetActive() {
+  if (kx::docview::PropertySheet *sheet = Sheet()) sheet->SetWizardButtons(kx::docview::PSWIZB_BACK | kx::docview::PSWIZB_NEXT);
+  ShowPreview();
+  return CAtlasPrefPage::OnSetActive();
+}
+
+int CPrefTab6Dlg::OnWizardNext() {
+  const int position = Selected();
+  WriteInt(kSettings, "RFCExtractFileNames", position < 0 ? kRfcNamingWhenNoneChosen : kRfcNamings[position].value);
+  return kNextPage;
+}
+
+// ---------------------------------------------------------------------------
+// The sheet
+
+CAtlasPreferencesSheet::CAtlasPreferencesSheet(PreferencesContext &context, QWidget *parent, int selectPage)
+    : PropertySheet(QStringLiteral("Preferences"), parent, selectPage) {
+  setObjectName(QStringLiteral("CAtlasPreferencesSheet"));
+  general_ = std::make_unique<CPrefTab4Dlg>(context);
+  exports_ = std::make_unique<CPrefTab1Dlg>(context);
+  paths_ = std::make_unique<CPrefTab2Dlg>(context);
+  AddPage(general_.get());
+  AddPage(exports_.get());
+  AddPage(paths_.get());
+  ShowHelpButton(false);
+}
+
+CAtlasPreferencesSheet::~CAtlasPreferencesSheet() = default;
+
+}  // namespace atlas
