@@ -168,7 +168,7 @@ bool TUnloadedMibResolving::Check(const smiOID &oid, const smiVALUE &value, QWid
   if (gSearching) return true;
   bFCancelResolving = false;
   bFCheckPending = true;
-  if (!MibMainWindow().RegisteredMibModules().Empty() && MibPreferences().LogAutoMibLookup()) {
+  if (MibMainWindow().HasRegisteredMibModules() && MibPreferences().LogAutoMibLookup()) {
     if (oid.len >= 1) CheckLocal(oid, owner);
     if (value.syntax == SNMP_SYNTAX_OID && value.value.oid.len >= 1) CheckLocal(value.value.oid, owner);
   }
@@ -181,7 +181,7 @@ bool TUnloadedMibResolving::CheckLocal(const smiOID &oid, QWidget *owner) {
   bFCancelResolving = false;
   bFCheckPending = true;
   IMibPreferences &preferences = MibPreferences();
-  const bool allowed = !bFSkipResolvingForThisWalk && !MibMainWindow().RegisteredMibModules().Empty() &&
+  const bool allowed = !bFSkipResolvingForThisWalk && MibMainWindow().HasRegisteredMibModules() &&
                        (preferences.LogAutoMibLookup() || preferences.LogAutoMibLookupNotify()) &&
                        oid.len >= 2 && oid.ptr;
   if (allowed && NeedsSearch(oid, owner)) {

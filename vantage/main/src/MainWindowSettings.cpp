@@ -68,6 +68,7 @@ class TMibWindowAdapter : public IMibMainWindow {
     return Copy(window_.MibParts().Lists().Registered(), registered_);
   }
   TStringList &LoadedMibModules() override { return Copy(window_.MibParts().Lists().Loaded(), loaded_); }
+  bool HasRegisteredMibModules() override { return !window_.MibParts().Lists().Registered().empty(); }
   bool RegisteredMibModulesPlaceholderShown() override {
     return window_.MibParts().Lists().RegisteredPlaceholderShown();
   }

@@ -274,7 +274,8 @@ void TSnmpQuery::SetLogToFileOne(bool value, const std::string &sAgentAddress, d
 
 bool TSnmpQuery::LogQuery(HSNMP_VBL vbl, int32_t, int32_t) {
   if (!bFLogToFile || !hFLogStream) return false;
-  std::vector<BYTE> records;
+  std::vector<BYTE> &records = logRecords_;
+  records.clear();
   const smiUINT32 count = vbl ? SnmpCountVbl(vbl) : 0;
   for (smiUINT32 i = 1; i <= count; ++i) {
     smiOID oid{0, nullptr};

@@ -96,6 +96,9 @@ class IMibMainWindow {
   // The registered modules that are not loaded, and the loaded ones.
   virtual TStringList &RegisteredMibModules() { return registered_; }
   virtual TStringList &LoadedMibModules() { return loaded_; }
+  // Whether any registered module is not loaded: asked for every binding a
+  // walk writes, so it should not copy the list.
+  virtual bool HasRegisteredMibModules() { return !RegisteredMibModules().Empty(); }
   // True while the list view of the registered modules shows its one row
   // "No compiled MIB modules available. Please run Anvil.".
   virtual bool RegisteredMibModulesPlaceholderShown() { return RegisteredMibModules().Empty(); }

@@ -263,6 +263,9 @@ class TSnmpQuery : public TTlsLocalCredentials {
   bool bFLogToFile = false;
   std::FILE *hFLogStream = nullptr;
   int32_t nFLogNumberOfBindings = 0;
+  // The records of one answer before they are written; kept between answers
+  // so that a logged walk does not allocate anew for each one.
+  std::vector<BYTE> logRecords_;
   double nFLogToFileStartTime = 0;
   uint64_t n64FLogToFileStartTime = 0;
   std::string sFLogFileName;
