@@ -184,7 +184,8 @@ TEST_F(AtlasSourceWindows, SettingZeroOpensWritableAndGoToZeroGoesToTheFirstLine
   EXPECT_FALSE(view->IsReadOnly());
   EXPECT_EQ(view->GetMibDoc()->GetTitle(), "module.mib");
 
-  for (auto [asked, line] : {std::pair{5, 4}, std::pair{0, 0}, std::pair{-3, 0}, std::pair{99, 7}}) {
+  const int last = view->GetMibDoc()->GetLineCount() - 1;
+  for (auto [asked, line] : {std::pair{5, 4}, std::pair{0, 0}, std::pair{-3, 0}, std::pair{99, last}}) {
     view->askGotoLine = [asked = asked](int &value) {
       value = asked;
       return true;
@@ -194,7 +195,7 @@ TEST_F(AtlasSourceWindows, SettingZeroOpensWritableAndGoToZeroGoesToTheFirstLine
     EXPECT_EQ(view->Editor().Caret().col, 0);
   }
   QApplication::processEvents();
-  EXPECT_EQ(frame_->caret, "Ln 8, Col 1");
+  EXPECT_EQ(frame_->caret, QStringLiteral("Ln %1, Col 1").arg(last + 1));
   EXPECT_GE(frame_->indicatorCalls, 1);
 }
 
@@ -233,12 +234,11 @@ TEST_F(AtlasSourceWindows, EditWithAnvilSavesFirstAndStartsTheProgramWithArgumen
   int starts = 0;
   view->startProgram = [&](const QString &, const QStringList &) { return ++starts, true; };
   QTest::keyClicks(&view->Editor(), "y");
-  fs::permissions(source.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
-  fs::permissions(source, fs::perms::owner_read);
+  fs::remove(source);
+  fs::create_directory(source);  // nothing can be written there
   EXPECT_FALSE(view->OnEditWithCompiler());
-  fs::permissions(source.parent_path(), fs::perms::owner_all);
-  fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(starts, 0);
+  EXPECT_TRUE(view->GetMibDoc()->IsModified());
 
   // A missing "Anvil Path" falls back to loom beside the program.
   SetSetting(atlas::kAnvilPathValue, QString::fromStdString(env_.Path("missing").string()));

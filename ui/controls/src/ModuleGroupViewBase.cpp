@@ -173,7 +173,10 @@ bool CModuleGroupViewBase::RenameItem(QTreeWidgetItem *item, const QString &text
   }
   if (result == kx::GroupChange::NotFound) return false;
   if (!Changed(result)) return false;
-  FillTree();
+  // The label editor still holds the item: it takes the new name now, and
+  // the tree follows the file (with other programs' changes) afterwards.
+  item->setText(0, text);
+  QMetaObject::invokeMethod(this, [this] { FillTree(); }, Qt::QueuedConnection);
   return true;
 }
 
