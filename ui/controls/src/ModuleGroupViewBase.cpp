@@ -30,7 +30,7 @@ class LabelDelegate : public QStyledItemDelegate {
   void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override {
     const QString text = editor->property("text").toString();
     QTreeWidgetItem *item = view_->topLevelItem(index.row());
-    if (item && !index.parent().isValid() && text != item->text(0)) (void)view_->RenameItem(item, text);
+    if (item && !index.parent().isValid()) (void)view_->RenameItem(item, text);
   }
 
  private:
