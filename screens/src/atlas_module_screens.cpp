@@ -13,7 +13,6 @@
 #include "editor/SourceEditorState.h"
 #include "editor/SourceViewWidget.h"
 #include "kxui/FlatTabCtrl.h"
-#include "roster/roster.h"
 #include "screens/Gallery.h"
 #include "testsupport/run_program.h"
 
@@ -98,17 +97,10 @@ class SourceWindowScreen : public QWidget {
   atlas::CMibSourceFrame *frame_;
 };
 
-// The registered source of a corpus module.
+// A corpus module's source file.
 std::string SourceOf(const std::string &module) {
-  (void)screens::CorpusModules();
-  (void)PrismMibReInit();
-  for (int i = 0; i < PrismGetNumberOfModules(); ++i) {
-    char name[1025] = {}, path[1025] = {};
-    int32_t flags = 0;
-    if (PrismEnumMibModule(i, ROSTER_ITEM_NAME, name, 1024, &flags) && module == name &&
-        PrismEnumMibModule(i, ROSTER_ITEM_SOURCE_PATH, path, 1024, &flags))
-      return path;
-  }
+  for (const std::string &folder : kxtest::MibCorpusFolders())
+    if (fs::exists(fs::path(folder) / (module + ".mib"))) return (fs::path(folder) / (module + ".mib")).string();
   return {};
 }
 

@@ -138,6 +138,12 @@ void CModuleList::FitColumns() {
   widthsPending_ = false;
 }
 
+void CModuleList::resizeEvent(QResizeEvent *event) {
+  QTreeView::resizeEvent(event);
+  // The first width there is spreads the columns when none were saved.
+  FitColumns();
+}
+
 void CModuleList::SaveColumnWidths() const {
   auto *app = kx::docview::Application::Instance();
   if (!app) return;

@@ -72,6 +72,7 @@ class CModuleList : public QTreeView, public kx::docview::CommandTarget {
   void focusOutEvent(QFocusEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   void startDrag(Qt::DropActions actions) override;
   void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
