@@ -37,6 +37,34 @@ CAtlasMibLex &GetAtlasMibLexer() {
   return lexer;
 }
 
+namespace {
+
+// Entry 32 of a table that lacks it: blue.
+void GrowTokenTable(kx::editor::CSourceTokenInfoTableMfc &table) {
+  constexpr int kEntries = 33;
+  if (table.GetSize() >= kEntries) return;
+  table.SetSize(kEntries);
+  table.At(32).SetForeground(0x00FF0000, false, true);
+  table.At(32).SetForeground(0x00FF0000, true, true);
+}
+
+}  // namespace
+
+kx::editor::CSourceTokenInfoTableMfc &AtlasTokenColors() {
+  static kx::editor::CSourceTokenInfoTableMfc *table = [] {
+    auto *made = new kx::editor::CSourceTokenInfoTableMfc;
+    GrowTokenTable(*made);
+    return made;
+  }();
+  return *table;
+}
+
+void LoadAtlasTokenColors(kx::editor::ISourceProfile &profile) {
+  kx::editor::CSourceTokenInfoTableMfc &table = AtlasTokenColors();
+  table.LoadProfile(profile);
+  GrowTokenTable(table);
+}
+
 bool HasMibExtension(const QString &path) {
   static const QStringList kExtensions = {QStringLiteral("mib"), QStringLiteral("smi"), QStringLiteral("mi2"),
                                           QStringLiteral("sm2"), QStringLiteral("my")};
@@ -164,6 +192,16 @@ void CMibSourceView::ShowCaret(bool show) {
     const SourcePos caret = Editor().Caret();
     host->SetLineColumnIndicator((static_cast<qint64>(caret.line) << 32) | static_cast<uint32_t>(caret.col), show);
   }
+}
+
+const kx::editor::CSourceTokenInfo *CMibSourceView::GetTokenInfo(int kind) {
+  if (const kx::editor::CSourceTokenInfo *record = AtlasTokenColors().Find(kind)) return record;
+  return CMibSourceViewBase::GetTokenInfo(kind);
+}
+
+kx::editor::CSourceTokenInfo *CMibSourceView::GetDefaultTokenInfo() {
+  if (kx::editor::CSourceTokenInfo *record = AtlasTokenColors().Find(0)) return record;
+  return CMibSourceViewBase::GetDefaultTokenInfo();
 }
 
 void CMibSourceView::SetCaretPosition(SourcePos pos) {

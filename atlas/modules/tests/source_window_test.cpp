@@ -137,6 +137,13 @@ TEST_F(AtlasSourceWindows, ColouringFollowsTheExtensionAndKeywordsTakeTheLibrary
                                   {"read-only", kx::editor::TOKEN_IDENTIFIER},
                                   {"--", kx::editor::TOKEN_COMMENT},
                                   {" MAX-ACCESS inside a comment", kx::editor::TOKEN_COMMENT}}));
+  // Kind 10 in the library's keyword look: blue and bold.
+  COLORREF colour = 0;
+  int style = 0;
+  ASSERT_TRUE(view->GetTokenInfo(kx::editor::TOKEN_RESERVED)->GetForeground(colour, false));
+  ASSERT_TRUE(view->GetTokenInfo(kx::editor::TOKEN_RESERVED)->GetStyle(style, false));
+  EXPECT_EQ(colour, 0x00FF0000u);
+  EXPECT_EQ(style, kx::editor::STYLE_BOLD);
   EXPECT_EQ(Tokens(doc, 2), (Kinds{{"SYNTAX", kx::editor::TOKEN_RESERVED}, {"INTEGER", kx::editor::TOKEN_RESERVED}}));
   EXPECT_EQ(Tokens(doc, 4)[1], (std::pair<std::string, int>{"current", kx::editor::TOKEN_IDENTIFIER}));
   // An identifier runs over a "--" inside it.

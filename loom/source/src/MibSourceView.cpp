@@ -25,9 +25,6 @@ using kx::editor::SourcePos;
 
 namespace {
 
-// The system colour index of scroll bars, painted in the margin.
-constexpr COLORREF kScrollBarColour = 0x80000000u | 0;
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -91,11 +88,6 @@ void CMibSourceView::ShowCaretInStatus(bool show) {
     const SourcePos caret = Editor().Caret();
     host->ShowCaretPosition(caret.line + 1, caret.col + 1, show);
   }
-}
-
-void CMibSourceView::BeginDraw(int line, const QRect &clip, QPainter &painter, SourceDrawState &state) {
-  state.margin = QBrush(kx::qt::ColorFromRef(kScrollBarColour));
-  CMibSourceViewBase::BeginDraw(line, clip, painter, state);
 }
 
 QPolygon CMibSourceView::ErrorArrow(int marginPixels, int y) {

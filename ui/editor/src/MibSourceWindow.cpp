@@ -11,6 +11,7 @@
 #include "editor/SourceViewWidget.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/MdiFrame.h"
+#include "kxqt/Colors.h"
 #include "kxqt/Commands.h"
 
 namespace kx::editor {
@@ -115,6 +116,13 @@ int CMibSourceViewBase::DoCommand(int kind) {
   }
   Editor().MoveCaretTo(SourcePos(caret.col == first ? 0 : first, caret.line), 0);
   return 1;
+}
+
+void CMibSourceViewBase::BeginDraw(int line, const QRect &clip, QPainter &painter, SourceDrawState &state) {
+  // The system colour index of scroll bars.
+  constexpr COLORREF kScrollBarColour = 0x80000000u | 0;
+  state.margin = QBrush(kx::qt::ColorFromRef(kScrollBarColour));
+  CSourceViewMfc::BeginDraw(line, clip, painter, state);
 }
 
 void CMibSourceViewBase::GoToLine(int line) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "editor/MibSourceWindow.h"
+#include "editor/SourceTokenInfo.h"
 
 class QMenu;
 
@@ -30,6 +31,12 @@ class CAtlasMibLex : public kx::editor::CMIBLex {
 };
 // The one lexer of the process.
 CAtlasMibLex &GetAtlasMibLexer();
+
+// The token colour table of the source views: the library's defaults, or
+// what the profile's "TokenInfo" section holds once read; grown to 33
+// entries with entry 32 blue. The viewer never writes it.
+kx::editor::CSourceTokenInfoTableMfc &AtlasTokenColors();
+void LoadAtlasTokenColors(kx::editor::ISourceProfile &profile);
 
 // True for the extensions .mib, .smi, .mi2, .sm2 and .my, letter case aside.
 bool HasMibExtension(const QString &path);
@@ -78,6 +85,8 @@ class CMibSourceView : public kx::editor::CMibSourceViewBase {
   [[nodiscard]] CMibSourceDoc *GetMibDoc() const;
   void OnInitialUpdate() override;
   void SetCaretPosition(kx::editor::SourcePos pos) override;
+  const kx::editor::CSourceTokenInfo *GetTokenInfo(int kind) override;
+  kx::editor::CSourceTokenInfo *GetDefaultTokenInfo() override;
 
   [[nodiscard]] bool IsReadOnly() const { return readOnly_; }
   // The document's title with " [read-only]" while read-only; otherwise

@@ -51,7 +51,6 @@ class CMibSourceView : public kx::editor::CMibSourceViewBase {
   void OnActivateView(bool activate, kx::docview::View *activated, kx::docview::View *deactivated) override;
 
   // The editor's operations this view changes.
-  void BeginDraw(int line, const QRect &clip, QPainter &painter, kx::editor::SourceDrawState &state) override;
   void DrawLineMark(kx::editor::SourceDrawState &state) override;
   void SetCaretPosition(kx::editor::SourcePos pos) override;
   // The program's token colour table (TokenColors.h).

@@ -70,6 +70,8 @@ class KXUI_API CMibSourceViewBase : public CSourceViewMfc {
   void OnUpdate(kx::docview::View *sender, LPARAM hint, QObject *hintObject) override;
   // Home: the first non-blank column, or column 0 when the caret is there.
   int DoCommand(int kind) override;
+  // The margin in the system scroll-bar colour.
+  void BeginDraw(int line, const QRect &clip, QPainter &painter, SourceDrawState &state) override;
 
   // Focus to the view, caret to column 0 of the line (clamped to the last).
   void GoToLine(int line);
