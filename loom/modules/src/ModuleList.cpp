@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "ViewHelpers.h"
+#include "kxui/CommandMenu.h"
 #include "kxdocview/Application.h"
 #include "kxui/DragObject.h"
 #include "loombuild/Build.h"
@@ -21,6 +21,10 @@
 #include "roster/roster.h"
 
 namespace loom {
+
+using kx::ui::AddCommandItem;
+using kx::ui::DragPicture;
+using kx::ui::RunDrag;
 
 namespace {
 
@@ -32,25 +36,8 @@ QString Q(const std::string &text) {
   return QString::fromStdString(text);
 }
 
-// The list's pictures: compiled, not compiled, each with and without the
-// mark of a module whose source is not known.
 QIcon ModuleIcon(int image, int overlay) {
-  QPixmap picture(16, 16);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QColor body = image == kImageCompiled ? QColor(0x2e, 0x7d, 0x32) : QColor(0x9e, 0x9e, 0x9e);
-  painter.setPen(body.darker(130));
-  painter.setBrush(body);
-  painter.drawRoundedRect(QRectF(2.5, 1.5, 11, 13), 2, 2);
-  painter.setPen(Qt::white);
-  for (int y : {5, 8, 11}) painter.drawLine(5, y, 11, y);
-  if (overlay == kOverlayNoSource) {
-    painter.setPen(QPen(QColor(0xc6, 0x28, 0x28), 2));
-    painter.drawLine(9, 9, 14, 14);
-    painter.drawLine(14, 9, 9, 14);
-  }
-  return QIcon(picture);
+  return kx::ui::ModuleListIcon(image == kImageCompiled, overlay == kOverlayNoSource);
 }
 
 // The rows' model with its pictures.

@@ -35,28 +35,13 @@ bool InSharedModuleFolders(const QString &path) {
 }  // namespace
 
 CMibSourceDoc::CMibSourceDoc() {
-  kx::editor::LoadMibWordTables();
-  ResetContents();
   // Save and Save As keep the colouring switch and record the file's time.
   OnCommand(kx::docview::ID_FILE_SAVE, [this] { (void)SaveSource(GetPathName()); });
   OnCommand(kx::docview::ID_FILE_SAVE_AS, [this] { (void)SaveSource(QString()); });
 }
 
-kx::editor::CSourceLex *CMibSourceDoc::GetLexer() {
-  return coloring_ ? &kx::editor::GetMibLexer() : nullptr;
-}
-
-uint16_t CMibSourceDoc::GetLineFlags(int line) {
-  kx::editor::CMibLine *record = Existing(line);
-  return record ? record->lineWord : 0;
-}
-
-void CMibSourceDoc::SetLineFlags(int line, uint16_t flags) {
-  if (kx::editor::CMibLine *record = Existing(line)) record->lineWord = flags;
-}
-
 void CMibSourceDoc::SetPathName(const QString &path, bool addToRecentFiles) {
-  CSourceDocTemplMfc::SetPathName(path, addToRecentFiles);
+  CMibSourceDocBase::SetPathName(path, addToRecentFiles);
   SetColoring(true);
 }
 
@@ -71,16 +56,7 @@ bool CMibSourceDoc::SaveSource(const QString &path) {
 }
 
 void CMibSourceDoc::SetColoring(bool on) {
-  if (!recolorOnRename_ || coloring_ == on) return;
-  coloring_ = on;
-  RelexLines(0, GetLineCount() - 1);
-  // A refresh without a hint makes every editor measure and paint again.
-  UpdateAllViews(static_cast<kx::editor::ISourceDocView *>(nullptr), 0, nullptr);
-}
-
-void CMibSourceDoc::Recolor() {
-  if (coloring_) RelexLines(0, GetLineCount() - 1);
-  UpdateAllViews(static_cast<kx::editor::ISourceDocView *>(nullptr), 0, nullptr);
+  if (recolorOnRename_) CMibSourceDocBase::SetColoring(on);
 }
 
 uint16_t CMibSourceDoc::ErrorMarker(int line) {

@@ -25,46 +25,24 @@ using kx::editor::SourcePos;
 
 namespace {
 
-// The system colour index of scroll bars, painted in the margin.
-constexpr COLORREF kScrollBarColour = 0x80000000u | 0;
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Frame
 
-bool CMibSourceFrame::OnCreateClient(kx::docview::CreateContext &context) {
-  splitter_ = new kx::editor::CSourceSplitterWnd(this);
-  if (!splitter_->CreateStatic(1, 1) ||
-      !splitter_->CreateView(0, 0, QString::fromLatin1(CMibSourceView::kRuntimeClassName), QSize(600, 400),
-                             &context))
-    return false;
-  setWidget(splitter_);
-  SetActiveView(SourceView());
-  return true;
-}
+CMibSourceFrame::CMibSourceFrame(QWidget *parent)
+    : CMibSourceFrameBase(QString::fromLatin1(CMibSourceView::kRuntimeClassName), parent) {}
 
 CMibSourceView *CMibSourceFrame::SourceView() const {
-  return splitter_ ? dynamic_cast<CMibSourceView *>(splitter_->GetPane(0, 0)) : nullptr;
+  return dynamic_cast<CMibSourceView *>(FirstView());
 }
 
 // ---------------------------------------------------------------------------
 // View
 
-CMibSourceView::CMibSourceView(QWidget *parent) : CSourceViewMfc(parent) {
-  Editor().SetMarginWidth(kMarginChars);
-  Editor().installEventFilter(this);
-  Editor().viewport()->installEventFilter(this);
+CMibSourceView::CMibSourceView(QWidget *parent) : CMibSourceViewBase(parent, kMarginChars, ID_MIB_FIND_NEXT) {
   MapBookmarkCommands();
-
-  OnCommand(ID_MIB_FIND_NEXT, [this] {
-    if (kx::editor::CSourceEditorState::Current().Find().findText[0])
-      OnEditFindNext();
-    else
-      OpenFindDialog(true);
-  });
-  for (int id : {kx::docview::ID_EDIT_FIND, int(ID_MIB_FIND_NEXT), kx::docview::ID_EDIT_REPLACE})
-    OnUpdateCommand(id, [](kx::qt::CommandUi &ui) { ui.Enable(true); });
+  OnUpdateCommand(kx::docview::ID_EDIT_REPLACE, [](kx::qt::CommandUi &ui) { ui.Enable(true); });
   OnCommand(ID_MIB_GOTO_LINE, [this] {
     kx::ui::CGotoLineDlg dialog(QStringLiteral("Goto"), this);
     if (dialog.exec() == QDialog::Accepted) GoToLineNumber(dialog.m_nLine);
@@ -95,19 +73,14 @@ ISourceWindowHost *CMibSourceView::Host() const {
 }
 
 void CMibSourceView::OnInitialUpdate() {
-  CSourceViewMfc::OnInitialUpdate();
-  updatesEnabled_ = true;
+  CMibSourceViewBase::OnInitialUpdate();
   if (CMibSourceDoc *doc = GetMibDoc()) doc->RememberFileTime();
-}
-
-void CMibSourceView::OnUpdate(kx::docview::View *sender, LPARAM hint, QObject *hintObject) {
-  if (updatesEnabled_) CSourceViewMfc::OnUpdate(sender, hint, hintObject);
 }
 
 void CMibSourceView::OnActivateView(bool activate, kx::docview::View *activated,
                                     kx::docview::View *deactivated) {
-  if (hasFocus_) ShowCaretInStatus(activate);
-  CSourceViewMfc::OnActivateView(activate, activated, deactivated);
+  if (HasSourceFocus()) ShowCaretInStatus(activate);
+  CMibSourceViewBase::OnActivateView(activate, activated, deactivated);
 }
 
 void CMibSourceView::ShowCaretInStatus(bool show) {
@@ -115,11 +88,6 @@ void CMibSourceView::ShowCaretInStatus(bool show) {
     const SourcePos caret = Editor().Caret();
     host->ShowCaretPosition(caret.line + 1, caret.col + 1, show);
   }
-}
-
-void CMibSourceView::BeginDraw(int line, const QRect &clip, QPainter &painter, SourceDrawState &state) {
-  state.margin = QBrush(kx::qt::ColorFromRef(kScrollBarColour));
-  CSourceViewMfc::BeginDraw(line, clip, painter, state);
 }
 
 QPolygon CMibSourceView::ErrorArrow(int marginPixels, int y) {
@@ -132,7 +100,7 @@ QPolygon CMibSourceView::ErrorArrow(int marginPixels, int y) {
 }
 
 void CMibSourceView::DrawLineMark(SourceDrawState &state) {
-  CSourceViewMfc::DrawLineMark(state);
+  CMibSourceViewBase::DrawLineMark(state);
   CMibSourceDoc *doc = GetMibDoc();
   if (state.printing || !doc || !doc->ErrorMarker(state.line)) return;
   const QColor red(255, 0, 0);
@@ -154,35 +122,8 @@ void CMibSourceView::DrawLineMark(SourceDrawState &state) {
 }
 
 void CMibSourceView::SetCaretPosition(SourcePos pos) {
-  CSourceViewMfc::SetCaretPosition(pos);
-  if (hasFocus_) ShowCaretInStatus(true);
-}
-
-int CMibSourceView::DoCommand(int kind) {
-  CMibSourceDoc *doc = GetMibDoc();
-  if (kind != 0 || !doc) return CSourceViewMfc::DoCommand(kind);
-  // Home: the first non-blank column, or column 0 when the caret is there.
-  const SourcePos caret = Editor().Caret();
-  int first = 0;
-  if (caret.line < doc->GetLineCount()) {
-    const char *text = doc->GetLine(caret.line);
-    const int length = doc->GetLineLength(caret.line);
-    while (first < length && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
-    if (first == length) first = 0;
-  }
-  Editor().MoveCaretTo(SourcePos(caret.col == first ? 0 : first, caret.line), 0);
-  return 1;
-}
-
-void CMibSourceView::GoToLine(int line) {
-  Editor().setFocus();
-  CMibSourceDoc *doc = GetMibDoc();
-  const int last = doc ? std::max(doc->GetLineCount() - 1, 0) : 0;
-  Editor().MoveCaretTo(SourcePos(0, std::clamp(line, 0, last)), 1);
-}
-
-void CMibSourceView::GoToLineNumber(int number) {
-  GoToLine(number <= 0 ? 0 : number - 1);
+  CMibSourceViewBase::SetCaretPosition(pos);
+  if (HasSourceFocus()) ShowCaretInStatus(true);
 }
 
 void CMibSourceView::MarkErrorLine(int line) {
@@ -255,38 +196,10 @@ QMenu *CMibSourceView::CreateContextMenu() {
   return menu;
 }
 
-void CMibSourceView::ShowContextMenu(const QPoint &global) {
-  QMenu *menu = CreateContextMenu();
-  if (auto *frame = GetParentFrame() ? GetParentFrame()->GetMDIFrame() : nullptr) frame->UpdateCommands();
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(global);
-}
-
-bool CMibSourceView::eventFilter(QObject *watched, QEvent *event) {
-  switch (event->type()) {
-    case QEvent::FocusIn:
-      if (watched == &Editor()) {
-        hasFocus_ = true;
-        if (ISourceWindowHost *host = Host()) host->SetSourceIndicators();
-        ShowCaretInStatus(true);
-      }
-      break;
-    case QEvent::FocusOut:
-      if (watched == &Editor()) hasFocus_ = false;
-      break;
-    case QEvent::ContextMenu: {
-      auto *menuEvent = static_cast<QContextMenuEvent *>(event);
-      // From the keyboard the menu opens at the view's top-left corner.
-      const QPoint at = menuEvent->reason() == QContextMenuEvent::Keyboard
-                            ? Editor().mapToGlobal(QPoint(0, 0))
-                            : menuEvent->globalPos();
-      ShowContextMenu(at);
-      return true;
-    }
-    default:
-      break;
-  }
-  return CSourceViewMfc::eventFilter(watched, event);
+void CMibSourceView::OnSourceFocus(bool gained) {
+  if (!gained) return;
+  if (ISourceWindowHost *host = Host()) host->SetSourceIndicators();
+  ShowCaretInStatus(true);
 }
 
 void RegisterMibSourceClasses() {
@@ -304,12 +217,12 @@ void RegisterMibSourceClasses() {
 
 const kx::editor::CSourceTokenInfo *CMibSourceView::GetTokenInfo(int kind) {
   if (const kx::editor::CSourceTokenInfo *record = AppTokenColors().table.Find(kind)) return record;
-  return CSourceViewMfc::GetTokenInfo(kind);
+  return CMibSourceViewBase::GetTokenInfo(kind);
 }
 
 kx::editor::CSourceTokenInfo *CMibSourceView::GetDefaultTokenInfo() {
   if (kx::editor::CSourceTokenInfo *record = AppTokenColors().table.Find(0)) return record;
-  return CSourceViewMfc::GetDefaultTokenInfo();
+  return CMibSourceViewBase::GetDefaultTokenInfo();
 }
 
 }  // namespace loom

@@ -87,9 +87,9 @@ BOOL CListOfModuleGroups::Load() {
   return TRUE;
 }
 
-CModuleGroup *CListOfModuleGroups::FindGroup(std::string_view name, int *index) {
+CModuleGroup *CListOfModuleGroups::FindGroup(std::string_view name, int *index, bool exact) {
   for (size_t i = 0; i < groups_.size(); ++i) {
-    if (SameNoCase(groups_[i]->Name(), name)) {
+    if (exact ? groups_[i]->Name() == name : SameNoCase(groups_[i]->Name(), name)) {
       if (index) *index = static_cast<int>(i);
       return groups_[i].get();
     }
@@ -180,32 +180,34 @@ GroupChange CListOfModuleGroups::ReplaceGroup(const std::string &name,
   });
 }
 
-GroupChange CListOfModuleGroups::RenameGroup(const std::string &oldName, const std::string &newName) {
+GroupChange CListOfModuleGroups::RenameGroup(const std::string &oldName, const std::string &newName,
+                                             bool exact) {
   if (newName.empty()) return GroupChange::EmptyName;
   return Change([&](CListOfModuleGroups &fresh) {
     int index = -1;
-    CModuleGroup *group = fresh.FindGroup(oldName, &index);
+    CModuleGroup *group = fresh.FindGroup(oldName, &index, exact);
     if (!group) return GroupChange::NotFound;
     for (size_t i = 0; i < fresh.groups_.size(); ++i)
-      if (static_cast<int>(i) != index && SameNoCase(fresh.groups_[i]->Name(), newName))
+      if ((exact || static_cast<int>(i) != index) && SameNoCase(fresh.groups_[i]->Name(), newName))
         return GroupChange::NameTaken;
     group->SetName(newName);
     return GroupChange::Done;
   });
 }
 
-GroupChange CListOfModuleGroups::RemoveGroup(const std::string &name) {
+GroupChange CListOfModuleGroups::RemoveGroup(const std::string &name, bool exact) {
   return Change([&](CListOfModuleGroups &fresh) {
     int index = -1;
-    if (!fresh.FindGroup(name, &index)) return GroupChange::NotFound;
+    if (!fresh.FindGroup(name, &index, exact)) return GroupChange::NotFound;
     fresh.groups_.erase(fresh.groups_.begin() + index);
     return GroupChange::Done;
   });
 }
 
-GroupChange CListOfModuleGroups::RemoveModule(const std::string &name, const std::string &module) {
+GroupChange CListOfModuleGroups::RemoveModule(const std::string &name, const std::string &module,
+                                              bool exact) {
   return Change([&](CListOfModuleGroups &fresh) {
-    CModuleGroup *group = fresh.FindGroup(name);
+    CModuleGroup *group = fresh.FindGroup(name, nullptr, exact);
     if (!group || !group->RemoveModule(module)) return GroupChange::NotFound;
     return GroupChange::Done;
   });

@@ -146,11 +146,22 @@ TEST_F(ModuleGroups, NamesAreRefusedWhenEmptyOrTakenInAnyCase) {
       {"rename a missing group", [&] { return list.RenameGroup("Nope", "New"); }, GroupChange::NotFound},
       {"remove a missing module", [&] { return list.RemoveModule("Hosts", "IF-MIB"); },
        GroupChange::NotFound},
+      // Exact: the old name must match in case, and the group's own name in
+      // another case counts as taken.
+      {"exact rename, old name in other case", [&] { return list.RenameGroup("hosts", "Servers", true); },
+       GroupChange::NotFound},
+      {"exact rename, own name in other case", [&] { return list.RenameGroup("Hosts", "HOSTS", true); },
+       GroupChange::NameTaken},
+      {"exact remove, other case", [&] { return list.RemoveGroup("ROUTERS", true); }, GroupChange::NotFound},
+      {"exact module removal, group in other case",
+       [&] { return list.RemoveModule("routers", "IF-MIB", true); }, GroupChange::NotFound},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(c.change(), c.expected) << c.what;
     EXPECT_EQ(ReadAll(File()), before) << c.what;
   }
+  EXPECT_EQ(list.FindGroup("hosts", nullptr, true), nullptr);
+  EXPECT_NE(list.FindGroup("Hosts", nullptr, true), nullptr);
   // A change of letter case alone renames in place.
   EXPECT_EQ(list.RenameGroup("hosts", "HOSTS"), GroupChange::Done);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"Routers", "HOSTS"}));

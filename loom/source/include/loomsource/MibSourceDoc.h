@@ -7,12 +7,11 @@
 #include <QString>
 #include <cstdint>
 
-#include "editor/MibLex.h"
-#include "editor/SourceFrameworkDoc.h"
+#include "editor/MibSourceWindow.h"
 
 namespace loom {
 
-class CMibSourceDoc : public kx::editor::CSourceDocTemplMfc<kx::editor::CMibLine> {
+class CMibSourceDoc : public kx::editor::CMibSourceDocBase {
  public:
   static constexpr const char *kRuntimeClassName = "CMibSourceDoc";
   // The document template's strings.
@@ -22,23 +21,14 @@ class CMibSourceDoc : public kx::editor::CSourceDocTemplMfc<kx::editor::CMibLine
 
   CMibSourceDoc();
 
-  // The editor's questions about lines.
-  kx::editor::CSourceLex *GetLexer() override;
-  uint16_t GetLineFlags(int line) override;
-  void SetLineFlags(int line, uint16_t flags) override;
-
   // Opening or renaming switches colouring on (not the rename of a save).
   void SetPathName(const QString &path, bool addToRecentFiles = true) override;
   // Saves under path (empty: asks for one), keeping the colouring switch,
   // then records the file's time. False when the save failed or was cancelled.
   bool SaveSource(const QString &path);
 
-  [[nodiscard]] bool Coloring() const { return coloring_; }
-  // Switches colouring; a change re-lexes every line and repaints the views.
-  void SetColoring(bool on);
-  // Re-lexes every line and repaints the views (the comment rule or the
-  // colours changed).
-  void Recolor();
+  // Switches colouring, except for the rename of a save.
+  void SetColoring(bool on) override;
 
   // The error marker word of a line (0 for a line that does not exist).
   [[nodiscard]] uint16_t ErrorMarker(int line);
@@ -54,7 +44,6 @@ class CMibSourceDoc : public kx::editor::CSourceDocTemplMfc<kx::editor::CMibLine
   static int64_t ReadFileTime(const QString &path);
 
  private:
-  bool coloring_ = true;
   bool recolorOnRename_ = true;
   int64_t fileTime_ = 0;
 };

@@ -7,9 +7,7 @@
 #include <QPolygon>
 #include <QString>
 
-#include "editor/SourceFrameworkView.h"
-#include "editor/SourceSplitterWnd.h"
-#include "kxdocview/ChildFrame.h"
+#include "editor/MibSourceWindow.h"
 
 class QMenu;
 
@@ -32,18 +30,14 @@ enum : int {
 inline constexpr char kCommentTooLongText[] =
     "Cannot comment out this line, because it excedes maximal line length";
 
-class CMibSourceFrame : public kx::docview::ChildFrame {
+class CMibSourceFrame : public kx::editor::CMibSourceFrameBase {
  public:
   static constexpr const char *kRuntimeClassName = "CMibSourceFrame";
-  explicit CMibSourceFrame(QWidget *parent = nullptr) : kx::docview::ChildFrame(parent) {}
-  bool OnCreateClient(kx::docview::CreateContext &context) override;
+  explicit CMibSourceFrame(QWidget *parent = nullptr);
   [[nodiscard]] CMibSourceView *SourceView() const;
-
- private:
-  kx::editor::CSourceSplitterWnd *splitter_ = nullptr;
 };
 
-class CMibSourceView : public kx::editor::CSourceViewMfc {
+class CMibSourceView : public kx::editor::CMibSourceViewBase {
  public:
   static constexpr const char *kRuntimeClassName = "CMibSourceView";
   // Margin of the view, in characters.
@@ -54,20 +48,15 @@ class CMibSourceView : public kx::editor::CSourceViewMfc {
   [[nodiscard]] CMibSourceDoc *GetMibDoc() const;
 
   void OnInitialUpdate() override;
-  void OnUpdate(kx::docview::View *sender, LPARAM hint, QObject *hintObject) override;
   void OnActivateView(bool activate, kx::docview::View *activated, kx::docview::View *deactivated) override;
 
   // The editor's operations this view changes.
-  void BeginDraw(int line, const QRect &clip, QPainter &painter, kx::editor::SourceDrawState &state) override;
   void DrawLineMark(kx::editor::SourceDrawState &state) override;
   void SetCaretPosition(kx::editor::SourcePos pos) override;
-  int DoCommand(int kind) override;
   // The program's token colour table (TokenColors.h).
   const kx::editor::CSourceTokenInfo *GetTokenInfo(int kind) override;
   kx::editor::CSourceTokenInfo *GetDefaultTokenInfo() override;
 
-  // Focus to the view, caret to column 0 of the line (clamped to the last).
-  void GoToLine(int line);
   // Marks the line with the error marker, goes there and remembers it.
   void MarkErrorLine(int line);
   // Clears the marker of the remembered line (which stays remembered).
@@ -78,26 +67,21 @@ class CMibSourceView : public kx::editor::CSourceViewMfc {
   // Prefixes "--" to each line of the selection (not its last line when the
   // selection ends in column 0 of it): one undo step per line.
   void CommentOut();
-  // The Goto dialog's answer: a line number from 1 (0 or less counts as 1).
-  void GoToLineNumber(int number);
 
   // The error arrow in a margin of the given width, for a line whose middle is y.
   static QPolygon ErrorArrow(int marginPixels, int y);
 
   // The pop-up menu (menu 177), with the frame's command actions.
-  QMenu *CreateContextMenu();
+  QMenu *CreateContextMenu() override;
 
  protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
+  void OnSourceFocus(bool gained) override;
 
  private:
   [[nodiscard]] ISourceWindowHost *Host() const;
   void ShowCaretInStatus(bool show);
-  void ShowContextMenu(const QPoint &global);
 
-  bool updatesEnabled_ = false;
   int markedLine_ = -1;
-  bool hasFocus_ = false;
 };
 
 // Registers the document, frame and view classes by name (once).

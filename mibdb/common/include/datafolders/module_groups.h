@@ -66,8 +66,9 @@ class CListOfModuleGroups {
   BOOL Load();
   void Clear() { groups_.clear(); }
 
-  // The first group of that name, letter case ignored, with its index (-1 when none).
-  [[nodiscard]] CModuleGroup *FindGroup(std::string_view name, int *index = nullptr);
+  // The first group of that name with its index (-1 when none): with EXACT
+  // the letter case must match, else it is ignored.
+  [[nodiscard]] CModuleGroup *FindGroup(std::string_view name, int *index = nullptr, bool exact = false);
   [[nodiscard]] CModuleGroup *GetGroup(size_t index);
   [[nodiscard]] size_t Count() const { return groups_.size(); }
   [[nodiscard]] const std::vector<std::unique_ptr<CModuleGroup>> &Groups() const { return groups_; }
@@ -81,11 +82,14 @@ class CListOfModuleGroups {
   // Gives a group exactly these modules, making it when missing.
   GroupChange ReplaceGroup(const std::string &name, const std::vector<std::string> &modules);
   // A name taken by another group, letter case aside, is refused; a change
-  // of letter case alone renames in place.
-  GroupChange RenameGroup(const std::string &oldName, const std::string &newName);
-  GroupChange RemoveGroup(const std::string &name);
+  // of letter case alone renames in place. With EXACT the old group is found
+  // with its exact letter case and any group of the new name, letter case
+  // aside, refuses the name (the renamed group itself included).
+  GroupChange RenameGroup(const std::string &oldName, const std::string &newName, bool exact = false);
+  // EXACT: the group is found with its exact letter case.
+  GroupChange RemoveGroup(const std::string &name, bool exact = false);
   // Removes one module; a group left without modules goes too.
-  GroupChange RemoveModule(const std::string &group, const std::string &module);
+  GroupChange RemoveModule(const std::string &group, const std::string &module, bool exact = false);
 
   // The file's text for GROUPS: a leading empty line, then per group with
   // modules "[name]", "MIB_n=module" lines and an empty line, CRLF ends.

@@ -1,12 +1,13 @@
 // Menu items on the command map, and dragging the program's own data.
-#include "ViewHelpers.h"
+#include "kxui/CommandMenu.h"
 
 #include <QDrag>
 #include <QPainter>
+#include <QPen>
 
 #include "kxui/DragObject.h"
 
-namespace loom {
+namespace kx::ui {
 
 QAction *AddCommandItem(QMenu *menu, kx::docview::CommandTarget &target, int id, const QString &text) {
   QAction *action = menu->addAction(text);
@@ -43,7 +44,7 @@ QPixmap DragPicture(const QWidget &source, const std::vector<std::pair<QIcon, QS
 
 void RunDrag(QWidget *source, std::unique_ptr<QMimeData> data, const QPixmap &picture) {
   if (!data) return;
-  HGLOBAL handle = kx::ui::CDragObject::HandleFromMimeData(data.get());
+  HGLOBAL handle = CDragObject::HandleFromMimeData(data.get());
   auto *drag = new QDrag(source);
   drag->setMimeData(data.release());
   if (!picture.isNull()) {
@@ -51,9 +52,28 @@ void RunDrag(QWidget *source, std::unique_ptr<QMimeData> data, const QPixmap &pi
     drag->setHotSpot(QPoint(8, 8));
   }
   if (drag->exec(Qt::CopyAction) == Qt::IgnoreAction) {
-    kx::ui::CDragObject back;
+    CDragObject back;
     if (back.Attach(handle)) back.Free();
   }
 }
 
-}  // namespace loom
+QIcon ModuleListIcon(bool compiled, bool noSource) {
+  QPixmap picture(16, 16);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor body = compiled ? QColor(0x2e, 0x7d, 0x32) : QColor(0x9e, 0x9e, 0x9e);
+  painter.setPen(body.darker(130));
+  painter.setBrush(body);
+  painter.drawRoundedRect(QRectF(2.5, 1.5, 11, 13), 2, 2);
+  painter.setPen(Qt::white);
+  for (int y : {5, 8, 11}) painter.drawLine(5, y, 11, y);
+  if (noSource) {
+    painter.setPen(QPen(QColor(0xc6, 0x28, 0x28), 2));
+    painter.drawLine(9, 9, 14, 14);
+    painter.drawLine(14, 9, 9, 14);
+  }
+  return QIcon(picture);
+}
+
+}  // namespace kx::ui

@@ -1,0 +1,352 @@
+// Atlas's registered-module list: rows, order, counts, selection, commands,
+// menus and the drag of module names.
+#include "atlasmodules/ModuleList.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <cstring>
+
+#include "atlasmodules/ModuleCommands.h"
+#include "atlasmodules/ModuleDrag.h"
+#include "atlasmodules/ModulePropertiesDlg.h"
+#include "kxdocview/Application.h"
+#include "kxui/CommandMenu.h"
+#include "kxui/DragObject.h"
+#include "roster/roster.h"
+
+namespace atlas {
+
+namespace {
+
+constexpr int kColumns = 2;
+
+struct ExportItem {
+  int id;
+  const char *text;
+};
+constexpr ExportItem kExportItems[] = {
+    {ID_EXPORT_HTML, "Export to &HTML"},      {ID_EXPORT_DHTML, "Export to &Dynamic HTML"},
+    {ID_EXPORT_HTML_REPORT, "Export to HTML Report"}, {ID_EXPORT_XML, "Export to &XML"},
+    {ID_EXPORT_XSD, "Export to XML &Schema"}, {ID_EXPORT_PDF, "Export to PD&F"},
+    {ID_EXPORT_TXT, "Export to &TXT"},        {ID_EXPORT_MOSY, "Export to &MOSY"},
+    {ID_EXPORT_YANG, "Export to &YANG"},      {ID_EXPORT_CUSTOM_REPORT, "Export to Custom Report"},
+    {ID_EXPORT_MIB_TREE, "Export MIB Tree"}};
+
+}  // namespace
+
+CModuleList::CModuleList(IModuleWindows &windows, QWidget *parent)
+    : QTreeView(parent), windows_(windows), rows_(new CRegisteredModules(this)) {
+  setObjectName(QStringLiteral("CModuleList"));
+  setModel(rows_);
+  setRootIsDecorated(false);
+  setUniformRowHeights(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setAllColumnsShowFocus(true);
+  header()->setSectionsClickable(true);
+  header()->setSortIndicatorShown(true);
+  header()->setStretchLastSection(false);
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { SortByColumn(column); });
+  widthsPending_ = !RestoreColumnWidths();
+  // The registration library is made ready once, with the list.
+  (void)PrismMibInit();
+  (void)rows_->FillList();
+  header()->setSortIndicator(CRegisteredModules::SortColumn(),
+                             CRegisteredModules::SortDirection() > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+  rows_->SortByColumn(-1);
+  MapCommands();
+}
+
+CModuleList::~CModuleList() {
+  SaveColumnWidths();
+}
+
+void CModuleList::SortByColumn(int column) {
+  rows_->SortByColumn(column);
+  header()->setSortIndicator(CRegisteredModules::SortColumn(),
+                             CRegisteredModules::SortDirection() > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void CModuleList::OnRefresh() {
+  // The rows come back in name order; the chosen order and the selection are
+  // not applied again.
+  clearSelection();
+  (void)rows_->Refresh();
+}
+
+std::vector<int> CModuleList::SelectedRows() const {
+  std::vector<int> rows;
+  if (!selectionModel()) return rows;
+  for (const QModelIndex &index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+std::vector<std::string> CModuleList::SelectedModules() const {
+  std::vector<std::string> names;
+  for (int row : SelectedRows())
+    if (const CMibModule *record = rows_->Record(row)) names.push_back(record->name);
+  return names;
+}
+
+void CModuleList::SelectRows(const std::vector<int> &rows) {
+  QItemSelection selection;
+  for (int row : rows)
+    if (row >= 0 && row < rows_->rowCount()) selection.select(rows_->index(row, 0), rows_->index(row, kColumns - 1));
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void CModuleList::SelectWhere(const std::function<bool(int row, bool selected)> &keep) {
+  std::vector<int> rows;
+  const std::vector<int> selected = SelectedRows();
+  for (int row = 0; row < rows_->rowCount(); ++row)
+    if (keep(row, std::binary_search(selected.begin(), selected.end(), row))) rows.push_back(row);
+  SelectRows(rows);
+}
+
+bool CModuleList::AllSelectedCompiled() const {
+  const std::vector<int> rows = SelectedRows();
+  return !rows.empty() &&
+         std::all_of(rows.begin(), rows.end(), [this](int row) { return rows_->Record(row)->Compiled(); });
+}
+
+bool CModuleList::AllSelectedHaveSource() const {
+  const std::vector<int> rows = SelectedRows();
+  return !rows.empty() &&
+         std::all_of(rows.begin(), rows.end(), [this](int row) { return rows_->Record(row)->HasSource(); });
+}
+
+void CModuleList::ShowStatusCounts() {
+  windows_.SetModulePanes({QString(), QStringLiteral("Modules: %1").arg(rows_->RegisteredCount()),
+                           QStringLiteral("Compiled: %1").arg(rows_->GetCompiledCount()),
+                           QStringLiteral("Selected: %1").arg(SelectedRows().size())});
+}
+
+void CModuleList::FitColumns() {
+  if (!widthsPending_) return;
+  const int width = viewport()->width();
+  if (width <= 0) return;
+  for (int column = 0; column < kColumns; ++column) setColumnWidth(column, width / kColumns);
+  widthsPending_ = false;
+}
+
+void CModuleList::resizeEvent(QResizeEvent *event) {
+  QTreeView::resizeEvent(event);
+  // The first width there is spreads the columns when none were saved.
+  FitColumns();
+}
+
+void CModuleList::SaveColumnWidths() const {
+  auto *app = kx::docview::Application::Instance();
+  if (!app) return;
+  QByteArray bytes;
+  for (int column = 0; column < kColumns; ++column) {
+    const uint32_t width = static_cast<uint32_t>(columnWidth(column)) & 0xFFFFu;
+    bytes.append(reinterpret_cast<const char *>(&width), sizeof width);
+  }
+  (void)app->WriteProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns"), bytes);
+}
+
+bool CModuleList::RestoreColumnWidths() {
+  auto *app = kx::docview::Application::Instance();
+  const std::optional<QByteArray> saved =
+      app ? app->GetProfileBinary(QStringLiteral("Layout"), QStringLiteral("Columns")) : std::nullopt;
+  if (!saved || saved->size() < static_cast<int>(kColumns * sizeof(uint32_t))) return false;
+  for (int column = 0; column < kColumns; ++column) {
+    uint32_t width = 0;
+    std::memcpy(&width, saved->constData() + column * sizeof width, sizeof width);
+    setColumnWidth(column, static_cast<int>(width & 0xFFFFu));
+  }
+  return true;
+}
+
+void CModuleList::MapCommands() {
+  using kx::qt::CommandUi;
+  auto whenCompiled = [this](CommandUi &ui) { ui.Enable(AllSelectedCompiled()); };
+  OnCommand(ID_MODULES_NEW_GROUP, [this] { OnNewMibGroup(); });
+  OnUpdateCommand(ID_MODULES_NEW_GROUP, whenCompiled);
+  OnCommandRange(ID_MODULES_ADD_TO_GROUP_FIRST, ID_MODULES_ADD_TO_GROUP_LAST,
+                 [this](int id) { OnAddToMibGroup(id - ID_MODULES_ADD_TO_GROUP_FIRST); });
+  OnUpdateCommandRange(ID_MODULES_ADD_TO_GROUP_FIRST, ID_MODULES_ADD_TO_GROUP_LAST,
+                       [this](CommandUi &ui) { ui.Enable(AllSelectedCompiled()); });
+  OnCommand(ID_MODULES_DEPENDENCY, [this] { OnDependency(); });
+  OnUpdateCommand(ID_MODULES_DEPENDENCY, whenCompiled);
+  OnCommand(ID_MODULES_COMPARE, [this] { OnCompare(); });
+  OnUpdateCommand(ID_MODULES_COMPARE,
+                  [this](CommandUi &ui) { ui.Enable(SelectedRows().size() == 2 && AllSelectedCompiled()); });
+  OnCommand(ID_MODULES_VIEW_SOURCE, [this] { OnViewSource(); });
+  OnUpdateCommand(ID_MODULES_VIEW_SOURCE, [this](CommandUi &ui) { ui.Enable(AllSelectedHaveSource()); });
+  for (const ExportItem &item : kExportItems) {
+    const int id = item.id;
+    OnCommand(id, [this, id] { windows_.RunExport(id, SelectedModules()); });
+    OnUpdateCommand(id, whenCompiled);
+  }
+  OnCommand(ID_QUERY_ALL, [this] { windows_.RunQuery({}); });
+  OnUpdateCommand(ID_QUERY_ALL, [](CommandUi &ui) { ui.Enable(true); });
+  OnCommand(ID_QUERY_SELECTED, [this] { windows_.RunQuery(SelectedModules()); });
+  OnUpdateCommand(ID_QUERY_SELECTED, whenCompiled);
+  OnCommand(ID_REPORT_ALL, [this] { windows_.RunReportWizard({}); });
+  OnUpdateCommand(ID_REPORT_ALL, [this](CommandUi &ui) { ui.Enable(rows_->GetCompiledCount() > 0); });
+  OnCommand(ID_REPORT_SELECTED, [this] { windows_.RunReportWizard(SelectedModules()); });
+  OnUpdateCommand(ID_REPORT_SELECTED, whenCompiled);
+  auto always = [](CommandUi &ui) { ui.Enable(true); };
+  for (int id : {int(ID_MODULES_SELECT_ALL), int(ID_EDIT_SELECT_ALL_ITEMS)}) {
+    OnCommand(id, [this] { SelectWhere([](int, bool) { return true; }); });
+    OnUpdateCommand(id, always);
+  }
+  OnCommand(ID_MODULES_SELECT_COMPILED,
+            [this] { SelectWhere([this](int row, bool) { return rows_->Record(row)->Compiled(); }); });
+  OnUpdateCommand(ID_MODULES_SELECT_COMPILED, always);
+  OnCommand(ID_MODULES_INVERT_SELECTION, [this] { SelectWhere([](int, bool selected) { return !selected; }); });
+  OnUpdateCommand(ID_MODULES_INVERT_SELECTION, always);
+  OnCommand(ID_MODULES_REFRESH, [this] { OnRefresh(); });
+  OnUpdateCommand(ID_MODULES_REFRESH, always);
+  OnCommand(ID_MODULES_PROPERTIES, [this] { OnProperties(); });
+  OnUpdateCommand(ID_MODULES_PROPERTIES, [this](CommandUi &ui) { ui.Enable(SelectedRows().size() == 1); });
+}
+
+void CModuleList::OnNewMibGroup() {
+  if (!AllSelectedCompiled()) return;
+  (void)windows_.OpenModulesInNewGroup(SelectedModules());
+}
+
+void CModuleList::OnAddToMibGroup(int index) {
+  if (!AllSelectedCompiled() || index < 0 || index >= windows_.GroupWindowTitles().size()) return;
+  (void)windows_.AddModulesToGroupWindow(index, SelectedModules());
+}
+
+void CModuleList::OnDependency() {
+  for (const std::string &name : SelectedModules())
+    if (!windows_.OpenDependencies(name)) break;
+}
+
+void CModuleList::OnCompare() {
+  const std::vector<std::string> names = SelectedModules();
+  if (names.size() == 2 && AllSelectedCompiled()) (void)windows_.OpenCompare(names[0], names[1]);
+}
+
+void CModuleList::OnViewSource() {
+  for (int row : SelectedRows())
+    if (!windows_.OpenSource(rows_->Record(row)->sourcePath, 0)) break;
+}
+
+void CModuleList::OnProperties() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() != 1) return;
+  const CMibModule &record = *rows_->Record(rows.front());
+  CModulePropertiesDlg dialog(this, false, false);
+  dialog.SetValues(record.name, record.rootOid, record.sourcePath, record.databasePath);
+  if (showProperties)
+    showProperties(dialog);
+  else
+    dialog.exec();
+}
+
+std::unique_ptr<QMenu> CModuleList::MakeContextMenu() {
+  auto menu = std::make_unique<QMenu>(this);
+  auto add = [this](QMenu *into, int id, const char *text) {
+    return kx::ui::AddCommandItem(into, *this, id, QString::fromLatin1(text));
+  };
+  const bool selected = !SelectedRows().empty();
+  if (selected) {
+    QMenu *group = menu->addMenu(QStringLiteral("Add to MIB &Group"));
+    add(group, ID_MODULES_NEW_GROUP, "&New MIB Group");
+    const QStringList windows = windows_.GroupWindowTitles();
+    if (!windows.isEmpty()) group->addSeparator();
+    for (int i = 0; i < windows.size() && i < kMostGroupWindows; ++i)
+      kx::ui::AddCommandItem(group, *this, ID_MODULES_ADD_TO_GROUP_FIRST + i, windows[i]);
+    add(menu.get(), ID_MODULES_DEPENDENCY, "&Dependency");
+    add(menu.get(), ID_MODULES_COMPARE, "C&ompare");
+    add(menu.get(), ID_MODULES_VIEW_SOURCE, "&View Source");
+    QMenu *exports = menu->addMenu(QStringLiteral("&Export"));
+    for (const ExportItem &item : kExportItems) add(exports, item.id, item.text);
+    menu->addSeparator();
+  }
+  QMenu *query = menu->addMenu(QStringLiteral("MIB &Query"));
+  add(query, ID_QUERY_ALL, "&All");
+  add(query, ID_QUERY_SELECTED, "&Selected");
+  QMenu *report = menu->addMenu(QStringLiteral("Rep&ort Wizard"));
+  add(report, ID_REPORT_ALL, "&All\tCtrl+W");
+  add(report, ID_REPORT_SELECTED, "&Selected");
+  menu->addSeparator();
+  add(menu.get(), ID_MODULES_SELECT_ALL, "Select &All");
+  add(menu.get(), ID_MODULES_SELECT_COMPILED, "Select &Compiled");
+  add(menu.get(), ID_MODULES_INVERT_SELECTION, "&Invert Selection");
+  menu->addSeparator();
+  add(menu.get(), ID_MODULES_REFRESH, "&Refresh\tF5");
+  if (selected) {
+    menu->addSeparator();
+    add(menu.get(), ID_MODULES_PROPERTIES, "&Properties...");
+  }
+  return menu;
+}
+
+void CModuleList::contextMenuEvent(QContextMenuEvent *event) {
+  std::unique_ptr<QMenu> menu = MakeContextMenu();
+  menu->exec(event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(QPoint(0, 0))
+                                                            : event->globalPos());
+}
+
+void CModuleList::mouseDoubleClickEvent(QMouseEvent *event) {
+  QTreeView::mouseDoubleClickEvent(event);
+  OnNewMibGroup();
+}
+
+QPixmap CModuleList::MakeDragPicture() const {
+  std::vector<std::pair<QIcon, QString>> items;
+  for (int row : SelectedRows()) {
+    const QModelIndex index = rows_->index(row, 0);
+    items.emplace_back(index.data(Qt::DecorationRole).value<QIcon>(), index.data(Qt::DisplayRole).toString());
+  }
+  return kx::ui::DragPicture(*this, items);
+}
+
+void CModuleList::startDrag(Qt::DropActions) {
+  if (!AllSelectedCompiled()) return;
+  RunModuleDrag(this, SelectedModules(), MakeDragPicture());
+}
+
+// The list shows the program's drags passing over it but never takes one.
+void CModuleList::dragEnterEvent(QDragEnterEvent *event) {
+  if (event->mimeData()->hasFormat(kx::ui::CDragObject::MimeType())) {
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void CModuleList::dragMoveEvent(QDragMoveEvent *event) {
+  event->setDropAction(Qt::IgnoreAction);
+  event->ignore();
+}
+
+void CModuleList::dropEvent(QDropEvent *event) {
+  event->ignore();
+}
+
+void CModuleList::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) {
+  QTreeView::selectionChanged(selected, deselected);
+  if (focus_) ShowStatusCounts();
+}
+
+void CModuleList::focusInEvent(QFocusEvent *event) {
+  focus_ = true;
+  ShowStatusCounts();
+  QTreeView::focusInEvent(event);
+}
+
+void CModuleList::focusOutEvent(QFocusEvent *event) {
+  focus_ = false;
+  QTreeView::focusOutEvent(event);
+}
+
+}  // namespace atlas

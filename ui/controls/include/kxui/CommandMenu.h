@@ -1,0 +1,32 @@
+// What the module lists and group views of the programs share: menu items
+// bound to a command map, a drag of the program's own data with a picture
+// of the dragged items, and the pictures of registered modules.
+#pragma once
+
+#include <QIcon>
+#include <QMenu>
+#include <QMimeData>
+#include <QPixmap>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "kxdocview/CommandTarget.h"
+#include "kxui/Export.h"
+
+namespace kx::ui {
+
+// Adds an item that runs ID through TARGET, enabled as TARGET's update says.
+KXUI_API QAction *AddCommandItem(QMenu *menu, kx::docview::CommandTarget &target, int id, const QString &text);
+// The picture that follows the pointer during a drag: each item's image
+// and label, one below the other, in SOURCE's font.
+KXUI_API QPixmap DragPicture(const QWidget &source, const std::vector<std::pair<QIcon, QString>> &items);
+// Drags DATA (a drag object's data) from SOURCE for copying, PICTURE
+// following the pointer; when nothing takes it, its blocks are freed here.
+KXUI_API void RunDrag(QWidget *source, std::unique_ptr<QMimeData> data, const QPixmap &picture = {});
+
+// The picture of a registered module in the module lists: compiled or not,
+// with the mark of a module whose source is not known.
+KXUI_API QIcon ModuleListIcon(bool compiled, bool noSource);
+
+}  // namespace kx::ui
