@@ -665,12 +665,49 @@ TEST_F(ForgeShell, RemoveAndExpandThroughTheCommands) {
   EXPECT_TRUE(Enabled(ID_EXPAND));
   ASSERT_TRUE(frame->ExecuteCommand(ID_EXPAND));
   EXPECT_TRUE(view->Tree()->IsExpanded(view->HandleOf(tree.GetRootItem())));
-  // The context menu names the table command after the selection.
-  view->SelectItem(tree.GetFirstChild(tree.GetRootItem()));
-  std::unique_ptr<QMenu> menu(view->BuildContextMenu(nullptr));
-  QStringList texts;
-  for (QAction *action : menu->actions()) texts << action->text();
-  EXPECT_TRUE(texts.contains(QStringLiteral("Add Table")));
+
+  // Both look at the whole subtree: an expanded item over a collapsed one
+  // can still be expanded; Expand opens every level; a leaf has neither.
+  ItemId scalarItem = tree.GetFirstChild(tree.GetRootItem());
+  std::unique_ptr<QMimeData> node(CActiveComponentListView::MakeDragData(kKindOidNode));
+  ASSERT_TRUE(view->Drop(*node, PointIn(view, scalarItem, kDropLowerEdge), {}));
+  const ItemId branch = view->SelectedItem();
+  ASSERT_TRUE(view->Drop(*node, PointIn(view, branch, kDropInto), {}));
+  const ItemId inner = view->SelectedItem();
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, inner, kDropInto), {}));
+  const ItemId leaf = view->SelectedItem();
+  ASSERT_EQ(tree.GetParent(tree.GetParent(leaf)), branch);
+  view->SelectItem(inner);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_COLLAPSE));
+  view->SelectItem(tree.GetRootItem());
+  ASSERT_TRUE(view->Tree()->IsExpanded(view->HandleOf(tree.GetRootItem())));
+  EXPECT_TRUE(Enabled(ID_EXPAND));
+  EXPECT_TRUE(Enabled(ID_COLLAPSE));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EXPAND));
+  EXPECT_TRUE(view->Tree()->IsExpanded(view->HandleOf(inner)));
+  EXPECT_FALSE(Enabled(ID_EXPAND));
+  view->SelectItem(leaf);
+  EXPECT_FALSE(Enabled(ID_EXPAND));
+  EXPECT_FALSE(Enabled(ID_COLLAPSE));
+
+  // The context menu names the table command after the selection: "Add
+  // Table" on other components, "Edit Table" on a table, its row and column.
+  std::unique_ptr<QMimeData> table(CActiveComponentListView::MakeDragData(kKindTable));
+  ASSERT_TRUE(view->Drop(*table, PointIn(view, scalarItem, kDropLowerEdge), {}));
+  const ItemId column = view->SelectedItem();
+  const ItemId row = tree.GetParent(column), tableItem = tree.GetParent(row);
+  ASSERT_EQ(tree.GetParent(tableItem), tree.GetRootItem());
+  auto tableCommandText = [&](ItemId item) {
+    view->SelectItem(item);
+    std::unique_ptr<QMenu> menu(view->BuildContextMenu(nullptr));
+    QStringList texts;
+    for (QAction *action : menu->actions())
+      if (action->text().remove(QLatin1Char('&')).contains(QStringLiteral("Table"))) texts << action->text();
+    return texts.join(QLatin1Char('|'));
+  };
+  EXPECT_EQ(tableCommandText(scalarItem), QStringLiteral("Add Table"));
+  EXPECT_EQ(tableCommandText(inner), QStringLiteral("Add Table"));
+  for (ItemId part : {tableItem, row, column}) EXPECT_EQ(tableCommandText(part), QStringLiteral("Edit T&able"));
 }
 
 // The form pane follows the selection; a form with unapplied changes asks
