@@ -336,6 +336,18 @@ TEST_F(ForgeShell, F6MovesTheFocusBetweenThePanes) {
   EXPECT_EQ(QApplication::focusWidget(), view->Tree());
   QTest::keyClick(view->Tree(), Qt::Key_F6, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::focusWidget(), child->FormPane());
+
+  // From a field of a component's form, F6 goes back to the tree.
+  TreeEditor &editor = *view->Editor();
+  const ItemId scalar = editor.DropPaletteKind(kKindScalar, editor.Tree().GetRootItem(), kDropInto);
+  ASSERT_NE(scalar, kNoItem);
+  SelectAndSettle(view, scalar);
+  ASSERT_NE(child->Form(), nullptr);
+  child->Form()->NameEdit()->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), child->Form()->NameEdit());
+  QTest::keyClick(child->Form()->NameEdit(), Qt::Key_F6);
+  EXPECT_EQ(QApplication::focusWidget(), view->Tree());
 }
 
 // The command line: a file alone or after -o is opened, after -s it is a
