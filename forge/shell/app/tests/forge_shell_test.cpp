@@ -240,6 +240,39 @@ TEST_F(ForgeShell, FirstRunCopiesTheInstallationTemplate) {
   EXPECT_EQ(app->GetProfileString(QStringLiteral("Current Version"), QString()), QStringLiteral("10.1"));
 }
 
+// A template copy that reports an error says so with the copy's code; what
+// could be copied is kept and the build is written all the same.
+TEST_F(ForgeShell, AFailedTemplateCopyIsReported) {
+  const CRegistry machine(HKEY_LOCAL_MACHINE);
+  const std::string source = "Software\\Korinex\\InstallTemplate\\Forge";
+  ASSERT_TRUE(machine.WriteString(source + "\\Current Version", "", "10.0"));
+  ASSERT_TRUE(machine.WriteString(source + "\\Settings", "Compiler Path", "copied"));
+  // A key whose copy would lie deeper than a registry path may reach.
+  std::string deep = source;
+  for (int level = 0; level < 5; ++level) deep += "\\" + std::string(250, static_cast<char>('a' + level));
+  ASSERT_TRUE(machine.WriteString(deep, "v", "1"));
+
+  auto asked = std::make_shared<QStringList>();
+  kxtest::WhenModalShown(
+      [asked](QWidget *box) {
+        asked->append(BoxText(box));
+        Press(box, QStringLiteral("OK"));
+      },
+      5000);
+  ASSERT_TRUE(app->GetProfile().DeleteSection(QStringLiteral("Current Build")));
+  Restart();
+  ASSERT_EQ(asked->size(), 1);
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("^Errors while copying registry template\\. Error code: (\\d+)\\.$"))
+          .match(asked->front());
+  ASSERT_TRUE(match.hasMatch()) << asked->front().toStdString();
+  EXPECT_NE(match.captured(1).toInt() & 0x10, 0);
+  // What could be copied was, and the build is written.
+  EXPECT_EQ(app->GetProfileString(QStringLiteral("Settings"), QStringLiteral("Compiler Path")),
+            QStringLiteral("copied"));
+  EXPECT_EQ(app->GetProfileString(QStringLiteral("Current Build"), QString()), QStringLiteral(" Build 1010"));
+}
+
 // The main window's placement and bars and the last document frame's
 // placement survive a restart; a frame closed maximised makes the next one
 // open maximised; a main-window record that is no geometry is ignored.
