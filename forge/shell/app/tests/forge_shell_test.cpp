@@ -696,6 +696,64 @@ TEST_F(ForgeShell, DropsFromThePaletteClipboardAndSaveReadBack) {
   EXPECT_EQ(read.GetSmiVersion(), kSmiV2);
 }
 
+// A row's quarter bands decide where a drop lands: the upper quarter
+// before the item (mode 3), the lower quarter after it (mode 2), the middle
+// into it (mode 1); the bands' edges fall on the row's quarter height.
+TEST_F(ForgeShell, QuarterBandsPlaceADrop) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  TreeEditor &editor = *view->Editor();
+  ComponentTree &tree = editor.Tree();
+  const ItemId branch = editor.DropPaletteKind(kKindOidNode, tree.GetRootItem(), kDropInto);
+  const ItemId a = editor.DropPaletteKind(kKindScalar, branch, kDropInto);
+  const ItemId b = editor.DropPaletteKind(kKindScalar, a, kDropLowerEdge);
+  ASSERT_NE(b, kNoItem);
+  view->SelectItem(branch);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EXPAND));
+
+  const QRect row = view->Tree()->visualRect(view->Model()->IndexOf(view->HandleOf(b)));
+  const int quarter = row.height() / 4;
+  ASSERT_GT(quarter, 0);
+  const struct {
+    int y;
+    int mode;
+  } bands[] = {
+      {row.top(), kDropUpperEdge},
+      {row.top() + quarter - 1, kDropUpperEdge},
+      {row.top() + quarter, kDropInto},
+      {row.bottom() - quarter, kDropInto},
+      {row.bottom() + 1 - quarter, kDropLowerEdge},
+      {row.bottom(), kDropLowerEdge},
+  };
+  for (const auto &band : bands) {
+    ItemId target = kNoItem;
+    EXPECT_EQ(view->PositionMode(QPoint(row.center().x(), band.y), &target), band.mode) << band.y - row.top();
+    EXPECT_EQ(target, b);
+  }
+  ItemId none = b;
+  EXPECT_EQ(view->PositionMode(QPoint(row.center().x(), view->Tree()->viewport()->height() - 1), &none),
+            kDropNone);
+  EXPECT_EQ(none, kNoItem);
+
+  // Dropped from the palette: before b, after b, into the branch.
+  std::unique_ptr<QMimeData> scalar(CActiveComponentListView::MakeDragData(kKindScalar));
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, b, kDropUpperEdge), {}));
+  const ItemId before = view->SelectedItem();
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, b, kDropLowerEdge), {}));
+  const ItemId after = view->SelectedItem();
+  std::unique_ptr<QMimeData> node(CActiveComponentListView::MakeDragData(kKindOidNode));
+  ASSERT_TRUE(view->Drop(*node, PointIn(view, branch, kDropInto), {}));
+  const ItemId inside = view->SelectedItem();
+  std::vector<std::string> expected;
+  for (ItemId item : {a, before, b, after}) expected.push_back(tree.GetText(item));
+  std::vector<std::string> shown = Shown(view, branch);
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(tree.GetParent(inside), branch);
+  shown.erase(std::find(shown.begin(), shown.end(), tree.GetText(inside)));
+  EXPECT_EQ(shown, expected);
+  // A scalar takes nothing into it.
+  EXPECT_EQ(view->DragOver(*scalar, PointIn(view, b, kDropInto), {}), Qt::IgnoreAction);
+}
+
 TEST_F(ForgeShell, RemoveAndExpandThroughTheCommands) {
   ForgeView *view = NewView(ID_NEW_SMIV2);
   ComponentTree &tree = view->Editor()->Tree();
