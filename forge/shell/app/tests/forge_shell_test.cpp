@@ -318,42 +318,44 @@ TEST_F(ForgeShell, LayoutSurvivesARestart) {
   EXPECT_EQ(frame->size(), QSize(1000, 700));
 }
 
-// Close All asks once per modified document: No closes it unsaved, Cancel
-// keeps it open; an unmodified document closes without a question.
+// Close All asks once per modified document: Yes saves it and closes it,
+// No closes it unsaved, Cancel keeps it open; an unmodified document closes
+// without a question.
 TEST_F(ForgeShell, CloseAllAsksForModifiedDocuments) {
   ForgeDocument *refused = NewView(ID_NEW_SMIV2)->Doc();
   ForgeDocument *dropped = NewView(ID_NEW_SMIV1)->Doc();
+  ForgeDocument *saved = NewView(ID_NEW_SMIV2)->Doc();
   ASSERT_NE(NewView(ID_NEW_SMIV1), nullptr);  // unmodified
+  const std::filesystem::path file = env.Root() / "kept.frgx";
+  ASSERT_TRUE(saved->DoSave(QString::fromStdString(file.string())));
+  ASSERT_TRUE(std::filesystem::remove(file));
   refused->SetModifiedFlag(true);
   dropped->SetModifiedFlag(true);
-  const QString refusedTitle = refused->GetTitle();
+  saved->SetModifiedFlag(true);
+  const QString refusedTitle = refused->GetTitle(), savedTitle = saved->GetTitle();
   auto asked = std::make_shared<QStringList>();
-  const std::function<void(QWidget *)> answer = [asked, refusedTitle](QWidget *box) {
-    QString text;
-    for (QLabel *label : box->findChildren<QLabel *>()) text += label->text();
+  // Each question answered arms the watch for the next one.
+  auto answer = std::make_shared<std::function<void(QWidget *)>>();
+  *answer = [asked, refusedTitle, savedTitle, answer](QWidget *box) {
+    const QString text = BoxText(box);
     asked->append(text);
-    const QString press = text.contains(refusedTitle) ? QStringLiteral("Cancel") : QStringLiteral("No");
-    for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
-      if (button->text().remove(QLatin1Char('&')) == press) {
-        button->click();
-        break;
-      }
+    const QString press = text.contains(refusedTitle) ? QStringLiteral("Cancel")
+                          : text.contains(savedTitle) ? QStringLiteral("Yes")
+                                                      : QStringLiteral("No");
+    if (asked->size() < 3) kxtest::WhenModalShown(*answer, 3000);
+    Press(box, press);
   };
-  // Two questions, the second asked once the first is answered.
-  kxtest::WhenModalShown(
-      [answer](QWidget *box) {
-        answer(box);
-        kxtest::WhenModalShown(answer, 3000);
-      },
-      3000);
+  kxtest::WhenModalShown(*answer, 3000);
   ASSERT_TRUE(Enabled(ID_CLOSE_ALL));
   frame->ExecuteCommand(ID_CLOSE_ALL);
   Flush();
-  ASSERT_EQ(asked->size(), 2) << asked->join(QLatin1Char('|')).toStdString();
+  *answer = nullptr;  // breaks the cycle
+  ASSERT_EQ(asked->size(), 3) << asked->join(QLatin1Char('|')).toStdString();
   std::vector<ForgeDocument *> left = Documents();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left.front(), refused);
   EXPECT_EQ(frame->ChildFrames().size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
 // F6 and Shift+F6 move the focus between the tree and the form pane.
