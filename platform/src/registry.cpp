@@ -1,12 +1,12 @@
 // The Win32 registry functions over the file-backed stores.
 #include "platform/registry.h"
-#include "platform/registry_replace.h"
 
 #include <cstring>
 #include <unordered_map>
 
 #include "platform/folders.h"
 #include "platform/lasterror.h"
+#include "platform/registry_replace.h"
 #include "platform/text.h"
 #include "registry_store.h"
 
@@ -374,8 +374,8 @@ LONG RegQueryValueExW(HKEY key, const WCHAR *valueName, DWORD *, DWORD *type, BY
   return CopyOut(kind, bytes, type, data, size);
 }
 
-LONG KxRegReplaceStringValues(HKEY key, const char *subKey, const char *const *names, const char *const *texts,
-                              DWORD count) {
+LONG KxRegReplaceStringValues(HKEY key, const char *subKey, const char *const *names,
+                              const char *const *texts, DWORD count) {
   if (count > 0 && (!names || !texts)) return ERROR_INVALID_PARAMETER;
   KeyRef ref;
   LONG rc = Resolve(key, ref);

@@ -1,7 +1,6 @@
 // The file-backed registry: values, keys, sizing rules, wide forms, and
 // concurrent writers in several processes.
 #include "platform/registry.h"
-#include "platform/registry_replace.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/registry_replace.h"
 #include "platform/text.h"
 #include "testsupport/temp_env.h"
 
@@ -185,7 +185,8 @@ TEST_F(Registry, ReplacingAKeysContents) {
   ASSERT_EQ(RegCreateKeyEx(key_, "List\\Old", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
             ERROR_SUCCESS);
   RegCloseKey(sub);
-  ASSERT_EQ(RegCreateKeyEx(key_, "List", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyEx(key_, "List", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+            ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueEx(sub, "stale", 0, REG_SZ, reinterpret_cast<const BYTE *>("x"), 2), ERROR_SUCCESS);
   const char *names[] = {"1", "2", nullptr, "a", "A"};
   const char *texts[] = {"one", "two", "default", "first", "second"};

@@ -812,7 +812,8 @@ TEST_F(ForgeShell, RemoveAndExpandThroughTheCommands) {
   };
   EXPECT_EQ(tableCommandText(scalarItem), QStringLiteral("Add Table"));
   EXPECT_EQ(tableCommandText(inner), QStringLiteral("Add Table"));
-  for (ItemId part : {tableItem, row, column}) EXPECT_EQ(tableCommandText(part), QStringLiteral("Edit T&able"));
+  for (ItemId part : {tableItem, row, column})
+    EXPECT_EQ(tableCommandText(part), QStringLiteral("Edit T&able"));
 }
 
 // The form pane follows the selection; a form with unapplied changes asks

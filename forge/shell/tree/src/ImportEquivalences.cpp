@@ -63,7 +63,8 @@ bool ImportEquivalences::Save(const CRegistry &registry, const std::string &key)
   // (or the built-in one) as the user's.
   std::vector<std::pair<std::string, std::string>> values;
   values.reserve(entries_.size());
-  for (size_t i = 0; i < entries_.size(); ++i) values.emplace_back(std::to_string(i + 1), Format(entries_[i]));
+  for (size_t i = 0; i < entries_.size(); ++i)
+    values.emplace_back(std::to_string(i + 1), Format(entries_[i]));
   return registry.ReplaceWithStrings(key, values);
 }
 
