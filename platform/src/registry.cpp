@@ -6,6 +6,7 @@
 
 #include "platform/folders.h"
 #include "platform/lasterror.h"
+#include "platform/registry_replace.h"
 #include "platform/text.h"
 #include "registry_store.h"
 
@@ -371,4 +372,42 @@ LONG RegQueryValueExW(HKEY key, const WCHAR *valueName, DWORD *, DWORD *type, BY
     bytes.assign(reinterpret_cast<const char *>(wide.data()), wide.size() * 2);
   }
   return CopyOut(kind, bytes, type, data, size);
+}
+
+LONG KxRegReplaceStringValues(HKEY key, const char *subKey, const char *const *names,
+                              const char *const *texts, DWORD count) {
+  if (count > 0 && (!names || !texts)) return ERROR_INVALID_PARAMETER;
+  KeyRef ref;
+  LONG rc = Resolve(key, ref);
+  if (rc != ERROR_SUCCESS) return rc;
+  std::vector<std::string> path = ref.path;
+  if ((rc = AppendPath(subKey, path)) != ERROR_SUCCESS) return rc;
+  if (!(ref.access & KEY_SET_VALUE) || (path.size() > ref.path.size() && !(ref.access & KEY_CREATE_SUB_KEY)))
+    return ERROR_ACCESS_DENIED;
+  std::vector<Value> values;
+  values.reserve(count);
+  for (DWORD i = 0; i < count; ++i) {
+    std::string name = names[i] ? names[i] : "";
+    if (!texts[i]) return ERROR_INVALID_PARAMETER;
+    std::string_view text(texts[i]);
+    if (name.size() > KX_REG_MAX_VALUE_NAME || text.size() + 1 > KX_REG_MAX_VALUE_SIZE)
+      return ERROR_INVALID_PARAMETER;
+    values.push_back(Value{std::move(name), REG_SZ, kx::registry::NormalizeData(REG_SZ, text)});
+  }
+  return StoreOf(ref).Write([&](Key &root, bool &changed) {
+    Key *node = Walk(root, ref.path);
+    if (!node) return static_cast<LONG>(ERROR_KEY_DELETED);
+    bool created = false;
+    for (size_t i = ref.path.size(); i < path.size(); ++i) node = &node->Create(path[i], created);
+    node->subkeys.clear();
+    node->values.clear();
+    for (Value &value : values) {
+      if (Value *earlier = node->FindValue(value.name))
+        earlier->data = std::move(value.data);
+      else
+        node->values.push_back(std::move(value));
+    }
+    changed = true;
+    return static_cast<LONG>(ERROR_SUCCESS);
+  });
 }

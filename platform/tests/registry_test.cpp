@@ -11,6 +11,7 @@
 
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/registry_replace.h"
 #include "platform/text.h"
 #include "testsupport/temp_env.h"
 
@@ -173,6 +174,51 @@ TEST_F(Registry, DeletingKeys) {
             ERROR_SUCCESS);
   EXPECT_EQ(subKeys + values, 0u);
   EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(uintptr_t{0x12345})), ERROR_INVALID_HANDLE);
+}
+
+// Replacing a key's contents: created when missing, values and sub-keys
+// before it gone, a repeated name (in any case) keeps one value with the
+// later text, a null name is the default value; a handle without the right
+// to set values or bad arguments change nothing.
+TEST_F(Registry, ReplacingAKeysContents) {
+  HKEY sub = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(key_, "List\\Old", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(sub);
+  ASSERT_EQ(RegCreateKeyEx(key_, "List", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueEx(sub, "stale", 0, REG_SZ, reinterpret_cast<const BYTE *>("x"), 2), ERROR_SUCCESS);
+  const char *names[] = {"1", "2", nullptr, "a", "A"};
+  const char *texts[] = {"one", "two", "default", "first", "second"};
+  ASSERT_EQ(KxRegReplaceStringValues(key_, "List", names, texts, 5), ERROR_SUCCESS);
+  DWORD subKeys = 9, values = 9, type = 0;
+  ASSERT_EQ(RegQueryInfoKey(sub, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr,
+                            nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(subKeys, 0u);
+  EXPECT_EQ(values, 4u);
+  EXPECT_EQ(Query(sub, "stale"), "<missing>");
+  EXPECT_EQ(Query(sub, "2", &type), std::string("two", 4));
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(Query(sub, nullptr), std::string("default", 8));
+  EXPECT_EQ(Query(sub, "a"), std::string("second", 7));
+
+  // A missing key is made, down several levels; no values leave it empty.
+  ASSERT_EQ(KxRegReplaceStringValues(key_, "New\\Deep", nullptr, nullptr, 0), ERROR_SUCCESS);
+  HKEY made = nullptr;
+  EXPECT_EQ(RegOpenKeyEx(key_, "New\\Deep", 0, KEY_READ, &made), ERROR_SUCCESS);
+  RegCloseKey(made);
+
+  HKEY readOnly = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(key_, "List", 0, KEY_READ, &readOnly), ERROR_SUCCESS);
+  EXPECT_EQ(KxRegReplaceStringValues(readOnly, nullptr, names, texts, 1), ERROR_ACCESS_DENIED);
+  RegCloseKey(readOnly);
+  const char *missingText[] = {nullptr};
+  EXPECT_EQ(KxRegReplaceStringValues(key_, "List", names, missingText, 1), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(KxRegReplaceStringValues(key_, "List", nullptr, texts, 1), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(KxRegReplaceStringValues(key_, "List\\\\Bad", names, texts, 1), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(Query(sub, "1"), std::string("one", 4));
+  RegCloseKey(sub);
 }
 
 TEST_F(Registry, NarrowAndWideFormsAgree) {

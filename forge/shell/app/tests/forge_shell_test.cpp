@@ -240,6 +240,39 @@ TEST_F(ForgeShell, FirstRunCopiesTheInstallationTemplate) {
   EXPECT_EQ(app->GetProfileString(QStringLiteral("Current Version"), QString()), QStringLiteral("10.1"));
 }
 
+// A template copy that reports an error says so with the copy's code; what
+// could be copied is kept and the build is written all the same.
+TEST_F(ForgeShell, AFailedTemplateCopyIsReported) {
+  const CRegistry machine(HKEY_LOCAL_MACHINE);
+  const std::string source = "Software\\Korinex\\InstallTemplate\\Forge";
+  ASSERT_TRUE(machine.WriteString(source + "\\Current Version", "", "10.0"));
+  ASSERT_TRUE(machine.WriteString(source + "\\Settings", "Compiler Path", "copied"));
+  // A key whose copy would lie deeper than a registry path may reach.
+  std::string deep = source;
+  for (int level = 0; level < 5; ++level) deep += "\\" + std::string(250, static_cast<char>('a' + level));
+  ASSERT_TRUE(machine.WriteString(deep, "v", "1"));
+
+  auto asked = std::make_shared<QStringList>();
+  kxtest::WhenModalShown(
+      [asked](QWidget *box) {
+        asked->append(BoxText(box));
+        Press(box, QStringLiteral("OK"));
+      },
+      5000);
+  ASSERT_TRUE(app->GetProfile().DeleteSection(QStringLiteral("Current Build")));
+  Restart();
+  ASSERT_EQ(asked->size(), 1);
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("^Errors while copying registry template\\. Error code: (\\d+)\\.$"))
+          .match(asked->front());
+  ASSERT_TRUE(match.hasMatch()) << asked->front().toStdString();
+  EXPECT_NE(match.captured(1).toInt() & 0x10, 0);
+  // What could be copied was, and the build is written.
+  EXPECT_EQ(app->GetProfileString(QStringLiteral("Settings"), QStringLiteral("Compiler Path")),
+            QStringLiteral("copied"));
+  EXPECT_EQ(app->GetProfileString(QStringLiteral("Current Build"), QString()), QStringLiteral(" Build 1010"));
+}
+
 // The main window's placement and bars and the last document frame's
 // placement survive a restart; a frame closed maximised makes the next one
 // open maximised; a main-window record that is no geometry is ignored.
@@ -285,42 +318,44 @@ TEST_F(ForgeShell, LayoutSurvivesARestart) {
   EXPECT_EQ(frame->size(), QSize(1000, 700));
 }
 
-// Close All asks once per modified document: No closes it unsaved, Cancel
-// keeps it open; an unmodified document closes without a question.
+// Close All asks once per modified document: Yes saves it and closes it,
+// No closes it unsaved, Cancel keeps it open; an unmodified document closes
+// without a question.
 TEST_F(ForgeShell, CloseAllAsksForModifiedDocuments) {
   ForgeDocument *refused = NewView(ID_NEW_SMIV2)->Doc();
   ForgeDocument *dropped = NewView(ID_NEW_SMIV1)->Doc();
+  ForgeDocument *saved = NewView(ID_NEW_SMIV2)->Doc();
   ASSERT_NE(NewView(ID_NEW_SMIV1), nullptr);  // unmodified
+  const std::filesystem::path file = env.Root() / "kept.frgx";
+  ASSERT_TRUE(saved->DoSave(QString::fromStdString(file.string())));
+  ASSERT_TRUE(std::filesystem::remove(file));
   refused->SetModifiedFlag(true);
   dropped->SetModifiedFlag(true);
-  const QString refusedTitle = refused->GetTitle();
+  saved->SetModifiedFlag(true);
+  const QString refusedTitle = refused->GetTitle(), savedTitle = saved->GetTitle();
   auto asked = std::make_shared<QStringList>();
-  const std::function<void(QWidget *)> answer = [asked, refusedTitle](QWidget *box) {
-    QString text;
-    for (QLabel *label : box->findChildren<QLabel *>()) text += label->text();
+  // Each question answered arms the watch for the next one.
+  auto answer = std::make_shared<std::function<void(QWidget *)>>();
+  *answer = [asked, refusedTitle, savedTitle, answer](QWidget *box) {
+    const QString text = BoxText(box);
     asked->append(text);
-    const QString press = text.contains(refusedTitle) ? QStringLiteral("Cancel") : QStringLiteral("No");
-    for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
-      if (button->text().remove(QLatin1Char('&')) == press) {
-        button->click();
-        break;
-      }
+    const QString press = text.contains(refusedTitle) ? QStringLiteral("Cancel")
+                          : text.contains(savedTitle) ? QStringLiteral("Yes")
+                                                      : QStringLiteral("No");
+    if (asked->size() < 3) kxtest::WhenModalShown(*answer, 3000);
+    Press(box, press);
   };
-  // Two questions, the second asked once the first is answered.
-  kxtest::WhenModalShown(
-      [answer](QWidget *box) {
-        answer(box);
-        kxtest::WhenModalShown(answer, 3000);
-      },
-      3000);
+  kxtest::WhenModalShown(*answer, 3000);
   ASSERT_TRUE(Enabled(ID_CLOSE_ALL));
   frame->ExecuteCommand(ID_CLOSE_ALL);
   Flush();
-  ASSERT_EQ(asked->size(), 2) << asked->join(QLatin1Char('|')).toStdString();
+  *answer = nullptr;  // breaks the cycle
+  ASSERT_EQ(asked->size(), 3) << asked->join(QLatin1Char('|')).toStdString();
   std::vector<ForgeDocument *> left = Documents();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left.front(), refused);
   EXPECT_EQ(frame->ChildFrames().size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
 // F6 and Shift+F6 move the focus between the tree and the form pane.
@@ -336,6 +371,18 @@ TEST_F(ForgeShell, F6MovesTheFocusBetweenThePanes) {
   EXPECT_EQ(QApplication::focusWidget(), view->Tree());
   QTest::keyClick(view->Tree(), Qt::Key_F6, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::focusWidget(), child->FormPane());
+
+  // From a field of a component's form, F6 goes back to the tree.
+  TreeEditor &editor = *view->Editor();
+  const ItemId scalar = editor.DropPaletteKind(kKindScalar, editor.Tree().GetRootItem(), kDropInto);
+  ASSERT_NE(scalar, kNoItem);
+  SelectAndSettle(view, scalar);
+  ASSERT_NE(child->Form(), nullptr);
+  child->Form()->NameEdit()->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), child->Form()->NameEdit());
+  QTest::keyClick(child->Form()->NameEdit(), Qt::Key_F6);
+  EXPECT_EQ(QApplication::focusWidget(), view->Tree());
 }
 
 // The command line: a file alone or after -o is opened, after -s it is a
@@ -651,6 +698,64 @@ TEST_F(ForgeShell, DropsFromThePaletteClipboardAndSaveReadBack) {
   EXPECT_EQ(read.GetSmiVersion(), kSmiV2);
 }
 
+// A row's quarter bands decide where a drop lands: the upper quarter
+// before the item (mode 3), the lower quarter after it (mode 2), the middle
+// into it (mode 1); the bands' edges fall on the row's quarter height.
+TEST_F(ForgeShell, QuarterBandsPlaceADrop) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  TreeEditor &editor = *view->Editor();
+  ComponentTree &tree = editor.Tree();
+  const ItemId branch = editor.DropPaletteKind(kKindOidNode, tree.GetRootItem(), kDropInto);
+  const ItemId a = editor.DropPaletteKind(kKindScalar, branch, kDropInto);
+  const ItemId b = editor.DropPaletteKind(kKindScalar, a, kDropLowerEdge);
+  ASSERT_NE(b, kNoItem);
+  view->SelectItem(branch);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EXPAND));
+
+  const QRect row = view->Tree()->visualRect(view->Model()->IndexOf(view->HandleOf(b)));
+  const int quarter = row.height() / 4;
+  ASSERT_GT(quarter, 0);
+  const struct {
+    int y;
+    int mode;
+  } bands[] = {
+      {row.top(), kDropUpperEdge},
+      {row.top() + quarter - 1, kDropUpperEdge},
+      {row.top() + quarter, kDropInto},
+      {row.bottom() - quarter, kDropInto},
+      {row.bottom() + 1 - quarter, kDropLowerEdge},
+      {row.bottom(), kDropLowerEdge},
+  };
+  for (const auto &band : bands) {
+    ItemId target = kNoItem;
+    EXPECT_EQ(view->PositionMode(QPoint(row.center().x(), band.y), &target), band.mode) << band.y - row.top();
+    EXPECT_EQ(target, b);
+  }
+  ItemId none = b;
+  EXPECT_EQ(view->PositionMode(QPoint(row.center().x(), view->Tree()->viewport()->height() - 1), &none),
+            kDropNone);
+  EXPECT_EQ(none, kNoItem);
+
+  // Dropped from the palette: before b, after b, into the branch.
+  std::unique_ptr<QMimeData> scalar(CActiveComponentListView::MakeDragData(kKindScalar));
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, b, kDropUpperEdge), {}));
+  const ItemId before = view->SelectedItem();
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, b, kDropLowerEdge), {}));
+  const ItemId after = view->SelectedItem();
+  std::unique_ptr<QMimeData> node(CActiveComponentListView::MakeDragData(kKindOidNode));
+  ASSERT_TRUE(view->Drop(*node, PointIn(view, branch, kDropInto), {}));
+  const ItemId inside = view->SelectedItem();
+  std::vector<std::string> expected;
+  for (ItemId item : {a, before, b, after}) expected.push_back(tree.GetText(item));
+  std::vector<std::string> shown = Shown(view, branch);
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(tree.GetParent(inside), branch);
+  shown.erase(std::find(shown.begin(), shown.end(), tree.GetText(inside)));
+  EXPECT_EQ(shown, expected);
+  // A scalar takes nothing into it.
+  EXPECT_EQ(view->DragOver(*scalar, PointIn(view, b, kDropInto), {}), Qt::IgnoreAction);
+}
+
 TEST_F(ForgeShell, RemoveAndExpandThroughTheCommands) {
   ForgeView *view = NewView(ID_NEW_SMIV2);
   ComponentTree &tree = view->Editor()->Tree();
@@ -665,12 +770,50 @@ TEST_F(ForgeShell, RemoveAndExpandThroughTheCommands) {
   EXPECT_TRUE(Enabled(ID_EXPAND));
   ASSERT_TRUE(frame->ExecuteCommand(ID_EXPAND));
   EXPECT_TRUE(view->Tree()->IsExpanded(view->HandleOf(tree.GetRootItem())));
-  // The context menu names the table command after the selection.
-  view->SelectItem(tree.GetFirstChild(tree.GetRootItem()));
-  std::unique_ptr<QMenu> menu(view->BuildContextMenu(nullptr));
-  QStringList texts;
-  for (QAction *action : menu->actions()) texts << action->text();
-  EXPECT_TRUE(texts.contains(QStringLiteral("Add Table")));
+
+  // Both look at the whole subtree: an expanded item over a collapsed one
+  // can still be expanded; Expand opens every level; a leaf has neither.
+  ItemId scalarItem = tree.GetFirstChild(tree.GetRootItem());
+  std::unique_ptr<QMimeData> node(CActiveComponentListView::MakeDragData(kKindOidNode));
+  ASSERT_TRUE(view->Drop(*node, PointIn(view, scalarItem, kDropLowerEdge), {}));
+  const ItemId branch = view->SelectedItem();
+  ASSERT_TRUE(view->Drop(*node, PointIn(view, branch, kDropInto), {}));
+  const ItemId inner = view->SelectedItem();
+  ASSERT_TRUE(view->Drop(*scalar, PointIn(view, inner, kDropInto), {}));
+  const ItemId leaf = view->SelectedItem();
+  ASSERT_EQ(tree.GetParent(tree.GetParent(leaf)), branch);
+  view->SelectItem(inner);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_COLLAPSE));
+  view->SelectItem(tree.GetRootItem());
+  ASSERT_TRUE(view->Tree()->IsExpanded(view->HandleOf(tree.GetRootItem())));
+  EXPECT_TRUE(Enabled(ID_EXPAND));
+  EXPECT_TRUE(Enabled(ID_COLLAPSE));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EXPAND));
+  EXPECT_TRUE(view->Tree()->IsExpanded(view->HandleOf(inner)));
+  EXPECT_FALSE(Enabled(ID_EXPAND));
+  view->SelectItem(leaf);
+  EXPECT_FALSE(Enabled(ID_EXPAND));
+  EXPECT_FALSE(Enabled(ID_COLLAPSE));
+
+  // The context menu names the table command after the selection: "Add
+  // Table" on other components, "Edit Table" on a table, its row and column.
+  std::unique_ptr<QMimeData> table(CActiveComponentListView::MakeDragData(kKindTable));
+  ASSERT_TRUE(view->Drop(*table, PointIn(view, scalarItem, kDropLowerEdge), {}));
+  const ItemId column = view->SelectedItem();
+  const ItemId row = tree.GetParent(column), tableItem = tree.GetParent(row);
+  ASSERT_EQ(tree.GetParent(tableItem), tree.GetRootItem());
+  auto tableCommandText = [&](ItemId item) {
+    view->SelectItem(item);
+    std::unique_ptr<QMenu> menu(view->BuildContextMenu(nullptr));
+    QStringList texts;
+    for (QAction *action : menu->actions())
+      if (action->text().remove(QLatin1Char('&')).contains(QStringLiteral("Table"))) texts << action->text();
+    return texts.join(QLatin1Char('|'));
+  };
+  EXPECT_EQ(tableCommandText(scalarItem), QStringLiteral("Add Table"));
+  EXPECT_EQ(tableCommandText(inner), QStringLiteral("Add Table"));
+  for (ItemId part : {tableItem, row, column})
+    EXPECT_EQ(tableCommandText(part), QStringLiteral("Edit T&able"));
 }
 
 // The form pane follows the selection; a form with unapplied changes asks

@@ -58,11 +58,14 @@ void ImportEquivalences::Load(const CRegistry &registry, const std::string &key)
 }
 
 bool ImportEquivalences::Save(const CRegistry &registry, const std::string &key) const {
-  (void)registry.DeleteValueOrKey(key, nullptr);
-  if (!registry.CreateKey(key)) return false;
+  // One store write: a failure or a crash half way would otherwise leave
+  // the key emptied or cut short, and the next start would read a short list
+  // (or the built-in one) as the user's.
+  std::vector<std::pair<std::string, std::string>> values;
+  values.reserve(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i)
-    if (!registry.WriteString(key, std::to_string(i + 1), Format(entries_[i]))) return false;
-  return true;
+    values.emplace_back(std::to_string(i + 1), Format(entries_[i]));
+  return registry.ReplaceWithStrings(key, values);
 }
 
 void ImportEquivalences::Clear() {

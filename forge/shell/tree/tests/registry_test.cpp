@@ -2,8 +2,13 @@
 #include "forgetree/Registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "forgetree/ImportEquivalences.h"
+#include "platform/folders.h"
 #include "testsupport/temp_env.h"
 
 namespace forge {
@@ -69,12 +74,40 @@ TEST(ImportEquivalences, StoredValuesReplaceTheListInNumericOrder) {
   EXPECT_EQ(equivalences.Entries()[2].itemName, "zeta");
   EXPECT_EQ(equivalences.Find("alpha"), &equivalences.Entries()[1]);  // the later entry wins
 
+  // Saved from "1" upwards in one write of the store: the file is replaced
+  // once, and what stood under the key before is gone.
+  ASSERT_TRUE(registry.WriteString(std::string(kKey) + "\\Stale", "x", "y"));
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, kx::UserConfigDir().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
   ASSERT_TRUE(equivalences.Save(registry, kKey));
+  int replaced = 0;
+  alignas(inotify_event) char events[8192];
+  for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+    for (ssize_t at = 0; at < got;) {
+      const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+      if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 && std::strcmp(event->name, "user.reg") == 0)
+        ++replaced;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  close(watch);
+  EXPECT_EQ(replaced, 1);
   std::vector<std::string> names, data;
   ASSERT_TRUE(registry.ReadValueNames(kKey, &names));
   EXPECT_EQ(names, (std::vector<std::string>{"1", "2", "3"}));
   ASSERT_TRUE(registry.ReadValueData(kKey, &data));
-  EXPECT_EQ(data[1], "alpha;C;D;alpha1;");
+  EXPECT_EQ(data, (std::vector<std::string>{"alpha;E;;;", "alpha;C;D;alpha1;", "zeta;A;B;;"}));
+  EXPECT_FALSE(registry.ReadValueData(std::string(kKey) + "\\Stale", &data));
+  ImportEquivalences reread;
+  reread.Load(registry, kKey);
+  EXPECT_EQ(reread.Entries().size(), 3u);
+
+  // An empty list saved leaves the key without values: the built-in list
+  // comes back on the next read.
+  equivalences.Clear();
+  ASSERT_TRUE(equivalences.Save(registry, kKey));
+  reread.Load(registry, kKey);
+  EXPECT_EQ(reread.Entries().size(), 27u);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class ImportEquivalences {
   // Reads the values of the key in the numeric order of their names; the
   // built-in list when it has none or cannot be read. The index follows.
   void Load(const CRegistry &registry, const std::string &key);
-  // Replaces the key by one value per entry, "1" upwards.
+  // Replaces the key by one value per entry, "1" upwards, in one store write.
   bool Save(const CRegistry &registry, const std::string &key) const;
   void Clear();
   void SetEntries(std::vector<CImportEquData> entries);

@@ -18,6 +18,11 @@ class CRegistry {
   // Creates or opens the sub-key and sets the value as text.
   bool WriteString(const std::string &subKey, const std::string &valueName, const std::string &text) const;
   bool CreateKey(const std::string &subKey) const;
+  // Replaces everything under the sub-key (created when missing) by these
+  // text values, in one write of the store: a crash or a reader never meets
+  // the key half written.
+  bool ReplaceWithStrings(const std::string &subKey,
+                          const std::vector<std::pair<std::string, std::string>> &values) const;
   // With a value name deletes that value; with null the sub-key and
   // everything below it. False when the key cannot be opened or a deletion
   // fails.
