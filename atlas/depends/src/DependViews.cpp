@@ -542,7 +542,7 @@ void CDependTreeView::dropEvent(QDropEvent *event) {
   }
 }
 
-HGLOBAL MakeModuleDragData(const std::vector<std::string> &modules) {
+HGLOBAL MakeModuleNamesDragHandle(const std::vector<std::string> &modules) {
   kx::ui::CDragObject data;
   if (!data.Create(1, 0, 0, nullptr)) return nullptr;
   for (const std::string &module : modules) {

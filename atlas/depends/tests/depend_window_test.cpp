@@ -393,7 +393,7 @@ TEST_F(DependWindowTest, DroppedModuleReplacesTheTree) {
   ASSERT_EQ(window.doc->LoadDependencies("NET-SNMP-VACM-MIB", false), 1);
   CDependTreeView &tree = window.Tree();
   auto drag = [&](const std::vector<std::string> &modules, bool drop) {
-    HGLOBAL handle = MakeModuleDragData(modules);
+    HGLOBAL handle = MakeModuleNamesDragHandle(modules);
     auto mime = kx::ui::CDragObject::MakeMimeData(handle);
     const QPoint at(20, 20);
     QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);

@@ -177,6 +177,6 @@ class CDependHorListView : public CDependListBase {
 
 // Drag data of module names (kind 1) as a module list makes it: each item's
 // first value is a global block holding the name.
-HGLOBAL MakeModuleDragData(const std::vector<std::string> &modules);
+HGLOBAL MakeModuleNamesDragHandle(const std::vector<std::string> &modules);
 
 }  // namespace atlas
