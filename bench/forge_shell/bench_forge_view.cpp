@@ -7,7 +7,12 @@
 //                                tree end to end a page at a time and 100
 //                                selections each settled into its form;
 //                                counter longest_stall_ms, the longest turn
-//                                of the event loop (the goal: at most 100).
+//                                of the event loop (the goal: at most 100);
+//   BM_CopySubtreeToAnotherDoc   a subtree of 2,000 scalars (20 OID nodes of
+//                                100 below one node) copied into another
+//                                shown document, the event loop run until
+//                                idle; counter seconds (the goal: at most
+//                                0.5 s).
 // The counter within_budget is 1 when the goal is met.
 //
 //   bench_forge_view [benchmark flags]
@@ -200,3 +205,36 @@ void BM_ExpandScrollSelect(benchmark::State &state) {
 BENCHMARK(BM_ExpandScrollSelect)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
+
+void BM_CopySubtreeToAnotherDoc(benchmark::State &state) {
+  Workspace &workspace = TheWorkspace();
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgeView *source = workspace.NewView();
+    ItemId top = source ? Fill(*source->Editor(), 20) : kNoItem;
+    ForgeView *target = workspace.NewView();
+    if (top == kNoItem || target == nullptr) {
+      state.SkipWithError("no source subtree or no target view");
+      return;
+    }
+    RunLoop([source, target] { return !source->SelectionTimer()->isActive() && !target->SelectionTimer()->isActive(); });
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    TreeEditor &editor = *target->Editor();
+    const ItemId copied =
+        editor.CopySubtree(*source->Editor(), top, editor.Tree().GetRootItem(), kInsertLast, false);
+    RunLoop([target] { return !target->SelectionTimer()->isActive(); });
+    seconds = std::max(seconds, Seconds(start));
+    if (copied == kNoItem) {
+      state.SkipWithError("the subtree was not copied");
+      return;
+    }
+    state.PauseTiming();
+    workspace.CloseAll();
+    state.ResumeTiming();
+  }
+  state.counters["seconds"] = seconds;
+  state.counters["within_budget"] = seconds <= 0.5 ? 1 : 0;
+}
+BENCHMARK(BM_CopySubtreeToAnotherDoc)->Unit(benchmark::kMillisecond)->Iterations(3);
