@@ -43,5 +43,16 @@ kx_add_test(atlas_shell_tests
   LIBS kx_atlas_shell kx_atlas_jobs kx_atlas_rfc Qt6::Test TIMEOUT 300)
 target_include_directories(atlas_shell_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/qt/tests/support)
 
+# The module lists' commands from a group window over anvil-compiled
+# modules, through the real exporters and dialogs to files.
+if(TARGET anvil)
+  kx_add_test(atlas_shell_exports_tests
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/list_exports_test.cpp
+            ${CMAKE_SOURCE_DIR}/platform/qt/tests/support/qt_test_environment.cpp
+            ${CMAKE_SOURCE_DIR}/platform/qt/testing/lsan_suppressions.cpp
+    LIBS kx_atlas_shell Qt6::Test TIMEOUT 600)
+  add_dependencies(atlas_shell_exports_tests anvil kx_xml_support kx_xsd_support)
+endif()
+
 # The tips of the day beside the program.
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/data/atlas.tip ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/atlas.tip COPYONLY)
