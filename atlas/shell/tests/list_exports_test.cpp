@@ -52,8 +52,8 @@ std::string ReadFile(const fs::path &path) {
 // behind the dialogs of the worker.
 class Answerer {
  public:
-  std::string folder;                                // "Select Location"
-  std::string saveAs;                                // Save As
+  std::string folder;                                 // "Select Location"
+  std::string saveAs;                                 // Save As
   std::function<void(CExport2TreeDlg &)> treeDialog;  // then OK
   std::vector<std::string> seen;
   std::string offeredName;  // the file name Save As offered
@@ -107,8 +107,8 @@ class ListExportsTest : public testing::Test {
     const fs::path src = env_->Path("src");
     fs::create_directories(src);
     for (const std::string &folder : kxtest::MibCorpusFolders())
-      for (const char *name : {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMPv2-MIB.mib",
-                               "SNMP-FRAMEWORK-MIB.mib"})
+      for (const char *name :
+           {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMPv2-MIB.mib", "SNMP-FRAMEWORK-MIB.mib"})
         if (fs::exists(fs::path(folder) / name))
           fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
     output_ = new std::string(
@@ -172,17 +172,18 @@ class ListExportsTest : public testing::Test {
     ASSERT_TRUE(action->isEnabled()) << text.toStdString();
     action->trigger();
   }
-  static std::string Db(const char *module) { return env_->Path(std::string("db/") + module + ".smidb").string(); }
+  static std::string Db(const char *module) {
+    return env_->Path(std::string("db/") + module + ".smidb").string();
+  }
   static int Uses(const std::string &text) {
     const CVaultModule *record = CVaultHlp::Instance().FindModule(text, nullptr, false);
     return record ? record->useCount : 0;
   }
-  std::string Setting(const char *key) {
-    return app_->GetProfile().GetString("Settings", key).toStdString();
-  }
+  std::string Setting(const char *key) { return app_->GetProfile().GetString("Settings", key).toStdString(); }
   // What xmllint says on either output (its verdicts go to standard error).
   static std::string Lint(const std::vector<std::string> &arguments, const std::string &catalog = {}) {
-    std::vector<std::string> args = {"/bin/sh", "-c", "\"$@\" 2>&1", "lint", "/usr/bin/xmllint", "--nonet", "--noout"};
+    std::vector<std::string> args = {"/bin/sh",          "-c",      "\"$@\" 2>&1", "lint",
+                                     "/usr/bin/xmllint", "--nonet", "--noout"};
     args.insert(args.end(), arguments.begin(), arguments.end());
     return kxtest::RunProgram(args, {"XML_CATALOG_FILES=" + catalog}).text;
   }
@@ -257,7 +258,8 @@ TEST_F(ListExportsTest, XmlSchemasFromTheMenuCheckDataOffline) {
   auto sample = [&](const std::string &services) {
     return std::string("<?xml version=\"1.0\"?>\n<snmp-data xmlns=\"") + kSchemaNamespaceBase +
            "SNMPv2-MIB\">\n"
-           "  <context ipaddr=\"192.0.2.1\" port=\"161\" community=\"public\" time=\"2016-01-15T12:00:00Z\">\n"
+           "  <context ipaddr=\"192.0.2.1\" port=\"161\" community=\"public\" "
+           "time=\"2016-01-15T12:00:00Z\">\n"
            "    <system><sysDescr>agent</sysDescr><sysServices>" +
            services +
            "</sysServices></system>\n"
@@ -270,8 +272,9 @@ TEST_F(ListExportsTest, XmlSchemasFromTheMenuCheckDataOffline) {
   const std::string schema = (out_ / "SNMPv2-MIB.xsd").string();
   EXPECT_EQ(Lint({"--schema", schema, (out_ / "good.xml").string()}, catalog.string()),
             (out_ / "good.xml").string() + " validates\n");
-  EXPECT_NE(Lint({"--schema", schema, (out_ / "bad.xml").string()}, catalog.string()).find("fails to validate"),
-            std::string::npos)
+  EXPECT_NE(
+      Lint({"--schema", schema, (out_ / "bad.xml").string()}, catalog.string()).find("fails to validate"),
+      std::string::npos)
       << "sysServices is 0..127";
   for (const char *module : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMP-FRAMEWORK-MIB"}) {
     const std::string result =
@@ -335,7 +338,8 @@ TEST_F(ListExportsTest, MibTreeFromTheMenu) {
   for (std::string line; std::getline(in, line);) {
     std::istringstream words(line);
     std::string module, name, kind, oid;
-    if (!(words >> module >> name >> kind >> oid) || module != "SNMPv2-MIB" || oid.find('.') == std::string::npos)
+    if (!(words >> module >> name >> kind >> oid) || module != "SNMPv2-MIB" ||
+        oid.find('.') == std::string::npos)
       continue;
     ++pairs;
     EXPECT_TRUE(lines.count(name + " " + oid)) << name << " " << oid;
