@@ -4,6 +4,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 add_library(kx_atlas_shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/src/AtlasApp.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/ListCommandHost.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/MainCommands.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/MainFrame.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/PrefPages.cpp
@@ -13,19 +14,22 @@ add_library(kx_atlas_shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/src/StartupRules.cpp)
 set_target_properties(kx_atlas_shell PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(kx_atlas_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
-target_link_libraries(kx_atlas_shell PUBLIC kx_atlas_docs kx_atlas_details kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism
+target_link_libraries(kx_atlas_shell PUBLIC kx_atlas_docs kx_atlas_lists kx_atlas_details kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism
                                             kxplatform Qt6::Widgets)
-kx_library_depends(kx_atlas_shell DEPENDS kx_atlas_docs kx_atlas_details kx_atlas_batch kx_atlas_common kxui kxui_editor kxui_controls
+kx_library_depends(kx_atlas_shell DEPENDS kx_atlas_docs kx_atlas_lists kx_atlas_details kx_atlas_batch kx_atlas_common kxui kxui_editor kxui_controls
                    kxdocview kxqt prism kxplatform)
 
 add_library(atlasui SHARED ${CMAKE_CURRENT_SOURCE_DIR}/src/RunWindows.cpp)
-target_link_libraries(atlasui PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,kx_atlas_shell>"
-                                      "$<LINK_LIBRARY:WHOLE_ARCHIVE,kx_atlas_jobs>"
-                                      "$<LINK_LIBRARY:WHOLE_ARCHIVE,kx_atlas_treedlg>")
+target_link_libraries(atlasui PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,kx_atlas_shell>")
 target_link_libraries(atlasui PRIVATE kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism kxplatform
                                       Qt6::Widgets)
+# The shell brings the module lists' libraries with their dialogs; the
+# windows library keeps all of each.
+set_target_properties(atlasui PROPERTIES LINK_LIBRARY_OVERRIDE_kx_atlas_jobs WHOLE_ARCHIVE
+                                         LINK_LIBRARY_OVERRIDE_kx_atlas_treedlg WHOLE_ARCHIVE
+                                         LINK_LIBRARY_OVERRIDE_kx_atlas_lists WHOLE_ARCHIVE)
 kx_no_undefined(atlasui)
-kx_library_depends(atlasui DEPENDS kx_atlas_shell kx_atlas_docs kx_atlas_details kx_atlas_jobs kx_atlas_treedlg kx_atlas_tree kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism
+kx_library_depends(atlasui DEPENDS kx_atlas_shell kx_atlas_docs kx_atlas_lists kx_atlas_details kx_atlas_jobs kx_atlas_treedlg kx_atlas_tree kx_atlas_batch kx_atlas_common kxui kxdocview kxqt prism
                    kxplatform)
 add_dependencies(atlas atlasui)
 
@@ -38,6 +42,17 @@ kx_add_test(atlas_shell_tests
           ${CMAKE_SOURCE_DIR}/platform/qt/testing/lsan_suppressions.cpp
   LIBS kx_atlas_shell kx_atlas_jobs kx_atlas_rfc Qt6::Test TIMEOUT 300)
 target_include_directories(atlas_shell_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/qt/tests/support)
+
+# The module lists' commands from a group window over anvil-compiled
+# modules, through the real exporters and dialogs to files.
+if(TARGET anvil)
+  kx_add_test(atlas_shell_exports_tests
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/list_exports_test.cpp
+            ${CMAKE_SOURCE_DIR}/platform/qt/tests/support/qt_test_environment.cpp
+            ${CMAKE_SOURCE_DIR}/platform/qt/testing/lsan_suppressions.cpp
+    LIBS kx_atlas_shell Qt6::Test TIMEOUT 600)
+  add_dependencies(atlas_shell_exports_tests anvil kx_xml_support kx_xsd_support)
+endif()
 
 # The tips of the day beside the program.
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/data/atlas.tip ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/atlas.tip COPYONLY)

@@ -94,11 +94,13 @@ void CMibGroupModuleList::MapCommands() {
   for (const ModuleListCommand &command : ModuleListExportCommands()) {
     const int id = command.id;
     OnCommand(id, [this, id] {
-      if (GroupHost().listCommand) GroupHost().listCommand(id, list_);
+      if (GroupHost().listCommand) GroupHost().listCommand(id, *this);
     });
     const bool needsSelection = command.needsSelection;
-    OnUpdateCommand(id, [this, needsSelection](kx::qt::CommandUi &ui) {
-      ui.Enable(GroupHost().listCommand && (needsSelection ? SelectedCount() > 0 : ModuleCount() > 0));
+    OnUpdateCommand(id, [this, id, needsSelection](kx::qt::CommandUi &ui) {
+      const GroupWindowHost &host = GroupHost();
+      const bool available = host.listCommand && (!host.listCommandAvailable || host.listCommandAvailable(id));
+      ui.Enable(available && (needsSelection ? SelectedCount() > 0 : ModuleCount() > 0));
     });
   }
 }

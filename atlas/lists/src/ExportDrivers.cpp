@@ -48,7 +48,9 @@ struct DriverSpec {
   OpenFailure openFailure;
   bool storeFolder;            // the folder of each path is remembered
   bool storeOnlyWhenExported;  // ... and only after a module that was exported
-  bool copyDtd;
+  // Copies the support file the output names beside it ("smi.dtd",
+  // "smi.xsd"), never replacing one; null: none.
+  bool (*copySupport)(const std::string &folder, const std::string &exports);
   bool setModules;       // the exporter is told every module of the run
   bool saveAsWholePath;  // Save As starts on folder/name rather than name
   bool mosy;             // header in front; modules loaded while handled
@@ -57,21 +59,21 @@ struct DriverSpec {
 const DriverSpec &SpecOf(int kind) {
   static const DriverSpec specs[] = {
       {kListExportXml, ".xml", "xml", std::string(kXmlFilter) + kAllFilter, "Error creating XML file.", true,
-       OpenFailure::kEndRun, true, false, true, false, false, false},
+       OpenFailure::kEndRun, true, false, &CopySmiDtd, false, false, false},
       {kListExportXsd, ".xsd", "xsd", std::string(kXsdFilter) + kAllFilter, "Error creating XSD file.", true,
-       OpenFailure::kEndRun, true, false, false, false, false, false},
+       OpenFailure::kEndRun, true, false, &CopySmiXsd, false, false, false},
       {kListExportTxt, ".txt", "txt", std::string(kTxtFilter) + kAllFilter, "Error creating TXT file.", true,
-       OpenFailure::kEndRun, true, false, false, false, false, false},
+       OpenFailure::kEndRun, true, false, nullptr, false, false, false},
       {kListExportMosy, "-mosy.txt", "txt", std::string(kMosyFilter) + kAllFilter,
-       "Error creating MOSY file.", true, OpenFailure::kEndRun, true, false, false, false, false, true},
+       "Error creating MOSY file.", true, OpenFailure::kEndRun, true, false, nullptr, false, false, true},
       {kListExportHtml, ".html", "html", std::string(kHtmlFilter) + kAllFilter, "Error creating HTML file.",
-       false, OpenFailure::kEndRun, false, false, false, true, false, false},
+       false, OpenFailure::kEndRun, false, false, nullptr, true, false, false},
       {kListExportPdf, ".pdf", "pdf", kPdfFilter, "Error creating PDF file.", false,
-       OpenFailure::kGoOnNamingFile, true, true, false, true, true, false},
+       OpenFailure::kGoOnNamingFile, true, true, nullptr, true, true, false},
       {kListExportYang, ".yang", "yang", std::string(kYangFilter) + kAllFilter, kOpenFailed, true,
-       OpenFailure::kEndRun, true, false, true, false, false, false},
+       OpenFailure::kEndRun, true, false, &CopySmiDtd, false, false, false},
       {kListExportCustomReport, ".txt", "txt", std::string(kTxtFilter) + kAllFilter,
-       "Error creating Custom Report file.", false, OpenFailure::kGoOn, true, false, false, false, false,
+       "Error creating Custom Report file.", false, OpenFailure::kGoOn, true, false, nullptr, false, false,
        false},
   };
   for (const DriverSpec &spec : specs)
@@ -306,7 +308,7 @@ void RunModuleDriver(ListExportEnvironment &env, const IModuleList &list, CExpor
       if (!step.goOn) return;
     }
     folder = FolderOf(path);
-    if (spec.copyDtd) (void)CopySmiDtd(folder, SupportFolderOf(env));
+    if (spec.copySupport) (void)spec.copySupport(folder, SupportFolderOf(env));
     if (spec.storeFolder && (!spec.storeOnlyWhenExported || step.exported))
       StoreExportFolder(env, spec.kind, folder);
   }

@@ -559,6 +559,7 @@ TEST_F(RealExportersTest, EveryKindWritesBothModules) {
   const fs::path support = temp_.Path("install/Exports");
   fs::create_directories(support);
   WriteFile(support / "smi.dtd", "<!-- dtd -->");
+  WriteFile(support / "smi.xsd", "<!-- xsd -->");
   atlas::ListExportEnvironment env;
   env.profile = &profile;
   env.supportFolder = support.string();
@@ -590,6 +591,9 @@ TEST_F(RealExportersTest, EveryKindWritesBothModules) {
       EXPECT_NE(mib.find("sysDescr"), std::string::npos);
       EXPECT_NE(framework.find("snmpEngineID"), std::string::npos);
     }
+    // The schemas name the shared SMI types beside them.
+    EXPECT_EQ(fs::exists(out / "smi.xsd"), c.kind == atlas::kListExportXsd);
+    if (c.kind == atlas::kListExportXsd) EXPECT_EQ(ReadFile(out / "smi.xsd"), "<!-- xsd -->");
     if (c.kind == atlas::kListExportXml) {
       EXPECT_EQ(ReadFile(out / "smi.dtd"), "<!-- dtd -->");
       for (const char *name : {"SNMPv2-MIB.xml", "SNMP-FRAMEWORK-MIB.xml"})

@@ -16,6 +16,7 @@
 #include <map>
 
 #include "atlasshell/AtlasApp.h"
+#include "atlasshell/ListCommandHost.h"
 #include "atlasshell/MainCommands.h"
 #include "atlasshell/PrefPages.h"
 #include "atlasshell/SmallDialogs.h"
@@ -67,7 +68,7 @@ QString PlainText(const char *text) {
 }
 
 // The commands of later windows: shown, disabled until those windows land.
-constexpr int kLaterCommands[] = {32823, 32929, 32803, 32882, 32878, 32846, 32881, 32800, 32771,
+constexpr int kLaterCommands[] = {32823, 32929, 32803, 32882, 32878, 32881, 32800, 32771,
                                   32772, 32790, 32831, 32896, 32901, 32804, 32931, 32850, 32851, 32837,
                                   32986, 32935, 33002, 32798, 32796, 32797, 32815, 32795};
 
@@ -80,6 +81,7 @@ CMainFrame::CMainFrame(CAtlasApp &app, const QString &programFile)
   resize(1000, 720);
   (void)MdiFrame::SetStatusIndicators(MainIndicators());
   GetStatusBar()->setMinimumHeight(21);
+  listCommands_ = std::make_unique<CListCommandHost>(app_, *this);
   BuildToolBar();
   CreateBars();
   MapCommands();
@@ -262,6 +264,11 @@ void CMainFrame::MapCommands() {
   });
   OnCommand(ID_APP_EXIT, [this] { close(); });
   OnCommand(ID_PREFERENCES, [this] { OnPreferences(); });
+  // Report Wizard, All works on every module, with or without a list.
+  OnCommand(ID_REPORT_WIZARD_ALL, [this] { listCommands_->Commands().OnReportWizardAll(); });
+  OnUpdateCommand(ID_REPORT_WIZARD_ALL, [this](kx::qt::CommandUi &ui) {
+    ui.Enable(listCommands_->Commands().IsCommandAvailable(ID_REPORT_WIZARD_ALL));
+  });
 }
 
 void CMainFrame::OnPreferences() {

@@ -161,7 +161,10 @@ struct GroupWindowHost {
   // The main frame's starter of an export, query or report command of the
   // module list (its items, or only the selected ones as the command
   // says); the entries are disabled while it is missing.
-  std::function<void(int id, QTreeWidget *list)> listCommand;
+  std::function<void(int id, CMibGroupModuleList &list)> listCommand;
+  // Whether the starter of a command can run (the report and query windows
+  // come with their own libraries); missing: every starter can.
+  std::function<bool(int id)> listCommandAvailable;
 };
 GroupWindowHost &GroupHost();
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,7 @@ class CKXSCBar;
 namespace atlas {
 
 class CAtlasApp;
+class CListCommandHost;
 
 inline constexpr int kModuleBarId = 1859;
 inline constexpr int kDetailsBarId = 1860;
@@ -61,6 +63,8 @@ class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
   QListWidget *GetModuleList() const { return moduleList_; }
   QToolBar *ToolBar() const { return toolBar_; }
   QString UserManualPath() const { return userManualPath_; }
+  // The module lists' export, report and query starters.
+  CListCommandHost &ListCommands() const { return *listCommands_; }
 
   // Whether the manual can be opened: the file exists and the desktop names
   // a program for PDF files.
@@ -112,6 +116,7 @@ class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
   QListWidget *moduleList_ = nullptr;
   bool layoutSaved_ = false;
   mutable std::optional<QString> pdfViewer_;
+  std::unique_ptr<CListCommandHost> listCommands_;
 };
 
 }  // namespace atlas

@@ -1,0 +1,370 @@
+// The module lists' commands in the program: a group window over modules
+// that the real anvil compiled, its list menu's export entries run through
+// the progress dialog and the real exporters into files, the file, folder
+// and tree dialogs answered as a user would; and the main frame's Report
+// Wizard, All.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "atlasdocs/MibGroupDoc.h"
+#include "atlasdocs/MibGroupViews.h"
+#include "atlasjobs/ExportProgressDlg.h"
+#include "atlasshell/AtlasApp.h"
+#include "atlasshell/ListCommandHost.h"
+#include "atlasshell/MainCommands.h"
+#include "atlasshell/MainFrame.h"
+#include "atlastreeui/Export2TreeDlg.h"
+#include "atlasxsd/Smidb2Schema.h"
+#include "kxqt/MessagePump.h"
+#include "mibhelpers/VaultHlp.h"
+#include "roster/roster.h"
+#include "testsupport/run_program.h"
+#include "testsupport/temp_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace atlas;
+
+std::string ReadFile(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Answers the modal windows of a run as they come up: the folder browser
+// and Save As with the test's paths, the tree dialog by the test's hand;
+// records what it answered and whether the progress dialog was shown
+// behind the dialogs of the worker.
+class Answerer {
+ public:
+  std::string folder;                                 // "Select Location"
+  std::string saveAs;                                 // Save As
+  std::function<void(CExport2TreeDlg &)> treeDialog;  // then OK
+  std::vector<std::string> seen;
+  std::string offeredName;  // the file name Save As offered
+  bool progressBehind = true;
+
+  Answerer() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start();
+  }
+
+ private:
+  static bool ProgressShown() {
+    for (QWidget *window : QApplication::topLevelWidgets())
+      if (dynamic_cast<CExportProgressDlg *>(window) && window->isVisible()) return true;
+    return false;
+  }
+  void Poll() {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || dynamic_cast<CExportProgressDlg *>(modal) || modal->property("answered").toBool()) return;
+    modal->setProperty("answered", true);
+    if (auto *tree = dynamic_cast<CExport2TreeDlg *>(modal)) {
+      seen.push_back("tree");
+      if (treeDialog) treeDialog(*tree);
+      tree->accept();
+      return;
+    }
+    progressBehind = progressBehind && ProgressShown();
+    if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+      const bool save = files->acceptMode() == QFileDialog::AcceptSave;
+      seen.push_back(save ? "save as" : "folder");
+      if (save && !files->selectedFiles().isEmpty())
+        offeredName = fs::path(files->selectedFiles().front().toStdString()).filename().string();
+      const std::string answer = save ? saveAs : folder;
+      files->setDirectory(QString::fromStdString(save ? fs::path(answer).parent_path().string() : answer));
+      files->selectFile(QString::fromStdString(answer));
+      static_cast<QDialog *>(files)->accept();
+      return;
+    }
+    // Anything else (a message box) is not expected: closed, recorded.
+    seen.push_back("other " + modal->windowTitle().toStdString());
+    static_cast<QDialog *>(modal)->reject();
+  }
+  QTimer timer_;
+};
+
+class ListExportsTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    env_ = new kxtest::TempEnvironment;
+    const fs::path src = env_->Path("src");
+    fs::create_directories(src);
+    for (const std::string &folder : kxtest::MibCorpusFolders())
+      for (const char *name :
+           {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMPv2-MIB.mib", "SNMP-FRAMEWORK-MIB.mib"})
+        if (fs::exists(fs::path(folder) / name))
+          fs::copy_file(fs::path(folder) / name, src / name, fs::copy_options::skip_existing);
+    output_ = new std::string(
+        kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, env_->Path("db")));
+  }
+  static void TearDownTestSuite() {
+    VltUnloadAllModules();
+    delete output_;
+    delete env_;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(Db("SNMP-FRAMEWORK-MIB"))) << *output_;
+    pump_ = std::make_unique<kx::qt::MessagePump>();
+    (void)PrismMibInit();
+    (void)PrismMibReInit();
+    app_ = std::make_unique<CAtlasApp>();
+    CAtlasApp::Options options;
+    options.programFile = QString::fromStdString(env_->Path("bin/atlas").string());
+    options.show = false;
+    options.copyTemplate = [](int *code) {
+      *code = 1;
+      return 1;
+    };
+    ASSERT_TRUE(app_->InitInstance({}, options));
+    out_ = env_->Path("out/" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::create_directories(out_);
+  }
+  void TearDown() override {
+    app_.reset();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pump_.reset();
+    EXPECT_EQ(CVaultHlp::Instance().Count(), 0u) << "a closed window keeps a module";
+    PrismMibDestroy();
+  }
+
+  CMainFrame &Frame() { return *app_->Frame(); }
+  CMibGroupDoc &Open(const QStringList &modules) {
+    EXPECT_TRUE(app_->OpenNewGroup(modules, false));
+    auto *frame = dynamic_cast<CMibGroupChildFrame *>(Frame().MDIGetActive());
+    EXPECT_NE(frame, nullptr);
+    return *dynamic_cast<CMibGroupDoc *>(frame->GetActiveDocument());
+  }
+  static void Select(CMibGroupDoc &doc, const QList<int> &rows) {
+    QTreeWidget *list = doc.GetModuleList()->List();
+    list->clearSelection();
+    for (int row : rows) list->topLevelItem(row)->setSelected(true);
+  }
+  // The entry TEXT of the list's menu (submenus included).
+  static QAction *Entry(QMenu &menu, const QString &text) {
+    for (QAction *action : menu.findChildren<QAction *>())
+      if (action->text() == text) return action;
+    ADD_FAILURE() << "no entry " << text.toStdString();
+    return nullptr;
+  }
+  // Runs the list menu's entry TEXT as a click on it would.
+  static void RunEntry(CMibGroupDoc &doc, const QString &text) {
+    std::unique_ptr<QMenu> menu = doc.GetModuleList()->MakeContextMenu();
+    QAction *action = Entry(*menu, text);
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled()) << text.toStdString();
+    action->trigger();
+  }
+  static std::string Db(const char *module) {
+    return env_->Path(std::string("db/") + module + ".smidb").string();
+  }
+  static int Uses(const std::string &text) {
+    const CVaultModule *record = CVaultHlp::Instance().FindModule(text, nullptr, false);
+    return record ? record->useCount : 0;
+  }
+  std::string Setting(const char *key) { return app_->GetProfile().GetString("Settings", key).toStdString(); }
+  // What xmllint says on either output (its verdicts go to standard error).
+  static std::string Lint(const std::vector<std::string> &arguments, const std::string &catalog = {}) {
+    std::vector<std::string> args = {"/bin/sh",          "-c",      "\"$@\" 2>&1", "lint",
+                                     "/usr/bin/xmllint", "--nonet", "--noout"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    return kxtest::RunProgram(args, {"XML_CATALOG_FILES=" + catalog}).text;
+  }
+
+  static kxtest::TempEnvironment *env_;
+  static std::string *output_;
+  std::unique_ptr<kx::qt::MessagePump> pump_;
+  std::unique_ptr<CAtlasApp> app_;
+  fs::path out_;
+};
+kxtest::TempEnvironment *ListExportsTest::env_ = nullptr;
+std::string *ListExportsTest::output_ = nullptr;
+
+// The menu's entries follow the selection and the starters the program
+// has; one module's XML goes where Save As says, with the shipped DTD
+// beside it, and is valid against it.
+TEST_F(ListExportsTest, XmlOfOneModuleFromTheMenuIsValid) {
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB", "SNMPv2-TC"});
+  Select(doc, {});
+  {
+    std::unique_ptr<QMenu> menu = doc.GetModuleList()->MakeContextMenu();
+    EXPECT_FALSE(Entry(*menu, "Export to &XML")->isEnabled()) << "nothing selected";
+  }
+  Select(doc, {0});
+  {
+    std::unique_ptr<QMenu> menu = doc.GetModuleList()->MakeContextMenu();
+    for (const char *text : {"Export to &XML", "Export to XML &Schema", "Export MIB Tree", "Export to &MOSY"})
+      EXPECT_TRUE(Entry(*menu, text)->isEnabled()) << text;
+    // Reports and queries come with their own windows.
+    for (const char *text : {"Export to HTML Report", "Export to Custom Report"})
+      EXPECT_FALSE(Entry(*menu, text)->isEnabled()) << text;
+  }
+
+  Answerer answers;
+  answers.saveAs = (out_ / "chosen.xml").string();
+  RunEntry(doc, "Export to &XML");
+  EXPECT_EQ(answers.seen, std::vector<std::string>{"save as"});
+  EXPECT_EQ(answers.offeredName, "SNMPv2-MIB.xml");
+  EXPECT_TRUE(answers.progressBehind);
+  ASSERT_TRUE(fs::exists(out_ / "chosen.xml"));
+  EXPECT_EQ(ReadFile(out_ / "smi.dtd"), ReadFile(kxtest::BinaryDir() / "../Exports/smi.dtd"));
+  EXPECT_EQ(Lint({"--valid", (out_ / "chosen.xml").string()}), "");
+  EXPECT_NE(ReadFile(out_ / "chosen.xml").find("sysDescr"), std::string::npos);
+  EXPECT_EQ(Setting("XML Export Path"), out_.string());
+  EXPECT_EQ(Uses("SNMPv2-MIB"), 1) << "the window's use only";
+}
+
+// Several modules, one of them a database file, as XML Schema: one folder
+// for all, the shared SMI types beside them; offline, with a catalog for
+// the namespace base, the schemas compile and check data documents.
+TEST_F(ListExportsTest, XmlSchemasFromTheMenuCheckDataOffline) {
+  CMibGroupDoc &doc = Open({"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB"});
+  ASSERT_EQ(doc.AddModule(Db("SNMP-FRAMEWORK-MIB"), true, true), 1);
+  Select(doc, {0, 1, 2, 3, 4});
+  Answerer answers;
+  answers.folder = out_.string();
+  RunEntry(doc, "Export to XML &Schema");
+  EXPECT_EQ(answers.seen, std::vector<std::string>{"folder"});
+  EXPECT_TRUE(answers.progressBehind);
+  for (const char *module : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMPv2-MIB", "SNMP-FRAMEWORK-MIB"})
+    EXPECT_TRUE(fs::exists(out_ / (std::string(module) + ".xsd"))) << module;
+  EXPECT_EQ(ReadFile(out_ / "smi.xsd"), ReadFile(kxtest::BinaryDir() / "../Exports/smi.xsd"));
+  EXPECT_EQ(Setting("XML Schema Export Path"), out_.string());
+
+  const fs::path catalog = out_ / "catalog.xml";
+  std::ofstream(catalog) << "<?xml version=\"1.0\"?>\n"
+                            "<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\">\n"
+                            "  <rewriteURI uriStartString=\""
+                         << kSchemaNamespaceBase << "\" rewritePrefix=\"file://" << out_.string()
+                         << "/\"/>\n  <rewriteSystem systemIdStartString=\"" << kSchemaNamespaceBase
+                         << "\" rewritePrefix=\"file://" << out_.string() << "/\"/>\n</catalog>\n";
+  auto sample = [&](const std::string &services) {
+    return std::string("<?xml version=\"1.0\"?>\n<snmp-data xmlns=\"") + kSchemaNamespaceBase +
+           "SNMPv2-MIB\">\n"
+           "  <context ipaddr=\"192.0.2.1\" port=\"161\" community=\"public\" "
+           "time=\"2016-01-15T12:00:00Z\">\n"
+           "    <system><sysDescr>agent</sysDescr><sysServices>" +
+           services +
+           "</sysServices></system>\n"
+           // A convention's octets go as hexadecimal digits ("module").
+           "    <sysOREntry sysORIndex=\"1\"><sysORDescr>6d6f64756c65</sysORDescr></sysOREntry>\n"
+           "  </context>\n</snmp-data>\n";
+  };
+  std::ofstream(out_ / "good.xml") << sample("72");
+  std::ofstream(out_ / "bad.xml") << sample("200");
+  const std::string schema = (out_ / "SNMPv2-MIB.xsd").string();
+  EXPECT_EQ(Lint({"--schema", schema, (out_ / "good.xml").string()}, catalog.string()),
+            (out_ / "good.xml").string() + " validates\n");
+  EXPECT_NE(
+      Lint({"--schema", schema, (out_ / "bad.xml").string()}, catalog.string()).find("fails to validate"),
+      std::string::npos)
+      << "sysServices is 0..127";
+  for (const char *module : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMP-FRAMEWORK-MIB"}) {
+    const std::string result =
+        Lint({"--schema", (out_ / (std::string(module) + ".xsd")).string(), (out_ / "good.xml").string()},
+             catalog.string());
+    EXPECT_EQ(result.find("failed to compile"), std::string::npos) << module << "\n" << result;
+  }
+}
+
+// Export MIB Tree: the dialog first shows its defaults; the tree of every
+// loaded module goes where Save As says, named after the last selected
+// module; the window's modules stay loaded with their tree. The next
+// export shows the templates of the last and lists the pairs libsmi names.
+TEST_F(ListExportsTest, MibTreeFromTheMenu) {
+  CMibGroupDoc &doc = Open({"SNMPv2-TC", "SNMPv2-MIB"});
+  Select(doc, {0, 1});
+  Answerer answers;
+  answers.saveAs = (out_ / "tree.txt").string();
+  std::vector<std::string> shown;
+  answers.treeDialog = [&](CExport2TreeDlg &dialog) {
+    for (int construct = 0; construct < kTreeConstructCount; ++construct)
+      shown.push_back((dialog.ConstructBox(construct)->isChecked() ? "on " : "off ") +
+                      dialog.TemplateField(construct)->text().toStdString());
+  };
+  RunEntry(doc, "Export MIB Tree");
+  EXPECT_EQ(answers.seen, (std::vector<std::string>{"tree", "save as"}));
+  EXPECT_EQ(shown, std::vector<std::string>(9, "on $NAME [$LASTOIDN]"));
+  EXPECT_EQ(answers.offeredName, "SNMPv2-MIB.txt");
+  EXPECT_TRUE(answers.progressBehind);
+  const std::string tree = ReadFile(out_ / "tree.txt");
+  EXPECT_NE(tree.find("\r\n" + std::string(28, ' ') + "+-- sysDescr [1]\r\n"), std::string::npos) << tree;
+  EXPECT_EQ(Uses("SNMPv2-MIB"), 1);
+  EXPECT_NE(doc.GetTreeView()->FindItem(QStringLiteral("1.3.6.1.2.1.1.1"), false), kx::qt::kTreeNone);
+
+  // Every construct as "$NAME $OID": the pairs of libsmi's identifiers.
+  shown.clear();
+  answers.saveAs = (out_ / "pairs.txt").string();
+  answers.treeDialog = [&](CExport2TreeDlg &dialog) {
+    for (int construct = 0; construct < kTreeConstructCount; ++construct) {
+      shown.push_back(dialog.TemplateField(construct)->text().toStdString());
+      dialog.TemplateField(construct)->setText(QStringLiteral("$NAME $OID"));
+    }
+  };
+  Select(doc, {1});
+  RunEntry(doc, "Export MIB Tree");
+  EXPECT_EQ(shown, std::vector<std::string>(9, "$NAME [$LASTOIDN]"));
+  std::set<std::string> lines;
+  {
+    std::istringstream in(ReadFile(out_ / "pairs.txt"));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const size_t mark = line.find("+-- ");
+      if (mark != std::string::npos) lines.insert(line.substr(mark + 4));
+    }
+  }
+  const kxtest::ProgramOutput identifiers = kxtest::RunProgram(
+      {"/usr/bin/smidump", "-k", "-f", "identifiers", (env_->Path("src") / "SNMPv2-MIB.mib").string()},
+      {"SMIPATH=" + env_->Path("src").string()});
+  size_t pairs = 0;
+  std::istringstream in(identifiers.text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string module, name, kind, oid;
+    if (!(words >> module >> name >> kind >> oid) || module != "SNMPv2-MIB" ||
+        oid.find('.') == std::string::npos)
+      continue;
+    ++pairs;
+    EXPECT_TRUE(lines.count(name + " " + oid)) << name << " " << oid;
+  }
+  EXPECT_GT(pairs, 30u) << identifiers.text;
+}
+
+// Report Wizard, All from the main frame: disabled while the program has
+// no wizard, and with one it takes every module without a list.
+TEST_F(ListExportsTest, ReportWizardAllOfTheMainFrame) {
+  auto enabled = [this] {
+    Frame().UpdateCommands();
+    const std::vector<QAction *> actions = Frame().Commands().Actions(ID_REPORT_WIZARD_ALL);
+    return !actions.empty() && actions.front()->isEnabled();
+  };
+  EXPECT_FALSE(enabled());
+  std::vector<CModuleListCommands::ReportWizardRequest> requests;
+  Frame().ListCommands().Commands().reportWizard = [&](const CModuleListCommands::ReportWizardRequest &r) {
+    requests.push_back(r);
+  };
+  EXPECT_TRUE(enabled());
+  EXPECT_TRUE(Frame().ExecuteCommand(ID_REPORT_WIZARD_ALL));
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_TRUE(requests[0].allModules);
+  EXPECT_TRUE(requests[0].modules.empty());
+}
+
+}  // namespace
