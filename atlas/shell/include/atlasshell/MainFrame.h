@@ -24,6 +24,7 @@ class CKXSCBar;
 namespace atlas {
 
 class CAtlasApp;
+struct RfcWizardContext;
 
 inline constexpr int kModuleBarId = 1859;
 inline constexpr int kDetailsBarId = 1860;
@@ -92,6 +93,10 @@ class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
   bool OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) override;
   // The "Preferences" sheet (General, Exports, Export Paths).
   void OnPreferences();
+  // The RFC extract wizard, run modally.
+  void RunRfcExtractWizard();
+  // Puts a test's choosers and questions in place of the system dialogs.
+  std::function<void(RfcWizardContext &)> rfcWizardChoosers;
 
  protected:
   void closeEvent(QCloseEvent *event) override;
