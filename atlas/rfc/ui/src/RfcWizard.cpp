@@ -569,7 +569,7 @@ CRfcWizardSheet::CRfcWizardSheet(RfcWizardContext &context, CRFCWizardTemplate *
   AddPage(namingPage);
   AddPage(destination_.get());
   AddPage(extraction_.get());
-  resize(kx::ui::ScaleByDpi(520), kx::ui::ScaleByDpi(380));
+  setMinimumSize(kx::ui::ScaleByDpi(560), kx::ui::ScaleByDpi(360));
 }
 
 CRfcWizardSheet::~CRfcWizardSheet() = default;
