@@ -83,6 +83,8 @@ std::unique_ptr<RfcWizard> MakeWizard(const fs::path &folder) {
   auto context = std::make_unique<atlas::RfcWizardContext>();
   context->profile = &RfcProfile();
   context->programFolder = QString::fromStdString(ProgramFolder());
+  // The gallery opens no file manager.
+  context->openFolder = [](const QString &) {};
   context->chooseFiles = [folder](QWidget *, const QString &) {
     QStringList files;
     for (const char *name : {"rfc3413.txt", "rfc3414.txt", "rfc3415.txt"})
