@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <map>
+#include <memory>
 
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/ListCommandHost.h"
@@ -21,6 +22,7 @@
 #include "atlasshell/PrefPages.h"
 #include "atlasshell/SmallDialogs.h"
 #include "atlasshell/SplashWnd.h"
+#include "atlasrfcui/RfcWizard.h"
 #include "editor/TipDlg.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/StatusBar.h"
@@ -68,7 +70,7 @@ QString PlainText(const char *text) {
 }
 
 // The commands of later windows: shown, disabled until those windows land.
-constexpr int kLaterCommands[] = {32823, 32929, 32803, 32882, 32878, 32881, 32800, 32771,
+constexpr int kLaterCommands[] = {32823, 32803, 32882, 32878, 32881, 32800, 32771,
                                   32772, 32790, 32831, 32896, 32901, 32804, 32931, 32850, 32851, 32837,
                                   32986, 32935, 33002, 32798, 32796, 32797, 32815, 32795};
 
@@ -269,6 +271,28 @@ void CMainFrame::MapCommands() {
   OnUpdateCommand(ID_REPORT_WIZARD_ALL, [this](kx::qt::CommandUi &ui) {
     ui.Enable(listCommands_->Commands().IsCommandAvailable(ID_REPORT_WIZARD_ALL));
   });
+  OnCommand(ID_RFC_EXTRACT_WIZARD, [this] { RunRfcExtractWizard(); });
+}
+
+void CMainFrame::RunRfcExtractWizard() {
+  auto wizardTemplate = std::make_unique<CRFCWizardTemplate>();
+  RfcWizardContext context;
+  context.profile = &app_.GetProfile();
+  context.programFolder = QFileInfo(programFile_).absolutePath();
+  context.askOverwrite = [](QWidget *parent, const QString &question) {
+    const int choice = AskYesNoYesToAll(parent, question);
+    return choice < 0 ? static_cast<int>(kOverwriteClosed) : choice;
+  };
+  if (rfcWizardChoosers) rfcWizardChoosers(context);
+  PreferencesContext naming;
+  naming.profile = &app_.GetProfile();
+  naming.programFile = programFile_;
+  naming.exportsFolder = app_.ExportsFolder();
+  CPrefTab6Dlg namingPage(naming);
+  {
+    CRfcWizardSheet sheet(context, wizardTemplate.get(), &namingPage, this);
+    (void)sheet.DoModal();
+  }
 }
 
 void CMainFrame::OnPreferences() {

@@ -26,6 +26,7 @@ namespace atlas {
 
 class CAtlasApp;
 class CListCommandHost;
+struct RfcWizardContext;
 
 inline constexpr int kModuleBarId = 1859;
 inline constexpr int kDetailsBarId = 1860;
@@ -96,6 +97,10 @@ class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
   bool OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) override;
   // The "Preferences" sheet (General, Exports, Export Paths).
   void OnPreferences();
+  // The RFC extract wizard, run modally.
+  void RunRfcExtractWizard();
+  // Puts a test's choosers and questions in place of the system dialogs.
+  std::function<void(RfcWizardContext &)> rfcWizardChoosers;
 
  protected:
   void closeEvent(QCloseEvent *event) override;
