@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBrowser>
@@ -18,7 +19,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "atlasdocs/GroupPane.h"
 #include "atlasdocs/MibGroupDoc.h"
@@ -28,6 +32,7 @@
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/MainFrame.h"
 #include "atlasshell/SmallDialogs.h"
+#include "datafolders/data_file.h"
 #include "datafolders/module_groups.h"
 #include "dialog_driver.h"
 #include "kxdocview/CommandIds.h"
@@ -40,6 +45,7 @@
 #include "kxui/SizeSplitterWnd.h"
 #include "mibhelpers/VaultHlp.h"
 #include "roster/roster.h"
+#include "smidb_builder.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
@@ -486,6 +492,50 @@ TEST_F(GroupWindow, FindItemByOidAndByNameInItsOrder) {
   const kx::qt::TreeItem type = tree.FindItem(QStringLiteral("DisplayString"), true);
   ASSERT_NE(type, kx::qt::kTreeNone);
   EXPECT_EQ(tree.GetTreeCtrl()->Model()->Parent(type), tree.GetTypeAssignmentRoot());
+}
+
+// A database whose records carry no source lines, written by a compiler
+// too old to record them: Go To Source warns and still opens the source.
+TEST_F(GroupWindow, GoToSourceWithoutLineInformationWarnsAndOpens) {
+  vaulttest::DbBuilder db("KX-NOLINE-MIB", "1.3.6.1.4.1.99962");
+  for (const auto &[name, oid] : std::vector<std::pair<std::string, std::vector<uint32_t>>>{
+           {"iso", {1}}, {"org", {1, 3}}, {"dod", {1, 3, 6}}, {"internet", {1, 3, 6, 1}},
+           {"private", {1, 3, 6, 1, 4}}, {"enterprises", {1, 3, 6, 1, 4, 1}}})
+    db.OidValue(name, oid, "SNMPv2-SMI").SetU32(smidb::oid_value::kLine, 0);
+  db.ObjectType("kxNoLine", {1, 3, 6, 1, 4, 1, 99962, 1}, smidb::kSyntaxInteger, "Integer32")
+      .SetU32(smidb::object::kLine, 0);
+  const std::string database = db.Write(env_->Path("db/KX-NOLINE-MIB.smidb").string());
+  const fs::path registrations = env_->Path("shared/SMI Modules/Module Registrations");
+  fs::create_directories(registrations);
+  kx::CDataFile registration;
+  registration.SetValue("Module", "Module Identity", "KX-NOLINE-MIB", "");
+  registration.SetValue("Module", "Database Path", database, "");
+  DWORD result = 0;
+  ASSERT_TRUE(registration.Save((registrations / "KX-NOLINE-MIB.ini").string(), &result));
+  const std::string source = env_->Path("src/KX-NOLINE-MIB.mib").string();
+  std::ofstream(source) << "KX-NOLINE-MIB DEFINITIONS ::= BEGIN\nEND\n";
+
+  CMibGroupDoc &doc = Open({"KX-NOLINE-MIB"});
+  Window(doc).SelectTab(1);
+  CMibGroupTreeView &tree = *doc.GetTreeView();
+  const kx::qt::TreeItem item = tree.FindItem(QStringLiteral("1.3.6.1.4.1.99962.1"), false);
+  ASSERT_NE(item, kx::qt::kTreeNone);
+  tree.SelectItem(item);
+  Frame().GetModuleList()->addItem(QStringLiteral("KX-NOLINE-MIB"));
+  GroupHost().sourcePathOf = [source](const std::string &module) {
+    return module == "KX-NOLINE-MIB" ? source : std::string();
+  };
+  auto warning = std::make_shared<QString>();
+  kxtest::WhenModalShown([warning](QWidget *box) {
+    for (QLabel *label : box->findChildren<QLabel *>()) *warning += label->text();
+    ClickButton(box, QStringLiteral("OK"));
+  });
+  ASSERT_TRUE(Update(tree, ID_GROUP_GO_TO_SOURCE));
+  ASSERT_TRUE(kx::docview::ExecuteRouted(tree, ID_GROUP_GO_TO_SOURCE));
+  EXPECT_TRUE(warning->contains(QStringLiteral("KX-NOLINE-MIB"))) << warning->toStdString();
+  EXPECT_EQ(app_->sourcePath.toStdString(), source) << "the source opens all the same";
+  EXPECT_EQ(app_->sourceLine, 0);
+  EXPECT_EQ(Uses("KX-NOLINE-MIB", false), 1) << "Go To Source gives back its own use";
 }
 
 TEST_F(GroupWindow, GoToSourceOpensTheDefinitionsLine) {
