@@ -2,6 +2,7 @@
 #include "atlasdetails/DetailsBar.h"
 
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QTreeView>
 
 #include "atlasdetails/DetailsView.h"
@@ -153,6 +154,15 @@ void CDetailsBar::InitPaneWidths() {
     for (int c = 0; columns > 0 && c < columns; ++c) header->resizeSection(c, query1_->viewport()->width() / columns);
   }
   if (dockedWidth_ == -1 && !IsBarFloating() && splitter_) {
+    halfUntilMoved_ = true;
+    dockedWidth_ = contentsRect().width() / 2;
+    ApplyPaneWidth(2);
+  }
+}
+
+void CDetailsBar::resizeEvent(QResizeEvent *event) {
+  CKXSCBar::resizeEvent(event);
+  if (halfUntilMoved_ && !IsBarFloating() && splitter_) {
     dockedWidth_ = contentsRect().width() / 2;
     ApplyPaneWidth(2);
   }

@@ -206,6 +206,14 @@ TEST_F(DetailsBarTest, WithoutSavedStateDockedIsHalfAndFloatingIs100) {
   bar_->InitPaneWidths();
   EXPECT_EQ(bar_->DockedWidth(), bar_->contentsRect().width() / 2);
   EXPECT_NEAR(FirstColumn(), bar_->DockedWidth(), 2);
+  // The frame's first layouts come after the first look: the divider stays
+  // at half until the user moves it.
+  const int first = bar_->contentsRect().width();
+  frame_->resize(frame_->width() + 240, frame_->height());
+  QApplication::processEvents();
+  ASSERT_NE(bar_->contentsRect().width(), first);
+  EXPECT_EQ(bar_->DockedWidth(), bar_->contentsRect().width() / 2);
+  EXPECT_NEAR(FirstColumn(), bar_->DockedWidth(), 2);
   bar_->setFloating(true);
   QApplication::processEvents();
   EXPECT_EQ(FirstColumn(), 100);

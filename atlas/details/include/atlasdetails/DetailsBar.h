@@ -85,10 +85,16 @@ class CDetailsBar : public kx::ui::CKXSCBar, public kx::ui::CDetailsBarInterface
   void SaveState(const QString &profileName) override;
 
   void SetFloatingSplitterWidth(int width) override { floatingWidth_ = width; }
-  void SetDockedSplitterWidth(int width) override { dockedWidth_ = width; }
+  void SetDockedSplitterWidth(int width) override {
+    dockedWidth_ = width;
+    halfUntilMoved_ = false;
+  }
 
   // A focused pane takes the commands first.
   bool OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) override;
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
 
  private:
   ICompareDetailsSource *DefaultCompareDocument() const;
@@ -98,6 +104,9 @@ class CDetailsBar : public kx::ui::CKXSCBar, public kx::ui::CDetailsBarInterface
   QTreeView *query1_ = nullptr;
   QTreeView *query2_ = nullptr;
   int dockedWidth_ = -1;
+  // Without a saved width the docked divider stays at half the bar's width
+  // through the frame's first layouts, until the user moves it.
+  bool halfUntilMoved_ = false;
   int floatingWidth_ = kDefaultFloatingWidth;
 };
 
