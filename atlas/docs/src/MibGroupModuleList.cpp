@@ -58,6 +58,7 @@ CMibGroupModuleList::CMibGroupModuleList(QWidget *parent) : kx::docview::View(pa
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->setIconSize(QSize(16, 16));
   list_->setContextMenuPolicy(Qt::DefaultContextMenu);
   list_->setAcceptDrops(true);
   list_->viewport()->setAcceptDrops(true);
@@ -139,6 +140,9 @@ int CMibGroupModuleList::InsertModule(const std::string &name, const std::string
   if (FindItem(name) >= 0) return 1;
   auto *item = new QTreeWidgetItem(QStringList{QString::fromStdString(name)});
   item->setData(0, kLoadNameRole, QString::fromStdString(loadName.empty() ? name : loadName));
+  // Every module of a group is loaded: the compiled module's picture.
+  static const QIcon icon = kx::ui::ModuleListIcon(true, false);
+  item->setIcon(0, icon);
   list_->addTopLevelItem(item);
   ++moduleCount_;
   int result = 1;

@@ -41,6 +41,7 @@
 #include "kxqt/TreeModel.h"
 #include "atlasmodules/ModuleDrag.h"
 #include "atlasmodules/ModuleList.h"
+#include "kxui/CommandMenu.h"
 #include "kxui/DragObject.h"
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/GroupNameDlg.h"
@@ -469,6 +470,45 @@ TEST_F(GroupWindow, DropsOfModulesAndGroupsAndADragOverTheTree) {
   QApplication::sendEvent(doc.GetTreeView()->GetTreeCtrl()->viewport(), &enter);
   EXPECT_EQ(window.CurrentTab(), 0);
   EXPECT_EQ(list.Drop(more.get()), 1);
+}
+
+// Each module of the list shows the compiled module's picture. The focus
+// that moves from the tree to the pane's page comes back to the tree; a
+// window outside the pane keeps it.
+TEST_F(GroupWindow, ModulePicturesAndTheTreeKeepsTheFocusFromThePage) {
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB", "SNMP-TARGET-MIB"});
+  QTreeWidget *list = doc.GetModuleList()->List();
+  const QImage compiled = kx::ui::ModuleListIcon(true, false).pixmap(16, 16).toImage();
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    ASSERT_FALSE(list->topLevelItem(i)->icon(0).isNull());
+    EXPECT_EQ(list->topLevelItem(i)->icon(0).pixmap(16, 16).toImage(), compiled);
+  }
+
+  CMibGroupChildFrame &window = Window(doc);
+  Frame().show();
+  QApplication::setActiveWindow(&Frame());
+  window.SelectTab(1);
+  CMibGroupTreeView &view = *doc.GetTreeView();
+  view.SelectItem(view.FindItem(QStringLiteral("1.3.6.1.2.1.1.1"), false));
+  QWidget *tree = view.GetTreeCtrl();
+  auto settle = [] {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+  tree->setFocus();
+  settle();
+  ASSERT_TRUE(tree->hasFocus());
+  QWidget *pane = window.GetPropertyPane()->Widget();
+  QTextBrowser *browser = dynamic_cast<QTextBrowser *>(pane);
+  if (!browser) browser = pane->findChild<QTextBrowser *>();
+  ASSERT_NE(browser, nullptr);
+  browser->setFocus();
+  settle();
+  EXPECT_TRUE(tree->hasFocus()) << "the page gives the focus back";
+
+  Frame().GetModuleList()->setFocus();
+  settle();
+  EXPECT_TRUE(Frame().GetModuleList()->hasFocus()) << "the module bar keeps it";
 }
 
 TEST_F(GroupWindow, FindItemByOidAndByNameInItsOrder) {

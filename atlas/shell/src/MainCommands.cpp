@@ -88,6 +88,62 @@ const std::vector<MenuItem> &MainMenu() {
   return kMenu;
 }
 
+const std::vector<MenuItem> &GroupMenu() {
+  static const std::vector<MenuItem> kMenu = [] {
+    const std::vector<MenuItem> &main = MainMenu();
+    std::vector<MenuItem> file = main[0].items;
+    // Close and Save after Open; Save stays disabled for a group.
+    file.insert(file.begin() + 2, {{57602, "&Close", {}}, {57603, "&Save\tCtrl+S", {}}});
+    const MenuItem edit{0,
+                        "&Edit",
+                        {{32773, "&Expand", {}},
+                         {32774, "&Collapse", {}},
+                         kSeparator,
+                         {57636, "&Find...\tCtrl+F", {}},
+                         {32780, "Find &Next\tF3", {}},
+                         kSeparator,
+                         {32922, "&Go To Source", {}},
+                         kSeparator,
+                         {32792, "&MIB Node Properties", {}}}};
+    const MenuItem modules{0,
+                           "&Modules",
+                           {{32802, "&Remove", {}},
+                            kSeparator,
+                            {32875, "&Store Selected To Group", {}},
+                            {32877, "S&tore All To Group", {}},
+                            kSeparator,
+                            {0,
+                             "&Export",
+                             {{32854, "Export to &HTML", {}},
+                              {32897, "Export to &Dynamic HTML", {}},
+                              {32903, "Export to HTML Report", {}},
+                              {32855, "Export to &XML", {}},
+                              {32932, "Export to XML &Schema", {}},
+                              {32856, "Export to PD&F", {}},
+                              {32857, "Export to &TXT", {}},
+                              {32858, "Export to &MOSY", {}},
+                              {32984, "Export to &YANG", {}},
+                              {32936, "Export to Custom Report", {}},
+                              {33001, "Export MIB Tree", {}}}},
+                            kSeparator,
+                            {0, "MIB &Query", {{32883, "&All", {}}, {32884, "&Selected", {}}}},
+                            {0, "Rep&ort Wizard", {{32885, "&All", {}}, {32886, "&Selected", {}}}},
+                            kSeparator,
+                            {57642, "Select &All", {}},
+                            kSeparator,
+                            {32792, "&MIB Node Properties", {}}}};
+    const MenuItem window{0,
+                          "&Window",
+                          {{0xE132, "&Cascade", {}},
+                           {0xE133, "&Tile", {}},
+                           {0xE131, "&Arrange Icons", {}},
+                           kSeparator,
+                           {32816, "Close &All", {}}}};
+    return std::vector<MenuItem>{{0, "&File", file}, edit, main[1], modules, window, main[3]};
+  }();
+  return kMenu;
+}
+
 const std::vector<int> &MainToolBar() {
   static const std::vector<int> kButtons = {57600, 57601, 57603, 32823, 0,     32803, 0,     57635, 57634,
                                             57637, 57642, 57636, 32780, 32914, 0,     32773, 32774, 0,
