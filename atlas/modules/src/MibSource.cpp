@@ -61,6 +61,9 @@ kx::editor::CSourceTokenInfoTableMfc &AtlasTokenColors() {
 
 void LoadAtlasTokenColors(kx::editor::ISourceProfile &profile) {
   kx::editor::CSourceTokenInfoTableMfc &table = AtlasTokenColors();
+  // Each start reads the profile over the library's defaults, never over
+  // what an earlier read left.
+  table = kx::editor::CSourceTokenInfoTableMfc();
   table.LoadProfile(profile);
   GrowTokenTable(table);
 }

@@ -35,21 +35,6 @@ namespace {
 
 using atlas::CMainFrame;
 
-// The token colour table's view of the application profile.
-class AppProfile : public kx::editor::ISourceProfile {
- public:
-  explicit AppProfile(atlas::CAtlasApp &app) : app_(app) {}
-  int GetProfileInt(const char *section, const char *entry, int defaultValue) override {
-    return app_.GetProfileInt(QString::fromLatin1(section), QString::fromLatin1(entry), defaultValue);
-  }
-  bool WriteProfileInt(const char *section, const char *entry, int value) override {
-    return app_.WriteProfileInt(QString::fromLatin1(section), QString::fromLatin1(entry), value);
-  }
-
- private:
-  atlas::CAtlasApp &app_;
-};
-
 // The program with its real windows over two hand-written registrations:
 // A-MIB with a database, B-MIB with a source only.
 class ModuleWindowsTest : public ::testing::Test {
@@ -100,6 +85,17 @@ class ModuleWindowsTest : public ::testing::Test {
     widget->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(widget->hasFocus());
+  }
+  // The report wizard's and the query's starters record what they get.
+  static void RecordStarters(CMainFrame &frame, std::vector<atlas::CModuleListCommands::ReportWizardRequest> &wizards,
+                             std::vector<std::vector<std::string>> &queries) {
+    atlas::CModuleListCommands &commands = frame.ListCommands().Commands();
+    commands.reportWizard = [&wizards](const atlas::CModuleListCommands::ReportWizardRequest &request) {
+      wizards.push_back(request);
+    };
+    commands.mibQuery = [&queries](const atlas::IModuleList *, const std::vector<std::string> &modules) {
+      queries.push_back(modules);
+    };
   }
   std::vector<kx::docview::Document *> Documents(const char *docName) {
     kx::docview::DocTemplate *docTemplate = atlas::FindDocTemplate(*app_, docName);
@@ -160,13 +156,7 @@ TEST_F(ModuleWindowsTest, ListCommandsReachTheStartersAndWindows) {
   CMainFrame &frame = Start();
   std::vector<atlas::CModuleListCommands::ReportWizardRequest> wizards;
   std::vector<std::vector<std::string>> queries;
-  atlas::CModuleListCommands &commands = frame.ListCommands().Commands();
-  commands.reportWizard = [&](const atlas::CModuleListCommands::ReportWizardRequest &request) {
-    wizards.push_back(request);
-  };
-  commands.mibQuery = [&](const atlas::IModuleList *, const std::vector<std::string> &modules) {
-    queries.push_back(modules);
-  };
+  RecordStarters(frame, wizards, queries);
   Focus(&List());
   List().SelectRows({List().Rows().RowOf("A-MIB")});
   ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_REPORT_SELECTED));
@@ -257,13 +247,7 @@ TEST_F(ModuleWindowsTest, DependencyWindowsReachGroupsAndStartersThroughTheFrame
 
   std::vector<atlas::CModuleListCommands::ReportWizardRequest> wizards;
   std::vector<std::vector<std::string>> queries;
-  atlas::CModuleListCommands &commands = frame.ListCommands().Commands();
-  commands.reportWizard = [&](const atlas::CModuleListCommands::ReportWizardRequest &request) {
-    wizards.push_back(request);
-  };
-  commands.mibQuery = [&](const atlas::IModuleList *, const std::vector<std::string> &modules) {
-    queries.push_back(modules);
-  };
+  RecordStarters(frame, wizards, queries);
   host->RunModuleListCommand(atlas::kCmdWizardSelected, {"A-MIB", "B-MIB"});
   host->RunModuleListCommand(atlas::kCmdQueryAll, {"A-MIB"});
   ASSERT_EQ(wizards.size(), 1u);
