@@ -1,5 +1,5 @@
 // Atlas's main commands: menu 101 (shown while no document is open), tool
-// bar 101 and accelerator table 101.
+// bar 101 and accelerator table 101, and the menu of the group windows.
 #pragma once
 
 #include <QKeySequence>
