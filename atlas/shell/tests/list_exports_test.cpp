@@ -1,8 +1,8 @@
 // The module lists' commands in the program: a group window over modules
 // that the real anvil compiled, its list menu's export entries run through
 // the progress dialog and the real exporters into files, the file, folder
-// and tree dialogs answered as a user would; and the main frame's Report
-// Wizard, All.
+// and tree dialogs answered as a user would; the main frame's Report
+// Wizard, All; and a dependency window's list reaching the frame's starters.
 #include <gtest/gtest.h>
 
 #include <QAction>
