@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -16,7 +15,11 @@
 #include <map>
 #include <memory>
 
+#include "atlasmodules/ModuleBar.h"
+#include "atlasmodules/ModuleGroupView.h"
+#include "atlasmodules/ModuleList.h"
 #include "atlasshell/AtlasApp.h"
+#include "atlasshell/DependWindowsHost.h"
 #include "atlasshell/ListCommandHost.h"
 #include "atlasshell/MainCommands.h"
 #include "atlasshell/PrefPages.h"
@@ -69,6 +72,9 @@ QString PlainText(const char *text) {
   return plain.remove(QLatin1Char('&'));
 }
 
+// The most panes a view names by text.
+constexpr int kMostNamedPanes = 8;
+
 // The commands of later windows: shown, disabled until those windows land.
 constexpr int kLaterCommands[] = {32823, 32803, 32882, 32878, 32881, 32800, 32771,
                                   32772, 32790, 32831, 32896, 32901, 32804, 32931, 32850, 32851, 32837,
@@ -86,6 +92,7 @@ CMainFrame::CMainFrame(CAtlasApp &app, const QString &programFile)
   listCommands_ = std::make_unique<CListCommandHost>(app_, *this);
   BuildToolBar();
   CreateBars();
+  HookModuleWindows();
   MapCommands();
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
   if (!kx::ui::CKXSCBar::GlobalLoadState(this, QString::fromLatin1(kBarsProfile)) &&
@@ -107,6 +114,7 @@ CMainFrame::CMainFrame(CAtlasApp &app, const QString &programFile)
 
 CMainFrame::~CMainFrame() {
   if (Shell() == this) SetShellServices(nullptr);
+  UnhookModuleWindows();
 }
 
 const std::vector<int> &CMainFrame::MainIndicators() {
@@ -121,14 +129,18 @@ const std::vector<int> &CMainFrame::EditorIndicators() {
   return kPanes;
 }
 
+void CMainFrame::SetEditorIndicators() {
+  if (GetStatusBar()->Indicators() != EditorIndicators())
+    (void)MdiFrame::SetStatusIndicators(EditorIndicators());
+}
+
 void CMainFrame::SetLineColumnIndicator(qint64 position, bool show) {
   // Both sets have a message pane first; the line pane is the editor set's
   // second, so the set is checked by its panes, not by their number.
-  if (GetStatusBar()->Indicators() != EditorIndicators())
-    (void)MdiFrame::SetStatusIndicators(EditorIndicators());
+  SetEditorIndicators();
   const int line = static_cast<int>(position >> 32), column = static_cast<int>(position & 0xFFFFFFFF);
-  GetStatusBar()->SetPaneText(
-      1, show ? QStringLiteral("Ln %1, Col %2").arg(line + 1).arg(column + 1) : QString());
+  lineColumnText_ = show ? QStringLiteral("Ln %1, Col %2").arg(line + 1).arg(column + 1) : QString();
+  GetStatusBar()->SetPaneText(1, lineColumnText_);
 }
 
 void CMainFrame::BuildToolBar() {
@@ -158,6 +170,14 @@ void CMainFrame::BuildToolBar() {
 }
 
 void CMainFrame::BuildMenu(QMenuBar *menuBar) {
+  FillMenuBar(menuBar, MainMenu());
+}
+
+void CMainFrame::BuildGroupMenu(QMenuBar *menuBar) {
+  FillMenuBar(menuBar, GroupMenu());
+}
+
+void CMainFrame::FillMenuBar(QMenuBar *menuBar, const std::vector<MenuItem> &popups) {
   std::function<void(QMenu *, const std::vector<MenuItem> &)> fill = [&](QMenu *menu,
                                                                          const std::vector<MenuItem> &items) {
     for (const MenuItem &item : items) {
@@ -173,21 +193,21 @@ void CMainFrame::BuildMenu(QMenuBar *menuBar) {
       }
     }
   };
-  for (const MenuItem &popup : MainMenu())
-    fill(menuBar->addMenu(QString::fromLatin1(popup.text)), popup.items);
+  for (const MenuItem &popup : popups) {
+    QMenu *menu = menuBar->addMenu(QString::fromLatin1(popup.text));
+    fill(menu, popup.items);
+    // The open windows follow the window popup's own items.
+    if (QString::fromLatin1(popup.text) == QLatin1String("&Window")) SetWindowMenu(menu);
+  }
 }
 
 void CMainFrame::CreateBars() {
   const QSize client = size();
   const QSize quarter(client.width() / 4, client.height() / 4);
-  moduleBar_ = new kx::ui::CKXSCBar(this);
-  moduleBar_->setObjectName(QStringLiteral("ModulesBar"));
+  moduleBar_ = new CModuleBar(*this, nullptr, this);
   (void)moduleBar_->Create(QStringLiteral("MIB Modules"), this, quarter, TRUE, kModuleBarId,
                            Qt::LeftDockWidgetArea);
-  moduleList_ = new QListWidget(moduleBar_);
-  moduleList_->setObjectName(QStringLiteral("ModuleList"));
-  moduleList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  moduleBar_->SetChild(moduleList_);
+  moduleBar_->setObjectName(QStringLiteral("ModulesBar"));
 
   detailsBar_ = new CDetailsBar(this);
   detailsBar_->setObjectName(QStringLiteral("DetailsBar"));
@@ -212,6 +232,13 @@ void CMainFrame::MapCommands() {
     addAction(extra);
   }
   for (const Accelerator &key : MainAccelerators()) (void)CreateAction(key.id, QString(), this, key.keys);
+
+  // The panes keep their texts through the idle updates of the status bar.
+  OnUpdateCommand(ID_INDICATOR_LINECOL, [this](kx::qt::CommandUi &ui) { ui.SetText(lineColumnText_); });
+  for (int pane = 0; pane < kMostNamedPanes; ++pane)
+    OnUpdateCommand(ID_INDICATOR_LINECOL + 1 + pane, [this, pane](kx::qt::CommandUi &ui) {
+      ui.SetText(pane < static_cast<int>(paneTexts_.size()) ? paneTexts_[static_cast<size_t>(pane)] : QString());
+    });
 
   auto disabled = [](kx::qt::CommandUi &ui) { ui.Enable(false); };
   for (int id : kLaterCommands) OnUpdateCommand(id, disabled);
@@ -307,13 +334,10 @@ void CMainFrame::OnPreferences() {
 }
 
 bool CMainFrame::OnCmdMsg(int id, CommandCode code, kx::qt::CommandUi *ui) {
-  // The module list takes the commands it knows while it has the focus,
-  // before the bars and the active document's view.
-  if (moduleList_ && moduleList_->hasFocus() && id == ID_EDIT_SELECT_ALL) {
-    if (code == CommandCode::kExecute) moduleList_->selectAll();
-    if (code == CommandCode::kUpdate && ui) ui->Enable(moduleList_->count() > 0);
-    return true;
-  }
+  // The module bar takes the commands its shown page knows while the focus
+  // is in it, before the active document's view.
+  QWidget *focus = QApplication::focusWidget();
+  if (moduleBar_ && focus && moduleBar_->isAncestorOf(focus) && moduleBar_->OnCmdMsg(id, code, ui)) return true;
   return MdiFrame::OnCmdMsg(id, code, ui);
 }
 
@@ -377,11 +401,14 @@ void CMainFrame::OnDropFiles(const QStringList &paths) {
 // The shell's services
 
 std::vector<std::string> CMainFrame::GroupNames() const {
-  return {};
+  std::vector<std::string> names;
+  for (const auto &group : moduleBar_->GroupView().Groups().Groups()) names.push_back(group->Name());
+  return names;
 }
 
-std::vector<std::string> CMainFrame::GroupModules(const std::string &) const {
-  return {};
+std::vector<std::string> CMainFrame::GroupModules(const std::string &group) const {
+  const kx::CModuleGroup *found = moduleBar_->GroupView().Groups().FindGroup(group, nullptr, true);
+  return found ? found->Modules() : std::vector<std::string>{};
 }
 
 bool CMainFrame::OpenModuleInNewGroup(const std::string &module, bool isFile) {
@@ -415,14 +442,19 @@ bool CMainFrame::SetStatusIndicators(const std::vector<std::string> &panes) {
   std::vector<int> ids = {ID_SEPARATOR};
   for (size_t i = 0; i < panes.size(); ++i) ids.push_back(ID_INDICATOR_LINECOL + 1 + static_cast<int>(i));
   if (!MdiFrame::SetStatusIndicators(ids)) return false;
-  for (size_t i = 0; i < panes.size(); ++i) GetStatusBar()->SetPaneText(static_cast<int>(i) + 1, Q(panes[i]));
+  paneTexts_.clear();
+  for (size_t i = 0; i < panes.size(); ++i) {
+    paneTexts_.push_back(Q(panes[i]));
+    GetStatusBar()->SetPaneText(static_cast<int>(i) + 1, paneTexts_.back());
+  }
   return true;
 }
 
 std::vector<RegisteredModule> CMainFrame::RegisteredModules() const {
   std::vector<RegisteredModule> modules;
-  for (int row = 0; row < moduleList_->count(); ++row)
-    modules.push_back({moduleList_->item(row)->text().toStdString(), {}});
+  const CRegisteredModules &rows = moduleBar_->ModuleList().Rows();
+  for (int row = 0; row < rows.rowCount(); ++row)
+    if (const CMibModule *record = rows.Record(row)) modules.push_back({record->name, record->databasePath});
   return modules;
 }
 

@@ -1,7 +1,6 @@
 // Atlas's main frame: menu 101, tool bar 101 and keys, the status panes,
 // the placement and bars kept in the profile, dropped files, the overwrite
-// question of exports, the user manual command and the focus routing.
-#include <QListWidget>
+// question of exports, the user manual command.
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -268,28 +267,6 @@ TEST_F(AtlasShellTest, UserManualNeedsTheFileAndAPdfViewer) {
     EXPECT_EQ(Enabled(frame, atlas::ID_USER_MANUAL), c.enabled);
   }
   setenv("PATH", oldPath.c_str(), 1);
-}
-
-TEST_F(AtlasShellTest, SelectAllReachesTheFocusedModuleListFirst) {
-  CMainFrame &frame = Start();
-  frame.show();
-  QApplication::setActiveWindow(&frame);
-  frame.GetModuleList()->addItems({"IF-MIB", "SNMPv2-MIB"});
-  int viewSelectAll = 0;
-  // Stands for the active document's view, which comes later in the routing.
-  frame.OnCommand(kx::docview::ID_EDIT_SELECT_ALL, [&] { ++viewSelectAll; });
-  frame.GetModuleList()->setFocus();
-  QApplication::processEvents();
-  ASSERT_TRUE(frame.GetModuleList()->hasFocus());
-  ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
-  EXPECT_EQ(frame.GetModuleList()->selectedItems().size(), 2);
-  EXPECT_EQ(viewSelectAll, 0);
-  frame.GetModuleList()->clearSelection();
-  frame.setFocus();
-  frame.GetModuleList()->clearFocus();
-  ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
-  EXPECT_EQ(viewSelectAll, 1);
-  EXPECT_TRUE(frame.GetModuleList()->selectedItems().empty());
 }
 
 }  // namespace

@@ -46,12 +46,12 @@ class CAtlasApp : public kx::docview::Application {
   void SetHelpPath(const QString &path) { helpPath_ = path; }
   void SetModernTheme(int on) { modernTheme_ = on; }
   // The source windows' token colours, read at start.
-  const kx::editor::CSourceTokenInfoTableMfc &TokenColors() const { return tokenColors_; }
+  static const kx::editor::CSourceTokenInfoTableMfc &TokenColors();
 
   // Document helpers. A new group window with the modules (names, or
   // database files when ISFILE); false when no window could be opened.
-  // Dependency, compare and source windows come with their own issues;
-  // until then each opens nothing and answers false.
+  // The compare windows come with their own issue; until then a compare
+  // opens nothing and answers false.
   virtual bool OpenNewGroup(const QStringList &modules, bool isFile);
   virtual bool OpenDependencies(const QString &text, bool isFile);
   virtual bool OpenCompare(const QString &left, bool leftIsFile, const QString &right, bool rightIsFile);
@@ -71,7 +71,6 @@ class CAtlasApp : public kx::docview::Application {
   QPointer<CMainFrame> frame_;
   CAtlasCommandLineInfo commandLine_;
   kx::editor::CSourceEditorState editorState_;
-  kx::editor::CSourceTokenInfoTableMfc tokenColors_;
   QString helpPath_, exportsFolder_, loomPath_;
   int modernTheme_ = 1;
   bool ownedByFrame_ = false;
