@@ -7,6 +7,8 @@
 #include <QScreen>
 
 #include "atlascommon/ExportHelpers.h"
+#include "atlascomparegui/CompareDialogs.h"
+#include "atlascomparegui/CompareFrame.h"
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasshell/MainFrame.h"
 #include "atlasshell/SmallDialogs.h"
@@ -109,6 +111,10 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
   frame_ = new CMainFrame(*this, options.programFile);
   SetMainFrame(frame_);
   (void)RegisterMibGroupTemplate(*this);
+  if (kx::docview::DocTemplate *compare = RegisterCompareTemplate(*this))
+    compare->SetMenuBuilder([frame = frame_](QMenuBar *menuBar) {
+      if (frame) frame->BuildCompareMenu(menuBar);
+    });
   frame_->RebuildMenu();
 
   std::vector<std::string> args;
@@ -169,14 +175,32 @@ bool CAtlasApp::OpenNewGroup(const QStringList &modules, bool isFile) {
 bool CAtlasApp::OpenDependencies(const QString &, bool) {
   return false;
 }
-bool CAtlasApp::OpenCompare(const QString &, bool, const QString &, bool) {
-  return false;
+bool CAtlasApp::OpenCompare(const QString &left, bool leftIsFile, const QString &right, bool rightIsFile) {
+  // A pair shown already is brought to the front.
+  if (CMibCompareDoc *open = FindCompareDocument(*this, left.toStdString(), right.toStdString())) {
+    if (CMibCompareChildFrm *frame = open->GetFrame()) frame->ActivateFrame();
+    return true;
+  }
+  return OpenNewCompare(left, leftIsFile, right, rightIsFile);
+}
+
+bool CAtlasApp::OpenNewCompare(const QString &left, bool leftIsFile, const QString &right, bool rightIsFile) {
+  auto *document = dynamic_cast<CMibCompareDoc *>(RegisterCompareTemplate(*this)->OpenDocumentFile(QString()));
+  if (!document) return false;
+  (void)document->SetModules(left.toStdString(), leftIsFile, right.toStdString(), rightIsFile);
+  return true;
+}
+
+void CAtlasApp::OnFileCompare() {
+  CMibCompareOpenSMIDB dialog(GetProfile(), frame_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  (void)OpenNewCompare(dialog.LeftPath(), true, dialog.RightPath(), true);
 }
 bool CAtlasApp::OpenSource(const QString &, int) {
   return false;
 }
-bool CAtlasApp::OpenCompareSession(const QString &) {
-  return false;
+bool CAtlasApp::OpenCompareSession(const QString &path) {
+  return RegisterCompareTemplate(*this)->OpenDocumentFile(path) != nullptr;
 }
 
 void CAtlasApp::OpenChosenFile(const QString &path, int openIn) {

@@ -70,7 +70,7 @@ QString PlainText(const char *text) {
 }
 
 // The commands of later windows: shown, disabled until those windows land.
-constexpr int kLaterCommands[] = {32823, 32803, 32882, 32878, 32881, 32800, 32771,
+constexpr int kLaterCommands[] = {32803, 32882, 32878, 32881, 32800, 32771,
                                   32772, 32790, 32831, 32896, 32901, 32804, 32931, 32850, 32851, 32837,
                                   32986, 32935, 33002, 32798, 32796, 32797, 32815, 32795};
 
@@ -272,6 +272,37 @@ void CMainFrame::MapCommands() {
     ui.Enable(listCommands_->Commands().IsCommandAvailable(ID_REPORT_WIZARD_ALL));
   });
   OnCommand(ID_RFC_EXTRACT_WIZARD, [this] { RunRfcExtractWizard(); });
+  OnCommand(ID_FILE_COMPARE, [this] { app_.OnFileCompare(); });
+}
+
+void CMainFrame::BuildCompareMenu(QMenuBar *menuBar) {
+  BuildMenu(menuBar);
+  // The File menu saves the session; a menu of its own runs the compare commands.
+  const QList<QAction *> popups = menuBar->actions();
+  if (!popups.isEmpty() && popups.front()->menu()) {
+    QMenu *file = popups.front()->menu();
+    QAction *before = file->actions().size() > 3 ? file->actions().at(3) : nullptr;
+    file->insertAction(before, CreateAction(57603, QStringLiteral("&Save\tCtrl+S"), file));
+    file->insertAction(before, CreateAction(57604, QStringLiteral("Save &As..."), file));
+  }
+  QMenu *compare = new QMenu(QStringLiteral("Co&mpare"), menuBar);
+  const std::pair<int, const char *> items[] = {
+      {32773, "&Expand"},          {32774, "&Collapse"},       {0, nullptr},
+      {32939, "Next Difference"},  {32940, "Previous Difference"}, {0, nullptr},
+      {32941, "Ignore Options..."}, {32970, "Compare Again"}};
+  for (const auto &[id, text] : items) {
+    if (!id) {
+      compare->addSeparator();
+      continue;
+    }
+    compare->addAction(CreateAction(id, QString::fromLatin1(text), compare, FirstAccelerator(id)));
+  }
+  QMenu *details = compare->addMenu(QStringLiteral("&Show Details"));
+  details->addAction(CreateAction(32775, QStringLiteral("&Differences"), details));
+  details->addAction(CreateAction(32776, QStringLiteral("&Matching"), details));
+  details->addAction(CreateAction(32777, QStringLiteral("&All"), details));
+  QAction *help = popups.isEmpty() ? nullptr : popups.back();
+  menuBar->insertMenu(help, compare);
 }
 
 void CMainFrame::RunRfcExtractWizard() {

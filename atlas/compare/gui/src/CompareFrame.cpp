@@ -11,6 +11,7 @@
 #include "atlascomparegui/CompareDialogs.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/ClassRegistry.h"
+#include "kxdocview/DocTemplate.h"
 #include "kxdocview/MdiFrame.h"
 #include "kxqt/IconSet.h"
 
@@ -56,6 +57,31 @@ void RegisterCompareClasses() {
     return true;
   }();
   (void)registered;
+}
+
+kx::docview::DocTemplate *RegisterCompareTemplate(kx::docview::Application &app) {
+  RegisterCompareClasses();
+  for (const auto &docTemplate : app.DocTemplates())
+    if (docTemplate->GetDocString(kx::docview::DocTemplate::docName) == QLatin1String("MibCompare"))
+      return docTemplate.get();
+  app.AddDocTemplate(std::make_unique<kx::docview::DocTemplate>(
+      QString::fromLatin1(CMibCompareDoc::kDocString), QString::fromLatin1(CMibCompareDoc::kRuntimeClassName),
+      QString::fromLatin1(CMibCompareChildFrm::kRuntimeClassName),
+      QString::fromLatin1(CMibCompareView::kRuntimeClassName)));
+  return app.DocTemplates().back().get();
+}
+
+CMibCompareDoc *FindCompareDocument(const kx::docview::Application &app, const std::string &left,
+                                    const std::string &right) {
+  for (const auto &docTemplate : app.DocTemplates())
+    for (kx::docview::Document *open : docTemplate->Documents()) {
+      auto *doc = dynamic_cast<CMibCompareDoc *>(open);
+      if (!doc) continue;
+      if ((doc->LeftName() == left || doc->RightName() == left) &&
+          (doc->LeftName() == right || doc->RightName() == right))
+        return doc;
+    }
+  return nullptr;
 }
 
 CMibCompareChildFrm::CMibCompareChildFrm(QWidget *parent) : kx::docview::ChildFrame(parent) {

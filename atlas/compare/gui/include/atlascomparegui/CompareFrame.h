@@ -19,6 +19,11 @@
 class QMenu;
 class QToolBar;
 
+namespace kx::docview {
+class Application;
+class DocTemplate;
+}  // namespace kx::docview
+
 namespace atlas {
 
 // One side of the comparison. The right view owns the line records (its
@@ -132,5 +137,11 @@ void LoadCompareImages(kx::qt::ImageList &list, int size);
 
 // Registers the classes of the compare window with the class registry.
 void RegisterCompareClasses();
+// The compare sessions' document template of APP (made on first use).
+kx::docview::DocTemplate *RegisterCompareTemplate(kx::docview::Application &app);
+// The open compare document whose two modules are LEFT and RIGHT in either
+// order (names as the documents store them), or null.
+CMibCompareDoc *FindCompareDocument(const kx::docview::Application &app, const std::string &left,
+                                    const std::string &right);
 
 }  // namespace atlas
