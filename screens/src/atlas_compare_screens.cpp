@@ -1,9 +1,11 @@
-// Atlas's compare window on a fixture module and its edited revision, each
-// compiled by anvil with the corpus, the third mismatch selected; the open
+// Atlas's compare window on a small module and its edited revision, each
+// compiled by anvil with the corpus, a mismatch selected; the open
 // dialog with both histories; the ignore options with "Syntax" checked.
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "atlascomparegui/CompareDialogs.h"
 #include "atlascomparegui/CompareDoc.h"
@@ -11,13 +13,55 @@
 #include "kxdocview/Profile.h"
 #include "screens/Gallery.h"
 #include "testsupport/run_program.h"
-#include "testsupport/source_tree.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The two revisions' databases, compiled once into folders of their own.
+// A small module and its revision, with one planned change per object.
+constexpr char kLeftModule[] = R"(KX-SCREEN-COMPARE-MIB DEFINITIONS ::= BEGIN
+IMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI
+        DisplayString FROM SNMPv2-TC;
+kxScreenMIB MODULE-IDENTITY
+    LAST-UPDATED "202601010000Z" ORGANIZATION "Example" CONTACT-INFO "nobody"
+    DESCRIPTION "Compare picture."
+    REVISION "202601010000Z" DESCRIPTION "First."
+    ::= { enterprises 99902 }
+kxScreenObjects OBJECT IDENTIFIER ::= { kxScreenMIB 1 }
+kxOldCounter OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current
+    DESCRIPTION "Only in the first revision." ::= { kxScreenObjects 1 }
+kxAdminState OBJECT-TYPE SYNTAX INTEGER { up(1), down(2) } MAX-ACCESS read-write STATUS current
+    DESCRIPTION "Administrative state." ::= { kxScreenObjects 3 }
+kxLabel OBJECT-TYPE SYNTAX DisplayString (SIZE (0..32)) MAX-ACCESS read-write STATUS current
+    DESCRIPTION "A label." ::= { kxScreenObjects 4 }
+kxTimeout OBJECT-TYPE SYNTAX Integer32 (1..60) UNITS "seconds" MAX-ACCESS read-write STATUS current
+    DESCRIPTION "Seconds before giving up." ::= { kxScreenObjects 5 }
+kxRetries OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-write STATUS current
+    DESCRIPTION "Retries." ::= { kxScreenObjects 6 }
+kxUptime OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current
+    DESCRIPTION "Unchanged." ::= { kxScreenObjects 7 }
+END
+)";
+
+std::string RightModule() {
+  std::string text = kLeftModule;
+  auto replace = [&text](const std::string &from, const std::string &to) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+  };
+  replace("kxOldCounter OBJECT-TYPE", "kxNewCounter OBJECT-TYPE");
+  replace("Only in the first revision.\" ::= { kxScreenObjects 1 }", "Only in the second revision.\" ::= { kxScreenObjects 2 }");
+  replace("down(2)", "down(2), testing(3)");
+  replace("(SIZE (0..32))", "(SIZE (0..64))");
+  replace("Seconds before giving up.", "Seconds to wait before giving up.");
+  replace("MAX-ACCESS read-write STATUS current\n    DESCRIPTION \"Retries.\"",
+          "MAX-ACCESS read-write STATUS deprecated\n    DESCRIPTION \"Retries.\"");
+  replace("DESCRIPTION \"First.\"", "DESCRIPTION \"First revision.\"");
+  return text;
+}
+
+// The two revisions' databases, compiled once with the corpus into folders
+// of their own.
 std::string RevisionDatabase(const char *side) {
   static QTemporaryDir scratch;
   static const bool compiled = [] {
@@ -28,15 +72,15 @@ std::string RevisionDatabase(const char *side) {
     for (const char *name : {"left", "right"}) {
       const fs::path src = root / (std::string("src-") + name);
       kxtest::CopyMibCorpus(src);
-      for (const auto &entry :
-           fs::directory_iterator(kxtest::SourcePath(std::string("atlas/compare/engine/tests/data/") + name)))
-        fs::copy_file(entry.path(), src / entry.path().filename(), fs::copy_options::overwrite_existing);
+      std::ofstream(src / "KX-SCREEN-COMPARE-MIB.mib", std::ios::binary)
+          << (std::string(name) == "left" ? std::string(kLeftModule) : RightModule());
       (void)kxtest::CompileWithAnvil(anvil.string(), src, root / (std::string("out-") + name), "-Ok");
     }
     return true;
   }();
   (void)compiled;
-  return (fs::path(scratch.path().toStdString()) / (std::string("out-") + side) / "KX-COMPARE-MIB.smidb").string();
+  return (fs::path(scratch.path().toStdString()) / (std::string("out-") + side) / "KX-SCREEN-COMPARE-MIB.smidb")
+      .string();
 }
 
 }  // namespace
@@ -52,11 +96,11 @@ KX_SCREEN(CMibCompareChildFrm, 900, 560) {
   frame->resize(900, 560);
   if (!doc->SetModules(RevisionDatabase("left"), true, RevisionDatabase("right"), true)) return nullptr;
   doc->UpdateFrameTitles();
-  // The OID tree open down to the fixture's objects, the third mismatch selected.
+  // The OID tree open down to the module's objects, the second mismatch selected.
   kx::ui::CKXTreeCtrl &right = frame->RightView()->GetTreeCtrl();
   (void)right.SelectItem(right.GetRootItem());
   frame->ExpandOrCollapse(true);
-  for (int i = 0; i < 3; ++i) frame->RunCommand(atlas::ID_COMPARE_NEXT_DIFFERENCE);
+  for (int i = 0; i < 2; ++i) frame->RunCommand(atlas::ID_COMPARE_NEXT_DIFFERENCE);
   return frame;
 }
 

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -446,7 +447,13 @@ bool CMainFrame::SetStatusIndicators(const std::vector<std::string> &panes) {
   std::vector<int> ids = {ID_SEPARATOR};
   for (size_t i = 0; i < panes.size(); ++i) ids.push_back(ID_INDICATOR_LINECOL + 1 + static_cast<int>(i));
   if (!MdiFrame::SetStatusIndicators(ids)) return false;
-  for (size_t i = 0; i < panes.size(); ++i) GetStatusBar()->SetPaneText(static_cast<int>(i) + 1, Q(panes[i]));
+  // Each pane is as wide as its text in the status bar's font, with room for its frame.
+  const QFontMetrics metrics(GetStatusBar()->font());
+  for (size_t i = 0; i < panes.size(); ++i) {
+    const int pane = static_cast<int>(i) + 1;
+    GetStatusBar()->SetPaneText(pane, Q(panes[i]));
+    GetStatusBar()->SetPaneWidth(pane, metrics.horizontalAdvance(Q(panes[i])) + 12);
+  }
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "atlascomparegui/CompareFrame.h"
 #include "atlasshell/MainCommands.h"
 #include <QComboBox>
+#include <QFontMetrics>
 #include "atlasshell/SmallDialogs.h"
 #include "dialog_driver.h"
 #include "kxdocview/CommandIds.h"
@@ -333,6 +334,14 @@ TEST_F(AtlasShellTest, CompareCommandOpensAWindowForTheChosenFiles) {
   EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Modules", "Co&mpare", "&Help"}));
   EXPECT_TRUE(Items(Popup(frame.menuBar(), "&File")).contains(QStringLiteral("Save &As...")));
   EXPECT_EQ(app_->compares.size(), 0u);
+  // The counters in panes of their own, each as wide as its text.
+  child->RightView()->UpdateCompareStatus();
+  kx::docview::StatusBar *status = frame.GetStatusBar();
+  ASSERT_EQ(status->PaneCount(), 4);
+  EXPECT_EQ(status->GetPaneText(1), QStringLiteral("Mismatches: 0"));
+  EXPECT_EQ(status->GetPaneText(3), QStringLiteral("Orphans: 0"));
+  const QFontMetrics metrics(status->font());
+  EXPECT_GE(status->PaneWidth(1), metrics.horizontalAdvance(QStringLiteral("Mismatches: 0")));
 }
 
 }  // namespace atlastest

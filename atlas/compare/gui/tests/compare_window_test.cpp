@@ -226,6 +226,16 @@ TEST(CompareWindow, OrphansBlueMismatchesRedAndCounters) {
   EXPECT_EQ(w.RightTree().GetItemMark(leftOnly->rightItem) & 1u, 1u);
   EXPECT_EQ(w.LeftTree().GetItemMark(leftOnly->leftItem) & 1u, 0u);
 
+  // A record of an earlier run is no longer found from an item's data.
+  const auto stale = reinterpret_cast<DWORD_PTR>(leftOnly);
+  ASSERT_EQ(w.doc->FromItemData(stale), leftOnly);
+  const size_t records = w.doc->RecordCount();
+  w.frame->OnCompareAgain();
+  EXPECT_EQ(w.doc->RecordCount(), records);
+  EXPECT_EQ(w.doc->FromItemData(w.RightTree().GetItemData(w.Find(QStringLiteral("kxLeftOnly")))) != nullptr, true);
+  if (w.RecordOf(w.Find(QStringLiteral("kxLeftOnly"))) != leftOnly) EXPECT_EQ(w.doc->FromItemData(stale), nullptr);
+  EXPECT_EQ(w.doc->FromItemData(0x1234), nullptr);
+
   const std::vector<std::string> panes = {"Mismatches: " + std::to_string(w.doc->GetMismatchCount()),
                                           "Matches: " + std::to_string(w.doc->GetMatchCount()),
                                           "Orphans: " + std::to_string(w.doc->GetOrphanCount())};
