@@ -232,8 +232,11 @@ TEST(CompareWindow, OrphansBlueMismatchesRedAndCounters) {
   const size_t records = w.doc->RecordCount();
   w.frame->OnCompareAgain();
   EXPECT_EQ(w.doc->RecordCount(), records);
-  EXPECT_EQ(w.doc->FromItemData(w.RightTree().GetItemData(w.Find(QStringLiteral("kxLeftOnly")))) != nullptr, true);
-  if (w.RecordOf(w.Find(QStringLiteral("kxLeftOnly"))) != leftOnly) EXPECT_EQ(w.doc->FromItemData(stale), nullptr);
+  CMibCompareNode *fresh = w.RecordOf(w.Find(QStringLiteral("kxLeftOnly")));
+  ASSERT_NE(fresh, nullptr);
+  if (fresh != leftOnly) {
+    EXPECT_EQ(w.doc->FromItemData(stale), nullptr);
+  }
   EXPECT_EQ(w.doc->FromItemData(0x1234), nullptr);
 
   const std::vector<std::string> panes = {"Mismatches: " + std::to_string(w.doc->GetMismatchCount()),
