@@ -8,6 +8,8 @@
 
 #include "atlascommon/ExportHelpers.h"
 #include "atlasdepends/DependDoc.h"
+#include "atlascomparegui/CompareDialogs.h"
+#include "atlascomparegui/CompareFrame.h"
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasmodules/MibSource.h"
 #include "atlasshell/DependWindowsHost.h"
@@ -122,6 +124,10 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
   groups->SetMenuBuilder([frame = frame_](QMenuBar *menuBar) {
     if (frame) frame->BuildGroupMenu(menuBar);
   });
+  if (DocTemplate *compare = RegisterCompareTemplate(*this))
+    compare->SetMenuBuilder([frame = frame_](QMenuBar *menuBar) {
+      if (frame) frame->BuildCompareMenu(menuBar);
+    });
   frame_->RebuildMenu();
 
   std::vector<std::string> args;
@@ -194,8 +200,26 @@ bool CAtlasApp::OpenDependencies(const QString &text, bool isFile) {
   (void)doc->LoadDependencies(text.toStdString(), isFile);
   return true;
 }
-bool CAtlasApp::OpenCompare(const QString &, bool, const QString &, bool) {
-  return false;
+bool CAtlasApp::OpenCompare(const QString &left, bool leftIsFile, const QString &right, bool rightIsFile) {
+  // A pair shown already is brought to the front.
+  if (CMibCompareDoc *open = FindCompareDocument(*this, left.toStdString(), right.toStdString())) {
+    if (CMibCompareChildFrm *frame = open->GetFrame()) frame->ActivateFrame();
+    return true;
+  }
+  return OpenNewCompare(left, leftIsFile, right, rightIsFile);
+}
+
+bool CAtlasApp::OpenNewCompare(const QString &left, bool leftIsFile, const QString &right, bool rightIsFile) {
+  auto *document = dynamic_cast<CMibCompareDoc *>(RegisterCompareTemplate(*this)->OpenDocumentFile(QString()));
+  if (!document) return false;
+  (void)document->SetModules(left.toStdString(), leftIsFile, right.toStdString(), rightIsFile);
+  return true;
+}
+
+void CAtlasApp::OnFileCompare() {
+  CMibCompareOpenSMIDB dialog(GetProfile(), frame_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  (void)OpenNewCompare(dialog.LeftPath(), true, dialog.RightPath(), true);
 }
 bool CAtlasApp::OpenSource(const QString &path, int line) {
   DocTemplate *docTemplate = RegisterSourceTemplate(*this);
@@ -212,8 +236,8 @@ bool CAtlasApp::OpenSource(const QString &path, int line) {
     if (auto *view = dynamic_cast<CMibSourceView *>(doc->Views().front())) view->GoToLine(line - 1);
   return true;
 }
-bool CAtlasApp::OpenCompareSession(const QString &) {
-  return false;
+bool CAtlasApp::OpenCompareSession(const QString &path) {
+  return RegisterCompareTemplate(*this)->OpenDocumentFile(path) != nullptr;
 }
 
 void CAtlasApp::OpenChosenFile(const QString &path, int openIn) {

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -76,7 +77,7 @@ QString PlainText(const char *text) {
 constexpr int kMostNamedPanes = 8;
 
 // The commands of later windows: shown, disabled until those windows land.
-constexpr int kLaterCommands[] = {32823, 32803, 32882, 32878, 32881, 32800, 32771,
+constexpr int kLaterCommands[] = {32803, 32882, 32878, 32881, 32800, 32771,
                                   32772, 32790, 32831, 32896, 32901, 32804, 32931, 32850, 32851, 32837,
                                   32986, 32935, 33002, 32798, 32796, 32797, 32815, 32795};
 
@@ -299,6 +300,37 @@ void CMainFrame::MapCommands() {
     ui.Enable(listCommands_->Commands().IsCommandAvailable(ID_REPORT_WIZARD_ALL));
   });
   OnCommand(ID_RFC_EXTRACT_WIZARD, [this] { RunRfcExtractWizard(); });
+  OnCommand(ID_FILE_COMPARE, [this] { app_.OnFileCompare(); });
+}
+
+void CMainFrame::BuildCompareMenu(QMenuBar *menuBar) {
+  BuildMenu(menuBar);
+  // The File menu saves the session; a menu of its own runs the compare commands.
+  const QList<QAction *> popups = menuBar->actions();
+  if (!popups.isEmpty() && popups.front()->menu()) {
+    QMenu *file = popups.front()->menu();
+    QAction *before = file->actions().size() > 3 ? file->actions().at(3) : nullptr;
+    file->insertAction(before, CreateAction(57603, QStringLiteral("&Save\tCtrl+S"), file));
+    file->insertAction(before, CreateAction(57604, QStringLiteral("Save &As..."), file));
+  }
+  QMenu *compare = new QMenu(QStringLiteral("Co&mpare"), menuBar);
+  const std::pair<int, const char *> items[] = {
+      {32773, "&Expand"},          {32774, "&Collapse"},       {0, nullptr},
+      {32939, "Next Difference"},  {32940, "Previous Difference"}, {0, nullptr},
+      {32941, "Ignore Options..."}, {32970, "Compare Again"}};
+  for (const auto &[id, text] : items) {
+    if (!id) {
+      compare->addSeparator();
+      continue;
+    }
+    compare->addAction(CreateAction(id, QString::fromLatin1(text), compare, FirstAccelerator(id)));
+  }
+  QMenu *details = compare->addMenu(QStringLiteral("&Show Details"));
+  details->addAction(CreateAction(32775, QStringLiteral("&Differences"), details));
+  details->addAction(CreateAction(32776, QStringLiteral("&Matching"), details));
+  details->addAction(CreateAction(32777, QStringLiteral("&All"), details));
+  QAction *help = popups.isEmpty() ? nullptr : popups.back();
+  menuBar->insertMenu(help, compare);
 }
 
 void CMainFrame::RunRfcExtractWizard() {
@@ -443,9 +475,13 @@ bool CMainFrame::SetStatusIndicators(const std::vector<std::string> &panes) {
   for (size_t i = 0; i < panes.size(); ++i) ids.push_back(ID_INDICATOR_LINECOL + 1 + static_cast<int>(i));
   if (!MdiFrame::SetStatusIndicators(ids)) return false;
   paneTexts_.clear();
+  // Each pane is as wide as its text in the status bar's font, with room for its frame.
+  const QFontMetrics metrics(GetStatusBar()->font());
   for (size_t i = 0; i < panes.size(); ++i) {
+    const int pane = static_cast<int>(i) + 1;
     paneTexts_.push_back(Q(panes[i]));
-    GetStatusBar()->SetPaneText(static_cast<int>(i) + 1, paneTexts_.back());
+    GetStatusBar()->SetPaneText(pane, paneTexts_.back());
+    GetStatusBar()->SetPaneWidth(pane, metrics.horizontalAdvance(paneTexts_.back()) + 12);
   }
   return true;
 }

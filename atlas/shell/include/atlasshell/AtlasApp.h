@@ -50,11 +50,14 @@ class CAtlasApp : public kx::docview::Application {
 
   // Document helpers. A new group window with the modules (names, or
   // database files when ISFILE); false when no window could be opened.
-  // The compare windows come with their own issue; until then a compare
-  // opens nothing and answers false.
   virtual bool OpenNewGroup(const QStringList &modules, bool isFile);
   virtual bool OpenDependencies(const QString &text, bool isFile);
+  // The compare window of the pair (either order) when one is open, else a
+  // new one; the File menu's "&Compare..." asks for two database files and
+  // always opens a new window.
   virtual bool OpenCompare(const QString &left, bool leftIsFile, const QString &right, bool rightIsFile);
+  bool OpenNewCompare(const QString &left, bool leftIsFile, const QString &right, bool rightIsFile);
+  void OnFileCompare();
   virtual bool OpenSource(const QString &path, int line);
   virtual bool OpenCompareSession(const QString &path);
 

@@ -129,6 +129,9 @@ class CMainFrame : public kx::docview::MdiFrame,
   void BuildGroupMenu(QMenuBar *menuBar);
   // The "Preferences" sheet (General, Exports, Export Paths).
   void OnPreferences();
+  // The menu bar while a compare window is active: the main menu with the
+  // session's Save and Save As, and the compare commands.
+  void BuildCompareMenu(QMenuBar *menuBar);
   // The RFC extract wizard, run modally.
   void RunRfcExtractWizard();
   // Puts a test's choosers and questions in place of the system dialogs.
