@@ -324,7 +324,11 @@ int CSmidb2CustomRep::ReadComplianceModules(hVltNode node, std::vector<Complianc
   for (hVltList element = NodeList(node, VLT_LIST_COMPLIANCE_MODULES, kKindComplianceModules); element;
        element = VltFindNextListElement(element)) {
     ComplianceModuleEntry entry;
-    if (!ElementString(element, VLT_ELEM_MODULE, entry.module)) return 0;
+    if (!ElementString(element, VLT_ELEM_MODULE, entry.module)) {
+      // A MODULE clause without a name is the compliance's own module.
+      if (VltGetLastError() != VLT_ERR_ELEMENT_NO_INFO || !GetNodeAttrString(node, VLT_ITEM_MODULE, entry.module))
+        return 0;
+    }
     ReadMandatoryGroups(element, entry.mandatoryGroups);
     ReadComplianceItems(element, entry.groups, entry.objects);
     entries.push_back(std::move(entry));

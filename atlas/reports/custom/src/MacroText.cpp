@@ -45,7 +45,16 @@ ListForm ReadListForm(std::string_view text, size_t after, Suffixes suffixes) {
 
 void ReplaceSpecialChars(std::string &text) {
   ReplaceMacro(text, "$TAB", [](const std::string &, size_t) { return MacroValue{"\t", 0}; });
-  ReplaceMacro(text, "$CRLF", [](const std::string &, size_t) { return MacroValue{"\r\n", 0}; });
+  // An option group that was not read ("[$CRLF]" behind another group)
+  // stays as written.
+  for (size_t at = text.find("$CRLF"); at != std::string::npos; at = text.find("$CRLF", at)) {
+    if (at > 0 && text[at - 1] == '[' && text.compare(at + 5, 1, "]") == 0) {
+      at += 5;
+      continue;
+    }
+    text.replace(at, 5, "\r\n");
+    at += 2;
+  }
 }
 
 }  // namespace atlas::macrotext
