@@ -9,9 +9,9 @@ namespace atlas {
 namespace {
 
 constexpr std::array<const char *, kCustomReportTypeCount> kTypeLabels = {
-    "MODULE-IDENTITY",   "OBJECT-IDENTITY",    "OBJECT-TYPE",        "NOTIFICATION-TYPE",
-    "OBJECT-GROUP",      "MODULE-COMPLIANCE",  "AGENT-CAPABILITIES", "OBJECT-IDENTIFIER",
-    "TRAP-TYPE",         "NOTIFICATION-GROUP", "TEXTUAL-CONVENTION", "TYPE-ASSIGNMENT"};
+    "MODULE-IDENTITY", "OBJECT-IDENTITY",    "OBJECT-TYPE",        "NOTIFICATION-TYPE",
+    "OBJECT-GROUP",    "MODULE-COMPLIANCE",  "AGENT-CAPABILITIES", "OBJECT-IDENTIFIER",
+    "TRAP-TYPE",       "NOTIFICATION-GROUP", "TEXTUAL-CONVENTION", "TYPE-ASSIGNMENT"};
 
 // Slot i holds this type.
 constexpr std::array<int, kCustomReportTypeCount> kSlotTypes = {8, 7, 6, 1, 4, 10, 5, 2, 3, 11, 9, 12};
@@ -29,7 +29,9 @@ const std::vector<CustomReportProperty> &AllProperties() {
       {7, "Description", {{"Multi Line", "DESCRIPTION"}, {"Single Line", "DESCRIPTION[$NOCRLF]"}}},
       {8,
        "Revisions",
-       {{"All", "REVISIONS_ALL[(,)]"}, {"Date", "REVISIONS_DATE[(,)]"}, {"Description", "REVISIONS_DESCRIPTION[(,)]"}}},
+       {{"All", "REVISIONS_ALL[(,)]"},
+        {"Date", "REVISIONS_DATE[(,)]"},
+        {"Description", "REVISIONS_DESCRIPTION[(,)]"}}},
       {9, "Status", {{nullptr, "STATUS"}}},
       {10, "Reference", {{"Multi Line", "REFERENCE"}, {"Single Line", "REFERENCE[$NOCRLF]"}}},
       {11,
@@ -56,7 +58,9 @@ const std::vector<CustomReportProperty> &AllProperties() {
       {29, "Product Release", {{nullptr, "PRODUCTREL"}}},
       {30,
        "Modules",
-       {{"All", "ACMODULES_ALL[(,)]"}, {"Includes", "ACMODULES_INCLUDES[(,)]"}, {"Variations", "ACMODULES_VARIATIONS[(,)]"}}},
+       {{"All", "ACMODULES_ALL[(,)]"},
+        {"Includes", "ACMODULES_INCLUDES[(,)]"},
+        {"Variations", "ACMODULES_VARIATIONS[(,)]"}}},
       {47, "Variables", {{"Full", "VARIABLES_FULL[(,)]"}, {"Simple", "VARIABLES_SIMPLE[(,)]"}}},
       {50, "Module", {{nullptr, "MODULE"}}},
       {51,
@@ -79,18 +83,18 @@ const CustomReportProperty *FindProperty(int code) {
 // The property codes of each type, top to bottom.
 const std::vector<int> &CodesOfType(int type) {
   static const std::array<std::vector<int>, kCustomReportTypeCount> codes = {{
-      {2, 3, 50, 4, 5, 6, 10, 7, 8},                        // MODULE-IDENTITY
-      {2, 3, 50, 9, 10, 7},                                 // OBJECT-IDENTITY
-      {2, 3, 50, 51, 11, 19, 20, 9, 10, 7, 21, 22, 23},     // OBJECT-TYPE
-      {2, 3, 50, 9, 10, 7, 24},                             // NOTIFICATION-TYPE
-      {2, 3, 50, 9, 10, 7, 24},                             // OBJECT-GROUP
-      {2, 3, 50, 9, 10, 7, 28},                             // MODULE-COMPLIANCE
-      {2, 3, 50, 29, 9, 10, 7, 30},                         // AGENT-CAPABILITIES
-      {2, 3, 50},                                           // OBJECT-IDENTIFIER
-      {2, 50, 26, 25, 10, 7, 47},                           // TRAP-TYPE
-      {2, 3, 50, 9, 10, 7, 55},                             // NOTIFICATION-GROUP
-      {2, 50, 51, 11, 9, 15, 10, 7},                        // TEXTUAL-CONVENTION
-      {2, 50, 51, 11},                                      // TYPE-ASSIGNMENT
+      {2, 3, 50, 4, 5, 6, 10, 7, 8},                     // MODULE-IDENTITY
+      {2, 3, 50, 9, 10, 7},                              // OBJECT-IDENTITY
+      {2, 3, 50, 51, 11, 19, 20, 9, 10, 7, 21, 22, 23},  // OBJECT-TYPE
+      {2, 3, 50, 9, 10, 7, 24},                          // NOTIFICATION-TYPE
+      {2, 3, 50, 9, 10, 7, 24},                          // OBJECT-GROUP
+      {2, 3, 50, 9, 10, 7, 28},                          // MODULE-COMPLIANCE
+      {2, 3, 50, 29, 9, 10, 7, 30},                      // AGENT-CAPABILITIES
+      {2, 3, 50},                                        // OBJECT-IDENTIFIER
+      {2, 50, 26, 25, 10, 7, 47},                        // TRAP-TYPE
+      {2, 3, 50, 9, 10, 7, 55},                          // NOTIFICATION-GROUP
+      {2, 50, 51, 11, 9, 15, 10, 7},                     // TEXTUAL-CONVENTION
+      {2, 50, 51, 11},                                   // TYPE-ASSIGNMENT
   }};
   static const std::vector<int> none;
   return type >= 1 && type <= kCustomReportTypeCount ? codes[type - 1] : none;

@@ -76,7 +76,8 @@ int ReadNames(hVltList element, NameList &names, bool unique = false) {
 }
 
 std::string DateText(const std::string &value) {
-  if (value.size() == 11) return "19" + value.substr(0, 2) + "-" + value.substr(2, 2) + "-" + value.substr(4, 2);
+  if (value.size() == 11)
+    return "19" + value.substr(0, 2) + "-" + value.substr(2, 2) + "-" + value.substr(4, 2);
   if (value.size() == 13) return value.substr(0, 4) + "-" + value.substr(4, 2) + "-" + value.substr(6, 2);
   return value;
 }
@@ -240,7 +241,8 @@ int CSmidb2CustomRep::ReadNamedValues(hVltNode node, int attribute, NameList &na
        element = VltFindNextListElement(element)) {
     LONG number = 0;
     std::string label;
-    if (!ElementInt(element, VLT_ELEM_NUMBER, number) || !ElementString(element, VLT_ELEM_LABEL, label)) return 0;
+    if (!ElementInt(element, VLT_ELEM_NUMBER, number) || !ElementString(element, VLT_ELEM_LABEL, label))
+      return 0;
     names.push_back(label + "(" + std::to_string(number) + ")");
   }
   return 1;
@@ -326,7 +328,8 @@ int CSmidb2CustomRep::ReadComplianceModules(hVltNode node, std::vector<Complianc
     ComplianceModuleEntry entry;
     if (!ElementString(element, VLT_ELEM_MODULE, entry.module)) {
       // A MODULE clause without a name is the compliance's own module.
-      if (VltGetLastError() != VLT_ERR_ELEMENT_NO_INFO || !GetNodeAttrString(node, VLT_ITEM_MODULE, entry.module))
+      if (VltGetLastError() != VLT_ERR_ELEMENT_NO_INFO ||
+          !GetNodeAttrString(node, VLT_ITEM_MODULE, entry.module))
         return 0;
     }
     ReadMandatoryGroups(element, entry.mandatoryGroups);
@@ -373,8 +376,8 @@ int CSmidb2CustomRep::ReadCapabilitiesModules(hVltNode node, std::vector<Capabil
   return 1;
 }
 
-std::string CSmidb2CustomRep::FormatSyntaxText(std::string text, const NameList &values, const NameList &sizes,
-                                               const ListOptions &options) {
+std::string CSmidb2CustomRep::FormatSyntaxText(std::string text, const NameList &values,
+                                               const NameList &sizes, const ListOptions &options) {
   const bool v = !values.empty(), s = !sizes.empty();
   if (v) {
     if (s) text += options.open;
@@ -472,7 +475,8 @@ void AppendFields(std::string &text, const std::vector<std::pair<const char *, s
 
 }  // namespace
 
-std::string CSmidb2CustomRep::FormatObjectListWith(const NameList &names, bool full, const ListOptions &options,
+std::string CSmidb2CustomRep::FormatObjectListWith(const NameList &names, bool full,
+                                                   const ListOptions &options,
                                                    const ObjectFieldsLookup &lookup) {
   if (names.empty()) return {};
   std::string text = options.open;
@@ -545,8 +549,8 @@ std::string CSmidb2CustomRep::FormatNotificationList(const NameList &names, bool
 }
 
 std::string CSmidb2CustomRep::FormatComplianceModules(const std::vector<ComplianceModuleEntry> &entries,
-                                                      bool withMandatoryGroups, bool withGroups, bool withObjects,
-                                                      const ListOptions &options) {
+                                                      bool withMandatoryGroups, bool withGroups,
+                                                      bool withObjects, const ListOptions &options) {
   if (entries.empty()) return {};
   std::string text = options.open;
   for (size_t i = 0; i < entries.size(); ++i) {

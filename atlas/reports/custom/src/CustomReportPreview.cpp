@@ -17,7 +17,8 @@ using R = CSmidb2CustomRep;
 
 const std::string kReference = "\"This is reference \r\ntext example.\"";
 const std::string kDescription = "\"This is description \r\ntext example.\"";
-const std::string kAddress = "\"Korinex Software \r\n100 Example Road \r\nSpringfield, ST 12345 \r\nUnited States\"";
+const std::string kAddress =
+    "\"Korinex Software \r\n100 Example Road \r\nSpringfield, ST 12345 \r\nUnited States\"";
 const NameList kValues = {"enabled(1)", "disabled(2)"};
 const NameList kSizes = {"0..255", "10"};
 
@@ -103,7 +104,8 @@ void Revisions(std::string &text) {
     const NameList names = Numbered("revision ");
     if (suffix < 0) return R::FormatObjectListWith(names, false, options, nullptr);
     std::vector<RevisionEntry> entries;
-    for (const std::string &name : names) entries.push_back({name, "2012-3-21", WithoutLineEnds(kDescription)});
+    for (const std::string &name : names)
+      entries.push_back({name, "2012-3-21", WithoutLineEnds(kDescription)});
     return R::FormatRevisionList(entries, options, suffix == 0 || suffix == 1, suffix == 0 || suffix == 2);
   });
 }
@@ -127,7 +129,8 @@ void CapabilitiesModules(std::string &text) {
         entry.variations.push_back({variation, "read-only", WithoutLineEnds(kDescription)});
       entries.push_back(std::move(entry));
     }
-    return R::FormatCapabilitiesModules(entries, suffix == 0 || suffix == 1, suffix == 0 || suffix == 2, options);
+    return R::FormatCapabilitiesModules(entries, suffix == 0 || suffix == 1, suffix == 0 || suffix == 2,
+                                        options);
   });
 }
 

@@ -3,8 +3,8 @@
 // and the list macros' suffixes and option groups.
 #pragma once
 
-#include <functional>
 #include <array>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,10 +44,8 @@ ListForm ReadListForm(std::string_view text, size_t after, Suffixes suffixes);
 inline constexpr std::string_view kRevisionSuffixes[] = {"_ALL", "_DATE", "_DESCRIPTION"};
 inline constexpr std::string_view kSyntaxSuffixes[] = {"_ALL", "_NAME", "_VALUES", "_SIZES"};
 inline constexpr std::string_view kNameListSuffixes[] = {"_FULL", "_SIMPLE"};
-inline constexpr std::string_view kComplianceSuffixes[] = {"_ALL", "_MCGROUPS", "_GROUPS",
-                                                                               "_OBJECTS"};
-inline constexpr std::string_view kCapabilitiesSuffixes[] = {"_ALL", "_INCLUDES",
-                                                                                 "_VARIATIONS"};
+inline constexpr std::string_view kComplianceSuffixes[] = {"_ALL", "_MCGROUPS", "_GROUPS", "_OBJECTS"};
+inline constexpr std::string_view kCapabilitiesSuffixes[] = {"_ALL", "_INCLUDES", "_VARIATIONS"};
 
 // Replaces every "$TAB" and "$CRLF" by a tab and a line end.
 void ReplaceSpecialChars(std::string &text);

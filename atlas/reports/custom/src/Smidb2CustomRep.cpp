@@ -92,9 +92,11 @@ bool ExpandMacro(hVltNode node, std::string_view macro, std::string &text) {
   if (macro == "$MODULE") return Simple(text, macro, [&] { return Attr(node, VLT_ITEM_MODULE); });
   if (macro == "$LAST_UPDATED") return Simple(text, macro, [&] { return Attr(node, VLT_ITEM_LAST_UPDATED); });
   if (macro == "$STATUS") return Simple(text, macro, [&] { return StatusText(node); });
-  if (macro == "$TEXTCONV_DISPHINT") return Simple(text, macro, [&] { return Attr(node, VLT_ITEM_DISPLAY_HINT); });
+  if (macro == "$TEXTCONV_DISPHINT")
+    return Simple(text, macro, [&] { return Attr(node, VLT_ITEM_DISPLAY_HINT); });
   if (macro == "$ENTERPRISE") return Simple(text, macro, [&] { return Attr(node, VLT_ITEM_ENTERPRISE); });
-  if (macro == "$PRODUCTREL") return Simple(text, macro, [&] { return Attr(node, VLT_ITEM_PRODUCT_RELEASE); });
+  if (macro == "$PRODUCTREL")
+    return Simple(text, macro, [&] { return Attr(node, VLT_ITEM_PRODUCT_RELEASE); });
   if (macro == "$INTVALUE")
     return Simple(text, macro, [&] {
       LONG number = 0;
@@ -134,18 +136,21 @@ bool ExpandMacro(hVltNode node, std::string_view macro, std::string &text) {
         },
         true);
   if (macro == "$MCMODULES")
-    return ListMacro(text, macro, macrotext::kComplianceSuffixes, [&](int suffix, const ListOptions &options) {
-      std::vector<ComplianceModuleEntry> entries;
-      R::ReadComplianceModules(node, entries);
-      return R::FormatComplianceModules(entries, suffix == 0 || suffix == 1, suffix == 0 || suffix == 2,
-                                        suffix == 0 || suffix == 3, options);
-    });
+    return ListMacro(
+        text, macro, macrotext::kComplianceSuffixes, [&](int suffix, const ListOptions &options) {
+          std::vector<ComplianceModuleEntry> entries;
+          R::ReadComplianceModules(node, entries);
+          return R::FormatComplianceModules(entries, suffix == 0 || suffix == 1, suffix == 0 || suffix == 2,
+                                            suffix == 0 || suffix == 3, options);
+        });
   if (macro == "$ACMODULES")
-    return ListMacro(text, macro, macrotext::kCapabilitiesSuffixes, [&](int suffix, const ListOptions &options) {
-      std::vector<CapabilitiesModuleEntry> entries;
-      R::ReadCapabilitiesModules(node, entries);
-      return R::FormatCapabilitiesModules(entries, suffix == 0 || suffix == 1, suffix == 0 || suffix == 2, options);
-    });
+    return ListMacro(text, macro, macrotext::kCapabilitiesSuffixes,
+                     [&](int suffix, const ListOptions &options) {
+                       std::vector<CapabilitiesModuleEntry> entries;
+                       R::ReadCapabilitiesModules(node, entries);
+                       return R::FormatCapabilitiesModules(entries, suffix == 0 || suffix == 1,
+                                                           suffix == 0 || suffix == 2, options);
+                     });
   return false;
 }
 
@@ -160,12 +165,14 @@ const std::vector<std::string_view> &MacrosOfKind(int kind) {
       /* 4 */ {"$NAME", "$OID", "$MODULE", "$STATUS", "$REFERENCE", "$DESCRIPTION", "$OBJECTS"},
       /* 5 */ {"$NAME", "$OID", "$MODULE", "$STATUS", "$REFERENCE", "$DESCRIPTION", "$OBJECTS"},
       /* 6 */ {"$NAME", "$OID", "$MODULE", "$STATUS", "$REFERENCE", "$DESCRIPTION", "$MCMODULES"},
-      /* 7 */ {"$NAME", "$OID", "$MODULE", "$PRODUCTREL", "$STATUS", "$REFERENCE", "$DESCRIPTION", "$ACMODULES"},
+      /* 7 */
+      {"$NAME", "$OID", "$MODULE", "$PRODUCTREL", "$STATUS", "$REFERENCE", "$DESCRIPTION", "$ACMODULES"},
       /* 8 */ {"$NAME", "$OID", "$MODULE"},
       /* 9 */ {"$NAME", "$MODULE", "$INTVALUE", "$ENTERPRISE", "$REFERENCE", "$DESCRIPTION", "$VARIABLES"},
       /* 10 */ {"$NAME", "$OID", "$MODULE", "$STATUS", "$REFERENCE", "$DESCRIPTION", "$NOTIFICATIONS"},
-      /* 11 */ {"$NAME", "$MODULE", "$BASESYNTAX", "$SYNTAX", "$STATUS", "$TEXTCONV_DISPHINT", "$REFERENCE",
-                "$DESCRIPTION"},
+      /* 11 */
+      {"$NAME", "$MODULE", "$BASESYNTAX", "$SYNTAX", "$STATUS", "$TEXTCONV_DISPHINT", "$REFERENCE",
+       "$DESCRIPTION"},
       /* 12 */ {"$NAME", "$MODULE", "$BASESYNTAX", "$SYNTAX"},
   };
   return kind >= 1 && kind <= 12 ? table[kind - 1] : none;
@@ -291,14 +298,16 @@ void CSmidb2CustomRep::ExpandTextualConventions(const std::string &moduleRef, st
                                                 std::string &out) {
   ExpandModuleWide(moduleRef, NodeTypeTextualConvention, format, out);
 }
-void CSmidb2CustomRep::ExpandTypeAssignments(const std::string &moduleRef, std::string format, std::string &out) {
+void CSmidb2CustomRep::ExpandTypeAssignments(const std::string &moduleRef, std::string format,
+                                             std::string &out) {
   ExpandModuleWide(moduleRef, NodeTypeTypeAssignment, format, out);
 }
 void CSmidb2CustomRep::ExpandTraps(const std::string &moduleRef, std::string format, std::string &out) {
   ExpandModuleWide(moduleRef, NodeTypeTrapType, format, out);
 }
 
-int CSmidb2CustomRep::ExportModule(std::string module, const std::vector<const CCustomMIBRepTemplate *> &templates,
+int CSmidb2CustomRep::ExportModule(std::string module,
+                                   const std::vector<const CCustomMIBRepTemplate *> &templates,
                                    std::string &out, std::string fileName, int isFile) {
   if (templates.empty() || module.empty()) return 0;
   CVaultHlp &loader = CVaultHlp::Instance();
@@ -319,7 +328,8 @@ int CSmidb2CustomRep::ExportModule(std::string module, const std::vector<const C
   for (const CCustomMIBRepTemplate *t : templates) {
     if (!t) continue;
     const int type = t->m_nNodeType;
-    if (type != NodeTypeTextualConvention && type != NodeTypeTypeAssignment && type != NodeTypeTrapType) continue;
+    if (type != NodeTypeTextualConvention && type != NodeTypeTypeAssignment && type != NodeTypeTrapType)
+      continue;
     m_bAutoNewLine = t->m_bAutoNewLine;
     ExpandModuleWide(moduleRef, type, t->m_strFormat, out);
   }
@@ -333,7 +343,8 @@ int CSmidb2CustomRep::ExportModule(std::string module, const std::vector<const C
     const int kind = GetNodeKind(node);
     for (const CCustomMIBRepTemplate *t : templates) {
       if (!t || t->m_nNodeType != kind) continue;
-      if (kind == NodeTypeTrapType || kind == NodeTypeTextualConvention || kind == NodeTypeTypeAssignment) continue;
+      if (kind == NodeTypeTrapType || kind == NodeTypeTextualConvention || kind == NodeTypeTypeAssignment)
+        continue;
       m_bAutoNewLine = t->m_bAutoNewLine;
       if (kind == NodeTypeObjectType)
         ExpandObjectType(node, t->m_strFormat, out);

@@ -31,9 +31,9 @@ TEST(CustomReportTypes, SlotOrderAndLabels) {
 TEST(CustomReportTypes, PropertiesAndMacroNames) {
   std::vector<std::string> labels;
   for (const CustomReportProperty &p : PropertiesOfNodeType(NodeTypeObjectType)) labels.push_back(p.label);
-  EXPECT_EQ(labels, (std::vector<std::string>{"Name", "OID", "Module", "Base Syntax", "Composed Syntax", "Units",
-                                              "Access / Max Access", "Status", "Reference", "Description",
-                                              "Indexes", "Augments", "Default Value"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Name", "OID", "Module", "Base Syntax", "Composed Syntax",
+                                              "Units", "Access / Max Access", "Status", "Reference",
+                                              "Description", "Indexes", "Augments", "Default Value"}));
   const auto trap = PropertiesOfNodeType(NodeTypeTrapType);
   ASSERT_EQ(trap.size(), 7u);
   EXPECT_STREQ(trap[2].label, "Trap Number");
@@ -99,7 +99,10 @@ TEST(CustomReportSchemes, StoredBytesAndLengthPrefixes) {
   CustomReportRecords records;
   records[0] = {8, 1, "$NAME", 0};
   ASSERT_EQ(list.AddScheme("A", records), 1);
-  std::string expected = Header() + Le32(1) + "\x01" "A" + Le32(12);
+  std::string expected = Header() + Le32(1) +
+                         "\x01"
+                         "A" +
+                         Le32(12);
   expected += Le32(8) + Le32(1) + "\x05$NAME" + Le32(0);
   for (int i = 1; i < 12; ++i) expected += Le32(uint32_t(-1)) + Le32(0) + std::string(1, '\0') + Le32(1);
   EXPECT_EQ(*list.Store(), expected);
@@ -203,7 +206,7 @@ TEST(CustomReportValues, JoinTextLines) {
     const char *in, *out;
   } cases[] = {
       {"multi-\r\nline", "multi-line"}, {"well-\nknown", "well-known"}, {"a\n\nb", "a b"},
-      {"\r\nstart", " start"},         {"one line", "one line"},       {"a\r\n\r\n\r\n", "a "},
+      {"\r\nstart", " start"},          {"one line", "one line"},       {"a\r\n\r\n\r\n", "a "},
   };
   for (const Case &c : cases) {
     std::string text = c.in;
@@ -255,7 +258,8 @@ TEST(CustomReportLists, RevisionsAndNameLists) {
   using R = CSmidb2CustomRep;
   const std::vector<RevisionEntry> two = {{"Revision 1", "2011-03-21", "\"new\""},
                                           {"Revision 2", "1998-12-01", "\"old\""}};
-  EXPECT_EQ(R::FormatRevisionList(two, kDefault, true, false), "(Revision 1(2011-03-21),Revision 2(1998-12-01))");
+  EXPECT_EQ(R::FormatRevisionList(two, kDefault, true, false),
+            "(Revision 1(2011-03-21),Revision 2(1998-12-01))");
   EXPECT_EQ(R::FormatRevisionList(two, kDefault, true, true),
             "(Revision 1(2011-03-21,\"new\"),Revision 2(1998-12-01,\"old\"))");
   EXPECT_EQ(R::FormatRevisionList({two[0]}, kDefault, false, true), "(Revision 1(\"new\"))");
@@ -301,9 +305,10 @@ TEST(CustomReportLists, ComplianceAndCapabilities) {
   EXPECT_EQ(R::FormatCapabilitiesModules(caps, true, true, kDefault),
             "(IF-MIB((ifGroup),(ifIndex(read-only,\"d\"),ifType(,\"\"))))");
   EXPECT_EQ(R::FormatCapabilitiesModules(caps, true, false, kDefault), "(IF-MIB((ifGroup)))");
-  EXPECT_EQ(R::FormatCapabilitiesModules(caps, false, true, kLines),
-            "IF-MIB\r\n\tVariations:\r\n\tifIndex\r\n\t\tAccess: read-only\r\n\t\tDescription: \"d\"\r\n\tifType"
-            "\r\n\t\tAccess: \r\n\t\tDescription: \"\"");
+  EXPECT_EQ(
+      R::FormatCapabilitiesModules(caps, false, true, kLines),
+      "IF-MIB\r\n\tVariations:\r\n\tifIndex\r\n\t\tAccess: read-only\r\n\t\tDescription: \"d\"\r\n\tifType"
+      "\r\n\t\tAccess: \r\n\t\tDescription: \"\"");
 }
 
 TEST(CustomReportPreviewText, Examples) {
@@ -328,7 +333,9 @@ TEST(CustomReportPreviewText, Examples) {
   };
   for (const Case &c : cases) EXPECT_EQ(CustomReportPreview(c.format), c.preview) << c.format;
   const std::string full = CustomReportPreview("$OBJECTS_FULL[$CRLF]");
-  EXPECT_EQ(full.rfind("object 1\r\n\tOID: 1.3.6.1.4.1.32473\r\n\tBase syntax: OCTET STRING\r\n\t\tenabled(1)", 0), 0u)
+  EXPECT_EQ(
+      full.rfind("object 1\r\n\tOID: 1.3.6.1.4.1.32473\r\n\tBase syntax: OCTET STRING\r\n\t\tenabled(1)", 0),
+      0u)
       << full;
   EXPECT_NE(full.find("\r\n\tDefault value: 1\r\nobject 2\r\n"), std::string::npos);
 }

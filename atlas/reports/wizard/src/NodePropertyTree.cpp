@@ -198,13 +198,14 @@ TreeItem CDocWCustomTreeCtrl::FindProperty(TreeItem kind, int32_t code) const {
 void CDocWCustomTreeCtrl::mousePressEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton) {
     const kx::qt::TreeHit hit = HitTest(event->position().toPoint());
-    if (hit.item != kTreeNone && (hit.flags == kx::qt::TVHT_ONITEMICON || hit.flags == kx::qt::TVHT_ONITEMLABEL))
+    if (hit.item != kTreeNone &&
+        (hit.flags == kx::qt::TVHT_ONITEMICON || hit.flags == kx::qt::TVHT_ONITEMLABEL))
       ToggleCheck(hit.item);
   } else if (event->button() == Qt::RightButton) {
     const kx::qt::TreeHit hit = HitTest(event->position().toPoint());
-    if (hit.item != kTreeNone && (hit.flags & (kx::qt::TVHT_ONITEMICON | kx::qt::TVHT_ONITEMLABEL |
-                                               kx::qt::TVHT_ONITEMINDENT | kx::qt::TVHT_ONITEMBUTTON |
-                                               kx::qt::TVHT_ONITEMRIGHT | kx::qt::TVHT_ONITEMSTATEICON))) {
+    if (hit.item != kTreeNone &&
+        (hit.flags & (kx::qt::TVHT_ONITEMICON | kx::qt::TVHT_ONITEMLABEL | kx::qt::TVHT_ONITEMINDENT |
+                      kx::qt::TVHT_ONITEMBUTTON | kx::qt::TVHT_ONITEMRIGHT | kx::qt::TVHT_ONITEMSTATEICON))) {
       SelectItem(hit.item);
       ShowContextMenu(event->globalPosition().toPoint());
       return;
@@ -242,9 +243,10 @@ CDocWStep2Dlg::CDocWStep2Dlg(ReportWizardContext &context, QWidget *parent)
     : CDocWizardPage(171, QStringLiteral("Report Wizard - HTML Report Node Properties"), context, parent) {
   auto *grid = new QGridLayout(this);
   auto *text = new QLabel(
-      QStringLiteral("Specify the properties of MIB objects (nodes) that you want to inlude into the report. After "
-                     "selecting a desired set of node properties, you can save this configuration for future use by "
-                     "clicking the \"Save As\" button."),
+      QStringLiteral(
+          "Specify the properties of MIB objects (nodes) that you want to inlude into the report. After "
+          "selecting a desired set of node properties, you can save this configuration for future use by "
+          "clicking the \"Save As\" button."),
       this);
   text->setWordWrap(true);
   grid->addWidget(text, 0, 0, 1, 3);
@@ -307,7 +309,8 @@ const CDocWScheme *CDocWStep2Dlg::SchemeOfEntry(int index) const {
 void CDocWStep2Dlg::FillSchemeList() {
   if (!m_pTemplate || m_pTemplate->m_arrSchemes.empty()) return;
   QStringList names;
-  for (const CDocWScheme &scheme : m_pTemplate->m_arrSchemes) names << QString::fromStdString(scheme.m_strName);
+  for (const CDocWScheme &scheme : m_pTemplate->m_arrSchemes)
+    names << QString::fromStdString(scheme.m_strName);
   std::stable_sort(names.begin(), names.end(),
                    [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   const QSignalBlocker block(schemes_);
@@ -419,7 +422,8 @@ int32_t CDocWStep2Dlg::CopyTreeToSelection() {
 int CDocWStep2Dlg::OnWizardNext() {
   if (!CopyTreeToSelection()) return kStay;
   if (m_pTemplate->m_arrNodeProperties.empty()) {
-    Message(QStringLiteral("Please specify the Custom node information."), kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
+    Message(QStringLiteral("Please specify the Custom node information."),
+            kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
     return kStay;
   }
   return GoTo(m_pTemplate->m_bHtmlReportOnly ? 191 : 172);

@@ -50,7 +50,8 @@ int ReportWizardContext::Message(QWidget *parent, const QString &text, unsigned 
   return kx::qt::MessageBox(parent, text, QStringLiteral("Report Wizard"), style);
 }
 
-CDocWizardPage::CDocWizardPage(int dialogId, const QString &caption, ReportWizardContext &context, QWidget *parent)
+CDocWizardPage::CDocWizardPage(int dialogId, const QString &caption, ReportWizardContext &context,
+                               QWidget *parent)
     : PropertyPage(caption, parent), context_(context), dialogId_(dialogId) {
   setObjectName(QStringLiteral("Page%1").arg(dialogId));
 }
@@ -126,10 +127,14 @@ DWORD LookUp(const QString &folder, bool &isFolder) {
     return 0;
   }
   switch (errno) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case ENAMETOOLONG: return kErrorInvalidName;
-    default: return kx::Win32ErrorFromErrno(errno);
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
+    case ENAMETOOLONG:
+      return kErrorInvalidName;
+    default:
+      return kx::Win32ErrorFromErrno(errno);
   }
 }
 
@@ -138,12 +143,15 @@ DWORD LookUp(const QString &folder, bool &isFolder) {
 bool CheckReportFolder(ReportWizardContext &context, QWidget *parent, const QString &folder,
                        const QString &fileMessage) {
   using namespace kx::qt;
-  const QString syntax = QStringLiteral("The directory name syntax is incorrect. Please specify a valid location.");
+  const QString syntax =
+      QStringLiteral("The directory name syntax is incorrect. Please specify a valid location.");
   bool isFolder = false;
   const DWORD error = LookUp(folder, isFolder);
   if (error == 2 || error == 3) {
-    if (context.Message(parent, QStringLiteral("Specified folder does not exist. Do you want Report Wizard to create it?"),
-                        MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (context.Message(
+            parent,
+            QStringLiteral("Specified folder does not exist. Do you want Report Wizard to create it?"),
+            MB_YESNO | MB_ICONQUESTION) != IDYES)
       return false;
     for (QChar c : QStringLiteral("<>*\"|?")) {
       if (folder.contains(c)) {
@@ -155,7 +163,8 @@ bool CheckReportFolder(ReportWizardContext &context, QWidget *parent, const QStr
       // A folder nothing can be written to would only fail the run later.
       const int code = errno;
       context.Message(parent,
-                      QStringLiteral("The folder \"%1\" cannot be created: %2").arg(folder, QString::fromLocal8Bit(std::strerror(code))),
+                      QStringLiteral("The folder \"%1\" cannot be created: %2")
+                          .arg(folder, QString::fromLocal8Bit(std::strerror(code))),
                       MB_OK | MB_ICONWARNING);
       return false;
     }

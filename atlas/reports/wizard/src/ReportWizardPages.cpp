@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include "kxqt/MessageBox.h"
+#include "kxui/Dpi.h"
 #include "kxui/FolderDialog.h"
 #include "kxui/StaticInfo.h"
 
@@ -66,12 +67,14 @@ struct FormatItem {
 const FormatItem kFormats[] = {
     {"HTML", 0, &CDocWizardTemplate::m_bHtml, "Exports MIB module definition to HTML format."},
     {"Dynamic HTML", 1, &CDocWizardTemplate::m_bDynamicHtml,
-     "Exports MIB module definition to HTML format with a dynamic MIB tree. Your web browser must support frames, "
+     "Exports MIB module definition to HTML format with a dynamic MIB tree. Your web browser must support "
+     "frames, "
      "JavaScript and CSS (Cascading Style Sheets).\n"},
     {"HTML Report", 6, &CDocWizardTemplate::m_bHtmlReport,
      "Produces an HTML report file, containing user-selected information about the MIB module."},
     {"XML", 2, &CDocWizardTemplate::m_bXml, "Exports MIB module definition to XML format."},
-    {"XML Schema", 7, &CDocWizardTemplate::m_bXmlSchema, "Exports MIB module definition to XML Schema format (xsd)."},
+    {"XML Schema", 7, &CDocWizardTemplate::m_bXmlSchema,
+     "Exports MIB module definition to XML Schema format (xsd)."},
     {"TXT", 3, &CDocWizardTemplate::m_bText, "Exports MIB module definition to plain ASCII text format."},
     {"PDF", 4, &CDocWizardTemplate::m_bPdf, "Exports MIB module definition to PDF format."},
     {"MOSY", 5, &CDocWizardTemplate::m_bMosy, "Exports MIB module definition to MOSY Anvil format."},
@@ -90,14 +93,16 @@ const ContentItem kContents[] = {
     {"MIB definition file (HTML)", 0, &CDocWizardTemplate::m_bMibDefinition, 0x01,
      "Exports MIB module definition to HTML format."},
     {"Basic information", 1, &CDocWizardTemplate::m_bBasicInfo, 0x02,
-     "Includes basic MIB module information into the report. This consists of MIB's root OID, number of nodes, "
+     "Includes basic MIB module information into the report. This consists of MIB's root OID, number of "
+     "nodes, "
      "traps, textual conventions, type assignments and imported nodes."},
     {"Dependencies", 2, &CDocWizardTemplate::m_bDependencies, 0x04,
      "Includes a list of MIB module's dependencies into the report."},
     {"Node properties", 3, &CDocWizardTemplate::m_bNodeProperties, 0x08,
      "Enables you to select the node properties that you want to include into the report(s). Selecting this "
      "option requires specifying more details in the next step."},
-    {"MIB tree", 4, &CDocWizardTemplate::m_bFullTree, 0x10, "Includes a fully expanded MIB Tree into the report."},
+    {"MIB tree", 4, &CDocWizardTemplate::m_bFullTree, 0x10,
+     "Includes a fully expanded MIB Tree into the report."},
 };
 
 QListWidgetItem *AddCheckItem(QListWidget *list, const char *text, int code, bool checked) {
@@ -139,9 +144,11 @@ CDocWWelcomeDlg::CDocWWelcomeDlg(ReportWizardContext &context, QWidget *parent)
   for (const char *text :
        {"This wizard will guide you through the process of creating MIB module reports in different formats, "
         "e.g., HTML, XML, PDF, TXT, MOSY.",
-        "You will be prompted to select MIB module(s) for which you want to create reports and decide in which "
+        "You will be prompted to select MIB module(s) for which you want to create reports and decide in "
+        "which "
         "format(s) you want the reports to be created.",
-        "A result of this Report Wizard is also an HTML index file, which gives you a clear overview over created "
+        "A result of this Report Wizard is also an HTML index file, which gives you a clear overview over "
+        "created "
         "files and enables an easy access to each report file.",
         "Note that you can create reports for compiled MIB modules only."})
     layout->addWidget(MakeText(QString::fromLatin1(text), this));
@@ -160,11 +167,12 @@ bool CDocWWelcomeDlg::OnSetActive() {
 CDocWStep0Dlg::CDocWStep0Dlg(ReportWizardContext &context, QWidget *parent)
     : CDocWizardPage(169, QStringLiteral("Report Wizard - MIB Module Selection"), context, parent) {
   auto *grid = new QGridLayout(this);
-  grid->addWidget(MakeText(QStringLiteral("In the \"Registered MIB modules\" list, select the MIB modules for which you "
-                                          "want to create reports. To add other (not registered) MIB modules, use "
-                                          "the \"Add File\" button and specify the location of SMIDB files."),
-                           this),
-                  0, 0, 1, 3);
+  grid->addWidget(
+      MakeText(QStringLiteral("In the \"Registered MIB modules\" list, select the MIB modules for which you "
+                              "want to create reports. To add other (not registered) MIB modules, use "
+                              "the \"Add File\" button and specify the location of SMIDB files."),
+               this),
+      0, 0, 1, 3);
   registered_ = MakeModuleList(1082, this);
   selected_ = MakeModuleList(1083, this);
   auto *left = new QLabel(QStringLiteral("&Registered MIB modules:"), this);
@@ -269,8 +277,9 @@ void CDocWStep0Dlg::OnAddFile() {
     const QString &path = files[i];
     if (!QFileInfo::exists(path)) {
       const QString text = i + 1 < files.size()
-                               ? QStringLiteral("\"%1\" is not a valid file name. Please specify the correct file "
-                                                "name and path.")
+                               ? QStringLiteral(
+                                     "\"%1\" is not a valid file name. Please specify the correct file "
+                                     "name and path.")
                                : QStringLiteral("\"%1\" is not a valid file name");
       Message(text.arg(path), MB_OK | MB_ICONWARNING);
       continue;
@@ -299,11 +308,12 @@ int CDocWStep0Dlg::OnWizardNext() {
 CDocWizardModeDlg::CDocWizardModeDlg(ReportWizardContext &context, QWidget *parent)
     : CDocWizardPage(188, QStringLiteral("Report Wizard - Reports"), context, parent) {
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(MakeText(QStringLiteral("Choose the first option if you want the Report Wizard to generate reports "
-                                            "of the selected MIB module(s) in all supported formats. By choosing the "
-                                            "second option you can manually select which reports should be "
-                                            "generated."),
-                             this));
+  layout->addWidget(
+      MakeText(QStringLiteral("Choose the first option if you want the Report Wizard to generate reports "
+                              "of the selected MIB module(s) in all supported formats. By choosing the "
+                              "second option you can manually select which reports should be "
+                              "generated."),
+               this));
   all_ = new QRadioButton(QStringLiteral("Generate reports in all supported file formats"), this);
   all_->setObjectName(QStringLiteral("Radio1098"));
   chosen_ = new QRadioButton(QStringLiteral("Generate reports in the below specified file formats"), this);
@@ -354,7 +364,8 @@ void CDocWizardModeDlg::OnFormatSelChange() {
   const QListWidgetItem *item = formats_->currentItem();
   if (!item) return;
   for (const FormatItem &format : kFormats)
-    if (format.code == item->data(Qt::UserRole).toInt()) description_->setText(QString::fromLatin1(format.description));
+    if (format.code == item->data(Qt::UserRole).toInt())
+      description_->setText(QString::fromLatin1(format.description));
 }
 
 int32_t CDocWizardModeDlg::ReadFormatChecks() {
@@ -394,10 +405,11 @@ int CDocWizardModeDlg::OnWizardBack() {
 CDocWStep1Dlg::CDocWStep1Dlg(ReportWizardContext &context, QWidget *parent)
     : CDocWizardPage(170, QStringLiteral("Report Wizard - HTML Report Contents Selection"), context, parent) {
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(MakeText(QStringLiteral("Select the information you want to include into your report by checking "
-                                            "the corresponding checkboxes. Click a topic to view its description in "
-                                            "the \"Description\" frame below."),
-                             this));
+  layout->addWidget(
+      MakeText(QStringLiteral("Select the information you want to include into your report by checking "
+                              "the corresponding checkboxes. Click a topic to view its description in "
+                              "the \"Description\" frame below."),
+               this));
   contents_ = new QListWidget(this);
   contents_->setObjectName(QStringLiteral("List1064"));
   layout->addWidget(contents_, 1);
@@ -469,8 +481,9 @@ int32_t BrowseReportFolder(ReportWizardContext &context, QWidget *parent, QStrin
   if (context.chooseFolder) {
     chosen = context.chooseFolder(parent, title, start);
   } else {
-    kx::ui::CFolderDialog browser(title, start, parent,
-                                  kx::ui::CFolderDialog::kFileSystemOnly | kx::ui::CFolderDialog::kNewDialogStyle);
+    kx::ui::CFolderDialog browser(
+        title, start, parent,
+        kx::ui::CFolderDialog::kFileSystemOnly | kx::ui::CFolderDialog::kNewDialogStyle);
     if (browser.DoModal() == kx::ui::CFolderDialog::kChosen) chosen = browser.Folder();
   }
   if (chosen.isEmpty()) return 0;
@@ -490,19 +503,23 @@ int32_t BrowseHtmlReportFolder(ReportWizardContext &context, QWidget *parent, QS
 CDocWStep3Dlg::CDocWStep3Dlg(ReportWizardContext &context, QWidget *parent)
     : CDocWizardPage(172, QStringLiteral("Report Wizard - File Location"), context, parent) {
   auto *grid = new QGridLayout(this);
-  grid->addWidget(MakeText(QStringLiteral("Specify the location whereto you want to save the generated report files."), this),
-                  0, 0, 1, 2);
-  grid->addWidget(MakeText(QStringLiteral("Enter the destination full path or use the \"Browse\" button to navigate to "
-                                          "the folder you want to save the reports to."),
-                           this),
-                  1, 0, 1, 2);
+  grid->addWidget(
+      MakeText(QStringLiteral("Specify the location whereto you want to save the generated report files."),
+               this),
+      0, 0, 1, 2);
+  grid->addWidget(
+      MakeText(QStringLiteral("Enter the destination full path or use the \"Browse\" button to navigate to "
+                              "the folder you want to save the reports to."),
+               this),
+      1, 0, 1, 2);
   folder_ = new QLineEdit(this);
   folder_->setObjectName(QStringLiteral("Edit1052"));
   browse_ = MakeButton(QStringLiteral("&Browse"), 1075, this);
   grid->addWidget(folder_, 2, 0);
   grid->addWidget(browse_, 2, 1);
-  grid->addWidget(MakeText(QStringLiteral("Enter a title for the main report navigation file (index.html)."), this), 3,
-                  0, 1, 2);
+  grid->addWidget(
+      MakeText(QStringLiteral("Enter a title for the main report navigation file (index.html)."), this), 3, 0,
+      1, 2);
   title_ = new QLineEdit(this);
   title_->setObjectName(QStringLiteral("Edit1101"));
   grid->addWidget(title_, 4, 0, 1, 2);
@@ -550,15 +567,17 @@ int CDocWStep3Dlg::OnWizardBack() {
 CDocWFinish::CDocWFinish(ReportWizardContext &context, QWidget *parent)
     : CDocWizardPage(175, QStringLiteral("Report Wizard - Finish"), context, parent) {
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(MakeText(QStringLiteral("You have made the following selections (use the scrollbar to review the "
-                                            "entire list):"),
-                             this));
+  layout->addWidget(
+      MakeText(QStringLiteral("You have made the following selections (use the scrollbar to review the "
+                              "entire list):"),
+               this));
   summary_ = new QPlainTextEdit(this);
   summary_->setObjectName(QStringLiteral("Edit1052"));
   summary_->setReadOnly(true);
   layout->addWidget(summary_, 1);
   showIndex_ = new QCheckBox(
-      QStringLiteral("Display the main navigation file (index.html) in the default browser when finished."), this);
+      QStringLiteral("Display the main navigation file (index.html) in the default browser when finished."),
+      this);
   showIndex_->setObjectName(QStringLiteral("Check1078"));
   showIndex_->setChecked(true);
   layout->addWidget(showIndex_);
@@ -578,9 +597,15 @@ void CDocWFinish::FormatReportTypes(const CDocWizardTemplate &t, std::string &ou
   out = "Report Types:\r\n";
   int n = 0;
   const std::pair<int32_t, const char *> types[] = {
-      {t.m_bHtml, "HTML"},         {t.m_bDynamicHtml, "Dynamic HTML"}, {t.m_bHtmlReport, "HTML Report"},
-      {t.m_bXml, "XML"},           {t.m_bXmlSchema, "XML Schema"},     {t.m_bText, "Plain Text"},
-      {t.m_bMosy, "MOSY"},         {t.m_bPdf, "PDF"},                  {t.m_bYang, "YANG"},
+      {t.m_bHtml, "HTML"},
+      {t.m_bDynamicHtml, "Dynamic HTML"},
+      {t.m_bHtmlReport, "HTML Report"},
+      {t.m_bXml, "XML"},
+      {t.m_bXmlSchema, "XML Schema"},
+      {t.m_bText, "Plain Text"},
+      {t.m_bMosy, "MOSY"},
+      {t.m_bPdf, "PDF"},
+      {t.m_bYang, "YANG"},
   };
   for (const auto &[flag, text] : types)
     if (t.Chosen(flag)) Numbered(out, n, text);
@@ -590,8 +615,10 @@ void CDocWFinish::FormatReportContents(const CDocWizardTemplate &t, std::string 
   out = "HTML Report Contents:\r\n";
   int n = 0;
   const std::pair<int32_t, const char *> contents[] = {
-      {t.m_bMibDefinition, "MIB definition file"}, {t.m_bBasicInfo, "Basic information"},
-      {t.m_bDependencies, "Dependencies"},         {t.m_bNodeProperties, "Custom info"},
+      {t.m_bMibDefinition, "MIB definition file"},
+      {t.m_bBasicInfo, "Basic information"},
+      {t.m_bDependencies, "Dependencies"},
+      {t.m_bNodeProperties, "Custom info"},
       {t.m_bFullTree, "MIB tree"},
   };
   for (const auto &[flag, text] : contents)
@@ -664,12 +691,15 @@ int CDocWFinish::OnWizardBack() {
 
 CDocWHTMLRepFilesLocationDlg::CDocWHTMLRepFilesLocationDlg(ReportWizardContext &context, QWidget *parent)
     : CDocWizardPage(191, QStringLiteral("Report Wizard - File Location"), context, parent) {
+  fontsWanted_ = false;
   auto *grid = new QGridLayout(this);
-  grid->addWidget(MakeText(QStringLiteral("Specify the location whereto you want to save the files."), this), 0, 0, 1, 2);
-  grid->addWidget(MakeText(QStringLiteral("Enter the destination full path or use the \"Browse\" button to navigate to "
-                                          "the folder you want to save the HTML report(s) to."),
-                           this),
-                  1, 0, 1, 2);
+  grid->addWidget(MakeText(QStringLiteral("Specify the location whereto you want to save the files."), this),
+                  0, 0, 1, 2);
+  grid->addWidget(
+      MakeText(QStringLiteral("Enter the destination full path or use the \"Browse\" button to navigate to "
+                              "the folder you want to save the HTML report(s) to."),
+               this),
+      1, 0, 1, 2);
   folder_ = new QLineEdit(this);
   folder_->setObjectName(QStringLiteral("Edit1107"));
   browse_ = MakeButton(QStringLiteral("&Browse"), 1108, this);
@@ -677,6 +707,11 @@ CDocWHTMLRepFilesLocationDlg::CDocWHTMLRepFilesLocationDlg(ReportWizardContext &
   grid->addWidget(browse_, 2, 1);
   grid->setRowStretch(3, 1);
   connect(browse_, &QPushButton::clicked, this, &CDocWHTMLRepFilesLocationDlg::OnBrowse);
+}
+
+void CDocWHTMLRepFilesLocationDlg::OnInitDialog() {
+  // This page gives the system's dialog font to its folder box alone.
+  kx::ui::SetDialogFonts(font_, folder_);
 }
 
 bool CDocWHTMLRepFilesLocationDlg::OnSetActive() {
@@ -693,8 +728,9 @@ void CDocWHTMLRepFilesLocationDlg::OnBrowse() {
 
 bool CDocWHTMLRepFilesLocationDlg::OnWizardFinish() {
   const QString folder = folder_->text();
-  if (!CheckReportFolder(context_, this, folder,
-                         QStringLiteral("Selected location is not a directory.\nPlease specify a valid location.")))
+  if (!CheckReportFolder(
+          context_, this, folder,
+          QStringLiteral("Selected location is not a directory.\nPlease specify a valid location.")))
     return false;
   if (m_pTemplate) m_pTemplate->m_strFolder = folder.toStdString();
   context_.StoreString(kHtmlReportPath, folder);
@@ -702,7 +738,8 @@ bool CDocWHTMLRepFilesLocationDlg::OnWizardFinish() {
 }
 
 int CDocWHTMLRepFilesLocationDlg::OnWizardBack() {
-  if (m_pTemplate && m_pTemplate->m_bHtmlReportOnly == 1 && m_pTemplate->m_bNodeProperties == 0) return GoTo(170);
+  if (m_pTemplate && m_pTemplate->m_bHtmlReportOnly == 1 && m_pTemplate->m_bNodeProperties == 0)
+    return GoTo(170);
   return GoTo(171);
 }
 

@@ -223,8 +223,9 @@ TEST_F(ReportWizardTest, ModulePageSelections) {
   };
   modules_->Button(1086)->click();
   EXPECT_EQ(start, context_.programFolder);
-  EXPECT_EQ(messages_.back(), "\"" + files[1].toStdString() +
-                                  "\" is not a valid file name. Please specify the correct file name and path.");
+  EXPECT_EQ(messages_.back(),
+            "\"" + files[1].toStdString() +
+                "\" is not a valid file name. Please specify the correct file name and path.");
   ASSERT_EQ(modules_->Selected()->count(), 2);
   EXPECT_EQ(modules_->Selected()->item(0)->text(), files[0]);
   EXPECT_EQ(modules_->Selected()->item(1)->text(), files[2]);
@@ -258,7 +259,8 @@ TEST_F(ReportWizardTest, StoredContentAndPreviewChoices) {
     CDocWStep1Dlg page(context_);
     page.show();
     ASSERT_EQ(page.Contents()->count(), 5);
-    for (int row = 0; row < 5; ++row) EXPECT_EQ(page.Contents()->item(row)->checkState(), c.checks[row]) << row;
+    for (int row = 0; row < 5; ++row)
+      EXPECT_EQ(page.Contents()->item(row)->checkState(), c.checks[row]) << row;
   }
   {
     CDocWStep1Dlg page(context_);
@@ -352,7 +354,8 @@ TEST_F(ReportWizardTest, FolderChecks) {
     page->m_pTemplate = &template_;
     page->OnSetActive();
     page->findChild<QLineEdit *>(c.htmlOnly ? "Edit1107" : "Edit1052")->setText(file);
-    const bool goesOn = c.htmlOnly ? page->OnWizardFinish() : page->OnWizardNext() != kx::docview::PropertyPage::kStay;
+    const bool goesOn =
+        c.htmlOnly ? page->OnWizardFinish() : page->OnWizardNext() != kx::docview::PropertyPage::kStay;
     EXPECT_FALSE(goesOn);
     EXPECT_EQ(messages_, std::vector<std::string>{c.message});
   }
@@ -387,7 +390,8 @@ TEST_F(ReportWizardTest, FolderChecks) {
   page.Folder()->setText(file + "/below");
   EXPECT_EQ(page.OnWizardNext(), kx::docview::PropertyPage::kStay);
   ASSERT_EQ(messages_.size(), 2u);
-  EXPECT_EQ(messages_[1], "The folder \"" + file.toStdString() + "/below\" cannot be created: Not a directory");
+  EXPECT_EQ(messages_[1],
+            "The folder \"" + file.toStdString() + "/below\" cannot be created: Not a directory");
 
   // "&Browse" stores its choice at once.
   context_.chooseFolder = [&](QWidget *, const QString &title, const QString &start) {

@@ -138,10 +138,12 @@ class CSmidb2CustomRep {
                                              bool withMandatoryGroups, bool withGroups, bool withObjects,
                                              const ListOptions &options);
   static std::string FormatCapabilitiesModules(const std::vector<CapabilitiesModuleEntry> &entries,
-                                               bool withIncludes, bool withVariations, const ListOptions &options);
+                                               bool withIncludes, bool withVariations,
+                                               const ListOptions &options);
   // The fields of a full object or notification list entry read from the
   // node NAME maps to.
-  static std::optional<ObjectListFields> ReadObjectFields(const std::string &name, const ListOptions &options);
+  static std::optional<ObjectListFields> ReadObjectFields(const std::string &name,
+                                                          const ListOptions &options);
   static std::optional<NotificationListFields> ReadNotificationFields(const std::string &name);
 
  private:

@@ -151,6 +151,10 @@ CCustomMIBRepDlg::CCustomMIBRepDlg(CustomReportContext &context, QWidget *parent
   properties_ = MakeCombo(1182, formatBox);
   variants_ = MakeCombo(1198, formatBox);
   variants_->setEnabled(false);
+  // The longest labels ("Access / Max Access", "Mandatory Groups") show whole.
+  for (QComboBox *combo : {properties_, variants_}) combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  properties_->setMinimumContentsLength(19);
+  variants_->setMinimumContentsLength(16);
   insertProperty_ = MakeButton("&Insert", 1114, formatBox);
   grid->addWidget(properties_, 1, 1);
   grid->addWidget(variants_, 1, 2);
@@ -227,8 +231,8 @@ CCustomMIBRepDlg::~CCustomMIBRepDlg() {
 }
 
 QPushButton *CCustomMIBRepDlg::Button(int id) const {
-  for (QPushButton *button : {saveAs_, delete_, insertProperty_, insertSpecial_, apply_, cancelFormat_, generate_,
-                              close_})
+  for (QPushButton *button :
+       {saveAs_, delete_, insertProperty_, insertSpecial_, apply_, cancelFormat_, generate_, close_})
     if (button->objectName() == QStringLiteral("Button%1").arg(id)) return button;
   return nullptr;
 }
@@ -309,7 +313,8 @@ void CCustomMIBRepDlg::UpdatePreview() {
 
 void CCustomMIBRepDlg::OnNodeTypeChanged() {
   if (m_bModified) {
-    if (context_.Message(this, QStringLiteral("Do you wish to apply the modifications made to previous node type?"),
+    if (context_.Message(this,
+                         QStringLiteral("Do you wish to apply the modifications made to previous node type?"),
                          MB_YESNO | MB_ICONQUESTION) == kx::qt::IDYES) {
       TakeControls();
       StoreFormatInSlot();
@@ -359,9 +364,11 @@ void CCustomMIBRepDlg::OnPropertyChanged() {
   if (pushing_) return;
   variants_->clear();
   const int code = properties_->currentData().toInt();
-  for (const CustomReportProperty &property : PropertiesOfNodeType(m_aNodeData[std::max(m_nEditSlot, 0)].m_nNodeType)) {
+  for (const CustomReportProperty &property :
+       PropertiesOfNodeType(m_aNodeData[std::max(m_nEditSlot, 0)].m_nNodeType)) {
     if (property.code != code || !property.HasVariants()) continue;
-    for (const CustomReportVariant &variant : property.variants) variants_->addItem(QString::fromLatin1(variant.label));
+    for (const CustomReportVariant &variant : property.variants)
+      variants_->addItem(QString::fromLatin1(variant.label));
     variants_->setCurrentIndex(0);
     variants_->setEnabled(true);
     return;
@@ -441,8 +448,8 @@ int CCustomMIBRepDlg::AddScheme(const std::string &name) {
 void CCustomMIBRepDlg::SaveSchemesToRegistry() {
   const std::optional<std::string> block = m_arrSchemes.Store();
   const bool written =
-      block && (!context_.profile ||
-                context_.profile->WriteBinary(L(kSettings), L(kSchemeValue), QByteArray::fromStdString(*block)));
+      block && (!context_.profile || context_.profile->WriteBinary(L(kSettings), L(kSchemeValue),
+                                                                   QByteArray::fromStdString(*block)));
   if (!written) context_.Message(this, QStringLiteral("Error writing to the file."), MB_OK | MB_ICONERROR);
 }
 
@@ -545,7 +552,8 @@ class CustomReportRun : public CustomReportExporter {
   explicit CustomReportRun(CCustomMIBRepDlg::TemplateList templates) : templates_(std::move(templates)) {
     for (const auto &t : templates_) list_.push_back(t.get());
   }
-  std::optional<std::string> Export(const std::string &source, bool isFile, const std::string &fileName) override {
+  std::optional<std::string> Export(const std::string &source, bool isFile,
+                                    const std::string &fileName) override {
     std::string text;
     if (!generator_.ExportModule(source, list_, text, fileName, isFile ? 1 : 0)) return std::nullopt;
     return text;
@@ -559,8 +567,8 @@ class CustomReportRun : public CustomReportExporter {
 
 }  // namespace
 
-std::unique_ptr<CustomReportExporter> RunCustomReportCommand(QWidget *parent, CustomReportContext &context,
-                                                             const std::function<int(CCustomMIBRepDlg &)> &runDialog) {
+std::unique_ptr<CustomReportExporter> RunCustomReportCommand(
+    QWidget *parent, CustomReportContext &context, const std::function<int(CCustomMIBRepDlg &)> &runDialog) {
   CCustomMIBRepDlg::TemplateList templates;
   {
     CCustomMIBRepDlg dialog(context, parent);

@@ -59,7 +59,8 @@ CCustomPaperSizeDlg::CCustomPaperSizeDlg(QWidget *parent) : QDialog(parent) {
   auto *box = new QGroupBox(QStringLiteral("Dimensions"), this);
   auto *grid = new QGridLayout(box);
   int row = 0;
-  for (auto [edit, label, id] : {std::tuple{&width_, "&Width", 1052}, std::tuple{&height_, "&Height", 1053}}) {
+  for (auto [edit, label, id] :
+       {std::tuple{&width_, "&Width", 1052}, std::tuple{&height_, "&Height", 1053}}) {
     *edit = new PaperSpinBox(box);
     (*edit)->setObjectName(QStringLiteral("Edit%1").arg(id));
     (*edit)->setRange(kMinimum, kMaximum);

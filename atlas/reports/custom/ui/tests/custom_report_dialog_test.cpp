@@ -185,7 +185,8 @@ TEST_F(CustomReportDialogTest, TemplatesInSlotOrderFromAppliedFormats) {
   CCustomMIBRepDlg::TemplateList templates;
   dialog.m_pTemplates = &templates;
   dialog.show();
-  for (const char *label : {"MODULE-IDENTITY", "OBJECT-TYPE", "TRAP-TYPE", "TEXTUAL-CONVENTION", "OBJECT-IDENTIFIER"})
+  for (const char *label :
+       {"MODULE-IDENTITY", "OBJECT-TYPE", "TRAP-TYPE", "TEXTUAL-CONVENTION", "OBJECT-IDENTIFIER"})
     Check(dialog, label);
   SelectType(dialog, "OBJECT-TYPE");
   dialog.FormatEdit()->setPlainText("$NAME applied");
@@ -237,7 +238,8 @@ TEST_F(CustomReportDialogTest, PresetsSurviveCancel) {
     dialog.Presets()->setCurrentIndex(1);
     emit dialog.Presets()->activated(1);
     EXPECT_EQ(dialog.NodeTypes()->findItems("OBJECT-TYPE", Qt::MatchExactly)[0]->checkState(), Qt::Checked);
-    EXPECT_EQ(dialog.NodeTypes()->findItems("MODULE-IDENTITY", Qt::MatchExactly)[0]->checkState(), Qt::Unchecked);
+    EXPECT_EQ(dialog.NodeTypes()->findItems("MODULE-IDENTITY", Qt::MatchExactly)[0]->checkState(),
+              Qt::Unchecked);
     SelectType(dialog, "OBJECT-TYPE");
     EXPECT_EQ(Text(dialog.FormatEdit()), "$NAME only");
     EXPECT_TRUE(dialog.EnableCheck()->isChecked());

@@ -166,6 +166,9 @@ class CDocWHTMLRepFilesLocationDlg : public CDocWizardPage {
   QLineEdit *Folder() const { return folder_; }
   QPushButton *BrowseButton() const { return browse_; }
 
+ protected:
+  void OnInitDialog() override;
+
  private:
   QLineEdit *folder_;
   QPushButton *browse_;

@@ -78,7 +78,9 @@ class CCustomMIBRepDlg : public QDialog {
   // The presets.
   int AddScheme(const std::string &name);
   int RemoveScheme(const std::string &name) { return m_arrSchemes.RemoveScheme(name); }
-  void ApplyScheme(const CCustomReportScheme &scheme) { CCustomReportSchemeList::ApplyScheme(scheme, m_aNodeData); }
+  void ApplyScheme(const CCustomReportScheme &scheme) {
+    CCustomReportSchemeList::ApplyScheme(scheme, m_aNodeData);
+  }
   void DeleteAllSchemes() { m_arrSchemes.DeleteAllSchemes(); }
   void SaveSchemesToRegistry();
   void LoadSchemesFromRegistry();
@@ -145,7 +147,8 @@ class CCustomMIBRepDlg : public QDialog {
   QCheckBox *enable_, *autoNewLine_;
   QLabel *typeLabel_;
   QPlainTextEdit *format_, *preview_;
-  QPushButton *saveAs_, *delete_, *insertProperty_, *insertSpecial_, *apply_, *cancelFormat_, *generate_, *close_;
+  QPushButton *saveAs_, *delete_, *insertProperty_, *insertSpecial_, *apply_, *cancelFormat_, *generate_,
+      *close_;
 };
 
 // The custom report command: runs the dialog and, on "&Generate", gives the
