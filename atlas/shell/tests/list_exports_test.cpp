@@ -213,11 +213,11 @@ TEST_F(ListExportsTest, XmlOfOneModuleFromTheMenuIsValid) {
   Select(doc, {0});
   {
     std::unique_ptr<QMenu> menu = doc.GetModuleList()->MakeContextMenu();
-    for (const char *text : {"Export to &XML", "Export to XML &Schema", "Export MIB Tree", "Export to &MOSY"})
+    for (const char *text : {"Export to &XML", "Export to XML &Schema", "Export MIB Tree", "Export to &MOSY",
+                             "Export to Custom Report"})
       EXPECT_TRUE(Entry(*menu, text)->isEnabled()) << text;
-    // Reports and queries come with their own windows.
-    for (const char *text : {"Export to HTML Report", "Export to Custom Report"})
-      EXPECT_FALSE(Entry(*menu, text)->isEnabled()) << text;
+    // The HTML report comes with its own wizard.
+    EXPECT_FALSE(Entry(*menu, "Export to HTML Report")->isEnabled());
   }
 
   Answerer answers;
