@@ -41,7 +41,8 @@
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeImages.h"
 #include "forgeshell/ForgeView.h"
-#include "forgeshell/FormView.h"
+#include "forgeforms/DescriptionBar.h"
+#include "forgeforms/FormViews.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
 #include "forgetree/Registry.h"
@@ -625,7 +626,8 @@ TEST_F(ForgeShell, ANewDocumentShowsItsFoldersAndTheVersionsFolders) {
   auto *child = dynamic_cast<ForgeFrame *>(frame->MDIGetActive());
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->Splitter()->GetPane(0, 0), v1);
-  EXPECT_EQ(static_cast<QLabel *>(child->FormPane())->text(), QStringLiteral("No properties"));
+  ASSERT_NE(child->FormPane()->findChild<QLabel *>(), nullptr);
+  EXPECT_EQ(child->FormPane()->findChild<QLabel *>()->text(), QStringLiteral("No properties"));
 }
 
 TEST_F(ForgeShell, PaletteRefillCopyAndDragData) {
@@ -832,7 +834,8 @@ TEST_F(ForgeShell, ApplyDataChangesIsAskedOncePerSelectionChange) {
 
   // A folder shows no form; a scalar its own, clean.
   ForgeFrame *child = SelectAndSettle(view, tree.GetRootItem());
-  EXPECT_EQ(child->Form(), nullptr);
+  ASSERT_NE(child->Form(), nullptr);
+  EXPECT_EQ(child->Form()->Model().GetFormView(), forms::kFormArbor);
   SelectAndSettle(view, first);
   CMibFormBaseView *form = child->Form();
   ASSERT_NE(form, nullptr);
