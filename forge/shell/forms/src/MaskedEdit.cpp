@@ -177,7 +177,11 @@ void COXMaskedEdit::PasteMasked() {
 }
 
 void COXMaskedEdit::mousePressEvent(QMouseEvent *event) {
-  if (engine_.HasMask() && event->button() == Qt::LeftButton && !hasFocus() &&
+  // The press that gives the focus arrives after it here: the focus it
+  // caused counts as not having had it.
+  const bool focusedByClick = clickFocus_ || !hasFocus();
+  clickFocus_ = false;
+  if (engine_.HasMask() && event->button() == Qt::LeftButton && focusedByClick &&
       engine_.InputData().find_first_not_of(engine_.Prompt()) == std::string::npos) {
     setFocus(Qt::MouseFocusReason);
     MoveCaret(engine_.FirstInput());
@@ -192,6 +196,7 @@ void COXMaskedEdit::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void COXMaskedEdit::focusInEvent(QFocusEvent *event) {
+  clickFocus_ = event->reason() == Qt::MouseFocusReason;
   CMenuEdit::focusInEvent(event);
   if (engine_.HasMask() && hasSelectedText() && selectionStart() == 0 && selectedText().size() == text().size())
     MoveCaret(engine_.FirstInput());

@@ -59,6 +59,7 @@ class COXMaskedEdit : public CMenuEdit {
   QTimer *leaveTimer_;
   int setTextDepth_ = 0;
   bool notifyChange_ = true;
+  bool clickFocus_ = false;
 };
 
 }  // namespace forge::forms
