@@ -679,7 +679,12 @@ int FormModel::ChangeLastSubId(uint32_t arc) {
   oid.SetLastArc(arc);
   component_->SetOid(&oid.Get());
   fields.subId = arc;
-  tree.RebuildSubtreeOids(item_, parent == tree.GetRootItem() ? nullptr : tree.GetTreeItemComponent(parent));
+  // The item holds its new OID; what lies below it and the siblings after
+  // it are rebuilt from their parents. (The item itself is not rebuilt: the
+  // rebuild reads the arc back as a signed number.)
+  if (ItemId first = tree.GetFirstChild(item_); first != kNoItem) tree.RebuildSubtreeOids(first, component_);
+  if (ItemId next = tree.GetNextSibling(item_); next != kNoItem)
+    tree.RebuildSubtreeOids(next, parent == tree.GetRootItem() ? nullptr : tree.GetTreeItemComponent(parent));
   return 1;
 }
 

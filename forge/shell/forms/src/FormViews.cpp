@@ -440,7 +440,6 @@ bool CMibFormBaseView::ReadControls() {
   if (name_ == nullptr) return true;
   f.name = name_->text().toStdString();
   f.moduleName = module_->text().toStdString();
-  if (radios_->checkedId() >= 0) f.creationType = radios_->checkedId();
   bool ok = true;
   if (oid_ != nullptr && !model_->Controls().oidUnknown) {
     QString digits = oid_->GetInputData();
