@@ -964,6 +964,7 @@ bool FormModel::CanOpenDialog(int button) const {
 }
 
 bool FormModel::OnListButton() {
+  if (onReadControls) onReadControls();
   FormDialogs *dialogs = host_.Dialogs();
   if (dialogs == nullptr || component_ == nullptr) return false;
   const bool locked = component_->GetRevisionNumber() != 0;
@@ -995,6 +996,7 @@ bool FormModel::OnListButton() {
 }
 
 bool FormModel::OnSyntaxButton() {
+  if (onReadControls) onReadControls();
   FormDialogs *dialogs = host_.Dialogs();
   TreeEditor *editor = Editor();
   if (dialogs == nullptr || editor == nullptr || component_ == nullptr) return false;
@@ -1038,6 +1040,7 @@ bool FormModel::OnSyntaxButton() {
 }
 
 bool FormModel::OnDefvalButton() {
+  if (onReadControls) onReadControls();
   FormDialogs *dialogs = host_.Dialogs();
   auto *object = As<CObjectTypeComponent>(component_);
   if (dialogs == nullptr || object == nullptr) return false;
@@ -1082,6 +1085,7 @@ void FormModel::OnIndexComboChanged(int selection) {
 }
 
 bool FormModel::OnEnterpriseButton() {
+  if (onReadControls) onReadControls();
   FormDialogs *dialogs = host_.Dialogs();
   auto *trap = As<CTrapComponent>(component_);
   if (dialogs == nullptr || trap == nullptr) return false;
@@ -1100,6 +1104,7 @@ bool FormModel::OnEnterpriseButton() {
 }
 
 bool FormModel::OnVariablesButton() {
+  if (onReadControls) onReadControls();
   FormDialogs *dialogs = host_.Dialogs();
   auto *trap = As<CTrapComponent>(component_);
   if (dialogs == nullptr || trap == nullptr) return false;
@@ -1118,6 +1123,7 @@ bool FormModel::OnVariablesButton() {
 }
 
 bool FormModel::OnRevisionButton() {
+  if (onReadControls) onReadControls();
   FormDialogs *dialogs = host_.Dialogs();
   auto *mi = As<CModuleIdentityComponent>(component_);
   if (dialogs == nullptr || mi == nullptr) return false;

@@ -84,6 +84,7 @@ CMibFormBaseView::CMibFormBaseView(FormHost &host, ItemId item, int formView, QW
   setAutoFillBackground(true);
   setFocusPolicy(Qt::StrongFocus);
   model_->onFieldsChanged = [this] { WriteControls(); };
+  model_->onReadControls = [this] { ReadControls(); };
   model_->onFocusName = [this] {
     QLineEdit *edit = name_ != nullptr ? name_ : module_;
     if (edit == nullptr) return;
@@ -96,6 +97,7 @@ CMibFormBaseView::CMibFormBaseView(FormHost &host, ItemId item, int formView, QW
 CMibFormBaseView::~CMibFormBaseView() {
   model_->onFieldsChanged = nullptr;
   model_->onFocusName = nullptr;
+  model_->onReadControls = nullptr;
 }
 
 QPushButton *CMibFormBaseView::DotsButton() {

@@ -150,6 +150,9 @@ class FormModel {
   // name edit should take the focus with its text selected.
   std::function<void()> onFieldsChanged;
   std::function<void()> onFocusName;
+  // Takes what the user typed into the fields before a dialog changes the
+  // component, so that values not applied yet stay in the form.
+  std::function<void()> onReadControls;
 
   // Shared helpers, public for the table editor and the tests.
   bool ValidateName(const std::string &name, ItemId item, bool upperCase, bool check, ItemId start);
