@@ -27,6 +27,7 @@
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeImages.h"
+#include "forgeforms/BalloonDlg.h"
 #include "forgeforms/DescriptionBar.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
@@ -385,6 +386,24 @@ void ForgeView::ItemInserted(ItemId item) {
   if (handle == kx::qt::kTreeNone) return;
   handles_[item] = handle;
   items_[handle] = item;
+  if (item == tree.GetInvalidFolder()) ShowInvalidBalloon();
+}
+
+void ForgeView::ShowInvalidBalloon() {
+  // Once per view, beside the folder, while the option asks for it.
+  if (balloonShown_ || Doc() == nullptr || Doc()->Model().Options().showInconsistency == 0) return;
+  balloonShown_ = true;
+  QTimer::singleShot(0, this, [this] {
+    const ItemId folder = editor_ ? editor_->Tree().GetInvalidFolder() : kNoItem;
+    const kx::qt::TreeItem handle = HandleOf(folder);
+    if (handle == kx::qt::kTreeNone) return;
+    tree_->EnsureVisible(handle);
+    const QRect row = tree_->visualRect(model_->IndexOf(handle));
+    auto *balloon = new forms::CBalloonDlg(this);
+    balloon->move(tree_->viewport()->mapToGlobal(QPoint(row.left() + row.width() / 2, row.center().y())) -
+                  QPoint(0, balloon->height() / 2));
+    balloon->PostShow();
+  });
 }
 
 void ForgeView::Forget(ItemId item) {

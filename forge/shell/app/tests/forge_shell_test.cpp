@@ -41,6 +41,7 @@
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeImages.h"
 #include "forgeshell/ForgeView.h"
+#include "forgeforms/BalloonDlg.h"
 #include "forgeforms/DescriptionBar.h"
 #include "forgeforms/FormViews.h"
 #include "forgeshell/MainFrame.h"
@@ -1268,6 +1269,43 @@ TEST_F(ForgeShell, PrintingAddsTheArcAndTheOriginAfterLabels) {
   EXPECT_NE(printed.find(firstName + " (1) - Defined"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("MIB Tree ("), std::string::npos) << printed;
   EXPECT_EQ(view->PrintedExtra(tree.GetRootItem()), "");
+}
+
+}  // namespace
+}  // namespace forge::shell
+
+namespace forge::shell {
+namespace {
+
+// The balloon appears once beside "Invalid or missing items" while "Show
+// Inconsistency" is on, and not at all while it is off.
+TEST_F(ForgeShell, TheInvalidFolderGetsItsBalloonOnce) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  ComponentTree &tree = view->Editor()->Tree();
+  tree.CreateInvalidFolders(true);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  QList<forms::CBalloonDlg *> balloons = view->findChildren<forms::CBalloonDlg *>();
+  ASSERT_EQ(balloons.size(), 1);
+  EXPECT_TRUE(balloons.front()->isVisible());
+  EXPECT_TRUE(balloons.front()->DrawsWrapped());
+  QTest::mouseClick(balloons.front(), Qt::LeftButton, {}, balloons.front()->rect().center());
+  QApplication::processEvents();
+  EXPECT_TRUE(view->findChildren<forms::CBalloonDlg *>().isEmpty());
+  tree.RemoveInvalidFolders();
+  tree.CreateInvalidFolders(true);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_TRUE(view->findChildren<forms::CBalloonDlg *>().isEmpty());
+
+  ForgeView *quiet = NewView(ID_NEW_SMIV2);
+  ForgeOptions options = quiet->Doc()->Model().Options();
+  options.showInconsistency = 0;
+  quiet->Doc()->Model().SetOptions(options);
+  quiet->Editor()->Tree().CreateInvalidFolders(true);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_TRUE(quiet->findChildren<forms::CBalloonDlg *>().isEmpty());
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ CBalloonDlg::CBalloonDlg(QWidget *parent)
   setMask(Shape());
   font_ = QFont(QStringLiteral("Microsoft Sans Serif"));
   font_.setBold(true);
-  font_.setPixelSize(14);
+  // A cell height of 14 pixels: about 11 pixels of character height.
+  font_.setPixelSize(qMax(1, qRound(11 * devicePixelRatioF())));
   setFocusPolicy(Qt::StrongFocus);
 }
 

@@ -147,6 +147,9 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   // changes are then not acted upon.
   bool busy_ = false;
   bool promptEnabled_ = true;
+  // The balloon beside "Invalid or missing items" appears once per view.
+  void ShowInvalidBalloon();
+  bool balloonShown_ = false;
   ItemId selected_ = kNoItem;
 };
 
