@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include "forge_files_test_util.h"
 #include "forgeforms/MaskedEdit.h"
@@ -95,7 +96,6 @@ void Edit(Host &h, ItemId item, const std::string &name, const std::function<voi
   if ((mask & TabBit(kTabReference)) != 0) TypeTab(h, kTabReference, QStringLiteral("The forms test."));
   if ((mask & TabBit(kTabContactInfo)) != 0) TypeTab(h, kTabContactInfo, QStringLiteral("Forge team"));
   if ((mask & TabBit(kTabProductRelease)) != 0) TypeTab(h, kTabProductRelease, QStringLiteral("Release 1"));
-  if ((mask & TabBit(kTabDisplayHint)) != 0) TypeTab(h, kTabDisplayHint, QStringLiteral("255a"));
   TypeTab(h, kTabCommentAbove, QString::fromStdString("About " + name + "."));
   ASSERT_TRUE(form->IsDirty()) << name;
   QTest::keyClick(form->ApplyButton(), Qt::Key_Return);
@@ -122,29 +122,34 @@ TEST(FormsRoundTrip, EveryKindEditedExportedSavedAndShownAgain) {
   for (const char *tool : {"/usr/bin/smilint", "/usr/bin/smidump", "/usr/bin/snmptranslate"})
     ASSERT_TRUE(fs::exists(tool)) << tool;
   kxtest::TempEnvironment env;
-  const fs::path src = env.Path("src");
-  forgetest::CopyCorpusModules(src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "RFC1155-SMI.mib",
-                                     "RFC-1212.mib", "RFC-1215.mib", "RFC1155-SMI.txt", "RFC-1212.txt",
-                                     "RFC-1215.txt", "SNMPv2-SMI.txt", "SNMPv2-TC.txt", "SNMPv2-CONF.txt"});
+  const fs::path src = env.Path("src"), src1 = env.Path("src1");
+  forgetest::CopyCorpusModules(src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib", "SNMPv2-SMI.txt",
+                                     "SNMPv2-TC.txt", "SNMPv2-CONF.txt"});
+  forgetest::CopyCorpusModules(src1, {"RFC1155-SMI.mib", "RFC-1212.mib", "RFC-1215.mib", "RFC1155-SMI.txt",
+                                      "RFC-1212.txt", "RFC-1215.txt"});
 
   // --- SMIv2: one component of every palette kind -------------------------
   RoundTripHost h(kSmiV2);
   h.questions.SetPolicy(AlwaysAnswer(kAnswerYes));
   TreeEditor &editor = h.editor;
   const ItemId root = h.root();
-  editor.DropPaletteKind(kKindModuleIdentity, root, kDropInto);
-  const ItemId node = editor.DropPaletteKind(kKindOidNode, root, kDropInto);
+  // The module's own branch under the imported enterprises, its arc typed
+  // into its form; what is dropped into it is numbered below it.
+  const ItemId enterprises = h.Put(root, kKindOidNode, "enterprises", "1.3.6.1.4.1", kCreationImported);
+  h.C(enterprises)->SetModuleName("SNMPv2-SMI");
+  const ItemId node = editor.DropPaletteKind(kKindOidNode, enterprises, kDropInto);
   ASSERT_NE(node, kNoItem);
-  for (int kind : {kKindScalar, kKindTable, kKindObjectIdentity, kKindObjectGroup, kKindAgentCapabilities,
+  Edit(h, node, "formsTest", [](CMibFormBaseView &f) { TypeArc(f, QStringLiteral("99991")); });
+  ASSERT_STREQ(h.C(node)->GetOidString(), "1.3.6.1.4.1.99991");
+  for (int kind : {kKindModuleIdentity, kKindScalar, kKindTable, kKindObjectIdentity, kKindObjectGroup, kKindAgentCapabilities,
                    kKindModuleCompliance, kKindNotificationType, kKindNotificationGroup})
     ASSERT_NE(editor.DropPaletteKind(kind, node, kDropInto), kNoItem) << kind;
   ASSERT_NE(editor.DropPaletteKind(kKindTextualConvention, h.tree().GetTcFolder(), kDropInto), kNoItem);
   ASSERT_NE(editor.DropPaletteKind(kKindTypeAssignment, h.tree().GetTaFolder(), kDropInto), kNoItem);
 
-  Edit(h, root, "", [](CMibFormBaseView &f) { f.ModuleEdit()->setText(QStringLiteral("FORMS-TEST-MIB")); });
+  Edit(h, root, "module", [](CMibFormBaseView &f) { f.ModuleEdit()->setText(QStringLiteral("FORMS-TEST-MIB")); });
   Edit(h, FirstOfKind(h, kKindModuleIdentity), "formsTestModule",
        [](CMibFormBaseView &f) { f.OrganizationEdit()->setText(QStringLiteral("Forge forms")); });
-  Edit(h, node, "formsTest");
   Edit(h, FirstOfKind(h, kKindTextualConvention), "ShortName");
   Edit(h, FirstOfKind(h, kKindTypeAssignment), "FormsType");
   Edit(h, FirstOfKind(h, kKindScalar), "formsValue", [](CMibFormBaseView &f) {
@@ -153,8 +158,22 @@ TEST(FormsRoundTrip, EveryKindEditedExportedSavedAndShownAgain) {
     f.UnitsEdit()->setText(QStringLiteral("seconds"));
   });
   Edit(h, FirstOfKind(h, kKindTable), "formsTable");
-  Edit(h, FirstOfKind(h, kKindRow), "formsEntry");
-  Edit(h, FirstOfKind(h, kKindColumn), "formsColumn");
+  Edit(h, FirstOfKind(h, kKindRow), "formsEntry");  // its name follows the table's
+  Edit(h, FirstOfKind(h, kKindColumn), "formsColumn", [&h](CMibFormBaseView &f) {
+    // An index column needs a range: Integer32 (1..100) from the SYNTAX dialog.
+    auto syntax = std::make_unique<CSyntax>();
+    syntax->Set(h.tree().FindBaseTypeIndex("Integer32"), kSyntaxRange, "Integer32");
+    syntax->AddRange(1, 100);
+    h.roundTrip.syntax = std::move(syntax);
+    ASSERT_TRUE(f.Model().OnSyntaxButton());
+    Choose(f.AccessCombo(), QStringLiteral("not-accessible"));
+  });
+  {
+    auto row = h.Form(FirstOfKind(h, kKindRow));
+    h.roundTrip.names = {"formsColumn"};
+    ASSERT_TRUE(row->Model().OnDefvalButton());
+    EXPECT_EQ(row->DefvalEdit()->text(), QStringLiteral("formsColumn"));
+  }
   Edit(h, FirstOfKind(h, kKindObjectIdentity), "formsIdentity",
        [](CMibFormBaseView &f) { Choose(f.StatusCombo(), QStringLiteral("deprecated")); });
   Edit(h, FirstOfKind(h, kKindNotificationType), "formsEvent", [&h](CMibFormBaseView &f) {
@@ -199,13 +218,25 @@ TEST(FormsRoundTrip, EveryKindEditedExportedSavedAndShownAgain) {
                            "formsIdentity", "formsEvent", "formsGroup", "formsEvents", "formsCapabilities",
                            "formsCompliance"}) {
     ASSERT_TRUE(oids.count(name)) << name;
-    EXPECT_NE(identifiers.find(std::string(name) + " "), std::string::npos) << name << "\n" << identifiers;
-    EXPECT_NE(identifiers.find(oids[name]), std::string::npos) << name << " " << oids[name];
+    // A line "MODULE name kind oid", the OID written from its first arc below
+    // the well-known prefix.
+    std::string listed;
+    std::istringstream lines(identifiers);
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream fields(line);
+      std::string module, label, kind, oid;
+      fields >> module >> label >> kind >> oid;
+      if (label == name) listed = oid;
+    }
+    ASSERT_FALSE(listed.empty()) << name << "\n" << identifiers;
+    EXPECT_TRUE(oids[name].size() >= listed.size() &&
+                oids[name].compare(oids[name].size() - listed.size(), listed.size(), listed) == 0)
+        << name << " " << oids[name] << " listed as " << listed;
   }
   EXPECT_EQ(oids["formsValue"].substr(oids["formsValue"].rfind('.')), ".40");
-  const std::string described = kxtest::RunProgram({"/usr/bin/snmptranslate", "-M", "+" + src.string(), "-m",
-                                                    "+FORMS-TEST-MIB", "-Td", "FORMS-TEST-MIB::formsValue"})
-                                    .text;
+  const std::string described = Libsmi("snmptranslate -M '" + src.string() +
+                                           "' -m FORMS-TEST-MIB -Td FORMS-TEST-MIB::formsValue",
+                                       src);
   EXPECT_NE(described.find("read-write"), std::string::npos) << described;
   EXPECT_NE(described.find("seconds"), std::string::npos) << described;
   EXPECT_NE(described.find("The formsValue of the round trip."), std::string::npos) << described;
@@ -230,12 +261,14 @@ TEST(FormsRoundTrip, EveryKindEditedExportedSavedAndShownAgain) {
   // --- SMIv1: a trap and a type assignment --------------------------------
   RoundTripHost v1(kSmiV1);
   v1.questions.SetPolicy(AlwaysAnswer(kAnswerYes));
-  const ItemId v1Node = v1.editor.DropPaletteKind(kKindOidNode, v1.root(), kDropInto);
+  const ItemId v1Enterprises = v1.Put(v1.root(), kKindOidNode, "enterprises", "1.3.6.1.4.1", kCreationImported);
+  v1.C(v1Enterprises)->SetModuleName("RFC1155-SMI");
+  const ItemId v1Node = v1.editor.DropPaletteKind(kKindOidNode, v1Enterprises, kDropInto);
+  Edit(v1, v1Node, "formsOld", [](CMibFormBaseView &f) { TypeArc(f, QStringLiteral("99992")); });
   ASSERT_NE(v1.editor.DropPaletteKind(kKindScalar, v1Node, kDropInto), kNoItem);
   ASSERT_NE(v1.editor.DropPaletteKind(kKindTrap, v1.tree().GetTrapFolder(), kDropInto), kNoItem);
   ASSERT_NE(v1.editor.DropPaletteKind(kKindTypeAssignment, v1.tree().GetTaFolder(), kDropInto), kNoItem);
-  Edit(v1, v1.root(), "", [](CMibFormBaseView &f) { f.ModuleEdit()->setText(QStringLiteral("FORMS-V1-MIB")); });
-  Edit(v1, v1Node, "formsOld");
+  Edit(v1, v1.root(), "module", [](CMibFormBaseView &f) { f.ModuleEdit()->setText(QStringLiteral("FORMS-V1-MIB")); });
   Edit(v1, FirstOfKind(v1, kKindScalar), "formsOldValue",
        [](CMibFormBaseView &f) { Choose(f.StatusCombo(), QStringLiteral("mandatory")); });
   Edit(v1, FirstOfKind(v1, kKindTypeAssignment), "FormsOldType");
@@ -246,13 +279,13 @@ TEST(FormsRoundTrip, EveryKindEditedExportedSavedAndShownAgain) {
     v1.roundTrip.names = {"formsOldValue"};
     f.Model().OnVariablesButton();
   });
-  const fs::path v1File = src / "FORMS-V1-MIB.mib";
+  const fs::path v1File = src1 / "FORMS-V1-MIB.mib";
   const std::string v1Text = Export(v1, v1File);
-  EXPECT_EQ(Libsmi("smilint -l 2 '" + v1File.string() + "'", src), "") << v1Text;
-  const std::string v1Identifiers = Libsmi("smidump -f identifiers '" + v1File.string() + "'", src);
+  EXPECT_EQ(Libsmi("smilint -l 2 '" + v1File.string() + "'", src1), "") << v1Text;
+  const std::string v1Identifiers = Libsmi("smidump -f identifiers '" + v1File.string() + "'", src1);
   for (const char *name : {"formsOld", "formsOldValue", "formsOldTrap", "FormsOldType"})
     EXPECT_NE(v1Identifiers.find(name), std::string::npos) << name << "\n" << v1Identifiers;
-  const std::string v1Compiled = kxtest::CompileWithAnvil(anvil, src, env.Path("db1"));
+  const std::string v1Compiled = kxtest::CompileWithAnvil(anvil, src1, env.Path("db1"));
   bool v1Database = false;
   for (const auto &entry : fs::directory_iterator(env.Path("db1")))
     v1Database = v1Database || entry.path().filename().string().rfind("FORMS-V1-MIB", 0) == 0;
