@@ -386,7 +386,9 @@ void ForgeView::ItemInserted(ItemId item) {
   if (handle == kx::qt::kTreeNone) return;
   handles_[item] = handle;
   items_[handle] = item;
-  if (item == tree.GetInvalidFolder()) ShowInvalidBalloon();
+  // (The tree names its invalid folder only after the insertion.)
+  if (const CComponentNode *c = tree.GetTreeItemComponent(item); c != nullptr && c->GetKind() == kKindInvalidFolder)
+    ShowInvalidBalloon();
 }
 
 void ForgeView::ShowInvalidBalloon() {
