@@ -200,16 +200,17 @@ KX_SCREEN(CMibFormNTView, 1000, 700) { return FrameOnForm(forge::kSmiV2, forge::
 KX_SCREEN(CMibFormNGView, 1000, 700) { return FrameOnForm(forge::kSmiV2, forge::kKindNotificationGroup); }
 KX_SCREEN(CMibFormTCView, 1000, 700) { return FrameOnForm(forge::kSmiV2, forge::kKindTextualConvention); }
 
-KX_SCREEN(CDescriptionBar, 700, 260) {
-  auto frame = FrameOnForm(forge::kSmiV2, forge::kKindTextualConvention);
-  auto *main = dynamic_cast<GalleryForgeFrame *>(frame.get());
-  if (main == nullptr) return frame;
-  forge::forms::CDescriptionBar *bar = main->AdditionalBar();
-  if (forge::forms::CDescriptionEditCtrl *edit = bar->ActivateTab(forge::forms::kTabDescription))
-    edit->setPlainText(QStringLiteral("A short name for a thing, as a person would type it.\nAt most 32 characters."));
-  bar->setFloating(true);
-  bar->show();
-  return frame;
+KX_SCREEN(CDescriptionBar, 700, 220) {
+  // The bar on its own, showing a textual convention's tabs.
+  auto bar = std::make_unique<forge::forms::CDescriptionBar>();
+  bar->setWindowTitle(QStringLiteral("Additional properties"));
+  bar->CreateContents();
+  bar->SetTabText(forge::forms::kTabDescription,
+                  "A short name for a thing, as a person would type it.\nAt most 32 characters.");
+  bar->SetTabText(forge::forms::kTabDisplayHint, "32a");
+  bar->SetTabs(forge::forms::TabMaskOfKind(forge::kKindTextualConvention));
+  bar->ActivateTab(forge::forms::kTabDescription);
+  return bar;
 }
 
 KX_SCREEN(CBalloonDlg, 0, 0) {
