@@ -205,6 +205,14 @@ void COXMaskedEdit::focusInEvent(QFocusEvent *event) {
 void COXMaskedEdit::focusOutEvent(QFocusEvent *event) {
   CMenuEdit::focusOutEvent(event);
   hint_->Hide();
+  if (!engine_.HasMask() || SpellCheckRunning() || event->reason() == Qt::PopupFocusReason) return;
+  KillFocusCheck check;
+  if (onKillFocus) onKillFocus(check);
+  if (!check.valid || (check.useDefaultValidation && !IsInputValid())) {
+    setFocus(Qt::OtherFocusReason);
+    ValidationError();
+    MoveCaret(engine_.NextInput(check.caret));
+  }
 }
 
 }  // namespace forge::forms

@@ -154,6 +154,31 @@ TEST(MaskedEdit, KeysNotificationsAndTheEmptyField) {
   EXPECT_EQ(empty->CaretPosition(), 12) << empty->text().toStdString() << " " << empty->cursorPosition();
 }
 
+TEST(MaskedEdit, TheParentMayRefuseTheInputWhenTheFocusLeaves) {
+  QWidget window;
+  auto *edit = new CountingEdit;
+  auto *other = new QLineEdit;
+  edit->setParent(&window);
+  other->setParent(&window);
+  other->move(0, 40);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  edit->setFocus();
+  bool refuse = true;
+  edit->onKillFocus = [&refuse](COXMaskedEdit::KillFocusCheck &check) {
+    check.valid = !refuse;
+    check.caret = 14;
+  };
+  other->setFocus();
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(edit->beeps, 1);
+  EXPECT_EQ(edit->CaretPosition(), 12);  // asked for 14: the caret stops at the end of the text
+  refuse = false;
+  other->setFocus();
+  EXPECT_TRUE(other->hasFocus());
+  EXPECT_EQ(edit->beeps, 1);
+}
+
 TEST(MaskedEdit, TheHintShowsUnderTheEditAndHides) {
   QWidget window;
   auto *edit = new CountingEdit;

@@ -35,6 +35,16 @@ class COXMaskedEdit : public CMenuEdit {
   std::function<void()> onUpdate;
   std::function<void()> onChange;
 
+  // What the parent hears when the edit loses the focus; it may refuse the
+  // input (valid 0) or skip the default validation, and name where the caret
+  // goes when the edit takes the focus back.
+  struct KillFocusCheck {
+    bool valid = true;
+    bool useDefaultValidation = true;
+    int caret = 0;
+  };
+  std::function<void(KillFocusCheck &)> onKillFocus;
+
   virtual void ValidationError();
   virtual bool IsInputValid() { return true; }
 
