@@ -99,6 +99,9 @@ class ComponentTree : public TreeItems {
     if (position >= 0 && position < GetBaseTypeCount())
       typeList_[static_cast<size_t>(position)].number = number;
   }
+  void SetTypeEntryName(int position, const std::string &name) {
+    if (position >= 0 && position < GetBaseTypeCount()) typeList_[static_cast<size_t>(position)].name = name;
+  }
   // Removes the entry and lowers every entry number above the removed
   // position; 0 when absent.
   int RemoveTypeEntry(const std::string &name);

@@ -7,7 +7,6 @@
 #include <QShortcut>
 
 #include "forgeshell/ForgeView.h"
-#include "forgeshell/FormView.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
 #include "kxdocview/Application.h"
@@ -19,13 +18,6 @@ namespace forge::shell {
 namespace {
 constexpr const char *kPlacementName = "CForgeFrame";
 
-QWidget *MakeEmptyForm() {
-  auto *empty = new QLabel(QStringLiteral("No properties"));
-  empty->setAlignment(Qt::AlignCenter);
-  empty->setFocusPolicy(Qt::StrongFocus);
-  empty->setAutoFillBackground(true);
-  return empty;
-}
 }  // namespace
 
 ForgeFrame::ForgeFrame(QWidget *parent) : ChildFrame(parent) {
@@ -42,7 +34,7 @@ bool ForgeFrame::OnCreateClient(kx::docview::CreateContext &context) {
   if (!splitter_->CreateStatic(1, 2)) return false;
   view_ = dynamic_cast<ForgeView *>(CreateView(context, nullptr, QStringLiteral("CForgeView")));
   if (view_ == nullptr) return false;
-  form_ = MakeEmptyForm();
+  form_ = forms::CreateFormView(forms::kFormEmpty, *view_, kNoItem);
   splitter_->AttachPane(0, 0, view_);
   splitter_->AttachPane(0, 1, form_);
   splitter_->SetColumnInfo(0, std::max(0, width() / 2), 0);
@@ -62,11 +54,7 @@ void ForgeFrame::ShowForm(ItemId item) {
   if (splitter_ == nullptr || view_ == nullptr || view_->Editor() == nullptr) return;
   const CComponentNode *component = view_->Editor()->Tree().GetTreeItemComponent(item);
   const bool hadFocus = form_ != nullptr && form_->isAncestorOf(QApplication::focusWidget());
-  QWidget *next = nullptr;
-  if (component != nullptr && !FormCaptionOfKind(component->GetKind()).isEmpty())
-    next = new CMibFormBaseView(*view_, item);
-  else
-    next = MakeEmptyForm();
+  QWidget *next = forms::CreateFormView(forms::FormViewOfComponent(component), *view_, item);
   QWidget *old = splitter_->DetachPane(0, 1);
   splitter_->AttachPane(0, 1, next);
   form_ = next;

@@ -27,7 +27,8 @@
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeImages.h"
-#include "forgeshell/FormView.h"
+#include "forgeforms/BalloonDlg.h"
+#include "forgeforms/DescriptionBar.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
 #include "kxdocview/Application.h"
@@ -187,7 +188,7 @@ void ForgeView::PromptApplyChanges(bool) {
                    ? questions->Ask(Question{"Apply data changes?", "Warning", QuestionIcon::kWarning,
                                              QuestionButtons::kYesNo})
                    : kAnswerNo;
-  form->OnFormKey(answer == kAnswerYes ? kFormKeyApply : kFormKeyDiscard);
+  form->OnFormKey(answer == kAnswerYes ? forms::kFormKeyApply : forms::kFormKeyDiscard);
 }
 
 void ForgeView::OnSelectionSettled() {
@@ -195,6 +196,51 @@ void ForgeView::OnSelectionSettled() {
   selected_ = SelectedItem();
   if (auto *frame = dynamic_cast<ForgeFrame *>(GetParentFrame())) frame->ShowForm(selected_);
   RefreshPreviewBar();
+  RefreshDescriptionBar();
+}
+
+namespace {
+forms::CDescriptionBar *DescriptionBarOf(const ForgeView &view) {
+  auto *frame = view.GetParentFrame() != nullptr ? dynamic_cast<CMainFrame *>(view.GetParentFrame()->GetMDIFrame())
+                                                  : nullptr;
+  return frame != nullptr ? frame->AdditionalBar() : nullptr;
+}
+}  // namespace
+
+void ForgeView::RefreshDescriptionBar() {
+  forms::CDescriptionBar *bar = DescriptionBarOf(*this);
+  if (bar == nullptr || !editor_) return;
+  const ComponentTree &tree = editor_->Tree();
+  const ItemId item = SelectedItem();
+  const CComponentNode *component = tree.GetTreeItemComponent(item);
+  const bool older = tree.GetShownRevision() != tree.GetNextRevisionNumber();
+  if (component != nullptr && component->GetRevisionNumber() != 0 && older)
+    if (const CComponentNode *copy = tree.GetComponentAtRevision(component, false)) component = copy;
+  if (component == nullptr) {
+    bar->SetTabs(0);
+    bar->ClearEdited();
+    return;
+  }
+  bar->ShowComponent(item, component, true, older);
+}
+
+const forms::BarTexts *ForgeView::Bar() const { return DescriptionBarOf(*this); }
+
+void ForgeView::MarkDocumentModified() {
+  if (Doc() != nullptr) Doc()->SetModifiedFlag(true);
+  if (editor_ && !editor_->Tree().RevisionRecords().empty()) editor_->Tree().SetModifiedAfterRevision(true);
+}
+
+void ForgeView::RepaintTree() { tree_->viewport()->repaint(); }
+
+std::string ForgeView::DocumentPath() const {
+  return Doc() != nullptr ? Doc()->GetPathName().toStdString() : std::string();
+}
+
+void ForgeView::SetDocumentTitle(const std::string &title) {
+  if (Doc() == nullptr) return;
+  Doc()->Model().SetTitle(title.c_str());
+  Doc()->SetTitle(QString::fromStdString(title));
 }
 
 void ForgeView::RefreshPreviewBar() {
@@ -340,6 +386,26 @@ void ForgeView::ItemInserted(ItemId item) {
   if (handle == kx::qt::kTreeNone) return;
   handles_[item] = handle;
   items_[handle] = item;
+  // (The tree names its invalid folder only after the insertion.)
+  if (const CComponentNode *c = tree.GetTreeItemComponent(item); c != nullptr && c->GetKind() == kKindInvalidFolder)
+    ShowInvalidBalloon();
+}
+
+void ForgeView::ShowInvalidBalloon() {
+  // Once per view, beside the folder, while the option asks for it.
+  if (balloonShown_ || Doc() == nullptr || Doc()->Model().Options().showInconsistency == 0) return;
+  balloonShown_ = true;
+  QTimer::singleShot(0, this, [this] {
+    const ItemId folder = editor_ ? editor_->Tree().GetInvalidFolder() : kNoItem;
+    const kx::qt::TreeItem handle = HandleOf(folder);
+    if (handle == kx::qt::kTreeNone) return;
+    tree_->EnsureVisible(handle);
+    const QRect row = tree_->visualRect(model_->IndexOf(handle));
+    auto *balloon = new forms::CBalloonDlg(this);
+    balloon->move(tree_->viewport()->mapToGlobal(QPoint(row.left() + row.width() / 2, row.center().y())) -
+                  QPoint(0, balloon->height() / 2));
+    balloon->PostShow();
+  });
 }
 
 void ForgeView::Forget(ItemId item) {

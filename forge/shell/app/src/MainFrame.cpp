@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include "forgefiles/ModuleImport.h"
+#include "forgeforms/DescriptionBar.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
@@ -135,9 +136,14 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   preview_->CreateBar(this, QSize(w / 2, h / 4));
   components_ = new CComponentBar;
   components_->CreateBar(this, QSize(w / 4, h / 4));
-  additional_ = new kx::ui::CKXSCBar;
+  additional_ = new forms::CDescriptionBar;
   additional_->Create(QStringLiteral("Additional properties"), this, QSize(w / 2, h / 4), TRUE,
                       kAdditionalBarId, Qt::BottomDockWidgetArea);
+  // The clause edits reach the active document's form.
+  additional_->formLocator = [this]() -> forms::CMibFormBaseView * {
+    auto *child = dynamic_cast<ForgeFrame *>(MDIGetActive());
+    return child != nullptr ? child->Form() : nullptr;
+  };
   // Node Preview beside Additional properties in the bottom row.
   splitDockWidget(preview_, additional_, Qt::Horizontal);
   if (!kx::ui::CKXSCBar::GlobalLoadState(this, QStringLiteral("Bars")))

@@ -41,7 +41,9 @@
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeImages.h"
 #include "forgeshell/ForgeView.h"
-#include "forgeshell/FormView.h"
+#include "forgeforms/BalloonDlg.h"
+#include "forgeforms/DescriptionBar.h"
+#include "forgeforms/FormViews.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
 #include "forgetree/Registry.h"
@@ -625,7 +627,8 @@ TEST_F(ForgeShell, ANewDocumentShowsItsFoldersAndTheVersionsFolders) {
   auto *child = dynamic_cast<ForgeFrame *>(frame->MDIGetActive());
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->Splitter()->GetPane(0, 0), v1);
-  EXPECT_EQ(static_cast<QLabel *>(child->FormPane())->text(), QStringLiteral("No properties"));
+  ASSERT_NE(child->FormPane()->findChild<QLabel *>(), nullptr);
+  EXPECT_EQ(child->FormPane()->findChild<QLabel *>()->text(), QStringLiteral("No properties"));
 }
 
 TEST_F(ForgeShell, PaletteRefillCopyAndDragData) {
@@ -832,7 +835,8 @@ TEST_F(ForgeShell, ApplyDataChangesIsAskedOncePerSelectionChange) {
 
   // A folder shows no form; a scalar its own, clean.
   ForgeFrame *child = SelectAndSettle(view, tree.GetRootItem());
-  EXPECT_EQ(child->Form(), nullptr);
+  ASSERT_NE(child->Form(), nullptr);
+  EXPECT_EQ(child->Form()->Model().GetFormView(), forms::kFormArbor);
   SelectAndSettle(view, first);
   CMibFormBaseView *form = child->Form();
   ASSERT_NE(form, nullptr);
@@ -1265,6 +1269,43 @@ TEST_F(ForgeShell, PrintingAddsTheArcAndTheOriginAfterLabels) {
   EXPECT_NE(printed.find(firstName + " (1) - Defined"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("MIB Tree ("), std::string::npos) << printed;
   EXPECT_EQ(view->PrintedExtra(tree.GetRootItem()), "");
+}
+
+}  // namespace
+}  // namespace forge::shell
+
+namespace forge::shell {
+namespace {
+
+// The balloon appears once beside "Invalid or missing items" while "Show
+// Inconsistency" is on, and not at all while it is off.
+TEST_F(ForgeShell, TheInvalidFolderGetsItsBalloonOnce) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  ComponentTree &tree = view->Editor()->Tree();
+  tree.CreateInvalidFolders(true);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  QList<forms::CBalloonDlg *> balloons = view->findChildren<forms::CBalloonDlg *>();
+  ASSERT_EQ(balloons.size(), 1);
+  EXPECT_TRUE(balloons.front()->isVisible());
+  EXPECT_TRUE(balloons.front()->DrawsWrapped());
+  QTest::mouseClick(balloons.front(), Qt::LeftButton, {}, balloons.front()->rect().center());
+  QApplication::processEvents();
+  EXPECT_TRUE(view->findChildren<forms::CBalloonDlg *>().isEmpty());
+  tree.RemoveInvalidFolders();
+  tree.CreateInvalidFolders(true);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_TRUE(view->findChildren<forms::CBalloonDlg *>().isEmpty());
+
+  ForgeView *quiet = NewView(ID_NEW_SMIV2);
+  ForgeOptions options = quiet->Doc()->Model().Options();
+  options.showInconsistency = 0;
+  quiet->Doc()->Model().SetOptions(options);
+  quiet->Editor()->Tree().CreateInvalidFolders(true);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_TRUE(quiet->findChildren<forms::CBalloonDlg *>().isEmpty());
 }
 
 }  // namespace

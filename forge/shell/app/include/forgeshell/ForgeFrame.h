@@ -3,6 +3,7 @@
 // the frame keeps the placement of document frames.
 #pragma once
 
+#include "forgeforms/FormViews.h"
 #include "forgemodel/TreeItems.h"
 #include "kxdocview/ChildFrame.h"
 
@@ -15,8 +16,8 @@ class SplitterWindow;
 namespace forge::shell {
 
 class CForgeApp;
-class CMibFormBaseView;
 class ForgeView;
+using forms::CMibFormBaseView;
 
 class ForgeFrame : public kx::docview::ChildFrame {
  public:
@@ -26,10 +27,11 @@ class ForgeFrame : public kx::docview::ChildFrame {
   kx::docview::SplitterWindow *Splitter() const { return splitter_; }
   ForgeView *TreeView() const { return view_; }
   QWidget *FormPane() const { return form_; }
-  // The form of the component the pane shows; null while it shows none.
+  // The form the pane shows (the empty form for folders).
   CMibFormBaseView *Form() const;
-  // Puts a new form for the item into the pane: the component's form, or
-  // "No properties" for folders, placeholders and kinds without a form.
+  // Puts a new form for the item into the pane: the form of its
+  // component's form-view number, the empty form ("No properties") for
+  // folders, placeholders and kinds without a form.
   void ShowForm(ItemId item);
   // F6 and Shift+F6: the other pane gets the focus.
   void NextPane();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "forgeforms/FormHost.h"
 #include "forgemodel/TreeItems.h"
 #include "forgetree/TreeEditor.h"
 #include "kxdocview/View.h"
@@ -22,7 +23,7 @@ namespace forge::shell {
 
 class ForgeDocument;
 
-class ForgeView : public kx::docview::View, private TreeObserver {
+class ForgeView : public kx::docview::View, public forms::FormHost, private TreeObserver {
  public:
   explicit ForgeView(QWidget *parent = nullptr);
   ~ForgeView() override;
@@ -37,7 +38,7 @@ class ForgeView : public kx::docview::View, private TreeObserver {
   kx::qt::TreeItem HandleOf(ItemId item) const;
   ItemId ItemOf(kx::qt::TreeItem handle) const;
   ItemId SelectedItem() const;
-  void SelectItem(ItemId item);
+  void SelectItem(ItemId item) override;
 
   // Drag and drop over the view: the position mode of a point (0 none,
   // 1 into, 2 lower edge, 3 upper edge) with the item under it, the effect
@@ -71,7 +72,18 @@ class ForgeView : public kx::docview::View, private TreeObserver {
   void OnSelectionSettled();
   QTimer *SelectionTimer() const { return selectionTimer_; }
   // The Node Preview bar, while it is shown, shows the selected component.
-  void RefreshPreviewBar();
+  void RefreshPreviewBar() override;
+  // The Additional Properties bar shows the selected component's texts.
+  void RefreshDescriptionBar() override;
+
+  // What the forms ask of the view.
+  TreeEditor *HostEditor() override { return editor_.get(); }
+  void MarkDocumentModified() override;
+  void RepaintTree() override;
+  void SetBusy(bool busy) override { busy_ = busy; }
+  std::string DocumentPath() const override;
+  void SetDocumentTitle(const std::string &title) override;
+  const forms::BarTexts *Bar() const override;
 
   // The text printed after an item's label: " (arc)" with "Print Last
   // OID", " - " and the SYNTAX's type with "Print Syntax", and "Defined" or
@@ -135,6 +147,9 @@ class ForgeView : public kx::docview::View, private TreeObserver {
   // changes are then not acted upon.
   bool busy_ = false;
   bool promptEnabled_ = true;
+  // The balloon beside "Invalid or missing items" appears once per view.
+  void ShowInvalidBalloon();
+  bool balloonShown_ = false;
   ItemId selected_ = kNoItem;
 };
 

@@ -25,6 +25,11 @@ namespace kx::ui {
 class CKXSCBar;
 }
 
+namespace forge::forms {
+class CDescriptionBar;
+class CMibFormBaseView;
+}  // namespace forge::forms
+
 namespace forge {
 class CBrokenMibInfo;
 class ComponentTree;
@@ -48,7 +53,7 @@ class CMainFrame : public kx::docview::MdiFrame {
   explicit CMainFrame(kx::docview::Application &app);
   CComponentBar *ComponentBar() const { return components_; }
   CPreviewBar *NodePreviewBar() const { return preview_; }
-  kx::ui::CKXSCBar *AdditionalBar() const { return additional_; }
+  forms::CDescriptionBar *AdditionalBar() const { return additional_; }
   QToolBar *ToolBar() const { return toolbar_; }
   // The toolbar's revision box: with enable clear it is emptied and
   // disabled; else it lists the revisions of the active document's tree in
@@ -98,7 +103,7 @@ class CMainFrame : public kx::docview::MdiFrame {
 
   CComponentBar *components_ = nullptr;
   CPreviewBar *preview_ = nullptr;
-  kx::ui::CKXSCBar *additional_ = nullptr;
+  forms::CDescriptionBar *additional_ = nullptr;
   QToolBar *toolbar_ = nullptr;
   QPointer<QComboBox> revisionBox_;
   ImportEquivalences imports_;

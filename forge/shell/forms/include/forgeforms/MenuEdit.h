@@ -1,0 +1,93 @@
+// Forge's edit controls: the context menu that its edits share (Undo, Cut,
+// Copy, Paste, Delete, Select All and, for clause texts, Spell Check) with
+// Ctrl+A selecting all, the single-line edit carrying it, and the edit that
+// takes only the digits of one number base.
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QMenu;
+
+namespace forge::forms {
+
+// Command ids of the menu's own entries.
+inline constexpr int kCommandSelectAll = 29696;
+inline constexpr int kCommandSpellCheck = 29697;
+
+// What the menu needs to know of an edit.
+struct EditMenuState {
+  bool canUndo = false;
+  bool readOnly = false;
+  bool hasSelection = false;
+  bool clipboardHasText = false;
+  bool textEmpty = true;
+  bool wholeTextSelected = false;
+  bool spellCheckOffered = false;
+};
+
+// One entry of the menu; an empty text is a separator.
+struct EditMenuEntry {
+  std::string text;
+  int command = 0;
+  bool enabled = false;
+};
+
+// The entries in menu order with their enabling.
+std::vector<EditMenuEntry> EditMenuEntries(const EditMenuState &state);
+
+// The spell check of an edit's whole text; none until a spelling engine is
+// given (the Spell Check entry is then disabled).
+using SpellCheckHandler = std::function<void(QWidget *edit)>;
+void SetSpellCheckHandler(SpellCheckHandler handler);
+bool HasSpellCheckHandler();
+void RunSpellCheck(QWidget *edit);
+
+// Builds the popup menu for the edit; each chosen entry calls act(command).
+QMenu *BuildEditMenu(QWidget *parent, const EditMenuState &state, std::function<void(int)> act);
+
+class CMenuEdit : public QLineEdit {
+ public:
+  explicit CMenuEdit(bool spellCheck, QWidget *parent = nullptr);
+  bool SpellCheckOffered() const { return (flags_ & 1) != 0; }
+  bool SpellCheckRunning() const { return (flags_ & 2) != 0; }
+  EditMenuState MenuState() const;
+  // The menu the context-menu key or the right button opens.
+  QMenu *BuildContextMenu();
+  // Runs a menu command on the edit (the menu's commands by id).
+  void RunMenuCommand(int command);
+  void SpellCheck();
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+
+ private:
+  int flags_ = 0;
+};
+
+class CNumEditCtrl : public QLineEdit {
+ public:
+  enum Mode : int { kFree = 0, kDecimal = 1, kBinary = 2, kOctal = 3, kHexadecimal = 4 };
+  explicit CNumEditCtrl(QWidget *parent = nullptr);
+  void SetMode(int mode) { mode_ = mode; }
+  int GetMode() const { return mode_; }
+  void SetAllowMinus(bool allow) { allowMinus_ = allow; }
+  bool IsCharAllowed(QChar c, int position) const;
+  // Pastes the clipboard's text when every character of it is allowed.
+  void Paste();
+
+ protected:
+  void keyPressEvent(QKeyEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+
+ private:
+  int mode_ = kFree;
+  bool allowMinus_ = true;
+};
+
+}  // namespace forge::forms

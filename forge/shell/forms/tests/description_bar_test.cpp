@@ -1,0 +1,134 @@
+// The Additional Properties bar with a form, and the balloon hint.
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+
+#include "forgeforms/BalloonDlg.h"
+#include "forgemodel/TypeComponents.h"
+#include "kxui/FlatTabCtrl.h"
+#include "forms_test_util.h"
+
+namespace forge::forms::test {
+namespace {
+
+TEST(DescriptionBar, TabsByKindQuotesAndKeys) {
+  Host h(kSmiV2);
+  V2Module m(h);
+  ItemId tc = h.Put(h.tree().GetTcFolder(), kKindTextualConvention, "DisplayName");
+  h.tree().AddTypeEntry("DisplayName", h.tree().FindBaseTypeIndex("OCTET STRING"));
+  ItemId identity = h.Put(m.acme, kKindModuleIdentity, "fooModule", "1.3.6.1.4.1.9999.50");
+  h.Form(tc);
+  EXPECT_EQ(h.bar.ShownTabLabels(),
+            (QStringList{QStringLiteral("Comment Above"), QStringLiteral("Comment Below"), QStringLiteral("Description"),
+                         QStringLiteral("Reference"), QStringLiteral("Display Hint")}));
+  h.Form(identity);
+  EXPECT_EQ(h.bar.ShownTabLabels(), (QStringList{QStringLiteral("Comment Above"), QStringLiteral("Comment Below"),
+                                                 QStringLiteral("Description"), QStringLiteral("Contact Info")}));
+  h.Form(h.tree().GetTcFolder());
+  EXPECT_TRUE(h.bar.ShownTabLabels().isEmpty());
+  EXPECT_EQ(h.bar.Tabs()->GetTabCount(), 0);
+
+  // A quote never enters a clause tab, typed or pasted; the comments take it.
+  h.As<CObjectTypeComponent>(m.first)->SetDescription("Old.");
+  auto form = h.Form(m.first);
+  CDescriptionEditCtrl *description = h.bar.Edit(kTabDescription);
+  CDescriptionEditCtrl *above = h.bar.Edit(kTabCommentAbove);
+  EXPECT_EQ(description->toPlainText(), QStringLiteral("Old."));
+  description->moveCursor(QTextCursor::End);
+  QTest::keyClicks(description, QStringLiteral(" \"A\" b"));
+  EXPECT_EQ(description->toPlainText(), QStringLiteral("Old. A b"));
+  EXPECT_TRUE(form->IsDirty());
+  EXPECT_TRUE(form->ApplyButton()->isEnabled());
+  QApplication::clipboard()->setText(QStringLiteral("\"q\""));
+  description->paste();
+  EXPECT_EQ(description->toPlainText(), QStringLiteral("Old. A bq"));
+  QTest::keyClicks(above, QStringLiteral("say \"hi\""));
+  EXPECT_EQ(above->toPlainText(), QStringLiteral("say \"hi\""));
+
+  // Enter breaks the line; Escape discards the form's and the bar's changes.
+  QTest::keyClick(above, Qt::Key_Return);
+  EXPECT_EQ(above->toPlainText(), QStringLiteral("say \"hi\"\n"));
+  form->NameEdit()->setText(QStringLiteral("typedName"));
+  QTest::keyClick(description, Qt::Key_Escape);
+  EXPECT_FALSE(form->IsDirty());
+  EXPECT_EQ(form->NameEdit()->text(), QStringLiteral("firstValue"));
+  EXPECT_EQ(description->toPlainText(), QStringLiteral("Old."));
+  EXPECT_TRUE(above->toPlainText().isEmpty());
+
+  // Shift+Enter applies.
+  QTest::keyClicks(above, QStringLiteral("A comment."));
+  QTest::keyClick(above, Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_FALSE(form->IsDirty());
+  EXPECT_STREQ(h.C(m.first)->GetCommentAbove(), "A comment.");
+  EXPECT_STREQ(h.As<CObjectTypeComponent>(m.first)->GetDescription(), "Old.");
+}
+
+TEST(DescriptionBar, ImportedAndOlderTextsAreReadOnly) {
+  Host h(kSmiV2);
+  ItemId other = h.Put(h.root(), kKindOidNode, "other", "1.3.6.1.4.1.8888", kCreationImported);
+  ItemId value = h.Put(other, kKindScalar, "otherValue", "1.3.6.1.4.1.8888.1", kCreationImported);
+  h.As<CObjectTypeComponent>(value)->SetDescription("Imported text.");
+  h.Form(value);
+  EXPECT_TRUE(h.bar.IsReadOnly());
+  CDescriptionEditCtrl *description = h.bar.Edit(kTabDescription);
+  description->selectAll();
+  std::unique_ptr<QMenu> menu(description->BuildContextMenu());
+  QStringList enabled;
+  for (QAction *action : menu->actions())
+    if (!action->isSeparator() && action->isEnabled()) enabled << action->text();
+  EXPECT_TRUE(enabled.contains(QStringLiteral("&Copy")));
+  EXPECT_FALSE(enabled.contains(QStringLiteral("Cu&t")));
+  for (QAction *action : menu->actions()) EXPECT_NE(action->text(), QStringLiteral("&Spell Check"));
+
+  // Under revision control, read-only only while an older revision is shown.
+  ItemId mine = h.Put(h.root(), kKindOidNode, "mine", "1.3.6.1.4.1.7777");
+  h.C(mine)->SetRevisionNumber(1);
+  h.tree().SetRevisionNumbers(2, 2);
+  h.Form(mine);
+  EXPECT_FALSE(h.bar.IsReadOnly());
+  h.C(mine)->SaveRevision(1);
+  h.tree().SetRevisionNumbers(2, 1);
+  h.Form(mine);
+  EXPECT_TRUE(h.bar.IsReadOnly());
+}
+
+TEST(BalloonDlg, ShapeTextAndDismissal) {
+  QWidget below;
+  below.resize(400, 300);
+  below.show();
+  QPointer<CBalloonDlg> balloon = new CBalloonDlg(&below);
+  EXPECT_FALSE(balloon->isVisible());
+  balloon->PostShow();
+  EXPECT_FALSE(balloon->isVisible());  // shown by the queued call
+  QApplication::processEvents();
+  ASSERT_TRUE(balloon->isVisible());
+  // No rectangular frame: the corners are outside the shape, the pointer in.
+  const QRegion shape = balloon->Shape();
+  EXPECT_EQ(balloon->mask(), shape);
+  EXPECT_FALSE(shape.contains(QPoint(1, 1)));
+  EXPECT_FALSE(shape.contains(QPoint(balloon->width() - 2, balloon->height() - 2)));
+  EXPECT_TRUE(shape.contains(QPoint(3, balloon->height() / 2 - 8)));
+  EXPECT_TRUE(shape.contains(balloon->rect().center()));
+  EXPECT_TRUE(balloon->DrawsWrapped());
+  EXPECT_TRUE(balloon->Text().startsWith(QStringLiteral("The MIB tree contains\ninvalid or missing nodes.")));
+  EXPECT_TRUE(balloon->TextRect().width() < balloon->width());
+  // The first click closes it and the object goes.
+  QTest::mouseClick(balloon, Qt::LeftButton, {}, balloon->rect().center());
+  QApplication::processEvents();
+  EXPECT_TRUE(balloon.isNull());
+
+  // Focus loss closes it too.
+  QPointer<CBalloonDlg> second = new CBalloonDlg(&below);
+  second->PostShow();
+  QApplication::processEvents();
+  ASSERT_TRUE(second->isVisible());
+  QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(second, &out);
+  QApplication::processEvents();
+  EXPECT_TRUE(second.isNull());
+}
+
+}  // namespace
+}  // namespace forge::forms::test
