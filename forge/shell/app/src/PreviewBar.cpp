@@ -6,6 +6,8 @@
 #include "editor/SourceViewWidget.h"
 #include "forgemodel/ForgeDocument.h"
 #include "forgeshell/ForgeCommands.h"
+#include "forgeshell/ForgeView.h"
+#include "kxdocview/Application.h"
 #include "forgeviews/LogListCtrl.h"
 #include "forgeviews/SourceEditCtrl.h"
 #include "forgewriter/SmiWriter.h"
@@ -35,6 +37,18 @@ BOOL CPreviewBar::CreateBar(kx::docview::MdiFrame *frame, QSize size) {
   doc->SetReadOnlyText({});
   tabs_->AddTab(QStringLiteral("SMI Node Preview"), preview_, TRUE);
   report_ = new views::CLogListCtrl;
+  // Navigation from a message: the tree view of the log's document selects
+  // the item and takes the focus.
+  report_->SetNavigator([frame](const ComponentTree *tree, ItemId item, ItemId) {
+    for (kx::docview::Document *doc : frame->App().AllDocuments())
+      for (kx::docview::View *v : doc->Views()) {
+        auto *view = dynamic_cast<ForgeView *>(v);
+        if (view == nullptr || view->Editor() == nullptr || &view->Editor()->Tree() != tree) continue;
+        if (item != kNoItem) view->SelectItem(item);
+        view->Tree()->setFocus();
+        return;
+      }
+  });
   tabs_->AddTab(QStringLiteral("SMI Consistency Report"), report_, FALSE);
   SetChild(tabs_);
   // Save in the preview saves the active module document.

@@ -83,7 +83,9 @@ CSpellDlg::CSpellDlg(SpellSession &session, QWidget *parent) : QDialog(parent), 
   suggestions_->setMinimumHeight(110);
   grid->addWidget(context_, 0, 0);
   grid->addWidget(word_, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("C&hange to:")), 1, 0);
+  auto *changeLabel = new QLabel(QStringLiteral("C&hange to:"));
+  changeLabel->setBuddy(changeTo_);
+  grid->addWidget(changeLabel, 1, 0);
   grid->addWidget(changeTo_, 1, 1);
   auto *suggestLabel = new QLabel(QStringLiteral("&Suggestions:"));
   suggestLabel->setBuddy(suggestions_);
@@ -190,7 +192,9 @@ CSpellLexDlg::CSpellLexDlg(SpellEngine &engine, QWidget *parent) : QDialog(paren
   add_ = new QPushButton(QStringLiteral("&Add Word"));
   remove_ = new QPushButton(QStringLiteral("&Delete Word"));
   auto *close = new QPushButton(QStringLiteral("Close"));
-  layout->addWidget(new QLabel(QStringLiteral("&Word:")), 0, 0);
+  auto *wordLabel = new QLabel(QStringLiteral("&Word:"));
+  wordLabel->setBuddy(word_);
+  layout->addWidget(wordLabel, 0, 0);
   layout->addWidget(word_, 1, 0);
   layout->addWidget(list_, 2, 0, 3, 1);
   layout->addWidget(add_, 1, 1);

@@ -16,7 +16,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -188,7 +187,10 @@ TEST(SourceDlg, PrintingToAFileGivesThePdfOfTheSource) {
   const kxtest::ProgramOutput check = kxtest::RunProgram({"/usr/bin/qpdf", "--check", pdf});
   EXPECT_EQ(check.exitCode, 0) << check.text;
   const std::string info = kxtest::RunProgram({"/usr/bin/pdfinfo", pdf}).text;
-  EXPECT_TRUE(std::regex_search(info, std::regex("(^|\n)Title: +SNMPv2-MIB\n"))) << info;
+  const size_t title = info.find("Title:");
+  ASSERT_NE(title, std::string::npos) << info;
+  const size_t value = info.find_first_not_of(' ', title + 6);
+  EXPECT_EQ(info.substr(value, info.find('\n', value) - value), "SNMPv2-MIB") << info;
   // Every non-blank line of the source, in order, in the PDF's text.
   // Runs of blanks collapse: the layout of the PDF's text is not the source's.
   const auto collapse = [](const std::string &in) {
