@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <string>
 #include <memory>
 
 #include "forgechecks/MessageLog.h"
@@ -13,6 +15,8 @@
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
 #include "forgeviews/LogListCtrl.h"
+#include "forgeviews/SourceDlg.h"
+#include "forgeviews/SourceEditCtrl.h"
 #include "kxdocview/Document.h"
 #include "kxqt/TreeModel.h"
 #include "testsupport/temp_env.h"
@@ -57,6 +61,51 @@ TEST(PreviewReport, EnterOnAMessageSelectsItsItemInTheTree) {
 
   bar->SetLogData(nullptr);
   EXPECT_EQ(list->topLevelItemCount(), 0);
+  for (kx::docview::Document *doc : app->AllDocuments()) doc->SetModifiedFlag(false);
+  delete frame;
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+  app->ExitInstance();
+}
+
+}  // namespace
+}  // namespace forge::shell
+
+namespace forge::shell {
+namespace {
+
+TEST(ExportPreview, ShowsTheModulesSourceTitledWithItsName) {
+  kxtest::TempEnvironment env;
+  auto app = std::make_unique<CForgeApp>();
+  CMainFrame *frame = app->InitInstance();
+  app->SetSkipNextNew(false);
+  QApplication::processEvents();
+  ASSERT_TRUE(frame->ExecuteCommand(ID_NEW_SMIV2));
+  QApplication::processEvents();
+  auto *view = dynamic_cast<ForgeView *>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  const std::string module = view->Editor()->Tree().GetRootComponent()->GetModuleName();
+  QString title, firstLine;
+  QTimer watcher;
+  watcher.setInterval(10);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    auto *dialog = dynamic_cast<views::CSourceDlg *>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    title = dialog->windowTitle();
+    views::CSourceEditCtrlDoc *doc = dialog->SourceView()->GetEditDoc();
+    for (int line = 0; line < doc->GetLineCount() && firstLine.isEmpty(); ++line)
+      if (std::string(doc->GetLine(line)).find("DEFINITIONS") != std::string::npos)
+        firstLine = QString::fromUtf8(doc->GetLine(line)).trimmed();
+    dialog->reject();
+  });
+  watcher.start();
+  ASSERT_TRUE(frame->ExecuteCommand(ID_EXPORT_PREVIEW));
+  watcher.stop();
+  EXPECT_EQ(title.toStdString(), module);
+  EXPECT_TRUE(firstLine.startsWith(QString::fromStdString(module) + QStringLiteral(" DEFINITIONS")))
+      << firstLine.toStdString();
   for (kx::docview::Document *doc : app->AllDocuments()) doc->SetModifiedFlag(false);
   delete frame;
   for (int i = 0; i < 3; ++i) {
