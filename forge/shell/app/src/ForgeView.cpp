@@ -32,6 +32,8 @@
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
 #include "kxdocview/Application.h"
+#include "forgeviews/SourceDlg.h"
+#include "forgewriter/ExportRoad.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/MdiFrame.h"
 #include "kxqt/ImageList.h"
@@ -522,6 +524,17 @@ void ForgeView::RegisterCommands() {
   OnUpdateCommand(ID_REMOVE, [this, hasEditor](kx::qt::CommandUi &ui) {
     ui.Enable(hasEditor() && editor_->CanRemove(SelectedItem()));
   });
+  // Export Preview: the module's SMI text in the source preview dialog.
+  OnCommand(ID_EXPORT_PREVIEW, [this] {
+    if (Doc() == nullptr || !editor_) return;
+    std::string text;
+    if (ExportPreview(Doc()->Model(), Doc()->Model().Options(), &text) == 0) return;
+    const CComponentNode *root = editor_->Tree().GetRootComponent();
+    const char *module = root != nullptr ? root->GetModuleName() : nullptr;
+    views::CSourceDlg dialog(text, QString::fromUtf8(module != nullptr ? module : ""), this);
+    (void)dialog.DoModal();
+  });
+  OnUpdateCommand(ID_EXPORT_PREVIEW, [hasEditor](kx::qt::CommandUi &ui) { ui.Enable(hasEditor()); });
   OnCommand(ID_EXPAND, [this] { ExpandAll(SelectedItem(), true); });
   OnUpdateCommand(ID_EXPAND, [this](kx::qt::CommandUi &ui) { ui.Enable(CanExpandOrCollapse(true)); });
   OnCommand(ID_COLLAPSE, [this] {

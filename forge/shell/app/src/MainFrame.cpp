@@ -32,6 +32,7 @@
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/PreviewBar.h"
+#include "forgeshell/StartupSteps.h"
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/DocTemplate.h"
@@ -163,6 +164,7 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   OnUpdateCommand(ID_VIEW_NODE_PREVIEW,
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!preview_->isHidden()); });
   OnCommand(ID_VIEW_ADDITIONAL, [this] { ToggleBar(additional_); });
+  OnCommand(ID_TIP_OF_DAY, [this] { ShowTipOfTheDay(*this); });
   OnUpdateCommand(ID_VIEW_ADDITIONAL,
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!additional_->isHidden()); });
   OnCommand(ID_CLOSE_ALL, [this] { (void)CloseAllChildren(true); });
@@ -519,6 +521,7 @@ CForgeApp::CForgeApp()
 }
 
 CMainFrame *CForgeApp::InitInstance() {
+  (void)InitEditorsAndSpelling();
   (void)CopyRegistryTemplate();
   CopyCompilerRegistryTemplate();
   if (GetProfileString(QStringLiteral("Current Build"), QString()) != QString::fromLatin1(kCurrentBuild))
@@ -540,6 +543,8 @@ CMainFrame *CForgeApp::InitInstance() {
     if (kx::ui::CreateCommonDataPath(folder, nullptr, &path) && std::string(folder) != "MIB Update")
       (void)kx::ui::GrantEveryoneAccess(path.c_str());
   }
+  // Once the main window is up: the tip of the day and the wizard.
+  QTimer::singleShot(0, frame, [frame] { RunStartupTips(*frame); });
   return frame;
 }
 

@@ -45,7 +45,9 @@
 #include "forgeforms/DescriptionBar.h"
 #include "forgeforms/FormViews.h"
 #include "forgeshell/MainFrame.h"
+#include "editor/SourceViewWidget.h"
 #include "forgeshell/PreviewBar.h"
+#include "forgeviews/SourceEditCtrl.h"
 #include "forgetree/Registry.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/SplitterWindow.h"
@@ -1081,9 +1083,10 @@ TEST_F(ForgeShell, NodePreviewShowsTheSelectedComponent) {
   ItemId node = editor.DropPaletteKind(kKindOidNode, tree.GetRootItem(), kDropInto);
   ItemId scalar = editor.DropPaletteKind(kKindScalar, node, kDropInto);
   ASSERT_NE(scalar, kNoItem);
-  QPlainTextEdit *preview = frame->NodePreviewBar()->Preview();
-  ASSERT_FALSE(frame->NodePreviewBar()->isHidden());
-  auto lines = [preview] { return preview->toPlainText().split(QLatin1Char('\n')); };
+  CPreviewBar *bar = frame->NodePreviewBar();
+  auto *preview = bar->Preview();
+  ASSERT_FALSE(bar->isHidden());
+  auto lines = [bar] { return bar->PreviewText().split(QLatin1Char('\n')); };
   const QString nodeName = QString::fromStdString(tree.GetText(node));
   const QString scalarName = QString::fromStdString(tree.GetText(scalar));
 
@@ -1092,7 +1095,7 @@ TEST_F(ForgeShell, NodePreviewShowsTheSelectedComponent) {
   ASSERT_GE(lines().size(), 2);
   EXPECT_EQ(lines()[0], QStringLiteral("-- 1"));
   EXPECT_TRUE(lines()[1].startsWith(nodeName + QStringLiteral(" OBJECT IDENTIFIER ::= {")))
-      << preview->toPlainText().toStdString();
+      << bar->PreviewText().toStdString();
 
   SelectAndSettle(view, scalar);
   QStringList text = lines();
@@ -1101,10 +1104,10 @@ TEST_F(ForgeShell, NodePreviewShowsTheSelectedComponent) {
   EXPECT_EQ(text[1], scalarName + QStringLiteral(" OBJECT-TYPE"));
   const qsizetype clause = text.indexOf(
       QRegularExpression(QStringLiteral("^\\s+::= \\{ ") + nodeName + QStringLiteral(" 1 \\}$")));
-  ASSERT_GT(clause, 1) << preview->toPlainText().toStdString();
+  ASSERT_GT(clause, 1) << bar->PreviewText().toStdString();
   EXPECT_TRUE(text[clause - 1].contains(QStringLiteral("DESCRIPTION")) ||
               text[clause - 2].contains(QStringLiteral("DESCRIPTION")))
-      << preview->toPlainText().toStdString();
+      << bar->PreviewText().toStdString();
 
   // An imported component.
   CComponentNode *component = tree.GetTreeItemComponent(scalar);
@@ -1122,15 +1125,21 @@ TEST_F(ForgeShell, NodePreviewShowsTheSelectedComponent) {
   // Escape in the bar does nothing; in the bar Cut and Paste are disabled
   // and Copy copies.
   QApplication::setActiveWindow(frame);
-  preview->setFocus();
-  QTest::keyClick(preview, Qt::Key_Escape);
+  preview->Editor().setFocus();
+  ASSERT_TRUE(preview->HasSourceFocus());
+  QTest::keyClick(&preview->Editor(), Qt::Key_Escape);
   EXPECT_FALSE(frame->NodePreviewBar()->isHidden());
-  preview->selectAll();
+  QTest::keyClick(&preview->Editor(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_FALSE(Enabled(ID_EDIT_CUT));
   EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
   ASSERT_TRUE(Enabled(ID_EDIT_COPY));
   ASSERT_TRUE(frame->ExecuteCommand(ID_EDIT_COPY));
-  EXPECT_EQ(QApplication::clipboard()->text(), preview->toPlainText());
+  EXPECT_EQ(QApplication::clipboard()->text().remove(QLatin1Char('\r')), bar->PreviewText());
+  // Typing changes nothing; Save saves the module document being edited.
+  QTest::keyClicks(&preview->Editor(), "xyz");
+  EXPECT_TRUE(lines()[0].startsWith(QStringLiteral("-- Imported FROM")));
+  view->Doc()->SetModifiedFlag(true);
+  ASSERT_TRUE(Enabled(kx::docview::ID_FILE_SAVE));
 
   // A hidden bar is left alone; shown again it shows the selection.
   ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_NODE_PREVIEW));
@@ -1142,7 +1151,7 @@ TEST_F(ForgeShell, NodePreviewShowsTheSelectedComponent) {
   view->Doc()->SetModifiedFlag(false);
   view->GetParentFrame()->close();
   Flush();
-  EXPECT_TRUE(preview->toPlainText().isEmpty());
+  EXPECT_TRUE(bar->PreviewText().isEmpty());
 }
 
 // A drag waiting at the bottom or top edge of the tree scrolls it a line at

@@ -1,0 +1,38 @@
+// Start-up steps beside the main frame.
+#include "forgeshell/StartupSteps.h"
+
+#include "editor/TipDlg.h"
+#include "forgeshell/ForgeCommands.h"
+#include "forgeshell/MainFrame.h"
+#include "forgespelling/Ssce.h"
+#include "forgeviews/SourceEditCtrl.h"
+#include "kxqt/MessageBox.h"
+
+namespace forge::shell {
+
+bool InitEditorsAndSpelling(const char *reservedWords) {
+  SSCE_SetRegTreeName(kSpellingKey);
+  const bool loaded = reservedWords != nullptr ? views::LoadForgeReservedWords(reservedWords)
+                                               : views::LoadForgeReservedWords();
+  if (!loaded)
+    (void)kx::qt::MessageBox(nullptr, QStringLiteral("Error loading reserved word files."),
+                             QStringLiteral("VADURUR File Error"), kx::qt::MB_ICONERROR);
+  return loaded;
+}
+
+void RunStartupTips(CMainFrame &frame) {
+  {
+    kx::editor::CTipDlg tips(&frame);
+    if (tips.showAtStartup != 0) (void)tips.ShowIfAvailable();
+  }
+  if (frame.App().GetProfileInt(QStringLiteral("Settings"), QStringLiteral("Run Create New Mib Module Wizard At Startup"),
+                                0) == 1)
+    (void)frame.ExecuteCommand(ID_NEW_WIZARD);
+}
+
+void ShowTipOfTheDay(CMainFrame &frame) {
+  kx::editor::CTipDlg tips(&frame);
+  (void)tips.ShowIfAvailable();
+}
+
+}  // namespace forge::shell
