@@ -10,7 +10,21 @@
 
 namespace forge::shell {
 
+namespace {
+ForgeQuestions *gAnswerer = nullptr;
+}  // namespace
+
+void MessageBoxQuestions::SetAnswerer(ForgeQuestions *answerer) { gAnswerer = answerer; }
+
+ForgeQuestions *MessageBoxQuestions::Answerer() { return gAnswerer; }
+
+int TellUser(const std::string &text, const std::string &caption, QuestionIcon icon, QuestionButtons buttons) {
+  MessageBoxQuestions questions;
+  return questions.Ask(Question{text, caption, icon, buttons});
+}
+
 int MessageBoxQuestions::Ask(const Question &question) {
+  if (gAnswerer != nullptr) return gAnswerer->Ask(question);
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (question.icon) {
     case QuestionIcon::kInformation:
