@@ -49,6 +49,17 @@ TEST(ForgeCompiledModule, DashSTurnsTheModuleIntoANewDocument) {
   {
     CForgeApp app;
     CMainFrame *frame = app.InitInstance();
+    PolicyQuestions told;
+    MessageBoxQuestions::SetAnswerer(&told);
+    app.ProcessForgeCommandLine(
+        {QStringLiteral("x.frgx"), QStringLiteral("-s"), QString::fromStdString(database.string())});
+    MessageBoxQuestions::SetAnswerer(nullptr);
+    // The file name came first, the flag set the kind: x.frgx is taken as
+    // the compiled module and fails; the database itself opens.
+    EXPECT_TRUE(app.AllDocuments().empty());
+    ASSERT_EQ(told.Asked().size(), 1u);
+    EXPECT_EQ(told.Asked()[0].text, "Could not load Vault database file 'x.frgx'.");
+    EXPECT_EQ(told.Asked()[0].caption, "Error");
     auto asked = std::make_shared<QString>();
     kxtest::WhenModalShown(
         [asked](QWidget *box) {
@@ -57,11 +68,6 @@ TEST(ForgeCompiledModule, DashSTurnsTheModuleIntoANewDocument) {
             if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Yes")) button->click();
         },
         20000);
-    app.ProcessForgeCommandLine(
-        {QStringLiteral("x.frgx"), QStringLiteral("-s"), QString::fromStdString(database.string())});
-    // The file name came first, the flag set the kind: x.frgx is taken as
-    // the compiled module and fails; the database itself opens.
-    EXPECT_TRUE(app.AllDocuments().empty());
     app.ProcessForgeCommandLine({QStringLiteral("-s"), QString::fromStdString(database.string())});
     ASSERT_EQ(app.AllDocuments().size(), 1u) << asked->toStdString();
     // Without a MODULE-IDENTITY the version is asked for; Yes is SMIv2.
