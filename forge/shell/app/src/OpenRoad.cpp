@@ -260,8 +260,9 @@ void CForgeApp::StopSingleInstance() {
 bool CForgeApp::InstanceRunning() {
   // Only the listening process answers; an empty record of an unknown
   // kind is acknowledged and changes nothing there.
+  // A listener that does not answer in time is still a running Forge.
   LRESULT result = 0;
-  return KxCopyDataSend(kForgeInstanceClass, 0, "", 0, &result) != FALSE;
+  return KxCopyDataSend(kForgeInstanceClass, 0, "", 0, &result) != FALSE || GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
 bool CForgeApp::OnInstanceMessage(const void *data, size_t size) {

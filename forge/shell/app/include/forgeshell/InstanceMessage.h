@@ -17,7 +17,7 @@ inline constexpr uintptr_t kInstanceCompilerRecord = 2;
 
 std::string EncodeInstanceMessage(int32_t kind, const std::string &file);
 // false, and the outputs untouched, unless the data holds exactly one whole
-// record with a kind of 0, 1 or 2.
+// record with a kind of 0, 1 or 2. A wide-character name comes back as UTF-8.
 bool DecodeInstanceMessage(const void *data, size_t size, int32_t *kind, std::string *file);
 
 }  // namespace forge::shell
