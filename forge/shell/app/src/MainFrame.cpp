@@ -159,6 +159,9 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   OnCommand(ID_VIEW_ADDITIONAL, [this] { ToggleBar(additional_); });
   OnUpdateCommand(ID_VIEW_ADDITIONAL,
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!additional_->isHidden()); });
+  OnCommand(ID_PREFERENCES, [this] { (void)OnPreferences(); });
+  OnUpdateCommand(ID_PREFERENCES, [this](kx::qt::CommandUi &ui) { ui.Enable(!IsBusyAnimating()); });
+  (void)LoadOptions();
   OnCommand(ID_CLOSE_ALL, [this] { (void)CloseAllChildren(true); });
   OnUpdateCommand(ID_CLOSE_ALL, [this](kx::qt::CommandUi &ui) { ui.Enable(!ChildFrames().empty()); });
   OnCommand(ID_RUN_ANVIL, [this] { (void)RunCompilerFrontEnd({}); });

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "forgemodel/ForgeOptions.h"
 #include "forgetree/ImportEquivalences.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/CommandLine.h"
@@ -76,6 +77,16 @@ class CMainFrame : public kx::docview::MdiFrame {
   // A new document of the SMI version (0, 1); null when none was made.
   ForgeDocument *NewDocument(int version);
 
+  // The live option values (the profile's "Settings"), read at start-up and
+  // whenever Preferences opens; a page writes only its own values.
+  ForgeOptions &Options() { return options_; }
+  int LoadOptions();
+  int SaveOptionPage(int page);
+  // Preferences: the four pages on a sheet; after it the active document's
+  // view shows its selection again when the Source Generation page was
+  // applied. Disabled while a compiler run animates. The sheet's answer.
+  int OnPreferences();
+
   // The busy animation of a compiler run: "Compiling... " and a turning
   // picture in the status bar's last panes; Stop puts the four standard
   // panes back.
@@ -104,6 +115,7 @@ class CMainFrame : public kx::docview::MdiFrame {
   QToolBar *toolbar_ = nullptr;
   QPointer<QComboBox> revisionBox_;
   ImportEquivalences imports_;
+  ForgeOptions options_;
   bool helpFound_ = false;
   QTimer *busyTimer_ = nullptr;
   int busyFrame_ = 0;
