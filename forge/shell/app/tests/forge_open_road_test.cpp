@@ -3,6 +3,7 @@
 // classes and the four roads, and the folders File Open and Import remember.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "forgeshell/OpenRoad.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/CommandLine.h"
+#include "kxqt/Commands.h"
 #include "kxqt/MessagePump.h"
 #include "platform/messages.h"
 #include "testsupport/run_program.h"
@@ -311,6 +313,24 @@ TEST_F(ForgeOpenRoad, OpenAndImportRememberTheirFolders) {
   EXPECT_EQ(compiled[0], std::make_pair(Q(source), 1));
   EXPECT_EQ(app->GetProfileString(QStringLiteral("Settings"), QStringLiteral("Import Path")),
             Q(env.Path("import here")));
+}
+
+// While an older revision is shown the document is read-only: Save and
+// Save As wait for the current state.
+TEST_F(ForgeOpenRoad, SaveWaitsForTheCurrentRevision) {
+  ForgeDocument *doc = frame->NewDocument(kSmiV2);
+  ASSERT_NE(doc, nullptr);
+  auto enabled = [this](int command) {
+    frame->UpdateCommands();
+    return frame->Commands().Actions(command).front()->isEnabled();
+  };
+  ComponentTree &tree = *doc->Model().GetTreeView();
+  tree.SetRevisionNumbers(3, 1);
+  EXPECT_FALSE(enabled(kx::docview::ID_FILE_SAVE));
+  EXPECT_FALSE(enabled(kx::docview::ID_FILE_SAVE_AS));
+  tree.SetRevisionNumbers(3, 3);
+  EXPECT_TRUE(enabled(kx::docview::ID_FILE_SAVE));
+  EXPECT_TRUE(enabled(kx::docview::ID_FILE_SAVE_AS));
 }
 
 // A later start hands its command line to the running Forge and ends with
