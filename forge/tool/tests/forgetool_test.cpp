@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -113,8 +114,12 @@ TEST_F(ForgeToolTest, ExportNeedsNoXmlLibraryAndItsLackFailsOnlyTheDocumentRoads
   // forgetool with its own libraries but without the XML library beside it.
   fs::path lone = env_->Path("lone");
   fs::create_directories(lone);
-  for (const char *file : {"forgetool", "libvault.so", "libconduit.so", "libkxplatform.so"})
-    fs::copy_file(kxtest::BinaryDir() / file, lone / file, fs::copy_options::overwrite_existing);
+  for (const auto &entry : fs::directory_iterator(kxtest::BinaryDir())) {
+    const std::string file = entry.path().filename().string();
+    const bool library = file.rfind("lib", 0) == 0 && entry.path().extension() == ".so";
+    if ((file == "forgetool" || library) && file != "libquill.so")
+      fs::copy_file(entry.path(), lone / file, fs::copy_options::overwrite_existing);
+  }
   fs::path mib = env_->Path("lone.my"), frgx = env_->Path("lone.frgx");
   kxtest::ProgramOutput r =
       Tool({"export", "-o", "Run Anvil=0", "SNMP-TARGET-MIB", mib.string()}, lone / "forgetool");
@@ -297,10 +302,11 @@ namespace {
 // The identifiers and OIDs smidump lists for a module of src.
 std::vector<std::pair<std::string, std::string>> SmidumpIdentifiers(const fs::path &src, const std::string &module) {
   std::vector<std::string> argv = {"/usr/bin/smidump", "-k"};
-  for (const auto &entry : fs::directory_iterator(src)) {
-    if (entry.path().stem() == module) continue;
+  // The fixture's corpus modules only: other tests leave broken sources here.
+  for (const char *name : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMP-FRAMEWORK-MIB", "RFC1155-SMI", "RFC-1212"}) {
+    if (name == module || !fs::exists(src / (std::string(name) + ".mib"))) continue;
     argv.push_back("-p");
-    argv.push_back(entry.path().string());
+    argv.push_back((src / (std::string(name) + ".mib")).string());
   }
   argv.push_back("-f");
   argv.push_back("identifiers");
@@ -341,6 +347,11 @@ TEST_F(ForgeToolTest, OpenOfACompiledDatabaseGivesTheSavedDocument) {
     EXPECT_EQ(kxtest::RunProgram({"/usr/bin/xmllint", "--noout", opened.string()}).exitCode, 0);
     for (const auto &[name, oid] : SmidumpIdentifiers(env_->Path("src"), module)) {
       ++identifiers;
+      // The SMIv1 application types are the base types of Forge's type
+      // list, not type assignments of the module that defines them.
+      static const std::set<std::string> kV1BaseTypes = {"NetworkAddress", "IpAddress", "Counter",
+                                                         "Gauge",          "TimeTicks", "Opaque"};
+      if (module == "RFC1155-SMI" && kV1BaseTypes.count(name) != 0) continue;
       EXPECT_NE(document.find(" name=\"" + name + "\""), std::string::npos) << name;
       if (!oid.empty()) {
         EXPECT_NE(document.find(" oid=\"" + oid + "\""), std::string::npos) << name << " " << oid;
