@@ -20,6 +20,7 @@
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/MainFrame.h"
+#include "forgeshell/Preferences.h"
 #include "screens/Gallery.h"
 #include "vault/vault.h"
 
@@ -240,4 +241,51 @@ KX_SCREEN(CInfoWnd, 360, 120) {
   hint->move(edit->x() - 3, edit->y() + edit->height() - 1);
   hint->show();
   return window;
+
+namespace {
+
+// The Preferences sheet on one of its pages, over the option defaults.
+class GalleryPreferences : public kx::docview::PropertySheet {
+ public:
+  explicit GalleryPreferences(int page)
+      : PropertySheet(QStringLiteral("Preferences")), options_(forge::shell::LoadOptionValues(ForgeApp())) {
+    forge::shell::PreferencesHost host;
+    host.options = [this]() -> forge::ForgeOptions & { return options_; };
+    host.save = [](int) { return true; };
+    forge_ = std::make_unique<forge::shell::CPreferencesForgePage>(host);
+    source_ = std::make_unique<forge::shell::CPreferencesSourcePage>(host);
+    convert_ = std::make_unique<forge::shell::CPreferencesConvertPage>(host);
+    options_page_ = std::make_unique<forge::shell::CPreferencesOptionsPage>(host);
+    AddPage(forge_.get());
+    AddPage(source_.get());
+    AddPage(convert_.get());
+    AddPage(options_page_.get());
+    ShowHelpButton(false);
+    (void)SetActivePage(page);
+  }
+
+ private:
+  forge::ForgeOptions options_;
+  std::unique_ptr<forge::shell::CPreferencesForgePage> forge_;
+  std::unique_ptr<forge::shell::CPreferencesSourcePage> source_;
+  std::unique_ptr<forge::shell::CPreferencesConvertPage> convert_;
+  std::unique_ptr<forge::shell::CPreferencesOptionsPage> options_page_;
+};
+
+}  // namespace
+
+KX_SCREEN(CPreferencesForgePage, 0, 0) {
+  return std::make_unique<GalleryPreferences>(0);
+}
+
+KX_SCREEN(CPreferencesSourcePage, 0, 0) {
+  return std::make_unique<GalleryPreferences>(1);
+}
+
+KX_SCREEN(CPreferencesConvertPage, 0, 0) {
+  return std::make_unique<GalleryPreferences>(2);
+}
+
+KX_SCREEN(CPreferencesOptionsPage, 0, 0) {
+  return std::make_unique<GalleryPreferences>(3);
 }

@@ -229,7 +229,15 @@ void ComponentTree::ForgetFixedItem(ItemId item) {
   }
 }
 
-void ComponentTree::ReleaseItem(ItemId item) {
+void ComponentTree::ReleaseItem(ItemId item) { ReleaseSubtree(item, nullptr); }
+
+std::vector<std::unique_ptr<CComponentNode>> ComponentTree::TakeSubtree(ItemId item) {
+  std::vector<std::unique_ptr<CComponentNode>> taken;
+  ReleaseSubtree(item, &taken);
+  return taken;
+}
+
+void ComponentTree::ReleaseSubtree(ItemId item, std::vector<std::unique_ptr<CComponentNode>> *keep) {
   if (!Exists(item)) return;
   CComponentNode *top = GetTreeItemComponent(item);
   int topKind = top != nullptr ? top->GetKind() : kKindNone;
@@ -251,11 +259,18 @@ void ComponentTree::ReleaseItem(ItemId item) {
     CountComponent(*component, GetParent(at), -1);
     names_.RemoveKeyData(component->GetName().c_str(), at);
     // A broken type leaving the tree leaves the broken-module record too.
-    if (component->GetKind() == kKindInvalidType ||
+    if (keep == nullptr && (component->GetKind() == kKindInvalidType ||
         (component->GetKind() == kKindTextualConvention && GetParent(at) == invalidTypeFolder_ &&
-         invalidTypeFolder_ != kNoItem))
+         invalidTypeFolder_ != kNoItem)))
       if (CBrokenMibInfo *broken = host_.BrokenInfo())
         (void)broken->RemoveBrokenType(component->GetName().c_str());
+  }
+  if (keep != nullptr) {
+    for (ItemId at : subtree) {
+      const CComponentNode *component = GetTreeItemComponent(at);
+      if (component != nullptr && !IsFolderKind(component->GetKind()) && component->GetKind() != kKindRoot)
+        keep->push_back(SwapItemComponent(at, nullptr));
+    }
   }
   DeleteItem(item);
   // Once nothing broken is left the invalid folders go.

@@ -4,6 +4,7 @@
 //
 //   forgetool export|html|save [-v1|-v2] [-o NAME=VALUE]... INPUT OUTPUT
 //   forgetool check [-v1|-v2] [-o NAME=VALUE]... INPUT
+//   forgetool open INPUT OUTPUT.frgx
 //
 // check prints one line per message and exits 1 when there were messages.
 #include <cstdio>
@@ -16,7 +17,10 @@
 int main(int argc, char **argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
-  int code = forge::RunForgeTool(args, &error);
+  int code = !args.empty() && args[0] == "open"
+                 ? (args.size() == 3 ? forge::RunForgeOpen(args[1], args[2], &error)
+                                     : (error = "usage: forgetool open INPUT OUTPUT.frgx", 2))
+                 : forge::RunForgeTool(args, &error);
   if (!error.empty()) std::fprintf(stderr, "forgetool: %s\n", error.c_str());
   return code;
 }

@@ -3,16 +3,21 @@
 // start, and the failures that end with exit code 2 and one line.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "forge_files_test_util.h"
 #include "forgefiles/XmlDocument.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
+#include "platform/messages.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
@@ -109,8 +114,12 @@ TEST_F(ForgeToolTest, ExportNeedsNoXmlLibraryAndItsLackFailsOnlyTheDocumentRoads
   // forgetool with its own libraries but without the XML library beside it.
   fs::path lone = env_->Path("lone");
   fs::create_directories(lone);
-  for (const char *file : {"forgetool", "libvault.so", "libconduit.so", "libkxplatform.so"})
-    fs::copy_file(kxtest::BinaryDir() / file, lone / file, fs::copy_options::overwrite_existing);
+  for (const auto &entry : fs::directory_iterator(kxtest::BinaryDir())) {
+    const std::string file = entry.path().filename().string();
+    const bool library = file.rfind("lib", 0) == 0 && entry.path().extension() == ".so";
+    if ((file == "forgetool" || library) && file != "libquill.so")
+      fs::copy_file(entry.path(), lone / file, fs::copy_options::overwrite_existing);
+  }
   fs::path mib = env_->Path("lone.my"), frgx = env_->Path("lone.frgx");
   kxtest::ProgramOutput r =
       Tool({"export", "-o", "Run Anvil=0", "SNMP-TARGET-MIB", mib.string()}, lone / "forgetool");
@@ -287,3 +296,111 @@ TEST_F(ForgeToolTest, ConvertNamesDroppedTrapsAndFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The identifiers and OIDs smidump lists for a module of src.
+std::vector<std::pair<std::string, std::string>> SmidumpIdentifiers(const fs::path &src, const std::string &module) {
+  std::vector<std::string> argv = {"/usr/bin/smidump", "-k"};
+  // The fixture's corpus modules only: other tests leave broken sources here.
+  for (const char *name : {"SNMPv2-SMI", "SNMPv2-TC", "SNMPv2-CONF", "SNMP-FRAMEWORK-MIB", "RFC1155-SMI", "RFC-1212"}) {
+    if (name == module || !fs::exists(src / (std::string(name) + ".mib"))) continue;
+    argv.push_back("-p");
+    argv.push_back((src / (std::string(name) + ".mib")).string());
+  }
+  argv.push_back("-f");
+  argv.push_back("identifiers");
+  argv.push_back((src / (module + ".mib")).string());
+  std::istringstream lines(kxtest::RunProgram(argv).text);
+  std::vector<std::pair<std::string, std::string>> found;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string owner, name, kind, oid;
+    if (!(words >> owner >> name >> kind) || owner != module) continue;
+    words >> oid;
+    found.emplace_back(name, oid);
+  }
+  return found;
+}
+
+}  // namespace
+
+// open takes the windowed program's road: a compiled database gives the
+// document that save writes, byte for byte, valid XML that names every
+// identifier with its OID as smidump lists them.
+TEST_F(ForgeToolTest, OpenOfACompiledDatabaseGivesTheSavedDocument) {
+  int modules = 0;
+  size_t identifiers = 0;
+  for (const auto &entry : fs::directory_iterator(env_->Path("db"))) {
+    if (entry.path().extension() != ".smidb") continue;
+    const std::string module = entry.path().stem().string();
+    SCOPED_TRACE(module);
+    const fs::path opened = env_->Path("open-" + module + ".frgx"), saved = env_->Path("save-" + module + ".frgx");
+    // Message boxes answer with their first button: the version question
+    // of a module that cannot tell says Yes, SMIv2.
+    kxtest::ProgramOutput r = Tool({"open", entry.path().string(), opened.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.text;
+    EXPECT_NE(r.text.find("broken types: 0, unlinked nodes: 0\n"), std::string::npos) << r.text;
+    ASSERT_EQ(Tool({"save", "-v2", entry.path().string(), saved.string()}).exitCode, 0);
+    const std::string document = forgetest::ReadFile(opened);
+    EXPECT_EQ(document, forgetest::ReadFile(saved));
+    EXPECT_EQ(kxtest::RunProgram({"/usr/bin/xmllint", "--noout", opened.string()}).exitCode, 0);
+    for (const auto &[name, oid] : SmidumpIdentifiers(env_->Path("src"), module)) {
+      ++identifiers;
+      // The SMIv1 application types are the base types of Forge's type
+      // list, not type assignments of the module that defines them.
+      static const std::set<std::string> kV1BaseTypes = {"NetworkAddress", "IpAddress", "Counter",
+                                                         "Gauge",          "TimeTicks", "Opaque"};
+      if (module == "RFC1155-SMI" && kV1BaseTypes.count(name) != 0) continue;
+      EXPECT_NE(document.find(" name=\"" + name + "\""), std::string::npos) << name;
+      if (!oid.empty()) {
+        EXPECT_NE(document.find(" oid=\"" + oid + "\""), std::string::npos) << name << " " << oid;
+      }
+    }
+    ++modules;
+  }
+  EXPECT_GE(modules, 5);
+  EXPECT_GT(identifiers, 200u);
+}
+
+// open reports what it could not do on stderr and ends with 1: a missing
+// file, SMI source (no compile road here), a document that does not load;
+// and it does not run beside a running Forge.
+TEST_F(ForgeToolTest, OpenFailsWithTheMessageOnStandardError) {
+  const fs::path out = env_->Path("out.frgx");
+  kxtest::ProgramOutput r = Tool({"open", env_->Path("missing.frgx").string(), out.string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.text.find("missing.frgx was not found."), std::string::npos) << r.text;
+  r = Tool({"open", (env_->Path("src") / "RFC1213-MIB.mib").string(), out.string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.text.find("is SMI source"), std::string::npos) << r.text;
+  const fs::path broken = env_->Path("broken.frgx");
+  forgetest::WriteFile(broken, "<forge_doc version=\"8\"><component_node");
+  r = Tool({"open", broken.string(), out.string()});
+  EXPECT_EQ(r.exitCode, 1) << r.text;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(Tool({"open", broken.string()}).exitCode, 2);
+
+  // A Forge of this user listens on its endpoint.
+  std::atomic<bool> listening{false}, stop{false};
+  std::thread forge([&] {
+    HWND window = KxCreateWindow(
+        [](HWND, UINT message, WPARAM, LPARAM) -> LRESULT { return message == WM_COPYDATA ? 1 : 0; },
+        "Korinex Forge Class");
+    listening = KxCopyDataListen("Korinex Forge Class", window) != FALSE;
+    MSG msg;
+    while (!stop) {
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    KxCopyDataStopListening("Korinex Forge Class");
+    DestroyWindow(window);
+  });
+  while (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  r = Tool({"open", (env_->Path("db") / "SNMP-TARGET-MIB.smidb").string(), out.string()});
+  stop = true;
+  forge.join();
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.text.find("Forge is running"), std::string::npos) << r.text;
+  EXPECT_FALSE(fs::exists(out));
+}

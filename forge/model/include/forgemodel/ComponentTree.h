@@ -140,6 +140,9 @@ class ComponentTree : public TreeItems {
   int ReplaceRootComponent(std::unique_ptr<CComponentNode> component);
   // Removes an item with its subtree; counters, names and placeholders follow.
   void ReleaseItem(ItemId item);
+  // The same, but the components of the subtree are handed back in
+  // pre-order instead of deleted (folders and placeholders aside).
+  std::vector<std::unique_ptr<CComponentNode>> TakeSubtree(ItemId item);
 
   // Gives an item its OID (or trap number) after its previous sibling,
   // moving the following siblings up as far as needed; every collision
@@ -166,6 +169,12 @@ class ComponentTree : public TreeItems {
   // The records in revision-number order.
   std::vector<const CRevisionControlItem *> RevisionRecords() const;
   void ClearRevisionRecords() { revisions_.reset(); }
+  // Deletes the records numbered n and above.
+  void RemoveRevisionRecordsFrom(uint16_t n) {
+    if (revisions_) revisions_->erase(revisions_->lower_bound(n), revisions_->end());
+  }
+  // The lock mark of a component's item (the tree view draws overlay images).
+  void SetLockOverlay(ItemId item, bool locked) { SetOverlay(item, locked ? kLockOverlay : 0); }
   // The copy of a component holding its state at the shown revision; null
   // when the component itself holds it.
   CComponentNode *GetComponentAtRevision(const CComponentNode *component, bool exact) const;
@@ -180,6 +189,7 @@ class ComponentTree : public TreeItems {
   void CountComponent(const CComponentNode &component, ItemId parent, int delta);
   void ForgetFixedItem(ItemId item);
   void Report(const std::string &text) const;
+  void ReleaseSubtree(ItemId item, std::vector<std::unique_ptr<CComponentNode>> *keep);
   int RenumberOne(ItemId item, bool following, bool children, int number);
   int NumberTrapOne(ItemId item);
 

@@ -6,11 +6,27 @@
 
 #include "forgefiles/XmlDocument.h"
 #include "kxdocview/Application.h"
+#include "kxdocview/CommandIds.h"
 #include "kxdocview/MdiFrame.h"
+#include "kxqt/Commands.h"
 
 namespace forge::shell {
 
+namespace {
+ForgeQuestions *gAnswerer = nullptr;
+}  // namespace
+
+void MessageBoxQuestions::SetAnswerer(ForgeQuestions *answerer) { gAnswerer = answerer; }
+
+ForgeQuestions *MessageBoxQuestions::Answerer() { return gAnswerer; }
+
+int TellUser(const std::string &text, const std::string &caption, QuestionIcon icon, QuestionButtons buttons) {
+  MessageBoxQuestions questions;
+  return questions.Ask(Question{text, caption, icon, buttons});
+}
+
 int MessageBoxQuestions::Ask(const Question &question) {
+  if (gAnswerer != nullptr) return gAnswerer->Ask(question);
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (question.icon) {
     case QuestionIcon::kInformation:
@@ -48,7 +64,14 @@ int MessageBoxQuestions::Ask(const Question &question) {
   }
 }
 
-ForgeDocument::ForgeDocument() : model_(std::make_unique<CForgeDoc>(&questions_)) {}
+ForgeDocument::ForgeDocument() : model_(std::make_unique<CForgeDoc>(&questions_)) {
+  // An older revision on show is read-only: only the current state is saved.
+  for (int command : {kx::docview::ID_FILE_SAVE, kx::docview::ID_FILE_SAVE_AS})
+    OnUpdateCommand(command, [this](kx::qt::CommandUi &ui) {
+      const ComponentTree *tree = model_->GetTreeView();
+      ui.Enable(tree == nullptr || tree->GetShownRevision() == tree->GetNextRevisionNumber());
+    });
+}
 
 ForgeDocument::~ForgeDocument() = default;
 

@@ -167,6 +167,9 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   OnCommand(ID_TIP_OF_DAY, [this] { ShowTipOfTheDay(*this); });
   OnUpdateCommand(ID_VIEW_ADDITIONAL,
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!additional_->isHidden()); });
+  OnCommand(ID_PREFERENCES, [this] { (void)OnPreferences(); });
+  OnUpdateCommand(ID_PREFERENCES, [this](kx::qt::CommandUi &ui) { ui.Enable(!IsBusyAnimating()); });
+  (void)LoadOptions();
   OnCommand(ID_CLOSE_ALL, [this] { (void)CloseAllChildren(true); });
   OnUpdateCommand(ID_CLOSE_ALL, [this](kx::qt::CommandUi &ui) { ui.Enable(!ChildFrames().empty()); });
   OnCommand(ID_RUN_ANVIL, [this] { (void)RunCompilerFrontEnd({}); });
@@ -514,6 +517,7 @@ CForgeApp::CForgeApp()
     : Application(QStringLiteral("Korinex"), QStringLiteral("Forge\\1.5")),
       prismPath_(QCoreApplication::applicationDirPath() + QStringLiteral("/libprism.so")) {
   RegisterForgeClasses();
+  OnCommand(ID_FILE_IMPORT, [this] { OnFileImport(); });
   AddDocTemplate(std::make_unique<DocTemplate>(
       QStringLiteral("\nForge\nForge\nForge Files (*.frgx)\n.frgx\nForge.Document\nForge Document"),
       QStringLiteral("CForgeDoc"), QStringLiteral("CForgeFrame"), QStringLiteral("CForgeView")));
@@ -563,33 +567,21 @@ void CForgeCmdLineInfo::ParseParam(const QString &param, bool flag, bool /*last*
 void CForgeApp::ProcessForgeCommandLine(const QStringList &arguments) {
   CForgeCmdLineInfo info;
   kx::docview::ParseCommandLine(arguments, info);
-  if (info.kind == CForgeCmdLineInfo::kOpenFile && !info.fileName.isEmpty())
-    (void)OpenDocumentFile(info.fileName);
-  else if (info.kind == CForgeCmdLineInfo::kCompiledModule && !info.fileName.isEmpty())
-    (void)OpenCompiledModule(info.fileName);
-  else if (auto *frame = dynamic_cast<CMainFrame *>(GetMainFrame()))
+  SetCommandLine(info.kind, info.fileName);
+  if (info.kind != CForgeCmdLineInfo::kNone) {
+    SetSkipNextNew(true);
+    OnFileNew();
+  } else if (auto *frame = dynamic_cast<CMainFrame *>(GetMainFrame())) {
     (void)frame->NewDocument(kSmiV2);
-}
-
-ForgeDocument *CForgeApp::OpenCompiledModule(const QString &path) {
-  const std::string loadName = "SmiFile:" + QFileInfo(path).absoluteFilePath().toStdString();
-  if (!VltLoadModule(loadName.c_str()) && VltGetLastError() != VLT_ERR_ALREADY_LOADED) return nullptr;
-  if (DocTemplates().empty()) return nullptr;
-  auto *doc = dynamic_cast<ForgeDocument *>(DocTemplates().front()->OpenDocumentFile(QString()));
-  if (doc == nullptr) return nullptr;
-  ModuleImporter importer(doc->Model());
-  if (importer.ImportModule(loadName) != 1) {
-    doc->SetModifiedFlag(false);
-    doc->OnCloseDocument();
-    return nullptr;
   }
-  doc->UpdateAllViews(nullptr, kHintSmiVersion);
-  return doc;
 }
 
 void CForgeApp::ExitInstance() {
+  StopSingleInstance();
   SaveWindowPlacements();
 }
+
+CForgeApp::~CForgeApp() { StopSingleInstance(); }
 
 int CForgeApp::CopyRegistryTemplate() {
   if (!GetProfileString(QStringLiteral("Current Build"), QString()).isEmpty()) return 1;
@@ -653,12 +645,20 @@ void CForgeApp::SaveWindowPlacements() const {
 }
 
 void CForgeApp::OnFileNew() {
-  if (skipNextNew_) {
-    skipNextNew_ = false;
-    return;
+  // The command line is taken first: the roads below may show dialogs.
+  const int kind = commandKind_;
+  const QString file = commandFile_;
+  SetCommandLine(CForgeCmdLineInfo::kNone, QString());
+  const bool skip = skipNextNew_;
+  skipNextNew_ = false;
+  if (kind == CForgeCmdLineInfo::kCompiledModule) {
+    (void)OpenCompiledModule(file);
+  } else if (kind == CForgeCmdLineInfo::kOpenFile) {
+    (void)OpenDocumentFile(file);
+  } else if (!skip) {
+    CFileNewDlg dialog(*this, GetMainFrame());
+    dialog.exec();
   }
-  CFileNewDlg dialog(*this, GetMainFrame());
-  dialog.exec();
 }
 
 }  // namespace forge::shell

@@ -6,20 +6,26 @@
 #include "forgeshell/MainFrame.h"
 #include "kxdocview/CommandLine.h"
 #include "kxdocview/DocTemplate.h"
+#include "kxqt/MessagePump.h"
 
 int main(int argc, char **argv) {
   QApplication qapp(argc, argv);
+  kx::qt::MessagePump pump;
   smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
   if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) return 1;
   int result = 0;
   {
     forge::shell::CForgeApp app;
-    forge::shell::CMainFrame *frame = app.InitInstance();
-    app.ProcessForgeCommandLine(QApplication::arguments().mid(1));
-    app.SetSkipNextNew(false);
-    result = QApplication::exec();
-    delete frame;
-    app.ExitInstance();
+    const QStringList arguments = QApplication::arguments().mid(1);
+    // A later start hands its command line to the running Forge and ends.
+    if (app.CheckSingleInstance(arguments)) {
+      forge::shell::CMainFrame *frame = app.InitInstance();
+      app.ProcessForgeCommandLine(arguments);
+      app.SetSkipNextNew(false);
+      result = QApplication::exec();
+      delete frame;
+      app.ExitInstance();
+    }
   }
   SnmpCleanup();
   return result;

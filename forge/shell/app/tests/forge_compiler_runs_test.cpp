@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -49,6 +50,17 @@ TEST(ForgeCompiledModule, DashSTurnsTheModuleIntoANewDocument) {
   {
     CForgeApp app;
     CMainFrame *frame = app.InitInstance();
+    PolicyQuestions told;
+    MessageBoxQuestions::SetAnswerer(&told);
+    app.ProcessForgeCommandLine(
+        {QStringLiteral("x.frgx"), QStringLiteral("-s"), QString::fromStdString(database.string())});
+    MessageBoxQuestions::SetAnswerer(nullptr);
+    // The file name came first, the flag set the kind: x.frgx is taken as
+    // the compiled module and fails; the database itself opens.
+    EXPECT_TRUE(app.AllDocuments().empty());
+    ASSERT_EQ(told.Asked().size(), 1u);
+    EXPECT_EQ(told.Asked()[0].text, "Could not load Vault database file 'x.frgx'.");
+    EXPECT_EQ(told.Asked()[0].caption, "Error");
     auto asked = std::make_shared<QString>();
     kxtest::WhenModalShown(
         [asked](QWidget *box) {
@@ -57,11 +69,6 @@ TEST(ForgeCompiledModule, DashSTurnsTheModuleIntoANewDocument) {
             if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Yes")) button->click();
         },
         20000);
-    app.ProcessForgeCommandLine(
-        {QStringLiteral("x.frgx"), QStringLiteral("-s"), QString::fromStdString(database.string())});
-    // The file name came first, the flag set the kind: x.frgx is taken as
-    // the compiled module and fails; the database itself opens.
-    EXPECT_TRUE(app.AllDocuments().empty());
     app.ProcessForgeCommandLine({QStringLiteral("-s"), QString::fromStdString(database.string())});
     ASSERT_EQ(app.AllDocuments().size(), 1u) << asked->toStdString();
     // Without a MODULE-IDENTITY the version is asked for; Yes is SMIv2.
@@ -130,6 +137,59 @@ TEST(ForgeCompiledModule, DashSTurnsTheModuleIntoANewDocument) {
     QApplication::processEvents();
     app.ExitInstance();
   }
+  VltUnloadAllModules();
+}
+
+// A compiled SMIv1 module opens as SMIv1 with its traps in number order and
+// unmodified; a module that cannot tell its version asks, and Cancel leaves
+// no document; Yes on the first "Syntax not found" silences the rest.
+TEST(ForgeCompiledModule, VersionTrapsAndQuestionsOfTheImport) {
+  kxtest::TempEnvironment env;
+  const std::filesystem::path src = env.Path("src"), out = env.Path("out");
+  forgetest::CopyCorpusModules(src, {"RFC1155-SMI.mib", "RFC-1212.mib", "RFC-1215.mib", "RFC1213-MIB.mib",
+                                     "STANDARD-MIB.mib"});
+  const std::string output = kxtest::CompileWithAnvil((kxtest::BinaryDir() / "anvil").string(), src, out);
+  const auto database = [&](const std::string &module) { return QString::fromStdString((out / (module + ".smidb")).string()); };
+  ASSERT_TRUE(std::filesystem::exists(out / "STANDARD-MIB.smidb")) << output;
+  CForgeApp app;
+  CMainFrame *frame = app.InitInstance();
+  PolicyQuestions told;
+  MessageBoxQuestions::SetAnswerer(&told);
+
+  ForgeDocument *standard = app.OpenCompiledModule(database("STANDARD-MIB"));
+  ASSERT_NE(standard, nullptr);
+  EXPECT_TRUE(told.Asked().empty()) << told.Asked().front().text;
+  EXPECT_EQ(standard->Model().GetSmiVersion(), kSmiV1);
+  EXPECT_FALSE(standard->IsModified());
+  const ComponentTree &tree = *standard->Model().GetTreeView();
+  std::vector<int> numbers;
+  for (ItemId trap = tree.GetFirstChild(tree.GetTrapFolder()); trap != kNoItem; trap = tree.GetNextSibling(trap))
+    if (const CComponentNode *c = tree.GetTreeItemComponent(trap)) numbers.push_back(c->GetSubId());
+  EXPECT_GE(numbers.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+
+  told.SetPolicy(AlwaysAnswer(kAnswerCancel));
+  EXPECT_EQ(app.OpenCompiledModule(database("RFC1213-MIB")), nullptr);
+  ASSERT_EQ(told.Asked().size(), 1u);
+  EXPECT_EQ(told.Asked()[0].text.rfind("Could not determine the SMI version of RFC1213-MIB", 0), 0u);
+  EXPECT_EQ(app.AllDocuments().size(), 1u);
+
+  // Yes: SMIv2, where SMIv1 types are not found; Yes to the first
+  // "Syntax not found" asks no more of them.
+  told.Forget();
+  told.SetPolicy(AlwaysAnswer(kAnswerYes));
+  ForgeDocument *v2 = app.OpenCompiledModule(database("RFC1213-MIB"));
+  ASSERT_NE(v2, nullptr);
+  EXPECT_EQ(v2->Model().GetSmiVersion(), kSmiV2);
+  EXPECT_FALSE(v2->IsModified());
+  int syntaxNotFound = 0;
+  for (const Question &q : told.Asked()) syntaxNotFound += q.caption == "Syntax not found" ? 1 : 0;
+  EXPECT_EQ(syntaxNotFound, 1);
+  MessageBoxQuestions::SetAnswerer(nullptr);
+  for (kx::docview::Document *doc : app.AllDocuments()) doc->SetModifiedFlag(false);
+  delete frame;
+  QApplication::processEvents();
+  app.ExitInstance();
   VltUnloadAllModules();
 }
 

@@ -422,8 +422,13 @@ TEST(ForgeCommandLine, KindsAndFiles) {
 // saved document and no arguments make a new SMIv2 one.
 TEST_F(ForgeShell, CommandLineOpensOrMakesTheDocument) {
   const QString missing = QString::fromStdString((env.Path("missing") / "M.smidb").string());
+  PolicyQuestions told;
+  MessageBoxQuestions::SetAnswerer(&told);
   app->ProcessForgeCommandLine({QStringLiteral("-s"), missing});
+  MessageBoxQuestions::SetAnswerer(nullptr);
   EXPECT_TRUE(Documents().empty());
+  ASSERT_EQ(told.Asked().size(), 1u);
+  EXPECT_EQ(told.Asked()[0].text, "Could not load Vault database file '" + missing.toStdString() + "'.");
   app->ProcessForgeCommandLine({});
   ASSERT_EQ(Documents().size(), 1u);
   EXPECT_EQ(Documents().front()->Model().GetSmiVersion(), kSmiV2);

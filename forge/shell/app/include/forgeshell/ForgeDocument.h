@@ -4,17 +4,25 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "forgemodel/ForgeDocument.h"
 #include "kxdocview/Document.h"
 
 namespace forge::shell {
 
-// The model's questions as message boxes owned by the main window.
+// The model's questions as message boxes owned by the main window, or,
+// while an answerer is set (a console run, a test), by that answerer.
 class MessageBoxQuestions : public ForgeQuestions {
  public:
   int Ask(const Question &question) override;
+  static void SetAnswerer(ForgeQuestions *answerer);
+  static ForgeQuestions *Answerer();
 };
+
+// A message of the shell through the same road; answers as Ask does.
+int TellUser(const std::string &text, const std::string &caption, QuestionIcon icon,
+             QuestionButtons buttons = QuestionButtons::kOk);
 
 class ForgeDocument : public kx::docview::Document {
  public:

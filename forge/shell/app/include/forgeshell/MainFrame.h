@@ -8,13 +8,16 @@
 #include <QPointer>
 #include <QString>
 #include <QTextBrowser>
+#include <functional>
 #include <map>
 #include <memory>
 
+#include "forgemodel/ForgeOptions.h"
 #include "forgetree/ImportEquivalences.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/CommandLine.h"
 #include "kxdocview/MdiFrame.h"
+#include "platform/types.h"
 
 class QComboBox;
 class QTimer;
@@ -79,6 +82,16 @@ class CMainFrame : public kx::docview::MdiFrame {
   // A new document of the SMI version (0, 1); null when none was made.
   ForgeDocument *NewDocument(int version);
 
+  // The live option values (the profile's "Settings"), read at start-up and
+  // whenever Preferences opens; a page writes only its own values.
+  ForgeOptions &Options() { return options_; }
+  int LoadOptions();
+  int SaveOptionPage(int page);
+  // Preferences: the four pages on a sheet; after it the active document's
+  // view shows its selection again when the Source Generation page was
+  // applied. Disabled while a compiler run animates. The sheet's answer.
+  int OnPreferences();
+
   // The busy animation of a compiler run: "Compiling... " and a turning
   // picture in the status bar's last panes; Stop puts the four standard
   // panes back.
@@ -107,6 +120,7 @@ class CMainFrame : public kx::docview::MdiFrame {
   QToolBar *toolbar_ = nullptr;
   QPointer<QComboBox> revisionBox_;
   ImportEquivalences imports_;
+  ForgeOptions options_;
   bool helpFound_ = false;
   QTimer *busyTimer_ = nullptr;
   int busyFrame_ = 0;
@@ -127,6 +141,7 @@ class CForgeCmdLineInfo : public kx::docview::CommandLineInfo {
 class CForgeApp : public kx::docview::Application {
  public:
   CForgeApp();
+  ~CForgeApp() override;
   // Start-up after the constructor: first-run copies, current build, main
   // frame, placements, data folders.
   CMainFrame *InitInstance();
@@ -137,8 +152,62 @@ class CForgeApp : public kx::docview::Application {
   // a new document, or makes a new SMIv2 document.
   void ProcessForgeCommandLine(const QStringList &arguments);
   // Turns the module of a compiled database file into a new document; null
-  // (and no document left) when it cannot be loaded or imported.
-  ForgeDocument *OpenCompiledModule(const QString &path);
+  // (and no document left) when it cannot be loaded or imported. The
+  // broken-module record goes to the new document, else it is dropped.
+  ForgeDocument *OpenCompiledModule(const QString &path, std::unique_ptr<CBrokenMibInfo> broken = nullptr);
+
+  // The open road: a file by its class (see ClassifyFile). A source file
+  // goes to the compiler and gives no document now; null when nothing opened.
+  kx::docview::Document *OpenDocumentFile(const QString &path) override;
+  // A ".frgx" file as a new document (also when it is open already).
+  ForgeDocument *OpenXmlDocument(const QString &path);
+  // A binary ".frg" file; the document saves as ".frgx" beside it.
+  ForgeDocument *OpenLegacyDocument(const QString &path);
+  // The compiler runs that turn a source into a document or import it;
+  // without a handler (set by the compile-on-open road) nothing runs.
+  void CompileSourceToDocument(const QString &path);
+  void ImportSource(const QString &path);
+  void SetSourceHandler(std::function<void(const QString &path, int mode)> handler) {
+    sourceHandler_ = std::move(handler);
+  }
+  // The compiled-module window of a ".smidb" file; without a handler (set
+  // by the database-window road) the file is not shown. 1 when shown.
+  int OpenDatabaseWindow(const QString &path, bool temporary);
+  void SetDatabaseWindowHandler(std::function<int(const QString &path, bool temporary)> handler) {
+    databaseHandler_ = std::move(handler);
+  }
+  // File Open and Import: the folder remembered as "Open Path" or "Import
+  // Path", else the compiled-modules folder; the chosen file's folder is
+  // remembered.
+  void OnFileOpen() override;
+  void OnFileImport();
+  QString InitialFolder(const QString &entry) const;
+  void RememberFolder(const QString &entry, const QString &file) const;
+
+  // The command line this start or a later one handed over: kind 0, 1
+  // (compiled module) or 2 (open by class) and its file. File New acts on it.
+  int CommandLineKind() const { return commandKind_; }
+  const QString &CommandLineFile() const { return commandFile_; }
+  void SetCommandLine(int kind, const QString &file) {
+    commandKind_ = kind;
+    commandFile_ = file;
+  }
+
+  // One Forge per user: true in the first start, which listens for later
+  // starts from then on; false in a later start once its command line went
+  // to the running one (or when it cannot be handed over).
+  bool CheckSingleInstance(const QStringList &arguments);
+  void StopSingleInstance();
+  // Is another Forge of this user running?
+  static bool InstanceRunning();
+  // A later start's record (copy-data kind 1): acknowledged at once, acted
+  // on after the sender has its answer. Undecodable data changes nothing.
+  bool OnInstanceMessage(const void *data, size_t size);
+  // Compiler records (kind 2) go to this handler; without one they are dropped.
+  void SetCompilerRecordHandler(std::function<void(const void *data, size_t size)> handler) {
+    compilerRecordHandler_ = std::move(handler);
+  }
+  void OnCompilerRecord(const void *data, size_t size);
   // Shows File New on the next File New (the start-up's own is skipped).
   bool SkipNextNew() const { return skipNextNew_; }
   void SetSkipNextNew(bool skip) { skipNextNew_ = skip; }
@@ -162,6 +231,12 @@ class CForgeApp : public kx::docview::Application {
 
  private:
   bool skipNextNew_ = true;
+  int commandKind_ = 0;
+  QString commandFile_;
+  HWND instanceWindow_ = nullptr;
+  std::function<void(const QString &, int)> sourceHandler_;
+  std::function<int(const QString &, bool)> databaseHandler_;
+  std::function<void(const void *, size_t)> compilerRecordHandler_;
   QString prismPath_;
   std::map<QString, QByteArray> placements_;
 };

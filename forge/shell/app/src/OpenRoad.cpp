@@ -1,0 +1,290 @@
+// The open road of the application: the command line handed over by a
+// later start, File Open, Import, and the four ways a file becomes a
+// document.
+#include "forgeshell/OpenRoad.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "forgefiles/LegacyDocument.h"
+#include "forgefiles/ModuleImport.h"
+#include "forgefiles/XmlDocument.h"
+#include "forgemodel/BrokenMibInfo.h"
+#include "forgeshell/ForgeCommands.h"
+#include "forgeshell/ForgeDocument.h"
+#include "forgeshell/InstanceMessage.h"
+#include "forgeshell/MainFrame.h"
+#include "kxdocview/ChildFrame.h"
+#include "kxdocview/DocTemplate.h"
+#include "kxdocview/MdiFrame.h"
+#include "kxdocview/StatusBar.h"
+#include "kxdocview/View.h"
+#include "kxqt/FileDialogs.h"
+#include "kxui/Folders.h"
+#include "platform/lasterror.h"
+#include "platform/messages.h"
+#include "vault/vault.h"
+
+namespace forge::shell {
+
+namespace {
+
+// The application whose instance window is listening.
+CForgeApp *gListeningApp = nullptr;
+
+LRESULT InstanceWindowProc(HWND, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_COPYDATA) return 0;
+  const auto *copy = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+  if (copy == nullptr || copy->lpData == nullptr || copy->cbData == 0 || gListeningApp == nullptr) return 1;
+  if (copy->dwData == kInstanceCommandLine)
+    (void)gListeningApp->OnInstanceMessage(copy->lpData, copy->cbData);
+  else if (copy->dwData == kInstanceCompilerRecord)
+    gListeningApp->OnCompilerRecord(copy->lpData, copy->cbData);
+  return 1;
+}
+
+QString Local8(const std::string &bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+
+kx::docview::MdiFrame *Owner() {
+  auto *app = kx::docview::Application::Instance();
+  return app != nullptr ? app->GetMainFrame() : nullptr;
+}
+
+kx::docview::DocTemplate *ForgeTemplate(const CForgeApp &app) {
+  for (const auto &docTemplate : app.DocTemplates())
+    if (docTemplate->GetDocString(kx::docview::DocTemplate::filterExt) == QStringLiteral(".frgx"))
+      return docTemplate.get();
+  return app.DocTemplates().empty() ? nullptr : app.DocTemplates().front().get();
+}
+
+void ShowStatus(const QString &text) {
+  if (auto *frame = Owner())
+    if (kx::docview::StatusBar *status = frame->GetStatusBar()) status->SetPaneText(0, text);
+}
+
+}  // namespace
+
+int ClassifyFile(const QString &path, QWidget *owner) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    (void)owner;
+    TellUser(QStringLiteral("Unable to open %1.").arg(path).toStdString(), "Error.", QuestionIcon::kError);
+    return kFileUnreadable;
+  }
+  if (path.endsWith(QStringLiteral(".frgx"), Qt::CaseInsensitive))
+    return kFileXmlDocument;
+  const QByteArray header(kLegacyHeaderText);
+  const qint64 length = std::max<qint64>(header.size(), 4);
+  const QByteArray start = file.read(length);
+  if (start.size() < length) return kFileSource;
+  if (start.startsWith(header)) return kFileLegacyDocument;
+  if (start.startsWith(QByteArrayLiteral(" kX "))) return kFileCompiledModule;
+  return kFileSource;
+}
+
+kx::docview::Document *CForgeApp::OpenDocumentFile(const QString &path) {
+  if (path.isEmpty() || !QFileInfo::exists(path)) {
+    TellUser(QStringLiteral("%1 was not found.").arg(path).toStdString(), "File not found.", QuestionIcon::kError);
+    return nullptr;
+  }
+  switch (ClassifyFile(path, Owner())) {
+    case kFileSource:
+      CompileSourceToDocument(path);
+      return nullptr;
+    case kFileCompiledModule:
+      return OpenCompiledModule(path);
+    case kFileLegacyDocument:
+      return OpenLegacyDocument(path);
+    case kFileXmlDocument:
+      return OpenXmlDocument(path);
+    default:
+      return nullptr;
+  }
+}
+
+ForgeDocument *CForgeApp::OpenXmlDocument(const QString &path) {
+  kx::docview::DocTemplate *docTemplate = ForgeTemplate(*this);
+  if (docTemplate == nullptr) return nullptr;
+  // The template makes a new document even when the file is open already.
+  auto *doc = dynamic_cast<ForgeDocument *>(docTemplate->OpenDocumentFile(path));
+  if (doc != nullptr) AddToRecentFileList(path);
+  return doc;
+}
+
+ForgeDocument *CForgeApp::OpenLegacyDocument(const QString &path) {
+  kx::docview::DocTemplate *docTemplate = ForgeTemplate(*this);
+  if (docTemplate == nullptr) return nullptr;
+  for (kx::docview::Document *open : docTemplate->Documents()) {
+    if (open->GetPathName() != path) continue;
+    auto *doc = dynamic_cast<ForgeDocument *>(open);
+    if (doc != nullptr && !doc->Views().empty())
+      if (auto *frame = doc->Views().front()->GetParentFrame()) frame->ActivateFrame();
+    return doc;
+  }
+  auto *doc = dynamic_cast<ForgeDocument *>(docTemplate->OpenDocumentFile(QString()));
+  if (doc == nullptr) return nullptr;
+  std::string message;
+  const int loaded = LoadLegacyDocument(doc->Model(), QFile::encodeName(path).toStdString(), &message);
+  if (!loaded) {
+    if (!message.empty())
+      TellUser(message, "Load warning", QuestionIcon::kError);
+    doc->SetModifiedFlag(false);
+    doc->OnCloseDocument();
+    return nullptr;
+  }
+  doc->SetPathName(Local8(XmlPathOfLegacyPath(QFile::encodeName(path).toStdString())), false);
+  doc->SetModifiedFlag(false);
+  doc->UpdateAllViews(nullptr, kHintSmiVersion);
+  return doc;
+}
+
+ForgeDocument *CForgeApp::OpenCompiledModule(const QString &path, std::unique_ptr<CBrokenMibInfo> broken) {
+  if (path.isNull()) return nullptr;
+  const std::string loadName =
+      "SmiFile:" + (path.isEmpty() ? std::string() : QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+  const bool loadedHere = path.isEmpty() ? false : VltLoadModule(loadName.c_str()) != FALSE;
+  if (!loadedHere && (path.isEmpty() || VltGetLastError() != VLT_ERR_ALREADY_LOADED)) {
+    TellUser(QStringLiteral("Could not load Vault database file '%1'.").arg(path).toStdString(), "Error",
+             QuestionIcon::kError);
+    return nullptr;
+  }
+  ForgeDocument *doc = nullptr;
+  if (kx::docview::DocTemplate *docTemplate = ForgeTemplate(*this))
+    doc = dynamic_cast<ForgeDocument *>(docTemplate->OpenDocumentFile(QString()));
+  if (doc != nullptr) {
+    doc->Model().SetBrokenInfo(std::move(broken));
+    ModuleImporter importer(doc->Model());
+    if (importer.ImportModule(loadName) != 1) {
+      doc->SetModifiedFlag(false);
+      doc->OnCloseDocument();
+      doc = nullptr;
+    } else {
+      doc->SetModifiedFlag(false);
+      doc->UpdateAllViews(nullptr, kHintSmiVersion);
+    }
+  }
+  if (loadedHere) (void)VltUnloadModule(loadName.c_str());
+  return doc;
+}
+
+void CForgeApp::CompileSourceToDocument(const QString &path) {
+  if (sourceHandler_) sourceHandler_(path, 0);
+}
+
+void CForgeApp::ImportSource(const QString &path) {
+  if (sourceHandler_) sourceHandler_(path, 1);
+}
+
+int CForgeApp::OpenDatabaseWindow(const QString &path, bool temporary) {
+  return databaseHandler_ ? databaseHandler_(path, temporary) : 0;
+}
+
+QString CForgeApp::InitialFolder(const QString &entry) const {
+  QString folder = GetProfileString(QStringLiteral("Settings"), entry);
+  if (folder.isEmpty()) {
+    std::string compiled;
+    if (kx::ui::CreateCommonDataPath("SMI Modules/MIB Modules/SMIDB", nullptr, &compiled))
+      folder = Local8(compiled);
+  }
+  return folder;
+}
+
+void CForgeApp::RememberFolder(const QString &entry, const QString &file) const {
+  (void)WriteProfileString(QStringLiteral("Settings"), entry, QFileInfo(file).absolutePath());
+}
+
+void CForgeApp::OnFileOpen() {
+  kx::qt::FileDialogRequest request;
+  request.filter = QStringLiteral(
+      "SMI Files (*.frgx,*.frg, *.smidb, *.mib,*.smi,*.mi2,*.sm2,*.my)|*.frgx; *.frg; *.smidb; *.mib; *.smi; "
+      "*.mi2; *.sm2; *.my|Forge Files (*.frgx)|*.frgx|Vault Database Files (*.smidb)|*.smidb|"
+      "MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; *.sm2; *.my|All Files (*.*)|*.*|");
+  request.initialDir = InitialFolder(QStringLiteral("Open Path"));
+  request.flags = kx::qt::OFN_HIDEREADONLY | kx::qt::OFN_OVERWRITEPROMPT | kx::qt::OFN_EXPLORER;
+  kx::qt::FileDialogResult chosen = kx::qt::RunFileDialog(GetMainFrame(), request);
+  if (!chosen.ok || chosen.files.isEmpty()) return;
+  ShowStatus(QStringLiteral("Opening..."));
+  RememberFolder(QStringLiteral("Open Path"), chosen.files.front());
+  (void)OpenDocumentFile(chosen.files.front());
+}
+
+void CForgeApp::OnFileImport() {
+  kx::qt::FileDialogRequest request;
+  request.title = QStringLiteral("Import");
+  request.filter = QStringLiteral(
+      "SMI Files (*.smidb, *.mib,*.smi,*.mi2,*.sm2,*.my)|*.smidb; *.mib; *.smi; *.mi2; *.sm2; *.my|"
+      "Vault Database Files (*.smidb)|*.smidb|"
+      "MIB Source Files (*.mib,*.smi,*.mi2,*.sm2,*.my)|*.mib; *.smi; *.mi2; *.sm2; *.my|All Files (*.*)|*.*|");
+  request.initialDir = InitialFolder(QStringLiteral("Import Path"));
+  request.flags = kx::qt::OFN_HIDEREADONLY | kx::qt::OFN_OVERWRITEPROMPT | kx::qt::OFN_EXPLORER;
+  kx::qt::FileDialogResult chosen = kx::qt::RunFileDialog(GetMainFrame(), request);
+  if (!chosen.ok || chosen.files.isEmpty()) return;
+  const QString path = chosen.files.front();
+  RememberFolder(QStringLiteral("Import Path"), path);
+  if (ClassifyFile(path, GetMainFrame()) == kFileCompiledModule)
+    (void)OpenDatabaseWindow(path, false);
+  else
+    ImportSource(path);
+}
+
+bool CForgeApp::CheckSingleInstance(const QStringList &arguments) {
+  HWND window = KxCreateWindow(&InstanceWindowProc, kForgeInstanceClass);
+  if (window == nullptr) return false;
+  if (KxCopyDataListen(kForgeInstanceClass, window)) {
+    instanceWindow_ = window;
+    gListeningApp = this;
+    return true;
+  }
+  const DWORD error = GetLastError();
+  DestroyWindow(window);
+  if (error == ERROR_ALREADY_EXISTS) {
+    CForgeCmdLineInfo info;
+    kx::docview::ParseCommandLine(arguments, info);
+    const std::string message = EncodeInstanceMessage(info.kind, QFile::encodeName(info.fileName).toStdString());
+    (void)KxCopyDataSend(kForgeInstanceClass, kInstanceCommandLine, message.data(),
+                         static_cast<DWORD>(message.size()));
+  }
+  return false;
+}
+
+void CForgeApp::StopSingleInstance() {
+  if (instanceWindow_ == nullptr) return;
+  (void)KxCopyDataStopListening(kForgeInstanceClass);
+  DestroyWindow(instanceWindow_);
+  instanceWindow_ = nullptr;
+  if (gListeningApp == this) gListeningApp = nullptr;
+}
+
+bool CForgeApp::InstanceRunning() {
+  // Only the listening process answers; an empty record of an unknown
+  // kind is acknowledged and changes nothing there.
+  // A listener that does not answer in time is still a running Forge.
+  LRESULT result = 0;
+  return KxCopyDataSend(kForgeInstanceClass, 0, "", 0, &result) != FALSE || GetLastError() != ERROR_FILE_NOT_FOUND;
+}
+
+bool CForgeApp::OnInstanceMessage(const void *data, size_t size) {
+  int32_t kind = 0;
+  std::string file;
+  if (!DecodeInstanceMessage(data, size, &kind, &file)) return false;
+  // The sender has its answer before any dialog of the open road shows.
+  QTimer::singleShot(0, this, [this, kind, name = Local8(file)] {
+    SetCommandLine(kind, name);
+    SetSkipNextNew(true);
+    OnFileNew();
+    if (kx::docview::MdiFrame *frame = GetMainFrame()) {
+      if (frame->isMinimized()) frame->showNormal();
+      frame->raise();
+      frame->activateWindow();
+    }
+  });
+  return true;
+}
+
+void CForgeApp::OnCompilerRecord(const void *data, size_t size) {
+  if (compilerRecordHandler_) compilerRecordHandler_(data, size);
+}
+
+}  // namespace forge::shell

@@ -1,0 +1,273 @@
+// Revision control of the component tree: stamping, showing older states,
+// comparing and removing revisions.
+#include "forgetree/RevisionControl.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "forgemodel/BrokenMibInfo.h"
+#include "forgemodel/ComponentFactory.h"
+#include "forgemodel/ComponentKinds.h"
+#include "forgemodel/ModuleIdentityComponent.h"
+
+namespace forge {
+
+namespace {
+
+// Components that revision control covers: everything but the fixed
+// folders, the root aside (it is stamped but never hidden).
+bool IsRevisedKind(int kind) { return kind != kKindNone && !IsFolderKind(kind) && kind != kKindRoot; }
+
+bool IsTypeKind(int kind) {
+  return kind == kKindTypeAssignment || kind == kKindTextualConvention || kind == kKindInvalidType;
+}
+
+// The item after which a component with the last arc goes among parent's
+// children: the last one whose last arc is not greater; kInsertFirst when none.
+ItemId AfterByArc(const ComponentTree &tree, ItemId parent, int arc) {
+  ItemId after = kInsertFirst;
+  for (ItemId child = tree.GetFirstChild(parent); child != kNoItem; child = tree.GetNextSibling(child)) {
+    const CComponentNode *sibling = tree.GetTreeItemComponent(child);
+    if (sibling != nullptr && sibling->GetSubId() <= arc) after = child;
+  }
+  return after;
+}
+
+}  // namespace
+
+RevisionControl::RevisionControl(TreeEditor &editor) : editor_(editor) {}
+
+RevisionControl::~RevisionControl() = default;
+
+bool RevisionControl::CanAdd() const {
+  const CBrokenMibInfo *broken = editor_.Document().GetBrokenInfo();
+  if (broken != nullptr && broken->HasBrokenItems()) return false;
+  const ComponentTree &tree = Tree();
+  return tree.GetNodeCount() + tree.GetTaCount() + tree.GetTrapCount() + tree.GetTcCount() > 0;
+}
+
+bool RevisionControl::AsksNoChangeQuestion() const {
+  return GetNextRevisionNumber() != 0 && !Tree().GetModifiedAfterRevision();
+}
+
+uint16_t RevisionControl::NumberOfNewRevision() const {
+  return GetNextRevisionNumber() == 0 ? 1 : GetNextRevisionNumber();
+}
+
+uint16_t RevisionControl::AddRevision(const NewRevision &answers) {
+  ComponentTree &tree = Tree();
+  const uint16_t number = NumberOfNewRevision();
+  auto record = std::make_unique<CRevisionControlItem>();
+  record->SetNumber(number);
+  (void)record->SetName(answers.name.c_str());
+  (void)record->SetDescription(answers.comment.c_str());
+  record->SetDate(answers.when);
+  for (ItemId item = tree.GetFirstChild(kNoItem); item != kNoItem; item = tree.GetNextTreeItemPreorder(item, false)) {
+    CComponentNode *component = tree.GetTreeItemComponent(item);
+    if (component == nullptr || component->GetKind() == kKindNone || IsFolderKind(component->GetKind())) continue;
+    if (answers.updateModuleIdentity && component->GetCreationType() == kCreationDefined)
+      if (auto *identity = ComponentAs<CModuleIdentityComponent>(component)) {
+        auto revision = std::make_unique<CRevisionItem>();
+        revision->SetDate(answers.when);
+        (void)revision->SetDescription(answers.comment.c_str());
+        (void)identity->AddRevisionItem(std::move(revision));
+        (void)identity->SetLastUpdated(answers.when);
+      }
+    (void)component->SetRevisionNumber(number);
+  }
+  tree.AddRevisionRecord(std::move(record));
+  tree.SetRevisionNumbers(static_cast<uint16_t>(number + 1), static_cast<uint16_t>(number + 1));
+  UpdateLockOverlays();
+  editor_.Document().SetModified();
+  tree.SetModifiedAfterRevision(false);
+  return number;
+}
+
+void RevisionControl::SwitchToRevision(uint16_t a) {
+  if (a == GetShownRevision()) return;
+  if (compare_ >= a) compare_ = 0;
+  if (a < GetShownRevision())
+    HideNewerComponents(a);
+  else
+    RestoreComponents(a);
+  Tree().SetRevisionNumbers(GetNextRevisionNumber(), a);
+  UpdateLockOverlays();
+}
+
+void RevisionControl::HideNewerComponents(uint16_t a) {
+  ComponentTree &tree = Tree();
+  ItemId item = tree.GetFirstChild(kNoItem);
+  while (item != kNoItem) {
+    const CComponentNode *component = tree.GetTreeItemComponent(item);
+    const uint16_t stamp = component != nullptr ? component->GetRevisionNumber() : 0;
+    if (component == nullptr || !IsRevisedKind(component->GetKind()) || (stamp != 0 && stamp <= a)) {
+      item = tree.GetNextTreeItemPreorder(item, false);
+      continue;
+    }
+    int position = -1;
+    if (IsTypeKind(component->GetKind())) {
+      position = 0;
+      for (ItemId s = tree.GetPrevSibling(item); s != kNoItem; s = tree.GetPrevSibling(s))
+        if (tree.GetTreeItemComponent(s) != nullptr) ++position;
+    }
+    const ItemId next = tree.GetNextTreeItemPreorder(item, true);
+    std::vector<std::unique_ptr<CComponentNode>> taken = tree.TakeSubtree(item);
+    for (size_t i = 0; i < taken.size(); ++i) removed_.push_back({std::move(taken[i]), i == 0 ? position : -1});
+    item = next;
+  }
+}
+
+void RevisionControl::RestoreComponents(uint16_t a) {
+  ComponentTree &tree = Tree();
+  const uint16_t current = GetNextRevisionNumber();
+  std::vector<int> restoredPositions;
+  for (auto it = removed_.begin(); it != removed_.end();) {
+    CComponentNode &component = *it->component;
+    const uint16_t stamp = component.GetRevisionNumber();
+    if (!((stamp != 0 && stamp <= a) || (stamp == 0 && a == current))) {
+      ++it;
+      continue;
+    }
+    const int kind = component.GetKind();
+    ItemId parent = kNoItem, after = kInsertLast;
+    if (kind == kKindTrap) {
+      parent = tree.GetTrapFolder();
+      if (parent != kNoItem) after = AfterByArc(tree, parent, component.GetSubId());
+    } else if (IsTypeKind(kind)) {
+      parent = kind == kKindTextualConvention ? tree.GetTcFolder()
+               : kind == kKindInvalidType && tree.GetInvalidTypeFolder() != kNoItem ? tree.GetInvalidTypeFolder()
+                                                                                    : tree.GetTaFolder();
+      // Entries hidden one after another noted their places with the
+      // earlier ones gone already: each restored one at or before a place
+      // moves it one further, so that they come back in their order.
+      const int position = std::max(it->position, 0);
+      const int index = position + static_cast<int>(std::count_if(restoredPositions.begin(), restoredPositions.end(),
+                                                                   [position](int p) { return p <= position; }));
+      after = index == 0 ? kInsertFirst : kInsertLast;
+      int seen = 0;
+      for (ItemId child = tree.GetFirstChild(parent); child != kNoItem && index > 0; child = tree.GetNextSibling(child)) {
+        if (tree.GetTreeItemComponent(child) == nullptr) continue;
+        after = child;
+        if (++seen == index) break;
+      }
+      if (seen == 0 && index > 0) after = kInsertFirst;
+      restoredPositions.push_back(position);
+    } else {
+      const EngineOid &oid = component.GetOid();
+      if (oid.Count() == 1) {
+        parent = tree.GetRootItem();
+      } else if (oid.Count() > 1) {
+        parent = editor_.FindItemByOid(std::vector<uint32_t>(oid.Arcs(), oid.Arcs() + oid.Count() - 1), kNoItem);
+      }
+      if (parent != kNoItem) after = AfterByArc(tree, parent, component.GetSubId());
+    }
+    if (parent == kNoItem) {
+      ++it;
+      continue;
+    }
+    (void)tree.InsertComponent(std::move(it->component), parent, after, true, false, false);
+    it = removed_.erase(it);
+  }
+}
+
+void RevisionControl::RemoveRevision(uint16_t n, bool revert) {
+  if (revert) {
+    SwitchToRevision(n);
+    removed_.clear();
+  }
+  DropRevisionsFrom(n);
+}
+
+void RevisionControl::DropRevisionsFrom(uint16_t n) {
+  ComponentTree &tree = Tree();
+  for (ItemId item = tree.GetFirstChild(kNoItem); item != kNoItem; item = tree.GetNextTreeItemPreorder(item, false)) {
+    CComponentNode *component = tree.GetTreeItemComponent(item);
+    if (component != nullptr && component->GetRevisionNumber() >= n) (void)component->DiscardRevisionsFrom(n);
+  }
+  tree.RemoveRevisionRecordsFrom(n);
+  const uint16_t number = n < 2 ? 0 : n;
+  tree.SetRevisionNumbers(number, number);
+  if (compare_ >= number) compare_ = 0;
+  editor_.Document().SetModified();
+  UpdateLockOverlays();
+}
+
+bool RevisionControl::SetCompareRevision(uint16_t c) {
+  if (c != 0 && c >= GetShownRevision()) return false;
+  compare_ = c;
+  return true;
+}
+
+std::optional<uint32_t> RevisionControl::ItemColour(ItemId item) const {
+  if (GetNextRevisionNumber() == 0) return std::nullopt;
+  const CComponentNode *component = Tree().GetTreeItemComponent(item);
+  if (component == nullptr || component->GetKind() <= kKindTaFolder) return std::nullopt;
+  const uint16_t stamp = component->GetRevisionNumber();
+  const uint16_t shown = GetShownRevision();
+  if (compare_ != 0) {
+    if (stamp == 0 || stamp > compare_) return kAddedColour;
+    for (uint16_t k = compare_; k < shown; ++k)
+      if (component->HasRevision(k)) return kChangedColour;
+    return std::nullopt;
+  }
+  const uint16_t since = ShowsCurrentState() ? static_cast<uint16_t>(shown - 1) : shown;
+  if (stamp != 0 && component->HasRevision(since)) return kEditedColour;
+  return std::nullopt;
+}
+
+void RevisionControl::UpdateLockOverlays() {
+  ComponentTree &tree = Tree();
+  for (ItemId item = tree.GetFirstChild(kNoItem); item != kNoItem; item = tree.GetNextTreeItemPreorder(item, false)) {
+    const CComponentNode *component = tree.GetTreeItemComponent(item);
+    if (component == nullptr || component->GetKind() <= kKindTaFolder || IsFolderKind(component->GetKind())) continue;
+    const bool locked = component->GetRevisionNumber() != 0;
+    if ((tree.GetOverlay(item) == kLockOverlay) != locked) tree.SetLockOverlay(item, locked);
+  }
+}
+
+std::string RevisionControl::Title() const {
+  const CComponentNode *root = Tree().GetRootComponent();
+  if (root == nullptr) return {};
+  const char *module = root->GetModuleName() != nullptr ? root->GetModuleName() : "";
+  auto nameOf = [this](uint16_t number, bool *found) -> std::string {
+    if (number == GetNextRevisionNumber()) {
+      *found = true;
+      return "Current";
+    }
+    for (const CRevisionControlItem *record : Tree().RevisionRecords())
+      if (record->GetNumber() == number) {
+        *found = true;
+        return record->GetName();
+      }
+    *found = false;
+    return {};
+  };
+  char text[1024];
+  if (compare_ != 0) {
+    bool shownFound = false, compareFound = false;
+    const std::string shownName = nameOf(GetShownRevision(), &shownFound);
+    const std::string compareName = nameOf(compare_, &compareFound);
+    if (!shownFound || !compareFound) return {};
+    std::snprintf(text, sizeof text, " %s : Compare revisions %d (%s) and %d (%s)", module, GetShownRevision(),
+                  shownName.c_str(), compare_, compareName.c_str());
+    return text;
+  }
+  if (ShowsCurrentState()) return {};
+  bool found = false;
+  const std::string name = nameOf(GetShownRevision(), &found);
+  std::snprintf(text, sizeof text, " %s : Revision %d (%s)", module, GetShownRevision(), name.c_str());
+  return text;
+}
+
+std::vector<std::string> RevisionControl::BoxEntries(int *selected) const {
+  if (GetNextRevisionNumber() == 0) {
+    *selected = 0;
+    return {"---"};
+  }
+  std::vector<std::string> entries;
+  for (int n = 1; n <= GetNextRevisionNumber(); ++n) entries.push_back(std::to_string(n));
+  *selected = GetShownRevision() - 1;
+  return entries;
+}
+
+}  // namespace forge

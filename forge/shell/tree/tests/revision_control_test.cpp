@@ -1,0 +1,256 @@
+// Revision control of the component tree through the commands' answers:
+// adding revisions, showing revision 1 and the current state again,
+// comparing by colour, removing a revision with and without revert, and the
+// titles and the revision box.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "forgemodel/BrokenMibInfo.h"
+#include "forgemodel/ComponentFactory.h"
+#include "forgemodel/ModuleIdentityComponent.h"
+#include "forgefiles/XmlDocument.h"
+#include "forgetree/RevisionControl.h"
+#include "forgetree/TreeEditor.h"
+
+namespace forge {
+namespace {
+
+struct Doc {
+  explicit Doc(int version) { document.SetSmiVersion(version); }
+  ComponentTree &tree() { return *document.GetTreeView(); }
+  ItemId Put(ItemId parent, int kind, const char *name, const char *oid = nullptr, ItemId after = kInsertLast) {
+    std::unique_ptr<CComponentNode> c = CreateComponent(kind, kCreationDefined, kFormViewFromKind);
+    c->SetName(name);
+    if (oid != nullptr) c->SetOidString(oid);
+    ItemId item = tree().InsertComponent(std::move(c), parent, after, true, true, true).item;
+    EXPECT_NE(item, kNoItem) << name;
+    return item;
+  }
+  std::vector<std::string> Children(ItemId parent) {
+    std::vector<std::string> names;
+    for (ItemId at = tree().GetFirstChild(parent); at != kNoItem; at = tree().GetNextSibling(at))
+      names.push_back(tree().GetText(at));
+    return names;
+  }
+  uint16_t Stamp(const char *name) {
+    return tree().GetTreeItemComponent(tree().FindItemByName(name))->GetRevisionNumber();
+  }
+  CComponentNode *Component(const char *name) { return tree().GetTreeItemComponent(tree().FindItemByName(name)); }
+  uint16_t Add(const char *name) {
+    RevisionControl::NewRevision answers;
+    answers.name = name;
+    answers.comment = std::string("Comment of ") + name;
+    answers.when = COleDateTime(2026, 12, 16, 9, 30, 0);
+    return revisions.AddRevision(answers);
+  }
+
+  PolicyQuestions questions;
+  CForgeDoc document{&questions};
+  TreeEditor editor{document};
+  RevisionControl revisions{editor};
+};
+
+// Revision 1 holds acme (1) {a 1.1, b 1.3}, traps 1 and 3, types T1 and T3;
+// revision 2 adds c 1.2 under acme, trap 2 and types T2 (between) and T4;
+// after it d 1.4 and trap 4 come without a revision.
+struct ThreeStates : Doc {
+  ThreeStates() : Doc(kSmiV1) {
+    acme = Put(tree().GetRootItem(), kKindOidNode, "acme", "1");
+    Put(acme, kKindScalar, "a", "1.1");
+    Put(acme, kKindScalar, "b", "1.3");
+    Put(tree().GetTrapFolder(), kKindTrap, "trap1", "1");
+    Put(tree().GetTrapFolder(), kKindTrap, "trap3", "3");
+    Put(tree().GetTaFolder(), kKindTypeAssignment, "T1");
+    Put(tree().GetTaFolder(), kKindTypeAssignment, "T3");
+    EXPECT_EQ(Add("first"), 1);
+    Put(acme, kKindScalar, "c", "1.2", tree().FindItemByName("a"));
+    Put(tree().GetTrapFolder(), kKindTrap, "trap2", "2", tree().FindItemByName("trap1"));
+    Put(tree().GetTaFolder(), kKindTypeAssignment, "T2", nullptr, tree().FindItemByName("T1"));
+    Put(tree().GetTaFolder(), kKindTypeAssignment, "T4");
+    tree().SetModifiedAfterRevision(true);
+    EXPECT_EQ(Add("second"), 2);
+    Put(acme, kKindScalar, "d", "1.4");
+    Put(tree().GetTrapFolder(), kKindTrap, "trap4", "4");
+  }
+  void ExpectCurrentState() {
+    EXPECT_EQ(Children(acme), (std::vector<std::string>{"a", "c", "b", "d"}));
+    EXPECT_EQ(Children(tree().GetTrapFolder()), (std::vector<std::string>{"trap1", "trap2", "trap3", "trap4"}));
+    EXPECT_EQ(Children(tree().GetTaFolder()), (std::vector<std::string>{"T1", "T2", "T3", "T4"}));
+  }
+  ItemId acme = kNoItem;
+};
+
+TEST(RevisionControl, AddingStampsEveryComponentOnce) {
+  Doc doc(kSmiV2);
+  EXPECT_FALSE(doc.revisions.CanAdd());
+  ItemId acme = doc.Put(doc.tree().GetRootItem(), kKindOidNode, "acme", "1");
+  doc.Put(acme, kKindModuleIdentity, "acmeMib", "1.1");
+  ItemId scalar = doc.Put(acme, kKindScalar, "a", "1.2");
+  EXPECT_TRUE(doc.revisions.CanAdd());
+  EXPECT_STREQ(doc.revisions.AddCommandText(), "&Add Initial...");
+  EXPECT_FALSE(doc.revisions.CanListSwitchOrRemove());
+  int selected = -1;
+  EXPECT_EQ(doc.revisions.BoxEntries(&selected), std::vector<std::string>{"---"});
+  EXPECT_EQ(doc.revisions.NumberOfNewRevision(), 1);
+  doc.document.SetModifiedFlag(false);
+
+  EXPECT_EQ(doc.Add("first"), 1);
+  EXPECT_EQ(doc.revisions.GetNextRevisionNumber(), 2);
+  EXPECT_EQ(doc.revisions.GetShownRevision(), 2);
+  EXPECT_STREQ(doc.revisions.AddCommandText(), "&Add...");
+  EXPECT_TRUE(doc.revisions.CanCompare());
+  EXPECT_FALSE(doc.revisions.CanExitCompare());
+  EXPECT_TRUE(doc.document.IsModified());
+  for (const char *name : {"acme", "acmeMib", "a"}) EXPECT_EQ(doc.Stamp(name), 1) << name;
+  EXPECT_EQ(doc.tree().GetRootComponent()->GetRevisionNumber(), 1);
+  EXPECT_EQ(doc.tree().GetOverlay(scalar), kLockOverlay);
+  auto *identity = ComponentAs<CModuleIdentityComponent>(doc.Component("acmeMib"));
+  ASSERT_NE(identity, nullptr);
+  EXPECT_EQ(identity->GetRevisionItemCount(), 1);
+  ASSERT_NE(doc.tree().FindRevisionByName("first"), nullptr);
+  EXPECT_EQ(doc.tree().FindRevisionByName("first")->GetDescription(), "Comment of first");
+  EXPECT_EQ(doc.revisions.BoxEntries(&selected), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(selected, 1);
+
+  // Nothing changed since: the command asks first; a change clears that.
+  EXPECT_TRUE(doc.revisions.AsksNoChangeQuestion());
+  doc.tree().SetModifiedAfterRevision(true);
+  EXPECT_FALSE(doc.revisions.AsksNoChangeQuestion());
+  doc.Put(acme, kKindScalar, "later", "1.3");
+  EXPECT_EQ(doc.Add("second"), 2);
+  EXPECT_EQ(doc.Stamp("later"), 2);
+  EXPECT_EQ(doc.Stamp("a"), 1);
+  EXPECT_TRUE(doc.revisions.AsksNoChangeQuestion());
+
+  // While something is broken no revision is added.
+  auto broken = std::make_unique<CBrokenMibInfo>();
+  broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("Missing", 0));
+  doc.document.SetBrokenInfo(std::move(broken));
+  EXPECT_FALSE(doc.revisions.CanAdd());
+}
+
+TEST(RevisionControl, AnOlderRevisionHidesLaterComponentsAndTheCurrentStateRestoresThem) {
+  ThreeStates doc;
+  doc.ExpectCurrentState();
+  EXPECT_EQ(doc.revisions.GetNextRevisionNumber(), 3);
+  EXPECT_EQ(doc.Stamp("c"), 2);
+  EXPECT_EQ(doc.Stamp("d"), 0);
+  EXPECT_TRUE(doc.revisions.Title().empty());
+  EXPECT_TRUE(doc.revisions.CanSave());
+
+  doc.revisions.SwitchToRevision(1);
+  EXPECT_EQ(doc.Children(doc.acme), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(doc.Children(doc.tree().GetTrapFolder()), (std::vector<std::string>{"trap1", "trap3"}));
+  EXPECT_EQ(doc.Children(doc.tree().GetTaFolder()), (std::vector<std::string>{"T1", "T3"}));
+  EXPECT_EQ(doc.tree().FindItemByName("c"), kNoItem);
+  EXPECT_EQ(doc.revisions.KeptAsideCount(), 6u);
+  EXPECT_FALSE(doc.revisions.CanSave());
+  EXPECT_EQ(doc.revisions.Title(), " COMPANY-UNTITLED-MIB : Revision 1 (first)");
+  int selected = -1;
+  (void)doc.revisions.BoxEntries(&selected);
+  EXPECT_EQ(selected, 0);
+
+  // Revision 2 brings back what it stamped, not what came later.
+  doc.revisions.SwitchToRevision(2);
+  EXPECT_EQ(doc.Children(doc.acme), (std::vector<std::string>{"a", "c", "b"}));
+  EXPECT_EQ(doc.Children(doc.tree().GetTaFolder()), (std::vector<std::string>{"T1", "T2", "T3", "T4"}));
+  EXPECT_EQ(doc.revisions.KeptAsideCount(), 2u);
+
+  doc.revisions.SwitchToRevision(1);
+  doc.revisions.SwitchToRevision(3);
+  doc.ExpectCurrentState();
+  EXPECT_EQ(doc.revisions.KeptAsideCount(), 0u);
+  EXPECT_NE(doc.tree().FindItemByName("T2"), kNoItem);
+  EXPECT_EQ(doc.tree().GetTaCount(), 4);
+  EXPECT_EQ(doc.tree().GetOverlay(doc.tree().FindItemByName("c")), kLockOverlay);
+  EXPECT_EQ(doc.tree().GetOverlay(doc.tree().FindItemByName("d")), 0);
+}
+
+TEST(RevisionControl, CompareColoursAddedRedAndChangedBlue) {
+  ThreeStates doc;
+  // a changed after revision 1: the form saved its state at revision 1.
+  ASSERT_EQ(doc.Component("a")->SaveRevision(1), 1);
+  doc.tree().SetModifiedAfterRevision(true);
+  EXPECT_EQ(doc.Add("third"), 3);
+  // b changed since revision 3, the last one.
+  ASSERT_EQ(doc.Component("b")->SaveRevision(3), 1);
+  EXPECT_EQ(doc.revisions.ItemColour(doc.tree().FindItemByName("b")), RevisionControl::kEditedColour);
+  EXPECT_FALSE(doc.revisions.ItemColour(doc.tree().FindItemByName("a")).has_value());
+
+  doc.revisions.SwitchToRevision(3);
+  EXPECT_FALSE(doc.revisions.SetCompareRevision(3));
+  ASSERT_TRUE(doc.revisions.SetCompareRevision(1));
+  EXPECT_TRUE(doc.revisions.CanExitCompare());
+  EXPECT_EQ(doc.revisions.ItemColour(doc.tree().FindItemByName("c")), RevisionControl::kAddedColour);
+  EXPECT_EQ(doc.revisions.ItemColour(doc.tree().FindItemByName("trap2")), RevisionControl::kAddedColour);
+  EXPECT_EQ(doc.revisions.ItemColour(doc.tree().FindItemByName("a")), RevisionControl::kChangedColour);
+  EXPECT_FALSE(doc.revisions.ItemColour(doc.tree().FindItemByName("b")).has_value());
+  EXPECT_FALSE(doc.revisions.ItemColour(doc.tree().GetTaFolder()).has_value());
+  EXPECT_EQ(doc.revisions.Title(), " COMPANY-UNTITLED-MIB : Compare revisions 3 (third) and 1 (first)");
+  // A switch to a revision not newer than the compared one ends comparing.
+  doc.revisions.SwitchToRevision(1);
+  EXPECT_EQ(doc.revisions.GetCompareRevision(), 0);
+  doc.revisions.SwitchToRevision(4);
+  ASSERT_TRUE(doc.revisions.SetCompareRevision(2));
+  EXPECT_EQ(doc.revisions.Title(), " COMPANY-UNTITLED-MIB : Compare revisions 4 (Current) and 2 (second)");
+}
+
+TEST(RevisionControl, RemovingRevisionTwoOfThree) {
+  for (bool revert : {true, false}) {
+    SCOPED_TRACE(revert ? "revert" : "keep");
+    ThreeStates doc;
+    doc.tree().SetModifiedAfterRevision(true);
+    EXPECT_EQ(doc.Add("third"), 3);
+    doc.Put(doc.acme, kKindScalar, "e", "1.5");
+    doc.revisions.RemoveRevision(2, revert);
+    EXPECT_EQ(doc.revisions.GetNextRevisionNumber(), 2);
+    EXPECT_EQ(doc.revisions.GetShownRevision(), 2);
+    EXPECT_EQ(doc.tree().RevisionRecords().size(), 1u);
+    EXPECT_EQ(doc.Stamp("a"), 1);
+    EXPECT_EQ(doc.Stamp("c"), 0);
+    if (revert) {
+      // The tree is as it was when revision 2 was added.
+      EXPECT_EQ(doc.Children(doc.acme), (std::vector<std::string>{"a", "c", "b"}));
+      EXPECT_EQ(doc.tree().FindItemByName("trap4"), kNoItem);
+      EXPECT_EQ(doc.tree().FindItemByName("e"), kNoItem);
+    } else {
+      EXPECT_EQ(doc.Children(doc.acme), (std::vector<std::string>{"a", "c", "b", "d", "e"}));
+      EXPECT_EQ(doc.Stamp("d"), 0);
+    }
+    EXPECT_EQ(doc.revisions.KeptAsideCount(), 0u);
+    EXPECT_EQ(doc.tree().GetOverlay(doc.tree().FindItemByName("c")), 0);
+  }
+  // Removing revision 1 leaves no revision at all.
+  ThreeStates doc;
+  doc.revisions.RemoveRevision(1, false);
+  EXPECT_EQ(doc.revisions.GetNextRevisionNumber(), 0);
+  EXPECT_STREQ(doc.revisions.AddCommandText(), "&Add Initial...");
+  EXPECT_EQ(doc.Stamp("a"), 0);
+}
+
+// The revision state is the document's: it survives saving and reading back,
+// and a switch works on the document read.
+TEST(RevisionControl, TheStateSurvivesSaveAndReload) {
+  ThreeStates doc;
+  std::string bytes;
+  ASSERT_EQ(WriteDocumentXmlBytes(doc.document, &bytes), 1);
+  Doc again(kSmiV1);
+  ASSERT_EQ(ReadDocumentXmlBytes(again.document, bytes), 1);
+  EXPECT_EQ(again.revisions.GetNextRevisionNumber(), 3);
+  EXPECT_EQ(again.revisions.GetShownRevision(), 3);
+  EXPECT_EQ(again.Stamp("c"), 2);
+  EXPECT_EQ(again.Stamp("d"), 0);
+  ASSERT_NE(again.tree().FindRevisionByName("second"), nullptr);
+  again.revisions.UpdateLockOverlays();
+  EXPECT_EQ(again.tree().GetOverlay(again.tree().FindItemByName("a")), kLockOverlay);
+  ItemId acme = again.tree().FindItemByName("acme");
+  again.revisions.SwitchToRevision(1);
+  EXPECT_EQ(again.Children(acme), (std::vector<std::string>{"a", "b"}));
+  again.revisions.SwitchToRevision(3);
+  EXPECT_EQ(again.Children(acme), (std::vector<std::string>{"a", "c", "b", "d"}));
+}
+
+}  // namespace
+}  // namespace forge

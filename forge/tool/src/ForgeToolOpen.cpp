@@ -1,0 +1,119 @@
+// forgetool open: a file through the forge program's own open road, on the
+// offscreen platform, saved as a Forge document.
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "ForgeTool.h"
+#include "conduit/conduit.h"
+#include "forgefiles/XmlDocument.h"
+#include "forgeshell/ForgeDocument.h"
+#include "forgeshell/MainFrame.h"
+#include "forgeshell/OpenRoad.h"
+#include "kxqt/MessagePump.h"
+#include "vault/vault.h"
+
+namespace forge {
+
+namespace {
+
+// Message boxes of the road go to stderr and take their default answer:
+// the first button.
+class DefaultAnswers : public ForgeQuestions {
+ public:
+  int Ask(const Question &question) override {
+    std::fprintf(stderr, "%s: %s\n", question.caption.c_str(), question.text.c_str());
+    switch (question.buttons) {
+      case QuestionButtons::kYesNo:
+      case QuestionButtons::kYesNoCancel:
+        return kAnswerYes;
+      default:
+        return kAnswerOk;
+    }
+  }
+};
+
+// Any other dialog that opens is printed and closed with its default
+// button (rejected when it has none).
+class DialogCloser : public QObject {
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    auto *dialog = qobject_cast<QDialog *>(watched);
+    if (dialog == nullptr || event->type() != QEvent::Show) return false;
+    QString text = dialog->windowTitle();
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+      if (!label->text().isEmpty()) text += QStringLiteral(": ") + label->text();
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    QTimer::singleShot(0, dialog, [dialog] {
+      for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->isDefault()) {
+          button->click();
+          return;
+        }
+      dialog->reject();
+    });
+    return false;
+  }
+};
+
+}  // namespace
+
+int RunForgeOpen(const std::string &input, const std::string &output, std::string *error) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "forgetool";
+  char *argv[] = {name, nullptr};
+  QApplication qapp(argc, argv);
+  kx::qt::MessagePump pump;
+  if (shell::CForgeApp::InstanceRunning()) {
+    *error = "Forge is running; close it before running forgetool open";
+    return 1;
+  }
+  smiUINT32 major = 0, minor = 0, level = 0, translate = 0, retransmit = 0;
+  if (SnmpStartup(&major, &minor, &level, &translate, &retransmit) != SNMPAPI_SUCCESS) {
+    *error = "the SNMP engine cannot start";
+    return 1;
+  }
+  DefaultAnswers answers;
+  shell::MessageBoxQuestions::SetAnswerer(&answers);
+  DialogCloser closer;
+  qapp.installEventFilter(&closer);
+  int code = 1;
+  {
+    shell::CForgeApp app;
+    auto *frame = new shell::CMainFrame(app);
+    app.SetMainFrame(frame);
+    app.SetSourceHandler([error](const QString &path, int) {
+      *error = "'" + QFile::encodeName(path).toStdString() + "' is SMI source; compile it with anvil first";
+    });
+    const QString path = QFile::decodeName(QByteArray::fromStdString(input));
+    auto *doc = dynamic_cast<shell::ForgeDocument *>(app.OpenDocumentFile(path));
+    if (doc == nullptr) {
+      if (error->empty()) *error = "cannot open '" + input + "'";
+    } else if (!SaveDocumentXml(doc->Model(), output)) {
+      *error = "cannot save '" + output + "'";
+    } else {
+      const CBrokenMibInfo *broken = doc->Model().GetBrokenInfo();
+      std::printf("broken types: %d, unlinked nodes: %d\n", broken != nullptr ? broken->GetRecordCount() : 0,
+                  broken != nullptr ? static_cast<int>(broken->GetUnlinkedCount()) : 0);
+      code = 0;
+    }
+    for (kx::docview::Document *open : app.AllDocuments()) open->SetModifiedFlag(false);
+    app.CloseAllDocuments();
+    delete frame;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  shell::MessageBoxQuestions::SetAnswerer(nullptr);
+  qapp.removeEventFilter(&closer);
+  VltUnloadAllModules();
+  SnmpCleanup();
+  return code;
+}
+
+}  // namespace forge
