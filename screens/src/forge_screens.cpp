@@ -241,6 +241,7 @@ KX_SCREEN(CInfoWnd, 360, 120) {
   hint->move(edit->x() - 3, edit->y() + edit->height() - 1);
   hint->show();
   return window;
+}
 
 namespace {
 
