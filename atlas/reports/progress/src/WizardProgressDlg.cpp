@@ -154,17 +154,23 @@ void CWizardProgressDlg::UpdateData() {
 
 LRESULT CWizardProgressDlg::OnProgress(WPARAM action, LPARAM value) {
   switch (action) {
+    // A sent position may overtake a posted range: each bar keeps its last
+    // position and takes it again with its range.
     case kReportModuleRange:
       moduleBar_->setRange(0, static_cast<int>(value));
+      moduleBar_->setValue(modulePos_);
       break;
     case kReportFormatRange:
       formatBar_->setRange(0, static_cast<int>(value));
+      formatBar_->setValue(formatPos_);
       break;
     case kReportModulePos:
-      moduleBar_->setValue(static_cast<int>(value));
+      modulePos_ = static_cast<int>(value);
+      moduleBar_->setValue(modulePos_);
       break;
     case kReportFormatPos:
-      formatBar_->setValue(static_cast<int>(value));
+      formatPos_ = static_cast<int>(value);
+      formatBar_->setValue(formatPos_);
       break;
     case kReportModuleText:
     case kReportFileText:

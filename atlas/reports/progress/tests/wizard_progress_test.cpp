@@ -16,7 +16,9 @@
 #include <string>
 
 #include "atlascommon/ExportHelpers.h"
+#include "atlasreports/ProfileReportSettings.h"
 #include "atlasreports/WizardProgressDlg.h"
+#include "kxdocview/Profile.h"
 #include "compiled_modules.h"
 #include "kxqt/MessagePump.h"
 #include "testsupport/qt_wait.h"
@@ -82,7 +84,8 @@ TEST_F(WizardProgressTest, MessagesSetBarsAndTextsAndAnswerTheCancelState) {
     PostMessage(dialog.Window(), atlas::kReportProgressMessage, 1, 4);
     sent = SendMessage(dialog.Window(), atlas::kReportProgressMessage, 3, 4);
   });
-  ASSERT_TRUE(kxtest::RunLoopUntil([&] { return sent.load() != 0; }, 10000));
+  ASSERT_TRUE(kxtest::RunLoopUntil(
+      [&] { return sent.load() != 0 && dialog.ModuleBar()->maximum() == 4; }, 10000));
   worker.join();
   EXPECT_EQ(sent.load(), 1);
   EXPECT_EQ(dialog.ModuleBar()->maximum(), 4);
@@ -148,6 +151,24 @@ TEST_F(WizardProgressTest, AWorkerThatDoesNotStartClosesTheDialog) {
   ASSERT_TRUE(kxtest::RunLoopUntil([&] { return !dialog.isVisible(); }, 10000));
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_FALSE(fs::exists(folder_ / "index.html"));
+}
+
+// The schemes saved through the program's profile come back from it.
+TEST_F(WizardProgressTest, SchemesKeptInTheProgramsProfile) {
+  kx::docview::Profile profile(HKEY_CURRENT_USER, QStringLiteral("Software\\Korinex\\AtlasReportTest"));
+  atlas::ProfileReportSettings settings(profile);
+  atlas::CDocWizardTemplate saved;
+  saved.m_arrNodeProperties = {{3, {9, 7}}};
+  saved.SaveScheme("Objects");
+  ASSERT_TRUE(saved.SaveToRegistry(settings));
+  const std::optional<QByteArray> stored = profile.GetBinary("Settings", "Report Scheme");
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->toStdString(), saved.WriteSchemeData());
+  atlas::CDocWizardTemplate loaded;
+  loaded.LoadFromRegistry(settings);
+  ASSERT_EQ(loaded.m_arrSchemes.size(), 1u);
+  EXPECT_EQ(loaded.m_arrSchemes[0].m_strName, "Objects");
+  EXPECT_EQ(loaded.m_arrSchemes[0].m_arrEntries, saved.m_arrNodeProperties);
 }
 
 }  // namespace

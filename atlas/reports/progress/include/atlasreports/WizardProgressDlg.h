@@ -71,6 +71,8 @@ class CWizardProgressDlg : public QDialog {
   int m_bCancel = 0;  // read and set on the GUI thread only
   bool started_ = false;
   int runResult_ = -1;
+  int modulePos_ = 0;
+  int formatPos_ = 0;
   std::thread worker_;
   QProgressBar *moduleBar_;
   QProgressBar *formatBar_;
