@@ -32,6 +32,7 @@
 #include "atlasxml/Smidb2Xml.h"
 #include "atlasxsd/Smidb2Schema.h"
 #include "atlasyang/Smidb2Yang.h"
+#include "kxqt/MessagePump.h"
 #include "mibhelpers/VaultHlp.h"
 #include "testsupport/run_program.h"
 
@@ -177,14 +178,22 @@ void BM_ReportRunAgainstExportsOneByOne(benchmark::State &state) {
 BENCHMARK(BM_ReportRunAgainstExportsOneByOne)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ProgressWindowLongestStall(benchmark::State &state) {
+  // The worker's messages reach the window through the platform's queues,
+  // pumped in the Qt event loop.
+  static kx::qt::MessagePump *pump = new kx::qt::MessagePump;
+  (void)pump;
   const fs::path root = TheCorpus().root;
   double longest = 0;
+  int messages = 0;
   for (auto _ : state) {
     atlas::CDocWizardTemplate report;
     PrepareTemplate(report, root / "window");
     atlas::CWizardProgressDlg dialog;
     dialog.m_pTemplate = &report;
     dialog.hooks.exportsFolder = ExportsFolder();
+    // No modal box in a measurement: messages are counted, files replaced.
+    dialog.hooks.showMessage = [&](const std::string &, bool) { ++messages; };
+    dialog.hooks.askOverwrite = [](const std::string &) { return 1; };
     QElapsedTimer clock;
     qint64 last = 0;
     QTimer tick;
@@ -200,6 +209,7 @@ void BM_ProgressWindowLongestStall(benchmark::State &state) {
     tick.stop();
   }
   state.counters["max_stall_ms"] = longest;
+  state.counters["messages"] = messages;
 }
 BENCHMARK(BM_ProgressWindowLongestStall)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
