@@ -10,6 +10,7 @@
 #include "atlascommon/ExportHelpers.h"
 #include "atlascommon/ShellServices.h"
 #include "atlasjobs/ExportProgressDlg.h"
+#include "atlasreports/DocWizard.h"
 #include "kxdocview/Profile.h"
 #include "mibhelpers/VaultHlp.h"
 #include "platform/folders.h"
@@ -454,6 +455,35 @@ void ExportModulesToDhtml(ListExportEnvironment &env, const IModuleList &list, C
     if (!tree.empty()) (void)WriteDhtmlFile(env, stem + "_tree.html", tree);
   }
   (void)CopyDhtmlSupportFiles(folder + "/", SupportFolderOf(env));
+}
+
+namespace {
+
+// The export progress dialog as the report run reports to it.
+class ExportDialogSink : public ExportProgressSink {
+ public:
+  explicit ExportDialogSink(CExportProgressDlg &progress) : progress_(progress) {}
+  void SetRange(int steps) override { (void)progress_.SetRange(steps); }
+  intptr_t SetPos(int step) override { return progress_.SetPos(step); }
+  intptr_t SetText(const std::string &text) override { return progress_.SetText(text); }
+
+ private:
+  CExportProgressDlg &progress_;
+};
+
+}  // namespace
+
+void ExportHtmlReports(ListExportEnvironment &env, CDocWizardTemplate *report, CExportProgressDlg &progress) {
+  if (!report) return;
+  ExportDialogs &dialogs = DialogsOf(env);
+  ExportDialogSink sink(progress);
+  CDocWizard wizard;
+  wizard.hooks.exportsFolder = SupportFolderOf(env);
+  wizard.hooks.askOverwrite = [&dialogs](const std::string &question) { return dialogs.AskOverwrite(question); };
+  wizard.hooks.showMessage = [&dialogs, &env](const std::string &text, bool) {
+    dialogs.ShowError(env.mainWindow, text);
+  };
+  (void)wizard.WriteHtmlReports(report, sink);
 }
 
 }  // namespace atlas

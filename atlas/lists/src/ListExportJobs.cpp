@@ -26,6 +26,12 @@ void InstallListExportJobs() {
   CExportProgressDlg::InstallJob(kListExportDhtml, JobOf(&ExportModulesToDhtml));
   CExportProgressDlg::InstallJob(kListExportPdf, JobOf(&ExportModulesToPdf));
   CExportProgressDlg::InstallJob(kListExportYang, JobOf(&ExportModulesToYang));
+  CExportProgressDlg::InstallJob(kListExportHtmlReport,
+                                 [](QWidget *, void *data, CExportProgressDlg &progress, void *extra) {
+                                   auto *job = static_cast<ListExportJob *>(data);
+                                   if (job && job->env)
+                                     ExportHtmlReports(*job->env, static_cast<CDocWizardTemplate *>(extra), progress);
+                                 });
   CExportProgressDlg::InstallJob(
       kListExportCustomReport, [](QWidget *, void *data, CExportProgressDlg &progress, void *) {
         auto *job = static_cast<ListExportJob *>(data);

@@ -18,6 +18,7 @@
 
 #include "atlasjobs/ExportProgressDlg.h"
 #include "atlaslists/ExportDrivers.h"
+#include "atlasreports/DocWizardTemplate.h"
 #include "list_test_support.h"
 #include "mibhelpers/VaultHlp.h"
 #include "testsupport/qt_wait.h"
@@ -593,7 +594,9 @@ TEST_F(RealExportersTest, EveryKindWritesBothModules) {
     }
     // The schemas name the shared SMI types beside them.
     EXPECT_EQ(fs::exists(out / "smi.xsd"), c.kind == atlas::kListExportXsd);
-    if (c.kind == atlas::kListExportXsd) EXPECT_EQ(ReadFile(out / "smi.xsd"), "<!-- xsd -->");
+    if (c.kind == atlas::kListExportXsd) {
+      EXPECT_EQ(ReadFile(out / "smi.xsd"), "<!-- xsd -->");
+    }
     if (c.kind == atlas::kListExportXml) {
       EXPECT_EQ(ReadFile(out / "smi.dtd"), "<!-- dtd -->");
       for (const char *name : {"SNMPv2-MIB.xml", "SNMP-FRAMEWORK-MIB.xml"})
@@ -612,6 +615,49 @@ TEST_F(RealExportersTest, EveryKindWritesBothModules) {
   listtest::RunDriver(atlas::kListExportMibTree, FakeList::Selected({"SNMPv2-MIB"}), env, nullptr, templates);
   EXPECT_EQ(dialogs.saveAsCalls.back().fileName, "SNMPv2-MIB.txt");
   EXPECT_NE(ReadFile(tree).find("sysDescr"), std::string::npos);
+  EXPECT_EQ(CVaultHlp::Instance().Count(), held);
+}
+
+// Kind 7 runs the HTML-report-only run on the wizard's template: the report
+// pages, the Dynamic HTML pages they link and the support files, the bar
+// counting the modules.
+TEST_F(RealExportersTest, HtmlReportKindWritesTheReportPagesOfTheTemplate) {
+  const fs::path database = CompiledCorpus::Path("db") / "SNMP-FRAMEWORK-MIB.smidb";
+  ASSERT_TRUE(fs::exists(database)) << "the corpus did not compile";
+  listtest::EnsurePump();
+  const fs::path support = temp_.Path("install/Exports");
+  fs::create_directories(support / "img");
+  WriteFile(support / "arbor.js", "script");
+  WriteFile(support / "img" / "node.gif", "GIF89a");
+  atlas::ListExportEnvironment env;
+  env.supportFolder = support.string();
+  ScriptedDialogs dialogs;
+  env.dialogs = &dialogs;
+  const fs::path out = temp_.Path("reports");
+  fs::create_directories(out);
+  atlas::CDocWizardTemplate report;
+  report.m_arrModules = {{"SNMPv2-MIB", 0}, {database.string(), 1}};
+  report.m_bHtmlReportOnly = report.m_bHtmlReport = 1;
+  report.m_bMibDefinition = report.m_bBasicInfo = 1;
+  report.m_strFolder = out.string();
+  const size_t held = CVaultHlp::Instance().Count();
+
+  atlas::InstallListExportJobs();
+  atlas::ListExportJob job;
+  job.env = &env;
+  CExportProgressDlg dialog;
+  dialog.SetJobKind(atlas::kListExportHtmlReport);
+  dialog.SetJobData(&job);
+  dialog.SetExtraData(&report);
+  dialog.exec();
+
+  for (const char *name : {"SNMPv2-MIB", "SNMP-FRAMEWORK-MIB"})
+    for (const char *suffix : {"_rep.html", ".html", "_d.html", "_tree.html"})
+      EXPECT_TRUE(fs::exists(out / (std::string(name) + suffix))) << name << suffix;
+  EXPECT_NE(ReadFile(out / "SNMPv2-MIB_rep.html").find("<h1>SNMPv2-MIB ("), std::string::npos);
+  EXPECT_EQ(ReadFile(out / "arbor.js"), "script");
+  EXPECT_FALSE(fs::exists(out / "index.html"));
+  EXPECT_EQ(dialog.ProgressBar()->maximum(), 2);
   EXPECT_EQ(CVaultHlp::Instance().Count(), held);
 }
 

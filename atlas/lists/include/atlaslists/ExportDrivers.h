@@ -23,6 +23,7 @@ class Profile;
 
 namespace atlas {
 
+class CDocWizardTemplate;
 class CExportProgressDlg;
 class ShellServices;
 
@@ -69,6 +70,10 @@ void ExportModulesToCustomReport(ListExportEnvironment &env, const IModuleList &
 void ExportModuleTreeFile(ListExportEnvironment &env, const IModuleList &list, CExportProgressDlg &progress,
                           const std::array<std::string, 9> &templates);
 
+// The HTML report pages of REPORT's modules (the wizard's choices), with the
+// Dynamic HTML pages they link and the support files.
+void ExportHtmlReports(ListExportEnvironment &env, CDocWizardTemplate *report, CExportProgressDlg &progress);
+
 // What the worker of one run gets: the list's rows, the environment and,
 // for kinds 8 and 16, the run's extra input.
 struct ListExportJob {
@@ -77,8 +82,9 @@ struct ListExportJob {
   CustomReportExporter *customReport = nullptr;  // kind 8
   std::array<std::string, 9> treeTemplates;      // kind 16
 };
-// Installs the drivers in the progress dialog's job table (kinds 0 to 6, 8,
-// 9 and 16); each takes a ListExportJob as its job data.
+// Installs the drivers in the progress dialog's job table (kinds 0 to 9 and
+// 16); each takes a ListExportJob as its job data, kind 7 the report template
+// as its extra data.
 void InstallListExportJobs();
 
 }  // namespace atlas

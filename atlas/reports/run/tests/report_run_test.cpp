@@ -226,6 +226,10 @@ TEST(ReportRun, TwoFormatsGiveSmallRangesAndTheIndexLinksWhatWasWritten) {
                        "</td>\r\n</tr>\r\n"),
             std::string::npos);
   EXPECT_NE(index.find("SNMP-NOTIFICATION-<br>MIB.xml</a>"), std::string::npos);
+  // The whole page, its style sheet byte for byte.
+  const fs::path golden = kxtest::SourcePath("atlas/reports/run/tests/golden/index.html");
+  if (std::getenv("KX_UPDATE_GOLDEN")) WriteFile(golden, index);
+  EXPECT_EQ(index, ReadFile(golden));
   EXPECT_EQ(HtmlLint(run.folder / "index.html"), "");
   ExpectLinksResolve(run.folder);
 
