@@ -26,6 +26,7 @@ namespace atlas {
 
 class CAtlasApp;
 class CListCommandHost;
+class CQueryWindows;
 struct RfcWizardContext;
 
 inline constexpr int kModuleBarId = 1859;
@@ -66,6 +67,8 @@ class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
   QString UserManualPath() const { return userManualPath_; }
   // The module lists' export, report and query starters.
   CListCommandHost &ListCommands() const { return *listCommands_; }
+  // The MIB query window and its host.
+  CQueryWindows &QueryWindows() const { return *queryWindows_; }
 
   // Whether the manual can be opened: the file exists and the desktop names
   // a program for PDF files.
@@ -122,6 +125,7 @@ class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
   bool layoutSaved_ = false;
   mutable std::optional<QString> pdfViewer_;
   std::unique_ptr<CListCommandHost> listCommands_;
+  std::unique_ptr<CQueryWindows> queryWindows_;
 };
 
 }  // namespace atlas
