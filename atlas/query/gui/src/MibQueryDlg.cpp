@@ -535,6 +535,20 @@ void CMibQueryDlg::ShowFilter(const CMibQueryFilter &filter) {
       box->setEnabled(false);
     }
   }
+  if (kind == kValueNone && searched) {
+    // A chain that ends in a list (a file gave fewer elements): the
+    // controls of the last box's attribute, so the filter can be edited.
+    uint32_t last = CodeOf(searchIn_);
+    for (QComboBox *box : details_)
+      if (box->isEnabled() && box->currentIndex() >= 0) last = CodeOf(box);
+    kind = ValueKindOf(last);
+    if (kind == kValueSet) {
+      valueCode_ = last;
+      candidates_ = QueryValueSet(last);
+      chosen_.clear();
+      valueList_->clear();
+    }
+  }
   SetValueKindUI(kind);
   loading_ = was;
 }
@@ -930,7 +944,6 @@ void CMibQueryDlg::OnQuery() {
   MibQueryHost &host = QueryHost();
   QWidget *mainWindow = host.mainWindow ? host.mainWindow() : nullptr;
   if (!mainWindow) return;
-  if (modified_) OnApply();
   EnsureQuery();
   query_->expression = expression_->text().toStdString();
   ApplyScopeState();

@@ -121,7 +121,10 @@ CMibQueryMibModulesDlg::CMibQueryMibModulesDlg(std::vector<std::string> &modules
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(lists, 1);
   layout->addWidget(buttons);
-  resize(560, 340);
+  // Room for a database file's full path.
+  chosen_->setMinimumWidth(340);
+  sources->setMinimumWidth(std::max(220, tabs_->sizeHint().width()));
+  resize(700, 340);
 
   // Registered modules with a database that are not chosen yet.
   if (ShellServices *shell = Shell()) {

@@ -401,6 +401,34 @@ TEST_F(QueryDialogTest, SaveAndLoadTheFilterFile) {
   EXPECT_EQ(messages.texts, std::vector<QString>{"Error opening file for writing."});
 }
 
+TEST_F(QueryDialogTest, AFilterWithAShortChainShowsAndApplies) {
+  // A file may give fewer than five elements: the controls show what is there.
+  std::vector<std::unique_ptr<atlas::CMibQueryFilterData>> two;
+  two.push_back(std::make_unique<atlas::CMibQueryFilterData>());
+  two.push_back(std::make_unique<atlas::CMibQueryFilterData>());
+  two[0]->itemType = 3;
+  two[1]->attribute = 21;
+  two[1]->valueKind = atlas::kValueList;
+  CMibQueryFilterContainer query;
+  auto *filter = new CMibQueryFilter(std::move(two));
+  filter->SetName("short");
+  ASSERT_TRUE(query.AddFilter(filter));
+  query.expression = "$short";
+  const std::string path = env.Path("short.aqx").string();
+  std::string message;
+  ASSERT_TRUE(atlas::SaveFilterFile(query, path, message));
+  dialog.chooseFile = [&](const kx::qt::FileDialogRequest &) { return QString::fromStdString(path); };
+  Click(CMibQueryDlg::kLoadId);
+  ASSERT_EQ(Rows(Filters()), QStringList({"short"}));
+  EXPECT_EQ(Box(CMibQueryDlg::kItemTypeId)->currentText(), "OBJECT-TYPE");
+  EXPECT_EQ(Box(CMibQueryDlg::kSearchInId)->currentText(), "Indexes");
+  EXPECT_EQ(Items(Box(CMibQueryDlg::kDetails1Id)), QStringList({"Name", "Implied"}));
+  QTest::keyClicks(Child<QLineEdit>(&dialog, CMibQueryDlg::kValueEditId), "x");
+  Click(CMibQueryDlg::kApplyId);
+  EXPECT_EQ(dialog.FilterOfRow(0)->ElementCount(), 2);
+  EXPECT_EQ(dialog.FilterOfRow(0)->Element(1)->attribute, 21u);
+}
+
 // ---- the selection dialogs
 
 TEST_F(QueryDialogTest, ModulesDialogEditsTheCustomList) {
