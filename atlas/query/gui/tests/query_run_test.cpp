@@ -437,8 +437,9 @@ TEST_F(ResultsViewTest, CsvReadsBackWithPython) {
 
   view.chooseCsvFile = [&](const QString &) { return folder + "/no/dir/x.csv"; };
   ASSERT_TRUE(view.RunCommand(CMibQueryResultsView::ID_CSV_ALL));
-  EXPECT_EQ(errors, std::vector<QString>{"Error opening file for writing."});
-  EXPECT_TRUE(errors.size() == 1);
+  view.chooseCsvFile = [&](const QString &) { return QStringLiteral("/dev/full"); };
+  ASSERT_TRUE(view.RunCommand(CMibQueryResultsView::ID_CSV_ALL));
+  EXPECT_EQ(errors, (std::vector<QString>{"Error opening file for writing.", "Error writing to the file."}));
 }
 
 }  // namespace
