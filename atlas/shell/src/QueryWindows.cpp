@@ -19,6 +19,9 @@ namespace {
 
 constexpr char kFilePrefix[] = "SmiFile:";
 
+// The windows whose host is installed; another frame going away leaves it.
+CQueryWindows *installed = nullptr;
+
 // The group documents in the group template's order.
 std::vector<CMibGroupDoc *> GroupDocuments(const kx::docview::Application &app) {
   std::vector<CMibGroupDoc *> documents;
@@ -35,7 +38,9 @@ void InstallQueryResultsPages() {
 }
 
 CQueryWindows::CQueryWindows(CAtlasApp &app, CMainFrame &frame) : app_(app), frame_(frame) {
+  installed = this;
   MibQueryHost &host = QueryHost();
+  host = {};
   host.mainWindow = [this] { return static_cast<QWidget *>(&frame_); };
   host.resultsPage = [this](int page) -> CMibQueryResultsView * {
     CDetailsBar *bar = frame_.DetailsBar();
@@ -99,6 +104,8 @@ CQueryWindows::CQueryWindows(CAtlasApp &app, CMainFrame &frame) : app_(app), fra
 
 CQueryWindows::~CQueryWindows() {
   delete dialog_.data();
+  if (installed != this) return;
+  installed = nullptr;
   QueryHost() = {};
 }
 
