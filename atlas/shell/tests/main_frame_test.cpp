@@ -348,13 +348,16 @@ TEST_F(AtlasShellTest, QueryCommandsShowTheQueryWindowOverTheResultsPages) {
 
   // Select All on a focused results page selects its rows.
   page1->SetResults({{"ifIndex", "1.3.6.1.2.1.2.2.1.1", "IF-MIB", false, 20}, {"ifDescr", "1.3", "IF-MIB"}});
+  dialog->reject();
+  frame.activateWindow();
   QApplication::setActiveWindow(&frame);
-  page1->setFocus();
   QApplication::processEvents();
-  if (page1->hasFocus()) {
-    ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
-    EXPECT_EQ(page1->SelectedRows().size(), 2u);
-  }
+  page1->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  ASSERT_TRUE(page1->isVisible());
+  ASSERT_TRUE(page1->hasFocus());
+  ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
+  EXPECT_EQ(page1->SelectedRows().size(), 2u);
 }
 
 }  // namespace
