@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "atlascompare/CompareDocument.h"
+#include "generated_pair.h"
 #include "peer_compare.h"
 #include "testsupport/run_program.h"
 
@@ -43,21 +44,6 @@ struct Pairs {
   std::string generated = "KX-GENERATED-MIB";
 };
 
-std::string GeneratedModule(bool edited) {
-  std::string text =
-      "KX-GENERATED-MIB DEFINITIONS ::= BEGIN\n"
-      "IMPORTS MODULE-IDENTITY, OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI;\n"
-      "kxGenerated MODULE-IDENTITY LAST-UPDATED \"202601010000Z\" ORGANIZATION \"x\" CONTACT-INFO \"x\"\n"
-      "    DESCRIPTION \"Generated.\" ::= { enterprises 99990 }\n";
-  for (int i = 1; i <= 20000; ++i) {
-    std::string n = std::to_string(i);
-    text += "kxValue" + n + " OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only STATUS current\n" +
-            "    DESCRIPTION \"Value " + n + (edited && i % 100 == 0 ? " edited" : "") + ".\" ::= { kxGenerated " +
-            n + " }\n";
-  }
-  return text + "END\n";
-}
-
 const Pairs &ThePairs() {
   static const Pairs pairs = [] {
     Pairs p;
@@ -80,8 +66,8 @@ const Pairs &ThePairs() {
     if (at != std::string::npos) at = text.find('"', at);
     if (at != std::string::npos) text.insert(at + 1, "Edited. ");
     std::ofstream(p.rightSource, std::ios::binary | std::ios::trunc) << text;
-    std::ofstream(p.root / "src-left" / "KX-GENERATED-MIB.mib", std::ios::binary) << GeneratedModule(false);
-    std::ofstream(p.root / "src-right" / "KX-GENERATED-MIB.mib", std::ios::binary) << GeneratedModule(true);
+    std::ofstream(p.root / "src-left" / "KX-GENERATED-MIB.mib", std::ios::binary) << kxbench::GeneratedCompareModule(false);
+    std::ofstream(p.root / "src-right" / "KX-GENERATED-MIB.mib", std::ios::binary) << kxbench::GeneratedCompareModule(true);
     for (const char *side : {"left", "right"})
       (void)kxtest::CompileWithAnvil((ProgramFolder() / "anvil").string(), p.root / (std::string("src-") + side),
                                      p.root / (std::string("out-") + side));

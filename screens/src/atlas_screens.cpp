@@ -4,7 +4,6 @@
 // export settings and Export MIB Tree dialogs, and a Dynamic HTML tree page as a browser draws it.
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -16,6 +15,7 @@
 #include "atlashtml/Smidb2Html.h"
 #include "atlasjobs/ExportProgressDlg.h"
 #include "atlasjobs/ExportSettingsDlg.h"
+#include "atlasmodules/ModuleList.h"
 #include "atlastreeui/Export2TreeDlg.h"
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/MainFrame.h"
@@ -37,6 +37,8 @@ std::string ProgramFolder() {
 }  // namespace
 
 KX_SCREEN(CMainFrame_Atlas, 1000, 700) {
+  // The corpus is registered before the module bar reads the registrations.
+  (void)screens::CorpusModules();
   auto *app = new atlas::CAtlasApp;
   atlas::CAtlasApp::Options options;
   options.programFile = QString::fromStdString(ProgramFolder() + "/atlas");
@@ -51,8 +53,9 @@ KX_SCREEN(CMainFrame_Atlas, 1000, 700) {
   }
   std::unique_ptr<atlas::CMainFrame> frame(app->Frame());
   app->HandOwnershipToFrame();
-  for (const std::string &module : screens::CorpusModules())
-    frame->GetModuleList()->addItem(QString::fromStdString(module));
+  atlas::CModuleList &list = *frame->GetModuleList();
+  list.OnRefresh();
+  list.SelectRows({list.Rows().RowOf("SNMP-FRAMEWORK-MIB")});
   frame->SetMessageText(QStringLiteral("Ready"));
   return frame;
 }

@@ -52,9 +52,31 @@ bool Numbered(BOOL found, hVltList first, std::string &text, TextOf textOf) {
   return true;
 }
 
-bool ElementName(hVltList element, std::string &item) {
-  return GetNodeAttrString(nullptr, 2, item, element);
+// A database text as HTML text: "&", "<", ">" and the double quote escaped,
+// so a name or value can add no markup to the page.
+std::string Escaped(const std::string &text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
 }
+
+// An element text item (2 name, 36 label, 54 sequence name) escaped.
+bool ElementText(hVltList element, int item, std::string &text) {
+  if (!GetNodeAttrString(nullptr, item, text, element)) return false;
+  text = Escaped(text);
+  return true;
+}
+
+bool ElementName(hVltList element, std::string &item) { return ElementText(element, 2, item); }
 
 bool NodeNames(hVltNode node, int list, std::string &text) {
   hVltList first = nullptr;
@@ -257,7 +279,7 @@ bool ListEnumerations(hVltNode node, int list, std::string &text, hVltList eleme
   BOOL found;
   hVltList first = FirstOf(node, element, list, found);
   return Numbered(found, first, text, [](hVltList e, std::string &item) {
-    if (!GetNodeAttrString(nullptr, 36, item, e)) return false;
+    if (!ElementText(e, 36, item)) return false;
     LONG value = 0;
     if (ElementInt(e, 35, value)) item += "(" + std::to_string(value) + ")";
     return true;
@@ -268,7 +290,7 @@ bool ListSequenceItems(hVltNode node, std::string &text) {
   BOOL found;
   hVltList first = FirstOf(node, nullptr, 52, found);
   return Numbered(found, first, text, [](hVltList e, std::string &item) {
-    if (!GetNodeAttrString(nullptr, 54, item, e)) return false;
+    if (!ElementText(e, 54, item)) return false;
     LONG tag = 0;
     item += " - &nbsp;(";
     if (ElementInt(e, 53, tag)) {

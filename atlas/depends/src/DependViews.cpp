@@ -11,11 +11,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstring>
 
 #include "atlascommon/Dependence.h"
 #include "atlasdepends/DependDoc.h"
 #include "atlasdepends/DependImages.h"
+#include "atlasmodules/ModuleDrag.h"
 #include "kxdocview/CommandTarget.h"
 
 namespace atlas {
@@ -475,20 +475,7 @@ void CDependTreeView::dragEnterEvent(QDragEnterEvent *event) {
 }
 
 void CDependTreeView::dragMoveEvent(QDragMoveEvent *event) {
-  if (!sprite_) {
-    event->ignore();
-    return;
-  }
-  HGLOBAL handle = kx::ui::CDragObject::HandleFromMimeData(event->mimeData());
-  kx::ui::CDragObject data;
-  bool allowed = false;
-  if (handle && data.Attach(handle) && data.Kind() == 1) {
-    int count = 0;
-    while (data.GetNextItem()) ++count;
-    allowed = count <= 1;
-  }
-  (void)data.Detach();
-  if (allowed) {
+  if (sprite_ && ModuleNamesFromDrag(event->mimeData()).size() == 1) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
   } else {
@@ -502,58 +489,20 @@ void CDependTreeView::dragLeaveEvent(QDragLeaveEvent *event) {
 }
 
 void CDependTreeView::dropEvent(QDropEvent *event) {
-  if (!sprite_) {
-    event->ignore();
-    return;
-  }
+  const bool dragging = sprite_ != nullptr;
   sprite_.reset();
-  HGLOBAL handle = kx::ui::CDragObject::HandleFromMimeData(event->mimeData());
-  kx::ui::CDragObject data;
-  if (!handle || !data.Attach(handle)) {
-    if (handle) data.Free();
+  auto *doc = dynamic_cast<CDependDoc *>(GetDocument());
+  const std::vector<std::string> names = ModuleNamesFromDrag(event->mimeData());
+  if (!dragging || !doc || names.size() != 1 || names.front().empty()) {
+    // Refused data stays with its drag source, which frees it.
     event->ignore();
     return;
   }
-  std::vector<std::string> names;
-  if (data.Kind() == 1) {
-    while (const kx::ui::DragItem *item = data.GetNextItem()) {
-      auto block = reinterpret_cast<HGLOBAL>(item->value1);
-      const SIZE_T size = GlobalSize(block);
-      if (const auto *text = static_cast<const char *>(GlobalLock(block))) {
-        names.emplace_back(text, strnlen(text, size));
-        (void)GlobalUnlock(block);
-      }
-      (void)GlobalFree(block);
-    }
-  }
-  data.Free();
-  auto *doc = dynamic_cast<CDependDoc *>(GetDocument());
-  bool handled = false;
-  for (const std::string &name : names) {
-    if (name.empty() || !doc) continue;
-    (void)doc->LoadDependencies(name, false);
-    handled = true;
-  }
-  if (handled) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-  } else {
-    event->ignore();
-  }
-}
-
-HGLOBAL MakeModuleNamesDragHandle(const std::vector<std::string> &modules) {
-  kx::ui::CDragObject data;
-  if (!data.Create(1, 0, 0, nullptr)) return nullptr;
-  for (const std::string &module : modules) {
-    HGLOBAL block = GlobalAlloc(GHND, module.size() + 1);
-    if (auto *text = static_cast<char *>(GlobalLock(block))) {
-      std::memcpy(text, module.c_str(), module.size() + 1);
-      (void)GlobalUnlock(block);
-    }
-    (void)data.AddItem(reinterpret_cast<uint64_t>(block), 0);
-  }
-  return data.Detach();
+  // A taken drop owns the data.
+  FreeModuleDragData(kx::ui::CDragObject::HandleFromMimeData(event->mimeData()));
+  (void)doc->LoadDependencies(names.front(), false);
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
 }
 
 }  // namespace atlas

@@ -22,6 +22,7 @@
 #include "atlasdepends/DependGroupHost.h"
 #include "atlasdepends/DependImages.h"
 #include "atlasdepends/DependViews.h"
+#include "atlasmodules/ModuleDrag.h"
 #include "compiled_modules.h"
 #include "kxdocview/CommandTarget.h"
 #include "mibhelpers/VaultHlp.h"
@@ -393,8 +394,8 @@ TEST_F(DependWindowTest, DroppedModuleReplacesTheTree) {
   ASSERT_EQ(window.doc->LoadDependencies("NET-SNMP-VACM-MIB", false), 1);
   CDependTreeView &tree = window.Tree();
   auto drag = [&](const std::vector<std::string> &modules, bool drop) {
-    HGLOBAL handle = MakeModuleNamesDragHandle(modules);
-    auto mime = kx::ui::CDragObject::MakeMimeData(handle);
+    auto mime = MakeModuleDragData(modules);
+    HGLOBAL handle = kx::ui::CDragObject::HandleFromMimeData(mime.get());
     const QPoint at(20, 20);
     QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&tree, &enter);
@@ -407,11 +408,7 @@ TEST_F(DependWindowTest, DroppedModuleReplacesTheTree) {
     } else {
       QDragLeaveEvent leave;
       QApplication::sendEvent(&tree, &leave);
-      kx::ui::CDragObject data;
-      if (data.Attach(handle)) {
-        while (const kx::ui::DragItem *item = data.GetNextItem()) GlobalFree(reinterpret_cast<HGLOBAL>(item->value1));
-      }
-      data.Free();
+      FreeModuleDragData(handle);
     }
     return accepted;
   };

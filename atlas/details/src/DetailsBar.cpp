@@ -126,8 +126,15 @@ ICompareDetailsSource *CDetailsBar::DefaultCompareDocument() const {
 }
 
 void CDetailsBar::ShowCompareDetails(hVltNode left, hVltNode right) {
-  std::string leftText = kRtfHeader, rightText = kRtfHeader;
-  ICompareDetailsSource *document = activeCompareDocument ? activeCompareDocument() : nullptr;
+  std::string leftText, rightText;
+  ComposeCompareTexts(activeCompareDocument ? activeCompareDocument() : nullptr, left, right, leftText, rightText);
+  SetCompareTexts(leftText, rightText);
+}
+
+void CDetailsBar::ComposeCompareTexts(ICompareDetailsSource *document, hVltNode left, hVltNode right,
+                                      std::string &leftText, std::string &rightText) {
+  leftText = kRtfHeader;
+  rightText = kRtfHeader;
   bool written = false;
   if ((left || right) && document)
     written = document->WriteCompareDetails(left, right, leftText, rightText, document->GetShowDetailsMode());
@@ -137,7 +144,6 @@ void CDetailsBar::ShowCompareDetails(hVltNode left, hVltNode right) {
   // there is nothing to tell on either side.
   if (!left || !written) leftText = kNoInformation;
   if (!right || !written) rightText = kNoInformation;
-  SetCompareTexts(leftText, rightText);
 }
 
 void CDetailsBar::SetCompareTexts(const std::string &leftRtf, const std::string &rightRtf) {

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTreeWidget>
-#include <cstring>
 
 #include "atlascommon/ShellServices.h"
 #include "atlasdocs/GroupPane.h"
@@ -18,6 +17,8 @@
 #include "kxdocview/CommandIds.h"
 #include "kxqt/MessageBox.h"
 #include "kxqt/TaskDialog.h"
+#include "atlasmodules/ModuleDrag.h"
+#include "kxui/CommandMenu.h"
 #include "kxui/DragObject.h"
 #include "kxui/GroupNameDlg.h"
 #include "mibhelpers/VaultHlp.h"
@@ -31,16 +32,6 @@ constexpr int kLoadNameRole = Qt::UserRole;
 
 bool IsFileLoadName(const std::string &loadName) {
   return loadName.find(kSmiFile) != std::string::npos;
-}
-
-// The text a global memory block holds, up to its size or its first zero.
-std::string BlockText(uint64_t value) {
-  auto handle = reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(value));
-  const auto *bytes = static_cast<const char *>(GlobalLock(handle));
-  if (!bytes) return {};
-  const std::string text(bytes, strnlen(bytes, GlobalSize(handle)));
-  (void)GlobalUnlock(handle);
-  return text;
 }
 
 }  // namespace
@@ -67,6 +58,7 @@ CMibGroupModuleList::CMibGroupModuleList(QWidget *parent) : kx::docview::View(pa
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->setIconSize(QSize(16, 16));
   list_->setContextMenuPolicy(Qt::DefaultContextMenu);
   list_->setAcceptDrops(true);
   list_->viewport()->setAcceptDrops(true);
@@ -148,6 +140,9 @@ int CMibGroupModuleList::InsertModule(const std::string &name, const std::string
   if (FindItem(name) >= 0) return 1;
   auto *item = new QTreeWidgetItem(QStringList{QString::fromStdString(name)});
   item->setData(0, kLoadNameRole, QString::fromStdString(loadName.empty() ? name : loadName));
+  // Every module of a group is loaded: the compiled module's picture.
+  static const QIcon icon = kx::ui::ModuleListIcon(true, false);
+  item->setIcon(0, icon);
   list_->addTopLevelItem(item);
   ++moduleCount_;
   int result = 1;
@@ -324,52 +319,40 @@ std::unique_ptr<QMenu> CMibGroupModuleList::MakeContextMenu() {
 }
 
 bool CMibGroupModuleList::CanDrop(const QMimeData *data) {
-  kx::ui::CDragObject drag;
-  HGLOBAL handle = kx::ui::CDragObject::HandleFromMimeData(data);
-  if (!handle || !drag.Attach(handle)) {
-    (void)drag.Detach();
-    return false;
-  }
-  const int kind = drag.Kind();
-  (void)drag.Detach();  // the data stays with the drag
+  const int kind = kx::ui::CDragObject::KindOfMimeData(data);
   return kind == kDragKindModules || kind == kDragKindGroup;
 }
 
 int CMibGroupModuleList::Drop(const QMimeData *data) {
   CMibGroupDoc *document = Doc();
-  kx::ui::CDragObject drag;
-  HGLOBAL handle = kx::ui::CDragObject::HandleFromMimeData(data);
-  if (!document || !handle || !drag.Attach(handle)) {
-    (void)drag.Detach();
-    return 0;
-  }
-  const GroupWindowHost &host = GroupHost();
+  if (!document) return 0;
+  const int kind = kx::ui::CDragObject::KindOfMimeData(data);
   int result = 0;
-  if (drag.Kind() == kDragKindModules) {
-    std::vector<std::string> modules;
-    while (const kx::ui::DragItem *item = drag.GetNextItem()) {
-      if (host.moduleOfDragItem) {
-        modules.push_back(host.moduleOfDragItem(item->value1));
-      } else {
-        modules.push_back(BlockText(item->value1));
-        (void)GlobalFree(reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(item->value1)));
-      }
-    }
-    result = 1;
+  if (kind == kDragKindModules) {
+    // The names come only from live blocks of this process's drag data.
+    const std::vector<std::string> modules = ModuleNamesFromDrag(data);
+    result = modules.empty() ? 0 : 1;
     for (const std::string &module : modules)
       if (!document->AddModule(module, false, false)) {
         result = 0;
         break;
       }
     if (result) (void)document->RefreshModules();
-  } else if (drag.Kind() == kDragKindGroup) {
+    // The data and its name blocks are freed also after a failed module:
+    // nothing else holds them.
+    FreeModuleDragData(kx::ui::CDragObject::HandleFromMimeData(data));
+  } else if (kind == kDragKindGroup) {
+    kx::ui::CDragObject drag;
+    if (!drag.AttachMimeData(data)) return 0;
+    const GroupWindowHost &host = GroupHost();
     const kx::ui::DragItem *first = drag.GetNextItem();
     const std::string group = first && host.groupOfDragItem ? host.groupOfDragItem(first->value1) : std::string();
     result = group.empty() ? 0 : document->AddGroup(group);
     if (result) (void)document->RefreshModules();
+    drag.Free();
+  } else {
+    return 0;
   }
-  // The data is freed also after a failed module: nothing else holds it.
-  drag.Free();
   if (ShellServices *shell = Shell()) shell->SetStatusText("Ready");
   return result;
 }
@@ -391,25 +374,12 @@ bool CMibGroupModuleList::eventFilter(QObject *watched, QEvent *event) {
         return true;
       }
       case QEvent::DragEnter:
-      case QEvent::DragMove: {
-        auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (CanDrop(drag->mimeData())) {
-          drag->setDropAction(Qt::CopyAction);
-          drag->accept();
-        } else {
-          drag->ignore();
-        }
+      case QEvent::DragMove:
+        (void)kx::ui::OfferCopyForKinds(static_cast<QDragMoveEvent *>(event), {kDragKindModules, kDragKindGroup});
         return true;
-      }
       case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        if (!CanDrop(drop->mimeData())) {
-          drop->ignore();
-          return true;
-        }
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
-        (void)Drop(drop->mimeData());
+        if (kx::ui::OfferCopyForKinds(drop, {kDragKindModules, kDragKindGroup})) (void)Drop(drop->mimeData());
         return true;
       }
       default:

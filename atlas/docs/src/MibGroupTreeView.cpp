@@ -1,9 +1,13 @@
 // The "MIB Tree" tab of a MIB group window: the pane follows the selection,
 // items are found by OID or by name, and Go To Source opens a definition.
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QFocusEvent>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +52,12 @@ bool WritesSourceLines(const char *creator) {
   return std::atoi(number.c_str()) > 4;
 }
 
+// Whether WIDGET is the page browser of the pane PANE (or its viewport).
+bool IsPaneBrowser(QWidget *pane, QWidget *widget) {
+  if (!pane || !widget || !pane->isAncestorOf(widget)) return false;
+  return qobject_cast<QTextBrowser *>(widget) || qobject_cast<QTextBrowser *>(widget->parentWidget());
+}
+
 }  // namespace
 
 CMibGroupTreeView::CMibGroupTreeView(QWidget *parent) : CArborView(parent) {
@@ -55,12 +65,16 @@ CMibGroupTreeView::CMibGroupTreeView(QWidget *parent) : CArborView(parent) {
     tree->setAcceptDrops(true);
     tree->viewport()->setAcceptDrops(true);
     tree->viewport()->installEventFilter(this);
+    tree->installEventFilter(this);
   }
   MapCommands();
 }
 
 CMibGroupTreeView::~CMibGroupTreeView() {
-  if (kx::qt::TreeView *tree = GetTreeCtrl()) tree->viewport()->removeEventFilter(this);
+  if (kx::qt::TreeView *tree = GetTreeCtrl()) {
+    tree->viewport()->removeEventFilter(this);
+    tree->removeEventFilter(this);
+  }
 }
 
 CMibGroupChildFrame *CMibGroupTreeView::Frame() const {
@@ -287,6 +301,18 @@ std::unique_ptr<QMenu> CMibGroupTreeView::MakeContextMenu() {
 }
 
 bool CMibGroupTreeView::eventFilter(QObject *watched, QEvent *event) {
+  if (GetTreeCtrl() && watched == GetTreeCtrl() && event->type() == QEvent::FocusOut) {
+    // The focus that goes to the pane's browser comes back, so that showing
+    // or clicking a page leaves the keys with the tree.
+    CMibGroupChildFrame *frame = Frame();
+    IGroupPropertyPane *pane = frame ? frame->GetPropertyPane() : nullptr;
+    if (pane && IsPaneBrowser(pane->Widget(), QApplication::focusWidget())) {
+      QPointer<kx::qt::TreeView> tree = GetTreeCtrl();
+      QTimer::singleShot(0, tree.data(), [tree] {
+        if (tree) tree->setFocus(Qt::OtherFocusReason);
+      });
+    }
+  }
   if (GetTreeCtrl() && watched == GetTreeCtrl()->viewport()) {
     switch (event->type()) {
       case QEvent::DragEnter: {
@@ -308,8 +334,6 @@ bool CMibGroupTreeView::eventFilter(QObject *watched, QEvent *event) {
                                                                     : context->globalPos());
         return true;
       }
-      case QEvent::FocusOut:
-        break;
       default:
         break;
     }

@@ -39,6 +39,9 @@
 #include "kxdocview/StatusBar.h"
 #include "kxqt/MessagePump.h"
 #include "kxqt/TreeModel.h"
+#include "atlasmodules/ModuleDrag.h"
+#include "atlasmodules/ModuleList.h"
+#include "kxui/CommandMenu.h"
 #include "kxui/DragObject.h"
 #include "kxui/FlatTabCtrl.h"
 #include "kxui/GroupNameDlg.h"
@@ -427,16 +430,11 @@ TEST_F(GroupWindow, StoreAsksAgainOnNoAndStoresNothingOnCancel) {
   EXPECT_EQ(reread.GetGroup(0)->Modules(), std::vector<std::string>{"SNMP-TARGET-MIB"});
 }
 
-// Drag data of kind 1 (module names in global memory blocks) or 2 (one group item).
-std::unique_ptr<QMimeData> DragData(int kind, const std::vector<std::string> &names) {
+// Drag data of KIND holding one plain item value.
+std::unique_ptr<QMimeData> DragData(int kind, uint64_t value) {
   kx::ui::CDragObject drag;
   EXPECT_TRUE(drag.Create(kind, 0, 0, nullptr));
-  for (const std::string &name : names) {
-    HGLOBAL block = GlobalAlloc(0, name.size() + 1);
-    std::memcpy(GlobalLock(block), name.c_str(), name.size() + 1);
-    (void)GlobalUnlock(block);
-    EXPECT_TRUE(drag.AddItem(reinterpret_cast<uintptr_t>(block), 0));
-  }
+  EXPECT_TRUE(drag.AddItem(value, 0));
   return kx::ui::CDragObject::MakeMimeData(drag.Detach());
 }
 
@@ -447,30 +445,70 @@ TEST_F(GroupWindow, DropsOfModulesAndGroupsAndADragOverTheTree) {
   CMibGroupChildFrame &window = Window(doc);
   CMibGroupModuleList &list = *doc.GetModuleList();
 
-  std::unique_ptr<QMimeData> modules = DragData(kDragKindModules, {"SNMPv2-MIB", "SNMP-TARGET-MIB"});
+  std::unique_ptr<QMimeData> modules = MakeModuleDragData({"SNMPv2-MIB", "SNMP-TARGET-MIB"});
   EXPECT_TRUE(CMibGroupModuleList::CanDrop(modules.get()));
   EXPECT_EQ(list.Drop(modules.get()), 1);
   EXPECT_EQ(Items(doc), (QStringList{"SNMPv2-MIB", "SNMP-TARGET-MIB"}));
 
   GroupHost().groupOfDragItem = [](uint64_t value) { return value == 7 ? std::string("Framework") : std::string(); };
-  kx::ui::CDragObject drag;
-  ASSERT_TRUE(drag.Create(kDragKindGroup, 0, 0, nullptr));
-  ASSERT_TRUE(drag.AddItem(7, 0));
-  std::unique_ptr<QMimeData> group = kx::ui::CDragObject::MakeMimeData(drag.Detach());
+  std::unique_ptr<QMimeData> group = DragData(kDragKindGroup, 7);
   EXPECT_EQ(list.Drop(group.get()), 1);
   EXPECT_EQ(Items(doc), (QStringList{"SNMPv2-MIB", "SNMP-TARGET-MIB", "SNMP-FRAMEWORK-MIB"}));
 
-  std::unique_ptr<QMimeData> other = DragData(3, {"SNMP-TARGET-MIB"});
+  std::unique_ptr<QMimeData> other = DragData(3, 7);
   EXPECT_FALSE(CMibGroupModuleList::CanDrop(other.get()));
+  EXPECT_EQ(list.Drop(other.get()), 0);
+  kx::ui::CDragObject unused;
+  ASSERT_TRUE(unused.AttachMimeData(other.get()));
+  unused.Free();
 
   // A drag entering the tree brings the list to the front.
   window.SelectTab(1);
   EXPECT_EQ(window.CurrentTab(), 1);
-  std::unique_ptr<QMimeData> more = DragData(kDragKindModules, {"SNMPv2-MIB"});
+  std::unique_ptr<QMimeData> more = MakeModuleDragData({"SNMPv2-MIB"});
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, more.get(), Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(doc.GetTreeView()->GetTreeCtrl()->viewport(), &enter);
   EXPECT_EQ(window.CurrentTab(), 0);
   EXPECT_EQ(list.Drop(more.get()), 1);
+}
+
+// Each module of the list shows the compiled module's picture. The focus
+// that moves from the tree to the pane's page comes back to the tree; a
+// window outside the pane keeps it.
+TEST_F(GroupWindow, ModulePicturesAndTheTreeKeepsTheFocusFromThePage) {
+  CMibGroupDoc &doc = Open({"SNMPv2-MIB", "SNMP-TARGET-MIB"});
+  QTreeWidget *list = doc.GetModuleList()->List();
+  const QImage compiled = kx::ui::ModuleListIcon(true, false).pixmap(16, 16).toImage();
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    ASSERT_FALSE(list->topLevelItem(i)->icon(0).isNull());
+    EXPECT_EQ(list->topLevelItem(i)->icon(0).pixmap(16, 16).toImage(), compiled);
+  }
+
+  CMibGroupChildFrame &window = Window(doc);
+  Frame().show();
+  QApplication::setActiveWindow(&Frame());
+  window.SelectTab(1);
+  CMibGroupTreeView &view = *doc.GetTreeView();
+  view.SelectItem(view.FindItem(QStringLiteral("1.3.6.1.2.1.1.1"), false));
+  QWidget *tree = view.GetTreeCtrl();
+  auto settle = [] {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+  tree->setFocus();
+  settle();
+  ASSERT_TRUE(tree->hasFocus());
+  QWidget *pane = window.GetPropertyPane()->Widget();
+  QTextBrowser *browser = dynamic_cast<QTextBrowser *>(pane);
+  if (!browser) browser = pane->findChild<QTextBrowser *>();
+  ASSERT_NE(browser, nullptr);
+  browser->setFocus();
+  settle();
+  EXPECT_TRUE(tree->hasFocus()) << "the page gives the focus back";
+
+  Frame().GetModuleList()->setFocus();
+  settle();
+  EXPECT_TRUE(Frame().GetModuleList()->hasFocus()) << "the module bar keeps it";
 }
 
 TEST_F(GroupWindow, FindItemByOidAndByNameInItsOrder) {
@@ -521,7 +559,9 @@ TEST_F(GroupWindow, GoToSourceWithoutLineInformationWarnsAndOpens) {
   const kx::qt::TreeItem item = tree.FindItem(QStringLiteral("1.3.6.1.4.1.99962.1"), false);
   ASSERT_NE(item, kx::qt::kTreeNone);
   tree.SelectItem(item);
-  Frame().GetModuleList()->addItem(QStringLiteral("KX-NOLINE-MIB"));
+  // Registered after the frame started: the list shows it once refreshed.
+  EXPECT_FALSE(tree.CanGoToSource()) << "not in the registered-module list yet";
+  Frame().GetModuleList()->OnRefresh();
   GroupHost().sourcePathOf = [source](const std::string &module) {
     return module == "KX-NOLINE-MIB" ? source : std::string();
   };
@@ -544,8 +584,7 @@ TEST_F(GroupWindow, GoToSourceOpensTheDefinitionsLine) {
   window.SelectTab(1);
   CMibGroupTreeView &tree = *doc.GetTreeView();
   tree.SelectItem(tree.FindItem(QStringLiteral("1.3.6.1.2.1.1.1"), false));
-  EXPECT_FALSE(tree.CanGoToSource()) << "not in the registered-module list";
-  Frame().GetModuleList()->addItem(QStringLiteral("SNMPv2-MIB"));
+  ASSERT_NE(Frame().GetModuleList()->FindModuleRecord("SNMPv2-MIB"), nullptr) << "a registered module";
   ASSERT_TRUE(Update(tree, ID_GROUP_GO_TO_SOURCE));
   ASSERT_TRUE(kx::docview::ExecuteRouted(tree, ID_GROUP_GO_TO_SOURCE));
 

@@ -61,6 +61,9 @@ kx::editor::CSourceTokenInfoTableMfc &AtlasTokenColors() {
 
 void LoadAtlasTokenColors(kx::editor::ISourceProfile &profile) {
   kx::editor::CSourceTokenInfoTableMfc &table = AtlasTokenColors();
+  // Each start reads the profile over the library's defaults, never over
+  // what an earlier read left.
+  table = kx::editor::CSourceTokenInfoTableMfc();
   table.LoadProfile(profile);
   GrowTokenTable(table);
 }
@@ -216,16 +219,7 @@ void CMibSourceView::OnSourceFocus(bool gained) {
 }
 
 QMenu *CMibSourceView::CreateContextMenu() {
-  kx::docview::ChildFrame *child = GetParentFrame();
-  kx::docview::MdiFrame *frame = child ? child->GetMDIFrame() : nullptr;
-  auto *menu = new QMenu(this);
-  if (!frame) return menu;
-  struct Item {
-    int id;
-    const char *text;
-    bool separatorAfter;
-  };
-  static const Item kItems[] = {
+  static const FrameMenuItem kItems[] = {
       {ID_SOURCE_CUT, "Cu&t\tCtrl+X", false},
       {ID_SOURCE_COPY, "&Copy\tCtrl+C", false},
       {ID_SOURCE_PASTE, "&Paste\tCtrl+V", true},
@@ -233,16 +227,10 @@ QMenu *CMibSourceView::CreateContextMenu() {
       {ID_SOURCE_FIND, "&Find...\tCtrl+F", false},
       {ID_SOURCE_REPLACE, "&Replace...\tCtrl+H", true},
       {ID_SOURCE_EDIT_WITH_ANVIL, "Edit with &Anvil", true},
-      {ID_SOURCE_READ_ONLY, "R&ead-Only", true},
+      {ID_SOURCE_READ_ONLY, "R&ead-Only", true, true},
       {ID_SOURCE_TOGGLE_BOOKMARK, "&Toggle Bookmark\tF9", false},
   };
-  for (const Item &item : kItems) {
-    QAction *action = frame->CreateAction(item.id, QString::fromLatin1(item.text), menu);
-    if (item.id == ID_SOURCE_READ_ONLY) action->setCheckable(true);
-    menu->addAction(action);
-    if (item.separatorAfter) menu->addSeparator();
-  }
-  return menu;
+  return CreateFrameCommandMenu(kItems);
 }
 
 void RegisterAtlasSourceClasses() {

@@ -7,7 +7,12 @@
 #include <QScreen>
 
 #include "atlascommon/ExportHelpers.h"
+#include "atlasdepends/DependDoc.h"
+#include "atlascomparegui/CompareDialogs.h"
+#include "atlascomparegui/CompareFrame.h"
 #include "atlasdocs/MibGroupDoc.h"
+#include "atlasmodules/MibSource.h"
+#include "atlasshell/DependWindowsHost.h"
 #include "atlasshell/MainFrame.h"
 #include "atlasshell/SmallDialogs.h"
 #include "atlasshell/SplashWnd.h"
@@ -58,6 +63,10 @@ void CAtlasApp::HandOwnershipToFrame() {
   setParent(frame_.data());
 }
 
+const kx::editor::CSourceTokenInfoTableMfc &CAtlasApp::TokenColors() {
+  return AtlasTokenColors();
+}
+
 CMainFrame *CAtlasApp::Frame() const {
   return frame_.data();
 }
@@ -102,13 +111,23 @@ bool CAtlasApp::InitInstance(const QStringList &arguments, const Options &option
     kx::qt::MessageBox(nullptr, QStringLiteral("Error loading reserved word files."),
                        QStringLiteral("VADURUR File Error"), kx::qt::MB_OK | kx::qt::MB_ICONWARNING);
   {
+    // The source views read their colours from this table.
     AppTokenProfile store(*this);
-    LoadTokenColors(store, tokenColors_);
+    LoadAtlasTokenColors(store);
   }
 
   frame_ = new CMainFrame(*this, options.programFile);
   SetMainFrame(frame_);
-  (void)RegisterMibGroupTemplate(*this);
+  (void)RegisterDependencyTemplate(*this);
+  (void)RegisterSourceTemplate(*this);
+  DocTemplate *groups = RegisterMibGroupTemplate(*this);
+  groups->SetMenuBuilder([frame = frame_](QMenuBar *menuBar) {
+    if (frame) frame->BuildGroupMenu(menuBar);
+  });
+  if (DocTemplate *compare = RegisterCompareTemplate(*this))
+    compare->SetMenuBuilder([frame = frame_](QMenuBar *menuBar) {
+      if (frame) frame->BuildCompareMenu(menuBar);
+    });
   frame_->RebuildMenu();
 
   std::vector<std::string> args;
@@ -166,17 +185,59 @@ bool CAtlasApp::OpenNewGroup(const QStringList &modules, bool isFile) {
   if (modules.size() > 1) (void)document->RefreshModules();
   return true;
 }
-bool CAtlasApp::OpenDependencies(const QString &, bool) {
-  return false;
+bool CAtlasApp::OpenDependencies(const QString &text, bool isFile) {
+  DocTemplate *docTemplate = RegisterDependencyTemplate(*this);
+  // A window already showing the text is brought to the front.
+  for (Document *open : docTemplate->Documents()) {
+    auto *shown = dynamic_cast<CDependDoc *>(open);
+    if (!shown || shown->Input() != text.toStdString()) continue;
+    if (!open->Views().empty() && open->Views().front()->GetParentFrame())
+      open->Views().front()->GetParentFrame()->ActivateFrame();
+    return true;
+  }
+  auto *doc = dynamic_cast<CDependDoc *>(docTemplate->OpenDocumentFile(QString()));
+  if (!doc) return false;
+  (void)doc->LoadDependencies(text.toStdString(), isFile);
+  return true;
 }
-bool CAtlasApp::OpenCompare(const QString &, bool, const QString &, bool) {
-  return false;
+bool CAtlasApp::OpenCompare(const QString &left, bool leftIsFile, const QString &right, bool rightIsFile) {
+  // A pair shown already is brought to the front.
+  if (CMibCompareDoc *open = FindCompareDocument(*this, left.toStdString(), right.toStdString())) {
+    if (CMibCompareChildFrm *frame = open->GetFrame()) frame->ActivateFrame();
+    return true;
+  }
+  return OpenNewCompare(left, leftIsFile, right, rightIsFile);
 }
-bool CAtlasApp::OpenSource(const QString &, int) {
-  return false;
+
+bool CAtlasApp::OpenNewCompare(const QString &left, bool leftIsFile, const QString &right, bool rightIsFile) {
+  auto *document = dynamic_cast<CMibCompareDoc *>(RegisterCompareTemplate(*this)->OpenDocumentFile(QString()));
+  if (!document) return false;
+  (void)document->SetModules(left.toStdString(), leftIsFile, right.toStdString(), rightIsFile);
+  return true;
 }
-bool CAtlasApp::OpenCompareSession(const QString &) {
-  return false;
+
+void CAtlasApp::OnFileCompare() {
+  CMibCompareOpenSMIDB dialog(GetProfile(), frame_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  (void)OpenNewCompare(dialog.LeftPath(), true, dialog.RightPath(), true);
+}
+bool CAtlasApp::OpenSource(const QString &path, int line) {
+  DocTemplate *docTemplate = RegisterSourceTemplate(*this);
+  // An open window of the path is only brought to the front; its caret stays.
+  for (Document *open : docTemplate->Documents()) {
+    if (open->GetPathName() != path) continue;
+    if (!open->Views().empty() && open->Views().front()->GetParentFrame())
+      open->Views().front()->GetParentFrame()->ActivateFrame();
+    return true;
+  }
+  Document *doc = docTemplate->OpenDocumentFile(path);
+  if (!doc) return false;
+  if (line > 0 && !doc->Views().empty())
+    if (auto *view = dynamic_cast<CMibSourceView *>(doc->Views().front())) view->GoToLine(line - 1);
+  return true;
+}
+bool CAtlasApp::OpenCompareSession(const QString &path) {
+  return RegisterCompareTemplate(*this)->OpenDocumentFile(path) != nullptr;
 }
 
 void CAtlasApp::OpenChosenFile(const QString &path, int openIn) {

@@ -47,6 +47,8 @@ CListCommandHost::CListCommandHost(CAtlasApp &app, CMainFrame &frame) : app_(app
   env_.shell = &frame;
   env_.applicationExportFolder = app.ExportsFolder().toStdString();
   commands_ = std::make_unique<CModuleListCommands>(env_);
+  customReportContext_.profile = &app.GetProfile();
+  commands_->customReport = [this, &frame] { return RunCustomReportCommand(&frame, customReportContext_); };
 
   GroupWindowHost &host = GroupHost();
   host.listCommand = [this](int id, CMibGroupModuleList &list) {

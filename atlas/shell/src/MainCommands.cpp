@@ -1,5 +1,8 @@
-// Menu 101, tool bar 101 and accelerator table 101 of Atlas.
+// Menu 101, tool bar 101 and accelerator table 101 of Atlas, and the menu of
+// its group windows.
 #include "atlasshell/MainCommands.h"
+
+#include <array>
 
 namespace atlas {
 
@@ -13,6 +16,18 @@ const MenuItem *Find(const std::vector<MenuItem> &items, int id) {
     if (const MenuItem *found = Find(item.items, id)) return found;
   }
   return nullptr;
+}
+
+// The "&Export" popup of a module list's menu: its eleven export commands
+// IDS in menu order.
+MenuItem ExportPopup(const std::array<int, 11> &ids) {
+  static constexpr const char *kTexts[] = {
+      "Export to &HTML", "Export to &Dynamic HTML", "Export to HTML Report", "Export to &XML",
+      "Export to XML &Schema", "Export to PD&F", "Export to &TXT", "Export to &MOSY",
+      "Export to &YANG", "Export to Custom Report", "Export MIB Tree"};
+  MenuItem popup{0, "&Export", {}};
+  for (size_t i = 0; i < ids.size(); ++i) popup.items.push_back({ids[i], kTexts[i], {}});
+  return popup;
 }
 
 }  // namespace
@@ -47,19 +62,7 @@ const std::vector<MenuItem> &MainMenu() {
         {32771, "View &Dependencies", {}},
         {32772, "C&ompare", {}},
         {32790, "&View Source", {}},
-        {0,
-         "&Export",
-         {{32831, "Export to &HTML", {}},
-          {32896, "Export to &Dynamic HTML", {}},
-          {32901, "Export to HTML Report", {}},
-          {32804, "Export to &XML", {}},
-          {32931, "Export to XML &Schema", {}},
-          {32850, "Export to PD&F", {}},
-          {32851, "Export to &TXT", {}},
-          {32837, "Export to &MOSY", {}},
-          {32986, "Export to &YANG", {}},
-          {32935, "Export to Custom Report", {}},
-          {33002, "Export MIB Tree", {}}}},
+        ExportPopup({32831, 32896, 32901, 32804, 32931, 32850, 32851, 32837, 32986, 32935, 33002}),
         kSeparator,
         {0, "MIB &Query", {{32882, "&All", {}}, {32878, "&Selected", {}}}},
         kSeparator,
@@ -85,6 +88,51 @@ const std::vector<MenuItem> &MainMenu() {
         kSeparator,
         {57664, "&About...", {}}}},
   };
+  return kMenu;
+}
+
+const std::vector<MenuItem> &GroupMenu() {
+  static const std::vector<MenuItem> kMenu = [] {
+    const std::vector<MenuItem> &main = MainMenu();
+    std::vector<MenuItem> file = main[0].items;
+    // Close and Save after Open; Save stays disabled for a group.
+    file.insert(file.begin() + 2, {{57602, "&Close", {}}, {57603, "&Save\tCtrl+S", {}}});
+    const MenuItem edit{0,
+                        "&Edit",
+                        {{32773, "&Expand", {}},
+                         {32774, "&Collapse", {}},
+                         kSeparator,
+                         {57636, "&Find...\tCtrl+F", {}},
+                         {32780, "Find &Next\tF3", {}},
+                         kSeparator,
+                         {32922, "&Go To Source", {}},
+                         kSeparator,
+                         {32792, "&MIB Node Properties", {}}}};
+    const MenuItem modules{0,
+                           "&Modules",
+                           {{32802, "&Remove", {}},
+                            kSeparator,
+                            {32875, "&Store Selected To Group", {}},
+                            {32877, "S&tore All To Group", {}},
+                            kSeparator,
+                            ExportPopup({32854, 32897, 32903, 32855, 32932, 32856, 32857, 32858, 32984, 32936,
+                                         33001}),
+                            kSeparator,
+                            {0, "MIB &Query", {{32883, "&All", {}}, {32884, "&Selected", {}}}},
+                            {0, "Rep&ort Wizard", {{32885, "&All", {}}, {32886, "&Selected", {}}}},
+                            kSeparator,
+                            {57642, "Select &All", {}},
+                            kSeparator,
+                            {32792, "&MIB Node Properties", {}}}};
+    const MenuItem window{0,
+                          "&Window",
+                          {{0xE132, "&Cascade", {}},
+                           {0xE133, "&Tile", {}},
+                           {0xE131, "&Arrange Icons", {}},
+                           kSeparator,
+                           {32816, "Close &All", {}}}};
+    return std::vector<MenuItem>{{0, "&File", file}, edit, main[1], modules, window, main[3]};
+  }();
   return kMenu;
 }
 

@@ -6,7 +6,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -16,7 +16,11 @@
 #include <map>
 #include <memory>
 
+#include "atlasmodules/ModuleBar.h"
+#include "atlasmodules/ModuleGroupView.h"
+#include "atlasmodules/ModuleList.h"
 #include "atlasshell/AtlasApp.h"
+#include "atlasshell/DependWindowsHost.h"
 #include "atlasshell/ListCommandHost.h"
 #include "atlasshell/MainCommands.h"
 #include "atlasshell/PrefPages.h"
@@ -72,8 +76,11 @@ QString PlainText(const char *text) {
   return plain.remove(QLatin1Char('&'));
 }
 
+// The most panes a view names by text.
+constexpr int kMostNamedPanes = 8;
+
 // The commands of later windows: shown, disabled until those windows land.
-constexpr int kLaterCommands[] = {32823, 32882, 32878, 32881, 32800, 32771,
+constexpr int kLaterCommands[] = {32882, 32878, 32881, 32800, 32771,
                                   32772, 32790, 32831, 32896, 32901, 32804, 32931, 32850, 32851, 32837,
                                   32986, 32935, 33002, 32798, 32796, 32797, 32815, 32795};
 
@@ -95,6 +102,7 @@ CMainFrame::CMainFrame(CAtlasApp &app, const QString &programFile)
   listCommands_->Commands().mibQuery = [this](const IModuleList *list, const std::vector<std::string> &modules) {
     (void)queryWindows_->Show(list ? &modules : nullptr);
   };
+  HookModuleWindows();
   MapCommands();
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
   if (!kx::ui::CKXSCBar::GlobalLoadState(this, QString::fromLatin1(kBarsProfile)) &&
@@ -117,6 +125,7 @@ CMainFrame::CMainFrame(CAtlasApp &app, const QString &programFile)
 CMainFrame::~CMainFrame() {
   queryWindows_.reset();
   if (Shell() == this) SetShellServices(nullptr);
+  UnhookModuleWindows();
 }
 
 const std::vector<int> &CMainFrame::MainIndicators() {
@@ -131,14 +140,18 @@ const std::vector<int> &CMainFrame::EditorIndicators() {
   return kPanes;
 }
 
+void CMainFrame::SetEditorIndicators() {
+  if (GetStatusBar()->Indicators() != EditorIndicators())
+    (void)MdiFrame::SetStatusIndicators(EditorIndicators());
+}
+
 void CMainFrame::SetLineColumnIndicator(qint64 position, bool show) {
   // Both sets have a message pane first; the line pane is the editor set's
   // second, so the set is checked by its panes, not by their number.
-  if (GetStatusBar()->Indicators() != EditorIndicators())
-    (void)MdiFrame::SetStatusIndicators(EditorIndicators());
+  SetEditorIndicators();
   const int line = static_cast<int>(position >> 32), column = static_cast<int>(position & 0xFFFFFFFF);
-  GetStatusBar()->SetPaneText(
-      1, show ? QStringLiteral("Ln %1, Col %2").arg(line + 1).arg(column + 1) : QString());
+  lineColumnText_ = show ? QStringLiteral("Ln %1, Col %2").arg(line + 1).arg(column + 1) : QString();
+  GetStatusBar()->SetPaneText(1, lineColumnText_);
 }
 
 void CMainFrame::BuildToolBar() {
@@ -168,6 +181,14 @@ void CMainFrame::BuildToolBar() {
 }
 
 void CMainFrame::BuildMenu(QMenuBar *menuBar) {
+  FillMenuBar(menuBar, MainMenu());
+}
+
+void CMainFrame::BuildGroupMenu(QMenuBar *menuBar) {
+  FillMenuBar(menuBar, GroupMenu());
+}
+
+void CMainFrame::FillMenuBar(QMenuBar *menuBar, const std::vector<MenuItem> &popups) {
   std::function<void(QMenu *, const std::vector<MenuItem> &)> fill = [&](QMenu *menu,
                                                                          const std::vector<MenuItem> &items) {
     for (const MenuItem &item : items) {
@@ -183,21 +204,21 @@ void CMainFrame::BuildMenu(QMenuBar *menuBar) {
       }
     }
   };
-  for (const MenuItem &popup : MainMenu())
-    fill(menuBar->addMenu(QString::fromLatin1(popup.text)), popup.items);
+  for (const MenuItem &popup : popups) {
+    QMenu *menu = menuBar->addMenu(QString::fromLatin1(popup.text));
+    fill(menu, popup.items);
+    // The open windows follow the window popup's own items.
+    if (QString::fromLatin1(popup.text) == QLatin1String("&Window")) SetWindowMenu(menu);
+  }
 }
 
 void CMainFrame::CreateBars() {
   const QSize client = size();
   const QSize quarter(client.width() / 4, client.height() / 4);
-  moduleBar_ = new kx::ui::CKXSCBar(this);
-  moduleBar_->setObjectName(QStringLiteral("ModulesBar"));
+  moduleBar_ = new CModuleBar(*this, nullptr, this);
   (void)moduleBar_->Create(QStringLiteral("MIB Modules"), this, quarter, TRUE, kModuleBarId,
                            Qt::LeftDockWidgetArea);
-  moduleList_ = new QListWidget(moduleBar_);
-  moduleList_->setObjectName(QStringLiteral("ModuleList"));
-  moduleList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  moduleBar_->SetChild(moduleList_);
+  moduleBar_->setObjectName(QStringLiteral("ModulesBar"));
 
   detailsBar_ = new CDetailsBar(this);
   detailsBar_->setObjectName(QStringLiteral("DetailsBar"));
@@ -222,6 +243,13 @@ void CMainFrame::MapCommands() {
     addAction(extra);
   }
   for (const Accelerator &key : MainAccelerators()) (void)CreateAction(key.id, QString(), this, key.keys);
+
+  // The panes keep their texts through the idle updates of the status bar.
+  OnUpdateCommand(ID_INDICATOR_LINECOL, [this](kx::qt::CommandUi &ui) { ui.SetText(lineColumnText_); });
+  for (int pane = 0; pane < kMostNamedPanes; ++pane)
+    OnUpdateCommand(ID_INDICATOR_LINECOL + 1 + pane, [this, pane](kx::qt::CommandUi &ui) {
+      ui.SetText(pane < static_cast<int>(paneTexts_.size()) ? paneTexts_[static_cast<size_t>(pane)] : QString());
+    });
 
   auto disabled = [](kx::qt::CommandUi &ui) { ui.Enable(false); };
   for (int id : kLaterCommands) OnUpdateCommand(id, disabled);
@@ -283,6 +311,37 @@ void CMainFrame::MapCommands() {
   });
   OnCommand(ID_RFC_EXTRACT_WIZARD, [this] { RunRfcExtractWizard(); });
   OnCommand(ID_MIB_QUERY, [this] { (void)queryWindows_->Show(nullptr); });
+  OnCommand(ID_FILE_COMPARE, [this] { app_.OnFileCompare(); });
+}
+
+void CMainFrame::BuildCompareMenu(QMenuBar *menuBar) {
+  BuildMenu(menuBar);
+  // The File menu saves the session; a menu of its own runs the compare commands.
+  const QList<QAction *> popups = menuBar->actions();
+  if (!popups.isEmpty() && popups.front()->menu()) {
+    QMenu *file = popups.front()->menu();
+    QAction *before = file->actions().size() > 3 ? file->actions().at(3) : nullptr;
+    file->insertAction(before, CreateAction(57603, QStringLiteral("&Save\tCtrl+S"), file));
+    file->insertAction(before, CreateAction(57604, QStringLiteral("Save &As..."), file));
+  }
+  QMenu *compare = new QMenu(QStringLiteral("Co&mpare"), menuBar);
+  const std::pair<int, const char *> items[] = {
+      {32773, "&Expand"},          {32774, "&Collapse"},       {0, nullptr},
+      {32939, "Next Difference"},  {32940, "Previous Difference"}, {0, nullptr},
+      {32941, "Ignore Options..."}, {32970, "Compare Again"}};
+  for (const auto &[id, text] : items) {
+    if (!id) {
+      compare->addSeparator();
+      continue;
+    }
+    compare->addAction(CreateAction(id, QString::fromLatin1(text), compare, FirstAccelerator(id)));
+  }
+  QMenu *details = compare->addMenu(QStringLiteral("&Show Details"));
+  details->addAction(CreateAction(32775, QStringLiteral("&Differences"), details));
+  details->addAction(CreateAction(32776, QStringLiteral("&Matching"), details));
+  details->addAction(CreateAction(32777, QStringLiteral("&All"), details));
+  QAction *help = popups.isEmpty() ? nullptr : popups.back();
+  menuBar->insertMenu(help, compare);
 }
 
 void CMainFrame::RunRfcExtractWizard() {
@@ -318,13 +377,10 @@ void CMainFrame::OnPreferences() {
 }
 
 bool CMainFrame::OnCmdMsg(int id, CommandCode code, kx::qt::CommandUi *ui) {
-  // The module list takes the commands it knows while it has the focus,
-  // before the bars and the active document's view.
-  if (moduleList_ && moduleList_->hasFocus() && id == ID_EDIT_SELECT_ALL) {
-    if (code == CommandCode::kExecute) moduleList_->selectAll();
-    if (code == CommandCode::kUpdate && ui) ui->Enable(moduleList_->count() > 0);
-    return true;
-  }
+  // The module bar takes the commands its shown page knows while the focus
+  // is in it, before the active document's view.
+  QWidget *focus = QApplication::focusWidget();
+  if (moduleBar_ && focus && moduleBar_->isAncestorOf(focus) && moduleBar_->OnCmdMsg(id, code, ui)) return true;
   // Select All on a query results page selects every row.
   if (auto *results = dynamic_cast<CMibQueryResultsView *>(QApplication::focusWidget());
       results && id == ID_EDIT_SELECT_ALL) {
@@ -400,11 +456,14 @@ void CMainFrame::OnDropFiles(const QStringList &paths) {
 // The shell's services
 
 std::vector<std::string> CMainFrame::GroupNames() const {
-  return {};
+  std::vector<std::string> names;
+  for (const auto &group : moduleBar_->GroupView().Groups().Groups()) names.push_back(group->Name());
+  return names;
 }
 
-std::vector<std::string> CMainFrame::GroupModules(const std::string &) const {
-  return {};
+std::vector<std::string> CMainFrame::GroupModules(const std::string &group) const {
+  const kx::CModuleGroup *found = moduleBar_->GroupView().Groups().FindGroup(group, nullptr, true);
+  return found ? found->Modules() : std::vector<std::string>{};
 }
 
 bool CMainFrame::OpenModuleInNewGroup(const std::string &module, bool isFile) {
@@ -438,14 +497,23 @@ bool CMainFrame::SetStatusIndicators(const std::vector<std::string> &panes) {
   std::vector<int> ids = {ID_SEPARATOR};
   for (size_t i = 0; i < panes.size(); ++i) ids.push_back(ID_INDICATOR_LINECOL + 1 + static_cast<int>(i));
   if (!MdiFrame::SetStatusIndicators(ids)) return false;
-  for (size_t i = 0; i < panes.size(); ++i) GetStatusBar()->SetPaneText(static_cast<int>(i) + 1, Q(panes[i]));
+  paneTexts_.clear();
+  // Each pane is as wide as its text in the status bar's font, with room for its frame.
+  const QFontMetrics metrics(GetStatusBar()->font());
+  for (size_t i = 0; i < panes.size(); ++i) {
+    const int pane = static_cast<int>(i) + 1;
+    paneTexts_.push_back(Q(panes[i]));
+    GetStatusBar()->SetPaneText(pane, paneTexts_.back());
+    GetStatusBar()->SetPaneWidth(pane, metrics.horizontalAdvance(paneTexts_.back()) + 12);
+  }
   return true;
 }
 
 std::vector<RegisteredModule> CMainFrame::RegisteredModules() const {
   std::vector<RegisteredModule> modules;
-  for (int row = 0; row < moduleList_->count(); ++row)
-    modules.push_back({moduleList_->item(row)->text().toStdString(), {}});
+  const CRegisteredModules &rows = moduleBar_->ModuleList().Rows();
+  for (int row = 0; row < rows.rowCount(); ++row)
+    if (const CMibModule *record = rows.Record(row)) modules.push_back({record->name, record->databasePath});
   return modules;
 }
 

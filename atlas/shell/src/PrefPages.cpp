@@ -5,22 +5,21 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "atlascustomrepui/CustomPaperSizeDlg.h"
 #include "atlasshell/PrefRules.h"
 #include "kxdocview/Profile.h"
 #include "kxqt/Colors.h"
+#include "kxqt/TaskDialog.h"
 #include "kxui/Dpi.h"
 #include "kxui/FolderDialog.h"
 
@@ -56,37 +55,6 @@ QPushButton *MakeBrowseButton(QWidget *parent, int id) {
 
 // The custom paper size (millimetres, 160 to 500 each): OK counts only when
 // a value changed; unchanged it ends as Cancel.
-class CustomPaperSizeDialog : public QDialog {
- public:
-  CustomPaperSizeDialog(int width, int height, QWidget *parent) : QDialog(parent), width_(width), height_(height) {
-    setObjectName(QStringLiteral("CCustomPaperSizeDlg"));
-    setWindowTitle(QStringLiteral("Custom Paper Size"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto *form = new QFormLayout(this);
-    for (auto [box, value, label] : {std::tuple{&widthBox_, width, "&Width (mm):"},
-                                     std::tuple{&heightBox_, height, "&Height (mm):"}}) {
-      *box = new QSpinBox(this);
-      (*box)->setRange(160, 500);
-      (*box)->setValue(value);
-      form->addRow(L(label), *box);
-    }
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  }
-  void accept() override {
-    if (widthBox_->value() == width_ && heightBox_->value() == height_) {
-      QDialog::reject();
-      return;
-    }
-    width_ = widthBox_->value();
-    height_ = heightBox_->value();
-    QDialog::accept();
-  }
-  int width_, height_;
-  QSpinBox *widthBox_ = nullptr, *heightBox_ = nullptr;
-};
 
 }  // namespace
 
@@ -258,10 +226,11 @@ CPrefTab1Dlg::CPrefTab1Dlg(PreferencesContext &context, QWidget *parent)
     return dialog.currentColor();
   };
   customPaperSize = [this](int &width, int &height) {
-    CustomPaperSizeDialog dialog(width, height, this);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    width = dialog.width_;
-    height = dialog.height_;
+    CCustomPaperSizeDlg dialog(this);
+    (void)dialog.SetPaperSize(width, height);
+    if (dialog.DoModal() != kx::qt::IDOK) return false;
+    width = dialog.m_nWidth;
+    height = dialog.m_nHeight;
     return true;
   };
 

@@ -95,14 +95,6 @@ QString InitUserManualPath(const kx::docview::Profile &profile, const QString &p
   return manual;
 }
 
-void LoadTokenColors(kx::editor::ISourceProfile &profile, kx::editor::CSourceTokenInfoTableMfc &table) {
-  constexpr int kTableSize = 33;
-  table.LoadProfile(profile);
-  if (table.GetSize() >= kTableSize) return;
-  table.SetSize(kTableSize);
-  table.At(kTableSize - 1).SetForeground(0x00FF0000, false, true);  // blue
-}
-
 int OpenRouteFor(const QString &path, int openIn) {
   if (openIn > 0) return openIn;
   const QString extension = QFileInfo(path).suffix();

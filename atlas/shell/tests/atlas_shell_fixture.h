@@ -1,6 +1,7 @@
 // What the window tests of Atlas share: a fresh environment (profile and
 // machine registry in a temporary folder), an application that records the
-// documents it is asked to open, and a hidden main frame.
+// documents it is asked to open, a hidden main frame, and the profile as
+// the source views' colour table reads it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,11 +15,27 @@
 
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/MainFrame.h"
+#include "editor/SourceTokenInfo.h"
 #include "testsupport/temp_env.h"
 
 namespace atlastest {
 
 namespace fs = std::filesystem;
+
+// The application profile as the token colour table reads and writes it.
+class AppProfile : public kx::editor::ISourceProfile {
+ public:
+  explicit AppProfile(atlas::CAtlasApp &app) : app_(app) {}
+  int GetProfileInt(const char *section, const char *entry, int defaultValue) override {
+    return app_.GetProfileInt(QString::fromLatin1(section), QString::fromLatin1(entry), defaultValue);
+  }
+  bool WriteProfileInt(const char *section, const char *entry, int value) override {
+    return app_.WriteProfileInt(QString::fromLatin1(section), QString::fromLatin1(entry), value);
+  }
+
+ private:
+  atlas::CAtlasApp &app_;
+};
 
 // The application with the document helpers recorded in place of windows.
 class RecordingApp : public atlas::CAtlasApp {

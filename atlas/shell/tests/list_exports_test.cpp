@@ -1,8 +1,8 @@
 // The module lists' commands in the program: a group window over modules
 // that the real anvil compiled, its list menu's export entries run through
 // the progress dialog and the real exporters into files, the file, folder
-// and tree dialogs answered as a user would; and the main frame's Report
-// Wizard, All.
+// and tree dialogs answered as a user would; the main frame's Report
+// Wizard, All; and a dependency window's list reaching the frame's starters.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "atlasdepends/DependDoc.h"
+#include "atlasdepends/DependViews.h"
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasdocs/MibGroupViews.h"
 #include "atlasjobs/ExportProgressDlg.h"
@@ -30,6 +32,7 @@
 #include "atlasshell/MainFrame.h"
 #include "atlastreeui/Export2TreeDlg.h"
 #include "atlasxsd/Smidb2Schema.h"
+#include "kxdocview/CommandTarget.h"
 #include "kxqt/MessagePump.h"
 #include "mibhelpers/VaultHlp.h"
 #include "roster/roster.h"
@@ -210,11 +213,11 @@ TEST_F(ListExportsTest, XmlOfOneModuleFromTheMenuIsValid) {
   Select(doc, {0});
   {
     std::unique_ptr<QMenu> menu = doc.GetModuleList()->MakeContextMenu();
-    for (const char *text : {"Export to &XML", "Export to XML &Schema", "Export MIB Tree", "Export to &MOSY"})
+    for (const char *text : {"Export to &XML", "Export to XML &Schema", "Export MIB Tree", "Export to &MOSY",
+                             "Export to Custom Report"})
       EXPECT_TRUE(Entry(*menu, text)->isEnabled()) << text;
-    // Reports and queries come with their own windows.
-    for (const char *text : {"Export to HTML Report", "Export to Custom Report"})
-      EXPECT_FALSE(Entry(*menu, text)->isEnabled()) << text;
+    // The HTML report comes with its own wizard.
+    EXPECT_FALSE(Entry(*menu, "Export to HTML Report")->isEnabled());
   }
 
   Answerer answers;
@@ -365,6 +368,33 @@ TEST_F(ListExportsTest, ReportWizardAllOfTheMainFrame) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_TRUE(requests[0].allModules);
   EXPECT_TRUE(requests[0].modules.empty());
+}
+
+// A dependency window the program opens: its all-modules list's commands
+// reach the frame's starters, and its selected rows open one group window.
+TEST_F(ListExportsTest, DependencyWindowOfTheProgramReachesStartersAndGroups) {
+  ASSERT_TRUE(app_->OpenDependencies(QStringLiteral("SNMP-FRAMEWORK-MIB"), false));
+  auto *doc = dynamic_cast<CDependDoc *>(Frame().MDIGetActive()->GetActiveDocument());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetTitle(), "SNMP-FRAMEWORK-MIB Dependencies");
+  CDependHorListView &all = *doc->GetAllModulesView();
+  ASSERT_GE(all.List()->topLevelItemCount(), 2) << "the module and SNMPv2-SMI at least";
+
+  std::vector<CModuleListCommands::ReportWizardRequest> requests;
+  Frame().ListCommands().Commands().reportWizard = [&](const CModuleListCommands::ReportWizardRequest &r) {
+    requests.push_back(r);
+  };
+  all.List()->selectAll();
+  const std::vector<std::string> selected = all.LoadNames(true);
+  ASSERT_TRUE(kx::docview::ExecuteRouted(all, kCmdWizardSelected));
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_FALSE(requests[0].allModules);
+  EXPECT_EQ(requests[0].modules, selected);
+
+  ASSERT_TRUE(all.AddSelectedModulesToGroup(0));
+  auto *group = dynamic_cast<CMibGroupDoc *>(Frame().MDIGetActive()->GetActiveDocument());
+  ASSERT_NE(group, nullptr);
+  for (const std::string &module : selected) EXPECT_GE(group->FindModuleItem(module), 0) << module;
 }
 
 }  // namespace

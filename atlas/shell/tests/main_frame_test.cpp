@@ -1,7 +1,7 @@
 // Atlas's main frame: menu 101, tool bar 101 and keys, the status panes,
 // the placement and bars kept in the profile, dropped files, the overwrite
-// question of exports, the user manual command and the focus routing.
-#include <QListWidget>
+// question of exports, the user manual command and the compare command.
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -18,7 +18,12 @@
 #include "atlasshell/ListCommandHost.h"
 #include "atlasshell/QueryWindows.h"
 #include "kxui/FlatTabCtrl.h"
+#include "atlascomparegui/CompareDialogs.h"
+#include "atlascomparegui/CompareDoc.h"
+#include "atlascomparegui/CompareFrame.h"
 #include "atlasshell/MainCommands.h"
+#include <QComboBox>
+#include <QFontMetrics>
 #include "atlasshell/SmallDialogs.h"
 #include "dialog_driver.h"
 #include "kxdocview/CommandIds.h"
@@ -101,8 +106,8 @@ TEST_F(AtlasShellTest, MenuToolBarAndKeysOfTheFrame) {
   for (const Key &key : keys) EXPECT_EQ(frame.Commands().Shortcut(key.id), key.keys) << key.id;
 
   // Later windows' commands show disabled; the frame's own are enabled.
-  for (int id : {32823, 32771, 32804}) EXPECT_FALSE(Enabled(frame, id)) << id;
-  for (int id : {32779, 32778, 32900, 57664, 33010, 32906, 32803}) EXPECT_TRUE(Enabled(frame, id)) << id;
+  for (int id : {32771, 32804}) EXPECT_FALSE(Enabled(frame, id)) << id;
+  for (int id : {32823, 32803, 32779, 32778, 32900, 57664, 33010, 32906}) EXPECT_TRUE(Enabled(frame, id)) << id;
 }
 
 TEST_F(AtlasShellTest, StatusPaneSetsSwapAndShowLineAndColumn) {
@@ -276,26 +281,50 @@ TEST_F(AtlasShellTest, UserManualNeedsTheFileAndAPdfViewer) {
   setenv("PATH", oldPath.c_str(), 1);
 }
 
-TEST_F(AtlasShellTest, SelectAllReachesTheFocusedModuleListFirst) {
+}  // namespace
+
+// "&Compare..." asks for two database files and opens a compare window with
+// its own menu; a file that does not load is reported in the window.
+TEST_F(AtlasShellTest, CompareCommandOpensAWindowForTheChosenFiles) {
   CMainFrame &frame = Start();
-  frame.show();
-  QApplication::setActiveWindow(&frame);
-  frame.GetModuleList()->addItems({"IF-MIB", "SNMPv2-MIB"});
-  int viewSelectAll = 0;
-  // Stands for the active document's view, which comes later in the routing.
-  frame.OnCommand(kx::docview::ID_EDIT_SELECT_ALL, [&] { ++viewSelectAll; });
-  frame.GetModuleList()->setFocus();
-  QApplication::processEvents();
-  ASSERT_TRUE(frame.GetModuleList()->hasFocus());
-  ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
-  EXPECT_EQ(frame.GetModuleList()->selectedItems().size(), 2);
-  EXPECT_EQ(viewSelectAll, 0);
-  frame.GetModuleList()->clearSelection();
-  frame.setFocus();
-  frame.GetModuleList()->clearFocus();
-  ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
-  EXPECT_EQ(viewSelectAll, 1);
-  EXPECT_TRUE(frame.GetModuleList()->selectedItems().empty());
+  const QString left = QString::fromStdString(env_.Path("a.smidb").string());
+  const QString right = QString::fromStdString(env_.Path("b.smidb").string());
+  QStringList reported;
+  kxtest::WhenModalShown([&](QWidget *window) {
+    auto *dialog = dynamic_cast<atlas::CMibCompareOpenSMIDB *>(window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select SMIDB database files"));
+    dialog->LeftBox()->setEditText(left);
+    dialog->RightBox()->setEditText(right);
+    // The load error of the left file follows once the window is open.
+    kxtest::WhenModalShown(
+        [&](QWidget *box) {
+          for (QLabel *label : box->findChildren<QLabel *>()) reported << label->text();
+          box->close();
+        },
+        10000, dialog);
+    dialog->OkButton()->click();
+  });
+  ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_FILE_COMPARE));
+  auto *child = dynamic_cast<atlas::CMibCompareChildFrm *>(frame.MDIGetActive());
+  ASSERT_NE(child, nullptr);
+  auto *doc = dynamic_cast<atlas::CMibCompareDoc *>(child->GetActiveDocument());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetTitle(), QStringLiteral("Compare <none> and <none>"));
+  EXPECT_TRUE(reported.join(QLatin1Char('\n')).contains(QStringLiteral("Error loading MIB module \"") + left));
+  QStringList titles;
+  for (QAction *action : frame.menuBar()->actions()) titles << action->text();
+  EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Modules", "Co&mpare", "&Help"}));
+  EXPECT_TRUE(Items(Popup(frame.menuBar(), "&File")).contains(QStringLiteral("Save &As...")));
+  EXPECT_EQ(app_->compares.size(), 0u);
+  // The counters in panes of their own, each as wide as its text.
+  child->RightView()->UpdateCompareStatus();
+  kx::docview::StatusBar *status = frame.GetStatusBar();
+  ASSERT_EQ(status->PaneCount(), 4);
+  EXPECT_EQ(status->GetPaneText(1), QStringLiteral("Mismatches: 0"));
+  EXPECT_EQ(status->GetPaneText(3), QStringLiteral("Orphans: 0"));
+  const QFontMetrics metrics(status->font());
+  EXPECT_GE(status->PaneWidth(1), metrics.horizontalAdvance(QStringLiteral("Mismatches: 0")));
 }
 
 TEST_F(AtlasShellTest, QueryCommandsShowTheQueryWindowOverTheResultsPages) {

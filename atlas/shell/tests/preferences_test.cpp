@@ -18,6 +18,7 @@
 
 #include "atlas_shell_fixture.h"
 #include "atlascommon/ExportHelpers.h"
+#include "atlascustomrepui/CustomPaperSizeDlg.h"
 #include "atlasjobs/ExportSettingsDlg.h"
 #include "atlasrfc/Rfc2Smi.h"
 #include "atlasshell/MainCommands.h"
@@ -164,14 +165,14 @@ TEST_F(PreferencesTest, ExportsPageColoursAndPaperSizeReachTheExporters) {
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[0]->value(), 297);
     EXPECT_EQ(boxes[1]->value(), 210);
-    w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    static_cast<atlas::CCustomPaperSizeDlg *>(w)->OkButton()->click();
   });
   QTest::mouseClick(page.CustomButton(), Qt::LeftButton);
   EXPECT_EQ(Setting("paper_width"), -100);
   EXPECT_EQ(page.FormatList()->currentIndex(), 1);
   kxtest::WhenModalShown([](QWidget *w) {
     w->findChildren<QSpinBox *>()[0]->setValue(250);
-    w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    static_cast<atlas::CCustomPaperSizeDlg *>(w)->OkButton()->click();
   });
   QTest::mouseClick(page.CustomButton(), Qt::LeftButton);
   EXPECT_EQ(Setting("paper_width"), 250);

@@ -82,21 +82,6 @@ TEST_F(InstallTemplateTest, FailedCopyWarnsAndTheNextStartDecidesAgain) {
   EXPECT_EQ(profile_.GetString("Current Version", ""), "10.0.1010");
 }
 
-// The application profile as the token colour table reads and writes it.
-class AppProfile : public kx::editor::ISourceProfile {
- public:
-  explicit AppProfile(atlas::CAtlasApp &app) : app_(app) {}
-  int GetProfileInt(const char *section, const char *entry, int defaultValue) override {
-    return app_.GetProfileInt(QString::fromLatin1(section), QString::fromLatin1(entry), defaultValue);
-  }
-  bool WriteProfileInt(const char *section, const char *entry, int value) override {
-    return app_.WriteProfileInt(QString::fromLatin1(section), QString::fromLatin1(entry), value);
-  }
-
- private:
-  atlas::CAtlasApp &app_;
-};
-
 TEST_F(AtlasShellTest, TokenColoursAreReadAtStartAndAShortTableGrowsTo33) {
   Start();
   COLORREF colour = 0;

@@ -14,8 +14,8 @@
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
+#include "kxdocview/Archive.h"
 #include "platform/folders.h"
-#include "platform/text.h"
 
 namespace forge {
 
@@ -56,29 +56,17 @@ class Reader {
     at_ += n;
     return s;
   }
-  // The class library's string: a length prefix (byte, 0xFF + 16-bit,
-  // 0xFF 0xFFFF + 32-bit), 0xFF 0xFFFE before it marking 16-bit characters.
+  // The class library's string, read by the shared archive codec.
   std::string String() {
-    bool wide = false;
-    uint64_t length = U8();
-    if (length == 0xFF) {
-      length = U16();
-      if (length == 0xFFFE) {
-        wide = true;
-        length = U8();
-        if (length == 0xFF) {
-          length = U16();
-          if (length == 0xFFFF) length = U32();
-        }
-      } else if (length == 0xFFFF) {
-        length = U32();
-      }
+    if (!ok_ || at_ > bytes_.size()) return Fail(), std::string();
+    kx::docview::ArchiveReader archive(bytes_, at_);
+    try {
+      std::string text = archive.String();
+      at_ = archive.Position();
+      return text;
+    } catch (const kx::docview::ArchiveError &) {
+      return Fail(), std::string();
     }
-    if (!wide) return Bytes(static_cast<size_t>(length));
-    if (length > Left() / 2) return Fail(), std::string();
-    std::u16string units;
-    for (uint64_t i = 0; i < length; ++i) units.push_back(static_cast<char16_t>(U16()));
-    return kx::Utf16ToUtf8(units);
   }
   // A count of items each at least minBytes long; fails when the bytes left cannot hold them.
   uint32_t Count(size_t minBytes) {

@@ -13,6 +13,7 @@
 #include "forgemodel/ModuleIdentityComponent.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgemodel/TypeComponents.h"
+#include "kxdocview/Archive.h"
 
 namespace forge {
 
@@ -40,21 +41,13 @@ class Archive {
     if (n > std::numeric_limits<uint32_t>::max()) ok_ = false;
     U32(static_cast<uint32_t>(n));
   }
-  // A byte below 255; else 0xFF and a 16-bit length below 0xFFFE (0xFFFE
-  // marks wide text); else 0xFF, 0xFFFF and a 32-bit length.
+  // The class library's string, in the shared archive codec's form; a
+  // string too long for a 32-bit length fails the writer.
   void String(const std::string &s) {
-    size_t n = s.size();
-    if (n < 0xFF) {
-      U8(static_cast<uint8_t>(n));
-    } else if (n < 0xFFFE) {
-      U8(0xFF);
-      U16(static_cast<uint16_t>(n));
-    } else {
-      U8(0xFF);
-      U16(0xFFFF);
-      Count(n);
-    }
-    out_ += s;
+    if (s.size() > std::numeric_limits<uint32_t>::max()) ok_ = false;
+    kx::docview::ArchiveWriter archive(std::move(out_));
+    archive.String(s);
+    out_ = archive.Take();
   }
   void String(const char *s) { String(std::string(s != nullptr ? s : "")); }
   void Date(const COleDateTime &date) {

@@ -13,6 +13,7 @@
 
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/View.h"
+#include "kxui/CommandMenu.h"
 #include "kxui/DragObject.h"
 #include "loommodules/ModuleCommands.h"
 #include "loomsource/FileCrc32.h"
@@ -230,25 +231,14 @@ void CMibModuleList::contextMenuEvent(QContextMenuEvent *event) {
 }
 
 bool CMibModuleList::CanDrop(const QMimeData *data) {
-  kx::ui::CDragObject drag;
-  HGLOBAL handle = kx::ui::CDragObject::HandleFromMimeData(data);
-  if (!handle || !drag.Attach(handle)) {
-    (void)drag.Detach();
-    return false;
-  }
-  const int kind = drag.Kind();
-  (void)drag.Detach();  // the data stays with the drag
+  const int kind = kx::ui::CDragObject::KindOfMimeData(data);
   return kind == kDragModules || kind == kDragGroup;
 }
 
 int CMibModuleList::Drop(const QMimeData *data) {
   CMibFrame *frame = Frame();
   kx::ui::CDragObject drag;
-  HGLOBAL handle = kx::ui::CDragObject::HandleFromMimeData(data);
-  if (!frame || !handle || !drag.Attach(handle)) {
-    (void)drag.Detach();
-    return 0;
-  }
+  if (!frame || !drag.AttachMimeData(data)) return 0;
   const MibWindowHost *host = frame->Host();
   std::vector<std::string> modules;
   QString group;
@@ -285,22 +275,11 @@ void CMibModuleList::DragEnter(QDragEnterEvent *event) {
 }
 
 void CMibModuleList::DragMove(QDragMoveEvent *event) {
-  if (CanDrop(event->mimeData())) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-  } else {
-    event->ignore();
-  }
+  (void)kx::ui::OfferCopyForKinds(event, {kDragModules, kDragGroup});
 }
 
 void CMibModuleList::DropEvent(QDropEvent *event) {
-  if (!CanDrop(event->mimeData())) {
-    event->ignore();
-    return;
-  }
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-  (void)Drop(event->mimeData());
+  if (kx::ui::OfferCopyForKinds(event, {kDragModules, kDragGroup})) (void)Drop(event->mimeData());
 }
 
 // ---------------------------------------------------------------------------

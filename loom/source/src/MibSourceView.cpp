@@ -165,16 +165,7 @@ void CMibSourceView::CommentOut() {
 }
 
 QMenu *CMibSourceView::CreateContextMenu() {
-  kx::docview::ChildFrame *child = GetParentFrame();
-  kx::docview::MdiFrame *frame = child ? child->GetMDIFrame() : nullptr;
-  auto *menu = new QMenu(this);
-  if (!frame) return menu;
-  struct Item {
-    int id;
-    const char *text;
-    bool separatorAfter;
-  };
-  static const Item kItems[] = {
+  static const FrameMenuItem kItems[] = {
       {ID_MIB_COMPILE_ACTIVE, "C&ompile", true},
       {kx::docview::ID_EDIT_FIND, "&Find...", false},
       {ID_MIB_FIND_NEXT, "Find &Next", false},
@@ -189,11 +180,7 @@ QMenu *CMibSourceView::CreateContextMenu() {
       {ID_MIB_CLEAR_MARKERS, "Clear All Mar&kers", true},
       {ID_MIB_SYNTAX_COLORING, "SM&I Syntax Coloring", false},
   };
-  for (const Item &item : kItems) {
-    menu->addAction(frame->CreateAction(item.id, QString::fromLatin1(item.text), menu));
-    if (item.separatorAfter) menu->addSeparator();
-  }
-  return menu;
+  return CreateFrameCommandMenu(kItems);
 }
 
 void CMibSourceView::OnSourceFocus(bool gained) {

@@ -322,9 +322,10 @@ bool MdiFrame::SetStatusIndicators(const std::vector<int> &ids) {
     commands_.Add(id, {}, [this, id](kx::qt::CommandUi &ui) {
       UpdateRouted(*this, id, ui);
       int index = statusBar_->CommandToIndex(id);
+      // A pane shows the text its update handler set, else its own.
       if (index >= 0)
-        statusBar_->SetPaneText(index,
-                                ui.Enabled().value_or(true) ? StatusBar::IndicatorText(id) : QString());
+        statusBar_->SetPaneText(index, ui.Enabled().value_or(true) ? ui.Text().value_or(StatusBar::IndicatorText(id))
+                                                                   : QString());
     });
   }
   return true;

@@ -2,8 +2,10 @@
 #include "kxui/CommandMenu.h"
 
 #include <QDrag>
+#include <QDropEvent>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 
 #include "kxui/DragObject.h"
 
@@ -40,6 +42,17 @@ QPixmap DragPicture(const QWidget &source, const std::vector<std::pair<QIcon, QS
     y += line;
   }
   return picture;
+}
+
+bool OfferCopyForKinds(QDropEvent *event, std::initializer_list<int> kinds) {
+  const int kind = CDragObject::KindOfMimeData(event->mimeData());
+  if (kind != 0 && std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+  }
+  event->ignore();
+  return false;
 }
 
 void RunDrag(QWidget *source, std::unique_ptr<QMimeData> data, const QPixmap &picture) {

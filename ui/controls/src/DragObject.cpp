@@ -272,6 +272,20 @@ HGLOBAL CDragObject::HandleFromMimeData(const QMimeData *data) {
       static_cast<uintptr_t>(qFromLittleEndian<uint64_t>(bytes.constData() + token.size())));
 }
 
+bool CDragObject::AttachMimeData(const QMimeData *data) {
+  HGLOBAL handle = HandleFromMimeData(data);
+  if (handle && Attach(handle)) return true;
+  (void)Detach();
+  return false;
+}
+
+int CDragObject::KindOfMimeData(const QMimeData *data) {
+  CDragObject drag;
+  const int kind = drag.AttachMimeData(data) ? drag.Kind() : 0;
+  (void)drag.Detach();  // the data stays with the drag
+  return kind;
+}
+
 CDragSprite::CDragSprite() = default;
 CDragSprite::~CDragSprite() = default;
 

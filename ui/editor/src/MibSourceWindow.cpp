@@ -138,6 +138,20 @@ void CMibSourceViewBase::GoToLineNumber(int number) {
 
 void CMibSourceViewBase::OnSourceFocus(bool) {}
 
+QMenu *CMibSourceViewBase::CreateFrameCommandMenu(std::span<const FrameMenuItem> items) {
+  kx::docview::ChildFrame *child = GetParentFrame();
+  kx::docview::MdiFrame *frame = child ? child->GetMDIFrame() : nullptr;
+  auto *menu = new QMenu(this);
+  if (!frame) return menu;
+  for (const FrameMenuItem &item : items) {
+    QAction *action = frame->CreateAction(item.id, QString::fromLatin1(item.text), menu);
+    if (item.checkable) action->setCheckable(true);
+    menu->addAction(action);
+    if (item.separatorAfter) menu->addSeparator();
+  }
+  return menu;
+}
+
 void CMibSourceViewBase::ShowContextMenu(const QPoint &global) {
   QMenu *menu = CreateContextMenu();
   if (auto *frame = GetParentFrame() ? GetParentFrame()->GetMDIFrame() : nullptr) frame->UpdateCommands();

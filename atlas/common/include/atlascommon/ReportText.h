@@ -41,8 +41,8 @@ void WriteStyledRowLevel3(std::string &out, std::string label, std::string value
                           const std::string &colour, bool pre);
 void WriteInfoRow(std::string &out, std::string label, std::string value);
 
-// Numbered lists ("1:&nbsp;a<br>\r\n2:&nbsp;b") of one database list; TEXT is
-// cleared first; false when the list has no element.
+// Numbered lists ("1:&nbsp;a<br>\r\n2:&nbsp;b") of one database list, its texts
+// HTML-escaped; TEXT is cleared first; false when the list has no element.
 bool ListObjects(hVltNode node, std::string &text);
 bool ListNotifications(hVltNode node, std::string &text);
 bool ListAugments(hVltNode node, std::string &text);

@@ -93,29 +93,4 @@ TEST(SessionFile, RejectsBadHeadersAndShortOrOversizedBodies) {
   EXPECT_EQ(ReadCompareSession(hugeWide, session), SessionReadResult::Truncated);
 }
 
-TEST(SessionFile, ArchiveLengthPrefixes) {
-  struct Row {
-    size_t length;
-    std::string prefix;
-  };
-  const Row rows[] = {
-      {0, std::string(1, '\0')},
-      {254, "\xFE"},
-      {255, std::string("\xFF\xFF\x00", 3)},
-      {0xFFFD, "\xFF\xFD\xFF"},
-      {0xFFFE, std::string("\xFF\xFF\xFF\xFE\xFF\x00\x00", 7)},
-  };
-  for (const Row &row : rows) {
-    std::string out;
-    std::string text(row.length, 'a');
-    ArchiveWriteString(out, text);
-    EXPECT_EQ(out.substr(0, row.prefix.size()), row.prefix) << row.length;
-    ArchiveReader reader(out);
-    std::string back;
-    ASSERT_TRUE(reader.ReadString(back));
-    EXPECT_EQ(back, text);
-    EXPECT_EQ(reader.Left(), 0u);
-  }
-}
-
 }  // namespace

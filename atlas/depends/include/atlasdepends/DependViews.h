@@ -175,8 +175,4 @@ class CDependHorListView : public CDependListBase {
   std::vector<DependGroupId> menuGroups_;  // the groups the last menu listed
 };
 
-// Drag data of module names (kind 1) as a module list makes it: each item's
-// first value is a global block holding the name.
-HGLOBAL MakeModuleNamesDragHandle(const std::vector<std::string> &modules);
-
 }  // namespace atlas

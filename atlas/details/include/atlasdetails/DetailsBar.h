@@ -60,6 +60,11 @@ class CDetailsBar : public kx::ui::CKXSCBar, public kx::ui::CDetailsBarInterface
   // The compare details of a result item: either node may be null; both
   // null clears the panes.
   void ShowCompareDetails(hVltNode left, hVltNode right);
+  // The two panes' RTF texts of a pair as SOURCE writes them: header, body
+  // and trailer, or the "No information." text for a side without a node
+  // (both sides when SOURCE is null or knows no handler for the kind).
+  static void ComposeCompareTexts(ICompareDetailsSource *source, hVltNode left, hVltNode right,
+                                  std::string &leftText, std::string &rightText);
   // Sets the two panes' RTF texts as given (an empty text shows the
   // "No information." text).
   void SetCompareTexts(const std::string &leftRtf, const std::string &rightRtf);

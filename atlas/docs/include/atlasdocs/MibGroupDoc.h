@@ -147,10 +147,6 @@ IGroupPropertyPane *GetGroupPropertyView(QWidget *window);
 
 // What the group windows ask of the program beyond the shell's services.
 struct GroupWindowHost {
-  // The registered module name a registered-module drag item names (its
-  // value1), empty when none; by default the item's value1 is a global
-  // memory block holding the name, which the drop frees.
-  std::function<std::string(uint64_t value1)> moduleOfDragItem;
   // The group that a group-view drag item names, empty when none.
   std::function<std::string(uint64_t value1)> groupOfDragItem;
   // The groups file changed (the group view rebuilds its tree).

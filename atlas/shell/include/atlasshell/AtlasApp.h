@@ -46,15 +46,18 @@ class CAtlasApp : public kx::docview::Application {
   void SetHelpPath(const QString &path) { helpPath_ = path; }
   void SetModernTheme(int on) { modernTheme_ = on; }
   // The source windows' token colours, read at start.
-  const kx::editor::CSourceTokenInfoTableMfc &TokenColors() const { return tokenColors_; }
+  static const kx::editor::CSourceTokenInfoTableMfc &TokenColors();
 
   // Document helpers. A new group window with the modules (names, or
   // database files when ISFILE); false when no window could be opened.
-  // Dependency, compare and source windows come with their own issues;
-  // until then each opens nothing and answers false.
   virtual bool OpenNewGroup(const QStringList &modules, bool isFile);
   virtual bool OpenDependencies(const QString &text, bool isFile);
+  // The compare window of the pair (either order) when one is open, else a
+  // new one; the File menu's "&Compare..." asks for two database files and
+  // always opens a new window.
   virtual bool OpenCompare(const QString &left, bool leftIsFile, const QString &right, bool rightIsFile);
+  bool OpenNewCompare(const QString &left, bool leftIsFile, const QString &right, bool rightIsFile);
+  void OnFileCompare();
   virtual bool OpenSource(const QString &path, int line);
   virtual bool OpenCompareSession(const QString &path);
 
@@ -71,7 +74,6 @@ class CAtlasApp : public kx::docview::Application {
   QPointer<CMainFrame> frame_;
   CAtlasCommandLineInfo commandLine_;
   kx::editor::CSourceEditorState editorState_;
-  kx::editor::CSourceTokenInfoTableMfc tokenColors_;
   QString helpPath_, exportsFolder_, loomPath_;
   int modernTheme_ = 1;
   bool ownedByFrame_ = false;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "atlascustomrepui/CustomMIBRepDlg.h"
 #include "atlaslists/ExportDrivers.h"
 #include "atlaslists/ListCommands.h"
 #include "atlaslists/ModuleList.h"
@@ -50,6 +51,7 @@ class CListCommandHost {
  private:
   CAtlasApp &app_;
   ListExportEnvironment env_;
+  CustomReportContext customReportContext_;
   std::unique_ptr<CModuleListCommands> commands_;
 };
 

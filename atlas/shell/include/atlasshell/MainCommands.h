@@ -1,5 +1,5 @@
 // Atlas's main commands: menu 101 (shown while no document is open), tool
-// bar 101 and accelerator table 101.
+// bar 101 and accelerator table 101, and the menu of the group windows.
 #pragma once
 
 #include <QKeySequence>
@@ -40,6 +40,10 @@ struct Accelerator {
 
 // Menu 101's popups in order.
 const std::vector<MenuItem> &MainMenu();
+// The menu of the MIB group windows: menu 101's File, View and Help with
+// the group's "&Edit" (its tree), "&Modules" (its module list) and
+// "&Window" popups.
+const std::vector<MenuItem> &GroupMenu();
 // Tool bar 101: command ids in order, 0 a separator.
 const std::vector<int> &MainToolBar();
 const std::vector<Accelerator> &MainAccelerators();

@@ -12,9 +12,11 @@
 
 #include "atlascommon/ShellServices.h"
 #include "atlasdetails/DetailsBar.h"
+#include "atlasmodules/MibSource.h"
+#include "atlasmodules/ModuleBar.h"
+#include "atlasmodules/ModuleWindows.h"
 #include "kxdocview/MdiFrame.h"
 
-class QListWidget;
 class QMenuBar;
 class QToolBar;
 
@@ -25,8 +27,11 @@ class CKXSCBar;
 namespace atlas {
 
 class CAtlasApp;
+class CDependWindowsHost;
 class CListCommandHost;
 class CQueryWindows;
+class CModuleList;
+struct MenuItem;
 struct RfcWizardContext;
 
 inline constexpr int kModuleBarId = 1859;
@@ -39,7 +44,10 @@ inline constexpr char kDetailsBarProfile[] = "Difference Details";
 // The line and column pane of the source views.
 inline constexpr int ID_INDICATOR_LINECOL = 0xE711;
 
-class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
+class CMainFrame : public kx::docview::MdiFrame,
+                   public ShellServices,
+                   public IModuleWindows,
+                   public ISourceStatusHost {
  public:
   CMainFrame(CAtlasApp &app, const QString &programFile);
   ~CMainFrame() override;
@@ -57,12 +65,14 @@ class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
   static const std::vector<int> &EditorIndicators();
   // Pane 1 of the editor panes: "Ln %d, Col %d" from POSITION (line in the
   // high 32 bits, column in the low, both from 0), or empty.
-  void SetLineColumnIndicator(qint64 position, bool show);
+  void SetLineColumnIndicator(qint64 position, bool show) override;
+  // The editor panes, while a source view has the focus.
+  void SetEditorIndicators() override;
 
-  kx::ui::CKXSCBar *ModuleBar() const { return moduleBar_; }
+  CModuleBar *ModuleBar() const { return moduleBar_; }
   CDetailsBar *DetailsBar() const { return detailsBar_; }
-  // The module bar's module list (the registered modules come with it).
-  QListWidget *GetModuleList() const { return moduleList_; }
+  // The module bar's list of the registered modules.
+  CModuleList *GetModuleList() const;
   QToolBar *ToolBar() const { return toolBar_; }
   QString UserManualPath() const { return userManualPath_; }
   // The module lists' export, report and query starters.
@@ -97,9 +107,34 @@ class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
   std::vector<RegisteredModule> RegisteredModules() const override;
   int AskOverwrite(const std::string &question) override;
 
+  // What the module bar asks of the program (the windows its commands
+  // open, the runs over modules, the status panes and questions).
+  [[nodiscard]] QStringList GroupWindowTitles() const override;
+  bool OpenModulesInNewGroup(const std::vector<std::string> &modules) override;
+  bool AddModulesToGroupWindow(int index, const std::vector<std::string> &modules) override;
+  bool OpenGroupInNewWindow(const QString &group) override;
+  bool AddGroupToWindow(int index, const QString &group) override;
+  bool OpenDependencies(const std::string &module) override;
+  bool OpenCompare(const std::string &left, const std::string &right) override;
+  void RunExport(int command, const std::vector<std::string> &modules) override;
+  void RunQuery(const std::vector<std::string> &modules) override;
+  void RunReportWizard(const std::vector<std::string> &modules) override;
+  void SetModulePanes(const QStringList &panes) override;
+  bool AskYesNo(const QString &text, const QString &caption) override;
+  void ShowError(const QString &text) override;
+  // How the module bar's questions and errors are shown (message boxes by
+  // default; a test answers in their place).
+  std::function<bool(const QString &text, const QString &caption)> askYesNo;
+  std::function<void(const QString &text)> showError;
+
   bool OnCmdMsg(int id, kx::docview::CommandCode code, kx::qt::CommandUi *ui) override;
+  // The MIB group windows' menu bar.
+  void BuildGroupMenu(QMenuBar *menuBar);
   // The "Preferences" sheet (General, Exports, Export Paths).
   void OnPreferences();
+  // The menu bar while a compare window is active: the main menu with the
+  // session's Save and Save As, and the compare commands.
+  void BuildCompareMenu(QMenuBar *menuBar);
   // The RFC extract wizard, run modally.
   void RunRfcExtractWizard();
   // Puts a test's choosers and questions in place of the system dialogs.
@@ -111,21 +146,30 @@ class CMainFrame : public kx::docview::MdiFrame, public ShellServices {
  private:
   void BuildToolBar();
   void BuildMenu(QMenuBar *menuBar);
+  void FillMenuBar(QMenuBar *menuBar, const std::vector<MenuItem> &popups);
   void MapCommands();
   void CreateBars();
+  void HookModuleWindows();
+  void UnhookModuleWindows();
   void ToggleBar(kx::ui::CKXSCBar *bar);
+  // The module-list command over the rows named MODULES, all selected.
+  void RunListCommand(int command, const std::vector<std::string> &modules);
 
   CAtlasApp &app_;
   QString programFile_;
   QString userManualPath_;
   QToolBar *toolBar_ = nullptr;
-  kx::ui::CKXSCBar *moduleBar_ = nullptr;
+  CModuleBar *moduleBar_ = nullptr;
   CDetailsBar *detailsBar_ = nullptr;
-  QListWidget *moduleList_ = nullptr;
   bool layoutSaved_ = false;
+  // The texts of the panes after the message pane: the line pane of the
+  // source views, and those that views name by text.
+  QString lineColumnText_;
+  std::vector<QString> paneTexts_;
   mutable std::optional<QString> pdfViewer_;
   std::unique_ptr<CListCommandHost> listCommands_;
   std::unique_ptr<CQueryWindows> queryWindows_;
+  std::unique_ptr<CDependWindowsHost> dependHost_;
 };
 
 }  // namespace atlas

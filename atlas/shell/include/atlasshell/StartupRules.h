@@ -42,11 +42,6 @@ QString InitHelpPath(const kx::docview::Profile &profile, const QString &program
 // <folder above the program's folder>/Doc/Atlas.pdf, written back.
 QString InitUserManualPath(const kx::docview::Profile &profile, const QString &programFile);
 
-// The source windows' token colours: the library table as the profile's
-// "TokenInfo" section holds it (Atlas never writes it); a table of fewer than
-// 33 entries is grown to 33, entry 32 blue.
-void LoadTokenColors(kx::editor::ISourceProfile &profile, kx::editor::CSourceTokenInfoTableMfc &table);
-
 // File Open's routing: the "Open in" index, and for "Auto" (0) the file's
 // extension: ".smidb" a group (1), ".mibcs" a compare session (4), any
 // other a source (3). 2 is a dependency window.

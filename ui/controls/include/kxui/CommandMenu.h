@@ -7,6 +7,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
+
+class QDropEvent;
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,6 +27,10 @@ KXUI_API QPixmap DragPicture(const QWidget &source, const std::vector<std::pair<
 // Drags DATA (a drag object's data) from SOURCE for copying, PICTURE
 // following the pointer; when nothing takes it, its blocks are freed here.
 KXUI_API void RunDrag(QWidget *source, std::unique_ptr<QMimeData> data, const QPixmap &picture = {});
+// A drag passing over or dropped on a module list: offered (or taken as) a
+// copy when it carries this process's drag data of one of KINDS, refused
+// otherwise. True when offered.
+KXUI_API bool OfferCopyForKinds(QDropEvent *event, std::initializer_list<int> kinds);
 
 // The picture of a registered module in the module lists: compiled or not,
 // with the mark of a module whose source is not known.

@@ -54,6 +54,9 @@ class KXUI_API CDragObject {
   // markers and every block of the chain is a live block of this process.
   // The header stays held even when refused, for Detach or Free.
   BOOL Attach(HGLOBAL header);
+  // Attach for the handle DATA carries; false, holding nothing, when it
+  // carries none or the chain is refused.
+  bool AttachMimeData(const QMimeData *data);
   // The first item, each next one, then null once, then the first again.
   const DragItem *GetNextItem();
   // Frees the chain and the drag picture; the items' values are not freed.
@@ -71,6 +74,9 @@ class KXUI_API CDragObject {
   // The handle a QMimeData carries; null when it has none or came from
   // another process.
   static HGLOBAL HandleFromMimeData(const QMimeData *data);
+  // The kind of this process's drag data that DATA carries; 0 when it
+  // carries none or its chain is not intact. The data stays with the drag.
+  static int KindOfMimeData(const QMimeData *data);
 
  private:
   bool LockChain();

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QString>
 #include <cstdint>
+#include <span>
 
 #include "editor/Export.h"
 #include "editor/MibLex.h"
@@ -82,7 +83,19 @@ class KXUI_API CMibSourceViewBase : public CSourceViewMfc {
   // The pop-up menu; the caller owns it.
   virtual QMenu *CreateContextMenu() = 0;
 
+  // One item of a pop-up menu of the main frame's commands.
+  struct FrameMenuItem {
+    int id;
+    const char *text;
+    bool separatorAfter;
+    bool checkable = false;
+  };
+
  protected:
+  // A pop-up menu of ITEMS as the main frame's actions, so that their
+  // enabled and checked states follow the frame's command routing; empty
+  // while the view has no main frame. The caller owns it.
+  QMenu *CreateFrameCommandMenu(std::span<const FrameMenuItem> items);
   // The editor gained (true) or lost the keyboard focus.
   virtual void OnSourceFocus(bool gained);
   bool eventFilter(QObject *watched, QEvent *event) override;

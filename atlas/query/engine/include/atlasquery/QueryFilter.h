@@ -14,6 +14,11 @@
 #include "atlasfilter/Filter.h"
 #include "vault/vault.h"
 
+namespace kx::docview {
+class ArchiveReader;
+class ArchiveWriter;
+}  // namespace kx::docview
+
 namespace atlas {
 
 // Value kinds of attribute codes.
@@ -58,8 +63,6 @@ int NodeImageIndex(hVltNode node);
 std::string RenameReferences(const std::string &expression, const std::string &oldName,
                              const std::string &newName);
 
-class CArchiveReader;
-class CArchiveWriter;
 
 // One element of a condition's chain.
 class CMibQueryFilterData {
@@ -75,8 +78,8 @@ class CMibQueryFilterData {
 
   // Copies every field into TARGET (made first when CREATE); answers 1.
   int CopyTo(std::unique_ptr<CMibQueryFilterData> &target, bool create) const;
-  void Write(CArchiveWriter &archive) const;
-  void Read(CArchiveReader &archive, int fileVersion);
+  void Write(kx::docview::ArchiveWriter &archive) const;
+  void Read(kx::docview::ArchiveReader &archive, int fileVersion);
   bool operator==(const CMibQueryFilterData &) const = default;
 };
 

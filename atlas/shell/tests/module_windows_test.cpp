@@ -1,0 +1,335 @@
+// The main frame with its module bar: the registered modules and groups of
+// the bar, the commands of its list reaching the frame's starters and
+// windows, the source windows (colours read at start, the frame's status
+// panes), the dependency windows' host, and the group windows' menu bar.
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "atlas_shell_fixture.h"
+#include "atlasdepends/DependDoc.h"
+#include "atlasdepends/DependGroupHost.h"
+#include "atlasdepends/DependViews.h"
+#include "atlasdocs/MibGroupDoc.h"
+#include "atlasmodules/MibSource.h"
+#include "atlasmodules/ModuleBar.h"
+#include "atlasmodules/ModuleCommands.h"
+#include "atlasmodules/ModuleGroupView.h"
+#include "atlasmodules/ModuleList.h"
+#include "atlasshell/DependWindowsHost.h"
+#include "atlasshell/ListCommandHost.h"
+#include "editor/SourceViewWidget.h"
+#include "kxdocview/CommandIds.h"
+#include "kxdocview/DocTemplate.h"
+#include "kxdocview/StatusBar.h"
+#include "kxui/DragObject.h"
+#include "kxui/FlatTabCtrl.h"
+#include "roster/roster.h"
+
+namespace atlastest {
+namespace {
+
+using atlas::CMainFrame;
+
+// The program with its real windows over two hand-written registrations:
+// A-MIB with a database, B-MIB with a source only.
+class ModuleWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path registrations = env_.Path("shared/SMI Modules/Module Registrations");
+    fs::create_directories(registrations);
+    fs::create_directories(env_.Path("db"));
+    fs::create_directories(env_.Path("src"));
+    std::ofstream(env_.Path("db/A-MIB.smidb")) << "not a database";
+    std::ofstream(env_.Path("src/B-MIB.mib")) << kSource;
+    std::ofstream(registrations / "A-MIB.ini")
+        << "[Module]\nModule Identity=A-MIB\nRoot OID=1.3.6.1.4.1.99970\nDatabase Path="
+        << env_.Path("db/A-MIB.smidb").string() << "\n";
+    std::ofstream(registrations / "B-MIB.ini")
+        << "[Module]\nModule Identity=B-MIB\nSource Path=" << env_.Path("src/B-MIB.mib").string() << "\n";
+    (void)PrismMibInit();
+    (void)PrismMibReInit();
+  }
+  void TearDown() override {
+    if (app_) {
+      for (kx::docview::Document *doc : app_->AllDocuments()) doc->SetModifiedFlag(false);
+      app_->CloseAllDocuments();
+    }
+    app_.reset();
+  }
+
+  CMainFrame &Start() {
+    app_.reset();
+    app_ = std::make_unique<atlas::CAtlasApp>();
+    atlas::CAtlasApp::Options options;
+    options.programFile = QString::fromStdString(env_.Path("install/bin/atlas").string());
+    options.show = false;
+    options.copyTemplate = [](int *code) {
+      *code = 1;
+      return 1;
+    };
+    EXPECT_TRUE(app_->InitInstance({}, options));
+    CMainFrame &frame = *app_->Frame();
+    frame.resize(1000, 700);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    QApplication::processEvents();
+    return frame;
+  }
+  atlas::CModuleList &List() { return *app_->Frame()->GetModuleList(); }
+  void Focus(QWidget *widget) {
+    widget->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(widget->hasFocus());
+  }
+  // The report wizard's and the query's starters record what they get.
+  static void RecordStarters(CMainFrame &frame, std::vector<atlas::CModuleListCommands::ReportWizardRequest> &wizards,
+                             std::vector<std::vector<std::string>> &queries) {
+    atlas::CModuleListCommands &commands = frame.ListCommands().Commands();
+    commands.reportWizard = [&wizards](const atlas::CModuleListCommands::ReportWizardRequest &request) {
+      wizards.push_back(request);
+    };
+    commands.mibQuery = [&queries](const atlas::IModuleList *, const std::vector<std::string> &modules) {
+      queries.push_back(modules);
+    };
+  }
+  std::vector<kx::docview::Document *> Documents(const char *docName) {
+    kx::docview::DocTemplate *docTemplate = atlas::FindDocTemplate(*app_, docName);
+    return docTemplate ? docTemplate->Documents() : std::vector<kx::docview::Document *>{};
+  }
+
+  static constexpr char kSource[] =
+      "B-MIB DEFINITIONS ::= BEGIN\n"
+      "IMPORTS enterprises FROM SNMPv2-SMI;\n"
+      "b OBJECT IDENTIFIER ::= { enterprises 99971 }\n"
+      "END\n";
+  kxtest::TempEnvironment env_;
+  std::unique_ptr<atlas::CAtlasApp> app_;
+};
+
+// The bar's two tabs over the registered modules; the shell's services read
+// the list; commands reach the list only while the focus is in the bar.
+TEST_F(ModuleWindowsTest, TheFramesModuleBarListsTheRegisteredModulesAndTakesFocusedCommands) {
+  CMainFrame &frame = Start();
+  atlas::CModuleBar &bar = *frame.ModuleBar();
+  EXPECT_EQ(bar.Tabs().GetTabCount(), 2);
+  QString label;
+  ASSERT_TRUE(bar.Tabs().GetTabLabel(0, label));
+  EXPECT_EQ(label, "MIB Modules");
+  ASSERT_TRUE(bar.Tabs().GetTabLabel(1, label));
+  EXPECT_EQ(label, "MIB Groups");
+  ASSERT_EQ(List().Rows().rowCount(), 2);
+  const std::vector<atlas::RegisteredModule> registered = frame.RegisteredModules();
+  ASSERT_EQ(registered.size(), 2u);
+  EXPECT_EQ(registered[0].name, "A-MIB");
+  EXPECT_EQ(registered[0].databasePath, env_.Path("db/A-MIB.smidb").string());
+  EXPECT_EQ(registered[1].name, "B-MIB");
+  EXPECT_TRUE(registered[1].databasePath.empty());
+
+  int viewSelectAll = 0;
+  // Stands for the active document's view, which comes later in the routing.
+  frame.OnCommand(kx::docview::ID_EDIT_SELECT_ALL, [&] { ++viewSelectAll; });
+  Focus(&List());
+  ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
+  EXPECT_EQ(List().SelectedRows().size(), 2u);
+  EXPECT_EQ(viewSelectAll, 0);
+  // The list's panes while it has the focus, kept through the idle updates.
+  frame.UpdateCommands();
+  EXPECT_EQ(frame.GetStatusBar()->GetPaneText(1), "Modules: 2");
+  EXPECT_EQ(frame.GetStatusBar()->GetPaneText(2), "Compiled: 1");
+  EXPECT_EQ(frame.GetStatusBar()->GetPaneText(3), "Selected: 2");
+  List().clearSelection();
+  frame.setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
+  EXPECT_EQ(viewSelectAll, 1);
+  EXPECT_TRUE(List().SelectedRows().empty());
+}
+
+// The list's report, query and source commands go to the frame's starters
+// and windows, over exactly the rows selected.
+TEST_F(ModuleWindowsTest, ListCommandsReachTheStartersAndWindows) {
+  CMainFrame &frame = Start();
+  std::vector<atlas::CModuleListCommands::ReportWizardRequest> wizards;
+  std::vector<std::vector<std::string>> queries;
+  RecordStarters(frame, wizards, queries);
+  Focus(&List());
+  List().SelectRows({List().Rows().RowOf("A-MIB")});
+  ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_REPORT_SELECTED));
+  ASSERT_EQ(wizards.size(), 1u);
+  EXPECT_FALSE(wizards[0].allModules);
+  EXPECT_EQ(wizards[0].modules, std::vector<std::string>{"A-MIB"});
+  ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_REPORT_ALL));
+  ASSERT_EQ(wizards.size(), 2u);
+  EXPECT_TRUE(wizards[1].allModules);
+  ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_QUERY_SELECTED));
+  ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_QUERY_ALL));
+  ASSERT_EQ(queries.size(), 2u);
+  EXPECT_EQ(queries[0], std::vector<std::string>{"A-MIB"});
+  EXPECT_TRUE(queries[1].empty()) << "all modules, no list";
+
+  // View Source opens the registered source in a source window, once.
+  List().SelectRows({List().Rows().RowOf("B-MIB")});
+  ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_MODULES_VIEW_SOURCE));
+  Focus(&List());
+  List().SelectRows({List().Rows().RowOf("B-MIB")});
+  ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_MODULES_VIEW_SOURCE));
+  const auto sources = Documents(atlas::kSourceDocName);
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0]->GetPathName().toStdString(), env_.Path("src/B-MIB.mib").string());
+}
+
+// The colours stored in the profile at start colour the source views; a
+// focused source view shows the editor panes and its caret in the frame.
+TEST_F(ModuleWindowsTest, SourceWindowsTakeTheStoredColoursAndTellTheFramesStatusBar) {
+  Start();
+  kx::editor::CSourceTokenInfoTableMfc stored;
+  stored.SetSize(33);
+  stored.At(10).SetForeground(0x00123456, false, true);
+  AppProfile profile(*app_);
+  stored.SaveProfile(profile);
+  CMainFrame &frame = Start();
+
+  ASSERT_TRUE(app_->OpenSource(QString::fromStdString(env_.Path("src/B-MIB.mib").string()), 3));
+  const auto sources = Documents(atlas::kSourceDocName);
+  ASSERT_EQ(sources.size(), 1u);
+  auto *view = dynamic_cast<atlas::CMibSourceView *>(sources[0]->Views().front());
+  ASSERT_NE(view, nullptr);
+  COLORREF colour = 0;
+  ASSERT_NE(view->GetTokenInfo(10), nullptr);
+  EXPECT_TRUE(view->GetTokenInfo(10)->GetForeground(colour, false));
+  EXPECT_EQ(colour, 0x00123456u);
+
+  view->Editor().SetCaretBlinking(false);
+  Focus(&view->Editor());
+  EXPECT_EQ(frame.GetStatusBar()->Indicators(), CMainFrame::EditorIndicators());
+  frame.UpdateCommands();
+  EXPECT_EQ(frame.GetStatusBar()->GetPaneText(1), "Ln 3, Col 1") << "line 3 from 1";
+
+  // The same path again: the open window only comes to the front.
+  view->SetCaretPosition(kx::editor::SourcePos(0, 1));
+  ASSERT_TRUE(app_->OpenSource(QString::fromStdString(env_.Path("src/B-MIB.mib").string()), 4));
+  EXPECT_EQ(Documents(atlas::kSourceDocName).size(), 1u);
+  EXPECT_EQ(view->Editor().Caret().line, 1);
+}
+
+// The dependency windows' host: groups by ids that are never given out
+// again, and list commands that go to the frame's starters.
+TEST_F(ModuleWindowsTest, DependencyWindowsReachGroupsAndStartersThroughTheFrame) {
+  CMainFrame &frame = Start();
+  atlas::IDependGroupHost *host = atlas::DependGroupHost();
+  ASSERT_NE(host, nullptr);
+  const atlas::DependGroupId first = host->OpenModuleInNewGroup({});
+  ASSERT_NE(first, 0u);
+  EXPECT_TRUE(host->IsGroupOpen(first));
+  host->SetGroupOrigin(first, "A-MIB");
+  EXPECT_EQ(host->GroupOrigin(first), "A-MIB");
+  const atlas::DependGroupId second = host->OpenModuleInNewGroup({});
+  const std::vector<atlas::DependGroupInfo> groups = host->OpenGroups();
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].id, first);
+  EXPECT_EQ(groups[1].id, second);
+  EXPECT_EQ(QString::fromStdString(groups[0].title), frame.GroupWindowTitles()[0]);
+
+  auto *closing = dynamic_cast<atlas::CMibGroupDoc *>(Documents("MIB Group")[0]);
+  ASSERT_NE(closing, nullptr);
+  closing->OnCloseDocument();
+  QApplication::processEvents();
+  EXPECT_FALSE(host->IsGroupOpen(first));
+  EXPECT_TRUE(host->GroupOrigin(first).empty());
+  const atlas::DependGroupId third = host->OpenModuleInNewGroup({});
+  EXPECT_NE(third, first);
+  EXPECT_NE(third, second);
+
+  std::vector<atlas::CModuleListCommands::ReportWizardRequest> wizards;
+  std::vector<std::vector<std::string>> queries;
+  RecordStarters(frame, wizards, queries);
+  host->RunModuleListCommand(atlas::kCmdWizardSelected, {"A-MIB", "B-MIB"});
+  host->RunModuleListCommand(atlas::kCmdQueryAll, {"A-MIB"});
+  ASSERT_EQ(wizards.size(), 1u);
+  EXPECT_EQ(wizards[0].modules, (std::vector<std::string>{"A-MIB", "B-MIB"}));
+  ASSERT_EQ(queries.size(), 1u);
+  EXPECT_EQ(queries[0], std::vector<std::string>{"A-MIB"});
+
+  // The bar's Dependency command opens a dependency window of the module.
+  Focus(&List());
+  List().SelectRows({List().Rows().RowOf("A-MIB")});
+  atlas::CDependDoc::InvalidFileReporter() = [](QWidget *) {};
+  ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_MODULES_DEPENDENCY));
+  ASSERT_TRUE(app_->OpenDependencies(QStringLiteral("A-MIB"), false)) << "the open window is reused";
+  const auto depends = Documents(atlas::kDependencyDocName);
+  ASSERT_EQ(depends.size(), 1u);
+  auto *dependency = dynamic_cast<atlas::CDependDoc *>(depends[0]);
+  ASSERT_NE(dependency, nullptr);
+  EXPECT_EQ(dependency->Input(), "A-MIB");
+}
+
+// The group view's groups open in the frame's group windows, and a group
+// dragged from it names its group to the group windows.
+TEST_F(ModuleWindowsTest, GroupViewOpensGroupWindowsOfTheFrame) {
+  CMainFrame &frame = Start();
+  atlas::CModuleGroupView &view = frame.ModuleBar()->GroupView();
+  ASSERT_EQ(view.Groups().NewGroup("Pair", {"A-MIB", "B-MIB"}), kx::GroupChange::Done);
+  view.FillTree();
+  EXPECT_EQ(frame.GroupNames(), std::vector<std::string>{"Pair"});
+  EXPECT_EQ(frame.GroupModules("Pair"), (std::vector<std::string>{"A-MIB", "B-MIB"}));
+  EXPECT_TRUE(frame.GroupModules("pair").empty()) << "found with its exact letter case";
+
+  EXPECT_TRUE(frame.GroupWindowTitles().isEmpty());
+  ASSERT_TRUE(frame.OpenGroupInNewWindow(QStringLiteral("Pair")));
+  ASSERT_TRUE(frame.OpenGroupInNewWindow(QString()));
+  EXPECT_EQ(frame.GroupWindowTitles().size(), 2);
+
+  QTreeWidgetItem *group = view.topLevelItem(0);
+  ASSERT_NE(group, nullptr);
+  std::unique_ptr<QMimeData> data = view.MakeDragData(group);
+  ASSERT_NE(data, nullptr);
+  kx::ui::CDragObject drag;
+  ASSERT_TRUE(drag.AttachMimeData(data.get()));
+  const kx::ui::DragItem *item = drag.GetNextItem();
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(atlas::GroupHost().groupOfDragItem);
+  EXPECT_EQ(atlas::GroupHost().groupOfDragItem(item->value1), "Pair");
+  drag.Free();
+}
+
+// A group window in front shows the group menu; without one the frame's own.
+TEST_F(ModuleWindowsTest, GroupWindowsShowTheirOwnMenuBar) {
+  CMainFrame &frame = Start();
+  auto titles = [&] {
+    QStringList texts;
+    for (QAction *action : frame.menuBar()->actions()) texts << action->text();
+    return texts;
+  };
+  EXPECT_EQ(titles(), (QStringList{"&File", "&View", "&Modules", "&Help"}));
+  ASSERT_TRUE(frame.OpenGroupInNewWindow(QString()));
+  QApplication::processEvents();
+  EXPECT_EQ(titles(), (QStringList{"&File", "&Edit", "&View", "&Modules", "&Window", "&Help"}));
+  QMenu *modules = frame.menuBar()->actions()[3]->menu();
+  ASSERT_NE(modules, nullptr);
+  QStringList items;
+  for (QAction *action : modules->actions())
+    if (!action->isSeparator()) items << action->text();
+  EXPECT_EQ(items, (QStringList{"&Remove", "&Store Selected To Group", "S&tore All To Group", "&Export",
+                                "MIB &Query", "Rep&ort Wizard", "Select &All", "&MIB Node Properties"}));
+  frame.UpdateCommands();
+  auto enabled = [&](int id) {
+    const std::vector<QAction *> actions = frame.Commands().Actions(id);
+    return !actions.empty() && actions.front()->isEnabled();
+  };
+  EXPECT_FALSE(enabled(kx::docview::ID_FILE_SAVE)) << "a group is never saved";
+  EXPECT_FALSE(enabled(32802)) << "nothing selected to remove";
+  EXPECT_TRUE(enabled(32877)) << "an empty group can be stored";
+  EXPECT_TRUE(enabled(32792));
+
+  (void)frame.CloseAllChildren(true);
+  QApplication::processEvents();
+  EXPECT_EQ(titles(), (QStringList{"&File", "&View", "&Modules", "&Help"}));
+}
+
+}  // namespace
+}  // namespace atlastest

@@ -1,0 +1,162 @@
+// Conch's start of a console tool in a terminal, and the hold mode.
+#include "conch/ConchLaunch.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/errors.h"
+#include "platform/lasterror.h"
+#include "platform/process.h"
+
+extern char **environ;
+
+namespace conch {
+
+namespace {
+
+std::string FindInPath(const std::string &name) {
+  if (name.empty()) return {};
+  if (name.find('/') != std::string::npos) {
+    std::error_code error;
+    std::string absolute = std::filesystem::absolute(name, error).string();
+    return !error && access(absolute.c_str(), X_OK) == 0 ? absolute : std::string();
+  }
+  const char *path = std::getenv("PATH");
+  std::string folders = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(start, end - start);
+    if (folder.empty()) folder = ".";
+    std::string candidate = folder + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate)) {
+      std::error_code error;
+      std::string absolute = std::filesystem::absolute(candidate, error).string();
+      return error ? candidate : absolute;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string OwnPath() {
+  std::error_code error;
+  std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  return error ? std::string("conch") : path;
+}
+
+std::vector<char *> Argv(const std::vector<std::string> &words) {
+  std::vector<char *> argv;
+  argv.reserve(words.size() + 1);
+  for (const std::string &word : words) argv.push_back(const_cast<char *>(word.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitParameters(const std::string &text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  char quote = 0;
+  for (char c : text) {
+    if (quote) {
+      if (c == quote)
+        quote = 0;
+      else
+        word += c;
+      continue;
+    }
+    if (c == ' ' || c == '\t') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+      continue;
+    }
+    inWord = true;
+    if (c == '"' || c == '\'')
+      quote = c;
+    else
+      word += c;
+  }
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
+std::string ToolText(const std::vector<std::string> &tool) {
+  std::string text;
+  for (const std::string &word : tool) {
+    if (!text.empty()) text += ' ';
+    bool blank = word.find_first_of(" \t") != std::string::npos;
+    text += blank ? "\"" + word + "\"" : word;
+  }
+  return text;
+}
+
+std::vector<std::string> TerminalArguments(const std::string &conchPath, const std::vector<std::string> &tool,
+                                           const std::string &parameters) {
+  std::vector<std::string> args = {"-e", conchPath, "--hold"};
+  args.insert(args.end(), tool.begin(), tool.end());
+  for (std::string &word : SplitParameters(parameters)) args.push_back(std::move(word));
+  return args;
+}
+
+std::string FindTerminal() {
+  const char *chosen = std::getenv("KORINEX_TERMINAL");
+  return FindInPath(chosen && *chosen ? chosen : "x-terminal-emulator");
+}
+
+bool LaunchInTerminal(const std::vector<std::string> &tool, const std::string &parameters, DWORD *error) {
+  std::string terminal = FindTerminal();
+  if (terminal.empty()) {
+    if (error) *error = ERROR_FILE_NOT_FOUND;
+    return false;
+  }
+  if (!kx::StartDetachedProcess(terminal, TerminalArguments(OwnPath(), tool, parameters))) {
+    if (error) *error = GetLastError();
+    return false;
+  }
+  return true;
+}
+
+int RunHold(const std::vector<std::string> &words) {
+  if (!words.empty()) {
+    std::vector<char *> argv = Argv(words);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, words[0].c_str(), nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+      std::printf("Can not run %s [error=%lu]\n", words[0].c_str(),
+                  static_cast<unsigned long>(kx::Win32ErrorFromErrno(rc)));
+    } else {
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      std::printf("\n[%s ended with exit code %d]\n", words[0].c_str(), code);
+    }
+  }
+  std::fflush(stdout);
+  const char *shell = std::getenv("SHELL");
+  std::string program = shell && *shell ? shell : "/bin/sh";
+  std::vector<std::string> shellWords = {program};
+  std::vector<char *> argv = Argv(shellWords);
+  execv(program.c_str(), argv.data());
+  // $SHELL named nothing runnable: the system shell still keeps the window.
+  if (program != "/bin/sh") {
+    shellWords = {"/bin/sh"};
+    argv = Argv(shellWords);
+    execv("/bin/sh", argv.data());
+  }
+  std::perror("conch");
+  return 127;
+}
+
+}  // namespace conch

@@ -1,0 +1,21 @@
+// conch: starts the console tool named on its command line in a terminal,
+// with parameters asked for in a one-line dialog. Inside that terminal it
+// runs again in hold mode to keep the window open after the tool ends.
+#include <QApplication>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "conch/ConchDlg.h"
+#include "conch/ConchLaunch.h"
+
+int main(int argc, char **argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--hold") == 0)
+    return conch::RunHold(std::vector<std::string>(argv + 2, argv + argc));
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Conch"));
+  // The tool and its fixed options, one word each, as the shortcut gives them.
+  conch::CconchDlg dialog(std::vector<std::string>(argv + 1, argv + argc));
+  dialog.exec();
+  return 0;
+}

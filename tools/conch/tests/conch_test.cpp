@@ -1,0 +1,262 @@
+// Conch: the parameters' words, the terminal's argument vector through a
+// recording terminal, the hold mode run by the real program with a recording
+// shell, the failure message, Cancel and the About box.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "conch/ConchDlg.h"
+#include "conch/ConchLaunch.h"
+#include "dialog_driver.h"
+#include "platform/process.h"
+#include "testsupport/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+std::string ReadFile(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class ConchTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("conch-test-" + std::to_string(getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    oldTerminal_ = Get("KORINEX_TERMINAL");
+  }
+  void TearDown() override {
+    if (oldTerminal_.empty())
+      unsetenv("KORINEX_TERMINAL");
+    else
+      setenv("KORINEX_TERMINAL", oldTerminal_.c_str(), 1);
+    fs::remove_all(folder_);
+  }
+  static std::string Get(const char *name) {
+    const char *value = std::getenv(name);
+    return value ? value : "";
+  }
+  // A script that writes its arguments, one per line, into LOG, writes its
+  // process id beside it and then runs BODY.
+  fs::path Recorder(const std::string &name, const fs::path &log, const std::string &body = "") {
+    fs::path script = folder_ / name;
+    std::ofstream out(script);
+    out << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << log.string() << ".tmp'\n"
+        << "echo $$ > '" << log.string() << ".pid'\n"
+        << "mv '" << log.string() << ".tmp' '" << log.string() << "'\n"
+        << body << "\n";
+    out.close();
+    fs::permissions(script, fs::perms::owner_all);
+    return script;
+  }
+  static bool WaitForFile(const fs::path &path) {
+    for (int i = 0; i < 1000 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(path);
+  }
+  fs::path folder_;
+  std::string oldTerminal_;
+};
+
+TEST(ConchWords, ParametersSplitAtBlanksWithQuotesGrouping) {
+  struct Case {
+    const char *text;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"'%s|' a;b \"c d\"", {"%s|", "a;b", "c d"}},
+      {"a|b & $HOME > out *", {"a|b", "&", "$HOME", ">", "out", "*"}},
+      {"x\"y z\"w", {"xy zw"}},
+      {"'it''s'", {"its"}},
+      {"\"\"", {""}},
+      {"tab\tsep", {"tab", "sep"}},
+      {"\"unclosed quote", {"unclosed quote"}},
+  };
+  for (const Case &c : cases) EXPECT_EQ(conch::SplitParameters(c.text), c.words) << c.text;
+  EXPECT_EQ(conch::ToolText({"/opt/my tools/dump", "-v"}), "\"/opt/my tools/dump\" -v");
+}
+
+TEST_F(ConchTest, OkStartsTheRecordingTerminalWithAnArgumentVector) {
+  const fs::path log = folder_ / "terminal.log";
+  setenv("KORINEX_TERMINAL", Recorder("terminal", log).c_str(), 1);
+  conch::CconchDlg dialog({"printf"});
+  EXPECT_EQ(dialog.Prompt(), QStringLiteral("Enter parameters for printf:"));
+  dialog.show();
+  QTest::keyClicks(dialog.ParametersEdit(), QStringLiteral("'%s|' a;b \"c d\""));
+  QTest::keyClick(dialog.ParametersEdit(), Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  ASSERT_TRUE(WaitForFile(log));
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  EXPECT_EQ(Lines(ReadFile(log)),
+            (std::vector<std::string>{"-e", self, "--hold", "printf", "%s|", "a;b", "c d"}));
+  // Nothing was run through a shell: no file named "d" or "b" appeared.
+  EXPECT_FALSE(fs::exists("b"));
+}
+
+TEST_F(ConchTest, EmptyParametersAddNothingAndAToolWithBlanksStaysOneWord) {
+  const fs::path log = folder_ / "terminal.log";
+  setenv("KORINEX_TERMINAL", Recorder("terminal", log).c_str(), 1);
+  conch::CconchDlg dialog({"/opt/my tools/dump", "-v"});
+  EXPECT_EQ(dialog.Prompt(), QStringLiteral("Enter parameters for \"/opt/my tools/dump\" -v:"));
+  dialog.accept();
+  ASSERT_TRUE(WaitForFile(log));
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  EXPECT_EQ(Lines(ReadFile(log)), (std::vector<std::string>{"-e", self, "--hold", "/opt/my tools/dump", "-v"}));
+}
+
+TEST_F(ConchTest, ConchDoesNotWaitForTheTerminal) {
+  const fs::path log = folder_ / "terminal.log";
+  const fs::path release = folder_ / "release";
+  // The terminal stays until the test lets it go.
+  setenv("KORINEX_TERMINAL",
+         Recorder("terminal", log, "while [ ! -e '" + release.string() + "' ]; do sleep 0.05; done").c_str(), 1);
+  conch::CconchDlg dialog({"sluice"});
+  dialog.accept();
+  ASSERT_TRUE(WaitForFile(fs::path(log.string() + ".pid")) && WaitForFile(log));
+  pid_t pid = std::stoi(ReadFile(fs::path(log.string() + ".pid")));
+  // The dialog has returned while the terminal still runs.
+  EXPECT_EQ(kill(pid, 0), 0);
+  std::ofstream(release).put('x');
+  for (int i = 0; i < 1000 && kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(kill(pid, 0), 0);
+}
+
+TEST_F(ConchTest, CancelStartsNothing) {
+  const fs::path log = folder_ / "terminal.log";
+  setenv("KORINEX_TERMINAL", Recorder("terminal", log).c_str(), 1);
+  conch::CconchDlg dialog({"printf"});
+  dialog.show();
+  QTest::keyClicks(dialog.ParametersEdit(), QStringLiteral("x"));
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_FALSE(dialog.isVisible());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(fs::exists(log));
+}
+
+TEST_F(ConchTest, AnAbsentTerminalIsReportedWithItsCode) {
+  setenv("KORINEX_TERMINAL", (folder_ / "no-such-terminal").c_str(), 1);
+  conch::CconchDlg dialog({"printf"});
+  QString shown;
+  QString caption;
+  kxtest::WhenModalShown([&](QWidget *box) {
+    caption = box->windowTitle();
+    for (QLabel *label : box->findChildren<QLabel *>())
+      if (label->text().startsWith(QStringLiteral("Can not run"))) shown = label->text();
+    box->close();
+  });
+  dialog.accept();
+  EXPECT_EQ(shown, QStringLiteral("Can not run printf [error=2]"));
+  EXPECT_EQ(caption, QStringLiteral("Error"));
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(ConchTest, AboutComesFromTheContextMenu) {
+  conch::CconchDlg dialog({"sluice"});
+  dialog.show();
+  QString product, version;
+  bool stillOpen = false;
+  kxtest::WhenPopupShown([&](QWidget *popup) {
+    auto *menu = qobject_cast<QMenu *>(popup);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("&About conch..."));
+    kxtest::WhenModalShown([&](QWidget *box) {
+      auto *about = dynamic_cast<conch::CAboutDlg *>(box);
+      ASSERT_NE(about, nullptr);
+      EXPECT_EQ(about->windowTitle(), QStringLiteral("About conch"));
+      product = about->Product();
+      version = about->Version();
+      EXPECT_FALSE(about->Notice().isEmpty());
+      about->accept();
+    }, 10000, &dialog);
+    menu->actions()[0]->trigger();
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), dialog.mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(&dialog, &event);
+  stillOpen = dialog.isVisible();
+  EXPECT_EQ(product, QStringLiteral("Korinex 64-bit Conch utility"));
+  EXPECT_EQ(version, QStringLiteral("Version 2.0 Build 100"));
+  EXPECT_TRUE(stillOpen);
+}
+
+// The real program in hold mode: the tool runs with its words, its end line
+// follows, then the recording shell takes the process over.
+TEST_F(ConchTest, HoldModeRunsTheToolThenTheShell) {
+  const fs::path conch = ProgramFolder() / "conch";
+  const fs::path shellLog = folder_ / "shell.log";
+  const fs::path shell = Recorder("shell", shellLog);
+  struct Case {
+    std::vector<std::string> words;
+    std::string output;
+  } cases[] = {
+      {{"printf", "%s|", "a;b", "c d"}, "a;b|c d|\n[printf ended with exit code 0]\n"},
+      {{"sh", "-c", "exit 3"}, "\n[sh ended with exit code 3]\n"},
+      {{"no-such-tool-here"}, "Can not run no-such-tool-here [error=2]\n"},
+      {{}, ""},
+  };
+  for (const Case &c : cases) {
+    fs::remove(shellLog);
+    std::vector<std::string> args = {"/usr/bin/env", "SHELL=" + shell.string(), conch.string(), "--hold"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    kxtest::ProgramOutput result = kxtest::RunProgram(args);
+    EXPECT_EQ(result.text, c.output) << c.words.size();
+    // The shell replaced Conch: same process, started with no arguments.
+    ASSERT_TRUE(fs::exists(shellLog));
+    EXPECT_EQ(ReadFile(shellLog), "");
+  }
+}
+
+// The whole road: the dialog starts a terminal that runs what it was given,
+// which is Conch in hold mode running the tool.
+TEST_F(ConchTest, TheTerminalRunsConchWhichRunsTheTool) {
+  const fs::path output = folder_ / "out.txt";
+  const fs::path terminal = folder_ / "terminal";
+  {
+    std::ofstream out(terminal);
+    // "-e PROGRAM ARGS...": run it, as a terminal emulator does.
+    out << "#!/bin/sh\nshift\nSHELL=/bin/true exec \"$@\" > '" << output.string() << "' 2>&1\n";
+  }
+  fs::permissions(terminal, fs::perms::owner_all);
+  setenv("KORINEX_TERMINAL", terminal.c_str(), 1);
+  // The test binary stands in for Conch's own path; hold mode is Conch's, so
+  // the launch is checked through the real program here.
+  std::vector<std::string> args = conch::TerminalArguments((ProgramFolder() / "conch").string(), {"printf"},
+                                                           "'%s|' a;b \"c d\"");
+  kx::Process process;
+  ASSERT_TRUE(process.Start(terminal.string(), args));
+  ASSERT_TRUE(process.Wait(30000));
+  EXPECT_EQ(ReadFile(output), "a;b|c d|\n[printf ended with exit code 0]\n");
+}
+
+}  // namespace
