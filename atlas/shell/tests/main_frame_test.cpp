@@ -389,5 +389,4 @@ TEST_F(AtlasShellTest, QueryCommandsShowTheQueryWindowOverTheResultsPages) {
   EXPECT_EQ(page1->SelectedRows().size(), 2u);
 }
 
-}  // namespace
 }  // namespace atlastest
