@@ -43,8 +43,14 @@ kx::docview::Profile *AppProfile() {
   return app ? &app->GetProfile() : nullptr;
 }
 
+CDetailsBar::QueryListFactory &ListFactory() {
+  static CDetailsBar::QueryListFactory factory;
+  return factory;
+}
+
 QTreeView *MakeQueryList(QWidget *parent, int id, const char *name) {
-  auto *list = new QTreeView(parent);
+  QTreeView *list = ListFactory() ? ListFactory()(parent) : nullptr;
+  if (!list) list = new QTreeView(parent);
   list->setObjectName(QString::fromLatin1(name));
   kx::docview::SetControlId(list, id);
   list->setRootIsDecorated(false);
@@ -55,6 +61,10 @@ QTreeView *MakeQueryList(QWidget *parent, int id, const char *name) {
 }
 
 }  // namespace
+
+void CDetailsBar::SetQueryListFactory(QueryListFactory factory) {
+  ListFactory() = std::move(factory);
+}
 
 CDetailsBar::CDetailsBar(QWidget *parent) : CKXSCBar(parent) {
   activeCompareDocument = [this] { return DefaultCompareDocument(); };

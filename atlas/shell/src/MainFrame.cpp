@@ -24,6 +24,9 @@
 #include "atlasshell/ListCommandHost.h"
 #include "atlasshell/MainCommands.h"
 #include "atlasshell/PrefPages.h"
+#include "atlasshell/QueryWindows.h"
+#include "atlasqueryui/MibQueryDlg.h"
+#include "atlasqueryui/MibQueryResultsView.h"
 #include "atlasshell/SmallDialogs.h"
 #include "atlasshell/SplashWnd.h"
 #include "atlasrfcui/RfcWizard.h"
@@ -77,7 +80,7 @@ QString PlainText(const char *text) {
 constexpr int kMostNamedPanes = 8;
 
 // The commands of later windows: shown, disabled until those windows land.
-constexpr int kLaterCommands[] = {32803, 32882, 32878, 32881, 32800, 32771,
+constexpr int kLaterCommands[] = {32882, 32878, 32881, 32800, 32771,
                                   32772, 32790, 32831, 32896, 32901, 32804, 32931, 32850, 32851, 32837,
                                   32986, 32935, 33002, 32798, 32796, 32797, 32815, 32795};
 
@@ -92,7 +95,13 @@ CMainFrame::CMainFrame(CAtlasApp &app, const QString &programFile)
   GetStatusBar()->setMinimumHeight(21);
   listCommands_ = std::make_unique<CListCommandHost>(app_, *this);
   BuildToolBar();
+  InstallQueryResultsPages();
   CreateBars();
+  queryWindows_ = std::make_unique<CQueryWindows>(app_, *this);
+  // The lists' query commands show the query window over their modules.
+  listCommands_->Commands().mibQuery = [this](const IModuleList *list, const std::vector<std::string> &modules) {
+    (void)queryWindows_->Show(list ? &modules : nullptr);
+  };
   HookModuleWindows();
   MapCommands();
   SetDefaultMenuBuilder([this](QMenuBar *menuBar) { BuildMenu(menuBar); });
@@ -114,6 +123,7 @@ CMainFrame::CMainFrame(CAtlasApp &app, const QString &programFile)
 }
 
 CMainFrame::~CMainFrame() {
+  queryWindows_.reset();
   if (Shell() == this) SetShellServices(nullptr);
   UnhookModuleWindows();
 }
@@ -300,6 +310,7 @@ void CMainFrame::MapCommands() {
     ui.Enable(listCommands_->Commands().IsCommandAvailable(ID_REPORT_WIZARD_ALL));
   });
   OnCommand(ID_RFC_EXTRACT_WIZARD, [this] { RunRfcExtractWizard(); });
+  OnCommand(ID_MIB_QUERY, [this] { (void)queryWindows_->Show(nullptr); });
   OnCommand(ID_FILE_COMPARE, [this] { app_.OnFileCompare(); });
 }
 
@@ -370,6 +381,13 @@ bool CMainFrame::OnCmdMsg(int id, CommandCode code, kx::qt::CommandUi *ui) {
   // is in it, before the active document's view.
   QWidget *focus = QApplication::focusWidget();
   if (moduleBar_ && focus && moduleBar_->isAncestorOf(focus) && moduleBar_->OnCmdMsg(id, code, ui)) return true;
+  // Select All on a query results page selects every row.
+  if (auto *results = dynamic_cast<CMibQueryResultsView *>(QApplication::focusWidget());
+      results && id == ID_EDIT_SELECT_ALL) {
+    if (code == CommandCode::kExecute) (void)results->RunCommand(CMibQueryResultsView::ID_SELECT_ALL);
+    if (code == CommandCode::kUpdate && ui) ui->Enable(!results->Rows().empty());
+    return true;
+  }
   return MdiFrame::OnCmdMsg(id, code, ui);
 }
 
@@ -390,6 +408,11 @@ bool CMainFrame::SaveLayout() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event) {
+  // A running query holds modules under live nodes: closing waits for it.
+  if (queryWindows_ && queryWindows_->IsRunning()) {
+    event->ignore();
+    return;
+  }
   MdiFrame::closeEvent(event);
   if (event->isAccepted() && !layoutSaved_) (void)SaveLayout();
 }

@@ -12,6 +12,12 @@
 #include "atlas_shell_fixture.h"
 #include "atlascommon/ExportFiles.h"
 #include "atlasdetails/DetailsView.h"
+#include "atlasqueryui/MibQueryDlg.h"
+#include "atlasqueryui/MibQueryResultsView.h"
+#include "atlasqueryui/QueryHost.h"
+#include "atlasshell/ListCommandHost.h"
+#include "atlasshell/QueryWindows.h"
+#include "kxui/FlatTabCtrl.h"
 #include "atlascomparegui/CompareDialogs.h"
 #include "atlascomparegui/CompareDoc.h"
 #include "atlascomparegui/CompareFrame.h"
@@ -100,8 +106,8 @@ TEST_F(AtlasShellTest, MenuToolBarAndKeysOfTheFrame) {
   for (const Key &key : keys) EXPECT_EQ(frame.Commands().Shortcut(key.id), key.keys) << key.id;
 
   // Later windows' commands show disabled; the frame's own are enabled.
-  for (int id : {32803, 32771, 32804}) EXPECT_FALSE(Enabled(frame, id)) << id;
-  for (int id : {32823, 32779, 32778, 32900, 57664, 33010, 32906}) EXPECT_TRUE(Enabled(frame, id)) << id;
+  for (int id : {32771, 32804}) EXPECT_FALSE(Enabled(frame, id)) << id;
+  for (int id : {32823, 32803, 32779, 32778, 32900, 57664, 33010, 32906}) EXPECT_TRUE(Enabled(frame, id)) << id;
 }
 
 TEST_F(AtlasShellTest, StatusPaneSetsSwapAndShowLineAndColumn) {
@@ -319,6 +325,68 @@ TEST_F(AtlasShellTest, CompareCommandOpensAWindowForTheChosenFiles) {
   EXPECT_EQ(status->GetPaneText(3), QStringLiteral("Orphans: 0"));
   const QFontMetrics metrics(status->font());
   EXPECT_GE(status->PaneWidth(1), metrics.horizontalAdvance(QStringLiteral("Mismatches: 0")));
+}
+
+TEST_F(AtlasShellTest, QueryCommandsShowTheQueryWindowOverTheResultsPages) {
+  CMainFrame &frame = Start();
+  frame.show();
+  atlas::CDetailsBar *bar = frame.DetailsBar();
+  auto *page1 = dynamic_cast<atlas::CMibQueryResultsView *>(bar->GetQueryResultsView1());
+  auto *page2 = dynamic_cast<atlas::CMibQueryResultsView *>(bar->GetQueryResultsView2());
+  ASSERT_NE(page1, nullptr);
+  ASSERT_NE(page2, nullptr);
+
+  // The plain command: the registered modules; the window is made once.
+  ASSERT_TRUE(frame.ExecuteCommand(atlas::ID_MIB_QUERY));
+  atlas::CMibQueryDlg *dialog = frame.QueryWindows().Dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->parentWidget(), &frame);
+  dialog->reject();
+  EXPECT_FALSE(dialog->isVisible());
+
+  // A list's query command: its modules.
+  atlas::CModuleListCommands &commands = frame.ListCommands().Commands();
+  EXPECT_TRUE(commands.IsCommandAvailable(32883));
+  commands.mibQuery(nullptr, {});
+  EXPECT_EQ(frame.QueryWindows().Dialog(), dialog);
+  EXPECT_TRUE(dialog->isVisible());
+  struct Rows : atlas::IModuleList {
+    int GetItemCount() const override { return 2; }
+    std::string GetItemText(int item) const override { return item ? "x" : "IF-MIB"; }
+    std::string GetItemLoadName(int item) const override { return item ? "SmiFile:/db/x.smidb" : "IF-MIB"; }
+    bool IsFileModule(int item) const override { return item == 1; }
+    bool IsItemSelected(int) const override { return true; }
+  } rows;
+  ASSERT_TRUE(commands.OnListCommand(32883, &rows));
+  ASSERT_NE(dialog->Query(), nullptr);
+  EXPECT_EQ(dialog->Query()->scope, atlas::CMibQueryFilterContainer::kCustom);
+  EXPECT_EQ(dialog->Query()->modules.size(), 2u);
+
+  // A run's page: the bar shown, the page in front.
+  frame.ShowControlBar(bar, false, false);
+  atlas::MibQueryHost &host = atlas::QueryHost();
+  ASSERT_TRUE(host.resultsPage);
+  EXPECT_EQ(host.resultsPage(2), page2);
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_EQ(bar->TabControl()->GetActiveTab(), 2);
+  EXPECT_EQ(host.resultsPage(1), page1);
+  EXPECT_EQ(bar->TabControl()->GetActiveTab(), 1);
+  EXPECT_EQ(host.mainWindow(), &frame);
+  EXPECT_TRUE(host.openGroups().empty());
+
+  // Select All on a focused results page selects its rows.
+  page1->SetResults({{"ifIndex", "1.3.6.1.2.1.2.2.1.1", "IF-MIB", false, 20}, {"ifDescr", "1.3", "IF-MIB"}});
+  dialog->reject();
+  frame.activateWindow();
+  QApplication::setActiveWindow(&frame);
+  QApplication::processEvents();
+  page1->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  ASSERT_TRUE(page1->isVisible());
+  ASSERT_TRUE(page1->hasFocus());
+  ASSERT_TRUE(frame.ExecuteCommand(kx::docview::ID_EDIT_SELECT_ALL));
+  EXPECT_EQ(page1->SelectedRows().size(), 2u);
 }
 
 }  // namespace atlastest

@@ -76,6 +76,12 @@ class CDetailsBar : public kx::ui::CKXSCBar, public kx::ui::CDetailsBarInterface
   kx::ui::CKXFlatTabCtrl *TabControl() const { return tabs_; }
   kx::ui::CSizeSplitterWnd *CompareSplitter() const { return splitter_; }
 
+  // What makes the two query result pages (a list of the query windows'
+  // library, installed by the program before the bar is created); plain
+  // lists without one.
+  using QueryListFactory = std::function<QTreeView *(QWidget *parent)>;
+  static void SetQueryListFactory(QueryListFactory factory);
+
   // Where the bar finds the active compare document; the default asks the
   // main frame's active child frame for its active document.
   std::function<ICompareDetailsSource *()> activeCompareDocument;

@@ -29,6 +29,7 @@ namespace atlas {
 class CAtlasApp;
 class CDependWindowsHost;
 class CListCommandHost;
+class CQueryWindows;
 class CModuleList;
 struct MenuItem;
 struct RfcWizardContext;
@@ -76,6 +77,8 @@ class CMainFrame : public kx::docview::MdiFrame,
   QString UserManualPath() const { return userManualPath_; }
   // The module lists' export, report and query starters.
   CListCommandHost &ListCommands() const { return *listCommands_; }
+  // The MIB query window and its host.
+  CQueryWindows &QueryWindows() const { return *queryWindows_; }
 
   // Whether the manual can be opened: the file exists and the desktop names
   // a program for PDF files.
@@ -165,6 +168,7 @@ class CMainFrame : public kx::docview::MdiFrame,
   std::vector<QString> paneTexts_;
   mutable std::optional<QString> pdfViewer_;
   std::unique_ptr<CListCommandHost> listCommands_;
+  std::unique_ptr<CQueryWindows> queryWindows_;
   std::unique_ptr<CDependWindowsHost> dependHost_;
 };
 
