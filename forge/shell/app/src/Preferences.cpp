@@ -19,6 +19,7 @@
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/MainFrame.h"
+#include "forgespelling/Ssce.h"
 #include "kxqt/FileDialogs.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/Archive.h"
@@ -517,10 +518,14 @@ CPreferencesOptionsPage::CPreferencesOptionsPage(PreferencesHost host)
   }
   auto *spelling = new QGroupBox(QStringLiteral("Spell ch&ecker"), this);
   auto *spellLayout = new QVBoxLayout(spelling);
-  // The spelling engine's own dialogs come with the source views.
-  for (const char *text : {"O&ptions", "&Dictionaries"}) {
-    auto *button = new QPushButton(QString::fromLatin1(text), spelling);
-    button->setEnabled(false);
+  // The spelling engine's own dialogs; without a dictionary there is nothing to set.
+  const bool dictionary = SSCE_GetSid() >= 0;
+  auto *spellOptions = new QPushButton(QStringLiteral("O&ptions"), spelling);
+  connect(spellOptions, &QPushButton::clicked, this, [this] { (void)SSCE_OptionsDlg(this); });
+  auto *dictionaries = new QPushButton(QStringLiteral("&Dictionaries"), spelling);
+  connect(dictionaries, &QPushButton::clicked, this, [this] { (void)SSCE_EditLexDlg(this); });
+  for (QPushButton *button : {spellOptions, dictionaries}) {
+    button->setEnabled(dictionary);
     spellLayout->addWidget(button);
   }
   spellLayout->addStretch(1);
