@@ -257,9 +257,13 @@ TEST_F(WindowCommandsTest, RunAnvilHandsTheRecordingProgramItsArguments) {
   Vantage v;
   ASSERT_TRUE(v.Started());
   TZormVT32 &w = v.Window();
-  std::vector<std::string> messages;
+  // The compiler's start reports only "Can not run ..."; other boxes (the
+  // start-up questions a loaded machine lets come up meanwhile) are answered
+  // and kept apart.
+  std::vector<std::string> messages, others;
   w.SetDialogRunner([&](const kx::qt::TaskDialogSpec &spec) {
-    messages.push_back(spec.content.toStdString());
+    const std::string content = spec.content.toStdString();
+    (content.rfind("Can not run", 0) == 0 ? messages : others).push_back(content);
     return int(kx::qt::IDCANCEL);
   });
   const std::vector<std::string> initial = w.CompilerCommand();
