@@ -9,6 +9,7 @@
 #include "atlasdocs/GroupPane.h"
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasdocs/MibGroupViews.h"
+#include "kxui/CommandMenu.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/DocTemplate.h"
@@ -156,20 +157,8 @@ bool CMibGroupChildFrame::OnDropFiles(const QStringList &paths) {
   return true;
 }
 
-namespace {
-
-QStringList LocalFiles(const QMimeData *data) {
-  QStringList paths;
-  if (data && data->hasUrls())
-    for (const QUrl &url : data->urls())
-      if (url.isLocalFile()) paths << url.toLocalFile();
-  return paths;
-}
-
-}  // namespace
-
 void CMibGroupChildFrame::dragEnterEvent(QDragEnterEvent *event) {
-  if (LocalFiles(event->mimeData()).isEmpty()) {
+  if (kx::ui::DroppedLocalFiles(event->mimeData()).isEmpty()) {
     kx::docview::ChildFrame::dragEnterEvent(event);
     return;
   }
@@ -177,7 +166,7 @@ void CMibGroupChildFrame::dragEnterEvent(QDragEnterEvent *event) {
 }
 
 void CMibGroupChildFrame::dragMoveEvent(QDragMoveEvent *event) {
-  if (LocalFiles(event->mimeData()).isEmpty()) {
+  if (kx::ui::DroppedLocalFiles(event->mimeData()).isEmpty()) {
     kx::docview::ChildFrame::dragMoveEvent(event);
     return;
   }
@@ -185,7 +174,7 @@ void CMibGroupChildFrame::dragMoveEvent(QDragMoveEvent *event) {
 }
 
 void CMibGroupChildFrame::dropEvent(QDropEvent *event) {
-  const QStringList paths = LocalFiles(event->mimeData());
+  const QStringList paths = kx::ui::DroppedLocalFiles(event->mimeData());
   if (paths.isEmpty()) {
     kx::docview::ChildFrame::dropEvent(event);
     return;

@@ -3,6 +3,8 @@
 
 #include <QDrag>
 #include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -53,6 +55,14 @@ bool OfferCopyForKinds(QDropEvent *event, std::initializer_list<int> kinds) {
   }
   event->ignore();
   return false;
+}
+
+QStringList DroppedLocalFiles(const QMimeData *data) {
+  QStringList paths;
+  if (data && data->hasUrls())
+    for (const QUrl &url : data->urls())
+      if (url.isLocalFile()) paths << url.toLocalFile();
+  return paths;
 }
 
 void RunDrag(QWidget *source, std::unique_ptr<QMimeData> data, const QPixmap &picture) {

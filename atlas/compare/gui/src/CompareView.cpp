@@ -13,6 +13,7 @@
 #include "atlascommon/ShellServices.h"
 #include "atlascomparegui/CompareFrame.h"
 #include "atlasmodules/ModuleDrag.h"
+#include "kxui/CommandMenu.h"
 #include "kxdocview/CommandTarget.h"
 #include "kxqt/IconSet.h"
 #include "kxui/TreeNotify.h"
@@ -20,18 +21,6 @@
 namespace atlas {
 
 using kx::ui::HTREEITEM;
-
-namespace {
-
-QStringList LocalFiles(const QMimeData *data) {
-  QStringList paths;
-  if (data && data->hasUrls())
-    for (const QUrl &url : data->urls())
-      if (url.isLocalFile()) paths << url.toLocalFile();
-  return paths;
-}
-
-}  // namespace
 
 CMibCompareView::CMibCompareView(QWidget *parent) : kx::ui::CKXTreeView(parent) {
   kx::ui::CKXTreeCtrl &tree = GetTreeCtrl();
@@ -278,7 +267,7 @@ void CMibCompareView::dragEnterEvent(QDragEnterEvent *event) {
     event->acceptProposedAction();
     return;
   }
-  if (!LocalFiles(data).isEmpty()) {
+  if (!kx::ui::DroppedLocalFiles(data).isEmpty()) {
     event->acceptProposedAction();
     return;
   }
@@ -297,7 +286,7 @@ void CMibCompareView::dragMoveEvent(QDragMoveEvent *event) {
     }
     return;
   }
-  if (!LocalFiles(data).isEmpty()) {
+  if (!kx::ui::DroppedLocalFiles(data).isEmpty()) {
     event->acceptProposedAction();
     return;
   }
@@ -351,7 +340,7 @@ void CMibCompareView::dropEvent(QDropEvent *event) {
     }
     return;
   }
-  const QStringList paths = LocalFiles(data);
+  const QStringList paths = kx::ui::DroppedLocalFiles(data);
   if (paths.isEmpty()) {
     event->ignore();
     return;

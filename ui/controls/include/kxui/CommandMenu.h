@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
+#include <QStringList>
 
 class QDropEvent;
 #include <initializer_list>
@@ -31,6 +32,8 @@ KXUI_API void RunDrag(QWidget *source, std::unique_ptr<QMimeData> data, const QP
 // copy when it carries this process's drag data of one of KINDS, refused
 // otherwise. True when offered.
 KXUI_API bool OfferCopyForKinds(QDropEvent *event, std::initializer_list<int> kinds);
+// The local files a drop from the desktop carries (other addresses left out).
+KXUI_API QStringList DroppedLocalFiles(const QMimeData *data);
 
 // The picture of a registered module in the module lists: compiled or not,
 // with the mark of a module whose source is not known.
