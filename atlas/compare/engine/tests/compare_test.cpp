@@ -2,12 +2,14 @@
 // and its edited revision (one planned change per definition), an SMIv1 pair
 // with traps, libsmi's smidiff as the judge of which definitions changed, and
 // every corpus module against its own second compilation.
+#include "atlascompare/Compare.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <regex>
@@ -15,15 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "atlascompare/Compare.h"
 #include "atlascompare/CompareDocument.h"
-#include "atlascompare/SessionFile.h"
 #include "atlascompare/CompareNode.h"
 #include "atlascompare/IgnoreFilter.h"
+#include "atlascompare/SessionFile.h"
+#include "revision_pairs.h"
 #include "testsupport/run_program.h"
 #include "testsupport/source_tree.h"
 #include "testsupport/temp_env.h"
-#include "revision_pairs.h"
 #include "vault/vault.h"
 
 namespace {
@@ -78,6 +79,11 @@ TEST(CompareRevisions, EachPlannedChangeGivesItsCode) {
       {"KX-COMPARE-MIB", "kxLong", {}, CMP_DESCRIPTION},
       {"KX-COMPARE-MIB", "kxCompareMIB", {}, CMP_REVISIONS},
       {"KX-COMPARE-MIB", "kxCompareMIB", {13}, CMP_MATCH},
+      // An identity whose REFERENCE and revisions both differ: the
+      // REFERENCE first, the revisions once it is ignored.
+      {"KX-COMPARE-IDENT-MIB", "kxCompareIdent", {}, CMP_REFERENCE},
+      {"KX-COMPARE-IDENT-MIB", "kxCompareIdent", {7}, CMP_REVISIONS},
+      {"KX-COMPARE-IDENT-MIB", "kxCompareIdent", {7, 13}, CMP_MATCH},
       {"KX-COMPARE-MIB", "kxSyntaxDescr", {}, CMP_SYNTAX_SIZES},
       {"KX-COMPARE-MIB", "kxSyntaxDescr", {16}, CMP_DESCRIPTION},
       {"KX-COMPARE-MIB", "kxGroup", {}, CMP_OBJECTS},
@@ -255,7 +261,8 @@ std::set<std::string> SmidiffNames(const std::string &module, const std::string 
   static const std::regex kDiffLine(R"(^\S+:\d+ (.*)$)");
   static const std::regex kName("`([A-Za-z][A-Za-z0-9-]*)'");
   // Messages about a member of a group or an index name the group or row.
-  static const std::regex kMember("member `[^']*' (?:added to|removed from) group `([^']*)'|index of `([^']*)'");
+  static const std::regex kMember(
+      "member `[^']*' (?:added to|removed from) group `([^']*)'|index of `([^']*)'");
   size_t start = 0;
   while (start < output.size()) {
     size_t end = output.find('\n', start);
@@ -290,7 +297,10 @@ TEST(CompareRevisions, ChangedDefinitionsAreThoseSmidiffReports) {
     std::set<std::string> notDiffed;
   };
   const Case cases[] = {
-      {"KX-COMPARE-MIB", "kxCompareMIB", {{"kxSame", "kxCompliance"}}, {"kxCapabilities", "kxLongerEntry", "kxCompliance3"}},
+      {"KX-COMPARE-MIB",
+       "kxCompareMIB",
+       {{"kxSame", "kxCompliance"}},
+       {"kxCapabilities", "kxLongerEntry", "kxCompliance3"}},
       {"KX-COMPARE-V1-MIB", "", {}, {}},
   };
   for (const Case &c : cases) {
@@ -357,7 +367,8 @@ bool IsLoaded(const std::string &loadName) {
 }
 
 TEST(CompareDocument, LoadsComparesSavesAndReopens) {
-  const std::string left = DatabasePath("left", "KX-COMPARE-MIB"), right = DatabasePath("right", "KX-COMPARE-MIB");
+  const std::string left = DatabasePath("left", "KX-COMPARE-MIB"),
+                    right = DatabasePath("right", "KX-COMPARE-MIB");
   fs::path session = RevisionPairs::Path("pair.mibcs");
   int mismatches = 0;
   {
@@ -401,7 +412,8 @@ TEST(CompareDocument, FailedLoadsAndDamagedSessions) {
   EXPECT_FALSE(IsLoaded("SmiFile:" + DatabasePath("right", "KX-COMPARE-MIB")));
 
   // A session that cuts off, or names a missing file, opens nothing.
-  std::string good = atlas::WriteCompareSession("SmiFile:" + DatabasePath("left", "KX-COMPARE-MIB"), "SmiFile:" + missing);
+  std::string good =
+      atlas::WriteCompareSession("SmiFile:" + DatabasePath("left", "KX-COMPARE-MIB"), "SmiFile:" + missing);
   struct Case {
     std::string bytes;
     bool incorrect;

@@ -29,8 +29,8 @@ struct Details {
   std::string left, right;
 };
 
-Details Write(const LoadedPair &pair, const char *name, int mode, bool dropLeft = false, bool dropRight = false,
-              const IgnoreList *ignore = nullptr) {
+Details Write(const LoadedPair &pair, const char *name, int mode, bool dropLeft = false,
+              bool dropRight = false, const IgnoreList *ignore = nullptr) {
   hVltNode left = dropLeft ? nullptr : VltMapStrToNode((pair.Left() + "." + name).c_str());
   hVltNode right = dropRight ? nullptr : VltMapStrToNode((pair.Right() + "." + name).c_str());
   CCompare compare;
@@ -45,8 +45,12 @@ Details Write(const LoadedPair &pair, const char *name, int mode, bool dropLeft 
 }
 
 // Labels as the tables give them, with the grey and default colour around.
-std::string L(const std::string &label) { return "\\cf3 " + label + "\\cf0 "; }
-std::string Red(const std::string &text) { return "\\cf1 " + text + "\\cf0 "; }
+std::string L(const std::string &label) {
+  return "\\cf3 " + label + "\\cf0 ";
+}
+std::string Red(const std::string &text) {
+  return "\\cf1 " + text + "\\cf0 ";
+}
 const std::string P = "\\par ";
 
 TEST(CompareDetails, ObjectTypeInEachMode) {
@@ -59,12 +63,12 @@ TEST(CompareDetails, ObjectTypeInEachMode) {
                              L("Max access:\\tab\\tab") + "read-only" + P;
   // DESCRIPTION by character: the common part uncoloured, the rest red,
   // inside the fixed-pitch font.
-  const std::string statusDescrLeft = L("Status:\\tab\\tab\\tab") + Red("current" + P) +
-                                      L("Description:\\tab\\tab") + "\\cf0 \\f1 Status and description change" +
-                                      "\\cf0 " + Red("." + P + "\\f0 ");
-  const std::string statusDescrRight = L("Status:\\tab\\tab\\tab") + Red("deprecated" + P) +
-                                       L("Description:\\tab\\tab") + "\\cf0 \\f1 Status and description change" +
-                                       "\\cf0 " + Red("d." + P + "\\f0 ");
+  const std::string statusDescrLeft =
+      L("Status:\\tab\\tab\\tab") + Red("current" + P) + L("Description:\\tab\\tab") +
+      "\\cf0 \\f1 Status and description change" + "\\cf0 " + Red("." + P + "\\f0 ");
+  const std::string statusDescrRight =
+      L("Status:\\tab\\tab\\tab") + Red("deprecated" + P) + L("Description:\\tab\\tab") +
+      "\\cf0 \\f1 Status and description change" + "\\cf0 " + Red("d." + P + "\\f0 ");
   Details all = Write(pair, "kxStatusDescr", DETAILS_ALL);
   EXPECT_EQ(all.left, common + statusDescrLeft);
   EXPECT_EQ(all.right, common + statusDescrRight);
@@ -86,18 +90,19 @@ TEST(CompareDetails, ModuleIdentityRevisions) {
   LoadedPair pair("KX-COMPARE-MIB");
   ASSERT_TRUE(pair.Loaded());
   auto revisions = [&](const std::string &tail) {
-    return L("Revisions:\\tab\\tab\\tab") + P + L("\\tab Revision 1:\\par ") + L("\\tab\\tab Date:\\tab\\tab") +
-           "202601010000Z" + P + L("\\tab\\tab Description:\\tab") + "\\cf0 \\f1 First\\cf0 " + Red(tail);
+    return L("Revisions:\\tab\\tab\\tab") + P + L("\\tab Revision 1:\\par ") +
+           L("\\tab\\tab Date:\\tab\\tab") + "202601010000Z" + P + L("\\tab\\tab Description:\\tab") +
+           "\\cf0 \\f1 First\\cf0 " + Red(tail);
   };
   Details differences = Write(pair, "kxCompareMIB", DETAILS_DIFFERENCES);
   EXPECT_EQ(differences.left, revisions("." + P + "\\f0 "));
   EXPECT_EQ(differences.right, revisions(" revision." + P + "\\f0 "));
-  const std::string matching = L("Name:\\tab\\tab\\tab") + "kxCompareMIB" + P + L("O.I.D:\\tab\\tab\\tab") +
-                               "1.3.6.1.4.1.99901" + P + L("Type:\\tab\\tab\\tab") + "MODULE-IDENTITY" + P +
-                               L("Last updated:\\tab\\tab") + "202601010000Z" + P + L("Organization:\\tab\\tab") +
-                               "\\f1 Example" + P + "\\f0 " + L("Contact:\\tab\\tab\\tab") + "\\f1 nobody" + P +
-                               "\\f0 " + L("Description:\\tab\\tab") + "\\f1 Fixture for the module comparison." +
-                               P + "\\f0 ";
+  const std::string matching =
+      L("Name:\\tab\\tab\\tab") + "kxCompareMIB" + P + L("O.I.D:\\tab\\tab\\tab") + "1.3.6.1.4.1.99901" + P +
+      L("Type:\\tab\\tab\\tab") + "MODULE-IDENTITY" + P + L("Last updated:\\tab\\tab") + "202601010000Z" + P +
+      L("Organization:\\tab\\tab") + "\\f1 Example" + P + "\\f0 " + L("Contact:\\tab\\tab\\tab") +
+      "\\f1 nobody" + P + "\\f0 " + L("Description:\\tab\\tab") + "\\f1 Fixture for the module comparison." +
+      P + "\\f0 ";
   EXPECT_EQ(Write(pair, "kxCompareMIB", DETAILS_MATCHING).left, matching);
   Details all = Write(pair, "kxCompareMIB", DETAILS_ALL);
   EXPECT_NE(all.left.find(revisions("." + P + "\\f0 ")), std::string::npos);
@@ -119,8 +124,8 @@ TEST(CompareDetails, ComplianceWithTwoModuleClausesAgainstOne) {
   EXPECT_EQ(differences.left, clauses(Red("SNMPv2-MIB" + P), Red("snmpGroup" + P)));
   EXPECT_EQ(differences.right, clauses(P, P));
   const std::string matching = L("Name:\\tab\\tab\\tab") + "kxCompliance2" + P + L("O.I.D:\\tab\\tab\\tab") +
-                               "1.3.6.1.4.1.99901.2.5" + P + L("Type:\\tab\\tab\\tab") + "MODULE-COMPLIANCE" + P +
-                               L("Status:\\tab\\tab\\tab") + "current" + P + L("Description:\\tab\\tab") +
+                               "1.3.6.1.4.1.99901.2.5" + P + L("Type:\\tab\\tab\\tab") + "MODULE-COMPLIANCE" +
+                               P + L("Status:\\tab\\tab\\tab") + "current" + P + L("Description:\\tab\\tab") +
                                "\\f1 Loses a MODULE clause." + P + "\\f0 ";
   EXPECT_EQ(Write(pair, "kxCompliance2", DETAILS_MATCHING).right, matching);
   Details all = Write(pair, "kxCompliance2", DETAILS_ALL);
@@ -144,10 +149,10 @@ TEST(CompareDetails, CapabilitiesVariationDefval) {
   EXPECT_EQ(differences.left, supports("5", "(integer)"));
   EXPECT_EQ(differences.right, supports("05", "(hex string)"));
   const std::string head = L("Name:\\tab\\tab\\tab") + "kxCapabilities" + P + L("O.I.D:\\tab\\tab\\tab") +
-                           "1.3.6.1.4.1.99901.2.4" + P + L("Type:\\tab\\tab\\tab") + "AGENT-CAPABILITIES" + P +
-                           L("Product release:\\tab\\tab") + "\\f1 1.0" + P + "\\f0 ";
-  const std::string tail =
-      L("Status:\\tab\\tab\\tab") + "current" + P + L("Description:\\tab\\tab") + "\\f1 An agent." + P + "\\f0 ";
+                           "1.3.6.1.4.1.99901.2.4" + P + L("Type:\\tab\\tab\\tab") + "AGENT-CAPABILITIES" +
+                           P + L("Product release:\\tab\\tab") + "\\f1 1.0" + P + "\\f0 ";
+  const std::string tail = L("Status:\\tab\\tab\\tab") + "current" + P + L("Description:\\tab\\tab") +
+                           "\\f1 An agent." + P + "\\f0 ";
   EXPECT_EQ(Write(pair, "kxCapabilities", DETAILS_MATCHING).left, head + tail);
   EXPECT_EQ(Write(pair, "kxCapabilities", DETAILS_ALL).right, head + supports("05", "(hex string)") + tail);
 }
@@ -169,7 +174,8 @@ TEST(CompareDetails, MissingSide) {
   // An OBJECT IDENTIFIER ignores the mode.
   Details oid = Write(pair, "kxObjects", DETAILS_MATCHING, false, true);
   EXPECT_EQ(oid.left, L("Name:\\tab\\tab\\tab") + Red("kxObjects" + P) + L("O.I.D:\\tab\\tab\\tab") +
-                          Red("1.3.6.1.4.1.99901.1" + P) + L("Type:\\tab\\tab\\tab") + Red("OBJECT-IDENTIFIER" + P));
+                          Red("1.3.6.1.4.1.99901.1" + P) + L("Type:\\tab\\tab\\tab") +
+                          Red("OBJECT-IDENTIFIER" + P));
 }
 
 TEST(CompareDetails, BuildersAndHighlighting) {
@@ -274,6 +280,20 @@ TEST(CompareDetails, RedRunsHoldExactlyTheDifferingCharacters) {
   atlas::rtf::HighlightDifference(l, r, true);
   EXPECT_EQ(RedRuns(l), (std::vector<std::string>{"rtf1 x}"}));
   EXPECT_EQ(RedRuns(r), (std::vector<std::string>{"par y}"}));
+}
+
+// A REFERENCE that only one identity carries is shown among the
+// differences, beside the differing revision, and stays out of the matches.
+TEST(CompareDetails, ModuleIdentityReferenceOnOneSide) {
+  LoadedPair pair("KX-COMPARE-IDENT-MIB");
+  ASSERT_TRUE(pair.Loaded());
+  Details differences = Write(pair, "kxCompareIdent", DETAILS_DIFFERENCES);
+  const std::string reference = L("Reference:\\tab\\tab");
+  EXPECT_NE(differences.right.find(reference + Red("\\f1 Example" + P + "\\f0 ")), std::string::npos);
+  EXPECT_TRUE(differences.left.ends_with(reference + P));
+  // Read back as the window shows it: the changed revision tail and the reference.
+  EXPECT_EQ(RedRuns(differences.right), (std::vector<std::string>{" revision.", "Example"}));
+  EXPECT_EQ(Write(pair, "kxCompareIdent", DETAILS_MATCHING).right.find("Reference:"), std::string::npos);
 }
 
 }  // namespace
