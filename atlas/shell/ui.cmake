@@ -12,6 +12,7 @@ add_library(kx_atlas_shell STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/src/PrefPages.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/PrefRules.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/QueryWindows.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/ReportCommands.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/SmallDialogs.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/SplashWnd.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/StartupRules.cpp)

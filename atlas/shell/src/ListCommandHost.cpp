@@ -2,10 +2,13 @@
 // run the main frame's starters.
 #include "atlasshell/ListCommandHost.h"
 
+#include <QFileInfo>
 #include <QTreeWidget>
 
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasdocs/MibGroupViews.h"
+#include "atlasmodules/ModuleList.h"
+#include "atlasmodules/RegisteredModules.h"
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/MainFrame.h"
 
@@ -49,6 +52,23 @@ CListCommandHost::CListCommandHost(CAtlasApp &app, CMainFrame &frame) : app_(app
   commands_ = std::make_unique<CModuleListCommands>(env_);
   customReportContext_.profile = &app.GetProfile();
   commands_->customReport = [this, &frame] { return RunCustomReportCommand(&frame, customReportContext_); };
+  reportContext_.profile = &app.GetProfile();
+  reportContext_.programFolder = QFileInfo(frame.ProgramFile()).absolutePath();
+  reportContext_.registeredModules = [&frame] {
+    std::vector<ReportWizardModuleRow> rows;
+    if (!frame.ModuleBar()) return rows;
+    const CRegisteredModules &registered = frame.ModuleBar()->ModuleList().Rows();
+    for (int row = 0; row < registered.rowCount(); ++row)
+      if (const CMibModule *module = registered.Record(row)) rows.push_back({module->name, module->databasePath});
+    return rows;
+  };
+  commands_->reportWizard = [this, &frame](const CModuleListCommands::ReportWizardRequest &request) {
+    RunReportWizardCommand(&frame, reportContext_, request.allModules, request.modules);
+  };
+  commands_->htmlReport = [this, &frame](const std::vector<std::string> &modules) {
+    RunHtmlReportCommand(&frame, reportContext_, modules,
+                         [this](CDocWizardTemplate &report) { commands_->StartReportGenerator(&report); });
+  };
 
   GroupWindowHost &host = GroupHost();
   host.listCommand = [this](int id, CMibGroupModuleList &list) {

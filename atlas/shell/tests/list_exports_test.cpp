@@ -1,8 +1,9 @@
 // The module lists' commands in the program: a group window over modules
 // that the real anvil compiled, its list menu's export entries run through
 // the progress dialog and the real exporters into files, the file, folder
-// and tree dialogs answered as a user would; the main frame's Report
-// Wizard, All; and a dependency window's list reaching the frame's starters.
+// and tree dialogs answered as a user would; the report wizard and the HTML
+// report through their sheets to the files of their runs; and a dependency
+// window's list reaching the frame's starters.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,9 +11,13 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +31,13 @@
 #include "atlasdocs/MibGroupDoc.h"
 #include "atlasdocs/MibGroupViews.h"
 #include "atlasjobs/ExportProgressDlg.h"
+#include "atlasreports/DocWizardTemplate.h"
+#include "atlasreports/ProfileReportSettings.h"
+#include "atlasreports/WizardProgressDlg.h"
+#include "atlasreportwizard/NodePropertyTree.h"
+#include "atlasreportwizard/ReportWizardPages.h"
+#include "atlasreportwizard/ReportWizardSheet.h"
+#include "kxdocview/CommandIds.h"
 #include "atlasshell/AtlasApp.h"
 #include "atlasshell/ListCommandHost.h"
 #include "atlasshell/MainCommands.h"
@@ -33,6 +45,7 @@
 #include "atlastreeui/Export2TreeDlg.h"
 #include "atlasxsd/Smidb2Schema.h"
 #include "kxdocview/CommandTarget.h"
+#include "kxqt/MessageBox.h"
 #include "kxqt/MessagePump.h"
 #include "mibhelpers/VaultHlp.h"
 #include "roster/roster.h"
@@ -214,10 +227,8 @@ TEST_F(ListExportsTest, XmlOfOneModuleFromTheMenuIsValid) {
   {
     std::unique_ptr<QMenu> menu = doc.GetModuleList()->MakeContextMenu();
     for (const char *text : {"Export to &XML", "Export to XML &Schema", "Export MIB Tree", "Export to &MOSY",
-                             "Export to Custom Report"})
+                             "Export to Custom Report", "Export to HTML Report"})
       EXPECT_TRUE(Entry(*menu, text)->isEnabled()) << text;
-    // The HTML report comes with its own wizard.
-    EXPECT_FALSE(Entry(*menu, "Export to HTML Report")->isEnabled());
   }
 
   Answerer answers;
@@ -350,24 +361,137 @@ TEST_F(ListExportsTest, MibTreeFromTheMenu) {
   EXPECT_GT(pairs, 30u) << identifiers.text;
 }
 
-// Report Wizard, All from the main frame: disabled while the program has
-// no wizard, and with one it takes every module without a list.
-TEST_F(ListExportsTest, ReportWizardAllOfTheMainFrame) {
-  auto enabled = [this] {
-    Frame().UpdateCommands();
-    const std::vector<QAction *> actions = Frame().Commands().Actions(ID_REPORT_WIZARD_ALL);
-    return !actions.empty() && actions.front()->isEnabled();
+// The texts of a list box of the report wizard's module page.
+std::vector<std::string> Texts(const QListWidget &list) {
+  std::vector<std::string> texts;
+  for (int row = 0; row < list.count(); ++row) texts.push_back(list.item(row)->text().toStdString());
+  return texts;
+}
+
+// Report Wizard, All from the main frame, with no module list open: the
+// module page holds every compiled module; the formats and folder chosen on
+// the pages reach the run under the progress window, which writes them.
+TEST_F(ListExportsTest, ReportWizardAllOfTheMainFrameRunsTheReport) {
+  Frame().UpdateCommands();
+  const std::vector<QAction *> actions = Frame().Commands().Actions(ID_REPORT_WIZARD_ALL);
+  ASSERT_FALSE(actions.empty());
+  EXPECT_TRUE(actions.front()->isEnabled());
+
+  ReportCommandContext &reports = Frame().ListCommands().ReportContext();
+  std::vector<std::string> messages;
+  reports.pageServices = [&](ReportWizardContext &pages) {
+    pages.message = [&](QWidget *, const QString &text, unsigned) {
+      messages.push_back(text.toStdString());
+      return kx::qt::IDYES;
+    };
   };
-  EXPECT_FALSE(enabled());
-  std::vector<CModuleListCommands::ReportWizardRequest> requests;
-  Frame().ListCommands().Commands().reportWizard = [&](const CModuleListCommands::ReportWizardRequest &r) {
-    requests.push_back(r);
+  std::vector<std::string> offered;
+  int progressRuns = 0;
+  reports.runSheet = [&](CReportWizardSheet &sheet) {
+    EXPECT_EQ(sheet.GetKind(), CReportWizardSheet::Kind::kReportWizard);
+    EXPECT_EQ(sheet.GetPageCount(), 7);
+    sheet.show();
+    auto next = [&] { sheet.Button(kx::docview::ID_WIZNEXT)->click(); };
+    next();
+    CDocWStep0Dlg *modules = sheet.ModulePage();
+    EXPECT_EQ(sheet.GetActivePage(), modules);
+    offered = Texts(*modules->Selected());
+    EXPECT_EQ(modules->Registered()->count(), 0);
+    next();
+    auto *mode = dynamic_cast<CDocWizardModeDlg *>(sheet.GetActivePage());
+    EXPECT_NE(mode, nullptr);
+    if (!mode) return static_cast<int>(kx::qt::IDCANCEL);
+    mode->ChosenFormats()->click();
+    mode->Formats()->item(5)->setCheckState(Qt::Checked);  // TXT
+    next();
+    auto *location = dynamic_cast<CDocWStep3Dlg *>(sheet.GetActivePage());
+    EXPECT_NE(location, nullptr);
+    if (!location) return static_cast<int>(kx::qt::IDCANCEL);
+    location->Folder()->setText(QString::fromStdString((out_ / "report").string()));
+    next();
+    sheet.Button(kx::docview::ID_WIZFINISH)->click();
+    return sheet.result();
   };
-  EXPECT_TRUE(enabled());
+  reports.runProgress = [&](CWizardProgressDlg &progress) {
+    ++progressRuns;
+    EXPECT_EQ(progress.m_pTemplate->m_bText, 1);
+    (void)progress.exec();
+    EXPECT_EQ(progress.RunResult(), 1);
+  };
   EXPECT_TRUE(Frame().ExecuteCommand(ID_REPORT_WIZARD_ALL));
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_TRUE(requests[0].allModules);
-  EXPECT_TRUE(requests[0].modules.empty());
+  EXPECT_EQ(progressRuns, 1);
+  const std::vector<std::string> compiled = {"SNMP-FRAMEWORK-MIB", "SNMPv2-CONF", "SNMPv2-MIB", "SNMPv2-SMI",
+                                             "SNMPv2-TC"};
+  EXPECT_EQ(offered, compiled);
+  // The folder did not exist: the page asked before making it.
+  EXPECT_EQ(messages, std::vector<std::string>{
+                          "Specified folder does not exist. Do you want Report Wizard to create it?"});
+  for (const std::string &module : compiled)
+    EXPECT_NE(ReadFile(out_ / "report" / (module + ".txt")).find(module + " DEFINITIONS ::= BEGIN"),
+              std::string::npos)
+        << module;
+  EXPECT_TRUE(fs::exists(out_ / "report" / "index.html"));
+}
+
+// Report Wizard, Selected of a group window: the module page starts with
+// the selected row; a cancelled sheet runs nothing yet keeps the schemes.
+TEST_F(ListExportsTest, ReportWizardSelectedPreselectsAndCancelStartsNothing) {
+  CMibGroupDoc &doc = Open({"SNMPv2-TC", "SNMPv2-MIB"});
+  Select(doc, {1});
+  ReportCommandContext &reports = Frame().ListCommands().ReportContext();
+  std::vector<std::string> selected, registered;
+  int progressRuns = 0;
+  reports.runSheet = [&](CReportWizardSheet &sheet) {
+    sheet.show();
+    sheet.Button(kx::docview::ID_WIZNEXT)->click();
+    selected = Texts(*sheet.ModulePage()->Selected());
+    registered = Texts(*sheet.ModulePage()->Registered());
+    sheet.reject();
+    return sheet.result();
+  };
+  reports.runProgress = [&](CWizardProgressDlg &) { ++progressRuns; };
+  (void)app_->GetProfile().DeleteEntry("Settings", "Report Scheme");
+  const CGroupModuleListRows rows(*doc.GetModuleList());
+  ASSERT_TRUE(Frame().ListCommands().Run(32886, &rows));  // Report Wizard, Selected
+  EXPECT_EQ(selected, std::vector<std::string>{"SNMPv2-MIB"});
+  EXPECT_EQ(std::count(registered.begin(), registered.end(), "SNMPv2-MIB"), 0);
+  EXPECT_EQ(registered.size(), 4u);
+  EXPECT_EQ(progressRuns, 0);
+  ProfileReportSettings settings(app_->GetProfile());
+  EXPECT_TRUE(settings.ReadBinary("Settings", "Report Scheme").has_value());
+}
+
+// Export to HTML Report: the three-page sheet over the selected rows; on
+// Finish the module lists' progress window writes one report page each.
+TEST_F(ListExportsTest, HtmlReportFromTheMenuWritesAReportPagePerModule) {
+  CMibGroupDoc &doc = Open({"SNMPv2-TC", "SNMPv2-MIB"});
+  Select(doc, {0, 1});
+  ReportCommandContext &reports = Frame().ListCommands().ReportContext();
+  reports.pageServices = [](ReportWizardContext &pages) {
+    pages.message = [](QWidget *, const QString &, unsigned) { return kx::qt::IDYES; };
+  };
+  const fs::path folder = out_ / "html";
+  reports.runSheet = [&](CReportWizardSheet &sheet) {
+    EXPECT_EQ(sheet.GetKind(), CReportWizardSheet::Kind::kHtmlReport);
+    EXPECT_EQ(sheet.ModulePage(), nullptr);
+    sheet.show();
+    sheet.Button(kx::docview::ID_WIZNEXT)->click();
+    sheet.Button(kx::docview::ID_WIZNEXT)->click();
+    auto *location = dynamic_cast<CDocWHTMLRepFilesLocationDlg *>(sheet.GetActivePage());
+    EXPECT_NE(location, nullptr);
+    if (!location) return static_cast<int>(kx::qt::IDCANCEL);
+    location->Folder()->setText(QString::fromStdString(folder.string()));
+    sheet.Button(kx::docview::ID_WIZFINISH)->click();
+    return sheet.result();
+  };
+  Answerer answers;
+  RunEntry(doc, "Export to HTML Report");
+  EXPECT_TRUE(answers.seen.empty()) << answers.seen.front();
+  for (const char *module : {"SNMPv2-TC", "SNMPv2-MIB"}) {
+    const std::string page = ReadFile(folder / (std::string(module) + "_rep.html"));
+    EXPECT_NE(page.find(module), std::string::npos) << module;
+  }
+  EXPECT_FALSE(fs::exists(folder / "index.html"));
 }
 
 // A dependency window the program opens: its all-modules list's commands

@@ -9,6 +9,7 @@
 #include "atlaslists/ExportDrivers.h"
 #include "atlaslists/ListCommands.h"
 #include "atlaslists/ModuleList.h"
+#include "atlasshell/ReportCommands.h"
 
 namespace atlas {
 
@@ -43,6 +44,8 @@ class CListCommandHost {
 
   CModuleListCommands &Commands() { return *commands_; }
   ListExportEnvironment &Environment() { return env_; }
+  // How the report wizard and the HTML report run (tests drive them).
+  ReportCommandContext &ReportContext() { return reportContext_; }
 
   // Runs command ID for LIST (null: no list), with the shared exports
   // folder as the application has it now; false when nothing ran.
@@ -52,6 +55,7 @@ class CListCommandHost {
   CAtlasApp &app_;
   ListExportEnvironment env_;
   CustomReportContext customReportContext_;
+  ReportCommandContext reportContext_;
   std::unique_ptr<CModuleListCommands> commands_;
 };
 

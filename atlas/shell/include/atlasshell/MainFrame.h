@@ -70,6 +70,7 @@ class CMainFrame : public kx::docview::MdiFrame,
   void SetEditorIndicators() override;
 
   CModuleBar *ModuleBar() const { return moduleBar_; }
+  const QString &ProgramFile() const { return programFile_; }
   CDetailsBar *DetailsBar() const { return detailsBar_; }
   // The module bar's list of the registered modules.
   CModuleList *GetModuleList() const;
