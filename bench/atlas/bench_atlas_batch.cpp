@@ -12,6 +12,8 @@
 // starting the program. A last pair sets the YANG translation of the whole
 // corpus in one process beside smidump -f yang run once per module, and the
 // PDF export of the whole corpus in one process beside smidump's SMI text.
+// The MIB tree of every corpus module, loaded and written by the tree
+// export in one process, is set beside smidump -u -f tree of all of them.
 //
 //   bench_atlas_batch [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -27,6 +29,7 @@
 
 #include "atlaspdf/PdfWriter.h"
 #include "atlaspdf/Smidb2Pdf.h"
+#include "atlastree/TreeExport.h"
 #include "atlasyang/Smidb2Yang.h"
 #include "mibhelpers/VaultHlp.h"
 #include "peer_compare.h"
@@ -201,6 +204,42 @@ void BM_CorpusPdfInProcess(benchmark::State &state) {
   ratio.Remember();
 }
 BENCHMARK(BM_CorpusPdfInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The tree export's default line of every construct.
+double MibTreeInProcess() {
+  const Corpus &corpus = TheCorpus();
+  const auto start = std::chrono::steady_clock::now();
+  CTreeExportWriter writer;
+  for (int construct = 0; construct < atlas::kTreeConstructCount; ++construct)
+    writer.SetTemplate(construct, "$NAME [$LASTOIDN]");
+  for (const std::string &module : corpus.modules) (void)writer.AddModule(module);  // a source anvil did not compile
+  if (!writer.Build() || !writer.SaveToFile((corpus.root / "exports" / "tree.txt").string())) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double SmidumpTree(const std::string &smidump) {
+  const Corpus &corpus = TheCorpus();
+  std::vector<std::string> args = {smidump, "-k", "-u", "-f", "tree"};
+  for (const fs::path &source : corpus.sources) args.push_back(source.string());
+  return kxbench::RunProcess(args, (corpus.root / "dump.txt").string()).wall;
+}
+
+void BM_CorpusMibTreeInProcess(benchmark::State &state) {
+  const std::string smidump = kxbench::FindProgram("smidump");
+  if (smidump.empty()) {
+    state.SkipWithError("smidump (libsmi) is not installed");
+    return;
+  }
+  state.SetLabel("MIB tree of the corpus in one process vs smidump -u -f tree");
+  kxbench::PairedRatio ratio("corpus MIB tree", "ms", 1000);
+  for (auto _ : state) {
+    (void)kxbench::Alternate(
+        kxbench::Pairs(5), ratio, [] { return MibTreeInProcess(); }, [&] { return SmidumpTree(smidump); });
+  }
+  ratio.Report(state);
+  ratio.Remember();
+}
+BENCHMARK(BM_CorpusMibTreeInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,13 @@
 // Mapping a database file and freeing a module's objects.
 #include "loaded_module.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <memory>
 
 namespace vault {
 
@@ -16,6 +19,25 @@ bool MappedFile::Open(const std::string &path) {
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 10) {
     close(fd);
     return false;
+  }
+  // A database of ordinary size is read into memory: mapping it and, above
+  // all, unmapping it again cost more than the copy, and a program that
+  // loads and unloads many modules pays that on every one.
+  if (st.st_size <= kReadLimit) {
+    auto buffer = std::make_unique<uint8_t[]>(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < static_cast<size_t>(st.st_size)) {
+      const ssize_t got = read(fd, buffer.get() + done, static_cast<size_t>(st.st_size) - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    close(fd);
+    if (done != static_cast<size_t>(st.st_size)) return false;
+    buffer_ = std::move(buffer);
+    data_ = buffer_.get();
+    size_ = done;
+    return true;
   }
   // The compiler replaces a database by renaming a new file over it, so the
   // pages of this inode never change while they are mapped.
@@ -31,7 +53,10 @@ bool MappedFile::Open(const std::string &path) {
 }
 
 void MappedFile::Close() {
-  if (data_) munmap(const_cast<uint8_t *>(data_), static_cast<size_t>(size_));
+  if (buffer_)
+    buffer_.reset();
+  else if (data_)
+    munmap(const_cast<uint8_t *>(data_), static_cast<size_t>(size_));
   if (fd_ >= 0) close(fd_);
   data_ = nullptr;
   size_ = 0;

@@ -15,7 +15,8 @@
 
 namespace vault {
 
-// A read-only, shared mapping of a whole database file.
+// The bytes of a whole database file: read into memory, or mapped read-only
+// when it is large.
 class MappedFile {
  public:
   MappedFile() = default;
@@ -23,16 +24,20 @@ class MappedFile {
   MappedFile(const MappedFile &) = delete;
   MappedFile &operator=(const MappedFile &) = delete;
 
-  // Opens and maps PATH; false when it cannot be opened, is shorter than 10
-  // bytes or cannot be mapped.
+  // Files up to this size are read into memory; larger ones are mapped.
+  static constexpr int64_t kReadLimit = int64_t{4} << 20;
+
+  // Opens and reads or maps PATH; false when it cannot be opened or read,
+  // is shorter than 10 bytes or cannot be mapped.
   [[nodiscard]] bool Open(const std::string &path);
   void Close();
-  [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
+  [[nodiscard]] bool IsOpen() const { return data_ != nullptr; }
   [[nodiscard]] const uint8_t *Data() const { return data_; }
   [[nodiscard]] uint64_t Size() const { return size_; }
 
  private:
-  int fd_ = -1;
+  int fd_ = -1;                        // open while the file is mapped
+  std::unique_ptr<uint8_t[]> buffer_;  // the file's bytes when it was read
   const uint8_t *data_ = nullptr;
   uint64_t size_ = 0;
 };

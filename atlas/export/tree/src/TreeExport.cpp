@@ -14,7 +14,7 @@ namespace atlas {
 namespace {
 
 constexpr const char *kConstructNames[kTreeConstructCount] = {
-    "MODULE-IDENTITY", "OBJECT-IDENTITY",    "OBJECT-TYPE",       "NOTIFICATION-TYPE", "OBJECT-GROUP",
+    "MODULE-IDENTITY",   "OBJECT-IDENTITY",    "OBJECT-TYPE",       "NOTIFICATION-TYPE", "OBJECT-GROUP",
     "MODULE-COMPLIANCE", "AGENT-CAPABILITIES", "OBJECT-IDENTIFIER", "NOTIFICATION-GROUP"};
 
 std::string ReadString(hVltNode node, int item, DWORD size) {
@@ -34,12 +34,13 @@ int TreeConstructOfKind(int kind) {
 }
 
 const std::vector<std::string> &TreeLeftoverMacros() {
-  static const std::vector<std::string> macros = {"$NAME",       "$OID",    "$LASTOIDN", "$MAXACCESS", "$SYNTAX",
-                                                  "$BASESYNTAX", "$MODULE", "$STATUS",   "$TYPE"};
+  static const std::vector<std::string> macros = {
+      "$NAME", "$OID", "$LASTOIDN", "$MAXACCESS", "$SYNTAX", "$BASESYNTAX", "$MODULE", "$STATUS", "$TYPE"};
   return macros;
 }
 
-void ReplaceMacro(std::string &line, const std::string &macro, std::string value, std::vector<bool> *inserted) {
+void ReplaceMacro(std::string &line, const std::string &macro, std::string value,
+                  std::vector<bool> *inserted) {
   if (macro.empty()) return;
   if (macro == "$LASTOIDN") {
     const size_t dot = value.rfind('.');
@@ -60,7 +61,8 @@ void ReplaceMacro(std::string &line, const std::string &macro, std::string value
   }
 }
 
-void RemoveUnusedMacros(std::string &line, const std::vector<std::string> &macros, const std::vector<bool> *inserted) {
+void RemoveUnusedMacros(std::string &line, const std::vector<std::string> &macros,
+                        const std::vector<bool> *inserted) {
   std::vector<bool> marks = inserted ? *inserted : std::vector<bool>();
   marks.resize(line.size(), false);
   for (const std::string &macro : macros) {
@@ -78,7 +80,8 @@ void RemoveUnusedMacros(std::string &line, const std::vector<std::string> &macro
   }
 }
 
-std::string ExpandTemplate(const std::string &lineTemplate, const std::vector<std::pair<std::string, std::string>> &values,
+std::string ExpandTemplate(const std::string &lineTemplate,
+                           const std::vector<std::pair<std::string, std::string>> &values,
                            const std::vector<std::string> &leftovers) {
   std::string line = lineTemplate;
   std::vector<bool> inserted(line.size(), false);
@@ -160,7 +163,8 @@ CTreeExportWriter::~CTreeExportWriter() {
 }
 
 void CTreeExportWriter::SetTemplate(int construct, const std::string &text) {
-  if (construct >= 0 && construct < atlas::kTreeConstructCount) templates_[static_cast<size_t>(construct)] = text;
+  if (construct >= 0 && construct < atlas::kTreeConstructCount)
+    templates_[static_cast<size_t>(construct)] = text;
 }
 
 bool CTreeExportWriter::AddModule(const std::string &module) {
@@ -188,22 +192,41 @@ std::string CTreeExportWriter::ExpandNode(hVltNode node, int kind) const {
   if (construct < 0) return std::string();
   const std::string &lineTemplate = templates_[static_cast<size_t>(construct)];
   if (lineTemplate.empty()) return std::string();
-  const std::string oid = atlas::GetOidText(node);
-  std::vector<std::pair<std::string, std::string>> values = {
-      {"$NAME", atlas::GetNodeName(node)},
-      {"$OID", oid},
-      {"$LASTOIDN", oid},
-      {"$MODULE", atlas::GetNodeModuleName(node)},
+  // The macros are replaced in this order, as ExpandTemplate would; a
+  // value is read from the database only when its macro still stands in
+  // the line outside what earlier values brought in, so the default lines
+  // read the name and the OID alone.
+  std::string line = lineTemplate;
+  std::vector<bool> inserted(line.size(), false);
+  auto stands = [&](const std::string &macro) {
+    for (size_t at = 0; (at = line.find(macro, at)) != std::string::npos; ++at)
+      if (!inserted[at]) return true;
+    return false;
   };
+  auto replace = [&](const std::string &macro, auto &&value) {
+    if (stands(macro)) atlas::ReplaceMacro(line, macro, value(), &inserted);
+  };
+  std::string oid;
+  bool oidRead = false;
+  auto oidText = [&] {
+    if (!oidRead) oid = atlas::GetOidText(node);
+    oidRead = true;
+    return oid;
+  };
+  replace("$NAME", [&] { return atlas::GetNodeName(node); });
+  replace("$OID", oidText);
+  replace("$LASTOIDN", oidText);
+  replace("$MODULE", [&] { return atlas::GetNodeModuleName(node); });
   if (kind == atlas::kKindObjectType) {
-    values.push_back({"$BASESYNTAX", atlas::GetBaseSyntaxText(node)});
-    values.push_back({"$SYNTAX", atlas::GetSyntaxText(node)});
-    values.push_back({"$MAXACCESS", atlas::GetAccessFlags(node)});
+    replace("$BASESYNTAX", [&] { return atlas::GetBaseSyntaxText(node); });
+    replace("$SYNTAX", [&] { return atlas::GetSyntaxText(node); });
+    replace("$MAXACCESS", [&] { return atlas::GetAccessFlags(node); });
   }
   if (kind != atlas::kKindModuleIdentity && kind != atlas::kKindObjectIdentifier)
-    values.push_back({"$STATUS", atlas::GetStatusWord(node)});
-  values.push_back({"$TYPE", atlas::GetConstructName(kind)});
-  return atlas::ExpandTemplate(lineTemplate, values, leftovers_);
+    replace("$STATUS", [&] { return atlas::GetStatusWord(node); });
+  replace("$TYPE", [&] { return atlas::GetConstructName(kind); });
+  atlas::RemoveUnusedMacros(line, leftovers_, &inserted);
+  return line;
 }
 
 void CTreeExportWriter::AddNodeLine(int depth, hVltNode node, int kind) {
@@ -234,7 +257,10 @@ void CTreeExportWriter::WalkDatabase() {
 }
 
 bool CTreeExportWriter::SaveToFile(const std::string &path) const {
+  size_t size = 0;
+  for (const std::string &line : lines_) size += line.size() + 2;
   std::string text;
-  for (const std::string &line : lines_) text += line + "\r\n";
+  text.reserve(size);
+  for (const std::string &line : lines_) text.append(line).append("\r\n");
   return atlas::WriteTextFile(path, text);
 }
