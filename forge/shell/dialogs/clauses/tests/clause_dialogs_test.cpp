@@ -518,6 +518,35 @@ TEST(DefvalDialog, FormButtonOpensItAndAnOlderRevisionKeepsTheValue) {
   EXPECT_EQ(object->GetSyntax()->RangeCount(), 1);
 }
 
+TEST(SyntaxDialog, ComponentCopyTakesTheNewSyntaxAndTheOriginalStays) {
+  Host h(kSmiV2);
+  OwnTypes own(h);
+  const ItemId item = h.tree().FindItemByName("SubStatus");
+  auto *original = h.As<CTextualConventionComponent>(item);
+  ASSERT_NE(original, nullptr);
+  original->SetSyntax(Syntax(h, own.status, kSyntaxSimple));
+  std::unique_ptr<CComponentNode> copy = original->CopyToNew();
+  ASSERT_NE(copy, nullptr);
+  // The convention itself is no choice; Cancel changes nothing.
+  WhenShown<CSyntaxDlg>([](CSyntaxDlg &d) {
+    EXPECT_LT(d.TypeCombo()->findText(QStringLiteral("SubStatus")), 0);
+    d.reject();
+  });
+  std::string text;
+  EXPECT_FALSE(EditComponentSyntax(*copy, false, ClauseView{&h.editor, item}, &text));
+  WhenShown<CSyntaxDlg>([](CSyntaxDlg &d) {
+    ChooseType(d, "Unsigned32");
+    d.accept();
+  });
+  EXPECT_TRUE(EditComponentSyntax(*copy, false, ClauseView{&h.editor, item}, &text));
+  EXPECT_EQ(text, "Unsigned32");
+  EXPECT_EQ(dynamic_cast<CTextualConventionComponent &>(*copy).GetSyntax()->GetBaseType(), 2);
+  EXPECT_EQ(original->GetSyntax()->GetBaseType(), own.status);
+  // Read-only: nothing changes.
+  WhenShown<CSyntaxDlg>([](CSyntaxDlg &d) { d.accept(); });
+  EXPECT_FALSE(EditComponentSyntax(*copy, true, ClauseView{&h.editor, item}, &text));
+}
+
 TEST(DescriptionDialog, TabsCaptionAndTexts) {
   CDescriptionDlg d(false, 0x01, nullptr);
   d.SetText("The first text.");

@@ -198,6 +198,12 @@ TEST_F(ClauseExport, SmiV2ModuleEditedThroughTheDialogsExportsClean) {
   // Binary and character strings.
   doc.EditDefval("snmpTargetAddrParams", [](CDefvalDlg &d) { Kind(d, kDefValBinary, "01100001"); });
   doc.EditDefval("snmpTargetAddrTagList", [](CDefvalDlg &d) { Kind(d, kDefValString, "tag"); });
+  // An object identifier by name (libsmi takes no braced value in SMIv2).
+  doc.EditDefval("snmpTargetAddrTDomain", [](CDefvalDlg &d) {
+    EXPECT_TRUE(d.KindRadio(kDefValName)->isChecked());
+    Kind(d, kDefValName, "snmpTargetMIB");
+  });
+  doc.EditDefval("snmpTargetSpinLock", [](CDefvalDlg &d) { Kind(d, kDefValInteger, "0"); });
   // A counter takes no default.
   doc.EditDefval("snmpUnknownContexts", [](CDefvalDlg &d) { EXPECT_FALSE(d.ValueEdit()->isEnabled()); });
 
@@ -207,7 +213,7 @@ TEST_F(ClauseExport, SmiV2ModuleEditedThroughTheDialogsExportsClean) {
   for (const char *expected : {"Integer32 (0..5 | 10..20)", "Unsigned32 (0..100 | 3000000000..4294967295)",
                                "OCTET STRING (SIZE (0..8 | 16))", "v1(0)", "v3(3)", "DEFVAL { {  } }",
                                "DEFVAL { '0a0b'h }", "DEFVAL { '01100001'b }", "DEFVAL { \"tag\" }",
-                               "DEFVAL { v3 }", "DEFVAL { 3 }"})
+                               "DEFVAL { v3 }", "DEFVAL { 3 }", "DEFVAL { snmpTargetMIB }"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   EXPECT_EQ(Smilint(file), "") << text;
 }
