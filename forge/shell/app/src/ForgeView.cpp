@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include "forgeclauses/ClauseDialogs.h"
 #include "forgemodel/ComponentSyntaxes.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
@@ -270,6 +271,13 @@ kx::qt::TreeItem ForgeView::HandleOf(ItemId item) const {
 ItemId ForgeView::ItemOf(kx::qt::TreeItem handle) const {
   auto it = items_.find(handle);
   return it == items_.end() ? kNoItem : it->second;
+}
+
+forms::FormDialogs *ForgeView::Dialogs() {
+  if (!dialogs_)
+    dialogs_ = std::make_unique<clauses::ClauseFormDialogs>(
+        [this] { return clauses::ClauseView{editor_.get(), SelectedItem()}; }, this);
+  return dialogs_.get();
 }
 
 ItemId ForgeView::SelectedItem() const {

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "forgeclauses/SyntaxDlg.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/ForgeFrame.h"
 #include "forgeshell/ForgeView.h"
@@ -559,6 +560,15 @@ int CMainFrame::OnPreferences() {
   PreferencesHost host;
   host.options = [this]() -> ForgeOptions & { return options_; };
   host.save = [this](int page) { return SaveOptionPage(page) != 0; };
+  host.chooseSyntax = [this](const CSyntax &current) -> std::optional<CSyntax> {
+    // No document: the SMIv1 built-in types stand at their own numbers.
+    const TypeList list = BaseTypeList(kSmiV1);
+    clauses::CSyntaxDlg dialog(&current, false, nullptr, nullptr, &list, this);
+    if (dialog.DoModal() != QDialog::Accepted || dialog.ChosenType() < 0) return std::nullopt;
+    std::unique_ptr<CSyntax> built = dialog.TakeSyntax();
+    if (!built) return std::nullopt;
+    return std::move(*built);
+  };
   host.browse = [this](const QString &title, const QString &filter, const QString &folderValue) {
     kx::qt::FileDialogRequest request;
     request.title = title;

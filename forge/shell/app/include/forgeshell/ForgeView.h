@@ -84,6 +84,7 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   std::string DocumentPath() const override;
   void SetDocumentTitle(const std::string &title) override;
   const forms::BarTexts *Bar() const override;
+  forms::FormDialogs *Dialogs() override;
 
   // The text printed after an item's label: " (arc)" with "Print Last
   // OID", " - " and the SYNTAX's type with "Print Syntax", and "Defined" or
@@ -151,6 +152,7 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   void ShowInvalidBalloon();
   bool balloonShown_ = false;
   ItemId selected_ = kNoItem;
+  std::unique_ptr<forms::FormDialogs> dialogs_;
 };
 
 }  // namespace forge::shell
