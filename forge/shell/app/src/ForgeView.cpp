@@ -173,6 +173,8 @@ class ForgeView::SpellHost : public SpellWalkHost {
     const bool settled = view_.SelectedItem() == item && view_.selected_ == item &&
                          !view_.selectionTimer_->isActive();
     view_.SelectItem(item);
+    // An item that was current already changes no selection: settle anyway.
+    if (!settled && !view_.selectionTimer_->isActive()) view_.selectionTimer_->start();
     return settled;
   }
 

@@ -168,6 +168,8 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!preview_->isHidden()); });
   OnCommand(ID_VIEW_ADDITIONAL, [this] { ToggleBar(additional_); });
   OnCommand(ID_TIP_OF_DAY, [this] { ShowTipOfTheDay(*this); });
+  OnUpdateCommand(ID_VIEW_ADDITIONAL,
+                  [this](kx::qt::CommandUi &ui) { ui.SetCheck(!additional_->isHidden()); });
   // Spelling: All Tabs walks the active document; Active Tab (F7) belongs
   // to the focused clause edit, which the checker corrects in place.
   OnCommand(ID_SPELL_ALL, [this] {
@@ -180,8 +182,6 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   });
   if (!forms::HasSpellCheckHandler())
     forms::SetSpellCheckHandler([](QWidget *edit) { (void)SSCE_CheckCtrlDlgTmplt(edit, edit); });
-  OnUpdateCommand(ID_VIEW_ADDITIONAL,
-                  [this](kx::qt::CommandUi &ui) { ui.SetCheck(!additional_->isHidden()); });
   OnCommand(ID_PREFERENCES, [this] { (void)OnPreferences(); });
   OnUpdateCommand(ID_PREFERENCES, [this](kx::qt::CommandUi &ui) { ui.Enable(!IsBusyAnimating()); });
   (void)LoadOptions();
