@@ -11,9 +11,11 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -30,6 +32,7 @@
 #include "forgeshell/ForgeImages.h"
 #include "forgeforms/BalloonDlg.h"
 #include "forgeforms/DescriptionBar.h"
+#include "forgespelling/Ssce.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/PreviewBar.h"
 #include "kxdocview/Application.h"
@@ -145,6 +148,60 @@ QMimeData *MakeDragMime(int source, int kind, uint64_t item, uint64_t view) {
   return data;
 }
 
+namespace {
+CMainFrame *MainFrameOf(const ForgeView &view) {
+  return view.GetParentFrame() != nullptr ? dynamic_cast<CMainFrame *>(view.GetParentFrame()->GetMDIFrame())
+                                          : nullptr;
+}
+}  // namespace
+
+// The spelling walk's reach into the windows: the checker, the tree's
+// selection and the Additional Properties bar of the main frame.
+class ForgeView::SpellHost : public SpellWalkHost {
+ public:
+  explicit SpellHost(ForgeView &view) : view_(view) {}
+
+  int16_t SpellContext() override { return MainFrameOf(view_) != nullptr ? SSCE_GetSid() : int16_t{-1}; }
+
+  int16_t CheckText(int16_t context, const char *text) override {
+    SSCE_S32 cursor = 0;
+    char word[81], replacement[81];
+    return SSCE_CheckString(context, text, &cursor, word, sizeof word, replacement, sizeof replacement);
+  }
+
+  bool SelectItem(ItemId item) override {
+    // The bar shows the item's texts only once its selection has settled.
+    const bool settled = view_.SelectedItem() == item && view_.selected_ == item &&
+                         !view_.selectionTimer_->isActive();
+    view_.SelectItem(item);
+    // An item that was current already changes no selection: settle anyway.
+    if (!settled && !view_.selectionTimer_->isActive()) view_.selectionTimer_->start();
+    return settled;
+  }
+
+  bool ShowTextTab(int cursor) override {
+    CMainFrame *frame = MainFrameOf(view_);
+    forms::CDescriptionBar *bar = frame != nullptr ? frame->AdditionalBar() : nullptr;
+    if (bar == nullptr) return false;
+    if (bar->isHidden()) frame->ShowControlBar(bar, true, false);
+    edit_ = bar->ActivateTab(cursor);
+    return edit_ != nullptr;
+  }
+
+  int16_t CorrectShownText() override {
+    CMainFrame *frame = MainFrameOf(view_);
+    if (frame == nullptr || edit_ == nullptr) return 0;
+    spelling::SetCheckTarget(edit_);
+    const SSCE_S16 result = SSCE_CheckCtrlDlgTmplt(frame, frame);
+    spelling::SetCheckTarget(nullptr);
+    return result;
+  }
+
+ private:
+  ForgeView &view_;
+  QPointer<QWidget> edit_;
+};
+
 ForgeView::ForgeView(QWidget *parent)
     : View(parent),
       model_(new kx::qt::TreeModel(this)),
@@ -179,6 +236,7 @@ ForgeView::ForgeView(QWidget *parent)
 ForgeView::~ForgeView() {
   promptEnabled_ = false;
   busy_ = true;
+  spellWalk_.reset();
   if (editor_) editor_->Tree().RemoveObserver(this);
 }
 
@@ -200,6 +258,8 @@ void ForgeView::OnSelectionSettled() {
   if (auto *frame = dynamic_cast<ForgeFrame *>(GetParentFrame())) frame->ShowForm(selected_);
   RefreshPreviewBar();
   RefreshDescriptionBar();
+  // A spelling stop waiting for its item: the bar now shows its texts.
+  if (spellWalk_ && spellWalk_->Pending()) spellWalk_->OnSelectionSettled();
 }
 
 namespace {
@@ -431,6 +491,7 @@ void ForgeView::Forget(ItemId item) {
 
 void ForgeView::ItemRemoving(ItemId item) {
   kx::qt::TreeItem handle = HandleOf(item);
+  if (spellWalk_) spellWalk_->Forget(item);
   Forget(item);
   QScopedValueRollback<bool> busy(busy_, true);
   if (handle != kx::qt::kTreeNone) model_->DeleteItem(handle);
@@ -563,6 +624,49 @@ void ForgeView::RegisterCommands() {
   OnUpdateCommand(ID_RENUMBER_CHILD, [this, hasEditor](kx::qt::CommandUi &ui) {
     ui.Enable(hasEditor() && editor_->CanRenumberChildren(SelectedItem()));
   });
+}
+
+void ForgeView::ShowReportItems(ItemId item, ItemId related) {
+  ClearHighlight();
+  QItemSelectionModel *selection = tree_->selectionModel();
+  if (const kx::qt::TreeItem handle = HandleOf(item); handle != kx::qt::kTreeNone) {
+    tree_->EnsureVisible(handle);
+    if (tree_->CurrentItem() == handle)
+      selection->select(model_->IndexOf(handle), QItemSelectionModel::Select);
+    else
+      SelectItem(item);
+  }
+  if (const kx::qt::TreeItem handle = HandleOf(related); handle != kx::qt::kTreeNone) {
+    tree_->EnsureVisible(handle);
+    selection->select(model_->IndexOf(handle), QItemSelectionModel::Select);
+  }
+  tree_->setFocus(Qt::OtherFocusReason);
+  highlight_ = true;
+}
+
+std::vector<ItemId> ForgeView::HighlightedItems() const {
+  std::vector<ItemId> items;
+  for (const QModelIndex &index : tree_->selectionModel()->selectedIndexes())
+    if (const ItemId item = ItemOf(model_->ItemOf(index)); item != kNoItem) items.push_back(item);
+  return items;
+}
+
+void ForgeView::ClearHighlight() {
+  highlight_ = false;
+  // Only the current item keeps its selection.
+  QItemSelectionModel *selection = tree_->selectionModel();
+  const QModelIndex current = tree_->currentIndex();
+  if (current.isValid())
+    selection->select(current, QItemSelectionModel::ClearAndSelect);
+  else
+    selection->clearSelection();
+}
+
+void ForgeView::OnSpellCheckAll() {
+  if (!editor_) return;
+  if (!spellHost_) spellHost_ = std::make_unique<SpellHost>(*this);
+  if (!spellWalk_) spellWalk_ = std::make_unique<SpellWalk>(editor_->Tree(), *spellHost_);
+  spellWalk_->Start();
 }
 
 QMenu *ForgeView::BuildContextMenu(QWidget *parent) {
@@ -761,6 +865,7 @@ bool ForgeView::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::MouseButtonPress: {
       auto *mouse = static_cast<QMouseEvent *>(event);
       pressed_ = mouse->button() == Qt::LeftButton;
+      if (pressed_ && highlight_) ClearHighlight();
       pressPoint_ = mouse->position().toPoint();
       break;
     }

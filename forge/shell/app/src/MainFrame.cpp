@@ -24,6 +24,7 @@
 
 #include "forgefiles/ModuleImport.h"
 #include "forgeforms/DescriptionBar.h"
+#include "forgeforms/MenuEdit.h"
 #include "forgemodel/BrokenMibInfo.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
@@ -33,6 +34,8 @@
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/PreviewBar.h"
 #include "forgeshell/StartupSteps.h"
+#include "forgespelling/Ssce.h"
+#include "forgeviews/StatusbarAnimate.h"
 #include "kxdocview/ClassRegistry.h"
 #include "kxdocview/CommandIds.h"
 #include "kxdocview/DocTemplate.h"
@@ -167,6 +170,18 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
   OnCommand(ID_TIP_OF_DAY, [this] { ShowTipOfTheDay(*this); });
   OnUpdateCommand(ID_VIEW_ADDITIONAL,
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!additional_->isHidden()); });
+  // Spelling: All Tabs walks the active document; Active Tab (F7) belongs
+  // to the focused clause edit, which the checker corrects in place.
+  OnCommand(ID_SPELL_ALL, [this] {
+    if (auto *child = dynamic_cast<ForgeFrame *>(MDIGetActive()); child != nullptr && child->TreeView() != nullptr)
+      child->TreeView()->OnSpellCheckAll();
+  });
+  OnUpdateCommand(ID_SPELL_ALL, [this](kx::qt::CommandUi &ui) {
+    auto *child = dynamic_cast<ForgeFrame *>(MDIGetActive());
+    ui.Enable(child != nullptr && child->TreeView() != nullptr);
+  });
+  if (!forms::HasSpellCheckHandler())
+    forms::SetSpellCheckHandler([](QWidget *edit) { (void)SSCE_CheckCtrlDlgTmplt(edit, edit); });
   OnCommand(ID_PREFERENCES, [this] { (void)OnPreferences(); });
   OnUpdateCommand(ID_PREFERENCES, [this](kx::qt::CommandUi &ui) { ui.Enable(!IsBusyAnimating()); });
   (void)LoadOptions();
@@ -438,45 +453,35 @@ void CMainFrame::StartBusyAnimation() {
   panes.push_back(kAnimationPane);
   (void)SetStatusIndicators(panes);
   StatusBar *bar = GetStatusBar();
+  if (bar == nullptr) return;
   const QString compiling = Tr("Compiling... ");
   bar->SetPaneWidth(4, bar->fontMetrics().horizontalAdvance(compiling) + 8);
   bar->SetPaneText(4, compiling);
   const int size = std::max(20, bar->Panels()->PanelRect(0).height() - 2);
   bar->SetPaneWidth(5, size + 4);
   bar->SetPaneText(5, QStringLiteral("     "));
-  // The picture turns a step at every tick of the timer.
-  bar->Panels()->SetPanelDrawer(5, [this](QPainter &painter, const QRect &rect) {
-    const int side = std::min(rect.width(), rect.height()) - 2;
-    if (side <= 0) return;
-    const QImage picture = kx::qt::RenderIcon(QStringLiteral("hourglass"), side);
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(rect.center());
-    painter.rotate(busyFrame_ * 30.0);
-    painter.drawImage(QPoint(-side / 2, -side / 2), picture);
-    painter.restore();
-  });
-  busyFrame_ = 0;
-  if (busyTimer_ == nullptr) {
-    busyTimer_ = new QTimer(this);
-    busyTimer_->setInterval(100);
-    connect(busyTimer_, &QTimer::timeout, this, [this] {
-      busyFrame_ = (busyFrame_ + 1) % 12;
-      if (StatusBar *status = GetStatusBar(); status != nullptr && status->PaneCount() > 5)
-        status->Panels()->update(status->Panels()->PanelRect(5));
-    });
+  // The animation lives over pane 5 of the panels and follows them.
+  kx::qt::StatusPanels *panels = bar->Panels();
+  auto *animate = new views::CStatusbarAnimate;
+  if (!animate->Create(panels, [panels](int pane) { return panels->PanelRect(pane); }, 5)) {
+    delete animate;
+    return;
   }
-  busyTimer_->start();
+  animate_ = animate;
 }
 
 void CMainFrame::StopBusyAnimation() {
-  if (busyTimer_ == nullptr || !busyTimer_->isActive()) return;
-  busyTimer_->stop();
+  if (animate_ == nullptr) return;
+  delete animate_.data();
   (void)SetStatusIndicators(kStandardPanes);
 }
 
 bool CMainFrame::IsBusyAnimating() const {
-  return busyTimer_ != nullptr && busyTimer_->isActive();
+  return animate_ != nullptr;
+}
+
+views::CStatusbarAnimate *CMainFrame::BusyAnimation() const {
+  return animate_.data();
 }
 
 bool CMainFrame::OnCompilerResult(int message, bool succeeded, std::unique_ptr<CompilerRunRecord> record) {

@@ -38,14 +38,13 @@ BOOL CPreviewBar::CreateBar(kx::docview::MdiFrame *frame, QSize size) {
   tabs_->AddTab(QStringLiteral("SMI Node Preview"), preview_, TRUE);
   report_ = new views::CLogListCtrl;
   // Navigation from a message: the tree view of the log's document selects
-  // the item and takes the focus.
-  report_->SetNavigator([frame](const ComponentTree *tree, ItemId item, ItemId) {
+  // the item, marks the related one and takes the focus.
+  report_->SetNavigator([frame](const ComponentTree *tree, ItemId item, ItemId related) {
     for (kx::docview::Document *doc : frame->App().AllDocuments())
       for (kx::docview::View *v : doc->Views()) {
         auto *view = dynamic_cast<ForgeView *>(v);
         if (view == nullptr || view->Editor() == nullptr || &view->Editor()->Tree() != tree) continue;
-        if (item != kNoItem) view->SelectItem(item);
-        view->Tree()->setFocus();
+        view->ShowReportItems(item, related);
         return;
       }
   });

@@ -16,7 +16,7 @@ bool InitEditorsAndSpelling(const char *reservedWords) {
                                                : views::LoadForgeReservedWords();
   if (!loaded)
     (void)kx::qt::MessageBox(nullptr, QStringLiteral("Error loading reserved word files."),
-                             QStringLiteral("VADURUR File Error"), kx::qt::MB_ICONERROR);
+                             QStringLiteral("VADURUR File Error"), kx::qt::MB_ICONWARNING);
   return loaded;
 }
 

@@ -11,12 +11,16 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <cstdio>
+#include <cstdlib>
 
+#include "dialog_driver.h"
 #include "editor/TipDlg.h"
 #include "forgeshell/ForgeCommands.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/StartupSteps.h"
 #include "forgespelling/Ssce.h"
+#include "kxqt/TaskDialog.h"
 #include "testsupport/temp_env.h"
 
 namespace forge::shell {
@@ -112,6 +116,48 @@ TEST(ForgeStartup, TheSpellingCheckerKeepsItsSettingsUnderTheProgramsKey) {
   ASSERT_TRUE(InitEditorsAndSpelling());
   EXPECT_EQ(spelling::Engine().AddedWords().count("forgeword"), 1u);
   spelling::Engine().SetAddedWords({});
+}
+
+// The child process of the test below: 0 when the failed load was reported
+// as it should be and the start went on.
+int FailedWordListStart() {
+  kxtest::TempEnvironment env;
+  QString text, title;
+  kx::qt::TaskIcon icon = kx::qt::TaskIcon::None;
+  kxtest::WhenModalShown([&](QWidget *window) {
+    auto *box = dynamic_cast<kx::qt::TaskDialog *>(window);
+    if (box != nullptr) {
+      text = box->Spec().mainInstruction + box->Spec().content;
+      title = box->Spec().title;
+      icon = box->Spec().icon;
+    }
+    window->close();
+  });
+  const std::string list = "OBJECT-TYPE " + std::string(300, 'W');
+  const bool loaded = InitEditorsAndSpelling(list.c_str());
+  const bool reported = text == QStringLiteral("Error loading reserved word files.") &&
+                        title == QStringLiteral("VADURUR File Error") && icon == kx::qt::TaskIcon::Warning;
+  const bool spelling = SSCE_GetSid() >= 0;
+  bool started = false;
+  {
+    CForgeApp app;
+    CMainFrame *frame = app.InitInstance();
+    started = frame != nullptr;
+    delete frame;
+    app.ExitInstance();
+  }
+  std::fprintf(stderr, "loaded %d reported %d spelling %d started %d\n", loaded, reported, spelling, started);
+  return !loaded && reported && spelling && started ? 0 : 1;
+}
+
+// The reserved words load once per process, so the failed load runs in a
+// process of its own: a warning box, and the start goes on
+// with the spelling checker set up and a main window made. The child
+// leaves at once: its teardown is not under test.
+TEST(ForgeStartup, AFailedWordListLoadIsReportedAndStartUpGoesOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(FailedWordListStart()), testing::ExitedWithCode(0),
+              "loaded 0 reported 1 spelling 1 started 1");
 }
 
 }  // namespace

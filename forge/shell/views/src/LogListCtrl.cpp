@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QStyle>
+#include <QTimer>
+#include <algorithm>
 
 #include "forgechecks/MessageLog.h"
 #include "forgemodel/ComponentTree.h"
@@ -50,6 +52,10 @@ CLogListCtrl::CLogListCtrl(QWidget *parent) : CKXRowListCtrl(parent) {
   header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   setIconSize(QSize(16, 16));
   SetHighlightMode(kHighlightRow);
+  fill_ = new QTimer(this);
+  fill_->setSingleShot(true);
+  fill_->setInterval(0);
+  connect(fill_, &QTimer::timeout, this, [this] { AppendRows(); });
   using kx::qt::CommandUi;
   OnCommand(ID_REPORT_SELECT_ALL, [this] { SelectAllRows(); });
   OnUpdateCommand(ID_REPORT_SELECT_ALL, [this](CommandUi &ui) { ui.Enable(topLevelItemCount() > 0); });
@@ -66,6 +72,7 @@ CLogListCtrl::CLogListCtrl(QWidget *parent) : CKXRowListCtrl(parent) {
 void CLogListCtrl::SetLog(const MessageLog *log) {
   log_ = log;
   if (log == nullptr || log->Size() < MessageLog::kFirstMessage) {
+    fill_->stop();
     clear();
     tree_ = nullptr;
     log_ = nullptr;
@@ -76,19 +83,38 @@ void CLogListCtrl::SetLog(const MessageLog *log) {
   const uint64_t run = log->At(MessageLog::kRunEntry).item;
   if (run == shownRun_) return;
   shownRun_ = run;
+  nextEntry_ = MessageLog::kFirstMessage;
+  AppendRows();
+}
+
+bool CLogListCtrl::Filling() const {
+  return log_ != nullptr && nextEntry_ < log_->Size();
+}
+
+void CLogListCtrl::AppendRows() {
+  if (!Filling()) return;
   const QIcon icons[3] = {style()->standardIcon(QStyle::SP_MessageBoxInformation),
                           style()->standardIcon(QStyle::SP_MessageBoxWarning),
                           style()->standardIcon(QStyle::SP_MessageBoxCritical)};
+  const size_t end = std::min(log_->Size(), nextEntry_ + kRowsPerTurn);
   QList<QTreeWidgetItem *> rows;
-  rows.reserve(static_cast<qsizetype>(log->Size() - MessageLog::kFirstMessage));
-  for (size_t i = MessageLog::kFirstMessage; i < log->Size(); ++i) {
-    const CLogData &record = log->At(i);
+  rows.reserve(static_cast<qsizetype>(end - nextEntry_));
+  for (size_t i = nextEntry_; i < end; ++i) {
+    const CLogData &record = log_->At(i);
     auto *row = new QTreeWidgetItem({QString::fromLatin1(TypeText(record.severity)), QString::fromStdString(record.text)});
     row->setIcon(0, icons[record.severity == 3 ? 2 : record.severity == 2 ? 1 : 0]);
     row->setData(0, kSeverityRole, record.severity);
     rows.append(row);
   }
   addTopLevelItems(rows);
+  nextEntry_ = end;
+  if (Filling()) fill_->start();
+}
+
+void CLogListCtrl::FinishRows() {
+  fill_->stop();
+  while (Filling()) AppendRows();
+  fill_->stop();
 }
 
 bool CLogListCtrl::GetCellTextColor(int row, int column, QColor *colour) const {
@@ -101,13 +127,19 @@ bool CLogListCtrl::GetCellTextColor(int row, int column, QColor *colour) const {
 std::string CLogListCtrl::CopyText(bool all) const {
   if (log_ == nullptr || !log_->HasMessages()) return "No messages.\n";
   std::string text;
-  for (int row = 0; row < topLevelItemCount(); ++row) {
-    const QTreeWidgetItem *item = topLevelItem(row);
-    if (!all && !item->isSelected()) continue;
-    const size_t entry = static_cast<size_t>(row) + MessageLog::kFirstMessage;
-    if (entry >= log_->Size()) break;
+  const auto line = [&](size_t entry) {
     const CLogData &record = log_->At(entry);
     text += std::string(CopyPrefix(record.severity)) + record.text + "\r\n";
+  };
+  // Every message, also those whose rows are still to come.
+  if (all) {
+    for (size_t entry = MessageLog::kFirstMessage; entry < log_->Size(); ++entry) line(entry);
+    return text;
+  }
+  for (int row = 0; row < topLevelItemCount(); ++row) {
+    const size_t entry = static_cast<size_t>(row) + MessageLog::kFirstMessage;
+    if (entry >= log_->Size()) break;
+    if (topLevelItem(row)->isSelected()) line(entry);
   }
   return text;
 }
@@ -120,7 +152,10 @@ void CLogListCtrl::Copy(bool all) {
 }
 
 void CLogListCtrl::SelectAllRows() {
-  for (int row = 0; row < topLevelItemCount(); ++row) topLevelItem(row)->setSelected(true);
+  FinishRows();
+  // One range for the whole list: row by row costs a merge of the growing
+  // selection each time, seconds for a long log.
+  selectAll();
 }
 
 void CLogListCtrl::Navigate() {

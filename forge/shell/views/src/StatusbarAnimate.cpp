@@ -49,7 +49,9 @@ bool CStatusbarAnimate::Reposition() {
 }
 
 bool CStatusbarAnimate::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == bar_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+  // Every repaint of the bar too: its panes change width without a resize.
+  if (watched == bar_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
+                          event->type() == QEvent::Paint))
     (void)Reposition();
   return QLabel::eventFilter(watched, event);
 }

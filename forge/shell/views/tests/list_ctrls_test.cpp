@@ -89,6 +89,51 @@ TEST_F(ReportList, RowsOfTheLogAndTheirCopies) {
   EXPECT_EQ(list_.Tree(), nullptr);
 }
 
+// A long log comes a batch per turn of the event loop: the rows end up
+// complete and in order, Copy All and Select All take every message at any
+// time, and a log withdrawn while its rows are coming adds no more of them
+// (it may be gone by then).
+TEST_F(ReportList, ALongLogIsListedInTurnsAndCanBeWithdrawnMeanwhile) {
+  const int count = static_cast<int>(CLogListCtrl::kRowsPerTurn) * 3 + 7;
+  auto big = std::make_unique<MessageLog>();
+  StartLog(*big, doc_.GetTreeView(), 2001);
+  std::string all;
+  for (int i = 0; i < count; ++i) {
+    const std::string text = "Message " + std::to_string(i);
+    big->Append(1 + i % 3, text.c_str(), second_, kNoItem);
+    all += std::string(i % 3 == 0 ? "INFO:\t\t" : i % 3 == 1 ? "WARNING:\t" : "ERROR:\t\t") + text + "\r\n";
+  }
+  list_.SetLog(big.get());
+  EXPECT_GT(list_.topLevelItemCount(), 0);
+  EXPECT_EQ(list_.CopyText(true), all);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list_.Filling(); }, 10000));
+  ASSERT_EQ(list_.topLevelItemCount(), count);
+  for (int row : {0, count / 2, count - 1})
+    EXPECT_EQ(list_.topLevelItem(row)->text(1).toStdString(), "Message " + std::to_string(row));
+
+  // Select All while rows are still to come selects them all.
+  list_.SetLog(nullptr);
+  StartLog(*big, doc_.GetTreeView(), 2002);
+  for (int i = 0; i < count; ++i) big->Append(2, "A warning", second_, kNoItem);
+  list_.SetLog(big.get());
+  ASSERT_TRUE(list_.Filling());
+  list_.SelectAllRows();
+  EXPECT_FALSE(list_.Filling());
+  EXPECT_EQ(list_.selectedItems().size(), count);
+
+  // Withdrawn and freed mid-way: nothing more comes.
+  list_.SetLog(nullptr);
+  StartLog(*big, doc_.GetTreeView(), 2003);
+  for (int i = 0; i < count; ++i) big->Append(3, "An error", second_, kNoItem);
+  list_.SetLog(big.get());
+  ASSERT_TRUE(list_.Filling());
+  list_.SetLog(nullptr);
+  big.reset();
+  QTest::qWait(50);
+  EXPECT_EQ(list_.topLevelItemCount(), 0);
+  EXPECT_FALSE(list_.Filling());
+}
+
 TEST_F(ReportList, EnterNavigatesAndPressesNoDefaultButton) {
   QDialog frame;
   auto *layout = new QVBoxLayout(&frame);

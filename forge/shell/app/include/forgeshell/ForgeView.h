@@ -7,9 +7,11 @@
 #include <QPoint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "forgeforms/FormHost.h"
 #include "forgemodel/TreeItems.h"
+#include "forgetree/SpellWalk.h"
 #include "forgetree/TreeEditor.h"
 #include "kxdocview/View.h"
 #include "kxqt/TreeModel.h"
@@ -97,6 +99,22 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   void OnPrint(QPainter &painter, kx::qt::PrintInfo &info) override;
   void OnEndPrinting(QPainter &painter, kx::qt::PrintInfo &info) override;
 
+  // Navigation from a consistency message: the item becomes the current
+  // item (or, when it already is, is marked selected again) and the related
+  // item is marked too, both scrolled into view; the tree takes the focus.
+  // The marks stay until the next left click in the tree.
+  void ShowReportItems(ItemId item, ItemId related);
+  // The items marked as selected besides the current one's own selection.
+  std::vector<ItemId> HighlightedItems() const;
+  bool HighlightFlag() const { return highlight_; }
+  void ClearHighlight();
+
+  // "All Tabs": the spelling of every text of the document, from the MIB
+  // tree root in pre-order, stopping at each text to correct with its tab
+  // of the Additional Properties bar shown.
+  void OnSpellCheckAll();
+  const SpellWalk *SpellCheck() const { return spellWalk_.get(); }
+
   // The context menu of the selected item (built each time).
   QMenu *BuildContextMenu(QWidget *parent);
 
@@ -153,6 +171,11 @@ class ForgeView : public kx::docview::View, public forms::FormHost, private Tree
   bool balloonShown_ = false;
   ItemId selected_ = kNoItem;
   std::unique_ptr<forms::FormDialogs> dialogs_;
+  // Set while items are marked by a report navigation.
+  bool highlight_ = false;
+  class SpellHost;
+  std::unique_ptr<SpellHost> spellHost_;
+  std::unique_ptr<SpellWalk> spellWalk_;
 };
 
 }  // namespace forge::shell

@@ -28,6 +28,10 @@ namespace kx::ui {
 class CKXSCBar;
 }
 
+namespace forge::views {
+class CStatusbarAnimate;
+}
+
 namespace forge::forms {
 class CDescriptionBar;
 class CMibFormBaseView;
@@ -98,6 +102,7 @@ class CMainFrame : public kx::docview::MdiFrame {
   void StartBusyAnimation();
   void StopBusyAnimation();
   bool IsBusyAnimating() const;
+  views::CStatusbarAnimate *BusyAnimation() const;
   // A compiler run's result (kCompiledToDocument or kCompiledForImport):
   // stops the animation; a compile to a document that succeeded opens the
   // compiled file as a new document with the run's broken-module record and
@@ -122,8 +127,7 @@ class CMainFrame : public kx::docview::MdiFrame {
   ImportEquivalences imports_;
   ForgeOptions options_;
   bool helpFound_ = false;
-  QTimer *busyTimer_ = nullptr;
-  int busyFrame_ = 0;
+  QPointer<views::CStatusbarAnimate> animate_;
   QPointer<QTextBrowser> helpWindow_;
 };
 

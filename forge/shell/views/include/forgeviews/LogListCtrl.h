@@ -12,6 +12,7 @@
 #include "kxdocview/CommandTarget.h"
 
 class QMenu;
+class QTimer;
 
 namespace forge {
 class ComponentTree;
@@ -34,8 +35,13 @@ class CLogListCtrl : public CKXRowListCtrl, public kx::docview::CommandTarget {
 
   explicit CLogListCtrl(QWidget *parent = nullptr);
 
-  // Shows the log's messages (or none). The same run handed over again adds nothing.
+  // Shows the log's messages (or none). The same run handed over again adds
+  // nothing. A long log is listed a batch of rows per turn of the event
+  // loop, so that the window stays live; the first batch comes at once.
   void SetLog(const MessageLog *log);
+  static constexpr size_t kRowsPerTurn = 1000;
+  // Whether rows of the log are still to come.
+  bool Filling() const;
   const MessageLog *Log() const { return log_; }
   const ComponentTree *Tree() const { return tree_; }
   void SetNavigator(Navigator navigator) { navigator_ = std::move(navigator); }
@@ -65,6 +71,11 @@ class CLogListCtrl : public CKXRowListCtrl, public kx::docview::CommandTarget {
   bool columnsSized_ = false;
   bool menuShown_ = false;
   Navigator navigator_;
+  // The next log entry to list, and the turn that lists it.
+  void AppendRows();
+  void FinishRows();
+  size_t nextEntry_ = 0;
+  QTimer *fill_ = nullptr;
 };
 
 }  // namespace forge::views
