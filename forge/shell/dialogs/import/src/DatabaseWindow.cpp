@@ -15,7 +15,11 @@
 #include <QtEndian>
 #include <map>
 
+#include "forgefiles/ModuleImport.h"
+#include "forgemodel/ComponentKinds.h"
 #include "forgemodel/VaultLookups.h"
+#include "forgeshell/ForgeDocument.h"
+#include "forgetree/TreeEditor.h"
 #include "forgeshell/ForgeCommands.h"
 #include "kxdocview/Application.h"
 #include "kxdocview/ClassRegistry.h"
@@ -333,6 +337,79 @@ int OpenDatabaseWindow(kx::docview::Application &app, const QString &path, bool 
   doc->SetModifiedFlag(false);
   RefreshDatabaseTitles(app);
   return 1;
+}
+
+ItemId ImportDatabaseItem(TreeEditor &editor, uint64_t window, uint64_t item, ItemId /*target*/) {
+  auto *view = dynamic_cast<CDatabaseTreeView *>(DatabaseViews().Find(window));
+  auto *source = view != nullptr ? dynamic_cast<CDatabaseDoc *>(view->GetDocument()) : nullptr;
+  if (source == nullptr) return kNoItem;
+  const int construct = static_cast<int>(view->GetNodeType(item));
+  hVltNode node = view->MapTreeItemToVltNode(item, nullptr, 0);
+  if (node == nullptr || construct == 0) return kNoItem;
+  CForgeDoc &document = editor.Document();
+  ModuleImporter importer(document);
+  const std::string module =
+      "SmiFile:" + QFile::encodeName(QFileInfo(source->GetPathName()).absoluteFilePath()).toStdString();
+  std::unique_ptr<CComponentNode> component;
+  if (importer.ImportDatabaseNode(node, construct, &component, module, true) != 1 || !component) {
+    for (const std::string &failure : importer.Failures())
+      (void)shell::TellUser(failure, "Import", QuestionIcon::kWarning);
+    return kNoItem;
+  }
+  ComponentTree &tree = *document.GetTreeView();
+  ItemId parent = kNoItem, after = kInsertLast;
+  // Definitions without an OID go to their folders; nodes under their
+  // parent by OID.
+  switch (component->GetKind()) {
+    case kKindTrap:
+      parent = tree.GetTrapFolder();
+      break;
+    case kKindTextualConvention:
+      parent = tree.GetTcFolder();
+      break;
+    case kKindTypeAssignment:
+    case kKindInvalidType:
+      parent = tree.GetTaFolder();
+      break;
+    default: {
+      int placed = importer.FindParentByOid(*component, &parent, &after);
+      if (placed == 2) {
+        // The missing ancestors come first, from the nearest present one down.
+        std::vector<hVltNode> missing;
+        for (hVltNode up = VltFindNodeParent(node); up != nullptr; up = VltFindNodeParent(up)) {
+          LONG type = 0;
+          std::unique_ptr<CComponentNode> probe;
+          if (!VltGetNodeInt(up, VLT_ITEM_TYPE, &type) ||
+              importer.ImportDatabaseNode(up, static_cast<int>(type), &probe, module, true) != 1 || !probe)
+            break;
+          ItemId p = kNoItem, a = kInsertLast;
+          const int found = importer.FindParentByOid(*probe, &p, &a);
+          missing.push_back(up);
+          if (found != 2) break;
+        }
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+          LONG type = 0;
+          std::unique_ptr<CComponentNode> ancestor;
+          (void)VltGetNodeInt(*it, VLT_ITEM_TYPE, &type);
+          if (importer.ImportDatabaseNode(*it, static_cast<int>(type), &ancestor, module, true) != 1) break;
+          ItemId p = kNoItem, a = kInsertLast;
+          if (importer.FindParentByOid(*ancestor, &p, &a) != 0) continue;
+          (void)tree.InsertComponent(std::move(ancestor), p, a, true, true, true);
+        }
+        placed = importer.FindParentByOid(*component, &parent, &after);
+      }
+      if (placed == 2)
+        (void)shell::TellUser(std::string(component->GetName()) + " cannot be imported: its parent node is not in the "
+                                                               "module.",
+                              "Import", QuestionIcon::kWarning);
+      if (placed != 0) return kNoItem;
+    }
+  }
+  if (parent == kNoItem) return kNoItem;
+  InsertResult result = tree.InsertComponent(std::move(component), parent, after, true, true, true);
+  if (result.item == kNoItem && !result.reason.empty())
+    (void)shell::TellUser(result.reason, "Import", QuestionIcon::kWarning);
+  return result.item;
 }
 
 void RefreshDatabaseTitles(kx::docview::Application &app) {

@@ -6,11 +6,13 @@
 #include "forgeimport/CompilerRun.h"
 #include "forgeimport/DatabaseWindow.h"
 #include "forgeshell/MainFrame.h"
+#include "forgetree/TreeEditor.h"
 
 namespace forge::dialogs {
 
 void InstallCompileRoad(shell::CForgeApp &app) {
   (void)DatabaseTemplate(app);
+  TreeEditor::SetDatabaseImport(&ImportDatabaseItem);
   app.SetDatabaseWindowHandler(
       [&app](const QString &path, bool temporary) { return OpenDatabaseWindow(app, path, temporary); });
   app.SetCompilerRecordHandler([](const void *data, size_t size) { RouteCompilerRecord(data, size); });

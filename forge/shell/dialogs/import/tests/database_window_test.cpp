@@ -13,7 +13,10 @@
 #include "forgeimport/DatabaseWindow.h"
 #include "forgemodel/ComponentKinds.h"
 #include "forgeshell/ForgeCommands.h"
+#include "forgeshell/ForgeDocument.h"
+#include "forgeshell/ForgeView.h"
 #include "forgeshell/MainFrame.h"
+#include "forgetree/TreeEditor.h"
 #include "kxqt/TreeModel.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
@@ -198,6 +201,62 @@ TEST_F(DatabaseWindow, ExpandAndCollapseFollowTheSelectedSubtree) {
   view->GetTreeCtrl()->SelectItem(Find(view, QStringLiteral("trapValue")));
   EXPECT_FALSE(view->CanExpand());
   EXPECT_FALSE(view->CanCollapse());
+}
+
+}  // namespace
+}  // namespace forge::dialogs
+
+namespace forge::dialogs {
+namespace {
+
+// Copy and Paste of an OBJECT-TYPE onto a document imports it with the
+// nodes above it that the document lacks; a second Paste finds its OID
+// taken; a trap goes to the traps folder.
+TEST_F(DatabaseWindow, PasteOntoADocumentImportsTheDefinition) {
+  ASSERT_EQ(app_->OpenDatabaseWindow(QString::fromStdString(Copy("e/TRAP-TEST-MIB.smidb").string()), false), 1);
+  CDatabaseTreeView *view = View(Windows().at(0));
+  ASSERT_NE(view, nullptr);
+  shell::ForgeDocument *doc = frame_->NewDocument(kSmiV1);
+  ASSERT_NE(doc, nullptr);
+  PolicyQuestions told;
+  shell::MessageBoxQuestions::SetAnswerer(&told);
+  TreeEditor *editor = nullptr;
+  for (kx::docview::View *each : doc->Views())
+    if (auto *forgeView = dynamic_cast<shell::ForgeView *>(each)) editor = forgeView->Editor();
+  ASSERT_NE(editor, nullptr);
+  ComponentTree &tree = editor->Tree();
+
+  view->GetTreeCtrl()->SelectItem(Find(view, QStringLiteral("trapValue")));
+  ASSERT_TRUE(view->OnCopy());
+  const QByteArray bytes = QApplication::clipboard()->mimeData()->data(QString::fromLatin1(shell::kClipboardMimeType));
+  std::optional<CClipboardData> record = CClipboardData::FromGlobalMemory(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size())));
+  ASSERT_TRUE(record.has_value());
+  ASSERT_TRUE(editor->CanPaste(*record, tree.GetRootItem()));
+  bool carried = false;
+  const ItemId pasted = editor->Paste(*record, tree.GetRootItem(), &carried);
+  ASSERT_NE(pasted, kNoItem) << ::testing::PrintToString(told.Asked().size());
+  EXPECT_EQ(tree.GetTreeItemComponent(pasted)->GetName(), "trapValue");
+  EXPECT_STREQ(tree.GetTreeItemComponent(pasted)->GetOidString(), "1.3.6.1.4.1.99992.1");
+  const ItemId parent = tree.GetParent(pasted);
+  EXPECT_EQ(tree.GetTreeItemComponent(parent)->GetName(), "trapTest");
+  EXPECT_TRUE(doc->Model().IsModified());
+  // The same OID again is refused.
+  EXPECT_EQ(editor->Paste(*record, tree.GetRootItem(), &carried), kNoItem);
+  EXPECT_EQ(tree.FindItemByName("trapValue"), pasted);
+
+  view->GetTreeCtrl()->SelectItem(Find(view, QStringLiteral("trapEvent")));
+  ASSERT_TRUE(view->OnCopy());
+  const QByteArray trapBytes =
+      QApplication::clipboard()->mimeData()->data(QString::fromLatin1(shell::kClipboardMimeType));
+  record = CClipboardData::FromGlobalMemory(std::span<const uint8_t>(
+      reinterpret_cast<const uint8_t *>(trapBytes.constData()), static_cast<size_t>(trapBytes.size())));
+  ASSERT_TRUE(record.has_value());
+  const ItemId trap = editor->Paste(*record, tree.GetRootItem(), &carried);
+  ASSERT_NE(trap, kNoItem);
+  EXPECT_EQ(tree.GetParent(trap), tree.GetTrapFolder());
+  shell::MessageBoxQuestions::SetAnswerer(nullptr);
+  doc->SetModifiedFlag(false);
 }
 
 }  // namespace

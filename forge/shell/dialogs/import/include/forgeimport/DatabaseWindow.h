@@ -9,6 +9,7 @@ class QContextMenuEvent;
 
 #include "arbor/arbor.h"
 #include "forgemodel/ClipboardData.h"
+#include "forgemodel/TreeItems.h"
 #include "kxdocview/ChildFrame.h"
 #include "kxdocview/Document.h"
 
@@ -16,6 +17,10 @@ namespace kx::docview {
 class Application;
 class DocTemplate;
 }  // namespace kx::docview
+
+namespace forge {
+class TreeEditor;
+}
 
 namespace forge::dialogs {
 
@@ -95,6 +100,11 @@ kx::docview::DocTemplate *DatabaseTemplate(kx::docview::Application &app);
 // path is activated; otherwise a new one loads it (closed again without a
 // message when it cannot). 1 when a window shows the file.
 int OpenDatabaseWindow(kx::docview::Application &app, const QString &path, bool deleteOnClose);
+
+// Imports the item of a compiled-module window (by its window id) into the
+// editor's document: a node under its parent by OID, a trap, type or
+// textual convention into its folder. The new item, or kNoItem (told).
+ItemId ImportDatabaseItem(TreeEditor &editor, uint64_t window, uint64_t item, ItemId target);
 
 // Titles: the module name, or "%s (%s)" with the path for windows that share
 // their module name with another.
