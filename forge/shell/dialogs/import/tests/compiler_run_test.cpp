@@ -21,6 +21,8 @@
 #include "kxdocview/StatusBar.h"
 #include "kxqt/MessagePump.h"
 #include "kxui/Folders.h"
+#include "platform/messages.h"
+#include "platform/thread.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
 
@@ -130,6 +132,21 @@ TEST(CompilerRecords, DecodingChecksEveryLength) {
   lying[0] = '\x7F';
   EXPECT_FALSE(DecodeCompilerRecord(lying.data(), lying.size(), &record));
   EXPECT_FALSE(DecodeCompilerRecord(nullptr, 10, &record));
+}
+
+// Records go only to a running compile worker: one naming this thread (which
+// has a queue but runs no compile) or carrying a wrong signature is dropped.
+TEST(CompilerRecords, OnlyRunningWorkersGetRecords) {
+  MSG probe;
+  (void)PeekMessage(&probe, nullptr, 0, 0, PM_NOREMOVE);
+  const uint32_t self = GetCurrentThreadId();
+  const size_t before = kx::qt::PendingPayloadCount();
+  for (const std::string &bytes : {Record("class CTypeAssignmentPdu", 1, "DisplayString", self, 0xBABEFACE),
+                                   Record("class CTypeAssignmentPdu", 1, "DisplayString", self, 0xFACEBABE)}) {
+    RouteCompilerRecord(bytes.data(), bytes.size());
+    EXPECT_EQ(kx::qt::PendingPayloadCount(), before);
+    EXPECT_FALSE(PeekMessage(&probe, nullptr, kCompilerRecordMessage, kCompilerRecordMessage, PM_NOREMOVE));
+  }
 }
 
 // The shared folders, the aliases file and a temporary folder of one test.
