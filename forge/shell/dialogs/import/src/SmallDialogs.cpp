@@ -105,7 +105,8 @@ CGenerateMibModuleBox::CGenerateMibModuleBox(QWidget *parent, const MessageLog &
     auto *row = new QTreeWidgetItem(list_, {type, QString::fromStdString(entry->text)});
     row->setIcon(0, images[image]);
   }
-  resize(480, 300);
+  setMinimumWidth(460);
+  resize(480, 320);
 }
 
 int CGenerateMibModuleBox::CollapsedHeight() const {
@@ -154,16 +155,18 @@ constexpr const char *kDoNotShow = "&Do not show this message again";
 CExportMsgInfoDlg::CExportMsgInfoDlg(QWidget *parent) : QDialog(parent), check_(new QCheckBox(this)) {
   setObjectName(QStringLiteral("CExportMsgInfoDlg"));
   setWindowTitle(QStringLiteral("Info"));
-  auto *layout = new QGridLayout(this);
-  layout->addWidget(IconLabel(this, QStyle::SP_MessageBoxInformation), 0, 0, 2, 1);
-  layout->addWidget(TextLabel(this, QStringLiteral("Some inconsistencies have been detected while checking the "
-                                                   "designed MIB definition tree.")),
-                    0, 1);
-  layout->addWidget(
+  auto *layout = new QVBoxLayout(this);
+  auto *top = new QHBoxLayout;
+  top->addWidget(IconLabel(this, QStyle::SP_MessageBoxInformation), 0, Qt::AlignTop);
+  auto *texts = new QVBoxLayout;
+  texts->addWidget(TextLabel(this, QStringLiteral("Some inconsistencies have been detected while checking the "
+                                                  "designed MIB definition tree.")));
+  texts->addWidget(
       TextLabel(this, QStringLiteral("The inconsistencies do not prevent to generate the resulting MIB definition "
                                      "source file. However, please note that the generated file will include some "
-                                     "sections which will not fully conform to the SMI specification.")),
-      1, 1);
+                                     "sections which will not fully conform to the SMI specification.")));
+  top->addLayout(texts, 1);
+  layout->addLayout(top);
   check_->setText(QString::fromLatin1(kDoNotShow));
   check_->setObjectName(QStringLiteral("1123"));
   auto *ok = Button(this, QStringLiteral("OK"));
@@ -171,9 +174,10 @@ CExportMsgInfoDlg::CExportMsgInfoDlg(QWidget *parent) : QDialog(parent), check_(
   auto *bottom = new QHBoxLayout;
   bottom->addWidget(check_, 1);
   bottom->addWidget(ok);
-  layout->addLayout(bottom, 2, 0, 1, 2);
+  layout->addLayout(bottom);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  setMinimumWidth(420);
+  setMinimumWidth(460);
+  setMinimumHeight(heightForWidth(460));
 }
 
 void CExportMsgInfoDlg::accept() {
@@ -184,13 +188,14 @@ void CExportMsgInfoDlg::accept() {
 CConversionCompletedDlg::CConversionCompletedDlg(QWidget *parent) : QDialog(parent), check_(new QCheckBox(this)) {
   setObjectName(QStringLiteral("CConversionCompletedDlg"));
   setWindowTitle(QStringLiteral("Conversion completed"));
-  auto *layout = new QGridLayout(this);
-  layout->addWidget(IconLabel(this, QStyle::SP_MessageBoxWarning), 0, 0, 3, 1);
-  layout->addWidget(
+  auto *layout = new QVBoxLayout(this);
+  auto *top = new QHBoxLayout;
+  top->addWidget(IconLabel(this, QStyle::SP_MessageBoxWarning), 0, Qt::AlignTop);
+  auto *texts = new QVBoxLayout;
+  texts->addWidget(
       TextLabel(this, QStringLiteral("The MIB module has been converted to the SMIv2 format according to the "
                                      "conversion preferences set in the Preferences dialog box  (Convert tab), and "
-                                     "options selected in the Conformance Wizard (if used).")),
-      0, 1);
+                                     "options selected in the Conformance Wizard (if used).")));
   QLabel *caution = TextLabel(
       this, QStringLiteral("Caution: Due to differences in SMIv1 and SMIv2 STATUS and ACCESS/MAX-ACCESS clauses, the "
                            "STATUS and ACCESS clause values cannot be always appropriately converted when a MIB "
@@ -199,14 +204,15 @@ CConversionCompletedDlg::CConversionCompletedDlg(QWidget *parent) : QDialog(pare
   QFont bold = caution->font();
   bold.setBold(true);
   caution->setFont(bold);
-  layout->addWidget(caution, 1, 1);
-  layout->addWidget(
+  texts->addWidget(caution);
+  texts->addWidget(
       TextLabel(this, QStringLiteral("You should carefully check all MIB definitions in the converted MIB module and "
                                      "modify them if necessary. For more details about this, see the Help and User "
                                      "Manual documentation or the commented section in the MIB module source file "
                                      "after exporting") +
-                          QStringLiteral(" ") + QStringLiteral("the MIB module.")),
-      2, 1);
+                          QStringLiteral(" ") + QStringLiteral("the MIB module.")));
+  top->addLayout(texts, 1);
+  layout->addLayout(top);
   check_->setText(QString::fromLatin1(kDoNotShow));
   check_->setObjectName(QStringLiteral("1123"));
   auto *ok = Button(this, QStringLiteral("OK"));
@@ -214,9 +220,10 @@ CConversionCompletedDlg::CConversionCompletedDlg(QWidget *parent) : QDialog(pare
   auto *bottom = new QHBoxLayout;
   bottom->addWidget(check_, 1);
   bottom->addWidget(ok);
-  layout->addLayout(bottom, 3, 0, 1, 2);
+  layout->addLayout(bottom);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  setMinimumWidth(460);
+  setMinimumWidth(560);
+  setMinimumHeight(heightForWidth(560));
 }
 
 void CConversionCompletedDlg::done(int result) {
