@@ -3,6 +3,7 @@
 // dragged from it.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -17,6 +18,8 @@
 #include "forgeshell/ForgeView.h"
 #include "forgeshell/MainFrame.h"
 #include "forgetree/TreeEditor.h"
+#include "kxdocview/CommandIds.h"
+#include "kxqt/Commands.h"
 #include "kxqt/TreeModel.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_env.h"
@@ -178,6 +181,16 @@ TEST_F(DatabaseWindow, TrapsCopyButDoNotDragAndNothingDropsHere) {
 
   EXPECT_FALSE(view->acceptDrops());
   EXPECT_FALSE(view->GetTreeCtrl()->viewport()->acceptDrops());
+
+  // Nothing of the window can be saved.
+  if (kx::docview::ChildFrame *child = view->GetParentFrame()) child->ActivateFrame();
+  QApplication::processEvents();
+  frame_->UpdateCommands();
+  for (int command : {kx::docview::ID_FILE_SAVE, kx::docview::ID_FILE_SAVE_AS}) {
+    const std::vector<QAction *> actions = frame_->Commands().Actions(command);
+    ASSERT_FALSE(actions.empty()) << command;
+    EXPECT_FALSE(actions.front()->isEnabled()) << command;
+  }
 }
 
 TEST_F(DatabaseWindow, ExpandAndCollapseFollowTheSelectedSubtree) {
