@@ -660,6 +660,10 @@ int ModuleImporter::FindParentByOid(const CComponentNode &component, ItemId *par
   *after = kInsertLast;
   if (oid.len == 1) {
     *parent = tree.GetRootItem();
+  } else if (oid.len == 2 && oid.ptr[0] == 8 && tree.GetUnlinkedFolder() != kNoItem) {
+    // The compiler hangs each unlinked node straight under its root 8,
+    // which is the "Unlinked nodes" folder here.
+    *parent = tree.GetUnlinkedFolder();
   } else {
     ItemId start = oid.ptr[0] == 8 && tree.GetUnlinkedFolder() != kNoItem ? tree.GetUnlinkedFolder()
                                                                           : tree.GetFirstChild(kNoItem);

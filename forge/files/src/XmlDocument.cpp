@@ -101,13 +101,10 @@ bool ReadBroken(HQUILLDOC doc, HQUILLNODE e, CForgeDoc &document) {
     if (!xmlnodes::Int(doc, r, "type", &type) || !xmlnodes::Attr(doc, r, "name", &name) ||
         !xmlnodes::Int(doc, r, "thread_id", &thread))
       return false;
-    if (type == CSmiTypePdu::kTypeAssignment)
-      broken->AddTypeAssignment(
-          std::make_unique<CTypeAssignmentPdu>(name.c_str(), static_cast<uint32_t>(thread)));
-    else if (type == CSmiTypePdu::kUnlinked)
-      broken->AddTypeAssignment(std::make_unique<CUnlinkedPdu>(name.c_str(), static_cast<uint32_t>(thread)));
-    else
-      return false;
+    // Only type assignments are kept by name; an unlinked-node record or
+    // an unknown kind here is a damaged document.
+    if (type != CSmiTypePdu::kTypeAssignment) return false;
+    broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>(name.c_str(), static_cast<uint32_t>(thread)));
   }
   document.SetBrokenInfo(std::move(broken));
   document.GetTreeView()->CreateInvalidFolders(true);

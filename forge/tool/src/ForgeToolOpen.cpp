@@ -2,6 +2,7 @@
 // offscreen platform, saved as a Forge document.
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "ForgeTool.h"
 #include "conduit/conduit.h"
 #include "forgefiles/XmlDocument.h"
+#include "forgeimport/CompilerRun.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/MainFrame.h"
 #include "forgeshell/OpenRoad.h"
@@ -62,6 +64,31 @@ class DialogCloser : public QObject {
   }
 };
 
+// MIB source as the program opens it: compiled by anvil with the broken
+// type assignments and unlinked nodes reported, then imported.
+shell::ForgeDocument *CompileToDocument(shell::CForgeApp &app, const QString &source, std::string *error) {
+  QEventLoop loop;
+  bool finished = false;
+  dialogs::CompileOutcome outcome;
+  const bool started = dialogs::CCompilerOptions::Start(0, source, [&](dialogs::CompileOutcome result) {
+    outcome = std::move(result);
+    finished = true;
+    loop.quit();
+  });
+  if (!started) {
+    *error = "cannot start the compiler run";
+    return nullptr;
+  }
+  if (!finished) loop.exec();
+  if (outcome.exitCode == 0 || outcome.database.isEmpty()) {
+    *error = "cannot compile '" + QFile::encodeName(source).toStdString() + "'";
+    return nullptr;
+  }
+  shell::ForgeDocument *doc = app.OpenCompiledModule(outcome.database, std::move(outcome.broken));
+  (void)QFile::remove(outcome.database);
+  return doc;
+}
+
 }  // namespace
 
 int RunForgeOpen(const std::string &input, const std::string &output, std::string *error) {
@@ -89,11 +116,15 @@ int RunForgeOpen(const std::string &input, const std::string &output, std::strin
     shell::CForgeApp app;
     auto *frame = new shell::CMainFrame(app);
     app.SetMainFrame(frame);
-    app.SetSourceHandler([error](const QString &path, int) {
-      *error = "'" + QFile::encodeName(path).toStdString() + "' is SMI source; compile it with anvil first";
-    });
+    // The compiler's records come to this process while it listens.
+    const bool listening = app.CheckSingleInstance({});
+    app.SetCompilerRecordHandler([](const void *data, size_t size) { dialogs::RouteCompilerRecord(data, size); });
+    QString source;
+    app.SetSourceHandler([&source](const QString &path, int) { source = path; });
     const QString path = QFile::decodeName(QByteArray::fromStdString(input));
     auto *doc = dynamic_cast<shell::ForgeDocument *>(app.OpenDocumentFile(path));
+    if (doc == nullptr && !source.isEmpty()) doc = CompileToDocument(app, source, error);
+    if (listening) app.StopSingleInstance();
     if (doc == nullptr) {
       if (error->empty()) *error = "cannot open '" + input + "'";
     } else if (!SaveDocumentXml(doc->Model(), output)) {

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -363,17 +365,57 @@ TEST_F(ForgeToolTest, OpenOfACompiledDatabaseGivesTheSavedDocument) {
   EXPECT_GT(identifiers, 200u);
 }
 
+// open of MIB source compiles it as the program does: the type that the
+// module neither defines nor imports and the node whose parent is unknown
+// are counted; the document keeps them for repair.
+TEST_F(ForgeToolTest, OpenOfSourceCompilesAndCountsWhatIsBroken) {
+  forgetest::WriteFile(env_->Path("shared/SMI Modules/Global Aliases/aliases.ini"), "[Aliases]\n");
+  const fs::path source = env_->Path("OPEN-SOURCE-MIB.mib"), out = env_->Path("open-source.frgx");
+  forgetest::WriteFile(source,
+                       "OPEN-SOURCE-MIB DEFINITIONS ::= BEGIN\n"
+                       "IMPORTS MODULE-IDENTITY, OBJECT-TYPE, enterprises FROM SNMPv2-SMI;\n"
+                       "openSource MODULE-IDENTITY LAST-UPDATED \"201601010000Z\" ORGANIZATION \"Tests\"\n"
+                       "  CONTACT-INFO \"none\" DESCRIPTION \"Lacks an import.\" ::= { enterprises 99993 }\n"
+                       "openName OBJECT-TYPE SYNTAX DisplayString MAX-ACCESS read-only STATUS current\n"
+                       "  DESCRIPTION \"A name.\" ::= { openSource 1 }\n"
+                       "openStray OBJECT IDENTIFIER ::= { mib-2 4711 }\n"
+                       "END\n");
+  // The run's temporary folder, to see that nothing is left there.
+  const fs::path tmp = env_->Path("open-tmp");
+  fs::create_directories(tmp);
+  const char *before = std::getenv("TMPDIR");
+  const std::optional<std::string> saved = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+  setenv("TMPDIR", tmp.c_str(), 1);
+  kxtest::ProgramOutput r = Tool({"open", source.string(), out.string()});
+  if (saved)
+    setenv("TMPDIR", saved->c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_TRUE(fs::is_empty(tmp));
+  ASSERT_EQ(r.exitCode, 0) << r.text;
+  EXPECT_NE(r.text.find("broken types: 1, unlinked nodes: 1\n"), std::string::npos) << r.text;
+  const std::string document = forgetest::ReadFile(out);
+  EXPECT_NE(document.find("name=\"DisplayString\""), std::string::npos);
+  EXPECT_EQ(kxtest::RunProgram({"/usr/bin/xmllint", "--noout", out.string()}).exitCode, 0);
+}
+
 // open reports what it could not do on stderr and ends with 1: a missing
-// file, SMI source (no compile road here), a document that does not load;
-// and it does not run beside a running Forge.
+// file, a source the compiler refuses, a document that does not load; and
+// it does not run beside a running Forge.
 TEST_F(ForgeToolTest, OpenFailsWithTheMessageOnStandardError) {
   const fs::path out = env_->Path("out.frgx");
   kxtest::ProgramOutput r = Tool({"open", env_->Path("missing.frgx").string(), out.string()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.text.find("missing.frgx was not found."), std::string::npos) << r.text;
-  r = Tool({"open", (env_->Path("src") / "RFC1213-MIB.mib").string(), out.string()});
+  forgetest::WriteFile(env_->Path("shared/SMI Modules/Global Aliases/aliases.ini"), "[Aliases]\n");
+  const fs::path refused = env_->Path("REFUSED-MIB.mib");
+  forgetest::WriteFile(refused, "REFUSED-MIB DEFINITIONS ::= BEGIN\n no module here\n");
+  r = Tool({"open", refused.string(), out.string()});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.text.find("is SMI source"), std::string::npos) << r.text;
+  EXPECT_NE(r.text.find("Compilation error: There were some errors while compiling '" + refused.string() + "'"),
+            std::string::npos)
+      << r.text;
+  EXPECT_FALSE(fs::exists(out));
   const fs::path broken = env_->Path("broken.frgx");
   forgetest::WriteFile(broken, "<forge_doc version=\"8\"><component_node");
   r = Tool({"open", broken.string(), out.string()});

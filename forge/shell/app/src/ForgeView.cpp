@@ -731,6 +731,8 @@ bool ForgeView::Drop(const QMimeData &data, const QPoint &point, Qt::KeyboardMod
   ItemId item = kNoItem;
   if (drag->source == kFromPalette) {
     item = editor_->DropPaletteKind(drag->kind, target, mode);
+  } else if (drag->source == kFromDatabase && TreeEditor::GetDatabaseImport()) {
+    item = TreeEditor::GetDatabaseImport()(*editor_, drag->view, drag->item, target);
   } else if (drag->source == kFromForgeTree && target != drag->item) {
     item = editor_->DropTreeItems(*TreeEditor::FromViewId(drag->view), drag->item, target, mode,
                                   action == Qt::MoveAction ? kEffectMove : kEffectCopy);

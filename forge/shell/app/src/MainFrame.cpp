@@ -487,12 +487,17 @@ views::CStatusbarAnimate *CMainFrame::BusyAnimation() const {
 bool CMainFrame::OnCompilerResult(int message, bool succeeded, std::unique_ptr<CompilerRunRecord> record) {
   if (message != kCompiledToDocument && message != kCompiledForImport) return false;
   StopBusyAnimation();
-  // Showing a module for import in a database window comes with the
-  // database windows; until then the record only goes.
-  if (message == kCompiledToDocument && succeeded && record != nullptr && !record->compiledFile.isEmpty()) {
-    auto *app = dynamic_cast<CForgeApp *>(&App());
-    ForgeDocument *doc = app != nullptr ? app->OpenCompiledModule(record->compiledFile) : nullptr;
-    if (doc != nullptr && record->broken) doc->Model().SetBrokenInfo(std::move(record->broken));
+  auto *app = dynamic_cast<CForgeApp *>(&App());
+  if (succeeded && record != nullptr && !record->compiledFile.isEmpty()) {
+    if (message == kCompiledToDocument) {
+      // The record goes in first, so that the import makes the broken types
+      // and unlinked nodes of the "Invalid or missing items" folder.
+      if (app != nullptr) (void)app->OpenCompiledModule(record->compiledFile, std::move(record->broken));
+      QFile::remove(record->compiledFile);
+    } else if (app == nullptr || app->OpenDatabaseWindow(record->compiledFile, true) == 0) {
+      QFile::remove(record->compiledFile);
+    }
+  } else if (record != nullptr && !record->compiledFile.isEmpty()) {
     QFile::remove(record->compiledFile);
   }
   record.reset();

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "conduit/conduit.h"
+#include "forgeimport/CompilerRun.h"
 #include "forgeshell/ForgeDocument.h"
 #include "forgeshell/MainFrame.h"
 #include "kxdocview/CommandLine.h"
@@ -16,6 +17,7 @@ int main(int argc, char **argv) {
   int result = 0;
   {
     forge::shell::CForgeApp app;
+    forge::dialogs::InstallCompileRoad(app);
     const QStringList arguments = QApplication::arguments().mid(1);
     // A later start hands its command line to the running Forge and ends.
     if (app.CheckSingleInstance(arguments)) {

@@ -259,10 +259,28 @@ std::optional<CClipboardData> TreeEditor::MakeRecord(ItemId item, int operation)
   return record;
 }
 
+namespace {
+TreeEditor::DatabaseImport &DatabaseImportHook() {
+  static TreeEditor::DatabaseImport hook;
+  return hook;
+}
+}  // namespace
+
+void TreeEditor::SetDatabaseImport(DatabaseImport import) {
+  DatabaseImportHook() = std::move(import);
+}
+
+const TreeEditor::DatabaseImport &TreeEditor::GetDatabaseImport() {
+  return DatabaseImportHook();
+}
+
 bool TreeEditor::CanPaste(const CClipboardData &record, ItemId target) {
   ComponentTree &tree = Tree();
   const CComponentNode *component = tree.GetTreeItemComponent(target);
   if (component == nullptr || component->IsUnlinked() || target == tree.GetUnlinkedFolder()) return false;
+  // A compiled module's item finds its own place by its OID or kind.
+  if (record.source == kFromDatabase)
+    return record.IsFromThisProcess() && GetDatabaseImport() && tree.GetShownRevision() == tree.GetNextRevisionNumber();
   if (record.source == kFromForgeTree) {
     auto *source = dynamic_cast<TreeEditor *>(record.ResolveWindow(LiveTreeViews()));
     if (source == nullptr || !source->Tree().Exists(record.item)) return false;
@@ -281,6 +299,12 @@ ItemId TreeEditor::Paste(const CClipboardData &record, ItemId target, bool *carr
   ComponentTree &tree = Tree();
   const CComponentNode *component = tree.GetTreeItemComponent(target);
   if (component == nullptr) return kNoItem;
+  if (record.source == kFromDatabase) {
+    if (!CanPaste(record, target)) return kNoItem;
+    ItemId item = GetDatabaseImport()(*this, record.window, record.item, target);
+    if (item != kNoItem) document_.SetModified();
+    return item;
+  }
   TreeEditor *source = nullptr;
   if (record.source == kFromForgeTree) {
     source = dynamic_cast<TreeEditor *>(record.ResolveWindow(LiveTreeViews()));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,6 +122,13 @@ class TreeEditor : public ClipboardSource, private TreeObserver {
                      bool ctrl);
   // Whether a drag may start at the item.
   bool CanDrag(ItemId item) const;
+
+  // The import of an item of a compiled-module window (its window id and
+  // tree item) by a drop or Paste on target: set by the compiled-module
+  // window's library; without it such items are refused.
+  using DatabaseImport = std::function<ItemId(TreeEditor &editor, uint64_t window, uint64_t item, ItemId target)>;
+  static void SetDatabaseImport(DatabaseImport import);
+  static const DatabaseImport &GetDatabaseImport();
 
   // Clipboard: Copy and Cut enabling, the record they put, Paste enabling
   // and Paste (the record is resolved through LiveTreeViews()).

@@ -1,0 +1,343 @@
+// The compiler run: settings, argument vector, the hidden compiler process
+// and the worker thread that gathers its records.
+#include "forgeimport/CompilerRun.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "datafolders/lock_file.h"
+#include "forgetree/CompilerAliases.h"
+#include "forgeshell/ForgeDocument.h"
+#include "kxdocview/Profile.h"
+#include "kxqt/MessagePump.h"
+#include "kxui/Folders.h"
+#include "platform/messages.h"
+#include "platform/sync.h"
+#include "platform/thread.h"
+
+extern char **environ;
+
+namespace forge::dialogs {
+
+namespace {
+
+constexpr const char *kSettingsKey = "Software\\Korinex\\Anvil\\7.0";
+constexpr const char *kSettingsSection = "Settings";
+
+// The compile workers now running, by thread: records go only to them.
+std::mutex gWorkersMutex;
+std::set<DWORD> gWorkers;
+
+struct RecordPayload : kx::qt::PostedPayload {
+  std::unique_ptr<CompilerRecord> record;
+};
+
+bool ReadU32(const uint8_t *&p, const uint8_t *end, uint32_t *value) {
+  if (end - p < 4) return false;
+  *value = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  p += 4;
+  return true;
+}
+
+bool ReadText(const uint8_t *&p, const uint8_t *end, std::string *text) {
+  uint32_t length = 0;
+  if (!ReadU32(p, end, &length) || static_cast<uint64_t>(end - p) < length) return false;
+  text->assign(reinterpret_cast<const char *>(p), length);
+  p += length;
+  return true;
+}
+
+std::string SharedModulesFolder() {
+  std::string folder;
+  (void)kx::ui::CreateCommonDataPath("SMI Modules", nullptr, &folder);
+  return folder;
+}
+
+void Tell(const std::string &text, const std::string &caption) {
+  // The worker's boxes belong to the main window: shown on the GUI thread.
+  kx::qt::CallOnGuiThread([&] { (void)shell::TellUser(text, caption, QuestionIcon::kError); });
+}
+
+}  // namespace
+
+bool IsModuleName(const std::string &name) {
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name.front())) || name.back() == '-') return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c == '-') {
+      if (name[i - 1] == '-') return false;
+    } else if (!std::isalnum(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> SplitParameters(const std::string &text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, inWord = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+std::vector<std::string> BuildCompilerArguments(const CompilerSettings &settings,
+                                                const std::vector<CAliasData> &aliases, int mode,
+                                                uint32_t threadId, const std::string &source,
+                                                const std::string &database) {
+  std::vector<std::string> args = {settings.compilerPath, "-e" + settings.maximumErrors};
+  if (settings.readFromRegistry == 1) args.push_back("-rr");
+  if (settings.specifySource == 1)
+    for (const CAliasData &alias : aliases) args.push_back("-A" + alias.key + ":" + alias.value);
+  if (settings.skipCompiled == 1) args.push_back("-n");
+  if (settings.strictComments == 1) args.push_back("-oc");
+  if (settings.reuseCommand == 1)
+    for (std::string &word : SplitParameters(settings.additionalParameters)) args.push_back(std::move(word));
+  if (mode == 0) {
+    char option[32];
+    std::snprintf(option, sizeof option, "-ob0x%.8x", threadId);
+    args.push_back(option);
+  }
+  args.push_back(source);
+  args.push_back("-sc" + database);
+  args.push_back("-ok");
+  return args;
+}
+
+bool DecodeCompilerRecord(const void *data, size_t size, CompilerRecord *record) {
+  if (data == nullptr || size == 0) return false;
+  const auto *p = static_cast<const uint8_t *>(data);
+  const uint8_t *end = p + size;
+  return ReadText(p, end, &record->className) && ReadU32(p, end, &record->kind) &&
+         ReadText(p, end, &record->name) && ReadU32(p, end, &record->threadId) && ReadU32(p, end, &record->magic);
+}
+
+void RouteCompilerRecord(const void *data, size_t size) {
+  auto record = std::make_unique<CompilerRecord>();
+  if (!DecodeCompilerRecord(data, size, record.get()) || record->magic != CSmiTypePdu::kMagic) return;
+  const DWORD thread = record->threadId;
+  std::lock_guard<std::mutex> hold(gWorkersMutex);
+  if (gWorkers.count(thread) == 0) return;
+  auto payload = std::make_unique<RecordPayload>();
+  payload->record = std::move(record);
+  (void)kx::qt::PostThreadPayload(thread, kCompilerRecordMessage, 0, std::move(payload));
+}
+
+CCompilerOptions::CCompilerOptions(int mode, const std::string &sourcePath) : mode_(mode), source_(sourcePath) {}
+
+CCompilerOptions::~CCompilerOptions() = default;
+
+int CCompilerOptions::ReadSettings() {
+  const kx::docview::Profile profile(HKEY_CURRENT_USER, QString::fromLatin1(kSettingsKey));
+  const QString section = QString::fromLatin1(kSettingsSection);
+  settings_.compilerPath = QFile::encodeName(profile.GetString(section, QStringLiteral("Compiler Path"))).toStdString();
+  // No path: the compiler beside the program.
+  if (settings_.compilerPath.empty())
+    settings_.compilerPath =
+        QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/anvil")).toStdString();
+  settings_.maximumErrors =
+      profile.GetString(section, QStringLiteral("Number Of Errors"), QStringLiteral("100")).toStdString();
+  settings_.skipCompiled = profile.GetInt(section, QStringLiteral("Skip Already Compiled MIBs"), 0);
+  settings_.reuseCommand = profile.GetInt(section, QStringLiteral("Reuse CMD"), 1);
+  settings_.strictComments = profile.GetInt(section, QStringLiteral("Use Strict ASN.1 Comments"), 0);
+  settings_.additionalParameters =
+      settings_.reuseCommand == 1 ? profile.GetString(section, QStringLiteral("Additional Param")).toStdString() : "";
+  settings_.readFromRegistry = profile.GetInt(section, QStringLiteral("Read From Registry"), 1);
+  settings_.specifySource = profile.GetInt(section, QStringLiteral("Specify Source"), 1);
+  if (!ReadAliases()) return 0;
+  settingsRead_ = 1;
+  return 1;
+}
+
+int CCompilerOptions::ReadAliases() {
+  aliases_.clear();
+  const std::string folder = SharedModulesFolder();
+  if (folder.empty()) return 0;
+  const std::string path = folder + "/Global Aliases/" + kAliasesFileName;
+  std::vector<std::pair<std::string, std::string>> entries;
+  {
+    kx::CLockFile lock(folder);
+    if (!lock.WaitForRead(50, 10)) return 0;
+    kx::LockFileHold hold(lock);
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return 0;
+    std::fclose(file);
+    entries = ReadCompilerAliases(path);
+  }
+  for (auto &[key, value] : entries) {
+    if (!IsModuleName(key) || !IsModuleName(value)) {
+      qWarning("compiler alias '%s:%s' skipped: not a module name", key.c_str(), value.c_str());
+      continue;
+    }
+    aliases_.push_back({key, value});
+  }
+  return 1;
+}
+
+int CCompilerOptions::MakeTempFileName() {
+  const QString folder = QDir::tempPath();
+  if (folder.isEmpty()) return 0;
+  std::string name = QFile::encodeName(folder).toStdString() + "/ForgeXXXXXX.smitm";
+  const int fd = mkstemps(name.data(), 6);
+  if (fd < 0) return 0;
+  ::close(fd);
+  database_ = name;
+  return 1;
+}
+
+int CCompilerOptions::BuildCompilerCommandLine(uint32_t threadId) {
+  if (settings_.compilerPath.empty()) return 0;
+  if (database_.empty() && !MakeTempFileName()) return 0;
+  arguments_ = BuildCompilerArguments(settings_, aliases_, mode_, threadId, source_, database_);
+  return 1;
+}
+
+std::string CCompilerOptions::CommandLineText() const {
+  if (arguments_.empty()) return "Empty";
+  std::string line;
+  for (const std::string &word : arguments_) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
+
+void CCompilerOptions::Fail(const std::string &cause) {
+  Tell("Unable to run Korinex Anvil. Reported cause '" + cause + "'. Command line was '" + CommandLineText() + "'.",
+       "Error");
+}
+
+void CCompilerOptions::HandleRecord(std::unique_ptr<CompilerRecord> record) {
+  if (!record || !broken_) return;
+  if (record->kind == CSmiTypePdu::kTypeAssignment)
+    broken_->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>(record->name.c_str(), record->threadId));
+  else if (record->kind == CSmiTypePdu::kUnlinked)
+    broken_->SetUnlinkedCount(broken_->GetUnlinkedCount() + 1);
+}
+
+CompileOutcome CCompilerOptions::Run() {
+  CompileOutcome outcome;
+  outcome.mode = mode_;
+  // The queue first, so that records can be posted once the thread is known.
+  MSG msg;
+  (void)PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  const DWORD thread = GetCurrentThreadId();
+  broken_ = std::make_unique<CBrokenMibInfo>();
+  pid_t child = -1;
+  if (!settingsRead_ && !ReadSettings()) {
+    Fail("Failed to read compiler settings");
+  } else if (!BuildCompilerCommandLine(thread)) {
+    Fail("Failed to create CMD line");
+  } else {
+    std::vector<char *> argv;
+    for (std::string &word : arguments_) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // Hidden: no terminal, its own process group, no inherited input.
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    {
+      std::lock_guard<std::mutex> hold(gWorkersMutex);
+      if (mode_ == 0) gWorkers.insert(thread);
+    }
+    if (posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ) != 0) child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (child < 0) Fail("Failed to run compiler engine");
+  }
+  int exitCode = 0;
+  if (child > 0) {
+    for (;;) {
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        auto payload = kx::qt::TakePayloadAs<RecordPayload>(msg);
+        if (msg.message == kCompilerRecordMessage && payload) HandleRecord(std::move(payload->record));
+      }
+      int status = 0;
+      const pid_t ended = waitpid(child, &status, WNOHANG);
+      if (ended == child || ended < 0) {
+        // A compiler ended by a signal has failed.
+        exitCode = ended == child && WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+        break;
+      }
+      (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
+    }
+    {
+      std::lock_guard<std::mutex> hold(gWorkersMutex);
+      gWorkers.erase(thread);
+    }
+    // The compiler delivers each record before it goes on, so every record
+    // is queued by now.
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      auto payload = kx::qt::TakePayloadAs<RecordPayload>(msg);
+      if (msg.message == kCompilerRecordMessage && payload) HandleRecord(std::move(payload->record));
+    }
+    if (exitCode == 0)
+      Tell("There were some errors while compiling '" + source_ +
+               "'. Run Korinex Anvil and correct the errors. Save compiled MIB Module to Vault database and edit "
+               "the database in Forge.",
+           "Compilation error");
+  }
+  {
+    std::lock_guard<std::mutex> hold(gWorkersMutex);
+    gWorkers.erase(thread);
+  }
+  // A failed run leaves no temporary database behind.
+  if (exitCode == 0 && !database_.empty()) {
+    (void)::unlink(database_.c_str());
+    database_.clear();
+  }
+  outcome.exitCode = exitCode;
+  outcome.database = QFile::decodeName(QByteArray::fromStdString(database_));
+  outcome.broken = std::move(broken_);
+  return outcome;
+}
+
+bool CCompilerOptions::Start(int mode, const QString &sourcePath, Done done) {
+  auto options = std::make_unique<CCompilerOptions>(mode, QFile::encodeName(sourcePath).toStdString());
+  try {
+    std::thread worker([options = std::move(options), done = std::move(done)]() mutable {
+      auto outcome = std::make_shared<CompileOutcome>(options->Run());
+      options.reset();
+      QCoreApplication *app = QCoreApplication::instance();
+      if (app == nullptr) return;
+      QMetaObject::invokeMethod(
+          app, [outcome, done]() mutable { done(std::move(*outcome)); }, Qt::QueuedConnection);
+    });
+    worker.detach();
+  } catch (const std::system_error &) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace forge::dialogs
