@@ -11,6 +11,7 @@
 #include "forgemodel/VaultLookups.h"
 #include "forgetree/TreeEditor.h"
 #include "forgewizards/NewModuleNames.h"
+#include "mibhelpers/VaultHlp.h"
 
 namespace forge {
 
@@ -90,6 +91,33 @@ bool RepairTypingMismatch(TreeEditor &editor, const std::string &brokenName, int
   tree.ReleaseItem(item);
   editor.Document().SetModified();
   return true;
+}
+
+std::vector<std::string> RegisteredModuleNames() {
+  std::vector<std::string> names;
+  char name[4096];
+  if (!VltEnumRegisteredModule(0, name, sizeof name)) return names;
+  for (int index = 1; VltEnumRegisteredModule(index, name, sizeof name); ++index) {
+    name[sizeof name - 1] = '\0';
+    names.emplace_back(name);
+  }
+  return names;
+}
+
+void LoadRegisteredModules(const std::function<void(int)> &progress) {
+  int index = 0;
+  for (const std::string &name : RegisteredModuleNames()) {
+    CVaultHlp::Instance().LoadModule(name, false);
+    if (progress) progress(++index);
+  }
+}
+
+void UnloadRegisteredModules(const std::function<void(int)> &progress) {
+  int index = 0;
+  for (const std::string &name : RegisteredModuleNames()) {
+    CVaultHlp::Instance().UnloadModule(name);
+    if (progress) progress(++index);
+  }
 }
 
 std::vector<FoundDefinition> SearchDefinitions(const std::string &ownModule, const std::string &name, bool smiV2,

@@ -38,6 +38,13 @@ int PreselectTypeChoice(const std::vector<TypeChoice> &choices, const std::strin
 // type leaves the tree and the record. False when the name is not broken.
 bool RepairTypingMismatch(TreeEditor &editor, const std::string &brokenName, int position);
 
+// The registered modules by name, in the database's order.
+std::vector<std::string> RegisteredModuleNames();
+// Each registered module loaded into (or released once from) the shared
+// loader; progress gets each module's index.
+void LoadRegisteredModules(const std::function<void(int)> &progress = {});
+void UnloadRegisteredModules(const std::function<void(int)> &progress = {});
+
 // A definition of a name in another registered module.
 struct FoundDefinition {
   std::string module;
