@@ -130,6 +130,20 @@ std::string FindRegistrationOid(const std::string &module) {
   return name.find("modules") != std::string::npos ? oid : std::string();
 }
 
+std::vector<FoundModule> SearchVendorModules(const std::vector<std::string> &registered,
+                                             const std::string &enterpriseOid,
+                                             const std::function<bool(size_t, const std::string &)> &step) {
+  std::vector<FoundModule> found;
+  for (size_t i = 0; i < registered.size(); ++i) {
+    if (step && !step(i, registered[i])) break;
+    HeldModule held(registered[i]);
+    if (!held.Loaded()) continue;
+    std::string root = ModuleRootOidText(held.Name());
+    if (!root.empty() && root == enterpriseOid) found.push_back(FoundModule{held.Name(), held.FilePath()});
+  }
+  return found;
+}
+
 ItemId ImportOidPath(TreeEditor &editor, const std::string &module, const std::string &oid) {
   HeldModule held(module);
   if (!held.Loaded()) return kNoItem;

@@ -3,6 +3,7 @@
 // read back by the reference tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -38,6 +39,14 @@ const char *kPlainModule =
     "plainBranch OBJECT IDENTIFIER ::= { plainTest 7 }\n"
     "END\n";
 
+// Two modules rooted at one enterprise number.
+std::string VendorModule(const std::string &name, const std::string &node) {
+  return name + " DEFINITIONS ::= BEGIN\n"
+         "IMPORTS enterprises FROM SNMPv2-SMI;\n" +
+         node + " OBJECT IDENTIFIER ::= { enterprises 99970 }\n" + node + "Sub OBJECT IDENTIFIER ::= { " + node +
+         " 1 }\nEND\n";
+}
+
 class ModuleSkeletonTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -45,6 +54,8 @@ class ModuleSkeletonTest : public testing::Test {
     fs::path src = env_->Path("src");
     forgetest::CopyCorpusModules(src, {"SNMPv2-SMI.mib", "SNMPv2-TC.mib", "SNMPv2-CONF.mib"});
     forgetest::WriteFile(src / "PLAIN-TEST-MIB.mib", kPlainModule);
+    forgetest::WriteFile(src / "VENDOR-B-MIB.mib", VendorModule("VENDOR-B-MIB", "vendorB"));
+    forgetest::WriteFile(src / "VENDOR-A-MIB.mib", VendorModule("VENDOR-A-MIB", "vendorA"));
     output_ = kxtest::CompileWithAnvil(Anvil(), src, env_->Path("db"));
   }
   static void TearDownTestSuite() {
@@ -228,6 +239,56 @@ TEST_F(ModuleSkeletonTest, APathThatCannotBeImportedMakesNoSkeleton) {
   EXPECT_EQ(editor.Tree().FindItemByName("MibModule"), kNoItem);
   EXPECT_EQ(editor.Tree().FindItemByName("mibModule"), kNoItem);
   EXPECT_EQ(CVaultHlp::Instance().Count(), 0u);
+}
+
+std::vector<std::string> Registered() {
+  std::vector<std::string> names;
+  char name[4096];
+  if (VltEnumRegisteredModule(0, name, sizeof name))
+    for (int i = 1; VltEnumRegisteredModule(i, name, sizeof name); ++i) names.emplace_back(name);
+  return names;
+}
+
+TEST_F(ModuleSkeletonTest, VendorSearchDecidesThePageOrder) {
+  std::vector<std::string> registered = Registered();
+  ASSERT_GE(registered.size(), 6u) << output_;
+  struct Case {
+    uint32_t number;
+    std::vector<std::string> found;
+    int next;
+  };
+  const Case cases[] = {
+      {99970, {"VENDOR-A-MIB", "VENDOR-B-MIB"}, kPageFound},
+      {99990, {"PLAIN-TEST-MIB"}, kPageRoot},
+      {4242, {}, kPageNames},
+  };
+  for (const Case &c : cases) {
+    NewModuleSource source;
+    source.registered = registered;
+    source.found = SearchVendorModules(registered, EnterpriseOid(c.number));
+    std::vector<std::string> names;
+    for (const FoundModule &f : source.found) {
+      names.push_back(f.name);
+      EXPECT_TRUE(fs::exists(f.filePath)) << f.filePath;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.found) << c.number;
+    EXPECT_EQ(source.NextPage(), c.next) << c.number;
+  }
+  EXPECT_EQ(CVaultHlp::Instance().Count(), 0u);
+
+  // A cancel after the first find keeps it and moves on by its number.
+  size_t asked = 0;
+  std::vector<FoundModule> kept = SearchVendorModules(registered, EnterpriseOid(99970), [&](size_t, const std::string &) {
+    ++asked;
+    return CVaultHlp::Instance().Count() == 0 && asked <= registered.size() &&
+           std::none_of(registered.begin(), registered.begin() + static_cast<long>(asked - 1),
+                        [](const std::string &n) { return n.rfind("VENDOR-", 0) == 0; });
+  });
+  EXPECT_EQ(kept.size(), 1u);
+  NewModuleSource source;
+  source.found = kept;
+  EXPECT_EQ(source.NextPage(), kPageRoot);
 }
 
 TEST(SkeletonPreview, PlanMatchesTheDocumentRules) {

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "forgemodel/TreeItems.h"
+#include "forgewizards/NewModuleQueries.h"
 
 namespace forge {
 
@@ -37,6 +39,14 @@ std::string ModuleRootOidText(const std::string &module);
 // holds that node and its name, lower case, contains "modules". The module
 // is loaded through the shared loader and released again. Empty when none.
 std::string FindRegistrationOid(const std::string &module);
+
+// The vendor search: each registered module in turn is loaded through the
+// shared loader, kept when its root OID is the enterprise OID, and released.
+// step is asked before each module with its index and name and stops the
+// search (a cancel) by answering false; what was found until then stays.
+std::vector<FoundModule> SearchVendorModules(const std::vector<std::string> &registered,
+                                             const std::string &enterpriseOid,
+                                             const std::function<bool(size_t, const std::string &)> &step = {});
 
 // Imports, as imported components, every node on the OID path down to oid
 // that the document lacks, read from the named compiled module. The item of
