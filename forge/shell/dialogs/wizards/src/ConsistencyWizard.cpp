@@ -407,8 +407,7 @@ bool CBrokenTaWizStep6Dlg::OnWizardFinish() {
 // ---------------------------------------------------------------------------
 
 CBrokenTaWizard::CBrokenTaWizard(QWidget *parent, TreeEditor &editor, ItemId start)
-    : state{editor, start},
-      sheet_(std::make_unique<WizardSheet>(QString::fromUtf8(kCaption), parent, start != kNoItem ? 2 : 0)) {
+    : WizardSheet(QString::fromUtf8(kCaption), parent, start != kNoItem ? 2 : 0), state{editor, start} {
   step1 = new CBrokenTaWizStep1Dlg;
   step2 = new CBrokenTaWizStep2Dlg(state);
   step3 = new CBrokenTaWizStep3Dlg;
@@ -416,13 +415,14 @@ CBrokenTaWizard::CBrokenTaWizard(QWidget *parent, TreeEditor &editor, ItemId sta
   step5 = new CBrokenTaWizStep5Dlg(state);
   step6 = new CBrokenTaWizStep6Dlg(state);
   for (WizardPage *page : std::initializer_list<WizardPage *>{step1, step2, step3, step4, step5, step6}) {
-    page->setParent(sheet_.get());
-    sheet_->AddPage(page);
+    page->setParent(this);
+    AddPage(page);
   }
 }
 
-CBrokenTaWizard::~CBrokenTaWizard() = default;
-
-int CBrokenTaWizard::DoModal() { return sheet_->DoModal(); }
+CBrokenTaWizard::~CBrokenTaWizard() {
+  // The pages go first: page 5 releases the modules it loaded.
+  for (int i = GetPageCount() - 1; i >= 0; --i) delete GetPage(i);
+}
 
 }  // namespace forge

@@ -118,7 +118,7 @@ void AddNodes(QTreeWidgetItem *parent, QTreeWidget *tree, hVltNode node, const s
     auto *item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     item->setText(0, Q(name));
     item->setData(0, kOidRole, Q(oid));
-    item->setData(0, kInModuleRole, VltIsNodeInModule(node, module.c_str()) != FALSE);
+    item->setData(0, kInModuleRole, GetVaultNodeString(node, VLT_ITEM_MODULE) == module);
     AddNodes(item, tree, VltFindNodeChild(node), module);
   }
 }
@@ -316,10 +316,13 @@ void CCreateNewSmiModuleWizStep2Dlg::OnInitDialog() {
   modules_->setCurrentIndex(source_.registered.empty() ? -1 : 0);
   if (source_.registered.empty()) {
     import_->setEnabled(false);
-    QMessageBox::warning(this, QStringLiteral("Forge"),
-                         QStringLiteral("There are no MIB Modules registered on your computer. In order to use the "
-                                        "New MIB Module Wizard, at least the SNMPv2-SMI MIB Module must be "
-                                        "registered."));
+    const QString text = QStringLiteral(
+        "There are no MIB Modules registered on your computer. In order to use the New MIB Module Wizard, at "
+        "least the SNMPv2-SMI MIB Module must be registered.");
+    if (warn)
+      warn(text);
+    else
+      QMessageBox::warning(this, QStringLiteral("Forge"), text);
   }
   vendorMode_->setChecked(true);
   EnableByMode();
@@ -732,7 +735,7 @@ int CCreateNewSmiModuleWizStep6Dlg::OnWizardBack() { return PageOf(kPageSource);
 CNewMibModuleWizard::CNewMibModuleWizard(QWidget *parent, const kx::docview::Profile *profile, bool runAtStartup,
                                          std::function<void(bool)> storeRunAtStartup,
                                          std::function<bool(const SkeletonChoice &)> create, IanaVendorList &vendors)
-    : sheet_(std::make_unique<WizardSheet>(QStringLiteral("New MIB Module Wizard"), parent)) {
+    : WizardSheet(QStringLiteral("New MIB Module Wizard"), parent) {
   step1 = new CCreateNewSmiModuleWizStep1Dlg(runAtStartup, std::move(storeRunAtStartup));
   step2 = new CCreateNewSmiModuleWizStep2Dlg(profile, vendors);
   step3 = new CCreateNewSmiModuleWizStep3Dlg;
@@ -740,13 +743,14 @@ CNewMibModuleWizard::CNewMibModuleWizard(QWidget *parent, const kx::docview::Pro
   step5 = new CCreateNewSmiModuleWizStep5Dlg(std::move(create));
   step6 = new CCreateNewSmiModuleWizStep6Dlg;
   for (WizardPage *page : std::initializer_list<WizardPage *>{step1, step2, step3, step4, step5, step6}) {
-    page->setParent(sheet_.get());
-    sheet_->AddPage(page);
+    page->setParent(this);
+    AddPage(page);
   }
 }
 
-CNewMibModuleWizard::~CNewMibModuleWizard() = default;
-
-int CNewMibModuleWizard::DoModal() { return sheet_->DoModal(); }
+CNewMibModuleWizard::~CNewMibModuleWizard() {
+  // The pages go first: they release the modules their trees show.
+  for (int i = GetPageCount() - 1; i >= 0; --i) delete GetPage(i);
+}
 
 }  // namespace forge

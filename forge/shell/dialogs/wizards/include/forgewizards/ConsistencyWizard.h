@@ -144,12 +144,10 @@ class CBrokenTaWizStep6Dlg : public WizardPage {
 
 // The wizard on a document's tree. With start set it opens on the repair
 // page with that broken type as the current one.
-class CBrokenTaWizard {
+class CBrokenTaWizard : public WizardSheet {
  public:
   CBrokenTaWizard(QWidget *parent, TreeEditor &editor, ItemId start = kNoItem);
-  ~CBrokenTaWizard();
-  WizardSheet &Sheet() { return *sheet_; }
-  int DoModal();
+  ~CBrokenTaWizard() override;
   ConsistencyState state;
   CBrokenTaWizStep1Dlg *step1;
   CBrokenTaWizStep2Dlg *step2;
@@ -157,9 +155,6 @@ class CBrokenTaWizard {
   CBrokenTaWizStep4Dlg *step4;
   CBrokenTaWizStep5Dlg *step5;
   CBrokenTaWizStep6Dlg *step6;
-
- private:
-  std::unique_ptr<WizardSheet> sheet_;
 };
 
 }  // namespace forge

@@ -81,6 +81,8 @@ class CCreateNewSmiModuleWizStep2Dlg : public WizardPage {
   QPushButton *CancelSearch() const { return cancel_; }
   // The search's hook for each module (tests cancel from here).
   std::function<void(size_t, const std::string &)> onSearchStep;
+  // Shows the warning that no module is registered (a message box).
+  std::function<void(const QString &)> warn;
 
  protected:
   void OnInitDialog() override;
@@ -179,23 +181,18 @@ class CCreateNewSmiModuleWizStep6Dlg : public WizardPage {
 };
 
 // The whole wizard. create makes the new document from the pages' choice.
-class CNewMibModuleWizard {
+class CNewMibModuleWizard : public WizardSheet {
  public:
   CNewMibModuleWizard(QWidget *parent, const kx::docview::Profile *profile, bool runAtStartup,
                       std::function<void(bool)> storeRunAtStartup,
                       std::function<bool(const SkeletonChoice &)> create, IanaVendorList &vendors);
-  ~CNewMibModuleWizard();
-  WizardSheet &Sheet() { return *sheet_; }
-  int DoModal();
+  ~CNewMibModuleWizard() override;
   CCreateNewSmiModuleWizStep1Dlg *step1;
   CCreateNewSmiModuleWizStep2Dlg *step2;
   CCreateNewSmiModuleWizStep3Dlg *step3;
   CCreateNewSmiModuleWizStep4Dlg *step4;
   CCreateNewSmiModuleWizStep5Dlg *step5;
   CCreateNewSmiModuleWizStep6Dlg *step6;
-
- private:
-  std::unique_ptr<WizardSheet> sheet_;
 };
 
 }  // namespace forge
