@@ -12,6 +12,7 @@
 #include "forgeshell/Preferences.h"
 #include "forgewizards/ConsistencyWizard.h"
 #include "forgewizards/NewModuleWizard.h"
+#include "kxdocview/CommandIds.h"
 
 namespace forge::shell {
 
