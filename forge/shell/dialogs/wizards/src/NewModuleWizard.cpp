@@ -185,9 +185,11 @@ CCreateNewSmiModuleWizStep2AllVendorsDlg::CCreateNewSmiModuleWizStep2AllVendorsD
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
-  resize(520, 420);
-  list_->setColumnWidth(0, 520 * 3 / 4 - 30);
-  list_->horizontalHeader()->setStretchLastSection(true);
+  setMinimumSize(520, 420);
+  // Three quarters for the name, one for the number.
+  list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  list_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+  list_->setColumnWidth(1, 170);
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateOk(); });
   connect(list_, &QAbstractItemView::doubleClicked, this, [this] {
     if (list_->currentIndex().isValid()) accept();
