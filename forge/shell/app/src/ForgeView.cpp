@@ -1,6 +1,7 @@
 // The component tree view: the shared tree model mirrors the document's
 // component tree; commands, drag and drop and the context menu go to the
 // tree editing rules.
+#include "forgeshell/WizardCommands.h"
 #include "forgeshell/ForgeView.h"
 
 #include <QApplication>
@@ -624,6 +625,7 @@ void ForgeView::RegisterCommands() {
   OnUpdateCommand(ID_RENUMBER_CHILD, [this, hasEditor](kx::qt::CommandUi &ui) {
     ui.Enable(hasEditor() && editor_->CanRenumberChildren(SelectedItem()));
   });
+  RegisterViewWizardCommands(*this);
 }
 
 void ForgeView::ShowReportItems(ItemId item, ItemId related) {
@@ -685,6 +687,7 @@ QMenu *ForgeView::BuildContextMenu(QWidget *parent) {
   menu->addAction(frame->CreateAction(ID_COLLAPSE, QStringLiteral("Co&llapse"), menu));
   menu->addSeparator();
   menu->addAction(frame->CreateAction(ID_RENUMBER_CHILD, QStringLiteral("R&enumber Child..."), menu));
+  menu->addAction(frame->CreateAction(ID_CONSISTENCY_WIZARD_POPUP, QStringLiteral("&SMI Consistency Wizard..."), menu));
   QAction *table = frame->CreateAction(ID_EDIT_TABLE, QStringLiteral("Edit T&able"), menu);
   if (component != nullptr && !tablePart) table->setText(QStringLiteral("Add Table"));
   menu->addAction(table);

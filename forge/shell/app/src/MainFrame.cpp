@@ -1,4 +1,5 @@
 // Forge's main frame and application object.
+#include "forgeshell/WizardCommands.h"
 #include "forgeshell/MainFrame.h"
 
 #include <QCloseEvent>
@@ -155,6 +156,7 @@ CMainFrame::CMainFrame(Application &app) : MdiFrame(app) {
 
   OnCommand(ID_NEW_SMIV1, [this] { NewDocument(kSmiV1); });
   OnCommand(ID_NEW_SMIV2, [this] { NewDocument(kSmiV2); });
+  RegisterWizardCommands(*this);
   OnCommand(ID_VIEW_COMPONENTS, [this] { ToggleBar(components_); });
   OnUpdateCommand(ID_VIEW_COMPONENTS,
                   [this](kx::qt::CommandUi &ui) { ui.SetCheck(!components_->isHidden()); });

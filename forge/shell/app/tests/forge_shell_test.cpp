@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPageLayout>
@@ -33,6 +36,9 @@
 
 #include "dialog_driver.h"
 #include "forgefiles/XmlDocument.h"
+#include "forgemodel/BrokenMibInfo.h"
+#include "forgemodel/ComponentFactory.h"
+#include "forgewizards/ConsistencyWizard.h"
 #include "forgemodel/ObjectTypeComponent.h"
 #include "forgeshell/ComponentPalette.h"
 #include "forgeshell/ForgeCommands.h"
@@ -469,6 +475,54 @@ TEST_F(ForgeShell, RenumberChildThroughItsDialog) {
   EXPECT_EQ(arc(first), 40u);
   EXPECT_EQ(arc(second), 50u);
   EXPECT_TRUE(view->Doc()->IsModified());
+}
+
+// The consistency wizard's two commands: the main menu's while the document
+// records a broken type, the pop-up's on a broken item; the pop-up's opens on
+// the repair page and Finish defines the type in the module.
+TEST_F(ForgeShell, ConsistencyWizardCommandsFollowTheBrokenTypes) {
+  ForgeView *view = NewView(ID_NEW_SMIV2);
+  CForgeDoc &doc = view->Doc()->Model();
+  ComponentTree &tree = view->Editor()->Tree();
+  EXPECT_FALSE(Enabled(ID_CONSISTENCY_WIZARD));
+  auto broken = std::make_unique<CBrokenMibInfo>();
+  broken->AddTypeAssignment(std::make_unique<CTypeAssignmentPdu>("OddType", 1));
+  doc.SetBrokenInfo(std::move(broken));
+  tree.CreateInvalidFolders(true);
+  std::unique_ptr<CComponentNode> odd = CreateComponent(kKindInvalidType, kCreationDefined, kFormViewFromKind);
+  odd->SetName("OddType");
+  ItemId item = tree.InsertComponent(std::move(odd), tree.GetInvalidTypeFolder(), kInsertLast, true, true, true).item;
+  ASSERT_NE(item, kNoItem);
+  EXPECT_TRUE(Enabled(ID_CONSISTENCY_WIZARD));
+  // The pop-up menu's entry.
+  auto popupEnabled = [&] {
+    std::unique_ptr<QMenu> menu(view->BuildContextMenu(view));
+    for (QAction *action : menu->actions())
+      if (action->text() == QStringLiteral("&SMI Consistency Wizard...")) return action->isEnabled();
+    ADD_FAILURE() << "no pop-up entry";
+    return false;
+  };
+  view->SelectItem(tree.GetRootItem());
+  EXPECT_FALSE(popupEnabled());
+  view->SelectItem(item);
+  ASSERT_TRUE(popupEnabled());
+  // Cancel changes nothing.
+  kxtest::WhenModalShown([](QWidget *box) { static_cast<QDialog *>(box)->reject(); });
+  ASSERT_TRUE(frame->ExecuteCommand(ID_CONSISTENCY_WIZARD));
+  EXPECT_TRUE(doc.GetBrokenInfo()->IsBrokenType("OddType"));
+  kxtest::WhenModalShown([](QWidget *box) {
+    auto *wizard = dynamic_cast<CBrokenTaWizard *>(box);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_EQ(static_cast<WizardPage *>(wizard->GetActivePage())->DialogId(), kPageRepair);
+    wizard->step3->Choice()->button(2)->click();
+    wizard->Button(kx::docview::ID_WIZNEXT)->click();
+    wizard->Button(kx::docview::ID_WIZFINISH)->click();
+  });
+  ASSERT_TRUE(frame->ExecuteCommand(ID_CONSISTENCY_WIZARD_POPUP));
+  EXPECT_FALSE(doc.GetBrokenInfo()->HasBrokenItems());
+  EXPECT_EQ(tree.GetParent(tree.FindItemByName("OddType")), tree.GetTcFolder());
+  EXPECT_TRUE(view->Doc()->IsModified());
+  EXPECT_FALSE(Enabled(ID_CONSISTENCY_WIZARD));
 }
 
 // While the palette has the focus the main frame's Copy copies its entry and

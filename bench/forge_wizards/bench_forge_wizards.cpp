@@ -1,0 +1,97 @@
+// The wizards' walks over every registered module of the compiled corpus,
+// each timed against smidump -f identifiers over all the corpus sources in
+// the same run (the two alternate; the counter ratio is the median of the
+// per-round ratios, within_budget 1 when it stays at or below 0.5):
+//   BM_VendorSearch   the new-module wizard's search for the modules rooted
+//                     at an enterprise OID (each module loaded, its root OID
+//                     read, released).
+//   BM_ImportSearch   the consistency wizard's page 5: every registered
+//                     module loaded, the definitions of a name searched,
+//                     every module released.
+//
+//   bench_forge_wizards [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "conduit/conduit.h"
+#include "forge_bench.h"
+#include "forgewizards/ConsistencyRepairs.h"
+#include "forgewizards/ModuleSkeleton.h"
+#include "testsupport/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Setup {
+  fs::path root;
+  std::vector<std::string> sources;
+  bool ok = false;
+};
+
+const Setup &Prepare() {
+  static Setup s = [] {
+    Setup s;
+    s.root = kxbench::MakeForgeBenchFolders("/tmp/bench-forge-wizards-XXXXXX");
+    if (s.root.empty()) return s;
+    fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+    kxtest::CopyMibCorpus(s.root / "src");
+    (void)kxtest::CompileWithAnvil((bin / "anvil").string(), s.root / "src", s.root / "db");
+    for (const auto &entry : fs::directory_iterator(s.root / "src")) s.sources.push_back(entry.path().string());
+    smiUINT32 a = 0, b = 0, c = 0, d = 0, e = 0;
+    SnmpStartup(&a, &b, &c, &d, &e);
+    s.ok = forge::RegisteredModuleNames().size() > 10;
+    return s;
+  }();
+  return s;
+}
+
+double PeerSeconds(const Setup &s) {
+  std::vector<std::string> args = {"/usr/bin/smidump", "-k", "-f", "identifiers"};
+  args.insert(args.end(), s.sources.begin(), s.sources.end());
+  setenv("SMIPATH", (s.root / "src").c_str(), 1);
+  return kxbench::SecondsOf(args);
+}
+
+template <typename Walk>
+void Compare(benchmark::State &state, Walk walk) {
+  const Setup &s = Prepare();
+  if (!s.ok) return state.SkipWithError("the corpus did not compile");
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    walk();
+    double ours = std::chrono::duration<double>(Clock::now() - start).count();
+    ratios.push_back(ours / PeerSeconds(s));
+    state.SetIterationTime(ours);
+  }
+  double ratio = kxbench::MedianOf(ratios);
+  state.counters["ratio"] = ratio;
+  state.counters["within_budget"] = ratio <= 0.5 ? 1 : 0;
+}
+
+void BM_VendorSearch(benchmark::State &state) {
+  Compare(state, [] {
+    benchmark::DoNotOptimize(forge::SearchVendorModules(forge::RegisteredModuleNames(), "1.3.6.1.4.1.193"));
+  });
+}
+BENCHMARK(BM_VendorSearch)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ImportSearch(benchmark::State &state) {
+  Compare(state, [] {
+    forge::LoadRegisteredModules();
+    benchmark::DoNotOptimize(forge::SearchDefinitions("FORGE-BENCH-MIB", "DisplayString", true));
+    forge::UnloadRegisteredModules();
+  });
+}
+BENCHMARK(BM_ImportSearch)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

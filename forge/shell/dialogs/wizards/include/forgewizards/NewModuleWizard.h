@@ -1,0 +1,198 @@
+// The new MIB module wizard: welcome, source (vendor or registered module),
+// root node, names, preview and the list of modules found under a vendor's
+// enterprise OID, with the vendor picker.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forgewizards/IanaVendors.h"
+#include "forgewizards/ModuleSkeleton.h"
+#include "forgewizards/NewModuleQueries.h"
+#include "forgewizards/WizardSheet.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableView;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QPlainTextEdit;
+
+namespace kx::docview {
+class Profile;
+}
+
+namespace forge {
+
+// The row a typed text finds in the vendor list: from start (row 0 beyond
+// the end) down, wrapping once, the first name that begins with the text
+// without regard to case; -1 when none.
+int FindVendorRow(const std::vector<IanaVendorEntry> &entries, std::string_view text, int start);
+
+class CCreateNewSmiModuleWizStep2AllVendorsDlg : public QDialog {
+ public:
+  CCreateNewSmiModuleWizStep2AllVendorsDlg(const IanaVendorList &list, QWidget *parent = nullptr);
+  // The chosen record's index after OK.
+  int Chosen() const { return chosen_; }
+  QTableView *List() const { return list_; }
+  QPushButton *OkButton() const { return ok_; }
+  void accept() override;
+
+ private:
+  void UpdateOk();
+  const IanaVendorList &list_vendors_;
+  QTableView *list_;
+  QLabel *empty_;
+  QPushButton *ok_;
+  int chosen_ = -1;
+};
+
+class CCreateNewSmiModuleWizStep1Dlg : public WizardPage {
+ public:
+  CCreateNewSmiModuleWizStep1Dlg(bool runAtStartup, std::function<void(bool)> store);
+  bool OnActivate() override;
+  QCheckBox *RunAtStartup() const { return run_; }
+
+ private:
+  QCheckBox *run_;
+};
+
+class CCreateNewSmiModuleWizStep2Dlg : public WizardPage {
+ public:
+  CCreateNewSmiModuleWizStep2Dlg(const kx::docview::Profile *profile, IanaVendorList &vendors);
+  intptr_t OnQuerySiblings(int code, void *param) override;
+  bool OnActivate() override;
+  int OnWizardNext() override;
+  NewModuleSource &Source() { return source_; }
+  QLineEdit *VendorName() const { return vendor_; }
+  QSpinBox *Number() const { return number_; }
+  QRadioButton *ImportMode() const { return import_; }
+  QComboBox *Modules() const { return modules_; }
+  QPushButton *CancelSearch() const { return cancel_; }
+  // The search's hook for each module (tests cancel from here).
+  std::function<void(size_t, const std::string &)> onSearchStep;
+  // Shows the warning that no module is registered (a message box).
+  std::function<void(const QString &)> warn;
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  void ReadFields();
+  void EnableByMode();
+  void FillVendorWords();
+  void OnVendorChanged();
+  void PickVendor();
+
+  const kx::docview::Profile *profile_;
+  IanaVendorList &vendors_;
+  NewModuleSource source_;
+  QRadioButton *vendorMode_, *import_;
+  QLineEdit *vendor_;
+  QSpinBox *number_;
+  QPushButton *pick_, *cancel_;
+  QComboBox *modules_;
+  QProgressBar *progress_;
+  QLabel *status_, *link_;
+  bool cancelled_ = false;
+};
+
+// A tree of the loaded database's OID nodes (OBJECT IDENTIFIER,
+// MODULE-IDENTITY and OBJECT-IDENTITY), each item holding its OID text.
+void FillModuleTree(QTreeWidget *tree, const std::string &module);
+QTreeWidgetItem *FindTreeItemByOid(QTreeWidget *tree, const std::string &oid);
+
+class CCreateNewSmiModuleWizStep3Dlg : public WizardPage {
+ public:
+  CCreateNewSmiModuleWizStep3Dlg();
+  ~CCreateNewSmiModuleWizStep3Dlg() override;
+  intptr_t OnQuerySiblings(int code, void *param) override;
+  bool OnActivate() override;
+  int OnWizardBack() override;
+  QTreeWidget *Tree() const { return tree_; }
+
+ private:
+  void OnSelection();
+  void Release();
+  QTreeWidget *tree_;
+  std::string shown_;
+};
+
+class CCreateNewSmiModuleWizStep4Dlg : public WizardPage {
+ public:
+  CCreateNewSmiModuleWizStep4Dlg();
+  intptr_t OnQuerySiblings(int code, void *param) override;
+  bool OnActivate() override;
+  int OnWizardBack() override;
+  QLineEdit *ModuleName() const { return name_; }
+  QLineEdit *Prefix() const { return prefix_; }
+  QPlainTextEdit *Samples() const { return samples_; }
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  void UpdateButtons();
+  QLineEdit *name_, *prefix_;
+  QPlainTextEdit *samples_;
+};
+
+class CCreateNewSmiModuleWizStep5Dlg : public WizardPage {
+ public:
+  explicit CCreateNewSmiModuleWizStep5Dlg(std::function<bool(const SkeletonChoice &)> create);
+  ~CCreateNewSmiModuleWizStep5Dlg() override;
+  bool OnActivate() override;
+  bool OnWizardFinish() override;
+  QTreeWidget *Tree() const { return tree_; }
+  QCheckBox *Layout() const { return layout_; }
+  QCheckBox *Groups() const { return groups_; }
+  SkeletonChoice Choice();
+
+ private:
+  void Redraw();
+  void Release();
+  std::function<bool(const SkeletonChoice &)> create_;
+  QTreeWidget *tree_;
+  QCheckBox *layout_, *groups_;
+  std::string shown_, registration_;
+  std::vector<QTreeWidgetItem *> preview_;
+};
+
+class CCreateNewSmiModuleWizStep6Dlg : public WizardPage {
+ public:
+  CCreateNewSmiModuleWizStep6Dlg();
+  bool OnActivate() override;
+  int OnWizardNext() override;
+  int OnWizardBack() override;
+  QTreeWidget *List() const { return list_; }
+
+ private:
+  QTreeWidget *list_;
+};
+
+// The whole wizard. create makes the new document from the pages' choice.
+class CNewMibModuleWizard : public WizardSheet {
+ public:
+  CNewMibModuleWizard(QWidget *parent, const kx::docview::Profile *profile, bool runAtStartup,
+                      std::function<void(bool)> storeRunAtStartup,
+                      std::function<bool(const SkeletonChoice &)> create, IanaVendorList &vendors);
+  ~CNewMibModuleWizard() override;
+  CCreateNewSmiModuleWizStep1Dlg *step1;
+  CCreateNewSmiModuleWizStep2Dlg *step2;
+  CCreateNewSmiModuleWizStep3Dlg *step3;
+  CCreateNewSmiModuleWizStep4Dlg *step4;
+  CCreateNewSmiModuleWizStep5Dlg *step5;
+  CCreateNewSmiModuleWizStep6Dlg *step6;
+};
+
+}  // namespace forge
