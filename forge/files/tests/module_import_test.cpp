@@ -223,7 +223,9 @@ TEST_F(ModuleImportTest, VersionOfAModuleLoadedFromItsFile) {
     EXPECT_EQ(importer.DetectSmiVersion(load), c.version) << c.module;
     EXPECT_EQ(importer.ImportModule(load), c.version < 0 ? 0 : 1) << c.module;
     EXPECT_EQ(questions.Asked().size(), c.version < 0 ? 1u : 0u) << c.module;
-    if (c.version >= 0) EXPECT_EQ(doc.GetSmiVersion(), c.version) << c.module;
+    if (c.version >= 0) {
+      EXPECT_EQ(doc.GetSmiVersion(), c.version) << c.module;
+    }
     VltUnloadModule(load.c_str());
   }
 }
